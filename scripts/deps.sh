@@ -17,7 +17,7 @@ PACKAGES=(
   # photo rendering
   povray
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libdxflib-dev
 )
 
 missing=()

@@ -5,5 +5,26 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELMORIA_BUILD_DIR:-$here/build}"
 "$here/scripts/deps.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --parallel "$(nproc)" --target Merkant
+cmake --build "$build" --parallel "$(nproc)" --target kelmoria-db Merkant
+
+# First start: without a registered tenant list (or when its file is gone)
+# an embedded demo installation is made: a tenant list with the tenant
+# "Demo", which has no own address yet and no user password.
+registered_list() {
+  local hive="${KELMORIA_REGISTRY_ROOT:-${XDG_CONFIG_HOME:-$HOME/.config}/kelmoria5}/HKLM.json"
+  [ -f "$hive" ] || return 0
+  grep -A1 '"MANDANT_DB_LOKAL"' "$hive" | sed -n 's/.*"string": *"\(.*\)".*/\1/p' | head -n 1
+}
+list="$(registered_list || true)"
+if [ -z "$list" ] || { [ "${list#*:}" = "$list" ] && [ ! -f "$list" ]; }; then
+  demo="${XDG_DATA_HOME:-$HOME/.local/share}/kelmoria5/demo"
+  mkdir -p "$demo"
+  if [ ! -f "$demo/mandanten.fdb" ]; then
+    # a tenant left without its list is kept aside, not overwritten
+    [ -f "$demo/demo.fdb" ] && mv "$demo/demo.fdb" "$demo/demo.fdb.$(date +%Y%m%d-%H%M%S)"
+    "$build/bin/kelmoria-db" create-tenant-list "$demo/mandanten.fdb"
+    "$build/bin/kelmoria-db" create-tenant "$demo/mandanten.fdb" "$demo/demo.fdb" Demo
+  fi
+  "$build/bin/kelmoria-db" register "$demo/mandanten.fdb"
+fi
 exec "$build/bin/Merkant" "$@"

@@ -1,20 +1,24 @@
 // Merkant: sales system and room planner.
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <memory>
+
 #include <spdlog/spdlog.h>
 
-#include "Registry.h"
+#include "AppHooks.h"
 #include "QtAppHooks.h"
-#include "Translation.h"
-#include "TranslateWidgets.h"
+#include "Registry.h"
+#include "Unit1Sales.h"
 #include "UnitConfig.h"
+#include "UnitSalesShellHooks.h"
+#include "UnitSplash.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
+  const std::string programFile = QCoreApplication::applicationFilePath().toStdString();
   kelmoria::InstallQtAppHooks();
 
   // A damaged settings file must not go unnoticed: say so once the loop runs.
@@ -23,15 +27,40 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [text] { QMessageBox::warning(nullptr, QStringLiteral("Kelmoria"), text); });
   });
 
+  // Unit start-up: translation and its exclusions, then the settings object
+  // and its message table.
   kelmoria::InitUnitConfig(programDir + "/locale");
-  QApplication::setApplicationName(QStringLiteral("Kelmoria"));
 
-  QMainWindow window;
-  window.setWindowTitle(QString::fromStdString(kelmoria::Translate("Kelmoria sales")));
-  window.resize(1024, 768);
-  kelmoria::TranslateComponent(&window);
-  window.show();
-  int rc = app.exec();
+  QApplication::setApplicationName(QStringLiteral("Kelmoria"));
+  kelmoria::qvoConfig->BenutzerSetupAusführen();
+
+  QStringList params = QCoreApplication::arguments();
+  if (!params.isEmpty()) params.removeFirst();
+  auto splash = std::make_unique<kelmoria::TFormSplash>(programFile, params);
+  splash->show();
+  kelmoria::ProcessMessages();
+
+  // The tenant and login side of the main data module.
+  kelmoria::TSalesStartUpFactory dmMainFactory;
+
+  int rc = 0;
+  std::unique_ptr<kelmoria::TForm1Sales> window;
+  try {
+    window = std::make_unique<kelmoria::TForm1Sales>(dmMainFactory);
+    window->showMaximized();
+    window->StartUp();
+  } catch (const std::exception& e) {
+    splash.reset();
+    spdlog::error("start-up failed: {}", e.what());
+    QMessageBox::critical(nullptr, QStringLiteral("Kelmoria"), QString::fromUtf8(e.what()));
+    window.reset();
+    kelmoria::FinalizeUnitConfig();
+    return 1;
+  }
+  splash.reset();
+
+  if (!kelmoria::TerminateRequested() && window->isVisible()) rc = app.exec();
+  window.reset();
   kelmoria::FinalizeUnitConfig();
   return rc;
 }

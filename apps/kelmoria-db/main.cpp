@@ -1,0 +1,108 @@
+// kelmoria-db: creates the tenant-list and tenant databases of an
+// installation from the schema built into the program, and registers the
+// tenant list in the machine-wide settings.
+
+#include "Registry.h"
+#include "TenantSchema.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kelmoria::registry::THive;
+using kelmoria::registry::TRegistry;
+
+constexpr const char* kKeyKelmoria5 = "\\Software\\Tarvik\\Kelmoria5";
+
+void Usage() {
+  std::cerr << "Aufruf:\n"
+               "  kelmoria-db create-tenant-list LISTE\n"
+               "  kelmoria-db create-tenant LISTE MANDANT NAME\n"
+               "  kelmoria-db register LISTE    (trägt auch den Programmordner ein)\n"
+               "LISTE und MANDANT sind Verbindungen zu Firebird-Datenbanken: ein Dateipfad für die\n"
+               "eingebettete Datenbank oder \"Server:Pfad\". Für einen Server werden die Anmeldung des\n"
+               "Serveradministrators aus ISC_USER und ISC_PASSWORD gelesen.\n";
+}
+
+std::string ReadMachineString(const char* name) {
+  TRegistry reg(kelmoria::registry::TRegAccess::ReadOnly);
+  reg.SetRootKey(THive::HKEY_LOCAL_MACHINE);
+  if (!reg.OpenKeyReadOnly(kKeyKelmoria5) || !reg.ValueExists(name)) return {};
+  return reg.ReadString(name);
+}
+
+// The database logins are installation settings (HKLM), the server
+// administrator's login the Firebird client's usual environment.
+kelmoria::db::TCreateOptions Options() {
+  kelmoria::db::TCreateOptions o;
+  if (auto v = ReadMachineString("DB_ADMIN_PASSWORD"); !v.empty()) o.adminPassword = v;
+  if (auto v = ReadMachineString("DB_SALES_PASSWORD"); !v.empty()) o.salesPassword = v;
+  if (const char* u = std::getenv("ISC_USER")) o.serverAdminUser = u;
+  if (const char* p = std::getenv("ISC_PASSWORD")) o.serverAdminPassword = p;
+  return o;
+}
+
+void Register(const std::string& list) {
+  if (!kelmoria::db::IsServerConnection(list) && !std::filesystem::exists(list))
+    throw std::runtime_error("Die Mandantenliste " + list + " existiert nicht.");
+  TRegistry reg;
+  reg.SetRootKey(THive::HKEY_LOCAL_MACHINE);
+  if (!reg.OpenKey(kKeyKelmoria5, true))
+    throw std::runtime_error("Der Registrierungsschlüssel kann nicht geöffnet werden.");
+  reg.WriteString("MANDANT_DB_LOKAL", list);
+  // The programs of the installation lie beside this tool.
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) reg.WriteString("PROGRAMMDIR", self.parent_path().string());
+}
+
+// The tenant list names databases for programs started anywhere: local
+// paths are stored absolute.
+std::string Absolute(const std::string& connection) {
+  if (connection.empty() || kelmoria::db::IsServerConnection(connection)) return connection;
+  return std::filesystem::absolute(connection).lexically_normal().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    Usage();
+    return 2;
+  }
+  try {
+    const std::string& cmd = args[0];
+    for (size_t i = 1; i < args.size() && i < 3; ++i) args[i] = Absolute(args[i]);
+    if (cmd == "create-tenant-list" && args.size() == 2) {
+      kelmoria::db::CreateTenantListDatabase(args[1], Options());
+      std::cout << "Mandantenliste " << args[1] << " angelegt.\n";
+    } else if (cmd == "create-tenant" && args.size() == 4) {
+      auto options = Options();
+      kelmoria::db::CreateTenantDatabase(args[2], options);
+      try {
+        kelmoria::db::AddTenantToList(args[1], args[3], args[2], options);
+      } catch (...) {
+        // a tenant the list does not name would only be left lying about
+        std::error_code ec;
+        if (!kelmoria::db::IsServerConnection(args[2])) std::filesystem::remove(args[2], ec);
+        throw;
+      }
+      std::cout << "Mandant " << args[3] << " (" << args[2] << ") angelegt.\n";
+    } else if (cmd == "register" && args.size() == 2) {
+      Register(args[1]);
+      std::cout << "Mandantenliste " << args[1] << " eingetragen.\n";
+    } else {
+      Usage();
+      return 2;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "Fehler: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

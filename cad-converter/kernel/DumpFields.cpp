@@ -1,0 +1,90 @@
+#include "DumpFields.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "zqUtils.h"
+
+namespace kelmoria::cadkern {
+
+EListError::EListError(std::size_t index)
+    : std::out_of_range("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")") {}
+
+void SplitFields(std::string_view line, TFields& fields) {
+  fields.clear();
+  ExtractStringsQuoted(",", " ", line, fields);
+}
+
+const std::string& Field(const TFields& fields, std::size_t index) {
+  if (index >= fields.size()) throw EListError(index);
+  return fields[index];
+}
+
+const std::string& Line(const TDumpLines& lines, std::size_t index) {
+  if (index >= lines.size()) throw EListError(index);
+  return lines[index];
+}
+
+namespace {
+
+std::string_view TrimNumber(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
+  return text;
+}
+
+}  // namespace
+
+bool TryStrToFloat(std::string_view text, double& value) {
+  text = TrimNumber(text);
+  if (text.empty()) return false;
+  // from_chars also takes "inf" and "nan", which are no decimal numbers
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+bool IsFloat(std::string_view text) {
+  double v;
+  return TryStrToFloat(text, v);
+}
+
+double StrToFloat(std::string_view text) {
+  double v = 0;
+  if (!TryStrToFloat(text, v)) throw EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
+  return v;
+}
+
+std::int32_t StrToInt(std::string_view text) {
+  const std::string_view t = TrimNumber(text);
+  std::int32_t v = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+    throw EConvertError("'" + std::string(text) + "' ist kein gültiger Integerwert");
+  return v;
+}
+
+std::string AsciiUpperCase(std::string_view text) {
+  std::string r(text);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+bool StartsWithEndOf(std::string_view line) {
+  static constexpr std::string_view kEndOf = "end of";
+  if (line.size() < kEndOf.size()) return false;
+  for (std::size_t i = 0; i < kEndOf.size(); ++i) {
+    char c = line[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kEndOf[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace kelmoria::cadkern

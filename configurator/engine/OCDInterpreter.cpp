@@ -1,0 +1,2102 @@
+#include "OCDInterpreter.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "OCDFunction.h"
+
+namespace kelmoria::configurator {
+
+using namespace ocd;
+
+namespace {
+
+constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameNameAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// Names of lists and variables compare without regard to case.
+bool SameName(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const char x = a[i], y = b[i];
+    if (((x | y) & 0x80) != 0) return UpperCaseText(a) == UpperCaseText(b);
+    if (LowerAscii(x) != LowerAscii(y)) return false;
+  }
+  if (a.size() == b.size()) return true;
+  const std::string_view rest = a.size() > n ? a.substr(n) : b.substr(n);
+  if (std::none_of(rest.begin(), rest.end(), [](char c) { return (c & 0x80) != 0; })) return false;
+  return UpperCaseText(a) == UpperCaseText(b);
+}
+
+[[noreturn]] void ValueError(const char* what) { throw EOCDValueError(what); }
+
+TOCDValue FromInt64(std::int64_t v) {
+  if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+    return TOCDValue::Integer(static_cast<std::int32_t>(v));
+  }
+  return TOCDValue::Decimal(static_cast<double>(v));
+}
+
+TOCDValue CheckedDecimal(double v) {
+  if (!std::isfinite(v)) ValueError("Invalid floating point operation");
+  return TOCDValue::Decimal(v);
+}
+
+// Integers and booleans (true is -1) for integer arithmetic.
+bool IntegerLike(const TOCDValue& v) { return v.IsIntegerKind() || v.IsBoolean() || v.IsEmpty(); }
+std::int64_t IntegerOf(const TOCDValue& v) {
+  if (v.IsBoolean()) return v.BoolValue() ? -1 : 0;
+  return v.IntValue();
+}
+
+bool IsValueToken(TTokenTyp k) {
+  return k == ttIdentifier || k == ttInteger || k == ttDecimal || k == ttText || k == ttTrue || k == ttFalse;
+}
+
+bool IsOperandEnd(TTokenTyp k) {
+  return IsValueToken(k) || k == ttCloseParen || k == ttCloseBracket;
+}
+
+// Priority of a token that combines two operands; -1 for any other token.
+int BinaryPriority(TTokenTyp k) {
+  switch (k) {
+    case ttIn:
+    case ttMul:
+    case ttDivide:
+    case ttDiv:
+    case ttPlus:
+    case ttMinus:
+    case ttEqual:
+    case ttGreater:
+    case ttLess:
+    case ttNotEqual:
+    case ttGreaterEqual:
+    case ttLessEqual:
+    case ttAnd:
+    case ttOr:
+    case ttConcat:
+      return OperatorPriority(k);
+    default:
+      return -1;
+  }
+}
+
+// Numbers and texts meet: the text becomes a decimal when it reads as one
+// (with "." or with ","), else the number becomes text.
+void ApplyConversionRule(TOCDValue& l, TOCDValue& r) {
+  TOCDValue* text = nullptr;
+  TOCDValue* number = nullptr;
+  if (l.IsNumeric() && r.IsText()) {
+    number = &l, text = &r;
+  } else if (l.IsText() && r.IsNumeric()) {
+    text = &l, number = &r;
+  } else {
+    return;
+  }
+  double d = 0;
+  if (ParseDecimal(text->TextValue(), '.', d) || ParseDecimal(text->TextValue(), ',', d)) {
+    *text = TOCDValue::Decimal(d);
+  } else {
+    *number = TOCDValue::Text(number->ToText());
+  }
+}
+
+int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+
+// General comparison: texts by code units, two decimals with the
+// tolerance, everything else as numbers (empty is 0, or "" beside a text).
+int CompareGeneral(const TOCDValue& l, const TOCDValue& r) {
+  if (l.IsText() || r.IsText()) {
+    if ((l.IsText() || l.IsEmpty()) && (r.IsText() || r.IsEmpty())) {
+      const int c = l.TextValue().compare(r.TextValue());
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+  }
+  if (l.IsDecimal() && r.IsDecimal()) return CompareDouble(l.DecimalValue(), r.DecimalValue());
+  if (IntegerLike(l) && IntegerLike(r) && !l.IsText() && !r.IsText()) {
+    const std::int64_t a = IntegerOf(l), b = IntegerOf(r);
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+  if (l.IsSet() || r.IsSet()) {
+    const double a = l.ToDouble(), b = r.ToDouble();
+    return Sign(a - b);
+  }
+  const double a = l.ToDouble(), b = r.ToDouble();
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+bool RawDataCompare(const TOCDValue& l, const TOCDValue& r) {
+  return (l.IsSet() || l.Kind() == TOCDValueKind::SmallInt) && (r.IsIntegerKind() || r.IsSet());
+}
+
+TOCDValue Arithmetic(TTokenTyp op, const TOCDValue& l, const TOCDValue& r) {
+  if (l.IsText() && r.IsText()) {
+    if (op == ttPlus || op == ttConcat) return TOCDValue::Text(l.TextValue() + r.TextValue());
+  }
+  if (l.IsSet() || r.IsSet()) {
+    if (op == ttMul) return FromInt64(static_cast<std::int64_t>(l.ToInt32()) * r.ToInt32());
+  }
+  if (op == ttPlus || op == ttConcat || op == ttMinus || op == ttMul) {
+    if (IntegerLike(l) && IntegerLike(r) && !l.IsSet() && !r.IsSet()) {
+      const std::int64_t a = IntegerOf(l), b = IntegerOf(r);
+      return FromInt64(op == ttMinus ? a - b : (op == ttMul ? a * b : a + b));
+    }
+    const double a = l.ToDouble(), b = r.ToDouble();
+    return CheckedDecimal(op == ttMinus ? a - b : (op == ttMul ? a * b : a + b));
+  }
+  if (op == ttDivide) {
+    const double b = r.ToDouble();
+    if (b == 0) return TOCDValue::SmallInt(0);
+    return CheckedDecimal(l.ToDouble() / b);
+  }
+  // div
+  const std::int64_t a = l.ToInt32(), b = r.ToInt32();
+  if (b == 0) ValueError("Division by zero");
+  return FromInt64(a / b);
+}
+
+bool IsTrue(const TOCDValue& v) { return v.IsBoolean() && v.BoolValue(); }
+bool IsFalse(const TOCDValue& v) { return v.IsBoolean() && !v.BoolValue(); }
+
+TOCDValue Logical(TTokenTyp op, const TOCDValue& l, const TOCDValue& r) {
+  if ((l.IsBoolean() || l.IsEmpty()) && (r.IsBoolean() || r.IsEmpty())) {
+    const bool a = l.BoolValue(), b = r.BoolValue();
+    return TOCDValue::Boolean(op == ttAnd ? (a && b) : (a || b));
+  }
+  const std::int32_t a = l.ToInt32(), b = r.ToInt32();
+  return TOCDValue::Integer(op == ttAnd ? (a & b) : (a | b));
+}
+
+TOCDValue Negate(const TOCDValue& v) {
+  switch (v.Kind()) {
+    case TOCDValueKind::Empty: return TOCDValue::Integer(0);
+    case TOCDValueKind::Integer:
+    case TOCDValueKind::SmallInt: return FromInt64(-static_cast<std::int64_t>(v.IntValue()));
+    case TOCDValueKind::Boolean: return TOCDValue::Integer(v.BoolValue() ? 1 : 0);
+    case TOCDValueKind::Decimal: return TOCDValue::Decimal(-v.DecimalValue());
+    case TOCDValueKind::Text: return TOCDValue::Decimal(-v.ToDouble());
+    case TOCDValueKind::Set: break;
+  }
+  ValueError("Invalid variant operation");
+}
+
+TOCDValue LogicalNot(const TOCDValue& v) {
+  if (v.IsBoolean()) return TOCDValue::Boolean(!v.BoolValue());
+  if (v.IsEmpty()) return TOCDValue::Integer(-1);
+  if (v.IsText()) {
+    if (SameNameAscii(v.TextValue(), "true")) return TOCDValue::Boolean(false);
+    if (SameNameAscii(v.TextValue(), "false")) return TOCDValue::Boolean(true);
+  }
+  return TOCDValue::Integer(~v.ToInt32());
+}
+
+}  // namespace
+
+// --- values -----------------------------------------------------------------
+
+TOCDValue TOCDValue::Decimal(double v) {
+  TOCDValue r(TOCDValueKind::Decimal, 0);
+  r.m_double = v;
+  return r;
+}
+
+TOCDValue TOCDValue::Boolean(bool v) { return TOCDValue(TOCDValueKind::Boolean, v ? 1 : 0); }
+
+TOCDValue TOCDValue::Text(std::string v) {
+  TOCDValue r(TOCDValueKind::Text, 0);
+  r.m_text = std::move(v);
+  return r;
+}
+
+TOCDValue TOCDValue::Set(std::uint32_t mask) { return TOCDValue(TOCDValueKind::Set, static_cast<std::int32_t>(mask)); }
+
+std::string TOCDValue::ToText() const {
+  switch (m_kind) {
+    case TOCDValueKind::Empty: return {};
+    case TOCDValueKind::Integer:
+    case TOCDValueKind::SmallInt: return std::to_string(m_int);
+    case TOCDValueKind::Decimal: return FormatGeneral(m_double);
+    case TOCDValueKind::Boolean: return m_int ? "True" : "False";
+    case TOCDValueKind::Text: return m_text;
+    case TOCDValueKind::Set: return std::to_string(static_cast<std::uint32_t>(m_int));
+  }
+  return {};
+}
+
+double TOCDValue::ToDouble() const {
+  switch (m_kind) {
+    case TOCDValueKind::Empty: return 0;
+    case TOCDValueKind::Integer:
+    case TOCDValueKind::SmallInt: return m_int;
+    case TOCDValueKind::Decimal: return m_double;
+    case TOCDValueKind::Boolean: return m_int ? -1 : 0;
+    case TOCDValueKind::Set: return static_cast<std::uint32_t>(m_int);
+    case TOCDValueKind::Text: {
+      double d = 0;
+      if (ParseDecimal(m_text, '.', d)) return d;
+      break;
+    }
+  }
+  ValueError("Could not convert variant of type (String) into type (Double)");
+}
+
+std::int32_t TOCDValue::ToInt32() const {
+  switch (m_kind) {
+    case TOCDValueKind::Empty: return 0;
+    case TOCDValueKind::Integer:
+    case TOCDValueKind::SmallInt:
+    case TOCDValueKind::Set: return m_int;
+    case TOCDValueKind::Boolean: return m_int ? -1 : 0;
+    default: break;
+  }
+  const double d = std::nearbyint(ToDouble());  // the default rounding: half to even
+  if (!(d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max())) {
+    ValueError("Invalid variant type conversion");
+  }
+  return static_cast<std::int32_t>(d);
+}
+
+bool TOCDValue::ToBool() const {
+  switch (m_kind) {
+    case TOCDValueKind::Empty: return false;
+    case TOCDValueKind::Decimal: return m_double != 0;
+    case TOCDValueKind::Text:
+      if (SameNameAscii(m_text, "true")) return true;
+      if (SameNameAscii(m_text, "false")) return false;
+      return ToDouble() != 0;
+    default: return m_int != 0;
+  }
+}
+
+bool operator==(const TOCDValue& a, const TOCDValue& b) {
+  if (a.m_kind != b.m_kind) return false;
+  switch (a.m_kind) {
+    case TOCDValueKind::Empty: return true;
+    case TOCDValueKind::Decimal: return a.m_double == b.m_double;
+    case TOCDValueKind::Text: return a.m_text == b.m_text;
+    default: return a.m_int == b.m_int;
+  }
+}
+
+std::string FormatGeneral(double v) {
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+  if (v == 0) return "0";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14e", v);
+  // buf: [-]d.dddddddddddddde[+-]xx
+  std::string_view s(buf);
+  const bool negative = s[0] == '-';
+  if (negative) s.remove_prefix(1);
+  const auto epos = s.find('e');
+  std::string digits;
+  digits += s[0];
+  digits += s.substr(2, epos - 2);
+  int exponent = 0;
+  std::from_chars(s.data() + epos + (s[epos + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out = negative ? "-" : "";
+  if (exponent >= 15 || exponent < -5) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    out += 'E';
+    out += std::to_string(exponent);
+    return out;
+  }
+  if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digits;
+    return out;
+  }
+  const auto intDigits = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= intDigits) {
+    out += digits;
+    out.append(intDigits - digits.size(), '0');
+  } else {
+    out += digits.substr(0, intDigits);
+    out += '.';
+    out += digits.substr(intDigits);
+  }
+  return out;
+}
+
+bool ParseDecimal(std::string_view text, char separator, double& out) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  if (b == e) return false;
+  char buf[64];
+  std::size_t n = 0;
+  std::size_t i = b;
+  if (text[i] == '+' || text[i] == '-') {
+    if (text[i] == '-') buf[n++] = '-';
+    ++i;
+  }
+  std::size_t mantissaDigits = 0;
+  auto put = [&](char c) {
+    if (n + 1 >= sizeof buf) return false;
+    buf[n++] = c;
+    return true;
+  };
+  while (i < e && text[i] >= '0' && text[i] <= '9') {
+    if (!put(text[i])) return false;
+    ++i, ++mantissaDigits;
+  }
+  if (i < e && text[i] == separator) {
+    if (!put('.')) return false;
+    ++i;
+    while (i < e && text[i] >= '0' && text[i] <= '9') {
+      if (!put(text[i])) return false;
+      ++i, ++mantissaDigits;
+    }
+  }
+  if (mantissaDigits == 0) return false;
+  if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+    if (!put('e')) return false;
+    ++i;
+    if (i < e && (text[i] == '+' || text[i] == '-')) {
+      if (!put(text[i])) return false;
+      ++i;
+    }
+    std::size_t expDigits = 0;
+    while (i < e && text[i] >= '0' && text[i] <= '9') {
+      if (!put(text[i])) return false;
+      ++i, ++expDigits;
+    }
+    if (expDigits == 0) return false;
+  }
+  if (i != e) return false;
+  double d = 0;
+  const auto res = std::from_chars(buf, buf + n, d);
+  if (res.ec != std::errc() || res.ptr != buf + n || !std::isfinite(d)) return false;
+  out = d;
+  return true;
+}
+
+// --- arguments, variables, functions -------------------------------------
+
+const TOCDValue& TInterpreterArgs::Arg(int i) const {
+  static const TOCDValue empty;
+  return (i >= 0 && i < Count && static_cast<std::size_t>(i) < Values.size()) ? Values[static_cast<std::size_t>(i)]
+                                                                               : empty;
+}
+
+TInterpreterVar* TInterpreterVarList::FindVar(std::string_view Identifer) {
+  for (std::size_t i = m_count; i-- > 0;) {
+    if (SameName(m_vars[i].Identifer, Identifer)) return &m_vars[i];
+  }
+  return nullptr;
+}
+
+bool TInterpreterVarList::GetValue(std::string_view Identifer, TOCDValue& Value) {
+  if (TInterpreterVar* v = FindVar(Identifer)) {
+    Value = v->Value;
+    return true;
+  }
+  return false;
+}
+
+TInterpreterVar& TInterpreterVarList::SetValue(std::string_view Identifer, const TOCDValue& Value, bool bound) {
+  TInterpreterVar* v = FindVar(Identifer);
+  if (v == nullptr) v = &AddVar(Identifer, Value);
+  v->Value = Value;
+  v->Bound = bound;
+  return *v;
+}
+
+TInterpreterVar& TInterpreterVarList::AddVar(std::string_view Identifer, const TOCDValue& Value) {
+  if (m_count == m_vars.size()) m_vars.emplace_back();
+  TInterpreterVar& v = m_vars[m_count++];
+  TOCDValue::AssignInPlace(v.Identifer, Identifer);
+  v.Value = Value;
+  v.Bound = false;
+  return v;
+}
+
+void TInterpreterVarList::DeleteVar(std::string_view Identifer) {
+  for (std::size_t i = m_count; i-- > 0;) {
+    if (SameName(m_vars[i].Identifer, Identifer)) {
+      std::rotate(m_vars.begin() + static_cast<std::ptrdiff_t>(i), m_vars.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                  m_vars.begin() + static_cast<std::ptrdiff_t>(m_count));
+      --m_count;
+      return;
+    }
+  }
+}
+
+void TInterpreterIdentiferList::Add(TInterpreterMethod m) {
+  std::string key;
+  for (char c : m.Identifer) key += LowerAscii(c);
+  if (!key.empty() && key.size() <= 31 && key[0] >= 'a' && key[0] <= 'z') m_lengths[key[0] - 'a'] |= 1u << key.size();
+  m_keys.push_back(std::move(key));
+  m_items.push_back(std::move(m));
+}
+
+void TInterpreterIdentiferList::Sort() {
+  std::vector<std::size_t> order(m_items.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return m_keys[a] < m_keys[b]; });
+  std::vector<TInterpreterMethod> items;
+  std::vector<std::string> keys;
+  for (std::size_t i : order) {
+    items.push_back(std::move(m_items[i]));
+    keys.push_back(std::move(m_keys[i]));
+  }
+  m_items = std::move(items);
+  m_keys = std::move(keys);
+}
+
+const TInterpreterMethod* TInterpreterIdentiferList::Find(std::string_view Identifer) const {
+  std::size_t lo = 0, hi = m_keys.size();
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    const std::string& key = m_keys[mid];
+    int c = 0;
+    const std::size_t n = std::min(key.size(), Identifer.size());
+    for (std::size_t i = 0; i < n && c == 0; ++i) {
+      const char a = key[i], b = LowerAscii(Identifer[i]);
+      c = a < b ? -1 : (a > b ? 1 : 0);
+    }
+    if (c == 0) c = key.size() < Identifer.size() ? -1 : (key.size() > Identifer.size() ? 1 : 0);
+    if (c == 0) return &m_items[mid];
+    if (c < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return nullptr;
+}
+
+// --- evaluator --------------------------------------------------------------
+
+TInterpreterExpression::TInterpreterExpression() {
+  RegisterSystemFunctions(*this);
+  m_functions.Sort();
+}
+
+TInterpreterExpression::~TInterpreterExpression() = default;
+
+void TInterpreterExpression::AddFunction(std::string UnitName, std::string Identifier, TInterpreterFunc GetFunc,
+                                         int ParamCount, std::vector<std::int16_t> ParamTypes, std::int16_t ResTyp) {
+  TInterpreterMethod m;
+  m.UnitName = std::move(UnitName);
+  m.Identifer = std::move(Identifier);
+  m.Func = GetFunc;
+  m.ParamCount = ParamCount;
+  m.ParamTypes = std::move(ParamTypes);
+  m.ResTyp = ResTyp;
+  m_functions.Add(std::move(m));
+  m_functions.Sort();
+}
+
+void TInterpreterExpression::SetSource(std::string_view source) {
+  SaveForNestedRun();
+  m_parser.SetSource(source);
+}
+
+void TInterpreterExpression::SaveForNestedRun() {
+  if (m_activeRuns == 0 || m_callbackMark != m_saved.size()) return;
+  TRunState s = std::move(m_run);
+  s.source = m_parser.Source();
+  s.pos = m_parser.Pos();
+  m_saved.push_back(std::move(s));
+  m_run = TRunState{};
+}
+
+TInterpreterExpression::TCallbackScope::TCallbackScope(TInterpreterExpression& owner)
+    : m_owner(owner), m_mark(owner.m_saved.size()), m_prevMark(owner.m_callbackMark) {
+  owner.m_callbackMark = m_mark;
+}
+
+TInterpreterExpression::TCallbackScope::~TCallbackScope() {
+  if (m_owner.m_saved.size() > m_mark) {
+    TRunState& s = m_owner.m_saved[m_mark];
+    m_owner.m_parser.SetSource(std::move(s.source));
+    m_owner.m_parser.SetPos(s.pos);
+    s.source.clear();
+    m_owner.m_run = std::move(s);
+    m_owner.m_saved.resize(m_mark);
+    m_owner.SetType(m_owner.m_run.type);
+  }
+  m_owner.m_callbackMark = m_prevMark;
+}
+
+void TInterpreterExpression::SetType(std::string type) {
+  m_run.type = std::move(type);
+  m_typeCh = m_run.type.size() == 1 ? m_run.type[0] : '\0';
+  m_domainCh = m_run.domain.size() == 1 ? m_run.domain[0] : '\0';
+}
+
+void TInterpreterExpression::StartRun(std::string_view aOCDType, std::string_view aOCDDomain,
+                                      TLanguageVersion aOCDLanguage) {
+  SaveForNestedRun();
+  if (m_activeRuns == 0) m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
+  m_run.domain.assign(aOCDDomain.data(), aOCDDomain.size());
+  SetType(std::string(aOCDType));
+  m_run.language = aOCDLanguage;
+  m_run.vars.Clear();
+  m_run.varConds.clear();
+  m_run.restrictionTableParameters.clear();
+  m_run.vResultException = true;
+  m_run.vResult.Clear();
+  m_run.hasObjectsPart = false;
+  m_run.depth = 0;
+  m_run.undefined = false;
+  m_run.lastError.Clear();
+  m_run.token = TToken{};
+  m_run.prevKind = ttEnd;
+  m_parser.Init();
+}
+
+void TInterpreterExpression::Run(std::string_view aOCDType, std::string_view aOCDDomain,
+                                 TLanguageVersion aOCDLanguage) {
+  StartRun(aOCDType, aOCDDomain, aOCDLanguage);
+  ++m_activeRuns;
+  struct TLeave {
+    int& n;
+    ~TLeave() { --n; }
+  } leave{m_activeRuns};
+  NextToken();
+  m_run.vResult = Expression();
+}
+
+void TInterpreterExpression::NextToken() {
+  m_run.prevKind = m_run.token.kind;
+  std::size_t start = 0;
+  const TTokenTyp kind = m_parser.Next(start, m_literal);
+  m_run.token = TToken{kind, start, m_parser.Pos()};
+  const std::string_view text(m_parser.Source().data() + start, m_parser.Pos() - start);
+  switch (kind) {
+    case ttIdentifier:
+    case ttArray:
+      m_run.tokenValue.AssignText(text);
+      break;
+    case ttInteger: {
+      std::int64_t v = 0;
+      for (char c : text) {
+        v = v * 10 + (c - '0');
+        if (v > std::numeric_limits<std::int32_t>::max()) Fail(ecInternal, std::string(text));
+      }
+      m_run.tokenValue = TOCDValue::Integer(static_cast<std::int32_t>(v));
+      break;
+    }
+    case ttDecimal: {
+      double d = 0;
+      if (!ParseDecimal(text, '.', d)) Fail(ecInternal, std::string(text));
+      m_run.tokenValue = TOCDValue::Decimal(d);
+      break;
+    }
+    case ttText:
+      m_run.tokenValue.AssignText(m_literal);
+      break;
+    case ttTrue:
+      m_run.tokenValue = TOCDValue::Boolean(true);
+      break;
+    case ttFalse:
+      m_run.tokenValue = TOCDValue::Boolean(false);
+      break;
+    default:
+      break;  // other tokens leave the value of the last one that had a value
+  }
+}
+
+std::string TInterpreterExpression::TokenText() const {
+  if (m_run.token.kind == ttText) return "'" + m_run.tokenValue.TextValue() + "'";
+  const std::string_view raw(m_parser.Source().data() + m_run.token.start, m_run.token.end - m_run.token.start);
+  if (!raw.empty() && raw[0] == '\'') {
+    TOCDParser unterminated;  // the scanner's text of the literal, quotes folded and upper-cased
+    unterminated.SetSource(std::string(raw));
+    return unterminated.Token();
+  }
+  if (raw == "=>") return ">=";
+  if (raw == "=<") return "<=";
+  return std::string(raw);
+}
+
+int TInterpreterExpression::TokenPos() const { return Utf16Offset(m_parser.Source(), m_run.token.start); }
+
+void TInterpreterExpression::Restore(const TSaved& s) {
+  m_parser.SetPos(s.pos);
+  m_run.token = s.token;
+  m_run.prevKind = s.prevKind;
+  m_run.tokenValue = s.value;
+}
+
+void TInterpreterExpression::JumpTo(std::size_t pos) {
+  m_parser.SetPos(pos);
+  NextToken();
+}
+
+void TInterpreterExpression::Expect(TTokenTyp kind, const char* expected) {
+  if (Kind() != kind) FailExpected(expected);
+}
+
+void TInterpreterExpression::Fail(int code, std::string name, std::string name2) const {
+  throw EInterpreterError(code, TokenPos(), std::move(name), std::move(name2));
+}
+
+void TInterpreterExpression::FailAt(int code, std::size_t offset, std::string name, std::string name2) const {
+  throw EInterpreterError(code, Utf16Offset(m_parser.Source(), offset), std::move(name), std::move(name2));
+}
+
+void TInterpreterExpression::FailExpected(std::string expected) const {
+  Fail(ecExpected, std::move(expected), AtEnd() ? std::string(ErrorText(ecEndOfFile)) : "'" + TokenText() + "'");
+}
+
+void TInterpreterExpression::FailNotImplemented(std::string what) const {
+  Fail(ecInternal, std::move(what) + " not implemented");
+}
+
+void TInterpreterExpression::Push() {
+  const auto* here = static_cast<const char*>(__builtin_frame_address(0));
+  if (m_run.depth >= kStackSize || (m_stackBase != nullptr && m_stackBase - here > kStackBudget)) {
+    Fail(ecInternal, "Stack overflow");
+  }
+  ++m_run.depth;
+}
+
+namespace {
+struct TDepth {
+  int& depth;
+  ~TDepth() { --depth; }
+};
+}  // namespace
+
+TOCDValue TInterpreterExpression::Expression() {
+  const bool outerUndefined = m_run.undefined;
+  m_run.undefined = false;
+  TOCDValue v;
+  try {
+    v = Evaluate(-1);
+  } catch (const EOCDValueError&) {
+    Fail(ecTypeMismatch);
+  }
+  m_run.undefined = outerUndefined;
+  if (v.IsEmpty() && BinaryPriority(Kind()) < 0) {
+    const bool emptyAllowed = (m_typeCh == '3' || m_typeCh == '5') && Kind() != ttCloseBracket;
+    if (!emptyAllowed) FailExpected(std::string(ErrorText(ecExpression)));
+  }
+  return v;
+}
+
+TOCDValue TInterpreterExpression::TypedExpression(TExpect expect) {
+  const std::size_t pos = m_run.token.start;
+  TOCDValue v = Expression();
+  switch (expect) {
+    case TExpect::Boolean:
+      if (!v.IsBoolean()) FailAt(ecBooleanExpected, pos);
+      break;
+    case TExpect::Integer:
+      if (!v.IsIntegerKind()) FailAt(ecIntegerExpected, pos);
+      break;
+    case TExpect::Text:
+      if (!v.IsText()) FailAt(ecUnknown, pos);
+      break;
+    case TExpect::Any:
+      break;
+  }
+  return v;
+}
+
+TOCDValue TInterpreterExpression::Evaluate(int pending) {
+  Push();
+  TDepth depth{m_run.depth};
+  TOCDValue left = Operand();
+  if (IsValueToken(m_run.prevKind) && IsValueToken(Kind())) Fail(ecMissingOperator);
+  for (;;) {
+    const TTokenTyp op = Kind();
+    if (op == ttIf) {
+      if (pending >= 0 || !(m_typeCh == '1' || m_typeCh == '2')) break;
+      NextToken();
+      const TOCDValue cond = TypedExpression(TExpect::Boolean);
+      if (!cond.BoolValue()) left = TOCDValue::Boolean(true);
+      continue;
+    }
+    const int prio = BinaryPriority(op);
+    if (prio < 0) break;
+    if ((op == ttPlus || op == ttMinus || op == ttConcat) && !IsOperandEnd(m_run.prevKind)) break;
+    if (op == ttConcat ? pending > 0 : prio <= pending) break;
+    CopyToResultException(left);
+    if (op == ttIn) {
+      left = InList(left);
+      CopyToResultException(left);
+      continue;
+    }
+    NextToken();
+    if (op == ttAnd || op == ttOr) {
+      const bool ul = m_run.undefined;
+      m_run.undefined = false;
+      const TOCDValue right = Evaluate(prio);
+      const bool ur = m_run.undefined;
+      TOCDValue result = Logical(op, left, right);
+      const bool depends = op == ttAnd ? ((ul && ur) || (ul && IsTrue(right)) || (ur && IsTrue(left)))
+                                       : ((ul && ur) || (ul && IsFalse(right)) || (ur && IsFalse(left)));
+      if (depends) {
+        if (m_typeCh == '1') result = TOCDValue::Boolean(true);
+        else if (m_typeCh == '2' || m_typeCh == '3') result = TOCDValue::Boolean(false);
+        m_run.undefined = ur;
+      } else {
+        m_run.undefined = false;
+      }
+      left = std::move(result);
+      CopyToResultException(left);
+      continue;
+    }
+    // A second value after "<>": X <> 'A', 'B'.
+    bool hasSecond = false;
+    TOCDValue second;
+    if (op == ttNotEqual) {
+      const TSaved here = Save();
+      NextToken();
+      if (Kind() == ttComma) {
+        NextToken();
+        const TTokenTyp k = Kind();
+        if (k != ttIdentifier && k != ttOpenBrace && k != ttSetPricingFactor && k != ttVarcond && k != ttTable &&
+            k != ttSetDefault && k != ttSelf && k != ttDelDefault && k != ttEnd) {
+          hasSecond = true;
+          second = m_run.tokenValue;
+        }
+      }
+      Restore(here);
+    }
+    TOCDValue right = Evaluate(op == ttConcat ? 0 : prio);
+    TOCDValue result;
+    const bool undefined = m_run.undefined;
+    switch (op) {
+      case ttPlus:
+      case ttConcat:
+        if (left.IsSet()) {
+          result = TOCDValue::Set(left.SetMask() | static_cast<std::uint32_t>(right.ToInt32()));
+        } else if (left.IsEmpty() || right.IsEmpty()) {
+          result = TOCDValue();
+        } else {
+          ApplyConversionRule(left, right);
+          result = Arithmetic(op, left, right);
+        }
+        break;
+      case ttMinus:
+        if (left.IsSet()) {
+          result = TOCDValue::Set(left.SetMask() & ~static_cast<std::uint32_t>(right.ToInt32()));
+        } else {
+          result = Arithmetic(op, left, right);
+        }
+        break;
+      case ttMul:
+      case ttDivide:
+      case ttDiv:
+        result = Arithmetic(op, left, right);
+        break;
+      case ttEqual: {
+        bool eq = false;
+        if (RawDataCompare(left, right)) {
+          eq = left.IntValue() == right.IntValue();
+        } else {
+          ApplyConversionRule(left, right);
+          eq = CompareGeneral(left, right) == 0;
+        }
+        if (undefined && Is('1', 'C')) eq = true;
+        else if (undefined && Is('3', 'P')) eq = false;
+        result = TOCDValue::Boolean(eq);
+        break;
+      }
+      case ttGreater:
+      case ttLess: {
+        ApplyConversionRule(left, right);
+        const int c = CompareGeneral(left, right);
+        bool r = op == ttGreater ? c > 0 : c < 0;
+        if (undefined && Is('1', 'C')) r = true;
+        result = TOCDValue::Boolean(r);
+        break;
+      }
+      case ttGreaterEqual:
+      case ttLessEqual: {
+        ApplyConversionRule(left, right);
+        const int c = CompareGeneral(left, right);
+        bool r = op == ttGreaterEqual ? c >= 0 : c <= 0;
+        if (undefined && Is('1', 'C')) r = true;
+        else if (undefined && Is('3', 'C')) r = false;
+        result = TOCDValue::Boolean(r);
+        break;
+      }
+      case ttNotEqual: {
+        bool ne = false;
+        if (RawDataCompare(left, right)) {
+          ne = left.IntValue() != right.IntValue();
+        } else if (!left.IsEmpty()) {
+          TOCDValue l2 = hasSecond ? left : TOCDValue();
+          ApplyConversionRule(left, right);
+          ne = CompareGeneral(left, right) != 0;
+          if (hasSecond) {
+            ApplyConversionRule(l2, second);
+            ne = ne && CompareGeneral(l2, second) != 0;
+          }
+        }
+        if (hasSecond && Kind() == ttComma) {
+          NextToken();
+          NextToken();
+        }
+        if (undefined && Is('1', 'C')) ne = true;
+        result = TOCDValue::Boolean(ne);
+        break;
+      }
+      default:
+        break;
+    }
+    left = std::move(result);
+    CopyToResultException(left);
+  }
+  return left;
+}
+
+TOCDValue TInterpreterExpression::Operand() {
+  switch (Kind()) {
+    case ttInteger:
+    case ttDecimal:
+    case ttText:
+    case ttTrue:
+    case ttFalse: {
+      TOCDValue v = m_run.tokenValue;
+      NextToken();
+      return v;
+    }
+    case ttIdentifier:
+      return IdentifierOperand();
+    case ttSelf: {
+      NextToken();
+      Expect(ttPeriod, ".");
+      NextToken();
+      if (Kind() != ttIdentifier) FailExpected("'identifer'");
+      const bool outer = m_run.undefined;
+      TOCDValue v = IdentifierOperand();
+      m_run.undefined = outer;  // this form does not mark the value undefined
+      return v;
+    }
+    case ttParent:
+    case ttRoot:
+      NextToken();
+      Expect(ttPeriod, ".");
+      NextToken();
+      if (Kind() != ttIdentifier) FailExpected("'identifer'");
+      return IdentifierOperand();
+    case ttSpecified:
+      return SpecifiedPrefix();
+    case ttOpenParen: {
+      NextToken();
+      TOCDValue v = Evaluate(-1);
+      if (Kind() == ttCloseParen) NextToken();
+      else if (!AtEnd()) FailExpected("')'");
+      return v;
+    }
+    case ttOpenBracket:
+      return SetLiteral();
+    case ttNot: {
+      NextToken();
+      TOCDValue v = LogicalNot(Evaluate(OperatorPriority(ttNot)));
+      if (m_run.undefined) {
+        if (Is('1', 'C')) v = TOCDValue::Boolean(true);
+        else if (Is('3', 'P') || Is('3', 'C')) v = TOCDValue::Boolean(false);
+      }
+      return v;
+    }
+    case ttMinus: {
+      if (m_run.prevKind == ttEnd) {
+        // At the very start of the source only a number may follow.
+        NextToken();
+        if (Kind() != ttInteger && Kind() != ttDecimal) FailExpected("Number");
+        TOCDValue v = Negate(m_run.tokenValue);
+        NextToken();
+        return v;
+      }
+      // The sign binds to its operand only: -2 + 3 is 1.
+      Push();
+      TDepth depth{m_run.depth};
+      NextToken();
+      return Negate(Operand());
+    }
+    case ttPlus:
+    case ttConcat:
+      NextToken();
+      return Evaluate(OperatorPriority(ttNot));
+    case ttSubstr:
+      return SubstrOperand();
+    case ttTable:
+      return TablePreCondition();
+    case ttTypeOf:
+      for (int i = 0; i < 9 && !AtEnd(); ++i) NextToken();
+      return TOCDValue::Boolean(false);
+    default:
+      if (BinaryPriority(Kind()) >= 0) FailExpected(std::string(ErrorText(ecExpression)));
+      return TOCDValue();
+  }
+}
+
+TOCDValue TInterpreterExpression::IdentifierOperand() {
+  const std::string name = m_run.tokenValue.TextValue();
+  NextToken();
+  TInterpreterArgs* args = &m_noArgs;
+  struct TArgsLevel {
+    std::size_t& depth;
+    bool used = false;
+    ~TArgsLevel() {
+      if (used) --depth;
+    }
+  } level{m_argsDepth};
+  if (Kind() == ttOpenParen || Kind() == ttOpenBracket) {
+    if (m_argsDepth == m_argsPool.size()) m_argsPool.push_back(std::make_unique<TInterpreterArgs>());
+    args = m_argsPool[m_argsDepth++].get();
+    level.used = true;
+    ReadArguments(*args, Kind() == ttOpenParen ? ttCloseParen : ttCloseBracket);
+  } else {
+    m_noArgs.Clear();
+  }
+  if (args != &m_noArgs) args->Identifer = name;
+  TOCDValue v;
+  if (!GetValue(name, v, *args)) Fail(ecUndeclared, name);
+  if (args->Indexed) {
+    TOCDValue element;
+    GetElement(v, element, *args);
+    v = std::move(element);
+  }
+  if (Kind() == ttPeriod) {
+    const TSaved here = Save();
+    NextToken();
+    if (Kind() == ttIdentifier) {
+      const std::string member = m_run.tokenValue.TextValue();
+      NextToken();
+      if (!GetFieldValue(member, v, m_noArgs)) Fail(ecUndeclared, member);
+    } else if (Kind() == ttInteger) {
+      std::string member = TokenText();
+      NextToken();
+      member += m_run.tokenValue.ToText();
+      NextToken();
+      if (Kind() == ttMinus) {
+        NextToken();
+        if (Kind() == ttInteger || Kind() == ttDecimal) {
+          member += "-" + TokenText();
+          NextToken();
+        }
+      }
+      if (!GetFieldValue(member, v, m_noArgs)) Fail(ecUndeclared, member);
+    } else if (Kind() == ttRestrictions) {
+      (void)here;
+    } else {
+      FailExpected(std::string(ErrorText(ecIdentifer)));
+    }
+  }
+  if (v.IsEmpty()) m_run.undefined = true;
+  if (Kind() == ttSpecified) {
+    // The name asked is what the value slot holds now.
+    const std::string asked = m_run.tokenValue.ToText();
+    NextToken();
+    v = TOCDValue::Boolean(AskSpecified(asked));
+    m_run.undefined = false;
+  } else if (Kind() == ttNot) {
+    const TSaved here = Save();
+    NextToken();
+    if (Kind() == ttSpecified) {
+      const std::string asked = m_run.tokenValue.ToText();
+      NextToken();
+      v = TOCDValue::Boolean(!AskSpecified(asked));
+      m_run.undefined = false;
+    } else {
+      Restore(here);
+    }
+  }
+  return v;
+}
+
+void TInterpreterExpression::ReadArguments(TInterpreterArgs& args, TTokenTyp close) {
+  args.Clear();
+  args.Indexed = close == ttCloseBracket;
+  NextToken();
+  if (Kind() == close) {
+    NextToken();
+    return;
+  }
+  const char* closeText = close == ttCloseParen ? "')'" : "']'";
+  for (;;) {
+    if (args.Count == kMaxInterpreterArgs) Fail(ecTooManyParameters);
+    TOCDValue value;
+    const bool outer = m_run.undefined;
+    if (Kind() == ttOpenBracket) {
+      // An array argument; no built-in takes one, its elements are evaluated.
+      NextToken();
+      while (Kind() != ttCloseBracket) {
+        (void)Evaluate(-1);
+        if (Kind() == ttComma) NextToken();
+        else if (Kind() != ttCloseBracket) FailExpected("']'");
+      }
+      NextToken();
+    } else {
+      value = Evaluate(-1);
+    }
+    m_run.undefined = outer;
+    if (args.Values.size() <= static_cast<std::size_t>(args.Count)) args.Values.emplace_back();
+    args.Values[static_cast<std::size_t>(args.Count++)] = std::move(value);
+    if (Kind() == ttComma) {
+      NextToken();
+      continue;
+    }
+    if (Kind() == close) {
+      NextToken();
+      return;
+    }
+    FailExpected(closeText);
+  }
+}
+
+TOCDValue TInterpreterExpression::ReadIdentifier(const std::string& name) {
+  TOCDValue v;
+  m_noArgs.Clear();
+  if (!GetValue(name, v, m_noArgs)) Fail(ecUndeclared, name);
+  return v;
+}
+
+TOCDValue TInterpreterExpression::ReadValueAsType1(const std::string& name) {
+  const std::string type = m_run.type;
+  struct TBack {
+    TInterpreterExpression& self;
+    const std::string& type;
+    ~TBack() { self.SetType(type); }
+  } back{*this, type};
+  SetType("1");
+  TOCDValue v;
+  m_noArgs.Clear();
+  GetValue(name, v, m_noArgs);
+  return v;
+}
+
+bool TInterpreterExpression::AskSpecified(const std::string& name) {
+  if (m_host == nullptr) return true;
+  bool specified = false;
+  TCallbackScope scope(*this);
+  m_host->OnSpecified(name, specified);
+  return specified;
+}
+
+TOCDValue TInterpreterExpression::SpecifiedPrefix() {
+  NextToken();
+  if (Kind() == ttSelf || Kind() == ttParent || Kind() == ttRoot) {
+    NextToken();
+    Expect(ttPeriod, ".");
+    NextToken();
+  }
+  if (Kind() != ttIdentifier) FailExpected("'identifer'");
+  std::string name = m_run.tokenValue.TextValue();
+  NextToken();
+  if (Kind() == ttPeriod) {
+    const TSaved here = Save();
+    NextToken();
+    if (Kind() == ttIdentifier) {
+      name = m_run.tokenValue.TextValue();
+      NextToken();
+    } else {
+      Restore(here);
+    }
+  }
+  bool specified = AskSpecified(name);
+  if (!specified && Is('4', 'C')) {
+    const TOCDValue value = ReadValueAsType1(name);
+    specified = AskSpecified(value.ToText());
+  }
+  m_run.undefined = false;
+  return TOCDValue::Boolean(specified);
+}
+
+TOCDValue TInterpreterExpression::SetLiteral() {
+  NextToken();
+  std::uint32_t mask = 0;
+  while (Kind() != ttCloseBracket) {
+    if (Kind() == ttInteger) {
+      mask |= static_cast<std::uint32_t>(m_run.tokenValue.IntValue());
+    } else if (Kind() == ttIdentifier) {
+      const TOCDValue v = ReadIdentifier(m_run.tokenValue.TextValue());
+      if (!v.IsIntegerKind()) Fail(ecIntegerExpected);
+      mask |= 1u << (static_cast<std::uint32_t>(v.IntValue()) % 32u);
+    } else {
+      FailExpected("']'");
+    }
+    NextToken();
+    if (Kind() == ttComma) NextToken();
+    else if (Kind() != ttCloseBracket) FailExpected("']'");
+  }
+  NextToken();
+  return TOCDValue::Set(mask);
+}
+
+TOCDValue TInterpreterExpression::SubstrOperand() {
+  NextToken();
+  Expect(ttOpenParen, "'('");
+  NextToken();
+  std::string text;
+  {
+    const int depth = m_run.depth;
+    const bool outer = m_run.undefined;
+    try {
+      text = Evaluate(-1).ToText();
+    } catch (const std::exception&) {
+      text.clear();  // a failing first argument counts as empty text
+      m_run.depth = depth;
+    }
+    m_run.undefined = outer;
+  }
+  Expect(ttComma, "','");
+  NextToken();
+  std::size_t pos = m_run.token.start;
+  TOCDValue start = Evaluate(-1);
+  if (!start.IsIntegerKind()) FailAt(ecIntegerExpected, pos);
+  std::int32_t length = 0;
+  if (Kind() == ttComma) {
+    NextToken();
+    pos = m_run.token.start;
+    const TOCDValue len = Evaluate(-1);
+    if (!len.IsIntegerKind()) FailAt(ecIntegerExpected, pos);
+    length = len.IntValue();
+  }
+  Expect(ttCloseParen, "')'");
+  NextToken();
+  const std::u16string units = ToUtf16(text);
+  const auto from = static_cast<std::size_t>(std::max<std::int32_t>(start.IntValue(), 0));
+  if (from >= units.size() || length < 0) return TOCDValue::Text({});
+  const std::size_t count = length == 0 ? units.size() - from : std::min<std::size_t>(static_cast<std::size_t>(length), units.size() - from);
+  return TOCDValue::Text(FromUtf16(std::u16string_view(units).substr(from, count)));
+}
+
+TOCDValue TInterpreterExpression::TablePreCondition() {
+  if (!(Is('1', 'C') || Is('2', 'C') || Is('3', 'C') || Is('3', 'P') || Is('4', 'C'))) {
+    throw std::runtime_error("Tabellenaufruf für diese Konfiguration nicht erlaubt.");
+  }
+  NextToken();
+  if (Kind() != ttIdentifier) FailExpected(std::string(ErrorText(ecIdentifer)));
+  const std::string table = m_run.tokenValue.TextValue();
+  NextToken();
+  Expect(ttOpenParen, "'('");
+  NextToken();
+  TOCDStringList list;
+  bool anyEmpty = false;
+  while (Kind() != ttCloseParen) {
+    if (AtEnd()) FailExpected("')'");
+    const std::string column = TokenText();
+    NextToken();
+    Expect(ttEqual, "'='");
+    NextToken();
+    TOCDValue value;
+    if (Kind() == ttText || Kind() == ttInteger || Kind() == ttDecimal || Kind() == ttTrue || Kind() == ttFalse) {
+      value = m_run.tokenValue;
+    } else {
+      if (Kind() == ttSelf) {
+        NextToken();
+        Expect(ttPeriod, ".");
+        NextToken();
+      }
+      if (Kind() != ttIdentifier) FailExpected(std::string(ErrorText(ecIdentifer)));
+      value = ReadIdentifier(m_run.tokenValue.TextValue());
+      if (value.IsEmpty()) anyEmpty = true;
+    }
+    NextToken();
+    list.push_back(column + "=" + value.ToText());
+    if (Kind() == ttComma) NextToken();
+    else if (Kind() != ttCloseParen) FailExpected("')'");
+  }
+  NextToken();
+  if (anyEmpty) return TOCDValue::Boolean(true);
+  bool result = false;
+  if (m_host != nullptr) {
+    {
+      TCallbackScope scope(*this);
+      m_host->OnTablePreCondition(table, list, result);
+    }
+    m_run.undefined = false;
+  }
+  return TOCDValue::Boolean(result);
+}
+
+TOCDValue TInterpreterExpression::InList(const TOCDValue& left) {
+  NextToken();
+  Expect(ttOpenParen, "'('");
+  NextToken();
+  m_run.vResultException = false;
+  bool result = false;
+  auto number = [&]() { return left.ToDouble(); };
+  static constexpr const char* kSignText[] = {
+      "Im \"in\" - Operator verwendetes \">\" - Zeichen welches nicht mit Integer/Double verwendet wurde.",
+      "Im \"in\" - Operator verwendetes \"<\" - Zeichen welches nicht mit Integer/Double verwendet wurde.",
+      "Im \"in\" - Operator verwendetes \">=\" - Zeichen welches nicht mit Integer/Double verwendet wurde.",
+      "Im \"in\" - Operator verwendetes \"<=\" - Zeichen welches nicht mit Integer/Double verwendet wurde."};
+  for (;;) {
+    if (Kind() == ttCloseParen) {
+      NextToken();
+      break;
+    }
+    bool match = false;
+    bool textItem = false;
+    switch (Kind()) {
+      case ttInteger:
+      case ttDecimal:
+      case ttMinus: {
+        bool negative = false;
+        if (Kind() == ttMinus) {
+          NextToken();
+          if (Kind() != ttInteger && Kind() != ttDecimal) {
+            FailNotImplemented(
+                "Im \"in\" - Operator verwendetes Minus-Zeichen welches nicht mit Integer/Double verwendet wurde.");
+          }
+          negative = true;
+        }
+        const bool isInteger = Kind() == ttInteger;
+        double low = m_run.tokenValue.ToDouble();
+        if (negative) low = -low;
+        NextToken();
+        if (isInteger && Kind() == ttMinus) {
+          const TSaved here = Save();
+          NextToken();
+          if (Kind() == ttInteger) {
+            const double high = m_run.tokenValue.ToDouble();
+            NextToken();
+            const double l = number();
+            match = l >= low && l <= high;
+            break;
+          }
+          Restore(here);
+        }
+        match = number() == low;
+        break;
+      }
+      case ttGreater:
+      case ttLess:
+      case ttGreaterEqual:
+      case ttLessEqual: {
+        const TTokenTyp sign = Kind();
+        NextToken();
+        if (Kind() != ttInteger && Kind() != ttDecimal) {
+          const int index = sign == ttGreater ? 0 : (sign == ttLess ? 1 : (sign == ttGreaterEqual ? 2 : 3));
+          FailNotImplemented(kSignText[index]);
+        }
+        const double bound = m_run.tokenValue.ToDouble();
+        NextToken();
+        const double l = number();
+        match = sign == ttGreater ? l > bound : (sign == ttLess ? l < bound : (sign == ttGreaterEqual ? l >= bound : l <= bound));
+        break;
+      }
+      case ttText: {
+        textItem = true;
+        const TOCDValue literal = m_run.tokenValue;
+        NextToken();
+        if (!left.IsText()) {
+          TOCDValue l = left, r = literal;
+          ApplyConversionRule(l, r);
+          match = CompareGeneral(l, r) == 0;
+        } else if (m_placeHolderOn) {
+          match = CompareWildString(literal.TextValue(), left.TextValue());
+        } else {
+          match = left.TextValue() == literal.TextValue();
+        }
+        break;
+      }
+      default:
+        FailExpected("')'");
+    }
+    if (match) {
+      result = true;
+      m_run.vResultException = true;
+    }
+    if (Kind() == ttComma || Kind() == ttPeriod || Kind() == ttSemicolon) {
+      NextToken();
+      continue;
+    }
+    if (Kind() == ttCloseParen) {
+      NextToken();
+      break;
+    }
+    if (textItem && AtEnd()) break;
+    FailExpected("')'");
+  }
+  if (m_run.undefined && Is('1', 'C')) result = true;
+  return TOCDValue::Boolean(result);
+}
+
+bool TInterpreterExpression::GetValue(const std::string& Identifer, TOCDValue& Value, TInterpreterArgs& Args) {
+  try {
+    if (const TInterpreterMethod* fn = m_functions.MayHave(Identifer) ? m_functions.Find(Identifer) : nullptr) {
+      Value.Clear();
+      fn->Func(Value, Args);
+      return true;
+    }
+    if (TInterpreterVar* var = m_run.vars.FindVar(Identifer)) {
+      if (m_typeCh != '4' || !var->Bound) {
+        Value = var->Value;
+        return true;
+      }
+      // A binding of a constraint stands for the property it names.
+      const std::string target = var->Value.ToText();
+      bool ask = true;
+      if (TInterpreterVar* named = m_run.vars.FindVar(target)) {
+        ask = SameName(named->Value.ToText(), named->Identifer);
+        if (!ask) {
+          Value = named->Value;
+          return true;
+        }
+      }
+      Value.Clear();
+      if (ask && m_host != nullptr) {
+        Value.AssignText(target);
+        {
+          TCallbackScope scope(*this);
+          m_host->OnGetOCDPropertyValue(target, Value);
+        }
+        m_run.vars.SetValue(target, Value);
+      }
+      return true;
+    }
+    if (m_host != nullptr) {
+      Value.AssignText(Identifer);
+      {
+        TCallbackScope scope(*this);
+        m_host->OnGetOCDPropertyValue(Identifer, Value);
+      }
+      m_run.vars.AddVar(Identifer, Value);
+      return true;
+    }
+    return false;
+  } catch (EInterpreterError& e) {
+    if (!e.PosFilled) {
+      e.ErrPos = TokenPos();
+      e.PosFilled = true;
+    }
+    m_run.lastError.Assign(e);
+    throw;
+  } catch (const std::exception& e) {
+    m_run.lastError.Assign(EInterpreterError::External(e.what(), TokenPos()));
+    throw;
+  }
+}
+
+bool TInterpreterExpression::GetFieldValue(const std::string& Identifer, TOCDValue& Value, TInterpreterArgs& Args) {
+  try {
+    if (m_run.vars.GetValue(Identifer, Value)) return true;
+    if (m_host != nullptr) {
+      Value.AssignText(Identifer);
+      {
+        TCallbackScope scope(*this);
+        m_host->OnGetOCDPropertyValue(Identifer, Value);
+      }
+      SetValue(Identifer, Value, Args);
+      return true;
+    }
+    return false;
+  } catch (EInterpreterError& e) {
+    if (!e.PosFilled) {
+      e.ErrPos = TokenPos();
+      e.PosFilled = true;
+    }
+    m_run.lastError.Assign(e);
+    throw;
+  } catch (const std::exception& e) {
+    m_run.lastError.Assign(EInterpreterError::External(e.what(), TokenPos()));
+    throw;
+  }
+}
+
+bool TInterpreterExpression::SetValue(const std::string& Identifer, const TOCDValue& Value, TInterpreterArgs&) {
+  m_run.vars.SetValue(Identifer, Value);
+  return true;
+}
+
+bool TInterpreterExpression::GetElement(const TOCDValue& Value, TOCDValue& Result, TInterpreterArgs& Args) {
+  if (Args.Count == 0) {
+    Result = Value;
+    return true;
+  }
+  if (!Value.IsText()) Fail(ecArrayRequired);
+  if (Args.Count > 1) Fail(ecTooManyBounds);
+  const std::int32_t index = Args.Arg(0).ToInt32();
+  const std::u16string units = ToUtf16(Value.TextValue());
+  if (index < 1 || static_cast<std::size_t>(index) > units.size()) throw std::runtime_error("range check error");
+  Result = TOCDValue::Text(FromUtf16(std::u16string_view(units).substr(static_cast<std::size_t>(index - 1), 1)));
+  return true;
+}
+
+void TInterpreterExpression::SetElement(TOCDValue& Value, TInterpreterArgs& Args) {
+  if (!Value.IsText()) Fail(ecArrayRequired);
+  if (Args.Count != 2) Fail(ecTooManyBounds);
+  const std::int32_t index = Args.Arg(0).ToInt32();
+  std::u16string units = ToUtf16(Value.TextValue());
+  if (index < 1 || static_cast<std::size_t>(index) > units.size()) throw std::runtime_error("range check error");
+  const std::u16string ch = ToUtf16(Args.Arg(1).ToText());
+  units[static_cast<std::size_t>(index - 1)] = ch.empty() ? u' ' : ch[0];
+  Value = TOCDValue::Text(FromUtf16(units));
+}
+
+void TInterpreterExpression::InterpretIdentifierStatement(std::string& Name) { Name.clear(); }
+
+
+// --- statements -------------------------------------------------------------
+
+namespace {
+
+bool ContainsName(const TOCDStringList& list, std::string_view name) {
+  return std::any_of(list.begin(), list.end(), [&](const std::string& s) { return SameName(s, name); });
+}
+
+}  // namespace
+
+void TInterpreterFunction::Run(std::string_view aOCDType, std::string_view aOCDDomain, TLanguageVersion aOCDLanguage) {
+  StartRun(aOCDType, aOCDDomain, aOCDLanguage);
+  ++m_activeRuns;
+  struct TLeave {
+    int& n;
+    ~TLeave() { --n; }
+  } leave{m_activeRuns};
+  std::vector<std::size_t> blocks;
+  try {
+    NextToken();
+    while (Statement(blocks)) {
+    }
+  } catch (const EOCDValueError&) {
+    Fail(ecTypeMismatch);
+  }
+}
+
+bool TInterpreterFunction::Statement(std::vector<std::size_t>& blocks) {
+  const bool conditionKind = TypeCh() == '1' || TypeCh() == '2';
+  switch (Kind()) {
+    case ttEnd:
+      return false;
+    case ttIdentifier:
+      if (conditionKind) {
+        m_run.vResult = TypedExpression(TExpect::Boolean);
+      } else {
+        std::string name;
+        InterpretIdentifierStatement(name);
+      }
+      return true;
+    case ttInteger:
+    case ttDecimal:
+    case ttText:
+    case ttNot:
+    case ttMinus:
+    case ttOpenParen:
+    case ttTrue:
+    case ttFalse:
+    case ttSpecified:
+      m_run.vResult = TypedExpression(TExpect::Boolean);
+      return true;
+    case ttCloseParen:
+      NextToken();
+      return true;
+    case ttComma:
+    case ttPeriod:
+      NextToken();
+      if (Is('1', 'C') && !m_run.vResult.IsEmpty() && !AtEnd()) {
+        const TOCDValue next = TypedExpression(TExpect::Boolean);
+        m_run.vResult = TOCDValue::Boolean(m_run.vResult.ToBool() && next.BoolValue());
+      }
+      return true;
+    case ttOpenBrace:
+      Block(blocks);
+      return true;
+    case ttCloseBrace:
+      if (!blocks.empty()) {
+        const std::size_t back = blocks.back();
+        blocks.pop_back();
+        JumpTo(back);
+      } else {
+        NextToken();
+      }
+      return true;
+    case ttIf:
+      if (!conditionKind) FailNotImplemented("'" + m_run.tokenValue.ToText() + "'");
+      NextToken();
+      if (!TypedExpression(TExpect::Boolean).BoolValue()) m_run.vResult = TOCDValue::Boolean(true);
+      return true;
+    case ttSelf:
+    case ttParent:
+    case ttRoot:
+      NextToken();
+      Expect(ttPeriod, ".");
+      NextToken();
+      return true;
+    case ttVarcond:
+      VarcondStatement();
+      return true;
+    case ttSetPricingFactor:
+      PricingFactorStatement();
+      return true;
+    case ttSetDefault:
+      DefaultStatement(false);
+      return true;
+    case ttDelDefault:
+      DefaultStatement(true);
+      return true;
+    case ttSetVisibility:
+      VisibilityStatement();
+      return true;
+    case ttUserMessage:
+      UserMessageStatement();
+      return true;
+    case ttSubstr:
+      if (!conditionKind) FailNotImplemented("substr in " + m_run.type + m_run.domain);
+      m_run.vResult = TypedExpression(TExpect::Boolean);
+      return true;
+    case ttTable:
+      if (Is('3', 'C') || Is('3', 'P') || Is('5', 'C') || Is('6', 'C')) {
+        TableAction();
+      } else if (Is('1', 'C') || Is('2', 'C')) {
+        m_run.vResult = TypedExpression(TExpect::Boolean);
+      } else {
+        throw std::runtime_error("Tabellenaufruf für diese Konfiguration nicht erlaubt.");
+      }
+      return true;
+    case ttObjects:
+      m_run.vResult = TOCDValue::Boolean(true);
+      return ObjectsSection();
+    case ttCondition: {
+      NextToken();
+      NextToken();
+      const bool holds = TypedExpression(TExpect::Boolean).BoolValue();
+      m_run.vResult = TOCDValue::Boolean(holds);
+      return holds;
+    }
+    case ttRestrictions:
+      m_run.vResult = TOCDValue::Boolean(true);
+      RestrictionsSection();
+      return true;
+    default:
+      FailNotImplemented("'" + m_run.tokenValue.ToText() + "'");
+  }
+}
+
+void TInterpreterFunction::InterpretIdentifierStatement(std::string& Name) {
+  std::string target = m_run.tokenValue.TextValue();
+  NextToken();
+  if (Kind() == ttPeriod) {
+    const TSaved here = Save();
+    NextToken();
+    if (Kind() == ttIdentifier) {
+      target = m_run.tokenValue.TextValue();
+      NextToken();
+    } else {
+      Restore(here);
+    }
+  }
+  Name = target;
+  if (Kind() == ttEqual) {
+    NextToken();
+    TOCDValue value = Expression();
+    if (!OptionalCondition()) return;
+    if (m_host != nullptr) {
+      TCallbackScope scope(*this);
+      m_host->OnSetOCDPropertyValue(target, value);
+    }
+    m_run.vResult.Clear();
+    SetValue(target, value, m_noArgs);
+    return;
+  }
+  if (Kind() == ttIs) {
+    NextToken();
+    if (Kind() != ttInvisible) FailExpected("'INVISIBLE'");
+    NextToken();
+    if (OptionalCondition()) spdlog::debug("SAP Syntax IS INVISIBLE deaktiviert");
+    return;
+  }
+  FailExpected("'='");
+}
+
+bool TInterpreterFunction::OptionalCondition() {
+  if (Kind() != ttIf) return true;
+  NextToken();
+  return TypedExpression(TExpect::Boolean).BoolValue();
+}
+
+void TInterpreterFunction::Block(std::vector<std::size_t>& blocks) {
+  const std::size_t body = m_parser.Pos();
+  int level = 1;
+  NextToken();
+  for (;;) {
+    if (AtEnd()) FailExpected("}");
+    if (Kind() == ttOpenBrace) {
+      ++level;
+    } else if (Kind() == ttCloseBrace && --level == 0) {
+      break;
+    }
+    NextToken();
+  }
+  NextToken();
+  std::size_t back = m_run.token.start;  // an unguarded block goes on after its "}"
+  if (Kind() == ttIf) {
+    NextToken();
+    if (!TypedExpression(TExpect::Boolean).BoolValue()) return;
+    back = m_run.token.start;
+  }
+  blocks.push_back(back);
+  JumpTo(body);
+}
+
+void TInterpreterFunction::SetVarCond(const std::string& name, double factor, bool pricing) {
+  if (!Is('3', 'P')) return;
+  if (!pricing && ContainsName(m_run.varConds, name)) return;
+  if (m_host == nullptr) return;
+  {
+    TCallbackScope scope(*this);
+    m_host->OnSetVarCond(name, factor, pricing);
+  }
+  m_run.varConds.push_back(name);
+}
+
+void TInterpreterFunction::VarcondStatement() {
+  NextToken();
+  Expect(ttEqual, "'='");
+  NextToken();
+  const std::string name = Expression().ToText();
+  if (OptionalCondition()) SetVarCond(name, 1.0, false);
+}
+
+void TInterpreterFunction::PricingFactorStatement() {
+  NextToken();
+  Expect(ttOpenParen, "'('");
+  NextToken();
+  if (Kind() == ttSelf) {
+    NextToken();  // $self
+    NextToken();  // ,
+    NextToken();
+    NextToken();
+  }
+  if (Kind() == ttIdentifier && SameNameAscii(m_run.tokenValue.TextValue(), "varcond")) {
+    NextToken();
+    NextToken();
+  }
+  const std::string startText = TokenText();
+  std::string name = Expression().ToText();
+  if (name.empty()) name = startText;
+  bool exists = false;
+  if (m_host != nullptr) {
+    TCallbackScope scope(*this);
+    m_host->OnVarCondExists(name, exists);
+  }
+  Expect(ttComma, "','");
+  NextToken();
+  const TOCDValue factor = Expression();
+  if (factor.IsEmpty()) exists = false;
+  Expect(ttCloseParen, "')'");
+  NextToken();
+  if (OptionalCondition() && exists) SetVarCond(name, factor.ToDouble(), true);
+}
+
+void TInterpreterFunction::DefaultStatement(bool remove) {
+  NextToken();
+  Expect(ttOpenParen, "'('");
+  NextToken();
+  Expect(ttSelf, "'$self'");
+  NextToken();
+  if (Kind() == ttPeriod) NextToken();
+  Expect(ttIdentifier, "'Identifer'");
+  const std::string name = m_run.tokenValue.TextValue();
+  NextToken();
+  if (Kind() == ttComma) NextToken();
+  TOCDValue current;
+  if (remove) current = ReadIdentifier(name);
+  TOCDValue value = Expression();
+  Expect(ttCloseParen, "')'");
+  NextToken();
+  if (!OptionalCondition() || m_host == nullptr) return;
+  if (!remove) {
+    TCallbackScope scope(*this);
+    m_host->OnSetDefaultPropertyValue(name, value);
+    return;
+  }
+  TOCDValue a = value, b = current;
+  ApplyConversionRule(a, b);
+  if (CompareGeneral(a, b) == 0) {
+    TOCDValue empty;
+    TCallbackScope scope(*this);
+    m_host->OnSetOCDPropertyValue(name, empty);
+  }
+}
+
+void TInterpreterFunction::VisibilityStatement() {
+  NextToken();
+  Expect(ttOpenParen, "'('");
+  NextToken();
+  const std::string name = Kind() == ttText ? m_run.tokenValue.TextValue() : TokenText();
+  NextToken();
+  if (Kind() == ttComma) NextToken();
+  const bool visible = TypedExpression(TExpect::Boolean).BoolValue();
+  NextToken();  // the ")"
+  if (OptionalCondition() && m_host != nullptr) {
+    TCallbackScope scope(*this);
+    m_host->OnSetVisibility(name, visible);
+  }
+}
+
+void TInterpreterFunction::UserMessageStatement() {
+  NextToken();
+  const TOCDValue text = TypedExpression(TExpect::Text);
+  if (OptionalCondition() && m_host != nullptr) {
+    TCallbackScope scope(*this);
+    m_host->OnUserMessage(text.TextValue());
+  }
+}
+
+void TInterpreterFunction::TableAction() {
+  NextToken();
+  const std::string table = TokenText();
+  NextToken();
+  Expect(ttOpenParen, "'('");
+  NextToken();
+  TOCDStringList values, inferences, selfList;
+  std::string varcondColumn;
+  bool hasVarcondColumn = false;
+  while (Kind() != ttCloseParen) {
+    if (AtEnd()) FailExpected("')'");
+    const std::string column = TokenText();
+    NextToken();
+    Expect(ttEqual, "'='");
+    NextToken();
+    if (Kind() == ttText || Kind() == ttInteger || Kind() == ttDecimal) {
+      values.push_back(column + "=" + m_run.tokenValue.ToText());
+      inferences.push_back(column + "=" + column);
+      NextToken();
+    } else if (Kind() == ttVarcond) {
+      varcondColumn = column;
+      hasVarcondColumn = true;
+      NextToken();
+    } else if (Kind() == ttSelf || Kind() == ttIdentifier) {
+      bool self = false;
+      if (Kind() == ttSelf) {
+        NextToken();
+        Expect(ttPeriod, ".");
+        NextToken();
+        self = true;
+        if (Kind() == ttVarcond ||
+            (Kind() == ttIdentifier && SameNameAscii(m_run.tokenValue.TextValue(), "varcond"))) {
+          varcondColumn = column;
+          hasVarcondColumn = true;
+          NextToken();
+          if (Kind() == ttComma) NextToken();
+          else if (Kind() != ttCloseParen) FailExpected("')'");
+          continue;
+        }
+        if (Kind() != ttIdentifier) FailExpected("'identifer'");
+      }
+      const std::string property = m_run.tokenValue.TextValue();
+      NextToken();
+      bool exists = true;
+      if (m_host != nullptr) {
+        TCallbackScope scope(*this);
+        m_host->OnMerkmalExists(property, exists);
+      }
+      if (exists || SameNameAscii(property, "$ban")) {
+        const TOCDValue v = ReadIdentifier(property);
+        values.push_back(column + "=" + v.ToText());
+        inferences.push_back(property + "=" + column);
+        if (self) selfList.push_back(property);
+      }
+    } else {
+      FailExpected(std::string(ErrorText(ecIdentifer)));
+    }
+    if (Kind() == ttComma) NextToken();
+    else if (Kind() != ttCloseParen) FailExpected("')'");
+  }
+  NextToken();
+  const bool holds = OptionalCondition();
+  if (Is('3', 'P')) {
+    if (!holds) return;
+    if (m_host != nullptr && hasVarcondColumn) {
+      TOCDValue result;
+      {
+        TCallbackScope scope(*this);
+        m_host->OnTablePriceAction(table, values, inferences, varcondColumn, result);
+      }
+      if (!result.IsEmpty()) SetVarCond(result.ToText(), 1.0, false);
+      return;
+    }
+  }
+  if (holds && m_host != nullptr) {
+    TCallbackScope scope(*this);
+    m_host->OnTableAction(table, values, inferences, selfList);
+  }
+  m_run.vars.Clear();
+}
+
+bool TInterpreterFunction::ObjectsSection() {
+  m_run.hasObjectsPart = true;
+  NextToken();
+  auto classExists = [&](const std::string& cls) {
+    bool exists = false;
+    if (m_host != nullptr) {
+      TCallbackScope scope(*this);
+      m_host->OnMerkmalsKlasseExists(cls, exists);
+    }
+    return exists;
+  };
+  for (;;) {
+    switch (Kind()) {
+      case ttEnd:
+        return true;
+      case ttComma:
+      case ttColon: {
+        NextToken();
+        const std::string name = TokenText();
+        NextToken();
+        Expect(ttIsA, "'is_a'");
+        NextToken();
+        if (Kind() == ttOpenParen) {
+          NextToken();
+          NextToken();
+          if (Kind() == ttCloseParen) NextToken();
+        }
+        std::string cls = TokenText();
+        NextToken();
+        bool exists = classExists(cls);
+        if (!exists && Kind() == ttComma) {
+          NextToken();
+          cls = TokenText();
+          NextToken();
+          exists = classExists(cls);
+        }
+        if (!exists) return false;
+        m_run.vars.SetValue(name, TOCDValue::Text(cls), true);
+        break;
+      }
+      case ttPeriod:
+        NextToken();
+        return true;
+      case ttSemicolon:
+      case ttWhere:
+        NextToken();
+        while (Kind() == ttIdentifier) {
+          const std::string name = m_run.tokenValue.TextValue();
+          NextToken();
+          if (Kind() == ttEqual) NextToken();
+          if (AtEnd()) break;
+          m_run.vars.SetValue(name, m_run.tokenValue, true);
+          NextToken();
+        }
+        break;
+      case ttCondition:
+      case ttRestrictions:
+        return true;
+      default:
+        NextToken();
+    }
+  }
+}
+
+std::string TInterpreterFunction::ReadRestrictionValue(const std::string& name) {
+  return (m_run.hasObjectsPart ? ReadIdentifier(name) : ReadValueAsType1(name)).ToText();
+}
+
+void TInterpreterFunction::RestrictionsSection() {
+  NextToken();
+  for (;;) {
+    switch (Kind()) {
+      case ttEnd:
+        return;
+      case ttIdentifier:
+        ValueRestriction();
+        break;
+      case ttComma:
+      case ttColon:
+        NextToken();
+        break;
+      case ttPeriod:
+        NextToken();
+        if (Kind() != ttInferences) return;
+        InferencesPart({}, {});
+        break;
+      case ttRestrictions:
+        return;
+      case ttInferences:
+        InferencesPart({}, {});
+        break;
+      case ttTable:
+        TableRestriction();
+        break;
+      default:
+        NextToken();
+    }
+  }
+}
+
+void TInterpreterFunction::ValueRestriction() {
+  std::string name = m_run.tokenValue.TextValue();
+  if (m_run.hasObjectsPart) name = ReadValueAsType1(name).ToText();
+  NextToken();
+  if (Kind() == ttPeriod) {
+    const TSaved here = Save();
+    NextToken();
+    if (Kind() == ttIdentifier) {
+      name = m_run.tokenValue.TextValue();
+      NextToken();
+    } else {
+      Restore(here);
+    }
+  }
+  TOCDStringList values;
+  bool afterEqual = false;
+  if (Kind() == ttEqual) {
+    afterEqual = true;
+    NextToken();
+    if (Kind() == ttIdentifier) {
+      const std::string v = ReadRestrictionValue(m_run.tokenValue.TextValue());
+      if (!v.empty()) values.push_back(v);
+      NextToken();
+      if (Kind() == ttPeriod) {
+        const TSaved here = Save();
+        NextToken();
+        if (Kind() == ttInferences) {
+          InferencesPart({}, {});
+        } else if (Kind() == ttIdentifier) {
+          values.push_back(ReadRestrictionValue(m_run.tokenValue.TextValue()));
+          NextToken();
+        } else {
+          Restore(here);
+        }
+      }
+    } else if (Kind() == ttMinus) {
+      NextToken();
+      if (Kind() != ttInteger && Kind() != ttDecimal) throw std::runtime_error("not implemented");
+      values.push_back("-" + m_run.tokenValue.ToText());
+      NextToken();
+    } else if (!AtEnd()) {
+      values.push_back(m_run.tokenValue.ToText());
+      NextToken();
+    }
+  } else if (Kind() == ttIn) {
+    NextToken();
+    Expect(ttOpenParen, "'('");
+    NextToken();
+    while (Kind() != ttCloseParen) {
+      if (AtEnd()) FailExpected("')'");
+      values.push_back(m_run.tokenValue.ToText());
+      NextToken();
+      if (Kind() == ttComma) NextToken();
+      else if (Kind() != ttCloseParen) FailExpected("')'");
+    }
+    NextToken();
+  }
+  bool holds = true;
+  if (Kind() == ttIf) {
+    NextToken();
+    if (m_run.hasObjectsPart) {
+      holds = TypedExpression(TExpect::Boolean).BoolValue();
+    } else {
+      const std::string type = m_run.type;
+      struct TBack {
+        TInterpreterFunction& self;
+        const std::string& type;
+        ~TBack() { self.SetType(type); }
+      } back{*this, type};
+      SetType("1");
+      holds = TypedExpression(TExpect::Boolean).BoolValue();
+    }
+  }
+  if (!holds || (afterEqual && values.empty()) || m_host == nullptr) return;
+  TCallbackScope scope(*this);
+  m_host->OnValueRestriction(name, values);
+}
+
+void TInterpreterFunction::TableRestriction() {
+  NextToken();
+  const std::string table = TokenText();
+  NextToken();
+  Expect(ttOpenParen, "'('");
+  NextToken();
+  TOCDStringList values;
+  while (Kind() != ttCloseParen) {
+    if (AtEnd()) FailExpected("')'");
+    const std::string column = TokenText();
+    NextToken();
+    Expect(ttEqual, "'='");
+    NextToken();
+    if (Kind() != ttIdentifier) FailExpected(std::string(ErrorText(ecIdentifer)));
+    std::string source = m_run.tokenValue.TextValue();
+    NextToken();
+    std::string value;
+    const TSaved here = Save();
+    bool member = false;
+    if (Kind() == ttPeriod) {
+      NextToken();
+      if (Kind() == ttIdentifier) {
+        member = true;
+        source = m_run.tokenValue.TextValue();
+        NextToken();
+      } else {
+        Restore(here);
+      }
+    }
+    if (member) {
+      const bool known = m_run.vars.FindVar(source) != nullptr;
+      value = ReadIdentifier(source).ToText();
+      if (!known) m_run.vars.SetValue(source, TOCDValue::Text(source), true);
+    } else {
+      value = ReadRestrictionValue(source);
+    }
+    values.push_back(column + "=" + value);
+    m_run.restrictionTableParameters.push_back(source + "=" + column);
+    if (Kind() == ttComma) NextToken();
+    else if (Kind() != ttCloseParen) FailExpected("')'");
+  }
+  NextToken();
+  if (!OptionalCondition()) return;
+  const TSaved here = Save();
+  while (!AtEnd() && Kind() != ttInferences) NextToken();
+  if (Kind() == ttInferences) InferencesPart(table, values);
+  Restore(here);
+}
+
+void TInterpreterFunction::InferencesPart(const std::string& table, const TOCDStringList& values) {
+  NextToken();
+  TOCDStringList inferred;
+  while (!AtEnd() && Kind() != ttPeriod) {
+    if (Kind() != ttIdentifier) {
+      NextToken();
+      continue;
+    }
+    std::string name = m_run.tokenValue.TextValue();
+    NextToken();
+    if (Kind() == ttPeriod) {
+      const TSaved here = Save();
+      NextToken();
+      if (Kind() == ttIdentifier) {
+        name = m_run.tokenValue.TextValue();
+        NextToken();
+      } else {
+        Restore(here);
+      }
+    }
+    const TOCDValue v = m_run.hasObjectsPart ? ReadValueAsType1(name) : ReadIdentifier(name);
+    std::string entry = v.IsEmpty() ? name : v.ToText();
+    for (const std::string& p : m_run.restrictionTableParameters) {
+      const auto eq = p.find('=');
+      if (eq != std::string::npos && SameName(std::string_view(p).substr(0, eq), name)) {
+        entry += p.substr(eq);
+        break;
+      }
+    }
+    inferred.push_back(std::move(entry));
+  }
+  if (m_host == nullptr || table.empty()) return;
+  bool result = false;
+  {
+    TCallbackScope scope(*this);
+    m_host->OnTableRestriction(table, values, inferred, result);
+  }
+  m_run.vResult = TOCDValue::Boolean(result);
+}
+
+}  // namespace kelmoria::configurator

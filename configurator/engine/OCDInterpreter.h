@@ -1,0 +1,400 @@
+#pragma once
+// Interpreter of the OCD relation language. It runs directly on the source
+// text: every statement and expression is scanned at the moment it runs,
+// and blocks and look-aheads move the scanner back. There is no syntax tree.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OCDConst.h"
+#include "OCDParser.h"
+#include "typen_OCD.h"
+
+namespace kelmoria::configurator {
+
+// A value conversion or operation the value kinds do not support; the
+// evaluator reports it as a type mismatch.
+class EOCDValueError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class TOCDValueKind : std::uint8_t { Empty, Integer, SmallInt, Decimal, Boolean, Text, Set };
+
+// A value of the relation language. SmallInt is the 8-bit integer that
+// sign() and a division by zero give; it counts as an integer.
+class TOCDValue {
+ public:
+  TOCDValue() = default;
+  static TOCDValue Integer(std::int32_t v) { return TOCDValue(TOCDValueKind::Integer, v); }
+  static TOCDValue SmallInt(std::int32_t v) { return TOCDValue(TOCDValueKind::SmallInt, v); }
+  static TOCDValue Decimal(double v);
+  static TOCDValue Boolean(bool v);
+  static TOCDValue Text(std::string v);
+  static TOCDValue Set(std::uint32_t mask);
+
+  TOCDValueKind Kind() const { return m_kind; }
+  bool IsEmpty() const { return m_kind == TOCDValueKind::Empty; }
+  bool IsText() const { return m_kind == TOCDValueKind::Text; }
+  bool IsBoolean() const { return m_kind == TOCDValueKind::Boolean; }
+  bool IsDecimal() const { return m_kind == TOCDValueKind::Decimal; }
+  bool IsSet() const { return m_kind == TOCDValueKind::Set; }
+  bool IsIntegerKind() const { return m_kind == TOCDValueKind::Integer || m_kind == TOCDValueKind::SmallInt; }
+  // Integers, booleans and decimals.
+  bool IsNumeric() const { return IsIntegerKind() || IsBoolean() || IsDecimal(); }
+
+  std::int32_t IntValue() const { return m_int; }
+  double DecimalValue() const { return m_double; }
+  bool BoolValue() const { return m_int != 0; }
+  std::uint32_t SetMask() const { return static_cast<std::uint32_t>(m_int); }
+  const std::string& TextValue() const { return m_text; }
+
+  // The text form: integers in decimal, decimals in the general number
+  // format with ".", booleans "True"/"False", empty as "".
+  std::string ToText() const;
+  // General conversions; EOCDValueError where they cannot be made. Empty
+  // counts as 0 and false, true as -1.
+  double ToDouble() const;
+  std::int32_t ToInt32() const;  // decimals rounded half to even
+  bool ToBool() const;
+
+  void Clear() {
+    m_kind = TOCDValueKind::Empty;
+    m_int = 0;
+    m_text.clear();
+  }
+  // Makes this a text, reusing its buffer.
+  void AssignText(std::string_view text) {
+    m_kind = TOCDValueKind::Text;
+    AssignInPlace(m_text, text);
+  }
+  // Copies into the string's own buffer when it is large enough.
+  static void AssignInPlace(std::string& to, std::string_view text) {
+    if (text.size() <= to.capacity()) {
+      to.resize(text.size());
+      if (!text.empty()) std::char_traits<char>::copy(to.data(), text.data(), text.size());
+    } else {
+      to.assign(text.data(), text.size());
+    }
+  }
+
+  friend bool operator==(const TOCDValue& a, const TOCDValue& b);
+
+ private:
+  TOCDValue(TOCDValueKind k, std::int32_t v) : m_kind(k), m_int(v) {}
+
+  TOCDValueKind m_kind = TOCDValueKind::Empty;
+  std::int32_t m_int = 0;  // integers, booleans, set masks
+  double m_double = 0.0;
+  std::string m_text;
+};
+
+// Decimal number in the general format (at most 15 significant digits).
+std::string FormatGeneral(double v);
+// Text read as a decimal number with the given separator: optional blanks
+// around it, sign, digits, fraction, exponent.
+bool ParseDecimal(std::string_view text, char separator, double& out);
+
+using TOCDStringList = std::vector<std::string>;
+
+// What a relation needs of the article it runs for. The article model
+// implements it; an interpreter without a host behaves as one whose
+// callbacks are all missing.
+class IOCDInterpreterHost {
+ public:
+  virtual ~IOCDInterpreterHost() = default;
+  // Value holds the name's text on entry.
+  virtual void OnGetOCDPropertyValue(const std::string& Identifer, TOCDValue& Value) = 0;
+  virtual void OnSetOCDPropertyValue(const std::string& Identifer, TOCDValue& Value) = 0;
+  virtual void OnSetDefaultPropertyValue(const std::string& Identifer, TOCDValue& Value) = 0;
+  virtual void OnSpecified(const std::string& aProperty, bool& aSpecified) = 0;
+  virtual void OnMerkmalExists(const std::string& Name, bool& exists) = 0;
+  virtual void OnMerkmalsKlasseExists(const std::string& Name, bool& exists) = 0;
+  virtual void OnTablePreCondition(const std::string& TableName, const TOCDStringList& ValueList, bool& aResult) = 0;
+  virtual void OnTableAction(const std::string& TableName, const TOCDStringList& ValueList,
+                             const TOCDStringList& InferencesList, const TOCDStringList& SelfList) = 0;
+  virtual void OnTablePriceAction(const std::string& TableName, const TOCDStringList& ValueList,
+                                  const TOCDStringList& InferencesList, const std::string& WerteName,
+                                  TOCDValue& aResult) = 0;
+  virtual void OnTableRestriction(const std::string& TableName, const TOCDStringList& ValueList,
+                                  const TOCDStringList& InferencesList, bool& aResult) = 0;
+  virtual void OnValueRestriction(const std::string& Merkmal, const TOCDStringList& Values) = 0;
+  virtual void OnSetVarCond(const std::string& Name, double Factor, bool isPricingFactor) = 0;
+  virtual void OnVarCondExists(const std::string& Name, bool& exists) = 0;
+  virtual void OnUserMessage(const std::string& aMessageID) = 0;
+  virtual void OnSetVisibility(const std::string& Name, bool Visibility) = 0;
+};
+
+constexpr int kMaxInterpreterArgs = 33;
+
+// Arguments of one call or index.
+struct TInterpreterArgs {
+  int Count = 0;
+  std::vector<TOCDValue> Values;
+  std::string Identifer;
+  bool Indexed = false;
+
+  // Argument i, or the empty value when the call gave fewer.
+  const TOCDValue& Arg(int i) const;
+  void Clear() {
+    Count = 0;
+    Indexed = false;
+  }
+};
+
+struct TInterpreterVar {
+  std::string Identifer;
+  TOCDValue Value;
+  // Set by a binding of the constraint sections; such a variable stands for
+  // the property its value names.
+  bool Bound = false;
+};
+
+// The variables of one run.
+class TInterpreterVarList {
+ public:
+  TInterpreterVar* FindVar(std::string_view Identifer);
+  bool GetValue(std::string_view Identifer, TOCDValue& Value);
+  TInterpreterVar& SetValue(std::string_view Identifer, const TOCDValue& Value, bool bound = false);
+  // For a name known to have no variable yet.
+  TInterpreterVar& AddVar(std::string_view Identifer, const TOCDValue& Value);
+  void DeleteVar(std::string_view Identifer);
+  void Clear() { m_count = 0; }
+  int Count() const { return static_cast<int>(m_count); }
+
+ private:
+  std::vector<TInterpreterVar> m_vars;  // slots kept between runs
+  std::size_t m_count = 0;
+};
+
+using TInterpreterFunc = void (*)(TOCDValue& result, const TInterpreterArgs& args);
+
+struct TInterpreterMethod {
+  std::string UnitName;
+  std::string Identifer;
+  int ParamCount = 0;
+  std::vector<std::int16_t> ParamTypes;
+  std::int16_t ResTyp = 0;
+  TInterpreterFunc Func = nullptr;
+};
+
+// Built-in functions by name, case ignored.
+class TInterpreterIdentiferList {
+ public:
+  void Add(TInterpreterMethod m);
+  // False when no function can have this name (a quick test before Find).
+  bool MayHave(std::string_view Identifer) const {
+    if (Identifer.empty() || Identifer.size() > 31) return false;
+    const unsigned char c = static_cast<unsigned char>(Identifer[0]) | 0x20;
+    return c >= 'a' && c <= 'z' && (m_lengths[c - 'a'] >> Identifer.size() & 1u) != 0;
+  }
+  void Sort();
+  const TInterpreterMethod* Find(std::string_view Identifer) const;
+  int Count() const { return static_cast<int>(m_items.size()); }
+
+ private:
+  std::vector<TInterpreterMethod> m_items;
+  std::vector<std::string> m_keys;  // lower-case names, sorted with m_items
+  std::uint32_t m_lengths[26] = {};  // per first letter: the name lengths present
+};
+
+// The expression evaluator: values, operators, conversions, identifier
+// resolution and the treatment of undefined values per relation kind.
+class TInterpreterExpression {
+ public:
+  TInterpreterExpression();
+  virtual ~TInterpreterExpression();
+  TInterpreterExpression(const TInterpreterExpression&) = delete;
+  TInterpreterExpression& operator=(const TInterpreterExpression&) = delete;
+
+  const std::string& Source() const { return m_parser.Source(); }
+  void SetSource(std::string_view source);
+
+  // Runs the source with the relation's type ("1" to "6") and domain
+  // ("C" or "P"). Here: one expression into VResult.
+  virtual void Run(std::string_view aOCDType, std::string_view aOCDDomain, TLanguageVersion aOCDLanguage);
+
+  void AddFunction(std::string UnitName, std::string Identifier, TInterpreterFunc GetFunc, int ParamCount,
+                   std::vector<std::int16_t> ParamTypes, std::int16_t ResTyp);
+
+  const TOCDValue& VResult() const { return m_run.vResult; }
+  bool VResultException() const { return m_run.vResultException; }
+  const EInterpreterError& LastError() const { return m_run.lastError; }
+
+  bool PlaceHolderOn() const { return m_placeHolderOn; }
+  void SetPlaceHolderOn(bool on) { m_placeHolderOn = on; }
+  int BaseErrLine() const { return m_baseErrLine; }
+  void SetBaseErrLine(int line) { m_baseErrLine = line; }
+
+  IOCDInterpreterHost* Host() const { return m_host; }
+  void SetHost(IOCDInterpreterHost* host) { m_host = host; }
+
+  static constexpr int kStackSize = 7001;
+  // Machine stack a run may use before it fails as the operand stack does,
+  // whatever the frame sizes of the build.
+  static constexpr std::ptrdiff_t kStackBudget = 2 * 1024 * 1024;
+
+ protected:
+  virtual bool GetValue(const std::string& Identifer, TOCDValue& Value, TInterpreterArgs& Args);
+  virtual bool GetFieldValue(const std::string& Identifer, TOCDValue& Value, TInterpreterArgs& Args);
+  virtual bool SetValue(const std::string& Identifer, const TOCDValue& Value, TInterpreterArgs& Args);
+  virtual bool GetElement(const TOCDValue& Value, TOCDValue& Result, TInterpreterArgs& Args);
+  virtual void SetElement(TOCDValue& Value, TInterpreterArgs& Args);
+  virtual void InterpretIdentifierStatement(std::string& Name);
+
+  // --- run state ---------------------------------------------------------
+  struct TToken {
+    TTokenTyp kind = ocd::ttEnd;
+    std::size_t start = 0;
+    std::size_t end = 0;
+  };
+  struct TRunState {
+    std::string source;  // only while a nested run holds the parser
+    std::size_t pos = 0;
+    TToken token;
+    TTokenTyp prevKind = ocd::ttEnd;
+    TOCDValue tokenValue;
+    std::string type;
+    std::string domain;
+    TLanguageVersion language = TLanguageVersion::lvOCD21;
+    TInterpreterVarList vars;
+    TOCDValue vResult;
+    bool vResultException = true;
+    EInterpreterError lastError{-1, -1};
+    bool undefined = false;
+    int depth = 0;
+    // statement level
+    TOCDStringList varConds;
+    TOCDStringList restrictionTableParameters;
+    bool hasObjectsPart = false;
+  };
+
+  void StartRun(std::string_view aOCDType, std::string_view aOCDDomain, TLanguageVersion aOCDLanguage);
+
+  // Tokens.
+  void NextToken();
+  TTokenTyp Kind() const { return m_run.token.kind; }
+  std::string TokenText() const;
+  int TokenPos() const;
+  bool AtEnd() const { return m_run.token.kind == ocd::ttEnd; }
+  struct TSaved {
+    std::size_t pos;
+    TToken token;
+    TTokenTyp prevKind;
+    TOCDValue value;
+  };
+  TSaved Save() const { return {m_parser.Pos(), m_run.token, m_run.prevKind, m_run.tokenValue}; }
+  void Restore(const TSaved& s);
+  // Moves the scanner so that the token starting at `pos` is read next.
+  void JumpTo(std::size_t pos);
+  void Expect(TTokenTyp kind, const char* expected);
+
+  [[noreturn]] void Fail(int code, std::string name = {}, std::string name2 = {}) const;
+  // At a byte offset of the source.
+  [[noreturn]] void FailAt(int code, std::size_t offset, std::string name = {}, std::string name2 = {}) const;
+  [[noreturn]] void FailExpected(std::string expected) const;
+  [[noreturn]] void FailNotImplemented(std::string what) const;
+
+  // Relation kind.
+  char TypeCh() const { return m_typeCh; }
+  bool Is(char type, char domain) const { return m_typeCh == type && m_domainCh == domain; }
+  void SetType(std::string type);
+
+  // Expressions.
+  enum class TExpect : std::uint8_t { Any, Boolean, Integer, Text };
+  // A whole expression starting at the current token.
+  TOCDValue Expression();
+  TOCDValue TypedExpression(TExpect expect);
+  TOCDValue Evaluate(int pending);
+  TOCDValue Operand();
+  TOCDValue IdentifierOperand();
+  TOCDValue SpecifiedPrefix();
+  TOCDValue SetLiteral();
+  TOCDValue SubstrOperand();
+  TOCDValue TablePreCondition();
+  TOCDValue InList(const TOCDValue& left);
+  void ReadArguments(TInterpreterArgs& args, TTokenTyp close);
+  TOCDValue ReadIdentifier(const std::string& name);
+  TOCDValue ReadValueAsType1(const std::string& name);
+  bool AskSpecified(const std::string& name);
+  void Push();
+  void Pop() { --m_run.depth; }
+  void CopyToResultException(const TOCDValue& v) {
+    if (v.IsBoolean()) m_run.vResultException = v.BoolValue();
+  }
+
+  // Host calls; a host may run further relations on this object from any
+  // callback: the state of this run is saved then and put back afterwards.
+  class TCallbackScope {
+   public:
+    explicit TCallbackScope(TInterpreterExpression& owner);
+    ~TCallbackScope();
+    TCallbackScope(const TCallbackScope&) = delete;
+    TCallbackScope& operator=(const TCallbackScope&) = delete;
+
+   private:
+    TInterpreterExpression& m_owner;
+    std::size_t m_mark;
+    std::size_t m_prevMark;
+  };
+  void SaveForNestedRun();
+
+  TOCDParser m_parser;
+  TRunState m_run;
+  std::string m_typeText;
+  char m_typeCh = 0;
+  char m_domainCh = 0;
+  IOCDInterpreterHost* m_host = nullptr;
+  TInterpreterIdentiferList m_functions;
+  std::vector<std::unique_ptr<TInterpreterArgs>> m_argsPool;
+  std::size_t m_argsDepth = 0;
+  TInterpreterArgs m_noArgs;
+  bool m_placeHolderOn = false;
+  int m_baseErrLine = 0;
+  std::string m_literal;
+
+  int m_activeRuns = 0;
+  const char* m_stackBase = nullptr;
+  std::size_t m_callbackMark = static_cast<std::size_t>(-1);
+  std::vector<TRunState> m_saved;
+};
+
+// The statement level: relation kinds, blocks, constraint sections, table
+// calls, variant conditions and the host callbacks of the statements.
+class TInterpreterFunction : public TInterpreterExpression {
+ public:
+  TInterpreterFunction() = default;
+
+  void Run(std::string_view aOCDType, std::string_view aOCDDomain, TLanguageVersion aOCDLanguage) override;
+
+ protected:
+  void InterpretIdentifierStatement(std::string& Name) override;
+
+ private:
+  // Returns false when the statement stops the run.
+  bool Statement(std::vector<std::size_t>& blocks);
+  bool OptionalCondition();
+  void Block(std::vector<std::size_t>& blocks);
+  void SetVarCond(const std::string& name, double factor, bool pricing);
+  void VarcondStatement();
+  void PricingFactorStatement();
+  void DefaultStatement(bool remove);
+  void VisibilityStatement();
+  void UserMessageStatement();
+  void TableAction();
+  bool ObjectsSection();
+  void RestrictionsSection();
+  void ValueRestriction();
+  void TableRestriction();
+  void InferencesPart(const std::string& table, const TOCDStringList& values);
+  std::string ReadRestrictionValue(const std::string& name);
+};
+
+// The class the article model creates.
+class TInterpreter_OCD : public TInterpreterFunction {};
+
+}  // namespace kelmoria::configurator

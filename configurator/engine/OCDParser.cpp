@@ -1,0 +1,437 @@
+#include "OCDParser.h"
+
+#include <array>
+#include <clocale>
+#include <cstring>
+#include <cwctype>
+#include <locale.h>
+
+namespace kelmoria::configurator {
+
+using namespace ocd;
+
+namespace {
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsIdentStart(char c) { return IsAsciiLetter(c) || c == '_'; }
+constexpr bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+constexpr bool IsBlank(char c) { return c == 9 || c == 10 || c == 13 || c == 32; }
+
+// One code point of UTF-8; malformed input gives U+FFFD and length 1.
+char32_t DecodeUtf8(std::string_view s, std::size_t i, std::size_t& len) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    len = 1;
+    return b0;
+  }
+  std::size_t need = 0;
+  char32_t cp = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    need = 1, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    need = 2, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    need = 3, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    len = 1;
+    return 0xFFFD;
+  }
+  if (i + need >= s.size()) {
+    len = 1;
+    return 0xFFFD;
+  }
+  for (std::size_t k = 1; k <= need; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      len = 1;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    len = 1;
+    return 0xFFFD;
+  }
+  len = need + 1;
+  return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+locale_t UnicodeLocale() {
+  static const locale_t loc = [] {
+    locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (l == static_cast<locale_t>(nullptr)) l = newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(nullptr));
+    return l;
+  }();
+  return loc;
+}
+
+template <bool Upper>
+void AppendCased(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      if (Upper && c >= 'a' && c <= 'z') {
+        out += static_cast<char>(c - 'a' + 'A');
+      } else if (!Upper && c >= 'A' && c <= 'Z') {
+        out += static_cast<char>(c - 'A' + 'a');
+      } else {
+        out += c;
+      }
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    const char32_t cp = DecodeUtf8(text, i, len);
+    if (cp == 0xFFFD && len == 1) {
+      out += c;  // keep malformed bytes as they are
+    } else {
+      const locale_t loc = UnicodeLocale();
+      char32_t mapped = cp;
+      if (loc != static_cast<locale_t>(nullptr)) {
+        mapped = static_cast<char32_t>(Upper ? towupper_l(static_cast<wint_t>(cp), loc)
+                                             : towlower_l(static_cast<wint_t>(cp), loc));
+      }
+      AppendUtf8(out, mapped);
+    }
+    i += len;
+  }
+}
+
+constexpr TTokenTyp SingleCharKind(char c) {
+  switch (c) {
+    case '(': return ttOpenParen;
+    case ')': return ttCloseParen;
+    case '*': return ttMul;
+    case '+': return ttPlus;
+    case ',': return ttComma;
+    case '-': return ttMinus;
+    case '.': return ttPeriod;
+    case '/': return ttDivide;
+    case ':': return ttColon;
+    case ';': return ttSemicolon;
+    case '<': return ttLess;
+    case '=': return ttEqual;
+    case '>': return ttGreater;
+    case '[': return ttOpenBracket;
+    case ']': return ttCloseBracket;
+    case '{': return ttOpenBrace;
+    case '}': return ttCloseBrace;
+    default: return ttInvalid;
+  }
+}
+
+constexpr std::array<TTokenTyp, 256> MakeSingles() {
+  std::array<TTokenTyp, 256> t{};
+  for (auto& k : t) k = ttInvalid;
+  for (char c : std::string_view("()*+,-./:;[]{}")) t[static_cast<unsigned char>(c)] = SingleCharKind(c);
+  t[static_cast<unsigned char>('(')] = ttInvalid;  // may open a remark: taken by the general path
+  t[static_cast<unsigned char>('*')] = ttInvalid;
+  t[static_cast<unsigned char>('/')] = ttInvalid;
+  return t;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The comparison words, and identifiers otherwise.
+TTokenTyp WordKind(std::string_view word) {
+  const TTokenTyp kw = KeywordCode(word);
+  if (kw >= 0) return kw;
+  if (word.size() == 2) {
+    static constexpr std::pair<std::string_view, TTokenTyp> kWords[] = {
+        {"lt", ttLess}, {"le", ttLessEqual}, {"eq", ttEqual}, {"ne", ttNotEqual}, {"ge", ttGreaterEqual}, {"gt", ttGreater}};
+    for (const auto& [w, k] : kWords) {
+      if (EqualsIgnoreCase(word, w)) return k;
+    }
+  }
+  return ttIdentifier;
+}
+
+constexpr auto kSingle = MakeSingles();
+
+}  // namespace
+
+void TOCDParser::SetSource(std::string_view source) {
+  const auto nul = source.find('\0');
+  if (nul != std::string_view::npos) source = source.substr(0, nul);
+  m_source.assign(source.data(), source.size());  // keeps the buffer between runs
+  Init();
+}
+
+void TOCDParser::SkipBlanks() {
+  const std::string& s = m_source;
+  const std::size_t n = s.size();
+  while (m_pos < n) {
+    const char c = s[m_pos];
+    if (c == ' ') {
+      ++m_pos;
+      continue;
+    }
+    if (c != '(' && c != '*' && c != '/' && !IsBlank(c)) return;  // most tokens start here
+    if (IsBlank(c)) {
+      ++m_pos;
+      continue;
+    }
+    if (m_pos + 1 >= n) return;
+    const char d = s[m_pos + 1];
+    if (c == '(' && d == '*') {
+      const auto close = s.find("*)", m_pos + 2);
+      if (close == std::string::npos) throw EInterpreterError(ecRemark, Utf16Offset(s, m_pos));
+      m_pos = close + 2;
+    } else if (c == '*' && d == ')') {
+      throw EInterpreterError(ecRemark, Utf16Offset(s, m_pos));
+    } else if (c == '/' && d == '/') {
+      m_pos += 2;
+      while (m_pos < n && s[m_pos] != '\r' && s[m_pos] != '\n') ++m_pos;
+    } else {
+      return;
+    }
+  }
+}
+
+TTokenTyp TOCDParser::Next(std::size_t& start, std::string& literal) {
+  SkipBlanks();
+  return CutToken(start, literal);
+}
+
+TTokenTyp TOCDParser::CutToken(std::size_t& start, std::string& literal) {
+  const std::string& s = m_source;
+  const std::size_t n = s.size();
+  start = m_pos;
+  if (m_pos >= n) return ttEnd;
+  const char c = s[m_pos];
+  if (const TTokenTyp single = kSingle[static_cast<unsigned char>(c)]; single != ttInvalid) {
+    ++m_pos;  // signs that never start a longer token
+    return single;
+  }
+  if (IsDigit(c)) {
+    std::size_t e = m_pos + 1;
+    int stops = 0;
+    while (e < n && (IsDigit(s[e]) || s[e] == '.')) stops += s[e++] == '.';
+    if (s[e - 1] == '.') --e, --stops;
+    m_pos = e;
+    return stops == 0 ? ttInteger : (stops == 1 ? ttDecimal : ttInvalid);
+  }
+  if (IsIdentStart(c)) {
+    std::size_t e = m_pos + 1;
+    while (e < n && IsIdentChar(s[e])) ++e;
+    const std::string_view word(s.data() + m_pos, e - m_pos);
+    m_pos = e;
+    return WordKind(word);
+  }
+  if (c == '$' && m_pos + 1 < n && IsIdentChar(s[m_pos + 1])) {
+    std::size_t e = m_pos + 2;
+    while (e < n && IsIdentChar(s[e])) ++e;
+    const std::string_view word(s.data() + m_pos, e - m_pos);
+    m_pos = e;
+    const TTokenTyp kw = KeywordCode(word);
+    if (kw >= 0) return kw;
+    return EqualsIgnoreCase(word, "$ban") ? ttIdentifier : ttInvalid;
+  }
+  if (c == '\'') {
+    literal.clear();
+    std::size_t i = m_pos + 1;
+    std::size_t chunk = i;
+    for (;;) {
+      const auto q = s.find('\'', i);
+      if (q == std::string::npos) {
+        AppendCased<true>(literal, std::string_view(s).substr(chunk));
+        m_pos = n;
+        return ttInvalid;
+      }
+      if (q + 1 < n && s[q + 1] == '\'') {
+        AppendCased<true>(literal, std::string_view(s).substr(chunk, q + 1 - chunk));
+        i = chunk = q + 2;
+        continue;
+      }
+      AppendCased<true>(literal, std::string_view(s).substr(chunk, q - chunk));
+      m_pos = q + 1;
+      return ttText;
+    }
+  }
+  if (c == '#' && m_pos + 1 < n && IsDigit(s[m_pos + 1])) {
+    std::size_t e = m_pos + 1;
+    std::uint32_t code = 0;
+    while (e < n && IsDigit(s[e])) {
+      code = code * 10 + static_cast<std::uint32_t>(s[e] - '0');
+      code &= 0xFFFFF;  // a character code keeps its low 16 bits anyway
+      ++e;
+    }
+    m_pos = e;
+    char32_t cp = code & 0xFFFF;
+    if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+    literal.clear();
+    AppendUtf8(literal, cp);
+    return ttText;
+  }
+  if (m_pos + 1 < n && (c == '<' || c == '>' || c == '=' || c == '|')) {
+    const char d = s[m_pos + 1];
+    TTokenTyp two = ttInvalid;
+    if (c == '>' && d == '=') two = ttGreaterEqual;
+    else if (c == '<' && d == '=') two = ttLessEqual;
+    else if (c == '<' && d == '>') two = ttNotEqual;
+    else if (c == '=' && d == '>') two = ttGreaterEqual;
+    else if (c == '=' && d == '<') two = ttLessEqual;
+    else if (c == '|' && d == '|') two = ttConcat;
+    if (two != ttInvalid) {
+      m_pos += 2;
+      return two;
+    }
+  }
+  if (static_cast<unsigned char>(c) >= 0x80) {
+    std::size_t len = 1;
+    DecodeUtf8(s, m_pos, len);
+    m_pos += len;
+    return ttInvalid;
+  }
+  ++m_pos;
+  return SingleCharKind(c);
+}
+
+std::string TOCDParser::Token() {
+  std::size_t start = 0;
+  std::string literal;
+  const TTokenTyp kind = Next(start, literal);
+  if (kind == ttEnd) return {};
+  const std::string_view raw(m_source.data() + start, m_pos - start);
+  if (raw[0] == '\'') {
+    std::string text = "'" + literal;
+    if (kind == ttText) text += '\'';
+    return text;
+  }
+  if (raw[0] == '#' && kind == ttText) return "'" + literal + "'";
+  if (raw == "=>") return ">=";
+  if (raw == "=<") return "<=";
+  return std::string(raw);
+}
+
+TTokenTyp ClassifyToken(std::string_view text) {
+  if (text.empty()) return ttEnd;
+  if (text.size() == 1) {
+    if (IsDigit(text[0])) return ttInteger;
+    const TTokenTyp k = SingleCharKind(text[0]);
+    if (k != ttInvalid) return k;
+  }
+  if (text == "<=") return ttLessEqual;
+  if (text == "<>") return ttNotEqual;
+  if (text == ">=") return ttGreaterEqual;
+  if (text == "||") return ttConcat;
+  {
+    bool digits = true;
+    int stops = 0;
+    for (char c : text) {
+      if (c == '.') ++stops;
+      else if (!IsDigit(c)) digits = false;
+    }
+    if (digits && stops <= 1 && text != ".") return stops == 0 ? ttInteger : ttDecimal;
+  }
+  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') return ttText;
+  const TTokenTyp kw = KeywordCode(text);
+  if (kw >= 0) return kw;
+  if (EqualsIgnoreCase(text, "$ban")) return ttIdentifier;
+  if (IsIdentStart(text[0])) {
+    for (char c : text.substr(1)) {
+      if (!IsIdentChar(c)) return ttInvalid;
+    }
+    return WordKind(text);
+  }
+  return ttInvalid;
+}
+
+std::string UpperCaseText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendCased<true>(out, text);
+  return out;
+}
+
+std::string LowerCaseText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendCased<false>(out, text);
+  return out;
+}
+
+std::size_t Utf16Length(std::string_view text) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++units;
+      ++i;
+      continue;
+    }
+    std::size_t len = 1;
+    const char32_t cp = DecodeUtf8(text, i, len);
+    units += cp >= 0x10000 ? 2 : 1;
+    i += len;
+  }
+  return units;
+}
+
+std::u16string ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t len = 1;
+    const char32_t cp = DecodeUtf8(text, i, len);
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string FromUtf16(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+int Utf16Offset(std::string_view text, std::size_t byteOffset) {
+  if (byteOffset > text.size()) byteOffset = text.size();
+  return static_cast<int>(Utf16Length(text.substr(0, byteOffset)));
+}
+
+}  // namespace kelmoria::configurator

@@ -1,0 +1,43 @@
+#pragma once
+// The built-in functions of the OFML expression language: mathematical
+// and text functions and constants, looked up by name ignoring case.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OCDInterpreter.h"
+
+namespace kelmoria::configurator {
+
+// Slot 0 holds the operand pushed last.
+using TOFMLArgs = std::array<TOCDValue, 33>;
+using TBuildInFunc = void (*)(TOCDValue& result, const TOFMLArgs& args);
+
+struct TBuildInFunction {
+  std::string FuncName;  // lower case
+  TBuildInFunc Func = nullptr;
+  std::int16_t ParamCount = 0;
+};
+
+class TBuildInFunctionList {
+ public:
+  // Inserts at the front (the newest entry is found first).
+  void Add(std::string name, TBuildInFunc func, std::int16_t paramCount);
+  // The first entry of the same length whose name equals ignoring case.
+  const TBuildInFunction* FindFunc(std::string_view name) const;
+  void Clear() { m_items.clear(); }
+  std::size_t Count() const { return m_items.size(); }
+  const TBuildInFunction& operator[](std::size_t i) const { return m_items[i]; }
+
+  // The standard set of every evaluator.
+  static const TBuildInFunctionList& Standard();
+
+ private:
+  std::vector<TBuildInFunction> m_items;
+};
+
+}  // namespace kelmoria::configurator

@@ -1,0 +1,515 @@
+#include "OFMLInterpreter.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "DelphiTypes.h"
+
+namespace kelmoria::configurator {
+
+using namespace ofml;
+
+namespace {
+
+struct TThreadStack {
+  std::array<TOCDValue, TOFMLStack::Capacity> slots;
+  int top = -1;
+  int nesting = 0;
+};
+
+TThreadStack& ThreadStack() {
+  thread_local TThreadStack stack;
+  return stack;
+}
+
+// Nested variable references are read recursively; a bound keeps a
+// malicious text from exhausting the machine stack.
+constexpr int kMaxReferenceNesting = 256;
+
+bool IsVariableNameToken(TOFMLTokenTyp t) {
+  return t == otIdentifier || t == otTop || t == otPoint || t == otTextKw || t == otFrame || t == otHole;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsRealKind(const TOCDValue& v) { return v.IsDecimal(); }
+
+// Text coercion of the comparisons and of "+": a text on one side turns the
+// other side into text.
+void CoerceToText(TOCDValue& l, TOCDValue& r) {
+  if (r.IsText() && !l.IsText()) l = TOCDValue::Text(ToText(l));
+  if (l.IsText() && !r.IsText()) r = TOCDValue::Text(ToText(r));
+}
+
+bool CompareStep(TOFMLTokenTyp op, TOCDValue l, TOCDValue r, bool coerce) {
+  if (coerce) CoerceToText(l, r);
+  const bool nothing = l.IsEmpty() || r.IsEmpty();
+  if (!nothing && (IsRealKind(l) || IsRealKind(r))) {
+    const double diff = ToReal(l) - ToReal(r);
+    constexpr double tol = 1e-12;
+    switch (op) {
+      case otEqual: return std::fabs(diff) <= tol;
+      case otNotEqual: return std::fabs(diff) > tol;
+      case otGreater: return diff > tol;
+      case otLess: return diff < -tol;
+      case otGreaterEqual: return diff >= -tol;
+      default: return diff <= tol;
+    }
+  }
+  const int c = Compare(l, r);
+  switch (op) {
+    case otEqual: return c == 0;
+    case otNotEqual: return c != 0;
+    case otGreater: return c > 0;
+    case otLess: return c < 0;
+    case otGreaterEqual: return c >= 0;
+    default: return c <= 0;
+  }
+}
+
+}  // namespace
+
+// --- Stack
+
+void TOFMLStack::Push(TOCDValue value) {
+  TThreadStack& s = ThreadStack();
+  if (s.top >= Capacity - 1) throw EOFMLInterpreterError("Stack overflow");
+  s.slots[static_cast<std::size_t>(++s.top)] = StackValue(std::move(value));
+}
+
+TOCDValue TOFMLStack::Pop() {
+  TThreadStack& s = ThreadStack();
+  if (s.top < 0) throw EOFMLInterpreterError("Stack underflow");
+  return std::move(s.slots[static_cast<std::size_t>(s.top--)]);
+}
+
+int TOFMLStack::Top() { return ThreadStack().top; }
+
+const TOCDValue& TOFMLStack::Slot(int index) { return ThreadStack().slots.at(static_cast<std::size_t>(index)); }
+
+int TOFMLStack::Nesting() { return ThreadStack().nesting; }
+
+void TOFMLStack::SetNesting(int depth) { ThreadStack().nesting = depth; }
+
+// --- Variable list
+
+void TVarList::AddVar(std::string name, TOCDValue value) {
+  if (FindVar(name)) return;
+  m_items.insert(m_items.begin(), TVar{std::move(name), std::move(value)});
+}
+
+TVar* TVarList::FindVar(std::string_view name) {
+  for (auto& v : m_items)
+    if (SameText(v.VarName, name)) return &v;
+  return nullptr;
+}
+
+const TVar* TVarList::FindVar(std::string_view name) const {
+  for (const auto& v : m_items)
+    if (SameText(v.VarName, name)) return &v;
+  return nullptr;
+}
+
+bool TVarList::GetValue(std::string_view name, TOCDValue& value) const {
+  const TVar* v = FindVar(name);
+  if (!v) return false;
+  value = v->VarValue;
+  return true;
+}
+
+bool TVarList::SetValue(std::string_view name, const TOCDValue& value) {
+  if (!FindVar(name)) AddVar(std::string(name), value);
+  return FindVar(name) != nullptr;
+}
+
+// --- Names
+
+std::string DecodeVariableName(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '_' && i + 1 < text.size() && text[i + 1] == '_') {
+      out += '_';
+      i += 2;
+    } else if (c == '_' && i + 2 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '7' &&
+               HexValue(text[i + 2]) >= 0) {
+      const char code = static_cast<char>((text[i + 1] - '0') * 16 + HexValue(text[i + 2]));
+      if (code == '$' || code == '-' || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) {
+        out += code;
+      } else if (code >= 'a' && code <= 'z') {
+        out += static_cast<char>(code - 'a' + 'A');
+      } else {
+        out += '_';
+      }
+      i += 3;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+// --- Single-value evaluator
+
+TOFMLInterpreter::TOFMLInterpreter()
+    : FFuncList(TBuildInFunctionList::Standard()),
+      TempStack(std::make_unique<std::array<TOCDValue, TOFMLStack::Capacity>>()) {}
+
+TOFMLInterpreter::~TOFMLInterpreter() = default;
+
+void TOFMLInterpreter::Run() {
+  FVResult = TOCDValue();
+  FVarList.Clear();
+  FParser.SetSource(FSource);
+  FLayerName.clear();
+  if (!FSource.empty()) Evaluate();
+}
+
+void TOFMLInterpreter::GetValueList(std::vector<std::string>* valueNames, std::vector<std::string>* values) const {
+  if (!valueNames || !values) return;
+  valueNames->clear();
+  values->clear();
+  for (std::size_t i = 0; i < FVarList.Count(); ++i) {
+    valueNames->push_back(FVarList[i].VarName);
+    values->push_back(ToText(FVarList[i].VarValue));
+  }
+}
+
+void TOFMLInterpreter::Evaluate() {
+  while (Step(false)) {
+  }
+  FVResult = TOFMLStack::Top() < 0 ? TOCDValue() : TOFMLStack::Pop();
+}
+
+void TOFMLInterpreter::NextToken() {
+  TTyp1 = FParser.Next(TokenStr1);
+  switch (TTyp1) {
+    case otIdentifier: Token1 = TOCDValue::Text(TokenStr1); break;
+    case otInteger: {
+      std::int64_t value = 0;
+      const char* end = TokenStr1.data() + TokenStr1.size();
+      const auto res = std::from_chars(TokenStr1.data(), end, value);
+      if (res.ec != std::errc() || res.ptr != end)
+        throw EConvertError("'" + TokenStr1 + "' ist kein gültiger Integerwert");
+      Token1 = (value >= INT32_MIN && value <= INT32_MAX) ? TOCDValue::Integer(static_cast<int>(value)) : TOCDValue::Decimal(value);
+      break;
+    }
+    case otDecimal: {
+      double value = 0.0;
+      if (!TryTextToFloat(TokenStr1, value))
+        throw EOFMLInterpreterError(TokenStr1 + " konnte nicht in einen Float - Wert konvertiert werden.");
+      Token1 = TOCDValue::Decimal(value);
+      break;
+    }
+    case otText: Token1 = TOCDValue::Text(TokenStr1.substr(1, TokenStr1.size() - 2)); break;
+    default: break;  // the value of the token before stays
+  }
+}
+
+void TOFMLInterpreter::NotImplemented() const { throw EOFMLInterpreterError("Not implemented: " + TokenStr1); }
+
+bool TOFMLInterpreter::Step(bool listMode) {
+  NextToken();
+  switch (TTyp1) {
+    case otEnd: return false;
+    case otIdentifier: {
+      TOCDValue value;
+      if (!CallFunction(TokenStr1, value)) throw EOFMLInterpreterError("No Value for " + TokenStr1);
+      TOFMLStack::Push(std::move(value));
+      break;
+    }
+    case otInteger:
+    case otDecimal: TOFMLStack::Push(Token1); break;
+    case otText: TOFMLStack::Push(NormalizeNumber(Token1)); break;
+    case otMul: {
+      const TOCDValue r = TOFMLStack::Pop();
+      const TOCDValue l = TOFMLStack::Pop();
+      TOFMLStack::Push(Multiply(l, r));
+      break;
+    }
+    case otDivide: {
+      const TOCDValue r = TOFMLStack::Pop();
+      const TOCDValue l = TOFMLStack::Pop();
+      TOFMLStack::Push(Divide(l, r));
+      break;
+    }
+    case otPlus: {
+      TOCDValue r = TOFMLStack::Pop();
+      TOCDValue l = TOFMLStack::Pop();
+      if (!listMode) CoerceToText(l, r);
+      TOFMLStack::Push(Add(l, r));
+      break;
+    }
+    case otMinus: {
+      const TOCDValue r = TOFMLStack::Pop();
+      const TOCDValue l = TOFMLStack::Pop();
+      TOFMLStack::Push(Subtract(l, r));
+      break;
+    }
+    case otEqual:
+    case otNotEqual:
+    case otGreater:
+    case otLess:
+    case otGreaterEqual:
+    case otLessEqual: {
+      const TOFMLTokenTyp op = TTyp1;
+      TOCDValue r = TOFMLStack::Pop();
+      TOCDValue l = TOFMLStack::Pop();
+      const bool coerce = !listMode || op == otEqual || op == otNotEqual;
+      TOFMLStack::Push(TOCDValue::Integer(CompareStep(op, std::move(l), std::move(r), coerce)));
+      break;
+    }
+    case otAnd:
+    case otOr: {
+      const TOCDValue r = TOFMLStack::Pop();
+      const TOCDValue l = TOFMLStack::Pop();
+      const bool a = ToTruth(l);
+      const bool b = ToTruth(r);
+      TOFMLStack::Push(TOCDValue::Integer(TTyp1 == otAnd ? (a && b) : (a || b)));
+      break;
+    }
+    case otNot: TOFMLStack::Push(TOCDValue::Integer(!ToTruth(TOFMLStack::Pop()))); break;
+    case otPeriod: {
+      if (listMode) {
+        NextToken();
+        double value = 0.0;
+        if (TTyp1 != otInteger || !TryTextToFloat("0." + TokenStr1, value))
+          throw EOFMLInterpreterError("Not implemented: \"." + TokenStr1 + "\"");
+        TOFMLStack::Push(TOCDValue::Decimal(value));
+      } else {
+        std::string raw;
+        FParser.Token(raw);
+        TokenStr1 = "0." + raw;
+        TTyp1 = otDecimal;
+        TOFMLStack::Push(NormalizeNumber(TOCDValue::Text(TokenStr1)));
+      }
+      break;
+    }
+    case otDollar: TOFMLStack::Push(ReadVariable(0)); break;
+    case otArgc: {
+      const int n = ToInt(TOFMLStack::Pop());
+      // Slot 0 receives the deepest of the n values; counts beyond the
+      // slots run into "Stack underflow" without writing past them.
+      for (int k = 0; k < n; ++k) {
+        TOCDValue v = TOFMLStack::Pop();
+        const int slot = n - 1 - k;
+        if (slot < TOFMLStack::Capacity) (*TempStack)[static_cast<std::size_t>(slot)] = std::move(v);
+      }
+      break;
+    }
+    case otPop:
+      if (listMode) NotImplemented();
+      TOFMLStack::Pop();
+      break;
+    case otSwap: {
+      if (listMode) NotImplemented();
+      TOCDValue r = TOFMLStack::Pop();
+      TOCDValue l = TOFMLStack::Pop();
+      TOFMLStack::Push(std::move(r));
+      TOFMLStack::Push(std::move(l));
+      break;
+    }
+    case otDup: {
+      TOCDValue r = TOFMLStack::Pop();
+      TOFMLStack::Push(r);
+      TOFMLStack::Push(std::move(r));
+      break;
+    }
+    case otModf: {
+      double integral = 0.0;
+      const double fraction = std::modf(ToReal(TOFMLStack::Pop()), &integral);
+      TOFMLStack::Push(TOCDValue::Decimal(integral));
+      TOFMLStack::Push(TOCDValue::Decimal(fraction));
+      break;
+    }
+    case otCloseBracket: {
+      if (!listMode) NotImplemented();
+      const int n = ToInt(TOFMLStack::Pop());
+      std::string joined;
+      for (int k = 0; k < n; ++k) {
+        std::string text = ToText(TOFMLStack::Pop());
+        if (joined.empty()) joined = std::move(text);
+        else joined = text + ";" + joined;
+      }
+      TOFMLStack::Push(TOCDValue::Text("[" + joined + "]"));
+      break;
+    }
+    case otImp:
+    case otClsref:
+    case otTop:
+    case otEgms:
+    case otQuadrat:
+    case otPoint:
+    case otTextKw:
+    case otFtext:
+    case otHline:
+    case otVline:
+    case otEllipse:
+    case otDline:
+    case otArc:
+    case otCircle:
+    case otCyl:
+    case otSphere:
+    case otFrame:
+    case otHole:
+    case otPolyg:
+      if (!listMode) NotImplemented();
+      TOFMLStack::Push(TOCDValue::Text(TokenStr1));
+      break;
+    case otBlock: {
+      if (!listMode) NotImplemented();
+      TOCDValue value;
+      const std::string name = TokenStr1;
+      if (CallFunction(name, value)) TOFMLStack::Push(std::move(value));
+      else TOFMLStack::Push(TOCDValue::Text(name));
+      break;
+    }
+    default: NotImplemented();
+  }
+  return true;
+}
+
+TOCDValue TOFMLInterpreter::ReadVariable(int level) {
+  if (level > kMaxReferenceNesting) throw EOFMLInterpreterError("Rekursion!");
+  NextToken();
+  if (TTyp1 == otInteger) {
+    // Argument reference $n; slots outside the array read as empty.
+    const std::int64_t n = Token1.IntValue();
+    return (n >= 0 && n < TOFMLStack::Capacity) ? (*TempStack)[static_cast<std::size_t>(n)] : TOCDValue();
+  }
+
+  std::string name;
+  TOCDValue def;
+  TOFMLTokenTyp defKind = otInvalid;
+  TOCDValue addend;
+  if (TTyp1 == otOpenBrace) {
+    NextToken();
+    if (!IsVariableNameToken(TTyp1)) throw EOFMLInterpreterError("variable excpected but " + TokenStr1 + " found.");
+    name = DecodeVariableName(TokenStr1);
+    if (FLayerName.empty()) FLayerName = name;
+    NextToken();
+    if (TTyp1 == otColon) {
+      NextToken();  // the "-" of ":-"
+      NextToken();
+    }
+    if (TTyp1 == otDollar) {
+      // A nested reference is a value already; it is not called.
+      def = ReadVariable(level + 1);
+      defKind = otText;
+      NextToken();
+      if (TTyp1 != otCloseBrace) throw EOFMLInterpreterError("} excpected but " + TokenStr1 + " found.");
+    } else if (TTyp1 == otCloseBrace) {
+      def = TOCDValue::Text(name);
+      defKind = otIdentifier;
+    } else {
+      def = Token1;
+      defKind = TTyp1;
+      NextToken();
+      if (TTyp1 == otPlus) {
+        NextToken();  // the "$" of the addend
+        addend = ReadVariable(level + 1);
+        NextToken();
+      }
+      if (TTyp1 != otCloseBrace) throw EOFMLInterpreterError("} excpected but " + TokenStr1 + " found.");
+    }
+  } else if (TTyp1 == otIdentifier) {
+    name = DecodeVariableName(TokenStr1);
+    def = TOCDValue::Text(name);
+    defKind = otIdentifier;
+  }
+
+  TOCDValue v;
+  const auto callDefault = [&] {
+    if (defKind == otInteger || defKind == otText) return;
+    const std::string fn = ToText(def);
+    if (!fn.empty()) CallFunction(fn, v);
+  };
+  if (FIsMaterial) {
+    callDefault();
+    if (v.IsEmpty() && FOnGetVarValue) FOnGetVarValue(name, v);
+    if (v.IsEmpty()) v = def;
+    else v = NormalizeNumber(v);
+  } else {
+    if (FOnGetVarValue) FOnGetVarValue(name, v);
+    if (!v.IsEmpty()) {
+      v = NormalizeNumber(v);
+    } else {
+      callDefault();
+      if (v.IsEmpty()) v = def;
+    }
+  }
+  if (!addend.IsEmpty()) v = Add(v, addend);
+  return v;
+}
+
+bool TOFMLInterpreter::CallFunction(const std::string& name, TOCDValue& value) {
+  if (const TBuildInFunction* f = FFuncList.FindFunc(name)) {
+    for (int i = 0; i < f->ParamCount; ++i) FArgs[static_cast<std::size_t>(i)] = TOFMLStack::Pop();
+    f->Func(value, FArgs);
+    return true;
+  }
+  if (!FOnGetFunction) return false;
+  std::string source;
+  FOnGetFunction(name, source);
+  if (source.empty()) return false;
+  if (TOFMLStack::Nesting() >= TOFMLStack::MaxNesting) throw EOFMLInterpreterError("Rekursion!");
+
+  auto callee = std::make_unique<TOFMLInterpreter>();
+  TOFMLStack::SetNesting(TOFMLStack::Nesting() + 1);
+  struct TGuard {
+    TOFMLInterpreter& callee;
+    ~TGuard() {
+      callee.SetOnGetVarValue(nullptr);
+      callee.SetOnGetFunction(nullptr);
+      TOFMLStack::SetNesting(TOFMLStack::Nesting() - 1);
+    }
+  } guard{*callee};
+  callee->SetOnGetVarValue([this](const std::string& n, TOCDValue& v) { ForwardGetVarValue(n, v); });
+  callee->SetOnGetFunction([this](const std::string& n, std::string& s) {
+    if (FOnGetFunction) FOnGetFunction(n, s);
+  });
+  callee->SetSource(std::move(source));
+  callee->Run();
+  value = callee->VResult();
+  if (FLayerName.empty()) FLayerName = callee->VResultLayer();
+  return true;
+}
+
+void TOFMLInterpreter::ForwardGetVarValue(const std::string& name, TOCDValue& value) {
+  if (!FOnGetVarValue) return;
+  FOnGetVarValue(name, value);
+  // Fixed answers for three attachment variables, whatever the host says.
+  if (name == "MAnbauAusrichtung" || name == "MAnbauSeite") value = TOCDValue::Text("AVOhne");
+  else if (name == "MCPUHalter") value = TOCDValue::Text("LI");
+  if (!value.IsEmpty()) FVarList.SetValue(name, value);
+}
+
+// --- List evaluator
+
+void TOFMLInterpreterPre::Run(std::vector<std::string>& valueList) {
+  TOFMLStack::SetNesting(0);
+  TOFMLInterpreter::Run();
+  valueList.clear();
+  if (FSource.empty()) return;
+  while (TOFMLStack::Top() >= 0) valueList.push_back(ToText(TOFMLStack::Pop()));
+}
+
+void TOFMLInterpreterPre::Evaluate() {
+  while (Step(true)) {
+  }
+}
+
+void TOFMLInterpreterPre::ClearStack() { ThreadStack().top = -1; }
+
+void TOFMLInterpreterPre::ClearStackVariantNull() {
+  for (auto& slot : ThreadStack().slots) slot = TOCDValue();
+}
+
+}  // namespace kelmoria::configurator

@@ -1,0 +1,148 @@
+#pragma once
+// Evaluators of the OFML expression language (postfix, no syntax tree):
+// TOFMLInterpreter evaluates a text to one value, TOFMLInterpreterPre to the
+// list of all values left on the operand stack. The operand stack is one
+// per thread and shared by every evaluator of the thread, so a called
+// catalogue function works on its caller's stack.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OFMLBuildInFunctions.h"
+#include "OFMLParser.h"
+#include "OFMLValues.h"
+#include "OCDInterpreter.h"
+
+namespace kelmoria::configurator {
+
+// The operand stack of the calling thread.
+class TOFMLStack {
+ public:
+  static constexpr int Capacity = 100;
+  static constexpr int MaxNesting = 99;
+
+  // A boolean is stored as 1 or 0. "Stack overflow" when full.
+  static void Push(TOCDValue value);
+  // "Stack underflow" when empty.
+  static TOCDValue Pop();
+  // -1 when empty.
+  static int Top();
+  static const TOCDValue& Slot(int index);
+  // Depth of catalogue function calls.
+  static int Nesting();
+  static void SetNesting(int depth);
+};
+
+struct TVar {
+  std::string VarName;
+  TOCDValue VarValue;
+};
+
+// Newest entry first; names compared ignoring case.
+class TVarList {
+ public:
+  void AddVar(std::string name, TOCDValue value);
+  TVar* FindVar(std::string_view name);
+  const TVar* FindVar(std::string_view name) const;
+  bool GetValue(std::string_view name, TOCDValue& value) const;
+  // Adds the name when absent; an existing entry keeps its value.
+  bool SetValue(std::string_view name, const TOCDValue& value);
+  void Clear() { m_items.clear(); }
+  std::size_t Count() const { return m_items.size(); }
+  const TVar& operator[](std::size_t i) const { return m_items[i]; }
+
+ private:
+  std::vector<TVar> m_items;
+};
+
+// Asked for the value of a variable; leaves it empty when there is none.
+using TOnGetVarValue = std::function<void(const std::string& name, TOCDValue& value)>;
+// Asked for the source text of a catalogue function; leaves it empty when
+// there is none.
+using TOnGetFunction = std::function<void(const std::string& name, std::string& source)>;
+
+// The escapes of variable names: "__" is "_", "_hh" a character by its
+// hexadecimal code.
+std::string DecodeVariableName(std::string_view text);
+
+class TOFMLInterpreter {
+ public:
+  TOFMLInterpreter();
+  virtual ~TOFMLInterpreter();
+  TOFMLInterpreter(const TOFMLInterpreter&) = delete;
+  TOFMLInterpreter& operator=(const TOFMLInterpreter&) = delete;
+
+  const std::string& Source() const { return FSource; }
+  void SetSource(std::string source) { FSource = std::move(source); }
+  const TOCDValue& VResult() const { return FVResult; }
+  const std::string& VResultLayer() const { return FLayerName; }
+  bool IsMaterial() const { return FIsMaterial; }
+  void SetIsMaterial(bool value) { FIsMaterial = value; }
+  TBuildInFunctionList& BuildInFunction() { return FFuncList; }
+  const TVarList& VarList() const { return FVarList; }
+
+  const TOnGetVarValue& OnGetVarValue() const { return FOnGetVarValue; }
+  void SetOnGetVarValue(TOnGetVarValue handler) { FOnGetVarValue = std::move(handler); }
+  const TOnGetFunction& OnGetFunction() const { return FOnGetFunction; }
+  void SetOnGetFunction(TOnGetFunction handler) { FOnGetFunction = std::move(handler); }
+
+  // Resets the result, the variable list and the layer name and evaluates
+  // the source; the operand stack is left as it is. Failures raise
+  // EOFMLInterpreterError or the value errors (EConvertError, EZeroDivide,
+  // EOverflow, EInvalidOp).
+  virtual void Run();
+
+  // Names and values (as text) of the variables recorded in the last run.
+  void GetValueList(std::vector<std::string>* valueNames, std::vector<std::string>* values) const;
+
+ protected:
+  virtual void Evaluate();
+
+  // One token's step; false at the end of the text.
+  bool Step(bool listMode);
+  void NextToken();
+  bool CallFunction(const std::string& name, TOCDValue& value);
+  TOCDValue ReadVariable(int level);
+  void ForwardGetVarValue(const std::string& name, TOCDValue& value);
+  [[noreturn]] void NotImplemented() const;
+
+  TOFMLParser FParser;
+  std::string FSource;
+  TOCDValue FVResult;
+  TVarList FVarList;
+  TBuildInFunctionList FFuncList;
+  std::string FLayerName;
+  bool FIsMaterial = false;
+  std::unique_ptr<std::array<TOCDValue, TOFMLStack::Capacity>> TempStack;
+  TOCDValue Token1;
+  TOFMLTokenTyp TTyp1 = otEnd;
+  std::string TokenStr1;
+  TOnGetVarValue FOnGetVarValue;
+  TOnGetFunction FOnGetFunction;
+
+ private:
+  TOFMLArgs FArgs;
+};
+
+class TOFMLInterpreterPre : public TOFMLInterpreter {
+ public:
+  using TOFMLInterpreter::Run;
+  // Evaluates the source and moves every value of the stack into the list,
+  // the top first; reals are written with "." decimals.
+  void Run(std::vector<std::string>& valueList);
+  // Empties the operand stack; call before every top-level run.
+  void ClearStack();
+  // Clears every slot (the top index stays); the value type has no null,
+  // so the slots become empty.
+  void ClearStackVariantNull();
+
+ protected:
+  void Evaluate() override;
+};
+
+}  // namespace kelmoria::configurator

@@ -1,0 +1,251 @@
+#include "OFMLValues.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "DelphiTypes.h"
+#include "OCDParser.h"
+
+namespace kelmoria::configurator::ofml {
+
+namespace {
+
+const char* TypeName(const TOCDValue& v) {
+  switch (v.Kind()) {
+    case TOCDValueKind::Empty: return "Empty";
+    case TOCDValueKind::Decimal: return "Double";
+    case TOCDValueKind::Boolean: return "Boolean";
+    case TOCDValueKind::Text: return "UnicodeString";
+    case TOCDValueKind::Set: return "Set";
+    default: return "Integer";
+  }
+}
+
+[[noreturn]] void ThrowCannotConvert(const TOCDValue& v, const char* target) {
+  throw EConvertError(std::string("Variante des Typs (") + TypeName(v) + ") konnte nicht in Typ (" + target +
+                      ") konvertiert werden");
+}
+
+[[noreturn]] void ThrowIntOverflow() { throw EOverflow("Überlauf bei Konvertierung einer Variante in Typ (Integer)"); }
+
+TOCDValue OfInt64(std::int64_t value) {
+  if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
+    return TOCDValue::Integer(static_cast<int>(value));
+  return TOCDValue::Decimal(value);
+}
+
+double CheckReal(double value) {
+  if (std::isinf(value)) throw EOverflow("Gleitkommaüberlauf");
+  if (std::isnan(value)) throw EInvalidOp("Ungültige Gleitkommaoperation");
+  return value;
+}
+
+bool IsNothing(const TOCDValue& v) { return v.IsEmpty(); }
+
+// The numeric form of an operand of arithmetic: integers stay integers,
+// everything else becomes a real.
+struct TNumber {
+  bool isInt;
+  std::int64_t i;
+  double d;
+};
+
+TNumber ToNumber(const TOCDValue& v) {
+  if (v.IsEmpty()) return {true, 0, 0.0};
+  if (v.IsIntegerKind() || v.IsBoolean()) return {true, v.IntValue(), 0.0};
+  return {false, 0, ToReal(v)};
+}
+
+double AsDouble(const TNumber& n) { return n.isInt ? static_cast<double>(n.i) : n.d; }
+
+template <typename IntOp, typename RealOp>
+TOCDValue Arithmetic(const TOCDValue& l, const TOCDValue& r, IntOp intOp, RealOp realOp) {
+  if (l.IsEmpty() && r.IsEmpty()) return {};
+  const TNumber a = ToNumber(l);
+  const TNumber b = ToNumber(r);
+  if (a.isInt && b.isInt) {
+    std::int64_t result = 0;
+    if (intOp(a.i, b.i, &result)) throw EOverflow("Variantenüberlauf");
+    return OfInt64(result);
+  }
+  return TOCDValue::Decimal(CheckReal(realOp(AsDouble(a), AsDouble(b))));
+}
+
+}  // namespace
+
+std::string FloatToText(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  if (value == 0.0) return "0";
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+  const auto e = text.find('e');
+  if (e == std::string_view::npos) return std::string(text);
+  std::string out(text.substr(0, e));
+  out += 'E';
+  std::string_view exp = text.substr(e + 1);
+  if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) {
+    if (exp[0] == '-') out += '-';
+    exp.remove_prefix(1);
+  }
+  while (exp.size() > 1 && exp[0] == '0') exp.remove_prefix(1);
+  out.append(exp);
+  return out;
+}
+
+bool TryTextToFloat(std::string_view text, double& value) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || !(text[0] == '.' || (text[0] >= '0' && text[0] <= '9'))) return false;
+  double parsed = 0.0;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
+  value = negative ? -parsed : parsed;
+  return true;
+}
+
+std::string ToText(const TOCDValue& v) {
+  switch (v.Kind()) {
+    case TOCDValueKind::Empty: return {};
+    case TOCDValueKind::Decimal: return FloatToText(v.DecimalValue());
+    case TOCDValueKind::Boolean: return v.BoolValue() ? "True" : "False";
+    case TOCDValueKind::Text: return v.TextValue();
+    case TOCDValueKind::Set: return std::to_string(v.SetMask());
+    default: return std::to_string(v.IntValue());
+  }
+}
+
+double ToReal(const TOCDValue& v) {
+  if (v.IsDecimal()) return v.DecimalValue();
+  if (v.IsIntegerKind() || v.IsBoolean()) return static_cast<double>(v.IntValue());
+  if (v.IsEmpty()) return 0.0;
+  if (v.IsText()) {
+    double d = 0.0;
+    if (TryTextToFloat(v.TextValue(), d)) return d;
+  }
+  ThrowCannotConvert(v, "Double");
+}
+
+std::int32_t ToInt(const TOCDValue& v) {
+  std::int64_t i = 0;
+  if (v.IsIntegerKind() || v.IsBoolean()) {
+    i = v.IntValue();
+  } else if (v.IsEmpty()) {
+    return 0;
+  } else {
+    double d = 0.0;
+    if (v.IsDecimal()) d = v.DecimalValue();
+    else if (!v.IsText() || !TryTextToFloat(v.TextValue(), d)) ThrowCannotConvert(v, "Integer");
+    if (!(d >= -2147483648.5 && d <= 2147483647.5)) ThrowIntOverflow();
+    d = std::nearbyint(d);  // the default rounding mode: halves to even
+    i = static_cast<std::int64_t>(d);
+  }
+  if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max()) ThrowIntOverflow();
+  return static_cast<std::int32_t>(i);
+}
+
+bool ToTruth(const TOCDValue& v) {
+  if (IsNothing(v)) return false;
+  if (v.IsIntegerKind() || v.IsBoolean()) return v.IntValue() != 0;
+  if (v.IsDecimal()) return v.DecimalValue() != 0.0;
+  const std::string& s = v.TextValue();
+  if (SameText(s, "true")) return true;
+  if (SameText(s, "false")) return false;
+  double d = 0.0;
+  if (TryTextToFloat(s, d)) return d != 0.0;
+  ThrowCannotConvert(v, "Boolean");
+}
+
+TOCDValue NormalizeNumber(const TOCDValue& v) {
+  if (IsNothing(v) || v.IsIntegerKind() || v.IsBoolean()) return v;  // their texts hold neither "." nor ","
+  // A whole real below 1e15 is written without "." or exponent.
+  if (v.IsDecimal() && std::fabs(v.DecimalValue()) < 1e15 && v.DecimalValue() == std::trunc(v.DecimalValue())) return v;
+  const std::string text = ToText(v);
+  if (text.size() < 2 || text.find_first_of(".,") == std::string::npos) return v;
+  double d = 0.0;
+  if (TryTextToFloat(text, d)) return TOCDValue::Decimal(d);
+  return v;
+}
+
+TOCDValue Add(const TOCDValue& l, const TOCDValue& r) {
+  if ((l.IsText() || l.IsEmpty()) && (r.IsText() || r.IsEmpty()) && !(l.IsEmpty() && r.IsEmpty()))
+    return TOCDValue::Text(ToText(l) + ToText(r));
+  return Arithmetic(
+      l, r, [](std::int64_t a, std::int64_t b, std::int64_t* out) { return __builtin_add_overflow(a, b, out); },
+      [](double a, double b) { return a + b; });
+}
+
+TOCDValue Subtract(const TOCDValue& l, const TOCDValue& r) {
+  return Arithmetic(
+      l, r, [](std::int64_t a, std::int64_t b, std::int64_t* out) { return __builtin_sub_overflow(a, b, out); },
+      [](double a, double b) { return a - b; });
+}
+
+TOCDValue Multiply(const TOCDValue& l, const TOCDValue& r) {
+  return Arithmetic(
+      l, r, [](std::int64_t a, std::int64_t b, std::int64_t* out) { return __builtin_mul_overflow(a, b, out); },
+      [](double a, double b) { return a * b; });
+}
+
+TOCDValue Divide(const TOCDValue& l, const TOCDValue& r) {
+  const double a = ToReal(l);
+  const double b = ToReal(r);
+  if (b == 0.0) {
+    if (a == 0.0 || std::isnan(a)) throw EInvalidOp("Ungültige Gleitkommaoperation");
+    throw EZeroDivide("Gleitkommadivision durch Null");
+  }
+  return TOCDValue::Decimal(CheckReal(a / b));
+}
+
+TOCDValue Negate(const TOCDValue& v) {
+  const TNumber n = ToNumber(v);
+  if (n.isInt) {
+    if (n.i == std::numeric_limits<std::int64_t>::min()) throw EOverflow("Variantenüberlauf");
+    return OfInt64(-n.i);
+  }
+  return TOCDValue::Decimal(-n.d);
+}
+
+int Compare(const TOCDValue& l, const TOCDValue& r) {
+  const bool ln = IsNothing(l);
+  const bool rn = IsNothing(r);
+  if (ln || rn) return ln == rn ? 0 : (ln ? -1 : 1);
+  if (l.IsText() && r.IsText()) {
+    const int c = l.TextValue().compare(r.TextValue());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  const TNumber a = ToNumber(l);
+  const TNumber b = ToNumber(r);
+  if (a.isInt && b.isInt) return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+  const double x = AsDouble(a);
+  const double y = AsDouble(b);
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  bool ascii = true;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    char y = b[i];
+    if ((static_cast<unsigned char>(x) | static_cast<unsigned char>(y)) >= 0x80) {
+      ascii = false;
+      break;
+    }
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return ascii || UpperCaseText(a) == UpperCaseText(b);
+}
+
+std::size_t TextLength(std::string_view text) { return Utf16Length(text); }
+
+}  // namespace kelmoria::configurator::ofml

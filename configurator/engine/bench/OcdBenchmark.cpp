@@ -1,0 +1,97 @@
+// Scanner throughput and relation runs per second: a configurator re-runs
+// all relations of an article up to ten times after each click.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "OCDInterpreter.h"
+#include "OCDParser.h"
+
+using namespace kelmoria::configurator;
+
+namespace {
+
+const char* const kRelationCode =
+    "(* Gestell und Platte *)\r\n"
+    "IF_OK = 'JA' if BREITE >= 1600 and TIEFE in (800, 900 - 1000), // Breite\r\n"
+    "{ PLATTE = 'EICHE', KANTE = 'ABS' } if DEKOR <> 'WEISS', 'GRAU'.\r\n"
+    "$varcond = 'PG_' || string(BREITE div 200) if specified BREITE,\r\n"
+    "objects: X is_a (300) GESTELL where B = BREITE condition: X.FARBE = 'RAL9006' restrictions: X.FUSS in "
+    "('A', 'B').\r\n";
+
+// An article with three properties; names compared as the model does.
+class TBenchHost : public IOCDInterpreterHost {
+ public:
+  void OnGetOCDPropertyValue(const std::string& Identifer, TOCDValue& Value) override {
+    if (Identifer == "A") Value = TOCDValue::Text("X");
+    else if (Identifer == "B") Value = TOCDValue::Integer(2);
+    else if (Identifer == "C") Value = TOCDValue::Decimal(7.5);
+    else Value.Clear();
+  }
+  void OnSetOCDPropertyValue(const std::string&, TOCDValue&) override { ++Sets; }
+  void OnSetDefaultPropertyValue(const std::string&, TOCDValue&) override {}
+  void OnSpecified(const std::string&, bool& s) override { s = true; }
+  void OnMerkmalExists(const std::string&, bool& e) override { e = true; }
+  void OnMerkmalsKlasseExists(const std::string&, bool& e) override { e = true; }
+  void OnTablePreCondition(const std::string&, const TOCDStringList&, bool& r) override { r = true; }
+  void OnTableAction(const std::string&, const TOCDStringList&, const TOCDStringList&, const TOCDStringList&) override {}
+  void OnTablePriceAction(const std::string&, const TOCDStringList&, const TOCDStringList&, const std::string&,
+                          TOCDValue&) override {}
+  void OnTableRestriction(const std::string&, const TOCDStringList&, const TOCDStringList&, bool& r) override { r = true; }
+  void OnValueRestriction(const std::string&, const TOCDStringList&) override {}
+  void OnSetVarCond(const std::string&, double, bool) override { ++Sets; }
+  void OnVarCondExists(const std::string&, bool& e) override { e = true; }
+  void OnUserMessage(const std::string&) override {}
+  void OnSetVisibility(const std::string&, bool) override {}
+  long Sets = 0;
+};
+
+void BM_ScanOneMegabyte(benchmark::State& state) {
+  std::string source;
+  while (source.size() < 1024 * 1024) source += kRelationCode;
+  TOCDParser parser;
+  parser.SetSource(source);
+  std::string literal;
+  long tokens = 0;
+  for (auto _ : state) {
+    parser.Init();
+    std::size_t start = 0;
+    while (parser.Next(start, literal) != ocd::ttEnd) ++tokens;
+  }
+  benchmark::DoNotOptimize(tokens);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_ScanOneMegabyte);
+
+void RunRelation(benchmark::State& state, const char* code, const char* type, const char* domain) {
+  TBenchHost host;
+  TInterpreter_OCD interpreter;
+  interpreter.SetHost(&host);
+  const std::string source = code;
+  for (auto _ : state) {
+    interpreter.SetSource(source);  // the host hands over the code before every run
+    interpreter.Run(type, domain, TLanguageVersion::lvOCD21);
+    benchmark::DoNotOptimize(interpreter.VResult());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Condition(benchmark::State& state) {
+  RunRelation(state, "A = 'X' and B in (1, 2, 3) or C > 5", "2", "C");
+}
+BENCHMARK(BM_Condition);
+
+void BM_PreCondition(benchmark::State& state) {
+  RunRelation(state, "A = 'X' and B in (1, 2, 3) or C > 5", "1", "C");
+}
+BENCHMARK(BM_PreCondition);
+
+void BM_ActionTwoValues(benchmark::State& state) { RunRelation(state, "X = 'A', Y = B * 2 if C > 5", "3", "C"); }
+BENCHMARK(BM_ActionTwoValues);
+
+void BM_PriceVarcond(benchmark::State& state) {
+  RunRelation(state, "$varcond = 'PG_' || A if B in (1, 2) and C > 5", "3", "P");
+}
+BENCHMARK(BM_PriceVarcond);
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "OCDInterpreter.h"
+#include "OcdTestHost.h"
+
+using namespace kelmoria::configurator;
+using kelmoria::configurator::testing::Describe;
+using kelmoria::configurator::testing::TTestHost;
+
+namespace {
+
+struct TRelationCase {
+  const char* kind;    // "3/C"
+  const char* source;
+  const char* props;   // "A=1;B='X'" (integers or quoted texts)
+  const char* result;  // VResult as Describe gives it, or "error <code>: <message>"
+  const char* log;     // the host's log
+};
+
+void SetProps(TTestHost& host, const std::string& spec) {
+  std::size_t i = 0;
+  while (i < spec.size()) {
+    const auto end = spec.find(';', i);
+    const std::string item = spec.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    i = end == std::string::npos ? spec.size() : end + 1;
+    const auto eq = item.find('=');
+    const std::string name = item.substr(0, eq), value = item.substr(eq + 1);
+    if (!value.empty() && value[0] == '\'') {
+      host.Props[name] = TOCDValue::Text(value.substr(1, value.size() - 2));
+    } else {
+      host.Props[name] = TOCDValue::Integer(std::stoi(value));
+    }
+  }
+}
+
+std::string RunRelation(TInterpreter_OCD& interpreter, const char* kind, const char* source) {
+  interpreter.SetSource(source);
+  try {
+    interpreter.Run(std::string(kind, 1), std::string(kind + 2, 1), TLanguageVersion::lvOCD21);
+    return Describe(interpreter.VResult());
+  } catch (const EInterpreterError& e) {
+    return "error " + std::to_string(e.ErrCode) + ": " + e.what();
+  } catch (const std::exception& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+class OcdRelation : public ::testing::TestWithParam<TRelationCase> {};
+
+TEST_P(OcdRelation, RunsAgainstTheArticle) {
+  const TRelationCase& c = GetParam();
+  TTestHost host;
+  SetProps(host, c.props);
+  host.Classes = {"CLS"};
+  host.VarConds = {"V1"};
+  host.PriceTableResult = TOCDValue::Text("VC1");
+  TInterpreter_OCD interpreter;
+  interpreter.SetHost(&host);
+  EXPECT_EQ(RunRelation(interpreter, c.kind, c.source), c.result) << c.kind << " " << c.source;
+  EXPECT_EQ(host.LogText(), c.log) << c.kind << " " << c.source;
+}
+
+const TRelationCase kRelations[] = {
+    // conditions
+    {"1/C", "", "", "E", ""},
+    {"1/C", "A = 1, B = 2", "A=1;B=2", "B:True", ""},
+    {"1/C", "A = 1, B = 2", "A=1;B=3", "B:False", ""},
+    {"1/C", "A = 2, B = 2", "A=1;B=2", "B:False", ""},
+    {"2/C", "A = 2, B = 2", "A=1;B=2", "B:True", ""},
+    {"1/C", "X = 'A' if Y = 'B'", "X='Z';Y='C'", "B:True", ""},
+    {"1/C", "X = 'A' if Y = 'B'", "X='Z';Y='B'", "B:False", ""},
+    {"1/C", "{ X = 'A' } if Y = 'B'", "X='Z';Y='C'", "E", ""},
+    {"2/C", "N + 1", "N=1", "error 105: Type of expression must be boolean", ""},
+    {"2/C", "table T(C = 'X', D = N)", "N=4", "B:True", "precondition T [C=X,D=4]"},
+    {"4/C", "table T(C = N)", "N=4", "error: Tabellenaufruf für diese Konfiguration nicht erlaubt.", ""},
+    {"2/C", "substr(S, 1, 1) = 'B'", "S='ABC'", "B:True", ""},
+    {"3/C", "substr(S, 1, 1) = 'B'", "S='ABC'", "error 2: Internal interpreter error: substr in 3C not implemented", ""},
+    // assignments and guards
+    {"3/C", "X = 'A' if Y = 'B'", "Y='B'", "E", "set X=A"},
+    {"3/C", "X = 'A' if Y = 'B'", "Y='C'", "E", ""},
+    {"3/C", "X = 'A', Z = X || 'B'", "X='Q'", "E", "set X=A | set Z=AB"},
+    {"3/C", "$self.X = 1", "", "E", "set X=1"},
+    {"3/C", "P.X = 2", "", "E", "set X=2"},
+    {"3/C", "X = U", "", "E", "set X="},
+    {"6/C", "X = U", "", "error 103: Expression expected but End of File found", ""},
+    {"3/C", "if Y = 1", "Y=1", "error 2: Internal interpreter error: '' not implemented", ""},
+    {"3/C", "X 1", "", "error 103: '=' expected but '1' found", ""},
+    {"3/C", "X is invisible if Y = 1", "Y=1", "E", ""},
+    {"3/C", "X is visible", "", "error 103: 'INVISIBLE' expected but 'visible' found", ""},
+    {"3/C", "where", "", "error 2: Internal interpreter error: '' not implemented", ""},
+    // blocks
+    {"3/C", "{ A = 1 } if B = 2", "B=2", "E", "set A=1"},
+    {"3/C", "{ A = 1 } if B = 2, C = 3", "B=5", "E", "set C=3"},
+    {"3/C", "{ A = 1, B = 2 } if C = 3, D = 4", "C=3", "E", "set A=1 | set B=2 | set D=4"},
+    {"3/C", "{ A = 1 } D = 4", "", "E", "set A=1 | set D=4"},
+    {"3/C", "{ A = 1, { B = 2 }, C = 3 } if D = 1", "D=1", "E", "set A=1 | set B=2 | set C=3"},
+    {"3/C", "{ A = 1, { B = 2 } if D = 2, C = 3 } if D = 1", "D=1", "E", "set A=1 | set C=3"},
+    {"3/C", "{ A = '}' ", "", "error 103: } expected but End of File found", ""},
+    // variant conditions and pricing factors
+    {"3/C", "$varcond = 'V1'", "", "E", ""},
+    {"3/P", "$varcond = 'V1', $varcond = 'V1'", "", "E", "varcond V1 1 false"},
+    {"3/P", "$varcond = 'V' || N if N = 2", "N=2", "E", "varcond V2 1 false"},
+    {"3/P", "$varcond = 'V' || N if N = 3", "N=2", "E", ""},
+    {"3/P", "$set_pricing_factor('V1', 1.5)", "", "E", "varcond V1 1.5 true"},
+    {"3/P", "$set_pricing_factor(varcond, 'V1', 2) if N = 1", "N=1", "E", "varcond V1 2 true"},
+    {"3/P", "$set_pricing_factor($self, X, 'V1', 2)", "", "E", "varcond V1 2 true"},
+    {"3/P", "$set_pricing_factor(V1, F)", "F=3", "E", "varcond V1 3 true"},
+    {"3/P", "$set_pricing_factor('V2', 1.5)", "", "E", ""},
+    {"3/P", "$set_pricing_factor('V1', U)", "", "E", ""},
+    {"3/P", "$set_pricing_factor('V1', 2", "", "error 103: ')' expected but End of File found", ""},
+    {"3/P", "table PT(C = $varcond, K = 'A')", "", "E", "pricetable PT [K=A] [K=K] C | varcond VC1 1 false"},
+    {"3/P", "table PT(K = 'A')", "", "E", "table PT [K=A] [K=K] []"},
+    // defaults, visibility, messages
+    {"3/C", "$set_default($self.P, 'X')", "", "E", "default P=X"},
+    {"3/C", "$set_default($self.P, 'X') if N = 2", "N=1", "E", ""},
+    {"3/C", "$set_default(P, 'X')", "", "error 103: '$self' expected but 'P' found", ""},
+    {"3/C", "$del_default($self.P, 'X')", "P='X'", "E", "set P="},
+    {"3/C", "$del_default($self.P, 'X')", "P='Y'", "E", ""},
+    {"5/C", "set_visibility(P, N = 1)", "N=2", "E", "visibility P false"},
+    {"3/C", "user_message 'MSG' || N if N = 1", "N=1", "E", "message MSG1"},
+    {"3/C", "user_message 5", "", "error 1: Unknown error", ""},
+    // table actions
+    {"3/C", "table T(C1 = 'X', C2 = $self.P)", "P='V'", "E", "table T [C1=X,C2=V] [C1=C1,P=C2] [P]"},
+    {"5/C", "table T(C1 = Q, C2 = P) if P = 'V'", "P='V'", "E", "table T [C2=V] [P=C2] []"},
+    {"3/C", "table T(C1 = $ban)", "$BAN='B1'", "E", "table T [C1=B1] [$ban=C1] []"},
+    {"3/C", "table T(C1 = 'X'", "", "error 103: ')' expected but End of File found", ""},
+    // constraints
+    {"4/C", "objects: X is_a (300) CLS2 condition: Q = 'A' restrictions: X.P = 'B'", "Q='A'", "B:True", "class? CLS2"},
+    {"4/C", "objects: X is_a (300) CLS condition: Q = 'A' restrictions: X.P = 'B'", "Q='C'", "B:False", "class? CLS"},
+    {"4/C", "objects: X is_a (300) CLS condition: Q = 'A' restrictions: X.P = 'B'", "Q='A'", "B:True",
+     "class? CLS | restrict P [B]"},
+    {"4/C", "objects: X is_a NONE, CLS restrictions: X.P = 'B'", "", "B:True", "class? NONE | class? CLS | restrict P [B]"},
+    {"4/C", "objects: X Y CLS", "", "error 103: 'is_a' expected but 'Y' found", ""},
+    {"4/C", "restrictions: P in ('A', 'B'), Q = R", "R='Z'", "B:True", "restrict P [A,B] | restrict Q [Z]"},
+    {"4/C", "restrictions: Q = R", "", "B:True", ""},
+    {"4/C", "restrictions: Q = -5 if N = 1", "N=1", "B:True", "restrict Q [-5]"},
+    {"4/C", "restrictions: Q = - R", "", "error: not implemented", ""},
+    {"4/C", "restrictions: P in ('A'", "", "error 103: ')' expected but End of File found", ""},
+    {"4/C", "objects: X is_a CLS where A = P condition: A = 'V' restrictions: X.Q = 'Z'", "P='V'", "B:True",
+     "class? CLS | restrict Q [Z]"},
+    {"4/C", "objects: X is_a CLS where A = P condition: specified A restrictions: X.Q = 'Z'", "P='V'", "B:True",
+     "class? CLS | restrict Q [Z]"},
+    {"4/C", "condition: P = 'V' and P = 'V' restrictions: Q = 'Z'", "P='V'", "B:True", "restrict Q [Z]"},
+    {"4/C", "restrictions: table TR(C1 = P, C2 = Q) inferences: P, Q.", "P='X'", "B:True",
+     "tablerestriction TR [C1=X,C2=] [X=C1,Q=C2]"},
+    {"4/C", "restrictions: table TR(C1 = P) if N = 2 inferences: P.", "P='X';N=1", "B:True", ""},
+    {"4/C", "condition: specified P restrictions: Q = 'Z'", "", "B:False", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, OcdRelation, ::testing::ValuesIn(kRelations));
+
+TEST(OcdRelation, NestedRunInsideARestrictionKeepsTheOuterRun) {
+  TTestHost host;
+  host.Props["Q"] = TOCDValue::Text("A");
+  TInterpreter_OCD interpreter;
+  interpreter.SetHost(&host);
+  std::string nested;
+  host.OnRestriction = [&](const std::string& property) {
+    if (property != "P") return;
+    nested = RunRelation(interpreter, "1/C", "Q = 'B'");
+  };
+  EXPECT_EQ(RunRelation(interpreter, "4/C", "restrictions: P = 'X', R = Q"), "B:True");
+  EXPECT_EQ(nested, "B:False");
+  EXPECT_EQ(host.LogText(), "restrict P [X] | restrict R [A]");
+  EXPECT_EQ(interpreter.Source(), "restrictions: P = 'X', R = Q");
+}
+
+TEST(OcdRelation, VariablesAndResultsDoNotOutliveTheRun) {
+  TTestHost host;
+  TInterpreter_OCD interpreter;
+  interpreter.SetHost(&host);
+  EXPECT_EQ(RunRelation(interpreter, "3/C", "X = 'A'"), "E");
+  host.Props["X"] = TOCDValue::Text("B");
+  EXPECT_EQ(RunRelation(interpreter, "2/C", "X = 'B'"), "B:True");
+  EXPECT_EQ(RunRelation(interpreter, "2/C", "X = 'B'"), "B:True");
+  EXPECT_TRUE(interpreter.VResultException());
+}
+
+TEST(OcdRelation, TableActionRereadsChangedValues) {
+  struct TChangingHost : TTestHost {
+    void OnTableAction(const std::string& t, const TOCDStringList& v, const TOCDStringList& i,
+                       const TOCDStringList& s) override {
+      TTestHost::OnTableAction(t, v, i, s);
+      Props["P"] = TOCDValue::Text("NEW");
+    }
+  } host;
+  host.Props["P"] = TOCDValue::Text("OLD");
+  TInterpreter_OCD interpreter;
+  interpreter.SetHost(&host);
+  EXPECT_EQ(RunRelation(interpreter, "3/C", "X = P, table T(C = P), Y = P"), "E");
+  EXPECT_EQ(host.LogText(), "set X=OLD | table T [C=OLD] [P=C] [] | set Y=NEW");
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "DelphiTypes.h"
+#include "OFMLInterpreter.h"
+
+using namespace kelmoria;
+using namespace kelmoria::configurator;
+
+namespace {
+
+// "kind:text" of the result; kinds: e empty, i integer, r real, t text.
+std::string Eval(const std::string& source) {
+  TOFMLInterpreterPre{}.ClearStack();
+  TOFMLInterpreter ip;
+  ip.SetSource(source);
+  ip.Run();
+  const TOCDValue& v = ip.VResult();
+  const char kind = v.IsEmpty() ? 'e' : v.IsIntegerKind() ? 'i' : v.IsDecimal() ? 'r' : v.IsText() ? 't' : '?';
+  return std::string(1, kind) + ":" + ofml::ToText(v);
+}
+
+struct TCase {
+  const char* source;
+  const char* expected;
+};
+
+class OfmlBuildIn : public testing::TestWithParam<TCase> {};
+
+TEST_P(OfmlBuildIn, Computes) { EXPECT_EQ(Eval(GetParam().source), GetParam().expected) << GetParam().source; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OfmlBuildIn,
+    testing::Values(
+        TCase{"2 3 pow", "r:8"}, TCase{"1 0 atan2", "r:1.5707963267949"}, TCase{"0 1 atan2", "r:0"},
+        TCase{"-1 -1 atan2", "r:-2.35619449019234"}, TCase{"7 3 fmod", "r:1"}, TCase{"-7 3 fmod", "r:-1"},
+        TCase{"7 -3 fmod", "r:1"}, TCase{"7.5 2 fmod", "r:1.5"}, TCase{"2.5 ceil", "i:3"},
+        TCase{"-2.5 ceil", "i:-2"}, TCase{"-2.5 floor", "i:-3"}, TCase{"2.5 int", "i:2"}, TCase{"3.5 int", "i:4"},
+        TCase{"-2.5 int", "i:-2"}, TCase{"2.6 int", "i:3"}, TCase{"'7' int", "i:7"},
+        TCase{"'abcdef' 2 3 substr", "t:cde"}, TCase{"'abcdef' 10 2 substr", "t:"},
+        TCase{"'abcdef' -2 3 substr", "t:abc"}, TCase{"'abcdef' 4 10 substr", "t:ef"},
+        TCase{"'abcdef' 1 0 substr", "t:"}, TCase{"'abcdef' 1 -1 substr", "t:"},
+        TCase{"'\xC3\xA4\xC3\xB6\xC3\xBC' 1 1 substr", "t:\xC3\xB6"}, TCase{"'abcdef' 'cd' find", "i:2"},
+        TCase{"'abcdef' 'x' find", "i:-1"}, TCase{"'abc' '' find", "i:-1"},
+        TCase{"'\xC3\xA4x' 'x' find", "i:1"}, TCase{"'abc' size", "i:3"}, TCase{"'\xC3\xA4\xC3\xB6' size", "i:2"},
+        TCase{"12 size", "i:2"}, TCase{"2.5 string", "t:2.5"}, TCase{"7 string", "t:7"},
+        TCase{"0.1 0.2 + string", "t:0.3"}, TCase{"'2,5' float", "r:0"}, TCase{"2.5 float", "r:2.5"},
+        TCase{"'25' float", "r:25"}, TCase{"3 float", "r:3"}, TCase{"8 NEG", "i:-8"}, TCase{"2.5 neg", "r:-2.5"},
+        TCase{"m_pi 2 / sin", "r:1"}, TCase{"m_pi", "r:3.14159265358979"}, TCase{"m_1_pi", "r:0.318309886183791"},
+        TCase{"m_2_pi", "r:0.636619772367581"}, TCase{"m_2_sqrtpi", "r:1.12837916709551"},
+        TCase{"m_2pi", "r:6.28318530717959"}, TCase{"m_pi_2", "r:1.5707963267949"},
+        TCase{"m_pi_4", "r:0.785398163397448"}, TCase{"m_sqrt1_2", "r:0.707106781186548"},
+        TCase{"m_sqrt2", "r:1.4142135623731"}, TCase{"0 cos", "r:1"}, TCase{"1 exp log", "r:1"},
+        TCase{"1000 log10", "r:3"}, TCase{"-3 fabs", "r:3"}, TCase{"16 sqrt", "r:4"}, TCase{"0 tanh", "r:0"},
+        TCase{"1 acos", "r:0"}, TCase{"16 SQRT", "r:4"}));
+
+TEST(OfmlBuildIn, ErrorsEndTheEvaluation) {
+  const TCase cases[] = {
+      {"-1 sqrt", "Ungültige Gleitkommaoperation"},
+      {"2 acos", "Ungültige Gleitkommaoperation"},
+      {"0 log", "Gleitkommadivision durch Null"},
+      {"1 0 fmod", "Gleitkommadivision durch Null"},
+      {"1000 exp", "Gleitkommaüberlauf"},
+      {"'abc' sin", "Variante des Typs (UnicodeString) konnte nicht in Typ (Double) konvertiert werden"},
+      {"3000000000.0 int", "Überlauf bei Konvertierung einer Variante in Typ (Integer)"},
+      {"'abc' 1 substr", "Stack underflow"},
+      {"pow", "Stack underflow"},
+  };
+  for (const auto& c : cases) {
+    std::string message = "no error";
+    try {
+      Eval(c.source);
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.expected) << c.source;
+  }
+}
+
+TEST(OfmlBuildIn, NumbersIgnoreTheProcessLocale) {
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = old ? old : "C";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
+  EXPECT_EQ(Eval("2.5 string"), "t:2.5");
+  EXPECT_EQ(Eval("'2.5' float 1 +"), "r:3.5");
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(OfmlBuildIn, ListHoldsTheStandardSetFoundIgnoringCase) {
+  TOFMLInterpreter ip;
+  EXPECT_EQ(ip.BuildInFunction().Count(), 35u);
+  ASSERT_NE(ip.BuildInFunction().FindFunc("SUBSTR"), nullptr);
+  EXPECT_EQ(ip.BuildInFunction().FindFunc("SUBSTR")->ParamCount, 3);
+  EXPECT_EQ(ip.BuildInFunction().FindFunc("subst"), nullptr);
+  // Registered in table order at the front: the last one comes first.
+  EXPECT_EQ(ip.BuildInFunction()[0].FuncName, "m_sqrt2");
+}
+
+}  // namespace

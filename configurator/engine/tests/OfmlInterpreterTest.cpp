@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DelphiTypes.h"
+#include "OFMLInterpreter.h"
+
+using namespace kelmoria;
+using namespace kelmoria::configurator;
+
+namespace {
+
+using TNames = std::map<std::string, std::string>;
+
+// Host of a test: variables and catalogue functions by name. A variable
+// text "=n" stands for the real n, as the article hands numbers over.
+struct THost {
+  TNames vars;
+  TNames funcs;
+  std::vector<std::string> asked;
+
+  void Attach(TOFMLInterpreter& ip) {
+    ip.SetOnGetVarValue([this](const std::string& name, TOCDValue& value) {
+      asked.push_back(name);
+      if (const auto it = vars.find(name); it != vars.end()) {
+        const std::string& text = it->second;
+        value = (!text.empty() && text[0] == '=') ? TOCDValue::Decimal(std::stod(text.substr(1)))
+                                                  : TOCDValue::Text(text);
+      }
+    });
+    ip.SetOnGetFunction([this](const std::string& name, std::string& source) {
+      if (const auto it = funcs.find(name); it != funcs.end()) source = it->second;
+    });
+  }
+};
+
+// "kind:text" of a value; kinds as letters: e empty, i integer, r real, t text.
+std::string Show(const TOCDValue& v) {
+  char kind = '?';
+  switch (v.Kind()) {
+    case TOCDValueKind::Empty: kind = 'e'; break;
+    case TOCDValueKind::Integer:
+    case TOCDValueKind::SmallInt: kind = 'i'; break;
+    case TOCDValueKind::Decimal: kind = 'r'; break;
+    case TOCDValueKind::Text: kind = 't'; break;
+    default: break;
+  }
+  return std::string(1, kind) + ":" + ofml::ToText(v);
+}
+
+std::string RunSingle(const std::string& source, THost host = {}, bool material = false,
+                      std::string* layer = nullptr, std::vector<std::string>* asked = nullptr) {
+  TOFMLInterpreterPre stackOwner;
+  stackOwner.ClearStack();
+  TOFMLInterpreter ip;
+  host.Attach(ip);
+  ip.SetIsMaterial(material);
+  ip.SetSource(source);
+  ip.Run();
+  if (layer) *layer = ip.VResultLayer();
+  if (asked) *asked = host.asked;
+  return Show(ip.VResult());
+}
+
+std::vector<std::string> RunList(const std::string& source, THost host = {}) {
+  TOFMLInterpreterPre ip;
+  host.Attach(ip);
+  ip.ClearStack();
+  ip.SetSource(source);
+  std::vector<std::string> list{"stale"};
+  ip.Run(list);
+  return list;
+}
+
+// Message of the error a run raises, or "no error".
+template <typename F>
+std::string ErrorOf(F&& run) {
+  try {
+    run();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+struct TSingleCase {
+  const char* source;
+  TNames vars;
+  const char* expected;
+};
+
+class OfmlSingle : public testing::TestWithParam<TSingleCase> {};
+
+TEST_P(OfmlSingle, Evaluates) {
+  THost host;
+  host.vars = GetParam().vars;
+  EXPECT_EQ(RunSingle(GetParam().source, host), GetParam().expected) << GetParam().source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OfmlSingle,
+    testing::Values(
+        TSingleCase{"1 2 +", {}, "i:3"}, TSingleCase{"7 2 -", {}, "i:5"}, TSingleCase{"7 2 /", {}, "r:3.5"},
+        TSingleCase{"6 3 /", {}, "r:2"}, TSingleCase{"3 4 *", {}, "i:12"}, TSingleCase{"1.5 2 *", {}, "r:3"},
+        TSingleCase{"5 -3 -", {}, "i:8"}, TSingleCase{"'a' 1 +", {}, "t:a1"}, TSingleCase{"1 'a' +", {}, "t:1a"},
+        TSingleCase{"'2' 3 -", {}, "r:-1"}, TSingleCase{".5", {}, "r:0.5"}, TSingleCase{"#65", {}, "t:A"},
+        TSingleCase{"@abc", {}, "t:abc"}, TSingleCase{"\"abc\"", {}, "t:abc"}, TSingleCase{"'it''s'", {}, "t:it's"},
+        TSingleCase{"'2.5'", {}, "r:2.5"}, TSingleCase{"'25'", {}, "t:25"}, TSingleCase{"'2,5'", {}, "t:2,5"},
+        TSingleCase{"1 1.0000000000001 ==", {}, "i:1"}, TSingleCase{"1 1.00000000001 ==", {}, "i:0"},
+        TSingleCase{"0.3 0.1 0.2 + ==", {}, "i:1"}, TSingleCase{"1 1.0000000000001 <", {}, "i:0"},
+        TSingleCase{"1 1.00000000001 <", {}, "i:1"}, TSingleCase{"1 1.0000000000001 >=", {}, "i:1"},
+        TSingleCase{"2 1 >", {}, "i:1"}, TSingleCase{"2 2 !=", {}, "i:0"}, TSingleCase{"2 3 <>", {}, "i:1"},
+        TSingleCase{"'b' 'a' >", {}, "i:1"},
+        // A text on one side turns the comparison into a text comparison.
+        TSingleCase{"10 '9' >", {}, "i:0"}, TSingleCase{"2 '2' ==", {}, "i:1"},
+        TSingleCase{"1 0 &&", {}, "i:0"}, TSingleCase{"2 3 &&", {}, "i:1"}, TSingleCase{"0 0 ||", {}, "i:0"},
+        TSingleCase{"0 5 ||", {}, "i:1"}, TSingleCase{"0 !", {}, "i:1"}, TSingleCase{"5 ,", {}, "i:0"},
+        TSingleCase{"${W:-1000}", {}, "i:1000"}, TSingleCase{"${W:-1000}", {{"W", "2.5"}}, "r:2.5"},
+        TSingleCase{"${W:-1000}", {{"W", "800"}}, "t:800"}, TSingleCase{"${W:--5}", {}, "i:-5"},
+        TSingleCase{"${W:-'x'}", {}, "t:x"}, TSingleCase{"${W:-2+${H}}", {{"W", "=10"}, {"H", "=5"}}, "r:15"},
+        TSingleCase{"${W:-2+${H}}", {{"H", "=5"}}, "r:7"}, TSingleCase{"${W:-2+${H}}", {{"W", "a"}, {"H", "b"}}, "t:ab"}, TSingleCase{"${W:-${H}}", {{"H", "7.5"}}, "r:7.5"},
+        TSingleCase{"${W}", {}, "t:W"}, TSingleCase{"$W", {}, "t:W"}, TSingleCase{"$W", {{"W", "abc"}}, "t:abc"},
+        TSingleCase{"${top}", {{"top", "1.5"}}, "r:1.5"}, TSingleCase{"${W:-m_pi}", {}, "r:3.14159265358979"},
+        TSingleCase{"1 1 pop", {}, "i:1"}, TSingleCase{"1 2 swap", {}, "i:1"}, TSingleCase{"3 dup *", {}, "i:9"},
+        TSingleCase{"3 4 2 argc $0 $1 -", {}, "i:-1"}, TSingleCase{"2.5 modf", {}, "r:0.5"},
+        TSingleCase{"-2.5 modf", {}, "r:-0.5"}, TSingleCase{"", {}, "e:"}, TSingleCase{"1 // x", {}, "i:1"},
+        TSingleCase{"1 (* 2 *) 3 +", {}, "i:4"}, TSingleCase{"99999999999", {}, "r:99999999999"},
+        TSingleCase{"2147483647 1 +", {}, "r:2147483648"}));
+
+TEST(OfmlSingle, LeavesTheRestOnTheSharedStack) {
+  EXPECT_EQ(RunSingle("1 2 swap"), "i:1");
+  ASSERT_EQ(TOFMLStack::Top(), 0);
+  EXPECT_EQ(Show(TOFMLStack::Slot(0)), "i:2");
+
+  EXPECT_EQ(RunSingle("2.5 modf"), "r:0.5");
+  ASSERT_EQ(TOFMLStack::Top(), 0);
+  EXPECT_EQ(Show(TOFMLStack::Slot(0)), "r:2");
+}
+
+struct TErrorCase {
+  const char* source;
+  const char* message;
+};
+
+class OfmlErrors : public testing::TestWithParam<TErrorCase> {};
+
+TEST_P(OfmlErrors, FailWithTheirMessage) {
+  EXPECT_EQ(ErrorOf([&] { RunSingle(GetParam().source); }), GetParam().message) << GetParam().source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OfmlErrors,
+    testing::Values(TErrorCase{"6 3 div", "No Value for div"}, TErrorCase{"(* x", "101 0"},
+                    TErrorCase{"1 *)", "101 2"}, TErrorCase{"+", "Stack underflow"},
+                    TErrorCase{"1 +", "Stack underflow"}, TErrorCase{"1.2.3", "Not implemented: 1.2.3"},
+                    TErrorCase{"1 2 ]", "Not implemented: ]"}, TErrorCase{"cyl", "Not implemented: cyl"},
+                    TErrorCase{"(", "Not implemented: ("}, TErrorCase{"1 2 =", "Not implemented: ="},
+                    TErrorCase{"${+}", "variable excpected but + found."},
+                    TErrorCase{"${W:-1 2}", "} excpected but 2 found."},
+                    TErrorCase{"${W:-${H} 3}", "} excpected but 3 found."},
+                    TErrorCase{"${W", "} excpected but  found."}, TErrorCase{"${", "variable excpected but  found."},
+                    TErrorCase{"'x' 1 -", "Variante des Typs (UnicodeString) konnte nicht in Typ (Double) konvertiert werden"},
+                    TErrorCase{"1 0 /", "Gleitkommadivision durch Null"},
+                    TErrorCase{"0 0 /", "Ungültige Gleitkommaoperation"},
+                    TErrorCase{"'x' !", "Variante des Typs (UnicodeString) konnte nicht in Typ (Boolean) konvertiert werden"}));
+
+TEST(OfmlErrors, UnclosedReferenceAtTheEnd) {
+  EXPECT_EQ(ErrorOf([] { RunSingle("${W:-1"); }), "} excpected but  found.");
+}
+
+TEST(OfmlErrors, DeeplyNestedReferencesFailInsteadOfExhaustingTheStack) {
+  std::string source;
+  for (int i = 0; i < 5000; ++i) source += "${a:-";
+  EXPECT_EQ(ErrorOf([&] { RunSingle(source); }), "Rekursion!");
+}
+
+TEST(OfmlStack, HoldsOneHundredValues) {
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += "1 ";
+  EXPECT_EQ(RunList(hundred).size(), 100u);
+  EXPECT_EQ(ErrorOf([&] { RunList(hundred + "1"); }), "Stack overflow");
+  EXPECT_EQ(TOFMLStack::Top(), 99);
+  TOFMLInterpreterPre{}.ClearStack();
+  TOFMLStack::Push(TOCDValue::Integer(1));
+  TOFMLStack::Pop();
+  EXPECT_EQ(ErrorOf([] { TOFMLStack::Pop(); }), "Stack underflow");
+}
+
+TEST(OfmlStack, BooleansAreStoredAsIntegers) {
+  TOFMLInterpreterPre{}.ClearStack();
+  TOFMLStack::Push(TOCDValue::Boolean(true));
+  EXPECT_EQ(Show(TOFMLStack::Pop()), "i:1");
+}
+
+TEST(OfmlStack, ArgcBeyondTheSlotsRunsIntoUnderflow) {
+  EXPECT_EQ(ErrorOf([] { RunSingle("1 2 150 argc"); }), "Stack underflow");
+  EXPECT_EQ(RunSingle("$150"), "e:");
+}
+
+struct TListCase {
+  const char* source;
+  std::vector<std::string> expected;
+};
+
+class OfmlList : public testing::TestWithParam<TListCase> {};
+
+TEST_P(OfmlList, CollectsTheStackTopFirst) { EXPECT_EQ(RunList(GetParam().source), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OfmlList,
+    testing::Values(TListCase{"", {}}, TListCase{"1 2 3", {"3", "2", "1"}}, TListCase{"1 2 3 3 ]", {"[1;2;3]"}},
+                    TListCase{"'a' 'b' 2 ] 5", {"5", "[a;b]"}}, TListCase{"1 2.5 ''  3 ]", {"[1;2.5]"}},
+                    TListCase{"0 ]", {"[]"}}, TListCase{".5", {"0.5"}}, TListCase{"0.1 0.2 +", {"0.3"}},
+                    TListCase{"cyl 1 Ellipse", {"Ellipse", "1", "cyl"}},
+                    TListCase{"block", {"block"}}, TListCase{"10 '9' >", {"1"}}, TListCase{"10 '9' ==", {"0"}},
+                    TListCase{"1 2 dup", {"2", "2", "1"}}, TListCase{"2.5 modf", {"0.5", "2"}},
+                    TListCase{"1 // 2", {"1"}}));
+
+TEST(OfmlList, Errors) {
+  const TErrorCase cases[] = {
+      {"1 2 pop", "Not implemented: pop"},
+      {"1 2 swap", "Not implemented: swap"},
+      {".x", "Not implemented: \".x\""},
+      {". 'a'", "Not implemented: \".'a'\""},
+      {"'a' 1 +", "Variante des Typs (UnicodeString) konnte nicht in Typ (Double) konvertiert werden"},
+      {"6 3 div", "No Value for div"},
+      {"(* x", "101 0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { RunList(c.source); }), c.message) << c.source;
+}
+
+TEST(OfmlList, BlockCallsItsFunction) {
+  THost host;
+  host.funcs = {{"block", "'B1'"}};
+  EXPECT_EQ(RunList("block", host), std::vector<std::string>{"B1"});
+}
+
+TEST(OfmlList, FailedRunKeepsTheOldList) {
+  TOFMLInterpreterPre ip;
+  ip.ClearStack();
+  ip.SetSource("1 +");
+  std::vector<std::string> list{"old"};
+  EXPECT_THROW(ip.Run(list), EOFMLInterpreterError);
+  EXPECT_EQ(list, std::vector<std::string>{"old"});
+}
+
+TEST(OfmlVariables, MaterialModeAsksTheFunctionFirst) {
+  THost host;
+  host.vars = {{"W", "7"}};
+  host.funcs = {{"W", "'fn'"}};
+  EXPECT_EQ(RunSingle("${W}", host, false), "t:7");
+  EXPECT_EQ(RunSingle("${W}", host, true), "t:fn");
+  // A literal default is not called; the variable still wins over it.
+  EXPECT_EQ(RunSingle("${W:-'W'}", host, true), "t:7");
+  host.vars.clear();
+  EXPECT_EQ(RunSingle("${W:-3}", host, true), "i:3");
+}
+
+TEST(OfmlVariables, FunctionOfTheNameIsTheDefault) {
+  THost host;
+  host.funcs = {{"W", "3 4 +"}};
+  EXPECT_EQ(RunSingle("${W}", host), "i:7");
+  EXPECT_EQ(RunSingle("$W", host), "i:7");
+  host.vars = {{"W", "1"}};
+  EXPECT_EQ(RunSingle("$W", host), "t:1");
+}
+
+TEST(OfmlVariables, LayerNameIsTheFirstBracedReference) {
+  THost host;
+  host.vars = {{"A", "x"}, {"B", "y"}};
+  std::string layer;
+  EXPECT_EQ(RunSingle("$A ${B} ${A} + +", host, false, &layer), "t:xyx");
+  EXPECT_EQ(layer, "B");
+  RunSingle("$A", host, false, &layer);
+  EXPECT_EQ(layer, "");
+}
+
+TEST(OfmlVariables, NamesAreDecodedBeforeTheLookup) {
+  THost host;
+  host.vars = {{"M-B", "1"}};
+  std::vector<std::string> asked;
+  EXPECT_EQ(RunSingle("${M_2dB}", host, false, nullptr, &asked), "t:1");
+  EXPECT_EQ(asked, std::vector<std::string>{"M-B"});
+}
+
+TEST(OfmlVariables, DecodeVariableName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a__b", "a_b"}, {"_2d", "-"},   {"_24", "$"},   {"_30x", "0x"}, {"_41", "A"},
+      {"_61", "A"},    {"_5f", "_"},   {"_20", "_"},   {"_7g", "_7g"}, {"_8a", "_8a"},
+      {"ab_", "ab_"},  {"___41", "_A"}, {"plain", "plain"}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(DecodeVariableName(in), out) << in;
+}
+
+TEST(OfmlFunctions, CatalogueFunctionWorksOnTheCallersStack) {
+  THost host;
+  host.funcs = {{"sub", "2 argc $0 $1 -"}, {"twice", "dup +"}, {"lay", "${L} pop 1"}};
+  EXPECT_EQ(RunSingle("10 4 sub", host), "i:6");
+  EXPECT_EQ(RunSingle("5 twice twice", host), "i:20");
+  std::string layer;
+  RunSingle("lay", host, false, &layer);
+  EXPECT_EQ(layer, "L");
+  EXPECT_EQ(RunList("1 2 sub 7", host), (std::vector<std::string>{"7", "-1"}));
+}
+
+TEST(OfmlFunctions, RecursionStopsAtTheNestingLimit) {
+  THost host;
+  host.funcs = {{"f", "f"}, {"count", "1 count"}};
+  EXPECT_EQ(ErrorOf([&] { RunList("f", host); }), "Rekursion!");
+  EXPECT_EQ(TOFMLStack::Nesting(), 0);
+  // 99 nested calls each leave a 1 behind before the 100th call fails.
+  EXPECT_EQ(ErrorOf([&] { RunList("count", host); }), "Rekursion!");
+  EXPECT_EQ(TOFMLStack::Top(), 98);
+  EXPECT_EQ(TOFMLStack::Nesting(), 0);
+}
+
+TEST(OfmlFunctions, CalledFunctionsRecordTheirVariables) {
+  THost host;
+  host.vars = {{"X", "a"}, {"MCPUHalter", "RE"}, {"MAnbauSeite", "L"}};
+  host.funcs = {{"g", "${X} ${MCPUHalter} + ${MAnbauSeite} + ${X} + $Y pop"}};
+  TOFMLInterpreterPre ip;
+  host.Attach(ip);
+  ip.ClearStack();
+  ip.SetSource("g");
+  std::vector<std::string> list;
+  ip.Run(list);
+  EXPECT_EQ(list, std::vector<std::string>{"aLIAVOhnea"});
+  std::vector<std::string> names, values;
+  ip.GetValueList(&names, &values);
+  EXPECT_EQ(names, (std::vector<std::string>{"MAnbauSeite", "MCPUHalter", "X"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"AVOhne", "LI", "a"}));
+  // A new run starts with an empty list.
+  ip.SetSource("1");
+  ip.Run(list);
+  ip.GetValueList(&names, &values);
+  EXPECT_TRUE(names.empty());
+}
+
+TEST(OfmlFunctions, WithoutVariableHostCalledFunctionsRecordNothing) {
+  TOFMLInterpreterPre ip;
+  ip.SetOnGetFunction([](const std::string& name, std::string& source) {
+    if (name == "g") source = "${MCPUHalter}";
+  });
+  ip.ClearStack();
+  ip.SetSource("g");
+  std::vector<std::string> list;
+  ip.Run(list);
+  EXPECT_EQ(list, std::vector<std::string>{"MCPUHalter"});
+  EXPECT_EQ(ip.VarList().Count(), 0u);
+}
+
+TEST(OfmlVarList, FirstValueOfANameStays) {
+  TVarList list;
+  EXPECT_TRUE(list.SetValue("Breite", TOCDValue::Integer(1)));
+  EXPECT_TRUE(list.SetValue("BREITE", TOCDValue::Integer(2)));
+  list.AddVar("Hoehe", TOCDValue::Integer(3));
+  TOCDValue v;
+  ASSERT_TRUE(list.GetValue("breite", v));
+  EXPECT_EQ(Show(v), "i:1");
+  EXPECT_FALSE(list.GetValue("Breit", v));
+  ASSERT_EQ(list.Count(), 2u);
+  EXPECT_EQ(list[0].VarName, "Hoehe");
+}
+
+TEST(OfmlSource, EndsAtTheFirstNul) {
+  TOFMLInterpreterPre ip;
+  ip.ClearStack();
+  ip.SetSource(std::string("1 2\0 +", 6));
+  std::vector<std::string> list;
+  ip.Run(list);
+  EXPECT_EQ(list, (std::vector<std::string>{"2", "1"}));
+}
+
+TEST(OfmlSource, ClearStackVariantNullKeepsTheTop) {
+  TOFMLInterpreterPre ip;
+  ip.ClearStack();
+  TOFMLStack::Push(TOCDValue::Integer(5));
+  ip.ClearStackVariantNull();
+  ASSERT_EQ(TOFMLStack::Top(), 0);
+  EXPECT_TRUE(TOFMLStack::Slot(0).IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Small text routines of the DXF block-file readers: group codes and words
+// of a line, tolerant integers, block names made from file names.
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace kelmoria {
+
+// The text as a decimal integer (leading blanks allowed); -2 when it is not one.
+int DXFStrToIntDef(std::string_view text);
+// 0 for exactly "NAN"; else the text as a decimal integer, 0 when it is not one.
+int DXFStrToIntNaN(std::string_view text);
+// The n-th blank-separated word (from 1) of a line; a word ends at a blank,
+// CR, LF, NUL or the end of the text. Skipping stops at position 2048; a
+// word is cut to 4095 characters.
+std::string DXFStrLCopy(std::string_view line, int n);
+// Upper-case file name of the path, its last 31 characters when it has 32
+// or more, every character but 0-9, A-Z, "$", "-" and "*" replaced by "_".
+std::string DXFBlockName(std::string_view path);
+
+struct TVector3f {
+  float x = 0;
+  float y = 0;
+  float z = 0;
+};
+
+// Exchanges two records of three 32-bit values.
+template <class T>
+void SwapVector3(T& a, T& b) {
+  static_assert(sizeof(T) == 12 && std::is_trivially_copyable_v<T>, "a record of three 32-bit values");
+  std::swap(a, b);
+}
+
+bool VectorsEqual(const TVector3f& a, const TVector3f& b);
+
+}  // namespace kelmoria

@@ -1,0 +1,48 @@
+#pragma once
+// Text forms of values inside the planner's XML documents: numbers in
+// general format with 7 significant digits and "." whatever the locale,
+// vectors "x y z;", integer lists "1 2 3;", point lists "\"x y z;\";...",
+// embedded data as base64. Readers of vectors never fail (what does not
+// parse reads 0); the strict parsers throw EConvertError.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DelphiTypes.h"
+#include "Streams.h"
+
+namespace kelmoria {
+
+using TXMLVector3 = std::array<float, 3>;
+using TXMLVector4 = std::array<float, 4>;
+
+std::string FloatToXMLStr(double Value);
+std::string Vector3ToXMLStr(const TXMLVector3& V);
+std::string Vector4ToXMLStr(const TXMLVector4& V);
+std::string IntListToXMLStr(const std::vector<int>* List);
+inline std::string IntListToXMLStr(const std::vector<int>& List) { return IntListToXMLStr(&List); }
+std::string VectorListToXMLStr(const std::vector<TXMLVector3>& List);
+// Base64 of the bytes from the stream's position to its end.
+std::string StreamToXMLStr(TMemoryStream& Stream);
+
+// One component as the vector readers take it: 0 when it does not parse.
+float XMLStrToFloatOrZero(std::string_view Text);
+// Components not reached before the end of the text read 0.
+void XMLStrToVector3(std::string_view Text, TXMLVector3& V);
+void XMLStrToVector4(std::string_view Text, TXMLVector4& V);
+void XMLStrToIntList(std::string_view Text, std::vector<int>& List);
+void XMLStrToVectorList(std::string_view Text, std::vector<TXMLVector3>& List);
+// A new stream at position 0; characters outside the alphabet add nothing.
+std::unique_ptr<TMemoryStream> XMLStrToStream(std::string_view Text);
+
+// Strict parsers (number texts as written above, "." only).
+int XMLStrToInt(std::string_view Text);
+double XMLStrToFloat(std::string_view Text);
+
+std::string Base64Encode(std::string_view Bytes);
+std::string Base64Decode(std::string_view Text);
+
+}  // namespace kelmoria

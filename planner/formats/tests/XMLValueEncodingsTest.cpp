@@ -1,0 +1,141 @@
+#include "XMLValueEncodings.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+namespace kelmoria {
+namespace {
+
+TEST(XMLValueEncodings, NumbersInGeneralFormat) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},           {1, "1"},           {0.5, "0.5"},        {2.60, "2.6"},          {100, "100"},
+      {-2.5, "-2.5"},     {0.1, "0.1"},       {0.0001, "0.0001"},  {0.00001, "1E-5"},      {1234567.8, "1234568"},
+      {300000000, "3E8"}, {12345678, "1.234568E7"}, {12500000, "1.25E7"}, {9999999.6, "1E7"}, {-0.000123456789, "-0.0001234568"},
+      {1.5e-20, "1.5E-20"}, {0.1f, "0.1"},    {inf, "INF"},        {-inf, "-INF"},         {std::nan(""), "NAN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FloatToXMLStr(c.value), c.text);
+  }
+}
+
+TEST(XMLValueEncodings, NumbersIgnoreTheLocale) {
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = old ? old : "C";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
+  EXPECT_EQ(FloatToXMLStr(0.1), "0.1");
+  EXPECT_FLOAT_EQ(XMLStrToFloatOrZero("1E-5"), 1e-5f);
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(XMLValueEncodings, VectorReading) {
+  struct {
+    const char* text;
+    TXMLVector3 expected;
+  } cases[] = {
+      {"0.5 0 2.6;", {0.5f, 0, 2.6f}},
+      {"1  2 3;", {1, 0, 2}},            // two blanks: an empty value
+      {"1,5 2 3;", {0, 2, 3}},           // a comma is no separator
+      {"-1e2 +3.5E-1 .25;", {-100, 0.35f, 0.25f}},
+      {"NAN INF 1e999;", {0, 0, 0}},
+      {"1 2 3 4 5;", {1, 2, 3}},         // rest ignored
+      {"7 8", {7, 8, 0}},
+      {"", {0, 0, 0}},
+      {"1. x 2;", {1, 0, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TXMLVector3 v{9, 9, 9};
+    XMLStrToVector3(c.text, v);
+    EXPECT_FLOAT_EQ(v[0], c.expected[0]);
+    EXPECT_FLOAT_EQ(v[1], c.expected[1]);
+    EXPECT_FLOAT_EQ(v[2], c.expected[2]);
+  }
+}
+
+TEST(XMLValueEncodings, VectorsRoundTrip) {
+  const TXMLVector3 v3{0.5f, -1234.567f, 1e-6f};
+  EXPECT_EQ(Vector3ToXMLStr({0.5f, 0, 2.6f}), "0.5 0 2.6;");
+  TXMLVector3 r3;
+  XMLStrToVector3(Vector3ToXMLStr(v3), r3);
+  EXPECT_EQ(r3, v3);
+
+  EXPECT_EQ(Vector4ToXMLStr({1, 0.5f, 0, 1}), "1 0.5 0 1;");
+  TXMLVector4 r4;
+  XMLStrToVector4("0.9 0.95 1 0.25;", r4);
+  EXPECT_EQ(r4, (TXMLVector4{0.9f, 0.95f, 1, 0.25f}));
+}
+
+TEST(XMLValueEncodings, IntegerLists) {
+  struct {
+    std::vector<int> list;
+    const char* text;
+  } cases[] = {{{}, ""}, {{7}, "7;"}, {{0, 1, 2}, "0 1 2;"}, {{-5, 2147483647}, "-5 2147483647;"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IntListToXMLStr(c.list), c.text);
+    std::vector<int> back{42};
+    XMLStrToIntList(c.text, back);
+    EXPECT_EQ(back, c.list);
+  }
+  EXPECT_EQ(IntListToXMLStr(nullptr), "");
+
+  std::vector<int> stops;
+  XMLStrToIntList("1 2;3 4", stops);
+  EXPECT_EQ(stops, (std::vector<int>{1, 2}));
+
+  for (const char* bad : {"1  2;", "1 x;", "1.5;", "99999999999;"}) {
+    SCOPED_TRACE(bad);
+    std::vector<int> l;
+    EXPECT_THROW(XMLStrToIntList(bad, l), EConvertError);
+  }
+  try {
+    XMLStrToInt("x");
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'x' ist kein gültiger Integerwert");
+  }
+}
+
+TEST(XMLValueEncodings, PointLists) {
+  const std::vector<TXMLVector3> two{{0, 0, 0}, {1, 0.5f, 0}};
+  struct {
+    std::vector<TXMLVector3> list;
+    const char* text;
+  } cases[] = {{{}, ""}, {two, "\"0 0 0;\";\"1 0.5 0;\";"}, {{{-1e-5f, 3e8f, 2.5f}}, "\"-1E-5 3E8 2.5;\";"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(VectorListToXMLStr(c.list), c.text);
+    std::vector<TXMLVector3> back{{9, 9, 9}};
+    XMLStrToVectorList(c.text, back);
+    EXPECT_EQ(back, c.list);
+  }
+}
+
+TEST(XMLValueEncodings, EmbeddedData) {
+  struct {
+    std::string bytes;
+    const char* text;
+  } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {std::string("\0\xff\x10\x80", 4), "AP8QgA=="}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TMemoryStream s(c.bytes);
+    EXPECT_EQ(StreamToXMLStr(s), c.text);
+    auto back = XMLStrToStream(c.text);
+    EXPECT_EQ(back->Position(), 0);
+    EXPECT_EQ(back->DataString(), c.bytes);
+  }
+  // Foreign characters add nothing but count in their group of four; a
+  // short tail group is ignored.
+  EXPECT_EQ(XMLStrToStream("Zm9v\nZg==")->DataString(), "foof");
+  EXPECT_EQ(XMLStrToStream("Zm9vZg")->DataString(), "foo");
+}
+
+}  // namespace
+}  // namespace kelmoria

@@ -1,0 +1,126 @@
+#include "GLBlockPool.h"
+
+namespace kelmoria {
+
+bool AutoFreeUnusedBlocks = true;
+
+namespace {
+struct TChildClass {
+  TGLBlock::TChildReader Reader;
+  TGLBlock::TChildWriter Writer;
+};
+std::map<std::string, TChildClass>& ChildClasses() {
+  static std::map<std::string, TChildClass> m;
+  return m;
+}
+}  // namespace
+
+void TGLBlock::RegisterChildClass(const std::string& Type, TChildReader Reader, TChildWriter Writer) {
+  ChildClasses()[Type] = {std::move(Reader), std::move(Writer)};
+}
+
+void TGLBlock::SaveToXML(pugi::xml_node Parent) const {
+  auto n = Parent.append_child("object");
+  n.append_attribute("type") = ClassName();
+  n.append_attribute("name") = Nameqvo.c_str();
+  n.append_attribute("version") = Version.c_str();
+  AddXMLValue(n, "snappoints", VectorListToXMLStr(SnapPoints));
+  auto children = n.append_child("children");
+  for (int i = 0; i < Count(); ++i) {
+    const auto* c = Children(i);
+    if (auto* ff = dynamic_cast<const TGLFreeForm*>(c)) {
+      SaveMeshToXML(children, *ff, false);
+    } else if (auto* l = dynamic_cast<const TGLLinesEx*>(c)) {
+      SaveLinesToXML(children, *l, false);
+    } else if (auto it = ChildClasses().find(c->ClassName()); it != ChildClasses().end() && it->second.Writer) {
+      it->second.Writer(children, *c);
+    }
+  }
+}
+
+void TGLBlock::LoadFromXML(pugi::xml_node Node) {
+  DeleteChildren();
+  SnapPoints.clear();
+  if (auto sp = Node.child("snappoints")) {
+    try {
+      XMLStrToVectorList(sp.text().get(), SnapPoints);
+    } catch (const std::exception&) {
+      SnapPoints.clear();
+    }
+  }
+  for (auto o : Node.child("children").children("object")) {
+    const std::string type = o.attribute("type").value();
+    std::unique_ptr<TGLBaseSceneObject> child;
+    if (type == "TGLFreeForm") {
+      auto ff = std::make_unique<TGLFreeForm>();
+      ff->Name = o.attribute("name").value();
+      LoadMeshFromXML(o, *ff, false);
+      child = std::move(ff);
+    } else if (type == "TGLLinesEx") {
+      auto l = std::make_unique<TGLLinesEx>();
+      l->Name = o.attribute("name").value();
+      LoadLinesFromXML(o, *l, false);
+      child = std::move(l);
+    } else if (auto it = ChildClasses().find(type); it != ChildClasses().end() && it->second.Reader) {
+      child = it->second.Reader(o);
+      if (child) child->Name = o.attribute("name").value();
+    }
+    if (child) AddChild(std::move(child));
+  }
+}
+
+std::string TGLBlockPool::UniqueComponentName(std::string Candidate) const {
+  for (int attempt = 1; FindChild(Candidate, true); ++attempt) Candidate += "_" + std::to_string(attempt);
+  return Candidate;
+}
+
+TGLBlock* TGLBlockPool::AddBlock(const std::string& Name, const std::string& Version) {
+  auto* b = AddNewChild<TGLBlock>();
+  b->Name = UniqueComponentName("GLBlock_" + std::to_string(++counter_));
+  b->Nameqvo = Name;
+  b->Version = Version;
+  return b;
+}
+
+TGLBlock* TGLBlockPool::FindBlock(const std::string& Name, const std::string& Version) const {
+  for (int i = 0; i < Count(); ++i)
+    if (auto* b = Blocks(i); b && b->Nameqvo == Name && b->Version == Version) return b;
+  return nullptr;
+}
+
+void TGLBlockPool::SaveToXML(pugi::xml_node Node) const {
+  auto children = Node.append_child("blockpool").append_child("children");
+  for (int i = 0; i < Count(); ++i)
+    if (auto* b = Blocks(i); b && b->IsUsed > 0) b->SaveToXML(children);
+}
+
+void TGLBlockPool::SaveUsedToXML(const std::vector<const TGLBlock*>& List, pugi::xml_node Node) const {
+  auto children = Node.append_child("blockpool").append_child("children");
+  for (const auto* b : List)
+    if (b && b->IsUsed > 0) b->SaveToXML(children);
+}
+
+void TGLBlockPool::LoadFromXML(pugi::xml_node Section) {
+  Clear();
+  for (auto o : Section.child("children").children()) {
+    if (std::string(o.name()) != "object" || std::string(o.attribute("type").value()) != "TGLBlock") continue;
+    AddBlock(o.attribute("name").value(), o.attribute("version").value())->LoadFromXML(o);
+  }
+}
+
+void TGLBlockPool::LoadBlockXML(pugi::xml_node Section) {
+  int index = -1;
+  for (auto o : Section.child("children").children()) {
+    ++index;
+    if (std::string(o.name()) != "object" || std::string(o.attribute("type").value()) != "TGLBlock") continue;
+    const std::string name = o.attribute("name").value(), version = o.attribute("version").value();
+    if (FindBlock(name, version)) continue;
+    auto* b = AddNewChild<TGLBlock>();
+    b->Name = UniqueComponentName("GLBlock_" + std::to_string(index));
+    b->Nameqvo = name;
+    b->Version = version;
+    b->LoadFromXML(o);
+  }
+}
+
+}  // namespace kelmoria

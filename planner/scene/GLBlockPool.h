@@ -1,0 +1,72 @@
+#pragma once
+// The block pool: shared geometry blocks found by name and version, seen
+// in the scene only through the proxies that use them.
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GLXMLObjects.h"
+
+namespace kelmoria {
+
+// While on, a block whose use count falls to 0 and that is not cached
+// frees itself; switched off while many objects go at once.
+extern bool AutoFreeUnusedBlocks;
+
+class TGLBlock : public TGLDummyCube {
+ public:
+  const char* ClassName() const override { return "TGLBlock"; }
+  std::string Nameqvo;
+  std::string Version;
+  int IsUsed = 0;
+  bool Cached = false;
+  bool FlipedNormals = false;
+  std::vector<TAffineVector> SnapPoints;
+
+  void SaveToXML(pugi::xml_node Parent) const;
+  void LoadFromXML(pugi::xml_node Node);
+
+  // Children of further classes (the primitives) read and write through
+  // these tables, by class name.
+  using TChildReader = std::function<std::unique_ptr<TGLBaseSceneObject>(pugi::xml_node)>;
+  using TChildWriter = std::function<bool(pugi::xml_node Parent, const TGLBaseSceneObject&)>;
+  static void RegisterChildClass(const std::string& Type, TChildReader Reader, TChildWriter Writer);
+};
+
+// A placed part that draws a pool block with a library material (the
+// material proxies); block documents collect what their objects use.
+class TGLBlockUser {
+ public:
+  virtual ~TGLBlockUser() = default;
+  virtual const TGLBlock* UsedBlock() const = 0;
+  // The library material to store with it ("" for none).
+  virtual std::string UsedMaterialName() const = 0;
+};
+
+class TGLBlockPool : public TGLDummyCube {
+ public:
+  const char* ClassName() const override { return "TGLBlockPool"; }
+  TGLBlock* AddBlock(const std::string& Name, const std::string& Version);
+  // Exact, case-sensitive comparison of both.
+  TGLBlock* FindBlock(const std::string& Name, const std::string& Version) const;
+  void Clear() { DeleteChildren(); }
+  TGLBlock* Blocks(int i) const { return dynamic_cast<TGLBlock*>(Children(i)); }
+
+  void SaveToXML(pugi::xml_node Node) const;
+  void SaveUsedToXML(const std::vector<const TGLBlock*>& Blocks, pugi::xml_node Node) const;
+  // Scene documents: the pool is cleared first.
+  void LoadFromXML(pugi::xml_node Section);
+  // Block documents: blocks already in the pool serve.
+  void LoadBlockXML(pugi::xml_node Section);
+
+ private:
+  std::string UniqueComponentName(std::string Candidate) const;
+  int counter_ = 0;
+};
+
+}  // namespace kelmoria

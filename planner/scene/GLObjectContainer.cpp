@@ -1,0 +1,250 @@
+#include "GLObjectContainer.h"
+
+#include <map>
+
+#include "GLSceneManager.h"
+
+namespace kelmoria {
+
+bool ReleaseIDOnDestroy = true;
+
+namespace {
+std::map<std::string, TPlacedObjectCreator>& Creators() {
+  static std::map<std::string, TPlacedObjectCreator> m;
+  return m;
+}
+
+std::string TypeOf(pugi::xml_node n) {
+  std::string t = n.attribute("type").value();
+  return t == "TGLGraphic" ? "TMyGLGraphic" : t;
+}
+
+void NamesBelow(const TGLBaseSceneObject& o, const std::string& name, bool& found) {
+  for (int i = 0; i < o.Count() && !found; ++i) {
+    if (o.Children(i)->Name == name) found = true;
+    NamesBelow(*o.Children(i), name, found);
+  }
+}
+}  // namespace
+
+void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator) { Creators()[Type] = std::move(Creator); }
+
+std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager) {
+  if (Type == "TGLObjectContainer") return std::make_unique<TGLObjectContainer>(&Manager);
+  auto it = Creators().find(Type);
+  return it == Creators().end() ? nullptr : it->second(Manager);
+}
+
+TGLObjectContainer::TGLObjectContainer(TGLSceneManager* Manager) : manager_(Manager) {
+  CubeSize = 0.00001f;
+  if (manager_) {
+    if (manager_->LayerManager) Layer = manager_->LayerManager->ActiveLayer;
+    id_ = manager_->GetFreeID();
+  }
+}
+
+TGLObjectContainer::~TGLObjectContainer() {
+  if (ReleaseIDOnDestroy && manager_ && id_ != 0) manager_->ReleaseID(id_);
+}
+
+void TGLObjectContainer::SetID(int Value) {
+  oldId_ = Value;
+  if (!manager_) {
+    id_ = Value > 0 ? Value : 0;
+    return;
+  }
+  if (id_ != 0) manager_->ReleaseID(id_);
+  if (Value > 0 && manager_->RegisterID(Value, true) < 0) {
+    Value = manager_->IDList.empty() ? 1 : manager_->IDList.back() + 1;
+    manager_->RegisterID(Value, true);
+  }
+  id_ = Value > 0 ? Value : 0;
+}
+
+void TGLObjectContainer::RenewID() {
+  if (!manager_) return;
+  if (id_ != 0) manager_->ReleaseID(id_);
+  id_ = manager_->GetFreeID();
+}
+
+void TGLObjectContainer::SetLayer(int Value) {
+  Layer = Value;
+  if (!IsGroup) return;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(Children(i))) c->SetLayer(Value);
+}
+
+void TGLObjectContainer::SetSceneManager(TGLSceneManager* Manager) {
+  manager_ = Manager;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(Children(i))) c->SetSceneManager(Manager);
+}
+
+void TGLObjectContainer::RegisterIDs() {
+  if (manager_ && id_ != 0) manager_->RegisterID(id_, false);
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(Children(i))) c->RegisterIDs();
+}
+
+pugi::xml_node TGLObjectContainer::SaveContainerKeys(pugi::xml_node Parent, const char* Type) const {
+  auto n = AddObjectElement(Parent, Type, Name);
+  AddXMLValue(n, "id", std::to_string(id_));
+  AddXMLValue(n, "layer", std::to_string(Layer));
+  AddXMLValue(n, "isgroup", BoolToXMLStr(IsGroup));
+  SaveTransformToXML(n, *this);
+  return n;
+}
+
+void TGLObjectContainer::SaveToXML(pugi::xml_node Parent) const {
+  if (Count() == 0) return;  // an empty container is not stored
+  auto n = SaveContainerKeys(Parent, "TGLObjectContainer");
+  auto children = n.append_child("children");
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = dynamic_cast<const TGLObjectContainer*>(Children(i))) c->SaveToXML(children);
+}
+
+void TGLObjectContainer::LoadContainerKeys(pugi::xml_node Node) {
+  SetID(XMLStrToInt(RequiredXMLValue(Node, "id")));
+  Layer = XMLStrToInt(RequiredXMLValue(Node, "layer"));
+  IsGroup = XMLStrToBool(RequiredXMLValue(Node, "isgroup"));
+  LoadTransformFromXML(Node, *this);
+}
+
+void TGLObjectContainer::LoadChildObjects(pugi::xml_node Node) {
+  if (!manager_) return;
+  for (auto o : Node.child("children").children("object")) {
+    auto child = CreatePlacedObject(TypeOf(o), *manager_);
+    if (!child) continue;
+    auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(child)));
+    const std::string name = o.attribute("name").value();
+    c->Name = name.empty() || !manager_->Sceneqvo ? name : manager_->Sceneqvo->UniqueName(name);
+    c->LoadFromXML(o);
+    if (IsGroup) c->IsGrouped = true;
+  }
+}
+
+void TGLObjectContainer::LoadFromXML(pugi::xml_node Node) {
+  LoadContainerKeys(Node);
+  LoadChildObjects(Node);
+}
+
+// ---- root of placed objects
+
+TGLObjectContainer* TGLqvoScene::AddGroup(TGLBaseSceneObject* Parent) {
+  auto* g = static_cast<TGLObjectContainer*>((Parent ? Parent : this)->AddChild(std::make_unique<TGLObjectContainer>(manager_)));
+  g->IsGroup = true;
+  return g;
+}
+
+std::string TGLqvoScene::UniqueName(const std::string& Name) const {
+  std::string candidate = Name;
+  for (int counter = 1;; ++counter) {
+    bool taken = false;
+    NamesBelow(*this, candidate, taken);
+    if (!taken) return candidate;
+    candidate += "_" + std::to_string(counter);
+  }
+}
+
+namespace {
+int CountBelow(const TGLBaseSceneObject& o) {
+  int n = 0;
+  for (int i = 0; i < o.Count(); ++i)
+    if (auto* c = dynamic_cast<const TGLObjectContainer*>(o.Children(i))) n += 1 + (c->IsGroup ? CountBelow(*c) : 0);
+  return n;
+}
+
+TGLObjectContainer* FindBelow(const TGLBaseSceneObject& o, int id) {
+  for (int i = 0; i < o.Count(); ++i) {
+    auto* c = dynamic_cast<TGLObjectContainer*>(o.Children(i));
+    if (!c) continue;
+    if (c->ID() == id) return c;
+    if (auto* f = FindBelow(*c, id)) return f;
+  }
+  return nullptr;
+}
+}  // namespace
+
+int TGLqvoScene::CountObjects() const { return CountBelow(*this); }
+
+TGLObjectContainer* TGLqvoScene::FindByID(int ID) const { return ID == 0 ? nullptr : FindBelow(*this, ID); }
+
+void TGLqvoScene::SaveToXML(pugi::xml_node Node) const {
+  auto children = Node.append_child("sceneqvo").append_child("children");
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = dynamic_cast<const TGLObjectContainer*>(Children(i))) c->SaveToXML(children);
+}
+
+void TGLqvoScene::LoadFromXML(pugi::xml_node Section) {
+  ClearObjects();
+  if (!manager_) return;
+  for (auto o : Section.child("children").children("object")) {
+    auto obj = CreatePlacedObject(TypeOf(o), *manager_);
+    if (!obj) continue;
+    auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(obj)));
+    c->Name = o.attribute("name").value();
+    c->LoadFromXML(o);
+  }
+}
+
+void TGLqvoScene::SaveBlockXML(const std::vector<TGLObjectContainer*>& Objects, pugi::xml_node Node) const {
+  auto children = Node.append_child("sceneqvo").append_child("children");
+  for (auto* c : Objects) {
+    if (!c) continue;
+    auto* group = dynamic_cast<TGLObjectContainer*>(c->Parent());
+    if (group && std::string(c->ClassName()) == "TMyGLGraphic") {
+      // A member graphic goes with the group's transform composed in.
+      const TMatrix saved = c->LocalMatrix();
+      c->SetLocalMatrix(MatrixMultiply(saved, group->LocalMatrix()));
+      c->SaveToXML(children);
+      c->SetLocalMatrix(saved);
+    } else {
+      c->SaveToXML(children);
+    }
+  }
+}
+
+namespace {
+void Renumber(TGLObjectContainer& c, TGLSceneManager& m, std::vector<int>& OldIDs, std::vector<int>& NewIDs) {
+  OldIDs.push_back(c.OldID());
+  c.RenewID();
+  NewIDs.push_back(c.ID());
+  if (!c.IsGroup) return;
+  for (int i = 0; i < c.Count(); ++i)
+    if (auto* k = dynamic_cast<TGLObjectContainer*>(c.Children(i))) Renumber(*k, m, OldIDs, NewIDs);
+}
+}  // namespace
+
+TGLObjectContainer* TGLqvoScene::LoadBlockXML(pugi::xml_node Section, std::vector<int>& OldIDs, std::vector<int>& NewIDs) {
+  OldIDs.clear();
+  NewIDs.clear();
+  if (!manager_) return nullptr;
+  std::vector<TGLObjectContainer*> loaded;
+  for (auto o : Section.child("children").children("object")) {
+    auto obj = CreatePlacedObject(TypeOf(o), *manager_);
+    if (!obj) continue;
+    const std::string name = o.attribute("name").value();
+    auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(obj)));
+    c->Name = name.empty() ? name : UniqueName(name);
+    c->SetID(0);
+    c->LoadFromXML(o);
+    Renumber(*c, *manager_, OldIDs, NewIDs);
+    loaded.push_back(c);
+  }
+  if (loaded.empty()) return nullptr;
+  if (loaded.size() == 1) return loaded.front();
+  TGLObjectContainer* group = AddGroup(this);
+  for (auto* c : loaded) {
+    c->MoveTo(group);
+    c->IsGrouped = true;
+  }
+  return group;
+}
+
+void TGLqvoScene::SetSceneManager(TGLSceneManager* Manager) {
+  manager_ = Manager;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(Children(i))) c->SetSceneManager(Manager);
+}
+
+}  // namespace kelmoria

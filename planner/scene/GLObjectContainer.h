@@ -1,0 +1,95 @@
+#pragma once
+// Placed objects: the container with its scene-wide id, layer and group
+// flags, and the root of all placed objects. Placed classes of other parts
+// (graphics, texts) register their XML type name here.
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GLXMLObjects.h"
+
+namespace kelmoria {
+
+class TGLSceneManager;
+class TGLqvoScene;
+
+// While on, a container gives its id back when it is destroyed.
+extern bool ReleaseIDOnDestroy;
+
+class TGLObjectContainer : public TGLDummyCube {
+ public:
+  // Takes the manager's active layer and a fresh id.
+  explicit TGLObjectContainer(TGLSceneManager* Manager);
+  ~TGLObjectContainer() override;
+  const char* ClassName() const override { return "TGLObjectContainer"; }
+
+  bool IsGroup = false;
+  bool IsGrouped = false;
+  int Layer = 1;
+  int ID() const { return id_; }
+  int OldID() const { return oldId_; }
+  // Releases the current id and registers the new one; a taken id is
+  // replaced by the highest id + 1. An id below 1 only releases.
+  void SetID(int Value);
+  // Gives the id back and takes a fresh one; OldID stays.
+  void RenewID();
+  void SetLayer(int Value);
+  TGLSceneManager* SceneManager() const { return manager_; }
+  // Re-points this subtree to another manager (when a loaded document is
+  // taken over); ids are not touched.
+  void SetSceneManager(TGLSceneManager* Manager);
+  // Registers the ids of this container and its child containers.
+  void RegisterIDs();
+
+  virtual void SaveToXML(pugi::xml_node Parent) const;
+  virtual void LoadFromXML(pugi::xml_node Node);
+
+ protected:
+  // The keys every container writes: id, layer, isgroup, transform.
+  pugi::xml_node SaveContainerKeys(pugi::xml_node Parent, const char* Type) const;
+  void LoadContainerKeys(pugi::xml_node Node);
+  void LoadChildObjects(pugi::xml_node Node);
+
+ private:
+  TGLSceneManager* manager_;
+  int id_ = 0;
+  int oldId_ = 0;
+};
+
+// Creates the placed object for an XML type; other parts register theirs
+// ("TMyGLGraphic", "TGLText"). Unknown types are skipped by the readers.
+using TPlacedObjectCreator = std::function<std::unique_ptr<TGLObjectContainer>(TGLSceneManager&)>;
+void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator);
+std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager);
+
+class TGLqvoScene : public TGLDummyCube {
+ public:
+  explicit TGLqvoScene(TGLSceneManager* Manager) : manager_(Manager) {}
+  const char* ClassName() const override { return "TGLqvoScene"; }
+  bool Render2D = false;
+
+  void ClearObjects() { DeleteChildren(); }
+  TGLObjectContainer* AddGroup(TGLBaseSceneObject* Parent);
+  // A name not used by any object below the root: "_1", "_2" ... appended
+  // to the previous try while the name is taken.
+  std::string UniqueName(const std::string& Name) const;
+  int CountObjects() const;
+  TGLObjectContainer* FindByID(int ID) const;
+
+  void SaveToXML(pugi::xml_node Node) const;
+  void LoadFromXML(pugi::xml_node Section);
+  void SaveBlockXML(const std::vector<TGLObjectContainer*>& Objects, pugi::xml_node Node) const;
+  // Fresh ids for every loaded object (old and new at the same index); a
+  // single object stays as it is, several go into a new group.
+  TGLObjectContainer* LoadBlockXML(pugi::xml_node Section, std::vector<int>& OldIDs, std::vector<int>& NewIDs);
+  void SetSceneManager(TGLSceneManager* Manager);
+
+ private:
+  TGLSceneManager* manager_;
+};
+
+}  // namespace kelmoria

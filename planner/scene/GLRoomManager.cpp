@@ -1,0 +1,40 @@
+#include "GLRoomManager.h"
+
+namespace kelmoria {
+
+void TGLRoomManager::ClearFloors() {
+  DeleteChildren();
+  kept_.reset();
+}
+
+void TGLRoomManager::SaveToXML(pugi::xml_node Node, bool) const {
+  if (auto kept = kept_.child("roommanager"))
+    Node.append_copy(kept);
+  else
+    Node.append_child("roommanager");
+}
+
+void TGLRoomManager::LoadFromXML(pugi::xml_node Section, bool) {
+  ClearFloors();
+  kept_.append_copy(Section);
+}
+
+void TGLRoomManager::TakeFrom(TGLRoomManager& Other) {
+  ClearFloors();
+  while (Other.Count() > 0) AddChild(Other.Remove(Other.Children(0)));
+  kept_.reset(Other.kept_);
+}
+
+void TGLDimension::SaveToXML(pugi::xml_node Node) const {
+  auto o = Node.append_child("object");
+  o.append_attribute("type") = "TGLDimension";
+  o.append_attribute("name") = Name.c_str();
+  for (auto c : keys_.children()) o.append_copy(c);
+}
+
+void TGLDimension::LoadFromXML(pugi::xml_node Node) {
+  keys_.reset();
+  for (auto c : Node.children()) keys_.append_copy(c);
+}
+
+}  // namespace kelmoria

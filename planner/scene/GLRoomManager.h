@@ -1,0 +1,43 @@
+#pragma once
+// The building model as far as the scene manager needs it: the room
+// manager with its floors and the dimension line. Until the building
+// model's own readers are in place, their elements are kept as read and
+// written back unchanged.
+
+#include <pugixml.hpp>
+
+#include "GLObjects.h"
+
+namespace kelmoria {
+
+class TGLObjectContainer;
+
+class TGLRoomManager : public gl::TGLDummyCube {
+ public:
+  const char* ClassName() const override { return "TGLRoomManager"; }
+  void ClearFloors();
+  void SaveToXML(pugi::xml_node Node, bool Flag) const;
+  void LoadFromXML(pugi::xml_node Section, bool Flag);
+  // Elements of all floors (walls, wall elements, rooms).
+  int CountElements() const { return 0; }
+  gl::TGLBaseSceneObject* FindElementByID(int ID) const { return nullptr; }
+  // Takes over the floors of another manager (a loaded document).
+  void TakeFrom(TGLRoomManager& Other);
+
+ private:
+  pugi::xml_document kept_;
+};
+
+class TGLDimension : public gl::TGLBaseSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLDimension"; }
+  void SaveToXML(pugi::xml_node Node) const;
+  void LoadFromXML(pugi::xml_node Node);
+  // Re-finds the measured objects by id after loading.
+  void ResolveObjectsInScene() {}
+
+ private:
+  pugi::xml_document keys_;
+};
+
+}  // namespace kelmoria

@@ -1,0 +1,487 @@
+#include "GLSceneManager.h"
+
+#include <algorithm>
+
+#include "Translation.h"
+
+namespace kelmoria {
+
+namespace {
+template <class T>
+T* AddNamed(TGLBaseSceneObject& parent, const char* name, std::unique_ptr<T> obj) {
+  obj->Name = name;
+  return static_cast<T*>(parent.AddChild(std::move(obj)));
+}
+}  // namespace
+
+TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneViewer* Viewer) : BlockViewer(BlockViewer) {
+  auto& root = Objects();
+  RotationCaption = _("Rotation");
+  ScaleCaption = _("Skalierung");
+  MoveCaption = _("Verschiebung");
+  ObjectsSorting = TGLObjectsSorting::osNone;
+
+  if (!BlockViewer) {
+    Sky = AddNamed(root, "Sky", std::make_unique<TGLEarthSkyDome>());
+    Sky->SetPitchAngle(90);
+    Sky->Turbidity = 80;
+    Sky->SunElevation = 35;
+    Sky->HazeColor = {0.95f, 1, 1, 1};
+    Sky->DeepColor = {166 / 255.0f, 202 / 255.0f, 240 / 255.0f, 1};
+  }
+  LayerManager = std::make_unique<TGLLayerManager>();
+
+  MaterialManager = AddNamed(root, "MaterialManager", std::make_unique<TGLMaterialManager>());
+  LightManager = AddNamed(root, "LightManager", std::make_unique<TGLLightManager>(this));
+  LightManager->CubeSize = 0.001f;
+  CameraManager = AddNamed(root, "CameraManager", std::make_unique<TGLCameraManager>(this));
+  CameraManager->CubeSize = 0.001f;
+  CameraManager->AddCamera(StandardCameraName);
+  CameraManager->ResetCamera(StandardCameraName);
+  CameraManager->AddCamera(Std2DCameraName);
+  CameraManager->SetupCamera(Std2DCameraName);
+
+  Grid = static_cast<TGLGrid*>(root.AddChild(std::make_unique<TGLGrid>()));
+  Grid->LineColor = {0.9f, 0.9f, 0.9f, 1};
+  Grid->XSamplingScale.Max = PaperWidth * 50;
+  Grid->YSamplingScale.Max = PaperHeight * 50;
+  Grid->SetPosition(Grid->Position()[0], -0.001f, Grid->Position()[2]);
+  if (BlockViewer) {
+    Grid->Visible = true;
+    Grid->ShowAxes = true;
+    Grid->XSamplingScale.Min = Grid->YSamplingScale.Min = -2;
+    Grid->XSamplingScale.Max = Grid->YSamplingScale.Max = 2;
+  }
+
+  if (!BlockViewer) {
+    Floor = AddNamed(root, "Floor", std::make_unique<TGLPlane>());
+    Floor->SetScale({PaperWidth * 50, PaperHeight * 50, 1});
+    Floor->SetPitchAngle(90);
+    Floor->SetPosition(Floor->Scale()[0] / 2, -0.01f, -Floor->Scale()[1] / 2);
+    Floor->Material.Texture.Disabled = false;
+    Floor->Material.Texture.TextureMode = TGLTextureMode::tmModulate;
+    Floor->XTiles = Floor->YTiles = 15;
+    FloorLines = AddNamed(root, "FloorLines", std::make_unique<TGLLines>());
+    FloorLines->SetPitchAngle(90);
+    BuildFloorLines();
+  }
+
+  if (Pool) {
+    BlockPool = Pool;
+    OwnsBlockPool = false;
+  } else {
+    // Not part of the drawn tree: blocks are seen through proxies only.
+    BlockPool = new TGLBlockPool;
+    BlockPool->Name = "BlockPool";
+  }
+
+  Sceneqvo = AddNamed(root, "Sceneqvo", std::make_unique<TGLqvoScene>(this));
+  if (!BlockViewer) RoomManager = AddNamed(root, "RoomManager", std::make_unique<TGLRoomManager>());
+
+  // The light that moves with the home camera.
+  TGLCamera* home = CameraManager->FindCamera(StandardCameraName);
+  auto* light = home->AddNewChild<TGLLight>(LayerManager.get());
+  if (BlockViewer) {
+    auto* second = home->AddNewChild<TGLLight>(LayerManager.get());
+    for (TGLLight* l : {light, second}) {
+      l->Diffuse = {0.9f, 0.9f, 0.9f, 1};
+      l->Specular = {0.5f, 0.5f, 0.5f, 1};
+    }
+  }
+
+  Sceneqvo->SetPitchAngle(90);
+  LightManager->SetPitchAngle(90);
+  Grid->SetPitchAngle(90);
+  if (RoomManager) RoomManager->SetPitchAngle(90);
+
+  if (!BlockViewer) {
+    RotAngle = 10;
+    Dimensions = AddNamed(root, "Dimensions", std::make_unique<TGLDirectOpenGL>());
+    Dimensions->OnRender = [](TGLRenderContext& rc) { rc.ClearDepthBuffer(); };
+    GraphicsText = AddNamed(root, "GraphicsText", std::make_unique<TGLDirectOpenGL>());
+    Canvas = AddNamed(root, "Canvas", std::make_unique<TGLMyCanvas>());
+  }
+  SnapMarkers = AddNamed(root, "SnapMarkers", std::make_unique<TGLDirectOpenGL>());
+  SnapMarkers->OnRender = [](TGLRenderContext& rc) { rc.ClearDepthBuffer(); };
+
+  SetViewer(Viewer);
+}
+
+TGLSceneManager::~TGLSceneManager() {
+  // Placed objects give their ids back while the list still exists.
+  Undo = nullptr;
+  Sceneqvo->ClearObjects();
+  if (viewer_) viewer_->SetCamera(nullptr);
+  Objects().DeleteChildren();
+  if (OwnsBlockPool) delete BlockPool;
+}
+
+void TGLSceneManager::SetViewer(TGLSceneViewer* Viewer) {
+  if (!Viewer) {
+    if (viewer_) viewer_->SetCamera(nullptr);
+    viewer_ = nullptr;
+    return;
+  }
+  if (Viewer == viewer_) return;
+  viewer_ = Viewer;
+  viewer_->Buffer.BackgroundColor = {1, 1, 1, 1};
+  viewer_->Buffer.FogEnable = false;
+  viewer_->Buffer.ContextOptions = roDoubleBuffer | roStencilBuffer | roRenderToWindow;
+  viewer_->SetCamera(CameraManager->FindCamera(StandardCameraName));
+  if (!BlockViewer) SetInteractorMode(0);
+}
+
+void TGLSceneManager::SetInteractorMode(std::uint8_t Mode) {
+  if (!viewer_) return;
+  interactorMode_ = Mode;
+  if (OnInteractorMode) OnInteractorMode(*viewer_, Mode);
+}
+
+void TGLSceneManager::ClearScene() {
+  IDList.clear();
+  SnapMarkers->DeleteChildren();
+  if (Undo) Undo->Clear();
+  AutoFreeUnusedBlocks = false;
+  Sceneqvo->ClearObjects();
+  AutoFreeUnusedBlocks = true;
+  IDList.clear();  // in case a destroyed object gave back an id
+  if (RoomManager) RoomManager->ClearFloors();
+  if (OwnsBlockPool) BlockPool->Clear();
+  MaterialManager->Clear();
+  if (BlockViewer) return;
+  CameraManager->ClearCameras();
+  CameraManager->ResetCamera(StandardCameraName);
+  CameraManager->SetupCamera(Std2DCameraName);
+  Floor->Material.LibMaterialName.clear();
+  SetInteractorMode(1);
+  Sceneqvo->Render2D = true;
+  CameraManager->ActivateCamera(Std2DCameraName);
+  LightManager->Clear();
+  Dimensions->DeleteChildren();
+}
+
+int TGLSceneManager::RegisterID(int ID, bool Unique) {
+  // Index of an equal element, else of the largest smaller one (-1).
+  auto it = std::lower_bound(IDList.begin(), IDList.end(), ID);
+  const bool found = it != IDList.end() && *it == ID;
+  if (found && Unique) return -1;
+  const auto index = found ? (it - IDList.begin()) + 1 : it - IDList.begin();
+  IDList.insert(IDList.begin() + index, ID);
+  gapScanFrom_ = std::min(gapScanFrom_, static_cast<std::size_t>(index));
+  return static_cast<int>(index);
+}
+
+void TGLSceneManager::ReleaseID(int ID) {
+  auto it = std::lower_bound(IDList.begin(), IDList.end(), ID);
+  if (it == IDList.end() || *it != ID) return;
+  gapScanFrom_ = std::min(gapScanFrom_, static_cast<std::size_t>(it - IDList.begin()));
+  IDList.erase(it);
+}
+
+int TGLSceneManager::GetFreeID() {
+  // Entries before gapScanFrom_ are unchanged since the last scan found no
+  // gap among them, so the scan goes on from there.
+  if (gapScanFrom_ > IDList.size()) gapScanFrom_ = IDList.size();
+  // The list may have been set from outside: the hint holds only while
+  // the entry before it is still its own index + 1.
+  if (gapScanFrom_ > 0 && IDList[gapScanFrom_ - 1] != static_cast<int>(gapScanFrom_)) gapScanFrom_ = 0;
+  int id = IDList.empty() ? 1 : IDList.back() + 1;
+  std::size_t i = gapScanFrom_;
+  for (; i < IDList.size(); ++i)
+    if (IDList[i] > static_cast<int>(i) + 1) {
+      id = static_cast<int>(i) + 1;
+      break;
+    }
+  gapScanFrom_ = i;
+  if (RegisterID(id, true) < 0) {
+    id = IDList.back() + 1;
+    RegisterID(id, true);
+  }
+  return id;
+}
+
+TGLBaseSceneObject* TGLSceneManager::FindObjectByID(int ID) const {
+  if (ID == 0) return nullptr;
+  if (auto* c = Sceneqvo->FindByID(ID)) return c;
+  return RoomManager ? RoomManager->FindElementByID(ID) : nullptr;
+}
+
+int TGLSceneManager::CountObjects() const { return Sceneqvo->CountObjects() + (RoomManager ? RoomManager->CountElements() : 0); }
+
+void TGLSceneManager::UpdatePaperFormat(int Scale) {
+  if ((!PrintLandscape && PaperWidth > PaperHeight) || (PrintLandscape && PaperWidth < PaperHeight))
+    std::swap(PaperWidth, PaperHeight);
+  const float w = static_cast<float>(Scale) * PaperWidth, h = static_cast<float>(Scale) * PaperHeight;
+  Grid->XSamplingScale.Max = w;
+  Grid->YSamplingScale.Max = h;
+  if (!Floor) return;
+  Floor->SetScale({w, h, 1});
+  Floor->SetPosition(w / 2, Floor->Position()[1], -h / 2);
+  BuildFloorLines();
+}
+
+void TGLSceneManager::BuildFloorLines() {
+  if (!FloorLines || !Floor) return;
+  const float x = Floor->Scale()[0], y = Floor->Scale()[1];
+  FloorLines->Nodes.clear();
+  FloorLines->NodesAspect = TLineNodesAspect::lnaInvisible;
+  FloorLines->LineWidth = 1;
+  FloorLines->SplineMode = TLineSplineMode::lsmLines;
+  FloorLines->LineColor = {0.5f, 0.5f, 0.5f, 1};
+  for (auto [px, py] : {std::pair{0.0f, 0.0f}, {x, 0.0f}, {x, y}, {0.0f, y}, {0.0f, 0.0f}}) FloorLines->AddNode(px, py, -0.01f);
+}
+
+namespace {
+void SetDefaults(TGLSceneManager& m, bool inch) {
+  m.KeyMoveDistance = inch ? 0.000254f : 0.001f;
+  const float step = inch ? 0.127f : 0.1f;
+  m.Grid->XSamplingScale.Step = m.Grid->YSamplingScale.Step = m.Grid->ZSamplingScale.Step = step;
+  m.RulerUnitCode = inch ? 4 : 3;
+  auto& d = ObjectDefaults;
+  d.Inch = inch;
+  d.PrimitiveHeight = inch ? 4000 : 1000;
+  d.TextHeight = inch ? 8 : 200;
+  d.WallHeight = inch ? 10800 : 2600;
+  d.WallSnapRadius = inch ? 800 : 200;
+  d.WindowWidth = inch ? 3600 : 1100;
+  d.WindowHeight = inch ? 6000 : 1200;
+  d.WindowParapet = inch ? 4500 : 750;
+  d.DoorWidth = inch ? 3600 : 1000;
+  d.DoorHeight = inch ? 8400 : 2100;
+  d.DoorParapet = 0;
+  d.DimensionDistance = inch ? 2000 : 500;
+  if (m.Canvas) m.Canvas->Hoehe = d.Metres(d.PrimitiveHeight);
+}
+}  // namespace
+
+void TGLSceneManager::SetMetricDefaults() { SetDefaults(*this, false); }
+void TGLSceneManager::SetInchDefaults() { SetDefaults(*this, true); }
+
+void TGLSceneManager::ReplaceUndoTarget(TGLBaseSceneObject* Old, TGLBaseSceneObject* New) {
+  if (!Undo) return;
+  for (auto& t : Undo->Transactions)
+    for (auto& item : t->Items)
+      if (auto* r = dynamic_cast<TGLUndoObject*>(item->Receiver); r && r->Object == Old) r->Object = New;
+}
+
+// ---- documents
+
+void TGLSceneManager::Progress(const char* Text, int Position) {
+  lastProgressText_ = *Text ? _(Text) : std::string();
+  if (ProgressBar) ProgressBar->Show(lastProgressText_, Position);
+}
+
+void TGLSceneManager::HideProgress() {
+  if (!ProgressBar) return;
+  ProgressBar->Show("", 0);
+  ProgressBar->Hide();
+}
+
+void TGLSceneManager::SaveToXML(pugi::xml_node Root, bool SaveTextures) {
+  Progress("Speichere Ebenen", 0);
+  LayerManager->SaveToXML(Root);
+  Progress("Speichere Lichtquellen", 14);
+  LightManager->SaveToXML(Root);
+  Progress("Speichere Kameras", 28);
+  CameraManager->SaveToXML(Root);
+  Progress("Speichere Materialien", 43);
+  MaterialManager->SaveToXML(Root, SaveTextures);
+  Progress("Speichere BlockPool", 57);
+  BlockPool->SaveToXML(Root);
+  Progress("Speichere Szene", 71);
+  Sceneqvo->SaveToXML(Root);
+  Progress("Speichere Raum", 86);
+  if (RoomManager) RoomManager->SaveToXML(Root, false);
+  auto dims = Root.append_child("dimensions");
+  if (Dimensions)
+    for (int i = 0; i < Dimensions->Count(); ++i)
+      if (auto* d = dynamic_cast<TGLDimension*>(Dimensions->Children(i))) d->SaveToXML(dims);
+  HideProgress();
+}
+
+void TGLSceneManager::ReadSceneSections(pugi::xml_node Root) {
+  struct Step {
+    const char* section;
+    const char* text;
+    int position;
+    const char* error;
+    std::function<void(pugi::xml_node)> read;
+  };
+  const Step steps[] = {
+      {"layermanager", "Lade Ebenen", 0, "Fehler beim Laden der Ebenen", [&](auto n) { LayerManager->LoadFromXML(n); }},
+      {"materialmanager", "Lade Materialien", 14, "Fehler beim Laden der Materialien",
+       [&](auto n) { MaterialManager->LoadFromXML(n); }},
+      {"lightmanager", "Lade Lichtquellen", 28, "Fehler beim Laden der Lichtquellen", [&](auto n) { LightManager->LoadFromXML(n); }},
+      {"cameramanager", "Lade Kameras", 43, "Fehler beim Laden der Kameras", [&](auto n) { CameraManager->LoadFromXML(n); }},
+      {"blockpool", "Lade BlockPool", 57, "Fehler beim Laden des BlockPools", [&](auto n) { BlockPool->LoadFromXML(n); }},
+      {"sceneqvo", "Lade Szene", 71, "Fehler beim Laden der qvo Scene", [&](auto n) { Sceneqvo->LoadFromXML(n); }},
+      {"roommanager", "Lade Raum", 86, "Fehler beim Laden des Raums",
+       [&](auto n) {
+         if (RoomManager) RoomManager->LoadFromXML(n, false);
+       }},
+      {"dimensions", nullptr, 0, "Fehler beim Laden der Bemaßungen",
+       [&](auto n) {
+         if (!Dimensions) return;
+         for (auto o : n.children("object")) {
+           if (std::string(o.attribute("type").value()) != "TGLDimension") continue;
+           auto* d = static_cast<TGLDimension*>(Dimensions->AddChild(std::make_unique<TGLDimension>()));
+           d->Name = o.attribute("name").value();
+           d->LoadFromXML(o);
+         }
+       }},
+  };
+  for (const auto& s : steps) {
+    auto node = Root.child(s.section);
+    if (!node) continue;
+    if (s.text) Progress(s.text, s.position);
+    try {
+      s.read(node);
+    } catch (const std::exception&) {
+      throw Tqvo_exception(_(s.error));
+    }
+  }
+  if (Dimensions)
+    for (int i = 0; i < Dimensions->Count(); ++i)
+      if (auto* d = dynamic_cast<TGLDimension*>(Dimensions->Children(i))) d->ResolveObjectsInScene();
+}
+
+void TGLSceneManager::LoadFromXML(pugi::xml_node Root) {
+  auto loaded = std::make_unique<TGLSceneManager>(BlockViewer, nullptr, nullptr);
+  loaded->ProgressBar = ProgressBar;
+  loaded->ReadSceneSections(Root);  // on failure nothing here has changed
+  ClearScene();
+  TakeOver(*loaded);
+  if (ProgressBar) ProgressBar->Show(lastProgressText_, 100);
+  HideProgress();
+}
+
+void TGLSceneManager::TakeOver(TGLSceneManager& Loaded) {
+  *LayerManager = *Loaded.LayerManager;
+  MaterialManager->TakeFrom(*Loaded.MaterialManager);
+  LightManager->Clear();
+  LightManager->TakeChildrenFrom(*Loaded.LightManager);
+  LightManager->ShowLights = Loaded.LightManager->ShowLights;
+  for (int i = 0; i < Loaded.CameraManager->Count();) {
+    auto* c = dynamic_cast<TGLCamera*>(Loaded.CameraManager->Children(i));
+    if (!c || c->Name == Std2DCameraName) {
+      ++i;
+      continue;
+    }
+    if (c->Name == StandardCameraName) {
+      if (TGLCamera* home = CameraManager->FindCamera(StandardCameraName)) {
+        home->SetPosition(c->Position());
+        home->SetUp(c->Up());
+        home->SetDirection(c->Direction());
+      }
+      ++i;
+      continue;
+    }
+    auto moved = Loaded.CameraManager->Remove(c);
+    moved->DeleteChildren();  // no head light from the other scene
+    CameraManager->AddChild(std::move(moved));
+  }
+  CameraManager->Old3DCamera = Loaded.CameraManager->Old3DCamera;
+  if (!Loaded.CameraManager->ActivatedOnLoad.empty()) CameraManager->ActivateCamera(Loaded.CameraManager->ActivatedOnLoad);
+
+  BlockPool->Clear();
+  BlockPool->TakeChildrenFrom(*Loaded.BlockPool);
+  Loaded.Sceneqvo->SetSceneManager(this);
+  Sceneqvo->TakeChildrenFrom(*Loaded.Sceneqvo);
+  Loaded.Sceneqvo->SetSceneManager(&Loaded);
+  IDList = std::move(Loaded.IDList);
+  Loaded.IDList.clear();
+  if (RoomManager && Loaded.RoomManager) RoomManager->TakeFrom(*Loaded.RoomManager);
+  if (Dimensions && Loaded.Dimensions)
+    Dimensions->TakeChildrenFrom(*Loaded.Dimensions);
+}
+
+namespace {
+void CollectUsed(const TGLBaseSceneObject& o, std::vector<const TGLBlock*>& blocks, std::vector<std::string>& materials) {
+  if (auto* user = dynamic_cast<const TGLBlockUser*>(&o)) {
+    if (const TGLBlock* b = user->UsedBlock(); b && std::find(blocks.begin(), blocks.end(), b) == blocks.end())
+      blocks.push_back(b);
+    const std::string m = user->UsedMaterialName();
+    if (!m.empty() && std::find(materials.begin(), materials.end(), m) == materials.end()) materials.push_back(m);
+  }
+  for (int i = 0; i < o.Count(); ++i) CollectUsed(*o.Children(i), blocks, materials);
+}
+}  // namespace
+
+void TGLSceneManager::SaveBlockXML(pugi::xml_node Root, bool SaveTextures, bool ShowProgress, const std::vector<int>* IDs) {
+  std::vector<TGLObjectContainer*> chosen;
+  if (IDs) {
+    for (int id : *IDs)
+      if (auto* c = Sceneqvo->FindByID(id)) chosen.push_back(c);
+  } else if (OnGetSelection) {
+    for (auto* c : OnGetSelection())
+      if (c && !dynamic_cast<TGLLight*>(static_cast<TGLBaseSceneObject*>(c))) chosen.push_back(c);
+  }
+  std::vector<const TGLBlock*> blocks;
+  std::vector<std::string> materials;
+  for (auto* c : chosen) CollectUsed(*c, blocks, materials);
+  if (ShowProgress) Progress("Speichere Materialien", 0);
+  MaterialManager->SaveUsedToXML(materials, Root, SaveTextures);
+  if (ShowProgress) Progress("Speichere Blöcke", 33);
+  BlockPool->SaveUsedToXML(blocks, Root);
+  if (ShowProgress) Progress("Speichere Grafiken", 66);
+  Sceneqvo->SaveBlockXML(chosen, Root);
+  if (ShowProgress) HideProgress();
+}
+
+TGLObjectContainer* TGLSceneManager::ReadBlockSections(pugi::xml_node Root, std::vector<int>& OldIDs,
+                                                       std::vector<int>& NewIDs, bool LoadMaterials) {
+  const bool show = !BlockViewer;
+  if (LoadMaterials) {
+    if (show) Progress("Lade Materialien", 0);
+    try {
+      if (auto s = Root.child("materialmanager")) MaterialManager->LoadBlockXML(s);
+    } catch (const std::exception&) {
+      throw Tqvo_exception(_("Fehler beim Laden der Materialien"));
+    }
+  }
+  if (show) Progress("Lade BlockPool", 33);
+  try {
+    if (auto s = Root.child("blockpool")) BlockPool->LoadBlockXML(s);
+  } catch (const std::exception&) {
+    throw Tqvo_exception(_("Fehler beim Laden der Blöcke"));
+  }
+  if (show) Progress("Lade Grafiken", 66);
+  try {
+    auto s = Root.child("sceneqvo");
+    return s ? Sceneqvo->LoadBlockXML(s, OldIDs, NewIDs) : nullptr;
+  } catch (const std::exception&) {
+    throw Tqvo_exception(_("Fehler beim Laden der Grafiken"));
+  }
+}
+
+TGLObjectContainer* TGLSceneManager::LoadBlockXML(pugi::xml_node Root, std::vector<int>& OldIDs, std::vector<int>& NewIDs,
+                                                  bool AttachToMouse, bool LoadMaterials) {
+  OldIDs.clear();
+  NewIDs.clear();
+  {
+    // A trial on an empty scene first: a document that fails there is
+    // not pasted at all, so the scene and its history stay as they are.
+    TGLSceneManager trial(true, nullptr, nullptr);
+    std::vector<int> o, n;
+    try {
+      trial.ReadBlockSections(Root, o, n, LoadMaterials);
+    } catch (const Tqvo_exception&) {
+      HideProgress();
+      throw;
+    }
+  }
+  TGLObjectContainer* c = ReadBlockSections(Root, OldIDs, NewIDs, LoadMaterials);
+  if (!BlockViewer) {
+    if (ProgressBar) ProgressBar->Show(lastProgressText_, 100);
+    HideProgress();
+    if (c && Undo && Undo->InTransaction()) Undo->AddItem(1, 0, std::make_unique<TGLUndoObject>(c));
+  } else if (c) {
+    c->SetPosition(0, 0, 0);
+    TAffineVector min, max;
+    if (SubtreeBounds(*c, c->Parent(), min, max)) c->SetPosition(0, 0, -min[2]);
+  }
+  (void)AttachToMouse;  // the interactor places it (not in block-viewer mode)
+  return c;
+}
+
+}  // namespace kelmoria

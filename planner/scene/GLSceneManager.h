@@ -1,0 +1,122 @@
+#pragma once
+// The root of one planner document: builds and owns the fixed scene tree
+// (sky, managers of layers, materials, lights and cameras, grid, paper
+// floor, block pool, placed objects, building model, drawing layers), the
+// object-id registry, the paper format and unit defaults, and the XML
+// sections of scene and block documents.
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GLBase.h"
+#include "GLBlockPool.h"
+#include "GLMaterialManager.h"
+#include "GLObjectContainer.h"
+#include "GLRoomManager.h"
+#include "GLViewer.h"
+#include "Undo.h"
+#include "qvoException.h"
+
+namespace kelmoria {
+
+// The progress display of long operations (text and position 0 to 100).
+class TSceneProgress {
+ public:
+  virtual ~TSceneProgress() = default;
+  virtual void Show(const std::string& Text, int Position) = 0;
+  virtual void Hide() = 0;
+};
+
+class TGLSceneManager : public TGLScene {
+ public:
+  // Pool: a shared block pool (kept on clearing) or nullptr for an own one.
+  TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneViewer* Viewer);
+  ~TGLSceneManager() override;
+
+  TGLSceneViewer* Viewer() const { return viewer_; }
+  void SetViewer(TGLSceneViewer* Viewer);
+  // 1 = 2D plan, otherwise 3D; the interactor routes the viewer's events.
+  void SetInteractorMode(std::uint8_t Mode);
+  std::uint8_t InteractorMode() const { return interactorMode_; }
+  std::function<void(TGLSceneViewer&, std::uint8_t Mode)> OnInteractorMode;
+
+  // ---- the tree (nullptr where block-viewer mode has none)
+  const bool BlockViewer;
+  std::unique_ptr<TGLLayerManager> LayerManager;
+  TGLEarthSkyDome* Sky = nullptr;
+  TGLMaterialManager* MaterialManager = nullptr;
+  TGLLightManager* LightManager = nullptr;
+  TGLCameraManager* CameraManager = nullptr;
+  TGLGrid* Grid = nullptr;
+  TGLPlane* Floor = nullptr;
+  TGLLines* FloorLines = nullptr;
+  TGLBlockPool* BlockPool = nullptr;
+  bool OwnsBlockPool = true;
+  TGLqvoScene* Sceneqvo = nullptr;
+  TGLRoomManager* RoomManager = nullptr;
+  TGLDirectOpenGL* Dimensions = nullptr;
+  TGLDirectOpenGL* GraphicsText = nullptr;
+  TGLMyCanvas* Canvas = nullptr;
+  TGLDirectOpenGL* SnapMarkers = nullptr;
+
+  int RotAngle = 0;
+  float KeyMoveDistance = 0.001f;
+  bool PrintLandscape = true;
+  int RulerUnitCode = 3;
+  TUndo* Undo = nullptr;                 // the window's history
+  TSceneProgress* ProgressBar = nullptr;  // the window's progress display
+  std::vector<int> IDList;               // ascending; changed through the calls below
+  // Undo captions of the interactor, translated once per manager.
+  std::string RotationCaption, ScaleCaption, MoveCaption;
+  std::function<std::string(const std::string&)> OnOMFLBlocksNeeded, OnOFMLLayersNeeded, OnOFMLBitmapsNeeded;
+  std::function<void(TGLSceneManager&)> OnObjectImported;
+  // The chosen objects of a block save without ids: the open group's
+  // members, else the selection (filled by the interactor).
+  std::function<std::vector<TGLObjectContainer*>()> OnGetSelection;
+
+  void ClearScene();
+  // Position of the id in IDList; -1 when Unique and the id is taken.
+  int RegisterID(int ID, bool Unique);
+  void ReleaseID(int ID);
+  // The lowest free id, registered.
+  int GetFreeID();
+  TGLBaseSceneObject* FindObjectByID(int ID) const;
+  int CountObjects() const;
+  void UpdatePaperFormat(int Scale);
+  void BuildFloorLines();
+  void SetMetricDefaults();
+  void SetInchDefaults();
+  // Re-points the history's receivers for Old to New.
+  void ReplaceUndoTarget(TGLBaseSceneObject* Old, TGLBaseSceneObject* New);
+
+  // ---- documents
+  void SaveToXML(pugi::xml_node Root, bool SaveTextures);
+  // Reads the document into a fresh scene and takes it over only when
+  // every section could be read; otherwise the scene and its history stay
+  // as they were and Tqvo_exception carries the section's message.
+  void LoadFromXML(pugi::xml_node Root);
+  void SaveBlockXML(pugi::xml_node Root, bool SaveTextures, bool ShowProgress, const std::vector<int>* IDs);
+  // Adds a block document; a failure leaves the scene unchanged and
+  // raises Tqvo_exception. The loaded container, nullptr when empty.
+  TGLObjectContainer* LoadBlockXML(pugi::xml_node Root, std::vector<int>& OldIDs, std::vector<int>& NewIDs,
+                                   bool AttachToMouse, bool LoadMaterials);
+
+ private:
+  void Progress(const char* Text, int Position);
+  void HideProgress();
+  void ReadSceneSections(pugi::xml_node Root);
+  TGLObjectContainer* ReadBlockSections(pugi::xml_node Root, std::vector<int>& OldIDs, std::vector<int>& NewIDs,
+                                        bool LoadMaterials);
+  void TakeOver(TGLSceneManager& Loaded);
+
+  TGLSceneViewer* viewer_ = nullptr;
+  std::uint8_t interactorMode_ = 0;
+  std::string lastProgressText_;
+  std::size_t gapScanFrom_ = 0;
+};
+
+}  // namespace kelmoria

@@ -1,0 +1,197 @@
+#include "GLXMLObjects.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "GLMaterialManager.h"
+#include "GLSceneManager.h"
+
+namespace kelmoria {
+
+std::string BoolToXMLStr(bool Value) { return Value ? "True" : "False"; }
+
+bool XMLStrToBool(std::string_view Text) {
+  std::string t(Text);
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (t == "true") return true;
+  if (t == "false") return false;
+  try {
+    return XMLStrToFloat(Text) != 0;
+  } catch (const EConvertError&) {
+    throw EConvertError("'" + std::string(Text) + "' ist kein gültiger boolescher Wert");
+  }
+}
+
+pugi::xml_node AddXMLValue(pugi::xml_node Parent, const char* Name, std::string_view Text) {
+  auto n = Parent.append_child(Name);
+  if (!Text.empty()) n.append_child(pugi::node_pcdata).set_value(Text.data(), Text.size());
+  return n;
+}
+
+std::string RequiredXMLValue(pugi::xml_node Node, const char* Name) {
+  auto c = Node.child(Name);
+  if (!c) throw EConvertError(std::string("Der Wert \"") + Name + "\" fehlt");
+  return c.text().get();
+}
+
+pugi::xml_node AddObjectElement(pugi::xml_node Parent, const char* Type, const std::string& Name) {
+  auto n = Parent.append_child("object");
+  n.append_attribute("type") = Type;
+  n.append_attribute("name") = Name.c_str();
+  return n;
+}
+
+namespace {
+TXMLVector3 V3(const TAffineVector& v) { return v; }
+
+bool ReadV3(pugi::xml_node Node, const char* Name, TAffineVector& v) {
+  auto c = Node.child(Name);
+  if (!c) return false;
+  XMLStrToVector3(c.text().get(), v);
+  return true;
+}
+
+void ReadPoints(pugi::xml_node Node, const char* Name, std::vector<TAffineVector>& out) {
+  out.clear();
+  if (auto c = Node.child(Name)) XMLStrToVectorList(c.text().get(), out);
+}
+
+void ReadInts(pugi::xml_node Node, const char* Name, std::vector<int>& out) {
+  out.clear();
+  if (auto c = Node.child(Name)) XMLStrToIntList(c.text().get(), out);
+}
+}  // namespace
+
+void SaveTransformToXML(pugi::xml_node Node, const TGLBaseSceneObject& Object) {
+  AddXMLValue(Node, "position", Vector3ToXMLStr(V3(Object.Position())));
+  AddXMLValue(Node, "rotation", Vector3ToXMLStr(V3(Object.Rotation())));
+  AddXMLValue(Node, "up", Vector3ToXMLStr(V3(Object.Up())));
+  AddXMLValue(Node, "direction", Vector3ToXMLStr(V3(Object.Direction())));
+  AddXMLValue(Node, "scale", Vector3ToXMLStr(V3(Object.Scale())));
+}
+
+void LoadTransformFromXML(pugi::xml_node Node, TGLBaseSceneObject& Object) {
+  TAffineVector v;
+  if (ReadV3(Node, "position", v)) Object.SetPosition(v);
+  // Up before direction: setting the direction keeps the two perpendicular.
+  if (ReadV3(Node, "up", v)) Object.SetUp(v);
+  if (ReadV3(Node, "direction", v)) Object.SetDirection(v);
+  if (ReadV3(Node, "rotation", v)) Object.SetRotation(v);
+  if (ReadV3(Node, "scale", v)) Object.SetScale(v);
+}
+
+void SaveLinesToXML(pugi::xml_node Parent, const TGLLinesEx& Line, bool OmitGeometry) {
+  auto n = AddObjectElement(Parent, "TGLLinesEx", Line.Name);
+  AddXMLValue(n, "linewidth", FloatToXMLStr(Line.LineWidth));
+  AddXMLValue(n, "color_diffuse", Vector4ToXMLStr(Line.LineColor));
+  if (Line.SplineMode == TLineSplineMode::lsmLines) AddXMLValue(n, "splinemode", "lines");
+  if (Line.SplineMode == TLineSplineMode::lsmSegments) AddXMLValue(n, "splinemode", "segments");
+  SaveTransformToXML(n, Line);
+  if (OmitGeometry) return;
+  std::vector<TXMLVector3> pts;
+  pts.reserve(Line.Nodes.size());
+  for (const auto& node : Line.Nodes) pts.push_back(node.Point);
+  AddXMLValue(n, "vertices", VectorListToXMLStr(pts));
+  if (Line.SplineMode == TLineSplineMode::lsmSegments) AddXMLValue(n, "vertexindices", IntListToXMLStr(Line.IndexList));
+}
+
+void LoadLinesFromXML(pugi::xml_node Node, TGLLinesEx& Line, bool OmitGeometry) {
+  Line.LineWidth = static_cast<float>(XMLStrToFloat(RequiredXMLValue(Node, "linewidth")));
+  if (auto c = Node.child("color_diffuse")) XMLStrToVector4(c.text().get(), Line.LineColor);
+  Line.NodesAspect = TLineNodesAspect::lnaInvisible;
+  const std::string mode = Node.child("splinemode").text().get();
+  if (mode == "segments") Line.SplineMode = TLineSplineMode::lsmSegments;
+  if (mode == "lines") Line.SplineMode = TLineSplineMode::lsmLines;
+  LoadTransformFromXML(Node, Line);
+  if (OmitGeometry) return;
+  std::vector<TAffineVector> pts;
+  ReadPoints(Node, "vertices", pts);
+  Line.Nodes.clear();
+  for (const auto& p : pts) Line.AddNode(p);
+  if (Line.SplineMode == TLineSplineMode::lsmSegments) ReadInts(Node, "vertexindices", Line.IndexList);
+}
+
+void SaveMeshToXML(pugi::xml_node Parent, const TGLFreeForm& Mesh, bool OmitGeometry) {
+  auto n = AddObjectElement(Parent, "TGLFreeForm", Mesh.Name);
+  SaveTransformToXML(n, Mesh);
+  if (OmitGeometry) return;
+  static const TMeshObject empty;
+  const TMeshObject& mo = Mesh.MeshObjects.empty() ? empty : *Mesh.MeshObjects.front();
+  AddXMLValue(n, "vertices", VectorListToXMLStr(mo.Vertices));
+  AddXMLValue(n, "normals", VectorListToXMLStr(mo.Normals));
+  AddXMLValue(n, "texcoords", VectorListToXMLStr(mo.TexCoords));
+  const TFGVertexNormalTexIndexList* fg = mo.FaceGroups.empty() ? nullptr : mo.FaceGroups.front().get();
+  AddXMLValue(n, "vertexindices", fg ? IntListToXMLStr(fg->VertexIndices) : "");
+  AddXMLValue(n, "normalindices", fg ? IntListToXMLStr(fg->NormalIndices) : "");
+  AddXMLValue(n, "texcoordindices", fg ? IntListToXMLStr(fg->TexCoordIndices) : "");
+  if (Mesh.Skeleton.Frames.empty()) return;
+  auto sk = n.append_child("skeleton");
+  AddXMLValue(sk, "bonepositions", VectorListToXMLStr(Mesh.Skeleton.Frames.front().Position));
+  AddXMLValue(sk, "bonerotations", VectorListToXMLStr(Mesh.Skeleton.Frames.front().Rotation));
+  std::vector<int> boneIds;
+  boneIds.reserve(mo.Vertices.size());
+  for (std::size_t i = 0; i < mo.Vertices.size(); ++i)
+    boneIds.push_back(i < mo.VerticesBonesWeights.size() && !mo.VerticesBonesWeights[i].empty()
+                          ? mo.VerticesBonesWeights[i].front().BoneID
+                          : 0);
+  AddXMLValue(sk, "verticesboneid", IntListToXMLStr(boneIds));
+}
+
+void LoadMeshFromXML(pugi::xml_node Node, TGLFreeForm& Mesh, bool OmitGeometry) {
+  Mesh.UseMeshMaterials = false;
+  TMeshObject* mo = nullptr;
+  TFGVertexNormalTexIndexList* fg = nullptr;
+  if (!OmitGeometry) {
+    Mesh.MeshObjects.clear();
+    mo = Mesh.AddMeshObject();
+    mo->Mode = TMeshObjectMode::momFaceGroups;
+    fg = mo->AddFaceGroup();
+  }
+  LoadTransformFromXML(Node, Mesh);
+  if (OmitGeometry) return;
+  ReadPoints(Node, "vertices", mo->Vertices);
+  ReadPoints(Node, "normals", mo->Normals);
+  ReadPoints(Node, "texcoords", mo->TexCoords);
+  ReadInts(Node, "vertexindices", fg->VertexIndices);
+  ReadInts(Node, "normalindices", fg->NormalIndices);
+  ReadInts(Node, "texcoordindices", fg->TexCoordIndices);
+  auto sk = Node.child("skeleton");
+  if (!sk) return;
+  Mesh.Skeleton.Clear();
+  Mesh.Skeleton.Frames.emplace_back();
+  auto& frame = Mesh.Skeleton.Frames.back();
+  std::vector<TAffineVector> positions;
+  ReadPoints(sk, "bonepositions", positions);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    Mesh.Skeleton.RootBones.push_back({static_cast<int>(i), ""});
+    frame.Position.push_back(positions[i]);
+  }
+  ReadPoints(sk, "bonerotations", frame.Rotation);
+  std::vector<int> boneIds;
+  ReadInts(sk, "verticesboneid", boneIds);
+  for (int id : boneIds) mo->VerticesBonesWeights.push_back({{id, 1}});
+}
+
+void SaveSpaceTextToXML(pugi::xml_node Parent, const TGLSpaceText& Text) {
+  auto n = AddObjectElement(Parent, "TGLSpaceText", Text.Name);
+  AddXMLValue(n, "color_diffuse", Vector4ToXMLStr(Text.Material.FrontProperties.Diffuse));
+  AddXMLValue(n, "materialname", Text.Material.LibMaterialName);
+  AddXMLValue(n, "font", Text.FontName);
+  AddXMLValue(n, "text", Text.Text);
+  SaveTransformToXML(n, Text);
+}
+
+void LoadSpaceTextFromXML(pugi::xml_node Node, TGLSpaceText& Text) {
+  Text.AllowedDeviation = 0.018f;
+  Text.Extrusion = 0.01f;
+  if (auto* sm = dynamic_cast<TGLSceneManager*>(Text.Scene()); sm && sm->MaterialManager)
+    Text.Material.MaterialLibrary = &sm->MaterialManager->MaterialLibrary;
+  if (auto c = Node.child("color_diffuse")) XMLStrToVector4(c.text().get(), Text.Material.FrontProperties.Diffuse);
+  Text.Material.BackProperties.Diffuse = Text.Material.FrontProperties.Diffuse;
+  Text.Material.LibMaterialName = Node.child("materialname").text().get();
+  Text.FontName = Node.child("font").text().get();
+  Text.Text = Node.child("text").text().get();
+  LoadTransformFromXML(Node, Text);
+}
+
+}  // namespace kelmoria

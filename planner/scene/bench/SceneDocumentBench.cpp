@@ -1,0 +1,97 @@
+// Writing and reading a scene document with 10 000 placed objects, each a
+// graphic with the keys of a placed article and two parts.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "GLSceneManager.h"
+
+namespace kelmoria {
+namespace {
+
+class TBenchGraphic : public TGLObjectContainer {
+ public:
+  using TGLObjectContainer::TGLObjectContainer;
+  const char* ClassName() const override { return "TMyGLGraphic"; }
+  TVector Color2D{0.82f, 0.97f, 0.99f, 1};
+  std::string Text = "Schreibtisch 160 x 80";
+  void SaveToXML(pugi::xml_node Parent) const override {
+    auto n = SaveContainerKeys(Parent, "TMyGLGraphic");
+    AddXMLValue(n, "color_2d", Vector4ToXMLStr(Color2D));
+    AddXMLValue(n, "patternindex", "0");
+    AddXMLValue(n, "objecttext", Text);
+    auto children = n.append_child("children");
+    for (int i = 0; i < 2; ++i) {
+      auto o = AddObjectElement(children, "TGLMaterialProxyObject", "Proxy" + std::to_string(i));
+      AddXMLValue(o, "blockname", "Tischplatte");
+      AddXMLValue(o, "blockversion", "2.1");
+      AddXMLValue(o, "color_diffuse", Vector4ToXMLStr(Color2D));
+      AddXMLValue(o, "materialname", "Buche");
+      SaveTransformToXML(o, *this);
+    }
+  }
+  void LoadFromXML(pugi::xml_node Node) override {
+    LoadContainerKeys(Node);
+    XMLStrToVector4(Node.child("color_2d").text().get(), Color2D);
+    Text = Node.child("objecttext").text().get();
+    for (auto o : Node.child("children").children("object")) {
+      TDummy d;
+      LoadTransformFromXML(o, d);
+      XMLStrToVector4(o.child("color_diffuse").text().get(), Color2D);
+    }
+  }
+
+ private:
+  struct TDummy : TGLBaseSceneObject {};
+};
+
+std::unique_ptr<TGLSceneManager> Plan(int count) {
+  RegisterPlacedObjectClass("TMyGLGraphic", [](TGLSceneManager& m) { return std::make_unique<TBenchGraphic>(&m); });
+  auto m = std::make_unique<TGLSceneManager>(false, nullptr, nullptr);
+  for (int i = 0; i < count; ++i) {
+    auto* g = static_cast<TBenchGraphic*>(m->Sceneqvo->AddChild(std::make_unique<TBenchGraphic>(m.get())));
+    g->Name = "Grafik" + std::to_string(i);
+    g->SetPosition(static_cast<float>(i % 100) * 0.8f, static_cast<float>(i / 100) * 1.6f, 0);
+    g->SetTurnAngle(static_cast<float>(i % 4) * 90);
+  }
+  return m;
+}
+
+std::string Serialise(const pugi::xml_document& doc) {
+  std::ostringstream s;
+  doc.save(s, "", pugi::format_raw);
+  return s.str();
+}
+
+void BM_SaveScene(benchmark::State& state) {
+  auto m = Plan(10000);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    auto root = doc.append_child("XML");
+    m->SaveToXML(root, false);
+    bytes = Serialise(doc).size();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_LoadScene(benchmark::State& state) {
+  auto m = Plan(10000);
+  pugi::xml_document doc;
+  m->SaveToXML(doc.append_child("XML"), false);
+  const std::string text = Serialise(doc);
+  TGLSceneManager target(false, nullptr, nullptr);
+  for (auto _ : state) {
+    pugi::xml_document read;
+    read.load_buffer(text.data(), text.size());
+    target.LoadFromXML(read.child("XML"));
+    benchmark::DoNotOptimize(target.Sceneqvo->Count());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK(BM_SaveScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelmoria

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "BZip2Streams.h"
+#include "GLSceneManager.h"
+#include "SceneTestSupport.h"
+
+namespace kelmoria {
+namespace {
+
+using namespace testing_support;
+
+struct RecordingProgress : TSceneProgress {
+  std::vector<std::pair<std::string, int>> steps;
+  int hidden = 0;
+  void Show(const std::string& text, int position) override { steps.emplace_back(text, position); }
+  void Hide() override { ++hidden; }
+};
+
+// A plan with layers, a light, a user camera, a block with a mesh, a
+// group of two graphics and a single graphic.
+struct PlanFixture : ::testing::Test {
+  FakeViewer viewer;
+  TUndo undo;
+  std::unique_ptr<TGLSceneManager> m;
+  TGLBlock* block = nullptr;
+
+  void SetUp() override {
+    RegisterTestClasses();
+    m = std::make_unique<TGLSceneManager>(false, nullptr, &viewer);
+    m->Undo = &undo;
+    m->LayerManager->ActiveLayer = 3;
+    m->LayerManager->VisibleLayers = {1, 3};
+    auto* light = m->LightManager->AddLight();
+    light->Name = "Licht1";
+    light->SetPosition(5, -1, 4);
+    light->Layer = 3;
+    auto* cam = m->CameraManager->AddCamera("Kamera_1");
+    cam->SetPosition(1, 2, 3);
+    m->CameraManager->Old3DCamera = "Kamera_1";
+
+    block = m->BlockPool->AddBlock("Tischplatte", "2.1");
+    block->SnapPoints = {{0, 0, 0}, {1.6f, 0.8f, 0}};
+    auto* mesh = block->AddNewChild<TGLFreeForm>();
+    mesh->Name = "Platte";
+    auto* mo = mesh->AddMeshObject();
+    mo->Vertices = {{0, 0, 0}, {1.6f, 0, 0}, {1.6f, 0.8f, 0}};
+    mo->AddFaceGroup()->VertexIndices = {0, 1, 2};
+
+    auto* group = m->Sceneqvo->AddGroup(nullptr);
+    group->Name = "Gruppe";
+    auto* g1 = AddGraphic(*m, "Tisch", group);
+    g1->IsGrouped = true;
+    g1->AddProxy(block, "Buche");
+    g1->SetPosition(1, 2, 0);
+    auto* g2 = AddGraphic(*m, "Stuhl", group);
+    g2->IsGrouped = true;
+    g2->Farbe = "blau";
+    g2->AddProxy(block, "Buche");
+    auto* g3 = AddGraphic(*m, "Schrank");
+    g3->SetTurnAngle(90);
+    g3->AddProxy(block, "Eiche");
+  }
+
+  pugi::xml_document Save() {
+    pugi::xml_document doc;
+    auto root = doc.append_child("XML");
+    root.append_attribute("type") = "Kelmoria scene";
+    root.append_attribute("version") = 1;
+    m->SaveToXML(root, false);
+    return doc;
+  }
+};
+
+std::string Text(const pugi::xml_node& n) {
+  std::ostringstream s;
+  n.print(s, "", pugi::format_raw);
+  return s.str();
+}
+
+void ExpectSameObjects(const TGLBaseSceneObject& a, const TGLBaseSceneObject& b) {
+  SCOPED_TRACE(a.Name);
+  EXPECT_STREQ(a.ClassName(), b.ClassName());
+  EXPECT_EQ(a.Name, b.Name);
+  EXPECT_EQ(a.Position(), b.Position());
+  EXPECT_EQ(a.Scale(), b.Scale());
+  EXPECT_EQ(a.Rotation(), b.Rotation());
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a.Direction()[i], b.Direction()[i], 1e-6f);
+  if (auto* ca = dynamic_cast<const TGLObjectContainer*>(&a)) {
+    auto* cb = dynamic_cast<const TGLObjectContainer*>(&b);
+    ASSERT_TRUE(cb);
+    EXPECT_EQ(ca->ID(), cb->ID());
+    EXPECT_EQ(ca->Layer, cb->Layer);
+    EXPECT_EQ(ca->IsGroup, cb->IsGroup);
+    EXPECT_EQ(ca->IsGrouped, cb->IsGrouped);
+  }
+  if (auto* ga = dynamic_cast<const TTestGraphic*>(&a)) {
+    EXPECT_EQ(ga->Farbe, dynamic_cast<const TTestGraphic&>(b).Farbe);
+  }
+  if (auto* pa = dynamic_cast<const TTestProxy*>(&a)) {
+    auto& pb = dynamic_cast<const TTestProxy&>(b);
+    EXPECT_EQ(pa->MaterialName, pb.MaterialName);
+    ASSERT_TRUE(pb.UsedBlock());
+    EXPECT_EQ(pa->UsedBlock()->Nameqvo, pb.UsedBlock()->Nameqvo);
+    return;
+  }
+  ASSERT_EQ(a.Count(), b.Count());
+  for (int i = 0; i < a.Count(); ++i) ExpectSameObjects(*a.Children(i), *b.Children(i));
+}
+
+TEST_F(PlanFixture, SceneRoundTripObjectByObject) {
+  RecordingProgress progress;
+  m->ProgressBar = &progress;
+  pugi::xml_document doc = Save();
+  std::vector<std::string> sections;
+  for (auto c : doc.child("XML").children()) sections.emplace_back(c.name());
+  EXPECT_EQ(sections, (std::vector<std::string>{"layermanager", "lightmanager", "cameramanager", "materialmanager", "blockpool",
+                                                "sceneqvo", "roommanager", "dimensions"}));
+  ASSERT_GE(progress.steps.size(), 7u);
+  EXPECT_EQ(progress.steps[3], (std::pair<std::string, int>{"Speichere Materialien", 43}));
+  EXPECT_EQ(progress.steps[6], (std::pair<std::string, int>{"Speichere Raum", 86}));
+  EXPECT_EQ(progress.hidden, 1);
+
+  // Through the whole chain: text, bzip2 and back.
+  std::ostringstream xml;
+  doc.save(xml, "", pugi::format_raw);
+  TMemoryStream plain(xml.str()), packed, unpacked;
+  BZCompressStream(&plain, &packed);
+  BZDecompressStream(&packed, &unpacked);
+  pugi::xml_document read;
+  ASSERT_TRUE(read.load_string(unpacked.DataString().c_str()));
+
+  FakeViewer viewer2;
+  TGLSceneManager back(false, nullptr, &viewer2);
+  progress.steps.clear();
+  back.ProgressBar = &progress;
+  back.LoadFromXML(read.child("XML"));
+  EXPECT_EQ(progress.steps.front(), (std::pair<std::string, int>{"Lade Ebenen", 0}));
+  EXPECT_NE(std::find_if(progress.steps.begin(), progress.steps.end(), [](const auto& s) { return s.second == 100; }),
+            progress.steps.end());
+  EXPECT_EQ(progress.hidden, 2);
+
+  ExpectSameObjects(*m->Sceneqvo, *back.Sceneqvo);
+  EXPECT_EQ(back.IDList, m->IDList);
+  EXPECT_EQ(back.LayerManager->VisibleLayers, (std::vector<int>{1, 3}));
+  EXPECT_EQ(back.LayerManager->ActiveLayer, 3);
+  ASSERT_EQ(back.LightManager->Count(), 1);
+  auto* light = dynamic_cast<TGLLight*>(back.LightManager->Children(0));
+  EXPECT_EQ(light->Layer, 3);
+  EXPECT_EQ(light->Position(), (TAffineVector{5, -1, 4}));
+  ASSERT_TRUE(back.CameraManager->FindCamera("Kamera_1"));
+  EXPECT_EQ(back.CameraManager->FindCamera("Kamera_1")->Position(), (TAffineVector{1, 2, 3}));
+  EXPECT_EQ(viewer2.Camera(), back.CameraManager->FindCamera("Kamera_1"));
+  ASSERT_EQ(back.BlockPool->Count(), 1);
+  auto* b = back.BlockPool->Blocks(0);
+  EXPECT_EQ(b->SnapPoints, block->SnapPoints);
+  EXPECT_EQ(b->IsUsed, 3);
+  EXPECT_EQ(dynamic_cast<TGLFreeForm*>(b->Children(0))->MeshObjects[0]->Vertices, dynamic_cast<TGLFreeForm*>(block->Children(0))->MeshObjects[0]->Vertices);
+  // Written again, the document is the same (the home camera's axes are
+  // made orthonormal again on reading, which may move a last digit).
+  pugi::xml_document again;
+  auto root = again.append_child("XML");
+  back.SaveToXML(root, false);
+  for (auto section : root.children()) {
+    if (std::string(section.name()) == "cameramanager") continue;
+    EXPECT_EQ(Text(section), Text(doc.child("XML").child(section.name()))) << section.name();
+  }
+}
+
+TEST_F(PlanFixture, SectionOrderAndMissingSectionsDoNotMatter) {
+  pugi::xml_document doc = Save();
+  auto root = doc.child("XML");
+  pugi::xml_document shuffled;
+  auto r2 = shuffled.append_child("XML");
+  for (const char* s : {"sceneqvo", "blockpool", "cameramanager", "layermanager"}) r2.append_copy(root.child(s));
+
+  TGLSceneManager back(false, nullptr, nullptr);
+  back.LoadFromXML(r2);
+  ExpectSameObjects(*m->Sceneqvo, *back.Sceneqvo);
+  EXPECT_EQ(back.LightManager->Count(), 0);
+  EXPECT_EQ(back.Dimensions->Count(), 0);
+}
+
+TEST_F(PlanFixture, DimensionsOfOtherTypesAreSkipped) {
+  pugi::xml_document doc;
+  doc.load_string(R"(<XML type="Kelmoria scene" version="1"><dimensions>
+      <object type="TGLDimension" name="Bem1"><distance>0.5</distance></object>
+      <object type="TGLText" name="x"/><other type="TGLDimension"/></dimensions></XML>)");
+  m->LoadFromXML(doc.child("XML"));
+  ASSERT_EQ(m->Dimensions->Count(), 1);
+  EXPECT_EQ(m->Dimensions->Children(0)->Name, "Bem1");
+  pugi::xml_document saved = Save();
+  EXPECT_STREQ(saved.child("XML").child("dimensions").child("object").child("distance").text().get(), "0.5");
+}
+
+TEST_F(PlanFixture, AFailedLoadKeepsTheSceneAndItsHistory) {
+  struct {
+    const char* section;
+    const char* xml;
+    const char* message;
+  } cases[] = {
+      {"layermanager", "<layermanager><visible_layers>1 x;</visible_layers></layermanager>", "Fehler beim Laden der Ebenen"},
+      {"lightmanager",
+       "<lightmanager><show_lights>True</show_lights><children><object type=\"TGLLight\"><cast_shadow>vielleicht</cast_shadow>"
+       "<layer>1</layer></object></children></lightmanager>",
+       "Fehler beim Laden der Lichtquellen"},
+      {"cameramanager", "<cameramanager><children><object type=\"TGLCamera\" name=\"K\"/></children></cameramanager>",
+       "Fehler beim Laden der Kameras"},
+      {"blockpool",
+       "<blockpool><children><object type=\"TGLBlock\" name=\"B\" version=\"1\"><children><object type=\"TGLFreeForm\">"
+       "<vertexindices>0 1 x;</vertexindices></object></children></object></children></blockpool>",
+       "Fehler beim Laden des BlockPools"},
+      {"sceneqvo",
+       "<sceneqvo><children><object type=\"TGLObjectContainer\" name=\"G\"><layer>1</layer><isgroup>True</isgroup></object>"
+       "</children></sceneqvo>",
+       "Fehler beim Laden der qvo Scene"},
+  };
+  undo.BeginTransaction("Löschen");
+  undo.AddItem(1, 0, std::make_unique<TGLUndoObject>(nullptr));
+  undo.EndTransaction();
+  const std::string before = Text(Save());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.section);
+    pugi::xml_document doc = Save();
+    auto root = doc.child("XML");
+    root.remove_child(c.section);
+    pugi::xml_document broken;
+    broken.load_string(c.xml);
+    root.append_copy(broken.first_child());
+    try {
+      m->LoadFromXML(root);
+      ADD_FAILURE() << "loaded";
+    } catch (const Tqvo_exception& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(Text(Save()), before);
+    EXPECT_EQ(undo.Transactions.size(), 1u);
+    EXPECT_EQ(viewer.Camera(), m->CameraManager->FindCamera("Standardkamera"));
+  }
+}
+
+TEST_F(PlanFixture, BlockDocumentHoldsOnlyWhatTheObjectsUse) {
+  auto* extra = m->BlockPool->AddBlock("unbenutzt", "1");
+  extra->IsUsed = 1;
+  pugi::xml_document scene = Save();
+  // The material section of a loaded scene, so used ones can be picked.
+  pugi::xml_document mats;
+  mats.load_string(R"(<materialmanager><object type="TGLLibMaterial" name="Buche"/><object type="TGLLibMaterial" name="Eiche"/>
+      <object type="TGLLibMaterial" name="Glas"/></materialmanager>)");
+  m->MaterialManager->LoadFromXML(mats.first_child());
+
+  auto* group = dynamic_cast<TGLObjectContainer*>(m->Sceneqvo->Children(0));
+  const std::vector<int> ids{group->Children(0)->Count() ? dynamic_cast<TGLObjectContainer*>(group->Children(0))->ID() : 0,
+                             dynamic_cast<TGLObjectContainer*>(group->Children(1))->ID(), 999};
+  pugi::xml_document doc;
+  auto root = doc.append_child("XML");
+  RecordingProgress progress;
+  m->ProgressBar = &progress;
+  m->SaveBlockXML(root, false, true, &ids);
+  EXPECT_EQ(progress.steps.size(), 4u);
+  EXPECT_EQ(progress.steps[1], (std::pair<std::string, int>{"Speichere Blöcke", 33}));
+  std::vector<std::string> names;
+  for (auto c : root.child("materialmanager").children()) names.emplace_back(c.attribute("name").value());
+  EXPECT_EQ(names, std::vector<std::string>{"Buche"});  // used twice, written once
+  EXPECT_EQ(std::distance(root.child("blockpool").child("children").children().begin(),
+                          root.child("blockpool").child("children").children().end()),
+            1);
+  EXPECT_EQ(std::distance(root.child("sceneqvo").child("children").children().begin(),
+                          root.child("sceneqvo").child("children").children().end()),
+            2);
+
+  pugi::xml_document none;
+  auto r2 = none.append_child("XML");
+  m->SaveBlockXML(r2, false, false, nullptr);
+  for (const char* s : {"materialmanager", "blockpool", "sceneqvo"}) {
+    ASSERT_TRUE(r2.child(s)) << s;
+    EXPECT_EQ(Text(r2.child(s)).find("object"), std::string::npos) << s;
+  }
+}
+
+TEST_F(PlanFixture, PastingTwiceGivesFreshIdsAndNames) {
+  auto* group = dynamic_cast<TGLObjectContainer*>(m->Sceneqvo->Children(0));
+  const std::vector<int> ids{group->ID(), dynamic_cast<TGLObjectContainer*>(m->Sceneqvo->Children(1))->ID()};
+  pugi::xml_document doc;
+  auto root = doc.append_child("XML");
+  m->SaveBlockXML(root, false, false, &ids);
+
+  TGLSceneManager target(false, nullptr, nullptr);
+  TUndo history;
+  target.Undo = &history;
+  std::vector<int> old1, new1, old2, new2;
+  history.BeginTransaction("Einfügen");
+  TGLObjectContainer* first = target.LoadBlockXML(root, old1, new1, false, true);
+  history.EndTransaction();
+  TGLObjectContainer* second = target.LoadBlockXML(root, old2, new2, false, true);
+  ASSERT_TRUE(first && second);
+  // Two top-level objects: a new group around them.
+  EXPECT_TRUE(first->IsGroup);
+  EXPECT_EQ(first->Count(), 2);
+  EXPECT_EQ(old1, old2);
+  EXPECT_EQ(old1.size(), 4u);  // group, its two members, the single graphic
+  EXPECT_EQ(old1[0], group->ID());
+  for (int id : new2) EXPECT_EQ(std::count(new1.begin(), new1.end(), id), 0);
+  std::vector<int> sorted = target.IDList;
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  EXPECT_EQ(second->Children(0)->Name, "Gruppe_1");
+  EXPECT_EQ(target.BlockPool->Count(), 1);  // the block is reused
+  EXPECT_EQ(target.FindObjectByID(new2[1])->Name, "Tisch_1");
+
+  ASSERT_EQ(history.Transactions.size(), 1u);
+  history.Undo();  // removes the first paste again
+  EXPECT_EQ(target.Sceneqvo->Count(), 1);
+  EXPECT_EQ(target.Sceneqvo->Children(0), second);
+}
+
+TEST_F(PlanFixture, AFailedPasteLeavesTheSceneAlone) {
+  pugi::xml_document doc;
+  doc.load_string(R"(<XML type="Kelmoria block" version="1"><blockpool><children/></blockpool><sceneqvo><children>
+      <object type="TMyGLGraphic" name="ok"><id>1</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe></object>
+      <object type="TMyGLGraphic" name="kaputt"><id>2</id><layer>eins</layer><isgroup>False</isgroup></object>
+      </children></sceneqvo></XML>)");
+  undo.BeginTransaction("Löschen");
+  undo.AddItem(1, 0, std::make_unique<TGLUndoObject>(nullptr));
+  undo.EndTransaction();
+  const std::string before = Text(Save());
+  std::vector<int> o, n;
+  try {
+    m->LoadBlockXML(doc.child("XML"), o, n, false, true);
+    ADD_FAILURE() << "pasted";
+  } catch (const Tqvo_exception& e) {
+    EXPECT_STREQ(e.what(), "Fehler beim Laden der Grafiken");
+  }
+  EXPECT_EQ(Text(Save()), before);
+  EXPECT_EQ(undo.Transactions.size(), 1u);
+  EXPECT_TRUE(o.empty());
+}
+
+TEST(SceneDocument, BlockViewerStandsThePasteOnTheFloor) {
+  RegisterTestClasses();
+  TGLSceneManager m(true, nullptr, nullptr);
+  pugi::xml_document doc;
+  doc.load_string(R"(<XML type="Kelmoria block" version="1"><blockpool><children>
+      <object type="TGLBlock" name="B" version="1"><children><object type="TGLLinesEx" name="L"><linewidth>1</linewidth>
+      <vertices>"0 0 -0.5;";"1 1 0.75;";</vertices></object></children></object></children></blockpool>
+      <sceneqvo><children><object type="TMyGLGraphic" name="g"><id>4</id><layer>1</layer><isgroup>False</isgroup>
+      <farbe>rot</farbe><position>3 3 3;</position><children><object><blockname>B</blockname><blockversion>1</blockversion>
+      </object></children></object></children></sceneqvo></XML>)");
+  std::vector<int> o, n;
+  auto* c = m.LoadBlockXML(doc.child("XML"), o, n, false, false);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->Position(), (TAffineVector{0, 0, 0.5f}));
+  EXPECT_EQ(o, std::vector<int>{4});
+  EXPECT_EQ(n, std::vector<int>{1});
+}
+
+}  // namespace
+}  // namespace kelmoria

@@ -1,0 +1,68 @@
+#pragma once
+// Stand-ins for the placed classes of other parts: a graphic with one key
+// of its own and proxies that use a pool block and a library material.
+
+#include "GLSceneManager.h"
+
+namespace kelmoria::testing_support {
+
+struct FakeViewer : gl::TGLSceneViewer {
+  int Width() const override { return 320; }
+  int Height() const override { return 240; }
+};
+
+class TTestProxy : public gl::TGLProxyObject, public TGLBlockUser {
+ public:
+  const char* ClassName() const override { return "TTestProxy"; }
+  std::string MaterialName;
+  const TGLBlock* UsedBlock() const override { return dynamic_cast<const TGLBlock*>(MasterObject); }
+  std::string UsedMaterialName() const override { return MaterialName; }
+};
+
+class TTestGraphic : public TGLObjectContainer {
+ public:
+  using TGLObjectContainer::TGLObjectContainer;
+  const char* ClassName() const override { return "TMyGLGraphic"; }
+  std::string Farbe = "rot";
+
+  TTestProxy* AddProxy(TGLBlock* block, const std::string& material) {
+    auto* p = AddNewChild<TTestProxy>();
+    p->MasterObject = block;
+    p->MaterialName = material;
+    if (block) ++block->IsUsed;
+    return p;
+  }
+  void SaveToXML(pugi::xml_node Parent) const override {
+    auto n = SaveContainerKeys(Parent, "TMyGLGraphic");
+    AddXMLValue(n, "farbe", Farbe);
+    auto children = n.append_child("children");
+    for (int i = 0; i < Count(); ++i)
+      if (auto* p = dynamic_cast<const TTestProxy*>(Children(i))) {
+        auto o = children.append_child("object");
+        auto* b = p->UsedBlock();
+        AddXMLValue(o, "blockname", b ? b->Nameqvo : "nil");
+        AddXMLValue(o, "blockversion", b ? b->Version : "nil");
+        AddXMLValue(o, "materialname", p->MaterialName);
+      }
+  }
+  void LoadFromXML(pugi::xml_node Node) override {
+    LoadContainerKeys(Node);
+    Farbe = RequiredXMLValue(Node, "farbe");
+    for (auto o : Node.child("children").children("object")) {
+      TGLBlock* b = SceneManager()->BlockPool->FindBlock(o.child("blockname").text().get(), o.child("blockversion").text().get());
+      AddProxy(b, o.child("materialname").text().get());
+    }
+  }
+};
+
+inline void RegisterTestClasses() {
+  RegisterPlacedObjectClass("TMyGLGraphic", [](TGLSceneManager& m) { return std::make_unique<TTestGraphic>(&m); });
+}
+
+inline TTestGraphic* AddGraphic(TGLSceneManager& m, const std::string& name, gl::TGLBaseSceneObject* parent = nullptr) {
+  auto* g = static_cast<TTestGraphic*>((parent ? parent : m.Sceneqvo)->AddChild(std::make_unique<TTestGraphic>(&m)));
+  g->Name = name;
+  return g;
+}
+
+}  // namespace kelmoria::testing_support

@@ -1,0 +1,254 @@
+#include "Services.h"
+
+#include <ibase.h>
+
+#include <cstring>
+
+#include "FbCommon.h"
+
+namespace kelmoria::db {
+
+using namespace detail;
+
+struct TServices::Impl {
+  Firebird::IService* svc = nullptr;
+};
+
+namespace {
+
+unsigned Read16(const unsigned char* p) { return static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8); }
+unsigned Read32(const unsigned char* p) {
+  return static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8) | (static_cast<unsigned>(p[2]) << 16) |
+         (static_cast<unsigned>(p[3]) << 24);
+}
+
+// Builds a start block, runs f(builder) to fill it, starts the service.
+template <typename F>
+void StartService(Firebird::IService* svc, F&& fill) {
+  TStatus st;
+  Guard([&] {
+    auto* spb = Master()->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_START, nullptr, 0);
+    try {
+      fill(st, spb);
+      svc->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
+    } catch (...) {
+      spb->dispose();
+      throw;
+    }
+    spb->dispose();
+  });
+}
+
+// Reads the service output line by line until the service has finished.
+void Drain(Firebird::IService* svc, const TServiceOutput& output) {
+  TStatus st;
+  const unsigned char items[] = {isc_info_svc_line};
+  std::vector<unsigned char> buf(16384);
+  std::string partial;
+  Guard([&] {
+    for (;;) {
+      svc->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
+      const unsigned char* p = buf.data();
+      const unsigned char* end = buf.data() + buf.size();
+      bool more = false, gotLine = false;
+      while (p < end && *p != isc_info_end) {
+        unsigned char tag = *p++;
+        if (tag == isc_info_svc_line) {
+          unsigned len = Read16(p);
+          p += 2;
+          if (len > 0) {
+            gotLine = true;
+            std::string line(reinterpret_cast<const char*>(p), len);
+            if (output) output(line);
+          }
+          p += len;
+        } else if (tag == isc_info_truncated || tag == isc_info_data_not_ready) {
+          more = true;
+        } else {
+          break;
+        }
+      }
+      if (!gotLine && !more) break;
+    }
+  });
+}
+
+}  // namespace
+
+TServices::TServices() : impl_(std::make_unique<Impl>()) {}
+
+TServices::~TServices() { Detach(); }
+
+bool TServices::Attached() const { return impl_->svc != nullptr; }
+
+void TServices::Attach(TServiceParams params) {
+  Detach();
+  std::string name = params.Host.empty() ? "service_mgr" : params.Host + ":service_mgr";
+  TStatus st;
+  Guard([&] {
+    auto* spb = Master()->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
+    auto* prov = Master()->getDispatcher();
+    try {
+      if (!params.User.empty()) spb->insertString(&st, isc_spb_user_name, params.User.c_str());
+      if (!params.Password.empty()) spb->insertString(&st, isc_spb_password, params.Password.c_str());
+      if (params.ConnectTimeoutSeconds > 0 && !params.Host.empty())
+        spb->insertInt(&st, isc_spb_connect_timeout, params.ConnectTimeoutSeconds);
+      impl_->svc = prov->attachServiceManager(&st, name.c_str(), spb->getBufferLength(&st), spb->getBuffer(&st));
+    } catch (...) {
+      spb->dispose();
+      prov->release();
+      throw;
+    }
+    spb->dispose();
+    prov->release();
+  });
+}
+
+void TServices::Detach() noexcept {
+  if (!impl_->svc) return;
+  TStatus st;
+  try {
+    impl_->svc->detach(&st);
+  } catch (...) {
+    impl_->svc->release();
+  }
+  impl_->svc = nullptr;
+}
+
+namespace {
+void RequireAttached(Firebird::IService* svc) {
+  if (!svc) throw EDatabaseError("Keine Verbindung zum Dienst-Manager der Datenbank.");
+}
+}  // namespace
+
+void TServices::Backup(const std::string& database, const std::string& backupFile, const TBackupOptions& o,
+                       const TServiceOutput& output) {
+  RequireAttached(impl_->svc);
+  int opts = (o.IgnoreChecksums ? isc_spb_bkp_ignore_checksums : 0) | (o.IgnoreLimbo ? isc_spb_bkp_ignore_limbo : 0) |
+             (o.MetadataOnly ? isc_spb_bkp_metadata_only : 0) |
+             (o.NoGarbageCollection ? isc_spb_bkp_no_garbage_collect : 0) |
+             (o.NonTransportable ? isc_spb_bkp_non_transportable : 0);
+  StartService(impl_->svc, [&](TStatus& st, Firebird::IXpbBuilder* spb) {
+    spb->insertTag(&st, isc_action_svc_backup);
+    spb->insertString(&st, isc_spb_dbname, database.c_str());
+    spb->insertString(&st, isc_spb_bkp_file, backupFile.c_str());
+    if (opts) spb->insertInt(&st, isc_spb_options, opts);
+    spb->insertTag(&st, isc_spb_verbose);
+  });
+  Drain(impl_->svc, output);
+}
+
+void TServices::Restore(const std::string& backupFile, const std::string& database, const TRestoreOptions& o,
+                        const TServiceOutput& output) {
+  RequireAttached(impl_->svc);
+  int opts = (o.Replace ? isc_spb_res_replace : isc_spb_res_create) |
+             (o.DeactivateIndexes ? isc_spb_res_deactivate_idx : 0) | (o.NoShadow ? isc_spb_res_no_shadow : 0) |
+             (o.NoValidity ? isc_spb_res_no_validity : 0) | (o.OneAtATime ? isc_spb_res_one_at_a_time : 0);
+  StartService(impl_->svc, [&](TStatus& st, Firebird::IXpbBuilder* spb) {
+    spb->insertTag(&st, isc_action_svc_restore);
+    spb->insertString(&st, isc_spb_bkp_file, backupFile.c_str());
+    spb->insertString(&st, isc_spb_dbname, database.c_str());
+    spb->insertInt(&st, isc_spb_options, opts);
+    if (o.PageSize > 0) spb->insertInt(&st, isc_spb_res_page_size, o.PageSize);
+    spb->insertTag(&st, isc_spb_verbose);
+  });
+  Drain(impl_->svc, output);
+}
+
+std::vector<TUserInfo> TServices::ListUsers() {
+  RequireAttached(impl_->svc);
+  StartService(impl_->svc, [&](TStatus& st, Firebird::IXpbBuilder* spb) {
+    spb->insertTag(&st, isc_action_svc_display_user_adm);
+  });
+  std::vector<TUserInfo> users;
+  TStatus st;
+  const unsigned char items[] = {isc_info_svc_get_users};
+  std::vector<unsigned char> buf(65536);
+  std::vector<unsigned char> all;
+  Guard([&] {
+    for (;;) {
+      std::fill(buf.begin(), buf.end(), 0);
+      impl_->svc->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
+      if (buf[0] != isc_info_svc_get_users) break;
+      unsigned len = Read16(&buf[1]);
+      all.insert(all.end(), buf.begin() + 3, buf.begin() + 3 + len);
+      if (buf[3 + len] != isc_info_truncated) break;
+    }
+  });
+  const unsigned char* p = all.data();
+  const unsigned char* end = p + all.size();
+  TUserInfo* cur = nullptr;
+  while (p < end) {
+    unsigned char tag = *p++;
+    switch (tag) {
+      case isc_spb_sec_username:
+      case isc_spb_sec_firstname:
+      case isc_spb_sec_middlename:
+      case isc_spb_sec_lastname: {
+        if (p + 2 > end) return users;
+        unsigned len = Read16(p);
+        p += 2;
+        std::string s(reinterpret_cast<const char*>(p), std::min<std::size_t>(len, end - p));
+        p += len;
+        if (tag == isc_spb_sec_username) {
+          users.push_back({});
+          cur = &users.back();
+          cur->UserName = s;
+        } else if (cur) {
+          (tag == isc_spb_sec_firstname ? cur->FirstName : tag == isc_spb_sec_middlename ? cur->MiddleName : cur->LastName) = s;
+        }
+        break;
+      }
+      case isc_spb_sec_userid:
+      case isc_spb_sec_groupid:
+      case isc_spb_sec_admin:
+        if (p + 4 > end) return users;
+        if (tag == isc_spb_sec_admin && cur) cur->Admin = Read32(p) != 0;
+        p += 4;
+        break;
+      default:
+        return users;
+    }
+  }
+  return users;
+}
+
+namespace {
+void UserBlock(TStatus& st, Firebird::IXpbBuilder* spb, const TUserInfo& u, const std::string& password) {
+  spb->insertString(&st, isc_spb_sec_username, u.UserName.c_str());
+  if (!password.empty()) spb->insertString(&st, isc_spb_sec_password, password.c_str());
+  if (!u.FirstName.empty()) spb->insertString(&st, isc_spb_sec_firstname, u.FirstName.c_str());
+  if (!u.MiddleName.empty()) spb->insertString(&st, isc_spb_sec_middlename, u.MiddleName.c_str());
+  if (!u.LastName.empty()) spb->insertString(&st, isc_spb_sec_lastname, u.LastName.c_str());
+  spb->insertInt(&st, isc_spb_sec_admin, u.Admin ? 1 : 0);
+}
+}  // namespace
+
+void TServices::AddUser(const TUserInfo& user, const std::string& password) {
+  RequireAttached(impl_->svc);
+  StartService(impl_->svc, [&](TStatus& st, Firebird::IXpbBuilder* spb) {
+    spb->insertTag(&st, isc_action_svc_add_user);
+    UserBlock(st, spb, user, password);
+  });
+  Drain(impl_->svc, {});
+}
+
+void TServices::ModifyUser(const TUserInfo& user, const std::string& password) {
+  RequireAttached(impl_->svc);
+  StartService(impl_->svc, [&](TStatus& st, Firebird::IXpbBuilder* spb) {
+    spb->insertTag(&st, isc_action_svc_modify_user);
+    UserBlock(st, spb, user, password);
+  });
+  Drain(impl_->svc, {});
+}
+
+void TServices::DeleteUser(const std::string& userName) {
+  RequireAttached(impl_->svc);
+  StartService(impl_->svc, [&](TStatus& st, Firebird::IXpbBuilder* spb) {
+    spb->insertTag(&st, isc_action_svc_delete_user);
+    spb->insertString(&st, isc_spb_sec_username, userName.c_str());
+  });
+  Drain(impl_->svc, {});
+}
+
+}  // namespace kelmoria::db

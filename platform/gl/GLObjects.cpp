@@ -1,0 +1,108 @@
+#include "GLObjects.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelmoria::gl {
+
+namespace {
+void Box(TAffineVector& min, TAffineVector& max, float hx, float hy, float hz) {
+  min = {-hx, -hy, -hz};
+  max = {hx, hy, hz};
+}
+
+bool PointsBounds(const std::vector<TAffineVector>& pts, TAffineVector& min, TAffineVector& max) {
+  if (pts.empty()) return false;
+  min = max = pts.front();
+  for (const auto& p : pts)
+    for (std::size_t i = 0; i < 3; ++i) {
+      min[i] = std::min(min[i], p[i]);
+      max[i] = std::max(max[i], p[i]);
+    }
+  return true;
+}
+}  // namespace
+
+bool TGLPlane::LocalBounds(TAffineVector& min, TAffineVector& max) const {
+  Box(min, max, Width / 2, Height / 2, 0);
+  return true;
+}
+
+bool TGLCube::LocalBounds(TAffineVector& min, TAffineVector& max) const {
+  Box(min, max, CubeWidth / 2, CubeHeight / 2, CubeDepth / 2);
+  return true;
+}
+
+bool TGLSphere::LocalBounds(TAffineVector& min, TAffineVector& max) const {
+  Box(min, max, Radius, Radius, Radius);
+  return true;
+}
+
+bool TGLLines::LocalBounds(TAffineVector& min, TAffineVector& max) const {
+  std::vector<TAffineVector> pts;
+  pts.reserve(Nodes.size());
+  for (const auto& n : Nodes) pts.push_back(n.Point);
+  return PointsBounds(pts, min, max);
+}
+
+bool TGLFreeForm::LocalBounds(TAffineVector& min, TAffineVector& max) const {
+  bool any = false;
+  for (const auto& mo : MeshObjects) {
+    TAffineVector a, b;
+    if (!PointsBounds(mo->Vertices, a, b)) continue;
+    if (!any) {
+      min = a, max = b, any = true;
+      continue;
+    }
+    for (std::size_t i = 0; i < 3; ++i) min[i] = std::min(min[i], a[i]), max[i] = std::max(max[i], b[i]);
+  }
+  return any;
+}
+
+float TGLCamera::FieldOfView() const {
+  const float f = FocalLength > 0 ? FocalLength : 50;
+  return 2 * std::atan(12.0f / f) / cPIdiv180;
+}
+
+float TGLCamera::OrthoHalfHeight() const {
+  const float scale = SceneScale > 0 ? SceneScale : 1;
+  const float f = FocalLength > 0 ? FocalLength : 50;
+  return (50.0f / f) / scale;
+}
+
+namespace {
+void Accumulate(const TGLBaseSceneObject& o, const TMatrix& toFrame, bool& any, TAffineVector& min, TAffineVector& max) {
+  TAffineVector a, b;
+  if (o.LocalBounds(a, b)) {
+    for (int c = 0; c < 8; ++c) {
+      const TAffineVector corner{c & 1 ? b[0] : a[0], c & 2 ? b[1] : a[1], c & 4 ? b[2] : a[2]};
+      const TAffineVector p = VectorTransform(corner, toFrame);
+      if (!any) {
+        min = max = p;
+        any = true;
+      }
+      for (std::size_t i = 0; i < 3; ++i) min[i] = std::min(min[i], p[i]), max[i] = std::max(max[i], p[i]);
+    }
+  }
+  if (auto* proxy = dynamic_cast<const TGLProxyObject*>(&o); proxy && proxy->MasterObject)
+    Accumulate(*proxy->MasterObject, toFrame, any, min, max);
+  for (int i = 0; i < o.Count(); ++i) {
+    const auto* c = o.Children(i);
+    Accumulate(*c, MatrixMultiply(c->LocalMatrix(), toFrame), any, min, max);
+  }
+}
+}  // namespace
+
+bool SubtreeBounds(const TGLBaseSceneObject& object, const TGLBaseSceneObject* frame, TAffineVector& min, TAffineVector& max) {
+  // Matrix from the object's frame into `frame`'s: the local matrices up to it.
+  TMatrix m = IdentityMatrix();
+  if (frame != &object) {
+    m = object.LocalMatrix();
+    for (const TGLBaseSceneObject* p = object.Parent(); p && p != frame; p = p->Parent()) m = MatrixMultiply(m, p->LocalMatrix());
+  }
+  bool any = false;
+  Accumulate(object, m, any, min, max);
+  return any;
+}
+
+}  // namespace kelmoria::gl

@@ -1,0 +1,218 @@
+#pragma once
+// The concrete scene objects: plane, cube, sphere, lines, free-form mesh,
+// direct-OpenGL node, camera, light source, XYZ grid and sky dome.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GLScene.h"
+
+namespace kelmoria::gl {
+
+// Rectangle in the local x-y plane, centred, normal +z.
+class TGLPlane : public TGLCustomSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLPlane"; }
+  float Width = 1, Height = 1;
+  float XTiles = 1, YTiles = 1;
+  bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
+};
+
+// Box centred on the origin: width along x, height along y, depth along z.
+class TGLCube : public TGLCustomSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLCube"; }
+  float CubeWidth = 1, CubeHeight = 1, CubeDepth = 1;
+  bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
+};
+
+class TGLSphere : public TGLCustomSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLSphere"; }
+  float Radius = 0.5f;
+  int Slices = 16, Stacks = 16;
+  bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
+};
+
+enum class TLineSplineMode { lsmLines, lsmCubicSpline, lsmBezierSpline, lsmNURBSCurve, lsmSegments };
+enum class TLineNodesAspect { lnaInvisible, lnaAxes, lnaCube, lnaDodecahedron };
+
+struct TGLLinesNode {
+  TAffineVector Point{0, 0, 0};
+  TVector Color{1, 1, 1, 1};
+};
+
+// Polyline through its nodes; in segment mode each pair of nodes is one
+// segment. Spline modes are drawn through the nodes as a polyline.
+class TGLLines : public TGLBaseSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLLines"; }
+  std::vector<TGLLinesNode> Nodes;
+  float LineWidth = 2;
+  TVector LineColor{1, 1, 1, 1};
+  TLineSplineMode SplineMode = TLineSplineMode::lsmLines;
+  TLineNodesAspect NodesAspect = TLineNodesAspect::lnaAxes;
+  float NodeSize = 1;
+  void AddNode(float x, float y, float z) { Nodes.push_back({{x, y, z}, LineColor}); }
+  void AddNode(const TAffineVector& p) { Nodes.push_back({p, LineColor}); }
+  bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
+};
+
+// ---- meshes
+
+enum class TFaceGroupMeshMode { fgmmTriangles, fgmmTriangleStrip, fgmmTriangleFan, fgmmQuads };
+
+// Indexed faces with a vertex, a normal and a texture-coordinate index list.
+struct TFGVertexNormalTexIndexList {
+  TFaceGroupMeshMode Mode = TFaceGroupMeshMode::fgmmTriangles;
+  std::vector<int> VertexIndices;
+  std::vector<int> NormalIndices;
+  std::vector<int> TexCoordIndices;
+  std::string MaterialName;
+};
+
+enum class TMeshObjectMode { momTriangles, momTriangleStrip, momFaceGroups };
+
+struct TVertexBoneWeight {
+  int BoneID = 0;
+  float Weight = 1;
+};
+
+struct TMeshObject {
+  std::string Name;
+  TMeshObjectMode Mode = TMeshObjectMode::momFaceGroups;
+  std::vector<TAffineVector> Vertices;
+  std::vector<TAffineVector> Normals;
+  std::vector<TAffineVector> TexCoords;
+  std::vector<std::unique_ptr<TFGVertexNormalTexIndexList>> FaceGroups;
+  // Per vertex, empty unless the mesh is skinned.
+  std::vector<std::vector<TVertexBoneWeight>> VerticesBonesWeights;
+  TFGVertexNormalTexIndexList* AddFaceGroup() {
+    FaceGroups.push_back(std::make_unique<TFGVertexNormalTexIndexList>());
+    return FaceGroups.back().get();
+  }
+};
+
+struct TSkeletonFrame {
+  std::vector<TAffineVector> Position;
+  std::vector<TAffineVector> Rotation;
+};
+
+struct TSkeletonBone {
+  int BoneID = 0;
+  std::string Name;
+};
+
+struct TSkeleton {
+  std::vector<TSkeletonFrame> Frames;
+  std::vector<TSkeletonBone> RootBones;
+  void Clear() {
+    Frames.clear();
+    RootBones.clear();
+  }
+};
+
+class TGLFreeForm : public TGLCustomSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLFreeForm"; }
+  std::vector<std::unique_ptr<TMeshObject>> MeshObjects;
+  TSkeleton Skeleton;
+  // Off: the mesh is drawn with the object's material.
+  bool UseMeshMaterials = true;
+  TMeshObject* AddMeshObject() {
+    MeshObjects.push_back(std::make_unique<TMeshObject>());
+    return MeshObjects.back().get();
+  }
+  bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
+};
+
+// Calls its render step with the current transform when drawn.
+class TGLDirectOpenGL : public TGLBaseSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLDirectOpenGL"; }
+  std::function<void(TGLRenderContext&)> OnRender;
+};
+
+// ---- camera and lights
+
+enum class TGLCameraStyle { csPerspective, csOrthogonal, cs2D, csCustom };
+
+class TGLCamera : public TGLBaseSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLCamera"; }
+  TGLCameraStyle CameraStyle = TGLCameraStyle::csPerspective;
+  float FocalLength = 50;
+  float DepthOfView = 100;
+  float NearPlaneBias = 1;
+  float SceneScale = 1;
+  TGLBaseSceneObject* TargetObject = nullptr;
+  struct TPerspective {
+    float FieldOfView, Near, Far;  // vertical field of view in degrees
+  };
+  // Projection of a custom camera for a viewport size. Without it a
+  // custom camera projects as a perspective one.
+  std::function<TPerspective(int width, int height)> OnCustomPerspective;
+  // Perspective cameras: vertical field of view from the focal length
+  // (a 35 mm film frame, 24 mm high).
+  float FieldOfView() const;
+  // Orthogonal cameras: half the height of the view in scene units; a
+  // larger scene scale or focal length zooms in.
+  float OrthoHalfHeight() const;
+};
+
+enum class TLightStyle { lsSpot, lsOmni, lsParallel };
+
+class TGLLightSource : public TGLBaseSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLLightSource"; }
+  TVector Ambient{0, 0, 0, 1};
+  TVector Diffuse{1, 1, 1, 1};
+  TVector Specular{0, 0, 0, 1};
+  bool Shining = true;
+  TLightStyle LightStyle = TLightStyle::lsSpot;
+  TAffineVector SpotDirection{0, 0, -1};
+  float SpotCutOff = 180, SpotExponent = 0;
+  float ConstAttenuation = 1, LinearAttenuation = 0, QuadraticAttenuation = 0;
+};
+
+struct TGLSamplingScale {
+  float Min = 0, Max = 10, Step = 1;
+};
+
+enum class TGLGridPart { gpX = 1, gpY = 2, gpZ = 4 };
+
+// Lines along x at each y sample and along y at each x sample, in the
+// local x-y plane (parts gpX and gpY).
+class TGLXYZGrid : public TGLBaseSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLXYZGrid"; }
+  TVector LineColor{0.5f, 0.5f, 0.5f, 1};
+  TGLSamplingScale XSamplingScale, YSamplingScale, ZSamplingScale;
+  int Parts = static_cast<int>(TGLGridPart::gpX) | static_cast<int>(TGLGridPart::gpY);
+  bool ShowAxes = false;
+};
+
+// An extruded line of text; drawn by the label code of its owner.
+class TGLSpaceText : public TGLCustomSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLSpaceText"; }
+  std::string Text;
+  std::string FontName = "Arial";
+  float AllowedDeviation = 1;
+  float Extrusion = 0;
+};
+
+class TGLEarthSkyDome : public TGLBaseSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLEarthSkyDome"; }
+  float Turbidity = 15, SunElevation = 75;
+  TVector HazeColor{0.9f, 0.95f, 1, 1};
+  TVector DeepColor{0, 0.2f, 0.5f, 1};
+};
+
+// Box of an object's subtree in the coordinates of `frame` (one of its
+// ancestors or itself); false when nothing in it has geometry.
+bool SubtreeBounds(const TGLBaseSceneObject& object, const TGLBaseSceneObject* frame, TAffineVector& min, TAffineVector& max);
+
+}  // namespace kelmoria::gl

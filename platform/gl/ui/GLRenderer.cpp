@@ -1,0 +1,350 @@
+#include "GLRenderer.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace kelmoria::gl {
+
+QSurfaceFormat CompatibilityFormat() {
+  QSurfaceFormat f;
+  f.setRenderableType(QSurfaceFormat::OpenGL);
+  f.setVersion(2, 1);
+  f.setProfile(QSurfaceFormat::CompatibilityProfile);
+  f.setDepthBufferSize(24);
+  f.setStencilBufferSize(8);
+  return f;
+}
+
+namespace {
+std::unordered_map<std::type_index, TGLRenderer::TDrawer>& Drawers() {
+  static std::unordered_map<std::type_index, TGLRenderer::TDrawer> d;
+  return d;
+}
+
+void CollectLights(TGLBaseSceneObject& o, std::vector<TGLLightSource*>& out) {
+  if (!o.Visible) return;
+  if (auto* l = dynamic_cast<TGLLightSource*>(&o); l && l->Shining) out.push_back(l);
+  for (int i = 0; i < o.Count(); ++i) CollectLights(*o.Children(i), out);
+}
+
+void Face(float nx, float ny, float nz, const float (*v)[3]) {
+  glNormal3f(nx, ny, nz);
+  static const float tc[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    glTexCoord2fv(tc[i]);
+    glVertex3fv(v[i]);
+  }
+}
+}  // namespace
+
+TGLRenderer::TGLRenderer() = default;
+
+TGLRenderer::~TGLRenderer() {
+  if (quadric_) gluDeleteQuadric(static_cast<GLUquadric*>(quadric_));
+}
+
+void TGLRenderer::RegisterDrawer(std::type_index type, TDrawer drawer) { Drawers()[type] = std::move(drawer); }
+
+void TGLRenderer::ReleaseTextures() {
+  for (auto& [key, id] : textures_) glDeleteTextures(1, &id);
+  textures_.clear();
+}
+
+void TGLRenderer::ClearDepthBuffer() { glClear(GL_DEPTH_BUFFER_BIT); }
+
+void TGLRenderer::Render(TGLScene& scene, TGLCamera* camera, const TGLSceneBuffer& buffer, int width, int height,
+                         const TGLRenderTile& tile) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  glViewport(0, 0, width_, height_);
+  const auto& bg = buffer.BackgroundColor;
+  glClearColor(bg[0], bg[1], bg[2], bg[3]);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_NORMALIZE);
+  glShadeModel(GL_SMOOTH);
+  if (buffer.FogEnable) {
+    glEnable(GL_FOG);
+    glFogfv(GL_FOG_COLOR, bg.data());
+  } else {
+    glDisable(GL_FOG);
+  }
+
+  // The whole picture's aspect: a tile keeps the projection of the whole.
+  const float tw = (tile.X1 - tile.X0) / 2, th = (tile.Y1 - tile.Y0) / 2;
+  const float aspect = (static_cast<float>(width_) / tw) / (static_cast<float>(height_) / th);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glScalef(1 / tw, 1 / th, 1);
+  glTranslatef(-(tile.X0 + tile.X1) / 2, -(tile.Y0 + tile.Y1) / 2, 0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  if (!camera) return;
+
+  glMatrixMode(GL_PROJECTION);
+  const float depth = camera->DepthOfView > 0 ? camera->DepthOfView : 100;
+  if (camera->CameraStyle == TGLCameraStyle::csOrthogonal || camera->CameraStyle == TGLCameraStyle::cs2D) {
+    const float hh = camera->OrthoHalfHeight();
+    glOrtho(-hh * aspect, hh * aspect, -hh, hh, -depth, depth);
+  } else if (camera->CameraStyle == TGLCameraStyle::csCustom && camera->OnCustomPerspective) {
+    const auto p = camera->OnCustomPerspective(width_, height_);
+    gluPerspective(p.FieldOfView, aspect, p.Near, p.Far);
+  } else {
+    gluPerspective(camera->FieldOfView(), aspect, 0.1 * camera->NearPlaneBias, depth);
+  }
+  glMatrixMode(GL_MODELVIEW);
+
+  const TAffineVector eye = camera->AbsolutePosition();
+  TAffineVector dir = camera->AbsoluteDirection();
+  if (camera->TargetObject) dir = VectorSubtract(camera->TargetObject->AbsolutePosition(), eye);
+  const TAffineVector up = camera->AbsoluteUp();
+  gluLookAt(eye[0], eye[1], eye[2], eye[0] + dir[0], eye[1] + dir[1], eye[2] + dir[2], up[0], up[1], up[2]);
+
+  SetupLights(scene);
+  RenderTree(scene.Objects());
+  UnApplyMaterial();
+  glDisable(GL_LIGHTING);
+}
+
+void TGLRenderer::SetupLights(TGLScene& scene) {
+  std::vector<TGLLightSource*> lights;
+  CollectLights(scene.Objects(), lights);
+  for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
+  lighting_ = !lights.empty();
+  if (!lighting_) {
+    glDisable(GL_LIGHTING);
+    return;
+  }
+  glEnable(GL_LIGHTING);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  const float ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  for (std::size_t i = 0; i < lights.size() && i < 8; ++i) {
+    const auto* l = lights[i];
+    const GLenum id = GL_LIGHT0 + static_cast<GLenum>(i);
+    const TAffineVector p = l->AbsolutePosition();
+    float pos[4] = {p[0], p[1], p[2], 1};
+    if (l->LightStyle == TLightStyle::lsParallel) {
+      const TAffineVector d = l->AbsoluteDirection();
+      pos[0] = -d[0], pos[1] = -d[1], pos[2] = -d[2], pos[3] = 0;
+    }
+    glLightfv(id, GL_POSITION, pos);
+    glLightfv(id, GL_AMBIENT, l->Ambient.data());
+    glLightfv(id, GL_DIFFUSE, l->Diffuse.data());
+    glLightfv(id, GL_SPECULAR, l->Specular.data());
+    glLightf(id, GL_CONSTANT_ATTENUATION, l->ConstAttenuation);
+    glLightf(id, GL_LINEAR_ATTENUATION, l->LinearAttenuation);
+    glLightf(id, GL_QUADRATIC_ATTENUATION, l->QuadraticAttenuation);
+    if (l->LightStyle == TLightStyle::lsSpot && l->SpotCutOff < 180) {
+      glLightfv(id, GL_SPOT_DIRECTION, l->SpotDirection.data());
+      glLightf(id, GL_SPOT_CUTOFF, l->SpotCutOff);
+      glLightf(id, GL_SPOT_EXPONENT, l->SpotExponent);
+    } else {
+      glLightf(id, GL_SPOT_CUTOFF, 180);
+    }
+    glEnable(id);
+  }
+}
+
+unsigned TGLRenderer::TextureFor(const QImage& image) {
+  auto it = textures_.find(image.cacheKey());
+  if (it != textures_.end()) return it->second;
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888).mirrored();
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, rgba.width(), rgba.height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.constBits());
+  textures_[image.cacheKey()] = id;
+  return id;
+}
+
+void TGLRenderer::ApplyMaterial(const TGLMaterial& material) {
+  const TGLMaterial& m = EffectiveMaterial(material);
+  if (lighting_) {
+    const auto set = [](GLenum face, const TGLFaceProperties& p) {
+      glMaterialfv(face, GL_AMBIENT, p.Ambient.data());
+      glMaterialfv(face, GL_DIFFUSE, p.Diffuse.data());
+      glMaterialfv(face, GL_SPECULAR, p.Specular.data());
+      glMaterialfv(face, GL_EMISSION, p.Emission.data());
+      glMateriali(face, GL_SHININESS, std::clamp(p.Shininess, 0, 128));
+    };
+    set(GL_FRONT, m.FrontProperties);
+    set(GL_BACK, m.BackProperties);
+  }
+  glColor4fv(m.FrontProperties.Diffuse.data());
+  blended_ = m.BlendingMode != TGLBlendingMode::bmOpaque;
+  if (blended_) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, m.BlendingMode == TGLBlendingMode::bmAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  }
+  textured_ = !m.Texture.Disabled && !m.Texture.Image.isNull();
+  if (textured_) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(m.Texture.Image));
+    GLint mode = GL_DECAL;
+    switch (m.Texture.TextureMode) {
+      case TGLTextureMode::tmModulate: mode = GL_MODULATE; break;
+      case TGLTextureMode::tmBlend: mode = GL_BLEND; break;
+      case TGLTextureMode::tmReplace: mode = GL_REPLACE; break;
+      default: break;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+  }
+}
+
+void TGLRenderer::UnApplyMaterial() {
+  if (textured_) glDisable(GL_TEXTURE_2D);
+  if (blended_) glDisable(GL_BLEND);
+  textured_ = blended_ = false;
+}
+
+void TGLRenderer::RenderObject(TGLBaseSceneObject& object) {
+  RenderSelf(object);
+  for (int i = 0; i < object.Count(); ++i) RenderTree(*object.Children(i));
+}
+
+void TGLRenderer::RenderTree(TGLBaseSceneObject& object) {
+  if (!object.Visible) return;
+  glPushMatrix();
+  const TMatrix m = object.LocalMatrix();
+  glMultMatrixf(&m[0][0]);
+  RenderObject(object);
+  glPopMatrix();
+}
+
+void TGLRenderer::RenderSelf(TGLBaseSceneObject& object) {
+  if (auto it = Drawers().find(typeid(object)); it != Drawers().end()) {
+    it->second(*this, object);
+    return;
+  }
+  if (auto* d = dynamic_cast<TGLDirectOpenGL*>(&object)) {
+    if (d->OnRender) d->OnRender(*this);
+    return;
+  }
+  if (auto* p = dynamic_cast<TGLProxyObject*>(&object)) {
+    if (p->MasterObject) RenderObject(*p->MasterObject);
+    return;
+  }
+  if (auto* plane = dynamic_cast<TGLPlane*>(&object)) {
+    ApplyMaterial(plane->Material);
+    const float hw = plane->Width / 2, hh = plane->Height / 2;
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(0, 0), glVertex3f(-hw, -hh, 0);
+    glTexCoord2f(plane->XTiles, 0), glVertex3f(hw, -hh, 0);
+    glTexCoord2f(plane->XTiles, plane->YTiles), glVertex3f(hw, hh, 0);
+    glTexCoord2f(0, plane->YTiles), glVertex3f(-hw, hh, 0);
+    glEnd();
+    UnApplyMaterial();
+    return;
+  }
+  if (auto* c = dynamic_cast<TGLCube*>(&object)) {
+    ApplyMaterial(c->Material);
+    const float x = c->CubeWidth / 2, y = c->CubeHeight / 2, z = c->CubeDepth / 2;
+    const float f[6][4][3] = {
+        {{-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}},      {{x, -y, -z}, {-x, -y, -z}, {-x, y, -z}, {x, y, -z}},
+        {{x, -y, z}, {x, -y, -z}, {x, y, -z}, {x, y, z}},      {{-x, -y, -z}, {-x, -y, z}, {-x, y, z}, {-x, y, -z}},
+        {{-x, y, z}, {x, y, z}, {x, y, -z}, {-x, y, -z}},      {{-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z}}};
+    const float n[6][3] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 6; ++i) Face(n[i][0], n[i][1], n[i][2], f[i]);
+    glEnd();
+    UnApplyMaterial();
+    return;
+  }
+  if (auto* s = dynamic_cast<TGLSphere*>(&object)) {
+    if (!quadric_) quadric_ = gluNewQuadric();
+    auto* q = static_cast<GLUquadric*>(quadric_);
+    ApplyMaterial(s->Material);
+    gluQuadricNormals(q, GLU_SMOOTH);
+    gluQuadricTexture(q, GL_TRUE);
+    gluSphere(q, s->Radius, std::max(s->Slices, 3), std::max(s->Stacks, 2));
+    UnApplyMaterial();
+    return;
+  }
+  if (auto* l = dynamic_cast<TGLLines*>(&object)) {
+    if (l->Nodes.empty()) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(l->LineWidth > 0 ? l->LineWidth : 1);
+    if (l->LineColor[3] < 1) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glColor4fv(l->LineColor.data());
+    glBegin(l->SplineMode == TLineSplineMode::lsmSegments ? GL_LINES : GL_LINE_STRIP);
+    for (const auto& node : l->Nodes) glVertex3fv(node.Point.data());
+    glEnd();
+    glPopAttrib();
+    return;
+  }
+  if (auto* ff = dynamic_cast<TGLFreeForm*>(&object)) {
+    ApplyMaterial(ff->Material);
+    for (const auto& mo : ff->MeshObjects) {
+      const auto vertex = [&](const TFGVertexNormalTexIndexList& fg, std::size_t k) {
+        const int vi = fg.VertexIndices[k];
+        if (vi < 0 || static_cast<std::size_t>(vi) >= mo->Vertices.size()) return;
+        if (k < fg.NormalIndices.size()) {
+          const auto ni = static_cast<std::size_t>(fg.NormalIndices[k]);
+          if (ni < mo->Normals.size()) glNormal3fv(mo->Normals[ni].data());
+        }
+        if (k < fg.TexCoordIndices.size()) {
+          const auto ti = static_cast<std::size_t>(fg.TexCoordIndices[k]);
+          if (ti < mo->TexCoords.size()) glTexCoord2fv(mo->TexCoords[ti].data());
+        }
+        glVertex3fv(mo->Vertices[static_cast<std::size_t>(vi)].data());
+      };
+      for (const auto& fg : mo->FaceGroups) {
+        GLenum mode = GL_TRIANGLES;
+        if (fg->Mode == TFaceGroupMeshMode::fgmmTriangleStrip) mode = GL_TRIANGLE_STRIP;
+        if (fg->Mode == TFaceGroupMeshMode::fgmmTriangleFan) mode = GL_TRIANGLE_FAN;
+        if (fg->Mode == TFaceGroupMeshMode::fgmmQuads) mode = GL_QUADS;
+        glBegin(mode);
+        for (std::size_t k = 0; k < fg->VertexIndices.size(); ++k) vertex(*fg, k);
+        glEnd();
+      }
+    }
+    UnApplyMaterial();
+    return;
+  }
+  if (auto* g = dynamic_cast<TGLXYZGrid*>(&object)) {
+    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(1);
+    glColor4fv(g->LineColor.data());
+    const auto& xs = g->XSamplingScale;
+    const auto& ys = g->YSamplingScale;
+    glBegin(GL_LINES);
+    const auto steps = [](const TGLSamplingScale& s) {
+      return s.Step > 0 ? static_cast<int>((s.Max - s.Min) / s.Step + 1e-3f) : 0;
+    };
+    if (g->Parts & static_cast<int>(TGLGridPart::gpX))
+      for (int i = 0; i <= steps(ys); ++i) {
+        const float y = ys.Min + static_cast<float>(i) * ys.Step;
+        glVertex3f(xs.Min, y, 0), glVertex3f(xs.Max, y, 0);
+      }
+    if (g->Parts & static_cast<int>(TGLGridPart::gpY))
+      for (int i = 0; i <= steps(xs); ++i) {
+        const float x = xs.Min + static_cast<float>(i) * xs.Step;
+        glVertex3f(x, ys.Min, 0), glVertex3f(x, ys.Max, 0);
+      }
+    glEnd();
+    glPopAttrib();
+    return;
+  }
+  // Dummy cubes, cameras, lights and the sky draw nothing themselves.
+}
+
+}  // namespace kelmoria::gl

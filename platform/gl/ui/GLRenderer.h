@@ -1,0 +1,63 @@
+#pragma once
+// Draws a scene with OpenGL 1.x and GLU into the current context (a
+// compatibility-profile context: fixed-function pipeline). One renderer
+// per context: it keeps the context's textures.
+
+#include <QSurfaceFormat>
+
+#include <functional>
+#include <map>
+#include <typeindex>
+
+#include "GLViewer.h"
+
+namespace kelmoria::gl {
+
+// OpenGL 2.1 compatibility profile with depth and stencil buffers.
+QSurfaceFormat CompatibilityFormat();
+
+// A part of the whole picture in normalised coordinates (-1..1, y up).
+struct TGLRenderTile {
+  float X0 = -1, Y0 = -1, X1 = 1, Y1 = 1;
+};
+
+class TGLRenderer : public TGLRenderContext {
+ public:
+  TGLRenderer();
+  ~TGLRenderer() override;
+
+  // Renders the camera's scene into the viewport; with a tile only that
+  // part of the whole picture.
+  void Render(TGLScene& scene, TGLCamera* camera, const TGLSceneBuffer& buffer, int width, int height,
+              const TGLRenderTile& tile = TGLRenderTile());
+  // Frees the textures; the context must be current.
+  void ReleaseTextures();
+
+  void ClearDepthBuffer() override;
+  int ViewportWidth() const override { return width_; }
+  int ViewportHeight() const override { return height_; }
+  void RenderObject(TGLBaseSceneObject& object) override;
+
+  // Drawing of further object classes (placed graphics and the like),
+  // looked up by exact class before the built-in ones.
+  using TDrawer = std::function<void(TGLRenderer&, TGLBaseSceneObject&)>;
+  static void RegisterDrawer(std::type_index type, TDrawer drawer);
+
+  // For drawers: applies a material (lighting, blending, texture).
+  void ApplyMaterial(const TGLMaterial& material);
+  void UnApplyMaterial();
+  bool LightingOn() const { return lighting_; }
+
+ private:
+  void RenderSelf(TGLBaseSceneObject& object);
+  void RenderTree(TGLBaseSceneObject& object);
+  void SetupLights(TGLScene& scene);
+  unsigned TextureFor(const QImage& image);
+  int width_ = 0, height_ = 0;
+  bool lighting_ = false;
+  bool textured_ = false, blended_ = false;
+  std::map<qint64, unsigned> textures_;
+  void* quadric_ = nullptr;
+};
+
+}  // namespace kelmoria::gl

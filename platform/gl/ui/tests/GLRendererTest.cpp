@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "GLMemoryViewer.h"
+
+namespace kelmoria::gl {
+namespace {
+
+// A red box in front of a top-down orthogonal camera on white.
+struct BoxScene {
+  TGLScene scene;
+  TGLCamera* camera;
+  TGLCube* box;
+  BoxScene() {
+    box = scene.Objects().AddNewChild<TGLCube>();
+    box->Material.FrontProperties.Diffuse = {1, 0, 0, 1};
+    camera = scene.Objects().AddNewChild<TGLCamera>();
+    camera->CameraStyle = TGLCameraStyle::csOrthogonal;
+    camera->SetPosition(0, 10, 0);
+    camera->SetUp({0, 0, -1});
+    camera->SetDirection({0, -1, 0});
+    camera->FocalLength = 50;
+    camera->SceneScale = 0.5f;  // half height 2: 25 pixels per metre at height 100
+  }
+};
+
+bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 50 && qBlue(c) < 50; }
+bool IsWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
+
+TEST(GLMemoryViewer, RendersTheCameraView) {
+  BoxScene s;
+  TGLMemoryViewer viewer(200, 100);
+  viewer.SetCamera(s.camera);
+  const QImage img = viewer.Render();
+  ASSERT_EQ(img.size(), QSize(200, 100));
+  EXPECT_TRUE(IsRed(img.pixel(100, 50)));
+  EXPECT_TRUE(IsWhite(img.pixel(5, 5)));
+  EXPECT_TRUE(IsWhite(img.pixel(100, 33)));  // box spans y 37.5..62.5
+  EXPECT_TRUE(IsRed(img.pixel(100, 40)));
+  EXPECT_TRUE(IsRed(img.pixel(111, 50)));
+  EXPECT_TRUE(IsWhite(img.pixel(115, 50)));
+
+  s.box->Visible = false;
+  EXPECT_TRUE(IsWhite(viewer.Render().pixel(100, 50)));
+}
+
+TEST(GLMemoryViewer, LargePicturesAreTiledSeamlessly) {
+  BoxScene s;
+  s.box->SetPosition(0, 0, 0);
+  s.box->CubeWidth = 3.9f;  // almost the whole width at aspect 1
+  TGLMemoryViewer viewer(5000, 5000);
+  viewer.SetCamera(s.camera);
+  const QImage img = viewer.Render();
+  ASSERT_EQ(img.size(), QSize(5000, 5000));
+  for (int x : {200, 2400, 2500, 4095, 4096, 4800}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(IsRed(img.pixel(x, 2500)));
+    EXPECT_TRUE(IsWhite(img.pixel(x, 500)));
+  }
+}
+
+}  // namespace
+}  // namespace kelmoria::gl

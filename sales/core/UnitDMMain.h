@@ -1,0 +1,198 @@
+#pragma once
+// The main data module of the sales part: the tenant database and the
+// tenant list, the service transaction IBTransaction1 and the services
+// every other sales module calls. No windows here: the start-up windows
+// (splash status line, message boxes, the tenant-list choice) are reached
+// through TDMMainUI, which the main window fills in.
+//
+// Transaction patterns of the services on IBTransaction1:
+//   A (read):       start; work; commit also after a failure; the failure passes on
+//   B (write):      start; work; commit; on a failure roll back and pass it on
+//   C (quiet):      as B, but a failure is swallowed and an empty answer given
+//   D (read, drop): start; work; roll back also after a failure
+// A caller that keeps changes pending in IBTransaction1 has them committed
+// by every A, B and C service and lost by every D service it calls.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Database.h"
+#include "UnitConfig.h"
+
+namespace kelmoria {
+
+class TDMMain;
+
+// The logged-in user's contact and the own company's invoice address, for
+// the planner's user-data questions (the field named by the key word).
+struct TOnSalesGetUserDataObject {
+  std::string Anrede, Nachname, Vorname, Firma, Strasse, PLZ, Ort, Land, Mail, Telefon, Fax;
+};
+
+// What the module needs of the windows of the start. The defaults show
+// nothing, answer "No" and "cancelled", and only record the end request.
+class TDMMainUI {
+ public:
+  virtual ~TDMMainUI() = default;
+  virtual void SetStatus(const std::string& text) {}  // splash status line
+  virtual void ProcessMessages();                      // the pending window messages
+  virtual void ShowError(const std::string& text) {}   // button OK
+  virtual void ShowWarning(const std::string& text) {}
+  virtual void ShowInformation(const std::string& text) {}
+  virtual void ShowConfirmation(const std::string& text) {}  // confirmation type, button OK only
+  virtual bool AskYesNo(const std::string& text) { return false; }
+  // The tenant-list choice dialog with both paths; nullopt when not confirmed with OK.
+  virtual std::optional<std::string> ChooseTenantList(const std::string& localPath, const std::string& serverPath) {
+    return std::nullopt;
+  }
+  // Requests the end of the program (takes effect when the message loop runs next).
+  virtual void RequestTerminate() {}
+  virtual void BeginWaitCursor() {}
+  virtual void EndWaitCursor() {}
+};
+
+// A database login of the installation (machine-wide settings).
+struct TDatabaseLogin {
+  std::string User;
+  std::string Password;
+};
+// HKLM \Software\Tarvik\Kelmoria5 "DB_SALES_USER" / "DB_SALES_PASSWORD",
+// defaults "QVO_SALES" / "tornelga".
+TDatabaseLogin SalesLogin();
+// HKLM "DB_ADMIN_USER" / "DB_ADMIN_PASSWORD", defaults "QVO_ADMIN" / "quiverbolt";
+// only the schema updater logs in with it.
+TDatabaseLogin AdminLogin();
+
+// The schema updater: brings the tenant database at path to version 26
+// under its own administrative connection; a failure throws.
+class TDBUpdaterBase {
+ public:
+  virtual ~TDBUpdaterBase() = default;
+  virtual void UpdateDatabase(const std::string& path) = 0;
+};
+using TDBUpdaterFactory = std::function<std::unique_ptr<TDBUpdaterBase>(TDMMain& owner)>;
+// The updater registers itself here; without one an older database ends
+// the program with a message that it is too old.
+void SetDBUpdaterFactory(TDBUpdaterFactory factory);
+
+// The planning data module binds its transaction to the tenant database
+// (GetDMqvo().SetDatabase(IBDatabase1)); it registers how here.
+using TDMqvoDatabaseBinder = std::function<void(db::TAttachment& database)>;
+void SetDMqvoDatabaseBinder(TDMqvoDatabaseBinder binder);
+
+class TDMMain {
+ public:
+  static constexpr int MandantenVersion = 1;  // tenant-list schema
+  static constexpr int DBVersion = 26;        // tenant schema
+
+  // ui may be null (no windows); it must outlive the module.
+  explicit TDMMain(TDMMainUI* ui = nullptr);
+  ~TDMMain();  // disconnects both databases
+  TDMMain(const TDMMain&) = delete;
+  TDMMain& operator=(const TDMMain&) = delete;
+
+  // Creation handler: clears the cached values, then connects the tenant
+  // list (sales mode) or binds the planning module (planning-only mode).
+  // Called by the creator right after construction; a connection failure
+  // passes on as an exception and leaves the tenant list unconnected.
+  void DataModuleCreate();
+  void SetUI(TDMMainUI* ui) { ui_ = ui; }
+  // True once the module has requested the end of the program.
+  bool TerminateRequested() const { return terminateRequested_; }
+
+  // ---- connections (tenant list and tenant)
+  void ConnectMandantenDB();
+  void InitPlanungsmodus();
+  bool CheckMandantenVersion();
+  // Entries "MANDANT  (PFAD)" tab "PFAD" in MANDANT order; empty when the
+  // tenant list is not connected.
+  std::vector<std::string> FillMandantenCombo();
+  void ConnectMandant(const std::string& path);
+  bool CheckDBVersion(int& version);
+  void Disconnect();
+
+  // ---- transactions and keys
+  static void StartTransaction(db::TTransaction* transaction);
+  static void EndTransaction(db::TTransaction* transaction, bool commit);
+  std::string GetNewID();
+  std::string GetUID();
+  // Runs a stored procedure in the given (started) transaction with one
+  // value per input parameter in declared order; the caller reads the
+  // outputs by name and owns the result.
+  std::unique_ptr<db::TStatement> ExecStoredProc(db::TTransaction* transaction, const std::string& procedureName,
+                                                 const std::vector<db::TValue>& inputs);
+
+  // ---- stored-procedure wrappers
+  // purchase price, purchase price 1, sales price, list price, list price 1,
+  // surcharge price, gross price, delivery, carrying-in, assembly, VAT,
+  // revenue, markup
+  std::array<Currency, 13> GetKalkulationStueckliste(const std::string& artikelID);
+  bool IstProjektArchiviert(const std::string& projektID);
+  bool IstVorgangArchiviert(const std::string& vorgangID);
+  TUID GetEigeneAdrID(bool useCache);
+  // database version text (DBVERSION1) and program version text (PROGRAMMVERSION1)
+  void GetVersionen(std::string& dbVersion, std::string& programmVersion);
+
+  // ---- current user
+  void GrantAllRights();
+  TUID GetBenutzerKontaktID();
+  TUID GetBenutzerAdresseID();
+  std::string GetBenutzerKuerzel(db::TTransaction* transaction);
+  std::unique_ptr<TOnSalesGetUserDataObject> GetUserDataObject();
+  void SetVorgangBearbeiter(const std::string& vorgangID);
+
+  // ---- record services
+  TUID GetStammAdresseIDByNummer(const std::string& adressnummer);
+  TUID GetStammAdresseID(const std::string& adresseID);
+  void GetDefaultWaehrung(std::string& name, std::string& kuerzel, Currency& faktor);
+  std::string GetVorgangWaehrung(const std::string& vorgangID, db::TTransaction* transaction);
+  // The three info-field captions of T_<stem>_INFO ("ADR", "ART").
+  void ShowInfoFelder(std::string& label1, std::string& label2, std::string& label3, const std::string& stem);
+  void ClearVortext(const std::string& vorgangID);
+  void ClearNachtext(const std::string& vorgangID);
+  bool IsVorgangsnummerVorhanden(const std::string& vorgangsnummer);
+  bool DeleteProjekt(const std::string& projektID);
+  TUID GetFOSWarengruppeID();
+  TUID GetDefaultOrtID();
+
+  // ---- components (other modules reach them by these names)
+  db::TAttachment IBDatabase1;
+  db::TTransaction IBTransaction1;
+  db::TAttachment IBDatabaseMandant;
+  db::TTransaction IBTransactionMandant;
+  db::TStatement IBDataSetGetMandanten;
+  db::TStatement IBSQLVersionMandant;
+  db::TStatement IBSQLVersionen;
+  db::TStatement IBSQLGetFormID;
+  db::TStatement IBStoredProcCopyArt;
+  db::TStatement IBStoredProcCopyAdresse;
+  db::TStatement IBStoredProcCopyTXT;
+  db::TStatement SP;
+  db::TStatement SQL;
+
+ private:
+  template <typename F>
+  auto PatternA(F&& work) -> decltype(work());
+  template <typename F>
+  auto PatternB(F&& work) -> decltype(work());
+  void Status(const std::string& text);
+  void Terminate();
+  void BindDMqvo();
+  static db::TConnectParams ConnectParams(const std::string& path);
+  // SQL with one statement text and named string parameters, first row's first column.
+  std::string FirstValue(const std::string& sql, const std::vector<std::pair<std::string, std::string>>& params);
+
+  TDMMainUI* ui_;
+  TDMMainUI defaultUI_;
+  bool terminateRequested_ = false;
+  TUID FEigeneAdrID;
+};
+
+// The one instance of the sales part; set by its creator (the main window).
+extern TDMMain* DMMain;
+
+}  // namespace kelmoria

@@ -1,0 +1,223 @@
+// Connecting the tenant list and a tenant database, the schema-version
+// checks and the disconnection of both.
+
+#include "Translation.h"
+#include "UnitDMMain.h"
+#include "UnitMessages.h"
+
+namespace kelmoria {
+
+namespace {
+
+class TWaitCursor {
+ public:
+  explicit TWaitCursor(TDMMainUI& ui) : ui_(ui) { ui_.BeginWaitCursor(); }
+  ~TWaitCursor() { ui_.EndWaitCursor(); }
+
+ private:
+  TDMMainUI& ui_;
+};
+
+std::string TooOldMessage(int version) {
+  std::string text = _("Die Datenbank hat die Version %1, dieses Programm benötigt die Version %2. Die Datenbank "
+                       "kann hier nicht aktualisiert werden. Das Programm wird beendet.");
+  auto put = [&](const std::string& mark, const std::string& value) {
+    auto pos = text.find(mark);
+    if (pos != std::string::npos) text.replace(pos, mark.size(), value);
+  };
+  put("%1", std::to_string(version));
+  put("%2", std::to_string(TDMMain::DBVersion));
+  return text;
+}
+
+TDBUpdaterFactory& UpdaterFactory() {
+  static TDBUpdaterFactory f;
+  return f;
+}
+
+}  // namespace
+
+void SetDBUpdaterFactory(TDBUpdaterFactory factory) { UpdaterFactory() = std::move(factory); }
+
+void TDMMain::DataModuleCreate() {
+  FEigeneAdrID.clear();
+  terminateRequested_ = false;
+  if (qvoConfig && qvoConfig->ForceSalesLight)
+    InitPlanungsmodus();
+  else
+    ConnectMandantenDB();
+}
+
+void TDMMain::InitPlanungsmodus() { BindDMqvo(); }
+
+void TDMMain::ConnectMandantenDB() {
+  TDMMainUI& ui = ui_ ? *ui_ : defaultUI_;
+  Status(Msg(TMsg::DatenbankVerbinden));
+  Disconnect();
+  const std::string local = qvoConfig->MandantDBLokal();
+  const std::string server = qvoConfig->MandantDBServer();
+  std::string path;
+  if (!local.empty() && !server.empty()) {
+    auto chosen = ui.ChooseTenantList(local, server);
+    if (!chosen) {
+      Status(Msg(TMsg::FehlerMandantenauswahl));
+      ui.ShowError(Msg(TMsg::FehlerMandantenauswahl));
+      Terminate();
+      return;
+    }
+    path = *chosen;
+  } else if (!server.empty()) {
+    path = server;
+  } else {
+    path = local;
+  }
+  if (path.empty()) {
+    Status(Msg(TMsg::FehlerDatenbankpfad));
+    ui.ShowError(Msg(TMsg::FehlerDatenbankpfadRegistry));
+    Terminate();
+    return;
+  }
+  IBDatabaseMandant.SetParams(ConnectParams(path));
+  try {
+    IBDatabaseMandant.Connect();
+    Status(Msg(TMsg::DatenbankVerbunden));
+    if (!CheckMandantenVersion()) {
+      Disconnect();
+      ui.ShowError(Msg(TMsg::VersionskonfliktProgrammBeendet));
+      Terminate();
+    }
+    BindDMqvo();
+  } catch (...) {
+    // no half-open tenant list stays behind
+    Disconnect();
+    Status(Msg(TMsg::FehlerDatenbankVerbindung));
+    ui.ShowError(Msg(TMsg::FehlerDatenbankVerbindung));
+    throw;
+  }
+}
+
+bool TDMMain::CheckMandantenVersion() {
+  Status(Msg(TMsg::Versionsvergleich));
+  StartTransaction(&IBTransactionMandant);
+  bool ok = false;
+  try {
+    ok = IBSQLVersionMandant.Open() && IBSQLVersionMandant.Field("VERSION").AsInt32() == MandantenVersion;
+    IBSQLVersionMandant.Close();
+  } catch (...) {
+    Status(Msg(TMsg::VersionsvergleichFehlgeschlagen));
+    try {
+      EndTransaction(&IBTransactionMandant, true);
+    } catch (...) {
+    }
+    throw;
+  }
+  Status(Msg(ok ? TMsg::VersionsvergleichErfolgreich : TMsg::VersionsvergleichFehlgeschlagen));
+  EndTransaction(&IBTransactionMandant, true);
+  return ok;
+}
+
+std::vector<std::string> TDMMain::FillMandantenCombo() {
+  std::vector<std::string> entries;
+  if (!IBDatabaseMandant.Connected()) return entries;
+  StartTransaction(&IBTransactionMandant);
+  try {
+    IBDataSetGetMandanten.Execute();
+    while (IBDataSetGetMandanten.Fetch()) {
+      std::string name = IBDataSetGetMandanten.Field("MANDANT").AsString();
+      std::string pfad = IBDataSetGetMandanten.Field("PFAD").AsString();
+      entries.push_back(name + "  (" + pfad + ")\t" + pfad);
+    }
+    IBDataSetGetMandanten.Close();
+  } catch (...) {
+    try {
+      EndTransaction(&IBTransactionMandant, true);
+    } catch (...) {
+    }
+    throw;
+  }
+  EndTransaction(&IBTransactionMandant, true);
+  return entries;
+}
+
+bool TDMMain::CheckDBVersion(int& version) {
+  StartTransaction(&IBTransaction1);
+  version = 0;
+  try {
+    if (IBSQLVersionen.Open()) version = IBSQLVersionen.Field("DBVERSION").AsInt32();
+    IBSQLVersionen.Close();
+  } catch (...) {
+    try {
+      EndTransaction(&IBTransaction1, true);
+    } catch (...) {
+    }
+    throw;
+  }
+  EndTransaction(&IBTransaction1, true);
+  return version == DBVersion;
+}
+
+void TDMMain::ConnectMandant(const std::string& path) {
+  TDMMainUI& ui = ui_ ? *ui_ : defaultUI_;
+  Status(Msg(TMsg::DatenbankVerbinden));
+  Disconnect();
+  IBDatabase1.SetParams(ConnectParams(path));
+  try {
+    IBDatabase1.Connect();
+    Status(Msg(TMsg::DatenbankVerbunden));
+    int version = 0;
+    if (CheckDBVersion(version)) return;
+    if (version > DBVersion) {
+      Disconnect();
+      ui.ShowError(Msg(TMsg::VersionskonfliktProgrammBeendet));
+      Terminate();
+      return;
+    }
+    if (!UpdaterFactory()) {
+      // the schema updater is not part of this program yet
+      Disconnect();
+      ui.ShowError(TooOldMessage(version));
+      Terminate();
+      return;
+    }
+    const bool planungsmodus = qvoConfig && qvoConfig->ForceSalesLight;
+    if (planungsmodus) {
+      ui.ShowConfirmation(Msg(TMsg::DatenbankWirdAktualisiert));
+    } else {
+      ui.ShowWarning(Msg(TMsg::VersionskonfliktUpdate));
+      if (!ui.AskYesNo(Msg(TMsg::DatensicherungFrage))) {
+        Disconnect();
+        ui.ShowError(Msg(TMsg::DatensicherungDurchfuehren));
+        Terminate();
+        return;
+      }
+    }
+    try {
+      std::unique_ptr<TDBUpdaterBase> updater = UpdaterFactory()(*this);
+      updater->UpdateDatabase(path);
+    } catch (const std::exception&) {
+      Disconnect();
+      ui.ShowError(Msg(TMsg::FehlerDatenbankupdate));
+      Terminate();
+      return;
+    }
+    if (!planungsmodus) ui.ShowInformation(Msg(TMsg::UpdateErfolgreich));
+  } catch (...) {
+    // a tenant database that could not be checked is not left open
+    Disconnect();
+    Status(Msg(TMsg::FehlerDatenbankVerbindung));
+    ui.ShowError(Msg(TMsg::FehlerDatenbankVerbindung));
+    throw;
+  }
+}
+
+void TDMMain::Disconnect() {
+  TDMMainUI& ui = ui_ ? *ui_ : defaultUI_;
+  TWaitCursor cursor(ui);
+  if (IBDatabase1.Connected()) {
+    IBDatabase1.Disconnect();  // closes its statements, commits (else rolls back) its transactions
+    ui.ProcessMessages();
+  }
+  if (IBDatabaseMandant.Connected()) IBDatabaseMandant.Disconnect();
+}
+
+}  // namespace kelmoria

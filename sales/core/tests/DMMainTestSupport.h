@@ -1,0 +1,101 @@
+#pragma once
+// Helpers shared by the main data module's tests: a UI that records what
+// the module shows, and fresh tenant and tenant-list databases.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Database.h"
+#include "TenantSchema.h"
+#include "TestEnvironment.h"
+#include "UnitDMMain.h"
+#include "UnitMessages.h"
+
+namespace kelmoria::testsupport {
+
+struct TRecordingUI : TDMMainUI {
+  std::vector<std::string> Statuses, Errors, Warnings, Infos, Confirmations, Questions;
+  bool AnswerYes = false;
+  std::optional<std::string> Choice;
+  int ChooseCalls = 0;
+  std::string ChooseLocal, ChooseServer;
+  int Terminates = 0;
+  int WaitDepth = 0;
+
+  void SetStatus(const std::string& t) override { Statuses.push_back(t); }
+  void ProcessMessages() override {}
+  void ShowError(const std::string& t) override { Errors.push_back(t); }
+  void ShowWarning(const std::string& t) override { Warnings.push_back(t); }
+  void ShowInformation(const std::string& t) override { Infos.push_back(t); }
+  void ShowConfirmation(const std::string& t) override { Confirmations.push_back(t); }
+  bool AskYesNo(const std::string& t) override {
+    Questions.push_back(t);
+    return AnswerYes;
+  }
+  std::optional<std::string> ChooseTenantList(const std::string& l, const std::string& s) override {
+    ++ChooseCalls;
+    ChooseLocal = l;
+    ChooseServer = s;
+    return Choice;
+  }
+  void RequestTerminate() override { ++Terminates; }
+  void BeginWaitCursor() override { ++WaitDepth; }
+  void EndWaitCursor() override { --WaitDepth; }
+};
+
+// Settings object and message table for the module.
+inline void InitConfig() {
+  if (!qvoConfig) qvoConfig = new TqvoConfig();
+  BuildMessageTable();
+  qvoConfig->ForceSalesLight = false;
+  qvoConfig->AktUser = "";
+  qvoConfig->AktKontaktIDVomAngemeldetenBenutzer = "";
+}
+
+// A fresh tenant database: a copy of one made from the scripts once per
+// test program (making one takes seconds, copying the closed file does not).
+inline std::string NewTenant(const std::string& name = "mandant") {
+  static const std::filesystem::path templ = [] {
+    auto dir = std::filesystem::path("/tmp") / ("kelmoria-tenant-template-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    auto file = db::CreateTestTenantDatabase(dir);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(std::filesystem::path("/tmp") / ("kelmoria-tenant-template-" + std::to_string(::getpid())), ec);
+    });
+    return file;
+  }();
+  auto dir = kelmoria::testing::TempDir() / name;
+  std::filesystem::create_directories(dir);
+  auto file = dir / "tenant.fdb";
+  std::filesystem::copy_file(templ, file);
+  return file.string();
+}
+
+// Runs statements as the database owner, outside the module.
+inline void Exec(const std::string& database, const std::vector<std::string>& statements) {
+  db::TAttachment a;
+  a.Connect({database, "SYSDBA", "", "", "ISO8859_1"});
+  db::TTransaction t(&a);
+  t.Start();
+  for (const auto& s : statements) a.ExecuteImmediate(s, &t);
+  t.Commit();
+}
+
+inline std::string Scalar(const std::string& database, const std::string& sql) {
+  db::TAttachment a;
+  a.Connect({database, "SYSDBA", "", "", "ISO8859_1"});
+  db::TTransaction t(&a);
+  t.Start();
+  db::TStatement s(&t, sql);
+  std::string v = s.Open() ? s.Field(0).AsString() : std::string();
+  while (!v.empty() && v.back() == ' ') v.pop_back();
+  return v;
+}
+
+}  // namespace kelmoria::testsupport

@@ -1,0 +1,659 @@
+#include "Unit1Sales.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <spdlog/spdlog.h>
+
+#include "AppHooks.h"
+#include "TranslateWidgets.h"
+#include "Translation.h"
+#include "UnitConfig.h"
+#include "UnitDialogHelpers.h"
+#include "UnitFormmanager.h"
+#include "UnitInfoDlg.h"
+#include "UnitMdiChild.h"
+#include "UnitMessages.h"
+#include "UnitSplash.h"
+#include "UnitStandardLook.h"
+#include "UnitStartseite.h"
+
+namespace kelmoria {
+
+TForm1Sales* Form1Sales = nullptr;
+
+const std::vector<TSalesActionInfo> SalesActions = {
+    {"A_Home", "Home", -1},
+    {"A_CloseAll", "Alles schließen", -1},
+    {"A_Close", "Beenden", -1},
+    {"A_Adresse", "Adressen", 0},
+    {"A_EditEigeneAdresse", "Eigene Adresse", -1},
+    {"A_Artikel", "Artikel", 0},
+    {"A_Textbausteine", "Textbausteine", 0},
+    {"A_Projekte", "Projekte", 1},
+    {"A_ArchivProjekte", "archivierte Projekte", 1},
+    {"A_Vorgaenge", "Vorgänge", 1},
+    {"A_VorgaengeGlobal", "alle Vorgänge", 1},
+    {"A_ArchivVorgaenge", "archivierte Vorgänge", 1},
+    {"A_Bestellwesen", "Bestellwesen", 1},
+    {"A_Voreinstellungen", "Voreinstellungen", -1},
+    {"A_Notizen", "Notizen", -1},
+    {"A_StornoJournal", "Stornojournal", 3},
+    {"A_ReJournal", "Rechnungsjournal", 3},
+    {"A_Auswertung", "Auswertung", 3},
+    {"A_IBBackup", "Sicherung erstellen", -1},
+    {"A_BestellwesenBereinigen", "Bestellwesen bereinigen", -1},
+    {"A_Hilfe", "Hilfe", -1},
+    {"A_Info", "Info", -1},
+    {"A_LiveSupport", "Live Support starten", -1},
+};
+
+namespace {
+
+// How the header reads after a view opened.
+enum class THeader { Stammdaten, Extras, VCaption, VP, VPA, VO, VOA };
+
+struct TViewInfo {
+  const char* Action;
+  THeader Header;
+  bool MergeMenu;
+};
+
+constexpr TViewInfo kViews[] = {
+    {"A_Adresse", THeader::Stammdaten, true},      {"A_Artikel", THeader::Stammdaten, true},
+    {"A_Textbausteine", THeader::Stammdaten, false}, {"A_Projekte", THeader::VP, false},
+    {"A_ArchivProjekte", THeader::VPA, false},     {"A_Vorgaenge", THeader::VO, true},
+    {"A_VorgaengeGlobal", THeader::VO, true},      {"A_ArchivVorgaenge", THeader::VOA, false},
+    {"A_Bestellwesen", THeader::VCaption, false},  {"A_StornoJournal", THeader::Extras, false},
+    {"A_ReJournal", THeader::Extras, false},       {"A_Auswertung", THeader::Extras, false},
+    {"A_IBBackup", THeader::Extras, false},
+};
+
+const TViewInfo* FindView(const std::string& name) {
+  for (const auto& v : kViews)
+    if (name == v.Action) return &v;
+  return nullptr;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QString HeaderFor(THeader kind, const QString& caption) {
+  const QString v = Q(Msg(TMsg::VorgaengeTrenner));
+  switch (kind) {
+    case THeader::Stammdaten: return Q(Translate("Stammdaten")) + QStringLiteral(" - ") + caption;
+    case THeader::Extras: return Q(Translate("Extras")) + QStringLiteral(" - ") + caption;
+    case THeader::VCaption: return v + caption;
+    case THeader::VP: return v + Q(Msg(TMsg::Projekte));
+    case THeader::VPA: return v + Q(Msg(TMsg::Projekte)) + Q(Msg(TMsg::ArchivZusatz));
+    case THeader::VO: return v + Q(Msg(TMsg::Vorgaenge));
+    case THeader::VOA: return v + Q(Msg(TMsg::Vorgaenge)) + Q(Msg(TMsg::ArchivZusatz));
+  }
+  return caption;
+}
+
+int GroupOf(const QAction* menuAction) {
+  return menuAction && menuAction->menu() ? menuAction->menu()->property("GroupIndex").toInt() : 0;
+}
+
+// Keeps the wait cursor while a view opens, also when it fails.
+struct TWaitCursor {
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+TNullTelephony& NullTelephony() {
+  static TNullTelephony t;
+  return t;
+}
+
+}  // namespace
+
+TForm1Sales::TForm1Sales(TSalesStartUpFactory DMMainFactory, QWidget* Parent)
+    : QMainWindow(Parent), FDMMainFactory(std::move(DMMainFactory)) {
+  Form1Sales = this;
+  FormCreate();
+}
+
+TForm1Sales::~TForm1Sales() {
+  // FormDestroy
+  UnmergeMenu();
+  FFormmanager.reset();
+  delete FormVorgangEdit.data();
+  CloseIncomingCall();
+  if (FDMMain) {
+    try {
+      FDMMain->ClearPlanungsdaten();
+    } catch (const std::exception& e) {
+      spdlog::warn("ClearPlanungsdaten: {}", e.what());
+    } catch (...) {
+    }
+    try {
+      if (FDMMain->IsConnected()) FDMMain->Disconnect();
+    } catch (const std::exception& e) {
+      spdlog::warn("Disconnect: {}", e.what());
+    }
+  }
+  FDMMain.reset();
+  if (MainMdiArea() == MDIArea) SetMainMdiArea(nullptr);
+  if (Form1Sales == this) Form1Sales = nullptr;
+}
+
+void TForm1Sales::FormCreate() {
+  setObjectName(QStringLiteral("Form1Sales"));
+  setWindowTitle(QStringLiteral("Kelmoria"));
+  FBusy = false;
+  FHelpFile = GetProgrammPfad() + "Hilfe" + "/" + "Kelmoria 5 Hilfe.chm";
+
+  auto* central = new QWidget(this);
+  auto* outer = new QVBoxLayout(central);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  JvGradientHeaderPanel1 = new QFrame(central);
+  JvGradientHeaderPanel1->setObjectName(QStringLiteral("JvGradientHeaderPanel1"));
+  JvGradientHeaderPanel1->setFixedHeight(28);
+  JvGradientHeaderPanel1->setStyleSheet(QStringLiteral(
+      "#JvGradientHeaderPanel1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #0a246a, stop:1 #a6caf0); }"));
+  HeaderLabel = new QLabel(JvGradientHeaderPanel1);
+  HeaderLabel->setObjectName(QStringLiteral("HeaderLabel"));
+  QFont headerFont = SalesDialogFont();
+  headerFont.setBold(true);
+  HeaderLabel->setFont(headerFont);
+  HeaderLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+  auto* headerLayout = new QHBoxLayout(JvGradientHeaderPanel1);
+  headerLayout->setContentsMargins(10, 0, 10, 0);
+  headerLayout->addWidget(HeaderLabel);
+  outer->addWidget(JvGradientHeaderPanel1);
+
+  JvNetscapeSplitter1 = new QSplitter(Qt::Horizontal, central);
+  JvNetscapeSplitter1->setObjectName(QStringLiteral("JvNetscapeSplitter1"));
+  JvOutlookBar1 = new QToolBox(JvNetscapeSplitter1);
+  JvOutlookBar1->setObjectName(QStringLiteral("JvOutlookBar1"));
+  JvOutlookBar1->setMinimumWidth(150);
+  MDIArea = new QMdiArea(JvNetscapeSplitter1);
+  MDIArea->setObjectName(QStringLiteral("MDIArea"));
+  MDIArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  MDIArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // children maximise themselves; a minimised project window stays so
+  MDIArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+  JvNetscapeSplitter1->addWidget(JvOutlookBar1);
+  JvNetscapeSplitter1->addWidget(MDIArea);
+  JvNetscapeSplitter1->setStretchFactor(1, 1);
+  JvNetscapeSplitter1->setSizes({170, 1000});
+  outer->addWidget(JvNetscapeSplitter1, 1);
+  SetMainMdiArea(MDIArea);
+
+  PageScroller1 = new QScrollArea(central);
+  PageScroller1->setObjectName(QStringLiteral("PageScroller1"));
+  PageScroller1->setFixedHeight(28);
+  PageScroller1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  PageScroller1->setFrameShape(QFrame::NoFrame);
+  Panel1 = new QWidget;
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFixedHeight(26);
+  PageScroller1->setWidget(Panel1);
+  PageScroller1->setWidgetResizable(true);
+  outer->addWidget(PageScroller1);
+  setCentralWidget(central);
+
+  for (int i = 0; i < 4; ++i) {
+    StatusPanels[i] = new QLabel(this);
+    StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+    StatusPanels[i]->setMinimumWidth(i % 2 == 0 ? 70 : 180);
+    statusBar()->addWidget(StatusPanels[i]);
+  }
+  StatusPanels[0]->setText(QStringLiteral("Benutzer:"));
+  StatusPanels[2]->setText(QStringLiteral("Mandant:"));
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(kReminderIntervalMs);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+  BuildActions();
+  BuildMenu();
+  BuildOutlookBar();
+
+  // hidden until the login
+  JvOutlookBar1->hide();
+  JvGradientHeaderPanel1->hide();
+  statusBar()->hide();
+  PageScroller1->hide();
+
+  TranslateComponent(this);
+  ApplyStandardLook(this);
+  HeaderLabel->clear();
+  FStarted = false;
+
+  FFormmanager = std::make_unique<TFormmanager>(Panel1);
+  FFormmanager->SetOnBeforeActivate([this] { MinimizeOrCloseChildren(); });
+
+  JvOutlookBar1->setCurrentIndex(0);
+
+  if (FDMMainFactory) FDMMain = FDMMainFactory();
+
+  if (QAction* live = Action("A_LiveSupport")) live->setVisible(qvoConfig && qvoConfig->LiveSupportExeExists());
+  UpdateActions();
+}
+
+void TForm1Sales::BuildActions() {
+  for (const auto& info : SalesActions) {
+    auto* action = new QAction(QString::fromUtf8(info.Caption), this);
+    action->setObjectName(QString::fromLatin1(info.Name));
+    const std::string name = info.Name;
+    connect(action, &QAction::triggered, this, [this, name] { ExecuteAction(name); });
+  }
+  Action("A_LiveSupport")->setShortcut(QKeySequence(Qt::Key_F2));
+}
+
+void TForm1Sales::BuildMenu() {
+  JvMainMenu1 = new QMenuBar(this);
+  JvMainMenu1->setObjectName(QStringLiteral("JvMainMenu1"));
+  JvMainMenu1->hide();
+  struct TMenuDef {
+    const char* Caption;
+    int Group;
+    std::vector<const char*> Items;  // nullptr = separator
+  };
+  const TMenuDef menus[] = {
+      {"Datei", 10, {"A_Home", "A_CloseAll", "A_Close"}},
+      {"Stammdaten", 40, {"A_Adresse", "A_EditEigeneAdresse", "A_Artikel", "A_Textbausteine"}},
+      {"Projekte", 70, {"A_Projekte", "A_ArchivProjekte"}},
+      {"Vorgänge", 100, {"A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"}},
+      {"Optionen", 130, {"A_Voreinstellungen", "A_Notizen"}},
+      {"Extras", 160, {"A_StornoJournal", "A_ReJournal", "A_Auswertung", "A_IBBackup", nullptr,
+                       "A_BestellwesenBereinigen"}},
+      {"Hilfe", 190, {"A_Hilfe", "A_Info", nullptr, "A_LiveSupport"}},
+  };
+  for (const auto& def : menus) {
+    QMenu* menu = JvMainMenu1->addMenu(QString::fromUtf8(def.Caption));
+    menu->setProperty("GroupIndex", def.Group);
+    for (const char* item : def.Items) {
+      if (item)
+        menu->addAction(Action(item));
+      else
+        menu->addSeparator();
+    }
+  }
+}
+
+void TForm1Sales::BuildOutlookBar() {
+  const std::vector<std::vector<const char*>> pages = {
+      {"A_Adresse", "A_EditEigeneAdresse", "A_Artikel", "A_Textbausteine"},
+      {"A_Projekte", "A_ArchivProjekte", "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal", "A_Bestellwesen"},
+      {"A_Voreinstellungen", "A_Notizen"},
+      {"A_StornoJournal", "A_ReJournal", "A_Auswertung"},
+  };
+  for (size_t p = 0; p < pages.size(); ++p) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("OutlookPage%1").arg(p + 1));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    for (const char* name : pages[p]) {
+      auto* button = new QToolButton(page);
+      button->setObjectName(QStringLiteral("Btn") + QString::fromLatin1(name));
+      button->setDefaultAction(Action(name));
+      button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      button->setAutoRaise(true);
+      button->setMinimumHeight(32);
+      layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    JvOutlookBar1->addItem(page, QString::fromUtf8(kOutlookPages[p]));
+  }
+}
+
+QAction* TForm1Sales::Action(const char* Name) const {
+  return findChild<QAction*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
+}
+
+QString TForm1Sales::HeaderText() const { return HeaderLabel->text(); }
+
+void TForm1Sales::UpdateActions() {
+  const auto& hooks = SalesShellHooks();
+  for (const auto& v : kViews)
+    if (QAction* a = Action(v.Action)) a->setEnabled(hooks.Views.count(v.Action) > 0);
+  Action("A_Voreinstellungen")->setEnabled(bool(hooks.ShowOptionen));
+  Action("A_Notizen")->setEnabled(bool(hooks.ShowNotizen));
+  Action("A_EditEigeneAdresse")->setEnabled(bool(hooks.EditEigeneAdresse));
+  Action("A_BestellwesenBereinigen")->setEnabled(FDMMain != nullptr);
+}
+
+// ---- start-up ----------------------------------------------------------------
+
+void TForm1Sales::ShowShell() {
+  setMenuBar(JvMainMenu1);
+  JvMainMenu1->show();
+  JvOutlookBar1->show();
+  JvGradientHeaderPanel1->show();
+  statusBar()->show();
+  PageScroller1->show();
+  JvNetscapeSplitter1->show();
+}
+
+void TForm1Sales::StartUp() {
+  if (!FStarted) {
+    if (!qvoConfig->ForceSalesLight) {
+      const QString title = TranslateQ(QStringLiteral("Kelmoria sales"));
+      setWindowTitle(title);
+      QCoreApplication::setApplicationName(title);
+      SplashStatus(QStringLiteral("Login"));
+      const bool loggedIn = FDMMain && FDMMain->Login(this);
+      if (!loggedIn) {
+        close();
+        return;
+      }
+      FDMMain->GrantAllRights();
+      StatusPanels[1]->setText(Q(qvoConfig->AktUser));
+      StatusPanels[3]->setText(Q(qvoConfig->AktMandant));
+      FStarted = true;
+      ShowShell();
+      ExecuteAction("A_Home");
+      CheckRechnungseinstellung();
+    } else {
+      const QString title = TranslateQ(QStringLiteral("Planung Kelmoria"));
+      setWindowTitle(title);
+      QCoreApplication::setApplicationName(title);
+      if (!FDMMain) return;
+      FDMMain->ConnectMandant(qvoConfig->LightDB());
+      if (!FDMMain->IsConnected()) return;
+      if (FDMMain->GetEigeneAdrID().empty()) {
+        const auto& wizard = SalesShellHooks().RunErstanmeldungWizzard;
+        if (!wizard || !wizard(this)) {
+          RequestTerminate();
+          return;
+        }
+      }
+      qvoConfig->AktUser = FDMMain->PlanungsAccountName();
+      qvoConfig->AktMandant = qvoConfig->LightDB();
+      FDMMain->GrantAllRights();
+      StatusPanels[1]->setText(Q(qvoConfig->AktUser));
+      StatusPanels[3]->setText(Q(qvoConfig->AktMandant));
+      FStarted = true;
+      SplashStatus(TranslateQ(QStringLiteral("Planung öffnen...")));
+      const TUID id = FDMMain->CreatePlanungsVorgang();
+      ProcessMessages();
+      if (const auto& open = SalesShellHooks().OpenPlanungsVorgang) {
+        FormVorgangEdit = open(MDIArea, id);
+        if (FormVorgangEdit) {
+          FormVorgangEdit->setProperty(kPropOrderEditor, true);
+          FormVorgangEdit->show();
+        }
+      }
+    }
+  }
+  InitTapi();
+  Timer1->start();
+}
+
+ISalesTelephony* TForm1Sales::Telephony() {
+  const auto& get = SalesShellHooks().GetTapiManager;
+  ISalesTelephony* t = get ? get(!(qvoConfig && qvoConfig->ForceSalesLight)) : nullptr;
+  return t ? t : &NullTelephony();
+}
+
+void TForm1Sales::InitTapi() {
+  const bool enabled = FDMMain ? FDMMain->SettingsGetBool("TAPI_ENABLED", false) : false;
+  const std::string device = FDMMain ? FDMMain->SettingsGetValue("TAPI_DEVICE", "") : std::string();
+  ISalesTelephony* tapi = Telephony();
+  tapi->SetDevice(device);
+  tapi->SetOnIncomingCall([this](const std::string& n) { ShowIncomingCall(n); });
+  tapi->SetOnCallEnd([this](const std::string&) { CloseIncomingCall(); });
+  try {
+    tapi->SetActive(enabled);
+  } catch (const ETelephonyError& e) {
+    tapi->SetActive(false);
+    if (FDMMain) FDMMain->SettingsSetBool("TAPI_ENABLED", false);
+    MessageDlg(TranslateQ(QStringLiteral("Fehler beim Starten der TAPI Schnittstelle. TAPI Schnittstelle wird deaktiviert.")) +
+                   QStringLiteral("\n") + QString::fromUtf8(e.what()),
+               TMsgDlgType::mtError, mbOK, this);
+  }
+}
+
+void TForm1Sales::StopTapi() {
+  CloseIncomingCall();
+  Telephony()->SetActive(false);
+}
+
+void TForm1Sales::StartTapi() {
+  Telephony()->SetActive(FDMMain ? FDMMain->SettingsGetBool("TAPI_ENABLED", false) : false);
+}
+
+void TForm1Sales::Dial(const std::string& Number) {
+  ISalesTelephony* tapi = Telephony();
+  if (!tapi->GetActive()) return;
+  TWaitCursor wait;
+  tapi->Dial(FDMMain ? FDMMain->NormalizeForDialing(Number) : Number);
+}
+
+void TForm1Sales::ShowIncomingCall(const std::string& Number) {
+  if (SalesShellHooks().ShowIncomingCall) SalesShellHooks().ShowIncomingCall(Number);
+}
+
+void TForm1Sales::CloseIncomingCall() {
+  if (SalesShellHooks().CloseIncomingCall) SalesShellHooks().CloseIncomingCall();
+}
+
+void TForm1Sales::CheckRechnungseinstellung() {
+  if (!FDMMain || FDMMain->SettingsContains("RECHNUNG_DRUCK_BUCHEN")) return;
+  MessageDlg(TranslateQ(QStringLiteral(
+                 "Bitte nehmen Sie nachfolgend die Einstellungen für Rechnungen vor, nachdem diese erfolgreich gedruckt "
+                 "worden sind. Dies ist ein einmaliger Vorgang und kann jederzeit unter dem Reiter "
+                 "\"Rechnungseinstellungen\" im Optionsmenü geändert werden.")),
+             TMsgDlgType::mtInformation, mbOK, this);
+  if (SalesShellHooks().ShowOptionen) SalesShellHooks().ShowOptionen(10);
+  if (!FDMMain->SettingsContains("RECHNUNG_DRUCK_BUCHEN")) {
+    MessageDlg(TranslateQ(QStringLiteral("Rechnungen werden zukünftig nach Druck nicht verbucht. Diese Einstellung kann "
+                                         "in den Optionen unter \"Rechnungseinstellungen\" geändert werden.")),
+               TMsgDlgType::mtInformation, mbOK, this);
+    FDMMain->SettingsSetBool("RECHNUNG_DRUCK_BUCHEN", false);
+    FDMMain->SettingsSave();
+  }
+}
+
+void TForm1Sales::Timer1Timer() {
+  Timer1->stop();
+  if (qvoConfig && qvoConfig->DateLastShowNewsletterAbo() == 0 && SalesShellHooks().ShowNewsletterAnmeldung)
+    SalesShellHooks().ShowNewsletterAnmeldung();
+}
+
+// ---- actions -------------------------------------------------------------------
+
+void TForm1Sales::ExecuteAction(const std::string& Name) {
+  try {
+    if (Name == "A_Home") {
+      OpenHome();
+    } else if (Name == "A_CloseAll") {
+      CloseAll();
+    } else if (Name == "A_Close") {
+      close();
+    } else if (Name == "A_EditEigeneAdresse") {
+      if (SalesShellHooks().EditEigeneAdresse) SalesShellHooks().EditEigeneAdresse();
+    } else if (Name == "A_Voreinstellungen") {
+      if (SalesShellHooks().ShowOptionen) SalesShellHooks().ShowOptionen(0);
+    } else if (Name == "A_Notizen") {
+      if (SalesShellHooks().ShowNotizen) SalesShellHooks().ShowNotizen();
+    } else if (Name == "A_BestellwesenBereinigen") {
+      BestellwesenBereinigen();
+    } else if (Name == "A_Hilfe") {
+      ShowHelp();
+    } else if (Name == "A_Info") {
+      ShowInfo();
+    } else if (Name == "A_LiveSupport") {
+      if (qvoConfig) qvoConfig->LiveSupportStarten();
+    } else if (FindView(Name)) {
+      OpenView(Name);
+    }
+  } catch (const std::exception& e) {
+    ShowException(e, this);
+  }
+}
+
+void TForm1Sales::OpenHome() {
+  if (FBusy) return;
+  FBusy = true;
+  try {
+    TWaitCursor wait;
+    MinimizeOrCloseChildren();
+    if (!FStartseite) {
+      FStartseite = new TFormStartseite(this, MDIArea);
+    } else if (QMdiSubWindow* frame = MdiFrameOf(FStartseite)) {
+      frame->showMaximized();
+      MDIArea->setActiveSubWindow(frame);
+    }
+    HeaderLabel->setText(FStartseite->windowTitle());
+  } catch (...) {
+    FBusy = false;
+    throw;
+  }
+  FBusy = false;
+}
+
+void TForm1Sales::OpenView(const std::string& Name) {
+  const TViewInfo* info = FindView(Name);
+  const auto& views = SalesShellHooks().Views;
+  auto factory = views.find(Name);
+  if (!info || factory == views.end() || !factory->second) return;
+  if (FBusy) return;
+  FBusy = true;
+  try {
+    TWaitCursor wait;
+    for (const auto& a : SalesActions)
+      if (Name == a.Name && a.Page >= 0) JvOutlookBar1->setCurrentIndex(a.Page);
+    MinimizeOrCloseChildren();
+    const TSalesView view = factory->second(*this);
+    const QString caption = view.Window ? view.Window->windowTitle() : QString();
+    HeaderLabel->setText(HeaderFor(info->Header, caption));
+    if (info->MergeMenu) MergeMenu(view.Menu);
+  } catch (...) {
+    FBusy = false;
+    throw;
+  }
+  FBusy = false;
+}
+
+void TForm1Sales::CloseAll() {
+  FFormmanager->CloseAll();
+  MinimizeOrCloseChildren();
+}
+
+bool TForm1Sales::MinimizeOrCloseChildren() {
+  bool result = true;
+  std::vector<QPointer<QMdiSubWindow>> children;
+  for (QMdiSubWindow* sub : MDIArea->subWindowList(QMdiArea::CreationOrder)) children.emplace_back(sub);
+  for (const auto& sub : children) {
+    if (!sub) continue;
+    QWidget* form = sub->widget();
+    if (form && FFormmanager && FFormmanager->IndexOf(form) >= 0) {
+      sub->showMinimized();
+    } else if (form && (form == FormVorgangEdit || form->property(kPropOrderEditor).toBool())) {
+      // the order editor stays as it is
+    } else if (form && form->property(kPropCloseActionNone).toBool()) {
+      // agrees to close, but closing does nothing
+    } else if (!sub->close()) {
+      result = false;
+    }
+  }
+  return result;
+}
+
+void TForm1Sales::BestellwesenBereinigen() {
+  if (!FDMMain) return;
+  const QString warning = TranslateQ(QStringLiteral(
+      "Beim Bereinigen des Bestellwesens werden alle Mengenangaben aller offenen Bestellungen auf +/- 0 gesetzt und "
+      "die Warenkorb-Ansicht im Menü Bestellwesen bereinigt. Alle derzeit nicht bestellten Artikel gelten als "
+      "bestellt (ohne eine echte Bestellung an den Lieferanten erzeugt zu haben), alle offenen Bestellungen gelten "
+      "als geliefert (ohne echten Wareneingang) und alle Lagermengen (Kommissionsware) wird auf 0 gesetzt.\n"
+      "Wir empfehlen vor der Bereinigung eine Sicherung der Datenbank zu erstellen und die Bereinigung durch einen "
+      "Administrator durchführen zu lassen.\n"
+      "Diese Aktion kann nicht rückgängig gemacht werden. Möchten Sie fortfahren?"));
+  if (MessageDlg(warning, TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, this) != mrYes) return;
+  if (MessageDlg(TranslateQ(QStringLiteral("Möchten Sie das Bestellwesen wirklich bereinigen?")), TMsgDlgType::mtWarning,
+                 mbYes | mbNo | mbCancel, this) != mrYes)
+    return;
+  {
+    TWaitCursor wait;
+    FDMMain->BestellwesenBereinigen();
+  }
+  MessageDlg(TranslateQ(QStringLiteral("Bestellwesen erfolgreich bereinigt.")), TMsgDlgType::mtInformation, mbOK, this);
+  ExecuteAction("A_Home");
+}
+
+void TForm1Sales::ShowInfo() {
+  ISalesStartUp* dm = FDMMain.get();
+  TInfoDlg dlg(this, {}, dm ? TInfoDlg::TVersionSource([dm] { return dm->ServerVersion(); }) : TInfoDlg::TVersionSource(),
+               dm ? TInfoDlg::TVersionSource([dm] { return dm->DBVersion(); }) : TInfoDlg::TVersionSource());
+  dlg.SetElementeVisible(false);
+  dlg.exec();
+}
+
+void TForm1Sales::ShowHelp() {
+  if (AppHooks().ShellOpen) AppHooks().ShellOpen(FHelpFile);
+}
+
+void TForm1Sales::MergeMenu(QMenuBar* ChildMenu) {
+  UnmergeMenu();
+  if (!ChildMenu) return;
+  for (QAction* childAction : ChildMenu->actions()) {
+    if (!childAction->menu()) continue;
+    const int group = GroupOf(childAction);
+    // a child's menu takes the place of the main menus of its group
+    QAction* before = nullptr;
+    for (QAction* main : JvMainMenu1->actions()) {
+      if (!main->isVisible()) continue;
+      bool merged = false;
+      for (const auto& m : FMergedMenus) merged = merged || m == main;
+      if (merged) continue;
+      const int g = GroupOf(main);
+      if (g == group) {
+        main->setVisible(false);
+        FHiddenByMerge.emplace_back(main);
+        if (!before) before = main;
+      } else if (g > group && !before) {
+        before = main;
+      }
+    }
+    QAction* inserted = JvMainMenu1->insertMenu(before, childAction->menu());
+    FMergedMenus.emplace_back(inserted);
+  }
+  connect(ChildMenu, &QObject::destroyed, this, [this] { UnmergeMenu(); });
+}
+
+void TForm1Sales::UnmergeMenu() {
+  for (const auto& m : FMergedMenus)
+    if (m && JvMainMenu1) JvMainMenu1->removeAction(m);
+  FMergedMenus.clear();
+  for (const auto& h : FHiddenByMerge)
+    if (h) h->setVisible(true);
+  FHiddenByMerge.clear();
+}
+
+void TForm1Sales::closeEvent(QCloseEvent* event) {
+  // FormCloseQuery: project windows first, then the other children
+  const bool mayClose = FFormmanager->CloseAll() && MinimizeOrCloseChildren();
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  // the main window's end is the program's end
+  RequestTerminate();
+}
+
+}  // namespace kelmoria
