@@ -9,22 +9,32 @@ namespace kelmoria::configurator {
 
 using namespace ofml;
 
-namespace {
-
-struct TThreadStack {
+struct TOFMLThreadStack {
   std::array<TOCDValue, TOFMLStack::Capacity> slots;
   int top = -1;
   int nesting = 0;
+
+  void Push(TOCDValue&& value) {
+    if (top >= TOFMLStack::Capacity - 1) throw EOFMLInterpreterError("Stack overflow");
+    TOCDValue& slot = slots[static_cast<std::size_t>(++top)];
+    slot = std::move(value);
+    if (slot.IsBoolean()) slot = TOCDValue::Integer(slot.BoolValue() ? 1 : 0);
+  }
+  TOCDValue Pop() {
+    if (top < 0) throw EOFMLInterpreterError("Stack underflow");
+    return std::move(slots[static_cast<std::size_t>(top--)]);
+  }
 };
 
-TThreadStack& ThreadStack() {
-  thread_local TThreadStack stack;
-  return stack;
-}
+namespace {
+
 
 // Nested variable references are read recursively; a bound keeps a
 // malicious text from exhausting the machine stack.
 constexpr int kMaxReferenceNesting = 256;
+
+// Sources whose tokens an evaluator keeps; beyond that it starts afresh.
+constexpr std::size_t kMaxCachedSources = 256;
 
 bool IsVariableNameToken(TOFMLTokenTyp t) {
   return t == otIdentifier || t == otTop || t == otPoint || t == otTextKw || t == otFrame || t == otHole;
@@ -76,17 +86,18 @@ bool CompareStep(TOFMLTokenTyp op, TOCDValue l, TOCDValue r, bool coerce) {
 
 // --- Stack
 
-void TOFMLStack::Push(TOCDValue value) {
-  TThreadStack& s = ThreadStack();
-  if (s.top >= Capacity - 1) throw EOFMLInterpreterError("Stack overflow");
-  s.slots[static_cast<std::size_t>(++s.top)] = StackValue(std::move(value));
+namespace {
+
+TOFMLThreadStack& ThreadStack() {
+  thread_local TOFMLThreadStack stack;
+  return stack;
 }
 
-TOCDValue TOFMLStack::Pop() {
-  TThreadStack& s = ThreadStack();
-  if (s.top < 0) throw EOFMLInterpreterError("Stack underflow");
-  return std::move(s.slots[static_cast<std::size_t>(s.top--)]);
-}
+}  // namespace
+
+void TOFMLStack::Push(TOCDValue value) { ThreadStack().Push(std::move(value)); }
+
+TOCDValue TOFMLStack::Pop() { return ThreadStack().Pop(); }
 
 int TOFMLStack::Top() { return ThreadStack().top; }
 
@@ -164,9 +175,33 @@ TOFMLInterpreter::TOFMLInterpreter()
 
 TOFMLInterpreter::~TOFMLInterpreter() = default;
 
+void TOFMLInterpreter::Push(TOCDValue value) { FStack->Push(std::move(value)); }
+
+TOCDValue TOFMLInterpreter::Pop() { return FStack->Pop(); }
+
 void TOFMLInterpreter::Run() {
+  FStack = &ThreadStack();
+  if (FToken1Index != kKeptToken1) {
+    FToken1Kept = CurrentValue();  // the records may go with the cache
+    FToken1Index = kKeptToken1;
+  }
   FVResult = TOCDValue();
   FVarList.Clear();
+  auto& tokens = FTokenCache[FSource];
+  if (!tokens) {
+    if (FTokenCache.size() > kMaxCachedSources) {
+      FTokenCache.clear();
+      FTokenCache[FSource] = std::make_unique<std::vector<TOFMLTokenRecord>>();
+      FTokens = FTokenCache[FSource].get();
+    } else {
+      tokens = std::make_unique<std::vector<TOFMLTokenRecord>>();
+      FTokens = tokens.get();
+    }
+  } else {
+    FTokens = tokens.get();
+  }
+  FTokenIndex = 0;
+  FParserIndex = 0;
   FParser.SetSource(FSource);
   FLayerName.clear();
   if (!FSource.empty()) Evaluate();
@@ -185,35 +220,74 @@ void TOFMLInterpreter::GetValueList(std::vector<std::string>* valueNames, std::v
 void TOFMLInterpreter::Evaluate() {
   while (Step(false)) {
   }
-  FVResult = TOFMLStack::Top() < 0 ? TOCDValue() : TOFMLStack::Pop();
+  FVResult = FStack->top < 0 ? TOCDValue() : Pop();
 }
 
-void TOFMLInterpreter::NextToken() {
-  TTyp1 = FParser.Next(TokenStr1);
-  switch (TTyp1) {
-    case otIdentifier: Token1 = TOCDValue::Text(TokenStr1); break;
+const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
+  if (FTokenIndex < FTokens->size()) return (*FTokens)[FTokenIndex++];
+  if (FParserIndex != FTokenIndex) {
+    const TOFMLTokenRecord& last = (*FTokens)[FTokenIndex - 1];
+    FParser.Resume(last.endPos, last.kind == otColon);
+    FParserIndex = FTokenIndex;
+  }
+  std::string_view text;
+  TOFMLTokenRecord rec;
+  rec.kind = FParser.Next(text);
+  rec.text.assign(text);
+  rec.endPos = FParser.Pos();
+  switch (rec.kind) {
+    case otIdentifier: rec.value = TOCDValue::Text(rec.text); break;
     case otInteger: {
       std::int64_t value = 0;
-      const char* end = TokenStr1.data() + TokenStr1.size();
-      const auto res = std::from_chars(TokenStr1.data(), end, value);
-      if (res.ec != std::errc() || res.ptr != end)
-        throw EConvertError("'" + TokenStr1 + "' ist kein gültiger Integerwert");
-      Token1 = (value >= INT32_MIN && value <= INT32_MAX) ? TOCDValue::Integer(static_cast<int>(value)) : TOCDValue::Decimal(value);
+      const char* end = rec.text.data() + rec.text.size();
+      const auto res = std::from_chars(rec.text.data(), end, value);
+      rec.badNumber = res.ec != std::errc() || res.ptr != end;
+      rec.value = (value >= INT32_MIN && value <= INT32_MAX) ? TOCDValue::Integer(static_cast<int>(value))
+                                                              : TOCDValue::Decimal(static_cast<double>(value));
       break;
     }
     case otDecimal: {
       double value = 0.0;
-      if (!TryTextToFloat(TokenStr1, value))
-        throw EOFMLInterpreterError(TokenStr1 + " konnte nicht in einen Float - Wert konvertiert werden.");
-      Token1 = TOCDValue::Decimal(value);
+      rec.badNumber = !TryTextToFloat(rec.text, value);
+      rec.value = TOCDValue::Decimal(value);
       break;
     }
-    case otText: Token1 = TOCDValue::Text(TokenStr1.substr(1, TokenStr1.size() - 2)); break;
+    case otText: rec.value = TOCDValue::Text(rec.text.substr(1, rec.text.size() - 2)); break;
+    default: break;
+  }
+  FTokens->push_back(std::move(rec));
+  ++FTokenIndex;
+  ++FParserIndex;
+  return FTokens->back();
+}
+
+void TOFMLInterpreter::NextToken() {
+  const TOFMLTokenRecord& rec = NextRecord();
+  const std::size_t index = FTokenIndex - 1;
+  TTyp1 = rec.kind;
+  TokenStr1 = rec.text;
+  switch (TTyp1) {
+    case otInteger:
+      if (rec.badNumber) throw EConvertError("'" + rec.text + "' ist kein gültiger Integerwert");
+      FToken1Index = index;
+      break;
+    case otDecimal:
+      if (rec.badNumber) throw EOFMLInterpreterError(rec.text + " konnte nicht in einen Float - Wert konvertiert werden.");
+      FToken1Index = index;
+      break;
+    case otIdentifier:
+    case otText: FToken1Index = index; break;
     default: break;  // the value of the token before stays
   }
 }
 
-void TOFMLInterpreter::NotImplemented() const { throw EOFMLInterpreterError("Not implemented: " + TokenStr1); }
+const TOCDValue& TOFMLInterpreter::CurrentValue() {
+  return FToken1Index == kKeptToken1 ? FToken1Kept : (*FTokens)[FToken1Index].value;
+}
+
+void TOFMLInterpreter::NotImplemented() const {
+  throw EOFMLInterpreterError("Not implemented: " + std::string(TokenStr1));
+}
 
 bool TOFMLInterpreter::Step(bool listMode) {
   NextToken();
@@ -221,36 +295,36 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otEnd: return false;
     case otIdentifier: {
       TOCDValue value;
-      if (!CallFunction(TokenStr1, value)) throw EOFMLInterpreterError("No Value for " + TokenStr1);
-      TOFMLStack::Push(std::move(value));
+      if (!CallFunction(TokenStr1, value)) throw EOFMLInterpreterError("No Value for " + std::string(TokenStr1));
+      Push(std::move(value));
       break;
     }
     case otInteger:
-    case otDecimal: TOFMLStack::Push(Token1); break;
-    case otText: TOFMLStack::Push(NormalizeNumber(Token1)); break;
+    case otDecimal: Push(CurrentValue()); break;
+    case otText: Push(NormalizeNumber(CurrentValue())); break;
     case otMul: {
-      const TOCDValue r = TOFMLStack::Pop();
-      const TOCDValue l = TOFMLStack::Pop();
-      TOFMLStack::Push(Multiply(l, r));
+      const TOCDValue r = Pop();
+      const TOCDValue l = Pop();
+      Push(Multiply(l, r));
       break;
     }
     case otDivide: {
-      const TOCDValue r = TOFMLStack::Pop();
-      const TOCDValue l = TOFMLStack::Pop();
-      TOFMLStack::Push(Divide(l, r));
+      const TOCDValue r = Pop();
+      const TOCDValue l = Pop();
+      Push(Divide(l, r));
       break;
     }
     case otPlus: {
-      TOCDValue r = TOFMLStack::Pop();
-      TOCDValue l = TOFMLStack::Pop();
+      TOCDValue r = Pop();
+      TOCDValue l = Pop();
       if (!listMode) CoerceToText(l, r);
-      TOFMLStack::Push(Add(l, r));
+      Push(Add(l, r));
       break;
     }
     case otMinus: {
-      const TOCDValue r = TOFMLStack::Pop();
-      const TOCDValue l = TOFMLStack::Pop();
-      TOFMLStack::Push(Subtract(l, r));
+      const TOCDValue r = Pop();
+      const TOCDValue l = Pop();
+      Push(Subtract(l, r));
       break;
     }
     case otEqual:
@@ -260,45 +334,44 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otGreaterEqual:
     case otLessEqual: {
       const TOFMLTokenTyp op = TTyp1;
-      TOCDValue r = TOFMLStack::Pop();
-      TOCDValue l = TOFMLStack::Pop();
+      TOCDValue r = Pop();
+      TOCDValue l = Pop();
       const bool coerce = !listMode || op == otEqual || op == otNotEqual;
-      TOFMLStack::Push(TOCDValue::Integer(CompareStep(op, std::move(l), std::move(r), coerce)));
+      Push(TOCDValue::Integer(CompareStep(op, std::move(l), std::move(r), coerce)));
       break;
     }
     case otAnd:
     case otOr: {
-      const TOCDValue r = TOFMLStack::Pop();
-      const TOCDValue l = TOFMLStack::Pop();
+      const TOCDValue r = Pop();
+      const TOCDValue l = Pop();
       const bool a = ToTruth(l);
       const bool b = ToTruth(r);
-      TOFMLStack::Push(TOCDValue::Integer(TTyp1 == otAnd ? (a && b) : (a || b)));
+      Push(TOCDValue::Integer(TTyp1 == otAnd ? (a && b) : (a || b)));
       break;
     }
-    case otNot: TOFMLStack::Push(TOCDValue::Integer(!ToTruth(TOFMLStack::Pop()))); break;
+    case otNot: Push(TOCDValue::Integer(!ToTruth(Pop()))); break;
     case otPeriod: {
       if (listMode) {
         NextToken();
         double value = 0.0;
-        if (TTyp1 != otInteger || !TryTextToFloat("0." + TokenStr1, value))
-          throw EOFMLInterpreterError("Not implemented: \"." + TokenStr1 + "\"");
-        TOFMLStack::Push(TOCDValue::Decimal(value));
+        if (TTyp1 != otInteger || !TryTextToFloat("0." + std::string(TokenStr1), value))
+          throw EOFMLInterpreterError("Not implemented: \"." + std::string(TokenStr1) + "\"");
+        Push(TOCDValue::Decimal(value));
       } else {
-        std::string raw;
-        FParser.Token(raw);
-        TokenStr1 = "0." + raw;
+        FPeriodText = "0." + NextRecord().text;
+        TokenStr1 = FPeriodText;
         TTyp1 = otDecimal;
-        TOFMLStack::Push(NormalizeNumber(TOCDValue::Text(TokenStr1)));
+        Push(NormalizeNumber(TOCDValue::Text(FPeriodText)));
       }
       break;
     }
-    case otDollar: TOFMLStack::Push(ReadVariable(0)); break;
+    case otDollar: Push(ReadVariable(0)); break;
     case otArgc: {
-      const int n = ToInt(TOFMLStack::Pop());
+      const int n = ToInt(Pop());
       // Slot 0 receives the deepest of the n values; counts beyond the
       // slots run into "Stack underflow" without writing past them.
       for (int k = 0; k < n; ++k) {
-        TOCDValue v = TOFMLStack::Pop();
+        TOCDValue v = Pop();
         const int slot = n - 1 - k;
         if (slot < TOFMLStack::Capacity) (*TempStack)[static_cast<std::size_t>(slot)] = std::move(v);
       }
@@ -306,39 +379,39 @@ bool TOFMLInterpreter::Step(bool listMode) {
     }
     case otPop:
       if (listMode) NotImplemented();
-      TOFMLStack::Pop();
+      Pop();
       break;
     case otSwap: {
       if (listMode) NotImplemented();
-      TOCDValue r = TOFMLStack::Pop();
-      TOCDValue l = TOFMLStack::Pop();
-      TOFMLStack::Push(std::move(r));
-      TOFMLStack::Push(std::move(l));
+      TOCDValue r = Pop();
+      TOCDValue l = Pop();
+      Push(std::move(r));
+      Push(std::move(l));
       break;
     }
     case otDup: {
-      TOCDValue r = TOFMLStack::Pop();
-      TOFMLStack::Push(r);
-      TOFMLStack::Push(std::move(r));
+      TOCDValue r = Pop();
+      Push(r);
+      Push(std::move(r));
       break;
     }
     case otModf: {
       double integral = 0.0;
-      const double fraction = std::modf(ToReal(TOFMLStack::Pop()), &integral);
-      TOFMLStack::Push(TOCDValue::Decimal(integral));
-      TOFMLStack::Push(TOCDValue::Decimal(fraction));
+      const double fraction = std::modf(ToReal(Pop()), &integral);
+      Push(TOCDValue::Decimal(integral));
+      Push(TOCDValue::Decimal(fraction));
       break;
     }
     case otCloseBracket: {
       if (!listMode) NotImplemented();
-      const int n = ToInt(TOFMLStack::Pop());
+      const int n = ToInt(Pop());
       std::string joined;
       for (int k = 0; k < n; ++k) {
-        std::string text = ToText(TOFMLStack::Pop());
+        std::string text = ToText(Pop());
         if (joined.empty()) joined = std::move(text);
         else joined = text + ";" + joined;
       }
-      TOFMLStack::Push(TOCDValue::Text("[" + joined + "]"));
+      Push(TOCDValue::Text("[" + joined + "]"));
       break;
     }
     case otImp:
@@ -361,14 +434,14 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otHole:
     case otPolyg:
       if (!listMode) NotImplemented();
-      TOFMLStack::Push(TOCDValue::Text(TokenStr1));
+      Push(TOCDValue::Text(std::string(TokenStr1)));
       break;
     case otBlock: {
       if (!listMode) NotImplemented();
       TOCDValue value;
-      const std::string name = TokenStr1;
-      if (CallFunction(name, value)) TOFMLStack::Push(std::move(value));
-      else TOFMLStack::Push(TOCDValue::Text(name));
+      const std::string name(TokenStr1);
+      if (CallFunction(name, value)) Push(std::move(value));
+      else Push(TOCDValue::Text(name));
       break;
     }
     default: NotImplemented();
@@ -381,7 +454,7 @@ TOCDValue TOFMLInterpreter::ReadVariable(int level) {
   NextToken();
   if (TTyp1 == otInteger) {
     // Argument reference $n; slots outside the array read as empty.
-    const std::int64_t n = Token1.IntValue();
+    const std::int64_t n = CurrentValue().IntValue();
     return (n >= 0 && n < TOFMLStack::Capacity) ? (*TempStack)[static_cast<std::size_t>(n)] : TOCDValue();
   }
 
@@ -391,7 +464,8 @@ TOCDValue TOFMLInterpreter::ReadVariable(int level) {
   TOCDValue addend;
   if (TTyp1 == otOpenBrace) {
     NextToken();
-    if (!IsVariableNameToken(TTyp1)) throw EOFMLInterpreterError("variable excpected but " + TokenStr1 + " found.");
+    if (!IsVariableNameToken(TTyp1))
+      throw EOFMLInterpreterError("variable excpected but " + std::string(TokenStr1) + " found.");
     name = DecodeVariableName(TokenStr1);
     if (FLayerName.empty()) FLayerName = name;
     NextToken();
@@ -404,12 +478,12 @@ TOCDValue TOFMLInterpreter::ReadVariable(int level) {
       def = ReadVariable(level + 1);
       defKind = otText;
       NextToken();
-      if (TTyp1 != otCloseBrace) throw EOFMLInterpreterError("} excpected but " + TokenStr1 + " found.");
+      if (TTyp1 != otCloseBrace) throw EOFMLInterpreterError("} excpected but " + std::string(TokenStr1) + " found.");
     } else if (TTyp1 == otCloseBrace) {
       def = TOCDValue::Text(name);
       defKind = otIdentifier;
     } else {
-      def = Token1;
+      def = CurrentValue();
       defKind = TTyp1;
       NextToken();
       if (TTyp1 == otPlus) {
@@ -417,7 +491,7 @@ TOCDValue TOFMLInterpreter::ReadVariable(int level) {
         addend = ReadVariable(level + 1);
         NextToken();
       }
-      if (TTyp1 != otCloseBrace) throw EOFMLInterpreterError("} excpected but " + TokenStr1 + " found.");
+      if (TTyp1 != otCloseBrace) throw EOFMLInterpreterError("} excpected but " + std::string(TokenStr1) + " found.");
     }
   } else if (TTyp1 == otIdentifier) {
     name = DecodeVariableName(TokenStr1);
@@ -449,15 +523,15 @@ TOCDValue TOFMLInterpreter::ReadVariable(int level) {
   return v;
 }
 
-bool TOFMLInterpreter::CallFunction(const std::string& name, TOCDValue& value) {
+bool TOFMLInterpreter::CallFunction(std::string_view name, TOCDValue& value) {
   if (const TBuildInFunction* f = FFuncList.FindFunc(name)) {
-    for (int i = 0; i < f->ParamCount; ++i) FArgs[static_cast<std::size_t>(i)] = TOFMLStack::Pop();
+    for (int i = 0; i < f->ParamCount; ++i) FArgs[static_cast<std::size_t>(i)] = Pop();
     f->Func(value, FArgs);
     return true;
   }
   if (!FOnGetFunction) return false;
   std::string source;
-  FOnGetFunction(name, source);
+  FOnGetFunction(std::string(name), source);
   if (source.empty()) return false;
   if (TOFMLStack::Nesting() >= TOFMLStack::MaxNesting) throw EOFMLInterpreterError("Rekursion!");
 
@@ -498,7 +572,7 @@ void TOFMLInterpreterPre::Run(std::vector<std::string>& valueList) {
   TOFMLInterpreter::Run();
   valueList.clear();
   if (FSource.empty()) return;
-  while (TOFMLStack::Top() >= 0) valueList.push_back(ToText(TOFMLStack::Pop()));
+  while (FStack->top >= 0) valueList.push_back(ToText(Pop()));
 }
 
 void TOFMLInterpreterPre::Evaluate() {

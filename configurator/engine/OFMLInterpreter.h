@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,17 @@
 #include "OCDInterpreter.h"
 
 namespace kelmoria::configurator {
+
+struct TOFMLThreadStack;
+
+// One token of a source as the scanner cut it, with its literal value.
+struct TOFMLTokenRecord {
+  TOFMLTokenTyp kind = 0;
+  std::string text;
+  TOCDValue value;
+  bool badNumber = false;  // a literal that does not convert
+  std::size_t endPos = 0;
+};
 
 // The operand stack of the calling thread.
 class TOFMLStack {
@@ -103,10 +115,16 @@ class TOFMLInterpreter {
  protected:
   virtual void Evaluate();
 
+  // The calling thread's stack, fetched once per run.
+  void Push(TOCDValue value);
+  TOCDValue Pop();
+  TOFMLThreadStack* FStack = nullptr;
+
   // One token's step; false at the end of the text.
   bool Step(bool listMode);
   void NextToken();
-  bool CallFunction(const std::string& name, TOCDValue& value);
+  bool CallFunction(std::string_view name, TOCDValue& value);
+  const TOCDValue& CurrentValue();
   TOCDValue ReadVariable(int level);
   void ForwardGetVarValue(const std::string& name, TOCDValue& value);
   [[noreturn]] void NotImplemented() const;
@@ -119,9 +137,23 @@ class TOFMLInterpreter {
   std::string FLayerName;
   bool FIsMaterial = false;
   std::unique_ptr<std::array<TOCDValue, TOFMLStack::Capacity>> TempStack;
-  TOCDValue Token1;
+  // The value of the current token (kept by tokens without a value): the
+  // record of that index, or FToken1Kept.
+  static constexpr std::size_t kKeptToken1 = static_cast<std::size_t>(-1);
+  std::size_t FToken1Index = kKeptToken1;
+  TOCDValue FToken1Kept;
   TOFMLTokenTyp TTyp1 = otEnd;
-  std::string TokenStr1;
+  std::string_view TokenStr1;  // valid until the next token
+  std::string FPeriodText;
+
+  // Tokens are cut once per source and replayed on later runs of the same
+  // text; the scanner goes on where the recorded tokens end, so errors and
+  // the order of reading stay those of a fresh scan.
+  const TOFMLTokenRecord& NextRecord();
+  std::unordered_map<std::string, std::unique_ptr<std::vector<TOFMLTokenRecord>>> FTokenCache;
+  std::vector<TOFMLTokenRecord>* FTokens = nullptr;
+  std::size_t FTokenIndex = 0;
+  std::size_t FParserIndex = 0;
   TOnGetVarValue FOnGetVarValue;
   TOnGetFunction FOnGetFunction;
 

@@ -152,19 +152,34 @@ std::string TOFMLParser::Token() {
   return token;
 }
 
-void TOFMLParser::Token(std::string& token) { Next(token); }
+void TOFMLParser::Token(std::string& token) {
+  std::string_view view;
+  Next(view);
+  token.assign(view);
+}
 
 TOFMLTokenTyp TOFMLParser::Next(std::string& token) {
+  std::string_view view;
+  const TOFMLTokenTyp kind = Next(view);
+  token.assign(view);
+  return kind;
+}
+
+TOFMLTokenTyp TOFMLParser::Next(std::string_view& token) {
   SkipBlanks();
   TOFMLTokenTyp kind = Cut(token);
   if (kind == kUnclassified) kind = ClassifyOFMLToken(token);
-  m_lastWasColon = token.size() == 1 && token[0] == ':';
+  m_lastWasColon = kind == otColon;
   return kind;
 }
 
 void TOFMLParser::SkipBlanks() {
   const std::string_view s = m_source;
   const std::size_t n = s.size();
+  // Most tokens follow one blank: nothing to do unless a comment or a
+  // comment end may start here.
+  while (m_pos < n && IsBlank(s[m_pos])) ++m_pos;
+  if (m_pos >= n || (s[m_pos] != '/' && s[m_pos] != '(' && s[m_pos] != '*')) return;
   for (;;) {
     const std::size_t start = m_pos;
     while (m_pos < n && IsBlank(s[m_pos])) ++m_pos;
@@ -186,10 +201,10 @@ void TOFMLParser::SkipBlanks() {
   }
 }
 
-TOFMLTokenTyp TOFMLParser::Cut(std::string& token) {
+TOFMLTokenTyp TOFMLParser::Cut(std::string_view& token) {
   const std::string_view s = m_source;
   const std::size_t n = s.size();
-  token.clear();
+  token = {};
   if (m_pos >= n) return otEnd;
   const std::size_t start = m_pos;
   const char c = s[m_pos];
@@ -197,6 +212,7 @@ TOFMLTokenTyp TOFMLParser::Cut(std::string& token) {
     while (m_pos < n && pred(s[m_pos])) ++m_pos;
   };
   const auto digitOrDot = [](char ch) { return IsDigit(ch) || ch == '.'; };
+  const auto source = [&] { token = s.substr(start, m_pos - start); };
   // Digits and dots (after an optional "-"): the number of dots decides.
   const auto numberKind = [&] {
     const auto dots = std::count(token.begin(), token.end(), '.');
@@ -205,77 +221,94 @@ TOFMLTokenTyp TOFMLParser::Cut(std::string& token) {
 
   if (IsIdentStart(c)) {
     runOf(IsIdentChar);
-    token.assign(s.substr(start, m_pos - start));
+    source();
     const TOFMLTokenTyp kw = OFMLKeywordCode(token);
     return kw >= 0 ? kw : otIdentifier;
   }
   if (IsDigit(c)) {
     runOf(digitOrDot);
-    token.assign(s.substr(start, m_pos - start));
+    source();
     return numberKind();
   }
   if (c == '-' && m_pos + 1 < n && IsDigit(s[m_pos + 1]) && !m_lastWasColon) {
     ++m_pos;
     runOf(digitOrDot);
-    token.assign(s.substr(start, m_pos - start));
+    source();
     return numberKind();
   }
-  if (c == '$' || c == '{' || c == '}') {
-    ++m_pos;
-    token.assign(1, c);
-    return c == '$' ? otDollar : (c == '{' ? otOpenBrace : otCloseBrace);
+  switch (c) {
+    case '$': ++m_pos; source(); return otDollar;
+    case '{': ++m_pos; source(); return otOpenBrace;
+    case '}': ++m_pos; source(); return otCloseBrace;
+    case ':': ++m_pos; source(); return otColon;
+    case '+': ++m_pos; source(); return otPlus;
+    case '*': ++m_pos; source(); return otMul;
+    case '/': ++m_pos; source(); return otDivide;
+    default: break;
   }
+  std::string& buf = m_buffer;
+  buf.clear();
   if (c == '\'' || c == '"') {
     // A quote without its closing partner runs to the end of the text.
-    token += '\'';
+    buf += '\'';
     ++m_pos;
     while (m_pos < n) {
       if (s[m_pos] == c) {
         if (m_pos + 1 < n && s[m_pos + 1] == c) {
           // A doubled single quote becomes one; a doubled double quote two.
-          token += '\'';
-          if (c == '"') token += '\'';
+          buf += '\'';
+          if (c == '"') buf += '\'';
           m_pos += 2;
           continue;
         }
         ++m_pos;
         break;
       }
-      token += s[m_pos++];
+      buf += s[m_pos++];
     }
-    token += '\'';
-  } else if (c == '@' && m_pos + 1 < n && IsIdentChar(s[m_pos + 1])) {
+    buf += '\'';
+    token = buf;
+    return otText;
+  }
+  if (c == '@' && m_pos + 1 < n && IsIdentChar(s[m_pos + 1])) {
     ++m_pos;
     const std::size_t nameStart = m_pos;
     runOf(IsIdentChar);
-    token += '\'';
-    token.append(s.substr(nameStart, m_pos - nameStart));
-    token += '\'';
-  } else if (c == '#' && m_pos + 1 < n && IsDigit(s[m_pos + 1])) {
+    buf += '\'';
+    buf.append(s.substr(nameStart, m_pos - nameStart));
+    buf += '\'';
+    token = buf;
+    return otText;
+  }
+  if (c == '#' && m_pos + 1 < n && IsDigit(s[m_pos + 1])) {
     ++m_pos;
     std::uint32_t code = 0;
     while (m_pos < n && IsDigit(s[m_pos])) {
       if (code <= 0x10FFFF) code = code * 10 + static_cast<std::uint32_t>(s[m_pos] - '0');
       ++m_pos;
     }
-    token += '\'';
-    AppendCodePoint(token, code);
-    token += '\'';
-  } else if (m_pos + 1 < n && [&] {
-               const char d = s[m_pos + 1];
-               return (c == '>' && d == '=') || (c == '<' && (d == '=' || d == '>')) || (c == '=' && d == '=') ||
-                      (c == '!' && d == '=') || (c == '&' && d == '&') || (c == '|' && d == '|');
-             }()) {
-    token.assign(s.substr(m_pos, 2));
-    m_pos += 2;
-  } else if ((c == '&' || c == '|') && m_pos + 1 == n) {
-    ++m_pos;
-    token.assign(2, c);
-  } else {
-    const std::size_t len = SequenceLength(s, m_pos);
-    token.assign(s.substr(m_pos, len));
-    m_pos += len;
+    buf += '\'';
+    AppendCodePoint(buf, code);
+    buf += '\'';
+    token = buf;
+    return otText;
   }
+  if (m_pos + 1 < n) {
+    const char d = s[m_pos + 1];
+    if ((c == '>' && d == '=') || (c == '<' && (d == '=' || d == '>')) || (c == '=' && d == '=') ||
+        (c == '!' && d == '=') || (c == '&' && d == '&') || (c == '|' && d == '|')) {
+      m_pos += 2;
+      source();
+      return kUnclassified;
+    }
+  }
+  if ((c == '&' || c == '|') && m_pos + 1 == n) {
+    ++m_pos;
+    token = c == '&' ? std::string_view("&&") : std::string_view("||");
+    return kUnclassified;
+  }
+  m_pos += SequenceLength(s, m_pos);
+  source();
   return kUnclassified;
 }
 

@@ -88,6 +88,11 @@ class TOFMLParser {
   std::size_t Pos() const { return m_pos; }
   void SetPos(std::size_t pos) { m_pos = pos < m_source.size() ? pos : m_source.size(); }
 
+  // Continues after a token that ended at pos.
+  void Resume(std::size_t pos, bool afterColon) {
+    SetPos(pos);
+    m_lastWasColon = afterColon;
+  }
   // Whether the last token returned was ":" (a "-" after it stands alone).
   bool LastTokenWasColon() const { return m_lastWasColon; }
 
@@ -98,16 +103,19 @@ class TOFMLParser {
   void Token(std::string& token);
   // Token(token) and its kind, the same as ClassifyOFMLToken(token).
   TOFMLTokenTyp Next(std::string& token);
+  // The same as a view, valid until the next token or a new source.
+  TOFMLTokenTyp Next(std::string_view& token);
 
  private:
   void SkipBlanks();
   // Cuts the token and returns its kind, or -2 when the text must be
   // classified by the general rules.
-  TOFMLTokenTyp Cut(std::string& token);
+  TOFMLTokenTyp Cut(std::string_view& token);
 
   std::string m_source;
   std::size_t m_pos = 0;
   bool m_lastWasColon = false;
+  std::string m_buffer;  // tokens whose text differs from the source
 };
 
 }  // namespace kelmoria::configurator

@@ -31,7 +31,13 @@ std::filesystem::path BenchFolder() {
 std::string SampleFile(int megabytes) {
   static std::map<int, std::string> made;
   if (auto it = made.find(megabytes); it != made.end()) return it->second;
-  std::filesystem::create_directories(BenchFolder());
+  if (made.empty()) {
+    std::filesystem::create_directories(BenchFolder());
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(BenchFolder(), ec);
+    });
+  }
   const std::string path = (BenchFolder() / ("sample_" + std::to_string(megabytes) + "mb.dxf")).string();
   DXF_Object drawing("bench");
   DXF_Layer* zero = drawing.CreateLayer("0", false);

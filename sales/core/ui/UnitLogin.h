@@ -1,0 +1,98 @@
+#pragma once
+// Login of the sales mode: lists the tenants, connects the chosen one and
+// checks user name and password against the tenant's user accounts.
+// A tenant without own address offers the first-run wizard instead.
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "Database.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kelmoria {
+
+class TDMMain;
+
+// ---- password hashes -----------------------------------------------------------
+
+// Cost of new hashes; stored hashes of any cost are accepted.
+inline constexpr int kBCryptCost = 11;
+
+// A stored hash that is no bcrypt hash.
+class EInvalidPasswordHash : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// bcrypt "$2a$" hash (60 characters) of the password's UTF-8 bytes; a cost
+// below kBCryptCost is raised to it.
+std::string BCryptHash(const std::string& Password, int Cost = kBCryptCost);
+// Whether the password gives the stored hash; raises EInvalidPasswordHash
+// when the stored text is no bcrypt hash.
+bool BCryptCheck(const std::string& Password, const std::string& Hash);
+
+// ---- the window -----------------------------------------------------------------
+
+// The first-run wizard for the connected tenant; true for OK. UserName
+// receives the account name entered in it.
+using TErstanmeldungWizzardRunner = std::function<bool(QWidget* Owner, std::string& UserName)>;
+// Registered by the wizard's part; without it "Erstanmeldung" is shown but
+// cannot be pressed.
+void SetErstanmeldungWizzardRunner(TErstanmeldungWizzardRunner Runner);
+
+class TFormLogin : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormLogin(TDMMain& DM, QWidget* Parent = nullptr);
+  ~TFormLogin() override;
+
+  void FormCreate();
+  void FormActivate();
+  void ConnectSelectedMandant();
+  void Button1Click();   // "Erstanmeldung"
+  void BitBtn1Click();   // "OK"
+  void BitBtn3Click();   // help
+  void wwDBComboBox1CloseUp();
+
+  // Path (value part) of the selected tenant entry; empty without selection.
+  std::string SelectedPath() const;
+
+  QGroupBox* GroupBox1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Benutzername:"
+  QLabel* Label2 = nullptr;  // "Passwort:"
+  QLabel* Label3 = nullptr;  // "Mandant:"
+  QLineEdit* Edit1 = nullptr;  // user name
+  QLineEdit* Edit2 = nullptr;  // password
+  QPushButton* Button1 = nullptr;  // "Erstanmeldung"
+  QComboBox* wwDBComboBox1 = nullptr;
+  QPushButton* BitBtn1 = nullptr;  // "OK"
+  QPushButton* BitBtn2 = nullptr;  // "Abbrechen"
+  QPushButton* BitBtn3 = nullptr;  // help
+
+  db::TTransaction IBTransaction1;
+  db::TStatement IBDataSetCheckUser;
+
+ public slots:
+  void done(int Result) override;
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+
+ private:
+  // Closes as cancelled once the program is to end.
+  bool CloseWhenTerminating();
+
+  TDMMain& FDM;
+  bool FActivated = false;
+};
+
+}  // namespace kelmoria
