@@ -13,6 +13,7 @@
 #include "Unit1Sales.h"
 #include "UnitConfig.h"
 #include "UnitSalesShellHooks.h"
+#include "UnitSalesStartUp.h"
 #include "UnitSplash.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
   kelmoria::ProcessMessages();
 
   // The tenant and login side of the main data module.
-  kelmoria::TSalesStartUpFactory dmMainFactory;
+  kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();
 
   int rc = 0;
   std::unique_ptr<kelmoria::TForm1Sales> window;

@@ -187,18 +187,14 @@ void TOFMLInterpreter::Run() {
   }
   FVResult = TOCDValue();
   FVarList.Clear();
-  auto& tokens = FTokenCache[FSource];
-  if (!tokens) {
-    if (FTokenCache.size() > kMaxCachedSources) {
-      FTokenCache.clear();
-      FTokenCache[FSource] = std::make_unique<std::vector<TOFMLTokenRecord>>();
-      FTokens = FTokenCache[FSource].get();
-    } else {
-      tokens = std::make_unique<std::vector<TOFMLTokenRecord>>();
-      FTokens = tokens.get();
+  if (!FTokens || !FTokensSource || *FTokensSource != FSource) {
+    auto it = FTokenCache.find(FSource);
+    if (it == FTokenCache.end()) {
+      if (FTokenCache.size() >= kMaxCachedSources) FTokenCache.clear();
+      it = FTokenCache.emplace(FSource, std::make_unique<std::vector<TOFMLTokenRecord>>()).first;
     }
-  } else {
-    FTokens = tokens.get();
+    FTokensSource = &it->first;
+    FTokens = it->second.get();
   }
   FTokenIndex = 0;
   FParserIndex = 0;

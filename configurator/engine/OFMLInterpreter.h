@@ -152,6 +152,7 @@ class TOFMLInterpreter {
   const TOFMLTokenRecord& NextRecord();
   std::unordered_map<std::string, std::unique_ptr<std::vector<TOFMLTokenRecord>>> FTokenCache;
   std::vector<TOFMLTokenRecord>* FTokens = nullptr;
+  const std::string* FTokensSource = nullptr;  // the key of FTokens
   std::size_t FTokenIndex = 0;
   std::size_t FParserIndex = 0;
   TOnGetVarValue FOnGetVarValue;

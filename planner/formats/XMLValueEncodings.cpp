@@ -1,5 +1,7 @@
 #include "XMLValueEncodings.h"
 
+#include "UnitBase64.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -213,64 +215,6 @@ void XMLStrToVectorList(std::string_view Text, std::vector<TXMLVector3>& List) {
     XMLStrToVector3(p, v);
     List.push_back(v);
   }
-}
-
-// ---- base64
-
-namespace {
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Sextet(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-}  // namespace
-
-std::string Base64Encode(std::string_view Bytes) {
-  std::string out;
-  out.reserve((Bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < Bytes.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(Bytes[i]) << 16) | (static_cast<unsigned char>(Bytes[i + 1]) << 8) |
-                       static_cast<unsigned char>(Bytes[i + 2]);
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
-  }
-  const std::size_t rest = Bytes.size() - i;
-  if (rest > 0) {
-    unsigned v = static_cast<unsigned char>(Bytes[i]) << 16;
-    if (rest == 2) v |= static_cast<unsigned char>(Bytes[i + 1]) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-// Groups of four characters; a group gives one byte less than its count of
-// alphabet characters, characters behind the last whole group are ignored.
-std::string Base64Decode(std::string_view Text) {
-  std::string out;
-  out.reserve(Text.size() / 4 * 3);
-  for (std::size_t g = 0; g + 4 <= Text.size(); g += 4) {
-    unsigned v = 0;
-    int count = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const int s = Sextet(static_cast<unsigned char>(Text[g + k]));
-      if (s < 0) continue;
-      v |= static_cast<unsigned>(s) << (18 - 6 * count);
-      ++count;
-    }
-    for (int b = 0; b < count - 1; ++b) out += static_cast<char>((v >> (16 - 8 * b)) & 0xFF);
-  }
-  return out;
 }
 
 std::string StreamToXMLStr(TMemoryStream& Stream) { return Base64Encode(ReadRest(Stream)); }

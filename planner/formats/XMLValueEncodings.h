@@ -42,7 +42,5 @@ std::unique_ptr<TMemoryStream> XMLStrToStream(std::string_view Text);
 int XMLStrToInt(std::string_view Text);
 double XMLStrToFloat(std::string_view Text);
 
-std::string Base64Encode(std::string_view Bytes);
-std::string Base64Decode(std::string_view Text);
 
 }  // namespace kelmoria

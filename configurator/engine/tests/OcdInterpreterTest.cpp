@@ -19,12 +19,12 @@ struct TRelationCase {
   const char* log;     // the host's log
 };
 
-void SetProps(TTestHost& host, const std::string& spec) {
+void SetProps(TTestHost& host, const std::string& text) {
   std::size_t i = 0;
-  while (i < spec.size()) {
-    const auto end = spec.find(';', i);
-    const std::string item = spec.substr(i, end == std::string::npos ? std::string::npos : end - i);
-    i = end == std::string::npos ? spec.size() : end + 1;
+  while (i < text.size()) {
+    const auto end = text.find(';', i);
+    const std::string item = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    i = end == std::string::npos ? text.size() : end + 1;
     const auto eq = item.find('=');
     const std::string name = item.substr(0, eq), value = item.substr(eq + 1);
     if (!value.empty() && value[0] == '\'') {
