@@ -31,9 +31,6 @@ struct TSchemaScript {
 const std::vector<TSchemaScript>& TenantScripts();
 const std::vector<TSchemaScript>& TenantListScripts();
 
-// Splits a script into statements: honours SET TERM, quotes and comments;
-// drops COMMIT and the isql-only SET statements (SET GENERATOR is kept).
-std::vector<std::string> SplitStatements(const std::string& script);
 
 // Logins used for creating. The embedded engine takes the user name as
 // given and ignores passwords; a server needs them. The two database users

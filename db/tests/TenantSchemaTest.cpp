@@ -10,21 +10,6 @@ namespace {
 namespace fs = std::filesystem;
 using kelmoria::testing::TempDir;
 
-TEST(SplitStatementsTest, SplitsAsIsqlDoes) {
-  struct Case {
-    const char* script;
-    std::vector<std::string> expected;
-  } cases[] = {
-      {"A; B;", {"A", "B"}},
-      {"INSERT INTO T VALUES ('a;b'); -- x; y\nC;", {"INSERT INTO T VALUES ('a;b')", "C"}},
-      {"/* ; */ D;", {"D"}},
-      {"SET TERM ^ ;\nCREATE P AS BEGIN X; Y; END^\nSET TERM ; ^\nE;", {"CREATE P AS BEGIN X; Y; END", "E"}},
-      {"COMMIT; SET SQL DIALECT 3; SET GENERATOR G TO 3;", {"SET GENERATOR G TO 3"}},
-      {"SELECT 'it''s' FROM X;", {"SELECT 'it''s' FROM X"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(SplitStatements(c.script), c.expected) << c.script;
-}
-
 TEST(ConnectionKindTest, ServerOrLocal) {
   EXPECT_FALSE(IsServerConnection("/var/lib/kelmoria/demo.fdb"));
   EXPECT_FALSE(IsServerConnection("./demo.fdb"));

@@ -1,5 +1,7 @@
 #include "FirebirdTestDb.h"
 
+#include "SqlScript.h"
+
 #include <firebird/Interface.h>
 
 #include <cctype>
@@ -22,75 +24,9 @@ std::string ErrorText(const Firebird::FbException& e) {
   return buf;
 }
 
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 }  // namespace
-
-std::vector<std::string> SplitSqlScript(const std::string& script) {
-  std::vector<std::string> out;
-  std::string term = ";";
-  std::string cur;
-  size_t i = 0;
-  auto flush = [&]() {
-    std::string stmt = Trim(cur);
-    cur.clear();
-    if (stmt.empty()) return;
-    std::string up = Upper(stmt);
-    if (up.rfind("SET TERM", 0) == 0) {
-      std::string rest = Trim(stmt.substr(8));
-      term = rest;
-      return;
-    }
-    if (up == "COMMIT" || up == "COMMIT WORK" || up.rfind("SET ", 0) == 0) return;
-    out.push_back(stmt);
-  };
-  while (i < script.size()) {
-    char c = script[i];
-    if (c == '-' && i + 1 < script.size() && script[i + 1] == '-') {
-      while (i < script.size() && script[i] != '\n') ++i;
-      continue;
-    }
-    if (c == '/' && i + 1 < script.size() && script[i + 1] == '*') {
-      size_t e = script.find("*/", i + 2);
-      i = (e == std::string::npos) ? script.size() : e + 2;
-      cur += ' ';
-      continue;
-    }
-    if (c == '\'' || c == '"') {
-      size_t j = i + 1;
-      while (j < script.size()) {
-        if (script[j] == c) {
-          if (j + 1 < script.size() && script[j + 1] == c) { j += 2; continue; }
-          break;
-        }
-        ++j;
-      }
-      cur.append(script, i, j - i + 1);
-      i = j + 1;
-      continue;
-    }
-    // SET TERM ends at the current terminator like any statement.
-    if (script.compare(i, term.size(), term) == 0) {
-      flush();
-      i += term.size();
-      continue;
-    }
-    cur += c;
-    ++i;
-  }
-  flush();
-  return out;
-}
 
 TFirebirdTestDb::TFirebirdTestDb(fs::path path, const std::string& charset) : path_(std::move(path)) {
   if (path_.has_parent_path()) fs::create_directories(path_.parent_path());
@@ -150,7 +86,7 @@ void TFirebirdTestDb::Execute(const std::string& sql) {
 }
 
 void TFirebirdTestDb::RunScript(const std::string& script) {
-  for (const auto& s : SplitSqlScript(script)) Execute(s);
+  for (const auto& s : kelmoria::SplitSqlScript(script)) Execute(s);
 }
 
 void TFirebirdTestDb::RunScriptFile(const fs::path& file) {

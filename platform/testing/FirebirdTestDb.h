@@ -10,10 +10,6 @@
 
 namespace kelmoria::testing {
 
-// Splits an isql-style script into statements: honours SET TERM, quotes,
-// comments; drops COMMIT statements (each statement is committed anyway).
-std::vector<std::string> SplitSqlScript(const std::string& script);
-
 class TFirebirdTestDb {
  public:
   // Creates a new database file (ISO8859_1 by default) at path.

@@ -5,21 +5,6 @@
 
 using namespace kelmoria::testing;
 
-TEST(SplitSqlScript, HonoursTerminatorQuotesAndComments) {
-  const std::string script =
-      "create table T (A varchar(10)); -- one; comment\n"
-      "insert into T values ('x;y'); /* block; */ commit;\n"
-      "set term ^ ;\n"
-      "create procedure P as begin insert into T values ('a'); end^\n"
-      "set term ; ^\n"
-      "insert into T values ('it''s');";
-  auto s = SplitSqlScript(script);
-  ASSERT_EQ(s.size(), 4u);
-  EXPECT_EQ(s[1], "insert into T values ('x;y')");
-  EXPECT_EQ(s[2], "create procedure P as begin insert into T values ('a'); end");
-  EXPECT_EQ(s[3], "insert into T values ('it''s')");
-}
-
 TEST(FirebirdTestDb, CreatesEmbeddedDatabaseFromScript) {
   TFirebirdTestDb db(TempDir() / "test.fdb");
   db.RunScript(

@@ -1,0 +1,185 @@
+#include "UnitDMKopien.h"
+
+#include <chrono>
+
+#include "UnitDMMain.h"
+#include "UnitMessages.h"
+
+namespace kelmoria {
+
+namespace {
+
+db::TValue KeyOrNull(const std::string& key) { return key.empty() ? db::TValue{} : db::TValue{key}; }
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// One copy procedure; an active IBTransaction1 is committed at the end, also after a failure.
+TUID Copy(TDMMain& dm, const char* procedure, const char* output, const std::vector<db::TValue>& inputs,
+          db::TTransaction* transaction) {
+  TUID result;
+  try {
+    db::TTransaction* t = transaction;
+    if (!t) {
+      t = &dm.IBTransaction1;
+      TDMMain::StartTransaction(t);
+    }
+    auto sp = dm.ExecStoredProc(t, procedure, inputs);
+    result = TrimRight(sp->Field(output).AsString());
+  } catch (...) {
+    if (dm.IBTransaction1.Active()) dm.IBTransaction1.Commit();
+    throw;
+  }
+  if (dm.IBTransaction1.Active()) dm.IBTransaction1.Commit();
+  return result;
+}
+
+}  // namespace
+
+std::optional<TDateTime> TVorgangBase::GetDatumAsVariant() const {
+  return Datum.Value() == 0 ? std::nullopt : std::optional<TDateTime>(Datum);
+}
+std::optional<TDateTime> TVorgangBase::GetLieferterminAsVariant() const {
+  return Liefertermin.Value() == 0 ? std::nullopt : std::optional<TDateTime>(Liefertermin);
+}
+std::optional<int> TVorgangBase::GetLieferwocheAsVariant() const {
+  return Liefertermin.Value() == 0 ? std::nullopt : std::optional<int>(IsoWeekOf(Liefertermin));
+}
+
+int IsoWeekOf(TDateTime date) {
+  using namespace std::chrono;
+  sys_days d = date.ToSysDays();
+  // The week belongs to the year of its Thursday.
+  unsigned wd = weekday(d).iso_encoding();  // Monday 1 .. Sunday 7
+  sys_days thursday = d + days(4 - static_cast<int>(wd));
+  year y = year_month_day(thursday).year();
+  sys_days jan1 = sys_days(y / January / 1);
+  return static_cast<int>((thursday - jan1).count() / 7 + 1);
+}
+
+TUID CopyArtikel(TDMMain& dm, const std::string& artikelID, const std::string& neuParent, db::TTransaction* t) {
+  return Copy(dm, "P_COPY_ART_KOMPLETT", "NEU_ART_ID", {artikelID, KeyOrNull(neuParent)}, t);
+}
+TUID CopyAdresse(TDMMain& dm, const std::string& adresseID, const std::string& projektID, const std::string& vorgangID,
+                 db::TTransaction* t) {
+  return Copy(dm, "P_COPY_ADRESSEN", "NEU_ADR_ID", {adresseID, KeyOrNull(projektID), KeyOrNull(vorgangID)}, t);
+}
+TUID CopyKontakt(TDMMain& dm, const std::string& kontaktID, const std::string& projektID, const std::string& vorgangID,
+                 db::TTransaction* t) {
+  return Copy(dm, "P_COPY_ADR_KONTAKT1", "NEU_KONTAKT_ID", {kontaktID, KeyOrNull(projektID), KeyOrNull(vorgangID)}, t);
+}
+TUID CopyText(TDMMain& dm, const std::string& textID, const std::string& vorgangID, const std::string& zeileID,
+              db::TTransaction* t) {
+  return Copy(dm, "P_COPY_TXT", "NEU_TXT_ID", {textID, KeyOrNull(vorgangID), KeyOrNull(zeileID)}, t);
+}
+
+void InsertProjektLogInTransaction(TDMMain& dm, int aktion, const std::string& projektID, const std::string& vorgangID,
+                                   db::TTransaction* transaction) {
+  std::string text;
+  if (!vorgangID.empty())
+    text = Msg(TMsg::Vorgang) + " - ";
+  else if (!projektID.empty())
+    text = Msg(TMsg::Projekt) + " - ";
+  switch (aktion) {
+    case 1: text += Msg(TMsg::Fehler); break;
+    case 2: text += "Insert"; break;
+    case 3: text += "Edit"; break;
+    case 4: text += "Delete"; break;
+    case 5: text += Msg(TMsg::Gewandelt); break;
+    case 6: text += Msg(TMsg::Gedruckt); break;
+    default: text += Msg(TMsg::Unbekannt); break;
+  }
+  db::TStatement s(transaction,
+                   "insert into T_PROJ_LOG (PROJ_ID, VORGANG_ID, AKTION, BENUTZER, ZEITPUNKT) values (:PROJ_ID, "
+                   ":VORGANG_ID, :AKTION, :BENUTZER, :ZEITPUNKT)");
+  s.Param("PROJ_ID").SetValue(KeyOrNull(projektID));
+  s.Param("VORGANG_ID").SetValue(KeyOrNull(vorgangID));
+  s.Param("AKTION").SetString(text);
+  s.Param("BENUTZER").SetString(qvoConfig->AktUser.str());
+  s.Param("ZEITPUNKT").SetDateTime(TDateTime::Now());
+  s.Execute();
+}
+
+void InsertProjektLog(TDMMain& dm, int aktion, const std::string& projektID, const std::string& vorgangID) {
+  TDMMain::StartTransaction(&dm.IBTransaction1);
+  try {
+    InsertProjektLogInTransaction(dm, aktion, projektID, vorgangID, &dm.IBTransaction1);
+  } catch (...) {
+    if (dm.IBTransaction1.Active()) dm.IBTransaction1.Commit();
+    throw;
+  }
+  dm.IBTransaction1.Commit();
+}
+
+void InsertStornoJournal(TDMMain&, const std::string& nummer, const std::string& matchcode, const std::string& titel,
+                         db::TTransaction* transaction) {
+  const char* reason = !transaction            ? "Transaction nicht übergeben."
+                       : !transaction->Active() ? "Transaction nicht aktiv."
+                       : nummer.empty()        ? "Vorgangsnummer muss einen Wert haben."
+                                               : nullptr;
+  if (reason) throw EStornoJournal(std::string("Fehler beim Schreiben des \"Storno-Journals\"!\r") + reason);
+  db::TStatement s(transaction,
+                   "INSERT INTO T_STORNO_JOURNAL (NUMMER, MATCHCODE, TITEL, BENUTZER) VALUES (:NUMMER, :MATCHCODE, "
+                   ":TITEL, :BENUTZER)");
+  s.Param("NUMMER").SetString(nummer);
+  s.Param("MATCHCODE").SetString(matchcode);
+  s.Param("TITEL").SetString(titel);
+  s.Param("BENUTZER").SetString(qvoConfig->AktUser.str());
+  s.Execute();
+}
+
+std::unique_ptr<TVorgangBase> FindVorgaenger(db::TTransaction* transaction, const std::string& vorgangID, int art) {
+  std::vector<TVorgangBase> rows;
+  {
+    db::TStatement s(transaction,
+                     "select distinct v.ID, v.VORGANGSNUMMER, v.VORGANGSART, v.MATCHCODE, v.DATUM, v.LIEFERTERMIN "
+                     "from T_VORGANG v   join T_VORGANGSZEILEN vz on v.ID=vz.VORGANG_ID   join T_VORGANGSZEILEN vz1 on "
+                     "vz.ID = vz1.ZEILENFOLGE where vz1.VORGANG_ID=:ID");
+    s.Param("ID").SetString(vorgangID);
+    s.Execute();
+    while (s.Fetch()) {
+      TVorgangBase v;
+      v.ID = TrimRight(s.Field(0).AsString());
+      v.Vorgangsnummer = TrimRight(s.Field(1).AsString());
+      v.Vorgangsart = s.Field(2).AsInt32();
+      v.Matchcode = TrimRight(s.Field(3).AsString());
+      v.Datum = s.Field(4).AsDateTime();
+      v.Liefertermin = s.Field(5).AsDateTime();
+      rows.push_back(std::move(v));
+    }
+  }
+  // Rows are read first so the recursion does not hold one cursor per level.
+  for (auto& v : rows) {
+    if (v.Vorgangsart == art) return std::make_unique<TVorgangBase>(std::move(v));
+    if (v.ID.str() != vorgangID)
+      if (auto found = FindVorgaenger(transaction, v.ID.str(), art)) return found;
+  }
+  return nullptr;
+}
+
+namespace {
+std::unique_ptr<TVorgangBase> Vorgaenger(TDMMain& dm, const std::string& vorgangID, int art) {
+  TDMMain::StartTransaction(&dm.IBTransaction1);
+  std::unique_ptr<TVorgangBase> r;
+  try {
+    r = FindVorgaenger(&dm.IBTransaction1, vorgangID, art);
+  } catch (...) {
+    if (dm.IBTransaction1.Active()) dm.IBTransaction1.Rollback();
+    throw;
+  }
+  if (dm.IBTransaction1.Active()) dm.IBTransaction1.Rollback();
+  return r ? std::move(r) : std::make_unique<TVorgangBase>();
+}
+}  // namespace
+
+std::unique_ptr<TVorgangBase> GetVorgaengerAuftrag(TDMMain& dm, const std::string& id) { return Vorgaenger(dm, id, -2); }
+std::unique_ptr<TVorgangBase> GetVorgaengerBestellungVomKunden(TDMMain& dm, const std::string& id) {
+  return Vorgaenger(dm, id, -3);
+}
+std::unique_ptr<TVorgangBase> GetVorgaengerLieferschein(TDMMain& dm, const std::string& id) {
+  return Vorgaenger(dm, id, -4);
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,212 @@
+#include "UnitNummernmaske.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "UnitDMMain.h"
+
+namespace kelmoria {
+
+namespace {
+
+// Positions of the letters of every "|<letter>" in text.
+std::vector<size_t> Positions(const std::string& text, char letter) {
+  std::vector<size_t> pos;
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '|' && text[i + 1] == letter) pos.push_back(i + 1);
+  return pos;
+}
+
+// Replaces the placeholders at pos (letter positions) by chars, dropping the bars.
+std::string Replace(const std::string& text, const std::vector<size_t>& pos, const std::string& chars) {
+  std::string out;
+  out.reserve(text.size());
+  size_t k = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (k < pos.size() && i + 1 == pos[k]) continue;  // the bar
+    if (k < pos.size() && i == pos[k]) {
+      out += chars[k++];
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// Fills the occurrences from the last backwards with digits from the last
+// backwards, starting again with the last digit after the first.
+std::string ExpandBackwards(const std::string& text, char letter, const std::string& digits) {
+  auto pos = Positions(text, letter);
+  std::string chars(pos.size(), ' ');
+  size_t d = digits.size();
+  for (size_t k = pos.size(); k-- > 0;) {
+    if (d == 0) d = digits.size();
+    chars[k] = digits[--d];
+  }
+  return Replace(text, pos, chars);
+}
+
+}  // namespace
+
+void TNummernmaske::SetKuerzel(const std::string& kuerzel) { kuerzel_ = kuerzel.substr(0, 4); }
+
+std::string TNummernmaske::ExpandDateAndUser(const std::string& mask, TDateTime today) const {
+  int y, m, d;
+  today.DecodeDate(y, m, d);
+  char year[8], month[4];
+  std::snprintf(year, sizeof year, "%04d", y);
+  std::snprintf(month, sizeof month, "%02d", m);
+  std::string s = ExpandBackwards(mask, 'J', year);
+  s = ExpandBackwards(s, 'M', month);
+  auto pos = Positions(s, 'K');
+  std::string chars;
+  for (size_t k = 0; k < pos.size(); ++k) chars += k < kuerzel_.size() ? kuerzel_[k] : '-';
+  return Replace(s, pos, chars);
+}
+
+std::string TNummernmaske::GetLikeMask(const std::string& mask, TDateTime today) const {
+  std::string s = ExpandDateAndUser(mask, today);
+  auto pos = Positions(s, 'X');
+  return Replace(s, pos, std::string(pos.size(), '_'));
+}
+
+std::string TNummernmaske::GetNextNumber(const std::string& mask, const std::string& highest, TDateTime today) const {
+  std::string e = ExpandDateAndUser(mask, today);
+  auto pos = Positions(e, 'X');
+  const size_t n = pos.size();
+  if (n == 0) return e;
+  // Places of the counter in the finished number: each earlier pair is one character shorter.
+  std::string old;
+  for (size_t k = 0; k < n; ++k) {
+    size_t place = pos[k] - 1 - k;
+    if (place < highest.size() && highest[place] >= '0' && highest[place] <= '9') old += highest[place];
+  }
+  std::string counter;
+  if (old.size() == n) {
+    std::int32_t v = 0;
+    auto [p, ec] = std::from_chars(old.data(), old.data() + old.size(), v);
+    std::int64_t next = (ec == std::errc() && p == old.data() + old.size()) ? std::int64_t(v) + 1 : 1;
+    counter = std::to_string(next);
+    if (counter.size() > n || next > INT32_MAX)
+      throw ENummernmaske("Der Nummernkreis \"" + mask + "\" ist erschöpft: die Nummer nach \"" + highest +
+                          "\" hat keinen Platz in der Maske.");
+    counter.insert(0, n - counter.size(), '0');
+  } else {
+    counter = std::string(n - 1, '0') + "1";
+  }
+  return Replace(e, pos, counter);
+}
+
+// ---- draws
+
+namespace {
+
+struct TDraw {
+  const char* maskSql;    // first row's first column: the mask
+  const char* numberSql;  // :MASKE, optionally :SEL; descending
+};
+
+const TDraw kAdresse{"select ADR_NR_MASKE from T_ADR_NR_MASKE where ADR_TYP=:SEL",
+                     "select first 1 ADRESSNUMMER from T_ADR where ADR_TYP=:SEL and ADRESSNUMMER like :MASKE "
+                     "order by ADRESSNUMMER desc"};
+const TDraw kVorgang{"select VORGANG_NR_MASKE from T_VORGANG_NR_MASKE where VORGANGSART=:SEL",
+                     "select first 1 VORGANGSNUMMER from T_VORGANG where VORGANGSART=:SEL and VORGANGSNUMMER like :MASKE "
+                     "order by VORGANGSNUMMER desc"};
+const TDraw kProjekt{"select first 1 PROJ_NR_MASKE from T_PROJ_NR_MASKE",
+                     "select first 1 PROJ_IDENT from T_PROJ where PROJ_IDENT like :MASKE order by PROJ_IDENT desc"};
+const TDraw kArtikel{"select first 1 ART_NR_MASKE from T_ART_NR_MASKE",
+                     "select first 1 ARTIKELNUMMER_E from T_ART where ARTIKELTYP in (1, 2) and ARTIKELNUMMER_E like :MASKE "
+                     "order by ARTIKELNUMMER_E desc"};
+const TDraw kBestellung{"select first 1 BL_NR_MASKE from T_BL_NR_MASKE",
+                        "select first 1 BESTELLNUMMER from T_BL where BESTELLNUMMER like :MASKE order by BESTELLNUMMER desc"};
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Steps 1 and 3 to 7 of a draw, all in transaction.
+std::string Draw(TDMMain& dm, const TDraw& d, db::TTransaction* transaction, const int* sel) {
+  TNummernmaske mask;
+  mask.SetKuerzel(dm.GetBenutzerKuerzel(transaction));
+  db::TStatement maskSql(transaction, d.maskSql);
+  if (sel) maskSql.Param("SEL").SetInt32(*sel);
+  std::string m = maskSql.Open() ? TrimRight(maskSql.Field(0).AsString()) : std::string();
+  maskSql.Close();
+  db::TStatement numberSql(transaction, d.numberSql);
+  if (sel) numberSql.Param("SEL").SetInt32(*sel);
+  numberSql.Param("MASKE").SetString(mask.GetLikeMask(m));
+  std::string highest = numberSql.Open() ? TrimRight(numberSql.Field(0).AsString()) : std::string();
+  numberSql.Close();
+  return mask.GetNextNumber(m, highest);
+}
+
+// Runs work; an active IBTransaction1 is committed afterwards, also after a failure.
+template <typename F>
+std::string CommitAfter(TDMMain& dm, F&& work) {
+  std::string result;
+  try {
+    result = work();
+  } catch (...) {
+    if (dm.IBTransaction1.Active()) dm.IBTransaction1.Commit();
+    throw;
+  }
+  if (dm.IBTransaction1.Active()) dm.IBTransaction1.Commit();
+  return result;
+}
+
+std::string DrawInService(TDMMain& dm, const TDraw& d, const int* sel) {
+  return CommitAfter(dm, [&] {
+    TDMMain::StartTransaction(&dm.IBTransaction1);
+    return Draw(dm, d, &dm.IBTransaction1, sel);
+  });
+}
+
+}  // namespace
+
+std::string GetNextAdressnummer(TDMMain& dm, TAdresstyp typ, db::TTransaction* transaction) {
+  int sel = typ;
+  return CommitAfter(dm, [&] {
+    db::TTransaction* t = transaction;
+    if (!t) {
+      t = &dm.IBTransaction1;
+      TDMMain::StartTransaction(t);
+    }
+    return Draw(dm, kAdresse, t, &sel);
+  });
+}
+
+std::string GetNextVorgangsnummer(TDMMain& dm, int vorgangsart) { return DrawInService(dm, kVorgang, &vorgangsart); }
+
+std::string GetNextVorgangsnummerInTransaction(TDMMain& dm, int vorgangsart, db::TTransaction* transaction) {
+  if (!transaction || !transaction->Active())
+    throw db::EDatabaseError("Die Transaktion für die Vorgangsnummer ist nicht gestartet.");
+  return Draw(dm, kVorgang, transaction, &vorgangsart);
+}
+
+std::string GetNextProjektnummer(TDMMain& dm) { return DrawInService(dm, kProjekt, nullptr); }
+std::string GetNextArtikelnummer(TDMMain& dm) { return DrawInService(dm, kArtikel, nullptr); }
+std::string GetNextBestellnummer(TDMMain& dm) { return DrawInService(dm, kBestellung, nullptr); }
+
+bool IsDuplicateNumberError(const db::EDatabaseError& e) {
+  if (e.GdsCode() == db::gds::UniqueKey || e.GdsCode() == db::gds::NoDuplicates) return true;
+  if (e.GdsCode() != db::gds::UserException) return false;
+  const std::string what = e.what();
+  return what.find("E_DOPPELTE_VORGANGSNUMMER") != std::string::npos ||
+         what.find("E_DOPPELTE_ADR_TYPEN") != std::string::npos;
+}
+
+std::string StoreWithDrawnNumber(const std::function<std::string()>& draw,
+                                 const std::function<void(const std::string&)>& store, int attempts) {
+  for (int i = 1;; ++i) {
+    std::string number = draw();
+    try {
+      store(number);
+      return number;
+    } catch (const db::EDatabaseError& e) {
+      if (!IsDuplicateNumberError(e) || i >= attempts) throw;
+    }
+  }
+}
+
+}  // namespace kelmoria

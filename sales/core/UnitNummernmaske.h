@@ -1,0 +1,74 @@
+#pragma once
+// Readable numbers of addresses, documents, projects, articles and purchase
+// orders, drawn from the tenant's number masks. A mask mixes fixed
+// characters with "|J" (year), "|M" (month), "|K" (user short code) and
+// "|X" (counter digit); the counter follows the highest existing number.
+// A draw reserves nothing: two users drawing at once get the same number.
+// The unique indexes on the numbered columns refuse the second store, and
+// StoreWithDrawnNumber draws again for the storing caller.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Database.h"
+#include "DelphiTypes.h"
+#include "UnitConfig.h"
+
+namespace kelmoria {
+
+class TDMMain;
+
+// Failures of a draw that has no usable number (German message).
+class ENummernmaske : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TNummernmaske {
+ public:
+  TNummernmaske() = default;
+
+  // The user's short code; longer codes are cut to 4 characters.
+  void SetKuerzel(const std::string& kuerzel);
+  const std::string& Kuerzel() const { return kuerzel_; }
+
+  // Pattern for LIKE: year, month and short code expanded, "|X" as "_".
+  std::string GetLikeMask(const std::string& mask) const { return GetLikeMask(mask, TDateTime::Date()); }
+  std::string GetLikeMask(const std::string& mask, TDateTime today) const;
+  // The number after highest (may be empty). Throws ENummernmaske when the
+  // counter would need more places than the mask has.
+  std::string GetNextNumber(const std::string& mask, const std::string& highest) const {
+    return GetNextNumber(mask, highest, TDateTime::Date());
+  }
+  std::string GetNextNumber(const std::string& mask, const std::string& highest, TDateTime today) const;
+
+ private:
+  std::string ExpandDateAndUser(const std::string& mask, TDateTime today) const;
+  std::string kuerzel_;
+};
+
+// ---- draws of the main data module
+// Without a transaction the statements run in IBTransaction1 (started when
+// needed); either way an active IBTransaction1 is committed at the end.
+std::string GetNextAdressnummer(TDMMain& dm, TAdresstyp typ, db::TTransaction* transaction = nullptr);
+std::string GetNextVorgangsnummer(TDMMain& dm, int vorgangsart);
+// Everything in the caller's started transaction; nothing is ended.
+std::string GetNextVorgangsnummerInTransaction(TDMMain& dm, int vorgangsart, db::TTransaction* transaction);
+std::string GetNextProjektnummer(TDMMain& dm);
+std::string GetNextArtikelnummer(TDMMain& dm);
+std::string GetNextBestellnummer(TDMMain& dm);
+
+// True for the database's refusal of a stored duplicate number: a unique
+// index or the duplicate-number exceptions of the schema.
+bool IsDuplicateNumberError(const db::EDatabaseError& e);
+
+// Draws a number and stores the record carrying it; when the store meets a
+// duplicate (another user stored the same number meanwhile) it draws again.
+// store must leave nothing half-written when it throws. Gives the stored
+// number; after `attempts` duplicates the last refusal passes on.
+std::string StoreWithDrawnNumber(const std::function<std::string()>& draw,
+                                 const std::function<void(const std::string&)>& store, int attempts = 10);
+
+}  // namespace kelmoria

@@ -1,0 +1,83 @@
+// Number draws against an embedded tenant database, and the mask expansion alone.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "Database.h"
+#include "TenantSchema.h"
+#include "UnitDMMain.h"
+#include "UnitMessages.h"
+#include "UnitNummernmaske.h"
+#include "UnitDMLookups.h"
+
+using namespace kelmoria;
+
+static void BM_MaskExpansion(benchmark::State& state) {
+  TNummernmaske m;
+  m.SetKuerzel("MS");
+  std::string highest = "GU-26-12-0041";
+  for (auto _ : state) benchmark::DoNotOptimize(m.GetNextNumber("GU-|J|J-|M|M-|X|X|X|X", highest));
+}
+BENCHMARK(BM_MaskExpansion);
+
+// 10,000 draws from a mask over 1,000 stored numbers.
+static void BM_10000Draws(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / "kelmoria-bench-nummern";
+  std::filesystem::remove_all(dir);
+  auto file = db::CreateTestTenantDatabase(dir).string();
+  if (!qvoConfig) qvoConfig = new TqvoConfig();
+  qvoConfig->AktUser = "anna";
+  {
+    db::TAttachment a;
+    a.Connect({file, "SYSDBA", "", "", "ISO8859_1"});
+    db::TTransaction t(&a);
+    t.Start();
+    a.ExecuteImmediate("update T_ADR_NR_MASKE set ADR_NR_MASKE='K-|X|X|X|X|X' where ADR_TYP=2", &t);
+    a.ExecuteImmediate("insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KUERZEL) values ('ma1', 'anna', 'AB')", &t);
+    for (int i = 1; i <= 1000; ++i) {
+      char n[16];
+      std::snprintf(n, sizeof n, "K-%05d", i);
+      a.ExecuteImmediate(std::string("insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('x") +
+                             std::to_string(i) + "', 2, '" + n + "', 'M', 'N')", &t);
+    }
+    t.Commit();
+  }
+  TDMMain dm;
+  dm.ConnectMandant(file);
+  for (auto _ : state)
+    for (int i = 0; i < 10000; ++i) benchmark::DoNotOptimize(GetNextAdressnummer(dm, adKunde));
+  dm.Disconnect();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_10000Draws)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Refill of the article-group cache over 500 groups in three levels.
+static void BM_WarengruppenRefill(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / "kelmoria-bench-lookups";
+  std::filesystem::remove_all(dir);
+  auto file = db::CreateTestTenantDatabase(dir).string();
+  {
+    db::TAttachment a;
+    a.Connect({file, "SYSDBA", "", "", "ISO8859_1"});
+    db::TTransaction t(&a);
+    t.Start();
+    for (int i = 0; i < 500; ++i) {
+      std::string parent = i < 10 ? "null" : i < 100 ? "'g" + std::to_string(i % 10) + "'" : "'g" + std::to_string(10 + i % 90) + "'";
+      a.ExecuteImmediate("insert into T_ART_WARENGRUPPE (ID, NAME, PARENT) values ('g" + std::to_string(i) + "', 'Gruppe " +
+                             std::to_string(i) + "', " + parent + ")", &t);
+    }
+    t.Commit();
+  }
+  TDMMain dm;
+  dm.ConnectMandant(file);
+  TDMLookups l(dm);
+  for (auto _ : state) {
+    l.ClearWarengruppenCache();
+    benchmark::DoNotOptimize(l.Warengruppen(false));
+  }
+  dm.Disconnect();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WarengruppenRefill)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,328 @@
+// Record locks, number draws and the settings table against two real
+// connections to one embedded tenant database.
+#include <gtest/gtest.h>
+
+#include "DMMainTestSupport.h"
+#include "UnitCustomDataModul.h"
+#include "UnitDMKopien.h"
+#include "UnitDMLookups.h"
+#include "UnitNummernmaske.h"
+#include "UnitSettings.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+
+namespace {
+
+struct TAnswers : TLockDialogs {
+  bool yes1 = false, yes2 = false;
+  std::vector<std::string> asked, infos;
+  bool Confirm(const std::string& t) override { return asked.push_back(t), yes1; }
+  bool WarnYesNo(const std::string& t) override { return asked.push_back(t), yes2; }
+  void Information(const std::string& t) override { infos.push_back(t); }
+};
+
+// The smallest module: the base's own services are under test.
+struct TModul : TCustomDataModul {
+  using TCustomDataModul::TCustomDataModul;
+  void OpenQuery(const std::string&, const std::string&) override {}
+  TUID CopyRecord(const std::string&, const std::string&) override { return {}; }
+  void OpenRecord(const std::string&) override {}
+  void Save(bool) override {}
+  bool IsModified() override { return false; }
+  TUID GetRecordID() override { return {}; }
+};
+
+class ServicesDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitConfig();
+    tenant_ = NewTenant();
+    a_ = std::make_unique<TDMMain>();
+    b_ = std::make_unique<TDMMain>();
+    a_->ConnectMandant(tenant_);
+    b_->ConnectMandant(tenant_);
+    Exec(tenant_, {"insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KUERZEL) values ('ma1', 'anna', 'AB')",
+                   "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('a1', 2, 'K-1', 'M', 'N')"});
+  }
+  void TearDown() override {
+    a_.reset();
+    b_.reset();
+    qvoConfig->AktUser = "";
+  }
+  std::string tenant_;
+  std::unique_ptr<TDMMain> a_, b_;
+};
+
+TEST_F(ServicesDbTest, LockIsRefusedToTheOtherUserWithTheHoldersName) {
+  TAnswers answers;
+  TModul ma(*a_), mb(*b_, &answers);
+  qvoConfig->AktUser = "anna";
+  ma.SetBearbeiter("a1", "T_ADR");
+  EXPECT_TRUE(ma.IBT.Active());  // committed retaining, still open
+
+  qvoConfig->AktUser = "bert";
+  std::string name;
+  EXPECT_TRUE(mb.GetBearbeiter("a1", "T_ADR", name));
+  EXPECT_EQ(name, "anna");
+  try {
+    mb.SetBearbeiter("a1", "T_ADR");
+    FAIL() << "lock taken twice";
+  } catch (const ERecordLocked& e) {
+    EXPECT_EQ(e.Holder, "anna");
+    EXPECT_NE(std::string(e.what()).find("\"anna\""), std::string::npos);
+  }
+
+  // The editor check asks twice; No on the second question keeps the lock.
+  answers.yes1 = true;
+  EXPECT_FALSE(mb.CheckBearbeiter("a1", "T_ADR"));
+  ASSERT_EQ(answers.asked.size(), 2u);
+  EXPECT_NE(answers.asked[0].find("Bearbeiter:\"anna\""), std::string::npos);
+  EXPECT_TRUE(mb.GetBearbeiter("a1", "T_ADR", name));
+  // Yes, Yes releases it for everyone at once.
+  answers.yes2 = true;
+  EXPECT_FALSE(mb.CheckBearbeiter("a1", "T_ADR"));
+  EXPECT_EQ(answers.infos, std::vector<std::string>{"Datensatz erfolgreich entsperrt!"});
+  EXPECT_FALSE(ma.GetBearbeiter("a1", "T_ADR", name));
+  EXPECT_TRUE(mb.CheckBearbeiter("a1", "T_ADR"));
+}
+
+TEST_F(ServicesDbTest, RowWrittenByAnotherConnectionFailsAtOnce) {
+  // A's uncommitted update holds the row: B's lock attempt must not wait.
+  db::TTransaction ta(&a_->IBDatabase1, {db::TIsolation::ReadCommitted, false});
+  ta.Start();
+  a_->IBDatabase1.ExecuteImmediate("update T_ADR set MATCHCODE='X' where ID='a1'", &ta);
+  TModul mb(*b_);
+  qvoConfig->AktUser = "bert";
+  EXPECT_THROW(mb.SetBearbeiter("a1", "T_ADR"), ERecordLocked);
+  ta.Rollback();
+  EXPECT_NO_THROW(mb.SetBearbeiter("a1", "T_ADR"));
+}
+
+TEST_F(ServicesDbTest, LockReadEdgeCases) {
+  TModul m(*a_);
+  std::string name = "x";
+  EXPECT_FALSE(m.GetBearbeiter("missing", "T_ADR", name));
+  EXPECT_EQ(name, "");
+  Exec(tenant_, {"update T_ADR set BEARBEITER='' where ID='a1'"});
+  EXPECT_TRUE(m.GetBearbeiter("a1", "T_ADR", name));
+  EXPECT_EQ(name, "");
+  // A holder whose account is gone is released like any other.
+  Exec(tenant_, {"update T_ADR set BEARBEITER='geloescht' where ID='a1'"});
+  TAnswers yes;
+  yes.yes1 = yes.yes2 = true;
+  TModul m2(*a_, &yes);
+  EXPECT_FALSE(m2.CheckBearbeiter("a1", "T_ADR"));
+  EXPECT_FALSE(m2.GetBearbeiter("a1", "T_ADR", name));
+  EXPECT_THROW(m.GetBearbeiter("a1", "T_ADR where 1=1 --", name), std::invalid_argument);
+}
+
+TEST_F(ServicesDbTest, ExecAndOpenSql) {
+  TModul m(*a_);
+  m.StartTransaction(m.Transaction());
+  m.ExecSQL("update T_ADR set MATCHCODE=? where ID=?", {std::string("NEU"), std::string("a1")});
+  auto* s = m.OpenSQL("select MATCHCODE from T_ADR where ID=?", {std::string("a1")});
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Field(0).AsString(), "NEU");
+  m.CloseSQL(s);
+  EXPECT_EQ(m.OpenSQL("select NOPE from T_ADR", {}), nullptr);
+  EXPECT_THROW(m.ExecSQL("update NOPE set X=1", {}), db::EDatabaseError);
+  // Switching to a caller's transaction rolls the pending change back.
+  db::TTransaction caller(&a_->IBDatabase1);
+  m.SetTransaction(&caller);
+  EXPECT_EQ(Scalar(tenant_, "select MATCHCODE from T_ADR where ID='a1'"), "M");
+  m.SetTransaction(&caller);  // same one: nothing happens
+  EXPECT_EQ(m.Transaction(), &caller);
+  EXPECT_THROW(m.OpenAll(), std::logic_error);
+}
+
+TEST_F(ServicesDbTest, NumberDrawsFollowTheHighestStoredNumber) {
+  Exec(tenant_, {"update T_ADR_NR_MASKE set ADR_NR_MASKE='K-|X|X|X' where ADR_TYP=2",
+                 "delete from T_ADR_NR_MASKE where ADR_TYP=1", "delete from T_BL_NR_MASKE",
+                 "insert into T_BL_NR_MASKE (ID, BL_NR_MASKE) values ('b1', 'B|K|K-|X|X')"});
+  qvoConfig->AktUser = "anna";
+  EXPECT_EQ(GetNextAdressnummer(*a_, adKunde), "K-001");  // "K-1" does not fit the pattern
+  Exec(tenant_, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('a2', 2, 'K-041', 'M', 'N')"});
+  EXPECT_EQ(GetNextAdressnummer(*a_, adKunde), "K-042");
+  EXPECT_EQ(GetNextAdressnummer(*a_, adLieferant), "");  // no mask
+  EXPECT_FALSE(a_->IBTransaction1.Active());
+  EXPECT_EQ(GetNextBestellnummer(*a_), "BAB-01");
+
+  db::TTransaction t(&a_->IBDatabase1);
+  EXPECT_THROW(GetNextVorgangsnummerInTransaction(*a_, -6, &t), db::EDatabaseError);
+  t.Start();
+  EXPECT_EQ(GetNextVorgangsnummerInTransaction(*a_, -6, &t).substr(0, 3), "GU-");
+  EXPECT_TRUE(t.Active());
+}
+
+TEST_F(ServicesDbTest, ConcurrentDrawsNeverStoreADuplicate) {
+  Exec(tenant_, {"update T_ADR_NR_MASKE set ADR_NR_MASKE='K-|X|X|X' where ADR_TYP=2"});
+  qvoConfig->AktUser = "anna";
+  // Both users draw before either stores: the same number.
+  std::string na = GetNextAdressnummer(*a_, adKunde), nb = GetNextAdressnummer(*b_, adKunde);
+  EXPECT_EQ(na, nb);
+  auto store = [&](TDMMain& dm, const std::string& id) {
+    return [&dm, id](const std::string& n) {
+      db::TTransaction t(&dm.IBDatabase1);
+      t.Start();
+      db::TStatement s(&t, "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values (:ID, 2, :N, 'M', 'N')");
+      s.Param("ID").SetString(id);
+      s.Param("N").SetString(n);
+      s.Execute();
+      t.Commit();
+    };
+  };
+  store(*a_, "x1")(na);
+  bool first = true;
+  auto number = StoreWithDrawnNumber([&] { return first ? (first = false, nb) : GetNextAdressnummer(*b_, adKunde); },
+                                     store(*b_, "x2"));
+  EXPECT_EQ(number, "K-002");
+  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_ADR where ADRESSNUMMER='K-001'"), "1");
+}
+
+TEST_F(ServicesDbTest, SettingsRoundTripAndTooLongValues) {
+  TDMMainSettings sa(*a_);
+  auto& list = sa.GetSettings();
+  list.SetBool("TAPI_ENABLED", true);
+  list.SetValue("TAPI_TK_PRAEFIX", "9");
+  list.Save();
+  list.SetValue("TAPI_TK_PRAEFIX", "8");
+  list.Save();  // updates, no second row
+  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_SETTINGS where NAME='TAPI_TK_PRAEFIX'"), "1");
+
+  TDMMainSettings sb(*b_);
+  EXPECT_TRUE(sb.GetSettings().GetBool("TAPI_ENABLED", false));
+  auto& phone = sb.GetPhoneNormalizer();
+  EXPECT_EQ(phone.CountryPrefix, "");  // missing setting replaces the built-in value
+  EXPECT_EQ(phone.PrefixToDial, "8");
+
+  list.SetValue("A", "neu");
+  list.SetValue("LANG", std::string(501, 'x'));
+  EXPECT_THROW(list.Save(), ESettings);
+  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_SETTINGS where NAME='A'"), "0");  // nothing written
+
+  auto& req = sb.GetUserDefinedRequiredFields();
+  for (int i = 0; i < 60; ++i) req.Add(std::make_unique<TUserDefinedRequiredField>("T_ADR", "", "FELD" + std::to_string(i)));
+  try {
+    sb.SaveUserDefinedRequiredFields();
+    FAIL();
+  } catch (const ESettings& e) {
+    EXPECT_STREQ(e.what(), "Liste der benutzerdefinierten Pflichtfelder zu lang.");
+  }
+  req.Clear();
+  req.LoadFromText("T_ADR.NAME1;");
+  sb.SaveUserDefinedRequiredFields();
+  EXPECT_EQ(Scalar(tenant_, "select WERT from T_SETTINGS where NAME='USER_DEFINED_REQUIRED_FIELDS'"), "T_ADR.NAME1;");
+}
+
+TEST_F(ServicesDbTest, DocumentChainIsSearchedDepthFirst) {
+  // Lines: quote q (-1) and order confirmation ab (-2) lead to delivery note li (-4);
+  // li's first source (q) has no -2 behind it, the second (ab) is the answer. re (-5) comes from li.
+  Exec(tenant_, {"insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('p', 'P1', 'N')",
+                 "insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV, MATCHCODE, LIEFERTERMIN) "
+                 "values ('q', 'p', -1, 'AN1', 'N', 'MQ', null)",
+                 "insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV, MATCHCODE, LIEFERTERMIN) "
+                 "values ('ab', 'p', -2, 'AB1', 'N', 'MAB', '2027-01-01')",
+                 "insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('li', 'p', -4, 'LI1', 'N')",
+                 "insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('re', 'p', -5, 'RE1', 'N')",
+                 "insert into T_VORGANGSZEILEN (ID, VORGANG_ID) values ('zq', 'q')",
+                 "insert into T_VORGANGSZEILEN (ID, VORGANG_ID) values ('zab', 'ab')",
+                 "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, ZEILENFOLGE) values ('zli1', 'li', 'zq')",
+                 "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, ZEILENFOLGE) values ('zli2', 'li', 'zab')",
+                 "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, ZEILENFOLGE) values ('zre', 're', 'zli2')"});
+  auto ab = GetVorgaengerAuftrag(*a_, "re");
+  EXPECT_EQ(ab->ID.str(), "ab");
+  EXPECT_EQ(ab->Matchcode, "MAB");
+  EXPECT_EQ(ab->GetLieferwocheAsVariant(), 53);
+  EXPECT_EQ(GetVorgaengerLieferschein(*a_, "re")->Vorgangsnummer, "LI1");
+  auto none = GetVorgaengerBestellungVomKunden(*a_, "re");
+  EXPECT_EQ(none->ID.str(), "");
+  EXPECT_EQ(none->Vorgangsart, 0);
+  EXPECT_FALSE(none->GetDatumAsVariant().has_value());
+  EXPECT_FALSE(none->GetLieferwocheAsVariant().has_value());
+  EXPECT_FALSE(a_->IBTransaction1.Active());
+}
+
+TEST_F(ServicesDbTest, CancellationJournalFailsTheCancellation) {
+  qvoConfig->AktUser = "anna";
+  db::TTransaction t(&a_->IBDatabase1);
+  struct Case {
+    db::TTransaction* t;
+    const char* nummer;
+    const char* reason;
+  } cases[] = {{nullptr, "RE1", "Transaction nicht übergeben."},
+               {&t, "RE1", "Transaction nicht aktiv."}};
+  for (const auto& c : cases) {
+    try {
+      InsertStornoJournal(*a_, c.nummer, "", "", c.t);
+      FAIL() << c.reason;
+    } catch (const EStornoJournal& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Fehler beim Schreiben des \"Storno-Journals\"!\r") + c.reason);
+    }
+  }
+  t.Start();
+  EXPECT_THROW(InsertStornoJournal(*a_, "", "M", "T", &t), EStornoJournal);
+  InsertStornoJournal(*a_, "RE1", "M", "Rechnung", &t);
+  t.Commit();
+  EXPECT_EQ(Scalar(tenant_, "select BENUTZER from T_STORNO_JOURNAL where NUMMER='RE1'"), "anna");
+  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_STORNO_JOURNAL"), "1");
+}
+
+TEST_F(ServicesDbTest, ProjectLogTexts) {
+  qvoConfig->AktUser = "anna";
+  Exec(tenant_, {"insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('p', 'P1', 'N')",
+                 "insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('v', 'p', -1, 'AN1', 'N')"});
+  struct Case {
+    int code;
+    const char* proj;
+    const char* doc;
+    const char* text;
+  } cases[] = {{2, "p", "v", "Vorgang - Insert"}, {3, "p", "", "Projekt - Edit"}, {4, "", "", "Delete"},
+               {0, "", "", "Unbekannt"},          {5, "", "", "gewandelt"},       {1, "", "", "Fehler"}};
+  for (const auto& c : cases) {
+    InsertProjektLog(*a_, c.code, c.proj, c.doc);
+    EXPECT_EQ(Scalar(tenant_, "select first 1 AKTION from T_PROJ_LOG order by ZEITPUNKT desc, ID desc"), c.text);
+  }
+  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_PROJ_LOG where PROJ_ID is null and VORGANG_ID is null"), "4");
+  EXPECT_FALSE(a_->IBTransaction1.Active());
+}
+
+TEST_F(ServicesDbTest, LookupsAndCaches) {
+  TDMLookups l(*a_);
+  Exec(tenant_, {"delete from T_ADR_ANREDE", "delete from T_ART_WARENGRUPPE"});
+  EXPECT_EQ(l.Anreden(), TChoiceList{""});  // empty: read again next time
+  Exec(tenant_, {"insert into T_ADR_ANREDE (ANREDE) values ('Herr')",
+                 "insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o', '1', 'X', 'DE')",
+                 "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, NAME1, ANREDE, LAND_PLZ_ORT) values ('an', 'a1', 'N', 'herr', 'o')",
+                 "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, NAME1, ANREDE, LAND_PLZ_ORT) values ('an2', 'a1', 'N', 'Firma', 'o')",
+                 "insert into T_ART_WARENGRUPPE (ID, NAME, PARENT) values ('g1', 'Stühle', null)",
+                 "insert into T_ART_WARENGRUPPE (ID, NAME, PARENT) values ('g2', 'Bürostühle', 'g1')",
+                 "insert into T_ART_WARENGRUPPE (ID, NAME, PARENT) values ('g3', 'Drehstühle', 'g2')",
+                 "insert into T_ART_WARENGRUPPE (ID, NAME, PARENT) values ('g0', 'Tische', null)",
+                 "insert into T_ART_WARENGRUPPE (ID, NAME, PARENT) values ('gx', 'Waise', 'fehlt')"});
+  EXPECT_EQ(l.Anreden(), (TChoiceList{"", "Firma", "Herr"}));
+  Exec(tenant_, {"insert into T_ADR_ANREDE (ANREDE) values ('Frau')"});
+  EXPECT_EQ(l.Anreden().size(), 3u);  // cached
+
+  EXPECT_EQ(l.GetFirstWarengruppeID().str(), "");
+  EXPECT_EQ(l.Warengruppen(true), (TChoiceList{"Alle\t", "Stühle\tg1", "Stühle - Bürostühle\tg2",
+                                               "Stühle - Bürostühle - Drehstühle\tg3", "Tische\tg0"}));
+  EXPECT_EQ(l.GetFirstWarengruppeID().str(), "g1");
+
+  auto typen = l.AdrTypenFiltered(true, 0);
+  EXPECT_EQ(typen, TChoiceList{"Alle\t-1"});
+  auto kunden = l.AdrTypenFiltered(false, 1u << 2);
+  ASSERT_EQ(kunden.size(), 1u);
+  EXPECT_EQ(ChoiceValue(kunden[0]), "2");
+
+  auto arten = l.VorgangsartenFiltered(true);
+  ASSERT_EQ(arten.size(), 1u);
+  EXPECT_EQ(ChoiceValue(arten[0]), "-6");
+
+  Exec(tenant_, {"insert into T_REP_FORM (ID, REP_FORM_ID, REP_FORM_NAME) values ('r', 7, 'TFrameAdressListe')"});
+  EXPECT_EQ(l.GetFormularID("TFrameAdressListe"), 7);
+  EXPECT_EQ(l.GetFormularID("TUnbekannt"), 1);
+  EXPECT_FALSE(a_->IBTransaction1.Active());
+}
+
+}  // namespace
