@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "UnitDMMain.h"
+#include "Translation.h"
 #include "UnitMessages.h"
 
 namespace kelmoria {
@@ -73,6 +74,86 @@ TUID CopyKontakt(TDMMain& dm, const std::string& kontaktID, const std::string& p
 TUID CopyText(TDMMain& dm, const std::string& textID, const std::string& vorgangID, const std::string& zeileID,
               db::TTransaction* t) {
   return Copy(dm, "P_COPY_TXT", "NEU_TXT_ID", {textID, KeyOrNull(vorgangID), KeyOrNull(zeileID)}, t);
+}
+
+namespace {
+
+bool Planungsmodus() { return qvoConfig && qvoConfig->ForceSalesLight; }
+
+// A copy through P_COPY_ART_KOMPLETT or P_COPY_ART_VZ_TO_STAMM (key, no parent) in IBTransaction1.
+TUID CopyToStamm(TDMMain& dm, const char* procedure, const std::string& artikelID) {
+  auto sp = dm.ExecStoredProc(&dm.IBTransaction1, procedure, {artikelID, db::TValue{}});
+  return TUID(TrimRight(sp->Field("NEU_ART_ID").AsString()));
+}
+
+// A copy of a missing article would answer a key without a row: refused.
+void Update(TDMMain& dm, const char* sql, const std::string& id, const db::TBytes* blob = nullptr) {
+  db::TStatement s(&dm.IBTransaction1, sql);
+  if (blob) s.Param("ARTIKEL_BIN").SetBytes(*blob);
+  s.Param("ID").SetString(id);
+  s.Execute();
+  if (s.RowsAffected() != 1) throw db::EDatabaseError("Der kopierte Artikel fehlt.");
+}
+
+}  // namespace
+
+TUID CopyArtikelAlsKopie(TDMMain& dm, const std::string& artikelID) {
+  if (artikelID.empty() || Planungsmodus()) return {};
+  try {
+    TDMMain::StartTransaction(&dm.IBTransaction1);
+    TUID neu = CopyToStamm(dm, "P_COPY_ART_KOMPLETT", artikelID);
+    Update(dm, "update T_ART set URSPRUNG=NULL, KURZTEXT=KURZTEXT || ' KOPIE' where ID=:ID", neu.str());
+    dm.IBTransaction1.Commit();
+    return neu;
+  } catch (...) {
+    try {
+      TDMMain::EndTransaction(&dm.IBTransaction1, false);
+    } catch (...) {
+    }
+    return {};
+  }
+}
+
+void CopyArtikelVZToStamm(TDMMain& dm, const std::string& artikelID, const db::TBytes& grafik) {
+  if (Planungsmodus()) return;
+  try {
+    TDMMain::StartTransaction(&dm.IBTransaction1);
+    TUID neu = CopyToStamm(dm, "P_COPY_ART_VZ_TO_STAMM", artikelID);
+    if (!grafik.empty()) {
+      Update(dm, "update T_ART set ARTIKEL_BIN=:ARTIKEL_BIN where ID=:ID", neu.str(), &grafik);
+    } else {
+      db::TStatement s(&dm.IBTransaction1, "select 1 from T_ART where ID=:ID");
+      s.Param("ID").SetString(neu.str());
+      if (!s.Open()) throw db::EDatabaseError("Der kopierte Artikel fehlt.");
+    }
+    dm.IBTransaction1.Commit();
+  } catch (...) {
+    try {
+      TDMMain::EndTransaction(&dm.IBTransaction1, false);
+    } catch (...) {
+    }
+    dm.UI().ShowError(_("Fehler beim Kopieren des Artikels in einen Stammdatenartikel."));
+    return;
+  }
+  dm.UI().ShowInformation(_("Stammdatenartikel angelegt."));
+}
+
+void BestellwesenBereinigen(TDMMain& dm) {
+  auto& t = dm.IBTransaction1;
+  TDMMain::StartTransaction(&t);
+  try {
+    t.Database()->ExecuteImmediate("update T_BESTELL_LAGER set BEM=ZBM, GEM=ZBM, ZLM=ZBM, LAM=0", &t);
+    InsertStornoJournal(dm, "BESTELLWESEN", "", "Bestellwesen wurde bereinigt", &t);
+    db::TStatement s(&t, "insert into T_PROJ_LOG (AKTION, BENUTZER, ZEITPUNKT) values (:AKTION, :BENUTZER, :ZEITPUNKT)");
+    s.Param("AKTION").SetString("Bestellwesen - Clear");
+    s.Param("BENUTZER").SetString(qvoConfig->AktUser.str());
+    s.Param("ZEITPUNKT").SetDateTime(TDateTime::Now());
+    s.Execute();
+    t.Commit();
+  } catch (...) {
+    TDMMain::EndTransaction(&t, false);
+    throw;
+  }
 }
 
 void InsertProjektLogInTransaction(TDMMain& dm, int aktion, const std::string& projektID, const std::string& vorgangID,
@@ -181,5 +262,35 @@ std::unique_ptr<TVorgangBase> GetVorgaengerBestellungVomKunden(TDMMain& dm, cons
 std::unique_ptr<TVorgangBase> GetVorgaengerLieferschein(TDMMain& dm, const std::string& id) {
   return Vorgaenger(dm, id, -4);
 }
+
+// ---- the services of the main data module
+TUID TDMMain::CopyArtikel(const std::string& a, const std::string& p, db::TTransaction* t) {
+  return kelmoria::CopyArtikel(*this, a, p, t);
+}
+TUID TDMMain::CopyAdresse(const std::string& a, const std::string& p, const std::string& v, db::TTransaction* t) {
+  return kelmoria::CopyAdresse(*this, a, p, v, t);
+}
+TUID TDMMain::CopyKontakt(const std::string& k, const std::string& p, const std::string& v, db::TTransaction* t) {
+  return kelmoria::CopyKontakt(*this, k, p, v, t);
+}
+TUID TDMMain::CopyText(const std::string& x, const std::string& v, const std::string& z, db::TTransaction* t) {
+  return kelmoria::CopyText(*this, x, v, z, t);
+}
+TUID TDMMain::CopyArtikelAlsKopie(const std::string& a) { return kelmoria::CopyArtikelAlsKopie(*this, a); }
+void TDMMain::CopyArtikelVZToStamm(const std::string& a, const db::TBytes& g) {
+  kelmoria::CopyArtikelVZToStamm(*this, a, g);
+}
+void TDMMain::InsertProjektLog(int aktion, const std::string& p, const std::string& v) {
+  kelmoria::InsertProjektLog(*this, aktion, p, v);
+}
+void TDMMain::InsertProjektLogInTransaction(int aktion, const std::string& p, const std::string& v,
+                                            db::TTransaction* t) {
+  kelmoria::InsertProjektLogInTransaction(*this, aktion, p, v, t);
+}
+void TDMMain::InsertStornoJournal(const std::string& n, const std::string& m, const std::string& titel,
+                                  db::TTransaction* t) {
+  kelmoria::InsertStornoJournal(*this, n, m, titel, t);
+}
+void TDMMain::BestellwesenBereinigen() { kelmoria::BestellwesenBereinigen(*this); }
 
 }  // namespace kelmoria

@@ -52,6 +52,18 @@ TUID CopyKontakt(TDMMain& dm, const std::string& kontaktID, const std::string& p
 TUID CopyText(TDMMain& dm, const std::string& textID, const std::string& vorgangID, const std::string& zeileID,
               db::TTransaction* transaction = nullptr);
 
+// A master article of its own made from artikelID: no source article, short
+// text ending in " KOPIE". Empty key (nothing raised) on a failure, for an
+// empty key and in the planning-only mode.
+TUID CopyArtikelAlsKopie(TDMMain& dm, const std::string& artikelID);
+// A master article made from an order-line article, with the article's 3D
+// graphic (planner block stream) when grafik is not empty. The outcome is
+// shown through the module's UI; nothing happens in the planning-only mode.
+void CopyArtikelVZToStamm(TDMMain& dm, const std::string& artikelID, const db::TBytes& grafik);
+// Resets the purchasing counters of every article and records it in the
+// cancellation journal and the project log, all in one write (pattern B).
+void BestellwesenBereinigen(TDMMain& dm);
+
 // ---- project log: 1 Fehler, 2 Insert, 3 Edit, 4 Delete, 5 gewandelt, 6 gedruckt, else Unbekannt
 void InsertProjektLog(TDMMain& dm, int aktion, const std::string& projektID, const std::string& vorgangID);
 void InsertProjektLogInTransaction(TDMMain& dm, int aktion, const std::string& projektID,

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Database.h"
+#include "UnitChoiceModel.h"
 #include "UnitDMMain.h"
 #include "UnitMessages.h"
 
@@ -197,6 +198,59 @@ int TDMLookups::GetFormularID(const std::string& name) {
   } catch (...) {
     return 1;
   }
+}
+
+namespace {
+void Fill(TChoiceModel* box, const TChoiceList& entries, TChoiceStyle style, bool selectFirst) {
+  box->SetStyle(style);
+  box->SetEntries(entries);
+  if (selectFirst) box->SetCurrentRow(0);
+}
+}  // namespace
+
+void TDMLookups::FillAnredeCombo(TChoiceModel* box) {
+  if (box) box->SetEntries(Anreden());
+}
+void TDMLookups::FillTitelCombo(TChoiceModel* box) {
+  if (box) box->SetEntries(Titel());
+}
+void TDMLookups::FillAdrTypCombo(TChoiceModel* box, bool withAll) {
+  if (box) Fill(box, AdrTypen(withAll), TChoiceStyle::MappedList, true);
+}
+void TDMLookups::FillAdrTypComboFiltered(TChoiceModel* box, bool withAll, unsigned typeSet) {
+  if (box) Fill(box, AdrTypenFiltered(withAll, typeSet), TChoiceStyle::MappedList, true);
+}
+void TDMLookups::FillComboFromSQL(TChoiceModel* box, const std::string& select) {
+  if (box) Fill(box, FromSQL(select), TChoiceStyle::DropDown, false);
+}
+void TDMLookups::FillLandCombo(TChoiceModel* box) {
+  FillComboFromSQL(box, "select distinct LAND from T_ADR_ORT order by LAND");
+}
+void TDMLookups::FillProjektMatchcodeCombo(TChoiceModel* box) {
+  FillComboFromSQL(box, "select distinct MATCHCODE from T_PROJ order by MATCHCODE");
+}
+void TDMLookups::FillVorgangMatchcodeCombo(TChoiceModel* box) {
+  FillComboFromSQL(box, "select distinct MATCHCODE from T_VORGANG order by MATCHCODE");
+}
+void TDMLookups::FillWaehrungCombo(TChoiceModel* box) {
+  if (box) Fill(box, Waehrungen(), TChoiceStyle::MappedList, false);
+}
+void TDMLookups::FillWaehrungKuerzelCombo(TChoiceModel* box) {
+  if (!box) return;
+  FillComboFromSQL(box, "select KUERZEL from T_ADR_WAEHRUNG where ADR_ID is null order by KUERZEL");
+  box->SetStyle(TChoiceStyle::DropDownList);
+}
+void TDMLookups::FillMwStCombo(TChoiceModel* box, double& defaultRate) {
+  if (box) box->SetEntries(MwSt(defaultRate));
+}
+void TDMLookups::FillVorgangsartenCombo(TChoiceModel* box) {
+  if (box) Fill(box, Vorgangsarten(), TChoiceStyle::MappedList, false);
+}
+void TDMLookups::FillVorgangsartenComboFiltered(TChoiceModel* box, bool onlyCreditNotes) {
+  if (box) Fill(box, VorgangsartenFiltered(onlyCreditNotes), TChoiceStyle::MappedList, false);
+}
+void TDMLookups::FillWarengruppenCombo(TChoiceModel* box, bool withAll) {
+  if (box) Fill(box, Warengruppen(withAll), TChoiceStyle::MappedList, false);
 }
 
 }  // namespace kelmoria

@@ -14,6 +14,7 @@
 namespace kelmoria {
 
 class TDMMain;
+class TChoiceModel;
 
 using TChoiceList = std::vector<std::string>;
 
@@ -38,6 +39,22 @@ class TDMLookups {
   void ClearWarengruppenCache() { FWarengruppen.reset(); }
   // Report-owner number of a class name; 1 when unknown or on any failure.
   int GetFormularID(const std::string& name);
+
+  // ---- the fills of the choice boxes; a null box is left alone (nothing is read)
+  void FillAnredeCombo(TChoiceModel* box);  // free, style unchanged
+  void FillTitelCombo(TChoiceModel* box);   // free, style unchanged
+  void FillAdrTypCombo(TChoiceModel* box, bool withAll);  // mapped, first entry selected
+  void FillAdrTypComboFiltered(TChoiceModel* box, bool withAll, unsigned typeSet);
+  void FillComboFromSQL(TChoiceModel* box, const std::string& select);  // free
+  void FillLandCombo(TChoiceModel* box);
+  void FillProjektMatchcodeCombo(TChoiceModel* box);
+  void FillVorgangMatchcodeCombo(TChoiceModel* box);
+  void FillWaehrungCombo(TChoiceModel* box);         // mapped
+  void FillWaehrungKuerzelCombo(TChoiceModel* box);  // plain codes, list only
+  void FillMwStCombo(TChoiceModel* box, double& defaultRate);  // free, style unchanged
+  void FillVorgangsartenCombo(TChoiceModel* box);    // mapped
+  void FillVorgangsartenComboFiltered(TChoiceModel* box, bool onlyCreditNotes);
+  void FillWarengruppenCombo(TChoiceModel* box, bool withAll);  // mapped
 
  private:
   std::vector<std::vector<std::string>> Rows(const std::string& select, bool rollback = false);

@@ -179,7 +179,8 @@ auto TDMMain::PatternB(F&& work) -> decltype(work()) {
 std::string TDMMain::FirstValue(const std::string& sql,
                                 const std::vector<std::pair<std::string, std::string>>& params) {
   SQL.Close();
-  SQL.SetSQL(sql);
+  // Keeps the statement prepared when the same look-up runs again.
+  if (SQL.SQL() != sql) SQL.SetSQL(sql);
   for (const auto& [name, value] : params) SQL.Param(name).SetString(value);
   std::string v;
   if (SQL.Open()) v = SQL.Field(0).AsString();

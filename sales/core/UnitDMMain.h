@@ -22,6 +22,8 @@
 
 #include "Database.h"
 #include "UnitConfig.h"
+#include "UnitDMLookups.h"
+#include "UnitSettings.h"
 
 namespace kelmoria {
 
@@ -159,6 +161,43 @@ class TDMMain {
   TUID GetFOSWarengruppeID();
   TUID GetDefaultOrtID();
 
+  // ---- number ranges (UnitNummernmaske)
+  std::string GetNextAdressnummer(TAdresstyp typ, db::TTransaction* transaction = nullptr);
+  std::string GetNextVorgangsnummer(int vorgangsart);
+  std::string GetNextVorgangsnummerInTransaction(int vorgangsart, db::TTransaction* transaction);
+  std::string GetNextProjektnummer();
+  std::string GetNextArtikelnummer();
+  std::string GetNextBestellnummer();
+
+  // ---- copies, project log, cancellation journal, document chain (UnitDMKopien)
+  TUID CopyArtikel(const std::string& artikelID, const std::string& neuParent, db::TTransaction* transaction = nullptr);
+  TUID CopyAdresse(const std::string& adresseID, const std::string& projektID, const std::string& vorgangID,
+                   db::TTransaction* transaction = nullptr);
+  TUID CopyKontakt(const std::string& kontaktID, const std::string& projektID, const std::string& vorgangID,
+                   db::TTransaction* transaction = nullptr);
+  TUID CopyText(const std::string& textID, const std::string& vorgangID, const std::string& zeileID,
+                db::TTransaction* transaction = nullptr);
+  TUID CopyArtikelAlsKopie(const std::string& artikelID);
+  void CopyArtikelVZToStamm(const std::string& artikelID, const db::TBytes& grafik);
+  void InsertProjektLog(int aktion, const std::string& projektID, const std::string& vorgangID);
+  void InsertProjektLogInTransaction(int aktion, const std::string& projektID, const std::string& vorgangID,
+                                     db::TTransaction* transaction);
+  void InsertStornoJournal(const std::string& nummer, const std::string& matchcode, const std::string& titel,
+                           db::TTransaction* transaction);
+  void BestellwesenBereinigen();
+
+  // ---- lookups and caches, settings table
+  TDMLookups& Lookups() { return FLookups; }
+  TDMMainSettings& Settings() { return FSettingsServices; }
+  TSettingsList& GetSettings() { return FSettingsServices.GetSettings(); }
+  TNormalizePhoneNumber& GetPhoneNormalizer() { return FSettingsServices.GetPhoneNormalizer(); }
+  TUserDefinedRequiredFieldList& GetUserDefinedRequiredFields() {
+    return FSettingsServices.GetUserDefinedRequiredFields();
+  }
+  void SaveUserDefinedRequiredFields() { FSettingsServices.SaveUserDefinedRequiredFields(); }
+  // Messages of services that show them (no windows: the module's UI).
+  TDMMainUI& UI() { return ui_ ? *ui_ : defaultUI_; }
+
   // ---- components (other modules reach them by these names)
   db::TAttachment IBDatabase1;
   db::TTransaction IBTransaction1;
@@ -173,6 +212,17 @@ class TDMMain {
   db::TStatement IBStoredProcCopyTXT;
   db::TStatement SP;
   db::TStatement SQL;
+  // Number ranges: prepared on first use and kept, so a draw prepares nothing.
+  db::TStatement IBSQLGetAdressMaske{&IBTransaction1};
+  db::TStatement IBSQLGetAdressNummer{&IBTransaction1};
+  db::TStatement IBSQLGetVorgangMaske{&IBTransaction1};
+  db::TStatement IBSQLGetVorgangNummer{&IBTransaction1};
+  db::TStatement IBSQLGetProjektMaske{&IBTransaction1};
+  db::TStatement IBSQLGetProjektNummer{&IBTransaction1};
+  db::TStatement IBSQLGetArtikelMaske{&IBTransaction1};
+  db::TStatement IBSQLGetArtikelNummer{&IBTransaction1};
+  db::TStatement IBSQLGetBLMaske{&IBTransaction1};
+  db::TStatement IBSQLGetBLNummer{&IBTransaction1};
 
  private:
   template <typename F>
@@ -190,6 +240,8 @@ class TDMMain {
   TDMMainUI defaultUI_;
   bool terminateRequested_ = false;
   TUID FEigeneAdrID;
+  TDMLookups FLookups{*this};
+  TDMMainSettings FSettingsServices{*this};
 };
 
 // The one instance of the sales part; set by its creator (the main window).

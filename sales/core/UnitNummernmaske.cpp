@@ -102,22 +102,29 @@ std::string TNummernmaske::GetNextNumber(const std::string& mask, const std::str
 namespace {
 
 struct TDraw {
+  db::TStatement TDMMain::*maskStmt;
+  db::TStatement TDMMain::*numberStmt;
   const char* maskSql;    // first row's first column: the mask
   const char* numberSql;  // :MASKE, optionally :SEL; descending
 };
 
-const TDraw kAdresse{"select ADR_NR_MASKE from T_ADR_NR_MASKE where ADR_TYP=:SEL",
+const TDraw kAdresse{&TDMMain::IBSQLGetAdressMaske, &TDMMain::IBSQLGetAdressNummer,
+                     "select ADR_NR_MASKE from T_ADR_NR_MASKE where ADR_TYP=:SEL",
                      "select first 1 ADRESSNUMMER from T_ADR where ADR_TYP=:SEL and ADRESSNUMMER like :MASKE "
                      "order by ADRESSNUMMER desc"};
-const TDraw kVorgang{"select VORGANG_NR_MASKE from T_VORGANG_NR_MASKE where VORGANGSART=:SEL",
+const TDraw kVorgang{&TDMMain::IBSQLGetVorgangMaske, &TDMMain::IBSQLGetVorgangNummer,
+                     "select VORGANG_NR_MASKE from T_VORGANG_NR_MASKE where VORGANGSART=:SEL",
                      "select first 1 VORGANGSNUMMER from T_VORGANG where VORGANGSART=:SEL and VORGANGSNUMMER like :MASKE "
                      "order by VORGANGSNUMMER desc"};
-const TDraw kProjekt{"select first 1 PROJ_NR_MASKE from T_PROJ_NR_MASKE",
+const TDraw kProjekt{&TDMMain::IBSQLGetProjektMaske, &TDMMain::IBSQLGetProjektNummer,
+                     "select first 1 PROJ_NR_MASKE from T_PROJ_NR_MASKE",
                      "select first 1 PROJ_IDENT from T_PROJ where PROJ_IDENT like :MASKE order by PROJ_IDENT desc"};
-const TDraw kArtikel{"select first 1 ART_NR_MASKE from T_ART_NR_MASKE",
+const TDraw kArtikel{&TDMMain::IBSQLGetArtikelMaske, &TDMMain::IBSQLGetArtikelNummer,
+                     "select first 1 ART_NR_MASKE from T_ART_NR_MASKE",
                      "select first 1 ARTIKELNUMMER_E from T_ART where ARTIKELTYP in (1, 2) and ARTIKELNUMMER_E like :MASKE "
                      "order by ARTIKELNUMMER_E desc"};
-const TDraw kBestellung{"select first 1 BL_NR_MASKE from T_BL_NR_MASKE",
+const TDraw kBestellung{&TDMMain::IBSQLGetBLMaske, &TDMMain::IBSQLGetBLNummer,
+                        "select first 1 BL_NR_MASKE from T_BL_NR_MASKE",
                         "select first 1 BESTELLNUMMER from T_BL where BESTELLNUMMER like :MASKE order by BESTELLNUMMER desc"};
 
 std::string TrimRight(std::string s) {
@@ -125,20 +132,36 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
-// Steps 1 and 3 to 7 of a draw, all in transaction.
+// The component bound to transaction, with its text set once; a rebind
+// on the same attachment keeps it prepared.
+db::TStatement& Bound(TDMMain& dm, db::TStatement TDMMain::*member, const char* sql, db::TTransaction* transaction) {
+  db::TStatement& s = dm.*member;
+  if (s.SQL().empty()) s.SetSQL(sql);
+  s.SetTransaction(transaction);
+  return s;
+}
+
+// Steps 1 and 3 to 7 of a draw, all in transaction; the statements stay bound to it.
 std::string Draw(TDMMain& dm, const TDraw& d, db::TTransaction* transaction, const int* sel) {
   TNummernmaske mask;
   mask.SetKuerzel(dm.GetBenutzerKuerzel(transaction));
-  db::TStatement maskSql(transaction, d.maskSql);
-  if (sel) maskSql.Param("SEL").SetInt32(*sel);
-  std::string m = maskSql.Open() ? TrimRight(maskSql.Field(0).AsString()) : std::string();
-  maskSql.Close();
-  db::TStatement numberSql(transaction, d.numberSql);
-  if (sel) numberSql.Param("SEL").SetInt32(*sel);
-  numberSql.Param("MASKE").SetString(mask.GetLikeMask(m));
-  std::string highest = numberSql.Open() ? TrimRight(numberSql.Field(0).AsString()) : std::string();
-  numberSql.Close();
-  return mask.GetNextNumber(m, highest);
+  db::TStatement& maskSql = Bound(dm, d.maskStmt, d.maskSql, transaction);
+  db::TStatement& numberSql = Bound(dm, d.numberStmt, d.numberSql, transaction);
+  std::string m;
+  try {
+    if (sel) maskSql.Param("SEL").SetInt32(*sel);
+    m = maskSql.Open() ? TrimRight(maskSql.Field(0).AsString()) : std::string();
+    maskSql.Close();
+    if (sel) numberSql.Param("SEL").SetInt32(*sel);
+    numberSql.Param("MASKE").SetString(mask.GetLikeMask(m));
+    std::string highest = numberSql.Open() ? TrimRight(numberSql.Field(0).AsString()) : std::string();
+    numberSql.Close();
+    return mask.GetNextNumber(m, highest);
+  } catch (...) {
+    maskSql.Close();
+    numberSql.Close();
+    throw;
+  }
 }
 
 // Runs work; an active IBTransaction1 is committed afterwards, also after a failure.
@@ -166,6 +189,13 @@ std::string DrawInService(TDMMain& dm, const TDraw& d, const int* sel) {
 
 std::string GetNextAdressnummer(TDMMain& dm, TAdresstyp typ, db::TTransaction* transaction) {
   int sel = typ;
+  struct TBindBack {
+    TDMMain& dm;
+    ~TBindBack() {
+      dm.IBSQLGetAdressMaske.SetTransaction(&dm.IBTransaction1);
+      dm.IBSQLGetAdressNummer.SetTransaction(&dm.IBTransaction1);
+    }
+  } bindBack{dm};
   return CommitAfter(dm, [&] {
     db::TTransaction* t = transaction;
     if (!t) {
@@ -187,6 +217,18 @@ std::string GetNextVorgangsnummerInTransaction(TDMMain& dm, int vorgangsart, db:
 std::string GetNextProjektnummer(TDMMain& dm) { return DrawInService(dm, kProjekt, nullptr); }
 std::string GetNextArtikelnummer(TDMMain& dm) { return DrawInService(dm, kArtikel, nullptr); }
 std::string GetNextBestellnummer(TDMMain& dm) { return DrawInService(dm, kBestellung, nullptr); }
+
+// ---- the services of the main data module
+std::string TDMMain::GetNextAdressnummer(TAdresstyp typ, db::TTransaction* t) {
+  return kelmoria::GetNextAdressnummer(*this, typ, t);
+}
+std::string TDMMain::GetNextVorgangsnummer(int art) { return kelmoria::GetNextVorgangsnummer(*this, art); }
+std::string TDMMain::GetNextVorgangsnummerInTransaction(int art, db::TTransaction* t) {
+  return kelmoria::GetNextVorgangsnummerInTransaction(*this, art, t);
+}
+std::string TDMMain::GetNextProjektnummer() { return kelmoria::GetNextProjektnummer(*this); }
+std::string TDMMain::GetNextArtikelnummer() { return kelmoria::GetNextArtikelnummer(*this); }
+std::string TDMMain::GetNextBestellnummer() { return kelmoria::GetNextBestellnummer(*this); }
 
 bool IsDuplicateNumberError(const db::EDatabaseError& e) {
   if (e.GdsCode() == db::gds::UniqueKey || e.GdsCode() == db::gds::NoDuplicates) return true;

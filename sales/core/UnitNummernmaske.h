@@ -4,8 +4,10 @@
 // characters with "|J" (year), "|M" (month), "|K" (user short code) and
 // "|X" (counter digit); the counter follows the highest existing number.
 // A draw reserves nothing: two users drawing at once get the same number.
-// The unique indexes on the numbered columns refuse the second store, and
-// StoreWithDrawnNumber draws again for the storing caller.
+// The unique indexes on the numbered columns (master addresses, active
+// documents, projects, purchase orders) refuse the second store, and
+// StoreWithDrawnNumber draws again for the storing caller. Own article
+// numbers may repeat: the article module allows duplicates.
 
 #include <functional>
 #include <stdexcept>

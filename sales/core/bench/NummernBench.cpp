@@ -44,12 +44,21 @@ static void BM_10000Draws(benchmark::State& state) {
   }
   TDMMain dm;
   dm.ConnectMandant(file);
-  for (auto _ : state)
-    for (int i = 0; i < 10000; ++i) benchmark::DoNotOptimize(GetNextAdressnummer(dm, adKunde));
+  if (state.range(0) == 0) {
+    for (auto _ : state)
+      for (int i = 0; i < 10000; ++i) benchmark::DoNotOptimize(GetNextAdressnummer(dm, adKunde));
+  } else {
+    // The same draws in one caller transaction: the statements alone, without a commit per draw.
+    db::TTransaction t(&dm.IBDatabase1);
+    t.Start();
+    for (auto _ : state)
+      for (int i = 0; i < 10000; ++i) benchmark::DoNotOptimize(GetNextAdressnummer(dm, adKunde, &t));
+    t.Commit();
+  }
   dm.Disconnect();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_10000Draws)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_10000Draws)->Arg(0)->Arg(1)->ArgName("inCallerTransaction")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Refill of the article-group cache over 500 groups in three levels.
 static void BM_WarengruppenRefill(benchmark::State& state) {

@@ -2,7 +2,10 @@
 // connections to one embedded tenant database.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DMMainTestSupport.h"
+#include "UnitChoiceModel.h"
 #include "UnitCustomDataModul.h"
 #include "UnitDMKopien.h"
 #include "UnitDMLookups.h"
@@ -323,6 +326,165 @@ TEST_F(ServicesDbTest, LookupsAndCaches) {
   EXPECT_EQ(l.GetFormularID("TFrameAdressListe"), 7);
   EXPECT_EQ(l.GetFormularID("TUnbekannt"), 1);
   EXPECT_FALSE(a_->IBTransaction1.Active());
+}
+
+TEST_F(ServicesDbTest, FillServicesFillTheModels) {
+  auto& l = a_->Lookups();
+  Exec(tenant_, {"delete from T_MWST", "insert into T_MWST (ID, MWST, DEFAULT_MWST) values ('m1', 7.5, 'J')",
+                 "insert into T_MWST (ID, MWST, DEFAULT_MWST) values ('m2', 19, 'J')",
+                 "insert into T_MWST (ID, MWST, DEFAULT_MWST) values ('m3', 0, 'N')",
+                 "insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o', '1', 'X', 'DE')"});
+  TChoiceModel box;
+  box.SetStyle(TChoiceStyle::DropDownList);
+  l.FillAnredeCombo(&box);  // free lists keep the box's style
+  EXPECT_EQ(box.Style(), TChoiceStyle::DropDownList);
+  EXPECT_EQ(box.Text(0), "");
+  double rate = 1;
+  l.FillMwStCombo(&box, rate);
+  EXPECT_EQ(box.Entries(), (TChoiceList{"0", "7,5", "19"}));
+  EXPECT_EQ(rate, 19);  // the last default row wins
+  EXPECT_EQ(box.Style(), TChoiceStyle::DropDownList);
+
+  l.FillAdrTypCombo(&box, true);
+  EXPECT_EQ(box.Style(), TChoiceStyle::MappedList);
+  EXPECT_EQ(box.CurrentRow(), 0);
+  EXPECT_EQ(box.Text(0), "Alle");
+  EXPECT_EQ(box.CurrentValue(), "-1");
+  EXPECT_EQ(box.Value(box.FindValue("2")), "2");
+
+  l.FillLandCombo(&box);
+  EXPECT_EQ(box.Style(), TChoiceStyle::DropDown);
+  EXPECT_EQ(box.Entries(), TChoiceList{"DE"});
+  EXPECT_EQ(box.CurrentRow(), -1);
+  l.FillWaehrungKuerzelCombo(&box);
+  EXPECT_EQ(box.Style(), TChoiceStyle::DropDownList);
+  EXPECT_EQ(box.Entries(), TChoiceList{"EUR"});
+  l.FillWaehrungCombo(&box);
+  ASSERT_EQ(box.rowCount(), 1);
+  EXPECT_EQ(box.Style(), TChoiceStyle::MappedList);
+  EXPECT_EQ(box.Text(0), "EUR");
+  EXPECT_NE(box.Value(0), "EUR");  // the key is stored
+  l.FillVorgangsartenComboFiltered(&box, true);
+  EXPECT_EQ(box.Entries().size(), 1u);
+  EXPECT_EQ(box.Value(0), "-6");
+
+  // No box: nothing is read, nothing fails.
+  l.FillAnredeCombo(nullptr);
+  l.FillWaehrungKuerzelCombo(nullptr);
+  l.FillMwStCombo(nullptr, rate);
+  EXPECT_FALSE(a_->IBTransaction1.Active());
+}
+
+TEST_F(ServicesDbTest, ArticleCopiesBecomeMasterArticles) {
+  Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KURZTEXT, URSPRUNG) values ('art', 'A-1', 1, "
+                 "'Stuhl', 'quelle')",
+                 "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KURZTEXT) values ('lang', 'A-2', 1, '" +
+                     std::string(252, 'x') + "')"});
+  const std::string count = "select count(*) from T_ART";
+  TUID neu = a_->CopyArtikelAlsKopie("art");
+  ASSERT_FALSE(neu.str().empty());
+  EXPECT_EQ(Scalar(tenant_, "select iif(URSPRUNG is null, '-', '+') || KURZTEXT from T_ART where ID='" + neu.str() + "'"),
+            "-Stuhl KOPIE");
+  EXPECT_EQ(Scalar(tenant_, count), "3");
+  // Failures answer an empty key and leave nothing behind.
+  for (const char* id : {"", "fehlt", "lang"}) {
+    EXPECT_EQ(a_->CopyArtikelAlsKopie(id).str(), "") << id;
+    EXPECT_EQ(Scalar(tenant_, count), "3") << id;
+  }
+  qvoConfig->ForceSalesLight = true;
+  EXPECT_EQ(a_->CopyArtikelAlsKopie("art").str(), "");
+  qvoConfig->ForceSalesLight = false;
+
+  TRecordingUI ui;
+  a_->SetUI(&ui);
+  a_->CopyArtikelVZToStamm("art", {1, 2, 3});
+  EXPECT_EQ(ui.Infos, std::vector<std::string>{"Stammdatenartikel angelegt."});
+  EXPECT_EQ(Scalar(tenant_, "select octet_length(ARTIKEL_BIN) from T_ART where KURZTEXT='Stuhl' and URSPRUNG is null"),
+            "3");
+  a_->CopyArtikelVZToStamm("art", {});
+  EXPECT_EQ(Scalar(tenant_, count), "5");
+  a_->CopyArtikelVZToStamm("fehlt", {1});  // no article made: an error, not the success message
+  EXPECT_EQ(ui.Errors, std::vector<std::string>{"Fehler beim Kopieren des Artikels in einen Stammdatenartikel."});
+  EXPECT_EQ(ui.Infos.size(), 2u);
+  qvoConfig->ForceSalesLight = true;
+  a_->CopyArtikelVZToStamm("art", {});
+  qvoConfig->ForceSalesLight = false;
+  EXPECT_EQ(Scalar(tenant_, count), "5");
+  EXPECT_FALSE(a_->IBTransaction1.Active());
+  a_->SetUI(nullptr);
+}
+
+TEST_F(ServicesDbTest, PurchasingCleanUpIsOneWrite) {
+  qvoConfig->AktUser = "anna";
+  Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP) values ('art', 'A-1', 1)",
+                 "insert into T_BESTELL_LAGER (ID, ADR_ID, ART_ID, ZBM, BEM, GEM, ZLM, LAM) values ('b', 'a1', 'art', 3, "
+                 "5, 6, 7, 8)",
+                 // The project log refuses every line: the counters and the journal must stay as they were.
+                 "create trigger T_PROJ_LOG_TEST for T_PROJ_LOG before insert as begin exception "
+                 "E_DOPPELTE_VORGANGSNUMMER; end"});
+  const std::string counters = "select BEM || GEM || ZLM || LAM from T_BESTELL_LAGER";
+  EXPECT_THROW(a_->BestellwesenBereinigen(), db::EDatabaseError);
+  EXPECT_EQ(Scalar(tenant_, counters), "5678");
+  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_STORNO_JOURNAL"), "0");
+  EXPECT_FALSE(a_->IBTransaction1.Active());
+
+  Exec(tenant_, {"drop trigger T_PROJ_LOG_TEST"});
+  a_->BestellwesenBereinigen();
+  EXPECT_EQ(Scalar(tenant_, counters), "3330");
+  EXPECT_EQ(Scalar(tenant_, "select NUMMER || '|' || coalesce(MATCHCODE, '') || '|' || TITEL || '|' || BENUTZER from "
+                            "T_STORNO_JOURNAL"),
+            "BESTELLWESEN||Bestellwesen wurde bereinigt|anna");
+  EXPECT_EQ(Scalar(tenant_, "select AKTION || BENUTZER from T_PROJ_LOG where PROJ_ID is null and VORGANG_ID is null"),
+            "Bestellwesen - Clearanna");
+}
+
+TEST_F(ServicesDbTest, ProjectAndPurchaseOrderNumbersAreStoredOnce) {
+  qvoConfig->AktUser = "anna";
+  Exec(tenant_, {"update T_PROJ_NR_MASKE set PROJ_NR_MASKE='P-|X|X'", "update T_BL_NR_MASKE set BL_NR_MASKE='B-|X|X'",
+                 "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('l1', 1, 'L-1', 'L', 'N')"});
+  struct Case {
+    const char* kind;
+    std::function<std::string(TDMMain&)> draw;
+    const char* insert;  // :ID, :N
+    const char* second;
+  } cases[] = {
+      {"Projekt", [](TDMMain& dm) { return dm.GetNextProjektnummer(); },
+       "insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values (:ID, :N, 'N')", "P-02"},
+      {"Bestellung", [](TDMMain& dm) { return dm.GetNextBestellnummer(); },
+       "insert into T_BL (ID, ADR_ID, BESTELLNUMMER, BESTELLER) values (:ID, 'l1', :N, 'anna')", "B-02"},
+  };
+  for (const auto& c : cases) {
+    auto store = [&](TDMMain& dm, const std::string& id) {
+      return [&dm, id, &c](const std::string& n) {
+        db::TTransaction t(&dm.IBDatabase1);
+        t.Start();
+        db::TStatement s(&t, c.insert);
+        s.Param("ID").SetString(id);
+        s.Param("N").SetString(n);
+        s.Execute();
+        t.Commit();
+      };
+    };
+    // Both users draw before either stores.
+    std::string na = c.draw(*a_), nb = c.draw(*b_);
+    ASSERT_EQ(na, nb) << c.kind;
+    store(*a_, "x1")(na);
+    try {
+      store(*b_, "x2")(nb);
+      ADD_FAILURE() << c.kind << ": duplicate stored";
+    } catch (const db::EDatabaseError& e) {
+      EXPECT_TRUE(IsDuplicateNumberError(e)) << c.kind << ": " << e.what();
+    }
+    bool first = true;
+    auto number = StoreWithDrawnNumber([&] { return first ? (first = false, nb) : c.draw(*b_); }, store(*b_, "x2"));
+    EXPECT_EQ(number, c.second) << c.kind;
+  }
+  // Allowed twice: the planning-only project's fixed number and own article numbers (copies and masters alike).
+  Exec(tenant_, {"insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('n1', 'qvo_nimbo', 'N')",
+                 "insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('n2', 'qvo_nimbo', 'N')",
+                 "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP) values ('a1', 'A-1', 1)",
+                 "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP) values ('a2', 'A-1', 1)"});
+  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_PROJ where PROJ_IDENT='qvo_nimbo'"), "2");
 }
 
 }  // namespace

@@ -20,18 +20,6 @@ QWidget* BoxParent() {
   return FormSplash;
 }
 
-// Boolean texts as the settings table keeps them: "True"/"False" in any
-// case or a number (0 false); anything else is no Boolean.
-std::optional<bool> TextToBool(const std::string& text) {
-  const QString t = Q(text).trimmed();
-  if (t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return true;
-  if (t.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) return false;
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (ok) return v != 0;
-  return std::nullopt;
-}
-
 }  // namespace
 
 // ---- the windows of the start ---------------------------------------------------
@@ -115,28 +103,25 @@ TUID TSalesStartUp::CreatePlanungsVorgang() {
 // are not part of this program yet: nothing to clear.
 void TSalesStartUp::ClearPlanungsdaten() {}
 
-void TSalesStartUp::BestellwesenBereinigen() {
-  throw std::runtime_error("Das Bereinigen des Bestellwesens steht in dieser Version noch nicht zur Verfügung.");
-}
+void TSalesStartUp::BestellwesenBereinigen() { FDM->BestellwesenBereinigen(); }
 
-bool TSalesStartUp::SettingsContains(const std::string& Name) { return FSettings.count(Name) > 0; }
+bool TSalesStartUp::SettingsContains(const std::string& Name) { return FDM->GetSettings().Contains(Name); }
 
 bool TSalesStartUp::SettingsGetBool(const std::string& Name, bool Default) {
-  return TextToBool(SettingsGetValue(Name, "")).value_or(Default);
+  return FDM->GetSettings().GetBool(Name, Default);
 }
 
 std::string TSalesStartUp::SettingsGetValue(const std::string& Name, const std::string& Default) {
-  auto it = FSettings.find(Name);
-  return it == FSettings.end() || it->second.empty() ? Default : it->second;
+  return FDM->GetSettings().GetValue(Name, Default);
 }
 
-void TSalesStartUp::SettingsSetBool(const std::string& Name, bool Value) {
-  FSettings[Name] = Value ? "True" : "False";
+void TSalesStartUp::SettingsSetBool(const std::string& Name, bool Value) { FDM->GetSettings().SetBool(Name, Value); }
+
+void TSalesStartUp::SettingsSave() { FDM->GetSettings().Save(); }
+
+std::string TSalesStartUp::NormalizeForDialing(const std::string& Number) {
+  return FDM->GetPhoneNormalizer().NormalizeForDialing(Number);
 }
-
-void TSalesStartUp::SettingsSave() {}
-
-std::string TSalesStartUp::NormalizeForDialing(const std::string& Number) { return Number; }
 
 std::string TSalesStartUp::ServerVersion() { return FDM->IBDatabase1.ServerVersion(); }
 

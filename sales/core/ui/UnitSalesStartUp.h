@@ -64,7 +64,6 @@ class TSalesStartUp : public ISalesStartUp {
   std::unique_ptr<TDMMainUI> FUI;
   std::unique_ptr<TDMMain> FDM;
   // the tenant's settings of this run, until the settings table is read
-  std::map<std::string, std::string> FSettings;
 };
 
 // The factory the main window takes.
