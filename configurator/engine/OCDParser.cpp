@@ -1,5 +1,6 @@
 #include "OCDParser.h"
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstring>
@@ -182,8 +183,39 @@ constexpr auto kSingle = MakeSingles();
 void TOCDParser::SetSource(std::string_view source) {
   const auto nul = source.find('\0');
   if (nul != std::string_view::npos) source = source.substr(0, nul);
-  m_source.assign(source.data(), source.size());  // keeps the buffer between runs
+  if (source != std::string_view(m_source)) {
+    m_source.assign(source.data(), source.size());  // keeps the buffer between runs
+    m_remembered.clear();
+  }
+  m_hint = 0;
   Init();
+}
+
+TTokenTyp TOCDParser::LookUpOrCut(std::size_t& start, const std::string*& literal) {
+  // Beyond this many tokens (very long sources) scanning again is cheaper
+  // than keeping them.
+  constexpr std::size_t kMaxRemembered = 4096;
+  const auto it = std::lower_bound(m_remembered.begin(), m_remembered.end(), m_pos,
+                                   [](const TRemembered& r, std::size_t pos) { return r.from < pos; });
+  const auto at = static_cast<std::size_t>(it - m_remembered.begin());
+  if (at < m_remembered.size() && m_remembered[at].from == m_pos) {
+    const TRemembered& r = m_remembered[at];
+    m_pos = r.end;
+    start = r.start;
+    literal = &r.literal;
+    m_hint = at + 1;
+    return r.kind;
+  }
+  const std::size_t from = m_pos;
+  const TTokenTyp kind = Next(start, m_scratch);  // a failure is not remembered and recurs
+  literal = &m_scratch;
+  if (m_remembered.size() < kMaxRemembered) {
+    TRemembered r{from, start, m_pos, kind, {}};
+    if (kind == ttText || kind == ttInvalid) r.literal = m_scratch;
+    m_remembered.insert(m_remembered.begin() + static_cast<std::ptrdiff_t>(at), std::move(r));
+    m_hint = at + 1;
+  }
+  return kind;
 }
 
 void TOCDParser::SkipBlanks() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "OCDConst.h"
 
@@ -33,12 +34,40 @@ class TOCDParser {
   // `literal` receives the text between the quotes as the value will hold it.
   TTokenTyp Next(std::size_t& start, std::string& literal);
 
+  // The same, but each token is cut once per source: a relation runs many
+  // times over the same text, and handing over an equal text again keeps
+  // the tokens already cut. `literal` is valid until the next call.
+  TTokenTyp NextRemembered(std::size_t& start, const std::string*& literal) {
+    if (m_hint < m_remembered.size() && m_remembered[m_hint].from == m_pos) {
+      const TRemembered& r = m_remembered[m_hint++];
+      m_pos = r.end;
+      start = r.start;
+      literal = &r.literal;
+      return r.kind;
+    }
+    return LookUpOrCut(start, literal);
+  }
+
  private:
   void SkipBlanks();
   TTokenTyp CutToken(std::size_t& start, std::string& literal);
+  TTokenTyp LookUpOrCut(std::size_t& start, const std::string*& literal);
+
+  // A token as cut from the position `from` (the scanner depends on
+  // nothing else).
+  struct TRemembered {
+    std::size_t from;
+    std::size_t start;
+    std::size_t end;
+    TTokenTyp kind;
+    std::string literal;
+  };
 
   std::string m_source;
   std::size_t m_pos = 0;
+  std::vector<TRemembered> m_remembered;  // sorted by `from`
+  std::size_t m_hint = 0;                 // the entry most likely asked next
+  std::string m_scratch;
 };
 
 // The kind of a token text (the scanner's own result agrees with it).

@@ -1,5 +1,6 @@
 #include "OFMLBuildInFunctions.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -172,6 +173,12 @@ TBuildInFunctionList MakeStandard() {
 
 void TBuildInFunctionList::Add(std::string name, TBuildInFunc func, std::int16_t paramCount) {
   m_items.insert(m_items.begin(), TBuildInFunction{std::move(name), func, paramCount});
+  m_stamp = NewStamp();
+}
+
+std::uint64_t TBuildInFunctionList::NewStamp() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 const TBuildInFunction* TBuildInFunctionList::FindFunc(std::string_view name) const {

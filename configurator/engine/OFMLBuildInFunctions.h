@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "OCDInterpreter.h"
+#include "OCDValue.h"
 
 namespace kelmoria::configurator {
 
@@ -29,15 +29,25 @@ class TBuildInFunctionList {
   void Add(std::string name, TBuildInFunc func, std::int16_t paramCount);
   // The first entry of the same length whose name equals ignoring case.
   const TBuildInFunction* FindFunc(std::string_view name) const;
-  void Clear() { m_items.clear(); }
+  void Clear() {
+    m_items.clear();
+    m_stamp = NewStamp();
+  }
   std::size_t Count() const { return m_items.size(); }
   const TBuildInFunction& operator[](std::size_t i) const { return m_items[i]; }
 
   // The standard set of every evaluator.
   static const TBuildInFunctionList& Standard();
 
+  // Changes with every change of the entries; equal stamps mean equal
+  // entries, so a name looked up once need not be looked up again.
+  std::uint64_t Stamp() const { return m_stamp; }
+
  private:
+  static std::uint64_t NewStamp();
+
   std::vector<TBuildInFunction> m_items;
+  std::uint64_t m_stamp = NewStamp();
 };
 
 }  // namespace kelmoria::configurator

@@ -20,6 +20,24 @@ struct TOFMLThreadStack {
     slot = std::move(value);
     if (slot.IsBoolean()) slot = TOCDValue::Integer(slot.BoolValue() ? 1 : 0);
   }
+  void Push(const TOCDValue& value) {
+    if (top >= TOFMLStack::Capacity - 1) throw EOFMLInterpreterError("Stack overflow");
+    TOCDValue& slot = slots[static_cast<std::size_t>(++top)];
+    slot = value;
+    if (slot.IsBoolean()) slot = TOCDValue::Integer(slot.BoolValue() ? 1 : 0);
+  }
+  // The two operands of an operator, popped as two single pops would be
+  // ("Stack underflow" with the top gone when only one is there). They
+  // stay readable until the next push.
+  void PopTwo(TOCDValue*& l, TOCDValue*& r) {
+    if (top < 1) {
+      if (top == 0) --top;
+      throw EOFMLInterpreterError("Stack underflow");
+    }
+    r = &slots[static_cast<std::size_t>(top)];
+    l = &slots[static_cast<std::size_t>(top - 1)];
+    top -= 2;
+  }
   TOCDValue Pop() {
     if (top < 0) throw EOFMLInterpreterError("Stack underflow");
     return std::move(slots[static_cast<std::size_t>(top--)]);
@@ -175,7 +193,9 @@ TOFMLInterpreter::TOFMLInterpreter()
 
 TOFMLInterpreter::~TOFMLInterpreter() = default;
 
-void TOFMLInterpreter::Push(TOCDValue value) { FStack->Push(std::move(value)); }
+void TOFMLInterpreter::Push(TOCDValue&& value) { FStack->Push(std::move(value)); }
+
+void TOFMLInterpreter::Push(const TOCDValue& value) { FStack->Push(value); }
 
 TOCDValue TOFMLInterpreter::Pop() { return FStack->Pop(); }
 
@@ -197,8 +217,7 @@ void TOFMLInterpreter::Run() {
     FTokens = it->second.get();
   }
   FTokenIndex = 0;
-  FParserIndex = 0;
-  FParser.SetSource(FSource);
+  FParserIndex = kParserIdle;  // the source goes to the parser only when a token is missing
   FLayerName.clear();
   if (!FSource.empty()) Evaluate();
 }
@@ -221,6 +240,10 @@ void TOFMLInterpreter::Evaluate() {
 
 const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
   if (FTokenIndex < FTokens->size()) return (*FTokens)[FTokenIndex++];
+  if (FParserIndex == kParserIdle) {
+    FParser.SetSource(FSource);
+    FParserIndex = 0;
+  }
   if (FParserIndex != FTokenIndex) {
     const TOFMLTokenRecord& last = (*FTokens)[FTokenIndex - 1];
     FParser.Resume(last.endPos, last.kind == otColon);
@@ -251,30 +274,20 @@ const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
     case otText: rec.value = TOCDValue::Text(rec.text.substr(1, rec.text.size() - 2)); break;
     default: break;
   }
+  rec.hasValue = rec.kind == otInteger || rec.kind == otDecimal || rec.kind == otIdentifier || rec.kind == otText;
   FTokens->push_back(std::move(rec));
   ++FTokenIndex;
   ++FParserIndex;
   return FTokens->back();
 }
 
-void TOFMLInterpreter::NextToken() {
-  const TOFMLTokenRecord& rec = NextRecord();
-  const std::size_t index = FTokenIndex - 1;
-  TTyp1 = rec.kind;
-  TokenStr1 = rec.text;
-  switch (TTyp1) {
-    case otInteger:
-      if (rec.badNumber) throw EConvertError("'" + rec.text + "' ist kein gültiger Integerwert");
-      FToken1Index = index;
-      break;
-    case otDecimal:
-      if (rec.badNumber) throw EOFMLInterpreterError(rec.text + " konnte nicht in einen Float - Wert konvertiert werden.");
-      FToken1Index = index;
-      break;
-    case otIdentifier:
-    case otText: FToken1Index = index; break;
-    default: break;  // the value of the token before stays
+// Tokens without a value leave the value of the token before.
+void TOFMLInterpreter::TakeValue(const TOFMLTokenRecord& rec) {
+  if (rec.badNumber) {
+    if (rec.kind == otInteger) throw EConvertError("'" + rec.text + "' ist kein gültiger Integerwert");
+    throw EOFMLInterpreterError(rec.text + " konnte nicht in einen Float - Wert konvertiert werden.");
   }
+  FToken1Index = FTokenIndex - 1;
 }
 
 const TOCDValue& TOFMLInterpreter::CurrentValue() {
@@ -291,7 +304,15 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otEnd: return false;
     case otIdentifier: {
       TOCDValue value;
-      if (!CallFunction(TokenStr1, value)) throw EOFMLInterpreterError("No Value for " + std::string(TokenStr1));
+      const TOFMLTokenRecord& rec = (*FTokens)[FTokenIndex - 1];
+      if (rec.funcStamp != FFuncList.Stamp()) {
+        const TBuildInFunction* f = FFuncList.FindFunc(TokenStr1);
+        rec.funcIndex = f ? static_cast<std::size_t>(f - &FFuncList[0]) : TOFMLTokenRecord::kNoFunc;
+        rec.funcStamp = FFuncList.Stamp();
+      }
+      const bool found = rec.funcIndex != TOFMLTokenRecord::kNoFunc ? CallBuildIn(FFuncList[rec.funcIndex], value)
+                                                                    : CallCatalogueFunction(TokenStr1, value);
+      if (!found) throw EOFMLInterpreterError("No Value for " + std::string(TokenStr1));
       Push(std::move(value));
       break;
     }
@@ -299,28 +320,28 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otDecimal: Push(CurrentValue()); break;
     case otText: Push(NormalizeNumber(CurrentValue())); break;
     case otMul: {
-      const TOCDValue r = Pop();
-      const TOCDValue l = Pop();
-      Push(Multiply(l, r));
+      TOCDValue *l, *r;
+      FStack->PopTwo(l, r);
+      Push(Multiply(*l, *r));
       break;
     }
     case otDivide: {
-      const TOCDValue r = Pop();
-      const TOCDValue l = Pop();
-      Push(Divide(l, r));
+      TOCDValue *l, *r;
+      FStack->PopTwo(l, r);
+      Push(Divide(*l, *r));
       break;
     }
     case otPlus: {
-      TOCDValue r = Pop();
-      TOCDValue l = Pop();
-      if (!listMode) CoerceToText(l, r);
-      Push(Add(l, r));
+      TOCDValue *l, *r;
+      FStack->PopTwo(l, r);
+      if (!listMode) CoerceToText(*l, *r);
+      Push(Add(*l, *r));
       break;
     }
     case otMinus: {
-      const TOCDValue r = Pop();
-      const TOCDValue l = Pop();
-      Push(Subtract(l, r));
+      TOCDValue *l, *r;
+      FStack->PopTwo(l, r);
+      Push(Subtract(*l, *r));
       break;
     }
     case otEqual:
@@ -387,7 +408,7 @@ bool TOFMLInterpreter::Step(bool listMode) {
     }
     case otDup: {
       TOCDValue r = Pop();
-      Push(r);
+      Push(static_cast<const TOCDValue&>(r));
       Push(std::move(r));
       break;
     }
@@ -519,12 +540,18 @@ TOCDValue TOFMLInterpreter::ReadVariable(int level) {
   return v;
 }
 
+bool TOFMLInterpreter::CallBuildIn(const TBuildInFunction& f, TOCDValue& value) {
+  for (int i = 0; i < f.ParamCount; ++i) FArgs[static_cast<std::size_t>(i)] = Pop();
+  f.Func(value, FArgs);
+  return true;
+}
+
 bool TOFMLInterpreter::CallFunction(std::string_view name, TOCDValue& value) {
-  if (const TBuildInFunction* f = FFuncList.FindFunc(name)) {
-    for (int i = 0; i < f->ParamCount; ++i) FArgs[static_cast<std::size_t>(i)] = Pop();
-    f->Func(value, FArgs);
-    return true;
-  }
+  if (const TBuildInFunction* f = FFuncList.FindFunc(name)) return CallBuildIn(*f, value);
+  return CallCatalogueFunction(name, value);
+}
+
+bool TOFMLInterpreter::CallCatalogueFunction(std::string_view name, TOCDValue& value) {
   if (!FOnGetFunction) return false;
   std::string source;
   FOnGetFunction(std::string(name), source);
@@ -566,9 +593,18 @@ void TOFMLInterpreter::ForwardGetVarValue(const std::string& name, TOCDValue& va
 void TOFMLInterpreterPre::Run(std::vector<std::string>& valueList) {
   TOFMLStack::SetNesting(0);
   TOFMLInterpreter::Run();
-  valueList.clear();
-  if (FSource.empty()) return;
-  while (FStack->top >= 0) valueList.push_back(ToText(Pop()));
+  if (FSource.empty()) {
+    valueList.clear();
+    return;
+  }
+  // The strings of the last list are written over, keeping their buffers.
+  std::size_t n = 0;
+  while (FStack->top >= 0) {
+    const TOCDValue v = Pop();
+    if (n == valueList.size()) valueList.emplace_back();
+    AssignText(valueList[n++], v);
+  }
+  valueList.resize(n);
 }
 
 void TOFMLInterpreterPre::Evaluate() {

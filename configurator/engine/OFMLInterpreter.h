@@ -17,7 +17,7 @@
 #include "OFMLBuildInFunctions.h"
 #include "OFMLParser.h"
 #include "OFMLValues.h"
-#include "OCDInterpreter.h"
+#include "OCDValue.h"
 
 namespace kelmoria::configurator {
 
@@ -29,7 +29,13 @@ struct TOFMLTokenRecord {
   std::string text;
   TOCDValue value;
   bool badNumber = false;  // a literal that does not convert
+  bool hasValue = false;   // the token's value becomes the current value
   std::size_t endPos = 0;
+  // The built-in an identifier names (its index, or none), found once per
+  // state of the function list.
+  static constexpr std::size_t kNoFunc = static_cast<std::size_t>(-1);
+  mutable std::size_t funcIndex = kNoFunc;
+  mutable std::uint64_t funcStamp = 0;
 };
 
 // The operand stack of the calling thread.
@@ -116,14 +122,23 @@ class TOFMLInterpreter {
   virtual void Evaluate();
 
   // The calling thread's stack, fetched once per run.
-  void Push(TOCDValue value);
+  void Push(TOCDValue&& value);
+  void Push(const TOCDValue& value);
   TOCDValue Pop();
   TOFMLThreadStack* FStack = nullptr;
 
   // One token's step; false at the end of the text.
   bool Step(bool listMode);
-  void NextToken();
+  void NextToken() {
+    const TOFMLTokenRecord& rec = FTokenIndex < FTokens->size() ? (*FTokens)[FTokenIndex++] : NextRecord();
+    TTyp1 = rec.kind;
+    TokenStr1 = rec.text;
+    if (rec.hasValue) TakeValue(rec);
+  }
+  void TakeValue(const TOFMLTokenRecord& rec);
   bool CallFunction(std::string_view name, TOCDValue& value);
+  bool CallBuildIn(const TBuildInFunction& f, TOCDValue& value);
+  bool CallCatalogueFunction(std::string_view name, TOCDValue& value);
   const TOCDValue& CurrentValue();
   TOCDValue ReadVariable(int level);
   void ForwardGetVarValue(const std::string& name, TOCDValue& value);
@@ -154,7 +169,9 @@ class TOFMLInterpreter {
   std::vector<TOFMLTokenRecord>* FTokens = nullptr;
   const std::string* FTokensSource = nullptr;  // the key of FTokens
   std::size_t FTokenIndex = 0;
-  std::size_t FParserIndex = 0;
+  // Records the parser has cut this run; kParserIdle until it is needed.
+  static constexpr std::size_t kParserIdle = static_cast<std::size_t>(-1);
+  std::size_t FParserIndex = kParserIdle;
   TOnGetVarValue FOnGetVarValue;
   TOnGetFunction FOnGetFunction;
 

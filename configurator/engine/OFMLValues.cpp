@@ -74,25 +74,118 @@ TOCDValue Arithmetic(const TOCDValue& l, const TOCDValue& r, IntOp intOp, RealOp
 
 }  // namespace
 
-std::string FloatToText(double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-  if (value == 0.0) return "0";
+namespace {
+
+// The text of %.15g (then rewritten as below) from the shortest digits
+// that read back as the value: when those have at most 15 digits they are
+// the 15-digit rounding; with more they round to it, except for a 16th
+// digit 5 where only the exact value can tell. Subnormal values carry
+// fewer digits and take the general path.
+bool FastFloatText(double value, char* out, std::size_t& length) {
+  if (!(std::fabs(value) >= std::numeric_limits<double>::min())) return false;
+  char buf[40];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  if (res.ec != std::errc()) return false;
+  const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+  std::size_t i = 0;
+  const bool negative = text[0] == '-';
+  if (negative) ++i;
+  const auto e = text.find('e');
+  char digits[24];
+  std::size_t n = 0;
+  for (; i < e; ++i)
+    if (text[i] != '.') digits[n++] = text[i];
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  if (n > 15) {
+    if (n == 16 && digits[15] == '5') return false;
+    const bool up = digits[15] >= '5';
+    n = 15;
+    if (up) {
+      std::size_t k = n;
+      while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+      if (k == 0) {
+        digits[0] = '1';
+        n = 1;
+        ++exponent;
+      } else {
+        ++digits[k - 1];
+      }
+    }
+    while (n > 1 && digits[n - 1] == '0') --n;
+  }
+  std::size_t o = 0;
+  if (negative) out[o++] = '-';
+  if (exponent < -4 || exponent >= 15) {
+    out[o++] = digits[0];
+    if (n > 1) {
+      out[o++] = '.';
+      for (std::size_t k = 1; k < n; ++k) out[o++] = digits[k];
+    }
+    out[o++] = 'E';
+    if (exponent < 0) out[o++] = '-';
+    const auto r = std::to_chars(out + o, out + o + 8, exponent < 0 ? -exponent : exponent);
+    o = static_cast<std::size_t>(r.ptr - out);
+  } else if (exponent < 0) {
+    out[o++] = '0';
+    out[o++] = '.';
+    for (int k = 0; k < -exponent - 1; ++k) out[o++] = '0';
+    for (std::size_t k = 0; k < n; ++k) out[o++] = digits[k];
+  } else {
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    for (std::size_t k = 0; k < whole; ++k) out[o++] = k < n ? digits[k] : '0';
+    if (n > whole) {
+      out[o++] = '.';
+      for (std::size_t k = whole; k < n; ++k) out[o++] = digits[k];
+    }
+  }
+  length = o;
+  return true;
+}
+
+}  // namespace
+
+std::size_t FloatToText(double value, char* out) {
+  std::size_t o = 0;
+  const auto put = [&](std::string_view s) {
+    std::char_traits<char>::copy(out + o, s.data(), s.size());
+    return o += s.size();
+  };
+  if (std::isnan(value)) return put("NAN");
+  if (std::isinf(value)) return put(value > 0 ? "INF" : "-INF");
+  if (value == 0.0) return put("0");
+  std::size_t length = 0;
+  if (FastFloatText(value, out, length)) return length;
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
   std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
   const auto e = text.find('e');
-  if (e == std::string_view::npos) return std::string(text);
-  std::string out(text.substr(0, e));
-  out += 'E';
+  if (e == std::string_view::npos) return put(text);
+  put(text.substr(0, e));
+  out[o++] = 'E';
   std::string_view exp = text.substr(e + 1);
   if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) {
-    if (exp[0] == '-') out += '-';
+    if (exp[0] == '-') out[o++] = '-';
     exp.remove_prefix(1);
   }
   while (exp.size() > 1 && exp[0] == '0') exp.remove_prefix(1);
-  out.append(exp);
-  return out;
+  return put(exp);
+}
+
+std::string FloatToText(double value) {
+  char buf[kFloatTextSize];
+  return std::string(buf, FloatToText(value, buf));
+}
+
+void AssignText(std::string& out, const TOCDValue& v) {
+  if (v.IsDecimal()) {
+    char buf[kFloatTextSize];
+    TOCDValue::AssignInPlace(out, std::string_view(buf, FloatToText(v.DecimalValue(), buf)));
+  } else if (v.IsText()) {
+    TOCDValue::AssignInPlace(out, v.TextValue());
+  } else {
+    out = ToText(v);
+  }
 }
 
 bool TryTextToFloat(std::string_view text, double& value) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "OCDInterpreter.h"
+#include "OCDValue.h"
 
 namespace kelmoria::configurator {
 
@@ -23,6 +23,10 @@ namespace ofml {
 // General format: at most 15 significant digits, "." as decimal mark,
 // exponent as "E-5" / "E20".
 std::string FloatToText(double value);
+// The same into a buffer of kFloatTextSize characters; returns the length.
+constexpr std::size_t kFloatTextSize = 40;
+std::size_t FloatToText(double value, char* out);
+
 
 // The whole text (blanks around allowed) as a number with "." decimals and
 // an optional exponent; no thousands marks, no "inf" or "nan".
@@ -31,6 +35,8 @@ bool TryTextToFloat(std::string_view text, double& value);
 // Text form: integers in decimal, reals in general format, booleans as
 // "True"/"False", empty as the empty text.
 std::string ToText(const TOCDValue& v);
+// ToText into a string whose buffer is kept.
+void AssignText(std::string& out, const TOCDValue& v);
 
 // As a real: empty is 0; a text must be a number (EConvertError).
 double ToReal(const TOCDValue& v);

@@ -178,6 +178,40 @@ TEST(OcdRelation, VariablesAndResultsDoNotOutliveTheRun) {
   EXPECT_TRUE(interpreter.VResultException());
 }
 
+// One interpreter keeps the tokens of the text it was handed; runs over
+// changing texts (blocks jump back, look-aheads restore) must give what a
+// fresh interpreter gives, failures included.
+TEST(OcdRelation, RunsAlternatingBetweenSourcesMatchFreshRuns) {
+  const std::pair<const char*, const char*> relations[] = {
+      {"3/C", "{ X = A, Y = 'B' } if B = 2, Z = 'C'"},
+      {"2/C", "A = 'X' and B <> 1, 3"},
+      {"2/C", "A = 'Y'"},
+      {"2/C", "A = 'Z'"},
+      {"3/P", "$varcond = 'PG_' || A if B in (1, 2)"},
+      {"2/C", "A = 'X' (* open comment"},
+      {"2/C", "B in (1 - 3) and A = 'X'"},
+  };
+  const auto fresh = [](const char* kind, const char* source) {
+    TTestHost host;
+    SetProps(host, "A='X';B=2");
+    TInterpreter_OCD interpreter;
+    interpreter.SetHost(&host);
+    const std::string result = RunRelation(interpreter, kind, source);
+    return result + " " + host.LogText();
+  };
+  TTestHost host;
+  SetProps(host, "A='X';B=2");
+  TInterpreter_OCD interpreter;
+  interpreter.SetHost(&host);
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& [kind, source] : relations) {
+      host.Log.clear();
+      const std::string result = RunRelation(interpreter, kind, source);
+      EXPECT_EQ(result + " " + host.LogText(), fresh(kind, source)) << source;
+    }
+  }
+}
+
 TEST(OcdRelation, TableActionRereadsChangedValues) {
   struct TChangingHost : TTestHost {
     void OnTableAction(const std::string& t, const TOCDStringList& v, const TOCDStringList& i,

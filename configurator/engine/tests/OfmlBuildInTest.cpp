@@ -99,4 +99,24 @@ TEST(OfmlBuildIn, ListHoldsTheStandardSetFoundIgnoringCase) {
   EXPECT_EQ(ip.BuildInFunction()[0].FuncName, "m_sqrt2");
 }
 
+
+// An evaluator runs the same text many times; a change of its function
+// list between runs counts from the next run on.
+TEST(OfmlBuildIn, ChangesOfTheListReachTheNextRun) {
+  TOFMLInterpreterPre{}.ClearStack();
+  TOFMLInterpreter ip;
+  ip.SetSource("2 twice");
+  EXPECT_THROW(ip.Run(), EOFMLInterpreterError);
+  ip.BuildInFunction().Add(
+      "twice", [](TOCDValue& r, const TOFMLArgs& a) { r = TOCDValue::Integer(2 * a[0].IntValue()); }, 1);
+  ip.Run();
+  EXPECT_EQ(ofml::ToText(ip.VResult()), "4");
+  ip.BuildInFunction().Add(
+      "TWICE", [](TOCDValue& r, const TOFMLArgs& a) { r = TOCDValue::Integer(20 * a[0].IntValue()); }, 1);
+  ip.Run();
+  EXPECT_EQ(ofml::ToText(ip.VResult()), "40");  // the newest entry is found first
+  ip.BuildInFunction().Clear();
+  TOFMLInterpreterPre{}.ClearStack();
+  EXPECT_THROW(ip.Run(), EOFMLInterpreterError);
+}
 }  // namespace
