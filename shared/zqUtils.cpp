@@ -9,50 +9,19 @@
 #include <bitset>
 #include <cstring>
 
+#include "TextCodec.h"
 #include "VersionBlock.h"
 
 namespace kelmoria {
 
 namespace {
 
-struct CodePoint {
-  char32_t value;
-  std::size_t length;
-  bool valid;
-};
-
-// One UTF-8 character at pos; an invalid byte comes back alone, as its value.
-CodePoint DecodeAt(std::string_view text, std::size_t pos) {
-  const auto b0 = static_cast<unsigned char>(text[pos]);
-  if (b0 < 0x80) return {b0, 1, true};
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    length = 2, value = b0 & 0x1F, minimum = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    length = 3, value = b0 & 0x0F, minimum = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    length = 4, value = b0 & 0x07, minimum = 0x10000;
-  } else {
-    return {b0, 1, false};
-  }
-  if (pos + length > text.size()) return {b0, 1, false};
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto b = static_cast<unsigned char>(text[pos + k]);
-    if ((b & 0xC0) != 0x80) return {b0, 1, false};
-    value = (value << 6) | (b & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {b0, 1, false};
-  return {value, length, true};
-}
-
 // A set of the character codes 0 to 255.
 class CharSet {
  public:
   explicit CharSet(std::string_view members) {
     for (std::size_t pos = 0; pos < members.size();) {
-      const CodePoint c = DecodeAt(members, pos);
+      const TUtf8Char c = DecodeUtf8(members, pos);
       if (c.valid) Add(c.value);
       pos += c.length;
     }
@@ -60,7 +29,7 @@ class CharSet {
   void Add(char32_t c) {
     if (c < 256) m_bits.set(c);
   }
-  bool Contains(const CodePoint& c) const { return c.valid && c.value < 256 && m_bits.test(c.value); }
+  bool Contains(const TUtf8Char& c) const { return c.valid && c.value < 256 && m_bits.test(c.value); }
 
  private:
   std::bitset<256> m_bits;
@@ -84,7 +53,7 @@ int ExtractStrings(ExtractMode mode, std::string_view separators, std::string_vi
   std::size_t pos = 0;
   for (;;) {
     while (pos < content.size()) {
-      const CodePoint c = DecodeAt(content, pos);
+      const TUtf8Char c = DecodeUtf8(content, pos);
       if (!white.Contains(c)) break;
       pos += c.length;
     }
@@ -92,7 +61,7 @@ int ExtractStrings(ExtractMode mode, std::string_view separators, std::string_vi
     char32_t openQuote = 0;
     std::size_t stopLength = 0;
     while (pos < content.size()) {
-      const CodePoint c = DecodeAt(content, pos);
+      const TUtf8Char c = DecodeUtf8(content, pos);
       if (openQuote != 0) {
         if (c.value == openQuote) openQuote = 0;
       } else if (stop.Contains(c)) {
@@ -228,7 +197,7 @@ std::string EncodeAllChars(std::string_view Text) {
   std::string result;
   result.reserve(Text.size() * 4);
   for (std::size_t pos = 0; pos < Text.size();) {
-    const CodePoint c = DecodeAt(Text, pos);
+    const TUtf8Char c = DecodeUtf8(Text, pos);
     result += '%';
     result += std::to_string(static_cast<std::uint32_t>(c.value));
     pos += c.length;

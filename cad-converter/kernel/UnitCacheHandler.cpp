@@ -7,48 +7,11 @@
 #include <sstream>
 
 #include "AppHooks.h"
+#include "TextCodec.h"
 
 namespace kelmoria::cadkern {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// 0x80..0x9F of Windows-1252; the five unassigned codes keep their value.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::string FromCp1252(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  for (unsigned char c : bytes) {
-    if (c < 0x80)
-      out += static_cast<char>(c);
-    else if (c < 0xA0)
-      AppendUtf8(out, kCp1252High[c - 0x80]);
-    else
-      AppendUtf8(out, c);
-  }
-  return out;
-}
 
 std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   std::string out;
@@ -67,7 +30,7 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
         continue;
       }
     }
-    AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? char32_t{0xFFFD} : char32_t{u});
+    AppendUtf8(out, u);  // a lone surrogate becomes U+FFFD
   }
   return out;
 }
@@ -146,7 +109,7 @@ TDumpLines TCacheHandler::LoadLines(const std::string& aFilename) {
   else if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0)
     text = FromUtf16(std::string_view(bytes).substr(2), true);
   else if (HasHighBytes(bytes))
-    text = FromCp1252(bytes);
+    text = Cp1252ToUtf8(bytes);
   else
     text = std::move(bytes);
   return SplitLines(text);

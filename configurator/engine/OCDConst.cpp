@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "AsciiCase.h"
+
 namespace kelmoria::configurator {
 
 using namespace ocd;
@@ -87,8 +89,6 @@ struct TKeywordIndex {
   }
 };
 constexpr TKeywordIndex kIndex;
-
-constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 constexpr std::array<std::int8_t, 128> MakePriorities() {
   std::array<std::int8_t, 128> p{};

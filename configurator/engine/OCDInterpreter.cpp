@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "AsciiCase.h"
 #include "OCDFunction.h"
 
 namespace kelmoria::configurator {
@@ -15,16 +16,6 @@ namespace kelmoria::configurator {
 using namespace ocd;
 
 namespace {
-
-constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameNameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 // Names of lists and variables compare without regard to case.
 bool SameName(std::string_view a, std::string_view b) {

@@ -5,19 +5,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "AsciiCase.h"
+
 namespace kelmoria::configurator {
 
 namespace {
-
-constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameNameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 [[noreturn]] void ValueError(const char* what) { throw EOCDValueError(what); }
 

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "AsciiCase.h"
 #include "OCDParser.h"
+#include "TextCodec.h"
 
 namespace kelmoria::configurator {
 
@@ -16,7 +18,6 @@ constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A
 constexpr bool IsIdentStart(char c) { return IsAsciiLetter(c) || c == '_'; }
 constexpr bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
 constexpr bool IsBlank(char c) { return c == 9 || c == 10 || c == 13 || c == 32; }
-constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 struct TKeyword {
   std::string_view word;
@@ -44,25 +45,6 @@ std::size_t SequenceLength(std::string_view s, std::size_t i) {
   for (std::size_t k = 1; k < len; ++k)
     if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
   return len;
-}
-
-void AppendCodePoint(std::string& out, std::uint32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 constexpr TOFMLTokenTyp kUnclassified = -2;
@@ -288,7 +270,7 @@ TOFMLTokenTyp TOFMLParser::Cut(std::string_view& token) {
       ++m_pos;
     }
     buf += '\'';
-    AppendCodePoint(buf, code);
+    AppendUtf8(buf, code);
     buf += '\'';
     token = buf;
     return otText;

@@ -16,6 +16,7 @@
 
 #include "AppHooks.h"
 #include "Bzip2Files.h"
+#include "TextCodec.h"
 
 namespace kelmoria::datamanager {
 
@@ -24,39 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kReadError = "Stream-Lesefehler";
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// 0x80..0x9F of Windows-1252; the five unassigned codes keep their value.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::string FromCp1252(const unsigned char* p, std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = p[i];
-    if (c < 0x80)
-      out += static_cast<char>(c);
-    else if (c < 0xA0)
-      AppendUtf8(out, kCp1252High[c - 0x80]);
-    else
-      AppendUtf8(out, c);
-  }
-  return out;
-}
 
 void ReadExact(std::istream& s, void* buf, std::size_t n) {
   s.read(static_cast<char*>(buf), static_cast<std::streamsize>(n));
@@ -67,7 +35,7 @@ void ReadExact(std::istream& s, void* buf, std::size_t n) {
 // aTake count.
 std::string ShortString(const unsigned char* p, std::size_t aMax, std::size_t aTake) {
   const std::size_t len = std::min<std::size_t>({p[0], aMax, aTake});
-  return FromCp1252(p + 1, len);
+  return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p + 1), len));
 }
 
 std::string ReadShortString(std::istream& s, std::size_t aMax) {
