@@ -47,7 +47,9 @@ TEST(BenutzerSetup, RunsOnlyWhenTheUserCounterIsLowerAndTheProgramExists) {
     cfg.BenutzerSetupAusführen();
     // The call returns only after the program ended, so its record is there.
     ASSERT_EQ(fs::exists(dir / "ran.txt"), c.runs) << c.global << "/" << c.lokal;
-    if (c.runs) EXPECT_EQ(kelmoria::testing::ReadFile(dir / "ran.txt"), "1 [/SILENT] " + dir.string() + "\n");
+    if (c.runs) {
+      EXPECT_EQ(kelmoria::testing::ReadFile(dir / "ran.txt"), "1 [/SILENT] " + dir.string() + "\n");
+    }
     // The program never raises the user's counter itself.
     EXPECT_EQ(cfg.SetupCounterLokal(), c.lokal);
   }

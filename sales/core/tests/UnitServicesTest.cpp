@@ -199,7 +199,9 @@ TEST(Settings, BooleanTexts) {
   for (const auto& c : cases) {
     bool v = !c.value;
     EXPECT_EQ(TryStrToBool(c.text, v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
   TSettingsList s(nullptr);
   s.SetValue("A", "J");

@@ -381,7 +381,9 @@ TEST_F(MainWindowTest, ViewHeadersAndOutlookPage) {
     window->JvOutlookBar1->setCurrentIndex(2);
     window->Action(c.Action)->trigger();
     EXPECT_EQ(window->HeaderText().toStdString(), c.Header) << c.Action;
-    if (std::string(c.Action) != "A_IBBackup") EXPECT_EQ(window->JvOutlookBar1->currentIndex(), c.Page) << c.Action;
+    if (std::string(c.Action) != "A_IBBackup") {
+      EXPECT_EQ(window->JvOutlookBar1->currentIndex(), c.Page) << c.Action;
+    }
   }
   // each view closed the one before; the start page stays
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
