@@ -1136,6 +1136,28 @@ TOCDValue TInterpreterExpression::InList(const TOCDValue& left) {
   return TOCDValue::Boolean(result);
 }
 
+void TInterpreterExpression::AskHost(const std::string& name, TOCDValue& Value) {
+  Value.AssignText(name);
+  TCallbackScope scope(*this);
+  m_host->OnGetOCDPropertyValue(name, Value);
+}
+
+void TInterpreterExpression::NoteErrorAndRethrow() {
+  try {
+    throw;
+  } catch (EInterpreterError& e) {
+    if (!e.PosFilled) {
+      e.ErrPos = TokenPos();
+      e.PosFilled = true;
+    }
+    m_run.lastError.Assign(e);
+    throw;
+  } catch (const std::exception& e) {
+    m_run.lastError.Assign(EInterpreterError::External(e.what(), TokenPos()));
+    throw;
+  }
+}
+
 bool TInterpreterExpression::GetValue(const std::string& Identifer, TOCDValue& Value, TInterpreterArgs& Args) {
   try {
     if (const TInterpreterMethod* fn = m_functions.MayHave(Identifer) ? m_functions.Find(Identifer) : nullptr) {
@@ -1150,45 +1172,27 @@ bool TInterpreterExpression::GetValue(const std::string& Identifer, TOCDValue& V
       }
       // A binding of a constraint stands for the property it names.
       const std::string target = var->Value.ToText();
-      bool ask = true;
       if (TInterpreterVar* named = m_run.vars.FindVar(target)) {
-        ask = SameName(named->Value.ToText(), named->Identifer);
-        if (!ask) {
+        if (!SameName(named->Value.ToText(), named->Identifer)) {
           Value = named->Value;
           return true;
         }
       }
       Value.Clear();
-      if (ask && m_host != nullptr) {
-        Value.AssignText(target);
-        {
-          TCallbackScope scope(*this);
-          m_host->OnGetOCDPropertyValue(target, Value);
-        }
+      if (m_host != nullptr) {
+        AskHost(target, Value);
         m_run.vars.SetValue(target, Value);
       }
       return true;
     }
     if (m_host != nullptr) {
-      Value.AssignText(Identifer);
-      {
-        TCallbackScope scope(*this);
-        m_host->OnGetOCDPropertyValue(Identifer, Value);
-      }
+      AskHost(Identifer, Value);
       m_run.vars.AddVar(Identifer, Value);
       return true;
     }
     return false;
-  } catch (EInterpreterError& e) {
-    if (!e.PosFilled) {
-      e.ErrPos = TokenPos();
-      e.PosFilled = true;
-    }
-    m_run.lastError.Assign(e);
-    throw;
-  } catch (const std::exception& e) {
-    m_run.lastError.Assign(EInterpreterError::External(e.what(), TokenPos()));
-    throw;
+  } catch (...) {
+    NoteErrorAndRethrow();
   }
 }
 
@@ -1196,25 +1200,13 @@ bool TInterpreterExpression::GetFieldValue(const std::string& Identifer, TOCDVal
   try {
     if (m_run.vars.GetValue(Identifer, Value)) return true;
     if (m_host != nullptr) {
-      Value.AssignText(Identifer);
-      {
-        TCallbackScope scope(*this);
-        m_host->OnGetOCDPropertyValue(Identifer, Value);
-      }
+      AskHost(Identifer, Value);
       SetValue(Identifer, Value, Args);
       return true;
     }
     return false;
-  } catch (EInterpreterError& e) {
-    if (!e.PosFilled) {
-      e.ErrPos = TokenPos();
-      e.PosFilled = true;
-    }
-    m_run.lastError.Assign(e);
-    throw;
-  } catch (const std::exception& e) {
-    m_run.lastError.Assign(EInterpreterError::External(e.what(), TokenPos()));
-    throw;
+  } catch (...) {
+    NoteErrorAndRethrow();
   }
 }
 

@@ -261,6 +261,11 @@ class TInterpreterExpression {
     std::size_t m_prevMark;
   };
   void SaveForNestedRun();
+  // Asks the host for a property; Value holds its name on the way in.
+  void AskHost(const std::string& name, TOCDValue& Value);
+  // Inside a catch: keeps the error, with the current position, as the last
+  // one and throws it on.
+  [[noreturn]] void NoteErrorAndRethrow();
 
   TOCDParser m_parser;
   TRunState m_run;

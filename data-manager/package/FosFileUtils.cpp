@@ -1,6 +1,5 @@
 #include "FosFileUtils.h"
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "AppHooks.h"
+#include "Md5Digest.h"
 
 namespace kelmoria::datamanager {
 
@@ -21,24 +21,14 @@ namespace fs = std::filesystem;
 std::string GetFileMD5(const std::string& aFileName) {
   std::ifstream in(aFileName, std::ios::binary);
   if (!in) throw EOSError::FromErrno(errno, aFileName);
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) throw std::bad_alloc();
+  TMd5 digest;
   std::vector<char> buf(1 << 20);
   while (in) {
     in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    EVP_DigestUpdate(ctx.get(), buf.data(), static_cast<std::size_t>(in.gcount()));
+    digest.Update(buf.data(), static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) throw EOSError::FromErrno(errno, aFileName);
-  unsigned char d[EVP_MAX_MD_SIZE];
-  unsigned len = 0;
-  EVP_DigestFinal_ex(ctx.get(), d, &len);
-  static const char* digits = "0123456789abcdef";
-  std::string r;
-  for (unsigned i = 0; i < len; ++i) {
-    r += digits[d[i] >> 4];
-    r += digits[d[i] & 15];
-  }
-  return r;
+  return digest.Hex();
 }
 
 std::int64_t GetFileSize64(const std::string& aFileName) {

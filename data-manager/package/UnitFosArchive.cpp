@@ -1,7 +1,6 @@
 #include "UnitFosArchive.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 
 #include "AppHooks.h"
 #include "Bzip2Files.h"
+#include "Md5Digest.h"
 #include "TextCodec.h"
 
 namespace kelmoria::datamanager {
@@ -97,29 +97,6 @@ void WriteAll(int fd, const char* data, std::size_t n, const std::string& path) 
     n -= static_cast<std::size_t>(w);
   }
 }
-
-struct TMd5 {
-  TMd5() : ctx(EVP_MD_CTX_new()) {
-    if (!ctx || EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) throw std::bad_alloc();
-  }
-  ~TMd5() { EVP_MD_CTX_free(ctx); }
-  TMd5(const TMd5&) = delete;
-  TMd5& operator=(const TMd5&) = delete;
-  void Update(const char* p, std::size_t n) { EVP_DigestUpdate(ctx, p, n); }
-  std::string Hex() {
-    unsigned char d[EVP_MAX_MD_SIZE];
-    unsigned len = 0;
-    EVP_DigestFinal_ex(ctx, d, &len);
-    static const char* digits = "0123456789abcdef";
-    std::string r;
-    for (unsigned i = 0; i < len; ++i) {
-      r += digits[d[i] >> 4];
-      r += digits[d[i] & 15];
-    }
-    return r;
-  }
-  EVP_MD_CTX* ctx;
-};
 
 bool SameDigest(std::string a, std::string b) {
   for (auto* s : {&a, &b})

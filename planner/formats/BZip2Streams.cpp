@@ -185,11 +185,9 @@ bool BZDecompressToStream(TStream& Source, TMemoryStream& Dest) {
   Dest.SetPosition(0);
   TBZDecompressionStream z(Source);
   for (;;) {
-    const std::int64_t before = z.Position();
-    z.Read(buf.data(), buf.size());
-    const std::int64_t grown = z.Position() - before;
-    if (grown <= 0) break;
-    Dest.Write(buf.data(), static_cast<std::size_t>(grown));
+    const std::size_t n = z.Read(buf.data(), buf.size());
+    if (n == 0) break;
+    Dest.Write(buf.data(), n);
   }
   return true;
 }

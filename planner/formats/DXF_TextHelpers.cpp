@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "TextCodec.h"
+
 namespace kelmoria {
 
 namespace {
@@ -53,11 +55,7 @@ std::string DXFBlockName(std::string_view path) {
   // characters, not bytes: a UTF-8 sequence is one character
   std::vector<std::string_view> chars;
   for (std::size_t i = 0; i < name.size();) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + len > name.size()) len = 1;
-    for (std::size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) len = 1;
+    const std::size_t len = DecodeUtf8(name, i).length;
     chars.push_back(name.substr(i, len));
     i += len;
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
 #include "DXF_Reader.h"
@@ -44,8 +43,6 @@ struct TBusy {
   ~TBusy() { flag_ = false; }
   bool& flag_;
 };
-
-std::string GeneralText(double x) { return FloatToGeneralText(x); }
 
 void WidenBy(Point3D& max, Point3D& min, const Point3D& p) {
   MaxPoint3D(max, p);
@@ -358,7 +355,7 @@ void Text_::WriteTextGroups(std::ostream& out, const std::string& layer) const {
 void Text_::WriteToDXF(std::ostream& out, const std::string& layer) const { WriteTextGroups(out, layer); }
 
 std::string Text_::Details() const {
-  return JoinLines({Point_::Details(), "Text \t" + Text, "TextHeight = " + GeneralText(Height)});
+  return JoinLines({Point_::Details(), "Text \t" + Text, "TextHeight = " + FloatToGeneralText(Height)});
 }
 
 Attrib_::Attrib_(const Point3D& extrusion, const Point3D& position, const Point3D& alignPoint, const std::string& text,
@@ -491,7 +488,7 @@ void Insert_::WriteToDXF(std::ostream& out, const std::string& layer) const {
 std::string Insert_::Details() const {
   TWalk walk;
   std::vector<std::string> lines{Point_::Details(), "Block \t" + BlockName, "Scaling\t" + Point3DToText(Scale),
-                                 "Rotation\t" + GeneralText(Rotation * kDegPerRad),
+                                 "Rotation\t" + FloatToGeneralText(Rotation * kDegPerRad),
                                  "Attribs \t" + std::to_string(AttribCount)};
   for (int i = 0; i < AttribCount; ++i) {
     lines.emplace_back();
@@ -604,7 +601,7 @@ void Circle_::WriteToDXF(std::ostream& out, const std::string& layer) const {
   WriteDXFGroup(out, 40, Radius);
 }
 
-std::string Circle_::Details() const { return JoinLines({Point_::Details(), "Radius = " + GeneralText(Radius)}); }
+std::string Circle_::Details() const { return JoinLines({Point_::Details(), "Radius = " + FloatToGeneralText(Radius)}); }
 
 void Circle_::UpdateExtents(Point3D& max, Point3D& min) {
   WidenBy(max, min, SubtractPoint3D(Position, {Radius, Radius, 0}));
@@ -639,7 +636,7 @@ void Arc_::WriteToDXF(std::ostream& out, const std::string& layer) const {
 }
 
 std::string Arc_::Details() const {
-  return JoinLines({Circle_::Details(), "Angle 1 = " + GeneralText(StartAngle), "Angle 2 = " + GeneralText(EndAngle)});
+  return JoinLines({Circle_::Details(), "Angle 1 = " + FloatToGeneralText(StartAngle), "Angle 2 = " + FloatToGeneralText(EndAngle)});
 }
 
 void Arc_::UpdateExtents(Point3D& max, Point3D& min) {
@@ -824,7 +821,7 @@ void Solid_::WriteToDXF(std::ostream& out, const std::string& layer) const {
 }
 
 std::string Solid_::Details() const {
-  return JoinLines({Polyline_::Details(), "Thickness\t" + GeneralText(Thickness)});
+  return JoinLines({Polyline_::Details(), "Thickness\t" + FloatToGeneralText(Thickness)});
 }
 
 Polygon_mesh_::Polygon_mesh_(int m, int n, const std::vector<Point3D>& vertices, int flags, int colorIndex)

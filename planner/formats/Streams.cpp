@@ -16,7 +16,6 @@ std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
 
 void TMemoryStream::Write(const void* buffer, std::size_t count) {
   if (count == 0) return;
-  if (pos_ > data_.size()) data_.resize(pos_);
   if (pos_ + count > data_.size()) data_.resize(pos_ + count);
   std::memcpy(data_.data() + pos_, buffer, count);
   pos_ += count;

@@ -19,11 +19,10 @@ std::string TypeOf(pugi::xml_node n) {
   return t == "TGLGraphic" ? "TMyGLGraphic" : t;
 }
 
-void NamesBelow(const TGLBaseSceneObject& o, const std::string& name, bool& found) {
-  for (int i = 0; i < o.Count() && !found; ++i) {
-    if (o.Children(i)->Name == name) found = true;
-    NamesBelow(*o.Children(i), name, found);
-  }
+bool NameBelow(const TGLBaseSceneObject& o, const std::string& name) {
+  for (int i = 0; i < o.Count(); ++i)
+    if (o.Children(i)->Name == name || NameBelow(*o.Children(i), name)) return true;
+  return false;
 }
 }  // namespace
 
@@ -138,12 +137,8 @@ TGLObjectContainer* TGLqvoScene::AddGroup(TGLBaseSceneObject* Parent) {
 
 std::string TGLqvoScene::UniqueName(const std::string& Name) const {
   std::string candidate = Name;
-  for (int counter = 1;; ++counter) {
-    bool taken = false;
-    NamesBelow(*this, candidate, taken);
-    if (!taken) return candidate;
-    candidate += "_" + std::to_string(counter);
-  }
+  for (int counter = 1; NameBelow(*this, candidate); ++counter) candidate += "_" + std::to_string(counter);
+  return candidate;
 }
 
 namespace {
@@ -205,13 +200,13 @@ void TGLqvoScene::SaveBlockXML(const std::vector<TGLObjectContainer*>& Objects, 
 }
 
 namespace {
-void Renumber(TGLObjectContainer& c, TGLSceneManager& m, std::vector<int>& OldIDs, std::vector<int>& NewIDs) {
+void Renumber(TGLObjectContainer& c, std::vector<int>& OldIDs, std::vector<int>& NewIDs) {
   OldIDs.push_back(c.OldID());
   c.RenewID();
   NewIDs.push_back(c.ID());
   if (!c.IsGroup) return;
   for (int i = 0; i < c.Count(); ++i)
-    if (auto* k = dynamic_cast<TGLObjectContainer*>(c.Children(i))) Renumber(*k, m, OldIDs, NewIDs);
+    if (auto* k = dynamic_cast<TGLObjectContainer*>(c.Children(i))) Renumber(*k, OldIDs, NewIDs);
 }
 }  // namespace
 
@@ -228,7 +223,7 @@ TGLObjectContainer* TGLqvoScene::LoadBlockXML(pugi::xml_node Section, std::vecto
     c->Name = name.empty() ? name : UniqueName(name);
     c->SetID(0);
     c->LoadFromXML(o);
-    Renumber(*c, *manager_, OldIDs, NewIDs);
+    Renumber(*c, OldIDs, NewIDs);
     loaded.push_back(c);
   }
   if (loaded.empty()) return nullptr;

@@ -24,16 +24,14 @@ bool IsNumeric(TFieldType t) {
 }
 
 QString DateText(TDateTime d, bool withTime) {
-  auto p = d.Decode();
-  QString s = QStringLiteral("%1.%2.%3")
-                  .arg(p.Day, 2, 10, QLatin1Char('0'))
-                  .arg(p.Month, 2, 10, QLatin1Char('0'))
-                  .arg(p.Year, 4, 10, QLatin1Char('0'));
-  if (withTime)
+  QString s = QString::fromStdString(d.FormatDate());
+  if (withTime) {
+    auto p = d.Decode();
     s += QStringLiteral(" %1:%2:%3")
              .arg(p.Hour, 2, 10, QLatin1Char('0'))
              .arg(p.Minute, 2, 10, QLatin1Char('0'))
              .arg(p.Second, 2, 10, QLatin1Char('0'));
+  }
   return s;
 }
 

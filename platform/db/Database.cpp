@@ -10,6 +10,7 @@
 
 #include "Cp1252.h"
 #include "FbCommon.h"
+#include "TextCodec.h"
 
 namespace kelmoria::db {
 
@@ -21,6 +22,22 @@ using Firebird::IStatus;
 EDatabaseError::EDatabaseError(const std::string& message, int sqlCode, std::intptr_t gdsCode)
     : std::runtime_error(message), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
 
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
 namespace detail {
 
 Firebird::IMaster* Master() {
@@ -29,14 +46,10 @@ Firebird::IMaster* Master() {
 }
 
 bool IsValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + len > s.size() || (len == 2 && c < 0xC2)) return false;
-    for (int k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = DecodeUtf8(s, i);
+    if (!c.valid) return false;
+    i += c.length;
   }
   return true;
 }
@@ -60,11 +73,11 @@ EDatabaseError ToError(const IStatus* status) {
 EDatabaseError ToError(const Firebird::FbException& e) { return ToError(e.getStatus()); }
 
 unsigned CharsetId(const std::string& name) {
-  std::string up;
-  for (char c : name) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string up = Upper(name);
   if (up == "OCTETS" || up == "BINARY") return 1;
   if (up == "ASCII") return 2;
-  if (up == "UTF8" || up == "UNICODE_FSS") return up == "UTF8" ? 4 : 3;
+  if (up == "UNICODE_FSS") return 3;
+  if (up == "UTF8") return 4;
   if (up == "ISO8859_1") return 21;
   if (up == "WIN1252") return 53;
   return 0;
@@ -73,12 +86,6 @@ unsigned CharsetId(const std::string& name) {
 }  // namespace detail
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool IsIdentChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
@@ -89,10 +96,8 @@ constexpr double kIscTimePerDay = 864000000.0;
 
 void ToIsc(TDateTime v, ISC_DATE& date, ISC_TIME& time) {
   auto parts = v.Decode();
-  auto days = v.ToSysDays();
   // when rounding to the millisecond reached the next day, Decode says so
-  TDateTime dayOnly(parts.Year, parts.Month, parts.Day);
-  days = dayOnly.ToSysDays();
+  auto days = TDateTime(parts.Year, parts.Month, parts.Day).ToSysDays();
   using namespace std::chrono;
   date = static_cast<ISC_DATE>((days - sys_days(year(1858) / November / 17)).count());
   time = static_cast<ISC_TIME>(((parts.Hour * 60 + parts.Minute) * 60 + parts.Second) * 10000 + parts.MilliSecond * 10);
@@ -280,18 +285,13 @@ bool TAttachment::TranscodesCp1252() const { return impl_->cp1252; }
 
 namespace {
 
-Firebird::IXpbBuilder* BuildDpb(TStatus& st, const TConnectParams& p) {
-  auto* dpb = Master()->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
-  try {
-    if (!p.User.empty()) dpb->insertString(&st, isc_dpb_user_name, p.User.c_str());
-    if (!p.Password.empty()) dpb->insertString(&st, isc_dpb_password, p.Password.c_str());
-    if (!p.Role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, p.Role.c_str());
-    if (!p.Charset.empty()) dpb->insertString(&st, isc_dpb_lc_ctype, p.Charset.c_str());
-    if (p.ConnectTimeoutSeconds > 0) dpb->insertInt(&st, isc_dpb_connect_timeout, p.ConnectTimeoutSeconds);
-  } catch (...) {
-    dpb->dispose();
-    throw;
-  }
+TXpb BuildDpb(TStatus& st, const TConnectParams& p) {
+  auto dpb = NewXpb(st, Firebird::IXpbBuilder::DPB);
+  if (!p.User.empty()) dpb->insertString(&st, isc_dpb_user_name, p.User.c_str());
+  if (!p.Password.empty()) dpb->insertString(&st, isc_dpb_password, p.Password.c_str());
+  if (!p.Role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, p.Role.c_str());
+  if (!p.Charset.empty()) dpb->insertString(&st, isc_dpb_lc_ctype, p.Charset.c_str());
+  if (p.ConnectTimeoutSeconds > 0) dpb->insertInt(&st, isc_dpb_connect_timeout, p.ConnectTimeoutSeconds);
   return dpb;
 }
 
@@ -302,17 +302,9 @@ void TAttachment::Connect() {
   if (params_.Database.empty()) throw EDatabaseError("Es ist keine Datenbank angegeben.");
   TStatus st;
   Guard([&] {
-    auto* dpb = BuildDpb(st, params_);
-    auto* prov = Master()->getDispatcher();
-    try {
-      impl_->att = prov->attachDatabase(&st, params_.Database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    } catch (...) {
-      dpb->dispose();
-      prov->release();
-      throw;
-    }
-    dpb->dispose();
-    prov->release();
+    auto dpb = BuildDpb(st, params_);
+    TProvider prov(Master()->getDispatcher());
+    impl_->att = prov->attachDatabase(&st, params_.Database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
   });
 }
 
@@ -322,20 +314,12 @@ void TAttachment::CreateDatabase(TConnectParams params, const std::string& dbCha
   if (params_.Database.empty()) throw EDatabaseError("Es ist keine Datenbank angegeben.");
   TStatus st;
   Guard([&] {
-    auto* dpb = BuildDpb(st, params_);
-    auto* prov = Master()->getDispatcher();
-    try {
-      dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
-      if (!dbCharset.empty()) dpb->insertString(&st, isc_dpb_set_db_charset, dbCharset.c_str());
-      if (pageSize > 0) dpb->insertInt(&st, isc_dpb_page_size, pageSize);
-      impl_->att = prov->createDatabase(&st, params_.Database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    } catch (...) {
-      dpb->dispose();
-      prov->release();
-      throw;
-    }
-    dpb->dispose();
-    prov->release();
+    auto dpb = BuildDpb(st, params_);
+    TProvider prov(Master()->getDispatcher());
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    if (!dbCharset.empty()) dpb->insertString(&st, isc_dpb_set_db_charset, dbCharset.c_str());
+    if (pageSize > 0) dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+    impl_->att = prov->createDatabase(&st, params_.Database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
   });
 }
 
@@ -471,33 +455,27 @@ void TTransaction::Start() {
   if (!db_ || !db_->Connected()) throw EDatabaseError("Keine Verbindung zur Datenbank.");
   TStatus st;
   Guard([&] {
-    auto* tpb = Master()->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
-    try {
-      tpb->insertTag(&st, params_.ReadOnly ? isc_tpb_read : isc_tpb_write);
-      switch (params_.Isolation) {
-        case TIsolation::Concurrency:
-          tpb->insertTag(&st, isc_tpb_concurrency);
-          break;
-        case TIsolation::ReadCommitted:
-          tpb->insertTag(&st, isc_tpb_read_committed);
-          tpb->insertTag(&st, isc_tpb_rec_version);
-          break;
-        case TIsolation::Consistency:
-          tpb->insertTag(&st, isc_tpb_consistency);
-          break;
-      }
-      if (params_.Wait) {
-        tpb->insertTag(&st, isc_tpb_wait);
-        if (params_.LockTimeout > 0) tpb->insertInt(&st, isc_tpb_lock_timeout, params_.LockTimeout);
-      } else {
-        tpb->insertTag(&st, isc_tpb_nowait);
-      }
-      impl_->tra = db_->impl_->att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    } catch (...) {
-      tpb->dispose();
-      throw;
+    auto tpb = NewXpb(st, Firebird::IXpbBuilder::TPB);
+    tpb->insertTag(&st, params_.ReadOnly ? isc_tpb_read : isc_tpb_write);
+    switch (params_.Isolation) {
+      case TIsolation::Concurrency:
+        tpb->insertTag(&st, isc_tpb_concurrency);
+        break;
+      case TIsolation::ReadCommitted:
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
+        break;
+      case TIsolation::Consistency:
+        tpb->insertTag(&st, isc_tpb_consistency);
+        break;
     }
-    tpb->dispose();
+    if (params_.Wait) {
+      tpb->insertTag(&st, isc_tpb_wait);
+      if (params_.LockTimeout > 0) tpb->insertInt(&st, isc_tpb_lock_timeout, params_.LockTimeout);
+    } else {
+      tpb->insertTag(&st, isc_tpb_nowait);
+    }
+    impl_->tra = db_->impl_->att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
   });
 }
 
@@ -1089,11 +1067,10 @@ const TField& TStatement::Field(std::size_t index) const {
 }
 
 const TField* TStatement::FindField(const std::string& name) const {
-  std::string up = Upper(name);
   for (const auto& f : fields_)
-    if (Upper(f.alias_) == up) return &f;
+    if (EqualsNoCase(f.alias_, name)) return &f;
   for (const auto& f : fields_)
-    if (Upper(f.name_) == up) return &f;
+    if (EqualsNoCase(f.name_, name)) return &f;
   return nullptr;
 }
 

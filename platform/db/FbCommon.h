@@ -4,6 +4,7 @@
 
 #include <firebird/Interface.h>
 
+#include <memory>
 #include <string>
 
 #include "Database.h"
@@ -25,6 +26,21 @@ class TStatus {
  private:
   Firebird::ThrowStatusWrapper st_;
 };
+
+// Owners for the builder and provider handles of one call, so that every
+// way out of it frees them.
+struct TDisposeHandle {
+  void operator()(Firebird::IDisposable* p) const { p->dispose(); }
+};
+struct TReleaseHandle {
+  void operator()(Firebird::IReferenceCounted* p) const { p->release(); }
+};
+using TXpb = std::unique_ptr<Firebird::IXpbBuilder, TDisposeHandle>;
+using TProvider = std::unique_ptr<Firebird::IProvider, TReleaseHandle>;
+
+inline TXpb NewXpb(TStatus& st, unsigned kind) {
+  return TXpb(Master()->getUtilInterface()->getXpbBuilder(&st, kind, nullptr, 0));
+}
 
 // The formatted Firebird message with its SQL and GDS code.
 EDatabaseError ToError(const Firebird::FbException& e);

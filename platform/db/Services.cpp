@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "FbCommon.h"
@@ -27,15 +28,9 @@ template <typename F>
 void StartService(Firebird::IService* svc, F&& fill) {
   TStatus st;
   Guard([&] {
-    auto* spb = Master()->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_START, nullptr, 0);
-    try {
-      fill(st, spb);
-      svc->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
-    } catch (...) {
-      spb->dispose();
-      throw;
-    }
-    spb->dispose();
+    auto spb = NewXpb(st, Firebird::IXpbBuilder::SPB_START);
+    fill(st, spb.get());
+    svc->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
   });
 }
 
@@ -44,7 +39,6 @@ void Drain(Firebird::IService* svc, const TServiceOutput& output) {
   TStatus st;
   const unsigned char items[] = {isc_info_svc_line};
   std::vector<unsigned char> buf(16384);
-  std::string partial;
   Guard([&] {
     for (;;) {
       svc->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
@@ -54,8 +48,10 @@ void Drain(Firebird::IService* svc, const TServiceOutput& output) {
       while (p < end && *p != isc_info_end) {
         unsigned char tag = *p++;
         if (tag == isc_info_svc_line) {
+          if (end - p < 2) break;
           unsigned len = Read16(p);
           p += 2;
+          if (len > static_cast<std::size_t>(end - p)) break;
           if (len > 0) {
             gotLine = true;
             std::string line(reinterpret_cast<const char*>(p), len);
@@ -86,21 +82,13 @@ void TServices::Attach(TServiceParams params) {
   std::string name = params.Host.empty() ? "service_mgr" : params.Host + ":service_mgr";
   TStatus st;
   Guard([&] {
-    auto* spb = Master()->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
-    auto* prov = Master()->getDispatcher();
-    try {
-      if (!params.User.empty()) spb->insertString(&st, isc_spb_user_name, params.User.c_str());
-      if (!params.Password.empty()) spb->insertString(&st, isc_spb_password, params.Password.c_str());
-      if (params.ConnectTimeoutSeconds > 0 && !params.Host.empty())
-        spb->insertInt(&st, isc_spb_connect_timeout, params.ConnectTimeoutSeconds);
-      impl_->svc = prov->attachServiceManager(&st, name.c_str(), spb->getBufferLength(&st), spb->getBuffer(&st));
-    } catch (...) {
-      spb->dispose();
-      prov->release();
-      throw;
-    }
-    spb->dispose();
-    prov->release();
+    auto spb = NewXpb(st, Firebird::IXpbBuilder::SPB_ATTACH);
+    TProvider prov(Master()->getDispatcher());
+    if (!params.User.empty()) spb->insertString(&st, isc_spb_user_name, params.User.c_str());
+    if (!params.Password.empty()) spb->insertString(&st, isc_spb_password, params.Password.c_str());
+    if (params.ConnectTimeoutSeconds > 0 && !params.Host.empty())
+      spb->insertInt(&st, isc_spb_connect_timeout, params.ConnectTimeoutSeconds);
+    impl_->svc = prov->attachServiceManager(&st, name.c_str(), spb->getBufferLength(&st), spb->getBuffer(&st));
   });
 }
 
@@ -170,7 +158,8 @@ std::vector<TUserInfo> TServices::ListUsers() {
       std::fill(buf.begin(), buf.end(), 0);
       impl_->svc->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
       if (buf[0] != isc_info_svc_get_users) break;
-      unsigned len = Read16(&buf[1]);
+      // a length beyond the buffer is a broken answer: take what is there
+      unsigned len = std::min<unsigned>(Read16(&buf[1]), static_cast<unsigned>(buf.size() - 4));
       all.insert(all.end(), buf.begin() + 3, buf.begin() + 3 + len);
       if (buf[3 + len] != isc_info_truncated) break;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "UnitBlanks.h"
 #include "UnitDMMain.h"
 #include "UnitMessages.h"
 
@@ -63,16 +64,10 @@ void TCustomDataModul::SetTransaction(db::TTransaction* transaction) {
 
 void TCustomDataModul::OpenAll() { throw std::logic_error("Not implemented"); }
 
-void TCustomDataModul::StartTransaction(db::TTransaction* transaction) {
-  if (transaction && !transaction->Active()) transaction->Start();
-}
+void TCustomDataModul::StartTransaction(db::TTransaction* transaction) { TDMMain::StartTransaction(transaction); }
 
 void TCustomDataModul::EndTransaction(db::TTransaction* transaction, bool commit) {
-  if (!transaction || !transaction->Active()) return;
-  if (commit)
-    transaction->Commit();
-  else
-    transaction->Rollback();
+  TDMMain::EndTransaction(transaction, commit);
 }
 
 void TCustomDataModul::ExecSQL(const std::string& sql, const std::vector<db::TValue>& values) {
@@ -120,8 +115,7 @@ bool TCustomDataModul::GetBearbeiter(const std::string& id, const std::string& t
     SQLEinzel.Param("ID").SetString(id);
     if (SQLEinzel.Open() && !SQLEinzel.Field(0).IsNull()) {
       held = true;
-      name = SQLEinzel.Field(0).AsString();
-      while (!name.empty() && name.back() == ' ') name.pop_back();
+      name = blanks::TrimRight(SQLEinzel.Field(0).AsString());
     }
     SQLEinzel.Close();
   } catch (...) {

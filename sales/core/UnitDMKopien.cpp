@@ -1,5 +1,6 @@
 #include "UnitDMKopien.h"
 
+#include "UnitBlanks.h"
 #include <chrono>
 
 #include "UnitDMMain.h"
@@ -12,10 +13,7 @@ namespace {
 
 db::TValue KeyOrNull(const std::string& key) { return key.empty() ? db::TValue{} : db::TValue{key}; }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using blanks::TrimRight;
 
 // One copy procedure; an active IBTransaction1 is committed at the end, also after a failure.
 TUID Copy(TDMMain& dm, const char* procedure, const char* output, const std::vector<db::TValue>& inputs,

@@ -1,5 +1,6 @@
 #include "UnitDMLookups.h"
 
+#include "UnitBlanks.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -14,15 +15,18 @@ namespace kelmoria {
 
 namespace {
 
-std::string Trim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
-  return s;
-}
+using blanks::Trim;
 
 std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// An empty first entry lets the user leave the field blank.
+TChoiceList WithEmpty(const TChoiceList& entries) {
+  TChoiceList l{""};
+  l.insert(l.end(), entries.begin(), entries.end());
+  return l;
 }
 
 }  // namespace
@@ -67,18 +71,14 @@ TChoiceList TDMLookups::Anreden() {
   LoadUnique(FAnreden,
              "select ANREDE from T_ADR_ANREDE union DISTINCT select distinct ANREDE from T_ADR_KONTAKT where ANREDE is "
              "not null union DISTINCT select distinct ANREDE from T_ADR_ANSCHRIFTEN where ANREDE is not null order by 1");
-  TChoiceList l{""};
-  l.insert(l.end(), FAnreden.begin(), FAnreden.end());
-  return l;
+  return WithEmpty(FAnreden);
 }
 
 TChoiceList TDMLookups::Titel() {
   LoadUnique(FTitel,
              "select TITEL from T_ADR_TITEL union DISTINCT select distinct TITEL from T_ADR_KONTAKT where (TITEL is not "
              "null) union DISTINCT select distinct TITEL from T_ADR_ANSCHRIFTEN where TITEL is not null order by 1");
-  TChoiceList l{""};
-  l.insert(l.end(), FTitel.begin(), FTitel.end());
-  return l;
+  return WithEmpty(FTitel);
 }
 
 TChoiceList TDMLookups::AdrTypen(bool withAll) { return AdrTypenFiltered(withAll, 0xFF); }

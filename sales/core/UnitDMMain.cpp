@@ -1,5 +1,6 @@
 #include "UnitDMMain.h"
 
+#include "UnitBlanks.h"
 #include "AppHooks.h"
 #include "UnitMessages.h"
 
@@ -24,16 +25,8 @@ TDatabaseLogin ReadLogin(const char* userValue, const char* passwordValue, const
   return l;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using blanks::Trim;
+using blanks::TrimRight;
 
 // Keys come from CHAR columns and procedure outputs: blanks padded.
 TUID Key(const std::string& s) { return TUID(Trim(s)); }
@@ -41,6 +34,25 @@ TUID Key(const std::string& s) { return TUID(Trim(s)); }
 TDMqvoDatabaseBinder& DMqvoBinder() {
   static TDMqvoDatabaseBinder b;
   return b;
+}
+
+// The archive procedures answer "J" in RESULT; EXCEPT "N" keeps them from raising.
+bool IstArchiviert(db::TStatement& sp, const char* procedure, const char* keyParam, const std::string& id) {
+  sp.Close();
+  sp.SetStoredProcName(procedure);
+  sp.Param(keyParam).SetString(id);
+  sp.Param("EXCEPT").SetString("N");
+  sp.Execute();
+  bool r = Trim(sp.Field("RESULT").AsString()) == "J";
+  sp.Close();
+  return r;
+}
+
+void ExecuteForID(db::TStatement& sql, const char* text, const std::string& id) {
+  sql.Close();
+  sql.SetSQL(text);
+  sql.Param("ID").SetString(id);
+  sql.Execute();
 }
 
 // Binds a shared statement to another transaction for one call and back
@@ -242,29 +254,11 @@ std::array<Currency, 13> TDMMain::GetKalkulationStueckliste(const std::string& a
 }
 
 bool TDMMain::IstProjektArchiviert(const std::string& projektID) {
-  return PatternA([&] {
-    SP.Close();
-    SP.SetStoredProcName("P_IST_PROJ_ARCHIV");
-    SP.Param("PROJEKT_ID").SetString(projektID);
-    SP.Param("EXCEPT").SetString("N");
-    SP.Execute();
-    bool r = Trim(SP.Field("RESULT").AsString()) == "J";
-    SP.Close();
-    return r;
-  });
+  return PatternA([&] { return IstArchiviert(SP, "P_IST_PROJ_ARCHIV", "PROJEKT_ID", projektID); });
 }
 
 bool TDMMain::IstVorgangArchiviert(const std::string& vorgangID) {
-  return PatternA([&] {
-    SP.Close();
-    SP.SetStoredProcName("P_IST_VORGANG_ARCHIV");
-    SP.Param("VORGANG_ID").SetString(vorgangID);
-    SP.Param("EXCEPT").SetString("N");
-    SP.Execute();
-    bool r = Trim(SP.Field("RESULT").AsString()) == "J";
-    SP.Close();
-    return r;
-  });
+  return PatternA([&] { return IstArchiviert(SP, "P_IST_VORGANG_ARCHIV", "VORGANG_ID", vorgangID); });
 }
 
 TUID TDMMain::GetEigeneAdrID(bool useCache) {
@@ -447,21 +441,11 @@ void TDMMain::ShowInfoFelder(std::string& label1, std::string& label2, std::stri
 }
 
 void TDMMain::ClearVortext(const std::string& vorgangID) {
-  PatternB([&] {
-    SQL.Close();
-    SQL.SetSQL("update T_VORGANG set VORTEXT=null where ID=:ID");
-    SQL.Param("ID").SetString(vorgangID);
-    SQL.Execute();
-  });
+  PatternB([&] { ExecuteForID(SQL, "update T_VORGANG set VORTEXT=null where ID=:ID", vorgangID); });
 }
 
 void TDMMain::ClearNachtext(const std::string& vorgangID) {
-  PatternB([&] {
-    SQL.Close();
-    SQL.SetSQL("update T_VORGANG set NACHTEXT=null where ID=:ID");
-    SQL.Param("ID").SetString(vorgangID);
-    SQL.Execute();
-  });
+  PatternB([&] { ExecuteForID(SQL, "update T_VORGANG set NACHTEXT=null where ID=:ID", vorgangID); });
 }
 
 bool TDMMain::IsVorgangsnummerVorhanden(const std::string& vorgangsnummer) {

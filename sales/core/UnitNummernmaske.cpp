@@ -1,5 +1,6 @@
 #include "UnitNummernmaske.h"
 
+#include "UnitBlanks.h"
 #include <charconv>
 #include <cstdio>
 
@@ -127,10 +128,7 @@ const TDraw kBestellung{&TDMMain::IBSQLGetBLMaske, &TDMMain::IBSQLGetBLNummer,
                         "select first 1 BL_NR_MASKE from T_BL_NR_MASKE",
                         "select first 1 BESTELLNUMMER from T_BL where BESTELLNUMMER like :MASKE order by BESTELLNUMMER desc"};
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using blanks::TrimRight;
 
 // The component bound to transaction, with its text set once; a rebind
 // on the same attachment keeps it prepared.

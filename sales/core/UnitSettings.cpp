@@ -25,13 +25,7 @@ class TDMSettings {
   explicit TDMSettings(db::TAttachment* database)
       : IBTransaction1(database, {db::TIsolation::Concurrency, false}) {}
   void OpenSettings() { IBTransaction1.Start(); }
-  void CloseSettings(bool commit) {
-    if (!IBTransaction1.Active()) return;
-    if (commit)
-      IBTransaction1.Commit();
-    else
-      IBTransaction1.Rollback();
-  }
+  void CloseSettings(bool commit) { TDMMain::EndTransaction(&IBTransaction1, commit); }
   void WriteSetting(const std::string& name, const std::string& value) {
     db::TStatement update(&IBTransaction1, "update T_SETTINGS set WERT = :WERT where NAME = :NAME");
     update.Param("WERT").SetString(value);

@@ -8,46 +8,16 @@
 #include <string>
 
 #include "UnitCacheHandler.h"
+#include "tests/NullScene.h"
 
 namespace {
 
 using namespace kelmoria::cadkern;
 
-class TCountingScene : public IScene {
+class TCountingScene final : public testing::TNullScene {
  public:
   std::size_t calls = 0;
-  HRESULT QueryInterface(const TGUID&, void** o) override {
-    if (o) *o = nullptr;
-    return E_NOINTERFACE;
-  }
-  std::uint32_t AddRef() override { return 1; }
-  std::uint32_t Release() override { return 1; }
-  bool IsActiveControl() override { return false; }
-  void Init(void*, bool) override {}
-  void SetCamera() override {}
-  void StartUpdate(const TLayerArray&) override {}
-  void EndUpdate() override {}
-  void AddLine(float, float, float, float, float, float, const TMatrix4f&, const std::string&) override { ++calls; }
-  void AddCircle(const TMatrix4f&, const std::string&) override { ++calls; }
-  void AddEllipse(float, float, const TMatrix4f&, const std::string&) override { ++calls; }
-  void AddArc(float, float, const TMatrix4f&, const std::string&) override { ++calls; }
-  void AddPoint(float, float, float, const TMatrix4f&, const std::string&) override { ++calls; }
-  void AddText(const std::string&, float, float, float, const TMatrix4f&, const std::string&) override { ++calls; }
-  void AddFace(const TqvoPoint&, const TqvoPoint&, const TqvoPoint&, const TqvoPoint&, const TMatrix4f&,
-               const std::string&) override {
-    ++calls;
-  }
-  void AddFaces(const TPolyFaceCoordinates&, const TPolyFaceData&, const TMatrix4f&, const std::string&) override {
-    ++calls;
-  }
-  void DoOnMouseDown(void*, int, unsigned, int, int) override {}
-  void DoOnMouseMove(void*, unsigned, int, int) override {}
-  void DoOnMouseWheel(void*, unsigned, int, TScenePoint, bool&) override {}
-  void SaveToqvoBlock(const std::string&) override {}
-  std::string GetBlockString() override { return {}; }
-  void SetLayerVisibility(const TLayerArray&, bool, bool, bool) override {}
-  TqvoPoint GetMaxAusdehnung() override { return {}; }
-  void SetSceneScale(float) override {}
+  void Drawn() override { ++calls; }
 };
 
 // A dump of about 50 MB: blocks of mixed entities, the model inserting them.

@@ -3,53 +3,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "UnitCacheHandler.h"
+#include "tests/NullScene.h"
 
 namespace {
 
 using namespace kelmoria::cadkern;
 
 // Stops after a budget of calls: shared blocks multiply, which is allowed.
-class TBudgetScene : public IScene {
+class TBudgetScene final : public testing::TNullScene {
  public:
   std::size_t left = 100000;
-  void Spend() {
+  void Drawn() override {
     if (--left == 0) throw std::runtime_error("budget");
   }
-  HRESULT QueryInterface(const TGUID&, void** o) override {
-    if (o) *o = nullptr;
-    return E_NOINTERFACE;
-  }
-  std::uint32_t AddRef() override { return 1; }
-  std::uint32_t Release() override { return 1; }
-  bool IsActiveControl() override { return false; }
-  void Init(void*, bool) override {}
-  void SetCamera() override {}
-  void StartUpdate(const TLayerArray&) override {}
-  void EndUpdate() override {}
-  void AddLine(float, float, float, float, float, float, const TMatrix4f&, const std::string&) override { Spend(); }
-  void AddCircle(const TMatrix4f&, const std::string&) override { Spend(); }
-  void AddEllipse(float, float, const TMatrix4f&, const std::string&) override { Spend(); }
-  void AddArc(float, float, const TMatrix4f&, const std::string&) override { Spend(); }
-  void AddPoint(float, float, float, const TMatrix4f&, const std::string&) override { Spend(); }
-  void AddText(const std::string&, float, float, float, const TMatrix4f&, const std::string&) override { Spend(); }
-  void AddFace(const TqvoPoint&, const TqvoPoint&, const TqvoPoint&, const TqvoPoint&, const TMatrix4f&,
-               const std::string&) override {
-    Spend();
-  }
-  void AddFaces(const TPolyFaceCoordinates&, const TPolyFaceData&, const TMatrix4f&, const std::string&) override {
-    Spend();
-  }
-  void DoOnMouseDown(void*, int, unsigned, int, int) override {}
-  void DoOnMouseMove(void*, unsigned, int, int) override {}
-  void DoOnMouseWheel(void*, unsigned, int, TScenePoint, bool&) override {}
-  void SaveToqvoBlock(const std::string&) override {}
-  std::string GetBlockString() override { return {}; }
-  void SetLayerVisibility(const TLayerArray&, bool, bool, bool) override {}
-  TqvoPoint GetMaxAusdehnung() override { return {}; }
-  void SetSceneScale(float) override {}
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneInterface.h"
+#include "NullScene.h"
 
 namespace kelmoria::cadkern::testing {
 
@@ -19,21 +19,10 @@ struct TSceneCall {
   TPolyFaceData Faces;
 };
 
-class TRecordingScene : public IScene {
+class TRecordingScene : public TNullScene {
  public:
   std::vector<TSceneCall> Calls;
 
-  HRESULT QueryInterface(const TGUID&, void** o) override {
-    if (o) *o = nullptr;
-    return E_NOINTERFACE;
-  }
-  std::uint32_t AddRef() override { return 1; }
-  std::uint32_t Release() override { return 1; }
-  bool IsActiveControl() override { return false; }
-  void Init(void*, bool) override {}
-  void SetCamera() override {}
-  void StartUpdate(const TLayerArray&) override {}
-  void EndUpdate() override {}
   void AddLine(float x1, float y1, float z1, float x2, float y2, float z2, const TMatrix4f& m,
                const std::string& l) override {
     Calls.push_back({"Line", l, m, {x1, y1, z1, x2, y2, z2}, {}, {}, {}});
@@ -61,14 +50,6 @@ class TRecordingScene : public IScene {
                 const std::string& l) override {
     Calls.push_back({"Faces", l, m, {}, {}, v, f});
   }
-  void DoOnMouseDown(void*, int, unsigned, int, int) override {}
-  void DoOnMouseMove(void*, unsigned, int, int) override {}
-  void DoOnMouseWheel(void*, unsigned, int, TScenePoint, bool&) override {}
-  void SaveToqvoBlock(const std::string&) override {}
-  std::string GetBlockString() override { return {}; }
-  void SetLayerVisibility(const TLayerArray&, bool, bool, bool) override {}
-  TqvoPoint GetMaxAusdehnung() override { return {}; }
-  void SetSceneScale(float) override {}
 
   std::vector<std::string> Ops() const {
     std::vector<std::string> r;

@@ -109,12 +109,6 @@ int GroupOf(const QAction* menuAction) {
   return menuAction && menuAction->menu() ? menuAction->menu()->property("GroupIndex").toInt() : 0;
 }
 
-// Keeps the wait cursor while a view opens, also when it fails.
-struct TWaitCursor {
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 TNullTelephony& NullTelephony() {
   static TNullTelephony t;
   return t;
@@ -438,7 +432,7 @@ void TForm1Sales::StartTapi() {
 void TForm1Sales::Dial(const std::string& Number) {
   ISalesTelephony* tapi = Telephony();
   if (!tapi->GetActive()) return;
-  TWaitCursor wait;
+  TWaitCursorGuard wait;
   tapi->Dial(FDMMain ? FDMMain->NormalizeForDialing(Number) : Number);
 }
 
@@ -509,7 +503,7 @@ void TForm1Sales::OpenHome() {
   if (FBusy) return;
   FBusy = true;
   try {
-    TWaitCursor wait;
+    TWaitCursorGuard wait;
     MinimizeOrCloseChildren();
     if (!FStartseite) {
       FStartseite = new TFormStartseite(this, MDIArea);
@@ -533,7 +527,7 @@ void TForm1Sales::OpenView(const std::string& Name) {
   if (FBusy) return;
   FBusy = true;
   try {
-    TWaitCursor wait;
+    TWaitCursorGuard wait;
     for (const auto& a : SalesActions)
       if (Name == a.Name && a.Page >= 0) JvOutlookBar1->setCurrentIndex(a.Page);
     MinimizeOrCloseChildren();
@@ -588,7 +582,7 @@ void TForm1Sales::BestellwesenBereinigen() {
                  mbYes | mbNo | mbCancel, this) != mrYes)
     return;
   {
-    TWaitCursor wait;
+    TWaitCursorGuard wait;
     FDMMain->BestellwesenBereinigen();
   }
   MessageDlg(TranslateQ(QStringLiteral("Bestellwesen erfolgreich bereinigt.")), TMsgDlgType::mtInformation, mbOK, this);

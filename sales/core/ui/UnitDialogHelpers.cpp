@@ -120,4 +120,7 @@ void ShowException(const std::exception& e, QWidget* Parent) {
   MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK, Parent);
 }
 
+TWaitCursorGuard::TWaitCursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+TWaitCursorGuard::~TWaitCursorGuard() { QApplication::restoreOverrideCursor(); }
+
 }  // namespace kelmoria

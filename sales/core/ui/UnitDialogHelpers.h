@@ -62,4 +62,12 @@ void CheckRequiredEdit(QLineEdit* Edit, const std::string& FieldName);
 // Shows a failure that reached a window's event handler.
 void ShowException(const std::exception& e, QWidget* Parent = nullptr);
 
+// The wait cursor for a scope, restored also when the work fails.
+struct TWaitCursorGuard {
+  TWaitCursorGuard();
+  ~TWaitCursorGuard();
+  TWaitCursorGuard(const TWaitCursorGuard&) = delete;
+  TWaitCursorGuard& operator=(const TWaitCursorGuard&) = delete;
+};
+
 }  // namespace kelmoria

@@ -56,11 +56,6 @@ bool SameText(const char* a, const std::string& b) {
   return diff == 0;
 }
 
-struct TWaitCursor {
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 TErstanmeldungWizzardRunner& WizzardRunner() {
   static TErstanmeldungWizzardRunner runner;
   return runner;
@@ -265,7 +260,7 @@ void TFormLogin::wwDBComboBox1CloseUp() {
 }
 
 void TFormLogin::ConnectSelectedMandant() {
-  TWaitCursor wait;
+  TWaitCursorGuard wait;
   const std::string path = SelectedPath();
   if (QString::fromStdString(path).trimmed().isEmpty()) return;
   FDM.ConnectMandant(path);

@@ -4,6 +4,7 @@
 
 #include "AppHooks.h"
 #include "UnitAuswahlMandant.h"
+#include "UnitBlanks.h"
 #include "UnitDialogHelpers.h"
 #include "UnitLogin.h"
 #include "UnitSplash.h"
@@ -88,9 +89,7 @@ TUID TSalesStartUp::CreatePlanungsVorgang() {
   TUID id;
   try {
     auto sp = FDM->ExecStoredProc(tr, "P_CREATE_LIGHT_PLANUNG", {db::TValue(qvoConfig->AktUser.str())});
-    std::string v = sp->Field("VORGANG_ID").AsString();
-    while (!v.empty() && v.back() == ' ') v.pop_back();
-    id = v;
+    id = blanks::TrimRight(sp->Field("VORGANG_ID").AsString());
   } catch (...) {
     TDMMain::EndTransaction(tr, false);
     throw;
