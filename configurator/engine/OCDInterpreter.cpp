@@ -895,6 +895,20 @@ bool TInterpreterExpression::AskSpecified(const std::string& name) {
   return specified;
 }
 
+// "object.member": a member name after a period stands for the whole name;
+// a period followed by anything else is left for the caller.
+void TInterpreterExpression::TakeMemberName(std::string& name) {
+  if (Kind() != ttPeriod) return;
+  const TSaved here = Save();
+  NextToken();
+  if (Kind() == ttIdentifier) {
+    name = m_run.tokenValue.TextValue();
+    NextToken();
+  } else {
+    Restore(here);
+  }
+}
+
 TOCDValue TInterpreterExpression::SpecifiedPrefix() {
   NextToken();
   if (Kind() == ttSelf || Kind() == ttParent || Kind() == ttRoot) {
@@ -905,16 +919,7 @@ TOCDValue TInterpreterExpression::SpecifiedPrefix() {
   if (Kind() != ttIdentifier) FailExpected("'identifer'");
   std::string name = m_run.tokenValue.TextValue();
   NextToken();
-  if (Kind() == ttPeriod) {
-    const TSaved here = Save();
-    NextToken();
-    if (Kind() == ttIdentifier) {
-      name = m_run.tokenValue.TextValue();
-      NextToken();
-    } else {
-      Restore(here);
-    }
-  }
+  TakeMemberName(name);
   bool specified = AskSpecified(name);
   if (!specified && Is('4', 'C')) {
     const TOCDValue value = ReadValueAsType1(name);
@@ -1382,16 +1387,7 @@ bool TInterpreterFunction::Statement(std::vector<std::size_t>& blocks) {
 void TInterpreterFunction::InterpretIdentifierStatement(std::string& Name) {
   std::string target = m_run.tokenValue.TextValue();
   NextToken();
-  if (Kind() == ttPeriod) {
-    const TSaved here = Save();
-    NextToken();
-    if (Kind() == ttIdentifier) {
-      target = m_run.tokenValue.TextValue();
-      NextToken();
-    } else {
-      Restore(here);
-    }
-  }
+  TakeMemberName(target);
   Name = target;
   if (Kind() == ttEqual) {
     NextToken();
@@ -1735,16 +1731,7 @@ void TInterpreterFunction::ValueRestriction() {
   std::string name = m_run.tokenValue.TextValue();
   if (m_run.hasObjectsPart) name = ReadValueAsType1(name).ToText();
   NextToken();
-  if (Kind() == ttPeriod) {
-    const TSaved here = Save();
-    NextToken();
-    if (Kind() == ttIdentifier) {
-      name = m_run.tokenValue.TextValue();
-      NextToken();
-    } else {
-      Restore(here);
-    }
-  }
+  TakeMemberName(name);
   TOCDStringList values;
   bool afterEqual = false;
   if (Kind() == ttEqual) {

@@ -206,6 +206,7 @@ class TInterpreterExpression {
     TTokenTyp prevKind;
     TOCDValue value;
   };
+  void TakeMemberName(std::string& name);
   TSaved Save() const { return {m_parser.Pos(), m_run.token, m_run.prevKind, m_run.tokenValue}; }
   void Restore(const TSaved& s);
   // Moves the scanner so that the token starting at `pos` is read next.
