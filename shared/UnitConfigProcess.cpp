@@ -112,8 +112,9 @@ std::string EnvDir(const char* var, const char* fallbackBelowHome) {
 }  // namespace
 
 void TqvoConfig::BenutzerSetupAusführen() {
-  const int32_t global = SetupCounterGlobal();
-  const int32_t lokal = SetupCounterLokal();
+  // a counter of another type: no set-up run, the start goes on
+  const int32_t global = ReadSettingOr([this] { return SetupCounterGlobal(); }, [] { return 0; });
+  const int32_t lokal = ReadSettingOr([this] { return SetupCounterLokal(); }, [] { return 0; });
   if (lokal >= global) return;
   const std::string dir = ProgrammPfad();
   const std::string program = dir + "/" + kSetupUserProgram;
