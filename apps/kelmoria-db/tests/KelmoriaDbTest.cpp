@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,7 +41,7 @@ struct TRun {
 
 // Runs a program with its output in a file; killAfter > 0 kills it then.
 TRun Run(const std::vector<std::string>& args, std::chrono::milliseconds killAfter = std::chrono::milliseconds(0),
-         const std::string& input = {}) {
+         const std::string& input = {}, const std::function<void()>& inChild = {}) {
   const fs::path out = TempDir() / "run-output.txt";
   const fs::path in = TempDir() / "run-input.txt";
   WriteFile(in, input);
@@ -50,6 +52,7 @@ TRun Run(const std::vector<std::string>& args, std::chrono::milliseconds killAft
     dup2(fd, 1);
     dup2(fd, 2);
     dup2(ifd, 0);
+    if (inChild) inChild();
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -75,9 +78,10 @@ TRun Run(const std::vector<std::string>& args, std::chrono::milliseconds killAft
   return r;
 }
 
-TRun Tool(std::vector<std::string> args, std::chrono::milliseconds killAfter = std::chrono::milliseconds(0)) {
+TRun Tool(std::vector<std::string> args, std::chrono::milliseconds killAfter = std::chrono::milliseconds(0),
+          const std::function<void()>& inChild = {}) {
   args.insert(args.begin(), KELMORIA_DB_TOOL);
-  return Run(args, killAfter);
+  return Run(args, killAfter, {}, inChild);
 }
 
 // isql's view of the schema: its lists of tables and procedures.
@@ -162,6 +166,31 @@ TEST(KelmoriaDbTool, KilledCreationLeavesNothingHalfMadeAndARetryWorks) {
     EXPECT_TRUE(Leftovers(dir).empty()) << Leftovers(dir).front();
     EXPECT_EQ(Tool({"register", list.string()}).code, 0);
   }
+}
+
+TEST(KelmoriaDbTool, AFullDiskLeavesNeitherTheDatabaseNorItsTemporaryFile) {
+  const fs::path dir = TempDir() / "full";
+  fs::create_directories(dir);
+  const fs::path list = dir / "list.fdb";
+  ASSERT_EQ(Tool({"create-tenant-list", list.string()}).code, 0);
+  // a file-size limit makes the writes fail as a full disk does
+  auto fullDisk = [] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {};
+    lim.rlim_cur = lim.rlim_max = 2 * 1024 * 1024;
+    setrlimit(RLIMIT_FSIZE, &lim);
+  };
+  TRun r = Tool({"create-tenant", list.string(), (dir / "tenant.fdb").string(), "Voll"}, std::chrono::milliseconds(0),
+                fullDisk);
+  EXPECT_TRUE(r.exited) << r.output;
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("Fehler"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(dir / "tenant.fdb"));
+  EXPECT_TRUE(Leftovers(dir).empty()) << Leftovers(dir).front();
+  EXPECT_EQ(Scalar(list, "select count(*) from T_MANDANTEN"), "0");
+  // with room again the same call works
+  r = Tool({"create-tenant", list.string(), (dir / "tenant.fdb").string(), "Voll"});
+  EXPECT_EQ(r.code, 0) << r.output;
 }
 
 TEST(KelmoriaDbTool, RegisterAndCreateTenantRefuseWhatIsNoTenantList) {
