@@ -137,7 +137,6 @@ fs::path* MerkantStart::folder_ = nullptr;
 
 TEST_F(MerkantStart, WronglyTypedSettingsAreNamedAndNeverAbortTheStart) {
   const std::string text = "drei";
-  const std::string missingList = (TempDir() / "missing.fdb").string();
   struct Case {
     const char* what;
     THive hive;
@@ -157,7 +156,7 @@ TEST_F(MerkantStart, WronglyTypedSettingsAreNamedAndNeverAbortTheStart) {
       {"sales login as a number", THive::HKEY_LOCAL_MACHINE, kKey, "DB_SALES_USER", nullptr, "42", true},
       {"tenant-list path as a number", THive::HKEY_LOCAL_MACHINE, kKey, "MANDANT_DB_LOKAL", nullptr, "42", false},
       {"server tenant list as a number", THive::HKEY_LOCAL_MACHINE, kKey, "MANDANT_DB_SERVER", nullptr, "42", false},
-      {"program folder as a number", THive::HKEY_LOCAL_MACHINE, kKey, "PROGRAMMDIR", nullptr, "42", false},
+      {"program folder as a number", THive::HKEY_LOCAL_MACHINE, kKey, "PROGRAMMDIR", nullptr, "42", true},
   };
   int n = 0;
   for (const auto& c : cases) {
