@@ -198,6 +198,10 @@ int main(int argc, char** argv) {
   }
   splash.reset();
 
+  if (check) {
+    std::fprintf(stderr, "start-up done\n");
+    std::fflush(stderr);
+  }
   if (!kelmoria::TerminateRequested() && window->isVisible()) rc = app.exec();
   window.reset();
   kelmoria::FinalizeUnitConfig();

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "Database.h"
 #include "Registry.h"
 #include "TenantSchema.h"
 #include "TestEnvironment.h"
@@ -39,7 +40,8 @@ struct TStart {
 // Starts Merkant with the registry root and waits for its end; until shows
 // up in its error output, then onOutput runs once (for sending signals).
 TStart StartMerkant(const fs::path& registryRoot, const std::string& language, const std::string& checkMode,
-                    const std::string& until = {}, const std::function<void(pid_t)>& onOutput = {}) {
+                    const std::string& until = {}, const std::function<void(pid_t)>& onOutput = {},
+                    const char* argument = nullptr) {
   const fs::path out = registryRoot / "merkant-output.txt";
   pid_t pid = fork();
   if (pid == 0) {
@@ -50,7 +52,7 @@ TStart StartMerkant(const fs::path& registryRoot, const std::string& language, c
     setenv("KELMORIA_STARTUP_CHECK", checkMode.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("LANGUAGE", language.c_str(), 1);
-    execl(KELMORIA_MERKANT, KELMORIA_MERKANT, static_cast<char*>(nullptr));
+    execl(KELMORIA_MERKANT, KELMORIA_MERKANT, argument, static_cast<char*>(nullptr));
     _exit(127);
   }
   TStart r;
@@ -114,6 +116,21 @@ class MerkantStart : public ::testing::Test {
     fs::create_directories(*folder_);
     kelmoria::db::CreateTenantListDatabase((*folder_ / "liste.fdb").string());
     kelmoria::db::CreateTenantInList((*folder_ / "liste.fdb").string(), "Demo", (*folder_ / "demo.fdb").string());
+    // the planning-only mode's database: with an own address, so no first-run wizard is due
+    const std::string planning = (*folder_ / "planung.fdb").string();
+    kelmoria::db::CreateTenantDatabase(planning);
+    kelmoria::db::TAttachment att;
+    kelmoria::db::TConnectParams p;
+    p.Database = planning;
+    p.User = kelmoria::db::kAdminUser;
+    p.Charset = "UTF8";
+    att.Connect(p);
+    for (const char* sql :
+         {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('ort1', '50667', 'Köln', 'Deutschland')",
+          "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('eigen', 0, 'M1', 'E', 'N')",
+          "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, NAME2, STRASSE, LAND_PLZ_ORT, RE_ANSCHRIFT, "
+          "LI_ANSCHRIFT) values ('an1', 'eigen', 'Firma', 'Büro', 'GmbH', 'Domstraße 1', 'ort1', 'J', 'J')"})
+      att.ExecuteImmediate(sql);
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -129,6 +146,7 @@ class MerkantStart : public ::testing::Test {
     return root;
   }
   static std::string List() { return (*folder_ / "liste.fdb").string(); }
+  static std::string PlanningDatabase() { return (*folder_ / "planung.fdb").string(); }
   static fs::path* folder_;
 };
 fs::path* MerkantStart::folder_ = nullptr;
@@ -256,17 +274,35 @@ TEST_F(MerkantStart, SettingsMessagesSpeakTheUsersLanguage) {
 }
 
 TEST_F(MerkantStart, TermAndInterruptCloseTheProgramThroughItsWindows) {
-  for (int signo : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signo == SIGTERM ? "SIGTERM" : "SIGINT");
-    const fs::path root = Installation("signal" + std::to_string(signo));
-    // the login stays open (the database client is loaded by then) until the signal comes
-    TStart s = StartMerkant(root, "de", "report", "dialog FormLogin", [signo](pid_t pid) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      kill(pid, signo);
-    });
+  struct Case {
+    const char* what;
+    int signo;
+    const char* argument;  // "-planung": the main window opens without a login
+    const char* until;
+  } cases[] = {
+      {"SIGTERM in the login", SIGTERM, nullptr, "dialog FormLogin"},
+      {"SIGINT in the login", SIGINT, nullptr, "dialog FormLogin"},
+      {"SIGTERM to the main window", SIGTERM, "-planung", "start-up done"},
+      {"SIGINT to the main window", SIGINT, "-planung", "start-up done"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path root = Installation("signal" + std::to_string(++n));
+    const std::string planning = PlanningDatabase();
+    WithRoot(root, [&] { Put(THive::HKEY_LOCAL_MACHINE, kKey, "MANDANT_DB_LIGHT", &planning, 0); });
+    // the window stays open (the database client is loaded by then) until the signal comes
+    TStart s = StartMerkant(
+        root, "de", "report", c.until,
+        [&c](pid_t pid) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          kill(pid, c.signo);
+        },
+        c.argument);
     EXPECT_FALSE(s.timedOut) << s.output;
     EXPECT_FALSE(s.signalled) << s.output;
     EXPECT_EQ(s.code, 0) << s.output;
+    EXPECT_NE(s.output.find(c.until), std::string::npos) << s.output;
     EXPECT_NE(s.output.find("end requested by a signal"), std::string::npos) << s.output;
   }
 }
