@@ -238,11 +238,12 @@ TEST(KelmoriaDbTool, RegisterAndCreateTenantRefuseWhatIsNoTenantList) {
     EXPECT_EQ(reg.output.find("eingetragen"), std::string::npos) << reg.output;
     EXPECT_EQ(MachineValue("MANDANT_DB_LOKAL"), "");
 
-    const fs::path tenant = dir / "new-tenant.fdb";
+    // checked before anything is built: not even the tenant's folder is made
+    const fs::path tenant = dir / "new" / "tenant.fdb";
     TRun create = Tool({"create-tenant", c.list.string(), tenant.string(), "Neu"});
     EXPECT_EQ(create.code, 1) << create.output;
     EXPECT_NE(create.output.find(c.says), std::string::npos) << create.output;
-    EXPECT_FALSE(fs::exists(tenant));  // checked before anything is built
+    EXPECT_FALSE(fs::exists(tenant.parent_path()));
     EXPECT_TRUE(Leftovers(dir).empty());
   }
 }
