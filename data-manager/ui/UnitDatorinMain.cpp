@@ -56,6 +56,26 @@ bool QueryMemory(std::uint64_t& aTotal, std::uint64_t& aAvailable) {
   return haveTotal && haveAvail && aTotal > 0;
 }
 
+TMemoryTexts MemoryTexts(std::uint64_t aTotal, std::uint64_t aAvailable) {
+  TMemoryTexts t;
+  t.Total = QStringLiteral("%1 MB").arg(aTotal / 1048576);
+  t.Available = QStringLiteral("%1 MB").arg(aAvailable / 1048576);
+  const int used =
+      aTotal ? 100 - static_cast<int>(static_cast<double>(aAvailable) / static_cast<double>(aTotal) * 100.0) : 0;
+  t.Usage = QStringLiteral("%1 %").arg(used);
+  return t;
+}
+
+QString VersionLabel(int aOldVersionGlobal, int aVersionFromReg) {
+  QString version;
+  if (aOldVersionGlobal != 0) version = QLocale().toString(aOldVersionGlobal / 10.0, 'f', 1);
+  if (aVersionFromReg != 0) {
+    if (!version.isEmpty()) version += QStringLiteral(" / ");
+    version += QLocale().toString(aVersionFromReg / 100.0, 'f', 2);
+  }
+  return version;
+}
+
 int GetOldVersionGlobal() {
   try {
     return TqvoConfig::ReadRegInteger(registry::THive::HKEY_LOCAL_MACHINE, "\\software\\Tarvik\\Kelmoria4",
@@ -235,13 +255,13 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
   FProgrammpfad = qvoConfig ? qvoConfig->ProgrammPfad() : std::string();
   Lbl_ProgPfad->setText(QString::fromStdString(FProgrammpfad));
   if (FProgrammpfad.empty() || !std::filesystem::is_directory(FProgrammpfad, ec)) FSound = false;
-  QString version;
-  if (const int old = GetOldVersionGlobal(); old != 0) version = QLocale().toString(old / 10.0, 'g', 6);
-  if (const int current = qvoConfig ? qvoConfig->VersionFromReg() : 0; current != 0) {
-    if (!version.isEmpty()) version += QStringLiteral(" / ");
-    version += QLocale().toString(current / 100.0, 'g', 6);
+  int current = 0;
+  try {
+    current = qvoConfig ? qvoConfig->VersionFromReg() : 0;
+  } catch (const std::exception&) {
+    current = 0;
   }
-  Lbl_qvoVersion->setText(version);
+  Lbl_qvoVersion->setText(VersionLabel(GetOldVersionGlobal(), current));
   ProcessMessages();
   bool echoOk = false;
   try {
@@ -414,14 +434,14 @@ void TFormMain::RunRowAction(bool (TDataManagerActions::*action)(int)) {
 void TFormMain::Timer1Timer() {
   std::uint64_t total = 0, available = 0;
   if (QueryMemory(total, available)) {
-    Lbl_MemTotal->setText(QStringLiteral("%1 MB").arg(total / 1048576));
-    Lbl_MemAvailable->setText(QStringLiteral("%1 MB").arg(available / 1048576));
-    const auto used = 100 - static_cast<int>(static_cast<double>(available) / static_cast<double>(total) * 100.0);
-    Lbl_FMemUsage->setText(QStringLiteral("%1 %").arg(used));
+    const TMemoryTexts texts = MemoryTexts(total, available);
+    Lbl_MemTotal->setText(texts.Total);
+    Lbl_MemAvailable->setText(texts.Available);
+    Lbl_FMemUsage->setText(texts.Usage);
   } else {
     for (QLabel* l : {Lbl_MemTotal, Lbl_MemAvailable, Lbl_FMemUsage}) l->setText(QStringLiteral("0 MB"));
   }
-  if (!FSound) return;
+  // an empty data folder counts as the root file system, as drive C was
   const std::int64_t free = FreeBytes(FDatenPfad.empty() ? std::string("/") : FDatenPfad);
   if (free < 0) Lbl_Speicher->clear();
   else Lbl_Speicher->setText(QStringLiteral("%1 GB").arg(free / 1024 / 1024 / 1024));

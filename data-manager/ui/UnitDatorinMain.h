@@ -111,4 +111,14 @@ class TFormInfo : public QDialog {
 // Total and available physical memory in bytes; false on failure.
 bool QueryMemory(std::uint64_t& aTotal, std::uint64_t& aAvailable);
 
+// The three memory labels: total and available in MB, the used share.
+struct TMemoryTexts {
+  QString Total, Available, Usage;
+};
+TMemoryTexts MemoryTexts(std::uint64_t aTotal, std::uint64_t aAvailable);
+
+// The version label from the previous generation's and this generation's
+// version numbers (0 = not known).
+QString VersionLabel(int aOldVersionGlobal, int aVersionFromReg);
+
 }  // namespace kelmoria::datamanager

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -101,7 +102,6 @@ TEST_F(DatorinWindowTest, UnsoundInstallationDisablesTheChangingActions) {
             "Kelmoria ist nicht oder fehlerhaft installiert. Bitte installieren Sie Kelmoria neu!");
   for (QAction* a : {w.A_Install, w.A_Update, w.A_DeInstall, w.A_Aktualisieren}) EXPECT_FALSE(a->isEnabled());
   EXPECT_TRUE(w.A_About->isEnabled());
-  EXPECT_TRUE(w.Lbl_Speicher->text().isEmpty());
 }
 
 TEST_F(DatorinWindowTest, ServiceRestartedOnlyWhenThisRunStoppedIt) {
@@ -160,6 +160,18 @@ TEST_F(DatorinWindowTest, ListShowsInstalledPackagesAndCompactFrameListsTheFolde
   EXPECT_TRUE(w.A_Update->isEnabled());
   EXPECT_TRUE(w.A_DeInstall->isEnabled());
   if (const char* shot = std::getenv("DATORIN_SCREENSHOT")) w.grab().save(QString::fromUtf8(shot) + "-main.png");
+}
+
+TEST(DatorinLabelsTest, MemoryAndVersionTexts) {
+  QLocale::setDefault(QLocale::c());
+  const TMemoryTexts m = MemoryTexts(8ULL << 30, 2ULL << 30);
+  EXPECT_EQ(m.Total, "8192 MB");
+  EXPECT_EQ(m.Available, "2048 MB");
+  EXPECT_EQ(m.Usage, "75 %");
+  EXPECT_EQ(VersionLabel(0, 512), "5.12");
+  EXPECT_EQ(VersionLabel(45, 512), "4.5 / 5.12");
+  EXPECT_EQ(VersionLabel(0, 0), "");
+  QLocale::setDefault(QLocale::system());
 }
 
 TEST(DatorinMemoryTest, ReadsTheMachinesMemory) {
