@@ -688,7 +688,7 @@ TOCDValue TInterpreterExpression::Operand() {
       NextToken();
       if (Kind() != ttIdentifier) FailExpected("'identifer'");
       const bool outer = m_run.undefined;
-      TOCDValue v = IdentifierOperand();
+      TOCDValue v = IdentifierOperand(true);
       m_run.undefined = outer;  // this form does not mark the value undefined
       return v;
     }
@@ -751,7 +751,7 @@ TOCDValue TInterpreterExpression::Operand() {
   }
 }
 
-TOCDValue TInterpreterExpression::IdentifierOperand() {
+TOCDValue TInterpreterExpression::IdentifierOperand(bool selfForm) {
   const std::string name = m_run.tokenValue.TextValue();
   NextToken();
   TInterpreterArgs* args = &m_noArgs;
@@ -809,7 +809,7 @@ TOCDValue TInterpreterExpression::IdentifierOperand() {
     // The name asked is what the value slot holds now.
     const std::string asked = m_run.tokenValue.ToText();
     NextToken();
-    v = TOCDValue::Boolean(AskSpecified(asked));
+    v = TOCDValue::Boolean(selfForm ? !v.IsEmpty() : AskSpecified(asked));
     m_run.undefined = false;
   } else if (Kind() == ttNot) {
     const TSaved here = Save();

@@ -231,7 +231,8 @@ class TInterpreterExpression {
   TOCDValue TypedExpression(TExpect expect);
   TOCDValue Evaluate(int pending);
   TOCDValue Operand();
-  TOCDValue IdentifierOperand();
+  // selfForm: $self.X, whose "specified" asks the value, not the host.
+  TOCDValue IdentifierOperand(bool selfForm = false);
   TOCDValue SpecifiedPrefix();
   TOCDValue SetLiteral();
   TOCDValue SubstrOperand();
