@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "AsciiCase.h"
 #include "OCDFunction.h"
@@ -752,6 +753,7 @@ TOCDValue TInterpreterExpression::Operand() {
 }
 
 TOCDValue TInterpreterExpression::IdentifierOperand(bool selfForm) {
+  selfForm = std::exchange(m_selfNext, false) || selfForm;
   const std::string name = m_run.tokenValue.TextValue();
   NextToken();
   TInterpreterArgs* args = &m_noArgs;
@@ -907,6 +909,15 @@ void TInterpreterExpression::TakeMemberName(std::string& name) {
   } else {
     Restore(here);
   }
+}
+
+TOCDValue TInterpreterExpression::SelfCondition() {
+  struct TClear {
+    bool& flag;
+    ~TClear() { flag = false; }
+  } clear{m_selfNext};
+  m_selfNext = true;
+  return TypedExpression(TExpect::Boolean);
 }
 
 TOCDValue TInterpreterExpression::SpecifiedPrefix() {
@@ -1329,11 +1340,14 @@ bool TInterpreterFunction::Statement(std::vector<std::size_t>& blocks) {
       return true;
     case ttSelf:
     case ttParent:
-    case ttRoot:
+    case ttRoot: {
+      const bool self = Kind() == ttSelf;
       NextToken();
       Expect(ttPeriod, ".");
       NextToken();
+      if (self && conditionKind && Kind() == ttIdentifier) m_run.vResult = SelfCondition();
       return true;
+    }
     case ttVarcond:
       VarcondStatement();
       return true;
