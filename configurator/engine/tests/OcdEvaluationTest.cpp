@@ -8,6 +8,7 @@
 
 using namespace kelmoria::configurator;
 using kelmoria::configurator::testing::Describe;
+using kelmoria::configurator::testing::TContraryHost;
 using kelmoria::configurator::testing::TTestHost;
 
 namespace {
@@ -206,16 +207,10 @@ TEST(OcdEvaluation, WildcardsOnlyWithPlaceHolders) {
             "error: CompareWildString(*********, ABC)\r\ntoo many levels of '*'");
 }
 
-// $self.X specified looks at the value; the other forms ask the host. This
-// host answers the opposite of the value: N5 has one but counts as not
-// chosen, COLOR has none but counts as chosen.
+// $self.X specified looks at the value; the other forms ask the host, which
+// here says N5 (with a value) is not chosen and COLOR (without) is.
 TEST(OcdEvaluation, SelfSpecifiedLooksAtTheValue) {
-  struct TContraryHost : TTestHost {
-    void OnSpecified(const std::string& aProperty, bool& aSpecified) override {
-      TTestHost::OnSpecified(aProperty, aSpecified);
-      aSpecified = !aSpecified;
-    }
-  } host;
+  TContraryHost host;
   FillArticle(host);
   const TEvalCase cases[] = {
       {"$self.N5 specified", "2/C", "B:True"},

@@ -7,6 +7,7 @@
 
 using namespace kelmoria::configurator;
 using kelmoria::configurator::testing::Describe;
+using kelmoria::configurator::testing::TContraryHost;
 using kelmoria::configurator::testing::TTestHost;
 
 namespace {
@@ -154,12 +155,6 @@ INSTANTIATE_TEST_SUITE_P(Table, OcdRelation, ::testing::ValuesIn(kRelations));
 // "$self.X specified" looks at X's value also where a condition starts with
 // it; the host here answers the opposite of the value, so asking it shows.
 TEST(OcdRelation, SelfSpecifiedLooksAtTheValue) {
-  struct TContraryHost : TTestHost {
-    void OnSpecified(const std::string& aProperty, bool& aSpecified) override {
-      TTestHost::OnSpecified(aProperty, aSpecified);
-      aSpecified = !aSpecified;
-    }
-  };
   const struct {
     const char* kind;
     const char* source;
