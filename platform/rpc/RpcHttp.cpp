@@ -2,15 +2,33 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 #include "RpcTransport.h"
 #include "Translation.h"
 
 namespace kelmoria::rpc {
 
+namespace {
+
+const char* const kSessionHeader = "X-Katalia-Session";
+
+std::string NewSessionId() {
+  static std::mutex lock;
+  static std::random_device seed;
+  static std::mt19937_64 random(seed());
+  std::lock_guard guard(lock);
+  char text[33];
+  std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(random()),
+                static_cast<unsigned long long>(random()));
+  return text;
+}
+
+}  // namespace
+
 struct TRpcHttpServer::TSession {
-  std::string Address;
-  int Port = 0;
+  std::string Id;
   std::mutex Lock;  // one call at a time per client
   std::unique_ptr<IRpcSession> Session;
   std::chrono::steady_clock::time_point LastUse;
@@ -21,12 +39,12 @@ TRpcHttpServer::TRpcHttpServer(TRpcSessionFactory factory, TRpcServerOptions opt
 
 TRpcHttpServer::~TRpcHttpServer() { Stop(); }
 
-std::shared_ptr<TRpcHttpServer::TSession> TRpcHttpServer::SessionFor(const std::string& address, int port) {
+std::shared_ptr<TRpcHttpServer::TSession> TRpcHttpServer::SessionFor(const std::string& id) {
   std::lock_guard lock(sessionsLock_);
   auto now = std::chrono::steady_clock::now();
   std::shared_ptr<TSession> found;
   for (auto it = sessions_.begin(); it != sessions_.end();) {
-    if ((*it)->Address == address && (*it)->Port == port) {
+    if (!id.empty() && (*it)->Id == id) {
       found = *it;
       ++it;
     } else if (now - (*it)->LastUse > options_.SessionIdle) {
@@ -42,8 +60,7 @@ std::shared_ptr<TRpcHttpServer::TSession> TRpcHttpServer::SessionFor(const std::
       sessions_.erase(oldest);
     }
     found = std::make_shared<TSession>();
-    found->Address = address;
-    found->Port = port;
+    found->Id = NewSessionId();
     found->Session = factory_();
     sessions_.push_back(found);
   }
@@ -61,10 +78,14 @@ void TRpcHttpServer::Start() {
   std::size_t threads = std::max<std::size_t>(8, std::min<std::size_t>(options_.MaxClients, 64));
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server_->set_payload_max_length(options_.MaxRequestBytes);
+  // the session travels in a header, so connections may come and go
+  server_->set_keep_alive_max_count(1000);
+  server_->set_keep_alive_timeout(1);
   server_->Post(kRpcHttpPath, [this](const httplib::Request& req, httplib::Response& res) {
     std::string answer;
     try {
-      auto s = SessionFor(req.remote_addr, req.remote_port);
+      auto s = SessionFor(req.get_header_value(kSessionHeader));
+      res.set_header(kSessionHeader, s->Id);
       std::lock_guard lock(s->Lock);
       answer = AnswerPayload(*s->Session, req.body);
     } catch (const std::exception& e) {
@@ -103,9 +124,12 @@ TRpcHttpClient::TRpcHttpClient(std::string host, std::uint16_t port)
 TRpcHttpClient::~TRpcHttpClient() = default;
 
 std::string TRpcHttpClient::Exchange(const std::string& payload) {
-  auto res = client_->Post(kRpcHttpPath, payload, "application/octet-stream");
+  httplib::Headers headers;
+  if (!sessionId_.empty()) headers.emplace(kSessionHeader, sessionId_);
+  auto res = client_->Post(kRpcHttpPath, headers, payload, "application/octet-stream");
   if (!res) throw ERpcError(_("Keine Verbindung zum Server: ") + httplib::to_string(res.error()));
   if (res->status != 200) throw ERpcError(_("Der Server hat den Aufruf abgewiesen: HTTP ") + std::to_string(res->status));
+  sessionId_ = res->get_header_value(kSessionHeader);
   return res->body;
 }
 

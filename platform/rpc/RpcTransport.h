@@ -1,7 +1,8 @@
 #pragma once
 // The socket transport and the HTTP transport of the remote calls. Both
 // servers make one session per client connection (socket: per accepted
-// connection; HTTP: per keep-alive connection, dropped after it idles),
+// connection; HTTP: per client, named by a session header that the server
+// hands out with the first answer, dropped after it idles),
 // deliver that client's calls to it one after another, and run different
 // clients in parallel. Servers listen on loopback unless told otherwise.
 // Bad input gives an error answer or a closed connection and a log line;
@@ -37,6 +38,7 @@ struct TRpcServerOptions {
   std::size_t MaxRequestBytes = kRpcDefaultMaxMessage;
   std::size_t MaxClients = 256;
   std::chrono::seconds SessionIdle{600};  // HTTP sessions idle longer are dropped
+  // (MaxClients bounds the HTTP sessions as well: the oldest gives way)
 };
 
 // Answers one decoded or undecodable request on a session; never throws.
@@ -108,7 +110,7 @@ class TRpcHttpServer {
 
  private:
   struct TSession;
-  std::shared_ptr<TSession> SessionFor(const std::string& address, int port);
+  std::shared_ptr<TSession> SessionFor(const std::string& id);
 
   TRpcSessionFactory factory_;
   TRpcServerOptions options_;
@@ -131,6 +133,7 @@ class TRpcHttpClient {
 
  private:
   std::unique_ptr<httplib::Client> client_;
+  std::string sessionId_;  // given by the server with the first answer
 };
 
 }  // namespace kelmoria::rpc

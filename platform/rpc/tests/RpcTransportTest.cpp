@@ -69,6 +69,11 @@ TEST(RpcTransportTest, EachConnectionHasItsOwnSession) {
   EXPECT_EQ(calls(b), 2);
   EXPECT_NE(session(a), session(c));
   EXPECT_EQ(http.SessionCount(), 2u);
+  // an HTTP client keeps its session when its connection was closed in between
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  TRpcAnswer d = h1.Call(req);
+  EXPECT_EQ(session(d), session(a));
+  EXPECT_EQ(calls(d), 3);
 }
 
 TEST(RpcTransportTest, BadRequestsGetErrorAnswersAndTheServerGoesOn) {
