@@ -175,7 +175,10 @@ TOcdConnection& TWeb_OCD::Acquire(const std::string& path) {
 void TWeb_OCD::Release(TOcdConnection& connection) noexcept {
   std::lock_guard lock(g_connectionLock);
   connection.InUse = 0;
-  while (!connection.Queries.empty()) connection.Queries.pop_back();
+  while (!connection.Queries.empty()) {
+    connection.Queries.back()->Close();
+    connection.Queries.pop_back();
+  }
 }
 
 std::size_t TWeb_OCD::FreeConnectionCount() const {
@@ -185,12 +188,22 @@ std::size_t TWeb_OCD::FreeConnectionCount() const {
 
 db::TStatement& TWeb_OCD::OpenQuery(TOcdConnection& connection, const std::string& sql,
                                     const std::vector<db::TValue>& params) {
-  auto q = std::make_unique<db::TStatement>(&connection.Transaction, sql);
+  db::TStatement* q = nullptr;
+  for (auto& p : connection.Prepared) {
+    if (p->SQL() == sql &&
+        std::find(connection.Queries.begin(), connection.Queries.end(), p.get()) == connection.Queries.end()) {
+      q = p.get();
+      break;
+    }
+  }
+  if (!q) {
+    connection.Prepared.push_back(std::make_unique<db::TStatement>(&connection.Transaction, sql));
+    q = connection.Prepared.back().get();
+  }
+  connection.Queries.push_back(q);
   for (std::size_t i = 0; i < params.size(); ++i) q->Param(i).SetValue(params[i]);
-  connection.Queries.push_back(std::move(q));
-  db::TStatement& ref = *connection.Queries.back();
-  ref.Execute();
-  return ref;
+  q->Execute();
+  return *q;
 }
 
 void TWeb_OCD::WithManufacturer(const std::string& manufacturerId, const std::function<void(TOcdConnection&)>& f) {

@@ -43,7 +43,10 @@ struct TOcdConnection {
   int InUse = 0;
   db::TAttachment Attachment;
   db::TTransaction Transaction;
-  std::vector<std::unique_ptr<db::TStatement>> Queries;
+  std::vector<db::TStatement*> Queries;  // opened by the current request
+  // statements stay prepared between requests; their cursors are closed
+  // when the connection is given back
+  std::vector<std::unique_ptr<db::TStatement>> Prepared;
 };
 
 class TWeb_OCD final : public IWeb_OCD {

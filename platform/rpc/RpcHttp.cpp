@@ -81,6 +81,7 @@ void TRpcHttpServer::Start() {
   // the session travels in a header, so connections may come and go
   server_->set_keep_alive_max_count(1000);
   server_->set_keep_alive_timeout(1);
+  server_->set_tcp_nodelay(true);
   server_->Post(kRpcHttpPath, [this](const httplib::Request& req, httplib::Response& res) {
     std::string answer;
     try {
@@ -118,6 +119,7 @@ void TRpcHttpServer::Stop() {
 TRpcHttpClient::TRpcHttpClient(std::string host, std::uint16_t port)
     : client_(std::make_unique<httplib::Client>(host, port)) {
   client_->set_keep_alive(true);
+  client_->set_tcp_nodelay(true);
   client_->set_read_timeout(300, 0);
 }
 
