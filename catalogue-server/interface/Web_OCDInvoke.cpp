@@ -161,7 +161,7 @@ rpc::TRpcAnswer InvokeWeb_OCD(IWeb_OCD& module, const rpc::TRpcRequest& request)
   for (std::size_t i = 0; i < m->Args.size(); ++i) {
     if (!KindFits(m->Args[i], request.Args[i])) {
       answer.Code = rpc::kRpcTypeMismatch;
-      answer.Message = _("Falsche Art des Arguments ") + std::to_string(i + 1) + " " + _("für") + " " + m->Name;
+      answer.Message = _("Falsche Art eines Arguments für ") + m->Name + " (" + std::to_string(i + 1) + ")";
       return answer;
     }
   }

@@ -254,7 +254,7 @@ void TRpcTcpClient::Connect() {
     }
   }
   ::freeaddrinfo(found);
-  if (fd < 0) throw ERpcError(_("Keine Verbindung zum Server ") + host_ + ":" + port);
+  if (fd < 0) throw ERpcError(_("Keine Verbindung zum Server: ") + host_ + ":" + port);
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   fd_ = fd;
