@@ -96,7 +96,7 @@ void BM_TcpSimple(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(client.Call(kSimple));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TcpSimple)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TcpSimple)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_HttpSimple(benchmark::State& state) {
   PrepareOnce();
@@ -106,7 +106,7 @@ void BM_HttpSimple(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(client.Call(kSimple));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_HttpSimple)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HttpSimple)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // 64 clients, each 1,000 mixed calls; counters: p99 latency in ms and the
 // number of answers that differ from the single-client answer.

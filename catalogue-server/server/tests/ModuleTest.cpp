@@ -108,6 +108,18 @@ TEST_F(ModuleTest, ReadOnlyLoginIsUsedWhereConfigured) {
   EXPECT_THROW(st.Execute(), db::EDatabaseError);
 }
 
+TEST_F(ModuleTest, ConfiguredServerIsAskedInsteadOfTheEmbeddedEngine) {
+  TKataliaSettings s;
+  s.Server = "127.0.0.1/1";  // nobody listens there
+  auto m = TModulePtr(new TWeb_OCD(s));
+  std::string serie;
+  EXPECT_FALSE(m->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
+  ASSERT_EQ(m->ConnectionCount(), 1u);
+  EXPECT_EQ(m->ConnectionAt(0)->Attachment.Params().Database,
+            "127.0.0.1/1:" + (data_ / "ocd" / "kel.fdb").string());
+  EXPECT_EQ(m->ConnectionAt(0)->Attachment.Params().Charset, "UTF8");
+}
+
 TEST_F(ModuleTest, EmptyVersionTableReadsAsVersionZero) {
   {
     db::TAttachment att;
