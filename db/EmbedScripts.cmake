@@ -1,16 +1,6 @@
 # Writes a C++ source that holds the SQL scripts, so the installed programs
 # need no source tree. Called with -DOUT=... -DTENANT_DIR=... -DLIST_DIR=...
-function(append_group var dir)
-  file(GLOB files ${dir}/*.sql)
-  list(SORT files)
-  set(text "")
-  foreach(f IN LISTS files)
-    file(READ ${f} content)
-    get_filename_component(name ${f} NAME)
-    string(APPEND text "  {\"${name}\", R\"kelmoria_sql(${content})kelmoria_sql\"},\n")
-  endforeach()
-  set(${var} "${text}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/EmbedGroup.cmake)
 append_group(tenant ${TENANT_DIR})
 append_group(list ${LIST_DIR})
 file(WRITE ${OUT}.tmp "// Generated from db/tenant and db/tenant-list; do not edit.\n#include \"TenantSchema.h\"\n\nnamespace kelmoria::db {\n\nconst std::vector<TSchemaScript>& TenantScripts() {\n  static const std::vector<TSchemaScript> scripts = {\n${tenant}  };\n  return scripts;\n}\n\nconst std::vector<TSchemaScript>& TenantListScripts() {\n  static const std::vector<TSchemaScript> scripts = {\n${list}  };\n  return scripts;\n}\n\n}  // namespace kelmoria::db\n")

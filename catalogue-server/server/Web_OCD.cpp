@@ -1,0 +1,340 @@
+#include "Web_OCD.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "BZip2Streams.h"
+#include "Streams.h"
+#include "TextCodec.h"
+#include "Translation.h"
+
+namespace kelmoria::katalia {
+
+namespace fs = std::filesystem;
+using registry::THive;
+
+namespace {
+
+// Guards every take and return of a connection, of every module instance.
+std::mutex g_connectionLock;
+
+std::string FirstLineOf(const std::string& file) {
+  if (file.empty()) return {};
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+template <class F>
+std::string MapCase(const std::string& text, F f) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = DecodeUtf8(text, i);
+    i += c.length;
+    if (!c.valid) {
+      out += static_cast<char>(c.value);
+      continue;
+    }
+    AppendUtf8(out, f(c.value));
+  }
+  return out;
+}
+
+char32_t Lower(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  return static_cast<char32_t>(std::towlower(static_cast<wint_t>(c)));
+}
+
+char32_t Upper(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
+  return static_cast<char32_t>(std::towupper(static_cast<wint_t>(c)));
+}
+
+// A manufacturer id as the catalogue folder names it: one to eight
+// characters, nothing that reaches out of the folder.
+bool IsPlainManufacturerId(const std::string& id) {
+  if (id.empty() || id == "." || id.find("..") != std::string::npos) return false;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < id.size();) {
+    auto c = DecodeUtf8(id, i);
+    if (!c.valid || c.value < 0x20 || c.value == '/' || c.value == '\\' || c.value == ':' || c.value == 0x7F)
+      return false;
+    i += c.length;
+    ++chars;
+  }
+  return chars <= 8;
+}
+
+}  // namespace
+
+std::string UpperCase(const std::string& text) { return MapCase(text, Upper); }
+std::string LowerCase(const std::string& text) { return MapCase(text, Lower); }
+
+TKataliaSettings TKataliaSettings::FromRegistry() {
+  TKataliaSettings s;
+  s.Server = TqvoConfig::ReadRegString(THive::HKEY_LOCAL_MACHINE, kKeyKatalia, "DBServer");
+  std::string user = TqvoConfig::ReadRegString(THive::HKEY_LOCAL_MACHINE, kKeyKatalia, "DBUser");
+  if (!user.empty()) s.User = user;
+  s.Password = FirstLineOf(TqvoConfig::ReadRegString(THive::HKEY_LOCAL_MACHINE, kKeyKatalia, "DBPasswordFile"));
+  std::string readUser = TqvoConfig::ReadRegString(THive::HKEY_LOCAL_MACHINE, kKeyKatalia, "DBReadUser");
+  if (!readUser.empty()) {
+    s.User = readUser;
+    s.Password =
+        FirstLineOf(TqvoConfig::ReadRegString(THive::HKEY_LOCAL_MACHINE, kKeyKatalia, "DBReadPasswordFile"));
+  }
+  return s;
+}
+
+TWeb_OCD::TWeb_OCD() : TWeb_OCD(TKataliaSettings::FromRegistry()) {}
+
+TWeb_OCD::TWeb_OCD(TKataliaSettings settings) : settings_(std::move(settings)) {}
+
+TWeb_OCD::~TWeb_OCD() {
+  std::lock_guard lock(g_connectionLock);
+  connections_.clear();
+}
+
+std::uint32_t TWeb_OCD::AddRef() { return ++refs_; }
+
+std::uint32_t TWeb_OCD::Release() {
+  std::uint32_t left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+// ---- path rule ------------------------------------------------------------
+
+std::vector<std::string> TWeb_OCD::InstalledManufacturers() {
+  std::vector<std::string> ids;
+  std::string folder = config_.DatenPfad();
+  if (folder.empty()) return ids;
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(folder) / "ocd", ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string name = it->path().filename().string();
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".fdb") != 0) continue;
+    std::string id = name.substr(0, name.size() - 4);
+    // the path rule lower-cases the id, so only lower-case names open
+    if (IsPlainManufacturerId(id) && LowerCase(id) == id) ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+std::string TWeb_OCD::DatabasePath(const std::string& manufacturerId) {
+  std::string folder = config_.DatenPfad();
+  std::string id = LowerCase(manufacturerId);
+  if (!folder.empty() && IsPlainManufacturerId(id)) {
+    std::string path = folder + "/ocd/" + id + ".fdb";
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) return path;
+  }
+  std::string shown = manufacturerId.substr(0, 40);
+  throw std::runtime_error(_("Der Hersteller ist nicht installiert: ") + "\"" + shown + "\"");
+}
+
+// ---- connection pool --------------------------------------------------------
+
+TOcdConnection& TWeb_OCD::Acquire(const std::string& path) {
+  std::lock_guard lock(g_connectionLock);
+  auto open = [](TOcdConnection& c) {
+    if (!c.Attachment.Connected()) c.Attachment.Connect();
+    if (!c.Transaction.Active()) c.Transaction.Start();
+  };
+  for (auto& c : connections_) {
+    if (c->Database == path && c->InUse == 0) {
+      open(*c);
+      c->InUse = 1;
+      return *c;
+    }
+  }
+  auto c = std::make_unique<TOcdConnection>();
+  c->Database = path;
+  db::TConnectParams p;
+  p.Database = settings_.Server.empty() ? path : settings_.Server + ":" + path;
+  p.User = settings_.User;
+  p.Password = settings_.Password;
+  p.Charset = "UTF8";
+  c->Attachment.SetParams(p);
+  // the server only reads: read committed, record versions, no wait
+  c->Transaction.SetDatabase(&c->Attachment);
+  c->Transaction.SetParams({db::TIsolation::ReadCommitted, false, 0, true});
+  TOcdConnection& ref = *c;
+  connections_.push_back(std::move(c));  // kept, unopened and free, when opening fails
+  open(ref);
+  ref.InUse = 1;
+  return ref;
+}
+
+void TWeb_OCD::Release(TOcdConnection& connection) noexcept {
+  std::lock_guard lock(g_connectionLock);
+  connection.InUse = 0;
+  while (!connection.Queries.empty()) {
+    connection.Queries.back()->Close();
+    connection.Queries.pop_back();
+  }
+}
+
+std::size_t TWeb_OCD::FreeConnectionCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return c->InUse == 0; }));
+}
+
+db::TStatement& TWeb_OCD::OpenQuery(TOcdConnection& connection, const std::string& sql,
+                                    const std::vector<db::TValue>& params) {
+  db::TStatement* q = nullptr;
+  for (auto& p : connection.Prepared) {
+    if (p->SQL() == sql &&
+        std::find(connection.Queries.begin(), connection.Queries.end(), p.get()) == connection.Queries.end()) {
+      q = p.get();
+      break;
+    }
+  }
+  if (!q) {
+    connection.Prepared.push_back(std::make_unique<db::TStatement>(&connection.Transaction, sql));
+    q = connection.Prepared.back().get();
+  }
+  connection.Queries.push_back(q);
+  for (std::size_t i = 0; i < params.size(); ++i) q->Param(i).SetValue(params[i]);
+  q->Execute();
+  return *q;
+}
+
+void TWeb_OCD::WithManufacturer(const std::string& manufacturerId, const std::function<void(TOcdConnection&)>& f) {
+  TOcdConnection& c = Acquire(DatabasePath(manufacturerId));
+  try {
+    f(c);
+  } catch (...) {
+    Release(c);
+    throw;
+  }
+  Release(c);
+}
+
+int TWeb_OCD::DatabaseVersion(TOcdConnection& connection) {
+  for (const auto& r : FDBVersionenCache)
+    if (r.Database == connection.Database) return r.DBVersionqvo;
+  db::TStatement& q = OpenQuery(connection, "select DBVERSION_QVO from VERSION");
+  std::int32_t v = q.Fetch() ? q.Field("DBVERSION_QVO").AsInt32() : 0;
+  FDBVersionenCache.push_back({connection.Database, v});
+  return v;
+}
+
+// ---- short names ----------------------------------------------------------
+
+void TWeb_OCD::RecordShortName(const std::string& id, const std::string& shortName, bool placeholder) {
+  std::string uid = UpperCase(id), ushort = UpperCase(shortName);
+  for (auto& r : FManuIDManuShortCache) {
+    if (r.ManuID != uid) continue;
+    if (r.Placeholder && !placeholder) r = {uid, ushort, false};
+    return;
+  }
+  FManuIDManuShortCache.push_back({uid, ushort, placeholder});
+}
+
+std::string TWeb_OCD::FindShortName(const std::string& shortName) const {
+  std::string ushort = UpperCase(shortName);
+  for (const auto& r : FManuIDManuShortCache)
+    if (r.ManuShort == ushort) return r.ManuID;
+  return {};
+}
+
+std::string TWeb_OCD::ResolveShortName(const std::string& shortName) {
+  std::string id = FindShortName(shortName);
+  if (id.empty()) {
+    std::string ignored;
+    (void)ocdGetManufacturerDB15(ignored);
+    id = FindShortName(shortName);
+  }
+  return id;
+}
+
+// ---- helpers ----------------------------------------------------------------
+
+TOcdResult RunFrame(const std::function<void()>& body) {
+  try {
+    body();
+    return {};
+  } catch (const std::exception& e) {
+    return TOcdResult::Failed(e.what());
+  } catch (...) {
+    return TOcdResult::Failed(_("Unbekannter Fehler im Katalogserver."));
+  }
+}
+
+std::string RowToLine(const db::TStatement& query) {
+  std::string line;
+  for (std::size_t i = 0; i < const_cast<db::TStatement&>(query).FieldCount(); ++i) {
+    std::string text = query.Field(i).AsString();
+    if (!text.empty()) {
+      line += '"';
+      for (char c : text) {
+        if (c == '"') line += '"';
+        line += c;
+      }
+      line += '"';
+    }
+    line += ';';
+  }
+  return line;
+}
+
+std::string DecompressColumn(const db::TBytes& bytes) {
+  if (bytes.empty()) return {};
+  TMemoryStream in(std::string(bytes.begin(), bytes.end()));
+  TMemoryStream out;
+  BZDecompressStream(&in, &out);
+  return Cp1252ToUtf8(out.DataString());
+}
+
+// ---- methods of other groups ------------------------------------------------
+
+namespace {
+TOcdResult NotOffered() {
+  return TOcdResult::Failed(_("Diese Methode wird von diesem Katalogserver nicht angeboten."));
+}
+}  // namespace
+
+TOcdResult TWeb_OCD::ocdGetExternalTable(TText, TText, TText, TOut) { return NotOffered(); }
+TOcdResult TWeb_OCD::odbGetArticle2TypeMap(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::odbGet3D(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::odbGet2D(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::odbFuncs(TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::odbGraphics(TText, TOut) { return NotOffered(); }
+TOcdResult TWeb_OCD::odbBitmaps(TText, std::int32_t, TOut) { return NotOffered(); }
+TOcdResult TWeb_OCD::odbLayers(TText, TOut) { return NotOffered(); }
+TOcdResult TWeb_OCD::odbPreviewTexture(TText, TText, TText, TOut t, TOleBytes& b) {
+  t.clear();
+  b.reset();
+  return NotOffered();
+}
+TOcdResult TWeb_OCD::odbProgInfo(TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::odbGetArticleLayers(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::pprPriceProfile(TText, TText, TText, TText, TText, TOut) { return NotOffered(); }
+TOcdResult TWeb_OCD::odbGraphicVersion(TText, TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::ocdGetArticlePricesDB14(TText, TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::ocdGetRounding(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::ocdGetUserMessage(TText, TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::ocdGetText(TText, TText, TText, TText, std::int32_t, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::ocdGetManufacturerDB15_V2(TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::ocdGetManufacturerDates(TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::odbGetMaterials(TOut) { return NotOffered(); }
+TOcdResult TWeb_OCD::odbGetBitmaps(std::int32_t, TOut) { return NotOffered(); }
+TOcdResult TWeb_OCD::odbGet2D_V2(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::odbGet3D_V2(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::odbFuncs_V2(TText, TText, TOut o) { o.clear(); return NotOffered(); }
+TOcdResult TWeb_OCD::odbGraphics_V2(TText, TOut) { return NotOffered(); }
+TOcdResult TWeb_OCD::odbPreviewTexture_V2(TText, TText, TText, TOut t, TOleBytes& b) {
+  t.clear();
+  b.reset();
+  return NotOffered();
+}
+TOcdResult TWeb_OCD::mtGetData(TText, TOut o) { o.clear(); return NotOffered(); }
+
+}  // namespace kelmoria::katalia

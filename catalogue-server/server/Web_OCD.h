@@ -1,0 +1,194 @@
+#pragma once
+// The module behind IWeb_OCD: one instance per client, with its own
+// database connections (one pool guarded by one process-wide lock) and its
+// caches of database versions and manufacturer short names.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Database.h"
+#include "Katalia_TLB.h"
+#include "UnitConfig.h"
+
+namespace pugi {
+class xml_node;
+}
+
+namespace kelmoria::katalia {
+
+// How the manufacturer databases are opened, from the machine's registry
+// (HKEY_LOCAL_MACHINE, key \Software\Tarvik\Kelmoria5\Katalia):
+//   DBServer             Firebird server host ("localhost", "host/port");
+//                        empty or missing opens the files in process
+//   DBUser               login of the databases (default SYSDBA)
+//   DBPasswordFile       file whose first line is that login's password
+//   DBReadUser           read-only login; when set it is used instead
+//   DBReadPasswordFile   its password file
+// Passwords never stand in the registry itself.
+struct TKataliaSettings {
+  std::string Server;
+  std::string User = "SYSDBA";
+  std::string Password;
+  static TKataliaSettings FromRegistry();
+};
+
+inline constexpr const char* kKeyKatalia = "\\Software\\Tarvik\\Kelmoria5\\Katalia";
+
+// One kept database connection of a module.
+struct TOcdConnection {
+  std::string Database;  // the path exactly as formed from the id
+  int InUse = 0;
+  db::TAttachment Attachment;
+  db::TTransaction Transaction;
+  std::vector<db::TStatement*> Queries;  // opened by the current request
+  // statements stay prepared between requests; their cursors are closed
+  // when the connection is given back
+  std::vector<std::unique_ptr<db::TStatement>> Prepared;
+};
+
+class TWeb_OCD final : public IWeb_OCD {
+ public:
+  TWeb_OCD();
+  explicit TWeb_OCD(TKataliaSettings settings);
+  ~TWeb_OCD();
+  TWeb_OCD(const TWeb_OCD&) = delete;
+  TWeb_OCD& operator=(const TWeb_OCD&) = delete;
+
+  std::uint32_t AddRef() override;
+  std::uint32_t Release() override;
+
+  TOcdResult ocdGetManufacturer(TOut ManufacturerList) override;
+  TOcdResult ocdGetXCFCatalog(TText ManufacturerID, std::int32_t ParentCatalogID, TText Language,
+                              TOut CatalogItems) override;
+  TOcdResult ocdXCFResource(TText ManufacturerID, std::int32_t XCFArticleID, TText XCFResTyp, TOut XCFResName,
+                            TOleBytes& XCFResBin) override;
+  TOcdResult ocdGetManufacturerLogo(TText ManufacturerID, std::int32_t Small, TOleBytes& LogoJPG) override;
+  TOcdResult ocdGetArticleBasics(TText ManufacturerID, TText SerieID, TText ArticleID, TText Language,
+                                 TOut ArticleBasicsXML) override;
+  TOcdResult ocdGetArticleProperties(TText ManufacturerID, TText PCXML_ID, std::int32_t Compressed,
+                                     TOut PropertiesXML) override;
+  TOcdResult ocdGetSerie(TText ManufacturerID, TText SerieID, TText Language, TOut Serie) override;
+  TOcdResult ocdGetArticleRelationObj(TText ManufacturerID, TText SerieID, std::int32_t RelObjID,
+                                      TOut RelationObjXML) override;
+  TOcdResult ocdGetArticleArtBase(TText ManufacturerID, TText SerieID, TText ArticleID, TOut ArtBaseXML) override;
+  TOcdResult ocdGetExternalTable(TText ManufacturerID, TText SerieID, TText TableName, TOut ValuesXML) override;
+  TOcdResult odbGetArticle2TypeMap(TText ManufacturerID, TText SerieID, TText ArticleID,
+                                   TOut Article2TypeMapXML) override;
+  TOcdResult odbGet3D(TText ManufacturerID, TText SerieID, TText ODBName, TOut ODB3DXML) override;
+  TOcdResult odbGet2D(TText ManufacturerID, TText SerieID, TText ODBName, TOut ODB2DXML) override;
+  TOcdResult odbFuncs(TText ManufacturerID, TText SerieID, TOut FuncsXML) override;
+  TOcdResult odbGraphics(TText ManufacturerID, TOut GraphicsXML) override;
+  TOcdResult ocdGetArticleScheme(TText ManufacturerID, TText SerieID, TText SchemeID,
+                                 TOut ArticleSchemeXML) override;
+  TOcdResult odbBitmaps(TText ManufacturerID, std::int32_t Scope, TOut BitmapXML) override;
+  TOcdResult odbLayers(TText ManufacturerID, TOut LayerXML) override;
+  TOcdResult odbPreviewTexture(TText ManufacturerID, TText Path, TText MaterialName, TOut BitmapType,
+                               TOleBytes& BitmapBin) override;
+  TOcdResult ocdGetArticleSearch(TText ManufacturerID, TText Searchtext, TText Language,
+                                 TOut ArticleItems) override;
+  TOcdResult odbProgInfo(TText ManufacturerID, TText SerieID, TOut ProgInfoXML) override;
+  TOcdResult odbGetArticleLayers(TText ManufacturerID, TText SerieID, TText ArticleID,
+                                 TOut ArticleLayersXML) override;
+  TOcdResult pprPriceProfile(TText ManufacturerID, TText SerieID, TText ArticleID, TText VarCode, TText Currency,
+                             TOut PriceItemsXML) override;
+  TOcdResult odbGraphicVersion(TText ManufacturerID, TText SerieID, TText GraphicName, TText GraphicType,
+                               TOut GraphicVersion) override;
+  TOcdResult tarvikGetEcho(TText aInput, TOut aOutput) override;
+  TOcdResult ocdGetArticlePricesDB14(TText ManufacturerID, TText SerieID, TText ArticleID, TText Language,
+                                     TOut PriceXML) override;
+  TOcdResult ocdGetManufacturerDB15(TOut ManufacturerListXML) override;
+  TOcdResult ocdGetXCFCatalog2(TText ManufacturerID, std::int32_t ParentCatalogID, TOut CatalogItemsXML) override;
+  TOcdResult ocdXCFResource2(TText ManufacturerID, std::int32_t XCFArticleID, TText XCFResTyp,
+                             TText XCFResLanguage, TOut XCFResName, TOleBytes& XCFResBin) override;
+  TOcdResult ocdGetRounding(TText ManufacturerID, TText SerieID, TText RoundingID, TOut RoundingXML) override;
+  TOcdResult ocdGetUserMessage(TText ManufacturerID, TText SerieID, TText TextID, TText Language,
+                               TOut UserMessageXML) override;
+  TOcdResult ocdGetText(TText ManufacturerID, TText SerieID, TText TextID, TText Language,
+                        std::int32_t TextTabelle, TOut TextXML) override;
+  TOcdResult ocdGetManufacturerDB15_V2(TText Token, TOut ManufacturerListXML) override;
+  TOcdResult ocdGetManufacturerDates(TText Token, TOut ManufacturerDatesList) override;
+  TOcdResult ocdXCFResources(TText ManufacturerID, std::int32_t XCFArticleID, TText Language,
+                             TOut XCFResources) override;
+  TOcdResult odbGetMaterials(TOut LayerMatXML) override;
+  TOcdResult odbGetBitmaps(std::int32_t Scope, TOut BitmapXML) override;
+  TOcdResult odbGet2D_V2(TText Manufacturer, TText Program, TText ODBName, TOut ODB2DXML) override;
+  TOcdResult odbGet3D_V2(TText Manufacturer, TText Program, TText ODBName, TOut ODB3DXML) override;
+  TOcdResult odbFuncs_V2(TText Manufacturer, TText Program, TOut FuncsXML) override;
+  TOcdResult odbGraphics_V2(TText Manufacturer, TOut GraphicsXML) override;
+  TOcdResult odbPreviewTexture_V2(TText Manufacturer, TText Program, TText MaterialName, TOut BitmapType,
+                                  TOleBytes& BitmapBin) override;
+  TOcdResult mtGetData(TText Manufacturer, TOut JSonDataString) override;
+  TOcdResult Get_DBPath(TOut DBPath) override;
+  TOcdResult ocdGetSerie_V2(TText ManufacturerID, TText SerieID, TText Language, TOut Serie) override;
+
+  // ---- shared by the methods (not part of the interface) --------------
+
+  // Path of an installed manufacturer's database: the data folder, "ocd"
+  // and the lower-cased id with ".fdb". Only a plain id whose database
+  // lies in the catalogue folder is accepted; anything else raises.
+  std::string DatabasePath(const std::string& manufacturerId);
+  // Ids of the installed manufacturers, in name order.
+  std::vector<std::string> InstalledManufacturers();
+
+  TOcdConnection& Acquire(const std::string& path);
+  void Release(TOcdConnection& connection) noexcept;
+  // Opens a forward-only read query on the connection, parameters in order.
+  db::TStatement& OpenQuery(TOcdConnection& connection, const std::string& sql,
+                            const std::vector<db::TValue>& params = {});
+  // Runs f with a connection to the manufacturer's database, given back
+  // afterwards also when f raises.
+  void WithManufacturer(const std::string& manufacturerId, const std::function<void(TOcdConnection&)>& f);
+
+  int DatabaseVersion(TOcdConnection& connection);
+
+  // Short-name cache. A placeholder (the id recorded as its own short
+  // name) gives way to the first real short name recorded for the id.
+  void RecordShortName(const std::string& id, const std::string& shortName, bool placeholder = false);
+  std::string FindShortName(const std::string& shortName) const;
+  std::string ResolveShortName(const std::string& shortName);
+
+  // For tests: connections the module holds, and how many are free.
+  std::size_t ConnectionCount() const { return connections_.size(); }
+  std::size_t FreeConnectionCount() const;
+  const TOcdConnection* ConnectionAt(std::size_t i) const { return connections_[i].get(); }
+
+ private:
+  struct TDBVersionRecord {
+    std::string Database;
+    std::int32_t DBVersionqvo;
+  };
+  struct TManuIDManuShortRecord {
+    std::string ManuID;
+    std::string ManuShort;
+    bool Placeholder;
+  };
+
+  void AppendManufacturerI(pugi::xml_node& root, const std::string& id, bool showPrice);
+
+  std::atomic<std::uint32_t> refs_{1};
+  TKataliaSettings settings_;
+  TqvoConfig config_;
+  std::vector<std::unique_ptr<TOcdConnection>> connections_;
+  std::vector<TDBVersionRecord> FDBVersionenCache;
+  std::vector<TManuIDManuShortRecord> FManuIDManuShortCache;
+};
+
+// The request frame of every method: runs body and turns any exception
+// into a failed result carrying its message.
+TOcdResult RunFrame(const std::function<void()>& body);
+
+// The current row of a query as one line: each non-empty field in double
+// quotes (inner quotes doubled) followed by ";", an empty one as ";".
+std::string RowToLine(const db::TStatement& query);
+
+// Upper and lower case of UTF-8 text, character by character.
+std::string UpperCase(const std::string& text);
+std::string LowerCase(const std::string& text);
+
+// The bytes of a bzip2 column decompressed, read as cp1252 text.
+std::string DecompressColumn(const db::TBytes& bytes);
+
+}  // namespace kelmoria::katalia

@@ -1,0 +1,58 @@
+/* Manufacturer, series and data version of one manufacturer database. */
+
+CREATE TABLE MANUFACTURER (
+  MANUFACTURERID      VARCHAR(20) NOT NULL,
+  MANUFACTURERSHORT   VARCHAR(20),
+  CONVERT_DATE        DATE,
+  CONCERN_NAME        VARCHAR(100),
+  MANUFACTURER_NAME   VARCHAR(100),
+  DISTRIBUTOR_NAME    VARCHAR(100),
+  NAME                VARCHAR(100),
+  STREET              VARCHAR(100),
+  POSTBOX             VARCHAR(40),
+  CITY                VARCHAR(100),
+  ZIP                 VARCHAR(20),
+  STATE               VARCHAR(60),
+  COUNTRY             VARCHAR(60),
+  TEL                 VARCHAR(60),
+  FAX                 VARCHAR(60),
+  EMAIL               VARCHAR(100),
+  WWW0                VARCHAR(200),
+  WWW1                VARCHAR(200),
+  LOGO_BIN            BLOB SUB_TYPE 0,
+  LOGOSMALL_BIN       BLOB SUB_TYPE 0,
+  PPR_REGION          VARCHAR(20),
+  CONSTRAINT PK_MANUFACTURER PRIMARY KEY (MANUFACTURERID)
+);
+
+CREATE TABLE SERIES (
+  SERIES_COUNTER      INTEGER NOT NULL,
+  MANUFACTURERID      VARCHAR(20),
+  SERIESID            VARCHAR(40),
+  SERIES_SHORT        VARCHAR(40),
+  TEXTID              VARCHAR(40),
+  DISTRIBUTION_REGION VARCHAR(40),
+  SVERSION            VARCHAR(20),
+  RELEASE_VERSION     VARCHAR(20),
+  RELEASE_DATE        DATE,
+  CATALOGFORMAT       VARCHAR(20),
+  DATATYPE            VARCHAR(20),
+  CATEGORY            VARCHAR(40),
+  LANGUAGES           VARCHAR(100),
+  CONSTRAINT PK_SERIES PRIMARY KEY (SERIES_COUNTER)
+);
+CREATE INDEX SERIES_IDX1 ON SERIES (SERIESID);
+
+/* One row per series; DBVERSION_QVO of the first row is the schema
+   version of the whole database. */
+CREATE TABLE VERSION (
+  SERIES_COUNTER      INTEGER,
+  FORMATVERSION       VARCHAR(20),
+  RELCODING           VARCHAR(20),
+  DATAVERSION         VARCHAR(20),
+  DATEFROM            DATE,
+  DATETO              DATE,
+  REGION              VARCHAR(40),
+  DBVERSION_QVO       INTEGER,
+  PLACEHOLDERON       VARCHAR(5)
+);

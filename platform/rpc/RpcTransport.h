@@ -1,0 +1,139 @@
+#pragma once
+// The socket transport and the HTTP transport of the remote calls. Both
+// servers make one session per client connection (socket: per accepted
+// connection; HTTP: per client, named by a session header that the server
+// hands out with the first answer, dropped after it idles),
+// deliver that client's calls to it one after another, and run different
+// clients in parallel. Servers listen on loopback unless told otherwise.
+// Bad input gives an error answer or a closed connection and a log line;
+// the server keeps serving the others.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RpcMessage.h"
+
+namespace httplib {
+class Server;
+class Client;
+}  // namespace httplib
+
+namespace kelmoria::rpc {
+
+inline constexpr std::uint16_t kRpcDefaultPort = 211;
+inline constexpr const char* kRpcHttpPath = "/Katalia.Web_OCD";
+
+using TRpcSessionFactory = std::function<std::unique_ptr<IRpcSession>()>;
+
+struct TRpcServerOptions {
+  std::string BindAddress = "127.0.0.1";
+  std::uint16_t Port = kRpcDefaultPort;  // 0: any free port (see Port())
+  std::size_t MaxRequestBytes = kRpcDefaultMaxMessage;
+  std::size_t MaxClients = 256;
+  std::chrono::seconds SessionIdle{600};  // HTTP sessions idle longer are dropped
+  // (MaxClients bounds the HTTP sessions as well: the oldest gives way)
+};
+
+// Answers one decoded or undecodable request on a session; never throws.
+std::string AnswerPayload(IRpcSession& session, std::string_view payload);
+
+class TRpcTcpServer {
+ public:
+  TRpcTcpServer(TRpcSessionFactory factory, TRpcServerOptions options = {});
+  ~TRpcTcpServer();
+  TRpcTcpServer(const TRpcTcpServer&) = delete;
+  TRpcTcpServer& operator=(const TRpcTcpServer&) = delete;
+
+  // Binds and starts accepting; raises ERpcError when the port cannot be had.
+  void Start();
+  // Closes the listener and every client connection and waits for them.
+  void Stop();
+  std::uint16_t Port() const { return port_; }
+  std::size_t ClientCount();
+
+ private:
+  struct TClient;
+  void AcceptLoop();
+  void Serve(TClient& client);
+  void Reap(bool all);
+
+  TRpcSessionFactory factory_;
+  TRpcServerOptions options_;
+  int listenFd_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread acceptThread_;
+  std::mutex clientsLock_;
+  std::vector<std::unique_ptr<TClient>> clients_;
+};
+
+class TRpcTcpClient {
+ public:
+  TRpcTcpClient(std::string host, std::uint16_t port, std::size_t maxAnswerBytes = 256u * 1024u * 1024u);
+  ~TRpcTcpClient();
+  TRpcTcpClient(const TRpcTcpClient&) = delete;
+  TRpcTcpClient& operator=(const TRpcTcpClient&) = delete;
+
+  void Connect();  // raises ERpcError
+  void Close() noexcept;
+  bool Connected() const { return fd_ >= 0; }
+  // Connects when needed; a broken connection raises ERpcError and is closed.
+  TRpcAnswer Call(const TRpcRequest& request);
+  // The raw exchange of one payload (for tests of malformed requests).
+  std::string Exchange(const std::string& payload);
+
+ private:
+  std::string host_;
+  std::uint16_t port_;
+  std::size_t maxAnswer_;
+  int fd_ = -1;
+};
+
+class TRpcHttpServer {
+ public:
+  TRpcHttpServer(TRpcSessionFactory factory, TRpcServerOptions options = {});
+  ~TRpcHttpServer();
+  TRpcHttpServer(const TRpcHttpServer&) = delete;
+  TRpcHttpServer& operator=(const TRpcHttpServer&) = delete;
+
+  void Start();  // raises ERpcError
+  void Stop();
+  std::uint16_t Port() const { return port_; }
+  std::size_t SessionCount();
+
+ private:
+  struct TSession;
+  std::shared_ptr<TSession> SessionFor(const std::string& id);
+
+  TRpcSessionFactory factory_;
+  TRpcServerOptions options_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  std::uint16_t port_ = 0;
+  std::mutex sessionsLock_;
+  std::vector<std::shared_ptr<TSession>> sessions_;
+};
+
+class TRpcHttpClient {
+ public:
+  TRpcHttpClient(std::string host, std::uint16_t port);
+  ~TRpcHttpClient();
+  TRpcHttpClient(const TRpcHttpClient&) = delete;
+  TRpcHttpClient& operator=(const TRpcHttpClient&) = delete;
+
+  TRpcAnswer Call(const TRpcRequest& request);  // raises ERpcError
+  std::string Exchange(const std::string& payload);
+
+ private:
+  std::unique_ptr<httplib::Client> client_;
+  std::string sessionId_;  // given by the server with the first answer
+};
+
+}  // namespace kelmoria::rpc
