@@ -4,18 +4,11 @@
 
 #include <filesystem>
 
-#if __has_include("Katalia_TLB.h")
 #include "Katalia_TLB.h"
-#define KELMORIA_HAVE_KATALIA 1
-#endif
 
 namespace kelmoria::datamanager {
 
 bool KataliaAnswersEcho(const std::string& aProgramFolder) {
-#ifndef KELMORIA_HAVE_KATALIA
-  (void)aProgramFolder;
-  return false;
-#else
   const std::string library = (std::filesystem::path(aProgramFolder) / "libKatalia.so").string();
   void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return false;
@@ -33,7 +26,6 @@ bool KataliaAnswersEcho(const std::string& aProgramFolder) {
   }
   // the library stays loaded: its worker state may outlive the module
   return ok;
-#endif
 }
 
 }  // namespace kelmoria::datamanager
