@@ -340,7 +340,17 @@ void TFormMain::changeEvent(QEvent* e) {
     FormActivate();
 }
 
+void TFormMain::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // without a window manager (or before it activates us) the list must
+  // still be read once
+  QTimer::singleShot(0, this, [this] {
+    if (!FActivatedOnce && !FInActivate && isVisible()) FormActivate();
+  });
+}
+
 void TFormMain::FormActivate() {
+  FActivatedOnce = true;
   FInActivate = true;
   PanelBitteWarten->move(centralWidget()->rect().center() - PanelBitteWarten->rect().center());
   PanelBitteWarten->show();

@@ -74,6 +74,7 @@ class TFormMain : public QMainWindow {
  protected:
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void FormActivate();
@@ -91,6 +92,7 @@ class TFormMain : public QMainWindow {
   bool FSound = true;
   bool FInActivate = false;
   bool FClosed = false;
+  bool FActivatedOnce = false;
   QWidget* Panel1 = nullptr;
   QWidget* Panel2 = nullptr;
   QGroupBox* GroupBox1 = nullptr;
