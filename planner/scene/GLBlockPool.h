@@ -38,6 +38,18 @@ class TGLBlock : public TGLDummyCube {
   static void RegisterChildClass(const std::string& Type, TChildReader Reader, TChildWriter Writer);
 };
 
+// A block child of a type no class is registered for, written back as read.
+class TGLKeptBlockChild : public TGLBaseSceneObject {
+ public:
+  explicit TGLKeptBlockChild(pugi::xml_node Node);
+  const char* ClassName() const override { return type_.c_str(); }
+  void SaveToXML(pugi::xml_node Parent) const;
+
+ private:
+  std::string type_;
+  pugi::xml_document kept_;
+};
+
 // A placed part that draws a pool block with a library material (the
 // material proxies); block documents collect what their objects use.
 class TGLBlockUser {

@@ -1,5 +1,8 @@
 #include "GLObjectContainer.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
 #include <map>
 
 #include "GLSceneManager.h"
@@ -31,7 +34,46 @@ void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Cre
 std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager) {
   if (Type == "TGLObjectContainer") return std::make_unique<TGLObjectContainer>(&Manager);
   auto it = Creators().find(Type);
-  return it == Creators().end() ? nullptr : it->second(Manager);
+  if (it != Creators().end()) return it->second(Manager);
+  NoteUnknownObjectType(Type);
+  return std::make_unique<TGLKeptObject>(&Manager);
+}
+
+namespace {
+TUnknownTypeScope* currentScope = nullptr;
+}
+
+TUnknownTypeScope::TUnknownTypeScope(bool Log) : log_(Log), outer_(currentScope) { currentScope = this; }
+TUnknownTypeScope::~TUnknownTypeScope() { currentScope = outer_; }
+
+void NoteUnknownObjectType(const std::string& Type) {
+  if (currentScope) {
+    if (!currentScope->log_ || std::find(currentScope->seen_.begin(), currentScope->seen_.end(), Type) != currentScope->seen_.end())
+      return;
+    currentScope->seen_.push_back(Type);
+  }
+  spdlog::warn("Objekttyp \"{}\" ist unbekannt: die Objekte werden unverändert übernommen", Type);
+}
+
+void TGLKeptObject::LoadFromXML(pugi::xml_node Node) {
+  type_ = Node.attribute("type").value();
+  kept_.reset();
+  kept_.append_copy(Node);
+  // Its id stays taken, so no other object gets it.
+  int id = 0;
+  try {
+    if (auto i = Node.child("id")) id = XMLStrToInt(i.text().get());
+  } catch (const std::exception&) {
+    id = 0;
+  }
+  SetID(id);
+}
+
+void TGLKeptObject::SaveToXML(pugi::xml_node Parent) const {
+  auto n = Parent.append_copy(kept_.first_child());
+  if (!n) return;
+  n.attribute("name").set_value(Name.c_str());
+  if (auto i = n.child("id")) i.text().set(std::to_string(ID()).c_str());
 }
 
 TGLObjectContainer::TGLObjectContainer(TGLSceneManager* Manager) : manager_(Manager) {

@@ -61,10 +61,42 @@ class TGLObjectContainer : public TGLDummyCube {
 };
 
 // Creates the placed object for an XML type; other parts register theirs
-// ("TMyGLGraphic", "TGLText"). Unknown types are skipped by the readers.
+// ("TMyGLGraphic", "TGLText"). Objects of a type no class is registered
+// for are kept as read (TGLKeptObject), so a round trip loses nothing.
 using TPlacedObjectCreator = std::function<std::unique_ptr<TGLObjectContainer>(TGLSceneManager&)>;
 void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator);
 std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager);
+
+// Notes a type no class is registered for: one log line per type while a
+// scope is open (one document read), else one per call.
+void NoteUnknownObjectType(const std::string& Type);
+class TUnknownTypeScope {
+ public:
+  explicit TUnknownTypeScope(bool Log = true);
+  ~TUnknownTypeScope();
+  TUnknownTypeScope(const TUnknownTypeScope&) = delete;
+  TUnknownTypeScope& operator=(const TUnknownTypeScope&) = delete;
+
+ private:
+  friend void NoteUnknownObjectType(const std::string& Type);
+  bool log_;
+  std::vector<std::string> seen_;
+  TUnknownTypeScope* outer_;
+};
+
+// A placed object of an unknown type: its element is written back as read,
+// with only its name and id as the scene gives them now.
+class TGLKeptObject : public TGLObjectContainer {
+ public:
+  using TGLObjectContainer::TGLObjectContainer;
+  const char* ClassName() const override { return type_.c_str(); }
+  void SaveToXML(pugi::xml_node Parent) const override;
+  void LoadFromXML(pugi::xml_node Node) override;
+
+ private:
+  std::string type_;
+  pugi::xml_document kept_;
+};
 
 class TGLqvoScene : public TGLDummyCube {
  public:

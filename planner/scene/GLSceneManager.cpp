@@ -346,6 +346,7 @@ void TGLSceneManager::ReadSceneSections(pugi::xml_node Root) {
 }
 
 void TGLSceneManager::LoadFromXML(pugi::xml_node Root) {
+  TUnknownTypeScope unknownTypes;
   auto loaded = std::make_unique<TGLSceneManager>(BlockViewer, nullptr, nullptr);
   loaded->ProgressBar = ProgressBar;
   loaded->ReadSceneSections(Root);  // on failure nothing here has changed
@@ -462,6 +463,7 @@ TGLObjectContainer* TGLSceneManager::LoadBlockXML(pugi::xml_node Root, std::vect
     // A trial on an empty scene first: a document that fails there is
     // not pasted at all, so the scene and its history stay as they are.
     TGLSceneManager trial(true, nullptr, nullptr);
+    TUnknownTypeScope silent(false);
     std::vector<int> o, n;
     try {
       trial.ReadBlockSections(Root, o, n, LoadMaterials);
@@ -470,6 +472,7 @@ TGLObjectContainer* TGLSceneManager::LoadBlockXML(pugi::xml_node Root, std::vect
       throw;
     }
   }
+  TUnknownTypeScope unknownTypes;
   TGLObjectContainer* c = ReadBlockSections(Root, OldIDs, NewIDs, LoadMaterials);
   if (!BlockViewer) {
     if (ProgressBar) ProgressBar->Show(lastProgressText_, 100);
