@@ -104,8 +104,7 @@ void TGLObjectContainer::SetID(int Value) {
 
 void TGLObjectContainer::RenewID() {
   if (!manager_) return;
-  if (id_ != 0) manager_->ReleaseID(id_);
-  id_ = manager_->GetFreeID();
+  id_ = manager_->RenewID(id_);
 }
 
 void TGLObjectContainer::SetLayer(int Value) {
@@ -177,8 +176,28 @@ TGLObjectContainer* TGLqvoScene::AddGroup(TGLBaseSceneObject* Parent) {
   return g;
 }
 
-std::string TGLqvoScene::UniqueName(const std::string& Name) const {
+void TNameIndex::Begin(const TGLBaseSceneObject& Root) {
+  if (depth_++ > 0) return;
+  names_.clear();
+  for (int i = 0; i < Root.Count(); ++i) AddSubtree(*Root.Children(i));
+}
+
+void TNameIndex::End() {
+  if (depth_ > 0 && --depth_ == 0) names_.clear();
+}
+
+void TNameIndex::AddSubtree(const TGLBaseSceneObject& Object) {
+  names_.insert(Object.Name);
+  for (int i = 0; i < Object.Count(); ++i) AddSubtree(*Object.Children(i));
+}
+
+std::string TGLqvoScene::UniqueName(const std::string& Name) {
   std::string candidate = Name;
+  if (Names.Active()) {
+    for (int counter = 1; Names.Contains(candidate); ++counter) candidate += "_" + std::to_string(counter);
+    Names.Add(candidate);
+    return candidate;
+  }
   for (int counter = 1; NameBelow(*this, candidate); ++counter) candidate += "_" + std::to_string(counter);
   return candidate;
 }
@@ -215,12 +234,16 @@ void TGLqvoScene::SaveToXML(pugi::xml_node Node) const {
 void TGLqvoScene::LoadFromXML(pugi::xml_node Section) {
   ClearObjects();
   if (!manager_) return;
+  TIndexedLoad indexed(*this);
   for (auto o : Section.child("children").children("object")) {
     auto obj = CreatePlacedObject(TypeOf(o), *manager_);
     if (!obj) continue;
     auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(obj)));
     c->Name = o.attribute("name").value();
+    Names.Add(c->Name);
     c->LoadFromXML(o);
+    // Parts a class read itself (proxies and the like) count as well.
+    Names.AddSubtree(*c);
   }
 }
 
@@ -256,6 +279,7 @@ TGLObjectContainer* TGLqvoScene::LoadBlockXML(pugi::xml_node Section, std::vecto
   OldIDs.clear();
   NewIDs.clear();
   if (!manager_) return nullptr;
+  TIndexedLoad indexed(*this);
   std::vector<TGLObjectContainer*> loaded;
   for (auto o : Section.child("children").children("object")) {
     auto obj = CreatePlacedObject(TypeOf(o), *manager_);
@@ -265,6 +289,7 @@ TGLObjectContainer* TGLqvoScene::LoadBlockXML(pugi::xml_node Section, std::vecto
     c->Name = name.empty() ? name : UniqueName(name);
     c->SetID(0);
     c->LoadFromXML(o);
+    Names.AddSubtree(*c);
     Renumber(*c, OldIDs, NewIDs);
     loaded.push_back(c);
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "GLXMLObjects.h"
@@ -98,6 +99,26 @@ class TGLKeptObject : public TGLObjectContainer {
   pugi::xml_document kept_;
 };
 
+// The names below the root of placed objects while a document is read, so
+// making a loaded name unique costs one look-up instead of a walk of the
+// whole tree. Only the reader changes the tree meanwhile, and every name it
+// gives goes through the index.
+class TNameIndex {
+ public:
+  bool Active() const { return depth_ > 0; }
+  // Nested calls share the outer index.
+  void Begin(const TGLBaseSceneObject& Root);
+  void End();
+  bool Contains(const std::string& Name) const { return names_.count(Name) != 0; }
+  void Add(const std::string& Name) { names_.insert(Name); }
+  // The object's name and those of everything below it.
+  void AddSubtree(const TGLBaseSceneObject& Object);
+
+ private:
+  std::unordered_set<std::string> names_;
+  int depth_ = 0;
+};
+
 class TGLqvoScene : public TGLDummyCube {
  public:
   explicit TGLqvoScene(TGLSceneManager* Manager) : manager_(Manager) {}
@@ -107,8 +128,21 @@ class TGLqvoScene : public TGLDummyCube {
   void ClearObjects() { DeleteChildren(); }
   TGLObjectContainer* AddGroup(TGLBaseSceneObject* Parent);
   // A name not used by any object below the root: "_1", "_2" ... appended
-  // to the previous try while the name is taken.
-  std::string UniqueName(const std::string& Name) const;
+  // to the previous try while the name is taken. While the name index is
+  // active the name is entered into it.
+  std::string UniqueName(const std::string& Name);
+  TNameIndex Names;
+  // Opens the name index for the lifetime of the guard.
+  class TIndexedLoad {
+   public:
+    explicit TIndexedLoad(TGLqvoScene& Scene) : scene_(Scene) { scene_.Names.Begin(scene_); }
+    ~TIndexedLoad() { scene_.Names.End(); }
+    TIndexedLoad(const TIndexedLoad&) = delete;
+    TIndexedLoad& operator=(const TIndexedLoad&) = delete;
+
+   private:
+    TGLqvoScene& scene_;
+  };
   int CountObjects() const;
   TGLObjectContainer* FindByID(int ID) const;
 

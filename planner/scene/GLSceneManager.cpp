@@ -108,8 +108,10 @@ TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneV
 }
 
 TGLSceneManager::~TGLSceneManager() {
-  // Placed objects give their ids back while the list still exists.
+  // The list goes first: placed objects need not give their ids back one
+  // by one.
   Undo = nullptr;
+  IDList.clear();
   Sceneqvo->ClearObjects();
   if (viewer_) viewer_->SetCamera(nullptr);
   Objects().DeleteChildren();
@@ -198,6 +200,18 @@ int TGLSceneManager::GetFreeID() {
     RegisterID(id, true);
   }
   return id;
+}
+
+int TGLSceneManager::RenewID(int ID) {
+  if (ID > 0) {
+    // When every id below it is taken, the id itself is the lowest free one
+    // once released: keep it instead of moving the rest of the list twice.
+    auto it = std::lower_bound(IDList.begin(), IDList.end(), ID);
+    if (it != IDList.end() && *it == ID && it - IDList.begin() == ID - 1 && (it + 1 == IDList.end() || it[1] != ID))
+      return ID;
+    ReleaseID(ID);
+  }
+  return GetFreeID();
 }
 
 TGLBaseSceneObject* TGLSceneManager::FindObjectByID(int ID) const {

@@ -486,5 +486,31 @@ TEST(SceneDocument, ObjectsOfUnknownTypesAreKept) {
   EXPECT_STREQ(last.child("breite").text().get(), "1.6");
 }
 
+
+// Names made unique while pasting: taken by placed objects, by parts
+// inside them, or by objects of the same paste.
+TEST(SceneDocument, PastedNamesAvoidEveryNameBelowTheRoot) {
+  RegisterTestClasses();
+  TGLSceneManager m(false, nullptr, nullptr);
+  AddGraphic(m, "A")->AddProxy(nullptr, "")->Name = "P";
+  pugi::xml_document doc;
+  doc.load_string(R"(<XML type="Kelmoria block" version="1"><sceneqvo><children>
+      <object type="TMyGLGraphic" name="A"><id>1</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe></object>
+      <object type="TGLObjectContainer" name="A"><id>2</id><layer>1</layer><isgroup>True</isgroup><children>
+        <object type="TMyGLGraphic" name="A"><id>3</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe></object>
+        <object type="TMyGLGraphic" name="P"><id>4</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe></object>
+      </children></object></children></sceneqvo></XML>)");
+  std::vector<int> o, n;
+  TGLObjectContainer* pasted = m.LoadBlockXML(doc.child("XML"), o, n, false, false);
+  ASSERT_TRUE(pasted && pasted->Count() == 2);
+  EXPECT_EQ(pasted->Children(0)->Name, "A_1");
+  EXPECT_EQ(pasted->Children(1)->Name, "A_1_2");
+  EXPECT_EQ(pasted->Children(1)->Children(0)->Name, "A_1_2_3");
+  EXPECT_EQ(pasted->Children(1)->Children(1)->Name, "P_1");
+  EXPECT_FALSE(m.Sceneqvo->Names.Active());
+  // Outside a paste the tree itself answers.
+  EXPECT_EQ(m.Sceneqvo->UniqueName("P_1"), "P_1_1");
+}
+
 }  // namespace
 }  // namespace kelmoria
