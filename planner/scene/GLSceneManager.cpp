@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GLPrimitives.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -15,6 +16,7 @@ T* AddNamed(TGLBaseSceneObject& parent, const char* name, std::unique_ptr<T> obj
 }  // namespace
 
 TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneViewer* Viewer) : BlockViewer(BlockViewer) {
+  RegisterPrimitiveClasses();
   auto& root = Objects();
   RotationCaption = _("Rotation");
   ScaleCaption = _("Skalierung");
