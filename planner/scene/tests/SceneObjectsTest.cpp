@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "GLObjectGeometry.h"
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
 #include "MeshUtils.h"
@@ -386,6 +387,121 @@ TEST(MeshUtils, BoxMappingAndCentring) {
   EXPECT_EQ(l->Nodes[0].Point, (TAffineVector{-1, -2, -1}));
   EXPECT_EQ(ff->Position(), (TAffineVector{1, 0, 0}));
   EXPECT_EQ(ff->MeshObjects[0]->Vertices[1], (TAffineVector{2, 1, 1}));
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+TEST(ObjectGeometry, ColourIndices) {
+  struct {
+    int index;
+    TColor table, computed;
+  } cases[] = {
+      {1, RGBColor(255, 0, 0), RGBColor(255, 0, 0)},
+      {7, RGBColor(255, 255, 255), RGBColor(0, 0, 0)},
+      {8, RGBColor(152, 152, 152), RGBColor(128, 128, 128)},
+      {10, RGBColor(255, 0, 0), RGBColor(255, 0, 0)},
+      {11, RGBColor(255, 128, 128), RGBColor(255, 128, 128)},
+      {13, RGBColor(166, 83, 83), RGBColor(204, 102, 102)},
+      {19, RGBColor(38, 19, 19), RGBColor(76, 38, 38)},
+      {20, RGBColor(255, 64, 0), RGBColor(255, 64, 0)},
+      {50, RGBColor(255, 255, 0), RGBColor(255, 255, 0)},
+      {170, RGBColor(0, 0, 255), RGBColor(0, 0, 255)},
+      {250, RGBColor(84, 84, 84), RGBColor(51, 51, 51)},
+      {255, RGBColor(255, 255, 255), RGBColor(255, 255, 255)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ACITableEntry(c.index), c.table) << c.index;
+    EXPECT_EQ(ACIToColor(c.index), c.computed) << c.index;
+  }
+  EXPECT_EQ(ACIToColor(-1), RGBColor(255, 0, 0));
+  EXPECT_EQ(RGBToACI(255, 255, 255), 255);  // 7 and 255 tie: the higher wins
+  EXPECT_EQ(RGBToACI(0, 0, 0), 0);
+  EXPECT_EQ(ColorToACI(RGBColor(250, 2, 1)), 10);  // 1 and 10 tie
+  EXPECT_EQ(RGBToACI(166, 83, 83), 13);
+}
+
+TEST(ObjectGeometry, AnglesAndRotations) {
+  TGLBaseSceneObject o;
+  o.SetPosition(4, 5, 6);
+  o.SetScale({2, 2, 2});
+  for (float a : {0.0f, 30.0f, 90.0f, 200.0f}) {
+    SetObjectRotationZ(o, a);
+    EXPECT_NEAR(GetObjectRotationZ(o), a, 1e-3) << a;
+    EXPECT_NEAR(GetObjectRotationX(o), 0, 1e-3);
+  }
+  EXPECT_EQ(o.Position(), (TAffineVector{4, 5, 6}));
+  EXPECT_EQ(o.Scale(), (TAffineVector{2, 2, 2}));
+  SetObjectRotationZ(o, 0);
+  SetObjectRotationX(o, 45);
+  EXPECT_NEAR(GetObjectRotationX(o), 45, 1e-3);
+  EXPECT_NEAR(GetObjectRotationZ(o), 0, 1e-3);
+  // Negative angles come back in [0, 360).
+  TMatrix m = IdentityMatrix();
+  m[0] = {0, -1, 0, 0};
+  m[1] = {1, 0, 0, 0};
+  EXPECT_NEAR(MatrixToAngles(m)[2], 270, 1e-4);
+}
+
+TEST(ObjectGeometry, SmallHelpers) {
+  ObjectDefaults.Inch = false;
+  EXPECT_EQ(FormatLength(1.5f), "1500");
+  ObjectDefaults.Inch = true;
+  EXPECT_EQ(FormatLength(1.5f), "59.06");
+  ObjectDefaults.Inch = false;
+  EXPECT_TRUE(IsMirrored({1, -1, 1}));
+  EXPECT_FALSE(IsMirrored({-1, -1, 1}));
+  EXPECT_EQ(InverseVector({2, 4, 0.5f}), (TAffineVector{0.5f, 0.25f, 2}));
+  TVector r;
+  RoundVector({1.234f, -5.678f, 0, 1}, -2, r);
+  EXPECT_NEAR(r[0], 1.23, 1e-6);
+  EXPECT_NEAR(r[1], -5.68, 1e-6);
+  TAffineVector a{0, 0, 0}, b{2, 4, 6};
+  MakeViewCube(a, b);
+  EXPECT_EQ(a, (TAffineVector{-1, 0, 5}));
+  EXPECT_EQ(b, (TAffineVector{3, 4, 1}));
+  TAffineVector z{-0.0f, 1, -0.0f};
+  ZeroSmallVector(z);
+  EXPECT_FALSE(std::signbit(z[0]) || std::signbit(z[2]));
+}
+
+TEST(ObjectGeometry, PicturesAndMaterials) {
+  EXPECT_EQ(BitmapAverageColor(nullptr), 0u);
+  QImage empty;
+  EXPECT_EQ(BitmapAverageColor(&empty), 0u);
+  QImage half(2, 1, QImage::Format_RGB32);
+  half.setPixel(0, 0, qRgb(200, 0, 100));
+  half.setPixel(1, 0, qRgb(100, 50, 0));
+  EXPECT_EQ(BitmapAverageColor(&half), RGBColor(150, 25, 50));
+
+  TGLMaterialLibrary lib;
+  lib.Add("Buche")->Material.Texture.Image = half;
+  TGLMaterial m;
+  EXPECT_FALSE(MaterialToBitmap(&m));
+  m.LibMaterialName = "Buche";
+  EXPECT_FALSE(MaterialToBitmap(&m));  // no library
+  m.MaterialLibrary = &lib;
+  auto p = MaterialToBitmap(&m);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->size(), half.size());
+  m.LibMaterialName = "temp_color_mat3";
+  EXPECT_FALSE(MaterialToBitmap(&m));
+  m.LibMaterialName = "Eiche";
+  ASSERT_TRUE(MaterialToBitmap(&m));
+  EXPECT_TRUE(MaterialToBitmap(&m)->isNull());
+}
+
+TEST(ObjectGeometry, AlignContainerOriginKeepsThePlace) {
+  TGLSceneManager m(false, nullptr, nullptr);
+  auto* group = m.Sceneqvo->AddGroup(nullptr);
+  auto* part = group->AddNewChild<TGLCube>();
+  part->SetPosition(3, 2, 1);
+  AlignContainerOrigin(*group);
+  EXPECT_EQ(group->Position(), (TAffineVector{2.5f, 1.5f, 0.5f}));
+  EXPECT_EQ(part->Position(), (TAffineVector{0.5f, 0.5f, 0.5f}));
 }
 
 }  // namespace
