@@ -28,6 +28,11 @@ void TGLKeptBlockChild::SaveToXML(pugi::xml_node Parent) const {
   if (n) n.attribute("name").set_value(Name.c_str());
 }
 
+void TGLBlock::ReleaseUse() {
+  if (IsUsed > 0) --IsUsed;
+  if (IsUsed == 0 && AutoFreeUnusedBlocks && !Cached && Parent()) Parent()->Remove(this);  // frees this block
+}
+
 void TGLBlock::SaveToXML(pugi::xml_node Parent) const {
   auto n = Parent.append_child("object");
   n.append_attribute("type") = ClassName();

@@ -31,6 +31,12 @@ class TGLBlock : public TGLDummyCube {
   void SaveToXML(pugi::xml_node Parent) const;
   void LoadFromXML(pugi::xml_node Node);
 
+  // Counts a proxy's use; on the last release a block that is not cached
+  // frees itself while AutoFreeUnusedBlocks is on (the caller's pointer is
+  // then dangling: it must be the last user's).
+  void AddUse() { ++IsUsed; }
+  void ReleaseUse();
+
   // Children of further classes (the primitives) read and write through
   // these tables, by class name.
   using TChildReader = std::function<std::unique_ptr<TGLBaseSceneObject>(pugi::xml_node)>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GLMaterialProxyObject.h"
 #include "GLPrimitives.h"
 #include "Translation.h"
 
@@ -114,9 +115,12 @@ TGLSceneManager::~TGLSceneManager() {
   // by one.
   Undo = nullptr;
   IDList.clear();
+  const bool autoFree = AutoFreeUnusedBlocks;
+  AutoFreeUnusedBlocks = false;
   Sceneqvo->ClearObjects();
   if (viewer_) viewer_->SetCamera(nullptr);
   Objects().DeleteChildren();
+  AutoFreeUnusedBlocks = autoFree;
   if (OwnsBlockPool) delete BlockPool;
 }
 
@@ -372,7 +376,24 @@ void TGLSceneManager::LoadFromXML(pugi::xml_node Root) {
   HideProgress();
 }
 
+namespace {
+// Objects read into another manager point at its library and, for
+// proxies, at the manager itself.
+void Repoint(TGLBaseSceneObject& o, TGLSceneManager& from, TGLSceneManager& to) {
+  if (auto* c = dynamic_cast<TGLCustomSceneObject*>(&o); c && c->Material.MaterialLibrary == &from.MaterialManager->MaterialLibrary)
+    c->Material.MaterialLibrary = &to.MaterialManager->MaterialLibrary;
+  if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(&o)) {
+    if (p->SceneManager() == &from) p->SetSceneManager(&to);
+    if (p->Material.MaterialLibrary == &from.MaterialManager->MaterialLibrary)
+      p->Material.MaterialLibrary = &to.MaterialManager->MaterialLibrary;
+  }
+  for (int i = 0; i < o.Count(); ++i) Repoint(*o.Children(i), from, to);
+}
+}  // namespace
+
 void TGLSceneManager::TakeOver(TGLSceneManager& Loaded) {
+  Repoint(*Loaded.Sceneqvo, Loaded, *this);
+  Repoint(*Loaded.BlockPool, Loaded, *this);
   *LayerManager = *Loaded.LayerManager;
   MaterialManager->TakeFrom(*Loaded.MaterialManager);
   LightManager->Clear();
