@@ -50,6 +50,7 @@ class TGLRenderer : public TGLRenderContext {
 
  private:
   void RenderSelf(TGLBaseSceneObject& object);
+  void DrawGrid(TGLXYZGrid& grid);
   void RenderTree(TGLBaseSceneObject& object);
   void SetupLights(TGLScene& scene);
   unsigned TextureFor(const QImage& image);
