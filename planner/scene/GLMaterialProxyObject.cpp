@@ -11,6 +11,7 @@
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
 #include "GLXMLObjects.h"
+#include "PlanDrawing.h"
 
 namespace kelmoria {
 
@@ -460,6 +461,42 @@ void TGLMaterialProxyObject::LoadFromXML(pugi::xml_node Node, bool Reuse) {
     else if (auto* l = dynamic_cast<TGLLinesEx*>(child); l && type == "TGLLinesEx") LoadLinesFromXML(o, *l, false);
     else if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(child); p && type == "TGLMaterialProxyObject") p->LoadFromXML(o, Reuse);
   }
+}
+
+void TGLMaterialProxyObject::Render2D(QPainter& Canvas) {
+  if (!Visible) return;
+  if (TGLBlock* b = Block()) {
+    for (int i = 0; i < b->Count(); ++i)
+      if (auto* l = dynamic_cast<TGLLinesEx*>(b->Children(i))) {
+        l->LineWidth = static_cast<float>(LineWidth);
+        l->LineColor = ColorVector(LineColor);
+      }
+    const std::string keptName = Material.LibMaterialName;
+    const TVector keptColour = Material.FrontProperties.Diffuse;
+    if (Style2DActive) {
+      Material.LibMaterialName = Style2DMaterialName;
+      Material.FrontProperties.Diffuse = ColorVector(Style2DColor);
+    }
+    // The block's parts in block coordinates, placed by the proxy.
+    const TMatrix place = AbsoluteMatrix();
+    for (int i = 0; i < b->Count(); ++i) {
+      auto* c = b->Children(i);
+      if (!c->Visible) continue;
+      const TMatrix m = MatrixMultiply(c->LocalMatrix(), place);
+      const TMatrix inverseOwn = MatrixInvert(c->AbsoluteMatrix());
+      // The helpers multiply the part's absolute matrix first.
+      const TMatrix handed = MatrixMultiply(inverseOwn, m);
+      if (auto* ff = dynamic_cast<TGLFreeForm*>(c)) DrawMeshOnCanvas(*ff, Canvas, handed, Material, patternIndex_);
+      else if (auto* l = dynamic_cast<TGLLinesEx*>(c)) DrawLinesOnCanvas(*l, Canvas, handed);
+      else if (auto* s = dynamic_cast<TGLSphereEx*>(c)) DrawSphereOnCanvas(*s, Canvas, handed, Material, patternIndex_);
+    }
+    Material.LibMaterialName = keptName;
+    Material.FrontProperties.Diffuse = keptColour;
+  }
+  std::vector<TGLMaterialProxyObject*> children;
+  ForChildProxies([&](TGLMaterialProxyObject& p) { children.push_back(&p); });
+  std::sort(children.begin(), children.end(), [](auto* a, auto* b) { return CompareByAbsoluteY(a, b) < 0; });
+  for (auto* p : children) p->Render2D(Canvas);
 }
 
 // ---- X3D

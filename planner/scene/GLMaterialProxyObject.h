@@ -14,6 +14,8 @@
 #include "GLBlockPool.h"
 #include "GLObjectGeometry.h"
 
+class QPainter;
+
 namespace kelmoria {
 
 class TGLSceneManager;
@@ -90,6 +92,9 @@ class TGLMaterialProxyObject : public gl::TGLProxyObject, public TGLBlockUser {
   // X3D: a Transform with a ProtoInstance of the block; textures are
   // written below ExportFolder when WriteTextures.
   void ExportX3D(pugi::xml_node Parent, bool WriteTextures, const std::string& ExportFolder);
+  // Onto the plan print: the block in the proxy's line style, then the
+  // child proxies in ascending height.
+  void Render2D(QPainter& Canvas);
 
   const TGLBlock* UsedBlock() const override { return dynamic_cast<const TGLBlock*>(MasterObject); }
   std::string UsedMaterialName() const override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "GLMaterialProxyObject.h"
 #include "GLSceneManager.h"
 
 namespace kelmoria {
@@ -166,6 +167,89 @@ void TGLObjectContainer::LoadChildObjects(pugi::xml_node Node) {
 void TGLObjectContainer::LoadFromXML(pugi::xml_node Node) {
   LoadContainerKeys(Node);
   LoadChildObjects(Node);
+}
+
+std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
+
+bool TGLObjectContainer::UpdateVisibility() {
+  const auto s = Scale();
+  const bool mirrors = s[0] * s[1] * s[2] < 0;
+  auto* parent = dynamic_cast<TGLObjectContainer*>(Parent());
+  NegateNormals = (parent && parent->NegateNormals) != mirrors;
+  if (IsGroup) {
+    const TGLLayerManager* layers = manager_ ? manager_->LayerManager.get() : nullptr;
+    const bool show = !layers || layers->IsLayerVisible(0) || layers->IsLayerVisible(Layer) || IsGrouped ||
+                      (IsGroupBeingEdited && IsGroupBeingEdited(*this));
+    for (int i = 0; i < Count(); ++i) Children(i)->Visible = show;
+  }
+  return mirrors;
+}
+
+namespace {
+void Merge(bool& any, TAffineVector& min, TAffineVector& max, const TAffineVector& a, const TAffineVector& b, const TMatrix& m) {
+  for (int c = 0; c < 8; ++c) {
+    const TAffineVector p = VectorTransform({c & 1 ? b[0] : a[0], c & 2 ? b[1] : a[1], c & 4 ? b[2] : a[2]}, m);
+    if (!any) min = max = p;
+    for (std::size_t i = 0; i < 3; ++i) min[i] = std::min(min[i], p[i]), max[i] = std::max(max[i], p[i]);
+    any = true;
+  }
+}
+}  // namespace
+
+void TGLObjectContainer::ContainerBounds(TAffineVector& Min, TAffineVector& Max) const {
+  bool any = false;
+  for (int i = 0; i < Count(); ++i) {
+    const auto* c = Children(i);
+    TAffineVector a, b;
+    if (auto* p = dynamic_cast<const TGLMaterialProxyObject*>(c)) {
+      if (p->Block() && p->Block()->Count() == 0) continue;  // an empty block counts as nothing
+      if (p->ProxyBounds(a, b)) Merge(any, Min, Max, a, b, p->LocalMatrix());
+    } else if (auto* k = dynamic_cast<const TGLObjectContainer*>(c)) {
+      k->ContainerBounds(a, b);
+      Merge(any, Min, Max, a, b, k->LocalMatrix());
+    }
+  }
+  if (!any) Min = Max = {0, 0, 0};
+}
+
+TAffineVector TGLObjectContainer::GetDimensions() const {
+  TAffineVector a, b;
+  ContainerBounds(a, b);
+  return {(b[0] - a[0]) * Scale()[0], (b[1] - a[1]) * Scale()[1], (b[2] - a[2]) * Scale()[2]};
+}
+
+void TGLObjectContainer::SetDimensions(TAffineVector Target) {
+  TAffineVector current = GetDimensions(), s = Scale();
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (Target[i] == 0) Target[i] = 0.001f;
+    if (current[i] == 0) current[i] = 0.001f;
+    s[i] = Target[i] / current[i] * s[i];
+  }
+  SetScale(s);
+}
+
+int CompareByAbsoluteY(const TGLBaseSceneObject* A, const TGLBaseSceneObject* B) {
+  if (A == B) return 0;
+  const auto centre = [](const TGLBaseSceneObject* o) {
+    TAffineVector a{0, 0, 0}, b{0, 0, 0};
+    if (auto* c = dynamic_cast<const TGLObjectContainer*>(o)) c->ContainerBounds(a, b);
+    else if (auto* p = dynamic_cast<const TGLMaterialProxyObject*>(o)) p->ProxyBounds(a, b);
+    return VectorTransform(VectorScale(VectorAdd(a, b), 0.5f), o->AbsoluteMatrix())[1];
+  };
+  const float ya = centre(A), yb = centre(B);
+  return yb > ya ? -1 : yb == ya ? 0 : 1;
+}
+
+void TGLObjectContainer::Draw2D(QPainter& Canvas) {
+  const TGLLayerManager* layers = manager_ ? manager_->LayerManager.get() : nullptr;
+  if (IsGroup && layers && !layers->IsLayerVisible(Layer) && !layers->IsLayerVisible(0) && !IsGrouped) return;
+  std::vector<TGLBaseSceneObject*> list;
+  for (int i = 0; i < Count(); ++i) list.push_back(Children(i));
+  std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return CompareByAbsoluteY(a, b) < 0; });
+  for (auto* c : list) {
+    if (auto* k = dynamic_cast<TGLObjectContainer*>(c)) k->Draw2D(Canvas);
+    else if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(c)) p->Render2D(Canvas);
+  }
 }
 
 // ---- root of placed objects

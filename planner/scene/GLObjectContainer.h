@@ -13,6 +13,8 @@
 
 #include "GLXMLObjects.h"
 
+class QPainter;
+
 namespace kelmoria {
 
 class TGLSceneManager;
@@ -49,6 +51,24 @@ class TGLObjectContainer : public TGLDummyCube {
   virtual void SaveToXML(pugi::xml_node Parent) const;
   virtual void LoadFromXML(pugi::xml_node Node);
 
+  // Id of the object this one was last assigned from.
+  int OrgID() const { return orgId_; }
+  // Faces drawn inverted: the parent's flag XOR a mirroring own scale.
+  bool NegateNormals = false;
+  // Before each draw: a group shows its members when layer 0 or its own
+  // layer is visible or it is a group member itself; NegateNormals is
+  // recomputed. True when the own scale mirrors.
+  virtual bool UpdateVisibility();
+  // The box of the child proxies and containers (unscaled, in this
+  // container's frame); the zero box when none counts.
+  void ContainerBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
+  // The size: the box times the own scale.
+  virtual gl::TAffineVector GetDimensions() const;
+  // Rescales to the size; zero components count as 1 mm.
+  void SetDimensions(gl::TAffineVector Target);
+  // Onto the plan print: the children in ascending height.
+  virtual void Draw2D(QPainter& Canvas);
+
  protected:
   // The keys every container writes: id, layer, isgroup, transform.
   pugi::xml_node SaveContainerKeys(pugi::xml_node Parent, const char* Type) const;
@@ -59,7 +79,14 @@ class TGLObjectContainer : public TGLDummyCube {
   TGLSceneManager* manager_;
   int id_ = 0;
   int oldId_ = 0;
+  int orgId_ = 0;
 };
+
+// -1 when b's centre lies higher than a's, 0 when level, 1 otherwise
+// (the centre of each one's box in absolute coordinates).
+int CompareByAbsoluteY(const gl::TGLBaseSceneObject* A, const gl::TGLBaseSceneObject* B);
+// The group being edited, which shows its members whatever its layer.
+extern std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
 
 // Creates the placed object for an XML type; other parts register theirs
 // ("TMyGLGraphic", "TGLText"). Objects of a type no class is registered

@@ -184,3 +184,37 @@ TEST(PlanDrawing, RotatedTexts) {
 
 }  // namespace
 }  // namespace kelmoria
+
+#include "GLMaterialProxyObject.h"
+#include "GLSceneManager.h"
+
+namespace kelmoria {
+namespace {
+
+// A placed container draws its proxies' blocks with the proxies' colour
+// and hatch, placed by the proxy.
+TEST(PlanDrawing, ContainerDrawsItsProxies) {
+  TGLSceneManager m(false, nullptr, nullptr);
+  TGLBlock* b = m.BlockPool->AddBlock("B", "1");
+  auto* ff = b->AddNewChild<gl::TGLFreeForm>();
+  auto* mo = ff->AddMeshObject();
+  // A 60 x 60 square in block coordinates (plan x, y).
+  mo->Vertices = {{0, 0, 0}, {60, 0, 0}, {60, 60, 0}, {0, 60, 0}};
+  mo->AddFaceGroup()->VertexIndices = {0, 1, 2, 0, 2, 3};
+  auto* c = m.Sceneqvo->AddGroup(nullptr);
+  auto* p = c->AddNewChild<TGLMaterialProxyObject>(&m);
+  p->SetMasterObject(b);
+  p->SetColor({0, 0, 1, 1});
+  p->SetPosition(100, 100, 0);
+  Canvas cv;
+  c->Draw2D(cv.painter);
+  const QImage img = cv.Done();
+  // Plan (x, y) lies at world (x, -y) after the pitch: paper (x, 200 - y).
+  const QRgb inside = img.pixel(130, 70);
+  EXPECT_GT(qBlue(inside), 200);
+  EXPECT_LT(qRed(inside), 60);
+  EXPECT_EQ(img.pixel(130, 130), qRgb(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace kelmoria

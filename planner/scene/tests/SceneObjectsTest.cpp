@@ -506,3 +506,71 @@ TEST(ObjectGeometry, AlignContainerOriginKeepsThePlace) {
 
 }  // namespace
 }  // namespace kelmoria
+
+#include "GLMaterialProxyObject.h"
+
+namespace kelmoria {
+namespace {
+
+TEST(ObjectContainer, SizesVisibilityAndMirroring) {
+  TGLSceneManager m(false, nullptr, nullptr);
+  TGLBlock* b = m.BlockPool->AddBlock("B", "1");
+  auto* cube = b->AddNewChild<TGLCubeEx>();
+  cube->CubeWidth = 2, cube->CubeHeight = 1, cube->CubeDepth = 0.5f;
+  TGLBlock* empty = m.BlockPool->AddBlock("leer", "1");
+  empty->Cached = true;
+
+  auto* group = m.Sceneqvo->AddGroup(nullptr);
+  auto* holder = m.Sceneqvo->AddGroup(group);
+  holder->IsGroup = false;
+  holder->IsGrouped = true;
+  auto* p = holder->AddNewChild<TGLMaterialProxyObject>(&m);
+  p->SetMasterObject(b);
+  holder->AddNewChild<TGLMaterialProxyObject>(&m)->SetMasterObject(empty);  // counts as nothing
+  holder->SetScale({2, 1, 1});
+  EXPECT_EQ(holder->GetDimensions(), (TAffineVector{4, 1, 0.5f}));
+  EXPECT_EQ(group->GetDimensions(), (TAffineVector{4, 1, 0.5f}));  // through the child's matrix
+  holder->SetDimensions({1, 0, 1});
+  EXPECT_FLOAT_EQ(holder->Scale()[0], 0.5f);
+  EXPECT_FLOAT_EQ(holder->Scale()[1], 0.001f);
+  EXPECT_FLOAT_EQ(holder->Scale()[2], 2);
+  TAffineVector a, c;
+  TGLObjectContainer bare(&m);
+  bare.ContainerBounds(a, c);
+  EXPECT_EQ(a, (TAffineVector{0, 0, 0}));
+  EXPECT_EQ(c, (TAffineVector{0, 0, 0}));
+
+  // A mirrored child of a mirrored parent draws with normal faces.
+  group->SetScale({-1, 1, 1});
+  EXPECT_TRUE(group->UpdateVisibility());
+  EXPECT_TRUE(group->NegateNormals);
+  holder->SetScale({1, -1, 1});
+  holder->UpdateVisibility();
+  EXPECT_FALSE(holder->NegateNormals);
+
+  // A hidden layer hides the group's members unless layer 0 shows all.
+  group->Layer = 5;
+  m.LayerManager->VisibleLayers = {1};
+  group->UpdateVisibility();
+  EXPECT_FALSE(holder->Visible);
+  m.LayerManager->VisibleLayers = {0};
+  group->UpdateVisibility();
+  EXPECT_TRUE(holder->Visible);
+}
+
+TEST(ObjectContainer, OrderByHeight) {
+  TGLSceneManager m(false, nullptr, nullptr);
+  TGLBlock* b = m.BlockPool->AddBlock("B", "1");
+  b->AddNewChild<TGLCubeEx>();
+  auto* low = m.Sceneqvo->AddNewChild<TGLMaterialProxyObject>(&m);
+  auto* high = m.Sceneqvo->AddNewChild<TGLMaterialProxyObject>(&m);
+  low->SetMasterObject(b);
+  high->SetMasterObject(b);
+  high->SetPosition(0, 0, 2);  // plan z is up: world y after the pitch
+  EXPECT_EQ(CompareByAbsoluteY(low, high), -1);
+  EXPECT_EQ(CompareByAbsoluteY(high, low), 1);
+  EXPECT_EQ(CompareByAbsoluteY(low, low), 0);
+}
+
+}  // namespace
+}  // namespace kelmoria
