@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "GLSceneManager.h"
+#include "SceneBenchSupport.h"
 
 namespace kelmoria {
 namespace {
@@ -55,12 +56,6 @@ std::unique_ptr<TGLSceneManager> Plan(int count) {
     g->SetTurnAngle(static_cast<float>(i % 4) * 90);
   }
   return m;
-}
-
-std::string Serialise(const pugi::xml_document& doc) {
-  std::ostringstream s;
-  doc.save(s, "", pugi::format_raw);
-  return s.str();
 }
 
 void BM_SaveScene(benchmark::State& state) {

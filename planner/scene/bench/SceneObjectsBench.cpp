@@ -12,29 +12,15 @@
 #include "GLMaterialProxyObject.h"
 #include "GLMemoryViewer.h"
 #include "GLSceneManager.h"
+#include "SceneBenchSupport.h"
 #include "render/GLSceneDrawers.h"
+#include "tests/SceneTestSupport.h"
 
 namespace kelmoria {
 namespace {
 
-class TBenchHolder : public TGLObjectContainer {
- public:
-  using TGLObjectContainer::TGLObjectContainer;
-  const char* ClassName() const override { return "TBenchHolder"; }
-  void SaveToXML(pugi::xml_node Parent) const override {
-    auto children = SaveContainerKeys(Parent, "TBenchHolder").append_child("children");
-    for (int i = 0; i < Count(); ++i)
-      if (auto* p = dynamic_cast<const TGLMaterialProxyObject*>(Children(i))) p->SaveToXML(children, false);
-  }
-  void LoadFromXML(pugi::xml_node Node) override {
-    LoadContainerKeys(Node);
-    for (auto o : Node.child("children").children("object")) {
-      auto* p = AddNewChild<TGLMaterialProxyObject>(SceneManager());
-      p->Name = o.attribute("name").value();
-      p->LoadFromXML(o, false);
-    }
-  }
-};
+using testing_support::TProxyHolder;
+
 
 // A 10 x 25 grid of quads folded into a little hill: 500 triangles.
 void Hill(TGLFreeForm& ff) {
@@ -55,10 +41,10 @@ void Hill(TGLFreeForm& ff) {
 }
 
 std::unique_ptr<TGLSceneManager> Plan(TGLSceneViewer* viewer) {
-  RegisterPlacedObjectClass("TBenchHolder", [](TGLSceneManager& m) { return std::make_unique<TBenchHolder>(&m); });
+  TProxyHolder::Register("TBenchHolder");
   auto m = std::make_unique<TGLSceneManager>(false, nullptr, viewer);
   for (int i = 0; i < 10000; ++i) {
-    auto* h = static_cast<TBenchHolder*>(m->Sceneqvo->AddChild(std::make_unique<TBenchHolder>(m.get())));
+    auto* h = m->Sceneqvo->AddChild(std::make_unique<TProxyHolder>(m.get(), "TBenchHolder"));
     h->Name = "Moebel" + std::to_string(i);
     h->SetPosition(static_cast<float>(i % 100) * 0.8f, static_cast<float>(i / 100) * 0.8f, 0);
     auto* p = h->AddNewChild<TGLMaterialProxyObject>(m.get());
@@ -67,12 +53,6 @@ std::unique_ptr<TGLSceneManager> Plan(TGLSceneViewer* viewer) {
     Hill(*p->AddNewChild<TGLFreeForm>());
   }
   return m;
-}
-
-std::string Serialise(const pugi::xml_document& doc) {
-  std::ostringstream s;
-  doc.save(s, "", pugi::format_raw);
-  return s.str();
 }
 
 void BM_SaveFurnishedScene(benchmark::State& state) {

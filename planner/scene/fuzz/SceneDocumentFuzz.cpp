@@ -9,28 +9,9 @@
 #include "BZip2Streams.h"
 #include "GLMaterialProxyObject.h"
 #include "GLSceneManager.h"
+#include "tests/SceneTestSupport.h"
 
 using namespace kelmoria;
-
-namespace {
-class TProxyHolder : public TGLObjectContainer {
- public:
-  using TGLObjectContainer::TGLObjectContainer;
-  const char* ClassName() const override { return "TMyGLGraphic"; }
-  void SaveToXML(pugi::xml_node Parent) const override {
-    auto children = SaveContainerKeys(Parent, "TMyGLGraphic").append_child("children");
-    for (int i = 0; i < Count(); ++i)
-      if (auto* p = dynamic_cast<const TGLMaterialProxyObject*>(Children(i))) p->SaveToXML(children, false);
-  }
-  void LoadFromXML(pugi::xml_node Node) override {
-    LoadContainerKeys(Node);
-    for (auto o : Node.child("children").children("object")) {
-      auto* p = AddNewChild<TGLMaterialProxyObject>(SceneManager());
-      p->LoadFromXML(o, false);
-    }
-  }
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
@@ -47,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!doc.load_buffer(text.data(), text.size())) return 0;
   auto root = doc.child("XML");
   static const bool registered = [] {
-    RegisterPlacedObjectClass("TMyGLGraphic", [](TGLSceneManager& m) { return std::make_unique<TProxyHolder>(&m); });
+    testing_support::TProxyHolder::Register("TMyGLGraphic");
     return true;
   }();
   (void)registered;

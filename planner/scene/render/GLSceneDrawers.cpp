@@ -109,6 +109,17 @@ void Rim(float radius, float z, int slices) {
   glEnd();
 }
 
+// From each bottom rim point to the top rim point of the same angle.
+void SideLines(float bottom, float top, float height, int slices) {
+  glBegin(GL_LINES);
+  for (int k = 0; k < slices; ++k) {
+    const float a = 360.0f / static_cast<float>(slices) * static_cast<float>(k) * cPIdiv180;
+    glVertex3f(bottom * std::cos(a), bottom * std::sin(a), -height / 2);
+    glVertex3f(top * std::cos(a), top * std::sin(a), height / 2);
+  }
+  glEnd();
+}
+
 void QuadricStyle(const TGLCustomSceneObject& o, TNormalDirection dir) {
   gluQuadricNormals(Quadric(), GLU_SMOOTH);
   gluQuadricTexture(Quadric(), GL_TRUE);
@@ -145,13 +156,7 @@ void DrawCylinder(TGLRenderer& r, TGLBaseSceneObject& o) {
     TWireState wire(c);
     Rim(c.TopRadius, c.Height / 2, slices);
     Rim(c.BottomRadius, -c.Height / 2, slices);
-    glBegin(GL_LINES);
-    for (int k = 0; k < slices; ++k) {
-      const float a = 360.0f / static_cast<float>(slices) * static_cast<float>(k) * cPIdiv180;
-      glVertex3f(c.BottomRadius * std::cos(a), c.BottomRadius * std::sin(a), -c.Height / 2);
-      glVertex3f(c.TopRadius * std::cos(a), c.TopRadius * std::sin(a), c.Height / 2);
-    }
-    glEnd();
+    SideLines(c.BottomRadius, c.TopRadius, c.Height, slices);
   }
 }
 
@@ -175,13 +180,7 @@ void DrawCone(TGLRenderer& r, TGLBaseSceneObject& o) {
   if (c.RenderLines) {
     TWireState wire(c);
     Rim(c.BottomRadius, -c.Height / 2, slices);
-    glBegin(GL_LINES);
-    for (int k = 0; k < slices; ++k) {
-      const float a = 360.0f / static_cast<float>(slices) * static_cast<float>(k) * cPIdiv180;
-      glVertex3f(c.BottomRadius * std::cos(a), c.BottomRadius * std::sin(a), -c.Height / 2);
-      glVertex3f(0, 0, c.Height / 2);
-    }
-    glEnd();
+    SideLines(c.BottomRadius, 0, c.Height, slices);  // to the apex
   }
 }
 

@@ -10,36 +10,20 @@
 #include "GLMaterialProxyObject.h"
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
+#include "SceneTestSupport.h"
 
 namespace kelmoria {
 namespace {
 
-// A placed object holding real proxies, as the placed graphic does.
-class TProxyHolder : public TGLObjectContainer {
- public:
-  using TGLObjectContainer::TGLObjectContainer;
-  const char* ClassName() const override { return "TTestProxyHolder"; }
-  void SaveToXML(pugi::xml_node Parent) const override {
-    auto children = SaveContainerKeys(Parent, "TTestProxyHolder").append_child("children");
-    for (int i = 0; i < Count(); ++i)
-      if (auto* p = dynamic_cast<const TGLMaterialProxyObject*>(Children(i))) p->SaveToXML(children, false);
-  }
-  void LoadFromXML(pugi::xml_node Node) override {
-    LoadContainerKeys(Node);
-    for (auto o : Node.child("children").children("object")) {
-      auto* p = AddNewChild<TGLMaterialProxyObject>(SceneManager());
-      p->Name = o.attribute("name").value();
-      p->LoadFromXML(o, false);
-    }
-  }
-};
+using testing_support::TProxyHolder;
+
 
 struct ProxyFixture : ::testing::Test {
   std::unique_ptr<TGLSceneManager> m;
   TGLBlock *a = nullptr, *b = nullptr;
   TGLMaterialLibrary* lib = nullptr;
   void SetUp() override {
-    RegisterPlacedObjectClass("TTestProxyHolder", [](TGLSceneManager& s) { return std::make_unique<TProxyHolder>(&s); });
+    TProxyHolder::Register("TTestProxyHolder");
     m = std::make_unique<TGLSceneManager>(false, nullptr, nullptr);
     a = m->BlockPool->AddBlock("Platte", "1");
     a->AddNewChild<TGLCubeEx>();
@@ -56,7 +40,7 @@ struct ProxyFixture : ::testing::Test {
 };
 
 TEST_F(ProxyFixture, UseCountsFollowBindRebindAndDelete) {
-  TProxyHolder holder(m.get());
+  TProxyHolder holder(m.get(), "TTestProxyHolder");
   auto* p = NewProxy(holder);
   auto* q = NewProxy(holder);
   p->SetMasterObject(a);
@@ -79,7 +63,7 @@ TEST_F(ProxyFixture, UseCountsFollowBindRebindAndDelete) {
 }
 
 TEST_F(ProxyFixture, UnusedBlocksAreNotSavedAfterARebind) {
-  auto* holder = static_cast<TProxyHolder*>(m->Sceneqvo->AddChild(std::make_unique<TProxyHolder>(m.get())));
+  auto* holder = static_cast<TProxyHolder*>(m->Sceneqvo->AddChild(std::make_unique<TProxyHolder>(m.get(), "TTestProxyHolder")));
   auto* p = NewProxy(*holder);
   p->SetMasterObject(a);
   a->Cached = true;  // kept in the pool, but unused it must not be written
@@ -92,7 +76,7 @@ TEST_F(ProxyFixture, UnusedBlocksAreNotSavedAfterARebind) {
 }
 
 TEST_F(ProxyFixture, TransparencyOfAPlainColour) {
-  TProxyHolder holder(m.get());
+  TProxyHolder holder(m.get(), "TTestProxyHolder");
   auto* p = NewProxy(holder);
   p->SetColor({1, 0, 0, 1});
   lib->Add("temp_color_mat_copy_0");  // taken: the next number serves
@@ -112,7 +96,7 @@ TEST_F(ProxyFixture, TransparencyOfAPlainColour) {
 TEST_F(ProxyFixture, OneCopyCarriesTransparencyAndReflection) {
   MultiTextureSupported = true;
   lib->Add("chrome")->Material.Texture.Image = QImage(4, 4, QImage::Format_RGB32);
-  TProxyHolder holder(m.get());
+  TProxyHolder holder(m.get(), "TTestProxyHolder");
   auto* p = NewProxy(holder);
   auto* child = NewProxy(*p);
   p->SetMaterialName("Buche");
@@ -136,7 +120,7 @@ TEST_F(ProxyFixture, OneCopyCarriesTransparencyAndReflection) {
 }
 
 TEST_F(ProxyFixture, StyleSettersAndSizes) {
-  TProxyHolder holder(m.get());
+  TProxyHolder holder(m.get(), "TTestProxyHolder");
   auto* p = NewProxy(holder);
   auto* child = NewProxy(*p);
   p->SetPatternIndex(0);
@@ -184,7 +168,7 @@ TEST_F(ProxyFixture, StyleSettersAndSizes) {
 }
 
 TEST_F(ProxyFixture, ElementRoundTripInsideASceneDocument) {
-  auto* holder = static_cast<TProxyHolder*>(m->Sceneqvo->AddChild(std::make_unique<TProxyHolder>(m.get())));
+  auto* holder = static_cast<TProxyHolder*>(m->Sceneqvo->AddChild(std::make_unique<TProxyHolder>(m.get(), "TTestProxyHolder")));
   holder->Name = "Tisch";
   auto* top = NewProxy(*holder);
   top->Name = "Platte";
@@ -279,7 +263,7 @@ TEST_F(ProxyFixture, DamagedElementsFailTheLoad) {
 
 TEST_F(ProxyFixture, X3DOutputWithTextures) {
   QTemporaryDir dir;
-  TProxyHolder holder(m.get());
+  TProxyHolder holder(m.get(), "TTestProxyHolder");
   auto* p = NewProxy(holder);
   p->SetMasterObject(a);
   p->SetColor({1, 0.5f, 0, 1});

@@ -40,6 +40,18 @@ void Square(TGLFreeForm& ff) {
   mo->AddFaceGroup()->VertexIndices = {0, 1, 2, 0, 2, 3};
 }
 
+// The square in black with the pattern, hatch printing on or off.
+QImage HatchedSquare(int pattern, bool hatches = true) {
+  Canvas cv;
+  PlanPrintSettings.PrintHatches = hatches;
+  TGLMaterial black;
+  black.FrontProperties.Diffuse = {0, 0, 0, 1};
+  TGLFreeForm sq;
+  Square(sq);
+  DrawMeshOnCanvas(sq, cv.painter, IdentityMatrix(), black, pattern);
+  return cv.Done();
+}
+
 TEST(PlanDrawing, WorldToPaper) {
   PlanPrintSettings = {21000, 50, 1.5, true};
   int x, y;
@@ -56,13 +68,7 @@ TEST(PlanDrawing, HatchBrushesByTheirDiagonals) {
   } cases[] = {{2, -1}, {3, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
-    Canvas cv;
-    TGLMaterial black;
-    black.FrontProperties.Diffuse = {0, 0, 0, 1};
-    TGLFreeForm sq;
-    Square(sq);
-    DrawMeshOnCanvas(sq, cv.painter, IdentityMatrix(), black, c.pattern);
-    const QImage img = cv.Done();
+    const QImage img = HatchedSquare(c.pattern);
     int ink = 0, along = 0, across = 0;
     for (int y = 40; y < 160; ++y)
       for (int x = 40; x < 160; ++x) {
@@ -93,14 +99,7 @@ TEST(PlanDrawing, PatternsAndTheHatchSwitch) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
-    Canvas cv;
-    PlanPrintSettings.PrintHatches = c.hatches;
-    TGLMaterial black;
-    black.FrontProperties.Diffuse = {0, 0, 0, 1};
-    TGLFreeForm sq;
-    Square(sq);
-    DrawMeshOnCanvas(sq, cv.painter, IdentityMatrix(), black, c.pattern);
-    const QImage img = cv.Done();
+    const QImage img = HatchedSquare(c.pattern, c.hatches);
     int ink = 0;
     for (int y = 30; y < 170; ++y)
       for (int x = 30; x < 170; ++x) ink += Ink(img.pixel(x, y));
