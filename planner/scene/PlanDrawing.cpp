@@ -39,6 +39,21 @@ void FillStyle(QPainter& c, const TGLMaterial& material, int pattern) {
 TMatrix Combined(const TGLBaseSceneObject& o, const TMatrix& m) { return MatrixMultiply(o.AbsoluteMatrix(), m); }
 }  // namespace
 
+std::vector<QImage> CreateStipplePatternImages() {
+  std::vector<QImage> images;
+  for (int i = 0; i < 8; ++i) {
+    QImage img(14, 14, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QBrush(Qt::black, HatchBrushStyle(i)));
+    p.drawRect(0, 0, 14, 14);
+    p.end();
+    images.push_back(img);
+  }
+  return images;
+}
+
 void WorldToPaper(const TVector& Point, int& X, int& Y) {
   const auto& s = PlanPrintSettings;
   X = Round(s.ScreenScale * Point[0] * 100000 / s.Scale);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <string>
+#include <vector>
 
 #include "GLObjects.h"
 #include "GLPrimitives.h"
@@ -20,6 +21,10 @@ struct TPlanPrintSettings {
   bool PrintHatches = true;    // "Schraffuren drucken"
 };
 extern TPlanPrintSettings PlanPrintSettings;
+
+// The eight hatch pictures of the pattern choosers: 14 x 14, white,
+// painted over with a black brush of the pattern's style.
+std::vector<QImage> CreateStipplePatternImages();
 
 // Paper point of a world point; the plan uses x and z (y is the height).
 void WorldToPaper(const gl::TVector& Point, int& X, int& Y);

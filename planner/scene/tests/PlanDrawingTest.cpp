@@ -52,6 +52,31 @@ QImage HatchedSquare(int pattern, bool hatches = true) {
   return cv.Done();
 }
 
+TEST(PlanDrawing, PatternPictures) {
+  const auto images = CreateStipplePatternImages();
+  ASSERT_EQ(images.size(), 8u);
+  const auto ink = [](const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 14; ++x) n += qRed(img.pixel(x, y)) < 128;
+    return n;
+  };
+  EXPECT_EQ(images[0].size(), QSize(14, 14));
+  EXPECT_EQ(ink(images[0]), 196);  // solid
+  EXPECT_EQ(ink(images[1]), 0);    // clear
+  for (int i = 2; i < 8; ++i) {
+    EXPECT_GT(ink(images[static_cast<std::size_t>(i)]), 0) << i;
+    EXPECT_LT(ink(images[static_cast<std::size_t>(i)]), 196) << i;
+  }
+  // Vertical lines: every ink pixel has ink above and below it.
+  const QImage& v = images[4];
+  for (int y = 1; y < 13; ++y)
+    for (int x = 0; x < 14; ++x)
+      if (qRed(v.pixel(x, y)) < 128) {
+        EXPECT_LT(qRed(v.pixel(x, y + 1)), 128);
+      }
+}
+
 TEST(PlanDrawing, WorldToPaper) {
   PlanPrintSettings = {21000, 50, 1.5, true};
   int x, y;
