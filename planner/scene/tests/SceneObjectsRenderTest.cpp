@@ -114,6 +114,37 @@ TEST(SceneObjectsRender, ProxyDrawsItsBlockWithItsOwnMaterial) {
   EXPECT_EQ(cube->Material.FrontProperties.Diffuse, (TVector{0, 1, 0, 1}));  // the block keeps its own
 }
 
+// The reflection layer (a white "chrome" cube map blended over the
+// colour) turns a red part white; without the layer it stays red.
+TEST(SceneObjectsRender, ReflectionLayerOfAProxy) {
+  for (bool layer : {false, true}) {
+    SCOPED_TRACE(layer);
+    TopView v;
+    TGLMaterialLibrary lib;
+    QImage white(8, 8, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    lib.Add("chrome")->Material.Texture.Image = white;
+    TGLBlockPool pool;
+    TGLBlock* block = pool.AddBlock("B", "1");
+    auto* cube = block->AddNewChild<TGLCubeEx>();
+    cube->CubeWidth = cube->CubeHeight = 2;
+    auto* p = v.scene.Objects().AddNewChild<TGLMaterialProxyObject>();
+    p->Material.MaterialLibrary = &lib;
+    p->SetMasterObject(block);
+    p->SetColor({1, 0, 0, 1});
+    MultiTextureSupported = layer;
+    p->SetMultiTexture(true);
+    const QImage img = v.viewer.Render();
+    v.scene.Objects().DeleteChildren();
+    MultiTextureSupported = false;
+    const QRgb c = img.pixel(TopView::At(0, 0));
+    EXPECT_EQ(IsRed(c), !layer) << std::hex << c;
+    if (layer) {
+      EXPECT_TRUE(IsWhite(c)) << std::hex << c;
+    }
+  }
+}
+
 // Hatch pattern 2 (rising diagonals) by pixel: filled pixels lie on
 // diagonals, so a pixel and its diagonal neighbour agree while the pixel
 // beside it differs.

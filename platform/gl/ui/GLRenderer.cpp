@@ -52,7 +52,62 @@ void TGLRenderer::RegisterDrawer(std::type_index type, TDrawer drawer) { Drawers
 
 void TGLRenderer::ReleaseTextures() {
   for (auto& [key, id] : textures_) glDeleteTextures(1, &id);
+  for (auto& [key, id] : cubeMaps_) glDeleteTextures(1, &id);
   textures_.clear();
+  cubeMaps_.clear();
+}
+
+unsigned TGLRenderer::CubeMapFor(const QImage& image) {
+  auto it = cubeMaps_.find(image.cacheKey());
+  if (it != cubeMaps_.end()) return it->second;
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, id);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  for (int face = 0; face < 6; ++face)
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), 0, GL_RGBA, rgba.width(), rgba.height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba.constBits());
+  cubeMaps_[image.cacheKey()] = id;
+  return id;
+}
+
+void TGLRenderer::ApplyTextureLayers(const TGLMaterial& m) {
+  layers_.clear();
+  if (m.TextureEx.empty()) return;
+  GLint units = 1;
+  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+  for (const auto& item : m.TextureEx) {
+    if (item.Texture.Disabled || item.Texture.Image.isNull()) continue;
+    const int unit = std::clamp(item.TextureIndex, 0, std::max(units - 1, 0));
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    const bool cube = item.MappingMode == TGLTextureMappingMode::tmmCubeMapReflection;
+    if (cube) {
+      glEnable(GL_TEXTURE_CUBE_MAP);
+      glBindTexture(GL_TEXTURE_CUBE_MAP, CubeMapFor(item.Texture.Image));
+      for (GLenum c : {GL_S, GL_T, GL_R}) glTexGeni(c, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+      glEnable(GL_TEXTURE_GEN_S);
+      glEnable(GL_TEXTURE_GEN_T);
+      glEnable(GL_TEXTURE_GEN_R);
+    } else {
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(item.Texture.Image));
+    }
+    GLint mode = GL_MODULATE;
+    switch (item.Texture.TextureMode) {
+      case TGLTextureMode::tmDecal: mode = GL_DECAL; break;
+      case TGLTextureMode::tmBlend: mode = GL_BLEND; break;
+      case TGLTextureMode::tmReplace: mode = GL_REPLACE; break;
+      default: break;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, item.EnvColor.data());
+    layers_.push_back({unit, cube});
+  }
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void TGLRenderer::ClearDepthBuffer() { glClear(GL_DEPTH_BUFFER_BIT); }
@@ -201,9 +256,23 @@ void TGLRenderer::ApplyMaterial(const TGLMaterial& material) {
     }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
   }
+  ApplyTextureLayers(m);
 }
 
 void TGLRenderer::UnApplyMaterial() {
+  for (const auto& l : layers_) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(l.unit));
+    if (l.cube) {
+      glDisable(GL_TEXTURE_CUBE_MAP);
+      glDisable(GL_TEXTURE_GEN_S);
+      glDisable(GL_TEXTURE_GEN_T);
+      glDisable(GL_TEXTURE_GEN_R);
+    } else {
+      glDisable(GL_TEXTURE_2D);
+    }
+  }
+  if (!layers_.empty()) glActiveTexture(GL_TEXTURE0);
+  layers_.clear();
   if (textured_) glDisable(GL_TEXTURE_2D);
   if (blended_) glDisable(GL_BLEND);
   textured_ = blended_ = false;
