@@ -210,6 +210,49 @@ TEST(SceneObjectsRender, PolylineSegmentsAndSplines) {
   EXPECT_TRUE(IsWhite(img.pixel(TopView::At(-3, 0))));
 }
 
+// A furnished corner of a plan through the home camera, kept as a
+// picture for a look: a table of primitives through proxies and a grid.
+TEST(SceneObjectsRender, FurnishedCornerPicture) {
+  RegisterSceneDrawers();
+  TGLMemoryViewer viewer(640, 480);
+  TGLSceneManager m(false, nullptr, &viewer);
+  m.Grid->Visible = true;
+  TGLBlock* block = m.BlockPool->AddBlock("Tisch", "1");
+  auto* top = block->AddNewChild<TGLCubeEx>();
+  top->CubeWidth = 1.6f, top->CubeHeight = 0.8f, top->CubeDepth = 0.05f;
+  top->SetPosition(0, 0, 0.72f);
+  top->RenderLines = true;
+  for (auto [x, y] : {std::pair{-0.7f, -0.3f}, {0.7f, -0.3f}, {0.7f, 0.3f}, {-0.7f, 0.3f}}) {
+    auto* leg = block->AddNewChild<TGLCylinderEx>();
+    leg->TopRadius = leg->BottomRadius = 0.03f;
+    leg->Height = 0.7f;
+    leg->SetPosition(x, y, 0.35f);
+  }
+  auto* ball = block->AddNewChild<TGLSphereEx>();
+  ball->Radius = 0.12f;
+  ball->SetPosition(0.4f, 0, 0.87f);
+  auto* lamp = block->AddNewChild<TGLConeEx>();
+  lamp->BottomRadius = 0.15f, lamp->Height = 0.3f;
+  lamp->SetPosition(-0.4f, 0, 0.9f);
+  for (int i = 0; i < 3; ++i) {
+    auto* holder = m.Sceneqvo->AddGroup(nullptr);
+    holder->IsGroup = false;
+    holder->SetPosition(2 + 2.0f * static_cast<float>(i), 3, 0);
+    auto* p = holder->AddNewChild<TGLMaterialProxyObject>(&m);
+    p->SetMasterObject(block);
+    p->SetColor(i == 0 ? TVector{0.8f, 0.5f, 0.2f, 1} : i == 1 ? TVector{0.2f, 0.5f, 0.8f, 1} : TVector{0.3f, 0.7f, 0.3f, 1});
+  }
+  m.CameraManager->ActivateCamera(StandardCameraName);
+  TGLCamera* cam = viewer.Camera();
+  cam->SetPosition(4, 3, 2);
+  cam->SetDirection(VectorNormalize({0, -0.5f, -1}));
+  cam->SetUp(VectorNormalize({0, 1, -0.5f}));
+  const QImage img = viewer.Render();
+  img.save(QString::fromStdString((testing::TempDir() / "eingerichtet.png").string()));
+  // The middle table stands where the camera looks: not background there.
+  EXPECT_NE(img.pixel(320, 300), qRgb(255, 255, 255));
+}
+
 // Grid lines closer than a pixel fade instead of beating against the
 // pixel raster; lines a few pixels apart stay at full colour.
 TEST(SceneObjectsRender, DenseGridLinesFade) {

@@ -574,3 +574,29 @@ TEST(ObjectContainer, OrderByHeight) {
 
 }  // namespace
 }  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+// Index lists that point past their vertex lists (a damaged file) are
+// read as they stand; nothing that works on the mesh reads past the end.
+TEST(MeshUtils, IndicesBeyondTheVerticesAreHarmless) {
+  pugi::xml_document doc;
+  doc.load_string(R"(<object type="TGLFreeForm" name="kaputt"><vertices>"0 0 0;";"1 0 0;";</vertices>
+      <normals/><vertexindices>0 1 7 -3 1 0 2;</vertexindices><normalindices>9;</normalindices></object>)");
+  TGLFreeForm ff;
+  LoadMeshFromXML(doc.first_child(), ff, false);
+  auto& mo = *ff.MeshObjects[0];
+  BuildSmoothNormals(mo, 25);
+  for (const auto& n : mo.Normals) EXPECT_NEAR(VectorLength(n), 1, 1e-5);
+  BoxMapTexCoords(mo);
+  TGLLinesEx edges;
+  ExtractFeatureEdges(edges, ff);
+  WeldMeshVertices(mo, 0.01f);
+  ReverseFaceWinding(mo);
+  MergeFaceGroups(mo);
+  EXPECT_EQ(mo.Vertices.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kelmoria
