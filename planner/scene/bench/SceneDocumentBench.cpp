@@ -76,12 +76,7 @@ void BM_LoadScene(benchmark::State& state) {
   m->SaveToXML(doc.append_child("XML"), false);
   const std::string text = Serialise(doc);
   TGLSceneManager target(false, nullptr, nullptr);
-  for (auto _ : state) {
-    pugi::xml_document read;
-    read.load_buffer(text.data(), text.size());
-    target.LoadFromXML(read.child("XML"));
-    benchmark::DoNotOptimize(target.Sceneqvo->Count());
-  }
+  for (auto _ : state) LoadText(target, text);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
@@ -111,12 +106,7 @@ void BM_LoadNamedObjects(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const std::string text = GroupDocument(count, false);
   TGLSceneManager target(false, nullptr, nullptr);
-  for (auto _ : state) {
-    pugi::xml_document read;
-    read.load_buffer(text.data(), text.size());
-    target.LoadFromXML(read.child("XML"));
-    benchmark::DoNotOptimize(target.Sceneqvo->Count());
-  }
+  for (auto _ : state) LoadText(target, text);
   state.SetItemsProcessed(state.iterations() * count);
   state.SetComplexityN(count);
 }

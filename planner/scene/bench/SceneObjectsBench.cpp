@@ -73,12 +73,7 @@ void BM_LoadFurnishedScene(benchmark::State& state) {
   const std::string text = Serialise(doc);
   m.reset();
   TGLSceneManager target(false, nullptr, nullptr);
-  for (auto _ : state) {
-    pugi::xml_document read;
-    read.load_buffer(text.data(), text.size());
-    target.LoadFromXML(read.child("XML"));
-    benchmark::DoNotOptimize(target.Sceneqvo->Count());
-  }
+  for (auto _ : state) LoadText(target, text);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 

@@ -120,6 +120,12 @@ void SideLines(float bottom, float top, float height, int slices) {
   glEnd();
 }
 
+// The base disc faces away from the body: the quadric turned inside out.
+void BottomDisc(float radius, int slices, int loops, TNormalDirection dir) {
+  gluQuadricOrientation(Quadric(), dir == TNormalDirection::ndOutside ? GLU_INSIDE : GLU_OUTSIDE);
+  gluDisk(Quadric(), 0, radius, slices, std::max(loops, 1));
+}
+
 void QuadricStyle(const TGLCustomSceneObject& o, TNormalDirection dir) {
   gluQuadricNormals(Quadric(), GLU_SMOOTH);
   gluQuadricTexture(Quadric(), GL_TRUE);
@@ -144,10 +150,7 @@ void DrawCylinder(TGLRenderer& r, TGLBaseSceneObject& o) {
       gluDisk(Quadric(), 0, c.TopRadius, slices, std::max(c.Loops, 1));
       glPopMatrix();
     }
-    if (c.Parts & cyBottom) {
-      gluQuadricOrientation(Quadric(), c.NormalDirection == TNormalDirection::ndOutside ? GLU_INSIDE : GLU_OUTSIDE);
-      gluDisk(Quadric(), 0, c.BottomRadius, slices, std::max(c.Loops, 1));
-    }
+    if (c.Parts & cyBottom) BottomDisc(c.BottomRadius, slices, c.Loops, c.NormalDirection);
     glPopMatrix();
     r.UnApplyMaterial();
   }
@@ -170,10 +173,7 @@ void DrawCone(TGLRenderer& r, TGLBaseSceneObject& o) {
     glPushMatrix();
     glTranslatef(0, 0, -c.Height / 2);
     if (c.Parts & coSides) gluCylinder(Quadric(), c.BottomRadius, 0, c.Height, slices, std::max(c.Stacks, 1));
-    if (c.Parts & coBottom) {
-      gluQuadricOrientation(Quadric(), c.NormalDirection == TNormalDirection::ndOutside ? GLU_INSIDE : GLU_OUTSIDE);
-      gluDisk(Quadric(), 0, c.BottomRadius, slices, std::max(c.Loops, 1));
-    }
+    if (c.Parts & coBottom) BottomDisc(c.BottomRadius, slices, c.Loops, c.NormalDirection);
     glPopMatrix();
     r.UnApplyMaterial();
   }
