@@ -1,5 +1,7 @@
 #include "GLBlockPool.h"
 
+#include "GLObjectContainer.h"
+
 namespace kelmoria {
 
 bool AutoFreeUnusedBlocks = true;
@@ -19,6 +21,18 @@ void TGLBlock::RegisterChildClass(const std::string& Type, TChildReader Reader, 
   ChildClasses()[Type] = {std::move(Reader), std::move(Writer)};
 }
 
+TGLKeptBlockChild::TGLKeptBlockChild(pugi::xml_node Node) : type_(Node.attribute("type").value()) { kept_.append_copy(Node); }
+
+void TGLKeptBlockChild::SaveToXML(pugi::xml_node Parent) const {
+  auto n = Parent.append_copy(kept_.first_child());
+  if (n) n.attribute("name").set_value(Name.c_str());
+}
+
+void TGLBlock::ReleaseUse() {
+  if (IsUsed > 0) --IsUsed;
+  if (IsUsed == 0 && AutoFreeUnusedBlocks && !Cached && Parent()) Parent()->Remove(this);  // frees this block
+}
+
 void TGLBlock::SaveToXML(pugi::xml_node Parent) const {
   auto n = Parent.append_child("object");
   n.append_attribute("type") = ClassName();
@@ -32,6 +46,8 @@ void TGLBlock::SaveToXML(pugi::xml_node Parent) const {
       SaveMeshToXML(children, *ff, false);
     } else if (auto* l = dynamic_cast<const TGLLinesEx*>(c)) {
       SaveLinesToXML(children, *l, false);
+    } else if (auto* kept = dynamic_cast<const TGLKeptBlockChild*>(c)) {
+      kept->SaveToXML(children);
     } else if (auto it = ChildClasses().find(c->ClassName()); it != ChildClasses().end() && it->second.Writer) {
       it->second.Writer(children, *c);
     }
@@ -64,6 +80,10 @@ void TGLBlock::LoadFromXML(pugi::xml_node Node) {
     } else if (auto it = ChildClasses().find(type); it != ChildClasses().end() && it->second.Reader) {
       child = it->second.Reader(o);
       if (child) child->Name = o.attribute("name").value();
+    } else {
+      NoteUnknownObjectType(type);
+      child = std::make_unique<TGLKeptBlockChild>(o);
+      child->Name = o.attribute("name").value();
     }
     if (child) AddChild(std::move(child));
   }

@@ -31,11 +31,29 @@ class TGLBlock : public TGLDummyCube {
   void SaveToXML(pugi::xml_node Parent) const;
   void LoadFromXML(pugi::xml_node Node);
 
+  // Counts a proxy's use; on the last release a block that is not cached
+  // frees itself while AutoFreeUnusedBlocks is on (the caller's pointer is
+  // then dangling: it must be the last user's).
+  void AddUse() { ++IsUsed; }
+  void ReleaseUse();
+
   // Children of further classes (the primitives) read and write through
   // these tables, by class name.
   using TChildReader = std::function<std::unique_ptr<TGLBaseSceneObject>(pugi::xml_node)>;
   using TChildWriter = std::function<bool(pugi::xml_node Parent, const TGLBaseSceneObject&)>;
   static void RegisterChildClass(const std::string& Type, TChildReader Reader, TChildWriter Writer);
+};
+
+// A block child of a type no class is registered for, written back as read.
+class TGLKeptBlockChild : public TGLBaseSceneObject {
+ public:
+  explicit TGLKeptBlockChild(pugi::xml_node Node);
+  const char* ClassName() const override { return type_.c_str(); }
+  void SaveToXML(pugi::xml_node Parent) const;
+
+ private:
+  std::string type_;
+  pugi::xml_document kept_;
 };
 
 // A placed part that draws a pool block with a library material (the

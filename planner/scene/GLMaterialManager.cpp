@@ -14,9 +14,21 @@ void TGLMaterialManager::SaveToXML(pugi::xml_node Node, bool) const {
     Node.append_child("materialmanager");
 }
 
+namespace {
+// The library knows the kept materials by name, so proxies and texts that
+// name them keep their names.
+void AddNamed(gl::TGLMaterialLibrary& Library, pugi::xml_node Section) {
+  for (auto c : Section.children()) {
+    const std::string name = c.attribute("name").value();
+    if (!name.empty() && !Library.LibMaterialByName(name)) Library.Add(name);
+  }
+}
+}  // namespace
+
 void TGLMaterialManager::LoadFromXML(pugi::xml_node Section) {
   Clear();
   kept_.append_copy(Section);
+  AddNamed(MaterialLibrary, Section);
 }
 
 void TGLMaterialManager::TakeFrom(TGLMaterialManager& Other) {
@@ -46,6 +58,7 @@ void TGLMaterialManager::LoadBlockXML(pugi::xml_node Section) {
       if (name == k.attribute("name").value()) known = true;
     if (!known) kept.append_copy(c);
   }
+  AddNamed(MaterialLibrary, Section);
 }
 
 }  // namespace kelmoria

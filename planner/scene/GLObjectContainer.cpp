@@ -1,7 +1,11 @@
 #include "GLObjectContainer.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
 #include <map>
 
+#include "GLMaterialProxyObject.h"
 #include "GLSceneManager.h"
 
 namespace kelmoria {
@@ -31,7 +35,46 @@ void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Cre
 std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager) {
   if (Type == "TGLObjectContainer") return std::make_unique<TGLObjectContainer>(&Manager);
   auto it = Creators().find(Type);
-  return it == Creators().end() ? nullptr : it->second(Manager);
+  if (it != Creators().end()) return it->second(Manager);
+  NoteUnknownObjectType(Type);
+  return std::make_unique<TGLKeptObject>(&Manager);
+}
+
+namespace {
+TUnknownTypeScope* currentScope = nullptr;
+}
+
+TUnknownTypeScope::TUnknownTypeScope(bool Log) : log_(Log), outer_(currentScope) { currentScope = this; }
+TUnknownTypeScope::~TUnknownTypeScope() { currentScope = outer_; }
+
+void NoteUnknownObjectType(const std::string& Type) {
+  if (currentScope) {
+    if (!currentScope->log_ || std::find(currentScope->seen_.begin(), currentScope->seen_.end(), Type) != currentScope->seen_.end())
+      return;
+    currentScope->seen_.push_back(Type);
+  }
+  spdlog::warn("Objekttyp \"{}\" ist unbekannt: die Objekte werden unverändert übernommen", Type);
+}
+
+void TGLKeptObject::LoadFromXML(pugi::xml_node Node) {
+  type_ = Node.attribute("type").value();
+  kept_.reset();
+  kept_.append_copy(Node);
+  // Its id stays taken, so no other object gets it.
+  int id = 0;
+  try {
+    if (auto i = Node.child("id")) id = XMLStrToInt(i.text().get());
+  } catch (const std::exception&) {
+    id = 0;
+  }
+  SetID(id);
+}
+
+void TGLKeptObject::SaveToXML(pugi::xml_node Parent) const {
+  auto n = Parent.append_copy(kept_.first_child());
+  if (!n) return;
+  n.attribute("name").set_value(Name.c_str());
+  if (auto i = n.child("id")) i.text().set(std::to_string(ID()).c_str());
 }
 
 TGLObjectContainer::TGLObjectContainer(TGLSceneManager* Manager) : manager_(Manager) {
@@ -62,8 +105,7 @@ void TGLObjectContainer::SetID(int Value) {
 
 void TGLObjectContainer::RenewID() {
   if (!manager_) return;
-  if (id_ != 0) manager_->ReleaseID(id_);
-  id_ = manager_->GetFreeID();
+  id_ = manager_->RenewID(id_);
 }
 
 void TGLObjectContainer::SetLayer(int Value) {
@@ -127,6 +169,89 @@ void TGLObjectContainer::LoadFromXML(pugi::xml_node Node) {
   LoadChildObjects(Node);
 }
 
+std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
+
+bool TGLObjectContainer::UpdateVisibility() {
+  const auto s = Scale();
+  const bool mirrors = s[0] * s[1] * s[2] < 0;
+  auto* parent = dynamic_cast<TGLObjectContainer*>(Parent());
+  NegateNormals = (parent && parent->NegateNormals) != mirrors;
+  if (IsGroup) {
+    const TGLLayerManager* layers = manager_ ? manager_->LayerManager.get() : nullptr;
+    const bool show = !layers || layers->IsLayerVisible(0) || layers->IsLayerVisible(Layer) || IsGrouped ||
+                      (IsGroupBeingEdited && IsGroupBeingEdited(*this));
+    for (int i = 0; i < Count(); ++i) Children(i)->Visible = show;
+  }
+  return mirrors;
+}
+
+namespace {
+void Merge(bool& any, TAffineVector& min, TAffineVector& max, const TAffineVector& a, const TAffineVector& b, const TMatrix& m) {
+  for (int c = 0; c < 8; ++c) {
+    const TAffineVector p = VectorTransform({c & 1 ? b[0] : a[0], c & 2 ? b[1] : a[1], c & 4 ? b[2] : a[2]}, m);
+    if (!any) min = max = p;
+    for (std::size_t i = 0; i < 3; ++i) min[i] = std::min(min[i], p[i]), max[i] = std::max(max[i], p[i]);
+    any = true;
+  }
+}
+}  // namespace
+
+void TGLObjectContainer::ContainerBounds(TAffineVector& Min, TAffineVector& Max) const {
+  bool any = false;
+  for (int i = 0; i < Count(); ++i) {
+    const auto* c = Children(i);
+    TAffineVector a, b;
+    if (auto* p = dynamic_cast<const TGLMaterialProxyObject*>(c)) {
+      if (p->Block() && p->Block()->Count() == 0) continue;  // an empty block counts as nothing
+      if (p->ProxyBounds(a, b)) Merge(any, Min, Max, a, b, p->LocalMatrix());
+    } else if (auto* k = dynamic_cast<const TGLObjectContainer*>(c)) {
+      k->ContainerBounds(a, b);
+      Merge(any, Min, Max, a, b, k->LocalMatrix());
+    }
+  }
+  if (!any) Min = Max = {0, 0, 0};
+}
+
+TAffineVector TGLObjectContainer::GetDimensions() const {
+  TAffineVector a, b;
+  ContainerBounds(a, b);
+  return {(b[0] - a[0]) * Scale()[0], (b[1] - a[1]) * Scale()[1], (b[2] - a[2]) * Scale()[2]};
+}
+
+void TGLObjectContainer::SetDimensions(TAffineVector Target) {
+  TAffineVector current = GetDimensions(), s = Scale();
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (Target[i] == 0) Target[i] = 0.001f;
+    if (current[i] == 0) current[i] = 0.001f;
+    s[i] = Target[i] / current[i] * s[i];
+  }
+  SetScale(s);
+}
+
+int CompareByAbsoluteY(const TGLBaseSceneObject* A, const TGLBaseSceneObject* B) {
+  if (A == B) return 0;
+  const auto centre = [](const TGLBaseSceneObject* o) {
+    TAffineVector a{0, 0, 0}, b{0, 0, 0};
+    if (auto* c = dynamic_cast<const TGLObjectContainer*>(o)) c->ContainerBounds(a, b);
+    else if (auto* p = dynamic_cast<const TGLMaterialProxyObject*>(o)) p->ProxyBounds(a, b);
+    return VectorTransform(VectorScale(VectorAdd(a, b), 0.5f), o->AbsoluteMatrix())[1];
+  };
+  const float ya = centre(A), yb = centre(B);
+  return yb > ya ? -1 : yb == ya ? 0 : 1;
+}
+
+void TGLObjectContainer::Draw2D(QPainter& Canvas) {
+  const TGLLayerManager* layers = manager_ ? manager_->LayerManager.get() : nullptr;
+  if (IsGroup && layers && !layers->IsLayerVisible(Layer) && !layers->IsLayerVisible(0) && !IsGrouped) return;
+  std::vector<TGLBaseSceneObject*> list;
+  for (int i = 0; i < Count(); ++i) list.push_back(Children(i));
+  std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return CompareByAbsoluteY(a, b) < 0; });
+  for (auto* c : list) {
+    if (auto* k = dynamic_cast<TGLObjectContainer*>(c)) k->Draw2D(Canvas);
+    else if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(c)) p->Render2D(Canvas);
+  }
+}
+
 // ---- root of placed objects
 
 TGLObjectContainer* TGLqvoScene::AddGroup(TGLBaseSceneObject* Parent) {
@@ -135,8 +260,28 @@ TGLObjectContainer* TGLqvoScene::AddGroup(TGLBaseSceneObject* Parent) {
   return g;
 }
 
-std::string TGLqvoScene::UniqueName(const std::string& Name) const {
+void TNameIndex::Begin(const TGLBaseSceneObject& Root) {
+  if (depth_++ > 0) return;
+  names_.clear();
+  for (int i = 0; i < Root.Count(); ++i) AddSubtree(*Root.Children(i));
+}
+
+void TNameIndex::End() {
+  if (depth_ > 0 && --depth_ == 0) names_.clear();
+}
+
+void TNameIndex::AddSubtree(const TGLBaseSceneObject& Object) {
+  names_.insert(Object.Name);
+  for (int i = 0; i < Object.Count(); ++i) AddSubtree(*Object.Children(i));
+}
+
+std::string TGLqvoScene::UniqueName(const std::string& Name) {
   std::string candidate = Name;
+  if (Names.Active()) {
+    for (int counter = 1; Names.Contains(candidate); ++counter) candidate += "_" + std::to_string(counter);
+    Names.Add(candidate);
+    return candidate;
+  }
   for (int counter = 1; NameBelow(*this, candidate); ++counter) candidate += "_" + std::to_string(counter);
   return candidate;
 }
@@ -173,12 +318,16 @@ void TGLqvoScene::SaveToXML(pugi::xml_node Node) const {
 void TGLqvoScene::LoadFromXML(pugi::xml_node Section) {
   ClearObjects();
   if (!manager_) return;
+  TIndexedLoad indexed(*this);
   for (auto o : Section.child("children").children("object")) {
     auto obj = CreatePlacedObject(TypeOf(o), *manager_);
     if (!obj) continue;
     auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(obj)));
     c->Name = o.attribute("name").value();
+    Names.Add(c->Name);
     c->LoadFromXML(o);
+    // Parts a class read itself (proxies and the like) count as well.
+    Names.AddSubtree(*c);
   }
 }
 
@@ -214,6 +363,7 @@ TGLObjectContainer* TGLqvoScene::LoadBlockXML(pugi::xml_node Section, std::vecto
   OldIDs.clear();
   NewIDs.clear();
   if (!manager_) return nullptr;
+  TIndexedLoad indexed(*this);
   std::vector<TGLObjectContainer*> loaded;
   for (auto o : Section.child("children").children("object")) {
     auto obj = CreatePlacedObject(TypeOf(o), *manager_);
@@ -223,6 +373,7 @@ TGLObjectContainer* TGLqvoScene::LoadBlockXML(pugi::xml_node Section, std::vecto
     c->Name = name.empty() ? name : UniqueName(name);
     c->SetID(0);
     c->LoadFromXML(o);
+    Names.AddSubtree(*c);
     Renumber(*c, OldIDs, NewIDs);
     loaded.push_back(c);
   }

@@ -8,9 +8,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "GLXMLObjects.h"
+
+class QPainter;
 
 namespace kelmoria {
 
@@ -48,6 +51,24 @@ class TGLObjectContainer : public TGLDummyCube {
   virtual void SaveToXML(pugi::xml_node Parent) const;
   virtual void LoadFromXML(pugi::xml_node Node);
 
+  // Id of the object this one was last assigned from.
+  int OrgID() const { return orgId_; }
+  // Faces drawn inverted: the parent's flag XOR a mirroring own scale.
+  bool NegateNormals = false;
+  // Before each draw: a group shows its members when layer 0 or its own
+  // layer is visible or it is a group member itself; NegateNormals is
+  // recomputed. True when the own scale mirrors.
+  virtual bool UpdateVisibility();
+  // The box of the child proxies and containers (unscaled, in this
+  // container's frame); the zero box when none counts.
+  void ContainerBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
+  // The size: the box times the own scale.
+  virtual gl::TAffineVector GetDimensions() const;
+  // Rescales to the size; zero components count as 1 mm.
+  void SetDimensions(gl::TAffineVector Target);
+  // Onto the plan print: the children in ascending height.
+  virtual void Draw2D(QPainter& Canvas);
+
  protected:
   // The keys every container writes: id, layer, isgroup, transform.
   pugi::xml_node SaveContainerKeys(pugi::xml_node Parent, const char* Type) const;
@@ -58,13 +79,72 @@ class TGLObjectContainer : public TGLDummyCube {
   TGLSceneManager* manager_;
   int id_ = 0;
   int oldId_ = 0;
+  int orgId_ = 0;
 };
 
+// -1 when b's centre lies higher than a's, 0 when level, 1 otherwise
+// (the centre of each one's box in absolute coordinates).
+int CompareByAbsoluteY(const gl::TGLBaseSceneObject* A, const gl::TGLBaseSceneObject* B);
+// The group being edited, which shows its members whatever its layer.
+extern std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
+
 // Creates the placed object for an XML type; other parts register theirs
-// ("TMyGLGraphic", "TGLText"). Unknown types are skipped by the readers.
+// ("TMyGLGraphic", "TGLText"). Objects of a type no class is registered
+// for are kept as read (TGLKeptObject), so a round trip loses nothing.
 using TPlacedObjectCreator = std::function<std::unique_ptr<TGLObjectContainer>(TGLSceneManager&)>;
 void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator);
 std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager);
+
+// Notes a type no class is registered for: one log line per type while a
+// scope is open (one document read), else one per call.
+void NoteUnknownObjectType(const std::string& Type);
+class TUnknownTypeScope {
+ public:
+  explicit TUnknownTypeScope(bool Log = true);
+  ~TUnknownTypeScope();
+  TUnknownTypeScope(const TUnknownTypeScope&) = delete;
+  TUnknownTypeScope& operator=(const TUnknownTypeScope&) = delete;
+
+ private:
+  friend void NoteUnknownObjectType(const std::string& Type);
+  bool log_;
+  std::vector<std::string> seen_;
+  TUnknownTypeScope* outer_;
+};
+
+// A placed object of an unknown type: its element is written back as read,
+// with only its name and id as the scene gives them now.
+class TGLKeptObject : public TGLObjectContainer {
+ public:
+  using TGLObjectContainer::TGLObjectContainer;
+  const char* ClassName() const override { return type_.c_str(); }
+  void SaveToXML(pugi::xml_node Parent) const override;
+  void LoadFromXML(pugi::xml_node Node) override;
+
+ private:
+  std::string type_;
+  pugi::xml_document kept_;
+};
+
+// The names below the root of placed objects while a document is read, so
+// making a loaded name unique costs one look-up instead of a walk of the
+// whole tree. Only the reader changes the tree meanwhile, and every name it
+// gives goes through the index.
+class TNameIndex {
+ public:
+  bool Active() const { return depth_ > 0; }
+  // Nested calls share the outer index.
+  void Begin(const TGLBaseSceneObject& Root);
+  void End();
+  bool Contains(const std::string& Name) const { return names_.count(Name) != 0; }
+  void Add(const std::string& Name) { names_.insert(Name); }
+  // The object's name and those of everything below it.
+  void AddSubtree(const TGLBaseSceneObject& Object);
+
+ private:
+  std::unordered_set<std::string> names_;
+  int depth_ = 0;
+};
 
 class TGLqvoScene : public TGLDummyCube {
  public:
@@ -75,8 +155,21 @@ class TGLqvoScene : public TGLDummyCube {
   void ClearObjects() { DeleteChildren(); }
   TGLObjectContainer* AddGroup(TGLBaseSceneObject* Parent);
   // A name not used by any object below the root: "_1", "_2" ... appended
-  // to the previous try while the name is taken.
-  std::string UniqueName(const std::string& Name) const;
+  // to the previous try while the name is taken. While the name index is
+  // active the name is entered into it.
+  std::string UniqueName(const std::string& Name);
+  TNameIndex Names;
+  // Opens the name index for the lifetime of the guard.
+  class TIndexedLoad {
+   public:
+    explicit TIndexedLoad(TGLqvoScene& Scene) : scene_(Scene) { scene_.Names.Begin(scene_); }
+    ~TIndexedLoad() { scene_.Names.End(); }
+    TIndexedLoad(const TIndexedLoad&) = delete;
+    TIndexedLoad& operator=(const TIndexedLoad&) = delete;
+
+   private:
+    TGLqvoScene& scene_;
+  };
   int CountObjects() const;
   TGLObjectContainer* FindByID(int ID) const;
 

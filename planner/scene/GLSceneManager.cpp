@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "GLMaterialProxyObject.h"
+#include "GLPrimitives.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -15,6 +17,7 @@ T* AddNamed(TGLBaseSceneObject& parent, const char* name, std::unique_ptr<T> obj
 }  // namespace
 
 TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneViewer* Viewer) : BlockViewer(BlockViewer) {
+  RegisterPrimitiveClasses();
   auto& root = Objects();
   RotationCaption = _("Rotation");
   ScaleCaption = _("Skalierung");
@@ -108,11 +111,16 @@ TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneV
 }
 
 TGLSceneManager::~TGLSceneManager() {
-  // Placed objects give their ids back while the list still exists.
+  // The list goes first: placed objects need not give their ids back one
+  // by one.
   Undo = nullptr;
+  IDList.clear();
+  const bool autoFree = AutoFreeUnusedBlocks;
+  AutoFreeUnusedBlocks = false;
   Sceneqvo->ClearObjects();
   if (viewer_) viewer_->SetCamera(nullptr);
   Objects().DeleteChildren();
+  AutoFreeUnusedBlocks = autoFree;
   if (OwnsBlockPool) delete BlockPool;
 }
 
@@ -198,6 +206,18 @@ int TGLSceneManager::GetFreeID() {
     RegisterID(id, true);
   }
   return id;
+}
+
+int TGLSceneManager::RenewID(int ID) {
+  if (ID > 0) {
+    // When every id below it is taken, the id itself is the lowest free one
+    // once released: keep it instead of moving the rest of the list twice.
+    auto it = std::lower_bound(IDList.begin(), IDList.end(), ID);
+    if (it != IDList.end() && *it == ID && it - IDList.begin() == ID - 1 && (it + 1 == IDList.end() || it[1] != ID))
+      return ID;
+    ReleaseID(ID);
+  }
+  return GetFreeID();
 }
 
 TGLBaseSceneObject* TGLSceneManager::FindObjectByID(int ID) const {
@@ -346,6 +366,7 @@ void TGLSceneManager::ReadSceneSections(pugi::xml_node Root) {
 }
 
 void TGLSceneManager::LoadFromXML(pugi::xml_node Root) {
+  TUnknownTypeScope unknownTypes;
   auto loaded = std::make_unique<TGLSceneManager>(BlockViewer, nullptr, nullptr);
   loaded->ProgressBar = ProgressBar;
   loaded->ReadSceneSections(Root);  // on failure nothing here has changed
@@ -355,7 +376,24 @@ void TGLSceneManager::LoadFromXML(pugi::xml_node Root) {
   HideProgress();
 }
 
+namespace {
+// Objects read into another manager point at its library and, for
+// proxies, at the manager itself.
+void Repoint(TGLBaseSceneObject& o, TGLSceneManager& from, TGLSceneManager& to) {
+  if (auto* c = dynamic_cast<TGLCustomSceneObject*>(&o); c && c->Material.MaterialLibrary == &from.MaterialManager->MaterialLibrary)
+    c->Material.MaterialLibrary = &to.MaterialManager->MaterialLibrary;
+  if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(&o)) {
+    if (p->SceneManager() == &from) p->SetSceneManager(&to);
+    if (p->Material.MaterialLibrary == &from.MaterialManager->MaterialLibrary)
+      p->Material.MaterialLibrary = &to.MaterialManager->MaterialLibrary;
+  }
+  for (int i = 0; i < o.Count(); ++i) Repoint(*o.Children(i), from, to);
+}
+}  // namespace
+
 void TGLSceneManager::TakeOver(TGLSceneManager& Loaded) {
+  Repoint(*Loaded.Sceneqvo, Loaded, *this);
+  Repoint(*Loaded.BlockPool, Loaded, *this);
   *LayerManager = *Loaded.LayerManager;
   MaterialManager->TakeFrom(*Loaded.MaterialManager);
   LightManager->Clear();
@@ -462,6 +500,7 @@ TGLObjectContainer* TGLSceneManager::LoadBlockXML(pugi::xml_node Root, std::vect
     // A trial on an empty scene first: a document that fails there is
     // not pasted at all, so the scene and its history stay as they are.
     TGLSceneManager trial(true, nullptr, nullptr);
+    TUnknownTypeScope silent(false);
     std::vector<int> o, n;
     try {
       trial.ReadBlockSections(Root, o, n, LoadMaterials);
@@ -470,6 +509,7 @@ TGLObjectContainer* TGLSceneManager::LoadBlockXML(pugi::xml_node Root, std::vect
       throw;
     }
   }
+  TUnknownTypeScope unknownTypes;
   TGLObjectContainer* c = ReadBlockSections(Root, OldIDs, NewIDs, LoadMaterials);
   if (!BlockViewer) {
     if (ProgressBar) ProgressBar->Show(lastProgressText_, 100);

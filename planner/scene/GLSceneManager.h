@@ -84,6 +84,8 @@ class TGLSceneManager : public TGLScene {
   void ReleaseID(int ID);
   // The lowest free id, registered.
   int GetFreeID();
+  // Gives ID back (0: none) and returns the lowest free id, registered.
+  int RenewID(int ID);
   TGLBaseSceneObject* FindObjectByID(int ID) const;
   int CountObjects() const;
   void UpdatePaperFormat(int Scale);

@@ -92,7 +92,7 @@ void SaveLinesToXML(pugi::xml_node Parent, const TGLLinesEx& Line, bool OmitGeom
   pts.reserve(Line.Nodes.size());
   for (const auto& node : Line.Nodes) pts.push_back(node.Point);
   AddXMLValue(n, "vertices", VectorListToXMLStr(pts));
-  if (Line.SplineMode == TLineSplineMode::lsmSegments) AddXMLValue(n, "vertexindices", IntListToXMLStr(Line.IndexList));
+  if (Line.SplineMode == TLineSplineMode::lsmSegments) AddXMLValue(n, "vertexindices", IntListToXMLStr(Line.NodeIndices));
 }
 
 void LoadLinesFromXML(pugi::xml_node Node, TGLLinesEx& Line, bool OmitGeometry) {
@@ -108,7 +108,7 @@ void LoadLinesFromXML(pugi::xml_node Node, TGLLinesEx& Line, bool OmitGeometry) 
   ReadPoints(Node, "vertices", pts);
   Line.Nodes.clear();
   for (const auto& p : pts) Line.AddNode(p);
-  if (Line.SplineMode == TLineSplineMode::lsmSegments) ReadInts(Node, "vertexindices", Line.IndexList);
+  if (Line.SplineMode == TLineSplineMode::lsmSegments) ReadInts(Node, "vertexindices", Line.NodeIndices);
 }
 
 void SaveMeshToXML(pugi::xml_node Parent, const TGLFreeForm& Mesh, bool OmitGeometry) {

@@ -10,21 +10,13 @@
 #include <string_view>
 
 #include "GLObjects.h"
+#include "MyGLLinesEx.h"
 #include "XMLValueEncodings.h"
 
 namespace kelmoria {
 
 using namespace kelmoria::gl;
 
-// A line object of the planner: a polyline with an index list of node
-// pairs for the segment mode.
-class TGLLinesEx : public TGLLines {
- public:
-  const char* ClassName() const override { return "TGLLinesEx"; }
-  std::vector<int> IndexList;
-  // Hidden with the line parts of a proxy unless false.
-  bool ShowWithLines = true;
-};
 
 // ---- small helpers
 std::string BoolToXMLStr(bool Value);

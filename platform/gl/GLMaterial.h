@@ -32,11 +32,22 @@ struct TGLTexture {
 
 class TGLMaterialLibrary;
 
+enum class TGLTextureMappingMode { tmmUser, tmmCubeMapReflection };
+
+// A further texture unit (multitexture), drawn over the base texture.
+struct TGLTextureExItem {
+  int TextureIndex = 0;
+  TGLTexture Texture;
+  TGLTextureMappingMode MappingMode = TGLTextureMappingMode::tmmUser;
+  TVector EnvColor{0, 0, 0, 0};
+};
+
 struct TGLMaterial {
   TGLFaceProperties FrontProperties;
   TGLFaceProperties BackProperties;
   TGLBlendingMode BlendingMode = TGLBlendingMode::bmOpaque;
   TGLTexture Texture;
+  std::vector<TGLTextureExItem> TextureEx;
   std::string LibMaterialName;
   TGLMaterialLibrary* MaterialLibrary = nullptr;
 };

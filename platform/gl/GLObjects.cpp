@@ -38,6 +38,19 @@ bool TGLSphere::LocalBounds(TAffineVector& min, TAffineVector& max) const {
   return true;
 }
 
+// The platform's cylinder and cone stand on the y axis.
+bool TGLCylinder::LocalBounds(TAffineVector& min, TAffineVector& max) const {
+  const float r = std::max(std::fabs(TopRadius), std::fabs(BottomRadius));
+  Box(min, max, r, Height / 2, r);
+  return true;
+}
+
+bool TGLCone::LocalBounds(TAffineVector& min, TAffineVector& max) const {
+  const float r = std::fabs(BottomRadius);
+  Box(min, max, r, Height / 2, r);
+  return true;
+}
+
 bool TGLLines::LocalBounds(TAffineVector& min, TAffineVector& max) const {
   std::vector<TAffineVector> pts;
   pts.reserve(Nodes.size());

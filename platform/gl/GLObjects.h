@@ -19,23 +19,60 @@ class TGLPlane : public TGLCustomSceneObject {
   bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
 };
 
+enum TCubePart { cpTop = 1, cpBottom = 2, cpFront = 4, cpBack = 8, cpLeft = 16, cpRight = 32, cpAll = 63 };
+enum class TNormalDirection { ndInside, ndOutside };
+
 // Box centred on the origin: width along x, height along y, depth along z.
 class TGLCube : public TGLCustomSceneObject {
  public:
   const char* ClassName() const override { return "TGLCube"; }
   float CubeWidth = 1, CubeHeight = 1, CubeDepth = 1;
+  int Parts = cpAll;  // TCubePart bits
+  TNormalDirection NormalDirection = TNormalDirection::ndOutside;
   bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
 };
+
+enum class TCapType { ctNone, ctCenter, ctFlat };
 
 class TGLSphere : public TGLCustomSceneObject {
  public:
   const char* ClassName() const override { return "TGLSphere"; }
   float Radius = 0.5f;
   int Slices = 16, Stacks = 16;
+  // Latitudes and longitudes in degrees.
+  float Top = 90, Bottom = -90, Start = 0, Stop = 360;
+  TCapType TopCap = TCapType::ctNone, BottomCap = TCapType::ctNone;
+  TNormalDirection NormalDirection = TNormalDirection::ndOutside;
   bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
 };
 
-enum class TLineSplineMode { lsmLines, lsmCubicSpline, lsmBezierSpline, lsmNURBSCurve, lsmSegments };
+enum TCylinderPart { cySides = 1, cyBottom = 2, cyTop = 4 };
+enum class TCylinderAlignment { caCenter, caTop, caBottom };
+
+class TGLCylinder : public TGLCustomSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLCylinder"; }
+  float BottomRadius = 0.5f, TopRadius = 0.5f, Height = 1;
+  int Slices = 16, Stacks = 4, Loops = 1;
+  int Parts = cySides | cyBottom | cyTop;
+  TCylinderAlignment Alignment = TCylinderAlignment::caCenter;
+  TNormalDirection NormalDirection = TNormalDirection::ndOutside;
+  bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
+};
+
+enum TConePart { coSides = 1, coBottom = 2 };
+
+class TGLCone : public TGLCustomSceneObject {
+ public:
+  const char* ClassName() const override { return "TGLCone"; }
+  float BottomRadius = 0.5f, Height = 1;
+  int Slices = 16, Stacks = 4, Loops = 1;
+  int Parts = coSides | coBottom;
+  TNormalDirection NormalDirection = TNormalDirection::ndOutside;
+  bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
+};
+
+enum class TLineSplineMode { lsmLines, lsmCubicSpline, lsmBezierSpline, lsmNURBSCurve, lsmSegments, lsmLoop };
 enum class TLineNodesAspect { lnaInvisible, lnaAxes, lnaCube, lnaDodecahedron };
 
 struct TGLLinesNode {
@@ -44,7 +81,8 @@ struct TGLLinesNode {
 };
 
 // Polyline through its nodes; in segment mode each pair of nodes is one
-// segment. Spline modes are drawn through the nodes as a polyline.
+// segment. With Division above 1 the spline modes are evaluated between
+// the nodes (cubic spline, Bezier, NURBS with order and knots).
 class TGLLines : public TGLBaseSceneObject {
  public:
   const char* ClassName() const override { return "TGLLines"; }
@@ -54,6 +92,10 @@ class TGLLines : public TGLBaseSceneObject {
   TLineSplineMode SplineMode = TLineSplineMode::lsmLines;
   TLineNodesAspect NodesAspect = TLineNodesAspect::lnaAxes;
   float NodeSize = 1;
+  int Division = 10;
+  bool UseNodeColorForLines = false;
+  int NURBSOrder = 0;
+  std::vector<float> NURBSKnots;
   void AddNode(float x, float y, float z) { Nodes.push_back({{x, y, z}, LineColor}); }
   void AddNode(const TAffineVector& p) { Nodes.push_back({p, LineColor}); }
   bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;

@@ -6,7 +6,11 @@
 namespace kelmoria::gl {
 
 TGLBaseSceneObject::TGLBaseSceneObject() = default;
-TGLBaseSceneObject::~TGLBaseSceneObject() = default;
+TGLBaseSceneObject::~TGLBaseSceneObject() {
+  // Last child first: what children give back on destruction (ids) was
+  // mostly taken in child order, so it goes from the end of such lists.
+  while (!children_.empty()) children_.pop_back();
+}
 
 namespace {
 constexpr float kEps = 1e-6f;

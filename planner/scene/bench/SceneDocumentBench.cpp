@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "GLSceneManager.h"
+#include "SceneBenchSupport.h"
 
 namespace kelmoria {
 namespace {
@@ -57,12 +58,6 @@ std::unique_ptr<TGLSceneManager> Plan(int count) {
   return m;
 }
 
-std::string Serialise(const pugi::xml_document& doc) {
-  std::ostringstream s;
-  doc.save(s, "", pugi::format_raw);
-  return s.str();
-}
-
 void BM_SaveScene(benchmark::State& state) {
   auto m = Plan(10000);
   std::size_t bytes = 0;
@@ -81,17 +76,66 @@ void BM_LoadScene(benchmark::State& state) {
   m->SaveToXML(doc.append_child("XML"), false);
   const std::string text = Serialise(doc);
   TGLSceneManager target(false, nullptr, nullptr);
-  for (auto _ : state) {
-    pugi::xml_document read;
-    read.load_buffer(text.data(), text.size());
-    target.LoadFromXML(read.child("XML"));
-    benchmark::DoNotOptimize(target.Sceneqvo->Count());
-  }
+  for (auto _ : state) LoadText(target, text);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Named objects whose names must be made unique: a scene document with
+// one group of N members, and the same N objects pasted as a block into a
+// scene that already holds their names (each paste renames all of them).
+std::string GroupDocument(int count, bool block) {
+  auto m = Plan(0);
+  TGLObjectContainer* group = m->Sceneqvo->AddGroup(nullptr);
+  group->Name = "Gruppe";
+  for (int i = 0; i < count; ++i) {
+    auto* g = static_cast<TBenchGraphic*>(group->AddChild(std::make_unique<TBenchGraphic>(m.get())));
+    g->Name = "Grafik" + std::to_string(i);
+    g->IsGrouped = true;
+  }
+  pugi::xml_document doc;
+  if (block) {
+    const std::vector<int> ids{group->ID()};
+    m->SaveBlockXML(doc.append_child("XML"), false, false, &ids);
+  } else {
+    m->SaveToXML(doc.append_child("XML"), false);
+  }
+  return Serialise(doc);
+}
+
+void BM_LoadNamedObjects(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::string text = GroupDocument(count, false);
+  TGLSceneManager target(false, nullptr, nullptr);
+  for (auto _ : state) LoadText(target, text);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.SetComplexityN(count);
+}
+
+void BM_PasteNamedObjects(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::string text = GroupDocument(count, true);
+  pugi::xml_document read;
+  read.load_buffer(text.data(), text.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto target = std::make_unique<TGLSceneManager>(false, nullptr, nullptr);
+    std::vector<int> o, n;
+    target->LoadBlockXML(read.child("XML"), o, n, false, false);
+    state.ResumeTiming();
+    target->LoadBlockXML(read.child("XML"), o, n, false, false);
+    benchmark::DoNotOptimize(n.size());
+    state.PauseTiming();
+    target.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.SetComplexityN(count);
 }
 
 BENCHMARK(BM_SaveScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadNamedObjects)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_PasteNamedObjects)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 }  // namespace kelmoria

@@ -53,7 +53,7 @@ TEST(GLXMLObjects, LinesByModeAndOmittedGeometry) {
     line.LineColor = {1, 0.5f, 0, 1};
     line.AddNode(0, 0, 0);
     line.AddNode(1, 0.5f, 0);
-    line.IndexList = {0, 1};
+    line.NodeIndices = {0, 1};
     pugi::xml_document doc;
     SaveLinesToXML(doc, line, false);
     auto n = Only(doc);
@@ -72,7 +72,7 @@ TEST(GLXMLObjects, LinesByModeAndOmittedGeometry) {
     EXPECT_EQ(back.Nodes[1].Point, line.Nodes[1].Point);
     EXPECT_EQ(back.NodesAspect, TLineNodesAspect::lnaInvisible);
     if (c.mode == TLineSplineMode::lsmSegments) {
-      EXPECT_EQ(back.IndexList, line.IndexList);
+      EXPECT_EQ(back.NodeIndices, line.NodeIndices);
     }
   }
 

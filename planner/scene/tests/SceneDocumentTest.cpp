@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
 #include <sstream>
 
 #include "BZip2Streams.h"
@@ -352,6 +355,161 @@ TEST(SceneDocument, BlockViewerStandsThePasteOnTheFloor) {
   EXPECT_EQ(c->Position(), (TAffineVector{0, 0, 0.5f}));
   EXPECT_EQ(o, std::vector<int>{4});
   EXPECT_EQ(n, std::vector<int>{1});
+}
+
+
+int LightsInTree(const TGLBaseSceneObject& o) {
+  int n = dynamic_cast<const TGLLight*>(&o) ? 1 : 0;
+  for (int i = 0; i < o.Count(); ++i) n += LightsInTree(*o.Children(i));
+  return n;
+}
+
+// The document's lights and the one head light of the viewer's camera,
+// however often the scene is cleared or loaded.
+TEST(SceneDocument, LightsAfterClearAndLoad) {
+  FakeViewer v1, v2;
+  for (FakeViewer* viewer : {&v1, static_cast<FakeViewer*>(nullptr)}) {
+    SCOPED_TRACE(viewer ? "with viewer" : "without viewer");
+    TGLSceneManager m(false, nullptr, viewer);
+    EXPECT_EQ(LightsInTree(m.Objects()), 1);
+    m.ClearScene();
+    EXPECT_EQ(LightsInTree(m.Objects()), 1);
+    m.LightManager->AddLight()->Name = "Licht1";
+    m.LightManager->AddLight()->Name = "Licht2";
+    pugi::xml_document doc;
+    m.SaveToXML(doc.append_child("XML"), false);
+    EXPECT_EQ(std::distance(doc.child("XML").child("lightmanager").child("children").children().begin(),
+                            doc.child("XML").child("lightmanager").child("children").children().end()),
+              2);
+
+    TGLSceneManager back(false, nullptr, viewer ? &v2 : nullptr);
+    for (int round = 0; round < 2; ++round) {
+      back.LoadFromXML(doc.child("XML"));
+      EXPECT_EQ(back.LightManager->Count(), 2);
+      EXPECT_EQ(LightsInTree(back.Objects()), 3) << "round " << round;
+    }
+    m.LoadFromXML(doc.child("XML"));
+    EXPECT_EQ(LightsInTree(m.Objects()), 3);
+  }
+}
+
+
+// The fixture's one light and the head light of the active camera, on
+// every load into a scene with or without a viewer.
+TEST_F(PlanFixture, LoadingAgainKeepsOneHeadLight) {
+  pugi::xml_document doc = Save();
+  FakeViewer v2;
+  TGLSceneManager back(false, nullptr, &v2), headless(false, nullptr, nullptr);
+  for (TGLSceneManager* target : {m.get(), &back, &headless})
+    for (int round = 0; round < 3; ++round) {
+      target->LoadFromXML(doc.child("XML"));
+      EXPECT_EQ(LightsInTree(target->Objects()), 2) << round;
+    }
+  headless.SetViewer(&v2);
+  headless.ClearScene();
+  EXPECT_EQ(LightsInTree(headless.Objects()), 1);
+}
+
+
+// Captures the log lines written while it lives.
+struct LogCapture {
+  std::ostringstream out;
+  std::shared_ptr<spdlog::logger> previous = spdlog::default_logger();
+  LogCapture() {
+    auto logger = std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
+    logger->set_pattern("%v");
+    spdlog::set_default_logger(logger);
+  }
+  ~LogCapture() { spdlog::set_default_logger(previous); }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+};
+
+// Objects of types no class is registered for (a newer program's, or one
+// whose part is not linked) survive a load and a save unchanged.
+TEST(SceneDocument, ObjectsOfUnknownTypesAreKept) {
+  RegisterTestClasses();
+  const char* xml = R"(<XML type="Kelmoria scene" version="1"><blockpool><children>
+      <object type="TGLBlock" name="B" version="1"><snappoints/><children>
+      <object type="TGLZukunft" name="Z"><radius>0.25</radius><farbe a="1">grün</farbe></object>
+      </children></object></children></blockpool>
+      <sceneqvo><children>
+      <object type="TGLSchrank" name="S1"><id>7</id><layer>2</layer><breite>1.6</breite><children><object type="X"/></children></object>
+      <object type="TGLObjectContainer" name="G"><id>8</id><layer>1</layer><isgroup>True</isgroup><children>
+        <object type="TGLSchrank" name="S2"><id>9</id><breite>0.8</breite></object>
+        <object type="TMyGLGraphic" name="T"><id>10</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe>
+        <children><object><blockname>B</blockname><blockversion>1</blockversion><materialname/></object></children></object>
+      </children></object>
+      </children></sceneqvo></XML>)";
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(xml));
+  LogCapture log;
+  TGLSceneManager m(false, nullptr, nullptr);
+  m.LoadFromXML(doc.child("XML"));
+  EXPECT_EQ(m.CountObjects(), 4);
+  EXPECT_EQ(m.IDList, (std::vector<int>{7, 8, 9, 10}));
+  const auto lines = log.Lines();
+  ASSERT_EQ(lines.size(), 2u);  // one line per type, not per object
+  EXPECT_NE(lines[0].find("TGLZukunft"), std::string::npos);
+  EXPECT_NE(lines[1].find("TGLSchrank"), std::string::npos);
+
+  pugi::xml_document again;
+  m.SaveToXML(again.append_child("XML"), false);
+  const auto in = doc.child("XML"), out = again.child("XML");
+  const auto block = [](pugi::xml_node r) { return r.child("blockpool").child("children").first_child().child("children").first_child(); };
+  EXPECT_EQ(Text(block(out)), Text(block(in)));
+  const auto top = [](pugi::xml_node r) { return r.child("sceneqvo").child("children"); };
+  EXPECT_EQ(Text(top(out).first_child()), Text(top(in).first_child()));
+  EXPECT_EQ(Text(top(out).first_child().next_sibling().child("children").first_child()),
+            Text(top(in).first_child().next_sibling().child("children").first_child()));
+
+  // Pasted as a block, a kept object takes a fresh id like any other.
+  pugi::xml_document blockDoc;
+  const std::vector<int> ids{7};
+  m.SaveBlockXML(blockDoc.append_child("XML"), false, false, &ids);
+  std::vector<int> o, n;
+  TGLObjectContainer* pasted = m.LoadBlockXML(blockDoc.child("XML"), o, n, false, false);
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(o, std::vector<int>{7});
+  EXPECT_EQ(pasted->ID(), n.at(0));
+  EXPECT_NE(pasted->ID(), 7);
+  EXPECT_EQ(pasted->Name, "S1_1");
+  pugi::xml_document third;
+  m.SaveToXML(third.append_child("XML"), false);
+  auto last = top(third.child("XML")).last_child();
+  EXPECT_STREQ(last.attribute("type").value(), "TGLSchrank");
+  EXPECT_EQ(XMLStrToInt(last.child("id").text().get()), pasted->ID());
+  EXPECT_STREQ(last.child("breite").text().get(), "1.6");
+}
+
+
+// Names made unique while pasting: taken by placed objects, by parts
+// inside them, or by objects of the same paste.
+TEST(SceneDocument, PastedNamesAvoidEveryNameBelowTheRoot) {
+  RegisterTestClasses();
+  TGLSceneManager m(false, nullptr, nullptr);
+  AddGraphic(m, "A")->AddProxy(nullptr, "")->Name = "P";
+  pugi::xml_document doc;
+  doc.load_string(R"(<XML type="Kelmoria block" version="1"><sceneqvo><children>
+      <object type="TMyGLGraphic" name="A"><id>1</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe></object>
+      <object type="TGLObjectContainer" name="A"><id>2</id><layer>1</layer><isgroup>True</isgroup><children>
+        <object type="TMyGLGraphic" name="A"><id>3</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe></object>
+        <object type="TMyGLGraphic" name="P"><id>4</id><layer>1</layer><isgroup>False</isgroup><farbe>rot</farbe></object>
+      </children></object></children></sceneqvo></XML>)");
+  std::vector<int> o, n;
+  TGLObjectContainer* pasted = m.LoadBlockXML(doc.child("XML"), o, n, false, false);
+  ASSERT_TRUE(pasted && pasted->Count() == 2);
+  EXPECT_EQ(pasted->Children(0)->Name, "A_1");
+  EXPECT_EQ(pasted->Children(1)->Name, "A_1_2");
+  EXPECT_EQ(pasted->Children(1)->Children(0)->Name, "A_1_2_3");
+  EXPECT_EQ(pasted->Children(1)->Children(1)->Name, "P_1");
+  EXPECT_FALSE(m.Sceneqvo->Names.Active());
+  // Outside a paste the tree itself answers.
+  EXPECT_EQ(m.Sceneqvo->UniqueName("P_1"), "P_1_1");
 }
 
 }  // namespace

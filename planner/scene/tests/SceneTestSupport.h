@@ -2,6 +2,7 @@
 // Stand-ins for the placed classes of other parts: a graphic with one key
 // of its own and proxies that use a pool block and a library material.
 
+#include "GLMaterialProxyObject.h"
 #include "GLSceneManager.h"
 
 namespace kelmoria::testing_support {
@@ -53,6 +54,33 @@ class TTestGraphic : public TGLObjectContainer {
       AddProxy(b, o.child("materialname").text().get());
     }
   }
+};
+
+// A placed object holding real material proxies, as the placed graphic
+// does, stored under the XML type it is registered with.
+class TProxyHolder : public TGLObjectContainer {
+ public:
+  TProxyHolder(TGLSceneManager* Manager, std::string Type) : TGLObjectContainer(Manager), type_(std::move(Type)) {}
+  const char* ClassName() const override { return type_.c_str(); }
+  void SaveToXML(pugi::xml_node Parent) const override {
+    auto children = SaveContainerKeys(Parent, type_.c_str()).append_child("children");
+    for (int i = 0; i < Count(); ++i)
+      if (auto* p = dynamic_cast<const TGLMaterialProxyObject*>(Children(i))) p->SaveToXML(children, false);
+  }
+  void LoadFromXML(pugi::xml_node Node) override {
+    LoadContainerKeys(Node);
+    for (auto o : Node.child("children").children("object")) {
+      auto* p = AddNewChild<TGLMaterialProxyObject>(SceneManager());
+      p->Name = o.attribute("name").value();
+      p->LoadFromXML(o, false);
+    }
+  }
+  static void Register(const std::string& Type) {
+    RegisterPlacedObjectClass(Type, [Type](TGLSceneManager& m) { return std::make_unique<TProxyHolder>(&m, Type); });
+  }
+
+ private:
+  std::string type_;
 };
 
 inline void RegisterTestClasses() {

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -51,7 +52,62 @@ void TGLRenderer::RegisterDrawer(std::type_index type, TDrawer drawer) { Drawers
 
 void TGLRenderer::ReleaseTextures() {
   for (auto& [key, id] : textures_) glDeleteTextures(1, &id);
+  for (auto& [key, id] : cubeMaps_) glDeleteTextures(1, &id);
   textures_.clear();
+  cubeMaps_.clear();
+}
+
+unsigned TGLRenderer::CubeMapFor(const QImage& image) {
+  auto it = cubeMaps_.find(image.cacheKey());
+  if (it != cubeMaps_.end()) return it->second;
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, id);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  for (int face = 0; face < 6; ++face)
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), 0, GL_RGBA, rgba.width(), rgba.height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba.constBits());
+  cubeMaps_[image.cacheKey()] = id;
+  return id;
+}
+
+void TGLRenderer::ApplyTextureLayers(const TGLMaterial& m) {
+  layers_.clear();
+  if (m.TextureEx.empty()) return;
+  GLint units = 1;
+  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+  for (const auto& item : m.TextureEx) {
+    if (item.Texture.Disabled || item.Texture.Image.isNull()) continue;
+    const int unit = std::clamp(item.TextureIndex, 0, std::max(units - 1, 0));
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    const bool cube = item.MappingMode == TGLTextureMappingMode::tmmCubeMapReflection;
+    if (cube) {
+      glEnable(GL_TEXTURE_CUBE_MAP);
+      glBindTexture(GL_TEXTURE_CUBE_MAP, CubeMapFor(item.Texture.Image));
+      for (GLenum c : {GL_S, GL_T, GL_R}) glTexGeni(c, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+      glEnable(GL_TEXTURE_GEN_S);
+      glEnable(GL_TEXTURE_GEN_T);
+      glEnable(GL_TEXTURE_GEN_R);
+    } else {
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(item.Texture.Image));
+    }
+    GLint mode = GL_MODULATE;
+    switch (item.Texture.TextureMode) {
+      case TGLTextureMode::tmDecal: mode = GL_DECAL; break;
+      case TGLTextureMode::tmBlend: mode = GL_BLEND; break;
+      case TGLTextureMode::tmReplace: mode = GL_REPLACE; break;
+      default: break;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, item.EnvColor.data());
+    layers_.push_back({unit, cube});
+  }
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void TGLRenderer::ClearDepthBuffer() { glClear(GL_DEPTH_BUFFER_BIT); }
@@ -200,9 +256,23 @@ void TGLRenderer::ApplyMaterial(const TGLMaterial& material) {
     }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
   }
+  ApplyTextureLayers(m);
 }
 
 void TGLRenderer::UnApplyMaterial() {
+  for (const auto& l : layers_) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(l.unit));
+    if (l.cube) {
+      glDisable(GL_TEXTURE_CUBE_MAP);
+      glDisable(GL_TEXTURE_GEN_S);
+      glDisable(GL_TEXTURE_GEN_T);
+      glDisable(GL_TEXTURE_GEN_R);
+    } else {
+      glDisable(GL_TEXTURE_2D);
+    }
+  }
+  if (!layers_.empty()) glActiveTexture(GL_TEXTURE0);
+  layers_.clear();
   if (textured_) glDisable(GL_TEXTURE_2D);
   if (blended_) glDisable(GL_BLEND);
   textured_ = blended_ = false;
@@ -220,6 +290,87 @@ void TGLRenderer::RenderTree(TGLBaseSceneObject& object) {
   glMultMatrixf(&m[0][0]);
   RenderObject(object);
   glPopMatrix();
+}
+
+namespace {
+// Window position of a local point under the current matrices.
+struct TProjector {
+  GLdouble model[16], projection[16];
+  GLint viewport[4];
+  TProjector() {
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+  }
+  bool Project(float x, float y, double& wx, double& wy) const {
+    double wz;
+    return gluProject(x, y, 0, model, projection, viewport, &wx, &wy, &wz) == GL_TRUE && wz >= 0 && wz <= 1;
+  }
+};
+}  // namespace
+
+void TGLRenderer::DrawGrid(TGLXYZGrid& g) {
+  glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glLineWidth(1);
+  // Lines that fall closer together than two pixels would beat against
+  // the pixel raster (moire): they are faded by their spacing and vanish
+  // below half a pixel. Faded pieces write no depth, so what lies below
+  // the grid (the floor) still shows through them.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  struct TPiece {
+    float x0, y0, x1, y1, alpha;
+  };
+  std::vector<TPiece> opaque, faded;
+  const TProjector projector;
+  const auto& xs = g.XSamplingScale;
+  const auto& ys = g.YSamplingScale;
+  const auto steps = [](const TGLSamplingScale& s) { return s.Step > 0 ? static_cast<int>((s.Max - s.Min) / s.Step + 1e-3f) : 0; };
+  // Pixel distance between neighbouring lines at a point of the grid.
+  const auto spacing = [&](float x0, float y0, float x1, float y1) {
+    double ax, ay, bx, by;
+    if (!projector.Project(x0, y0, ax, ay) || !projector.Project(x1, y1, bx, by)) return 1e9;
+    return std::hypot(bx - ax, by - ay);
+  };
+  // In perspective the spacing changes along a line: each line is drawn
+  // in pieces, each faded by the spacing at its middle.
+  constexpr int pieces = 16;
+  const auto line = [&](float x0, float y0, float x1, float y1, float nx, float ny) {
+    for (int k = 0; k < pieces; ++k) {
+      const float t0 = static_cast<float>(k) / pieces, t1 = static_cast<float>(k + 1) / pieces, tm = (t0 + t1) / 2;
+      const float mx = x0 + (x1 - x0) * tm, my = y0 + (y1 - y0) * tm;
+      const double fade = std::clamp((spacing(mx, my, mx + nx, my + ny) - 0.5) / 1.5, 0.0, 1.0);
+      if (fade <= 0) continue;
+      const TPiece piece{x0 + (x1 - x0) * t0, y0 + (y1 - y0) * t0, x0 + (x1 - x0) * t1, y0 + (y1 - y0) * t1,
+                         g.LineColor[3] * static_cast<float>(fade)};
+      (fade >= 1 ? opaque : faded).push_back(piece);
+    }
+  };
+  if (g.Parts & static_cast<int>(TGLGridPart::gpX))
+    for (int i = 0; i <= steps(ys); ++i) {
+      const float y = ys.Min + static_cast<float>(i) * ys.Step;
+      line(xs.Min, y, xs.Max, y, 0, ys.Step);
+    }
+  if (g.Parts & static_cast<int>(TGLGridPart::gpY))
+    for (int i = 0; i <= steps(xs); ++i) {
+      const float x = xs.Min + static_cast<float>(i) * xs.Step;
+      line(x, ys.Min, x, ys.Max, xs.Step, 0);
+    }
+  const auto draw = [&](const std::vector<TPiece>& list) {
+    glBegin(GL_LINES);
+    for (const auto& p : list) {
+      glColor4f(g.LineColor[0], g.LineColor[1], g.LineColor[2], p.alpha);
+      glVertex3f(p.x0, p.y0, 0), glVertex3f(p.x1, p.y1, 0);
+    }
+    glEnd();
+  };
+  draw(opaque);
+  glDepthMask(GL_FALSE);
+  draw(faded);
+  glDepthMask(GL_TRUE);
+  glPopAttrib();
 }
 
 void TGLRenderer::RenderSelf(TGLBaseSceneObject& object) {
@@ -319,29 +470,7 @@ void TGLRenderer::RenderSelf(TGLBaseSceneObject& object) {
     return;
   }
   if (auto* g = dynamic_cast<TGLXYZGrid*>(&object)) {
-    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glLineWidth(1);
-    glColor4fv(g->LineColor.data());
-    const auto& xs = g->XSamplingScale;
-    const auto& ys = g->YSamplingScale;
-    glBegin(GL_LINES);
-    const auto steps = [](const TGLSamplingScale& s) {
-      return s.Step > 0 ? static_cast<int>((s.Max - s.Min) / s.Step + 1e-3f) : 0;
-    };
-    if (g->Parts & static_cast<int>(TGLGridPart::gpX))
-      for (int i = 0; i <= steps(ys); ++i) {
-        const float y = ys.Min + static_cast<float>(i) * ys.Step;
-        glVertex3f(xs.Min, y, 0), glVertex3f(xs.Max, y, 0);
-      }
-    if (g->Parts & static_cast<int>(TGLGridPart::gpY))
-      for (int i = 0; i <= steps(xs); ++i) {
-        const float x = xs.Min + static_cast<float>(i) * xs.Step;
-        glVertex3f(x, ys.Min, 0), glVertex3f(x, ys.Max, 0);
-      }
-    glEnd();
-    glPopAttrib();
+    DrawGrid(*g);
     return;
   }
   // Dummy cubes, cameras, lights and the sky draw nothing themselves.

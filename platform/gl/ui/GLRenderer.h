@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <typeindex>
+#include <vector>
 
 #include "GLViewer.h"
 
@@ -50,13 +51,23 @@ class TGLRenderer : public TGLRenderContext {
 
  private:
   void RenderSelf(TGLBaseSceneObject& object);
+  void DrawGrid(TGLXYZGrid& grid);
   void RenderTree(TGLBaseSceneObject& object);
   void SetupLights(TGLScene& scene);
   unsigned TextureFor(const QImage& image);
+  // The picture on all six faces of a cube map (reflection layers).
+  unsigned CubeMapFor(const QImage& image);
+  void ApplyTextureLayers(const TGLMaterial& material);
   int width_ = 0, height_ = 0;
   bool lighting_ = false;
   bool textured_ = false, blended_ = false;
   std::map<qint64, unsigned> textures_;
+  std::map<qint64, unsigned> cubeMaps_;
+  struct TLayer {
+    int unit;
+    bool cube;
+  };
+  std::vector<TLayer> layers_;
   void* quadric_ = nullptr;
 };
 

@@ -1,0 +1,59 @@
+#pragma once
+// Shared helpers of the scene core: rotation angles of scene objects per
+// axis, small vector and box helpers, the length text shown to the user
+// and colour conversions between window colours, AutoCAD colour indices
+// and texture pictures.
+
+#include <QImage>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "GLObjects.h"
+
+namespace kelmoria {
+
+// Window colour: red in the low byte, then green and blue.
+using TColor = std::uint32_t;
+inline constexpr TColor RGBColor(int R, int G, int B) {
+  return static_cast<TColor>(R & 255) | static_cast<TColor>(G & 255) << 8 | static_cast<TColor>(B & 255) << 16;
+}
+
+// Whole millimetres, or in inch mode the inches to two decimals.
+std::string FormatLength(float Metres);
+gl::TVector InverseScale(const gl::TVector& V);
+gl::TAffineVector InverseVector(const gl::TAffineVector& V);
+bool IsMirrored(const gl::TAffineVector& V);
+// Digits -2 rounds to hundredths.
+void RoundVector(const gl::TVector& V, int Digits, gl::TVector& Out);
+// A cube of the mean edge around the box's centre, z reversed.
+void MakeViewCube(gl::TAffineVector& A, gl::TAffineVector& B);
+void InverseScaleBox(std::array<gl::TAffineVector, 8>& Corners, const gl::TAffineVector& Scale);
+// -0 becomes +0.
+void ZeroSmallVector(gl::TAffineVector& V);
+
+// Angles in [0, 360) of a rotation matrix.
+gl::TAffineVector MatrixToAngles(const gl::TMatrix& M);
+float GetObjectRotationX(gl::TGLBaseSceneObject& Object);
+float GetObjectRotationY(gl::TGLBaseSceneObject& Object);
+float GetObjectRotationZ(gl::TGLBaseSceneObject& Object);
+void SetObjectRotationX(gl::TGLBaseSceneObject& Object, float Angle);
+void SetObjectRotationY(gl::TGLBaseSceneObject& Object, float Angle);
+void SetObjectRotationZ(gl::TGLBaseSceneObject& Object, float Angle);
+// Moves the origin of a container to the minimum corner of its box; the
+// children keep their place in the scene.
+void AlignContainerOrigin(gl::TGLBaseSceneObject& Object);
+
+// The 256 entries of the AutoCAD colour index table.
+TColor ACITableEntry(int Index);
+TColor ACIToColor(int Index);
+int RGBToACI(int R, int G, int B);
+int ColorToACI(TColor Color);
+// Black for a null or empty picture.
+TColor BitmapAverageColor(const QImage* Picture);
+// The texture of the material's library material; nothing when the
+// material names none, is a temporary colour material or has no library.
+std::optional<QImage> MaterialToBitmap(const gl::TGLMaterial* Material);
+
+}  // namespace kelmoria

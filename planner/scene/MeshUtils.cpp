@@ -1,0 +1,309 @@
+#include "MeshUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kelmoria {
+
+using namespace gl;
+
+namespace {
+bool Extents(const std::vector<TAffineVector>& points, TAffineVector& centre) {
+  if (points.empty()) return false;
+  TAffineVector min = points.front(), max = points.front();
+  for (const auto& p : points)
+    for (int i = 0; i < 3; ++i) {
+      min[static_cast<std::size_t>(i)] = std::min(min[static_cast<std::size_t>(i)], p[static_cast<std::size_t>(i)]);
+      max[static_cast<std::size_t>(i)] = std::max(max[static_cast<std::size_t>(i)], p[static_cast<std::size_t>(i)]);
+    }
+  centre = VectorScale(VectorAdd(min, max), 0.5f);
+  return true;
+}
+
+int FindOrAdd(std::vector<TAffineVector>& list, const TAffineVector& v) {
+  auto it = std::find(list.begin(), list.end(), v);
+  if (it != list.end()) return static_cast<int>(it - list.begin());
+  list.push_back(v);
+  return static_cast<int>(list.size()) - 1;
+}
+
+TFGVertexNormalTexIndexList& NewTriangleMesh(TGLFreeForm& ff, TMeshObject*& mo) {
+  mo = ff.AddMeshObject();
+  mo->Mode = TMeshObjectMode::momFaceGroups;
+  return *mo->AddFaceGroup();
+}
+
+void Corner(TMeshObject& mo, TFGVertexNormalTexIndexList& fg, int bone, const TAffineVector& v, const TAffineVector& n) {
+  const int i = FindOrAddSkinnedVertex(mo, bone, v, n);
+  fg.VertexIndices.push_back(i);
+  fg.NormalIndices.push_back(i);
+  fg.TexCoordIndices.push_back(0);
+}
+}  // namespace
+
+int AddMeshVertex(TMeshObject& Mesh, TFGVertexNormalTexIndexList& Group, const TAffineVector& Vertex, const TAffineVector& Normal) {
+  Group.VertexIndices.push_back(FindOrAdd(Mesh.Vertices, Vertex));
+  Mesh.Normals.push_back(Normal);
+  Group.NormalIndices.push_back(static_cast<int>(Mesh.Normals.size()) - 1);
+  Group.TexCoordIndices.push_back(0);
+  return static_cast<int>(Group.VertexIndices.size()) - 1;
+}
+
+int FindOrAddSkinnedVertex(TMeshObject& Mesh, int Bone, const TAffineVector& Vertex, const TAffineVector& Normal) {
+  Mesh.Normals.resize(Mesh.Vertices.size());
+  Mesh.VerticesBonesWeights.resize(Mesh.Vertices.size());
+  for (std::size_t i = 0; i < Mesh.Vertices.size(); ++i) {
+    const auto& w = Mesh.VerticesBonesWeights[i];
+    if (Mesh.Vertices[i] == Vertex && Mesh.Normals[i] == Normal && !w.empty() && w.front().BoneID == Bone) return static_cast<int>(i);
+  }
+  Mesh.Vertices.push_back(Vertex);
+  Mesh.Normals.push_back(Normal);
+  Mesh.VerticesBonesWeights.push_back({{Bone, 1}});
+  return static_cast<int>(Mesh.Vertices.size()) - 1;
+}
+
+void CenterBlockLines(TGLBlock& Block) {
+  for (int i = 0; i < Block.Count(); ++i) {
+    auto* l = dynamic_cast<TGLLinesEx*>(Block.Children(i));
+    if (!l || l->Nodes.empty()) continue;
+    std::vector<TAffineVector> pts;
+    for (const auto& n : l->Nodes) pts.push_back(n.Point);
+    TAffineVector c;
+    Extents(pts, c);
+    for (auto& n : l->Nodes) n.Point = VectorSubtract(n.Point, c);
+    l->SetPosition(c);
+  }
+}
+
+void CenterBlockMeshes(TGLBlock& Block) {
+  for (int i = 0; i < Block.Count(); ++i) {
+    auto* ff = dynamic_cast<TGLFreeForm*>(Block.Children(i));
+    if (!ff) continue;
+    for (auto& mo : ff->MeshObjects) {
+      TAffineVector c;
+      if (!Extents(mo->Vertices, c)) continue;
+      for (auto& v : mo->Vertices) v = VectorSubtract(v, c);
+      ff->SetPosition(c);
+    }
+  }
+}
+
+void ReverseFaceWinding(TMeshObject& Mesh) {
+  for (auto& fg : Mesh.FaceGroups) {
+    auto& v = fg->VertexIndices;
+    switch (fg->Mode) {
+      case TFaceGroupMeshMode::fgmmTriangles:
+        for (std::size_t i = 0; i + 2 < v.size(); i += 3) std::swap(v[i], v[i + 2]);
+        break;
+      case TFaceGroupMeshMode::fgmmTriangleStrip:
+        for (std::size_t j = 0; j + 2 < v.size(); j += 2) std::swap(v[j + 1], v[j + 2]);
+        break;
+      case TFaceGroupMeshMode::fgmmTriangleFan:
+        if (v.size() > 1) std::reverse(v.begin() + 1, v.end());
+        break;
+      default:
+        break;
+    }
+    fg->NormalIndices = v;
+    fg->TexCoordIndices = v;
+  }
+}
+
+void ConvertFaceGroupToTriangles(TFGVertexNormalTexIndexList& Group) {
+  const std::size_t count = Group.VertexIndices.size();
+  std::vector<std::size_t> pattern;
+  switch (Group.Mode) {
+    case TFaceGroupMeshMode::fgmmTriangleStrip:
+      if (count >= 3)
+        for (std::size_t i = 0; i + 2 < count; ++i) {
+          if (i % 2 == 0) pattern.insert(pattern.end(), {i, i + 1, i + 2});
+          else pattern.insert(pattern.end(), {i, i + 2, i + 1});
+        }
+      break;
+    case TFaceGroupMeshMode::fgmmTriangleFan:
+      for (std::size_t i = 1; i + 1 < count; ++i) pattern.insert(pattern.end(), {0, i, i + 1});
+      break;
+    case TFaceGroupMeshMode::fgmmQuads:
+      for (std::size_t i = 0; i + 3 < count; i += 4) pattern.insert(pattern.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+      break;
+    default:
+      return;
+  }
+  const auto apply = [&](std::vector<int>& list) {
+    std::vector<int> out;
+    out.reserve(pattern.size());
+    for (std::size_t p : pattern) out.push_back(p < list.size() ? list[p] : 0);
+    list = std::move(out);
+  };
+  apply(Group.VertexIndices);
+  if (!Group.NormalIndices.empty()) apply(Group.NormalIndices);
+  if (!Group.TexCoordIndices.empty()) apply(Group.TexCoordIndices);
+  Group.Mode = TFaceGroupMeshMode::fgmmTriangles;
+}
+
+void MergeFaceGroups(TMeshObject& Mesh) {
+  if (Mesh.FaceGroups.empty()) return;
+  auto& first = *Mesh.FaceGroups.front();
+  ConvertFaceGroupToTriangles(first);
+  while (Mesh.FaceGroups.size() > 1) {
+    auto& second = *Mesh.FaceGroups[1];
+    ConvertFaceGroupToTriangles(second);
+    first.VertexIndices.insert(first.VertexIndices.end(), second.VertexIndices.begin(), second.VertexIndices.end());
+    first.NormalIndices.insert(first.NormalIndices.end(), second.NormalIndices.begin(), second.NormalIndices.end());
+    first.TexCoordIndices.insert(first.TexCoordIndices.end(), second.TexCoordIndices.begin(), second.TexCoordIndices.end());
+    Mesh.FaceGroups.erase(Mesh.FaceGroups.begin() + 1);
+  }
+}
+
+void BoxMapTexCoords(TMeshObject& Mesh) {
+  if (Mesh.FaceGroups.empty()) return;
+  auto& fg = *Mesh.FaceGroups.front();
+  Mesh.TexCoords.clear();
+  fg.TexCoordIndices.clear();
+  for (std::size_t i = 0; i < fg.VertexIndices.size(); ++i) {
+    const auto ni = i < fg.NormalIndices.size() ? static_cast<std::size_t>(fg.NormalIndices[i]) : Mesh.Normals.size();
+    const auto vi = static_cast<std::size_t>(fg.VertexIndices[i]);
+    const TAffineVector n = ni < Mesh.Normals.size() ? Mesh.Normals[ni] : ZVector;
+    const TAffineVector v = vi < Mesh.Vertices.size() ? Mesh.Vertices[vi] : NullVector;
+    const float ax = std::fabs(n[0]), ay = std::fabs(n[1]), az = std::fabs(n[2]);
+    TAffineVector t{v[0] - 0.5f, v[1] - 0.5f, 1};  // the z rule, which wins ties with y
+    if (ax >= ay && ax >= az) t = {v[1] - 0.5f, v[2] - 0.5f, 1};
+    else if (ay >= ax && ay >= az && !(az >= ax && az >= ay)) t = {v[0] - 0.5f, v[2] - 0.5f, 1};
+    fg.TexCoordIndices.push_back(FindOrAdd(Mesh.TexCoords, t));
+  }
+}
+
+void BuildBoxMesh(TGLFreeForm& FreeForm, TAffineVector A, TAffineVector B, bool Inverted) {
+  if (Inverted) std::swap(A, B);
+  TMeshObject* mo = nullptr;
+  auto& fg = NewTriangleMesh(FreeForm, mo);
+  const float s = Inverted ? -1.0f : 1.0f;
+  const auto bone = [&](float x) { return x == B[0] ? 1 : 0; };
+  // Each face: four corners counter-clockwise seen from outside.
+  const auto face = [&](const TAffineVector& n, const std::array<TAffineVector, 4>& c) {
+    for (int k : {0, 1, 2, 0, 2, 3}) Corner(*mo, fg, bone(c[static_cast<std::size_t>(k)][0]), c[static_cast<std::size_t>(k)], n);
+  };
+  const float ax = A[0], ay = A[1], az = A[2], bx = B[0], by = B[1], bz = B[2];
+  face({0, s, 0}, {TAffineVector{ax, by, az}, {ax, by, bz}, {bx, by, bz}, {bx, by, az}});
+  face({0, -s, 0}, {TAffineVector{ax, ay, az}, {bx, ay, az}, {bx, ay, bz}, {ax, ay, bz}});
+  face({0, 0, -s}, {TAffineVector{ax, ay, az}, {ax, by, az}, {bx, by, az}, {bx, ay, az}});
+  face({0, 0, s}, {TAffineVector{ax, ay, bz}, {bx, ay, bz}, {bx, by, bz}, {ax, by, bz}});
+  face({-s, 0, 0}, {TAffineVector{ax, ay, az}, {ax, ay, bz}, {ax, by, bz}, {ax, by, az}});
+  face({s, 0, 0}, {TAffineVector{bx, ay, az}, {bx, by, az}, {bx, by, bz}, {bx, ay, bz}});
+}
+
+namespace {
+void Triangle(TMeshObject& mo, TFGVertexNormalTexIndexList& fg, const TAffineVector& a, const TAffineVector& b, const TAffineVector& c) {
+  for (const auto* p : {&a, &b, &c}) Corner(mo, fg, 1, *p, YVector);
+}
+}  // namespace
+
+void BuildSphereMesh(TGLFreeForm& FreeForm, int Slices, int Stacks, float Radius) {
+  TMeshObject* mo = nullptr;
+  auto& fg = NewTriangleMesh(FreeForm, mo);
+  Slices = std::max(Slices, 1);
+  Stacks = std::max(Stacks, 1);
+  const auto point = [&](int stack, int slice) {
+    const double p = (90.0 - 180.0 * stack / Stacks) * cPIdiv180, a = 360.0 * slice / Slices * cPIdiv180;
+    const TAffineVector s{static_cast<float>(std::cos(p) * std::sin(a)), static_cast<float>(std::sin(p)),
+                          static_cast<float>(std::cos(p) * std::cos(a))};
+    // Rotated by -90 degrees about x: (x, y, z) -> (x, z, -y).
+    return VectorScale(TAffineVector{s[0], s[2], -s[1]}, Radius);
+  };
+  for (int st = 0; st < Stacks; ++st)
+    for (int sl = 1; sl <= Slices; ++sl) {
+      const auto a = point(st, sl - 1), b = point(st + 1, sl - 1), c = point(st + 1, sl), d = point(st, sl);
+      Triangle(*mo, fg, a, b, c);
+      Triangle(*mo, fg, a, c, d);
+    }
+}
+
+namespace {
+TAffineVector Ring(float r, int k, int n, float z) {
+  const double t = 360.0 * k / n * cPIdiv180;
+  return {static_cast<float>(r * std::cos(t)), static_cast<float>(r * std::sin(t)), z};
+}
+}  // namespace
+
+void BuildCylinderMesh(TGLFreeForm& FreeForm, int Slices, float Radius, float Height) {
+  TMeshObject* mo = nullptr;
+  auto& fg = NewTriangleMesh(FreeForm, mo);
+  const int n = std::max(Slices, 3);
+  const float b = -Height / 2, t = Height / 2;
+  for (int k = 2; k <= n - 1; ++k) Triangle(*mo, fg, Ring(Radius, 0, n, b), Ring(Radius, k, n, b), Ring(Radius, k - 1, n, b));
+  for (int k = 2; k <= n - 1; ++k) Triangle(*mo, fg, Ring(Radius, 0, n, t), Ring(Radius, k - 1, n, t), Ring(Radius, k, n, t));
+  for (int k = 1; k <= n; ++k) {
+    const auto b0 = Ring(Radius, k - 1, n, b), b1 = Ring(Radius, k, n, b), t0 = Ring(Radius, k - 1, n, t), t1 = Ring(Radius, k, n, t);
+    Triangle(*mo, fg, b0, b1, t1);
+    Triangle(*mo, fg, b0, t1, t0);
+  }
+}
+
+void BuildConeMesh(TGLFreeForm& FreeForm, int Slices, float Radius, float Height) {
+  TMeshObject* mo = nullptr;
+  auto& fg = NewTriangleMesh(FreeForm, mo);
+  const int n = std::max(Slices, 3);
+  const float b = -Height / 2;
+  for (int k = 2; k <= n - 1; ++k) Triangle(*mo, fg, Ring(Radius, 0, n, b), Ring(Radius, k, n, b), Ring(Radius, k - 1, n, b));
+  const TAffineVector apex{0, 0, Height / 2};
+  for (int k = 1; k <= n; ++k) Triangle(*mo, fg, apex, Ring(Radius, k - 1, n, b), Ring(Radius, k, n, b));
+}
+
+void ExtractFeatureEdges(TGLLinesEx& Lines, const TGLFreeForm& FreeForm) {
+  Lines.Nodes.clear();
+  Lines.NodeIndices.clear();
+  if (FreeForm.MeshObjects.empty() || FreeForm.MeshObjects.front()->FaceGroups.empty()) return;
+  const auto& mo = *FreeForm.MeshObjects.front();
+  const auto& idx = mo.FaceGroups.front()->VertexIndices;
+  const auto vertex = [&](int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < mo.Vertices.size() ? mo.Vertices[static_cast<std::size_t>(i)] : NullVector;
+  };
+  const auto normal = [&](std::size_t t) {
+    return VectorNormalize(VectorCrossProduct(VectorSubtract(vertex(idx[t + 1]), vertex(idx[t])), VectorSubtract(vertex(idx[t + 2]), vertex(idx[t]))));
+  };
+  const std::size_t count = idx.size() / 3 * 3;
+  for (std::size_t t1 = 0; t1 < count; t1 += 3)
+    for (std::size_t t2 = t1 + 3; t2 < count; t2 += 3) {
+      int shared[2], found = 0;
+      for (std::size_t a = t1; a < t1 + 3 && found < 2; ++a)
+        for (std::size_t b = t2; b < t2 + 3; ++b)
+          if (idx[a] == idx[b]) {
+            shared[found++] = idx[a];
+            break;
+          }
+      if (found < 2) continue;
+      const TAffineVector n1 = normal(t1), n2 = normal(t2);
+      int angle = 0;
+      if (VectorLength(n1) > 0 && VectorLength(n2) > 0) {
+        const double d = std::clamp(static_cast<double>(VectorDotProduct(n1, n2)), -1.0, 1.0);
+        angle = static_cast<int>(std::lround(std::acos(d) / cPIdiv180)) % 180;
+      }
+      if (angle >= 16 && angle <= 164) {
+        Lines.AddNodeUnique(vertex(shared[0]));
+        Lines.AddNodeUnique(vertex(shared[1]));
+      }
+    }
+  Lines.SplineMode = TLineSplineMode::lsmSegments;
+}
+
+void WeldMeshVertices(TMeshObject& Mesh, float Tolerance) {
+  std::vector<int> map;
+  TGLLinesEx::WeldPoints(Mesh.Vertices, Tolerance, map);
+  for (auto& fg : Mesh.FaceGroups) {
+    auto& v = fg->VertexIndices;
+    for (int& i : v)
+      if (i >= 0 && static_cast<std::size_t>(i) < map.size()) i = map[static_cast<std::size_t>(i)];
+    std::vector<int> kept;
+    kept.reserve(v.size());
+    for (std::size_t t = 0; t + 2 < v.size(); t += 3)
+      if (v[t] != v[t + 1] && v[t + 1] != v[t + 2] && v[t] != v[t + 2]) kept.insert(kept.end(), {v[t], v[t + 1], v[t + 2]});
+    v = std::move(kept);
+  }
+}
+
+void WeldFreeFormVertices(TGLFreeForm& FreeForm, float Tolerance) {
+  for (auto& mo : FreeForm.MeshObjects) WeldMeshVertices(*mo, Tolerance);
+}
+
+}  // namespace kelmoria

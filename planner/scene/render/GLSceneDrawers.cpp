@@ -1,0 +1,432 @@
+#include "GLSceneDrawers.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <typeindex>
+#include <vector>
+
+#include "GLMaterialProxyObject.h"
+#include "GLPrimitives.h"
+#include "GLRenderer.h"
+#include "MyGLLinesEx.h"
+
+namespace kelmoria {
+
+using namespace gl;
+
+namespace {
+
+GLUquadric* Quadric() {
+  static GLUquadric* q = gluNewQuadric();
+  return q;
+}
+
+// Front faces reversed while the surfaces of an inverted primitive draw.
+struct TInvertFaces {
+  bool on;
+  explicit TInvertFaces(const TPrimitiveStyle& s) : on(s.MyNormalsOrientation == TMeshNormalsOrientation::mnoInvert) {
+    if (on) glFrontFace(GL_CW);
+  }
+  ~TInvertFaces() {
+    if (on) glFrontFace(GL_CCW);
+  }
+};
+
+// Unlit wire lines in the primitive's colour and width.
+struct TWireState {
+  explicit TWireState(const TPrimitiveStyle& s) {
+    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(static_cast<float>(std::max(s.LineWidth, 1)));
+    glColor3ub(s.LineColor & 255, s.LineColor >> 8 & 255, s.LineColor >> 16 & 255);
+  }
+  ~TWireState() {
+    glLineWidth(1);
+    glPopAttrib();
+  }
+};
+
+void DrawCube(TGLRenderer& r, TGLBaseSceneObject& o) {
+  auto& c = static_cast<TGLCubeEx&>(o);
+  const float hw = c.CubeWidth / 2, hh = c.CubeHeight / 2, hd = c.CubeDepth / 2;
+  const float n = c.NormalDirection == TNormalDirection::ndOutside ? 1.0f : -1.0f;
+  if (c.RenderMesh) {
+    TInvertFaces invert(c);
+    r.ApplyMaterial(c.Material);
+    // Texture coordinates in metres: a texture repeats once per metre.
+    struct TFace {
+      int part;
+      float nx, ny, nz;
+      float v[4][5];
+    };
+    const TFace faces[] = {
+        {cpFront, 0, 0, n, {{hw, hh, hd, 2 * hw, 2 * hh}, {-hw, hh, hd, 0, 2 * hh}, {-hw, -hh, hd, 0, 0}, {hw, -hh, hd, 2 * hw, 0}}},
+        {cpBack, 0, 0, -n, {{hw, hh, -hd, 0, 2 * hh}, {hw, -hh, -hd, 0, 0}, {-hw, -hh, -hd, 2 * hw, 0}, {-hw, hh, -hd, 2 * hw, 2 * hh}}},
+        {cpLeft, -n, 0, 0, {{-hw, hh, hd, 0, 2 * hd}, {-hw, hh, -hd, 0, 0}, {-hw, -hh, -hd, 2 * hh, 0}, {-hw, -hh, hd, 2 * hh, 2 * hd}}},
+        {cpRight, n, 0, 0, {{hw, hh, hd, 2 * hh, 2 * hd}, {hw, -hh, hd, 0, 2 * hd}, {hw, -hh, -hd, 0, 0}, {hw, hh, -hd, 2 * hh, 0}}},
+        {cpTop, 0, n, 0, {{-hw, hh, -hd, 2 * hw, 0}, {-hw, hh, hd, 2 * hw, 2 * hd}, {hw, hh, hd, 0, 2 * hd}, {hw, hh, -hd, 0, 0}}},
+        {cpBottom, 0, -n, 0, {{-hw, -hh, -hd, 0, 0}, {hw, -hh, -hd, 2 * hw, 0}, {hw, -hh, hd, 2 * hw, 2 * hd}, {-hw, -hh, hd, 0, 2 * hd}}},
+    };
+    glBegin(GL_QUADS);
+    for (const auto& f : faces) {
+      if (!(c.Parts & f.part)) continue;
+      glNormal3f(f.nx, f.ny, f.nz);
+      for (const auto& v : f.v) {
+        glTexCoord2f(v[3], v[4]);
+        glVertex3f(v[0], v[1], v[2]);
+      }
+    }
+    glEnd();
+    r.UnApplyMaterial();
+  }
+  if (c.RenderLines) {
+    TWireState wire(c);
+    glBegin(GL_LINES);
+    for (float z : {hd, -hd}) {
+      const float rect[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+      for (int i = 0; i < 4; ++i) {
+        glVertex3f(rect[i][0], rect[i][1], z);
+        glVertex3f(rect[(i + 1) % 4][0], rect[(i + 1) % 4][1], z);
+      }
+    }
+    for (auto [x, y] : {std::pair{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}}) glVertex3f(x, y, hd), glVertex3f(x, y, -hd);
+    glEnd();
+  }
+}
+
+void Rim(float radius, float z, int slices) {
+  glBegin(GL_LINE_STRIP);
+  for (int k = 0; k <= slices; ++k) {
+    const float a = 360.0f / static_cast<float>(slices) * static_cast<float>(k) * cPIdiv180;
+    glVertex3f(radius * std::cos(a), radius * std::sin(a), z);
+  }
+  glEnd();
+}
+
+// From each bottom rim point to the top rim point of the same angle.
+void SideLines(float bottom, float top, float height, int slices) {
+  glBegin(GL_LINES);
+  for (int k = 0; k < slices; ++k) {
+    const float a = 360.0f / static_cast<float>(slices) * static_cast<float>(k) * cPIdiv180;
+    glVertex3f(bottom * std::cos(a), bottom * std::sin(a), -height / 2);
+    glVertex3f(top * std::cos(a), top * std::sin(a), height / 2);
+  }
+  glEnd();
+}
+
+// The base disc faces away from the body: the quadric turned inside out.
+void BottomDisc(float radius, int slices, int loops, TNormalDirection dir) {
+  gluQuadricOrientation(Quadric(), dir == TNormalDirection::ndOutside ? GLU_INSIDE : GLU_OUTSIDE);
+  gluDisk(Quadric(), 0, radius, slices, std::max(loops, 1));
+}
+
+void QuadricStyle(const TGLCustomSceneObject& o, TNormalDirection dir) {
+  gluQuadricNormals(Quadric(), GLU_SMOOTH);
+  gluQuadricTexture(Quadric(), GL_TRUE);
+  gluQuadricOrientation(Quadric(), dir == TNormalDirection::ndOutside ? GLU_OUTSIDE : GLU_INSIDE);
+  (void)o;
+}
+
+void DrawCylinder(TGLRenderer& r, TGLBaseSceneObject& o) {
+  auto& c = static_cast<TGLCylinderEx&>(o);
+  const int slices = std::max(c.Slices, 3);
+  if (c.RenderMesh) {
+    TInvertFaces invert(c);
+    r.ApplyMaterial(c.Material);
+    QuadricStyle(c, c.NormalDirection);
+    glPushMatrix();
+    const float shift = c.Alignment == TCylinderAlignment::caTop ? -c.Height : c.Alignment == TCylinderAlignment::caBottom ? 0 : -c.Height / 2;
+    glTranslatef(0, 0, shift);
+    if (c.Parts & cySides) gluCylinder(Quadric(), c.BottomRadius, c.TopRadius, c.Height, slices, std::max(c.Stacks, 1));
+    if (c.Parts & cyTop) {
+      glPushMatrix();
+      glTranslatef(0, 0, c.Height);
+      gluDisk(Quadric(), 0, c.TopRadius, slices, std::max(c.Loops, 1));
+      glPopMatrix();
+    }
+    if (c.Parts & cyBottom) BottomDisc(c.BottomRadius, slices, c.Loops, c.NormalDirection);
+    glPopMatrix();
+    r.UnApplyMaterial();
+  }
+  if (c.RenderLines) {
+    // Always centred, whatever the alignment of the surfaces.
+    TWireState wire(c);
+    Rim(c.TopRadius, c.Height / 2, slices);
+    Rim(c.BottomRadius, -c.Height / 2, slices);
+    SideLines(c.BottomRadius, c.TopRadius, c.Height, slices);
+  }
+}
+
+void DrawCone(TGLRenderer& r, TGLBaseSceneObject& o) {
+  auto& c = static_cast<TGLConeEx&>(o);
+  const int slices = std::max(c.Slices, 3);
+  if (c.RenderMesh) {
+    TInvertFaces invert(c);
+    r.ApplyMaterial(c.Material);
+    QuadricStyle(c, c.NormalDirection);
+    glPushMatrix();
+    glTranslatef(0, 0, -c.Height / 2);
+    if (c.Parts & coSides) gluCylinder(Quadric(), c.BottomRadius, 0, c.Height, slices, std::max(c.Stacks, 1));
+    if (c.Parts & coBottom) BottomDisc(c.BottomRadius, slices, c.Loops, c.NormalDirection);
+    glPopMatrix();
+    r.UnApplyMaterial();
+  }
+  if (c.RenderLines) {
+    TWireState wire(c);
+    Rim(c.BottomRadius, -c.Height / 2, slices);
+    SideLines(c.BottomRadius, 0, c.Height, slices);  // to the apex
+  }
+}
+
+void DrawSphere(TGLRenderer& r, TGLBaseSceneObject& o) {
+  auto& s = static_cast<TGLSphereEx&>(o);
+  const int slices = std::max(s.Slices, 3), stacks = std::max(s.Stacks, 2);
+  glPushMatrix();
+  glRotatef(-90, 1, 0, 0);  // poles on the block's z axis
+  if (s.RenderMesh) {
+    TInvertFaces invert(s);
+    r.ApplyMaterial(s.Material);
+    // Bands from Top to Bottom, Start to Stop, as the platform sphere.
+    const float dTheta = (s.Top - s.Bottom) / static_cast<float>(stacks), dPhi = (s.Stop - s.Start) / static_cast<float>(slices);
+    const float sign = s.NormalDirection == TNormalDirection::ndOutside ? 1.0f : -1.0f;
+    for (int j = 0; j < stacks; ++j) {
+      const float t0 = (s.Top - dTheta * static_cast<float>(j)) * cPIdiv180, t1 = (s.Top - dTheta * static_cast<float>(j + 1)) * cPIdiv180;
+      glBegin(GL_TRIANGLE_STRIP);
+      for (int i = 0; i <= slices; ++i) {
+        const float p = (s.Start + dPhi * static_cast<float>(i)) * cPIdiv180;
+        for (float t : {t0, t1}) {
+          const float x = std::cos(t) * std::sin(p), y = std::sin(t), z = std::cos(t) * std::cos(p);
+          glNormal3f(sign * x, sign * y, sign * z);
+          glTexCoord2f(static_cast<float>(i) / static_cast<float>(slices), (t / cPIdiv180 + 90) / 180);
+          glVertex3f(x * s.Radius, y * s.Radius, z * s.Radius);
+        }
+      }
+      glEnd();
+    }
+    r.UnApplyMaterial();
+  }
+  if (s.RenderLines) {
+    TWireState wire(s);
+    for (int m = 1; m < stacks; ++m) {
+      const float th = 180.0f / static_cast<float>(stacks) * static_cast<float>(m) * cPIdiv180;
+      glBegin(GL_LINE_STRIP);
+      for (int i = 0; i <= slices; ++i) {
+        const float ph = 360.0f / static_cast<float>(slices) * static_cast<float>(i) * cPIdiv180;
+        glVertex3f(s.Radius * std::sin(th) * std::cos(ph), s.Radius * std::cos(th), s.Radius * std::sin(th) * std::sin(ph));
+      }
+      glEnd();
+    }
+    for (int m = 0; m < slices / 2; ++m) {
+      glPushMatrix();
+      glRotatef(360.0f / static_cast<float>(slices) * static_cast<float>(m), 0, 1, 0);
+      glBegin(GL_LINE_STRIP);
+      for (int u = 0; u <= 2 * stacks; ++u) {
+        const float a = 360.0f / (2.0f * static_cast<float>(stacks)) * static_cast<float>(u) * cPIdiv180;
+        glVertex3f(0, s.Radius * std::cos(a), s.Radius * std::sin(a));
+      }
+      glEnd();
+      glPopMatrix();
+    }
+  }
+  glPopMatrix();
+}
+
+// Natural cubic spline through the points, per coordinate.
+std::vector<TAffineVector> CubicSpline(const std::vector<TAffineVector>& p, int division) {
+  const std::size_t n = p.size();
+  std::vector<TAffineVector> out;
+  if (n < 2) return p;
+  std::vector<std::array<float, 3>> m(n, {0, 0, 0});
+  if (n > 2) {
+    // Tridiagonal system for the second derivatives (Thomas algorithm).
+    std::vector<float> c(n, 0);
+    std::vector<std::array<float, 3>> d(n, {0, 0, 0});
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+      const float denom = 4 - (i > 1 ? c[i - 1] : 0);
+      c[i] = 1 / denom;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const float rhs = 6 * (p[i + 1][k] - 2 * p[i][k] + p[i - 1][k]);
+        d[i][k] = (rhs - (i > 1 ? d[i - 1][k] : 0)) / denom;
+      }
+    }
+    for (std::size_t i = n - 2; i >= 1; --i) {
+      for (std::size_t k = 0; k < 3; ++k) m[i][k] = d[i][k] - c[i] * m[i + 1][k];
+      if (i == 1) break;
+    }
+  }
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    for (int s = 0; s < division; ++s) {
+      const float t = static_cast<float>(s) / static_cast<float>(division), u = 1 - t;
+      TAffineVector q;
+      for (std::size_t k = 0; k < 3; ++k)
+        q[k] = u * p[i][k] + t * p[i + 1][k] + ((u * u * u - u) * m[i][k] + (t * t * t - t) * m[i + 1][k]) / 6;
+      out.push_back(q);
+    }
+  out.push_back(p.back());
+  return out;
+}
+
+void DrawLines(TGLRenderer&, TGLBaseSceneObject& o) {
+  auto& l = static_cast<TGLLinesEx&>(o);
+  if (l.Nodes.size() < 2) return;
+  glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT | GL_EVAL_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glLineWidth(l.LineWidth > 0 ? l.LineWidth : 1);
+  if (l.LineColor[3] < 1) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  glColor4fv(l.LineColor.data());
+  // The drawing order: all nodes for plain lines, else the index list.
+  std::vector<std::size_t> order;
+  if (l.SplineMode == TLineSplineMode::lsmLines || l.NodeIndices.empty()) {
+    for (std::size_t i = 0; i < l.Nodes.size(); ++i) order.push_back(i);
+  } else {
+    for (int i : l.NodeIndices)
+      if (i >= 0 && static_cast<std::size_t>(i) < l.Nodes.size()) order.push_back(static_cast<std::size_t>(i));
+  }
+  std::vector<TAffineVector> pts;
+  for (std::size_t i : order) pts.push_back(l.Nodes[i].Point);
+  const bool subdivided = l.Division > 1 && l.SplineMode != TLineSplineMode::lsmLines && l.SplineMode != TLineSplineMode::lsmSegments;
+  if (subdivided && l.SplineMode == TLineSplineMode::lsmCubicSpline) {
+    const auto curve = CubicSpline(pts, l.Division);
+    glBegin(GL_LINE_STRIP);
+    for (std::size_t k = 0; k < curve.size(); ++k) {
+      if (l.UseNodeColorForLines) {
+        // Node colours interpolated along the curve.
+        const float f = static_cast<float>(k) / static_cast<float>(l.Division);
+        const std::size_t a = std::min(static_cast<std::size_t>(f), order.size() - 1), b = std::min(a + 1, order.size() - 1);
+        const float t = f - static_cast<float>(a);
+        TVector c;
+        for (std::size_t i = 0; i < 4; ++i) c[i] = l.Nodes[order[a]].Color[i] * (1 - t) + l.Nodes[order[b]].Color[i] * t;
+        glColor4fv(c.data());
+      }
+      glVertex3fv(curve[k].data());
+    }
+    glEnd();
+  } else if (subdivided && l.SplineMode == TLineSplineMode::lsmBezierSpline) {
+    GLint maxOrder = 8;
+    glGetIntegerv(GL_MAX_EVAL_ORDER, &maxOrder);
+    std::vector<float> control;
+    for (std::size_t i = 0; i < pts.size() && static_cast<GLint>(i) < maxOrder; ++i) control.insert(control.end(), pts[i].begin(), pts[i].end());
+    glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, static_cast<GLint>(control.size() / 3), control.data());
+    glEnable(GL_MAP1_VERTEX_3);
+    glMapGrid1f(l.Division, 0, 1);
+    glEvalMesh1(GL_LINE, 0, l.Division);
+  } else if (subdivided && l.SplineMode == TLineSplineMode::lsmNURBSCurve) {
+    if (l.NURBSOrder > 0 && !l.NURBSKnots.empty()) {
+      static GLUnurbs* nurbs = gluNewNurbsRenderer();
+      std::vector<float> control;
+      for (const auto& p : pts) control.insert(control.end(), p.begin(), p.end());
+      if (static_cast<int>(l.NURBSKnots.size()) == static_cast<int>(pts.size()) + l.NURBSOrder) {
+        gluBeginCurve(nurbs);
+        gluNurbsCurve(nurbs, static_cast<GLint>(l.NURBSKnots.size()), const_cast<float*>(l.NURBSKnots.data()), 3, control.data(),
+                      l.NURBSOrder, GL_MAP1_VERTEX_3);
+        gluEndCurve(nurbs);
+      }
+    }
+  } else if (!subdivided) {
+    glBegin(l.SplineMode == TLineSplineMode::lsmSegments ? GL_LINES : GL_LINE_STRIP);
+    for (std::size_t i : order) {
+      if (l.UseNodeColorForLines) glColor4fv(l.Nodes[i].Color.data());
+      glVertex3fv(l.Nodes[i].Point.data());
+    }
+    glEnd();
+  }
+  glPopAttrib();
+}
+
+void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
+  auto& p = static_cast<TGLMaterialProxyObject&>(o);
+  static const bool checked = [] {
+    const auto* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    MultiTextureSupported = ext && std::strstr(ext, "GL_ARB_multitexture");
+    return true;
+  }();
+  (void)checked;
+  const int pattern = p.PatternIndex();
+  if (pattern > 0 && pattern < 8) {
+    glEnable(GL_POLYGON_STIPPLE);
+    glPolygonStipple(StipplePatterns()[static_cast<std::size_t>(pattern)].data());
+  }
+  TAffineVector size = p.GetDimensions();
+  for (float& c : size) c = std::fabs(c);
+  const auto st = p.Block() ? p.GetTextureScale(size, p.TexturRotation) : std::array<float, 2>{1, 1};
+  if (!p.TextureVector.empty() && (size[0] != 0 || size[1] != 0 || size[2] != 0)) {
+    if (p.TextureVector != "AUTO YZZ XZ" && p.TextureVector != "AUTO XYX Z" && p.TextureVector != "AUTO XZX YZ") p.TexturRotation = 0;
+    p.TextureVector.clear();
+  }
+  glMatrixMode(GL_TEXTURE);
+  glPushMatrix();
+  glScalef(st[0], st[1], 0);
+  if (p.TexturRotation != 0) glRotatef(static_cast<float>(p.TexturRotation), 0, 0, 1);
+  glMatrixMode(GL_MODELVIEW);
+
+  const std::string keptName = p.Material.LibMaterialName;
+  const TVector keptColour = p.Material.FrontProperties.Diffuse;
+  if (p.Style2DActive) {
+    p.Material.LibMaterialName = p.Style2DMaterialName;
+    const TColor c = p.Style2DColor;
+    p.Material.FrontProperties.Diffuse = {(c & 255) / 255.0f, (c >> 8 & 255) / 255.0f, (c >> 16 & 255) / 255.0f, 1};
+  } else if (p.RenderWhite) {
+    p.Material.LibMaterialName = "white_Material";
+  }
+  if (TGLBlock* b = p.Block()) {
+    const TAffineVector s = p.Scale();
+    const bool mirrored = s[0] * s[1] * s[2] < 0;
+    b->FlipedNormals = mirrored;
+    // Every part draws with the proxy's material for this draw.
+    std::vector<std::pair<TGLCustomSceneObject*, TGLMaterial>> saved;
+    for (int i = 0; i < b->Count(); ++i)
+      if (auto* c = dynamic_cast<TGLCustomSceneObject*>(b->Children(i))) {
+        saved.emplace_back(c, c->Material);
+        c->Material = p.Material;
+      }
+    if (mirrored) glFrontFace(GL_CW);
+    for (int i = 0; i < b->Count(); ++i) {
+      auto* c = b->Children(i);
+      if (!c->Visible) continue;
+      glPushMatrix();
+      const TMatrix m = c->LocalMatrix();
+      glMultMatrixf(&m[0][0]);
+      r.RenderObject(*c);
+      glPopMatrix();
+    }
+    if (mirrored) glFrontFace(GL_CCW);
+    for (auto& [c, m] : saved) c->Material = std::move(m);
+  }
+  if (p.Count() > 0)
+    if (auto* ff = dynamic_cast<TGLFreeForm*>(p.Children(0))) {
+      ff->Material = p.Material;
+      ff->UseMeshMaterials = false;
+    }
+  p.Material.LibMaterialName = keptName;
+  p.Material.FrontProperties.Diffuse = keptColour;
+  glMatrixMode(GL_TEXTURE);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  if (pattern > 0 && pattern < 8) glDisable(GL_POLYGON_STIPPLE);
+}
+
+}  // namespace
+
+void RegisterSceneDrawers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TGLRenderer::RegisterDrawer(typeid(TGLCubeEx), DrawCube);
+    TGLRenderer::RegisterDrawer(typeid(TGLCylinderEx), DrawCylinder);
+    TGLRenderer::RegisterDrawer(typeid(TGLConeEx), DrawCone);
+    TGLRenderer::RegisterDrawer(typeid(TGLSphereEx), DrawSphere);
+    TGLRenderer::RegisterDrawer(typeid(TGLLinesEx), DrawLines);
+    TGLRenderer::RegisterDrawer(typeid(TGLMaterialProxyObject), DrawProxy);
+  });
+}
+
+}  // namespace kelmoria
