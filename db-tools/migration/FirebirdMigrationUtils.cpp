@@ -105,7 +105,8 @@ db::TAttachment& CreateFirebirdConnection(TServerGeneration generation, const TM
   // loader never looks into the current folder for it).
   void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (!handle || !::dlsym(handle, "fb_get_master_interface")) {
-    std::string why = handle ? "keine Firebird Client Bibliothek" : (::dlerror() ? ::dlerror() : "");
+    const char* error = handle ? nullptr : ::dlerror();
+    std::string why = handle ? "keine Firebird Client Bibliothek" : (error ? error : "");
     if (handle) ::dlclose(handle);
     throw EFirebirdClientError("Die Firebird Client Bibliothek \"" + lib + "\" kann nicht geladen werden: " + why);
   }

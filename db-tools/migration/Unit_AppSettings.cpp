@@ -40,13 +40,12 @@ struct TAttr {
   std::string value;  // default on read, value on write
 };
 
-// Reads attributes; a missing one is added empty and gives its default.
+// Reads attributes; a missing one gives its default. Only the element is
+// created: an empty attribute saved by a later write would read back as a
+// value instead of the default.
 void ReadAttrs(pugi::xml_node n, std::vector<TAttr>& attrs) {
-  for (auto& a : attrs) {
-    pugi::xml_attribute x = n.attribute(a.name);
-    if (!x) n.append_attribute(a.name) = "";
-    else a.value = x.value();
-  }
+  for (auto& a : attrs)
+    if (pugi::xml_attribute x = n.attribute(a.name)) a.value = x.value();
 }
 void WriteAttrs(pugi::xml_node n, const std::vector<TAttr>& attrs) {
   n.remove_attributes();
