@@ -202,7 +202,13 @@ void AddTenantDatabases(TDataBaseFiles& list, const std::string& tenantListDb, c
   } release;
   db::TAttachment& c =
       CreateFirebirdConnection(generation, settings, tenantListDb, settings.Admin.User, settings.Admin.Password);
-  c.Connect();
+  try {
+    c.Connect();
+  } catch (const db::EDatabaseError& e) {
+    // the log line must name the database that could not be opened
+    throw db::EDatabaseError(std::string(e.what()) + "\r\n" + _("Mandant DB: ") + tenantListDb, e.SqlCode(),
+                             e.GdsCode());
+  }
   db::TTransaction tr(&c, {db::TIsolation::ReadCommitted, false, 0, true});
   tr.Start();
   db::TStatement s(&tr, "select PFAD from T_MANDANTEN");

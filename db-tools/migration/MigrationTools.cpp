@@ -142,7 +142,7 @@ void ExportSeriesCfg(const TDataBaseFile& entry, const TMigrationSettings& setti
   // The column is emptied only when every text is safely on disk.
   for (const auto& [name, bytes] : texts) {
     std::string onDisk = ReadWholeFile(folder / name);
-    if (onDisk.size() != bytes.size() || !std::equal(bytes.begin(), bytes.end(), onDisk.begin()))
+    if (onDisk != std::string(bytes.begin(), bytes.end()))
       throw std::runtime_error(_("Die Seriendatei stimmt nicht mit der Datenbank überein: ") + (folder / name).string());
   }
   c.ExecuteImmediate("update SERIES set CFG = null");
