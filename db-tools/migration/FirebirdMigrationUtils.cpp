@@ -108,7 +108,8 @@ db::TAttachment& CreateFirebirdConnection(TServerGeneration generation, const TM
     const char* error = handle ? nullptr : ::dlerror();
     std::string why = handle ? "keine Firebird Client Bibliothek" : (error ? error : "");
     if (handle) ::dlclose(handle);
-    throw EFirebirdClientError("Die Firebird Client Bibliothek \"" + lib + "\" kann nicht geladen werden: " + why);
+    throw EFirebirdClientError(_("Die Firebird Client Bibliothek ") + "\"" + lib + "\"" + _(" kann nicht geladen werden: ") +
+                               why);
   }
   ClientLibrary() = handle;
   auto c = std::make_unique<db::TAttachment>();
