@@ -150,6 +150,11 @@ std::string FileNameWithoutExt(const std::string& path) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+std::string LowerAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 void InitToolTranslation() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);

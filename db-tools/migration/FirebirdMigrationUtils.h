@@ -85,6 +85,9 @@ std::string FileNameWithoutExt(const std::string& path);
 // Switches translation on with the catalogue beside the program.
 void InitToolTranslation();
 
+// ASCII lower case, for names compared without regard to case.
+std::string LowerAscii(std::string s);
+
 // "Class: message" as the tools log an exception that ends them.
 std::string ExceptionText(const std::exception& e);
 

@@ -19,10 +19,6 @@ namespace fs = std::filesystem;
 namespace kelmoria::dbtools {
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool HasDriveLetter(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
@@ -67,9 +63,9 @@ std::string ComputerName() {
 }
 
 bool TDataBaseFile::IsLocalFile() const {
-  std::string host = Lower(FServerName.substr(0, FServerName.find('/')));
+  std::string host = LowerAscii(FServerName.substr(0, FServerName.find('/')));
   if (host.empty() || host == "localhost") return true;
-  std::string me = Lower(ComputerName());
+  std::string me = LowerAscii(ComputerName());
   return !me.empty() && host == me;
 }
 
@@ -124,9 +120,9 @@ std::vector<std::string> TDataBaseFiles::DistinctHardDriveLetters() const {
   std::set<std::string> seen;
   for (const auto& f : items_) {
     std::string d = f->Drive();
-    if (seen.insert(Lower(d)).second) drives.push_back(d);
+    if (seen.insert(LowerAscii(d)).second) drives.push_back(d);
   }
-  std::sort(drives.begin(), drives.end(), [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+  std::sort(drives.begin(), drives.end(), [](const std::string& a, const std::string& b) { return LowerAscii(a) < LowerAscii(b); });
   return drives;
 }
 
@@ -135,7 +131,7 @@ void TDataBaseFiles::AddAllFDBsFromPath(const std::string& Path, TDataBaseFileTy
   if (!fs::is_directory(Path, ec)) return;
   for (const auto& e : fs::directory_iterator(Path, ec)) {
     if (!e.is_regular_file()) continue;
-    if (Lower(e.path().extension().string()) != ".fdb") continue;
+    if (LowerAscii(e.path().extension().string()) != ".fdb") continue;
     Add(e.path().string(), type);
   }
 }

@@ -53,6 +53,26 @@ std::string QuoteLiteral(const std::string& s) {
   return r + "'";
 }
 
+// The databases of this machine that the old server serves.
+void DiscoverLocalDatabases(TDataBaseFiles& list, const TMigrationSettings& settings) {
+  LogMessage(_("Kelmoria Datenbanken suchen..."));
+  DiscoverDatabases(list, settings, TServerGeneration::Firebird2);
+  LogDatabaseList(list);
+  list.RemoveRemoteAndNonExistingFiles();
+}
+
+// An exception that reaches a tool's main is logged as class and message
+// and ends it with 42.
+template <class F>
+int RunLogged(F&& body) {
+  try {
+    return body(TMigrationSettings::Read());
+  } catch (const std::exception& e) {
+    LogMessage(ExceptionText(e));
+    return kExitException;
+  }
+}
+
 }  // namespace
 
 bool QueryDiskSpace(const std::string& drive, std::uint64_t& free, std::uint64_t& total) {
@@ -303,38 +323,25 @@ int RestoreAllDatabases(const TDataBaseFiles& list, const TMigrationSettings& se
 }
 
 int RunPrevalo(const TDiskSpaceQuery& query) {
-  int exitCode = kExitOk;
-  try {
-    TMigrationSettings settings = TMigrationSettings::Read();
+  return RunLogged([&](const TMigrationSettings& settings) {
     LogMessage(_("Starte Firebird 3 Migrationsprüfung"));
     LogInstalledServers(settings);
     if (IsFirebird2Installed(settings) && !IsFirebird3Installed(settings)) {
-      LogMessage(_("Kelmoria Datenbanken suchen..."));
       TDataBaseFiles list;
-      DiscoverDatabases(list, settings, TServerGeneration::Firebird2);
-      LogDatabaseList(list);
-      list.RemoveRemoteAndNonExistingFiles();
+      DiscoverLocalDatabases(list, settings);
       if (!CheckDiskSpace(list, query)) return kExitDiskSpace;
     }
-    LogMessage(_("Ende der Firebird 3 Migrationsprüfung. ExitCode: ") + std::to_string(exitCode));
-  } catch (const std::exception& e) {
-    LogMessage(ExceptionText(e));
-    exitCode = kExitException;
-  }
-  return exitCode;
+    LogMessage(_("Ende der Firebird 3 Migrationsprüfung. ExitCode: ") + std::to_string(kExitOk));
+    return kExitOk;
+  });
 }
 
 int RunBakfold() {
-  int exitCode = kExitOk;
-  try {
-    TMigrationSettings settings = TMigrationSettings::Read();
+  return RunLogged([](const TMigrationSettings& settings) {
     LogMessage(_("Starte Datenbanksicherung (Firebird 2)"));
     if (IsFirebird2Installed(settings) && !IsFirebird3Installed(settings)) {
-      LogMessage(_("Kelmoria Datenbanken suchen..."));
       TDataBaseFiles list;
-      DiscoverDatabases(list, settings, TServerGeneration::Firebird2);
-      LogDatabaseList(list);
-      list.RemoveRemoteAndNonExistingFiles();
+      DiscoverLocalDatabases(list, settings);
       ExportAllSeriesCfg(list, settings);
       int failures = BackupAllDatabases(list, settings);
       list.SaveToFile(TDataBaseFiles::GetFileName());
@@ -344,18 +351,13 @@ int RunBakfold() {
         return kExitBackupFailed;
       }
     }
-    LogMessage(_("Ende der Datenbanksicherung. ExitCode: ") + std::to_string(exitCode));
-  } catch (const std::exception& e) {
-    LogMessage(ExceptionText(e));
-    exitCode = kExitException;
-  }
-  return exitCode;
+    LogMessage(_("Ende der Datenbanksicherung. ExitCode: ") + std::to_string(kExitOk));
+    return kExitOk;
+  });
 }
 
 int RunRekova() {
-  int exitCode = kExitOk;
-  try {
-    TMigrationSettings settings = TMigrationSettings::Read();
+  return RunLogged([](const TMigrationSettings& settings) {
     LogMessage(_("Starte Datenbankwiederherstellung (Firebird 3)"));
     LogInstalledServers(settings);
     if (IsFirebird3Installed(settings)) {
@@ -371,12 +373,9 @@ int RunRekova() {
         return kExitRestoreFailed;
       }
     }
-    LogMessage(_("Ende der Datenbankwiederherstellung. ExitCode: ") + std::to_string(exitCode));
-  } catch (const std::exception& e) {
-    LogMessage(ExceptionText(e));
-    exitCode = kExitException;
-  }
-  return exitCode;
+    LogMessage(_("Ende der Datenbankwiederherstellung. ExitCode: ") + std::to_string(kExitOk));
+    return kExitOk;
+  });
 }
 
 int RunNutzora(std::istream& input, std::ostream& output) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FirebirdMigrationUtils.h"
 #include "UnitBase64.h"
 
 namespace fs = std::filesystem;
@@ -13,11 +14,7 @@ namespace fs = std::filesystem;
 namespace kelmoria::dbtools {
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-bool SameText(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+bool SameText(const std::string& a, const std::string& b) { return LowerAscii(a) == LowerAscii(b); }
 
 fs::path ProgramFolder() {
   std::error_code ec;
@@ -105,7 +102,7 @@ void TAppSettings::Save() {
   pugi::xml_encoding enc = pugi::encoding_utf8;
   pugi::xml_node decl = doc_->first_child();
   if (decl.type() == pugi::node_declaration) {
-    std::string e = Lower(decl.attribute("encoding").value());
+    std::string e = LowerAscii(decl.attribute("encoding").value());
     if (e == "iso-8859-1" || e == "windows-1252" || e == "latin1") enc = pugi::encoding_latin1;
     else if (e == "utf-16") enc = pugi::encoding_utf16_le;
   } else if (encoding_ == pugi::encoding_latin1) {
@@ -135,7 +132,7 @@ void TAppSettings::ReadConnectStrings(std::vector<std::string>& aListe, std::str
 }
 
 void TAppSettings::AddConnectString(const std::string& aConnectString) {
-  const std::string s = Lower(aConnectString);
+  const std::string s = LowerAscii(aConnectString);
   pugi::xml_node cs = FindOrAddElem(FindOrAddElem(Root(), "global"), "connectstrings");
   bool found = false;
   for (pugi::xml_node n = cs.child("connectstring"); n; n = n.next_sibling("connectstring")) {
@@ -161,7 +158,7 @@ void TAppSettings::SortConnectStrings() {
     texts.push_back(n.text().get());
     if (std::string(n.attribute("default").value()) == "1") def = n.text().get();
   }
-  std::stable_sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+  std::stable_sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) { return LowerAscii(a) < LowerAscii(b); });
   while (cs.first_child()) cs.remove_child(cs.first_child());
   for (const auto& t : texts) {
     pugi::xml_node n = cs.append_child("connectstring");
@@ -217,7 +214,7 @@ void TAppSettings::FindAndCheckBricsCADPaths(std::vector<std::string>& Paths, in
     if (!base || !*base) continue;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(fs::path(base) / "Bricsys", ec)) {
-      std::string name = Lower(e.path().filename().string());
+      std::string name = LowerAscii(e.path().filename().string());
       fs::path exe = e.path() / "bricscad.exe";
       if (!e.is_directory() || name.rfind("bricscad v", 0) != 0 || !fs::exists(exe)) continue;
       bool known = std::any_of(Paths.begin(), Paths.end(), [&](const std::string& p) { return SameText(p, exe.string()); });
