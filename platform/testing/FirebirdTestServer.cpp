@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +158,13 @@ void TFirebirdTestServer::Start() {
   if (!Available()) throw std::runtime_error("Firebird 3 server is not installed (" + ServerProgram() + ")");
   fs::path base = fs::path(g_startTmp) / "kelmoria-fbserver";
   fs::create_directories(base);
+  // folders of test programs that were killed before they could clean up
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(base, ec)) {
+    const std::string name = e.path().filename().string();
+    const long owner = std::atol(name.c_str());
+    if (owner > 0 && ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+  }
   folder_ = base / (std::to_string(::getpid()) + "-" + RandomHex(8));
   fs::create_directories(folder_ / "lock");
   adminPassword_ = "t" + RandomHex(7);  // Srp takes long ones, Legacy only 8

@@ -132,8 +132,13 @@ TEST(FirebirdTestServer, ServiceManagerBacksUpRestoresAndManagesUsers) {
 
 TEST(FirebirdTestServer, AnOwnServerStopsAndLeavesNothingBehind) {
   KELMORIA_REQUIRE_FIREBIRD_SERVER();
-  auto own = TFirebirdTestServer::StartNew();
   auto& shared = TFirebirdTestServer::Get();
+  // the folder of a test program that was killed is cleared by the next start
+  const auto stale = shared.Folder().parent_path() / "999999999-abandoned";
+  std::filesystem::create_directories(stale / "lock");
+  auto own = TFirebirdTestServer::StartNew();
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(shared.Folder())) << "a living program's folder stays";
   EXPECT_NE(own->Port(), shared.Port());
   EXPECT_NE(own->AdminPassword(), shared.AdminPassword());
   pid_t pid = own->Pid();
