@@ -73,6 +73,32 @@ int RunLogged(F&& body) {
   }
 }
 
+// True when another attachment has the database open on the new server.
+// Its file must not be swapped then: that client would go on writing into
+// the renamed old file. A database the server cannot open (an old on-disk
+// structure) is in use by nobody there.
+bool InUseOnServer(const std::string& path, const TLogin& login, const TMigrationSettings& settings) {
+  db::TAttachment a;
+  db::TConnectParams p;
+  p.Database = OnServer(settings, path);
+  p.User = login.User;
+  p.Password = login.Password;
+  p.Charset = "NONE";
+  try {
+    a.Connect(p);
+  } catch (const db::EDatabaseError&) {
+    return false;
+  }
+  db::TTransaction tr(&a, {db::TIsolation::ReadCommitted, false, 0, true});
+  tr.Start();
+  db::TStatement s(&tr,
+                   "select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                   "and MON$SYSTEM_FLAG = 0");
+  bool used = s.Open() && s.Field(0).AsInt64() > 0;
+  tr.Commit();
+  return used;
+}
+
 }  // namespace
 
 bool QueryDiskSpace(const std::string& drive, std::uint64_t& free, std::uint64_t& total) {
@@ -290,12 +316,21 @@ bool RestoreDatabase(const TDataBaseFile& entry, const TMigrationSettings& setti
   const std::string temp = path + ".restore";
   fs::remove(temp, ec);
   const TLogin& login = BackupLogin(entry, settings);
+  if (fs::exists(path, ec) && InUseOnServer(path, login, settings)) {
+    LogMessage(path + ": " + _("Die Datenbank wird noch benutzt und wird nicht ersetzt."));
+    return false;
+  }
   bool ok = true;
   try {
     TDMRestore dm(settings);
     dm.Firebird30Restore(backup, temp, login.User, login.Password);
   } catch (const db::EDatabaseError& e) {
     LogMessage(path + ": " + e.what());
+    fs::remove(temp, ec);
+    ok = false;
+  }
+  if (ok && fs::exists(path, ec) && InUseOnServer(path, login, settings)) {
+    LogMessage(path + ": " + _("Die Datenbank wird noch benutzt und wird nicht ersetzt."));
     fs::remove(temp, ec);
     ok = false;
   }

@@ -138,15 +138,23 @@ TEST_F(MigrationServer, FailedBackupsAndRestoresAreCountedAndLeaveTheOldDatabase
   EXPECT_TRUE(fs::exists(TDataBaseFiles::GetFileName())) << "the list is written before the tool ends";
   EXPECT_EQ(ReadFile(broken), std::string(40000, 'x'));
 
-  // a backup that cannot be restored
+  // a backup that cannot be restored, and a tenant someone still works in
   WriteFile(Fbk(inst.Tenant2), "keine Sicherung");
+  kelmoria::db::TAttachment user;
+  user.Connect({s.Connection(inst.List), s.AdminUser(), s.AdminPassword(), "", "NONE"});
+  const auto list = Digest(inst.List);
   SetInstalledServers(false, true);
   std::ostringstream out;
   std::istringstream in;
   ASSERT_EQ(RunNutzora(in, out), kExitOk) << out.str();
   EXPECT_EQ(Quietly([] { return RunRekova(); }), kExitRestoreFailed);
   log = Log();
-  EXPECT_NE(log.find("2 von 5 Datenbank(en) konnten nicht wiederhergestellt werden!"), std::string::npos) << log;
+  EXPECT_NE(log.find("3 von 5 Datenbank(en) konnten nicht wiederhergestellt werden!"), std::string::npos) << log;
+  EXPECT_NE(log.find(inst.List.string() + ": Die Datenbank wird noch benutzt und wird nicht ersetzt."),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(Old(inst.List)));
+  user.Disconnect();
+  EXPECT_EQ(Digest(inst.List), list);
   EXPECT_NE(log.find("Datenbank Sicherungsdatei \"" + Fbk(broken) + "\" nicht gefunden! Datei wird übersprungen."),
             std::string::npos);
   EXPECT_NE(log.find(inst.Tenant2.string() + ": "), std::string::npos);
