@@ -192,6 +192,14 @@ TEST_F(MigrationServer, EachToolEndsWithItsExitCodeAndALogLine) {
          return RunPrevalo([](const std::string&, std::uint64_t& f, std::uint64_t& t) { return f = 1000, t = 2000, true; });
        },
        kExitDiskSpace, "Nicht genügend Speicherplatz auf LW: "},
+      {"Prevalo goes on when the tenant list on the server cannot be opened",
+       [&] {
+         SetInstalledServers(true, false);
+         SetMachineValue(kelmoria::kKeyKelmoria5, "MANDANT_DB_SERVER", "localhost/1:/daten/mandanten.fdb");
+       },
+       [] { return RunPrevalo(); }, kExitOk,
+       "Verbindung zur Mandanten Datenbank auf dem Server fehlgeschlagen, da diese bereits nach Firebird 3 portiert "
+       "wurde. \r\nMandant DB: localhost/1:/daten/mandanten.fdb\r\n"},
       {"Bakfold with a tenant list that refuses the login",
        [&] {
          SetInstalledServers(true, false);
@@ -236,6 +244,7 @@ TEST_F(MigrationServer, EachToolEndsWithItsExitCodeAndALogLine) {
     fs::remove(kelmoria::dbtools::TAppSettings::GetSettingsFileName());
     SetMachineValue(kelmoria::kKeyKelmoria5, "MANDANT_DB_LIGHT", "");
     SetMachineValue(kelmoria::kKeyKelmoria5, "MANDANT_DB_LOKAL", "");
+    SetMachineValue(kelmoria::kKeyKelmoria5, "MANDANT_DB_SERVER", "");
     SetMachineValue(kelmoria::kKeyKelmoria5, "DB_ADMIN_PASSWORD", "");
   }
 }
