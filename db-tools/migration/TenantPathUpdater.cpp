@@ -1,19 +1,14 @@
 #include "TenantPathUpdater.h"
 
-#include <unistd.h>
-
 #include <utility>
 #include <vector>
 
 #include "Database.h"
+#include "FirebirdMigrationUtilsqvo.h"
 
 namespace kelmoria::dbtools {
 
-std::string GetLocalHostName() {
-  char buf[256] = {};
-  if (::gethostname(buf, sizeof buf - 1) != 0) return {};
-  return buf;
-}
+std::string GetLocalHostName() { return ComputerName(); }
 
 std::string DatabaseFileNamePart(const std::string& path) {
   std::size_t p = path.find_last_of("\\/:");

@@ -32,6 +32,15 @@ std::map<std::string, std::string> Paths(const std::string& list) {
 
 const TLogin kSales{"QVO_SALES", "tornelga"};
 
+// A new tenant list in the test's folder, served by the test server.
+std::string NewTenantList() {
+  EnsureServerUser("QVO_SALES", "tornelga");
+  EnsureServerUser("QVO_ADMIN", "quiverbolt");
+  const std::string list = (TempDir() / "mandanten.fdb").string();
+  kdb::CreateTenantListDatabase(list);
+  return list;
+}
+
 }  // namespace
 
 TEST(DatabaseFileNamePart, AfterTheLastSeparatorOfAnyForm) {
@@ -47,10 +56,7 @@ TEST(DatabaseFileNamePart, AfterTheLastSeparatorOfAnyForm) {
 TEST(TenantPathUpdater, PointsEveryTenantToTheProgramFolderOnThisHost) {
   KELMORIA_REQUIRE_FIREBIRD_SERVER();
   auto& s = TFirebirdTestServer::Get();
-  EnsureServerUser("QVO_SALES", "tornelga");
-  EnsureServerUser("QVO_ADMIN", "quiverbolt");
-  const std::string list = (TempDir() / "mandanten.fdb").string();
-  kdb::CreateTenantListDatabase(list);
+  const std::string list = NewTenantList();
   const std::map<std::string, std::string> rows = {{"A", "srv:C:\\Daten\\mandant1.fdb"},
                                                    {"B", "/daten/mandant2.fdb"},
                                                    {"C", "srv:/daten/mandant3.fdb"},
@@ -70,10 +76,7 @@ TEST(TenantPathUpdater, PointsEveryTenantToTheProgramFolderOnThisHost) {
 TEST(TenantPathUpdater, AFailingRowLeavesEveryRowAsItWas) {
   KELMORIA_REQUIRE_FIREBIRD_SERVER();
   auto& s = TFirebirdTestServer::Get();
-  EnsureServerUser("QVO_SALES", "tornelga");
-  EnsureServerUser("QVO_ADMIN", "quiverbolt");
-  const std::string list = (TempDir() / "mandanten.fdb").string();
-  kdb::CreateTenantListDatabase(list);
+  const std::string list = NewTenantList();
   kdb::AddTenantToList(list, "A", "srv:/daten/kurz.fdb");
   // its new text is longer than the column
   kdb::AddTenantToList(list, "Z", "srv:/" + std::string(200, 'n') + ".fdb");
@@ -90,8 +93,6 @@ TEST(TenantPathUpdater, AFailingRowLeavesEveryRowAsItWas) {
 TEST(TenantPathUpdater, AnEmptyListIsOpenedAndClosed) {
   KELMORIA_REQUIRE_FIREBIRD_SERVER();
   auto& s = TFirebirdTestServer::Get();
-  EnsureServerUser("QVO_SALES", "tornelga");
-  const std::string list = (TempDir() / "mandanten.fdb").string();
-  kdb::CreateTenantListDatabase(list);
+  const std::string list = NewTenantList();
   EXPECT_EQ(UpdateTenantPaths(s.Connection(list), kSales, "ws01", "/opt"), 0);
 }
