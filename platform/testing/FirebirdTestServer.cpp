@@ -291,13 +291,13 @@ bool TFirebirdTestServer::Launch(int port) {
     // only async-signal-safe calls from here on
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a crashed test program takes its server along
     if (::getppid() != parent) ::_exit(127);
-    // a blocked or ignored SIGTERM would be inherited and the server could
-    // not be told to end
+    // blocked or ignored signals are inherited (xvfb-run ignores some); the
+    // server needs them to shut down promptly
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
+    for (int sig = 1; sig < NSIG; ++sig)
+      if (sig != SIGKILL && sig != SIGSTOP) ::signal(sig, SIG_DFL);
     int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (fd >= 0) {
       ::dup2(fd, 1);
