@@ -11,6 +11,8 @@ PACKAGES=(
   libgl1-mesa-dri fonts-liberation2
   # Firebird client, embedded engine and tools
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
+  # Firebird server: tests start a private instance; the system service is never used
+  firebird3.0-server
   # compression, pictures, text, crypto, network
   libbz2-dev zlib1g-dev libjpeg-dev libpcre2-dev libcrypt-dev libssl-dev libcurl4-openssl-dev
   libcpp-httplib-dev nlohmann-json3-dev libpugixml-dev libspdlog-dev libxlsxwriter-dev libcgal-dev

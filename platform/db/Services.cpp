@@ -140,6 +140,10 @@ void TServices::Restore(const std::string& backupFile, const std::string& databa
     spb->insertString(&st, isc_spb_dbname, database.c_str());
     spb->insertInt(&st, isc_spb_options, opts);
     if (o.PageSize > 0) spb->insertInt(&st, isc_spb_res_page_size, o.PageSize);
+    if (!o.FixFssCharset.empty()) {
+      spb->insertString(&st, isc_spb_res_fix_fss_data, o.FixFssCharset.c_str());
+      spb->insertString(&st, isc_spb_res_fix_fss_metadata, o.FixFssCharset.c_str());
+    }
     spb->insertTag(&st, isc_spb_verbose);
   });
   Drain(impl_->svc, output);

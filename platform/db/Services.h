@@ -33,6 +33,9 @@ struct TRestoreOptions {
   bool NoValidity = false;
   bool OneAtATime = false;       // commit after each table
   int PageSize = 0;              // 0 = from the backup
+  // Repairs data and metadata text stored as UNICODE_FSS by reading it in
+  // this character set; empty = no repair.
+  std::string FixFssCharset;
 };
 
 struct TUserInfo {

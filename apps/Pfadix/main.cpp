@@ -1,0 +1,15 @@
+// Pfadix: repoints the tenant list's database paths to this host.
+#include <QApplication>
+
+#include "Unit1UpdateExe.h"
+#include "UnitConfig.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  kelmoria::InitUnitConfig(QCoreApplication::applicationDirPath().toStdString() + "/locale");
+  kelmoria::TForm1 form;
+  form.show();
+  int rc = app.exec();
+  kelmoria::FinalizeUnitConfig();
+  return rc;
+}

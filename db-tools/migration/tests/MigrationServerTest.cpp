@@ -1,0 +1,311 @@
+// The tools against the private Firebird server: one installation is
+// discovered, checked, backed up, restored and compared table by table.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "FirebirdMigrationUtilsLogging.h"
+#include "InstallationSupport.h"
+#include "MigrationTools.h"
+#include "TestEnvironment.h"
+#include "UnitConfig.h"
+#include "Unit_AppSettings.h"
+
+using namespace kelmoria::dbtools;
+using namespace kelmoria::dbtools::testsupport;
+using kelmoria::testing::ReadFile;
+using kelmoria::testing::TempDir;
+using kelmoria::testing::TFirebirdTestServer;
+using kelmoria::testing::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MigrationServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KELMORIA_REQUIRE_FIREBIRD_SERVER();
+    CloseLog();
+    UseTestServer();
+  }
+  void TearDown() override { CloseLog(); }
+
+  // The log of the tool run so far.
+  static std::string Log() {
+    fs::path f = LogFileName();
+    CloseLog();
+    return ReadFile(f);
+  }
+
+  static void PointSettingsAt(const TInstallation& inst) {
+    auto& s = TFirebirdTestServer::Get();
+    SetMachineValue(kelmoria::kKeyKelmoria5, "MANDANT_DB_LOKAL", s.Connection(inst.List));
+    SetMachineValue(kelmoria::kKeyKelmoria5, "Datenpfad", (inst.Dir / "daten").string());
+  }
+};
+
+std::string Old(const fs::path& db) { return ChangeFileExt(db.string(), ".old_firebird20_databasefile"); }
+std::string Fbk(const fs::path& db) { return ChangeFileExt(db.string(), ".fbk"); }
+
+}  // namespace
+
+TEST_F(MigrationServer, AnInstallationSurvivesBackupAndRestoreUnchanged) {
+  TInstallation inst(TempDir() / "inst");
+  PointSettingsAt(inst);
+  const std::vector<fs::path> dbs = {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue};
+  std::map<fs::path, TTableDigests> before;
+  for (const auto& db : dbs) before[db] = Digest(db);
+  ASSERT_GT(before[inst.Tenant1].size(), 20u);
+
+  SetInstalledServers(true, false);
+  EXPECT_EQ(Quietly([] { return RunPrevalo(); }), kExitOk);
+  std::string log = Log();
+  EXPECT_NE(log.find("Speicherplatz auf Laufwerk "), std::string::npos) << log;
+  EXPECT_NE(log.find("Ende der Firebird 3 Migrationsprüfung. ExitCode: 0"), std::string::npos);
+
+  EXPECT_EQ(Quietly([] { return RunBakfold(); }), kExitOk);
+  log = Log();
+  EXPECT_NE(log.find("Ende der Datenbanksicherung. ExitCode: 0"), std::string::npos) << log;
+  EXPECT_NE(log.find(inst.Tenant2.string() + " ( "), std::string::npos) << "the list is logged";
+  for (const auto& db : dbs) EXPECT_TRUE(fs::exists(Fbk(db))) << db;
+
+  // the list for the restore, in list order
+  TDataBaseFiles list;
+  list.LoadFromFile(TDataBaseFiles::GetFileName());
+  ASSERT_EQ(list.Count(), 4u);
+  EXPECT_EQ(list[0].DatabasePathAndName(), inst.List.string());
+  EXPECT_EQ(list[0].DataBaseFileType(), TDataBaseFileType::ftMandant);
+  EXPECT_EQ(list[1].DatabasePathAndName(), inst.Tenant1.string());
+  EXPECT_EQ(list[1].DataBaseFileType(), TDataBaseFileType::ftPlanungSales);
+  EXPECT_EQ(list[3].DatabasePathAndName(), inst.Catalogue.string());
+  EXPECT_EQ(list[3].DataBaseFileType(), TDataBaseFileType::ftQuorx2);
+
+  // the series texts lie beside the database, byte for byte, and the live
+  // column was emptied only after that
+  const fs::path series = inst.Dir / "daten" / "OCD" / "katalog";
+  for (const auto& [n, text] : inst.Series) EXPECT_EQ(ReadFile(series / (std::to_string(n) + ".txt")), text) << n;
+  EXPECT_FALSE(fs::exists(series / "30.txt"));
+  EXPECT_EQ(Scalar(inst.Catalogue, "select count(*) from SERIES where CFG is not null"), "0");
+
+  // the new server generation
+  SetInstalledServers(false, true);
+  std::ostringstream out;
+  std::istringstream in;
+  EXPECT_EQ(RunNutzora(in, out), kExitOk);
+  EXPECT_NE(out.str().find("Benutzer \"QVO_SALES\" bereits vorhanden"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Datenbankbenutzer anlegen fertig"), std::string::npos);
+
+  EXPECT_EQ(Quietly([] { return RunRekova(); }), kExitOk);
+  log = Log();
+  EXPECT_NE(log.find("Ende der Datenbankwiederherstellung. ExitCode: 0"), std::string::npos) << log;
+  for (const auto& db : dbs) {
+    EXPECT_TRUE(fs::exists(Old(db))) << db;
+    EXPECT_FALSE(fs::exists(db.string() + ".restore")) << db;
+    EXPECT_EQ(Scalar(db, "select MON$PAGE_SIZE from MON$DATABASE"), "16384") << db;
+    EXPECT_EQ(Digest(db), before[db]) << "rows changed in " << db;
+  }
+  // the tenant owned by the administrative login is restored under it
+  EXPECT_EQ(Scalar(inst.Tenant1, "select trim(RDB$OWNER_NAME) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_ADR'"),
+            "QVO_ADMIN");
+
+  // no log line carries a password
+  std::string all;
+  for (const auto& e : fs::directory_iterator(fs::path(kelmoria::TqvoConfig::GetTempDir())))
+    if (e.path().extension() == ".log") all += ReadFile(e.path());
+  EXPECT_EQ(all.find(TFirebirdTestServer::Get().AdminPassword()), std::string::npos);
+  EXPECT_EQ(all.find("quiverbolt"), std::string::npos);
+}
+
+TEST_F(MigrationServer, FailedBackupsAndRestoresAreCountedAndLeaveTheOldDatabases) {
+  TInstallation inst(TempDir() / "inst");
+  PointSettingsAt(inst);
+  auto& s = TFirebirdTestServer::Get();
+  // a tenant whose file is no database at all
+  const fs::path broken = inst.Dir / "kaputt.fdb";
+  WriteFile(broken, std::string(40000, 'x'));
+  inst.AddTenant("Kaputt", s.Connection(broken));
+  const auto tenant2 = Digest(inst.Tenant2);
+
+  SetInstalledServers(true, false);
+  EXPECT_EQ(Quietly([] { return RunBakfold(); }), kExitBackupFailed);
+  std::string log = Log();
+  EXPECT_NE(log.find("1 von 5 Datenbank(en) konnten nicht gesichert werden!"), std::string::npos) << log;
+  EXPECT_NE(log.find(broken.string() + ": "), std::string::npos) << "the failure names the file";
+  EXPECT_FALSE(fs::exists(Fbk(broken)));
+  EXPECT_TRUE(fs::exists(Fbk(inst.Tenant2)));
+  EXPECT_TRUE(fs::exists(TDataBaseFiles::GetFileName())) << "the list is written before the tool ends";
+  EXPECT_EQ(ReadFile(broken), std::string(40000, 'x'));
+
+  // a backup that cannot be restored, and a tenant someone still works in
+  WriteFile(Fbk(inst.Tenant2), "keine Sicherung");
+  kelmoria::db::TAttachment user;
+  user.Connect({s.Connection(inst.List), s.AdminUser(), s.AdminPassword(), "", "NONE"});
+  const auto list = Digest(inst.List);
+  SetInstalledServers(false, true);
+  std::ostringstream out;
+  std::istringstream in;
+  ASSERT_EQ(RunNutzora(in, out), kExitOk) << out.str();
+  EXPECT_EQ(Quietly([] { return RunRekova(); }), kExitRestoreFailed);
+  log = Log();
+  EXPECT_NE(log.find("3 von 5 Datenbank(en) konnten nicht wiederhergestellt werden!"), std::string::npos) << log;
+  EXPECT_NE(log.find(inst.List.string() + ": Die Datenbank wird noch benutzt und wird nicht ersetzt."),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(Old(inst.List)));
+  user.Disconnect();
+  EXPECT_EQ(Digest(inst.List), list);
+  EXPECT_NE(log.find("Datenbank Sicherungsdatei \"" + Fbk(broken) + "\" nicht gefunden! Datei wird übersprungen."),
+            std::string::npos);
+  EXPECT_NE(log.find(inst.Tenant2.string() + ": "), std::string::npos);
+  // the tenant whose restore failed is the old database, untouched and usable
+  EXPECT_FALSE(fs::exists(Old(inst.Tenant2)));
+  EXPECT_FALSE(fs::exists(inst.Tenant2.string() + ".restore"));
+  EXPECT_EQ(Digest(inst.Tenant2), tenant2);
+  // the others went through, the series texts are back
+  EXPECT_TRUE(fs::exists(Old(inst.Tenant1)));
+  EXPECT_EQ(Scalar(inst.Catalogue, "select count(*) from SERIES where CFG is not null"), "2");
+}
+
+TEST_F(MigrationServer, EachToolEndsWithItsExitCodeAndALogLine) {
+  auto& s = TFirebirdTestServer::Get();
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<int()> run;
+    int code;
+    std::string logged;
+  };
+  const fs::path list = TempDir() / "mandanten.fdb";
+  const std::string json = TDataBaseFiles::GetFileName();
+  const Case cases[] = {
+      {"Prevalo with the new server installed does nothing",
+       [] { SetInstalledServers(true, true); }, [] { return RunPrevalo(); }, kExitOk,
+       "Firebird 3 installiert"},
+      {"Prevalo without room for the backups",
+       [&] {
+         SetInstalledServers(true, false);
+         SetMachineValue(kelmoria::kKeyKelmoria5, "MANDANT_DB_LIGHT", (TempDir() / "light.fdb").string());
+         WriteFile(TempDir() / "light.fdb", "x");
+       },
+       [] {
+         return RunPrevalo([](const std::string&, std::uint64_t& f, std::uint64_t& t) { return f = 1000, t = 2000, true; });
+       },
+       kExitDiskSpace, "Nicht genügend Speicherplatz auf LW: "},
+      {"Prevalo goes on when the tenant list on the server cannot be opened",
+       [&] {
+         SetInstalledServers(true, false);
+         SetMachineValue(kelmoria::kKeyKelmoria5, "MANDANT_DB_SERVER", "localhost/1:/daten/mandanten.fdb");
+       },
+       [] { return RunPrevalo(); }, kExitOk,
+       "Verbindung zur Mandanten Datenbank auf dem Server fehlgeschlagen, da diese bereits nach Firebird 3 portiert "
+       "wurde. \r\nMandant DB: localhost/1:/daten/mandanten.fdb\r\n"},
+      {"Bakfold with a tenant list that refuses the login",
+       [&] {
+         SetInstalledServers(true, false);
+         SetMachineValue(kelmoria::kKeyKelmoria5, "MANDANT_DB_LOKAL", s.Connection(list));
+         SetMachineValue(kelmoria::kKeyKelmoria5, "DB_ADMIN_PASSWORD", "falsch");
+       },
+       [] { return RunBakfold(); }, kExitException, "Mandant DB: " + s.Connection(list)},
+      {"Bakfold with a damaged settings file of the sibling tool",
+       [] {
+         SetInstalledServers(true, false);
+         WriteFile(kelmoria::dbtools::TAppSettings::GetSettingsFileName(), "<quorx2_settings>");
+       },
+       [] { return RunBakfold(); }, kExitException, "quorx2.xml"},
+      {"Rekova with a damaged list", [&] {
+         SetInstalledServers(false, true);
+         WriteFile(json, "[{\"servername\":");
+       },
+       [] { return RunRekova(); }, kExitException, "EDatabaseListError: Die Datenbankliste ist beschädigt: " + json},
+      {"Rekova without the new server does nothing", [&] {
+         SetInstalledServers(true, false);
+         WriteFile(json, "kaputt");
+       },
+       [] { return RunRekova(); }, kExitOk, "Ende der Datenbankwiederherstellung. ExitCode: 0"},
+      {"Rekova with a list naming a missing backup", [&] {
+         SetInstalledServers(false, true);
+         TDataBaseFiles l;
+         l.Add((TempDir() / "weg.fdb").string(), TDataBaseFileType::ftPlanungSales);
+         l.SaveToFile(json);
+       },
+       [] { return RunRekova(); }, kExitRestoreFailed, "weg.fbk\" nicht gefunden!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    std::string console;
+    EXPECT_EQ(Quietly(c.run, &console), c.code);
+    std::string log = Log();
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(console.find(c.logged) != std::string::npos, true) << "the console shows it too";
+    // back to a clean machine
+    fs::remove(json);
+    fs::remove(kelmoria::dbtools::TAppSettings::GetSettingsFileName());
+    SetMachineValue(kelmoria::kKeyKelmoria5, "MANDANT_DB_LIGHT", "");
+    SetMachineValue(kelmoria::kKeyKelmoria5, "MANDANT_DB_LOKAL", "");
+    SetMachineValue(kelmoria::kKeyKelmoria5, "MANDANT_DB_SERVER", "");
+    SetMachineValue(kelmoria::kKeyKelmoria5, "DB_ADMIN_PASSWORD", "");
+  }
+}
+
+TEST_F(MigrationServer, ASeriesTextWithoutANumberEndsTheRestore) {
+  TInstallation inst(TempDir() / "inst");
+  SetInstalledServers(false, true);
+  TDataBaseFiles l;
+  l.Add(inst.Catalogue.string(), TDataBaseFileType::ftQuorx2);
+  l.SaveToFile(TDataBaseFiles::GetFileName());
+  const fs::path series = inst.Dir / "daten" / "OCD" / "katalog";
+  WriteFile(series / "7.txt", "sieben");
+  WriteFile(series / "abc.txt", "kein Zähler");
+  EXPECT_EQ(Quietly([] { return RunRekova(); }), kExitException);
+  EXPECT_NE(Log().find("abc.txt"), std::string::npos);
+}
+
+TEST_F(MigrationServer, UserToolCreatesMissingUsersAndReportsFailuresByItsExitCode) {
+  auto& s = TFirebirdTestServer::Get();
+  SetMachineValue(kelmoria::kKeyKelmoria5, "DB_SALES_USER", "KELMORIA_VERKAUF");
+  SetMachineValue(kelmoria::kKeyKelmoria5, "DB_SALES_PASSWORD", "pw'mit\"zeichen");
+  SetMachineValue(kelmoria::kKeyKelmoria5, "DB_ADMIN_USER", "KELMORIA_VERWALTUNG");
+  for (const char* u : {"KELMORIA_VERKAUF", "KELMORIA_VERWALTUNG"}) {
+    kelmoria::db::TServices svc;
+    svc.Attach({s.Host(), s.AdminUser(), s.AdminPassword()});
+    try { svc.DeleteUser(u); } catch (const kelmoria::db::EDatabaseError&) {}
+  }
+  for (int run = 0; run < 2; ++run) {
+    std::ostringstream out;
+    std::istringstream in;
+    EXPECT_EQ(RunNutzora(in, out), kExitOk) << out.str();
+    const char* state = run == 0 ? "\" erstellt" : "\" bereits vorhanden";
+    EXPECT_NE(out.str().find(std::string("Benutzer \"KELMORIA_VERKAUF") + state), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(std::string("Benutzer \"KELMORIA_VERWALTUNG") + state), std::string::npos) << out.str();
+  }
+  // the created user logs in with the password as configured
+  {
+    kelmoria::db::TAttachment a;
+    a.CreateDatabase({s.Connection(TempDir() / "neu.fdb"), "KELMORIA_VERWALTUNG", "quiverbolt", "", "NONE"});
+    kelmoria::db::TAttachment b;
+    b.Connect({s.Connection(TempDir() / "neu.fdb"), "KELMORIA_VERKAUF", "pw'mit\"zeichen", "", "NONE"});
+  }
+
+  SetMachineValue(kelmoria::kKeyKelmoria5, "DB_SYSDBA_PASSWORD", "falsch");
+  std::ostringstream out;
+  std::istringstream in("\nweiter\n");
+  EXPECT_EQ(RunNutzora(in, out), kExitException);
+  EXPECT_NE(out.str().find("EDatabaseError: "), std::string::npos) << out.str();
+  std::string rest;
+  std::getline(in, rest);
+  EXPECT_EQ(rest, "weiter") << "it waited for one Enter";
+}
+
+TEST_F(MigrationServer, SeriesTextsStayInTheDatabaseWhenTheyCannotBeSaved) {
+  TInstallation inst(TempDir() / "inst");
+  PointSettingsAt(inst);
+  // a file where the series folder should go
+  WriteFile(inst.Dir / "daten" / "OCD" / "katalog", "im Weg");
+  SetInstalledServers(true, false);
+  EXPECT_EQ(Quietly([] { return RunBakfold(); }), kExitException);
+  EXPECT_NE(Log().find("katalog"), std::string::npos);
+  EXPECT_EQ(Scalar(inst.Catalogue, "select count(*) from SERIES where CFG is not null"), "2");
+  EXPECT_FALSE(fs::exists(TDataBaseFiles::GetFileName())) << "no list for a backup that did not run";
+}
