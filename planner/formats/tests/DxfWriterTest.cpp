@@ -12,6 +12,7 @@
 #include "DXF_Writer.h"
 #include "DXF_structs.h"
 #include "TestEnvironment.h"
+#include "MissingDependency.h"
 
 namespace kelmoria {
 namespace {
@@ -140,7 +141,7 @@ TEST(DxfWriter, PeerLoadsOurFileWithoutAuditErrors) {
   const std::string command = python + " '" + script.string() + "' '" + path + "' > '" + path + ".log' 2>&1";
   const int status = std::system(command.c_str());
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (code == 77 || code == 127) GTEST_SKIP() << "ezdxf is not installed";
+  if (code == 77 || code == 127) KELMORIA_SKIP_MISSING("ezdxf (python3-ezdxf) is not installed");
   EXPECT_EQ(code, 0) << testing::ReadFile(path + ".log");
 }
 
