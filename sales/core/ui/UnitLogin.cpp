@@ -26,6 +26,7 @@
 #include "UnitDialogHelpers.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
+#include "UnitSalesImages.h"
 
 namespace kelmoria {
 
@@ -188,8 +189,8 @@ TFormLogin::~TFormLogin() {
 void TFormLogin::FormCreate() {
   ApplyStandardLook(this);
   TranslateComponent(this);
-  BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  BitBtn1->setIcon(SalesGlyph("OKBITMAP"));
+  BitBtn2->setIcon(SalesGlyph("CANCELBITMAP"));
   IBDataSetCheckUser.SetSQL(kCheckUserSQL);
 
   Edit1->setText(QString::fromStdString(qvoConfig->LastUser()));
