@@ -11,9 +11,13 @@ if(KELMORIA_SANITIZE)
   set(KELMORIA_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${KELMORIA_SANITIZE_FLAGS})
   add_link_options(-fsanitize=address,undefined)
-  # Leaks of the Firebird client and Qt at process end are not ours; a
-  # report of one aborts nothing, the rest stays fatal.
+  # Leaks count, except those of the libraries in lsan.supp, which keep
+  # their state until the process ends. The OpenGL driver is unloaded
+  # before the leak check runs, so its leaks have no name to suppress:
+  # the GL tests check without leaks.
   set(KELMORIA_SANITIZE_ENVIRONMENT
-      "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0"
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+      "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(KELMORIA_SANITIZE_GL_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
 endif()
