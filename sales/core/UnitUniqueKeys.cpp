@@ -1,16 +1,21 @@
 #include "UnitUniqueKeys.h"
 
-#include <iterator>
-
 #include "Database.h"
 #include "Translation.h"
 
 namespace kelmoria {
 
+namespace {
+
+struct TUniqueKeyMessage {
+  const char* Index;
+  const char* Message;  // German source text, translated when shown
+};
+
 // The texts of the schema's duplicate exceptions where one exists
 // (E_DOPPELTE_ADR_TYPEN, E_EIGENE_ADR, E_DOPPELTE_WAEHRUNG,
 // E_DOPPELTE_LAGER, E_DOPPELTE_VORGANGSNUMMER).
-const TUniqueKeyMessage UniqueKeyMessages[] = {
+const TUniqueKeyMessage kMessages[] = {
     {"T_ADR_IDX3", "Adressnummer bereits vorhanden."},
     {"T_ADR_IDX4", "Es kann nur eine eigene Adresse geben."},
     {"T_ADR_WAEHRUNG_IDX2", "Währung bereits vorhanden."},
@@ -19,10 +24,11 @@ const TUniqueKeyMessage UniqueKeyMessages[] = {
     {"T_VORGANG_IDX3", "Vorgangsnummer bereits vorhanden."},
     {"T_BL_IDX3", "Bestellnummer bereits vorhanden."},
 };
-const int UniqueKeyMessageCount = static_cast<int>(std::size(UniqueKeyMessages));
+
+}  // namespace
 
 std::string UniqueKeyMessage(const std::string& index) {
-  for (const auto& m : UniqueKeyMessages)
+  for (const auto& m : kMessages)
     if (index == m.Index) return Translate(m.Message);
   return {};
 }

@@ -9,15 +9,6 @@
 
 namespace kelmoria {
 
-struct TUniqueKeyMessage {
-  const char* Index;
-  const char* Message;  // German source text, translated when shown
-};
-
-// Every index with its message, in schema order.
-extern const TUniqueKeyMessage UniqueKeyMessages[];
-extern const int UniqueKeyMessageCount;
-
 // The translated message for an index; empty for an index not listed.
 std::string UniqueKeyMessage(const std::string& index);
 

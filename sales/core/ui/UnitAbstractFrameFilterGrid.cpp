@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>

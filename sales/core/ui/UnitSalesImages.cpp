@@ -75,6 +75,7 @@ const std::vector<TPicture>& List21() {
       {{"preferences-remote-desktop"}, kRemote},  // 34 remote support
       {{"list-add"}},                  // 35 add
       {{"window-close"}},              // 36 close
+      {{"checkmark", "dialog-ok-apply"}},  // 37 the tick of a finished wizard step
   };
   return list;
 }
@@ -100,7 +101,7 @@ struct TGlyph {
 
 constexpr TGlyph kGlyphs[] = {
     {"OKBITMAP", 11}, {"OKBITMAP2", 11}, {"CANCELBITMAP", 12}, {"CANCELBITMAP2", 12},
-    {"PREVBITMAP", 9}, {"NEXTBITMAP", 10}, {"FILTERBITMAP", 8}, {"HAKEN", -1},
+    {"PREVBITMAP", 9}, {"NEXTBITMAP", 10}, {"FILTERBITMAP", 8}, {"HAKEN", 37},
 };
 
 QImage Render(const QIcon& icon, int size, QIcon::Mode mode) {
@@ -167,9 +168,7 @@ QIcon SalesActionIcon(const QString& ActionName) { return SalesImageIcon(ActionI
 
 QIcon SalesGlyph(const char* Name) {
   const TGlyph* g = FindGlyph(Name);
-  if (!g) return {};
-  if (g->Index < 0) return Load({{"checkmark", "dialog-ok-apply"}});  // the tick of the finished wizard steps
-  return SalesImageIcon(g->Index);
+  return g ? SalesImageIcon(g->Index) : QIcon();
 }
 
 QString SalesActionIconName(const QString& ActionName) {
@@ -180,7 +179,7 @@ QString SalesActionIconName(const QString& ActionName) {
 QString SalesGlyphIconName(const char* Name) {
   const TGlyph* g = FindGlyph(Name);
   if (!g) return {};
-  return QString::fromLatin1(g->Index < 0 ? "checkmark" : List21()[size_t(g->Index)].Theme.front());
+  return QString::fromLatin1(List21()[size_t(g->Index)].Theme.front());
 }
 
 }  // namespace kelmoria
