@@ -19,10 +19,14 @@ list="$(registered_list || true)"
 if [ -z "$list" ] || { [ "${list#*:}" = "$list" ] && [ ! -f "$list" ]; }; then
   demo="${XDG_DATA_HOME:-$HOME/.local/share}/kelmoria5/demo"
   mkdir -p "$demo"
+  # Each step builds under a temporary name and renames only when complete,
+  # so after an interrupted run the missing pieces are simply made again.
   if [ ! -f "$demo/mandanten.fdb" ]; then
     # a tenant left without its list is kept aside, not overwritten
     [ -f "$demo/demo.fdb" ] && mv "$demo/demo.fdb" "$demo/demo.fdb.$(date +%Y%m%d-%H%M%S)"
     "$build/bin/kelmoria-db" create-tenant-list "$demo/mandanten.fdb"
+  fi
+  if [ ! -f "$demo/demo.fdb" ]; then
     "$build/bin/kelmoria-db" create-tenant "$demo/mandanten.fdb" "$demo/demo.fdb" Demo
   fi
   "$build/bin/kelmoria-db" register "$demo/mandanten.fdb"

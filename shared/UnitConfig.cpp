@@ -119,8 +119,9 @@ TqvoConfig::TqvoConfig() {
   ForceSalesLight = false;
   FDatenPfad.clear();
   FScreenScale = 0;
-  FTempPlanungsDir = PlanungenPfad();
-  FTempBlockDir = BlockPfad();
+  // a folder setting of another type must not stop the program's start
+  FTempPlanungsDir = ReadSettingOr([this] { return PlanungenPfad(); }, [this] { return GetDefaultPlanungsPfad(); });
+  FTempBlockDir = ReadSettingOr([this] { return BlockPfad(); }, [this] { return GetDefaultBlockPfad(); });
   FirstArtivonStart = true;
 }
 
@@ -250,11 +251,44 @@ void TqvoConfig::SetUseInch(bool v) {
   LengthUnitFactor = v ? 39.370079f : 1000.0f;
 }
 
+// ---- settings stored with another type ----------------------------------
+
+namespace {
+TSettingMessageHandler& SettingMessageHandler() {
+  static TSettingMessageHandler handler;
+  return handler;
+}
+}  // namespace
+
+std::string WrongSettingMessage(const registry::ERegistryTypeError& e, TWrongSettingOutcome outcome) {
+  std::string text = _("Die Einstellung \"%1\" im Schlüssel \"%2\" der Einstellungsdatei \"%3\" hat nicht den "
+                       "erwarteten Typ (gespeichert ist \"%4\").");
+  const std::string args[] = {e.Name, e.Key, e.File.string(), e.Stored};
+  for (size_t i = 0; i < std::size(args); ++i) {
+    const std::string mark = "%" + std::to_string(i + 1);
+    if (auto pos = text.find(mark); pos != std::string::npos) text.replace(pos, mark.size(), args[i]);
+  }
+  text += " ";
+  text += outcome == TWrongSettingOutcome::UseDefault
+              ? _("Es wird der Standardwert verwendet.")
+              : _("Ohne diese Einstellung kann das Programm nicht starten und wird beendet.");
+  return text;
+}
+
+void SetSettingMessageHandler(TSettingMessageHandler handler) { SettingMessageHandler() = std::move(handler); }
+
+void ReportSettingMessage(const std::string& message) {
+  spdlog::warn("{}", message);
+  if (SettingMessageHandler()) SettingMessageHandler()(message);
+}
+
 // ---- unit start-up -----------------------------------------------------
 
 void InitUnitConfig(const std::string& localeDir) {
   InitTranslation(localeDir);
   InstallDefaultTranslationExclusions();
+  // the settings store's own messages in the user's language
+  registry::SetTranslator([](std::string_view text) { return Translate(text); });
   if (!qvoConfig) qvoConfig = new TqvoConfig();
   BuildMessageTable();
 }

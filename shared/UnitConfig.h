@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -234,6 +235,30 @@ class TqvoConfig {
   std::string FTempBlockDir;
   double FScreenScale = 0;
 };
+
+// ---- settings stored with another type ----------------------------------
+// Reading such a setting raises registry::ERegistryTypeError; each step of
+// a program's start catches it, tells the user which file, key and value
+// it is, and either goes on with the default or ends the start.
+enum class TWrongSettingOutcome { UseDefault, EndProgram };
+std::string WrongSettingMessage(const registry::ERegistryTypeError& e, TWrongSettingOutcome outcome);
+
+// Where messages about settings go: a program with windows shows them;
+// without a handler they are only logged.
+using TSettingMessageHandler = std::function<void(const std::string& message)>;
+void SetSettingMessageHandler(TSettingMessageHandler handler);
+void ReportSettingMessage(const std::string& message);
+
+// read(), or makeDefault() after reporting a setting of another type.
+template <typename Read, typename MakeDefault>
+auto ReadSettingOr(Read&& read, MakeDefault&& makeDefault) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const registry::ERegistryTypeError& e) {
+    ReportSettingMessage(WrongSettingMessage(e, TWrongSettingOutcome::UseDefault));
+    return makeDefault();
+  }
+}
 
 // The process's one instance, created by InitUnitConfig before any window
 // or data module and freed by FinalizeUnitConfig at the end.

@@ -112,10 +112,11 @@ std::string EnvDir(const char* var, const char* fallbackBelowHome) {
 }  // namespace
 
 void TqvoConfig::BenutzerSetupAusführen() {
-  const int32_t global = SetupCounterGlobal();
-  const int32_t lokal = SetupCounterLokal();
+  // a counter of another type: no set-up run, the start goes on
+  const int32_t global = ReadSettingOr([this] { return SetupCounterGlobal(); }, [] { return 0; });
+  const int32_t lokal = ReadSettingOr([this] { return SetupCounterLokal(); }, [] { return 0; });
   if (lokal >= global) return;
-  const std::string dir = ProgrammPfad();
+  const std::string dir = ReadSettingOr([this] { return ProgrammPfad(); }, [] { return std::string(); });
   const std::string program = dir + "/" + kSetupUserProgram;
   // The set-up program raises the user's counter itself; its result does
   // not stop the start.
@@ -123,7 +124,9 @@ void TqvoConfig::BenutzerSetupAusführen() {
 }
 
 bool TqvoConfig::LiveSupportExeExists() const {
-  return FileExists(ProgrammPfad() + "/" + kLiveSupportProgram);
+  // asked while the main window is made: a folder of another type means none
+  return FileExists(ReadSettingOr([this] { return ProgrammPfad(); }, [] { return std::string(); }) + "/" +
+                    kLiveSupportProgram);
 }
 
 void TqvoConfig::LiveSupportStarten() const {

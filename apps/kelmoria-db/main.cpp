@@ -47,8 +47,8 @@ kelmoria::db::TCreateOptions Options() {
 }
 
 void Register(const std::string& list) {
-  if (!kelmoria::db::IsServerConnection(list) && !std::filesystem::exists(list))
-    throw std::runtime_error("Die Mandantenliste " + list + " existiert nicht.");
+  // a file that is no tenant list would make every later start fail
+  kelmoria::db::CheckTenantList(list, Options());
   TRegistry reg;
   reg.SetRootKey(THive::HKEY_LOCAL_MACHINE);
   if (!reg.OpenKey(kKeyKelmoria5, true))
@@ -82,16 +82,7 @@ int main(int argc, char** argv) {
       kelmoria::db::CreateTenantListDatabase(args[1], Options());
       std::cout << "Mandantenliste " << args[1] << " angelegt.\n";
     } else if (cmd == "create-tenant" && args.size() == 4) {
-      auto options = Options();
-      kelmoria::db::CreateTenantDatabase(args[2], options);
-      try {
-        kelmoria::db::AddTenantToList(args[1], args[3], args[2], options);
-      } catch (...) {
-        // a tenant the list does not name would only be left lying about
-        std::error_code ec;
-        if (!kelmoria::db::IsServerConnection(args[2])) std::filesystem::remove(args[2], ec);
-        throw;
-      }
+      kelmoria::db::CreateTenantInList(args[1], args[3], args[2], Options());
       std::cout << "Mandant " << args[3] << " (" << args[2] << ") angelegt.\n";
     } else if (cmd == "register" && args.size() == 2) {
       Register(args[1]);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "AsciiCase.h"
 #include "OCDFunction.h"
@@ -688,7 +689,7 @@ TOCDValue TInterpreterExpression::Operand() {
       NextToken();
       if (Kind() != ttIdentifier) FailExpected("'identifer'");
       const bool outer = m_run.undefined;
-      TOCDValue v = IdentifierOperand();
+      TOCDValue v = IdentifierOperand(true);
       m_run.undefined = outer;  // this form does not mark the value undefined
       return v;
     }
@@ -751,7 +752,8 @@ TOCDValue TInterpreterExpression::Operand() {
   }
 }
 
-TOCDValue TInterpreterExpression::IdentifierOperand() {
+TOCDValue TInterpreterExpression::IdentifierOperand(bool selfForm) {
+  selfForm = std::exchange(m_selfNext, false) || selfForm;
   const std::string name = m_run.tokenValue.TextValue();
   NextToken();
   TInterpreterArgs* args = &m_noArgs;
@@ -809,7 +811,7 @@ TOCDValue TInterpreterExpression::IdentifierOperand() {
     // The name asked is what the value slot holds now.
     const std::string asked = m_run.tokenValue.ToText();
     NextToken();
-    v = TOCDValue::Boolean(AskSpecified(asked));
+    v = TOCDValue::Boolean(selfForm ? !v.IsEmpty() : AskSpecified(asked));
     m_run.undefined = false;
   } else if (Kind() == ttNot) {
     const TSaved here = Save();
@@ -907,6 +909,15 @@ void TInterpreterExpression::TakeMemberName(std::string& name) {
   } else {
     Restore(here);
   }
+}
+
+TOCDValue TInterpreterExpression::SelfCondition() {
+  struct TClear {
+    bool& flag;
+    ~TClear() { flag = false; }
+  } clear{m_selfNext};
+  m_selfNext = true;
+  return TypedExpression(TExpect::Boolean);
 }
 
 TOCDValue TInterpreterExpression::SpecifiedPrefix() {
@@ -1329,11 +1340,14 @@ bool TInterpreterFunction::Statement(std::vector<std::size_t>& blocks) {
       return true;
     case ttSelf:
     case ttParent:
-    case ttRoot:
+    case ttRoot: {
+      const bool self = Kind() == ttSelf;
       NextToken();
       Expect(ttPeriod, ".");
       NextToken();
+      if (self && conditionKind && Kind() == ttIdentifier) m_run.vResult = SelfCondition();
       return true;
+    }
     case ttVarcond:
       VarcondStatement();
       return true;

@@ -231,7 +231,11 @@ class TInterpreterExpression {
   TOCDValue TypedExpression(TExpect expect);
   TOCDValue Evaluate(int pending);
   TOCDValue Operand();
-  TOCDValue IdentifierOperand();
+  // selfForm: $self.X, whose "specified" asks the value, not the host.
+  TOCDValue IdentifierOperand(bool selfForm = false);
+  // A condition that starts with $self.X: the statement level passes the
+  // $self over, and X's "specified" still looks at the value.
+  TOCDValue SelfCondition();
   TOCDValue SpecifiedPrefix();
   TOCDValue SetLiteral();
   TOCDValue SubstrOperand();
@@ -279,6 +283,7 @@ class TInterpreterExpression {
   std::size_t m_argsDepth = 0;
   TInterpreterArgs m_noArgs;
   bool m_placeHolderOn = false;
+  bool m_selfNext = false;  // the next identifier operand was written $self.X
   int m_baseErrLine = 0;
 
   int m_activeRuns = 0;

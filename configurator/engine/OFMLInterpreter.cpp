@@ -76,8 +76,8 @@ void CoerceToText(TOCDValue& l, TOCDValue& r) {
 
 bool CompareStep(TOFMLTokenTyp op, TOCDValue l, TOCDValue r, bool coerce) {
   if (coerce) CoerceToText(l, r);
-  const bool nothing = l.IsEmpty() || r.IsEmpty();
-  if (!nothing && (IsRealKind(l) || IsRealKind(r))) {
+  // An empty operand beside a real counts as 0 and takes the tolerance too.
+  if (IsRealKind(l) || IsRealKind(r)) {
     const double diff = ToReal(l) - ToReal(r);
     constexpr double tol = 1e-12;
     switch (op) {

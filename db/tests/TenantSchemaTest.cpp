@@ -85,7 +85,7 @@ TEST(CreateDatabaseTest, RefusalsCarryGermanMessages) {
       {[&] { CreateTenantDatabase(existing.string()); }, "existiert bereits"},
       {[&] { CreateTenantListDatabase(""); }, "kein Datenbankpfad"},
       {[&] { AddTenantToList((TempDir() / "missing.fdb").string(), "X", "/x.fdb"); }, "existiert nicht"},
-      {[&] { AddTenantToList(existing.string(), "X", "/x.fdb"); }, "konnte nicht geöffnet werden"},
+      {[&] { AddTenantToList(existing.string(), "X", "/x.fdb"); }, "keine Mandantenliste"},
       {[&] { AddTenantToList(existing.string(), " ", "/x.fdb"); }, "kein Mandantenname"},
       {[&] { CreateTenantDatabase("dbhost:/data/x.fdb"); }, "Serveradministrators"},
   };

@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "AppHooks.h"
@@ -43,6 +45,19 @@ bool ParseInt(std::string_view s, int& out) {
   if (s.empty()) return false;
   const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
   return res.ec == std::errc() && res.ptr == s.data() + s.size();
+}
+
+// The text with each "%d" replaced by the next number.
+std::string WithNumbers(std::string text, std::initializer_list<long long> numbers) {
+  std::size_t at = 0;
+  for (long long n : numbers) {
+    at = text.find("%d", at);
+    if (at == std::string::npos) break;
+    const std::string digits = std::to_string(n);
+    text.replace(at, 2, digits);
+    at += digits.size();
+  }
+  return text;
 }
 
 // Hides the thinking box on every way out of the read.
@@ -168,6 +183,14 @@ int DXF_Reader::ValueInt() const {
   return v;
 }
 
+void DXF_Reader::AssignText(std::string& to) const {
+  const std::string_view v = Value();
+  if (std::all_of(v.begin(), v.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0 && c != '\\'; }))
+    to.assign(v);
+  else
+    to = DXFTextToUtf8(v, encoding_);
+}
+
 void DXF_Reader::Skipped(std::string_view name) {
   if (skipped_) skipped_->emplace_back(name);
 }
@@ -215,6 +238,19 @@ bool DXF_Reader::ReadHeader() {
     int code = NextGroupCode();
     if (code < 0) return false;
     if (code == 0 && Value() == "ENDSEC") return true;
+    if (code == 9 && (Value() == "$ACADVER" || Value() == "$DWGCODEPAGE")) {
+      const bool version = Value() == "$ACADVER";
+      code = NextGroupCode();
+      if (code < 0) return false;
+      const std::string_view v = Trimmed(Value());
+      // 2007 (AC1021) and later hold UTF-8 whatever code page they name
+      if (version && v.size() == 6 && v.substr(0, 2) == "AC" && v >= "AC1021") {
+        encoding_ = TDXFTextEncoding::Utf8;
+      } else if (!version && encoding_ == TDXFTextEncoding::Undeclared && !v.empty()) {
+        encoding_ = TDXFTextEncoding::Cp1252;
+      }
+      continue;
+    }
     if (code != 9 || (Value() != "$EXTMIN" && Value() != "$EXTMAX")) continue;
     Point3D& p = Value() == "$EXTMIN" ? extMin_ : extMax_;
     do {
@@ -258,7 +294,9 @@ bool DXF_Reader::ReadLayerTable() {
       current = nullptr;
       if (code == 2) {
         // a second entry of the same name is a layer of its own
-        layers_.push_back(std::make_unique<DXF_Layer>(std::string(Value())));
+        std::string name;
+        AssignText(name);
+        layers_.push_back(std::make_unique<DXF_Layer>(std::move(name)));
         current = layers_.back().get();
         layerIndex_.try_emplace(current->Name, current);
       } else if (code == 0) {
@@ -367,16 +405,16 @@ bool DXF_Reader::ReadEntityGroups(abstract_entity& e) {
         return true;
       }
       case 1:
-        e.text.assign(Value());
+        AssignText(e.text);
         break;
       case 2:
-        e.name.assign(Value());
+        AssignText(e.name);
         break;
       case 3:
-        e.prompt.assign(Value());
+        AssignText(e.prompt);
         break;
       case 8:
-        e.layer.assign(Value());
+        AssignText(e.layer);
         break;
       case 10:
         e.p1.x = ValueDouble();
@@ -561,6 +599,7 @@ bool DXF_Reader::ReadInsert(std::unique_ptr<DXF_Entity>& entity, DXF_Layer*& lay
 }
 
 bool DXF_Reader::ReadPolyline(std::unique_ptr<DXF_Entity>& entity, DXF_Layer*& layer) {
+  const int startLine = lineCount_;
   abstract_entity e;
   if (!ReadEntityGroups(e)) return false;
   layer = LayerNamed(e.layer);
@@ -604,8 +643,15 @@ bool DXF_Reader::ReadPolyline(std::unique_ptr<DXF_Entity>& entity, DXF_Layer*& l
   } else if (kind == Mesh) {
     const long long m = e.group71;
     const long long n = e.group72;
-    if (m > 0 && n > 0 && m * n == static_cast<long long>(points.size()))
+    if (m > 0 && n > 0 && m * n == static_cast<long long>(points.size())) {
       entity = std::make_unique<Polygon_mesh_>(e.group71, e.group72, points, e.flags, e.color);
+    } else if (m <= 0 || n <= 0 || m * n > static_cast<long long>(MaxPolylineVertices)) {
+      // counts no mesh can have: the drawing is incomplete, so say so
+      DXFReaderPrompts().Message(
+          WithNumbers(_("Das Polygonnetz in Zeile %d wurde nicht gelesen: %d x %d Punkte sind keine gültige Größe. "
+                        "Die Zeichnung ist unvollständig."),
+                      {startLine, m, n}));
+    }
   } else {
     entity = std::make_unique<Polyface_mesh_>(points, faces, e.color);
   }

@@ -55,7 +55,7 @@ struct abstract_entity {
   Point3D scale;          // 41, 42, 43
   double angle1 = 0;      // 50
   double angle2 = 0;      // 51
-  int color = 0;          // 62
+  int color = 256;        // 62; BYLAYER when absent
   int attribsFollow = 0;  // 66
   int flags = 0;          // 70
   int group71 = 0, group72 = 0, group73 = 0, group74 = 0;
@@ -93,6 +93,8 @@ class DXF_Reader {
   std::string_view Value() const { return {value_, static_cast<std::size_t>(valueLen_)}; }
   double ValueDouble() const;
   int ValueInt() const;
+  // The value as UTF-8, read in the encoding the header gave.
+  void AssignText(std::string& to) const;
   void Skipped(std::string_view name);
 
   void Mark();
@@ -132,6 +134,7 @@ class DXF_Reader {
   bool pushedBack_ = false;
   int pushedCode_ = 0;
   int lineCount_ = 0;
+  TDXFTextEncoding encoding_ = TDXFTextEncoding::Undeclared;
 
   DXF_LayerList layers_;
   std::unordered_map<std::string, DXF_Layer*> layerIndex_;

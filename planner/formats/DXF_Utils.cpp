@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "TextCodec.h"
+
 namespace kelmoria {
 
 Point3D MakePoint3D(double x, double y, double z) { return {x, y, z}; }
@@ -232,6 +234,118 @@ std::string FloatToDefaultRealText(double x) {
   std::string e = std::to_string(std::abs(sci.exponent));
   r += std::string(e.size() < 4 ? 4 - e.size() : 0, '0') + e;
   return r;
+}
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The value of "\U+XXXX" at pos, or -1 when none stands there.
+long EscapeAt(std::string_view s, std::size_t pos) {
+  if (pos + 7 > s.size() || s[pos] != '\\' || s[pos + 1] != 'U' || s[pos + 2] != '+') return -1;
+  long v = 0;
+  for (std::size_t k = 3; k < 7; ++k) {
+    const int d = HexDigit(s[pos + k]);
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+bool IsPlainAscii(std::string_view s) {
+  for (char c : s)
+    if ((static_cast<unsigned char>(c) & 0x80) != 0 || c == '\\') return false;
+  return true;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const TUtf8Char c = DecodeUtf8(s, i);
+    if (!c.valid) return false;
+    i += c.length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DXFTextToUtf8(std::string_view raw, TDXFTextEncoding encoding) {
+  if (IsPlainAscii(raw)) return std::string(raw);
+  const bool utf8 = encoding == TDXFTextEncoding::Utf8 || (encoding == TDXFTextEncoding::Undeclared && IsValidUtf8(raw));
+  std::string out;
+  out.reserve(raw.size() + raw.size() / 4);
+  for (std::size_t i = 0; i < raw.size();) {
+    long cp = EscapeAt(raw, i);
+    if (cp >= 0) {
+      i += 7;
+      // a pair of surrogates stands for one character beyond U+FFFF
+      if (cp >= 0xD800 && cp <= 0xDBFF) {
+        const long low = EscapeAt(raw, i);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          i += 7;
+        }
+      }
+      AppendUtf8(out, static_cast<char32_t>(cp));
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(raw[i]);
+    if (b < 0x80) {
+      out += raw[i++];
+      continue;
+    }
+    const TUtf8Char c = utf8 ? DecodeUtf8(raw, i) : TUtf8Char{0, 1, false};
+    if (c.valid) {
+      out.append(raw.substr(i, c.length));
+      i += c.length;
+    } else {
+      // a stray byte in a UTF-8 file is read as cp1252 rather than lost
+      AppendUtf8(out, Cp1252ToCodePoint(b));
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string Utf8ToDXFText(std::string_view utf8) {
+  bool ascii = true;
+  for (char c : utf8)
+    if ((static_cast<unsigned char>(c) & 0x80) != 0) {
+      ascii = false;
+      break;
+    }
+  if (ascii) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 2);
+  const auto escape = [&out](char32_t cp) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    out += "\\U+";
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(cp >> shift) & 0xF];
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const TUtf8Char c = DecodeUtf8(utf8, i);
+    i += c.length;
+    if (!c.valid) {
+      out += static_cast<char>(c.value);
+      continue;
+    }
+    const int byte = CodePointToCp1252(c.value);
+    if (byte >= 0) {
+      out += static_cast<char>(byte);
+    } else if (c.value > 0xFFFF) {
+      const char32_t v = c.value - 0x10000;
+      escape(0xD800 + (v >> 10));
+      escape(0xDC00 + (v & 0x3FF));
+    } else {
+      escape(c.value);
+    }
+  }
+  return out;
 }
 
 }  // namespace kelmoria

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelmoria {
 
@@ -65,5 +66,20 @@ std::string FloatToGeneralText(double x);
 // The runtime's default real text of 23 characters: sign or blank, one
 // digit, point, 14 digits, "E", sign, 4 exponent digits.
 std::string FloatToDefaultRealText(double x);
+
+// How the texts of a DXF file are stored: drawings of 2007 and later hold
+// UTF-8; older ones the code page of their header, of which cp1252 is
+// read (the others as cp1252 too); a file that names neither is taken as
+// UTF-8 where a text is valid UTF-8, else as cp1252.
+enum class TDXFTextEncoding { Undeclared, Cp1252, Utf8 };
+// A text of the file as UTF-8, its "\U+XXXX" escapes turned into the
+// characters.
+std::string DXFTextToUtf8(std::string_view raw, TDXFTextEncoding encoding);
+// A UTF-8 text as cp1252 for the file; characters outside cp1252 as
+// "\U+XXXX" (beyond U+FFFF as two of them, a surrogate pair). Bytes that
+// are no UTF-8 are taken as cp1252 already and stay as they are.
+std::string Utf8ToDXFText(std::string_view utf8);
+// The code page name the writer declares in $DWGCODEPAGE.
+inline constexpr std::string_view kDXFCodePage = "ANSI_1252";
 
 }  // namespace kelmoria

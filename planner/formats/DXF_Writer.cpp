@@ -34,6 +34,9 @@ void DXF_Writer::WriteFile() {
     WriteDXFGroup(out_, 20, FloatToGeneralText(p.y));
     WriteDXFGroup(out_, 30, FloatToGeneralText(p.z));
   };
+  // without it other programs take the texts for their own code page
+  WriteDXFGroup(out_, 9, "$DWGCODEPAGE");
+  WriteDXFGroup(out_, 3, kDXFCodePage);
   extent("$EXTMIN", min_);
   extent("$EXTMAX", max_);
   WriteDXFGroup(out_, 0, "ENDSEC");

@@ -1,6 +1,6 @@
 #pragma once
 // Writes the layers of a DXF drawing as an ASCII DXF file: HEADER with the
-// extents, the LAYER table, the blocks of layer "0" and the entities of
+// code page of the texts and the extents, the LAYER table, the blocks of layer "0" and the entities of
 // every layer; each entity writes its own groups.
 
 #include <fstream>

@@ -96,7 +96,13 @@ void WriteInt(std::ostream& out, int value) {
 void WriteDXFGroup(std::ostream& out, int code, std::string_view value) {
   WriteInt(out, code);
   out << kCrLf;
-  out.write(value.data(), static_cast<std::streamsize>(value.size()));
+  // texts are held as UTF-8; the file is in the code page its header names
+  if (std::any_of(value.begin(), value.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; })) {
+    const std::string text = Utf8ToDXFText(value);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  } else {
+    out.write(value.data(), static_cast<std::streamsize>(value.size()));
+  }
   out << kCrLf;
 }
 
@@ -161,10 +167,16 @@ void DXF_Entity::WritePoint(std::ostream& out, int code, const Point3D& p) const
 }
 
 void DXF_Entity::WriteToDXF(std::ostream& out, const std::string& layer) const {
-  WriteDXFGroup(out, 0, DXFName());
-  WriteDXFGroup(out, 8, layer);
-  WriteDXFGroup(out, 62, ColorIndex);
+  WriteHead(out, DXFName(), layer);
   if (OCS) WritePoint(out, 210, Extrusion);
+}
+
+void DXF_Entity::WriteHead(std::ostream& out, std::string_view name, const std::string& layer) const {
+  WriteDXFGroup(out, 0, name);
+  WriteDXFGroup(out, 8, layer);
+  // A negative number is the colour of an off layer, taken over when the
+  // entity was filed; an entity has no off state, so it stays by layer.
+  WriteDXFGroup(out, 62, ColorIndex < 0 ? 256 : ColorIndex);
 }
 
 std::string DXF_Entity::Details() const { return {}; }
@@ -367,7 +379,8 @@ Attrib_::Attrib_(const Point3D& extrusion, const Point3D& position, const Point3
 void Attrib_::Draw(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) {
   if (!Visible) return;
   SelectPen(canvas);
-  DrawText(canvas, parent, map, Tag);
+  // the value is what the drawing shows; the tag only names it
+  DrawText(canvas, parent, map, Text);
 }
 
 void Attrib_::WriteAttribGroups(std::ostream& out, const std::string& layer) const {
@@ -798,9 +811,7 @@ void Face3D_::WriteCorners(std::ostream& out) const {
 }
 
 void Face3D_::WriteToDXF(std::ostream& out, const std::string& layer) const {
-  WriteDXFGroup(out, 0, DXFName());
-  WriteDXFGroup(out, 8, layer);
-  WriteDXFGroup(out, 62, ColorIndex);
+  WriteHead(out, DXFName(), layer);
   WriteCorners(out);
 }
 
@@ -810,9 +821,7 @@ Solid_::Solid_(const Point3D& extrusion, const std::vector<Point3D>& corners, in
 }
 
 void Solid_::WriteToDXF(std::ostream& out, const std::string& layer) const {
-  WriteDXFGroup(out, 0, DXFName());
-  WriteDXFGroup(out, 8, layer);
-  WriteDXFGroup(out, 62, ColorIndex);
+  WriteHead(out, DXFName(), layer);
   // corners are in the solid's OCS: without its extrusion they would be
   // read back in world coordinates
   if (OCS) WritePoint(out, 210, Extrusion);
@@ -851,9 +860,7 @@ void Polygon_mesh_::Draw(TDXFCanvas& canvas, const Matrix* parent, const TPointM
 }
 
 void Polygon_mesh_::WriteToDXF(std::ostream& out, const std::string& layer) const {
-  WriteDXFGroup(out, 0, "POLYLINE");
-  WriteDXFGroup(out, 8, layer);
-  WriteDXFGroup(out, 62, ColorIndex);
+  WriteHead(out, "POLYLINE", layer);
   WriteDXFGroup(out, 66, 1);
   WriteDXFGroup(out, 70, (ClosedM ? 1 : 0) + 16 + (ClosedN ? 32 : 0));
   WriteDXFGroup(out, 71, M);
@@ -893,9 +900,7 @@ void Polyface_mesh_::Draw(TDXFCanvas& canvas, const Matrix* parent, const TPoint
 }
 
 void Polyface_mesh_::WriteToDXF(std::ostream& out, const std::string& layer) const {
-  WriteDXFGroup(out, 0, "POLYLINE");
-  WriteDXFGroup(out, 8, layer);
-  WriteDXFGroup(out, 62, ColorIndex);
+  WriteHead(out, "POLYLINE", layer);
   WriteDXFGroup(out, 66, 1);
   WriteDXFGroup(out, 70, 64);
   WriteDXFGroup(out, 71, Count());

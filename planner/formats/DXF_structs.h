@@ -2,7 +2,7 @@
 // In-memory DXF drawing: the entity classes, the per-class entity lists,
 // layers and the drawing itself. The class names are part of the format:
 // an entity's DXF name and the name of the list that holds it come from
-// them. Strings are kept as the file's bytes.
+// them. Strings are UTF-8; the reader and the writer convert at the file.
 
 #include <array>
 #include <cstdint>
@@ -122,6 +122,8 @@ class DXF_Entity {
 
  protected:
   DXF_Entity() = default;
+  // Groups 0, 8 and 62 that every entity starts with.
+  void WriteHead(std::ostream& out, std::string_view name, const std::string& layer) const;
   // The OCS line of the details: "OCS Axis (x, y, z)" or "WCS".
   std::string OCSDetails() const;
   // Pen colour of the canvas set to Color when it differs.

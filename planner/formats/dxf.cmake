@@ -24,6 +24,13 @@ if(TARGET planner_formats_dxf_bench AND DXFLIB_INCLUDE_DIR AND DXFLIB_LIBRARY)
   target_compile_definitions(planner_formats_dxf_bench PRIVATE KELMORIA_HAVE_DXFLIB=1)
 endif()
 
+# The fuzz target's input handling, run once as a plain test.
+kelmoria_test(planner_formats_dxf_fuzz_tests
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/DxfReaderFuzz.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/DxfFuzzTargetTest.cpp
+  LIBS planner_formats)
+
 kelmoria_fuzz(planner_formats_dxf_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/DxfReaderFuzz.cpp
   LIBS planner_formats)

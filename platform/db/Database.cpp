@@ -6,7 +6,14 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <langinfo.h>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Cp1252.h"
 #include "FbCommon.h"
@@ -52,10 +59,41 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string EmbeddedLockFolderFor(const char* runtimeDir, const char* tempDir, unsigned uid) {
+  namespace fs = std::filesystem;
+  if (runtimeDir && *runtimeDir) return (fs::path(runtimeDir) / "kelmoria5-firebird").string();
+  return (fs::path(tempDir && *tempDir ? tempDir : "/tmp") / ("kelmoria5-firebird-" + std::to_string(uid))).string();
+}
+
+void PrepareEmbeddedLockFolder() {
+  if (const char* set = std::getenv("FIREBIRD_LOCK"); set && *set) return;
+  const uid_t uid = ::geteuid();
+  const std::string dir = EmbeddedLockFolderFor(std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), uid);
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
+  // only a folder of our own, which nobody else may write into
+  struct stat sb {};
+  if (::lstat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode) || sb.st_uid != uid) return;
+  if ((sb.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return;
+  ::setenv("FIREBIRD_LOCK", dir.c_str(), 1);
+}
+
+namespace {
+// The client converts file names between UTF-8 and the encoding of the
+// process's character locale; the plain C locale knows no umlauts. Our
+// text is UTF-8 throughout, so the character locale is made UTF-8 too.
+void KeepUtf8FileNames() {
+  const char* codeset = ::nl_langinfo(CODESET);
+  if (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) return;
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
+}
+}  // namespace
+
 namespace detail {
 
 Firebird::IMaster* Master() {
-  static Firebird::IMaster* master = Firebird::fb_get_master_interface();
+  // the engine reads its lock folder when it is loaded
+  static Firebird::IMaster* master =
+      (PrepareEmbeddedLockFolder(), KeepUtf8FileNames(), Firebird::fb_get_master_interface());
   return master;
 }
 
@@ -340,6 +378,9 @@ namespace {
 
 TXpb BuildDpb(TStatus& st, const TConnectParams& p) {
   auto dpb = NewXpb(st, Firebird::IXpbBuilder::DPB);
+  // file names (and the other texts of the block) are UTF-8, so every
+  // path works whatever the engine would take for the system's encoding
+  dpb->insertTag(&st, isc_dpb_utf8_filename);
   if (!p.User.empty()) dpb->insertString(&st, isc_dpb_user_name, p.User.c_str());
   if (!p.Password.empty()) dpb->insertString(&st, isc_dpb_password, p.Password.c_str());
   if (!p.Role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, p.Role.c_str());

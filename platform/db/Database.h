@@ -81,6 +81,15 @@ using TValue = std::variant<std::monostate, std::string, std::int32_t, std::int6
 
 inline bool IsNull(const TValue& v) { return std::holds_alternative<std::monostate>(v); }
 
+// Lock folder of the embedded engine for one user: "kelmoria5-firebird" in
+// the user's runtime folder, else "kelmoria5-firebird-<uid>" in the
+// temporary folder. An embedded database belongs to one user; several
+// users share a database through the Firebird server.
+std::string EmbeddedLockFolderFor(const char* runtimeDir, const char* tempDir, unsigned uid);
+// Creates this user's folder (mode 0700) and points FIREBIRD_LOCK at it,
+// unless FIREBIRD_LOCK is set already. Runs before the client is loaded.
+void PrepareEmbeddedLockFolder();
+
 struct TConnectParams {
   std::string Database;          // connection string (path, host:path, host/port:path)
   std::string User;              // isc_dpb_user_name; empty = none

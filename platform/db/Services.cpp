@@ -84,6 +84,8 @@ void TServices::Attach(TServiceParams params) {
   Guard([&] {
     auto spb = NewXpb(st, Firebird::IXpbBuilder::SPB_ATTACH);
     TProvider prov(Master()->getDispatcher());
+    // database and backup file names are UTF-8
+    spb->insertTag(&st, isc_spb_utf8_filename);
     if (!params.User.empty()) spb->insertString(&st, isc_spb_user_name, params.User.c_str());
     if (!params.Password.empty()) spb->insertString(&st, isc_spb_password, params.Password.c_str());
     if (params.ConnectTimeoutSeconds > 0 && !params.Host.empty())

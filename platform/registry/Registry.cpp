@@ -9,8 +9,11 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <csignal>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -59,6 +62,51 @@ struct THiveState {
 std::mutex g_mutex;
 std::map<std::string, THiveState> g_states;  // by file path
 TProblemHandler g_problemHandler;
+TTranslator g_translator;
+
+// The translated template with %1, %2 ... replaced by the arguments.
+std::string T(std::string_view text, std::initializer_list<std::string> args = {}) {
+  std::string out = g_translator ? g_translator(text) : std::string(text);
+  size_t n = 0;
+  for (const std::string& a : args) {
+    const std::string mark = "%" + std::to_string(++n);
+    if (auto pos = out.find(mark); pos != std::string::npos) out.replace(pos, mark.size(), a);
+  }
+  return out;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t len;
+    uint32_t cp;
+    if (c < 0x80) { ++i; continue; }
+    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+    else return false;
+    if (i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+// Callers pass UTF-8; anything else would be changed on its way to disk.
+void RequireUtf8(std::string_view text, std::string_view name) {
+  if (!IsValidUtf8(text))
+    throw ERegistryException(T("Der Text für '%1' ist kein gültiges UTF-8 und wird nicht gespeichert.",
+                               {IsValidUtf8(name) ? std::string(name) : std::string("?")}));
+}
 
 std::string Lower(std::string_view s) {
   std::string r(s);
@@ -122,20 +170,25 @@ bool FromHex(const std::string& s, std::vector<uint8_t>& out) {
 
 // Throws std::runtime_error with the reason when the text is not a store.
 TTree Parse(const std::string& text) {
-  json doc = json::parse(text);  // throws on syntax errors
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw std::runtime_error(T("ungültiger Aufbau bei Zeichen %1", {std::to_string(e.byte)}));
+  }
   if (!doc.is_object() || doc.value("format", std::string()) != kFormat)
-    throw std::runtime_error("unbekanntes Format");
+    throw std::runtime_error(T("unbekanntes Format"));
   TTree tree;
-  const json& keys = doc.at("keys");
-  if (!keys.is_object()) throw std::runtime_error("\"keys\" ist kein Objekt");
+  if (!doc.contains("keys") || !doc["keys"].is_object()) throw std::runtime_error(T("\"keys\" ist kein Objekt"));
+  const json& keys = doc["keys"];
   for (auto& [path, vals] : keys.items()) {
-    if (!vals.is_object()) throw std::runtime_error("Schlüssel \"" + path + "\" ist kein Objekt");
+    if (!vals.is_object()) throw std::runtime_error(T("Schlüssel \"%1\" ist kein Objekt", {path}));
     std::string norm = Normalize(path);
     TKey& key = tree.keys[Lower(norm)];
     key.path = norm;
     for (auto& [name, v] : vals.items()) {
       if (!v.is_object() || v.size() != 1)
-        throw std::runtime_error("Wert \"" + name + "\" in \"" + path + "\" ist ungültig");
+        throw std::runtime_error(T("Wert \"%1\" in \"%2\" ist ungültig", {name, path}));
       TValue val;
       val.name = name;
       if (v.contains("string") && v["string"].is_string()) {
@@ -143,15 +196,16 @@ TTree Parse(const std::string& text) {
         val.s = v["string"].get<std::string>();
       } else if (v.contains("integer") && v["integer"].is_number_integer()) {
         int64_t n = v["integer"].get<int64_t>();
-        if (n < INT32_MIN || n > UINT32_MAX) throw std::runtime_error("Wert \"" + name + "\" außerhalb des Bereichs");
+        if (n < INT32_MIN || n > UINT32_MAX)
+          throw std::runtime_error(T("Wert \"%1\" außerhalb des Bereichs", {name}));
         val.type = TRegDataType::rdInteger;
         val.i = static_cast<int32_t>(static_cast<uint32_t>(n));
       } else if (v.contains("binary") && v["binary"].is_string()) {
         val.type = TRegDataType::rdBinary;
         if (!FromHex(v["binary"].get<std::string>(), val.b))
-          throw std::runtime_error("Wert \"" + name + "\" ist kein gültiger Binärwert");
+          throw std::runtime_error(T("Wert \"%1\" ist kein gültiger Binärwert", {name}));
       } else {
-        throw std::runtime_error("Wert \"" + name + "\" in \"" + path + "\" hat keinen bekannten Typ");
+        throw std::runtime_error(T("Wert \"%1\" in \"%2\" hat keinen bekannten Typ", {name, path}));
       }
       key.values[Lower(name)] = std::move(val);
     }
@@ -173,7 +227,8 @@ std::string Serialize(const TTree& tree) {
     keys[key.path] = std::move(vals);
   }
   json doc = {{"format", kFormat}, {"version", 1}, {"keys", std::move(keys)}};
-  return doc.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
+  // every text was checked at its write, so strict dumping cannot fail
+  return doc.dump(1, '\t', false, json::error_handler_t::strict) + "\n";
 }
 
 enum class TReadResult { Missing, Ok, Unreadable };
@@ -210,13 +265,37 @@ TReadResult ReadFileState(const fs::path& file, TSignature& sig, std::string& te
 }
 
 std::string CorruptMessage(const fs::path& file, const std::string& reason) {
-  return "Die Einstellungsdatei \"" + file.string() + "\" ist beschädigt und kann nicht gelesen werden (" + reason +
-         "). Es werden die Standardwerte verwendet.";
+  return T("Die Einstellungsdatei \"%1\" ist beschädigt und kann nicht gelesen werden (%2). Es werden die "
+           "Standardwerte verwendet.",
+           {file.string(), reason});
 }
 
 std::string UnreadableMessage(const fs::path& file, const std::string& reason) {
-  return "Die Einstellungsdatei \"" + file.string() + "\" kann nicht gelesen werden (" + reason +
-         "). Es werden die Standardwerte verwendet.";
+  return T("Die Einstellungsdatei \"%1\" kann nicht gelesen werden (%2). Es werden die Standardwerte verwendet.",
+           {file.string(), reason});
+}
+
+// The value names a damaged file still shows ("NAME": {"string": ...), so
+// the user learns which settings have to be entered again.
+std::vector<std::string> SalvageValueNames(const std::string& text) {
+  static const std::regex value(R"re("((?:[^"\\]|\\.)*)"\s*:\s*\{\s*"(?:string|integer|binary)")re");
+  std::set<std::string> seen;
+  std::vector<std::string> names;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), value); it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[1].str();
+    if (IsValidUtf8(name) && seen.insert(name).second) names.push_back(name);
+  }
+  return names;
+}
+
+std::string LostMessage(const std::vector<std::string>& names) {
+  if (names.empty())
+    return T("Welche Einstellungen verloren sind, lässt sich der Datei nicht mehr entnehmen; fehlende Einstellungen "
+             "erhalten ihre Standardwerte.");
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  return T("Diese Einstellungen sind verloren und erhalten ihre Standardwerte, bis sie neu eingetragen werden: %1",
+           {list});
 }
 
 // Current tree of the hive for reading; never throws.
@@ -300,6 +379,40 @@ std::string Timestamp() {
   return buf;
 }
 
+// Moves the damaged file aside under a name no kept copy has: a second
+// damage within the same second gets a counter instead of overwriting.
+fs::path MoveAside(const fs::path& file) {
+  const std::string base = file.string() + ".defekt-" + Timestamp();
+  for (int n = 1;; ++n) {
+    fs::path backup = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    if (::link(file.c_str(), backup.c_str()) == 0) {
+      if (::unlink(file.c_str()) != 0) throw std::runtime_error(ErrnoText(errno));
+      return backup;
+    }
+    if (errno != EEXIST) throw std::runtime_error(ErrnoText(errno));
+  }
+}
+
+// Temporary files of writers that were killed mid-write. Only a writer
+// holding the lock writes one, so with the lock held every one whose
+// process is gone is stale.
+void RemoveStaleTemporaries(const fs::path& file) {
+  const std::string prefix = file.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(file.parent_path(), ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) {
+      std::error_code rm;
+      fs::remove(it->path(), rm);
+    }
+  }
+}
+
 // Applies a change to the hive file. The change returns false when it left
 // the tree as it was; then nothing is written.
 void Mutate(THive hive, const std::function<bool(TTree&)>& change) {
@@ -311,6 +424,7 @@ void Mutate(THive hive, const std::function<bool(TTree&)>& change) {
   fs::create_directories(dir, ec);
   if (ec) throw std::runtime_error(ec.message());
   TFileLock fileLock(fs::path(file.string() + ".lock"));
+  RemoveStaleTemporaries(file);
 
   TTree tree;
   TSignature sig;
@@ -326,12 +440,12 @@ void Mutate(THive hive, const std::function<bool(TTree&)>& change) {
         tree = Parse(text);
       } catch (const std::exception& e) {
         // Keep the damaged file for the user instead of overwriting it.
-        fs::path backup = file.string() + ".defekt-" + Timestamp();
-        if (::rename(file.c_str(), backup.c_str()) != 0) throw std::runtime_error(ErrnoText(errno));
+        fs::path backup = MoveAside(file);
         st.reportedProblem.reset();
         Report(st, std::nullopt,
-               CorruptMessage(file, e.what()) + " Die beschädigte Datei wurde als \"" + backup.string() +
-                   "\" gesichert.");
+               CorruptMessage(file, e.what()) + " " +
+                   T("Die beschädigte Datei wurde als \"%1\" gesichert.", {backup.string()}) + " " +
+                   LostMessage(SalvageValueNames(text)));
         st.reportedProblem.reset();
         tree = TTree{};
       }
@@ -403,6 +517,20 @@ const TValue* FindValue(const TTree& tree, const std::string& keyNorm, std::stri
 
 std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
+std::string StoredText(const TValue& v) {
+  switch (v.type) {
+    case TRegDataType::rdString: return v.s;
+    case TRegDataType::rdInteger: return std::to_string(v.i);
+    case TRegDataType::rdBinary: return ToHex(v.b);
+  }
+  return {};
+}
+
+[[noreturn]] void ThrowWrongType(THive hive, const std::string& key, std::string_view name, const TValue& v) {
+  throw ERegistryTypeError(T("Ungültiger Datentyp für %1", {Quoted(name)}), HiveFile(hive), "\\" + key,
+                           std::string(name), StoredText(v));
+}
+
 }  // namespace
 
 fs::path RegistryRoot() {
@@ -421,6 +549,11 @@ void SetProblemHandler(TProblemHandler handler) {
   g_problemHandler = std::move(handler);
 }
 
+void SetTranslator(TTranslator translator) {
+  std::lock_guard lock(g_mutex);
+  g_translator = std::move(translator);
+}
+
 TRegistry::TRegistry(TRegAccess access) : access_(access) {}
 
 std::string TRegistry::Resolve(std::string_view path) const {
@@ -434,6 +567,7 @@ bool TRegistry::OpenKey(std::string_view path, bool canCreate) {
   if (!KeyExistsIn(*Snapshot(hive_), norm)) {
     if (!canCreate || access_ == TRegAccess::ReadOnly) return false;
     try {
+      RequireUtf8(norm, norm);
       Mutate(hive_, [&](TTree& t) {
         if (KeyExistsIn(t, norm)) return false;
         EnsureKey(t, norm);
@@ -508,7 +642,7 @@ std::string TRegistry::ReadString(std::string_view name) const {
   auto tree = Snapshot(hive_);
   const TValue* v = FindValue(*tree, current_, name);
   if (!v) return {};
-  if (v->type != TRegDataType::rdString) throw ERegistryException("Ungültiger Datentyp für " + Quoted(name));
+  if (v->type != TRegDataType::rdString) ThrowWrongType(hive_, current_, name, *v);
   return v->s;
 }
 
@@ -516,7 +650,7 @@ int32_t TRegistry::ReadInteger(std::string_view name) const {
   auto tree = Snapshot(hive_);
   const TValue* v = open_ ? FindValue(*tree, current_, name) : nullptr;
   if (!v) throw ERegistryException("Fehler beim Lesen der Daten für " + Quoted(name));
-  if (v->type != TRegDataType::rdInteger) throw ERegistryException("Ungültiger Datentyp für " + Quoted(name));
+  if (v->type != TRegDataType::rdInteger) ThrowWrongType(hive_, current_, name, *v);
   return v->i;
 }
 
@@ -524,13 +658,18 @@ std::vector<uint8_t> TRegistry::ReadBinaryData(std::string_view name) const {
   auto tree = Snapshot(hive_);
   const TValue* v = open_ ? FindValue(*tree, current_, name) : nullptr;
   if (!v) throw ERegistryException("Fehler beim Lesen der Daten für " + Quoted(name));
-  if (v->type != TRegDataType::rdBinary) throw ERegistryException("Ungültiger Datentyp für " + Quoted(name));
+  if (v->type != TRegDataType::rdBinary) ThrowWrongType(hive_, current_, name, *v);
   return v->b;
 }
 
 double TRegistry::ReadFloat(std::string_view name) const {
   std::vector<uint8_t> b = ReadBinaryData(name);
-  if (b.size() != sizeof(double)) throw ERegistryException("Ungültiger Datentyp für " + Quoted(name));
+  if (b.size() != sizeof(double)) {
+    TValue v;
+    v.type = TRegDataType::rdBinary;
+    v.b = b;
+    ThrowWrongType(hive_, current_, name, v);
+  }
   double d;
   std::memcpy(&d, b.data(), sizeof d);
   return d;
@@ -545,6 +684,8 @@ void TRegistry::RequireWritableKey() const {
 namespace {
 void PutValue(THive hive, const std::string& key, std::string_view name, TValue value) {
   value.name = std::string(name);
+  RequireUtf8(name, name);
+  if (value.type == TRegDataType::rdString) RequireUtf8(value.s, name);
   try {
     Mutate(hive, [&](TTree& t) {
       EnsureKey(t, key);

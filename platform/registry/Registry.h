@@ -41,6 +41,30 @@ std::filesystem::path HiveFile(THive hive);
 using TProblemHandler = std::function<void(const std::string& message)>;
 void SetProblemHandler(TProblemHandler handler);
 
+// Turns the store's German message templates into the user's language; a
+// program with a catalogue installs its translation here. Placeholders
+// %1, %2 ... are filled after translating.
+using TTranslator = std::function<std::string(std::string_view text)>;
+void SetTranslator(TTranslator translator);
+
+// A value read with another type than it was stored with. Carries what a
+// message to the user needs: the hive file, the key, the value's name and
+// the stored value as text.
+class ERegistryTypeError : public ERegistryException {
+ public:
+  ERegistryTypeError(const std::string& message, std::filesystem::path file, std::string key, std::string name,
+                     std::string stored)
+      : ERegistryException(message),
+        File(std::move(file)),
+        Key(std::move(key)),
+        Name(std::move(name)),
+        Stored(std::move(stored)) {}
+  std::filesystem::path File;
+  std::string Key;     // with a leading backslash
+  std::string Name;
+  std::string Stored;  // the stored value, written as text
+};
+
 // One open key at a time, as the class it stands in for.
 class TRegistry {
  public:
@@ -64,8 +88,8 @@ class TRegistry {
   std::vector<std::string> GetValueNames() const;
   std::vector<std::string> GetKeyNames() const;
 
-  // A missing string reads as empty; a missing integer or binary value and
-  // a value of another type raise ERegistryException.
+  // A missing string reads as empty; a missing integer or binary value
+  // raises ERegistryException, a value of another type ERegistryTypeError.
   std::string ReadString(std::string_view name) const;
   int32_t ReadInteger(std::string_view name) const;
   bool ReadBool(std::string_view name) const { return ReadInteger(name) != 0; }
@@ -74,7 +98,7 @@ class TRegistry {
   double ReadFloat(std::string_view name) const;
 
   // Writes raise ERegistryException on failure (read-only access, no open
-  // key, file not writable).
+  // key, file not writable, a name or text that is not valid UTF-8).
   void WriteString(std::string_view name, std::string_view value);
   void WriteInteger(std::string_view name, int32_t value);
   void WriteBool(std::string_view name, bool value) { WriteInteger(name, value ? 1 : 0); }

@@ -19,8 +19,13 @@ constexpr const char* kAdminPasswordValue = "DB_ADMIN_PASSWORD";
 TDatabaseLogin ReadLogin(const char* userValue, const char* passwordValue, const char* user, const char* password) {
   using H = registry::THive;
   TDatabaseLogin l;
-  l.User = TqvoConfig::ReadRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, userValue);
-  l.Password = TqvoConfig::ReadRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, passwordValue);
+  // a login stored with another type: the installation's default login
+  auto read = [](const char* value) {
+    return ReadSettingOr([&] { return TqvoConfig::ReadRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, value); },
+                         [] { return std::string(); });
+  };
+  l.User = read(userValue);
+  l.Password = read(passwordValue);
   if (l.User.empty()) l.User = user;
   if (l.Password.empty()) l.Password = password;
   return l;

@@ -30,6 +30,16 @@ std::string TooOldMessage(int version) {
   return text;
 }
 
+// The installation's settings are a file here: name it.
+std::string MissingPathMessage() {
+  std::string text = _("Fehler beim Lesen des Datenbankpfades aus der Einstellungsdatei \"%1\"! Möglicherweise ist "
+                       "das Programm nicht korrekt installiert. Installieren Sie das Programm neu oder wenden Sie sich "
+                       "an Ihren Systemadministrator.");
+  const std::string file = registry::HiveFile(registry::THive::HKEY_LOCAL_MACHINE).string();
+  if (auto pos = text.find("%1"); pos != std::string::npos) text.replace(pos, 2, file);
+  return text;
+}
+
 TDBUpdaterFactory& UpdaterFactory() {
   static TDBUpdaterFactory f;
   return f;
@@ -54,8 +64,17 @@ void TDMMain::ConnectMandantenDB() {
   TDMMainUI& ui = ui_ ? *ui_ : defaultUI_;
   Status(Msg(TMsg::DatenbankVerbinden));
   Disconnect();
-  const std::string local = qvoConfig->MandantDBLokal();
-  const std::string server = qvoConfig->MandantDBServer();
+  std::string local, server;
+  try {
+    local = qvoConfig->MandantDBLokal();
+    server = qvoConfig->MandantDBServer();
+  } catch (const registry::ERegistryTypeError& e) {
+    // without the tenant list's path there is nothing to connect
+    Status(Msg(TMsg::FehlerDatenbankpfad));
+    ui.ShowError(WrongSettingMessage(e, TWrongSettingOutcome::EndProgram));
+    Terminate();
+    return;
+  }
   std::string path;
   if (!local.empty() && !server.empty()) {
     auto chosen = ui.ChooseTenantList(local, server);
@@ -73,7 +92,7 @@ void TDMMain::ConnectMandantenDB() {
   }
   if (path.empty()) {
     Status(Msg(TMsg::FehlerDatenbankpfad));
-    ui.ShowError(Msg(TMsg::FehlerDatenbankpfadRegistry));
+    ui.ShowError(MissingPathMessage());
     Terminate();
     return;
   }

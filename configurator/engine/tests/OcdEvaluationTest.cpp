@@ -8,6 +8,7 @@
 
 using namespace kelmoria::configurator;
 using kelmoria::configurator::testing::Describe;
+using kelmoria::configurator::testing::TContraryHost;
 using kelmoria::configurator::testing::TTestHost;
 
 namespace {
@@ -26,11 +27,9 @@ void FillArticle(TTestHost& host) {
 }
 
 // Value as Describe gives it, or "error <code>: <message>".
-std::string Evaluate(const char* source, const char* kind, bool placeHolder = false, bool withHost = true) {
-  TTestHost host;
-  FillArticle(host);
+std::string EvaluateWith(IOCDInterpreterHost* host, const char* source, const char* kind, bool placeHolder = false) {
   TInterpreterExpression interpreter;
-  if (withHost) interpreter.SetHost(&host);
+  interpreter.SetHost(host);
   interpreter.SetPlaceHolderOn(placeHolder);
   interpreter.SetSource(source);
   const std::string type(kind, 1), domain(kind + 2, 1);
@@ -42,6 +41,12 @@ std::string Evaluate(const char* source, const char* kind, bool placeHolder = fa
   } catch (const std::exception& e) {
     return std::string("error: ") + e.what();
   }
+}
+
+std::string Evaluate(const char* source, const char* kind, bool placeHolder = false, bool withHost = true) {
+  TTestHost host;
+  FillArticle(host);
+  return EvaluateWith(withHost ? &host : nullptr, source, kind, placeHolder);
 }
 
 struct TEvalCase {
@@ -200,6 +205,24 @@ TEST(OcdEvaluation, WildcardsOnlyWithPlaceHolders) {
   EXPECT_EQ(Evaluate("LOW in ('ab*')", "2/C", true), "B:False");
   EXPECT_EQ(Evaluate("T in ('*********')", "2/C", true),
             "error: CompareWildString(*********, ABC)\r\ntoo many levels of '*'");
+}
+
+// $self.X specified looks at the value; the other forms ask the host, which
+// here says N5 (with a value) is not chosen and COLOR (without) is.
+TEST(OcdEvaluation, SelfSpecifiedLooksAtTheValue) {
+  TContraryHost host;
+  FillArticle(host);
+  const TEvalCase cases[] = {
+      {"$self.N5 specified", "2/C", "B:True"},
+      {"$self.COLOR specified", "2/C", "B:False"},
+      {"$self.COLOR specified", "1/C", "B:False"},
+      {"B1 = 1 and $self.N5 specified", "2/C", "B:True"},
+      {"not $self.COLOR specified", "2/C", "B:True"},
+      {"N5 specified", "2/C", "B:False"},
+      {"COLOR specified", "2/C", "B:True"},
+      {"specified $self.N5", "2/C", "B:False"},
+  };
+  for (const TEvalCase& c : cases) EXPECT_EQ(EvaluateWith(&host, c.source, c.kind), c.expected) << c.source;
 }
 
 TEST(OcdEvaluation, UnknownNamesWithoutHost) {

@@ -7,6 +7,7 @@
 
 using namespace kelmoria::configurator;
 using kelmoria::configurator::testing::Describe;
+using kelmoria::configurator::testing::TContraryHost;
 using kelmoria::configurator::testing::TTestHost;
 
 namespace {
@@ -150,6 +151,34 @@ const TRelationCase kRelations[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, OcdRelation, ::testing::ValuesIn(kRelations));
+
+// "$self.X specified" looks at X's value also where a condition starts with
+// it; the host here answers the opposite of the value, so asking it shows.
+TEST(OcdRelation, SelfSpecifiedLooksAtTheValue) {
+  const struct {
+    const char* kind;
+    const char* source;
+    const char* result;
+  } cases[] = {
+      {"1/C", "$self.A specified", "B:True"},
+      {"1/C", "$self.C specified", "B:False"},
+      {"2/C", "$self.A specified and B = 2", "B:True"},
+      {"1/C", "X = 'A' if $self.A specified", "B:False"},
+      {"2/C", "B = 2, $self.C specified", "B:False"},
+      // the other forms ask the host
+      {"1/C", "$parent.A specified", "B:False"},
+      {"1/C", "A specified", "B:False"},
+      // an undefined value still counts as such at the start of a condition
+      {"1/C", "$self.C = 'RED'", "B:True"},
+  };
+  for (const auto& c : cases) {
+    TContraryHost host;
+    SetProps(host, "A=1;B=2;X='Z'");
+    TInterpreter_OCD interpreter;
+    interpreter.SetHost(&host);
+    EXPECT_EQ(RunRelation(interpreter, c.kind, c.source), c.result) << c.kind << " " << c.source;
+  }
+}
 
 TEST(OcdRelation, NestedRunInsideARestrictionKeepsTheOuterRun) {
   TTestHost host;

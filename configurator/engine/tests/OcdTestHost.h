@@ -103,4 +103,14 @@ class TTestHost : public IOCDInterpreterHost {
   }
 };
 
+// Answers "specified" with the opposite of what the value says, so a test
+// sees whether a form asks the host or looks at the value.
+class TContraryHost : public TTestHost {
+ public:
+  void OnSpecified(const std::string& aProperty, bool& aSpecified) override {
+    TTestHost::OnSpecified(aProperty, aSpecified);
+    aSpecified = !aSpecified;
+  }
+};
+
 }  // namespace kelmoria::configurator::testing

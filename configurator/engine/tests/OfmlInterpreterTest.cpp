@@ -129,6 +129,31 @@ INSTANTIATE_TEST_SUITE_P(
         TSingleCase{"1 (* 2 *) 3 +", {}, "i:4"}, TSingleCase{"99999999999", {}, "r:99999999999"},
         TSingleCase{"2147483647 1 +", {}, "r:2147483648"}));
 
+// A catalogue function that leaves nothing gives an empty operand (called
+// first, as it takes its result from the shared stack); beside a real it
+// counts as 0 and compares with the tolerance like any number.
+TEST(OfmlSingle, EmptyOperandBesideARealTakesTheTolerance) {
+  THost host;
+  host.funcs = {{"nothing", "1 pop"}};
+  const struct {
+    const char* source;
+    const char* single;
+    const char* list;
+  } cases[] = {
+      {"nothing 0.0 ==", "i:1", "1"},
+      {"nothing 0.0000000000001 ==", "i:1", "1"},
+      {"nothing 0.0000000000001 !=", "i:0", "0"},
+      {"nothing 0.0 >=", "i:1", "1"},
+      {"nothing -0.0000000000001 <", "i:0", "0"},
+      {"nothing 0.5 <", "i:1", "1"},
+      {"nothing 0.00001 ==", "i:0", "0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunSingle(c.source, host), c.single) << c.source;
+    EXPECT_EQ(RunList(c.source, host), std::vector<std::string>{c.list}) << c.source;
+  }
+}
+
 TEST(OfmlSingle, LeavesTheRestOnTheSharedStack) {
   EXPECT_EQ(RunSingle("1 2 swap"), "i:1");
   ASSERT_EQ(TOFMLStack::Top(), 0);

@@ -463,6 +463,22 @@ TEST(DxfEntities, Drawing) {
          return std::make_unique<Text_>(Point3D{0, 0, 1}, Point3D{1, 1, 0}, Point3D{3, 1, 0}, "M", 4, 0, 1);
        },
        "text 3,1 M 6 1;"},
+      {"attribute shows its value, not its tag",
+       [] {
+         return std::make_unique<Attrib_>(Point3D{0, 0, 1}, Point3D{1, 1, 0}, Point3D{}, "17", "NUMBER", 0, 0, 4, 0);
+       },
+       "text 1,1 17 6 0;"},
+      {"invisible attribute",
+       [] {
+         return std::make_unique<Attrib_>(Point3D{0, 0, 1}, Point3D{1, 1, 0}, Point3D{}, "17", "NUMBER", 1, 0, 4, 0);
+       },
+       ""},
+      {"attribute definition",
+       [] {
+         return std::make_unique<Attdef_>(Point3D{0, 0, 1}, Point3D{1, 1, 0}, Point3D{}, "1", "NUMBER", "Nummer?", 0, 0,
+                                          4, 0);
+       },
+       ""},
       {"polyface stops at a missing or wrong corner",
        [] {
          TPolyfaceRecord a, b;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -599,6 +600,118 @@ TEST_F(DxfReader, ErrorInABlockEndsTheReading) {
             "warning[DXF Lesefehler] Invalid Floating point conversion\r\nError occured at or near line number 24\n");
   EXPECT_TRUE(All<Point_>(*d).empty());
   EXPECT_EQ(All<Block_>(*d).size(), 1u);
+}
+
+// A polygon mesh of M x N vertices.
+std::string Mesh(const std::string& m, const std::string& n, int vertices) {
+  std::string body = "0\nPOLYLINE\n8\nMESH\n70\n16\n71\n" + m + "\n72\n" + n + "\n";
+  for (int i = 0; i < vertices; ++i) body += "0\nVERTEX\n70\n64\n10\n" + std::to_string(i) + "\n";
+  return body + "0\nSEQEND\n";
+}
+
+TEST_F(DxfReader, MeshesOfImpossibleSizeAreReportedWithTheirLine) {
+  const std::string report =
+      "message Das Polygonnetz in Zeile 24 wurde nicht gelesen: %s Punkte sind keine gültige Größe. "
+      "Die Zeichnung ist unvollständig.\n";
+  const auto reported = [&](const std::string& size) {
+    std::string r = report;
+    return r.replace(r.find("%s"), 2, size);
+  };
+  struct {
+    std::string m, n;
+    int vertices;
+    std::size_t meshes;
+    std::string log;
+  } cases[] = {
+      {"2", "3", 6, 1, ""},
+      // a size that does not fit the vertices: left out without a word
+      {"2", "2", 3, 0, ""},
+      {"-2", "-2", 4, 0, reported("-2 x -2")},
+      {"0", "3", 1, 0, reported("0 x 3")},
+      {"3", "-1", 2, 0, reported("3 x -1")},
+      {"100000", "100000", 2, 0, reported("100000 x 100000")},
+      {"2147483647", "2", 1, 0, reported("2147483647 x 2")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m + " x " + c.n);
+    prompts.log.clear();
+    auto d = ReadText(EntitiesFile(Mesh(c.m, c.n, c.vertices) + Lines({"0", "POINT", "8", "AFTER"})));
+    EXPECT_EQ(All<Polygon_mesh_>(*d).size(), c.meshes);
+    EXPECT_EQ(Log(), c.log);
+    // the rest of the drawing reads as before
+    ASSERT_NE(FindLayer(*d, "AFTER"), nullptr);
+    EXPECT_EQ(FindLayer(*d, "AFTER")->Count(), 1);
+  }
+}
+
+TEST_F(DxfReader, MeshOfImpossibleSizeInABlockIsReportedToo) {
+  const std::string text = kEmptyHead + Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B"}) +
+                           Mesh("-1", "4", 1) + Mesh("1", "-4", 1) +
+                           Lines({"0", "LINE", "0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0",
+                                  "ENDSEC", "0", "EOF"});
+  auto d = ReadText(text);
+  EXPECT_EQ(Log(),
+            "message Das Polygonnetz in Zeile 22 wurde nicht gelesen: -1 x 4 Punkte sind keine gültige Größe. "
+            "Die Zeichnung ist unvollständig.\n"
+            "message Das Polygonnetz in Zeile 40 wurde nicht gelesen: 1 x -4 Punkte sind keine gültige Größe. "
+            "Die Zeichnung ist unvollständig.\n");
+  const auto blocks = All<Block_>(*d);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0]->Entities.size(), 1u);
+}
+
+TEST_F(DxfReader, EntitiesWithoutColourAreByLayer) {
+  const std::string text =
+      Lines({"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER",
+             "0", "LAYER", "2", "L", "62", "3", "0", "ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0",
+             "BLOCK", "2", "B", "0", "LINE", "8", "0", "0", "LINE", "8", "0", "62", "0", "0", "LINE", "62", "5", "0",
+             "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "L", "0", "ENDSEC", "0",
+             "EOF"});
+  auto d = ReadText(text);
+  const auto blocks = All<Block_>(*d);
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_EQ(blocks[0]->Entities.size(), 3u);
+  EXPECT_EQ(blocks[0]->Entities[0]->ColorIndex, 256);
+  EXPECT_EQ(blocks[0]->Entities[1]->ColorIndex, 0);
+  EXPECT_EQ(blocks[0]->Entities[2]->ColorIndex, 5);
+  // in the drawing itself the layer's colour is taken over, as before
+  ASSERT_NE(FindLayer(*d, "L"), nullptr);
+  const auto lines = All<Line_>(*d);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->ColorIndex, 3);
+}
+
+TEST_F(DxfReader, TextsOfAUtf8DrawingArriveAsUtf8) {
+  auto d = ReadFixture("ezdxf_r2018_utf8.dxf");
+  EXPECT_EQ(Log(), "");
+  EXPECT_NE(FindLayer(*d, "Büro"), nullptr);
+  std::vector<std::string> texts;
+  for (const Text_* t : All<Text_>(*d)) texts.push_back(t->Text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Übersicht", "Ω-Maß 20 €"}));
+  const auto blocks = All<Block_>(*d);
+  const auto chairs =
+      std::find_if(blocks.begin(), blocks.end(), [](const Block_* b) { return b->Name == "Stühle"; });
+  ASSERT_NE(chairs, blocks.end());
+  const auto inserts = All<Insert_>(*d);
+  ASSERT_EQ(inserts.size(), 1u);
+  EXPECT_EQ(inserts[0]->Block, *chairs);
+  const Attdef_* attdef = nullptr;
+  for (const auto& e : (*chairs)->Entities)
+    if (auto* a = dynamic_cast<const Attdef_*>(e.get())) attdef = a;
+  ASSERT_NE(attdef, nullptr);
+  EXPECT_EQ(attdef->Tag, "Größe");
+  EXPECT_EQ(attdef->Prompt, "Größe?");
+}
+
+TEST_F(DxfReader, TextsOfACp1252Drawing) {
+  const std::string head = Lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9",
+                                  "$DWGCODEPAGE", "3", "ANSI_1252", "0", "ENDSEC"});
+  auto d = ReadText(head + Lines({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "B\xFCro", "1",
+                                  "\xDC" "bersicht \\U+03A9", "0", "ENDSEC", "0", "EOF"}));
+  ASSERT_NE(FindLayer(*d, "Büro"), nullptr);
+  const auto texts = All<Text_>(*d);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->Text, "Übersicht Ω");
 }
 
 TEST_F(DxfReader, FileThatCannotBeOpened) {

@@ -131,6 +131,48 @@ TEST(DxfUtils, CombiningAbsentMatrices) {
   EXPECT_TRUE(SamePoint3D(TransformPoint3D(static_cast<const Matrix*>(nullptr), {4, 5, 6}), {4, 5, 6}));
 }
 
+TEST(DxfUtils, TextsOfTheFileAndUtf8) {
+  using E = TDXFTextEncoding;
+  struct {
+    std::string raw;
+    E encoding;
+    const char* utf8;
+  } reads[] = {
+      {"Wand", E::Cp1252, "Wand"},
+      {"\xDC" "bersicht", E::Cp1252, "Übersicht"},
+      {"\x80 und \x84" "a\x93", E::Cp1252, "€ und „a“"},
+      {"Übersicht", E::Utf8, "Übersicht"},
+      // a stray byte in a UTF-8 file is read as cp1252
+      {"Ma\xDF", E::Utf8, "Maß"},
+      {"Übersicht", E::Undeclared, "Übersicht"},
+      {"\xDC" "bersicht", E::Undeclared, "Übersicht"},
+      {"\\U+03A9-Ma\xDF", E::Cp1252, "Ω-Maß"},
+      {"\\U+03a9", E::Utf8, "Ω"},
+      {"\\U+D83D\\U+DE00", E::Cp1252, "\xF0\x9F\x98\x80"},
+      // not an escape: too short, not hexadecimal, lower-case u
+      {"C:\\U+03", E::Cp1252, "C:\\U+03"},
+      {"\\U+03G9", E::Cp1252, "\\U+03G9"},
+      {"\\u+03A9", E::Cp1252, "\\u+03A9"},
+  };
+  for (const auto& c : reads) EXPECT_EQ(DXFTextToUtf8(c.raw, c.encoding), c.utf8) << c.raw;
+
+  struct {
+    const char* utf8;
+    std::string written;
+  } writes[] = {
+      {"Wand", "Wand"},
+      {"Übersicht", "\xDC" "bersicht"},
+      {"Ω-Maß 20 €", "\\U+03A9-Ma\xDF 20 \x80"},
+      {"\xF0\x9F\x98\x80", "\\U+D83D\\U+DE00"},
+      // no UTF-8: taken as cp1252 already
+      {"Ma\xDF", "Ma\xDF"},
+  };
+  for (const auto& c : writes) {
+    EXPECT_EQ(Utf8ToDXFText(c.utf8), c.written) << c.utf8;
+    EXPECT_EQ(DXFTextToUtf8(c.written, E::Cp1252), DXFTextToUtf8(c.utf8, E::Undeclared)) << c.utf8;
+  }
+}
+
 TEST(DxfThinkingBox, Geometry) {
   const TScreenArea screen{0, 0, 1920, 1080};
   const auto plain = ComputeThinkingBoxGeometry(20, 8, 16, false, screen);

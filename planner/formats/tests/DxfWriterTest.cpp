@@ -6,6 +6,7 @@
 #include <locale>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AppHooks.h"
 #include "DXF_Reader.h"
@@ -26,7 +27,7 @@ std::string Save(DXF_Object& drawing, const std::string& name = "out.dxf") {
 TEST(DxfWriter, EmptyDrawingHasTheFourSections) {
   DXF_Object drawing("leer");
   EXPECT_EQ(Save(drawing),
-            "0\r\nSECTION\r\n2\r\nHEADER\r\n"
+            "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$DWGCODEPAGE\r\n3\r\nANSI_1252\r\n"
             "9\r\n$EXTMIN\r\n10\r\n10000000000\r\n20\r\n10000000000\r\n30\r\n10000000000\r\n"
             "9\r\n$EXTMAX\r\n10\r\n-10000000000\r\n20\r\n-10000000000\r\n30\r\n-10000000000\r\n"
             "0\r\nENDSEC\r\n"
@@ -132,17 +133,96 @@ std::unique_ptr<DXF_Object> SampleDrawing(bool withAttribs) {
   return drawing;
 }
 
-TEST(DxfWriter, PeerLoadsOurFileWithoutAuditErrors) {
-  const auto script = testing::SourceDir() / "planner/formats/tests/data/dxf/audit_dxf.py";
+// The section of a written file, from its name to its ENDSEC.
+std::string Section(const std::string& text, const std::string& name) {
+  const auto from = text.find("2\r\n" + name + "\r\n");
+  return from == std::string::npos ? std::string() : text.substr(from, text.find("ENDSEC", from) - from);
+}
+
+// Runs a peer script on a file; its exit code, 77 when the peer is missing.
+int RunPeer(const std::string& scriptName, const std::string& path, std::string& output) {
+  const auto script = testing::SourceDir() / "planner/formats/tests/data/dxf" / scriptName;
   const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const std::string command = python + " '" + script.string() + "' '" + path + "' > '" + path + ".log' 2>&1";
+  const int status = std::system(command.c_str());
+  output = testing::ReadFile(path + ".log");
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return code == 127 ? 77 : code;
+}
+
+TEST(DxfWriter, EntitiesOfAnOffLayerKeepAValidColour) {
+  DXF_Object drawing("d");
+  drawing.CreateLayer("0", false)->AddEntity(std::make_unique<Block_>("B", Point3D{}));
+  DXF_Layer* off = drawing.CreateLayer("OFF", false);
+  off->ColorIndex = -2;
+  off->AddEntity(std::make_unique<Line_>(Point3D{}, Point3D{1, 0, 0}, 256));
+  off->AddEntity(std::make_unique<Point_>(Point3D{0, 0, 1}, Point3D{}, 0));
+  off->AddEntity(std::make_unique<Face3D_>(std::vector<Point3D>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 256, true));
+  off->AddEntity(std::make_unique<Solid_>(Point3D{0, 0, 1}, std::vector<Point3D>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                          256, 0));
+  off->AddEntity(
+      std::make_unique<Polygon_mesh_>(1, 2, std::vector<Point3D>{{0, 0, 0}, {1, 0, 0}}, 0, 256));
+  off->AddEntity(std::make_unique<Polyface_mesh_>(std::vector<Point3D>{{0, 0, 0}}, std::vector<TPolyfaceRecord>{}, 256));
+  off->AddEntity(std::make_unique<Insert_>(Point3D{0, 0, 1}, Point3D{}, Point3D{1, 1, 1}, 0, 256, 0,
+                                           std::vector<std::unique_ptr<DXF_Entity>>{}, "B"));
+  // an entity's colour of its own stays
+  off->AddEntity(std::make_unique<Circle_>(Point3D{0, 0, 1}, Point3D{}, 1, 3));
+  const std::string text = Save(drawing);
+  // the layer keeps its sign: that is how a layer says it is off
+  EXPECT_NE(Section(text, "TABLES").find("2\r\nOFF\r\n70\r\n0\r\n62\r\n-2\r\n"), std::string::npos);
+  const std::string entities = Section(text, "ENTITIES");
+  EXPECT_EQ(entities.find("\r\n62\r\n-"), std::string::npos) << entities;
+  for (const char* name : {"LINE", "POINT", "3DFACE", "SOLID", "POLYLINE", "INSERT"}) {
+    const auto at = entities.find(std::string("0\r\n") + name + "\r\n8\r\nOFF\r\n62\r\n256\r\n");
+    EXPECT_NE(at, std::string::npos) << name;
+  }
+  EXPECT_NE(entities.find("0\r\nCIRCLE\r\n8\r\nOFF\r\n62\r\n3\r\n"), std::string::npos);
+
+  const std::string path = (testing::TempDir() / "out.dxf").string();
+  std::string output;
+  const int code = RunPeer("audit_dxf.py", path, output);
+  if (code == 77) KELMORIA_SKIP_MISSING("ezdxf (python3-ezdxf) is not installed");
+  EXPECT_EQ(code, 0) << output;
+}
+
+TEST(DxfWriter, Utf8DrawingIsWrittenBackReadableForThePeer) {
+  auto drawing = DXF_Object::CreateFromFile(
+      (testing::SourceDir() / "planner/formats/tests/data/dxf/ezdxf_r2018_utf8.dxf").string(), nullptr);
+  const std::string path = (testing::TempDir() / "utf8.dxf").string();
+  drawing->SaveToFile(path);
+  const std::string text = testing::ReadFile(path);
+  EXPECT_NE(text.find("9\r\n$DWGCODEPAGE\r\n3\r\nANSI_1252\r\n"), std::string::npos);
+  // cp1252 where it reaches, escapes beyond it
+  EXPECT_NE(text.find("1\r\n\xDC" "bersicht\r\n"), std::string::npos);
+  EXPECT_NE(text.find("1\r\n\\U+03A9-Ma\xDF 20 \x80\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("\xC3"), std::string::npos);
+
+  // our reader gets the same texts back
+  auto again = DXF_Object::CreateFromFile(path, nullptr);
+  std::vector<std::string> texts;
+  for (auto& layer : again->Layers)
+    for (auto& list : layer->Lists)
+      for (auto& e : list->Entities)
+        if (auto* t = dynamic_cast<Text_*>(e.get())) texts.push_back(t->Text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Übersicht", "Ω-Maß 20 €"}));
+
+  std::string output;
+  const int code = RunPeer("texts_dxf.py", path, output);
+  if (code == 77) KELMORIA_SKIP_MISSING("ezdxf (python3-ezdxf) is not installed");
+  ASSERT_EQ(code, 0) << output;
+  for (const char* line : {"codepage ANSI_1252\n", "layer Büro\n", "text Übersicht\n", "text Ω-Maß 20 €\n",
+                           "block Stühle\n", "insert Stühle\n", "attdef Größe Größe?\n"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << " in\n" << output;
+}
+
+TEST(DxfWriter, PeerLoadsOurFileWithoutAuditErrors) {
   auto drawing = SampleDrawing(true);
   const std::string path = (testing::TempDir() / "peer.dxf").string();
   drawing->SaveToFile(path);
-  const std::string command = python + " '" + script.string() + "' '" + path + "' > '" + path + ".log' 2>&1";
-  const int status = std::system(command.c_str());
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (code == 77 || code == 127) KELMORIA_SKIP_MISSING("ezdxf (python3-ezdxf) is not installed");
-  EXPECT_EQ(code, 0) << testing::ReadFile(path + ".log");
+  std::string output;
+  const int code = RunPeer("audit_dxf.py", path, output);
+  if (code == 77) KELMORIA_SKIP_MISSING("ezdxf (python3-ezdxf) is not installed");
+  EXPECT_EQ(code, 0) << output;
 }
 
 TEST(DxfWriter, SampleDrawingReadsBackEntityForEntity) {

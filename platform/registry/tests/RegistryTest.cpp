@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <set>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -218,4 +220,156 @@ TEST(Registry, SeesWritesOfAnotherProcess) {
   }
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(reg.ReadString("MANDANT"), "B");
+}
+
+TEST(Registry, TextThatIsNotUtf8IsRefusedAtTheWrite) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  reg.WriteString("USER", "anna");
+  const std::string before = ReadFile(HiveFile(THive::HKEY_CURRENT_USER));
+  struct Case {
+    const char* what;
+    std::string name, value;
+  } cases[] = {
+      {"cp1252 umlaut in the value", "USER", "M\xfcller"},
+      {"cut sequence at the end", "USER", "Gr\xc3"},
+      {"overlong slash", "USER", "a\xc0\xaf"},
+      {"surrogate half", "USER", "\xed\xa0\x80"},
+      {"cp1252 in the name", "Pfad\xe4", "x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(reg.WriteString(c.name, c.value), ERegistryException) << c.what;
+    EXPECT_EQ(reg.ReadString("USER"), "anna") << c.what;
+  }
+  EXPECT_EQ(ReadFile(HiveFile(THive::HKEY_CURRENT_USER)), before);
+  TRegistry keys;
+  EXPECT_FALSE(keys.OpenKey(std::string(kKey) + "\\B\xfcro", true));
+  reg.WriteString("USER", "Müller \xf0\x9f\x98\x80");  // valid text of every length is kept as written
+  EXPECT_EQ(reg.ReadString("USER"), "Müller \xf0\x9f\x98\x80");
+}
+
+TEST(Registry, WrongTypeNamesFileKeyAndStoredValue) {
+  TRegistry reg;
+  reg.SetRootKey(THive::HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  reg.WriteString("SETUPCOUNTER", "drei");
+  reg.WriteInteger("MANDANT_DB_LOKAL", 7);
+  struct Case {
+    const char* name;
+    std::function<void()> read;
+    const char* stored;
+  } cases[] = {
+      {"SETUPCOUNTER", [&] { reg.ReadInteger("SETUPCOUNTER"); }, "drei"},
+      {"MANDANT_DB_LOKAL", [&] { reg.ReadString("MANDANT_DB_LOKAL"); }, "7"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.read();
+      ADD_FAILURE() << c.name << " read without error";
+    } catch (const ERegistryTypeError& e) {
+      EXPECT_EQ(e.File, HiveFile(THive::HKEY_LOCAL_MACHINE)) << c.name;
+      EXPECT_EQ(e.Key, kKey) << c.name;
+      EXPECT_EQ(e.Name, c.name);
+      EXPECT_EQ(e.Stored, c.stored) << c.name;
+    }
+  }
+}
+
+TEST(Registry, StaleTemporariesOfKilledWritersGoAtTheNextWrite) {
+  const fs::path file = HiveFile(THive::HKEY_CURRENT_USER);
+  // A real writer killed while it writes: it holds the lock and its
+  // temporary file is on disk when the kill comes.
+  for (int round = 0; round < 3; ++round) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      TRegistry reg;
+      if (!reg.OpenKey(kKey, true)) _exit(1);
+      for (int i = 0;; ++i) reg.WriteString("V" + std::to_string(i % 50), std::string(20000, 'x'));
+    }
+    usleep(20000 + round * 15000);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  // and the files of writers we know are gone or alive
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const fs::path dead = file.string() + ".tmp-" + std::to_string(gone);
+  const fs::path alive = file.string() + ".tmp-1";  // init never writes here, but it lives
+  WriteFile(dead, "half");
+  WriteFile(alive, "other");
+
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kKey, true));
+  reg.WriteString("USER", "anna");
+  for (auto& name : FilesIn(RegistryRoot())) {
+    if (name == alive.filename()) continue;
+    EXPECT_EQ(name.string().find(".tmp-"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(fs::exists(alive));
+  EXPECT_EQ(reg.ReadString("USER"), "anna");
+}
+
+TEST(Registry, EveryDamagedFileKeepsItsOwnCopyAndTheLostSettingsAreNamed) {
+  std::vector<std::string> reports;
+  SetProblemHandler([&](const std::string& m) { reports.push_back(m); });
+  const fs::path file = HiveFile(THive::HKEY_LOCAL_MACHINE);
+  // Copies already kept under the names of this second and the next two
+  // must survive whatever the clock says when the damage is found.
+  std::vector<fs::path> kept;
+  for (int s = 0; s < 3; ++s) {
+    std::time_t t = std::time(nullptr) + s;
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    kept.push_back(file.string() + ".defekt-" + buf);
+    WriteFile(kept.back(), "kept " + std::to_string(s));
+  }
+  const std::string damaged[] = {
+      "{\"format\": \"kelmoria5-registry\", \"keys\": {\"Software\\\\Tarvik\\\\Kelmoria5\": {"
+      "\"DB_SALES_USER\": {\"string\": \"QVO_SALES\"}, \"MANDANT_DB_LOKAL\": {\"string\": \"/srv/m.fdb\"}, \"VER",
+      "\x01\x02 nothing to salvage",
+  };
+  for (const auto& text : damaged) {
+    WriteFile(file, text);
+    TRegistry reg;
+    reg.SetRootKey(THive::HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    reg.WriteString("PROGRAMMDIR", "/opt/k");
+    EXPECT_EQ(reg.ReadString("PROGRAMMDIR"), "/opt/k");
+    EXPECT_EQ(reg.ReadString("MANDANT_DB_LOKAL"), "");  // lost values read as missing: defaults apply
+  }
+  SetProblemHandler(nullptr);
+  for (int s = 0; s < 3; ++s) EXPECT_EQ(ReadFile(kept[s]), "kept " + std::to_string(s));
+  std::set<std::string> copies;
+  for (auto& e : fs::directory_iterator(RegistryRoot()))
+    if (e.path().filename().string().find("HKLM.json.defekt-") == 0) copies.insert(ReadFile(e.path()));
+  EXPECT_TRUE(copies.count(damaged[0]));
+  EXPECT_TRUE(copies.count(damaged[1]));
+
+  std::vector<std::string> moved;
+  for (const auto& r : reports)
+    if (r.find("gesichert") != std::string::npos) moved.push_back(r);
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_NE(moved[0].find("DB_SALES_USER, MANDANT_DB_LOKAL"), std::string::npos) << moved[0];
+  EXPECT_NE(moved[1].find("lässt sich der Datei nicht mehr entnehmen"), std::string::npos) << moved[1];
+}
+
+TEST(Registry, MessagesGoThroughTheInstalledTranslation) {
+  std::vector<std::string> reports;
+  SetProblemHandler([&](const std::string& m) { reports.push_back(m); });
+  SetTranslator([](std::string_view t) -> std::string {
+    if (t.find("ist beschädigt") != std::string_view::npos) return "The settings file \"%1\" is damaged (%2).";
+    return std::string(t);
+  });
+  const fs::path file = HiveFile(THive::HKEY_CURRENT_USER);
+  WriteFile(file, "not a store");
+  TRegistry reg;
+  EXPECT_FALSE(reg.OpenKeyReadOnly(kKey));
+  SetTranslator(nullptr);
+  SetProblemHandler(nullptr);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].rfind("The settings file \"" + file.string() + "\" is damaged (", 0), 0u) << reports[0];
 }

@@ -84,7 +84,12 @@ TEST_F(ConnectTest, TenantListChoice) {
     }
     if (!c.withLokal && !c.withServer) {
       EXPECT_TRUE(Has(ui_.Statuses, TMsg::FehlerDatenbankpfad));
-      EXPECT_TRUE(Has(ui_.Errors, TMsg::FehlerDatenbankpfadRegistry));
+      // the message names the settings file, not a registry this system lacks
+      ASSERT_EQ(ui_.Errors.size(), 1u);
+      EXPECT_NE(ui_.Errors[0].find(registry::HiveFile(registry::THive::HKEY_LOCAL_MACHINE).string()),
+                std::string::npos)
+          << ui_.Errors[0];
+      EXPECT_EQ(ui_.Errors[0].find("Registry"), std::string::npos) << ui_.Errors[0];
     }
   }
 }

@@ -112,10 +112,8 @@ TInfoDlg::TInfoDlg(QWidget* Owner, std::string ProgramFile, TVersionSource Serve
 
   TranslateComponent(this);
 
-  FServiceMail = TqvoConfig::ReadRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyKelmoria5, kRegServiceMail);
-  if (FServiceMail.empty()) FServiceMail = kDefaultServiceMail;
-  FWebseite = TqvoConfig::ReadRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyKelmoria5, kRegWebseite);
-  if (FWebseite.empty()) FWebseite = kDefaultWebseite;
+  FServiceMail = ServiceMail();
+  FWebseite = Webseite();
   Label13->setText(QString::fromStdString(FServiceMail));
   Label14->setText(QString::fromStdString(FWebseite));
   // the links react to a click on the label

@@ -10,13 +10,9 @@
 class QLabel;
 class QGroupBox;
 
-namespace kelmoria {
+#include "MakerContact.h"
 
-// Installation settings (machine hive, Kelmoria5 key) with their defaults.
-inline constexpr const char* kRegServiceMail = "SERVICE_MAIL";
-inline constexpr const char* kRegWebseite = "WEBSEITE";
-inline constexpr const char* kDefaultServiceMail = "service@tarvik.de";
-inline constexpr const char* kDefaultWebseite = "https://www.tarvik.de";
+namespace kelmoria {
 
 class TInfoDlg : public QDialog {
   Q_OBJECT

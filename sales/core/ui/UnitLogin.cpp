@@ -192,7 +192,8 @@ void TFormLogin::FormCreate() {
   BitBtn2->setIcon(SalesGlyph("CANCELBITMAP"));
   IBDataSetCheckUser.SetSQL(kCheckUserSQL);
 
-  Edit1->setText(QString::fromStdString(qvoConfig->LastUser()));
+  // the remembered user and tenant are conveniences: of another type, none
+  Edit1->setText(QString::fromStdString(ReadSettingOr([] { return qvoConfig->LastUser(); }, [] { return std::string(); })));
 
   for (const std::string& entry : FDM.FillMandantenCombo()) {
     const auto tab = entry.find('\t');
@@ -201,7 +202,7 @@ void TFormLogin::FormCreate() {
     wwDBComboBox1->addItem(QString::fromStdString(display), QString::fromStdString(value));
   }
   // the remembered tenant, else the last one
-  const std::string last = qvoConfig->LastMandant();
+  const std::string last = ReadSettingOr([] { return qvoConfig->LastMandant(); }, [] { return std::string(); });
   for (int i = 0; i < wwDBComboBox1->count(); ++i) {
     wwDBComboBox1->setCurrentIndex(i);
     if (SelectedPath() == last) break;

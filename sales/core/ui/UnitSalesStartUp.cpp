@@ -15,6 +15,8 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+bool gStartFailed = false;
+
 // Boxes of the start stay above the splash window, which keeps on top.
 QWidget* BoxParent() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
@@ -46,7 +48,11 @@ std::optional<std::string> TDMMainWindowsUI::ChooseTenantList(const std::string&
                                                               const std::string& serverPath) {
   return ChooseTenantListWithDialog(localPath, serverPath, BoxParent());
 }
-void TDMMainWindowsUI::RequestTerminate() { kelmoria::RequestTerminate(); }
+// the data module ends the program only after an error it has shown
+void TDMMainWindowsUI::RequestTerminate() {
+  SetSalesStartFailed();
+  kelmoria::RequestTerminate();
+}
 void TDMMainWindowsUI::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void TDMMainWindowsUI::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
@@ -54,11 +60,28 @@ void TDMMainWindowsUI::EndWaitCursor() { QApplication::restoreOverrideCursor(); 
 
 TSalesStartUp::TSalesStartUp(std::unique_ptr<TDMMainUI> UI) : FUI(std::move(UI)) {
   FDM = std::make_unique<TDMMain>(FUI.get());
-  try {
-    FDM->DataModuleCreate();
-  } catch (const std::exception& e) {
-    // the general handler's message; the start goes on without tenant list
-    ShowException(e, BoxParent());
+  for (;;) {
+    try {
+      FDM->DataModuleCreate();
+      break;
+    } catch (const std::exception& e) {
+      // the general handler's message
+      ShowException(e, BoxParent());
+    }
+    // Where the user chose between two tenant lists, the choice comes
+    // again (cancelling it ends the program); otherwise a login without
+    // any tenant would be a dead end, so the start ends here.
+    bool canChoose = false;
+    try {
+      canChoose = !qvoConfig->MandantDBLokal().empty() && !qvoConfig->MandantDBServer().empty();
+    } catch (const registry::ERegistryException&) {
+    }
+    if (!canChoose || FDM->TerminateRequested() || TerminateRequested()) break;
+  }
+  const bool salesMode = !(qvoConfig && qvoConfig->ForceSalesLight);
+  if (salesMode && !FDM->IBDatabaseMandant.Connected() && !TerminateRequested()) {
+    SetSalesStartFailed();
+    kelmoria::RequestTerminate();
   }
   DMMain = FDM.get();
 }
@@ -71,6 +94,11 @@ TSalesStartUp::~TSalesStartUp() {
 bool TSalesStartUp::Login(QWidget*) {
   // a modal window after an end request closes at once as if cancelled
   if (FDM->TerminateRequested() || TerminateRequested()) return false;
+  // never a login without tenants to choose from
+  if (!FDM->IBDatabaseMandant.Connected()) {
+    SetSalesStartFailed();
+    return false;
+  }
   TFormLogin form(*FDM);
   form.setWindowFlag(Qt::WindowStaysOnTopHint, FormSplash != nullptr);
   return form.exec() == mrOk;
@@ -134,8 +162,13 @@ TSalesStartUpFactory SalesStartUpFactory() {
   return [] { return std::unique_ptr<ISalesStartUp>(std::make_unique<TSalesStartUp>()); };
 }
 
+bool SalesStartFailed() { return gStartFailed; }
+void SetSalesStartFailed(bool failed) { gStartFailed = failed; }
+
 std::string PlanungsAccount() {
-  std::string name = TqvoConfig::ReadRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "PLANUNG_ACCOUNT");
+  std::string name = ReadSettingOr(
+      [] { return TqvoConfig::ReadRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "PLANUNG_ACCOUNT"); },
+      [] { return std::string(); });
   return name.empty() ? "dusko" : name;
 }
 

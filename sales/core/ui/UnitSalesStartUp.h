@@ -66,6 +66,12 @@ class TSalesStartUp : public ISalesStartUp {
   // the tenant's settings of this run, until the settings table is read
 };
 
+// Whether the start has failed: a start-up step ended the program after an
+// error, or the tenant list could not be connected. The program then ends
+// with a non-zero code.
+bool SalesStartFailed();
+void SetSalesStartFailed(bool failed = true);
+
 // The factory the main window takes.
 TSalesStartUpFactory SalesStartUpFactory();
 

@@ -407,11 +407,13 @@ TEST_F(StartUpTest, SalesModeConnectsTheListThenLogsIn) {
   EXPECT_EQ(DMMain, nullptr);
 }
 
-TEST_F(StartUpTest, SalesModeWithoutTenantListGoesOnToAnEmptyLogin) {
+TEST_F(StartUpTest, SalesModeWithoutTenantListEndsInsteadOfAnEmptyLogin) {
   RegisterList((kt::TempDir() / "keine-liste.fdb").string());
-  kt::TModalAnswerer answer(QMessageBox::Ok, [](QDialog* dlg) {
+  SetSalesStartFailed(false);
+  bool loginShown = false;
+  kt::TModalAnswerer answer(QMessageBox::Ok, [&](QDialog* dlg) {
     if (auto* login = qobject_cast<TFormLogin*>(dlg)) {
-      EXPECT_EQ(login->wwDBComboBox1->count(), 0);
+      loginShown = true;
       login->BitBtn2->click();
     }
   });
@@ -421,9 +423,57 @@ TEST_F(StartUpTest, SalesModeWithoutTenantListGoesOnToAnEmptyLogin) {
   EXPECT_EQ(answer.Texts.size(), 1u);
   window_->show();
   window_->StartUp();
+  EXPECT_FALSE(loginShown);  // a login without tenants would be a dead end
+  EXPECT_TRUE(SalesStartFailed());
+  EXPECT_TRUE(TerminateRequested());
   EXPECT_FALSE(window_->Started());
   EXPECT_FALSE(window_->isVisible());
   EXPECT_FALSE(window_->Timer1->isActive());
+  SetSalesStartFailed(false);
+}
+
+// The choice between the two tenant lists comes again after a list that
+// cannot be opened; cancelling it ends the start.
+TEST_F(StartUpTest, ABrokenTenantListOffersTheChoiceAgain) {
+  const std::string good = NewList("gut", {{"Demo", tenant_}});
+  const std::string broken = (kt::TempDir() / "weg" / "liste.fdb").string();
+  struct TChoosingUI : TRecordingUI {
+    std::vector<std::optional<std::string>> Answers;
+    std::optional<std::string> ChooseTenantList(const std::string&, const std::string&) override {
+      if (ChooseCalls >= static_cast<int>(Answers.size())) return std::nullopt;
+      return Answers[ChooseCalls++];
+    }
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::optional<std::string>> answers;
+    bool connected;
+  } cases[] = {
+      {"broken, then the good one", {broken, good}, true},
+      {"broken twice, then cancelled", {broken, broken, std::nullopt}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetTerminateRequest();
+    SetSalesStartFailed(false);
+    TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MANDANT_DB_LOKAL", good);
+    TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MANDANT_DB_SERVER", broken);
+    kt::TModalAnswerer answer;
+    auto ui = std::make_unique<TChoosingUI>();
+    TChoosingUI* seen = ui.get();
+    ui->Answers = c.answers;
+    {
+      TSalesStartUp start(std::move(ui));
+      EXPECT_EQ(seen->ChooseCalls, static_cast<int>(c.answers.size()));
+      EXPECT_EQ(start.DM().IBDatabaseMandant.Connected(), c.connected);
+      EXPECT_EQ(SalesStartFailed(), !c.connected);
+      EXPECT_EQ(TerminateRequested(), !c.connected);
+      if (!c.connected) {
+        EXPECT_FALSE(start.Login(nullptr));
+      }
+    }
+  }
+  SetSalesStartFailed(false);
 }
 
 TEST_F(StartUpTest, PlanningOnlyModeOpensTheWorkingOrder) {

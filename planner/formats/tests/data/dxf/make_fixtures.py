@@ -2,7 +2,7 @@
 """Writes the DXF files that the reader tests load, with ezdxf as the
 independent writer. Run from anywhere: python3 make_fixtures.py
 The same drawing goes out as R12 and as R2000 (handles, subclass markers,
-owner groups). The tests expect exactly the values below."""
+owner groups); a small R2018 one holds UTF-8 texts. The tests expect exactly the values below."""
 import os
 import ezdxf
 from ezdxf.enums import TextEntityAlignment
@@ -66,6 +66,24 @@ def build(version):
     return doc
 
 
+def build_utf8():
+    """A drawing of 2007 and later: its file holds UTF-8. Texts within and
+    beyond cp1252, in a layer name, a block name, a text and an attribute."""
+    doc = ezdxf.new("R2018")
+    doc.layers.new("Büro", dxfattribs={"color": 3})
+    msp = doc.modelspace()
+    msp.add_text("Übersicht", dxfattribs={"layer": "Büro", "height": 1}).set_placement((1, 1))
+    msp.add_text("Ω-Maß 20 €", dxfattribs={"layer": "Büro", "height": 1}).set_placement((1, 3))
+    block = doc.blocks.new(name="Stühle")
+    block.add_line((0, 0), (1, 0))
+    block.add_attdef("Größe", (0, -1), dxfattribs={"height": 0.25, "prompt": "Größe?"})
+    msp.add_blockref("Stühle", (4, 4), dxfattribs={"layer": "Büro"})
+    msp.dxf.extmin = (0, 0, 0)
+    msp.dxf.extmax = (10, 10, 0)
+    return doc
+
+
 if __name__ == "__main__":
     for version, name in (("R12", "ezdxf_r12.dxf"), ("R2000", "ezdxf_r2000.dxf")):
         build(version).saveas(os.path.join(HERE, name))
+    build_utf8().saveas(os.path.join(HERE, "ezdxf_r2018_utf8.dxf"))

@@ -1,0 +1,461 @@
+#include "PackageInstall.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "AppHooks.h"
+#include "FosFileUtils.h"
+#include "TextCodec.h"
+#include "Translation.h"
+
+namespace kelmoria::datamanager {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Format(const std::string& aPattern, const std::string& a) {
+  std::string out = aPattern;
+  if (const auto p = out.find("%s"); p != std::string::npos) out.replace(p, 2, a);
+  return out;
+}
+
+std::string FormatDD(const std::string& aPattern, std::int64_t a, std::int64_t b) {
+  std::string out = aPattern;
+  for (std::int64_t v : {a, b})
+    if (const auto p = out.find("%d"); p != std::string::npos) out.replace(p, 2, std::to_string(v));
+  return out;
+}
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return s;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string Extension(const std::string& aPath) { return fs::path(aPath).extension().string(); }
+
+// A fresh, empty folder beside the kind folder's entries; the leading dot
+// keeps it out of the manufacturer list.
+fs::path NewWorkFolder(const fs::path& aParent, const char* aWhat) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const fs::path p = aParent / ("." + std::string(aWhat) + "-" + std::to_string(::getpid()) + "-" +
+                                  std::to_string(counter.fetch_add(1)));
+    std::error_code ec;
+    if (fs::create_directory(p, ec)) return p;
+    if (ec && ec != std::errc::file_exists)
+      throw EInstallError(Format(_("Der Ordner %s kann nicht angelegt werden."), p.string()) + " (" + ec.message() +
+                          ")");
+  }
+  throw EInstallError(Format(_("Der Ordner %s kann nicht angelegt werden."), aParent.string()));
+}
+
+void RemoveQuietly(const fs::path& p) {
+  std::error_code ec;
+  fs::remove_all(p, ec);
+}
+
+}  // namespace
+
+void CheckManufacturerName(const std::string& aFOS, const std::string& aPackagePath) {
+  bool ok = !aFOS.empty() && aFOS != "." && aFOS != ".." && aFOS.find_first_of("/\\") == std::string::npos &&
+            aFOS.find(':') == std::string::npos;
+  for (unsigned char c : aFOS)
+    if (c < 0x20 || c == 0x7F) ok = false;
+  if (!ok)
+    throw EInstallError(Format(_("Das Archiv %s nennt keinen gültigen Herstellernamen; es wird nichts installiert."),
+                               aPackagePath));
+}
+
+bool IsOcdPackage(const std::string& aPackagePath) { return Extension(aPackagePath) == ".ocd"; }
+bool IsFosPackage(const std::string& aPackagePath) { return Extension(aPackagePath) == ".fos"; }
+
+std::int64_t FreeBytes(const std::string& aPath) {
+  fs::path p = aPath.empty() ? fs::path("/") : fs::path(aPath);
+  std::error_code ec;
+  while (!p.empty() && !fs::exists(p, ec)) {
+    if (p == p.parent_path()) break;
+    p = p.parent_path();
+  }
+  struct statvfs st {};
+  if (::statvfs(p.empty() ? "/" : p.c_str(), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+}
+
+std::string MountPointOf(const std::string& aPath) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(aPath.empty() ? fs::path("/") : fs::path(aPath), ec);
+  while (!p.empty() && !fs::exists(p, ec) && p != p.parent_path()) p = p.parent_path();
+  struct stat st {};
+  if (p.empty() || ::stat(p.c_str(), &st) != 0) return "/";
+  while (p != p.parent_path()) {
+    struct stat up {};
+    if (::stat(p.parent_path().c_str(), &up) != 0 || up.st_dev != st.st_dev) break;
+    p = p.parent_path();
+  }
+  return p.string();
+}
+
+std::vector<std::string> InstalledDataPaths(const std::string& aDatenPfad, const std::string& aFOS, bool aOcd) {
+  if (aOcd) {
+    const fs::path folder = fs::path(aDatenPfad) / kOcdFolder;
+    return {(folder / (Lower(aFOS) + ".gdb")).string(), (folder / (Lower(aFOS) + ".fdb")).string()};
+  }
+  return {(fs::path(aDatenPfad) / kFosFolder / aFOS).string()};
+}
+
+void InstallPackageStaged(const std::string& aPackagePath, const std::string& aDatenPfad,
+                          const std::vector<std::string>& aReplace, IProgressBar* aProgressBar,
+                          const TProgressHandler& aProgress) {
+  std::error_code ec;
+  if (!fs::is_regular_file(aPackagePath, ec))
+    throw EInstallError(Format(_("Das Archiv %s wurde nicht gefunden."), aPackagePath));
+  {
+    std::ifstream in(aPackagePath, std::ios::binary);
+    TFOSHeaderRecord header;
+    ReadFosHeader(&in, header);
+    CheckManufacturerName(header.FOS, aPackagePath);
+  }
+  const bool ocd = IsOcdPackage(aPackagePath);
+  const fs::path kindFolder = fs::path(aDatenPfad) / (ocd ? kOcdFolder : kFosFolder);
+  fs::create_directories(kindFolder, ec);
+  if (!fs::is_directory(kindFolder, ec))
+    throw EFosArchiveError("Ausgabeverzeichnis " + kindFolder.string() + " kann " + "nicht erstellt werden!");
+
+  // 1. unpack completely into the staging folder; the extraction checks
+  // names and digest and raises on anything wrong
+  const fs::path staging = NewWorkFolder(kindFolder, "install");
+  try {
+    if (!ExtractFosArchive(aPackagePath, staging.string(), aProgressBar, aProgress))
+      throw EInstallError(Format(_("Das Archiv %s wurde nicht gefunden."), aPackagePath));
+  } catch (...) {
+    RemoveQuietly(staging);
+    throw;
+  }
+
+  // what the package brings at the top level of its kind's folder; the
+  // catalogue databases keep the server's lower-case spelling
+  struct TMove {
+    fs::path from, to;
+  };
+  std::vector<TMove> incoming;
+  for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (ocd && it->is_regular_file()) name = Lower(name);
+    incoming.push_back({it->path(), kindFolder / name});
+  }
+
+  // 2. the old data and whatever the new top-level names would overwrite
+  // move aside, so they can come back
+  std::vector<fs::path> aside;
+  for (const auto& r : aReplace) aside.emplace_back(r);
+  for (const auto& m : incoming)
+    if (std::find(aside.begin(), aside.end(), m.to) == aside.end()) aside.push_back(m.to);
+  const fs::path old = NewWorkFolder(kindFolder, "old");
+  std::vector<TMove> movedAside;
+  std::vector<TMove> movedIn;
+  auto undo = [&] {
+    std::error_code e;
+    for (auto it = movedIn.rbegin(); it != movedIn.rend(); ++it) fs::rename(it->to, it->from, e);
+    for (auto it = movedAside.rbegin(); it != movedAside.rend(); ++it) fs::rename(it->to, it->from, e);
+    RemoveQuietly(staging);
+    RemoveQuietly(old);
+  };
+  try {
+    int n = 0;
+    for (const auto& p : aside) {
+      if (!fs::exists(fs::symlink_status(p, ec))) continue;
+      const fs::path to = old / std::to_string(n++);
+      fs::rename(p, to);
+      movedAside.push_back({p, to});
+    }
+    // 3. swap in
+    for (const auto& m : incoming) {
+      fs::rename(m.from, m.to);
+      movedIn.push_back(m);
+    }
+  } catch (const fs::filesystem_error& e) {
+    undo();
+    throw EInstallError(Format(_("Die Herstellerdaten aus %s konnten nicht übernommen werden; die bisherigen Daten bleiben erhalten."),
+                               aPackagePath) +
+                        " (" + e.code().message() + ")");
+  }
+  RemoveQuietly(staging);
+  // 4. the replaced data go to the trash under their own names
+  for (const auto& m : movedAside) {
+    const fs::path named = old / m.from.filename();
+    std::error_code e;
+    fs::rename(m.to, named, e);
+    if (!DeleteFolder((e ? m.to : named).string(), true)) RemoveQuietly(e ? m.to : named);
+  }
+  RemoveQuietly(old);
+}
+
+// ---------------------------------------------------------------------------
+
+TDataManagerActions::TDataManagerActions(std::string aDatenPfad, IDataManagerDialogs& aDialogs)
+    : FDatenPfad(std::move(aDatenPfad)), FDialogs(aDialogs), FFreeBytes(FreeBytes) {}
+
+void TDataManagerActions::RefreshLists() {
+  FLines.clear();
+  std::vector<TManufacturerLine> lines;
+  try {
+    ReadManufacturerList(FDatenPfad, lines, FFormats);
+  } catch (...) {
+    FLines = std::move(lines);
+    throw;
+  }
+  FLines = std::move(lines);
+  ProcessMessages();
+}
+
+void TDataManagerActions::Refresh() { RefreshLists(); }
+
+bool TDataManagerActions::CheckArchiveVersion(const std::string& aPackagePath) {
+  std::ifstream in(aPackagePath, std::ios::binary);
+  if (!in) throw EInstallError(Format(_("Das Archiv %s wurde nicht gefunden."), aPackagePath));
+  TFOSHeaderRecord header;
+  ReadFosHeader(&in, header);
+  if (!IsFosPackage(aPackagePath)) return true;
+  if (header.Datenversion < kMinFosDatenversion) {
+    FDialogs.Error(_("Die Daten des FOS - Archivs sind veraltet und können von Kelmoria nicht mehr gelesen werden. "
+                     "Versuchen Sie ein neueres FOS - Archiv zu installieren."));
+    return false;
+  }
+  if (header.Datenversion > kMaxFosDatenversion) {
+    FDialogs.Error(_("Ihre Kelmoria Version ist veraltet die Daten können nicht mehr gelesen bzw. installiert/geupdatet "
+                     "werden! Bitte installieren Sie die neueste Version von Kelmoria."));
+    return false;
+  }
+  return true;
+}
+
+std::int64_t TDataManagerActions::FreeMegabytes() const {
+  const std::int64_t free = FFreeBytes ? FFreeBytes(FDatenPfad) : -1;
+  return free < 0 ? 0 : free / 1048576;
+}
+
+bool TDataManagerActions::EnoughSpace(std::int64_t aNeeded, std::int64_t aAvailable) {
+  if (aAvailable >= aNeeded) return true;
+  return FDialogs.ConfirmYesNo(FormatDD(_("Sie benötigen %d MB freien Speicherplatz, haben aber nur %d MB zur "
+                                          "Verfügung! Wollen Sie trotzdem fortfahren?"),
+                                        aNeeded, aAvailable));
+}
+
+namespace {
+
+struct TWaitCursor {
+  explicit TWaitCursor(IDataManagerDialogs& d) : dialogs(d) { dialogs.BeginWaitCursor(); }
+  ~TWaitCursor() { dialogs.EndWaitCursor(); }
+  IDataManagerDialogs& dialogs;
+};
+
+TFOSHeaderRecord ReadHeader(const std::string& aPath) {
+  std::ifstream in(aPath, std::ios::binary);
+  if (!in) throw EInstallError(Format(_("Das Archiv %s wurde nicht gefunden."), aPath));
+  TFOSHeaderRecord header;
+  ReadFosHeader(&in, header);
+  return header;
+}
+
+}  // namespace
+
+bool TDataManagerActions::Install() {
+  const std::string package = FDialogs.ChoosePackage();
+  if (package.empty()) return false;
+  TWaitCursor wait(FDialogs);
+  const TFOSHeaderRecord header = ReadHeader(package);
+  const std::string key = Upper(header.FOS);
+  const bool ocd = IsOcdPackage(package);
+  const bool fos = IsFosPackage(package);
+  for (const auto& line : FLines) {
+    if (Upper(line.Row.FOS) != key) continue;
+    if ((line.Row.Typ == TDatentyp::dtFOS && fos) || (line.Row.Typ == TDatentyp::dtOCD && ocd)) {
+      FDialogs.Warning(_("Dieser Hersteller ist bereits installiert."));
+      return false;
+    }
+  }
+  if (!EnoughSpace(header.InstGr / 1048576, FreeMegabytes())) return false;
+  if (!CheckArchiveVersion(package)) return false;
+  try {
+    CheckManufacturerName(header.FOS, package);
+    // nothing to replace: a manufacturer of this kind is not installed
+    InstallPackageStaged(package, FDatenPfad, {}, FProgressBar);
+  } catch (const std::exception& e) {
+    FDialogs.Error(_("Fehler beim Installieren der Herstellerdaten!") + std::string("\n") + e.what());
+    return false;
+  }
+  FDialogs.Confirmation(_("Herstellerdaten wurden erfolgreich installiert."));
+  Refresh();
+  return true;
+}
+
+bool TDataManagerActions::Update(int aSelected) {
+  if (aSelected < 0 || static_cast<std::size_t>(aSelected) >= FLines.size()) return false;
+  const THerstellerDaten row = FLines[static_cast<std::size_t>(aSelected)].Row;
+  const std::string package = FDialogs.ChoosePackage();
+  if (package.empty()) return false;
+  TWaitCursor wait(FDialogs);
+  const std::string ext = Extension(package);
+  if (ext == ".fos" && row.Typ == TDatentyp::dtOCD) {
+    FDialogs.Error(_("OCD Archive können nicht mit FOS Archiven aktualisiert werden!"));
+    return false;
+  }
+  if (ext == ".ocd" && row.Typ == TDatentyp::dtFOS) {
+    FDialogs.Error(_("FOS Archive können nicht mit OCD Archiven aktualisiert werden!"));
+    return false;
+  }
+  const TFOSHeaderRecord header = ReadHeader(package);
+  if (Upper(header.FOS) != Upper(row.FOS)) {
+    FDialogs.Confirmation(_("Das Ausgewählte FOS - Archiv enthält die Daten eines anderen Herstellers. Der "
+                            "ausgewählte Hersteller kann damit nicht geupdatet werden."));
+    return false;
+  }
+  const TDateTime installed = ext != ".ocd" ? ReadHerstellerKonvert(row.Pfad) : ReadOcdConvertDate(row.Pfad);
+  const double a = installed.Value(), b = header.Version.Value();
+  if (!std::isfinite(a) || !std::isfinite(b) || !(a < b)) {
+    FDialogs.Confirmation(_("Sie haben bereits die aktuellsten Daten des Herstellers.") +
+                          _(" Ein Update wird nicht benötigt."));
+    return false;
+  }
+  std::error_code ec;
+  const std::int64_t installedMB = fs::is_directory(row.Pfad, ec) ? GetFolderSize(row.Pfad, true) / 1048576 : 0;
+  if (!EnoughSpace(header.InstGr / 1048576, FreeMegabytes() + installedMB)) return false;
+  if (!CheckArchiveVersion(package)) return false;
+  try {
+    CheckManufacturerName(header.FOS, package);
+    // the old data stay until the new ones are unpacked and checked
+    std::vector<std::string> replace{row.Pfad};
+    for (const auto& p : InstalledDataPaths(FDatenPfad, row.FOS, row.Typ == TDatentyp::dtOCD))
+      if (p != row.Pfad) replace.push_back(p);
+    InstallPackageStaged(package, FDatenPfad, replace, FProgressBar);
+  } catch (const std::exception& e) {
+    FDialogs.Error(_("Fehler beim Update der Herstellerdaten!") + std::string("\n") + e.what());
+    return false;
+  }
+  FDialogs.Confirmation(_("Herstellerdaten wurden erfolgreich aktualisiert."));
+  Refresh();
+  return true;
+}
+
+bool TDataManagerActions::DeInstall(int aSelected) {
+  if (aSelected < 0 || static_cast<std::size_t>(aSelected) >= FLines.size()) return false;
+  const THerstellerDaten row = FLines[static_cast<std::size_t>(aSelected)].Row;
+  if (!FDialogs.WarnYesNo(Format(_("Möchten Sie den Hersteller %s wirklich deinstallieren?"), row.Hersteller)))
+    return false;
+  TWaitCursor wait(FDialogs);
+  std::error_code ec;
+  if (fs::is_directory(row.Pfad, ec)) ClearReadOnlyFlags(row.Pfad);
+  const bool ok = DeleteFolder(row.Pfad, false);
+  if (!ok) {
+    FDialogs.Error(Format(_("Der Hersteller %s konnte nicht deinstalliert werden!"), row.Hersteller));
+    return false;
+  }
+  FDialogs.Confirmation(Format(_("Der Hersteller %s wurde erfolgreich deinstalliert."), row.Hersteller));
+  Refresh();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+
+std::string TInstallList::RowCaption(const THerstellerDaten& aRow, const std::function<std::string(TDateTime)>& aDate) {
+  std::string name = aRow.Hersteller;
+  // characters, not bytes
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < name.size();) {
+    i += DecodeUtf8(name, i).length;
+    ++count;
+  }
+  if (count >= 29) name = CutText(name, 28) + "...";
+  return name + " - " + aRow.FOS + " (" + (aDate ? aDate(aRow.Version) : aRow.Version.FormatDate()) + ")";
+}
+
+void TInstallList::Init(const std::string& aSource, const std::string& aTargetDatenPfad, const TDateFormats& aFormats) {
+  std::error_code ec;
+  FQuelleArchivPfad = fs::is_regular_file(aSource, ec) ? fs::path(aSource).parent_path().string() : aSource;
+  FZielqvoDatenPfad = aTargetDatenPfad;
+  while (FZielqvoDatenPfad.size() > 1 && FZielqvoDatenPfad.back() == '/') FZielqvoDatenPfad.pop_back();
+  FFormats = aFormats;
+  FRows.clear();
+  if (!fs::is_directory(FQuelleArchivPfad, ec)) return;
+  for (const char* ext : {".fos", ".ocd"}) {
+    for (fs::directory_iterator it(FQuelleArchivPfad, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code e2;
+      if (it->path().extension() != ext || !it->is_regular_file(e2)) continue;
+      AddArchive(it->path().string());
+    }
+  }
+}
+
+void TInstallList::AddArchive(const std::string& aPackagePath) {
+  const TFOSHeaderRecord header = ReadHeader(aPackagePath);
+  TInstallRow r;
+  r.Row.SetPfad(aPackagePath);
+  r.Row.SetHersteller(header.Hersteller);
+  r.Row.SetFOS(header.FOS);
+  r.Row.InstGr = header.InstGr;
+  r.Row.Version = header.Version;
+  r.Row.Status = 0;
+  const bool fos = IsFosPackage(aPackagePath);
+  r.Row.Typ = fos ? TDatentyp::dtFOS : TDatentyp::dtOCD;
+  r.Row.SetTypString(fos ? "FOS" : "OCD");
+  r.Caption = RowCaption(r.Row, FFormats.Date);
+  FRows.push_back(std::move(r));
+  ProcessMessages();
+}
+
+void TInstallList::SetChecked(std::size_t aIndex, bool aChecked) {
+  if (aIndex < FRows.size()) FRows[aIndex].Checked = aChecked;
+}
+
+std::int64_t TInstallList::NeededMB() const {
+  std::int64_t sum = 0;
+  for (const auto& r : FRows)
+    if (r.Checked) sum += r.SizeMB();
+  return sum;
+}
+
+std::int64_t TInstallList::FreeMB() const {
+  const std::int64_t free = FreeBytes(FZielqvoDatenPfad);
+  return free < 0 ? 0 : free / 1048576;
+}
+
+std::vector<std::string> TInstallList::InstallChecked(IProgressBar* aBar, const std::function<void(int)>& aPercent) {
+  std::vector<std::string> failures;
+  for (auto& r : FRows) {
+    if (!r.Checked) continue;
+    const std::string& package = r.Row.Pfad;
+    const bool ocd = !IsFosPackage(package) && IsOcdPackage(package);
+    const std::int64_t streamSize = GetFileSize64(package);
+    if (aPercent) aPercent(0);
+    TProgressHandler progress;
+    if (ocd && aPercent && streamSize != 0)
+      progress = [&](std::int64_t done) {
+        aPercent(static_cast<int>(std::nearbyint(static_cast<double>(done) / static_cast<double>(streamSize) * 100.0)));
+      };
+    try {
+      CheckManufacturerName(r.Row.FOS, package);
+      InstallPackageStaged(package, FZielqvoDatenPfad, InstalledDataPaths(FZielqvoDatenPfad, r.Row.FOS, ocd),
+                           ocd ? nullptr : aBar, progress);
+      r.Checked = false;
+    } catch (const std::exception& e) {
+      failures.push_back(e.what());
+    }
+  }
+  return failures;
+}
+
+}  // namespace kelmoria::datamanager

@@ -1,0 +1,181 @@
+// The main window offscreen on a temporary installation.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+#include "PackageWriter.h"
+#include "Registry.h"
+#include "TestEnvironment.h"
+#include "UnitConfig.h"
+#include "UnitDatorinMain.h"
+
+namespace fs = std::filesystem;
+using namespace kelmoria;
+using namespace kelmoria::datamanager;
+using kelmoria::testing::TempDir;
+
+namespace {
+
+struct TFakeServices : IServiceControl {
+  TServiceState state = TServiceState::Running;
+  std::vector<std::string> calls;
+  bool ServiceExists(const std::string&) override { return true; }
+  TServiceState ServiceQueryStatus(const std::string&) override { return state; }
+  bool ServiceStop(const std::string&) override {
+    calls.push_back("stop");
+    state = TServiceState::Stopped;
+    return true;
+  }
+  bool ServiceStart(const std::string&) override {
+    calls.push_back("start");
+    state = TServiceState::Running;
+    return true;
+  }
+};
+
+// Closes every message box that opens, remembering its text.
+struct TBoxCloser {
+  std::vector<QString> texts;
+  QTimer timer;
+  TBoxCloser() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+          texts.push_back(box->text());
+          box->accept();
+        }
+    });
+    timer.start(20);
+  }
+};
+
+class DatorinWindowTest : public ::testing::Test {
+ protected:
+  fs::path data = TempDir() / "daten";
+  fs::path program = TempDir() / "programm";
+  void SetUp() override {
+    fs::create_directories(data);
+    fs::create_directories(program);
+    InitUnitConfig("");
+    TqvoConfig::WriteRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "Datenpfad", data.string());
+    TqvoConfig::WriteRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "PROGRAMMDIR", program.string());
+  }
+  void TearDown() override { FinalizeUnitConfig(); }
+  TDatorinEnvironment Env(QStringList params, bool echo, IServiceControl* services = nullptr) {
+    TDatorinEnvironment env;
+    env.Parameters = std::move(params);
+    env.Echo = [echo] { return echo; };
+    env.Services = services;
+    env.ServiceName = "katalia-server.service";
+    env.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
+    return env;
+  }
+};
+
+}  // namespace
+
+TEST_F(DatorinWindowTest, ModeByParameterCount) {
+  const struct {
+    QStringList params;
+    bool compact;
+  } cases[] = {{{}, false}, {{"a.fos"}, true}, {{"a.fos", "b.fos"}, false}};
+  for (const auto& c : cases) {
+    TFormMain w(Env(c.params, true));
+    EXPECT_EQ(w.CompactMode(), c.compact) << c.params.join(",").toStdString();
+    EXPECT_TRUE(w.InstallationSound());
+  }
+}
+
+TEST_F(DatorinWindowTest, UnsoundInstallationDisablesTheChangingActions) {
+  TBoxCloser closer;
+  TFormMain w(Env({}, false));
+  EXPECT_FALSE(w.InstallationSound());
+  ASSERT_FALSE(closer.texts.empty());
+  EXPECT_EQ(closer.texts.front().toStdString(),
+            "Kelmoria ist nicht oder fehlerhaft installiert. Bitte installieren Sie Kelmoria neu!");
+  for (QAction* a : {w.A_Install, w.A_Update, w.A_DeInstall, w.A_Aktualisieren}) EXPECT_FALSE(a->isEnabled());
+  EXPECT_TRUE(w.A_About->isEnabled());
+}
+
+TEST_F(DatorinWindowTest, ServiceRestartedOnlyWhenThisRunStoppedIt) {
+  for (TServiceState state : {TServiceState::Running, TServiceState::Stopped}) {
+    TFakeServices services;
+    services.state = state;
+    {
+      TFormMain w(Env({}, true, &services));
+      w.show();
+      w.close();
+    }
+    const std::vector<std::string> expected =
+        state == TServiceState::Running ? std::vector<std::string>{"stop", "start"} : std::vector<std::string>{};
+    EXPECT_EQ(services.calls, expected);
+  }
+}
+
+TEST_F(DatorinWindowTest, ListShowsInstalledPackagesAndCompactFrameListsTheFolder) {
+  namespace pkg = kelmoria::datamanager::testing;
+  const fs::path source = TempDir() / "quelle";
+  fs::create_directories(source);
+  for (const char* fos : {"ab", "cd"}) {
+    pkg::TTestPackage p;
+    p.FOS = fos;
+    p.Hersteller = std::string("Hersteller ") + fos;
+    p.InstGr = 5 * 1048576;
+    p.Entries.emplace_back(std::string(fos) + "\\inhalt.txt", "x");
+    std::ofstream(source / (std::string(fos) + ".fos"), std::ios::binary) << p.Bytes();
+  }
+  {
+    TBoxCloser closer;
+    TFormMain w(Env({QString::fromStdString((source / "ab.fos").string())}, true));
+    w.show();
+    QApplication::processEvents();
+    w.FrameDataInstall1->Init((source / "ab.fos").string(), data.string());
+    ASSERT_EQ(w.FrameDataInstall1->CB.size(), 2u);
+    EXPECT_EQ(w.FrameDataInstall1->LabelIG->text(), "10");
+    w.FrameDataInstall1->CB[1]->setChecked(false);
+    EXPECT_EQ(w.FrameDataInstall1->LabelIG->text(), "5");
+    EXPECT_TRUE(w.FrameDataInstall1->Label4->text().startsWith("Verfügbarer Speicherplatz auf Laufwerk \""));
+    QApplication::processEvents();
+    if (const char* shot = std::getenv("DATORIN_SCREENSHOT")) w.grab().save(QString::fromUtf8(shot) + "-compact.png");
+    w.FrameDataInstall1->CB[1]->setChecked(true);
+    EXPECT_TRUE(w.FrameDataInstall1->Install());
+  }
+  EXPECT_TRUE(fs::exists(data / "fos" / "ab" / "inhalt.txt"));
+  EXPECT_TRUE(fs::exists(data / "fos" / "cd" / "inhalt.txt"));
+
+  TFormMain w(Env({}, true));
+  w.show();
+  w.RefreshLists();
+  ASSERT_EQ(w.LV_Hersteller->topLevelItemCount(), 2);
+  EXPECT_EQ(w.LV_Hersteller->topLevelItem(0)->text(1), "FOS");
+  EXPECT_FALSE(w.A_Update->isEnabled());
+  w.LV_Hersteller->setCurrentItem(w.LV_Hersteller->topLevelItem(0));
+  EXPECT_TRUE(w.A_Update->isEnabled());
+  EXPECT_TRUE(w.A_DeInstall->isEnabled());
+  if (const char* shot = std::getenv("DATORIN_SCREENSHOT")) w.grab().save(QString::fromUtf8(shot) + "-main.png");
+}
+
+TEST(DatorinLabelsTest, MemoryAndVersionTexts) {
+  QLocale::setDefault(QLocale::c());
+  const TMemoryTexts m = MemoryTexts(8ULL << 30, 2ULL << 30);
+  EXPECT_EQ(m.Total, "8192 MB");
+  EXPECT_EQ(m.Available, "2048 MB");
+  EXPECT_EQ(m.Usage, "75 %");
+  EXPECT_EQ(VersionLabel(0, 512), "5.12");
+  EXPECT_EQ(VersionLabel(45, 512), "4.5 / 5.12");
+  EXPECT_EQ(VersionLabel(0, 0), "");
+  QLocale::setDefault(QLocale::system());
+}
+
+TEST(DatorinMemoryTest, ReadsTheMachinesMemory) {
+  std::uint64_t total = 0, available = 0;
+  ASSERT_TRUE(QueryMemory(total, available));
+  EXPECT_GT(total, available);
+}
