@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and running need.
-# Does nothing when all of them are present.
+# Installs the Debian 12 packages that building, testing and running need
+# and generates the German locale the tests use. Does nothing when all of
+# it is present, so it can run before every build.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +10,8 @@ PACKAGES=(
   # windows, printing, OpenGL
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl1-mesa-dev libglu1-mesa-dev
   libgl1-mesa-dri fonts-liberation2
+  # icons of actions, buttons and menus (SVG, drawn through Qt's SVG icon engine)
+  breeze-icon-theme libqt6svg6
   # Firebird client, embedded engine and tools
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
   # Firebird server: tests start a private instance; the system service is never used
@@ -22,7 +25,16 @@ PACKAGES=(
   povray
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libdxflib-dev
+  # a second DXF reader that checks our files, and the German locale
+  python3-ezdxf locales
 )
+
+# The German locale of the number-format tests.
+LOCALE=de_DE.UTF-8
+
+have_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -30,17 +42,32 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && have_locale && exit 0
 
-echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=()
 elif command -v sudo >/dev/null 2>&1; then
   SUDO=(sudo)
 else
-  echo "Die Pakete ${missing[*]} fehlen; bitte als root installieren." >&2
+  echo "Die Pakete ${missing[*]} oder das Locale $LOCALE fehlen; bitte als root installieren." >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -q
-"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${SUDO[@]}" apt-get update -q
+  "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if ! have_locale; then
+  echo "Generating the locale $LOCALE"
+  # Uncomment it in locale.gen (or add it) so that later runs of
+  # locale-gen keep it, then build it.
+  if grep -q "^# *$LOCALE UTF-8" /etc/locale.gen 2>/dev/null; then
+    "${SUDO[@]}" sed -i "s/^# *$LOCALE UTF-8/$LOCALE UTF-8/" /etc/locale.gen
+  elif ! grep -q "^$LOCALE UTF-8" /etc/locale.gen 2>/dev/null; then
+    echo "$LOCALE UTF-8" | "${SUDO[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${SUDO[@]}" locale-gen --keep-existing >/dev/null
+  have_locale || { echo "Das Locale $LOCALE konnte nicht erzeugt werden." >&2; exit 1; }
+fi

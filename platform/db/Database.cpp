@@ -26,8 +26,22 @@ using Firebird::IStatus;
 
 // ---------------------------------------------------------------- errors
 
-EDatabaseError::EDatabaseError(const std::string& message, int sqlCode, std::intptr_t gdsCode)
-    : std::runtime_error(message), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
+EDatabaseError::EDatabaseError(const std::string& message, int sqlCode, std::intptr_t gdsCode, std::string keyName,
+                               std::string engineText)
+    : std::runtime_error(message),
+      sqlCode_(sqlCode),
+      gdsCode_(gdsCode),
+      keyName_(std::move(keyName)),
+      engineText_(std::move(engineText)) {}
+
+namespace {
+TDuplicateKeyMessages& DuplicateKeyMessages() {
+  static TDuplicateKeyMessages messages;
+  return messages;
+}
+}  // namespace
+
+void SetDuplicateKeyMessages(TDuplicateKeyMessages messages) { DuplicateKeyMessages() = std::move(messages); }
 
 namespace {
 
@@ -92,6 +106,40 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+namespace {
+
+std::string DuplicateKeyName(const intptr_t* v) {
+  // clusters of a code and its arguments; the first text argument of a
+  // duplicate names the index (isc_no_dup) or the constraint
+  // (isc_unique_key_violation, then the table)
+  bool duplicate = false;
+  while (v && *v != isc_arg_end) {
+    const intptr_t tag = *v++;
+    switch (tag) {
+      case isc_arg_gds:
+        if (duplicate) return {};  // the duplicate's cluster carried no name
+        duplicate = *v == gds::NoDuplicates || *v == gds::UniqueKey;
+        ++v;
+        break;
+      case isc_arg_string:
+      case isc_arg_interpreted:
+        if (duplicate) return reinterpret_cast<const char*>(*v);
+        ++v;
+        break;
+      case isc_arg_cstring:
+        if (duplicate) return std::string(reinterpret_cast<const char*>(v[1]), static_cast<std::size_t>(v[0]));
+        v += 2;
+        break;
+      default:
+        ++v;  // numbers, warnings and the like: one value
+        break;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 EDatabaseError ToError(const IStatus* status) {
   char buf[4096];
   buf[0] = 0;
@@ -104,8 +152,13 @@ EDatabaseError ToError(const IStatus* status) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   // messages of the engine are ASCII mostly; user exceptions of a cp1252
   // attachment carry cp1252 bytes, which are no valid UTF-8
-  if (!IsValidUtf8(text)) return EDatabaseError(Cp1252ToUtf8(text), sqlCode, gdsCode);
-  return EDatabaseError(text, sqlCode, gdsCode);
+  if (!IsValidUtf8(text)) text = Cp1252ToUtf8(text);
+  std::string key = DuplicateKeyName(errors);
+  if (!key.empty() && DuplicateKeyMessages()) {
+    std::string message = DuplicateKeyMessages()(key);
+    if (!message.empty()) return EDatabaseError(message, sqlCode, gdsCode, std::move(key), std::move(text));
+  }
+  return EDatabaseError(text, sqlCode, gdsCode, std::move(key));
 }
 
 EDatabaseError ToError(const Firebird::FbException& e) { return ToError(e.getStatus()); }

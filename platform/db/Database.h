@@ -16,6 +16,7 @@
 // so an exception never leaves a half-open transaction or attachment.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -33,14 +34,31 @@ namespace kelmoria::db {
 // (conversion, unknown parameter, text not in cp1252) carry 0 for both.
 class EDatabaseError : public std::runtime_error {
  public:
-  explicit EDatabaseError(const std::string& message, int sqlCode = 0, std::intptr_t gdsCode = 0);
+  explicit EDatabaseError(const std::string& message, int sqlCode = 0, std::intptr_t gdsCode = 0,
+                          std::string keyName = {}, std::string engineText = {});
   int SqlCode() const { return sqlCode_; }
   std::intptr_t GdsCode() const { return gdsCode_; }
+  // A refused duplicate: the unique index or constraint that refused it;
+  // empty for every other error.
+  const std::string& KeyName() const { return keyName_; }
+  // The engine's own text when what() holds a message of the program
+  // instead (SetDuplicateKeyMessages); empty otherwise.
+  const std::string& EngineText() const { return engineText_; }
 
  private:
   int sqlCode_;
   std::intptr_t gdsCode_;
+  std::string keyName_;
+  std::string engineText_;
 };
+
+// The message the user gets when a unique index or constraint refuses a
+// duplicate, by the name of the index or constraint; empty for names the
+// program has no message for, which keep the engine's text. Installed
+// once per process (the sales program installs its schema's messages);
+// none installed: every error keeps the engine's text.
+using TDuplicateKeyMessages = std::function<std::string(const std::string& keyName)>;
+void SetDuplicateKeyMessages(TDuplicateKeyMessages messages);
 
 // A few GDS codes callers test for.
 namespace gds {

@@ -9,6 +9,7 @@
 // One server is started per test program on first use and stopped when the
 // program ends.
 
+#include "MissingDependency.h"
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -60,9 +61,9 @@ class TFirebirdTestServer {
 
 }  // namespace kelmoria::testing
 
-// Skips the current test when no Firebird server is installed.
+// Skips the current test when no Firebird server is installed (fails in CI).
 #define KELMORIA_REQUIRE_FIREBIRD_SERVER()                                                   \
   do {                                                                                       \
     if (!::kelmoria::testing::TFirebirdTestServer::Available())                              \
-      GTEST_SKIP() << "Firebird 3 server (firebird3.0-server) is not installed";             \
+      KELMORIA_SKIP_MISSING("Firebird 3 server (firebird3.0-server)");                       \
   } while (0)

@@ -194,11 +194,11 @@ void InsertProjektLog(TDMMain& dm, int aktion, const std::string& projektID, con
 
 void InsertStornoJournal(TDMMain&, const std::string& nummer, const std::string& matchcode, const std::string& titel,
                          db::TTransaction* transaction) {
-  const char* reason = !transaction            ? "Transaction nicht übergeben."
-                       : !transaction->Active() ? "Transaction nicht aktiv."
-                       : nummer.empty()        ? "Vorgangsnummer muss einen Wert haben."
-                                               : nullptr;
-  if (reason) throw EStornoJournal(std::string("Fehler beim Schreiben des \"Storno-Journals\"!\r") + reason);
+  const TMsg reason = !transaction              ? TMsg::TransactionNichtUebergeben
+                     : !transaction->Active()   ? TMsg::TransactionNichtAktiv
+                     : nummer.empty()           ? TMsg::VorgangsnummerLeer
+                                                : TMsg{};
+  if (reason != TMsg{}) throw EStornoJournal(Msg(TMsg::FehlerStornoJournal) + "\r" + Msg(reason));
   db::TStatement s(transaction,
                    "INSERT INTO T_STORNO_JOURNAL (NUMMER, MATCHCODE, TITEL, BENUTZER) VALUES (:NUMMER, :MATCHCODE, "
                    ":TITEL, :BENUTZER)");

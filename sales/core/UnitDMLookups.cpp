@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <QLocale>
+
 #include "Database.h"
 #include "UnitChoiceModel.h"
 #include "UnitDMMain.h"
@@ -20,6 +22,17 @@ using blanks::Trim;
 std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// A rate in general form with up to 15 significant digits and the
+// decimal separator of the user's number format (7,5 in German).
+std::string RateText(double rate) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", rate);
+  std::string text = buf;
+  const std::string separator = QLocale().decimalPoint().toStdString();
+  if (auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, separator);
+  return text;
 }
 
 // An empty first entry lets the user leave the field blank.
@@ -118,11 +131,7 @@ TChoiceList TDMLookups::MwSt(double& defaultRate) {
     s.Execute();
     while (s.Fetch()) {
       double v = s.Field(0).AsDouble();
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.15g", v);
-      std::string text = buf;
-      std::replace(text.begin(), text.end(), '.', ',');  // the German decimal separator
-      l.push_back(text);
+      l.push_back(RateText(v));
       if (Trim(s.Field(1).AsString()) == "J") defaultRate = v;
     }
   } catch (...) {

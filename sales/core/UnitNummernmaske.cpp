@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "TextCodec.h"
 #include "UnitDMMain.h"
 
 namespace kelmoria {
@@ -18,8 +19,10 @@ std::vector<size_t> Positions(const std::string& text, char letter) {
   return pos;
 }
 
-// Replaces the placeholders at pos (letter positions) by chars, dropping the bars.
-std::string Replace(const std::string& text, const std::vector<size_t>& pos, const std::string& chars) {
+// Replaces the placeholders at pos (letter positions) by one character
+// each (a UTF-8 sequence for the short code), dropping the bars.
+template <typename TChars>
+std::string Replace(const std::string& text, const std::vector<size_t>& pos, const TChars& chars) {
   std::string out;
   out.reserve(text.size());
   size_t k = 0;
@@ -49,7 +52,28 @@ std::string ExpandBackwards(const std::string& text, char letter, const std::str
 
 }  // namespace
 
-void TNummernmaske::SetKuerzel(const std::string& kuerzel) { kuerzel_ = kuerzel.substr(0, 4); }
+namespace {
+
+// The UTF-8 characters of a text, one string each; a byte that starts no
+// valid sequence counts as one character.
+std::vector<std::string> Characters(const std::string& text) {
+  std::vector<std::string> chars;
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = DecodeUtf8(text, i).length;
+    chars.push_back(text.substr(i, n));
+    i += n;
+  }
+  return chars;
+}
+
+}  // namespace
+
+void TNummernmaske::SetKuerzel(const std::string& kuerzel) {
+  auto chars = Characters(kuerzel);
+  if (chars.size() > 4) chars.resize(4);
+  kuerzel_.clear();
+  for (const auto& c : chars) kuerzel_ += c;
+}
 
 std::string TNummernmaske::ExpandDateAndUser(const std::string& mask, TDateTime today) const {
   int y, m, d;
@@ -60,8 +84,9 @@ std::string TNummernmaske::ExpandDateAndUser(const std::string& mask, TDateTime 
   std::string s = ExpandBackwards(mask, 'J', year);
   s = ExpandBackwards(s, 'M', month);
   auto pos = Positions(s, 'K');
-  std::string chars;
-  for (size_t k = 0; k < pos.size(); ++k) chars += k < kuerzel_.size() ? kuerzel_[k] : '-';
+  const auto code = Characters(kuerzel_);
+  std::vector<std::string> chars;
+  for (size_t k = 0; k < pos.size(); ++k) chars.push_back(k < code.size() ? code[k] : std::string("-"));
   return Replace(s, pos, chars);
 }
 

@@ -25,6 +25,7 @@
 #include "Services.h"
 #include "TenantSchema.h"
 #include "TestEnvironment.h"
+#include "MissingDependency.h"
 
 namespace fs = std::filesystem;
 using kelmoria::testing::ReadFile;
@@ -126,7 +127,7 @@ std::string MachineValue(const char* name) {
 }  // namespace
 
 TEST(KelmoriaDbTool, KilledCreationLeavesNothingHalfMadeAndARetryWorks) {
-  if (!HasIsql()) GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
+  if (!HasIsql()) KELMORIA_SKIP_MISSING("isql-fb (firebird3.0-utils) is not installed");
   const fs::path ref = TempDir() / "reference";
   ASSERT_EQ(Tool({"create-tenant-list", (ref / "list.fdb").string()}).code, 0);
   ASSERT_EQ(Tool({"create-tenant", (ref / "list.fdb").string(), (ref / "tenant.fdb").string(), "Demo"}).code, 0);

@@ -6,6 +6,7 @@
 
 #include "DelphiTypes.h"
 #include "OFMLInterpreter.h"
+#include "MissingDependency.h"
 
 using namespace kelmoria;
 using namespace kelmoria::configurator;
@@ -28,13 +29,13 @@ struct TCase {
   const char* expected;
 };
 
-class OfmlBuildIn : public testing::TestWithParam<TCase> {};
+class OfmlBuildIn : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(OfmlBuildIn, Computes) { EXPECT_EQ(Eval(GetParam().source), GetParam().expected) << GetParam().source; }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OfmlBuildIn,
-    testing::Values(
+    ::testing::Values(
         TCase{"2 3 pow", "r:8"}, TCase{"1 0 atan2", "r:1.5707963267949"}, TCase{"0 1 atan2", "r:0"},
         TCase{"-1 -1 atan2", "r:-2.35619449019234"}, TCase{"7 3 fmod", "r:1"}, TCase{"-7 3 fmod", "r:-1"},
         TCase{"7 -3 fmod", "r:1"}, TCase{"7.5 2 fmod", "r:1.5"}, TCase{"2.5 ceil", "i:3"},
@@ -83,7 +84,7 @@ TEST(OfmlBuildIn, ErrorsEndTheEvaluation) {
 TEST(OfmlBuildIn, NumbersIgnoreTheProcessLocale) {
   const char* old = std::setlocale(LC_ALL, nullptr);
   const std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) KELMORIA_SKIP_MISSING("no German locale (de_DE.UTF-8) installed");
   EXPECT_EQ(Eval("2.5 string"), "t:2.5");
   EXPECT_EQ(Eval("'2.5' float 1 +"), "r:3.5");
   std::setlocale(LC_ALL, saved.c_str());

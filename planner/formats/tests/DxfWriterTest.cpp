@@ -13,6 +13,7 @@
 #include "DXF_Writer.h"
 #include "DXF_structs.h"
 #include "TestEnvironment.h"
+#include "MissingDependency.h"
 
 namespace kelmoria {
 namespace {
@@ -180,7 +181,7 @@ TEST(DxfWriter, EntitiesOfAnOffLayerKeepAValidColour) {
   const std::string path = (testing::TempDir() / "out.dxf").string();
   std::string output;
   const int code = RunPeer("audit_dxf.py", path, output);
-  if (code == 77) GTEST_SKIP() << "ezdxf is not installed";
+  if (code == 77) KELMORIA_SKIP_MISSING("ezdxf (python3-ezdxf) is not installed");
   EXPECT_EQ(code, 0) << output;
 }
 
@@ -207,7 +208,7 @@ TEST(DxfWriter, Utf8DrawingIsWrittenBackReadableForThePeer) {
 
   std::string output;
   const int code = RunPeer("texts_dxf.py", path, output);
-  if (code == 77) GTEST_SKIP() << "ezdxf is not installed";
+  if (code == 77) KELMORIA_SKIP_MISSING("ezdxf (python3-ezdxf) is not installed");
   ASSERT_EQ(code, 0) << output;
   for (const char* line : {"codepage ANSI_1252\n", "layer Büro\n", "text Übersicht\n", "text Ω-Maß 20 €\n",
                            "block Stühle\n", "insert Stühle\n", "attdef Größe Größe?\n"})
@@ -220,7 +221,7 @@ TEST(DxfWriter, PeerLoadsOurFileWithoutAuditErrors) {
   drawing->SaveToFile(path);
   std::string output;
   const int code = RunPeer("audit_dxf.py", path, output);
-  if (code == 77) GTEST_SKIP() << "ezdxf is not installed";
+  if (code == 77) KELMORIA_SKIP_MISSING("ezdxf (python3-ezdxf) is not installed");
   EXPECT_EQ(code, 0) << output;
 }
 

@@ -1,4 +1,5 @@
 #include "XMLValueEncodings.h"
+#include "MissingDependency.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST(XMLValueEncodings, NumbersInGeneralFormat) {
 TEST(XMLValueEncodings, NumbersIgnoreTheLocale) {
   const char* old = std::setlocale(LC_ALL, nullptr);
   const std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) KELMORIA_SKIP_MISSING("no German locale (de_DE.UTF-8) installed");
   EXPECT_EQ(FloatToXMLStr(0.1), "0.1");
   EXPECT_FLOAT_EQ(XMLStrToFloatOrZero("1E-5"), 1e-5f);
   std::setlocale(LC_ALL, saved.c_str());

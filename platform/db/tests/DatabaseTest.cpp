@@ -323,6 +323,42 @@ TEST_F(DatabaseTest, FirebirdErrorsCarryCodes) {
   tr.Commit();
 }
 
+// A refused duplicate names its index or constraint, and the program's
+// message for that name replaces the engine's text.
+TEST_F(DatabaseTest, DuplicatesNameTheirKeyAndTakeTheProgramsMessage) {
+  db_.ExecuteImmediate("create unique index T_ADR_NAME1 on T_ADR (NAME1)");
+  db_.ExecuteImmediate("insert into T_ADR (ID, NAME1) values ('a', 'Meier')");
+  auto refusal = [&](const std::string& sql) {
+    try {
+      db_.ExecuteImmediate(sql);
+    } catch (const EDatabaseError& e) {
+      return e;
+    }
+    return EDatabaseError("stored");
+  };
+  const std::string byIndex = "insert into T_ADR (ID, NAME1) values ('b', 'Meier')";
+  const std::string byKey = "insert into T_ADR (ID, NAME1) values ('a', 'Schulz')";
+
+  EDatabaseError plain = refusal(byIndex);
+  EXPECT_EQ(plain.KeyName(), "T_ADR_NAME1");
+  EXPECT_NE(std::string(plain.what()).find("T_ADR_NAME1"), std::string::npos) << plain.what();
+  EXPECT_EQ(plain.EngineText(), "");
+  EDatabaseError primary = refusal(byKey);
+  EXPECT_FALSE(primary.KeyName().empty());
+  EXPECT_NE(std::string(primary.what()).find(primary.KeyName()), std::string::npos) << primary.what();
+  EXPECT_EQ(refusal("insert into T_ADR (ID, ANZ) values ('c', 'x')").KeyName(), "") << "no duplicate, no key";
+
+  SetDuplicateKeyMessages([](const std::string& key) { return key == "T_ADR_NAME1" ? "Name bereits vorhanden." : ""; });
+  EDatabaseError mapped = refusal(byIndex);
+  EDatabaseError unmapped = refusal(byKey);
+  SetDuplicateKeyMessages({});
+  EXPECT_STREQ(mapped.what(), "Name bereits vorhanden.");
+  EXPECT_EQ(mapped.KeyName(), "T_ADR_NAME1");
+  EXPECT_EQ(mapped.GdsCode(), plain.GdsCode());
+  EXPECT_EQ(mapped.EngineText(), plain.what());
+  EXPECT_STREQ(unmapped.what(), primary.what()) << "names without a message keep the engine's text";
+}
+
 TEST_F(DatabaseTest, TransactionsAreIndependent) {
   db_.ExecuteImmediate("insert into T_ADR (ID, ANZ) values ('r', 1)");
   TTransaction writer(&db_), snapshot(&db_), committed(&db_, {TIsolation::ReadCommitted});

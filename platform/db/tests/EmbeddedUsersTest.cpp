@@ -15,6 +15,7 @@
 
 #include "Database.h"
 #include "TestEnvironment.h"
+#include "MissingDependency.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +72,7 @@ TEST(EmbeddedLockFolder, OneFolderPerUserInTheRuntimeFolderElseInTheTemporaryFol
 TEST(EmbeddedLockFolder, TwoUsersEachOpenTheirOwnEmbeddedDatabase) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || nobody == nullptr)
-    GTEST_SKIP() << "switching users needs root and the user \"nobody\"; not tried";
+    KELMORIA_SKIP_MISSING("switching users needs root and the user \"nobody\"; not tried");
   // a folder every user can reach (the test's own tree is private)
   char tmpl[] = "/tmp/kelmoria-users-XXXXXX";
   ASSERT_NE(::mkdtemp(tmpl), nullptr);

@@ -13,6 +13,7 @@
 #include "Database.h"
 #include "TenantSchema.h"
 #include "TestEnvironment.h"
+#include "Translation.h"
 #include "UnitDMMain.h"
 #include "UnitMessages.h"
 
@@ -46,6 +47,36 @@ struct TRecordingUI : TDMMainUI {
   void RequestTerminate() override { ++Terminates; }
   void BeginWaitCursor() override { ++WaitDepth; }
   void EndWaitCursor() override { --WaitDepth; }
+};
+
+// The message table and gettext in one language for a scope: "de" is the
+// untranslated source, "en" the built English catalogue beside the test
+// program. German is back afterwards.
+class TLanguageScope {
+ public:
+  explicit TLanguageScope(const std::string& language) {
+    if (const char* v = std::getenv("LANGUAGE")) saved_ = v;
+    if (language == "de") {
+      SwitchTranslationOff();
+    } else {
+      ::setenv("LANGUAGE", language.c_str(), 1);
+      InitTranslation((std::filesystem::read_symlink("/proc/self/exe").parent_path() / "locale").string());
+    }
+    BuildMessageTable();
+  }
+  ~TLanguageScope() {
+    SwitchTranslationOff();
+    BuildMessageTable();
+    if (saved_)
+      ::setenv("LANGUAGE", saved_->c_str(), 1);
+    else
+      ::unsetenv("LANGUAGE");
+  }
+  TLanguageScope(const TLanguageScope&) = delete;
+  TLanguageScope& operator=(const TLanguageScope&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
 };
 
 // Settings object and message table for the module.

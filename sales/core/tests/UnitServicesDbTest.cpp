@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+
+#include <QLocale>
 
 #include "DMMainTestSupport.h"
 #include "UnitChoiceModel.h"
@@ -249,22 +252,34 @@ TEST_F(ServicesDbTest, DocumentChainIsSearchedDepthFirst) {
 TEST_F(ServicesDbTest, CancellationJournalFailsTheCancellation) {
   qvoConfig->AktUser = "anna";
   db::TTransaction t(&a_->IBDatabase1);
+  db::TTransaction started(&a_->IBDatabase1);
+  started.Start();
+  // The message table's texts in the user's language.
   struct Case {
+    const char* language;
     db::TTransaction* t;
     const char* nummer;
-    const char* reason;
-  } cases[] = {{nullptr, "RE1", "Transaction nicht übergeben."},
-               {&t, "RE1", "Transaction nicht aktiv."}};
+    const char* message;
+  } cases[] = {
+      {"de", nullptr, "RE1", "Fehler beim Schreiben des \"Storno-Journals\"!\rTransaction nicht übergeben."},
+      {"de", &t, "RE1", "Fehler beim Schreiben des \"Storno-Journals\"!\rTransaction nicht aktiv."},
+      {"de", &started, "", "Fehler beim Schreiben des \"Storno-Journals\"!\rVorgangsnummer muss einen Wert haben."},
+      {"en", nullptr, "RE1", "Error writing the \"cancellation journal\"!\rTransaction not passed."},
+      {"en", &t, "RE1", "Error writing the \"cancellation journal\"!\rTransaction not active."},
+      {"en", &started, "", "Error writing the \"cancellation journal\"!\rThe document number must have a value."},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + ": " + c.message);
+    TLanguageScope language(c.language);
     try {
       InsertStornoJournal(*a_, c.nummer, "", "", c.t);
-      FAIL() << c.reason;
+      ADD_FAILURE() << "written";
     } catch (const EStornoJournal& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("Fehler beim Schreiben des \"Storno-Journals\"!\r") + c.reason);
+      EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+  started.Rollback();
   t.Start();
-  EXPECT_THROW(InsertStornoJournal(*a_, "", "M", "T", &t), EStornoJournal);
   InsertStornoJournal(*a_, "RE1", "M", "Rechnung", &t);
   t.Commit();
   EXPECT_EQ(Scalar(tenant_, "select BENUTZER from T_STORNO_JOURNAL where NUMMER='RE1'"), "anna");
@@ -340,9 +355,20 @@ TEST_F(ServicesDbTest, FillServicesFillTheModels) {
   EXPECT_EQ(box.Style(), TChoiceStyle::DropDownList);
   EXPECT_EQ(box.Text(0), "");
   double rate = 1;
-  l.FillMwStCombo(&box, rate);
-  EXPECT_EQ(box.Entries(), (TChoiceList{"0", "7,5", "19"}));
-  EXPECT_EQ(rate, 19);  // the last default row wins
+  // the rates with the decimal separator of the user's number format
+  const QLocale before;
+  for (const auto& [locale, entries] : std::vector<std::pair<QLocale, TChoiceList>>{
+           {QLocale(QLocale::German, QLocale::Germany), {"0", "7,5", "19"}},
+           {QLocale(QLocale::English, QLocale::UnitedStates), {"0", "7.5", "19"}},
+           {QLocale(QLocale::French, QLocale::France), {"0", "7,5", "19"}}}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    QLocale::setDefault(locale);
+    rate = 1;
+    l.FillMwStCombo(&box, rate);
+    EXPECT_EQ(box.Entries(), entries);
+    EXPECT_EQ(rate, 19);  // the last default row wins
+  }
+  QLocale::setDefault(before);
   EXPECT_EQ(box.Style(), TChoiceStyle::DropDownList);
 
   l.FillAdrTypCombo(&box, true);
@@ -488,3 +514,91 @@ TEST_F(ServicesDbTest, ProjectAndPurchaseOrderNumbersAreStoredOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The error of a statement run through the module's own connection.
+std::optional<db::EDatabaseError> Refusal(TDMMain& dm, const std::string& sql) {
+  db::TTransaction t(&dm.IBDatabase1);
+  t.Start();
+  try {
+    db::TStatement s(&t, sql);
+    s.Execute();
+  } catch (const db::EDatabaseError& e) {
+    t.Rollback();
+    return e;
+  }
+  t.Commit();
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The unique indexes answer before the schema's own checks; the user gets
+// the schema's message in his language, not the engine's unique-key text.
+TEST_F(ServicesDbTest, UniqueIndexRefusalsSpeakTheSchemasMessage) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    std::string refused;
+    const char* german;
+    const char* english;
+    // the earlier rows are still uncommitted in another user's session,
+    // so only the index sees them (the schema's check does not)
+    bool concurrent = false;
+  } cases[] = {
+      {"second master address number", {},
+       "insert into T_ADR (ADR_TYP, ADRESSNUMMER, MATCHCODE) values (3, 'K-1', 'B')", "Adressnummer bereits vorhanden.",
+       "Address number already exists."},
+      {"second own address", {"insert into T_ADR (ADR_TYP, ADRESSNUMMER, MATCHCODE) values (0, 'M1', 'E')"},
+       "insert into T_ADR (ADR_TYP, ADRESSNUMMER, MATCHCODE) values (0, 'M2', 'F')",
+       "Es kann nur eine eigene Adresse geben.", "There can be only one own address."},
+      {"master currency code stored by another user meanwhile",
+       {"insert into T_ADR_WAEHRUNG (KUERZEL, FAKTOR, DEFAULTW) values ('CHF', 1, 'N')"},
+       "insert into T_ADR_WAEHRUNG (KUERZEL, FAKTOR, DEFAULTW) values ('CHF', 1, 'N')", "Währung bereits vorhanden.",
+       "Currency already exists.", true},
+      {"second master-store record",
+       {"insert into T_BESTELL_LAGER (LAGER_ID, ADR_ID, ART_ID) values ((select ID from T_ART_LAGER), 'A', 'X')"},
+       "insert into T_BESTELL_LAGER (LAGER_ID, ADR_ID, ART_ID) values ((select ID from T_ART_LAGER), 'A', 'X')",
+       "Lagerdatensatz bereits vorhanden.", "Stock record already exists."},
+      {"second project number", {"insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('P1', 'P-1', 'N')"},
+       "insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('P2', 'P-1', 'N')", "Projektnummer bereits vorhanden.",
+       "Project number already exists."},
+      {"document renumbered to an existing number",
+       {"insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('V1', 'P1', -1, 'AN-7', 'N')",
+        "insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('V2', 'P1', -1, 'AN-8', 'N')"},
+       "update T_VORGANG set VORGANGSNUMMER = 'AN-7' where ID = 'V2'", "Vorgangsnummer bereits vorhanden.",
+       "Document number already exists."},
+      {"second purchase-order number",
+       {"insert into T_BL (ADR_ID, BESTELLNUMMER, BESTELLER) values ('a1', 'BL-1', 'anna')"},
+       "insert into T_BL (ADR_ID, BESTELLNUMMER, BESTELLER) values ('a1', 'BL-1', 'anna')",
+       "Bestellnummer bereits vorhanden.", "Purchase order number already exists."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    db::TTransaction other(&b_->IBDatabase1);
+    other.Start();
+    for (const auto& s : c.before) {
+      if (c.concurrent)
+        db::TStatement(&other, s).Execute();
+      else
+        ASSERT_FALSE(Refusal(*a_, s)) << s;
+    }
+    for (const char* language : {"de", "en"}) {
+      TLanguageScope scope(language);
+      auto e = Refusal(*a_, c.refused);
+      ASSERT_TRUE(e) << "stored";
+      EXPECT_EQ(std::string(e->what()), std::string(language) == "de" ? c.german : c.english);
+      EXPECT_FALSE(e->KeyName().empty());
+      EXPECT_NE(e->EngineText().find(e->KeyName()), std::string::npos) << "the engine's text stays for the log";
+      EXPECT_TRUE(IsDuplicateNumberError(*e)) << "a caller that draws again still sees a duplicate";
+    }
+    other.Rollback();
+  }
+  // Other refusals keep the engine's text.
+  auto other = Refusal(*a_, "insert into T_RE_JOURNAL (VORGANG_ID) values ('V1')");
+  ASSERT_FALSE(other);
+  other = Refusal(*a_, "insert into T_RE_JOURNAL (VORGANG_ID) values ('V1')");
+  ASSERT_TRUE(other);
+  EXPECT_NE(std::string(other->what()).find("T_RE_JOURNAL_IDX1"), std::string::npos) << other->what();
+}

@@ -43,6 +43,12 @@ TEST(Nummernmaske, ExpandsAndCounts) {
       {"|K|K|K-|X", "AB", kDec2026, "AB--5", "AB--_", "AB--6"},
       {"|K|K", "", kDec2026, "", "--", "--"},              // no short code
       {"|K|K|K|K|K", "ABCDEF", kDec2026, "", "ABCD-", "ABCD-"},  // cut to four
+      // the code counts characters, not bytes
+      {"|K|K|K|K", "MÜLLER", kDec2026, "", "MÜLL", "MÜLL"},
+      {"|K|K|K|K", "ÄB", kDec2026, "", "ÄB--", "ÄB--"},
+      {"|K|K|K-|X", "ÄB", kDec2026, "ÄB--5", "ÄB--_", "ÄB--6"},
+      {"|K|K|K|K-|X|X", "ÄÖÜß", kDec2026, "ÄÖÜß-07", "ÄÖÜß-__", "ÄÖÜß-08"},
+      {"|K-|J|J|X|X", "Ø", kDec2026, "Ø-2641", "Ø-26__", "Ø-2642"},
       {"|j|x-|X", "", kDec2026, "", "|j|x-_", "|j|x-1"},   // small letters are no placeholders
       {"||J%_|X", "", kDec2026, "|6%_3", "|6%__", "|6%_4"},
       {"", "MS", kDec2026, "anything", "", ""},
@@ -53,6 +59,16 @@ TEST(Nummernmaske, ExpandsAndCounts) {
     m.SetKuerzel(c.kuerzel);
     EXPECT_EQ(m.GetLikeMask(c.mask, c.date), c.like) << c.mask;
     EXPECT_EQ(m.GetNextNumber(c.mask, c.highest, c.date), c.next) << c.mask << " after " << c.highest;
+  }
+}
+
+TEST(Nummernmaske, ShortCodeIsCutToFourCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"MÜLLER", "MÜLL"}, {"ÄÖÜßE", "ÄÖÜß"}, {"ÄB", "ÄB"}, {"ABCDEF", "ABCD"}, {"", ""}};
+  for (const auto& [code, kept] : cases) {
+    TNummernmaske m;
+    m.SetKuerzel(code);
+    EXPECT_EQ(m.Kuerzel(), kept) << code;
   }
 }
 

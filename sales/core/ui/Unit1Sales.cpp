@@ -31,6 +31,8 @@
 #include "UnitSplash.h"
 #include "UnitStandardLook.h"
 #include "UnitStartseite.h"
+#include "UnitSalesFormat.h"
+#include "UnitSalesImages.h"
 
 namespace kelmoria {
 
@@ -151,6 +153,7 @@ void TForm1Sales::FormCreate() {
   setWindowTitle(QStringLiteral("Kelmoria"));
   FBusy = false;
   FHelpFile = GetProgrammPfad() + "Hilfe" + "/" + "Kelmoria 5 Hilfe.chm";
+  ApplySalesFormatSettings();
 
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
@@ -249,6 +252,7 @@ void TForm1Sales::BuildActions() {
   for (const auto& info : SalesActions) {
     auto* action = new QAction(QString::fromUtf8(info.Caption), this);
     action->setObjectName(QString::fromLatin1(info.Name));
+    action->setIcon(SalesActionIcon(action->objectName()));
     const std::string name = info.Name;
     connect(action, &QAction::triggered, this, [this, name] { ExecuteAction(name); });
   }
@@ -303,6 +307,7 @@ void TForm1Sales::BuildOutlookBar() {
       button->setObjectName(QStringLiteral("Btn") + QString::fromLatin1(name));
       button->setDefaultAction(Action(name));
       button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      button->setIconSize(QSize(kSalesImageSize, kSalesImageSize));
       button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
       button->setAutoRaise(true);
       button->setMinimumHeight(32);

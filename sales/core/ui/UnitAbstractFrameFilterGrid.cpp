@@ -6,13 +6,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <typeinfo>
+
+#include "UnitSalesImages.h"
+#include "UnitSortIndicator.h"
 
 namespace kelmoria {
 
@@ -48,7 +50,7 @@ TAbstractFrameFilterGrid::TAbstractFrameFilterGrid(QWidget* Owner) : TAbstractFr
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setFixedHeight(27);
   ToolBar1->setIconSize(QSize(kSalesImageSize, kSalesImageSize));
-  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   ToolBar1->addAction(A_Close);
   ToolBar1->addSeparator();
   ToolBar1->addAction(A_New);
@@ -71,7 +73,7 @@ TAbstractFrameFilterGrid::TAbstractFrameFilterGrid(QWidget* Owner) : TAbstractFr
   JvgGroupBox1->setFixedHeight(73);
   auto* picture = new QLabel(JvgGroupBox1);
   picture->setObjectName(QStringLiteral("ImageFilter"));
-  picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(24, 24));
+  picture->setPixmap(SalesGlyph("FILTERBITMAP").pixmap(24, 24));
   picture->setGeometry(16, 24, 24, 24);
 
   JvNetscapeSplitter1 = new QSplitter(Qt::Vertical, this);
@@ -89,14 +91,9 @@ TAbstractFrameFilterGrid::TAbstractFrameFilterGrid(QWidget* Owner) : TAbstractFr
   JvNetscapeSplitter1->setStretchFactor(1, 1);
   layout->addWidget(JvNetscapeSplitter1, 1);
 
-  connect(wwDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-    QString field;
-    if (auto* model = wwDBGrid1->model()) {
-      field = model->headerData(section, Qt::Horizontal, Qt::UserRole).toString();
-      if (field.isEmpty()) field = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
-    }
-    wwDBGrid1TitleButtonClick(field);
-  });
+  // title clicks walk the sort order; a change queries again
+  FSortIndicator = new TSortIndicator(wwDBGrid1->horizontalHeader());
+  connect(FSortIndicator, &TSortIndicator::SortChanged, this, [this] { Timer1->start(); });
   connect(wwDBGrid1, &QTableView::doubleClicked, this, [this] {
     if (FEditMode) wwDBGrid1DblClick();
   });
@@ -130,10 +127,12 @@ void TAbstractFrameFilterGrid::SetEditMode(bool ShowFilter, bool EditMode) {
 
 void TAbstractFrameFilterGrid::Timer1Timer() { Timer1->stop(); }
 
+void TAbstractFrameFilterGrid::SetSortOrder(TOrderBy* SortOrder) { FSortIndicator->SetOrderBy(SortOrder); }
+
+TOrderBy* TAbstractFrameFilterGrid::SortOrder() const { return FSortIndicator->OrderBy(); }
+
 void TAbstractFrameFilterGrid::wwDBGrid1TitleButtonClick(const QString& FieldName) {
-  if (!FSortOrder || !FSortOrder->HasColumn(FieldName)) return;
-  FSortOrder->Select(FieldName);
-  Timer1->start();
+  FSortIndicator->Select(FieldName);  // starts the timer when the order changed
 }
 
 void TAbstractFrameFilterGrid::wwDBGrid1DblClick() { A_Edit->trigger(); }

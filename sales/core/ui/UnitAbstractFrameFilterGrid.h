@@ -9,8 +9,6 @@
 class QAction;
 class QGroupBox;
 class QMenu;
-class QPainter;
-class QRect;
 class QSplitter;
 class QTableView;
 class QTimer;
@@ -18,14 +16,8 @@ class QToolBar;
 
 namespace kelmoria {
 
-// What the frame needs of its list's data module: the grid sort order.
-class IFilterGridSortOrder {
- public:
-  virtual ~IFilterGridSortOrder() = default;
-  virtual bool HasColumn(const QString& FieldName) const = 0;
-  virtual void Select(const QString& FieldName) = 0;
-  virtual void DrawTitleCell(QPainter* Canvas, const QRect& Rect, const QString& FieldName) const = 0;
-};
+class TOrderBy;
+class TSortIndicator;
 
 inline constexpr int kFilterGridRequeryMs = 800;
 
@@ -39,9 +31,10 @@ class TAbstractFrameFilterGrid : public TAbstractFrame {
   virtual QString GetFilterCondition() = 0;
   virtual void SetEditMode(bool ShowFilter, bool EditMode);
 
-  // The descendant's data module sort order; not owned.
-  void SetSortOrder(IFilterGridSortOrder* SortOrder) { FSortOrder = SortOrder; }
-  IFilterGridSortOrder* SortOrder() const { return FSortOrder; }
+  // The sort order of the descendant's data module (not owned); the
+  // grid's title row shows it through its sort indicator.
+  void SetSortOrder(TOrderBy* SortOrder);
+  TOrderBy* SortOrder() const;
 
   QToolBar* ToolBar1 = nullptr;
   QFrame* Panel3 = nullptr;
@@ -70,7 +63,7 @@ class TAbstractFrameFilterGrid : public TAbstractFrame {
   virtual void A_CloseExecute();
 
  private:
-  IFilterGridSortOrder* FSortOrder = nullptr;
+  TSortIndicator* FSortIndicator = nullptr;
   bool FEditMode = false;
 };
 

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "TranslateWidgets.h"
+#include "UnitSalesImages.h"
 
 namespace kelmoria {
 
@@ -32,9 +32,9 @@ TFormAuswahlMandant::TFormAuswahlMandant(QWidget* parent)
   LabelPfad->setTextInteractionFlags(Qt::TextSelectableByMouse);
   ButtonOK = new QPushButton(QStringLiteral("OK"), this);
   ButtonOK->setDefault(true);
-  ButtonOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  ButtonOK->setIcon(SalesGlyph("OKBITMAP2"));
   ButtonAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-  ButtonAbbrechen->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  ButtonAbbrechen->setIcon(SalesGlyph("CANCELBITMAP2"));
 
   auto* radios = new QHBoxLayout;
   radios->addWidget(RadioButtonLokal);

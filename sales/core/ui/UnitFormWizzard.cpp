@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -15,12 +14,15 @@
 #include "TranslateWidgets.h"
 #include "UnitDialogHelpers.h"
 #include "UnitMdiChild.h"
+#include "UnitSalesImages.h"
 
 namespace kelmoria {
 
 namespace {
 // The tick of a finished step.
 QPixmap TickPixmap() {
+  const QIcon haken = SalesGlyph("HAKEN");
+  if (!haken.isNull()) return haken.pixmap(16, 16);
   QPixmap pm(16, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -131,7 +133,7 @@ TFormWizzard::TFormWizzard(QWidget* Owner) : QDialog(Owner) {
   BitBtn3 = new QPushButton(QStringLiteral("zurück"), PanelNavi);
   BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
   BitBtn3->setGeometry(16, 8, 75, 25);
-  BitBtn3->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+  BitBtn3->setIcon(SalesGlyph("PREVBITMAP"));
   BitBtn3->setAutoDefault(false);
   BitBtn1 = new QPushButton(QStringLiteral("Abbrechen"), PanelNavi);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -140,7 +142,7 @@ TFormWizzard::TFormWizzard(QWidget* Owner) : QDialog(Owner) {
   BitBtn2 = new QPushButton(QStringLiteral("weiter"), PanelNavi);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   BitBtn2->setGeometry(680, 8, 75, 25);
-  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+  BitBtn2->setIcon(SalesGlyph("NEXTBITMAP"));
   BitBtn2->setLayoutDirection(Qt::RightToLeft);  // glyph right of the caption
   BitBtn2->setDefault(true);
 
@@ -163,7 +165,7 @@ TFormWizzard::TFormWizzard(QWidget* Owner) : QDialog(Owner) {
 
 void TFormWizzard::FormCreate() {
   TranslateComponent(this);
-  BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  BitBtn1->setIcon(SalesGlyph("CANCELBITMAP2"));
   // pages made on the form itself join the step area, on top of each other
   for (QObject* child : children()) {
     auto* page = qobject_cast<QFrame*>(child);

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,6 +25,7 @@
 #include "UnitDialogHelpers.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
+#include "UnitSalesImages.h"
 
 namespace kelmoria {
 
@@ -188,8 +188,8 @@ TFormLogin::~TFormLogin() {
 void TFormLogin::FormCreate() {
   ApplyStandardLook(this);
   TranslateComponent(this);
-  BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  BitBtn1->setIcon(SalesGlyph("OKBITMAP"));
+  BitBtn2->setIcon(SalesGlyph("CANCELBITMAP"));
   IBDataSetCheckUser.SetSQL(kCheckUserSQL);
 
   // the remembered user and tenant are conveniences: of another type, none

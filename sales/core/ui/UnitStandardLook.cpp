@@ -21,6 +21,7 @@
 
 #include "UnitConfig.h"
 #include "zqUtilsGraphics.h"
+#include "UnitSalesImages.h"
 
 namespace kelmoria {
 
@@ -55,6 +56,10 @@ void ApplyToChildren(QObject* parent, int helpContext) {
       label->setPalette(pal);
     } else if (auto* bar = qobject_cast<QToolBar*>(child)) {
       bar->setIconSize(QSize(kSalesImageSize, kSalesImageSize));
+    } else if (auto* action = qobject_cast<QAction*>(child)) {
+      // an action's image index points into the shared 21 x 21 list
+      const QVariant index = action->property("ImageIndex");
+      if (index.isValid() && action->icon().isNull()) action->setIcon(SalesImageIcon(index.toInt()));
     }
     ApplyToChildren(child, helpContext);
   }

@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +24,8 @@
 #include "ShellTestHelpers.h"
 #include "UnitAbstractChildForm.h"
 #include "UnitAbstractFrameFilterGrid.h"
+#include "UnitOrderBy.h"
+#include "UnitSortIndicator.h"
 
 namespace kelmoria {
 namespace {
@@ -61,14 +65,6 @@ TEST(AbstractFrameTest, SettingTheSameValueLeavesControlsAlone) {
   frame.SetNurLesen(true);
   EXPECT_TRUE(speed->isEnabled());
 }
-
-class TSortOrder : public IFilterGridSortOrder {
- public:
-  bool HasColumn(const QString& f) const override { return f == QStringLiteral("NAME"); }
-  void Select(const QString& f) override { Selected.push_back(f); }
-  void DrawTitleCell(QPainter*, const QRect&, const QString&) const override {}
-  std::vector<QString> Selected;
-};
 
 class TListFrame : public TAbstractFrameFilterGrid {
  public:
@@ -110,14 +106,94 @@ TEST(FilterGridTest, TitleClickOnlyForKnownColumns) {
   TListFrame frame;
   frame.ClickTitle(QStringLiteral("NAME"));  // no sort order yet
   EXPECT_FALSE(frame.Timer1->isActive());
-  TSortOrder order;
+  int images = 0;
+  TOrderBy order(&images);
+  order.AddVariant("NAME", "order by NAME1");
   frame.SetSortOrder(&order);
   frame.ClickTitle(QStringLiteral("ORT"));
-  EXPECT_TRUE(order.Selected.empty());
+  EXPECT_EQ(order.CurrentColumn(), "");
   EXPECT_FALSE(frame.Timer1->isActive());
+  QStandardItemModel model(1, 2);
+  model.setHorizontalHeaderLabels({QStringLiteral("ORT"), QStringLiteral("NAME")});
+  frame.wwDBGrid1->setModel(&model);
+  EXPECT_FALSE(frame.wwDBGrid1->horizontalHeader()->isSortIndicatorShown());
   frame.ClickTitle(QStringLiteral("NAME"));
-  EXPECT_EQ(order.Selected, std::vector<QString>{QStringLiteral("NAME")});
+  EXPECT_EQ(order.CurrentColumn(), "NAME");
   EXPECT_TRUE(frame.Timer1->isActive());
+  EXPECT_TRUE(frame.wwDBGrid1->horizontalHeader()->isSortIndicatorShown()) << "the grid shows the sort order";
+  EXPECT_EQ(frame.wwDBGrid1->horizontalHeader()->sortIndicatorSection(), 1);
+}
+
+// A real click on a title: press and release on the header's viewport.
+void ClickSection(QHeaderView* header, int section) {
+  const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &e);
+  }
+}
+
+TEST(SortIndicatorTest, TitleClicksWalkTheSortOrderAndTheHeaderShowsIt) {
+  QTableView grid;
+  QStandardItemModel model(1, 3);
+  const char* fields[] = {"MATCHCODE", "NAME", "ORT"};
+  for (int i = 0; i < 3; ++i) {
+    model.setHeaderData(i, Qt::Horizontal, QString::fromLatin1(fields[i]) + QStringLiteral("~"));
+    model.setHeaderData(i, Qt::Horizontal, QString::fromLatin1(fields[i]), Qt::UserRole);
+  }
+  grid.setModel(&model);
+  grid.resize(600, 200);
+  grid.show();
+  int images = 0;
+  TOrderBy order(&images);
+  order.Select("MATCHCODE");  // what a data module sorts by at first
+  order.AddVariant("MATCHCODE", "order by MATCHCODE");
+  order.AddVariant("NAME", "order by NAME1");
+  order.AddVariant("NAME", "order by NAME2, NAME3");
+  QHeaderView* header = grid.horizontalHeader();
+  TSortIndicator indicator(header, &order);
+  int changes = 0;
+  QObject::connect(&indicator, &TSortIndicator::SortChanged, [&] { ++changes; });
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  EXPECT_EQ(header->sortIndicatorSection(), 0);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  struct Step {
+    int click;
+    int section;  // of the indicator afterwards
+    Qt::SortOrder direction;
+    const char* orderBy;
+    bool changed;
+  } steps[] = {
+      {0, 0, Qt::DescendingOrder, "order by MATCHCODE desc", true},
+      {1, 1, Qt::AscendingOrder, "order by NAME1", true},
+      {1, 1, Qt::DescendingOrder, "order by NAME1 desc", true},
+      {1, 1, Qt::AscendingOrder, "order by NAME2, NAME3", true},
+      {2, 1, Qt::AscendingOrder, "order by NAME2, NAME3", false},  // no variants: nothing moves
+      {1, 1, Qt::DescendingOrder, "order by NAME2 desc, NAME3 desc", true},
+      {1, 1, Qt::AscendingOrder, "order by NAME1", true},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::string("click on ") + fields[s.click]);
+    const int before = changes;
+    ClickSection(header, s.click);
+    EXPECT_EQ(header->sortIndicatorSection(), s.section);
+    EXPECT_EQ(header->sortIndicatorOrder(), s.direction);
+    EXPECT_EQ(order.GetOrderBy(), s.orderBy);
+    EXPECT_EQ(changes - before, s.changed ? 1 : 0);
+  }
+
+  // New columns after a query: the indicator follows the field.
+  model.insertColumn(0);
+  model.setHeaderData(0, Qt::Horizontal, QStringLiteral("ID"), Qt::UserRole);
+  EXPECT_EQ(header->sortIndicatorSection(), 2);
+  // A sort order whose column no title shows: no indicator.
+  TOrderBy other(&images);
+  other.AddVariant("PLZ", "order by PLZ");
+  other.Select("PLZ");
+  indicator.SetOrderBy(&other);
+  EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
 TEST(FilterGridTest, EditModeShowsToolBarMenuAndDoubleClick) {

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QIcon>
+#include <QLocale>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,11 +19,15 @@
 #include <map>
 #include <set>
 
+#include "IconTheme.h"
+#include "MissingDependency.h"
 #include "ShellTestHelpers.h"
 #include "TestEnvironment.h"
 #include "Unit1Sales.h"
 #include "UnitFormmanager.h"
 #include "UnitMdiChild.h"
+#include "UnitSalesFormat.h"
+#include "UnitSalesImages.h"
 #include "UnitSalesShellHooks.h"
 
 namespace kelmoria {
@@ -298,6 +304,72 @@ TEST_F(MainWindowTest, ActionsCaptionsAndWhatIsThere) {
     EXPECT_TRUE(window->Action(now)->isEnabled()) << now;
   EXPECT_EQ(window->Action("A_LiveSupport")->shortcut(), QKeySequence(Qt::Key_F2));
   EXPECT_FALSE(window->Action("A_LiveSupport")->isVisible()) << "no remote-support client installed";
+}
+
+// Actions, menus and outlook buttons carry the theme's pictures; the
+// one the theme lacks comes from the program's resources.
+TEST_F(MainWindowTest, ActionsMenusAndButtonsShowIcons) {
+  if (!InitIconTheme()) KELMORIA_SKIP_MISSING("the icon theme breeze (breeze-icon-theme) is not installed");
+  Create();
+  auto painted = [](const QIcon& icon) {
+    const QImage image = icon.pixmap(21, 21).toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 0) return true;
+    return false;
+  };
+  for (const auto& a : SalesActions) {
+    QAction* action = window->Action(a.Name);
+    EXPECT_TRUE(painted(action->icon())) << a.Name;
+  }
+  struct Case {
+    const char* action;
+    const char* theme;  // empty: the theme has none, the resources do
+  } cases[] = {
+      {"A_Home", "go-home"},           {"A_Close", "application-exit"},    {"A_Adresse", "x-office-address-book"},
+      {"A_Artikel", "package-x-generic"}, {"A_Voreinstellungen", "configure"}, {"A_Hilfe", "help-contents"},
+      {"A_Info", "help-about"},        {"A_Auswertung", "view-statistics"}, {"A_Bestellwesen", ""},
+      {"A_LiveSupport", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    const QString name = SalesActionIconName(QString::fromLatin1(c.action));
+    EXPECT_EQ(QIcon::hasThemeIcon(name), *c.theme != 0);
+    if (*c.theme) {
+      EXPECT_EQ(name.toStdString(), c.theme);
+    }
+  }
+  for (QToolButton* button : window->JvOutlookBar1->findChildren<QToolButton*>())
+    if (button->defaultAction()) {
+      EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+    }
+  QMenu* datei = window->JvMainMenu1->actions().first()->menu();
+  for (QAction* item : datei->actions()) EXPECT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
+}
+
+// The number format of the start: the system's marks, frozen, and "€".
+TEST_F(MainWindowTest, CurrencyFormatIsTheEuroInTheUsersMarks) {
+  Create();
+  EXPECT_EQ(QLocale(), QLocale::system()) << "later changes of the system's format no longer reach the program";
+  EXPECT_EQ(SalesCurrencySymbol(), QStringLiteral("€"));
+  const QLocale start;
+  struct Case {
+    QLocale locale;
+    const char* value;
+    const char* text;
+  } cases[] = {
+      {QLocale(QLocale::German, QLocale::Germany), "1234.5", "1.234,50\u00a0€"},
+      {QLocale(QLocale::German, QLocale::Germany), "-0.005", "0,00\u00a0€"},  // rounds to zero, no sign
+      {QLocale(QLocale::English, QLocale::UnitedStates), "1234.5", "€1,234.50"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "-7.25", "(€7.25)"},  // the locale's own negative form
+      {QLocale(QLocale::French, QLocale::France), "1234.5", "1\u202f234,50\u00a0€"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString() + " " + c.value);
+    QLocale::setDefault(c.locale);
+    EXPECT_EQ(CurrencyText(Currency::FromString(c.value)).toStdString(), QString::fromUtf8(c.text).toStdString());
+  }
+  QLocale::setDefault(start);
 }
 
 TEST_F(MainWindowTest, MenuGroupsAndOutlookPages) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QDialog>
+#include <QPainter>
+
 #include <QBuffer>
 #include <QHeaderView>
 #include <QCloseEvent>
@@ -13,6 +17,9 @@
 #include "ShellTestHelpers.h"
 #include "UnitFormmanager.h"
 #include "UnitStandardLook.h"
+#include "IconTheme.h"
+#include "MissingDependency.h"
+#include "UnitSalesImages.h"
 
 namespace kelmoria {
 namespace {
@@ -226,6 +233,65 @@ TEST(StandardLookTest, ProgramFolderEndsWithOneSeparator) {
   ASSERT_GE(dir.size(), 2u);
   EXPECT_EQ(dir.back(), '/');
   EXPECT_NE(dir[dir.size() - 2], '/');
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+QImage Rendered(const QIcon& icon, int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  icon.paint(&p, QRect(0, 0, size, size));
+  return image;
+}
+
+// The shared lists hold the theme's pictures at the indexes the windows
+// name, and the pictures loaded by resource name have the same meaning.
+TEST(SalesImagesTest, ListsAndGlyphsHoldTheThemesPictures) {
+  if (!InitIconTheme()) KELMORIA_SKIP_MISSING("the icon theme breeze (breeze-icon-theme) is not installed");
+  const auto& lists = SalesImages();
+  ASSERT_GE(lists.ImageList_21x21_enabled.Count(), 37);
+  EXPECT_EQ(lists.ImageList_21x21_disabled.Count(), lists.ImageList_21x21_enabled.Count());
+  EXPECT_EQ(lists.ImageList_16x16.Count(), lists.ImageList_21x21_enabled.Count());
+  EXPECT_EQ(lists.ImageListGridTitle.Count(), 3);
+  for (const TImageList* l : {&lists.ImageListDBGrid, &lists.ImageListVorgangsstatus, &lists.ImageListRE_LI_Anschrift})
+    EXPECT_GT(l->Count(), 0);
+  const std::pair<int, const char*> indexes[] = {{0, "window-close"}, {1, "document-new"},  {2, "document-open"},
+                                                 {3, "document-save-as"}, {4, "edit-delete"}, {5, "document-print"},
+                                                 {14, "folder-documents"}, {15, "document-edit"}, {36, "window-close"}};
+  for (const auto& [index, theme] : indexes) {
+    SCOPED_TRACE(theme);
+    EXPECT_EQ(lists.ImageList_21x21_enabled.Image(index), Rendered(QIcon::fromTheme(QString::fromLatin1(theme)), 21));
+    EXPECT_EQ(lists.ImageList_21x21_enabled.Image(index).size(), QSize(21, 21));
+    EXPECT_NE(lists.ImageList_21x21_disabled.Image(index), lists.ImageList_21x21_enabled.Image(index));
+  }
+  const std::pair<const char*, const char*> glyphs[] = {
+      {"OKBITMAP", "dialog-ok"},     {"OKBITMAP2", "dialog-ok"}, {"CANCELBITMAP", "dialog-cancel"},
+      {"CANCELBITMAP2", "dialog-cancel"}, {"HAKEN", "checkmark"}, {"PREVBITMAP", "go-previous"},
+      {"NEXTBITMAP", "go-next"},     {"FILTERBITMAP", "view-filter"}};
+  for (const auto& [glyph, theme] : glyphs) {
+    SCOPED_TRACE(glyph);
+    EXPECT_EQ(SalesGlyphIconName(glyph).toStdString(), theme);
+    EXPECT_EQ(Rendered(SalesGlyph(glyph), 21), Rendered(QIcon::fromTheme(QString::fromLatin1(theme)), 21));
+  }
+  EXPECT_TRUE(SalesGlyph("NOSUCHBITMAP").isNull());
+  EXPECT_TRUE(SalesImageIcon(lists.ImageList_21x21_enabled.Count()).isNull());
+}
+
+// An action that names an image index gets that picture from the standard look.
+TEST(SalesImagesTest, StandardLookGivesActionsTheirListPicture) {
+  if (!InitIconTheme()) KELMORIA_SKIP_MISSING("the icon theme breeze (breeze-icon-theme) is not installed");
+  QDialog form;
+  auto* del = new QAction(QStringLiteral("Löschen"), &form);
+  del->setProperty("ImageIndex", 4);
+  auto* plain = new QAction(QStringLiteral("ohne"), &form);
+  ApplyStandardLook(&form);
+  EXPECT_EQ(Rendered(del->icon(), 21), SalesImages().ImageList_21x21_enabled.Image(4));
+  EXPECT_TRUE(plain->icon().isNull());
 }
 
 }  // namespace

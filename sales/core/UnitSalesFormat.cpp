@@ -1,0 +1,34 @@
+#include "UnitSalesFormat.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kelmoria {
+
+namespace {
+QString g_symbol;  // empty until the main window's start
+}
+
+void ApplySalesFormatSettings() {
+  QLocale::setDefault(QLocale::system());
+  g_symbol = QString::fromUtf8(kSalesCurrencySymbol);
+}
+
+QString SalesCurrencySymbol() { return g_symbol.isEmpty() ? QString::fromUtf8(kSalesCurrencySymbol) : g_symbol; }
+
+QString CurrencyText(Currency value, int decimals) {
+  const QLocale loc;
+  const std::string s = value.ToString(std::clamp(decimals, 0, 4));
+  const bool negative = !s.empty() && s[0] == '-';
+  const auto dot = s.find('.');
+  const std::string whole = s.substr(negative ? 1 : 0, dot == std::string::npos ? std::string::npos : dot - (negative ? 1 : 0));
+  QString number = loc.toString(QString::fromStdString(whole).toLongLong());
+  if (dot != std::string::npos) number += loc.decimalPoint() + QString::fromStdString(s.substr(dot + 1));
+  // The locale's own pattern (sign, symbol, spacing), shown for 7 and
+  // filled with our digits, so no binary floating point touches the value.
+  QString pattern = loc.toCurrencyString(negative ? -7LL : 7LL, SalesCurrencySymbol());
+  pattern.replace(QLatin1Char('7'), number);
+  return pattern;
+}
+
+}  // namespace kelmoria

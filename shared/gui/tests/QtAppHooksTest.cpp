@@ -1,0 +1,61 @@
+#include "QtAppHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QObject>
+
+#include "AppHooks.h"
+
+namespace {
+
+using namespace kelmoria;
+
+TEST(ShellOpen, UrlsWithASchemeStayUrlsEverythingElseIsAFile) {
+  struct Case {
+    const char* target;
+    const char* scheme;
+    const char* expected;  // the URL, or the local path for files
+  } cases[] = {
+      {"mailto:service@tarvik.de", "mailto", "mailto:service@tarvik.de"},
+      {"MAILTO:service@tarvik.de?subject=Frage", "mailto", "mailto:service@tarvik.de?subject=Frage"},
+      {"https://www.tarvik.de", "https", "https://www.tarvik.de"},
+      {"http://www.tarvik.de/hilfe", "http", "http://www.tarvik.de/hilfe"},
+      {"file:///tmp/B%C3%BCro/a.pdf", "file", "/tmp/Büro/a.pdf"},
+      {"/home/anna/Büro Möbel/Bestätigung.pdf", "file", "/home/anna/Büro Möbel/Bestätigung.pdf"},
+      {"notes:2024.txt", "file", "notes:2024.txt"},
+      {"/opt/kelmoria/Hilfe/Kelmoria 5 Hilfe.chm", "file", "/opt/kelmoria/Hilfe/Kelmoria 5 Hilfe.chm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const QUrl url = ShellOpenUrl(c.target);
+    EXPECT_TRUE(url.isValid());
+    EXPECT_EQ(url.scheme().toStdString(), c.scheme);
+    if (url.isLocalFile())
+      EXPECT_EQ(url.toLocalFile().toStdString(), c.expected);
+    else
+      EXPECT_EQ(url.toString().toStdString(), c.expected);
+  }
+}
+
+class TUrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> Opened;
+ public slots:
+  void Open(const QUrl& url) { Opened << url; }
+};
+
+TEST(ShellOpen, TheHookHandsTheMailLinkToTheDesktopAsAUrl) {
+  InstallQtAppHooks();
+  TUrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
+  EXPECT_TRUE(AppHooks().ShellOpen("mailto:service@tarvik.de"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+  ASSERT_EQ(catcher.Opened.size(), 1);
+  EXPECT_EQ(catcher.Opened[0], QUrl(QStringLiteral("mailto:service@tarvik.de")));
+}
+
+}  // namespace
+
+#include "QtAppHooksTest.moc"
