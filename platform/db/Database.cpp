@@ -153,6 +153,25 @@ EDatabaseError ToError(const IStatus* status) {
   // messages of the engine are ASCII mostly; user exceptions of a cp1252
   // attachment carry cp1252 bytes, which are no valid UTF-8
   if (!IsValidUtf8(text)) text = Cp1252ToUtf8(text);
+  if (gdsCode == gds::UserException) {
+    // "exception N", "-NAME", "-the message", then where it was raised: the
+    // user is shown the schema's message, the rest stays for the log
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      lines.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    auto strip = [](std::string line) {
+      if (!line.empty() && line[0] == '-') line.erase(0, 1);
+      return line;
+    };
+    if (lines.size() >= 3 && lines[0].rfind("exception ", 0) == 0) {
+      std::string name = strip(lines[1]);
+      std::string message = strip(lines[2]);
+      if (!message.empty()) return EDatabaseError(message, sqlCode, gdsCode, std::move(name), std::move(text));
+    }
+  }
   std::string key = DuplicateKeyName(errors);
   if (!key.empty() && DuplicateKeyMessages()) {
     std::string message = DuplicateKeyMessages()(key);

@@ -38,11 +38,13 @@ class EDatabaseError : public std::runtime_error {
                           std::string keyName = {}, std::string engineText = {});
   int SqlCode() const { return sqlCode_; }
   std::intptr_t GdsCode() const { return gdsCode_; }
-  // A refused duplicate: the unique index or constraint that refused it;
+  // A refused duplicate: the unique index or constraint that refused it; a
+  // user exception of the schema: its name (what() is then its message);
   // empty for every other error.
   const std::string& KeyName() const { return keyName_; }
-  // The engine's own text when what() holds a message of the program
-  // instead (SetDuplicateKeyMessages); empty otherwise.
+  // The engine's own text when what() holds a message of the program or
+  // the schema instead (SetDuplicateKeyMessages, user exceptions); empty
+  // otherwise.
   const std::string& EngineText() const { return engineText_; }
 
  private:

@@ -256,9 +256,7 @@ std::string TDMMain::GetNextBestellnummer() { return kelmoria::GetNextBestellnum
 bool IsDuplicateNumberError(const db::EDatabaseError& e) {
   if (e.GdsCode() == db::gds::UniqueKey || e.GdsCode() == db::gds::NoDuplicates) return true;
   if (e.GdsCode() != db::gds::UserException) return false;
-  const std::string what = e.what();
-  return what.find("E_DOPPELTE_VORGANGSNUMMER") != std::string::npos ||
-         what.find("E_DOPPELTE_ADR_TYPEN") != std::string::npos;
+  return e.KeyName() == "E_DOPPELTE_VORGANGSNUMMER" || e.KeyName() == "E_DOPPELTE_ADR_TYPEN";
 }
 
 std::string StoreWithDrawnNumber(const std::function<std::string()>& draw,

@@ -293,7 +293,11 @@ TEST_F(DatabaseTest, StoredProcedures) {
     FAIL();
   } catch (const EDatabaseError& e) {
     EXPECT_EQ(e.GdsCode(), gds::UserException);
-    EXPECT_NE(std::string(e.what()).find("Bürozeit"), std::string::npos) << e.what();
+    // the user sees the schema's message; the exception's name and where
+    // it was raised stay for the log
+    EXPECT_STREQ(e.what(), "Nicht erlaubt: Bürozeit");
+    EXPECT_EQ(e.KeyName(), "E_NEIN");
+    EXPECT_NE(e.EngineText().find("P_FAIL"), std::string::npos) << e.EngineText();
   }
   EXPECT_THROW(TStatement::StoredProc(&tr, "P_ADD; drop table T_ADR"), EDatabaseError);
   EXPECT_THROW(TStatement::StoredProc(&tr, "P_GIBTSNICHT")->Execute(), EDatabaseError);
