@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -72,8 +73,21 @@ struct TNumberTenant {
   std::unique_ptr<TDMMain> dm;
 };
 
-TNumberTenant& NumberTenant(int stored) {
+std::map<int, TNumberTenant>& NumberTenants() {
   static std::map<int, TNumberTenant> tenants;
+  return tenants;
+}
+
+TNumberTenant& NumberTenant(int stored) {
+  auto& tenants = NumberTenants();
+  if (tenants.empty())
+    std::atexit([] {
+      for (auto& [n, t] : NumberTenants()) {
+        t.dm.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(t.dir, ec);
+      }
+    });
   auto [it, fresh] = tenants.try_emplace(stored);
   TNumberTenant& t = it->second;
   if (!fresh) return t;
