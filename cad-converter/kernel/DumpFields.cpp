@@ -1,5 +1,6 @@
 #include "DumpFields.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -13,6 +14,56 @@ EListError::EListError(std::size_t index)
 void SplitFields(std::string_view line, TFields& fields) {
   fields.clear();
   ExtractStringsQuoted(",", " ", line, fields);
+}
+
+namespace {
+
+// What a byte is to the field splitter.
+enum : unsigned char { kPlain, kStop, kQuote };
+constexpr auto kByteKinds = [] {
+  std::array<unsigned char, 256> k{};
+  k[static_cast<unsigned char>(',')] = k['\r'] = k['\n'] = kStop;
+  k['"'] = k['\''] = kQuote;
+  return k;
+}();
+
+}  // namespace
+
+// The rules of ExtractStringsQuoted with "," and " ": every character
+// that matters is ASCII, so the bytes can be looked at one by one.
+void SplitFields(std::string_view line, TFieldViews& fields) {
+  fields.clear();
+  line = line.substr(0, line.find('\0'));
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* p = begin;
+  if (p == end) return;
+  for (;;) {
+    while (p < end && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
+    const char* const start = p;
+    while (p < end) {
+      const unsigned char kind = kByteKinds[static_cast<unsigned char>(*p)];
+      if (kind == kPlain) {
+        ++p;
+      } else if (kind == kStop) {
+        break;
+      } else {
+        // a quoted stretch lasts to the same quote character
+        const char quote = *p++;
+        while (p < end && *p != quote) ++p;
+        if (p < end) ++p;
+      }
+    }
+    const bool atEnd = p >= end;
+    if (p > start || !atEnd) fields.emplace_back(start, static_cast<std::size_t>(p - start));
+    if (atEnd) return;
+    ++p;  // the stop character
+  }
+}
+
+std::string_view Field(const TFieldViews& fields, std::size_t index) {
+  if (index >= fields.size()) throw EListError(index);
+  return fields[index];
 }
 
 const std::string& Field(const TFields& fields, std::size_t index) {
@@ -39,9 +90,10 @@ std::string_view TrimNumber(std::string_view text) {
 bool TryStrToFloat(std::string_view text, double& value) {
   text = TrimNumber(text);
   if (text.empty()) return false;
-  // from_chars also takes "inf" and "nan", which are no decimal numbers
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+  // from_chars also takes "inf" and "nan", which are no decimal numbers;
+  // any other letter but an exponent's stops it before the end
+  const char lead = text.size() > 1 && text[0] == '-' ? text[1] : text[0];
+  if (lead == 'i' || lead == 'I' || lead == 'n' || lead == 'N') return false;
   double v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;

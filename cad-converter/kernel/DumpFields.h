@@ -20,11 +20,43 @@ class EListError : public std::out_of_range {
 
 using TDumpLines = std::vector<std::string>;
 using TFields = std::vector<std::string>;
+// Fields as views into their line, valid as long as the line is.
+using TFieldViews = std::vector<std::string_view>;
 
 // Separators ",", blanks " ", quoted stretches kept whole.
 void SplitFields(std::string_view line, TFields& fields);
+void SplitFields(std::string_view line, TFieldViews& fields);
 const std::string& Field(const TFields& fields, std::size_t index);
+std::string_view Field(const TFieldViews& fields, std::size_t index);
 const std::string& Line(const TDumpLines& lines, std::size_t index);
+
+// The lines of a dump as the reader walks through them: forwards, looking
+// at most a few lines ahead. A line stays readable until Release passes it.
+class TDumpLineSource {
+ public:
+  virtual ~TDumpLineSource() = default;
+  virtual bool Has(std::size_t index) = 0;
+  // A line Has reported.
+  virtual std::string_view Get(std::size_t index) const = 0;
+  // Lines before index are not needed any more.
+  virtual void Release(std::size_t index) { (void)index; }
+  // EListError beyond the last line.
+  std::string_view Line(std::size_t index) {
+    if (!Has(index)) throw EListError(index);
+    return Get(index);
+  }
+};
+
+// The lines of a list in memory.
+class TDumpLineList final : public TDumpLineSource {
+ public:
+  explicit TDumpLineList(const TDumpLines& lines) : m_lines(lines) {}
+  bool Has(std::size_t index) override { return index < m_lines.size(); }
+  std::string_view Get(std::size_t index) const override { return m_lines[index]; }
+
+ private:
+  const TDumpLines& m_lines;
+};
 
 // A decimal number with "." (leading "+" and trailing blanks allowed).
 bool TryStrToFloat(std::string_view text, double& value);

@@ -213,11 +213,11 @@ std::string TLayerFilter::Fold(const std::string& text) {
 // ------------------------------------------------------------------ base entity
 
 void TCacheEntity::DoErrorProtocol(const std::string& aMessage) const {
-  if (ErrorProtocolEvent) ErrorProtocolEvent(aMessage);
+  if (ErrorProtocolEvent) ErrorProtocolEvent->DoErrorProtocol(aMessage);
 }
 
 void TCacheEntity::InfoHeader(const std::string& s, TStringList& aLines) const {
-  aLines.push_back(s + "EntityName: " + FClassName);
+  aLines.push_back(s + "EntityName: " + std::string(FClassName));
   aLines.push_back(s + "  Layer: " + FLayer);
 }
 
@@ -226,15 +226,15 @@ void TCacheEntity::GetInfo(const std::string& aSpacing, TStringList& aLines, TVi
 }
 
 void TCacheEntity::Draw(IScene&, const TMatrix4f&, TVisitGuard&) const {
-  DoErrorProtocol("Draw von Entity " + FClassName + " nicht unterstützt!");
+  DoErrorProtocol(std::string("Draw von Entity ") + FClassName + " nicht unterstützt!");
 }
 
 void TCacheEntity::WriteEGMS(const std::string&, TStringList&, TVisitGuard&) const {
-  DoErrorProtocol("EGMS-Export von Entity " + FClassName + " nicht unterstützt!");
+  DoErrorProtocol(std::string("EGMS-Export von Entity ") + FClassName + " nicht unterstützt!");
 }
 
 void TCacheEntity::WriteGeo(TStringList&, TStringList&, TVisitGuard&) const {
-  DoErrorProtocol("GEO-Export von Entity " + FClassName + " nicht unterstützt!");
+  DoErrorProtocol(std::string("GEO-Export von Entity ") + FClassName + " nicht unterstützt!");
 }
 
 void TCacheEntity::Draw(IScene& aScene, const TLayerFilter& aLayers, const TMatrix4f& aMat,
@@ -470,10 +470,10 @@ void TCacheFace::WriteGeo(TStringList& aVertexList, TStringList& aFaceList, TVis
 TCachePolyFaceMesh::TCachePolyFaceMesh(std::string layer, TDoubleArrayPoint normal)
     : TCacheEntity("AcDbPolyline", std::move(layer)), FNormalVector(normal) {}
 
-void TCachePolyFaceMesh::ReadLines(const TDumpLines& aLines, std::size_t& aPos) {
-  TFields f;
+void TCachePolyFaceMesh::ReadLines(TDumpLineSource& aLines, std::size_t& aPos) {
+  TFieldViews f;
   for (bool first = true;; first = false) {
-    const std::string& line = Line(aLines, aPos);
+    const std::string_view line = aLines.Line(aPos);
     if (!first && AsciiUpperCase(line).find("FACES") != std::string::npos) {
       ++aPos;
       break;
@@ -482,19 +482,21 @@ void TCachePolyFaceMesh::ReadLines(const TDumpLines& aLines, std::size_t& aPos) 
     const double x = StrToFloat(Field(f, 0)), y = StrToFloat(Field(f, 1)), z = StrToFloat(Field(f, 2));
     FVertices.push_back(ToSceneFrame(x, y, z));
     ++aPos;
+    aLines.Release(aPos);
   }
-  while (aPos < aLines.size()) {
-    SplitFields(aLines[aPos], f);
+  while (aLines.Has(aPos)) {
+    SplitFields(aLines.Get(aPos), f);
     if (f.empty() || !IsFloat(f[0])) break;
     auto index = [&](std::size_t i) {
       const std::int64_t v = StrToInt(Field(f, i));
-      if (v < 0 && -v > INT32_MAX) throw EConvertError("'" + f[i] + "' ist kein gültiger Integerwert");
+      if (v < 0 && -v > INT32_MAX) throw EConvertError("'" + std::string(f[i]) + "' ist kein gültiger Integerwert");
       return static_cast<std::int32_t>(v < 0 ? -v : v);
     };
     TFaceData face{index(3), index(4), index(5), index(6)};
     if (face.i4 == 0) face.i4 = face.i3;
     FFaces.push_back(face);
     ++aPos;
+    aLines.Release(aPos);
   }
   FNumberOfVertices = static_cast<int>(FVertices.size());
   FNumberOfFaces = static_cast<int>(FFaces.size());
@@ -542,15 +544,17 @@ TCachePolyLine::TCachePolyLine(std::string layer, TDoubleArrayPoint normal)
 
 void TCachePolyLine::AddSegment(std::unique_ptr<TCacheEntity> segment) {
   // segments pass their messages on to whatever the polyline reports to
-  segment->ErrorProtocolEvent = [this](const std::string& m) { DoErrorProtocol(m); };
+  segment->ErrorProtocolEvent = this;
   FEntityList.push_back(std::move(segment));
 }
 
-void TCachePolyLine::ReadLW(const TDumpLines& aLines, std::size_t& aPos) {
-  TFields cur, next;
-  SplitFields(Line(aLines, aPos), cur);
-  while (aPos + 1 < aLines.size()) {
-    SplitFields(aLines[aPos + 1], next);
+// The vertex lines at aPos and aPos + 1 are both in use at a time; a line
+// is released only once the next one has been split.
+void TCachePolyLine::ReadLW(TDumpLineSource& aLines, std::size_t& aPos) {
+  TFieldViews cur, next;
+  SplitFields(aLines.Line(aPos), cur);
+  while (aLines.Has(aPos + 1)) {
+    SplitFields(aLines.Get(aPos + 1), next);
     if (next.empty() || !IsFloat(next[0])) break;
     const double x = StrToFloat(Field(cur, 0)), y = StrToFloat(Field(cur, 1));
     const double bulge = StrToFloat(Field(cur, 2));
@@ -566,16 +570,17 @@ void TCachePolyLine::ReadLW(const TDumpLines& aLines, std::size_t& aPos) {
                                              end, total));
     }
     ++aPos;
+    aLines.Release(aPos);
     std::swap(cur, next);
   }
   ++aPos;
 }
 
-void TCachePolyLine::ReadHW(const TDumpLines& aLines, std::size_t& aPos) {
-  TFields cur, next;
-  SplitFields(Line(aLines, aPos), cur);
-  while (aPos + 1 < aLines.size()) {
-    SplitFields(aLines[aPos + 1], next);
+void TCachePolyLine::ReadHW(TDumpLineSource& aLines, std::size_t& aPos) {
+  TFieldViews cur, next;
+  SplitFields(aLines.Line(aPos), cur);
+  while (aLines.Has(aPos + 1)) {
+    SplitFields(aLines.Get(aPos + 1), next);
     if (next.empty() || !IsFloat(next[0])) break;
     const double x = StrToFloat(Field(cur, 0)), y = StrToFloat(Field(cur, 1)), z = StrToFloat(Field(cur, 2));
     const double x2 = StrToFloat(next[0]), y2 = StrToFloat(Field(next, 1)), z2 = StrToFloat(Field(next, 2));
@@ -583,6 +588,7 @@ void TCachePolyLine::ReadHW(const TDumpLines& aLines, std::size_t& aPos) {
     AddSegment(std::make_unique<TCacheLine>(FLayer, ToSceneFrame(x, y, z), ToSceneFrame(x2, y2, z2),
                                             std::sqrt(dx * dx + dy * dy + dz * dz)));
     ++aPos;
+    aLines.Release(aPos);
     std::swap(cur, next);
   }
   ++aPos;
@@ -607,7 +613,7 @@ void TCachePolyLine::WriteEGMS(const std::string& s, TStringList& aEGMS, TVisitG
 
 TCacheBlockRef::TCacheBlockRef(std::string layer, std::string blockName, TDoubleArrayPoint position,
                                TDoubleArrayPoint scale, double rotation, TDoubleArrayPoint norm)
-    : TCacheEntity("AcDbBlockReference", std::move(layer)),
+    : TCacheEntity(kBlockRefClassName, std::move(layer)),
       FBlockName(std::move(blockName)),
       FPosition(position),
       FRotation(rotation),
@@ -671,7 +677,7 @@ void TCacheBlockRef::WriteGeo(TStringList& aVertexList, TStringList& aFaceList, 
 // ------------------------------------------------------------------ block
 
 TCacheEntity& TCacheBlock::AddCacheEntity(std::unique_ptr<TCacheEntity> aEntity) {
-  aEntity->ErrorProtocolEvent = [this](const std::string& m) { DoErrorProtocol(m); };
+  aEntity->ErrorProtocolEvent = this;
   FEntityList.push_back(std::move(aEntity));
   return *FEntityList.back();
 }
@@ -733,10 +739,10 @@ TCacheBlockRef& TCacheBlock::CreateBlockRef(std::string layer, std::string block
                              TDoubleArrayPoint{scale.x, scale.z, scale.y}, rotation, Scene(normal));
 }
 
-TCachePolyLine& TCacheBlock::CreateLWPolyline(const TDumpLines& aLines, std::size_t& aPos) {
-  TFields f;
-  SplitFields(Line(aLines, aPos), f);
-  const std::string& layer = Field(f, 1);
+TCachePolyLine& TCacheBlock::CreateLWPolyline(TDumpLineSource& aLines, std::size_t& aPos) {
+  TFieldViews f;
+  SplitFields(aLines.Line(aPos), f);
+  const std::string layer(Field(f, 1));
   const TDoubleArrayPoint n{StrToFloat(Field(f, 2)), StrToFloat(Field(f, 3)), StrToFloat(Field(f, 4))};
   auto& p = Add<TCachePolyLine>(*this, layer, Scene(n));
   ++aPos;
@@ -744,10 +750,10 @@ TCachePolyLine& TCacheBlock::CreateLWPolyline(const TDumpLines& aLines, std::siz
   return p;
 }
 
-TCachePolyLine& TCacheBlock::CreateHWPolyline(const TDumpLines& aLines, std::size_t& aPos) {
-  TFields f;
-  SplitFields(Line(aLines, aPos), f);
-  const std::string& layer = Field(f, 1);
+TCachePolyLine& TCacheBlock::CreateHWPolyline(TDumpLineSource& aLines, std::size_t& aPos) {
+  TFieldViews f;
+  SplitFields(aLines.Line(aPos), f);
+  const std::string layer(Field(f, 1));
   const TDoubleArrayPoint n{StrToFloat(Field(f, 3)), StrToFloat(Field(f, 4)), StrToFloat(Field(f, 5))};
   auto& p = Add<TCachePolyLine>(*this, layer, Scene(n));
   ++aPos;
@@ -755,10 +761,10 @@ TCachePolyLine& TCacheBlock::CreateHWPolyline(const TDumpLines& aLines, std::siz
   return p;
 }
 
-TCachePolyFaceMesh& TCacheBlock::CreatePolyFaceMesh(const TDumpLines& aLines, std::size_t& aPos) {
-  TFields f;
-  SplitFields(Line(aLines, aPos), f);
-  const std::string& layer = Field(f, 1);
+TCachePolyFaceMesh& TCacheBlock::CreatePolyFaceMesh(TDumpLineSource& aLines, std::size_t& aPos) {
+  TFieldViews f;
+  SplitFields(aLines.Line(aPos), f);
+  const std::string layer(Field(f, 1));
   const TDoubleArrayPoint n{StrToFloat(Field(f, 3)), StrToFloat(Field(f, 4)), StrToFloat(Field(f, 5))};
   auto& m = Add<TCachePolyFaceMesh>(*this, layer, Scene(n));
   ++aPos;

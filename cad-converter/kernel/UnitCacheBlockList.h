@@ -57,14 +57,29 @@ inline TDoubleArrayPoint ToSceneFrame(double x, double y, double z) { return {x,
 // A face corner from an array of at least three doubles (w = 1).
 TqvoPoint PointFromDoubleArray(const std::vector<double>& values);
 
-class TCacheEntity {
+// What messages are passed to: a block, or the polyline a segment is part of.
+class TMessageSink {
+ public:
+  virtual void DoErrorProtocol(const std::string& aMessage) const = 0;
+
+ protected:
+  ~TMessageSink() = default;
+};
+
+inline constexpr char kBlockRefClassName[] = "AcDbBlockReference";
+
+// A drawing holds millions of entities: the class name is the constant
+// text and the message callback the one object messages go to.
+class TCacheEntity : public TMessageSink {
  public:
   TCacheEntity(const char* className, std::string layer) : FClassName(className), FLayer(std::move(layer)) {}
   virtual ~TCacheEntity() = default;
 
-  const std::string& ClassName() const { return FClassName; }
+  std::string ClassName() const { return FClassName; }
+  // A TCacheBlockRef, told without a dynamic cast over every entity.
+  bool IsBlockRef() const { return FClassName == kBlockRefClassName; }
   const std::string& Layer() const { return FLayer; }
-  TMessageEvent ErrorProtocolEvent;
+  const TMessageSink* ErrorProtocolEvent = nullptr;
 
   virtual void GetInfo(const std::string& aSpacing, TStringList& aLines, TVisitGuard& aGuard) const;
   virtual void Draw(IScene& aScene, const TMatrix4f& aMat, TVisitGuard& aGuard) const;
@@ -73,12 +88,12 @@ class TCacheEntity {
   // Draws only when the entity's layer is in the filter; what it contains
   // is then drawn without a filter.
   void Draw(IScene& aScene, const TLayerFilter& aLayers, const TMatrix4f& aMat, TVisitGuard& aGuard) const;
-  void DoErrorProtocol(const std::string& aMessage) const;
+  void DoErrorProtocol(const std::string& aMessage) const final;
 
  protected:
   void InfoHeader(const std::string& aSpacing, TStringList& aLines) const;
 
-  std::string FClassName;
+  const char* FClassName;
   std::string FLayer;
 };
 
@@ -170,7 +185,7 @@ class TCachePolyFaceMesh : public TCacheEntity {
   // Reads vertex lines up to the "FACES" line and the face lines after
   // it; aPos stands on the first line after the header and ends on the
   // first line that is no face line.
-  void ReadLines(const TDumpLines& aLines, std::size_t& aPos);
+  void ReadLines(TDumpLineSource& aLines, std::size_t& aPos);
   void GetInfo(const std::string& aSpacing, TStringList& aLines, TVisitGuard& aGuard) const override;
   void Draw(IScene& aScene, const TMatrix4f& aMat, TVisitGuard& aGuard) const override;
   void WriteGeo(TStringList& aVertexList, TStringList& aFaceList, TVisitGuard& aGuard) const override;
@@ -189,8 +204,8 @@ class TCachePolyLine : public TCacheEntity {
   // The segments from 2D vertex lines (lines and bulged arcs) or from 3D
   // vertex lines (lines); aPos stands on the first vertex line and ends on
   // the line after the last vertex.
-  void ReadLW(const TDumpLines& aLines, std::size_t& aPos);
-  void ReadHW(const TDumpLines& aLines, std::size_t& aPos);
+  void ReadLW(TDumpLineSource& aLines, std::size_t& aPos);
+  void ReadHW(TDumpLineSource& aLines, std::size_t& aPos);
   void GetInfo(const std::string& aSpacing, TStringList& aLines, TVisitGuard& aGuard) const override;
   void Draw(IScene& aScene, const TMatrix4f& aMat, TVisitGuard& aGuard) const override;
   void WriteEGMS(const std::string& aSpacing, TStringList& aEGMS, TVisitGuard& aGuard) const override;
@@ -229,7 +244,7 @@ class TCacheBlockRef : public TCacheEntity {
   TDoubleArrayPoint FNorm;
 };
 
-class TCacheBlock {
+class TCacheBlock final : public TMessageSink {
  public:
   explicit TCacheBlock(std::string blockName) : FBlockName(std::move(blockName)) {}
   TCacheBlock(const TCacheBlock&) = delete;
@@ -257,9 +272,9 @@ class TCacheBlock {
                                  TDoubleArrayPoint scale, double rotation, TDoubleArrayPoint normal);
   // From the header line at aPos with its vertex (and face) lines; aPos
   // ends on the line after them.
-  TCachePolyLine& CreateLWPolyline(const TDumpLines& aLines, std::size_t& aPos);
-  TCachePolyLine& CreateHWPolyline(const TDumpLines& aLines, std::size_t& aPos);
-  TCachePolyFaceMesh& CreatePolyFaceMesh(const TDumpLines& aLines, std::size_t& aPos);
+  TCachePolyLine& CreateLWPolyline(TDumpLineSource& aLines, std::size_t& aPos);
+  TCachePolyLine& CreateHWPolyline(TDumpLineSource& aLines, std::size_t& aPos);
+  TCachePolyFaceMesh& CreatePolyFaceMesh(TDumpLineSource& aLines, std::size_t& aPos);
   void Clear() { FEntityList.clear(); }
 
   void Draw(IScene& aScene, const TMatrix4f& aMat, TVisitGuard& aGuard) const;
@@ -267,7 +282,7 @@ class TCacheBlock {
   void GetInfo(const std::string& aSpacing, TStringList& aLines, TVisitGuard& aGuard) const;
   void WriteEGMS(const std::string& aSpacing, TStringList& aEGMS, TVisitGuard& aGuard) const;
   void WriteGeo(TStringList& aVertexList, TStringList& aFaceList, TVisitGuard& aGuard) const;
-  void DoErrorProtocol(const std::string& aMessage) const;
+  void DoErrorProtocol(const std::string& aMessage) const override;
 
  private:
   std::string FBlockName;

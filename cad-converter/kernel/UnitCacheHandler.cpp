@@ -1,7 +1,9 @@
 #include "UnitCacheHandler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +37,17 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
+// A keyword compared as the upper-case form of the field (ASCII letters).
+bool IsKeyword(std::string_view field, std::string_view upper) {
+  if (field.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    char c = field[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
 bool HasHighBytes(std::string_view s) {
   for (unsigned char c : s)
     if (c >= 0x80) return true;
@@ -43,8 +56,8 @@ bool HasHighBytes(std::string_view s) {
 
 // The text of a TEXT field: enclosing double quotes removed, doubled ones
 // made single.
-std::string DequotedText(const std::string& field) {
-  if (field.empty() || field[0] != '"') return field;
+std::string DequotedText(std::string_view field) {
+  if (field.empty() || field[0] != '"') return std::string(field);
   std::string r;
   for (std::size_t i = 1; i < field.size(); ++i) {
     if (field[i] == '"') {
@@ -60,11 +73,98 @@ std::string DequotedText(const std::string& field) {
   return r;
 }
 
-TDoubleArrayPoint PointAt(const TFields& f, std::size_t i) {
+TDoubleArrayPoint PointAt(const TFieldViews& f, std::size_t i) {
   // braced initialisers are evaluated in order
   return TDoubleArrayPoint{StrToFloat(Field(f, i)), StrToFloat(Field(f, i + 1)), StrToFloat(Field(f, i + 2))};
 }
-double NumberAt(const TFields& f, std::size_t i) { return StrToFloat(Field(f, i)); }
+double NumberAt(const TFieldViews& f, std::size_t i) { return StrToFloat(Field(f, i)); }
+
+// The lines of a dump file, read in pieces as the reader walks on, so that
+// the whole text is never held at once. A piece is never moved: a line cut
+// by the end of a piece is copied to the start of the next one, so the
+// lines handed out stay where they are until they are released.
+class TDumpFileLines final : public TDumpLineSource {
+ public:
+  // cp1252: the bytes are Windows-1252 (no byte-order mark); ASCII stays
+  // as it is, so each piece can be converted on its own.
+  TDumpFileLines(std::ifstream& in, const std::string& fileName, bool cp1252)
+      : m_in(in), m_fileName(fileName), m_cp1252(cp1252) {}
+
+  bool Has(std::size_t index) override {
+    while (index >= m_first + m_lines.size() && !m_ended) ReadPiece();
+    return index < m_first + m_lines.size();
+  }
+  std::string_view Get(std::size_t index) const override { return m_lines[index - m_first].text; }
+  void Release(std::size_t index) override {
+    while (m_first < index && !m_lines.empty()) {
+      m_lines.pop_front();
+      ++m_first;
+    }
+    // pieces before the one the first kept line lies in are done
+    if (m_pieces.empty()) return;
+    const std::size_t keep = m_lines.empty() ? m_piecesGone + m_pieces.size() - 1 : m_lines.front().piece;
+    while (m_piecesGone < keep) {
+      m_pieces.pop_front();
+      ++m_piecesGone;
+    }
+  }
+
+ private:
+  struct TLine {
+    std::string_view text;
+    std::size_t piece;
+  };
+
+  void ReadPiece() {
+    // a line longer than a piece doubles the read, so it is copied only
+    // a few times
+    std::string raw(std::max(TCacheHandler::kFilePiece, m_carry.size()), '\0');
+    m_in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
+    if (m_in.bad()) throw EOSError::FromErrno(errno, "Datei " + m_fileName + " kann nicht gelesen werden");
+    raw.resize(static_cast<std::size_t>(m_in.gcount()));
+    const bool last = raw.empty() || m_in.eof();
+    std::string piece = m_cp1252 && HasHighBytes(raw) ? Cp1252ToUtf8(raw) : std::move(raw);
+    if (!m_carry.empty()) piece.insert(0, m_carry);
+    m_carry.clear();
+    m_pieces.push_back(std::move(piece));
+    const std::string& text = m_pieces.back();
+    const std::size_t id = m_piecesGone + m_pieces.size() - 1;
+    std::size_t start = 0, i = 0;
+    const std::size_t n = text.size();
+    if (m_dropLf && n > 0 && text[0] == '\n') start = i = 1;
+    m_dropLf = false;
+    for (; i < n; ++i) {
+      const char c = text[i];
+      if (c != '\r' && c != '\n') continue;
+      m_lines.push_back({std::string_view(text).substr(start, i - start), id});
+      if (c == '\r') {
+        if (i + 1 < n) {
+          if (text[i + 1] == '\n') ++i;
+        } else {
+          m_dropLf = true;  // the LF of a CR LF may open the next piece
+        }
+      }
+      start = i + 1;
+    }
+    if (last) {
+      if (start < n) m_lines.push_back({std::string_view(text).substr(start), id});
+      m_ended = true;
+    } else {
+      m_carry.assign(text, start, n - start);
+    }
+  }
+
+  std::ifstream& m_in;
+  const std::string& m_fileName;
+  bool m_cp1252;
+  bool m_ended = false;
+  bool m_dropLf = false;
+  std::string m_carry;
+  std::deque<std::string> m_pieces;
+  std::size_t m_piecesGone = 0;
+  std::deque<TLine> m_lines;
+  std::size_t m_first = 0;
+};
 
 std::string JoinLines(const TStringList& lines, bool dropBlank) {
   std::string out;
@@ -130,36 +230,61 @@ void TCacheHandler::ReadBlocklistFromFile(const std::string& aFilename) {
   if (!std::filesystem::is_regular_file(aFilename, ec))
     throw std::logic_error("Assertion fehlgeschlagen (UnitCacheHandler)");
   ClearCache();
-  const TDumpLines lines = LoadLines(aFilename);
-  if (lines.size() > 1) {
-    ReadLisp(lines);
+  std::ifstream in(aFilename, std::ios::binary);
+  if (!in) throw EOSError::FromErrno(errno, "Datei " + aFilename + " kann nicht geöffnet werden");
+  char mark[3] = {};
+  in.read(mark, 3);
+  const std::string_view head(mark, static_cast<std::size_t>(in.gcount()));
+  if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
+    // UTF-16 dumps are rare and small: converted as a whole
+    in.close();
+    const TDumpLines lines = LoadLines(aFilename);
+    TDumpLineList source(lines);
+    if (source.Has(1)) {
+      ReadLisp(source);
+      GetMissingBlocks();
+    }
+    return;
+  }
+  const bool utf8 = head == "\xEF\xBB\xBF";
+  in.clear();
+  in.seekg(utf8 ? 3 : 0);
+  TDumpFileLines source(in, aFilename, !utf8);
+  if (source.Has(1)) {
+    ReadLisp(source);
     GetMissingBlocks();
   }
 }
 
 void TCacheHandler::ReadLisp(const TDumpLines& aLisp) {
+  TDumpLineList source(aLisp);
+  ReadLisp(source);
+}
+
+void TCacheHandler::ReadLisp(TDumpLineSource& aLisp) {
   FLayerList.clear();
-  SplitFields(Line(aLisp, 0), FLayerList);
+  SplitFields(aLisp.Line(0), FLayerList);
 
   // Nested definitions are kept on a stack rather than in recursion, so a
   // dump of many nested blocks cannot exhaust the call stack.
   std::vector<TCacheBlock*> open;
-  TFields f;
+  TFieldViews f;
   std::size_t pos = 1;
   bool modelRead = false;
-  while (pos < aLisp.size()) {
+  while (aLisp.Has(pos)) {
+    aLisp.Release(pos);
     if (open.empty()) {
       if (!modelRead) {
         modelRead = true;
         open.push_back(&NewBlock(kModelBlockName));
       } else {
-        SplitFields(aLisp[pos], f);
-        open.push_back(&NewBlock(Field(f, 1)));
+        SplitFields(aLisp.Get(pos), f);
+        open.push_back(&NewBlock(std::string(Field(f, 1))));
         ++pos;
       }
       continue;
     }
-    const std::string& line = aLisp[pos];
+    const std::string_view line = aLisp.Get(pos);
     if (StartsWithEndOf(line)) {
       open.pop_back();
       ++pos;
@@ -167,75 +292,75 @@ void TCacheHandler::ReadLisp(const TDumpLines& aLisp) {
     }
     TCacheBlock& block = *open.back();
     SplitFields(line, f);
-    const std::string keyword = AsciiUpperCase(Field(f, 0));
+    const std::string_view keyword = Field(f, 0);
     // fields are converted in their order, so the first bad one is reported
-    if (keyword == "LINE") {
+    if (IsKeyword(keyword, "LINE")) {
       const auto start = PointAt(f, 2);
       const auto end = PointAt(f, 5);
       const double length = NumberAt(f, 8);
-      block.CreateLine(Field(f, 1), start, end, length);
+      block.CreateLine(std::string(Field(f, 1)), start, end, length);
       ++pos;
-    } else if (keyword == "LWPOLYLINE") {
+    } else if (IsKeyword(keyword, "LWPOLYLINE")) {
       block.CreateLWPolyline(aLisp, pos);
-    } else if (keyword == "POLYLINE") {
+    } else if (IsKeyword(keyword, "POLYLINE")) {
       const std::int32_t flag = StrToInt(Field(f, 2));
       if (flag == 0 || flag == 1) {
         block.CreateHWPolyline(aLisp, pos);
       } else if (flag == 64) {
         block.CreatePolyFaceMesh(aLisp, pos);
       } else {
-        block.DoErrorProtocol("Polyline-Flag " + f[2] + " unknown!");
+        block.DoErrorProtocol("Polyline-Flag " + std::string(f[2]) + " unknown!");
         ++pos;
       }
-    } else if (keyword == "INSERT") {
-      const std::string& name = Field(f, 2);
+    } else if (IsKeyword(keyword, "INSERT")) {
+      std::string name(Field(f, 2));
       const auto position = PointAt(f, 3);
       const auto scale = PointAt(f, 6);
       const double rotation = NumberAt(f, 9);
       const auto normal = PointAt(f, 10);
-      auto& ref = block.CreateBlockRef(Field(f, 1), name, position, scale, rotation, normal);
+      auto& ref = block.CreateBlockRef(std::string(Field(f, 1)), std::move(name), position, scale, rotation, normal);
       // a block defined later is resolved after the whole dump is read
       if (TCacheBlock* target = FindBlock(ref.BlockName())) ref.SetBlockRef(target);
       ++pos;
-    } else if (keyword == "ARC") {
+    } else if (IsKeyword(keyword, "ARC")) {
       const auto centre = PointAt(f, 2);
       const double radius = NumberAt(f, 5), start = NumberAt(f, 6), end = NumberAt(f, 7), total = NumberAt(f, 8);
       const auto normal = PointAt(f, 9);
-      block.CreateArc(Field(f, 1), centre, radius, start, end, total, normal);
+      block.CreateArc(std::string(Field(f, 1)), centre, radius, start, end, total, normal);
       ++pos;
-    } else if (keyword == "POINT") {
-      block.CreatePoint(Field(f, 1), PointAt(f, 2));
+    } else if (IsKeyword(keyword, "POINT")) {
+      block.CreatePoint(std::string(Field(f, 1)), PointAt(f, 2));
       ++pos;
-    } else if (keyword == "CIRCLE") {
+    } else if (IsKeyword(keyword, "CIRCLE")) {
       const auto centre = PointAt(f, 2);
       const double radius = NumberAt(f, 5);
       const auto normal = PointAt(f, 6);
-      block.CreateCircle(Field(f, 1), centre, radius, normal);
+      block.CreateCircle(std::string(Field(f, 1)), centre, radius, normal);
       ++pos;
-    } else if (keyword == "TEXT") {
+    } else if (IsKeyword(keyword, "TEXT")) {
       const auto insertion = PointAt(f, 2);
       std::string text = DequotedText(Field(f, 5));
       const double height = NumberAt(f, 6), rotation = NumberAt(f, 7), width = NumberAt(f, 8);
       const auto normal = PointAt(f, 9);
-      block.CreateText(Field(f, 1), insertion, std::move(text), height, rotation, width, normal);
+      block.CreateText(std::string(Field(f, 1)), insertion, std::move(text), height, rotation, width, normal);
       ++pos;
-    } else if (keyword == "3DFACE") {
+    } else if (IsKeyword(keyword, "3DFACE")) {
       std::array<TDoubleArrayPoint, 4> corners;
       for (std::size_t i = 0; i < 4; ++i) corners[i] = PointAt(f, 2 + 3 * i);
-      block.CreateFace(Field(f, 1), corners);
+      block.CreateFace(std::string(Field(f, 1)), corners);
       ++pos;
-    } else if (keyword == "ELLIPSE") {
+    } else if (IsKeyword(keyword, "ELLIPSE")) {
       const auto centre = PointAt(f, 2);
       const auto normal = PointAt(f, 5);
       const auto axis = PointAt(f, 8);
       const double major = NumberAt(f, 11), minor = NumberAt(f, 12), start = NumberAt(f, 13), end = NumberAt(f, 14);
-      block.CreateEllipse(Field(f, 1), centre, normal, axis, major, minor, start, end);
+      block.CreateEllipse(std::string(Field(f, 1)), centre, normal, axis, major, minor, start, end);
       ++pos;
-    } else if (keyword == "BLOCK") {
-      open.push_back(&NewBlock(Field(f, 1)));
+    } else if (IsKeyword(keyword, "BLOCK")) {
+      open.push_back(&NewBlock(std::string(Field(f, 1))));
       ++pos;
     } else {
-      block.DoErrorProtocol("Entity unknown " + f[0]);
+      block.DoErrorProtocol("Entity unknown " + std::string(f[0]));
       ++pos;
     }
   }
@@ -244,7 +369,7 @@ void TCacheHandler::ReadLisp(const TDumpLines& aLisp) {
 void TCacheHandler::GetMissingBlocks() {
   for (std::size_t i = 0; i < FBlockList.Count(); ++i)
     for (const auto& e : FBlockList[i].EntityList())
-      if (auto* ref = dynamic_cast<TCacheBlockRef*>(e.get()); ref && ref->NeedsBlock())
+      if (auto* ref = e->IsBlockRef() ? static_cast<TCacheBlockRef*>(e.get()) : nullptr; ref && ref->NeedsBlock())
         ref->SetBlockRef(FindBlock(ref->BlockName()));
 }
 
@@ -256,7 +381,8 @@ void TCacheHandler::ClearCacheBlock(const std::string& aBlockName) {
   // references to it must not dangle: they become unresolved
   for (std::size_t i = 0; i < FBlockList.Count(); ++i)
     for (const auto& e : FBlockList[i].EntityList())
-      if (auto* ref = dynamic_cast<TCacheBlockRef*>(e.get()); ref && ref->CacheBlock() == gone) ref->ResetBlockRef();
+      if (auto* ref = e->IsBlockRef() ? static_cast<TCacheBlockRef*>(e.get()) : nullptr; ref && ref->CacheBlock() == gone)
+        ref->ResetBlockRef();
   FBlockList.Remove(*gone);
 }
 

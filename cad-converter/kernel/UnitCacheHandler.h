@@ -16,9 +16,12 @@ class TCacheHandler {
 
   // Replaces the cache with the dump in the file, which must exist. A file
   // of one line or none leaves the cache empty and the layers as they were.
+  // The file is read in pieces of kFilePiece bytes as the reading goes on.
   void ReadBlocklistFromFile(const std::string& aFilename);
+  static constexpr std::size_t kFilePiece = std::size_t(1) << 20;
   // Reads dump lines already in memory (line 1 the layers).
   void ReadLisp(const TDumpLines& aLisp);
+  void ReadLisp(TDumpLineSource& aLisp);
   // Resolves block references read before their block; raises
   // "Fehler bei Blockzuordnung" for a name no block has.
   void GetMissingBlocks();

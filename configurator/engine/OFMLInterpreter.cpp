@@ -51,9 +51,6 @@ namespace {
 // malicious text from exhausting the machine stack.
 constexpr int kMaxReferenceNesting = 256;
 
-// Sources whose tokens an evaluator keeps; beyond that it starts afresh.
-constexpr std::size_t kMaxCachedSources = 256;
-
 bool IsVariableNameToken(TOFMLTokenTyp t) {
   return t == otIdentifier || t == otTop || t == otPoint || t == otTextKw || t == otFrame || t == otHole;
 }
@@ -205,21 +202,61 @@ void TOFMLInterpreter::Run() {
     FToken1Kept = CurrentValue();  // the records may go with the cache
     FToken1Index = kKeptToken1;
   }
+  FToken1MadeIndex = kKeptToken1;
   FVResult = TOCDValue();
   FVarList.Clear();
-  if (!FTokens || !FTokensSource || *FTokensSource != FSource) {
-    auto it = FTokenCache.find(FSource);
-    if (it == FTokenCache.end()) {
-      if (FTokenCache.size() >= kMaxCachedSources) FTokenCache.clear();
-      it = FTokenCache.emplace(FSource, std::make_unique<std::vector<TOFMLTokenRecord>>()).first;
-    }
-    FTokensSource = &it->first;
-    FTokens = it->second.get();
-  }
+  if (!FTokens || !FTokensSource || *FTokensSource != FSource) SelectTokens();
   FTokenIndex = 0;
   FParserIndex = kParserIdle;  // the source goes to the parser only when a token is missing
   FLayerName.clear();
   if (!FSource.empty()) Evaluate();
+}
+
+// What an entry holds on the heap, near enough to bound the cache.
+void TOFMLInterpreter::ChargeTokens(TTokenCacheMap::value_type& cached) {
+  TTokenCacheEntry& entry = cached.second;
+  entry.tokens.shrink_to_fit();
+  entry.numbers.shrink_to_fit();
+  const std::size_t bytes = sizeof(TTokenCacheMap::value_type) + 4 * sizeof(void*) + cached.first.capacity() +
+                            entry.pool.capacity() + entry.tokens.capacity() * sizeof(TOFMLTokenRecord) +
+                            entry.numbers.capacity() * sizeof(TNumber);
+  FTokenCacheBytes = FTokenCacheBytes - entry.bytes + bytes;
+  entry.bytes = bytes;
+}
+
+void TOFMLInterpreter::SelectTokens() {
+  // the tokens cut in the run before count from now on
+  if (FTokens) ChargeTokens(*FTokensEntry);
+  FTokens = nullptr;
+  auto found = FTokenCache.find(FSource);
+  if (found == FTokenCache.end()) {
+    const std::size_t fresh = sizeof(TTokenCacheMap::value_type) + FSource.capacity();
+    while (!FTokenClock.empty() &&
+           (FTokenCache.size() >= kMaxCachedSources || FTokenCacheBytes + fresh > kMaxCachedBytes)) {
+      TTokenCacheMap::value_type* hand = FTokenClock.front();
+      FTokenClock.pop_front();
+      if (hand->second.used) {
+        hand->second.used = false;
+        FTokenClock.push_back(hand);
+        continue;
+      }
+      FTokenCacheBytes -= hand->second.bytes;
+      FTokenCache.erase(hand->first);
+    }
+    found = FTokenCache.try_emplace(FSource).first;
+    FTokenClock.push_back(&*found);
+    ChargeTokens(*found);
+  }
+  found->second.used = true;
+  // the records are read in order right away; fetch them all at once
+  // rather than one cache miss after the other
+  const char* records = reinterpret_cast<const char*>(found->second.tokens.data());
+  const std::size_t recordBytes = found->second.tokens.size() * sizeof(TOFMLTokenRecord);
+  for (std::size_t at = 0; at < recordBytes; at += 64) __builtin_prefetch(records + at);
+  if (!found->second.numbers.empty()) __builtin_prefetch(found->second.numbers.data());
+  FTokensEntry = &*found;
+  FTokensSource = &found->first;
+  FTokens = &found->second.tokens;
 }
 
 void TOFMLInterpreter::GetValueList(std::vector<std::string>* valueNames, std::vector<std::string>* values) const {
@@ -244,54 +281,90 @@ const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
     FParser.SetSource(FSource);
     FParserIndex = 0;
   }
+  TTokenCacheEntry& entry = FTokensEntry->second;
   if (FParserIndex != FTokenIndex) {
-    const TOFMLTokenRecord& last = (*FTokens)[FTokenIndex - 1];
-    FParser.Resume(last.endPos, last.kind == otColon);
+    // the scanner goes on behind the last record
+    FParser.Resume(entry.endPos, FTokens->back().kind == otColon);
     FParserIndex = FTokenIndex;
   }
   std::string_view text;
   TOFMLTokenRecord rec;
-  rec.kind = FParser.Next(text);
-  rec.text.assign(text);
-  rec.endPos = FParser.Pos();
+  rec.kind = static_cast<std::int8_t>(FParser.Next(text));
+  const std::string& parsed = FParser.Source();
+  if (text.data() >= parsed.data() && text.data() + text.size() <= parsed.data() + parsed.size()) {
+    rec.textPos = static_cast<std::uint32_t>(text.data() - parsed.data());
+  } else {
+    rec.flags |= TOFMLTokenRecord::kInPool;
+    rec.textPos = static_cast<std::uint32_t>(entry.pool.size());
+    entry.pool.append(text);
+  }
+  rec.textLen = static_cast<std::uint32_t>(text.size());
+  TNumber number{0};
   switch (rec.kind) {
-    case otIdentifier: rec.value = TOCDValue::Text(rec.text); break;
     case otInteger: {
       std::int64_t value = 0;
-      const char* end = rec.text.data() + rec.text.size();
-      const auto res = std::from_chars(rec.text.data(), end, value);
-      rec.badNumber = res.ec != std::errc() || res.ptr != end;
-      rec.value = (value >= INT32_MIN && value <= INT32_MAX) ? TOCDValue::Integer(static_cast<int>(value))
-                                                              : TOCDValue::Decimal(static_cast<double>(value));
+      const char* end = text.data() + text.size();
+      const auto res = std::from_chars(text.data(), end, value);
+      if (res.ec != std::errc() || res.ptr != end) rec.flags |= TOFMLTokenRecord::kBadNumber;
+      if (value >= INT32_MIN && value <= INT32_MAX) {
+        number.integer = value;
+      } else {
+        rec.flags |= TOFMLTokenRecord::kIsReal;
+        number.real = static_cast<double>(value);
+      }
       break;
     }
     case otDecimal: {
       double value = 0.0;
-      rec.badNumber = !TryTextToFloat(rec.text, value);
-      rec.value = TOCDValue::Decimal(value);
+      if (!TryTextToFloat(std::string(text), value)) rec.flags |= TOFMLTokenRecord::kBadNumber;
+      rec.flags |= TOFMLTokenRecord::kIsReal;
+      number.real = value;
       break;
     }
-    case otText: rec.value = TOCDValue::Text(rec.text.substr(1, rec.text.size() - 2)); break;
     default: break;
   }
-  rec.hasValue = rec.kind == otInteger || rec.kind == otDecimal || rec.kind == otIdentifier || rec.kind == otText;
-  FTokens->push_back(std::move(rec));
+  if (rec.kind == otInteger || rec.kind == otDecimal) {
+    rec.numberIndex = static_cast<std::uint32_t>(entry.numbers.size());
+    entry.numbers.push_back(number);
+  }
+  if (rec.kind == otInteger || rec.kind == otDecimal || rec.kind == otIdentifier || rec.kind == otText)
+    rec.flags |= TOFMLTokenRecord::kHasValue;
+  entry.endPos = FParser.Pos();
+  entry.tokens.push_back(rec);
   ++FTokenIndex;
   ++FParserIndex;
-  return FTokens->back();
+  return entry.tokens.back();
 }
 
 // Tokens without a value leave the value of the token before.
 void TOFMLInterpreter::TakeValue(const TOFMLTokenRecord& rec) {
-  if (rec.badNumber) {
-    if (rec.kind == otInteger) throw EConvertError("'" + rec.text + "' ist kein gültiger Integerwert");
-    throw EOFMLInterpreterError(rec.text + " konnte nicht in einen Float - Wert konvertiert werden.");
+  if (rec.Has(TOFMLTokenRecord::kBadNumber)) {
+    const std::string text(RecordText(rec));
+    if (rec.kind == otInteger) throw EConvertError("'" + text + "' ist kein gültiger Integerwert");
+    throw EOFMLInterpreterError(text + " konnte nicht in einen Float - Wert konvertiert werden.");
   }
   FToken1Index = FTokenIndex - 1;
 }
 
 const TOCDValue& TOFMLInterpreter::CurrentValue() {
-  return FToken1Index == kKeptToken1 ? FToken1Kept : (*FTokens)[FToken1Index].value;
+  if (FToken1Index == kKeptToken1) return FToken1Kept;
+  if (FToken1MadeIndex != FToken1Index) {
+    const TOFMLTokenRecord& rec = (*FTokens)[FToken1Index];
+    const std::string_view text = RecordText(rec);
+    switch (rec.kind) {
+      case otInteger:
+      case otDecimal: {
+        const TNumber& n = FTokensEntry->second.numbers[rec.numberIndex];
+        FToken1Made = rec.Has(TOFMLTokenRecord::kIsReal) ? TOCDValue::Decimal(n.real)
+                                                         : TOCDValue::Integer(static_cast<std::int32_t>(n.integer));
+        break;
+      }
+      case otText: FToken1Made = TOCDValue::Text(std::string(text.substr(1, text.size() - 2))); break;
+      default: FToken1Made = TOCDValue::Text(std::string(text)); break;
+    }
+    FToken1MadeIndex = FToken1Index;
+  }
+  return FToken1Made;
 }
 
 void TOFMLInterpreter::NotImplemented() const {
@@ -304,11 +377,14 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otEnd: return false;
     case otIdentifier: {
       TOCDValue value;
+      if (FTokensEntry->second.funcStamp != FFuncList.Stamp()) {
+        for (auto& r : *FTokens) r.funcIndex = TOFMLTokenRecord::kFuncUnknown;
+        FTokensEntry->second.funcStamp = FFuncList.Stamp();
+      }
       const TOFMLTokenRecord& rec = (*FTokens)[FTokenIndex - 1];
-      if (rec.funcStamp != FFuncList.Stamp()) {
+      if (rec.funcIndex == TOFMLTokenRecord::kFuncUnknown) {
         const TBuildInFunction* f = FFuncList.FindFunc(TokenStr1);
-        rec.funcIndex = f ? static_cast<std::size_t>(f - &FFuncList[0]) : TOFMLTokenRecord::kNoFunc;
-        rec.funcStamp = FFuncList.Stamp();
+        rec.funcIndex = f ? static_cast<std::uint16_t>(f - &FFuncList[0]) : TOFMLTokenRecord::kNoFunc;
       }
       const bool found = rec.funcIndex != TOFMLTokenRecord::kNoFunc ? CallBuildIn(FFuncList[rec.funcIndex], value)
                                                                     : CallCatalogueFunction(TokenStr1, value);
@@ -375,7 +451,8 @@ bool TOFMLInterpreter::Step(bool listMode) {
           throw EOFMLInterpreterError("Not implemented: \"." + std::string(TokenStr1) + "\"");
         Push(TOCDValue::Decimal(value));
       } else {
-        FPeriodText = "0." + NextRecord().text;
+        FPeriodText = "0.";
+        FPeriodText += RecordText(NextRecord());
         TokenStr1 = FPeriodText;
         TTyp1 = otDecimal;
         Push(NormalizeNumber(TOCDValue::Text(FPeriodText)));

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,19 +24,27 @@ namespace kelmoria::configurator {
 
 struct TOFMLThreadStack;
 
-// One token of a source as the scanner cut it, with its literal value.
+// One token of a source as the scanner cut it, kept small so that tens of
+// thousands of texts stay cheap to hold: the text is a stretch of the
+// source or of the entry's text pool; a number literal's value is kept in
+// the entry and made a value only when it is taken.
 struct TOFMLTokenRecord {
-  TOFMLTokenTyp kind = 0;
-  std::string text;
-  TOCDValue value;
-  bool badNumber = false;  // a literal that does not convert
-  bool hasValue = false;   // the token's value becomes the current value
-  std::size_t endPos = 0;
+  static constexpr std::uint8_t kInPool = 1;     // the text differs from the source
+  static constexpr std::uint8_t kBadNumber = 2;  // a literal that does not convert
+  static constexpr std::uint8_t kHasValue = 4;   // the value becomes the current value
+  static constexpr std::uint8_t kIsReal = 8;     // a number literal held as a real
   // The built-in an identifier names (its index, or none), found once per
   // state of the function list.
-  static constexpr std::size_t kNoFunc = static_cast<std::size_t>(-1);
-  mutable std::size_t funcIndex = kNoFunc;
-  mutable std::uint64_t funcStamp = 0;
+  static constexpr std::uint16_t kNoFunc = 0xFFFF;
+  static constexpr std::uint16_t kFuncUnknown = 0xFFFE;
+
+  std::int8_t kind = 0;
+  std::uint8_t flags = 0;
+  mutable std::uint16_t funcIndex = kFuncUnknown;
+  std::uint32_t textPos = 0;
+  std::uint32_t textLen = 0;
+  std::uint32_t numberIndex = 0;
+  bool Has(std::uint8_t flag) const { return (flags & flag) != 0; }
 };
 
 // The operand stack of the calling thread.
@@ -104,6 +113,12 @@ class TOFMLInterpreter {
   TBuildInFunctionList& BuildInFunction() { return FFuncList; }
   const TVarList& VarList() const { return FVarList; }
 
+  // Bounds of the per-evaluator cache of cut tokens, and its content.
+  static constexpr std::size_t kMaxCachedSources = 65536;
+  static constexpr std::size_t kMaxCachedBytes = std::size_t(64) << 20;
+  std::size_t CachedSources() const { return FTokenCache.size(); }
+  std::size_t CachedBytes() const { return FTokenCacheBytes; }
+
   const TOnGetVarValue& OnGetVarValue() const { return FOnGetVarValue; }
   void SetOnGetVarValue(TOnGetVarValue handler) { FOnGetVarValue = std::move(handler); }
   const TOnGetFunction& OnGetFunction() const { return FOnGetFunction; }
@@ -132,8 +147,8 @@ class TOFMLInterpreter {
   void NextToken() {
     const TOFMLTokenRecord& rec = FTokenIndex < FTokens->size() ? (*FTokens)[FTokenIndex++] : NextRecord();
     TTyp1 = rec.kind;
-    TokenStr1 = rec.text;
-    if (rec.hasValue) TakeValue(rec);
+    TokenStr1 = RecordText(rec);
+    if (rec.Has(TOFMLTokenRecord::kHasValue)) TakeValue(rec);
   }
   void TakeValue(const TOFMLTokenRecord& rec);
   bool CallFunction(std::string_view name, TOCDValue& value);
@@ -152,11 +167,13 @@ class TOFMLInterpreter {
   std::string FLayerName;
   bool FIsMaterial = false;
   std::unique_ptr<std::array<TOCDValue, TOFMLStack::Capacity>> TempStack;
-  // The value of the current token (kept by tokens without a value): the
-  // record of that index, or FToken1Kept.
+  // The value of the current token (kept by tokens without a value): made
+  // from the record of that index when asked for, or FToken1Kept.
   static constexpr std::size_t kKeptToken1 = static_cast<std::size_t>(-1);
   std::size_t FToken1Index = kKeptToken1;
   TOCDValue FToken1Kept;
+  TOCDValue FToken1Made;
+  std::size_t FToken1MadeIndex = kKeptToken1;
   TOFMLTokenTyp TTyp1 = otEnd;
   std::string_view TokenStr1;  // valid until the next token
   std::string FPeriodText;
@@ -165,7 +182,33 @@ class TOFMLInterpreter {
   // text; the scanner goes on where the recorded tokens end, so errors and
   // the order of reading stay those of a fresh scan.
   const TOFMLTokenRecord& NextRecord();
-  std::unordered_map<std::string, std::unique_ptr<std::vector<TOFMLTokenRecord>>> FTokenCache;
+  // The cut tokens of the texts run lately. When the count or the byte
+  // bound would be passed, texts not run since the clock hand last passed
+  // them go first (a hit only marks its entry, it moves nothing).
+  union TNumber {
+    std::int64_t integer;
+    double real;
+  };
+  struct TTokenCacheEntry {
+    std::string pool;  // token texts that differ from the source
+    std::vector<TOFMLTokenRecord> tokens;
+    std::vector<TNumber> numbers;
+    std::uint64_t funcStamp = 0;  // the state the funcIndex were found in
+    std::size_t endPos = 0;       // where the last record ends in the source
+    std::size_t bytes = 0;        // charged to FTokenCacheBytes
+    bool used = false;
+  };
+  using TTokenCacheMap = std::unordered_map<std::string, TTokenCacheEntry>;
+  std::string_view RecordText(const TOFMLTokenRecord& rec) const {
+    return std::string_view(rec.Has(TOFMLTokenRecord::kInPool) ? FTokensEntry->second.pool : FTokensEntry->first)
+        .substr(rec.textPos, rec.textLen);
+  }
+  void SelectTokens();
+  void ChargeTokens(TTokenCacheMap::value_type& cached);
+  TTokenCacheMap FTokenCache;
+  std::deque<TTokenCacheMap::value_type*> FTokenClock;
+  std::size_t FTokenCacheBytes = 0;
+  TTokenCacheMap::value_type* FTokensEntry = nullptr;
   std::vector<TOFMLTokenRecord>* FTokens = nullptr;
   const std::string* FTokensSource = nullptr;  // the key of FTokens
   std::size_t FTokenIndex = 0;

@@ -61,6 +61,8 @@ CREATE TABLE T_ADR (
   CONSTRAINT FK_T_ADR_FOS FOREIGN KEY (ADR_FOS_ID) REFERENCES T_ADR_FOS (ID) ON DELETE SET NULL);
 CREATE INDEX T_ADR_IDX1 ON T_ADR (ADRESSNUMMER);
 CREATE INDEX T_ADR_IDX2 ON T_ADR (PROJ_ID, VORGANG_ID);
+-- The number draw reads the highest number of a type from the top down.
+CREATE DESCENDING INDEX T_ADR_IDX5 ON T_ADR (ADR_TYP, ADRESSNUMMER);
 -- Master address numbers are unique; copies share their master's number.
 -- An index (not only the check trigger) so that two sessions storing the
 -- same number at once cannot both succeed.

@@ -17,6 +17,8 @@ CREATE TABLE T_PROJ (
   BEARBEITER VARCHAR(15),
   CONSTRAINT PK_T_PROJ PRIMARY KEY (ID));
 CREATE INDEX T_PROJ_IDX1 ON T_PROJ (PROJ_IDENT);
+-- The number draw reads the highest number from the top down.
+CREATE DESCENDING INDEX T_PROJ_IDX3 ON T_PROJ (PROJ_IDENT);
 -- Project numbers are unique, also between concurrent sessions; the fixed
 -- number of the planning-only project stays free of it.
 CREATE UNIQUE INDEX T_PROJ_IDX2 ON T_PROJ
@@ -108,6 +110,8 @@ CREATE TABLE T_VORGANG (
   CONSTRAINT FK_T_VORGANG_PROJ FOREIGN KEY (PROJ_ID) REFERENCES T_PROJ (ID) ON DELETE CASCADE);
 CREATE INDEX T_VORGANG_IDX1 ON T_VORGANG (VORGANGSNUMMER);
 CREATE INDEX T_VORGANG_IDX2 ON T_VORGANG (KUNDEN_ID);
+-- The number draw reads the highest number of a kind from the top down.
+CREATE DESCENDING INDEX T_VORGANG_IDX4 ON T_VORGANG (VORGANGSART, VORGANGSNUMMER);
 -- Numbers of active documents are unique; the trigger gives the message,
 -- the index also holds between concurrent sessions.
 CREATE UNIQUE INDEX T_VORGANG_IDX3 ON T_VORGANG

@@ -17,6 +17,8 @@ CREATE INDEX T_BL_IDX1 ON T_BL (BESTELLNUMMER);
 -- Purchase-order numbers are unique, also between concurrent sessions.
 CREATE UNIQUE INDEX T_BL_IDX3 ON T_BL (BESTELLNUMMER);
 CREATE INDEX T_BL_IDX2 ON T_BL (ADR_ID);
+-- The number draw reads the highest number from the top down.
+CREATE DESCENDING INDEX T_BL_IDX4 ON T_BL (BESTELLNUMMER);
 
 CREATE TABLE T_BL_ZEILEN (
   ID D_UID_NN,

@@ -161,18 +161,48 @@ void BZCompressStream(TStream* Source, TStream* Dest, const TBZProgressEvent& On
   z.Finish();
 }
 
+namespace {
+
+// Decompresses all of z into Dest in requests of piece bytes. A memory
+// stream standing at its end receives them in place, without a copy
+// through a local buffer; what a failed request produced is cut off again,
+// as it would never have been written.
+void DecompressAll(TBZDecompressionStream& z, TStream& Dest, std::size_t piece) {
+  auto* memory = dynamic_cast<TMemoryStream*>(&Dest);
+  if (memory && memory->Position() == memory->Size()) {
+    std::string& data = memory->DataString();
+    for (;;) {
+      const std::size_t at = data.size();
+      data.resize(at + piece);
+      std::size_t n = 0;
+      try {
+        n = z.Read(data.data() + at, piece);
+      } catch (...) {
+        data.resize(at);
+        throw;
+      }
+      data.resize(at + n);
+      memory->SetPosition(static_cast<std::int64_t>(at + n));
+      if (n == 0) return;
+    }
+  }
+  std::vector<char> buf(piece);
+  for (;;) {
+    const std::size_t n = z.Read(buf.data(), buf.size());
+    if (n == 0) break;
+    Dest.Write(buf.data(), n);
+  }
+}
+
+}  // namespace
+
 void BZDecompressStream(TStream* Source, TStream* Dest, const TBZProgressEvent& OnProgress) {
   if (!Source) throw EBZip2Error("Komprimierter Eingangsstream für Dekomprimierungsroutine wurde nicht initialisiert!");
   if (!Dest) throw EBZip2Error("Ausgangsstream für Dekomprimierungsroutine wurde nicht initialisiert!");
   Source->SetPosition(0);
   TBZDecompressionStream z(*Source);
   z.OnProgress = OnProgress;
-  std::vector<char> buf(BZBufferSize);
-  for (;;) {
-    const std::size_t n = z.Read(buf.data(), buf.size());
-    if (n == 0) break;
-    Dest->Write(buf.data(), n);
-  }
+  DecompressAll(z, *Dest, BZBufferSize);
 }
 
 bool BZDecompressMemoryStream(TStream* Source, TStream* Dest, const TBZProgressEvent& OnProgress) {
@@ -181,14 +211,9 @@ bool BZDecompressMemoryStream(TStream* Source, TStream* Dest, const TBZProgressE
 }
 
 bool BZDecompressToStream(TStream& Source, TMemoryStream& Dest) {
-  std::vector<char> buf(100000);
   Dest.SetPosition(0);
   TBZDecompressionStream z(Source);
-  for (;;) {
-    const std::size_t n = z.Read(buf.data(), buf.size());
-    if (n == 0) break;
-    Dest.Write(buf.data(), n);
-  }
+  DecompressAll(z, Dest, 100000);
   return true;
 }
 

@@ -96,6 +96,8 @@ std::string TNummernmaske::GetLikeMask(const std::string& mask, TDateTime today)
   return Replace(s, pos, std::string(pos.size(), '_'));
 }
 
+std::string LikePrefix(const std::string& pattern) { return pattern.substr(0, pattern.find_first_of("_%")); }
+
 std::string TNummernmaske::GetNextNumber(const std::string& mask, const std::string& highest, TDateTime today) const {
   std::string e = ExpandDateAndUser(mask, today);
   auto pos = Positions(e, 'X');
@@ -134,24 +136,30 @@ struct TDraw {
   const char* numberSql;  // :MASKE, optionally :SEL; descending
 };
 
+// The fixed start of the pattern bounds the scan of the descending index
+// (a LIKE parameter alone cannot); the highest match is then the first row
+// read. Ordering by the selecting column as well lets the index of both
+// columns serve the order; it is fixed by the condition.
 const TDraw kAdresse{&TDMMain::IBSQLGetAdressMaske, &TDMMain::IBSQLGetAdressNummer,
                      "select ADR_NR_MASKE from T_ADR_NR_MASKE where ADR_TYP=:SEL",
-                     "select first 1 ADRESSNUMMER from T_ADR where ADR_TYP=:SEL and ADRESSNUMMER like :MASKE "
-                     "order by ADRESSNUMMER desc"};
+                     "select first 1 ADRESSNUMMER from T_ADR where ADR_TYP=:SEL and ADRESSNUMMER starting with :PREFIX "
+                     "and ADRESSNUMMER like :MASKE order by ADR_TYP desc, ADRESSNUMMER desc"};
 const TDraw kVorgang{&TDMMain::IBSQLGetVorgangMaske, &TDMMain::IBSQLGetVorgangNummer,
                      "select VORGANG_NR_MASKE from T_VORGANG_NR_MASKE where VORGANGSART=:SEL",
-                     "select first 1 VORGANGSNUMMER from T_VORGANG where VORGANGSART=:SEL and VORGANGSNUMMER like :MASKE "
-                     "order by VORGANGSNUMMER desc"};
+                     "select first 1 VORGANGSNUMMER from T_VORGANG where VORGANGSART=:SEL and VORGANGSNUMMER starting "
+                     "with :PREFIX and VORGANGSNUMMER like :MASKE order by VORGANGSART desc, VORGANGSNUMMER desc"};
 const TDraw kProjekt{&TDMMain::IBSQLGetProjektMaske, &TDMMain::IBSQLGetProjektNummer,
                      "select first 1 PROJ_NR_MASKE from T_PROJ_NR_MASKE",
-                     "select first 1 PROJ_IDENT from T_PROJ where PROJ_IDENT like :MASKE order by PROJ_IDENT desc"};
+                     "select first 1 PROJ_IDENT from T_PROJ where PROJ_IDENT starting with :PREFIX and PROJ_IDENT like "
+                     ":MASKE order by PROJ_IDENT desc"};
 const TDraw kArtikel{&TDMMain::IBSQLGetArtikelMaske, &TDMMain::IBSQLGetArtikelNummer,
                      "select first 1 ART_NR_MASKE from T_ART_NR_MASKE",
-                     "select first 1 ARTIKELNUMMER_E from T_ART where ARTIKELTYP in (1, 2) and ARTIKELNUMMER_E like :MASKE "
-                     "order by ARTIKELNUMMER_E desc"};
+                     "select first 1 ARTIKELNUMMER_E from T_ART where ARTIKELTYP in (1, 2) and ARTIKELNUMMER_E starting "
+                     "with :PREFIX and ARTIKELNUMMER_E like :MASKE order by ARTIKELNUMMER_E desc"};
 const TDraw kBestellung{&TDMMain::IBSQLGetBLMaske, &TDMMain::IBSQLGetBLNummer,
                         "select first 1 BL_NR_MASKE from T_BL_NR_MASKE",
-                        "select first 1 BESTELLNUMMER from T_BL where BESTELLNUMMER like :MASKE order by BESTELLNUMMER desc"};
+                        "select first 1 BESTELLNUMMER from T_BL where BESTELLNUMMER starting with :PREFIX and "
+                        "BESTELLNUMMER like :MASKE order by BESTELLNUMMER desc"};
 
 using blanks::TrimRight;
 
@@ -176,7 +184,9 @@ std::string Draw(TDMMain& dm, const TDraw& d, db::TTransaction* transaction, con
     m = maskSql.Open() ? TrimRight(maskSql.Field(0).AsString()) : std::string();
     maskSql.Close();
     if (sel) numberSql.Param("SEL").SetInt32(*sel);
-    numberSql.Param("MASKE").SetString(mask.GetLikeMask(m));
+    const std::string pattern = mask.GetLikeMask(m);
+    numberSql.Param("PREFIX").SetString(LikePrefix(pattern));
+    numberSql.Param("MASKE").SetString(pattern);
     std::string highest = numberSql.Open() ? TrimRight(numberSql.Field(0).AsString()) : std::string();
     numberSql.Close();
     return mask.GetNextNumber(m, highest);

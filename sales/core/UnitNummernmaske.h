@@ -51,6 +51,10 @@ class TNummernmaske {
   std::string kuerzel_;
 };
 
+// The fixed start of a LIKE pattern: everything before its first wildcard
+// ("_" or "%"). Every text the pattern matches begins with it.
+std::string LikePrefix(const std::string& pattern);
+
 // ---- draws of the main data module
 // Without a transaction the statements run in IBTransaction1 (started when
 // needed); either way an active IBTransaction1 is committed at the end.

@@ -1,14 +1,48 @@
 // Reading a large entity dump and drawing it into a scene that only counts.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "UnitCacheHandler.h"
 #include "tests/NullScene.h"
+
+// Heap bytes in use and their peak, counted by the replaced global
+// allocation functions of this program.
+namespace {
+std::atomic<std::size_t> gHeapNow{0}, gHeapPeak{0};
+void* Counted(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  const std::size_t now = gHeapNow += malloc_usable_size(p);
+  std::size_t peak = gHeapPeak.load();
+  while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now)) {
+  }
+  return p;
+}
+void Uncounted(void* p) noexcept {
+  if (!p) return;
+  gHeapNow -= malloc_usable_size(p);
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Counted(size); }
+void* operator new[](std::size_t size) { return Counted(size); }
+void operator delete(void* p) noexcept { Uncounted(p); }
+void operator delete[](void* p) noexcept { Uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
 
 namespace {
 
@@ -60,18 +94,59 @@ const std::string& DumpFile() {
   return path;
 }
 
+// The reader, with the peak of the heap during a read as a multiple of the
+// file size, and what the cache holds afterwards.
 void BM_ReadDump(benchmark::State& state) {
+  const std::string& path = DumpFile();
+  const auto size = static_cast<double>(std::filesystem::file_size(path));
+  double peak = 0, kept = 0;
+  for (auto _ : state) {
+    const std::size_t before = gHeapNow;
+    gHeapPeak = before;
+    auto h = std::make_unique<TCacheHandler>();
+    h->ReadBlocklistFromFile(path);
+    benchmark::DoNotOptimize(h->BlockList().Count());
+    kept = static_cast<double>(gHeapNow - before);
+    peak = static_cast<double>(gHeapPeak - before);
+    // freeing the cache is not reading
+    state.PauseTiming();
+    h.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.counters["MB"] = size / 1e6;
+  state.counters["peakPerFile"] = peak / size;
+  state.counters["cachePerFile"] = kept / size;
+}
+BENCHMARK(BM_ReadDump)->Unit(benchmark::kMillisecond);
+
+// The peer: the same file read into memory and every field of every line
+// cut and converted with std::from_chars alone, nothing kept.
+void BM_FromCharsOnly(benchmark::State& state) {
   const std::string& path = DumpFile();
   const auto size = std::filesystem::file_size(path);
   for (auto _ : state) {
-    TCacheHandler h;
-    h.ReadBlocklistFromFile(path);
-    benchmark::DoNotOptimize(h.BlockList().Count());
+    std::ifstream in(path, std::ios::binary);
+    std::string text(size, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    double sum = 0;
+    std::size_t fields = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+      const char* stop = p;
+      while (stop < end && *stop != ',' && *stop != '\n') ++stop;
+      double v = 0;
+      if (std::from_chars(p, stop, v).ec == std::errc()) sum += v;
+      ++fields;
+      p = stop + 1;
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(fields);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-  state.counters["MB"] = static_cast<double>(size) / 1e6;
 }
-BENCHMARK(BM_ReadDump)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromCharsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_DrawModel(benchmark::State& state) {
   TCacheHandler h;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -280,6 +283,99 @@ TEST(DumpReaderTest, FileEncodingsAndOneLineFiles) {
   EXPECT_EQ(h.BlockList().Count(), 0u);
   EXPECT_EQ(h.LayerList(), std::vector<std::string>{"A"});
   EXPECT_THROW(h.ReadBlocklistFromFile((dir / "missing.txt").string()), std::logic_error);
+}
+
+// Everything a read leaves: layers, blocks with their texts, messages and
+// the failure that ended it.
+std::string Outcome(const std::function<void(TCacheHandler&)>& read) {
+  TCacheHandler h;
+  std::string out;
+  h.ErrorProtocolEvent = [&](const std::string& m) { out += "message " + m + "\n"; };
+  try {
+    read(h);
+  } catch (const std::exception& e) {
+    out += std::string("failed ") + e.what() + "\n";
+  }
+  for (const auto& l : h.LayerList()) out += "layer " + l + "\n";
+  for (std::size_t i = 0; i < h.BlockList().Count(); ++i) {
+    const std::string& name = h.BlockList()[i].BlockName();
+    out += "block " + name + "\n" + h.GetInfoBlock(name) + h.GetGEOBlock(name) + h.GetEGMSBlock(name);
+  }
+  return out;
+}
+
+// The file is read in pieces; whatever falls on the border of two pieces
+// must come out as from the whole text split into lines at once.
+TEST(DumpReaderTest, FileReadInPiecesEqualsTheWholeText) {
+  namespace fs = std::filesystem;
+  const std::size_t piece = TCacheHandler::kFilePiece;
+  // Lines up to the given size, so that the next byte written lands there.
+  const auto fillTo = [](std::string& s, std::size_t size, const char* end) {
+    int i = 0;
+    while (s.size() + 40 < size) s += "POINT,0," + std::to_string(++i) + ",2,3" + end;
+    s += "POINT,0,1,2,";
+    s += std::string(size - s.size() - std::strlen(end), '4');
+    s += end;
+  };
+  const std::string poly = "LWPOLYLINE,Walls,0,0,1\n1,2,0\n3,4,1,5,6,0.1,0.2,0.3,7\n8,9,0\n";
+  std::string crlfOnBorder = "0,Walls,T\r\n";
+  fillTo(crlfOnBorder, piece + 1, "\r\n");  // the CR ends the first piece, the LF opens the next
+  crlfOnBorder += "LINE,Walls,1,2,3,4,5,6,7\r\n" + poly + "end of\r\nBLOCK,B\r\nCIRCLE,T,1,2,3,4,0,0,1\r\nend of\r\n";
+  std::string crAtTheEnd = "0,Walls\r";
+  fillTo(crAtTheEnd, piece, "\r");
+  std::string polylineOnBorder = "0,Walls\n";
+  fillTo(polylineOnBorder, piece - 20, "\n");
+  polylineOnBorder += poly + poly + "POLYLINE,0,64,0,0,1\n1,2,3\n4,5,6\n7,8,9\nFACES\n0,0,0,1,2,-3,0\n";
+  std::string highBytesLater = "0,Walls\n";
+  fillTo(highBytesLater, 2 * piece + 7, "\n");
+  highBytesLater += "TEXT,W\xE4nde,1,2,3,\"Stuhl \x80, \"\"drehbar\"\"\",2.5,0,1,0,0,1\nend of\n";
+  std::string utf8Mark = "\xEF\xBB\xBF" "0,W\xC3\xA4nde\n";
+  fillTo(utf8Mark, piece + 3, "\n");
+  utf8Mark += "TEXT,W\xC3\xA4nde,1,2,3,\"\xE2\x82\xAC\",1,0,1,0,0,1";
+  const std::string longLine = "0,Walls\nTEXT,0,1,2,3,\"" + std::string(3 * piece, 'x') + "\",1,0,1,0,0,1\nPOINT,0,1,2,3";
+  std::string failsLater = "0,Walls\n";
+  fillTo(failsLater, piece + 100, "\n");
+  failsLater += "POINT,0,1,zwei,3\nPOINT,0,1,2,3\n";
+  std::string emptyLineLater = "0\n";
+  fillTo(emptyLineLater, piece + 5, "\n");
+  emptyLineLater += "\nPOINT,0,1,2,3\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"crlf-on-border", crlfOnBorder},
+      {"cr-at-the-end", crAtTheEnd},
+      {"polyline-on-border", polylineOnBorder},
+      {"high-bytes-later", highBytesLater},
+      {"utf8-mark", utf8Mark},
+      {"long-line", longLine},
+      {"fails-later", failsLater},
+      {"empty-line-later", emptyLineLater},
+      {"nul-in-a-line", std::string("0,A\nPOINT,0,1,2,3\0,x\nINSERT,0,Z,0,0,0,1,1,1,0,0,0,1\n", 45)},
+      {"mixed-ends", "0,A\rPOINT,0,1,2,3\n\rLINE,0,1,2,3,4,5,6,7\r\n"},
+      {"one-line", "0,A\r\n"},
+      {"empty", ""},
+  };
+  const fs::path dir = kelmoria::testing::TempDir();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / (std::string(c.name) + ".txt")).string();
+    kelmoria::testing::WriteFile(path, c.bytes);
+    const std::string whole = Outcome([&](TCacheHandler& h) {
+      const TDumpLines lines = TCacheHandler::LoadLines(path);
+      if (lines.size() > 1) {
+        h.ReadLisp(lines);
+        h.GetMissingBlocks();
+      }
+    });
+    const std::string inPieces = Outcome([&](TCacheHandler& h) { h.ReadBlocklistFromFile(path); });
+    // the texts are long: show where they part rather than all of them
+    const auto diff = std::mismatch(inPieces.begin(), inPieces.end(), whole.begin(), whole.end());
+    const auto at = static_cast<std::size_t>(diff.first - inPieces.begin());
+    EXPECT_TRUE(inPieces == whole) << "first difference at " << at << ": \""
+                                   << inPieces.substr(at > 80 ? at - 80 : 0, 160) << "\" against \""
+                                   << whole.substr(at > 80 ? at - 80 : 0, 160) << "\"";
+  }
 }
 
 TEST(DumpReaderTest, ClearingABlockLeavesNoDanglingReference) {

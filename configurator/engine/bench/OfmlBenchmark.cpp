@@ -51,6 +51,27 @@ void BM_OfmlSingleEvaluation(benchmark::State& state) {
 }
 BENCHMARK(BM_OfmlSingleEvaluation);
 
+// Round-robin over many distinct texts, as a catalogue with thousands of
+// expressions evaluates them; the same-text figure above is the peer.
+void BM_OfmlDistinctTextsRoundRobin(benchmark::State& state) {
+  std::vector<std::string> sources;
+  for (int i = 0; i < state.range(0); ++i)
+    sources.push_back("${B:-1200} 2 / ${H:-720} ${S:-" + std::to_string(i) + "} - * ${T:-800} + ${X:-0} - m_pi 4 / sin *");
+  TOFMLInterpreterPre ip;
+  AttachArticle(ip);
+  std::vector<std::string> list;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    ip.ClearStack();
+    ip.SetSource(sources[next]);
+    if (++next == sources.size()) next = 0;
+    ip.Run(list);
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OfmlDistinctTextsRoundRobin)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("texts");
+
 // A catalogue function call per evaluation (a nested evaluator each time).
 void BM_OfmlCatalogueFunction(benchmark::State& state) {
   TOFMLInterpreterPre ip;

@@ -407,3 +407,73 @@ TEST(OfmlSource, ClearStackVariantNullKeepsTheTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cut tokens are kept per text; a catalogue runs far more distinct texts
+// than the cache may hold, and every one must still give its own result.
+TEST(OfmlTokenCache, ManyDistinctTextsKeepTheirResultsWithinTheBounds) {
+  TOFMLInterpreterPre ip;
+  std::vector<std::string> list;
+  const auto run = [&](int i) {
+    ip.ClearStack();
+    ip.SetSource(std::to_string(i) + " 1 +");
+    ip.Run(list);
+    return list;
+  };
+  const int texts = static_cast<int>(TOFMLInterpreter::kMaxCachedSources) + 500;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < texts; ++i) {
+      ASSERT_EQ(run(i), std::vector<std::string>{std::to_string(i + 1)}) << i;
+      ASSERT_LE(ip.CachedSources(), TOFMLInterpreter::kMaxCachedSources);
+    }
+}
+
+TEST(OfmlTokenCache, LongTextsAreBoundByTheirBytes) {
+  TOFMLInterpreterPre stackOwner;
+  TOFMLInterpreter ip;
+  std::string filler;
+  for (int i = 0; i < 1000; ++i) filler += "'ab''c' pop ";
+  const std::size_t oneText = filler.size() + 2000 * sizeof(TOFMLTokenRecord);
+  const int texts = static_cast<int>(TOFMLInterpreter::kMaxCachedBytes / oneText) + 200;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < texts; ++i) {
+      stackOwner.ClearStack();
+      ip.SetSource(filler + std::to_string(i));
+      ip.Run();
+      ASSERT_EQ(Show(ip.VResult()), "i:" + std::to_string(i));
+      ASSERT_LE(ip.CachedBytes(), TOFMLInterpreter::kMaxCachedBytes + 2 * oneText);
+    }
+  EXPECT_LT(ip.CachedSources(), static_cast<std::size_t>(texts));
+}
+
+// A text stopped by an error keeps the tokens cut so far; a later run that
+// gets further goes on scanning behind them and ends as a fresh scan does.
+TEST(OfmlTokenCache, RunGoingFurtherThanTheCutTokensMatchesAFreshScan) {
+  const std::string source = "1 ${A} / pop \"p\"\"q\" @r + #65 + -2 ${B:-7} + +";
+  const auto attach = [](TOFMLInterpreter& ip, std::string a) {
+    ip.SetOnGetVarValue([a](const std::string& name, TOCDValue& value) {
+      if (name == "A") value = TOCDValue::Text(a);
+    });
+  };
+  TOFMLInterpreterPre stackOwner;
+  TOFMLInterpreter cached;
+  cached.SetSource(source);
+  attach(cached, "0");
+  stackOwner.ClearStack();
+  EXPECT_ANY_THROW(cached.Run());  // division by zero after four tokens
+  attach(cached, "2");
+  stackOwner.ClearStack();
+  cached.Run();
+  const std::string second = Show(cached.VResult());
+
+  TOFMLInterpreter fresh;
+  fresh.SetSource(source);
+  attach(fresh, "2");
+  stackOwner.ClearStack();
+  fresh.Run();
+  EXPECT_EQ(second, Show(fresh.VResult()));
+  EXPECT_EQ(second, "t:p''qrA5");
+}
+
+}  // namespace

@@ -56,6 +56,29 @@ void BM_StreamsDecompress(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Data().size()));
 }
 
+// A destination that is not a memory stream (as a file would be, without
+// the disk): the decompressed pieces go through the local buffer and are
+// written to it, the way every destination was served before.
+class TOtherStream final : public kelmoria::TStream {
+ public:
+  std::size_t Read(void* buffer, std::size_t count) override { return inner.Read(buffer, count); }
+  void Write(const void* buffer, std::size_t count) override { inner.Write(buffer, count); }
+  std::int64_t Seek(std::int64_t offset, kelmoria::TSeekOrigin origin) override { return inner.Seek(offset, origin); }
+  std::int64_t Size() const override { return inner.Size(); }
+  kelmoria::TMemoryStream inner;
+};
+
+void BM_StreamsDecompressThroughBuffer(benchmark::State& state) {
+  kelmoria::TMemoryStream src(Data()), packed;
+  kelmoria::BZCompressStream(&src, &packed);
+  for (auto _ : state) {
+    TOtherStream dst;
+    kelmoria::BZDecompressStream(&packed, &dst);
+    benchmark::DoNotOptimize(dst.Size());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Data().size()));
+}
+
 void BM_RawLibbz2Decompress(benchmark::State& state) {
   kelmoria::TMemoryStream src(Data()), packed;
   kelmoria::BZCompressStream(&src, &packed);
@@ -71,6 +94,7 @@ void BM_RawLibbz2Decompress(benchmark::State& state) {
 BENCHMARK(BM_StreamsCompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLibbz2Compress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamsDecompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamsDecompressThroughBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLibbz2Decompress)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -166,5 +166,63 @@ TEST(BZip2Streams, ProgressGrowsToTheUncompressedSize) {
   }
 }
 
+// Memory streams standing at their end are filled in place; every other
+// destination through a buffer. Both must end with the same bytes, also
+// when the data fail halfway.
+class TOtherStream final : public TStream {
+ public:
+  explicit TOtherStream(std::string data) : inner(std::move(data)) {}
+  std::size_t Read(void* buffer, std::size_t count) override { return inner.Read(buffer, count); }
+  void Write(const void* buffer, std::size_t count) override { inner.Write(buffer, count); }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override { return inner.Seek(offset, origin); }
+  std::int64_t Size() const override { return inner.Size(); }
+  TMemoryStream inner;
+};
+
+TEST(BZip2Streams, MemoryDestinationsEndAsAnyOtherStream) {
+  const std::string data = Pattern(400000, 17);
+  const std::string packed = Compress(data);
+  std::string damaged = packed;
+  damaged[packed.size() * 3 / 4] ^= 0x55;
+  damaged[packed.size() * 3 / 4 + 1] ^= 0x55;
+  const struct {
+    const char* what;
+    std::string input;
+  } inputs[] = {{"whole", packed}, {"damaged", damaged}, {"cut short", packed.substr(0, packed.size() / 2)},
+                {"garbage behind", packed + "xyz"}, {"empty", ""}};
+  const struct {
+    const char* what;
+    std::string before;
+    std::int64_t position;
+  } destinations[] = {{"empty", "", 0}, {"at its end", "HEAD", 4}, {"in the middle", std::string(70000, 'm'), 5},
+                      {"beyond its end", "AB", 9}};
+  for (const auto& in : inputs)
+    for (const auto& d : destinations) {
+      SCOPED_TRACE(std::string(in.what) + ", " + d.what);
+      const auto run = [&](TStream& dst) {
+        TMemoryStream src(in.input);
+        dst.SetPosition(d.position);
+        int code = 0;
+        try {
+          BZDecompressStream(&src, &dst);
+        } catch (const EBZip2Error& e) {
+          code = e.Code();
+        }
+        return std::make_pair(code, dst.Position());
+      };
+      TMemoryStream memory(d.before);
+      TOtherStream other(d.before);
+      const auto a = run(memory);
+      const auto b = run(other);
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(memory.DataString(), other.inner.DataString());
+      EXPECT_EQ(memory.Size(), other.Size());
+    }
+
+  TMemoryStream body(packed), fresh;
+  EXPECT_TRUE(BZDecompressToStream(body, fresh));
+  EXPECT_EQ(fresh.DataString(), data);
+}
+
 }  // namespace
 }  // namespace kelmoria
