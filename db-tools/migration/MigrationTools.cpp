@@ -199,16 +199,15 @@ void ExportAllSeriesCfg(const TDataBaseFiles& list, const TMigrationSettings& se
   for (std::size_t i = 0; i < list.Count(); ++i) ExportSeriesCfg(list[i], settings);
 }
 
-void ImportSeriesCfg(const TDataBaseFile& entry, const TMigrationSettings& settings) {
+void ImportSeriesCfg(const TDataBaseFile& entry, const TMigrationSettings& settings, TServerGeneration generation) {
   if (entry.DataBaseFileType() != TDataBaseFileType::ftQuorx2) return;
   LogMessage(_("Serien CFG laden Datenbank: ") + entry.DatabasePathAndName());
   const fs::path folder = SeriesFolder(entry);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return;
   TReleaseConnection release;
-  db::TAttachment& c = CreateFirebirdConnection(TServerGeneration::Firebird3, settings,
-                                                OnServer(settings, entry.DatabasePathAndName()), settings.Sysdba.User,
-                                                settings.Sysdba.Password, "NONE");
+  db::TAttachment& c = CreateFirebirdConnection(generation, settings, OnServer(settings, entry.DatabasePathAndName()),
+                                                settings.Sysdba.User, settings.Sysdba.Password, "NONE");
   c.Connect();
   for (const auto& e : fs::directory_iterator(folder)) {
     if (!e.is_regular_file() || e.path().extension() != ".txt") continue;
@@ -235,7 +234,7 @@ void ImportSeriesCfg(const TDataBaseFile& entry, const TMigrationSettings& setti
 }
 
 void ImportAllSeriesCfg(const TDataBaseFiles& list, const TMigrationSettings& settings) {
-  for (std::size_t i = 0; i < list.Count(); ++i) ImportSeriesCfg(list[i], settings);
+  for (std::size_t i = 0; i < list.Count(); ++i) ImportSeriesCfg(list[i], settings, TServerGeneration::Firebird3);
 }
 
 void TProgressDots::operator()(const std::string&) {
@@ -290,8 +289,17 @@ bool BackupDatabase(const TDataBaseFile& entry, const TMigrationSettings& settin
 
 int BackupAllDatabases(const TDataBaseFiles& list, const TMigrationSettings& settings) {
   int failures = 0;
-  for (std::size_t i = 0; i < list.Count(); ++i)
-    if (!BackupDatabase(list[i], settings)) ++failures;
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    if (BackupDatabase(list[i], settings)) continue;
+    ++failures;
+    // without its backup the database stays in use as it is: its series
+    // texts, emptied for the backup, go back in
+    try {
+      ImportSeriesCfg(list[i], settings, TServerGeneration::Firebird2);
+    } catch (const std::exception& e) {
+      LogMessage(list[i].DatabasePathAndName() + ": " + e.what());
+    }
+  }
   return failures;
 }
 

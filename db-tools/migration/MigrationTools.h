@@ -37,7 +37,8 @@ std::string SeriesFolder(const TDataBaseFile& entry);
 // and only then empties the column; throws when a file does not match.
 void ExportSeriesCfg(const TDataBaseFile& entry, const TMigrationSettings& settings);
 void ExportAllSeriesCfg(const TDataBaseFiles& list, const TMigrationSettings& settings);
-void ImportSeriesCfg(const TDataBaseFile& entry, const TMigrationSettings& settings);
+void ImportSeriesCfg(const TDataBaseFile& entry, const TMigrationSettings& settings,
+                     TServerGeneration generation = TServerGeneration::Firebird3);
 void ImportAllSeriesCfg(const TDataBaseFiles& list, const TMigrationSettings& settings);
 
 // One dot on the console per 101 messages of the service.

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "FirebirdMigrationUtilsLogging.h"
 #include "InstallationSupport.h"
@@ -308,4 +315,44 @@ TEST_F(MigrationServer, SeriesTextsStayInTheDatabaseWhenTheyCannotBeSaved) {
   EXPECT_NE(Log().find("katalog"), std::string::npos);
   EXPECT_EQ(Scalar(inst.Catalogue, "select count(*) from SERIES where CFG is not null"), "2");
   EXPECT_FALSE(fs::exists(TDataBaseFiles::GetFileName())) << "no list for a backup that did not run";
+}
+
+TEST_F(MigrationServer, AFullDiskDuringTheBackupFailsAndChangesNoDatabase) {
+  // a small file system of our own stands in for the full disk
+  if (::geteuid() != 0) KELMORIA_SKIP_MISSING("root rights for a small file system (mount)");
+  const fs::path mnt = TempDir() / "voll";
+  fs::create_directories(mnt);
+  ASSERT_EQ(::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=48m"), 0) << std::strerror(errno);
+  struct TUnmount {
+    fs::path p;
+    ~TUnmount() { ::umount2(p.c_str(), MNT_DETACH); }
+  } unmount{mnt};
+
+  TInstallation inst(mnt / "inst");
+  PointSettingsAt(inst);
+  const std::vector<fs::path> dbs = {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue};
+  std::map<fs::path, TTableDigests> before;
+  for (const auto& db : dbs) before[db] = Digest(db);
+
+  // fill the file system up to a few kilobytes
+  const fs::path filler = mnt / "fueller";
+  {
+    FILE* f = std::fopen(filler.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::vector<char> block(1 << 16, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    std::fclose(f);
+    fs::resize_file(filler, fs::file_size(filler) - 8192);
+  }
+
+  SetInstalledServers(true, false);
+  EXPECT_EQ(Quietly([] { return RunBakfold(); }), kExitBackupFailed);
+  const std::string log = Log();
+  EXPECT_NE(log.find("konnten nicht gesichert werden!"), std::string::npos) << log;
+  fs::remove(filler);
+  for (const auto& db : dbs) {
+    EXPECT_FALSE(fs::exists(Fbk(db)) && fs::file_size(Fbk(db)) == 0) << "no empty backup stays: " << db;
+    EXPECT_EQ(Digest(db), before[db]) << "rows changed in " << db;
+  }
 }
