@@ -15,6 +15,7 @@
 #include "TranslateWidgets.h"
 #include "UnitConfig.h"
 #include "UnitErstanmeldungWizzard.h"
+#include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitSalesStartUp.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   kelmoria::db::SetGridTranslator([](const char* text) { return kelmoria::TranslateQ(QString::fromUtf8(text)); });
   kelmoria::RegisterErstanmeldungWizzard();
   kelmoria::RegisterOptionen();
+  kelmoria::RegisterNewsletterAnmeldung();
 
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();

@@ -251,7 +251,7 @@ TFrameLager::TFrameLager(TDMMain& DM, QWidget* Owner) : TAbstractSimpleDBGridFra
 TFrameAdrNrMaske::TFrameAdrNrMaske(TDMMain& DM, QWidget* Owner) : TAbstractSimpleDBGridFrame(DM, Owner) {
   setObjectName(QStringLiteral("FrameAdrNrMaske"));
   SetTableStatements("T_ADR_NR_MASKE", {"ID", "ADR_TYP", "ADR_NR_MASKE"}, "select * from T_ADR_NR_MASKE order by ADR_TYP");
-  IBDataSet1->SetColumns({TColumnDef("ADR_TYP", T("Adresstyp"), TColumnKind::Choice, true, 0, 2, false, 10),
+  IBDataSet1->SetColumns({TColumnDef("ADR_TYP", T("Adresstyp"), TColumnKind::Choice, true, 0, 2, false, 16),
                           TColumnDef("ADR_NR_MASKE", T("Nummernmaske"), TColumnKind::Text, true, 100, 2, false, 50)});
   // a new mask row gets a key here; the table holds one mask per address type
   IBDataSet1->OnNewRecord = [this] { TAbstractSimpleDBFrame::IBDataSet1NewRecord(); };

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -36,18 +37,21 @@ TFrameWarengruppen::TFrameWarengruppen(TDMMain& DM, QWidget* Owner) : TAbstractS
   IBDataSet1->SetColumns({db::TColumnDef("NAME", T("Warengruppe"), db::TColumnKind::Text, true, 200),
                           db::TColumnDef("READONLY", QStringLiteral("READONLY"), db::TColumnKind::Text, true, 1)});
 
-  auto action = [this](const char* name, const char* caption, const char* hint, const char* icon) {
+  auto action = [this](const char* name, const char* caption, const char* hint, const char* icon,
+                       QStyle::StandardPixmap fallback) {
     auto* a = new QAction(T(caption), this);
     a->setObjectName(QString::fromLatin1(name));
     a->setToolTip(T(hint));
-    a->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    a->setIcon(QIcon::fromTheme(QString::fromLatin1(icon), style()->standardIcon(fallback)));
     return a;
   };
   A_Neu = action("A_Neu", "Warengruppe anhängen (untergeordnete Ebene)", "Warengruppe anhängen (untergeordnete Ebene)",
-                 "list-add");
-  A_Neu1 = action("A_Neu1", "Warengruppe einfügen (gleiche Ebene)", "Warengruppe einfügen (gleiche Ebene)", "list-add");
-  A_Bearbeiten = action("A_Bearbeiten", "Bearbeiten", "Warengruppe bearbeiten", "document-edit");
-  A_Loeschen = action("A_Loeschen", "Löschen", "Warengruppe löschen", "list-remove");
+                 "list-add", QStyle::SP_FileDialogNewFolder);
+  A_Neu1 = action("A_Neu1", "Warengruppe einfügen (gleiche Ebene)", "Warengruppe einfügen (gleiche Ebene)",
+                  "list-add", QStyle::SP_FileDialogNewFolder);
+  A_Bearbeiten = action("A_Bearbeiten", "Bearbeiten", "Warengruppe bearbeiten", "document-edit",
+                        QStyle::SP_FileDialogDetailedView);
+  A_Loeschen = action("A_Loeschen", "Löschen", "Warengruppe löschen", "list-remove", QStyle::SP_TrashIcon);
   auto guard = [this](void (TFrameWarengruppen::*f)()) {
     return [this, f] {
       try {
@@ -67,7 +71,7 @@ TFrameWarengruppen::TFrameWarengruppen(TDMMain& DM, QWidget* Owner) : TAbstractS
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setIconSize(QSize(21, 21));
-  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
   ToolBar1->addAction(A_Neu);
   ToolBar1->addAction(A_Neu1);
   ToolBar1->addAction(A_Bearbeiten);

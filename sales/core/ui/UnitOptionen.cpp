@@ -142,12 +142,12 @@ TFormOptionen::TFormOptionen(TDMMain& DM, QWidget* Owner)
   setObjectName(QStringLiteral("FormOptionen"));
   setWindowTitle(QStringLiteral("Optionen"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  resize(760, 520);
+  resize(900, 560);
 
   JvPageControl1 = new QTabWidget(this);
   JvPageControl1->setObjectName(QStringLiteral("JvPageControl1"));
   JvPageControl1->tabBar()->setExpanding(false);
-  JvPageControl1->setUsesScrollButtons(false);
+  JvPageControl1->setUsesScrollButtons(true);
   TabSheetWaehrung = Page(JvPageControl1, "TabSheetWaehrung", "Währung");
   TabSheetMwSt = Page(JvPageControl1, "TabSheetMwSt", "MwSt");
   TabSheetZahlBed = Page(JvPageControl1, "TabSheetZahlBed", "Zahlungsbedingungen");
