@@ -14,6 +14,8 @@ PACKAGES=(
   # compression, pictures, text, crypto, network
   libbz2-dev zlib1g-dev libjpeg-dev libpcre2-dev libcrypt-dev libssl-dev libcurl4-openssl-dev
   libcpp-httplib-dev nlohmann-json3-dev libpugixml-dev libspdlog-dev libxlsxwriter-dev libcgal-dev
+  # hand-over to the desktop mail client
+  xdg-utils
   # photo rendering
   povray
   # tests and benchmarks
