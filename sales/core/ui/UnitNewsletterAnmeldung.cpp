@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -217,6 +219,59 @@ void TFormNewsletterAnmeldung::done(int Result) {
   if (qvoConfig)
     qvoConfig->SetDateLastShowNewsletterAbo(Result == mrOk ? TDateTime(9999, 12, 31).Value() : IncMonthFromToday(1));
   QDialog::done(Result);
+}
+
+// ---- information service ---------------------------------------------------------------
+
+TFormWebsite::TFormWebsite(QWidget* Owner) : QDialog(Owner) {
+  setObjectName(QStringLiteral("FormWebsite"));
+  setWindowTitle(QStringLiteral("Kelmoria Info Service"));
+  resize(642, 686);
+  WebBrowser1 = new QLabel(this);
+  WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+  WebBrowser1->setAlignment(Qt::AlignCenter);
+  WebBrowser1->setOpenExternalLinks(true);
+  WebBrowser1->setTextFormat(Qt::RichText);
+  CheckBox1 = new QCheckBox(QStringLiteral("Diese Seite nicht mehr anzeigen."), this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  Button1 = new QPushButton(QStringLiteral("Schließen"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  auto* bottom = new QHBoxLayout;
+  bottom->setContentsMargins(8, 6, 8, 6);
+  bottom->addWidget(CheckBox1);
+  bottom->addStretch();
+  bottom->addWidget(Button1);
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(WebBrowser1, 1);
+  v->addLayout(bottom);
+  connect(Button1, &QPushButton::clicked, this, &TFormWebsite::Button1Click);
+  TranslateComponent(this);
+  const QString url = PageUrl();
+  WebBrowser1->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped()));
+}
+
+QString TFormWebsite::PageUrl() const {
+  QString site = QString::fromStdString(ReadMailSettings().WebAddress);
+  if (!site.startsWith(QLatin1String("http"))) site.prepend(QStringLiteral("https://"));
+  const bool german = QString::fromStdString(CurrentLanguage()).contains(QLatin1String("de"));
+  return site + (german ? QStringLiteral("/infoservice/index.php") : QStringLiteral("/infoservice/index_en.php"));
+}
+
+void TFormWebsite::Button1Click() { done(mrOk); }
+
+void TFormWebsite::done(int Result) {
+  // FormClose
+  if (qvoConfig) {
+    const double today = TDateTime::Date().Value();
+    qvoConfig->SetDateLastShowWebsite(CheckBox1->isChecked() ? IncMonthFromToday(3) : today + 1);
+  }
+  QDialog::done(Result);
+}
+
+void ShowInfoService() {
+  TFormWebsite form(QApplication::activeWindow());
+  form.exec();
 }
 
 void ShowNewsletterAnmeldung() {

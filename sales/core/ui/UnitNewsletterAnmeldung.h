@@ -54,8 +54,27 @@ class TFormNewsletterAnmeldung : public QDialog {
   TDMMain& FDM;
 };
 
+// The maker's information-service page. Without a browser engine in the
+// program the page opens in the desktop browser from here.
+class TFormWebsite : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormWebsite(QWidget* Owner = nullptr);
+  // "/infoservice/index.php" for a German interface, else "/infoservice/index_en.php".
+  QString PageUrl() const;
+  void Button1Click();
+
+  QLabel* WebBrowser1 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QPushButton* Button1 = nullptr;
+
+ public slots:
+  void done(int Result) override;
+};
+
 // Creates the dialog, shows it modally and frees it.
 void ShowNewsletterAnmeldung();
+void ShowInfoService();
 // Registers it as the main window's one-shot reminder.
 void RegisterNewsletterAnmeldung();
 

@@ -21,6 +21,7 @@
 
 #include "../../tests/DMMainTestSupport.h"
 #include "ShellTestHelpers.h"
+#include "Translation.h"
 #include "UnitDialogHelpers.h"
 #include "UnitMailVersand.h"
 #include "UnitNewsletterAnmeldung.h"
@@ -256,6 +257,24 @@ TEST_F(NewsletterTest, WithoutServerTheDesktopClientGetsTheMail) {
   TFormNewsletterAnmeldung g(DM());
   g.ButtonAbort->click();
   EXPECT_EQ(qvoConfig->DateLastShowNewsletterAbo(), InAMonth());
+}
+
+TEST_F(NewsletterTest, InformationServicePageAndItsDates) {
+  SwitchTranslationOff();
+  TFormWebsite w;
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Kelmoria Info Service"));
+  EXPECT_EQ(w.PageUrl(), QStringLiteral("https://www.kelmoria.de/infoservice/index.php"));
+  qvoConfig->SetDateLastShowWebsite(0);
+  w.Button1->click();
+  EXPECT_EQ(qvoConfig->DateLastShowWebsite(), TDateTime::Date().Value() + 1);
+  TFormWebsite again;
+  again.CheckBox1->setChecked(true);
+  again.show();
+  again.close();  // the window's close button
+  using namespace std::chrono;
+  year_month_day n = year_month_day{TDateTime::Date().ToSysDays()} + months{3};
+  if (!n.ok()) n = year_month_day_last{n.year(), month_day_last{n.month()}};
+  EXPECT_EQ(qvoConfig->DateLastShowWebsite(), TDateTime::FromSysDays(sys_days{n}).Value());
 }
 
 TEST(MailCompose, HeadersTakeNoLineBreaksAndEncodeUmlauts) {
