@@ -82,20 +82,25 @@ void TAbstractSimpleDBFrame::FinishEdit(bool Save) {
   }
 }
 
+void FinishTransaction(db::TTransaction& Transaction, bool Save, bool Final) {
+  if (!Transaction.Active()) return;
+  if (Save) {
+    if (Final)
+      Transaction.Commit();
+    else
+      Transaction.CommitRetaining();
+  } else {
+    if (Final)
+      Transaction.Rollback();
+    else
+      Transaction.RollbackRetaining();
+  }
+}
+
 void TAbstractSimpleDBFrame::FinishChanges(bool Save, bool Final) {
   FinishEdit(Save);
   if (FShared || !IBTransaction1.Active()) return;
-  if (Save) {
-    if (Final)
-      IBTransaction1.Commit();
-    else
-      IBTransaction1.CommitRetaining();
-  } else {
-    if (Final)
-      IBTransaction1.Rollback();
-    else
-      IBTransaction1.RollbackRetaining();
-  }
+  FinishTransaction(IBTransaction1, Save, Final);
   if (Final) IBDataSet1->Close();
 }
 

@@ -25,6 +25,10 @@ namespace kelmoria {
 class TDMMain;
 class TChoiceModel;
 
+// Commits (Save) or rolls back an active transaction; Final ends it, else
+// it stays open (the retaining forms).
+void FinishTransaction(db::TTransaction& Transaction, bool Save, bool Final);
+
 class TAbstractSimpleDBFrame : public TFrame {
   Q_OBJECT
  public:

@@ -403,17 +403,7 @@ void TFormOptionen::ApplyChanges(bool Save, bool Final) {
   for (TAbstractSimpleDBFrame* f : TableFrames()) f->FinishEdit(Save);
   if (IBTransaction.Active()) {
     try {
-      if (Save) {
-        if (Final)
-          IBTransaction.Commit();
-        else
-          IBTransaction.CommitRetaining();
-      } else {
-        if (Final)
-          IBTransaction.Rollback();
-        else
-          IBTransaction.RollbackRetaining();
-      }
+      FinishTransaction(IBTransaction, Save, Final);
     } catch (...) {
       // nothing of any page is written: roll back and show the database's state again
       if (IBTransaction.Active()) {
