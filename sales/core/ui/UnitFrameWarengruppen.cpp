@@ -119,12 +119,15 @@ TFrameWarengruppen::TFrameWarengruppen(TDMMain& DM, QWidget* Owner) : TAbstractS
   A_Loeschen->setEnabled(false);
 
   AskName = [this](QString& name) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(this, T("Warengruppen"),
-                                                 QString::fromStdString(Msg(TMsg::NeueWarengruppe)), QLineEdit::Normal,
-                                                 name, &ok);
-    if (ok) name = answer;
-    return ok;
+    QInputDialog box(this);
+    box.setWindowTitle(T("Warengruppen"));
+    box.setLabelText(QString::fromStdString(Msg(TMsg::NeueWarengruppe)));
+    box.setTextValue(name);
+    box.setOkButtonText(T("OK"));
+    box.setCancelButtonText(T("Abbrechen"));
+    if (box.exec() != QDialog::Accepted) return false;
+    name = box.textValue();
+    return true;
   };
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <chrono>
 
 #include "TranslateWidgets.h"
@@ -20,6 +21,7 @@
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
+#include "UnitMdiChild.h"
 #include "UnitSalesShellHooks.h"
 
 namespace kelmoria {
@@ -48,7 +50,7 @@ TFormNewsletterAnmeldung::TFormNewsletterAnmeldung(TDMMain& DM, QWidget* Owner) 
   setObjectName(QStringLiteral("FormNewsletterAnmeldung"));
   setWindowTitle(QStringLiteral("Kelmoria Newsletter abonnieren"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(458, 403);
+  setFont(SalesDialogFont());
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
@@ -59,6 +61,8 @@ TFormNewsletterAnmeldung::TFormNewsletterAnmeldung(TDMMain& DM, QWidget* Owner) 
   Memo2->setGeometry(8, 8, 306, 89);
   Memo2->setReadOnly(true);
   Memo2->setFrameShape(QFrame::NoFrame);
+  Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo2->setPlainText(QStringList{T("Abonnieren Sie jetzt den Kelmoria-Newsletter und "),
                                   T("bleiben Sie immer auf dem neuesten Stand über:"), QString(),
                                   T("- die aktuellsten Herstellerdaten"), T("- die neuesten Kelmoria-Updates"),
@@ -117,6 +121,15 @@ TFormNewsletterAnmeldung::TFormNewsletterAnmeldung(TDMMain& DM, QWidget* Owner) 
   };
 
   TranslateComponent(this);
+  // the design's size, wider only where a text would be cut (other fonts, translations)
+  const int extra = std::max(0, CheckBox1->sizeHint().width() - CheckBox1->width());
+  setFixedSize(458 + extra, 403);
+  for (QWidget* w : std::initializer_list<QWidget*>{ComboBoxEMail, Memo1, CheckBox1, Label3})
+    w->resize(w->width() + extra, w->height());
+  const int bw = std::max(129, ButtonAbonnieren->sizeHint().width());
+  ButtonAbonnieren->setGeometry(width() - 9 - bw, 350, bw, 25);
+  ButtonAbort->setGeometry(ButtonAbonnieren->x() - 6 - 95, 350, 95, 25);
+  Label4->setGeometry(8, 103, 320, 36);
   FillFromOwnAddress();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect r = frameGeometry();
