@@ -21,6 +21,8 @@ PACKAGES=(
   libcpp-httplib-dev nlohmann-json3-dev libpugixml-dev libspdlog-dev libxlsxwriter-dev libcgal-dev
   # Paradox tables of installed manufacturer data
   pxlib-dev
+  # hand-over to the desktop mail client
+  xdg-utils
   # photo rendering
   povray
   # tests and benchmarks

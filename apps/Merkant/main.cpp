@@ -19,7 +19,12 @@
 #include "QtAppHooks.h"
 #include "Registry.h"
 #include "Unit1Sales.h"
+#include "GridTexts.h"
+#include "TranslateWidgets.h"
 #include "UnitConfig.h"
+#include "UnitErstanmeldungWizzard.h"
+#include "UnitNewsletterAnmeldung.h"
+#include "UnitOptionen.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitSalesStartUp.h"
 #include "UnitSplash.h"
@@ -175,6 +180,12 @@ int main(int argc, char** argv) {
   auto splash = std::make_unique<kelmoria::TFormSplash>(programFile, params);
   splash->show();
   kelmoria::ProcessMessages();
+
+  // The windows of the first run and of the settings, and the grids' texts.
+  kelmoria::db::SetGridTranslator([](const char* text) { return kelmoria::TranslateQ(QString::fromUtf8(text)); });
+  kelmoria::RegisterErstanmeldungWizzard();
+  kelmoria::RegisterOptionen();
+  kelmoria::RegisterNewsletterAnmeldung();
 
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();

@@ -188,9 +188,11 @@ TEST_F(LoginTest, ChecksNameAndPasswordAgainstUnblockedMasterContacts) {
   AddAccount(tenant_, "m2", "bert", anna, {{true}, {false, true}});
   // blocked master contact beside an unblocked one
   AddAccount(tenant_, "m3", "dora", anna, {{true}, {false}});
-  // two accounts of one name
+  // one account per name: a second "carl" is refused by the database, so
+  // only the first account's password opens the login
   AddAccount(tenant_, "m4", "carl", BCryptHash("eins"), {{false}});
-  AddAccount(tenant_, "m5", "carl", BCryptHash("zwei"), {{false}});
+  EXPECT_THROW(AddAccount(tenant_, "m5", "carl", BCryptHash("zwei"), {{false}}), db::EDatabaseError);
+  AddAccount(tenant_, "m5", "Carl", BCryptHash("zwei"), {{false}});  // the case counts, as in the login
   AddAccount(tenant_, "m6", "jörg", kHashGruesse, {{false}});
   AddAccount(tenant_, "m7", "eve", "klartext", {{false}});
   auto dm = Start({{"Demo", tenant_}});
@@ -207,7 +209,8 @@ TEST_F(LoginTest, ChecksNameAndPasswordAgainstUnblockedMasterContacts) {
       {"bert", "geheim", kWrongLogin},
       {"dora", "geheim", nullptr},
       {"carl", "eins", nullptr},
-      {"carl", "zwei", nullptr},
+      {"carl", "zwei", kWrongLogin},
+      {"Carl", "zwei", nullptr},
       {"jörg", "Grüße", nullptr},
       {"eve", "klartext", "Das gespeicherte Kennwort des Benutzerkontos ist ungültig."},
   };

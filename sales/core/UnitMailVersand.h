@@ -1,0 +1,60 @@
+#pragma once
+// Mail of the sales part: the account of the installation (machine-wide
+// settings; the password is never logged), a plain-text message, sending
+// through SMTP with libcurl off the main thread, and the hand-over to the
+// desktop mail client where no server is configured.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kelmoria {
+
+struct TMailSettings {
+  std::string Server;         // host name; empty: no server, the desktop client sends
+  int Port = 25;
+  bool UseTLS = false;        // STARTTLS required
+  std::string User, Password;
+  std::string SenderAddress, SenderName;
+  std::string ServiceAddress;  // recipient, reply-to and sender of record
+  std::string WebAddress;      // the maker's web site
+};
+
+// HKLM \Software\Tarvik\Kelmoria5: "SMTP_SERVER", "SMTP_PORT" (25),
+// "SMTP_TLS" (0), "SMTP_USER", "SMTP_PASSWORD", "MAIL_SENDER",
+// "MAIL_SENDER_NAME" ("Kelmoria"), "MAIL_SERVICE" ("newsletter@kelmoria.de"),
+// "WEB_ADDRESS" ("www.kelmoria.de").
+TMailSettings ReadMailSettings();
+
+struct TMailMessage {
+  std::string FromAddress, FromName;
+  std::string ReplyTo, Sender;
+  std::vector<std::string> To;
+  std::string Subject;
+  std::string Body;  // lines joined by "\n"
+  std::string Agent = "Kelmoria";
+};
+
+// The message as sent: headers (non-ASCII words encoded), CRLF lines, UTF-8 body.
+std::string ComposeMail(const TMailMessage& Message);
+
+// A failure of the mail layer (connect, login, refused recipient).
+class EMailError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Connects, sends and disconnects (also when sending fails).
+void SendMailSMTP(const TMailSettings& Settings, const TMailMessage& Message);
+
+// Sends on a worker thread; Pump runs on the calling thread until the
+// worker is done (the windows keep painting). The worker's failure is
+// raised here.
+void SendMailSMTPInBackground(const TMailSettings& Settings, const TMailMessage& Message,
+                              const std::function<void()>& Pump);
+
+// Arguments for xdg-email with the message (recipient, subject, body).
+std::vector<std::string> XdgEmailArguments(const TMailMessage& Message);
+
+}  // namespace kelmoria

@@ -1,0 +1,295 @@
+// The newsletter subscription on a real tenant: the text from the own
+// address, the consent box, the stored dates, and the mail through SMTP
+// to a small listener on loopback (no message leaves this machine), or
+// handed to the desktop mail client when no server is set.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <atomic>
+#include <thread>
+
+#include "../../tests/DMMainTestSupport.h"
+#include "ShellTestHelpers.h"
+#include "Translation.h"
+#include "UnitDialogHelpers.h"
+#include "UnitMailVersand.h"
+#include "UnitNewsletterAnmeldung.h"
+#include "UnitSalesStartUp.h"
+
+namespace kelmoria {
+namespace {
+
+namespace kt = kelmoria::testing;
+using namespace kelmoria::testsupport;
+using H = registry::THive;
+
+// Speaks just enough SMTP for one mail; RefuseRecipient answers RCPT with 550.
+class TFakeSmtp {
+ public:
+  explicit TFakeSmtp(bool RefuseRecipient = false) : refuse_(RefuseRecipient) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listen_, 1);
+    socklen_t n = sizeof a;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &n);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~TFakeSmtp() {
+    ::shutdown(listen_, SHUT_RDWR);
+    ::close(listen_);
+    thread_.join();
+  }
+  int Port() const { return port_; }
+  std::vector<std::string> Commands;  // as received, without CRLF
+  std::string Data;                   // the message between DATA and "."
+
+ private:
+  void Serve() {
+    const int c = ::accept(listen_, nullptr, nullptr);
+    if (c < 0) return;
+    auto say = [&](const std::string& s) { (void)!::write(c, (s + "\r\n").data(), s.size() + 2); };
+    std::string buf;
+    auto line = [&](std::string& out) {
+      for (;;) {
+        const auto at = buf.find("\r\n");
+        if (at != std::string::npos) {
+          out = buf.substr(0, at);
+          buf.erase(0, at + 2);
+          return true;
+        }
+        char tmp[4096];
+        const ssize_t n = ::read(c, tmp, sizeof tmp);
+        if (n <= 0) return false;
+        buf.append(tmp, size_t(n));
+      }
+    };
+    say("220 fake ESMTP");
+    std::string l;
+    bool inData = false, inAuth = false;
+    while (line(l)) {
+      if (inData) {
+        if (l == ".") {
+          inData = false;
+          say("250 queued");
+        } else {
+          Data += l + "\n";
+        }
+        continue;
+      }
+      // "AUTH PLAIN" with the credentials on the same line or the next
+      if (l.rfind("AUTH PLAIN ", 0) == 0) l = l.substr(11), inAuth = true;
+      Commands.push_back(l);
+      if (inAuth) {
+        inAuth = false;
+        say("235 ok");
+      } else if (l == "AUTH PLAIN") {
+        inAuth = true;
+        say("334 ");
+      } else if (l.rfind("EHLO", 0) == 0) {
+        say("250-fake");
+        say("250 AUTH PLAIN");
+      } else if (l.rfind("MAIL", 0) == 0) {
+        say("250 ok");
+      } else if (l.rfind("RCPT", 0) == 0) {
+        say(refuse_ ? "550 no such user" : "250 ok");
+      } else if (l == "DATA") {
+        say("354 go");
+        inData = true;
+      } else if (l == "QUIT") {
+        say("221 bye");
+        break;
+      } else {
+        say("250 ok");
+      }
+    }
+    ::close(c);
+  }
+  bool refuse_;
+  int listen_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+class NewsletterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kt::EnsureConfig();
+    tenant_ = NewTenant("news");
+    Exec(tenant_,
+         {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '50667', 'Köln', 'Deutschland')",
+          "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('e1', 0, 'M1', 'E', 'N')",
+          "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, NAME2, STRASSE, LAND_PLZ_ORT, E_MAIL1, E_MAIL2, "
+          "RE_ANSCHRIFT, LI_ANSCHRIFT) values ('a1', 'e1', 'Firma', 'Büro GmbH', 'Möbel', 'Domstraße 1', 'o1', "
+          "'info@buero.example', 'chef@buero.example', 'J', 'J')",
+          "insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KUERZEL) values ('m1', 'anna', 'AB')",
+          "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, TITEL, NAME1, VORNAME, MITARBEITER_ID, GESPERRT) "
+          "values ('k1', 'a1', 'Frau', 'Dr.', 'Schmidt', 'Anna', 'm1', 'N')"});
+    dm_ = std::make_unique<TSalesStartUp>(std::make_unique<TRecordingUI>());
+    dm_->ConnectMandant(tenant_);
+    qvoConfig->AktUser = "anna";
+    qvoConfig->AktKontaktIDVomAngemeldetenBenutzer = "";
+    for (const char* n : {"SMTP_SERVER", "SMTP_PORT", "SMTP_USER", "SMTP_PASSWORD", "MAIL_SENDER", "MAIL_SERVICE"})
+      TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, n, "");
+    qvoConfig->SetDateLastShowNewsletterAbo(0);
+  }
+  void UseServer(int port) {
+    TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "SMTP_SERVER", "127.0.0.1");
+    TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "SMTP_PORT", std::to_string(port));
+    TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "SMTP_USER", "kunde");
+    TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "SMTP_PASSWORD", "geheim");
+    TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MAIL_SERVICE", "service@hersteller.example");
+  }
+  double InAMonth() {
+    using namespace std::chrono;
+    year_month_day d{TDateTime::Date().ToSysDays()};
+    year_month_day n = d + months{1};
+    if (!n.ok()) n = year_month_day_last{n.year(), month_day_last{n.month()}};
+    return TDateTime::FromSysDays(sys_days{n}).Value();
+  }
+  TDMMain& DM() { return dm_->DM(); }
+  std::string tenant_;
+  std::unique_ptr<TSalesStartUp> dm_;
+};
+
+TEST_F(NewsletterTest, TextFromTheOwnAddressAndTheConsentBox) {
+  TFormNewsletterAnmeldung f(DM());
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Kelmoria Newsletter abonnieren"));
+  EXPECT_EQ(f.Memo1->toPlainText(),
+            QStringLiteral("Büro GmbH\nMöbel\nDomstraße 1\n50667 Köln\nDeutschland\n\nFrau Dr. Schmidt  Anna"));
+  ASSERT_EQ(f.ComboBoxEMail->count(), 2);
+  EXPECT_EQ(f.ComboBoxEMail->currentText(), QStringLiteral("info@buero.example"));
+  EXPECT_TRUE(f.ButtonAbonnieren->isEnabled());
+  f.CheckBox1->setChecked(false);
+  EXPECT_FALSE(f.ButtonAbonnieren->isEnabled());
+  f.CheckBox1->setChecked(true);
+  EXPECT_TRUE(f.ButtonAbonnieren->isEnabled());
+
+  // no address typed: nothing is sent
+  f.ComboBoxEMail->setEditText("  ");
+  int started = 0;
+  f.StartMailClient = [&](const std::vector<std::string>&) { ++started; };
+  kt::TModalAnswerer answer;
+  f.ButtonAbonnieren->click();
+  EXPECT_EQ(answer.Texts, std::vector<std::string>{"Bitte E-Mail Adresse eingeben."});
+  EXPECT_EQ(started, 0);
+}
+
+TEST_F(NewsletterTest, SendsThroughTheServerOfTheSettings) {
+  TFakeSmtp smtp;
+  UseServer(smtp.Port());
+  TFormNewsletterAnmeldung f(DM());
+  f.show();
+  f.ComboBoxEMail->setCurrentIndex(1);
+  {
+    kt::TModalAnswerer answer;
+    f.ButtonAbonnieren->click();
+    ASSERT_EQ(answer.Texts.size(), 1u);
+    EXPECT_EQ(answer.Texts[0], "Vielen Dank für die Anmeldung am Kelmoria Newsletter.\n"
+                               "Die Anmeldung wurde über den Server 127.0.0.1 gesendet.");
+  }
+  EXPECT_EQ(f.result(), mrOk);
+  EXPECT_EQ(qvoConfig->DateLastShowNewsletterAbo(), TDateTime(9999, 12, 31).Value());
+  // the account's login, the service address as the only recipient
+  EXPECT_NE(std::find(smtp.Commands.begin(), smtp.Commands.end(), "AGt1bmRlAGdlaGVpbQ=="), smtp.Commands.end());
+  EXPECT_NE(std::find(smtp.Commands.begin(), smtp.Commands.end(), "RCPT TO:<service@hersteller.example>"),
+            smtp.Commands.end());
+  EXPECT_NE(smtp.Data.find("Subject: Newsletteranmeldung\n"), std::string::npos);
+  EXPECT_NE(smtp.Data.find("Reply-To: <service@hersteller.example>\n"), std::string::npos);
+  EXPECT_NE(smtp.Data.find("X-Mailer: Kelmoria\n"), std::string::npos);
+  EXPECT_NE(smtp.Data.find("Content-Type: text/plain; charset=UTF-8\n"), std::string::npos);
+  EXPECT_NE(smtp.Data.find("\n\nBüro GmbH\nMöbel\n"), std::string::npos);
+  EXPECT_NE(smtp.Data.find("Frau Dr. Schmidt  Anna\n\nE-Mail: chef@buero.example\n"), std::string::npos);
+}
+
+TEST_F(NewsletterTest, RefusedMailKeepsTheDialogOpenAndClosingWaitsAMonth) {
+  TFakeSmtp smtp(true);
+  UseServer(smtp.Port());
+  TFormNewsletterAnmeldung f(DM());
+  f.show();
+  {
+    kt::TModalAnswerer answer;
+    f.ButtonAbonnieren->click();
+    ASSERT_EQ(answer.Texts.size(), 1u);
+    EXPECT_EQ(answer.Texts[0].rfind("Fehler beim Senden der E-Mail: ", 0), 0u) << answer.Texts[0];
+  }
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(f.isEnabled());
+  EXPECT_EQ(qvoConfig->DateLastShowNewsletterAbo(), 0.0);
+  f.close();  // the window's close button
+  EXPECT_EQ(qvoConfig->DateLastShowNewsletterAbo(), InAMonth());
+}
+
+TEST_F(NewsletterTest, WithoutServerTheDesktopClientGetsTheMail) {
+  TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MAIL_SERVICE", "service@hersteller.example");
+  TFormNewsletterAnmeldung f(DM());
+  f.show();
+  std::vector<std::string> args;
+  f.StartMailClient = [&](const std::vector<std::string>& a) { args = a; };
+  {
+    kt::TModalAnswerer answer;
+    f.ButtonAbonnieren->click();
+    ASSERT_EQ(answer.Texts.size(), 1u);
+    EXPECT_NE(answer.Texts[0].find("an Ihr E-Mail-Programm übergeben"), std::string::npos);
+  }
+  ASSERT_GE(args.size(), 7u);
+  EXPECT_EQ(args[2], "Newsletteranmeldung");
+  EXPECT_EQ(args[args.size() - 2], "--");
+  EXPECT_EQ(args.back(), "service@hersteller.example");
+  EXPECT_NE(args[4].find("E-Mail: info@buero.example"), std::string::npos);
+  EXPECT_EQ(f.result(), mrOk);
+
+  TFormNewsletterAnmeldung g(DM());
+  g.ButtonAbort->click();
+  EXPECT_EQ(qvoConfig->DateLastShowNewsletterAbo(), InAMonth());
+}
+
+TEST_F(NewsletterTest, InformationServicePageAndItsDates) {
+  SwitchTranslationOff();
+  TFormWebsite w;
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Kelmoria Info Service"));
+  EXPECT_EQ(w.PageUrl(), QStringLiteral("https://www.kelmoria.de/infoservice/index.php"));
+  qvoConfig->SetDateLastShowWebsite(0);
+  w.Button1->click();
+  EXPECT_EQ(qvoConfig->DateLastShowWebsite(), TDateTime::Date().Value() + 1);
+  TFormWebsite again;
+  again.CheckBox1->setChecked(true);
+  again.show();
+  again.close();  // the window's close button
+  using namespace std::chrono;
+  year_month_day n = year_month_day{TDateTime::Date().ToSysDays()} + months{3};
+  if (!n.ok()) n = year_month_day_last{n.year(), month_day_last{n.month()}};
+  EXPECT_EQ(qvoConfig->DateLastShowWebsite(), TDateTime::FromSysDays(sys_days{n}).Value());
+}
+
+TEST(MailCompose, HeadersTakeNoLineBreaksAndEncodeUmlauts) {
+  TMailMessage m;
+  m.FromAddress = "a@b.example";
+  m.FromName = "Büro";
+  m.To = {"x@y.example"};
+  m.Subject = "Hallo\r\nBcc: evil@example";
+  m.Body = "eins\nzwei";
+  const std::string text = ComposeMail(m);
+  EXPECT_NE(text.find("From: =?UTF-8?B?QsO8cm8=?= <a@b.example>\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Subject: Hallo  Bcc: evil@example\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("\r\nBcc:"), std::string::npos);
+  EXPECT_NE(text.find("\r\n\r\neins\r\nzwei\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelmoria
