@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "TestEnvironment.h"
@@ -24,12 +27,24 @@ class PrivateFoldersListener : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleMock(&argc, argv);
-  // Embedded Firebird keeps its lock files here; a private folder per run
-  // keeps parallel test programs and a running server apart.
+  // Embedded Firebird keeps its lock table here. A folder of this program's
+  // own (its children share it): a test program that crashes while holding
+  // the lock table cannot make the test programs beside it hang.
+  std::string ownLock;
   if (!std::getenv("FIREBIRD_LOCK")) {
-    std::string lock = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/kelmoria-fblock";
-    ::setenv("FIREBIRD_LOCK", lock.c_str(), 0);
+    ownLock = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/kelmoria-fblock-" +
+              std::to_string(::getpid());
+    std::error_code ec;
+    std::filesystem::remove_all(ownLock, ec);
+    ::setenv("FIREBIRD_LOCK", ownLock.c_str(), 0);
   }
+  struct TRemoveLock {
+    std::string path;
+    ~TRemoveLock() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  } removeLock{ownLock};
   ::testing::UnitTest::GetInstance()->listeners().Append(new PrivateFoldersListener);
 #ifdef KELMORIA_TEST_QT
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

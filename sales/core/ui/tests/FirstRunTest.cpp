@@ -294,7 +294,7 @@ TEST_F(FirstRunTest, DatabaseErrorWhileSavingStoresNothing) {
   const auto texts = Next(w);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], "Fehler beim Anlegen der Adresse!");
-  EXPECT_NE(texts[1].find("T_ADR_IDX3"), std::string::npos) << texts[1];
+  EXPECT_EQ(texts[1], "Adressnummer bereits vorhanden.");
   EXPECT_EQ(w.FrameWizzardSteps1->GetCurrentStep(), 5);
   EXPECT_TRUE(w.isVisible());
   for (const char* table : {"T_ADR_ANSCHRIFTEN", "T_ADR_MITARBEITER", "T_ADR_KONTAKT", "T_ADR_PROVISION"})

@@ -141,6 +141,8 @@ class NewsletterTest : public ::testing::Test {
           "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, TITEL, NAME1, VORNAME, MITARBEITER_ID, GESPERRT) "
           "values ('k1', 'a1', 'Frau', 'Dr.', 'Schmidt', 'Anna', 'm1', 'N')"});
     dm_ = std::make_unique<TSalesStartUp>(std::make_unique<TRecordingUI>());
+    // no tenant list here: the start's end request does not concern these tests
+    ResetTerminateRequest();
     dm_->ConnectMandant(tenant_);
     qvoConfig->AktUser = "anna";
     qvoConfig->AktKontaktIDVomAngemeldetenBenutzer = "";

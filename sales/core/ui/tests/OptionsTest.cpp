@@ -37,6 +37,8 @@ class OptionsTest : public ::testing::Test {
     kt::EnsureConfig();
     tenant_ = NewTenant("opt");
     dm_ = std::make_unique<TSalesStartUp>(std::make_unique<TRecordingUI>());
+    // no tenant list here: the start's end request does not concern these tests
+    ResetTerminateRequest();
     dm_->ConnectMandant(tenant_);
   }
   TDMMain& DM() { return dm_->DM(); }
@@ -310,7 +312,8 @@ TEST_F(OptionsTest, OkWritesAllPagesOrNone) {
     kt::TModalAnswerer answer;
     o.BitBtn1->click();
     ASSERT_EQ(answer.Texts.size(), 1u);
-    EXPECT_NE(answer.Texts[0].find("E_DOPPELTE_ZAHLBED"), std::string::npos) << answer.Texts[0];
+    // the schema's own message, not the engine's exception text
+    EXPECT_EQ(answer.Texts[0], "Zahlungsbedingung bereits vorhanden.");
   }
   EXPECT_TRUE(o.isVisible());
   EXPECT_EQ(Count("T_ADR_WAEHRUNG", "KUERZEL = 'USD'"), "0");
