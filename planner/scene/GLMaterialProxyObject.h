@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "GLBlockPool.h"
 #include "GLObjectGeometry.h"
@@ -35,6 +36,7 @@ class TGLMaterialProxyObject : public gl::TGLProxyObject, public TGLBlockUser {
   explicit TGLMaterialProxyObject(TGLSceneManager* Manager = nullptr);
   ~TGLMaterialProxyObject() override;
   const char* ClassName() const override { return "TGLMaterialProxyObject"; }
+  TGLMaterialProxyObject(const TGLMaterialProxyObject&) = delete;
 
   gl::TGLMaterial Material;
   std::string EditSavedMaterialName;
@@ -89,6 +91,9 @@ class TGLMaterialProxyObject : public gl::TGLProxyObject, public TGLBlockUser {
   // A failure leaves what was read so far; with Reuse the children at
   // the same positions read their elements.
   void LoadFromXML(pugi::xml_node Node, bool Reuse);
+  // Ray-tracer text: the block under its component name, or the child
+  // proxies, with the proxy's texture and matrix.
+  void ExportPOVRay(std::vector<std::string>& Lines);
   // X3D: a Transform with a ProtoInstance of the block; textures are
   // written below ExportFolder when WriteTextures.
   void ExportX3D(pugi::xml_node Parent, bool WriteTextures, const std::string& ExportFolder);
@@ -104,6 +109,10 @@ class TGLMaterialProxyObject : public gl::TGLProxyObject, public TGLBlockUser {
   // loaded document taken over) and its library.
   void SetSceneManager(TGLSceneManager* Manager);
   gl::TGLMaterialLibrary* Library() const;
+
+ protected:
+  // Binds the same block (counted) and makes its own private copies.
+  std::unique_ptr<gl::TGLBaseSceneObject> CopyWithoutChildren() const override;
 
  private:
   std::string CopyName(const std::string& Base) const;

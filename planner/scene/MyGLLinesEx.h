@@ -13,6 +13,7 @@ namespace kelmoria {
 class TGLLinesEx : public gl::TGLLines {
  public:
   const char* ClassName() const override { return "TGLLinesEx"; }
+  std::unique_ptr<gl::TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   std::vector<int> NodeIndices;
   // Hidden with the line parts of a proxy unless false (not stored).
   bool ShowWithLines = true;

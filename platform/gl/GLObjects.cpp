@@ -58,6 +58,20 @@ bool TGLLines::LocalBounds(TAffineVector& min, TAffineVector& max) const {
   return PointsBounds(pts, min, max);
 }
 
+TGLFreeForm::TGLFreeForm(const TGLFreeForm& Other)
+    : TGLCustomSceneObject(Other), Skeleton(Other.Skeleton), UseMeshMaterials(Other.UseMeshMaterials) {
+  for (const auto& m : Other.MeshObjects) {
+    TMeshObject* c = AddMeshObject();
+    c->Name = m->Name;
+    c->Mode = m->Mode;
+    c->Vertices = m->Vertices;
+    c->Normals = m->Normals;
+    c->TexCoords = m->TexCoords;
+    c->VerticesBonesWeights = m->VerticesBonesWeights;
+    for (const auto& g : m->FaceGroups) *c->AddFaceGroup() = *g;
+  }
+}
+
 bool TGLFreeForm::LocalBounds(TAffineVector& min, TAffineVector& max) const {
   bool any = false;
   for (const auto& mo : MeshObjects) {
