@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "GLMaterialProxyObject.h"
+#include "GLRoomManager.h"
 #include "GLSceneManager.h"
 #include "POVRayText.h"
 
@@ -97,7 +98,17 @@ TGLObjectContainer::TGLObjectContainer(TGLSceneManager* Manager) : manager_(Mana
   }
 }
 
+void RemoveDimensionsOf(TGLSceneManager& Manager, const TGLBaseSceneObject& Object) {
+  if (!Manager.Dimensions || Manager.Dimensions->Count() == 0) return;
+  for (int i = 0; i < Manager.Dimensions->Count(); ++i)
+    if (auto* d = dynamic_cast<TGLDimension*>(Manager.Dimensions->Children(i))) d->ObjectRemoved(Object);
+  for (int i = 0; i < Object.Count(); ++i) RemoveDimensionsOf(Manager, *Object.Children(i));
+}
+
 TGLObjectContainer::~TGLObjectContainer() {
+  // A graphic's proxy holders are measured with their graphic.
+  if (Parent() && std::string(Parent()->ClassName()) != "TMyGLGraphic" && manager_ && manager_->Sceneqvo)
+    RemoveDimensionsOf(*manager_, *this);
   if (ReleaseIDOnDestroy && manager_ && id_ != 0) manager_->ReleaseID(id_);
 }
 
@@ -223,6 +234,13 @@ bool TGLObjectContainer::UpdateVisibility() {
     for (int i = 0; i < Count(); ++i) Children(i)->Visible = show;
   }
   return mirrors;
+}
+
+void TGLObjectContainer::SetEditMaterial(bool On) {
+  for (int i = 0; i < Count(); ++i) {
+    if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(Children(i))) p->SetEditMaterial(On);
+    else if (auto* c = dynamic_cast<TGLObjectContainer*>(Children(i))) c->SetEditMaterial(On);
+  }
 }
 
 namespace {

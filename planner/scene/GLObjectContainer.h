@@ -70,6 +70,9 @@ class TGLObjectContainer : public TGLDummyCube {
   // layer is visible or it is a group member itself; NegateNormals is
   // recomputed. True when the own scale mirrors.
   virtual bool UpdateVisibility();
+  // Marks every material proxy below with the library material
+  // "EditMaterial" (on) and gives each its own back (off).
+  virtual void SetEditMaterial(bool On);
   // The box of the child proxies and containers (unscaled, in this
   // container's frame); the zero box when none counts.
   void ContainerBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
@@ -97,6 +100,10 @@ class TGLObjectContainer : public TGLDummyCube {
   int oldId_ = 0;
   int orgId_ = 0;
 };
+
+// Tells every dimension line of the manager that the object and all below
+// it are gone.
+void RemoveDimensionsOf(TGLSceneManager& Manager, const gl::TGLBaseSceneObject& Object);
 
 // -1 when b's centre lies higher than a's, 0 when level, 1 otherwise
 // (the centre of each one's box in absolute coordinates).

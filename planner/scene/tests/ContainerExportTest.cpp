@@ -18,6 +18,7 @@
 #include "GLMaterialProxyObject.h"
 #include "GLObjectContainer.h"
 #include "GLPrimitives.h"
+#include "GLRoomManager.h"
 #include "GLSceneManager.h"
 #include "MyGLLinesEx.h"
 #include "POVRayText.h"
@@ -188,6 +189,35 @@ TEST_F(ContainerFixture, PrintOfSelectedObjectsOnlySkipsOtherGroups) {
   }
   PrintOnlySelected = false;
   IsObjectSelected = nullptr;
+}
+
+// Records the objects whose going it was told of.
+class TDimensionProbe : public TGLDimension {
+ public:
+  void ObjectRemoved(const TGLBaseSceneObject& Object) override { gone.push_back(Object.Name); }
+  std::vector<std::string> gone;
+};
+
+TEST_F(ContainerFixture, EditMarkingAndDimensionsOfGoingObjects) {
+  lib->Add("EditMaterial");
+  auto* group = AddContainer();
+  group->Name = "Gruppe";
+  auto* inner = AddContainer(group);
+  inner->Name = "Innen";
+  auto* p = AddProxy(*inner, block);
+  p->Name = "Proxy";
+  p->SetMaterialName("Buche");
+  group->SetEditMaterial(true);
+  EXPECT_EQ(p->Material.LibMaterialName, "EditMaterial");
+  group->SetEditMaterial(false);
+  EXPECT_EQ(p->Material.LibMaterialName, "Buche");
+
+  auto* probe = static_cast<TDimensionProbe*>(m->Dimensions->AddChild(std::make_unique<TDimensionProbe>()));
+  m->Sceneqvo->ClearObjects();
+  // The group and everything below it.
+  EXPECT_NE(std::find(probe->gone.begin(), probe->gone.end(), "Gruppe"), probe->gone.end());
+  EXPECT_NE(std::find(probe->gone.begin(), probe->gone.end(), "Innen"), probe->gone.end());
+  EXPECT_NE(std::find(probe->gone.begin(), probe->gone.end(), "Proxy"), probe->gone.end());
 }
 
 TEST(POVRayText, NumbersVectorsRotationsAndMatrices) {
