@@ -28,7 +28,9 @@ class TGLLinesEx : public gl::TGLLines {
   // Nodes closer than the tolerance merge; segments whose ends fell
   // together are removed from NodeIndices.
   void WeldNodes(float Tolerance);
-  void Assign(const TGLLinesEx& Source);
+  // Nodes, indices and line settings of another polyline, then the
+  // transform and copies of the children.
+  void Assign(const gl::TGLBaseSceneObject& Source) override;
 
   // Points within the tolerance of an earlier kept point merge into it,
   // the kept point becoming the average of its group. Map: old -> new.

@@ -105,6 +105,14 @@ TEST_F(ContainerFixture, ClonesCopyEveryChildWithFreshIdsAndCountedBlocks) {
   auto* cline = dynamic_cast<TGLLinesEx*>(cp->Children(0)->Children(0));
   ASSERT_NE(cline, nullptr);
   EXPECT_EQ(cline->NodeIndices, line->NodeIndices);
+  // Assigning one polyline to another takes nodes, indices and place.
+  line->SetPitchAngle(30);
+  TGLLinesEx assigned;
+  assigned.Assign(*line);
+  EXPECT_EQ(assigned.NodeIndices, line->NodeIndices);
+  EXPECT_EQ(assigned.Nodes.size(), 2u);
+  EXPECT_EQ(assigned.PitchAngle(), 30);
+  EXPECT_EQ(assigned.Up(), line->Up());
   // Every id is registered once; the copy's go with it.
   const auto ids = m->IDList;
   EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
