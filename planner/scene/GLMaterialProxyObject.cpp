@@ -87,6 +87,25 @@ std::unique_ptr<TGLBaseSceneObject> TGLMaterialProxyObject::CopyWithoutChildren(
   return p;
 }
 
+std::optional<TGLSilhouette> TGLMaterialProxyObject::GenerateSilhouette(const TGLSilhouetteParameters& Parameters) const {
+  const TGLBlock* b = Block();
+  if (!b) return std::nullopt;
+  for (int i = 0; i < b->Count(); ++i) {
+    auto* mesh = dynamic_cast<const TGLFreeForm*>(b->Children(i));
+    if (!mesh) continue;
+    TGLSilhouette s = MeshSilhouette(*mesh, Parameters);
+    for (auto& v : s.Vertices)
+      for (std::size_t k = 0; k < 3; ++k) v[k] = v[k] * mesh->Scale()[k] + mesh->Position()[k];
+    const bool mirrored = Scale()[0] * Scale()[1] * Scale()[2] < 0;
+    auto* parent = dynamic_cast<const TGLObjectContainer*>(Parent());
+    const bool negated = parent && parent->NegateNormals;
+    if (mirrored != negated)
+      for (std::size_t k = 0; k + 1 < s.Indices.size(); k += 2) std::swap(s.Indices[k], s.Indices[k + 1]);
+    return s;
+  }
+  return std::nullopt;
+}
+
 TGLSceneManager* TGLMaterialProxyObject::SceneManager() const {
   if (manager_) return manager_;
   return dynamic_cast<TGLSceneManager*>(Scene());

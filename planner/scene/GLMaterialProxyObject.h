@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ class TGLMaterialProxyObject : public gl::TGLProxyObject, public TGLBlockUser {
   void SetDimensions(const gl::TAffineVector& Target);
   // Texture scales (s, t) for the absolute size, rotation in degrees.
   std::array<float, 2> GetTextureScale(const gl::TAffineVector& Size, double Rotation) const;
+  // The outline of the block's first mesh (its scale and position applied),
+  // edges turned round when the proxy mirrors against its container;
+  // nothing without a block or without a mesh in it.
+  std::optional<gl::TGLSilhouette> GenerateSilhouette(const gl::TGLSilhouetteParameters& Parameters) const;
   // Box of the block and the child proxies in the proxy's frame.
   bool ProxyBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
 

@@ -179,6 +179,28 @@ class TGLFreeForm : public TGLCustomSceneObject {
   bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
 };
 
+// Where a mesh is seen from, for its outline: a point (omni) or a
+// direction (parallel).
+struct TGLSilhouetteParameters {
+  TAffineVector SeenFrom{0, 0, 0};
+  TAffineVector LightDirection{0, 0, -1};
+  bool Omni = true;
+  bool CappingRequired = false;
+};
+
+// Outline edges as pairs of vertex indices, each in the winding of its
+// facing triangle; with capping the facing triangles as index triples.
+struct TGLSilhouette {
+  std::vector<TAffineVector> Vertices;
+  std::vector<int> Indices;
+  std::vector<int> CapIndices;
+};
+
+// The edges between a facing and a turned-away triangle of the mesh, and
+// open edges of facing triangles (triangle face groups of every mesh
+// object; indices into the concatenated vertex lists).
+TGLSilhouette MeshSilhouette(const TGLFreeForm& Mesh, const TGLSilhouetteParameters& Parameters);
+
 // Calls its render step with the current transform when drawn.
 class TGLDirectOpenGL : public TGLBaseSceneObject {
  public:

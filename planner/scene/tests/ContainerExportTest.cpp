@@ -199,6 +199,45 @@ TEST_F(ContainerFixture, PrintOfSelectedObjectsOnlySkipsOtherGroups) {
   IsObjectSelected = nullptr;
 }
 
+TEST_F(ContainerFixture, SilhouetteOfTheBlockMesh) {
+  TGLBlock* sheet = m->BlockPool->AddBlock("Blatt", "1");
+  sheet->Cached = true;
+  auto* mesh = sheet->AddNewChild<TGLFreeForm>();
+  // A unit square of two triangles facing +z, scaled by 2 and moved up 1.
+  auto* mo = mesh->AddMeshObject();
+  mo->Vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  mo->AddFaceGroup()->VertexIndices = {0, 1, 2, 0, 2, 3};
+  mesh->SetScale({2, 2, 2});
+  mesh->SetPosition(0, 0, 1);
+  auto* holder = AddContainer();
+  auto* p = AddProxy(*holder, sheet);
+  TGLSilhouetteParameters seen;
+  seen.SeenFrom = {0.5f, 0.5f, 5};
+  seen.CappingRequired = true;
+  auto s = p->GenerateSilhouette(seen);
+  ASSERT_TRUE(s);
+  // The four sides, not the shared diagonal, in the triangles' winding.
+  std::vector<std::pair<int, int>> edges;
+  for (std::size_t k = 0; k + 1 < s->Indices.size(); k += 2) edges.push_back({s->Indices[k], s->Indices[k + 1]});
+  std::sort(edges.begin(), edges.end());
+  EXPECT_EQ(edges, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+  EXPECT_EQ(s->CapIndices.size(), 6u);
+  EXPECT_EQ(s->Vertices[2], (TAffineVector{2, 2, 1}));
+  // From behind nothing faces the viewer.
+  seen.SeenFrom = {0.5f, 0.5f, -5};
+  EXPECT_TRUE(p->GenerateSilhouette(seen)->Indices.empty());
+  // A mirrored proxy turns every edge round.
+  seen.SeenFrom = {0.5f, 0.5f, 5};
+  p->SetScale({-1, 1, 1});
+  const auto mirrored = p->GenerateSilhouette(seen);
+  ASSERT_EQ(mirrored->Indices.size(), s->Indices.size());
+  EXPECT_EQ(mirrored->Indices[0], s->Indices[1]);
+  EXPECT_EQ(mirrored->Indices[1], s->Indices[0]);
+  // Without a mesh in the block, or without a block: nothing.
+  EXPECT_FALSE(AddProxy(*holder, block)->GenerateSilhouette(seen));
+  EXPECT_FALSE(AddProxy(*holder, nullptr)->GenerateSilhouette(seen));
+}
+
 // Records the objects whose going it was told of.
 class TDimensionProbe : public TGLDimension {
  public:
