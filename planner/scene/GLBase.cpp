@@ -170,6 +170,13 @@ void TGLCameraManager::ActivateCamera(const std::string& Name) {
   TGLCamera* c = FindCamera(name);
   if (!c) return;
   if (TGLCamera* old = ViewerCamera()) old->DeleteChildren();
+  // A head light left on a camera the viewer no longer shows (the viewer
+  // was changed meanwhile) goes too: the scene keeps exactly one.
+  for (int i = 0; i < Count(); ++i) {
+    auto* camera = Children(i);
+    for (int k = camera->Count() - 1; k >= 0; --k)
+      if (auto* l = dynamic_cast<TGLLight*>(camera->Children(k)); l && l->Layer == -2) camera->Remove(l);
+  }
   owner_->Viewer()->SetCamera(c);
   auto* head = c->AddNewChild<TGLLight>(owner_->LayerManager.get());
   head->Layer = -2;

@@ -39,6 +39,7 @@ class TGLLight : public TGLLightSource {
  public:
   explicit TGLLight(TGLLayerManager* LayerManager = nullptr);
   const char* ClassName() const override { return "TGLLight"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   bool ShowLight = true;
   bool CastShadow = true;
   int Layer = 1;  // -2: the head light of a camera

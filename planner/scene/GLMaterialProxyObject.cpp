@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "GLMaterialManager.h"
 #include "GLObjectContainer.h"
@@ -12,6 +13,7 @@
 #include "GLSceneManager.h"
 #include "GLXMLObjects.h"
 #include "PlanDrawing.h"
+#include "POVRayText.h"
 
 namespace kelmoria {
 
@@ -53,6 +55,55 @@ TGLMaterialProxyObject::~TGLMaterialProxyObject() {
     MasterObject = nullptr;
     b->ReleaseUse();
   }
+}
+
+std::unique_ptr<TGLBaseSceneObject> TGLMaterialProxyObject::CopyWithoutChildren() const {
+  if (typeid(*this) != typeid(TGLMaterialProxyObject)) return nullptr;
+  auto p = std::make_unique<TGLMaterialProxyObject>(manager_);
+  p->Name = Name;
+  p->AssignTransform(*this);
+  p->Material = Material;
+  // The copy starts from the library material, not from this one's
+  // private copy or the edit marking.
+  p->Material.LibMaterialName = multiTexture_ || transparent_ ? oldMaterialName_
+                                : EditMaterialActive          ? EditSavedMaterialName
+                                                              : Material.LibMaterialName;
+  p->TexturRotation = TexturRotation;
+  p->TextureVector = TextureVector;
+  p->TextureRepeat = TextureRepeat;
+  p->RenderWhite = RenderWhite;
+  p->ProxyNr = ProxyNr;
+  p->ProxyRef = ProxyRef;
+  p->Style2DMaterialName = Style2DMaterialName;
+  p->Style2DColor = Style2DColor;
+  p->Style2DActive = Style2DActive;
+  p->LineWidth = LineWidth;
+  p->LineColor = LineColor;
+  p->Rauto = Rauto;
+  p->patternIndex_ = patternIndex_;
+  p->SetMasterObject(MasterObject);
+  if (transparent_) p->SetTransparent(true);
+  if (multiTexture_) p->SetMultiTexture(true);
+  return p;
+}
+
+std::optional<TGLSilhouette> TGLMaterialProxyObject::GenerateSilhouette(const TGLSilhouetteParameters& Parameters) const {
+  const TGLBlock* b = Block();
+  if (!b) return std::nullopt;
+  for (int i = 0; i < b->Count(); ++i) {
+    auto* mesh = dynamic_cast<const TGLFreeForm*>(b->Children(i));
+    if (!mesh) continue;
+    TGLSilhouette s = MeshSilhouette(*mesh, Parameters);
+    for (auto& v : s.Vertices)
+      for (std::size_t k = 0; k < 3; ++k) v[k] = v[k] * mesh->Scale()[k] + mesh->Position()[k];
+    const bool mirrored = Scale()[0] * Scale()[1] * Scale()[2] < 0;
+    auto* parent = dynamic_cast<const TGLObjectContainer*>(Parent());
+    const bool negated = parent && parent->NegateNormals;
+    if (mirrored != negated)
+      for (std::size_t k = 0; k + 1 < s.Indices.size(); k += 2) std::swap(s.Indices[k], s.Indices[k + 1]);
+    return s;
+  }
+  return std::nullopt;
 }
 
 TGLSceneManager* TGLMaterialProxyObject::SceneManager() const {
@@ -499,6 +550,42 @@ void TGLMaterialProxyObject::Render2D(QPainter& Canvas) {
   for (auto* p : children) p->Render2D(Canvas);
 }
 
+// ---- ray tracer
+
+void TGLMaterialProxyObject::ExportPOVRay(std::vector<std::string>& Lines) {
+  if (!Visible || (!Block() && Count() == 0)) return;
+  const std::string kept = Material.LibMaterialName;
+  if (RenderWhite) Material.LibMaterialName = "white_Material";
+  const std::string matrix = "\t" + POVMatrixStr(LocalMatrix());
+  auto* mesh = Count() > 0 ? dynamic_cast<TGLFreeForm*>(Children(0)) : nullptr;
+  if (mesh && !mesh->MeshObjects.empty()) {
+    Lines.push_back("object");
+    Lines.push_back("{");
+    ExportPOVMesh(*mesh, Lines, false);
+    ExportPOVTexture(Material, Lines, true, multiTexture_, 0, 1, 1);
+    Lines.push_back(matrix);
+    Lines.push_back("}");
+    Lines.push_back("");
+  } else {
+    TGLBlock* b = Block();
+    Lines.push_back((b && Count() > 0) || (!b && Count() > 1) ? "union" : "object");
+    Lines.push_back("{");
+    if (b) {
+      TAffineVector size = GetDimensions();
+      for (float& c : size) c = std::fabs(c);
+      const auto st = GetTextureScale(size, TexturRotation);
+      Lines.push_back("\t" + b->Name);
+      ExportPOVTexture(Material, Lines, true, multiTexture_, TexturRotation, st[0], st[1]);
+    } else {
+      ForChildProxies([&](TGLMaterialProxyObject& p) { p.ExportPOVRay(Lines); });
+    }
+    Lines.push_back(matrix);
+    Lines.push_back("}");
+    Lines.push_back("");
+  }
+  Material.LibMaterialName = kept;
+}
+
 // ---- X3D
 
 namespace {
@@ -510,8 +597,7 @@ void TGLMaterialProxyObject::ExportX3D(pugi::xml_node Parent, bool WriteTextures
   const std::string kept = Material.LibMaterialName;
   if (RenderWhite) Material.LibMaterialName = "white_Material";
   auto transform = Parent.append_child("Transform");
-  transform.append_attribute("translation") = ColourText(Position()[0], Position()[1], Position()[2]).c_str();
-  transform.append_attribute("scale") = ColourText(Scale()[0], Scale()[1], Scale()[2]).c_str();
+  ExportX3DTransform(transform, *this);
   if (Count() > 0) {
     if (auto* ff = dynamic_cast<TGLFreeForm*>(Children(0)); ff && !ff->MeshObjects.empty()) {
       auto shape = transform.append_child("Shape");

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "GLBlockPool.h"
 #include "GLObjectGeometry.h"
@@ -35,6 +37,7 @@ class TGLMaterialProxyObject : public gl::TGLProxyObject, public TGLBlockUser {
   explicit TGLMaterialProxyObject(TGLSceneManager* Manager = nullptr);
   ~TGLMaterialProxyObject() override;
   const char* ClassName() const override { return "TGLMaterialProxyObject"; }
+  TGLMaterialProxyObject(const TGLMaterialProxyObject&) = delete;
 
   gl::TGLMaterial Material;
   std::string EditSavedMaterialName;
@@ -82,6 +85,10 @@ class TGLMaterialProxyObject : public gl::TGLProxyObject, public TGLBlockUser {
   void SetDimensions(const gl::TAffineVector& Target);
   // Texture scales (s, t) for the absolute size, rotation in degrees.
   std::array<float, 2> GetTextureScale(const gl::TAffineVector& Size, double Rotation) const;
+  // The outline of the block's first mesh (its scale and position applied),
+  // edges turned round when the proxy mirrors against its container;
+  // nothing without a block or without a mesh in it.
+  std::optional<gl::TGLSilhouette> GenerateSilhouette(const gl::TGLSilhouetteParameters& Parameters) const;
   // Box of the block and the child proxies in the proxy's frame.
   bool ProxyBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
 
@@ -89,6 +96,9 @@ class TGLMaterialProxyObject : public gl::TGLProxyObject, public TGLBlockUser {
   // A failure leaves what was read so far; with Reuse the children at
   // the same positions read their elements.
   void LoadFromXML(pugi::xml_node Node, bool Reuse);
+  // Ray-tracer text: the block under its component name, or the child
+  // proxies, with the proxy's texture and matrix.
+  void ExportPOVRay(std::vector<std::string>& Lines);
   // X3D: a Transform with a ProtoInstance of the block; textures are
   // written below ExportFolder when WriteTextures.
   void ExportX3D(pugi::xml_node Parent, bool WriteTextures, const std::string& ExportFolder);
@@ -104,6 +114,10 @@ class TGLMaterialProxyObject : public gl::TGLProxyObject, public TGLBlockUser {
   // loaded document taken over) and its library.
   void SetSceneManager(TGLSceneManager* Manager);
   gl::TGLMaterialLibrary* Library() const;
+
+ protected:
+  // Binds the same block (counted) and makes its own private copies.
+  std::unique_ptr<gl::TGLBaseSceneObject> CopyWithoutChildren() const override;
 
  private:
   std::string CopyName(const std::string& Base) const;

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <map>
+#include <typeinfo>
 
 #include "GLMaterialProxyObject.h"
+#include "GLRoomManager.h"
 #include "GLSceneManager.h"
+#include "POVRayText.h"
 
 namespace kelmoria {
 
 bool ReleaseIDOnDestroy = true;
+bool NewIDOnAssign = true;
+bool PrintOnlySelected = false;
 
 namespace {
 std::map<std::string, TPlacedObjectCreator>& Creators() {
@@ -70,6 +75,14 @@ void TGLKeptObject::LoadFromXML(pugi::xml_node Node) {
   SetID(id);
 }
 
+std::unique_ptr<TGLBaseSceneObject> TGLKeptObject::Clone() const {
+  auto c = std::make_unique<TGLKeptObject>(SceneManager());
+  c->Assign(*this);
+  c->type_ = type_;
+  c->kept_.reset(kept_);
+  return c;
+}
+
 void TGLKeptObject::SaveToXML(pugi::xml_node Parent) const {
   auto n = Parent.append_copy(kept_.first_child());
   if (!n) return;
@@ -85,8 +98,45 @@ TGLObjectContainer::TGLObjectContainer(TGLSceneManager* Manager) : manager_(Mana
   }
 }
 
+void RemoveDimensionsOf(TGLSceneManager& Manager, const TGLBaseSceneObject& Object) {
+  if (!Manager.Dimensions || Manager.Dimensions->Count() == 0) return;
+  for (int i = 0; i < Manager.Dimensions->Count(); ++i)
+    if (auto* d = dynamic_cast<TGLDimension*>(Manager.Dimensions->Children(i))) d->ObjectRemoved(Object);
+  for (int i = 0; i < Object.Count(); ++i) RemoveDimensionsOf(Manager, *Object.Children(i));
+}
+
 TGLObjectContainer::~TGLObjectContainer() {
+  // A graphic's proxy holders are measured with their graphic.
+  if (Parent() && std::string(Parent()->ClassName()) != "TMyGLGraphic" && manager_ && manager_->Sceneqvo)
+    RemoveDimensionsOf(*manager_, *this);
   if (ReleaseIDOnDestroy && manager_ && id_ != 0) manager_->ReleaseID(id_);
+}
+
+std::unique_ptr<TGLBaseSceneObject> TGLObjectContainer::Clone() const {
+  if (typeid(*this) != typeid(TGLObjectContainer)) return nullptr;
+  auto c = std::make_unique<TGLObjectContainer>(manager_);
+  c->Name = Name;
+  c->Assign(*this);
+  return c;
+}
+
+void TGLObjectContainer::Assign(const TGLBaseSceneObject& Source) {
+  TGLDummyCube::Assign(Source);
+  const auto* s = dynamic_cast<const TGLObjectContainer*>(&Source);
+  if (!s || s == this) return;
+  Layer = s->Layer;
+  if (s->id_ != 0 && NewIDOnAssign) {
+    SetID(0);
+    id_ = manager_ ? manager_->GetFreeID() : 0;
+  } else if (s->id_ != id_) {
+    // The copy stands in for the source (undo): the id is not registered twice.
+    SetID(0);
+    id_ = s->id_;
+  }
+  orgId_ = s->id_;
+  IsGroup = s->IsGroup;
+  IsGrouped = s->IsGrouped;
+  NegateNormals = s->NegateNormals;
 }
 
 void TGLObjectContainer::SetID(int Value) {
@@ -170,6 +220,7 @@ void TGLObjectContainer::LoadFromXML(pugi::xml_node Node) {
 }
 
 std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
+std::function<bool(const TGLObjectContainer&)> IsObjectSelected;
 
 bool TGLObjectContainer::UpdateVisibility() {
   const auto s = Scale();
@@ -183,6 +234,13 @@ bool TGLObjectContainer::UpdateVisibility() {
     for (int i = 0; i < Count(); ++i) Children(i)->Visible = show;
   }
   return mirrors;
+}
+
+void TGLObjectContainer::SetEditMaterial(bool On) {
+  for (int i = 0; i < Count(); ++i) {
+    if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(Children(i))) p->SetEditMaterial(On);
+    else if (auto* c = dynamic_cast<TGLObjectContainer*>(Children(i))) c->SetEditMaterial(On);
+  }
 }
 
 namespace {
@@ -243,12 +301,53 @@ int CompareByAbsoluteY(const TGLBaseSceneObject* A, const TGLBaseSceneObject* B)
 void TGLObjectContainer::Draw2D(QPainter& Canvas) {
   const TGLLayerManager* layers = manager_ ? manager_->LayerManager.get() : nullptr;
   if (IsGroup && layers && !layers->IsLayerVisible(Layer) && !layers->IsLayerVisible(0) && !IsGrouped) return;
+  if (IsGroup && PrintOnlySelected && !(IsObjectSelected && IsObjectSelected(*this))) return;
   std::vector<TGLBaseSceneObject*> list;
   for (int i = 0; i < Count(); ++i) list.push_back(Children(i));
   std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return CompareByAbsoluteY(a, b) < 0; });
   for (auto* c : list) {
     if (auto* k = dynamic_cast<TGLObjectContainer*>(c)) k->Draw2D(Canvas);
     else if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(c)) p->Render2D(Canvas);
+  }
+}
+
+namespace {
+bool IsText(const TGLBaseSceneObject& o) { return std::string(o.ClassName()) == "TGLText"; }
+
+// A container other than a text whose layer or layer 0 is visible.
+TGLObjectContainer* ExportedContainer(TGLBaseSceneObject* o) {
+  auto* c = dynamic_cast<TGLObjectContainer*>(o);
+  if (!c || IsText(*c)) return nullptr;
+  const TGLLayerManager* layers = c->SceneManager() ? c->SceneManager()->LayerManager.get() : nullptr;
+  return !layers || layers->IsLayerVisible(0) || layers->IsLayerVisible(c->Layer) ? c : nullptr;
+}
+}  // namespace
+
+void TGLObjectContainer::ExportPOVRay(std::vector<std::string>& Lines) {
+  if (Count() == 0) return;
+  const bool single = Count() == 1 && (dynamic_cast<TGLMaterialProxyObject*>(Children(0)) || ExportedContainer(Children(0)));
+  Lines.push_back(single ? "object" : "union");
+  Lines.push_back("{");
+  for (int i = 0; i < Count(); ++i) {
+    if (auto* c = ExportedContainer(Children(i))) c->ExportPOVRay(Lines);
+    else if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(Children(i))) p->ExportPOVRay(Lines);
+  }
+  Lines.push_back("\t" + POVMatrixStr(LocalMatrix()));
+  Lines.push_back("}");
+  Lines.push_back("");
+}
+
+void TGLObjectContainer::ExportX3D(pugi::xml_node Parent, bool WriteTextures, const std::string& ExportFolder) {
+  if (Count() == 0) return;
+  auto transform = Parent.append_child("Transform");
+  ExportX3DTransform(transform, *this);
+  for (int i = 0; i < Count(); ++i) {
+    auto* o = Children(i);
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(o)) {
+      if (!IsText(*c)) c->ExportX3D(transform, WriteTextures, ExportFolder);
+    } else if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(o)) {
+      p->ExportX3D(transform, WriteTextures, ExportFolder);
+    }
   }
 }
 

@@ -22,6 +22,11 @@ class TGLqvoScene;
 
 // While on, a container gives its id back when it is destroyed.
 extern bool ReleaseIDOnDestroy;
+// While on, a container assigned from another takes a fresh id; the undo
+// snapshots switch it off while they copy objects.
+extern bool NewIDOnAssign;
+// Set by the print dialogs: the plan print draws only selected objects.
+extern bool PrintOnlySelected;
 
 class TGLObjectContainer : public TGLDummyCube {
  public:
@@ -29,6 +34,12 @@ class TGLObjectContainer : public TGLDummyCube {
   explicit TGLObjectContainer(TGLSceneManager* Manager);
   ~TGLObjectContainer() override;
   const char* ClassName() const override { return "TGLObjectContainer"; }
+  TGLObjectContainer(const TGLObjectContainer&) = delete;
+  // A new container of the manager assigned from this one.
+  std::unique_ptr<TGLBaseSceneObject> Clone() const override;
+  // Transform and copies of the children, then layer, id (fresh while
+  // NewIDOnAssign, else the source's), OrgID and the flags.
+  void Assign(const TGLBaseSceneObject& Source) override;
 
   bool IsGroup = false;
   bool IsGrouped = false;
@@ -59,6 +70,9 @@ class TGLObjectContainer : public TGLDummyCube {
   // layer is visible or it is a group member itself; NegateNormals is
   // recomputed. True when the own scale mirrors.
   virtual bool UpdateVisibility();
+  // Marks every material proxy below with the library material
+  // "EditMaterial" (on) and gives each its own back (off).
+  virtual void SetEditMaterial(bool On);
   // The box of the child proxies and containers (unscaled, in this
   // container's frame); the zero box when none counts.
   void ContainerBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
@@ -68,6 +82,11 @@ class TGLObjectContainer : public TGLDummyCube {
   void SetDimensions(gl::TAffineVector Target);
   // Onto the plan print: the children in ascending height.
   virtual void Draw2D(QPainter& Canvas);
+  // Ray-tracer text: the visible child containers and the proxies as one
+  // object or union with this container's matrix. Texts are not exported.
+  virtual void ExportPOVRay(std::vector<std::string>& Lines);
+  // X3D: a Transform of this container holding its children's nodes.
+  virtual void ExportX3D(pugi::xml_node Parent, bool WriteTextures, const std::string& ExportFolder);
 
  protected:
   // The keys every container writes: id, layer, isgroup, transform.
@@ -82,11 +101,18 @@ class TGLObjectContainer : public TGLDummyCube {
   int orgId_ = 0;
 };
 
+// Tells every dimension line of the manager that the object and all below
+// it are gone.
+void RemoveDimensionsOf(TGLSceneManager& Manager, const gl::TGLBaseSceneObject& Object);
+
 // -1 when b's centre lies higher than a's, 0 when level, 1 otherwise
 // (the centre of each one's box in absolute coordinates).
 int CompareByAbsoluteY(const gl::TGLBaseSceneObject* A, const gl::TGLBaseSceneObject* B);
 // The group being edited, which shows its members whatever its layer.
 extern std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
+// The interactor's selection test, climbing to the outermost container;
+// unset, nothing counts as selected.
+extern std::function<bool(const TGLObjectContainer&)> IsObjectSelected;
 
 // Creates the placed object for an XML type; other parts register theirs
 // ("TMyGLGraphic", "TGLText"). Objects of a type no class is registered
@@ -118,6 +144,7 @@ class TGLKeptObject : public TGLObjectContainer {
  public:
   using TGLObjectContainer::TGLObjectContainer;
   const char* ClassName() const override { return type_.c_str(); }
+  std::unique_ptr<TGLBaseSceneObject> Clone() const override;
   void SaveToXML(pugi::xml_node Parent) const override;
   void LoadFromXML(pugi::xml_node Node) override;
 

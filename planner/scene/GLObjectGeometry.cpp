@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "GLBase.h"
+#include "GLMaterialProxyObject.h"
 #include "GLObjectContainer.h"
+#include "GLPrimitives.h"
+#include "MyGLLinesEx.h"
 #include "XMLValueEncodings.h"
 
 namespace kelmoria {
@@ -231,6 +234,126 @@ std::optional<QImage> MaterialToBitmap(const TGLMaterial* Material) {
   if (const TGLLibMaterial* lib = Material->MaterialLibrary->LibMaterialByName(Material->LibMaterialName))
     picture = lib->Material.Texture.Image.copy();
   return picture;
+}
+
+// ---- snap search
+
+std::function<int()> ActiveViewTag;
+
+namespace {
+struct TSnapSearch {
+  TAffineVector Query;
+  int Tag;
+  float Radius;
+  TGLMaterialProxyObject*& Proxy;
+  TAffineVector& Point;
+  float BestVertex = 999999, BestEdge = 999999;
+  TAffineVector Edge{0, 0, 0};
+  TGLMaterialProxyObject* EdgeProxy = nullptr;
+
+  void Vertex(const TAffineVector& Flat, TGLMaterialProxyObject& P) {
+    const float d = VectorDistance(Flat, Query);
+    if (d < BestVertex) BestVertex = d, Point = Flat, Proxy = &P;
+  }
+  void Segment(const TAffineVector& A, const TAffineVector& B, TGLMaterialProxyObject& P) {
+    const TAffineVector e = NearestOnSegment(Query, A, B);
+    const float d = VectorDistance(e, Query);
+    if (d < BestEdge) BestEdge = d, Edge = e, EdgeProxy = &P;
+  }
+
+  void SearchProxy(TGLMaterialProxyObject& P) {
+    if (!P.Visible) return;
+    if (TGLBlock* b = P.Block()) {
+      const TMatrix proxy = P.AbsoluteMatrix();
+      for (int i = 0; i < b->Count(); ++i) SearchChild(*b->Children(i), P, proxy);
+      for (const auto& s : b->SnapPoints) Vertex(FlattenForView(VectorTransform(s, proxy), Tag), P);
+    }
+    for (int i = 0; i < P.Count(); ++i)
+      if (auto* c = dynamic_cast<TGLMaterialProxyObject*>(P.Children(i))) SearchProxy(*c);
+  }
+
+  void SearchChild(TGLBaseSceneObject& C, TGLMaterialProxyObject& P, const TMatrix& ProxyMatrix) {
+    const TMatrix m = MatrixMultiply(C.AbsoluteMatrix(), ProxyMatrix);
+    const auto place = [&](const TAffineVector& v) { return FlattenForView(VectorTransform(v, m), Tag); };
+    TAffineVector r{0, 0, 0};
+    if (auto* ff = dynamic_cast<TGLFreeForm*>(&C)) {
+      if (!ff->MeshObjects.empty())
+        for (const auto& v : ff->MeshObjects.front()->Vertices) Vertex(place(v), P);
+    } else if (auto* l = dynamic_cast<TGLLinesEx*>(&C)) {
+      for (const auto& n : l->Nodes) Vertex(place(n.Point), P);
+      const auto node = [&](int i) { return place(l->Nodes[static_cast<std::size_t>(i)].Point); };
+      const int count = static_cast<int>(l->Nodes.size());
+      if (l->SplineMode == TLineSplineMode::lsmSegments) {
+        for (std::size_t i = 0; i + 1 < l->NodeIndices.size(); i += 2) {
+          const int a = l->NodeIndices[i], b = l->NodeIndices[i + 1];
+          if (a >= 0 && b >= 0 && a < count && b < count) Segment(node(a), node(b), P);
+        }
+      } else if (l->SplineMode == TLineSplineMode::lsmLines) {
+        for (int i = 0; i + 1 < count; ++i) Segment(node(i), node(i + 1), P);
+      }
+    } else if (auto* cube = dynamic_cast<TGLCubeEx*>(&C)) {
+      if (CubeNearestPoint(*cube, Query, P, r, Radius, Tag)) Vertex(r, P);
+    } else if (auto* cyl = dynamic_cast<TGLCylinderEx*>(&C)) {
+      if (CylinderNearestPoint(*cyl, Query, P, r, Tag)) Vertex(r, P);
+    } else if (auto* cone = dynamic_cast<TGLConeEx*>(&C)) {
+      if (ConeNearestPoint(*cone, Query, P, r, Tag)) Vertex(r, P);
+    } else if (auto* sphere = dynamic_cast<TGLSphereEx*>(&C)) {
+      if (SphereNearestPoint(*sphere, Query, P, r, Tag)) Vertex(r, P);
+    }
+  }
+};
+
+// Distance of a plan point from the segment a-b in the view plane.
+float OutlineDistance(float px, float py, float ax, float ay, float bx, float by) {
+  const TAffineVector p{px, py, 0};
+  return VectorDistance(p, NearestOnSegment(p, {ax, ay, 0}, {bx, by, 0}));
+}
+}  // namespace
+
+void FindSnapPoint(const TAffineVector& Query, TGLBaseSceneObject* Graphic, TGLMaterialProxyObject*& Proxy, float Radius,
+                   TAffineVector& Point) {
+  auto* holders = dynamic_cast<TGraphicProxies*>(Graphic);
+  auto* container = dynamic_cast<TGLObjectContainer*>(Graphic);
+  if (!holders || !container) return;
+  const int tag = ActiveViewTag ? ActiveViewTag() : 0;
+
+  // The graphic's box in absolute coordinates, seen along the view.
+  TAffineVector a, b, lo{0, 0, 0}, hi{0, 0, 0};
+  container->ContainerBounds(a, b);
+  const TMatrix m = Graphic->AbsoluteMatrix();
+  for (int c = 0; c < 8; ++c) {
+    const TAffineVector p = VectorTransform({c & 1 ? b[0] : a[0], c & 2 ? b[1] : a[1], c & 4 ? b[2] : a[2]}, m);
+    for (std::size_t i = 0; i < 3; ++i) lo[i] = c ? std::min(lo[i], p[i]) : p[i], hi[i] = c ? std::max(hi[i], p[i]) : p[i];
+  }
+  // The two axes of the view plane.
+  const std::size_t u = tag == 0 ? 0 : tag <= 2 ? 0 : 2, v = tag == 0 ? 2 : tag <= 2 ? 1 : 1;
+  const float qu = Query[u], qv = Query[v];
+  const bool nearOutline = OutlineDistance(qu, qv, lo[u], lo[v], hi[u], lo[v]) < Radius ||
+                           OutlineDistance(qu, qv, hi[u], lo[v], hi[u], hi[v]) < Radius ||
+                           OutlineDistance(qu, qv, hi[u], hi[v], lo[u], hi[v]) < Radius ||
+                           OutlineDistance(qu, qv, lo[u], hi[v], lo[u], lo[v]) < Radius;
+  // The ray from far out along the view meets the box when the query lies
+  // inside its outline (and the box lies before the far point).
+  const std::size_t w = tag == 0 ? 1 : tag <= 2 ? 2 : 0;
+  const bool covered = qu >= lo[u] && qu <= hi[u] && qv >= lo[v] && qv <= hi[v] && lo[w] <= 10000;
+  if (!nearOutline && !covered) {
+    Point = {9999999, 9999999, 9999999};
+    return;
+  }
+
+  TGLObjectContainer* p2 = holders->Proxys2D();
+  TGLObjectContainer* p3 = holders->Proxys3D();
+  const auto filled = [](TGLObjectContainer* c) { return c && c->Count() > 0; };
+  TGLObjectContainer* holder = tag == 0 ? (filled(p2) ? p2 : p3) : (filled(p3) ? p3 : p2);
+  if (!holder || !holder->Visible) return;
+
+  TSnapSearch search{Query, tag, Radius, Proxy, Point};
+  for (int i = 0; i < holder->Count(); ++i)
+    if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(holder->Children(i))) search.SearchProxy(*p);
+  if (search.EdgeProxy && Proxy && VectorDistance(search.Edge, Point) >= Radius && search.BestEdge < search.BestVertex) {
+    Point = search.Edge;
+    Proxy = search.EdgeProxy;
+  }
 }
 
 }  // namespace kelmoria

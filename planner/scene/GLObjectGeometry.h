@@ -7,12 +7,16 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "GLObjects.h"
 
 namespace kelmoria {
+
+class TGLObjectContainer;
+class TGLMaterialProxyObject;
 
 // Window colour: red in the low byte, then green and blue.
 using TColor = std::uint32_t;
@@ -44,6 +48,25 @@ void SetObjectRotationZ(gl::TGLBaseSceneObject& Object, float Angle);
 // Moves the origin of a container to the minimum corner of its box; the
 // children keep their place in the scene.
 void AlignContainerOrigin(gl::TGLBaseSceneObject& Object);
+
+// What the snap search needs of a placed graphic: its holders of the plan
+// proxies and of the body proxies.
+class TGraphicProxies {
+ public:
+  virtual ~TGraphicProxies() = default;
+  virtual TGLObjectContainer* Proxys2D() const = 0;
+  virtual TGLObjectContainer* Proxys3D() const = 0;
+};
+// The camera tag of the active view (0 top, 1 and 2 front and back, 3 and
+// 4 the sides); unset: the top view.
+extern std::function<int()> ActiveViewTag;
+// The corner, node, primitive or block snap point of the graphic nearest
+// to the plan point, or an edge point when it lies at least the radius
+// from that corner and nearer to the query. A graphic whose outline is
+// farther than the radius and that does not cover the query gives
+// (9999999, 9999999, 9999999) and leaves the proxy as it was.
+void FindSnapPoint(const gl::TAffineVector& Query, gl::TGLBaseSceneObject* Graphic, TGLMaterialProxyObject*& Proxy, float Radius,
+                   gl::TAffineVector& Point);
 
 // The 256 entries of the AutoCAD colour index table.
 TColor ACITableEntry(int Index);

@@ -1,6 +1,7 @@
 #include "GLPrimitives.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 
@@ -142,6 +143,109 @@ void RegisterPrimitiveClasses() {
     Register<TGLConeEx, LoadConeFromXML, ConeToXML>("TGLConeEx");
     Register<TGLSphereEx, LoadSphereFromXML, SphereToXML>("TGLSphereEx");
   });
+}
+
+// ---- snap candidates
+
+TAffineVector FlattenForView(TAffineVector P, int ViewKind) {
+  P[ViewKind == 0 ? 1 : ViewKind <= 2 ? 2 : 0] = 0;
+  return P;
+}
+
+TAffineVector NearestOnSegment(const TAffineVector& P, const TAffineVector& A, const TAffineVector& B) {
+  const TAffineVector d = VectorSubtract(B, A);
+  const float l = VectorDotProduct(d, d);
+  if (l == 0) return A;
+  const float t = std::clamp(VectorDotProduct(VectorSubtract(P, A), d) / l, 0.0f, 1.0f);
+  return VectorAdd(A, VectorScale(d, t));
+}
+
+namespace {
+// Candidates of a primitive's frame, nearest first wins ties.
+class TNearest {
+ public:
+  TNearest(const TGLBaseSceneObject& Object, const TGLBaseSceneObject& Proxy, const TAffineVector& Query, int ViewKind)
+      : m_(MatrixMultiply(Object.AbsoluteMatrix(), Proxy.AbsoluteMatrix())), query_(Query), kind_(ViewKind) {}
+  TAffineVector Place(const TAffineVector& p) const { return FlattenForView(VectorTransform(p, m_), kind_); }
+  void Offer(const TAffineVector& p) {
+    const TAffineVector f = Place(p);
+    const float d = VectorDistance(f, query_);
+    if (d < best_) best_ = d, point_ = f, found_ = true;
+  }
+  bool Found() const { return found_; }
+  const TAffineVector& Point() const { return point_; }
+  float Best() const { return best_; }
+
+ private:
+  TMatrix m_;
+  TAffineVector query_;
+  int kind_;
+  float best_ = 999999;
+  TAffineVector point_{0, 0, 0};
+  bool found_ = false;
+};
+
+void RimPoints(TNearest& n, float Radius, float Z, int Slices) {
+  for (int k = 0; k < Slices; ++k) {
+    const double a = 2 * M_PI * k / Slices;
+    n.Offer({static_cast<float>(Radius * std::cos(a)), static_cast<float>(Radius * std::sin(a)), Z});
+  }
+}
+}  // namespace
+
+bool CubeNearestPoint(const TGLCubeEx& Cube, const TAffineVector& Query, const TGLBaseSceneObject& Proxy, TAffineVector& Result,
+                      float MinDistance, int ViewKind) {
+  TNearest n(Cube, Proxy, Query, ViewKind);
+  const float x = Cube.CubeWidth / 2, y = Cube.CubeHeight / 2, z = Cube.CubeDepth / 2;
+  std::array<TAffineVector, 8> c;
+  for (int i = 0; i < 8; ++i) c[static_cast<std::size_t>(i)] = {i & 1 ? x : -x, i & 2 ? y : -y, i & 4 ? z : -z};
+  for (const auto& p : c) n.Offer(p);
+  if (!n.Found()) return false;
+  Result = n.Point();
+  // The twelve edges join corners that differ in one coordinate.
+  float bestEdge = 999999;
+  TAffineVector edge{0, 0, 0};
+  for (int i = 0; i < 8; ++i)
+    for (int bit : {1, 2, 4}) {
+      if (i & bit) continue;
+      const TAffineVector p = NearestOnSegment(Query, n.Place(c[static_cast<std::size_t>(i)]), n.Place(c[static_cast<std::size_t>(i | bit)]));
+      const float d = VectorDistance(p, Query);
+      if (d < bestEdge) bestEdge = d, edge = p;
+    }
+  if (VectorDistance(edge, n.Point()) >= MinDistance && bestEdge < n.Best()) Result = edge;
+  return true;
+}
+
+bool CylinderNearestPoint(const TGLCylinderEx& Cylinder, const TAffineVector& Query, const TGLBaseSceneObject& Proxy,
+                          TAffineVector& Result, int ViewKind) {
+  TNearest n(Cylinder, Proxy, Query, ViewKind);
+  RimPoints(n, Cylinder.TopRadius, Cylinder.Height / 2, Cylinder.Slices);
+  RimPoints(n, Cylinder.BottomRadius, -Cylinder.Height / 2, Cylinder.Slices);
+  if (n.Found()) Result = n.Point();
+  return n.Found();
+}
+
+bool ConeNearestPoint(const TGLConeEx& Cone, const TAffineVector& Query, const TGLBaseSceneObject& Proxy, TAffineVector& Result,
+                      int ViewKind) {
+  TNearest n(Cone, Proxy, Query, ViewKind);
+  RimPoints(n, Cone.BottomRadius, -Cone.Height / 2, Cone.Slices);
+  n.Offer({0, 0, Cone.Height / 2});
+  if (n.Found()) Result = n.Point();
+  return n.Found();
+}
+
+bool SphereNearestPoint(const TGLSphereEx& Sphere, const TAffineVector& Query, const TGLBaseSceneObject& Proxy, TAffineVector& Result,
+                        int ViewKind) {
+  TNearest n(Sphere, Proxy, Query, ViewKind);
+  for (int m = 1; m < Sphere.Stacks; ++m)
+    for (int k = 0; k < Sphere.Slices; ++k) {
+      const double t = M_PI / Sphere.Stacks * m, f = 2 * M_PI / Sphere.Slices * k;
+      const double r = Sphere.Radius;
+      n.Offer({static_cast<float>(r * std::sin(t) * std::cos(f)), static_cast<float>(r * std::cos(t)),
+               static_cast<float>(r * std::sin(t) * std::sin(f))});
+    }
+  if (n.Found()) Result = n.Point();
+  return n.Found();
 }
 
 }  // namespace kelmoria

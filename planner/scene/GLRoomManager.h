@@ -35,6 +35,9 @@ class TGLDimension : public gl::TGLBaseSceneObject {
   void LoadFromXML(pugi::xml_node Node);
   // Re-finds the measured objects by id after loading.
   void ResolveObjectsInScene() {}
+  // A measured object goes: the dimension line of the building model
+  // keeps the point it measured.
+  virtual void ObjectRemoved(const gl::TGLBaseSceneObject& Object) { (void)Object; }
 
  private:
   pugi::xml_document keys_;

@@ -103,24 +103,23 @@ void TGLLinesEx::WeldNodes(float Tolerance) {
     if (NodeIndices[i - 2] == NodeIndices[i - 1]) NodeIndices.erase(NodeIndices.begin() + static_cast<long>(i) - 2, NodeIndices.begin() + static_cast<long>(i));
 }
 
-void TGLLinesEx::Assign(const TGLLinesEx& Source) {
-  NodeIndices = Source.NodeIndices;
-  Nodes = Source.Nodes;
-  LineWidth = Source.LineWidth;
-  LineColor = Source.LineColor;
-  SplineMode = Source.SplineMode;
-  NodesAspect = Source.NodesAspect;
-  NodeSize = Source.NodeSize;
-  Division = Source.Division;
-  UseNodeColorForLines = Source.UseNodeColorForLines;
-  ShowWithLines = Source.ShowWithLines;
-  Visible = Source.Visible;
-  SetPosition(Source.Position());
-  SetUp(Source.Up());
-  SetDirection(Source.Direction());
-  SetScale(Source.Scale());
-  SetRotation(Source.Rotation());
-  w_ = Source.w_;
+void TGLLinesEx::Assign(const TGLBaseSceneObject& Source) {
+  if (auto* l = dynamic_cast<const TGLLinesEx*>(&Source); l && l != this) {
+    NodeIndices = l->NodeIndices;
+    Nodes = l->Nodes;
+    LineWidth = l->LineWidth;
+    LineColor = l->LineColor;
+    SplineMode = l->SplineMode;
+    NodesAspect = l->NodesAspect;
+    NodeSize = l->NodeSize;
+    Division = l->Division;
+    UseNodeColorForLines = l->UseNodeColorForLines;
+    NURBSOrder = l->NURBSOrder;
+    NURBSKnots = l->NURBSKnots;
+    ShowWithLines = l->ShowWithLines;
+    w_ = l->w_;
+  }
+  TGLLines::Assign(Source);
 }
 
 }  // namespace kelmoria

@@ -13,6 +13,7 @@ namespace kelmoria {
 class TGLLinesEx : public gl::TGLLines {
  public:
   const char* ClassName() const override { return "TGLLinesEx"; }
+  std::unique_ptr<gl::TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   std::vector<int> NodeIndices;
   // Hidden with the line parts of a proxy unless false (not stored).
   bool ShowWithLines = true;
@@ -27,7 +28,9 @@ class TGLLinesEx : public gl::TGLLines {
   // Nodes closer than the tolerance merge; segments whose ends fell
   // together are removed from NodeIndices.
   void WeldNodes(float Tolerance);
-  void Assign(const TGLLinesEx& Source);
+  // Nodes, indices and line settings of another polyline, then the
+  // transform and copies of the children.
+  void Assign(const gl::TGLBaseSceneObject& Source) override;
 
   // Points within the tolerance of an earlier kept point merge into it,
   // the kept point becoming the average of its group. Map: old -> new.

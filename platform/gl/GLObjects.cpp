@@ -1,6 +1,8 @@
 #include "GLObjects.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 
 namespace kelmoria::gl {
@@ -56,6 +58,20 @@ bool TGLLines::LocalBounds(TAffineVector& min, TAffineVector& max) const {
   pts.reserve(Nodes.size());
   for (const auto& n : Nodes) pts.push_back(n.Point);
   return PointsBounds(pts, min, max);
+}
+
+TGLFreeForm::TGLFreeForm(const TGLFreeForm& Other)
+    : TGLCustomSceneObject(Other), Skeleton(Other.Skeleton), UseMeshMaterials(Other.UseMeshMaterials) {
+  for (const auto& m : Other.MeshObjects) {
+    TMeshObject* c = AddMeshObject();
+    c->Name = m->Name;
+    c->Mode = m->Mode;
+    c->Vertices = m->Vertices;
+    c->Normals = m->Normals;
+    c->TexCoords = m->TexCoords;
+    c->VerticesBonesWeights = m->VerticesBonesWeights;
+    for (const auto& g : m->FaceGroups) *c->AddFaceGroup() = *g;
+  }
 }
 
 bool TGLFreeForm::LocalBounds(TAffineVector& min, TAffineVector& max) const {
@@ -116,6 +132,49 @@ bool SubtreeBounds(const TGLBaseSceneObject& object, const TGLBaseSceneObject* f
   bool any = false;
   Accumulate(object, m, any, min, max);
   return any;
+}
+
+TGLSilhouette MeshSilhouette(const TGLFreeForm& Mesh, const TGLSilhouetteParameters& Parameters) {
+  TGLSilhouette result;
+  std::vector<std::array<int, 3>> triangles;
+  for (const auto& mo : Mesh.MeshObjects) {
+    const int base = static_cast<int>(result.Vertices.size());
+    result.Vertices.insert(result.Vertices.end(), mo->Vertices.begin(), mo->Vertices.end());
+    const int count = static_cast<int>(mo->Vertices.size());
+    for (const auto& fg : mo->FaceGroups) {
+      if (fg->Mode != TFaceGroupMeshMode::fgmmTriangles) continue;
+      const auto& v = fg->VertexIndices;
+      for (std::size_t i = 0; i + 2 < v.size(); i += 3)
+        if (v[i] >= 0 && v[i + 1] >= 0 && v[i + 2] >= 0 && v[i] < count && v[i + 1] < count && v[i + 2] < count)
+          triangles.push_back({base + v[i], base + v[i + 1], base + v[i + 2]});
+    }
+  }
+  const auto at = [&](int i) { return result.Vertices[static_cast<std::size_t>(i)]; };
+  std::vector<bool> facing;
+  for (const auto& t : triangles) {
+    const TAffineVector n = VectorCrossProduct(VectorSubtract(at(t[1]), at(t[0])), VectorSubtract(at(t[2]), at(t[0])));
+    const TAffineVector towards = Parameters.Omni ? VectorSubtract(Parameters.SeenFrom, at(t[0]))
+                                                  : VectorScale(Parameters.LightDirection, -1);
+    facing.push_back(VectorDotProduct(n, towards) > 0);
+  }
+  // Each undirected edge with the triangles on it.
+  std::map<std::pair<int, int>, std::vector<std::size_t>> edges;
+  for (std::size_t f = 0; f < triangles.size(); ++f)
+    for (std::size_t k = 0; k < 3; ++k) {
+      const int a = triangles[f][k], b = triangles[f][(k + 1) % 3];
+      edges[{std::min(a, b), std::max(a, b)}].push_back(f);
+    }
+  for (std::size_t f = 0; f < triangles.size(); ++f) {
+    if (!facing[f]) continue;
+    if (Parameters.CappingRequired) result.CapIndices.insert(result.CapIndices.end(), triangles[f].begin(), triangles[f].end());
+    for (std::size_t k = 0; k < 3; ++k) {
+      const int a = triangles[f][k], b = triangles[f][(k + 1) % 3];
+      const auto& on = edges[{std::min(a, b), std::max(a, b)}];
+      const bool outline = on.size() == 1 || std::any_of(on.begin(), on.end(), [&](std::size_t g) { return !facing[g]; });
+      if (outline) result.Indices.insert(result.Indices.end(), {a, b});
+    }
+  }
+  return result;
 }
 
 }  // namespace kelmoria::gl

@@ -14,6 +14,7 @@ namespace kelmoria::gl {
 class TGLPlane : public TGLCustomSceneObject {
  public:
   const char* ClassName() const override { return "TGLPlane"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   float Width = 1, Height = 1;
   float XTiles = 1, YTiles = 1;
   bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
@@ -26,6 +27,7 @@ enum class TNormalDirection { ndInside, ndOutside };
 class TGLCube : public TGLCustomSceneObject {
  public:
   const char* ClassName() const override { return "TGLCube"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   float CubeWidth = 1, CubeHeight = 1, CubeDepth = 1;
   int Parts = cpAll;  // TCubePart bits
   TNormalDirection NormalDirection = TNormalDirection::ndOutside;
@@ -37,6 +39,7 @@ enum class TCapType { ctNone, ctCenter, ctFlat };
 class TGLSphere : public TGLCustomSceneObject {
  public:
   const char* ClassName() const override { return "TGLSphere"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   float Radius = 0.5f;
   int Slices = 16, Stacks = 16;
   // Latitudes and longitudes in degrees.
@@ -52,6 +55,7 @@ enum class TCylinderAlignment { caCenter, caTop, caBottom };
 class TGLCylinder : public TGLCustomSceneObject {
  public:
   const char* ClassName() const override { return "TGLCylinder"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   float BottomRadius = 0.5f, TopRadius = 0.5f, Height = 1;
   int Slices = 16, Stacks = 4, Loops = 1;
   int Parts = cySides | cyBottom | cyTop;
@@ -65,6 +69,7 @@ enum TConePart { coSides = 1, coBottom = 2 };
 class TGLCone : public TGLCustomSceneObject {
  public:
   const char* ClassName() const override { return "TGLCone"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   float BottomRadius = 0.5f, Height = 1;
   int Slices = 16, Stacks = 4, Loops = 1;
   int Parts = coSides | coBottom;
@@ -86,6 +91,7 @@ struct TGLLinesNode {
 class TGLLines : public TGLBaseSceneObject {
  public:
   const char* ClassName() const override { return "TGLLines"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   std::vector<TGLLinesNode> Nodes;
   float LineWidth = 2;
   TVector LineColor{1, 1, 1, 1};
@@ -158,6 +164,10 @@ struct TSkeleton {
 class TGLFreeForm : public TGLCustomSceneObject {
  public:
   const char* ClassName() const override { return "TGLFreeForm"; }
+  TGLFreeForm() = default;
+  // The meshes are copied deeply.
+  TGLFreeForm(const TGLFreeForm& Other);
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   std::vector<std::unique_ptr<TMeshObject>> MeshObjects;
   TSkeleton Skeleton;
   // Off: the mesh is drawn with the object's material.
@@ -169,10 +179,33 @@ class TGLFreeForm : public TGLCustomSceneObject {
   bool LocalBounds(TAffineVector& min, TAffineVector& max) const override;
 };
 
+// Where a mesh is seen from, for its outline: a point (omni) or a
+// direction (parallel).
+struct TGLSilhouetteParameters {
+  TAffineVector SeenFrom{0, 0, 0};
+  TAffineVector LightDirection{0, 0, -1};
+  bool Omni = true;
+  bool CappingRequired = false;
+};
+
+// Outline edges as pairs of vertex indices, each in the winding of its
+// facing triangle; with capping the facing triangles as index triples.
+struct TGLSilhouette {
+  std::vector<TAffineVector> Vertices;
+  std::vector<int> Indices;
+  std::vector<int> CapIndices;
+};
+
+// The edges between a facing and a turned-away triangle of the mesh, and
+// open edges of facing triangles (triangle face groups of every mesh
+// object; indices into the concatenated vertex lists).
+TGLSilhouette MeshSilhouette(const TGLFreeForm& Mesh, const TGLSilhouetteParameters& Parameters);
+
 // Calls its render step with the current transform when drawn.
 class TGLDirectOpenGL : public TGLBaseSceneObject {
  public:
   const char* ClassName() const override { return "TGLDirectOpenGL"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   std::function<void(TGLRenderContext&)> OnRender;
 };
 
@@ -183,6 +216,7 @@ enum class TGLCameraStyle { csPerspective, csOrthogonal, cs2D, csCustom };
 class TGLCamera : public TGLBaseSceneObject {
  public:
   const char* ClassName() const override { return "TGLCamera"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   TGLCameraStyle CameraStyle = TGLCameraStyle::csPerspective;
   float FocalLength = 50;
   float DepthOfView = 100;
@@ -208,6 +242,7 @@ enum class TLightStyle { lsSpot, lsOmni, lsParallel };
 class TGLLightSource : public TGLBaseSceneObject {
  public:
   const char* ClassName() const override { return "TGLLightSource"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   TVector Ambient{0, 0, 0, 1};
   TVector Diffuse{1, 1, 1, 1};
   TVector Specular{0, 0, 0, 1};
@@ -229,6 +264,7 @@ enum class TGLGridPart { gpX = 1, gpY = 2, gpZ = 4 };
 class TGLXYZGrid : public TGLBaseSceneObject {
  public:
   const char* ClassName() const override { return "TGLXYZGrid"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   TVector LineColor{0.5f, 0.5f, 0.5f, 1};
   TGLSamplingScale XSamplingScale, YSamplingScale, ZSamplingScale;
   int Parts = static_cast<int>(TGLGridPart::gpX) | static_cast<int>(TGLGridPart::gpY);
@@ -239,6 +275,7 @@ class TGLXYZGrid : public TGLBaseSceneObject {
 class TGLSpaceText : public TGLCustomSceneObject {
  public:
   const char* ClassName() const override { return "TGLSpaceText"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   std::string Text;
   std::string FontName = "Arial";
   float AllowedDeviation = 1;
@@ -248,6 +285,7 @@ class TGLSpaceText : public TGLCustomSceneObject {
 class TGLEarthSkyDome : public TGLBaseSceneObject {
  public:
   const char* ClassName() const override { return "TGLEarthSkyDome"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   float Turbidity = 15, SunElevation = 75;
   TVector HazeColor{0.9f, 0.95f, 1, 1};
   TVector DeepColor{0, 0.2f, 0.5f, 1};

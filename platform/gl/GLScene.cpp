@@ -6,6 +6,46 @@
 namespace kelmoria::gl {
 
 TGLBaseSceneObject::TGLBaseSceneObject() = default;
+
+TGLBaseSceneObject::TGLBaseSceneObject(const TGLBaseSceneObject& Other)
+    : Name(Other.Name),
+      Tag(Other.Tag),
+      Visible(Other.Visible),
+      position_(Other.position_),
+      direction_(Other.direction_),
+      up_(Other.up_),
+      scale_(Other.scale_),
+      rotation_(Other.rotation_) {}
+
+std::unique_ptr<TGLBaseSceneObject> TGLBaseSceneObject::CopyWithoutChildren() const { return CopyOf(*this); }
+
+void TGLBaseSceneObject::CloneChildrenFrom(const TGLBaseSceneObject& Other) {
+  for (const auto& c : Other.children_)
+    if (auto copy = c->Clone()) AddChild(std::move(copy));
+}
+
+std::unique_ptr<TGLBaseSceneObject> TGLBaseSceneObject::Clone() const {
+  auto copy = CopyWithoutChildren();
+  if (copy) copy->CloneChildrenFrom(*this);
+  return copy;
+}
+
+void TGLBaseSceneObject::Assign(const TGLBaseSceneObject& Source) {
+  if (&Source == this) return;
+  AssignTransform(Source);
+  DeleteChildren();
+  CloneChildrenFrom(Source);
+}
+
+void TGLBaseSceneObject::AssignTransform(const TGLBaseSceneObject& Source) {
+  Tag = Source.Tag;
+  Visible = Source.Visible;
+  position_ = Source.position_;
+  direction_ = Source.direction_;
+  up_ = Source.up_;
+  scale_ = Source.scale_;
+  rotation_ = Source.rotation_;
+}
 TGLBaseSceneObject::~TGLBaseSceneObject() {
   // Last child first: what children give back on destruction (ids) was
   // mostly taken in child order, so it goes from the end of such lists.

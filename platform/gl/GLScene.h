@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "GLMaterial.h"
@@ -31,7 +32,6 @@ class TGLBaseSceneObject {
  public:
   TGLBaseSceneObject();
   virtual ~TGLBaseSceneObject();
-  TGLBaseSceneObject(const TGLBaseSceneObject&) = delete;
   TGLBaseSceneObject& operator=(const TGLBaseSceneObject&) = delete;
 
   virtual const char* ClassName() const { return "TGLBaseSceneObject"; }
@@ -108,7 +108,29 @@ class TGLBaseSceneObject {
   // children); false when it has none.
   virtual bool LocalBounds(TAffineVector& min, TAffineVector& max) const { return false; }
 
+  // A copy of the object with copies of its children; nullptr for a class
+  // that cannot be copied (such children are left out of a copied tree).
+  virtual std::unique_ptr<TGLBaseSceneObject> Clone() const;
+  // Takes the source's transform, visibility and tag and copies of its
+  // children in place of the own ones; the own name stays.
+  virtual void Assign(const TGLBaseSceneObject& Source);
+
  protected:
+  // The own state (name, tag, visibility, transform), never the tree.
+  TGLBaseSceneObject(const TGLBaseSceneObject& Other);
+  // A new object of the same class with the own state and no children.
+  virtual std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const;
+  template <class T>
+  static std::unique_ptr<TGLBaseSceneObject> CopyOf(const T& Object) {
+    // A derived class without its own copy would be cut down to T.
+    if (typeid(Object) != typeid(T)) return nullptr;
+    return std::unique_ptr<TGLBaseSceneObject>(new T(Object));
+  }
+  // Appends copies of the other object's children.
+  void CloneChildrenFrom(const TGLBaseSceneObject& Other);
+  // Tag, visibility and transform of the source.
+  void AssignTransform(const TGLBaseSceneObject& Source);
+
   TGLScene* scene_ = nullptr;  // set on the root only
 
  private:
@@ -126,6 +148,7 @@ class TGLBaseSceneObject {
 class TGLCustomSceneObject : public TGLBaseSceneObject {
  public:
   const char* ClassName() const override { return "TGLCustomSceneObject"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   TGLMaterial Material;
 };
 
@@ -133,6 +156,7 @@ class TGLCustomSceneObject : public TGLBaseSceneObject {
 class TGLDummyCube : public TGLBaseSceneObject {
  public:
   const char* ClassName() const override { return "TGLDummyCube"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   float CubeSize = 1;
   bool VisibleAtRunTime = false;
 };
@@ -140,12 +164,14 @@ class TGLDummyCube : public TGLBaseSceneObject {
 class TGLSceneRootObject : public TGLDummyCube {
  public:
   const char* ClassName() const override { return "TGLSceneRootObject"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
 };
 
 // Draws its master object's subtree with its own transform.
 class TGLProxyObject : public TGLBaseSceneObject {
  public:
   const char* ClassName() const override { return "TGLProxyObject"; }
+  std::unique_ptr<TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   TGLBaseSceneObject* MasterObject = nullptr;
 };
 

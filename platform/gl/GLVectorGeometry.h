@@ -28,6 +28,7 @@ inline TAffineVector VectorCrossProduct(const TAffineVector& a, const TAffineVec
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 inline float VectorLength(const TAffineVector& a) { return std::sqrt(VectorDotProduct(a, a)); }
+inline float VectorDistance(const TAffineVector& a, const TAffineVector& b) { return VectorLength(VectorSubtract(a, b)); }
 // The zero vector stays zero.
 inline TAffineVector VectorNormalize(const TAffineVector& a) {
   const float l = VectorLength(a);

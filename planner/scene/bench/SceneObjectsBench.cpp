@@ -91,6 +91,7 @@ void BM_FramesFurnishedScene(benchmark::State& state) {
   cam->SetDirection({0, -0.7f, -0.7f});
   cam->SetUp({0, 0.7f, -0.7f});
   for (auto _ : state) benchmark::DoNotOptimize(viewer.Render().width());
+  state.SetLabel(viewer.RendererName());
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 

@@ -341,6 +341,7 @@ void DrawLines(TGLRenderer&, TGLBaseSceneObject& o) {
     glEnd();
   }
   glPopAttrib();
+  DrawLineNodes(l);
 }
 
 void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {

@@ -514,3 +514,93 @@ TEST(SceneDocument, PastedNamesAvoidEveryNameBelowTheRoot) {
 
 }  // namespace
 }  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+// Head lights (layer -2) by camera, and every light anywhere in the tree.
+struct LightCount {
+  int all = 0, head = 0, onViewerCamera = 0;
+  static LightCount Of(TGLSceneManager& m) {
+    LightCount c;
+    c.all = LightsInTree(m.Objects());
+    for (int i = 0; i < m.CameraManager->Count(); ++i) {
+      auto* cam = m.CameraManager->Children(i);
+      for (int k = 0; k < cam->Count(); ++k)
+        if (auto* l = dynamic_cast<TGLLight*>(cam->Children(k)); l && l->Layer == -2) {
+          ++c.head;
+          if (m.Viewer() && m.Viewer()->Camera() == cam) ++c.onViewerCamera;
+        }
+    }
+    return c;
+  }
+};
+
+int DocumentLights(const pugi::xml_node& root, bool headOnly) {
+  int n = 0;
+  for (auto o : root.child("lightmanager").child("children").children("object"))
+    n += !headOnly || std::string(o.child("layer").text().get()) == "-2";
+  return n;
+}
+
+TEST(SceneDocument, HeadLightOverSaveAndLoadCycles) {
+  FakeViewer v;
+  TGLSceneManager m(false, nullptr, &v);
+  m.ClearScene();
+  m.LightManager->AddLight()->Name = "Licht1";
+  m.LightManager->AddLight()->Name = "Licht2";
+  m.CameraManager->AddCamera("Kamera1");
+  m.CameraManager->ActivateCamera("Kamera1");
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    pugi::xml_document doc;
+    m.SaveToXML(doc.append_child("XML"), false);
+    EXPECT_EQ(DocumentLights(doc.child("XML"), false), 2);
+    EXPECT_EQ(DocumentLights(doc.child("XML"), true), 0);
+    m.LoadFromXML(doc.child("XML"));
+    const LightCount c = LightCount::Of(m);
+    EXPECT_EQ(m.LightManager->Count(), 2);
+    EXPECT_EQ(c.head, 1);
+    EXPECT_EQ(c.onViewerCamera, 1);
+    EXPECT_EQ(c.all, 3);
+    // Switching views moves the one head light.
+    m.CameraManager->ActivateCamera(Std2DCameraName);
+    m.CameraManager->ActivateCamera("Kamera1");
+    EXPECT_EQ(LightCount::Of(m).head, 1);
+  }
+  // A block document carries no lights at all.
+  pugi::xml_document block;
+  const std::vector<int> none;
+  m.SaveBlockXML(block.append_child("XML"), false, false, &none);
+  EXPECT_FALSE(block.child("XML").child("lightmanager"));
+}
+
+// A manager that gets its viewer after loading (the block viewer's and
+// the print preview's way) still has exactly one head light, on the
+// viewer's camera, once a camera is activated.
+TEST(SceneDocument, HeadLightWhenTheViewerComesLater) {
+  TGLSceneManager source(false, nullptr, nullptr);
+  source.LightManager->AddLight()->Name = "Licht1";
+  pugi::xml_document doc;
+  source.SaveToXML(doc.append_child("XML"), false);
+
+  FakeViewer v1, v2;
+  TGLSceneManager m(false, nullptr, &v1);
+  m.LoadFromXML(doc.child("XML"));
+  m.CameraManager->ActivateCamera(Std2DCameraName);
+  m.SetViewer(nullptr);
+  m.SetViewer(&v2);
+  for (const char* camera : {StandardCameraName, Std2DCameraName, StandardCameraName}) {
+    m.CameraManager->ActivateCamera(camera);
+    const LightCount c = LightCount::Of(m);
+    EXPECT_EQ(c.head, 1) << camera;
+    EXPECT_EQ(c.onViewerCamera, 1) << camera;
+    EXPECT_EQ(c.all, 2) << camera;
+  }
+  pugi::xml_document again;
+  m.SaveToXML(again.append_child("XML"), false);
+  EXPECT_EQ(DocumentLights(again.child("XML"), false), 1);
+}
+
+}  // namespace
+}  // namespace kelmoria

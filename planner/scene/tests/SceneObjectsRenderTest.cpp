@@ -178,6 +178,7 @@ TEST(SceneObjectsRender, StippledProxyShowsItsHatch) {
 TEST(SceneObjectsRender, PolylineSegmentsAndSplines) {
   TopView v;
   auto* l = v.scene.Objects().AddNewChild<TGLLinesEx>();
+  l->NodesAspect = TLineNodesAspect::lnaInvisible;  // the curves alone
   l->LineColor = {1, 0, 0, 1};
   l->LineWidth = 3;
   l->SplineMode = TLineSplineMode::lsmSegments;
@@ -208,6 +209,44 @@ TEST(SceneObjectsRender, PolylineSegmentsAndSplines) {
   l->NodeIndices = {0};
   img = v.viewer.Render();
   EXPECT_TRUE(IsWhite(img.pixel(TopView::At(-3, 0))));
+}
+
+// Node markers in the node colour around each node, none for one node.
+TEST(SceneObjectsRender, PolylineNodeMarkers) {
+  const auto near = [](const QImage& img, QPoint p, auto test) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (test(img.pixel(p + QPoint(dx, dy)))) return true;
+    return false;
+  };
+  const auto green = [](QRgb c) { return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60; };
+  TopView v;
+  auto* l = v.scene.Objects().AddNewChild<TGLLinesEx>();
+  l->LineColor = {0, 0, 1, 1};
+  l->NodeSize = 2;
+  l->AddNodeUnique(TAffineVector{-2, 0, 0});
+  l->AddNodeUnique(TAffineVector{2, 0, 0});
+  for (auto& n : l->Nodes) n.Color = {1, 0, 0, 1};
+  struct Case {
+    TLineNodesAspect aspect;
+    QPoint where;  // a pixel the marker covers, away from the line
+    bool red;      // node colour; else the green y axis
+  };
+  for (const Case& k : {Case{TLineNodesAspect::lnaCube, TopView::At(3, 0.5f), true},
+                        Case{TLineNodesAspect::lnaDodecahedron, TopView::At(2, 0.4f), true},
+                        Case{TLineNodesAspect::lnaAxes, TopView::At(2, 0.6f), false}}) {
+    l->NodesAspect = k.aspect;
+    const QImage img = v.viewer.Render();
+    EXPECT_TRUE(k.red ? near(img, k.where, IsRed) : near(img, k.where, green)) << static_cast<int>(k.aspect);
+    EXPECT_TRUE(IsWhite(img.pixel(TopView::At(0, 1.5f))));
+  }
+  l->NodesAspect = TLineNodesAspect::lnaInvisible;
+  EXPECT_TRUE(IsWhite(v.viewer.Render().pixel(TopView::At(3, 0.5f))));
+  // A single node draws no marker either.
+  l->NodesAspect = TLineNodesAspect::lnaCube;
+  l->Nodes.resize(1);
+  l->NodeIndices = {0};
+  EXPECT_TRUE(IsWhite(v.viewer.Render().pixel(TopView::At(-3, 0.5f))));
 }
 
 // A furnished corner of a plan through the home camera, kept as a

@@ -19,6 +19,7 @@ struct TGLMemoryViewer::Impl {
   QOpenGLContext context;
   TGLRenderer renderer;
   bool ready = false;
+  std::string rendererName;
 };
 
 TGLMemoryViewer::TGLMemoryViewer(int width, int height)
@@ -30,6 +31,8 @@ TGLMemoryViewer::~TGLMemoryViewer() {
     impl_->context.doneCurrent();
   }
 }
+
+const std::string& TGLMemoryViewer::RendererName() const { return impl_->rendererName; }
 
 void TGLMemoryViewer::SetSize(int width, int height) {
   width_ = std::max(width, 1);
@@ -47,6 +50,8 @@ QImage TGLMemoryViewer::Render() {
     d.ready = true;
   }
   if (!d.context.makeCurrent(&d.surface)) throw std::runtime_error("OpenGL-Kontext konnte nicht aktiviert werden");
+  if (d.rendererName.empty())
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) d.rendererName = name;
 
   GLint maxSize = 2048;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);

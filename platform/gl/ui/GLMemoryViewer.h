@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <memory>
+#include <string>
 
 #include "GLViewer.h"
 
@@ -23,6 +24,8 @@ class TGLMemoryViewer : public TGLSceneViewer {
   // The camera's scene as a picture; throws std::runtime_error when no
   // OpenGL context can be made.
   QImage Render();
+  // The OpenGL renderer of the context (empty before the first picture).
+  const std::string& RendererName() const;
 
  private:
   struct Impl;

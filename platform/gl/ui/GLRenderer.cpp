@@ -4,11 +4,112 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
 
 namespace kelmoria::gl {
+
+namespace {
+// The twenty corners of a dodecahedron of circumradius 1 and its twelve
+// faces, found as the five corners nearest to each face normal (the
+// corners of an icosahedron), ordered around it.
+struct TDodecahedron {
+  std::vector<TAffineVector> Corners;
+  std::vector<std::array<int, 5>> Faces;
+  std::vector<TAffineVector> Normals;
+  TDodecahedron() {
+    const float p = (1 + std::sqrt(5.0f)) / 2, q = 1 / p, r = std::sqrt(3.0f);
+    for (float a : {-1.f, 1.f})
+      for (float b : {-1.f, 1.f}) {
+        for (float c : {-1.f, 1.f}) Corners.push_back({a / r, b / r, c / r});
+        Corners.push_back({0, a * q / r, b * p / r});
+        Corners.push_back({a * q / r, b * p / r, 0});
+        Corners.push_back({a * p / r, 0, b * q / r});
+      }
+    for (float a : {-1.f, 1.f})
+      for (float b : {-1.f, 1.f})
+        for (const TAffineVector& n : {TAffineVector{0, a, b * p}, {a, b * p, 0}, {a * p, 0, b}}) {
+          const TAffineVector u = VectorNormalize(n);
+          std::vector<std::pair<float, int>> near;
+          for (int i = 0; i < 20; ++i) near.push_back({-VectorDotProduct(u, Corners[static_cast<std::size_t>(i)]), i});
+          std::sort(near.begin(), near.end());
+          // Around the normal: angle in the face plane.
+          const TAffineVector e1 = VectorNormalize(VectorCrossProduct(u, std::fabs(u[0]) < 0.9f ? TAffineVector{1, 0, 0} : TAffineVector{0, 1, 0}));
+          const TAffineVector e2 = VectorCrossProduct(u, e1);
+          std::array<std::pair<float, int>, 5> ring;
+          for (std::size_t k = 0; k < 5; ++k) {
+            const TAffineVector& c = Corners[static_cast<std::size_t>(near[k].second)];
+            ring[k] = {std::atan2(VectorDotProduct(c, e2), VectorDotProduct(c, e1)), near[k].second};
+          }
+          std::sort(ring.begin(), ring.end());
+          std::array<int, 5> face;
+          for (std::size_t k = 0; k < 5; ++k) face[k] = ring[k].second;
+          Faces.push_back(face);
+          Normals.push_back(u);
+        }
+  }
+};
+}  // namespace
+
+void DrawLineNodes(const TGLLines& Lines) {
+  if (Lines.NodesAspect == TLineNodesAspect::lnaInvisible || Lines.Nodes.empty()) return;
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_CUBE_MAP);
+  glDisable(GL_LIGHTING);
+  const float h = Lines.NodeSize * 0.5f;
+  static const TDodecahedron dodecahedron;
+  for (const auto& node : Lines.Nodes) {
+    const TAffineVector& c = node.Point;
+    switch (Lines.NodesAspect) {
+      case TLineNodesAspect::lnaAxes:
+        // x red, y green, z blue, through the node.
+        glLineWidth(1);
+        glBegin(GL_LINES);
+        for (std::size_t a = 0; a < 3; ++a) {
+          glColor4f(a == 0, a == 1, a == 2, 1);
+          TAffineVector from = c, to = c;
+          from[a] -= h;
+          to[a] += h;
+          glVertex3fv(from.data());
+          glVertex3fv(to.data());
+        }
+        glEnd();
+        break;
+      case TLineNodesAspect::lnaCube:
+        glColor4fv(node.Color.data());
+        glBegin(GL_LINES);
+        for (int i = 0; i < 8; ++i)
+          for (int bit : {1, 2, 4}) {
+            if (i & bit) continue;
+            const int j = i | bit;
+            glVertex3f(c[0] + (i & 1 ? h : -h), c[1] + (i & 2 ? h : -h), c[2] + (i & 4 ? h : -h));
+            glVertex3f(c[0] + (j & 1 ? h : -h), c[1] + (j & 2 ? h : -h), c[2] + (j & 4 ? h : -h));
+          }
+        glEnd();
+        break;
+      case TLineNodesAspect::lnaDodecahedron:
+        glColor4fv(node.Color.data());
+        for (std::size_t f = 0; f < dodecahedron.Faces.size(); ++f) {
+          glBegin(GL_POLYGON);
+          glNormal3fv(dodecahedron.Normals[f].data());
+          for (int k : dodecahedron.Faces[f]) {
+            const TAffineVector& v = dodecahedron.Corners[static_cast<std::size_t>(k)];
+            glVertex3f(c[0] + v[0] * h, c[1] + v[1] * h, c[2] + v[2] * h);
+          }
+          glEnd();
+        }
+        break;
+      case TLineNodesAspect::lnaInvisible:
+        break;
+    }
+  }
+  glPopAttrib();
+}
 
 QSurfaceFormat CompatibilityFormat() {
   QSurfaceFormat f;
@@ -438,6 +539,7 @@ void TGLRenderer::RenderSelf(TGLBaseSceneObject& object) {
     for (const auto& node : l->Nodes) glVertex3fv(node.Point.data());
     glEnd();
     glPopAttrib();
+    DrawLineNodes(*l);
     return;
   }
   if (auto* ff = dynamic_cast<TGLFreeForm*>(&object)) {

@@ -17,6 +17,10 @@ namespace kelmoria::gl {
 // OpenGL 2.1 compatibility profile with depth and stencil buffers.
 QSurfaceFormat CompatibilityFormat();
 
+// The node markers of a polyline (axes, wire cubes or dodecahedra of the
+// node size in the node colours), blended, without texturing.
+void DrawLineNodes(const TGLLines& Lines);
+
 // A part of the whole picture in normalised coordinates (-1..1, y up).
 struct TGLRenderTile {
   float X0 = -1, Y0 = -1, X1 = 1, Y1 = 1;

@@ -30,8 +30,10 @@ TEST(GLMemoryViewer, RendersTheCameraView) {
   BoxScene s;
   TGLMemoryViewer viewer(200, 100);
   viewer.SetCamera(s.camera);
+  EXPECT_TRUE(viewer.RendererName().empty());
   const QImage img = viewer.Render();
   ASSERT_EQ(img.size(), QSize(200, 100));
+  EXPECT_FALSE(viewer.RendererName().empty());
   EXPECT_TRUE(IsRed(img.pixel(100, 50)));
   EXPECT_TRUE(IsWhite(img.pixel(5, 5)));
   EXPECT_TRUE(IsWhite(img.pixel(100, 33)));  // box spans y 37.5..62.5
