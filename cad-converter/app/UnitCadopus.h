@@ -1,28 +1,14 @@
 #pragma once
-// The converter's automation object over JSON lines: a client (the
-// planner) starts the program as its child with "-automation" and talks
-// to it through the child's standard input and output, one JSON object a
-// line. The interfaces keep their ids as method ids:
-//   client -> converter  {"op":"advise"}   connects the event sink
-//                        {"op":"unadvise"} disconnects it
-//                        {"op":"call","dispid":201,"method":"Cadopus",
-//                         "aFileName":..., "a2DMode":true, "aToken":...}
-//   converter -> client  {"dispid":201,"result":0}  the call's HRESULT
-//                        {"event":"OnCadopusFinished","dispid":201,"aqvoBlock":...}
-//                        {"event":"OnCadopusClosed","dispid":202}
+// The converter's automation object (see CadopusProtocol.h for the lines).
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "CadopusProtocol.h"
 #include "SceneInterface.h"
 
 namespace kelmoria::cadopus {
-
-inline constexpr int kDispidCadopus = 201;
-inline constexpr int kDispidOnCadopusFinished = 201;
-inline constexpr int kDispidOnCadopusClosed = 202;
-inline constexpr const char* kAutomationSwitch = "-automation";
 
 // The client's event sink (events interface).
 class ICadopusEvents {
