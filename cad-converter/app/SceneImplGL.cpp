@@ -350,7 +350,6 @@ void TSceneGL::AddEllipse(float aStartAngle, float aEndAngle, const TMatrix4f& a
   TMyGLLines* l = FindLinesByLayer(aLayer);
   if (!l) return;
   const auto points = ArcSegments(aStartAngle, aEndAngle, aMat);
-  l->Nodes.reserve(l->Nodes.size() + 2 * points.size());
   for (std::size_t k = 0; k + 1 < points.size(); ++k) {
     l->AddNode(points[k]);
     l->AddNode(points[k + 1]);
