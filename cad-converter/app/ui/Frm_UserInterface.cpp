@@ -316,16 +316,7 @@ void TFormUserInterface::LoadDrawing() {
     if (LoadAborted()) return;
 
     JvValidateEditScale->setText(QStringLiteral("1"));
-    fSceneGL->StartUpdate(fLayers);
-    cadkern::TCadkernResult drawn;
-    try {
-      drawn = FBricsCADObjInterface->DrawModel(fSceneGL.get(), fLayers);
-    } catch (...) {
-      fSceneGL->EndUpdate();
-      throw;
-    }
-    fSceneGL->EndUpdate();
-    if (!drawn) throw std::runtime_error(drawn.Message);
+    DrawModel();
     ShowExtents();
     Marks[5]->setVisible(true);
     if (LoadAborted()) return;
@@ -415,18 +406,26 @@ void TFormUserInterface::Camera3D() {
   A_Camera3D->setChecked(!fCamera2D);
   if (fLayers.empty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    DrawModel();
+    RefreshLayers();
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+void TFormUserInterface::DrawModel() {
   fSceneGL->StartUpdate(fLayers);
   cadkern::TCadkernResult drawn;
   try {
     drawn = FBricsCADObjInterface->DrawModel(fSceneGL.get(), fLayers);
   } catch (...) {
     fSceneGL->EndUpdate();
-    QApplication::restoreOverrideCursor();
     throw;
   }
   fSceneGL->EndUpdate();
-  RefreshLayers();
-  QApplication::restoreOverrideCursor();
   if (!drawn) throw std::runtime_error(drawn.Message);
 }
 

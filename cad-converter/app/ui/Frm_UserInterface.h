@@ -88,6 +88,8 @@ class TFormUserInterface : public QWidget, public ICadopusWindow {
   bool LoadAborted();
   void EndLoad();
   void ClearDrawing();
+  // StartUpdate, the model, EndUpdate in any case
+  void DrawModel();
 
   std::string FFileName, FToken;
   cadkern::TInterfacePtr<cadkern::IBricsCADObjHandler> FBricsCADObjInterface;

@@ -112,6 +112,7 @@ TEST_F(TWindowFixture, AFailedLoadShowsNoEarlierDrawing) {
       {[this] { service.RawBody = "kaputt"; }, "a.dxf", "Ungültige Antwort des Konvertierungsdienstes!"},
       {[] {}, "fehlt.dxf", "Datei nicht vorhanden!"},
       {[] {}, "plan.txt", "Ungültiges Dateiformat, *.dwg oder *.dxf erwartet"},
+      {[this] { service.Dump = "A\nLINE,A,x,0,0,1,1,1,1\n"; }, "a.dxf", nullptr},  // the reader's own message
   };
   for (const auto& c : cases) {
     w->OpenFile(Drawing("a.dxf"));
@@ -126,7 +127,10 @@ TEST_F(TWindowFixture, AFailedLoadShowsNoEarlierDrawing) {
     } catch (const std::exception& e) {
       messages.push_back(e.what());
     }
-    EXPECT_EQ(messages, std::vector<std::string>{c.Message});
+    if (c.Message)
+      EXPECT_EQ(messages, std::vector<std::string>{c.Message});
+    else
+      EXPECT_EQ(messages.size(), 1u);
     EXPECT_FALSE(w->ASave->isEnabled());
     EXPECT_FALSE(w->PanelProgress->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -136,6 +140,7 @@ TEST_F(TWindowFixture, AFailedLoadShowsNoEarlierDrawing) {
     }
     service.ConvertAnswer = "\"ok\"";
     service.RawBody.clear();
+    service.Dump = testing::kSampleDump;
   }
   // still usable
   w->OpenFile(Drawing("a.dxf"));
