@@ -1,0 +1,158 @@
+#pragma once
+// The converter's preview scene: the IScene the entity library draws into,
+// on the scene graph of platform/gl. One lines and one free-form object per
+// layer, texts, and the red bounding cube; the view itself is made by the
+// window side through the view factory, so this part needs no widgets.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GLObjects.h"
+#include "GLViewer.h"
+#include "SceneInterface.h"
+
+namespace kelmoria::cadopus {
+
+using cadkern::IScene;
+using cadkern::TLayerArray;
+using cadkern::TMatrix4f;
+using cadkern::TqvoPoint;
+
+// The layer colours of the preview and of the layer list.
+gl::TVector LayerColor(int aIndex);
+
+class TMyGLLines : public gl::TGLLines {
+ public:
+  const char* ClassName() const override { return "TMyGLLines"; }
+  std::string Hint;
+};
+
+class TMyGLFreeform : public gl::TGLFreeForm {
+ public:
+  const char* ClassName() const override { return "TMyGLFreeform"; }
+  std::string Hint;
+};
+
+class TMyGLSpaceText : public gl::TGLSpaceText {
+ public:
+  const char* ClassName() const override { return "TMyGLSpaceText"; }
+  std::string Hint;
+  float TextHeight = 1;
+  float AspectRatio = 1;
+};
+
+// The red box around the drawing that SetCamera places.
+class TBoundingCube : public gl::TGLDummyCube {
+ public:
+  const char* ClassName() const override { return "TBoundingCube"; }
+};
+
+// The layer container; its box counts only visible lines with nodes and
+// free-forms with vertices.
+class TMyGLDummyCube : public gl::TGLDummyCube {
+ public:
+  const char* ClassName() const override { return "TMyGLDummyCube"; }
+  // Falls back to the container's own cube around the origin.
+  void BoundingBox(gl::TAffineVector& aMin, gl::TAffineVector& aMax) const;
+};
+
+class TSceneGL;
+
+// The on-screen part: made by the window library on the parent widget.
+class IPreviewView {
+ public:
+  virtual ~IPreviewView() = default;
+  virtual gl::TGLSceneViewer& Viewer() = 0;
+};
+using TPreviewViewFactory = std::function<std::unique_ptr<IPreviewView>(void* aParent, TSceneGL& aScene, bool a2D)>;
+
+class TSceneGL final : public IScene {
+ public:
+  // The construction with Init, holding one reference for the caller.
+  static cadkern::TInterfacePtr<TSceneGL> Create(void* aParent, bool a2D);
+  // Installed by the window library; without it the scene has no view
+  // (headless use: tests, benchmarks, the block writer).
+  static void SetViewFactory(TPreviewViewFactory aFactory);
+
+  // IUnknown
+  cadkern::HRESULT QueryInterface(const cadkern::TGUID& iid, void** object) override;
+  std::uint32_t AddRef() override { return ++FRefCount; }
+  std::uint32_t Release() override;
+
+  // IScene
+  bool IsActiveControl() override { return FIsActiveControl; }
+  void Init(void* aParent, bool a2D) override;
+  void SetCamera() override;
+  void StartUpdate(const TLayerArray& aLayers) override;
+  void EndUpdate() override;
+  void AddLine(float aX1, float aY1, float aZ1, float aX2, float aY2, float aZ2, const TMatrix4f& aMat,
+               const std::string& aLayer) override;
+  void AddCircle(const TMatrix4f& aMat, const std::string& aLayer) override;
+  void AddEllipse(float aStartAngle, float aEndAngle, const TMatrix4f& aMat, const std::string& aLayer) override;
+  void AddArc(float aStartAngle, float aEndAngle, const TMatrix4f& aMat, const std::string& aLayer) override;
+  void AddPoint(float, float, float, const TMatrix4f&, const std::string&) override {}
+  void AddText(const std::string& aText, float aScale, float aAspectRatio, float aRotation, const TMatrix4f& aMat,
+               const std::string& aLayer) override;
+  void AddFace(const TqvoPoint& aPoint1, const TqvoPoint& aPoint2, const TqvoPoint& aPoint3, const TqvoPoint& aPoint4,
+               const TMatrix4f& aMat, const std::string& aLayer) override;
+  void AddFaces(const cadkern::TPolyFaceCoordinates& aVertices, const cadkern::TPolyFaceData& aFaces,
+                const TMatrix4f& aMat, const std::string& aLayer) override;
+  void DoOnMouseDown(void* Sender, int Button, unsigned Shift, int X, int Y) override;
+  void DoOnMouseMove(void* Sender, unsigned Shift, int X, int Y) override;
+  void DoOnMouseWheel(void* Sender, unsigned Shift, int WheelDelta, cadkern::TScenePoint MousePos,
+                      bool& Handled) override;
+  void SaveToqvoBlock(const std::string& aFileName) override;
+  std::string GetBlockString() override;
+  void SetLayerVisibility(const TLayerArray& aVisibleLayers, bool a3DVisible, bool a2DVisible,
+                          bool aTextsVisible) override;
+  TqvoPoint GetMaxAusdehnung() override;
+  void SetSceneScale(float aScale) override;
+
+  // ---- the parts the algorithms and the block writer use
+  static std::vector<gl::TAffineVector> ArcSegments(float aStartAngle, float aEndAngle, const TMatrix4f& aMat);
+  static float GetFitScale(int aWidth, int aHeight, float aSizeX, float aSizeZ);
+  void CenterModel();
+  TMyGLLines* FindLinesByLayer(const std::string& aLayer) const;
+  TMyGLFreeform* FindFreeformByLayer(const std::string& aLayer) const;
+  void WriteBlockXml(const std::string& aFileName, std::string* aResult, bool aWantText, bool aWantFile);
+
+  gl::TGLScene GLScene1;
+  gl::TGLCamera* GLCamera1 = nullptr;
+  TMyGLDummyCube* GLDummyCube1 = nullptr;
+  gl::TGLSceneViewer* GLSceneViewer1 = nullptr;  // none without a view
+  const TLayerArray& Layers() const { return FLayers; }
+  float ScaleFactor() const { return FScaleFactor; }
+  bool Is2D() const { return F2D; }
+  void SetActiveControl(bool aActive) { FIsActiveControl = aActive; }
+  // Called around the block writer (the window shows the hourglass).
+  static std::function<void(bool)>& BusyCursor();
+
+ private:
+  TSceneGL() = default;
+  ~TSceneGL();
+  void ClearLayers();
+  void AddFaceCorners(TMyGLFreeform& aForm, const gl::TVector aCorners[4], void* aLookup);
+  void Changed();
+
+  std::atomic<std::uint32_t> FRefCount{0};
+  TLayerArray FLayers;
+  float FScaleFactor = 1;
+  bool FIsActiveControl = false;
+  bool F2D = true;
+  int FPosX = 0, FPosY = 0;
+  bool FLeftDown = false;
+  int FUpdating = 0;
+  std::unique_ptr<IPreviewView> FView;
+};
+
+// Flat normals and planar texture coordinates of a free-form's first face
+// group, de-duplicated over the object.
+void CalcFreeformNormals(gl::TGLFreeForm& aForm);
+void CalcFreeformTexCoords(gl::TGLFreeForm& aForm);
+// x, then y, then z; components within 1e-9 count as equal.
+int CompareVector3f(const gl::TAffineVector& a, const gl::TAffineVector& b);
+
+}  // namespace kelmoria::cadopus

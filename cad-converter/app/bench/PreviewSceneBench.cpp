@@ -1,0 +1,116 @@
+// The preview scene built from a 50 MB entity dump, against the entity
+// library's read alone in the same run. Memory: the process's peak
+// resident size after each benchmark and the bytes the scene holds.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "BricsCADObjInterface.h"
+#include "SceneImplGL.h"
+
+namespace {
+
+using namespace kelmoria::cadopus;
+using kelmoria::cadkern::IBricsCADObjHandler;
+using kelmoria::cadkern::TInterfacePtr;
+
+// About 50 MB: lines, arcs, circles, faces, texts and polylines on four
+// layers, all in the model.
+const std::string& DumpFile() {
+  static const std::string path = [] {
+    const auto p = std::filesystem::temp_directory_path() / "kelmoria-bench-preview-entitytext.txt";
+    std::ofstream out(p, std::ios::binary);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> d(-1000, 1000);
+    auto n = [&] {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.6f", d(rng));
+      return std::string(buf);
+    };
+    auto xyz = [&] { return n() + "," + n() + "," + n(); };
+    out << "Walls,Doors,Furniture,Labels\n";
+    std::size_t written = 0;
+    while (written < 50u * 1000 * 1000) {
+      std::string s;
+      for (int i = 0; i < 100; ++i) {
+        s += "LINE,Walls," + xyz() + "," + xyz() + "," + n() + "\n";
+        s += "ARC,Doors," + xyz() + ",5,0.1,1.2,1.1,0,0,1\n";
+        s += "CIRCLE,Furniture," + xyz() + ",3,0,0,1\n";
+        s += "3DFACE,Furniture," + xyz() + "," + xyz() + "," + xyz() + "," + xyz() + "\n";
+        s += "TEXT,Labels," + xyz() + ",\"Stuhl, drehbar\",2.5,0,1,0,0,1\n";
+        s += "LWPOLYLINE,Walls,0,0,1\n" + n() + "," + n() + ",0\n" + n() + "," + n() + ",0\n";
+      }
+      written += s.size();
+      out << s;
+    }
+    out << "end of\n";
+    return p.string();
+  }();
+  return path;
+}
+
+TInterfacePtr<IBricsCADObjHandler> Handler() {
+  IBricsCADObjHandler* h = nullptr;
+  CreateCadkern(&h);
+  return TInterfacePtr<IBricsCADObjHandler>::Attach(h);
+}
+
+double PeakRssMB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+std::size_t SceneBytes(const TSceneGL& s) {
+  std::size_t bytes = 0;
+  for (int i = 0; i < s.GLDummyCube1->Count(); ++i) {
+    const auto* c = s.GLDummyCube1->Children(i);
+    if (auto* l = dynamic_cast<const kelmoria::gl::TGLLines*>(c)) bytes += l->Nodes.capacity() * sizeof(l->Nodes[0]);
+    if (auto* f = dynamic_cast<const kelmoria::gl::TGLFreeForm*>(c))
+      for (const auto& mo : f->MeshObjects) {
+        bytes += (mo->Vertices.capacity() + mo->Normals.capacity() + mo->TexCoords.capacity()) * 12;
+        for (const auto& fg : mo->FaceGroups)
+          bytes += (fg->VertexIndices.capacity() + fg->NormalIndices.capacity() + fg->TexCoordIndices.capacity()) * 4;
+      }
+    bytes += sizeof(*c);
+  }
+  return bytes;
+}
+
+void BM_ReadDumpOnly(benchmark::State& state) {
+  const std::string& path = DumpFile();
+  for (auto _ : state) {
+    auto h = Handler();
+    benchmark::DoNotOptimize(h->ReadFile(path).Ok);
+  }
+  state.counters["dumpMB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+  state.counters["peakRssMB"] = PeakRssMB();
+}
+BENCHMARK(BM_ReadDumpOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadAndBuildPreview(benchmark::State& state) {
+  const std::string& path = DumpFile();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto h = Handler();
+    h->ReadFile(path);
+    kelmoria::cadkern::TLayerArray layers;
+    h->GetLayers(layers);
+    auto scene = TSceneGL::Create(nullptr, true);
+    scene->StartUpdate(layers);
+    h->DrawModel(scene.get(), layers);
+    scene->EndUpdate();
+    bytes = SceneBytes(*scene.get());
+    benchmark::DoNotOptimize(scene->GetMaxAusdehnung());
+  }
+  state.counters["sceneMB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["peakRssMB"] = PeakRssMB();
+}
+BENCHMARK(BM_ReadAndBuildPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

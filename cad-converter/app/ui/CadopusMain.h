@@ -1,0 +1,14 @@
+#pragma once
+// The program start of Cadopus: the application, the main window and, with
+// the automation switch, the automation object on standard input/output.
+
+#include <functional>
+
+namespace kelmoria::cadopus {
+
+class TFormUserInterface;
+
+// aWindowCreated runs once the window exists (test programs script it).
+int CadopusMain(int argc, char** argv, const std::function<void(TFormUserInterface&)>& aWindowCreated = {});
+
+}  // namespace kelmoria::cadopus
