@@ -1,7 +1,11 @@
 #include "OFMLInterpreter.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "DelphiTypes.h"
 
@@ -188,7 +192,44 @@ TOFMLInterpreter::TOFMLInterpreter()
     : FFuncList(TBuildInFunctionList::Standard()),
       TempStack(std::make_unique<std::array<TOCDValue, TOFMLStack::Capacity>>()) {}
 
-TOFMLInterpreter::~TOFMLInterpreter() = default;
+// One text's cut tokens in one allocation: this header, the records, the
+// number values, the text, the pooled token texts.
+struct alignas(8) TOFMLInterpreter::TTokenBlock {
+  std::uint64_t funcStamp = 0;  // the state the funcIndex were found in
+  std::uint32_t hash = 0;
+  std::uint32_t textLen = 0;
+  std::uint32_t recordCount = 0;
+  std::uint32_t numberCount = 0;
+  std::uint32_t poolLen = 0;
+  std::uint32_t endPos = 0;  // where the last record ends in the source
+  std::uint32_t clockIndex = 0;
+  bool used = false;
+
+  static std::size_t Size(std::size_t text, std::size_t records, std::size_t numbers, std::size_t pool) {
+    return sizeof(TTokenBlock) + records * sizeof(TOFMLTokenRecord) + numbers * sizeof(TNumber) + text + pool;
+  }
+  std::size_t Bytes() const { return Size(textLen, recordCount, numberCount, poolLen); }
+  TOFMLTokenRecord* Records() { return reinterpret_cast<TOFMLTokenRecord*>(this + 1); }
+  TNumber* Numbers() { return reinterpret_cast<TNumber*>(Records() + recordCount); }
+  char* Text() { return reinterpret_cast<char*>(Numbers() + numberCount); }
+  char* Pool() { return Text() + textLen; }
+};
+
+namespace {
+
+// The share of the table and the clock one text takes besides its block.
+constexpr std::size_t kSlotCharge = 2 * 16 + sizeof(void*);
+// A hit fetches at most this much of its block ahead of reading it.
+constexpr std::size_t kPrefetchBytes = 2048;
+
+std::uint32_t TextHash(std::string_view text) {
+  const std::uint64_t h = std::hash<std::string_view>{}(text);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+TOFMLInterpreter::~TOFMLInterpreter() { ClearTokenCache(); }
 
 void TOFMLInterpreter::Push(TOCDValue&& value) { FStack->Push(std::move(value)); }
 
@@ -205,58 +246,159 @@ void TOFMLInterpreter::Run() {
   FToken1MadeIndex = kKeptToken1;
   FVResult = TOCDValue();
   FVarList.Clear();
-  if (!FTokens || !FTokensSource || *FTokensSource != FSource) SelectTokens();
+  if (!FBlock || FBlock->textLen != FSource.size() ||
+      std::memcmp(FBlock->Text(), FSource.data(), FSource.size()) != 0)
+    SelectTokens();
   FTokenIndex = 0;
   FParserIndex = kParserIdle;  // the source goes to the parser only when a token is missing
   FLayerName.clear();
-  if (!FSource.empty()) Evaluate();
+  if (FSource.empty()) return;
+  try {
+    Evaluate();
+  } catch (...) {
+    SealTokens();
+    throw;
+  }
+  SealTokens();
 }
 
-// What an entry holds on the heap, near enough to bound the cache.
-void TOFMLInterpreter::ChargeTokens(TTokenCacheMap::value_type& cached) {
-  TTokenCacheEntry& entry = cached.second;
-  entry.tokens.shrink_to_fit();
-  entry.numbers.shrink_to_fit();
-  const std::size_t bytes = sizeof(TTokenCacheMap::value_type) + 4 * sizeof(void*) + cached.first.capacity() +
-                            entry.pool.capacity() + entry.tokens.capacity() * sizeof(TOFMLTokenRecord) +
-                            entry.numbers.capacity() * sizeof(TNumber);
-  FTokenCacheBytes = FTokenCacheBytes - entry.bytes + bytes;
-  entry.bytes = bytes;
+void TOFMLInterpreter::ClearTokenCache() {
+  for (TTokenBlock* block : FTokenClock) ::operator delete(block);
+  FTokenClock.clear();
+  FTokenSlots.clear();
+  FTokenCount = 0;
+  FTokenCacheBytes = 0;
+  FBlock = nullptr;
+}
+
+void TOFMLInterpreter::InsertSlot(TTokenBlock* block) {
+  if ((FTokenCount + 1) * 2 > FTokenSlots.size()) {
+    std::vector<TTokenSlot> old(std::max<std::size_t>(64, FTokenSlots.size() * 2));
+    old.swap(FTokenSlots);
+    const std::size_t mask = FTokenSlots.size() - 1;
+    for (const TTokenSlot& slot : old) {
+      if (!slot.block) continue;
+      std::size_t i = slot.hash & mask;
+      while (FTokenSlots[i].block) i = (i + 1) & mask;
+      FTokenSlots[i] = slot;
+    }
+  }
+  const std::size_t mask = FTokenSlots.size() - 1;
+  std::size_t i = block->hash & mask;
+  while (FTokenSlots[i].block) i = (i + 1) & mask;
+  FTokenSlots[i] = TTokenSlot{block->hash, static_cast<std::uint32_t>(std::min<std::size_t>(block->Bytes(), UINT32_MAX)), block};
+}
+
+TOFMLInterpreter::TTokenSlot* TOFMLInterpreter::FindSlot(const TTokenBlock* block) {
+  const std::size_t mask = FTokenSlots.size() - 1;
+  std::size_t i = block->hash & mask;
+  while (FTokenSlots[i].block != block) i = (i + 1) & mask;
+  return &FTokenSlots[i];
+}
+
+// Linear probing without tombstones: the entries behind the hole that may
+// take its place move up.
+void TOFMLInterpreter::EraseSlot(TTokenSlot* slot) {
+  const std::size_t mask = FTokenSlots.size() - 1;
+  std::size_t hole = static_cast<std::size_t>(slot - FTokenSlots.data());
+  for (std::size_t j = (hole + 1) & mask; FTokenSlots[j].block; j = (j + 1) & mask) {
+    const std::size_t home = FTokenSlots[j].hash & mask;
+    if (((j - home) & mask) >= ((j - hole) & mask)) {
+      FTokenSlots[hole] = FTokenSlots[j];
+      hole = j;
+    }
+  }
+  FTokenSlots[hole] = TTokenSlot{};
 }
 
 void TOFMLInterpreter::SelectTokens() {
-  // the tokens cut in the run before count from now on
-  if (FTokens) ChargeTokens(*FTokensEntry);
-  FTokens = nullptr;
-  auto found = FTokenCache.find(FSource);
-  if (found == FTokenCache.end()) {
-    const std::size_t fresh = sizeof(TTokenCacheMap::value_type) + FSource.capacity();
-    while (!FTokenClock.empty() &&
-           (FTokenCache.size() >= kMaxCachedSources || FTokenCacheBytes + fresh > kMaxCachedBytes)) {
-      TTokenCacheMap::value_type* hand = FTokenClock.front();
-      FTokenClock.pop_front();
-      if (hand->second.used) {
-        hand->second.used = false;
-        FTokenClock.push_back(hand);
+  FBlock = nullptr;
+  const std::uint32_t hash = TextHash(FSource);
+  TTokenBlock* block = nullptr;
+  if (!FTokenSlots.empty()) {
+    const std::size_t mask = FTokenSlots.size() - 1;
+    for (std::size_t i = hash & mask; FTokenSlots[i].block; i = (i + 1) & mask) {
+      const TTokenSlot& slot = FTokenSlots[i];
+      if (slot.hash != hash) continue;
+      // the text and its records are read right away: fetch the block
+      // whole rather than one cache miss after the other
+      const char* at = reinterpret_cast<const char*>(slot.block);
+      const std::size_t ahead = std::min<std::size_t>(slot.bytes, kPrefetchBytes);
+      for (std::size_t off = 0; off < ahead; off += 64) __builtin_prefetch(at + off);
+      if (slot.block->textLen == FSource.size() &&
+          std::memcmp(slot.block->Text(), FSource.data(), FSource.size()) == 0) {
+        block = slot.block;
+        break;
+      }
+    }
+  }
+  if (!block) {
+    const std::size_t fresh = TTokenBlock::Size(FSource.size(), 0, 0, 0) + kSlotCharge;
+    while (FTokenCount > 0 && (FTokenCount >= kMaxCachedSources || FTokenCacheBytes + fresh > kMaxCachedBytes)) {
+      if (FTokenHand >= FTokenClock.size()) FTokenHand = 0;
+      TTokenBlock* hand = FTokenClock[FTokenHand];
+      if (hand->used) {
+        hand->used = false;
+        ++FTokenHand;
         continue;
       }
-      FTokenCacheBytes -= hand->second.bytes;
-      FTokenCache.erase(hand->first);
+      // the last of the clock takes the place of the one that goes
+      TTokenBlock* last = FTokenClock.back();
+      FTokenClock[FTokenHand] = last;
+      last->clockIndex = static_cast<std::uint32_t>(FTokenHand);
+      FTokenClock.pop_back();
+      EraseSlot(FindSlot(hand));
+      FTokenCacheBytes -= hand->Bytes() + kSlotCharge;
+      ::operator delete(hand);
+      --FTokenCount;
     }
-    found = FTokenCache.try_emplace(FSource).first;
-    FTokenClock.push_back(&*found);
-    ChargeTokens(*found);
+    block = new (::operator new(TTokenBlock::Size(FSource.size(), 0, 0, 0))) TTokenBlock;
+    block->hash = hash;
+    block->textLen = static_cast<std::uint32_t>(FSource.size());
+    std::memcpy(block->Text(), FSource.data(), FSource.size());
+    block->clockIndex = static_cast<std::uint32_t>(FTokenClock.size());
+    FTokenClock.push_back(block);
+    InsertSlot(block);
+    ++FTokenCount;
+    FTokenCacheBytes += block->Bytes() + kSlotCharge;
   }
-  found->second.used = true;
-  // the records are read in order right away; fetch them all at once
-  // rather than one cache miss after the other
-  const char* records = reinterpret_cast<const char*>(found->second.tokens.data());
-  const std::size_t recordBytes = found->second.tokens.size() * sizeof(TOFMLTokenRecord);
-  for (std::size_t at = 0; at < recordBytes; at += 64) __builtin_prefetch(records + at);
-  if (!found->second.numbers.empty()) __builtin_prefetch(found->second.numbers.data());
-  FTokensEntry = &*found;
-  FTokensSource = &found->first;
-  FTokens = &found->second.tokens;
+  block->used = true;
+  FBlock = block;
+  FRecords = block->Records();
+  FRecordCount = block->recordCount;
+  FNumbers = block->Numbers();
+  FText = block->Text();
+  FPool = block->Pool();
+  FScratchOpen = false;
+}
+
+void TOFMLInterpreter::SealTokens() {
+  if (!FScratchOpen) return;
+  FScratchOpen = false;
+  TTokenBlock* old = FBlock;
+  const std::size_t bytes =
+      TTokenBlock::Size(old->textLen, FScratchRecords.size(), FScratchNumbers.size(), FScratchPool.size());
+  TTokenBlock* block = new (::operator new(bytes)) TTokenBlock(*old);
+  block->recordCount = static_cast<std::uint32_t>(FScratchRecords.size());
+  block->numberCount = static_cast<std::uint32_t>(FScratchNumbers.size());
+  block->poolLen = static_cast<std::uint32_t>(FScratchPool.size());
+  std::memcpy(block->Records(), FScratchRecords.data(), FScratchRecords.size() * sizeof(TOFMLTokenRecord));
+  if (!FScratchNumbers.empty())
+    std::memcpy(block->Numbers(), FScratchNumbers.data(), FScratchNumbers.size() * sizeof(TNumber));
+  std::memcpy(block->Text(), old->Text(), old->textLen);
+  std::memcpy(block->Pool(), FScratchPool.data(), FScratchPool.size());
+  FTokenClock[block->clockIndex] = block;
+  TTokenSlot* slot = FindSlot(old);
+  slot->block = block;
+  slot->bytes = static_cast<std::uint32_t>(std::min<std::size_t>(bytes, UINT32_MAX));
+  FTokenCacheBytes = FTokenCacheBytes - old->Bytes() + bytes;
+  ::operator delete(old);
+  FBlock = block;
+  FRecords = block->Records();
+  FRecordCount = block->recordCount;
+  FNumbers = block->Numbers();
+  FText = block->Text();
+  FPool = block->Pool();
 }
 
 void TOFMLInterpreter::GetValueList(std::vector<std::string>* valueNames, std::vector<std::string>* values) const {
@@ -276,15 +418,22 @@ void TOFMLInterpreter::Evaluate() {
 }
 
 const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
-  if (FTokenIndex < FTokens->size()) return (*FTokens)[FTokenIndex++];
+  if (FTokenIndex < FRecordCount) return FRecords[FTokenIndex++];
   if (FParserIndex == kParserIdle) {
     FParser.SetSource(FSource);
     FParserIndex = 0;
   }
-  TTokenCacheEntry& entry = FTokensEntry->second;
+  if (!FScratchOpen) {
+    // records are added in scratch copies and go into the block at the end
+    // of the run
+    FScratchRecords.assign(FRecords, FRecords + FRecordCount);
+    FScratchNumbers.assign(FNumbers, FNumbers + FBlock->numberCount);
+    FScratchPool.assign(FPool, FBlock->poolLen);
+    FScratchOpen = true;
+  }
   if (FParserIndex != FTokenIndex) {
     // the scanner goes on behind the last record
-    FParser.Resume(entry.endPos, FTokens->back().kind == otColon);
+    FParser.Resume(FBlock->endPos, FRecords[FRecordCount - 1].kind == otColon);
     FParserIndex = FTokenIndex;
   }
   std::string_view text;
@@ -295,8 +444,8 @@ const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
     rec.textPos = static_cast<std::uint32_t>(text.data() - parsed.data());
   } else {
     rec.flags |= TOFMLTokenRecord::kInPool;
-    rec.textPos = static_cast<std::uint32_t>(entry.pool.size());
-    entry.pool.append(text);
+    rec.textPos = static_cast<std::uint32_t>(FScratchPool.size());
+    FScratchPool.append(text);
   }
   rec.textLen = static_cast<std::uint32_t>(text.size());
   TNumber number{0};
@@ -324,16 +473,20 @@ const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
     default: break;
   }
   if (rec.kind == otInteger || rec.kind == otDecimal) {
-    rec.numberIndex = static_cast<std::uint32_t>(entry.numbers.size());
-    entry.numbers.push_back(number);
+    rec.numberIndex = static_cast<std::uint32_t>(FScratchNumbers.size());
+    FScratchNumbers.push_back(number);
   }
   if (rec.kind == otInteger || rec.kind == otDecimal || rec.kind == otIdentifier || rec.kind == otText)
     rec.flags |= TOFMLTokenRecord::kHasValue;
-  entry.endPos = FParser.Pos();
-  entry.tokens.push_back(rec);
+  FBlock->endPos = static_cast<std::uint32_t>(FParser.Pos());
+  FScratchRecords.push_back(rec);
+  FRecords = FScratchRecords.data();
+  FRecordCount = FScratchRecords.size();
+  FNumbers = FScratchNumbers.data();
+  FPool = FScratchPool.data();
   ++FTokenIndex;
   ++FParserIndex;
-  return entry.tokens.back();
+  return FScratchRecords.back();
 }
 
 // Tokens without a value leave the value of the token before.
@@ -349,12 +502,12 @@ void TOFMLInterpreter::TakeValue(const TOFMLTokenRecord& rec) {
 const TOCDValue& TOFMLInterpreter::CurrentValue() {
   if (FToken1Index == kKeptToken1) return FToken1Kept;
   if (FToken1MadeIndex != FToken1Index) {
-    const TOFMLTokenRecord& rec = (*FTokens)[FToken1Index];
+    const TOFMLTokenRecord& rec = FRecords[FToken1Index];
     const std::string_view text = RecordText(rec);
     switch (rec.kind) {
       case otInteger:
       case otDecimal: {
-        const TNumber& n = FTokensEntry->second.numbers[rec.numberIndex];
+        const TNumber& n = FNumbers[rec.numberIndex];
         FToken1Made = rec.Has(TOFMLTokenRecord::kIsReal) ? TOCDValue::Decimal(n.real)
                                                          : TOCDValue::Integer(static_cast<std::int32_t>(n.integer));
         break;
@@ -377,11 +530,11 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otEnd: return false;
     case otIdentifier: {
       TOCDValue value;
-      if (FTokensEntry->second.funcStamp != FFuncList.Stamp()) {
-        for (auto& r : *FTokens) r.funcIndex = TOFMLTokenRecord::kFuncUnknown;
-        FTokensEntry->second.funcStamp = FFuncList.Stamp();
+      if (FBlock->funcStamp != FFuncList.Stamp()) {
+        for (std::size_t i = 0; i < FRecordCount; ++i) FRecords[i].funcIndex = TOFMLTokenRecord::kFuncUnknown;
+        FBlock->funcStamp = FFuncList.Stamp();
       }
-      const TOFMLTokenRecord& rec = (*FTokens)[FTokenIndex - 1];
+      const TOFMLTokenRecord& rec = FRecords[FTokenIndex - 1];
       if (rec.funcIndex == TOFMLTokenRecord::kFuncUnknown) {
         const TBuildInFunction* f = FFuncList.FindFunc(TokenStr1);
         rec.funcIndex = f ? static_cast<std::uint16_t>(f - &FFuncList[0]) : TOFMLTokenRecord::kNoFunc;

@@ -7,8 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,7 +114,7 @@ class TOFMLInterpreter {
   // Bounds of the per-evaluator cache of cut tokens, and its content.
   static constexpr std::size_t kMaxCachedSources = 65536;
   static constexpr std::size_t kMaxCachedBytes = std::size_t(64) << 20;
-  std::size_t CachedSources() const { return FTokenCache.size(); }
+  std::size_t CachedSources() const { return FTokenCount; }
   std::size_t CachedBytes() const { return FTokenCacheBytes; }
 
   const TOnGetVarValue& OnGetVarValue() const { return FOnGetVarValue; }
@@ -145,7 +143,7 @@ class TOFMLInterpreter {
   // One token's step; false at the end of the text.
   bool Step(bool listMode);
   void NextToken() {
-    const TOFMLTokenRecord& rec = FTokenIndex < FTokens->size() ? (*FTokens)[FTokenIndex++] : NextRecord();
+    const TOFMLTokenRecord& rec = FTokenIndex < FRecordCount ? FRecords[FTokenIndex++] : NextRecord();
     TTyp1 = rec.kind;
     TokenStr1 = RecordText(rec);
     if (rec.Has(TOFMLTokenRecord::kHasValue)) TakeValue(rec);
@@ -182,35 +180,49 @@ class TOFMLInterpreter {
   // text; the scanner goes on where the recorded tokens end, so errors and
   // the order of reading stay those of a fresh scan.
   const TOFMLTokenRecord& NextRecord();
-  // The cut tokens of the texts run lately. When the count or the byte
+  // The cut tokens of the texts run lately, each text in one block: the
+  // records, the number values, the text and the pooled token texts, so
+  // that a run touches one stretch of memory. When the count or the byte
   // bound would be passed, texts not run since the clock hand last passed
   // them go first (a hit only marks its entry, it moves nothing).
   union TNumber {
     std::int64_t integer;
     double real;
   };
-  struct TTokenCacheEntry {
-    std::string pool;  // token texts that differ from the source
-    std::vector<TOFMLTokenRecord> tokens;
-    std::vector<TNumber> numbers;
-    std::uint64_t funcStamp = 0;  // the state the funcIndex were found in
-    std::size_t endPos = 0;       // where the last record ends in the source
-    std::size_t bytes = 0;        // charged to FTokenCacheBytes
-    bool used = false;
+  struct TTokenBlock;
+  struct TTokenSlot {
+    std::uint32_t hash = 0;
+    std::uint32_t bytes = 0;  // of the block, to fetch it whole
+    TTokenBlock* block = nullptr;
   };
-  using TTokenCacheMap = std::unordered_map<std::string, TTokenCacheEntry>;
   std::string_view RecordText(const TOFMLTokenRecord& rec) const {
-    return std::string_view(rec.Has(TOFMLTokenRecord::kInPool) ? FTokensEntry->second.pool : FTokensEntry->first)
-        .substr(rec.textPos, rec.textLen);
+    return std::string_view((rec.Has(TOFMLTokenRecord::kInPool) ? FPool : FText) + rec.textPos, rec.textLen);
   }
   void SelectTokens();
-  void ChargeTokens(TTokenCacheMap::value_type& cached);
-  TTokenCacheMap FTokenCache;
-  std::deque<TTokenCacheMap::value_type*> FTokenClock;
+  // The records cut in a run go into the text's block at its end.
+  void SealTokens();
+  void InsertSlot(TTokenBlock* block);
+  TTokenSlot* FindSlot(const TTokenBlock* block);
+  void EraseSlot(TTokenSlot* slot);
+  void ClearTokenCache();
+  std::vector<TTokenSlot> FTokenSlots;  // open addressing, a power of two
+  std::vector<TTokenBlock*> FTokenClock;
+  std::size_t FTokenHand = 0;
+  std::size_t FTokenCount = 0;
   std::size_t FTokenCacheBytes = 0;
-  TTokenCacheMap::value_type* FTokensEntry = nullptr;
-  std::vector<TOFMLTokenRecord>* FTokens = nullptr;
-  const std::string* FTokensSource = nullptr;  // the key of FTokens
+  // The block of the text being run and the views the records are read
+  // through (into the block, or into the scratch copies while records are
+  // added in this run).
+  TTokenBlock* FBlock = nullptr;
+  TOFMLTokenRecord* FRecords = nullptr;
+  std::size_t FRecordCount = 0;
+  const TNumber* FNumbers = nullptr;
+  const char* FText = nullptr;
+  const char* FPool = nullptr;
+  bool FScratchOpen = false;
+  std::vector<TOFMLTokenRecord> FScratchRecords;
+  std::vector<TNumber> FScratchNumbers;
+  std::string FScratchPool;
   std::size_t FTokenIndex = 0;
   // Records the parser has cut this run; kParserIdle until it is needed.
   static constexpr std::size_t kParserIdle = static_cast<std::size_t>(-1);
