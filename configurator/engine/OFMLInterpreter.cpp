@@ -201,17 +201,21 @@ struct alignas(8) TOFMLInterpreter::TTokenBlock {
   std::uint32_t recordCount = 0;
   std::uint32_t numberCount = 0;
   std::uint32_t poolLen = 0;
+  std::uint32_t spanCount = 0;
   std::uint32_t endPos = 0;  // where the last record ends in the source
   std::uint32_t clockIndex = 0;
   bool used = false;
 
-  static std::size_t Size(std::size_t text, std::size_t records, std::size_t numbers, std::size_t pool) {
-    return sizeof(TTokenBlock) + records * sizeof(TOFMLTokenRecord) + numbers * sizeof(TNumber) + text + pool;
+  static std::size_t Size(std::size_t text, std::size_t records, std::size_t numbers, std::size_t spans,
+                          std::size_t pool) {
+    return sizeof(TTokenBlock) + records * sizeof(TOFMLTokenRecord) + numbers * sizeof(TNumber) +
+           spans * sizeof(TTextSpan) + text + pool;
   }
-  std::size_t Bytes() const { return Size(textLen, recordCount, numberCount, poolLen); }
+  std::size_t Bytes() const { return Size(textLen, recordCount, numberCount, spanCount, poolLen); }
   TOFMLTokenRecord* Records() { return reinterpret_cast<TOFMLTokenRecord*>(this + 1); }
   TNumber* Numbers() { return reinterpret_cast<TNumber*>(Records() + recordCount); }
-  char* Text() { return reinterpret_cast<char*>(Numbers() + numberCount); }
+  TTextSpan* Spans() { return reinterpret_cast<TTextSpan*>(Numbers() + numberCount); }
+  char* Text() { return reinterpret_cast<char*>(Spans() + spanCount); }
   char* Pool() { return Text() + textLen; }
 };
 
@@ -333,7 +337,7 @@ void TOFMLInterpreter::SelectTokens() {
     }
   }
   if (!block) {
-    const std::size_t fresh = TTokenBlock::Size(FSource.size(), 0, 0, 0) + kSlotCharge;
+    const std::size_t fresh = TTokenBlock::Size(FSource.size(), 0, 0, 0, 0) + kSlotCharge;
     while (FTokenCount > 0 && (FTokenCount >= kMaxCachedSources || FTokenCacheBytes + fresh > kMaxCachedBytes)) {
       if (FTokenHand >= FTokenClock.size()) FTokenHand = 0;
       TTokenBlock* hand = FTokenClock[FTokenHand];
@@ -352,7 +356,7 @@ void TOFMLInterpreter::SelectTokens() {
       ::operator delete(hand);
       --FTokenCount;
     }
-    block = new (::operator new(TTokenBlock::Size(FSource.size(), 0, 0, 0))) TTokenBlock;
+    block = new (::operator new(TTokenBlock::Size(FSource.size(), 0, 0, 0, 0))) TTokenBlock;
     block->hash = hash;
     block->textLen = static_cast<std::uint32_t>(FSource.size());
     std::memcpy(block->Text(), FSource.data(), FSource.size());
@@ -367,6 +371,7 @@ void TOFMLInterpreter::SelectTokens() {
   FRecords = block->Records();
   FRecordCount = block->recordCount;
   FNumbers = block->Numbers();
+  FSpans = block->Spans();
   FText = block->Text();
   FPool = block->Pool();
   FScratchOpen = false;
@@ -377,14 +382,18 @@ void TOFMLInterpreter::SealTokens() {
   FScratchOpen = false;
   TTokenBlock* old = FBlock;
   const std::size_t bytes =
-      TTokenBlock::Size(old->textLen, FScratchRecords.size(), FScratchNumbers.size(), FScratchPool.size());
+      TTokenBlock::Size(old->textLen, FScratchRecords.size(), FScratchNumbers.size(), FScratchSpans.size(),
+                        FScratchPool.size());
   TTokenBlock* block = new (::operator new(bytes)) TTokenBlock(*old);
   block->recordCount = static_cast<std::uint32_t>(FScratchRecords.size());
   block->numberCount = static_cast<std::uint32_t>(FScratchNumbers.size());
+  block->spanCount = static_cast<std::uint32_t>(FScratchSpans.size());
   block->poolLen = static_cast<std::uint32_t>(FScratchPool.size());
   std::memcpy(block->Records(), FScratchRecords.data(), FScratchRecords.size() * sizeof(TOFMLTokenRecord));
   if (!FScratchNumbers.empty())
     std::memcpy(block->Numbers(), FScratchNumbers.data(), FScratchNumbers.size() * sizeof(TNumber));
+  if (!FScratchSpans.empty())
+    std::memcpy(block->Spans(), FScratchSpans.data(), FScratchSpans.size() * sizeof(TTextSpan));
   std::memcpy(block->Text(), old->Text(), old->textLen);
   std::memcpy(block->Pool(), FScratchPool.data(), FScratchPool.size());
   FTokenClock[block->clockIndex] = block;
@@ -397,6 +406,7 @@ void TOFMLInterpreter::SealTokens() {
   FRecords = block->Records();
   FRecordCount = block->recordCount;
   FNumbers = block->Numbers();
+  FSpans = block->Spans();
   FText = block->Text();
   FPool = block->Pool();
 }
@@ -417,6 +427,29 @@ void TOFMLInterpreter::Evaluate() {
   FVResult = FStack->top < 0 ? TOCDValue() : Pop();
 }
 
+// The value of a number literal and the flags it gives its record.
+std::uint8_t TOFMLInterpreter::ConvertNumber(int kind, std::string_view text, TNumber& number) {
+  std::uint8_t flags = 0;
+  if (kind == otInteger) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto res = std::from_chars(text.data(), end, value);
+    if (res.ec != std::errc() || res.ptr != end) flags |= TOFMLTokenRecord::kBadNumber;
+    if (value >= INT32_MIN && value <= INT32_MAX) {
+      number.integer = value;
+    } else {
+      flags |= TOFMLTokenRecord::kIsReal;
+      number.real = static_cast<double>(value);
+    }
+  } else {
+    double value = 0.0;
+    if (!TryTextToFloat(std::string(text), value)) flags |= TOFMLTokenRecord::kBadNumber;
+    flags |= TOFMLTokenRecord::kIsReal;
+    number.real = value;
+  }
+  return flags;
+}
+
 const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
   if (FTokenIndex < FRecordCount) return FRecords[FTokenIndex++];
   if (FParserIndex == kParserIdle) {
@@ -428,6 +461,7 @@ const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
     // of the run
     FScratchRecords.assign(FRecords, FRecords + FRecordCount);
     FScratchNumbers.assign(FNumbers, FNumbers + FBlock->numberCount);
+    FScratchSpans.assign(FSpans, FSpans + FBlock->spanCount);
     FScratchPool.assign(FPool, FBlock->poolLen);
     FScratchOpen = true;
   }
@@ -440,41 +474,30 @@ const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
   TOFMLTokenRecord rec;
   rec.kind = static_cast<std::int8_t>(FParser.Next(text));
   const std::string& parsed = FParser.Source();
+  std::size_t pos;
   if (text.data() >= parsed.data() && text.data() + text.size() <= parsed.data() + parsed.size()) {
-    rec.textPos = static_cast<std::uint32_t>(text.data() - parsed.data());
+    pos = static_cast<std::size_t>(text.data() - parsed.data());
   } else {
     rec.flags |= TOFMLTokenRecord::kInPool;
-    rec.textPos = static_cast<std::uint32_t>(FScratchPool.size());
+    pos = FScratchPool.size();
     FScratchPool.append(text);
   }
-  rec.textLen = static_cast<std::uint32_t>(text.size());
-  TNumber number{0};
-  switch (rec.kind) {
-    case otInteger: {
-      std::int64_t value = 0;
-      const char* end = text.data() + text.size();
-      const auto res = std::from_chars(text.data(), end, value);
-      if (res.ec != std::errc() || res.ptr != end) rec.flags |= TOFMLTokenRecord::kBadNumber;
-      if (value >= INT32_MIN && value <= INT32_MAX) {
-        number.integer = value;
-      } else {
-        rec.flags |= TOFMLTokenRecord::kIsReal;
-        number.real = static_cast<double>(value);
-      }
-      break;
-    }
-    case otDecimal: {
-      double value = 0.0;
-      if (!TryTextToFloat(std::string(text), value)) rec.flags |= TOFMLTokenRecord::kBadNumber;
-      rec.flags |= TOFMLTokenRecord::kIsReal;
-      number.real = value;
-      break;
-    }
-    default: break;
+  if (pos < TOFMLTokenRecord::kShortPosLimit && text.size() < TOFMLTokenRecord::kShortLenLimit) {
+    rec.span = static_cast<std::uint32_t>(pos << 8 | text.size());
+  } else {
+    rec.flags |= TOFMLTokenRecord::kLongText;
+    rec.span = static_cast<std::uint32_t>(FScratchSpans.size());
+    FScratchSpans.push_back(TTextSpan{static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(text.size())});
   }
   if (rec.kind == otInteger || rec.kind == otDecimal) {
-    rec.numberIndex = static_cast<std::uint32_t>(FScratchNumbers.size());
-    FScratchNumbers.push_back(number);
+    TNumber number{0};
+    rec.flags |= ConvertNumber(rec.kind, text, number);
+    if (FScratchNumbers.size() < TOFMLTokenRecord::kMaxNumbers) {
+      rec.aux = static_cast<std::uint16_t>(FScratchNumbers.size());
+      FScratchNumbers.push_back(number);
+    } else {
+      rec.flags |= TOFMLTokenRecord::kNumberInText;
+    }
   }
   if (rec.kind == otInteger || rec.kind == otDecimal || rec.kind == otIdentifier || rec.kind == otText)
     rec.flags |= TOFMLTokenRecord::kHasValue;
@@ -483,6 +506,7 @@ const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
   FRecords = FScratchRecords.data();
   FRecordCount = FScratchRecords.size();
   FNumbers = FScratchNumbers.data();
+  FSpans = FScratchSpans.data();
   FPool = FScratchPool.data();
   ++FTokenIndex;
   ++FParserIndex;
@@ -507,7 +531,9 @@ const TOCDValue& TOFMLInterpreter::CurrentValue() {
     switch (rec.kind) {
       case otInteger:
       case otDecimal: {
-        const TNumber& n = FNumbers[rec.numberIndex];
+        TNumber n{0};
+        if (rec.Has(TOFMLTokenRecord::kNumberInText)) ConvertNumber(rec.kind, text, n);
+        else n = FNumbers[rec.aux];
         FToken1Made = rec.Has(TOFMLTokenRecord::kIsReal) ? TOCDValue::Decimal(n.real)
                                                          : TOCDValue::Integer(static_cast<std::int32_t>(n.integer));
         break;
@@ -531,15 +557,16 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otIdentifier: {
       TOCDValue value;
       if (FBlock->funcStamp != FFuncList.Stamp()) {
-        for (std::size_t i = 0; i < FRecordCount; ++i) FRecords[i].funcIndex = TOFMLTokenRecord::kFuncUnknown;
+        for (std::size_t i = 0; i < FRecordCount; ++i)
+          if (FRecords[i].kind == otIdentifier) FRecords[i].aux = TOFMLTokenRecord::kFuncUnknown;
         FBlock->funcStamp = FFuncList.Stamp();
       }
       const TOFMLTokenRecord& rec = FRecords[FTokenIndex - 1];
-      if (rec.funcIndex == TOFMLTokenRecord::kFuncUnknown) {
+      if (rec.aux == TOFMLTokenRecord::kFuncUnknown) {
         const TBuildInFunction* f = FFuncList.FindFunc(TokenStr1);
-        rec.funcIndex = f ? static_cast<std::uint16_t>(f - &FFuncList[0]) : TOFMLTokenRecord::kNoFunc;
+        rec.aux = f ? static_cast<std::uint16_t>(f - &FFuncList[0]) : TOFMLTokenRecord::kNoFunc;
       }
-      const bool found = rec.funcIndex != TOFMLTokenRecord::kNoFunc ? CallBuildIn(FFuncList[rec.funcIndex], value)
+      const bool found = rec.aux != TOFMLTokenRecord::kNoFunc ? CallBuildIn(FFuncList[rec.aux], value)
                                                                     : CallCatalogueFunction(TokenStr1, value);
       if (!found) throw EOFMLInterpreterError("No Value for " + std::string(TokenStr1));
       Push(std::move(value));

@@ -22,26 +22,32 @@ namespace kelmoria::configurator {
 
 struct TOFMLThreadStack;
 
-// One token of a source as the scanner cut it, kept small so that tens of
+// One token of a source as the scanner cut it, eight bytes so that tens of
 // thousands of texts stay cheap to hold: the text is a stretch of the
-// source or of the entry's text pool; a number literal's value is kept in
-// the entry and made a value only when it is taken.
+// source or of the entry's text pool, its start and length packed in one
+// word (or, for a long one, an index into the entry's stretches); a number
+// literal's value is kept in the entry and made a value only when taken.
 struct TOFMLTokenRecord {
   static constexpr std::uint8_t kInPool = 1;     // the text differs from the source
   static constexpr std::uint8_t kBadNumber = 2;  // a literal that does not convert
   static constexpr std::uint8_t kHasValue = 4;   // the value becomes the current value
   static constexpr std::uint8_t kIsReal = 8;     // a number literal held as a real
+  static constexpr std::uint8_t kLongText = 16;  // span indexes the stretches
+  static constexpr std::uint8_t kNumberInText = 32;  // converted again when taken
   // The built-in an identifier names (its index, or none), found once per
   // state of the function list.
   static constexpr std::uint16_t kNoFunc = 0xFFFF;
   static constexpr std::uint16_t kFuncUnknown = 0xFFFE;
+  // Start below 2^24 and length below 255 fit in span directly.
+  static constexpr std::uint32_t kShortLenLimit = 0xFF;
+  static constexpr std::uint32_t kShortPosLimit = 1u << 24;
+  static constexpr std::uint16_t kMaxNumbers = 0xFFFF;
 
   std::int8_t kind = 0;
   std::uint8_t flags = 0;
-  mutable std::uint16_t funcIndex = kFuncUnknown;
-  std::uint32_t textPos = 0;
-  std::uint32_t textLen = 0;
-  std::uint32_t numberIndex = 0;
+  // An identifier's built-in, or a number literal's index in the numbers.
+  mutable std::uint16_t aux = kFuncUnknown;
+  std::uint32_t span = 0;
   bool Has(std::uint8_t flag) const { return (flags & flag) != 0; }
 };
 
@@ -195,9 +201,17 @@ class TOFMLInterpreter {
     std::uint32_t bytes = 0;  // of the block, to fetch it whole
     TTokenBlock* block = nullptr;
   };
+  struct TTextSpan {
+    std::uint32_t pos;
+    std::uint32_t len;
+  };
   std::string_view RecordText(const TOFMLTokenRecord& rec) const {
-    return std::string_view((rec.Has(TOFMLTokenRecord::kInPool) ? FPool : FText) + rec.textPos, rec.textLen);
+    const char* base = rec.Has(TOFMLTokenRecord::kInPool) ? FPool : FText;
+    if (!rec.Has(TOFMLTokenRecord::kLongText)) return std::string_view(base + (rec.span >> 8), rec.span & 0xFF);
+    const TTextSpan& s = FSpans[rec.span];
+    return std::string_view(base + s.pos, s.len);
   }
+  static std::uint8_t ConvertNumber(int kind, std::string_view text, TNumber& number);
   void SelectTokens();
   // The records cut in a run go into the text's block at its end.
   void SealTokens();
@@ -217,11 +231,13 @@ class TOFMLInterpreter {
   TOFMLTokenRecord* FRecords = nullptr;
   std::size_t FRecordCount = 0;
   const TNumber* FNumbers = nullptr;
+  const TTextSpan* FSpans = nullptr;
   const char* FText = nullptr;
   const char* FPool = nullptr;
   bool FScratchOpen = false;
   std::vector<TOFMLTokenRecord> FScratchRecords;
   std::vector<TNumber> FScratchNumbers;
+  std::vector<TTextSpan> FScratchSpans;
   std::string FScratchPool;
   std::size_t FTokenIndex = 0;
   // Records the parser has cut this run; kParserIdle until it is needed.
