@@ -222,7 +222,7 @@ struct alignas(8) TOFMLInterpreter::TTokenBlock {
 namespace {
 
 // The share of the table and the clock one text takes besides its block.
-constexpr std::size_t kSlotCharge = 2 * 16 + sizeof(void*);
+constexpr std::size_t kSlotCharge = 2 * 8 + sizeof(void*);
 // A hit fetches at most this much of its block ahead of reading it.
 constexpr std::size_t kPrefetchBytes = 2048;
 
@@ -275,28 +275,43 @@ void TOFMLInterpreter::ClearTokenCache() {
   FBlock = nullptr;
 }
 
+namespace {
+
+std::uint32_t SlotTag(std::uint32_t hash) { return hash >> 22; }
+
+}  // namespace
+
+TOFMLInterpreter::TTokenSlot TOFMLInterpreter::MakeSlot(TTokenBlock* block) {
+  const auto address = reinterpret_cast<std::uintptr_t>(block);
+  // user space addresses use 48 bits on the platforms built for
+  if (static_cast<std::uint64_t>(address) >> 48) throw std::bad_alloc();
+  const std::uint64_t lines = std::min<std::size_t>((block->Bytes() + 63) / 64, 0x3F);
+  return TTokenSlot{static_cast<std::uint64_t>(address) << 16 | std::uint64_t(SlotTag(block->hash)) << 6 | lines};
+}
+
 void TOFMLInterpreter::InsertSlot(TTokenBlock* block) {
-  if ((FTokenCount + 1) * 2 > FTokenSlots.size()) {
+  // at most three quarters full
+  if ((FTokenCount + 1) * 4 > FTokenSlots.size() * 3) {
     std::vector<TTokenSlot> old(std::max<std::size_t>(64, FTokenSlots.size() * 2));
     old.swap(FTokenSlots);
     const std::size_t mask = FTokenSlots.size() - 1;
     for (const TTokenSlot& slot : old) {
-      if (!slot.block) continue;
-      std::size_t i = slot.hash & mask;
-      while (FTokenSlots[i].block) i = (i + 1) & mask;
+      if (!slot.word) continue;
+      std::size_t i = slot.Block()->hash & mask;
+      while (FTokenSlots[i].word) i = (i + 1) & mask;
       FTokenSlots[i] = slot;
     }
   }
   const std::size_t mask = FTokenSlots.size() - 1;
   std::size_t i = block->hash & mask;
-  while (FTokenSlots[i].block) i = (i + 1) & mask;
-  FTokenSlots[i] = TTokenSlot{block->hash, static_cast<std::uint32_t>(std::min<std::size_t>(block->Bytes(), UINT32_MAX)), block};
+  while (FTokenSlots[i].word) i = (i + 1) & mask;
+  FTokenSlots[i] = MakeSlot(block);
 }
 
 TOFMLInterpreter::TTokenSlot* TOFMLInterpreter::FindSlot(const TTokenBlock* block) {
   const std::size_t mask = FTokenSlots.size() - 1;
   std::size_t i = block->hash & mask;
-  while (FTokenSlots[i].block != block) i = (i + 1) & mask;
+  while (FTokenSlots[i].Block() != block) i = (i + 1) & mask;
   return &FTokenSlots[i];
 }
 
@@ -305,8 +320,8 @@ TOFMLInterpreter::TTokenSlot* TOFMLInterpreter::FindSlot(const TTokenBlock* bloc
 void TOFMLInterpreter::EraseSlot(TTokenSlot* slot) {
   const std::size_t mask = FTokenSlots.size() - 1;
   std::size_t hole = static_cast<std::size_t>(slot - FTokenSlots.data());
-  for (std::size_t j = (hole + 1) & mask; FTokenSlots[j].block; j = (j + 1) & mask) {
-    const std::size_t home = FTokenSlots[j].hash & mask;
+  for (std::size_t j = (hole + 1) & mask; FTokenSlots[j].word; j = (j + 1) & mask) {
+    const std::size_t home = FTokenSlots[j].Block()->hash & mask;
     if (((j - home) & mask) >= ((j - hole) & mask)) {
       FTokenSlots[hole] = FTokenSlots[j];
       hole = j;
@@ -321,17 +336,19 @@ void TOFMLInterpreter::SelectTokens() {
   TTokenBlock* block = nullptr;
   if (!FTokenSlots.empty()) {
     const std::size_t mask = FTokenSlots.size() - 1;
-    for (std::size_t i = hash & mask; FTokenSlots[i].block; i = (i + 1) & mask) {
-      const TTokenSlot& slot = FTokenSlots[i];
-      if (slot.hash != hash) continue;
+    const std::uint32_t tag = SlotTag(hash);
+    for (std::size_t i = hash & mask; FTokenSlots[i].word; i = (i + 1) & mask) {
+      const TTokenSlot slot = FTokenSlots[i];
+      if (slot.Tag() != tag) continue;
       // the text and its records are read right away: fetch the block
       // whole rather than one cache miss after the other
-      const char* at = reinterpret_cast<const char*>(slot.block);
-      const std::size_t ahead = std::min<std::size_t>(slot.bytes, kPrefetchBytes);
+      TTokenBlock* candidate = slot.Block();
+      const char* at = reinterpret_cast<const char*>(candidate);
+      const std::size_t ahead = std::min<std::size_t>(slot.Lines() * 64, kPrefetchBytes);
       for (std::size_t off = 0; off < ahead; off += 64) __builtin_prefetch(at + off);
-      if (slot.block->textLen == FSource.size() &&
-          std::memcmp(slot.block->Text(), FSource.data(), FSource.size()) == 0) {
-        block = slot.block;
+      if (candidate->hash == hash && candidate->textLen == FSource.size() &&
+          std::memcmp(candidate->Text(), FSource.data(), FSource.size()) == 0) {
+        block = candidate;
         break;
       }
     }
@@ -397,9 +414,7 @@ void TOFMLInterpreter::SealTokens() {
   std::memcpy(block->Text(), old->Text(), old->textLen);
   std::memcpy(block->Pool(), FScratchPool.data(), FScratchPool.size());
   FTokenClock[block->clockIndex] = block;
-  TTokenSlot* slot = FindSlot(old);
-  slot->block = block;
-  slot->bytes = static_cast<std::uint32_t>(std::min<std::size_t>(bytes, UINT32_MAX));
+  *FindSlot(old) = MakeSlot(block);
   FTokenCacheBytes = FTokenCacheBytes - old->Bytes() + bytes;
   ::operator delete(old);
   FBlock = block;

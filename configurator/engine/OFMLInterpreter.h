@@ -196,11 +196,17 @@ class TOFMLInterpreter {
     double real;
   };
   struct TTokenBlock;
+  // Eight bytes so that the table of tens of thousands of texts stays in
+  // the near caches: the block's address above bit 16, ten bits of its
+  // hash (to skip most other texts unread) and its length in cache lines
+  // (to fetch it whole).
   struct TTokenSlot {
-    std::uint32_t hash = 0;
-    std::uint32_t bytes = 0;  // of the block, to fetch it whole
-    TTokenBlock* block = nullptr;
+    std::uint64_t word = 0;
+    TTokenBlock* Block() const { return reinterpret_cast<TTokenBlock*>(word >> 16); }
+    std::uint32_t Tag() const { return static_cast<std::uint32_t>(word >> 6) & 0x3FF; }
+    std::uint32_t Lines() const { return static_cast<std::uint32_t>(word) & 0x3F; }
   };
+  static TTokenSlot MakeSlot(TTokenBlock* block);
   struct TTextSpan {
     std::uint32_t pos;
     std::uint32_t len;
