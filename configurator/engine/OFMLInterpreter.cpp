@@ -341,11 +341,13 @@ void TOFMLInterpreter::SelectTokens() {
       const TTokenSlot slot = FTokenSlots[i];
       if (slot.Tag() != tag) continue;
       // the text and its records are read right away: fetch the block
-      // whole rather than one cache miss after the other
+      // whole rather than one cache miss after the other, and without
+      // pushing the table out of the near caches (a block is read once a
+      // run, the table on every change of text)
       TTokenBlock* candidate = slot.Block();
       const char* at = reinterpret_cast<const char*>(candidate);
       const std::size_t ahead = std::min<std::size_t>(slot.Lines() * 64, kPrefetchBytes);
-      for (std::size_t off = 0; off < ahead; off += 64) __builtin_prefetch(at + off);
+      for (std::size_t off = 0; off < ahead; off += 64) __builtin_prefetch(at + off, 0, 0);
       if (candidate->hash == hash && candidate->textLen == FSource.size() &&
           std::memcmp(candidate->Text(), FSource.data(), FSource.size()) == 0) {
         block = candidate;
