@@ -223,6 +223,8 @@ namespace {
 
 // The share of the table and the clock one text takes besides its block.
 constexpr std::size_t kSlotCharge = 2 * 8 + sizeof(void*);
+// Records of the scratch copies kept for the next text.
+constexpr std::size_t kScratchKeep = 4096;
 // A hit fetches at most this much of its block ahead of reading it.
 constexpr std::size_t kPrefetchBytes = 2048;
 
@@ -419,6 +421,13 @@ void TOFMLInterpreter::SealTokens() {
   *FindSlot(old) = MakeSlot(block);
   FTokenCacheBytes = FTokenCacheBytes - old->Bytes() + bytes;
   ::operator delete(old);
+  // the copies of one huge text are not kept for the ones to come
+  if (FScratchRecords.capacity() > kScratchKeep) {
+    std::vector<TOFMLTokenRecord>().swap(FScratchRecords);
+    std::vector<TNumber>().swap(FScratchNumbers);
+    std::vector<TTextSpan>().swap(FScratchSpans);
+    std::string().swap(FScratchPool);
+  }
   FBlock = block;
   FRecords = block->Records();
   FRecordCount = block->recordCount;
