@@ -332,6 +332,16 @@ void TOFMLInterpreter::EraseSlot(TTokenSlot* slot) {
   FTokenSlots[hole] = TTokenSlot{};
 }
 
+void TOFMLInterpreter::ReadFrom(TTokenBlock* block) {
+  FBlock = block;
+  FRecords = block->Records();
+  FRecordCount = block->recordCount;
+  FNumbers = block->Numbers();
+  FSpans = block->Spans();
+  FText = block->Text();
+  FPool = block->Pool();
+}
+
 void TOFMLInterpreter::SelectTokens() {
   FBlock = nullptr;
   const std::uint32_t hash = TextHash(FSource);
@@ -388,13 +398,7 @@ void TOFMLInterpreter::SelectTokens() {
     FTokenCacheBytes += block->Bytes() + kSlotCharge;
   }
   block->used = true;
-  FBlock = block;
-  FRecords = block->Records();
-  FRecordCount = block->recordCount;
-  FNumbers = block->Numbers();
-  FSpans = block->Spans();
-  FText = block->Text();
-  FPool = block->Pool();
+  ReadFrom(block);
   FScratchOpen = false;
 }
 
@@ -428,13 +432,7 @@ void TOFMLInterpreter::SealTokens() {
     std::vector<TTextSpan>().swap(FScratchSpans);
     std::string().swap(FScratchPool);
   }
-  FBlock = block;
-  FRecords = block->Records();
-  FRecordCount = block->recordCount;
-  FNumbers = block->Numbers();
-  FSpans = block->Spans();
-  FText = block->Text();
-  FPool = block->Pool();
+  ReadFrom(block);
 }
 
 void TOFMLInterpreter::GetValueList(std::vector<std::string>* valueNames, std::vector<std::string>* values) const {
