@@ -1,7 +1,11 @@
 #include "OFMLInterpreter.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "DelphiTypes.h"
 
@@ -188,7 +192,50 @@ TOFMLInterpreter::TOFMLInterpreter()
     : FFuncList(TBuildInFunctionList::Standard()),
       TempStack(std::make_unique<std::array<TOCDValue, TOFMLStack::Capacity>>()) {}
 
-TOFMLInterpreter::~TOFMLInterpreter() = default;
+// One text's cut tokens in one allocation: this header, the records, the
+// number values, the text, the pooled token texts.
+struct alignas(8) TOFMLInterpreter::TTokenBlock {
+  std::uint64_t funcStamp = 0;  // the state the funcIndex were found in
+  std::uint32_t hash = 0;
+  std::uint32_t textLen = 0;
+  std::uint32_t recordCount = 0;
+  std::uint32_t numberCount = 0;
+  std::uint32_t poolLen = 0;
+  std::uint32_t spanCount = 0;
+  std::uint32_t endPos = 0;  // where the last record ends in the source
+  std::uint32_t clockIndex = 0;
+  bool used = false;
+
+  static std::size_t Size(std::size_t text, std::size_t records, std::size_t numbers, std::size_t spans,
+                          std::size_t pool) {
+    return sizeof(TTokenBlock) + records * sizeof(TOFMLTokenRecord) + numbers * sizeof(TNumber) +
+           spans * sizeof(TTextSpan) + text + pool;
+  }
+  std::size_t Bytes() const { return Size(textLen, recordCount, numberCount, spanCount, poolLen); }
+  TOFMLTokenRecord* Records() { return reinterpret_cast<TOFMLTokenRecord*>(this + 1); }
+  TNumber* Numbers() { return reinterpret_cast<TNumber*>(Records() + recordCount); }
+  TTextSpan* Spans() { return reinterpret_cast<TTextSpan*>(Numbers() + numberCount); }
+  char* Text() { return reinterpret_cast<char*>(Spans() + spanCount); }
+  char* Pool() { return Text() + textLen; }
+};
+
+namespace {
+
+// The share of the table and the clock one text takes besides its block.
+constexpr std::size_t kSlotCharge = 2 * 8 + sizeof(void*);
+// Records of the scratch copies kept for the next text.
+constexpr std::size_t kScratchKeep = 4096;
+// A hit fetches at most this much of its block ahead of reading it.
+constexpr std::size_t kPrefetchBytes = 2048;
+
+std::uint32_t TextHash(std::string_view text) {
+  const std::uint64_t h = std::hash<std::string_view>{}(text);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+TOFMLInterpreter::~TOFMLInterpreter() { ClearTokenCache(); }
 
 void TOFMLInterpreter::Push(TOCDValue&& value) { FStack->Push(std::move(value)); }
 
@@ -205,58 +252,187 @@ void TOFMLInterpreter::Run() {
   FToken1MadeIndex = kKeptToken1;
   FVResult = TOCDValue();
   FVarList.Clear();
-  if (!FTokens || !FTokensSource || *FTokensSource != FSource) SelectTokens();
+  if (!FBlock || FBlock->textLen != FSource.size() ||
+      std::memcmp(FBlock->Text(), FSource.data(), FSource.size()) != 0)
+    SelectTokens();
   FTokenIndex = 0;
   FParserIndex = kParserIdle;  // the source goes to the parser only when a token is missing
   FLayerName.clear();
-  if (!FSource.empty()) Evaluate();
+  if (FSource.empty()) return;
+  try {
+    Evaluate();
+  } catch (...) {
+    SealTokens();
+    throw;
+  }
+  SealTokens();
 }
 
-// What an entry holds on the heap, near enough to bound the cache.
-void TOFMLInterpreter::ChargeTokens(TTokenCacheMap::value_type& cached) {
-  TTokenCacheEntry& entry = cached.second;
-  entry.tokens.shrink_to_fit();
-  entry.numbers.shrink_to_fit();
-  const std::size_t bytes = sizeof(TTokenCacheMap::value_type) + 4 * sizeof(void*) + cached.first.capacity() +
-                            entry.pool.capacity() + entry.tokens.capacity() * sizeof(TOFMLTokenRecord) +
-                            entry.numbers.capacity() * sizeof(TNumber);
-  FTokenCacheBytes = FTokenCacheBytes - entry.bytes + bytes;
-  entry.bytes = bytes;
+void TOFMLInterpreter::ClearTokenCache() {
+  for (TTokenBlock* block : FTokenClock) ::operator delete(block);
+  FTokenClock.clear();
+  FTokenSlots.clear();
+  FTokenCount = 0;
+  FTokenCacheBytes = 0;
+  FBlock = nullptr;
+}
+
+namespace {
+
+std::uint32_t SlotTag(std::uint32_t hash) { return hash >> 22; }
+
+}  // namespace
+
+TOFMLInterpreter::TTokenSlot TOFMLInterpreter::MakeSlot(TTokenBlock* block) {
+  const auto address = reinterpret_cast<std::uintptr_t>(block);
+  // user space addresses use 48 bits on the platforms built for
+  if (static_cast<std::uint64_t>(address) >> 48) throw std::bad_alloc();
+  const std::uint64_t lines = std::min<std::size_t>((block->Bytes() + 63) / 64, 0x3F);
+  return TTokenSlot{static_cast<std::uint64_t>(address) << 16 | std::uint64_t(SlotTag(block->hash)) << 6 | lines};
+}
+
+void TOFMLInterpreter::InsertSlot(TTokenBlock* block) {
+  // at most three quarters full
+  if ((FTokenCount + 1) * 4 > FTokenSlots.size() * 3) {
+    std::vector<TTokenSlot> old(std::max<std::size_t>(64, FTokenSlots.size() * 2));
+    old.swap(FTokenSlots);
+    const std::size_t mask = FTokenSlots.size() - 1;
+    for (const TTokenSlot& slot : old) {
+      if (!slot.word) continue;
+      std::size_t i = slot.Block()->hash & mask;
+      while (FTokenSlots[i].word) i = (i + 1) & mask;
+      FTokenSlots[i] = slot;
+    }
+  }
+  const std::size_t mask = FTokenSlots.size() - 1;
+  std::size_t i = block->hash & mask;
+  while (FTokenSlots[i].word) i = (i + 1) & mask;
+  FTokenSlots[i] = MakeSlot(block);
+}
+
+TOFMLInterpreter::TTokenSlot* TOFMLInterpreter::FindSlot(const TTokenBlock* block) {
+  const std::size_t mask = FTokenSlots.size() - 1;
+  std::size_t i = block->hash & mask;
+  while (FTokenSlots[i].Block() != block) i = (i + 1) & mask;
+  return &FTokenSlots[i];
+}
+
+// Linear probing without tombstones: the entries behind the hole that may
+// take its place move up.
+void TOFMLInterpreter::EraseSlot(TTokenSlot* slot) {
+  const std::size_t mask = FTokenSlots.size() - 1;
+  std::size_t hole = static_cast<std::size_t>(slot - FTokenSlots.data());
+  for (std::size_t j = (hole + 1) & mask; FTokenSlots[j].word; j = (j + 1) & mask) {
+    const std::size_t home = FTokenSlots[j].Block()->hash & mask;
+    if (((j - home) & mask) >= ((j - hole) & mask)) {
+      FTokenSlots[hole] = FTokenSlots[j];
+      hole = j;
+    }
+  }
+  FTokenSlots[hole] = TTokenSlot{};
+}
+
+void TOFMLInterpreter::ReadFrom(TTokenBlock* block) {
+  FBlock = block;
+  FRecords = block->Records();
+  FRecordCount = block->recordCount;
+  FNumbers = block->Numbers();
+  FSpans = block->Spans();
+  FText = block->Text();
+  FPool = block->Pool();
 }
 
 void TOFMLInterpreter::SelectTokens() {
-  // the tokens cut in the run before count from now on
-  if (FTokens) ChargeTokens(*FTokensEntry);
-  FTokens = nullptr;
-  auto found = FTokenCache.find(FSource);
-  if (found == FTokenCache.end()) {
-    const std::size_t fresh = sizeof(TTokenCacheMap::value_type) + FSource.capacity();
-    while (!FTokenClock.empty() &&
-           (FTokenCache.size() >= kMaxCachedSources || FTokenCacheBytes + fresh > kMaxCachedBytes)) {
-      TTokenCacheMap::value_type* hand = FTokenClock.front();
-      FTokenClock.pop_front();
-      if (hand->second.used) {
-        hand->second.used = false;
-        FTokenClock.push_back(hand);
+  FBlock = nullptr;
+  const std::uint32_t hash = TextHash(FSource);
+  TTokenBlock* block = nullptr;
+  if (!FTokenSlots.empty()) {
+    const std::size_t mask = FTokenSlots.size() - 1;
+    const std::uint32_t tag = SlotTag(hash);
+    for (std::size_t i = hash & mask; FTokenSlots[i].word; i = (i + 1) & mask) {
+      const TTokenSlot slot = FTokenSlots[i];
+      if (slot.Tag() != tag) continue;
+      // the text and its records are read right away: fetch the block
+      // whole rather than one cache miss after the other, and without
+      // pushing the table out of the near caches (a block is read once a
+      // run, the table on every change of text)
+      TTokenBlock* candidate = slot.Block();
+      const char* at = reinterpret_cast<const char*>(candidate);
+      const std::size_t ahead = std::min<std::size_t>(slot.Lines() * 64, kPrefetchBytes);
+      for (std::size_t off = 0; off < ahead; off += 64) __builtin_prefetch(at + off, 0, 0);
+      if (candidate->hash == hash && candidate->textLen == FSource.size() &&
+          std::memcmp(candidate->Text(), FSource.data(), FSource.size()) == 0) {
+        block = candidate;
+        break;
+      }
+    }
+  }
+  if (!block) {
+    const std::size_t fresh = TTokenBlock::Size(FSource.size(), 0, 0, 0, 0) + kSlotCharge;
+    while (FTokenCount > 0 && (FTokenCount >= kMaxCachedSources || FTokenCacheBytes + fresh > kMaxCachedBytes)) {
+      if (FTokenHand >= FTokenClock.size()) FTokenHand = 0;
+      TTokenBlock* hand = FTokenClock[FTokenHand];
+      if (hand->used) {
+        hand->used = false;
+        ++FTokenHand;
         continue;
       }
-      FTokenCacheBytes -= hand->second.bytes;
-      FTokenCache.erase(hand->first);
+      // the last of the clock takes the place of the one that goes
+      TTokenBlock* last = FTokenClock.back();
+      FTokenClock[FTokenHand] = last;
+      last->clockIndex = static_cast<std::uint32_t>(FTokenHand);
+      FTokenClock.pop_back();
+      EraseSlot(FindSlot(hand));
+      FTokenCacheBytes -= hand->Bytes() + kSlotCharge;
+      ::operator delete(hand);
+      --FTokenCount;
     }
-    found = FTokenCache.try_emplace(FSource).first;
-    FTokenClock.push_back(&*found);
-    ChargeTokens(*found);
+    block = new (::operator new(TTokenBlock::Size(FSource.size(), 0, 0, 0, 0))) TTokenBlock;
+    block->hash = hash;
+    block->textLen = static_cast<std::uint32_t>(FSource.size());
+    std::memcpy(block->Text(), FSource.data(), FSource.size());
+    block->clockIndex = static_cast<std::uint32_t>(FTokenClock.size());
+    FTokenClock.push_back(block);
+    InsertSlot(block);
+    ++FTokenCount;
+    FTokenCacheBytes += block->Bytes() + kSlotCharge;
   }
-  found->second.used = true;
-  // the records are read in order right away; fetch them all at once
-  // rather than one cache miss after the other
-  const char* records = reinterpret_cast<const char*>(found->second.tokens.data());
-  const std::size_t recordBytes = found->second.tokens.size() * sizeof(TOFMLTokenRecord);
-  for (std::size_t at = 0; at < recordBytes; at += 64) __builtin_prefetch(records + at);
-  if (!found->second.numbers.empty()) __builtin_prefetch(found->second.numbers.data());
-  FTokensEntry = &*found;
-  FTokensSource = &found->first;
-  FTokens = &found->second.tokens;
+  block->used = true;
+  ReadFrom(block);
+  FScratchOpen = false;
+}
+
+void TOFMLInterpreter::SealTokens() {
+  if (!FScratchOpen) return;
+  FScratchOpen = false;
+  TTokenBlock* old = FBlock;
+  const std::size_t bytes =
+      TTokenBlock::Size(old->textLen, FScratchRecords.size(), FScratchNumbers.size(), FScratchSpans.size(),
+                        FScratchPool.size());
+  TTokenBlock* block = new (::operator new(bytes)) TTokenBlock(*old);
+  block->recordCount = static_cast<std::uint32_t>(FScratchRecords.size());
+  block->numberCount = static_cast<std::uint32_t>(FScratchNumbers.size());
+  block->spanCount = static_cast<std::uint32_t>(FScratchSpans.size());
+  block->poolLen = static_cast<std::uint32_t>(FScratchPool.size());
+  std::memcpy(block->Records(), FScratchRecords.data(), FScratchRecords.size() * sizeof(TOFMLTokenRecord));
+  if (!FScratchNumbers.empty())
+    std::memcpy(block->Numbers(), FScratchNumbers.data(), FScratchNumbers.size() * sizeof(TNumber));
+  if (!FScratchSpans.empty())
+    std::memcpy(block->Spans(), FScratchSpans.data(), FScratchSpans.size() * sizeof(TTextSpan));
+  std::memcpy(block->Text(), old->Text(), old->textLen);
+  std::memcpy(block->Pool(), FScratchPool.data(), FScratchPool.size());
+  FTokenClock[block->clockIndex] = block;
+  *FindSlot(old) = MakeSlot(block);
+  FTokenCacheBytes = FTokenCacheBytes - old->Bytes() + bytes;
+  ::operator delete(old);
+  // the copies of one huge text are not kept for the ones to come
+  if (FScratchRecords.capacity() > kScratchKeep) {
+    std::vector<TOFMLTokenRecord>().swap(FScratchRecords);
+    std::vector<TNumber>().swap(FScratchNumbers);
+    std::vector<TTextSpan>().swap(FScratchSpans);
+    std::string().swap(FScratchPool);
+  }
+  ReadFrom(block);
 }
 
 void TOFMLInterpreter::GetValueList(std::vector<std::string>* valueNames, std::vector<std::string>* values) const {
@@ -275,65 +451,90 @@ void TOFMLInterpreter::Evaluate() {
   FVResult = FStack->top < 0 ? TOCDValue() : Pop();
 }
 
+// The value of a number literal and the flags it gives its record.
+std::uint8_t TOFMLInterpreter::ConvertNumber(int kind, std::string_view text, TNumber& number) {
+  std::uint8_t flags = 0;
+  if (kind == otInteger) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto res = std::from_chars(text.data(), end, value);
+    if (res.ec != std::errc() || res.ptr != end) flags |= TOFMLTokenRecord::kBadNumber;
+    if (value >= INT32_MIN && value <= INT32_MAX) {
+      number.integer = value;
+    } else {
+      flags |= TOFMLTokenRecord::kIsReal;
+      number.real = static_cast<double>(value);
+    }
+  } else {
+    double value = 0.0;
+    if (!TryTextToFloat(std::string(text), value)) flags |= TOFMLTokenRecord::kBadNumber;
+    flags |= TOFMLTokenRecord::kIsReal;
+    number.real = value;
+  }
+  return flags;
+}
+
 const TOFMLTokenRecord& TOFMLInterpreter::NextRecord() {
-  if (FTokenIndex < FTokens->size()) return (*FTokens)[FTokenIndex++];
+  if (FTokenIndex < FRecordCount) return FRecords[FTokenIndex++];
   if (FParserIndex == kParserIdle) {
     FParser.SetSource(FSource);
     FParserIndex = 0;
   }
-  TTokenCacheEntry& entry = FTokensEntry->second;
+  if (!FScratchOpen) {
+    // records are added in scratch copies and go into the block at the end
+    // of the run
+    FScratchRecords.assign(FRecords, FRecords + FRecordCount);
+    FScratchNumbers.assign(FNumbers, FNumbers + FBlock->numberCount);
+    FScratchSpans.assign(FSpans, FSpans + FBlock->spanCount);
+    FScratchPool.assign(FPool, FBlock->poolLen);
+    FScratchOpen = true;
+  }
   if (FParserIndex != FTokenIndex) {
     // the scanner goes on behind the last record
-    FParser.Resume(entry.endPos, FTokens->back().kind == otColon);
+    FParser.Resume(FBlock->endPos, FRecords[FRecordCount - 1].kind == otColon);
     FParserIndex = FTokenIndex;
   }
   std::string_view text;
   TOFMLTokenRecord rec;
   rec.kind = static_cast<std::int8_t>(FParser.Next(text));
   const std::string& parsed = FParser.Source();
+  std::size_t pos;
   if (text.data() >= parsed.data() && text.data() + text.size() <= parsed.data() + parsed.size()) {
-    rec.textPos = static_cast<std::uint32_t>(text.data() - parsed.data());
+    pos = static_cast<std::size_t>(text.data() - parsed.data());
   } else {
     rec.flags |= TOFMLTokenRecord::kInPool;
-    rec.textPos = static_cast<std::uint32_t>(entry.pool.size());
-    entry.pool.append(text);
+    pos = FScratchPool.size();
+    FScratchPool.append(text);
   }
-  rec.textLen = static_cast<std::uint32_t>(text.size());
-  TNumber number{0};
-  switch (rec.kind) {
-    case otInteger: {
-      std::int64_t value = 0;
-      const char* end = text.data() + text.size();
-      const auto res = std::from_chars(text.data(), end, value);
-      if (res.ec != std::errc() || res.ptr != end) rec.flags |= TOFMLTokenRecord::kBadNumber;
-      if (value >= INT32_MIN && value <= INT32_MAX) {
-        number.integer = value;
-      } else {
-        rec.flags |= TOFMLTokenRecord::kIsReal;
-        number.real = static_cast<double>(value);
-      }
-      break;
-    }
-    case otDecimal: {
-      double value = 0.0;
-      if (!TryTextToFloat(std::string(text), value)) rec.flags |= TOFMLTokenRecord::kBadNumber;
-      rec.flags |= TOFMLTokenRecord::kIsReal;
-      number.real = value;
-      break;
-    }
-    default: break;
+  if (pos < TOFMLTokenRecord::kShortPosLimit && text.size() < TOFMLTokenRecord::kShortLenLimit) {
+    rec.span = static_cast<std::uint32_t>(pos << 8 | text.size());
+  } else {
+    rec.flags |= TOFMLTokenRecord::kLongText;
+    rec.span = static_cast<std::uint32_t>(FScratchSpans.size());
+    FScratchSpans.push_back(TTextSpan{static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(text.size())});
   }
   if (rec.kind == otInteger || rec.kind == otDecimal) {
-    rec.numberIndex = static_cast<std::uint32_t>(entry.numbers.size());
-    entry.numbers.push_back(number);
+    TNumber number{0};
+    rec.flags |= ConvertNumber(rec.kind, text, number);
+    if (FScratchNumbers.size() < TOFMLTokenRecord::kMaxNumbers) {
+      rec.aux = static_cast<std::uint16_t>(FScratchNumbers.size());
+      FScratchNumbers.push_back(number);
+    } else {
+      rec.flags |= TOFMLTokenRecord::kNumberInText;
+    }
   }
   if (rec.kind == otInteger || rec.kind == otDecimal || rec.kind == otIdentifier || rec.kind == otText)
     rec.flags |= TOFMLTokenRecord::kHasValue;
-  entry.endPos = FParser.Pos();
-  entry.tokens.push_back(rec);
+  FBlock->endPos = static_cast<std::uint32_t>(FParser.Pos());
+  FScratchRecords.push_back(rec);
+  FRecords = FScratchRecords.data();
+  FRecordCount = FScratchRecords.size();
+  FNumbers = FScratchNumbers.data();
+  FSpans = FScratchSpans.data();
+  FPool = FScratchPool.data();
   ++FTokenIndex;
   ++FParserIndex;
-  return entry.tokens.back();
+  return FScratchRecords.back();
 }
 
 // Tokens without a value leave the value of the token before.
@@ -349,12 +550,14 @@ void TOFMLInterpreter::TakeValue(const TOFMLTokenRecord& rec) {
 const TOCDValue& TOFMLInterpreter::CurrentValue() {
   if (FToken1Index == kKeptToken1) return FToken1Kept;
   if (FToken1MadeIndex != FToken1Index) {
-    const TOFMLTokenRecord& rec = (*FTokens)[FToken1Index];
+    const TOFMLTokenRecord& rec = FRecords[FToken1Index];
     const std::string_view text = RecordText(rec);
     switch (rec.kind) {
       case otInteger:
       case otDecimal: {
-        const TNumber& n = FTokensEntry->second.numbers[rec.numberIndex];
+        TNumber n{0};
+        if (rec.Has(TOFMLTokenRecord::kNumberInText)) ConvertNumber(rec.kind, text, n);
+        else n = FNumbers[rec.aux];
         FToken1Made = rec.Has(TOFMLTokenRecord::kIsReal) ? TOCDValue::Decimal(n.real)
                                                          : TOCDValue::Integer(static_cast<std::int32_t>(n.integer));
         break;
@@ -377,16 +580,17 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otEnd: return false;
     case otIdentifier: {
       TOCDValue value;
-      if (FTokensEntry->second.funcStamp != FFuncList.Stamp()) {
-        for (auto& r : *FTokens) r.funcIndex = TOFMLTokenRecord::kFuncUnknown;
-        FTokensEntry->second.funcStamp = FFuncList.Stamp();
+      if (FBlock->funcStamp != FFuncList.Stamp()) {
+        for (std::size_t i = 0; i < FRecordCount; ++i)
+          if (FRecords[i].kind == otIdentifier) FRecords[i].aux = TOFMLTokenRecord::kFuncUnknown;
+        FBlock->funcStamp = FFuncList.Stamp();
       }
-      const TOFMLTokenRecord& rec = (*FTokens)[FTokenIndex - 1];
-      if (rec.funcIndex == TOFMLTokenRecord::kFuncUnknown) {
+      const TOFMLTokenRecord& rec = FRecords[FTokenIndex - 1];
+      if (rec.aux == TOFMLTokenRecord::kFuncUnknown) {
         const TBuildInFunction* f = FFuncList.FindFunc(TokenStr1);
-        rec.funcIndex = f ? static_cast<std::uint16_t>(f - &FFuncList[0]) : TOFMLTokenRecord::kNoFunc;
+        rec.aux = f ? static_cast<std::uint16_t>(f - &FFuncList[0]) : TOFMLTokenRecord::kNoFunc;
       }
-      const bool found = rec.funcIndex != TOFMLTokenRecord::kNoFunc ? CallBuildIn(FFuncList[rec.funcIndex], value)
+      const bool found = rec.aux != TOFMLTokenRecord::kNoFunc ? CallBuildIn(FFuncList[rec.aux], value)
                                                                     : CallCatalogueFunction(TokenStr1, value);
       if (!found) throw EOFMLInterpreterError("No Value for " + std::string(TokenStr1));
       Push(std::move(value));

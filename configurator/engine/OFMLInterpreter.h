@@ -7,8 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,26 +22,32 @@ namespace kelmoria::configurator {
 
 struct TOFMLThreadStack;
 
-// One token of a source as the scanner cut it, kept small so that tens of
+// One token of a source as the scanner cut it, eight bytes so that tens of
 // thousands of texts stay cheap to hold: the text is a stretch of the
-// source or of the entry's text pool; a number literal's value is kept in
-// the entry and made a value only when it is taken.
+// source or of the entry's text pool, its start and length packed in one
+// word (or, for a long one, an index into the entry's stretches); a number
+// literal's value is kept in the entry and made a value only when taken.
 struct TOFMLTokenRecord {
   static constexpr std::uint8_t kInPool = 1;     // the text differs from the source
   static constexpr std::uint8_t kBadNumber = 2;  // a literal that does not convert
   static constexpr std::uint8_t kHasValue = 4;   // the value becomes the current value
   static constexpr std::uint8_t kIsReal = 8;     // a number literal held as a real
+  static constexpr std::uint8_t kLongText = 16;  // span indexes the stretches
+  static constexpr std::uint8_t kNumberInText = 32;  // converted again when taken
   // The built-in an identifier names (its index, or none), found once per
   // state of the function list.
   static constexpr std::uint16_t kNoFunc = 0xFFFF;
   static constexpr std::uint16_t kFuncUnknown = 0xFFFE;
+  // Start below 2^24 and length below 255 fit in span directly.
+  static constexpr std::uint32_t kShortLenLimit = 0xFF;
+  static constexpr std::uint32_t kShortPosLimit = 1u << 24;
+  static constexpr std::uint16_t kMaxNumbers = 0xFFFF;
 
   std::int8_t kind = 0;
   std::uint8_t flags = 0;
-  mutable std::uint16_t funcIndex = kFuncUnknown;
-  std::uint32_t textPos = 0;
-  std::uint32_t textLen = 0;
-  std::uint32_t numberIndex = 0;
+  // An identifier's built-in, or a number literal's index in the numbers.
+  mutable std::uint16_t aux = kFuncUnknown;
+  std::uint32_t span = 0;
   bool Has(std::uint8_t flag) const { return (flags & flag) != 0; }
 };
 
@@ -116,7 +120,7 @@ class TOFMLInterpreter {
   // Bounds of the per-evaluator cache of cut tokens, and its content.
   static constexpr std::size_t kMaxCachedSources = 65536;
   static constexpr std::size_t kMaxCachedBytes = std::size_t(64) << 20;
-  std::size_t CachedSources() const { return FTokenCache.size(); }
+  std::size_t CachedSources() const { return FTokenCount; }
   std::size_t CachedBytes() const { return FTokenCacheBytes; }
 
   const TOnGetVarValue& OnGetVarValue() const { return FOnGetVarValue; }
@@ -145,7 +149,7 @@ class TOFMLInterpreter {
   // One token's step; false at the end of the text.
   bool Step(bool listMode);
   void NextToken() {
-    const TOFMLTokenRecord& rec = FTokenIndex < FTokens->size() ? (*FTokens)[FTokenIndex++] : NextRecord();
+    const TOFMLTokenRecord& rec = FTokenIndex < FRecordCount ? FRecords[FTokenIndex++] : NextRecord();
     TTyp1 = rec.kind;
     TokenStr1 = RecordText(rec);
     if (rec.Has(TOFMLTokenRecord::kHasValue)) TakeValue(rec);
@@ -182,35 +186,67 @@ class TOFMLInterpreter {
   // text; the scanner goes on where the recorded tokens end, so errors and
   // the order of reading stay those of a fresh scan.
   const TOFMLTokenRecord& NextRecord();
-  // The cut tokens of the texts run lately. When the count or the byte
+  // The cut tokens of the texts run lately, each text in one block: the
+  // records, the number values, the text and the pooled token texts, so
+  // that a run touches one stretch of memory. When the count or the byte
   // bound would be passed, texts not run since the clock hand last passed
   // them go first (a hit only marks its entry, it moves nothing).
   union TNumber {
     std::int64_t integer;
     double real;
   };
-  struct TTokenCacheEntry {
-    std::string pool;  // token texts that differ from the source
-    std::vector<TOFMLTokenRecord> tokens;
-    std::vector<TNumber> numbers;
-    std::uint64_t funcStamp = 0;  // the state the funcIndex were found in
-    std::size_t endPos = 0;       // where the last record ends in the source
-    std::size_t bytes = 0;        // charged to FTokenCacheBytes
-    bool used = false;
+  struct TTokenBlock;
+  // Eight bytes so that the table of tens of thousands of texts stays in
+  // the near caches: the block's address above bit 16, ten bits of its
+  // hash (to skip most other texts unread) and its length in cache lines
+  // (to fetch it whole).
+  struct TTokenSlot {
+    std::uint64_t word = 0;
+    TTokenBlock* Block() const { return reinterpret_cast<TTokenBlock*>(word >> 16); }
+    std::uint32_t Tag() const { return static_cast<std::uint32_t>(word >> 6) & 0x3FF; }
+    std::uint32_t Lines() const { return static_cast<std::uint32_t>(word) & 0x3F; }
   };
-  using TTokenCacheMap = std::unordered_map<std::string, TTokenCacheEntry>;
+  static TTokenSlot MakeSlot(TTokenBlock* block);
+  struct TTextSpan {
+    std::uint32_t pos;
+    std::uint32_t len;
+  };
   std::string_view RecordText(const TOFMLTokenRecord& rec) const {
-    return std::string_view(rec.Has(TOFMLTokenRecord::kInPool) ? FTokensEntry->second.pool : FTokensEntry->first)
-        .substr(rec.textPos, rec.textLen);
+    const char* base = rec.Has(TOFMLTokenRecord::kInPool) ? FPool : FText;
+    if (!rec.Has(TOFMLTokenRecord::kLongText)) return std::string_view(base + (rec.span >> 8), rec.span & 0xFF);
+    const TTextSpan& s = FSpans[rec.span];
+    return std::string_view(base + s.pos, s.len);
   }
+  static std::uint8_t ConvertNumber(int kind, std::string_view text, TNumber& number);
   void SelectTokens();
-  void ChargeTokens(TTokenCacheMap::value_type& cached);
-  TTokenCacheMap FTokenCache;
-  std::deque<TTokenCacheMap::value_type*> FTokenClock;
+  // The views read the records of this block.
+  void ReadFrom(TTokenBlock* block);
+  // The records cut in a run go into the text's block at its end.
+  void SealTokens();
+  void InsertSlot(TTokenBlock* block);
+  TTokenSlot* FindSlot(const TTokenBlock* block);
+  void EraseSlot(TTokenSlot* slot);
+  void ClearTokenCache();
+  std::vector<TTokenSlot> FTokenSlots;  // open addressing, a power of two
+  std::vector<TTokenBlock*> FTokenClock;
+  std::size_t FTokenHand = 0;
+  std::size_t FTokenCount = 0;
   std::size_t FTokenCacheBytes = 0;
-  TTokenCacheMap::value_type* FTokensEntry = nullptr;
-  std::vector<TOFMLTokenRecord>* FTokens = nullptr;
-  const std::string* FTokensSource = nullptr;  // the key of FTokens
+  // The block of the text being run and the views the records are read
+  // through (into the block, or into the scratch copies while records are
+  // added in this run).
+  TTokenBlock* FBlock = nullptr;
+  TOFMLTokenRecord* FRecords = nullptr;
+  std::size_t FRecordCount = 0;
+  const TNumber* FNumbers = nullptr;
+  const TTextSpan* FSpans = nullptr;
+  const char* FText = nullptr;
+  const char* FPool = nullptr;
+  bool FScratchOpen = false;
+  std::vector<TOFMLTokenRecord> FScratchRecords;
+  std::vector<TNumber> FScratchNumbers;
+  std::vector<TTextSpan> FScratchSpans;
+  std::string FScratchPool;
   std::size_t FTokenIndex = 0;
   // Records the parser has cut this run; kParserIdle until it is needed.
   static constexpr std::size_t kParserIdle = static_cast<std::size_t>(-1);

@@ -477,3 +477,58 @@ TEST(OfmlTokenCache, RunGoingFurtherThanTheCutTokensMatchesAFreshScan) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tokens far into a text, long token texts and texts with more number
+// literals than a record can index take their own way through the cache;
+// a run from the cached tokens must give what a fresh scan gives, error
+// messages included.
+TEST(OfmlTokenCache, CachedRunsMatchAFreshScanForLongTokensAndFarPositions) {
+  std::string sum = "0";
+  for (int i = 0; i < 70000; ++i) sum += (i % 2) ? " 1 +" : " 0.5 +";
+  const std::string longText(300, 'x');
+  const std::string longName(300, 'f');
+  using TList = std::vector<std::string>;
+  struct TCase {
+    const char* what;
+    std::string source;
+    TList expected;
+  };
+  const TCase cases[] = {
+      {"tokens behind 16 MiB of blanks", std::string(17u << 20, ' ') + "1 2.5 + 'far' ${B:-7}", {"1.25", "far", "3.5"}},
+      {"a text literal of 300 characters", "'" + longText + "' 1", {"1", longText}},
+      {"a long literal that differs from the source", "'" + longText + "''" + longText + "' 2",
+       {"2", longText + "'" + longText}},
+      {"a long name of no function", "1 " + longName, {"error: No Value for " + longName}},
+      {"a long variable name", "${" + longName + ":-3} ${" + longName + "}", {longName, "3"}},
+      {"more number literals than a record indexes", sum, {"52500"}},
+      {"a bad number behind many numbers", sum + " 1.2.3", {"error: Not implemented: 1.2.3"}},
+  };
+  const auto attach = [](TOFMLInterpreter& ip) {
+    ip.SetOnGetVarValue([](const std::string& name, TOCDValue& value) {
+      if (name == "B") value = TOCDValue::Decimal(1.25);
+    });
+  };
+  const auto runOnce = [](TOFMLInterpreterPre& ip, const std::string& source) {
+    TList list;
+    ip.ClearStack();
+    ip.SetSource(source);
+    try {
+      ip.Run(list);
+    } catch (const std::exception& e) {
+      return TList{std::string("error: ") + e.what()};
+    }
+    return list;
+  };
+  TOFMLInterpreterPre cached;
+  attach(cached);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(runOnce(cached, c.source), c.expected);  // scanned
+    EXPECT_EQ(runOnce(cached, "0"), TList{"0"});      // another text in between
+    EXPECT_EQ(runOnce(cached, c.source), c.expected);  // from the cut tokens
+  }
+}
+
+}  // namespace
