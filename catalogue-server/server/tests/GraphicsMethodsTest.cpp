@@ -42,6 +42,10 @@ TEST_F(GraphicsMethodsTest, TypeMap) {
   }
 }
 
+const char* const kFuncs =
+    "<funcs><f><FNa>MyFunc</FNa><FBo>return 1;</FBo></f><f><FNa>Breite</FNa><FBo>$B</FBo></f></funcs>";
+const char* const kFuncsLager = "<funcs><f><FNa>Foo</FNa><FBo>1</FBo></f><f><FNa>FOO</FNa><FBo>2</FBo></f></funcs>";
+
 TEST_F(GraphicsMethodsTest, StoredXmlByName) {
   struct TCase {
     int kind;  // 2: 2D, 3: 3D, 0: functions; +10: by short name
@@ -56,11 +60,11 @@ TEST_F(GraphicsMethodsTest, StoredXmlByName) {
       {2, "KEL", "BUERO", "Tisch", ""},
       {3, "KEL", "BUERO", "TISCH", "<odb3d><block name=\"TISCH\"/></odb3d>"},
       {3, "KEL", "LAGER", "TISCH", ""},
-      {0, "KEL", "BUERO", "", "<funcs/>"},
-      {0, "KEL", "LAGER", "", ""},
+      {0, "KEL", "BUERO", "", kFuncs},
+      {0, "KEL", "LAGER", "", kFuncsLager},
       {12, "KE", "BUERO", "TISCH", "<odb2d><rect/></odb2d>"},
       {13, "ke", "BUERO", "TISCH", "<odb3d><block name=\"TISCH\"/></odb3d>"},
-      {10, "KE", "BUERO", "", "<funcs/>"},
+      {10, "KE", "BUERO", "", kFuncs},
       {12, "KE", " ", "TISCH", ""},
       {13, "  ", "BUERO", "TISCH", ""},
       {12, "XX", "BUERO", "TISCH", ""},  // unknown short name
@@ -219,7 +223,11 @@ TEST_F(GraphicsMethodsTest, ProgramInformationByDatabaseVersion) {
   std::string xml;
   ASSERT_TRUE(module_->odbProgInfo("KEL", "BUERO", xml).Ok());
   EXPECT_EQ(xml, head + "<PrInfoI><PTy>OFML_PACKAGE</PTy><PUs/><PVa>kel::buero</PVa></PrInfoI>"
-                        "<PrInfoI><PTy>OFML_BASE</PTy><PUs>a b</PUs><PVa>kel::basis</PVa></PrInfoI></XML>");
+                        "<PrInfoI><PTy>OFML_BASE</PTy><PUs>a b</PUs><PVa>kel::basis</PVa></PrInfoI>"
+                        "<PrInfoI><PTy>@EPDFPROPVALPREFIX</PTy><PUs/><PVa>P_</PVa></PrInfoI>"
+                        "<PrInfoI><PTy>@PROPINFOPICPREFIX</PTy><PUs>[@PROPKEY,BASE_]</PUs><PVa>A</PVa></PrInfoI>"
+                        "<PrInfoI><PTy>@PROPINFOPICPREFIX</PTy><PUs>[@PROPKEYNOT,BASE_]</PUs><PVa>B</PVa></PrInfoI>"
+                        "</XML>");
   ASSERT_TRUE(module_->odbProgInfo("ALT", "ALTSERIE", xml).Ok());
   EXPECT_EQ(xml, head + "<PrInfoI><PTy>OFML_PACKAGE</PTy><PUs/><PVa>alt::serie</PVa></PrInfoI></XML>");
   // version 25 switches tables; below 3 the root stays empty
