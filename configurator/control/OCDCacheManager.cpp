@@ -21,8 +21,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool SameText(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& l : lines) out += l + "\r\n";
@@ -332,8 +330,7 @@ TOCD_Serie* TOCD_SeriePool::GetSerie(const std::string& aSerieID) {
 }
 
 TOCD_Serie* TOCD_SeriePool::GetSerie(const std::string& ManuID, const std::string& aSerieID) {
-  for (const auto& [id, s] : fSerie_IDs)
-    if (SameText(id, aSerieID)) return s.get();
+  if (auto it = fSerie_IDs.find(Upper(aSerieID)); it != fSerie_IDs.end()) return it->second.get();
   auto answer = CallOCD(fOCD_CacheManager->ComCon(), katalia::dispid::ocdGetSerie,
                         {ManuID, aSerieID, std::string("DE"), TRpcValue{}});
   if (!answer) return nullptr;
@@ -342,8 +339,9 @@ TOCD_Serie* TOCD_SeriePool::GetSerie(const std::string& ManuID, const std::strin
   auto s = std::make_unique<TOCD_Serie>(fOCD_CacheManager);
   if (!convert_OCD::ParseSerieLine(line, s->fSerie, s->fSerieVersion))
     throw EConvertError(_("Katalogserver, Methode ") + "ocdGetSerie: " + _("Die Antwort ist keine Serienzeile."));
-  fSerie_IDs.emplace_back(aSerieID, std::move(s));
-  return fSerie_IDs.back().second.get();
+  TOCD_Serie* result = s.get();
+  fSerie_IDs.emplace(Upper(aSerieID), std::move(s));
+  return result;
 }
 
 // ---- cache manager -----------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QImage>
@@ -187,7 +188,7 @@ class TOCD_SeriePool {
 
  private:
   TOCD_CacheManager* fOCD_CacheManager;
-  std::vector<std::pair<std::string, std::unique_ptr<TOCD_Serie>>> fSerie_IDs;
+  std::unordered_map<std::string, std::unique_ptr<TOCD_Serie>> fSerie_IDs;  // upper-cased ids
 };
 
 class TOCD_CacheManager {

@@ -16,8 +16,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool SameText(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
-
 std::string ShortestNumber(const std::string& text) {
   double v = 0;
   const char* b = text.data();
@@ -131,9 +129,8 @@ void TOCD_RelObjectClass::ClearRelObjectsValidation() {
 }
 
 TOCD_RelObjectClass* TOCD_RelObjectPool::Find(const std::string& key) const {
-  for (const auto& [k, c] : fRelO_IDs)
-    if (SameText(k, key)) return c;
-  return nullptr;
+  auto it = fRelO_IDs.find(Upper(key));
+  return it == fRelO_IDs.end() ? nullptr : it->second;
 }
 
 TOCD_RelObjectClass* TOCD_RelObjectPool::GetRelObjectClass(const std::string& aManufacturerID,
@@ -151,7 +148,7 @@ TOCD_RelObjectClass* TOCD_RelObjectPool::GetRelObjectClass(const std::string& aM
   pugi::xml_node first = doc.document_element().first_child();
   if (!first) return nullptr;
   TOCD_RelObjectClass* c = LoadFromXML(aSerieID, first);
-  if (!Find(key)) fRelO_IDs.emplace_back(key, c);
+  fRelO_IDs.emplace(Upper(key), c);
   return c;
 }
 
@@ -160,7 +157,7 @@ TOCD_RelObjectClass* TOCD_RelObjectPool::LoadFromXML(const std::string& aSerieID
   if (TOCD_RelObjectClass* c = Find(key)) return c;
   fOwned.push_back(std::make_unique<TOCD_RelObjectClass>());
   TOCD_RelObjectClass* c = fOwned.back().get();
-  fRelO_IDs.emplace_back(key, c);
+  fRelO_IDs.emplace(Upper(key), c);
   c->LoadFromXML(aXMLNode);
   return c;
 }
@@ -310,8 +307,7 @@ TOCD_Property* TOCD_PropertyClass::GetPropertyByName(const std::string& aPRName)
 
 TOCD_PropertyClass* TOCD_PropertyClassPool::GetPropertyClass(const std::string& aManufacturerID,
                                                              const std::string& aSerieID, const std::string& aPCID) {
-  for (const auto& [id, c] : fPCP_IDs)
-    if (SameText(id, aPCID)) return c.get();
+  if (auto it = fPCP_IDs.find(Upper(aPCID)); it != fPCP_IDs.end()) return it->second.get();
   auto answer = CallOCD(fComCon, katalia::dispid::ocdGetArticleProperties,
                         {aManufacturerID, aPCID, std::int32_t{0}, rpc::TRpcValue{}});
   if (!answer) return nullptr;
@@ -323,8 +319,9 @@ TOCD_PropertyClass* TOCD_PropertyClassPool::GetPropertyClass(const std::string& 
   // the document node: its one child is the root element
   if (!c->LoadFromXML(aSerieID, *fPCP_RelObPool, doc.document_element())) return nullptr;
   c->fPCP_ID = aPCID;
-  fPCP_IDs.emplace_back(aPCID, std::move(c));
-  return fPCP_IDs.back().second.get();
+  TOCD_PropertyClass* result = c.get();
+  fPCP_IDs.emplace(Upper(aPCID), std::move(c));
+  return result;
 }
 
 }  // namespace kelmoria::configurator

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -76,7 +77,8 @@ class TOCD_RelObjectPool {
  private:
   TOCD_RelObjectClass* Find(const std::string& key) const;
   TComConnection* fComCon;
-  std::vector<std::pair<std::string, TOCD_RelObjectClass*>> fRelO_IDs;
+  // keys upper-cased: they compare without regard to case
+  std::unordered_map<std::string, TOCD_RelObjectClass*> fRelO_IDs;
   std::vector<std::unique_ptr<TOCD_RelObjectClass>> fOwned;
 };
 
@@ -185,7 +187,7 @@ class TOCD_PropertyClassPool {
  private:
   TOCD_RelObjectPool* fPCP_RelObPool;
   TComConnection* fComCon;
-  std::vector<std::pair<std::string, std::unique_ptr<TOCD_PropertyClass>>> fPCP_IDs;
+  std::unordered_map<std::string, std::unique_ptr<TOCD_PropertyClass>> fPCP_IDs;  // upper-cased ids
 };
 
 // A decimal integer of an element; EConvertError naming the element.
