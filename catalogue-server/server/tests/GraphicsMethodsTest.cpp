@@ -302,6 +302,22 @@ TEST_F(GraphicsMethodsTest, MtDataThatIsNoJsonObjectFails) {
     EXPECT_FALSE(r.Ok()) << c.sql;
     EXPECT_EQ(json, "");
   }
+  // valid bzip2 whose JSON is of the wrong type, or no JSON at all
+  for (const char* text : {"[1, 2]", "\"Text\"", "{\"a\": "}) {
+    db::TAttachment att;
+    att.Connect({(data_ / "ocd" / "kel.fdb").string(), "SYSDBA", {}, {}, "UTF8"});
+    db::TTransaction tr(&att);
+    tr.Start();
+    db::TStatement st(&tr, "update MT_DATA set DATA = ?");
+    st.Param(0).SetBytes(Of(fixture::CompressedCp1252(text)));
+    st.Execute();
+    tr.Commit();
+    std::string json = "alt";
+    TOcdResult r = NewModule()->mtGetData("KE", json);
+    EXPECT_FALSE(r.Ok()) << text;
+    EXPECT_NE(r.Message.find("JSON"), std::string::npos) << r.Message;
+    EXPECT_EQ(json, "");
+  }
 }
 
 }  // namespace

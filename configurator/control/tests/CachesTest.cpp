@@ -226,3 +226,56 @@ TEST_F(CachesTest, ServerErrorsNameTheMethodAndKeepNothing) {
 
 }  // namespace
 }  // namespace kelmoria::configurator::testing
+
+namespace kelmoria::configurator::testing {
+namespace {
+
+// A server whose answers have the right form but contents that are not.
+class TBadContentSession final : public rpc::IRpcSession {
+ public:
+  explicit TBadContentSession(int& calls) : calls_(calls) {}
+  rpc::TRpcAnswer Call(rpc::TRpcRequest& r) override {
+    ++calls_;
+    rpc::TRpcAnswer a{0, "", r.Args};
+    std::string bad = r.DispId == dispid::ocdGetSerie ? "\"kein\";\"Serienformat\"" : "<XML><ProClI>";
+    if (!a.Args.empty()) a.Args.back() = bad;
+    return a;
+  }
+
+ private:
+  int& calls_;
+};
+
+TEST_F(CachesTest, MalformedAnswersFailNamingTheMethodAndAreNotKept) {
+  int calls = 0;
+  rpc::TRpcServerOptions o;
+  o.Port = 0;
+  rpc::TRpcTcpServer bad([&] { return std::make_unique<TBadContentSession>(calls); }, o);
+  bad.Start();
+  TCon_Properties p = Props();
+  p.Network_Port = bad.Port();
+  TComConnection con(TConInterf::ciOCD, TConType::ctSocket, p);
+  ASSERT_TRUE(con.Connected());
+  TOCD_CacheManager cache(&con, &manufacturer_);
+  for (int round = 0; round < 2; ++round) {
+    try {
+      cache.GetProperyClass("BUERO", "1");
+      ADD_FAILURE() << "malformed XML taken";
+    } catch (const EConvertError& e) {
+      EXPECT_NE(std::string(e.what()).find("ocdGetArticleProperties"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(calls, 2);  // asked again: nothing was kept
+  EXPECT_EQ(cache.PropertyClassPool().Count(), 0u);
+  try {
+    cache.GetUserMessage("BUERO", "X", "DE");
+    ADD_FAILURE() << "a series line of another form taken";
+  } catch (const EConvertError& e) {
+    EXPECT_NE(std::string(e.what()).find("ocdGetSerie"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(con.Connected());
+  bad.Stop();
+}
+
+}  // namespace
+}  // namespace kelmoria::configurator::testing
