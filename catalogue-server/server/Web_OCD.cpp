@@ -9,6 +9,7 @@
 #include "BZip2Streams.h"
 #include "Streams.h"
 #include "TextCodec.h"
+#include "ValueCombination.h"
 #include "Translation.h"
 
 namespace kelmoria::katalia {
@@ -93,7 +94,8 @@ TKataliaSettings TKataliaSettings::FromRegistry() {
 
 TWeb_OCD::TWeb_OCD() : TWeb_OCD(TKataliaSettings::FromRegistry()) {}
 
-TWeb_OCD::TWeb_OCD(TKataliaSettings settings) : settings_(std::move(settings)) {}
+TWeb_OCD::TWeb_OCD(TKataliaSettings settings)
+    : settings_(std::move(settings)), fValueCombinationCache(std::make_unique<TValueCombinationCache>()) {}
 
 TWeb_OCD::~TWeb_OCD() {
   std::lock_guard lock(g_connectionLock);
@@ -206,6 +208,12 @@ db::TStatement& TWeb_OCD::OpenQuery(TOcdConnection& connection, const std::strin
   return *q;
 }
 
+void TWeb_OCD::DoneQuery(TOcdConnection& connection, db::TStatement& query) noexcept {
+  query.Close();
+  auto it = std::find(connection.Queries.begin(), connection.Queries.end(), &query);
+  if (it != connection.Queries.end()) connection.Queries.erase(it);
+}
+
 void TWeb_OCD::WithManufacturer(const std::string& manufacturerId, const std::function<void(TOcdConnection&)>& f) {
   TOcdConnection& c = Acquire(DatabasePath(manufacturerId));
   try {
@@ -292,49 +300,5 @@ std::string DecompressColumn(const db::TBytes& bytes) {
   BZDecompressStream(&in, &out);
   return Cp1252ToUtf8(out.DataString());
 }
-
-// ---- methods of other groups ------------------------------------------------
-
-namespace {
-TOcdResult NotOffered() {
-  return TOcdResult::Failed(_("Diese Methode wird von diesem Katalogserver nicht angeboten."));
-}
-}  // namespace
-
-TOcdResult TWeb_OCD::ocdGetExternalTable(TText, TText, TText, TOut) { return NotOffered(); }
-TOcdResult TWeb_OCD::odbGetArticle2TypeMap(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::odbGet3D(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::odbGet2D(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::odbFuncs(TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::odbGraphics(TText, TOut) { return NotOffered(); }
-TOcdResult TWeb_OCD::odbBitmaps(TText, std::int32_t, TOut) { return NotOffered(); }
-TOcdResult TWeb_OCD::odbLayers(TText, TOut) { return NotOffered(); }
-TOcdResult TWeb_OCD::odbPreviewTexture(TText, TText, TText, TOut t, TOleBytes& b) {
-  t.clear();
-  b.reset();
-  return NotOffered();
-}
-TOcdResult TWeb_OCD::odbProgInfo(TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::odbGetArticleLayers(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::pprPriceProfile(TText, TText, TText, TText, TText, TOut) { return NotOffered(); }
-TOcdResult TWeb_OCD::odbGraphicVersion(TText, TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::ocdGetArticlePricesDB14(TText, TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::ocdGetRounding(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::ocdGetUserMessage(TText, TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::ocdGetText(TText, TText, TText, TText, std::int32_t, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::ocdGetManufacturerDB15_V2(TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::ocdGetManufacturerDates(TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::odbGetMaterials(TOut) { return NotOffered(); }
-TOcdResult TWeb_OCD::odbGetBitmaps(std::int32_t, TOut) { return NotOffered(); }
-TOcdResult TWeb_OCD::odbGet2D_V2(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::odbGet3D_V2(TText, TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::odbFuncs_V2(TText, TText, TOut o) { o.clear(); return NotOffered(); }
-TOcdResult TWeb_OCD::odbGraphics_V2(TText, TOut) { return NotOffered(); }
-TOcdResult TWeb_OCD::odbPreviewTexture_V2(TText, TText, TText, TOut t, TOleBytes& b) {
-  t.clear();
-  b.reset();
-  return NotOffered();
-}
-TOcdResult TWeb_OCD::mtGetData(TText, TOut o) { o.clear(); return NotOffered(); }
 
 }  // namespace kelmoria::katalia

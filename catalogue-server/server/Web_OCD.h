@@ -13,6 +13,8 @@
 #include "Katalia_TLB.h"
 #include "UnitConfig.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace pugi {
 class xml_node;
 }
@@ -48,6 +50,28 @@ struct TOcdConnection {
   // when the connection is given back
   std::vector<std::unique_ptr<db::TStatement>> Prepared;
 };
+
+class TValueCombinationCache;
+
+// What the login server tells of a token (texts as it sends them).
+struct TTokenAccount {
+  std::string Aid;
+  std::string UserGroup;
+};
+
+// The login server and the administration server, as the token methods
+// ask them; a call that fails raises with the error's message.
+class IAccountServers {
+ public:
+  virtual ~IAccountServers() = default;
+  virtual TTokenAccount GetAdressAndUserIDByToken(const std::string& token) = 0;
+  virtual std::string GetAdressIDByToken(const std::string& token) = 0;
+  // JSON arrays of objects with "kuerzel" (and "konv_date").
+  virtual nlohmann::json GetManuList(const std::string& token, std::int64_t addressId) = 0;
+  virtual nlohmann::json GetManufacturerOverview(const std::string& filter) = 0;
+};
+// Makes the connections for one request (login first, then administration).
+using TAccountServersFactory = std::function<std::unique_ptr<IAccountServers>()>;
 
 class TWeb_OCD final : public IWeb_OCD {
  public:
@@ -138,6 +162,9 @@ class TWeb_OCD final : public IWeb_OCD {
   // Opens a forward-only read query on the connection, parameters in order.
   db::TStatement& OpenQuery(TOcdConnection& connection, const std::string& sql,
                             const std::vector<db::TValue>& params = {});
+  // Closes a query of the current request before the request ends, so a
+  // loop can open the same statement again.
+  void DoneQuery(TOcdConnection& connection, db::TStatement& query) noexcept;
   // Runs f with a connection to the manufacturer's database, given back
   // afterwards also when f raises.
   void WithManufacturer(const std::string& manufacturerId, const std::function<void(TOcdConnection&)>& f);
@@ -149,6 +176,10 @@ class TWeb_OCD final : public IWeb_OCD {
   void RecordShortName(const std::string& id, const std::string& shortName, bool placeholder = false);
   std::string FindShortName(const std::string& shortName) const;
   std::string ResolveShortName(const std::string& shortName);
+
+  // The login and administration servers of the token methods.
+  void SetAccountServers(TAccountServersFactory factory);
+  const TValueCombinationCache& ValueCombinationCache() const { return *fValueCombinationCache; }
 
   // For tests: connections the module holds, and how many are free.
   std::size_t ConnectionCount() const { return connections_.size(); }
@@ -167,6 +198,7 @@ class TWeb_OCD final : public IWeb_OCD {
   };
 
   void AppendManufacturerI(pugi::xml_node& root, const std::string& id, bool showPrice);
+  std::unique_ptr<IAccountServers> NewAccountServers();
 
   std::atomic<std::uint32_t> refs_{1};
   TKataliaSettings settings_;
@@ -174,6 +206,8 @@ class TWeb_OCD final : public IWeb_OCD {
   std::vector<std::unique_ptr<TOcdConnection>> connections_;
   std::vector<TDBVersionRecord> FDBVersionenCache;
   std::vector<TManuIDManuShortRecord> FManuIDManuShortCache;
+  std::unique_ptr<TValueCombinationCache> fValueCombinationCache;
+  TAccountServersFactory accountServers_;
 };
 
 // The request frame of every method: runs body and turns any exception
