@@ -90,6 +90,9 @@ class TMemTable {
   void AddField(TFieldDef def);  // only while inactive
   void ClearFields();            // closes first
   const std::vector<TFieldDef>& Fields() const { return fields_; }
+  void SetDisplayFormat(const std::string& field, std::string format) {
+    fields_[FieldIndex(field)].DisplayFormat = std::move(format);
+  }
   int FindField(const std::string& name) const;  // -1 when unknown (case-insensitive)
   std::size_t FieldIndex(const std::string& name) const;  // throws when unknown
   void CreateDataSet();  // opens empty
