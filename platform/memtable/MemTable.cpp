@@ -555,9 +555,7 @@ void TMemTable::Post() {
   needActive();
   if (state_ == TState::Browse) return;
   if (BeforePost) BeforePost(*this);
-  for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i].Required && !fields_[i].Calculated && db::IsNull(buffer_[i]))
-      throw EMemTableError(Replace(_("Feld '%s' muss einen Wert haben."), "%s", fields_[i].Name));
+  CheckRequiredFields();
   TRow* row = nullptr;
   if (state_ == TState::Insert) {
     auto r = std::make_unique<TRow>();
@@ -588,6 +586,13 @@ void TMemTable::Post() {
   fixCursor(row);
   if (AfterPost) AfterPost(*this);
   notify();
+}
+
+void TMemTable::CheckRequiredFields() const {
+  if (state_ != TState::Edit && state_ != TState::Insert) return;
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].Required && !fields_[i].Calculated && db::IsNull(buffer_[i]))
+      throw EMemTableError(Replace(_("Feld '%s' muss einen Wert haben."), "%s", fields_[i].Name));
 }
 
 void TMemTable::Cancel() {

@@ -136,6 +136,8 @@ class TMemTable {
   void Append();  // new row at the end
   void Insert();  // new row before the current one
   void Post();    // BeforePost, required fields, then the row is stored
+  // Raises for the first required field the pending row holds as null.
+  void CheckRequiredFields() const;
   void Cancel();
   void Delete();  // the current row (cancels a pending insert instead)
   // Appends a row as loaded: unchanged, no events, no checks beyond sizes.
