@@ -325,8 +325,16 @@ bool TDMAdr::FetchMore() {
 }
 
 void TDMAdr::FetchAll() {
-  while (FetchMore()) {
+  const std::size_t packet = PacketRecords;
+  PacketRecords = 100000;  // one cursor fix per big packet instead of per hundred rows
+  try {
+    while (FetchMore()) {
+    }
+  } catch (...) {
+    PacketRecords = packet;
+    throw;
   }
+  PacketRecords = packet;
 }
 
 void TDMAdr::SetFilter(const TAdrFilter& filter) {

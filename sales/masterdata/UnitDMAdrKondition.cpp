@@ -84,22 +84,7 @@ void TDMAdrKondition::Load(const std::string& restriction, const TParams& params
 }
 
 void TDMAdrKondition::Save(bool commit) {
-  if (!CDSKondition.Active()) return;
-  CDSKondition.DisableControls();
-  try {
-    if (commit) {
-      CDSKondition.Post();
-      WriteChanges();
-    } else {
-      CDSKondition.Cancel();
-      CDSKondition.CancelUpdates();
-    }
-    CDSKondition.Close();
-  } catch (...) {
-    CDSKondition.EnableControls();
-    throw;
-  }
-  CDSKondition.EnableControls();
+  SaveAndClose(CDSKondition, commit, [this] { WriteChanges(); });
 }
 
 void TDMAdrKondition::WriteChanges() {
@@ -107,35 +92,18 @@ void TDMAdrKondition::WriteChanges() {
   RequireActiveToSave(Transaction());
   const bool lieferant = Adresstyp == adLieferant;
   CDSKondition.ApplyChanges({}, [&](const TRowRef& r) {
-    const TParams kondition = {{"ID", P(r, "KONDITION_ID")},
-                               {"KALKART", P(r, "KALKART")},
-                               {"AUFSCHLAGBASIS", P(r, "AUFSCHLAGBASIS")},
-                               {"PROZ_EK", P(r, "PROZ_EK")},
-                               {"PROZ_AUFSCHLAG", P(r, "PROZ_AUFSCHLAG")},
-                               {"PROZ_AUFPREIS", P(r, "PROZ_AUFPREIS")},
-                               {"PROZ_LIEFER", P(r, "PROZ_LIEFER")},
-                               {"PROZ_VERTRAGEN", P(r, "PROZ_VERTRAGEN")},
-                               {"PROZ_MONTAGE", P(r, "PROZ_MONTAGE")},
-                               {"PROZ_VK", P(r, "PROZ_VK")}};
+    const TParams kondition = KonditionParams(r);
     switch (r.Status()) {
       case TUpdateStatus::Modified:
         if (!lieferant) break;
-        Exec(SQL,
-             "update T_KONDITIONEN set KALKART=:KALKART, AUFSCHLAGBASIS=:AUFSCHLAGBASIS, PROZ_EK=:PROZ_EK, "
-             "PROZ_AUFSCHLAG=:PROZ_AUFSCHLAG, PROZ_AUFPREIS=:PROZ_AUFPREIS, PROZ_LIEFER=:PROZ_LIEFER, "
-             "PROZ_VERTRAGEN=:PROZ_VERTRAGEN, PROZ_MONTAGE=:PROZ_MONTAGE, PROZ_VK=:PROZ_VK where ID=:ID",
-             kondition);
+        Exec(SQL, kUpdateKondition, kondition);
         Exec(SQL, "update T_ADR_KONDITIONEN set KUNDENNUMMER=:KUNDENNUMMER where ID=:ID",
              {{"KUNDENNUMMER", P(r, "KUNDENNUMMER")}, {"ID", P(r, "ID")}});
         break;
       case TUpdateStatus::Inserted:
         if (!lieferant) break;
         // The condition row first: the link refers to it.
-        Exec(SQL,
-             "INSERT INTO T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS, PROZ_EK, PROZ_AUFSCHLAG, PROZ_AUFPREIS, "
-             "PROZ_LIEFER, PROZ_VERTRAGEN, PROZ_MONTAGE, PROZ_VK ) VALUES ( :ID, :KALKART,:AUFSCHLAGBASIS, "
-             ":PROZ_EK, :PROZ_AUFSCHLAG, :PROZ_AUFPREIS, :PROZ_LIEFER, :PROZ_VERTRAGEN, :PROZ_MONTAGE, :PROZ_VK )",
-             kondition);
+        Exec(SQL, kInsertKondition, kondition);
         Exec(SQL,
              "INSERT INTO T_ADR_KONDITIONEN (ID, ADR_ID, KONDITION_ID, KUNDENNUMMER) VALUES ( :ID, :ADR_ID, "
              ":KONDITION_ID, :KUNDENNUMMER)",

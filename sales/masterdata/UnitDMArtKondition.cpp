@@ -145,31 +145,12 @@ void TDMArtKondition::CalcFields(memtable::TMemTable& t) {
 }
 
 void TDMArtKondition::Save(bool commit) {
-  if (!CDSKondition.Active()) return;
-  CDSKondition.DisableControls();
-  try {
-    if (commit) {
-      CDSKondition.Post();
-      WriteChanges();
-    } else {
-      CDSKondition.Cancel();
-      CDSKondition.CancelUpdates();
-    }
-    CDSKondition.Close();
-  } catch (...) {
-    CDSKondition.EnableControls();
-    throw;
-  }
-  CDSKondition.EnableControls();
+  SaveAndClose(CDSKondition, commit, [this] { WriteChanges(); });
 }
 
 void TDMArtKondition::WriteChanges() {
   if (CDSKondition.ChangeCount() == 0) return;
   RequireActiveToSave(Transaction());
-  const std::string updKondition =
-      "update T_KONDITIONEN set KALKART=:KALKART, AUFSCHLAGBASIS=:AUFSCHLAGBASIS, PROZ_EK=:PROZ_EK, "
-      "PROZ_AUFSCHLAG=:PROZ_AUFSCHLAG, PROZ_AUFPREIS=:PROZ_AUFPREIS, PROZ_LIEFER=:PROZ_LIEFER, "
-      "PROZ_VERTRAGEN=:PROZ_VERTRAGEN, PROZ_MONTAGE=:PROZ_MONTAGE, PROZ_VK=:PROZ_VK where ID=:ID";
   const std::string updLink =
       "update T_ART_KONDITIONEN set ARTIKELNUMMER=:ARTIKELNUMMER, PREIS_EK=:PREIS_EK, PREIS_LISTE=:PREIS_LISTE, "
       "DEFAULTL=:DEFAULTL where ID=:ID";
@@ -188,9 +169,7 @@ void TDMArtKondition::WriteChanges() {
           {"DEFAULTL", P(r, "DEFAULTL")}});
   };
   CDSKondition.ApplyChanges({}, [&](const TRowRef& r) {
-    TParams kondition = {{"ID", P(r, "KONDITION_ID")}, {"KALKART", P(r, "KALKART")},
-                         {"AUFSCHLAGBASIS", P(r, "AUFSCHLAGBASIS")}};
-    for (const char* p : kProzente) kondition.emplace_back(p, P(r, p));
+    const TParams kondition = KonditionParams(r);
     const TParams link = {{"ID", P(r, "ID")},
                           {"ARTIKELNUMMER", P(r, "ARTIKELNUMMER")},
                           {"PREIS_EK", P(r, "PREIS_EK")},
@@ -204,16 +183,12 @@ void TDMArtKondition::WriteChanges() {
       if (exists) {
         update = true;
       } else {
-        Exec(SQL,
-             "insert into T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS, PROZ_EK, PROZ_AUFSCHLAG, PROZ_AUFPREIS, "
-             "PROZ_LIEFER, PROZ_VERTRAGEN, PROZ_MONTAGE, PROZ_VK) values (:ID, :KALKART, :AUFSCHLAGBASIS, "
-             ":PROZ_EK, :PROZ_AUFSCHLAG, :PROZ_AUFPREIS, :PROZ_LIEFER, :PROZ_VERTRAGEN, :PROZ_MONTAGE, :PROZ_VK)",
-             kondition);
+        Exec(SQL, kInsertKondition, kondition);
         insertLink(r);
       }
     }
     if (update) {
-      Exec(SQL, updKondition, kondition);
+      Exec(SQL, kUpdateKondition, kondition);
       // An earlier failed save may have written the condition row but not its link.
       if (Exec(SQL, updLink, link) == 0 && r.Status() == TUpdateStatus::Inserted) insertLink(r);
     }

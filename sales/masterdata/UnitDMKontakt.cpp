@@ -100,17 +100,20 @@ void TDMKontakt::OpenKontakte(const std::string& kontaktID, const std::string& a
     where += " and (an.ADR_ID = :ADR_ID)";
     params.emplace_back("ADR_ID", adrID_.str());
   }
+  // "|| ''" keeps the optimizer off the index of the (mostly empty) copy keys
+  // when a contact or address key narrows the rows far better.
+  const std::string kein = kontaktID_.empty() && adrID_.empty() ? "" : " || ''";
   if (!projID_.empty()) {
     where += " and (k.PROJ_ID = :PROJ_ID)";
     params.emplace_back("PROJ_ID", projID_.str());
   } else {
-    where += " and (k.PROJ_ID is null)";
+    where += " and (k.PROJ_ID" + kein + " is null)";
   }
   if (!vorgangID_.empty()) {
     where += " and (k.VORGANG_ID = :VORGANG_ID)";
     params.emplace_back("VORGANG_ID", vorgangID_.str());
   } else {
-    where += " and (k.VORGANG_ID is null)";
+    where += " and (k.VORGANG_ID" + kein + " is null)";
   }
   Load(where, params);
 }

@@ -60,6 +60,42 @@ std::vector<db::TValue> RowValues(const db::TStatement& statement) {
   return values;
 }
 
+void SaveAndClose(memtable::TMemTable& table, bool commit, const std::function<void()>& write) {
+  if (!table.Active()) return;
+  table.DisableControls();
+  try {
+    if (commit) {
+      table.Post();
+      write();
+    } else {
+      table.Cancel();
+      table.CancelUpdates();
+    }
+    table.Close();
+  } catch (...) {
+    table.EnableControls();
+    throw;
+  }
+  table.EnableControls();
+}
+
+const char* const kUpdateKondition =
+    "update T_KONDITIONEN set KALKART=:KALKART, AUFSCHLAGBASIS=:AUFSCHLAGBASIS, PROZ_EK=:PROZ_EK, "
+    "PROZ_AUFSCHLAG=:PROZ_AUFSCHLAG, PROZ_AUFPREIS=:PROZ_AUFPREIS, PROZ_LIEFER=:PROZ_LIEFER, "
+    "PROZ_VERTRAGEN=:PROZ_VERTRAGEN, PROZ_MONTAGE=:PROZ_MONTAGE, PROZ_VK=:PROZ_VK where ID=:ID";
+const char* const kInsertKondition =
+    "INSERT INTO T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS, PROZ_EK, PROZ_AUFSCHLAG, PROZ_AUFPREIS, "
+    "PROZ_LIEFER, PROZ_VERTRAGEN, PROZ_MONTAGE, PROZ_VK ) VALUES ( :ID, :KALKART,:AUFSCHLAGBASIS, "
+    ":PROZ_EK, :PROZ_AUFSCHLAG, :PROZ_AUFPREIS, :PROZ_LIEFER, :PROZ_VERTRAGEN, :PROZ_MONTAGE, :PROZ_VK )";
+
+TParams KonditionParams(const memtable::TRowRef& r) {
+  TParams p = {{"ID", r.Value("KONDITION_ID")}};
+  for (const char* f : {"KALKART", "AUFSCHLAGBASIS", "PROZ_EK", "PROZ_AUFSCHLAG", "PROZ_AUFPREIS", "PROZ_LIEFER",
+                        "PROZ_VERTRAGEN", "PROZ_MONTAGE", "PROZ_VK"})
+    p.emplace_back(f, r.Value(f));
+  return p;
+}
+
 void RequireActiveToSave(const db::TTransaction* transaction) {
   if (!transaction || !transaction->Active())
     throw std::runtime_error(

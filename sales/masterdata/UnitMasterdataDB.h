@@ -3,6 +3,7 @@
 // named, bound parameters, loaded rows as memtable values, and the guard
 // that keeps pending changes when the owner's transaction is not running.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,16 @@ std::string TrimRight(std::string s);
 // Saving with pending changes while the transaction is not running would
 // write nothing; raises a German error instead, so nothing is dropped.
 void RequireActiveToSave(const db::TTransaction* transaction);
+
+// Ends one editing of a condition table: commit posts and writes (a failure
+// leaves the table open with its changes), discard undoes everything; the
+// table is closed afterwards either way.
+void SaveAndClose(memtable::TMemTable& table, bool commit, const std::function<void()>& write);
+
+// The condition row of a link row (key KONDITION_ID) as statement parameters.
+TParams KonditionParams(const memtable::TRowRef& row);
+extern const char* const kUpdateKondition;
+extern const char* const kInsertKondition;
 
 // A memtable value as a bound parameter (memtable values are db values).
 inline db::TValue P(const memtable::TRowRef& row, const std::string& field) { return row.Value(field); }

@@ -6,6 +6,8 @@
 #include "UnitDMKontakt.h"
 #include "UnitPasswordHash.h"
 
+#include <algorithm>
+
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
 
@@ -39,9 +41,13 @@ class KontaktTest : public MasterdataDbTest {
     k.NewKontakt();
     SetKontaktDialogRunner(nullptr);
   }
+  // The visible keys in key order (the query has no order of its own).
   std::string Ids(TDMKontakt& k) {
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < k.CDSKontakte.RecordCount(); ++i) ids.push_back(k.CDSKontakte.RowAt(i).AsString("ID"));
+    std::sort(ids.begin(), ids.end());
     std::string s;
-    for (std::size_t i = 0; i < k.CDSKontakte.RecordCount(); ++i) s += k.CDSKontakte.RowAt(i).AsString("ID") + " ";
+    for (const auto& id : ids) s += id + " ";
     return s;
   }
 };
