@@ -370,8 +370,7 @@ void TDMAdr::OpenDependent(TMemTable& table, const std::string& sql, const TPara
     table.Cancel();
     table.EmptyDataSet();
     if (Transaction()->Active()) {
-      for (bool row = Open(SQL, sql, params); row; row = SQL.Fetch()) table.AppendLoaded(RowValues(SQL));
-      SQL.Close();
+      AppendRows(table, SQL, sql, params);
     }
     table.First();
   } catch (...) {

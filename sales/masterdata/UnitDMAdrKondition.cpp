@@ -68,8 +68,7 @@ void TDMAdrKondition::Load(const std::string& restriction, const TParams& params
           "k.PROZ_AUFSCHLAG, k.PROZ_AUFPREIS, k.PROZ_LIEFER, k.PROZ_VERTRAGEN, k.PROZ_MONTAGE, k.PROZ_VK from "
           "T_ADR_KONDITIONEN ak  join T_KONDITIONEN k on ak.KONDITION_ID=k.ID where (ak.ID is not null)" +
           restriction;
-      for (bool row = Open(SQL, sql, params); row; row = SQL.Fetch()) CDSKondition.AppendLoaded(RowValues(SQL));
-      SQL.Close();
+      AppendRows(CDSKondition, SQL, sql, params);
       CDSKondition.MergeChangeLog();
       CDSKondition.First();
     }

@@ -140,8 +140,7 @@ void TDMKontakt::Load(const std::string& restriction, const TParams& params) {
           "m on k.MITARBEITER_ID=m.ID  left outer join T_ADR_PROVISION p on k.ID=p.KONTAKT_ID where (k.ID is not "
           "null)" +
           restriction;
-      for (bool row = Open(SQL, sql, params); row; row = SQL.Fetch()) CDSKontakte.AppendLoaded(RowValues(SQL));
-      SQL.Close();
+      AppendRows(CDSKontakte, SQL, sql, params);
     }
     CDSKontakte.MergeChangeLog();
     ApplyFilter();

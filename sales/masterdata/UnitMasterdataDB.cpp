@@ -33,6 +33,17 @@ bool Open(db::TStatement& statement, const std::string& sql, const TParams& para
   return statement.Open();
 }
 
+void AppendRows(memtable::TMemTable& table, db::TStatement& statement, const std::string& sql, const TParams& params) {
+  try {
+    for (bool row = Open(statement, sql, params); row; row = statement.Fetch())
+      table.AppendLoaded(RowValues(statement));
+  } catch (...) {
+    statement.Close();
+    throw;
+  }
+  statement.Close();
+}
+
 std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;

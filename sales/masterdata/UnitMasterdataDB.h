@@ -20,6 +20,8 @@ using TParams = std::vector<std::pair<std::string, db::TValue>>;
 std::int64_t Exec(db::TStatement& statement, const std::string& sql, const TParams& params);
 // Opens a select with its parameters bound by name; false when it has no row.
 bool Open(db::TStatement& statement, const std::string& sql, const TParams& params);
+// Appends every row of the select to the table as loaded rows; the statement is closed after.
+void AppendRows(memtable::TMemTable& table, db::TStatement& statement, const std::string& sql, const TParams& params);
 // The values of the current row, fixed-width texts without their trailing blanks.
 std::vector<db::TValue> RowValues(const db::TStatement& statement);
 std::string TrimRight(std::string s);

@@ -47,6 +47,17 @@ const std::string& Tenant() {
         "i = i + 1; end end",
         &t);
     t.Commit();
+    // Index statistics as a restored database has them; the optimizer reads them.
+    {
+      db::TTransaction s(&a);
+      s.Start();
+      std::vector<std::string> indexes;
+      db::TStatement q(&s, "select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+      for (bool row = q.Open(); row; row = q.Fetch()) indexes.push_back(q.Field(0).AsString());
+      q.Close();
+      for (const auto& i : indexes) a.ExecuteImmediate("SET STATISTICS INDEX " + i, &s);
+      s.Commit();
+    }
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(
