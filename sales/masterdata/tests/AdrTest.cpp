@@ -284,3 +284,36 @@ TEST_F(AdrTest, ContactsAndConditionsAreSavedWithTheAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+// The import dialog stands in for the exchange part: it imports one address in
+// its own transaction; after OK the module saves and shows the new address.
+struct TImport : TAdressImportDialog {
+  std::string tenant;
+  bool ok = true;
+  bool Execute() override {
+    Exec(tenant, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('imp', 2, 'K-900', "
+                  "'IMPORT', 'N')",
+                  "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, "
+                  "LI_ANSCHRIFT) values ('an-imp', 'imp', 'Firma', 'Import', 'o1', 'J', 'J')"});
+    return ok;
+  }
+};
+
+TEST_F(AdrTest, AnImportThatEndsWithOkReopensTheList) {
+  TDMAdr m(*dm_);
+  m.SetFilter({});
+  EXPECT_EQ(m.Adressen.RecordCount(), 3u);
+  SetAdressImportFactory([this](TDMMain&) {
+    auto d = std::make_unique<TImport>();
+    d->tenant = tenant_;
+    return d;
+  });
+  m.Importieren();
+  SetAdressImportFactory(nullptr);
+  EXPECT_EQ(m.Adressen.RecordCount(), 4u);
+  EXPECT_TRUE(m.Adressen.Locate("ID", std::string("imp")));
+}
+
+}  // namespace
