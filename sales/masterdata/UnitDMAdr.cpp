@@ -262,8 +262,9 @@ void TDMAdr::OpenQuery(const TAdrFilter& filter, const std::string& id) {
         "adr.INFO2, adr.INFO3, adr.BEARBEITER, adr.GESPERRT, adr.SPERRBEMERKUNG, adr.ADR_FOS_ID, adr.FIBU_NUMMER, "
         "an.ANREDE, an.TITEL, an.NAME1, an.NAME2, an.NAME3, an.STRASSE, o.PLZ || ' ' || o.ORT as WOHNORT, "
         "an.TELEFON1, an.TELEFON2, an.MOBILFUNK, an.FAX, an.E_MAIL1, an.E_MAIL2 "
-        "from T_ADR adr left outer join T_ADR_ANSCHRIFTEN an on adr.ID=an.ADR_ID left outer join T_ADR_ORT o on "
-        "an.LAND_PLZ_ORT=o.ID" +
+        // Inner joins give the same rows (only invoice rows are listed and every postal
+        // row has its place) and let the optimizer start from a filtered postal row or place.
+        "from T_ADR adr join T_ADR_ANSCHRIFTEN an on adr.ID=an.ADR_ID join T_ADR_ORT o on an.LAND_PLZ_ORT=o.ID" +
         std::string(lesen ? " where (adr.ID is not null) " : " where (adr.ID is null) ") + filter.Conditions +
         " and (an.RE_ANSCHRIFT='J') " + OrderBy->GetOrderBy();
     allFetched_ = true;
