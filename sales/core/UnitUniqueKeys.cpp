@@ -23,6 +23,7 @@ const TUniqueKeyMessage kMessages[] = {
     {"T_PROJ_IDX2", "Projektnummer bereits vorhanden."},
     {"T_VORGANG_IDX3", "Vorgangsnummer bereits vorhanden."},
     {"T_BL_IDX3", "Bestellnummer bereits vorhanden."},
+    {"T_ADR_MITARBEITER_IDX2", "Der Benutzername ist bereits vergeben."},
 };
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// Small statement helpers of the master-data modules: statements with
+// named, bound parameters, loaded rows as memtable values, and the guard
+// that keeps pending changes when the owner's transaction is not running.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Database.h"
+#include "MemTable.h"
+
+namespace kelmoria::masterdata {
+
+using TParams = std::vector<std::pair<std::string, db::TValue>>;
+
+// Runs one statement with its parameters bound by name; closes it after.
+// Gives the rows it changed.
+std::int64_t Exec(db::TStatement& statement, const std::string& sql, const TParams& params);
+// Opens a select with its parameters bound by name; false when it has no row.
+bool Open(db::TStatement& statement, const std::string& sql, const TParams& params);
+// Appends every row of the select to the table as loaded rows; the statement is closed after.
+void AppendRows(memtable::TMemTable& table, db::TStatement& statement, const std::string& sql, const TParams& params);
+// The values of the current row, fixed-width texts without their trailing blanks.
+std::vector<db::TValue> RowValues(const db::TStatement& statement);
+std::string TrimRight(std::string s);
+
+// Saving with pending changes while the transaction is not running would
+// write nothing; raises a German error instead, so nothing is dropped.
+void RequireActiveToSave(const db::TTransaction* transaction);
+
+// Ends one editing of a condition table: commit posts and writes (a failure
+// leaves the table open with its changes), discard undoes everything; the
+// table is closed afterwards either way.
+void SaveAndClose(memtable::TMemTable& table, bool commit, const std::function<void()>& write);
+
+// The condition row of a link row (key KONDITION_ID) as statement parameters.
+TParams KonditionParams(const memtable::TRowRef& row);
+extern const char* const kUpdateKondition;
+extern const char* const kInsertKondition;
+
+// A memtable value as a bound parameter (memtable values are db values).
+inline db::TValue P(const memtable::TRowRef& row, const std::string& field) { return row.Value(field); }
+
+}  // namespace kelmoria::masterdata

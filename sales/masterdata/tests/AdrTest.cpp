@@ -1,0 +1,319 @@
+// The address data module on real tenants: a new address with its
+// defaults, number check and redraw (also against a second connection),
+// record locks between two users, delete refusals, postal marks, rights,
+// bad input and an address deleted meanwhile.
+#include "MasterdataTestSupport.h"
+#include "UnitDMAdr.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+
+namespace {
+
+std::string Format(const std::string& templ, const std::string& value) {
+  std::string s = templ;
+  s.replace(s.find("%s"), 2, value);
+  return s;
+}
+
+struct TBoxes : TAdrDialogs, TLockDialogs {
+  bool yes = true;
+  std::vector<std::string> errors, asked, infos;
+  void ShowError(const std::string& t) override { errors.push_back(t); }
+  bool AskYesNo(const std::string& t) override { return asked.push_back(t), yes; }
+  bool Confirm(const std::string& t) override { return asked.push_back(t), yes; }
+  bool WarnYesNo(const std::string& t) override { return asked.push_back(t), yes; }
+  void Information(const std::string& t) override { infos.push_back(t); }
+};
+
+class AdrTest : public MasterdataDbTest {
+ protected:
+  void SetUp() override {
+    MasterdataDbTest::SetUp();
+    qvoConfig->AktUser = "anna";
+  }
+  // A new customer through the module; gives its key.
+  std::string NeueAdresse(TDMAdr& m, const std::string& name, const std::string& nummer = {}) {
+    m.OpenRecord("");
+    m.Edit();
+    m.Adressen.SetValue("ADRESSNUMMER", nummer.empty() ? m.GetNextAdressnummer(adKunde) : nummer);
+    m.SetName(name);
+    return m.Adressen.AsString("ID");
+  }
+  std::string Message(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return {};
+  }
+};
+
+TEST_F(AdrTest, ANewAddressGetsItsDefaultsAndIsFoundExactly) {
+  TDMAdr m(*dm_);
+  m.OpenRecord("");
+  m.Edit();
+  EXPECT_EQ(m.Adressen.State(), memtable::TState::Insert);
+  EXPECT_EQ(m.Adressen.AsString("MATCHCODE"), "NEU");
+  EXPECT_EQ(m.Adressen.AsString("GESPERRT"), "N");
+  EXPECT_FALSE(m.Adressen.IsNull("ID"));
+  EXPECT_EQ(m.Waehrung.AsString("KUERZEL"), "EUR");  // the default master currency
+  EXPECT_EQ(m.FOS.State(), memtable::TState::Insert);
+  EXPECT_TRUE(m.FOS.IsNull("FOS"));
+  EXPECT_EQ(m.Anschriften.RecordCount(), 0u);
+
+  // The name goes into the first postal row, which starts with its defaults.
+  const std::string name = "Müller's \"Söhne\" 100%_x";
+  m.Adressen.SetValue("ADRESSNUMMER", m.GetNextAdressnummer(adKunde));
+  m.SetName(name);
+  EXPECT_EQ(m.Anschriften.State(), memtable::TState::Insert);
+  EXPECT_EQ(m.Anschriften.AsString("ANREDE"), "Firma");
+  EXPECT_EQ(m.Anschriften.AsString("RE_ANSCHRIFT") + m.Anschriften.AsString("LI_ANSCHRIFT"), "JJ");
+  EXPECT_FALSE(m.Anschriften.IsNull("LAND_PLZ_ORT"));
+  EXPECT_EQ(m.Adressen.AsString("MATCHCODE"), "MüLLER'S \"SöHNE\" 100%_X");
+  const std::string id = m.Adressen.AsString("ID");
+  try {
+    m.Adressen.SetValue("MATCHCODE", std::string(31, 'A'));
+    FAIL();
+  } catch (const memtable::EMemTableError& e) {
+    EXPECT_NE(std::string(e.what()).find("MATCHCODE"), std::string::npos);
+  }
+  m.Save(true);
+  EXPECT_EQ(Q("select NAME1 from T_ADR_ANSCHRIFTEN where ADR_ID = '" + id + "'"), name);
+  EXPECT_EQ(Q("select KUERZEL || cast(FAKTOR as integer) from T_ADR_WAEHRUNG where ADR_ID = '" + id + "'"), "EUR1");
+  EXPECT_EQ(Q("select count(*) from T_ADR_FOS"), "0");  // an empty code is not written
+  EXPECT_EQ(Q("select coalesce(BEARBEITER, '-') from T_ADR where ID = '" + id + "'"), "-");
+
+  // Found by the bound prefix of the list's filter (both sides upper case, umlauts too);
+  // typed "%" and "_" are wildcards there.
+  struct TCase {
+    std::string prefix;
+    std::size_t found;
+  };
+  for (const TCase& c : {TCase{"MÜLLER'S \"", 1}, TCase{"M%100", 1}, TCase{"M_LLER", 1}, TCase{"MULLER", 0}}) {
+    m.SetFilter({" and (upper(adr.MATCHCODE) like :M)", {{"M", c.prefix + "%"}}});
+    EXPECT_EQ(m.Adressen.RecordCount(), c.found) << c.prefix;
+  }
+  m.OpenRecord(id);
+  ASSERT_EQ(m.Adressen.RecordCount(), 1u);
+  EXPECT_EQ(m.Adressen.AsString("NAME1"), name);
+  EXPECT_EQ(m.Adressen.AsString("NAME"), name + "\r\r");
+}
+
+TEST_F(AdrTest, ATakenNumberIsRedrawnOnceAlsoWhenAnotherConnectionTookItMeanwhile) {
+  TDMAdr m(*dm_);
+  NeueAdresse(m, "Doppelt", "K-1");  // the fixture's customer has K-1
+  EXPECT_EQ(Message([&] { m.Save(true); }), Msg(TMsg::AdressnummerVorhanden));
+  const std::string neu = m.Adressen.AsString("ADRESSNUMMER");
+  EXPECT_NE(neu, "K-1");
+  EXPECT_EQ(m.Adressen.State(), memtable::TState::Insert);
+  m.Save(true);
+  EXPECT_EQ(Q("select count(*) from T_ADR where ADRESSNUMMER = '" + neu + "'"), "1");
+
+  // A second connection stores the next number without committing yet.
+  TDMMain other;
+  other.ConnectMandant(tenant_);
+  TDMAdr b(other);
+  TDMAdr a(*dm_);
+  const std::string nummer = "K-77";
+  NeueAdresse(b, "Zweite Verbindung", nummer);
+  b.Anschriften.Post();
+  b.PostAdresse();  // written, not committed
+  NeueAdresse(a, "Erste Verbindung", nummer);
+  EXPECT_EQ(Message([&] { a.Save(true); }), Msg(TMsg::AdressnummerVorhanden));
+  EXPECT_NE(a.Adressen.AsString("ADRESSNUMMER"), nummer);
+  b.Save(true);
+  a.Save(true);
+  EXPECT_EQ(Q("select count(*) from T_ADR where ADRESSNUMMER = '" + nummer + "'"), "1");
+}
+
+TEST_F(AdrTest, TheLockIsVisibleAtOnceRefusedToTheOtherUserAndReleasedBySaveOrDiscard) {
+  TBoxes boxes;
+  TDMMain other;
+  other.ConnectMandant(tenant_);
+  TDMAdr a(*dm_);
+  a.OpenRecord("kunde");
+  a.Edit();
+  EXPECT_EQ(Q("select BEARBEITER from T_ADR where ID = 'kunde'"), "anna");
+
+  TDMAdr b(other, &boxes, &boxes);
+  b.OpenRecord("kunde");
+  qvoConfig->AktUser = "bert";
+  try {
+    b.Edit();
+    FAIL() << "lock taken twice";
+  } catch (const ERecordLocked& e) {
+    EXPECT_EQ(e.Holder, "anna");
+  }
+  b.Save(false);
+  boxes.yes = false;
+  EXPECT_FALSE(b.BearbeiteAdresse());
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0], Format(Msg(TMsg::DatensatzGesperrt), "anna"));
+  b.DeleteAdresse();
+  EXPECT_EQ(boxes.errors.back(), Format(Msg(TMsg::DatensatzGesperrt), "anna"));
+
+  qvoConfig->AktUser = "anna";
+  a.Adressen.SetValue("INFO1", std::string("geändert"));
+  a.Save(true);
+  EXPECT_EQ(Q("select coalesce(BEARBEITER, '-') || INFO1 from T_ADR where ID = 'kunde'"), "-geändert");
+  a.OpenRecord("kunde");
+  a.Edit();
+  a.Save(false);
+  EXPECT_EQ(Q("select coalesce(BEARBEITER, '-') from T_ADR where ID = 'kunde'"), "-");
+}
+
+TEST_F(AdrTest, DeleteRefusesWithTheRightMessageAndDeletesOtherwise) {
+  Exec(tenant_, {"insert into T_ADR (ID, PROJ_ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('kopie', 'p1', 2, "
+                 "'K-1', 'KUNDE', 'N')",
+                 "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
+                 "values ('an-kopie', 'kopie', 'Firma', 'Kopie', 'o1', 'J', 'J')",
+                 "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP) values ('art', 'A-1', 1)",
+                 "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID) values ('ak', 'art', 'lief')",
+                 "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT, BEARBEITER) values ('gesperrt', 2, "
+                 "'K-2', 'G', 'N', 'bert')",
+                 "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
+                 "values ('an-g', 'gesperrt', 'Firma', 'G', 'o1', 'J', 'J')"});
+  struct TCase {
+    const char* id;
+    std::string error;
+  };
+  const std::vector<TCase> cases = {
+      {"own", Msg(TMsg::EigeneAdresseNichtLoeschbar)},
+      {"gesperrt", Format(Msg(TMsg::DatensatzGesperrt), "bert")},
+      {"kunde", Msg(TMsg::AdresseInProjektVerwendet)},
+      {"lief", Msg(TMsg::LieferantArtikelReferenziert)},
+  };
+  for (const auto& c : cases) {
+    TBoxes boxes;
+    TDMAdr m(*dm_, &boxes, &boxes);
+    m.OpenRecord(c.id);
+    m.DeleteAdresse();
+    ASSERT_EQ(boxes.errors.size(), 1u) << c.id;
+    EXPECT_EQ(boxes.errors[0], c.error);
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(Q(std::string("select count(*) from T_ADR where ID = '") + c.id + "'"), "1");
+  }
+  Exec(tenant_, {"delete from T_ART_KONDITIONEN"});
+  TBoxes boxes;
+  TDMAdr m(*dm_, &boxes, &boxes);
+  m.OpenRecord("lief");
+  boxes.yes = false;
+  m.DeleteAdresse();
+  EXPECT_EQ(Q("select count(*) from T_ADR where ID = 'lief'"), "1");
+  boxes.yes = true;
+  m.DeleteAdresse();
+  EXPECT_EQ(boxes.asked.back(), Msg(TMsg::AdresseLoeschenFrage));
+  EXPECT_EQ(Q("select count(*) from T_ADR where ID = 'lief'"), "0");
+  EXPECT_EQ(Q("select count(*) from T_ADR_ANSCHRIFTEN where ADR_ID = 'lief'"), "0");
+}
+
+TEST_F(AdrTest, PostalMarksAreCheckedOnSaveAndAFailedSaveWritesNothing) {
+  TBoxes boxes;
+  TDMAdr m(*dm_, &boxes, &boxes);
+  const std::string id = NeueAdresse(m, "Zwei Rechnungen");
+  m.AddAnschrift();
+  m.Anschriften.SetValue("NAME1", std::string("Zweite"));
+  m.Anschriften.SetValue("RE_ANSCHRIFT", std::string("J"));
+  m.Anschriften.SetValue("LI_ANSCHRIFT", std::string("N"));
+  m.Anschriften.Post();
+  m.Anschriften.First();
+  m.Anschriften.Edit();
+  m.Anschriften.SetValue("LI_ANSCHRIFT", std::string("N"));
+  m.Anschriften.Post();
+  // Two invoice rows win over the missing delivery mark.
+  EXPECT_EQ(Message([&] { m.Save(true); }), Msg(TMsg::MehrereRechnungsanschriften));
+  m.Save(false);
+  EXPECT_EQ(Q("select count(*) from T_ADR where ID = '" + id + "'"), "0");
+  EXPECT_EQ(Q("select count(*) from T_ADR_ANSCHRIFTEN where ADR_ID = '" + id + "'"), "0");
+
+  // The only postal row cannot be deleted; SetRechnungsanschrift moves the mark.
+  TDMAdr k(*dm_, &boxes, &boxes);
+  k.OpenRecord("own");
+  k.Edit();
+  k.DeleteAnschrift();
+  EXPECT_EQ(boxes.errors.back(), Msg(TMsg::AnschriftNichtLoeschbar));
+  EXPECT_EQ(k.Anschriften.RecordCount(), 1u);
+  k.DuplicateAnschrift();
+  k.Anschriften.Post();
+  k.SetRechnungsanschrift();
+  k.SetLieferanschrift();
+  EXPECT_EQ(k.Anschriften.RowAt(0).AsString("RE_ANSCHRIFT") + k.Anschriften.RowAt(1).AsString("RE_ANSCHRIFT"), "NJ");
+  EXPECT_EQ(k.GetAnschriftText(1), "Firma \rWir GmbH \r\r\r12345, Ulm");
+  k.Save(true);
+  EXPECT_EQ(Q("select count(*) from T_ADR_ANSCHRIFTEN where ADR_ID = 'own' and RE_ANSCHRIFT = 'J'"), "1");
+}
+
+TEST_F(AdrTest, RightsAndAnAddressDeletedMeanwhile) {
+  qvoConfig->AktRechte.ADR_LESEN = false;
+  {
+    TDMAdr m(*dm_);
+    m.SetFilter({});
+    EXPECT_EQ(m.Adressen.RecordCount(), 0u);
+    m.OpenRecord("kunde");
+    EXPECT_EQ(m.Adressen.RecordCount(), 0u);
+  }
+  qvoConfig->AktRechte.ADR_LESEN = true;
+  TDMAdr m(*dm_);
+  m.SetFilter({});
+  EXPECT_EQ(m.Adressen.RecordCount(), 3u);  // one row per address, on its invoice row
+  m.OpenRecord("kunde");
+  Exec(tenant_, {"delete from T_ADR where ID = 'kunde'"});
+  m.Save(false);
+  m.OpenRecord("kunde");
+  EXPECT_EQ(Message([&] { m.Edit(); }), Msg(TMsg::KeinDatensatz));
+}
+
+TEST_F(AdrTest, ContactsAndConditionsAreSavedWithTheAddress) {
+  TDMAdr m(*dm_);
+  m.OpenRecord("lief");
+  m.Edit();
+  m.Kondition->CDSKondition.SetValue("KUNDENNUMMER", std::string("4711"));
+  m.SetFOSKuerzel(" abc ");
+  m.Kontakte->CDSKontakte.Append();
+  m.Kontakte->CDSKontakte.SetValue("ANREDE", std::string("Herr"));
+  m.Kontakte->CDSKontakte.SetValue("NAME1", std::string("Vertrieb"));
+  m.Kontakte->CDSKontakte.Post();
+  EXPECT_TRUE(m.IsModified());
+  m.Save(true);
+  EXPECT_EQ(Q("select KUNDENNUMMER from T_ADR_KONDITIONEN where ADR_ID = 'lief'"), "4711");
+  EXPECT_EQ(Q("select f.FOS from T_ADR a join T_ADR_FOS f on f.ID = a.ADR_FOS_ID where a.ID = 'lief'"), "ABC");
+  EXPECT_EQ(Q("select k.NAME1 from T_ADR_KONTAKT k where k.ANSCHRIFT_ID = 'an-lief'"), "Vertrieb");
+  EXPECT_EQ(Q("select count(*) from T_ADR_MITARBEITER"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The import dialog stands in for the exchange part: it imports one address in
+// its own transaction; after OK the module saves and shows the new address.
+struct TImport : TAdressImportDialog {
+  std::string tenant;
+  bool ok = true;
+  bool Execute() override {
+    Exec(tenant, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('imp', 2, 'K-900', "
+                  "'IMPORT', 'N')",
+                  "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, "
+                  "LI_ANSCHRIFT) values ('an-imp', 'imp', 'Firma', 'Import', 'o1', 'J', 'J')"});
+    return ok;
+  }
+};
+
+TEST_F(AdrTest, AnImportThatEndsWithOkReopensTheList) {
+  TDMAdr m(*dm_);
+  m.SetFilter({});
+  EXPECT_EQ(m.Adressen.RecordCount(), 3u);
+  SetAdressImportFactory([this](TDMMain&) {
+    auto d = std::make_unique<TImport>();
+    d->tenant = tenant_;
+    return d;
+  });
+  m.Importieren();
+  SetAdressImportFactory(nullptr);
+  EXPECT_EQ(m.Adressen.RecordCount(), 4u);
+  EXPECT_TRUE(m.Adressen.Locate("ID", std::string("imp")));
+}
+
+}  // namespace
