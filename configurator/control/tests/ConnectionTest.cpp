@@ -85,7 +85,7 @@ TEST(ConnectionSettingsTest, UnwritableRegistryShowsTheMessage) {
 TEST(ConnectionSettingsTest, DialogCallbackEditsAndSaves) {
   EXPECT_FALSE(EditConnectionSettings());  // no dialog installed
   ConnectionHooks().ConnectionDialog = [](TCon_Properties& p) {
-    p.Network_NameOrIP = "10.1.1.1";
+    p.Network_NameOrIP = "127.0.0.1";  // an address, but no valid port
     return true;
   };
   EXPECT_TRUE(EditConnectionSettings());
@@ -128,7 +128,7 @@ TEST_F(ConnectionTest, CreationTriesTwiceNeverMore) {
   p.Internet_URL = "ftp://127.0.0.1/";
   EXPECT_FALSE(TComConnection(TConInterf::ciOCD, TConType::ctSocket, p).Connected());
   EXPECT_FALSE(TComConnection(TConInterf::ciOCD, TConType::ctWeb, p).Connected());
-  p.Network_NameOrIP = "10.1.1.1";
+  p.Network_NameOrIP = "127.0.0.1";  // an address, but no valid port
   p.Network_Port = 70000;
   TComConnection wrongPort(TConInterf::ciOCD, TConType::ctSocket, p);
   EXPECT_FALSE(wrongPort.Connected());
