@@ -52,9 +52,14 @@ std::vector<std::string> TQueryPipeline::FieldNames() const {
     db::TStatement st(transaction_, sql_);
     st.Prepare();
     auto& self = const_cast<TQueryPipeline&>(*this);
-    for (std::size_t i = 0; i < st.FieldCount(); ++i) self.fields_.push_back(st.Field(i).Alias());
+    for (std::size_t i = 0; i < st.FieldCount(); ++i) self.fields_.push_back(self.Caption(st.Field(i).Alias()));
   }
   return fields_;
+}
+
+std::string TQueryPipeline::Caption(const std::string& alias) const {
+  auto it = Captions.find(alias);
+  return it == Captions.end() ? alias : it->second;
 }
 
 void TQueryPipeline::Open() {
@@ -66,7 +71,7 @@ void TQueryPipeline::Open() {
   st.Prepare();
   if (Bind) Bind(st);
   fields_.clear();
-  for (std::size_t i = 0; i < st.FieldCount(); ++i) fields_.push_back(st.Field(i).Alias());
+  for (std::size_t i = 0; i < st.FieldCount(); ++i) fields_.push_back(Caption(st.Field(i).Alias()));
   st.Execute();
   while (st.Fetch()) {
     std::vector<db::TValue> row;

@@ -81,6 +81,9 @@ class TQueryPipeline : public TMemoryPipeline {
   db::TTransaction* Transaction() const { return transaction_; }
   void SetSQL(std::string sql) { sql_ = std::move(sql); fields_.clear(); }
   std::function<void(db::TStatement&)> Bind;
+  // Column alias -> field name, for captions the database cannot carry as
+  // an alias (Firebird drops trailing blanks of names).
+  std::map<std::string, std::string> Captions;
   // Runs the query now (also when First is not called by a report).
   void Open();
   void Close() { Clear(); opened_ = false; }
@@ -92,6 +95,7 @@ class TQueryPipeline : public TMemoryPipeline {
   bool ReopenOnFirst = true;
 
  private:
+  std::string Caption(const std::string& alias) const;
   std::string sql_;
   db::TTransaction* transaction_ = nullptr;
   bool opened_ = false;
