@@ -50,12 +50,12 @@ TReportPreview::TReportPreview(TReportEngine& engine, const QString& title, QWid
   auto* bar = new QHBoxLayout;
   auto button = [&](const char* text, const char* tip) {
     auto* b = new QToolButton(this);
-    b->setText(QString::fromUtf8(text));
+    b->setText(Tr(text));
     b->setToolTip(Tr(tip));
     bar->addWidget(b);
     return b;
   };
-  auto* print = button("⎙", "Drucken");
+  auto* print = button("Drucken", "Drucken");
   first_ = button("|◀", "Erste Seite");
   prev_ = button("◀", "Vorige Seite");
   position_ = new QLabel(this);
