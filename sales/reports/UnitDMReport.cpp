@@ -350,6 +350,8 @@ report::TReportTemplate TDMReport::LoadTemplate(const std::string& fileName) {
 }
 
 void TDMReport::PrintReport(const std::string& fileName) {
+  // with no report in the list no template is chosen: the first one by name is not printed instead
+  if (fileName.empty() && !CurrentReport()) throw EReportError(_("Es ist kein Report ausgewählt."));
   TWait wait(ui_);
   auto templ = LoadTemplate(fileName);  // the document name stays ours
   report::TReportEngine engine(templ, Pipelines);

@@ -170,8 +170,7 @@ void TDMReportAdressen::LoadAdresse(db::TTransaction* transaction, const std::st
   LoadKontakteRechnung(first(*ppDBPipelineRechnungsanschrift));
 }
 
-void TDMReportAdressen::LoadKontakteLiefer(const std::string& anschriftID) {
-  auto& p = *ppDBPipelineKontakteLiefer;
+void TDMReportAdressen::LoadKontakte(TQueryPipeline& p, const std::string& anschriftID) {
   if (!FKontaktID.empty()) {
     p.SetSQL(kKontaktColumns + "where k.ID = ?");
     OpenFor(p, FKontaktID);
@@ -181,15 +180,12 @@ void TDMReportAdressen::LoadKontakteLiefer(const std::string& anschriftID) {
   }
 }
 
+void TDMReportAdressen::LoadKontakteLiefer(const std::string& anschriftID) {
+  LoadKontakte(*ppDBPipelineKontakteLiefer, anschriftID);
+}
+
 void TDMReportAdressen::LoadKontakteRechnung(const std::string& anschriftID) {
-  auto& p = *ppDBPipelineKontakteRechnug;
-  if (!FKontaktID.empty()) {
-    p.SetSQL(kKontaktColumns + "where k.ID = ?");
-    OpenFor(p, FKontaktID);
-  } else {
-    p.SetSQL(kKontaktColumns + "where k.ANSCHRIFT_ID = ? order by k.NAME1, k.ID");
-    OpenFor(p, anschriftID);
-  }
+  LoadKontakte(*ppDBPipelineKontakteRechnug, anschriftID);
 }
 
 }  // namespace kelmoria

@@ -44,6 +44,7 @@ class TDMReportAdressen {
  private:
   void SetPipelineNames(const std::string& suffix);
   void OpenFor(report::TQueryPipeline& p, const std::string& key);
+  void LoadKontakte(report::TQueryPipeline& p, const std::string& anschriftID);
   std::string key_, anschriftKey_;
   bool showKonditionen_ = false, showWaehrung_ = false, showZahlBed_ = false, allVisible_ = true;
   db::TTransaction* transaction_ = nullptr;

@@ -24,6 +24,12 @@ struct TFixture : ::testing::Test {
 
 using ReportFiles = TFixture;
 
+// Runs a Python script over a written file; its output and errors.
+std::string RunPython(const fs::path& dir, const std::string& script, const fs::path& file) {
+  kelmoria::testing::WriteFile(dir / "check.py", script);
+  return RunOutput("python3 '" + (dir / "check.py").string() + "' '" + file.string() + "' 2>&1");
+}
+
 TEST_F(ReportFiles, PlainTextKeepsRowsColumnsAndPages) {
   auto file = dir / "liste.txt";
   WriteText(engine, file.string());
@@ -54,8 +60,7 @@ TEST_F(ReportFiles, HtmlParsesAndHoldsTheTexts) {
       "    elif d.strip(): s.t.append(d.strip())\n"
       "p=P(); p.feed(open(sys.argv[1],encoding='utf-8').read()); p.close()\n"
       "print(p.title); print(p.pages); print('|'.join(p.t))\n";
-  kelmoria::testing::WriteFile(dir / "parse.py", script);
-  std::string out = RunOutput("python3 '" + (dir / "parse.py").string() + "' '" + file.string() + "' 2>&1");
+  std::string out = RunPython(dir, script, file);
   EXPECT_TRUE(InOrder(out, {"Kelmoria sales\n", "2\n", "Kundenübersicht|", "Köln|Kunde 1 Weiß|1,23 €|", "Seite 1 von 2|Kundenübersicht", "Seite 2 von 2"})) << out;
 }
 
@@ -80,8 +85,7 @@ TEST_F(ReportFiles, XlsxHoldsTextsAndNumbers) {
       "cells=re.findall(r'<c r=\"([A-Z]+[0-9]+)\"([^>]*)><v>([^<]*)</v></c>', sh)\n"
       "for r,a,v in cells: print(r, ss[int(v)] if 't=\"s\"' in a else 'N'+v)\n"
       "print('author', 'Autorin' in z.read('docProps/core.xml').decode('utf-8'))\n";
-  kelmoria::testing::WriteFile(dir / "xlsx.py", script);
-  std::string out = RunOutput("python3 '" + (dir / "xlsx.py").string() + "' '" + file.string() + "' 2>&1");
+  std::string out = RunPython(dir, script, file);
   EXPECT_NE(out.find("A1 Kundenübersicht"), std::string::npos) << out;
   EXPECT_NE(out.find("A2 Köln"), std::string::npos) << out;
   EXPECT_NE(out.find("B3 Kunde 1 Weiß"), std::string::npos) << out;

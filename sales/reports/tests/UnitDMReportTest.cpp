@@ -202,6 +202,13 @@ TEST_F(DMReportTest, OutputGoesToTheDeviceAndStoredTemplatesAreChecked) {
     EXPECT_NE(std::string(e.what()).find("Eigene Rechnung"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(std::filesystem::exists(file));
+
+  // an owner without reports prints nothing, not the first template by name
+  Open(4000, 0);
+  ASSERT_TRUE(store_->Reports().empty());
+  ASSERT_NE(store_->CurrentBin(), nullptr);
+  EXPECT_THROW(store_->PrintReport({}), report::EReportError);
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(DMReportTest, MailHandsThePdfToTheMailProgram) {
