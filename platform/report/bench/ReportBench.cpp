@@ -1,4 +1,4 @@
-// A 50-page address list: all pages to PDF, and the first page of the
+// An address list of 50 (and more) pages to PDF, and the first page of the
 // preview (layout of all pages, drawing of page one).
 #include <benchmark/benchmark.h>
 
@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 
-#include <filesystem>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "ReportEngine.h"
 
@@ -35,12 +37,20 @@ TMemoryPipeline Addresses(int count) {
   return p;
 }
 
-// 25 records a page
-constexpr int Records = 50 * 25;
+// 24 records a page
+constexpr int Records = 50 * 24;
 
-void BM_AddressListPdf50Pages(benchmark::State& state) {
+double MaxRssMb() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Pages given as the argument; the peak memory of the process after the
+// run shows whether it grows with the page count (pages are streamed).
+void BM_AddressListPdf(benchmark::State& state) {
   auto t = ParseTemplate(ListTemplate, "Adressliste");
-  auto data = Addresses(Records);
+  auto data = Addresses(static_cast<int>(state.range(0)) * 24);
   auto file = std::filesystem::temp_directory_path() / ("adressliste-bench-" + std::to_string(::getpid()) + ".pdf");
   int pages = 0;
   for (auto _ : state) {
@@ -49,10 +59,11 @@ void BM_AddressListPdf50Pages(benchmark::State& state) {
     pages = engine.CountPages();
   }
   state.counters["pages"] = pages;
+  state.counters["maxrss_MB"] = MaxRssMb();
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
   std::filesystem::remove(file);
 }
-BENCHMARK(BM_AddressListPdf50Pages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddressListPdf)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
 // What the preview does before it shows page one: count the pages, lay out
 // page one and draw it at screen resolution.
