@@ -4,7 +4,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <QFile>
 
 #include <filesystem>
 #include <fstream>
@@ -438,7 +437,6 @@ void TDMReport::DesignReport(const std::string& fileName) {
     auto t = LoadTemplate(fileName);
     if (auto saved = ui_->Design(t, true, Pipelines)) {
       std::string xml = report::WriteTemplate(*saved);
-      QFile f(QString::fromStdString(fileName));
       // a file template is written back in place, through a temporary file
       auto tmp = fileName + ".tmp";
       std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
