@@ -29,6 +29,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libdxflib-dev
   # a second DXF reader that checks our files, and the German locale
   python3-ezdxf locales
+  # text of written PDFs in the report tests
+  poppler-utils
 )
 
 # The German locale of the number-format tests.

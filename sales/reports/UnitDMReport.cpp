@@ -1,0 +1,525 @@
+#include "UnitDMReport.h"
+
+#include <curl/curl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+
+#include <filesystem>
+#include <fstream>
+
+#include "Registry.h"
+#include "Translation.h"
+#include "UnitConfig.h"
+#include "UnitDMMain.h"
+#include "templates/StandardReports.h"
+
+extern char** environ;
+
+namespace kelmoria {
+
+using report::EReportError;
+using report::FormatMsg;
+
+namespace {
+
+constexpr const char* kRepColumns =
+    "select ID, REP_FORM_ID, REP_BIN_ID, REP_NAME, REP_BESCHREIBUNG, REP_LISTENDRUCK, REP_DEFAULT, REP_TARVIK, "
+    "REP_VORGANGSART from T_REP where ID is not null ";
+constexpr const char* kBinColumns =
+    "select ID, REP_BIN_NAME, REP_BIN_BLOB, REP_BIN_TARVIK from T_REP_BIN where ID is not null ";
+constexpr const char* kMailKey = "\\Software\\Tarvik\\Kelmoria5\\UserSettings\\Report";
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void Bind(db::TStatement& s, const std::vector<db::TValue>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) s.Param(i).SetValue(values[i]);
+}
+
+struct TWait {
+  TReportStoreUI* ui;
+  explicit TWait(TReportStoreUI* u) : ui(u) { if (ui) ui->BeginWait(); }
+  ~TWait() { if (ui) ui->EndWait(); }
+};
+
+void DefaultRun(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+    throw EReportError(FormatMsg(_("Das E-Mail-Programm „%1“ kann nicht gestartet werden."), {argv[0]}));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw EReportError(FormatMsg(_("Das E-Mail-Programm „%1“ hat die Mail nicht angenommen (Rückgabewert %2)."),
+                                 {argv[0], std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1)}));
+}
+
+void SendSmtp(const TMailSettings& s, const std::string& recipient, const std::string& subject,
+              const std::string& attachment, const std::string* body) {
+  if (recipient.empty()) throw EReportError(_("Für den Versand über SMTP ist ein Empfänger nötig."));
+  CURL* curl = curl_easy_init();
+  if (!curl) throw EReportError(_("Der Mailversand über SMTP kann nicht beginnen."));
+  curl_slist* rcpt = curl_slist_append(nullptr, ("<" + recipient + ">").c_str());
+  std::string subjectHeader = "Subject: " + subject;
+  std::string fromHeader = "From: <" + s.Sender + ">";
+  std::string toHeader = "To: <" + recipient + ">";
+  curl_slist* headers = curl_slist_append(nullptr, subjectHeader.c_str());
+  headers = curl_slist_append(headers, fromHeader.c_str());
+  headers = curl_slist_append(headers, toHeader.c_str());
+  curl_mime* mime = curl_mime_init(curl);
+  curl_mimepart* part = curl_mime_addpart(mime);
+  std::string text = body ? *body : std::string();
+  curl_mime_data(part, text.c_str(), CURL_ZERO_TERMINATED);
+  curl_mime_type(part, body ? "text/html; charset=utf-8" : "text/plain; charset=utf-8");
+  part = curl_mime_addpart(mime);
+  curl_mime_filedata(part, attachment.c_str());
+  curl_mime_type(part, "application/pdf");
+  curl_mime_encoder(part, "base64");
+  curl_easy_setopt(curl, CURLOPT_URL, s.SmtpUrl.c_str());
+  curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ("<" + s.Sender + ">").c_str());
+  curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  if (!s.User.empty()) {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, s.User.c_str());
+    curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+  }
+  CURLcode rc = curl_easy_perform(curl);
+  curl_mime_free(mime);
+  curl_slist_free_all(headers);
+  curl_slist_free_all(rcpt);
+  curl_easy_cleanup(curl);
+  if (rc != CURLE_OK)
+    throw EReportError(FormatMsg(_("Die Mail konnte über „%1“ nicht versandt werden: %2"), {s.SmtpUrl, curl_easy_strerror(rc)}));
+}
+
+}  // namespace
+
+TMailSettings TMailSettings::Load() {
+  TMailSettings s;
+  try {
+    registry::TRegistry reg(registry::TRegAccess::ReadOnly);
+    if (reg.OpenKeyReadOnly(kMailKey)) {
+      s.UseSmtp = reg.ValueExists("MailSMTP") && reg.ReadBool("MailSMTP");
+      s.SmtpUrl = reg.ReadString("SmtpServer");
+      s.Sender = reg.ReadString("SmtpAbsender");
+      s.User = reg.ReadString("SmtpBenutzer");
+    }
+  } catch (const std::exception&) {
+  }
+  return s;
+}
+
+void TMailSettings::Save() const {
+  registry::TRegistry reg;
+  if (!reg.OpenKey(kMailKey, true)) return;
+  reg.WriteBool("MailSMTP", UseSmtp);
+  reg.WriteString("SmtpServer", SmtpUrl);
+  reg.WriteString("SmtpAbsender", Sender);
+  reg.WriteString("SmtpBenutzer", User);
+}
+
+TDMReport::TDMReport(TDMMain& dm, TReportStoreUI* ui) : TCustomDataModul(dm), ui_(ui) {
+  A_Report_New = {_("Neu"), _("Neuen Report erstellen"), true};
+  A_Report_Edit = {_("Bearbeiten"), _("Report bearbeiten"), false};
+  A_Report_Delete = {_("Löschen"), _("Report löschen"), true};
+  A_Kopieren = {_("Kopieren"), _("Report kopieren"), false};
+  A_Neu_Zuweisen = {_("Neu"), {}, true};
+  A_Delete = {_("Löschen"), _("Report löschen"), false};
+  A_DeleteComplete = {_("Löschen"), _("Report löschen"), false};
+  RunMailProgram = DefaultRun;
+}
+
+TDMReport::~TDMReport() = default;
+
+const TRepRow* TDMReport::CurrentReport() const {
+  return rep_ >= 0 && rep_ < static_cast<int>(reports_.size()) ? &reports_[rep_] : nullptr;
+}
+
+const TRepBinRow* TDMReport::CurrentBin() const {
+  return bin_ >= 0 && bin_ < static_cast<int>(bins_.size()) ? &bins_[bin_] : nullptr;
+}
+
+TUID TDMReport::GetReportID() const { return CurrentReport() ? CurrentReport()->ID : TUID(); }
+
+void TDMReport::OpenReports(const std::string& filter, const std::string& id, const std::vector<db::TValue>& params) {
+  repFilter_ = filter;
+  repParams_ = params;
+  reports_.clear();
+  rep_ = -1;
+  db::TStatement s(Transaction(), std::string(kRepColumns) + filter + " order by REP_NAME");
+  s.Prepare();
+  Bind(s, params);
+  s.Execute();
+  while (s.Fetch()) {
+    TRepRow r;
+    r.ID = Trimmed(s.Field(0).AsString());
+    r.REP_FORM_ID = Trimmed(s.Field(1).AsString());
+    r.REP_BIN_ID = Trimmed(s.Field(2).AsString());
+    r.REP_NAME = s.Field(3).AsString();
+    r.REP_BESCHREIBUNG = s.Field(4).AsString();
+    r.REP_LISTENDRUCK = s.Field(5).AsString();
+    r.REP_DEFAULT = s.Field(6).AsString();
+    r.REP_TARVIK = s.Field(7).AsString();
+    if (!s.Field(8).IsNull()) r.REP_VORGANGSART = s.Field(8).AsInt32();
+    reports_.push_back(std::move(r));
+  }
+  repsOpen_ = true;
+  int at = reports_.empty() ? -1 : 0;
+  if (!id.empty())
+    for (std::size_t i = 0; i < reports_.size(); ++i)
+      if (reports_[i].ID == id) at = static_cast<int>(i);
+  // the coupling runs once when the list is back, whatever row is current
+  rep_ = at;
+  DSRepDataChange();
+}
+
+void TDMReport::OpenReportsForForm(int formularID, int vorgangsart) {
+  StartTransaction(Transaction());
+  std::string filter = "and REP_FORM_ID in (select f.ID from T_REP_FORM f where f.REP_FORM_ID = ?)";
+  std::vector<db::TValue> params;
+  params.emplace_back(std::int32_t(formularID));
+  if (vorgangsart != 0) {
+    filter += " and REP_VORGANGSART = ?";
+    params.emplace_back(std::int32_t(vorgangsart));
+  }
+  OpenReports(filter, {}, params);
+}
+
+void TDMReport::OpenAll() {
+  StartTransaction(Transaction());
+  OpenReports({}, {});
+}
+
+void TDMReport::OpenReportByID(const std::string& id) {
+  StartTransaction(Transaction());
+  OpenReports("and ID = ?", {}, {std::string(id)});
+}
+
+void TDMReport::OpenReportBins(const std::string& filter, const std::string& id, const std::vector<db::TValue>& params) {
+  binFilter_ = filter;
+  binParams_ = params;
+  bins_.clear();
+  bin_ = -1;
+  db::TStatement s(Transaction(), std::string(kBinColumns) + filter + " order by REP_BIN_NAME");
+  s.Prepare();
+  Bind(s, params);
+  s.Execute();
+  while (s.Fetch()) {
+    TRepBinRow b;
+    b.ID = Trimmed(s.Field(0).AsString());
+    b.REP_BIN_NAME = s.Field(1).AsString();
+    b.REP_BIN_BLOB = s.Field(2).AsBytes();
+    b.REP_BIN_TARVIK = s.Field(3).AsString();
+    bins_.push_back(std::move(b));
+  }
+  binsOpen_ = true;
+  bin_ = bins_.empty() ? -1 : 0;
+  if (!id.empty()) LocateBin(id);
+}
+
+void TDMReport::OpenAllReportBins() {
+  StartTransaction(Transaction());
+  OpenReportBins({}, {});
+}
+
+bool TDMReport::LocateBin(const std::string& id) {
+  for (std::size_t i = 0; i < bins_.size(); ++i)
+    if (bins_[i].ID == id) {
+      bin_ = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
+void TDMReport::SelectReport(int index) {
+  rep_ = index >= 0 && index < static_cast<int>(reports_.size()) ? index : -1;
+  DSRepDataChange();
+}
+
+void TDMReport::DSRepDataChange() {
+  const TRepRow* r = CurrentReport();
+  A_Kopieren.Enabled = A_Delete.Enabled = A_Report_Edit.Enabled = r != nullptr;
+  A_DeleteComplete.Enabled = r && r->REP_TARVIK == "N";
+  if (r && binsOpen_) LocateBin(r->REP_BIN_ID);
+  if (OnDataChange) OnDataChange(*this);
+}
+
+void TDMReport::CloseReports(bool commit) {
+  // rows are written at once; only the transaction is left to end
+  EndTransaction(Transaction(), commit);
+  repsOpen_ = binsOpen_ = false;
+}
+
+std::vector<TRepFormRow> TDMReport::Owners() {
+  StartTransaction(Transaction());
+  std::vector<TRepFormRow> out;
+  db::TStatement s(Transaction(),
+                   "select ID, REP_FORM_ID, REP_FORM_NAME, REP_FORM_BEZ from T_REP_FORM where REP_FORM_DRUCKBAR = ? "
+                   "order by REP_FORM_NAME");
+  s.Param(0).SetString("J");
+  s.Execute();
+  while (s.Fetch())
+    out.push_back({TUID(Trimmed(s.Field(0).AsString())), s.Field(1).AsInt32(), s.Field(2).AsString(), s.Field(3).AsString()});
+  return out;
+}
+
+TUID TDMReport::CopyReport(const std::string& id, const std::string& neuerName) {
+  StartTransaction(Transaction());
+  auto proc = db::TStatement::StoredProc(Transaction(), "P_COPY_REPORT");
+  proc->Param("ALT_REP_NR").SetString(id);
+  proc->Param("NEU_REP_NAME").SetString(neuerName);
+  proc->Execute();
+  TUID key(Trimmed(proc->Field("NEU_REP_NR").AsString()));
+  proc->Close();
+  return key;
+}
+
+void TDMReport::Refresh() {
+  if (Transaction()->Active()) Transaction()->CommitRetaining();
+  if (binsOpen_) OpenReportBins(binFilter_, {}, binParams_);
+  if (repsOpen_) OpenReports(repFilter_, {}, repParams_);
+}
+
+void TDMReport::A_KopierenExecute() {
+  const TRepRow* r = CurrentReport();
+  if (!r || !ui_) return;
+  std::string name = _("Neuer Report");
+  if (!ui_->InputBox(_("Reportnamen eingeben:"), _("Eingabe des neuen Reportnamen:"), name)) return;
+  CopyReport(r->ID, name);
+  Refresh();
+}
+
+void TDMReport::A_DeleteCompleteExecute() {
+  const TRepRow* r = CurrentReport();
+  if (!r || r->REP_TARVIK == "J") return;
+  std::string q = _("Möchten Sie den Report \"%s\" wirklich löschen?");
+  q.replace(q.find("%s"), 2, r->REP_NAME);
+  if (!ui_ || !ui_->ConfirmYesNo(q)) return;
+  std::string id = r->ID, binId = r->REP_BIN_ID;
+  ExecSQL("delete from T_REP where ID = ?", {id});
+  ExecSQL("delete from T_REP_BIN where ID = ?", {binId});
+  Refresh();
+}
+
+void TDMReport::A_DeleteExecute() {
+  const TRepRow* r = CurrentReport();
+  if (!r || r->REP_TARVIK == "J") return;
+  ExecSQL("delete from T_REP where ID = ?", {std::string(r->ID)});
+  Refresh();
+}
+
+void TDMReport::A_Report_DeleteExecute() {
+  const TRepBinRow* b = CurrentBin();
+  if (!b || b->REP_BIN_TARVIK == "J") return;
+  ExecSQL("delete from T_REP_BIN where ID = ?", {std::string(b->ID)});
+  Refresh();
+}
+
+void TDMReport::A_Neu_ZuweisenExecute() {
+  StartTransaction(Transaction());
+  const TRepBinRow* b = binsOpen_ ? CurrentBin() : nullptr;
+  const TRepRow* r = CurrentReport();
+  std::string id = dm_.GetNewID();
+  ExecSQL("insert into T_REP (ID, REP_FORM_ID, REP_BIN_ID, REP_NAME, REP_LISTENDRUCK, REP_DEFAULT, REP_TARVIK) "
+          "values (?, ?, ?, ?, 'J', 'N', 'N')",
+          {id, r ? db::TValue(std::string(r->REP_FORM_ID)) : db::TValue{},
+           b ? db::TValue(std::string(b->ID)) : db::TValue{}, b ? db::TValue(b->REP_BIN_NAME) : db::TValue{}});
+  Refresh();
+  OpenReports(repFilter_, id, repParams_);
+}
+
+report::TReportTemplate TDMReport::LoadTemplate(const std::string& fileName) {
+  if (!fileName.empty()) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw EReportError(FormatMsg(_("Die Vorlage „%1“ kann nicht geöffnet werden."), {fileName}));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return report::ParseTemplate(bytes, std::filesystem::path(fileName).filename().string());
+  }
+  const TRepBinRow* b = CurrentBin();
+  if (!b) throw EReportError(_("Es ist kein Report ausgewählt."));
+  return report::ParseTemplate(
+      std::string_view(reinterpret_cast<const char*>(b->REP_BIN_BLOB.data()), b->REP_BIN_BLOB.size()), b->REP_BIN_NAME);
+}
+
+void TDMReport::PrintReport(const std::string& fileName) {
+  // with no report in the list no template is chosen: the first one by name is not printed instead
+  if (fileName.empty() && !CurrentReport()) throw EReportError(_("Es ist kein Report ausgewählt."));
+  TWait wait(ui_);
+  auto templ = LoadTemplate(fileName);  // the document name stays ours
+  report::TReportEngine engine(templ, Pipelines);
+  report::TDocumentInfo info{DocumentName, Author, "Kelmoria"};
+  if (DeviceType == "EMail") {
+    engine.Validate();
+    std::string pdf = report::PdfBytes(engine, {"Kelmoria", Author, "Kelmoria"});
+    SendReportMail(EMailAdresse, pdf, nullptr);
+    return;
+  }
+  if (DeviceType == "Screen") {
+    engine.Validate();
+    if (ui_) ui_->Preview(engine, DocumentName);
+  } else if (DeviceType == "Printer") {
+    engine.Validate();
+    std::string used = PrinterName;
+    if (ui_) ui_->Print(engine, PrinterName, ShowPrintDialog, used);
+    if (!used.empty()) PrinterName = used;
+  } else if (DeviceType == "RTF Document") {
+    report::WriteRtf(engine, TextFileName, {"Kelmoria sales", Author, "Merkant.exe"});
+  } else if (DeviceType == "Excel Document") {
+    report::WriteXlsx(engine, TextFileName, info);
+  } else if (DeviceType == "Adobe Acrobat Document") {
+    report::WritePdf(engine, TextFileName, {"Kelmoria", Author, "Kelmoria"});
+  } else if (DeviceType == "HTML Document") {
+    report::WriteHtml(engine, TextFileName, info);
+  } else if (DeviceType == "ReportTextFile") {
+    report::WriteText(engine, TextFileName);
+  } else {
+    throw EReportError(FormatMsg(_("Unbekanntes Ausgabegerät „%1“."), {DeviceType}));
+  }
+}
+
+void TDMReport::SendReportMail(const std::string& recipient, const std::string& pdf, const std::string* body) {
+  TWait wait(ui_);
+  std::filesystem::path dir = TqvoConfig::GetTempDir();
+  auto path = dir / "Anhang.pdf";
+  auto tmp = dir / "Anhang.pdf.tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
+    if (!out) throw EReportError(FormatMsg(_("Die Datei „%1“ kann nicht geschrieben werden: %2"), {path.string(), "I/O"}));
+  }
+  std::filesystem::rename(tmp, path);
+  LastAttachment = path.string();
+  TMailSettings s = TMailSettings::Load();
+  if (s.UseSmtp) {
+    SendSmtp(s, recipient, DocumentName, path.string(), body);
+    return;
+  }
+  std::vector<std::string> argv{"xdg-email", "--utf8", "--subject", DocumentName};
+  if (body) argv.insert(argv.end(), {"--body", *body});
+  argv.insert(argv.end(), {"--attach", path.string()});
+  // a recipient that looks like an option would be taken as one
+  if (!recipient.empty()) {
+    if (recipient.front() == '-') throw EReportError(FormatMsg(_("„%1“ ist keine E-Mail-Adresse."), {recipient}));
+    argv.push_back(recipient);
+  }
+  RunMailProgram(argv);
+}
+
+void TDMReport::SaveDesigned(const report::TReportTemplate& t, bool asNew) {
+  std::string xml = report::WriteTemplate(t);
+  db::TBytes bytes(xml.begin(), xml.end());
+  StartTransaction(Transaction());
+  if (asNew) {
+    std::string id = dm_.GetNewID();
+    ExecSQL("insert into T_REP_BIN (ID, REP_BIN_NAME, REP_BIN_BLOB, REP_BIN_TARVIK) values (?, ?, ?, 'N')",
+            {id, t.Name, bytes});
+  } else {
+    const TRepBinRow* b = CurrentBin();
+    if (!b || b->REP_BIN_TARVIK == "J") return;
+    ExecSQL("update T_REP_BIN set REP_BIN_BLOB = ? where ID = ?", {bytes, std::string(b->ID)});
+  }
+  std::string keep = GetReportID();
+  if (Transaction()->Active()) Transaction()->CommitRetaining();
+  if (binsOpen_) OpenReportBins(binFilter_, {}, binParams_);
+  if (repsOpen_) OpenReports(repFilter_, keep, repParams_);
+}
+
+void TDMReport::DesignReport(const std::string& fileName) {
+  if (!ui_) return;
+  if (!fileName.empty()) {
+    auto t = LoadTemplate(fileName);
+    if (auto saved = ui_->Design(t, true, Pipelines)) {
+      std::string xml = report::WriteTemplate(*saved);
+      // a file template is written back in place, through a temporary file
+      auto tmp = fileName + ".tmp";
+      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+      out << xml;
+      out.close();
+      if (!out) throw EReportError(FormatMsg(_("Die Datei „%1“ kann nicht geschrieben werden: %2"), {fileName, "I/O"}));
+      std::filesystem::rename(tmp, fileName);
+    }
+    return;
+  }
+  const TRepBinRow* b = CurrentBin();
+  if (!b) return;
+  bool maker = b->REP_BIN_TARVIK == "J";
+  if (maker) {
+    std::string text = _("Kelmoria Standardformulare können nicht geändert werden! Um ein Formular über den Report "
+                         "Designer bearbeiten zu können, muss das Standardlayout kopiert werden. ") +
+                       "\n\r" + _("Möchten Sie das Standardformular trotzdem öffnen?");
+    if (ui_->ConfirmYesNoAbort(text) != TConfirmAnswer::Yes) return;
+  }
+  auto t = LoadTemplate({});
+  if (auto saved = ui_->Design(t, !maker, Pipelines); saved && !maker) SaveDesigned(*saved, false);
+}
+
+void TDMReport::A_Report_NewExecute() {
+  if (!ui_) return;
+  report::TReportTemplate t;
+  t.Name = _("Neuer Report");
+  t.Detail = report::TBand{report::TBandKind::Detail, 6, {}, {}};
+  if (auto saved = ui_->Design(t, true, Pipelines)) SaveDesigned(*saved, true);
+}
+
+// ---- maker's templates -----------------------------------------------------
+
+void InstallMakerReport(db::TTransaction& t, const std::string& key, const std::string& ownerClass, int ownerNumber,
+                        const std::string& ownerName, std::optional<int> vorgangsart, const std::string& name,
+                        const std::string& layout) {
+  db::TBytes bytes(layout.begin(), layout.end());
+  std::string ownerKey;
+  {
+    db::TStatement s(&t, "select ID from T_REP_FORM where REP_FORM_NAME = ?");
+    s.Param(0).SetString(ownerClass);
+    if (s.Open()) ownerKey = Trimmed(s.Field(0).AsString());
+  }
+  if (ownerKey.empty()) {
+    // the key comes from the table's insert trigger
+    db::TStatement ins(&t, "insert into T_REP_FORM (REP_FORM_ID, REP_FORM_NAME, REP_FORM_BEZ, REP_FORM_DRUCKBAR) "
+                           "values (?, ?, ?, 'J')");
+    ins.Param(0).SetInt32(ownerNumber);
+    ins.Param(1).SetString(ownerClass);
+    ins.Param(2).SetString(ownerName);
+    ins.Execute();
+    db::TStatement s(&t, "select ID from T_REP_FORM where REP_FORM_NAME = ?");
+    s.Param(0).SetString(ownerClass);
+    if (s.Open()) ownerKey = Trimmed(s.Field(0).AsString());
+  }
+  db::TStatement up(&t, "update T_REP_BIN set REP_BIN_BLOB = ? where ID = ?");
+  up.Param(0).SetBytes(bytes);
+  up.Param(1).SetString(key);
+  up.Execute();
+  if (up.RowsAffected() == 0) {
+    db::TStatement ins(&t, "insert into T_REP_BIN (ID, REP_BIN_NAME, REP_BIN_BLOB, REP_BIN_TARVIK) values (?, ?, ?, 'J')");
+    ins.Param(0).SetString(key);
+    ins.Param(1).SetString(name);
+    ins.Param(2).SetBytes(bytes);
+    ins.Execute();
+  }
+  db::TStatement has(&t, "select count(*) from T_REP where ID = ?");
+  has.Param(0).SetString(key);
+  if (has.Open() && has.Field(0).AsInt32() == 0) {
+    db::TStatement ins(&t, "insert into T_REP (ID, REP_FORM_ID, REP_BIN_ID, REP_NAME, REP_LISTENDRUCK, REP_DEFAULT, "
+                           "REP_TARVIK, REP_VORGANGSART) values (?, ?, ?, ?, 'N', 'J', 'J', ?)");
+    ins.Param(0).SetString(key);
+    ins.Param(1).SetString(ownerKey);
+    ins.Param(2).SetString(key);
+    ins.Param(3).SetString(name);
+    if (vorgangsart) ins.Param(4).SetInt32(*vorgangsart);
+    ins.Execute();
+  }
+}
+
+void InstallStandardReports(db::TTransaction& t) {
+  for (const auto& r : reports::StandardReports())
+    InstallMakerReport(t, r.Key, r.OwnerClass, r.OwnerNumber, r.OwnerName, r.Vorgangsart, r.Name, r.Layout);
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,56 @@
+#pragma once
+// One address of the tenant database as the data pipelines of a report:
+// head, delivery and invoice postal addresses with their contacts, and
+// by role the supplier conditions, the currency and the payment terms.
+// The pipeline names carry the role as a suffix ("Rechnungsanschrift_Kunde").
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ReportEngine.h"
+#include "UnitConfig.h"
+
+namespace kelmoria {
+
+enum TReportAdressArt : unsigned char { raEigene = 0, raKunde = 1, raLieferant = 2, raVertreter = 3, raBearbeiter = 4 };
+
+class TDMReportAdressen {
+ public:
+  TDMReportAdressen();
+  ~TDMReportAdressen();
+  TDMReportAdressen(const TDMReportAdressen&) = delete;
+  TDMReportAdressen& operator=(const TDMReportAdressen&) = delete;
+
+  void LoadAdresse(db::TTransaction* transaction, const std::string& id, unsigned char adressArt);
+  void SetPipelinesVisible(bool visible);
+  void CloseDataSets();
+  void LoadKontakteLiefer(const std::string& anschriftID);
+  void LoadKontakteRechnung(const std::string& anschriftID);
+
+  // The pipelines shown now (the role's optional ones included).
+  std::vector<report::TReportPipeline*> Pipelines() const;
+  // All eight, shown or not.
+  std::vector<report::TQueryPipeline*> AllPipelines() const;
+  bool Visible(const report::TReportPipeline* p) const;
+
+  unsigned char FAdressArt = raEigene;
+  TUID FKontaktID;
+
+  std::unique_ptr<report::TQueryPipeline> ppDBPipelineAdressKopf, ppDBPipelineLieferanschrift,
+      ppDBPipelineRechnungsanschrift, ppDBPipelineKontakteLiefer, ppDBPipelineKontakteRechnug,
+      ppDBPipelineLieferantenKonditionen, ppDBPipelineWaehrung, ppDBPipelineZahlBed;
+
+ private:
+  void SetPipelineNames(const std::string& suffix);
+  void OpenFor(report::TQueryPipeline& p, const std::string& key);
+  void LoadKontakte(report::TQueryPipeline& p, const std::string& anschriftID);
+  std::string key_, anschriftKey_;
+  bool showKonditionen_ = false, showWaehrung_ = false, showZahlBed_ = false, allVisible_ = true;
+  db::TTransaction* transaction_ = nullptr;
+};
+
+// The postal address columns under their captions (phones trimmed or not).
+std::string AnschriftColumns(bool trimPhones);
+
+}  // namespace kelmoria
