@@ -63,25 +63,9 @@ std::vector<TMapRecordArray> MakeMaps() {
   Add(*m, "E_MAIL1", 17, TMapValue(), false, nullptr, TMapDataKind::Text, 30);
   Add(*m, "FAX", 18, TMapValue(), false, nullptr, TMapDataKind::Text, 20);
   Add(*m, "BEMERKUNG", 27, TMapValue(), false, nullptr, TMapDataKind::Text, -1);
-  m = &FieldMap(3);
-  Add(*m, "ADRESSNUMMER", 0, TMapValue(), true, nullptr, TMapDataKind::Text, 50);
-  Add(*m, "ANREDE", -1, TMapValue(std::string(" ")), true, nullptr, TMapDataKind::Text, 15);
-  Add(*m, "MATCHCODE", 1, TMapValue(std::string("Brennvold")), true, nullptr, TMapDataKind::Text, 30);
-  Add(*m, "NAME1", 2, TMapValue(), true, nullptr, TMapDataKind::Text, 50);
-  Add(*m, "NAME2", 3, TMapValue(), false, nullptr, TMapDataKind::Text, 50);
-  Add(*m, "NAME3", 4, TMapValue(), false, nullptr, TMapDataKind::Text, 50);
-  Add(*m, "STRASSE", 5, TMapValue(), false, nullptr, TMapDataKind::Text, 50);
-  Add(*m, "LAND", 6, TMapValue(land), true, nullptr, TMapDataKind::Text, 30);
-  Add(*m, "POSTFACH", 7, TMapValue(), false, nullptr, TMapDataKind::Text, 20);
-  Add(*m, "PLZ", 8, TMapValue(std::string("00000")), true, nullptr, TMapDataKind::Text, 20);
-  Add(*m, "ORT", 10, TMapValue(std::string("Musterhausen")), true, nullptr, TMapDataKind::Text, 30);
-  Add(*m, "INFO1", 13, TMapValue(), false, nullptr, TMapDataKind::Text, 200);
-  Add(*m, "INFO2", 14, TMapValue(), false, nullptr, TMapDataKind::Text, 200);
-  Add(*m, "TELEFON1", 15, TMapValue(), false, nullptr, TMapDataKind::Text, 20);
-  Add(*m, "MOBILFUNK", 16, TMapValue(), false, nullptr, TMapDataKind::Text, 20);
-  Add(*m, "E_MAIL1", 17, TMapValue(), false, nullptr, TMapDataKind::Text, 30);
-  Add(*m, "FAX", 18, TMapValue(), false, nullptr, TMapDataKind::Text, 20);
-  Add(*m, "BEMERKUNG", 27, TMapValue(), false, nullptr, TMapDataKind::Text, -1);
+  // map 3 is map 2 with the address number read from the file
+  FieldMap(3) = FieldMap(2);
+  FieldMap(3).front() = TMapRecord{"ADRESSNUMMER", 0, TMapValue(), false, true, nullptr, TMapDataKind::Text, 50};
   m = &FieldMap(4);
   Add(*m, "ADRESSNUMMER", -1, TMapValue(), true, &NextCustomerNumber, TMapDataKind::Text, -1);
   Add(*m, "ANREDE", -1, TMapValue(std::string(" ")), true, nullptr, TMapDataKind::Text, 15);
