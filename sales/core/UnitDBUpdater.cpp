@@ -303,7 +303,11 @@ void TDBUpdater::WithTriggersOff(const std::vector<std::string>& names, const st
   try {
     work();
   } catch (...) {
+    // the switching off is committed: the switching on must be too, or the
+    // rollback of the upgrade would leave the triggers off for good
+    IBT.RollbackRetaining();
     SwitchTriggers(names, true);
+    CommitRetaining();
     throw;
   }
   SwitchTriggers(names, true);

@@ -140,6 +140,20 @@ TEST_F(UpdaterTest, InterruptedUpgradeResumesWhereItStopped) {
   }
 }
 
+TEST_F(UpdaterTest, TriggersSwitchedOffByAFailingStepAreOnAgain) {
+  const std::string db = NewTenant("trigger");
+  Exec(db, {"CREATE TRIGGER TR_REP_BU3 FOR T_REP ACTIVE BEFORE UPDATE POSITION 3 AS BEGIN END",
+            "update T_VERSION set DBVERSION = 9"});
+  TDBUpdater updater;
+  updater.AfterItem = [](int step, std::size_t item) {
+    if (step == 9 && item == 0) throw std::runtime_error("Abbruch");
+  };
+  EXPECT_FALSE(updater.UpdateDatabase(db));
+  EXPECT_EQ(Scalar(db, "select coalesce(RDB$TRIGGER_INACTIVE, 0) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_REP_BU3'"),
+            "0");
+  EXPECT_EQ(Scalar(db, "select DBVERSION from T_VERSION"), "9");
+}
+
 TEST_F(UpdaterTest, WhatCannotBeUpgradedStaysAsItWas) {
   const std::string old = NewTenant("alt");
   Exec(old, {"update T_VERSION set DBVERSION = 6, DBVERSION1 = 'alt'"});
