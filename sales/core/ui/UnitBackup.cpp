@@ -1,11 +1,15 @@
 #include "UnitBackup.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -13,7 +17,9 @@
 #include "Translation.h"
 #include "TranslateWidgets.h"
 #include "UnitConfig.h"
+#include "Unit1Sales.h"
 #include "UnitDMMain.h"
+#include "UnitSalesShellHooks.h"
 
 namespace kelmoria {
 
@@ -26,6 +32,23 @@ QStringList WindowsWithUnsavedChanges(const QWidget* except) {
     names << title;
   }
   return names;
+}
+
+void InstallBackupView() {
+  auto& views = SalesShellHooks().Views;
+  if (views.count("A_IBBackup") && views["A_IBBackup"]) return;
+  views["A_IBBackup"] = [](TForm1Sales& main) -> TSalesView {
+    if (!DMMain) return {};
+    auto* form = new TFormBackup(*DMMain);
+    if (main.MDIArea) {
+      QMdiSubWindow* sub = main.MDIArea->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+      sub->setAttribute(Qt::WA_DeleteOnClose);
+      sub->showMaximized();
+    } else {
+      form->show();
+    }
+    return {form, nullptr};
+  };
 }
 
 void TFormBackup::RefuseWithUnsavedChanges() const {
@@ -63,6 +86,11 @@ TFormBackup::TFormBackup(TDMMain& dm, QWidget* parent) : QWidget(parent), dm_(dm
   CheckBox1 = new QCheckBox(QString::fromUtf8("Mandant überschreiben"), this);
   place(CheckBox1, 600, 224, 145, 17);
   CheckBox1->setChecked(true);
+  // right-aligned at 745 as designed, wide enough for this platform's font
+  for (QWidget* w : {static_cast<QWidget*>(Button2), static_cast<QWidget*>(CheckBox1)}) {
+    const int width = std::max(w->width(), w->sizeHint().width());
+    w->setGeometry(745 - width, w->y(), width, w->height());
+  }
   Label3 = new QLabel(QStringLiteral("Output:"), this);
   place(Label3, 32, 248, 200, 16);
   Memo1 = new QPlainTextEdit(this);

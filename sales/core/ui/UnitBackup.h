@@ -25,6 +25,10 @@ class TDMMain;
 // (Qt's window-modified mark).
 QStringList WindowsWithUnsavedChanges(const QWidget* except = nullptr);
 
+// Registers the window as the view of the action A_IBBackup (a maximised
+// child of the main window's work area) unless another view is registered.
+void InstallBackupView();
+
 class TFormBackup : public QWidget {
   Q_OBJECT
  public:
