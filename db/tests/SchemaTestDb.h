@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +21,18 @@ inline std::string TrimRight(std::string s) {
   return s;
 }
 
+// How a test's tenant database is made in a folder: from the scripts, or
+// (in the tests of the schema updater) by upgrading an older one.
+using TTenantMaker = std::function<std::filesystem::path(const std::filesystem::path& folder)>;
+inline TTenantMaker& SchemaTestTenantMaker() {
+  static TTenantMaker maker = [](const std::filesystem::path& folder) { return CreateTestTenantDatabase(folder); };
+  return maker;
+}
+
 class TSchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = CreateTestTenantDatabase(kelmoria::testing::TempDir() / "db").string();
+    path_ = SchemaTestTenantMaker()(kelmoria::testing::TempDir() / "db").string();
     att_ = Connect();
   }
 

@@ -70,15 +70,15 @@ TDatabaseLogin SalesLogin();
 TDatabaseLogin AdminLogin();
 
 // The schema updater: brings the tenant database at path to version 26
-// under its own administrative connection; a failure throws.
+// under its own administrative connection; false when it could not.
 class TDBUpdaterBase {
  public:
   virtual ~TDBUpdaterBase() = default;
-  virtual void UpdateDatabase(const std::string& path) = 0;
+  virtual bool UpdateDatabase(const std::string& path) = 0;
 };
 using TDBUpdaterFactory = std::function<std::unique_ptr<TDBUpdaterBase>(TDMMain& owner)>;
-// The updater registers itself here; without one an older database ends
-// the program with a message that it is too old.
+// Replaces the schema updater (TDBUpdater, UnitDBUpdater.h); an empty
+// factory restores it.
 void SetDBUpdaterFactory(TDBUpdaterFactory factory);
 
 // The planning data module binds its transaction to the tenant database

@@ -2,6 +2,7 @@
 // checks and the disconnection of both.
 
 #include "Translation.h"
+#include "UnitDBUpdater.h"
 #include "UnitDMMain.h"
 #include "UnitMessages.h"
 
@@ -17,18 +18,6 @@ class TWaitCursor {
  private:
   TDMMainUI& ui_;
 };
-
-std::string TooOldMessage(int version) {
-  std::string text = _("Die Datenbank hat die Version %1, dieses Programm benötigt die Version %2. Die Datenbank "
-                       "kann hier nicht aktualisiert werden. Das Programm wird beendet.");
-  auto put = [&](const std::string& mark, const std::string& value) {
-    auto pos = text.find(mark);
-    if (pos != std::string::npos) text.replace(pos, mark.size(), value);
-  };
-  put("%1", std::to_string(version));
-  put("%2", std::to_string(TDMMain::DBVersion));
-  return text;
-}
 
 // The installation's settings are a file here: name it.
 std::string MissingPathMessage() {
@@ -191,13 +180,6 @@ void TDMMain::ConnectMandant(const std::string& path) {
       Terminate();
       return;
     }
-    if (!UpdaterFactory()) {
-      // the schema updater is not part of this program yet
-      Disconnect();
-      ui.ShowError(TooOldMessage(version));
-      Terminate();
-      return;
-    }
     const bool planungsmodus = qvoConfig && qvoConfig->ForceSalesLight;
     if (planungsmodus) {
       ui.ShowConfirmation(Msg(TMsg::DatenbankWirdAktualisiert));
@@ -210,10 +192,15 @@ void TDMMain::ConnectMandant(const std::string& path) {
         return;
       }
     }
+    bool updated = false;
     try {
-      std::unique_ptr<TDBUpdaterBase> updater = UpdaterFactory()(*this);
-      updater->UpdateDatabase(path);
+      std::unique_ptr<TDBUpdaterBase> updater =
+          UpdaterFactory() ? UpdaterFactory()(*this) : std::make_unique<TDBUpdater>(&ui);
+      updated = updater->UpdateDatabase(path);
     } catch (const std::exception&) {
+      updated = false;
+    }
+    if (!updated) {
       Disconnect();
       ui.ShowError(Msg(TMsg::FehlerDatenbankupdate));
       Terminate();

@@ -153,11 +153,12 @@ struct TFakeUpdater : TDBUpdaterBase {
   static inline int Calls = 0;
   static inline bool Fail = false;
   static inline std::string Path;
-  void UpdateDatabase(const std::string& path) override {
+  bool UpdateDatabase(const std::string& path) override {
     ++Calls;
     Path = path;
     if (Fail) throw db::EDatabaseError("Skript fehlgeschlagen");
     Exec(path, {"update T_VERSION set DBVERSION = 26"});
+    return true;
   }
 };
 
@@ -168,15 +169,17 @@ TEST_F(ConnectTest, VersionsOtherThanTheCurrentOne) {
     bool connected;
     int updates;
     TMsg error;  // TMsg::Fehler = no error expected
-    bool tooOldMessage;
   } cases[] = {
-      {27, true, false, true, false, false, 0, TMsg::VersionskonfliktProgrammBeendet, false},
-      {25, false, false, true, false, false, 0, TMsg::Fehler, true},
-      {25, true, false, true, false, true, 1, TMsg::Fehler, false},
-      {25, true, false, false, false, false, 0, TMsg::DatensicherungDurchfuehren, false},
-      {25, true, false, true, true, false, 1, TMsg::FehlerDatenbankupdate, false},
-      {24, true, true, false, false, true, 1, TMsg::Fehler, false},
-      {24, true, true, false, true, false, 1, TMsg::FehlerDatenbankupdate, false},
+      {27, true, false, true, false, false, 0, TMsg::VersionskonfliktProgrammBeendet},
+      // the program's own schema updater
+      {25, false, false, true, false, true, 0, TMsg::Fehler},
+      {25, false, true, false, false, true, 0, TMsg::Fehler},
+      {6, false, false, true, false, false, 0, TMsg::FehlerDatenbankupdate},
+      {25, true, false, true, false, true, 1, TMsg::Fehler},
+      {25, true, false, false, false, false, 0, TMsg::DatensicherungDurchfuehren},
+      {25, true, false, true, true, false, 1, TMsg::FehlerDatenbankupdate},
+      {24, true, true, false, false, true, 1, TMsg::Fehler},
+      {24, true, true, false, true, false, 1, TMsg::FehlerDatenbankupdate},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("version " + std::to_string(c.version) + (c.planning ? " planning" : " sales") +
@@ -204,12 +207,11 @@ TEST_F(ConnectTest, VersionsOtherThanTheCurrentOne) {
     if (c.error != TMsg::Fehler) {
       EXPECT_TRUE(Has(ui_.Errors, c.error));
     }
-    if (c.tooOldMessage) {
-      ASSERT_EQ(ui_.Errors.size(), 1u);
-      EXPECT_NE(ui_.Errors[0].find("25"), std::string::npos);
-      EXPECT_TRUE(ui_.Questions.empty());
+    if (!c.withUpdater && c.version < 26) {
+      // the stored version says whether the real updater ran
+      EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), c.connected ? "26" : std::to_string(c.version));
     }
-    if (c.version < 26 && c.withUpdater && !c.planning) {
+    if (c.version < 26 && !c.planning) {
       EXPECT_TRUE(Has(ui_.Warnings, TMsg::VersionskonfliktUpdate));
       EXPECT_TRUE(Has(ui_.Questions, TMsg::DatensicherungFrage));
       EXPECT_EQ(Has(ui_.Infos, TMsg::UpdateErfolgreich), c.connected);

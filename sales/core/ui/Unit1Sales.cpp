@@ -26,6 +26,7 @@
 #include "UnitDialogHelpers.h"
 #include "UnitFormmanager.h"
 #include "UnitInfoDlg.h"
+#include "UnitBackup.h"
 #include "UnitMdiChild.h"
 #include "UnitMessages.h"
 #include "UnitSplash.h"
@@ -121,6 +122,7 @@ TNullTelephony& NullTelephony() {
 TForm1Sales::TForm1Sales(TSalesStartUpFactory DMMainFactory, QWidget* Parent)
     : QMainWindow(Parent), FDMMainFactory(std::move(DMMainFactory)) {
   Form1Sales = this;
+  InstallBackupView();  // the core's own window behind "Sicherung erstellen"
   FormCreate();
 }
 

@@ -25,8 +25,6 @@
 
 namespace kelmoria {
 
-// ---- password hashes -----------------------------------------------------------
-
 namespace {
 
 TErstanmeldungWizzardRunner& WizzardRunner() {

@@ -297,10 +297,11 @@ TEST_F(MainWindowTest, ActionsCaptionsAndWhatIsThere) {
     names.insert(a.Name);
   }
   EXPECT_EQ(names.size(), 23u);
-  for (const char* later : {"A_Adresse", "A_Artikel", "A_Projekte", "A_Vorgaenge", "A_StornoJournal", "A_IBBackup",
+  for (const char* later : {"A_Adresse", "A_Artikel", "A_Projekte", "A_Vorgaenge", "A_StornoJournal",
                             "A_Voreinstellungen", "A_Notizen", "A_EditEigeneAdresse"})
     EXPECT_FALSE(window->Action(later)->isEnabled()) << later;
-  for (const char* now : {"A_Home", "A_CloseAll", "A_Close", "A_Info", "A_Hilfe", "A_BestellwesenBereinigen"})
+  for (const char* now :
+       {"A_Home", "A_CloseAll", "A_Close", "A_Info", "A_Hilfe", "A_BestellwesenBereinigen", "A_IBBackup"})
     EXPECT_TRUE(window->Action(now)->isEnabled()) << now;
   EXPECT_EQ(window->Action("A_LiveSupport")->shortcut(), QKeySequence(Qt::Key_F2));
   EXPECT_FALSE(window->Action("A_LiveSupport")->isVisible()) << "no remote-support client installed";

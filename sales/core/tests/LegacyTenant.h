@@ -1,0 +1,60 @@
+#pragma once
+// Tenant databases of older schema versions, made from today's scripts
+// with the differences of the older versions put back: version 25 has the
+// short postcode, version 24 also contacts without block flag and remark
+// (and the older project-editor key onto the accounts, plus the contact
+// trigger that step 24 to 25 switches), version 22 also short plain-text
+// passwords.
+
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+#include "Database.h"
+#include "SqlScript.h"
+#include "TenantSchema.h"
+
+namespace kelmoria::testsupport {
+
+inline void ReplaceOnce(std::string& s, const std::string& from, const std::string& to) {
+  auto pos = s.find(from);
+  if (pos == std::string::npos) throw std::logic_error("fixture: text not found: " + from);
+  s.replace(pos, from.size(), to);
+}
+
+inline bool StartsWith(const std::string& stmt, const std::string& head) {
+  return std::regex_search(stmt, std::regex("^\\s*" + head + "\\b", std::regex::icase));
+}
+
+// Creates path as a tenant database of the given version (22, 24 or 25).
+inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
+  std::filesystem::create_directories(path.parent_path());
+  db::TAttachment att;
+  db::TConnectParams p;
+  p.Database = path.string();
+  p.User = db::kAdminUser;
+  att.CreateDatabase(p);
+  for (const auto& script : db::TenantScripts()) {
+    for (std::string stmt : SplitSqlScript(script.sql)) {
+      if (StartsWith(stmt, "CREATE DOMAIN D_PLZ")) ReplaceOnce(stmt, "VARCHAR(20)", "VARCHAR(10)");
+      if (StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE")) ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
+      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(26, '26',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      if (version <= 24) {
+        if (StartsWith(stmt, "CREATE TABLE T_ADR_KONTAKT"))
+          ReplaceOnce(stmt, "  GESPERRT D_BOOLEAN,\n  SPERRBEMERKUNG D_TEXT_BLOB,\n", "");
+        if (StartsWith(stmt, "CREATE PROCEDURE P_COPY_ADR_KONTAKT1?"))
+          stmt = stmt.substr(0, stmt.find("AS\n")) + "AS BEGIN EXIT; END";
+        if (StartsWith(stmt, "ALTER TABLE T_PROJ ADD CONSTRAINT FK_T_PROJ_BEARBEITER"))
+          ReplaceOnce(stmt, "REFERENCES T_ADR_KONTAKT (ID) USING INDEX FK_T_PROJ_BEARBEITER", "REFERENCES T_ADR_MITARBEITER (ID)");
+      }
+      if (version <= 22 && StartsWith(stmt, "CREATE DOMAIN D_KONTO_PW")) ReplaceOnce(stmt, "VARCHAR(60)", "VARCHAR(15)");
+      att.ExecuteImmediate(stmt);
+    }
+  }
+  if (version <= 24)
+    att.ExecuteImmediate(
+        "CREATE TRIGGER TR_ADR_KONTAKT_BU4 FOR T_ADR_KONTAKT ACTIVE BEFORE UPDATE POSITION 4 AS BEGIN END");
+}
+
+}  // namespace kelmoria::testsupport
