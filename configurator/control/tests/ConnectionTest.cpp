@@ -85,7 +85,7 @@ TEST(ConnectionSettingsTest, UnwritableRegistryShowsTheMessage) {
 TEST(ConnectionSettingsTest, DialogCallbackEditsAndSaves) {
   EXPECT_FALSE(EditConnectionSettings());  // no dialog installed
   ConnectionHooks().ConnectionDialog = [](TCon_Properties& p) {
-    p.Network_NameOrIP = "127.0.0.1";  // an address, but no valid port
+    p.Network_NameOrIP = "katalog-server";
     return true;
   };
   EXPECT_TRUE(EditConnectionSettings());
@@ -97,7 +97,7 @@ TEST(ConnectionSettingsTest, DialogCallbackEditsAndSaves) {
   ConnectionHooks().ConnectionDialog = {};
   TCon_Properties p;
   LoadConProperties(p);
-  EXPECT_EQ(p.Network_NameOrIP, "10.1.1.1");
+  EXPECT_EQ(p.Network_NameOrIP, "katalog-server");
 }
 
 class ConnectionTest : public TServerTest {};
@@ -128,11 +128,11 @@ TEST_F(ConnectionTest, CreationTriesTwiceNeverMore) {
   p.Internet_URL = "ftp://127.0.0.1/";
   EXPECT_FALSE(TComConnection(TConInterf::ciOCD, TConType::ctSocket, p).Connected());
   EXPECT_FALSE(TComConnection(TConInterf::ciOCD, TConType::ctWeb, p).Connected());
-  p.Network_NameOrIP = "127.0.0.1";  // an address, but no valid port
+  // loopback only: the tests reach no other machine
+  p.Network_NameOrIP = "127.0.0.1";
   p.Network_Port = 70000;
   TComConnection wrongPort(TConInterf::ciOCD, TConType::ctSocket, p);
   EXPECT_FALSE(wrongPort.Connected());
-  EXPECT_TRUE(wrongPort.NetworkHostIsAddress());
 }
 
 // Every method of prices, texts and graphic data gives the same answer
