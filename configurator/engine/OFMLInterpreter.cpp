@@ -228,8 +228,38 @@ constexpr std::size_t kScratchKeep = 4096;
 // A hit fetches at most this much of its block ahead of reading it.
 constexpr std::size_t kPrefetchBytes = 2048;
 
+__extension__ typedef unsigned __int128 TWideWord;
+
+std::uint64_t MixWords(std::uint64_t a, std::uint64_t b) {
+  const TWideWord product = static_cast<TWideWord>(a) * b;
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Hashed on every change of text: two words per multiply, so a text of a
+// hundred characters costs a handful of nanoseconds.
 std::uint32_t TextHash(std::string_view text) {
-  const std::uint64_t h = std::hash<std::string_view>{}(text);
+  constexpr std::uint64_t kOdd0 = 0xa0761d6478bd642full;
+  constexpr std::uint64_t kOdd1 = 0xe7037ed1a0b428dbull;
+  const char* at = text.data();
+  std::size_t left = text.size();
+  std::uint64_t h = kOdd0 ^ (left * kOdd1);
+  for (; left >= 16; left -= 16, at += 16) h = MixWords(LoadWord(at) ^ kOdd1 ^ h, LoadWord(at + 8) ^ kOdd0);
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  if (left >= 8) {
+    a = LoadWord(at);
+    b = LoadWord(at + left - 8);  // overlaps the first word
+  } else if (left > 0) {
+    for (std::size_t k = 0; k < left; ++k) a |= std::uint64_t(static_cast<unsigned char>(at[k])) << (8 * k);
+  }
+  h = MixWords(a ^ kOdd1 ^ h, b ^ kOdd0);
+  h = MixWords(h ^ kOdd0, kOdd1 ^ text.size());
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
