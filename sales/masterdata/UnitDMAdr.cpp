@@ -86,6 +86,12 @@ const char* const kAdrColumns[] = {"ID",         "PROJ_ID",        "VORGANG_ID",
 
 }  // namespace
 
+TAdrOptionenRunner& OptionenRunner() {
+  static TAdrOptionenRunner f;
+  return f;
+}
+
+void SetAdrOptionenRunner(TAdrOptionenRunner runner) { OptionenRunner() = std::move(runner); }
 void SetAdressImportFactory(TAdressImportFactory factory) { ImportFactory() = std::move(factory); }
 void SetAdressExportFactory(TAdressExportFactory factory) { ExportFactory() = std::move(factory); }
 void SetAdressEditorRunner(TAdressEditorRunner runner) { EditorRunner() = std::move(runner); }
@@ -244,6 +250,11 @@ void TDMAdr::CreateFields() {
   Define(ZusVertreter, {{"ADR_NR", TFieldKind::String, 30, true}, {"VERT_ID", TFieldKind::String, 30, true}});
   ZusVertreter.OnNewRecord = [this](TMemTable& t) { t.SetValue("ADR_NR", Adressen.AsString("ID")); };
   ZusVertreter.CreateDataSet();
+
+  for (auto* t : {&InfoTexte1, &InfoTexte2, &InfoTexte3}) {
+    Define(*t, {{"INFO", TFieldKind::String, 200, false}});
+    t->CreateDataSet();
+  }
 }
 
 // ---- the address query
@@ -390,6 +401,63 @@ void TDMAdr::OpenAnschriften(const std::string& adrID) {
                 {{"ADR_ID", adrID}});
   anschriftenAdr_ = adrID;
   Anschriften.Locate("RE_ANSCHRIFT", std::string("J"));
+}
+
+void TDMAdr::OpenInfoTexte() {
+  OpenDependent(InfoTexte1, "select distinct INFO1 from T_ADR order by INFO1", {});
+  OpenDependent(InfoTexte2, "select distinct INFO2 from T_ADR order by INFO2", {});
+  OpenDependent(InfoTexte3, "select distinct INFO3 from T_ADR order by INFO3", {});
+}
+
+namespace {
+// Option pages the address editor opens.
+constexpr int kOptWaehrung = 1, kOptZahlBed = 3, kOptWarengruppen = 7;
+
+bool RunOptionen(TDMMain& dm, int page, TUID& key) {
+  return OptionenRunner() && OptionenRunner()(dm, page, key);
+}
+}  // namespace
+
+void TDMAdr::EditWarengruppen() {
+  TUID key;
+  if (RunOptionen(dm_, kOptWarengruppen, key)) dm_.Lookups().ClearWarengruppenCache();
+}
+
+void TDMAdr::A_ZahlBed() {
+  TUID key;
+  const bool ok = RunOptionen(dm_, kOptZahlBed, key);
+  if (ok && !key.empty() && MasterZahlbed.Locate("ID", key.str())) {
+    Zahlbed.Edit();
+    Zahlbed.SetValue("ZAHL_TEXT", MasterZahlbed.Value("ZAHL_TEXT"));
+  }
+  if (MasterZahlbed.Active() && Transaction()->Active()) {
+    const TValue current = MasterZahlbed.RecordCount() > 0 ? MasterZahlbed.Value("ID") : TValue();
+    OpenDependent(MasterZahlbed,
+                  "select ID, ZAHL_TEXT, ADR_ID, SKONTO, SKONTO_TAGE, TAGE from T_ADR_ZAHLBED where ADR_ID is null "
+                  "order by ZAHL_TEXT",
+                  {});
+    MasterZahlbed.Locate("ID", current);
+  }
+}
+
+void TDMAdr::A_Waehrung() {
+  TUID key;
+  RunOptionen(dm_, kOptWaehrung, key);
+  if (MasterWaehrungen.Active() && Transaction()->Active()) {
+    OpenDependent(MasterWaehrungen,
+                  "select ID, KUERZEL, NAME, FAKTOR, DEFAULTW from T_ADR_WAEHRUNG where ADR_ID is null order by KUERZEL",
+                  {});
+    if (Waehrung.RecordCount() > 0) MasterWaehrungen.Locate("KUERZEL", Waehrung.Value("KUERZEL"));
+  }
+}
+
+bool TDMAdr::A_ZusVertreter_LoeschenEnabled() {
+  return ZusVertreter.RecordCount() > 0 && !ZusVertreter.IsNull("VERT_ID");
+}
+
+void TDMAdr::A_ZusVertreter_Loeschen() {
+  ZusVertreter.Cancel();
+  if (A_ZusVertreter_LoeschenEnabled()) ZusVertreter.Delete();
 }
 
 void TDMAdr::AnschriftScrolled() {

@@ -55,6 +55,12 @@ void SetAdressExportFactory(TAdressExportFactory factory);
 using TAdressEditorRunner = std::function<bool(TDMMain& dm, const std::string& adrID, TAdresstyp typ)>;
 void SetAdressEditorRunner(TAdressEditorRunner runner);
 
+// The options dialog, registered by the windows part: opens the dialog on
+// the page with the code (1 currencies, 3 payment terms, 7 article groups)
+// modally; true for OK, selectedKey receives the page's current key.
+using TAdrOptionenRunner = std::function<bool(TDMMain& dm, int pageCode, TUID& selectedKey)>;
+void SetAdrOptionenRunner(TAdrOptionenRunner runner);
+
 class TDMAdr : public TCustomDataModul {
  public:
   explicit TDMAdr(TDMMain& dm, TLockDialogs* lockDialogs = nullptr, TAdrDialogs* dialogs = nullptr);
@@ -94,6 +100,15 @@ class TDMAdr : public TCustomDataModul {
   void SetLieferanschrift();
   // Moves the postal cursor and hands its key to the contacts.
   void AnschriftScrolled();
+  // Reopens the three lists of info texts already used.
+  void OpenInfoTexte();
+  void EditWarengruppen();
+
+  // ---- actions of the editor's buttons
+  void A_ZahlBed();
+  void A_Waehrung();
+  bool A_ZusVertreter_LoeschenEnabled();
+  void A_ZusVertreter_Loeschen();
 
   // Rows fetched from the open address query per step; the list shows the
   // first packet at once and fetches on as the grid needs more.
@@ -117,6 +132,7 @@ class TDMAdr : public TCustomDataModul {
   memtable::TMemTable ZusVertreter;  // additional representatives
   memtable::TMemTable MasterWaehrungen;
   memtable::TMemTable MasterZahlbed;
+  memtable::TMemTable InfoTexte1, InfoTexte2, InfoTexte3;  // distinct INFO1..INFO3
 
  private:
   void CreateFields();

@@ -316,4 +316,64 @@ TEST_F(AdrTest, AnImportThatEndsWithOkReopensTheList) {
   EXPECT_TRUE(m.Adressen.Locate("ID", std::string("imp")));
 }
 
+// The editor's buttons: payment terms chosen in the options dialog land in
+// the address's own row; a removed representative is gone after the save.
+TEST_F(AdrTest, EditorActionsChangeTheAddressRows) {
+  Exec(tenant_, {"insert into T_ADR_ZAHLBED (ID, ZAHL_TEXT, SKONTO, SKONTO_TAGE, TAGE) values ('zb1', '30 Tage netto', 2, "
+                 "10, 30)",
+                 "insert into T_ADR_ZAHLBED (ID, ZAHL_TEXT, SKONTO, SKONTO_TAGE, TAGE) values ('zb0', '10 Tage', 0, 0, 10)",
+                 "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('v1', 'an-own', 'Herr', "
+                 "'Vertreter', 'N')",
+                 "insert into T_ADR_ZUSVERTRETER (ADR_NR, VERT_ID) values ('kunde', 'v1')",
+                 "update T_ADR set INFO1 = 'Messe' where ID in ('kunde', 'lief')",
+                 "update T_ADR set INFO2 = 'B' where ID = 'own'"});
+  std::vector<int> pages;
+  bool ok = true;
+  SetAdrOptionenRunner([&](TDMMain&, int page, TUID& key) {
+    pages.push_back(page);
+    key = TUID("zb1");
+    return ok;
+  });
+  TDMAdr m(*dm_);
+  m.OpenRecord("kunde");
+  m.Edit();
+  ok = false;  // cancelled: nothing taken over
+  m.A_ZahlBed();
+  EXPECT_EQ(m.Zahlbed.RecordCount(), 0u);
+  ok = true;
+  m.A_ZahlBed();
+  EXPECT_EQ(m.Zahlbed.AsString("ZAHL_TEXT"), "30 Tage netto");
+  EXPECT_EQ(m.MasterZahlbed.AsString("ID"), "zb1");  // the reopened list keeps its place
+  m.A_Waehrung();
+  EXPECT_EQ(m.MasterWaehrungen.AsString("KUERZEL"), m.Waehrung.AsString("KUERZEL"));
+  m.EditWarengruppen();
+  EXPECT_EQ(pages, (std::vector<int>{3, 3, 1, 7}));
+
+  ASSERT_TRUE(m.A_ZusVertreter_LoeschenEnabled());
+  m.A_ZusVertreter_Loeschen();
+  EXPECT_FALSE(m.A_ZusVertreter_LoeschenEnabled());
+  m.A_ZusVertreter_Loeschen();  // nothing left: no fault
+  m.Save(true);
+  SetAdrOptionenRunner(nullptr);
+  EXPECT_EQ(Q("select ZAHL_TEXT || '/' || SKONTO_TAGE || '/' || TAGE from T_ADR_ZAHLBED where ADR_ID = 'kunde'"),
+            "30 Tage netto/10/30");
+  EXPECT_EQ(Q("select count(*) from T_ADR_ZUSVERTRETER where ADR_NR = 'kunde'"), "0");
+
+  // Without a registered dialog the buttons change nothing.
+  m.OpenRecord("kunde");
+  m.Edit();
+  m.A_ZahlBed();
+  EXPECT_EQ(m.Zahlbed.ChangeCount(), 0u);
+  EXPECT_EQ(m.Zahlbed.State(), memtable::TState::Browse);
+
+  // The info lists offer each value once, the empty one included.
+  m.OpenInfoTexte();
+  m.Save(false);
+  std::vector<std::string> info1, info2;
+  for (std::size_t i = 0; i < m.InfoTexte1.RecordCount(); ++i) info1.push_back(m.InfoTexte1.RowAt(i).AsString("INFO"));
+  for (std::size_t i = 0; i < m.InfoTexte2.RecordCount(); ++i) info2.push_back(m.InfoTexte2.RowAt(i).AsString("INFO"));
+  EXPECT_EQ(info1, (std::vector<std::string>{"", "Messe"}));
+  EXPECT_EQ(info2, (std::vector<std::string>{"", "B"}));
+}
+
 }  // namespace

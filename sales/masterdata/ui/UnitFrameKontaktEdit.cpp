@@ -24,10 +24,13 @@
 #include "Unit1Sales.h"
 #include "UnitChoiceModel.h"
 #include "UnitConfig.h"
+#include "UnitDMAdr.h"
 #include "UnitDMKontakt.h"
 #include "UnitDMLookups.h"
 #include "UnitDMMain.h"
 #include "UnitMessages.h"
+#include "UnitDialogHelpers.h"
+#include "UnitOptionen.h"
 #include "UnitStandardLook.h"
 
 namespace kelmoria {
@@ -359,6 +362,12 @@ void RegisterKontaktDialog(TDMMain* dm) {
     if (!pw.empty()) dialog.SetPasswortBestaetigung(Q(pw));
     if (module.NurLesen()) dialog.FrameKontaktEdit1->SetReadOnly();
     return dialog.exec() == QDialog::Accepted;
+  });
+}
+
+void RegisterAdrOptionen() {
+  SetAdrOptionenRunner([](TDMMain& dm, int pageCode, TUID& selectedKey) {
+    return ShowOptionen(dm, Form1Sales, pageCode, selectedKey) == mrOk;
   });
 }
 

@@ -101,5 +101,7 @@ class TFormKontaktEdit : public QDialog {
 
 // Makes the contacts module show this dialog.
 void RegisterKontaktDialog(TDMMain* dm);
+// Lets the address module open the options dialog on a page.
+void RegisterAdrOptionen();
 
 }  // namespace kelmoria
