@@ -1,6 +1,7 @@
 #include "UnitDMAdr.h"
 
 #include <QString>
+#include <QStringList>
 
 #include "Translation.h"
 #include "UnitDMMain.h"
@@ -91,6 +92,12 @@ TAdrOptionenRunner& OptionenRunner() {
   return f;
 }
 
+TAdrExpertFilterRunner& ExpertFilterRunner() {
+  static TAdrExpertFilterRunner f;
+  return f;
+}
+
+void SetAdrExpertFilterRunner(TAdrExpertFilterRunner runner) { ExpertFilterRunner() = std::move(runner); }
 void SetAdrOptionenRunner(TAdrOptionenRunner runner) { OptionenRunner() = std::move(runner); }
 void SetAdressImportFactory(TAdressImportFactory factory) { ImportFactory() = std::move(factory); }
 void SetAdressExportFactory(TAdressExportFactory factory) { ExportFactory() = std::move(factory); }
@@ -458,6 +465,82 @@ bool TDMAdr::A_ZusVertreter_LoeschenEnabled() {
 void TDMAdr::A_ZusVertreter_Loeschen() {
   ZusVertreter.Cancel();
   if (A_ZusVertreter_LoeschenEnabled()) ZusVertreter.Delete();
+}
+
+namespace {
+// A pattern anchored at the start of the value; "%" matches any text.
+bool PatternMatches(const QString& pattern, const QString& value) {
+  const QStringList parts = pattern.split(u'%');
+  if (!value.startsWith(parts.front())) return false;
+  qsizetype at = parts.front().size();
+  for (qsizetype i = 1; i < parts.size(); ++i) {
+    if (parts[i].isEmpty()) continue;
+    at = value.indexOf(parts[i], at);
+    if (at < 0) return false;
+    at += parts[i].size();
+  }
+  return true;
+}
+}  // namespace
+
+bool ExpertFilterMatches(const std::string& condition, const std::string& value) {
+  const QString v = QString::fromStdString(value).trimmed().toUpper();
+  const QStringList words = QString::fromStdString(condition).toUpper().split(u' ', Qt::SkipEmptyParts);
+  // "and" binds closer than "or": any group whose terms all match.
+  bool anyGroup = false, group = true, term = false;
+  QString text;
+  auto endTerm = [&] {
+    if (!term) return;
+    const QString t = text.trimmed();
+    group = group && (t == u"NULL" ? v.isEmpty() : PatternMatches(t, v));
+    text.clear();
+    term = false;
+  };
+  for (const QString& w : words) {
+    if (w == u"OR") {
+      endTerm();
+      anyGroup = anyGroup || group;
+      group = true;
+    } else if (w == u"AND") {
+      endTerm();
+    } else {
+      if (term) text += u' ';
+      text += w;
+      term = true;
+    }
+  }
+  endTerm();
+  return anyGroup || group;
+}
+
+const std::vector<std::string>& TDMAdr::ExpertFilterFields() {
+  static const std::vector<std::string> fields = {
+      "MATCHCODE", "ADRESSNUMMER", "ANREDE", "TITEL",   "NAME1",    "NAME2",   "NAME3", "STRASSE", "WOHNORT", "TELEFON1",
+      "TELEFON2",  "MOBILFUNK",    "FAX",    "E_MAIL1", "E_MAIL2", "GESPERRT", "INFO1", "INFO2",   "INFO3"};
+  return fields;
+}
+
+void TDMAdr::SetExpertFilter(const TExpertFilterValues& values) {
+  TExpertFilterValues used;
+  for (const auto& [field, condition] : values)
+    if (!QString::fromStdString(condition).trimmed().isEmpty()) used.emplace_back(field, condition);
+  if (used.empty()) {
+    Adressen.SetFiltered(false);
+    Adressen.SetFilter({});
+    return;
+  }
+  Adressen.SetFilter([used](const memtable::TRowRef& row) {
+    for (const auto& [field, condition] : used)
+      if (!ExpertFilterMatches(condition, row.AsString(field))) return false;
+    return true;
+  });
+  Adressen.SetFiltered(true);
+}
+
+void TDMAdr::A_ExpertFilter() {
+  if (!ExpertFilterRunner()) return;
+  TExpertFilterValues values;
+  if (ExpertFilterRunner()(_("Adresse suchen"), ExpertFilterFields(), values)) SetExpertFilter(values);
 }
 
 void TDMAdr::AnschriftScrolled() {

@@ -61,6 +61,18 @@ void SetAdressEditorRunner(TAdressEditorRunner runner);
 using TAdrOptionenRunner = std::function<bool(TDMMain& dm, int pageCode, TUID& selectedKey)>;
 void SetAdrOptionenRunner(TAdrOptionenRunner runner);
 
+// The grid filter dialog over the address list: the caption, the fields
+// offered; fills one condition per field the user typed; true for OK.
+using TExpertFilterValues = std::vector<std::pair<std::string, std::string>>;
+using TAdrExpertFilterRunner =
+    std::function<bool(const std::string& caption, const std::vector<std::string>& fields, TExpertFilterValues& values)>;
+void SetAdrExpertFilterRunner(TAdrExpertFilterRunner runner);
+
+// Whether a value meets a condition of the grid filter: values match at
+// their start, "%" stands for any text, "or" and "and" join conditions and
+// "null" matches an empty value; letters match whatever their case.
+bool ExpertFilterMatches(const std::string& condition, const std::string& value);
+
 class TDMAdr : public TCustomDataModul {
  public:
   explicit TDMAdr(TDMMain& dm, TLockDialogs* lockDialogs = nullptr, TAdrDialogs* dialogs = nullptr);
@@ -109,6 +121,11 @@ class TDMAdr : public TCustomDataModul {
   void A_Waehrung();
   bool A_ZusVertreter_LoeschenEnabled();
   void A_ZusVertreter_Loeschen();
+  // Filters the rows already fetched through the grid filter dialog.
+  void A_ExpertFilter();
+  static const std::vector<std::string>& ExpertFilterFields();
+  // Filters the rows already fetched; no values: all rows again.
+  void SetExpertFilter(const TExpertFilterValues& values);
 
   // Rows fetched from the open address query per step; the list shows the
   // first packet at once and fetches on as the grid needs more.

@@ -2,6 +2,8 @@
 // defaults, number check and redraw (also against a second connection),
 // record locks between two users, delete refusals, postal marks, rights,
 // bad input and an address deleted meanwhile.
+#include <algorithm>
+
 #include "MasterdataTestSupport.h"
 #include "UnitDMAdr.h"
 
@@ -374,6 +376,51 @@ TEST_F(AdrTest, EditorActionsChangeTheAddressRows) {
   for (std::size_t i = 0; i < m.InfoTexte2.RecordCount(); ++i) info2.push_back(m.InfoTexte2.RowAt(i).AsString("INFO"));
   EXPECT_EQ(info1, (std::vector<std::string>{"", "Messe"}));
   EXPECT_EQ(info2, (std::vector<std::string>{"", "B"}));
+}
+
+TEST(ExpertFilter, ConditionsMatchAsTheGridFilterDoes) {
+  struct Case {
+    const char* condition;
+    const char* value;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"mül", "Müller GmbH", true},          // at the start, whatever the case
+      {"ller", "Müller GmbH", false},        // not in the middle ...
+      {"%ller", "Müller GmbH", true},        // ... unless the wildcard says so
+      {"m%gmbh", "Müller GmbH", true},       {"m%ag", "Müller GmbH", false},
+      {"meier or mül", "Müller GmbH", true}, {"meier or maier", "Müller GmbH", false},
+      {"mü and %gmbh", "Müller GmbH", true}, {"mü and %ag", "Müller GmbH", false},
+      {"null", "", true},                    {"null", "x", false},
+      {"null or x", "x", true},              {"Dr. med", "Dr. med. Hans", true},
+      {"100_", "100%_x", false},             // "_" is a plain letter
+      {"100%_", "100%_x", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ExpertFilterMatches(c.condition, c.value), c.matches) << c.condition << " / " << c.value;
+}
+
+TEST_F(AdrTest, TheExpertFilterWorksOnTheFetchedRows) {
+  std::string caption;
+  TExpertFilterValues typed = {{"NAME1", "%ag or kunde"}, {"WOHNORT", "12345"}};
+  SetAdrExpertFilterRunner([&](const std::string& c, const std::vector<std::string>& fields, TExpertFilterValues& v) {
+    caption = c;
+    EXPECT_EQ(fields.size(), 19u);
+    v = typed;
+    return true;
+  });
+  TDMAdr m(*dm_);
+  m.SetFilter({});
+  m.A_ExpertFilter();
+  std::vector<std::string> ids;
+  for (m.Adressen.First(); !m.Adressen.Eof(); m.Adressen.Next()) ids.push_back(m.Adressen.AsString("ID"));
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(caption, "Adresse suchen");
+  EXPECT_EQ(ids, (std::vector<std::string>{"kunde", "lief"}));
+  typed = {{"NAME1", " "}};  // nothing typed: all rows again
+  m.A_ExpertFilter();
+  SetAdrExpertFilterRunner(nullptr);
+  EXPECT_EQ(m.Adressen.RecordCount(), 3u);
 }
 
 }  // namespace
