@@ -181,6 +181,16 @@ void TDMAdr::CreateFields() {
                        {"E_MAIL1", TFieldKind::String, 100, false}, {"E_MAIL2", TFieldKind::String, 100, false},
                        {"BEMERKUNG", TFieldKind::Blob, 0, false},   {"RE_ANSCHRIFT", TFieldKind::String, 1, true},
                        {"LI_ANSCHRIFT", TFieldKind::String, 1, true}});
+  {
+    // Phone numbers are typed through the configured edit mask.
+    const std::string mask = qvoConfig ? qvoConfig->EditMaskTel() : std::string();
+    std::vector<memtable::TFieldDef> defs = Anschriften.Fields();
+    Anschriften.ClearFields();
+    for (auto& d : defs) {
+      if (d.Name == "TELEFON1" || d.Name == "TELEFON2" || d.Name == "FAX") d.EditMask = mask;
+      Anschriften.AddField(d);
+    }
+  }
   Anschriften.OnNewRecord = [this](TMemTable& t) {
     t.SetValue("ID", dm_.GetNewID());
     t.SetValue("ADR_ID", Adressen.AsString("ID"));
@@ -257,6 +267,28 @@ void TDMAdr::CreateFields() {
   Define(ZusVertreter, {{"ADR_NR", TFieldKind::String, 30, true}, {"VERT_ID", TFieldKind::String, 30, true}});
   ZusVertreter.OnNewRecord = [this](TMemTable& t) { t.SetValue("ADR_NR", Adressen.AsString("ID")); };
   ZusVertreter.CreateDataSet();
+
+  Define(Orte, {{"ID", TFieldKind::String, 30, true},
+                {"PLZ_ORT", TFieldKind::String, 60, false},
+                {"LAND", TFieldKind::String, 30, false}});
+  Orte.CreateDataSet();
+  Define(Warengruppen, {{"ID", TFieldKind::String, 30, true}, {"NAME", TFieldKind::String, 100, false}});
+  Warengruppen.CreateDataSet();
+  Define(Vertreter, {{"ID", TFieldKind::String, 30, true},     {"ANREDE", TFieldKind::String, 15, false},
+                     {"TITEL", TFieldKind::String, 15, false}, {"VORNAME", TFieldKind::String, 50, false},
+                     {"NAME1", TFieldKind::String, 50, false}, {"NAME2", TFieldKind::String, 50, false}});
+  Vertreter.AddField({"NAME", TFieldKind::String, 0, false, true});
+  Vertreter.OnCalcFields = [](TMemTable& t) {
+    std::string name;
+    for (const char* f : {"ANREDE", "TITEL", "VORNAME", "NAME1", "NAME2"}) {
+      const std::string part = TrimRight(t.AsString(f));
+      if (part.empty()) continue;
+      if (!name.empty()) name += ' ';
+      name += part;
+    }
+    t.SetValue("NAME", name);
+  };
+  Vertreter.CreateDataSet();
 
   for (auto* t : {&InfoTexte1, &InfoTexte2, &InfoTexte3}) {
     Define(*t, {{"INFO", TFieldKind::String, 200, false}});
@@ -428,6 +460,25 @@ bool RunOptionen(TDMMain& dm, int page, TUID& key) {
 void TDMAdr::EditWarengruppen() {
   TUID key;
   if (RunOptionen(dm_, kOptWarengruppen, key)) dm_.Lookups().ClearWarengruppenCache();
+  if (Warengruppen.RecordCount() > 0) OpenWarengruppen();
+}
+
+void TDMAdr::OpenWarengruppen() {
+  OpenDependent(Warengruppen, "select ID, NAME from T_ART_WARENGRUPPE order by NAME", {});
+}
+
+void TDMAdr::OpenOrte() {
+  OpenDependent(Orte, "select ID, PLZ || ', ' || ORT, LAND from T_ADR_ORT order by PLZ, ORT, LAND", {});
+}
+
+void TDMAdr::OpenLookups() {
+  OpenWarengruppen();
+  OpenDependent(Vertreter,
+                "select k.ID, k.ANREDE, k.TITEL, k.VORNAME, k.NAME1, k.NAME2 from T_ADR_KONTAKT k "
+                "join T_ADR_ANSCHRIFTEN an on k.ANSCHRIFT_ID=an.ID join T_ADR adr on an.ADR_ID=adr.ID "
+                "where k.PROJ_ID is null and k.VORGANG_ID is null and adr.PROJ_ID is null and adr.VORGANG_ID is null "
+                "and adr.ADR_TYP=:TYP order by k.NAME1, k.VORNAME",
+                {{"TYP", static_cast<std::int32_t>(adMandant)}});
 }
 
 void TDMAdr::A_ZahlBed() {
@@ -616,6 +667,7 @@ void TDMAdr::Edit() {
   Kondition->Adresstyp = CurrentTyp();
   Kondition->OpenKonditionen(id);
   OpenDependent(ZusVertreter, "select ADR_NR, VERT_ID from T_ADR_ZUSVERTRETER where ADR_NR=:ADR_ID", {{"ADR_ID", id}});
+  OpenLookups();
   OpenDependent(FOS, "select ID, FOS from T_ADR_FOS where ID=:ID", {{"ID", Adressen.AsString("ADR_FOS_ID")}});
   if (neueAdresse_) OpenAnschriften(id);
   Waehrung.Edit();
@@ -890,6 +942,8 @@ void TDMAdr::Save(bool commit) {
   Kondition->Save(commit && typ == adLieferant);
   MasterWaehrungen.EmptyDataSet();
   MasterZahlbed.EmptyDataSet();
+  Warengruppen.EmptyDataSet();
+  Vertreter.EmptyDataSet();
   // 4. the transaction
   if (!commit) Adressen.Cancel();
   if (OwnTransaction()) {

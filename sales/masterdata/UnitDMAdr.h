@@ -114,6 +114,8 @@ class TDMAdr : public TCustomDataModul {
   void AnschriftScrolled();
   // Reopens the three lists of info texts already used.
   void OpenInfoTexte();
+  // The place list of the postal-address dialog; opened on demand.
+  void OpenOrte();
   void EditWarengruppen();
 
   // ---- actions of the editor's buttons
@@ -150,10 +152,15 @@ class TDMAdr : public TCustomDataModul {
   memtable::TMemTable MasterWaehrungen;
   memtable::TMemTable MasterZahlbed;
   memtable::TMemTable InfoTexte1, InfoTexte2, InfoTexte3;  // distinct INFO1..INFO3
+  memtable::TMemTable Orte;           // places: ID, PLZ_ORT, LAND
+  memtable::TMemTable Warengruppen;   // article groups: ID, NAME
+  memtable::TMemTable Vertreter;      // contacts of the own address: ID, NAME
 
  private:
   void CreateFields();
   void OpenAnschriften(const std::string& adrID);
+  void OpenLookups();
+  void OpenWarengruppen();
   void OpenDependent(memtable::TMemTable& table, const std::string& sql, const masterdata::TParams& params);
   void CheckNummer();
   void CheckMarken();

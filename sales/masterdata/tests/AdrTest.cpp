@@ -348,7 +348,19 @@ TEST_F(AdrTest, EditorActionsChangeTheAddressRows) {
   EXPECT_EQ(m.MasterZahlbed.AsString("ID"), "zb1");  // the reopened list keeps its place
   m.A_Waehrung();
   EXPECT_EQ(m.MasterWaehrungen.AsString("KUERZEL"), m.Waehrung.AsString("KUERZEL"));
+  Exec(tenant_, {"insert into T_ART_WARENGRUPPE (ID, NAME) values ('wg-z', 'Zubehör')",
+                 "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, TITEL, NAME1, GESPERRT) values ('v2', 'an-own', "
+                 "'Frau', 'Dr.', 'Zett', 'N')",
+                 "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('x1', 'an-kunde', "
+                 "'Herr', 'Kunde', 'N')"});
   m.EditWarengruppen();
+  EXPECT_TRUE(m.Warengruppen.Locate("ID", std::string("wg-z"))) << "the group list is reopened";
+  std::vector<std::string> vertreter;
+  for (std::size_t i = 0; i < m.Vertreter.RecordCount(); ++i) vertreter.push_back(m.Vertreter.RowAt(i).AsString("NAME"));
+  EXPECT_EQ(vertreter, (std::vector<std::string>{"Herr Vertreter"}));  // own address only, single blanks
+  m.OpenOrte();
+  EXPECT_TRUE(m.Orte.Locate("ID", std::string("o1")));
+  EXPECT_EQ(m.Orte.AsString("PLZ_ORT"), "12345, Ulm");
   EXPECT_EQ(pages, (std::vector<int>{3, 3, 1, 7}));
 
   ASSERT_TRUE(m.A_ZusVertreter_LoeschenEnabled());
