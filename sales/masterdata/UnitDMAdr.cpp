@@ -98,6 +98,12 @@ TAdrExpertFilterRunner& ExpertFilterRunner() {
 }
 
 void SetAdrExpertFilterRunner(TAdrExpertFilterRunner runner) { ExpertFilterRunner() = std::move(runner); }
+TAdrDruckRunner& DruckRunner() {
+  static TAdrDruckRunner f;
+  return f;
+}
+
+void SetAdrDruckRunner(TAdrDruckRunner runner) { DruckRunner() = std::move(runner); }
 void SetAdrOptionenRunner(TAdrOptionenRunner runner) { OptionenRunner() = std::move(runner); }
 void SetAdressImportFactory(TAdressImportFactory factory) { ImportFactory() = std::move(factory); }
 void SetAdressExportFactory(TAdressExportFactory factory) { ExportFactory() = std::move(factory); }
@@ -592,6 +598,10 @@ void TDMAdr::A_ExpertFilter() {
   if (!ExpertFilterRunner()) return;
   TExpertFilterValues values;
   if (ExpertFilterRunner()(_("Adresse suchen"), ExpertFilterFields(), values)) SetExpertFilter(values);
+}
+
+void TDMAdr::Drucken() {
+  if (DruckRunner()) DruckRunner()(dm_, Adressen, FormularID, Transaction());
 }
 
 void TDMAdr::AnschriftScrolled() {

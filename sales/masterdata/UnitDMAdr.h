@@ -73,6 +73,12 @@ void SetAdrExpertFilterRunner(TAdrExpertFilterRunner runner);
 // "null" matches an empty value; letters match whatever their case.
 bool ExpertFilterMatches(const std::string& condition, const std::string& value);
 
+// The address report dialog, registered by the report windows: prints over
+// the opened address list with the report form id, in the transaction.
+using TAdrDruckRunner =
+    std::function<void(TDMMain& dm, memtable::TMemTable& adressen, int formularID, db::TTransaction* transaction)>;
+void SetAdrDruckRunner(TAdrDruckRunner runner);
+
 class TDMAdr : public TCustomDataModul {
  public:
   explicit TDMAdr(TDMMain& dm, TLockDialogs* lockDialogs = nullptr, TAdrDialogs* dialogs = nullptr);
@@ -101,6 +107,7 @@ class TDMAdr : public TCustomDataModul {
   void NeueAdresseTyp(TAdresstyp typ);
   bool BearbeiteAdresse();
   void DeleteAdresse();
+  void Drucken();
   void Importieren();
   void Exportieren();
   void AddRabatt();

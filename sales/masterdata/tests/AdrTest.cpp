@@ -435,4 +435,24 @@ TEST_F(AdrTest, TheExpertFilterWorksOnTheFetchedRows) {
   EXPECT_EQ(m.Adressen.RecordCount(), 3u);
 }
 
+TEST_F(AdrTest, PrintingHandsTheOpenedListToTheReportDialog) {
+  TDMAdr m(*dm_);
+  m.FormularID = 1100;
+  m.SetFilter({});
+  m.Adressen.Locate("ID", std::string("lief"));
+  int calls = 0;
+  SetAdrDruckRunner([&](TDMMain&, memtable::TMemTable& list, int formularID, db::TTransaction* t) {
+    ++calls;
+    EXPECT_EQ(&list, &m.Adressen);
+    EXPECT_EQ(list.AsString("ID"), "lief");  // on the row the user chose
+    EXPECT_EQ(formularID, 1100);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->Active());
+  });
+  m.Drucken();
+  SetAdrDruckRunner(nullptr);
+  m.Drucken();  // no report windows: nothing happens
+  EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
