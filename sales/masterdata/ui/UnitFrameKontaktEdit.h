@@ -103,5 +103,7 @@ class TFormKontaktEdit : public QDialog {
 void RegisterKontaktDialog(TDMMain* dm);
 // Lets the address module open the options dialog on a page.
 void RegisterAdrOptionen();
+// Lets the address module print its list through the address report dialog.
+void RegisterAdrDrucken();
 
 }  // namespace kelmoria
