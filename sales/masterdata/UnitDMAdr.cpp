@@ -81,6 +81,11 @@ class TAdrRecord : public TRequiredFieldRecord {
   const TMemTable& t_;
 };
 
+const char* const kMasterZahlbedSQL =
+    "select ID, ZAHL_TEXT, ADR_ID, SKONTO, SKONTO_TAGE, TAGE from T_ADR_ZAHLBED where ADR_ID is null order by ZAHL_TEXT";
+const char* const kMasterWaehrungenSQL =
+    "select ID, KUERZEL, NAME, FAKTOR, DEFAULTW from T_ADR_WAEHRUNG where ADR_ID is null order by KUERZEL";
+
 const char* const kAdrColumns[] = {"ID",         "PROJ_ID",        "VORGANG_ID", "ADR_TYP",    "ADRESSNUMMER",
                                    "MATCHCODE",  "INFO1",          "INFO2",      "INFO3",      "BEARBEITER",
                                    "GESPERRT",   "SPERRBEMERKUNG", "ADR_FOS_ID", "FIBU_NUMMER"};
@@ -496,10 +501,7 @@ void TDMAdr::A_ZahlBed() {
   }
   if (MasterZahlbed.Active() && Transaction()->Active()) {
     const TValue current = MasterZahlbed.RecordCount() > 0 ? MasterZahlbed.Value("ID") : TValue();
-    OpenDependent(MasterZahlbed,
-                  "select ID, ZAHL_TEXT, ADR_ID, SKONTO, SKONTO_TAGE, TAGE from T_ADR_ZAHLBED where ADR_ID is null "
-                  "order by ZAHL_TEXT",
-                  {});
+    OpenDependent(MasterZahlbed, kMasterZahlbedSQL, {});
     MasterZahlbed.Locate("ID", current);
   }
 }
@@ -508,9 +510,7 @@ void TDMAdr::A_Waehrung() {
   TUID key;
   RunOptionen(dm_, kOptWaehrung, key);
   if (MasterWaehrungen.Active() && Transaction()->Active()) {
-    OpenDependent(MasterWaehrungen,
-                  "select ID, KUERZEL, NAME, FAKTOR, DEFAULTW from T_ADR_WAEHRUNG where ADR_ID is null order by KUERZEL",
-                  {});
+    OpenDependent(MasterWaehrungen, kMasterWaehrungenSQL, {});
     if (Waehrung.RecordCount() > 0) MasterWaehrungen.Locate("KUERZEL", Waehrung.Value("KUERZEL"));
   }
 }
@@ -662,16 +662,11 @@ void TDMAdr::Edit() {
   else Kontakte->OpenKontakte("", "", "", "");
   OpenDependent(Waehrung, "select ID, ADR_ID, KUERZEL, NAME, FAKTOR, DEFAULTW from T_ADR_WAEHRUNG where ADR_ID=:ADR_ID",
                 {{"ADR_ID", id}});
-  OpenDependent(MasterWaehrungen,
-                "select ID, KUERZEL, NAME, FAKTOR, DEFAULTW from T_ADR_WAEHRUNG where ADR_ID is null order by KUERZEL",
-                {});
+  OpenDependent(MasterWaehrungen, kMasterWaehrungenSQL, {});
   if (Waehrung.RecordCount() > 0) MasterWaehrungen.Locate("KUERZEL", Waehrung.Value("KUERZEL"));
   OpenDependent(Zahlbed, "select ID, ZAHL_TEXT, ADR_ID, SKONTO, SKONTO_TAGE, TAGE from T_ADR_ZAHLBED where ADR_ID=:ADR_ID",
                 {{"ADR_ID", id}});
-  OpenDependent(MasterZahlbed,
-                "select ID, ZAHL_TEXT, ADR_ID, SKONTO, SKONTO_TAGE, TAGE from T_ADR_ZAHLBED where ADR_ID is null "
-                "order by ZAHL_TEXT",
-                {});
+  OpenDependent(MasterZahlbed, kMasterZahlbedSQL, {});
   OpenDependent(Rabatte, "select ID, ADR_ID, WARENGRUPPE_ID, VK_RABATT from T_ADR_VK where ADR_ID=:ADR_ID",
                 {{"ADR_ID", id}});
   Kondition->Adresstyp = CurrentTyp();
