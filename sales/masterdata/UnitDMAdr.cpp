@@ -1,6 +1,7 @@
 #include "UnitDMAdr.h"
 
 #include <QString>
+#include <QStringList>
 
 #include "Translation.h"
 #include "UnitDMMain.h"
@@ -80,12 +81,35 @@ class TAdrRecord : public TRequiredFieldRecord {
   const TMemTable& t_;
 };
 
+const char* const kMasterZahlbedSQL =
+    "select ID, ZAHL_TEXT, ADR_ID, SKONTO, SKONTO_TAGE, TAGE from T_ADR_ZAHLBED where ADR_ID is null order by ZAHL_TEXT";
+const char* const kMasterWaehrungenSQL =
+    "select ID, KUERZEL, NAME, FAKTOR, DEFAULTW from T_ADR_WAEHRUNG where ADR_ID is null order by KUERZEL";
+
 const char* const kAdrColumns[] = {"ID",         "PROJ_ID",        "VORGANG_ID", "ADR_TYP",    "ADRESSNUMMER",
                                    "MATCHCODE",  "INFO1",          "INFO2",      "INFO3",      "BEARBEITER",
                                    "GESPERRT",   "SPERRBEMERKUNG", "ADR_FOS_ID", "FIBU_NUMMER"};
 
 }  // namespace
 
+TAdrOptionenRunner& OptionenRunner() {
+  static TAdrOptionenRunner f;
+  return f;
+}
+
+TAdrExpertFilterRunner& ExpertFilterRunner() {
+  static TAdrExpertFilterRunner f;
+  return f;
+}
+
+void SetAdrExpertFilterRunner(TAdrExpertFilterRunner runner) { ExpertFilterRunner() = std::move(runner); }
+TAdrDruckRunner& DruckRunner() {
+  static TAdrDruckRunner f;
+  return f;
+}
+
+void SetAdrDruckRunner(TAdrDruckRunner runner) { DruckRunner() = std::move(runner); }
+void SetAdrOptionenRunner(TAdrOptionenRunner runner) { OptionenRunner() = std::move(runner); }
 void SetAdressImportFactory(TAdressImportFactory factory) { ImportFactory() = std::move(factory); }
 void SetAdressExportFactory(TAdressExportFactory factory) { ExportFactory() = std::move(factory); }
 void SetAdressEditorRunner(TAdressEditorRunner runner) { EditorRunner() = std::move(runner); }
@@ -168,6 +192,16 @@ void TDMAdr::CreateFields() {
                        {"E_MAIL1", TFieldKind::String, 100, false}, {"E_MAIL2", TFieldKind::String, 100, false},
                        {"BEMERKUNG", TFieldKind::Blob, 0, false},   {"RE_ANSCHRIFT", TFieldKind::String, 1, true},
                        {"LI_ANSCHRIFT", TFieldKind::String, 1, true}});
+  {
+    // Phone numbers are typed through the configured edit mask.
+    const std::string mask = qvoConfig ? qvoConfig->EditMaskTel() : std::string();
+    std::vector<memtable::TFieldDef> defs = Anschriften.Fields();
+    Anschriften.ClearFields();
+    for (auto& d : defs) {
+      if (d.Name == "TELEFON1" || d.Name == "TELEFON2" || d.Name == "FAX") d.EditMask = mask;
+      Anschriften.AddField(d);
+    }
+  }
   Anschriften.OnNewRecord = [this](TMemTable& t) {
     t.SetValue("ID", dm_.GetNewID());
     t.SetValue("ADR_ID", Adressen.AsString("ID"));
@@ -244,6 +278,33 @@ void TDMAdr::CreateFields() {
   Define(ZusVertreter, {{"ADR_NR", TFieldKind::String, 30, true}, {"VERT_ID", TFieldKind::String, 30, true}});
   ZusVertreter.OnNewRecord = [this](TMemTable& t) { t.SetValue("ADR_NR", Adressen.AsString("ID")); };
   ZusVertreter.CreateDataSet();
+
+  Define(Orte, {{"ID", TFieldKind::String, 30, true},
+                {"PLZ_ORT", TFieldKind::String, 60, false},
+                {"LAND", TFieldKind::String, 30, false}});
+  Orte.CreateDataSet();
+  Define(Warengruppen, {{"ID", TFieldKind::String, 30, true}, {"NAME", TFieldKind::String, 100, false}});
+  Warengruppen.CreateDataSet();
+  Define(Vertreter, {{"ID", TFieldKind::String, 30, true},     {"ANREDE", TFieldKind::String, 15, false},
+                     {"TITEL", TFieldKind::String, 15, false}, {"VORNAME", TFieldKind::String, 50, false},
+                     {"NAME1", TFieldKind::String, 50, false}, {"NAME2", TFieldKind::String, 50, false}});
+  Vertreter.AddField({"NAME", TFieldKind::String, 0, false, true});
+  Vertreter.OnCalcFields = [](TMemTable& t) {
+    std::string name;
+    for (const char* f : {"ANREDE", "TITEL", "VORNAME", "NAME1", "NAME2"}) {
+      const std::string part = TrimRight(t.AsString(f));
+      if (part.empty()) continue;
+      if (!name.empty()) name += ' ';
+      name += part;
+    }
+    t.SetValue("NAME", name);
+  };
+  Vertreter.CreateDataSet();
+
+  for (auto* t : {&InfoTexte1, &InfoTexte2, &InfoTexte3}) {
+    Define(*t, {{"INFO", TFieldKind::String, 200, false}});
+    t->CreateDataSet();
+  }
 }
 
 // ---- the address query
@@ -392,6 +453,157 @@ void TDMAdr::OpenAnschriften(const std::string& adrID) {
   Anschriften.Locate("RE_ANSCHRIFT", std::string("J"));
 }
 
+void TDMAdr::OpenInfoTexte() {
+  OpenDependent(InfoTexte1, "select distinct INFO1 from T_ADR order by INFO1", {});
+  OpenDependent(InfoTexte2, "select distinct INFO2 from T_ADR order by INFO2", {});
+  OpenDependent(InfoTexte3, "select distinct INFO3 from T_ADR order by INFO3", {});
+}
+
+namespace {
+// Option pages the address editor opens.
+constexpr int kOptWaehrung = 1, kOptZahlBed = 3, kOptWarengruppen = 7;
+
+bool RunOptionen(TDMMain& dm, int page, TUID& key) {
+  return OptionenRunner() && OptionenRunner()(dm, page, key);
+}
+}  // namespace
+
+void TDMAdr::EditWarengruppen() {
+  TUID key;
+  if (RunOptionen(dm_, kOptWarengruppen, key)) dm_.Lookups().ClearWarengruppenCache();
+  if (Warengruppen.RecordCount() > 0) OpenWarengruppen();
+}
+
+void TDMAdr::OpenWarengruppen() {
+  OpenDependent(Warengruppen, "select ID, NAME from T_ART_WARENGRUPPE order by NAME", {});
+}
+
+void TDMAdr::OpenOrte() {
+  OpenDependent(Orte, "select ID, PLZ || ', ' || ORT, LAND from T_ADR_ORT order by PLZ, ORT, LAND", {});
+}
+
+void TDMAdr::OpenLookups() {
+  OpenWarengruppen();
+  OpenDependent(Vertreter,
+                "select k.ID, k.ANREDE, k.TITEL, k.VORNAME, k.NAME1, k.NAME2 from T_ADR_KONTAKT k "
+                "join T_ADR_ANSCHRIFTEN an on k.ANSCHRIFT_ID=an.ID join T_ADR adr on an.ADR_ID=adr.ID "
+                "where k.PROJ_ID is null and k.VORGANG_ID is null and adr.PROJ_ID is null and adr.VORGANG_ID is null "
+                "and adr.ADR_TYP=:TYP order by k.NAME1, k.VORNAME",
+                {{"TYP", static_cast<std::int32_t>(adMandant)}});
+}
+
+void TDMAdr::A_ZahlBed() {
+  TUID key;
+  const bool ok = RunOptionen(dm_, kOptZahlBed, key);
+  if (ok && !key.empty() && MasterZahlbed.Locate("ID", key.str())) {
+    Zahlbed.Edit();
+    Zahlbed.SetValue("ZAHL_TEXT", MasterZahlbed.Value("ZAHL_TEXT"));
+  }
+  if (MasterZahlbed.Active() && Transaction()->Active()) {
+    const TValue current = MasterZahlbed.RecordCount() > 0 ? MasterZahlbed.Value("ID") : TValue();
+    OpenDependent(MasterZahlbed, kMasterZahlbedSQL, {});
+    MasterZahlbed.Locate("ID", current);
+  }
+}
+
+void TDMAdr::A_Waehrung() {
+  TUID key;
+  RunOptionen(dm_, kOptWaehrung, key);
+  if (MasterWaehrungen.Active() && Transaction()->Active()) {
+    OpenDependent(MasterWaehrungen, kMasterWaehrungenSQL, {});
+    if (Waehrung.RecordCount() > 0) MasterWaehrungen.Locate("KUERZEL", Waehrung.Value("KUERZEL"));
+  }
+}
+
+bool TDMAdr::A_ZusVertreter_LoeschenEnabled() {
+  return ZusVertreter.RecordCount() > 0 && !ZusVertreter.IsNull("VERT_ID");
+}
+
+void TDMAdr::A_ZusVertreter_Loeschen() {
+  ZusVertreter.Cancel();
+  if (A_ZusVertreter_LoeschenEnabled()) ZusVertreter.Delete();
+}
+
+namespace {
+// A pattern anchored at the start of the value; "%" matches any text.
+bool PatternMatches(const QString& pattern, const QString& value) {
+  const QStringList parts = pattern.split(u'%');
+  if (!value.startsWith(parts.front())) return false;
+  qsizetype at = parts.front().size();
+  for (qsizetype i = 1; i < parts.size(); ++i) {
+    if (parts[i].isEmpty()) continue;
+    at = value.indexOf(parts[i], at);
+    if (at < 0) return false;
+    at += parts[i].size();
+  }
+  return true;
+}
+}  // namespace
+
+bool ExpertFilterMatches(const std::string& condition, const std::string& value) {
+  const QString v = QString::fromStdString(value).trimmed().toUpper();
+  const QStringList words = QString::fromStdString(condition).toUpper().split(u' ', Qt::SkipEmptyParts);
+  // "and" binds closer than "or": any group whose terms all match.
+  bool anyGroup = false, group = true, term = false;
+  QString text;
+  auto endTerm = [&] {
+    if (!term) return;
+    const QString t = text.trimmed();
+    group = group && (t == u"NULL" ? v.isEmpty() : PatternMatches(t, v));
+    text.clear();
+    term = false;
+  };
+  for (const QString& w : words) {
+    if (w == u"OR") {
+      endTerm();
+      anyGroup = anyGroup || group;
+      group = true;
+    } else if (w == u"AND") {
+      endTerm();
+    } else {
+      if (term) text += u' ';
+      text += w;
+      term = true;
+    }
+  }
+  endTerm();
+  return anyGroup || group;
+}
+
+const std::vector<std::string>& TDMAdr::ExpertFilterFields() {
+  static const std::vector<std::string> fields = {
+      "MATCHCODE", "ADRESSNUMMER", "ANREDE", "TITEL",   "NAME1",    "NAME2",   "NAME3", "STRASSE", "WOHNORT", "TELEFON1",
+      "TELEFON2",  "MOBILFUNK",    "FAX",    "E_MAIL1", "E_MAIL2", "GESPERRT", "INFO1", "INFO2",   "INFO3"};
+  return fields;
+}
+
+void TDMAdr::SetExpertFilter(const TExpertFilterValues& values) {
+  TExpertFilterValues used;
+  for (const auto& [field, condition] : values)
+    if (!QString::fromStdString(condition).trimmed().isEmpty()) used.emplace_back(field, condition);
+  if (used.empty()) {
+    Adressen.SetFiltered(false);
+    Adressen.SetFilter({});
+    return;
+  }
+  Adressen.SetFilter([used](const memtable::TRowRef& row) {
+    for (const auto& [field, condition] : used)
+      if (!ExpertFilterMatches(condition, row.AsString(field))) return false;
+    return true;
+  });
+  Adressen.SetFiltered(true);
+}
+
+void TDMAdr::A_ExpertFilter() {
+  if (!ExpertFilterRunner()) return;
+  TExpertFilterValues values;
+  if (ExpertFilterRunner()(_("Adresse suchen"), ExpertFilterFields(), values)) SetExpertFilter(values);
+}
+
+void TDMAdr::Drucken() {
+  if (DruckRunner()) DruckRunner()(dm_, Adressen, FormularID, Transaction());
+}
+
 void TDMAdr::AnschriftScrolled() {
   if (Anschriften.State() != TState::Browse) {
     try {
@@ -450,21 +662,17 @@ void TDMAdr::Edit() {
   else Kontakte->OpenKontakte("", "", "", "");
   OpenDependent(Waehrung, "select ID, ADR_ID, KUERZEL, NAME, FAKTOR, DEFAULTW from T_ADR_WAEHRUNG where ADR_ID=:ADR_ID",
                 {{"ADR_ID", id}});
-  OpenDependent(MasterWaehrungen,
-                "select ID, KUERZEL, NAME, FAKTOR, DEFAULTW from T_ADR_WAEHRUNG where ADR_ID is null order by KUERZEL",
-                {});
+  OpenDependent(MasterWaehrungen, kMasterWaehrungenSQL, {});
   if (Waehrung.RecordCount() > 0) MasterWaehrungen.Locate("KUERZEL", Waehrung.Value("KUERZEL"));
   OpenDependent(Zahlbed, "select ID, ZAHL_TEXT, ADR_ID, SKONTO, SKONTO_TAGE, TAGE from T_ADR_ZAHLBED where ADR_ID=:ADR_ID",
                 {{"ADR_ID", id}});
-  OpenDependent(MasterZahlbed,
-                "select ID, ZAHL_TEXT, ADR_ID, SKONTO, SKONTO_TAGE, TAGE from T_ADR_ZAHLBED where ADR_ID is null "
-                "order by ZAHL_TEXT",
-                {});
+  OpenDependent(MasterZahlbed, kMasterZahlbedSQL, {});
   OpenDependent(Rabatte, "select ID, ADR_ID, WARENGRUPPE_ID, VK_RABATT from T_ADR_VK where ADR_ID=:ADR_ID",
                 {{"ADR_ID", id}});
   Kondition->Adresstyp = CurrentTyp();
   Kondition->OpenKonditionen(id);
   OpenDependent(ZusVertreter, "select ADR_NR, VERT_ID from T_ADR_ZUSVERTRETER where ADR_NR=:ADR_ID", {{"ADR_ID", id}});
+  OpenLookups();
   OpenDependent(FOS, "select ID, FOS from T_ADR_FOS where ID=:ID", {{"ID", Adressen.AsString("ADR_FOS_ID")}});
   if (neueAdresse_) OpenAnschriften(id);
   Waehrung.Edit();
@@ -739,6 +947,8 @@ void TDMAdr::Save(bool commit) {
   Kondition->Save(commit && typ == adLieferant);
   MasterWaehrungen.EmptyDataSet();
   MasterZahlbed.EmptyDataSet();
+  Warengruppen.EmptyDataSet();
+  Vertreter.EmptyDataSet();
   // 4. the transaction
   if (!commit) Adressen.Cancel();
   if (OwnTransaction()) {

@@ -55,6 +55,30 @@ void SetAdressExportFactory(TAdressExportFactory factory);
 using TAdressEditorRunner = std::function<bool(TDMMain& dm, const std::string& adrID, TAdresstyp typ)>;
 void SetAdressEditorRunner(TAdressEditorRunner runner);
 
+// The options dialog, registered by the windows part: opens the dialog on
+// the page with the code (1 currencies, 3 payment terms, 7 article groups)
+// modally; true for OK, selectedKey receives the page's current key.
+using TAdrOptionenRunner = std::function<bool(TDMMain& dm, int pageCode, TUID& selectedKey)>;
+void SetAdrOptionenRunner(TAdrOptionenRunner runner);
+
+// The grid filter dialog over the address list: the caption, the fields
+// offered; fills one condition per field the user typed; true for OK.
+using TExpertFilterValues = std::vector<std::pair<std::string, std::string>>;
+using TAdrExpertFilterRunner =
+    std::function<bool(const std::string& caption, const std::vector<std::string>& fields, TExpertFilterValues& values)>;
+void SetAdrExpertFilterRunner(TAdrExpertFilterRunner runner);
+
+// Whether a value meets a condition of the grid filter: values match at
+// their start, "%" stands for any text, "or" and "and" join conditions and
+// "null" matches an empty value; letters match whatever their case.
+bool ExpertFilterMatches(const std::string& condition, const std::string& value);
+
+// The address report dialog, registered by the report windows: prints over
+// the opened address list with the report form id, in the transaction.
+using TAdrDruckRunner =
+    std::function<void(TDMMain& dm, memtable::TMemTable& adressen, int formularID, db::TTransaction* transaction)>;
+void SetAdrDruckRunner(TAdrDruckRunner runner);
+
 class TDMAdr : public TCustomDataModul {
  public:
   explicit TDMAdr(TDMMain& dm, TLockDialogs* lockDialogs = nullptr, TAdrDialogs* dialogs = nullptr);
@@ -83,6 +107,7 @@ class TDMAdr : public TCustomDataModul {
   void NeueAdresseTyp(TAdresstyp typ);
   bool BearbeiteAdresse();
   void DeleteAdresse();
+  void Drucken();
   void Importieren();
   void Exportieren();
   void AddRabatt();
@@ -94,6 +119,22 @@ class TDMAdr : public TCustomDataModul {
   void SetLieferanschrift();
   // Moves the postal cursor and hands its key to the contacts.
   void AnschriftScrolled();
+  // Reopens the three lists of info texts already used.
+  void OpenInfoTexte();
+  // The place list of the postal-address dialog; opened on demand.
+  void OpenOrte();
+  void EditWarengruppen();
+
+  // ---- actions of the editor's buttons
+  void A_ZahlBed();
+  void A_Waehrung();
+  bool A_ZusVertreter_LoeschenEnabled();
+  void A_ZusVertreter_Loeschen();
+  // Filters the rows already fetched through the grid filter dialog.
+  void A_ExpertFilter();
+  static const std::vector<std::string>& ExpertFilterFields();
+  // Filters the rows already fetched; no values: all rows again.
+  void SetExpertFilter(const TExpertFilterValues& values);
 
   // Rows fetched from the open address query per step; the list shows the
   // first packet at once and fetches on as the grid needs more.
@@ -117,10 +158,16 @@ class TDMAdr : public TCustomDataModul {
   memtable::TMemTable ZusVertreter;  // additional representatives
   memtable::TMemTable MasterWaehrungen;
   memtable::TMemTable MasterZahlbed;
+  memtable::TMemTable InfoTexte1, InfoTexte2, InfoTexte3;  // distinct INFO1..INFO3
+  memtable::TMemTable Orte;           // places: ID, PLZ_ORT, LAND
+  memtable::TMemTable Warengruppen;   // article groups: ID, NAME
+  memtable::TMemTable Vertreter;      // contacts of the own address: ID, NAME
 
  private:
   void CreateFields();
   void OpenAnschriften(const std::string& adrID);
+  void OpenLookups();
+  void OpenWarengruppen();
   void OpenDependent(memtable::TMemTable& table, const std::string& sql, const masterdata::TParams& params);
   void CheckNummer();
   void CheckMarken();

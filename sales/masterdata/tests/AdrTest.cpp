@@ -2,6 +2,8 @@
 // defaults, number check and redraw (also against a second connection),
 // record locks between two users, delete refusals, postal marks, rights,
 // bad input and an address deleted meanwhile.
+#include <algorithm>
+
 #include "MasterdataTestSupport.h"
 #include "UnitDMAdr.h"
 
@@ -314,6 +316,143 @@ TEST_F(AdrTest, AnImportThatEndsWithOkReopensTheList) {
   SetAdressImportFactory(nullptr);
   EXPECT_EQ(m.Adressen.RecordCount(), 4u);
   EXPECT_TRUE(m.Adressen.Locate("ID", std::string("imp")));
+}
+
+// The editor's buttons: payment terms chosen in the options dialog land in
+// the address's own row; a removed representative is gone after the save.
+TEST_F(AdrTest, EditorActionsChangeTheAddressRows) {
+  Exec(tenant_, {"insert into T_ADR_ZAHLBED (ID, ZAHL_TEXT, SKONTO, SKONTO_TAGE, TAGE) values ('zb1', '30 Tage netto', 2, "
+                 "10, 30)",
+                 "insert into T_ADR_ZAHLBED (ID, ZAHL_TEXT, SKONTO, SKONTO_TAGE, TAGE) values ('zb0', '10 Tage', 0, 0, 10)",
+                 "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('v1', 'an-own', 'Herr', "
+                 "'Vertreter', 'N')",
+                 "insert into T_ADR_ZUSVERTRETER (ADR_NR, VERT_ID) values ('kunde', 'v1')",
+                 "update T_ADR set INFO1 = 'Messe' where ID in ('kunde', 'lief')",
+                 "update T_ADR set INFO2 = 'B' where ID = 'own'"});
+  std::vector<int> pages;
+  bool ok = true;
+  SetAdrOptionenRunner([&](TDMMain&, int page, TUID& key) {
+    pages.push_back(page);
+    key = TUID("zb1");
+    return ok;
+  });
+  TDMAdr m(*dm_);
+  m.OpenRecord("kunde");
+  m.Edit();
+  ok = false;  // cancelled: nothing taken over
+  m.A_ZahlBed();
+  EXPECT_EQ(m.Zahlbed.RecordCount(), 0u);
+  ok = true;
+  m.A_ZahlBed();
+  EXPECT_EQ(m.Zahlbed.AsString("ZAHL_TEXT"), "30 Tage netto");
+  EXPECT_EQ(m.MasterZahlbed.AsString("ID"), "zb1");  // the reopened list keeps its place
+  m.A_Waehrung();
+  EXPECT_EQ(m.MasterWaehrungen.AsString("KUERZEL"), m.Waehrung.AsString("KUERZEL"));
+  Exec(tenant_, {"insert into T_ART_WARENGRUPPE (ID, NAME) values ('wg-z', 'Zubehör')",
+                 "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, TITEL, NAME1, GESPERRT) values ('v2', 'an-own', "
+                 "'Frau', 'Dr.', 'Zett', 'N')",
+                 "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('x1', 'an-kunde', "
+                 "'Herr', 'Kunde', 'N')"});
+  m.EditWarengruppen();
+  EXPECT_TRUE(m.Warengruppen.Locate("ID", std::string("wg-z"))) << "the group list is reopened";
+  std::vector<std::string> vertreter;
+  for (std::size_t i = 0; i < m.Vertreter.RecordCount(); ++i) vertreter.push_back(m.Vertreter.RowAt(i).AsString("NAME"));
+  EXPECT_EQ(vertreter, (std::vector<std::string>{"Herr Vertreter"}));  // own address only, single blanks
+  m.OpenOrte();
+  EXPECT_TRUE(m.Orte.Locate("ID", std::string("o1")));
+  EXPECT_EQ(m.Orte.AsString("PLZ_ORT"), "12345, Ulm");
+  EXPECT_EQ(pages, (std::vector<int>{3, 3, 1, 7}));
+
+  ASSERT_TRUE(m.A_ZusVertreter_LoeschenEnabled());
+  m.A_ZusVertreter_Loeschen();
+  EXPECT_FALSE(m.A_ZusVertreter_LoeschenEnabled());
+  m.A_ZusVertreter_Loeschen();  // nothing left: no fault
+  m.Save(true);
+  SetAdrOptionenRunner(nullptr);
+  EXPECT_EQ(Q("select ZAHL_TEXT || '/' || SKONTO_TAGE || '/' || TAGE from T_ADR_ZAHLBED where ADR_ID = 'kunde'"),
+            "30 Tage netto/10/30");
+  EXPECT_EQ(Q("select count(*) from T_ADR_ZUSVERTRETER where ADR_NR = 'kunde'"), "0");
+
+  // Without a registered dialog the buttons change nothing.
+  m.OpenRecord("kunde");
+  m.Edit();
+  m.A_ZahlBed();
+  EXPECT_EQ(m.Zahlbed.ChangeCount(), 0u);
+  EXPECT_EQ(m.Zahlbed.State(), memtable::TState::Browse);
+
+  // The info lists offer each value once, the empty one included.
+  m.OpenInfoTexte();
+  m.Save(false);
+  std::vector<std::string> info1, info2;
+  for (std::size_t i = 0; i < m.InfoTexte1.RecordCount(); ++i) info1.push_back(m.InfoTexte1.RowAt(i).AsString("INFO"));
+  for (std::size_t i = 0; i < m.InfoTexte2.RecordCount(); ++i) info2.push_back(m.InfoTexte2.RowAt(i).AsString("INFO"));
+  EXPECT_EQ(info1, (std::vector<std::string>{"", "Messe"}));
+  EXPECT_EQ(info2, (std::vector<std::string>{"", "B"}));
+}
+
+TEST(ExpertFilter, ConditionsMatchAsTheGridFilterDoes) {
+  struct Case {
+    const char* condition;
+    const char* value;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"mül", "Müller GmbH", true},          // at the start, whatever the case
+      {"ller", "Müller GmbH", false},        // not in the middle ...
+      {"%ller", "Müller GmbH", true},        // ... unless the wildcard says so
+      {"m%gmbh", "Müller GmbH", true},       {"m%ag", "Müller GmbH", false},
+      {"meier or mül", "Müller GmbH", true}, {"meier or maier", "Müller GmbH", false},
+      {"mü and %gmbh", "Müller GmbH", true}, {"mü and %ag", "Müller GmbH", false},
+      {"null", "", true},                    {"null", "x", false},
+      {"null or x", "x", true},              {"Dr. med", "Dr. med. Hans", true},
+      {"100_", "100%_x", false},             // "_" is a plain letter
+      {"100%_", "100%_x", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ExpertFilterMatches(c.condition, c.value), c.matches) << c.condition << " / " << c.value;
+}
+
+TEST_F(AdrTest, TheExpertFilterWorksOnTheFetchedRows) {
+  std::string caption;
+  TExpertFilterValues typed = {{"NAME1", "%ag or kunde"}, {"WOHNORT", "12345"}};
+  SetAdrExpertFilterRunner([&](const std::string& c, const std::vector<std::string>& fields, TExpertFilterValues& v) {
+    caption = c;
+    EXPECT_EQ(fields.size(), 19u);
+    v = typed;
+    return true;
+  });
+  TDMAdr m(*dm_);
+  m.SetFilter({});
+  m.A_ExpertFilter();
+  std::vector<std::string> ids;
+  for (m.Adressen.First(); !m.Adressen.Eof(); m.Adressen.Next()) ids.push_back(m.Adressen.AsString("ID"));
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(caption, "Adresse suchen");
+  EXPECT_EQ(ids, (std::vector<std::string>{"kunde", "lief"}));
+  typed = {{"NAME1", " "}};  // nothing typed: all rows again
+  m.A_ExpertFilter();
+  SetAdrExpertFilterRunner(nullptr);
+  EXPECT_EQ(m.Adressen.RecordCount(), 3u);
+}
+
+TEST_F(AdrTest, PrintingHandsTheOpenedListToTheReportDialog) {
+  TDMAdr m(*dm_);
+  m.FormularID = 1100;
+  m.SetFilter({});
+  m.Adressen.Locate("ID", std::string("lief"));
+  int calls = 0;
+  SetAdrDruckRunner([&](TDMMain&, memtable::TMemTable& list, int formularID, db::TTransaction* t) {
+    ++calls;
+    EXPECT_EQ(&list, &m.Adressen);
+    EXPECT_EQ(list.AsString("ID"), "lief");  // on the row the user chose
+    EXPECT_EQ(formularID, 1100);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->Active());
+  });
+  m.Drucken();
+  SetAdrDruckRunner(nullptr);
+  m.Drucken();  // no report windows: nothing happens
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

@@ -24,10 +24,14 @@
 #include "Unit1Sales.h"
 #include "UnitChoiceModel.h"
 #include "UnitConfig.h"
+#include "UnitDMAdr.h"
 #include "UnitDMKontakt.h"
 #include "UnitDMLookups.h"
 #include "UnitDMMain.h"
 #include "UnitMessages.h"
+#include "UnitDialogHelpers.h"
+#include "UnitOptionen.h"
+#include "UnitReportAdressen.h"
 #include "UnitStandardLook.h"
 
 namespace kelmoria {
@@ -359,6 +363,50 @@ void RegisterKontaktDialog(TDMMain* dm) {
     if (!pw.empty()) dialog.SetPasswortBestaetigung(Q(pw));
     if (module.NurLesen()) dialog.FrameKontaktEdit1->SetReadOnly();
     return dialog.exec() == QDialog::Accepted;
+  });
+}
+
+void RegisterAdrOptionen() {
+  SetAdrOptionenRunner([](TDMMain& dm, int pageCode, TUID& selectedKey) {
+    return ShowOptionen(dm, Form1Sales, pageCode, selectedKey) == mrOk;
+  });
+}
+
+namespace {
+// The opened address list as the report's main data; the list's cursor is
+// the report's, so the dialog starts on the address the user chose.
+class TAdrListPipeline : public report::TReportPipeline {
+ public:
+  explicit TAdrListPipeline(memtable::TMemTable& t) : t_(t) { SetName("Adressen"); }
+  std::vector<std::string> FieldNames() const override {
+    std::vector<std::string> names;
+    for (const auto& f : t_.Fields()) names.push_back(f.Name);
+    return names;
+  }
+  void First() override {
+    t_.First();
+    FireRecordChanged();
+  }
+  void Next() override {
+    t_.Next();
+    if (!t_.Eof()) FireRecordChanged();
+  }
+  bool Eof() const override { return t_.Eof() || t_.RecordCount() == 0; }
+  db::TValue Value(const std::string& field) const override {
+    return Eof() ? db::TValue{} : t_.Value(field);
+  }
+
+ private:
+  memtable::TMemTable& t_;
+};
+}  // namespace
+
+void RegisterAdrDrucken() {
+  SetAdrDruckRunner([](TDMMain& dm, memtable::TMemTable& adressen, int formularID, db::TTransaction* transaction) {
+    TAdrListPipeline list(adressen);
+    TFormReportAdressen form(dm, Form1Sales);
+    form.Execute(&list, formularID, transaction, 0);
+    form.exec();
   });
 }
 

@@ -101,5 +101,9 @@ class TFormKontaktEdit : public QDialog {
 
 // Makes the contacts module show this dialog.
 void RegisterKontaktDialog(TDMMain* dm);
+// Lets the address module open the options dialog on a page.
+void RegisterAdrOptionen();
+// Lets the address module print its list through the address report dialog.
+void RegisterAdrDrucken();
 
 }  // namespace kelmoria
