@@ -23,6 +23,7 @@
 #include "TranslateWidgets.h"
 #include "UnitConfig.h"
 #include "UnitErstanmeldungWizzard.h"
+#include "UnitFrameKontaktEdit.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
 #include "UnitSalesShellHooks.h"
@@ -186,6 +187,9 @@ int main(int argc, char** argv) {
   kelmoria::RegisterErstanmeldungWizzard();
   kelmoria::RegisterOptionen();
   kelmoria::RegisterNewsletterAnmeldung();
+  // the address module's options pages and printing
+  kelmoria::RegisterAdrOptionen();
+  kelmoria::RegisterAdrDrucken();
 
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();
@@ -199,6 +203,8 @@ int main(int argc, char** argv) {
     window->showMaximized();
     window->StartUp();
     InstallSignalHandlers();
+    // the contact dialog of the contacts module works on the connected tenant
+    if (kelmoria::DMMain) kelmoria::RegisterKontaktDialog(kelmoria::DMMain);
   } catch (const std::exception& e) {
     splash.reset();
     spdlog::error("start-up failed: {}", e.what());
