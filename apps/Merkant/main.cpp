@@ -22,6 +22,7 @@
 #include "GridTexts.h"
 #include "TranslateWidgets.h"
 #include "UnitConfig.h"
+#include "UnitDMReport.h"
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitNewsletterAnmeldung.h"
@@ -190,6 +191,8 @@ int main(int argc, char** argv) {
   // the address module's options pages and printing
   kelmoria::RegisterAdrOptionen();
   kelmoria::RegisterAdrDrucken();
+  // a tenant made at the current version still lacks the maker's layouts
+  kelmoria::RegisterStandardReportInstall();
 
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();

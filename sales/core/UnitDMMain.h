@@ -86,6 +86,12 @@ void SetDBUpdaterFactory(TDBUpdaterFactory factory);
 using TDMqvoDatabaseBinder = std::function<void(db::TAttachment& database)>;
 void SetDMqvoDatabaseBinder(TDMqvoDatabaseBinder binder);
 
+// Runs once a tenant database is connected at the current schema version
+// (the report store puts in the maker's layouts a new tenant lacks).
+// A failure is logged; it does not keep the user from working.
+using TMandantVerbundenHandler = std::function<void(TDMMain& dm)>;
+void SetMandantVerbundenHandler(TMandantVerbundenHandler handler);
+
 class TDMMain {
  public:
   static constexpr int MandantenVersion = 1;  // tenant-list schema
@@ -225,6 +231,7 @@ class TDMMain {
   db::TStatement IBSQLGetBLNummer{&IBTransaction1};
 
  private:
+  void MandantVerbunden();
   template <typename F>
   auto PatternA(F&& work) -> decltype(work());
   template <typename F>

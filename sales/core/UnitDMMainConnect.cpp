@@ -1,6 +1,8 @@
 // Connecting the tenant list and a tenant database, the schema-version
 // checks and the disconnection of both.
 
+#include <spdlog/spdlog.h>
+
 #include "Translation.h"
 #include "UnitDBUpdater.h"
 #include "UnitDMMain.h"
@@ -37,6 +39,24 @@ TDBUpdaterFactory& UpdaterFactory() {
 }  // namespace
 
 void SetDBUpdaterFactory(TDBUpdaterFactory factory) { UpdaterFactory() = std::move(factory); }
+
+namespace {
+TMandantVerbundenHandler& VerbundenHandler() {
+  static TMandantVerbundenHandler h;
+  return h;
+}
+}  // namespace
+
+void SetMandantVerbundenHandler(TMandantVerbundenHandler handler) { VerbundenHandler() = std::move(handler); }
+
+void TDMMain::MandantVerbunden() {
+  if (!VerbundenHandler() || !IBDatabase1.Connected()) return;
+  try {
+    VerbundenHandler()(*this);
+  } catch (const std::exception& e) {
+    spdlog::warn("after connecting the tenant: {}", e.what());
+  }
+}
 
 void TDMMain::DataModuleCreate() {
   FEigeneAdrID.clear();
@@ -173,7 +193,10 @@ void TDMMain::ConnectMandant(const std::string& path) {
     IBDatabase1.Connect();
     Status(Msg(TMsg::DatenbankVerbunden));
     int version = 0;
-    if (CheckDBVersion(version)) return;
+    if (CheckDBVersion(version)) {
+      MandantVerbunden();
+      return;
+    }
     if (version > DBVersion) {
       Disconnect();
       ui.ShowError(Msg(TMsg::VersionskonfliktProgrammBeendet));
@@ -207,6 +230,7 @@ void TDMMain::ConnectMandant(const std::string& path) {
       return;
     }
     if (!planungsmodus) ui.ShowInformation(Msg(TMsg::UpdateErfolgreich));
+    MandantVerbunden();
   } catch (...) {
     // a tenant database that could not be checked is not left open
     Disconnect();

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -110,20 +111,38 @@ std::string ComposeMail(const TMailMessage& m) {
   out += "Subject: " + Word(OneLine(m.Subject)) + "\r\n";
   out += "X-Mailer: " + OneLine(m.Agent) + "\r\n";
   out += "MIME-Version: 1.0\r\n";
-  out += "Content-Type: text/plain; charset=UTF-8\r\n";
-  out += "Content-Transfer-Encoding: 8bit\r\n\r\n";
   // every line ends CRLF; libcurl escapes lines that begin with "."
+  std::string body;
   std::string line;
   for (char c : m.Body) {
     if (c == '\r') continue;
     if (c == '\n') {
-      out += line + "\r\n";
+      body += line + "\r\n";
       line.clear();
     } else {
       line += c;
     }
   }
-  out += line + "\r\n";
+  body += line + "\r\n";
+  const std::string textType = std::string("Content-Type: ") + (m.HtmlBody ? "text/html" : "text/plain") +
+                               "; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n";
+  if (m.Attachments.empty()) return out + textType + body;
+  // base64 text never holds "=_", so the boundary cannot occur in a part
+  const std::string boundary = "=_kelmoria_" + std::to_string(now) + "_part";
+  out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+  out += "--" + boundary + "\r\n" + textType + body;
+  for (const auto& a : m.Attachments) {
+    std::string name = OneLine(a.FileName);
+    std::replace(name.begin(), name.end(), '"', '\'');
+    out += "--" + boundary + "\r\n";
+    out += "Content-Type: " + OneLine(a.ContentType.empty() ? "application/octet-stream" : a.ContentType) +
+           "; name=\"" + Word(name) + "\"\r\n";
+    out += "Content-Transfer-Encoding: base64\r\n";
+    out += "Content-Disposition: attachment; filename=\"" + Word(name) + "\"\r\n\r\n";
+    const std::string data = Base64(a.Data);
+    for (std::size_t i = 0; i < data.size(); i += 76) out += data.substr(i, 76) + "\r\n";
+  }
+  out += "--" + boundary + "--\r\n";
   return out;
 }
 

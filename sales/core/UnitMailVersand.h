@@ -27,16 +27,26 @@ struct TMailSettings {
 // "WEB_ADDRESS" ("www.kelmoria.de").
 TMailSettings ReadMailSettings();
 
+// A file sent with the message.
+struct TMailAttachment {
+  std::string FileName;
+  std::string ContentType;  // "application/pdf"
+  std::string Data;
+};
+
 struct TMailMessage {
   std::string FromAddress, FromName;
   std::string ReplyTo, Sender;
   std::vector<std::string> To;
   std::string Subject;
   std::string Body;  // lines joined by "\n"
+  bool HtmlBody = false;
+  std::vector<TMailAttachment> Attachments;
   std::string Agent = "Kelmoria";
 };
 
-// The message as sent: headers (non-ASCII words encoded), CRLF lines, UTF-8 body.
+// The message as sent: headers (non-ASCII words encoded), CRLF lines, UTF-8
+// body; with attachments a multipart message, each file in base64.
 std::string ComposeMail(const TMailMessage& Message);
 
 // A failure of the mail layer (connect, login, refused recipient).

@@ -1,6 +1,5 @@
 #include "UnitDMReport.h"
 
-#include <curl/curl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,6 +11,7 @@
 #include "Translation.h"
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
+#include "UnitMailVersand.h"
 #include "templates/StandardReports.h"
 
 extern char** environ;
@@ -28,7 +28,6 @@ constexpr const char* kRepColumns =
     "REP_VORGANGSART from T_REP where ID is not null ";
 constexpr const char* kBinColumns =
     "select ID, REP_BIN_NAME, REP_BIN_BLOB, REP_BIN_TARVIK from T_REP_BIN where ID is not null ";
-constexpr const char* kMailKey = "\\Software\\Tarvik\\Kelmoria5\\UserSettings\\Report";
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -59,71 +58,7 @@ void DefaultRun(const std::vector<std::string>& argv) {
                                  {argv[0], std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1)}));
 }
 
-void SendSmtp(const TMailSettings& s, const std::string& recipient, const std::string& subject,
-              const std::string& attachment, const std::string* body) {
-  if (recipient.empty()) throw EReportError(_("Für den Versand über SMTP ist ein Empfänger nötig."));
-  CURL* curl = curl_easy_init();
-  if (!curl) throw EReportError(_("Der Mailversand über SMTP kann nicht beginnen."));
-  curl_slist* rcpt = curl_slist_append(nullptr, ("<" + recipient + ">").c_str());
-  std::string subjectHeader = "Subject: " + subject;
-  std::string fromHeader = "From: <" + s.Sender + ">";
-  std::string toHeader = "To: <" + recipient + ">";
-  curl_slist* headers = curl_slist_append(nullptr, subjectHeader.c_str());
-  headers = curl_slist_append(headers, fromHeader.c_str());
-  headers = curl_slist_append(headers, toHeader.c_str());
-  curl_mime* mime = curl_mime_init(curl);
-  curl_mimepart* part = curl_mime_addpart(mime);
-  std::string text = body ? *body : std::string();
-  curl_mime_data(part, text.c_str(), CURL_ZERO_TERMINATED);
-  curl_mime_type(part, body ? "text/html; charset=utf-8" : "text/plain; charset=utf-8");
-  part = curl_mime_addpart(mime);
-  curl_mime_filedata(part, attachment.c_str());
-  curl_mime_type(part, "application/pdf");
-  curl_mime_encoder(part, "base64");
-  curl_easy_setopt(curl, CURLOPT_URL, s.SmtpUrl.c_str());
-  curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ("<" + s.Sender + ">").c_str());
-  curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
-  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-  if (!s.User.empty()) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, s.User.c_str());
-    curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
-  }
-  CURLcode rc = curl_easy_perform(curl);
-  curl_mime_free(mime);
-  curl_slist_free_all(headers);
-  curl_slist_free_all(rcpt);
-  curl_easy_cleanup(curl);
-  if (rc != CURLE_OK)
-    throw EReportError(FormatMsg(_("Die Mail konnte über „%1“ nicht versandt werden: %2"), {s.SmtpUrl, curl_easy_strerror(rc)}));
-}
-
 }  // namespace
-
-TMailSettings TMailSettings::Load() {
-  TMailSettings s;
-  try {
-    registry::TRegistry reg(registry::TRegAccess::ReadOnly);
-    if (reg.OpenKeyReadOnly(kMailKey)) {
-      s.UseSmtp = reg.ValueExists("MailSMTP") && reg.ReadBool("MailSMTP");
-      s.SmtpUrl = reg.ReadString("SmtpServer");
-      s.Sender = reg.ReadString("SmtpAbsender");
-      s.User = reg.ReadString("SmtpBenutzer");
-    }
-  } catch (const std::exception&) {
-  }
-  return s;
-}
-
-void TMailSettings::Save() const {
-  registry::TRegistry reg;
-  if (!reg.OpenKey(kMailKey, true)) return;
-  reg.WriteBool("MailSMTP", UseSmtp);
-  reg.WriteString("SmtpServer", SmtpUrl);
-  reg.WriteString("SmtpAbsender", Sender);
-  reg.WriteString("SmtpBenutzer", User);
-}
 
 TDMReport::TDMReport(TDMMain& dm, TReportStoreUI* ui) : TCustomDataModul(dm), ui_(ui) {
   A_Report_New = {_("Neu"), _("Neuen Report erstellen"), true};
@@ -396,9 +331,25 @@ void TDMReport::SendReportMail(const std::string& recipient, const std::string& 
   }
   std::filesystem::rename(tmp, path);
   LastAttachment = path.string();
-  TMailSettings s = TMailSettings::Load();
-  if (s.UseSmtp) {
-    SendSmtp(s, recipient, DocumentName, path.string(), body);
+  // the installation's mail account, as for every mail of the program
+  const TMailSettings s = ReadMailSettings();
+  if (!s.Server.empty()) {
+    if (recipient.empty()) throw EReportError(_("Für den Versand über SMTP ist ein Empfänger nötig."));
+    TMailMessage m;
+    m.FromAddress = s.SenderAddress;
+    m.FromName = s.SenderName;
+    m.To = {recipient};
+    m.Subject = DocumentName;
+    if (body) {
+      m.Body = *body;
+      m.HtmlBody = true;
+    }
+    m.Attachments.push_back({path.filename().string(), "application/pdf", pdf});
+    try {
+      SendMailSMTP(s, m);
+    } catch (const EMailError& e) {
+      throw EReportError(e.what());
+    }
     return;
   }
   std::vector<std::string> argv{"xdg-email", "--utf8", "--subject", DocumentName};
@@ -520,6 +471,24 @@ void InstallMakerReport(db::TTransaction& t, const std::string& key, const std::
 void InstallStandardReports(db::TTransaction& t) {
   for (const auto& r : reports::StandardReports())
     InstallMakerReport(t, r.Key, r.OwnerClass, r.OwnerNumber, r.OwnerName, r.Vorgangsart, r.Name, r.Layout);
+}
+
+void InstallMissingStandardReports(db::TTransaction& t) {
+  for (const auto& r : reports::StandardReports()) {
+    db::TStatement has(&t, "select count(*) from T_REP_BIN where ID = ?");
+    has.Param(0).SetString(r.Key);
+    if (has.Open() && has.Field(0).AsInt32() > 0) continue;
+    InstallMakerReport(t, r.Key, r.OwnerClass, r.OwnerNumber, r.OwnerName, r.Vorgangsart, r.Name, r.Layout);
+  }
+}
+
+void RegisterStandardReportInstall() {
+  SetMandantVerbundenHandler([](TDMMain& dm) {
+    db::TTransaction t(&dm.IBDatabase1);
+    t.Start();
+    InstallMissingStandardReports(t);
+    t.Commit();
+  });
 }
 
 }  // namespace kelmoria

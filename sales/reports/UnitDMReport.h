@@ -62,16 +62,6 @@ class TReportStoreUI {
   virtual void EndWait() {}
 };
 
-// How a mail with the PDF leaves: the desktop's mail program, or SMTP.
-struct TMailSettings {
-  bool UseSmtp = false;
-  std::string SmtpUrl;     // "smtp://host:587" or "smtps://host"
-  std::string Sender;
-  std::string User;        // password from ~/.netrc, never stored here
-  static TMailSettings Load();
-  void Save() const;
-};
-
 class TDMReport : public TCustomDataModul {
  public:
   explicit TDMReport(TDMMain& dm, TReportStoreUI* ui = nullptr);
@@ -166,5 +156,12 @@ void InstallMakerReport(db::TTransaction& t, const std::string& key, const std::
                         const std::string& layout);
 // The standard templates shipped in the program.
 void InstallStandardReports(db::TTransaction& t);
+// Only those of them the tenant lacks (a tenant made at the current
+// version never ran the updater that installs them); existing ones,
+// maker's or changed by the dealer, stay as they are.
+void InstallMissingStandardReports(db::TTransaction& t);
+// Lets every tenant connection put in the missing ones, in a transaction
+// of its own.
+void RegisterStandardReportInstall();
 
 }  // namespace kelmoria

@@ -20,6 +20,7 @@ class ConnectTest : public ::testing::Test {
     dm_.reset();
     SetDBUpdaterFactory({});
     SetDMqvoDatabaseBinder({});
+    SetMandantVerbundenHandler({});
     qvoConfig->ForceSalesLight = false;
   }
 
@@ -195,8 +196,16 @@ TEST_F(ConnectTest, VersionsOtherThanTheCurrentOne) {
     qvoConfig->ForceSalesLight = c.planning;
     ui_ = TRecordingUI();
     ui_.AnswerYes = c.backupDone;
+    int handled = 0;
+    SetMandantVerbundenHandler([&](TDMMain& dm) {
+      EXPECT_TRUE(dm.IBDatabase1.Connected());
+      ++handled;
+    });
 
     dm_->ConnectMandant(tenant);
+
+    // only a tenant that is usable gets the after-connect work
+    EXPECT_EQ(handled, c.connected ? 1 : 0);
 
     EXPECT_EQ(dm_->IBDatabase1.Connected(), c.connected);
     EXPECT_EQ(TFakeUpdater::Calls, c.updates);
@@ -227,6 +236,19 @@ TEST_F(ConnectTest, VersionsOtherThanTheCurrentOne) {
       EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), "27");
     }
   }
+}
+
+TEST_F(ConnectTest, AFailingAfterConnectHandlerDoesNotStopTheLogin) {
+  std::string tenant = NewTenant();
+  int handled = 0;
+  SetMandantVerbundenHandler([&](TDMMain&) {
+    ++handled;
+    throw db::EDatabaseError("Tabelle gesperrt");
+  });
+  dm_->ConnectMandant(tenant);
+  EXPECT_EQ(handled, 1);
+  EXPECT_TRUE(dm_->IBDatabase1.Connected());
+  EXPECT_TRUE(ui_.Errors.empty());
 }
 
 TEST_F(ConnectTest, UnopenableTenantFailsAndLeavesNothingOpen) {

@@ -252,4 +252,33 @@ TEST_F(DMReportTest, StandardReportsInstallOnceAndRefreshTheirLayout) {
   EXPECT_EQ(t.Name, "Adressliste (qvo)");
 }
 
+TEST_F(DMReportTest, MissingStandardReportsAreAddedAndPresentOnesKept) {
+  auto run = [&](auto install) {
+    db::TTransaction t(&dm_->IBDatabase1);
+    t.Start();
+    install(t);
+    t.Commit();
+  };
+  run([](db::TTransaction& t) { InstallMissingStandardReports(t); });
+  Open(reports::AdressenOwnerNumber, 0);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"Adressliste (qvo)"}));
+  const std::string key = store_->CurrentBin()->ID;
+  // a layout changed since (by a later update, say) is not put back
+  run([&](db::TTransaction& t) {
+    db::TStatement up(&t, "update T_REP_BIN set REP_BIN_BLOB = ? where ID = ?");
+    up.Param(0).SetBytes(db::TBytes{'x'});
+    up.Param(1).SetString(key);
+    up.Execute();
+  });
+  run([](db::TTransaction& t) { InstallMissingStandardReports(t); });
+  run([&](db::TTransaction& t) {
+    db::TStatement s(&t, "select REP_BIN_BLOB, (select count(*) from T_REP where ID = ?) from T_REP_BIN where ID = ?");
+    s.Param(0).SetString(key);
+    s.Param(1).SetString(key);
+    ASSERT_TRUE(s.Open());
+    EXPECT_EQ(s.Field(0).AsBytes(), db::TBytes{'x'});
+    EXPECT_EQ(s.Field(1).AsInt32(), 1);
+  });
+}
+
 }  // namespace

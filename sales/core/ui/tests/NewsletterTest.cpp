@@ -293,5 +293,35 @@ TEST(MailCompose, HeadersTakeNoLineBreaksAndEncodeUmlauts) {
   EXPECT_NE(text.find("\r\n\r\neins\r\nzwei\r\n"), std::string::npos);
 }
 
+TEST(MailCompose, AttachmentsMakeAMultipartMessage) {
+  TMailMessage m;
+  m.FromAddress = "a@b.example";
+  m.To = {"x@y.example"};
+  m.Subject = "Rechnung";
+  m.Body = "<p>Anbei</p>";
+  m.HtmlBody = true;
+  std::string pdf = "%PDF-1.4\n";
+  for (int i = 0; i < 300; ++i) pdf += static_cast<char>(i);
+  m.Attachments.push_back({"Rechnung \"März\".pdf", "application/pdf", pdf});
+  const std::string text = ComposeMail(m);
+  const auto b = text.find("boundary=\"");
+  ASSERT_NE(b, std::string::npos);
+  const std::string boundary = text.substr(b + 10, text.find('"', b + 10) - b - 10);
+  const std::string sep = "\r\n--" + boundary;
+  const auto first = text.find(sep), second = text.find(sep, first + 1), end = text.find(sep + "--\r\n");
+  ASSERT_TRUE(first != std::string::npos && second != std::string::npos && end != std::string::npos);
+  EXPECT_NE(text.substr(first, second - first).find("text/html; charset=UTF-8\r\n"), std::string::npos);
+  const std::string part = text.substr(second, end - second);
+  EXPECT_NE(part.find("filename=\"=?UTF-8?B?"), std::string::npos) << "umlaut and quotes encoded";
+  const std::string encoded = part.substr(part.find("\r\n\r\n") + 4);
+  for (std::size_t i = 0; i < encoded.size();) {
+    const auto eol = std::min(encoded.find("\r\n", i), encoded.size());
+    EXPECT_LE(eol - i, 76u);
+    i = eol + 2;
+  }
+  const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(encoded));
+  EXPECT_EQ(decoded.toStdString(), pdf);
+}
+
 }  // namespace
 }  // namespace kelmoria
