@@ -161,7 +161,11 @@ void SendMailSMTP(const TMailSettings& s, const TMailMessage& m) {
   if (s.UseTLS) curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
   if (!s.User.empty()) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, s.User.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, s.Password.c_str());
+    // without a stored password it comes from ~/.netrc
+    if (s.Password.empty())
+      curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+    else
+      curl_easy_setopt(curl, CURLOPT_PASSWORD, s.Password.c_str());
   }
   curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
   curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
