@@ -204,7 +204,14 @@ struct alignas(8) TOFMLInterpreter::TTokenBlock {
   std::uint32_t spanCount = 0;
   std::uint32_t endPos = 0;  // where the last record ends in the source
   std::uint32_t clockIndex = 0;
+  // Texts tend to be run in the same order again (an article's documents
+  // are read through in one order): where the text run after this one
+  // last time was, to fetch its table entry and block while this one
+  // runs. Only fetched, never read: that block may be gone since.
+  std::uint32_t nextHash = 0;
   bool used = false;
+  std::uint8_t nextLines = 0;
+  std::uintptr_t nextBlock = 0;
 
   static std::size_t Size(std::size_t text, std::size_t records, std::size_t numbers, std::size_t spans,
                           std::size_t pool) {
@@ -373,8 +380,9 @@ void TOFMLInterpreter::ReadFrom(TTokenBlock* block) {
 }
 
 void TOFMLInterpreter::SelectTokens() {
-  FBlock = nullptr;
   const std::uint32_t hash = TextHash(FSource);
+  TTokenBlock* before = FBlock;
+  FBlock = nullptr;
   TTokenBlock* block = nullptr;
   if (!FTokenSlots.empty()) {
     const std::size_t mask = FTokenSlots.size() - 1;
@@ -396,6 +404,12 @@ void TOFMLInterpreter::SelectTokens() {
         break;
       }
     }
+  }
+  if (block && before) {
+    // no block has gone on a hit
+    before->nextHash = hash;
+    before->nextBlock = reinterpret_cast<std::uintptr_t>(block);
+    before->nextLines = static_cast<std::uint8_t>(std::min<std::size_t>((block->Bytes() + 63) / 64, kPrefetchBytes / 64));
   }
   if (!block) {
     const std::size_t fresh = TTokenBlock::Size(FSource.size(), 0, 0, 0, 0) + kSlotCharge;
@@ -430,6 +444,12 @@ void TOFMLInterpreter::SelectTokens() {
   block->used = true;
   ReadFrom(block);
   FScratchOpen = false;
+  if (block->nextBlock) {
+    // a prefetch does not fault on an address that is no longer ours
+    __builtin_prefetch(&FTokenSlots[block->nextHash & (FTokenSlots.size() - 1)], 0, 3);
+    const char* at = reinterpret_cast<const char*>(block->nextBlock);
+    for (std::size_t off = 0; off < block->nextLines * 64; off += 64) __builtin_prefetch(at + off, 0, 2);
+  }
 }
 
 void TOFMLInterpreter::SealTokens() {
