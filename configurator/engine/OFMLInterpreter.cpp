@@ -206,9 +206,10 @@ struct alignas(8) TOFMLInterpreter::TTokenBlock {
   std::uint32_t clockIndex = 0;
   // Texts tend to be run in the same order again (an article's documents
   // are read through in one order): where the text run after this one
-  // last time was, to fetch its table entry and block while this one
-  // runs. Only fetched, never read: that block may be gone since.
-  std::uint32_t nextHash = 0;
+  // last time was, to fetch its block while this one runs and to find it
+  // without the table. That block may be gone since: it is only read when
+  // the clock still holds it at that place.
+  std::uint32_t nextIndex = 0;
   bool used = false;
   std::uint8_t nextLines = 0;
   std::uintptr_t nextBlock = 0;
@@ -380,9 +381,17 @@ void TOFMLInterpreter::ReadFrom(TTokenBlock* block) {
 }
 
 void TOFMLInterpreter::SelectTokens() {
-  const std::uint32_t hash = TextHash(FSource);
   TTokenBlock* before = FBlock;
   FBlock = nullptr;
+  if (before && before->nextBlock && before->nextIndex < FTokenClock.size() &&
+      reinterpret_cast<std::uintptr_t>(FTokenClock[before->nextIndex]) == before->nextBlock) {
+    TTokenBlock* next = FTokenClock[before->nextIndex];
+    if (next->textLen == FSource.size() && std::memcmp(next->Text(), FSource.data(), FSource.size()) == 0) {
+      UseBlock(next);
+      return;
+    }
+  }
+  const std::uint32_t hash = TextHash(FSource);
   TTokenBlock* block = nullptr;
   if (!FTokenSlots.empty()) {
     const std::size_t mask = FTokenSlots.size() - 1;
@@ -407,7 +416,7 @@ void TOFMLInterpreter::SelectTokens() {
   }
   if (block && before) {
     // no block has gone on a hit
-    before->nextHash = hash;
+    before->nextIndex = block->clockIndex;
     before->nextBlock = reinterpret_cast<std::uintptr_t>(block);
     before->nextLines = static_cast<std::uint8_t>(std::min<std::size_t>((block->Bytes() + 63) / 64, kPrefetchBytes / 64));
   }
@@ -441,14 +450,19 @@ void TOFMLInterpreter::SelectTokens() {
     ++FTokenCount;
     FTokenCacheBytes += block->Bytes() + kSlotCharge;
   }
-  block->used = true;
+  UseBlock(block);
+}
+
+void TOFMLInterpreter::UseBlock(TTokenBlock* block) {
+  // a block that is only read is not written back from the caches
+  if (!block->used) block->used = true;
   ReadFrom(block);
   FScratchOpen = false;
   if (block->nextBlock) {
     // a prefetch does not fault on an address that is no longer ours
-    __builtin_prefetch(&FTokenSlots[block->nextHash & (FTokenSlots.size() - 1)], 0, 3);
+    if (block->nextIndex < FTokenClock.size()) __builtin_prefetch(&FTokenClock[block->nextIndex], 0, 3);
     const char* at = reinterpret_cast<const char*>(block->nextBlock);
-    for (std::size_t off = 0; off < block->nextLines * 64; off += 64) __builtin_prefetch(at + off, 0, 2);
+    for (std::size_t off = 0; off < block->nextLines * 64u; off += 64) __builtin_prefetch(at + off, 0, 3);
   }
 }
 

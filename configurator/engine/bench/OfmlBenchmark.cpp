@@ -125,7 +125,7 @@ void BM_OfmlDistinctTextsAgainstSameText(benchmark::State& state) {
   state.counters["same_text_ns"] = sameNs / evaluations;
   state.counters["ratio"] = roundRobinNs / sameNs;
 }
-BENCHMARK(BM_OfmlDistinctTextsAgainstSameText)->Args({10000, 0})->Args({10000, 1})->ArgNames({"texts", "sameresult"});
+BENCHMARK(BM_OfmlDistinctTextsAgainstSameText)->Args({100, 0})->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->ArgNames({"texts", "sameresult"});
 
 // A catalogue function call per evaluation (a nested evaluator each time).
 void BM_OfmlCatalogueFunction(benchmark::State& state) {
