@@ -236,6 +236,19 @@ constexpr std::size_t kScratchKeep = 4096;
 // A hit fetches at most this much of its block ahead of reading it.
 constexpr std::size_t kPrefetchBytes = 2048;
 
+// The cache lines a block spans (it need not start on one), at most as
+// many as are fetched ahead.
+std::size_t LinesOf(const void* at, std::size_t bytes) {
+  const std::size_t lines = ((reinterpret_cast<std::uintptr_t>(at) & 63) + bytes + 63) / 64;
+  return std::min(lines, kPrefetchBytes / 64);
+}
+
+// Fetches whole lines from the one the block starts in.
+void PrefetchLines(std::uintptr_t at, std::size_t lines) {
+  const char* line = reinterpret_cast<const char*>(at & ~std::uintptr_t(63));
+  for (std::size_t k = 0; k < lines; ++k) __builtin_prefetch(line + 64 * k, 0, 3);
+}
+
 __extension__ typedef unsigned __int128 TWideWord;
 
 std::uint64_t MixWords(std::uint64_t a, std::uint64_t b) {
@@ -325,7 +338,7 @@ TOFMLInterpreter::TTokenSlot TOFMLInterpreter::MakeSlot(TTokenBlock* block) {
   const auto address = reinterpret_cast<std::uintptr_t>(block);
   // user space addresses use 48 bits on the platforms built for
   if (static_cast<std::uint64_t>(address) >> 48) throw std::bad_alloc();
-  const std::uint64_t lines = std::min<std::size_t>((block->Bytes() + 63) / 64, 0x3F);
+  const std::uint64_t lines = LinesOf(block, block->Bytes());  // below 0x40
   return TTokenSlot{static_cast<std::uint64_t>(address) << 16 | std::uint64_t(SlotTag(block->hash)) << 6 | lines};
 }
 
@@ -405,8 +418,8 @@ void TOFMLInterpreter::SelectTokens() {
       // run, the table on every change of text)
       TTokenBlock* candidate = slot.Block();
       const char* at = reinterpret_cast<const char*>(candidate);
-      const std::size_t ahead = std::min<std::size_t>(slot.Lines() * 64, kPrefetchBytes);
-      for (std::size_t off = 0; off < ahead; off += 64) __builtin_prefetch(at + off, 0, 0);
+      const char* line = reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t(63));
+      for (std::size_t k = 0; k < slot.Lines(); ++k) __builtin_prefetch(line + 64 * k, 0, 0);
       if (candidate->hash == hash && candidate->textLen == FSource.size() &&
           std::memcmp(candidate->Text(), FSource.data(), FSource.size()) == 0) {
         block = candidate;
@@ -418,7 +431,7 @@ void TOFMLInterpreter::SelectTokens() {
     // no block has gone on a hit
     before->nextIndex = block->clockIndex;
     before->nextBlock = reinterpret_cast<std::uintptr_t>(block);
-    before->nextLines = static_cast<std::uint8_t>(std::min<std::size_t>((block->Bytes() + 63) / 64, kPrefetchBytes / 64));
+    before->nextLines = static_cast<std::uint8_t>(LinesOf(block, block->Bytes()));
   }
   if (!block) {
     const std::size_t fresh = TTokenBlock::Size(FSource.size(), 0, 0, 0, 0) + kSlotCharge;
@@ -461,8 +474,7 @@ void TOFMLInterpreter::UseBlock(TTokenBlock* block) {
   if (block->nextBlock) {
     // a prefetch does not fault on an address that is no longer ours
     if (block->nextIndex < FTokenClock.size()) __builtin_prefetch(&FTokenClock[block->nextIndex], 0, 3);
-    const char* at = reinterpret_cast<const char*>(block->nextBlock);
-    for (std::size_t off = 0; off < block->nextLines * 64u; off += 64) __builtin_prefetch(at + off, 0, 3);
+    PrefetchLines(block->nextBlock, block->nextLines);
   }
 }
 
