@@ -244,9 +244,10 @@ std::size_t LinesOf(const void* at, std::size_t bytes) {
 }
 
 // Fetches whole lines from the one the block starts in.
+template <int Locality>
 void PrefetchLines(std::uintptr_t at, std::size_t lines) {
   const char* line = reinterpret_cast<const char*>(at & ~std::uintptr_t(63));
-  for (std::size_t k = 0; k < lines; ++k) __builtin_prefetch(line + 64 * k, 0, 3);
+  for (std::size_t k = 0; k < lines; ++k) __builtin_prefetch(line + 64 * k, 0, Locality);
 }
 
 __extension__ typedef unsigned __int128 TWideWord;
@@ -417,9 +418,7 @@ void TOFMLInterpreter::SelectTokens() {
       // pushing the table out of the near caches (a block is read once a
       // run, the table on every change of text)
       TTokenBlock* candidate = slot.Block();
-      const char* at = reinterpret_cast<const char*>(candidate);
-      const char* line = reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t(63));
-      for (std::size_t k = 0; k < slot.Lines(); ++k) __builtin_prefetch(line + 64 * k, 0, 0);
+      PrefetchLines<0>(reinterpret_cast<std::uintptr_t>(candidate), slot.Lines());
       if (candidate->hash == hash && candidate->textLen == FSource.size() &&
           std::memcmp(candidate->Text(), FSource.data(), FSource.size()) == 0) {
         block = candidate;
@@ -474,7 +473,7 @@ void TOFMLInterpreter::UseBlock(TTokenBlock* block) {
   if (block->nextBlock) {
     // a prefetch does not fault on an address that is no longer ours
     if (block->nextIndex < FTokenClock.size()) __builtin_prefetch(&FTokenClock[block->nextIndex], 0, 3);
-    PrefetchLines(block->nextBlock, block->nextLines);
+    PrefetchLines<3>(block->nextBlock, block->nextLines);
   }
 }
 
