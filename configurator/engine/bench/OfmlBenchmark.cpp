@@ -57,6 +57,16 @@ std::string DistinctText(int i) {
   return "${B:-1200} 2 / ${H:-720} ${S:-" + std::to_string(i) + "} - * ${T:-800} + ${X:-0} - m_pi 4 / sin *";
 }
 
+// Every text run once, so that the timed runs find their tokens cut, as
+// the same-text figure does after its first run.
+void RunEach(TOFMLInterpreterPre& ip, const std::vector<std::string>& sources, std::vector<std::string>& list) {
+  for (const std::string& source : sources) {
+    ip.ClearStack();
+    ip.SetSource(source);
+    ip.Run(list);
+  }
+}
+
 // Round-robin over many distinct texts, as a catalogue with thousands of
 // expressions evaluates them. The loop always walks 10,000 strings, so
 // that fetching the next string costs the same at every count of distinct
@@ -68,6 +78,7 @@ void BM_OfmlDistinctTextsRoundRobin(benchmark::State& state) {
   TOFMLInterpreterPre ip;
   AttachArticle(ip);
   std::vector<std::string> list;
+  RunEach(ip, sources, list);
   std::size_t next = 0;
   for (auto _ : state) {
     ip.ClearStack();
@@ -101,6 +112,8 @@ void BM_OfmlDistinctTextsAgainstSameText(benchmark::State& state) {
   AttachArticle(roundRobin);
   AttachArticle(sameText);
   std::vector<std::string> list;
+  RunEach(roundRobin, distinct, list);
+  RunEach(sameText, runs, list);
   const auto burst = [&](TOFMLInterpreterPre& ip, const std::vector<std::string>& sources, std::size_t& next) {
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < kBurst; ++k) {
