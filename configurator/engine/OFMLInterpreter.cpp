@@ -204,7 +204,15 @@ struct alignas(8) TOFMLInterpreter::TTokenBlock {
   std::uint32_t spanCount = 0;
   std::uint32_t endPos = 0;  // where the last record ends in the source
   std::uint32_t clockIndex = 0;
+  // Texts tend to be run in the same order again (an article's documents
+  // are read through in one order): where the text run after this one
+  // last time was, to fetch its block while this one runs and to find it
+  // without the table. That block may be gone since: it is only read when
+  // the clock still holds it at that place.
+  std::uint32_t nextIndex = 0;
   bool used = false;
+  std::uint8_t nextLines = 0;
+  std::uintptr_t nextBlock = 0;
 
   static std::size_t Size(std::size_t text, std::size_t records, std::size_t numbers, std::size_t spans,
                           std::size_t pool) {
@@ -227,6 +235,20 @@ constexpr std::size_t kSlotCharge = 2 * 8 + sizeof(void*);
 constexpr std::size_t kScratchKeep = 4096;
 // A hit fetches at most this much of its block ahead of reading it.
 constexpr std::size_t kPrefetchBytes = 2048;
+
+// The cache lines a block spans (it need not start on one), at most as
+// many as are fetched ahead.
+std::size_t LinesOf(const void* at, std::size_t bytes) {
+  const std::size_t lines = ((reinterpret_cast<std::uintptr_t>(at) & 63) + bytes + 63) / 64;
+  return std::min(lines, kPrefetchBytes / 64);
+}
+
+// Fetches whole lines from the one the block starts in.
+template <int Locality>
+void PrefetchLines(std::uintptr_t at, std::size_t lines) {
+  const char* line = reinterpret_cast<const char*>(at & ~std::uintptr_t(63));
+  for (std::size_t k = 0; k < lines; ++k) __builtin_prefetch(line + 64 * k, 0, Locality);
+}
 
 __extension__ typedef unsigned __int128 TWideWord;
 
@@ -317,7 +339,7 @@ TOFMLInterpreter::TTokenSlot TOFMLInterpreter::MakeSlot(TTokenBlock* block) {
   const auto address = reinterpret_cast<std::uintptr_t>(block);
   // user space addresses use 48 bits on the platforms built for
   if (static_cast<std::uint64_t>(address) >> 48) throw std::bad_alloc();
-  const std::uint64_t lines = std::min<std::size_t>((block->Bytes() + 63) / 64, 0x3F);
+  const std::uint64_t lines = LinesOf(block, block->Bytes());  // below 0x40
   return TTokenSlot{static_cast<std::uint64_t>(address) << 16 | std::uint64_t(SlotTag(block->hash)) << 6 | lines};
 }
 
@@ -373,7 +395,16 @@ void TOFMLInterpreter::ReadFrom(TTokenBlock* block) {
 }
 
 void TOFMLInterpreter::SelectTokens() {
+  TTokenBlock* before = FBlock;
   FBlock = nullptr;
+  if (before && before->nextBlock && before->nextIndex < FTokenClock.size() &&
+      reinterpret_cast<std::uintptr_t>(FTokenClock[before->nextIndex]) == before->nextBlock) {
+    TTokenBlock* next = FTokenClock[before->nextIndex];
+    if (next->textLen == FSource.size() && std::memcmp(next->Text(), FSource.data(), FSource.size()) == 0) {
+      UseBlock(next);
+      return;
+    }
+  }
   const std::uint32_t hash = TextHash(FSource);
   TTokenBlock* block = nullptr;
   if (!FTokenSlots.empty()) {
@@ -387,15 +418,19 @@ void TOFMLInterpreter::SelectTokens() {
       // pushing the table out of the near caches (a block is read once a
       // run, the table on every change of text)
       TTokenBlock* candidate = slot.Block();
-      const char* at = reinterpret_cast<const char*>(candidate);
-      const std::size_t ahead = std::min<std::size_t>(slot.Lines() * 64, kPrefetchBytes);
-      for (std::size_t off = 0; off < ahead; off += 64) __builtin_prefetch(at + off, 0, 0);
+      PrefetchLines<0>(reinterpret_cast<std::uintptr_t>(candidate), slot.Lines());
       if (candidate->hash == hash && candidate->textLen == FSource.size() &&
           std::memcmp(candidate->Text(), FSource.data(), FSource.size()) == 0) {
         block = candidate;
         break;
       }
     }
+  }
+  if (block && before) {
+    // no block has gone on a hit
+    before->nextIndex = block->clockIndex;
+    before->nextBlock = reinterpret_cast<std::uintptr_t>(block);
+    before->nextLines = static_cast<std::uint8_t>(LinesOf(block, block->Bytes()));
   }
   if (!block) {
     const std::size_t fresh = TTokenBlock::Size(FSource.size(), 0, 0, 0, 0) + kSlotCharge;
@@ -427,9 +462,19 @@ void TOFMLInterpreter::SelectTokens() {
     ++FTokenCount;
     FTokenCacheBytes += block->Bytes() + kSlotCharge;
   }
-  block->used = true;
+  UseBlock(block);
+}
+
+void TOFMLInterpreter::UseBlock(TTokenBlock* block) {
+  // a block that is only read is not written back from the caches
+  if (!block->used) block->used = true;
   ReadFrom(block);
   FScratchOpen = false;
+  if (block->nextBlock) {
+    // a prefetch does not fault on an address that is no longer ours
+    if (block->nextIndex < FTokenClock.size()) __builtin_prefetch(&FTokenClock[block->nextIndex], 0, 3);
+    PrefetchLines<3>(block->nextBlock, block->nextLines);
+  }
 }
 
 void TOFMLInterpreter::SealTokens() {

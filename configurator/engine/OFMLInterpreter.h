@@ -219,6 +219,7 @@ class TOFMLInterpreter {
   }
   static std::uint8_t ConvertNumber(int kind, std::string_view text, TNumber& number);
   void SelectTokens();
+  void UseBlock(TTokenBlock* block);
   // The views read the records of this block.
   void ReadFrom(TTokenBlock* block);
   // The records cut in a run go into the text's block at its end.

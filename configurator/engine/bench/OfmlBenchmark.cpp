@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -51,15 +53,32 @@ void BM_OfmlSingleEvaluation(benchmark::State& state) {
 }
 BENCHMARK(BM_OfmlSingleEvaluation);
 
+std::string DistinctText(int i) {
+  return "${B:-1200} 2 / ${H:-720} ${S:-" + std::to_string(i) + "} - * ${T:-800} + ${X:-0} - m_pi 4 / sin *";
+}
+
+// Every text run once, so that the timed runs find their tokens cut, as
+// the same-text figure does after its first run.
+void RunEach(TOFMLInterpreterPre& ip, const std::vector<std::string>& sources, std::vector<std::string>& list) {
+  for (const std::string& source : sources) {
+    ip.ClearStack();
+    ip.SetSource(source);
+    ip.Run(list);
+  }
+}
+
 // Round-robin over many distinct texts, as a catalogue with thousands of
-// expressions evaluates them; the same-text figure above is the peer.
+// expressions evaluates them. The loop always walks 10,000 strings, so
+// that fetching the next string costs the same at every count of distinct
+// texts: texts:1 (10,000 copies of one text) is the same-text peer.
 void BM_OfmlDistinctTextsRoundRobin(benchmark::State& state) {
+  const int distinct = static_cast<int>(state.range(0));
   std::vector<std::string> sources;
-  for (int i = 0; i < state.range(0); ++i)
-    sources.push_back("${B:-1200} 2 / ${H:-720} ${S:-" + std::to_string(i) + "} - * ${T:-800} + ${X:-0} - m_pi 4 / sin *");
+  for (int i = 0; i < std::max(distinct, 10000); ++i) sources.push_back(DistinctText(i % distinct));
   TOFMLInterpreterPre ip;
   AttachArticle(ip);
   std::vector<std::string> list;
+  RunEach(ip, sources, list);
   std::size_t next = 0;
   for (auto _ : state) {
     ip.ClearStack();
@@ -71,6 +90,55 @@ void BM_OfmlDistinctTextsRoundRobin(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OfmlDistinctTextsRoundRobin)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("texts");
+
+// The same 10,000 texts, once round-robin and once in runs of one text,
+// through the same loop over strings of the same size, in short
+// alternating bursts so that the load of a shared machine falls on both
+// alike: "ratio" is round-robin over same-text. The runs go through every
+// text, so both compute the same numbers. With sameresult:1 the texts
+// differ in a default that the article overrides, so every text gives the
+// same result and only the change of text is left.
+void BM_OfmlDistinctTextsAgainstSameText(benchmark::State& state) {
+  constexpr int kBurst = 512;
+  const bool sameResult = state.range(1) != 0;
+  std::vector<std::string> distinct;
+  std::vector<std::string> runs;
+  for (int i = 0; i < state.range(0); ++i)
+    distinct.push_back(sameResult ? "${B:-" + std::to_string(i) + "} 2 / ${H:-720} ${S:-25} - * ${T:-800} + ${X:-0} - m_pi 4 / sin *"
+                                  : DistinctText(i));
+  for (std::size_t i = 0; i < distinct.size(); ++i) runs.push_back(distinct[i / kBurst * kBurst]);
+  TOFMLInterpreterPre roundRobin;
+  TOFMLInterpreterPre sameText;
+  AttachArticle(roundRobin);
+  AttachArticle(sameText);
+  std::vector<std::string> list;
+  RunEach(roundRobin, distinct, list);
+  RunEach(sameText, runs, list);
+  const auto burst = [&](TOFMLInterpreterPre& ip, const std::vector<std::string>& sources, std::size_t& next) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < kBurst; ++k) {
+      ip.ClearStack();
+      ip.SetSource(sources[next]);
+      if (++next == sources.size()) next = 0;
+      ip.Run(list);
+      benchmark::DoNotOptimize(list.data());
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::size_t nextRoundRobin = 0;
+  std::size_t nextSame = 0;
+  double roundRobinNs = 0;
+  double sameNs = 0;
+  for (auto _ : state) {
+    roundRobinNs += burst(roundRobin, distinct, nextRoundRobin);
+    sameNs += burst(sameText, runs, nextSame);
+  }
+  const double evaluations = double(state.iterations()) * kBurst;
+  state.counters["round_robin_ns"] = roundRobinNs / evaluations;
+  state.counters["same_text_ns"] = sameNs / evaluations;
+  state.counters["ratio"] = roundRobinNs / sameNs;
+}
+BENCHMARK(BM_OfmlDistinctTextsAgainstSameText)->Args({100, 0})->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->ArgNames({"texts", "sameresult"});
 
 // A catalogue function call per evaluation (a nested evaluator each time).
 void BM_OfmlCatalogueFunction(benchmark::State& state) {

@@ -429,6 +429,60 @@ TEST(OfmlTokenCache, ManyDistinctTextsKeepTheirResultsWithinTheBounds) {
     }
 }
 
+// The cache remembers which text came after which and looks there first;
+// texts that come in another order, or whose tokens moved to a new place
+// in the cache since, must still give their own results.
+TEST(OfmlTokenCache, TextsKeepTheirResultsInWhateverOrderTheyCome) {
+  constexpr int kTexts = 200;
+  std::string a = "0";
+  TOFMLInterpreterPre ip;
+  ip.SetOnGetVarValue([&a](const std::string& name, TOCDValue& value) {
+    if (name == "A") value = TOCDValue::Text(a);
+  });
+  std::vector<std::string> list;
+  // stops at the division while A is 0, scans on once A is 2
+  const auto source = [](int i) { return "12 ${A} / " + std::to_string(i) + " +"; };
+  const auto order = [](int step, int first) {
+    std::vector<int> texts;
+    for (int k = 0; k < kTexts; ++k) texts.push_back((first + k * step) % kTexts);
+    return texts;
+  };
+  std::vector<int> withZero;
+  for (int k = 0; k < kTexts; ++k) {
+    withZero.push_back(k);
+    withZero.push_back(0);
+  }
+  struct TCase {
+    const char* what;
+    std::string a;
+    std::vector<int> texts;
+  };
+  const TCase cases[] = {
+      {"in order, stopped by the division", "0", order(1, 0)},
+      {"the same order again", "0", order(1, 0)},
+      {"in order, scanned further", "2", order(1, 0)},
+      {"the same order again", "2", order(1, 0)},
+      {"backwards", "2", order(kTexts - 1, kTexts - 1)},
+      {"every seventh", "2", order(7, 3)},
+      {"one text between each", "2", withZero},
+      {"in order once more", "2", order(1, 0)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    a = c.a;
+    for (int i : c.texts) {
+      ip.ClearStack();
+      ip.SetSource(source(i));
+      if (c.a == "0") {
+        EXPECT_ANY_THROW(ip.Run(list)) << i;
+      } else {
+        ip.Run(list);
+        EXPECT_EQ(list, std::vector<std::string>{std::to_string(6 + i)}) << i;
+      }
+    }
+  }
+}
+
 TEST(OfmlTokenCache, LongTextsAreBoundByTheirBytes) {
   TOFMLInterpreterPre stackOwner;
   TOFMLInterpreter ip;
