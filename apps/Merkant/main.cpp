@@ -21,7 +21,10 @@
 #include "Unit1Sales.h"
 #include "GridTexts.h"
 #include "TranslateWidgets.h"
+#include "UnitAdressEdit.h"
 #include "UnitConfig.h"
+#include "UnitDMMain.h"
+#include "UnitDialogHelpers.h"
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitNewsletterAnmeldung.h"
@@ -190,6 +193,16 @@ int main(int argc, char** argv) {
   // the address module's options pages and printing
   kelmoria::RegisterAdrOptionen();
   kelmoria::RegisterAdrDrucken();
+  // the address editor for the lists, the caller display and "Eigene Adresse"
+  kelmoria::RegisterAdressEditor();
+  kelmoria::SalesShellHooks().EditEigeneAdresse = [] {
+    if (!kelmoria::DMMain) return;
+    try {
+      kelmoria::ShowAdresseEditor(nullptr, kelmoria::DMMain->GetEigeneAdrID(true));
+    } catch (const std::exception& e) {
+      kelmoria::ShowException(e, kelmoria::Form1Sales);
+    }
+  };
 
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();

@@ -115,6 +115,7 @@ TFrameAdrRabatte::TFrameAdrRabatte(QWidget* parent) : QWidget(parent) {
   A_Delete->setObjectName("A_Delete");
   A_Warengruppe = new QAction(QIcon::fromTheme("folder-open"), QStr(_("Warengruppen öffnen ...")), this);
   A_Warengruppe->setObjectName("A_Warengruppe");
+  A_Warengruppe->setIconText(A_Warengruppe->text());  // the tool bar keeps the dots
   ToolBar->addAction(A_Add);
   ToolBar->addAction(A_Delete);
   ToolBar->addSeparator();
@@ -182,8 +183,7 @@ void TFrameAdrRabatte::SetAdr(TDMAdr* adr) {
   if (!adr_) return;
   model_ = new TRabattModel(*adr_, this);
   Grid->setModel(model_);
-  Grid->horizontalHeader()->setStretchLastSection(true);
-  Grid->setColumnWidth(0, 300);
+  SetGridLayout(Grid, {300});
   LinkCursor(Grid, &adr_->Rabatte);
   connect(model_, &QAbstractItemModel::modelReset, this, &TFrameAdrRabatte::UpdateActions);
   binder_->ReadOnly = [this] { return adr_ && adr_->NurLesen(); };

@@ -274,6 +274,17 @@ void LinkCursor(QTableView* view, memtable::TMemTable* table, std::function<void
   select();
 }
 
+void SetGridLayout(QTableView* view, std::vector<int> widths, int lines) {
+  auto apply = [view, widths] {
+    for (std::size_t c = 0; c < widths.size(); ++c) view->setColumnWidth(static_cast<int>(c), widths[c]);
+  };
+  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() * lines + 8);
+  view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  view->horizontalHeader()->setStretchLastSection(true);
+  apply();
+  if (view->model()) QObject::connect(view->model(), &QAbstractItemModel::modelReset, view, apply);
+}
+
 // ---- lines model
 
 TMemTableLinesModel::TMemTableLinesModel(memtable::TMemTable& table, std::vector<TColumn> columns, QObject* parent)

@@ -89,6 +89,9 @@ class TMemTableBinder : public QObject {
 // afterMove runs after the user moved it.
 void LinkCursor(QTableView* view, memtable::TMemTable* table, std::function<void()> afterMove = {});
 
+// Column widths in pixels, kept when the model is reset; rows of lines text lines.
+void SetGridLayout(QTableView* view, std::vector<int> widths, int lines = 1);
+
 // Columns whose cells show the fields one below the other, read-only;
 // decoration: a picture for a row (may be empty).
 class TMemTableLinesModel : public QAbstractTableModel {

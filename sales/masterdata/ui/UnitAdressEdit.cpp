@@ -45,7 +45,7 @@ TFormAdressEdit::TFormAdressEdit(TDMMain& dm, QWidget* parent) : QDialog(parent)
   setObjectName("FormAdressEdit");
   setWindowTitle(QStr(_("Adresse Bearbeiten")));
   setWindowFlags(Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  resize(900, 700);
+  resize(1200, 760);
   auto* layout = new QVBoxLayout(this);
 
   PanelHinweis = new QWidget(this);

@@ -21,6 +21,7 @@ TFormAnschriftEdit::TFormAnschriftEdit(QWidget* parent, TDMMain* dm) : QDialog(p
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
   auto* layout = new QVBoxLayout(this);
   FrameAnschriftEdit1 = new TFrameAnschriftEdit(this, dm);
+  FrameAnschriftEdit1->setMinimumWidth(520);
   layout->addWidget(FrameAnschriftEdit1);
   auto* buttons = new QDialogButtonBox(this);
   auto* ok = buttons->addButton(QStr(_("OK")), QDialogButtonBox::AcceptRole);
@@ -31,6 +32,7 @@ TFormAnschriftEdit::TFormAnschriftEdit(QWidget* parent, TDMMain* dm) : QDialog(p
   cancel->setObjectName("BitBtn2");
   cancel->setIcon(SalesGlyph("CANCELBITMAP2"));
   layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(ok, &QPushButton::clicked, this, &TFormAnschriftEdit::BitBtn1Click);
   connect(cancel, &QPushButton::clicked, this, &TFormAnschriftEdit::reject);
   ApplyStandardLook(this);

@@ -199,6 +199,7 @@ void TFrameAdressEdit::BuildKopf() {
   g->addWidget(EditNummer, 1, 3);
   A_InfoText = new QAction(QStr(_("...")), this);
   A_InfoText->setObjectName("A_InfoText");
+  A_InfoText->setIconText(A_InfoText->text());  // tool buttons drop trailing dots otherwise
   for (int i = 0; i < 3; ++i) {
     LabelInfo[i] = new QLabel(GroupKopf);
     ComboInfo[i] = new QComboBox(GroupKopf);
@@ -240,6 +241,7 @@ void TFrameAdressEdit::BuildZusatz() {
     action = new QAction(QStr(_(caption)), this);
     action->setObjectName(name);
     action->setToolTip(QStr(_(hint)));
+    action->setIconText(action->text());
     auto* b = new QToolButton(group);
     b->setDefaultAction(action);
     return b;
@@ -395,6 +397,9 @@ void TFrameAdressEdit::LoadAdresse(const std::string& id) {
   adr_->Edit();
   const bool neu = adr_->Adressen.State() == TState::Insert;
   if (neu) {
+    // The first postal row shows its defaults (salutation, place, both marks) at once.
+    if (adr_->Anschriften.RecordCount() == 0 && adr_->Anschriften.State() == TState::Browse)
+      adr_->Anschriften.Append();
     adr_->Adressen.SetValue("ADR_TYP", static_cast<std::int32_t>(Adr_Typ));
     adr_->Adressen.SetValue("ADRESSNUMMER", adr_->GetNextAdressnummer(Adr_Typ));
     if (!FOS_Kuerzel.empty()) adr_->SetFOSKuerzel(FOS_Kuerzel);

@@ -77,6 +77,7 @@ TFrameAnschriftEdit::TFrameAnschriftEdit(QWidget* parent, TDMMain* dm) : QWidget
   ComboOrt = new QComboBox(group);
   A_Ort = new QAction(QStr(_("...")), this);
   A_Ort->setObjectName("A_Ort");
+  A_Ort->setIconText(A_Ort->text());  // tool buttons drop trailing dots otherwise
   ButtonOrt = new QToolButton(group);
   ButtonOrt->setDefaultAction(A_Ort);
   grid->addWidget(AdrLabel(group, "Ort:", true), row, 0);

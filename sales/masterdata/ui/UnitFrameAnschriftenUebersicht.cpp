@@ -59,7 +59,6 @@ TFrameAnschriftUebersicht::TFrameAnschriftUebersicht(QWidget* parent, TDMMain* d
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grid->setWordWrap(true);
-  Grid->verticalHeader()->setDefaultSectionSize(Grid->verticalHeader()->defaultSectionSize() * 2);
   Grid->verticalHeader()->hide();
   layout->addWidget(Grid);
 
@@ -101,10 +100,7 @@ void TFrameAnschriftUebersicht::SetAdr(TDMAdr* adr) {
        {QStr(_("E-Mail~")), {"E_MAIL1", "E_MAIL2"}, {}, {}}},
       this);
   Grid->setModel(model_);
-  Grid->setColumnWidth(0, 24);
-  Grid->setColumnWidth(1, 24);
-  for (int c = 2; c < 7; ++c) Grid->setColumnWidth(c, 150);
-  Grid->horizontalHeader()->setStretchLastSection(true);
+  SetGridLayout(Grid, {26, 26, 110, 190, 190, 130}, 2);
   LinkCursor(Grid, &adr_->Anschriften, [this] { adr_->AnschriftScrolled(); });
   connect(model_, &QAbstractItemModel::modelReset, this, &TFrameAnschriftUebersicht::UpdateActions);
   UpdateActions();

@@ -104,8 +104,7 @@ void TFrameKontakte::SetKontakte(TDMKontakt* kontakte) {
   model_->RedWhenJ = "GESPERRT";
   Grid->setModel(model_);
   const int w = QFontMetrics(Grid->font()).averageCharWidth();
-  const int widths[] = {15, 25, 25, 20, 20, 25};
-  for (int c = 0; c < 6; ++c) Grid->setColumnWidth(c, widths[c] * w);
+  SetGridLayout(Grid, {15 * w, 25 * w, 25 * w, 20 * w, 20 * w, 25 * w});
   LinkCursor(Grid, &kontakte_->CDSKontakte);
   CheckGesperrte->setChecked(kontakte_->GesperrteKontakteAnzeigen());
   kontakte_->OnDataChange = [this] { UpdateActions(); };
