@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -18,6 +19,7 @@
 #include "../../tests/MasterdataTestSupport.h"
 #include "UnitAdrRabatte.h"
 #include "UnitAdressEdit.h"
+#include "UnitAnschriftEdit.h"
 #include "UnitDMAdr.h"
 #include "UnitFrameAdressEdit.h"
 #include "UnitFrameAnschriftenEdit.h"
@@ -47,6 +49,11 @@ class AdressEditTest : public MasterdataDbTest {
     AdrEditorHooks().RunDialog = [&](QDialog* d) {
       d->show();
       QApplication::processEvents();
+      if (auto* dialog = dynamic_cast<TFormAnschriftEdit*>(d)) {
+        if (anschrift) anschrift(*dialog);
+        if (d->isVisible()) d->reject();
+        return d->result();
+      }
       auto* form = dynamic_cast<TFormAdressEdit*>(d);
       if (form && d->isVisible()) drive(*form);
       if (d->isVisible()) d->reject();
@@ -66,6 +73,8 @@ class AdressEditTest : public MasterdataDbTest {
     emit f.ComboTyp->activated(i);
   }
   std::vector<std::string> errors;
+  // Drives the postal-address dialog when the editor opens it.
+  std::function<void(TFormAnschriftEdit&)> anschrift;
 };
 
 std::string Upper30(const std::string& s) {
@@ -391,6 +400,85 @@ TEST_F(AdressEditTest, CallButtonsDialThroughTheTelephonySlot) {
     });
   }
   EXPECT_EQ(dialled, std::vector<std::string>{"0170 123"});
+}
+
+TEST_F(AdressEditTest, PostalRowsComeThroughTheirDialogAndDiscountsThroughTheirFrame) {
+  Exec(tenant_, {"insert into T_ART_WARENGRUPPE (ID, NAME) values ('g1', 'Bürostühle')"});
+  Editor("kunde", [&](TFormAdressEdit& w) {
+    auto& f = *w.FrameAdressEdit1;
+    auto* ueb = f.FrameAnschriftUebersicht1;
+    // OK posts the new row; Abbrechen drops it; an empty name keeps the dialog open.
+    std::vector<std::string> seen;
+    anschrift = [&](TFormAnschriftEdit& d) {
+      seen.push_back(d.windowTitle().toStdString());
+      Type(d.FrameAnschriftEdit1->EditName1, "");
+      d.findChild<QPushButton*>("BitBtn1")->click();
+      EXPECT_TRUE(d.isVisible());
+      Type(d.FrameAnschriftEdit1->EditName1, "Filiale");
+      d.findChild<QPushButton*>("BitBtn1")->click();
+    };
+    ueb->A_AddAdresse->trigger();
+    anschrift = [&](TFormAnschriftEdit& d) {
+      Type(d.FrameAnschriftEdit1->EditName1, "Verworfen");
+      d.reject();
+    };
+    ueb->A_AddAdresse->trigger();
+    EXPECT_EQ(seen, std::vector<std::string>{"Anschrift bearbeiten"});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(f.Adr().Anschriften.RecordCount(), 3u);
+    EXPECT_EQ(ueb->Grid->model()->rowCount(), 3);
+
+    auto* rab = f.FrameAdrRabatte1;
+    rab->A_Add->trigger();
+    rab->ComboWarengruppe->setCurrentIndex(rab->ComboWarengruppe->findData("g1"));
+    emit rab->ComboWarengruppe->activated(rab->ComboWarengruppe->currentIndex());
+    EXPECT_EQ(rab->Grid->model()->data(rab->Grid->model()->index(0, 0)).toString(), "Bürostühle");
+    EXPECT_TRUE(rab->Grid->model()->setData(rab->Grid->model()->index(0, 1), "7,5"));
+    EXPECT_FALSE(rab->Grid->model()->setData(rab->Grid->model()->index(0, 1), "sieben"));
+    w.BitBtn1->click();
+  });
+  EXPECT_EQ(errors.size(), 2u) << errors.back();
+  EXPECT_EQ(Q("select RE_ANSCHRIFT || LI_ANSCHRIFT from T_ADR_ANSCHRIFTEN where NAME1 = 'Filiale'"), "NN");
+  EXPECT_EQ(Q("select count(*) from T_ADR_ANSCHRIFTEN where NAME1 = 'Verworfen'"), "0");
+  EXPECT_EQ(Q("select trim(WARENGRUPPE_ID) || ' ' || VK_RABATT from T_ADR_VK where ADR_ID = 'kunde'"), "g1 7.50");
+}
+
+TEST_F(AdressEditTest, ACopyInAnArchivedProjectIsShownReadOnlyWithTheNote) {
+  Exec(tenant_, {"insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('p1', 'P-1', 'J')",
+                 "insert into T_ADR (ID, PROJ_ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('kopie', 'p1', 2, "
+                 "'K-1', 'KUNDE', 'N')",
+                 "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
+                 "values ('an-kopie', 'kopie', 'Firma', 'Kunde KG', 'o1', 'J', 'J')"});
+  Editor("kopie", [&](TFormAdressEdit& w) {
+    auto& f = *w.FrameAdressEdit1;
+    EXPECT_TRUE(w.LabelHinweis->isVisible());
+    EXPECT_FALSE(f.FrameAnschriftEdit1->EditName1->isEnabled());
+    EXPECT_FALSE(f.EditMatchcode->isEnabled());
+    EXPECT_FALSE(f.FrameKontakte1->A_New->isEnabled());
+    EXPECT_FALSE(f.FrameKontakte1->A_Edit->isEnabled());
+    EXPECT_FALSE(f.FrameKontakte1->A_Delete->isEnabled());
+    EXPECT_FALSE(f.FrameAnschriftUebersicht1->A_AddAdresse->isEnabled());
+    EXPECT_FALSE(f.FrameAdrRabatte1->A_Add->isEnabled());
+    EXPECT_EQ(Q("select coalesce(BEARBEITER, '-') from T_ADR where ID = 'kopie'"), "-");
+  });
+  Editor("kunde", [&](TFormAdressEdit& w) { EXPECT_FALSE(w.LabelHinweis->isVisible()); });
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(AdressEditTest, ABlockedAddressNeedsItsRemark) {
+  Editor("kunde", [&](TFormAdressEdit& w) {
+    auto& f = *w.FrameAdressEdit1;
+    f.CheckGesperrt->click();
+    EXPECT_TRUE(f.MemoSperre->toPlainText().startsWith("Gesperrt von: anna am: "));
+    f.MemoSperre->clear();
+    w.BitBtn1->click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Feld 'Bemerkung zur Sperre' muss einen Wert haben");
+    EXPECT_TRUE(w.isVisible());
+    f.MemoSperre->setPlainText("zahlt nicht");
+    w.BitBtn1->click();
+  });
+  EXPECT_EQ(Q("select GESPERRT || ' ' || SPERRBEMERKUNG from T_ADR where ID = 'kunde'"), "J zahlt nicht");
 }
 
 }  // namespace
