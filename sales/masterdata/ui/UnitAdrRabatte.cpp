@@ -92,10 +92,10 @@ class TRabattModel : public QAbstractTableModel {
 TFrameAdrRabatte::TFrameAdrRabatte(QWidget* parent) : QWidget(parent) {
   setObjectName("FrameAdrRabatte");
   binder_ = new TMemTableBinder(this);
-  auto* outer = new QVBoxLayout(this);
-  auto* group = new QGroupBox(QStr(_("Rabatte")), this);
-  outer->addWidget(group);
-  auto* layout = new QVBoxLayout(group);
+  const TAdrGridGroup g = AdrGridGroup(this, "Rabatte", true);
+  QGroupBox* group = g.Group;
+  ToolBar = g.ToolBar;
+  Grid = g.Grid;
   auto* info = new QLabel(QStr(_("Eingabe von VK-Rabatten für die aktuelle Adresse.")) + "\n" +
                               QStr(_("VK Rabatte können hier pro Warengruppe oder global voreingestellt werden. Wird "
                                      "keine Warengruppe ausgewählt, so ist dies der Standardrabatt über alle "
@@ -105,37 +105,22 @@ TFrameAdrRabatte::TFrameAdrRabatte(QWidget* parent) : QWidget(parent) {
                                      "untergeordneten Warengruppen.")),
                           group);
   info->setWordWrap(true);
-  layout->addWidget(info);
-  ToolBar = new QToolBar(group);
-  ToolBar->setIconSize(QSize(kSalesImageSize, kSalesImageSize));
-  ToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  A_Add = new QAction(QIcon::fromTheme("list-add"), QStr(_("Rabatt hinzufügen")), this);
-  A_Add->setObjectName("A_Add");
-  A_Delete = new QAction(QIcon::fromTheme("list-remove"), QStr(_("Rabatt entfernen")), this);
-  A_Delete->setObjectName("A_Delete");
-  A_Warengruppe = new QAction(QIcon::fromTheme("folder-open"), QStr(_("Warengruppen öffnen ...")), this);
-  A_Warengruppe->setObjectName("A_Warengruppe");
-  A_Warengruppe->setIconText(A_Warengruppe->text());  // the tool bar keeps the dots
+  g.Layout->insertWidget(0, info);
+  A_Add = AdrAction(this, "A_Add", "Rabatt hinzufügen", "Rabatt hinzufügen", "list-add");
+  A_Delete = AdrAction(this, "A_Delete", "Rabatt entfernen", "Rabatt entfernen", "list-remove");
+  A_Warengruppe = AdrAction(this, "A_Warengruppe", "Warengruppen öffnen ...", "Warengruppen öffnen ...", "folder-open");
   ToolBar->addAction(A_Add);
   ToolBar->addAction(A_Delete);
   ToolBar->addSeparator();
   ToolBar->addAction(A_Warengruppe);
-  layout->addWidget(ToolBar);
-  Grid = new QTableView(group);
-  Grid->setObjectName("wwDBGrid1");
-  SetGridStyle(Grid, true);
-  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid->verticalHeader()->hide();
-  Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-  layout->addWidget(Grid, 1);
+  AdrContextMenu(Grid, {A_Add, A_Delete, nullptr, A_Warengruppe});
   auto* row = new QGridLayout;
   ComboWarengruppe = new QComboBox(group);
   ComboWarengruppe->setObjectName("wwDBLookupCombo1");
   row->addWidget(AdrLabel(group, "Warengruppe:"), 0, 0);
   row->addWidget(ComboWarengruppe, 0, 1);
   row->setColumnStretch(1, 1);
-  layout->addLayout(row);
+  g.Layout->addLayout(row);
   binder_->Bind(ComboWarengruppe, "WARENGRUPPE_ID", QStr(_("Warengruppe")));
   // The row is posted at once, so the one-discount-per-group check runs.
   binder_->OnStored = [this](const std::string&) {
@@ -159,14 +144,6 @@ TFrameAdrRabatte::TFrameAdrRabatte(QWidget* parent) : QWidget(parent) {
       if (adr_) adr_->EditWarengruppen();
       FillWarengruppen();
     });
-  });
-  connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-    QMenu menu(this);
-    menu.addAction(A_Add);
-    menu.addAction(A_Delete);
-    menu.addSeparator();
-    menu.addAction(A_Warengruppe);
-    menu.exec(Grid->viewport()->mapToGlobal(p));
   });
   UpdateActions();
 }

@@ -1,6 +1,11 @@
 #include "UnitAdrUiHelpers.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QMenu>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QColor>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -13,6 +18,9 @@
 #include <QTextEdit>
 
 #include "Translation.h"
+#include "UnitChoiceModel.h"
+#include "UnitDMLookups.h"
+#include "UnitDMMain.h"
 #include "UnitAdressEdit.h"
 #include "UnitDialogHelpers.h"
 #include "UnitStandardLook.h"
@@ -41,6 +49,15 @@ void FillComboEntries(QComboBox* box, const std::vector<std::string>& entries) {
   }
 }
 
+void FillAnredeTitel(TDMMain* dm, QComboBox* anrede, QComboBox* titel) {
+  if (!dm) return;
+  TChoiceModel a, t;
+  dm->Lookups().FillAnredeCombo(&a);
+  dm->Lookups().FillTitelCombo(&t);
+  FillComboEntries(anrede, a.Entries());
+  FillComboEntries(titel, t.Entries());
+}
+
 void ShowAdrError(QWidget* parent, const std::string& text) {
   if (AdrEditorHooks().ShowError)
     AdrEditorHooks().ShowError(parent, text);
@@ -54,6 +71,50 @@ void RunShowingErrors(QWidget* parent, const std::function<void()>& action) {
   } catch (const std::exception& e) {
     ShowAdrError(parent, e.what());
   }
+}
+
+TAdrGridGroup AdrGridGroup(QWidget* frame, const char* caption, bool editing) {
+  TAdrGridGroup g;
+  auto* outer = new QVBoxLayout(frame);
+  outer->setContentsMargins(0, 0, 0, 0);
+  g.Group = new QGroupBox(QStr(_(caption)), frame);
+  outer->addWidget(g.Group);
+  g.Layout = new QVBoxLayout(g.Group);
+  g.ToolBar = new QToolBar(g.Group);
+  g.ToolBar->setIconSize(QSize(kSalesImageSize, kSalesImageSize));
+  g.ToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  g.Layout->addWidget(g.ToolBar);
+  g.Grid = new QTableView(g.Group);
+  g.Grid->setObjectName("wwDBGrid1");
+  SetGridStyle(g.Grid, editing);
+  g.Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g.Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  if (!editing) g.Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g.Grid->verticalHeader()->hide();
+  g.Layout->addWidget(g.Grid, 1);
+  return g;
+}
+
+QAction* AdrAction(QObject* owner, const char* name, const char* caption, const char* hint, const char* icon) {
+  auto* a = new QAction(QIcon::fromTheme(icon), QStr(_(caption)), owner);
+  a->setObjectName(name);
+  a->setToolTip(QStr(_(hint)));
+  a->setIconText(a->text());  // tool buttons would drop trailing dots
+  return a;
+}
+
+void AdrContextMenu(QTableView* grid, std::vector<QAction*> actions) {
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [grid, actions](const QPoint& p) {
+    QMenu menu(grid);
+    for (QAction* a : actions) {
+      if (a)
+        menu.addAction(a);
+      else
+        menu.addSeparator();
+    }
+    menu.exec(grid->viewport()->mapToGlobal(p));
+  });
 }
 
 // ---- binder

@@ -14,7 +14,11 @@
 
 #include "MemTable.h"
 
+class QAction;
 class QCheckBox;
+class QGroupBox;
+class QToolBar;
+class QVBoxLayout;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -27,16 +31,33 @@ class QWidget;
 namespace kelmoria {
 
 class TChoiceModel;
+class TDMMain;
 
 QString QStr(const std::string& s);
 // A label of the address windows; required ones carry the marker tag.
 QLabel* AdrLabel(QWidget* parent, const char* text, bool required = false);
 // Fills a combo box from mapped ("text\tvalue") or plain entries.
 void FillComboEntries(QComboBox* box, const std::vector<std::string>& entries);
+// The known salutations and titles (nothing without a main data module).
+void FillAnredeTitel(TDMMain* dm, QComboBox* anrede, QComboBox* titel);
 // Shows a failure of the address windows (the editor hooks' box, else a message box).
 void ShowAdrError(QWidget* parent, const std::string& text);
 // Runs an action of a window; a failure is shown and the window stays.
 void RunShowingErrors(QWidget* parent, const std::function<void()>& action);
+
+// A group filling its frame with a tool bar and a grid below it, in the
+// list look or the editing look of the standard grids.
+struct TAdrGridGroup {
+  QGroupBox* Group;
+  QVBoxLayout* Layout;
+  QToolBar* ToolBar;
+  QTableView* Grid;
+};
+TAdrGridGroup AdrGridGroup(QWidget* frame, const char* caption, bool editing);
+// A tool-bar action: object name, translated caption and hint, theme icon.
+QAction* AdrAction(QObject* owner, const char* name, const char* caption, const char* hint, const char* icon);
+// The grid's context menu with the actions; null stands for a separator.
+void AdrContextMenu(QTableView* grid, std::vector<QAction*> actions);
 
 // Controls bound to the fields of the current row of one table. Input goes
 // to the field at once (putting the row into edit mode); a text too long

@@ -52,13 +52,7 @@ TFrameAnschriftEdit::TFrameAnschriftEdit(QWidget* parent, TDMMain* dm) : QWidget
   ComboAnrede->setEditable(true);
   ComboTitel = new QComboBox(group);
   ComboTitel->setEditable(true);
-  if (dm_) {
-    TChoiceModel anrede, titel;
-    dm_->Lookups().FillAnredeCombo(&anrede);
-    dm_->Lookups().FillTitelCombo(&titel);
-    FillComboEntries(ComboAnrede, anrede.Entries());
-    FillComboEntries(ComboTitel, titel.Entries());
-  }
+  FillAnredeTitel(dm_, ComboAnrede, ComboTitel);
   grid->addWidget(AdrLabel(group, "Anrede:", true), row, 0);
   grid->addWidget(ComboAnrede, row, 1);
   grid->addWidget(AdrLabel(group, "Titel:"), row, 2);

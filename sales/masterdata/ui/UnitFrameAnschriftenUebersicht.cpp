@@ -28,18 +28,11 @@ QVariant Mark(const memtable::TRowRef& r, const char* field, int picture) {
 
 TFrameAnschriftUebersicht::TFrameAnschriftUebersicht(QWidget* parent, TDMMain* dm) : QWidget(parent), dm_(dm) {
   setObjectName("FrameAnschriftUebersicht");
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* group = new QGroupBox(QStr(_("Anschriften zur Adresse ")), this);
-  outer->addWidget(group);
-  auto* layout = new QVBoxLayout(group);
-  ToolBar = new QToolBar(group);
-  ToolBar->setIconSize(QSize(kSalesImageSize, kSalesImageSize));
-  ToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  const TAdrGridGroup g = AdrGridGroup(this, "Anschriften zur Adresse ", false);
+  ToolBar = g.ToolBar;
+  Grid = g.Grid;
   auto action = [&](const char* name, const char* caption, const char* hint, const char* icon) {
-    auto* a = new QAction(QIcon::fromTheme(icon), QStr(_(caption)), this);
-    a->setObjectName(name);
-    a->setToolTip(QStr(_(hint)));
+    QAction* a = AdrAction(this, name, caption, hint, icon);
     ToolBar->addAction(a);
     return a;
   };
@@ -51,16 +44,6 @@ TFrameAnschriftUebersicht::TFrameAnschriftUebersicht(QWidget* parent, TDMMain* d
   ToolBar->addSeparator();
   A_ZuRE = action("A_ZuRE", "zur Rechnungsanschrift", "Adresse zur Rechnungsanschrift machen", "document-export");
   A_ZuLI = action("A_ZuLI", "zur Lieferanschrift", "Adresse zur Lieferanschrift machen.", "mail-send");
-  layout->addWidget(ToolBar);
-  Grid = new QTableView(group);
-  Grid->setObjectName("wwDBGrid1");
-  SetGridStyle(Grid, false);
-  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid->setWordWrap(true);
-  Grid->verticalHeader()->hide();
-  layout->addWidget(Grid);
 
   connect(A_AddAdresse, &QAction::triggered, this, [this] { Run(&TDMAdr::AddAnschrift, true); });
   connect(A_EditAnschrift, &QAction::triggered, this, [this] { EditAnschrift(); });

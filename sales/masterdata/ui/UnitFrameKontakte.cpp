@@ -19,38 +19,20 @@ namespace kelmoria {
 
 TFrameKontakte::TFrameKontakte(QWidget* parent) : QWidget(parent) {
   setObjectName("FrameKontakte");
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* group = new QGroupBox(QStr(_("Kontakte zur Anschrift")), this);
-  outer->addWidget(group);
-  auto* layout = new QVBoxLayout(group);
-  ToolBar = new QToolBar(group);
-  ToolBar->setIconSize(QSize(kSalesImageSize, kSalesImageSize));
-  ToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  A_New = new QAction(QIcon::fromTheme("contact-new"), QStr(_("Kontakt neu")), this);
-  A_New->setObjectName("A_New");
-  A_New->setToolTip(QStr(_("neuen Kontakt hinzufügen")));
-  A_Edit = new QAction(QIcon::fromTheme("document-edit"), QStr(_("Kontakt bearbeiten")), this);
-  A_Edit->setObjectName("A_Edit");
-  A_Delete = new QAction(QIcon::fromTheme("list-remove"), QStr(_("Kontakt löschen")), this);
-  A_Delete->setObjectName("A_Delete");
+  const TAdrGridGroup g = AdrGridGroup(this, "Kontakte zur Anschrift", false);
+  ToolBar = g.ToolBar;
+  Grid = g.Grid;
+  A_New = AdrAction(this, "A_New", "Kontakt neu", "neuen Kontakt hinzufügen", "contact-new");
+  A_Edit = AdrAction(this, "A_Edit", "Kontakt bearbeiten", "Kontakt bearbeiten", "document-edit");
+  A_Delete = AdrAction(this, "A_Delete", "Kontakt löschen", "Kontakt löschen", "list-remove");
   ToolBar->addAction(A_New);
   ToolBar->addAction(A_Edit);
   ToolBar->addSeparator();
   ToolBar->addAction(A_Delete);
-  CheckGesperrte = new QCheckBox(QStr(_("gesperrte Kontakte anzeigen")), group);
+  CheckGesperrte = new QCheckBox(QStr(_("gesperrte Kontakte anzeigen")), g.Group);
   ToolBar->addSeparator();
   ToolBar->addWidget(CheckGesperrte);
-  layout->addWidget(ToolBar);
-  Grid = new QTableView(group);
-  Grid->setObjectName("wwDBGrid1");
-  SetGridStyle(Grid, false);
-  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid->verticalHeader()->hide();
-  Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-  layout->addWidget(Grid);
+  AdrContextMenu(Grid, {A_New, A_Edit, nullptr, A_Delete});
 
   connect(A_New, &QAction::triggered, this, [this] {
     RunShowingErrors(this, [this] {
@@ -69,14 +51,6 @@ TFrameKontakte::TFrameKontakte(QWidget* parent) : QWidget(parent) {
     });
   });
   connect(Grid, &QTableView::doubleClicked, A_Edit, &QAction::trigger);
-  connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-    QMenu menu(this);
-    menu.addAction(A_New);
-    menu.addAction(A_Edit);
-    menu.addSeparator();
-    menu.addAction(A_Delete);
-    menu.exec(Grid->viewport()->mapToGlobal(p));
-  });
   UpdateActions();
 }
 
