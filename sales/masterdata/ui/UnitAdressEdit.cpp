@@ -115,7 +115,8 @@ void TFormAdressEdit::Activate() {
     // Held by another user, deleted meanwhile: the window does not open.
     loadFailed_ = true;
     ShowAdrError(this, e.what());
-    reject();
+    // Queued: the window may still be on its way into its modal loop.
+    QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     return;
   }
   if (SalesMode() && FrameAdressEdit1->IstProjektAdresse()) {

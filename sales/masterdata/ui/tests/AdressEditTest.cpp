@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include "../../tests/MasterdataTestSupport.h"
 #include "UnitAdrRabatte.h"
@@ -172,6 +174,18 @@ TEST_F(AdressEditTest, AnAddressHeldByAnotherConnectionNamesTheHolderAndKeepsIts
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("bert"), std::string::npos) << errors[0];
   EXPECT_EQ(Q("select BEARBEITER from T_ADR where ID = 'kunde'"), "bert");
+
+  // The same through the real modal loop: it ends by itself after the box.
+  AdrEditorHooks().RunDialog = nullptr;
+  bool watchdog = false;
+  QTimer::singleShot(10000, [&] {
+    watchdog = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+  });
+  EXPECT_FALSE(ShowAdresseEditor(nullptr, TUID("kunde"), dm_.get()));
+  EXPECT_FALSE(watchdog);
+  EXPECT_EQ(errors.size(), 2u);
 }
 
 TEST_F(AdressEditTest, TheLockIsGivenBackOnEveryWayOut) {
@@ -231,6 +245,8 @@ TEST_F(AdressEditTest, InvoiceMarkMovesToTheChosenRowAndTheCounterFollowsTheCurs
 TEST_F(AdressEditTest, AContactInChargeOfAProjectIsNotDeleted) {
   Exec(tenant_, {"insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('k1', 'an-kunde', "
                  "'Herr', 'Bearbeiter', 'N')",
+                 "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('k3', 'an-kunde', "
+                 "'Frau', 'Gesperrt', 'J')",
                  "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('k2', 'an-kunde', "
                  "'Frau', 'Frei', 'N')",
                  "insert into T_PROJ (ID, PROJ_IDENT, BEARBEITER_ID, ARCHIV) values ('p9', 'P-9', 'k1', 'J')"});
@@ -253,9 +269,17 @@ TEST_F(AdressEditTest, AContactInChargeOfAProjectIsNotDeleted) {
     EXPECT_EQ(errors[0], "Kontakt wird in aktiven/archivierten Projekten/Vorgängen verwendet. Löschen nicht möglich.");
     ASSERT_EQ(t.RecordCount(), 1u);
     EXPECT_EQ(t.RowAt(0).AsString("ID"), "k1");
+    // Blocked contacts appear, in red, only when asked for.
+    k->CheckGesperrte->setChecked(true);
+    ASSERT_EQ(t.RecordCount(), 2u);
+    for (int r = 0; r < 2; ++r) {
+      const bool blocked = t.RowAt(r).AsString("ID") == "k3";
+      EXPECT_EQ(k->Grid->model()->data(k->Grid->model()->index(r, 1), Qt::ForegroundRole).value<QColor>() == Qt::red,
+                blocked);
+    }
     w.BitBtn1->click();
   });
-  EXPECT_EQ(Q("select list(ID) from T_ADR_KONTAKT"), "k1");
+  EXPECT_EQ(Q("select list(trim(ID)) from (select ID from T_ADR_KONTAKT order by ID)"), "k1,k3");
 }
 
 TEST_F(AdressEditTest, ReactivationKeepsTheInputAndRefreshesOnlyTheChoiceLists) {
