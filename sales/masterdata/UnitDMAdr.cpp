@@ -658,8 +658,8 @@ void TDMAdr::Edit() {
     }
   }
   const std::string id = Adressen.AsString("ID");
-  if (!neueAdresse_) Kontakte->OpenKontakte("", id, "", "");
-  else Kontakte->OpenKontakte("", "", "", "");
+  // A new address has no contacts yet: its key finds none (no key would load every master contact).
+  Kontakte->OpenKontakte("", id, "", "");
   OpenDependent(Waehrung, "select ID, ADR_ID, KUERZEL, NAME, FAKTOR, DEFAULTW from T_ADR_WAEHRUNG where ADR_ID=:ADR_ID",
                 {{"ADR_ID", id}});
   OpenDependent(MasterWaehrungen, kMasterWaehrungenSQL, {});

@@ -398,8 +398,10 @@ void TFrameAdressEdit::LoadAdresse(const std::string& id) {
   const bool neu = adr_->Adressen.State() == TState::Insert;
   if (neu) {
     // The first postal row shows its defaults (salutation, place, both marks) at once.
-    if (adr_->Anschriften.RecordCount() == 0 && adr_->Anschriften.State() == TState::Browse)
+    if (adr_->Anschriften.RecordCount() == 0 && adr_->Anschriften.State() == TState::Browse) {
       adr_->Anschriften.Append();
+      adr_->Kontakte->SetAnschriftID(adr_->Anschriften.AsString("ID"));  // new contacts hang on it
+    }
     adr_->Adressen.SetValue("ADR_TYP", static_cast<std::int32_t>(Adr_Typ));
     adr_->Adressen.SetValue("ADRESSNUMMER", adr_->GetNextAdressnummer(Adr_Typ));
     if (!FOS_Kuerzel.empty()) adr_->SetFOSKuerzel(FOS_Kuerzel);

@@ -23,6 +23,7 @@
 #include "UnitAdressEdit.h"
 #include "UnitAnschriftEdit.h"
 #include "UnitDMAdr.h"
+#include "UnitDMKontakt.h"
 #include "UnitFrameAdressEdit.h"
 #include "UnitFrameAnschriftenEdit.h"
 #include "UnitFrameAnschriftenUebersicht.h"
@@ -465,6 +466,31 @@ TEST_F(AdressEditTest, PostalRowsComeThroughTheirDialogAndDiscountsThroughTheirF
   EXPECT_EQ(Q("select RE_ANSCHRIFT || LI_ANSCHRIFT from T_ADR_ANSCHRIFTEN where NAME1 = 'Filiale'"), "NN");
   EXPECT_EQ(Q("select count(*) from T_ADR_ANSCHRIFTEN where NAME1 = 'Verworfen'"), "0");
   EXPECT_EQ(Q("select trim(WARENGRUPPE_ID) || ' ' || VK_RABATT from T_ADR_VK where ADR_ID = 'kunde'"), "g1 7.50");
+}
+
+TEST_F(AdressEditTest, ANewAddressStartsWithoutContactsAndKeepsTheOnesAdded) {
+  Exec(tenant_, {"insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('k1', 'an-kunde', "
+                 "'Herr', 'Fremd', 'N')"});
+  SetKontaktDialogRunner([](TDMKontakt& m, bool, bool, const std::string&) {
+    m.CDSKontakte.SetValue("ANREDE", std::string("Frau"));
+    m.CDSKontakte.SetValue("NAME1", std::string("Neu"));
+    return true;
+  });
+  std::string anschrift;
+  Editor("", [&](TFormAdressEdit& w) {
+    auto& f = *w.FrameAdressEdit1;
+    EXPECT_EQ(f.FrameKontakte1->Grid->model()->rowCount(), 0);
+    EXPECT_EQ(f.Adr().Kontakte->CDSKontakte.RecordCount(), 0u);
+    Type(f.FrameAnschriftEdit1->EditName1, "Mit Kontakt");
+    f.FrameKontakte1->A_New->trigger();
+    EXPECT_EQ(f.FrameKontakte1->Grid->model()->rowCount(), 1);
+    anschrift = f.Adr().Anschriften.AsString("ID");
+    w.BitBtn1->click();
+  });
+  SetKontaktDialogRunner({});
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  EXPECT_EQ(Q("select trim(ANSCHRIFT_ID) from T_ADR_KONTAKT where NAME1 = 'Neu'"), anschrift);
+  EXPECT_EQ(Q("select trim(ANSCHRIFT_ID) from T_ADR_KONTAKT where ID = 'k1'"), "an-kunde");
 }
 
 TEST_F(AdressEditTest, ACopyInAnArchivedProjectIsShownReadOnlyWithTheNote) {
