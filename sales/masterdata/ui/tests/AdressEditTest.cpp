@@ -29,6 +29,7 @@
 #include "UnitFrameAnschriftenUebersicht.h"
 #include "UnitFrameKontakte.h"
 #include "UnitFrameRechnungsLieferAnschrift.h"
+#include "UnitMessages.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -491,6 +492,29 @@ TEST_F(AdressEditTest, ANewAddressStartsWithoutContactsAndKeepsTheOnesAdded) {
   EXPECT_TRUE(errors.empty()) << errors[0];
   EXPECT_EQ(Q("select trim(ANSCHRIFT_ID) from T_ADR_KONTAKT where NAME1 = 'Neu'"), anschrift);
   EXPECT_EQ(Q("select trim(ANSCHRIFT_ID) from T_ADR_KONTAKT where ID = 'k1'"), "an-kunde");
+}
+
+TEST_F(AdressEditTest, ThePlaceChosenInTheOptionsGoesIntoThePostalRow) {
+  AdrEditorHooks().ShowOptionen = [&](TDMMain&, int page, TUID& key) {
+    EXPECT_EQ(page, 8);
+    Exec(tenant_, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o2', '89073', 'Neu-Ulm', 'D')"});
+    key = TUID("o2");
+    return true;
+  };
+  Editor("kunde", [&](TFormAdressEdit& w) {
+    auto* a = w.FrameAdressEdit1->FrameAnschriftEdit1;
+    a->A_Ort->trigger();
+    EXPECT_EQ(a->ComboOrt->currentText(), "89073, Neu-Ulm   D");
+    w.BitBtn1->click();
+  });
+  EXPECT_EQ(Q("select trim(LAND_PLZ_ORT) from T_ADR_ANSCHRIFTEN where ID = 'an-kunde'"), "o2");
+  TFrameAnschriftEdit unbound;
+  try {
+    unbound.SetDataSource(nullptr, nullptr, true);
+    ADD_FAILURE() << "bound to nothing";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), Msg(TMsg::ObjektNichtInitialisiert));
+  }
 }
 
 TEST_F(AdressEditTest, ACopyInAnArchivedProjectIsShownReadOnlyWithTheNote) {
