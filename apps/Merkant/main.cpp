@@ -21,8 +21,11 @@
 #include "Unit1Sales.h"
 #include "GridTexts.h"
 #include "TranslateWidgets.h"
+#include "UnitAdressEdit.h"
 #include "UnitConfig.h"
 #include "UnitDMReport.h"
+#include "UnitDMMain.h"
+#include "UnitDialogHelpers.h"
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitNewsletterAnmeldung.h"
@@ -193,6 +196,16 @@ int main(int argc, char** argv) {
   kelmoria::RegisterAdrDrucken();
   // a tenant made at the current version still lacks the maker's layouts
   kelmoria::RegisterStandardReportInstall();
+  // the address editor for the lists, the caller display and "Eigene Adresse"
+  kelmoria::RegisterAdressEditor();
+  kelmoria::SalesShellHooks().EditEigeneAdresse = [] {
+    if (!kelmoria::DMMain) return;
+    try {
+      kelmoria::ShowAdresseEditor(nullptr, kelmoria::DMMain->GetEigeneAdrID(true));
+    } catch (const std::exception& e) {
+      kelmoria::ShowException(e, kelmoria::Form1Sales);
+    }
+  };
 
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();

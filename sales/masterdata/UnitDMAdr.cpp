@@ -658,8 +658,8 @@ void TDMAdr::Edit() {
     }
   }
   const std::string id = Adressen.AsString("ID");
-  if (!neueAdresse_) Kontakte->OpenKontakte("", id, "", "");
-  else Kontakte->OpenKontakte("", "", "", "");
+  // A new address has no contacts yet: its key finds none (no key would load every master contact).
+  Kontakte->OpenKontakte("", id, "", "");
   OpenDependent(Waehrung, "select ID, ADR_ID, KUERZEL, NAME, FAKTOR, DEFAULTW from T_ADR_WAEHRUNG where ADR_ID=:ADR_ID",
                 {{"ADR_ID", id}});
   OpenDependent(MasterWaehrungen, kMasterWaehrungenSQL, {});
@@ -689,9 +689,9 @@ void TDMAdr::BeforeAdresse() {
     Adressen.SetValue("MATCHCODE", MatchcodeOf(Anschriften.AsString("NAME1")));
 }
 
-void TDMAdr::CheckNummer() {
+bool TDMAdr::AdressnummerVergeben(const std::string& nummer) {
   const bool proj = !Adressen.IsNull("PROJ_ID"), vorgang = !Adressen.IsNull("VORGANG_ID");
-  TParams params = {{"ID", Adressen.Value("ID")}, {"NR", Adressen.Value("ADRESSNUMMER")}};
+  TParams params = {{"ID", Adressen.Value("ID")}, {"NR", nummer}};
   std::string sql = "select count(*) from T_ADR where ID <> :ID and ADRESSNUMMER = :NR";
   sql += proj ? " and PROJ_ID = :PROJ_ID" : " and PROJ_ID is null";
   sql += vorgang ? " and VORGANG_ID = :VORGANG_ID" : " and VORGANG_ID is null";
@@ -699,7 +699,11 @@ void TDMAdr::CheckNummer() {
   if (vorgang) params.emplace_back("VORGANG_ID", Adressen.Value("VORGANG_ID"));
   const bool taken = Open(SQL, sql, params) && SQL.Field(0).AsInt64() > 0;
   SQL.Close();
-  if (taken && !proj) {
+  return taken;
+}
+
+void TDMAdr::CheckNummer() {
+  if (AdressnummerVergeben(Adressen.AsString("ADRESSNUMMER")) && Adressen.IsNull("PROJ_ID")) {
     Adressen.SetValue("ADRESSNUMMER", GetNextAdressnummer(CurrentTyp()));
     throw std::runtime_error(Msg(TMsg::AdressnummerVorhanden));
   }

@@ -143,6 +143,10 @@ class TDMAdr : public TCustomDataModul {
   void FetchAll();
   bool AllFetched() const { return allFetched_; }
 
+  // Whether another address of the same project and document (or another
+  // master address) carries the number.
+  bool AdressnummerVergeben(const std::string& nummer);
+
   // Posts the address record: checks, number check, the write to T_ADR.
   void PostAdresse();
 

@@ -456,3 +456,13 @@ TEST_F(AdrTest, PrintingHandsTheOpenedListToTheReportDialog) {
 }
 
 }  // namespace
+
+TEST_F(AdrTest, ANewAddressLoadsNoContactsOfOtherAddresses) {
+  Exec(tenant_, {"insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('k1', 'an-kunde', "
+                 "'Herr', 'Fremd', 'N')"});
+  TDMAdr m(*dm_);
+  m.OpenRecord("");
+  m.Edit();
+  EXPECT_EQ(m.Kontakte->CDSKontakte.RecordCount(), 0u);
+  m.Save(false);
+}

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "TranslateWidgets.h"
+#include "UnitAdrUiHelpers.h"
 #include "Translation.h"
 #include "Unit1Sales.h"
 #include "UnitChoiceModel.h"
@@ -39,23 +40,6 @@ namespace kelmoria {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QLabel* Label(QWidget* parent, const char* text, bool required) {
-  auto* l = new QLabel(Q(_(text)), parent);
-  if (required) SetTag(l, 9999);
-  return l;
-}
-
-void FillCombo(QComboBox* box, const std::vector<std::string>& entries) {
-  box->clear();
-  for (const auto& e : entries) {
-    const auto tab = e.find('\t');
-    if (tab == std::string::npos)
-      box->addItem(Q(e), Q(e));
-    else
-      box->addItem(Q(e.substr(0, tab)), Q(e.substr(tab + 1)));
-  }
-}
 
 std::string Text(QComboBox* box) {
   if (!box->isEditable()) return box->currentData().toString().toStdString();
@@ -79,25 +63,19 @@ TFrameKontaktEdit::TFrameKontaktEdit(QWidget* parent, TDMMain* dm) : QWidget(par
   wwDBComboBoxAnrede->setEditable(true);
   wwDBComboBoxTitel = new QComboBox(kontakt);
   wwDBComboBoxTitel->setEditable(true);
-  if (dm) {
-    TChoiceModel anrede, titel;
-    dm->Lookups().FillAnredeCombo(&anrede);
-    dm->Lookups().FillTitelCombo(&titel);
-    FillCombo(wwDBComboBoxAnrede, anrede.Entries());
-    FillCombo(wwDBComboBoxTitel, titel.Entries());
-  }
-  grid->addWidget(Label(kontakt, "Anrede:", true), row, 0);
+  FillAnredeTitel(dm, wwDBComboBoxAnrede, wwDBComboBoxTitel);
+  grid->addWidget(AdrLabel(kontakt, "Anrede:", true), row, 0);
   grid->addWidget(wwDBComboBoxAnrede, row, 1);
-  grid->addWidget(Label(kontakt, "Titel:", false), row, 2);
+  grid->addWidget(AdrLabel(kontakt, "Titel:", false), row, 2);
   grid->addWidget(wwDBComboBoxTitel, row++, 3);
 
   wwDBEdit1 = new QLineEdit(kontakt);
   wwDBEdit2 = new QLineEdit(kontakt);
-  grid->addWidget(Label(kontakt, "Name:", true), row, 0);
+  grid->addWidget(AdrLabel(kontakt, "Name:", true), row, 0);
   grid->addWidget(wwDBEdit1, row, 1);
   grid->addWidget(wwDBEdit2, row++, 2, 1, 2);
   wwDBEdit3 = new QLineEdit(kontakt);
-  grid->addWidget(Label(kontakt, "Vorname:", false), row, 0);
+  grid->addWidget(AdrLabel(kontakt, "Vorname:", false), row, 0);
   grid->addWidget(wwDBEdit3, row++, 1, 1, 3);
 
   A_MakeCallPhone1 = new QAction(QIcon::fromTheme("call-start"), Q(_("anrufen")), this);
@@ -109,7 +87,7 @@ TFrameKontaktEdit::TFrameKontaktEdit(QWidget* parent, TDMMain* dm) : QWidget(par
     auto* button = new QToolButton(kontakt);
     button->setDefaultAction(action);
     button->setAutoRaise(true);
-    grid->addWidget(Label(kontakt, caption, false), row, 0);
+    grid->addWidget(AdrLabel(kontakt, caption, false), row, 0);
     grid->addWidget(edit, row, 1, 1, 2);
     grid->addWidget(button, row++, 3);
   };
@@ -122,34 +100,34 @@ TFrameKontaktEdit::TFrameKontaktEdit(QWidget* parent, TDMMain* dm) : QWidget(par
     if (Form1Sales) Form1Sales->Dial(wwDBEdit8->text().toStdString());
   });
   wwDBEdit10 = new QLineEdit(kontakt);
-  grid->addWidget(Label(kontakt, "E-Mail:", false), row, 0);
+  grid->addWidget(AdrLabel(kontakt, "E-Mail:", false), row, 0);
   grid->addWidget(wwDBEdit10, row++, 1, 1, 3);
   wwDBRichEdit1 = new QTextEdit(kontakt);
   wwDBRichEdit1->setAcceptRichText(true);
   wwDBRichEdit1->setDocumentTitle(Q(_("Bemerkung")));
   wwDBRichEdit1->setMaximumHeight(80);
-  grid->addWidget(Label(kontakt, "Bemerkung:", false), row, 0);
+  grid->addWidget(AdrLabel(kontakt, "Bemerkung:", false), row, 0);
   grid->addWidget(wwDBRichEdit1, row++, 1, 1, 3);
 
   GroupBox1 = new QGroupBox(Q(_("Mandanteninformationen")), kontakt);
   GroupBox1->setObjectName("GroupBox1");
   auto* g = new QGridLayout(GroupBox1);
-  LabelKontoName = Label(GroupBox1, "Benutzername:", true);
-  LabelKuerzel = Label(GroupBox1, "Benutzerkürzel:", true);
-  LabelPasswort = Label(GroupBox1, "Passwort:", true);
-  LabelBestaetigung = Label(GroupBox1, "Passwortbestätigung:", true);
+  LabelKontoName = AdrLabel(GroupBox1, "Benutzername:", true);
+  LabelKuerzel = AdrLabel(GroupBox1, "Benutzerkürzel:", true);
+  LabelPasswort = AdrLabel(GroupBox1, "Passwort:", true);
+  LabelBestaetigung = AdrLabel(GroupBox1, "Passwortbestätigung:", true);
   wwDBEdit4 = new QLineEdit(GroupBox1);
   wwDBEdit5 = new QLineEdit(GroupBox1);
   wwDBEdit7 = new QLineEdit(GroupBox1);
   wwDBEdit7->setEchoMode(QLineEdit::Password);
   Edit1 = new QLineEdit(GroupBox1);
   Edit1->setEchoMode(QLineEdit::Password);
-  LabelProvArt = Label(GroupBox1, "Provisionsart:", true);
-  LabelProvProz = Label(GroupBox1, "Provision (%):", true);
+  LabelProvArt = AdrLabel(GroupBox1, "Provisionsart:", true);
+  LabelProvProz = AdrLabel(GroupBox1, "Provision (%):", true);
   wwDBComboBox1 = new QComboBox(GroupBox1);
   provArt_ = new TChoiceModel(this);
   FillProvArtCombo(provArt_);
-  FillCombo(wwDBComboBox1, provArt_->Entries());
+  FillComboEntries(wwDBComboBox1, provArt_->Entries());
   wwDBSpinEdit1 = new QDoubleSpinBox(GroupBox1);
   wwDBSpinEdit1->setSingleStep(1);
   wwDBSpinEdit1->setDecimals(2);
