@@ -1,0 +1,22 @@
+#pragma once
+// The quantity input box of the stock windows: the typed text, or nothing
+// when cancelled. Tests put their own answer in its place.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QTableWidgetItem;
+class QWidget;
+
+namespace kelmoria {
+
+using TMengeInput = std::function<std::optional<QString>(QWidget* parent, const QString& caption,
+                                                         const QString& prompt, const QString& text)>;
+// The standard input box.
+std::optional<QString> MengeInputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                                     const QString& text);
+// A table cell that shows text and cannot be edited.
+QTableWidgetItem* ReadOnlyItem(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+
+}  // namespace kelmoria
