@@ -180,23 +180,36 @@ void TBestellenWizzardDaten::InLager(std::size_t zeile, int menge) {
 }
 
 void TBestellenWizzardDaten::Write() {
-  db::TStatement s(&IBT);
+  // one statement each, prepared once for all lines
+  db::TStatement sZeile(&IBT), sArtikel(&IBT), sInsert(&IBT), sUpdate(&IBT), sUmbuchung(&IBT), sUmbUpdate(&IBT),
+      sUmbInsert(&IBT), sLink(&IBT), sLager(&IBT), sLam(&IBT);
+  // Keys from the key service's procedure, drawn in this transaction on
+  // one prepared statement (a service transaction per key would commit
+  // twice per line).
+  db::TStatement key(&IBT, "execute procedure P_GET_UID");
+  auto newID = [&key] {
+    key.Execute();
+    std::string id = TrimRight(key.Field(0).AsString());
+    key.Close();
+    if (id.empty()) throw std::runtime_error(_("Fehler beim holen der Generatornummer!"));
+    return id;
+  };
   std::vector<std::string> record(Zeilen.size());
   for (std::size_t i = 0; i < Zeilen.size(); ++i) {
     const TZeile& z = Zeilen[i];
     if (z.MENGE_BESTELL < 1 && z.MENGE_LAGER < 1) continue;
     if (z.MENGE_BESTELL < 0 || z.MENGE_LAGER < 0)
       throw std::runtime_error(_("Negative Mengen sind nicht erlaubt."));
-    if (!Open(s, "select BESTELL_LAGER_NR from T_VORGANGSZEILEN where ID=:ID", {{"ID", z.VORGANGZEILE_ID}})) {
-      s.Close();
+    if (!Open(sZeile, "select BESTELL_LAGER_NR from T_VORGANGSZEILEN where ID=:ID", {{"ID", z.VORGANGZEILE_ID}})) {
+      sZeile.Close();
       throw std::runtime_error(FillText(_("Die Vorgangszeile der Position %s wurde inzwischen gelöscht. "
                                           "Es wurde nichts übergeben."),
                                         {z.P_POS}));
     }
-    std::string id = TrimRight(s.Field(0).AsString());
-    s.Close();
-    const bool found = Open(s, "select 1 from T_ART where ID=:ID", {{"ID", z.URSPRUNG}});
-    s.Close();
+    std::string id = TrimRight(sZeile.Field(0).AsString());
+    sZeile.Close();
+    const bool found = Open(sArtikel, "select 1 from T_ART where ID=:ID", {{"ID", z.URSPRUNG}});
+    sArtikel.Close();
     if (!found)
       throw std::runtime_error(FillText(_("Der Artikel %s wurde inzwischen gelöscht. Es wurde nichts übergeben."),
                                         {z.ARTIKELNUMMER_E}));
@@ -205,16 +218,15 @@ void TBestellenWizzardDaten::Write() {
                       {"BEM", z.MENGE_LAGER},        {"GEM", z.MENGE_LAGER}, {"ZLM", 0},
                       {"LAM", z.MENGE_LAGER}};
     if (id.empty()) {
-      id = dm_.GetNewID();
-      if (id.empty()) throw std::runtime_error(_("Fehler beim holen der Generatornummer!"));
+      id = newID();
       values.emplace_back("ID", id);
-      Exec(s,
+      Exec(sInsert,
            "insert into T_BESTELL_LAGER (ID, ADR_ID, ART_ID, ZBM, BEM, GEM, ZLM, LAM) values (:ID, :ADR_ID, :ART_ID, "
            ":ZBM, :BEM, :GEM, :ZLM, :LAM)",
            values);
     } else {
       values.emplace_back("ID", id);
-      if (Exec(s,
+      if (Exec(sUpdate,
                "update T_BESTELL_LAGER set ADR_ID=:ADR_ID,ART_ID=:ART_ID,ZBM=ZBM+:ZBM,BEM=BEM+:BEM,GEM=GEM+:GEM,"
                "ZLM=ZLM+:ZLM,LAM=LAM+:LAM where ID=:ID",
                values) == 0)
@@ -226,43 +238,42 @@ void TBestellenWizzardDaten::Write() {
     for (const TUmbuchung& u : Umbuchungen) {
       if (u.Zeile != i) continue;
       const std::string& lager = Lager[u.Lager].BL_ID;
-      if (Open(s,
+      if (Open(sUmbuchung,
                "select ID from T_LAGER_UMBUCHUNG where BESTELL_LAGER_ID_LAGER=:BESTELL_LAGER_ID_LAGER and "
                "BESTELL_LAGER_ID=:BESTELL_LAGER_ID",
                {{"BESTELL_LAGER_ID_LAGER", lager}, {"BESTELL_LAGER_ID", id}})) {
-        const std::string uid = TrimRight(s.Field(0).AsString());
-        s.Close();
-        Exec(s,
+        const std::string uid = TrimRight(sUmbuchung.Field(0).AsString());
+        sUmbuchung.Close();
+        Exec(sUmbUpdate,
              "UPDATE T_LAGER_UMBUCHUNG SET BESTELL_LAGER_ID_LAGER = :BESTELL_LAGER_ID_LAGER, BESTELL_LAGER_ID = "
              ":BESTELL_LAGER_ID, MENGE = MENGE+ :MENGE WHERE (ID = :ID)",
              {{"BESTELL_LAGER_ID_LAGER", lager}, {"BESTELL_LAGER_ID", id}, {"MENGE", u.Menge}, {"ID", uid}});
       } else {
-        s.Close();
-        const std::string uid = dm_.GetNewID();
-        if (uid.empty()) throw std::runtime_error(_("Fehler beim holen der Generatornummer!"));
-        Exec(s,
+        sUmbuchung.Close();
+        const std::string uid = newID();
+        Exec(sUmbInsert,
              "INSERT INTO T_LAGER_UMBUCHUNG  (ID, BESTELL_LAGER_ID_LAGER, BESTELL_LAGER_ID, MENGE) VALUES  (:ID, "
              ":BESTELL_LAGER_ID_LAGER, :BESTELL_LAGER_ID, :MENGE)",
              {{"ID", uid}, {"BESTELL_LAGER_ID_LAGER", lager}, {"BESTELL_LAGER_ID", id}, {"MENGE", u.Menge}});
       }
     }
-    Exec(s, "update T_VORGANGSZEILEN set BESTELL_LAGER_NR=:BESTELL_LAGER_NR where ID=:ID",
+    Exec(sLink, "update T_VORGANGSZEILEN set BESTELL_LAGER_NR=:BESTELL_LAGER_NR where ID=:ID",
          {{"BESTELL_LAGER_NR", id}, {"ID", z.VORGANGZEILE_ID}});
   }
   for (const TUmbuchung& u : Umbuchungen) {
     const TLager& l = Lager[u.Lager];
     // Checked in the statement: the store may have lost stock or gone
     // since the wizard opened.
-    if (Exec(s, "update T_BESTELL_LAGER set LAM=LAM-:MENGE where ID=:ID and LAM>=:MENGE",
+    if (Exec(sLager, "update T_BESTELL_LAGER set LAM=LAM-:MENGE where ID=:ID and LAM>=:MENGE",
              {{"MENGE", u.Menge}, {"ID", l.BL_ID}}) == 1)
       continue;
-    if (!Open(s, "select LAM from T_BESTELL_LAGER where ID=:ID", {{"ID", l.BL_ID}})) {
-      s.Close();
+    if (!Open(sLam, "select LAM from T_BESTELL_LAGER where ID=:ID", {{"ID", l.BL_ID}})) {
+      sLam.Close();
       throw std::runtime_error(FillText(_("Das Lager \"%s\" wurde inzwischen gelöscht. Es wurde nichts übergeben."),
                                         {l.LAGER_NAME}));
     }
-    const int lam = s.Field(0).AsInt32();
-    s.Close();
+    const int lam = sLam.Field(0).AsInt32();
+    sLam.Close();
     throw std::runtime_error(FillText(_("Die Menge %s übersteigt den Lagerbestand von \"%s\" (%s)."),
                                       {std::to_string(u.Menge), l.LAGER_NAME, std::to_string(lam)}));
   }

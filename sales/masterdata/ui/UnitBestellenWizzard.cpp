@@ -121,7 +121,7 @@ void TFormBestellenWizzard::BuildPages() {
                          Title("Menge aus~Lager"), Title("Menge~bestellen"), Title("bereits~bestellt")},
                         {6, 32, 7, 10, 7, 7, 7}, true);
   wwDBGridZeilen->horizontalHeader()->setMinimumHeight(36);
-  lay(1)->addWidget(wwDBGridZeilen, 2);
+  lay(1)->addWidget(wwDBGridZeilen, 1);
   auto* bottom = new QHBoxLayout;
   auto* details = new QFormLayout;
   auto detail = [&](QLabel*& l, const char* caption) {
@@ -147,21 +147,21 @@ void TFormBestellenWizzard::BuildPages() {
   wwDBGridLager = Grid(p2, "wwDBGridLager",
                        {Title("Lager"), Title("Menge~im Lager"), Title("Menge~umbuchen"),
                         Title("Menge im Lager~nach Lagerumbuchung")},
-                       {40, 10, 10, 10}, false);
+                       {22, 9, 9, 12}, false);
   wwDBGridLager->horizontalHeader()->setMinimumHeight(36);
   storeBox->addWidget(wwDBGridLager, 1);
   auto* footer = new QHBoxLayout;
   footer->setSpacing(0);
-  const int widths[4] = {40 * 8, 10 * 8, 10 * 8, 10 * 8};
   for (int i = 0; i < 4; ++i) {
     FooterLager[i] = new QLabel(p2);
     FooterLager[i]->setObjectName(QStringLiteral("FooterLager%1").arg(i));
-    FooterLager[i]->setFixedWidth(widths[i]);
     FooterLager[i]->setFrameShape(QFrame::Panel);
     FooterLager[i]->setAlignment(i ? kRight : Qt::AlignLeft | Qt::AlignVCenter);
     footer->addWidget(FooterLager[i]);
   }
   footer->addStretch();
+  footer->setContentsMargins(wwDBGridLager->frameWidth(), 0, 0, 0);
+  BindFooter(wwDBGridLager, {FooterLager[0], FooterLager[1], FooterLager[2], FooterLager[3]});
   storeBox->addLayout(footer);
   bottom->addLayout(storeBox, 1);
   auto* buttons = new QVBoxLayout;

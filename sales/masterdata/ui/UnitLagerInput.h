@@ -6,6 +6,10 @@
 #include <functional>
 #include <optional>
 
+#include <vector>
+
+class QLabel;
+class QTableView;
 class QTableWidgetItem;
 class QWidget;
 
@@ -18,5 +22,10 @@ std::optional<QString> MengeInputBox(QWidget* parent, const QString& caption, co
                                      const QString& text);
 // A table cell that shows text and cannot be edited.
 QTableWidgetItem* ReadOnlyItem(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+
+// Footer cells under the grid's columns, kept as wide as their columns.
+void BindFooter(QTableView* grid, const std::vector<QLabel*>& cells);
+// One text line per row (the list style's rows are three lines high).
+void SingleLineRows(QTableView* grid);
 
 }  // namespace kelmoria

@@ -28,10 +28,11 @@ QTableWidget* LagerGrid(QWidget* parent, const char* name) {
   g->setObjectName(QString::fromLatin1(name));
   g->setHorizontalHeaderLabels({T("Lager"), T("Lagermenge")});
   SetGridStyle(g, false);
+  SingleLineRows(g);
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   g->verticalHeader()->hide();
-  g->setColumnWidth(0, 50 * 6);
+  g->setColumnWidth(0, 50 * 4);
   g->setColumnWidth(1, 10 * 8);
   return g;
 }
