@@ -1,6 +1,7 @@
 #include "UnitBestellenWizzardDaten.h"
 
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 #include "Translation.h"
@@ -214,6 +215,8 @@ void TBestellenWizzardDaten::Write() {
       throw std::runtime_error(FillText(_("Der Artikel %s wurde inzwischen gelöscht. Es wurde nichts übergeben."),
                                         {z.ARTIKELNUMMER_E}));
     const std::int64_t zbm = std::int64_t(z.MENGE_LAGER) + z.MENGE_BESTELL;
+    if (zbm > INT_MAX)
+      throw std::runtime_error(FillText(_("Die Menge %s liegt außerhalb des zulässigen Bereichs."), {std::to_string(zbm)}));
     TParams values = {{"ADR_ID", std::string(Kunde)}, {"ART_ID", z.URSPRUNG}, {"ZBM", zbm},
                       {"BEM", z.MENGE_LAGER},        {"GEM", z.MENGE_LAGER}, {"ZLM", 0},
                       {"LAM", z.MENGE_LAGER}};

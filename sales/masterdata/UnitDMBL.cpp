@@ -13,13 +13,6 @@ using namespace masterdata;
 
 namespace {
 
-db::TTransactionParams ReadCommitted() {
-  db::TTransactionParams p;
-  p.Isolation = db::TIsolation::ReadCommitted;
-  p.Wait = false;
-  return p;
-}
-
 db::TValue Text(const std::optional<std::string>& s) { return s ? db::TValue(*s) : db::TValue(); }
 
 // Restores the cursor in every case.
@@ -29,9 +22,22 @@ struct TWaitCursor {
   ~TWaitCursor() { ui.EndWaitCursor(); }
 };
 
+TBLAusgabe& Ausgabe() {
+  static TBLAusgabe a;
+  return a;
+}
+
 }  // namespace
 
-TDMBL::TDMBL(TDMMain& dm) : IBT(&dm.IBDatabase1, ReadCommitted()), IBTStorno(&dm.IBDatabase1, ReadCommitted()), dm_(dm) {}
+void SetBLAusgabe(TBLAusgabe ausgabe) { Ausgabe() = std::move(ausgabe); }
+
+bool TDMBL::A_AusgabeEnabled() const { return bool(Ausgabe()); }
+
+void TDMBL::A_AusgabeExecute() {
+  if (Ausgabe()) Ausgabe()(*this, reportFormID_);
+}
+
+TDMBL::TDMBL(TDMMain& dm) : IBT(&dm.IBDatabase1, ReadCommittedNowait()), IBTStorno(&dm.IBDatabase1, ReadCommittedNowait()), dm_(dm) {}
 
 TDMBL::~TDMBL() {
   try {

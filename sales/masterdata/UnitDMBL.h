@@ -14,6 +14,13 @@
 namespace kelmoria {
 
 class TDMMain;
+class TDMBL;
+
+// The purchase-order report window of the reports module, shown modally
+// for the module's list and report form; set at start. Empty: "Ausgabe"
+// is disabled.
+using TBLAusgabe = std::function<void(TDMBL& bl, const std::string& reportFormID)>;
+void SetBLAusgabe(TBLAusgabe ausgabe);
 
 class TDMBL {
  public:
@@ -40,6 +47,9 @@ class TDMBL {
   // cancelled: the whole cancellation is refused with a message then.
   bool Stornieren(const std::string& blID, const std::string& bestellnummer);
   bool ZeileStornieren(const std::string& zeileID, const std::string& bestellnummer);
+
+  bool A_AusgabeEnabled() const;
+  void A_AusgabeExecute();
 
   // Reopens the purchase-order list after a cancellation (the list window sets it).
   std::function<void()> OnListeNeuOeffnen;

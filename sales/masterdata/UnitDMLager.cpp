@@ -15,13 +15,6 @@ using namespace masterdata;
 
 namespace {
 
-db::TTransactionParams ReadCommitted() {
-  db::TTransactionParams p;
-  p.Isolation = db::TIsolation::ReadCommitted;
-  p.Wait = false;
-  return p;
-}
-
 // The stock records referenced by a line of the order.
 const char* const kRecordsOfOrder =
     " where ID in (select BESTELL_LAGER_NR from T_VORGANGSZEILEN where VORGANG_ID=:VORGANG_ID "
@@ -68,9 +61,9 @@ int ParseMenge(const std::string& text) {
 }
 
 TDMLager::TDMLager(TDMMain& dm)
-    : IBT(&dm.IBDatabase1, ReadCommitted()),
-      IBTLagerumbuchung(&dm.IBDatabase1, ReadCommitted()),
-      IBTLiRe(&dm.IBDatabase1, ReadCommitted()),
+    : IBT(&dm.IBDatabase1, ReadCommittedNowait()),
+      IBTLagerumbuchung(&dm.IBDatabase1, ReadCommittedNowait()),
+      IBTLiRe(&dm.IBDatabase1, ReadCommittedNowait()),
       dm_(dm) {}
 
 TDMLager::~TDMLager() {
@@ -301,7 +294,7 @@ void TDMLager::BookGutschrift(db::TTransaction* t, const std::string& vorgangID,
 void TDMLager::GutschriftBuchen(const std::string& vorgangID) {
   {
     // Journaled already: nothing at all, not even a transaction.
-    db::TTransaction probe(&dm_.IBDatabase1, ReadCommitted());
+    db::TTransaction probe(&dm_.IBDatabase1, ReadCommittedNowait());
     probe.Start();
     if (CreateReJournal(dm_)->IsGebucht(&probe, vorgangID)) return;
   }

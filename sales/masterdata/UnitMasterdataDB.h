@@ -26,6 +26,15 @@ void AppendRows(memtable::TMemTable& table, db::TStatement& statement, const std
 std::vector<db::TValue> RowValues(const db::TStatement& statement);
 std::string TrimRight(std::string s);
 
+// Read committed, record versions, no wait: a row another workstation
+// holds fails at once.
+inline db::TTransactionParams ReadCommittedNowait() {
+  db::TTransactionParams p;
+  p.Isolation = db::TIsolation::ReadCommitted;
+  p.Wait = false;
+  return p;
+}
+
 // Saving with pending changes while the transaction is not running would
 // write nothing; raises a German error instead, so nothing is dropped.
 void RequireActiveToSave(const db::TTransaction* transaction);

@@ -3,6 +3,7 @@
 // with its failure and retry, purchase-order cancellation, and transfers
 // between stores from two workstations.
 #include <atomic>
+#include <climits>
 
 #include "LagerSupport.h"
 #include "UnitBestellenWizzardDaten.h"
@@ -297,9 +298,26 @@ TEST_F(BestellenTest, TakingFromStockGivingBackAndTheWrite) {
   EXPECT_EQ(Record("vz6"), "");
   EXPECT_EQ(Lam("sA"), "10");
   EXPECT_EQ(Lam("sB"), "3");
-  EXPECT_EQ(Q("select list(BESTELL_LAGER_ID || ':' || MENGE) from T_LAGER_UMBUCHUNG where "
-              "BESTELL_LAGER_ID_LAGER = 'sB'"),
-            Q("select list(ID || ':1') from T_BESTELL_LAGER where ID in ('r1', '" + r2 + "')"));
+  // one transfer row of 1 from B into each customer record
+  EXPECT_EQ(Q("select count(*) || '/' || sum(MENGE) from T_LAGER_UMBUCHUNG where BESTELL_LAGER_ID_LAGER = 'sB' and "
+              "BESTELL_LAGER_ID in ('r1', '" + r2 + "')"),
+            "2/2");
+  EXPECT_EQ(Q("select count(*) from T_LAGER_UMBUCHUNG"), "2");
+}
+
+TEST_F(BestellenTest, AQuantityBeyondTheColumnRangeWritesNothing) {
+  TBestellenWizzardDaten w(*dm_);
+  w.Init("v1");
+  w.AusLager(0, 1, 1);
+  w.SetMengeBestell(0, INT_MAX);  // with the one from stock beyond the counter's range
+  try {
+    w.Fertigstellen();
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("außerhalb des zulässigen Bereichs"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Record("vz1"), "");
+  EXPECT_EQ(Lam("sB"), "5");
 }
 
 TEST_F(BestellenTest, CancellingLeavesEveryTableUnchanged) {

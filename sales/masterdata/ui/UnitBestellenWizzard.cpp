@@ -26,8 +26,8 @@ namespace kelmoria {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString T(const char* s) { return Q(_(s)); }
-QString Title(const char* s) { return T(s).replace(QLatin1Char('~'), QLatin1Char('\n')); }
+QString T(const char* s) { return LagerText(s); }
+QString Title(const char* s) { return LagerTitle(s); }
 QString Lines(std::initializer_list<const char*> lines) {
   QStringList l;
   for (const char* s : lines) l << (*s ? T(s) : QString());

@@ -19,9 +19,8 @@ namespace kelmoria {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString T(const char* s) { return Q(_(s)); }
-// A "~" in a title starts a new title line.
-QString Title(const char* s) { return T(s).replace(QLatin1Char('~'), QLatin1Char('\n')); }
+QString T(const char* s) { return LagerText(s); }
+QString Title(const char* s) { return LagerTitle(s); }
 }  // namespace
 
 TFrameBestellLager::TFrameBestellLager(TDMMain& dm, QWidget* parent)

@@ -7,7 +7,12 @@
 #include <QTableView>
 #include <QTableWidgetItem>
 
+#include "Translation.h"
+
 namespace kelmoria {
+
+QString LagerText(const char* text) { return QString::fromStdString(_(text)); }
+QString LagerTitle(const char* text) { return LagerText(text).replace(QLatin1Char('~'), QLatin1Char('\n')); }
 
 std::optional<QString> MengeInputBox(QWidget* parent, const QString& caption, const QString& prompt,
                                      const QString& text) {

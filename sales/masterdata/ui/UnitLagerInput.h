@@ -17,6 +17,10 @@ namespace kelmoria {
 
 using TMengeInput = std::function<std::optional<QString>(QWidget* parent, const QString& caption,
                                                          const QString& prompt, const QString& text)>;
+// Translated texts of the stock windows; a "~" in a grid title starts a new line.
+QString LagerText(const char* text);
+QString LagerTitle(const char* text);
+
 // The standard input box.
 std::optional<QString> MengeInputBox(QWidget* parent, const QString& caption, const QString& prompt,
                                      const QString& text);

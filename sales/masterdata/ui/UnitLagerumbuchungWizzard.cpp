@@ -21,7 +21,7 @@ namespace kelmoria {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString T(const char* s) { return Q(_(s)); }
+QString T(const char* s) { return LagerText(s); }
 
 QTableWidget* LagerGrid(QWidget* parent, const char* name) {
   auto* g = new QTableWidget(0, 2, parent);
