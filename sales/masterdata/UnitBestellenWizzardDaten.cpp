@@ -26,9 +26,7 @@ void RequirePositive(int menge) {
 }
 }  // namespace
 
-TBestellenWizzardDaten::TBestellenWizzardDaten(TDMMain& dm) : IBT(&dm.IBDatabase1, Snapshot()), dm_(dm) {
-  IBT.Start();
-}
+TBestellenWizzardDaten::TBestellenWizzardDaten(TDMMain& dm) : IBT(&dm.IBDatabase1, Snapshot()), dm_(dm) { IBT.Start(); }
 
 TBestellenWizzardDaten::~TBestellenWizzardDaten() {
   try {
@@ -49,39 +47,33 @@ bool TBestellenWizzardDaten::Init(const std::string& vorgangID) {
   Kunde = dm_.GetStammAdresseID(kunde);
   bool alternativ = false;
   std::vector<std::string> artikel;
-  try {
-    for (bool row = Open(s,
-                         "select vz.ID as \"VZ_NR\", vz.P_POS, a.ID as \"ART_ID\", vz.MENGE, vz.ZEILENGESAMTPREIS_N, "
-                         "a.ARTIKELNUMMER_E, a.PREIS_EK1, a.KURZTEXT, a.URSPRUNG, bl.ZBM, a.ARTIKELTYP, a.PARENT, "
-                         "vz.ALTERNATIV, vz.OPTIONAL from T_VORGANGSZEILEN vz join T_ART a on vz.ID=a.VORGANGZEILE_ID "
-                         "join T_ART_KONDITIONEN ak on a.ID=ak.ART_ID left outer join T_BESTELL_LAGER bl on "
-                         "vz.BESTELL_LAGER_NR=bl.ID where vz.VORGANG_ID=:VORGANG_ID and ((vz.MENGE<>bl.ZBM)or(bl.ZBM "
-                         "is null)) and (a.LAGERFAEHIG='J') and (a.ARTIKELTYP<>2) and (ak.DEFAULTL='J') order by "
-                         "vz.P_POS_ORDER",
-                         {{"VORGANG_ID", vorgangID}});
-         row; row = s.Fetch()) {
-      TZeile z;
-      z.VORGANGZEILE_ID = TrimRight(s.Field("VZ_NR").AsString());
-      z.ARTIKELTYP = s.Field("ARTIKELTYP").AsInt32();
-      z.MENGE = s.Field("MENGE").AsInt32();
-      z.ZBM = s.Field("ZBM").AsInt32();  // null reads 0
-      z.MENGE_BESTELL = z.MENGE - z.ZBM;
-      z.P_POS = TrimRight(s.Field("P_POS").AsString());
-      z.ARTIKELNUMMER_E = s.Field("ARTIKELNUMMER_E").AsString();
-      z.KURZTEXT = s.Field("KURZTEXT").AsString();
-      z.PREIS_EK1 = s.Field("PREIS_EK1").AsCurrency();
-      z.ART_ID = TrimRight(s.Field("ART_ID").AsString());
-      z.ZEILENGESAMTPREIS_N = s.Field("ZEILENGESAMTPREIS_N").AsCurrency();
-      z.URSPRUNG = s.Field("URSPRUNG").IsNull() ? z.ART_ID : TrimRight(s.Field("URSPRUNG").AsString());
-      if (s.Field("ALTERNATIV").AsString() == "J" || s.Field("OPTIONAL").AsString() == "J") alternativ = true;
-      if (std::find(artikel.begin(), artikel.end(), z.URSPRUNG) == artikel.end()) artikel.push_back(z.URSPRUNG);
-      Zeilen.push_back(std::move(z));
-    }
-  } catch (...) {
-    s.Close();
-    throw;
-  }
-  s.Close();
+  ForEachRow(s,
+             "select vz.ID as \"VZ_NR\", vz.P_POS, a.ID as \"ART_ID\", vz.MENGE, vz.ZEILENGESAMTPREIS_N, "
+             "a.ARTIKELNUMMER_E, a.PREIS_EK1, a.KURZTEXT, a.URSPRUNG, bl.ZBM, a.ARTIKELTYP, a.PARENT, "
+             "vz.ALTERNATIV, vz.OPTIONAL from T_VORGANGSZEILEN vz join T_ART a on vz.ID=a.VORGANGZEILE_ID "
+             "join T_ART_KONDITIONEN ak on a.ID=ak.ART_ID left outer join T_BESTELL_LAGER bl on "
+             "vz.BESTELL_LAGER_NR=bl.ID where vz.VORGANG_ID=:VORGANG_ID and ((vz.MENGE<>bl.ZBM)or(bl.ZBM "
+             "is null)) and (a.LAGERFAEHIG='J') and (a.ARTIKELTYP<>2) and (ak.DEFAULTL='J') order by "
+             "vz.P_POS_ORDER",
+             {{"VORGANG_ID", vorgangID}}, [&](db::TStatement& r) {
+               TZeile z;
+               z.VORGANGZEILE_ID = TrimRight(r.Field("VZ_NR").AsString());
+               z.ARTIKELTYP = r.Field("ARTIKELTYP").AsInt32();
+               z.MENGE = r.Field("MENGE").AsInt32();
+               z.ZBM = r.Field("ZBM").AsInt32();  // null reads 0
+               z.MENGE_BESTELL = z.MENGE - z.ZBM;
+               z.P_POS = TrimRight(r.Field("P_POS").AsString());
+               z.ARTIKELNUMMER_E = r.Field("ARTIKELNUMMER_E").AsString();
+               z.KURZTEXT = r.Field("KURZTEXT").AsString();
+               z.PREIS_EK1 = r.Field("PREIS_EK1").AsCurrency();
+               z.ART_ID = TrimRight(r.Field("ART_ID").AsString());
+               z.ZEILENGESAMTPREIS_N = r.Field("ZEILENGESAMTPREIS_N").AsCurrency();
+               z.URSPRUNG = r.Field("URSPRUNG").IsNull() ? z.ART_ID : TrimRight(r.Field("URSPRUNG").AsString());
+               if (r.Field("ALTERNATIV").AsString() == "J" || r.Field("OPTIONAL").AsString() == "J") alternativ = true;
+               if (std::find(artikel.begin(), artikel.end(), z.URSPRUNG) == artikel.end())
+                 artikel.push_back(z.URSPRUNG);
+               Zeilen.push_back(std::move(z));
+             });
   // The stores of the articles, their keys bound in chunks below the
   // server's limit of an IN list.
   constexpr std::size_t kChunk = 500;
@@ -96,20 +88,14 @@ bool TBestellenWizzardDaten::Init(const std::string& vorgangID) {
       params.emplace_back(name, artikel[i]);
     }
     sql += ")";
-    try {
-      for (bool row = Open(s, sql, params); row; row = s.Fetch()) {
-        TLager l;
-        l.BL_ID = TrimRight(s.Field(0).AsString());
-        l.MENGE_LAGER = s.Field(1).AsInt32();
-        l.ART_ID_URSPRUNG = TrimRight(s.Field(2).AsString());
-        l.LAGER_NAME = s.Field(3).AsString();
-        Lager.push_back(std::move(l));
-      }
-    } catch (...) {
-      s.Close();
-      throw;
-    }
-    s.Close();
+    ForEachRow(s, sql, params, [&](db::TStatement& r) {
+      TLager l;
+      l.BL_ID = TrimRight(r.Field(0).AsString());
+      l.MENGE_LAGER = r.Field(1).AsInt32();
+      l.ART_ID_URSPRUNG = TrimRight(r.Field(2).AsString());
+      l.LAGER_NAME = r.Field(3).AsString();
+      Lager.push_back(std::move(l));
+    });
   }
   std::sort(Lager.begin(), Lager.end(), [](const TLager& a, const TLager& b) { return a.BL_ID < b.BL_ID; });
   return alternativ;
@@ -199,8 +185,7 @@ void TBestellenWizzardDaten::Write() {
   for (std::size_t i = 0; i < Zeilen.size(); ++i) {
     const TZeile& z = Zeilen[i];
     if (z.MENGE_BESTELL < 1 && z.MENGE_LAGER < 1) continue;
-    if (z.MENGE_BESTELL < 0 || z.MENGE_LAGER < 0)
-      throw std::runtime_error(_("Negative Mengen sind nicht erlaubt."));
+    if (z.MENGE_BESTELL < 0 || z.MENGE_LAGER < 0) throw std::runtime_error(_("Negative Mengen sind nicht erlaubt."));
     if (!Open(sZeile, "select BESTELL_LAGER_NR from T_VORGANGSZEILEN where ID=:ID", {{"ID", z.VORGANGZEILE_ID}})) {
       sZeile.Close();
       throw std::runtime_error(FillText(_("Die Vorgangszeile der Position %s wurde inzwischen gelöscht. "
@@ -212,13 +197,14 @@ void TBestellenWizzardDaten::Write() {
     const bool found = Open(sArtikel, "select 1 from T_ART where ID=:ID", {{"ID", z.URSPRUNG}});
     sArtikel.Close();
     if (!found)
-      throw std::runtime_error(FillText(_("Der Artikel %s wurde inzwischen gelöscht. Es wurde nichts übergeben."),
-                                        {z.ARTIKELNUMMER_E}));
+      throw std::runtime_error(
+          FillText(_("Der Artikel %s wurde inzwischen gelöscht. Es wurde nichts übergeben."), {z.ARTIKELNUMMER_E}));
     const std::int64_t zbm = std::int64_t(z.MENGE_LAGER) + z.MENGE_BESTELL;
     if (zbm > INT_MAX)
-      throw std::runtime_error(FillText(_("Die Menge %s liegt außerhalb des zulässigen Bereichs."), {std::to_string(zbm)}));
+      throw std::runtime_error(
+          FillText(_("Die Menge %s liegt außerhalb des zulässigen Bereichs."), {std::to_string(zbm)}));
     TParams values = {{"ADR_ID", std::string(Kunde)}, {"ART_ID", z.URSPRUNG}, {"ZBM", zbm},
-                      {"BEM", z.MENGE_LAGER},        {"GEM", z.MENGE_LAGER}, {"ZLM", 0},
+                      {"BEM", z.MENGE_LAGER},         {"GEM", z.MENGE_LAGER}, {"ZLM", 0},
                       {"LAM", z.MENGE_LAGER}};
     if (id.empty()) {
       id = newID();
@@ -272,8 +258,8 @@ void TBestellenWizzardDaten::Write() {
       continue;
     if (!Open(sLam, "select LAM from T_BESTELL_LAGER where ID=:ID", {{"ID", l.BL_ID}})) {
       sLam.Close();
-      throw std::runtime_error(FillText(_("Das Lager \"%s\" wurde inzwischen gelöscht. Es wurde nichts übergeben."),
-                                        {l.LAGER_NAME}));
+      throw std::runtime_error(
+          FillText(_("Das Lager \"%s\" wurde inzwischen gelöscht. Es wurde nichts übergeben."), {l.LAGER_NAME}));
     }
     const int lam = sLam.Field(0).AsInt32();
     sLam.Close();
@@ -298,8 +284,9 @@ void TBestellenWizzardDaten::Fertigstellen() {
   } catch (const db::EDatabaseError& e) {
     restart();
     if (e.GdsCode() == db::gds::LockConflict || e.GdsCode() == db::gds::UpdateConflict)
-      throw std::runtime_error(_("Die Lagerdaten wurden inzwischen an einem anderen Arbeitsplatz geändert. "
-                                 "Es wurde nichts übergeben. Bitte versuchen Sie es erneut."));
+      throw std::runtime_error(
+          _("Die Lagerdaten wurden inzwischen an einem anderen Arbeitsplatz geändert. "
+            "Es wurde nichts übergeben. Bitte versuchen Sie es erneut."));
     throw;
   } catch (...) {
     restart();

@@ -37,7 +37,8 @@ void TDMBL::A_AusgabeExecute() {
   if (Ausgabe()) Ausgabe()(*this, reportFormID_);
 }
 
-TDMBL::TDMBL(TDMMain& dm) : IBT(&dm.IBDatabase1, ReadCommittedNowait()), IBTStorno(&dm.IBDatabase1, ReadCommittedNowait()), dm_(dm) {}
+TDMBL::TDMBL(TDMMain& dm)
+    : IBT(&dm.IBDatabase1, ReadCommittedNowait()), IBTStorno(&dm.IBDatabase1, ReadCommittedNowait()), dm_(dm) {}
 
 TDMBL::~TDMBL() {
   try {
@@ -110,10 +111,11 @@ void TDMBL::InsertBLZeile(db::TTransaction* transaction, const std::string& blID
 bool TDMBL::HatBestellungen(db::TTransaction* transaction, const std::string& vorgangID) {
   if (!transaction) throw std::runtime_error(Msg(TMsg::ObjektNichtInitialisiert));
   db::TStatement s(transaction);
-  const bool found = Open(s,
-                          "select first 1 1 from T_BL_ZEILEN blz join T_VORGANGSZEILEN vz on vz.ID = blz.VORGANGZEILE_ID "
-                          "where vz.VORGANG_ID=:VORGANG_ID",
-                          {{"VORGANG_ID", vorgangID}});
+  const bool found =
+      Open(s,
+           "select first 1 1 from T_BL_ZEILEN blz join T_VORGANGSZEILEN vz on vz.ID = blz.VORGANGZEILE_ID "
+           "where vz.VORGANG_ID=:VORGANG_ID",
+           {{"VORGANG_ID", vorgangID}});
   s.Close();
   return found;
 }
@@ -121,7 +123,7 @@ bool TDMBL::HatBestellungen(db::TTransaction* transaction, const std::string& vo
 void TDMBL::LagerStornieren(db::TTransaction* transaction, const std::string& vorgangID, bool lagerbestellung) {
   if (!transaction) throw std::runtime_error(Msg(TMsg::TransactionNichtUebergeben));
   if (vorgangID.empty()) return;
-  const std::string records =
+  const std::string inOrder =
       "(select BESTELL_LAGER_NR from T_VORGANGSZEILEN where VORGANG_ID=:VORGANG_ID and BESTELL_LAGER_NR is not null)";
   const char* const defaultStore =
       "update T_BESTELL_LAGER set LAM=LAM+:MENGE where ART_ID=:ART_ID and "
@@ -132,19 +134,13 @@ void TDMBL::LagerStornieren(db::TTransaction* transaction, const std::string& vo
     int gem = 0, zlm = 0, lam = 0;
   };
   auto readRecords = [&] {
-    std::vector<TRecord> r;
-    try {
-      for (bool row = Open(s, "select ID, ART_ID, GEM, ZLM, LAM from T_BESTELL_LAGER where ID in " + records,
-                           {{"VORGANG_ID", vorgangID}});
-           row; row = s.Fetch())
-        r.push_back({TrimRight(s.Field(0).AsString()), TrimRight(s.Field(1).AsString()), s.Field(2).AsInt32(),
-                     s.Field(3).AsInt32(), s.Field(4).AsInt32()});
-    } catch (...) {
-      s.Close();
-      throw;
-    }
-    s.Close();
-    return r;
+    std::vector<TRecord> records;
+    ForEachRow(s, "select ID, ART_ID, GEM, ZLM, LAM from T_BESTELL_LAGER where ID in " + inOrder,
+               {{"VORGANG_ID", vorgangID}}, [&](db::TStatement& r) {
+                 records.push_back({TrimRight(r.Field(0).AsString()), TrimRight(r.Field(1).AsString()),
+                                    r.Field(2).AsInt32(), r.Field(3).AsInt32(), r.Field(4).AsInt32()});
+               });
+    return records;
   };
   if (lagerbestellung) {
     for (const TRecord& r : readRecords()) {
@@ -159,19 +155,14 @@ void TDMBL::LagerStornieren(db::TTransaction* transaction, const std::string& vo
     int menge = 0;
   };
   std::vector<TUmbuchung> umbuchungen;
-  try {
-    for (bool row = Open(s,
-                         "select BESTELL_LAGER_ID, BESTELL_LAGER_ID_LAGER, MENGE from T_LAGER_UMBUCHUNG "
-                         "where BESTELL_LAGER_ID in " + records + " order by ID",
-                         {{"VORGANG_ID", vorgangID}});
-         row; row = s.Fetch())
-      umbuchungen.push_back(
-          {TrimRight(s.Field(0).AsString()), TrimRight(s.Field(1).AsString()), s.Field(2).AsInt32()});
-  } catch (...) {
-    s.Close();
-    throw;
-  }
-  s.Close();
+  ForEachRow(s,
+             "select BESTELL_LAGER_ID, BESTELL_LAGER_ID_LAGER, MENGE from T_LAGER_UMBUCHUNG "
+             "where BESTELL_LAGER_ID in " +
+                 inOrder + " order by ID",
+             {{"VORGANG_ID", vorgangID}}, [&](db::TStatement& r) {
+               umbuchungen.push_back(
+                   {TrimRight(r.Field(0).AsString()), TrimRight(r.Field(1).AsString()), r.Field(2).AsInt32()});
+             });
   for (const TUmbuchung& x : umbuchungen) {
     Exec(u, "update T_BESTELL_LAGER set LAM=LAM-:MENGE, GEM=GEM-:MENGE, BEM=BEM-:MENGE where ID=:ID",
          {{"MENGE", x.menge}, {"ID", x.kunde}});
@@ -206,19 +197,18 @@ bool TDMBL::Storno(const std::string& where, const std::string& id, const std::s
       };
       std::vector<TLine> lines;
       db::TStatement s(&IBTStorno), u(&IBTStorno);
-      for (bool row = Open(s,
-                           "select blz.BL_ID, blz.VORGANGZEILE_ID, blz.MENGE, vz.BESTELL_LAGER_NR, bl.BEM, bl.GEM "
-                           "from T_BL_ZEILEN blz left outer join T_VORGANGSZEILEN vz on vz.ID = blz.VORGANGZEILE_ID "
-                           "left outer join T_BESTELL_LAGER bl on bl.ID = vz.BESTELL_LAGER_NR where " + where,
-                           {{"ID", id}});
-           row; row = s.Fetch()) {
-        // What was received stays ordered: cancelling it would leave the
-        // ordered count below the received one.
-        if (!s.Field(3).IsNull() && s.Field(4).AsInt32() - s.Field(2).AsInt32() < s.Field(5).AsInt32())
-          refused = true;
-        lines.push_back({TrimRight(s.Field(3).AsString()), s.Field(2).AsInt32()});
-      }
-      s.Close();
+      ForEachRow(s,
+                 "select blz.BL_ID, blz.VORGANGZEILE_ID, blz.MENGE, vz.BESTELL_LAGER_NR, bl.BEM, bl.GEM "
+                 "from T_BL_ZEILEN blz left outer join T_VORGANGSZEILEN vz on vz.ID = blz.VORGANGZEILE_ID "
+                 "left outer join T_BESTELL_LAGER bl on bl.ID = vz.BESTELL_LAGER_NR where " +
+                     where,
+                 {{"ID", id}}, [&](db::TStatement& r) {
+                   // What was received stays ordered: cancelling it would leave the
+                   // ordered count below the received one.
+                   if (!r.Field(3).IsNull() && r.Field(4).AsInt32() - r.Field(2).AsInt32() < r.Field(5).AsInt32())
+                     refused = true;
+                   lines.push_back({TrimRight(r.Field(3).AsString()), r.Field(2).AsInt32()});
+                 });
       if (refused) {
         IBTStorno.Rollback();
       } else {
@@ -241,8 +231,9 @@ bool TDMBL::Storno(const std::string& where, const std::string& id, const std::s
       throw;
     }
     if (refused)
-      ui.ShowError(_("Die Bestellung kann nicht storniert werden: Für mindestens einen Artikel wurde bereits Ware "
-                     "erhalten (Wareneingang). Erhaltene Mengen können nicht storniert werden."));
+      ui.ShowError(
+          _("Die Bestellung kann nicht storniert werden: Für mindestens einen Artikel wurde bereits Ware "
+            "erhalten (Wareneingang). Erhaltene Mengen können nicht storniert werden."));
   }
   if (OnListeNeuOeffnen) OnListeNeuOeffnen();
   return done;

@@ -94,43 +94,35 @@ void TDMLager::RefreshLager(const std::string& artID) {
   summeLAM_ = 0;
   if (!viewTransaction_) return;
   db::TStatement s(viewTransaction_);
-  try {
-    for (bool row = Open(s,
-                         "select l.NAME, sum(bl.LAM) as LAGERBESTAND from T_BESTELL_LAGER bl "
-                         "left outer join T_ART_LAGER l on l.ID = bl.LAGER_ID where bl.ART_ID=:ART_ID "
-                         "group by l.NAME order by l.NAME",
-                         {{"ART_ID", artID}});
-         row; row = s.Fetch()) {
-      TLagerZeile z;
-      z.LAGER = s.Field(0).IsNull() ? Msg(TMsg::Kundenlager) : TrimRight(s.Field(0).AsString());
-      z.LAGERBESTAND = s.Field(1).AsInt64();
-      DSBL.push_back(std::move(z));
-    }
-    for (bool row = Open(s,
-                         "select a.ADRESSNUMMER, a.MATCHCODE, sum(bl.ZBM) as SZBM, sum(bl.BEM) as SBEM, "
-                         "sum(bl.GEM) as SGEM, sum(bl.ZLM) as SZLM, sum(bl.LAM) as SLAM from T_BESTELL_LAGER bl "
-                         "join T_ADR a on a.ID = bl.ADR_ID where bl.ART_ID=:ART_ID and bl.LAGER_ID is null "
-                         "group by a.ADRESSNUMMER, a.MATCHCODE order by a.ADRESSNUMMER, a.MATCHCODE",
-                         {{"ART_ID", artID}});
-         row; row = s.Fetch()) {
-      TKundenZeile z;
-      z.ADRESSNUMMER = TrimRight(s.Field(0).AsString());
-      z.MATCHCODE = TrimRight(s.Field(1).AsString());
-      z.SZBM = s.Field(2).AsInt64();
-      z.SBEM = s.Field(3).AsInt64();
-      z.SGEM = s.Field(4).AsInt64();
-      z.SZLM = s.Field(5).AsInt64();
-      z.SLAM = s.Field(6).AsInt64();
-      DSBLKunden.push_back(std::move(z));
-    }
-    if (Open(s,
-             "select sum(LAM) as SUMME_LAM from T_BESTELL_LAGER where ART_ID=:ART_ID and LAGER_ID is not null",
-             {{"ART_ID", artID}}))
-      summeLAM_ = int(s.Field(0).AsInt64());
-  } catch (...) {
-    s.Close();
-    throw;
-  }
+  ForEachRow(s,
+             "select l.NAME, sum(bl.LAM) as LAGERBESTAND from T_BESTELL_LAGER bl "
+             "left outer join T_ART_LAGER l on l.ID = bl.LAGER_ID where bl.ART_ID=:ART_ID "
+             "group by l.NAME order by l.NAME",
+             {{"ART_ID", artID}}, [&](db::TStatement& r) {
+               TLagerZeile z;
+               z.LAGER = r.Field(0).IsNull() ? Msg(TMsg::Kundenlager) : TrimRight(r.Field(0).AsString());
+               z.LAGERBESTAND = r.Field(1).AsInt64();
+               DSBL.push_back(std::move(z));
+             });
+  ForEachRow(s,
+             "select a.ADRESSNUMMER, a.MATCHCODE, sum(bl.ZBM) as SZBM, sum(bl.BEM) as SBEM, "
+             "sum(bl.GEM) as SGEM, sum(bl.ZLM) as SZLM, sum(bl.LAM) as SLAM from T_BESTELL_LAGER bl "
+             "join T_ADR a on a.ID = bl.ADR_ID where bl.ART_ID=:ART_ID and bl.LAGER_ID is null "
+             "group by a.ADRESSNUMMER, a.MATCHCODE order by a.ADRESSNUMMER, a.MATCHCODE",
+             {{"ART_ID", artID}}, [&](db::TStatement& r) {
+               TKundenZeile z;
+               z.ADRESSNUMMER = TrimRight(r.Field(0).AsString());
+               z.MATCHCODE = TrimRight(r.Field(1).AsString());
+               z.SZBM = r.Field(2).AsInt64();
+               z.SBEM = r.Field(3).AsInt64();
+               z.SGEM = r.Field(4).AsInt64();
+               z.SZLM = r.Field(5).AsInt64();
+               z.SLAM = r.Field(6).AsInt64();
+               DSBLKunden.push_back(std::move(z));
+             });
+  if (Open(s, "select sum(LAM) as SUMME_LAM from T_BESTELL_LAGER where ART_ID=:ART_ID and LAGER_ID is not null",
+           {{"ART_ID", artID}}))
+    summeLAM_ = int(s.Field(0).AsInt64());
   s.Close();
 }
 
@@ -152,19 +144,13 @@ void TDMLager::OpenLagerumbuchung(const std::string& artID) {
 void TDMLager::ReadUmbuchungslisten() {
   DSLagerumbuchung.clear();
   db::TStatement s(&IBTLagerumbuchung);
-  try {
-    for (bool row = Open(s,
-                         "select bl.ID, bl.LAGER_ID, l.NAME, bl.LAM from T_BESTELL_LAGER bl "
-                         "join T_ART_LAGER l on l.ID = bl.LAGER_ID where bl.ART_ID=:ART_ID order by l.NAME, bl.ID",
-                         {{"ART_ID", umbuchArtID_}});
-         row; row = s.Fetch())
-      DSLagerumbuchung.push_back({TrimRight(s.Field(0).AsString()), TrimRight(s.Field(1).AsString()),
-                                  TrimRight(s.Field(2).AsString()), s.Field(3).AsInt32()});
-  } catch (...) {
-    s.Close();
-    throw;
-  }
-  s.Close();
+  ForEachRow(s,
+             "select bl.ID, bl.LAGER_ID, l.NAME, bl.LAM from T_BESTELL_LAGER bl "
+             "join T_ART_LAGER l on l.ID = bl.LAGER_ID where bl.ART_ID=:ART_ID order by l.NAME, bl.ID",
+             {{"ART_ID", umbuchArtID_}}, [&](db::TStatement& r) {
+               DSLagerumbuchung.push_back({TrimRight(r.Field(0).AsString()), TrimRight(r.Field(1).AsString()),
+                                           TrimRight(r.Field(2).AsString()), r.Field(3).AsInt32()});
+             });
   DSLagerumbuchung1 = DSLagerumbuchung;
 }
 
@@ -183,16 +169,15 @@ void TDMLager::Umbuchen(const std::string& vonID, const std::string& nachID, int
   try {
     // Relative and checked in one statement: another workstation's
     // committed booking stays, the source never goes below 0.
-    if (Exec(s,
-             "update T_BESTELL_LAGER set LAM=LAM-:MENGE where ID=:ID and LAGER_ID is not null and LAM>=:MENGE",
+    if (Exec(s, "update T_BESTELL_LAGER set LAM=LAM-:MENGE where ID=:ID and LAGER_ID is not null and LAM>=:MENGE",
              {{"MENGE", menge}, {"ID", vonID}}) == 0) {
       if (!Open(s, "select LAM from T_BESTELL_LAGER where ID=:ID and LAGER_ID is not null", {{"ID", vonID}}))
         throw std::runtime_error(_("Das Ursprungslager wurde inzwischen gelöscht. Es wurde nichts umgebucht."));
       const int lam = s.Field(0).AsInt32();
       s.Close();
       throw std::runtime_error(FillText(_("Die Menge %s übersteigt den Lagerbestand des Ursprungslagers (%s). "
-                                            "Es wurde nichts umgebucht."),
-                                          {std::to_string(menge), std::to_string(lam)}));
+                                          "Es wurde nichts umgebucht."),
+                                        {std::to_string(menge), std::to_string(lam)}));
     }
     if (Exec(s, "update T_BESTELL_LAGER set LAM=LAM+:MENGE where ID=:ID and LAGER_ID is not null",
              {{"MENGE", menge}, {"ID", nachID}}) == 0)
@@ -202,8 +187,9 @@ void TDMLager::Umbuchen(const std::string& vonID, const std::string& nachID, int
     s.Close();
     a.ExecuteImmediate("ROLLBACK TO SAVEPOINT UMBUCHEN", &IBTLagerumbuchung);
     if (IsLockConflict(e))
-      throw ELagerKonflikt(_("Der Lagerbestand wird gerade an einem anderen Arbeitsplatz geändert. "
-                             "Es wurde nichts umgebucht. Bitte versuchen Sie es erneut."));
+      throw ELagerKonflikt(
+          _("Der Lagerbestand wird gerade an einem anderen Arbeitsplatz geändert. "
+            "Es wurde nichts umgebucht. Bitte versuchen Sie es erneut."));
     throw;
   } catch (...) {
     s.Close();
@@ -271,19 +257,12 @@ void TDMLager::RechnungStornieren(db::TTransaction* transaction, const std::stri
 void TDMLager::BookGutschrift(db::TTransaction* t, const std::string& vorgangID, int sign) {
   db::TStatement s(t), u(t);
   std::vector<std::pair<std::string, int>> zeilen;
-  try {
-    for (bool row = Open(s,
-                         "select m.ID, vz.MENGE from T_VORGANGSZEILEN vz join T_ART a on a.VORGANGZEILE_ID = vz.ID "
-                         "join T_ART m on m.ID = a.URSPRUNG where vz.VORGANG_ID=:VORGANG_ID "
-                         "and vz.BESTELL_LAGER_NR is not null and m.VORGANGZEILE_ID is null and m.LAGERFAEHIG='J'",
-                         {{"VORGANG_ID", vorgangID}});
-         row; row = s.Fetch())
-      zeilen.emplace_back(TrimRight(s.Field(0).AsString()), s.Field(1).AsInt32());
-  } catch (...) {
-    s.Close();
-    throw;
-  }
-  s.Close();
+  ForEachRow(s,
+             "select m.ID, vz.MENGE from T_VORGANGSZEILEN vz join T_ART a on a.VORGANGZEILE_ID = vz.ID "
+             "join T_ART m on m.ID = a.URSPRUNG where vz.VORGANG_ID=:VORGANG_ID "
+             "and vz.BESTELL_LAGER_NR is not null and m.VORGANGZEILE_ID is null and m.LAGERFAEHIG='J'",
+             {{"VORGANG_ID", vorgangID}},
+             [&](db::TStatement& r) { zeilen.emplace_back(TrimRight(r.Field(0).AsString()), r.Field(1).AsInt32()); });
   for (const auto& [art, menge] : zeilen)
     Exec(u,
          "update T_BESTELL_LAGER set LAM=LAM+:MENGE where ART_ID=:ART_ID and "

@@ -20,6 +20,10 @@ using TParams = std::vector<std::pair<std::string, db::TValue>>;
 std::int64_t Exec(db::TStatement& statement, const std::string& sql, const TParams& params);
 // Opens a select with its parameters bound by name; false when it has no row.
 bool Open(db::TStatement& statement, const std::string& sql, const TParams& params);
+// Calls row for every row of the select; the statement is closed after,
+// also when a row fails.
+void ForEachRow(db::TStatement& statement, const std::string& sql, const TParams& params,
+                const std::function<void(db::TStatement& current)>& row);
 // Appends every row of the select to the table as loaded rows; the statement is closed after.
 void AppendRows(memtable::TMemTable& table, db::TStatement& statement, const std::string& sql, const TParams& params);
 // The values of the current row, fixed-width texts without their trailing blanks.
