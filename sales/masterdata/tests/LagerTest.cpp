@@ -129,6 +129,49 @@ TEST_F(LagerTest, CancellingAPurchaseOrderBeforeReceiptLowersTheOrderedCount) {
   dm_->SetUI(nullptr);
 }
 
+TEST_F(LagerTest, PurchaseOrderListFiltersSortsAndShowsItsLines) {
+  Exec(tenant_, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('lief2', 1, 'L-2', "
+                 "'ANDERER', 'N')",
+                 "insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('p2', 'P-2', 'N')"});
+  TDMBL bl(*dm_);
+  const std::string a = bl.InsertBL(nullptr, "lief", "B-100", std::nullopt, std::nullopt);
+  const std::string b = bl.InsertBL(nullptr, "lief", "B-200", std::nullopt, std::nullopt);
+  const std::string c = bl.InsertBL(nullptr, "lief2", "C-300", std::nullopt, std::nullopt);
+  bl.InsertBLZeile(nullptr, b, "vz1", Currency::FromString("9.90"), 2);
+  Exec(tenant_, {"update T_BL set DATUM = '2026-01-10' where ID = '" + a + "'"});
+  auto ids = [&] {
+    std::string r;
+    for (const auto& x : bl.DSBL) r += x.BESTELLNUMMER + " ";
+    return r;
+  };
+  struct TCase {
+    std::string lieferant, nummer;
+    TDateTime von, bis;
+    std::string projekt, expected;
+  };
+  const TDateTime jan1 = TDateTime::ParseDate("01.01.2026"), jan31 = TDateTime::ParseDate("31.01.2026");
+  for (const TCase& f : {TCase{"", "", {}, {}, "", "C-300 B-200 B-100 "},  // number descending
+                         TCase{"lief", "", {}, {}, "", "B-200 B-100 "},    // every copy of the supplier
+                         TCase{"", "B-1", {}, {}, "", "B-100 "}, TCase{"", "", jan1, jan31, "", "B-100 "},
+                         TCase{"", "", jan1, {}, "", "C-300 B-200 B-100 "},  // one date alone: no date filter
+                         TCase{"", "", {}, {}, "p1", "B-200 "}, TCase{"", "", {}, {}, "p2", ""}}) {
+    bl.SetFilter("", f.lieferant, f.nummer, f.von, f.bis, f.projekt);
+    EXPECT_EQ(ids(), f.expected) << f.lieferant << "/" << f.nummer << "/" << f.projekt;
+  }
+  bl.SetFilter(c, "", "", {}, {}, "");
+  EXPECT_EQ(ids(), "C-300 ");
+  bl.SetFilter("", "", "", {}, {}, "");
+  bl.OpenBL(b);
+  ASSERT_EQ(bl.DSBL[size_t(bl.Current())].ID, b);
+  EXPECT_EQ(bl.DSBL[size_t(bl.Current())].ANSCHRIFT, "Firma  Lieferant AG  \r\r12345 Ulm");
+  ASSERT_EQ(bl.DSBLZeilen.size(), 1u);
+  EXPECT_EQ(bl.DSBLZeilen[0].MENGE, 2);
+  EXPECT_EQ(bl.DSBLZeilen[0].VORGANG, "N-v1 ");
+  EXPECT_EQ(bl.DSBLZeilen[0].KUNDE_ADRESSNUMMER, "K-1");
+  EXPECT_EQ(bl.DSBLZeilen[0].KUNDENANSCHRIFT, "Firma  Kunde KG  \r\r12345 Ulm");
+  bl.CloseBL(false);
+}
+
 TEST_F(LagerTest, StockOrderCancellationAndCreditNotes) {
   // a stock order: the customer is the own address
   Vorgang("v9", -3, "own");
