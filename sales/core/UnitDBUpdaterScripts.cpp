@@ -396,6 +396,10 @@ std::map<std::string, TScriptItems> MakeScripts() {
     Proc(u, "P_EXPORT_ADRESSE");
     Proc(u, "P_IMPORT_ADRESSE");
   }
+  {
+    auto& u = s["Update26auf27"];
+    Proc(u, "P_GET_VORGANGSZEILEN_STATUS");
+  }
   return s;
 }
 

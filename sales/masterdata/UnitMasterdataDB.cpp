@@ -33,15 +33,19 @@ bool Open(db::TStatement& statement, const std::string& sql, const TParams& para
   return statement.Open();
 }
 
-void AppendRows(memtable::TMemTable& table, db::TStatement& statement, const std::string& sql, const TParams& params) {
+void ForEachRow(db::TStatement& statement, const std::string& sql, const TParams& params,
+                const std::function<void(db::TStatement& current)>& row) {
   try {
-    for (bool row = Open(statement, sql, params); row; row = statement.Fetch())
-      table.AppendLoaded(RowValues(statement));
+    for (bool more = Open(statement, sql, params); more; more = statement.Fetch()) row(statement);
   } catch (...) {
     statement.Close();
     throw;
   }
   statement.Close();
+}
+
+void AppendRows(memtable::TMemTable& table, db::TStatement& statement, const std::string& sql, const TParams& params) {
+  ForEachRow(statement, sql, params, [&](db::TStatement& s) { table.AppendLoaded(RowValues(s)); });
 }
 
 std::string TrimRight(std::string s) {

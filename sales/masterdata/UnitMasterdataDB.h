@@ -20,11 +20,24 @@ using TParams = std::vector<std::pair<std::string, db::TValue>>;
 std::int64_t Exec(db::TStatement& statement, const std::string& sql, const TParams& params);
 // Opens a select with its parameters bound by name; false when it has no row.
 bool Open(db::TStatement& statement, const std::string& sql, const TParams& params);
+// Calls row for every row of the select; the statement is closed after,
+// also when a row fails.
+void ForEachRow(db::TStatement& statement, const std::string& sql, const TParams& params,
+                const std::function<void(db::TStatement& current)>& row);
 // Appends every row of the select to the table as loaded rows; the statement is closed after.
 void AppendRows(memtable::TMemTable& table, db::TStatement& statement, const std::string& sql, const TParams& params);
 // The values of the current row, fixed-width texts without their trailing blanks.
 std::vector<db::TValue> RowValues(const db::TStatement& statement);
 std::string TrimRight(std::string s);
+
+// Read committed, record versions, no wait: a row another workstation
+// holds fails at once.
+inline db::TTransactionParams ReadCommittedNowait() {
+  db::TTransactionParams p;
+  p.Isolation = db::TIsolation::ReadCommitted;
+  p.Wait = false;
+  return p;
+}
 
 // Saving with pending changes while the transaction is not running would
 // write nothing; raises a German error instead, so nothing is dropped.

@@ -1,7 +1,7 @@
 #pragma once
 // Tenant databases of older schema versions, made from today's scripts
-// with the differences of the older versions put back: version 25 has the
-// short postcode, version 24 also contacts without block flag and remark
+// with the differences of the older versions put back: version 26 has the
+// purchasing status that says nothing, version 25 also the short postcode, version 24 also contacts without block flag and remark
 // (and the older project-editor key onto the accounts, plus the contact
 // trigger that step 24 to 25 switches), version 22 also short plain-text
 // passwords.
@@ -27,7 +27,7 @@ inline bool StartsWith(const std::string& stmt, const std::string& head) {
   return std::regex_search(stmt, std::regex("^\\s*" + head + "\\b", std::regex::icase));
 }
 
-// Creates path as a tenant database of the given version (22, 24 or 25).
+// Creates path as a tenant database of the given version (22, 24, 25 or 26).
 inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
   std::filesystem::create_directories(path.parent_path());
   db::TAttachment att;
@@ -37,9 +37,12 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
   att.CreateDatabase(p);
   for (const auto& script : db::TenantScripts()) {
     for (std::string stmt : SplitSqlScript(script.sql)) {
-      if (StartsWith(stmt, "CREATE DOMAIN D_PLZ")) ReplaceOnce(stmt, "VARCHAR(20)", "VARCHAR(10)");
-      if (StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE")) ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
-      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(26, '26',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      if (StartsWith(stmt, "CREATE PROCEDURE P_GET_VORGANGSZEILEN_STATUS"))
+        stmt = stmt.substr(0, stmt.find("AS\n")) + "AS BEGIN STATUS = 0; END";
+      if (version <= 25 && StartsWith(stmt, "CREATE DOMAIN D_PLZ")) ReplaceOnce(stmt, "VARCHAR(20)", "VARCHAR(10)");
+      if (version <= 25 && StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE"))
+        ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
+      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(27, '27',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
       if (version <= 24) {
         if (StartsWith(stmt, "CREATE TABLE T_ADR_KONTAKT"))
           ReplaceOnce(stmt, "  GESPERRT D_BOOLEAN,\n  SPERRBEMERKUNG D_TEXT_BLOB,\n", "");

@@ -56,18 +56,22 @@ class UpdaterTest : public ::testing::Test {
   void TearDown() override { SetReportTemplateProvider(nullptr); }
 };
 
-TEST_F(UpdaterTest, OlderTenantsReachVersion26) {
-  for (int version : {25, 24, 22}) {
+TEST_F(UpdaterTest, OlderTenantsReachVersion27) {
+  for (int version : {26, 25, 24, 22}) {
     SCOPED_TRACE(version);
     const std::string db = Legacy("v" + std::to_string(version), version);
     Exec(db, {"insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KONTO_PW) values ('m1', 'anna', 'geheim')"});
     TDBUpdater updater;
     ASSERT_TRUE(updater.UpdateDatabase(db)) << updater.LastError();
     EXPECT_EQ(Scalar(db, "select DBVERSION || '/' || DBVERSION1 || '/' || PROGRAMMVERSION1 from T_VERSION"),
-              "26/5.8.3/5.8.3");
+              "27/5.8.3/5.8.3");
     // the postcode of 20 characters fits
     Exec(db, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '12345678901234567890', 'Ort', 'Land')"});
     EXPECT_EQ(ColumnDomain(db, "T_ADR_KONTAKT", "SPERRBEMERKUNG"), "D_TEXT_BLOB");
+    // the purchasing status reads the stock record's counters
+    EXPECT_EQ(Scalar(db, "select position('BESTELL_LAGER' in RDB$PROCEDURE_SOURCE) > 0 from RDB$PROCEDURES "
+                         "where RDB$PROCEDURE_NAME = 'P_GET_VORGANGSZEILEN_STATUS'"),
+              "true");
     EXPECT_EQ(Scalar(db, "select trim(i.RDB$RELATION_NAME) from RDB$RELATION_CONSTRAINTS c join "
                          "RDB$REF_CONSTRAINTS r on r.RDB$CONSTRAINT_NAME = c.RDB$CONSTRAINT_NAME join "
                          "RDB$RELATION_CONSTRAINTS i on i.RDB$CONSTRAINT_NAME = r.RDB$CONST_NAME_UQ where "
@@ -82,7 +86,7 @@ TEST_F(UpdaterTest, OlderTenantsReachVersion26) {
     } else {
       EXPECT_EQ(pw, "geheim");  // no migration step from there
     }
-    // a second run finds version 26 and changes nothing
+    // a second run finds version 27 and changes nothing
     TDBUpdater again;
     EXPECT_TRUE(again.UpdateDatabase(db));
     EXPECT_EQ(Scalar(db, "select KONTO_PW from T_ADR_MITARBEITER where ID = 'm1'"), pw);
@@ -90,7 +94,7 @@ TEST_F(UpdaterTest, OlderTenantsReachVersion26) {
 }
 
 TEST_F(UpdaterTest, EveryStepRunsAgainOnADatabaseWhereItRan) {
-  // a version-26 database already holds what every step creates
+  // a version-27 database already holds what every step creates
   const std::string db = NewTenant("alle");
   Exec(db, {"insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KONTO_PW) values ('m1', 'anna', '" +
             BCryptHash("geheim") + "')"});
@@ -136,7 +140,7 @@ TEST_F(UpdaterTest, InterruptedUpgradeResumesWhereItStopped) {
     if (c.badEditor) Exec(db, {"update T_PROJ set BEARBEITER_ID = null"});
     TDBUpdater rerun;
     ASSERT_TRUE(rerun.UpdateDatabase(db)) << rerun.LastError();
-    EXPECT_EQ(Scalar(db, "select DBVERSION from T_VERSION"), "26");
+    EXPECT_EQ(Scalar(db, "select DBVERSION from T_VERSION"), "27");
   }
 }
 
