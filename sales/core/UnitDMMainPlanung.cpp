@@ -29,6 +29,14 @@ void Run(db::TTransaction* tr, const std::string& sql, const TNamedParams& param
   q.Execute();
 }
 
+// After a failure: the failure is what counts, not one of the rollback.
+void RollbackQuietly(db::TTransaction& tr) noexcept {
+  try {
+    if (tr.Active()) tr.Rollback();
+  } catch (...) {
+  }
+}
+
 bool SalesLight() { return qvoConfig && qvoConfig->ForceSalesLight; }
 
 std::string Upper(std::string s) {
@@ -104,10 +112,7 @@ void TDMMain::DeleteVorgang(const std::string& vorgangID) {
     Run(&IBTransaction1, "delete from T_VORGANG where ID=:ID", {{"ID", id}});
     IBTransaction1.Commit();
   } catch (...) {
-    try {
-      EndTransaction(&IBTransaction1, false);
-    } catch (...) {
-    }
+    RollbackQuietly(IBTransaction1);
   }
 }
 
@@ -120,10 +125,7 @@ void TDMMain::ClearPlanungsdaten() {
       Run(&IBTransaction1, sql);
     IBTransaction1.Commit();
   } catch (...) {
-    try {
-      EndTransaction(&IBTransaction1, false);
-    } catch (...) {
-    }
+    RollbackQuietly(IBTransaction1);
   }
 }
 
@@ -163,10 +165,7 @@ int TDMMain::UpdateAdresseInAktivenVorgaengen(const std::string& adrID, const st
     }
     IBTransaction1.Commit();
   } catch (...) {
-    try {
-      EndTransaction(&IBTransaction1, false);
-    } catch (...) {
-    }
+    RollbackQuietly(IBTransaction1);
     throw;
   }
   return count;
@@ -193,10 +192,7 @@ int TDMMain::ChangeAdressnummer(const std::string& alteNummer, const std::string
         {{"NEU", neueNummer}, {"TYP", static_cast<std::int32_t>(adKunde)}, {"ALT", alteNummer}});
     IBTransaction1.Commit();
   } catch (...) {
-    try {
-      EndTransaction(&IBTransaction1, false);
-    } catch (...) {
-    }
+    RollbackQuietly(IBTransaction1);
     throw;
   }
   return 0;

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
+#include <set>
 #include <cstdint>
 #include <map>
 #include <unordered_set>
@@ -37,32 +37,65 @@ bool Similar(const TPrepared& a, const TPrepared& b) {
 
 bool Gesperrt(const TDuplettenKandidat& k) { return k.GESPERRT == "J"; }
 
-// Character counts in 64 buckets: half the summed difference bounds the
-// edit distance from below (a substitution changes two counts by one).
-using THistogram = std::array<std::uint16_t, 64>;
-THistogram HistogramOf(std::u32string_view s) {
-  THistogram h{};
-  for (char32_t c : s) ++h[c & 63u];
-  return h;
-}
-std::size_t BagBound(const THistogram& a, const THistogram& b) {
-  std::size_t plus = 0, minus = 0;
-  for (std::size_t i = 0; i < 64; ++i) {
-    if (a[i] > b[i]) plus += a[i] - b[i];
-    else minus += b[i] - a[i];
+// The texts made of a text by deleting at most k of its characters.
+void DeletionVariants(const std::u32string& s, int k, std::set<std::u32string>& out) {
+  out.insert(s);
+  std::set<std::u32string> level{s};
+  // level by level: a text is expanded at its smallest depth, with the most deletions left
+  for (int d = 0; d < k && !level.empty(); ++d) {
+    std::set<std::u32string> next;
+    for (const auto& t : level)
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        std::u32string shorter = t.substr(0, i) + t.substr(i + 1);
+        if (out.insert(shorter).second) next.insert(std::move(shorter));
+      }
+    level = std::move(next);
   }
-  return std::max(plus, minus);
 }
 
-// Whether two non-empty prepared postcodes may pass the postcode test; exact
-// (the bounds only skip pairs that cannot pass).
-bool PLZKannPassen(std::u32string_view a, const THistogram& ha, std::u32string_view b, const THistogram& hb) {
-  if (a == b) return true;
-  const std::size_t longer = std::max(a.size(), b.size());
-  const std::size_t diff = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-  if (diff * 100 / longer >= kPLZ) return false;
-  if (BagBound(ha, hb) * 100 / longer >= kPLZ) return false;
-  return LevenshteinProzent(a, b) < kPLZ;
+// The largest distance that passes the postcode test when the longer text has n characters.
+int MaxPLZDistance(std::size_t n) { return static_cast<int>((static_cast<std::size_t>(kPLZ) * n - 1) / 100); }
+
+// For each postcode the others that pass the postcode test against it.
+// Two texts within distance k share a text made of each by at most k
+// deletions, so only postcodes that share one are compared: the same pairs
+// as comparing all of them.
+std::vector<std::vector<int>> PLZPartner(const std::vector<std::u32string_view>& keys) {
+  std::vector<std::vector<int>> partner(keys.size());
+  std::map<std::size_t, std::vector<int>> byLength;
+  for (std::size_t i = 0; i < keys.size(); ++i) byLength[keys[i].size()].push_back(static_cast<int>(i));
+  std::vector<std::pair<int, int>> pairs;
+  for (const auto& [n, longer] : byLength) {
+    const int k = MaxPLZDistance(n);
+    std::map<std::u32string, std::vector<int>> index;
+    for (int q : longer) {
+      std::set<std::u32string> v;
+      DeletionVariants(std::u32string(keys[static_cast<std::size_t>(q)]), k, v);
+      for (const auto& t : v) index[t].push_back(q);
+    }
+    for (const auto& [m, shorter] : byLength) {
+      if (m > n || static_cast<int>(n - m) > k) continue;
+      for (int p : shorter) {
+        std::set<std::u32string> v;
+        DeletionVariants(std::u32string(keys[static_cast<std::size_t>(p)]), k, v);
+        for (const auto& t : v) {
+          auto it = index.find(t);
+          if (it == index.end()) continue;
+          for (int q : it->second)
+            if (p != q && (m < n || p < q)) pairs.emplace_back(p, q);
+        }
+      }
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  for (auto [p, q] : pairs)
+    if (LevenshteinProzent(keys[static_cast<std::size_t>(p)], keys[static_cast<std::size_t>(q)]) < kPLZ) {
+      partner[static_cast<std::size_t>(p)].push_back(q);
+      partner[static_cast<std::size_t>(q)].push_back(p);
+    }
+  for (std::size_t i = 0; i < keys.size(); ++i) partner[i].push_back(static_cast<int>(i));
+  return partner;
 }
 
 }  // namespace
@@ -100,17 +133,7 @@ std::vector<TDuplettenTreffer> SucheAlleKandidaten(const std::vector<TDuplettenK
       keyOf[i] = it->second;
       rowsOfKey[it->second].push_back(i);
     }
-    std::vector<THistogram> hist;
-    for (auto t : keyText) hist.push_back(HistogramOf(t));
-    partnerKeys.resize(keyText.size());
-    for (std::size_t p = 0; p < keyText.size(); ++p) {
-      partnerKeys[p].push_back(static_cast<int>(p));
-      for (std::size_t q = p + 1; q < keyText.size(); ++q)
-        if (PLZKannPassen(keyText[p], hist[p], keyText[q], hist[q])) {
-          partnerKeys[p].push_back(static_cast<int>(q));
-          partnerKeys[q].push_back(static_cast<int>(p));
-        }
-    }
+    partnerKeys = PLZPartner(keyText);
   }
 
   std::vector<TDuplettenTreffer> result;
@@ -194,18 +217,9 @@ std::vector<TDuplettenKandidat> TDMAdressDuplettenPruefung::LeseKandidaten(const
 }
 
 void TDMAdressDuplettenPruefung::Append(const TDuplettenKandidat& k, bool unterKopf) {
-  Ergebnis.Append();
-  Ergebnis.SetValue("ADRESSNUMMER", unterKopf ? " -> " + k.ADRESSNUMMER : k.ADRESSNUMMER);
-  Ergebnis.SetValue("MATCHCODE", k.MATCHCODE);
-  Ergebnis.SetValue("NAME1", k.NAME1);
-  Ergebnis.SetValue("NAME2", k.NAME2);
-  Ergebnis.SetValue("NAME3", k.NAME3);
-  Ergebnis.SetValue("STRASSE", k.STRASSE);
-  Ergebnis.SetValue("PLZ", QString::fromStdString(k.PLZ).left(5).toStdString());
-  Ergebnis.SetValue("ORT", k.ORT);
-  Ergebnis.SetValue("ID", k.ID);
-  Ergebnis.SetValue("GESPERRT", k.GESPERRT);
-  Ergebnis.Post();
+  // in the order of the result's fields; loaded rows, as a query gives them
+  Ergebnis.AppendLoaded({unterKopf ? " -> " + k.ADRESSNUMMER : k.ADRESSNUMMER, k.MATCHCODE, k.NAME1, k.NAME2, k.NAME3,
+                         k.STRASSE, QString::fromStdString(k.PLZ).left(5).toStdString(), k.ORT, k.ID, k.GESPERRT});
 }
 
 int TDMAdressDuplettenPruefung::SucheAehnliche(const std::string& id, const std::string& name1,

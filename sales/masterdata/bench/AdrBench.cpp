@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitDMAdr.h"
@@ -47,17 +48,7 @@ const std::string& Tenant() {
         "i = i + 1; end end",
         &t);
     t.Commit();
-    // Index statistics as a restored database has them; the optimizer reads them.
-    {
-      db::TTransaction s(&a);
-      s.Start();
-      std::vector<std::string> indexes;
-      db::TStatement q(&s, "select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
-      for (bool row = q.Open(); row; row = q.Fetch()) indexes.push_back(q.Field(0).AsString());
-      q.Close();
-      for (const auto& i : indexes) a.ExecuteImmediate("SET STATISTICS INDEX " + i, &s);
-      s.Commit();
-    }
+    bench::SetIndexStatistics(a);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(
@@ -69,15 +60,7 @@ const std::string& Tenant() {
 }
 
 TDMMain& DM() {
-  static TDMMain* dm = [] {
-    if (!qvoConfig) qvoConfig = new TqvoConfig();
-    BuildMessageTable();
-    qvoConfig->AktUser = "anna";
-    qvoConfig->AktRechte.ADR_LESEN = true;
-    auto* m = new TDMMain();
-    m->ConnectMandant(Tenant());
-    return m;
-  }();
+  static TDMMain* dm = bench::NewBenchDM(Tenant());
   return *dm;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitAdresslisteFilter.h"
@@ -28,7 +29,7 @@ std::filesystem::path Folder() {
 }
 
 // About 8,000 postcodes with some 12 addresses each; names, streets and
-// places repeat, so that near-duplicates occur as in a real tenant.
+// places repeat, and one address in a hundred is a near-duplicate.
 const std::string& Tenant() {
   static const std::string file = [] {
     std::filesystem::remove_all(Folder());
@@ -37,32 +38,28 @@ const std::string& Tenant() {
     a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
     db::TTransaction t(&a);
     t.Start();
+    // every hundredth address repeats the one before it with a typing error
     a.ExecuteImmediate(
-        "execute block as declare i integer = 0; begin "
+        "execute block as declare i integer = 0; declare j integer; begin "
         "while (i < 8000) do begin insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o' || :i, "
         "(10000 + mod(:i * 7919, 89999)), 'Ort ' || mod(:i, 700), 'D'); i = i + 1; end "
         "i = 0; while (i < " + std::to_string(kAdressen) + ") do begin "
+        "j = iif(mod(:i, 100) = 99, :i - 1, :i); "
         "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('a' || :i, 2, 'K-' || :i, "
         "'FIRMA' || :i, iif(mod(:i, 50) = 0, 'J', 'N')); "
         "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, NAME2, STRASSE, LAND_PLZ_ORT, RE_ANSCHRIFT, "
         "LI_ANSCHRIFT) values ('an' || :i, 'a' || :i, 'Firma', "
-        "decode(mod(:i, 6), 0, 'Meier', 1, 'Maier', 2, 'Schulz', 3, 'Becker', 4, 'Wagner', 'Koch') || ' ' || "
-        "mod(:i, 300), iif(mod(:i, 3) = 0, '', 'Verwaltung'), "
-        "decode(mod(:i, 4), 0, 'Haupt-Straße ', 1, 'Hauptstraße ', 2, 'Bahnhofweg ', 'Am Markt ') || mod(:i, 20), "
-        "'o' || mod(:i, 8000), 'J', 'J'); "
+        "decode(mod(:j * 7, 12), 0, 'Meier', 1, 'Müller', 2, 'Schmidt', 3, 'Schneider', 4, 'Fischer', 5, 'Weber', "
+        "6, 'Wagner', 7, 'Becker', 8, 'Hoffmann', 9, 'Schulz', 10, 'Koch', 'Richter') || "
+        "decode(mod(:j, 3), 0, ' GmbH', 1, ' KG', ' & Co') || iif(:i = :j, '', '.'), "
+        "iif(mod(:j, 4) = 0, 'Verwaltung', ''), "
+        "decode(mod(:j, 10), 0, 'Hauptstraße', 1, 'Bahnhofstraße', 2, 'Gartenweg', 3, 'Am Markt', 4, "
+        "'Lindenallee', 5, 'Schulstraße', 6, 'Bergstraße', 7, 'Kirchplatz', 8, 'Ringstraße', 'Feldweg') || ' ' || "
+        "mod(:j * 13, 200), 'o' || mod(:j, 8000), 'J', 'J'); "
         "i = i + 1; end end",
         &t);
     t.Commit();
-    {
-      db::TTransaction s(&a);
-      s.Start();
-      std::vector<std::string> indexes;
-      db::TStatement q(&s, "select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
-      for (bool row = q.Open(); row; row = q.Fetch()) indexes.push_back(q.Field(0).AsString());
-      q.Close();
-      for (const auto& i : indexes) a.ExecuteImmediate("SET STATISTICS INDEX " + i, &s);
-      s.Commit();
-    }
+    bench::SetIndexStatistics(a);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(Folder(), ec);
@@ -73,15 +70,7 @@ const std::string& Tenant() {
 }
 
 TDMMain& DM() {
-  static TDMMain* dm = [] {
-    if (!qvoConfig) qvoConfig = new TqvoConfig();
-    BuildMessageTable();
-    qvoConfig->AktUser = "anna";
-    qvoConfig->AktRechte.ADR_LESEN = true;
-    auto* m = new TDMMain();
-    m->ConnectMandant(Tenant());
-    return m;
-  }();
+  static TDMMain* dm = bench::NewBenchDM(Tenant());
   return *dm;
 }
 

@@ -93,14 +93,19 @@ std::string WriteSylkFile(const memtable::TMemTable& table,
   // a fresh file of our own: nobody can have placed a link under this name
   std::string path = TqvoConfig::GetTempDir() + "aehnliche_adressen_XXXXXX.slk";
   const int fd = ::mkstemps(path.data(), 4);
-  if (fd < 0) throw std::runtime_error("Die Exportdatei kann nicht angelegt werden: " + path);
+  auto fehler = [&path](const char* text) {
+    std::string m = Translate(text);
+    m.replace(m.find("%s"), 2, path);
+    return std::runtime_error(m);
+  };
+  if (fd < 0) throw fehler("Die Exportdatei %s kann nicht angelegt werden.");
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n <= 0) {
       ::close(fd);
       ::unlink(path.c_str());
-      throw std::runtime_error("Die Exportdatei kann nicht geschrieben werden: " + path);
+      throw fehler("Die Exportdatei %s kann nicht geschrieben werden.");
     }
     done += static_cast<std::size_t>(n);
   }

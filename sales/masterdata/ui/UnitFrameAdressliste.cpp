@@ -91,7 +91,7 @@ QVariant TAdresslisteModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignTop);
-  if (role == Qt::ToolTipRole && field == "ID") return T("Lieferanschriften anzeigen");
+  if (role == Qt::ToolTipRole && field == "ID") return T("Anschriften anzeigen");
   if (role != Qt::DisplayRole) return {};
   if (field == "ID") return QStringLiteral("+");
   if (field == "ADR_TYP") {
