@@ -29,7 +29,8 @@ std::filesystem::path Folder() {
 }
 
 // About 8,000 postcodes with some 12 addresses each; names, streets and
-// places repeat, and one address in a hundred is a near-duplicate.
+// places repeat, but the addresses of one postcode differ in street or
+// name, except that one address in a hundred is a near-duplicate.
 const std::string& Tenant() {
   static const std::string file = [] {
     std::filesystem::remove_all(Folder());
@@ -40,20 +41,22 @@ const std::string& Tenant() {
     t.Start();
     // every hundredth address repeats the one before it with a typing error
     a.ExecuteImmediate(
-        "execute block as declare i integer = 0; declare j integer; begin "
+        "execute block as declare i integer = 0; declare j integer; declare k integer; begin "
         "while (i < 8000) do begin insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o' || :i, "
         "(10000 + mod(:i * 7919, 89999)), 'Ort ' || mod(:i, 700), 'D'); i = i + 1; end "
         "i = 0; while (i < " + std::to_string(kAdressen) + ") do begin "
-        "j = iif(mod(:i, 100) = 99, :i - 1, :i); "
+        "j = iif(mod(:i, 100) = 99, :i - 1, :i); k = :j / 8000; "
         "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('a' || :i, 2, 'K-' || :i, "
         "'FIRMA' || :i, iif(mod(:i, 50) = 0, 'J', 'N')); "
         "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, NAME2, STRASSE, LAND_PLZ_ORT, RE_ANSCHRIFT, "
         "LI_ANSCHRIFT) values ('an' || :i, 'a' || :i, 'Firma', "
-        "decode(mod(:j * 7, 12), 0, 'Meier', 1, 'Müller', 2, 'Schmidt', 3, 'Schneider', 4, 'Fischer', 5, 'Weber', "
+        "decode(mod(:j + 5 * :k, 12), 0, 'Meier', 1, 'Müller', 2, 'Schmidt', 3, 'Schneider', 4, 'Fischer', 5, 'Weber', "
         "6, 'Wagner', 7, 'Becker', 8, 'Hoffmann', 9, 'Schulz', 10, 'Koch', 'Richter') || "
-        "decode(mod(:j, 3), 0, ' GmbH', 1, ' KG', ' & Co') || iif(:i = :j, '', '.'), "
+        "decode(mod(:j * 3 + 7 * :k, 8), 0, ' Büromöbel', 1, ' Objekteinrichtung', 2, ' Planung', 3, "
+        "' Bürotechnik', 4, ' Innenausbau', 5, ' Handel', 6, ' Design', ' Systeme') || "
+        "decode(mod(:j + :k, 3), 0, ' GmbH', 1, ' KG', ' & Co') || iif(:i = :j, '', '.'), "
         "iif(mod(:j, 4) = 0, 'Verwaltung', ''), "
-        "decode(mod(:j, 10), 0, 'Hauptstraße', 1, 'Bahnhofstraße', 2, 'Gartenweg', 3, 'Am Markt', 4, "
+        "decode(mod(:j + :k, 10), 0, 'Hauptstraße', 1, 'Bahnhofstraße', 2, 'Gartenweg', 3, 'Am Markt', 4, "
         "'Lindenallee', 5, 'Schulstraße', 6, 'Bergstraße', 7, 'Kirchplatz', 8, 'Ringstraße', 'Feldweg') || ' ' || "
         "mod(:j * 13, 200), 'o' || mod(:j, 8000), 'J', 'J'); "
         "i = i + 1; end end",
@@ -96,13 +99,13 @@ static void BM_AdresslisteFilter(benchmark::State& state) {
   TDMAdr m(DM());
   TAdresslisteEingaben e;
   e.Scope1 = true;
-  const char* labels[] = {"nothing typed", "matchcode FIRMA123", "name mei", "place ort 4", "postcode 5", "%straße"};
+  const char* labels[] = {"nothing typed", "matchcode FIRMA123", "name mei", "place ort 4", "postcode 5", "name %gmbh"};
   switch (state.range(0)) {
     case 1: e.Matchcode = "FIRMA123"; break;
     case 2: e.Name = "mei"; break;
     case 3: e.Ort = "ort 4"; break;
     case 4: e.PLZ = "5"; break;
-    case 5: e.Name = "%koch 29"; break;
+    case 5: e.Name = "%gmbh"; break;
   }
   for (auto _ : state) {
     m.SetFilter(BuildAdresslisteFilter(e));
