@@ -33,14 +33,9 @@ std::filesystem::path Folder() {
 // name, except that one address in a hundred is a near-duplicate.
 const std::string& Tenant() {
   static const std::string file = [] {
-    std::filesystem::remove_all(Folder());
-    auto f = db::CreateTestTenantDatabase(Folder()).string();
-    db::TAttachment a;
-    a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
-    db::TTransaction t(&a);
-    t.Start();
     // every hundredth address repeats the one before it with a typing error
-    a.ExecuteImmediate(
+    auto f = bench::CreateBenchTenant(
+        Folder(),
         "execute block as declare i integer = 0; declare j integer; declare k integer; begin "
         "while (i < 8000) do begin insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o' || :i, "
         "(10000 + mod(:i * 7919, 89999)), 'Ort ' || mod(:i, 700), 'D'); i = i + 1; end "
@@ -59,10 +54,7 @@ const std::string& Tenant() {
         "decode(mod(:j + :k, 10), 0, 'Hauptstraße', 1, 'Bahnhofstraße', 2, 'Gartenweg', 3, 'Am Markt', 4, "
         "'Lindenallee', 5, 'Schulstraße', 6, 'Bergstraße', 7, 'Kirchplatz', 8, 'Ringstraße', 'Feldweg') || ' ' || "
         "mod(:j * 13, 200), 'o' || mod(:j, 8000), 'J', 'J'); "
-        "i = i + 1; end end",
-        &t);
-    t.Commit();
-    bench::SetIndexStatistics(a);
+        "i = i + 1; end end");
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(Folder(), ec);

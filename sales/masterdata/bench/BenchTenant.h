@@ -1,10 +1,12 @@
 #pragma once
 // What the address benchmarks share: index statistics as a restored
 // database has them, and the main data module on the bench tenant.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Database.h"
+#include "TenantSchema.h"
 #include "UnitDMMain.h"
 #include "UnitMessages.h"
 
@@ -20,6 +22,20 @@ inline void SetIndexStatistics(db::TAttachment& a) {
   q.Close();
   for (const auto& i : indexes) a.ExecuteImmediate("SET STATISTICS INDEX " + i, &s);
   s.Commit();
+}
+
+// A fresh tenant in the folder, filled by the statement, with statistics.
+inline std::string CreateBenchTenant(const std::filesystem::path& dir, const std::string& fill) {
+  std::filesystem::remove_all(dir);
+  auto f = db::CreateTestTenantDatabase(dir).string();
+  db::TAttachment a;
+  a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
+  db::TTransaction t(&a);
+  t.Start();
+  a.ExecuteImmediate(fill, &t);
+  t.Commit();
+  SetIndexStatistics(a);
+  return f;
 }
 
 // A user with the right to read addresses, connected to the tenant.
