@@ -166,6 +166,9 @@ TFormAdressDuplettenPruefung::TFormAdressDuplettenPruefung(TDMAdressDuplettenPru
 
   ApplyStandardLook(this);
   SetGridStyle(Grid, false);
+  // one title line and the columns' own widths
+  Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  Grid->horizontalHeader()->setMinimumHeight(Grid->fontMetrics().height() + 6);
   Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
   const int widths[] = {15, 20, 30, 20, 20, 30, 5, 30};
   const int cw = Grid->fontMetrics().averageCharWidth();
