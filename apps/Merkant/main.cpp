@@ -27,6 +27,8 @@
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitErstanmeldungWizzard.h"
+#include "UnitAdressListe.h"
+#include "UnitFormAdressDuplettenPruefung.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
@@ -196,8 +198,15 @@ int main(int argc, char** argv) {
   kelmoria::RegisterAdrDrucken();
   // a tenant made at the current version still lacks the maker's layouts
   kelmoria::RegisterStandardReportInstall();
-  // the address editor for the lists, the caller display and "Eigene Adresse"
+  // the address editor for the lists, the caller display and "Eigene Adresse";
+  // a new master is first checked against similar addresses
   kelmoria::RegisterAdressEditor();
+  kelmoria::AdrEditorHooks().AehnlicheAdressen = [](QWidget* parent, kelmoria::TDMMain& dm,
+                                                    const kelmoria::TAehnlicheAdresseAnfrage& a) {
+    return kelmoria::AehnlicheAdressenPruefen(dm, a.AdrID, a.Name1, a.Name2, a.Name3, a.Strasse, a.PLZ, parent);
+  };
+  // the address list, telephony and the incoming-call window
+  kelmoria::RegisterAdressliste();
   kelmoria::SalesShellHooks().EditEigeneAdresse = [] {
     if (!kelmoria::DMMain) return;
     try {

@@ -113,6 +113,10 @@ void SetAdrOptionenRunner(TAdrOptionenRunner runner) { OptionenRunner() = std::m
 void SetAdressImportFactory(TAdressImportFactory factory) { ImportFactory() = std::move(factory); }
 void SetAdressExportFactory(TAdressExportFactory factory) { ExportFactory() = std::move(factory); }
 void SetAdressEditorRunner(TAdressEditorRunner runner) { EditorRunner() = std::move(runner); }
+bool HasAdressEditorRunner() { return bool(EditorRunner()); }
+bool RunAdressEditor(TDMMain& dm, const std::string& adrID, TAdresstyp typ) {
+  return EditorRunner() && EditorRunner()(dm, adrID, typ);
+}
 
 TDMAdr::TDMAdr(TDMMain& dm, TLockDialogs* lockDialogs, TAdrDialogs* dialogs)
     : TCustomDataModul(dm, lockDialogs), dialogs_(dialogs), IBQAdressen(&IBT) {

@@ -54,6 +54,9 @@ void SetAdressExportFactory(TAdressExportFactory factory);
 // with the key (empty: a new one of the type) modally; true for OK.
 using TAdressEditorRunner = std::function<bool(TDMMain& dm, const std::string& adrID, TAdresstyp typ)>;
 void SetAdressEditorRunner(TAdressEditorRunner runner);
+bool HasAdressEditorRunner();
+// The registered editor on the address; false when none is registered or it was cancelled.
+bool RunAdressEditor(TDMMain& dm, const std::string& adrID, TAdresstyp typ);
 
 // The options dialog, registered by the windows part: opens the dialog on
 // the page with the code (1 currencies, 3 payment terms, 7 article groups)

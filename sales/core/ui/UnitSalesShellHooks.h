@@ -14,6 +14,7 @@
 #include <string>
 
 #include "UnitConfig.h"
+#include "UnitTTapiManager.h"
 
 class QMdiArea;
 class QMenuBar;
@@ -25,36 +26,10 @@ class TForm1Sales;
 
 // ---- telephony ------------------------------------------------------------
 
-// The telephony layer's failure (no device, line cannot be opened).
-class ETelephonyError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The telephony manager as the main window drives it. Handlers take the
-// caller's number as the telephone system reports it.
-class ISalesTelephony {
- public:
-  using THandler = std::function<void(const std::string& Number)>;
-  virtual ~ISalesTelephony() = default;
-  virtual bool GetActive() const = 0;
-  virtual void SetActive(bool Value) = 0;
-  virtual void SetDevice(const std::string& DeviceName) = 0;
-  virtual void SetOnIncomingCall(THandler Handler) = 0;
-  virtual void SetOnCallEnd(THandler Handler) = 0;
-  virtual void Dial(const std::string& Number) = 0;
-};
-
-// Places no call and is never active.
-class TNullTelephony : public ISalesTelephony {
- public:
-  bool GetActive() const override { return false; }
-  void SetActive(bool) override {}
-  void SetDevice(const std::string&) override {}
-  void SetOnIncomingCall(THandler) override {}
-  void SetOnCallEnd(THandler) override {}
-  void Dial(const std::string&) override {}
-};
+// The telephony manager as the main window drives it is the program's one
+// telephony interface (UnitTTapiManager.h).
+using ISalesTelephony = ITapiManager;
+using TNullTelephony = TTapiManagerCompleteLight;
 
 // ---- the tenant and login side of the main data module ---------------------
 

@@ -126,9 +126,7 @@ TUID TSalesStartUp::CreatePlanungsVorgang() {
   return id;
 }
 
-// The clean-ups of the planning-only mode belong to its services, which
-// are not part of this program yet: nothing to clear.
-void TSalesStartUp::ClearPlanungsdaten() {}
+void TSalesStartUp::ClearPlanungsdaten() { FDM->ClearPlanungsdaten(); }
 
 void TSalesStartUp::BestellwesenBereinigen() { FDM->BestellwesenBereinigen(); }
 

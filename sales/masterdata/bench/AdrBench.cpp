@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitDMAdr.h"
@@ -24,13 +25,8 @@ constexpr int kAdressen = 100000;
 const std::string& Tenant() {
   static const std::string file = [] {
     auto dir = std::filesystem::temp_directory_path() / ("kelmoria-bench-adr-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    auto f = db::CreateTestTenantDatabase(dir).string();
-    db::TAttachment a;
-    a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
-    db::TTransaction t(&a);
-    t.Start();
-    a.ExecuteImmediate(
+    auto f = bench::CreateBenchTenant(
+        dir,
         "execute block as declare i integer = 0; begin "
         "while (i < 100) do begin insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o' || :i, lpad(:i, 5, '0'), "
         "'ORT' || :i, 'D'); i = i + 1; end "
@@ -44,20 +40,7 @@ const std::string& Tenant() {
         "values ('al' || :i, 'a' || :i, 'Firma', 'Lager ' || :i, 'o' || mod(:i, 100), 'N', 'N'); "
         "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('k' || :i, 'an' || :i, "
         "'Herr', 'Kontakt ' || :i, 'N'); "
-        "i = i + 1; end end",
-        &t);
-    t.Commit();
-    // Index statistics as a restored database has them; the optimizer reads them.
-    {
-      db::TTransaction s(&a);
-      s.Start();
-      std::vector<std::string> indexes;
-      db::TStatement q(&s, "select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
-      for (bool row = q.Open(); row; row = q.Fetch()) indexes.push_back(q.Field(0).AsString());
-      q.Close();
-      for (const auto& i : indexes) a.ExecuteImmediate("SET STATISTICS INDEX " + i, &s);
-      s.Commit();
-    }
+        "i = i + 1; end end");
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(
@@ -69,15 +52,7 @@ const std::string& Tenant() {
 }
 
 TDMMain& DM() {
-  static TDMMain* dm = [] {
-    if (!qvoConfig) qvoConfig = new TqvoConfig();
-    BuildMessageTable();
-    qvoConfig->AktUser = "anna";
-    qvoConfig->AktRechte.ADR_LESEN = true;
-    auto* m = new TDMMain();
-    m->ConnectMandant(Tenant());
-    return m;
-  }();
+  static TDMMain* dm = bench::NewBenchDM(Tenant());
   return *dm;
 }
 

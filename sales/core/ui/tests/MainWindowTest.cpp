@@ -81,7 +81,7 @@ class TFakeDMMain : public ISalesStartUp {
   bool connected = false;
 };
 
-class TFakeTelephony : public ISalesTelephony {
+class TFakeTelephony : public TNullTelephony {
  public:
   std::vector<std::string>& Log;
   bool FailOnStart = false;
@@ -97,7 +97,10 @@ class TFakeTelephony : public ISalesTelephony {
   void SetDevice(const std::string& d) override { Log.push_back("SetDevice " + d); }
   void SetOnIncomingCall(THandler h) override { Incoming = std::move(h); }
   void SetOnCallEnd(THandler h) override { CallEnd = std::move(h); }
-  void Dial(const std::string& n) override { Log.push_back("Dial " + n); }
+  std::optional<TTapiCall> Dial(const std::string& n) override {
+    Log.push_back("Dial " + n);
+    return std::nullopt;
+  }
 };
 
 class MainWindowTest : public ::testing::Test {

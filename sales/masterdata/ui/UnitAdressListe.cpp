@@ -1,0 +1,178 @@
+#include "UnitAdressListe.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "TranslateWidgets.h"
+#include "Unit1Sales.h"
+#include "UnitDMAdr.h"
+#include "UnitDMMain.h"
+#include "UnitDialogHelpers.h"
+#include "UnitFrameAdressliste.h"
+#include "UnitMdiChild.h"
+#include "UnitSalesShellHooks.h"
+#include "UnitStandardLook.h"
+#include "UnitTTapiManager.h"
+#include "UnitTelefonliste.h"
+
+namespace kelmoria {
+
+namespace {
+
+QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
+
+std::function<void(const std::string&)>& VorgaengeRunner() {
+  static std::function<void(const std::string&)> r;
+  return r;
+}
+
+}  // namespace
+
+void SetVorgaengeZurAdresseRunner(std::function<void(const std::string& adressnummer)> runner) {
+  VorgaengeRunner() = std::move(runner);
+}
+
+// ---- the list window
+
+TFormAdressListe::TFormAdressListe(TDMMain& dm, QMdiArea* Area) : TAbstractChildForm(Area) {
+  setObjectName(QStringLiteral("FormAdressListe"));
+  setWindowTitle(T("Adressliste"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FrameAdressListe1 = new TFrameAdressListe(dm, this);
+  layout->addWidget(FrameAdressListe1);
+  FinishCreate();
+  if (QMdiSubWindow* sub = MdiFrameOf(this)) {
+    if (QMdiArea* area = sub->mdiArea())
+      connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+        if (w == sub) Activated();
+      });
+  }
+  Activated();
+}
+
+TFormAdressListe::~TFormAdressListe() = default;
+
+QMenuBar* TFormAdressListe::GetMainMenu() const { return FrameAdressListe1->MainMenu; }
+
+void TFormAdressListe::Activated() {
+  if (QMdiSubWindow* sub = MdiFrameOf(this)) sub->showMaximized();
+  try {
+    FrameAdressListe1->SetListModus(true, false, false);
+  } catch (const std::exception& e) {
+    FrameAdressListe1->ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+// ---- incoming call
+
+TFormIncomingCall::TFormIncomingCall(TDMMain& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+  setObjectName(QStringLiteral("FormIncomingCall"));
+  setWindowTitle(T("Eingehender Anruf"));
+  setModal(false);
+  resize(300, 170);
+  auto* layout = new QVBoxLayout(this);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  layout->addWidget(Memo1, 1);
+  auto* buttons = new QHBoxLayout;
+  Button1 = new QPushButton(T("Adresse öffnen"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button2 = new QPushButton(T("Vorgänge öffnen"), this);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button2);
+  layout->addLayout(buttons);
+  connect(Button1, &QPushButton::clicked, this, [this] {
+    try {
+      Button1Click();
+    } catch (const std::exception& e) {
+      ShowException(e, this);
+    }
+  });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  ApplyStandardLook(this);
+  Button1->setEnabled(HasAdressEditorRunner());
+  Button2->setEnabled(bool(VorgaengeRunner()));
+}
+
+void TFormIncomingCall::showEvent(QShowEvent* event) {
+  // the lower right corner of the main window
+  if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr) {
+    const QRect g = main->frameGeometry();
+    move(g.left() + g.width() - frameGeometry().width() - 20, g.top() + g.height() - frameGeometry().height() - 20);
+  }
+  QDialog::showEvent(event);
+}
+
+void TFormIncomingCall::closeEvent(QCloseEvent* event) {
+  // kept for the next call
+  event->ignore();
+  hide();
+}
+
+void TFormIncomingCall::ShowCaller(const std::string& number) {
+  FAdressnummer.clear();
+  Memo1->clear();
+  if (number.empty()) return;
+  QString text = T("von ") + QString::fromStdString(number);
+  if (const auto* e = dm_.GetTelefonnummernListe().FindByNumber(number, dm_.GetPhoneNormalizer())) {
+    text += QStringLiteral("\r\n") + QString::fromStdString(e->AdressName) + QStringLiteral("\r\n") +
+            QString::fromStdString(e->KontaktName);
+    FAdressnummer = e->Adressnummer;
+  }
+  Memo1->setPlainText(text);
+}
+
+void TFormIncomingCall::Button1Click() {
+  if (FAdressnummer.empty()) return;
+  const TUID id = dm_.GetStammAdresseIDByNummer(FAdressnummer);
+  if (!id.empty()) RunAdressEditor(dm_, id.str(), adKunde);
+}
+
+void TFormIncomingCall::Button2Click() {
+  if (!FAdressnummer.empty() && VorgaengeRunner()) VorgaengeRunner()(FAdressnummer);
+}
+
+// ---- registration
+
+namespace {
+QPointer<TFormIncomingCall>& IncomingCall() {
+  static QPointer<TFormIncomingCall> w;
+  return w;
+}
+}  // namespace
+
+void RegisterAdressliste() {
+  auto& hooks = SalesShellHooks();
+  hooks.Views["A_Adresse"] = [](TForm1Sales& main) -> TSalesView {
+    if (!DMMain) return {};
+    auto* f = new TFormAdressListe(*DMMain, main.MDIArea);
+    return TSalesView{f, f->GetMainMenu()};
+  };
+  if (HasAdressEditorRunner())
+    hooks.EditEigeneAdresse = [] {
+      if (DMMain) RunAdressEditor(*DMMain, DMMain->GetEigeneAdrID(true).str(), adMandant);
+    };
+  hooks.GetTapiManager = [](bool salesMode) -> ISalesTelephony* { return GetTapiManager(salesMode); };
+  hooks.ShowIncomingCall = [](const std::string& number) {
+    if (!DMMain) return;
+    auto& w = IncomingCall();
+    if (!w) w = new TFormIncomingCall(*DMMain, Form1Sales);
+    w->ShowCaller(number);
+    w->show();
+    w->raise();
+  };
+  hooks.CloseIncomingCall = [] {
+    if (IncomingCall()) IncomingCall()->hide();
+  };
+}
+
+}  // namespace kelmoria
