@@ -44,6 +44,17 @@ TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneV
   CameraManager->AddCamera(Std2DCameraName);
   CameraManager->SetupCamera(Std2DCameraName);
 
+  // Lights follow the layers from the next frame on.
+  LayerManager->OnVisibleLayersChanged = [this] {
+    const auto update = [](TGLBaseSceneObject& holder) {
+      for (int i = 0; i < holder.Count(); ++i)
+        if (auto* l = dynamic_cast<TGLLight*>(holder.Children(i))) l->UpdateShining();
+    };
+    update(*LightManager);
+    for (int i = 0; i < CameraManager->Count(); ++i) update(*CameraManager->Children(i));
+    NotifyChange();
+  };
+
   Grid = static_cast<TGLGrid*>(root.AddChild(std::make_unique<TGLGrid>()));
   Grid->LineColor = {0.9f, 0.9f, 0.9f, 1};
   Grid->XSamplingScale.Max = PaperWidth * 50;
@@ -394,10 +405,14 @@ void Repoint(TGLBaseSceneObject& o, TGLSceneManager& from, TGLSceneManager& to) 
 void TGLSceneManager::TakeOver(TGLSceneManager& Loaded) {
   Repoint(*Loaded.Sceneqvo, Loaded, *this);
   Repoint(*Loaded.BlockPool, Loaded, *this);
+  auto onVisible = std::move(LayerManager->OnVisibleLayersChanged);
   *LayerManager = *Loaded.LayerManager;
+  LayerManager->OnVisibleLayersChanged = std::move(onVisible);
   MaterialManager->TakeFrom(*Loaded.MaterialManager);
   LightManager->Clear();
   LightManager->TakeChildrenFrom(*Loaded.LightManager);
+  for (int i = 0; i < LightManager->Count(); ++i)
+    if (auto* l = dynamic_cast<TGLLight*>(LightManager->Children(i))) l->LayerManager = LayerManager.get();
   LightManager->ShowLights = Loaded.LightManager->ShowLights;
   for (int i = 0; i < Loaded.CameraManager->Count();) {
     auto* c = dynamic_cast<TGLCamera*>(Loaded.CameraManager->Children(i));

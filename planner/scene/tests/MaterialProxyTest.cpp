@@ -277,7 +277,8 @@ TEST_F(ProxyFixture, X3DOutputWithTextures) {
   pugi::xml_document doc;
   auto root = doc.append_child("Scene");
   p->ExportX3D(root, true, dir.path().toStdString());
-  auto proto = root.child("Transform").child("ProtoInstance");
+  // The instance sits in the innermost of the three nested transforms.
+  auto proto = root.child("Transform").child("Transform").child("Transform").child("ProtoInstance");
   EXPECT_STREQ(proto.attribute("name").value(), a->Name.c_str());
   EXPECT_STREQ(proto.find_child_by_attribute("fieldValue", "name", "color").attribute("value").value(), "1 0.5 0");
   EXPECT_STREQ(proto.find_child_by_attribute("fieldValue", "name", "texture").attribute("value").value(), "texture/255_128_0.jpg");
@@ -297,7 +298,7 @@ TEST_F(ProxyFixture, X3DOutputWithTextures) {
   p->SetMaterialName("Buche");
   pugi::xml_document d2;
   p->ExportX3D(d2.append_child("Scene"), false, dir.path().toStdString());
-  EXPECT_STREQ(d2.first_child().child("Transform").child("ProtoInstance").find_child_by_attribute("fieldValue", "name", "color")
+  EXPECT_STREQ(d2.first_child().child("Transform").child("Transform").child("Transform").child("ProtoInstance").find_child_by_attribute("fieldValue", "name", "color")
                    .attribute("value").value(),
                "0.3921569 0.3921569 0.3921569");
 }
