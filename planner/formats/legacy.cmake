@@ -10,3 +10,9 @@ kelmoria_benchmark(planner_formats_legacy_bench
 kelmoria_fuzz(planner_formats_legacy_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/LegacyTextFileFuzz.cpp
   LIBS planner_formats)
+
+# The JPEG image control's decoder.
+kelmoria_test(planner_formats_jpeg_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/JpgImgTest.cpp
+  LIBS planner_formats Qt6::Gui
+  QT)
