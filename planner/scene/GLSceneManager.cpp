@@ -387,6 +387,65 @@ void TGLSceneManager::LoadFromXML(pugi::xml_node Root) {
   HideProgress();
 }
 
+bool TGLSceneManager::LoadLegacyScene(const std::string& FileName) {
+  TLegacyLines lines;
+  try {
+    if (!LoadCompressedTextFile(lines, FileName)) return false;
+  } catch (const std::exception&) {
+    throw Tqvo_exception(_("Die Datei \"") + FileName + _("\" ist beschädigt oder unvollständig."));
+  }
+  return ReadLegacyLines(lines);
+}
+
+bool TGLSceneManager::LoadLegacyScene(TStream& Stream) {
+  TLegacyLines lines;
+  try {
+    if (!LoadCompressedTextStream(Stream, lines)) return false;
+  } catch (const std::exception&) {
+    throw Tqvo_exception(_("Die Szene ist beschädigt oder unvollständig."));
+  }
+  return ReadLegacyLines(lines);
+}
+
+bool TGLSceneManager::ReadLegacyLines(const TLegacyLines& Lines) {
+  if (Lines.empty() || Lines.front() != "Kelmoria d") {
+    if (LegacyFileMessage) LegacyFileMessage(TLegacyMessageKind::Information, _("Keine gültige Dateiversion"));
+    return false;
+  }
+  TUnknownTypeScope unknownTypes;
+  auto loaded = std::make_unique<TGLSceneManager>(BlockViewer, nullptr, nullptr);
+  struct Step {
+    const char* error;
+    std::function<bool()> read;
+  };
+  const Step steps[] = {
+      {"Fehler beim Laden der Ebenen", [&] { return loaded->LayerManager->LoadLegacy(Lines); }},
+      {"Fehler beim Laden der Materialien", [&] { return loaded->MaterialManager->LoadLegacyColorTable(Lines); }},
+      {"Fehler beim Laden der Lichtquellen",
+       [&] {
+         const bool ok = loaded->LightManager->LoadLegacy(Lines);
+         loaded->LightManager->BalanceIntensity();
+         return ok;
+       }},
+      {"Fehler beim Laden der Kameras", [&] { return loaded->CameraManager->LoadLegacy(Lines); }},
+  };
+  for (const auto& s : steps) {
+    bool ok = false;
+    try {
+      ok = s.read();
+    } catch (const std::exception&) {
+    }
+    if (!ok) throw Tqvo_exception(_(s.error));
+  }
+  const std::string active = loaded->CameraManager->CheckedCamera;
+  loaded->CameraManager->ActivatedOnLoad = active;
+  ClearScene();
+  TakeOver(*loaded);
+  CameraManager->CameraList = loaded->CameraManager->CameraList;
+  CameraManager->CheckedCamera = active;
+  return true;
+}
+
 namespace {
 // Objects read into another manager point at its library and, for
 // proxies, at the manager itself.
