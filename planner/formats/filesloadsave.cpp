@@ -34,15 +34,25 @@ constexpr std::size_t HeaderSize = 256;
 bool IsBlank(char c) { return c == ' '; }
 bool EndsWord(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\0'; }
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Text equals Lowered (already in lower case) apart from ASCII case.
+bool EqualsLowered(std::string_view Text, std::string_view Lowered) {
+  if (Text.size() != Lowered.size()) return false;
+  for (std::size_t i = 0; i < Text.size(); ++i)
+    if (LowerAscii(Text[i]) != Lowered[i]) return false;
+  return true;
+}
+
 bool Extract(const TLegacyLines& Source, TLegacyLines& Dest, const std::string& Begin, const std::string& End, int& Index) {
   Dest.clear();
   if (Index < 0 || Index >= static_cast<int>(Source.size())) return false;
-  if (LegacyLower(Source[static_cast<std::size_t>(Index)]) != Begin) return false;
+  if (!EqualsLowered(Source[static_cast<std::size_t>(Index)], Begin)) return false;
   for (;;) {
     Dest.push_back(Source[static_cast<std::size_t>(Index)]);
     ++Index;
     if (Index >= static_cast<int>(Source.size())) return false;
-    if (LegacyLower(Source[static_cast<std::size_t>(Index)]) == End) break;
+    if (EqualsLowered(Source[static_cast<std::size_t>(Index)], End)) break;
   }
   Dest.push_back(Source[static_cast<std::size_t>(Index)]);
   return true;
@@ -123,7 +133,10 @@ std::string LegacyLower(std::string_view Text) {
 }
 
 bool LegacyKeyIs(std::string_view Line, std::string_view Key) {
-  return Line.size() >= Key.size() && LegacyLower(Line.substr(0, Key.size())) == LegacyLower(Key);
+  if (Line.size() < Key.size()) return false;
+  for (std::size_t i = 0; i < Key.size(); ++i)
+    if (LowerAscii(Line[i]) != LowerAscii(Key[i])) return false;
+  return true;
 }
 
 bool ExtractBeginEndBlock(const TLegacyLines& Source, TLegacyLines& Dest, std::string_view Name, int& Index) {
