@@ -208,7 +208,9 @@ TGLLight* TGLLightManager::AddLight() {
     if (SceneErrorMessage) SceneErrorMessage(_("Maximale Anzahl von 7(8) Lichtquellen ereicht!"));
     return nullptr;
   }
-  return AddNewChild<TGLLight>(owner_ ? owner_->LayerManager.get() : nullptr);
+  auto* light = AddNewChild<TGLLight>(owner_ ? owner_->LayerManager.get() : nullptr);
+  light->UpdateShining();
+  return light;
 }
 
 void TGLLightManager::SetDefaultPosition(TGLLight* Light) {
@@ -249,6 +251,8 @@ bool TGLLightManager::LoadLegacy(const std::vector<std::string>& Lines) {
     }
   }
   if (Count() == 0) SetDefaultPosition(AddLight());
+  for (int i = 0; i < Count(); ++i)
+    if (auto* l = dynamic_cast<TGLLight*>(Children(i))) l->UpdateShining();
   return ok;
 }
 
@@ -331,6 +335,8 @@ void TGLLightManager::LoadFromXML(pugi::xml_node Section) {
         bulb->Material.FrontProperties.Diffuse = bulb->Material.FrontProperties.Emission = l->Diffuse;
   }
   SetShowLights(XMLStrToBool(RequiredXMLValue(Section, "show_lights")));
+  for (int i = 0; i < Count(); ++i)
+    if (auto* l = dynamic_cast<TGLLight*>(Children(i))) l->UpdateShining();
 }
 
 // ---- cameras
