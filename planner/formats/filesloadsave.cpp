@@ -82,16 +82,27 @@ int Base64Value(char c) {
 
 }  // namespace
 
+namespace {
+// Most lines are plain ASCII and are taken as they are.
+std::string LineAsUtf8(std::string_view Line) {
+  for (char c : Line)
+    if (static_cast<unsigned char>(c) >= 0x80) return Cp1252ToUtf8(Line);
+  return std::string(Line);
+}
+}  // namespace
+
 void SplitLegacyText(std::string_view Text, TLegacyLines& Lines) {
   if (const auto nul = Text.find('\0'); nul != std::string_view::npos) Text = Text.substr(0, nul);
+  Lines.reserve(Lines.size() + static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
   std::size_t start = 0;
   while (start < Text.size()) {
-    std::size_t end = Text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      Lines.push_back(Cp1252ToUtf8(Text.substr(start)));
+    std::size_t end = start;
+    while (end < Text.size() && Text[end] != '\r' && Text[end] != '\n') ++end;
+    if (end == Text.size()) {
+      Lines.push_back(LineAsUtf8(Text.substr(start)));
       break;
     }
-    Lines.push_back(Cp1252ToUtf8(Text.substr(start, end - start)));
+    Lines.push_back(LineAsUtf8(Text.substr(start, end - start)));
     start = end + 1;
     if (Text[end] == '\r' && start < Text.size() && Text[start] == '\n') ++start;
   }
