@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "GLMaterialProxyObject.h"
+#include "JpgImg.h"
 #include "Translation.h"
 #include "UnitConfig.h"
 #include "XMLValueEncodings.h"
@@ -192,9 +193,24 @@ bool TGLMaterialManager::AddMaterialFromFile(const std::string& Name, const std:
     QImage image;
     if (!image.load(Q(FileName))) return false;
     if (image.width() == 1 && image.height() == 1) {
-      // One pixel cannot be filtered: a 2 x 2 picture of its colour.
+      // One pixel cannot be filtered: a 2 x 2 picture of its colour, read
+      // through the JPEG image control as true colour.
+      QColor colour = image.pixelColor(0, 0);
+      try {
+        QFile f(Q(FileName));
+        if (f.open(QIODevice::ReadOnly)) {
+          TMemoryStream bytes(f.readAll().toStdString());
+          TJPEGxImage jpeg;
+          jpeg.SetNumOfColors(TNumOfColors::TrueColor);
+          jpeg.LoadFromStream(&bytes);
+          const std::uint32_t c = jpeg.Picture().PixelColor(0, 0);
+          colour = QColor(static_cast<int>(c >> 16), static_cast<int>(c >> 8 & 255), static_cast<int>(c & 255));
+        }
+      } catch (const std::exception&) {
+        // not JPEG data: the colour Qt read
+      }
       QImage bigger(2, 2, QImage::Format_RGB888);
-      bigger.fill(image.pixelColor(0, 0));
+      bigger.fill(colour);
       bigger.save(Q(FileName), "JPEG", 90);
       image = bigger;
     }
