@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <fstream>
 
 #include "BZip2Streams.h"
 #include "GLSceneManager.h"
+#include "LegacyPlacement.h"
 #include "UnitBase64.h"
 #include "UnitConfig.h"
 
@@ -154,6 +156,31 @@ TEST_F(LegacyFixture, AColourTablePictureThatIsNoImage) {
   for (QDirIterator it(QString::fromStdString(root), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) after << it.next();
   EXPECT_EQ(after, before);
   EXPECT_FALSE(m->MaterialManager->FindMaterial("kaputt"));
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+TEST(LegacyPlacementTest, ScalesMovesAndTurns) {
+  LegacyPlacement p;
+  p.Scale = {2, 3, 4};
+  p.Position = {1000, 2000, 3000};
+  p.Rotation = {0, static_cast<float>(M_PI / 2), 0};  // 90 degrees about the file's y
+  ConvertPlacementMMToGL(p);
+  gl::TGLDummyCube o;
+  o.SetScale({1, 1, 0.5f});
+  ApplyPlacement(o, p);
+  EXPECT_EQ(o.Scale(), (gl::TAffineVector{2, 4, 1.5f}));
+  EXPECT_EQ(o.Position(), (gl::TAffineVector{1, 3, 2}));
+  // After the conversion the file's y turn is the roll.
+  EXPECT_NEAR(o.RollAngle(), 270, 1e-4);  // -90, kept from 0 to 360
+  EXPECT_NEAR(o.TurnAngle(), 0, 1e-4);
+  ApplyPlacementAddRotation(o, p);
+  EXPECT_NEAR(o.RollAngle(), 180, 1e-4);
+  EXPECT_EQ(o.Scale(), (gl::TAffineVector{4, 16, 4.5f}));
 }
 
 }  // namespace
