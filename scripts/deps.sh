@@ -31,6 +31,8 @@ PACKAGES=(
   python3-ezdxf locales
   # text of written PDFs in the report tests
   poppler-utils
+  # a second X3D reader that checks the planner's X3D files
+  assimp-utils
 )
 
 # The German locale of the number-format tests.

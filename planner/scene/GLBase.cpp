@@ -2,14 +2,21 @@
 
 #include <algorithm>
 
+#include <cmath>
+
 #include "GLSceneManager.h"
 #include "GLXMLObjects.h"
+#include "POVRayText.h"
+#include "X3DEncodings.h"
+#include "filesloadsave.h"
 #include "Translation.h"
 #include "zqUtils.h"
 
 namespace kelmoria {
 
 TObjectDefaults ObjectDefaults;
+std::function<bool(int& Steps)> POVAreaShadows;
+std::function<void(const std::string& Text)> SceneErrorMessage;
 float PaperWidth = 0.297f;
 float PaperHeight = 0.21f;
 
@@ -20,7 +27,61 @@ TGLLayerManager::TGLLayerManager() {
   LayerNames.push_back(_("alles anzeigen"));
   LayerNames.push_back("[1]: " + _("Standardebene"));
   for (int i = 2; i < 100; ++i) LayerNames.push_back("[" + std::to_string(i) + "]:");
+  Checked.assign(100, false);
+  Checked[0] = true;
 }
+
+void TGLLayerManager::ReadVisibleLayers() {
+  VisibleLayers.clear();
+  for (std::size_t i = 0; i < Checked.size() && i < 100; ++i)
+    if (Checked[i]) VisibleLayers.push_back(static_cast<int>(i));
+  if (OnVisibleLayersChanged) OnVisibleLayersChanged();
+}
+
+std::string TGLLayerManager::LayerName(int Layer) const {
+  if (Layer < 0 || Layer >= static_cast<int>(LayerNames.size())) return {};
+  const std::string& e = LayerNames[static_cast<std::size_t>(Layer)];
+  const auto p = e.find("]:");
+  return p == std::string::npos || p + 3 > e.size() ? std::string() : e.substr(p + 3);
+}
+
+void TGLLayerManager::Rename(int Layer, const std::string& Name) {
+  if (Layer < 1 || Layer >= static_cast<int>(LayerNames.size())) return;
+  LayerNames[static_cast<std::size_t>(Layer)] = "[" + std::to_string(Layer) + "]: " + Name;
+}
+
+void TGLLayerManager::SetActiveLayer(int Layer) {
+  if (Layer < 1 || Layer >= static_cast<int>(Checked.size())) return;
+  ActiveLayer = Layer;
+  Checked[static_cast<std::size_t>(Layer)] = true;
+  ReadVisibleLayers();
+}
+
+namespace {
+bool NeedsEscape(const std::string& s) { return s.find_first_of(";\"") != std::string::npos; }
+
+std::string PercentEncoded(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '%') out += "%25";
+    else if (c == ';') out += "%3B";
+    else if (c == '"') out += "%22";
+    else out += c;
+  }
+  return out;
+}
+
+std::string PercentDecoded(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() + 0 && s.compare(i, 3, "%25") == 0) out += '%', i += 2;
+    else if (s[i] == '%' && s.compare(i, 3, "%3B") == 0) out += ';', i += 2;
+    else if (s[i] == '%' && s.compare(i, 3, "%22") == 0) out += '"', i += 2;
+    else out += s[i];
+  }
+  return out;
+}
+}  // namespace
 
 bool TGLLayerManager::IsLayerVisible(int Layer) const {
   return std::binary_search(VisibleLayers.begin(), VisibleLayers.end(), Layer);
@@ -33,18 +94,56 @@ void TGLLayerManager::SaveToXML(pugi::xml_node Node) const {
   AddXMLValue(s, "layer_names", names);
   AddXMLValue(s, "visible_layers", IntListToXMLStr(VisibleLayers));
   AddXMLValue(s, "active", std::to_string(ActiveLayer));
+  // The plain list splits such names at the ";": older readers keep that,
+  // this reader takes the encoded list.
+  if (std::any_of(LayerNames.begin(), LayerNames.end(), NeedsEscape)) {
+    std::string escaped;
+    for (const auto& n : LayerNames) escaped += "\"" + PercentEncoded(n) + "\";";
+    AddXMLValue(s, "layer_names_escaped", escaped);
+  }
 }
 
 void TGLLayerManager::LoadFromXML(pugi::xml_node Section) {
   std::vector<std::string> names;
-  ExtractStringsUnquoted(";", "", Section.child("layer_names").text().get(), names);
+  if (auto escaped = Section.child("layer_names_escaped")) {
+    ExtractStringsUnquoted(";", "", escaped.text().get(), names);
+    for (auto& n : names) n = PercentDecoded(n);
+  } else {
+    ExtractStringsUnquoted(";", "", Section.child("layer_names").text().get(), names);
+  }
   LayerNames = std::move(names);
   std::vector<int> visible;
   XMLStrToIntList(RequiredXMLValue(Section, "visible_layers"), visible);
   std::sort(visible.begin(), visible.end());
   visible.erase(std::unique(visible.begin(), visible.end()), visible.end());
   VisibleLayers = std::move(visible);
+  Checked.assign(100, false);
+  for (int v : VisibleLayers)
+    if (v >= 0 && v < 100) Checked[static_cast<std::size_t>(v)] = true;
   if (auto a = Section.child("active")) ActiveLayer = XMLStrToInt(a.text().get());
+}
+
+bool TGLLayerManager::LoadLegacy(const std::vector<std::string>& Lines) {
+  std::vector<std::string> block;
+  for (int i = 0; i < static_cast<int>(Lines.size()); ++i) {
+    if (LegacyLower(Lines[static_cast<std::size_t>(i)]) != "begin tebene") continue;
+    if (!ExtractBeginEndBlock(Lines, block, "tebene", i)) break;
+    for (const auto& l : block) {
+      if (LegacyKeyIs(l, "ebene=")) {
+        int n = 0;
+        bool on = false;
+        std::string name;
+        if (!GetValueIntBool(l, n, name, on)) return false;
+        if (n < 0 || n >= 100) continue;
+        while (LayerNames.size() <= static_cast<std::size_t>(n)) LayerNames.push_back("[" + std::to_string(LayerNames.size()) + "]:");
+        LayerNames[static_cast<std::size_t>(n)] = "[" + std::to_string(n) + "]: " + name;
+        if (on) Checked[static_cast<std::size_t>(n)] = true;
+      } else if (LegacyKeyIs(l, "aktivebene=")) {
+        if (!ReadLegacyIntValue(l, ActiveLayer)) return false;
+      }
+    }
+  }
+  return true;
 }
 
 // ---- lights
@@ -54,6 +153,7 @@ TGLLight::TGLLight(TGLLayerManager* LayerManager) {
   Ambient = {0, 0, 0, 1};
   Diffuse = {0.7f, 0.7f, 0.7f, 1};
   LightStyle = TLightStyle::lsOmni;
+  this->LayerManager = LayerManager;
   if (LayerManager) Layer = LayerManager->ActiveLayer;
   auto* bulb = AddNewChild<TGLSphere>();
   bulb->SetScale({0.9f, 0.9f, 0.9f});
@@ -70,9 +170,130 @@ void TGLLight::SetShowLight(bool Value) {
   for (int i = 0; i < Count(); ++i) Children(i)->Visible = Value;
 }
 
+void TGLLight::UpdateShining() {
+  const bool on = Layer == -2 || !LayerManager || LayerManager->IsLayerVisible(0) || LayerManager->IsLayerVisible(Layer);
+  Shining = on;
+  for (int i = 0; i < Count(); ++i) Children(i)->Visible = on && ShowLight;
+}
+
+void TGLLight::Assign(const TGLBaseSceneObject& Source) {
+  auto* l = dynamic_cast<const TGLLight*>(&Source);
+  if (!l) return;
+  CastShadow = l->CastShadow;
+  Layer = l->Layer;
+  LayerManager = l->LayerManager;
+  ShowLight = l->ShowLight;
+  SpotDirection = l->SpotDirection;
+  SpotExponent = l->SpotExponent;
+  SpotCutOff = l->SpotCutOff;
+  ConstAttenuation = l->ConstAttenuation;
+  LinearAttenuation = l->LinearAttenuation;
+  QuadraticAttenuation = l->QuadraticAttenuation;
+  Ambient = l->Ambient;
+  Diffuse = l->Diffuse;
+  Specular = l->Specular;
+  LightStyle = l->LightStyle;
+  Shining = l->Shining;
+  SetPosition(l->Position());
+  auto* bulb = Count() > 0 ? dynamic_cast<TGLSphere*>(Children(0)) : nullptr;
+  auto* from = l->Count() > 0 ? dynamic_cast<const TGLSphere*>(l->Children(0)) : nullptr;
+  if (bulb && from) {
+    bulb->Material = from->Material;
+    bulb->Visible = from->Visible;
+  }
+}
+
 TGLLight* TGLLightManager::AddLight() {
-  if (Count() > 6) return nullptr;
-  return AddNewChild<TGLLight>(owner_ ? owner_->LayerManager.get() : nullptr);
+  if (Count() > 6) {
+    if (SceneErrorMessage) SceneErrorMessage(_("Maximale Anzahl von 7(8) Lichtquellen ereicht!"));
+    return nullptr;
+  }
+  auto* light = AddNewChild<TGLLight>(owner_ ? owner_->LayerManager.get() : nullptr);
+  light->UpdateShining();
+  return light;
+}
+
+void TGLLightManager::SetDefaultPosition(TGLLight* Light) {
+  if (Light) Light->SetPosition(5, -1, 4);
+}
+
+void TGLLightManager::BalanceIntensity() {
+  const float a = Count() >= 2 ? 1.0f / static_cast<float>(Count()) : 0.7f;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* l = dynamic_cast<TGLLight*>(Children(i))) {
+      l->Diffuse = {a, a, a, 1};
+      for (int k = 0; k < l->Count(); ++k)
+        if (auto* bulb = dynamic_cast<TGLCustomSceneObject*>(l->Children(k)))
+          bulb->Material.FrontProperties.Diffuse = bulb->Material.FrontProperties.Emission = l->Diffuse;
+    }
+}
+
+bool TGLLightManager::LoadLegacy(const std::vector<std::string>& Lines) {
+  std::vector<std::string> block;
+  bool ok = true;
+  for (int i = 0; ok && i < static_cast<int>(Lines.size()); ++i) {
+    if (LegacyLower(Lines[static_cast<std::size_t>(i)]) != "begin tlicht") continue;
+    if (!ExtractBeginEndBlock(Lines, block, "tlicht", i)) break;
+    int layer = 1;
+    std::array<float, 3> t{0, 0, 0};
+    bool active = true;
+    for (const auto& l : block) {
+      if (LegacyKeyIs(l, "qvo_ebene=")) ok = ReadLegacyIntValue(l, layer);
+      else if (l.rfind("qvo_transl=", 0) == 0) ok = GetValueVector(l, t);
+      else if (l.rfind("3hlf_aktiv=", 0) == 0) ok = GetValueBoolean(l, active);
+      if (!ok) break;
+    }
+    if (!ok || Count() >= 7) continue;
+    if (TGLLight* light = AddLight()) {
+      light->SetPosition(t[0] / 1000, t[2] / 1000, t[1] / 1000);
+      light->Visible = active;
+      light->Layer = layer;
+    }
+  }
+  if (Count() == 0) SetDefaultPosition(AddLight());
+  for (int i = 0; i < Count(); ++i)
+    if (auto* l = dynamic_cast<TGLLight*>(Children(i))) l->UpdateShining();
+  return ok;
+}
+
+void TGLLightManager::ExportPOVRay(std::vector<std::string>& Lines) const {
+  Lines.push_back("//Lichter");
+  int steps = 0;
+  const bool area = POVAreaShadows && POVAreaShadows(steps);
+  for (int i = 0; i < Count(); ++i) {
+    auto* l = dynamic_cast<TGLLight*>(Children(i));
+    if (!l) continue;
+    const TAffineVector& p = l->Position();
+    Lines.push_back("light_source");
+    Lines.push_back("{");
+    Lines.push_back("\t" + POVVectorStr({p[0], p[2], -p[1]}));
+    Lines.push_back("\t" + POVVectorStr({l->Diffuse[0], l->Diffuse[1], l->Diffuse[2]}));
+    if (l->CastShadow && area) {
+      const std::string n = std::to_string(steps);
+      Lines.push_back("\tarea_light <0.2, 0, 0>, <0, 0, 0.2>, " + n + ", " + n);
+      Lines.push_back("\tadaptive " + n);
+      Lines.push_back("\tjitter");
+      Lines.push_back("\tcircular");
+      Lines.push_back("\torient");
+    } else if (!l->CastShadow) {
+      Lines.push_back("\tshadowless");
+    }
+    Lines.push_back("}");
+    Lines.push_back("");
+    Lines.push_back("");
+  }
+  Lines.push_back("");
+}
+
+void TGLLightManager::ExportX3D(pugi::xml_node Parent) const {
+  for (int i = 0; i < Count(); ++i) {
+    auto* l = dynamic_cast<TGLLight*>(Children(i));
+    if (!l) continue;
+    const TAffineVector& p = l->Position();
+    auto e = Parent.append_child("PointLight");
+    e.append_attribute("location") = X3DPointText({p[0], p[2], -p[1]}).c_str();
+    e.append_attribute("color") = X3DPointText({l->Diffuse[0], l->Diffuse[1], l->Diffuse[2]}).c_str();
+  }
 }
 
 void TGLLightManager::SetShowLights(bool Value) {
@@ -114,6 +335,8 @@ void TGLLightManager::LoadFromXML(pugi::xml_node Section) {
         bulb->Material.FrontProperties.Diffuse = bulb->Material.FrontProperties.Emission = l->Diffuse;
   }
   SetShowLights(XMLStrToBool(RequiredXMLValue(Section, "show_lights")));
+  for (int i = 0; i < Count(); ++i)
+    if (auto* l = dynamic_cast<TGLLight*>(Children(i))) l->UpdateShining();
 }
 
 // ---- cameras
@@ -121,7 +344,103 @@ void TGLLightManager::LoadFromXML(pugi::xml_node Section) {
 TGLCamera* TGLCameraManager::AddCamera(const std::string& Name) {
   auto* c = AddNewChild<TGLCamera>();
   c->Name = Name;
+  if (Name != Std2DCameraName && Name != StandardCameraName &&
+      std::find(CameraList.begin(), CameraList.end(), Name) == CameraList.end()) {
+    CameraList.insert(std::upper_bound(CameraList.begin(), CameraList.end(), Name), Name);
+  }
   return c;
+}
+
+std::string TGLCameraManager::NextCameraName() const {
+  for (int n = 1;; ++n) {
+    const std::string name = _("Kamera") + "_" + std::to_string(n);
+    if (!FindCamera(name)) return name;
+  }
+}
+
+TGLCamera* TGLCameraManager::AddCameraFromWindow() {
+  const std::string name = NextCameraName();
+  TGLCamera* c = AddCamera(name);
+  ResetCamera(name);
+  ActivateCamera(name);
+  return c;
+}
+
+void TGLCameraManager::DeleteCamera() {
+  const std::string name = SelectedCamera;
+  if (name.empty() || name == StandardCameraName || name == Std2DCameraName) return;
+  TGLCamera* c = FindCamera(name);
+  if (!c) return;
+  if (OnConfirm && !OnConfirm(_("Ausgewählte Kamera wirklich löschen?"), _("löschen?"))) return;
+  if (ViewerCamera() == c) ActivateCamera(StandardCameraName);
+  Remove(c);
+  CameraList.erase(std::remove(CameraList.begin(), CameraList.end(), name), CameraList.end());
+  SelectedCamera.clear();
+}
+
+bool TGLCameraManager::LoadLegacy(const std::vector<std::string>& Lines) {
+  std::vector<std::string> block;
+  std::array<float, 3> rot{0, 0, 0}, transl{0, 0, 0};
+  int angle = 0;
+  bool ok = true;
+  for (int i = 0; ok && i < static_cast<int>(Lines.size()); ++i) {
+    if (LegacyLower(Lines[static_cast<std::size_t>(i)]) != "begin tkamera") continue;
+    if (!ExtractBeginEndBlock(Lines, block, "tkamera", i)) break;
+    bool active = false;
+    for (const auto& l : block) {
+      if (LegacyKeyIs(l, "qvo_rotat=")) ok = GetValueVector(l, rot);
+      else if (l.rfind("qvo_transl=", 0) == 0) ok = GetValueVector(l, transl);
+      else if (l.rfind("3hlf_aktiv=", 0) == 0) ok = GetValueBoolean(l, active);
+      else if (l.rfind("3cam_v_angel=", 0) == 0) ok = ReadLegacyIntValue(l, angle);
+      if (!ok) break;
+    }
+    if (!ok) break;
+    const std::string name = _("Kamera") + "_" + std::to_string(Count() - 1);
+    if (FindCamera(name)) continue;
+    TGLCamera* c = AddCamera(name);
+    constexpr double toDegrees = 180 / M_PI;
+    c->FocalLength = static_cast<float>(180 - angle);
+    c->SetPosition(transl[0] / 1000, transl[1] / 1000, -transl[2] / 1000);
+    c->ResetRotations();
+    c->SetTurnAngle(static_cast<float>(180 - rot[1] * toDegrees));
+    c->SetRollAngle(static_cast<float>(-(rot[2] * toDegrees)));
+    c->SetUp({0, 1, 0});
+    c->SetPitchAngle(static_cast<float>(-(rot[0] * toDegrees)));
+    if (active) CheckedCamera = name;
+  }
+  ActivateCamera("");
+  return ok;
+}
+
+void TGLCameraManager::ExportPOVRay(std::vector<std::string>& Lines) const {
+  TGLCamera* c = ViewerCamera();
+  if (!c) return;
+  TAffineVector d = c->Direction();
+  if (c->TargetObject) {
+    const TAffineVector t = c->TargetObject->AbsolutePosition(), p = c->AbsolutePosition();
+    d = {t[0] - p[0], t[1] - p[1], t[2] - p[2]};
+  }
+  Lines.insert(Lines.end(), {"//Aktive Kamera", "camera", "{", "\tlocation <0,0,0>", "\tdirection <0,0,-1>",
+                             "\tright x*image_width/image_height"});
+  Lines.push_back("\tlook_at " + POVVectorStr({-d[0], d[1], d[2]}));
+  Lines.push_back("\ttranslate " + POVVectorStr(c->Position()));
+  Lines.push_back("}");
+  Lines.push_back("");
+  Lines.push_back("light_source");
+  Lines.push_back("{");
+  Lines.push_back("\t" + POVVectorStr(c->Position()));
+  Lines.push_back("\t" + POVVectorStr({0.5f, 0.5f, 0.5f}));
+  Lines.push_back("\tshadowless");
+  Lines.push_back("}");
+  Lines.push_back("");
+}
+
+void TGLCameraManager::ExportX3D(pugi::xml_node Parent) const {
+  auto v = Parent.append_child("Viewpoint");
+  v.append_attribute("description") = StandardCameraName;
+  const TGLPlane* floor = owner_ ? owner_->Floor : nullptr;
+  const float w = floor ? floor->Scale()[0] : 0, h = floor ? floor->Scale()[1] : 0;
+  v.append_attribute("position") = (POVFloatStr(w / 2) + " 1.8 " + POVFloatStr(h)).c_str();
 }
 
 TGLCamera* TGLCameraManager::FindCamera(const std::string& Name) const {
@@ -166,7 +485,8 @@ void TGLCameraManager::SetupCamera(const std::string& Name) {
 
 void TGLCameraManager::ActivateCamera(const std::string& Name) {
   if (!owner_ || !owner_->Viewer()) return;
-  const std::string name = Name.empty() ? Old3DCamera : Name;
+  std::string name = Name;
+  if (name.empty()) name = FindCamera(CheckedCamera) ? CheckedCamera : Old3DCamera;
   TGLCamera* c = FindCamera(name);
   if (!c) return;
   if (TGLCamera* old = ViewerCamera()) old->DeleteChildren();
@@ -181,7 +501,7 @@ void TGLCameraManager::ActivateCamera(const std::string& Name) {
   auto* head = c->AddNewChild<TGLLight>(owner_->LayerManager.get());
   head->Layer = -2;
   head->SetShowLight(false);
-  if (name != Std2DCameraName) Old3DCamera = name;
+  if (name != Std2DCameraName) Old3DCamera = CheckedCamera = name;
 }
 
 void TGLCameraManager::ClearCameras() {
@@ -190,10 +510,11 @@ void TGLCameraManager::ClearCameras() {
     auto* c = Children(i);
     if (c->Name != StandardCameraName && c->Name != Std2DCameraName) {
       if (ViewerCamera() == c) owner_->Viewer()->SetCamera(FindCamera(StandardCameraName));
+      CameraList.erase(std::remove(CameraList.begin(), CameraList.end(), c->Name), CameraList.end());
       Remove(c);
     }
   }
-  Old3DCamera = StandardCameraName;
+  Old3DCamera = CheckedCamera = StandardCameraName;
 }
 
 void TGLCameraManager::SaveToXML(pugi::xml_node Node) const {

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,18 +22,32 @@ class TGLSceneManager;
 inline constexpr const char* StandardCameraName = "Standardkamera";
 inline constexpr const char* Std2DCameraName = "Std_2D_Kamera";
 
-// Layer names, visible layers (0 shows all) and the active layer.
+// Layer names, visible layers (0 shows all) and the active layer. The
+// names and check marks are the entries of the layer window's list.
 class TGLLayerManager {
  public:
   TGLLayerManager();
   // Entry i is layer i (0 to 99).
   std::vector<std::string> LayerNames;
+  std::vector<bool> Checked;          // the check mark of each entry
   std::vector<int> VisibleLayers{0};  // ascending, no duplicates
   int ActiveLayer = 1;
+  // Called after VisibleLayers changed (lights, repaint).
+  std::function<void()> OnVisibleLayersChanged;
 
   bool IsLayerVisible(int Layer) const;
+  // VisibleLayers from the check marks.
+  void ReadVisibleLayers();
+  // The name part of an entry ("[7]: Regal" gives "Regal").
+  std::string LayerName(int Layer) const;
+  void Rename(int Layer, const std::string& Name);
+  void SetActiveLayer(int Layer);
+  // Names with ";" or a double quote are written a second time,
+  // percent-encoded, in "layer_names_escaped"; without such names the
+  // section is as it always was.
   void SaveToXML(pugi::xml_node Node) const;
   void LoadFromXML(pugi::xml_node Section);
+  bool LoadLegacy(const std::vector<std::string>& Lines);
 };
 
 class TGLLight : public TGLLightSource {
@@ -43,7 +58,12 @@ class TGLLight : public TGLLightSource {
   bool ShowLight = true;
   bool CastShadow = true;
   int Layer = 1;  // -2: the head light of a camera
+  TGLLayerManager* LayerManager = nullptr;
   void SetShowLight(bool Value);
+  void SetCastShadow(bool Value) { CastShadow = Value; }
+  // Shines when a head light, or when layer 0 or its own layer is visible.
+  void UpdateShining();
+  void Assign(const TGLBaseSceneObject& Source) override;
 };
 
 class TGLLightManager : public TGLDummyCube {
@@ -55,12 +75,24 @@ class TGLLightManager : public TGLDummyCube {
   TGLLight* AddLight();
   void Clear() { DeleteChildren(); }
   void SetShowLights(bool Value);
+  void SetDefaultPosition(TGLLight* Light);
+  void BalanceIntensity();
   void SaveToXML(pugi::xml_node Node) const;
   void LoadFromXML(pugi::xml_node Section);
+  bool LoadLegacy(const std::vector<std::string>& Lines);
+  void ExportPOVRay(std::vector<std::string>& Lines) const;
+  void ExportX3D(pugi::xml_node Parent) const;
 
  private:
   TGLSceneManager* owner_;
 };
+
+// Error boxes of the managers (the light limit); empty shows nothing.
+extern std::function<void(const std::string& Text)> SceneErrorMessage;
+
+// The photo export dialog's shadow check box and track bar position;
+// empty: no area lights.
+extern std::function<bool(int& Steps)> POVAreaShadows;
 
 class TGLCameraManager : public TGLDummyCube {
  public:
@@ -81,8 +113,23 @@ class TGLCameraManager : public TGLDummyCube {
   // Back to the two standard cameras.
   void ClearCameras();
   TGLCamera* ViewerCamera() const;
+  // The camera window's list: sorted names, the checked one.
+  std::vector<std::string> CameraList{StandardCameraName};
+  std::string CheckedCamera = StandardCameraName;
+  std::string SelectedCamera;  // the list's selection
+  // Asks "Ausgewählte Kamera wirklich löschen?"; empty answers yes.
+  std::function<bool(const std::string& Text, const std::string& Caption)> OnConfirm;
+  // The first free "Kamera_n".
+  std::string NextCameraName() const;
+  // The window's "+": a new camera at the home view, made active.
+  TGLCamera* AddCameraFromWindow();
+  // Deletes the selected camera after confirmation; never the home camera.
+  void DeleteCamera();
   void SaveToXML(pugi::xml_node Node) const;
   void LoadFromXML(pugi::xml_node Section);
+  bool LoadLegacy(const std::vector<std::string>& Lines);
+  void ExportPOVRay(std::vector<std::string>& Lines) const;
+  void ExportX3D(pugi::xml_node Parent) const;
 
  private:
   TGLSceneManager* owner_;

@@ -1,6 +1,7 @@
 #include "GLMaterialProxyObject.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "GLXMLObjects.h"
 #include "PlanDrawing.h"
 #include "POVRayText.h"
+#include "X3DEncodings.h"
 
 namespace kelmoria {
 
@@ -600,18 +602,7 @@ void TGLMaterialProxyObject::ExportX3D(pugi::xml_node Parent, bool WriteTextures
   ExportX3DTransform(transform, *this);
   if (Count() > 0) {
     if (auto* ff = dynamic_cast<TGLFreeForm*>(Children(0)); ff && !ff->MeshObjects.empty()) {
-      auto shape = transform.append_child("Shape");
-      auto set = shape.append_child("IndexedFaceSet");
-      const auto& mo = *ff->MeshObjects.front();
-      std::string index, points;
-      if (!mo.FaceGroups.empty()) {
-        const auto& v = mo.FaceGroups.front()->VertexIndices;
-        for (std::size_t i = 0; i + 2 < v.size(); i += 3)
-          index += std::to_string(v[i]) + " " + std::to_string(v[i + 1]) + " " + std::to_string(v[i + 2]) + " -1 ";
-      }
-      for (const auto& p : mo.Vertices) points += ColourText(p[0], p[1], p[2]) + " ";
-      set.append_attribute("coordIndex") = index.c_str();
-      set.append_child("Coordinate").append_attribute("point") = points.c_str();
+      ExportX3DMesh(*ff, transform, false);
       Material.LibMaterialName = kept;
       return;
     }
@@ -635,17 +626,24 @@ void TGLMaterialProxyObject::ExportX3D(pugi::xml_node Parent, bool WriteTextures
     auto field = proto.append_child("fieldValue");
     field.append_attribute("name") = "color";
     field.append_attribute("value") = colour.c_str();
-    float alpha = 0;
-    if (effective.BlendingMode == TGLBlendingMode::bmTransparency) alpha = effective.FrontProperties.Diffuse[3];
+    // The field feeds X3D's transparency, where 0 is opaque.
+    const double transparency =
+        effective.BlendingMode == TGLBlendingMode::bmTransparency ? 1.0 - effective.FrontProperties.Diffuse[3] : 0.0;
     auto a = proto.append_child("fieldValue");
     a.append_attribute("name") = "alpha";
-    a.append_attribute("value") = FloatToXMLStr(alpha).c_str();
+    a.append_attribute("value") = FloatToXMLStr(transparency).c_str();
     if (WriteTextures) {
       std::string name;
       try {
-        // Library materials carry no file name here: the picture and the
-        // colour fallback are both named by their content.
-        if (hasPicture) {
+        // A picture from below the texture folder keeps its place there;
+        // others and plain colours are named by their content.
+        const TGLLibMaterial* lib = Library() ? Library()->LibMaterialByName(Material.LibMaterialName) : nullptr;
+        const std::string below = lib ? X3DTextureName(lib->Material.Texture.FileName) : std::string();
+        if (hasPicture && !below.empty()) {
+          name = below;
+          QDir().mkpath(QFileInfo(QString::fromStdString(ExportFolder + "/" + below)).absolutePath());
+          picture->save(QString::fromStdString(ExportFolder + "/" + below), "JPEG");
+        } else if (hasPicture) {
           name = "texture\\" + Material.LibMaterialName + ".jpg";
           QDir().mkpath(QString::fromStdString(ExportFolder + "/texture"));
           picture->save(QString::fromStdString(ExportFolder + "/texture/" + Material.LibMaterialName + ".jpg"), "JPEG");

@@ -10,6 +10,7 @@
 #include "GLRoomManager.h"
 #include "GLSceneManager.h"
 #include "POVRayText.h"
+#include "X3DEncodings.h"
 
 namespace kelmoria {
 
@@ -340,7 +341,7 @@ void TGLObjectContainer::ExportPOVRay(std::vector<std::string>& Lines) {
 void TGLObjectContainer::ExportX3D(pugi::xml_node Parent, bool WriteTextures, const std::string& ExportFolder) {
   if (Count() == 0) return;
   auto transform = Parent.append_child("Transform");
-  ExportX3DTransform(transform, *this);
+  ExportX3DTransform(transform, *this);  // now the innermost one
   for (int i = 0; i < Count(); ++i) {
     auto* o = Children(i);
     if (auto* c = dynamic_cast<TGLObjectContainer*>(o)) {

@@ -44,6 +44,17 @@ TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneV
   CameraManager->AddCamera(Std2DCameraName);
   CameraManager->SetupCamera(Std2DCameraName);
 
+  // Lights follow the layers from the next frame on.
+  LayerManager->OnVisibleLayersChanged = [this] {
+    const auto update = [](TGLBaseSceneObject& holder) {
+      for (int i = 0; i < holder.Count(); ++i)
+        if (auto* l = dynamic_cast<TGLLight*>(holder.Children(i))) l->UpdateShining();
+    };
+    update(*LightManager);
+    for (int i = 0; i < CameraManager->Count(); ++i) update(*CameraManager->Children(i));
+    NotifyChange();
+  };
+
   Grid = static_cast<TGLGrid*>(root.AddChild(std::make_unique<TGLGrid>()));
   Grid->LineColor = {0.9f, 0.9f, 0.9f, 1};
   Grid->XSamplingScale.Max = PaperWidth * 50;
@@ -376,6 +387,65 @@ void TGLSceneManager::LoadFromXML(pugi::xml_node Root) {
   HideProgress();
 }
 
+bool TGLSceneManager::LoadLegacyScene(const std::string& FileName) {
+  TLegacyLines lines;
+  try {
+    if (!LoadCompressedTextFile(lines, FileName)) return false;
+  } catch (const std::exception&) {
+    throw Tqvo_exception(_("Die Datei \"") + FileName + _("\" ist beschädigt oder unvollständig."));
+  }
+  return ReadLegacyLines(lines);
+}
+
+bool TGLSceneManager::LoadLegacyScene(TStream& Stream) {
+  TLegacyLines lines;
+  try {
+    if (!LoadCompressedTextStream(Stream, lines)) return false;
+  } catch (const std::exception&) {
+    throw Tqvo_exception(_("Die Szene ist beschädigt oder unvollständig."));
+  }
+  return ReadLegacyLines(lines);
+}
+
+bool TGLSceneManager::ReadLegacyLines(const TLegacyLines& Lines) {
+  if (Lines.empty() || Lines.front() != "Kelmoria d") {
+    if (LegacyFileMessage) LegacyFileMessage(TLegacyMessageKind::Information, _("Keine gültige Dateiversion"));
+    return false;
+  }
+  TUnknownTypeScope unknownTypes;
+  auto loaded = std::make_unique<TGLSceneManager>(BlockViewer, nullptr, nullptr);
+  struct Step {
+    const char* error;
+    std::function<bool()> read;
+  };
+  const Step steps[] = {
+      {"Fehler beim Laden der Ebenen", [&] { return loaded->LayerManager->LoadLegacy(Lines); }},
+      {"Fehler beim Laden der Materialien", [&] { return loaded->MaterialManager->LoadLegacyColorTable(Lines); }},
+      {"Fehler beim Laden der Lichtquellen",
+       [&] {
+         const bool ok = loaded->LightManager->LoadLegacy(Lines);
+         loaded->LightManager->BalanceIntensity();
+         return ok;
+       }},
+      {"Fehler beim Laden der Kameras", [&] { return loaded->CameraManager->LoadLegacy(Lines); }},
+  };
+  for (const auto& s : steps) {
+    bool ok = false;
+    try {
+      ok = s.read();
+    } catch (const std::exception&) {
+    }
+    if (!ok) throw Tqvo_exception(_(s.error));
+  }
+  const std::string active = loaded->CameraManager->CheckedCamera;
+  loaded->CameraManager->ActivatedOnLoad = active;
+  ClearScene();
+  TakeOver(*loaded);
+  CameraManager->CameraList = loaded->CameraManager->CameraList;
+  CameraManager->CheckedCamera = active;
+  return true;
+}
+
 namespace {
 // Objects read into another manager point at its library and, for
 // proxies, at the manager itself.
@@ -394,10 +464,14 @@ void Repoint(TGLBaseSceneObject& o, TGLSceneManager& from, TGLSceneManager& to) 
 void TGLSceneManager::TakeOver(TGLSceneManager& Loaded) {
   Repoint(*Loaded.Sceneqvo, Loaded, *this);
   Repoint(*Loaded.BlockPool, Loaded, *this);
+  auto onVisible = std::move(LayerManager->OnVisibleLayersChanged);
   *LayerManager = *Loaded.LayerManager;
+  LayerManager->OnVisibleLayersChanged = std::move(onVisible);
   MaterialManager->TakeFrom(*Loaded.MaterialManager);
   LightManager->Clear();
   LightManager->TakeChildrenFrom(*Loaded.LightManager);
+  for (int i = 0; i < LightManager->Count(); ++i)
+    if (auto* l = dynamic_cast<TGLLight*>(LightManager->Children(i))) l->LayerManager = LayerManager.get();
   LightManager->ShowLights = Loaded.LightManager->ShowLights;
   for (int i = 0; i < Loaded.CameraManager->Count();) {
     auto* c = dynamic_cast<TGLCamera*>(Loaded.CameraManager->Children(i));

@@ -18,6 +18,7 @@
 #include "GLObjectContainer.h"
 #include "GLRoomManager.h"
 #include "GLViewer.h"
+#include "filesloadsave.h"
 #include "Undo.h"
 #include "qvoException.h"
 
@@ -101,6 +102,13 @@ class TGLSceneManager : public TGLScene {
   // every section could be read; otherwise the scene and its history stay
   // as they were and Tqvo_exception carries the section's message.
   void LoadFromXML(pugi::xml_node Root);
+  // An older text scene: layers, colour table, lights and cameras, read
+  // into a fresh scene and taken over when every part could be read.
+  // False after the loader's message (unreadable file, wrong version);
+  // a damaged body or a part that does not read raises Tqvo_exception and
+  // leaves the scene as it was.
+  bool LoadLegacyScene(const std::string& FileName);
+  bool LoadLegacyScene(TStream& Stream);
   void SaveBlockXML(pugi::xml_node Root, bool SaveTextures, bool ShowProgress, const std::vector<int>* IDs);
   // Adds a block document; a failure leaves the scene unchanged and
   // raises Tqvo_exception. The loaded container, nullptr when empty.
@@ -114,6 +122,7 @@ class TGLSceneManager : public TGLScene {
   TGLObjectContainer* ReadBlockSections(pugi::xml_node Root, std::vector<int>& OldIDs, std::vector<int>& NewIDs,
                                         bool LoadMaterials);
   void TakeOver(TGLSceneManager& Loaded);
+  bool ReadLegacyLines(const TLegacyLines& Lines);
 
   TGLSceneViewer* viewer_ = nullptr;
   std::uint8_t interactorMode_ = 0;

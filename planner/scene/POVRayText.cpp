@@ -103,7 +103,9 @@ void ExportPOVTexture(const TGLMaterial& Material, TPOVLines& Lines, bool UVMapp
   if (lib && !lib->Material.Texture.Disabled) {
     Lines.push_back(UVMapping ? "\t\tuv_mapping pigment" : "\t\tpigment");
     Lines.push_back("\t\t{");
-    const std::string file = POVTextureFileName(*lib, POVTextureFolder + "/" + lib->Name + ".jpg");
+    // The library's texture file; a picture without one is named after it.
+    const std::string& own = lib->Material.Texture.FileName;
+    const std::string file = POVTextureFileName(*lib, own.empty() ? POVTextureFolder + "/" + lib->Name + ".jpg" : own);
     Lines.push_back("\t\timage_map {jpeg \"" + file + "\" interpolate 4");
     if (lib->Material.BlendingMode != TGLBlendingMode::bmOpaque)
       Lines.push_back("\t\tfilter all 0.4 transmit all " + POVFloatStr(lib->Material.FrontProperties.Diffuse[3]));
@@ -162,30 +164,6 @@ std::string POVTextureFileName(const TGLLibMaterial& Material, const std::string
     Material.Material.Texture.Image.save(path, "JPEG");
   }
   return result;
-}
-
-void ExportX3DTransform(pugi::xml_node Element, const TGLBaseSceneObject& Object) {
-  const auto text = [](float a, float b, float c) { return FloatToXMLStr(a) + " " + FloatToXMLStr(b) + " " + FloatToXMLStr(c); };
-  const TAffineVector& p = Object.Position();
-  const TAffineVector& s = Object.Scale();
-  // Rows of the unscaled matrix are the object's axes; X3D turns column
-  // vectors, so the axis comes from the transposed matrix.
-  const TAffineVector up = Object.Up(), dir = Object.Direction();
-  const TAffineVector right = VectorCrossProduct(up, dir);
-  const TMatrix r{{{right[0], right[1], right[2], 0}, {up[0], up[1], up[2], 0}, {dir[0], dir[1], dir[2], 0}, {0, 0, 0, 1}}};
-  const double cosine = std::clamp((r[0][0] + r[1][1] + r[2][2] - 1) / 2.0, -1.0, 1.0);
-  const double angle = std::acos(cosine);
-  TAffineVector axis{0, 0, 1};
-  if (angle > 1e-6 && angle < M_PI - 1e-6) {
-    axis = VectorNormalize({r[1][2] - r[2][1], r[2][0] - r[0][2], r[0][1] - r[1][0]});
-  } else if (angle >= M_PI - 1e-6) {
-    for (std::size_t i = 0; i < 3; ++i) axis[i] = static_cast<float>(std::sqrt(std::max(0.0, (r[i][i] + 1) / 2.0)));
-    if (r[0][1] < 0) axis[1] = -axis[1];
-    if (r[0][2] < 0) axis[2] = -axis[2];
-  }
-  Element.append_attribute("translation") = text(p[0], p[1], p[2]).c_str();
-  Element.append_attribute("rotation") = (text(axis[0], axis[1], axis[2]) + " " + FloatToXMLStr(angle > 1e-6 ? angle : 0)).c_str();
-  Element.append_attribute("scale") = text(s[0], s[1], s[2]).c_str();
 }
 
 }  // namespace kelmoria

@@ -1,8 +1,8 @@
 #pragma once
 // The shared pieces of the ray-tracer scene text: numbers, vectors,
 // rotations and matrices, the mesh2 object of a free-form mesh and the
-// texture block of a material with its picture file; and the transform
-// attributes of an X3D node. The objects' own writers put them together.
+// texture block of a material with its picture file. The objects' own
+// writers put them together.
 
 #include <pugixml.hpp>
 
@@ -39,8 +39,5 @@ void ExportPOVTexture(const gl::TGLMaterial& Material, TPOVLines& Lines, bool UV
 // reads a plain ASCII name; the material's picture is saved under it when
 // no such file exists.
 std::string POVTextureFileName(const gl::TGLLibMaterial& Material, const std::string& FileName);
-
-// "translation", "rotation" (axis and angle) and "scale" of the object.
-void ExportX3DTransform(pugi::xml_node Element, const gl::TGLBaseSceneObject& Object);
 
 }  // namespace kelmoria

@@ -24,15 +24,18 @@ struct TGLFaceProperties {
 enum class TGLTextureMode { tmDecal, tmModulate, tmBlend, tmReplace };
 enum class TGLBlendingMode { bmOpaque, bmTransparency, bmAdditive };
 
+enum class TGLTextureMappingMode { tmmUser, tmmCubeMapReflection };
+
 struct TGLTexture {
   QImage Image;
+  // The file the picture was read from (a persistent image), else empty.
+  std::string FileName;
+  TGLTextureMappingMode MappingMode = TGLTextureMappingMode::tmmUser;
   bool Disabled = true;
   TGLTextureMode TextureMode = TGLTextureMode::tmDecal;
 };
 
 class TGLMaterialLibrary;
-
-enum class TGLTextureMappingMode { tmmUser, tmmCubeMapReflection };
 
 // A further texture unit (multitexture), drawn over the base texture.
 struct TGLTextureExItem {

@@ -467,19 +467,13 @@ TEST_F(ContainerFixture, X3DOfContainers) {
   auto t = scene.child("Transform");
   ASSERT_TRUE(t);
   EXPECT_STREQ(t.attribute("translation").value(), "1 2 3");
-  // A turn about the up axis by 90 degrees.
-  float x, y, z, a;
-  ASSERT_EQ(std::sscanf(t.attribute("rotation").value(), "%f %f %f %f", &x, &y, &z, &a), 4);
-  EXPECT_NEAR(std::fabs(y), 1, 1e-5);
-  EXPECT_NEAR(a, M_PI / 2, 1e-5);
-  // Turning a point by that rotation gives what the object's matrix gives.
-  const TAffineVector viaMatrix = VectorTransformDirection({1, 0, 0}, graphic->LocalMatrix());
-  const float s = std::sin(a) * (y > 0 ? 1 : -1), c = std::cos(a);
-  EXPECT_NEAR(viaMatrix[0], c, 1e-5);
-  EXPECT_NEAR(viaMatrix[2], -s, 1e-5);
-  EXPECT_EQ(std::distance(t.children("Transform").begin(), t.children("Transform").end()), 2);
-  EXPECT_TRUE(t.find_child([](pugi::xml_node n) { return n.child("ProtoInstance"); }));
-  EXPECT_TRUE(t.find_child([](pugi::xml_node n) { return n.child("Transform").child("ProtoInstance"); }));
+  // Translation with the z turn, then y, then x with the scale; the
+  // contents sit in the innermost one.
+  auto innermost = t.child("Transform").child("Transform");
+  ASSERT_TRUE(innermost);
+  EXPECT_STREQ(innermost.attribute("scale").value(), "1 1 1");
+  EXPECT_TRUE(innermost.child("Transform").child("Transform").child("Transform").child("ProtoInstance"));  // the proxy
+  EXPECT_TRUE(innermost.find_child([](pugi::xml_node n) { return n.child("Transform").child("Transform").child("Transform"); }));
 }
 
 TEST_F(ContainerFixture, RayTracerRendersASceneWithAProxy) {

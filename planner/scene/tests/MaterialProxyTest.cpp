@@ -30,9 +30,12 @@ struct ProxyFixture : ::testing::Test {
     b = m->BlockPool->AddBlock("Fuss", "2");
     b->AddNewChild<TGLCylinderEx>();
     lib = &m->MaterialManager->MaterialLibrary;
-    pugi::xml_document materials;
-    materials.load_string(R"(<materialmanager><object type="TGLLibMaterial" name="Buche"/></materialmanager>)");
-    m->MaterialManager->LoadFromXML(materials.first_child());
+    // A real texture file, so that documents carry the material.
+    const std::string file = m->MaterialManager->TextureRoot() + "/texture/buche.jpg";
+    QImage wood(4, 4, QImage::Format_RGB888);
+    wood.fill(QColor(200, 150, 100));
+    wood.save(QString::fromStdString(file), "JPEG");
+    ASSERT_TRUE(m->MaterialManager->AddMaterialFromFile("Buche", file, 1, 1));
     auto* beech = lib->LibMaterialByName("Buche");
     beech->Material.FrontProperties.Diffuse = {0.8f, 0.6f, 0.4f, 1};
   }
@@ -99,15 +102,17 @@ TEST_F(ProxyFixture, OneCopyCarriesTransparencyAndReflection) {
   TProxyHolder holder(m.get(), "TTestProxyHolder");
   auto* p = NewProxy(holder);
   auto* child = NewProxy(*p);
+  const int before = lib->Count();
   p->SetMaterialName("Buche");
   p->SetTransparent(true);
   p->SetMultiTexture(true);
   EXPECT_EQ(p->Material.LibMaterialName, "Buche_copy_0");
-  EXPECT_EQ(lib->Count(), 4);  // Buche, chrome, p's copy and the child's
+  EXPECT_EQ(lib->Count(), before + 2);  // p's copy and the child's
   const TGLLibMaterial* copy = lib->LibMaterialByName("Buche_copy_0");
   ASSERT_TRUE(copy);
-  ASSERT_EQ(copy->Material.TextureEx.size(), 1u);
-  EXPECT_EQ(copy->Material.TextureEx[0].MappingMode, TGLTextureMappingMode::tmmCubeMapReflection);
+  ASSERT_EQ(copy->Material.TextureEx.size(), 2u);  // the wood, then the reflection
+  EXPECT_EQ(copy->Material.TextureEx[0].MappingMode, TGLTextureMappingMode::tmmUser);
+  EXPECT_EQ(copy->Material.TextureEx[1].MappingMode, TGLTextureMappingMode::tmmCubeMapReflection);
   EXPECT_EQ(p->OldMaterialName(), "Buche");
   EXPECT_TRUE(child->Transparent() && child->MultiTexture());
   p->SetMultiTexture(false);
@@ -115,7 +120,7 @@ TEST_F(ProxyFixture, OneCopyCarriesTransparencyAndReflection) {
   p->SetTransparent(false);
   EXPECT_FALSE(lib->LibMaterialByName("Buche_copy_0"));
   EXPECT_EQ(p->Material.LibMaterialName, "Buche");
-  EXPECT_EQ(lib->Count(), 2);
+  EXPECT_EQ(lib->Count(), before);
   MultiTextureSupported = false;
 }
 
@@ -272,7 +277,8 @@ TEST_F(ProxyFixture, X3DOutputWithTextures) {
   pugi::xml_document doc;
   auto root = doc.append_child("Scene");
   p->ExportX3D(root, true, dir.path().toStdString());
-  auto proto = root.child("Transform").child("ProtoInstance");
+  // The instance sits in the innermost of the three nested transforms.
+  auto proto = root.child("Transform").child("Transform").child("Transform").child("ProtoInstance");
   EXPECT_STREQ(proto.attribute("name").value(), a->Name.c_str());
   EXPECT_STREQ(proto.find_child_by_attribute("fieldValue", "name", "color").attribute("value").value(), "1 0.5 0");
   EXPECT_STREQ(proto.find_child_by_attribute("fieldValue", "name", "texture").attribute("value").value(), "texture/255_128_0.jpg");
@@ -292,7 +298,7 @@ TEST_F(ProxyFixture, X3DOutputWithTextures) {
   p->SetMaterialName("Buche");
   pugi::xml_document d2;
   p->ExportX3D(d2.append_child("Scene"), false, dir.path().toStdString());
-  EXPECT_STREQ(d2.first_child().child("Transform").child("ProtoInstance").find_child_by_attribute("fieldValue", "name", "color")
+  EXPECT_STREQ(d2.first_child().child("Transform").child("Transform").child("Transform").child("ProtoInstance").find_child_by_attribute("fieldValue", "name", "color")
                    .attribute("value").value(),
                "0.3921569 0.3921569 0.3921569");
 }

@@ -248,10 +248,7 @@ TEST_F(PlanFixture, BlockDocumentHoldsOnlyWhatTheObjectsUse) {
   extra->IsUsed = 1;
   pugi::xml_document scene = Save();
   // The material section of a loaded scene, so used ones can be picked.
-  pugi::xml_document mats;
-  mats.load_string(R"(<materialmanager><object type="TGLLibMaterial" name="Buche"/><object type="TGLLibMaterial" name="Eiche"/>
-      <object type="TGLLibMaterial" name="Glas"/></materialmanager>)");
-  m->MaterialManager->LoadFromXML(mats.first_child());
+  for (const char* name : {"Buche", "Eiche", "Glas"}) m->MaterialManager->MaterialLibrary.Add(name);
 
   auto* group = dynamic_cast<TGLObjectContainer*>(m->Sceneqvo->Children(0));
   const std::vector<int> ids{group->Children(0)->Count() ? dynamic_cast<TGLObjectContainer*>(group->Children(0))->ID() : 0,
@@ -264,7 +261,7 @@ TEST_F(PlanFixture, BlockDocumentHoldsOnlyWhatTheObjectsUse) {
   EXPECT_EQ(progress.steps.size(), 4u);
   EXPECT_EQ(progress.steps[1], (std::pair<std::string, int>{"Speichere Blöcke", 33}));
   std::vector<std::string> names;
-  for (auto c : root.child("materialmanager").children()) names.emplace_back(c.attribute("name").value());
+  for (auto c : root.child("materialmanager").child("materials").children()) names.emplace_back(c.attribute("name").value());
   EXPECT_EQ(names, std::vector<std::string>{"Buche"});  // used twice, written once
   EXPECT_EQ(std::distance(root.child("blockpool").child("children").children().begin(),
                           root.child("blockpool").child("children").children().end()),
