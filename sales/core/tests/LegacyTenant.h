@@ -39,7 +39,7 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
     for (std::string stmt : SplitSqlScript(script.sql)) {
       if (StartsWith(stmt, "CREATE DOMAIN D_PLZ")) ReplaceOnce(stmt, "VARCHAR(20)", "VARCHAR(10)");
       if (StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE")) ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
-      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(26, '26',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(27, '27',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
       if (version <= 24) {
         if (StartsWith(stmt, "CREATE TABLE T_ADR_KONTAKT"))
           ReplaceOnce(stmt, "  GESPERRT D_BOOLEAN,\n  SPERRBEMERKUNG D_TEXT_BLOB,\n", "");
