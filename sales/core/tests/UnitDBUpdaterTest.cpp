@@ -56,7 +56,7 @@ class UpdaterTest : public ::testing::Test {
   void TearDown() override { SetReportTemplateProvider(nullptr); }
 };
 
-TEST_F(UpdaterTest, OlderTenantsReachVersion26) {
+TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
   for (int version : {25, 24, 22}) {
     SCOPED_TRACE(version);
     const std::string db = Legacy("v" + std::to_string(version), version);
@@ -64,7 +64,7 @@ TEST_F(UpdaterTest, OlderTenantsReachVersion26) {
     TDBUpdater updater;
     ASSERT_TRUE(updater.UpdateDatabase(db)) << updater.LastError();
     EXPECT_EQ(Scalar(db, "select DBVERSION || '/' || DBVERSION1 || '/' || PROGRAMMVERSION1 from T_VERSION"),
-              "26/5.8.3/5.8.3");
+              std::to_string(TDBUpdater::FinalVersion) + "/5.8.3/5.8.3");
     // the postcode of 20 characters fits
     Exec(db, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '12345678901234567890', 'Ort', 'Land')"});
     EXPECT_EQ(ColumnDomain(db, "T_ADR_KONTAKT", "SPERRBEMERKUNG"), "D_TEXT_BLOB");

@@ -224,3 +224,40 @@ TEST(KalkulationUpdater, LastStepInstallsTheCurrentBodies) {
   EXPECT_NE(all.find("CREATE OR ALTER PROCEDURE P_KALKULATION_ARTIKEL"), std::string::npos);
   EXPECT_EQ(all.find("BEGIN EXIT; END"), std::string::npos);
 }
+
+TEST_F(KalkulationTest, UpdaterBringsTheMendedSumsToAVersion26Tenant) {
+  // a tenant of version 26 still sums the children's per-piece prices once
+  tr_->Commit();
+  proc_.reset();
+  tr_.reset();
+  dm_.reset();
+  Exec(tenant_,
+       {"CREATE OR ALTER PROCEDURE P_KALKULATION_STCKLISTE (ART_ID CHAR(30)) RETURNS (FPREIS_EK DECIMAL(15,4), "
+        "FPREIS_EK1 DECIMAL(15,4), FPREIS_VK DECIMAL(15,4), FPREIS_LISTE DECIMAL(15,4), FPREIS_LISTE1 DECIMAL(15,4), "
+        "FPREIS_ZUSCHLAG DECIMAL(15,4), FPREIS_BRUTTO DECIMAL(15,4), FPREIS_LIEFER DECIMAL(15,4), FPREIS_VERTRAGEN "
+        "DECIMAL(15,4), FPREIS_MONTAGE DECIMAL(15,4), FPREIS_MWST DECIMAL(15,4), FPREIS_ERLOES DECIMAL(15,4), "
+        "FPREIS_ERLOES1 DECIMAL(15,4), FPREIS_AUFSCHLAG DECIMAL(15,4)) AS BEGIN SELECT SUM(PREIS_ZUSCHLAG) FROM T_ART "
+        "WHERE PARENT = :ART_ID INTO :FPREIS_ZUSCHLAG; END",
+        "update T_VERSION set DBVERSION = 26",
+        "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, PARENT, PREIS_ZUSCHLAG, ANZAHL) values ('k', 'K', 1, "
+        "'bom', 100, 4)"});
+  auto summe = [&] {
+    db::TAttachment a;
+    a.Connect({tenant_, "SYSDBA", "", "", "ISO8859_1"});
+    db::TTransaction t(&a);
+    t.Start();
+    db::TStatement p(&t);
+    p.SetStoredProcName("P_KALKULATION_STCKLISTE");
+    p.Param("ART_ID").SetString("bom");
+    p.Execute();
+    const Currency v = p.Field("FPREIS_ZUSCHLAG").AsCurrency();
+    p.Close();
+    t.Commit();
+    return v;
+  };
+  EXPECT_EQ(summe(), C("100"));
+  TDBUpdater updater;
+  ASSERT_TRUE(updater.UpdateDatabase(tenant_)) << updater.LastError();
+  EXPECT_EQ(Q("select DBVERSION from T_VERSION"), "27");
+  EXPECT_EQ(summe(), C("400"));
+}
