@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include <filesystem>
+#include <cstdlib>
 
 #include "../../tests/MasterdataTestSupport.h"
 #include "UnitDMArtikel.h"
@@ -93,9 +93,10 @@ TEST_F(ArtikelkalkulationFrameTest, TypingListPriceAndMarkupRecalculatesAtOnce) 
   EXPECT_TRUE(errors_.isEmpty());
   EXPECT_TRUE(frame_->LabelErloes->text().startsWith(QStringLiteral("Summe Erlös (")));
 
-  // what the user sees: written for a look at it
-  const auto out = std::filesystem::temp_directory_path() / "artikelkalkulation.png";
-  frame_->grab().save(QString::fromStdString(out.string()));
+  // what the user sees, for a look at it: KELMORIA_SCREENSHOT_DIR names the folder
+  if (const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR")) {
+    EXPECT_TRUE(frame_->grab().save(QString::fromUtf8(dir) + QStringLiteral("/artikelkalkulation.png")));
+  }
 }
 
 TEST_F(ArtikelkalkulationFrameTest, TypedSalesTotalIsPerPieceOfTheCount) {
