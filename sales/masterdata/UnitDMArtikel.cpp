@@ -1020,28 +1020,22 @@ std::string TDMArtikel::GetSperrBenutzer(const std::string& id) {
   return name;
 }
 
-std::int64_t TDMArtikel::GetLagerbestand(const std::string& id) {
+std::int64_t TDMArtikel::SummeLoeschen(const std::string& sql, const std::string& id) {
   StartTransaction(&IBTArtikelLoeschen);
-  std::int64_t n = 0;
-  if (masterdata::Open(SQLLoeschen,
-           "select sum(LAM) as \"SUM_LAM\" from T_BESTELL_LAGER where ART_ID=:ID and not(LAGER_ID is null)",
-           {{"ID", id}}) &&
-      !SQLLoeschen.Field(0).IsNull())
+  std::int64_t n = 0;  // no rows count as 0
+  if (masterdata::Open(SQLLoeschen, sql, {{"ID", id}}) && !SQLLoeschen.Field(0).IsNull())
     n = SQLLoeschen.Field(0).AsInt64();
   SQLLoeschen.Close();
   return n;
 }
 
+std::int64_t TDMArtikel::GetLagerbestand(const std::string& id) {
+  return SummeLoeschen("select sum(LAM) as \"SUM_LAM\" from T_BESTELL_LAGER where ART_ID=:ID and not(LAGER_ID is null)",
+                       id);
+}
+
 std::int64_t TDMArtikel::GetOffeneBestellmenge(const std::string& id) {
-  StartTransaction(&IBTArtikelLoeschen);
-  std::int64_t n = 0;
-  if (masterdata::Open(SQLLoeschen,
-           "select sum(ZBM) - sum(BEM) from T_BESTELL_LAGER where (ART_ID=:ID) and (LAGER_ID is null)",
-           {{"ID", id}}) &&
-      !SQLLoeschen.Field(0).IsNull())
-    n = SQLLoeschen.Field(0).AsInt64();
-  SQLLoeschen.Close();
-  return n;
+  return SummeLoeschen("select sum(ZBM) - sum(BEM) from T_BESTELL_LAGER where (ART_ID=:ID) and (LAGER_ID is null)", id);
 }
 
 bool TDMArtikel::HatUnterartikel(const std::string& id) {

@@ -215,6 +215,7 @@ class TDMArtikel : public TCustomDataModul {
   void Changed();
   bool OwnTransaction() const { return Transaction() == &IBT; }
   Currency Wert(const char* field) const;
+  std::int64_t SummeLoeschen(const std::string& sql, const std::string& id);
 
   TArtikelDialogs* dialogs_;
   db::TStatement IBQArtikel;

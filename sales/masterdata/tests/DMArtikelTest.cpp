@@ -262,6 +262,12 @@ TEST_F(DMArtikelTest, CalculationUsesTypedValuesKeepsTypedAmountsAndRefusesBadRo
   EXPECT_EQ(a.Artikel.AsCurrency("PROZ_AUFSCHLAG"), Currency());  // the control writes it itself
   a.KalkulierenMit(nullptr, {}, TKalkVorgaben{});
   EXPECT_EQ(a.Artikel.AsCurrency("PREIS_ZUSCHLAG"), C("200"));
+  a.Artikel.SetValue("PROZ_AUFSCHLAG", C("20"));
+  v.ProzAufschlag = Currency(-1);  // typed -1: the stored 20 % is used
+  a.KalkulierenMit(nullptr, {}, v);
+  EXPECT_EQ(a.Artikel.AsCurrency("PREIS_ZUSCHLAG"), C("240"));
+  a.Artikel.SetValue("PROZ_AUFSCHLAG", Currency());
+  a.Kalkulieren();
   // a typed sales price: the discount back-calculated, the typed amount kept
   a.Artikel.SetValue("PREIS_VK", C("150"));
   a.SetPreisVK(C("150"));

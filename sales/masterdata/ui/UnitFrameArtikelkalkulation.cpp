@@ -631,9 +631,13 @@ void TFrameArtikelkalkulation::Finished(TKalkEdit* e) {
     return;
   }
   // the control writes its value into the row, then everything follows it
+  Take(e, *v);
+}
+
+void TFrameArtikelkalkulation::Take(TKalkEdit* e, Currency v) {
   Run(
       [&] {
-        WriteToRow(e, *v);
+        WriteToRow(e, v);
         e->setModified(false);
         modul_->Kalkulieren();
       },
@@ -644,13 +648,7 @@ void TFrameArtikelkalkulation::Stepped(TKalkEdit* e) {
   if (!modul_) return;
   const auto v = e->Wert();
   if (!v) return;
-  Run(
-      [&] {
-        WriteToRow(e, *v);
-        e->setModified(false);
-        modul_->Kalkulieren();
-      },
-      e);
+  Take(e, *v);
 }
 
 bool TFrameArtikelkalkulation::CheckEingaben() {

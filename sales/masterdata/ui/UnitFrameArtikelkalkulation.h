@@ -127,6 +127,8 @@ class TFrameArtikelkalkulation : public TAbstractFrame {
   void Stepped(TKalkEdit* edit);
   void Run(const std::function<void()>& work, TKalkEdit* focus = nullptr);
   void WriteToRow(TKalkEdit* edit, Currency value);
+  // The control's value into the row, then the whole calculation.
+  void Take(TKalkEdit* edit, Currency value);
   void KindChosen();
   void FillBasis(const std::string& kind);
   void Fehler(const QString& text, TKalkEdit* focus);
