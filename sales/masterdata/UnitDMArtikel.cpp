@@ -324,8 +324,14 @@ void TDMArtikel::Open(const std::string& id, const std::string& parent, const TA
       params.emplace_back("ART_ID_OPEN", id_.str());
     }
     sql += filter.Conditions + " " + OrderBy->GetOrderBy();
-    AppendRows(Artikel, IBQArtikel, sql, params);
-    Artikel.MergeChangeLog();
+    allFetched_ = true;
+    if (masterdata::Open(IBQArtikel, sql, params)) {
+      allFetched_ = false;
+      Artikel.AppendLoaded(RowValues(IBQArtikel));
+      FetchMore();
+    } else {
+      IBQArtikel.Close();
+    }
     Artikel.First();
   } catch (...) {
     Artikel.EnableControls();
@@ -349,7 +355,46 @@ void TDMArtikel::Open(const std::string& id, const std::string& parent, const TA
 void TDMArtikel::ReOpen() {
   const TUID current = GetRecordID();
   Open(id_.str(), parent_.str(), filter_);
-  if (!current.empty()) Artikel.Locate("ID", current.str());
+  if (!current.empty()) Locate(current.str());
+}
+
+bool TDMArtikel::Locate(const std::string& id) {
+  while (!Artikel.Locate("ID", id))
+    if (!FetchMore()) return false;
+  return true;
+}
+
+bool TDMArtikel::FetchMore() {
+  if (allFetched_) return false;
+  if (!IBQArtikel.IsOpen()) {  // the transaction ended meanwhile
+    allFetched_ = true;
+    return false;
+  }
+  const int pos = Artikel.RecNo();
+  Artikel.DisableControls();
+  try {
+    for (std::size_t n = 0; n < PacketRecords; ++n) {
+      if (!IBQArtikel.Fetch()) {
+        allFetched_ = true;
+        IBQArtikel.Close();
+        break;
+      }
+      Artikel.AppendLoaded(RowValues(IBQArtikel));
+    }
+  } catch (...) {
+    IBQArtikel.Close();
+    allFetched_ = true;
+    Artikel.EnableControls();
+    throw;
+  }
+  if (pos >= 0) Artikel.MoveTo(static_cast<std::size_t>(pos));
+  Artikel.EnableControls();
+  return true;
+}
+
+void TDMArtikel::FetchAll() {
+  while (FetchMore()) {
+  }
 }
 
 void TDMArtikel::CancelAll(bool endTransaction) {
@@ -955,7 +1000,7 @@ bool TDMArtikel::ArtikelBearbeiten() {
                                    master ? nullptr : Transaction(), !Artikel.IsNull("VORGANGZEILE_ID"), false);
   if (ok) {
     Open(id_.str(), parent_.str(), filter_);
-    Artikel.Locate("ID", id);
+    Locate(id);
   }
   return ok;
 }

@@ -107,6 +107,14 @@ class TDMArtikel : public TCustomDataModul {
   void Open(const std::string& id, const std::string& parent, const TArtFilter& filter = {});
   // Re-opens with the stored id, parent and filter.
   void ReOpen();
+  // The selection is read in packets: the first PacketRecords rows at
+  // once, more as a grid scrolls (FetchMore false when all rows are in).
+  std::size_t PacketRecords = 100;
+  bool FetchMore();
+  void FetchAll();
+  bool AllFetched() const { return allFetched_; }
+  // Moves to the article, fetching on until it is found; false when it is not in the selection.
+  bool Locate(const std::string& id);
   void CancelAll(bool endTransaction);
 
   // ---- edit cycle
@@ -223,6 +231,7 @@ class TDMArtikel : public TCustomDataModul {
   TUID id_;
   TUID parent_;
   TArtFilter filter_;
+  bool allFetched_ = true;
   std::string waehrungskuerzel_;
   bool waehrungGelesen_ = false;
   std::set<std::string> readOnly_;

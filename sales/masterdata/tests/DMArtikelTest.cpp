@@ -308,3 +308,19 @@ TEST_F(DMArtikelTest, DeletionSupport) {
   EXPECT_EQ(Q("select count(*) from T_ART where ID = 'frei'"), "1");
   a.EndLoeschen();
 }
+
+TEST_F(DMArtikelTest, TheListIsReadInPackets) {
+  Exec(tenant_, {"execute block as declare i integer = 0; begin while (i < 250) do begin "
+                 "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP) values ('a' || :i, lpad(:i, 4, '0'), 1); "
+                 "i = i + 1; end end"});
+  TDMArtikel a(*dm_);
+  a.PacketRecords = 100;
+  a.Open("", "", {" and (ARTIKELTYP = :TYP)", {{"TYP", std::int32_t{1}}}});
+  EXPECT_EQ(a.Artikel.RecordCount(), 101u);  // the first row and one packet
+  EXPECT_FALSE(a.AllFetched());
+  EXPECT_TRUE(a.Locate("a249"));  // fetches on until found
+  EXPECT_EQ(a.Artikel.AsString("ARTIKELNUMMER_E"), "0249");
+  EXPECT_TRUE(a.AllFetched());
+  EXPECT_EQ(a.Artikel.RecordCount(), 250u);
+  EXPECT_FALSE(a.Locate("fehlt"));
+}
