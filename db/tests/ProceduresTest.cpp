@@ -77,7 +77,7 @@ TEST_F(ProceduresTest, PriceCalculationRefusesBadInputs) {
   }
 }
 
-TEST_F(ProceduresTest, BillOfMaterialsSumsItsChildrenWithoutTheirCount) {
+TEST_F(ProceduresTest, BillOfMaterialsSumsCountTheChildrensPieces) {
   std::string parent = MasterArticle("S1");
   Exec("update T_ART set ARTIKELTYP = 2, BERECHNUNGSART = 'A' where ID = ?", {parent});
   for (const char* price : {"100", "50"}) {
@@ -85,11 +85,12 @@ TEST_F(ProceduresTest, BillOfMaterialsSumsItsChildrenWithoutTheirCount) {
     Exec(std::string("update T_ART set PARENT = ?, ANZAHL = 3, PREIS_ZUSCHLAG = ") + price + " where ID = ?",
          {parent, child});
   }
-  EXPECT_EQ(Proc("P_KALKULATION_STCKLISTE(?)", "FPREIS_ZUSCHLAG", {parent}), "150.0000");
+  // per-piece prices count once per piece of a child: 3 x 100 + 3 x 50
+  EXPECT_EQ(Proc("P_KALKULATION_STCKLISTE(?)", "FPREIS_ZUSCHLAG", {parent}), "450.0000");
   // sales discount 10 % on the summed list price, times the parent's own count 2
   EXPECT_EQ(Proc("P_KALKULATION_ARTIKEL(?,'L','LISTEN_PREIS','A',null,0,0,1,0,0,10,0,0,0,0,19,2)", "A_PREIS_VK",
                  {parent}),
-            "270.0000");
+            "810.0000");
 }
 
 TEST_F(ProceduresTest, TwoPlanningOrdersShareProjectAddressAndPlace) {

@@ -91,6 +91,10 @@ TImageBytes BitmapToJpeg(const TImageBytes& d) {
     }
   }
 
+  return RgbToJpeg(rgb, width, height);
+}
+
+TImageBytes RgbToJpeg(const std::vector<std::uint8_t>& rgb, int width, int height) {
   jpeg_compress_struct cinfo;
   TJpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -107,7 +111,7 @@ TImageBytes BitmapToJpeg(const TImageBytes& d) {
     jpeg_set_defaults(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-      JSAMPROW line = &rgb[static_cast<std::size_t>(cinfo.next_scanline) * width * 3];
+      JSAMPROW line = const_cast<JSAMPROW>(&rgb[static_cast<std::size_t>(cinfo.next_scanline) * width * 3]);
       jpeg_write_scanlines(&cinfo, &line, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -120,6 +124,35 @@ TImageBytes BitmapToJpeg(const TImageBytes& d) {
   TImageBytes jpeg(buffer, buffer + size);
   std::free(buffer);
   return jpeg;
+}
+
+bool JpegToRgb(const TImageBytes& jpeg, std::vector<std::uint8_t>& rgb, int& width, int& height) {
+  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return false;
+  jpeg_decompress_struct cinfo;
+  TJpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = [](j_common_ptr) { throw std::runtime_error("jpeg"); };
+  err.mgr.output_message = [](j_common_ptr) {};
+  jpeg_create_decompress(&cinfo);
+  try {
+    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    width = static_cast<int>(cinfo.output_width);
+    height = static_cast<int>(cinfo.output_height);
+    rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW line = &rgb[static_cast<std::size_t>(cinfo.output_scanline) * width * 3];
+      jpeg_read_scanlines(&cinfo, &line, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+  } catch (...) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return true;
 }
 
 }  // namespace kelmoria

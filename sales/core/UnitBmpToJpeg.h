@@ -15,5 +15,9 @@ bool IsBitmap(const TImageBytes& data);
 // quality. Throws std::runtime_error with a German message on a bitmap it
 // cannot read.
 TImageBytes BitmapToJpeg(const TImageBytes& bmp);
+// Rows of 8-bit RGB pixels, top down, as JPEG with libjpeg's default quality.
+TImageBytes RgbToJpeg(const std::vector<std::uint8_t>& rgb, int width, int height);
+// Decodes JPEG data into rows of 8-bit RGB pixels; false when the bytes are no readable JPEG.
+bool JpegToRgb(const TImageBytes& jpeg, std::vector<std::uint8_t>& rgb, int& width, int& height);
 
 }  // namespace kelmoria

@@ -423,7 +423,7 @@ bool TDBUpdater::UpdateDatabase(const std::string& path) {
     IBT.Start();
     const int version = GetDBVersion();
     if (version < FirstVersion || version > FinalVersion) {
-      // no step leads from there to version 27
+      // no step leads from there to the current version
       lastError_ = "Version " + std::to_string(version);
       EndTransaction(false);
       return false;

@@ -397,8 +397,14 @@ std::map<std::string, TScriptItems> MakeScripts() {
     Proc(u, "P_IMPORT_ADRESSE");
   }
   {
+    // 26 to 27: the purchasing status of a line; bill-of-materials sums
+    // count each child's pieces
     auto& u = s["Update26auf27"];
     Proc(u, "P_GET_VORGANGSZEILEN_STATUS");
+    Proc(u, "P_ART_KALK_PLUS");
+    Proc(u, "P_ART_KALK_MINUS");
+    Proc(u, "P_KALKULATION_STCKLISTE");
+    Proc(u, "P_KALKULATION_ARTIKEL");
   }
   return s;
 }
