@@ -399,6 +399,9 @@ void TDBUpdater::RunStep(int from) {
     case 25:
       RunItems(25, UpdateScript("Update25auf26"));
       break;
+    case 26:
+      RunItems(26, UpdateScript("Update26auf27"));
+      break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));
   }
@@ -420,7 +423,7 @@ bool TDBUpdater::UpdateDatabase(const std::string& path) {
     IBT.Start();
     const int version = GetDBVersion();
     if (version < FirstVersion || version > FinalVersion) {
-      // no step leads from there to version 26
+      // no step leads from there to the current version
       lastError_ = "Version " + std::to_string(version);
       EndTransaction(false);
       return false;

@@ -1,6 +1,6 @@
 #pragma once
 // The schema updater: brings a tenant database of version 7 to 25 to
-// version 26 under its own administrative connection, one step per version.
+// the current version under its own administrative connection, one step per version.
 //
 // Every step ends by writing the version it reached and committing
 // (retaining), and every script item is written so that it can run again
@@ -49,14 +49,14 @@ const TScriptItems& UpdateScript(const std::string& name);
 class TDBUpdater : public TDBUpdaterBase {
  public:
   static constexpr int FirstVersion = 7;
-  static constexpr int FinalVersion = 26;
+  static constexpr int FinalVersion = 27;
   static constexpr const char* FinalVersionText = "5.8.3";
 
   // ui shows the wait cursor; it may be null.
   explicit TDBUpdater(TDMMainUI* ui = nullptr, TDatabaseLogin login = AdminLogin());
   ~TDBUpdater() override;  // rolls back an open transaction and disconnects
 
-  // True when the database is at version 26 afterwards; failures are not
+  // True when the database is at the current version afterwards; failures are not
   // shown here (LastError keeps the reason for the log).
   bool UpdateDatabase(const std::string& path) override;
   bool ConnectAdmin(const std::string& path);

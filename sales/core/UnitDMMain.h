@@ -69,7 +69,7 @@ TDatabaseLogin SalesLogin();
 // only the schema updater logs in with it.
 TDatabaseLogin AdminLogin();
 
-// The schema updater: brings the tenant database at path to version 26
+// The schema updater: brings the tenant database at path to the current version
 // under its own administrative connection; false when it could not.
 class TDBUpdaterBase {
  public:
@@ -89,7 +89,7 @@ void SetDMqvoDatabaseBinder(TDMqvoDatabaseBinder binder);
 class TDMMain {
  public:
   static constexpr int MandantenVersion = 1;  // tenant-list schema
-  static constexpr int DBVersion = 26;        // tenant schema
+  static constexpr int DBVersion = 27;        // tenant schema
 
   // ui may be null (no windows); it must outlive the module.
   explicit TDMMain(TDMMainUI* ui = nullptr);

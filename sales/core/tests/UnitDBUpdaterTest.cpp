@@ -56,7 +56,7 @@ class UpdaterTest : public ::testing::Test {
   void TearDown() override { SetReportTemplateProvider(nullptr); }
 };
 
-TEST_F(UpdaterTest, OlderTenantsReachVersion26) {
+TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
   for (int version : {25, 24, 22}) {
     SCOPED_TRACE(version);
     const std::string db = Legacy("v" + std::to_string(version), version);
@@ -64,7 +64,7 @@ TEST_F(UpdaterTest, OlderTenantsReachVersion26) {
     TDBUpdater updater;
     ASSERT_TRUE(updater.UpdateDatabase(db)) << updater.LastError();
     EXPECT_EQ(Scalar(db, "select DBVERSION || '/' || DBVERSION1 || '/' || PROGRAMMVERSION1 from T_VERSION"),
-              "26/5.8.3/5.8.3");
+              "27/5.8.3/5.8.3");
     // the postcode of 20 characters fits
     Exec(db, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '12345678901234567890', 'Ort', 'Land')"});
     EXPECT_EQ(ColumnDomain(db, "T_ADR_KONTAKT", "SPERRBEMERKUNG"), "D_TEXT_BLOB");
@@ -82,7 +82,7 @@ TEST_F(UpdaterTest, OlderTenantsReachVersion26) {
     } else {
       EXPECT_EQ(pw, "geheim");  // no migration step from there
     }
-    // a second run finds version 26 and changes nothing
+    // a second run finds the current version and changes nothing
     TDBUpdater again;
     EXPECT_TRUE(again.UpdateDatabase(db));
     EXPECT_EQ(Scalar(db, "select KONTO_PW from T_ADR_MITARBEITER where ID = 'm1'"), pw);
@@ -90,7 +90,7 @@ TEST_F(UpdaterTest, OlderTenantsReachVersion26) {
 }
 
 TEST_F(UpdaterTest, EveryStepRunsAgainOnADatabaseWhereItRan) {
-  // a version-26 database already holds what every step creates
+  // a current database already holds what every step creates
   const std::string db = NewTenant("alle");
   Exec(db, {"insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KONTO_PW) values ('m1', 'anna', '" +
             BCryptHash("geheim") + "')"});
@@ -136,7 +136,7 @@ TEST_F(UpdaterTest, InterruptedUpgradeResumesWhereItStopped) {
     if (c.badEditor) Exec(db, {"update T_PROJ set BEARBEITER_ID = null"});
     TDBUpdater rerun;
     ASSERT_TRUE(rerun.UpdateDatabase(db)) << rerun.LastError();
-    EXPECT_EQ(Scalar(db, "select DBVERSION from T_VERSION"), "26");
+    EXPECT_EQ(Scalar(db, "select DBVERSION from T_VERSION"), "27");
   }
 }
 

@@ -145,7 +145,7 @@ TEST_F(ConnectTest, TenantAtTheCurrentVersionConnectsQuietly) {
   EXPECT_EQ(ui_.Terminates, 0);
   int version = 0;
   EXPECT_TRUE(dm_->CheckDBVersion(version));
-  EXPECT_EQ(version, 26);
+  EXPECT_EQ(version, 27);
   EXPECT_EQ(ui_.WaitDepth, 0);
 }
 
@@ -157,7 +157,7 @@ struct TFakeUpdater : TDBUpdaterBase {
     ++Calls;
     Path = path;
     if (Fail) throw db::EDatabaseError("Skript fehlgeschlagen");
-    Exec(path, {"update T_VERSION set DBVERSION = 26"});
+    Exec(path, {"update T_VERSION set DBVERSION = 27"});
     return true;
   }
 };
@@ -170,7 +170,7 @@ TEST_F(ConnectTest, VersionsOtherThanTheCurrentOne) {
     int updates;
     TMsg error;  // TMsg::Fehler = no error expected
   } cases[] = {
-      {27, true, false, true, false, false, 0, TMsg::VersionskonfliktProgrammBeendet},
+      {28, true, false, true, false, false, 0, TMsg::VersionskonfliktProgrammBeendet},
       // the program's own schema updater
       {25, false, false, true, false, true, 0, TMsg::Fehler},
       {25, false, true, false, false, true, 0, TMsg::Fehler},
@@ -207,11 +207,11 @@ TEST_F(ConnectTest, VersionsOtherThanTheCurrentOne) {
     if (c.error != TMsg::Fehler) {
       EXPECT_TRUE(Has(ui_.Errors, c.error));
     }
-    if (!c.withUpdater && c.version < 26) {
+    if (!c.withUpdater && c.version < 27) {
       // the stored version says whether the real updater ran
-      EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), c.connected ? "26" : std::to_string(c.version));
+      EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), c.connected ? "27" : std::to_string(c.version));
     }
-    if (c.version < 26 && !c.planning) {
+    if (c.version < 27 && !c.planning) {
       EXPECT_TRUE(Has(ui_.Warnings, TMsg::VersionskonfliktUpdate));
       EXPECT_TRUE(Has(ui_.Questions, TMsg::DatensicherungFrage));
       EXPECT_EQ(Has(ui_.Infos, TMsg::UpdateErfolgreich), c.connected);
@@ -223,8 +223,8 @@ TEST_F(ConnectTest, VersionsOtherThanTheCurrentOne) {
     EXPECT_FALSE(dm_->IBTransaction1.Active());
     dm_->Disconnect();
     // nothing is written to a newer database
-    if (c.version > 26) {
-      EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), "27");
+    if (c.version > 27) {
+      EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), "28");
     }
   }
 }
