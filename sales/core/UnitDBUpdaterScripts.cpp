@@ -366,9 +366,9 @@ std::map<std::string, TScriptItems> MakeScripts() {
                 ") INTO :N DO EXECUTE STATEMENT 'GRANT EXECUTE ON FUNCTION ' || N || ' TO QVO_SALES'; END");
     auto& b = s["Update23auf24b"];
     for (const char* p : {"P_ADR_CHECK", "P_ADR_EIGENE_CHECK", "P_ADR_ZEHLBED_CHECK", "P_ART_LAGER_CHECK",
-                          "P_BESTELL_LAGER_CHECK", "P_PROJ_RECHTE_CHECK", "P_SELECT_VORGANGSZEILEN_CHECK",
-                          "P_SELECT_VORGANGSZEILEN_INSERT"})
+                          "P_BESTELL_LAGER_CHECK", "P_PROJ_RECHTE_CHECK", "P_SELECT_VORGANGSZEILEN_CHECK"})
       Proc(b, p);
+    Proc(b, "P_SELECT_VORGANGSZEILEN_INSERT", Empty);
     for (const char* t : {"tr_adr_kontakt_ad3", "tr_adr_waehrung_bi2", "tr_adr_waehrung_bu2", "tr_t_art_lager_bd6",
                           "tr_vorgangszeilen_ad2"})
       Trigger(b, t);

@@ -52,7 +52,7 @@ const std::string& Tenant() {
              "PROZ_MWST, PARENT) values ('s' || lpad(:i, 4, '0'), 'S-' || :i, 1, 'L', 'LISTEN_PREIS', 1, 19, 'set'); "
              "i = i + 1; end end");
     // VAT rows and positions once at the end
-    Exec(a, t, "select rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', '1') from rdb$database");
+    Exec(a, t, "execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', '1'); end");
     Exec(a, t,
          "execute block as declare i integer = 0; declare id char(30); begin while (i < " +
              std::to_string(kZeilen - kBlock) +
@@ -60,7 +60,7 @@ const std::string& Tenant() {
              "mod(:i, 5), 'N', null, null) returning_values :id; i = i + 1; end "
              "execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, 'set', null, null, null, 1, 'N', null, null) "
              "returning_values :id; end");
-    Exec(a, t, "select rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', null) from rdb$database");
+    Exec(a, t, "execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', null); end");
     Exec(a, t, "execute procedure P_INSERT_VORGANG_MWST('v1')");
     Exec(a, t, "execute procedure P_ORDER_VZ('v1')");
     t.Commit();
