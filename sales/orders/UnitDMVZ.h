@@ -236,6 +236,11 @@ class TDMVZ {
   // Needs the order exchange (VorgangServices().Export); nothing without it.
   bool PasteFromZwischenablage(db::TBytes& block, TVZGrafikIDArray& grafikIDs);
   bool HasZwischenablage() const { return !zwischenablage_.empty(); }
+  // Through the order exchange's files; nothing without it.
+  void ExportToFile(const std::string& fileName, TIntegerDynArray grafikIDs, const db::TBytes* block);
+  db::TBytes ImportFromFile(const std::string& fileName, TVZGrafikIDArray& grafikIDs);
+  void ImportPlanungsdatei(const std::string& fileName, const TVZGrafikIDArray& grafikIDs);
+  void OEXBestellung();
   void DuplicateVorgangszeilen(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs, TVZGrafikIDArray& out);
   // Raises (and changes nothing) when the two lists differ in length; a
   // failing single update raises and the whole rewrite is undone.

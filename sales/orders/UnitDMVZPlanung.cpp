@@ -286,6 +286,40 @@ bool TDMVZ::PasteFromZwischenablage(db::TBytes& block, TVZGrafikIDArray& grafikI
   return true;
 }
 
+void TDMVZ::ExportToFile(const std::string& fileName, TIntegerDynArray grafikIDs, const db::TBytes* block) {
+  IVorgangExport* ex = VorgangServices().Export ? VorgangServices().Export() : nullptr;
+  if (!ex) return;
+  TWaitCursor wait(Dialogs());
+  TUIDArray ids;
+  GetVZIDsByGrafikIDs(grafikIDs, ids, true);
+  EnsureStarted();
+  ex->ExportVorgangszeilenToFile(*transaction_, fileName, block, ids, vorgangID_);
+}
+
+db::TBytes TDMVZ::ImportFromFile(const std::string& fileName, TVZGrafikIDArray& grafikIDs) {
+  IVorgangExport* ex = VorgangServices().Export ? VorgangServices().Export() : nullptr;
+  if (!ex) return {};
+  TWaitCursor wait(Dialogs());
+  EnsureStarted();
+  db::TBytes block = ex->ImportVorgangszeilenFromFile(*transaction_, 1, grafikIDs, fileName, vorgangID_);
+  ModifiedEx = true;
+  RefreshCurrent();
+  return block;
+}
+
+void TDMVZ::ImportPlanungsdatei(const std::string& fileName, const TVZGrafikIDArray& grafikIDs) {
+  if (!VorgangServices().ImportPlanungsZeilen) return;
+  EnsureStarted();
+  VorgangServices().ImportPlanungsZeilen(fileName, vorgangID_, grafikIDs, *transaction_);
+  ModifiedEx = true;
+}
+
+void TDMVZ::OEXBestellung() {
+  if (!VorgangServices().ShowOEXExport) return;
+  EnsureStarted();
+  VorgangServices().ShowOEXExport(vorgangID_, *transaction_);
+}
+
 void TDMVZ::DuplicateVorgangszeilen(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs,
                                     TVZGrafikIDArray& out) {
   TWaitCursor wait(Dialogs());

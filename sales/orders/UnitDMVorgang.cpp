@@ -516,6 +516,24 @@ void TDMVorgang::PostText(TVorgangText& t, bool save) {
   }
 }
 
+void TDMVorgang::TextVonVorlage(bool vortext) {
+  if (!Current()) return;
+  const std::string vorlage = Dialogs().TextbausteinAuswahl();
+  if (vorlage.empty()) return;
+  TVorgangText& t = vortext ? vortext_ : nachtext_;
+  t.State = TVorgangText::Browse;
+  if (!t.ID.empty() && t.Open) {
+    EnsureStarted();
+    db::TStatement st(&IBT, "delete from T_TXT where ID=:ID");
+    st.Param("ID").SetString(t.ID.str());
+    st.Execute();
+  }
+  TVorgangKopf& k = EditBuffer();
+  const TUID neu = dm_.CopyText(vorlage, k.ID, "", &IBT);
+  (vortext ? k.VORTEXT : k.NACHTEXT) = neu;
+  LoadText(t, neu);
+}
+
 void TDMVorgang::PostTexte(bool save) {
   PostText(vortext_, save);
   PostText(nachtext_, save);

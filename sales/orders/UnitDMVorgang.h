@@ -117,6 +117,10 @@ class TDMVorgang {
   TVorgangText& Nachtext() { return nachtext_; }
   // A new text row for the current head (key into VORTEXT or NACHTEXT).
   void NewText(bool vortext);
+  // "Vortext von Vorlage laden" / "Nachtext von Vorlage laden": the chosen
+  // text module copied for this document replaces the head's text.
+  void A_VortextVonVorlageExecute() { TextVonVorlage(true); }
+  void A_NachtextVonVorlageExecute() { TextVonVorlage(false); }
   void SetNaechsteVorgangsnummer(int vorgangsart);
   static int NeuerVorgangsstatus(int alt, int neu);
   void SetVorgangsstatus(int alt, int neu);
@@ -163,6 +167,7 @@ class TDMVorgang {
   void Chain(const std::string& vorgangID, bool vorgaenger, std::vector<std::string>& nummern,
              std::vector<std::string>& eintraege, std::vector<std::string>& pfad);
   void PostText(TVorgangText& t, bool save);
+  void TextVonVorlage(bool vortext);
   void LoadText(TVorgangText& t, const std::string& id);
   void EnsureStarted();
 

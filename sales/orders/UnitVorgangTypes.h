@@ -48,6 +48,13 @@ class IVorgangExport {
   // inserted with their stored keys. Returns the block stream of the data.
   virtual db::TBytes ImportVorgangszeilen(db::TTransaction& transaction, int mode, TVZGrafikIDArray& grafikIDs,
                                           const db::TBytes& xml, const std::string& vorgangID) = 0;
+  // The same through a bzip2-compressed file (read: plain XML as well).
+  virtual void ExportVorgangszeilenToFile(db::TTransaction& transaction, const std::string& fileName,
+                                          const db::TBytes* block, const TUIDArray& vzIDs,
+                                          const std::string& vorgangID) = 0;
+  virtual db::TBytes ImportVorgangszeilenFromFile(db::TTransaction& transaction, int mode,
+                                                  TVZGrafikIDArray& grafikIDs, const std::string& fileName,
+                                                  const std::string& vorgangID) = 0;
 };
 
 // Reports of a document (TFormReportVorgang "Vorgang drucken"): true when
@@ -87,6 +94,8 @@ class TVorgangDialogs {
   }
   // Text modules "Textbausteine": the chosen module's rich text.
   virtual std::optional<std::string> Textbaustein() { return std::nullopt; }
+  // The same window choosing a module for a head's text: its T_TXT key.
+  virtual std::string TextbausteinAuswahl() { return {}; }
   // Rich-text editor "Text bearbeiten" on text; the edited text on OK.
   virtual std::optional<std::string> TextBearbeiten(const std::string& text) { return std::nullopt; }
   // The assignment dialog of "Faktura zuweisen": index of the chosen line.
@@ -113,6 +122,13 @@ class IVorgangKondition {
 struct TVorgangServices {
   std::function<IVorgangExport*()> Export;
   std::function<IReportVorgang*()> Report;
+  // TDMImportqvo.ImportZeilen: the lines of an older planning data file
+  // into the document, inside the given transaction.
+  std::function<void(const std::string& fileName, const std::string& vorgangID, const TVZGrafikIDArray& grafikIDs,
+                     db::TTransaction& transaction)>
+      ImportPlanungsZeilen;
+  // The OEX order dialog "el. Bestellung (OEX)" for a document.
+  std::function<void(const std::string& vorgangID, db::TTransaction& transaction)> ShowOEXExport;
 };
 TVorgangServices& VorgangServices();
 

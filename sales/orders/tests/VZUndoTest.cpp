@@ -31,6 +31,15 @@ struct TRecordingExport : IVorgangExport {
     Calls.push_back("import " + std::to_string(mode) + " " + std::string(xml.begin(), xml.end()));
     return {};
   }
+  void ExportVorgangszeilenToFile(db::TTransaction&, const std::string& f, const db::TBytes*, const TUIDArray& ids,
+                                  const std::string&) override {
+    Calls.push_back("export file " + f + " " + std::to_string(ids.size()));
+  }
+  db::TBytes ImportVorgangszeilenFromFile(db::TTransaction&, int mode, TVZGrafikIDArray&, const std::string& f,
+                                          const std::string&) override {
+    Calls.push_back("import file " + std::to_string(mode) + " " + f);
+    return {};
+  }
 };
 
 class VZUndoTest : public OrdersDbTest {
@@ -184,6 +193,24 @@ TEST_F(VZUndoTest, ArticleEditsAndDeletionsGoThroughTheOrderExchange) {
   r.Undo(1, 0, &other);
   other.Undo(2, 0, &r);
   EXPECT_EQ(Snap(), before);
+}
+
+TEST_F(VZUndoTest, CopyPasteAndFilesGoThroughTheOrderExchange) {
+  db::TBytes block;
+  TVZGrafikIDArray ids;
+  EXPECT_FALSE(vz_->PasteFromZwischenablage(block, ids)) << "an empty copy buffer pastes nothing";
+  vz_->CopyToZwischenablage({l1_, l2_}, nullptr);
+  EXPECT_TRUE(vz_->HasZwischenablage());
+  EXPECT_TRUE(vz_->PasteFromZwischenablage(block, ids));
+  EXPECT_TRUE(vz_->PasteFromZwischenablage(block, ids)) << "the buffer keeps its lines";
+  vz_->GrafikZuweisen(5, l2_, ArtOf(l2_), std::nullopt);
+  vz_->ReloadLocate("");
+  vz_->ExportToFile("/tmp/x.qvz", {5, 6}, nullptr);
+  vz_->ImportFromFile("/tmp/x.qvz", ids);
+  EXPECT_EQ(export_.Calls, (std::vector<std::string>{"export v1 " + l1_.str() + " " + l2_.str(),
+                                                     "import 1 export v1 " + l1_.str() + " " + l2_.str(),
+                                                     "import 1 export v1 " + l1_.str() + " " + l2_.str(),
+                                                     "export file /tmp/x.qvz 2", "import file 1 /tmp/x.qvz"}));
 }
 
 TEST_F(VZUndoTest, DetachingWithoutAMatchingLineLeavesNoStep) {

@@ -219,6 +219,33 @@ TEST_F(VorgangTest, PredecessorsAndSuccessorsStopAtCycles) {
   m.GetNachfolgerListe("v1", nullptr, &ein);  // a missing list: nothing
 }
 
+TEST_F(VorgangTest, TextsAndRepresentative) {
+  Exec(tenant_, {"insert into T_TXT (ID, KURZTEXT, TEXT) values ('vorlage', 'Gruss', 'Mit freundlichen Grüßen')"});
+  struct TDialogs : TRecordingDialogs {
+    std::string TextbausteinAuswahl() override { return "vorlage"; }
+  } d;
+  TDMVorgang m(*dm_, &d);
+  m.Init("p1", "", "", 1);
+  m.Open("");
+  m.Locate("v1");
+  m.A_NachtextVonVorlageExecute();
+  EXPECT_EQ(m.Nachtext().TEXT, "Mit freundlichen Grüßen");
+  m.NewText(true);
+  m.Vortext().TEXT = "Sehr geehrte Damen und Herren";
+  EXPECT_EQ(m.Vortext().KURZTEXT, "Text aus AN-1");
+  m.SetVertreter("k-vertr");
+  const TUID kopie = m.Current()->VERTRETER_ID;
+  EXPECT_NE(kopie.str(), "k-vertr");
+  m.CloseVorgang(false, true);
+  EXPECT_EQ(Q("select t.TEXT from T_TXT t join T_VORGANG v on v.VORTEXT=t.ID where v.ID='v1'"),
+            "Sehr geehrte Damen und Herren");
+  EXPECT_EQ(Q("select t.VORGANG_ID from T_TXT t join T_VORGANG v on v.NACHTEXT=t.ID where v.ID='v1'"), "v1");
+  m.RemoveVertreter();
+  m.CloseVorgang(true, true);
+  EXPECT_EQ(Q("select count(*) from T_ADR_KONTAKT where ID='" + kopie.str() + "'"), "0");
+  EXPECT_EQ(Q("select coalesce(VERTRETER_ID, '') from T_VORGANG where ID='v1'"), "");
+}
+
 TEST_F(VorgangTest, ReadOnlyModuleRollsBack) {
   TDMVorgang m(*dm_);
   m.Init("p1", "", "", 1);
