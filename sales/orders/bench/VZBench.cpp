@@ -98,6 +98,21 @@ long RssKB() {
   return 0;
 }
 
+// Heap held by the loaded lines: every row is one record of fixed size
+// plus its texts and picture, so the memory grows with the lines.
+std::size_t LineBytes(const std::vector<TVZZeile>& zeilen) {
+  std::size_t n = zeilen.capacity() * sizeof(TVZZeile);
+  for (const auto& z : zeilen)
+    for (const std::string* t : {&z.POSITION, &z.ARTIKELNUMMER, &z.ARTIKELNUMMER_H, &z.KURZTEXT, &z.BESCHREIBUNG,
+                                 &z.BESCHREIBUNG_E, &z.MENGENEINHEIT, &z.MENGE_A, &z.ALTERNATIV, &z.OPTIONAL,
+                                 &z.FOS_KUERZEL, &z.LAGERFAEHIG, &z.HERST_ID, &z.SERIE_ID, &z.BASIS_ART_NR,
+                                 &z.BESCHREIBUNG_V, &z.REINIT_STRING, &z.SONDERANFERTIGUNG, &z.BESTELL_STATUS,
+                                 &z.TXT_ZEILE1, &z.TXT_ZEILE2, &z.TXT_ZEILE3})
+      if (t->capacity() > 15) n += t->capacity() + 1;
+  for (const auto& z : zeilen) n += z.BILD.capacity();
+  return n;
+}
+
 void BM_LoadDocument(benchmark::State& state) {
   TModule m;
   const long before = RssKB();
@@ -107,6 +122,8 @@ void BM_LoadDocument(benchmark::State& state) {
   }
   state.counters["lines"] = static_cast<double>(m.vz->Zeilen().size());
   state.counters["rss_growth_kb"] = static_cast<double>(RssKB() - before);
+  state.counters["bytes_per_line"] =
+      static_cast<double>(LineBytes(m.vz->Zeilen())) / static_cast<double>(m.vz->Zeilen().size());
 }
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
 
