@@ -322,7 +322,7 @@ TEST_F(LoginTest, MissingTenantFileKeepsTheWindowUsableAndCreatesNothing) {
 TEST_F(LoginTest, TooNewTenantEndsTheProgramWithoutWriting) {
   AddOwnAddress(tenant_);
   AddAccount(tenant_, "m1", "anna", BCryptHash("geheim"), {{false}});
-  Exec(tenant_, {"update T_VERSION set DBVERSION = 27"});
+  Exec(tenant_, {"update T_VERSION set DBVERSION = 28"});
   auto dm = Start({{"Demo", tenant_}});
   TFormLogin form(dm->DM());
   form.Edit2->setText("geheim");
@@ -333,7 +333,7 @@ TEST_F(LoginTest, TooNewTenantEndsTheProgramWithoutWriting) {
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.result(), mrAbort);
   EXPECT_FALSE(dm->IsConnected());
-  EXPECT_EQ(Scalar(tenant_, "select DBVERSION from T_VERSION"), "27");
+  EXPECT_EQ(Scalar(tenant_, "select DBVERSION from T_VERSION"), "28");
   EXPECT_TRUE(qvoConfig->LastMandant().empty());
   // and a login asked for afterwards closes at once
   EXPECT_FALSE(dm->Login(nullptr));
@@ -498,7 +498,7 @@ TEST_F(StartUpTest, PlanningOnlyModeOpensTheWorkingOrder) {
 
 TEST_F(StartUpTest, PlanningOnlyModeOnATooNewDatabaseStartsNothing) {
   AddOwnAddress(tenant_);
-  Exec(tenant_, {"update T_VERSION set DBVERSION = 27"});
+  Exec(tenant_, {"update T_VERSION set DBVERSION = 28"});
   qvoConfig->ForceSalesLight = true;
   TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MANDANT_DB_LIGHT", tenant_);
   Create();
