@@ -346,6 +346,40 @@ TEST_F(VZTest, SavingAnOrderNeedsASupplierForStockableArticles) {
   EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN"), "0");
 }
 
+TEST_F(VZTest, ReadOnlyCloseRollsBackAndPurchasingHandOver) {
+  int wizzard = 0;
+  vz_->ShowBestellenWizzard = [&](const std::string&) { ++wizzard; };
+  const TUID id = vz_->InsertArtikel("a1", 1, false);
+  vz_->A_BestellenExecute();
+  EXPECT_EQ(wizzard, 0) << "a quote is not handed to purchasing";
+  vz_->NurLesen = true;
+  vz_->Close(true);
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN"), "0");
+
+  // an invoice whose lines were never handed over: nothing
+  Exec(tenant_, {"update T_VORGANG set VORGANGSART=-5 where ID='v1'"});
+  TDMVZ re(*dm_);
+  re.ShowBestellenWizzard = vz_->ShowBestellenWizzard;
+  re.Init("v1", nullptr);
+  re.Open();
+  re.InsertArtikel("a2", 2, false);
+  re.A_ZwischenspeichernExecute();  // purchasing reads the saved lines
+  re.ReloadLocate("");
+  re.A_BestellenExecute();
+  EXPECT_EQ(wizzard, 0);
+  // a customer order with a stockable line not handed over: the wizard, once its supplier is known
+  Exec(tenant_, {"update T_VORGANG set VORGANGSART=-3 where ID='v1'"});
+  EXPECT_THROW(re.A_BestellenExecute(), std::runtime_error);
+  {
+    db::TStatement st(&re.Transaction(), "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) select 'k1', "
+                                         "ID, 'lief', 'J' from T_ART where VORGANGZEILE_ID is not null");
+    st.Execute();
+  }
+  re.A_BestellenExecute();
+  EXPECT_EQ(wizzard, 1);
+  (void)id;
+}
+
 TEST_F(VZTest, GraphicIdRewriteIsAllOrNothing) {
   const TUID l1 = vz_->InsertFOSArtikel(Fos("F-1"), 11, "", "");
   const TUID l2 = vz_->InsertFOSArtikel(Fos("F-2"), 12, "", "");
