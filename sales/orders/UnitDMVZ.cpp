@@ -16,18 +16,6 @@ namespace kelmoria {
 
 namespace {
 
-db::TTransactionParams ReadCommitted() {
-  db::TTransactionParams p;
-  p.Isolation = db::TIsolation::ReadCommitted;
-  p.Wait = false;
-  return p;
-}
-db::TTransactionParams Concurrency() {
-  db::TTransactionParams p;
-  p.Isolation = db::TIsolation::Concurrency;
-  p.Wait = false;
-  return p;
-}
 
 std::string Format1(std::string fmt, const std::string& a) {
   auto p = fmt.find("%s");
@@ -89,7 +77,7 @@ void CheckBetrag(Currency v, const std::string& text, bool rabatt) {
 }  // namespace
 
 TDMVZ::TDMVZ(TDMMain& dm, TVorgangDialogs* dialogs)
-    : IBT(&dm.IBDatabase1, ReadCommitted()), IBT_Vorgang(&dm.IBDatabase1, Concurrency()), dm_(dm),
+    : IBT(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), IBT_Vorgang(&dm.IBDatabase1, NoWait(db::TIsolation::Concurrency)), dm_(dm),
       dialogs_(dialogs), transaction_(&IBT) {}
 
 TDMVZ::~TDMVZ() {

@@ -14,6 +14,24 @@ namespace kelmoria {
 namespace {
 db::TValue Opt(const std::string& s) { return s.empty() ? db::TValue() : db::TValue(s); }
 db::TValue OptBytes(const db::TBytes& b) { return b.empty() ? db::TValue() : db::TValue(b); }
+// The values both catalogue-article procedures take.
+void BindArtikel(db::TStatement& st, const TFOSArtikel& a) {
+  st.Param("ARTIKELNUMMER").SetString(a.Artikelnummer);
+  st.Param("MATCHCODE").SetValue(Opt(a.Matchcode));
+  st.Param("KURZTEXT").SetValue(Opt(a.Kurztext));
+  st.Param("LANGTEXT").SetValue(Opt(a.Langtext));
+  st.Param("VARTEXT").SetValue(Opt(a.Vartext));
+  st.Param("LISTENPREIS").SetCurrency(a.Listenpreis);
+  st.Param("HERST_ID").SetValue(Opt(a.HerstID));
+  st.Param("SERIE_ID").SetValue(Opt(a.SerieID));
+  st.Param("BASIS_ART_NR").SetValue(Opt(a.BasisArtNr));
+  st.Param("GRAFIK_ART_NR").SetValue(Opt(a.GrafikArtNr));
+  st.Param("REINIT_STRING").SetValue(Opt(a.Reinit));
+  st.Param("ART_VERSION").SetValue(Opt(a.ArtVersion));
+  st.Param("ARTIKEL_BIN").SetValue(OptBytes(a.Block));
+  st.Param("BILD").SetValue(OptBytes(a.Bild));
+  st.Param("SERIE_TEXT").SetValue(Opt(a.SerieText));
+}
 }  // namespace
 
 TUID TDMVZ::InsertFOSArtikel(const TFOSArtikel& a, std::int32_t grafikID, const std::string& planungID,
@@ -34,29 +52,15 @@ TUID TDMVZ::InsertFOSArtikel(const TFOSArtikel& a, std::int32_t grafikID, const 
                     ":BASIS_ART_NR, :GRAFIK_ART_NR, :REINIT_STRING, :ART_VERSION, :ARTIKEL_BIN, :BILD, :ARTIKELTYP, "
                     ":KALKART, :WAEHRUNG, :SERIE_TEXT)");
   st.Param("VORGANG_ID").SetString(std::string(vorgangID_));
-  st.Param("ARTIKELNUMMER").SetString(a.Artikelnummer);
-  st.Param("MATCHCODE").SetValue(Opt(a.Matchcode));
-  st.Param("KURZTEXT").SetValue(Opt(a.Kurztext));
-  st.Param("LANGTEXT").SetValue(Opt(a.Langtext));
-  st.Param("VARTEXT").SetValue(Opt(a.Vartext));
-  st.Param("LISTENPREIS").SetCurrency(a.Listenpreis);
+  BindArtikel(st, a);
   if (grafikID != 0)
     st.Param("GRAFIK_ID").SetInt32(grafikID);
   else
     st.Param("GRAFIK_ID").SetNull();
   st.Param("PLANUNG_ID").SetValue(Opt(planungID));
-  st.Param("HERST_ID").SetValue(Opt(a.HerstID));
-  st.Param("SERIE_ID").SetValue(Opt(a.SerieID));
-  st.Param("BASIS_ART_NR").SetValue(Opt(a.BasisArtNr));
-  st.Param("GRAFIK_ART_NR").SetValue(Opt(a.GrafikArtNr));
-  st.Param("REINIT_STRING").SetValue(Opt(a.Reinit));
-  st.Param("ART_VERSION").SetValue(Opt(a.ArtVersion));
-  st.Param("ARTIKEL_BIN").SetValue(OptBytes(a.Block));
-  st.Param("BILD").SetValue(OptBytes(a.Bild));
   st.Param("ARTIKELTYP").SetInt32(a.Artikeltyp);
   st.Param("KALKART").SetString(a.Kalkart);
   st.Param("WAEHRUNG").SetValue(Opt(a.Waehrung));
-  st.Param("SERIE_TEXT").SetValue(Opt(a.SerieText));
   st.Execute();
   const TUID id(FeldText(st.Field("VORGANGZEILE_ID")));
   ModifiedEx = true;
@@ -73,21 +77,7 @@ void TDMVZ::UpdateFOSArtikel(const TFOSArtikel& a, const std::string& vzID, cons
                     ":LANGTEXT, :VARTEXT, :LISTENPREIS, :HERST_ID, :SERIE_ID, :BASIS_ART_NR, :GRAFIK_ART_NR, "
                     ":REINIT_STRING, :ART_VERSION, :ARTIKEL_BIN, :BILD, :SERIE_TEXT)");
   st.Param("VZ_ID").SetString(vzID);
-  st.Param("ARTIKELNUMMER").SetString(a.Artikelnummer);
-  st.Param("MATCHCODE").SetValue(Opt(a.Matchcode));
-  st.Param("KURZTEXT").SetValue(Opt(a.Kurztext));
-  st.Param("LANGTEXT").SetValue(Opt(a.Langtext));
-  st.Param("VARTEXT").SetValue(Opt(a.Vartext));
-  st.Param("LISTENPREIS").SetCurrency(a.Listenpreis);
-  st.Param("HERST_ID").SetValue(Opt(a.HerstID));
-  st.Param("SERIE_ID").SetValue(Opt(a.SerieID));
-  st.Param("BASIS_ART_NR").SetValue(Opt(a.BasisArtNr));
-  st.Param("GRAFIK_ART_NR").SetValue(Opt(a.GrafikArtNr));
-  st.Param("REINIT_STRING").SetValue(Opt(a.Reinit));
-  st.Param("ART_VERSION").SetValue(Opt(a.ArtVersion));
-  st.Param("ARTIKEL_BIN").SetValue(OptBytes(a.Block));
-  st.Param("BILD").SetValue(OptBytes(a.Bild));
-  st.Param("SERIE_TEXT").SetValue(Opt(a.SerieText));
+  BindArtikel(st, a);
   st.Execute();
   ModifiedEx = true;
   if (reload) {

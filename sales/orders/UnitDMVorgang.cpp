@@ -13,12 +13,6 @@ namespace kelmoria {
 
 namespace {
 
-db::TTransactionParams ReadCommitted() {
-  db::TTransactionParams p;
-  p.Isolation = db::TIsolation::ReadCommitted;
-  p.Wait = false;
-  return p;
-}
 
 db::TValue Opt(const std::string& s) { return s.empty() ? db::TValue() : db::TValue(s); }
 
@@ -67,8 +61,8 @@ class TKopfRecord : public TRequiredFieldRecord {
 }  // namespace
 
 TDMVorgang::TDMVorgang(TDMMain& dm, TVorgangDialogs* dialogs)
-    : IBT(&dm.IBDatabase1, ReadCommitted()), IBTSperre(&dm.IBDatabase1, ReadCommitted()),
-      IBTFolge(&dm.IBDatabase1, ReadCommitted()), IBTStorno(&dm.IBDatabase1, ReadCommitted()), dm_(dm),
+    : IBT(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), IBTSperre(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)),
+      IBTFolge(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), IBTStorno(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), dm_(dm),
       dialogs_(dialogs) {
   static const int images = 0;
   orderBy_ = std::make_unique<TOrderBy>(&images);

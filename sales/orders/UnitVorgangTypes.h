@@ -144,6 +144,15 @@ class TWaitCursor {
   TVorgangDialogs& d_;
 };
 
+// The document modules' transactions: read committed (record versions)
+// or concurrency, never waiting for a lock.
+inline db::TTransactionParams NoWait(db::TIsolation isolation) {
+  db::TTransactionParams p;
+  p.Isolation = isolation;
+  p.Wait = false;
+  return p;
+}
+
 // Text of a field without the blanks a CHAR column pads it with.
 inline std::string FeldText(const db::TField& f) {
   std::string s = f.AsString();
