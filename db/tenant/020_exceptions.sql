@@ -34,6 +34,7 @@ CREATE EXCEPTION E_REP_TARVIK 'Mitgelieferte Berichte können nicht gelöscht we
 CREATE EXCEPTION E_VORGANG_ID_NICHT_UEBERGEBEN 'Keine Vorgangs-ID übergeben.';
 CREATE EXCEPTION E_VORGANG_NICHT_VORHANDEN 'Vorgang nicht vorhanden.';
 CREATE EXCEPTION E_VZ_TP_UNGUELTIG 'Ungültiger Vorgangszeilentyp.';
+CREATE EXCEPTION E_VZ_NICHT_VORHANDEN 'Die Vorgangszeile ist nicht mehr vorhanden.';
 CREATE EXCEPTION E_WAEHRUNG_INSERT 'Die Währung konnte nicht angelegt werden.';
 CREATE EXCEPTION E_WG_NICHT_LOESCHBAR 'Die Warengruppe kann nicht gelöscht werden.';
 

@@ -223,7 +223,7 @@ std::map<std::string, TScriptItems> MakeScripts() {
   }
   {
     auto& u = s["Update11auf12"];
-    Trigger(u, "TR_VORGANGSZEILEN_BU8");
+    Trigger(u, "TR_VORGANGSZEILEN_BU8", Empty);
     Proc(u, "P_UPDATE_WAEHRUNGSFAKTOR");
   }
   {
@@ -247,7 +247,7 @@ std::map<std::string, TScriptItems> MakeScripts() {
   {
     auto& u = s["Update14auf15"];
     Proc(u, "P_INSERT_VORGANG_MWST", Empty);
-    Proc(u, "P_VZ_VERSCHIEBEN");
+    Proc(u, "P_VZ_VERSCHIEBEN", Empty);
     u.push_back(CreateIndex("T_ART_LAGER_IDX2", "T_ART_LAGER (DEFAULTL)"));
     u.push_back(CreateIndex("T_MWST_IDX2", "T_MWST (DEFAULT_MWST)"));
     u.push_back(CreateIndex("T_ART_WARENGRUPPE_IDX2", "T_ART_WARENGRUPPE (PARENT)"));
@@ -257,7 +257,7 @@ std::map<std::string, TScriptItems> MakeScripts() {
     u.push_back(CreateIndex("T_ADR_KONTAKT_IDX2", "T_ADR_KONTAKT (VORGANG_ID)"));
     u.push_back(CreateIndex("T_TXT_KAT_IDX2", "T_TXT_KAT (PARENT)"));
     u.push_back(CreateIndex("T_ADR_TYP_IDX1", "T_ADR_TYP (TYP)"));
-    Trigger(u, "TR_VORGANGSZEILEN_BD6");
+    Trigger(u, "TR_VORGANGSZEILEN_BD6", Empty);
     Trigger(u, "TR_PROJ_BU4", Empty);
     u.push_back(DropTrigger("TR_PROJ_AU4"));
     Proc(u, "P_GET_VK_RABATT_BY_WARENGRUPPE");
@@ -275,9 +275,9 @@ std::map<std::string, TScriptItems> MakeScripts() {
       "m.VORGANG_ID IS NULL WHERE c.ID = k.ADR_ID AND c.PROJ_ID IS NOT NULL AND c.VORGANG_ID IS NOT NULL)"};
   {
     auto& u = s["Update16auf17"];
-    Proc(u, "P_INSERT_VORGANG_MWST");
-    Proc(u, "P_SELECT_GESAMTWERTE");
-    Trigger(u, "TR_VORGANGSZEILEN_AU4");
+    Proc(u, "P_INSERT_VORGANG_MWST", Empty);
+    Proc(u, "P_SELECT_GESAMTWERTE", Empty);
+    Trigger(u, "TR_VORGANGSZEILEN_AU4", Empty);
     Proc(u, "P_KALKULATION_STCKLISTE");
     Trigger(u, "TR_ART_BD6");
     Proc(u, "P_SELECT_VORGANGSZEILEN", Empty);
@@ -288,8 +288,8 @@ std::map<std::string, TScriptItems> MakeScripts() {
                      "SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = 'D_PLZ' AND RDB$VALIDATION_BLR IS NOT NULL",
                      "ALTER DOMAIN D_PLZ DROP CONSTRAINT"));
     Trigger(u, "T_ADR_FOS_BIU10");
-    Trigger(u, "TR_VORGANGSZEILEN_AU6");
-    Trigger(u, "TR_VORGANGSZEILEN_BI8");
+    Trigger(u, "TR_VORGANGSZEILEN_AU6", Empty);
+    Trigger(u, "TR_VORGANGSZEILEN_BI8", Empty);
     u.push_back(AddConstraint("T_ADR_VK", "UNQ1_T_ADR_VK", "UNIQUE (ADR_ID, WARENGRUPPE_ID)"));
     Trigger(u, "TR_PLANUNGEN_BU3");
     u.push_back(SetTrigger("TR_PLANUNGEN_BU3", false));
@@ -298,9 +298,9 @@ std::map<std::string, TScriptItems> MakeScripts() {
   {
     auto& u = s["Update17auf18"];
     u.push_back(MoveToDomain("T_ART", "COMQVO_HERST_ID", "D_OCD_KUERZEL"));
-    Proc(u, "P_SELECT_VZ_UPDATE_FOS_ARTIKEL");
-    Proc(u, "P_SELECT_VZ_INSERT_FOS_ARTIKEL");
-    Proc(u, "P_SELECT_VORGANGSZEILEN");
+    Proc(u, "P_SELECT_VZ_UPDATE_FOS_ARTIKEL", Empty);
+    Proc(u, "P_SELECT_VZ_INSERT_FOS_ARTIKEL", Empty);
+    Proc(u, "P_SELECT_VORGANGSZEILEN", Empty);
     Proc(u, "P_EXPORT_VORGANGZEILE");
     u.push_back(DropIndex("T_ADR_FOS_IDX1"));
     u.push_back(MoveToDomain("T_ADR_FOS", "FOS", "D_OCD_KUERZEL"));
@@ -366,9 +366,9 @@ std::map<std::string, TScriptItems> MakeScripts() {
                 ") INTO :N DO EXECUTE STATEMENT 'GRANT EXECUTE ON FUNCTION ' || N || ' TO QVO_SALES'; END");
     auto& b = s["Update23auf24b"];
     for (const char* p : {"P_ADR_CHECK", "P_ADR_EIGENE_CHECK", "P_ADR_ZEHLBED_CHECK", "P_ART_LAGER_CHECK",
-                          "P_BESTELL_LAGER_CHECK", "P_PROJ_RECHTE_CHECK", "P_SELECT_VORGANGSZEILEN_CHECK",
-                          "P_SELECT_VORGANGSZEILEN_INSERT"})
+                          "P_BESTELL_LAGER_CHECK", "P_PROJ_RECHTE_CHECK", "P_SELECT_VORGANGSZEILEN_CHECK"})
       Proc(b, p);
+    Proc(b, "P_SELECT_VORGANGSZEILEN_INSERT", Empty);
     for (const char* t : {"tr_adr_kontakt_ad3", "tr_adr_waehrung_bi2", "tr_adr_waehrung_bu2", "tr_t_art_lager_bd6",
                           "tr_vorgangszeilen_ad2"})
       Trigger(b, t);
@@ -398,13 +398,32 @@ std::map<std::string, TScriptItems> MakeScripts() {
   }
   {
     // 26 to 27: the purchasing status of a line; bill-of-materials sums
-    // count each child's pieces
+    // count each child's pieces; full bodies of the document-line
+    // procedures and triggers
     auto& u = s["Update26auf27"];
     Proc(u, "P_GET_VORGANGSZEILEN_STATUS");
     Proc(u, "P_ART_KALK_PLUS");
     Proc(u, "P_ART_KALK_MINUS");
     Proc(u, "P_KALKULATION_STCKLISTE");
     Proc(u, "P_KALKULATION_ARTIKEL");
+    u.push_back(When(false, NameQuery("RDB$EXCEPTIONS", "RDB$EXCEPTION_NAME", "E_VZ_NICHT_VORHANDEN"),
+                     "CREATE EXCEPTION E_VZ_NICHT_VORHANDEN 'Die Vorgangszeile ist nicht mehr vorhanden.'"));
+    for (const char* p : {"P_VZ_ART_KALKULIEREN", "P_VZ_ART_KOPIEREN", "P_ORDER_VZ", "P_INSERT_VORGANG_MWST",
+                          "P_SELECT_VORGANGSZEILEN_UPDATE", "P_COPY_VORGANGSZEILE", "P_SELECT_VORGANGSZEILEN",
+                          "P_SELECT_VORGANGSZEILEN_INSERT", "P_SELECT_GESAMTWERTE", "P_VZ_VERSCHIEBEN",
+                          "P_SELECT_VZ_INSERT_FOS_ARTIKEL", "P_SELECT_VZ_UPDATE_FOS_ARTIKEL"})
+      Proc(u, p);
+    for (const char* t : {"TR_VORGANGSZEILEN_BI8", "TR_VORGANGSZEILEN_BU8", "TR_VORGANGSZEILEN_AI4",
+                          "TR_VORGANGSZEILEN_AU4", "TR_VORGANGSZEILEN_AU6", "TR_VORGANGSZEILEN_BD6",
+                          "TR_VORGANGSZEILEN_AD4", "TR_VORGANG_MWST_BIU5"})
+      Trigger(u, t);
+    for (const char* p : {"P_VZ_ART_KALKULIEREN", "P_VZ_ART_KOPIEREN", "P_ORDER_VZ", "P_SELECT_VORGANGSZEILEN_UPDATE",
+                          "P_COPY_VORGANGSZEILE"}) {
+      u.push_back(Grant("EXECUTE ON PROCEDURE " + std::string(p), std::string(db::kAdminUser) + " WITH GRANT OPTION"));
+      u.push_back(Grant("EXECUTE ON PROCEDURE " + std::string(p)));
+    }
+    u.push_back(Grant("USAGE ON EXCEPTION E_VZ_NICHT_VORHANDEN", std::string(db::kAdminUser) + " WITH GRANT OPTION"));
+    u.push_back(Grant("USAGE ON EXCEPTION E_VZ_NICHT_VORHANDEN"));
   }
   return s;
 }

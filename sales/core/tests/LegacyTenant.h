@@ -1,7 +1,9 @@
 #pragma once
 // Tenant databases of older schema versions, made from today's scripts
 // with the differences of the older versions put back: version 26 has the
-// purchasing status that says nothing, version 25 also the short postcode, version 24 also contacts without block flag and remark
+// purchasing status that says nothing and lacks the document-line
+// procedures and triggers, version 25 also the short postcode, version 24
+// also contacts without block flag and remark
 // (and the older project-editor key onto the accounts, plus the contact
 // trigger that step 24 to 25 switches), version 22 also short plain-text
 // passwords.
@@ -43,6 +45,17 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
       if (version <= 25 && StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE"))
         ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
       if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(27, '27',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      if (version <= 26) {
+        // the document-line objects of version 27: new ones missing, the others with empty bodies
+        if (StartsWith(stmt, "CREATE (PROCEDURE (P_VZ_ART_KALKULIEREN|P_VZ_ART_KOPIEREN|P_ORDER_VZ|"
+                             "P_SELECT_VORGANGSZEILEN_UPDATE|P_COPY_VORGANGSZEILE)|TRIGGER (TR_VORGANGSZEILEN_(BI8|BU8|"
+                             "AI4|AU4|AU6|BD6|AD4)|TR_VORGANG_MWST_BIU5)|EXCEPTION E_VZ_NICHT_VORHANDEN)"))
+          continue;
+        if (StartsWith(stmt, "CREATE PROCEDURE (P_SELECT_VORGANGSZEILEN|P_SELECT_VORGANGSZEILEN_INSERT|"
+                             "P_SELECT_GESAMTWERTE|P_INSERT_VORGANG_MWST|P_VZ_VERSCHIEBEN|P_SELECT_VZ_INSERT_FOS_ARTIKEL|"
+                             "P_SELECT_VZ_UPDATE_FOS_ARTIKEL)"))
+          stmt = stmt.substr(0, stmt.find("AS\n")) + "AS BEGIN EXIT; END";
+      }
       if (version <= 24) {
         if (StartsWith(stmt, "CREATE TABLE T_ADR_KONTAKT"))
           ReplaceOnce(stmt, "  GESPERRT D_BOOLEAN,\n  SPERRBEMERKUNG D_TEXT_BLOB,\n", "");

@@ -65,6 +65,10 @@ TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
     ASSERT_TRUE(updater.UpdateDatabase(db)) << updater.LastError();
     EXPECT_EQ(Scalar(db, "select DBVERSION || '/' || DBVERSION1 || '/' || PROGRAMMVERSION1 from T_VERSION"),
               std::to_string(TDBUpdater::FinalVersion) + "/5.8.3/5.8.3");
+    // the document lines' triggers and procedures with their bodies
+    EXPECT_EQ(Scalar(db, "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME starting with 'TR_VORGANGSZEILEN_'"),
+              "8");
+    EXPECT_EQ(Scalar(db, "select GESAMTPREIS_NETTO from P_SELECT_GESAMTWERTE('x')"), "0.00");
     // the postcode of 20 characters fits
     Exec(db, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '12345678901234567890', 'Ort', 'Land')"});
     EXPECT_EQ(ColumnDomain(db, "T_ADR_KONTAKT", "SPERRBEMERKUNG"), "D_TEXT_BLOB");

@@ -1,0 +1,726 @@
+#include "UnitDMVorgang.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Translation.h"
+#include "UnitBlanks.h"
+#include "UnitCustomDataModul.h"
+#include "UnitDMMain.h"
+#include "UnitPflichtfelder.h"
+
+namespace kelmoria {
+
+namespace {
+
+
+db::TValue Opt(const std::string& s) { return s.empty() ? db::TValue() : db::TValue(s); }
+
+const char kCR = '\r';
+
+std::string LockMessage(const std::string& name) {
+  std::string t = _("Der aktuelle Datensatz wird bereits von einem anderen Benutzer bearbeitet und ist deshalb "
+                    "gesperrt. Bearbeiter:\"%s\". Um den Datensatz zu entsperren drücken Sie auf \"Ja\".");
+  const auto p = t.find("%s");
+  if (p != std::string::npos) t.replace(p, 2, name);
+  return t;
+}
+
+// The head as the required-field check sees it.
+class TKopfRecord : public TRequiredFieldRecord {
+ public:
+  explicit TKopfRecord(const TVorgangKopf& k) : k_(k) {}
+  bool HasField(const std::string& name) const override { return Value(name) != nullptr; }
+  bool IsNull(const std::string& name) const override {
+    const std::string* v = Value(name);
+    return !v || v->empty();
+  }
+  std::string DisplayName(const std::string& name) const override {
+    if (name == "VORGANGSNUMMER") return _("Vorgangsnummer");
+    if (name == "MATCHCODE") return _("Vorgang-Matchcode");
+    if (name == "TITEL") return _("Vorgang-Titel");
+    if (name == "DATUM") return _("Vorgangsdatum");
+    return name;
+  }
+
+ private:
+  const std::string* Value(const std::string& n) const {
+    std::string u = n;
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (u == "VORGANGSNUMMER") return &k_.VORGANGSNUMMER;
+    if (u == "MATCHCODE") return &k_.MATCHCODE;
+    if (u == "TITEL") return &k_.TITEL;
+    if (u == "BESCHREIBUNG") return &k_.BESCHREIBUNG;
+    if (u == "KUNDEN_ID") return &k_.KUNDEN_ID.str();
+    if (u == "VERTRETER_ID") return &k_.VERTRETER_ID.str();
+    return nullptr;
+  }
+  const TVorgangKopf& k_;
+};
+
+}  // namespace
+
+TDMVorgang::TDMVorgang(TDMMain& dm, TVorgangDialogs* dialogs)
+    : IBT(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), IBTSperre(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)),
+      IBTFolge(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), IBTStorno(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), dm_(dm),
+      dialogs_(dialogs) {
+  static const int images = 0;
+  orderBy_ = std::make_unique<TOrderBy>(&images);
+  orderBy_->AddVariant("VORGANGSART", "order by v.VORGANGSART");
+  orderBy_->AddVariant("VORGNR_MATCHCODE", "order by v.VORGANGSNUMMER");
+  orderBy_->AddVariant("VORGNR_MATCHCODE", "order by v.MATCHCODE");
+  orderBy_->AddVariant("TITEL_BESCHREIBUNG", "order by v.TITEL");
+  orderBy_->AddVariant("LIEFERTERMIN", "order by v.LIEFERTERMIN");
+  orderBy_->AddVariant("VORGANGSSTATUS", "order by v.VORGANGSSTATUS");
+  orderBy_->AddVariant("KUNDE", "order by adr.ADRESSNUMMER");
+  orderBy_->AddVariant("KUNDE", "order by adr.MATCHCODE");
+  orderBy_->AddVariant("DATUM_ANZEIGE", "order by v.DATUM");
+  orderBy_->Select("VORGNR_MATCHCODE");
+  orderBy_->SetAscending(false);
+}
+
+TDMVorgang::~TDMVorgang() {
+  vortext_.State = nachtext_.State = TVorgangText::Browse;
+  try {
+    if (projFilter_ != "-1") CloseVorgang(true, false);
+  } catch (...) {
+  }
+  for (db::TTransaction* t : {&IBT, &IBTSperre, &IBTFolge, &IBTStorno}) try {
+      if (t->Active()) t->Rollback();
+    } catch (...) {
+    }
+}
+
+void TDMVorgang::EnsureStarted() {
+  if (!IBT.Active()) IBT.Start();
+}
+
+void TDMVorgang::Init(const std::string& projID, const std::string& vorgangID, const std::string& backUpVorgang,
+                      int formularID) {
+  projFilter_ = projID.substr(0, 30);
+  vorgangFilter_ = vorgangID.substr(0, 30);
+  BackUpVorgang = backUpVorgang;
+  formularID_ = formularID;
+  CheckInitialisiert();
+}
+
+void TDMVorgang::CheckInitialisiert() const {
+  if (projFilter_ == "-1") throw std::runtime_error(_("Datenmodul für Vorgänge wurde nicht initialisiert!"));
+}
+
+void TDMVorgang::Open(const std::string& extraWhere) {
+  CheckInitialisiert();
+  extraWhere_ = extraWhere;
+  EnsureStarted();
+  Refresh("");
+}
+
+std::string TDMVorgang::ListSQL(std::vector<std::string>& params) const {
+  params.clear();
+  std::string sql =
+      "select v.ID, v.PROJ_ID, v.KUNDEN_ID, v.VERTRETER_ID, v.BEARBEITER_ID, v.VORGANGSART, v.VORGANGSNUMMER, "
+      "v.MATCHCODE, v.TITEL, v.BESCHREIBUNG, v.VORTEXT, v.NACHTEXT, v.BACKUP_DATUM, v.BACKUP_STATUS, "
+      "v.VORGANGSSTATUS, v.ARCHIV, v.BEARBEITER, v.LIEFERTERMIN, v.DATUM, adr.ADRESSNUMMER, adr.MATCHCODE as "
+      "MATCHCODE1, adr.ADR_TYP, an.ANREDE, an.TITEL as TITEL1, an.NAME1, an.NAME2, an.NAME3, an.STRASSE, "
+      "o.PLZ || ' ' || o.ORT as WOHNORT, an.TELEFON1, an.TELEFON2, an.MOBILFUNK, an.FAX, an.E_MAIL1, an.E_MAIL2, "
+      "p.BMP2D";
+  // the invoice address belongs to the join: a customer without one is
+  // listed with empty address columns
+  sql +=
+      " from T_VORGANG v left outer join T_ADR adr on v.KUNDEN_ID=adr.ID left outer join T_ADR_ANSCHRIFTEN an on "
+      "v.KUNDEN_ID=an.ADR_ID and an.RE_ANSCHRIFT='J' left outer join T_ADR_ORT o on an.LAND_PLZ_ORT=o.ID left "
+      "outer join T_PLANUNGEN p on p.VORGANG_ID=v.ID";
+  sql += " where (v.ID is not null)";
+  if (!projFilter_.empty()) {
+    sql += " and v.PROJ_ID = ?";
+    params.push_back(projFilter_);
+  }
+  if (!vorgangFilter_.empty()) {
+    sql += " and v.ID = ?";
+    params.push_back(vorgangFilter_);
+  } else if (!BackUpVorgang.empty()) {
+    sql += " and v.VORGANGSNUMMER = ? and v.BACKUP_STATUS <> 0";
+    params.push_back(BackUpVorgang);
+  } else {
+    sql += " and v.BACKUP_STATUS = 0";
+  }
+  if (!extraWhere_.empty()) sql += " " + extraWhere_;
+  sql += " " + orderBy_->GetOrderBy();
+  return sql;
+}
+
+void TDMVorgang::CalcFields(TVorgangKopf& k) const {
+  try {
+    k.VORGNR_MATCHCODE = k.VORGANGSNUMMER + kCR + k.MATCHCODE;
+    k.TITEL_BESCHREIBUNG = k.TITEL + kCR + kCR;
+    bool first = true;
+    for (const auto& l : RichTextLines(k.BESCHREIBUNG)) {
+      if (!first) k.TITEL_BESCHREIBUNG += '\n';
+      k.TITEL_BESCHREIBUNG += l;
+      first = false;
+    }
+    k.KUNDE = k.ADRESSNUMMER + kCR + k.MATCHCODE1;
+    k.KUNDE1 = k.NAME1 + " " + k.NAME2 + " " + k.NAME3 + kCR + k.STRASSE + " " + k.WOHNORT + kCR + "Tel.:" +
+               k.TELEFON1 + " Fax:" + k.FAX;
+    k.DATUM_ANZEIGE = k.DATUM.FormatDate();
+    if (k.LIEFERTERMIN) k.DATUM_ANZEIGE += kCR + k.LIEFERTERMIN->FormatDate();
+  } catch (...) {
+    // the fields keep what was set before the error
+  }
+}
+
+void TDMVorgang::Refresh(const std::string& locateID) {
+  TWaitCursor wait(Dialogs());
+  EnsureStarted();
+  std::vector<std::string> params;
+  db::TStatement st(&IBT, ListSQL(params));
+  for (std::size_t i = 0; i < params.size(); ++i) st.Param(i).SetString(params[i]);
+  liste_.clear();
+  cur_ = -1;
+  state_ = TKopfState::Browse;
+  for (bool row = st.Open(); row; row = st.Fetch()) {
+    TVorgangKopf k;
+    auto s = [&](const char* n) { return FeldText(st.Field(n)); };
+    k.ID = s("ID");
+    k.PROJ_ID = s("PROJ_ID");
+    k.KUNDEN_ID = s("KUNDEN_ID");
+    k.VERTRETER_ID = s("VERTRETER_ID");
+    k.BEARBEITER_ID = s("BEARBEITER_ID");
+    k.VORGANGSART = st.Field("VORGANGSART").AsInt32();
+    k.VORGANGSNUMMER = s("VORGANGSNUMMER");
+    k.MATCHCODE = s("MATCHCODE");
+    k.TITEL = s("TITEL");
+    k.BESCHREIBUNG = s("BESCHREIBUNG");
+    k.VORTEXT = s("VORTEXT");
+    k.NACHTEXT = s("NACHTEXT");
+    k.BACKUP_DATUM = st.Field("BACKUP_DATUM").AsDateTime();
+    k.BACKUP_STATUS = st.Field("BACKUP_STATUS").AsInt32();
+    k.VORGANGSSTATUS = st.Field("VORGANGSSTATUS").AsInt32();
+    k.ARCHIV = s("ARCHIV");
+    k.BEARBEITER = s("BEARBEITER");
+    if (!st.Field("LIEFERTERMIN").IsNull()) k.LIEFERTERMIN = st.Field("LIEFERTERMIN").AsDateTime();
+    k.DATUM = st.Field("DATUM").AsDateTime();
+    k.ADRESSNUMMER = s("ADRESSNUMMER");
+    k.MATCHCODE1 = s("MATCHCODE1");
+    if (!st.Field("ADR_TYP").IsNull()) k.ADR_TYP = st.Field("ADR_TYP").AsInt32();
+    k.ANREDE = s("ANREDE");
+    k.TITEL1 = s("TITEL1");
+    k.NAME1 = s("NAME1");
+    k.NAME2 = s("NAME2");
+    k.NAME3 = s("NAME3");
+    k.STRASSE = s("STRASSE");
+    k.WOHNORT = s("WOHNORT");
+    k.TELEFON1 = s("TELEFON1");
+    k.TELEFON2 = s("TELEFON2");
+    k.MOBILFUNK = s("MOBILFUNK");
+    k.FAX = s("FAX");
+    k.E_MAIL1 = s("E_MAIL1");
+    k.E_MAIL2 = s("E_MAIL2");
+    if (!st.Field("BMP2D").IsNull()) k.BMP2D = st.Field("BMP2D").AsBytes();
+    CalcFields(k);
+    liste_.push_back(std::move(k));
+  }
+  st.Close();
+  if (!liste_.empty()) cur_ = 0;
+  if (!locateID.empty()) Locate(locateID);
+  if (const TVorgangKopf* k = Current()) {
+    if (Kondition) Kondition->Open(k->ID, k->PROJ_ID, IBT);
+    OpenTexte(k->VORTEXT, k->NACHTEXT);
+  }
+}
+
+bool TDMVorgang::Locate(const std::string& id) {
+  for (std::size_t i = 0; i < liste_.size(); ++i)
+    if (liste_[i].ID == id) {
+      cur_ = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
+const TVorgangKopf* TDMVorgang::Current() const {
+  if (state_ != TKopfState::Browse) return &edit_;
+  return cur_ >= 0 ? &liste_[static_cast<std::size_t>(cur_)] : nullptr;
+}
+
+TUID TDMVorgang::GetVorgangID() const { return Current() ? Current()->ID : TUID(); }
+TUID TDMVorgang::GetProjID() const { return Current() ? Current()->PROJ_ID : TUID(); }
+std::string TDMVorgang::GetMatchcode() const { return Current() ? Current()->MATCHCODE : std::string(); }
+bool TDMVorgang::IstGedruckt() const {
+  return Current() && (Current()->VORGANGSSTATUS == 3 || Current()->VORGANGSSTATUS == 4);
+}
+bool TDMVorgang::IstRechnung() const { return Current() && Current()->VORGANGSART == vaRechnung; }
+
+bool TDMVorgang::IstEigeneAdresse(db::TTransaction* transaction, const std::string& vorgangID) {
+  db::TTransaction* t = transaction ? transaction : &IBT;
+  if (!t->Active()) t->Start();
+  db::TStatement st(t, "select a.ADR_TYP from T_ADR a join T_VORGANG v on a.ID=v.KUNDEN_ID where v.ID=:ID");
+  st.Param("ID").SetString(vorgangID);
+  return st.Open() && !st.Field(0).IsNull() && st.Field(0).AsInt32() == 0;
+}
+
+// ---------------------------------------------------------------- editing
+
+void TDMVorgang::Append() {
+  CheckInitialisiert();
+  if (NurLesen) throw std::runtime_error(_("Der Vorgang ist schreibgeschützt."));
+  EnsureStarted();
+  edit_ = TVorgangKopf{};
+  edit_.ID = dm_.GetNewID();
+  edit_.BACKUP_DATUM = TDateTime::Now();
+  edit_.BACKUP_STATUS = 0;
+  edit_.DATUM = TDateTime::Date();
+  edit_.VORGANGSSTATUS = 1;
+  edit_.ARCHIV = "N";
+  state_ = TKopfState::Insert;
+  if (!projFilter_.empty()) {
+    edit_.PROJ_ID = projFilter_;
+    ProjektAdressenUebernehmen(projFilter_);
+  }
+  OpenTexte("", "");
+}
+
+void TDMVorgang::Edit() {
+  if (state_ != TKopfState::Browse) return;
+  const TVorgangKopf* k = Current();
+  if (!k) throw std::runtime_error(_("Kein Datensatz ausgewählt!"));
+  if (NurLesen) throw std::runtime_error(_("Der Vorgang ist schreibgeschützt."));
+  edit_ = *k;
+  if (gesperrt_ != k->ID && k->ARCHIV == "N") {
+    // the mark goes through the lock transaction alone: pending work of the
+    // head transaction stays pending
+    std::int64_t rows = 0;
+    try {
+      IBTSperre.Start();
+      db::TStatement st(&IBTSperre,
+                        "update T_VORGANG set BEARBEITER=:B where ID=:ID and (BEARBEITER is null or BEARBEITER='')");
+      st.Param("B").SetString(qvoConfig ? std::string(qvoConfig->AktUser) : std::string());
+      st.Param("ID").SetString(std::string(k->ID));
+      st.Execute();
+      rows = st.RowsAffected();
+      IBTSperre.Commit();
+    } catch (const db::EDatabaseError&) {
+      if (IBTSperre.Active()) IBTSperre.Rollback();
+      rows = 0;
+    }
+    if (rows == 0) {
+      std::string name;
+      GetBearbeiter(k->ID, name);
+      throw ERecordLocked(LockMessage(name), name);
+    }
+    gesperrt_ = k->ID;
+    edit_.BEARBEITER = qvoConfig ? std::string(qvoConfig->AktUser) : std::string();
+  }
+  state_ = TKopfState::Edit;
+}
+
+TVorgangKopf& TDMVorgang::EditBuffer() {
+  if (state_ == TKopfState::Browse) Edit();
+  return edit_;
+}
+
+void TDMVorgang::SetFeld(const std::string& field, const std::string& value) {
+  TVorgangKopf& k = EditBuffer();
+  if (field == "VORGANGSNUMMER")
+    k.VORGANGSNUMMER = value;
+  else if (field == "MATCHCODE")
+    k.MATCHCODE = value;
+  else if (field == "TITEL")
+    k.TITEL = value;
+  else if (field == "BESCHREIBUNG")
+    k.BESCHREIBUNG = value;
+  else if (field == "LIEFERTERMIN")
+    k.LIEFERTERMIN = value.empty() ? std::nullopt : std::optional<TDateTime>(TDateTime::ParseDate(value));
+  else if (field == "DATUM")
+    k.DATUM = TDateTime::ParseDate(value);
+  else
+    throw std::runtime_error(_("Das Feld kann nicht geändert werden: ") + field);
+  if (OnDataChange) OnDataChange(field);
+}
+
+void TDMVorgang::BeforePost(TVorgangKopf& k) {
+  dm_.GetUserDefinedRequiredFields().CheckDataSet("T_VORGANG", TKopfRecord(k));
+  logCode_ = state_ == TKopfState::Insert ? 2 : 3;
+  if (state_ == TKopfState::Insert) {
+    const TUID kontakt = dm_.GetBenutzerKontaktID();
+    if (kontakt.empty()) throw std::runtime_error(_("Kann angemeldeten Benutzer nicht ins Projekt schreiben!"));
+    k.BEARBEITER_ID = kontakt;
+    if (!k.KUNDEN_ID.empty()) k.KUNDEN_ID = dm_.CopyAdresse(k.KUNDEN_ID, k.PROJ_ID, k.ID, &IBT);
+    if (!k.VERTRETER_ID.empty()) k.VERTRETER_ID = dm_.CopyKontakt(k.VERTRETER_ID, k.PROJ_ID, k.ID, &IBT);
+  }
+  PostTexte(true);
+}
+
+void TDMVorgang::WriteHead(const TVorgangKopf& k, bool insert) {
+  const std::string cols =
+      "PROJ_ID=:PROJ_ID, KUNDEN_ID=:KUNDEN_ID, VERTRETER_ID=:VERTRETER_ID, BEARBEITER_ID=:BEARBEITER_ID, "
+      "VORGANGSART=:VORGANGSART, VORGANGSNUMMER=:VORGANGSNUMMER, MATCHCODE=:MATCHCODE, TITEL=:TITEL, "
+      "BESCHREIBUNG=:BESCHREIBUNG, VORTEXT=:VORTEXT, NACHTEXT=:NACHTEXT, BACKUP_DATUM=:BACKUP_DATUM, "
+      "BACKUP_STATUS=:BACKUP_STATUS, VORGANGSSTATUS=:VORGANGSSTATUS, ARCHIV=:ARCHIV, LIEFERTERMIN=:LIEFERTERMIN, "
+      "DATUM=:DATUM";
+  db::TStatement st(&IBT, insert ? "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VERTRETER_ID, BEARBEITER_ID, "
+                                   "VORGANGSART, VORGANGSNUMMER, MATCHCODE, TITEL, BESCHREIBUNG, VORTEXT, NACHTEXT, "
+                                   "BACKUP_DATUM, BACKUP_STATUS, VORGANGSSTATUS, ARCHIV, LIEFERTERMIN, DATUM) values "
+                                   "(:ID, :PROJ_ID, :KUNDEN_ID, :VERTRETER_ID, :BEARBEITER_ID, :VORGANGSART, "
+                                   ":VORGANGSNUMMER, :MATCHCODE, :TITEL, :BESCHREIBUNG, :VORTEXT, :NACHTEXT, "
+                                   ":BACKUP_DATUM, :BACKUP_STATUS, :VORGANGSSTATUS, :ARCHIV, :LIEFERTERMIN, :DATUM)"
+                                 : "update T_VORGANG set " + cols + " where ID=:ID");
+  st.Param("ID").SetString(std::string(k.ID));
+  st.Param("PROJ_ID").SetString(std::string(k.PROJ_ID));
+  st.Param("KUNDEN_ID").SetValue(Opt(k.KUNDEN_ID));
+  st.Param("VERTRETER_ID").SetValue(Opt(k.VERTRETER_ID));
+  st.Param("BEARBEITER_ID").SetValue(Opt(k.BEARBEITER_ID));
+  st.Param("VORGANGSART").SetInt32(k.VORGANGSART);
+  st.Param("VORGANGSNUMMER").SetString(k.VORGANGSNUMMER);
+  st.Param("MATCHCODE").SetValue(Opt(k.MATCHCODE));
+  st.Param("TITEL").SetValue(Opt(k.TITEL));
+  st.Param("BESCHREIBUNG").SetValue(Opt(k.BESCHREIBUNG));
+  st.Param("VORTEXT").SetValue(Opt(k.VORTEXT));
+  st.Param("NACHTEXT").SetValue(Opt(k.NACHTEXT));
+  st.Param("BACKUP_DATUM").SetDateTime(k.BACKUP_DATUM);
+  st.Param("BACKUP_STATUS").SetInt32(k.BACKUP_STATUS);
+  st.Param("VORGANGSSTATUS").SetInt32(k.VORGANGSSTATUS);
+  st.Param("ARCHIV").SetString(k.ARCHIV);
+  if (k.LIEFERTERMIN)
+    st.Param("LIEFERTERMIN").SetDateTime(*k.LIEFERTERMIN);
+  else
+    st.Param("LIEFERTERMIN").SetNull();
+  st.Param("DATUM").SetDateTime(k.DATUM);
+  st.Execute();
+}
+
+void TDMVorgang::PostVorgang(bool& save) {
+  CheckInitialisiert();
+  if (NurLesen) save = false;
+  PostTexte(save);
+  if (!save || state_ == TKopfState::Browse) {
+    state_ = TKopfState::Browse;
+    return;
+  }
+  EnsureStarted();
+  TVorgangKopf k = edit_;
+  BeforePost(k);  // an exception leaves the head in its edit mode
+  WriteHead(k, state_ == TKopfState::Insert);
+  state_ = TKopfState::Browse;
+  edit_ = k;
+  try {
+    dm_.InsertProjektLog(logCode_, k.PROJ_ID, k.ID);
+  } catch (...) {
+  }
+  Refresh(k.ID);
+  if (!Locate(k.ID)) {
+    // outside the filters (another project): keep it current all the same
+    liste_.push_back(k);
+    cur_ = static_cast<int>(liste_.size()) - 1;
+  }
+}
+
+void TDMVorgang::CloseVorgang(bool final, bool save) {
+  PostVorgang(save);
+  if (final) {
+    if (Kondition) Kondition->Close(save);
+    if (IBT.Active()) {
+      if (save)
+        IBT.Commit();
+      else
+        IBT.Rollback();
+    }
+    Freigeben();
+  } else {
+    if (Kondition) Kondition->PostAndReload(save);
+    if (IBT.Active()) {
+      if (save)
+        IBT.CommitRetaining();
+      else
+        IBT.RollbackRetaining();
+    }
+  }
+}
+
+void TDMVorgang::Freigeben() {
+  if (gesperrt_.empty()) return;
+  try {
+    IBTSperre.Start();
+    db::TStatement st(&IBTSperre, "update T_VORGANG set BEARBEITER=null where ID=:ID and BEARBEITER=:B");
+    st.Param("ID").SetString(std::string(gesperrt_));
+    st.Param("B").SetString(qvoConfig ? std::string(qvoConfig->AktUser) : std::string());
+    st.Execute();
+    IBTSperre.Commit();
+  } catch (...) {
+    if (IBTSperre.Active()) IBTSperre.Rollback();
+    throw;
+  }
+  gesperrt_.clear();
+}
+
+void TDMVorgang::LoadText(TVorgangText& t, const std::string& id) {
+  t = TVorgangText{};
+  if (id.empty()) return;
+  EnsureStarted();
+  db::TStatement st(&IBT, "select ID, KATEGORIE, VORGANG_ID, VORGANGZEILE_ID, KURZTEXT, TEXT from T_TXT where ID=:ID");
+  st.Param("ID").SetString(id);
+  if (st.Open()) {
+    t.ID = FeldText(st.Field("ID"));
+    t.KATEGORIE = FeldText(st.Field("KATEGORIE"));
+    t.VORGANG_ID = FeldText(st.Field("VORGANG_ID"));
+    t.VORGANGZEILE_ID = FeldText(st.Field("VORGANGZEILE_ID"));
+    t.KURZTEXT = FeldText(st.Field("KURZTEXT"));
+    t.TEXT = FeldText(st.Field("TEXT"));
+    t.Open = true;
+  }
+}
+
+void TDMVorgang::OpenTexte(const std::string& vortextID, const std::string& nachtextID) {
+  if (vortextID != "-1") LoadText(vortext_, vortextID);
+  if (nachtextID != "-1") LoadText(nachtext_, nachtextID);
+}
+
+void TDMVorgang::NewText(bool vortext) {
+  TVorgangKopf& k = EditBuffer();
+  TVorgangText& t = vortext ? vortext_ : nachtext_;
+  t = TVorgangText{};
+  t.ID = dm_.GetNewID();
+  t.VORGANG_ID = k.ID;
+  t.KURZTEXT = _("Text aus ") + k.VORGANGSNUMMER;
+  t.State = TVorgangText::Insert;
+  t.Open = true;
+  (vortext ? k.VORTEXT : k.NACHTEXT) = t.ID;
+}
+
+void TDMVorgang::PostText(TVorgangText& t, bool save) {
+  if (t.State == TVorgangText::Browse) return;
+  if (save && !NurLesen) {
+    EnsureStarted();
+    db::TStatement st(&IBT, t.State == TVorgangText::Insert
+                                ? "insert into T_TXT (ID, KATEGORIE, VORGANG_ID, VORGANGZEILE_ID, KURZTEXT, TEXT) "
+                                  "values (:ID, :KATEGORIE, :VORGANG_ID, :VORGANGZEILE_ID, :KURZTEXT, :TEXT)"
+                                : "update T_TXT set KATEGORIE=:KATEGORIE, VORGANG_ID=:VORGANG_ID, "
+                                  "VORGANGZEILE_ID=:VORGANGZEILE_ID, KURZTEXT=:KURZTEXT, TEXT=:TEXT where ID=:ID");
+    st.Param("ID").SetString(std::string(t.ID));
+    st.Param("KATEGORIE").SetValue(Opt(t.KATEGORIE));
+    st.Param("VORGANG_ID").SetValue(Opt(t.VORGANG_ID));
+    st.Param("VORGANGZEILE_ID").SetValue(Opt(t.VORGANGZEILE_ID));
+    st.Param("KURZTEXT").SetString(t.KURZTEXT);
+    st.Param("TEXT").SetValue(Opt(t.TEXT));
+    st.Execute();
+    t.State = TVorgangText::Browse;
+  } else {
+    const std::string id = t.State == TVorgangText::Insert ? std::string() : std::string(t.ID);
+    LoadText(t, id);
+  }
+}
+
+void TDMVorgang::TextVonVorlage(bool vortext) {
+  if (!Current()) return;
+  const std::string vorlage = Dialogs().TextbausteinAuswahl();
+  if (vorlage.empty()) return;
+  TVorgangText& t = vortext ? vortext_ : nachtext_;
+  t.State = TVorgangText::Browse;
+  if (!t.ID.empty() && t.Open) {
+    EnsureStarted();
+    db::TStatement st(&IBT, "delete from T_TXT where ID=:ID");
+    st.Param("ID").SetString(t.ID.str());
+    st.Execute();
+  }
+  TVorgangKopf& k = EditBuffer();
+  const TUID neu = dm_.CopyText(vorlage, k.ID, "", &IBT);
+  (vortext ? k.VORTEXT : k.NACHTEXT) = neu;
+  LoadText(t, neu);
+}
+
+void TDMVorgang::PostTexte(bool save) {
+  PostText(vortext_, save);
+  PostText(nachtext_, save);
+}
+
+void TDMVorgang::SetNaechsteVorgangsnummer(int vorgangsart) {
+  CheckInitialisiert();
+  if (state_ == TKopfState::Browse) return;
+  edit_.VORGANGSNUMMER = dm_.GetNextVorgangsnummer(vorgangsart);
+}
+
+int TDMVorgang::NeuerVorgangsstatus(int alt, int neu) {
+  if (alt == 4) return 4;
+  if ((alt == 2 && neu == 3) || (alt == 3 && neu == 2)) return 4;
+  return neu;
+}
+
+void TDMVorgang::SetVorgangsstatus(int alt, int neu) {
+  EditBuffer().VORGANGSSTATUS = NeuerVorgangsstatus(alt, neu);
+  bool save = true;
+  PostVorgang(save);
+}
+
+void TDMVorgang::ProjektAdressenUebernehmen(const std::string& projID) {
+  if (state_ != TKopfState::Insert) return;
+  EnsureStarted();
+  db::TStatement st(&IBT, "select BEARBEITER_ID, KUNDEN_ID, VERTRETER_ID from T_PROJ where ID=:ID");
+  st.Param("ID").SetString(projID);
+  if (!st.Open()) return;
+  edit_.KUNDEN_ID = FeldText(st.Field("KUNDEN_ID"));
+  edit_.VERTRETER_ID = FeldText(st.Field("VERTRETER_ID"));
+  edit_.BEARBEITER_ID = FeldText(st.Field("BEARBEITER_ID"));
+}
+
+TUID TDMVorgang::GetProjektKunde(const std::string& projID) {
+  EnsureStarted();
+  db::TStatement st(&IBT, "select KUNDEN_ID from T_PROJ where ID=:ID");
+  st.Param("ID").SetString(projID);
+  return st.Open() ? TUID(FeldText(st.Field(0))) : TUID();
+}
+
+void TDMVorgang::SetVertreter(const std::string& kontaktID) {
+  const TVorgangKopf* k = Current();
+  if (!k || !k->VERTRETER_ID.empty()) return;
+  try {
+    TVorgangKopf& e = EditBuffer();
+    e.VERTRETER_ID = dm_.CopyKontakt(kontaktID, e.PROJ_ID, e.ID, &IBT);
+    bool save = true;
+    PostVorgang(save);
+  } catch (...) {
+    state_ = TKopfState::Browse;
+    throw;
+  }
+}
+
+void TDMVorgang::RemoveVertreter() {
+  const TVorgangKopf* k = Current();
+  if (!k || k->VERTRETER_ID.empty()) return;
+  const TUID alt = k->VERTRETER_ID;
+  const TUID id = k->ID;
+  EditBuffer().VERTRETER_ID.clear();
+  bool save = true;
+  PostVorgang(save);
+  db::TStatement st(&IBT, "delete from T_ADR_KONTAKT where ID=:ID and VORGANG_ID = :VORGANG_ID");
+  st.Param("ID").SetString(std::string(alt));
+  st.Param("VORGANG_ID").SetString(std::string(id));
+  st.Execute();
+}
+
+// ---------------------------------------------------------------- lock and chain
+
+bool TDMVorgang::GetBearbeiter(const std::string& vorgangID, std::string& name) {
+  name.clear();
+  EnsureStarted();
+  db::TStatement st(&IBT, "select BEARBEITER from T_VORGANG where ID=:ID");
+  st.Param("ID").SetString(vorgangID);
+  if (!st.Open()) return false;
+  name = FeldText(st.Field(0));
+  return true;
+}
+
+bool TDMVorgang::CheckBearbeiter() {
+  const TVorgangKopf* k = Current();
+  if (!k) {
+    Dialogs().Information(_("Kein Datensatz ausgewählt!"));
+    return false;
+  }
+  const TUID id = k->ID;
+  std::string name;
+  GetBearbeiter(id, name);
+  if (name.empty()) return true;
+  if (!Dialogs().Confirm(LockMessage(name))) return false;
+  if (!Dialogs().WarnYesNo(_("Sind Sie sicher, das Sie den Datensatz entsperren wollen? Eventuelle Änderungen können "
+                             "unwirksam sein! Sind sie sicher?")))
+    return false;
+  if (!Entsperren(id)) return false;
+  Dialogs().Information(_("Datensatz erfolgreich entsperrt!"));
+  return true;
+}
+
+bool TDMVorgang::Entsperren(const std::string& vorgangID) {
+  try {
+    IBTSperre.Start();
+    db::TStatement st(&IBTSperre, "update T_VORGANG set BEARBEITER=null where ID=:ID");
+    st.Param("ID").SetString(vorgangID);
+    st.Execute();
+    IBTSperre.Commit();
+    return true;
+  } catch (...) {
+    if (IBTSperre.Active()) IBTSperre.Rollback();
+    return false;
+  }
+}
+
+bool TDMVorgang::HatFolgezeilen(const std::string& vorgangID) {
+  IBTFolge.Start();
+  std::int64_t n = 0;
+  {
+    db::TStatement st(&IBTFolge,
+                      "select Count(*) from T_VORGANGSZEILEN vz join T_VORGANGSZEILEN vz1 on vz.ZEILENFOLGE = vz1.ID "
+                      "where vz1.VORGANG_ID=:VORGANG_ID");
+    st.Param("VORGANG_ID").SetString(vorgangID);
+    if (st.Open()) n = st.Field(0).AsInt64();
+  }
+  IBTFolge.Commit();
+  return n > 0;
+}
+
+bool TDMVorgang::IstKomplettGewandelt(const std::string& vorgangID) {
+  IBTFolge.Start();
+  std::int64_t offen = 0;
+  {
+    // lines without any successor in another document
+    db::TStatement st(&IBTFolge,
+                      "select Count(*) from T_VORGANGSZEILEN vz1 where vz1.VORGANG_ID=:VORGANG_ID and not exists "
+                      "(select 1 from T_VORGANGSZEILEN vz where vz.ZEILENFOLGE = vz1.ID and vz.VORGANG_ID <> "
+                      "vz1.VORGANG_ID)");
+    st.Param("VORGANG_ID").SetString(vorgangID);
+    if (st.Open()) offen = st.Field(0).AsInt64();
+  }
+  IBTFolge.Commit();
+  return offen == 0;
+}
+
+void TDMVorgang::Chain(const std::string& vorgangID, bool vorgaenger, std::vector<std::string>& nummern,
+                       std::vector<std::string>& eintraege, std::vector<std::string>& pfad) {
+  struct TRow {
+    std::string id, nummer, matchcode;
+  };
+  std::vector<TRow> rows;
+  {
+    EnsureStarted();
+    db::TStatement st(&IBT, vorgaenger
+                                ? "select distinct v.ID, v.VORGANGSNUMMER, v.MATCHCODE from T_VORGANG v join "
+                                  "T_VORGANGSZEILEN vz on vz.VORGANG_ID = v.ID where vz.ID in (select ZEILENFOLGE from "
+                                  "T_VORGANGSZEILEN where VORGANG_ID = :ID)"
+                                : "select distinct v.ID, v.VORGANGSNUMMER, v.MATCHCODE from T_VORGANG v join "
+                                  "T_VORGANGSZEILEN vz on vz.VORGANG_ID = v.ID where vz.ZEILENFOLGE in (select ID from "
+                                  "T_VORGANGSZEILEN where VORGANG_ID = :ID)");
+    st.Param("ID").SetString(vorgangID);
+    for (bool row = st.Open(); row; row = st.Fetch())
+      rows.push_back({FeldText(st.Field(0)), FeldText(st.Field(1)), FeldText(st.Field(2))});
+  }
+  for (const auto& r : rows) {
+    const std::string eintrag = r.nummer + "\t" + r.matchcode;
+    if (vorgaenger) {
+      nummern.insert(nummern.begin(), r.nummer);
+      eintraege.insert(eintraege.begin(), eintrag);
+    } else {
+      nummern.push_back(r.nummer);
+      eintraege.push_back(eintrag);
+    }
+    // a document already on this path closes a cycle: not entered again
+    if (r.id != vorgangID && std::find(pfad.begin(), pfad.end(), r.id) == pfad.end()) {
+      pfad.push_back(r.id);
+      Chain(r.id, vorgaenger, nummern, eintraege, pfad);
+      pfad.pop_back();
+    }
+  }
+}
+
+void TDMVorgang::GetVorgaengerListe(const std::string& vorgangID, std::vector<std::string>* nummern,
+                                    std::vector<std::string>* eintraege) {
+  if (!nummern || !eintraege) return;
+  std::vector<std::string> pfad{vorgangID};
+  Chain(vorgangID, true, *nummern, *eintraege, pfad);
+}
+
+void TDMVorgang::GetNachfolgerListe(const std::string& vorgangID, std::vector<std::string>* nummern,
+                                    std::vector<std::string>* eintraege) {
+  if (!nummern || !eintraege) return;
+  std::vector<std::string> pfad{vorgangID};
+  Chain(vorgangID, false, *nummern, *eintraege, pfad);
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,189 @@
+#pragma once
+// TDMVorgang: the heads of sales documents (T_VORGANG) of a project or of
+// one document. Lists them, keeps the current head editable, holds its
+// opening and closing texts, stamps new heads with their defaults, copies
+// customer address and representative into document-owned copies, writes
+// the project log and guards a document against concurrent editing by the
+// column BEARBEITER.
+//
+// Transactions (read committed, record version, no wait): the head
+// transaction IBT (list, texts, copies, conditions; committed only by
+// CloseVorgang), the lock transaction IBTSperre (BEARBEITER, committed at
+// once) and the chain transaction IBTFolge (the successor counts).
+//
+// The editing mark: Edit writes the user's name into BEARBEITER through the
+// lock transaction and commits only that; closing (CloseVorgang(true, ..)
+// or Freigeben) clears it the same way. Posting the head never touches it.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Database.h"
+#include "DelphiTypes.h"
+#include "UnitOrderBy.h"
+#include "UnitVorgangTypes.h"
+
+namespace kelmoria {
+
+class TDMMain;
+
+// Document kinds (VORGANGSART).
+enum TVorgangsart : int {
+  vaAngebot = -1,
+  vaAuftragsbestaetigung = -2,
+  vaBestellungKunde = -3,
+  vaLieferschein = -4,
+  vaRechnung = -5,
+  vaGutschrift = -6,
+};
+
+// One listed head with the joined customer columns and calculated fields.
+struct TVorgangKopf {
+  TUID ID, PROJ_ID, KUNDEN_ID, VERTRETER_ID, BEARBEITER_ID;
+  int VORGANGSART = vaAngebot;
+  std::string VORGANGSNUMMER, MATCHCODE, TITEL, BESCHREIBUNG;
+  TUID VORTEXT, NACHTEXT;
+  TDateTime BACKUP_DATUM;
+  int BACKUP_STATUS = 0, VORGANGSSTATUS = 1;
+  std::string ARCHIV = "N", BEARBEITER;
+  std::optional<TDateTime> LIEFERTERMIN;
+  TDateTime DATUM;
+  // joined
+  std::string ADRESSNUMMER, MATCHCODE1;
+  std::optional<int> ADR_TYP;
+  std::string ANREDE, TITEL1, NAME1, NAME2, NAME3, STRASSE, WOHNORT, TELEFON1, TELEFON2, MOBILFUNK, FAX, E_MAIL1,
+      E_MAIL2;
+  db::TBytes BMP2D;
+  // calculated (lines separated by a carriage return)
+  std::string VORGNR_MATCHCODE, TITEL_BESCHREIBUNG, KUNDE, KUNDE1, DATUM_ANZEIGE;
+};
+
+// An opening or closing text (T_TXT).
+struct TVorgangText {
+  TUID ID, KATEGORIE, VORGANG_ID, VORGANGZEILE_ID;
+  std::string KURZTEXT, TEXT;
+  bool Open = false;
+  enum { Browse, Edit, Insert } State = Browse;
+};
+
+enum class TKopfState { Browse, Edit, Insert };
+
+class TDMVorgang {
+ public:
+  // dialogs may be null (every question answered No).
+  explicit TDMVorgang(TDMMain& dm, TVorgangDialogs* dialogs = nullptr);
+  // Cancels pending text edits, CloseVorgang(true, false), rolls back the rest.
+  ~TDMVorgang();
+  TDMVorgang(const TDMVorgang&) = delete;
+  TDMVorgang& operator=(const TDMVorgang&) = delete;
+
+  // ---- set-up and list
+  void Init(const std::string& projID, const std::string& vorgangID, const std::string& backUpVorgang,
+            int formularID);
+  void CheckInitialisiert() const;  // "Datenmodul für Vorgänge wurde nicht initialisiert!"
+  void Open(const std::string& extraWhere);
+  void Refresh(const std::string& locateID);
+  // The list statement of the current filters (pieces in their fixed
+  // order) and the values bound to its parameters, in order.
+  std::string ListSQL(std::vector<std::string>& params) const;
+  const std::vector<TVorgangKopf>& Liste() const { return liste_; }
+  bool Locate(const std::string& id);
+  const TVorgangKopf* Current() const;  // the edit buffer while editing
+  TKopfState State() const { return state_; }
+  TUID GetVorgangID() const;
+  TUID GetProjID() const;
+  std::string GetMatchcode() const;
+  bool HatDatensatz() const { return Current() != nullptr; }
+  bool IstGedruckt() const;
+  bool IstRechnung() const;
+  bool IstEigeneAdresse(db::TTransaction* transaction, const std::string& vorgangID);
+  TOrderBy& OrderBy() { return *orderBy_; }
+
+  // ---- editing the current head
+  void Append();  // a new head with its defaults
+  // Edit mode; writes the editing mark. Refuses with the lock message
+  // when another user holds the document.
+  void Edit();
+  TVorgangKopf& EditBuffer();
+  void SetFeld(const std::string& field, const std::string& value);
+  void PostVorgang(bool& save);
+  void CloseVorgang(bool final, bool save);
+  void PostTexte(bool save);
+  void OpenTexte(const std::string& vortextID, const std::string& nachtextID);
+  TVorgangText& Vortext() { return vortext_; }
+  TVorgangText& Nachtext() { return nachtext_; }
+  // A new text row for the current head (key into VORTEXT or NACHTEXT).
+  void NewText(bool vortext);
+  // "Vortext von Vorlage laden" / "Nachtext von Vorlage laden": the chosen
+  // text module copied for this document replaces the head's text.
+  void A_VortextVonVorlageExecute() { TextVonVorlage(true); }
+  void A_NachtextVonVorlageExecute() { TextVonVorlage(false); }
+  void SetNaechsteVorgangsnummer(int vorgangsart);
+  static int NeuerVorgangsstatus(int alt, int neu);
+  void SetVorgangsstatus(int alt, int neu);
+  void ProjektAdressenUebernehmen(const std::string& projID);
+  TUID GetProjektKunde(const std::string& projID);
+  void SetVertreter(const std::string& kontaktID);
+  void RemoveVertreter();
+
+  // ---- lock and chain
+  bool CheckBearbeiter();
+  // The stored name (empty when free); false when the document is missing.
+  bool GetBearbeiter(const std::string& vorgangID, std::string& name);
+  bool Entsperren(const std::string& vorgangID);
+  // Clears the own editing mark (when this module set it).
+  void Freigeben();
+  bool HatFolgezeilen(const std::string& vorgangID);
+  // Every line of the document has at least one successor line in another
+  // document; a document without lines counts as completely converted.
+  bool IstKomplettGewandelt(const std::string& vorgangID);
+  // "number\tmatchcode" entries and numbers of the documents before
+  // (after) a document; a document is not entered again on its own path.
+  void GetVorgaengerListe(const std::string& vorgangID, std::vector<std::string>* nummern,
+                          std::vector<std::string>* eintraege);
+  void GetNachfolgerListe(const std::string& vorgangID, std::vector<std::string>* nummern,
+                          std::vector<std::string>* eintraege);
+
+  // ---- state
+  bool NurLesen = false;
+  std::string BackUpVorgang;
+  IVorgangKondition* Kondition = nullptr;  // not owned; null: no conditions
+  TDataChangeEvent OnDataChange;
+  int FormularID() const { return formularID_; }
+  TVorgangDialogs& Dialogs() { return dialogs_ ? *dialogs_ : defaultDialogs_; }
+
+  db::TTransaction IBT;
+  db::TTransaction IBTSperre;
+  db::TTransaction IBTFolge;
+  db::TTransaction IBTStorno;
+
+ private:
+  void CalcFields(TVorgangKopf& k) const;
+  void BeforePost(TVorgangKopf& k);
+  void WriteHead(const TVorgangKopf& k, bool insert);
+  void Chain(const std::string& vorgangID, bool vorgaenger, std::vector<std::string>& nummern,
+             std::vector<std::string>& eintraege, std::vector<std::string>& pfad);
+  void PostText(TVorgangText& t, bool save);
+  void TextVonVorlage(bool vortext);
+  void LoadText(TVorgangText& t, const std::string& id);
+  void EnsureStarted();
+
+  TDMMain& dm_;
+  TVorgangDialogs* dialogs_;
+  TVorgangDialogs defaultDialogs_;
+  std::string projFilter_ = "-1", vorgangFilter_, extraWhere_;
+  int formularID_ = 0;
+  int logCode_ = 0;
+  std::unique_ptr<TOrderBy> orderBy_;
+  std::vector<TVorgangKopf> liste_;
+  int cur_ = -1;
+  TKopfState state_ = TKopfState::Browse;
+  TVorgangKopf edit_;
+  TUID gesperrt_;  // the document whose editing mark this module holds
+  TVorgangText vortext_, nachtext_;
+};
+
+}  // namespace kelmoria

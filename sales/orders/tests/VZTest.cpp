@@ -1,0 +1,415 @@
+// Document lines on a real tenant: prices, line totals, VAT rows and
+// totals of the database against the sums of the loaded lines, the
+// discount/price exchange, the additional VAT discount, insert positions,
+// moving, bad input and the planner-article operations.
+#include "OrdersTestSupport.h"
+#include "Undo.h"
+#include "UnitDMVZ.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+
+namespace {
+
+class VZTest : public OrdersDbTest {
+ protected:
+  void SetUp() override {
+    OrdersDbTest::SetUp();
+    vz_ = std::make_unique<TDMVZ>(*dm_, &dialogs_);
+    vz_->Init("v1", nullptr);
+    vz_->Open();
+  }
+  void TearDown() override {
+    vz_.reset();
+    OrdersDbTest::TearDown();
+  }
+  const TVZZeile& Line(const std::string& id) {
+    for (const auto& z : vz_->Zeilen())
+      if (z.ID == id) return z;
+    throw std::runtime_error("no line " + id);
+  }
+  std::string Order() {
+    std::string s;
+    for (const auto& z : vz_->Zeilen()) s += std::string(z.ID) + " ";
+    return s;
+  }
+  TFOSArtikel Fos(const std::string& nr) {
+    TFOSArtikel a;
+    a.Artikelnummer = nr;
+    a.HerstID = "abc";
+    a.Listenpreis = Currency(200);
+    a.Kurztext = "Schrank";
+    return a;
+  }
+  TRecordingDialogs dialogs_;
+  std::unique_ptr<TDMVZ> vz_;
+};
+
+TEST_F(VZTest, QuoteTotalsOfTheDatabaseEqualTheSumsOfTheLines) {
+  const TUID l1 = vz_->InsertArtikel("a1", 2, false);
+  const TUID l2 = vz_->InsertArtikel("a2", 3, false);
+  vz_->InsertMemo("{\\rtf1 Zeile eins\\par Zeile zwei}");
+  const TUID alt = vz_->InsertArtikel("a1", 1, false);
+  const TUID sum = vz_->InsertSumme("Summe");
+  vz_->InsertTitel("Titel");
+  const TUID set = vz_->InsertArtikel("a3", 1, false);
+  vz_->SetAlternativ({alt}, true, false, "");
+  vz_->ReloadLocate("");
+
+  // prices of the article copies and the line kinds
+  EXPECT_EQ(Line(l1).VKPREIS, Currency(100));
+  EXPECT_EQ(Line(l1).GESAMTPREIS, Currency(200));
+  EXPECT_EQ(Line(l2).GESAMTPREIS, Currency::FromString("149.97"));
+  EXPECT_FALSE(Line(alt).GESAMTPREIS) << "alternative lines show no total";
+  EXPECT_EQ(Line(sum).GESAMTPREIS, Currency::FromString("349.97")) << "subtotal of the counted lines above";
+  // the parts list: the sum of its sub-articles' base prices (10 + 20), the
+  // sub-articles on lines of their own behind it, quantities multiplied
+  EXPECT_EQ(Line(set).VKPREIS, Currency(30));
+  ASSERT_EQ(vz_->Zeilen().size(), 9u);
+  EXPECT_EQ(vz_->Zeilen()[6].ID, set);
+  EXPECT_EQ(vz_->Zeilen()[7].MENGE, 2);
+  EXPECT_EQ(vz_->Zeilen()[7].POSITION, "4.1");
+  EXPECT_EQ(Line(l1).POSITION, "1");
+  EXPECT_EQ(vz_->Zeilen()[2].TXT_ZEILE1, "Zeile eins");
+  EXPECT_EQ(vz_->Zeilen()[2].TXT_ZEILE2, "Zeile zwei");
+
+  // the sums over the loaded lines: counted article lines, no sub-articles
+  Currency netto, erloes;
+  std::map<std::string, Currency> proRate;
+  for (const auto& z : vz_->Zeilen())
+    if (z.TYP == 0 && z.PARENT.empty() && z.GESAMTPREIS) {
+      netto += *z.GESAMTPREIS;
+      erloes += *z.GESAMTERLOES;
+    }
+  proRate["19"] = Currency(200) + Currency(30);
+  proRate["7"] = Currency::FromString("149.97");
+  const auto& g = vz_->Gesamtwerte();
+  EXPECT_EQ(g.GESAMTPREIS_NETTO, netto);
+  EXPECT_EQ(g.GESAMTPREIS_ERLOES, erloes);
+  ASSERT_EQ(vz_->Mwst().size(), 2u);
+  Currency brutto;
+  for (const auto& m : vz_->Mwst()) {
+    const Currency n = proRate[m.MWST.ToString()];
+    EXPECT_EQ(m.GESAMTNETTO, n);
+    EXPECT_EQ(m.GESAMTBRUTTO, (n + n * m.MWST / Currency(100)).RoundTo(2));
+    brutto += m.GESAMTBRUTTO_R;
+  }
+  EXPECT_EQ(g.GESAMTPREIS_BRUTTO, brutto);
+  EXPECT_EQ(g.GESAMTPREIS_STEUER, brutto - netto);
+  EXPECT_EQ(g.GESAMTPREIS_LIEFER, Currency(10)) << "5 % delivery on two tables";
+  EXPECT_EQ(g.GESAMTPREIS_AUSCHLAG, Currency(10));
+
+  // saved and reloaded by another module: the same totals
+  vz_->Close(true);
+  TDMVZ again(*dm_);
+  again.Init("v1", nullptr);
+  again.Open();
+  EXPECT_EQ(again.Gesamtwerte().GESAMTPREIS_NETTO, netto);
+  EXPECT_EQ(again.Gesamtwerte().GESAMTPREIS_BRUTTO, brutto);
+  EXPECT_EQ(Q("select GESAMTPREIS_NETTO from P_SELECT_GESAMTWERTE('v1')"), netto.ToString(2));
+}
+
+TEST_F(VZTest, EmptyDocumentHasNoCurrentLineAndZeroTotals) {
+  EXPECT_EQ(vz_->RecNo(), -1);
+  EXPECT_FALSE(vz_->A_VZ_EditEnabled());
+  EXPECT_EQ(vz_->Gesamtwerte().GESAMTPREIS_NETTO, Currency(0));
+  EXPECT_FALSE(vz_->Gesamtwerte().PROZ_ERLOES);
+  TDMVZ uninit(*dm_);
+  EXPECT_THROW(uninit.Open(), std::runtime_error);
+}
+
+TEST_F(VZTest, DiscountAndSalePriceFollowEachOther) {
+  struct TCase {
+    const char* name;
+    const char* list;  // ZUSCHLAGPREIS
+    std::vector<std::pair<char, const char*>> steps;  // 'R' discount, 'V' sale price
+    const char* rabatt;
+    const char* vk;
+  } cases[] = {
+      {"discount 10 on 100", "100", {{'R', "10"}}, "10", "90"},
+      {"price 75 on 100", "100", {{'V', "75"}}, "25", "75"},
+      {"10, 20, back to 10", "100", {{'R', "10"}, {'R', "20"}, {'R', "10"}}, "10", "90"},
+      {"four decimals", "33.33", {{'R', "12.5"}}, "12.5", "29.1638"},
+      {"zero base: price kept, discount kept", "0", {{'R', "5"}, {'V', "12"}}, "5", "12"},
+  };
+  const TUID id = vz_->InsertArtikel("a1", 1, false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vz_->ReloadLocate(id);
+    vz_->Edit();
+    auto& e = const_cast<TVZZeile&>(vz_->EditBuffer());
+    e.ZUSCHLAGPREIS = Currency::FromString(c.list);
+    e.RABATT = Currency(0);
+    e.VKPREIS = Currency::FromString(c.list);
+    for (auto [k, v] : c.steps)
+      if (k == 'R')
+        vz_->SetRabatt(Currency::FromString(v));
+      else
+        vz_->SetVKPreis(Currency::FromString(v));
+    EXPECT_EQ(vz_->EditBuffer().RABATT, Currency::FromString(c.rabatt));
+    EXPECT_EQ(vz_->EditBuffer().VKPREIS, Currency::FromString(c.vk));
+    vz_->Cancel();
+  }
+  // a posted discount reaches the article copy and the line total
+  vz_->ReloadLocate(id);
+  vz_->SetFieldText("MENGE", "3");
+  vz_->SetFieldText("RABATT", "10");
+  vz_->Post();
+  EXPECT_EQ(vz_->Current()->VKPREIS, Currency(90));
+  EXPECT_EQ(vz_->Current()->GESAMTPREIS, Currency(270));
+  EXPECT_EQ(vz_->Gesamtwerte().GESAMTPREIS_NETTO, Currency(270));
+}
+
+TEST_F(VZTest, AdditionalVatDiscount) {
+  vz_->InsertArtikel("a1", 2, false);  // 19 %, net 200
+  vz_->InsertArtikel("a2", 1, false);  // 7 %, net 49.99
+  vz_->ReloadLocate("");
+  ASSERT_EQ(vz_->Mwst().size(), 2u);
+  struct TCase {
+    double rabatt;
+    const char *netto, *brutto;
+  } cases[] = {{10, "180", "214.2"}, {0, "200", "238"}, {100, "0", "0"}, {12.5, "175", "208.25"}};
+  for (const auto& c : cases) {
+    vz_->SetMwstRow(1);  // ordered by rate: 19 % second
+    vz_->SetZusatzrabatt(c.rabatt);
+    EXPECT_EQ(vz_->MwstEdit()->GESAMTNETTO_R, Currency::FromString(c.netto)) << c.rabatt;
+    EXPECT_EQ(vz_->MwstEdit()->GESAMTBRUTTO_R, Currency::FromString(c.brutto)) << c.rabatt;
+  }
+  vz_->SetMwstRow(1);
+  vz_->SetZusatzrabatt(10);
+  vz_->PostMwst();
+  EXPECT_EQ(vz_->Mwst()[1].GESAMTNETTO_R, Currency(180));
+  EXPECT_EQ(vz_->Gesamtwerte().GESAMTPREIS_NETTO, Currency::FromString("229.99"));
+  // the discount stays when the lines change
+  vz_->InsertArtikel("a1", 1, false);
+  vz_->ReloadLocate("");
+  EXPECT_EQ(vz_->Mwst()[1].RABATT, Currency(10));
+  EXPECT_EQ(vz_->Mwst()[1].GESAMTNETTO_R, Currency(270));
+  vz_->SetMwstRow(0);
+  EXPECT_THROW(vz_->SetZusatzrabatt(-1), std::runtime_error);
+}
+
+TEST_F(VZTest, BadInputIsRefusedAndNothingIsHalfSaved) {
+  const TUID id = vz_->InsertArtikel("a1", 2, false);
+  vz_->A_ZwischenspeichernExecute();
+  vz_->ReloadLocate(id);
+  struct TCase {
+    const char *field, *text, *message;
+  } cases[] = {
+      {"MENGE", "abc", "'abc' ist kein gültiger Integerwert"},
+      {"MENGE", "-1", "Die Menge darf nicht negativ sein."},
+      {"MENGE", "99999999999", "Der Wert '99999999999' liegt außerhalb des gültigen Bereichs."},
+      {"VKPREIS", "zehn", "'zehn' ist kein gültiger Gleitkommawert"},
+      {"VKPREIS", "-5", "Der Preis darf nicht negativ sein."},
+      {"VKPREIS", "99999999999999", "Der Wert '99999999999999' liegt außerhalb des gültigen Bereichs."},
+      {"RABATT", "101", "Der Rabatt muss zwischen 0 und 100 % liegen."},
+      {"RABATT", "-0,5", "Der Rabatt muss zwischen 0 und 100 % liegen."},
+      {"GESAMTPREIS", "1", "Das Feld 'GESAMTPREIS' kann nicht geändert werden."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.text);
+    try {
+      vz_->SetFieldText(c.field, c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  vz_->Cancel();
+  EXPECT_EQ(vz_->Current()->MENGE, 2);
+  // German decimal comma
+  vz_->SetFieldText("VKPREIS", "87,50");
+  EXPECT_EQ(vz_->EditBuffer().RABATT, Currency::FromString("12.5"));
+  vz_->Cancel();
+
+  // the article copy deleted meanwhile by another session: refused as a whole
+  Exec(tenant_, {"delete from T_ART where VORGANGZEILE_ID='" + std::string(id) + "'"});
+  vz_->SetFieldText("MENGE", "5");
+  try {
+    vz_->Post();
+    ADD_FAILURE() << "posted";
+  } catch (const db::EDatabaseError& e) {
+    EXPECT_EQ(std::string(e.what()), "Artikel nicht vorhanden.");
+  }
+  EXPECT_FALSE(vz_->Editing());
+  vz_->A_ZwischenspeichernExecute();
+  EXPECT_EQ(Q("select MENGE from T_VORGANGSZEILEN where ID='" + std::string(id) + "'"), "2");
+
+  // a master article deleted before it is inserted
+  Exec(tenant_, {"delete from T_ART where ID='a2'"});
+  dialogs_.Artikel = "a2";
+  EXPECT_TRUE(vz_->InsertArtikelAusStamm("", 0).empty());
+  ASSERT_EQ(dialogs_.Errors.size(), 1u);
+  EXPECT_EQ(dialogs_.Errors[0], "Fehler beim Einfügen eines Artikels! Artikel nicht vorhanden.");
+  vz_->ReloadLocate("");
+  EXPECT_EQ(vz_->Zeilen().size(), 1u);
+}
+
+TEST_F(VZTest, InsertModePutsTheNewArticleBehindTheCurrentLine) {
+  qvoConfig->SetInsertModus(true);
+  std::vector<TUID> ids;
+  for (int i = 0; i < 4; ++i) ids.push_back(vz_->InsertTitel("T" + std::to_string(i)));
+  vz_->ReloadLocate(ids[1]);
+  const TUID neu = vz_->InsertFOSArtikel(Fos("F-1"), 7, "", "");
+  EXPECT_EQ(Order(), ids[0].str() + " " + ids[1].str() + " " + neu.str() + " " + ids[2].str() + " " + ids[3].str() + " ");
+  // on the last line the new one is appended
+  vz_->ReloadLocate(ids[3]);
+  const TUID ende = vz_->InsertFOSArtikel(Fos("F-2"), 8, "", "");
+  EXPECT_EQ(vz_->Zeilen().back().ID, ende);
+  EXPECT_EQ(vz_->Zeilen()[vz_->Zeilen().size() - 2].ID, ids[3]);
+  EXPECT_EQ(Line(ende).VKPREIS, Currency(200));
+  EXPECT_EQ(Line(ende).GRAFIK_ID, 8);
+  // manufacturer "_z" inserts nothing
+  EXPECT_TRUE(vz_->InsertFOSArtikel([&] { auto a = Fos("Z"); a.HerstID = "_z"; return a; }(), 9, "", "").empty());
+  EXPECT_EQ(vz_->Zeilen().size(), 6u);
+}
+
+TEST_F(VZTest, InsertWithDialogAtAPositionAndEmptyCaptions) {
+  std::vector<TUID> ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(vz_->InsertTitel("T" + std::to_string(i)));
+  dialogs_.Input = "   ";
+  EXPECT_TRUE(vz_->InsertSummeMitDialog("", 3).empty());
+  dialogs_.Input = "Summe A";
+  const TUID s = vz_->InsertSummeMitDialog("", 3);
+  EXPECT_EQ(vz_->Zeilen()[2].ID, s);
+  EXPECT_EQ(vz_->Zeilen()[3].ID, ids[2]);
+  EXPECT_EQ(vz_->Zeilen()[5].POS_ORDER, 6);
+}
+
+TEST_F(VZTest, MovingLinesAndPartsLists) {
+  const TUID a = vz_->InsertTitel("A");
+  const TUID set = vz_->InsertArtikel("a3", 1, false);  // set + 2 sub-articles
+  const TUID b = vz_->InsertTitel("B");
+  const TUID c = vz_->InsertTitel("C");
+  vz_->ReloadLocate("");
+  const TUID s1 = vz_->Zeilen()[2].ID, s2 = vz_->Zeilen()[3].ID;
+  auto order = [&](std::initializer_list<TUID> ids) {
+    std::string s;
+    for (const auto& id : ids) s += id.str() + " ";
+    return s;
+  };
+  // a parts list moves with its sub-articles
+  vz_->MoveVorgangszeile(set, -1, 5, false);
+  vz_->ReloadLocate("");
+  EXPECT_EQ(Order(), order({a, b, c, set, s1, s2}));
+  // a target inside another parts list slides to its end (moving down) or start (moving up)
+  vz_->MoveVorgangszeile(a, -1, 5, false);
+  vz_->ReloadLocate("");
+  EXPECT_EQ(Order(), order({b, c, set, s1, s2, a}));
+  vz_->MoveVorgangszeile(a, -1, 4, false);
+  vz_->ReloadLocate("");
+  EXPECT_EQ(Order(), order({b, c, a, set, s1, s2}));
+  // a sub-article stays in its list
+  vz_->MoveVorgangszeile(s2, -1, 1, false);
+  vz_->ReloadLocate("");
+  EXPECT_EQ(Order(), order({b, c, a, set, s2, s1}));
+  for (std::size_t i = 0; i < vz_->Zeilen().size(); ++i) EXPECT_EQ(vz_->Zeilen()[i].POS_ORDER, static_cast<int>(i) + 1);
+  // a database error is shown with its prefix
+  vz_->VerschiebeVorgangszeile("gibt-es-nicht", -1, 2, false);
+  EXPECT_TRUE(dialogs_.Errors.empty()) << "an unknown line moves nothing";
+}
+
+TEST_F(VZTest, TextFieldsOfLines) {
+  const TUID t = vz_->InsertMemo("eins\nzwei\ndrei\nvier\nfünf");
+  const TUID art = vz_->InsertArtikel("a1", 1, false);
+  {
+    db::TStatement st(&vz_->Transaction(), "update T_ART set TEXT_STAMM='Beschreibung', TEXT_USER=:U where VORGANGZEILE_ID=:ID");
+    st.Param("U").SetString("o1\no2\no3");
+    st.Param("ID").SetString(art.str());
+    st.Execute();
+  }
+  vz_->ReloadLocate("");
+  EXPECT_EQ(Line(t).TXT_ZEILE3, "drei");
+  EXPECT_EQ(Line(art).TXT_ZEILE1, "Beschreibung");
+  EXPECT_EQ(Line(art).TXT_ZEILE2, "o1");
+  EXPECT_EQ(Line(art).TXT_ZEILE3, "o2");
+  EXPECT_TRUE(Line(art).KURZTEXT.empty());
+  EXPECT_TRUE(Line(art).ARTIKELNUMMER == "A-1");
+  vz_->Locate(t);
+  EXPECT_FALSE(vz_->IsFieldReadOnly("BESCHREIBUNG"));
+  EXPECT_TRUE(vz_->IsFieldReadOnly("MENGE"));
+}
+
+TEST_F(VZTest, SavingAnOrderNeedsASupplierForStockableArticles) {
+  Exec(tenant_, {"update T_VORGANG set VORGANGSART=-3 where ID='v1'"});
+  vz_->InsertArtikel("a2", 1, false);
+  vz_->ReloadLocate("");
+  try {
+    vz_->Close(true);
+    ADD_FAILURE() << "saved";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Speichern nicht möglich, da mind. einem Artikel kein Lieferant zugewiesen wurde. Folgender Artikel "
+              "besitzt keinen Lieferanten:\n\rH-2");
+  }
+  EXPECT_TRUE(vz_->IsModified());
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN"), "0");
+}
+
+TEST_F(VZTest, ReadOnlyCloseRollsBackAndPurchasingHandOver) {
+  int wizzard = 0;
+  vz_->ShowBestellenWizzard = [&](const std::string&) { ++wizzard; };
+  const TUID id = vz_->InsertArtikel("a1", 1, false);
+  vz_->A_BestellenExecute();
+  EXPECT_EQ(wizzard, 0) << "a quote is not handed to purchasing";
+  vz_->NurLesen = true;
+  vz_->Close(true);
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN"), "0");
+
+  // an invoice whose lines were never handed over: nothing
+  Exec(tenant_, {"update T_VORGANG set VORGANGSART=-5 where ID='v1'"});
+  TDMVZ re(*dm_);
+  re.ShowBestellenWizzard = vz_->ShowBestellenWizzard;
+  re.Init("v1", nullptr);
+  re.Open();
+  re.InsertArtikel("a2", 2, false);
+  re.A_ZwischenspeichernExecute();  // purchasing reads the saved lines
+  re.ReloadLocate("");
+  re.A_BestellenExecute();
+  EXPECT_EQ(wizzard, 0);
+  // a customer order with a stockable line not handed over: the wizard, once its supplier is known
+  Exec(tenant_, {"update T_VORGANG set VORGANGSART=-3 where ID='v1'"});
+  EXPECT_THROW(re.A_BestellenExecute(), std::runtime_error);
+  {
+    db::TStatement st(&re.Transaction(), "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) select 'k1', "
+                                         "ID, 'lief', 'J' from T_ART where VORGANGZEILE_ID is not null");
+    st.Execute();
+  }
+  re.A_BestellenExecute();
+  EXPECT_EQ(wizzard, 1);
+  (void)id;
+}
+
+TEST_F(VZTest, GraphicIdRewriteIsAllOrNothing) {
+  const TUID l1 = vz_->InsertFOSArtikel(Fos("F-1"), 11, "", "");
+  const TUID l2 = vz_->InsertFOSArtikel(Fos("F-2"), 12, "", "");
+  EXPECT_THROW(vz_->UpdateGrafikIDs({11, 12}, {21}, {{l1, 11}, {l2, 12}}), std::runtime_error);
+  vz_->ReloadLocate("");
+  EXPECT_EQ(Line(l1).GRAFIK_ID, 11);
+  vz_->A_ZwischenspeichernExecute();
+  // another session holds the second line: the first rewrite is undone too
+  db::TAttachment other;
+  other.Connect({tenant_, "SYSDBA", "", "", "ISO8859_1"});
+  db::TTransaction ot(&other);
+  ot.Start();
+  other.ExecuteImmediate("update T_VORGANGSZEILEN set MENGE=2 where ID='" + l2.str() + "'", &ot);
+  EXPECT_THROW(vz_->UpdateGrafikIDs({11, 12}, {21, 22}, {{l1, 11}, {l2, 12}}), db::EDatabaseError);
+  ot.Rollback();
+  vz_->ReloadLocate("");
+  EXPECT_EQ(Line(l1).GRAFIK_ID, 11);
+  vz_->UpdateGrafikIDs({11, 12}, {21, 0}, {{l1, 11}, {l2, 12}});
+  EXPECT_EQ(Line(l1).GRAFIK_ID, 21);
+  EXPECT_FALSE(Line(l2).GRAFIK_ID);
+  // lines of graphics, sorted: unknown first
+  TIntegerDynArray g{21, 999};
+  TUIDArray ids;
+  vz_->GetVZIDsByGrafikIDs(g, ids, true);
+  EXPECT_EQ(g, (TIntegerDynArray{999, 21}));
+  EXPECT_EQ(ids[1], l1);
+  EXPECT_FALSE(vz_->CountGrafikZeilen(0));
+  EXPECT_TRUE(vz_->CountGrafikZeilen(21));
+  EXPECT_EQ(vz_->GetArtikelByGrafikID(21).VZID, l1);
+  EXPECT_THROW(vz_->GrafikZuweisen(0, l1, Line(l1).ART_ID, std::nullopt), std::runtime_error);
+}
+
+}  // namespace
