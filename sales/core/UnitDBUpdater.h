@@ -1,6 +1,6 @@
 #pragma once
 // The schema updater: brings a tenant database of version 7 to 25 to
-// the current version under its own administrative connection, one step per version.
+// version 27 under its own administrative connection, one step per version.
 //
 // Every step ends by writing the version it reached and committing
 // (retaining), and every script item is written so that it can run again
@@ -56,7 +56,7 @@ class TDBUpdater : public TDBUpdaterBase {
   explicit TDBUpdater(TDMMainUI* ui = nullptr, TDatabaseLogin login = AdminLogin());
   ~TDBUpdater() override;  // rolls back an open transaction and disconnects
 
-  // True when the database is at the current version afterwards; failures are not
+  // True when the database is at version 27 afterwards; failures are not
   // shown here (LastError keeps the reason for the log).
   bool UpdateDatabase(const std::string& path) override;
   bool ConnectAdmin(const std::string& path);

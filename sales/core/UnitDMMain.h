@@ -28,6 +28,7 @@
 namespace kelmoria {
 
 class TDMMain;
+class TTelefonnummernListeAllerAdressenUndAnsprechpartnerList;
 
 // The logged-in user's contact and the own company's invoice address, for
 // the planner's user-data questions (the field named by the key word).
@@ -85,6 +86,12 @@ void SetDBUpdaterFactory(TDBUpdaterFactory factory);
 // (GetDMqvo().SetDatabase(IBDatabase1)); it registers how here.
 using TDMqvoDatabaseBinder = std::function<void(db::TAttachment& database)>;
 void SetDMqvoDatabaseBinder(TDMqvoDatabaseBinder binder);
+
+// Runs once a tenant database is connected at the current schema version
+// (the report store puts in the maker's layouts a new tenant lacks).
+// A failure is logged; it does not keep the user from working.
+using TMandantVerbundenHandler = std::function<void(TDMMain& dm)>;
+void SetMandantVerbundenHandler(TMandantVerbundenHandler handler);
 
 class TDMMain {
  public:
@@ -186,6 +193,28 @@ class TDMMain {
                            db::TTransaction* transaction);
   void BestellwesenBereinigen();
 
+  // ---- planning-only services and address changes (UnitDMMainPlanung)
+  // Planning-only mode only; a failure rolls back silently.
+  void DeleteVorgang(const std::string& vorgangID);
+  // Empties the working documents, only in the planning-only mode and only
+  // when this is the last running copy of the program.
+  void ClearPlanungsdaten();
+  // Running copies of this program on the computer, this one included.
+  static int CountProgramInstances();
+  // Replaces the customer copies of active projects and documents with
+  // fresh copies of the master; the number of projects and documents.
+  int UpdateAdresseInAktivenVorgaengen(const std::string& adrID, const std::string& adressnummer);
+  // The old number on the master, its project-level copies and copies in
+  // active documents becomes the new one, with the customer type.
+  int ChangeAdressnummer(const std::string& alteNummer, const std::string& neueNummer);
+  // In the caller's run of IBTransaction1 (transaction is not used).
+  void ChangeKundenAdresse(db::TTransaction* transaction, const std::string& projektID, const std::string& vorgangID,
+                           const std::string& aktKundeID, const std::string& neueAdrID);
+  // Every phone number of every address and contact, normalised; built on
+  // first use and kept until cleared.
+  TTelefonnummernListeAllerAdressenUndAnsprechpartnerList& GetTelefonnummernListe();
+  void ClearTelefonnummernListe() { FTelefonliste.reset(); }
+
   // ---- lookups and caches, settings table
   TDMLookups& Lookups() { return FLookups; }
   TDMMainSettings& Settings() { return FSettingsServices; }
@@ -225,6 +254,7 @@ class TDMMain {
   db::TStatement IBSQLGetBLNummer{&IBTransaction1};
 
  private:
+  void MandantVerbunden();
   template <typename F>
   auto PatternA(F&& work) -> decltype(work());
   template <typename F>
@@ -242,6 +272,7 @@ class TDMMain {
   TUID FEigeneAdrID;
   TDMLookups FLookups{*this};
   TDMMainSettings FSettingsServices{*this};
+  std::shared_ptr<TTelefonnummernListeAllerAdressenUndAnsprechpartnerList> FTelefonliste;
 };
 
 // The one instance of the sales part; set by its creator (the main window).
