@@ -62,9 +62,10 @@ TEST_F(VZTest, QuoteTotalsOfTheDatabaseEqualTheSumsOfTheLines) {
   EXPECT_EQ(Line(l2).GESAMTPREIS, Currency::FromString("149.97"));
   EXPECT_FALSE(Line(alt).GESAMTPREIS) << "alternative lines show no total";
   EXPECT_EQ(Line(sum).GESAMTPREIS, Currency::FromString("349.97")) << "subtotal of the counted lines above";
-  // the parts list: the sum of its sub-articles' base prices (10 + 20), the
-  // sub-articles on lines of their own behind it, quantities multiplied
-  EXPECT_EQ(Line(set).VKPREIS, Currency(30));
+  // the parts list: the sum of its sub-articles' base prices, each times its
+  // count (10 × 2 + 20), the sub-articles on lines of their own behind it,
+  // quantities multiplied
+  EXPECT_EQ(Line(set).VKPREIS, Currency(40));
   ASSERT_EQ(vz_->Zeilen().size(), 9u);
   EXPECT_EQ(vz_->Zeilen()[6].ID, set);
   EXPECT_EQ(vz_->Zeilen()[7].MENGE, 2);
@@ -81,7 +82,7 @@ TEST_F(VZTest, QuoteTotalsOfTheDatabaseEqualTheSumsOfTheLines) {
       netto += *z.GESAMTPREIS;
       erloes += *z.GESAMTERLOES;
     }
-  proRate["19"] = Currency(200) + Currency(30);
+  proRate["19"] = Currency(200) + Currency(40);
   proRate["7"] = Currency::FromString("149.97");
   const auto& g = vz_->Gesamtwerte();
   EXPECT_EQ(g.GESAMTPREIS_NETTO, netto);
