@@ -31,6 +31,8 @@ PACKAGES=(
   python3-ezdxf locales
   # text of written PDFs in the report tests
   poppler-utils
+  # second RTF reader the rich-text tests and benchmark compare with
+  unrtf
 )
 
 # The German locale of the number-format tests.
