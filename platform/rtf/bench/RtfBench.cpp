@@ -34,7 +34,7 @@ void BM_RtfToPlainText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kelmoria::rtf::RtfToPlainText(doc));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
 }
-BENCHMARK(BM_RtfToPlainText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfToPlainText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadRtfIntoDocument(benchmark::State& state) {
   const std::string& doc = TenMegabytes();
@@ -45,7 +45,7 @@ void BM_ReadRtfIntoDocument(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
 }
-BENCHMARK(BM_ReadRtfIntoDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadRtfIntoDocument)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_UnrtfText(benchmark::State& state) {
   const std::string& doc = TenMegabytes();
@@ -63,6 +63,7 @@ void BM_UnrtfText(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
   std::filesystem::remove(file);
 }
-BENCHMARK(BM_UnrtfText)->Unit(benchmark::kMillisecond)->Iterations(2);
+// a child process: only the wall clock counts
+BENCHMARK(BM_UnrtfText)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
