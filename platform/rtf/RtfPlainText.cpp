@@ -75,8 +75,8 @@ std::string RtfToPlainText(std::string_view rtf) {
   bool endsWithPar = false;    // the last output is a paragraph mark
   bool closed = false;
   auto emitByte = [&](unsigned char b) {
-    if (b < 0x80) out.push_back(char(b));
-    else out.append(cp.Bytes[b].data(), cp.Length[b]);
+    if (b >= 0x80) out.append(cp.Bytes[b].data(), cp.Length[b]);
+    else if (b >= 0x20 || b == '\t') out.push_back(char(b));  // control characters are no text
   };
   auto emitNewline = [&](bool paragraph) {
     out.push_back('\n');
@@ -113,17 +113,18 @@ std::string RtfToPlainText(std::string_view rtf) {
         for (; ucSkip > 0 && i < s.size(); --ucSkip) ++i;
         s.remove_prefix(i);
         if (s.empty()) break;
-        endsWithPar = false;
+        const size_t before = out.size();
         size_t run = 0;  // ASCII runs are copied at once
         for (size_t k = 0; k < s.size(); ++k) {
           const unsigned char b = static_cast<unsigned char>(s[k]);
-          if (b >= 0x80) {
+          if (b >= 0x80 || (b < 0x20 && b != '\t')) {
             out.append(s.data() + run, k - run);
             emitByte(b);
             run = k + 1;
           }
         }
         out.append(s.data() + run, s.size() - run);
+        if (out.size() != before) endsWithPar = false;
         break;
       }
       case TTokenKind::Hex:
@@ -131,10 +132,13 @@ std::string RtfToPlainText(std::string_view rtf) {
           --ucSkip;
           break;
         }
-        endsWithPar = false;
-        emitByte(t.Char);
+        if (const size_t before = out.size(); emitByte(t.Char), out.size() != before) endsWithPar = false;
         break;
       case TTokenKind::Symbol:
+        if (t.Char == '*') {  // a destination mark, never a fallback character
+          g.Skip = true;
+          break;
+        }
         if (ucSkip > 0) {
           --ucSkip;
           break;
@@ -151,9 +155,6 @@ std::string RtfToPlainText(std::string_view rtf) {
           case '_':
             out += "\u2011";
             endsWithPar = false;
-            break;
-          case '*':
-            g.Skip = true;
             break;
           default:
             break;  // \- optional hyphen, \: index marks and the like
@@ -185,8 +186,10 @@ std::string RtfToPlainText(std::string_view rtf) {
               AppendUtf8(out, 0xFFFD);
             }
             highSurrogate = 0;
-            AppendUtf8(out, c);
-            endsWithPar = false;
+            if (c >= 0x20 || c == '\t') {  // control characters are no text
+              AppendUtf8(out, c);
+              endsWithPar = false;
+            }
           }
           ucSkip = g.Uc;
         } else {

@@ -102,12 +102,14 @@ class TReader {
         continue;
       }
       if (t.Kind == TTokenKind::Symbol && t.Char == '*') {
-        star = true;
+        // the group is skipped at once unless it turns out to be the bullet of a paragraph
+        star = g.Dest != TDest::Skip;
+        g.Dest = TDest::Skip;
         continue;
       }
       if (star) {
         star = false;
-        if (g.Dest != TDest::Skip) g.Dest = (t.Kind == TTokenKind::Word && t.Name == "pn") ? TDest::Pn : TDest::Skip;
+        if (t.Kind == TTokenKind::Word && t.Name == "pn") g.Dest = TDest::Pn;
         continue;
       }
       switch (g.Dest) {
@@ -119,12 +121,12 @@ class TReader {
             else if (detail::IsSkippedDestination(t.Name)) g.Dest = TDest::Skip;
           } else if (t.Kind == TTokenKind::Text || t.Kind == TTokenKind::Hex) {
             const std::string_view s = t.Kind == TTokenKind::Hex ? std::string_view() : t.Name;
-            if (t.Kind == TTokenKind::Hex) fontName += QChar(char16_t(Cp1252ToCodePoint(t.Char)));
+            if (t.Kind == TTokenKind::Hex && t.Char >= 0x20) fontName += QChar(char16_t(Cp1252ToCodePoint(t.Char)));
             for (char c : s) {
               if (c == ';') {
                 Fonts[fontNumber] = fontName.trimmed();
                 fontName.clear();
-              } else {
+              } else if (static_cast<unsigned char>(c) >= 0x20) {
                 fontName += QChar(char16_t(Cp1252ToCodePoint(static_cast<unsigned char>(c))));
               }
             }
@@ -230,7 +232,7 @@ class TReader {
       para_.Tabs.append(tab);
       para_.NextTabType = QTextOption::LeftTab;
     } else if (w == "ls") para_.Bullet = true;
-    else if (w == "uc") g.Uc = std::clamp(p, 0, 16);
+    else if (w == "uc") g.Uc = t.HasParam ? std::clamp(p, 0, 16) : 1;
     else if (w == "u" && t.HasParam) Unicode(g, t.Param);
     else {
       char16_t s = 0;
@@ -278,6 +280,7 @@ class TReader {
   }
 
   void AddChar(const TGroup& g, QChar ch) {
+    if (ch.unicode() < 0x20 && ch != QChar('\t')) return;  // control characters are no text
     if (current_.Runs.empty() || !(current_.Runs.back().Char == g.Char)) current_.Runs.push_back({{}, g.Char});
     current_.Runs.back().Text += ch;
   }

@@ -13,10 +13,21 @@ namespace kelmoria::rtf {
 
 namespace {
 
+// Font names in the table end at ";" and know no escape but \'hh, so
+// only what survives that is kept.
+QString FontName(const QString& name) {
+  QString kept;
+  for (QChar ch : name) {
+    const int b = CodePointToCp1252(ch.unicode());
+    if (b >= 0x20 && b != ';' && b != '\\' && b != '{' && b != '}') kept += ch;
+  }
+  return kept.trimmed();
+}
+
 QString Family(const QTextCharFormat& f, const QTextDocument& doc) {
   const QStringList families = f.fontFamilies().toStringList();
-  if (!families.isEmpty() && !families.first().isEmpty()) return families.first();
-  return doc.defaultFont().family();
+  if (!families.isEmpty() && !families.first().isEmpty()) return FontName(families.first());
+  return FontName(doc.defaultFont().family());
 }
 
 double PointSize(const QTextCharFormat& f, const QTextDocument& doc) {
@@ -70,10 +81,24 @@ void AppendEscaped(std::string& out, const QString& text) {
   }
 }
 
+void AppendFontName(std::string& out, const QString& name) {
+  static const char hex[] = "0123456789abcdef";
+  for (QChar ch : name) {
+    const int b = CodePointToCp1252(ch.unicode());
+    if (b < 0x80) {
+      out += char(b);
+    } else {
+      out += "\\'";
+      out += hex[b >> 4];
+      out += hex[b & 15];
+    }
+  }
+}
+
 }  // namespace
 
 std::string WriteRtf(const QTextDocument& document) {
-  std::vector<QString> fonts{document.defaultFont().family()};
+  std::vector<QString> fonts{FontName(document.defaultFont().family())};
   std::vector<QRgb> colors;
   std::string body;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -99,6 +124,9 @@ std::string WriteRtf(const QTextDocument& document) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
+      std::string text;
+      AppendEscaped(text, fragment.text());
+      if (text.empty()) continue;
       const QTextCharFormat f = fragment.charFormat();
       body += '{';
       AppendNumber(body, "\\f", IndexOf(fonts, Family(f, document)));
@@ -112,7 +140,7 @@ std::string WriteRtf(const QTextDocument& document) {
       if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
         AppendNumber(body, "\\highlight", IndexOf(colors, f.background().color().rgb()) + 1);
       body += ' ';
-      AppendEscaped(body, fragment.text());
+      body += text;
       body += '}';
     }
     body += "\\par\r\n";
@@ -121,7 +149,7 @@ std::string WriteRtf(const QTextDocument& document) {
   for (size_t i = 0; i < fonts.size(); ++i) {
     AppendNumber(out, "{\\f", long(i));
     out += "\\fnil\\fcharset0 ";
-    AppendEscaped(out, fonts[i]);
+    AppendFontName(out, fonts[i]);
     out += ";}";
   }
   out += "}\r\n";

@@ -4,6 +4,7 @@
 #include <QTextDocument>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -31,10 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plain.replace(QChar(0x00a0), QChar(' '));
   QString mine = QString::fromStdString(text);
   mine.replace(QChar(0x00a0), QChar(' '));
-  if (plain != mine) std::abort();
+  if (plain != mine) {
+    std::fprintf(stderr, "reader: [%s]\nextractor: [%s]\n", plain.toStdString().c_str(), text.c_str());
+    std::abort();
+  }
   const std::string written = WriteRtf(doc);
   QTextDocument back;
   ReadRtf(written, back);
-  if (WriteRtf(back) != written) std::abort();
+  if (const std::string again = WriteRtf(back); again != written) {
+    std::fprintf(stderr, "written: [%s]\nagain: [%s]\n", written.c_str(), again.c_str());
+    std::abort();
+  }
   return 0;
 }
