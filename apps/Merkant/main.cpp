@@ -23,6 +23,7 @@
 #include "TranslateWidgets.h"
 #include "UnitConfig.h"
 #include "UnitErstanmeldungWizzard.h"
+#include "UnitFormText.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
@@ -190,6 +191,8 @@ int main(int argc, char** argv) {
   // the address module's options pages and printing
   kelmoria::RegisterAdrOptionen();
   kelmoria::RegisterAdrDrucken();
+  // the text modules behind "Textbausteine"
+  kelmoria::RegisterTextbausteine();
 
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();

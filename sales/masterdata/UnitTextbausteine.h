@@ -48,6 +48,8 @@ class TTextbausteine {
   // itself; both leave nothing to edit. A text module becomes the edited one.
   void Open(const TTxtItem& item);
   TTxtData* Edited() const { return edited_; }
+  // Nothing is edited any more (its text could not be shown).
+  void StopEditing() { edited_ = nullptr; }
 
   TTxtData* NewFolder(const std::string& name);
   // None without a current folder (text modules live only inside folders).
