@@ -301,24 +301,25 @@ void TFormHerstABVorgang::A_RemoveHerstABExecute() {
   Reopen();
 }
 
+const db::TBytes* TFormHerstABVorgang::CurrentFile() {
+  if (!SelectCurrent()) return nullptr;
+  const auto* bytes = std::get_if<db::TBytes>(&FHerstAB->IBDataSetHerstAB.Value("DATEI"));
+  return bytes && !bytes->empty() ? bytes : nullptr;
+}
+
 void TFormHerstABVorgang::A_OpenExecute() {
-  if (!SelectCurrent()) return;
+  const db::TBytes* bytes = CurrentFile();
+  if (!bytes) return;
   auto& ds = FHerstAB->IBDataSetHerstAB;
-  const db::TValue& value = ds.Value("DATEI");
-  const auto* bytes = std::get_if<db::TBytes>(&value);
-  if (!bytes || bytes->empty()) return;
   // the stored name only names a new file in a folder of its own
   const auto path = WriteHerstABTempFile(ds.AsString("DATEINAME"), *bytes);
   OpenUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
 }
 
 void TFormHerstABVorgang::A_SaveToFileExecute() {
-  if (!SelectCurrent()) return;
-  auto& ds = FHerstAB->IBDataSetHerstAB;
-  const db::TValue& value = ds.Value("DATEI");
-  const auto* bytes = std::get_if<db::TBytes>(&value);
-  if (!bytes || bytes->empty()) return;
-  const QString file = AskSaveFile(Q(ds.AsString("DATEINAME")));
+  const db::TBytes* bytes = CurrentFile();
+  if (!bytes) return;
+  const QString file = AskSaveFile(Q(FHerstAB->IBDataSetHerstAB.AsString("DATEINAME")));
   if (file.isEmpty()) return;
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly) ||

@@ -84,6 +84,8 @@ class TFormHerstABVorgang : public QDialog {
   void Guarded(const std::function<void()>& work);
   void Reopen();
   bool SelectCurrent();
+  // The bytes of the confirmation in the grid's current row; none without.
+  const db::TBytes* CurrentFile();
 
   TDMMain& dm_;
   std::unique_ptr<TDMHerstAB> FHerstAB;

@@ -16,6 +16,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "IconTheme.h"
 #include "Rtf.h"
 #include "Translation.h"
 #include "Unit1Sales.h"
@@ -50,7 +53,7 @@ void TFormText::Build(bool modal) {
   FData = std::make_unique<TTextbausteine>(dm_);
 
   auto action = [this](const char* name, const char* caption, const char* hint, const char* icon) {
-    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), T(caption), this);
+    auto* a = new QAction(ThemeIcon({icon}), T(caption), this);
     a->setObjectName(name);
     a->setToolTip(T(hint));
     a->setStatusTip(T(hint));
@@ -114,6 +117,10 @@ void TFormText::Build(bool modal) {
   splitter->addWidget(ListView1);
   splitter->addWidget(right);
   splitter->setStretchFactor(1, 2);
+  splitter->setSizes({240, 760});
+  // the bars stay whole: the editor side is never narrower than they are
+  right->setMinimumWidth(std::max(FrameRichEdit1->ToolBar->sizeHint().width(),
+                                  FrameRichEdit1->FormatBar->sizeHint().width()) + 8);
   layout->addWidget(splitter, 1);
 
   Panel1 = new QWidget(this);
@@ -277,7 +284,7 @@ void TFormText::ShowItems() {
   for (size_t i = 0; i < items.size(); ++i) {
     const TTxtItem& item = items[i];
     auto* w = new QListWidgetItem(
-        QIcon::fromTheme(item.Data->IsFolder ? QStringLiteral("folder") : QStringLiteral("text-x-generic")),
+        ThemeIcon({item.Data->IsFolder ? "folder" : "text-x-generic"}),
         Q(item.Caption), ListView1);
     w->setData(kItemIndex, int(i));
     if (!item.Up) w->setFlags(w->flags() | Qt::ItemIsEditable);  // "..." keeps its caption

@@ -26,6 +26,7 @@
 
 #include <fstream>
 
+#include "IconTheme.h"
 #include "Rtf.h"
 #include "Translation.h"
 
@@ -35,7 +36,7 @@ namespace {
 
 QString T(const char* text) { return QString::fromStdString(_(text)); }
 
-QIcon Theme(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
+QIcon Theme(const char* name) { return ThemeIcon({name}); }
 
 // The swatch of a colour menu item: 40 pixels of colour, a thin frame.
 QIcon Swatch(const QColor& color) {
@@ -73,6 +74,7 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : TFrame(parent) {
   ToolBar->setObjectName("ToolBar");
   FormatBar = new QToolBar(this);
   FormatBar->setObjectName("FormatBar");
+  for (QToolBar* bar : {ToolBar, FormatBar}) bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   RichEdit1 = new QTextEdit(this);
   RichEdit1->setObjectName("RichEdit1");
   RichEdit1->setAcceptRichText(true);
@@ -114,6 +116,7 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : TFrame(parent) {
   SpellButton->setVisible(false);  // spell checking is not offered
 
   ButtonFormatFont = action(FormatBar, "ButtonFormatFont", "format-text-font", "Schriftart");
+  ButtonFormatFont->setIcon(ThemeIcon({"format-text-font", "preferences-desktop-font", "font"}));
   FontNameCombo = new QFontComboBox(FormatBar);
   FontNameCombo->setObjectName("FontNameCombo");
   FormatBar->addWidget(FontNameCombo);
