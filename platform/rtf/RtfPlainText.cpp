@@ -72,6 +72,7 @@ std::string RtfToPlainText(std::string_view rtf) {
   TLexer lex(rtf);
   int ucSkip = 0;             // fallback characters still to drop
   char32_t highSurrogate = 0;  // first half of a \u pair
+  size_t highAt = 0;           // the output's size when it came
   bool endsWithPar = false;    // the last output is a paragraph mark
   bool closed = false;
   auto emitByte = [&](unsigned char b) {
@@ -179,11 +180,12 @@ std::string RtfToPlainText(std::string_view rtf) {
           char32_t c = char32_t(t.Param < 0 ? t.Param + 65536 : t.Param) & 0xffff;
           if (c >= 0xD800 && c < 0xDC00) {
             highSurrogate = c;
+            highAt = out.size();
           } else {
+            // a pair only when nothing came between its halves; half a pair is dropped
             if (c >= 0xDC00 && c < 0xE000) {
-              c = highSurrogate ? 0x10000 + ((highSurrogate - 0xD800) << 10) + (c - 0xDC00) : 0xFFFD;
-            } else if (highSurrogate) {
-              AppendUtf8(out, 0xFFFD);
+              const bool paired = highSurrogate && highAt == out.size();
+              c = paired ? 0x10000 + ((highSurrogate - 0xD800) << 10) + (c - 0xDC00) : 0xFFFD;
             }
             highSurrogate = 0;
             if (c >= 0x20 || c == '\t') {  // control characters are no text

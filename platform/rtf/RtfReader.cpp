@@ -272,20 +272,18 @@ class TReader {
   }
 
   void Add(const TGroup& g, QChar ch) {
-    if (high_ && !ch.isLowSurrogate()) {
-      high_ = 0;
-      AddChar(g, QChar(QChar::ReplacementCharacter));
-    }
     AddChar(g, ch);
   }
 
   void AddChar(const TGroup& g, QChar ch) {
     if (ch.unicode() < 0x20 && ch != QChar('\t')) return;  // control characters are no text
+    high_ = 0;  // anything between the halves of a pair leaves the first half dropped
     if (current_.Runs.empty() || !(current_.Runs.back().Char == g.Char)) current_.Runs.push_back({{}, g.Char});
     current_.Runs.back().Text += ch;
   }
 
   void EndParagraph() {
+    high_ = 0;
     current_.Props = para_;
     Paragraphs.push_back(std::move(current_));
     current_ = {};
