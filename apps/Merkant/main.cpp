@@ -29,6 +29,7 @@
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitAdressListe.h"
 #include "UnitFormAdressDuplettenPruefung.h"
+#include "UnitFormText.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
@@ -215,6 +216,8 @@ int main(int argc, char** argv) {
       kelmoria::ShowException(e, kelmoria::Form1Sales);
     }
   };
+  // the text modules behind "Textbausteine"
+  kelmoria::RegisterTextbausteine();
 
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();

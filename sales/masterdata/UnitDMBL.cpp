@@ -1,5 +1,7 @@
 #include "UnitDMBL.h"
 
+#include "Rtf.h"
+
 #include <vector>
 
 #include "Translation.h"
@@ -45,6 +47,14 @@ TDMBL::TDMBL(TDMMain& dm)
       IBTStorno(&dm.IBDatabase1, ReadCommittedNowait()),
       dm_(dm),
       orderBy_(std::make_unique<TOrderBy>(&kTitleMarkers)) {
+  // a stored text that is no longer readable RTF adds nothing to the line
+  RichTextToPlain = [](const std::string& text) {
+    try {
+      return rtf::RtfToPlainText(text);
+    } catch (const rtf::ERtfError&) {
+      return std::string();
+    }
+  };
   orderBy_->AddVariant("BESTELLNUMMER", "order by bl.BESTELLNUMMER");
   orderBy_->AddVariant("DATUM", "order by bl.DATUM");
   orderBy_->AddVariant("BESTELLER", "order by bl.BESTELLER");
