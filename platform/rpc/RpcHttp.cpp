@@ -2,6 +2,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <random>
 
@@ -104,12 +106,21 @@ void TRpcHttpServer::Start() {
     throw ERpcError(_("Der Port kann nicht geöffnet werden: ") + options_.BindAddress + ":" +
                     std::to_string(options_.Port));
   port_ = static_cast<std::uint16_t>(port);
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  listenDone_ = false;
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listenDone_ = true;
+  });
 }
 
 void TRpcHttpServer::Stop() {
   if (!server_) return;
-  server_->stop();
+  // a stop that comes before the thread has begun to listen is not seen by
+  // it (it would then listen for ever): stop again until the thread is out
+  while (thread_.joinable() && !listenDone_) {
+    server_->stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   if (thread_.joinable()) thread_.join();
   server_.reset();
   std::lock_guard lock(sessionsLock_);

@@ -116,6 +116,7 @@ class TRpcHttpServer {
   TRpcServerOptions options_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
+  std::atomic<bool> listenDone_{false};
   std::uint16_t port_ = 0;
   std::mutex sessionsLock_;
   std::vector<std::shared_ptr<TSession>> sessions_;

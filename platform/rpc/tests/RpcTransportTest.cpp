@@ -76,6 +76,19 @@ TEST(RpcTransportTest, EachConnectionHasItsOwnSession) {
   EXPECT_EQ(calls(d), 3);
 }
 
+// A stop right after the start, before the listening thread runs, used
+// to leave that thread listening and the stop waiting for it for ever.
+TEST(RpcTransportTest, StoppingRightAfterTheStartEnds) {
+  for (int i = 0; i < 200; ++i) {
+    TRpcHttpServer http(Factory(), AnyPort());
+    TRpcTcpServer tcp(Factory(), AnyPort());
+    http.Start();
+    tcp.Start();
+    tcp.Stop();
+    http.Stop();
+  }
+}
+
 TEST(RpcTransportTest, BadRequestsGetErrorAnswersAndTheServerGoesOn) {
   TRpcTcpServer tcp(Factory(), AnyPort());
   TRpcHttpServer http(Factory(), AnyPort());
