@@ -172,6 +172,7 @@ class TDMLager {
   std::string projektFilter_, lieferantFilter_, orderBy_, bedingung_;
   void InitBestellliste();
   int aggNetto_ = -1, aggBrutto_ = -1;
+  std::vector<memtable::TIndexField> blIndex_;
 
   template <typename F>
   void InOwnTransaction(F&& work);

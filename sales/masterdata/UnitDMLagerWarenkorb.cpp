@@ -241,7 +241,8 @@ void TDMLager::FillBestellliste(int type) {
                            z.ARTIKELTEXT,
                            z.LIEFERTERMIN ? db::TValue(*z.LIEFERTERMIN) : db::TValue(), db::TValue()});
     }
-    CDS_BL.SetIndex({{type == 1 ? "VORGANG" : "LIEFERANT", false}});
+    blIndex_ = {{type == 1 ? "VORGANG" : "LIEFERANT", false}};
+    CDS_BL.SetIndex(blIndex_);
     CDS_BL.First();
   } catch (...) {
     CDS_BL.EnableControls();
@@ -278,11 +279,16 @@ void TDMLager::SetMengeGruppe(const std::string& field, bool plus) {
   const std::string blID = CDS_BL.AsString("BL_ID");
   const std::string wert = field.empty() ? std::string() : CDS_BL.AsString(field);
   CDS_BL.DisableControls();
+  // Walked in the order of insertion: the index would be sorted anew after
+  // every posted row.
+  CDS_BL.SetIndex({});
   try {
     for (bool ok = CDS_BL.First(); ok && !CDS_BL.Eof(); ok = CDS_BL.Next())
       if (field.empty() || CDS_BL.AsString(field) == wert) SetMengeEdit(plus ? PlusMenge() : 0);
+    CDS_BL.SetIndex(blIndex_);
     CDS_BL.Locate("BL_ID", blID);
   } catch (...) {
+    CDS_BL.SetIndex(blIndex_);
     CDS_BL.EnableControls();
     throw;
   }
