@@ -30,8 +30,9 @@ namespace {
 
 void Shot(QWidget* w, const char* name) {
   if (const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR")) {
-    w->resize(1280, 800);
     w->show();
+    w->setMinimumSize(1280, 800);
+    w->resize(1280, 800);
     QApplication::processEvents();
     w->grab().save(QString::fromUtf8(dir) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
   }
