@@ -7,9 +7,7 @@ namespace kelmoria {
 namespace {
 
 TDateTime Tag(std::chrono::year_month_day d) { return TDateTime::FromSysDays(std::chrono::sys_days(d)); }
-TDateTime TagesEnde(std::chrono::year_month_day d) {
-  return TDateTime(Tag(d).Value() + (86399.0 / 86400.0));
-}
+TDateTime TagesEnde(std::chrono::year_month_day d) { return TDateTime(Tag(d).Value() + (86399.0 / 86400.0)); }
 
 }  // namespace
 

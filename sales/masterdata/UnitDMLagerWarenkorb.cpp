@@ -56,12 +56,18 @@ std::string Str(const db::TField& f) { return f.IsNull() ? std::string() : TrimR
 
 std::string TDMLager::WarenkorbBedingung(int state) {
   switch (state) {
-    case 0: return "not (b.ZBM = b.BEM and b.BEM = b.GEM and b.GEM = b.ZLM and b.LAM = 0)";
-    case 1: return "b.ZBM > b.BEM";
-    case 2: return "b.BEM > 0 and b.BEM <> b.GEM";
-    case 3: return "b.BEM > 0 and b.GEM > 0 and b.GEM <> b.ZLM";
-    case 4: return "b.ZLM > 0 and b.LAM <> 0";
-    default: return {};
+    case 0:
+      return "not (b.ZBM = b.BEM and b.BEM = b.GEM and b.GEM = b.ZLM and b.LAM = 0)";
+    case 1:
+      return "b.ZBM > b.BEM";
+    case 2:
+      return "b.BEM > 0 and b.BEM <> b.GEM";
+    case 3:
+      return "b.BEM > 0 and b.GEM > 0 and b.GEM <> b.ZLM";
+    case 4:
+      return "b.ZLM > 0 and b.LAM <> 0";
+    default:
+      return {};
   }
 }
 
@@ -74,16 +80,16 @@ void TDMLager::SetWarenkorbTransaction(db::TTransaction* transaction) {
   }
 }
 
-void TDMLager::FilterWarenkorb(const std::string& projektID, const std::string& lieferantID,
-                               const std::string& orderBy, int state) {
+void TDMLager::FilterWarenkorb(const std::string& projektID, const std::string& lieferantID, const std::string& orderBy,
+                               int state) {
   projektFilter_ = projektID;
   lieferantFilter_ = lieferantID;
   const TWarenkorbZeile* z = AktuelleWarenkorbZeile();
   OpenWarenkorb(z ? z->ID : std::string(), projektID, orderBy, WarenkorbBedingung(state));
 }
 
-void TDMLager::OpenWarenkorb(const std::string& positionID, const std::string& projektID,
-                             const std::string& orderBy, const std::string& bedingung) {
+void TDMLager::OpenWarenkorb(const std::string& positionID, const std::string& projektID, const std::string& orderBy,
+                             const std::string& bedingung) {
   if (!warenkorbTransaction_) throw std::runtime_error(_("Der Warenkorb ist nicht geöffnet."));
   orderBy_ = orderBy;
   bedingung_ = bedingung;
@@ -115,10 +121,9 @@ void TDMLager::OpenWarenkorb(const std::string& positionID, const std::string& p
     z.ZLM = r.Field(7).AsInt32();
     z.LAM = r.Field(8).AsInt32();
     z.ADRESSE_KUNDE = Str(r.Field(9)) + " " + Str(r.Field(10));
-    z.LIEFERANSCHRIFT = Joined({Str(r.Field(11)), Str(r.Field(12)), Str(r.Field(13)), Str(r.Field(14)),
-                                Str(r.Field(15))},
-                               " ") +
-                        "\r" + Str(r.Field(16)) + "\r" + Str(r.Field(17)) + " " + Str(r.Field(18));
+    z.LIEFERANSCHRIFT =
+        Joined({Str(r.Field(11)), Str(r.Field(12)), Str(r.Field(13)), Str(r.Field(14)), Str(r.Field(15))}, " ") + "\r" +
+        Str(r.Field(16)) + "\r" + Str(r.Field(17)) + " " + Str(r.Field(18));
     z.VORGANGZEILE_ID = Str(r.Field(19));
     z.P_POS = Str(r.Field(20));
     z.ZEILENGESAMTPREIS_N = Cur(r.Field(21));
@@ -196,17 +201,17 @@ void TDMLager::CloseWarenkorb(bool commit) {
 
 void TDMLager::InitBestellliste() {
   const std::pair<const char*, TFieldKind> felder[] = {
-      {"VORGANG_ID", TFieldKind::String},   {"VORGANG", TFieldKind::String},
+      {"VORGANG_ID", TFieldKind::String},      {"VORGANG", TFieldKind::String},
       {"VORGANGZEILE_ID", TFieldKind::String}, {"P_POS", TFieldKind::String},
-      {"ART_ID", TFieldKind::String},       {"ARTIKELNUMMER_E", TFieldKind::String},
+      {"ART_ID", TFieldKind::String},          {"ARTIKELNUMMER_E", TFieldKind::String},
       {"ARTIKELNUMMER_H", TFieldKind::String}, {"KURZTEXT", TFieldKind::String},
-      {"BL_ID", TFieldKind::String},        {"PREIS_EK1", TFieldKind::Currency},
-      {"PREIS_EK", TFieldKind::Currency},   {"PREIS_LISTE1", TFieldKind::Currency},
-      {"PROZ_EK", TFieldKind::Currency},    {"PROZ_MWST", TFieldKind::Currency},
-      {"MENGE", TFieldKind::Integer},       {"MENGE_EDIT", TFieldKind::Integer},
-      {"BESTELLT", TFieldKind::Integer},    {"LIEFERANT", TFieldKind::String},
-      {"ART_ID_VZ", TFieldKind::String},    {"LIEFERANSCHRIFT", TFieldKind::String},
-      {"ARTIKEL", TFieldKind::String},      {"LIEFERTERMIN", TFieldKind::Date},
+      {"BL_ID", TFieldKind::String},           {"PREIS_EK1", TFieldKind::Currency},
+      {"PREIS_EK", TFieldKind::Currency},      {"PREIS_LISTE1", TFieldKind::Currency},
+      {"PROZ_EK", TFieldKind::Currency},       {"PROZ_MWST", TFieldKind::Currency},
+      {"MENGE", TFieldKind::Integer},          {"MENGE_EDIT", TFieldKind::Integer},
+      {"BESTELLT", TFieldKind::Integer},       {"LIEFERANT", TFieldKind::String},
+      {"ART_ID_VZ", TFieldKind::String},       {"LIEFERANSCHRIFT", TFieldKind::String},
+      {"ARTIKEL", TFieldKind::String},         {"LIEFERTERMIN", TFieldKind::Date},
       {"GESAMTPREIS", TFieldKind::Currency}};
   for (const auto& [name, kind] : felder) CDS_BL.AddField(TFieldDef(name, kind));
   CDS_BL.AddField(TFieldDef("ZEILENPREIS", TFieldKind::Currency, 0, false, true));
@@ -234,12 +239,29 @@ void TDMLager::FillBestellliste(int type) {
       const int menge = type == 1 ? z.ZBM : type == 2 ? z.BEM - z.GEM : 0;
       const int bestellt = type == 1 ? z.BEM : 0;
       const int vorschlag = type == 1 ? std::max(0, z.ZBM - z.BEM) : 0;
-      CDS_BL.AppendLoaded({z.VORGANG_ID, z.VORGANG, z.VORGANGZEILE_ID, z.P_POS, z.ART_ID, z.ARTIKELNUMMER_E,
-                           z.ARTIKELNUMMER, z.KURZTEXT, z.ID, z.PREIS_EK1_ARTIKEL, z.PREIS_EK_ARTIKEL,
-                           z.PREIS_LISTE1, z.PROZ_EK, z.PROZ_MWST, std::int64_t(menge), std::int64_t(vorschlag),
-                           std::int64_t(bestellt), z.ADRESSE_LIEFERANT, z.ART_NR_VZ, z.LIEFERANSCHRIFT,
+      CDS_BL.AppendLoaded({z.VORGANG_ID,
+                           z.VORGANG,
+                           z.VORGANGZEILE_ID,
+                           z.P_POS,
+                           z.ART_ID,
+                           z.ARTIKELNUMMER_E,
+                           z.ARTIKELNUMMER,
+                           z.KURZTEXT,
+                           z.ID,
+                           z.PREIS_EK1_ARTIKEL,
+                           z.PREIS_EK_ARTIKEL,
+                           z.PREIS_LISTE1,
+                           z.PROZ_EK,
+                           z.PROZ_MWST,
+                           std::int64_t(menge),
+                           std::int64_t(vorschlag),
+                           std::int64_t(bestellt),
+                           z.ADRESSE_LIEFERANT,
+                           z.ART_NR_VZ,
+                           z.LIEFERANSCHRIFT,
                            z.ARTIKELTEXT,
-                           z.LIEFERTERMIN ? db::TValue(*z.LIEFERTERMIN) : db::TValue(), db::TValue()});
+                           z.LIEFERTERMIN ? db::TValue(*z.LIEFERTERMIN) : db::TValue(),
+                           db::TValue()});
     }
     blIndex_ = {{type == 1 ? "VORGANG" : "LIEFERANT", false}};
     CDS_BL.SetIndex(blIndex_);
@@ -251,9 +273,7 @@ void TDMLager::FillBestellliste(int type) {
   CDS_BL.EnableControls();
 }
 
-bool TDMLager::HatBestellzeile() const {
-  return CDS_BL.Active() && !CDS_BL.IsEmpty() && !CDS_BL.IsNull("BL_ID");
-}
+bool TDMLager::HatBestellzeile() const { return CDS_BL.Active() && !CDS_BL.IsEmpty() && !CDS_BL.IsNull("BL_ID"); }
 
 void TDMLager::SetMengeEdit(int menge) {
   if (!HatBestellzeile()) return;
@@ -375,8 +395,7 @@ std::string TDMLager::BestelllisteBuchen(int mode, const std::string& bestellnum
       if (memtable::CompareValues(CDS_BL.Value("MENGE"), CDS_BL.OldValue("MENGE")) != 0) {
         const int menge = int(CDS_BL.AsInteger("MENGE"));
         Exec(s, "update T_BESTELL_LAGER set ZBM=:ZBM where ID=:ID", {{"ZBM", menge}, {"ID", blz}});
-        Exec(s, "update T_VORGANGSZEILEN set MENGE=:MENGE where BESTELL_LAGER_NR=:ID",
-             {{"MENGE", menge}, {"ID", blz}});
+        Exec(s, "update T_VORGANGSZEILEN set MENGE=:MENGE where BESTELL_LAGER_NR=:ID", {{"MENGE", menge}, {"ID", blz}});
       }
       if (mode == 1)
         protokoll.InsertProtokoll(&IBT_CDS, vz, q);

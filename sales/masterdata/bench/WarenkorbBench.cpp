@@ -47,7 +47,8 @@ void BM_WarenkorbGruppiertSummiert(benchmark::State& state) {
     benchmark::DoNotOptimize(lager.SummeBrutto());
     benchmark::DoNotOptimize(lager.SummeSteuer());
   }
-  state.counters["lines/s"] = benchmark::Counter(double(kZeilen) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(double(kZeilen) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.SetLabel("net " + netto.ToString());
 }
 BENCHMARK(BM_WarenkorbGruppiertSummiert)->Unit(benchmark::kMillisecond);

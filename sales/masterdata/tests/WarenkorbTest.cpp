@@ -71,9 +71,9 @@ TEST_F(WarenkorbTest, ProposalIsWhatIsNotYetOrdered) {
   ASSERT_FALSE(r.empty());
   EXPECT_EQ(Counters(r), "5/0/0/0/0");
   struct TStep {
-    int bestellen;          // quantity ordered in this run
-    int menge, vorschlag;   // "Menge~benötigt" and the proposal seen before it
-    const char* counters;   // after the run
+    int bestellen;         // quantity ordered in this run
+    int menge, vorschlag;  // "Menge~benötigt" and the proposal seen before it
+    const char* counters;  // after the run
   } steps[] = {{2, 5, 5, "5/2/0/0/0"}, {-1, 5, 3, "5/5/0/0/0"}};
   int n = 0;
   for (const TStep& s : steps) {

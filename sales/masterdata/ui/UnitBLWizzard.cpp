@@ -33,8 +33,11 @@ QString T(const char* s) { return LagerText(s); }
 class TBLZeilenModel : public memtable::TMemTableModel {
  public:
   TBLZeilenModel(TDMLager& lager, std::vector<std::string> fields, std::vector<std::string> editable, bool begrenzen)
-      : TMemTableModel(lager.CDS_BL, fields), lager_(lager), fields_(std::move(fields)),
-        editable_(std::move(editable)), begrenzen_(begrenzen) {}
+      : TMemTableModel(lager.CDS_BL, fields),
+        lager_(lager),
+        fields_(std::move(fields)),
+        editable_(std::move(editable)),
+        begrenzen_(begrenzen) {}
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.isValid() &&
@@ -48,7 +51,8 @@ class TBLZeilenModel : public memtable::TMemTableModel {
     try {
       lager_.CDS_BL.MoveTo(std::size_t(index.row()));
       if (field == "PREIS_EK1" || field == "PROZ_EK") {
-        const Currency c = Currency::FromString(value.toString().replace(QLatin1Char(','), QLatin1Char('.')).toStdString());
+        const Currency c =
+            Currency::FromString(value.toString().replace(QLatin1Char(','), QLatin1Char('.')).toStdString());
         field == "PREIS_EK1" ? lager_.SetPreisEK(c) : lager_.SetProzentEK(c);
         lager_.CDS_BL.Post();
         return true;
@@ -96,12 +100,11 @@ QTableView* LinienGrid(QWidget* parent, const char* name, TDMLager& lager,
   g->verticalHeader()->hide();
   c = 0;
   for (const TSpalte& s : spalten) g->setColumnWidth(c++, s.width * 8);
-  QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g,
-                   [&lager](const QModelIndex& cur) {
-                     if (!cur.isValid() || !lager.CDS_BL.Active()) return;
-                     lager.CDS_BL.MoveTo(std::size_t(cur.row()));
-                     lager.DSCDS_BLDataChange();
-                   });
+  QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g, [&lager](const QModelIndex& cur) {
+    if (!cur.isValid() || !lager.CDS_BL.Active()) return;
+    lager.CDS_BL.MoveTo(std::size_t(cur.row()));
+    lager.DSCDS_BLDataChange();
+  });
   return g;
 }
 
@@ -119,18 +122,23 @@ QPlainTextEdit* Memo(QWidget* parent, const QString& text, int height) {
   return m;
 }
 
-// Quantity buttons: icon, hint, action.
-void MengenKnoepfe(QBoxLayout* layout, QWidget* parent,
-                   std::initializer_list<std::tuple<const char*, const char*, std::function<void()>>> knoepfe,
-                   QTableView* grid) {
+using TKnoepfe = std::initializer_list<std::tuple<const char*, const char*, std::function<void()>>>;
+
+// The editing page of a wizard: the line grid with its quantity buttons
+// (icon, hint, action) beside it, the details switch and the details.
+void EditSeite(QVBoxLayout* layout, QWidget* panel, QTableView* grid, TKnoepfe knoepfe, const char* detailTitel,
+               QCheckBox*& checkBox, QGroupBox*& groupBox, QLabel*& detail) {
+  grid->horizontalHeader()->setMinimumHeight(36);
+  auto* row = new QHBoxLayout;
+  auto* buttons = new QVBoxLayout;
   int n = 0;
   for (const auto& [icon, hint, action] : knoepfe) {
-    auto* b = new QToolButton(parent);
+    auto* b = new QToolButton(panel);
     b->setObjectName(QStringLiteral("SpeedButton%1").arg(++n));
     b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
     if (b->icon().isNull()) b->setText(QString::fromLatin1(icon).contains(QLatin1String("add")) ? "+" : "-");
     b->setToolTip(T(hint));
-    QObject::connect(b, &QToolButton::clicked, parent, [action, grid] {
+    QObject::connect(b, &QToolButton::clicked, panel, [action, grid] {
       try {
         action();
       } catch (const std::exception& e) {
@@ -138,9 +146,22 @@ void MengenKnoepfe(QBoxLayout* layout, QWidget* parent,
       }
       grid->viewport()->update();
     });
-    layout->addWidget(b);
+    buttons->addWidget(b);
   }
-  layout->addStretch();
+  buttons->addStretch();
+  row->addWidget(grid, 1);
+  row->addLayout(buttons);
+  layout->addLayout(row, 1);
+  checkBox = new QCheckBox(T("Detailinformationen anzeigen"), panel);
+  checkBox->setObjectName(QStringLiteral("CheckBox1"));
+  layout->addWidget(checkBox);
+  groupBox = new QGroupBox(T(detailTitel), panel);
+  groupBox->setObjectName(QStringLiteral("GroupBox1"));
+  detail = new QLabel(groupBox);
+  (new QVBoxLayout(groupBox))->addWidget(detail);
+  groupBox->hide();
+  layout->addWidget(groupBox);
+  QObject::connect(checkBox, &QCheckBox::toggled, groupBox, &QWidget::setVisible);
 }
 
 QString DetailText(TDMLager& lager) {
@@ -205,7 +226,6 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
 
   Panel3 = Page(area, "Panel3");
   auto* l3 = new QVBoxLayout(Panel3);
-  auto* row3 = new QHBoxLayout;
   wwDBGrid1 = LinienGrid(Panel3, "wwDBGrid1", *FLager, FModel1,
                          {{"VORGANG", 27, "Vorgang"},
                           {"ARTIKELNUMMER_H", 27, "Artikelnummer"},
@@ -214,29 +234,15 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
                           {"MENGE", 6, "Menge~benötigt"},
                           {"MENGE_EDIT", 7, "Menge~bestellen"}},
                          {"PREIS_EK1", "PROZ_EK", "MENGE", "MENGE_EDIT"}, false);
-  wwDBGrid1->horizontalHeader()->setMinimumHeight(36);
-  auto* knoepfe = new QVBoxLayout;
   TDMLager& l = *FLager;
-  MengenKnoepfe(knoepfe, Panel3,
-                {{"list-add", "Alle Artikel bestellen.", [&l] { l.A_Alle_plus(); }},
-                 {"list-add", "Alle Artikel des markierten Vorgangs bestellen.", [&l] { l.A_Vorgang_plus(); }},
-                 {"list-add", "Markierten Artikel bestellen.", [&l] { l.A_Einzeln_plus(); }},
-                 {"list-remove", "Keinen Artikel bestellen.", [&l] { l.A_Alle_minus(); }},
-                 {"list-remove", "Alle Artikel des markierten Vorgangs nicht bestellen.", [&l] { l.A_Vorgang_minus(); }},
-                 {"list-remove", "Markierten Artikel nicht bestellen.", [&l] { l.A_Einzeln_minus(); }}},
-                wwDBGrid1);
-  row3->addWidget(wwDBGrid1, 1);
-  row3->addLayout(knoepfe);
-  l3->addLayout(row3, 1);
-  CheckBox1 = new QCheckBox(T("Detailinformationen anzeigen"), Panel3);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  l3->addWidget(CheckBox1);
-  GroupBox1 = new QGroupBox(T("Detailinformationen zum aktuellen Artikel/Vorgang"), Panel3);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  Detail = new QLabel(GroupBox1);
-  (new QVBoxLayout(GroupBox1))->addWidget(Detail);
-  GroupBox1->hide();
-  l3->addWidget(GroupBox1);
+  EditSeite(l3, Panel3, wwDBGrid1,
+            {{"list-add", "Alle Artikel bestellen.", [&l] { l.A_Alle_plus(); }},
+             {"list-add", "Alle Artikel des markierten Vorgangs bestellen.", [&l] { l.A_Vorgang_plus(); }},
+             {"list-add", "Markierten Artikel bestellen.", [&l] { l.A_Einzeln_plus(); }},
+             {"list-remove", "Keinen Artikel bestellen.", [&l] { l.A_Alle_minus(); }},
+             {"list-remove", "Alle Artikel des markierten Vorgangs nicht bestellen.", [&l] { l.A_Vorgang_minus(); }},
+             {"list-remove", "Markierten Artikel nicht bestellen.", [&l] { l.A_Einzeln_minus(); }}},
+            "Detailinformationen zum aktuellen Artikel/Vorgang", CheckBox1, GroupBox1, Detail);
   l3->addWidget(Memo(Panel3,
                      T("Folgend eine Liste der Artikel, die an den zuvor gewählten Lieferanten, zu bestellen sind.") +
                          "\n" +
@@ -244,7 +250,6 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
                            "werden. Geben Sie dazu nur ") +
                          T("die zu bestellende Menge ein."),
                      50));
-  connect(CheckBox1, &QCheckBox::toggled, GroupBox1, &QWidget::setVisible);
   FLager->OnBestelllisteChange = [this] { ShowDetail(); };
 
   Panel4 = Page(area, "Panel4");
@@ -369,8 +374,8 @@ void TFormBLWizzard::ShowDetail() {
   Detail->setText(DetailText(*FLager));
   LabelSumme->setText(T("Gesamtpreis (netto):") + " " + QString::fromStdString(FLager->SummeNetto().ToString(2)) +
                       "    " + T("Gesamtpreis (Steuer):") + " " +
-                      QString::fromStdString(FLager->SummeSteuer().ToString(2)) + "    " +
-                      T("Gesamtpreis (brutto):") + " " + QString::fromStdString(FLager->SummeBrutto().ToString(2)));
+                      QString::fromStdString(FLager->SummeSteuer().ToString(2)) + "    " + T("Gesamtpreis (brutto):") +
+                      " " + QString::fromStdString(FLager->SummeBrutto().ToString(2)));
 }
 
 void TFormBLWizzard::InitSteps() {
@@ -439,7 +444,6 @@ TFormWareneingangWizzard::TFormWareneingangWizzard(TDMMain& dm, QWidget* owner)
 
   Panel2 = Page(area, "Panel2");
   auto* l2 = new QVBoxLayout(Panel2);
-  auto* row2 = new QHBoxLayout;
   wwDBGrid1 = LinienGrid(Panel2, "wwDBGrid1", *FLager, FModel1,
                          {{"LIEFERANT", 20, "Lieferant"},
                           {"VORGANG", 16, "Vorgang"},
@@ -449,32 +453,18 @@ TFormWareneingangWizzard::TFormWareneingangWizzard(TDMMain& dm, QWidget* owner)
                           {"MENGE", 6, "Menge~bestellt"},
                           {"MENGE_EDIT", 6, "Menge~erhalten"}},
                          {"PREIS_EK1", "PROZ_EK", "MENGE", "MENGE_EDIT"}, true);
-  wwDBGrid1->horizontalHeader()->setMinimumHeight(36);
-  auto* knoepfe = new QVBoxLayout;
   TDMLager& l = *FLager;
-  MengenKnoepfe(knoepfe, Panel2,
-                {{"list-add", "Alle Artikel erhalten.", [&l] { l.A_Alle_plus(); }},
-                 {"list-add", "Alle Artikel des markierten Vorgangs erhalten.", [&l] { l.A_Vorgang_plus(); }},
-                 {"list-add", "Alle Artikel des markierten Lieferanten erhalten.", [&l] { l.A_Lieferant_plus(); }},
-                 {"list-add", "Markierten Artikel erhalten.", [&l] { l.A_Einzeln_plus(); }},
-                 {"list-remove", "Keinen Artikel erhalten.", [&l] { l.A_Alle_minus(); }},
-                 {"list-remove", "Alle Artikel des markierten Vorgangs nicht erhalten.", [&l] { l.A_Vorgang_minus(); }},
-                 {"list-remove", "Alle Artikel des markierten Lieferanten nicht erhalten.",
-                  [&l] { l.A_Lieferant_minus(); }},
-                 {"list-remove", "Markierten Artikel nicht erhalten.", [&l] { l.A_Einzeln_minus(); }}},
-                wwDBGrid1);
-  row2->addWidget(wwDBGrid1, 1);
-  row2->addLayout(knoepfe);
-  l2->addLayout(row2, 1);
-  CheckBox1 = new QCheckBox(T("Detailinformationen anzeigen"), Panel2);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  l2->addWidget(CheckBox1);
-  GroupBox1 = new QGroupBox(T("Detailinformationen zum Artikel/Vorgang"), Panel2);
-  Detail = new QLabel(GroupBox1);
-  (new QVBoxLayout(GroupBox1))->addWidget(Detail);
-  GroupBox1->hide();
-  l2->addWidget(GroupBox1);
-  connect(CheckBox1, &QCheckBox::toggled, GroupBox1, &QWidget::setVisible);
+  EditSeite(
+      l2, Panel2, wwDBGrid1,
+      {{"list-add", "Alle Artikel erhalten.", [&l] { l.A_Alle_plus(); }},
+       {"list-add", "Alle Artikel des markierten Vorgangs erhalten.", [&l] { l.A_Vorgang_plus(); }},
+       {"list-add", "Alle Artikel des markierten Lieferanten erhalten.", [&l] { l.A_Lieferant_plus(); }},
+       {"list-add", "Markierten Artikel erhalten.", [&l] { l.A_Einzeln_plus(); }},
+       {"list-remove", "Keinen Artikel erhalten.", [&l] { l.A_Alle_minus(); }},
+       {"list-remove", "Alle Artikel des markierten Vorgangs nicht erhalten.", [&l] { l.A_Vorgang_minus(); }},
+       {"list-remove", "Alle Artikel des markierten Lieferanten nicht erhalten.", [&l] { l.A_Lieferant_minus(); }},
+       {"list-remove", "Markierten Artikel nicht erhalten.", [&l] { l.A_Einzeln_minus(); }}},
+      "Detailinformationen zum Artikel/Vorgang", CheckBox1, GroupBox1, Detail);
   l2->addWidget(Memo(Panel2,
                      T("Folgend eine Liste der bestellten Artikel nach Lieferanten gruppiert. ") + "\n" +
                          T("Tragen Sie in die Spalte \"Menge erhalten\" die Anzahl der erhaltenen Artikel ein. Diese "

@@ -84,15 +84,15 @@ void FillLieferanten(TDMMain& dm, QComboBox* combo) {
   db::TTransaction t(&dm.IBDatabase1, masterdata::ReadCommittedNowait());
   t.Start();
   db::TStatement s(&t);
-  masterdata::ForEachRow(s,
-                         "select ID, ADRESSNUMMER, MATCHCODE from T_ADR where ADR_TYP = 1 and PROJ_ID is null and VORGANG_ID is null "
-                         "order by ADRESSNUMMER",
-                         {}, [&](db::TStatement& r) {
-                           combo->addItem(Q(masterdata::TrimRight(r.Field(1).AsString()) + " " +
-                                            (r.Field(2).IsNull() ? std::string()
-                                                                 : masterdata::TrimRight(r.Field(2).AsString()))),
-                                          Q(masterdata::TrimRight(r.Field(0).AsString())));
-                         });
+  masterdata::ForEachRow(
+      s,
+      "select ID, ADRESSNUMMER, MATCHCODE from T_ADR where ADR_TYP = 1 and PROJ_ID is null and VORGANG_ID is null "
+      "order by ADRESSNUMMER",
+      {}, [&](db::TStatement& r) {
+        combo->addItem(Q(masterdata::TrimRight(r.Field(1).AsString()) + " " +
+                         (r.Field(2).IsNull() ? std::string() : masterdata::TrimRight(r.Field(2).AsString()))),
+                       Q(masterdata::TrimRight(r.Field(0).AsString())));
+      });
   t.Rollback();
 }
 
@@ -101,11 +101,12 @@ QString AnschriftText(TDMMain& dm, const std::string& adrID, int kind) {
   t.Start();
   db::TStatement s(&t);
   QString text;
-  if (masterdata::Open(s,
-                       std::string("select first 1 an.NAME1, an.NAME2, an.STRASSE, o.PLZ, o.ORT from T_ADR_ANSCHRIFTEN an "
-                                   "left outer join T_ADR_ORT o on o.ID = an.LAND_PLZ_ORT where an.ADR_ID=:ID and ") +
-                           (kind == 1 ? "an.RE_ANSCHRIFT = 'J'" : "an.LI_ANSCHRIFT = 'J'"),
-                       {{"ID", adrID}})) {
+  if (masterdata::Open(
+          s,
+          std::string("select first 1 an.NAME1, an.NAME2, an.STRASSE, o.PLZ, o.ORT from T_ADR_ANSCHRIFTEN an "
+                      "left outer join T_ADR_ORT o on o.ID = an.LAND_PLZ_ORT where an.ADR_ID=:ID and ") +
+              (kind == 1 ? "an.RE_ANSCHRIFT = 'J'" : "an.LI_ANSCHRIFT = 'J'"),
+          {{"ID", adrID}})) {
     auto f = [&](int i) { return s.Field(i).IsNull() ? QString() : Q(masterdata::TrimRight(s.Field(i).AsString())); };
     text = f(0) + (f(1).isEmpty() ? QString() : "\n" + f(1)) + "\n" + f(2) + "\n" + f(3) + " " + f(4);
   }
@@ -144,8 +145,8 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   fl->addWidget(wwDBDateTimePicker2);
   ComboBoxDatumVoreinstellungen = new QComboBox(filter);
   ComboBoxDatumVoreinstellungen->setObjectName(QStringLiteral("ComboBoxDatumVoreinstellungen"));
-  ComboBoxDatumVoreinstellungen->addItems({T("letzten 4 Wochen"), T("aktueller Monat"), T("letzter Monat"),
-                                           T("letztes halbes Jahr"), T("aktuelles Jahr")});
+  ComboBoxDatumVoreinstellungen->addItems(
+      {T("letzten 4 Wochen"), T("aktueller Monat"), T("letzter Monat"), T("letztes halbes Jahr"), T("aktuelles Jahr")});
   fl->addWidget(ComboBoxDatumVoreinstellungen);
   fl->addSpacing(12);
   fl->addWidget(new QLabel(T("Bestellnummer:"), filter));
@@ -544,10 +545,18 @@ void TFrameWarenkorb::FillGrid() {
   };
   std::vector<std::pair<const char*, int TDMLager::TWarenkorbZeile::*>> zaehler;
   switch (State()) {
-    case 1: zaehler = {{"Menge~zu bestellen~", &TDMLager::TWarenkorbZeile::ZBM}}; break;
-    case 2: zaehler = {{"Menge~bestellt~", &TDMLager::TWarenkorbZeile::BEM}}; break;
-    case 3: zaehler = {{"Menge~Wareneingang~", &TDMLager::TWarenkorbZeile::GEM}}; break;
-    case 4: zaehler = {{"Menge~zu liefern~", &TDMLager::TWarenkorbZeile::ZLM}}; break;
+    case 1:
+      zaehler = {{"Menge~zu bestellen~", &TDMLager::TWarenkorbZeile::ZBM}};
+      break;
+    case 2:
+      zaehler = {{"Menge~bestellt~", &TDMLager::TWarenkorbZeile::BEM}};
+      break;
+    case 3:
+      zaehler = {{"Menge~Wareneingang~", &TDMLager::TWarenkorbZeile::GEM}};
+      break;
+    case 4:
+      zaehler = {{"Menge~zu liefern~", &TDMLager::TWarenkorbZeile::ZLM}};
+      break;
     default:
       zaehler = {{"Menge~zu bestellen~", &TDMLager::TWarenkorbZeile::ZBM},
                  {"Menge~bestellt~", &TDMLager::TWarenkorbZeile::BEM},
@@ -563,7 +572,7 @@ void TFrameWarenkorb::FillGrid() {
     item->setData(Qt::UserRole, field);
     if (!field.isEmpty())
       item->setIcon(QIcon::fromTheme(field.toStdString() == FGruppierung ? QStringLiteral("view-list-tree")
-                                                                          : QStringLiteral("view-list-details")));
+                                                                         : QStringLiteral("view-list-details")));
     wwDBGrid1->setHorizontalHeaderItem(c, item);
     wwDBGrid1->setColumnWidth(c++, width * 7);
   };

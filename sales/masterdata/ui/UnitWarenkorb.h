@@ -4,7 +4,6 @@
 // lists it embeds.
 
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <optional>

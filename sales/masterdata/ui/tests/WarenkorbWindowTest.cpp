@@ -12,7 +12,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
-
 #include <cstdlib>
 
 #include "../../tests/LagerSupport.h"
