@@ -28,6 +28,7 @@
 #include "UnitDialogHelpers.h"
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitAdressListe.h"
+#include "UnitWarenkorb.h"
 #include "UnitFormAdressDuplettenPruefung.h"
 #include "UnitFormText.h"
 #include "UnitFrameKontaktEdit.h"
@@ -208,6 +209,8 @@ int main(int argc, char** argv) {
   };
   // the address list, telephony and the incoming-call window
   kelmoria::RegisterAdressliste();
+  // purchasing: basket, purchase orders, goods receipt
+  kelmoria::RegisterWarenkorb();
   kelmoria::SalesShellHooks().EditEigeneAdresse = [] {
     if (!kelmoria::DMMain) return;
     try {

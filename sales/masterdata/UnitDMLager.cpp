@@ -64,12 +64,18 @@ TDMLager::TDMLager(TDMMain& dm)
     : IBT(&dm.IBDatabase1, ReadCommittedNowait()),
       IBTLagerumbuchung(&dm.IBDatabase1, ReadCommittedNowait()),
       IBTLiRe(&dm.IBDatabase1, ReadCommittedNowait()),
-      dm_(dm) {}
+      IBTWarenkorb(&dm.IBDatabase1, ReadCommittedNowait()),
+      IBT_CDS(&dm.IBDatabase1, ReadCommittedNowait()),
+      dm_(dm) {
+  InitBestellliste();
+}
 
 TDMLager::~TDMLager() {
   try {
     CloseLager(false);
+    CloseWarenkorb(false);
     if (IBTLagerumbuchung.Active()) IBTLagerumbuchung.Rollback();
+    if (IBT_CDS.Active()) IBT_CDS.Rollback();
   } catch (...) {
   }
 }
@@ -255,7 +261,7 @@ void TDMLager::RechnungStornieren(db::TTransaction* transaction, const std::stri
 // stock-capable master article move their quantity into or out of its
 // default store.
 void TDMLager::BookGutschrift(db::TTransaction* t, const std::string& vorgangID, int sign) {
-  db::TStatement s(t), u(t);
+  db::TStatement s(t);
   std::vector<std::pair<std::string, int>> zeilen;
   ForEachRow(s,
              "select m.ID, vz.MENGE from T_VORGANGSZEILEN vz join T_ART a on a.VORGANGZEILE_ID = vz.ID "
@@ -263,11 +269,15 @@ void TDMLager::BookGutschrift(db::TTransaction* t, const std::string& vorgangID,
              "and vz.BESTELL_LAGER_NR is not null and m.VORGANGZEILE_ID is null and m.LAGERFAEHIG='J'",
              {{"VORGANG_ID", vorgangID}},
              [&](db::TStatement& r) { zeilen.emplace_back(TrimRight(r.Field(0).AsString()), r.Field(1).AsInt32()); });
-  for (const auto& [art, menge] : zeilen)
-    Exec(u,
-         "update T_BESTELL_LAGER set LAM=LAM+:MENGE where ART_ID=:ART_ID and "
-         "LAGER_ID=(select first 1 ID from T_ART_LAGER where DEFAULTL='J')",
-         {{"MENGE", sign * menge}, {"ART_ID", art}});
+  for (const auto& [art, menge] : zeilen) BucheStammlager(t, art, sign * menge);
+}
+
+void BucheStammlager(db::TTransaction* t, const std::string& artID, int menge) {
+  db::TStatement u(t);
+  Exec(u,
+       "update T_BESTELL_LAGER set LAM=LAM+:MENGE where ART_ID=:ART_ID and "
+       "LAGER_ID=(select first 1 ID from T_ART_LAGER where DEFAULTL='J')",
+       {{"MENGE", menge}, {"ART_ID", artID}});
 }
 
 void TDMLager::GutschriftBuchen(const std::string& vorgangID) {

@@ -4,12 +4,16 @@
 // credit notes. A plain module: each window makes its own instance.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Database.h"
+#include "DelphiTypes.h"
+#include "MemTable.h"
 #include "UnitConfig.h"
 
 namespace kelmoria {
@@ -28,6 +32,10 @@ class ELagerKonflikt : public std::runtime_error {
 int ParseMenge(const std::string& text);
 // The template with each "%s" replaced by the next argument.
 std::string FillText(std::string templ, std::initializer_list<std::string> args);
+
+// Moves a quantity into (or, negative, out of) the default store of a
+// master article.
+void BucheStammlager(db::TTransaction* t, const std::string& artID, int menge);
 
 class TDMLager {
  public:
@@ -82,7 +90,90 @@ class TDMLager {
   db::TTransaction IBTLagerumbuchung;
   db::TTransaction IBTLiRe;
 
+  // ---- purchasing basket (IBDataSetWarenkorb): customer stock records
+  // with the order line that refers to them
+  struct TWarenkorbZeile {
+    std::string ID, LAGER_ID, ADR_ID, ART_ID;
+    int ZBM = 0, BEM = 0, GEM = 0, ZLM = 0, LAM = 0;
+    std::string ADRESSE_KUNDE, LIEFERANSCHRIFT;
+    std::string VORGANGZEILE_ID, P_POS, ART_NR_VZ, VORGANG_ID, VORGANGSNUMMER, MATCHCODE, VORGANG;
+    Currency ZEILENGESAMTPREIS_N;
+    std::optional<TDateTime> LIEFERTERMIN;
+    std::string ARTIKELNUMMER_E, KURZTEXT, ARTIKELTEXT;
+    Currency PREIS_EK1_ARTIKEL, PREIS_LISTE, PROZ_EK, PROZ_MWST, PREIS_EK_ARTIKEL, PREIS_LISTE1;
+    std::string ARTIKELNUMMER, ADR_ID1, ADRESSE_LIEFERANT;
+    Currency PREIS_EK_LIEFERANT;
+  };
+  // Tabs of the basket: 0 "alle", 1 "zu bestellen", 2 "bestellt",
+  // 3 "Wareneingang", 4 "Lieferschein"; any other value: no condition.
+  static std::string WarenkorbBedingung(int state);
+  void SetWarenkorbTransaction(db::TTransaction* transaction);
+  void FilterWarenkorb(const std::string& projektID, const std::string& lieferantID, const std::string& orderBy,
+                       int state);
+  void OpenWarenkorb(const std::string& positionID, const std::string& projektID, const std::string& orderBy,
+                     const std::string& bedingung);
+  bool WarenkorbOffen() const { return warenkorbOffen_; }
+  bool WarenkorbZeileLoeschbar() const;
+  void DeleteWarenkorbZeile();
+  void CloseWarenkorb(bool commit);
+  void SetWarenkorbCurrent(int index);
+  int WarenkorbCurrent() const { return warenkorbCurrent_; }
+  const TWarenkorbZeile* AktuelleWarenkorbZeile() const;
+  const std::string& LieferantFilter() const { return lieferantFilter_; }
+  std::vector<TWarenkorbZeile> DSWarenkorb;
+  // Rich text as plain text (the windows' rich-text control); empty:
+  // ARTIKELTEXT stays empty.
+  std::function<std::string(const std::string& richText)> RichTextToPlain;
+
+  // ---- line list of the purchase-order and goods-receipt wizards (CDS_BL)
+  // Type 1 purchase order, 2 goods receipt.
+  void FillBestellliste(int type);
+  bool HatBestellzeile() const;
+  void SetMengeEdit(int menge);
+  void A_Einzeln_plus() { SetMengeEinzeln(true); }
+  void A_Einzeln_minus() { SetMengeEinzeln(false); }
+  void A_Vorgang_plus() { SetMengeGruppe("VORGANG_ID", true); }
+  void A_Vorgang_minus() { SetMengeGruppe("VORGANG_ID", false); }
+  void A_Lieferant_plus() { SetMengeGruppe("LIEFERANT", true); }
+  void A_Lieferant_minus() { SetMengeGruppe("LIEFERANT", false); }
+  void A_Alle_plus() { SetMengeGruppe({}, true); }
+  void A_Alle_minus() { SetMengeGruppe({}, false); }
+  void SetProzentEK(Currency prozent);
+  // A zero list price is refused.
+  void SetPreisEK(Currency preis);
+  // Only lines with a quantity to order or received (the summary pages).
+  void SetNurMitMenge(bool on);
+  // The current list row moved: the basket follows, then the callback.
+  void DSCDS_BLDataChange();
+  std::function<void()> OnBestelllisteChange;
+  Currency SummeNetto() const;
+  Currency SummeBrutto() const;
+  Currency SummeSteuer() const { return SummeBrutto() - SummeNetto(); }
+  // Mode 0 writes a purchase order to the supplier filter (its ID is
+  // returned), mode 1 books a goods receipt. All or nothing.
+  std::string BestelllisteBuchen(int mode, const std::string& bestellnummer,
+                                 const std::optional<std::string>& nachtext,
+                                 const std::optional<std::string>& vortext);
+  // True when the customer of the line's order is the dealer himself.
+  bool IstLagerbestellung(db::TTransaction* transaction, const std::string& vorgangzeileID);
+  memtable::TMemTable CDS_BL;
+
+  db::TTransaction IBTWarenkorb;
+  db::TTransaction IBT_CDS;
+
  private:
+  void SetMengeEinzeln(bool plus);
+  void SetMengeGruppe(const std::string& field, bool plus);
+  int PlusMenge() const;
+  void LagerbestellungenEinbuchen(db::TTransaction* t);
+  db::TTransaction* warenkorbTransaction_ = nullptr;
+  bool warenkorbOffen_ = false;
+  int warenkorbCurrent_ = -1;
+  std::string projektFilter_, lieferantFilter_, orderBy_, bedingung_;
+  void InitBestellliste();
+  int aggNetto_ = -1, aggBrutto_ = -1;
+  std::vector<memtable::TIndexField> blIndex_;
+
   template <typename F>
   void InOwnTransaction(F&& work);
   void ReadUmbuchungslisten();
