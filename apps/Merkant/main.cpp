@@ -28,6 +28,7 @@
 #include "UnitDialogHelpers.h"
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitAdressListe.h"
+#include "UnitArtikelliste.h"
 #include "UnitFormAdressDuplettenPruefung.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitNewsletterAnmeldung.h"
@@ -207,6 +208,13 @@ int main(int argc, char** argv) {
   };
   // the address list, telephony and the incoming-call window
   kelmoria::RegisterAdressliste();
+  // the article windows: the editor slot is filled first (empty: its actions
+  // stay disabled), then the list, selection and deletion wizard
+  {
+    kelmoria::TArtikelFenster artikelFenster;
+    kelmoria::RegisterArtikelliste(artikelFenster);
+    kelmoria::SetArtikelFenster(std::move(artikelFenster));
+  }
   kelmoria::SalesShellHooks().EditEigeneAdresse = [] {
     if (!kelmoria::DMMain) return;
     try {

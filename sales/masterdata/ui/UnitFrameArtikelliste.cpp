@@ -46,6 +46,31 @@ std::function<void(TDMMain&)>& LagermengenRunner() {
 
 const QColor kGridColor(0xFF, 0xFF, 0xF5);  // $F5FFFF is BGR
 
+// Computed cells join their lines with a carriage return.
+class TKinderModel : public memtable::TMemTableModel {
+ public:
+  using memtable::TMemTableModel::TMemTableModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    QVariant v = memtable::TMemTableModel::data(index, role);
+    if (role == Qt::DisplayRole && v.typeId() == QMetaType::QString)
+      return v.toString().replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return v;
+  }
+};
+
+// The selection mark "J"/"N" as a check box.
+class TMarkModel : public memtable::TMemTableModel {
+ public:
+  using memtable::TMemTableModel::TMemTableModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (index.column() == 0 && role == Qt::CheckStateRole)
+      return memtable::TMemTableModel::data(index, Qt::DisplayRole).toString() == QStringLiteral("J") ? Qt::Checked
+                                                                                                       : Qt::Unchecked;
+    if (index.column() == 0 && role == Qt::DisplayRole) return {};
+    return memtable::TMemTableModel::data(index, role);
+  }
+};
+
 }  // namespace
 
 void SetArtikelLagermengenRunner(std::function<void(TDMMain& dm)> runner) { LagermengenRunner() = std::move(runner); }
@@ -257,13 +282,14 @@ TFrameArtikelliste::TFrameArtikelliste(TDMMain& dm, QWidget* Owner) : TAbstractF
   // the nested grid of a bill's children
   wwDBGrid2 = new QTableView(this);
   wwDBGrid2->setObjectName(QStringLiteral("wwDBGrid2"));
-  kinderModel_ = new memtable::TMemTableModel(DMKinder->Artikel, {"ART_MATCH", "TEXT", "EK1", "ANZAHL", "VK"}, this);
+  kinderModel_ = new TKinderModel(DMKinder->Artikel, {"ART_MATCH", "TEXT", "EK1", "ANZAHL", "VK"}, this);
   kinderModel_->SetReadOnly(true);
   const char* titles[] = {"Artikelnummer~Matchcode", "Kurztext~Beschreibung", "Preis EK~", "Anzahl~", "Preis VK~"};
   for (int c = 0; c < 5; ++c) kinderModel_->SetTitle(c, Title(titles[c]));
   wwDBGrid2->setModel(kinderModel_);
   wwDBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
   wwDBGrid2->verticalHeader()->hide();
+  wwDBGrid2->verticalHeader()->setDefaultSectionSize(wwDBGrid1->fontMetrics().height() * 2 + 8);
   SetGridStyle(wwDBGrid2, false);
   const int widths2[] = {30, 40, 15, 10, 15};
   for (int c = 0; c < 5; ++c) wwDBGrid2->setColumnWidth(c, widths2[c] * charWidth + 8);
@@ -272,8 +298,13 @@ TFrameArtikelliste::TFrameArtikelliste(TDMMain& dm, QWidget* Owner) : TAbstractF
       if (DMKinder->ArtikelBearbeiten()) Refresh();
     });
   });
-  JvNetscapeSplitter1->addWidget(wwDBGrid2);
-  wwDBGrid2->hide();
+  // nested under the list: 50 pixels narrower, indented
+  kinderPanel_ = new QWidget(this);
+  auto* nested = new QHBoxLayout(kinderPanel_);
+  nested->setContentsMargins(50, 0, 0, 0);
+  nested->addWidget(wwDBGrid2);
+  JvNetscapeSplitter1->addWidget(kinderPanel_);
+  kinderPanel_->hide();
 
   SetEditMode(true, true);
   Timer1->stop();  // the host's Init reads the list
@@ -427,7 +458,7 @@ void TFrameArtikelliste::SetExpanded(bool on) {
   if (!on) {
     if (expanded_) DMKinder->CancelAll(false);
     expanded_ = false;
-    wwDBGrid2->hide();
+    kinderPanel_->hide();
     return;
   }
   if (Model->rowCount() == 0) return;
@@ -446,13 +477,7 @@ void TFrameArtikelliste::SetExpanded(bool on) {
     return;  // the children stay closed
   }
   expanded_ = true;
-  wwDBGrid2->setFixedWidth(std::max(100, wwDBGrid1->width() - 50));
-  wwDBGrid2->show();
-}
-
-void TFrameArtikelliste::resizeEvent(QResizeEvent* event) {
-  TAbstractFrameFilterGrid::resizeEvent(event);
-  if (wwDBGrid2) wwDBGrid2->setFixedWidth(std::max(100, wwDBGrid1->width() - 50));
+  kinderPanel_->show();
 }
 
 void TFrameArtikelliste::UpdateActions() {
@@ -580,7 +605,7 @@ TFormStammArtikelMultiEdit::TFormStammArtikelMultiEdit(TDMMain& dm, QWidget* par
   auto* left = new QVBoxLayout;
   wwDBGrid1 = new QTableView(this);
   wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-  model_ = new memtable::TMemTableModel(Daten.MemData, {"CHECK", "Artikelnummer", "MATCHCODE"}, this);
+  model_ = new TMarkModel(Daten.MemData, {"CHECK", "Artikelnummer", "MATCHCODE"}, this);
   model_->SetTitle(0, T("Auswahl"));
   model_->SetTitle(1, T("Artikelnummer"));
   model_->SetTitle(2, T("Matchcode"));

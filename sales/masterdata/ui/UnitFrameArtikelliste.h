@@ -97,9 +97,6 @@ class TFrameArtikelliste : public TAbstractFrameFilterGrid {
   // The multi-edit dialog; tests replace it. True when it wrote.
   std::function<bool(TDMMain& dm)> MultiEdit;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   void BuildFilterPanel();
   void UpdateActions();
@@ -110,6 +107,7 @@ class TFrameArtikelliste : public TAbstractFrameFilterGrid {
   TDMMain& dm_;
   TChoiceModel* gruppen_;
   memtable::TMemTableModel* kinderModel_ = nullptr;
+  QWidget* kinderPanel_ = nullptr;
   std::string parent_;
   db::TTransaction* transaction_ = nullptr;
   bool stuecklisten_ = true;

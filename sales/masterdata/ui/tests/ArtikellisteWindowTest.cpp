@@ -120,7 +120,7 @@ TEST_F(ArtikellisteWindowTest, ListFiltersOpensChildrenAndHonoursTheReadRight) {
   TFrameArtikelliste f(*dm_);
   QStringList errors;
   f.ShowError = [&](const QString& t) { errors << t; };
-  f.resize(1200, 700);
+  f.resize(1280, 800);
   f.Init("", nullptr, true, false);
   // masters: m1, s1 and k1 (no copies, no order-line articles, no blocked)
   EXPECT_EQ(f.Model->rowCount(), 3);
