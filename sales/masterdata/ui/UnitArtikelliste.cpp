@@ -18,15 +18,6 @@ namespace kelmoria {
 
 namespace {
 QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
-bool& EditorVorhanden() {
-  static bool b = false;
-  return b;
-}
-// Without the editor its actions stay disabled.
-void EditorAktionen(TFrameArtikelliste* f) {
-  if (EditorVorhanden()) return;
-  for (QAction* a : {f->A_New, f->A_Edit, f->A_NewList}) a->setEnabled(false);
-}
 }  // namespace
 
 TFormArtikelliste::TFormArtikelliste(TDMMain& dm, QMdiArea* Area) : TAbstractChildForm(Area) {
@@ -58,13 +49,11 @@ void TFormArtikelliste::FormActivate() {
   } catch (const std::exception& e) {
     FrameArtikelliste1->ShowError(QString::fromUtf8(e.what()));
   }
-  EditorAktionen(FrameArtikelliste1);
 }
 
 TUID ArtikelAuswahl(TDMMain& dm, bool vorgangsArtikel, QWidget* parent) {
   TFormArtikelauswahl dlg(dm, parent ? parent : Form1Sales);
   dlg.FrameArtikelliste1->Init("", nullptr, false, vorgangsArtikel);
-  EditorAktionen(dlg.FrameArtikelliste1);
   if (dlg.exec() != QDialog::Accepted) return {};
   return dlg.FrameArtikelliste1->GetArtikelID();
 }
@@ -76,7 +65,7 @@ bool ArtikelLoeschenWizzard(TDMMain& dm, const std::string& id, QWidget* parent)
 }
 
 void RegisterArtikelliste(TArtikelFenster& fenster) {
-  EditorVorhanden() = bool(fenster.Editor);
+  SetArtikelEditorVorhanden(bool(fenster.Editor));
   fenster.Auswahl = [](TDMMain& dm, bool vorgangsArtikel) { return ArtikelAuswahl(dm, vorgangsArtikel); };
   fenster.Loeschen = [](TDMMain& dm, const std::string& id) { return ArtikelLoeschenWizzard(dm, id); };
   SalesShellHooks().Views["A_Artikel"] = [](TForm1Sales& main) -> TSalesView {

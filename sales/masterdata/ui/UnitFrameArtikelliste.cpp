@@ -44,6 +44,11 @@ std::function<void(TDMMain&)>& LagermengenRunner() {
   return r;
 }
 
+bool& EditorVorhanden() {
+  static bool b = false;
+  return b;
+}
+
 const QColor kGridColor(0xFF, 0xFF, 0xF5);  // $F5FFFF is BGR
 
 // Computed cells join their lines with a carriage return.
@@ -72,6 +77,8 @@ class TMarkModel : public memtable::TMemTableModel {
 };
 
 }  // namespace
+
+void SetArtikelEditorVorhanden(bool vorhanden) { EditorVorhanden() = vorhanden; }
 
 void SetArtikelLagermengenRunner(std::function<void(TDMMain& dm)> runner) { LagermengenRunner() = std::move(runner); }
 
@@ -387,7 +394,6 @@ void TFrameArtikelliste::Init(const std::string& parent, db::TTransaction* trans
   DMArtikel->CancelAll(!transaction_);
   Refresh();
   const bool kind = !parent_.empty();
-  A_NewList->setEnabled(!kind);
   for (QAction* a : {A_Close, A_Import, A_Export, A_MultiEdit, A_Copy}) a->setVisible(!kind);
   A_AddArticle->setVisible(kind);
   UpdateActions();
@@ -482,7 +488,9 @@ void TFrameArtikelliste::SetExpanded(bool on) {
 
 void TFrameArtikelliste::UpdateActions() {
   const bool selected = Model && Model->rowCount() > 0;
-  A_Edit->setEnabled(selected);
+  A_New->setEnabled(EditorVorhanden());
+  A_NewList->setEnabled(EditorVorhanden() && parent_.empty());
+  A_Edit->setEnabled(EditorVorhanden() && selected);
   A_Copy->setEnabled(selected);
   A_Delete->setEnabled(selected);
   A_ListeLagermengen->setEnabled(bool(LagermengenRunner()));

@@ -122,6 +122,11 @@ TEST_F(ArtikellisteWindowTest, ListFiltersOpensChildrenAndHonoursTheReadRight) {
   f.ShowError = [&](const QString& t) { errors << t; };
   f.resize(1280, 800);
   f.Init("", nullptr, true, false);
+  // without the editor its actions stay off, also after a row change
+  EXPECT_FALSE(f.A_New->isEnabled() || f.A_Edit->isEnabled() || f.A_NewList->isEnabled());
+  SetArtikelEditorVorhanden(true);
+  f.Init("", nullptr, true, false);
+  EXPECT_TRUE(f.A_New->isEnabled() && f.A_Edit->isEnabled() && f.A_NewList->isEnabled());
   // masters: m1, s1 and k1 (no copies, no order-line articles, no blocked)
   EXPECT_EQ(f.Model->rowCount(), 3);
   f.Edit1->setText("ab");
@@ -152,6 +157,7 @@ TEST_F(ArtikellisteWindowTest, ListFiltersOpensChildrenAndHonoursTheReadRight) {
   f.Init("", nullptr, true, false);
   EXPECT_EQ(f.Model->rowCount(), 0);
   EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+  SetArtikelEditorVorhanden(false);
 }
 
 TEST_F(ArtikellisteWindowTest, MultiEditDialogWritesTheTickedColumnsOfTheTickedRows) {
