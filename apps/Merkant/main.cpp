@@ -29,6 +29,7 @@
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitAdressListe.h"
 #include "UnitWarenkorb.h"
+#include "UnitArtikelliste.h"
 #include "UnitFormAdressDuplettenPruefung.h"
 #include "UnitFormText.h"
 #include "UnitFrameKontaktEdit.h"
@@ -211,6 +212,13 @@ int main(int argc, char** argv) {
   kelmoria::RegisterAdressliste();
   // purchasing: basket, purchase orders, goods receipt
   kelmoria::RegisterWarenkorb();
+  // the article windows: the editor slot is filled first (empty: its actions
+  // stay disabled), then the list, selection and deletion wizard
+  {
+    kelmoria::TArtikelFenster artikelFenster;
+    kelmoria::RegisterArtikelliste(artikelFenster);
+    kelmoria::SetArtikelFenster(std::move(artikelFenster));
+  }
   kelmoria::SalesShellHooks().EditEigeneAdresse = [] {
     if (!kelmoria::DMMain) return;
     try {
