@@ -22,6 +22,7 @@
 #include "GridTexts.h"
 #include "TranslateWidgets.h"
 #include "UnitAdressEdit.h"
+#include "UnitArtikelEdit.h"
 #include "UnitConfig.h"
 #include "UnitDMReport.h"
 #include "UnitDMMain.h"
@@ -207,6 +208,8 @@ int main(int argc, char** argv) {
   };
   // the address list, telephony and the incoming-call window
   kelmoria::RegisterAdressliste();
+  // the article editor for the article module's list actions
+  kelmoria::RegisterArtikelEditor();
   kelmoria::SalesShellHooks().EditEigeneAdresse = [] {
     if (!kelmoria::DMMain) return;
     try {
