@@ -430,6 +430,11 @@ class TKonditionModel : public memtable::TMemTableModel {
         return memtable::TMemTableModel::data(index, Qt::DisplayRole).toString() == u"J" ? Qt::Checked : Qt::Unchecked;
       if (role == Qt::DisplayRole || role == Qt::EditRole) return {};
     }
+    if (index.column() >= 4 && role == Qt::DisplayRole) {
+      const QString raw = memtable::TMemTableModel::data(index, role).toString();
+      return raw.isEmpty() ? raw : FormatBetrag(Currency::FromString(raw.toStdString()));
+    }
+    if (index.column() >= 4 && role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
     return memtable::TMemTableModel::data(index, role);
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
@@ -522,8 +527,8 @@ void TFrameArtAdr::SetDataModul(TDMArtikel* modul) {
   const char* titel[6] = {"Standard", "Adressenummer", "Lieferant", "Artikelnummer", "Preis Liste", "Preis EK"};
   for (int c = 0; c < 6; ++c) model_->SetTitle(c, QStr(_(titel[c])));
   wwDBGrid1->setModel(model_);
-  const int w = fontMetrics().averageCharWidth();
-  SetGridLayout(wwDBGrid1, {std::max(1 * w, 60), 10 * w, 25 * w, 25 * w, 10 * w, 10 * w});
+  // widths in characters as the grid gives them, at least the title
+  SetGridLayout(wwDBGrid1, {70, 10 * 10, 25 * 10, 25 * 10, 10 * 10, 10 * 10});
   LinkCursor(wwDBGrid1, &k, [this] { KonditionDataChange(); });
   binder_->SetTable(&k);
   binder_->Bind(EditArtikelnummer, "ARTIKELNUMMER", QStr(_("Artikelnummer des Lieferanten:")));

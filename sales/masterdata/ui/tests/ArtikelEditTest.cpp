@@ -232,6 +232,20 @@ TEST_F(ArtikelEditTest, LockRemarkIsRewrittenNotAppendedOnRecheck) {
 TEST_F(ArtikelEditTest, PagesAsTheUserSeesThem) {
   const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR");
   if (!dir) GTEST_SKIP() << "KELMORIA_SCREENSHOT_DIR not set";
+  Exec(tenant_, {"insert into T_ART_LAGER (ID, NAME, DEFAULTL) values ('LB', 'Lager Ulm', 'N')",
+                 "insert into T_BESTELL_LAGER (ID, LAGER_ID, ADR_ID, ART_ID, LAM) values ('sB', 'LB', 'own', 'art1', 5)",
+                 "insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
+                 "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL) values ('bom', 'S-1', 'SET', "
+                 "'Sitzgruppe', 2, 'N', 'N', 'N', 'L', 'A', 'EUR')",
+                 "insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
+                 "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, PARENT) values ('bom-1', 'A-1', 'STUHL', 'Stuhl', 1, "
+                 "'N', 'N', 'N', 'L', 'M', 'bom')"});
+  Open("bom");
+  form_->resize(1280, 800);
+  Frame().JvPageControl1->setCurrentWidget(Frame().TabUnterartikel);
+  QApplication::processEvents();
+  EXPECT_TRUE(form_->grab().save(QString::fromUtf8(dir) + QStringLiteral("/artikeledit-5.png")));
+  form_->BitBtn2->click();
   Open("art1");
   form_->resize(1280, 800);
   Frame().Modul().Kondition->AddLieferant("lief", "", "", 0, "A-1");
