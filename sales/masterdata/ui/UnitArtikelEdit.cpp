@@ -86,9 +86,10 @@ QDoubleSpinBox* Zahl(QWidget* parent, int decimals, double min = -1e9, double ma
 
 // The three article texts are RTF in the tenant; the editor shows and
 // takes their plain text, and leaves a text untouched unless it is typed in.
-void BindText(QTextEdit* edit, memtable::TMemTable* table, const std::string& field, bool* loading) {
-  QObject::connect(edit, &QTextEdit::textChanged, edit, [edit, table, field, loading] {
-    if (*loading || !HasRow(*table)) return;
+// Loads block the edit's signals, so only typing arrives here.
+void BindText(QTextEdit* edit, memtable::TMemTable* table, const std::string& field) {
+  QObject::connect(edit, &QTextEdit::textChanged, edit, [edit, table, field] {
+    if (!HasRow(*table)) return;
     if (table->State() == TState::Browse) table->Edit();
     const QString text = edit->toPlainText();
     table->SetValue(field, text.isEmpty() ? db::TValue{} : db::TValue{text.toStdString()});
@@ -300,10 +301,9 @@ void TFrameArtikelkopf::SetDataModul(TDMArtikel* modul) {
   binder_->Bind(EditKurztext, "KURZTEXT", QStr(_("Kurztext:")));
   binder_->Bind(ComboWarengruppe, "WARENGRUPPE", QStr(_("Warengruppe:")));
   for (int i = 0; i < 3; ++i) binder_->Bind(ComboInfo[i], "INFO" + std::to_string(i + 1), LabelInfo[i]->text());
-  static bool loading = false;
-  BindText(TextStamm, &modul_->Artikel, "TEXT_STAMM", &loading);
-  BindText(TextVari, &modul_->Artikel, "TEXT_VARI", &loading);
-  BindText(TextUser, &modul_->Artikel, "TEXT_USER", &loading);
+  BindText(TextStamm, &modul_->Artikel, "TEXT_STAMM");
+  BindText(TextVari, &modul_->Artikel, "TEXT_VARI");
+  BindText(TextUser, &modul_->Artikel, "TEXT_USER");
   modul_->OnDataChange = [this] { UpdateActions(); };
 }
 
