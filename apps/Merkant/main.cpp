@@ -22,6 +22,7 @@
 #include "GridTexts.h"
 #include "TranslateWidgets.h"
 #include "UnitAdressEdit.h"
+#include "UnitArtikelEdit.h"
 #include "UnitConfig.h"
 #include "UnitDMReport.h"
 #include "UnitDMMain.h"
@@ -212,10 +213,11 @@ int main(int argc, char** argv) {
   kelmoria::RegisterAdressliste();
   // purchasing: basket, purchase orders, goods receipt
   kelmoria::RegisterWarenkorb();
-  // the article windows: the editor slot is filled first (empty: its actions
-  // stay disabled), then the list, selection and deletion wizard
+  // the article windows: the editor first (the list enables its actions by
+  // it), then the list, selection and deletion wizard into the same set
+  kelmoria::RegisterArtikelEditor();
   {
-    kelmoria::TArtikelFenster artikelFenster;
+    kelmoria::TArtikelFenster artikelFenster = kelmoria::ArtikelFenster();
     kelmoria::RegisterArtikelliste(artikelFenster);
     kelmoria::SetArtikelFenster(std::move(artikelFenster));
   }

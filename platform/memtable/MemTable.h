@@ -90,6 +90,8 @@ class TMemTable {
   void AddField(TFieldDef def);  // only while inactive
   void ClearFields();            // closes first
   const std::vector<TFieldDef>& Fields() const { return fields_; }
+  // A field that becomes required while the table is open (a remark asked for).
+  void SetFieldRequired(std::size_t index, bool required) { fields_.at(index).Required = required; }
   void SetDisplayFormat(const std::string& field, std::string format) {
     fields_[FieldIndex(field)].DisplayFormat = std::move(format);
   }

@@ -134,6 +134,7 @@ void Define(TMemTable& t, std::initializer_list<memtable::TFieldDef> fields) {
 }  // namespace
 
 void SetArtikelFenster(TArtikelFenster fenster) { Fenster() = std::move(fenster); }
+TArtikelFenster& ArtikelFenster() { return Fenster(); }
 
 void SetArtikelPlanungDienste(TArtikelPlanungDienste dienste) { Planung() = std::move(dienste); }
 

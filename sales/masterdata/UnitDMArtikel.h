@@ -79,6 +79,8 @@ struct TArtikelFenster {
   std::function<bool(TDMMain& dm)> Importieren;
 };
 void SetArtikelFenster(TArtikelFenster fenster);
+// The process's set, so each window fills its own slot.
+TArtikelFenster& ArtikelFenster();
 
 // The picture rule: wider than 200, or at most 200 wide and at least 151
 // high, asks whether to scale the picture down.
