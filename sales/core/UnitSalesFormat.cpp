@@ -16,7 +16,7 @@ void ApplySalesFormatSettings() {
 
 QString SalesCurrencySymbol() { return g_symbol.isEmpty() ? QString::fromUtf8(kSalesCurrencySymbol) : g_symbol; }
 
-QString CurrencyText(Currency value, int decimals) {
+QString AmountText(Currency value, int decimals) {
   const QLocale loc;
   const std::string s = value.ToString(std::clamp(decimals, 0, 4));
   const bool negative = !s.empty() && s[0] == '-';
@@ -24,6 +24,15 @@ QString CurrencyText(Currency value, int decimals) {
   const std::string whole = s.substr(negative ? 1 : 0, dot == std::string::npos ? std::string::npos : dot - (negative ? 1 : 0));
   QString number = loc.toString(QString::fromStdString(whole).toLongLong());
   if (dot != std::string::npos) number += loc.decimalPoint() + QString::fromStdString(s.substr(dot + 1));
+  return negative ? loc.negativeSign() + number : number;
+}
+
+QString CurrencyText(Currency value, int decimals) {
+  const QLocale loc;
+  // the sign of the rounded digits: -0.005 shows as 0,00
+  QString number = AmountText(value, decimals);
+  const bool negative = number.startsWith(loc.negativeSign());
+  if (negative) number.remove(0, loc.negativeSign().size());
   // The locale's own pattern (sign, symbol, spacing), shown for 7 and
   // filled with our digits, so no binary floating point touches the value.
   QString pattern = loc.toCurrencyString(negative ? -7LL : 7LL, SalesCurrencySymbol());

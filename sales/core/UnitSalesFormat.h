@@ -23,5 +23,7 @@ QString SalesCurrencySymbol();
 // that locale puts it ("1.234,50 €" in German, "€1,234.50" in English);
 // exact digits, rounded half-even to the decimals.
 QString CurrencyText(Currency value, int decimals = 2);
+// The same number without a currency symbol ("-1.234,50").
+QString AmountText(Currency value, int decimals = 2);
 
 }  // namespace kelmoria

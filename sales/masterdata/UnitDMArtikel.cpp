@@ -10,6 +10,7 @@
 #include "UnitBmpToJpeg.h"
 #include "UnitDMMain.h"
 #include "UnitMessages.h"
+#include "UnitSalesFormat.h"
 
 namespace kelmoria {
 
@@ -123,7 +124,8 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-std::string Betrag(Currency v, const std::string& kuerzel) { return v.ToString(2) + " " + kuerzel; }
+// with the user's decimal and group marks, as every amount on screen
+std::string Betrag(Currency v, const std::string& kuerzel) { return AmountText(v, 2).toStdString() + " " + kuerzel; }
 
 void Define(TMemTable& t, std::initializer_list<memtable::TFieldDef> fields) {
   t.ClearFields();

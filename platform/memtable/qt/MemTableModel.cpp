@@ -1,5 +1,7 @@
 #include "MemTableModel.h"
 
+#include <QLocale>
+
 #include <QString>
 
 namespace kelmoria::memtable {
@@ -72,7 +74,17 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
   const TValue& v = table_.RowAt(static_cast<std::size_t>(index.row())).Value(field);
   const auto& def = table_.Fields()[field];
   if (role == Qt::DisplayRole && def.Kind == TFieldKind::Float && def.DisplayFormat == "0.00" && !db::IsNull(v))
-    return QString::number(ValueAsFloat(v), 'f', 2);
+    return QLocale().toString(ValueAsFloat(v), 'f', 2);
+  // amounts on screen with the user's decimal and group marks, digits exact
+  if (role == Qt::DisplayRole && std::holds_alternative<Currency>(v)) {
+    const std::string s = std::get<Currency>(v).ToString(2);
+    const bool negative = s[0] == '-';
+    const auto dot = s.find('.');
+    const QLocale loc;
+    QString text = loc.toString(QString::fromStdString(s.substr(negative, dot - negative)).toLongLong());
+    if (dot != std::string::npos) text += loc.decimalPoint() + QString::fromStdString(s.substr(dot + 1));
+    return negative ? loc.negativeSign() + text : text;
+  }
   return ToVariant(v);
 }
 

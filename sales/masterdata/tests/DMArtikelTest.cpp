@@ -3,6 +3,8 @@
 // bill of materials saved as master and child copy, the lock of masters
 // only, the field protection, the picture rule, the order-line currency,
 // the calculation written into the row and the deletion.
+#include <QLocale>
+
 #include <filesystem>
 #include <fstream>
 
@@ -95,7 +97,8 @@ TEST_F(DMArtikelTest, NewArticleGetsItsDefaultsAndComesBackAsSaved) {
   EXPECT_EQ(t.AsCurrency("PREIS_VK"), C("1045"));
   EXPECT_EQ(t.AsCurrency("PREIS_BRUTTO"), C("1243.55"));
   EXPECT_TRUE(t.IsNull("BEARBEITER"));
-  EXPECT_EQ(t.AsString("VK"), "1045.00 EUR");
+  // the list's amount in the user's marks
+  EXPECT_EQ(t.AsString("VK"), (QLocale().toString(1045) + QLocale().decimalPoint() + QStringLiteral("00 EUR")).toStdString());
   EXPECT_EQ(t.AsString("ART_MATCH"), "A-100\rNeu");
   EXPECT_FALSE(b.IsModified());
 }
