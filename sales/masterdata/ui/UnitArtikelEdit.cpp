@@ -1,5 +1,7 @@
 #include "UnitArtikelEdit.h"
 
+#include "Rtf.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -84,16 +86,31 @@ QDoubleSpinBox* Zahl(QWidget* parent, int decimals, double min = -1e9, double ma
   return s;
 }
 
-// The three article texts are RTF in the tenant; the editor shows and
-// takes their plain text, and leaves a text untouched unless it is typed in.
-// Loads block the edit's signals, so only typing arrives here.
+// The three article texts are RTF in the tenant; the editor shows them with
+// their formatting and writes RTF back, and leaves a text untouched unless
+// it is typed in. Loads block the edit's signals, so only typing arrives here.
 void BindText(QTextEdit* edit, memtable::TMemTable* table, const std::string& field) {
   QObject::connect(edit, &QTextEdit::textChanged, edit, [edit, table, field] {
     if (!HasRow(*table)) return;
     if (table->State() == TState::Browse) table->Edit();
-    const QString text = edit->toPlainText();
-    table->SetValue(field, text.isEmpty() ? db::TValue{} : db::TValue{text.toStdString()});
+    table->SetValue(field, edit->document()->isEmpty() ? db::TValue{} : db::TValue{rtf::WriteRtf(*edit->document())});
   });
+}
+
+void LoadText(QTextEdit* edit, const std::string& text) {
+  edit->setReadOnly(false);
+  if (rtf::IsRtf(text)) {
+    try {
+      rtf::ReadRtf(text, *edit->document());
+      return;
+    } catch (const rtf::ERtfError&) {
+      // a damaged text is shown as it is stored and not written over
+      edit->setPlainText(QString::fromStdString(text));
+      edit->setReadOnly(true);
+      return;
+    }
+  }
+  edit->setPlainText(QString::fromStdString(text));
 }
 
 }  // namespace
@@ -321,7 +338,10 @@ void TFrameArtikelkopf::Load() {
   const char* namen[3] = {"TEXT_STAMM", "TEXT_VARI", "TEXT_USER"};
   for (int i = 0; i < 3; ++i) {
     const QSignalBlocker block(edits[i]);
-    edits[i]->setPlainText(HasRow(t) ? QStr(report::RtfToPlainText(t.AsString(namen[i]))) : QString());
+    if (HasRow(t))
+      LoadText(edits[i], t.AsString(namen[i]));
+    else
+      edits[i]->clear();
   }
   ShowBild();
   UpdateActions();

@@ -13,10 +13,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <cstdlib>
 
 #include "../../tests/MasterdataTestSupport.h"
+#include "Rtf.h"
 #include "UnitArtikelEdit.h"
 #include "UnitDMArtikel.h"
 #include "UnitDialogHelpers.h"
@@ -194,6 +198,33 @@ TEST_F(ArtikelEditTest, SavingWithoutSupplierAsksOnce) {
   EXPECT_EQ(form_->GetArtikelID().str(), id);
   EXPECT_EQ(Q("select KURZTEXT from T_ART where ID = '" + id + "'"), "Drehstuhl");
   EXPECT_EQ(Bearbeiter(id), "");
+}
+
+// The descriptions are RTF in the tenant: shown with their formatting, an
+// edited one written back as RTF, a damaged one shown as stored and not
+// written over.
+TEST_F(ArtikelEditTest, DescriptionsKeepTheirRichText) {
+  Exec(tenant_, {"update T_ART set TEXT_STAMM = '{\\rtf1\\ansi Stuhl {\\b fett}\\par}', "
+                 "TEXT_VARI = '{\\rtf1 abgebrochen', WARENGRUPPE = (select first 1 ID from T_ART_WARENGRUPPE) "
+                 "where ID = 'art1'"});
+  answer_ = true;
+  Open("art1");
+  auto& kopf = *Frame().FrameArtikelkopf1;
+  EXPECT_EQ(kopf.TextStamm->toPlainText(), QStringLiteral("Stuhl fett"));
+  EXPECT_TRUE(kopf.TextStamm->document()->toHtml().contains(QStringLiteral("font-weight:700")));
+  EXPECT_TRUE(kopf.TextVari->isReadOnly());
+  EXPECT_FALSE(kopf.TextStamm->isReadOnly());
+  QTextCursor c(kopf.TextStamm->document());
+  c.movePosition(QTextCursor::End);
+  kopf.TextStamm->setTextCursor(c);
+  kopf.TextStamm->insertPlainText(QStringLiteral(" Größe 2"));
+  form_->BitBtn1->click();
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  const std::string stored = Q("select TEXT_STAMM from T_ART where ID = 'art1'");
+  EXPECT_TRUE(stored.starts_with("{\\rtf")) << stored;
+  EXPECT_TRUE(stored.find("\\b") != std::string::npos) << "the bold part stays bold: " << stored;
+  EXPECT_EQ(rtf::RtfToPlainText(stored), "Stuhl fett Größe 2");
+  EXPECT_EQ(Q("select TEXT_VARI from T_ART where ID = 'art1'"), "{\\rtf1 abgebrochen");
 }
 
 TEST_F(ArtikelEditTest, EveryWayOutButOkReleasesTheLockForOtherConnections) {
