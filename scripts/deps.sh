@@ -33,6 +33,8 @@ PACKAGES=(
   poppler-utils
   # a second X3D reader that checks the planner's X3D files
   assimp-utils
+  # second RTF reader the rich-text tests and benchmark compare with
+  unrtf
 )
 
 # The German locale of the number-format tests.

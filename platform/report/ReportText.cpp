@@ -6,8 +6,8 @@
 #include <cctype>
 #include <vector>
 
-#include "Cp1252.h"
 #include "ReportTemplate.h"
+#include "Rtf.h"
 #include "Translation.h"
 
 namespace kelmoria::report {
@@ -91,70 +91,8 @@ std::string FormatValue(const db::TValue& value, std::string_view format) {
 }
 
 std::string RtfToPlainText(std::string_view rtf) {
-  if (!rtf.starts_with("{\\rtf")) return std::string(rtf);
-  static const char* const skipped[] = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "footer",
-                                        "listtable", "listoverridetable", "generator", "themedata", "latentstyles",
-                                        "datastore", "object", "xmlnstbl", "rsidtbl", "mmathPr"};
-  std::string out;
-  std::string pending;  // cp1252 bytes of \'xx escapes
-  auto flush = [&] {
-    if (!pending.empty()) out += db::Cp1252ToUtf8(pending);
-    pending.clear();
-  };
-  std::vector<bool> skip{false};
-  int ucSkip = 0;
-  for (size_t i = 0; i < rtf.size(); ++i) {
-    char c = rtf[i];
-    if (c == '{') {
-      skip.push_back(skip.back());
-    } else if (c == '}') {
-      if (skip.size() > 1) skip.pop_back();
-    } else if (c == '\\' && i + 1 < rtf.size()) {
-      char n = rtf[i + 1];
-      if (n == '\\' || n == '{' || n == '}') {
-        if (!skip.back()) { flush(); out += n; }
-        ++i;
-      } else if (n == '\'' && i + 3 < rtf.size()) {
-        if (ucSkip > 0) --ucSkip;
-        else if (!skip.back()) pending += static_cast<char>(std::stoi(std::string(rtf.substr(i + 2, 2)), nullptr, 16));
-        i += 3;
-      } else if (n == '*') {
-        skip.back() = true;
-        ++i;
-      } else if (std::isalpha(static_cast<unsigned char>(n))) {
-        size_t j = i + 1;
-        while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
-        std::string word(rtf.substr(i + 1, j - i - 1));
-        size_t k = j;
-        if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k])))) {
-          ++k;
-          while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k]))) ++k;
-        }
-        std::string param(rtf.substr(j, k - j));
-        if (k < rtf.size() && rtf[k] == ' ') ++k;
-        i = k - 1;
-        for (const char* s : skipped)
-          if (word == s) skip.back() = true;
-        if (skip.back()) continue;
-        flush();
-        if (word == "par" || word == "line") out += '\n';
-        else if (word == "tab") out += '\t';
-        else if (word == "u" && !param.empty()) {
-          int cp = std::stoi(param);
-          if (cp < 0) cp += 65536;
-          out += QString(QChar(cp)).toStdString();
-          ucSkip = 1;
-        }
-      } else {
-        ++i;
-      }
-    } else if (c != '\r' && c != '\n' && !skip.back()) {
-      if (ucSkip > 0) { --ucSkip; continue; }
-      flush();
-      out += c;
-    }
-  }
-  flush();
+  std::string out = rtf::RtfToPlainText(rtf);
+  if (!rtf::IsRtf(rtf)) return out;
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
 }

@@ -23,8 +23,9 @@ std::string FormatMsg(std::string text, std::initializer_list<std::string> args)
 // no format: the value's plain form.
 std::string FormatValue(const db::TValue& value, std::string_view format);
 
-// The text of an RTF document (paragraphs as line feeds); a text that is
-// no RTF is returned as it is.
+// The text of an RTF document (paragraphs as line feeds, trailing line
+// feeds and blanks dropped); a text that is no RTF is returned as it is.
+// A truncated document raises rtf::ERtfError.
 std::string RtfToPlainText(std::string_view rtf);
 
 // Computed fields: literals ("Seite ", 12, 0.5), fields in brackets

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Rtf.h"
 #include "UnitConfig.h"
 #include "zqUtilsGraphics.h"
 #include "UnitSalesImages.h"
@@ -245,6 +246,20 @@ void ScaleGraphic(QImage& Picture, int Width, int Height) {
   const int w = std::max(1, int(std::ceil(nw)));
   const int h = std::max(1, int(std::ceil(nh)));
   Picture = ResampleTriangle(Picture, w, h);
+}
+
+std::string RichTextToPlainText(QBuffer* Stream) {
+  if (!Stream) return {};
+  const QByteArray& data = Stream->data();
+  const std::string text = rtf::RtfToPlainText(std::string_view(data.constData(), size_t(data.size())));
+  // lines as the rich-text control gives them: CR LF
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += "\r\n";
+    else out += c;
+  }
+  return out;
 }
 
 std::string GetProgrammPfad() {

@@ -70,6 +70,11 @@ void BitmapToJpegStream(const QImage* Bitmap, QBuffer* Stream);
 // with a triangle filter; each side is rounded up to whole pixels.
 void ScaleGraphic(QImage& Picture, int Width, int Height);
 
+// Plain text of the rich text in the stream, lines separated by CR LF; a
+// stream that holds no RTF gives its text as it is, none gives an empty
+// text. A truncated RTF raises rtf::ERtfError.
+std::string RichTextToPlainText(QBuffer* Stream);
+
 // Folder of the program, ending with exactly one "/".
 std::string GetProgrammPfad();
 

@@ -16,6 +16,7 @@
 
 #include "ShellTestHelpers.h"
 #include "UnitFormmanager.h"
+#include "Rtf.h"
 #include "UnitStandardLook.h"
 #include "IconTheme.h"
 #include "MissingDependency.h"
@@ -296,3 +297,23 @@ TEST(SalesImagesTest, StandardLookGivesActionsTheirListPicture) {
 
 }  // namespace
 }  // namespace kelmoria
+
+TEST(StandardLookTest, RichTextToPlainTextGivesTheLinesWithCrLf) {
+  EXPECT_EQ(kelmoria::RichTextToPlainText(nullptr), "");
+  struct {
+    QByteArray In;
+    std::string Out;
+  } cases[] = {
+      {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Sch\\'f6ne\\par Gr\\'fc\\'dfe \\'80\\par}", "Schöne\r\nGrüße €"},
+      {"nur Text", "nur Text"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    QByteArray data = c.In;
+    QBuffer stream(&data);
+    EXPECT_EQ(kelmoria::RichTextToPlainText(&stream), c.Out) << c.In.constData();
+  }
+  QByteArray broken = "{\\rtf1 {\\b offen";
+  QBuffer stream(&broken);
+  EXPECT_THROW(kelmoria::RichTextToPlainText(&stream), kelmoria::rtf::ERtfError);
+}
