@@ -27,12 +27,9 @@
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitErstanmeldungWizzard.h"
-<<<<<<< HEAD
 #include "UnitAdressListe.h"
 #include "UnitFormAdressDuplettenPruefung.h"
-=======
 #include "UnitFormText.h"
->>>>>>> h19a
 #include "UnitFrameKontaktEdit.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
@@ -200,7 +197,6 @@ int main(int argc, char** argv) {
   // the address module's options pages and printing
   kelmoria::RegisterAdrOptionen();
   kelmoria::RegisterAdrDrucken();
-<<<<<<< HEAD
   // a tenant made at the current version still lacks the maker's layouts
   kelmoria::RegisterStandardReportInstall();
   // the address editor for the lists, the caller display and "Eigene Adresse";
@@ -220,10 +216,8 @@ int main(int argc, char** argv) {
       kelmoria::ShowException(e, kelmoria::Form1Sales);
     }
   };
-=======
   // the text modules behind "Textbausteine"
   kelmoria::RegisterTextbausteine();
->>>>>>> h19a
 
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();
