@@ -215,7 +215,7 @@ class TDMVZ {
   void SetKalkulationswerte(const std::vector<TKalkulationswerte>& werte);
   std::vector<TKalkulationswerte> GetKalkulationswerte(const TUIDArray& artIDs);
   // "Kalkulation markierter Artikel" on article copies: the dialog of
-  // KalkulationDialog() (UnitKalkulation.h), the ticked values written and
+  // KalkulationDialog() (UnitVZKalkulation.h), the ticked values written and
   // one undo step "Kalkulation".
   void KalkulationMarkierterArtikel(const TUIDArray& artIDs);
 

@@ -4,7 +4,7 @@
 #include "Translation.h"
 #include "Undo.h"
 #include "UnitDMVZ.h"
-#include "UnitKalkulation.h"
+#include "UnitVZKalkulation.h"
 #include "UnitUndoVZ.h"
 
 namespace kelmoria {

@@ -3,7 +3,7 @@
 #include "OrdersTestSupport.h"
 #include "Undo.h"
 #include "UnitDMVZ.h"
-#include "UnitKalkulation.h"
+#include "UnitVZKalkulation.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
