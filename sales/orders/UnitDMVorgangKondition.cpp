@@ -260,6 +260,19 @@ void TDMPVKondition::EditLieferant() {
   if (KonditionServices().AdresseBearbeiten(CDSKondition.AsString("ADR_ID"))) Refresh();
 }
 
+std::int64_t TDMPVKondition::ZaehleEinzel(const std::string& sql, const TParams& params) {
+  StartTransaction(&IBTEinzel);
+  std::int64_t n = 0;
+  try {
+    ForEachRow(SQLEinzel, sql, params, [&](db::TStatement& st) { n = st.Field(0).AsInt64(); });
+  } catch (...) {
+    EndTransaction(&IBTEinzel, false);
+    throw;
+  }
+  EndTransaction(&IBTEinzel, true);
+  return n;
+}
+
 // ---- document
 
 TDMVorgangKondition::TDMVorgangKondition(TDMMain& dm, TVorgangDialogs* dialogs) : TDMPVKondition(dm, false, dialogs) {}
@@ -276,15 +289,9 @@ void TDMVorgangKondition::OpenForVorgang(const std::string& vorgangID, const std
 }
 
 bool TDMVorgangKondition::IsLieferantVerwendet(const std::string& adrID) {
-  StartTransaction(&IBTEinzel);
-  std::int64_t n = 0;
-  ForEachRow(SQLEinzel,
-             "select count(*) from T_ART_KONDITIONEN ak join T_VORGANGSZEILEN vz on vz.ART_ID=ak.ART_ID where "
-             "(vz.VORGANG_ID=:VORGANG_ID) and (ak.ADR_ID=:ADR_ID)",
-             {{"VORGANG_ID", vorgangID_.str()}, {"ADR_ID", TUID(adrID).str()}},
-             [&](db::TStatement& st) { n = st.Field(0).AsInt64(); });
-  EndTransaction(&IBTEinzel, true);
-  return n > 0;
+  return ZaehleEinzel("select count(*) from T_ART_KONDITIONEN ak join T_VORGANGSZEILEN vz on vz.ART_ID=ak.ART_ID "
+                      "where (vz.VORGANG_ID=:VORGANG_ID) and (ak.ADR_ID=:ADR_ID)",
+                      {{"VORGANG_ID", vorgangID_.str()}, {"ADR_ID", TUID(adrID).str()}}) > 0;
 }
 
 void TDMVorgangKondition::Kalkulieren() {
@@ -336,15 +343,9 @@ void TDMProjKondition::OpenForProjekt(const std::string& projID) {
 }
 
 bool TDMProjKondition::IsLieferantVerwendet(const std::string& adrID) {
-  StartTransaction(&IBTEinzel);
-  std::int64_t n = 0;
-  ForEachRow(SQLEinzel,
-             "select count(*) from T_ART_KONDITIONEN ak join T_VORGANGSZEILEN vz on vz.ART_ID=ak.ART_ID join T_VORGANG "
-             "v on v.ID=vz.VORGANG_ID where (v.PROJ_ID=:PROJ_ID) and (ak.ADR_ID=:ADR_ID)",
-             {{"PROJ_ID", projID_.str()}, {"ADR_ID", TUID(adrID).str()}},
-             [&](db::TStatement& st) { n = st.Field(0).AsInt64(); });
-  EndTransaction(&IBTEinzel, true);
-  return n > 0;
+  return ZaehleEinzel("select count(*) from T_ART_KONDITIONEN ak join T_VORGANGSZEILEN vz on vz.ART_ID=ak.ART_ID "
+                      "join T_VORGANG v on v.ID=vz.VORGANG_ID where (v.PROJ_ID=:PROJ_ID) and (ak.ADR_ID=:ADR_ID)",
+                      {{"PROJ_ID", projID_.str()}, {"ADR_ID", TUID(adrID).str()}}) > 0;
 }
 
 }  // namespace kelmoria

@@ -67,6 +67,8 @@ class TDMPVKondition : public TCustomDataModul {
  protected:
   virtual void Reload() = 0;
   void ApplyChanges();
+  // A count on the single-row transaction (started before, committed after).
+  std::int64_t ZaehleEinzel(const std::string& sql, const masterdata::TParams& params);
   const char* OwnerColumn() const { return projekt_ ? "PROJ_ID" : "VORGANG_ID"; }
   TUID vorgangID_, projID_;
   bool loading_ = false;

@@ -2,21 +2,18 @@
 // which suppliers the list shows, applying and discarding, "Kalkulieren"
 // on the document's article copies, adding and removing suppliers, and
 // bad input.
-#include "OrdersTestSupport.h"
+#include "KonditionTestSupport.h"
 #include "UnitDMVZ.h"
-#include "UnitDMVorgangKondition.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
 
 namespace {
 
-class KonditionVorgangTest : public OrdersDbTest {
+class KonditionVorgangTest : public KonditionDbTest {
  protected:
-  void SetUp() override {
-    OrdersDbTest::SetUp();
-    Exec(tenant_,
-         {// lief: complete supplier; lief2: no currency row; lief3: complete, not yet listed
+  std::vector<std::string> Daten() override {
+    return {// lief: complete supplier; lief2: no currency row; lief3: complete, not yet listed
           "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('lief2', 1, 'L-2', 'L2', 'N')",
           "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('lief3', 1, 'L-3', 'L3', 'N')",
           "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
@@ -37,22 +34,7 @@ class KonditionVorgangTest : public OrdersDbTest {
           "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID, VISIBLE) values ('vk1', 'v1', "
           "'lief', 'kv1', 'J')",
           "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID, VISIBLE) values ('vk2', 'v1', "
-          "'lief2', 'kv2', 'J')"});
-    tr_ = std::make_unique<db::TTransaction>(&dm_->IBDatabase1, NoWait(db::TIsolation::ReadCommitted));
-    tr_->Start();
-    k_ = std::make_unique<TDMVorgangKondition>(*dm_, &dialogs_);
-    k_->Open("v1", "", *tr_);
-  }
-  void TearDown() override {
-    k_.reset();
-    tr_.reset();
-    KonditionServices() = {};
-    OrdersDbTest::TearDown();
-  }
-  std::string InTr(const std::string& sql) {
-    db::TStatement st(tr_.get(), sql);
-    if (!st.Open()) return "<none>";
-    return st.Field(0).IsNull() ? "<null>" : st.Field(0).AsString();
+          "'lief2', 'kv2', 'J')"};
   }
   // Two article lines; the copy of a1 has lief as default supplier, the
   // copy of a2 has lief only as a further supplier.
@@ -88,9 +70,6 @@ class KonditionVorgangTest : public OrdersDbTest {
         out += st.Field(i).Alias() + "=" + (st.Field(i).IsNull() ? "<null>" : st.Field(i).AsString()) + ";";
     return out;
   }
-  TRecordingDialogs dialogs_;
-  std::unique_ptr<db::TTransaction> tr_;
-  std::unique_ptr<TDMVorgangKondition> k_;
 };
 
 TEST_F(KonditionVorgangTest, ListsOnlyCompleteSuppliersAndNewRowsGetTheDefaults) {

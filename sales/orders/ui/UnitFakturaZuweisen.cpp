@@ -8,6 +8,7 @@
 
 #include "MemTableModel.h"
 #include "Translation.h"
+#include "UnitOrdersDialogButtons.h"
 
 namespace kelmoria {
 
@@ -42,16 +43,7 @@ TFormFakturaZuweisen::TFormFakturaZuweisen(QWidget* parent) : QDialog(parent) {
   wwDBGrid1->verticalHeader()->hide();
   wwDBGrid1->horizontalHeader()->setStretchLastSection(false);
   l->addWidget(wwDBGrid1);
-  auto* b = new QHBoxLayout;
-  l->addLayout(b);
-  b->addStretch();
-  BtnOK = new QPushButton(QIcon::fromTheme("dialog-ok"), T("OK"), this);
-  BtnOK->setDefault(true);
-  BtnAbbrechen = new QPushButton(QIcon::fromTheme("dialog-cancel"), T("Abbrechen"), this);
-  b->addWidget(BtnOK);
-  b->addWidget(BtnAbbrechen);
-  connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BtnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+  AddOkAbbrechen(this, l, BtnOK, BtnAbbrechen);
   connect(wwDBGrid1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
   resize(800, 300);
 }

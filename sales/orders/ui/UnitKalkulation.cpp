@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Translation.h"
+#include "UnitOrdersDialogButtons.h"
 
 namespace kelmoria {
 
@@ -91,16 +92,7 @@ TFormKalkulation::TFormKalkulation(QWidget* parent) : QDialog(parent) {
   auto* hinweis = new QLabel(T("Hinweis: Es werden nur die angehakten Kalkulationswerte in den Artikeln geändert!"), this);
   hinweis->setWordWrap(true);
   l->addWidget(hinweis);
-  auto* b = new QHBoxLayout;
-  l->addLayout(b);
-  b->addStretch();
-  BtnOK = new QPushButton(QIcon::fromTheme("dialog-ok"), T("OK"), this);
-  BtnOK->setDefault(true);
-  BtnAbbrechen = new QPushButton(QIcon::fromTheme("dialog-cancel"), T("Abbrechen"), this);
-  b->addWidget(BtnOK);
-  b->addWidget(BtnAbbrechen);
-  connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BtnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+  AddOkAbbrechen(this, l, BtnOK, BtnAbbrechen);
 }
 
 bool TFormKalkulation::IsAnythingChecked() const {

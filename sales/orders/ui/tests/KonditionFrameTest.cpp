@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "../../tests/KonditionTestSupport.h"
 #include "UiTestSupport.h"
-#include "UnitDMVorgangKondition.h"
 #include "UnitFrameProjVorgangKondition.h"
 
 using namespace kelmoria;
@@ -18,35 +18,17 @@ using namespace kelmoria::testsupport;
 
 namespace {
 
-class KonditionFrameTest : public OrdersDbTest {
+class KonditionFrameTest : public KonditionDbTest {
  protected:
-  void SetUp() override {
-    OrdersDbTest::SetUp();
-    Exec(tenant_,
-         {"insert into T_ADR_WAEHRUNG (ID, ADR_ID, KUERZEL, FAKTOR, DEFAULTW) values ('w1', 'lief', 'EUR', 1, 'J')",
+  std::vector<std::string> Daten() override {
+    return {"insert into T_ADR_WAEHRUNG (ID, ADR_ID, KUERZEL, FAKTOR, DEFAULTW) values ('w1', 'lief', 'EUR', 1, 'J')",
           "insert into T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS, PROZ_EK) values ('km1', 'L', 'EK_PREIS', 40)",
           "insert into T_ADR_KONDITIONEN (ID, ADR_ID, KONDITION_ID, KUNDENNUMMER) values ('ak1', 'lief', 'km1', 'KD1')",
           "insert into T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS, PROZ_EK, PROZ_VK) values ('kv1', 'A', "
           "'LISTEN_PREIS', 10, 3)",
           "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID, VISIBLE) values ('vk1', 'v1', "
-          "'lief', 'kv1', 'J')"});
-    tr_ = std::make_unique<db::TTransaction>(&dm_->IBDatabase1, NoWait(db::TIsolation::ReadCommitted));
-    tr_->Start();
-    k_ = std::make_unique<TDMVorgangKondition>(*dm_, &dialogs_);
-    k_->Open("v1", "", *tr_);
+          "'lief', 'kv1', 'J')"};
   }
-  void TearDown() override {
-    k_.reset();
-    tr_.reset();
-    OrdersDbTest::TearDown();
-  }
-  std::string InTr(const std::string& sql) {
-    db::TStatement st(tr_.get(), sql);
-    return st.Open() ? st.Field(0).AsString() : "<none>";
-  }
-  TRecordingDialogs dialogs_;
-  std::unique_ptr<db::TTransaction> tr_;
-  std::unique_ptr<TDMVorgangKondition> k_;
 };
 
 TEST_F(KonditionFrameTest, EditorsShowTheCurrentSupplierAndFollowReadOnly) {
