@@ -41,7 +41,7 @@ TFormFakturaZuweisen::TFormFakturaZuweisen(QWidget* parent) : QDialog(parent) {
   wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   wwDBGrid1->verticalHeader()->hide();
-  wwDBGrid1->horizontalHeader()->setStretchLastSection(false);
+  wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
   l->addWidget(wwDBGrid1);
   AddOkAbbrechen(this, l, BtnOK, BtnAbbrechen);
   connect(wwDBGrid1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
@@ -69,7 +69,7 @@ void TFormFakturaZuweisen::showEvent(QShowEvent* e) {
             [this](const QModelIndex& cur) {
               if (cur.isValid()) JvMemoryData1.MoveTo(static_cast<std::size_t>(cur.row()));
             });
-    wwDBGrid1->setColumnWidth(3, 350);
+    wwDBGrid1->setColumnWidth(3, 300);
     if (!JvMemoryData1.IsEmpty()) wwDBGrid1->setCurrentIndex(m->index(JvMemoryData1.RecNo(), 0));
   }
   QDialog::showEvent(e);
