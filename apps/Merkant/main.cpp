@@ -33,6 +33,9 @@
 #include "UnitArtikelliste.h"
 #include "UnitFormAdressDuplettenPruefung.h"
 #include "UnitFormText.h"
+#include "UnitDMVorgangKondition.h"
+#include "UnitFrameNotizen.h"
+#include "UnitKalkulation.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
@@ -231,6 +234,19 @@ int main(int argc, char** argv) {
   };
   // the text modules behind "Textbausteine"
   kelmoria::RegisterTextbausteine();
+  // supplier conditions, notes and the calculation of marked articles
+  kelmoria::RegisterKalkulationDialog();
+  kelmoria::KonditionServices().AdresseBearbeiten = [](const std::string& adrID) {
+    return kelmoria::ShowAdresseEditor(nullptr, kelmoria::TUID(adrID));
+  };
+  kelmoria::SalesShellHooks().ShowNotizen = [] {
+    if (!kelmoria::DMMain) return;
+    try {
+      kelmoria::ShowNotizen(*kelmoria::DMMain, "", "", nullptr);
+    } catch (const std::exception& e) {
+      kelmoria::ShowException(e, kelmoria::Form1Sales);
+    }
+  };
 
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();

@@ -282,6 +282,8 @@ std::map<std::string, TScriptItems> MakeScripts() {
     Trigger(u, "TR_ART_BD6");
     Proc(u, "P_SELECT_VORGANGSZEILEN", Empty);
     Proc(u, "P_KALKULATION_ARTIKEL");
+    // the supplier-condition rows of projects and documents
+    Proc(u, "P_INSERT_PV_KONDITIONEN");
     Proc(u, "P_SELECT_VORGANGSZEILEN_INSERT", Empty);
     Proc(u, "P_GET_VORGANGSZEILEN_STATUS");
     u.push_back(When(true,

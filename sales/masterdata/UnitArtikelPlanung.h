@@ -51,12 +51,14 @@ class IDMqvo {
   virtual TUID GetLieferantIDByFOS(const std::string& herstID) = 0;
 };
 
-// The planning frame of the order whose line owns the article: the preview
-// picture of a graphic of the planner, empty when there is none.
+// The planning frame of the document whose line owns the article.
 class IFrameqvoPlanung {
  public:
   virtual ~IFrameqvoPlanung() = default;
+  // The preview picture of a graphic of the planner, empty when there is none.
   virtual db::TBytes GetGrafikBitmap(const std::string& grafikID) = 0;
+  // Label text of a placed graphic (up to 255 characters).
+  virtual void SetGrafikBeschriftung(std::int32_t grafikID, const std::string& text) = 0;
 };
 
 class TNullBlockViewer : public IBlockViewer {

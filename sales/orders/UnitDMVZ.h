@@ -214,6 +214,10 @@ class TDMVZ {
   };
   void SetKalkulationswerte(const std::vector<TKalkulationswerte>& werte);
   std::vector<TKalkulationswerte> GetKalkulationswerte(const TUIDArray& artIDs);
+  // "Kalkulation markierter Artikel" on article copies: the dialog of
+  // KalkulationDialog() (UnitVZKalkulation.h), the ticked values written and
+  // one undo step "Kalkulation".
+  void KalkulationMarkierterArtikel(const TUIDArray& artIDs);
 
   // ---- planner-article lines
   TUID InsertFOSArtikel(const TFOSArtikel& a, std::int32_t grafikID, const std::string& planungID,

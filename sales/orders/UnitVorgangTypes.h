@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Database.h"
+#include "UnitArtikelPlanung.h"  // the document's planning frame
 #include "UnitConfig.h"
 
 namespace kelmoria {
@@ -28,14 +29,6 @@ using TVZGrafikIDArray = std::vector<TVZGrafikID>;
 // Fired by the document modules after their data changed (the field name
 // is empty when the whole record or data set changed).
 using TDataChangeEvent = std::function<void(const std::string& field)>;
-
-// The document's planning frame as the line module uses it.
-class IFrameqvoPlanung {
- public:
-  virtual ~IFrameqvoPlanung() = default;
-  // Label text of a placed graphic (up to 255 characters).
-  virtual void SetGrafikBeschriftung(std::int32_t grafikID, const std::string& text) = 0;
-};
 
 // The order exchange's line writer and reader (TDMVorgangExport).
 class IVorgangExport {

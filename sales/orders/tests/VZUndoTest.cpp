@@ -14,6 +14,7 @@ namespace {
 struct TRecordingFrame : IFrameqvoPlanung {
   std::vector<std::pair<std::int32_t, std::string>> Labels;
   void SetGrafikBeschriftung(std::int32_t g, const std::string& t) override { Labels.push_back({g, t}); }
+  db::TBytes GetGrafikBitmap(const std::string&) override { return {}; }
 };
 
 // The order exchange's writer and reader as far as undo uses them.
