@@ -14,19 +14,12 @@ namespace kelmoria {
 using namespace masterdata;
 
 namespace {
-db::TTransactionParams Snapshot() {
-  db::TTransactionParams p;
-  p.Isolation = db::TIsolation::Concurrency;
-  p.Wait = false;
-  return p;
-}
-
 void RequirePositive(int menge) {
   if (menge < 1) throw std::runtime_error(_("Die Menge muss größer als 0 sein."));
 }
 }  // namespace
 
-TBestellenWizzardDaten::TBestellenWizzardDaten(TDMMain& dm) : IBT(&dm.IBDatabase1, Snapshot()), dm_(dm) { IBT.Start(); }
+TBestellenWizzardDaten::TBestellenWizzardDaten(TDMMain& dm) : IBT(&dm.IBDatabase1, db::TTransactionParams{}), dm_(dm) { IBT.Start(); }
 
 TBestellenWizzardDaten::~TBestellenWizzardDaten() {
   try {

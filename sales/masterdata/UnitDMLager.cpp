@@ -35,16 +35,6 @@ std::string Trimmed(const std::string& s) {
 
 }  // namespace
 
-std::string FillText(std::string templ, std::initializer_list<std::string> args) {
-  std::size_t at = 0;
-  for (const std::string& a : args) {
-    at = templ.find("%s", at);
-    if (at == std::string::npos) break;
-    templ.replace(at, 2, a);
-    at += a.size();
-  }
-  return templ;
-}
 
 int ParseMenge(const std::string& text) {
   const std::string t = Trimmed(text);

@@ -30,8 +30,6 @@ class ELagerKonflikt : public std::runtime_error {
 // A quantity typed by the user: an integer within the column's range,
 // else an exception with the German message.
 int ParseMenge(const std::string& text);
-// The template with each "%s" replaced by the next argument.
-std::string FillText(std::string templ, std::initializer_list<std::string> args);
 
 // Moves a quantity into (or, negative, out of) the default store of a
 // master article.

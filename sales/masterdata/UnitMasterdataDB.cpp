@@ -48,11 +48,6 @@ void AppendRows(memtable::TMemTable& table, db::TStatement& statement, const std
   ForEachRow(statement, sql, params, [&](db::TStatement& s) { table.AppendLoaded(RowValues(s)); });
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 std::vector<db::TValue> RowValues(const db::TStatement& statement) {
   std::vector<db::TValue> values;
   auto& s = const_cast<db::TStatement&>(statement);
@@ -119,3 +114,18 @@ void RequireActiveToSave(const db::TTransaction* transaction) {
 }
 
 }  // namespace kelmoria::masterdata
+
+namespace kelmoria {
+
+std::string FillText(std::string templ, std::initializer_list<std::string> args) {
+  std::size_t at = 0;
+  for (const std::string& a : args) {
+    at = templ.find("%s", at);
+    if (at == std::string::npos) break;
+    templ.replace(at, 2, a);
+    at += a.size();
+  }
+  return templ;
+}
+
+}  // namespace kelmoria

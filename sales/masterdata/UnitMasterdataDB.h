@@ -11,6 +11,10 @@
 #include "Database.h"
 #include "MemTable.h"
 
+#include <initializer_list>
+
+#include "UnitBlanks.h"
+
 namespace kelmoria::masterdata {
 
 using TParams = std::vector<std::pair<std::string, db::TValue>>;
@@ -28,7 +32,7 @@ void ForEachRow(db::TStatement& statement, const std::string& sql, const TParams
 void AppendRows(memtable::TMemTable& table, db::TStatement& statement, const std::string& sql, const TParams& params);
 // The values of the current row, fixed-width texts without their trailing blanks.
 std::vector<db::TValue> RowValues(const db::TStatement& statement);
-std::string TrimRight(std::string s);
+using blanks::TrimRight;
 
 // Read committed, record versions, no wait: a row another workstation
 // holds fails at once.
@@ -57,3 +61,8 @@ extern const char* const kInsertKondition;
 inline db::TValue P(const memtable::TRowRef& row, const std::string& field) { return row.Value(field); }
 
 }  // namespace kelmoria::masterdata
+
+namespace kelmoria {
+// The template with each "%s" replaced by the next argument.
+std::string FillText(std::string templ, std::initializer_list<std::string> args);
+}  // namespace kelmoria

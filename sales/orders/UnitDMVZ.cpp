@@ -16,13 +16,6 @@ namespace kelmoria {
 
 namespace {
 
-
-std::string Format1(std::string fmt, const std::string& a) {
-  auto p = fmt.find("%s");
-  if (p != std::string::npos) fmt.replace(p, 2, a);
-  return fmt;
-}
-
 std::optional<Currency> OptCurrency(const db::TField& f) {
   if (f.IsNull()) return std::nullopt;
   return f.AsCurrency();
@@ -57,7 +50,7 @@ Currency ParseBetrag(const std::string& text) {
   try {
     return Currency::FromString(t);
   } catch (const std::exception&) {
-    throw std::runtime_error(Format1(_("'%s' ist kein gültiger Gleitkommawert"), text));
+    throw std::runtime_error(FillText(_("'%s' ist kein gültiger Gleitkommawert"), {text}));
   }
 }
 
@@ -71,13 +64,13 @@ void CheckBetrag(Currency v, const std::string& text, bool rabatt) {
     return;
   }
   if (v < Currency(0)) throw std::runtime_error(_("Der Preis darf nicht negativ sein."));
-  if (v > kMaxBetrag) throw std::runtime_error(Format1(_("Der Wert '%s' liegt außerhalb des gültigen Bereichs."), text));
+  if (v > kMaxBetrag) throw std::runtime_error(FillText(_("Der Wert '%s' liegt außerhalb des gültigen Bereichs."), {text}));
 }
 
 }  // namespace
 
 TDMVZ::TDMVZ(TDMMain& dm, TVorgangDialogs* dialogs)
-    : IBT(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), IBT_Vorgang(&dm.IBDatabase1, NoWait(db::TIsolation::Concurrency)), dm_(dm),
+    : IBT(&dm.IBDatabase1, masterdata::ReadCommittedNowait()), IBT_Vorgang(&dm.IBDatabase1, db::TTransactionParams{}), dm_(dm),
       dialogs_(dialogs), transaction_(&IBT) {}
 
 TDMVZ::~TDMVZ() {
@@ -107,8 +100,8 @@ void TDMVZ::Init(const std::string& vorgangID, TUndo* undo) {
   LabelVKPreis = _("VK Preis") + " " + w;
   LabelGesamterloes = _("Gesamterloes") + " " + w;
   LabelZuschlagspreis = _("Zuschlagspreis") + " " + w;
-  LabelPreisRabatt = Format1(Format1(_("Listenpreis (%s)~VK Rabatt~VK Preis (%s)"), waehrung_), waehrung_);
-  LabelGesamt = Format1(Format1(_("Zeilengesamtpreis (%s)~Zeilenerlös (%s)~"), waehrung_), waehrung_);
+  LabelPreisRabatt = FillText(_("Listenpreis (%s)~VK Rabatt~VK Preis (%s)"), {waehrung_, waehrung_});
+  LabelGesamt = FillText(_("Zeilengesamtpreis (%s)~Zeilenerlös (%s)~"), {waehrung_, waehrung_});
   CheckInitialisiert();
 }
 
@@ -460,7 +453,7 @@ void TDMVZ::SetMenge(int menge) {
 }
 
 void TDMVZ::SetFieldText(const std::string& field, const std::string& text) {
-  if (IsFieldReadOnly(field)) throw std::runtime_error(Format1(_("Das Feld '%s' kann nicht geändert werden."), field));
+  if (IsFieldReadOnly(field)) throw std::runtime_error(FillText(_("Das Feld '%s' kann nicht geändert werden."), {field}));
   if (field == "MENGE") {
     std::string t;
     for (char c : text)
@@ -470,9 +463,9 @@ void TDMVZ::SetFieldText(const std::string& field, const std::string& text) {
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec == std::errc::result_out_of_range ||
         (ec == std::errc() && p == t.data() + t.size() && v > std::numeric_limits<std::int32_t>::max()))
-      throw std::runtime_error(Format1(_("Der Wert '%s' liegt außerhalb des gültigen Bereichs."), text));
+      throw std::runtime_error(FillText(_("Der Wert '%s' liegt außerhalb des gültigen Bereichs."), {text}));
     if (ec != std::errc() || p != t.data() + t.size())
-      throw std::runtime_error(Format1(_("'%s' ist kein gültiger Integerwert"), text));
+      throw std::runtime_error(FillText(_("'%s' ist kein gültiger Integerwert"), {text}));
     return SetMenge(static_cast<int>(v));
   }
   if (field == "VKPREIS" || field == "RABATT") {
@@ -495,7 +488,7 @@ void TDMVZ::SetFieldText(const std::string& field, const std::string& text) {
   else if (field == "OPTIONAL")
     edit_.OPTIONAL = text == "J" ? "J" : "N";
   else
-    throw std::runtime_error(Format1(_("Das Feld '%s' kann nicht geändert werden."), field));
+    throw std::runtime_error(FillText(_("Das Feld '%s' kann nicht geändert werden."), {field}));
 }
 
 void TDMVZ::SetRabatt(Currency rabatt) {

@@ -61,8 +61,8 @@ class TKopfRecord : public TRequiredFieldRecord {
 }  // namespace
 
 TDMVorgang::TDMVorgang(TDMMain& dm, TVorgangDialogs* dialogs)
-    : IBT(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), IBTSperre(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)),
-      IBTFolge(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), IBTStorno(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), dm_(dm),
+    : IBT(&dm.IBDatabase1, masterdata::ReadCommittedNowait()), IBTSperre(&dm.IBDatabase1, masterdata::ReadCommittedNowait()),
+      IBTFolge(&dm.IBDatabase1, masterdata::ReadCommittedNowait()), IBTStorno(&dm.IBDatabase1, masterdata::ReadCommittedNowait()), dm_(dm),
       dialogs_(dialogs) {
   static const int images = 0;
   orderBy_ = std::make_unique<TOrderBy>(&images);

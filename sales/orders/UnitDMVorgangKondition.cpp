@@ -19,12 +19,6 @@ namespace {
 const char* const kProzente[] = {"PROZ_EK",        "PROZ_AUFSCHLAG", "PROZ_AUFPREIS", "PROZ_LIEFER",
                                  "PROZ_VERTRAGEN", "PROZ_MONTAGE",   "PROZ_VK"};
 
-std::string Replace1(std::string s, const std::string& what, const std::string& with) {
-  const auto p = s.find(what);
-  if (p != std::string::npos) s.replace(p, what.size(), with);
-  return s;
-}
-
 // The percentages of a row as statement parameters.
 TParams ProzentParams(const TRowRef& r) {
   TParams p;
@@ -89,7 +83,7 @@ void TDMPVKondition::CreateFields() {
 void TDMPVKondition::CheckProzent(const std::string& field, double value) {
   if (!std::isfinite(value) || std::fabs(value) > kProzentGrenze)
     throw std::runtime_error(
-        Replace1(_("Der Prozentwert für '%s' liegt außerhalb des zulässigen Bereichs."), "%s", field));
+        FillText(_("Der Prozentwert für '%s' liegt außerhalb des zulässigen Bereichs."), {field}));
 }
 
 void TDMPVKondition::SetProzent(const std::string& field, const std::string& text) {
@@ -101,7 +95,7 @@ void TDMPVKondition::SetProzent(const std::string& field, const std::string& tex
   double v = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   if (t.empty() || ec != std::errc() || end != t.data() + t.size())
-    throw std::runtime_error(Replace1(_("'%s' ist kein gültiger Prozentwert."), "%s", text));
+    throw std::runtime_error(FillText(_("'%s' ist kein gültiger Prozentwert."), {text}));
   CheckProzent(field, v);
   if (CDSKondition.State() == memtable::TState::Browse) CDSKondition.Edit();
   CDSKondition.SetValue(field, v);

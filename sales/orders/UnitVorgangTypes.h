@@ -14,7 +14,9 @@
 
 #include "Database.h"
 #include "UnitArtikelPlanung.h"  // the document's planning frame
+#include "UnitBlanks.h"
 #include "UnitConfig.h"
+#include "UnitMasterdataDB.h"  // the shared transaction settings
 
 namespace kelmoria {
 
@@ -137,21 +139,8 @@ class TWaitCursor {
   TVorgangDialogs& d_;
 };
 
-// The document modules' transactions: read committed (record versions)
-// or concurrency, never waiting for a lock.
-inline db::TTransactionParams NoWait(db::TIsolation isolation) {
-  db::TTransactionParams p;
-  p.Isolation = isolation;
-  p.Wait = false;
-  return p;
-}
-
 // Text of a field without the blanks a CHAR column pads it with.
-inline std::string FeldText(const db::TField& f) {
-  std::string s = f.AsString();
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+inline std::string FeldText(const db::TField& f) { return blanks::TrimRight(f.AsString()); }
 
 // Plain lines of a rich text (RTF groups, control words and hidden
 // destinations dropped); a text that is no RTF is split as it is.

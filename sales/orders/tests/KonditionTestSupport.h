@@ -12,7 +12,7 @@ class KonditionDbTest : public OrdersDbTest {
   void SetUp() override {
     OrdersDbTest::SetUp();
     Exec(tenant_, Daten());
-    tr_ = std::make_unique<db::TTransaction>(&dm_->IBDatabase1, NoWait(db::TIsolation::ReadCommitted));
+    tr_ = std::make_unique<db::TTransaction>(&dm_->IBDatabase1, masterdata::ReadCommittedNowait());
     tr_->Start();
     k_ = std::make_unique<TDMVorgangKondition>(*dm_, &dialogs_);
     k_->Open("v1", "", *tr_);

@@ -60,7 +60,7 @@ std::function<void(QWidget*, db::TDataSetModel&)>& NotizenDruckSlot() {
 }
 
 TFrameNotizen::TFrameNotizen(TDMMain& dm, QWidget* parent)
-    : QWidget(parent), IBTransaction1(&dm.IBDatabase1, NoWait(db::TIsolation::ReadCommitted)), dm_(dm) {
+    : QWidget(parent), IBTransaction1(&dm.IBDatabase1, masterdata::ReadCommittedNowait()), dm_(dm) {
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   auto* bar = new QToolBar(this);

@@ -33,7 +33,7 @@ class NotizenTest : public OrdersDbTest {
 };
 
 TEST_F(NotizenTest, EachLevelShowsOnlyItsOwnNotes) {
-  db::TTransaction caller(&dm_->IBDatabase1, NoWait(db::TIsolation::ReadCommitted));
+  db::TTransaction caller(&dm_->IBDatabase1, masterdata::ReadCommittedNowait());
   caller.Start();
   TFrameNotizen allgemein(*dm_), projekt(*dm_), vorgang(*dm_);
   allgemein.Init("", "", nullptr);
@@ -80,7 +80,7 @@ TEST_F(NotizenTest, ANewNoteIsWrittenWithItsOwnKeyAndFoundAgain) {
 }
 
 TEST_F(NotizenTest, TheOwnTransactionStoresAtOnceAndLeavesTheCallersWorkAlone) {
-  db::TTransaction caller(&dm_->IBDatabase1, NoWait(db::TIsolation::ReadCommitted));
+  db::TTransaction caller(&dm_->IBDatabase1, masterdata::ReadCommittedNowait());
   caller.Start();
   dm_->IBDatabase1.ExecuteImmediate("update T_PROJ set MATCHCODE='NEU' where ID='p1'", &caller);
   {
