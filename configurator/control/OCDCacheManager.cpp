@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AsciiCase.h"
 #include "ComConnection.h"
 #include "OCDStreams.h"
 #include "Translation.h"
@@ -14,12 +15,6 @@ namespace kelmoria::configurator {
 using rpc::TRpcValue;
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
@@ -72,7 +67,7 @@ void TODB_SerieFunctions::LoadFunctions(const std::string& ManuID, const std::st
     if (f.type() != pugi::node_element) continue;
     pugi::xml_node name = f.child("FNa");
     if (!name) continue;  // no name: nothing to call it by
-    std::string key = Upper(name.child_value());
+    std::string key = UpperAscii(name.child_value());
     if (FFuncs.count(key))
       throw std::runtime_error(_("Doppelter Funktionsname in den Katalogfunktionen: ") + name.child_value());
     FFuncs.emplace(key, f.child("FBo").child_value());
@@ -82,7 +77,7 @@ void TODB_SerieFunctions::LoadFunctions(const std::string& ManuID, const std::st
 std::string TODB_SerieFunctions::GetFunction(const std::string& ManuID, const std::string& SerieID,
                                              const std::string& FuncName) {
   if (!FXML) LoadFunctions(ManuID, SerieID);
-  auto it = FFuncs.find(Upper(FuncName));
+  auto it = FFuncs.find(UpperAscii(FuncName));
   return it == FFuncs.end() ? std::string() : it->second;
 }
 
@@ -102,7 +97,7 @@ std::string TODB_SerieProgInfo::GetPropValuePrefix(const std::string& aSerieID) 
     std::optional<std::string> prefix;
     if (fProgInfoXML)
       for (pugi::xml_node e : fProgInfoXML->document_element().children())
-        if (Upper(e.child_value("PTy")) == "@EPDFPROPVALPREFIX") prefix = e.child_value("PVa");
+        if (UpperAscii(e.child_value("PTy")) == "@EPDFPROPVALPREFIX") prefix = e.child_value("PVa");
     if (!fProgInfoXML) return prefix.value_or("S");
     fPropValuePrefix = prefix.value_or("S");
   }
@@ -158,7 +153,7 @@ std::string TODB_SerieProgInfo::GetPropInfoPicPrefix(const std::string& aSerieID
 
 TOBD2D3D::TOBD2D3D(TOCD_CacheManager* aCacheManager, const std::string& ManuID, const std::string& SerieID,
                    const std::string& ODBName)
-    : fOCD_CacheManager(aCacheManager), fODBName(Upper(ODBName)) {
+    : fOCD_CacheManager(aCacheManager), fODBName(UpperAscii(ODBName)) {
   auto a2 = CallOCD(fOCD_CacheManager->ComCon(), katalia::dispid::odbGet2D, {ManuID, SerieID, ODBName, TRpcValue{}});
   auto a3 = CallOCD(fOCD_CacheManager->ComCon(), katalia::dispid::odbGet3D, {ManuID, SerieID, ODBName, TRpcValue{}});
   if (a2) f2D = AnswerText(*a2, 3);
@@ -168,7 +163,7 @@ TOBD2D3D::TOBD2D3D(TOCD_CacheManager* aCacheManager, const std::string& ManuID, 
 
 void TODB2D3DList::GetODB2D3D(const std::string& ManuID, const std::string& SerieID, const std::string& ODBName,
                               std::string& aODB2D, std::string& aODB3D) {
-  const std::string name = Upper(ODBName);
+  const std::string name = UpperAscii(ODBName);
   for (const auto& e : f2D3DList)
     if (e->ODBName() == name) {
       aODB2D = e->ODB2D();
@@ -185,10 +180,10 @@ void TODB2D3DList::GetODB2D3D(const std::string& ManuID, const std::string& Seri
 // ---- user messages ------------------------------------------------------------------
 
 TUserMessage::TUserMessage(std::string aTextID, std::string aLanguage, std::string aText)
-    : FTextID(Upper(std::move(aTextID))), FLanguage(std::move(aLanguage)), FText(std::move(aText)) {}
+    : FTextID(UpperAscii(std::move(aTextID))), FLanguage(std::move(aLanguage)), FText(std::move(aText)) {}
 
 const TUserMessage* TUserMessageCache::Find(const std::string& aTextID, const std::string& aLanguage) const {
-  const std::string id = Upper(aTextID);
+  const std::string id = UpperAscii(aTextID);
   for (const auto& m : FItems)
     if (m->TextID() == id && m->Language() == aLanguage) return m.get();
   return nullptr;
@@ -222,13 +217,13 @@ std::string TUserMessageCache::GetUserMessage(const std::string& aManuID, const 
 
 const QImage* TPreviewTextureCache::GetPreviewTextureOCD(TComConnection* aComCon, const std::string& aManufID,
                                                          const std::string& aMaterialname) {
-  const std::string name = Upper(aMaterialname);
+  const std::string name = UpperAscii(aMaterialname);
   for (const auto& item : fTextureItems)
     if (item.fMaterialName == name) return item.fBitmap.get();
   auto answer = CallOCD(aComCon, katalia::dispid::odbPreviewTexture,
                         {aManufID, std::string("BASICS"), name, TRpcValue{}, TRpcValue{}});
   if (!answer) return nullptr;  // no server answer: asked again next time
-  const std::string type = Upper(AnswerText(*answer, 3));
+  const std::string type = UpperAscii(AnswerText(*answer, 3));
   const std::optional<rpc::TRpcBytes> bytes = AnswerBytes(*answer, 4);
   if (!bytes) {
     // the server has no picture: remembered as such
@@ -330,7 +325,7 @@ TOCD_Serie* TOCD_SeriePool::GetSerie(const std::string& aSerieID) {
 }
 
 TOCD_Serie* TOCD_SeriePool::GetSerie(const std::string& ManuID, const std::string& aSerieID) {
-  if (auto it = fSerie_IDs.find(Upper(aSerieID)); it != fSerie_IDs.end()) return it->second.get();
+  if (auto it = fSerie_IDs.find(UpperAscii(aSerieID)); it != fSerie_IDs.end()) return it->second.get();
   auto answer = CallOCD(fOCD_CacheManager->ComCon(), katalia::dispid::ocdGetSerie,
                         {ManuID, aSerieID, std::string("DE"), TRpcValue{}});
   if (!answer) return nullptr;
@@ -340,7 +335,7 @@ TOCD_Serie* TOCD_SeriePool::GetSerie(const std::string& ManuID, const std::strin
   if (!convert_OCD::ParseSerieLine(line, s->fSerie, s->fSerieVersion))
     throw EConvertError(_("Katalogserver, Methode ") + "ocdGetSerie: " + _("Die Antwort ist keine Serienzeile."));
   TOCD_Serie* result = s.get();
-  fSerie_IDs.emplace(Upper(aSerieID), std::move(s));
+  fSerie_IDs.emplace(UpperAscii(aSerieID), std::move(s));
   return result;
 }
 

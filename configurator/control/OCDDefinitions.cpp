@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "AsciiCase.h"
 #include "ComConnection.h"
 #include "Translation.h"
 #include "convert_OCD.h"
@@ -9,12 +10,6 @@
 namespace kelmoria::configurator {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 std::string ShortestNumber(const std::string& text) {
   double v = 0;
@@ -129,7 +124,7 @@ void TOCD_RelObjectClass::ClearRelObjectsValidation() {
 }
 
 TOCD_RelObjectClass* TOCD_RelObjectPool::Find(const std::string& key) const {
-  auto it = fRelO_IDs.find(Upper(key));
+  auto it = fRelO_IDs.find(UpperAscii(key));
   return it == fRelO_IDs.end() ? nullptr : it->second;
 }
 
@@ -148,7 +143,7 @@ TOCD_RelObjectClass* TOCD_RelObjectPool::GetRelObjectClass(const std::string& aM
   pugi::xml_node first = doc.document_element().first_child();
   if (!first) return nullptr;
   TOCD_RelObjectClass* c = LoadFromXML(aSerieID, first);
-  fRelO_IDs.emplace(Upper(key), c);
+  fRelO_IDs.emplace(UpperAscii(key), c);
   return c;
 }
 
@@ -157,7 +152,7 @@ TOCD_RelObjectClass* TOCD_RelObjectPool::LoadFromXML(const std::string& aSerieID
   if (TOCD_RelObjectClass* c = Find(key)) return c;
   fOwned.push_back(std::make_unique<TOCD_RelObjectClass>());
   TOCD_RelObjectClass* c = fOwned.back().get();
-  fRelO_IDs.emplace(Upper(key), c);
+  fRelO_IDs.emplace(UpperAscii(key), c);
   c->LoadFromXML(aXMLNode);
   return c;
 }
@@ -226,7 +221,7 @@ bool TOCD_Property::LoadFromXML(const std::string& aSerieID, TOCD_RelObjectPool&
     std::string name = c.name();
     if (name == "Text") fPRTexts.LoadFromXLM(c);
     else if (name == "ReOb") fPRRelOb = aRelObPool.LoadFromXML(aSerieID, c);
-    else if (name == "Na") fPRName = Upper(c.child_value());
+    else if (name == "Na") fPRName = UpperAscii(c.child_value());
     else if (name == "Pos") fPRPosition = ElementInteger(c);
     else if (name == "Typ") fPRTyp = c.child_value();
     else if (name == "Dig") fPRDigits = ElementInteger(c);
@@ -307,7 +302,7 @@ TOCD_Property* TOCD_PropertyClass::GetPropertyByName(const std::string& aPRName)
 
 TOCD_PropertyClass* TOCD_PropertyClassPool::GetPropertyClass(const std::string& aManufacturerID,
                                                              const std::string& aSerieID, const std::string& aPCID) {
-  if (auto it = fPCP_IDs.find(Upper(aPCID)); it != fPCP_IDs.end()) return it->second.get();
+  if (auto it = fPCP_IDs.find(UpperAscii(aPCID)); it != fPCP_IDs.end()) return it->second.get();
   auto answer = CallOCD(fComCon, katalia::dispid::ocdGetArticleProperties,
                         {aManufacturerID, aPCID, std::int32_t{0}, rpc::TRpcValue{}});
   if (!answer) return nullptr;
@@ -320,7 +315,7 @@ TOCD_PropertyClass* TOCD_PropertyClassPool::GetPropertyClass(const std::string& 
   if (!c->LoadFromXML(aSerieID, *fPCP_RelObPool, doc.document_element())) return nullptr;
   c->fPCP_ID = aPCID;
   TOCD_PropertyClass* result = c.get();
-  fPCP_IDs.emplace(Upper(aPCID), std::move(c));
+  fPCP_IDs.emplace(UpperAscii(aPCID), std::move(c));
   return result;
 }
 

@@ -6,17 +6,14 @@ namespace kelmoria::configurator::convert_OCD {
 
 void StringToStream(const std::string& aText, TMemoryStream& aStream) {
   aStream.Clear();
+  // characters without a code-page byte (or broken UTF-8) become "?"
   std::string ansi;
-  char32_t bad = 0;
-  if (Utf8ToCp1252(aText, ansi, bad) != TCp1252Result::Ok) {
-    ansi.clear();
-    for (std::size_t i = 0; i < aText.size();) {
-      auto c = DecodeUtf8(aText, i);
-      std::string one, mapped;
-      if (c.valid) AppendUtf8(one, c.value);
-      i += c.length ? c.length : 1;
-      ansi += (c.valid && Utf8ToCp1252(one, mapped, bad) == TCp1252Result::Ok) ? mapped : std::string("?");
-    }
+  ansi.reserve(aText.size());
+  for (std::size_t i = 0; i < aText.size();) {
+    const auto c = DecodeUtf8(aText, i);
+    const int b = c.valid ? CodePointToCp1252(c.value) : -1;
+    ansi += b < 0 ? '?' : static_cast<char>(b);
+    i += c.length ? c.length : 1;
   }
   if (!ansi.empty()) aStream.Write(ansi.data(), ansi.size());
   aStream.Seek(0, TSeekOrigin::soBeginning);

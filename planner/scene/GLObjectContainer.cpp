@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "GLMaterialProxyObject.h"
+#include "GLObjectGeometry.h"
 #include "GLRoomManager.h"
 #include "GLSceneManager.h"
 #include "POVRayText.h"
@@ -224,8 +225,7 @@ std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
 std::function<bool(const TGLObjectContainer&)> IsObjectSelected;
 
 bool TGLObjectContainer::UpdateVisibility() {
-  const auto s = Scale();
-  const bool mirrors = s[0] * s[1] * s[2] < 0;
+  const bool mirrors = IsMirrored(Scale());
   auto* parent = dynamic_cast<TGLObjectContainer*>(Parent());
   NegateNormals = (parent && parent->NegateNormals) != mirrors;
   if (IsGroup) {

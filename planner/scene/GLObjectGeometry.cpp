@@ -22,7 +22,6 @@ std::string FormatLength(float Metres) {
   return std::to_string(std::lround(Metres * 1000.0));
 }
 
-TVector InverseScale(const TVector& V) { return {1 / V[0], 1 / V[1], 1 / V[2], 1}; }
 TAffineVector InverseVector(const TAffineVector& V) { return {1 / V[0], 1 / V[1], 1 / V[2]}; }
 bool IsMirrored(const TAffineVector& V) { return V[0] * V[1] * V[2] < 0; }
 
@@ -36,11 +35,6 @@ void MakeViewCube(TAffineVector& A, TAffineVector& B) {
   const float e = (std::fabs(B[0] - A[0]) + std::fabs(B[1] - A[1]) + std::fabs(B[2] - A[2])) / 3;
   A = {c[0] - e / 2, c[1] - e / 2, c[2] + e / 2};
   B = {c[0] + e / 2, c[1] + e / 2, c[2] - e / 2};
-}
-
-void InverseScaleBox(std::array<TAffineVector, 8>& Corners, const TAffineVector& Scale) {
-  for (auto& c : Corners)
-    for (std::size_t i = 0; i < 3; ++i) c[i] /= Scale[i];
 }
 
 void ZeroSmallVector(TAffineVector& V) {

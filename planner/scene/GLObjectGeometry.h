@@ -26,14 +26,12 @@ inline constexpr TColor RGBColor(int R, int G, int B) {
 
 // Whole millimetres, or in inch mode the inches to two decimals.
 std::string FormatLength(float Metres);
-gl::TVector InverseScale(const gl::TVector& V);
 gl::TAffineVector InverseVector(const gl::TAffineVector& V);
 bool IsMirrored(const gl::TAffineVector& V);
 // Digits -2 rounds to hundredths.
 void RoundVector(const gl::TVector& V, int Digits, gl::TVector& Out);
 // A cube of the mean edge around the box's centre, z reversed.
 void MakeViewCube(gl::TAffineVector& A, gl::TAffineVector& B);
-void InverseScaleBox(std::array<gl::TAffineVector, 8>& Corners, const gl::TAffineVector& Scale);
 // -0 becomes +0.
 void ZeroSmallVector(gl::TAffineVector& V);
 

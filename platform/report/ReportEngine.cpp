@@ -389,11 +389,9 @@ struct TReportEngine::Impl {
           break;
         }
       if (!first && changed < t.Groups.size()) {
-        auto current = Snapshot();
         frozen = previous;
         CloseGroups(changed);
         frozen.reset();
-        (void)current;
       }
       if (changed < t.Groups.size()) {
         ResetGroupSums(changed);
@@ -404,7 +402,8 @@ struct TReportEngine::Impl {
       }
       AddToSums(main);
       if (t.Detail) Emit(*t.Detail, main);
-      previous = Snapshot();
+      // only group footers and the summary read the record before
+      if (!t.Groups.empty() || t.Summary) previous = Snapshot();
       first = false;
     };
     if (main->AllRecords) {

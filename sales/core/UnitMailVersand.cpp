@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Translation.h"
+#include "UnitBase64.h"
 #include "UnitConfig.h"
 
 namespace kelmoria {
@@ -37,26 +38,8 @@ std::string OneLine(std::string s) {
   return s;
 }
 
-std::string Base64(const std::string& in) {
-  static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    const unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
-    out += {t[v >> 18], t[(v >> 12) & 63], t[(v >> 6) & 63], t[v & 63]};
-  }
-  if (i + 1 == in.size()) {
-    const unsigned v = (unsigned char)in[i] << 16;
-    out += {t[v >> 18], t[(v >> 12) & 63], '=', '='};
-  } else if (i + 2 == in.size()) {
-    const unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8;
-    out += {t[v >> 18], t[(v >> 12) & 63], t[(v >> 6) & 63], '='};
-  }
-  return out;
-}
-
 std::string Word(const std::string& s) {
-  return IsAscii(s) ? s : "=?UTF-8?B?" + Base64(s) + "?=";
+  return IsAscii(s) ? s : "=?UTF-8?B?" + Base64Encode(s) + "?=";
 }
 
 std::string Mailbox(const std::string& name, const std::string& address) {
@@ -139,7 +122,7 @@ std::string ComposeMail(const TMailMessage& m) {
            "; name=\"" + Word(name) + "\"\r\n";
     out += "Content-Transfer-Encoding: base64\r\n";
     out += "Content-Disposition: attachment; filename=\"" + Word(name) + "\"\r\n\r\n";
-    const std::string data = Base64(a.Data);
+    const std::string data = Base64Encode(a.Data);
     for (std::size_t i = 0; i < data.size(); i += 76) out += data.substr(i, 76) + "\r\n";
   }
   out += "--" + boundary + "--\r\n";

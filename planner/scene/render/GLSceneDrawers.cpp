@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GLMaterialProxyObject.h"
+#include "GLObjectGeometry.h"
 #include "GLPrimitives.h"
 #include "GLRenderer.h"
 #include "MyGLLinesEx.h"
@@ -380,8 +381,7 @@ void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
     p.Material.LibMaterialName = "white_Material";
   }
   if (TGLBlock* b = p.Block()) {
-    const TAffineVector s = p.Scale();
-    const bool mirrored = s[0] * s[1] * s[2] < 0;
+    const bool mirrored = IsMirrored(p.Scale());
     b->FlipedNormals = mirrored;
     // Every part draws with the proxy's material for this draw.
     std::vector<std::pair<TGLCustomSceneObject*, TGLMaterial>> saved;

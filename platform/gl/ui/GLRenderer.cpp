@@ -176,11 +176,24 @@ unsigned TGLRenderer::CubeMapFor(const QImage& image) {
   return id;
 }
 
+namespace {
+GLint TexEnvMode(TGLTextureMode mode) {
+  switch (mode) {
+    case TGLTextureMode::tmDecal: return GL_DECAL;
+    case TGLTextureMode::tmModulate: return GL_MODULATE;
+    case TGLTextureMode::tmBlend: return GL_BLEND;
+    case TGLTextureMode::tmReplace: return GL_REPLACE;
+  }
+  return GL_MODULATE;
+}
+}  // namespace
+
 void TGLRenderer::ApplyTextureLayers(const TGLMaterial& m) {
   layers_.clear();
   if (m.TextureEx.empty()) return;
-  GLint units = 1;
-  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+  // fixed for a context: asked once, not per object and frame
+  if (maxTextureUnits_ == 0) glGetIntegerv(GL_MAX_TEXTURE_UNITS, &maxTextureUnits_);
+  const GLint units = std::max<GLint>(maxTextureUnits_, 1);
   for (const auto& item : m.TextureEx) {
     if (item.Texture.Disabled || item.Texture.Image.isNull()) continue;
     const int unit = std::clamp(item.TextureIndex, 0, std::max(units - 1, 0));
@@ -197,14 +210,7 @@ void TGLRenderer::ApplyTextureLayers(const TGLMaterial& m) {
       glEnable(GL_TEXTURE_2D);
       glBindTexture(GL_TEXTURE_2D, TextureFor(item.Texture.Image));
     }
-    GLint mode = GL_MODULATE;
-    switch (item.Texture.TextureMode) {
-      case TGLTextureMode::tmDecal: mode = GL_DECAL; break;
-      case TGLTextureMode::tmBlend: mode = GL_BLEND; break;
-      case TGLTextureMode::tmReplace: mode = GL_REPLACE; break;
-      default: break;
-    }
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, TexEnvMode(item.Texture.TextureMode));
     glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, item.EnvColor.data());
     layers_.push_back({unit, cube});
   }
@@ -348,14 +354,7 @@ void TGLRenderer::ApplyMaterial(const TGLMaterial& material) {
   if (textured_) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, TextureFor(m.Texture.Image));
-    GLint mode = GL_DECAL;
-    switch (m.Texture.TextureMode) {
-      case TGLTextureMode::tmModulate: mode = GL_MODULATE; break;
-      case TGLTextureMode::tmBlend: mode = GL_BLEND; break;
-      case TGLTextureMode::tmReplace: mode = GL_REPLACE; break;
-      default: break;
-    }
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, TexEnvMode(m.Texture.TextureMode));
   }
   ApplyTextureLayers(m);
 }

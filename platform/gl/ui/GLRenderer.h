@@ -63,6 +63,7 @@ class TGLRenderer : public TGLRenderContext {
   unsigned CubeMapFor(const QImage& image);
   void ApplyTextureLayers(const TGLMaterial& material);
   int width_ = 0, height_ = 0;
+  int maxTextureUnits_ = 0;
   bool lighting_ = false;
   bool textured_ = false, blended_ = false;
   std::map<qint64, unsigned> textures_;
