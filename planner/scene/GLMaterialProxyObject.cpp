@@ -548,7 +548,7 @@ void TGLMaterialProxyObject::Render2D(QPainter& Canvas) {
   }
   std::vector<TGLMaterialProxyObject*> children;
   ForChildProxies([&](TGLMaterialProxyObject& p) { children.push_back(&p); });
-  std::sort(children.begin(), children.end(), [](auto* a, auto* b) { return CompareByAbsoluteY(a, b) < 0; });
+  SortByAbsoluteY(children);
   for (auto* p : children) p->Render2D(Canvas);
 }
 

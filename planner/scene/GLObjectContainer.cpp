@@ -287,15 +287,16 @@ void TGLObjectContainer::SetDimensions(TAffineVector Target) {
   SetScale(s);
 }
 
+float AbsoluteCentreY(const TGLBaseSceneObject* o) {
+  TAffineVector a{0, 0, 0}, b{0, 0, 0};
+  if (auto* c = dynamic_cast<const TGLObjectContainer*>(o)) c->ContainerBounds(a, b);
+  else if (auto* p = dynamic_cast<const TGLMaterialProxyObject*>(o)) p->ProxyBounds(a, b);
+  return VectorTransform(VectorScale(VectorAdd(a, b), 0.5f), o->AbsoluteMatrix())[1];
+}
+
 int CompareByAbsoluteY(const TGLBaseSceneObject* A, const TGLBaseSceneObject* B) {
   if (A == B) return 0;
-  const auto centre = [](const TGLBaseSceneObject* o) {
-    TAffineVector a{0, 0, 0}, b{0, 0, 0};
-    if (auto* c = dynamic_cast<const TGLObjectContainer*>(o)) c->ContainerBounds(a, b);
-    else if (auto* p = dynamic_cast<const TGLMaterialProxyObject*>(o)) p->ProxyBounds(a, b);
-    return VectorTransform(VectorScale(VectorAdd(a, b), 0.5f), o->AbsoluteMatrix())[1];
-  };
-  const float ya = centre(A), yb = centre(B);
+  const float ya = AbsoluteCentreY(A), yb = AbsoluteCentreY(B);
   return yb > ya ? -1 : yb == ya ? 0 : 1;
 }
 
@@ -305,7 +306,7 @@ void TGLObjectContainer::Draw2D(QPainter& Canvas) {
   if (IsGroup && PrintOnlySelected && !(IsObjectSelected && IsObjectSelected(*this))) return;
   std::vector<TGLBaseSceneObject*> list;
   for (int i = 0; i < Count(); ++i) list.push_back(Children(i));
-  std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return CompareByAbsoluteY(a, b) < 0; });
+  SortByAbsoluteY(list);
   for (auto* c : list) {
     if (auto* k = dynamic_cast<TGLObjectContainer*>(c)) k->Draw2D(Canvas);
     else if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(c)) p->Render2D(Canvas);

@@ -5,10 +5,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "GLXMLObjects.h"
@@ -108,6 +110,17 @@ void RemoveDimensionsOf(TGLSceneManager& Manager, const gl::TGLBaseSceneObject& 
 // -1 when b's centre lies higher than a's, 0 when level, 1 otherwise
 // (the centre of each one's box in absolute coordinates).
 int CompareByAbsoluteY(const gl::TGLBaseSceneObject* A, const gl::TGLBaseSceneObject* B);
+// The y of the object's bounding-box centre in world coordinates.
+float AbsoluteCentreY(const gl::TGLBaseSceneObject* o);
+// In rising order of that y, each object's bounds worked out once.
+template <class T>
+void SortByAbsoluteY(std::vector<T*>& objects) {
+  std::vector<std::pair<float, T*>> keyed;
+  keyed.reserve(objects.size());
+  for (T* o : objects) keyed.emplace_back(AbsoluteCentreY(o), o);
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < keyed.size(); ++i) objects[i] = keyed[i].second;
+}
 // The group being edited, which shows its members whatever its layer.
 extern std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
 // The interactor's selection test, climbing to the outermost container;
