@@ -80,6 +80,15 @@ std::string Cp1252ToUtf8(std::string_view cp1252) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const TUtf8Char c = DecodeUtf8(text, i);
+    if (!c.valid) return false;
+    i += c.length;
+  }
+  return true;
+}
+
 TCp1252Result Utf8ToCp1252(std::string_view utf8, std::string& out, char32_t& bad) {
   out.clear();
   out.reserve(utf8.size());

@@ -22,6 +22,8 @@ struct TUtf8Char {
 // surrogate or out-of-range sequences come back invalid, as the lone lead
 // byte (value = that byte, length 1), so a scanner always moves on.
 TUtf8Char DecodeUtf8(std::string_view text, std::size_t pos);
+// True when the whole text is well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
 
 // Code point of a cp1252 byte; the five bytes cp1252 leaves undefined (0x81,
 // 0x8D, 0x8F, 0x90, 0x9D) keep their number, so every byte round-trips.

@@ -263,15 +263,6 @@ bool IsPlainAscii(std::string_view s) {
   return true;
 }
 
-bool IsValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const TUtf8Char c = DecodeUtf8(s, i);
-    if (!c.valid) return false;
-    i += c.length;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string DXFTextToUtf8(std::string_view raw, TDXFTextEncoding encoding) {

@@ -9,6 +9,7 @@
 
 #include "Registry.h"
 #include "Translation.h"
+#include "UnitBlanks.h"
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
 #include "UnitMailVersand.h"
@@ -28,11 +29,6 @@ constexpr const char* kRepColumns =
     "REP_VORGANGSART from T_REP where ID is not null ";
 constexpr const char* kBinColumns =
     "select ID, REP_BIN_NAME, REP_BIN_BLOB, REP_BIN_TARVIK from T_REP_BIN where ID is not null ";
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 void Bind(db::TStatement& s, const std::vector<db::TValue>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) s.Param(i).SetValue(values[i]);
@@ -94,9 +90,9 @@ void TDMReport::OpenReports(const std::string& filter, const std::string& id, co
   s.Execute();
   while (s.Fetch()) {
     TRepRow r;
-    r.ID = Trimmed(s.Field(0).AsString());
-    r.REP_FORM_ID = Trimmed(s.Field(1).AsString());
-    r.REP_BIN_ID = Trimmed(s.Field(2).AsString());
+    r.ID = blanks::TrimRight(s.Field(0).AsString());
+    r.REP_FORM_ID = blanks::TrimRight(s.Field(1).AsString());
+    r.REP_BIN_ID = blanks::TrimRight(s.Field(2).AsString());
     r.REP_NAME = s.Field(3).AsString();
     r.REP_BESCHREIBUNG = s.Field(4).AsString();
     r.REP_LISTENDRUCK = s.Field(5).AsString();
@@ -148,7 +144,7 @@ void TDMReport::OpenReportBins(const std::string& filter, const std::string& id,
   s.Execute();
   while (s.Fetch()) {
     TRepBinRow b;
-    b.ID = Trimmed(s.Field(0).AsString());
+    b.ID = blanks::TrimRight(s.Field(0).AsString());
     b.REP_BIN_NAME = s.Field(1).AsString();
     b.REP_BIN_BLOB = s.Field(2).AsBytes();
     b.REP_BIN_TARVIK = s.Field(3).AsString();
@@ -201,7 +197,7 @@ std::vector<TRepFormRow> TDMReport::Owners() {
   s.Param(0).SetString("J");
   s.Execute();
   while (s.Fetch())
-    out.push_back({TUID(Trimmed(s.Field(0).AsString())), s.Field(1).AsInt32(), s.Field(2).AsString(), s.Field(3).AsString()});
+    out.push_back({TUID(blanks::TrimRight(s.Field(0).AsString())), s.Field(1).AsInt32(), s.Field(2).AsString(), s.Field(3).AsString()});
   return out;
 }
 
@@ -211,7 +207,7 @@ TUID TDMReport::CopyReport(const std::string& id, const std::string& neuerName) 
   proc->Param("ALT_REP_NR").SetString(id);
   proc->Param("NEU_REP_NAME").SetString(neuerName);
   proc->Execute();
-  TUID key(Trimmed(proc->Field("NEU_REP_NR").AsString()));
+  TUID key(blanks::TrimRight(proc->Field("NEU_REP_NR").AsString()));
   proc->Close();
   return key;
 }
@@ -429,7 +425,7 @@ void InstallMakerReport(db::TTransaction& t, const std::string& key, const std::
   {
     db::TStatement s(&t, "select ID from T_REP_FORM where REP_FORM_NAME = ?");
     s.Param(0).SetString(ownerClass);
-    if (s.Open()) ownerKey = Trimmed(s.Field(0).AsString());
+    if (s.Open()) ownerKey = blanks::TrimRight(s.Field(0).AsString());
   }
   if (ownerKey.empty()) {
     // the key comes from the table's insert trigger
@@ -441,7 +437,7 @@ void InstallMakerReport(db::TTransaction& t, const std::string& key, const std::
     ins.Execute();
     db::TStatement s(&t, "select ID from T_REP_FORM where REP_FORM_NAME = ?");
     s.Param(0).SetString(ownerClass);
-    if (s.Open()) ownerKey = Trimmed(s.Field(0).AsString());
+    if (s.Open()) ownerKey = blanks::TrimRight(s.Field(0).AsString());
   }
   db::TStatement up(&t, "update T_REP_BIN set REP_BIN_BLOB = ? where ID = ?");
   up.Param(0).SetBytes(bytes);

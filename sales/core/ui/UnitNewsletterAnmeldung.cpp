@@ -18,6 +18,7 @@
 
 #include "TranslateWidgets.h"
 #include "Translation.h"
+#include "UnitBlanks.h"
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
@@ -37,11 +38,6 @@ double IncMonthFromToday(int months) {
   year_month_day next = today + std::chrono::months{months};
   if (!next.ok()) next = year_month_day_last{next.year(), month_day_last{next.month()}};
   return TDateTime::FromSysDays(sys_days{next}).Value();
-}
-
-std::string Trim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 
 }  // namespace
@@ -151,11 +147,11 @@ void TFormNewsletterAnmeldung::FillFromOwnAddress() {
   QStringList lines;
   std::vector<std::string> mails;
   if (st.Open()) {
-    auto f = [&](const char* name) { return Trim(st.Field(name).AsString()); };
+    auto f = [&](const char* name) { return blanks::TrimRight(st.Field(name).AsString()); };
     // the postal text: one line per filled part
     for (const char* n : {"NAME1", "NAME2", "NAME3", "STRASSE", "POSTFACH"})
       if (!f(n).empty()) lines << QString::fromStdString(f(n));
-    const std::string ort = Trim(f("PLZ") + " " + f("ORT"));
+    const std::string ort = blanks::TrimRight(f("PLZ") + " " + f("ORT"));
     if (!ort.empty()) lines << QString::fromStdString(ort);
     if (!f("LAND").empty()) lines << QString::fromStdString(f("LAND"));
     for (const char* n : {"E_MAIL1", "E_MAIL2"})
@@ -169,7 +165,7 @@ void TFormNewsletterAnmeldung::FillFromOwnAddress() {
     db::TStatement k(&tr, "select ANREDE, TITEL, NAME1, NAME2, VORNAME from T_ADR_KONTAKT where ID = :ID");
     k.Param("ID").SetString(kontakt.str());
     if (k.Open())
-      for (std::size_t i = 0; i < 5; ++i) person << QString::fromStdString(Trim(k.Field(i).AsString()));
+      for (std::size_t i = 0; i < 5; ++i) person << QString::fromStdString(blanks::TrimRight(k.Field(i).AsString()));
   }
   tr.Commit();
   lines << person.join(QLatin1Char(' '));
