@@ -169,8 +169,8 @@ class THttpConnection : public std::enable_shared_from_this<THttpConnection> {
 
   void ReadHead() {
     std::size_t end = in_.find("\r\n\r\n");
-    if (end != std::string::npos) return HeadRead(end + 4);
-    if (in_.size() > kMaxHead) return Refuse(431, _("Die Kopfzeilen der Anfrage sind zu lang."));
+    if (end != std::string::npos && end + 4 <= kMaxHead) return HeadRead(end + 4);
+    if (end != std::string::npos || in_.size() > kMaxHead) return Refuse(431, _("Die Kopfzeilen der Anfrage sind zu lang."));
     ReadMore([](THttpConnection& c) { c.ReadHead(); });
   }
 
