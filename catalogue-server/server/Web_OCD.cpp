@@ -20,9 +20,16 @@ using registry::THive;
 
 namespace {
 
-// The pools by login and path; a pool goes when no module refers to it.
+// The pools by login and path. A pool that no module refers to is kept a
+// while, so clients that come and go do not open the database each time.
+struct TPoolEntry {
+  std::weak_ptr<TOcdDatabase> Pool;
+  std::shared_ptr<TOcdDatabase> Kept;
+};
 std::mutex g_poolsLock;
-std::map<std::string, std::weak_ptr<TOcdDatabase>> g_pools;
+std::map<std::string, TPoolEntry> g_pools;
+std::chrono::seconds g_keepUnused{300};
+constexpr std::size_t kMaxUnusedPools = 64;
 
 std::string FirstLineOf(const std::string& file) {
   if (file.empty()) return {};
@@ -154,15 +161,53 @@ std::shared_ptr<TOcdDatabase> TOcdDatabase::Shared(const TKataliaSettings& setti
   p.Password = settings.Password;
   p.Charset = "UTF8";
   std::string key = p.Database + '\n' + p.User + '\n' + p.Password;
-  std::lock_guard lock(g_poolsLock);
-  for (auto it = g_pools.begin(); it != g_pools.end();) it = it->second.expired() ? g_pools.erase(it) : std::next(it);
-  std::weak_ptr<TOcdDatabase>& slot = g_pools[key];
-  std::shared_ptr<TOcdDatabase> pool = slot.lock();
-  if (!pool) {
-    pool = std::make_shared<TOcdDatabase>(path, std::move(p));
-    slot = pool;
+  std::vector<std::shared_ptr<TOcdDatabase>> dropped;  // closed outside the lock
+  std::shared_ptr<TOcdDatabase> pool;
+  {
+    std::lock_guard lock(g_poolsLock);
+    auto now = std::chrono::steady_clock::now();
+    // unused pools past their time go, and beyond a number the oldest
+    std::vector<TPoolEntry*> unused;
+    for (auto& [k, entry] : g_pools) {
+      auto& kept = entry.Kept;
+      if (kept && kept.use_count() == 1) {
+        if (now - kept->LastTaken() > g_keepUnused)
+          dropped.push_back(std::move(kept));
+        else
+          unused.push_back(&entry);
+      }
+    }
+    if (unused.size() > kMaxUnusedPools) {
+      std::sort(unused.begin(), unused.end(),
+                [](auto* a, auto* b) { return a->Kept->LastTaken() < b->Kept->LastTaken(); });
+      for (std::size_t i = 0; i < unused.size() - kMaxUnusedPools; ++i) dropped.push_back(std::move(unused[i]->Kept));
+    }
+    for (auto it = g_pools.begin(); it != g_pools.end();)
+      it = it->second.Pool.expired() && !it->second.Kept ? g_pools.erase(it) : std::next(it);
+    TPoolEntry& entry = g_pools[key];
+    pool = entry.Pool.lock();
+    if (!pool) {
+      pool = std::make_shared<TOcdDatabase>(path, std::move(p));
+      entry.Pool = pool;
+    }
+    if (g_keepUnused.count() > 0) entry.Kept = pool;
   }
+  dropped.clear();
   return pool;
+}
+
+void TOcdDatabase::KeepUnused(std::chrono::seconds keep) {
+  std::vector<std::shared_ptr<TOcdDatabase>> dropped;
+  std::lock_guard lock(g_poolsLock);
+  g_keepUnused = keep;
+  if (keep.count() == 0)
+    for (auto& [key, entry] : g_pools)
+      if (entry.Kept) dropped.push_back(std::move(entry.Kept));
+}
+
+std::chrono::steady_clock::time_point TOcdDatabase::LastTaken() const {
+  std::lock_guard lock(lock_);
+  return lastTaken_;
 }
 
 TOcdConnection& TOcdDatabase::Take() {
@@ -187,6 +232,7 @@ TOcdConnection& TOcdDatabase::Take() {
       connections_.push_back(std::move(made));  // kept, unopened and free, when opening fails
     }
     c->InUse = 1;
+    lastTaken_ = std::chrono::steady_clock::now();
   }
   // opened outside the lock: the connection is this caller's alone now
   try {

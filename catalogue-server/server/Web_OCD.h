@@ -7,6 +7,7 @@
 // clients in turn.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <memory>
@@ -79,14 +80,21 @@ class TOcdDatabase {
   const TOcdConnection* At(std::size_t i) const;
 
   // The pool of a database path with the login of settings, made on the
-  // first use and kept while a module refers to it.
+  // first use and kept while a module refers to it, and after that for the
+  // keep time since its last use (default five minutes; at most 64 unused
+  // pools, the least recently used go first).
   static std::shared_ptr<TOcdDatabase> Shared(const TKataliaSettings& settings, const std::string& path);
+  // 0 closes each pool as soon as no module refers to it (tests use this:
+  // their databases live only as long as one test).
+  static void KeepUnused(std::chrono::seconds keep);
+  std::chrono::steady_clock::time_point LastTaken() const;
 
  private:
   std::string path_;
   db::TConnectParams params_;
   mutable std::mutex lock_;
   std::vector<std::unique_ptr<TOcdConnection>> connections_;
+  std::chrono::steady_clock::time_point lastTaken_;
 };
 
 class TValueCombinationCache;

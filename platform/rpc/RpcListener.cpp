@@ -41,8 +41,10 @@ void TRpcListener::Start() {
   if (ec) throw refused(ec.message());
   port_ = acceptor_->local_endpoint(ec).port();
   Accept();
+  // the embedded database engine serves a handful of calls at once best:
+  // more threads than that only wait on its locks
   std::size_t n = options_.Workers ? options_.Workers
-                                   : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 64);
+                                   : std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 8);
   for (std::size_t i = 0; i < n; ++i) {
     threads_.emplace_back([this] {
       while (true) {

@@ -175,9 +175,22 @@ TEST_F(ModuleTest, SessionsShareTheConnectionsOfADatabase) {
   });
   EXPECT_EQ(module_->FreeConnectionCount(), 2u);
   const std::string path = (data_ / "ocd" / "kel.fdb").string();
+  const TOcdConnection* first = module_->ConnectionAt(0);
   module_.reset();
   EXPECT_EQ(TOcdDatabase::Shared(TKataliaSettings::FromRegistry(), path)->Count(), 2u);
   other.reset();
+  EXPECT_EQ(TOcdDatabase::Shared(TKataliaSettings::FromRegistry(), path)->Count(), 0u);
+  // kept for the next clients when asked to
+  TOcdDatabase::KeepUnused(std::chrono::seconds(60));
+  module_ = NewModule();
+  ASSERT_TRUE(module_->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
+  first = module_->ConnectionAt(0);
+  module_.reset();
+  auto next = NewModule();
+  ASSERT_TRUE(next->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
+  EXPECT_EQ(next->ConnectionAt(0), first);
+  TOcdDatabase::KeepUnused(std::chrono::seconds(0));
+  next.reset();
   EXPECT_EQ(TOcdDatabase::Shared(TKataliaSettings::FromRegistry(), path)->Count(), 0u);
 }
 
