@@ -106,21 +106,21 @@ bool ParseHead(std::string_view text, THttpHead& head) {
 // One client connection: requests one after another (kept alive), each
 // read within the timeout from its first byte, its body growing as bytes
 // arrive and never beyond the limit, chunked or not.
-class THttpConnection : public std::enable_shared_from_this<THttpConnection> {
+class THttpConnection final : public TRpcConnection {
  public:
   THttpConnection(tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot, TRpcHttpServer& server,
                   const TRpcServerOptions& options)
-      : socket_(std::move(socket)),
-        timer_(socket_.get_executor()),
-        peer_(std::move(peer)),
-        slot_(std::move(slot)),
+      : TRpcConnection(std::move(socket), std::move(peer), std::move(slot), options.ReadTimeout, "HTTP-Verbindung",
+                       "Anfrage"),
         server_(server),
         options_(options) {}
 
-  void WaitRequest() {
+  // the next request of a kept-alive connection
+  void Next() override {
+    if (!keepAlive_) return;
     if (!in_.empty()) return BeginRequest();
-    Arm(kKeepAliveIdle, false);
-    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const boost::system::error_code& ec) {
+    ArmIdle(kKeepAliveIdle);
+    socket_.async_wait(tcp::socket::wait_read, [self = Self()](const boost::system::error_code& ec) {
       if (ec) return;
       self->BeginRequest();
     });
@@ -129,38 +129,15 @@ class THttpConnection : public std::enable_shared_from_this<THttpConnection> {
  private:
   enum class TBody { Fixed, ChunkSize, ChunkData, ChunkEnd, Trailer, Done };
 
-  void Arm(std::chrono::milliseconds after, bool warn) {
-    timer_.expires_after(after);
-    timer_.async_wait([weak = weak_from_this(), armed = ++armed_, warn](const boost::system::error_code& ec) {
-      auto self = weak.lock();
-      if (ec || !self || armed != self->armed_) return;
-      if (warn)
-        spdlog::warn("Katalia: HTTP-Verbindung {} geschlossen: keine vollständige Anfrage in {} ms", self->peer_,
-                     self->options_.ReadTimeout.count());
-      self->timedOut_ = true;
-      self->Close();
-    });
-  }
-  void Disarm() {
-    ++armed_;
-    timer_.cancel();
-  }
-  void Close() {
-    boost::system::error_code ignored;
-    socket_.shutdown(tcp::socket::shutdown_both, ignored);
-    socket_.close(ignored);
-  }
+  std::shared_ptr<THttpConnection> Self() { return std::static_pointer_cast<THttpConnection>(shared_from_this()); }
 
   void Broken(const boost::system::error_code& ec) {
-    Disarm();
-    if (timedOut_) return;
-    if (ec == asio::error::eof && in_.empty() && !begun_) return;  // a clean end between requests
-    spdlog::warn("Katalia: HTTP-Verbindung {} beendet: {}", peer_,
-                 ec == asio::error::eof ? _("Die Verbindung wurde mitten in einer Nachricht getrennt.") : ec.message());
+    // a clean end between requests says nothing
+    TRpcConnection::Broken(ec, in_.empty() && !begun_);
   }
 
   void BeginRequest() {
-    Arm(options_.ReadTimeout, true);
+    Arm(true);
     begun_ = false;
     head_ = {};
     body_.clear();
@@ -179,7 +156,7 @@ class THttpConnection : public std::enable_shared_from_this<THttpConnection> {
     std::size_t old = in_.size();
     in_.resize(old + 16 * 1024);
     socket_.async_read_some(asio::buffer(in_.data() + old, in_.size() - old),
-                            [self = shared_from_this(), old, next](const boost::system::error_code& ec, std::size_t n) {
+                            [self = Self(), old, next](const boost::system::error_code& ec, std::size_t n) {
                               self->in_.resize(old + n);
                               if (ec) return self->Broken(ec);
                               self->begun_ = true;
@@ -212,9 +189,9 @@ class THttpConnection : public std::enable_shared_from_this<THttpConnection> {
     }
     const std::string* expect = head_.Field("expect");
     if (expect && Lower(*expect) == "100-continue") {
-      out_ = "HTTP/1.1 100 Continue\r\n\r\n";
-      asio::async_write(socket_, asio::buffer(out_),
-                        [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
+      interim_ = "HTTP/1.1 100 Continue\r\n\r\n";
+      asio::async_write(socket_, asio::buffer(interim_),
+                        [self = Self()](const boost::system::error_code& ec, std::size_t) {
                           if (ec) return self->Broken(ec);
                           self->PumpBody();
                         });
@@ -295,33 +272,19 @@ class THttpConnection : public std::enable_shared_from_this<THttpConnection> {
   }
 
   void Respond(int status, const char* text, const char* type, const std::string& extra, const std::string& body) {
-    out_ = "HTTP/1.1 " + std::to_string(status) + " " + text + "\r\nContent-Type: " + type +
-           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra +
-           (keepAlive_ ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n") + body;
-    Arm(options_.ReadTimeout, false);
-    asio::async_write(socket_, asio::buffer(out_),
-                      [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
-                        self->Disarm();
-                        if (ec) return self->Broken(ec);
-                        std::string().swap(self->out_);
-                        if (self->keepAlive_) return self->WaitRequest();
-                        boost::system::error_code ignored;
-                        self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
-                      });
+    Send("HTTP/1.1 " + std::to_string(status) + " " + text + "\r\nContent-Type: " + type +
+             "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra +
+             (keepAlive_ ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n") + body,
+         keepAlive_);
   }
 
-  tcp::socket socket_;
-  asio::steady_timer timer_;
-  std::string peer_;
-  std::unique_ptr<TRpcSlot> slot_;
   TRpcHttpServer& server_;
   const TRpcServerOptions& options_;
-  std::string in_, body_, out_;
+  std::string in_, body_, interim_;  // interim: "100 Continue"
   THttpHead head_;
   TBody state_ = TBody::Fixed;
   std::size_t left_ = 0;
-  bool keepAlive_ = true, begun_ = false, timedOut_ = false;
-  unsigned armed_ = 0;
+  bool keepAlive_ = true, begun_ = false;
 };
 
 }  // namespace
@@ -378,17 +341,12 @@ std::uint16_t TRpcHttpServer::Port() const { return listener_ ? listener_->Port(
 
 void TRpcHttpServer::Start() {
   Stop();
-  listener_ = std::make_unique<TRpcListener>(
-      options_, "HTTP", [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
-        std::make_shared<THttpConnection>(std::move(socket), std::move(peer), std::move(slot), *this, options_)
-            ->WaitRequest();
-      });
-  try {
-    listener_->Start();
-  } catch (...) {
-    listener_.reset();
-    throw;
-  }
+  StartListener(listener_, options_, "HTTP",
+                [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
+                  auto c = std::make_shared<THttpConnection>(std::move(socket), std::move(peer), std::move(slot),
+                                                             *this, options_);
+                  c->Next();
+                });
 }
 
 void TRpcHttpServer::Stop() {

@@ -111,6 +111,77 @@ void TRpcListener::Give(const std::string& address) {
   --connections_;
 }
 
+TRpcConnection::TRpcConnection(tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot,
+                               std::chrono::milliseconds timeout, const char* label, const char* request)
+    : socket_(std::move(socket)),
+      timer_(socket_.get_executor()),
+      peer_(std::move(peer)),
+      slot_(std::move(slot)),
+      label_(label),
+      request_(request),
+      timeout_(timeout) {}
+
+void TRpcConnection::Arm(bool warn) { Expire(timeout_, warn); }
+
+void TRpcConnection::ArmIdle(std::chrono::milliseconds after) { Expire(after, false); }
+
+void TRpcConnection::Expire(std::chrono::milliseconds after, bool warn) {
+  timer_.expires_after(after);
+  timer_.async_wait([weak = weak_from_this(), armed = ++armed_, warn](const boost::system::error_code& ec) {
+    auto self = weak.lock();
+    // a deadline that passed while its read was finishing does not count
+    if (ec || !self || armed != self->armed_) return;
+    if (warn)
+      spdlog::warn("Katalia: {} {} geschlossen: keine vollständige {} in {} ms", self->label_, self->peer_,
+                   self->request_, self->timeout_.count());
+    self->timedOut_ = true;
+    self->Close();
+  });
+}
+
+void TRpcConnection::Disarm() {
+  ++armed_;
+  timer_.cancel();
+}
+
+void TRpcConnection::Close() {
+  boost::system::error_code ignored;
+  socket_.shutdown(tcp::socket::shutdown_both, ignored);
+  socket_.close(ignored);
+}
+
+void TRpcConnection::Broken(const boost::system::error_code& ec, bool quiet) {
+  Disarm();
+  if (timedOut_ || (ec == asio::error::eof && quiet)) return;
+  spdlog::warn("Katalia: {} {} beendet: {}", label_, peer_,
+               ec == asio::error::eof ? _("Die Verbindung wurde mitten in einer Nachricht getrennt.") : ec.message());
+}
+
+void TRpcConnection::Send(std::string data, bool goOn) {
+  out_ = std::move(data);
+  Arm(false);
+  asio::async_write(socket_, asio::buffer(out_),
+                    [self = shared_from_this(), goOn](const boost::system::error_code& ec, std::size_t) {
+                      self->Disarm();
+                      if (ec) return self->Broken(ec, false);
+                      std::string().swap(self->out_);
+                      if (goOn) return self->Next();
+                      boost::system::error_code ignored;
+                      self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                    });
+}
+
+void StartListener(std::unique_ptr<TRpcListener>& listener, const TRpcServerOptions& options, std::string kind,
+                   TRpcListener::TAccepted accepted) {
+  listener = std::make_unique<TRpcListener>(options, std::move(kind), std::move(accepted));
+  try {
+    listener->Start();
+  } catch (...) {
+    listener.reset();
+    throw;
+  }
+}
+
 void GrowForRead(std::string& buf, std::size_t filled, std::size_t total) {
   if (filled < buf.size()) return;
   constexpr std::size_t kFirst = 4096;

@@ -72,6 +72,53 @@ class TRpcListener {
   std::map<std::string, std::size_t> peers_;
 };
 
+// What both kinds of connection share: the socket on its strand, its
+// place, the deadline of the request that is read and the sending of an
+// answer.
+class TRpcConnection : public std::enable_shared_from_this<TRpcConnection> {
+ public:
+  // label and request name the connection and its unit in log lines;
+  // timeout bounds the reading of a request and the sending of an answer
+  TRpcConnection(tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot,
+                 std::chrono::milliseconds timeout, const char* label, const char* request);
+  virtual ~TRpcConnection() = default;
+
+ protected:
+  // Closes the connection unless disarmed within the timeout; with warn, a
+  // log line tells that the request was not complete in time. An idle
+  // wait (after) closes quietly.
+  void Arm(bool warn);
+  void ArmIdle(std::chrono::milliseconds after);
+  void Disarm();
+  void Close();
+  // Sends data; then Next() with goOn, else the end of the connection.
+  void Send(std::string data, bool goOn);
+  // A read or write that failed; a clean end where a request may begin
+  // (quiet) says nothing.
+  void Broken(const boost::system::error_code& ec, bool quiet);
+  virtual void Next() = 0;
+
+  tcp::socket socket_;
+  asio::steady_timer timer_;
+  std::string peer_;
+  bool timedOut_ = false;
+
+ private:
+  void Expire(std::chrono::milliseconds after, bool warn);
+
+  std::unique_ptr<TRpcSlot> slot_;
+  const char* label_;
+  const char* request_;
+  std::chrono::milliseconds timeout_;
+  unsigned armed_ = 0;
+  std::string out_;
+};
+
+// Makes the listener of a server and starts it; leaves it empty when the
+// start fails.
+void StartListener(std::unique_ptr<TRpcListener>& listener, const TRpcServerOptions& options, std::string kind,
+                   TRpcListener::TAccepted accepted);
+
 // Grows buf so the next read has room, at most to total bytes, by no more
 // than what has arrived already: a peer that declares much and sends
 // little costs little.

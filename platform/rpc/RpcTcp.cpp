@@ -103,61 +103,29 @@ namespace {
 
 // One client connection: wait for a frame, read it within the timeout,
 // answer it on the client's session, and again.
-class TTcpConnection : public std::enable_shared_from_this<TTcpConnection> {
+class TTcpConnection final : public TRpcConnection {
  public:
   TTcpConnection(tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot,
                  const TRpcSessionFactory& factory, const TRpcServerOptions& options)
-      : socket_(std::move(socket)),
-        timer_(socket_.get_executor()),
-        peer_(std::move(peer)),
-        slot_(std::move(slot)),
+      : TRpcConnection(std::move(socket), std::move(peer), std::move(slot), options.ReadTimeout, "Verbindung",
+                       "Nachricht"),
         factory_(factory),
         options_(options) {}
 
-  void WaitFrame() {
-    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const boost::system::error_code& ec) {
+  void Next() override {
+    socket_.async_wait(tcp::socket::wait_read, [self = Self()](const boost::system::error_code& ec) {
       if (ec) return;
-      self->Arm();
+      self->Arm(true);
       self->ReadHeader();
     });
   }
 
  private:
-  void Arm() {
-    timer_.expires_after(options_.ReadTimeout);
-    timer_.async_wait([weak = weak_from_this(), armed = ++armed_](const boost::system::error_code& ec) {
-      auto self = weak.lock();
-      // a deadline that passed while its read was finishing does not count
-      if (ec || !self || armed != self->armed_) return;
-      spdlog::warn("Katalia: Verbindung {} geschlossen: keine vollständige Nachricht in {} ms", self->peer_,
-                   self->options_.ReadTimeout.count());
-      self->timedOut_ = true;
-      boost::system::error_code ignored;
-      self->socket_.shutdown(tcp::socket::shutdown_both, ignored);
-      self->socket_.close(ignored);
-    });
-  }
-
-  void Disarm() {
-    ++armed_;
-    timer_.cancel();
-  }
-
-  // a read that ended early: a clean end between frames says nothing
-  void Broken(const boost::system::error_code& ec, bool atBoundary) {
-    Disarm();
-    if (timedOut_) return;
-    if (ec == asio::error::eof && atBoundary) return;
-    if (ec == asio::error::eof)
-      spdlog::warn("Katalia: Verbindung {} geschlossen: {}", peer_,
-                   _("Die Verbindung wurde mitten in einer Nachricht getrennt."));
-    else
-      spdlog::warn("Katalia: Verbindung {} beendet: {}", peer_, ec.message());
-  }
+  std::shared_ptr<TTcpConnection> Self() { return std::static_pointer_cast<TTcpConnection>(shared_from_this()); }
 
   void ReadHeader() {
-    asio::async_read(socket_, asio::buffer(header_), [self = shared_from_this()](const boost::system::error_code& ec,
-                                                                                  std::size_t n) {
+    asio::async_read(socket_, asio::buffer(header_), [self = Self()](const boost::system::error_code& ec,
+                                                                     std::size_t n) {
       if (ec) return self->Broken(ec, n == 0);
       std::uint32_t length = 0;
       for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(self->header_[i]) << (8 * i);
@@ -165,6 +133,7 @@ class TTcpConnection : public std::enable_shared_from_this<TTcpConnection> {
         // the rest of the stream cannot be trusted: answer and close
         std::string reason = _("Die Nachricht ist zu groß: ") + std::to_string(length) + " Bytes";
         spdlog::warn("Katalia: Verbindung {} geschlossen: {}", self->peer_, reason);
+        self->Disarm();
         self->Send(Framed(EncodeAnswer({kRpcBadRequest, reason, {}})), false);
         return;
       }
@@ -182,7 +151,7 @@ class TTcpConnection : public std::enable_shared_from_this<TTcpConnection> {
     }
     GrowForRead(body_, got_, expected_);
     socket_.async_read_some(asio::buffer(body_.data() + got_, body_.size() - got_),
-                            [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+                            [self = Self()](const boost::system::error_code& ec, std::size_t n) {
                               if (ec) return self->Broken(ec, false);
                               self->got_ += n;
                               self->ReadBody();
@@ -205,32 +174,12 @@ class TTcpConnection : public std::enable_shared_from_this<TTcpConnection> {
     Send(Framed(answer), true);
   }
 
-  void Send(std::string frame, bool goOn) {
-    out_ = std::move(frame);
-    Arm();
-    asio::async_write(socket_, asio::buffer(out_),
-                      [self = shared_from_this(), goOn](const boost::system::error_code& ec, std::size_t) {
-                        self->Disarm();
-                        if (ec) return self->Broken(ec, false);
-                        std::string().swap(self->out_);
-                        if (goOn) return self->WaitFrame();
-                        boost::system::error_code ignored;
-                        self->socket_.shutdown(tcp::socket::shutdown_both, ignored);
-                      });
-  }
-
-  tcp::socket socket_;
-  asio::steady_timer timer_;
-  std::string peer_;
-  std::unique_ptr<TRpcSlot> slot_;
   const TRpcSessionFactory& factory_;
   const TRpcServerOptions& options_;
   std::unique_ptr<IRpcSession> session_;  // made with the first frame
   std::array<unsigned char, 4> header_{};
   std::size_t expected_ = 0, got_ = 0;
-  std::string body_, out_;
-  bool timedOut_ = false;
-  unsigned armed_ = 0;
+  std::string body_;
 };
 
 }  // namespace
@@ -242,17 +191,12 @@ TRpcTcpServer::~TRpcTcpServer() { Stop(); }
 
 void TRpcTcpServer::Start() {
   Stop();
-  listener_ = std::make_unique<TRpcListener>(
-      options_, "Socket", [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
-        std::make_shared<TTcpConnection>(std::move(socket), std::move(peer), std::move(slot), factory_, options_)
-            ->WaitFrame();
-      });
-  try {
-    listener_->Start();
-  } catch (...) {
-    listener_.reset();
-    throw;
-  }
+  StartListener(listener_, options_, "Socket",
+                [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
+                  std::make_shared<TTcpConnection>(std::move(socket), std::move(peer), std::move(slot), factory_,
+                                                   options_)
+                      ->Next();
+                });
 }
 
 void TRpcTcpServer::Stop() {
