@@ -84,9 +84,11 @@ const TRpcRequest kSimple{dispid::ocdGetSerie, {std::string("KEL"), std::string(
 
 std::unique_ptr<rpc::IRpcSession> NewSession() { return std::make_unique<TWeb_OCDSession>(new TWeb_OCD()); }
 
+// the clients of a run all come from loopback: one address for many
 rpc::TRpcServerOptions AnyPort() {
   rpc::TRpcServerOptions o;
   o.Port = 0;
+  o.MaxClientsPerPeer = o.MaxClients;
   return o;
 }
 
@@ -205,12 +207,13 @@ BENCHMARK(BM_InProcessParallelMix)->Unit(benchmark::kMicrosecond)->Threads(1)->T
 namespace {
 const TRpcRequest kManufacturerList{dispid::ocdGetManufacturerDB15, {TRpcValue{}}};
 
-// 64 HTTP clients that have each read the manufacturer list of 23
-// databases and now idle. Counters: resident growth in MiB for the first
-// client (the databases opened) and for the 63 others (all at once).
+// HTTP clients that have each read the manufacturer list of 23 databases
+// and now idle. Counters: resident growth in MiB for the first client (the
+// databases opened), for 63 more at once (the pools grow to the number of
+// workers) and for another 64 at once (what sessions alone cost).
 void BM_Http64IdleSessionsMemory(benchmark::State& state) {
   PrepareManyManufacturers();
-  double growth = 0, opened = 0;
+  double growth = 0, opened = 0, sessions = 0;
   for (auto _ : state) {
     rpc::TRpcHttpServer server(NewSession, AnyPort());
     server.Start();
@@ -220,18 +223,41 @@ void BM_Http64IdleSessionsMemory(benchmark::State& state) {
     double before = ResidentMiB();
     opened = before - start;
     std::vector<std::unique_ptr<rpc::TRpcHttpClient>> clients;
+    // the clients' threads are made before the measure (their stacks stay
+    // cached); eight at once, so the pools grow to the number of workers
     std::vector<std::thread> threads;
-    for (int c = 0; c < 63; ++c) clients.push_back(std::make_unique<rpc::TRpcHttpClient>("127.0.0.1", server.Port()));
-    for (auto& c : clients)
-      threads.emplace_back([&c] {
-        if (c->Call(kManufacturerList).Code != 0) std::abort();
+    std::atomic<int> next{0}, target{0};
+    std::atomic<bool> finish{false};
+    for (int c = 0; c < 127; ++c) clients.push_back(std::make_unique<rpc::TRpcHttpClient>("127.0.0.1", server.Port()));
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([&] {
+        while (!finish) {
+          int k = next.load();
+          if (k < target && next.compare_exchange_weak(k, k + 1)) {
+            if (clients[static_cast<std::size_t>(k)]->Call(kManufacturerList).Code != 0) std::abort();
+          } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }
       });
-    for (auto& t : threads) t.join();
+    auto callUpTo = [&](int n) {
+      target = n;
+      while (next < n) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the last calls end
+    };
+    before = ResidentMiB();
+    callUpTo(63);
     growth = ResidentMiB() - before;
-    if (server.SessionCount() != 64) state.SkipWithError("not every client has its session");
+    before = ResidentMiB();
+    callUpTo(127);
+    finish = true;
+    for (auto& t : threads) t.join();
+    sessions = ResidentMiB() - before;
+    if (server.SessionCount() != 128) state.SkipWithError("not every client has its session");
   }
   state.counters["first_mib"] = opened;
   state.counters["more_63_mib"] = growth;
+  state.counters["another_64_mib"] = sessions;
 }
 BENCHMARK(BM_Http64IdleSessionsMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -313,4 +339,26 @@ void BM_StopUnderLoad(benchmark::State& state) {
   state.counters["stop_ms"] = stopMs;
 }
 BENCHMARK(BM_StopUnderLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
+namespace {
+// The same without a transport: 64 modules made and asked one after
+// another. Counters: resident growth in MiB, size of the list in KiB.
+void BM_IdleModulesMemory(benchmark::State& state) {
+  PrepareManyManufacturers();
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<rpc::IRpcSession>> sessions;
+    sessions.push_back(NewSession());
+    TRpcRequest first = kManufacturerList;
+    auto answer = sessions.back()->Call(first);
+    state.counters["list_kib"] = static_cast<double>(std::get<std::string>(answer.Args[0]).size()) / 1024.0;
+    double before = ResidentMiB();
+    for (int i = 0; i < 64; ++i) {
+      sessions.push_back(NewSession());
+      TRpcRequest r = kManufacturerList;
+      sessions.back()->Call(r);
+    }
+    state.counters["more_64_mib"] = ResidentMiB() - before;
+  }
+}
+BENCHMARK(BM_IdleModulesMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
