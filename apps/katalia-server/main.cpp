@@ -29,10 +29,8 @@ void Usage(std::ostream& out) {
       {"--port", MarkForTranslation("Port der Socket-Verbindung (Vorgabe 211, 0 = aus)")},
       {"--http-port", MarkForTranslation("Port der HTTP-Verbindung (Vorgabe 0 = aus)")},
       {"--max-request", MarkForTranslation("größte angenommene Anfrage in Bytes (Vorgabe 16 MiB)")},
-      {"--max-clients",
-       MarkForTranslation("höchste Zahl gleichzeitiger Clients je Verbindungsart (Vorgabe 256)")},
-      {"--max-per-address",
-       MarkForTranslation("höchste Zahl gleichzeitiger Verbindungen einer Adresse (Vorgabe 64)")},
+      {"--max-clients", MarkForTranslation("höchste Zahl gleichzeitiger Clients je Verbindungsart (Vorgabe 256)")},
+      {"--max-per-address", MarkForTranslation("höchste Zahl gleichzeitiger Verbindungen einer Adresse (Vorgabe 64)")},
       {"--read-timeout",
        MarkForTranslation("Sekunden, in denen eine begonnene Anfrage vollständig sein muss (Vorgabe 30)")},
   };
@@ -126,8 +124,10 @@ int main(int argc, char** argv) {
     spdlog::error("katalia-server: keine Verbindungsart eingeschaltet");
     return 2;
   }
-  if (socketOn) spdlog::info("katalia-server: Socket-Verbindung auf {}:{}", socketOptions.BindAddress, socketServer.Port());
-  if (httpPort) spdlog::info("katalia-server: HTTP auf {}:{}{}", httpOptions.BindAddress, httpServer.Port(), rpc::kRpcHttpPath);
+  if (socketOn)
+    spdlog::info("katalia-server: Socket-Verbindung auf {}:{}", socketOptions.BindAddress, socketServer.Port());
+  if (httpPort)
+    spdlog::info("katalia-server: HTTP auf {}:{}{}", httpOptions.BindAddress, httpServer.Port(), rpc::kRpcHttpPath);
   // a line on stdout that scripts and tests can wait for
   std::cout << "bereit " << (socketOn ? socketServer.Port() : 0) << " " << (httpPort ? httpServer.Port() : 0)
             << std::endl;

@@ -62,10 +62,10 @@ bool ParseCount(std::string_view text, int base, std::size_t& value) {
   if (text.empty() || text.size() > 16) return false;
   value = 0;
   for (char c : text) {
-    int digit = c >= '0' && c <= '9' ? c - '0'
+    int digit = c >= '0' && c <= '9'                 ? c - '0'
                 : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
                 : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                    : -1;
+                                                     : -1;
     if (digit < 0) return false;
     value = value * static_cast<std::size_t>(base) + static_cast<std::size_t>(digit);
   }
@@ -79,6 +79,10 @@ struct THttpHead {
     for (const auto& f : Fields)
       if (f.first == name) return &f.second;
     return nullptr;
+  }
+  std::size_t Count(const char* name) const {
+    return static_cast<std::size_t>(
+        std::count_if(Fields.begin(), Fields.end(), [name](const auto& f) { return f.first == name; }));
   }
 };
 
@@ -147,7 +151,8 @@ class THttpConnection final : public TRpcConnection {
   void ReadHead() {
     std::size_t end = in_.find("\r\n\r\n");
     if (end != std::string::npos && end + 4 <= kMaxHead) return HeadRead(end + 4);
-    if (end != std::string::npos || in_.size() > kMaxHead) return Refuse(431, _("Die Kopfzeilen der Anfrage sind zu lang."));
+    if (end != std::string::npos || in_.size() > kMaxHead)
+      return Refuse(431, _("Die Kopfzeilen der Anfrage sind zu lang."));
     ReadMore([](THttpConnection& c) { c.ReadHead(); });
   }
 
@@ -177,6 +182,9 @@ class THttpConnection final : public TRpcConnection {
     if (head_.Method != "POST") return Refuse(405, _("Diese Adresse nimmt nur POST an."));
     const std::string* length = head_.Field("content-length");
     const std::string* coding = head_.Field("transfer-encoding");
+    // a second length or coding could be read otherwise by a proxy in between
+    if (head_.Count("content-length") > 1 || head_.Count("transfer-encoding") > 1)
+      return Refuse(400, _("Die Anfrage ist kein gültiges HTTP."));
     if (coding) {
       if (length) return Refuse(400, _("Die Anfrage nennt eine Länge und eine Übertragungskodierung."));
       if (Lower(*coding) != "chunked") return Refuse(501, _("Diese Übertragungskodierung wird nicht unterstützt."));
@@ -200,9 +208,7 @@ class THttpConnection final : public TRpcConnection {
     PumpBody();
   }
 
-  void TooLarge(std::size_t bytes) {
-    Refuse(413, _("Die Nachricht ist zu groß: ") + std::to_string(bytes) + " Bytes");
-  }
+  void TooLarge(std::size_t bytes) { Refuse(413, _("Die Nachricht ist zu groß: ") + std::to_string(bytes) + " Bytes"); }
 
   // moves what has arrived into the body; reads more until it is whole
   void PumpBody() {
@@ -341,12 +347,12 @@ std::uint16_t TRpcHttpServer::Port() const { return listener_ ? listener_->Port(
 
 void TRpcHttpServer::Start() {
   Stop();
-  StartListener(listener_, options_, "HTTP",
-                [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
-                  auto c = std::make_shared<THttpConnection>(std::move(socket), std::move(peer), std::move(slot),
-                                                             *this, options_);
-                  c->Next();
-                });
+  StartListener(
+      listener_, options_, "HTTP", [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
+        auto c =
+            std::make_shared<THttpConnection>(std::move(socket), std::move(peer), std::move(slot), *this, options_);
+        c->Next();
+      });
 }
 
 void TRpcHttpServer::Stop() {
@@ -370,7 +376,8 @@ std::string TRpcHttpClient::Exchange(const std::string& payload) {
   if (!sessionId_.empty()) headers.emplace(kSessionHeader, sessionId_);
   auto res = client_->Post(kRpcHttpPath, headers, payload, "application/octet-stream");
   if (!res) throw ERpcError(_("Keine Verbindung zum Server: ") + httplib::to_string(res.error()));
-  if (res->status != 200) throw ERpcError(_("Der Server hat den Aufruf abgewiesen: HTTP ") + std::to_string(res->status));
+  if (res->status != 200)
+    throw ERpcError(_("Der Server hat den Aufruf abgewiesen: HTTP ") + std::to_string(res->status));
   sessionId_ = res->get_header_value(kSessionHeader);
   return res->body;
 }

@@ -27,7 +27,8 @@ void TRpcListener::Start() {
   };
   boost::system::error_code ec;
   tcp::resolver resolver(*io_);
-  auto found = resolver.resolve(options_.BindAddress, port, tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+  auto found =
+      resolver.resolve(options_.BindAddress, port, tcp::resolver::passive | tcp::resolver::numeric_service, ec);
   if (ec || found.empty()) {
     io_.reset();
     throw ERpcError(_("Die Adresse kann nicht verwendet werden: ") + options_.BindAddress);
@@ -43,8 +44,8 @@ void TRpcListener::Start() {
   Accept();
   // the embedded database engine serves a handful of calls at once best:
   // more threads than that only wait on its locks
-  std::size_t n = options_.Workers ? options_.Workers
-                                   : std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 8);
+  std::size_t n =
+      options_.Workers ? options_.Workers : std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 8);
   for (std::size_t i = 0; i < n; ++i) {
     threads_.emplace_back([this] {
       while (true) {

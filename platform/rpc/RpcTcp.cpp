@@ -124,24 +124,24 @@ class TTcpConnection final : public TRpcConnection {
   std::shared_ptr<TTcpConnection> Self() { return std::static_pointer_cast<TTcpConnection>(shared_from_this()); }
 
   void ReadHeader() {
-    asio::async_read(socket_, asio::buffer(header_), [self = Self()](const boost::system::error_code& ec,
-                                                                     std::size_t n) {
-      if (ec) return self->Broken(ec, n == 0);
-      std::uint32_t length = 0;
-      for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(self->header_[i]) << (8 * i);
-      if (length > self->options_.MaxRequestBytes) {
-        // the rest of the stream cannot be trusted: answer and close
-        std::string reason = _("Die Nachricht ist zu groß: ") + std::to_string(length) + " Bytes";
-        spdlog::warn("Katalia: Verbindung {} geschlossen: {}", self->peer_, reason);
-        self->Disarm();
-        self->Send(Framed(EncodeAnswer({kRpcBadRequest, reason, {}})), false);
-        return;
-      }
-      self->expected_ = length;
-      self->got_ = 0;
-      self->body_.clear();
-      self->ReadBody();
-    });
+    asio::async_read(socket_, asio::buffer(header_),
+                     [self = Self()](const boost::system::error_code& ec, std::size_t n) {
+                       if (ec) return self->Broken(ec, n == 0);
+                       std::uint32_t length = 0;
+                       for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(self->header_[i]) << (8 * i);
+                       if (length > self->options_.MaxRequestBytes) {
+                         // the rest of the stream cannot be trusted: answer and close
+                         std::string reason = _("Die Nachricht ist zu groß: ") + std::to_string(length) + " Bytes";
+                         spdlog::warn("Katalia: Verbindung {} geschlossen: {}", self->peer_, reason);
+                         self->Disarm();
+                         self->Send(Framed(EncodeAnswer({kRpcBadRequest, reason, {}})), false);
+                         return;
+                       }
+                       self->expected_ = length;
+                       self->got_ = 0;
+                       self->body_.clear();
+                       self->ReadBody();
+                     });
   }
 
   void ReadBody() {
@@ -191,12 +191,11 @@ TRpcTcpServer::~TRpcTcpServer() { Stop(); }
 
 void TRpcTcpServer::Start() {
   Stop();
-  StartListener(listener_, options_, "Socket",
-                [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
-                  std::make_shared<TTcpConnection>(std::move(socket), std::move(peer), std::move(slot), factory_,
-                                                   options_)
-                      ->Next();
-                });
+  StartListener(
+      listener_, options_, "Socket", [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
+        std::make_shared<TTcpConnection>(std::move(socket), std::move(peer), std::move(slot), factory_, options_)
+            ->Next();
+      });
 }
 
 void TRpcTcpServer::Stop() {

@@ -43,7 +43,7 @@ struct TRpcServerOptions {
   // from the first byte of a request (socket frame; HTTP header and body)
   // to its last, and for sending an answer
   std::chrono::milliseconds ReadTimeout{30000};
-  std::size_t Workers = 0;  // threads serving the calls; 0: half the cores, 2 to 8
+  std::size_t Workers = 0;                // threads serving the calls; 0: half the cores, 2 to 8
   std::chrono::seconds SessionIdle{600};  // HTTP sessions idle longer are dropped
   // (MaxClients bounds the HTTP sessions as well: the oldest gives way)
 };

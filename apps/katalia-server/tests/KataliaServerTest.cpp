@@ -81,14 +81,13 @@ TEST_F(KataliaServerTest, ServesBothTransportsAndKeepsServingAfterBadClients) {
 
   // oversized, unknown method, path characters, a client gone mid-request
   rpc::TRpcTcpClient bad("127.0.0.1", port_);
-  EXPECT_EQ(rpc::DecodeAnswer(bad.Exchange(rpc::EncodeRequest({326, {std::string(5000, 'x'), std::monostate{}}})))
-                .Code,
+  EXPECT_EQ(rpc::DecodeAnswer(bad.Exchange(rpc::EncodeRequest({326, {std::string(5000, 'x'), std::monostate{}}}))).Code,
             rpc::kRpcBadRequest);
   EXPECT_EQ(tcp.Call({12345, {}}).Code, rpc::kRpcUnknownMethod);
-  EXPECT_NE(tcp.Call({dispid::ocdGetSerie, {std::string("../../x"), std::string("B"), std::string("DE"),
-                                            std::monostate{}}})
-                .Code,
-            0);
+  EXPECT_NE(
+      tcp.Call({dispid::ocdGetSerie, {std::string("../../x"), std::string("B"), std::string("DE"), std::monostate{}}})
+          .Code,
+      0);
   {
     rpc::TRpcTcpClient gone("127.0.0.1", port_);
     gone.Connect();

@@ -171,7 +171,8 @@ void BM_Tcp64Clients(benchmark::State& state) {
           std::string payload = rpc::EncodeRequest(calls[k]);
           auto t0 = std::chrono::steady_clock::now();
           std::string answer = client.Exchange(payload);
-          latencies[c].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+          latencies[c].push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
           if (answer != expected[k]) ++wrong;
         }
       });
@@ -187,7 +188,15 @@ void BM_Tcp64Clients(benchmark::State& state) {
   state.counters["p99_ms"] = p99;
   state.counters["mismatches"] = static_cast<double>(mismatches);
 }
-BENCHMARK(BM_Tcp64Clients)->Arg(0)->Arg(2)->Arg(4)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Tcp64Clients)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(6)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

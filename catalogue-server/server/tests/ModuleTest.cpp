@@ -42,8 +42,9 @@ TEST_F(ModuleTest, ManufacturerListOverTenDatabasesLeavesTenFreeConnections) {
 TEST_F(ModuleTest, ManufacturerIdsOutsideTheCatalogueFolderAreRefused) {
   // a real database one level up that a crafted id could reach
   fixture::CreateManufacturerDatabase(data_ / "geheim", {"ZIEL", "ZI", 29, false});
-  const char* ids[] = {"../geheim/ocd/ziel", "..", "kel/../kel", "ocd\\kel", "/etc/passwd", "kel:x",
-                       "", "FEHLT", "kel.fdb", "langename9", "k\nel"};
+  const char* ids[] = {
+      "../geheim/ocd/ziel", "..",   "kel/../kel", "ocd\\kel", "/etc/passwd", "kel:x", "", "FEHLT", "kel.fdb",
+      "langename9",         "k\nel"};
   for (const char* id : ids) {
     std::string serie = "alt";
     TOcdResult r = module_->ocdGetSerie(id, "BUERO", "DE", serie);
@@ -124,8 +125,7 @@ TEST_F(ModuleTest, ConfiguredServerIsAskedInsteadOfTheEmbeddedEngine) {
   std::string serie;
   EXPECT_FALSE(m->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
   ASSERT_EQ(m->ConnectionCount(), 1u);
-  EXPECT_EQ(m->ConnectionAt(0)->Attachment.Params().Database,
-            "127.0.0.1/1:" + (data_ / "ocd" / "kel.fdb").string());
+  EXPECT_EQ(m->ConnectionAt(0)->Attachment.Params().Database, "127.0.0.1/1:" + (data_ / "ocd" / "kel.fdb").string());
   EXPECT_EQ(m->ConnectionAt(0)->Attachment.Params().Charset, "UTF8");
 }
 

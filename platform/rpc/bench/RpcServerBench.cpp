@@ -68,11 +68,10 @@ void BM_DeclaredBodiesThatNeverCome(benchmark::State& state) {
       tcp.Start();
     std::uint16_t port = http ? web.Port() : tcp.Port();
     const std::uint32_t declared = 16u * 1024u * 1024u;
-    std::string header = http ? "POST /Katalia.Web_OCD HTTP/1.1\r\nHost: x\r\nContent-Length: " +
-                                    std::to_string(declared) + "\r\n\r\nQ"
-                              : std::string{static_cast<char>(declared & 0xFF), static_cast<char>((declared >> 8) & 0xFF),
-                                            static_cast<char>((declared >> 16) & 0xFF),
-                                            static_cast<char>(declared >> 24), 'Q'};
+    std::string header =
+        http ? "POST /Katalia.Web_OCD HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(declared) + "\r\n\r\nQ"
+             : std::string{static_cast<char>(declared & 0xFF), static_cast<char>((declared >> 8) & 0xFF),
+                           static_cast<char>((declared >> 16) & 0xFF), static_cast<char>(declared >> 24), 'Q'};
     double before = ResidentMiB();
     std::vector<int> fds;
     for (int i = 0; i < connections; ++i) {

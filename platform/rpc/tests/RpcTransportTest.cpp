@@ -194,17 +194,14 @@ std::string Framed(const std::string& payload) {
 }
 
 std::string HttpPost(const std::string& body, const std::string& more = "", bool keepAlive = false) {
-  return std::string("POST /Katalia.Web_OCD HTTP/1.1\r\nHost: x\r\n") +
-         (keepAlive ? "" : "Connection: close\r\n") + more +
-         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return std::string("POST /Katalia.Web_OCD HTTP/1.1\r\nHost: x\r\n") + (keepAlive ? "" : "Connection: close\r\n") +
+         more + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 // The log lines written while it lives.
 class TLogCapture {
  public:
-  TLogCapture()
-      : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(1000)),
-        old_(spdlog::default_logger()) {
+  TLogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(1000)), old_(spdlog::default_logger()) {
     spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink_));
   }
   ~TLogCapture() { spdlog::set_default_logger(old_); }
@@ -240,7 +237,11 @@ TEST(RpcTransportTest, ServersListenOnLoopbackByDefault) {
   EXPECT_EQ(TRpcServerOptions().Port, 211);
   TRpcTcpServer tcp(Factory(), AnyPort());
   tcp.Start();
-  TRpcTcpServer second(Factory(), [&] { auto o = AnyPort(); o.Port = tcp.Port(); return o; }());
+  TRpcTcpServer second(Factory(), [&] {
+    auto o = AnyPort();
+    o.Port = tcp.Port();
+    return o;
+  }());
   EXPECT_THROW(second.Start(), ERpcError);
 }
 
@@ -366,20 +367,21 @@ TEST(RpcTransportTest, HttpBodiesAreBoundedWhateverTheirCoding) {
   };
   const TCase cases[] = {
       {"length", HttpPost(request), 200},
-      {"chunks", chunked + "3\r\n" + request.substr(0, 3) + "\r\n" + hex(request.size() - 3) + ";x=1\r\n" +
-                     request.substr(3) + "\r\n0\r\nTrailer: t\r\n\r\n",
+      {"chunks",
+       chunked + "3\r\n" + request.substr(0, 3) + "\r\n" + hex(request.size() - 3) + ";x=1\r\n" + request.substr(3) +
+           "\r\n0\r\nTrailer: t\r\n\r\n",
        200},
       {"continue", HttpPost(request, "Expect: 100-continue\r\n"), 200},
       {"length too big", head + "Content-Length: 5000\r\n\r\n", 413},
-      {"chunks too big together", chunked + "258\r\n" + std::string(600, 'x') + "\r\n258\r\n" +
-                                      std::string(600, 'x') + "\r\n0\r\n\r\n",
-       413},
+      {"chunks too big together",
+       chunked + "258\r\n" + std::string(600, 'x') + "\r\n258\r\n" + std::string(600, 'x') + "\r\n0\r\n\r\n", 413},
       {"chunk too big", chunked + "c800000\r\nxyz", 413},
       {"chunk size too long", chunked + "fffffffffffffffff\r\n", 400},
       {"chunk size no number", chunked + "zz\r\n", 400},
       {"chunk without its end", chunked + "3\r\nabcde\r\n", 400},
       {"length no number", head + "Content-Length: 12a\r\n\r\n", 400},
       {"length and chunks", head + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
+      {"two lengths", head + "Content-Length: 3\r\nContent-Length: 300\r\n\r\nabc", 400},
       {"other coding", head + "Transfer-Encoding: gzip\r\n\r\n", 501},
       {"header too long", head + "X-Lang: " + std::string(20000, 'a') + "\r\n\r\n", 431},
       {"not HTTP", "HALLO\r\n\r\n", 400},
