@@ -20,6 +20,7 @@ void TRpcListener::Start() {
   io_ = std::make_unique<asio::io_context>();
   std::string port = std::to_string(options_.Port);
   auto refused = [&](const std::string& reason) {
+    retry_.reset();
     acceptor_.reset();
     io_.reset();
     return ERpcError(_("Der Port kann nicht geöffnet werden: ") + options_.BindAddress + ":" + port + " (" + reason +
@@ -35,6 +36,7 @@ void TRpcListener::Start() {
   }
   tcp::endpoint endpoint = found.begin()->endpoint();
   acceptor_ = std::make_unique<tcp::acceptor>(*io_);
+  retry_ = std::make_unique<asio::steady_timer>(*io_);
   acceptor_->open(endpoint.protocol(), ec);
   if (!ec) acceptor_->set_option(tcp::acceptor::reuse_address(true), ec);
   if (!ec) acceptor_->bind(endpoint, ec);
@@ -65,6 +67,7 @@ void TRpcListener::Stop() {
   io_->stop();
   for (auto& t : threads_) t.join();
   threads_.clear();
+  retry_.reset();
   acceptor_.reset();
   // the handlers that still wait hold the connections: they go with them
   io_.reset();
@@ -74,8 +77,12 @@ void TRpcListener::Accept() {
   acceptor_->async_accept(asio::make_strand(*io_), [this](const boost::system::error_code& ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptor_->is_open()) return;
     if (ec) {
+      // out of file handles, say: try again a little later, not at once
       spdlog::warn("Katalia: {}-Verbindung nicht angenommen: {}", kind_, ec.message());
-      Accept();
+      retry_->expires_after(std::chrono::milliseconds(100));
+      retry_->async_wait([this](const boost::system::error_code& waited) {
+        if (!waited) Accept();
+      });
       return;
     }
     boost::system::error_code peerError;

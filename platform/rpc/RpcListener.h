@@ -65,6 +65,7 @@ class TRpcListener {
   TAccepted accepted_;
   std::unique_ptr<asio::io_context> io_;
   std::unique_ptr<tcp::acceptor> acceptor_;
+  std::unique_ptr<asio::steady_timer> retry_;  // the next accept after a failed one
   std::vector<std::thread> threads_;
   std::uint16_t port_ = 0;
   std::atomic<std::size_t> connections_{0};
