@@ -18,7 +18,7 @@ PACKAGES=(
   firebird3.0-server
   # compression, pictures, text, crypto, network
   libbz2-dev zlib1g-dev libjpeg-dev libpcre2-dev libcrypt-dev libssl-dev libcurl4-openssl-dev
-  libcpp-httplib-dev nlohmann-json3-dev libpugixml-dev libspdlog-dev libxlsxwriter-dev libcgal-dev
+  libcpp-httplib-dev libboost-dev nlohmann-json3-dev libpugixml-dev libspdlog-dev libxlsxwriter-dev libcgal-dev
   # Paradox tables of installed manufacturer data
   pxlib-dev
   # hand-over to the desktop mail client

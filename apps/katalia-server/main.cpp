@@ -1,10 +1,12 @@
 // katalia-server: serves the catalogue data server to other workstations
 // over the socket transport (default port 211) and HTTP. One module
-// instance per client connection; listens on loopback unless told
-// otherwise.
+// instance per client; listens on loopback unless told otherwise. Stops
+// on SIGTERM or SIGINT: the listeners and connections are closed, only a
+// call that runs is finished.
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -20,17 +22,24 @@ namespace {
 
 using namespace kelmoria;
 
-void Usage() {
-  std::cerr << "Aufruf: katalia-server [--bind ADRESSE] [--port N] [--http-port N] [--max-request BYTES]\n"
-               "                      [--max-clients N]\n"
-               "  --bind         Adresse, auf der gelauscht wird (Vorgabe 127.0.0.1; 0.0.0.0 für alle)\n"
-               "  --port         Port der Socket-Verbindung (Vorgabe 211, 0 = aus)\n"
-               "  --http-port    Port der HTTP-Verbindung (Vorgabe 0 = aus)\n"
-               "  --max-request  größte angenommene Anfrage in Bytes (Vorgabe 16 MiB)\n"
-               "  --max-clients  höchste Zahl gleichzeitiger Clients je Verbindungsart (Vorgabe 256)\n"
-               "Die Datenbanken und ihre Anmeldung stehen in den Einstellungen des Rechners\n"
-               "(\\Software\\Tarvik\\Kelmoria5: Datenpfad; ...\\Katalia: DBServer, DBUser, DBPasswordFile,\n"
-               "DBReadUser, DBReadPasswordFile).\n";
+void Usage(std::ostream& out) {
+  out << _("Aufruf: katalia-server [OPTION WERT]...") << "\n";
+  const std::string_view options[][2] = {
+      {"--bind", MarkForTranslation("Adresse, auf der gelauscht wird (Vorgabe 127.0.0.1; 0.0.0.0 für alle)")},
+      {"--port", MarkForTranslation("Port der Socket-Verbindung (Vorgabe 211, 0 = aus)")},
+      {"--http-port", MarkForTranslation("Port der HTTP-Verbindung (Vorgabe 0 = aus)")},
+      {"--max-request", MarkForTranslation("größte angenommene Anfrage in Bytes (Vorgabe 16 MiB)")},
+      {"--max-clients", MarkForTranslation("höchste Zahl gleichzeitiger Clients je Verbindungsart (Vorgabe 256)")},
+      {"--max-per-address", MarkForTranslation("höchste Zahl gleichzeitiger Verbindungen einer Adresse (Vorgabe 64)")},
+      {"--read-timeout",
+       MarkForTranslation("Sekunden, in denen eine begonnene Anfrage vollständig sein muss (Vorgabe 30)")},
+  };
+  for (const auto& o : options) {
+    out << "  " << o[0] << std::string(o[0].size() < 19 ? 19 - o[0].size() : 1, ' ') << _(o[1]) << "\n";
+  }
+  out << _("Die Datenbanken und ihre Anmeldung stehen in den Einstellungen des Rechners:") << "\n"
+      << "  \\Software\\Tarvik\\Kelmoria5: Datenpfad\n"
+      << "  \\Software\\Tarvik\\Kelmoria5\\Katalia: DBServer, DBUser, DBPasswordFile, DBReadUser, DBReadPasswordFile\n";
 }
 
 long Number(const std::string& text, long max) {
@@ -52,11 +61,20 @@ std::unique_ptr<rpc::IRpcSession> NewSession() {
 int main(int argc, char** argv) {
   // stdout carries only the ready line; the log goes to stderr (the journal)
   spdlog::set_default_logger(spdlog::stderr_logger_mt("katalia-server"));
+  {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    InitTranslation((exe.parent_path() / "locale").string());
+  }
   rpc::TRpcServerOptions socketOptions, httpOptions;
   long httpPort = 0;
   try {
     for (int i = 1; i < argc; ++i) {
       std::string arg = argv[i];
+      if (arg == "--help" || arg == "-h") {
+        Usage(std::cout);
+        return 0;
+      }
       if (i + 1 >= argc) throw std::invalid_argument(arg);
       std::string value = argv[++i];
       if (arg == "--bind") {
@@ -69,12 +87,18 @@ int main(int argc, char** argv) {
         socketOptions.MaxRequestBytes = static_cast<std::size_t>(Number(value, 1L << 30));
       } else if (arg == "--max-clients") {
         socketOptions.MaxClients = static_cast<std::size_t>(Number(value, 100000));
+      } else if (arg == "--max-per-address") {
+        socketOptions.MaxClientsPerPeer = static_cast<std::size_t>(Number(value, 100000));
+        if (socketOptions.MaxClientsPerPeer == 0) throw std::invalid_argument(arg);
+      } else if (arg == "--read-timeout") {
+        socketOptions.ReadTimeout = std::chrono::seconds(Number(value, 3600));
+        if (socketOptions.ReadTimeout.count() == 0) throw std::invalid_argument(arg);
       } else {
         throw std::invalid_argument(arg);
       }
     }
   } catch (const std::exception&) {
-    Usage();
+    Usage(std::cerr);
     return 2;
   }
   bool socketOn = socketOptions.Port != 0;
@@ -100,8 +124,10 @@ int main(int argc, char** argv) {
     spdlog::error("katalia-server: keine Verbindungsart eingeschaltet");
     return 2;
   }
-  if (socketOn) spdlog::info("katalia-server: Socket-Verbindung auf {}:{}", socketOptions.BindAddress, socketServer.Port());
-  if (httpPort) spdlog::info("katalia-server: HTTP auf {}:{}{}", httpOptions.BindAddress, httpServer.Port(), rpc::kRpcHttpPath);
+  if (socketOn)
+    spdlog::info("katalia-server: Socket-Verbindung auf {}:{}", socketOptions.BindAddress, socketServer.Port());
+  if (httpPort)
+    spdlog::info("katalia-server: HTTP auf {}:{}{}", httpOptions.BindAddress, httpServer.Port(), rpc::kRpcHttpPath);
   // a line on stdout that scripts and tests can wait for
   std::cout << "bereit " << (socketOn ? socketServer.Port() : 0) << " " << (httpPort ? httpServer.Port() : 0)
             << std::endl;

@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 
 #include "BZip2Streams.h"
@@ -19,8 +20,16 @@ using registry::THive;
 
 namespace {
 
-// Guards every take and return of a connection, of every module instance.
-std::mutex g_connectionLock;
+// The pools by login and path. A pool that no module refers to is kept a
+// while, so clients that come and go do not open the database each time.
+struct TPoolEntry {
+  std::weak_ptr<TOcdDatabase> Pool;
+  std::shared_ptr<TOcdDatabase> Kept;
+};
+std::mutex g_poolsLock;
+std::map<std::string, TPoolEntry> g_pools;
+std::chrono::seconds g_keepUnused{300};
+constexpr std::size_t kMaxUnusedPools = 64;
 
 std::string FirstLineOf(const std::string& file) {
   if (file.empty()) return {};
@@ -97,10 +106,7 @@ TWeb_OCD::TWeb_OCD() : TWeb_OCD(TKataliaSettings::FromRegistry()) {}
 TWeb_OCD::TWeb_OCD(TKataliaSettings settings)
     : settings_(std::move(settings)), fValueCombinationCache(std::make_unique<TValueCombinationCache>()) {}
 
-TWeb_OCD::~TWeb_OCD() {
-  std::lock_guard lock(g_connectionLock);
-  connections_.clear();
-}
+TWeb_OCD::~TWeb_OCD() = default;
 
 std::uint32_t TWeb_OCD::AddRef() { return ++refs_; }
 
@@ -130,62 +136,173 @@ std::vector<std::string> TWeb_OCD::InstalledManufacturers() {
 }
 
 std::string TWeb_OCD::DatabasePath(const std::string& manufacturerId) {
-  std::string folder = config_.DatenPfad();
   std::string id = LowerCase(manufacturerId);
+  for (const auto& [known, path] : paths_)
+    if (known == id) return path;
+  std::string folder = config_.DatenPfad();
   if (!folder.empty() && IsPlainManufacturerId(id)) {
     std::string path = folder + "/ocd/" + id + ".fdb";
     std::error_code ec;
-    if (fs::is_regular_file(path, ec)) return path;
+    if (fs::is_regular_file(path, ec)) {
+      paths_.emplace_back(id, path);
+      return path;
+    }
   }
   std::string shown = manufacturerId.substr(0, 40);
   throw std::runtime_error(_("Der Hersteller ist nicht installiert: ") + "\"" + shown + "\"");
 }
 
-// ---- connection pool --------------------------------------------------------
+// ---- connection pools -------------------------------------------------------
 
-TOcdConnection& TWeb_OCD::Acquire(const std::string& path) {
-  std::lock_guard lock(g_connectionLock);
-  auto open = [](TOcdConnection& c) {
-    if (!c.Attachment.Connected()) c.Attachment.Connect();
-    if (!c.Transaction.Active()) c.Transaction.Start();
-  };
-  for (auto& c : connections_) {
-    if (c->Database == path && c->InUse == 0) {
-      open(*c);
-      c->InUse = 1;
-      return *c;
-    }
-  }
-  auto c = std::make_unique<TOcdConnection>();
-  c->Database = path;
+std::shared_ptr<TOcdDatabase> TOcdDatabase::Shared(const TKataliaSettings& settings, const std::string& path) {
   db::TConnectParams p;
-  p.Database = settings_.Server.empty() ? path : settings_.Server + ":" + path;
-  p.User = settings_.User;
-  p.Password = settings_.Password;
+  p.Database = settings.Server.empty() ? path : settings.Server + ":" + path;
+  p.User = settings.User;
+  p.Password = settings.Password;
   p.Charset = "UTF8";
-  c->Attachment.SetParams(p);
-  // the server only reads: read committed, record versions, no wait
-  c->Transaction.SetDatabase(&c->Attachment);
-  c->Transaction.SetParams({db::TIsolation::ReadCommitted, false, 0, true});
-  TOcdConnection& ref = *c;
-  connections_.push_back(std::move(c));  // kept, unopened and free, when opening fails
-  open(ref);
-  ref.InUse = 1;
-  return ref;
+  std::string key = p.Database + '\n' + p.User + '\n' + p.Password;
+  std::vector<std::shared_ptr<TOcdDatabase>> dropped;  // closed outside the lock
+  std::shared_ptr<TOcdDatabase> pool;
+  {
+    std::lock_guard lock(g_poolsLock);
+    auto now = std::chrono::steady_clock::now();
+    // unused pools past their time go, and beyond a number the oldest
+    std::vector<TPoolEntry*> unused;
+    for (auto& [k, entry] : g_pools) {
+      auto& kept = entry.Kept;
+      if (kept && kept.use_count() == 1) {
+        if (now - kept->LastTaken() > g_keepUnused)
+          dropped.push_back(std::move(kept));
+        else
+          unused.push_back(&entry);
+      }
+    }
+    if (unused.size() > kMaxUnusedPools) {
+      std::sort(unused.begin(), unused.end(),
+                [](auto* a, auto* b) { return a->Kept->LastTaken() < b->Kept->LastTaken(); });
+      for (std::size_t i = 0; i < unused.size() - kMaxUnusedPools; ++i) dropped.push_back(std::move(unused[i]->Kept));
+    }
+    for (auto it = g_pools.begin(); it != g_pools.end();)
+      it = it->second.Pool.expired() && !it->second.Kept ? g_pools.erase(it) : std::next(it);
+    TPoolEntry& entry = g_pools[key];
+    pool = entry.Pool.lock();
+    if (!pool) {
+      pool = std::make_shared<TOcdDatabase>(path, std::move(p));
+      entry.Pool = pool;
+    }
+    if (g_keepUnused.count() > 0) entry.Kept = pool;
+  }
+  dropped.clear();
+  return pool;
 }
 
-void TWeb_OCD::Release(TOcdConnection& connection) noexcept {
-  std::lock_guard lock(g_connectionLock);
-  connection.InUse = 0;
+void TOcdDatabase::KeepUnused(std::chrono::seconds keep) {
+  std::vector<std::shared_ptr<TOcdDatabase>> dropped;
+  std::lock_guard lock(g_poolsLock);
+  g_keepUnused = keep;
+  if (keep.count() == 0)
+    for (auto& [key, entry] : g_pools)
+      if (entry.Kept) dropped.push_back(std::move(entry.Kept));
+}
+
+std::chrono::steady_clock::time_point TOcdDatabase::LastTaken() const {
+  std::lock_guard lock(lock_);
+  return lastTaken_;
+}
+
+TOcdConnection& TOcdDatabase::Take() {
+  TOcdConnection* c = nullptr;
+  {
+    std::lock_guard lock(lock_);
+    for (auto& k : connections_) {
+      if (k->InUse == 0) {
+        c = k.get();
+        break;
+      }
+    }
+    if (!c) {
+      auto made = std::make_unique<TOcdConnection>();
+      made->Database = path_;
+      made->Pool = this;
+      made->Attachment.SetParams(params_);
+      // the server only reads: read committed, record versions, no wait
+      made->Transaction.SetDatabase(&made->Attachment);
+      made->Transaction.SetParams({db::TIsolation::ReadCommitted, false, 0, true});
+      c = made.get();
+      connections_.push_back(std::move(made));  // kept, unopened and free, when opening fails
+    }
+    c->InUse = 1;
+    lastTaken_ = std::chrono::steady_clock::now();
+  }
+  // opened outside the lock: the connection is this caller's alone now
+  try {
+    if (!c->Attachment.Connected()) c->Attachment.Connect();
+    if (!c->Transaction.Active()) c->Transaction.Start();
+  } catch (...) {
+    std::lock_guard lock(lock_);
+    c->InUse = 0;
+    throw;
+  }
+  return *c;
+}
+
+void TOcdDatabase::Give(TOcdConnection& connection) noexcept {
   while (!connection.Queries.empty()) {
     connection.Queries.back()->Close();
     connection.Queries.pop_back();
   }
+  std::lock_guard lock(lock_);
+  connection.InUse = 0;
+}
+
+std::size_t TOcdDatabase::Count() const {
+  std::lock_guard lock(lock_);
+  return connections_.size();
+}
+
+std::size_t TOcdDatabase::FreeCount() const {
+  std::lock_guard lock(lock_);
+  return static_cast<std::size_t>(
+      std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return c->InUse == 0; }));
+}
+
+const TOcdConnection* TOcdDatabase::At(std::size_t i) const {
+  std::lock_guard lock(lock_);
+  return i < connections_.size() ? connections_[i].get() : nullptr;
+}
+
+TOcdConnection& TWeb_OCD::Acquire(const std::string& path) {
+  std::shared_ptr<TOcdDatabase> pool;
+  for (const auto& d : databases_)
+    if (d->Path() == path) pool = d;
+  if (!pool) {
+    pool = TOcdDatabase::Shared(settings_, path);
+    databases_.push_back(pool);
+  }
+  return pool->Take();
+}
+
+void TWeb_OCD::Release(TOcdConnection& connection) noexcept { connection.Pool->Give(connection); }
+
+std::size_t TWeb_OCD::ConnectionCount() const {
+  std::size_t n = 0;
+  for (const auto& d : databases_) n += d->Count();
+  return n;
 }
 
 std::size_t TWeb_OCD::FreeConnectionCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return c->InUse == 0; }));
+  std::size_t n = 0;
+  for (const auto& d : databases_) n += d->FreeCount();
+  return n;
+}
+
+const TOcdConnection* TWeb_OCD::ConnectionAt(std::size_t i) const {
+  for (const auto& d : databases_) {
+    std::size_t n = d->Count();
+    if (i < n) return d->At(i);
+    i -= n;
+  }
+  return nullptr;
 }
 
 db::TStatement& TWeb_OCD::OpenQuery(TOcdConnection& connection, const std::string& sql,

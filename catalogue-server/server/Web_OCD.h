@@ -1,10 +1,15 @@
 #pragma once
-// The module behind IWeb_OCD: one instance per client, with its own
-// database connections (one pool guarded by one process-wide lock) and its
-// caches of database versions and manufacturer short names.
+// The module behind IWeb_OCD: one instance per client, with its caches of
+// database versions and manufacturer short names. The database connections
+// belong to one pool per manufacturer database and login, shared by every
+// instance: a call takes a free one and gives it back, so an idle instance
+// holds none, and connections and their prepared statements serve all
+// clients in turn.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +44,12 @@ struct TKataliaSettings {
 
 inline constexpr const char* kKeyKatalia = "\\Software\\Tarvik\\Kelmoria5\\Katalia";
 
-// One kept database connection of a module.
+class TOcdDatabase;
+
+// One kept database connection of a manufacturer's pool.
 struct TOcdConnection {
   std::string Database;  // the path exactly as formed from the id
+  TOcdDatabase* Pool = nullptr;
   int InUse = 0;
   db::TAttachment Attachment;
   db::TTransaction Transaction;
@@ -49,6 +57,44 @@ struct TOcdConnection {
   // statements stay prepared between requests; their cursors are closed
   // when the connection is given back
   std::vector<std::unique_ptr<db::TStatement>> Prepared;
+};
+
+// Every connection to one manufacturer database with one login. Taking
+// and giving back hold its own short lock; a connection is opened outside
+// it, so a slow open never holds up calls on other connections.
+class TOcdDatabase {
+ public:
+  TOcdDatabase(std::string path, db::TConnectParams params) : path_(std::move(path)), params_(std::move(params)) {}
+  TOcdDatabase(const TOcdDatabase&) = delete;
+  TOcdDatabase& operator=(const TOcdDatabase&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // A free connection, opened when needed and marked in use, or a new one;
+  // raises when it cannot be opened (it is kept, unopened and free).
+  TOcdConnection& Take();
+  // Closes the request's queries and marks the connection free.
+  void Give(TOcdConnection& connection) noexcept;
+
+  std::size_t Count() const;
+  std::size_t FreeCount() const;
+  const TOcdConnection* At(std::size_t i) const;
+
+  // The pool of a database path with the login of settings, made on the
+  // first use and kept while a module refers to it, and after that for the
+  // keep time since its last use (default five minutes; at most 64 unused
+  // pools, the least recently used go first).
+  static std::shared_ptr<TOcdDatabase> Shared(const TKataliaSettings& settings, const std::string& path);
+  // 0 closes each pool as soon as no module refers to it (tests use this:
+  // their databases live only as long as one test).
+  static void KeepUnused(std::chrono::seconds keep);
+  std::chrono::steady_clock::time_point LastTaken() const;
+
+ private:
+  std::string path_;
+  db::TConnectParams params_;
+  mutable std::mutex lock_;
+  std::vector<std::unique_ptr<TOcdConnection>> connections_;
+  std::chrono::steady_clock::time_point lastTaken_;
 };
 
 class TValueCombinationCache;
@@ -181,10 +227,11 @@ class TWeb_OCD final : public IWeb_OCD {
   void SetAccountServers(TAccountServersFactory factory);
   const TValueCombinationCache& ValueCombinationCache() const { return *fValueCombinationCache; }
 
-  // For tests: connections the module holds, and how many are free.
-  std::size_t ConnectionCount() const { return connections_.size(); }
+  // For tests: connections of the databases the module has visited, and
+  // how many are free.
+  std::size_t ConnectionCount() const;
   std::size_t FreeConnectionCount() const;
-  const TOcdConnection* ConnectionAt(std::size_t i) const { return connections_[i].get(); }
+  const TOcdConnection* ConnectionAt(std::size_t i) const;
 
  private:
   struct TDBVersionRecord {
@@ -203,7 +250,10 @@ class TWeb_OCD final : public IWeb_OCD {
   std::atomic<std::uint32_t> refs_{1};
   TKataliaSettings settings_;
   TqvoConfig config_;
-  std::vector<std::unique_ptr<TOcdConnection>> connections_;
+  // the pools of the databases visited, in the order of the first visit
+  std::vector<std::shared_ptr<TOcdDatabase>> databases_;
+  // paths of the ids already found installed: the file is checked once
+  std::vector<std::pair<std::string, std::string>> paths_;
   std::vector<TDBVersionRecord> FDBVersionenCache;
   std::vector<TManuIDManuShortRecord> FManuIDManuShortCache;
   std::unique_ptr<TValueCombinationCache> fValueCombinationCache;

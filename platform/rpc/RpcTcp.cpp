@@ -6,12 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
 #include <spdlog/spdlog.h>
 
+#include "RpcListener.h"
 #include "RpcTransport.h"
 #include "Translation.h"
 
@@ -64,8 +66,13 @@ std::optional<std::string> ReadFrame(int fd, std::size_t max) {
   std::uint32_t n = 0;
   for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(len[i])) << (8 * i);
   if (n > max) throw ERpcError(_("Die Nachricht ist zu groß: ") + std::to_string(n) + " Bytes");
-  std::string payload(n, '\0');
-  ReadAll(fd, payload.data(), n, false);
+  std::string payload;
+  for (std::size_t got = 0; got < n;) {
+    GrowForRead(payload, got, n);
+    std::size_t part = payload.size() - got;
+    ReadAll(fd, payload.data() + got, part, false);
+    got += part;
+  }
   return payload;
 }
 
@@ -92,12 +99,90 @@ std::string AnswerPayload(IRpcSession& session, std::string_view payload) {
 
 // ---- server ---------------------------------------------------------------
 
-struct TRpcTcpServer::TClient {
-  int Fd = -1;
-  std::string Peer;
-  std::thread Thread;
-  std::atomic<bool> Done{false};
+namespace {
+
+// One client connection: wait for a frame, read it within the timeout,
+// answer it on the client's session, and again.
+class TTcpConnection final : public TRpcConnection {
+ public:
+  TTcpConnection(tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot,
+                 const TRpcSessionFactory& factory, const TRpcServerOptions& options)
+      : TRpcConnection(std::move(socket), std::move(peer), std::move(slot), options.ReadTimeout, "Verbindung",
+                       "Nachricht"),
+        factory_(factory),
+        options_(options) {}
+
+  void Next() override {
+    socket_.async_wait(tcp::socket::wait_read, [self = Self()](const boost::system::error_code& ec) {
+      if (ec) return;
+      self->Arm(true);
+      self->ReadHeader();
+    });
+  }
+
+ private:
+  std::shared_ptr<TTcpConnection> Self() { return std::static_pointer_cast<TTcpConnection>(shared_from_this()); }
+
+  void ReadHeader() {
+    asio::async_read(socket_, asio::buffer(header_),
+                     [self = Self()](const boost::system::error_code& ec, std::size_t n) {
+                       if (ec) return self->Broken(ec, n == 0);
+                       std::uint32_t length = 0;
+                       for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(self->header_[i]) << (8 * i);
+                       if (length > self->options_.MaxRequestBytes) {
+                         // the rest of the stream cannot be trusted: answer and close
+                         std::string reason = _("Die Nachricht ist zu groß: ") + std::to_string(length) + " Bytes";
+                         spdlog::warn("Katalia: Verbindung {} geschlossen: {}", self->peer_, reason);
+                         self->Disarm();
+                         self->Send(Framed(EncodeAnswer({kRpcBadRequest, reason, {}})), false);
+                         return;
+                       }
+                       self->expected_ = length;
+                       self->got_ = 0;
+                       self->body_.clear();
+                       self->ReadBody();
+                     });
+  }
+
+  void ReadBody() {
+    if (got_ == expected_) {
+      body_.resize(expected_);
+      return Dispatch();
+    }
+    GrowForRead(body_, got_, expected_);
+    socket_.async_read_some(asio::buffer(body_.data() + got_, body_.size() - got_),
+                            [self = Self()](const boost::system::error_code& ec, std::size_t n) {
+                              if (ec) return self->Broken(ec, false);
+                              self->got_ += n;
+                              self->ReadBody();
+                            });
+  }
+
+  void Dispatch() {
+    Disarm();
+    std::string answer;
+    try {
+      if (!session_) session_ = factory_();
+      answer = AnswerPayload(*session_, body_);
+    } catch (const std::exception& e) {
+      spdlog::warn("Katalia: Verbindung {} beendet: {}", peer_, e.what());
+      Send(Framed(EncodeAnswer({kRpcFailed, e.what(), {}})), false);
+      return;
+    }
+    // a large request's buffer is not kept for the idle time after it
+    if (body_.capacity() > 64 * 1024) std::string().swap(body_);
+    Send(Framed(answer), true);
+  }
+
+  const TRpcSessionFactory& factory_;
+  const TRpcServerOptions& options_;
+  std::unique_ptr<IRpcSession> session_;  // made with the first frame
+  std::array<unsigned char, 4> header_{};
+  std::size_t expected_ = 0, got_ = 0;
+  std::string body_;
 };
+
+}  // namespace
 
 TRpcTcpServer::TRpcTcpServer(TRpcSessionFactory factory, TRpcServerOptions options)
     : factory_(std::move(factory)), options_(std::move(options)) {}
@@ -105,130 +190,22 @@ TRpcTcpServer::TRpcTcpServer(TRpcSessionFactory factory, TRpcServerOptions optio
 TRpcTcpServer::~TRpcTcpServer() { Stop(); }
 
 void TRpcTcpServer::Start() {
-  addrinfo hints{}, *found = nullptr;
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-  std::string port = std::to_string(options_.Port);
-  if (::getaddrinfo(options_.BindAddress.c_str(), port.c_str(), &hints, &found) != 0 || !found)
-    throw ERpcError(_("Die Adresse kann nicht verwendet werden: ") + options_.BindAddress);
-  int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, 0);
-  int one = 1;
-  if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 128) != 0) {
-    std::string reason = std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    ::freeaddrinfo(found);
-    throw ERpcError(_("Der Port kann nicht geöffnet werden: ") + options_.BindAddress + ":" + port + " (" + reason +
-                    ")");
-  }
-  ::freeaddrinfo(found);
-  sockaddr_storage bound{};
-  socklen_t len = sizeof bound;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
-  port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                                            : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-  listenFd_ = fd;
-  stopping_ = false;
-  acceptThread_ = std::thread([this] { AcceptLoop(); });
+  Stop();
+  StartListener(
+      listener_, options_, "Socket", [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
+        std::make_shared<TTcpConnection>(std::move(socket), std::move(peer), std::move(slot), factory_, options_)
+            ->Next();
+      });
 }
 
 void TRpcTcpServer::Stop() {
-  if (listenFd_ < 0) return;
-  stopping_ = true;
-  ::shutdown(listenFd_, SHUT_RDWR);
-  if (acceptThread_.joinable()) acceptThread_.join();
-  ::close(listenFd_);
-  listenFd_ = -1;
-  {
-    std::lock_guard lock(clientsLock_);
-    for (auto& c : clients_) ::shutdown(c->Fd, SHUT_RDWR);
-  }
-  Reap(true);
+  if (listener_) listener_->Stop();
+  listener_.reset();
 }
 
-std::size_t TRpcTcpServer::ClientCount() {
-  Reap(false);
-  std::lock_guard lock(clientsLock_);
-  return clients_.size();
-}
+std::uint16_t TRpcTcpServer::Port() const { return listener_ ? listener_->Port() : 0; }
 
-void TRpcTcpServer::Reap(bool all) {
-  std::vector<std::unique_ptr<TClient>> finished;
-  {
-    std::lock_guard lock(clientsLock_);
-    for (auto it = clients_.begin(); it != clients_.end();) {
-      if (all || (*it)->Done) {
-        finished.push_back(std::move(*it));
-        it = clients_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-  for (auto& c : finished) {
-    if (c->Thread.joinable()) c->Thread.join();
-    ::close(c->Fd);
-  }
-}
-
-void TRpcTcpServer::AcceptLoop() {
-  while (!stopping_) {
-    pollfd p{listenFd_, POLLIN, 0};
-    int ready = ::poll(&p, 1, 500);
-    if (stopping_) break;
-    Reap(false);
-    if (ready <= 0) continue;
-    sockaddr_storage peer{};
-    socklen_t len = sizeof peer;
-    int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    char host[NI_MAXHOST] = "", serv[NI_MAXSERV] = "";
-    ::getnameinfo(reinterpret_cast<sockaddr*>(&peer), len, host, sizeof host, serv, sizeof serv,
-                  NI_NUMERICHOST | NI_NUMERICSERV);
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    std::lock_guard lock(clientsLock_);
-    if (clients_.size() >= options_.MaxClients) {
-      spdlog::warn("Katalia: Verbindung von {}:{} abgewiesen, zu viele Clients", host, serv);
-      ::close(fd);
-      continue;
-    }
-    auto c = std::make_unique<TClient>();
-    c->Fd = fd;
-    c->Peer = std::string(host) + ":" + serv;
-    TClient* raw = c.get();
-    clients_.push_back(std::move(c));
-    raw->Thread = std::thread([this, raw] { Serve(*raw); });
-  }
-}
-
-void TRpcTcpServer::Serve(TClient& client) {
-  try {
-    std::unique_ptr<IRpcSession> session = factory_();
-    while (true) {
-      std::optional<std::string> payload;
-      try {
-        payload = ReadFrame(client.Fd, options_.MaxRequestBytes);
-      } catch (const ERpcError& e) {
-        // oversized or cut short: the stream cannot be trusted any more
-        spdlog::warn("Katalia: Verbindung {} geschlossen: {}", client.Peer, e.what());
-        try {
-          WriteAll(client.Fd, Framed(EncodeAnswer({kRpcBadRequest, e.what(), {}})));
-        } catch (const ERpcError&) {
-        }
-        break;
-      }
-      if (!payload) break;
-      std::string answer = AnswerPayload(*session, *payload);
-      WriteAll(client.Fd, Framed(answer));
-    }
-  } catch (const std::exception& e) {
-    spdlog::warn("Katalia: Verbindung {} beendet: {}", client.Peer, e.what());
-  }
-  ::shutdown(client.Fd, SHUT_RDWR);
-  client.Done = true;
-}
+std::size_t TRpcTcpServer::ClientCount() const { return listener_ ? listener_->Connections() : 0; }
 
 // ---- client ---------------------------------------------------------------
 

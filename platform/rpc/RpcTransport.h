@@ -1,12 +1,15 @@
 #pragma once
 // The socket transport and the HTTP transport of the remote calls. Both
-// servers make one session per client connection (socket: per accepted
-// connection; HTTP: per client, named by a session header that the server
-// hands out with the first answer, dropped after it idles),
-// deliver that client's calls to it one after another, and run different
-// clients in parallel. Servers listen on loopback unless told otherwise.
+// servers make one session per client (socket: per accepted connection;
+// HTTP: per client, named by a session header that the server hands out
+// with the first answer, dropped after it idles), deliver that client's
+// calls to it one after another, and run different clients in parallel on
+// a pool of worker threads about the size of the machine's cores. Servers
+// listen on loopback unless told otherwise.
 // Bad input gives an error answer or a closed connection and a log line;
-// the server keeps serving the others.
+// the server keeps serving the others. A message that has begun must be
+// complete within the read timeout, and one address may hold only so many
+// connections.
 
 #include <atomic>
 #include <chrono>
@@ -15,13 +18,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "RpcMessage.h"
 
 namespace httplib {
-class Server;
 class Client;
 }  // namespace httplib
 
@@ -37,12 +38,20 @@ struct TRpcServerOptions {
   std::uint16_t Port = kRpcDefaultPort;  // 0: any free port (see Port())
   std::size_t MaxRequestBytes = kRpcDefaultMaxMessage;
   std::size_t MaxClients = 256;
+  // connections of one address (a gateway or proxy counts as one)
+  std::size_t MaxClientsPerPeer = 64;
+  // from the first byte of a request (socket frame; HTTP header and body)
+  // to its last, and for sending an answer
+  std::chrono::milliseconds ReadTimeout{30000};
+  std::size_t Workers = 0;                // threads serving the calls; 0: half the cores, 2 to 8
   std::chrono::seconds SessionIdle{600};  // HTTP sessions idle longer are dropped
   // (MaxClients bounds the HTTP sessions as well: the oldest gives way)
 };
 
 // Answers one decoded or undecodable request on a session; never throws.
 std::string AnswerPayload(IRpcSession& session, std::string_view payload);
+
+class TRpcListener;
 
 class TRpcTcpServer {
  public:
@@ -53,25 +62,16 @@ class TRpcTcpServer {
 
   // Binds and starts accepting; raises ERpcError when the port cannot be had.
   void Start();
-  // Closes the listener and every client connection and waits for them.
+  // Closes the listener and every client connection; a call that runs is
+  // finished first.
   void Stop();
-  std::uint16_t Port() const { return port_; }
-  std::size_t ClientCount();
+  std::uint16_t Port() const;
+  std::size_t ClientCount() const;
 
  private:
-  struct TClient;
-  void AcceptLoop();
-  void Serve(TClient& client);
-  void Reap(bool all);
-
   TRpcSessionFactory factory_;
   TRpcServerOptions options_;
-  int listenFd_ = -1;
-  std::uint16_t port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread acceptThread_;
-  std::mutex clientsLock_;
-  std::vector<std::unique_ptr<TClient>> clients_;
+  std::unique_ptr<TRpcListener> listener_;
 };
 
 class TRpcTcpClient {
@@ -105,19 +105,20 @@ class TRpcHttpServer {
 
   void Start();  // raises ERpcError
   void Stop();
-  std::uint16_t Port() const { return port_; }
+  std::uint16_t Port() const;
   std::size_t SessionCount();
+  std::size_t ConnectionCount() const;
+
+  struct TSession;
+  // The session of a session header; a new one for an unknown or empty id.
+  std::shared_ptr<TSession> SessionFor(const std::string& id);
+  // Answers one request body on a session and names the session.
+  std::string Answer(const std::string& sessionId, std::string_view body, std::string& answeredId);
 
  private:
-  struct TSession;
-  std::shared_ptr<TSession> SessionFor(const std::string& id);
-
   TRpcSessionFactory factory_;
   TRpcServerOptions options_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  std::atomic<bool> listenDone_{false};
-  std::uint16_t port_ = 0;
+  std::unique_ptr<TRpcListener> listener_;
   std::mutex sessionsLock_;
   std::vector<std::shared_ptr<TSession>> sessions_;
 };

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CatalogueFixture.h"
 #include "Katalia_TLB.h"
@@ -78,14 +81,13 @@ TEST_F(KataliaServerTest, ServesBothTransportsAndKeepsServingAfterBadClients) {
 
   // oversized, unknown method, path characters, a client gone mid-request
   rpc::TRpcTcpClient bad("127.0.0.1", port_);
-  EXPECT_EQ(rpc::DecodeAnswer(bad.Exchange(rpc::EncodeRequest({326, {std::string(5000, 'x'), std::monostate{}}})))
-                .Code,
+  EXPECT_EQ(rpc::DecodeAnswer(bad.Exchange(rpc::EncodeRequest({326, {std::string(5000, 'x'), std::monostate{}}}))).Code,
             rpc::kRpcBadRequest);
   EXPECT_EQ(tcp.Call({12345, {}}).Code, rpc::kRpcUnknownMethod);
-  EXPECT_NE(tcp.Call({dispid::ocdGetSerie, {std::string("../../x"), std::string("B"), std::string("DE"),
-                                            std::monostate{}}})
-                .Code,
-            0);
+  EXPECT_NE(
+      tcp.Call({dispid::ocdGetSerie, {std::string("../../x"), std::string("B"), std::string("DE"), std::monostate{}}})
+          .Code,
+      0);
   {
     rpc::TRpcTcpClient gone("127.0.0.1", port_);
     gone.Connect();
@@ -93,6 +95,71 @@ TEST_F(KataliaServerTest, ServesBothTransportsAndKeepsServingAfterBadClients) {
   EXPECT_EQ(tcp.Call(serie), a);
   EXPECT_EQ(http.Call(serie), a);
   EXPECT_EQ(Stop(), 0);
+}
+
+// Under load the daemon stops on SIGTERM by closing its connections, also
+// the half-sent ones, and ends cleanly.
+TEST_F(KataliaServerTest, StopsOnSigtermWhileClientsAreBusy) {
+  const rpc::TRpcRequest serie{dispid::ocdGetSerie,
+                               {std::string("KEL"), std::string("BUERO"), std::string("DE"), std::monostate{}}};
+  rpc::TRpcTcpClient idle("127.0.0.1", port_);
+  idle.Connect();
+  int half = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port_);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(half, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::send(half, "\x20\0\0\0Q", 5, MSG_NOSIGNAL), 5);
+  std::atomic<int> answered{0}, ended{0};
+  std::vector<std::thread> busy;
+  for (int i = 0; i < 8; ++i) {
+    busy.emplace_back([&, i] {
+      try {
+        std::unique_ptr<rpc::TRpcTcpClient> tcp;
+        std::unique_ptr<rpc::TRpcHttpClient> http;
+        if (i % 2)
+          http = std::make_unique<rpc::TRpcHttpClient>("127.0.0.1", httpPort_);
+        else
+          tcp = std::make_unique<rpc::TRpcTcpClient>("127.0.0.1", port_);
+        while (true) {
+          if ((tcp ? tcp->Call(serie) : http->Call(serie)).Code == 0) ++answered;
+        }
+      } catch (const std::exception&) {
+        ++ended;
+      }
+    });
+  }
+  while (answered < 50) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(Stop(), 0);
+  for (auto& t : busy) t.join();
+  EXPECT_EQ(ended, 8);
+  ::close(half);
+}
+
+// The help speaks the user's language.
+TEST(KataliaServerHelpTest, HelpIsTranslated) {
+  struct TCase {
+    const char* language;
+    const char* firstLine;
+    const char* option;
+  };
+  const TCase cases[] = {
+      {"de", "Aufruf: katalia-server", "Sekunden, in denen eine begonnene Anfrage vollständig sein muss"},
+      {"en", "Usage: katalia-server", "seconds within which a begun request must be complete"},
+  };
+  for (const auto& c : cases) {
+    std::string command = std::string("LANGUAGE=") + c.language + " " + KATALIA_SERVER + " --help";
+    FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(WEXITSTATUS(::pclose(p)), 0) << c.language;
+    EXPECT_EQ(out.rfind(c.firstLine, 0), 0u) << c.language << ": " << out;
+    EXPECT_NE(out.find(c.option), std::string::npos) << c.language;
+    EXPECT_NE(out.find("--read-timeout"), std::string::npos) << c.language;
+  }
 }
 
 }  // namespace

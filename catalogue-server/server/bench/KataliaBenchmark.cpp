@@ -3,11 +3,13 @@
 // that every answer equals the single-client answer).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "CatalogueFixture.h"
@@ -22,17 +24,45 @@ using namespace kelmoria::katalia;
 using rpc::TRpcRequest;
 using rpc::TRpcValue;
 
+std::filesystem::path g_data;
+
 // One data folder for the whole run, in a private settings root.
 void PrepareOnce() {
   static bool done = [] {
     char tmpl[] = "/tmp/katalia-bench-XXXXXX";
     std::filesystem::path root = ::mkdtemp(tmpl);
+    g_data = root / "daten";
     ::setenv("KELMORIA_REGISTRY_ROOT", (root / "registry").c_str(), 1);
     if (!std::getenv("FIREBIRD_LOCK")) ::setenv("FIREBIRD_LOCK", (root / "lock").c_str(), 1);
     fixture::InstallCatalogueFixture(root / "daten");
     return true;
   }();
   (void)done;
+}
+
+// 23 manufacturers installed, as at a dealer with a full catalogue.
+void PrepareManyManufacturers() {
+  PrepareOnce();
+  static bool done = [] {
+    for (int i = 0; i < 21; ++i) {
+      std::string id = "H" + std::to_string(10 + i);
+      fixture::CreateManufacturerDatabase(g_data, {id, "S" + id, 29, false});
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+double ResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double Percentile(std::vector<double> values, int percent) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() * static_cast<std::size_t>(percent) / 100];
 }
 
 std::vector<TRpcRequest> ArticleCalls() {
@@ -54,9 +84,11 @@ const TRpcRequest kSimple{dispid::ocdGetSerie, {std::string("KEL"), std::string(
 
 std::unique_ptr<rpc::IRpcSession> NewSession() { return std::make_unique<TWeb_OCDSession>(new TWeb_OCD()); }
 
+// the clients of a run all come from loopback: one address for many
 rpc::TRpcServerOptions AnyPort() {
   rpc::TRpcServerOptions o;
   o.Port = 0;
+  o.MaxClientsPerPeer = o.MaxClients;
   return o;
 }
 
@@ -109,7 +141,8 @@ void BM_HttpSimple(benchmark::State& state) {
 BENCHMARK(BM_HttpSimple)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // 64 clients, each 1,000 mixed calls; counters: p99 latency in ms and the
-// number of answers that differ from the single-client answer.
+// number of answers that differ from the single-client answer. Arg: the
+// server's worker threads (0: one per core).
 void BM_Tcp64Clients(benchmark::State& state) {
   PrepareOnce();
   const int clients = 64, perClient = 1000;
@@ -122,7 +155,9 @@ void BM_Tcp64Clients(benchmark::State& state) {
   double p99 = 0;
   long mismatches = 0;
   for (auto _ : state) {
-    rpc::TRpcTcpServer server(NewSession, AnyPort());
+    rpc::TRpcServerOptions o = AnyPort();
+    o.Workers = static_cast<std::size_t>(state.range(0));
+    rpc::TRpcTcpServer server(NewSession, o);
     server.Start();
     std::vector<std::vector<double>> latencies(clients);
     std::atomic<long> wrong{0};
@@ -136,7 +171,8 @@ void BM_Tcp64Clients(benchmark::State& state) {
           std::string payload = rpc::EncodeRequest(calls[k]);
           auto t0 = std::chrono::steady_clock::now();
           std::string answer = client.Exchange(payload);
-          latencies[c].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+          latencies[c].push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
           if (answer != expected[k]) ++wrong;
         }
       });
@@ -144,8 +180,7 @@ void BM_Tcp64Clients(benchmark::State& state) {
     for (auto& t : threads) t.join();
     std::vector<double> all;
     for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-    std::sort(all.begin(), all.end());
-    p99 = all[all.size() * 99 / 100];
+    p99 = Percentile(std::move(all), 99);
     mismatches += wrong;
     server.Stop();
   }
@@ -153,7 +188,15 @@ void BM_Tcp64Clients(benchmark::State& state) {
   state.counters["p99_ms"] = p99;
   state.counters["mismatches"] = static_cast<double>(mismatches);
 }
-BENCHMARK(BM_Tcp64Clients)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Tcp64Clients)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(6)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -168,4 +211,163 @@ void BM_InProcessParallelMix(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InProcessParallelMix)->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
+}  // namespace
+
+namespace {
+const TRpcRequest kManufacturerList{dispid::ocdGetManufacturerDB15, {TRpcValue{}}};
+
+// HTTP clients that have each read the manufacturer list of 23 databases
+// and now idle. Counters: resident growth in MiB for the first client (the
+// databases opened), for 63 more at once (the pools grow to the number of
+// workers) and for another 64 at once (what sessions alone cost).
+void BM_Http64IdleSessionsMemory(benchmark::State& state) {
+  PrepareManyManufacturers();
+  double growth = 0, opened = 0, sessions = 0;
+  for (auto _ : state) {
+    rpc::TRpcHttpServer server(NewSession, AnyPort());
+    server.Start();
+    double start = ResidentMiB();
+    rpc::TRpcHttpClient first("127.0.0.1", server.Port());
+    if (first.Call(kManufacturerList).Code != 0) std::abort();
+    double before = ResidentMiB();
+    opened = before - start;
+    std::vector<std::unique_ptr<rpc::TRpcHttpClient>> clients;
+    // the clients' threads are made before the measure (their stacks stay
+    // cached); eight at once, so the pools grow to the number of workers
+    std::vector<std::thread> threads;
+    std::atomic<int> next{0}, target{0};
+    std::atomic<bool> finish{false};
+    for (int c = 0; c < 127; ++c) clients.push_back(std::make_unique<rpc::TRpcHttpClient>("127.0.0.1", server.Port()));
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([&] {
+        while (!finish) {
+          int k = next.load();
+          if (k < target && next.compare_exchange_weak(k, k + 1)) {
+            if (clients[static_cast<std::size_t>(k)]->Call(kManufacturerList).Code != 0) std::abort();
+          } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }
+      });
+    auto callUpTo = [&](int n) {
+      target = n;
+      while (next < n) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the last calls end
+    };
+    before = ResidentMiB();
+    callUpTo(63);
+    growth = ResidentMiB() - before;
+    before = ResidentMiB();
+    callUpTo(127);
+    finish = true;
+    for (auto& t : threads) t.join();
+    sessions = ResidentMiB() - before;
+    if (server.SessionCount() != 128) state.SkipWithError("not every client has its session");
+  }
+  state.counters["first_mib"] = opened;
+  state.counters["more_63_mib"] = growth;
+  state.counters["another_64_mib"] = sessions;
+}
+BENCHMARK(BM_Http64IdleSessionsMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One warm client calls on while eight others come and go, each reading
+// the manufacturer list and so opening databases. Counters: the warm
+// client's p99 and longest call in ms. Arg: the worker threads (0: default).
+void BM_WarmCallWhileOthersOpen(benchmark::State& state) {
+  PrepareManyManufacturers();
+  double p99 = 0, longest = 0;
+  for (auto _ : state) {
+    rpc::TRpcServerOptions o = AnyPort();
+    o.Workers = static_cast<std::size_t>(state.range(0));
+    rpc::TRpcTcpServer server(NewSession, o);
+    server.Start();
+    rpc::TRpcTcpClient warm("127.0.0.1", server.Port());
+    warm.Call(kSimple);
+    std::atomic<bool> done{false};
+    std::vector<std::thread> others;
+    for (int i = 0; i < 8; ++i)
+      others.emplace_back([&] {
+        while (!done) {
+          rpc::TRpcTcpClient c("127.0.0.1", server.Port());
+          c.Call(kManufacturerList);
+        }
+      });
+    std::vector<double> latencies;
+    for (int i = 0; i < 2000; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      warm.Call(kSimple);
+      latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    done = true;
+    for (auto& t : others) t.join();
+    longest = *std::max_element(latencies.begin(), latencies.end());
+    p99 = Percentile(std::move(latencies), 99);
+  }
+  state.counters["warm_p99_ms"] = p99;
+  state.counters["warm_max_ms"] = longest;
+}
+BENCHMARK(BM_WarmCallWhileOthersOpen)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 32 socket and 32 HTTP clients busy with the article mix, then both
+// servers stop, as the daemon does on SIGTERM. Counter: stop_ms.
+void BM_StopUnderLoad(benchmark::State& state) {
+  PrepareOnce();
+  auto calls = ArticleCalls();
+  double stopMs = 0;
+  for (auto _ : state) {
+    rpc::TRpcTcpServer tcp(NewSession, AnyPort());
+    rpc::TRpcHttpServer http(NewSession, AnyPort());
+    tcp.Start();
+    http.Start();
+    std::atomic<long> answered{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 64; ++c)
+      clients.emplace_back([&, c] {
+        try {
+          std::unique_ptr<rpc::TRpcTcpClient> t;
+          std::unique_ptr<rpc::TRpcHttpClient> h;
+          if (c % 2)
+            h = std::make_unique<rpc::TRpcHttpClient>("127.0.0.1", http.Port());
+          else
+            t = std::make_unique<rpc::TRpcTcpClient>("127.0.0.1", tcp.Port());
+          for (std::size_t k = static_cast<std::size_t>(c);; ++k) {
+            const TRpcRequest& r = calls[k % calls.size()];
+            t ? t->Call(r) : h->Call(r);
+            ++answered;
+          }
+        } catch (const std::exception&) {
+        }
+      });
+    while (answered < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto t0 = std::chrono::steady_clock::now();
+    tcp.Stop();
+    http.Stop();
+    stopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    for (auto& t : clients) t.join();
+  }
+  state.counters["stop_ms"] = stopMs;
+}
+BENCHMARK(BM_StopUnderLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
+namespace {
+// The same without a transport: 64 modules made and asked one after
+// another. Counters: resident growth in MiB, size of the list in KiB.
+void BM_IdleModulesMemory(benchmark::State& state) {
+  PrepareManyManufacturers();
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<rpc::IRpcSession>> sessions;
+    sessions.push_back(NewSession());
+    TRpcRequest first = kManufacturerList;
+    auto answer = sessions.back()->Call(first);
+    state.counters["list_kib"] = static_cast<double>(std::get<std::string>(answer.Args[0]).size()) / 1024.0;
+    double before = ResidentMiB();
+    for (int i = 0; i < 64; ++i) {
+      sessions.push_back(NewSession());
+      TRpcRequest r = kManufacturerList;
+      sessions.back()->Call(r);
+    }
+    state.counters["more_64_mib"] = ResidentMiB() - before;
+  }
+}
+BENCHMARK(BM_IdleModulesMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -22,6 +22,8 @@ inline TModulePtr NewModule() { return TModulePtr(new TWeb_OCD()); }
 class TKataliaTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // each test's databases go with it
+    TOcdDatabase::KeepUnused(std::chrono::seconds(0));
     data_ = kelmoria::testing::TempDir() / "daten";
     fixture::InstallCatalogueFixture(data_, WithOld());
     module_ = NewModule();

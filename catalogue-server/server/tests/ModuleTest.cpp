@@ -1,5 +1,14 @@
 #include "KataliaTestBase.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 #include "Database.h"
 
 namespace kelmoria::katalia::testing {
@@ -33,8 +42,9 @@ TEST_F(ModuleTest, ManufacturerListOverTenDatabasesLeavesTenFreeConnections) {
 TEST_F(ModuleTest, ManufacturerIdsOutsideTheCatalogueFolderAreRefused) {
   // a real database one level up that a crafted id could reach
   fixture::CreateManufacturerDatabase(data_ / "geheim", {"ZIEL", "ZI", 29, false});
-  const char* ids[] = {"../geheim/ocd/ziel", "..", "kel/../kel", "ocd\\kel", "/etc/passwd", "kel:x",
-                       "", "FEHLT", "kel.fdb", "langename9", "k\nel"};
+  const char* ids[] = {
+      "../geheim/ocd/ziel", "..",   "kel/../kel", "ocd\\kel", "/etc/passwd", "kel:x", "", "FEHLT", "kel.fdb",
+      "langename9",         "k\nel"};
   for (const char* id : ids) {
     std::string serie = "alt";
     TOcdResult r = module_->ocdGetSerie(id, "BUERO", "DE", serie);
@@ -115,8 +125,7 @@ TEST_F(ModuleTest, ConfiguredServerIsAskedInsteadOfTheEmbeddedEngine) {
   std::string serie;
   EXPECT_FALSE(m->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
   ASSERT_EQ(m->ConnectionCount(), 1u);
-  EXPECT_EQ(m->ConnectionAt(0)->Attachment.Params().Database,
-            "127.0.0.1/1:" + (data_ / "ocd" / "kel.fdb").string());
+  EXPECT_EQ(m->ConnectionAt(0)->Attachment.Params().Database, "127.0.0.1/1:" + (data_ / "ocd" / "kel.fdb").string());
   EXPECT_EQ(m->ConnectionAt(0)->Attachment.Params().Charset, "UTF8");
 }
 
@@ -146,6 +155,116 @@ TEST_F(ModuleTest, ShortNamePlaceholderGivesWayToTheRealShortName) {
   // a real short name stays once recorded
   module_->RecordShortName("KEL", "ANDERS");
   EXPECT_EQ(module_->FindShortName("ANDERS"), "");
+}
+
+// Connections belong to the database, not to a session: one session's
+// connection serves the next, a second one is made only while the first is
+// busy, and they close when the last session goes.
+TEST_F(ModuleTest, SessionsShareTheConnectionsOfADatabase) {
+  auto other = NewModule();
+  std::string serie;
+  ASSERT_TRUE(module_->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
+  ASSERT_TRUE(other->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
+  ASSERT_EQ(other->ConnectionCount(), 1u);
+  EXPECT_EQ(other->ConnectionAt(0), module_->ConnectionAt(0));
+  module_->WithManufacturer("KEL", [&](TOcdConnection& busy) {
+    ASSERT_TRUE(other->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
+    EXPECT_EQ(other->ConnectionCount(), 2u);
+    EXPECT_NE(other->ConnectionAt(1), &busy);
+    EXPECT_EQ(other->FreeConnectionCount(), 1u);
+  });
+  EXPECT_EQ(module_->FreeConnectionCount(), 2u);
+  const std::string path = (data_ / "ocd" / "kel.fdb").string();
+  const TOcdConnection* first = module_->ConnectionAt(0);
+  module_.reset();
+  EXPECT_EQ(TOcdDatabase::Shared(TKataliaSettings::FromRegistry(), path)->Count(), 2u);
+  other.reset();
+  EXPECT_EQ(TOcdDatabase::Shared(TKataliaSettings::FromRegistry(), path)->Count(), 0u);
+  // kept for the next clients when asked to
+  TOcdDatabase::KeepUnused(std::chrono::seconds(60));
+  module_ = NewModule();
+  ASSERT_TRUE(module_->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
+  first = module_->ConnectionAt(0);
+  module_.reset();
+  auto next = NewModule();
+  ASSERT_TRUE(next->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
+  EXPECT_EQ(next->ConnectionAt(0), first);
+  TOcdDatabase::KeepUnused(std::chrono::seconds(0));
+  next.reset();
+  EXPECT_EQ(TOcdDatabase::Shared(TKataliaSettings::FromRegistry(), path)->Count(), 0u);
+}
+
+// A database server that takes connections and never answers: opening a
+// database on it hangs until the test lets it go.
+class TSilentServer {
+ public:
+  TSilentServer() {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    ::listen(listen_, 8);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{listen_, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        int fd = ::accept(listen_, nullptr, nullptr);
+        if (fd >= 0) accepted_.push_back(fd);
+        taken_ = true;
+      }
+    });
+  }
+  ~TSilentServer() { Release(); }
+  void Release() {
+    if (thread_.joinable()) {
+      stop_ = true;
+      thread_.join();
+      for (int fd : accepted_) ::close(fd);
+      ::close(listen_);
+    }
+  }
+  std::string Address() const { return "127.0.0.1/" + std::to_string(port_); }
+  bool Taken() const { return taken_; }
+
+ private:
+  int listen_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false}, taken_{false};
+  std::vector<int> accepted_;
+};
+
+TEST_F(ModuleTest, OpeningADatabaseDoesNotHoldUpOtherSessions) {
+  std::string serie;
+  ASSERT_TRUE(module_->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
+  TSilentServer silent;
+  TKataliaSettings s;
+  s.Server = silent.Address();
+  std::atomic<bool> slowDone{false};
+  std::thread slow([&] {
+    auto m = TModulePtr(new TWeb_OCD(s));
+    std::string answer;
+    EXPECT_FALSE(m->ocdGetSerie("KEL", "BUERO", "DE", answer).Ok());
+    slowDone = true;
+  });
+  for (int i = 0; i < 500 && !silent.Taken(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(silent.Taken());
+  // a warm database and one opened now, while the other open hangs
+  std::atomic<bool> warmDone{false};
+  std::thread warm([&] {
+    EXPECT_TRUE(module_->ocdGetSerie("KEL", "BUERO", "DE", serie).Ok());
+    EXPECT_TRUE(module_->ocdGetSerie("MINI", "EINS", "DE", serie).Ok());
+    warmDone = true;
+  });
+  for (int i = 0; i < 1000 && !warmDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(warmDone && !slowDone);
+  silent.Release();
+  slow.join();
+  warm.join();
 }
 
 }  // namespace

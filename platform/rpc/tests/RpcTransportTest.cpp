@@ -4,6 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
 #include <atomic>
 #include <thread>
 
@@ -135,8 +139,15 @@ TEST(RpcTransportTest, OversizedRequestsAreRefused) {
   EXPECT_EQ(h.Call({1, {}}).Code, 0);
 }
 
-int RawConnect(std::uint16_t port) {
+// A plain socket to the server, from another loopback address when asked.
+int RawConnect(std::uint16_t port, const char* from = nullptr) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (from) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
@@ -144,6 +155,66 @@ int RawConnect(std::uint16_t port) {
   EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   return fd;
 }
+
+void SendAll(int fd, const std::string& data) {
+  ASSERT_EQ(::send(fd, data.data(), data.size(), MSG_NOSIGNAL), static_cast<ssize_t>(data.size()));
+}
+
+// Everything the server sends until it closes; "closed" false when it had
+// not closed within the wait.
+std::string ReadUntilClosed(int fd, bool& closed, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+  std::string got;
+  auto end = std::chrono::steady_clock::now() + wait;
+  closed = false;
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) continue;
+    char buf[4096];
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) {
+      closed = true;
+      break;
+    }
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+bool ClosedNow(int fd) {
+  char c;
+  ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+std::string Framed(const std::string& payload) {
+  std::string out;
+  auto n = static_cast<std::uint32_t>(payload.size());
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((n >> (8 * i)) & 0xFF);
+  return out + payload;
+}
+
+std::string HttpPost(const std::string& body, const std::string& more = "", bool keepAlive = false) {
+  return std::string("POST /Katalia.Web_OCD HTTP/1.1\r\nHost: x\r\n") + (keepAlive ? "" : "Connection: close\r\n") +
+         more + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The log lines written while it lives.
+class TLogCapture {
+ public:
+  TLogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(1000)), old_(spdlog::default_logger()) {
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink_));
+  }
+  ~TLogCapture() { spdlog::set_default_logger(old_); }
+  bool Has(const std::string& part) const {
+    for (const auto& line : sink_->last_formatted())
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+ private:
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+  std::shared_ptr<spdlog::logger> old_;
+};
 
 TEST(RpcTransportTest, ClientLeavingMidRequestEndsOnlyItsConnection) {
   TRpcTcpServer tcp(Factory(), AnyPort());
@@ -166,8 +237,222 @@ TEST(RpcTransportTest, ServersListenOnLoopbackByDefault) {
   EXPECT_EQ(TRpcServerOptions().Port, 211);
   TRpcTcpServer tcp(Factory(), AnyPort());
   tcp.Start();
-  TRpcTcpServer second(Factory(), [&] { auto o = AnyPort(); o.Port = tcp.Port(); return o; }());
+  TRpcTcpServer second(Factory(), [&] {
+    auto o = AnyPort();
+    o.Port = tcp.Port();
+    return o;
+  }());
   EXPECT_THROW(second.Start(), ERpcError);
+}
+
+// A request that has begun must be complete within the read timeout, also
+// when its bytes drip in; a connection that only waits is left alone.
+TEST(RpcTransportTest, UnfinishedRequestsAreClosedAfterTheReadTimeout) {
+  TLogCapture log;
+  auto o = AnyPort();
+  o.ReadTimeout = std::chrono::milliseconds(300);
+  TRpcTcpServer tcp(Factory(), o);
+  TRpcHttpServer http(Factory(), o);
+  tcp.Start();
+  http.Start();
+  const std::string request = EncodeRequest({1, {std::string("abc")}});
+  const std::string head = "POST /Katalia.Web_OCD HTTP/1.1\r\nHost: x\r\n";
+  struct TCase {
+    const char* name;
+    bool http;
+    std::string bytes;
+    bool drip;  // one byte each 100 ms
+  };
+  const TCase cases[] = {
+      {"half length", false, std::string("\x20\0", 2), false},
+      {"length only", false, std::string("\x20\0\0\0", 4), false},
+      {"half body", false, std::string("\x20\0\0\0Q\1", 6), false},
+      {"dripping frame", false, Framed(request), true},
+      {"half header", true, head, false},
+      {"half body", true, head + "Content-Length: 50\r\n\r\nQ", false},
+      {"half chunk", true, head + "Transfer-Encoding: chunked\r\n\r\n5\r\nQ", false},
+      {"dripping header", true, HttpPost(request), true},
+  };
+  for (const auto& c : cases) {
+    int fd = RawConnect(c.http ? http.Port() : tcp.Port());
+    bool closed = false;
+    std::string answer;
+    if (c.drip) {
+      std::size_t sent = 0;
+      for (; sent < c.bytes.size() && !ClosedNow(fd); ++sent) {
+        ::send(fd, c.bytes.data() + sent, 1, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      closed = sent < c.bytes.size();
+    } else {
+      SendAll(fd, c.bytes);
+      answer = ReadUntilClosed(fd, closed);
+    }
+    EXPECT_TRUE(closed) << c.name;
+    EXPECT_EQ(answer, "") << c.name;
+    ::close(fd);
+  }
+  EXPECT_TRUE(log.Has("keine vollständige Nachricht in 300 ms"));
+  EXPECT_TRUE(log.Has("keine vollständige Anfrage in 300 ms"));
+  TRpcTcpClient waiting("127.0.0.1", tcp.Port());
+  waiting.Connect();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(waiting.Call({1, {}}).Code, 0);
+  for (int i = 0; i < 100 && tcp.ClientCount() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(tcp.ClientCount(), 1u);
+}
+
+TEST(RpcTransportTest, OneAddressCannotTakeEverySlot) {
+  TLogCapture log;
+  auto o = AnyPort();
+  o.MaxClients = 3;
+  o.MaxClientsPerPeer = 2;
+  TRpcTcpServer tcp(Factory(), o);
+  TRpcHttpServer http(Factory(), o);
+  tcp.Start();
+  http.Start();
+  const std::string request = EncodeRequest({1, {}});
+  // true when the connection from that address is served
+  auto served = [&](bool overHttp, int fd) {
+    SendAll(fd, overHttp ? HttpPost(request, "", true) : Framed(request));
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 2000) <= 0) return false;
+    char buf[512];
+    return ::recv(fd, buf, sizeof buf, 0) > 0;
+  };
+  for (bool overHttp : {false, true}) {
+    std::uint16_t port = overHttp ? http.Port() : tcp.Port();
+    int first = RawConnect(port), second = RawConnect(port);
+    EXPECT_TRUE(served(overHttp, first)) << overHttp;
+    EXPECT_TRUE(served(overHttp, second)) << overHttp;
+    int third = RawConnect(port);
+    EXPECT_FALSE(served(overHttp, third)) << overHttp;
+    int other = RawConnect(port, "127.0.0.2");
+    EXPECT_TRUE(served(overHttp, other)) << overHttp;
+    // every slot is taken now, whatever the address
+    int fourth = RawConnect(port, "127.0.0.3");
+    EXPECT_FALSE(served(overHttp, fourth)) << overHttp;
+    // a place given back can be had again
+    ::close(first);
+    bool again = false;
+    for (int i = 0; i < 100 && !again; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      int next = RawConnect(port);
+      again = served(overHttp, next);
+      ::close(next);
+    }
+    EXPECT_TRUE(again) << overHttp;
+    for (int fd : {second, third, other, fourth}) ::close(fd);
+  }
+  EXPECT_TRUE(log.Has("zu viele Verbindungen dieser Adresse"));
+  EXPECT_TRUE(log.Has("zu viele Clients"));
+}
+
+TEST(RpcTransportTest, HttpBodiesAreBoundedWhateverTheirCoding) {
+  TLogCapture log;
+  TRpcHttpServer http(Factory(), AnyPort());  // at most 1024 bytes
+  http.Start();
+  const std::string request = EncodeRequest({1, {std::string("abc")}});
+  const std::string head = "POST /Katalia.Web_OCD HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+  const std::string chunked = head + "Transfer-Encoding: chunked\r\n\r\n";
+  auto hex = [](std::size_t n) {
+    char t[20];
+    std::snprintf(t, sizeof t, "%zx", n);
+    return std::string(t);
+  };
+  struct TCase {
+    const char* name;
+    std::string bytes;
+    int status;
+  };
+  const TCase cases[] = {
+      {"length", HttpPost(request), 200},
+      {"chunks",
+       chunked + "3\r\n" + request.substr(0, 3) + "\r\n" + hex(request.size() - 3) + ";x=1\r\n" + request.substr(3) +
+           "\r\n0\r\nTrailer: t\r\n\r\n",
+       200},
+      {"continue", HttpPost(request, "Expect: 100-continue\r\n"), 200},
+      {"length too big", head + "Content-Length: 5000\r\n\r\n", 413},
+      {"chunks too big together",
+       chunked + "258\r\n" + std::string(600, 'x') + "\r\n258\r\n" + std::string(600, 'x') + "\r\n0\r\n\r\n", 413},
+      {"chunk too big", chunked + "c800000\r\nxyz", 413},
+      {"chunk size too long", chunked + "fffffffffffffffff\r\n", 400},
+      {"chunk size no number", chunked + "zz\r\n", 400},
+      {"chunk without its end", chunked + "3\r\nabcde\r\n", 400},
+      {"length no number", head + "Content-Length: 12a\r\n\r\n", 400},
+      {"length and chunks", head + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
+      {"two lengths", head + "Content-Length: 3\r\nContent-Length: 300\r\n\r\nabc", 400},
+      {"other coding", head + "Transfer-Encoding: gzip\r\n\r\n", 501},
+      {"header too long", head + "X-Lang: " + std::string(20000, 'a') + "\r\n\r\n", 431},
+      {"not HTTP", "HALLO\r\n\r\n", 400},
+      {"other version", "POST /Katalia.Web_OCD HTTP/2.0\r\n\r\n", 400},
+      {"GET", "GET /Katalia.Web_OCD HTTP/1.1\r\nConnection: close\r\n\r\n", 405},
+      {"other path", "POST /geheim HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 404},
+  };
+  for (const auto& c : cases) {
+    int fd = RawConnect(http.Port());
+    ::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    std::string got = ReadUntilClosed(fd, closed);
+    ::close(fd);
+    EXPECT_TRUE(closed) << c.name;
+    if (got.rfind("HTTP/1.1 100 Continue\r\n\r\n", 0) == 0) got.erase(0, 25);
+    EXPECT_EQ(got.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.name << ": " << got.substr(0, 80);
+    std::size_t body = got.find("\r\n\r\n");
+    ASSERT_NE(body, std::string::npos) << c.name;
+    if (c.status == 200) {
+      TRpcAnswer a = DecodeAnswer(got.substr(body + 4));
+      EXPECT_EQ(a.Code, 0) << c.name;
+      EXPECT_EQ(a.Args[0], TRpcValue(std::string("abc"))) << c.name;
+    } else {
+      EXPECT_GT(got.size(), body + 5) << c.name << ": the reason is told";
+      EXPECT_TRUE(log.Has(": " + std::to_string(c.status) + " ")) << c.name;
+    }
+  }
+}
+
+// Stopping closes the connections that wait, half-sent ones and busy ones
+// alike, instead of waiting for their clients.
+TEST(RpcTransportTest, StopEndsWhileClientsHoldConnections) {
+  auto tcp = std::make_unique<TRpcTcpServer>(Factory(), AnyPort());
+  auto http = std::make_unique<TRpcHttpServer>(Factory(), AnyPort());
+  tcp->Start();
+  http->Start();
+  TRpcTcpClient idle("127.0.0.1", tcp->Port());
+  idle.Connect();
+  int half = RawConnect(tcp->Port()), halfHttp = RawConnect(http->Port());
+  SendAll(half, std::string("\x20\0\0\0Q", 5));
+  SendAll(halfHttp, "POST /Katalia.Web_OCD HTTP/1.1\r\n");
+  std::atomic<bool> ended{false};
+  std::vector<std::thread> busy;
+  for (int i = 0; i < 8; ++i) {
+    busy.emplace_back([&, i] {
+      try {
+        if (i % 2) {
+          TRpcHttpClient c("127.0.0.1", http->Port());
+          while (true) c.Call({3, {}});
+        } else {
+          TRpcTcpClient c("127.0.0.1", tcp->Port());
+          while (true) c.Call({3, {}});
+        }
+      } catch (const ERpcError&) {
+        ended = true;
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tcp->Stop();
+  http->Stop();
+  for (auto& t : busy) t.join();
+  EXPECT_TRUE(ended);
+  bool closed = false;
+  ReadUntilClosed(half, closed, std::chrono::milliseconds(500));
+  EXPECT_TRUE(closed);
+  ReadUntilClosed(halfHttp, closed, std::chrono::milliseconds(500));
+  EXPECT_TRUE(closed);
+  EXPECT_THROW(idle.Call({1, {}}), ERpcError);
+  ::close(half);
+  ::close(halfHttp);
 }
 
 }  // namespace
