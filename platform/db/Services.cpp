@@ -157,17 +157,41 @@ std::vector<TUserInfo> TServices::ListUsers() {
   std::vector<TUserInfo> users;
   TStatus st;
   const unsigned char items[] = {isc_info_svc_get_users};
-  std::vector<unsigned char> buf(65536);
+  // the wire protocol carries the answer's length in 16 bits: 65536 would
+  // arrive as 0 and every answer as "truncated"
+  std::vector<unsigned char> buf(32768);
   std::vector<unsigned char> all;
+  // The users arrive in chunks as the service produces them; the service
+  // has finished only when an answer brings no data and no "not ready".
+  // Stopping earlier loses users and leaves the service busy for the next
+  // action on this connection.
   Guard([&] {
     for (;;) {
       std::fill(buf.begin(), buf.end(), 0);
       impl_->svc->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
-      if (buf[0] != isc_info_svc_get_users) break;
-      // a length beyond the buffer is a broken answer: take what is there
-      unsigned len = std::min<unsigned>(Read16(&buf[1]), static_cast<unsigned>(buf.size() - 4));
-      all.insert(all.end(), buf.begin() + 3, buf.begin() + 3 + len);
-      if (buf[3 + len] != isc_info_truncated) break;
+      const unsigned char* p = buf.data();
+      const unsigned char* end = buf.data() + buf.size();
+      bool more = false, gotData = false;
+      while (p < end && *p != isc_info_end) {
+        const unsigned char tag = *p++;
+        if (tag == isc_info_svc_get_users) {
+          if (end - p < 2) break;
+          const unsigned len = std::min<unsigned>(Read16(p), static_cast<unsigned>(end - p - 2));
+          p += 2;
+          all.insert(all.end(), p, p + len);
+          p += len;
+          gotData = gotData || len > 0;
+        } else if (tag == isc_info_data_not_ready) {
+          more = true;
+        } else if (tag == isc_info_truncated) {
+          // more is waiting, but only if this answer carried some of it
+          if (!gotData) throw EDatabaseError("Die Benutzerliste des Datenbankservers kann nicht gelesen werden.");
+          more = true;
+        } else {
+          break;
+        }
+      }
+      if (!gotData && !more) break;
     }
   });
   const unsigned char* p = all.data();

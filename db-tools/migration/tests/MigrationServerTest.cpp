@@ -274,11 +274,21 @@ TEST_F(MigrationServer, UserToolCreatesMissingUsersAndReportsFailuresByItsExitCo
   SetMachineValue(kelmoria::kKeyKelmoria5, "DB_SALES_USER", "KELMORIA_VERKAUF");
   SetMachineValue(kelmoria::kKeyKelmoria5, "DB_SALES_PASSWORD", "pw'mit\"zeichen");
   SetMachineValue(kelmoria::kKeyKelmoria5, "DB_ADMIN_USER", "KELMORIA_VERWALTUNG");
-  for (const char* u : {"KELMORIA_VERKAUF", "KELMORIA_VERWALTUNG"}) {
+  auto listed = [&](const std::string& name) {
     kelmoria::db::TServices svc;
     svc.Attach({s.Host(), s.AdminUser(), s.AdminPassword()});
-    try { svc.DeleteUser(u); } catch (const kelmoria::db::EDatabaseError&) {}
+    for (const auto& u : svc.ListUsers())
+      if (u.UserName == name) return true;
+    return false;
+  };
+  {
+    // one service connection lists the users and removes those of an earlier run
+    kelmoria::db::TServices svc;
+    svc.Attach({s.Host(), s.AdminUser(), s.AdminPassword()});
+    for (const auto& u : svc.ListUsers())
+      if (u.UserName == "KELMORIA_VERKAUF" || u.UserName == "KELMORIA_VERWALTUNG") svc.DeleteUser(u.UserName);
   }
+  EXPECT_FALSE(listed("KELMORIA_VERKAUF"));
   for (int run = 0; run < 2; ++run) {
     std::ostringstream out;
     std::istringstream in;
@@ -287,6 +297,8 @@ TEST_F(MigrationServer, UserToolCreatesMissingUsersAndReportsFailuresByItsExitCo
     EXPECT_NE(out.str().find(std::string("Benutzer \"KELMORIA_VERKAUF") + state), std::string::npos) << out.str();
     EXPECT_NE(out.str().find(std::string("Benutzer \"KELMORIA_VERWALTUNG") + state), std::string::npos) << out.str();
   }
+  EXPECT_TRUE(listed("KELMORIA_VERKAUF"));
+  EXPECT_TRUE(listed("KELMORIA_VERWALTUNG"));
   // the created user logs in with the password as configured
   {
     kelmoria::db::TAttachment a;
