@@ -198,13 +198,7 @@ void AddTenantDatabases(TDataBaseFiles& list, const std::string& tenantListDb, c
   } release;
   db::TAttachment& c =
       CreateFirebirdConnection(generation, settings, tenantListDb, settings.Admin.User, settings.Admin.Password);
-  try {
-    c.Connect();
-  } catch (const db::EDatabaseError& e) {
-    // the log line must name the database that could not be opened
-    throw db::EDatabaseError(std::string(e.what()) + "\r\n" + _("Mandant DB: ") + tenantListDb, e.SqlCode(),
-                             e.GdsCode());
-  }
+  c.Connect();
   db::TTransaction tr(&c, {db::TIsolation::ReadCommitted, false, 0, true});
   tr.Start();
   db::TStatement s(&tr, "select PFAD from T_MANDANTEN");
@@ -222,7 +216,12 @@ void DiscoverDatabases(TDataBaseFiles& list, const TMigrationSettings& settings,
   ReadRegistryString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MANDANT_DB_LOKAL", v);
   if (!v.empty()) {
     list.Add(v, TDataBaseFileType::ftMandant);
-    AddTenantDatabases(list, v, settings, generation);
+    try {
+      AddTenantDatabases(list, v, settings, generation);
+    } catch (const db::EDatabaseError& e) {
+      // ends the tool: its log line must name the database that failed
+      throw db::EDatabaseError(std::string(e.what()) + "\r\n" + _("Mandant DB: ") + v, e.SqlCode(), e.GdsCode());
+    }
   }
 
   ReadRegistryString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MANDANT_DB_SERVER", v);

@@ -246,6 +246,13 @@ TEST_F(MigrationServer, EachToolEndsWithItsExitCodeAndALogLine) {
     std::string log = Log();
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_EQ(console.find(c.logged) != std::string::npos, true) << "the console shows it too";
+    // a failing tenant list is named once in its line
+    const std::string named = "Mandant DB: ";
+    if (const auto at = c.logged.find(named); at != std::string::npos) {
+      const std::string db = c.logged.substr(at + named.size(), c.logged.find('\r', at) - at - named.size());
+      const auto first = log.find(db);
+      EXPECT_EQ(log.find(db, first + db.size()), std::string::npos) << log;
+    }
     // back to a clean machine
     fs::remove(json);
     fs::remove(kelmoria::dbtools::TAppSettings::GetSettingsFileName());
