@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -144,7 +145,17 @@ void TDataBaseFiles::RemoveRemoteAndNonExistingFiles() {
   }
 }
 
-std::string TDataBaseFiles::GetFileName() { return TqvoConfig::GetTempDir() + "FBDatabaseFiles.json"; }
+std::string TDataBaseFiles::GetFileName() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  fs::path base;
+  if (state && state[0] == '/') {
+    base = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = fs::path(home && *home ? home : "/tmp") / ".local" / "state";
+  }
+  return (base / "kelmoria5" / "FBDatabaseFiles.json").string();
+}
 
 void TDataBaseFiles::SaveToFile(const std::string& FileName) const {
   nlohmann::ordered_json a = nlohmann::ordered_json::array();
@@ -157,6 +168,8 @@ void TDataBaseFiles::SaveToFile(const std::string& FileName) const {
     a.push_back(o);
   }
   std::string tmp = FileName + ".tmp";
+  std::error_code ec;
+  fs::create_directories(fs::path(FileName).parent_path(), ec);
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out << a.dump();

@@ -230,6 +230,13 @@ TEST_F(MigrationServer, EachToolEndsWithItsExitCodeAndALogLine) {
          WriteFile(json, "kaputt");
        },
        [] { return RunRekova(); }, kExitOk, "Ende der Datenbankwiederherstellung. ExitCode: 0"},
+      {"Rekova without a list", [&] { SetInstalledServers(false, true); }, [] { return RunRekova(); },
+       kExitRestoreFailed, "Die Datenbankliste fehlt oder ist leer, es wurde nichts wiederhergestellt: " + json},
+      {"Rekova with an empty list", [&] {
+         SetInstalledServers(false, true);
+         WriteFile(json, "[]");
+       },
+       [] { return RunRekova(); }, kExitRestoreFailed, "ExitCode: 23"},
       {"Rekova with a list naming a missing backup", [&] {
          SetInstalledServers(false, true);
          TDataBaseFiles l;
@@ -373,5 +380,77 @@ TEST_F(MigrationServer, AFullDiskDuringTheBackupFailsAndChangesNoDatabase) {
   for (const auto& db : dbs) {
     EXPECT_FALSE(fs::exists(Fbk(db)) && fs::file_size(Fbk(db)) == 0) << "no empty backup stays: " << db;
     EXPECT_EQ(Digest(db), before[db]) << "rows changed in " << db;
+  }
+}
+
+namespace {
+// Stands for a kill: no handler of the tool catches it.
+struct TKilled {};
+}  // namespace
+
+TEST_F(MigrationServer, ARestoreKilledAtAnyStepOfItsSwapIsFinishedOrRolledBackByTheNextRun) {
+  TInstallation inst(TempDir() / "inst");
+  PointSettingsAt(inst);
+  const std::vector<fs::path> dbs = {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue};
+  std::map<fs::path, TTableDigests> before;
+  for (const auto& db : dbs) before[db] = Digest(db);
+  SetInstalledServers(true, false);
+  ASSERT_EQ(Quietly([] { return RunBakfold(); }), kExitOk) << Log();
+  const auto settings = TMigrationSettings::Read();
+  SetInstalledServers(false, true);
+  std::ostringstream out;
+  std::istringstream in;
+  ASSERT_EQ(RunNutzora(in, out), kExitOk) << out.str();
+
+  // a kill before each rename of the tenant's swap, then a run of the tool
+  const TDataBaseFile tenant(inst.Tenant1.string(), TDataBaseFileType::ftPlanungSales);
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    std::error_code ec;
+    fs::remove(Old(inst.Tenant1), ec);
+    SetSwapStepHook([step](int at) {
+      if (at == step) throw TKilled{};
+    });
+    EXPECT_THROW(RestoreDatabase(tenant, settings), TKilled);
+    SetSwapStepHook({});
+    EXPECT_EQ(Quietly([] { return RunRekova(); }), kExitOk) << Log();
+    // in place, complete, and restored on the new server
+    EXPECT_TRUE(fs::exists(inst.Tenant1));
+    EXPECT_TRUE(fs::exists(Old(inst.Tenant1)));
+    EXPECT_FALSE(fs::exists(inst.Tenant1.string() + ".restore"));
+    EXPECT_FALSE(fs::exists(inst.Tenant1.string() + ".restore-journal"));
+    EXPECT_EQ(Scalar(inst.Tenant1, "select MON$PAGE_SIZE from MON$DATABASE"), "16384");
+    EXPECT_EQ(Digest(inst.Tenant1), before[inst.Tenant1]);
+  }
+  // a run after a finished one skips every database and succeeds
+  EXPECT_EQ(Quietly([] { return RunRekova(); }), kExitOk);
+  const std::string log = Log();
+  for (const auto& db : dbs) {
+    EXPECT_NE(log.find(db.string() + ": Die Datenbank ist bereits wiederhergestellt und wird übersprungen."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Digest(db), before[db]) << db;
+  }
+
+  // a database moved aside by a run without a journal comes back
+  fs::rename(inst.Tenant2, Old(inst.Tenant2) + ".x");
+  fs::remove(Old(inst.Tenant2));
+  fs::rename(Old(inst.Tenant2) + ".x", Old(inst.Tenant2));
+  WriteFile(inst.Tenant2.string() + ".restore", "halb");
+  RecoverRestoreSwap(inst.Tenant2.string());
+  EXPECT_TRUE(fs::exists(inst.Tenant2));
+  EXPECT_FALSE(fs::exists(Old(inst.Tenant2)));
+  EXPECT_FALSE(fs::exists(inst.Tenant2.string() + ".restore"));
+  EXPECT_EQ(Digest(inst.Tenant2), before[inst.Tenant2]);
+}
+
+TEST_F(MigrationServer, BackupsAreReadableByTheirOwnerOnly) {
+  TInstallation inst(TempDir() / "inst");
+  PointSettingsAt(inst);
+  SetInstalledServers(true, false);
+  ASSERT_EQ(Quietly([] { return RunBakfold(); }), kExitOk) << Log();
+  for (const auto& db : {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue}) {
+    const auto perms = fs::status(Fbk(db)).permissions();
+    EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << db;
   }
 }
