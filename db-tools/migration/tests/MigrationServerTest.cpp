@@ -56,14 +56,19 @@ class MigrationServer : public ::testing::Test {
 std::string Old(const fs::path& db) { return ChangeFileExt(db.string(), ".old_firebird20_databasefile"); }
 std::string Fbk(const fs::path& db) { return ChangeFileExt(db.string(), ".fbk"); }
 
+std::map<fs::path, TTableDigests> Digests(const std::vector<fs::path>& dbs) {
+  std::map<fs::path, TTableDigests> d;
+  for (const auto& db : dbs) d[db] = Digest(db);
+  return d;
+}
+
 }  // namespace
 
 TEST_F(MigrationServer, AnInstallationSurvivesBackupAndRestoreUnchanged) {
   TInstallation inst(TempDir() / "inst");
   PointSettingsAt(inst);
   const std::vector<fs::path> dbs = {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue};
-  std::map<fs::path, TTableDigests> before;
-  for (const auto& db : dbs) before[db] = Digest(db);
+  std::map<fs::path, TTableDigests> before = Digests(dbs);
   ASSERT_GT(before[inst.Tenant1].size(), 20u);
 
   SetInstalledServers(true, false);
@@ -357,8 +362,7 @@ TEST_F(MigrationServer, AFullDiskDuringTheBackupFailsAndChangesNoDatabase) {
   TInstallation inst(mnt / "inst");
   PointSettingsAt(inst);
   const std::vector<fs::path> dbs = {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue};
-  std::map<fs::path, TTableDigests> before;
-  for (const auto& db : dbs) before[db] = Digest(db);
+  std::map<fs::path, TTableDigests> before = Digests(dbs);
 
   // fill the file system up to a few kilobytes
   const fs::path filler = mnt / "fueller";
@@ -392,8 +396,7 @@ TEST_F(MigrationServer, ARestoreKilledAtAnyStepOfItsSwapIsFinishedOrRolledBackBy
   TInstallation inst(TempDir() / "inst");
   PointSettingsAt(inst);
   const std::vector<fs::path> dbs = {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue};
-  std::map<fs::path, TTableDigests> before;
-  for (const auto& db : dbs) before[db] = Digest(db);
+  std::map<fs::path, TTableDigests> before = Digests(dbs);
   SetInstalledServers(true, false);
   ASSERT_EQ(Quietly([] { return RunBakfold(); }), kExitOk) << Log();
   const auto settings = TMigrationSettings::Read();
