@@ -295,7 +295,7 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
   FBar = std::make_unique<TProgressBarAdapter>(ProgressBar1);
   FActions->SetProgressBar(FBar.get());
 
-  if (FSound) {
+  if (!FDatenPfad.empty() && std::filesystem::is_directory(FDatenPfad, ec)) {
     // an install killed half-way is finished or rolled back before anything else
     for (const std::string& m : RecoverInterruptedInstalls(FDatenPfad)) {
       FInActivate = true;
