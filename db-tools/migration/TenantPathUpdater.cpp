@@ -24,6 +24,21 @@ bool IsThisHost(const std::string& host) {
   return h.empty() || h == "localhost" || h == LowerAscii(ComputerName());
 }
 
+// A file on another server is looked up through that server: an
+// attachment that opens it proves it is there, one the server refuses
+// with an I/O error says it is missing; anything else (server not
+// reachable, login refused) leaves it unknown.
+TPathCheck CheckThroughServer(const std::string& connection, const TLogin& login) {
+  try {
+    db::TAttachment a;
+    a.Connect(Params(connection, login));
+    a.Disconnect();
+    return TPathCheck::Exists;
+  } catch (const db::EDatabaseError& e) {
+    return e.GdsCode() == db::gds::IoError ? TPathCheck::Missing : TPathCheck::Unchecked;
+  }
+}
+
 }  // namespace
 
 std::string GetLocalHostName() { return ComputerName(); }
@@ -54,7 +69,8 @@ std::vector<TTenantPathChange> PlanTenantPaths(const std::string& database, cons
     const std::string file = dir + DatabaseFileNamePart(ch.OldPath);
     ch.NewPath = host + ":" + file;
     std::error_code ec;
-    if (local) ch.Check = std::filesystem::is_regular_file(file, ec) ? TPathCheck::Exists : TPathCheck::Missing;
+    ch.Check = local ? (std::filesystem::is_regular_file(file, ec) ? TPathCheck::Exists : TPathCheck::Missing)
+                     : CheckThroughServer(ch.NewPath, login);
   }
   return changes;
 }

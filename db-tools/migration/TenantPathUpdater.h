@@ -18,7 +18,7 @@ std::string DatabaseFileNamePart(const std::string& path);
 enum class TPathCheck {
   Exists,
   Missing,    // not written
-  Unchecked,  // on another server: cannot be looked up from here
+  Unchecked,  // on another server that could not be asked
 };
 
 struct TTenantPathChange {
@@ -30,7 +30,8 @@ struct TTenantPathChange {
 
 // Reads the rows and works out each tenant's new path; a new path on this
 // host (host empty, "localhost" or this computer's name) is looked up in
-// the file system, one on another host stays unchecked.
+// the file system, one on another host through that server where it
+// answers, else it stays unchecked.
 std::vector<TTenantPathChange> PlanTenantPaths(const std::string& database, const TLogin& login,
                                                const std::string& host, const std::string& folder);
 

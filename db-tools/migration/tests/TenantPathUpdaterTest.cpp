@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "Database.h"
@@ -13,6 +14,7 @@ using namespace kelmoria::dbtools::testsupport;
 using kelmoria::testing::TempDir;
 using kelmoria::testing::TFirebirdTestServer;
 namespace kdb = kelmoria::db;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -97,14 +99,16 @@ TEST(TenantPathUpdater, AnEmptyListIsOpenedAndClosed) {
   EXPECT_EQ(UpdateTenantPaths(s.Connection(list), kSales, "ws01", "/opt"), 0);
 }
 
-TEST(TenantPathUpdater, APathOnThisHostIsWrittenOnlyWhenItsFileIsThere) {
+TEST(TenantPathUpdater, ANewPathIsWrittenOnlyWhenItsFileIsThere) {
   KELMORIA_REQUIRE_FIREBIRD_SERVER();
   auto& s = TFirebirdTestServer::Get();
   const std::string list = NewTenantList();
   kdb::AddTenantToList(list, "A", "srv:/daten/da.fdb");
   kdb::AddTenantToList(list, "B", "srv:/daten/fehlt.fdb");
   const auto prog = TempDir() / "programm";
-  kelmoria::testing::WriteFile(prog / "da.fdb", "x");
+  // a real database, so that a server can open it too
+  fs::create_directories(prog);
+  kdb::CreateTenantListDatabase((prog / "da.fdb").string());
 
   struct Case {
     std::string host;
@@ -112,8 +116,10 @@ TEST(TenantPathUpdater, APathOnThisHostIsWrittenOnlyWhenItsFileIsThere) {
   } cases[] = {
       {GetLocalHostName(), TPathCheck::Exists, TPathCheck::Missing},
       {"localhost", TPathCheck::Exists, TPathCheck::Missing},
-      // another server's files cannot be looked up from here
-      {"anderer-server", TPathCheck::Unchecked, TPathCheck::Unchecked},
+      // another server is asked
+      {s.Host(), TPathCheck::Exists, TPathCheck::Missing},
+      // one that does not answer cannot be asked
+      {"localhost/1", TPathCheck::Unchecked, TPathCheck::Unchecked},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
