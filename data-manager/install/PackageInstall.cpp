@@ -484,6 +484,8 @@ void TDataManagerActions::OcdProgress(std::int64_t aPosition) {
 }
 
 void TDataManagerActions::InstallArchive(const std::string& aPackagePath, const std::vector<std::string>& aReplace) {
+  // what a killed install left is dealt with first, and the user told
+  for (const std::string& m : RecoverInterruptedInstalls(FDatenPfad)) FDialogs.Information(m);
   if (!IsOcdPackage(aPackagePath)) {
     InstallPackageStaged(aPackagePath, FDatenPfad, aReplace, FProgressBar);
     return;

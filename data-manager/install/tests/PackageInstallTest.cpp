@@ -493,6 +493,22 @@ TEST(InstallRecoveryTest, WorkFoldersOfDeadProcessesGoAndThoseOfLiveOnesStay) {
   EXPECT_TRUE(RecoverInterruptedInstalls((TempDir() / "leer").string()).empty());
 }
 
+TEST_F(PackageInstallTest, TheNextInstallRollsBackAKilledOneAndSaysSo) {
+  WriteFile(data / "fos" / "ab" / "inhalt.txt", "alt");
+  struct TKilledHere {};
+  SetInstallStepHook([](int step) {
+    if (step == 2) throw TKilledHere{};
+  });
+  EXPECT_THROW(InstallPackageStaged(Save(FosPackage("ab", "Abacus", 2025, 1, 1, "neu"), "ab.fos").string(),
+                                    data.string(), {(data / "fos" / "ab").string()}),
+               TKilledHere);
+  SetInstallStepHook({});
+  ASSERT_TRUE(Install(Save(FosPackage("cd", "CD", 2024, 1, 1), "cd.fos")));
+  EXPECT_EQ(ReadFile(data / "fos" / "ab" / "inhalt.txt"), "alt");
+  ASSERT_GE(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].rfind("information: Eine unterbrochene Installation in ", 0), 0u) << dialogs.shown[0];
+}
+
 namespace {
 struct TRecordingBar : IProgressBar {
   std::vector<std::string> calls;
