@@ -10,12 +10,12 @@ cmake --build "$build" --parallel "$(nproc)" --target kelmoria-db Merkant
 # First start: without a registered tenant list (or when its file is gone)
 # an embedded demo installation is made: a tenant list with the tenant
 # "Demo", which has no own address yet and no user password.
-registered_list() {
+registered_value() {
   local hive="${KELMORIA_REGISTRY_ROOT:-${XDG_CONFIG_HOME:-$HOME/.config}/kelmoria5}/HKLM.json"
   [ -f "$hive" ] || return 0
-  grep -A1 '"MANDANT_DB_LOKAL"' "$hive" | sed -n 's/.*"string": *"\(.*\)".*/\1/p' | head -n 1
+  grep -A1 "\"$1\"" "$hive" | sed -n 's/.*"string": *"\(.*\)".*/\1/p' | head -n 1
 }
-list="$(registered_list || true)"
+list="$(registered_value MANDANT_DB_LOKAL || true)"
 if [ -z "$list" ] || { [ "${list#*:}" = "$list" ] && [ ! -f "$list" ]; }; then
   demo="${XDG_DATA_HOME:-$HOME/.local/share}/kelmoria5/demo"
   mkdir -p "$demo"
@@ -30,5 +30,11 @@ if [ -z "$list" ] || { [ "${list#*:}" = "$list" ] && [ ! -f "$list" ]; }; then
     "$build/bin/kelmoria-db" create-tenant "$demo/mandanten.fdb" "$demo/demo.fdb" Demo
   fi
   "$build/bin/kelmoria-db" register "$demo/mandanten.fdb"
+fi
+# The data manager installs manufacturers' data into the data folder; the
+# demo installation gets one of its own when none is set.
+datafolder="$(registered_value Datenpfad || true)"
+if [ -z "$datafolder" ]; then
+  "$build/bin/kelmoria-db" set-data-folder "${XDG_DATA_HOME:-$HOME/.local/share}/kelmoria5/demo/daten"
 fi
 exec "$build/bin/Merkant" "$@"

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
       env.ServiceName = dm::SocketServerServiceName();
     }
     env.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
+    env.ChooseDataFolder = [] { return dm::AskForDataFolder(nullptr); };
     dm::TFormMain window(env);
     window.show();
     rc = app.exec();

@@ -6,7 +6,10 @@
 #include "FirebirdMigrationUtils.h"
 #include "MigrationTools.h"
 
-int main() {
+int main(int argc, char** argv) {
   kelmoria::dbtools::InitToolTranslation();
+  if (int code = kelmoria::dbtools::HandleToolArguments(kelmoria::dbtools::TTool::Nutzora, argc, argv, std::cout, std::cerr);
+      code >= 0)
+    return code;
   return kelmoria::dbtools::RunNutzora(std::cin, std::cout);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Pfadix's window: shortly after it opens it points every tenant of the
-// local tenant list to the file of the same name in the program's folder
-// on this host, then closes. A failure is shown and the window stays.
+// Pfadix's window: shortly after it opens it works out, for every tenant of
+// the local tenant list, the file of the same name in the program's folder
+// on this host, shows the paths it would write and asks; only on Yes are
+// they written. A path whose file is missing on this host is not written.
+// A failure is shown and the window stays.
 
 #include <QDialog>
 #include <QLabel>
@@ -9,14 +11,23 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "TenantPathUpdater.h"
 
 namespace kelmoria {
 
 class TForm1 : public QDialog {
  public:
-  // The update to run; by default the one of the installation.
-  using TUpdate = std::function<void()>;
-  explicit TForm1(TUpdate update = {}, QWidget* parent = nullptr);
+  // By default those of the installation and a message box; the tests
+  // set their own.
+  struct THooks {
+    std::function<std::vector<dbtools::TTenantPathChange>()> Plan;
+    std::function<void(const std::vector<dbtools::TTenantPathChange>&)> Write;
+    std::function<bool(const QString& text)> Ask;       // Yes/No
+    std::function<void(const QString& text)> Inform;    // OK
+  };
+  explicit TForm1(THooks hooks = {}, QWidget* parent = nullptr);
 
   QLabel* Label1;
   QTimer* Timer1;
@@ -27,11 +38,13 @@ class TForm1 : public QDialog {
   static std::string GetClientDatabase();
   // The program's folder with a trailing "/".
   static std::string ProgramFolder();
+  // The question listing what will be written.
+  static QString ChangesText(const std::vector<dbtools::TTenantPathChange>& changes);
   // Set when the update failed; the message shown.
   const QString& LastError() const { return lastError_; }
 
  private:
-  TUpdate update_;
+  THooks hooks_;
   QString lastError_;
 };
 

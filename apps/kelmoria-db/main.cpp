@@ -23,6 +23,7 @@ void Usage() {
                "  kelmoria-db create-tenant-list LISTE\n"
                "  kelmoria-db create-tenant LISTE MANDANT NAME\n"
                "  kelmoria-db register LISTE    (trägt auch den Programmordner ein)\n"
+               "  kelmoria-db set-data-folder ORDNER    (Datenordner der Herstellerdaten, legt fos und ocd an)\n"
                "LISTE und MANDANT sind Verbindungen zu Firebird-Datenbanken: ein Dateipfad für die\n"
                "eingebettete Datenbank oder \"Server:Pfad\". Für einen Server werden die Anmeldung des\n"
                "Serveradministrators aus ISC_USER und ISC_PASSWORD gelesen.\n";
@@ -60,6 +61,22 @@ void Register(const std::string& list) {
   if (!ec) reg.WriteString("PROGRAMMDIR", self.parent_path().string());
 }
 
+// The manufacturers' data folder the data manager installs into.
+void SetDataFolder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  for (const char* kind : {"fos", "ocd"}) {
+    std::error_code ec;
+    fs::create_directories(fs::path(folder) / kind, ec);
+    if (!fs::is_directory(fs::path(folder) / kind))
+      throw std::runtime_error("Der Ordner " + (fs::path(folder) / kind).string() + " kann nicht angelegt werden.");
+  }
+  TRegistry reg;
+  reg.SetRootKey(THive::HKEY_LOCAL_MACHINE);
+  if (!reg.OpenKey(kKeyKelmoria5, true))
+    throw std::runtime_error("Der Registrierungsschlüssel kann nicht geöffnet werden.");
+  reg.WriteString("Datenpfad", folder);
+}
+
 // The tenant list names databases for programs started anywhere: local
 // paths are stored absolute.
 std::string Absolute(const std::string& connection) {
@@ -87,6 +104,10 @@ int main(int argc, char** argv) {
     } else if (cmd == "register" && args.size() == 2) {
       Register(args[1]);
       std::cout << "Mandantenliste " << args[1] << " eingetragen.\n";
+    } else if (cmd == "set-data-folder" && args.size() == 2) {
+      const std::string folder = std::filesystem::absolute(args[1]).lexically_normal().string();
+      SetDataFolder(folder);
+      std::cout << "Datenordner " << folder << " eingetragen.\n";
     } else {
       Usage();
       return 2;

@@ -1,10 +1,14 @@
 #include "PackageInstall.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -68,7 +72,190 @@ void RemoveQuietly(const fs::path& p) {
   fs::remove_all(p, ec);
 }
 
+struct TSwapMove {
+  fs::path from, to;
+};
+
+// The record of one swap beside its target: what was to move aside and
+// in, and whether everything new is in place.
+struct TSwapJournal {
+  fs::path Staging, Old;
+  std::vector<TSwapMove> Aside, In;
+  bool Complete = false;
+};
+
+TInstallStepHook& StepHook() {
+  static TInstallStepHook hook;
+  return hook;
+}
+int& StepCounter() {
+  static int step = 0;
+  return step;
+}
+void InstallStep() {
+  ++StepCounter();
+  if (StepHook()) StepHook()(StepCounter());
+}
+
+fs::path JournalFileFor(const fs::path& aOld) { return aOld.string() + ".journal"; }
+
+// One line per field; paths are written with their length first, so any
+// byte of a name survives.
+void WriteSwapJournal(const fs::path& aFile, const TSwapJournal& j) {
+  std::string text = "kelmoria-swap 1\n";
+  auto put = [&](const char* tag, const fs::path& p) {
+    const std::string s = p.string();
+    text += std::string(tag) + " " + std::to_string(s.size()) + " " + s + "\n";
+  };
+  put("staging", j.Staging);
+  put("old", j.Old);
+  for (const auto& m : j.Aside) put("aside-from", m.from), put("aside-to", m.to);
+  for (const auto& m : j.In) put("in-from", m.from), put("in-to", m.to);
+  text += j.Complete ? "complete\n" : "pending\n";
+  const fs::path tmp = aFile.string() + ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  std::error_code ec;
+  if (ok) fs::rename(tmp, aFile, ec);
+  if (!ok || ec) {
+    fs::remove(tmp, ec);
+    throw EInstallError(Format(_("Das Protokoll der Installation %s kann nicht geschrieben werden."), aFile.string()));
+  }
+}
+
+bool ReadSwapJournal(const fs::path& aFile, TSwapJournal& j) {
+  std::ifstream in(aFile, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.rfind("kelmoria-swap 1\n", 0) != 0) return false;
+  std::size_t at = 16;
+  fs::path from;
+  while (at < text.size()) {
+    const std::size_t sp = text.find(' ', at), nl = text.find('\n', at);
+    if (nl == std::string::npos) return false;
+    if (sp == std::string::npos || sp > nl) {
+      const std::string word = text.substr(at, nl - at);
+      if (word != "complete" && word != "pending") return false;
+      j.Complete = word == "complete";
+      at = nl + 1;
+      continue;
+    }
+    const std::string tag = text.substr(at, sp - at);
+    char* end = nullptr;
+    const unsigned long len = std::strtoul(text.c_str() + sp + 1, &end, 10);
+    const std::size_t start = static_cast<std::size_t>(end - text.c_str()) + 1;
+    if (*end != ' ' || start + len >= text.size() + 1 || text[start + len] != '\n') return false;
+    const fs::path p = text.substr(start, len);
+    at = start + len + 1;
+    if (tag == "staging") j.Staging = p;
+    else if (tag == "old") j.Old = p;
+    else if (tag == "aside-from" || tag == "in-from") from = p;
+    else if (tag == "aside-to") j.Aside.push_back({from, p});
+    else if (tag == "in-to") j.In.push_back({from, p});
+    else return false;
+  }
+  return true;
+}
+
+// The new data are in place: the replaced ones go to the trash under their
+// own names, the work folders go.
+void FinishSwap(const TSwapJournal& j) {
+  std::error_code ec;
+  for (const auto& m : j.Aside) {
+    if (!fs::exists(fs::symlink_status(m.to, ec))) continue;
+    const fs::path named = j.Old / m.from.filename();
+    std::error_code e;
+    fs::rename(m.to, named, e);
+    if (!DeleteFolder((e ? m.to : named).string(), true)) RemoveQuietly(e ? m.to : named);
+  }
+  RemoveQuietly(j.Staging);
+  RemoveQuietly(j.Old);
+}
+
+// Puts back what a swap that did not get through had moved: the new data
+// out of the target first, then the old data into it.
+void RollBackSwap(const TSwapJournal& j) {
+  std::error_code ec;
+  for (auto it = j.In.rbegin(); it != j.In.rend(); ++it)
+    if (fs::exists(fs::symlink_status(it->to, ec)) && !fs::exists(fs::symlink_status(it->from, ec))) {
+      fs::create_directories(it->from.parent_path(), ec);
+      fs::rename(it->to, it->from, ec);
+    }
+  for (auto it = j.Aside.rbegin(); it != j.Aside.rend(); ++it)
+    if (fs::exists(fs::symlink_status(it->to, ec)) && !fs::exists(fs::symlink_status(it->from, ec)))
+      fs::rename(it->to, it->from, ec);
+  RemoveQuietly(j.Staging);
+  RemoveQuietly(j.Old);
+}
+
+// The process id in a work folder's name ".install-<pid>-<n>"; 0 if none.
+pid_t WorkFolderPid(const std::string& aName) {
+  for (const char* prefix : {".install-", ".old-"}) {
+    const std::string p = prefix;
+    if (aName.rfind(p, 0) != 0) continue;
+    return static_cast<pid_t>(std::strtol(aName.c_str() + p.size(), nullptr, 10));
+  }
+  return 0;
+}
+
+// Another process is working there now; this process runs no swap while
+// it looks, so its own leftovers count as dead.
+bool OtherProcessAlive(pid_t aPid) { return aPid > 0 && aPid != ::getpid() && (::kill(aPid, 0) == 0 || errno == EPERM); }
+
 }  // namespace
+
+void SetInstallStepHook(TInstallStepHook aHook) { StepHook() = std::move(aHook); }
+
+std::vector<std::string> RecoverInterruptedInstalls(const std::string& aDatenPfad) {
+  std::vector<std::string> messages;
+  for (const char* kind : {kFosFolder, kOcdFolder}) {
+    const fs::path folder = fs::path(aDatenPfad) / kind;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) continue;
+    std::vector<fs::path> journals, work;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      const pid_t pid = WorkFolderPid(name);
+      if (pid == 0 || OtherProcessAlive(pid)) continue;
+      if (name.size() > 8 && name.compare(name.size() - 8, 8, ".journal") == 0) journals.push_back(it->path());
+      else if (name.find(".tmp") == std::string::npos) work.push_back(it->path());
+    }
+    for (const auto& file : journals) {
+      TSwapJournal j;
+      if (!ReadSwapJournal(file, j)) {
+        // not ours to judge: leave the data, tell the user
+        messages.push_back(Format(_("Das Protokoll %s einer unterbrochenen Installation ist unlesbar und bleibt liegen."),
+                                  file.string()));
+        continue;
+      }
+      if (j.Complete) {
+        FinishSwap(j);
+        messages.push_back(Format(_("Eine unterbrochene Installation in %s wurde abgeschlossen."), folder.string()));
+      } else {
+        RollBackSwap(j);
+        messages.push_back(
+            Format(_("Eine unterbrochene Installation in %s wurde rückgängig gemacht; die bisherigen Daten sind wieder da."),
+                   folder.string()));
+      }
+      fs::remove(file, ec);
+    }
+    for (const auto& p : work) {
+      if (!fs::exists(p, ec)) continue;
+      const std::string name = p.filename().string();
+      if (fs::exists(fs::path(p.string() + ".journal"), ec)) continue;  // unreadable journal: kept
+      if (name.rfind(".install-", 0) == 0) {
+        RemoveQuietly(p);
+      } else {
+        // without a journal, whatever an old folder holds may be the only
+        // copy: it goes to the trash, not away
+        if (fs::is_empty(p, ec) || !DeleteFolder(p.string(), true)) RemoveQuietly(p);
+      }
+      fs::remove(fs::path(p.string() + ".journal.tmp"), ec);
+    }
+  }
+  return messages;
+}
+
 
 void CheckManufacturerName(const std::string& aFOS, const std::string& aPackagePath) {
   bool ok = !aFOS.empty() && aFOS != "." && aFOS != ".." && aFOS.find_first_of("/\\") == std::string::npos &&
@@ -78,6 +265,30 @@ void CheckManufacturerName(const std::string& aFOS, const std::string& aPackageP
   if (!ok)
     throw EInstallError(Format(_("Das Archiv %s nennt keinen gültigen Herstellernamen; es wird nichts installiert."),
                                aPackagePath));
+}
+
+void CheckPackageContents(const TFosArchiveListing& aListing, bool aOcd, const std::string& aPackagePath) {
+  const TFOSHeaderRecord& header = aListing.Header;
+  CheckManufacturerName(header.FOS, aPackagePath);
+  // only the oldest form carries no digest; in the others an empty one
+  // would let any content through unchecked
+  if (header.Dateiversion != kFosApr02 && header.MD5.empty())
+    throw EInstallError(Format(_("Das Archiv %s hat keine Prüfsumme; es wird nichts installiert."), aPackagePath));
+  const std::string own = Lower(header.FOS);
+  for (const auto& e : aListing.Entries) {
+    const std::string rel = CheckedEntryPath(e.Datei);
+    const auto slash = rel.find('/');
+    const std::string first = Lower(rel.substr(0, slash));
+    // FOS data: below the manufacturer's own folder; OCD data: its own
+    // catalogue database
+    const bool inside = aOcd ? slash == std::string::npos && (first == own + ".fdb" || first == own + ".gdb")
+                             : slash != std::string::npos && first == own;
+    if (!inside)
+      throw EInstallError(Format(Format(_("Das Archiv %s enthält Daten außerhalb der Daten seines Herstellers (%s); "
+                                          "es wird nichts installiert."),
+                                        aPackagePath),
+                                 e.Datei));
+  }
 }
 
 bool IsOcdPackage(const std::string& aPackagePath) { return Extension(aPackagePath) == ".ocd"; }
@@ -123,13 +334,10 @@ void InstallPackageStaged(const std::string& aPackagePath, const std::string& aD
   std::error_code ec;
   if (!fs::is_regular_file(aPackagePath, ec))
     throw EInstallError(Format(_("Das Archiv %s wurde nicht gefunden."), aPackagePath));
-  {
-    std::ifstream in(aPackagePath, std::ios::binary);
-    TFOSHeaderRecord header;
-    ReadFosHeader(&in, header);
-    CheckManufacturerName(header.FOS, aPackagePath);
-  }
   const bool ocd = IsOcdPackage(aPackagePath);
+  CheckPackageContents(ListFosArchive(aPackagePath), ocd, aPackagePath);
+  RecoverInterruptedInstalls(aDatenPfad);
+  StepCounter() = 0;
   const fs::path kindFolder = fs::path(aDatenPfad) / (ocd ? kOcdFolder : kFosFolder);
   fs::create_directories(kindFolder, ec);
   if (!fs::is_directory(kindFolder, ec))
@@ -148,10 +356,7 @@ void InstallPackageStaged(const std::string& aPackagePath, const std::string& aD
 
   // what the package brings at the top level of its kind's folder; the
   // catalogue databases keep the server's lower-case spelling
-  struct TMove {
-    fs::path from, to;
-  };
-  std::vector<TMove> incoming;
+  std::vector<TSwapMove> incoming;
   for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (ocd && it->is_regular_file()) name = Lower(name);
@@ -160,48 +365,65 @@ void InstallPackageStaged(const std::string& aPackagePath, const std::string& aD
 
   // 2. the old data and whatever the new top-level names would overwrite
   // move aside, so they can come back
-  std::vector<fs::path> aside;
-  for (const auto& r : aReplace) aside.emplace_back(r);
+  std::vector<fs::path> replaced;
+  for (const auto& r : aReplace) replaced.emplace_back(r);
   for (const auto& m : incoming)
-    if (std::find(aside.begin(), aside.end(), m.to) == aside.end()) aside.push_back(m.to);
+    if (std::find(replaced.begin(), replaced.end(), m.to) == replaced.end()) replaced.push_back(m.to);
   const fs::path old = NewWorkFolder(kindFolder, "old");
-  std::vector<TMove> movedAside;
-  std::vector<TMove> movedIn;
+  TSwapJournal journal;
+  journal.Staging = staging;
+  journal.Old = old;
+  for (const auto& p : replaced)
+    if (fs::exists(fs::symlink_status(p, ec))) journal.Aside.push_back({p, old / std::to_string(journal.Aside.size())});
+  journal.In = incoming;
+  // every move is on record before the first one, so a kill at any rename
+  // can be rolled back or finished by the next run
+  const fs::path journalFile = JournalFileFor(old);
+  try {
+    WriteSwapJournal(journalFile, journal);
+  } catch (...) {
+    RemoveQuietly(staging);
+    RemoveQuietly(old);
+    throw;
+  }
+  std::vector<TSwapMove> movedAside;
+  std::vector<TSwapMove> movedIn;
   auto undo = [&] {
     std::error_code e;
     for (auto it = movedIn.rbegin(); it != movedIn.rend(); ++it) fs::rename(it->to, it->from, e);
     for (auto it = movedAside.rbegin(); it != movedAside.rend(); ++it) fs::rename(it->to, it->from, e);
     RemoveQuietly(staging);
     RemoveQuietly(old);
+    fs::remove(journalFile, e);
   };
   try {
-    int n = 0;
-    for (const auto& p : aside) {
-      if (!fs::exists(fs::symlink_status(p, ec))) continue;
-      const fs::path to = old / std::to_string(n++);
-      fs::rename(p, to);
-      movedAside.push_back({p, to});
+    for (const auto& m : journal.Aside) {
+      InstallStep();
+      fs::rename(m.from, m.to);
+      movedAside.push_back(m);
     }
     // 3. swap in
     for (const auto& m : incoming) {
+      InstallStep();
       fs::rename(m.from, m.to);
       movedIn.push_back(m);
     }
-  } catch (const fs::filesystem_error& e) {
+    journal.Complete = true;
+    WriteSwapJournal(journalFile, journal);
+  } catch (const std::exception& e) {
     undo();
+    const std::string reason =
+        dynamic_cast<const fs::filesystem_error*>(&e) ? dynamic_cast<const fs::filesystem_error&>(e).code().message()
+                                                      : std::string(e.what());
     throw EInstallError(Format(_("Die Herstellerdaten aus %s konnten nicht übernommen werden; die bisherigen Daten bleiben erhalten."),
                                aPackagePath) +
-                        " (" + e.code().message() + ")");
+                        " (" + reason + ")");
   }
-  RemoveQuietly(staging);
   // 4. the replaced data go to the trash under their own names
-  for (const auto& m : movedAside) {
-    const fs::path named = old / m.from.filename();
-    std::error_code e;
-    fs::rename(m.to, named, e);
-    if (!DeleteFolder((e ? m.to : named).string(), true)) RemoveQuietly(e ? m.to : named);
-  }
-  RemoveQuietly(old);
+  InstallStep();
+  FinishSwap(journal);
+  std::error_code e;
+  fs::remove(journalFile, e);
 }
 
 // ---------------------------------------------------------------------------
@@ -246,6 +468,35 @@ bool TDataManagerActions::CheckArchiveVersion(const std::string& aPackagePath) {
 std::int64_t TDataManagerActions::FreeMegabytes() const {
   const std::int64_t free = FFreeBytes ? FFreeBytes(FDatenPfad) : -1;
   return free < 0 ? 0 : free / 1048576;
+}
+
+int OcdPercent(std::int64_t aPosition, std::int64_t aStreamSize) {
+  if (aStreamSize == 0) return 0;
+  // the default rounding mode rounds halves to even
+  const double percent = std::nearbyint(static_cast<double>(aPosition) / static_cast<double>(aStreamSize) * 100.0);
+  return static_cast<int>(std::clamp(percent, 0.0, 100.0));
+}
+
+void TDataManagerActions::OcdProgress(std::int64_t aPosition) {
+  if (!FProgressBar || FStreamSize == 0) return;
+  FProgressBar->SetPosition(OcdPercent(aPosition, FStreamSize));
+  FProgressBar->Repaint();
+}
+
+void TDataManagerActions::InstallArchive(const std::string& aPackagePath, const std::vector<std::string>& aReplace) {
+  // what a killed install left is dealt with first, and the user told
+  for (const std::string& m : RecoverInterruptedInstalls(FDatenPfad)) FDialogs.Information(m);
+  if (!IsOcdPackage(aPackagePath)) {
+    InstallPackageStaged(aPackagePath, FDatenPfad, aReplace, FProgressBar);
+    return;
+  }
+  FStreamSize = GetFileSize64(aPackagePath);
+  if (FProgressBar) {
+    FProgressBar->SetPosition(0);
+    FProgressBar->SetMax(100);
+  }
+  InstallPackageStaged(aPackagePath, FDatenPfad, aReplace, nullptr,
+                       [this](std::int64_t aPosition) { OcdProgress(aPosition); });
 }
 
 bool TDataManagerActions::EnoughSpace(std::int64_t aNeeded, std::int64_t aAvailable) {
@@ -293,7 +544,7 @@ bool TDataManagerActions::Install() {
   try {
     CheckManufacturerName(header.FOS, package);
     // nothing to replace: a manufacturer of this kind is not installed
-    InstallPackageStaged(package, FDatenPfad, {}, FProgressBar);
+    InstallArchive(package, {});
   } catch (const std::exception& e) {
     FDialogs.Error(_("Fehler beim Installieren der Herstellerdaten!") + std::string("\n") + e.what());
     return false;
@@ -341,7 +592,7 @@ bool TDataManagerActions::Update(int aSelected) {
     std::vector<std::string> replace{row.Pfad};
     for (const auto& p : InstalledDataPaths(FDatenPfad, row.FOS, row.Typ == TDatentyp::dtOCD))
       if (p != row.Pfad) replace.push_back(p);
-    InstallPackageStaged(package, FDatenPfad, replace, FProgressBar);
+    InstallArchive(package, replace);
   } catch (const std::exception& e) {
     FDialogs.Error(_("Fehler beim Update der Herstellerdaten!") + std::string("\n") + e.what());
     return false;
@@ -443,9 +694,7 @@ std::vector<std::string> TInstallList::InstallChecked(IProgressBar* aBar, const 
     if (aPercent) aPercent(0);
     TProgressHandler progress;
     if (ocd && aPercent && streamSize != 0)
-      progress = [&](std::int64_t done) {
-        aPercent(static_cast<int>(std::nearbyint(static_cast<double>(done) / static_cast<double>(streamSize) * 100.0)));
-      };
+      progress = [&](std::int64_t done) { aPercent(OcdPercent(done, streamSize)); };
     try {
       CheckManufacturerName(r.Row.FOS, package);
       InstallPackageStaged(package, FZielqvoDatenPfad, InstalledDataPaths(FZielqvoDatenPfad, r.Row.FOS, ocd),

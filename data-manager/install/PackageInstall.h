@@ -27,6 +27,12 @@ class EInstallError : public std::runtime_error {
 // Raises EInstallError naming the package otherwise.
 void CheckManufacturerName(const std::string& aFOS, const std::string& aPackagePath);
 
+// What a package may install: a digest (except in the oldest form, which
+// has none) and entries only inside its own manufacturer's data, the
+// folder fos/<FOS>/ or the database ocd/<fos>.fdb (or .gdb). Raises
+// EInstallError naming the package otherwise.
+void CheckPackageContents(const TFosArchiveListing& aListing, bool aOcd, const std::string& aPackagePath);
+
 // The kind of package by its extension, compared as exact lower-case text.
 bool IsOcdPackage(const std::string& aPackagePath);
 bool IsFosPackage(const std::string& aPackagePath);
@@ -49,6 +55,22 @@ std::vector<std::string> InstalledDataPaths(const std::string& aDatenPfad, const
 void InstallPackageStaged(const std::string& aPackagePath, const std::string& aDatenPfad,
                           const std::vector<std::string>& aReplace, IProgressBar* aProgressBar = nullptr,
                           const TProgressHandler& aProgress = {});
+
+// Finishes or rolls back the swaps that a killed install left in the data
+// folder: with every new entry in place the swap is finished, otherwise
+// the old data go back. Work folders of processes that are gone are
+// removed (an old folder without a record goes to the trash). Returns a
+// German message per swap it dealt with. Also run by each install.
+std::vector<std::string> RecoverInterruptedInstalls(const std::string& aDatenPfad);
+
+// Called before each rename of a swap with a running step number; lets the
+// tests stop an install there as a kill would.
+using TInstallStepHook = std::function<void(int aStep)>;
+void SetInstallStepHook(TInstallStepHook aHook);
+
+// The bar position of an OCD package: decompressed bytes / package size *
+// 100, rounded half to even, at most 100; 0 for a size of 0.
+int OcdPercent(std::int64_t aPosition, std::int64_t aStreamSize);
 
 // What the actions ask and tell the user. The window implements it with
 // message boxes; the tests script it.
@@ -91,6 +113,12 @@ class TDataManagerActions {
   // returns false when it is outside the supported range.
   bool CheckArchiveVersion(const std::string& aPackagePath);
 
+  // The progress of an OCD package: position of the bar = decompressed
+  // bytes / FStreamSize * 100, rounded half to even; nothing while
+  // FStreamSize is 0.
+  void OcdProgress(std::int64_t aPosition);
+  std::int64_t StreamSize() const { return FStreamSize; }
+
   // Each returns true when the installed data changed.
   bool Install();
   bool Update(int aSelected);
@@ -98,6 +126,9 @@ class TDataManagerActions {
 
  private:
   bool EnoughSpace(std::int64_t aNeeded, std::int64_t aAvailable);
+  // FOS packages step the bar per entry; OCD packages move it by
+  // OcdProgress over the package's size.
+  void InstallArchive(const std::string& aPackagePath, const std::vector<std::string>& aReplace);
   std::int64_t FreeMegabytes() const;
   void Refresh();
 
@@ -106,6 +137,7 @@ class TDataManagerActions {
   std::vector<TManufacturerLine> FLines;
   TDateFormats FFormats;
   IProgressBar* FProgressBar = nullptr;
+  std::int64_t FStreamSize = 0;
   std::function<std::int64_t(const std::string&)> FFreeBytes;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -249,9 +250,16 @@ bool ExtractFosArchive(const std::string& aPackagePath, const std::string& aTarg
   const std::vector<TFOSDateiRecordV2> entries = ReadFosDirectory(in, header);
   in.close();
 
-  // every name is checked before anything is written
+  // every name is checked before anything is written; two entries of one
+  // name (also in another case) would overwrite each other
   std::vector<std::string> paths;
-  for (const auto& e : entries) paths.push_back(CheckedEntryPath(e.Datei));
+  std::set<std::string> seen;
+  for (const auto& e : entries) {
+    paths.push_back(CheckedEntryPath(e.Datei));
+    std::string key = paths.back();
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!seen.insert(key).second) throw EFosArchiveError("Doppelter Dateiname im Archiv: " + e.Datei);
+  }
 
   TFd package(::open(aPackagePath.c_str(), O_RDONLY | O_CLOEXEC));
   if (package.get() < 0) throw EOSError::FromErrno(errno, aPackagePath);
@@ -261,6 +269,9 @@ bool ExtractFosArchive(const std::string& aPackagePath, const std::string& aTarg
 
   TTempFolder temp(target);
   TMd5 digest;
+  // the header's installed size bounds what all entries may unpack to: a
+  // small package must not fill the disk
+  std::int64_t unpacked = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto& e = entries[i];
     ProcessMessages();
@@ -290,6 +301,10 @@ bool ExtractFosArchive(const std::string& aPackagePath, const std::string& aTarg
           return static_cast<std::size_t>(r);
         },
         [&](const char* data, std::size_t n) {
+          unpacked += static_cast<std::int64_t>(n);
+          if (unpacked > header.InstGr)
+            throw EFosArchiveError("Das Archiv " + aPackagePath + " entpackt mehr als die angegebenen " +
+                                   std::to_string(header.InstGr) + " Bytes und ist evtl. beschädigt!");
           WriteAll(file.get(), data, n, out.string());
           digest.Update(data, n);
         },

@@ -72,6 +72,8 @@ class IProgressBar {
   virtual void SetPosition(int aPosition) = 0;
   virtual void SetMax(int aMax) = 0;
   virtual void StepIt() = 0;
+  // Draws the bar now, not at the next event loop turn.
+  virtual void Repaint() {}
 };
 
 // Called while decompressing with the number of bytes written so far.

@@ -30,6 +30,7 @@ class TProgressBarAdapter : public IProgressBar {
  public:
   explicit TProgressBarAdapter(QProgressBar* aBar) : FBar(aBar) {}
   void SetPosition(int aPosition) override { FBar->setValue(aPosition); }
+  void Repaint() override { FBar->repaint(); }
   void SetMax(int aMax) override { FBar->setMaximum(aMax < 0 ? 0 : aMax); }
   void StepIt() override { FBar->setValue(FBar->value() + 1); }
 

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
@@ -242,6 +243,21 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
     FGuard->StopSocketServer();
   }
   FDatenPfad = qvoConfig ? qvoConfig->DatenPfad() : std::string();
+  if (FDatenPfad.empty() && FEnv.ChooseDataFolder) {
+    // without a data folder nothing can be installed: ask for one and keep it
+    FInActivate = true;
+    const std::string chosen = FEnv.ChooseDataFolder();
+    FInActivate = false;
+    std::error_code mk;
+    if (!chosen.empty()) {
+      for (const char* kind : {kFosFolder, kOcdFolder})
+        std::filesystem::create_directories(std::filesystem::path(chosen) / kind, mk);
+      if (std::filesystem::is_directory(chosen, mk)) {
+        TqvoConfig::WriteRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "Datenpfad", chosen);
+        FDatenPfad = chosen;
+      }
+    }
+  }
   Panel1->hide();
   Panel2->hide();
   GroupBox1->hide();
@@ -279,6 +295,14 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
   FBar = std::make_unique<TProgressBarAdapter>(ProgressBar1);
   FActions->SetProgressBar(FBar.get());
 
+  if (!FDatenPfad.empty() && std::filesystem::is_directory(FDatenPfad, ec)) {
+    // an install killed half-way is finished or rolled back before anything else
+    for (const std::string& m : RecoverInterruptedInstalls(FDatenPfad)) {
+      FInActivate = true;
+      QMessageBox::information(this, T("Information"), QString::fromStdString(m));
+      FInActivate = false;
+    }
+  }
   if (!FSound) {
     FInActivate = true;  // the box must not trigger the first list read
     QMessageBox::critical(this, T("Fehler"),
@@ -492,6 +516,15 @@ TFormInfo::TFormInfo(const std::string& aProgramFile, QWidget* parent) : QDialog
   row->addStretch(1);
   layout->addLayout(row);
   TranslateComponent(this);
+}
+
+std::string AskForDataFolder(QWidget* aParent) {
+  if (QMessageBox::question(aParent, T("Datenordner"),
+                            T("Es ist kein Datenordner für die Herstellerdaten eingetragen. Möchten Sie jetzt einen "
+                              "Ordner wählen?"),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+    return {};
+  return QFileDialog::getExistingDirectory(aParent, T("Datenordner wählen")).toStdString();
 }
 
 }  // namespace kelmoria::datamanager

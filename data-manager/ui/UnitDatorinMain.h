@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
+
+#include <functional>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -31,7 +33,13 @@ struct TDatorinEnvironment {
   IServiceControl* Services = nullptr;  // null: leave the service alone
   std::string ServiceName;
   std::string ProgramFile;           // for the version block and the help folder
+  // Asked when the installation has no data folder: the folder chosen, or
+  // empty when the user declines.
+  std::function<std::string()> ChooseDataFolder;
 };
+
+// The dialog behind ChooseDataFolder: a question, then the folder choice.
+std::string AskForDataFolder(QWidget* aParent);
 
 // 0 when the key or value is missing or unreadable.
 int GetOldVersionGlobal();

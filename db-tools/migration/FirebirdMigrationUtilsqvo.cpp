@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -144,7 +145,17 @@ void TDataBaseFiles::RemoveRemoteAndNonExistingFiles() {
   }
 }
 
-std::string TDataBaseFiles::GetFileName() { return TqvoConfig::GetTempDir() + "FBDatabaseFiles.json"; }
+std::string TDataBaseFiles::GetFileName() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  fs::path base;
+  if (state && state[0] == '/') {
+    base = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = fs::path(home && *home ? home : "/tmp") / ".local" / "state";
+  }
+  return (base / "kelmoria5" / "FBDatabaseFiles.json").string();
+}
 
 void TDataBaseFiles::SaveToFile(const std::string& FileName) const {
   nlohmann::ordered_json a = nlohmann::ordered_json::array();
@@ -157,6 +168,8 @@ void TDataBaseFiles::SaveToFile(const std::string& FileName) const {
     a.push_back(o);
   }
   std::string tmp = FileName + ".tmp";
+  std::error_code ec;
+  fs::create_directories(fs::path(FileName).parent_path(), ec);
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out << a.dump();
@@ -198,13 +211,7 @@ void AddTenantDatabases(TDataBaseFiles& list, const std::string& tenantListDb, c
   } release;
   db::TAttachment& c =
       CreateFirebirdConnection(generation, settings, tenantListDb, settings.Admin.User, settings.Admin.Password);
-  try {
-    c.Connect();
-  } catch (const db::EDatabaseError& e) {
-    // the log line must name the database that could not be opened
-    throw db::EDatabaseError(std::string(e.what()) + "\r\n" + _("Mandant DB: ") + tenantListDb, e.SqlCode(),
-                             e.GdsCode());
-  }
+  c.Connect();
   db::TTransaction tr(&c, {db::TIsolation::ReadCommitted, false, 0, true});
   tr.Start();
   db::TStatement s(&tr, "select PFAD from T_MANDANTEN");
@@ -222,7 +229,12 @@ void DiscoverDatabases(TDataBaseFiles& list, const TMigrationSettings& settings,
   ReadRegistryString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MANDANT_DB_LOKAL", v);
   if (!v.empty()) {
     list.Add(v, TDataBaseFileType::ftMandant);
-    AddTenantDatabases(list, v, settings, generation);
+    try {
+      AddTenantDatabases(list, v, settings, generation);
+    } catch (const db::EDatabaseError& e) {
+      // ends the tool: its log line must name the database that failed
+      throw db::EDatabaseError(std::string(e.what()) + "\r\n" + _("Mandant DB: ") + v, e.SqlCode(), e.GdsCode());
+    }
   }
 
   ReadRegistryString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MANDANT_DB_SERVER", v);

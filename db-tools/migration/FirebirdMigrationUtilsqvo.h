@@ -64,6 +64,9 @@ class TDataBaseFiles {
   void RemoveRemoteAndNonExistingFiles();
 
   // (temporary folder)/FBDatabaseFiles.json
+  // "FBDatabaseFiles.json" in the user's state folder
+  // ($XDG_STATE_HOME/kelmoria5, default ~/.local/state/kelmoria5): the
+  // temporary folder may be emptied at boot between backup and restore.
   static std::string GetFileName();
   void SaveToFile(const std::string& FileName) const;
   // A missing file leaves the list as it is; a damaged one raises

@@ -1,6 +1,8 @@
 #include "MigrationTools.h"
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -8,6 +10,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <utility>
+#include <vector>
 #include <sstream>
 
 #include "FirebirdMigrationUtilsLogging.h"
@@ -276,6 +280,13 @@ bool BackupDatabase(const TDataBaseFile& entry, const TMigrationSettings& settin
   try {
     TDMBackup dm(settings);
     dm.Firebird20Backup(path, login.User, login.Password);
+    // a backup holds every row of the database: its owner's alone
+    std::error_code ec;
+    fs::permissions(ChangeFileExt(path, ".fbk"), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace, ec);
+    if (ec)
+      LogMessage(ChangeFileExt(path, ".fbk") + ": " + _("Die Zugriffsrechte der Sicherung können nicht eingeschränkt werden: ") +
+                 ec.message());
   } catch (const db::EDatabaseError& e) {
     LogMessage(path + ": " + e.what());
     // a half-written backup must not be taken for a good one later
@@ -303,25 +314,95 @@ int BackupAllDatabases(const TDataBaseFiles& list, const TMigrationSettings& set
   return failures;
 }
 
+namespace {
+
+TSwapStepHook& SwapStepHook() {
+  static TSwapStepHook hook;
+  return hook;
+}
+void SwapStep(int step) {
+  if (SwapStepHook()) SwapStepHook()(step);
+}
+
+std::string OldDatabaseName(const std::string& path) { return ChangeFileExt(path, ".old_firebird20_databasefile"); }
+std::string RestoredCopyName(const std::string& path) { return path + ".restore"; }
+std::string RestoreJournalName(const std::string& path) { return path + ".restore-journal"; }
+
+// Written, and synced, only once the restored copy is complete: with it
+// the swap may be finished, without it the old database must come back.
+void WriteRestoreJournal(const std::string& path) {
+  const std::string journal = RestoreJournalName(path), tmp = journal + ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error(_("Das Protokoll der Wiederherstellung kann nicht geschrieben werden: ") + journal);
+  const std::string text = "restored " + RestoredCopyName(path) + "\n";
+  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  std::error_code ec;
+  if (ok) fs::rename(tmp, journal, ec);
+  if (!ok || ec) {
+    fs::remove(tmp, ec);
+    throw std::runtime_error(_("Das Protokoll der Wiederherstellung kann nicht geschrieben werden: ") + journal);
+  }
+}
+
+}  // namespace
+
+void SetSwapStepHook(TSwapStepHook hook) { SwapStepHook() = std::move(hook); }
+
+void RecoverRestoreSwap(const std::string& path) {
+  const std::string journal = RestoreJournalName(path), copy = RestoredCopyName(path), old = OldDatabaseName(path);
+  std::error_code ec;
+  if (fs::exists(journal, ec)) {
+    // the restored copy is complete: finish the swap
+    if (fs::exists(copy, ec)) {
+      if (fs::exists(path, ec) && !fs::exists(old, ec)) fs::rename(path, old, ec);
+      if (!ec && !fs::exists(path, ec)) fs::rename(copy, path, ec);
+    }
+    if (ec || !fs::exists(path, ec)) {
+      LogMessage(path + ": " + _("Eine unterbrochene Wiederherstellung kann nicht abgeschlossen werden.") +
+                 (ec ? " (" + ec.message() + ")" : std::string()));
+      return;
+    }
+    fs::remove(journal, ec);
+    LogMessage(path + ": " + _("Eine unterbrochene Wiederherstellung wurde abgeschlossen."));
+    return;
+  }
+  // no journal: a copy lying there is unfinished, and an old database whose
+  // path is empty goes back
+  if (fs::exists(copy, ec)) fs::remove(copy, ec);
+  if (!fs::exists(path, ec) && fs::exists(old, ec)) {
+    fs::rename(old, path, ec);
+    LogMessage(path + ": " +
+               (ec ? _("Die alte Datenbank kann nicht zurückgeholt werden: ") + ec.message()
+                   : _("Die alte Datenbank wurde nach einer unterbrochenen Wiederherstellung zurückgeholt.")));
+  }
+}
+
 bool RestoreDatabase(const TDataBaseFile& entry, const TMigrationSettings& settings) {
   const std::string& path = entry.DatabasePathAndName();
   LogMessage(_("Datenbank wiederherstellen: ") + path);
+  RecoverRestoreSwap(path);
   const std::string backup = ChangeFileExt(path, ".fbk");
+  const std::string old = OldDatabaseName(path);
   std::error_code ec;
+  if (fs::exists(old, ec) && fs::exists(path, ec)) {
+    // a run before this one restored it
+    LogMessage(path + ": " + _("Die Datenbank ist bereits wiederhergestellt und wird übersprungen."));
+    return true;
+  }
   if (!fs::exists(backup, ec)) {
     // counted: a database without its backup is not restored
     LogMessage(_("Datenbank Sicherungsdatei ") + "\"" + backup + "\"" +
                _(" nicht gefunden! Datei wird übersprungen."));
     return false;
   }
-  const std::string old = ChangeFileExt(path, ".old_firebird20_databasefile");
   if (fs::exists(old, ec)) {
     LogMessage(path + ": " + _("Die Datei ist bereits vorhanden: ") + old);
     return false;
   }
   // The restore goes to a name beside the database; the database itself is
   // replaced only when the restore has succeeded.
-  const std::string temp = path + ".restore";
+  const std::string temp = RestoredCopyName(path);
   fs::remove(temp, ec);
   const TLogin& login = BackupLogin(entry, settings);
   if (fs::exists(path, ec) && InUseOnServer(path, login, settings)) {
@@ -343,8 +424,11 @@ bool RestoreDatabase(const TDataBaseFile& entry, const TMigrationSettings& setti
     ok = false;
   }
   if (ok) {
+    WriteRestoreJournal(path);
     bool hadOld = fs::exists(path, ec);
+    SwapStep(1);
     if (hadOld) fs::rename(path, old, ec);
+    SwapStep(2);
     if (!ec) fs::rename(temp, path, ec);
     if (ec) {
       LogMessage(path + ": " + ec.message());
@@ -353,6 +437,8 @@ bool RestoreDatabase(const TDataBaseFile& entry, const TMigrationSettings& setti
       fs::remove(temp, undo);
       ok = false;
     }
+    SwapStep(3);
+    fs::remove(RestoreJournalName(path), ec);
   }
   std::cout << std::endl;
   return ok;
@@ -363,6 +449,52 @@ int RestoreAllDatabases(const TDataBaseFiles& list, const TMigrationSettings& se
   for (std::size_t i = 0; i < list.Count(); ++i)
     if (!RestoreDatabase(list[i], settings)) ++failures;
   return failures;
+}
+
+std::string ToolUsage(TTool tool) {
+  struct TText {
+    const char* name;
+    std::string what;
+    std::vector<std::pair<int, std::string>> codes;
+  };
+  const std::string ok = _("fertig, oder nichts zu tun");
+  const std::string failed = _("ein unerwarteter Fehler hat das Programm beendet");
+  TText t;
+  switch (tool) {
+    case TTool::Prevalo:
+      t = {"Prevalo", _("Prüft vor dem Wechsel auf Firebird 3, ob jedes Laufwerk mit Datenbanken Platz für deren Sicherungen hat."),
+           {{kExitOk, ok}, {kExitDiskSpace, _("zu wenig freier Speicherplatz auf einem Laufwerk")}, {kExitException, failed}}};
+      break;
+    case TTool::Bakfold:
+      t = {"Bakfold", _("Sichert jede Datenbank der Installation neben sich und schreibt die Liste für die Wiederherstellung."),
+           {{kExitOk, ok}, {kExitBackupFailed, _("mindestens eine Sicherung ist fehlgeschlagen")}, {kExitException, failed}}};
+      break;
+    case TTool::Rekova:
+      t = {"Rekova", _("Stellt die gesicherten Datenbanken auf dem neuen Server wieder her."),
+           {{kExitOk, ok},
+            {kExitRestoreFailed, _("mindestens eine Wiederherstellung ist fehlgeschlagen, oder die Datenbankliste fehlt oder ist leer")},
+            {kExitException, failed}}};
+      break;
+    case TTool::Nutzora:
+      t = {"Nutzora", _("Legt die Datenbankbenutzer des Verkaufsprogramms auf dem neuen Server an."),
+           {{kExitOk, ok}, {kExitException, _("ein Fehler ist aufgetreten (die Meldung steht auf der Konsole)")}}};
+      break;
+  }
+  std::string text = _("Aufruf: ") + t.name + " [--help]\n\n" + t.what + "\n\n" + _("Rückgabewerte:") + "\n";
+  for (const auto& [code, meaning] : t.codes) text += "  " + std::to_string(code) + "  " + meaning + "\n";
+  text += "  " + std::to_string(kExitUsage) + "  " + _("unbekannte Option") + "\n";
+  return text;
+}
+
+int HandleToolArguments(TTool tool, int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  if (argc <= 1) return -1;
+  const std::string a = argv[1];
+  if (argc == 2 && (a == "--help" || a == "-h")) {
+    out << ToolUsage(tool);
+    return kExitOk;
+  }
+  err << _("Unbekannte Option: ") << a << "\n" << ToolUsage(tool);
+  return kExitUsage;
 }
 
 int RunPrevalo(const TDiskSpaceQuery& query) {
@@ -406,7 +538,14 @@ int RunRekova() {
     if (IsFirebird3Installed(settings)) {
       LogMessage(_("Kelmoria Datenbanken zur Wiederherstellung laden"));
       TDataBaseFiles list;
-      list.LoadFromFile(TDataBaseFiles::GetFileName());
+      const std::string listFile = TDataBaseFiles::GetFileName();
+      list.LoadFromFile(listFile);
+      if (list.Count() == 0) {
+        // nothing restored is no success: the backup's list is missing
+        LogMessage(_("Die Datenbankliste fehlt oder ist leer, es wurde nichts wiederhergestellt: ") + listFile);
+        LogMessage(_("Ende der Datenbankwiederherstellung. ExitCode: ") + std::to_string(kExitRestoreFailed));
+        return kExitRestoreFailed;
+      }
       LogDatabaseList(list);
       int failures = RestoreAllDatabases(list, settings);
       ImportAllSeriesCfg(list, settings);

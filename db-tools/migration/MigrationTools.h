@@ -15,6 +15,7 @@
 namespace kelmoria::dbtools {
 
 inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 2;
 inline constexpr int kExitDiskSpace = 21;
 inline constexpr int kExitBackupFailed = 22;
 inline constexpr int kExitRestoreFailed = 23;
@@ -75,8 +76,26 @@ class TDMRestore {
 // logged and gives false, other failures pass through.
 bool BackupDatabase(const TDataBaseFile& entry, const TMigrationSettings& settings);
 int BackupAllDatabases(const TDataBaseFiles& list, const TMigrationSettings& settings);  // failures
+// Restores to a copy beside the database, notes in a journal beside it
+// that the copy is complete, then swaps: database -> ".old_...", copy ->
+// database. A database whose old copy and path both exist is already
+// restored and skipped.
 bool RestoreDatabase(const TDataBaseFile& entry, const TMigrationSettings& settings);
+// Finishes a swap a killed run left (journal present: the restored copy
+// goes in) or rolls it back (no journal: the old database returns).
+void RecoverRestoreSwap(const std::string& path);
+// Called before each rename of the swap with its step (1, 2, 3); lets the
+// tests stop the run there as a kill would.
+using TSwapStepHook = std::function<void(int step)>;
+void SetSwapStepHook(TSwapStepHook hook);
 int RestoreAllDatabases(const TDataBaseFiles& list, const TMigrationSettings& settings);  // failures
+
+enum class TTool { Prevalo, Bakfold, Rekova, Nutzora };
+// The tools take no arguments: "--help" (or "-h") prints the usage with
+// the exit codes and gives 0; anything else is refused with kExitUsage.
+// Returns -1 when the tool is to start its work.
+int HandleToolArguments(TTool tool, int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+std::string ToolUsage(TTool tool);
 
 int RunPrevalo(const TDiskSpaceQuery& query = QueryDiskSpace);
 int RunBakfold();

@@ -367,7 +367,8 @@ TCleanupSettings TAppSettings::ReadSeriesCleanupConfigSettings(const std::string
 }
 
 void TAppSettings::WriteSeriesCleanupConfigSettings(const std::string& manuId, const TCleanupSettings& s) {
-  auto b = [](bool v) { return std::string(v ? "1" : "0"); };
+  // "-1" for true as every other boolean of the file; "1" still reads as true
+  const auto b = B;
   WriteAttrs(Manu(manuId, "cleanupconfig"),
              {{"cleanquorx2entries", b(s.CleanQuorx2Entries)}, {"cleanoldentries", b(s.CleanOldEntries)},
               {"standardentries", b(s.CleanStandardEntries)}, {"cleanoampath", b(s.CleanOAMPath)},

@@ -3,6 +3,9 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <thread>
 #include <cstring>
 
 #include "FbCommon.h"
@@ -23,19 +26,27 @@ unsigned Read32(const unsigned char* p) {
          (static_cast<unsigned>(p[3]) << 24);
 }
 
-// Builds a start block, runs f(builder) to fill it, starts the service.
-template <typename F>
-void StartService(Firebird::IService* svc, F&& fill) {
+
+// The output can end a moment before the service itself has: a next
+// action started then is refused as "busy". Waits until the server says it
+// is no longer running (a bounded wait; a service still running after it
+// lets the next start report the server's own message).
+void WaitUntilFinished(Firebird::IService* svc) {
   TStatus st;
+  const unsigned char items[] = {isc_info_svc_running};
+  unsigned char buf[64];
   Guard([&] {
-    auto spb = NewXpb(st, Firebird::IXpbBuilder::SPB_START);
-    fill(st, spb.get());
-    svc->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
+    for (int i = 0; i < 3000; ++i) {
+      std::fill(std::begin(buf), std::end(buf), 0);
+      svc->query(&st, 0, nullptr, sizeof items, items, sizeof buf, buf);
+      if (buf[0] != isc_info_svc_running || Read32(buf + 1) == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   });
 }
 
 // Reads the service output line by line until the service has finished.
-void Drain(Firebird::IService* svc, const TServiceOutput& output) {
+void DrainLines(Firebird::IService* svc, const TServiceOutput& output) {
   TStatus st;
   const unsigned char items[] = {isc_info_svc_line};
   std::vector<unsigned char> buf(16384);
@@ -67,6 +78,54 @@ void Drain(Firebird::IService* svc, const TServiceOutput& output) {
       if (!gotLine && !more) break;
     }
   });
+}
+
+// Runs the reading of a service's answer and waits for the service's end,
+// also when the answer was a failure: a service that reported its error
+// may still be winding down, and the next action would find it busy.
+// After a failure: what the service still has to say is read and dropped
+// (it cannot end while its output is full), then its end is awaited.
+void WaitQuietly(Firebird::IService* svc) noexcept {
+  try {
+    DrainLines(svc, {});
+  } catch (...) {
+  }
+  try {
+    WaitUntilFinished(svc);
+  } catch (...) {
+  }
+}
+
+template <typename F>
+void ToCompletion(Firebird::IService* svc, F&& read) {
+  try {
+    read();
+  } catch (...) {
+    WaitQuietly(svc);
+    throw;
+  }
+  WaitUntilFinished(svc);
+}
+
+void Drain(Firebird::IService* svc, const TServiceOutput& output) {
+  ToCompletion(svc, [&] { DrainLines(svc, output); });
+}
+
+// Builds a start block, runs f(builder) to fill it, starts the service. A
+// refused start may still have set the service going.
+template <typename F>
+void StartService(Firebird::IService* svc, F&& fill) {
+  TStatus st;
+  try {
+    Guard([&] {
+      auto spb = NewXpb(st, Firebird::IXpbBuilder::SPB_START);
+      fill(st, spb.get());
+      svc->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
+    });
+  } catch (...) {
+    WaitQuietly(svc);
+    throw;
+  }
 }
 
 }  // namespace
@@ -157,18 +216,44 @@ std::vector<TUserInfo> TServices::ListUsers() {
   std::vector<TUserInfo> users;
   TStatus st;
   const unsigned char items[] = {isc_info_svc_get_users};
-  std::vector<unsigned char> buf(65536);
+  // the wire protocol carries the answer's length in 16 bits: 65536 would
+  // arrive as 0 and every answer as "truncated"
+  std::vector<unsigned char> buf(32768);
   std::vector<unsigned char> all;
-  Guard([&] {
-    for (;;) {
-      std::fill(buf.begin(), buf.end(), 0);
-      impl_->svc->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
-      if (buf[0] != isc_info_svc_get_users) break;
-      // a length beyond the buffer is a broken answer: take what is there
-      unsigned len = std::min<unsigned>(Read16(&buf[1]), static_cast<unsigned>(buf.size() - 4));
-      all.insert(all.end(), buf.begin() + 3, buf.begin() + 3 + len);
-      if (buf[3 + len] != isc_info_truncated) break;
-    }
+  // The users arrive in chunks as the service produces them; the service
+  // has finished only when an answer brings no data and no "not ready".
+  // Stopping earlier loses users and leaves the service busy for the next
+  // action on this connection.
+  ToCompletion(impl_->svc, [&] {
+    Guard([&] {
+      for (;;) {
+        std::fill(buf.begin(), buf.end(), 0);
+        impl_->svc->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
+        const unsigned char* p = buf.data();
+        const unsigned char* end = buf.data() + buf.size();
+        bool more = false, gotData = false;
+        while (p < end && *p != isc_info_end) {
+          const unsigned char tag = *p++;
+          if (tag == isc_info_svc_get_users) {
+            if (end - p < 2) break;
+            const unsigned len = std::min<unsigned>(Read16(p), static_cast<unsigned>(end - p - 2));
+            p += 2;
+            all.insert(all.end(), p, p + len);
+            p += len;
+            gotData = gotData || len > 0;
+          } else if (tag == isc_info_data_not_ready) {
+            more = true;
+          } else if (tag == isc_info_truncated) {
+            // more is waiting, but only if this answer carried some of it
+            if (!gotData) throw EDatabaseError("Die Benutzerliste des Datenbankservers kann nicht gelesen werden.");
+            more = true;
+          } else {
+            break;
+          }
+        }
+        if (!gotData && !more) break;
+      }
+    });
   });
   const unsigned char* p = all.data();
   const unsigned char* end = p + all.size();

@@ -68,6 +68,7 @@ void BeginTestEnvironment(const std::string& testName) {
   ::setenv("XDG_CONFIG_HOME", (HomeDir() / ".config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (HomeDir() / ".local/share").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (HomeDir() / ".cache").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (HomeDir() / ".local/state").c_str(), 1);
   ::setenv("TMPDIR", TempDir().c_str(), 1);
 }
 

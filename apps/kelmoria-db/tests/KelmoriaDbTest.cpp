@@ -310,3 +310,18 @@ TEST(KelmoriaDbTool, OverLongNamesAndPathsGiveTheLimitInGerman) {
   TRun ok = Tool({"create-tenant", list.string(), (dir / "t3.fdb").string(), std::string(99, 'x') + "ä"});
   EXPECT_EQ(ok.code, 0) << ok.output;
 }
+
+TEST(KelmoriaDbTool, SetDataFolderRegistersTheFolderWithItsKindFolders) {
+  const fs::path dir = TempDir() / "datenordner" / "daten";
+  TRun r = Tool({"set-data-folder", dir.string()});
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(MachineValue("Datenpfad"), dir.string());
+  EXPECT_TRUE(fs::is_directory(dir / "fos"));
+  EXPECT_TRUE(fs::is_directory(dir / "ocd"));
+  // a file in the way is refused and the old value stays
+  WriteFile(TempDir() / "blockiert", "x");
+  r = Tool({"set-data-folder", (TempDir() / "blockiert").string()});
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("kann nicht angelegt werden"), std::string::npos) << r.output;
+  EXPECT_EQ(MachineValue("Datenpfad"), dir.string());
+}

@@ -41,6 +41,7 @@ const fs::path& Package() {
         content[j] = (j / 4096) % 2 ? static_cast<char>(rng() & 0x3F) : static_cast<char>('a' + j % 7);
       p.Entries.emplace_back("bm\\teil" + std::to_string(i) + ".db", content);
     }
+    p.Seal();
     const fs::path file = Root() / "bm.fos";
     std::ofstream(file, std::ios::binary) << p.Bytes();
     return file;

@@ -58,6 +58,7 @@ TTestPackage FosPackage(const std::string& fos, const std::string& name, int yea
   p.Entries.emplace_back(fos + "\\" + fos + "m\\paradox\\" + fos + "_her.db",
                          HerstellerTableBytes(20, name, year, month, day));
   p.Entries.emplace_back(fos + "\\inhalt.txt", content);
+  p.Seal();
   return p;
 }
 
@@ -86,6 +87,7 @@ TTestPackage OcdPackage(const std::string& fos, std::string content = {}) {
   p.FOS = fos;
   p.Datenversion = 99;  // not tested for OCD packages
   p.Entries.emplace_back(fos + ".fdb", content);
+  p.Seal();
   return p;
 }
 
@@ -358,4 +360,192 @@ TEST(InstallListTest, FullDiskLeavesTheInstalledDataAlone) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadFile(data / "fos" / "ab" / "inhalt.txt"), "alt");
   for (const auto& e : fs::directory_iterator(data / "fos")) EXPECT_EQ(e.path().filename(), "ab");
+}
+
+TEST(PackageScopeTest, APackageWritesOnlyItsOwnManufacturersData) {
+  const fs::path data = TempDir() / "daten";
+  WriteFile(data / "fos" / "kk" / "inhalt.txt", "kk bleibt");
+  WriteFile(data / "ocd" / "kk.fdb", "kk bleibt");
+  struct Case {
+    const char* what;
+    const char* file;  // the extension decides the kind
+    std::string tag;
+    std::vector<TTestEntry> entries;
+    bool seal;          // with digest
+    bool installs;
+  };
+  const std::string k = kelmoria::datamanager::kFosFeb19;
+  const Case cases[] = {
+      {"another manufacturer's folder", "zz.fos", k, {{"zz\\inhalt.txt", "zz"}, {"kk\\inhalt.txt", "fremd"}}, true, false},
+      {"a file beside the folders", "zz.fos", k, {{"zz", "eine Datei statt des Ordners"}}, true, false},
+      {"another catalogue database", "zz.ocd", k, {{"kk.fdb", "fremd"}}, true, false},
+      {"a folder in the catalogue folder", "zz.ocd", k, {{"zz\\zz.fdb", "x"}}, true, false},
+      {"no digest", "zz.fos", k, {{"zz\\inhalt.txt", "zz"}}, false, false},
+      {"its own folder", "zz.fos", k, {{"ZZ\\inhalt.txt", "zz"}}, true, true},
+      {"its own database", "zz.ocd", k, {{"ZZ.fdb", "zz"}}, true, true},
+      {"the oldest form has no digest to give", "zz.fos", kelmoria::datamanager::kFosApr02,
+       {{"zz\\inhalt.txt", "zz"}}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTestPackage p;
+    p.Tag = c.tag;
+    p.Kuerzel = "zz";
+    p.FOS = "zz";
+    p.Entries = c.entries;
+    if (c.seal) p.Seal();
+    const fs::path file = Save(p, c.file);
+    if (c.installs) {
+      EXPECT_NO_THROW(InstallPackageStaged(file.string(), data.string(), {}));
+    } else {
+      try {
+        InstallPackageStaged(file.string(), data.string(), {});
+        ADD_FAILURE() << "installed";
+      } catch (const EInstallError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(ReadFile(data / "fos" / "kk" / "inhalt.txt"), "kk bleibt");
+    EXPECT_EQ(ReadFile(data / "ocd" / "kk.fdb"), "kk bleibt");
+    std::error_code ec;
+    fs::remove_all(data / "fos" / "zz", ec);
+    fs::remove(data / "ocd" / "zz.fdb", ec);
+    for (const char* kind : {"fos", "ocd"})
+      for (const auto& e : fs::directory_iterator(data / kind)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+  }
+}
+
+namespace {
+// Stands for a kill: no handler of the installer catches it.
+struct TKilled {};
+
+// The manufacturer's data as one text, to compare old and new.
+std::string Installed(const fs::path& data, bool ocd) {
+  if (ocd) return fs::exists(data / "ocd" / "ab.fdb") ? ReadFile(data / "ocd" / "ab.fdb") : "<fehlt>";
+  if (!fs::exists(data / "fos" / "ab" / "abm" / "paradox" / "ab_her.db")) return "<unvollständig>";
+  return fs::exists(data / "fos" / "ab" / "inhalt.txt") ? ReadFile(data / "fos" / "ab" / "inhalt.txt") : "<fehlt>";
+}
+}  // namespace
+
+TEST(InstallRecoveryTest, AKillAtAnyRenameLeavesTheOldOrTheNewDataComplete) {
+  const std::string oldDb = "alte Datenbank " + std::string(1000, 'a');
+  const std::string newDb = "neue Datenbank " + std::string(1000, 'n');
+  for (const bool ocd : {false, true}) {
+    for (int step = 1; step <= 4; ++step) {
+      SCOPED_TRACE(std::string(ocd ? "OCD" : "FOS") + " step " + std::to_string(step));
+      const fs::path data = TempDir() / ("daten" + std::to_string(step) + (ocd ? "o" : "f"));
+      fs::path package;
+      std::vector<std::string> replace;
+      if (ocd) {
+        WriteFile(data / "ocd" / "ab.fdb", oldDb);
+        package = Save(OcdPackage("ab", newDb), "ab.ocd");
+      } else {
+        const TTestPackage old = FosPackage("ab", "Abacus", 2024, 1, 1, "alt");
+        for (const auto& e : old.Entries) {
+          std::string rel = e.Datei;
+          std::replace(rel.begin(), rel.end(), '\\', '/');
+          WriteFile(data / "fos" / rel, e.Content);
+        }
+        package = Save(FosPackage("ab", "Abacus", 2025, 1, 1, "neu"), "ab.fos");
+      }
+      replace = InstalledDataPaths(data.string(), "ab", ocd);
+      bool killed = false;
+      SetInstallStepHook([&](int at) {
+        if (at == step) throw TKilled{};
+      });
+      try {
+        InstallPackageStaged(package.string(), data.string(), replace);
+      } catch (const TKilled&) {
+        killed = true;
+      }
+      SetInstallStepHook({});
+      // the next start deals with what the kill left
+      const std::vector<std::string> messages = RecoverInterruptedInstalls(data.string());
+      EXPECT_EQ(messages.empty(), !killed);
+      const std::string now = Installed(data, ocd);
+      // the old data come back unless every new entry was in place
+      const bool expectNew = !killed || step >= 3;
+      EXPECT_EQ(now, expectNew ? (ocd ? newDb : "neu") : (ocd ? oldDb : "alt"));
+      for (const char* kind : {"fos", "ocd"}) {
+        if (!fs::exists(data / kind)) continue;
+        for (const auto& e : fs::directory_iterator(data / kind))
+          EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+      }
+    }
+  }
+}
+
+TEST(InstallRecoveryTest, WorkFoldersOfDeadProcessesGoAndThoseOfLiveOnesStay) {
+  const fs::path data = TempDir() / "daten";
+  // pid 1 lives as long as the system; 999999999 is no process
+  WriteFile(data / "fos" / ".install-999999999-0" / "ab" / "kopie.txt", "halb entpackt");
+  WriteFile(data / "fos" / ".old-999999999-1" / "0" / "kopie.txt", "alte Daten ohne Protokoll");
+  WriteFile(data / "ocd" / ".install-1-0" / "ab.fdb", "arbeitet noch");
+  WriteFile(data / "fos" / "ab" / "inhalt.txt", "bleibt");
+  RecoverInterruptedInstalls(data.string());
+  EXPECT_FALSE(fs::exists(data / "fos" / ".install-999999999-0"));
+  EXPECT_FALSE(fs::exists(data / "fos" / ".old-999999999-1"));
+  EXPECT_TRUE(fs::exists(kelmoria::testing::HomeDir() / ".local/share/Trash/files/.old-999999999-1/0/kopie.txt"))
+      << "an old folder without a record may be the only copy: to the trash";
+  EXPECT_TRUE(fs::exists(data / "ocd" / ".install-1-0" / "ab.fdb"));
+  EXPECT_EQ(ReadFile(data / "fos" / "ab" / "inhalt.txt"), "bleibt");
+  // an empty data folder and a missing one are fine
+  EXPECT_TRUE(RecoverInterruptedInstalls((TempDir() / "leer").string()).empty());
+}
+
+TEST_F(PackageInstallTest, TheNextInstallRollsBackAKilledOneAndSaysSo) {
+  WriteFile(data / "fos" / "ab" / "inhalt.txt", "alt");
+  struct TKilledHere {};
+  SetInstallStepHook([](int step) {
+    if (step == 2) throw TKilledHere{};
+  });
+  EXPECT_THROW(InstallPackageStaged(Save(FosPackage("ab", "Abacus", 2025, 1, 1, "neu"), "ab.fos").string(),
+                                    data.string(), {(data / "fos" / "ab").string()}),
+               TKilledHere);
+  SetInstallStepHook({});
+  ASSERT_TRUE(Install(Save(FosPackage("cd", "CD", 2024, 1, 1), "cd.fos")));
+  EXPECT_EQ(ReadFile(data / "fos" / "ab" / "inhalt.txt"), "alt");
+  ASSERT_GE(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].rfind("information: Eine unterbrochene Installation in ", 0), 0u) << dialogs.shown[0];
+}
+
+namespace {
+struct TRecordingBar : IProgressBar {
+  std::vector<std::string> calls;
+  void SetPosition(int p) override { calls.push_back("pos " + std::to_string(p)); }
+  void SetMax(int m) override { calls.push_back("max " + std::to_string(m)); }
+  void StepIt() override { calls.push_back("step"); }
+  void Repaint() override { calls.push_back("repaint"); }
+};
+}  // namespace
+
+TEST(OcdProgressTest, OcdPackagesMoveTheBarOverTheirSizeFosPackagesPerEntry) {
+  const struct {
+    std::int64_t position, size;
+    int percent;
+  } cases[] = {{0, 200, 0},   {1, 200, 0},   {3, 200, 2},       {5, 200, 2},
+               {199, 200, 100}, {200, 200, 100}, {900, 200, 100}, {7, 0, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(OcdPercent(c.position, c.size), c.percent) << c.position << "/" << c.size;
+
+  const fs::path data = TempDir() / "daten";
+  fs::create_directories(data);
+  TScriptedDialogs dialogs;
+  TDataManagerActions actions(data.string(), dialogs);
+  TRecordingBar bar;
+  actions.SetProgressBar(&bar);
+  dialogs.packages.push_back(Save(OcdPackage("ab"), "ab.ocd").string());
+  ASSERT_TRUE(actions.Install()) << dialogs.Last();
+  EXPECT_EQ(actions.StreamSize(), static_cast<std::int64_t>(fs::file_size(TempDir() / "pakete" / "ab.ocd")));
+  ASSERT_GE(bar.calls.size(), 3u);
+  EXPECT_EQ(bar.calls[0], "pos 0");
+  EXPECT_EQ(bar.calls[1], "max 100");
+  EXPECT_EQ(std::count(bar.calls.begin(), bar.calls.end(), "step"), 0) << "no per-entry bar";
+  EXPECT_GT(std::count(bar.calls.begin(), bar.calls.end(), "repaint"), 0);
+
+  bar.calls.clear();
+  dialogs.packages.push_back(Save(FosPackage("cd", "CD", 2024, 1, 1), "cd.fos").string());
+  ASSERT_TRUE(actions.Install()) << dialogs.Last();
+  EXPECT_EQ(std::count(bar.calls.begin(), bar.calls.end(), "step"), 2) << "one step per entry";
+  EXPECT_EQ(std::count(bar.calls.begin(), bar.calls.end(), "repaint"), 0);
 }

@@ -59,6 +59,7 @@ struct Fixture {
     }
     std::ofstream(kRoot / "all.txt", std::ios::binary) << all;
     p.MD5 = GetFileMD5((kRoot / "all.txt").string());
+    p.InstGr = bytes;
     fs::remove(kRoot / "all.txt");
     for (auto& e : p.Entries) {
       e.Compressed = testing::Bzip2(e.Content);

@@ -55,6 +55,7 @@ TEST(FosExtractTest, UnpacksEveryVersionIntoItsFolders) {
   for (const char* tag : {kFosApr02, kFosApr10, kFosFeb19}) {
     TTestPackage p;
     p.Tag = tag;
+    p.InstGr = 1 << 20;
     p.Entries = {{"ab\\abm\\paradox\\ab_her.db", std::string(200000, 'h') + "ende"},
                  {"ab\\readme.txt", "Lies mich"},
                  {"b\xE4r.txt", ""}};
@@ -194,6 +195,48 @@ TEST(FosExtractTest, BrokenPackagesFailAndLeaveTheTargetAlone) {
   EXPECT_TRUE(Tree(TempDir() / "u").empty());
 }
 
+TEST(FosExtractTest, HostileDirectoriesAreRefusedBeforeTheTargetChanges) {
+  // a few hundred bytes of package that unpack to megabytes
+  const std::string zeros(8 << 20, '\0');
+  struct Case {
+    const char* what;
+    std::vector<TTestEntry> entries;
+    std::int64_t instGr;
+    const char* message;  // start of it
+  };
+  const Case cases[] = {
+      {"one entry beyond the declared size", {{"x.db", zeros}}, 1024, "Das Archiv "},
+      {"all entries together beyond it", {{"a.db", std::string(600, 'a')}, {"b.db", std::string(600, 'b')}}, 1024,
+       "Das Archiv "},
+      {"the same name twice", {{"ab\\x.db", "eins"}, {"ab\\x.db", "zwei"}}, 1 << 20, "Doppelter Dateiname im Archiv: "},
+      {"the same name in another case", {{"ab\\X.db", "eins"}, {"AB\\x.db", "zwei"}}, 1 << 20,
+       "Doppelter Dateiname im Archiv: "},
+      {"the same name spelt with a dot segment", {{"ab\\x.db", "eins"}, {"ab\\.\\x.db", "zwei"}}, 1 << 20,
+       "Doppelter Dateiname im Archiv: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTestPackage p;
+    p.Entries = c.entries;
+    p.InstGr = c.instGr;
+    const fs::path target = TempDir() / "hostile";
+    fs::remove_all(target);
+    WriteFile(target / "x.db", "alt");
+    try {
+      ExtractFosArchive(Save(p), target.string());
+      ADD_FAILURE();
+    } catch (const EFosArchiveError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+    EXPECT_EQ(Tree(target), std::vector<std::string>{"x.db"}) << "nothing written, no temporary folder left";
+  }
+  // exactly the declared size is fine
+  TTestPackage fits;
+  fits.Entries = {{"a.db", std::string(1024, 'a')}};
+  fits.InstGr = 1024;
+  EXPECT_TRUE(ExtractFosArchive(Save(fits), (TempDir() / "fits").string()));
+}
+
 TEST(FosExtractTest, TargetThatCannotBeCreated) {
   WriteFile(TempDir() / "blocker", "a file");
   TTestPackage p;
@@ -209,6 +252,7 @@ TEST(FosExtractTest, TargetThatCannotBeCreated) {
 
 TEST(FosExtractTest, ReportsProgress) {
   TTestPackage p;
+  p.InstGr = 1 << 20;
   p.Entries = {{"a", std::string(300000, 'a')}, {"b", "b"}, {"c", "c"}};
   RecordingBar bar;
   std::vector<std::int64_t> totals;

@@ -3,12 +3,14 @@
 
 #include <bzlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Md5Digest.h"
 #include "UnitFosArchive.h"
 
 namespace kelmoria::datamanager::testing {
@@ -66,6 +68,20 @@ struct TTestPackage {
     unsigned char b[sizeof(T)];
     for (std::size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(v) >> (8 * i));
     Put(s, at, b, sizeof(T));
+  }
+
+  // The digest of the entries' contents and an installed size that holds
+  // them, as a well-formed package carries.
+  TTestPackage& Seal() {
+    TMd5 md5;
+    std::int64_t size = 0;
+    for (const auto& e : Entries) {
+      md5.Update(e.Content.data(), e.Content.size());
+      size += static_cast<std::int64_t>(e.Content.size());
+    }
+    MD5 = md5.Hex();
+    InstGr = std::max(InstGr, size);
+    return *this;
   }
 
   std::string Bytes() const {

@@ -129,6 +129,7 @@ TEST_F(DatorinWindowTest, ListShowsInstalledPackagesAndCompactFrameListsTheFolde
     p.Hersteller = std::string("Hersteller ") + fos;
     p.InstGr = 5 * 1048576;
     p.Entries.emplace_back(std::string(fos) + "\\inhalt.txt", "x");
+    p.Seal();
     std::ofstream(source / (std::string(fos) + ".fos"), std::ios::binary) << p.Bytes();
   }
   {
@@ -178,4 +179,80 @@ TEST(DatorinMemoryTest, ReadsTheMachinesMemory) {
   std::uint64_t total = 0, available = 0;
   ASSERT_TRUE(QueryMemory(total, available));
   EXPECT_GT(total, available);
+}
+
+TEST_F(DatorinWindowTest, WithoutADataFolderItAsksForOneAndKeepsIt) {
+  TqvoConfig::WriteRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "Datenpfad", "");
+  FinalizeUnitConfig();
+  InitUnitConfig("");
+  const fs::path chosen = TempDir() / "gewählt";
+  fs::create_directories(chosen);
+  struct Case {
+    const char* what;
+    std::string answer;
+    bool sound;
+  } cases[] = {{"declined", "", false}, {"chosen", chosen.string(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBoxCloser closer;
+    TDatorinEnvironment env = Env({}, true);
+    int asked = 0;
+    env.ChooseDataFolder = [&] {
+      ++asked;
+      return c.answer;
+    };
+    TFormMain w(env);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w.InstallationSound(), c.sound);
+    EXPECT_EQ(w.DatenPfad(), c.answer);
+    QApplication::processEvents();
+    if (!c.sound) {
+      ASSERT_FALSE(closer.texts.empty());
+      EXPECT_TRUE(closer.texts.front().startsWith("Kelmoria ist nicht oder fehlerhaft installiert."));
+    }
+  }
+  EXPECT_EQ(TqvoConfig::ReadRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "Datenpfad"),
+            chosen.string());
+  EXPECT_TRUE(fs::is_directory(chosen / "fos"));
+  EXPECT_TRUE(fs::is_directory(chosen / "ocd"));
+  // once kept, the next start does not ask again
+  FinalizeUnitConfig();
+  InitUnitConfig("");
+  TDatorinEnvironment env = Env({}, true);
+  env.ChooseDataFolder = [] {
+    ADD_FAILURE() << "asked again";
+    return std::string();
+  };
+  TFormMain w(env);
+  EXPECT_EQ(w.DatenPfad(), chosen.string());
+}
+
+TEST_F(DatorinWindowTest, AStartAfterAKilledInstallBringsTheOldDataBack) {
+  namespace pkg = kelmoria::datamanager::testing;
+  fs::create_directories(data / "fos" / "ab");
+  std::ofstream(data / "fos" / "ab" / "inhalt.txt") << "alt";
+  pkg::TTestPackage p;
+  p.FOS = "ab";
+  p.Entries.emplace_back("ab\\inhalt.txt", "neu");
+  p.Seal();
+  const fs::path package = TempDir() / "ab.fos";
+  std::ofstream(package, std::ios::binary) << p.Bytes();
+  struct TKilled {};
+  // killed after the old data moved aside, before the new moved in
+  SetInstallStepHook([](int step) {
+    if (step == 2) throw TKilled{};
+  });
+  EXPECT_THROW(InstallPackageStaged(package.string(), data.string(), {(data / "fos" / "ab").string()}), TKilled);
+  SetInstallStepHook({});
+  EXPECT_FALSE(fs::exists(data / "fos" / "ab"));
+
+  TBoxCloser closer;
+  TFormMain w(Env({}, true));
+  QApplication::processEvents();
+  std::ifstream in(data / "fos" / "ab" / "inhalt.txt");
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "alt");
+  ASSERT_FALSE(closer.texts.empty());
+  EXPECT_TRUE(closer.texts.front().contains("rückgängig gemacht")) << closer.texts.front().toStdString();
 }

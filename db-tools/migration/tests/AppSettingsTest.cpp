@@ -86,9 +86,29 @@ TEST(AppSettings, CleanupSettingsDefaultsAndLineBreaks) {
   s.WriteSeriesCleanupConfigSettings("M1", w);
   const std::string xml = ReadFile(TAppSettings::GetSettingsFileName());
   EXPECT_NE(xml.find("erste Zeile&amp;#xDzweite Zeile"), std::string::npos) << xml;
+  // booleans as everywhere in the file: "-1" for true
+  EXPECT_NE(xml.find("cleanquorx2entries=\"-1\" cleanoldentries=\"0\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("cleanoampathdefaultonly=\"-1\""), std::string::npos) << xml;
   TAppSettings again;
   EXPECT_EQ(again.ReadSeriesCleanupConfigSettings("M1"), w);
   EXPECT_EQ(again.ReadSeriesCleanupConfigSettings("M2"), TCleanupSettings{});
+}
+
+TEST(AppSettings, CleanupFlagsWrittenByOlderVersionsStillRead) {
+  // "1" as older versions wrote it, "-1" and the words as elsewhere
+  WriteFile(TAppSettings::GetSettingsFileName(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorx2_settings><manu id=\"M1\">"
+            "<cleanupconfig cleanquorx2entries=\"0\" cleanoldentries=\"1\" standardentries=\"-1\" "
+            "cleanoampath=\"False\" cleanoampathdefaultonly=\"True\" cleanproginfo=\"kaputt\"/>"
+            "</manu></quorx2_settings>");
+  TAppSettings s;
+  const TCleanupSettings c = s.ReadSeriesCleanupConfigSettings("M1");
+  EXPECT_FALSE(c.CleanQuorx2Entries);
+  EXPECT_TRUE(c.CleanOldEntries);
+  EXPECT_TRUE(c.CleanStandardEntries);
+  EXPECT_FALSE(c.CleanOAMPath);
+  EXPECT_TRUE(c.CleanOAMPathDefaultOnly);
+  EXPECT_TRUE(c.CleanProginfo) << "unreadable: the default";
 }
 
 TEST(AppSettings, ValuesPerManufacturerAndSeriesWithTheirDefaults) {

@@ -43,9 +43,16 @@ void UseTestServer() {
 
 void EnsureServerUser(const std::string& user, const std::string& password) {
   auto& s = TFirebirdTestServer::Get();
-  kdb::TAttachment sec;
-  sec.Connect({s.Host() + ":security.db", s.AdminUser(), s.AdminPassword(), "", "NONE"});
-  sec.ExecuteImmediate("create or alter user " + user + " password '" + password + "'");
+  // one service connection lists the users and then adds or changes one
+  kdb::TServices svc;
+  svc.Attach({s.Host(), s.AdminUser(), s.AdminPassword()});
+  kdb::TUserInfo info;
+  info.UserName = user;
+  const auto users = svc.ListUsers();
+  if (std::any_of(users.begin(), users.end(), [&](const kdb::TUserInfo& u) { return u.UserName == user; }))
+    svc.ModifyUser(info, password);
+  else
+    svc.AddUser(info, password);
 }
 
 TInstallation::TInstallation(const fs::path& dir) : Dir(dir) {

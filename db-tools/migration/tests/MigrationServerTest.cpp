@@ -56,14 +56,19 @@ class MigrationServer : public ::testing::Test {
 std::string Old(const fs::path& db) { return ChangeFileExt(db.string(), ".old_firebird20_databasefile"); }
 std::string Fbk(const fs::path& db) { return ChangeFileExt(db.string(), ".fbk"); }
 
+std::map<fs::path, TTableDigests> Digests(const std::vector<fs::path>& dbs) {
+  std::map<fs::path, TTableDigests> d;
+  for (const auto& db : dbs) d[db] = Digest(db);
+  return d;
+}
+
 }  // namespace
 
 TEST_F(MigrationServer, AnInstallationSurvivesBackupAndRestoreUnchanged) {
   TInstallation inst(TempDir() / "inst");
   PointSettingsAt(inst);
   const std::vector<fs::path> dbs = {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue};
-  std::map<fs::path, TTableDigests> before;
-  for (const auto& db : dbs) before[db] = Digest(db);
+  std::map<fs::path, TTableDigests> before = Digests(dbs);
   ASSERT_GT(before[inst.Tenant1].size(), 20u);
 
   SetInstalledServers(true, false);
@@ -230,6 +235,13 @@ TEST_F(MigrationServer, EachToolEndsWithItsExitCodeAndALogLine) {
          WriteFile(json, "kaputt");
        },
        [] { return RunRekova(); }, kExitOk, "Ende der Datenbankwiederherstellung. ExitCode: 0"},
+      {"Rekova without a list", [&] { SetInstalledServers(false, true); }, [] { return RunRekova(); },
+       kExitRestoreFailed, "Die Datenbankliste fehlt oder ist leer, es wurde nichts wiederhergestellt: " + json},
+      {"Rekova with an empty list", [&] {
+         SetInstalledServers(false, true);
+         WriteFile(json, "[]");
+       },
+       [] { return RunRekova(); }, kExitRestoreFailed, "ExitCode: 23"},
       {"Rekova with a list naming a missing backup", [&] {
          SetInstalledServers(false, true);
          TDataBaseFiles l;
@@ -246,6 +258,13 @@ TEST_F(MigrationServer, EachToolEndsWithItsExitCodeAndALogLine) {
     std::string log = Log();
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_EQ(console.find(c.logged) != std::string::npos, true) << "the console shows it too";
+    // a failing tenant list is named once in its line
+    const std::string named = "Mandant DB: ";
+    if (const auto at = c.logged.find(named); at != std::string::npos) {
+      const std::string db = c.logged.substr(at + named.size(), c.logged.find('\r', at) - at - named.size());
+      const auto first = log.find(db);
+      EXPECT_EQ(log.find(db, first + db.size()), std::string::npos) << log;
+    }
     // back to a clean machine
     fs::remove(json);
     fs::remove(kelmoria::dbtools::TAppSettings::GetSettingsFileName());
@@ -274,11 +293,21 @@ TEST_F(MigrationServer, UserToolCreatesMissingUsersAndReportsFailuresByItsExitCo
   SetMachineValue(kelmoria::kKeyKelmoria5, "DB_SALES_USER", "KELMORIA_VERKAUF");
   SetMachineValue(kelmoria::kKeyKelmoria5, "DB_SALES_PASSWORD", "pw'mit\"zeichen");
   SetMachineValue(kelmoria::kKeyKelmoria5, "DB_ADMIN_USER", "KELMORIA_VERWALTUNG");
-  for (const char* u : {"KELMORIA_VERKAUF", "KELMORIA_VERWALTUNG"}) {
+  auto listed = [&](const std::string& name) {
     kelmoria::db::TServices svc;
     svc.Attach({s.Host(), s.AdminUser(), s.AdminPassword()});
-    try { svc.DeleteUser(u); } catch (const kelmoria::db::EDatabaseError&) {}
+    for (const auto& u : svc.ListUsers())
+      if (u.UserName == name) return true;
+    return false;
+  };
+  {
+    // one service connection lists the users and removes those of an earlier run
+    kelmoria::db::TServices svc;
+    svc.Attach({s.Host(), s.AdminUser(), s.AdminPassword()});
+    for (const auto& u : svc.ListUsers())
+      if (u.UserName == "KELMORIA_VERKAUF" || u.UserName == "KELMORIA_VERWALTUNG") svc.DeleteUser(u.UserName);
   }
+  EXPECT_FALSE(listed("KELMORIA_VERKAUF"));
   for (int run = 0; run < 2; ++run) {
     std::ostringstream out;
     std::istringstream in;
@@ -287,6 +316,8 @@ TEST_F(MigrationServer, UserToolCreatesMissingUsersAndReportsFailuresByItsExitCo
     EXPECT_NE(out.str().find(std::string("Benutzer \"KELMORIA_VERKAUF") + state), std::string::npos) << out.str();
     EXPECT_NE(out.str().find(std::string("Benutzer \"KELMORIA_VERWALTUNG") + state), std::string::npos) << out.str();
   }
+  EXPECT_TRUE(listed("KELMORIA_VERKAUF"));
+  EXPECT_TRUE(listed("KELMORIA_VERWALTUNG"));
   // the created user logs in with the password as configured
   {
     kelmoria::db::TAttachment a;
@@ -331,8 +362,7 @@ TEST_F(MigrationServer, AFullDiskDuringTheBackupFailsAndChangesNoDatabase) {
   TInstallation inst(mnt / "inst");
   PointSettingsAt(inst);
   const std::vector<fs::path> dbs = {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue};
-  std::map<fs::path, TTableDigests> before;
-  for (const auto& db : dbs) before[db] = Digest(db);
+  std::map<fs::path, TTableDigests> before = Digests(dbs);
 
   // fill the file system up to a few kilobytes
   const fs::path filler = mnt / "fueller";
@@ -354,5 +384,76 @@ TEST_F(MigrationServer, AFullDiskDuringTheBackupFailsAndChangesNoDatabase) {
   for (const auto& db : dbs) {
     EXPECT_FALSE(fs::exists(Fbk(db)) && fs::file_size(Fbk(db)) == 0) << "no empty backup stays: " << db;
     EXPECT_EQ(Digest(db), before[db]) << "rows changed in " << db;
+  }
+}
+
+namespace {
+// Stands for a kill: no handler of the tool catches it.
+struct TKilled {};
+}  // namespace
+
+TEST_F(MigrationServer, ARestoreKilledAtAnyStepOfItsSwapIsFinishedOrRolledBackByTheNextRun) {
+  TInstallation inst(TempDir() / "inst");
+  PointSettingsAt(inst);
+  const std::vector<fs::path> dbs = {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue};
+  std::map<fs::path, TTableDigests> before = Digests(dbs);
+  SetInstalledServers(true, false);
+  ASSERT_EQ(Quietly([] { return RunBakfold(); }), kExitOk) << Log();
+  const auto settings = TMigrationSettings::Read();
+  SetInstalledServers(false, true);
+  std::ostringstream out;
+  std::istringstream in;
+  ASSERT_EQ(RunNutzora(in, out), kExitOk) << out.str();
+
+  // a kill before each rename of the tenant's swap, then a run of the tool
+  const TDataBaseFile tenant(inst.Tenant1.string(), TDataBaseFileType::ftPlanungSales);
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    std::error_code ec;
+    fs::remove(Old(inst.Tenant1), ec);
+    SetSwapStepHook([step](int at) {
+      if (at == step) throw TKilled{};
+    });
+    EXPECT_THROW(RestoreDatabase(tenant, settings), TKilled);
+    SetSwapStepHook({});
+    EXPECT_EQ(Quietly([] { return RunRekova(); }), kExitOk) << Log();
+    // in place, complete, and restored on the new server
+    EXPECT_TRUE(fs::exists(inst.Tenant1));
+    EXPECT_TRUE(fs::exists(Old(inst.Tenant1)));
+    EXPECT_FALSE(fs::exists(inst.Tenant1.string() + ".restore"));
+    EXPECT_FALSE(fs::exists(inst.Tenant1.string() + ".restore-journal"));
+    EXPECT_EQ(Scalar(inst.Tenant1, "select MON$PAGE_SIZE from MON$DATABASE"), "16384");
+    EXPECT_EQ(Digest(inst.Tenant1), before[inst.Tenant1]);
+  }
+  // a run after a finished one skips every database and succeeds
+  EXPECT_EQ(Quietly([] { return RunRekova(); }), kExitOk);
+  const std::string log = Log();
+  for (const auto& db : dbs) {
+    EXPECT_NE(log.find(db.string() + ": Die Datenbank ist bereits wiederhergestellt und wird übersprungen."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Digest(db), before[db]) << db;
+  }
+
+  // a database moved aside by a run without a journal comes back
+  fs::rename(inst.Tenant2, Old(inst.Tenant2) + ".x");
+  fs::remove(Old(inst.Tenant2));
+  fs::rename(Old(inst.Tenant2) + ".x", Old(inst.Tenant2));
+  WriteFile(inst.Tenant2.string() + ".restore", "halb");
+  RecoverRestoreSwap(inst.Tenant2.string());
+  EXPECT_TRUE(fs::exists(inst.Tenant2));
+  EXPECT_FALSE(fs::exists(Old(inst.Tenant2)));
+  EXPECT_FALSE(fs::exists(inst.Tenant2.string() + ".restore"));
+  EXPECT_EQ(Digest(inst.Tenant2), before[inst.Tenant2]);
+}
+
+TEST_F(MigrationServer, BackupsAreReadableByTheirOwnerOnly) {
+  TInstallation inst(TempDir() / "inst");
+  PointSettingsAt(inst);
+  SetInstalledServers(true, false);
+  ASSERT_EQ(Quietly([] { return RunBakfold(); }), kExitOk) << Log();
+  for (const auto& db : {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue}) {
+    const auto perms = fs::status(Fbk(db)).permissions();
+    EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << db;
   }
 }

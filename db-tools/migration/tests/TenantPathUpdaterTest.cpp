@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "Database.h"
@@ -13,6 +14,7 @@ using namespace kelmoria::dbtools::testsupport;
 using kelmoria::testing::TempDir;
 using kelmoria::testing::TFirebirdTestServer;
 namespace kdb = kelmoria::db;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -95,4 +97,45 @@ TEST(TenantPathUpdater, AnEmptyListIsOpenedAndClosed) {
   auto& s = TFirebirdTestServer::Get();
   const std::string list = NewTenantList();
   EXPECT_EQ(UpdateTenantPaths(s.Connection(list), kSales, "ws01", "/opt"), 0);
+}
+
+TEST(TenantPathUpdater, ANewPathIsWrittenOnlyWhenItsFileIsThere) {
+  KELMORIA_REQUIRE_FIREBIRD_SERVER();
+  auto& s = TFirebirdTestServer::Get();
+  const std::string list = NewTenantList();
+  kdb::AddTenantToList(list, "A", "srv:/daten/da.fdb");
+  kdb::AddTenantToList(list, "B", "srv:/daten/fehlt.fdb");
+  const auto prog = TempDir() / "programm";
+  // a real database, so that a server can open it too
+  fs::create_directories(prog);
+  kdb::CreateTenantListDatabase((prog / "da.fdb").string());
+
+  struct Case {
+    std::string host;
+    TPathCheck a, b;
+  } cases[] = {
+      {GetLocalHostName(), TPathCheck::Exists, TPathCheck::Missing},
+      {"localhost", TPathCheck::Exists, TPathCheck::Missing},
+      // another server is asked
+      {s.Host(), TPathCheck::Exists, TPathCheck::Missing},
+      // one that does not answer cannot be asked
+      {"localhost/1", TPathCheck::Unchecked, TPathCheck::Unchecked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    const auto plan = PlanTenantPaths(s.Connection(list), kSales, c.host, prog.string());
+    ASSERT_EQ(plan.size(), 2u);
+    for (const auto& ch : plan) {
+      EXPECT_EQ(ch.Check, ch.OldPath.find("da.fdb") != std::string::npos ? c.a : c.b) << ch.OldPath;
+      EXPECT_EQ(ch.NewPath, c.host + ":" + (prog / DatabaseFileNamePart(ch.OldPath)).string());
+    }
+  }
+  // nothing is written by the plan; the write leaves the missing one alone
+  EXPECT_EQ(Paths(list)["A"], "srv:/daten/da.fdb");
+  const std::string host = GetLocalHostName();
+  EXPECT_EQ(WriteTenantPaths(s.Connection(list), kSales, PlanTenantPaths(s.Connection(list), kSales, host, prog.string())),
+            1);
+  auto now = Paths(list);
+  EXPECT_EQ(now["A"], host + ":" + (prog / "da.fdb").string());
+  EXPECT_EQ(now["B"], "srv:/daten/fehlt.fdb");
 }

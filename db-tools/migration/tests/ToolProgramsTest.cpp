@@ -27,12 +27,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int RunProgram(const std::string& program) {
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
+int RunProgram(const std::string& program, std::vector<std::string> args = {}) {
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   const std::string out = (TempDir() / "console.txt").string();
+  const std::string err = (TempDir() / "errors.txt").string();
   posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = -1;
   int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
@@ -63,7 +67,8 @@ TEST(ToolPrograms, EndWithTheToolsExitCode) {
       {KELMORIA_PREVALO, false, true, false, "de", 0, "Ende der Firebird 3 Migrationsprüfung. ExitCode: 0"},
       {KELMORIA_PREVALO, false, true, false, "en", 0, "End of the Firebird 3 migration check. ExitCode: 0"},
       {KELMORIA_BAKFOLD, true, false, true, "de", 42, "ESettingsFileError: "},
-      {KELMORIA_REKOVA, false, true, false, "de", 0, "Ende der Datenbankwiederherstellung. ExitCode: 0"},
+      // no list from a backup: nothing restored is a failure
+      {KELMORIA_REKOVA, false, true, false, "de", 23, "Die Datenbankliste fehlt oder ist leer"},
       {KELMORIA_NUTZORA, false, true, false, "de", 42, nullptr},  // no server on that host
   };
   for (const auto& c : cases) {
@@ -79,6 +84,42 @@ TEST(ToolPrograms, EndWithTheToolsExitCode) {
     else EXPECT_EQ(LogOf(name.c_str()), "");
     EXPECT_NE(ReadFile(TempDir() / "console.txt"), "");
     fs::remove(TAppSettings::GetSettingsFileName());
+    ::unsetenv("LANGUAGE");
+  }
+}
+
+TEST(ToolPrograms, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithoutStartingWork) {
+  // with the new server "installed" Rekova would start a restore and log it
+  testsupport::SetInstalledServers(true, true);
+  testsupport::SetMachineValue(kKeyMigration, "ServerHost", "localhost/1");
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int code;
+    const char* file;   // console.txt or errors.txt
+    const char* shown;
+  } cases[] = {
+      {KELMORIA_PREVALO, {"--help"}, 0, "console.txt", "21"},
+      {KELMORIA_BAKFOLD, {"--help"}, 0, "console.txt", "22"},
+      {KELMORIA_REKOVA, {"--help"}, 0, "console.txt", "23"},
+      {KELMORIA_REKOVA, {"-h"}, 0, "console.txt", "Rückgabewerte:"},
+      {KELMORIA_NUTZORA, {"--help"}, 0, "console.txt", "42"},
+      {KELMORIA_REKOVA, {"--restore-all"}, 2, "errors.txt", "Unbekannte Option: --restore-all"},
+      {KELMORIA_BAKFOLD, {"/daten/x.fdb"}, 2, "errors.txt", "Unbekannte Option: /daten/x.fdb"},
+      {KELMORIA_PREVALO, {"--help", "mehr"}, 2, "errors.txt", "Unbekannte Option: --help"},
+      {KELMORIA_NUTZORA, {"-x"}, 2, "errors.txt", "Unbekannte Option: -x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args[0]);
+    ::setenv("LANGUAGE", "de", 1);
+    fs::remove_all(TempDir() / ("kelmoria5-" + std::to_string(::getuid())));
+    EXPECT_EQ(RunProgram(c.program, c.args), c.code);
+    const std::string text = ReadFile(TempDir() / c.file);
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    EXPECT_NE(text.find("Aufruf: "), std::string::npos) << text;
+    // no work started: nothing logged
+    const std::string name = fs::path(c.program).filename().string();
+    EXPECT_EQ(LogOf(name.c_str()), "");
     ::unsetenv("LANGUAGE");
   }
 }
