@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -78,8 +79,14 @@ TEST_F(AdresslisteDruckTest, ThePrintActionWritesTheChosenAddressToPdf) {
     const std::string file = (kelmoria::testing::TempDir() / ("adressliste-" + std::to_string(n++) + ".pdf")).string();
     int listed = -1;
     bool opened = false;
+    std::vector<std::string> messages;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        messages.push_back(box->text().toStdString());
+        box->close();
+        return;
+      }
       auto* form = qobject_cast<TFormReportAdressen*>(QApplication::activeModalWidget());
       if (!form || opened) return;
       opened = true;
@@ -87,8 +94,11 @@ TEST_F(AdresslisteDruckTest, ThePrintActionWritesTheChosenAddressToPdf) {
       form->RadioGroupGeraete->button(3)->click();  // "Datei"
       form->Edit1->setText(QString::fromStdString(file));
       form->RadioGroupFormate->button(2)->click();  // PDF
-      form->BitBtn1->click();
-      if (form->isVisible()) form->reject();
+      // clicked from the loop, so that this poll answers a message box meanwhile
+      QTimer::singleShot(0, form, [form] {
+        form->BitBtn1->click();
+        if (form->isVisible()) form->reject();
+      });
     });
     poll.start(10);
     frame.A_Output->trigger();
@@ -96,6 +106,7 @@ TEST_F(AdresslisteDruckTest, ThePrintActionWritesTheChosenAddressToPdf) {
 
     ASSERT_TRUE(opened);
     EXPECT_EQ(listed, 1);
+    EXPECT_TRUE(messages.empty()) << messages.front();
     const auto pages = rt::PdfPages(file);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(rt::InOrder(pages[0], {"Adressliste", "K-7", "Bürohaus Weiß KG", "Münsterplatz 3", "89073 Ulm"}))
