@@ -120,6 +120,8 @@ class TDMMain {
   // Entries "MANDANT  (PFAD)" tab "PFAD" in MANDANT order; empty when the
   // tenant list is not connected.
   std::vector<std::string> FillMandantenCombo();
+  // The name the tenant list gives the tenant of this path; empty when none.
+  std::string MandantName(const std::string& path);
   void ConnectMandant(const std::string& path);
   bool CheckDBVersion(int& version);
   void Disconnect();

@@ -31,6 +31,31 @@ std::string MissingPathMessage() {
   return text;
 }
 
+std::string WithArgs(std::string text, std::initializer_list<std::string> args) {
+  int n = 1;
+  for (const std::string& a : args)
+    if (auto pos = text.find("%" + std::to_string(n++)); pos != std::string::npos) text.replace(pos, 2, a);
+  return text;
+}
+
+// The connection error with what failed: the tenant (by its name in the
+// tenant list) or the tenant list, its path and the database's reason.
+std::string ConnectErrorMessage(const std::string& what, const std::string& reason) {
+  std::string text = Msg(TMsg::FehlerDatenbankVerbindung) + "\n\n" + what;
+  if (!reason.empty()) text += "\n" + WithArgs(_("Ursache: %1"), {reason});
+  return text;
+}
+
+std::string Reason(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return {};
+  }
+}
+
 TDBUpdaterFactory& UpdaterFactory() {
   static TDBUpdaterFactory f;
   return f;
@@ -119,7 +144,7 @@ void TDMMain::ConnectMandantenDB() {
     // no half-open tenant list stays behind
     Disconnect();
     Status(Msg(TMsg::FehlerDatenbankVerbindung));
-    ui.ShowError(Msg(TMsg::FehlerDatenbankVerbindung));
+    ui.ShowError(ConnectErrorMessage(WithArgs(_("Mandantenliste: %1"), {path}), Reason(std::current_exception())));
     throw;
   }
 }
@@ -167,6 +192,20 @@ std::vector<std::string> TDMMain::FillMandantenCombo() {
   return entries;
 }
 
+std::string TDMMain::MandantName(const std::string& path) {
+  try {
+    for (const std::string& entry : FillMandantenCombo()) {
+      const auto tab = entry.find('\t');
+      if (tab == std::string::npos || entry.substr(tab + 1) != path) continue;
+      const std::string display = entry.substr(0, tab);
+      return display.substr(0, display.rfind("  ("));
+    }
+  } catch (const std::exception&) {
+    // the name only adds to a message
+  }
+  return {};
+}
+
 bool TDMMain::CheckDBVersion(int& version) {
   StartTransaction(&IBTransaction1);
   version = 0;
@@ -187,6 +226,8 @@ bool TDMMain::CheckDBVersion(int& version) {
 void TDMMain::ConnectMandant(const std::string& path) {
   TDMMainUI& ui = ui_ ? *ui_ : defaultUI_;
   Status(Msg(TMsg::DatenbankVerbinden));
+  // asked while the tenant list is still open, for a message on failure
+  const std::string name = MandantName(path);
   Disconnect();
   IBDatabase1.SetParams(ConnectParams(path));
   try {
@@ -233,9 +274,12 @@ void TDMMain::ConnectMandant(const std::string& path) {
     MandantVerbunden();
   } catch (...) {
     // a tenant database that could not be checked is not left open
+    const std::string reason = Reason(std::current_exception());
     Disconnect();
     Status(Msg(TMsg::FehlerDatenbankVerbindung));
-    ui.ShowError(Msg(TMsg::FehlerDatenbankVerbindung));
+    ui.ShowError(ConnectErrorMessage(name.empty() ? WithArgs(_("Mandant: %1"), {path})
+                                                  : WithArgs(_("Mandant \"%1\": %2"), {name, path}),
+                                     reason));
     throw;
   }
 }

@@ -305,7 +305,10 @@ TEST_F(LoginTest, MissingTenantFileKeepsTheWindowUsableAndCreatesNothing) {
   TFormLogin form(dm->DM());
   form.show();
   Settle();
-  EXPECT_EQ(ui_->Errors, std::vector<std::string>{Msg(TMsg::FehlerDatenbankVerbindung)});
+  // the message names the tenant and its file
+  ASSERT_EQ(ui_->Errors.size(), 1u);
+  EXPECT_EQ(ui_->Errors[0].rfind(Msg(TMsg::FehlerDatenbankVerbindung) + "\n\nMandant \"Weg\": " + missing + "\n", 0), 0u)
+      << ui_->Errors[0];
   EXPECT_TRUE(form.BitBtn1->isEnabled());
   EXPECT_TRUE(form.Button1->isHidden());
   form.Edit1->setText("anna");
@@ -421,8 +424,13 @@ TEST_F(StartUpTest, SalesModeWithoutTenantListEndsInsteadOfAnEmptyLogin) {
     }
   });
   Create();
-  // the connection's message, then the general handler's
-  EXPECT_EQ(ui_->Errors, std::vector<std::string>{Msg(TMsg::FehlerDatenbankVerbindung)});
+  // the connection's message naming the tenant list, then the general handler's
+  ASSERT_EQ(ui_->Errors.size(), 1u);
+  EXPECT_EQ(ui_->Errors[0].rfind(Msg(TMsg::FehlerDatenbankVerbindung) + "\n\nMandantenliste: " +
+                                     (kt::TempDir() / "keine-liste.fdb").string() + "\n",
+                                 0),
+            0u)
+      << ui_->Errors[0];
   EXPECT_EQ(answer.Texts.size(), 1u);
   window_->show();
   window_->StartUp();
