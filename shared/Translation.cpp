@@ -1,5 +1,7 @@
 #include "Translation.h"
 
+#include "AppHooks.h"
+
 #include <libintl.h>
 
 #include <cctype>
@@ -72,6 +74,7 @@ void InitTranslation(const std::string& localeDir) {
   ::textdomain(TranslationTextDomain);
   g_language = language;
   g_active = true;
+  if (AppHooks().TranslateToolkit) AppHooks().TranslateToolkit(language);
 }
 
 void SwitchTranslationOff() {
