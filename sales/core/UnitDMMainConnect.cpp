@@ -3,6 +3,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
+
+#include "TenantSchema.h"
 #include "Translation.h"
 #include "UnitDBUpdater.h"
 #include "UnitDMMain.h"
@@ -204,6 +207,24 @@ std::string TDMMain::MandantName(const std::string& path) {
     // the name only adds to a message
   }
   return {};
+}
+
+std::string TDMMain::CreateMandant(const std::string& name) {
+  const std::string list = IBDatabaseMandant.Params().Database;
+  if (!IBDatabaseMandant.Connected() || list.empty()) throw std::runtime_error(_("Keine Verbindung zur Mandantenliste."));
+  if (db::IsServerConnection(list))
+    throw std::runtime_error(WithArgs(_("Die Mandantenliste %1 liegt auf einem Server. Legen Sie den Mandanten dort mit "
+                                        "\"kelmoria-db create-tenant\" an."),
+                                      {list}));
+  // the file takes the tenant's name, without what would make it a path
+  std::string stem;
+  for (unsigned char c : name) stem += (c < 0x20 || c == '/' || c == '\\') ? '_' : static_cast<char>(c);
+  if (stem.empty() || stem[0] == '.') stem.insert(stem.begin(), '_');
+  const std::filesystem::path folder = std::filesystem::path(list).parent_path();
+  std::filesystem::path file = folder / (stem + ".fdb");
+  for (int n = 2; std::filesystem::exists(file); ++n) file = folder / (stem + " " + std::to_string(n) + ".fdb");
+  db::CreateTenantInList(list, name, file.string());
+  return file.string();
 }
 
 bool TDMMain::CheckDBVersion(int& version) {
