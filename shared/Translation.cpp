@@ -152,4 +152,11 @@ void InstallDefaultTranslationExclusions() {
   TP_GlobalIgnoreClassProperty("TFormAdressEdit", "Transaction");
 }
 
+std::string WithArgs(std::string text, std::initializer_list<std::string> args) {
+  int n = 1;
+  for (const std::string& a : args)
+    if (const auto pos = text.find("%" + std::to_string(n++)); pos != std::string::npos) text.replace(pos, 2, a);
+  return text;
+}
+
 }  // namespace kelmoria

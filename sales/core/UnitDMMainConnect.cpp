@@ -26,19 +26,10 @@ class TWaitCursor {
 
 // The installation's settings are a file here: name it.
 std::string MissingPathMessage() {
-  std::string text = _("Fehler beim Lesen des Datenbankpfades aus der Einstellungsdatei \"%1\"! Möglicherweise ist "
-                       "das Programm nicht korrekt installiert. Installieren Sie das Programm neu oder wenden Sie sich "
-                       "an Ihren Systemadministrator.");
-  const std::string file = registry::HiveFile(registry::THive::HKEY_LOCAL_MACHINE).string();
-  if (auto pos = text.find("%1"); pos != std::string::npos) text.replace(pos, 2, file);
-  return text;
-}
-
-std::string WithArgs(std::string text, std::initializer_list<std::string> args) {
-  int n = 1;
-  for (const std::string& a : args)
-    if (auto pos = text.find("%" + std::to_string(n++)); pos != std::string::npos) text.replace(pos, 2, a);
-  return text;
+  return WithArgs(_("Fehler beim Lesen des Datenbankpfades aus der Einstellungsdatei \"%1\"! Möglicherweise ist "
+                    "das Programm nicht korrekt installiert. Installieren Sie das Programm neu oder wenden Sie sich "
+                    "an Ihren Systemadministrator."),
+                  {registry::HiveFile(registry::THive::HKEY_LOCAL_MACHINE).string()});
 }
 
 // The connection error with what failed: the tenant (by its name in the

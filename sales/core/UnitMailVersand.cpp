@@ -65,11 +65,6 @@ bool IsLocalHost(const std::string& host) {
   return host == "localhost" || host == "127.0.0.1" || host == "::1" || host == "[::1]";
 }
 
-std::string ReplaceArg(std::string text, const std::string& value) {
-  if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
-
 }  // namespace
 
 bool SmtpNeedsTLS(const TMailSettings& s) { return s.UseTLS || (!s.User.empty() && !IsLocalHost(s.Server)); }
@@ -177,12 +172,12 @@ void SendMailSMTP(const TMailSettings& s, const TMailMessage& m) {
   curl_slist_free_all(rcpt);
   curl_easy_cleanup(curl);
   if (rc == CURLE_USE_SSL_FAILED)
-    throw EMailError(ReplaceArg(
+    throw EMailError(WithArgs(
         s.User.empty() ? _("Der SMTP-Server %1 bietet keine verschlüsselte Verbindung (STARTTLS) an; die E-Mail wurde nicht "
                            "gesendet.")
                        : _("Der SMTP-Server %1 bietet keine verschlüsselte Verbindung (STARTTLS) an. Das Passwort wird "
                            "nicht unverschlüsselt gesendet; die E-Mail wurde nicht gesendet."),
-        s.Server));
+        {s.Server}));
   if (rc != CURLE_OK)
     throw EMailError(_("Fehler beim Senden der E-Mail: ") + std::string(error[0] ? error : curl_easy_strerror(rc)));
 }
