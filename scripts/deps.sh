@@ -10,6 +10,8 @@ PACKAGES=(
   # windows, printing, OpenGL
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl1-mesa-dev libglu1-mesa-dev
   libgl1-mesa-dri fonts-liberation2
+  # Qt's own texts (standard buttons, file and print dialogs) in German
+  qt6-translations-l10n
   # icons of actions, buttons and menus (SVG, drawn through Qt's SVG icon engine)
   breeze-icon-theme libqt6svg6
   # Firebird client, embedded engine and tools

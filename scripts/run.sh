@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Merkant and starts it.
+# Installs what is missing, builds every program and starts Merkant.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELMORIA_BUILD_DIR:-$here/build}"
 "$here/scripts/deps.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --parallel "$(nproc)" --target kelmoria-db Merkant
+# every program (and the catalogue server's library), so that the others
+# can be started from "$build/bin" afterwards
+cmake --build "$build" --parallel "$(nproc)" --target kelmoria-db Merkant Datorin Cadopus Pfadix \
+  Prevalo Bakfold Nutzora Rekova katalia-server Katalia kelmoria_locale
 
 # First start: without a registered tenant list (or when its file is gone)
 # an embedded demo installation is made: a tenant list with the tenant

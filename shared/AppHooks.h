@@ -17,6 +17,9 @@ struct TAppHooks {
   std::function<int()> LogicalDpi;
   // Opens a file or URL with the program the desktop associates with it.
   std::function<bool(const std::string& target)> ShellOpen;
+  // Switches the toolkit's own texts (standard buttons, file dialogs) to the
+  // language ("de", "en") the translation set-up chose.
+  std::function<void(const std::string& language)> TranslateToolkit;
 };
 
 TAppHooks& AppHooks();

@@ -1,5 +1,7 @@
 #include "Translation.h"
 
+#include "AppHooks.h"
+
 #include <libintl.h>
 
 #include <cctype>
@@ -72,6 +74,7 @@ void InitTranslation(const std::string& localeDir) {
   ::textdomain(TranslationTextDomain);
   g_language = language;
   g_active = true;
+  if (AppHooks().TranslateToolkit) AppHooks().TranslateToolkit(language);
 }
 
 void SwitchTranslationOff() {
@@ -147,6 +150,13 @@ void InstallDefaultTranslationExclusions() {
   TP_GlobalIgnoreClassProperty("TFrameAdressEdit", "FOS_Kuerzel");
   TP_GlobalIgnoreClassProperty("TFormAdressEdit", "FOS_Kuerzel");
   TP_GlobalIgnoreClassProperty("TFormAdressEdit", "Transaction");
+}
+
+std::string WithArgs(std::string text, std::initializer_list<std::string> args) {
+  int n = 1;
+  for (const std::string& a : args)
+    if (const auto pos = text.find("%" + std::to_string(n++)); pos != std::string::npos) text.replace(pos, 2, a);
+  return text;
 }
 
 }  // namespace kelmoria

@@ -5,6 +5,7 @@
 // shared/ui; this part has no Qt so engines and servers can use it too.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ std::string CurrentLanguage();
 // catalogue has none. The empty text stays empty.
 std::string Translate(std::string_view text);
 inline std::string _(std::string_view text) { return Translate(text); }
+// The text with %1, %2, ... replaced by the arguments in order (each
+// marker once), for translated texts that name values.
+std::string WithArgs(std::string text, std::initializer_list<std::string> args);
 
 // Marks a text for extraction into the catalogue without translating it,
 // for tables translated later by Translate.

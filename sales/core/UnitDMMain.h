@@ -120,6 +120,12 @@ class TDMMain {
   // Entries "MANDANT  (PFAD)" tab "PFAD" in MANDANT order; empty when the
   // tenant list is not connected.
   std::vector<std::string> FillMandantenCombo();
+  // The name the tenant list gives the tenant of this path; empty when none.
+  std::string MandantName(const std::string& path);
+  // Makes a new tenant database beside the connected local tenant list,
+  // named after the tenant, and enters it into the list; its path. Raises
+  // with the German reason (server list, name taken, database error).
+  std::string CreateMandant(const std::string& name);
   void ConnectMandant(const std::string& path);
   bool CheckDBVersion(int& version);
   void Disconnect();

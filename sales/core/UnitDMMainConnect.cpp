@@ -3,6 +3,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <filesystem>
+
+#include "TenantSchema.h"
 #include "Translation.h"
 #include "UnitDBUpdater.h"
 #include "UnitDMMain.h"
@@ -23,12 +26,28 @@ class TWaitCursor {
 
 // The installation's settings are a file here: name it.
 std::string MissingPathMessage() {
-  std::string text = _("Fehler beim Lesen des Datenbankpfades aus der Einstellungsdatei \"%1\"! Möglicherweise ist "
-                       "das Programm nicht korrekt installiert. Installieren Sie das Programm neu oder wenden Sie sich "
-                       "an Ihren Systemadministrator.");
-  const std::string file = registry::HiveFile(registry::THive::HKEY_LOCAL_MACHINE).string();
-  if (auto pos = text.find("%1"); pos != std::string::npos) text.replace(pos, 2, file);
+  return WithArgs(_("Fehler beim Lesen des Datenbankpfades aus der Einstellungsdatei \"%1\"! Möglicherweise ist "
+                    "das Programm nicht korrekt installiert. Installieren Sie das Programm neu oder wenden Sie sich "
+                    "an Ihren Systemadministrator."),
+                  {registry::HiveFile(registry::THive::HKEY_LOCAL_MACHINE).string()});
+}
+
+// The connection error with what failed: the tenant (by its name in the
+// tenant list) or the tenant list, its path and the database's reason.
+std::string ConnectErrorMessage(const std::string& what, const std::string& reason) {
+  std::string text = Msg(TMsg::FehlerDatenbankVerbindung) + "\n\n" + what;
+  if (!reason.empty()) text += "\n" + WithArgs(_("Ursache: %1"), {reason});
   return text;
+}
+
+std::string Reason(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return {};
+  }
 }
 
 TDBUpdaterFactory& UpdaterFactory() {
@@ -119,7 +138,7 @@ void TDMMain::ConnectMandantenDB() {
     // no half-open tenant list stays behind
     Disconnect();
     Status(Msg(TMsg::FehlerDatenbankVerbindung));
-    ui.ShowError(Msg(TMsg::FehlerDatenbankVerbindung));
+    ui.ShowError(ConnectErrorMessage(WithArgs(_("Mandantenliste: %1"), {path}), Reason(std::current_exception())));
     throw;
   }
 }
@@ -167,6 +186,38 @@ std::vector<std::string> TDMMain::FillMandantenCombo() {
   return entries;
 }
 
+std::string TDMMain::MandantName(const std::string& path) {
+  try {
+    for (const std::string& entry : FillMandantenCombo()) {
+      const auto tab = entry.find('\t');
+      if (tab == std::string::npos || entry.substr(tab + 1) != path) continue;
+      const std::string display = entry.substr(0, tab);
+      return display.substr(0, display.rfind("  ("));
+    }
+  } catch (const std::exception&) {
+    // the name only adds to a message
+  }
+  return {};
+}
+
+std::string TDMMain::CreateMandant(const std::string& name) {
+  const std::string list = IBDatabaseMandant.Params().Database;
+  if (!IBDatabaseMandant.Connected() || list.empty()) throw std::runtime_error(_("Keine Verbindung zur Mandantenliste."));
+  if (db::IsServerConnection(list))
+    throw std::runtime_error(WithArgs(_("Die Mandantenliste %1 liegt auf einem Server. Legen Sie den Mandanten dort mit "
+                                        "\"kelmoria-db create-tenant\" an."),
+                                      {list}));
+  // the file takes the tenant's name, without what would make it a path
+  std::string stem;
+  for (unsigned char c : name) stem += (c < 0x20 || c == '/' || c == '\\') ? '_' : static_cast<char>(c);
+  if (stem.empty() || stem[0] == '.') stem.insert(stem.begin(), '_');
+  const std::filesystem::path folder = std::filesystem::path(list).parent_path();
+  std::filesystem::path file = folder / (stem + ".fdb");
+  for (int n = 2; std::filesystem::exists(file); ++n) file = folder / (stem + " " + std::to_string(n) + ".fdb");
+  db::CreateTenantInList(list, name, file.string());
+  return file.string();
+}
+
 bool TDMMain::CheckDBVersion(int& version) {
   StartTransaction(&IBTransaction1);
   version = 0;
@@ -187,6 +238,8 @@ bool TDMMain::CheckDBVersion(int& version) {
 void TDMMain::ConnectMandant(const std::string& path) {
   TDMMainUI& ui = ui_ ? *ui_ : defaultUI_;
   Status(Msg(TMsg::DatenbankVerbinden));
+  // asked while the tenant list is still open, for a message on failure
+  const std::string name = MandantName(path);
   Disconnect();
   IBDatabase1.SetParams(ConnectParams(path));
   try {
@@ -233,9 +286,12 @@ void TDMMain::ConnectMandant(const std::string& path) {
     MandantVerbunden();
   } catch (...) {
     // a tenant database that could not be checked is not left open
+    const std::string reason = Reason(std::current_exception());
     Disconnect();
     Status(Msg(TMsg::FehlerDatenbankVerbindung));
-    ui.ShowError(Msg(TMsg::FehlerDatenbankVerbindung));
+    ui.ShowError(ConnectErrorMessage(name.empty() ? WithArgs(_("Mandant: %1"), {path})
+                                                  : WithArgs(_("Mandant \"%1\": %2"), {name, path}),
+                                     reason));
     throw;
   }
 }

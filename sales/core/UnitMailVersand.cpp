@@ -60,7 +60,14 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The own machine: a login to it never leaves the computer.
+bool IsLocalHost(const std::string& host) {
+  return host == "localhost" || host == "127.0.0.1" || host == "::1" || host == "[::1]";
+}
+
 }  // namespace
+
+bool SmtpNeedsTLS(const TMailSettings& s) { return s.UseTLS || (!s.User.empty() && !IsLocalHost(s.Server)); }
 
 TMailSettings ReadMailSettings() {
   TMailSettings s;
@@ -141,7 +148,9 @@ void SendMailSMTP(const TMailSettings& s, const TMailMessage& m) {
   const std::string from = "<" + OneLine(m.FromAddress) + ">";
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
-  if (s.UseTLS) curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  // a password goes out only after STARTTLS succeeded
+  const bool tls = SmtpNeedsTLS(s);
+  if (tls) curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
   if (!s.User.empty()) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, s.User.c_str());
     // without a stored password it comes from ~/.netrc
@@ -162,6 +171,13 @@ void SendMailSMTP(const TMailSettings& s, const TMailMessage& m) {
   const CURLcode rc = curl_easy_perform(curl);  // QUIT and close also after a failure
   curl_slist_free_all(rcpt);
   curl_easy_cleanup(curl);
+  if (rc == CURLE_USE_SSL_FAILED)
+    throw EMailError(WithArgs(
+        s.User.empty() ? _("Der SMTP-Server %1 bietet keine verschlüsselte Verbindung (STARTTLS) an; die E-Mail wurde nicht "
+                           "gesendet.")
+                       : _("Der SMTP-Server %1 bietet keine verschlüsselte Verbindung (STARTTLS) an. Das Passwort wird "
+                           "nicht unverschlüsselt gesendet; die E-Mail wurde nicht gesendet."),
+        {s.Server}));
   if (rc != CURLE_OK)
     throw EMailError(_("Fehler beim Senden der E-Mail: ") + std::string(error[0] ? error : curl_easy_strerror(rc)));
 }

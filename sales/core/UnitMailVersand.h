@@ -22,9 +22,10 @@ struct TMailSettings {
 };
 
 // HKLM \Software\Tarvik\Kelmoria5: "SMTP_SERVER", "SMTP_PORT" (25),
-// "SMTP_TLS" (0), "SMTP_USER", "SMTP_PASSWORD", "MAIL_SENDER",
-// "MAIL_SENDER_NAME" ("Kelmoria"), "MAIL_SERVICE" ("newsletter@kelmoria.de"),
-// "WEB_ADDRESS" ("www.kelmoria.de").
+// "SMTP_TLS" (0; a login to another machine always takes STARTTLS),
+// "SMTP_USER", "SMTP_PASSWORD", "MAIL_SENDER", "MAIL_SENDER_NAME"
+// ("Kelmoria"), "MAIL_SERVICE" ("newsletter@kelmoria.de"), "WEB_ADDRESS"
+// ("www.kelmoria.de").
 TMailSettings ReadMailSettings();
 
 // A file sent with the message.
@@ -54,6 +55,10 @@ class EMailError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// STARTTLS is required when the settings ask for it and whenever a login
+// (user and password) goes to a server other than this machine.
+bool SmtpNeedsTLS(const TMailSettings& Settings);
 
 // Connects, sends and disconnects (also when sending fails).
 void SendMailSMTP(const TMailSettings& Settings, const TMailMessage& Message);

@@ -417,16 +417,16 @@ void TDMReport::A_Report_NewExecute() {
 
 // ---- maker's templates -----------------------------------------------------
 
-void InstallMakerReport(db::TTransaction& t, const std::string& key, const std::string& ownerClass, int ownerNumber,
-                        const std::string& ownerName, std::optional<int> vorgangsart, const std::string& name,
-                        const std::string& layout) {
-  db::TBytes bytes(layout.begin(), layout.end());
-  std::string ownerKey;
-  {
+namespace {
+// The owner row of a class name, made when missing; its key.
+std::string EnsureReportOwner(db::TTransaction& t, const std::string& ownerClass, int ownerNumber,
+                              const std::string& ownerName) {
+  auto find = [&] {
     db::TStatement s(&t, "select ID from T_REP_FORM where REP_FORM_NAME = ?");
     s.Param(0).SetString(ownerClass);
-    if (s.Open()) ownerKey = blanks::TrimRight(s.Field(0).AsString());
-  }
+    return s.Open() ? blanks::TrimRight(s.Field(0).AsString()) : std::string();
+  };
+  std::string ownerKey = find();
   if (ownerKey.empty()) {
     // the key comes from the table's insert trigger
     db::TStatement ins(&t, "insert into T_REP_FORM (REP_FORM_ID, REP_FORM_NAME, REP_FORM_BEZ, REP_FORM_DRUCKBAR) "
@@ -435,10 +435,17 @@ void InstallMakerReport(db::TTransaction& t, const std::string& key, const std::
     ins.Param(1).SetString(ownerClass);
     ins.Param(2).SetString(ownerName);
     ins.Execute();
-    db::TStatement s(&t, "select ID from T_REP_FORM where REP_FORM_NAME = ?");
-    s.Param(0).SetString(ownerClass);
-    if (s.Open()) ownerKey = blanks::TrimRight(s.Field(0).AsString());
+    ownerKey = find();
   }
+  return ownerKey;
+}
+}  // namespace
+
+void InstallMakerReport(db::TTransaction& t, const std::string& key, const std::string& ownerClass, int ownerNumber,
+                        const std::string& ownerName, std::optional<int> vorgangsart, const std::string& name,
+                        const std::string& layout) {
+  db::TBytes bytes(layout.begin(), layout.end());
+  const std::string ownerKey = EnsureReportOwner(t, ownerClass, ownerNumber, ownerName);
   db::TStatement up(&t, "update T_REP_BIN set REP_BIN_BLOB = ? where ID = ?");
   up.Param(0).SetBytes(bytes);
   up.Param(1).SetString(key);
@@ -473,7 +480,12 @@ void InstallMissingStandardReports(db::TTransaction& t) {
   for (const auto& r : reports::StandardReports()) {
     db::TStatement has(&t, "select count(*) from T_REP_BIN where ID = ?");
     has.Param(0).SetString(r.Key);
-    if (has.Open() && has.Field(0).AsInt32() > 0) continue;
+    if (has.Open() && has.Field(0).AsInt32() > 0) {
+      // tenants of earlier builds filed the address list under another class
+      // name: the window that prints must find its owner number by its own
+      EnsureReportOwner(t, r.OwnerClass, r.OwnerNumber, r.OwnerName);
+      continue;
+    }
     InstallMakerReport(t, r.Key, r.OwnerClass, r.OwnerNumber, r.OwnerName, r.Vorgangsart, r.Name, r.Layout);
   }
 }

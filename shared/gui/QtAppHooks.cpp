@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTranslator>
 #include <QUrl>
 
 #include "AppHooks.h"
@@ -29,6 +32,30 @@ void InstallQtAppHooks() {
     return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
   };
   hooks.ShellOpen = [](const std::string& target) { return QDesktopServices::openUrl(ShellOpenUrl(target)); };
+  hooks.TranslateToolkit = [](const std::string& language) { InstallQtTranslation(language); };
+}
+
+bool InstallQtTranslation(const std::string& language) {
+  auto* app = QCoreApplication::instance();
+  if (!app) return false;
+  // one translator of Qt's texts per program, replaced when the language changes
+  static QPointer<QTranslator> installed;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+  }
+  // Qt's own texts are English
+  if (language == "en") return true;
+  auto* translator = new QTranslator(app);
+  // "qt_de" pulls in qtbase_de and the other modules' catalogues
+  if (!translator->load(QStringLiteral("qt_") + QString::fromStdString(language),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+  return true;
 }
 
 }  // namespace kelmoria

@@ -7,15 +7,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 #include "Translation.h"
@@ -163,9 +166,24 @@ TReportEditor::TReportEditor(const TReportTemplate& templ, std::vector<TReportPi
   connect(Bold, &QCheckBox::toggled, this, [this] { ApplyForm(); });
   connect(Align, &QComboBox::currentIndexChanged, this, [this] { ApplyForm(); });
   connect(Field, &QComboBox::currentTextChanged, this, [this] { ApplyForm(); });
-  resize(1200, 800);
+  FitToScreen();
   Rebuild();
   RefreshPreview();
+}
+
+void TReportEditor::FitToScreen() {
+  // the design size, but within the screen's free area with room for the
+  // window frame, so that the buttons stay on the screen
+  QSize size(1200, 800);
+  const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (screen) {
+    const QRect free = screen->availableGeometry();
+    size = size.boundedTo(free.size() - QSize(16, 48)).expandedTo(minimumSizeHint());
+    QRect r(QPoint(), size);
+    r.moveCenter(free.center());
+    move(r.topLeft().x(), std::max(free.top(), r.top()));
+  }
+  resize(size);
 }
 
 std::vector<TBand*> TReportEditor::Bands() {

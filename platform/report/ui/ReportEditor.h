@@ -46,6 +46,7 @@ class TReportEditor : public QDialog {
   QPushButton* SaveButton;
 
  private:
+  void FitToScreen();
   void Rebuild();
   void LoadForm();
   void RefreshPreview();

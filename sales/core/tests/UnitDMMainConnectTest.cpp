@@ -35,6 +35,10 @@ class ConnectTest : public ::testing::Test {
     TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MANDANT_DB_SERVER", server);
   }
   bool Has(const std::vector<std::string>& v, TMsg m) { return std::find(v.begin(), v.end(), Msg(m)) != v.end(); }
+  // A message that begins with the table's text and goes on with details.
+  bool Begins(const std::vector<std::string>& v, TMsg m) {
+    return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(Msg(m), 0) == 0; });
+  }
 
   TRecordingUI ui_;
   std::unique_ptr<TDMMain> dm_;
@@ -114,7 +118,9 @@ TEST_F(ConnectTest, UnopenableTenantListPassesTheErrorOn) {
     ui_ = TRecordingUI();
     SetRegistry(path, "");
     EXPECT_THROW(dm_->DataModuleCreate(), db::EDatabaseError) << path;
-    EXPECT_TRUE(Has(ui_.Errors, TMsg::FehlerDatenbankVerbindung));
+    EXPECT_TRUE(Begins(ui_.Errors, TMsg::FehlerDatenbankVerbindung));
+    ASSERT_FALSE(ui_.Errors.empty());
+    EXPECT_NE(ui_.Errors.back().find("Mandantenliste: " + path), std::string::npos) << ui_.Errors.back();
     EXPECT_TRUE(Has(ui_.Statuses, TMsg::FehlerDatenbankVerbindung));
     EXPECT_EQ(ui_.Terminates, 0);  // start-up goes on without a tenant list
     EXPECT_FALSE(dm_->IBDatabaseMandant.Connected());
@@ -264,11 +270,25 @@ TEST_F(ConnectTest, UnopenableTenantFailsAndLeavesNothingOpen) {
                            (dir / "kaputt.fdb").string(), fremd, std::string("127.0.0.1/1:/srv/m.fdb")}) {
     ui_ = TRecordingUI();
     EXPECT_THROW(dm_->ConnectMandant(path), db::EDatabaseError) << path;
-    EXPECT_TRUE(Has(ui_.Errors, TMsg::FehlerDatenbankVerbindung)) << path;
+    EXPECT_TRUE(Begins(ui_.Errors, TMsg::FehlerDatenbankVerbindung)) << path;
+    ASSERT_FALSE(ui_.Errors.empty());
+    EXPECT_NE(ui_.Errors.back().find("Mandant: " + path + "\nUrsache: "), std::string::npos) << ui_.Errors.back();
     EXPECT_FALSE(dm_->IBDatabase1.Connected()) << path;
     EXPECT_FALSE(dm_->IBTransaction1.Active()) << path;
     EXPECT_EQ(ui_.Terminates, 0);
   }
+}
+
+TEST_F(ConnectTest, AFailingTenantOfTheListIsNamedWithItsPath) {
+  const std::string path = (kelmoria::testing::TempDir() / "weg" / "lager.fdb").string();
+  SetRegistry(NewTenantList("liste-fehlt", {{"Lager Süd", path}}), "");
+  dm_->DataModuleCreate();
+  ui_ = TRecordingUI();
+  EXPECT_THROW(dm_->ConnectMandant(path), db::EDatabaseError);
+  ASSERT_EQ(ui_.Errors.size(), 1u);
+  const std::string& shown = ui_.Errors[0];
+  EXPECT_EQ(shown.rfind(Msg(TMsg::FehlerDatenbankVerbindung) + "\n\nMandant \"Lager Süd\": " + path + "\nUrsache: ", 0), 0u)
+      << shown;
 }
 
 TEST_F(ConnectTest, DisconnectCommitsPendingWork) {

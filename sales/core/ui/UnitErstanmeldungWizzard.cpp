@@ -41,9 +41,12 @@ TDMImportqvoOrte::TDMImportqvoOrte(TDMMain& DM)
 TUID TDMImportqvoOrte::GetOrtID(const std::string& PLZ, const std::string& Ort, const std::string& Land) {
   try {
     if (!FTransaction.Active()) FTransaction.Start();
-    db::TStatement find(&FTransaction, "select ID from T_ADR_ORT where PLZ = :PLZ and ORT = :ORT");
+    // the same postcode and town exist in several countries
+    db::TStatement find(&FTransaction,
+                        "select ID from T_ADR_ORT where PLZ = :PLZ and ORT = :ORT and coalesce(LAND, '') = :LAND");
     find.Param("PLZ").SetString(PLZ);
     find.Param("ORT").SetString(Ort);
+    find.Param("LAND").SetString(Land);
     std::string id;
     if (find.Open()) id = find.Field(0).AsString();
     find.Close();
@@ -545,7 +548,8 @@ void TFormErstanmeldungWizzard::Speichern() {
 
 void TFormErstanmeldungWizzard::SpeedButton2Click() {
   TUID key;
-  ShowOptionen(1, key);
+  // above the wizard, which is modal itself
+  ShowOptionen(FDM, this, 1, key);
   FillWaehrung();
   if (ComboBoxWaehrung->currentIndex() < 0 && FWaehrungen->rowCount() > 0) ComboBoxWaehrung->setCurrentIndex(0);
 }

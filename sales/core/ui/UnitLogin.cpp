@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,18 +144,45 @@ void TFormLogin::FormCreate() {
   // the remembered user and tenant are conveniences: of another type, none
   Edit1->setText(QString::fromStdString(ReadSettingOr([] { return qvoConfig->LastUser(); }, [] { return std::string(); })));
 
+  // the remembered tenant, else the last one
+  FillMandanten(ReadSettingOr([] { return qvoConfig->LastMandant(); }, [] { return std::string(); }));
+  setFixedSize(sizeHint());
+}
+
+void TFormLogin::FillMandanten(const std::string& Select) {
+  wwDBComboBox1->clear();
   for (const std::string& entry : FDM.FillMandantenCombo()) {
     const auto tab = entry.find('\t');
     const std::string display = entry.substr(0, tab);
     const std::string value = tab == std::string::npos ? std::string() : entry.substr(tab + 1);
     wwDBComboBox1->addItem(QString::fromStdString(display), QString::fromStdString(value));
   }
-  // the remembered tenant, else the last one
-  const std::string last = ReadSettingOr([] { return qvoConfig->LastMandant(); }, [] { return std::string(); });
   for (int i = 0; i < wwDBComboBox1->count(); ++i) {
     wwDBComboBox1->setCurrentIndex(i);
-    if (SelectedPath() == last) break;
+    if (SelectedPath() == Select) break;
   }
+}
+
+void TFormLogin::OfferNewMandant() {
+  if (wwDBComboBox1->count() > 0 || !FDM.IBDatabaseMandant.Connected()) return;
+  if (MessageDlg(TranslateQ(QStringLiteral("In der Mandantenliste ist noch kein Mandant eingetragen. Möchten Sie jetzt "
+                                           "einen Mandanten anlegen?")),
+                 TMsgDlgType::mtConfirmation, mbYes | mbNo, this) != mrYes)
+    return;
+  bool ok = false;
+  const QString name = QInputDialog::getText(this, TranslateQ(QStringLiteral("Mandant anlegen")),
+                                             TranslateQ(QStringLiteral("Name des Mandanten:")), QLineEdit::Normal,
+                                             QString(), &ok)
+                           .trimmed();
+  if (!ok || name.isEmpty()) return;
+  std::string path;
+  {
+    TWaitCursorGuard wait;
+    path = FDM.CreateMandant(name.toStdString());
+  }
+  FillMandanten(path);
+  // the new tenant has no own address yet: the first run follows
+  ConnectSelectedMandant();
   setFixedSize(sizeHint());
 }
 
@@ -195,7 +223,12 @@ void TFormLogin::FormActivate() {
     BitBtn1->setEnabled(true);
   }
   ProcessMessages();
-  CloseWhenTerminating();
+  if (CloseWhenTerminating()) return;
+  try {
+    OfferNewMandant();
+  } catch (const std::exception& e) {
+    ShowException(e, this);
+  }
 }
 
 void TFormLogin::wwDBComboBox1CloseUp() {

@@ -41,6 +41,9 @@ class TFormLogin : public QDialog {
   void FormCreate();
   void FormActivate();
   void ConnectSelectedMandant();
+  // A tenant list without tenants: says so and offers to make the first
+  // tenant, which then waits for its first-run wizard.
+  void OfferNewMandant();
   void Button1Click();   // "Erstanmeldung"
   void BitBtn1Click();   // "OK"
   void BitBtn3Click();   // help
@@ -71,6 +74,8 @@ class TFormLogin : public QDialog {
   void showEvent(QShowEvent* Event) override;
 
  private:
+  // The tenants of the list; selects the one of path Select, else the last.
+  void FillMandanten(const std::string& Select);
   // Closes as cancelled once the program is to end.
   bool CloseWhenTerminating();
 

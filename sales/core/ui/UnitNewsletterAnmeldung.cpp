@@ -86,7 +86,8 @@ TFormNewsletterAnmeldung::TFormNewsletterAnmeldung(TDMMain& DM, QWidget* Owner) 
   CheckBox1 = new QCheckBox(T("Ich bin mit der Übertragung der oben aufgeführten Daten an Kelmoria einverstanden."), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setGeometry(8, 323, 441, 22);
-  CheckBox1->setChecked(true);
+  // consent is the user's own act: never given in advance
+  CheckBox1->setChecked(false);
   ButtonAbort = new QPushButton(T("Abbrechen"), this);
   ButtonAbort->setObjectName(QStringLiteral("ButtonAbort"));
   ButtonAbort->setGeometry(219, 350, 95, 25);
@@ -126,6 +127,7 @@ TFormNewsletterAnmeldung::TFormNewsletterAnmeldung(TDMMain& DM, QWidget* Owner) 
   ButtonAbonnieren->setGeometry(width() - 9 - bw, 350, bw, 25);
   ButtonAbort->setGeometry(ButtonAbonnieren->x() - 6 - 95, 350, 95, 25);
   Label4->setGeometry(8, 103, 320, 36);
+  CheckBox1Click();
   FillFromOwnAddress();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect r = frameGeometry();
@@ -205,7 +207,6 @@ void TFormNewsletterAnmeldung::ButtonAbonnierenClick() {
     try {
       if (MailSettings.Server.empty()) {
         StartMailClient(XdgEmailArguments(m));
-        how = T("Die Anmeldung wurde an Ihr E-Mail-Programm übergeben; bitte senden Sie sie dort ab.");
       } else {
         SendMailSMTPInBackground(MailSettings, m, [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
         how = T("Die Anmeldung wurde über den Server %1 gesendet.").arg(QString::fromStdString(MailSettings.Server));
@@ -215,6 +216,18 @@ void TFormNewsletterAnmeldung::ButtonAbonnierenClick() {
       throw;
     }
     setEnabled(true);
+  }
+  if (MailSettings.Server.empty()) {
+    // handed over is not sent: subscribed only once the user says it went out
+    const int sent = MessageDlg(T("Die Anmeldung wurde an Ihr E-Mail-Programm übergeben. Haben Sie sie dort abgesendet?"),
+                                TMsgDlgType::mtConfirmation, mbYes | mbNo, this);
+    if (sent != mrYes) {
+      MessageDlg(T("Ohne gesendete Anmeldung wird Ihnen der Newsletter in einem Monat erneut angeboten."),
+                 TMsgDlgType::mtInformation, mbOK, this);
+      done(mrAbort);
+      return;
+    }
+    how = T("Die Anmeldung wurde über Ihr E-Mail-Programm gesendet.");
   }
   MessageDlg(T("Vielen Dank für die Anmeldung am Kelmoria Newsletter.") + QLatin1Char('\n') + how,
              TMsgDlgType::mtInformation, mbOK, this);

@@ -198,8 +198,14 @@ TFormOptionen::TFormOptionen(TDMMain& DM, QWidget* Owner)
     EditTAPITKPraefix = new QLineEdit(TabSheetTAPI);
     EditTAPITKPraefix->setObjectName(QStringLiteral("EditTAPITKPraefix"));
     ButtonTestTapiDevice = new QPushButton(QStringLiteral("Testen"), TabSheetTAPI);
-    // the telephony layer here offers no device test
-    ButtonTestTapiDevice->setEnabled(false);
+    ButtonTestTapiDevice->setObjectName(QStringLiteral("ButtonTestTapiDevice"));
+    connect(ButtonTestTapiDevice, &QPushButton::clicked, this, [this] {
+      try {
+        ButtonTestTapiDeviceClick();
+      } catch (const std::exception& e) {
+        ShowException(e, this);
+      }
+    });
     CheckBoxTAPIEnabled = new QCheckBox(QStringLiteral("TAPI - Schnittstelle aktivieren"), TabSheetTAPI);
     CheckBoxTAPIEnabled->setObjectName(QStringLiteral("CheckBoxTAPIEnabled"));
     g->addWidget(new QLabel(QStringLiteral("TAPI - Gerät:"), TabSheetTAPI), 0, 0);
@@ -442,6 +448,17 @@ void TFormOptionen::ApplyChanges(bool Save, bool Final) {
   phone.CountryPrefix = EditTAPICountryCode->text().toStdString();
   phone.PrefixToStrip = EditTAPITKPraefix->text().toStdString();
   phone.PrefixToDial = EditTAPITKPraefix->text().toStdString();
+  // the caller display is rebuilt with the new rules at the next call
+  FDM.ClearTelefonnummernListe();
+}
+
+void TFormOptionen::ButtonTestTapiDeviceClick() {
+  ISalesTelephony* tapi = SalesShellHooks().GetTapiManager
+                              ? SalesShellHooks().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight)
+                              : nullptr;
+  if (!tapi) throw std::runtime_error(_("Auf diesem Rechner ist keine Telefonanbindung eingerichtet."));
+  tapi->TestDevice(ComboBoxTAPIDevice->currentText().toStdString());
+  MessageDlg(T("Test erfolgreich."), TMsgDlgType::mtInformation, mbOK, this);
 }
 
 void TFormOptionen::BitBtn1Click() {
@@ -494,7 +511,9 @@ int ShowOptionen(TDMMain& DM, QWidget* Owner, int PageCode, TUID& SelectedKey) {
 
 int ShowOptionen(int PageCode, TUID& SelectedKey) {
   if (!DMMain) throw std::runtime_error(_("Keine Verbindung zur Datenbank."));
-  QWidget* owner = Form1Sales ? static_cast<QWidget*>(Form1Sales) : QApplication::activeWindow();
+  // above the modal window that asks (wizard, editor), else above the main window
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner) owner = Form1Sales ? static_cast<QWidget*>(Form1Sales) : QApplication::activeWindow();
   return ShowOptionen(*DMMain, owner, PageCode, SelectedKey);
 }
 

@@ -74,6 +74,8 @@ class TFormOptionen : public QDialog {
 
   void BitBtn1Click();  // OK
   void Button1Click();  // "Übernehmen"
+  // "Testen": opens and closes the line of the chosen device once.
+  void ButtonTestTapiDeviceClick();
 
   QTabWidget* JvPageControl1 = nullptr;
   QTabWidget* JvPageControl2 = nullptr;

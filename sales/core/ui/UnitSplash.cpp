@@ -1,6 +1,8 @@
 #include "UnitSplash.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
@@ -88,11 +90,19 @@ TFormSplash::TFormSplash(const std::string& ProgramFile, const QStringList& Para
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   FormSplash = this;
+  qApp->installEventFilter(this);
   FormCreate(Params);
 }
 
 TFormSplash::~TFormSplash() {
+  qApp->removeEventFilter(this);
   if (FormSplash == this) FormSplash = nullptr;
+}
+
+bool TFormSplash::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Show && isVisible())
+    if (auto* dialog = qobject_cast<QDialog*>(Watched); dialog && dialog->isWindow()) hide();
+  return QWidget::eventFilter(Watched, Event);
 }
 
 std::string TFormSplash::GetFileVersion() const { return GetFileVersionStrings(FProgramFile).ProductVersion; }

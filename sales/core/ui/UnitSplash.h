@@ -37,6 +37,11 @@ class TFormSplash : public QWidget {
   QLabel* Label1 = nullptr;    // status line
   QLabel* JvLabel1 = nullptr;  // version
 
+ protected:
+  // The first dialog of the start hides the splash: kept on top, it would
+  // cover the dialog.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
   void FormCreate(const QStringList& Params);
   std::string FProgramFile;

@@ -104,8 +104,11 @@ TFormIncomingCall::TFormIncomingCall(TDMMain& dm, QWidget* parent) : QDialog(par
 }
 
 void TFormIncomingCall::showEvent(QShowEvent* event) {
-  // the lower right corner of the main window
-  if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr) {
+  // first shown in the lower right corner of the main window; where the
+  // user moved it, it stays for the next calls
+  QWidget* main = FPlaced || !parentWidget() ? nullptr : parentWidget()->window();
+  FPlaced = true;
+  if (main) {
     const QRect g = main->frameGeometry();
     move(g.left() + g.width() - frameGeometry().width() - 20, g.top() + g.height() - frameGeometry().height() - 20);
   }

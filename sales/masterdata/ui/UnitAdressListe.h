@@ -50,6 +50,7 @@ class TFormIncomingCall : public QDialog {
  private:
   TDMMain& dm_;
   std::string FAdressnummer;
+  bool FPlaced = false;  // moved to the corner once; later the user's place stays
 };
 
 // The document list showing the documents of an address number (the

@@ -19,8 +19,9 @@ struct TStandardReport {
 
 const std::vector<TStandardReport>& StandardReports();
 
-// Class name and owner number of the address list's reports.
-inline constexpr const char* AdressenOwnerClass = "TDMAdressen";
+// Class name and owner number of the address list's reports: the list
+// frame asks for its owner number by its own class name.
+inline constexpr const char* AdressenOwnerClass = "TFrameAdressListe";
 inline constexpr int AdressenOwnerNumber = 1100;
 inline constexpr const char* AdresslisteKey = "20050124165310.189000000006700";
 

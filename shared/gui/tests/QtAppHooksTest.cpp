@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QObject>
 
+#include <cstdlib>
+
 #include "AppHooks.h"
+#include "MissingDependency.h"
+#include "Translation.h"
 
 namespace {
 
@@ -54,6 +61,40 @@ TEST(ShellOpen, TheHookHandsTheMailLinkToTheDesktopAsAUrl) {
   QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
   ASSERT_EQ(catcher.Opened.size(), 1);
   EXPECT_EQ(catcher.Opened[0], QUrl(QStringLiteral("mailto:service@tarvik.de")));
+}
+
+// The translation set-up of a program with windows switches Qt's own texts
+// (the standard buttons of every message box) to the program's language.
+TEST(QtTranslation, TheSetUpSwitchesQtsOwnTextsToTheLanguage) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFileInfo::exists(folder + QStringLiteral("/qtbase_de.qm")))
+    KELMORIA_SKIP_MISSING("Qt's German catalogue (qt6-translations-l10n)");
+  const char* before = std::getenv("LANGUAGE");
+  const std::string saved = before ? before : "";
+  InstallQtAppHooks();
+  struct Case {
+    const char* language;
+    const char* yes;
+    const char* no;
+    const char* cancel;
+  } cases[] = {
+      {"de_DE", "&Ja", "&Nein", "Abbrechen"},
+      {"en_GB", "&Yes", "&No", "Cancel"},  // back to Qt's own English
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ::setenv("LANGUAGE", c.language, 1);
+    InitTranslation("/nonexistent-locale");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes").toStdString(), c.yes);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No").toStdString(), c.no);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), c.cancel);
+  }
+  SwitchTranslationOff();
+  AppHooks().TranslateToolkit = nullptr;
+  if (before)
+    ::setenv("LANGUAGE", saved.c_str(), 1);
+  else
+    ::unsetenv("LANGUAGE");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The preview and the template editor, offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "ReportEditor.h"
 #include "ReportPreview.h"
@@ -64,6 +66,23 @@ TEST(ReportEditorWindow, ChangesShowInThePreviewAndInTheTemplate) {
   TReportEditor readOnly(t, {&data}, false);
   EXPECT_FALSE(readOnly.SaveButton->isEnabled());
   editor.grab().save((kelmoria::testing::TempDir() / "editor.png").string().c_str());
+}
+
+// On a small screen (the offscreen platform's is 800 x 600) the whole editor,
+// its buttons included, stays within the screen's free area.
+TEST(ReportEditorWindow, FitsTheScreen) {
+  auto t = ParseTemplate(GroupedTemplate, "Kundenliste");
+  auto data = Customers(2);
+  TReportEditor editor(t, {&data}, true);
+  editor.show();
+  QApplication::processEvents();
+  const QRect free = editor.screen()->availableGeometry();
+  EXPECT_TRUE(free.contains(editor.frameGeometry())) << free.width() << "x" << free.height() << " holds no "
+                                                     << editor.frameGeometry().width() << "x"
+                                                     << editor.frameGeometry().height();
+  const QRect save(editor.SaveButton->mapTo(&editor, QPoint()), editor.SaveButton->size());
+  EXPECT_TRUE(editor.rect().contains(save));
+  EXPECT_TRUE(editor.SaveButton->isVisible());
 }
 
 }  // namespace

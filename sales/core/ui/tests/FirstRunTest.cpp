@@ -321,6 +321,8 @@ TEST_F(FirstRunTest, NoCurrencyUntilOneIsCreatedThroughTheOptions) {
     auto* o = qobject_cast<TFormOptionen*>(d);
     if (!o) return d->reject();
     sawOptions = true;
+    // above the wizard, not behind it under the main window
+    EXPECT_EQ(o->parentWidget(), &w);
     // only the currency page, without tabs
     EXPECT_EQ(o->JvPageControl1->currentWidget(), o->TabSheetWaehrung);
     EXPECT_FALSE(o->FrameMwSt1->IsOpen());
@@ -340,6 +342,31 @@ TEST_F(FirstRunTest, NoCurrencyUntilOneIsCreatedThroughTheOptions) {
   EXPECT_EQ(w.result(), mrOk);
   EXPECT_EQ(Scalar(tenant_, "select w.KUERZEL || w.FAKTOR from T_ADR_WAEHRUNG w join T_ADR a on a.ID = w.ADR_ID"),
             "CHF1.05");
+}
+
+TEST_F(FirstRunTest, PlaceLookUpTellsCountriesApart) {
+  Exec(tenant_, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o-de', '50667', 'Köln', 'Deutschland')"});
+  TDMImportqvoOrte places(DM());
+  struct Case {
+    const char *plz, *ort, *land;
+    const char* expected;  // the known key, or "new" for an added place
+  } cases[] = {
+      {"50667", "Köln", "Deutschland", "o-de"},
+      {"50667", "Köln", "Österreich", "new"},  // same postcode and town, other country
+      {"50668", "Köln", "Deutschland", "new"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.plz) + " " + c.ort + " " + c.land);
+    const std::string id = places.GetOrtID(c.plz, c.ort, c.land).str();
+    ASSERT_FALSE(id.empty());
+    if (std::string(c.expected) == "new")
+      EXPECT_NE(id, "o-de");
+    else
+      EXPECT_EQ(id, c.expected);
+    EXPECT_EQ(Scalar(tenant_, "select LAND from T_ADR_ORT where ID = '" + id + "'"), c.land);
+    // asked again, the same place
+    EXPECT_EQ(places.GetOrtID(c.plz, c.ort, c.land).str(), id);
+  }
 }
 
 // The reader of the previous version's file, standing in for the planning part.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -167,17 +168,56 @@ TEST_F(LoginTest, RemembersTheTenantElseTakesTheLast) {
   }
 }
 
-TEST_F(LoginTest, EmptyTenantListConnectsNothing) {
-  auto dm = Start({});
-  TFormLogin form(dm->DM());
-  form.show();
-  Settle();
-  EXPECT_EQ(form.wwDBComboBox1->currentIndex(), -1);
-  EXPECT_FALSE(dm->IsConnected());
-  EXPECT_FALSE(form.BitBtn1->isEnabled());
-  EXPECT_TRUE(ui_->Errors.empty());
-  form.BitBtn2->click();
-  EXPECT_EQ(form.result(), mrAbort);
+// A tenant list without tenants says so and offers the first tenant; made,
+// it waits for its first run as a new installation does.
+TEST_F(LoginTest, EmptyTenantListOffersTheFirstTenant) {
+  SetErstanmeldungWizzardRunner([](QWidget*, std::string&) { return false; });
+  struct Case {
+    const char* what;
+    QMessageBox::StandardButton answer;
+    const char* name;  // typed into the name box; null: the box is cancelled
+    bool created;
+  } cases[] = {
+      {"declined", QMessageBox::No, nullptr, false},
+      {"name box cancelled", QMessageBox::Yes, nullptr, false},
+      {"made", QMessageBox::Yes, "Büro Süd", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto dm = Start({});
+    const std::string list = dm->DM().IBDatabaseMandant.Params().Database;
+    const std::filesystem::path file = std::filesystem::path(list).parent_path() / "Büro Süd.fdb";
+    std::filesystem::remove(file);
+    TFormLogin form(dm->DM());
+    kt::TModalAnswerer answer(c.answer, [&](QDialog* d) {
+      auto* input = qobject_cast<QInputDialog*>(d);
+      if (!input || !c.name) return d->reject();
+      input->setTextValue(QString::fromUtf8(c.name));
+      input->accept();
+    });
+    form.show();
+    Settle();
+    ASSERT_FALSE(answer.Texts.empty());
+    EXPECT_EQ(answer.Texts[0], "In der Mandantenliste ist noch kein Mandant eingetragen. Möchten Sie jetzt einen "
+                               "Mandanten anlegen?");
+    EXPECT_TRUE(ui_->Errors.empty());
+    EXPECT_FALSE(form.BitBtn1->isEnabled());
+    if (!c.created) {
+      EXPECT_EQ(form.wwDBComboBox1->currentIndex(), -1);
+      EXPECT_FALSE(dm->IsConnected());
+      EXPECT_FALSE(std::filesystem::exists(file));
+      form.BitBtn2->click();
+      EXPECT_EQ(form.result(), mrAbort);
+      continue;
+    }
+    ASSERT_EQ(form.wwDBComboBox1->count(), 1);
+    EXPECT_EQ(form.wwDBComboBox1->currentText().toStdString(), "Büro Süd  (" + file.string() + ")");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(dm->IsConnected());
+    // no own address yet: the first run is offered
+    EXPECT_TRUE(form.Button1->isVisible());
+    EXPECT_EQ(Scalar(list, "select count(*) from T_MANDANTEN where MANDANT = 'Büro Süd'"), "1");
+  }
 }
 
 TEST_F(LoginTest, ChecksNameAndPasswordAgainstUnblockedMasterContacts) {
@@ -305,7 +345,10 @@ TEST_F(LoginTest, MissingTenantFileKeepsTheWindowUsableAndCreatesNothing) {
   TFormLogin form(dm->DM());
   form.show();
   Settle();
-  EXPECT_EQ(ui_->Errors, std::vector<std::string>{Msg(TMsg::FehlerDatenbankVerbindung)});
+  // the message names the tenant and its file
+  ASSERT_EQ(ui_->Errors.size(), 1u);
+  EXPECT_EQ(ui_->Errors[0].rfind(Msg(TMsg::FehlerDatenbankVerbindung) + "\n\nMandant \"Weg\": " + missing + "\n", 0), 0u)
+      << ui_->Errors[0];
   EXPECT_TRUE(form.BitBtn1->isEnabled());
   EXPECT_TRUE(form.Button1->isHidden());
   form.Edit1->setText("anna");
@@ -421,8 +464,13 @@ TEST_F(StartUpTest, SalesModeWithoutTenantListEndsInsteadOfAnEmptyLogin) {
     }
   });
   Create();
-  // the connection's message, then the general handler's
-  EXPECT_EQ(ui_->Errors, std::vector<std::string>{Msg(TMsg::FehlerDatenbankVerbindung)});
+  // the connection's message naming the tenant list, then the general handler's
+  ASSERT_EQ(ui_->Errors.size(), 1u);
+  EXPECT_EQ(ui_->Errors[0].rfind(Msg(TMsg::FehlerDatenbankVerbindung) + "\n\nMandantenliste: " +
+                                     (kt::TempDir() / "keine-liste.fdb").string() + "\n",
+                                 0),
+            0u)
+      << ui_->Errors[0];
   EXPECT_EQ(answer.Texts.size(), 1u);
   window_->show();
   window_->StartUp();

@@ -37,11 +37,12 @@ using H = registry::THive;
 // Speaks just enough SMTP for one mail; RefuseRecipient answers RCPT with 550.
 class TFakeSmtp {
  public:
-  explicit TFakeSmtp(bool RefuseRecipient = false) : refuse_(RefuseRecipient) {
+  // Address: where it listens (another loopback address stands for another machine).
+  explicit TFakeSmtp(bool RefuseRecipient = false, const char* Address = "127.0.0.1") : refuse_(RefuseRecipient) {
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, Address, &a.sin_addr);
     a.sin_port = 0;
     ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
     ::listen(listen_, 1);
@@ -146,7 +147,8 @@ class NewsletterTest : public ::testing::Test {
     dm_->ConnectMandant(tenant_);
     qvoConfig->AktUser = "anna";
     qvoConfig->AktKontaktIDVomAngemeldetenBenutzer = "";
-    for (const char* n : {"SMTP_SERVER", "SMTP_PORT", "SMTP_USER", "SMTP_PASSWORD", "MAIL_SENDER", "MAIL_SERVICE"})
+    for (const char* n :
+         {"SMTP_SERVER", "SMTP_PORT", "SMTP_TLS", "SMTP_USER", "SMTP_PASSWORD", "MAIL_SENDER", "MAIL_SERVICE"})
       TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, n, "");
     qvoConfig->SetDateLastShowNewsletterAbo(0);
   }
@@ -176,6 +178,10 @@ TEST_F(NewsletterTest, TextFromTheOwnAddressAndTheConsentBox) {
             QStringLiteral("Büro GmbH\nMöbel\nDomstraße 1\n50667 Köln\nDeutschland\n\nFrau Dr. Schmidt  Anna"));
   ASSERT_EQ(f.ComboBoxEMail->count(), 2);
   EXPECT_EQ(f.ComboBoxEMail->currentText(), QStringLiteral("info@buero.example"));
+  // no consent in advance: nothing can be sent until the user ticks the box
+  EXPECT_FALSE(f.CheckBox1->isChecked());
+  EXPECT_FALSE(f.ButtonAbonnieren->isEnabled());
+  f.CheckBox1->setChecked(true);
   EXPECT_TRUE(f.ButtonAbonnieren->isEnabled());
   f.CheckBox1->setChecked(false);
   EXPECT_FALSE(f.ButtonAbonnieren->isEnabled());
@@ -197,6 +203,7 @@ TEST_F(NewsletterTest, SendsThroughTheServerOfTheSettings) {
   UseServer(smtp.Port());
   TFormNewsletterAnmeldung f(DM());
   f.show();
+  f.CheckBox1->click();
   f.ComboBoxEMail->setCurrentIndex(1);
   {
     kt::TModalAnswerer answer;
@@ -224,6 +231,7 @@ TEST_F(NewsletterTest, RefusedMailKeepsTheDialogOpenAndClosingWaitsAMonth) {
   UseServer(smtp.Port());
   TFormNewsletterAnmeldung f(DM());
   f.show();
+  f.CheckBox1->click();
   {
     kt::TModalAnswerer answer;
     f.ButtonAbonnieren->click();
@@ -237,24 +245,86 @@ TEST_F(NewsletterTest, RefusedMailKeepsTheDialogOpenAndClosingWaitsAMonth) {
   EXPECT_EQ(qvoConfig->DateLastShowNewsletterAbo(), InAMonth());
 }
 
-TEST_F(NewsletterTest, WithoutServerTheDesktopClientGetsTheMail) {
-  TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MAIL_SERVICE", "service@hersteller.example");
-  TFormNewsletterAnmeldung f(DM());
-  f.show();
-  std::vector<std::string> args;
-  f.StartMailClient = [&](const std::vector<std::string>& a) { args = a; };
-  {
-    kt::TModalAnswerer answer;
-    f.ButtonAbonnieren->click();
-    ASSERT_EQ(answer.Texts.size(), 1u);
-    EXPECT_NE(answer.Texts[0].find("an Ihr E-Mail-Programm übergeben"), std::string::npos);
+// The fake server offers AUTH but no STARTTLS, as a server reached in clear would.
+TEST_F(NewsletterTest, NoPasswordGoesOutUnencrypted) {
+  struct Case {
+    const char* what;
+    const char* user;
+    bool sent;
+  } cases[] = {
+      {"login to another machine", "kunde", false},
+      {"no login: nothing secret to protect", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvoConfig->SetDateLastShowNewsletterAbo(0);
+    TFakeSmtp smtp(false, "127.0.0.2");
+    UseServer(smtp.Port());
+    TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "SMTP_SERVER", "127.0.0.2");
+    TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "SMTP_USER", c.user);
+    TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "SMTP_TLS", "0");
+    TFormNewsletterAnmeldung f(DM());
+    f.show();
+    f.CheckBox1->click();
+    std::vector<std::string> texts;
+    {
+      kt::TModalAnswerer answer;
+      f.ButtonAbonnieren->click();
+      texts = answer.Texts;
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    if (c.sent) {
+      EXPECT_EQ(f.result(), mrOk);
+      EXPECT_FALSE(smtp.Data.empty());
+      continue;
+    }
+    EXPECT_EQ(texts[0], "Der SMTP-Server 127.0.0.2 bietet keine verschlüsselte Verbindung (STARTTLS) an. Das Passwort "
+                        "wird nicht unverschlüsselt gesendet; die E-Mail wurde nicht gesendet.");
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(qvoConfig->DateLastShowNewsletterAbo(), 0.0) << "not subscribed";
+    EXPECT_TRUE(smtp.Data.empty());
+    for (const auto& command : smtp.Commands) {
+      EXPECT_EQ(command.find("AUTH"), std::string::npos) << command;
+      EXPECT_EQ(command.find("AGt1bmRlAGdlaGVpbQ=="), std::string::npos) << "the password in clear";
+    }
+    f.close();
   }
-  ASSERT_GE(args.size(), 7u);
-  EXPECT_EQ(args[2], "Newsletteranmeldung");
-  EXPECT_EQ(args[args.size() - 2], "--");
-  EXPECT_EQ(args.back(), "service@hersteller.example");
-  EXPECT_NE(args[4].find("E-Mail: info@buero.example"), std::string::npos);
-  EXPECT_EQ(f.result(), mrOk);
+}
+
+TEST_F(NewsletterTest, WithoutServerTheDesktopClientGetsTheMailAndTheUserSaysWhetherItWent) {
+  TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "MAIL_SERVICE", "service@hersteller.example");
+  struct Case {
+    QMessageBox::StandardButton sent;  // the answer to "sent it?"
+    int result;
+    double offeredAgain;
+  } cases[] = {
+      {QMessageBox::Yes, mrOk, TDateTime(9999, 12, 31).Value()},
+      // only handed over: not subscribed, offered again in a month
+      {QMessageBox::No, mrAbort, InAMonth()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent == QMessageBox::Yes ? "sent" : "not sent");
+    qvoConfig->SetDateLastShowNewsletterAbo(0);
+    TFormNewsletterAnmeldung f(DM());
+    f.show();
+    f.CheckBox1->click();
+    std::vector<std::string> args;
+    f.StartMailClient = [&](const std::vector<std::string>& a) { args = a; };
+    {
+      kt::TModalAnswerer answer(c.sent);
+      f.ButtonAbonnieren->click();
+      ASSERT_EQ(answer.Texts.size(), 2u);
+      EXPECT_NE(answer.Texts[0].find("an Ihr E-Mail-Programm übergeben"), std::string::npos);
+      EXPECT_NE(answer.Texts[0].find("abgesendet?"), std::string::npos);
+    }
+    ASSERT_GE(args.size(), 7u);
+    EXPECT_EQ(args[2], "Newsletteranmeldung");
+    EXPECT_EQ(args[args.size() - 2], "--");
+    EXPECT_EQ(args.back(), "service@hersteller.example");
+    EXPECT_NE(args[4].find("E-Mail: info@buero.example"), std::string::npos);
+    EXPECT_EQ(f.result(), c.result);
+    EXPECT_EQ(qvoConfig->DateLastShowNewsletterAbo(), c.offeredAgain);
+  }
 
   TFormNewsletterAnmeldung g(DM());
   g.ButtonAbort->click();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
@@ -22,7 +23,10 @@
 #include "UnitDialogHelpers.h"
 #include "UnitFrameWarengruppen.h"
 #include "UnitOptionen.h"
+#include "UnitSalesShellHooks.h"
 #include "UnitSalesStartUp.h"
+#include "UnitTTapiManager.h"
+#include "UnitTelefonliste.h"
 
 namespace kelmoria {
 namespace {
@@ -444,6 +448,65 @@ TEST_F(OptionsTest, RequiredFieldsPageMovesAndStores) {
   o.BitBtn1->click();
   EXPECT_TRUE(DM().GetUserDefinedRequiredFields().Contains("T_ADR", "ZAHLBED"));
   EXPECT_TRUE(DM().GetUserDefinedRequiredFields().Contains("T_ADR", "INFO1"));
+}
+
+// The phone-number rules change how callers are found: the caller list is
+// built anew after OK, kept after "Abbrechen".
+TEST_F(OptionsTest, OkRebuildsTheCallerList) {
+  Exec(tenant_, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '89073', 'Ulm', 'D')",
+                 "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('k1', 2, 'K-1', 'K', 'N')",
+                 "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, TELEFON1, RE_ANSCHRIFT, "
+                 "LI_ANSCHRIFT) values ('an1', 'k1', 'Firma', 'Kunde', 'o1', '0731 4711', 'J', 'J')"});
+  struct Case {
+    const char* button;
+    bool rebuilt;
+  } cases[] = {{"OK", true}, {"Abbrechen", false}};
+  int phone = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    DM().ClearTelefonnummernListe();
+    const std::size_t before = DM().GetTelefonnummernListe().Count();
+    // a number the kept list does not know yet
+    Exec(tenant_, {"update T_ADR_ANSCHRIFTEN set TELEFON2 = '0731 " + std::to_string(100 + phone++) + "' where ID = 'an1'"});
+    TFormOptionen o(DM());
+    o.Prepare(0);
+    o.show();
+    o.EditTAPICountryCode->setText("0043");
+    (std::string(c.button) == "OK" ? o.BitBtn1 : o.BitBtn2)->click();
+    EXPECT_EQ(DM().GetTelefonnummernListe().Count(), c.rebuilt ? before + 1 : before);
+    Exec(tenant_, {"update T_ADR_ANSCHRIFTEN set TELEFON2 = null where ID = 'an1'"});
+  }
+}
+
+TEST_F(OptionsTest, TestenOpensAndClosesTheChosenLine) {
+  auto* line = new TScriptedTapiLine;
+  line->DeviceList = {"Leitung 1", "Leitung 2"};
+  line->FailingDevices = {"Leitung 2"};
+  TTapiManagerSales manager{std::unique_ptr<ITapiLine>(line)};
+  SalesShellHooks().GetTapiManager = [&](bool) -> ISalesTelephony* { return &manager; };
+  struct Case {
+    const char* device;
+    const char* says;
+  } cases[] = {
+      {"Leitung 1", "Test erfolgreich."},
+      {"Leitung 2", "Die Leitung \"Leitung 2\" kann nicht geöffnet werden."},
+  };
+  TFormOptionen o(DM());
+  o.Prepare(0);
+  o.show();
+  EXPECT_TRUE(o.ButtonTestTapiDevice->isEnabled());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    line->Log.clear();
+    o.ComboBoxTAPIDevice->setEditText(QString::fromUtf8(c.device));
+    kt::TModalAnswerer answer;
+    o.ButtonTestTapiDevice->click();
+    EXPECT_EQ(answer.Texts, std::vector<std::string>{c.says});
+    ASSERT_FALSE(line->Log.empty());
+    EXPECT_EQ(line->Log.front(), std::string("device ") + c.device);
+    EXPECT_FALSE(line->IsOpen()) << "the test leaves the line closed";
+  }
+  SalesShellHooks().GetTapiManager = nullptr;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QToolButton>
 
 #include "ShellTestHelpers.h"
@@ -81,6 +83,36 @@ TEST(SplashTest, ReadsModeAndLivesAsTheGlobalReference) {
   EXPECT_EQ(FormSplash, nullptr);
   SplashStatus(QStringLiteral("ohne Fenster"));  // no splash: nothing happens
   SalesShellHooks().GetDMqvo = nullptr;
+  kt::EnsureConfig();
+}
+
+TEST(SplashTest, TheFirstDialogOfTheStartHidesIt) {
+  kt::EnsureConfig();
+  const std::string program = (kt::TempDir() / "Merkant").string();
+  kt::WriteFile(program, "x");
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<QWidget>()> make;
+    bool hides;
+  } cases[] = {
+      {"main window", [] { return std::make_unique<QWidget>(); }, false},
+      {"login or wizard", [] { return std::make_unique<QDialog>(); }, true},
+      {"message box", [] {
+         auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Kelmoria"),
+                                                  QStringLiteral("Hinweis"));
+         return std::unique_ptr<QWidget>(std::move(box));
+       }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFormSplash splash(program, {});
+    splash.show();
+    auto w = c.make();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(splash.isVisible(), !c.hides);
+    EXPECT_EQ(FormSplash, &splash) << "the status line may still be written";
+  }
   kt::EnsureConfig();
 }
 

@@ -253,6 +253,29 @@ TEST_F(AdresslisteWindowTest, IncomingCallShowsTheCallerAndOpensTheMaster) {
   EXPECT_EQ(opened.size(), 1u) << "unknown caller: nothing opens";
 }
 
+TEST_F(AdresslisteWindowTest, IncomingCallWindowKeepsThePlaceTheUserGaveIt) {
+  QWidget main;
+  main.setGeometry(0, 0, 1000, 700);
+  main.show();
+  TFormIncomingCall w(*dm_, &main);
+  w.show();
+  QApplication::processEvents();
+  // first call: the lower right corner of the main window
+  EXPECT_GT(w.frameGeometry().right(), 900);
+  EXPECT_GT(w.frameGeometry().bottom(), 600);
+  w.move(120, 80);
+  QApplication::processEvents();
+  const QPoint moved = w.pos();
+  for (int call = 0; call < 2; ++call) {
+    w.close();  // the end of the call hides it
+    EXPECT_FALSE(w.isVisible());
+    w.ShowCaller("007314711");
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.pos(), moved) << "call " << call;
+  }
+}
+
 TEST_F(AdresslisteWindowTest, Screenshots) {
   const char* dir = std::getenv("KELMORIA_SCREENSHOTS");
   if (!dir) GTEST_SKIP() << "KELMORIA_SCREENSHOTS not set";
