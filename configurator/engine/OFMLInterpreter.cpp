@@ -213,6 +213,8 @@ struct alignas(8) TOFMLInterpreter::TTokenBlock {
   bool used = false;
   std::uint8_t nextLines = 0;
   std::uintptr_t nextBlock = 0;
+  // The compiled text, per evaluator kind (single, list); owned.
+  TProgram* programs[2] = {nullptr, nullptr};
 
   static std::size_t Size(std::size_t text, std::size_t records, std::size_t numbers, std::size_t spans,
                           std::size_t pool) {
@@ -321,7 +323,10 @@ void TOFMLInterpreter::Run() {
 }
 
 void TOFMLInterpreter::ClearTokenCache() {
-  for (TTokenBlock* block : FTokenClock) ::operator delete(block);
+  for (TTokenBlock* block : FTokenClock) {
+    DropPrograms(block);
+    ::operator delete(block);
+  }
   FTokenClock.clear();
   FTokenSlots.clear();
   FTokenCount = 0;
@@ -448,6 +453,7 @@ void TOFMLInterpreter::SelectTokens() {
       last->clockIndex = static_cast<std::uint32_t>(FTokenHand);
       FTokenClock.pop_back();
       EraseSlot(FindSlot(hand));
+      DropPrograms(hand);
       FTokenCacheBytes -= hand->Bytes() + kSlotCharge;
       ::operator delete(hand);
       --FTokenCount;
@@ -481,6 +487,11 @@ void TOFMLInterpreter::SealTokens() {
   if (!FScratchOpen) return;
   FScratchOpen = false;
   TTokenBlock* old = FBlock;
+  if (FScratchRecords.size() == old->recordCount) {
+    // the scanner failed before it cut a token: the block stays as it is
+    ReadFrom(old);
+    return;
+  }
   const std::size_t bytes =
       TTokenBlock::Size(old->textLen, FScratchRecords.size(), FScratchNumbers.size(), FScratchSpans.size(),
                         FScratchPool.size());
@@ -521,8 +532,7 @@ void TOFMLInterpreter::GetValueList(std::vector<std::string>* valueNames, std::v
 }
 
 void TOFMLInterpreter::Evaluate() {
-  while (Step(false)) {
-  }
+  RunSteps(false);
   FVResult = FStack->top < 0 ? TOCDValue() : Pop();
 }
 
@@ -622,24 +632,26 @@ void TOFMLInterpreter::TakeValue(const TOFMLTokenRecord& rec) {
   FToken1Index = FTokenIndex - 1;
 }
 
+TOCDValue TOFMLInterpreter::RecordValue(const TOFMLTokenRecord& rec) const {
+  const std::string_view text = RecordText(rec);
+  switch (rec.kind) {
+    case otInteger:
+    case otDecimal: {
+      TNumber n{0};
+      if (rec.Has(TOFMLTokenRecord::kNumberInText)) ConvertNumber(rec.kind, text, n);
+      else n = FNumbers[rec.aux];
+      return rec.Has(TOFMLTokenRecord::kIsReal) ? TOCDValue::Decimal(n.real)
+                                                 : TOCDValue::Integer(static_cast<std::int32_t>(n.integer));
+    }
+    case otText: return TOCDValue::Text(std::string(text.substr(1, text.size() - 2)));
+    default: return TOCDValue::Text(std::string(text));
+  }
+}
+
 const TOCDValue& TOFMLInterpreter::CurrentValue() {
   if (FToken1Index == kKeptToken1) return FToken1Kept;
   if (FToken1MadeIndex != FToken1Index) {
-    const TOFMLTokenRecord& rec = FRecords[FToken1Index];
-    const std::string_view text = RecordText(rec);
-    switch (rec.kind) {
-      case otInteger:
-      case otDecimal: {
-        TNumber n{0};
-        if (rec.Has(TOFMLTokenRecord::kNumberInText)) ConvertNumber(rec.kind, text, n);
-        else n = FNumbers[rec.aux];
-        FToken1Made = rec.Has(TOFMLTokenRecord::kIsReal) ? TOCDValue::Decimal(n.real)
-                                                         : TOCDValue::Integer(static_cast<std::int32_t>(n.integer));
-        break;
-      }
-      case otText: FToken1Made = TOCDValue::Text(std::string(text.substr(1, text.size() - 2))); break;
-      default: FToken1Made = TOCDValue::Text(std::string(text)); break;
-    }
+    FToken1Made = RecordValue(FRecords[FToken1Index]);
     FToken1MadeIndex = FToken1Index;
   }
   return FToken1Made;
@@ -674,6 +686,61 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otInteger:
     case otDecimal: Push(CurrentValue()); break;
     case otText: Push(NormalizeNumber(CurrentValue())); break;
+    case otPeriod: {
+      if (listMode) {
+        NextToken();
+        double value = 0.0;
+        if (TTyp1 != otInteger || !TryTextToFloat("0." + std::string(TokenStr1), value))
+          throw EOFMLInterpreterError("Not implemented: \"." + std::string(TokenStr1) + "\"");
+        Push(TOCDValue::Decimal(value));
+      } else {
+        FPeriodText = "0.";
+        FPeriodText += RecordText(NextRecord());
+        TokenStr1 = FPeriodText;
+        TTyp1 = otDecimal;
+        Push(NormalizeNumber(TOCDValue::Text(FPeriodText)));
+      }
+      break;
+    }
+    case otDollar: Push(ReadVariable(0)); break;
+    case otImp:
+    case otClsref:
+    case otTop:
+    case otEgms:
+    case otQuadrat:
+    case otPoint:
+    case otTextKw:
+    case otFtext:
+    case otHline:
+    case otVline:
+    case otEllipse:
+    case otDline:
+    case otArc:
+    case otCircle:
+    case otCyl:
+    case otSphere:
+    case otFrame:
+    case otHole:
+    case otPolyg:
+      if (!listMode) NotImplemented();
+      Push(TOCDValue::Text(std::string(TokenStr1)));
+      break;
+    case otBlock: {
+      if (!listMode) NotImplemented();
+      TOCDValue value;
+      const std::string name(TokenStr1);
+      if (CallFunction(name, value)) Push(std::move(value));
+      else Push(TOCDValue::Text(name));
+      break;
+    }
+    default:
+      if (!Operate(TTyp1, listMode)) NotImplemented();
+  }
+  return true;
+}
+
+bool TOFMLInterpreter::Operate(TOFMLTokenTyp op, bool listMode) {
+  switch (op) {
     case otMul: {
       TOCDValue *l, *r;
       FStack->PopTwo(l, r);
@@ -705,7 +772,6 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otLess:
     case otGreaterEqual:
     case otLessEqual: {
-      const TOFMLTokenTyp op = TTyp1;
       TOCDValue r = Pop();
       TOCDValue l = Pop();
       const bool coerce = !listMode || op == otEqual || op == otNotEqual;
@@ -718,27 +784,10 @@ bool TOFMLInterpreter::Step(bool listMode) {
       const TOCDValue l = Pop();
       const bool a = ToTruth(l);
       const bool b = ToTruth(r);
-      Push(TOCDValue::Integer(TTyp1 == otAnd ? (a && b) : (a || b)));
+      Push(TOCDValue::Integer(op == otAnd ? (a && b) : (a || b)));
       break;
     }
     case otNot: Push(TOCDValue::Integer(!ToTruth(Pop()))); break;
-    case otPeriod: {
-      if (listMode) {
-        NextToken();
-        double value = 0.0;
-        if (TTyp1 != otInteger || !TryTextToFloat("0." + std::string(TokenStr1), value))
-          throw EOFMLInterpreterError("Not implemented: \"." + std::string(TokenStr1) + "\"");
-        Push(TOCDValue::Decimal(value));
-      } else {
-        FPeriodText = "0.";
-        FPeriodText += RecordText(NextRecord());
-        TokenStr1 = FPeriodText;
-        TTyp1 = otDecimal;
-        Push(NormalizeNumber(TOCDValue::Text(FPeriodText)));
-      }
-      break;
-    }
-    case otDollar: Push(ReadVariable(0)); break;
     case otArgc: {
       const int n = ToInt(Pop());
       // Slot 0 receives the deepest of the n values; counts beyond the
@@ -787,37 +836,7 @@ bool TOFMLInterpreter::Step(bool listMode) {
       Push(TOCDValue::Text("[" + joined + "]"));
       break;
     }
-    case otImp:
-    case otClsref:
-    case otTop:
-    case otEgms:
-    case otQuadrat:
-    case otPoint:
-    case otTextKw:
-    case otFtext:
-    case otHline:
-    case otVline:
-    case otEllipse:
-    case otDline:
-    case otArc:
-    case otCircle:
-    case otCyl:
-    case otSphere:
-    case otFrame:
-    case otHole:
-    case otPolyg:
-      if (!listMode) NotImplemented();
-      Push(TOCDValue::Text(std::string(TokenStr1)));
-      break;
-    case otBlock: {
-      if (!listMode) NotImplemented();
-      TOCDValue value;
-      const std::string name(TokenStr1);
-      if (CallFunction(name, value)) Push(std::move(value));
-      else Push(TOCDValue::Text(name));
-      break;
-    }
-    default: NotImplemented();
+    default: return false;
   }
   return true;
 }
@@ -872,6 +891,11 @@ TOCDValue TOFMLInterpreter::ReadVariable(int level) {
     defKind = otIdentifier;
   }
 
+  return ResolveVariable(name, def, defKind, addend);
+}
+
+TOCDValue TOFMLInterpreter::ResolveVariable(const std::string& name, const TOCDValue& def, TOFMLTokenTyp defKind,
+                                            const TOCDValue& addend) {
   TOCDValue v;
   const auto callDefault = [&] {
     if (defKind == otInteger || defKind == otText) return;
@@ -944,6 +968,308 @@ void TOFMLInterpreter::ForwardGetVarValue(const std::string& name, TOCDValue& va
   if (!value.IsEmpty()) FVarList.SetValue(name, value);
 }
 
+// --- Compiled texts
+//
+// A text whose tokens are all cut is compiled once per evaluator kind: each
+// step keeps its value made, its built-in found, its variable reference
+// read and its names decoded. Each step also knows which token's value is
+// the current one after it, so that a failure leaves the evaluator as
+// stepping through the tokens would. A token the compiled form does not
+// cover (and a reference that does not read) hands the rest of the text to
+// the token steps.
+
+namespace {
+
+struct TStopCompile {};
+
+}  // namespace
+
+struct TOFMLInterpreter::TProgram {
+  enum class TOp : std::uint8_t { Push, Operate, BuildIn, Catalogue, Variable, Interpret, End };
+  struct TStep {
+    TOp op = TOp::End;
+    TOFMLTokenTyp kind = otEnd;
+    std::uint16_t func = 0;
+    int variable = -1;
+    std::size_t value = kKeptToken1;  // the token whose value is current
+    std::size_t next = 0;             // the token after the step
+    TOCDValue constant;
+    std::string name;
+  };
+  struct TVariable {
+    bool argument = false;
+    std::int64_t index = 0;
+    bool setsLayer = false;
+    std::string name;
+    TOCDValue def;
+    TOFMLTokenTyp defKind = otInvalid;
+    int nested = -1;
+    int addend = -1;
+    std::size_t value = kKeptToken1;
+  };
+  std::uint64_t funcStamp = 0;
+  std::size_t bytes = 0;
+  std::vector<TStep> steps;
+  std::vector<TVariable> variables;
+};
+
+void TOFMLInterpreter::DropPrograms(TTokenBlock* block) {
+  for (TProgram*& p : block->programs) {
+    if (!p) continue;
+    FTokenCacheBytes -= p->bytes;
+    delete p;
+    p = nullptr;
+  }
+}
+
+void TOFMLInterpreter::RunSteps(bool listMode) {
+  if (const TProgram* p = Program(listMode)) {
+    Execute(*p, listMode);
+    return;
+  }
+  while (Step(listMode)) {
+  }
+}
+
+TOFMLInterpreter::TProgram* TOFMLInterpreter::Program(bool listMode) {
+  if (!FCompileOn || !FBlock || FScratchOpen) return nullptr;
+  TProgram*& slot = FBlock->programs[listMode ? 1 : 0];
+  if (slot && slot->funcStamp == FFuncList.Stamp()) return slot;
+  // compiled once the tokens of the whole text are cut
+  if (FRecordCount == 0 || FRecords[FRecordCount - 1].kind != otEnd) return nullptr;
+  std::unique_ptr<TProgram> program = CompileProgram(listMode);
+  if (slot) {
+    FTokenCacheBytes -= slot->bytes;
+    delete slot;
+  }
+  slot = program.release();
+  FTokenCacheBytes += slot->bytes;
+  return slot;
+}
+
+namespace {
+
+// The token at `at`, taken as reading it would take it: its value becomes
+// the current one; a literal that does not convert is left to the steps.
+template <typename TRecords>
+const TOFMLTokenRecord& TakeRecord(const TRecords& records, std::size_t count, std::size_t at, std::size_t& value) {
+  if (at >= count) throw TStopCompile{};
+  const TOFMLTokenRecord& rec = records[at];
+  if (rec.Has(TOFMLTokenRecord::kHasValue)) {
+    if (rec.Has(TOFMLTokenRecord::kBadNumber)) throw TStopCompile{};
+    value = at;
+  }
+  return rec;
+}
+
+}  // namespace
+
+std::unique_ptr<TOFMLInterpreter::TProgram> TOFMLInterpreter::CompileProgram(bool listMode) const {
+  using TOp = TProgram::TOp;
+  auto p = std::make_unique<TProgram>();
+  p->funcStamp = FFuncList.Stamp();
+  std::size_t at = 0;
+  std::size_t value = kKeptToken1;
+  for (;;) {
+    const std::size_t start = at;
+    const std::size_t valueBefore = value;
+    TProgram::TStep step;
+    try {
+      const TOFMLTokenRecord& rec = TakeRecord(FRecords, FRecordCount, at++, value);
+      switch (rec.kind) {
+        case otEnd: step.op = TOp::End; break;
+        case otInteger:
+        case otDecimal:
+          step.op = TOp::Push;
+          step.constant = RecordValue(rec);
+          break;
+        case otText:
+          step.op = TOp::Push;
+          step.constant = NormalizeNumber(RecordValue(rec));
+          break;
+        case otIdentifier:
+          if (const TBuildInFunction* f = FFuncList.FindFunc(RecordText(rec))) {
+            step.op = TOp::BuildIn;
+            step.func = static_cast<std::uint16_t>(f - &FFuncList[0]);
+          } else {
+            step.op = TOp::Catalogue;
+            step.name = std::string(RecordText(rec));
+          }
+          break;
+        case otDollar:
+          step.op = TOp::Variable;
+          step.variable = CompileVariable(*p, at, value, 0);
+          break;
+        case otImp:
+        case otClsref:
+        case otTop:
+        case otEgms:
+        case otQuadrat:
+        case otPoint:
+        case otTextKw:
+        case otFtext:
+        case otHline:
+        case otVline:
+        case otEllipse:
+        case otDline:
+        case otArc:
+        case otCircle:
+        case otCyl:
+        case otSphere:
+        case otFrame:
+        case otHole:
+        case otPolyg:
+          if (!listMode) throw TStopCompile{};
+          step.op = TOp::Push;
+          step.constant = TOCDValue::Text(std::string(RecordText(rec)));
+          break;
+        case otPop:
+        case otSwap:
+          if (listMode) throw TStopCompile{};
+          step.op = TOp::Operate;
+          step.kind = static_cast<TOFMLTokenTyp>(rec.kind);
+          break;
+        case otCloseBracket:
+          if (!listMode) throw TStopCompile{};
+          step.op = TOp::Operate;
+          step.kind = otCloseBracket;
+          break;
+        case otMul:
+        case otDivide:
+        case otPlus:
+        case otMinus:
+        case otEqual:
+        case otNotEqual:
+        case otGreater:
+        case otLess:
+        case otGreaterEqual:
+        case otLessEqual:
+        case otAnd:
+        case otOr:
+        case otNot:
+        case otArgc:
+        case otDup:
+        case otModf:
+          step.op = TOp::Operate;
+          step.kind = static_cast<TOFMLTokenTyp>(rec.kind);
+          break;
+        default: throw TStopCompile{};
+      }
+    } catch (const TStopCompile&) {
+      step = TProgram::TStep{};
+      step.op = TOp::Interpret;
+      at = start;
+      value = valueBefore;
+    }
+    step.value = value;
+    step.next = at;
+    p->bytes += sizeof(TProgram::TStep) + step.name.capacity() + (step.constant.IsText() ? step.constant.TextValue().size() : 0);
+    const bool last = step.op == TOp::End || step.op == TOp::Interpret;
+    p->steps.push_back(std::move(step));
+    if (last) break;
+  }
+  p->bytes += sizeof(TProgram) + p->variables.size() * sizeof(TProgram::TVariable);
+  for (const TProgram::TVariable& v : p->variables) p->bytes += v.name.capacity();
+  return p;
+}
+
+int TOFMLInterpreter::CompileVariable(TProgram& p, std::size_t& at, std::size_t& value, int level) const {
+  if (level > kMaxReferenceNesting) throw TStopCompile{};
+  TProgram::TVariable v;
+  const TOFMLTokenRecord& first = TakeRecord(FRecords, FRecordCount, at++, value);
+  if (first.kind == otInteger) {
+    v.argument = true;
+    v.index = RecordValue(first).IntValue();
+  } else if (first.kind == otOpenBrace) {
+    const TOFMLTokenRecord& name = TakeRecord(FRecords, FRecordCount, at++, value);
+    if (!IsVariableNameToken(static_cast<TOFMLTokenTyp>(name.kind))) throw TStopCompile{};
+    v.name = DecodeVariableName(RecordText(name));
+    v.setsLayer = true;
+    const TOFMLTokenRecord* current = &TakeRecord(FRecords, FRecordCount, at++, value);
+    if (current->kind == otColon) {
+      TakeRecord(FRecords, FRecordCount, at++, value);  // the "-" of ":-"
+      current = &TakeRecord(FRecords, FRecordCount, at++, value);
+    }
+    if (current->kind == otDollar) {
+      v.nested = CompileVariable(p, at, value, level + 1);
+      v.defKind = otText;
+      if (TakeRecord(FRecords, FRecordCount, at++, value).kind != otCloseBrace) throw TStopCompile{};
+    } else if (current->kind == otCloseBrace) {
+      v.def = TOCDValue::Text(v.name);
+      v.defKind = otIdentifier;
+    } else {
+      if (value == kKeptToken1) throw TStopCompile{};  // the value of a token before the text
+      v.def = RecordValue(FRecords[value]);
+      v.defKind = static_cast<TOFMLTokenTyp>(current->kind);
+      const TOFMLTokenRecord* next = &TakeRecord(FRecords, FRecordCount, at++, value);
+      if (next->kind == otPlus) {
+        TakeRecord(FRecords, FRecordCount, at++, value);  // the "$" of the addend
+        v.addend = CompileVariable(p, at, value, level + 1);
+        next = &TakeRecord(FRecords, FRecordCount, at++, value);
+      }
+      if (next->kind != otCloseBrace) throw TStopCompile{};
+    }
+  } else if (first.kind == otIdentifier) {
+    v.name = DecodeVariableName(RecordText(first));
+    v.def = TOCDValue::Text(v.name);
+    v.defKind = otIdentifier;
+  }
+  v.value = value;
+  p.variables.push_back(std::move(v));
+  return static_cast<int>(p.variables.size() - 1);
+}
+
+void TOFMLInterpreter::Execute(const TProgram& p, bool listMode) {
+  using TOp = TProgram::TOp;
+  for (const TProgram::TStep& step : p.steps) {
+    FToken1Index = step.value;
+    switch (step.op) {
+      case TOp::Push: Push(step.constant); break;
+      case TOp::Operate: Operate(step.kind, listMode); break;
+      case TOp::BuildIn: {
+        TOCDValue v;
+        CallBuildIn(FFuncList[step.func], v);
+        Push(std::move(v));
+        break;
+      }
+      case TOp::Catalogue: {
+        TOCDValue v;
+        if (!CallCatalogueFunction(step.name, v)) throw EOFMLInterpreterError("No Value for " + step.name);
+        Push(std::move(v));
+        break;
+      }
+      case TOp::Variable: Push(ResolveCompiled(p, step.variable)); break;
+      case TOp::Interpret:
+        FTokenIndex = step.next;
+        while (Step(listMode)) {
+        }
+        return;
+      case TOp::End:
+        FTokenIndex = step.next;
+        TTyp1 = otEnd;
+        return;
+    }
+  }
+}
+
+TOCDValue TOFMLInterpreter::ResolveCompiled(const TProgram& p, int variable) {
+  const TProgram::TVariable& v = p.variables[static_cast<std::size_t>(variable)];
+  if (v.argument) {
+    return (v.index >= 0 && v.index < TOFMLStack::Capacity) ? (*TempStack)[static_cast<std::size_t>(v.index)]
+                                                           : TOCDValue();
+  }
+  if (v.setsLayer && FLayerName.empty()) FLayerName = v.name;
+  if (v.nested >= 0) {
+    const TOCDValue def = ResolveCompiled(p, v.nested);
+    FToken1Index = v.value;
+    return ResolveVariable(v.name, def, v.defKind, TOCDValue());
+  }
+  TOCDValue addend;
+  if (v.addend >= 0) addend = ResolveCompiled(p, v.addend);
+  FToken1Index = v.value;
+  return ResolveVariable(v.name, v.def, v.defKind, addend);
+}
+
 // --- List evaluator
 
 void TOFMLInterpreterPre::Run(std::vector<std::string>& valueList) {
@@ -963,10 +1289,7 @@ void TOFMLInterpreterPre::Run(std::vector<std::string>& valueList) {
   valueList.resize(n);
 }
 
-void TOFMLInterpreterPre::Evaluate() {
-  while (Step(true)) {
-  }
-}
+void TOFMLInterpreterPre::Evaluate() { RunSteps(true); }
 
 void TOFMLInterpreterPre::ClearStack() { ThreadStack().top = -1; }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,85 @@ void BM_OfmlDistinctTextsRoundRobin(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OfmlDistinctTextsRoundRobin)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("texts");
+
+// The same round-robin stepping through the tokens of each text, as
+// before the texts were compiled.
+void BM_OfmlDistinctTextsRoundRobinFromTokens(benchmark::State& state) {
+  const int distinct = static_cast<int>(state.range(0));
+  std::vector<std::string> sources;
+  for (int i = 0; i < std::max(distinct, 10000); ++i) sources.push_back(DistinctText(i % distinct));
+  TOFMLInterpreterPre ip;
+  ip.SetCompiled(false);
+  AttachArticle(ip);
+  std::vector<std::string> list;
+  RunEach(ip, sources, list);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    ip.ClearStack();
+    ip.SetSource(sources[next]);
+    if (++next == sources.size()) next = 0;
+    ip.Run(list);
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OfmlDistinctTextsRoundRobinFromTokens)->Arg(10000)->ArgName("texts");
+
+// The yardstick: the placement expression as a hand-made stack program
+// over the same values and host, giving the same list of one text, with
+// nothing of the language around it.
+void BM_OfmlBytecodeYardstick(benchmark::State& state) {
+  enum class TOp : std::uint8_t { Variable, Const, Sine, Add, Subtract, Multiply, Divide };
+  struct TInstr {
+    TOp op;
+    int arg;
+  };
+  const std::vector<std::string> names = {"B", "H", "S", "T", "X"};
+  const std::vector<double> defaults = {1200, 720, 25, 800, 0};
+  const std::vector<double> constants = {2, 4, 3.14159265358979323846};
+  const std::vector<TInstr> program = {
+      {TOp::Variable, 0}, {TOp::Const, 0},    {TOp::Divide, 0},   {TOp::Variable, 1}, {TOp::Variable, 2},
+      {TOp::Subtract, 0}, {TOp::Multiply, 0}, {TOp::Variable, 3}, {TOp::Add, 0},      {TOp::Variable, 4},
+      {TOp::Subtract, 0}, {TOp::Const, 2},    {TOp::Const, 1},    {TOp::Divide, 0},   {TOp::Sine, 0},
+      {TOp::Multiply, 0}};
+  TOFMLInterpreterPre host;
+  AttachArticle(host);
+  const TOnGetVarValue& ask = host.OnGetVarValue();
+  std::vector<double> stack;
+  stack.reserve(8);
+  std::vector<std::string> list(1);
+  for (auto _ : state) {
+    stack.clear();
+    for (const TInstr& in : program) {
+      const auto arg = static_cast<std::size_t>(in.arg);
+      switch (in.op) {
+        case TOp::Variable: {
+          TOCDValue v;
+          ask(names[arg], v);
+          stack.push_back(v.IsEmpty() ? defaults[arg] : v.ToDouble());
+          break;
+        }
+        case TOp::Const: stack.push_back(constants[arg]); break;
+        case TOp::Sine: stack.back() = std::sin(stack.back()); break;
+        default: {
+          const double r = stack.back();
+          stack.pop_back();
+          double& l = stack.back();
+          if (in.op == TOp::Add) l += r;
+          else if (in.op == TOp::Subtract) l -= r;
+          else if (in.op == TOp::Multiply) l *= r;
+          else l /= r;
+        }
+      }
+    }
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%.15g", stack.back());
+    list[0].assign(text, static_cast<std::size_t>(n));
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OfmlBytecodeYardstick);
 
 // The same 10,000 texts, once round-robin and once in runs of one text,
 // through the same loop over strings of the same size, in short

@@ -26,21 +26,49 @@ void FillArticle(TTestHost& host) {
   // COLOR, A, U: not set, the host answers empty
 }
 
-// Value as Describe gives it, or "error <code>: <message>".
-std::string EvaluateWith(IOCDInterpreterHost* host, const char* source, const char* kind, bool placeHolder = false) {
-  TInterpreterExpression interpreter;
-  interpreter.SetHost(host);
-  interpreter.SetPlaceHolderOn(placeHolder);
+// Value as Describe gives it, or "error <code>: <message>"; with the
+// result an exception gives and the last error.
+std::string RunOnce(TInterpreterExpression& interpreter, const char* source, const char* kind, std::string& rest) {
   interpreter.SetSource(source);
   const std::string type(kind, 1), domain(kind + 2, 1);
+  std::string value;
   try {
     interpreter.Run(type, domain, TLanguageVersion::lvOCD21);
-    return Describe(interpreter.VResult());
+    value = Describe(interpreter.VResult());
   } catch (const EInterpreterError& e) {
-    return "error " + std::to_string(e.ErrCode) + ": " + e.what();
+    value = "error " + std::to_string(e.ErrCode) + ": " + e.what() + " at " + std::to_string(e.ErrPos);
   } catch (const std::exception& e) {
-    return std::string("error: ") + e.what();
+    value = std::string("error: ") + e.what();
   }
+  rest = std::string(interpreter.VResultException() ? " exception-true" : " exception-false") + " last " +
+         std::to_string(interpreter.LastError().ErrCode) + "/" + std::to_string(interpreter.LastError().ErrPos);
+  return value;
+}
+
+// Every case is read from the text and run compiled (twice: the first run
+// compiles, the second runs the compiled form); all runs must agree.
+std::string EvaluateWith(IOCDInterpreterHost* host, const char* source, const char* kind, bool placeHolder = false) {
+  std::string first, firstRest;
+  for (const bool compiled : {false, true}) {
+    TInterpreterExpression interpreter;
+    interpreter.SetHost(host);
+    interpreter.SetPlaceHolderOn(placeHolder);
+    interpreter.SetCompiledExpressions(compiled);
+    for (int run = 0; run < (compiled ? 2 : 1); ++run) {
+      std::string rest;
+      const std::string value = RunOnce(interpreter, source, kind, rest);
+      if (!compiled) {
+        first = value;
+        firstRest = rest;
+      } else if (value + rest != first + firstRest) {
+        return "compiled run " + std::to_string(run) + " gives " + value + rest + ", read from the text " + first +
+               firstRest;
+      }
+    }
+  }
+  // the tables give errors without their position
+  const auto at = first.rfind(" at ");
+  return first.rfind("error ", 0) == 0 && at != std::string::npos ? first.substr(0, at) : first;
 }
 
 std::string Evaluate(const char* source, const char* kind, bool placeHolder = false, bool withHost = true) {

@@ -52,15 +52,30 @@ class OcdRelation : public ::testing::TestWithParam<TRelationCase> {};
 
 TEST_P(OcdRelation, RunsAgainstTheArticle) {
   const TRelationCase& c = GetParam();
-  TTestHost host;
-  SetProps(host, c.props);
-  host.Classes = {"CLS"};
-  host.VarConds = {"V1"};
-  host.PriceTableResult = TOCDValue::Text("VC1");
-  TInterpreter_OCD interpreter;
-  interpreter.SetHost(&host);
-  EXPECT_EQ(RunRelation(interpreter, c.kind, c.source), c.result) << c.kind << " " << c.source;
-  EXPECT_EQ(host.LogText(), c.log) << c.kind << " " << c.source;
+  // Read from the text, then compiled: the first compiled run compiles,
+  // the second runs the compiled form. All agree, down to the result an
+  // exception gives and the last error.
+  std::string fromText;
+  for (const bool compiled : {false, true}) {
+    TInterpreter_OCD interpreter;
+    interpreter.SetCompiledExpressions(compiled);
+    for (int run = 0; run < (compiled ? 2 : 1); ++run) {
+      TTestHost host;
+      SetProps(host, c.props);
+      host.Classes = {"CLS"};
+      host.VarConds = {"V1"};
+      host.PriceTableResult = TOCDValue::Text("VC1");
+      interpreter.SetHost(&host);
+      const std::string how = std::string(compiled ? " compiled, run " : " from the text, run ") + std::to_string(run);
+      EXPECT_EQ(RunRelation(interpreter, c.kind, c.source), c.result) << c.kind << " " << c.source << how;
+      EXPECT_EQ(host.LogText(), c.log) << c.kind << " " << c.source << how;
+      const std::string rest = std::string(interpreter.VResultException() ? "true " : "false ") +
+                               std::to_string(interpreter.LastError().ErrCode) + "/" +
+                               std::to_string(interpreter.LastError().ErrPos);
+      if (!compiled) fromText = rest;
+      EXPECT_EQ(rest, fromText) << c.kind << " " << c.source << how;
+    }
+  }
 }
 
 const TRelationCase kRelations[] = {
