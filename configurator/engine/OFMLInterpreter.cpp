@@ -213,15 +213,20 @@ struct alignas(8) TOFMLInterpreter::TTokenBlock {
   bool used = false;
   std::uint8_t nextLines = 0;
   std::uintptr_t nextBlock = 0;
-  // The compiled text, per evaluator kind (single, list); owned.
-  TProgram* programs[2] = {nullptr, nullptr};
+  // The compiled text behind the pool (on an 8-byte boundary), for one
+  // evaluator kind; none while 0.
+  std::uint32_t programLen = 0;
+  bool programList = false;
 
   static std::size_t Size(std::size_t text, std::size_t records, std::size_t numbers, std::size_t spans,
                           std::size_t pool) {
     return sizeof(TTokenBlock) + records * sizeof(TOFMLTokenRecord) + numbers * sizeof(TNumber) +
            spans * sizeof(TTextSpan) + text + pool;
   }
-  std::size_t Bytes() const { return Size(textLen, recordCount, numberCount, spanCount, poolLen); }
+  std::size_t TokenBytes() const { return Size(textLen, recordCount, numberCount, spanCount, poolLen); }
+  std::size_t ProgramOffset() const { return (TokenBytes() + 7) & ~std::size_t(7); }
+  std::size_t Bytes() const { return programLen ? ProgramOffset() + programLen : TokenBytes(); }
+  TProgram* Program() { return reinterpret_cast<TProgram*>(reinterpret_cast<char*>(this) + ProgramOffset()); }
   TOFMLTokenRecord* Records() { return reinterpret_cast<TOFMLTokenRecord*>(this + 1); }
   TNumber* Numbers() { return reinterpret_cast<TNumber*>(Records() + recordCount); }
   TTextSpan* Spans() { return reinterpret_cast<TTextSpan*>(Numbers() + numberCount); }
@@ -323,10 +328,7 @@ void TOFMLInterpreter::Run() {
 }
 
 void TOFMLInterpreter::ClearTokenCache() {
-  for (TTokenBlock* block : FTokenClock) {
-    DropPrograms(block);
-    ::operator delete(block);
-  }
+  for (TTokenBlock* block : FTokenClock) ::operator delete(block);
   FTokenClock.clear();
   FTokenSlots.clear();
   FTokenCount = 0;
@@ -453,7 +455,6 @@ void TOFMLInterpreter::SelectTokens() {
       last->clockIndex = static_cast<std::uint32_t>(FTokenHand);
       FTokenClock.pop_back();
       EraseSlot(FindSlot(hand));
-      DropPrograms(hand);
       FTokenCacheBytes -= hand->Bytes() + kSlotCharge;
       ::operator delete(hand);
       --FTokenCount;
@@ -496,6 +497,7 @@ void TOFMLInterpreter::SealTokens() {
       TTokenBlock::Size(old->textLen, FScratchRecords.size(), FScratchNumbers.size(), FScratchSpans.size(),
                         FScratchPool.size());
   TTokenBlock* block = new (::operator new(bytes)) TTokenBlock(*old);
+  block->programLen = 0;  // compiled from the whole text only
   block->recordCount = static_cast<std::uint32_t>(FScratchRecords.size());
   block->numberCount = static_cast<std::uint32_t>(FScratchNumbers.size());
   block->spanCount = static_cast<std::uint32_t>(FScratchSpans.size());
@@ -970,17 +972,20 @@ void TOFMLInterpreter::ForwardGetVarValue(const std::string& name, TOCDValue& va
 
 // --- Compiled texts
 //
-// A text whose tokens are all cut is compiled once per evaluator kind: each
-// step keeps its value made, its built-in found, its variable reference
-// read and its names decoded. Each step also knows which token's value is
-// the current one after it, so that a failure leaves the evaluator as
-// stepping through the tokens would. A token the compiled form does not
-// cover (and a reference that does not read) hands the rest of the text to
-// the token steps.
+// A text whose tokens are all cut is compiled once: each step keeps its
+// value made, its built-in found, its variable reference read and its
+// names decoded. Each step also knows which token's value is the current
+// one after it, so that a failure leaves the evaluator as stepping through
+// the tokens would. A token the compiled form does not cover (and a
+// reference that does not read) hands the rest of the text to the token
+// steps. The compiled text goes into the text's block behind its tokens,
+// so that a run reads one stretch of memory.
 
 namespace {
 
 struct TStopCompile {};
+
+constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -988,39 +993,102 @@ struct TOFMLInterpreter::TProgram {
   enum class TOp : std::uint8_t { Push, Operate, BuildIn, Catalogue, Variable, Interpret, End };
   struct TStep {
     TOp op = TOp::End;
-    TOFMLTokenTyp kind = otEnd;
+    std::int8_t kind = otEnd;
     std::uint16_t func = 0;
-    int variable = -1;
-    std::size_t value = kKeptToken1;  // the token whose value is current
-    std::size_t next = 0;             // the token after the step
-    TOCDValue constant;
-    std::string name;
+    std::uint32_t arg = 0;             // Push, Catalogue: a constant; Variable: a variable
+    std::uint32_t value = kNoIndex;    // the token whose value is current
+    std::uint32_t next = 0;            // the token after the step
   };
   struct TVariable {
     bool argument = false;
-    std::int64_t index = 0;
     bool setsLayer = false;
-    std::string name;
-    TOCDValue def;
-    TOFMLTokenTyp defKind = otInvalid;
-    int nested = -1;
-    int addend = -1;
-    std::size_t value = kKeptToken1;
+    std::int8_t defKind = otInvalid;
+    std::uint32_t nested = kNoIndex;
+    std::uint32_t addend = kNoIndex;
+    std::uint32_t value = kNoIndex;
+    std::uint32_t name = 0;  // constants
+    std::uint32_t def = 0;
+    std::int64_t index = 0;
+  };
+  struct TConstant {
+    enum class TKind : std::uint8_t { Empty, Integer, Real, Text };
+    TKind kind = TKind::Empty;
+    std::uint32_t off = 0;
+    std::uint32_t len = 0;
+    union {
+      std::int64_t integer;
+      double real;
+    };
   };
   std::uint64_t funcStamp = 0;
-  std::size_t bytes = 0;
-  std::vector<TStep> steps;
-  std::vector<TVariable> variables;
+  std::uint32_t stepCount = 0;
+  std::uint32_t variableCount = 0;
+  std::uint32_t constantCount = 0;
+  std::uint32_t poolLen = 0;
+
+  const TStep* Steps() const { return reinterpret_cast<const TStep*>(this + 1); }
+  const TVariable* Variables() const { return reinterpret_cast<const TVariable*>(Steps() + stepCount); }
+  const TConstant* Constants() const { return reinterpret_cast<const TConstant*>(Variables() + variableCount); }
+  const char* Pool() const { return reinterpret_cast<const char*>(Constants() + constantCount); }
+  std::string_view Text(std::uint32_t constant) const {
+    const TConstant& c = Constants()[constant];
+    return std::string_view(Pool() + c.off, c.len);
+  }
+  TOCDValue Value(std::uint32_t constant) const {
+    const TConstant& c = Constants()[constant];
+    switch (c.kind) {
+      case TConstant::TKind::Integer: return TOCDValue::Integer(static_cast<std::int32_t>(c.integer));
+      case TConstant::TKind::Real: return TOCDValue::Decimal(c.real);
+      case TConstant::TKind::Text: return TOCDValue::Text(std::string(Text(constant)));
+      case TConstant::TKind::Empty: break;
+    }
+    return TOCDValue();
+  }
 };
 
-void TOFMLInterpreter::DropPrograms(TTokenBlock* block) {
-  for (TProgram*& p : block->programs) {
-    if (!p) continue;
-    FTokenCacheBytes -= p->bytes;
-    delete p;
-    p = nullptr;
+// The parts of a program while it is compiled.
+struct TOFMLInterpreter::TProgramBuild {
+  std::vector<TProgram::TStep> steps;
+  std::vector<TProgram::TVariable> variables;
+  std::vector<TProgram::TConstant> constants;
+  std::string pool;
+
+  std::uint32_t Constant(const TOCDValue& v) {
+    TProgram::TConstant c;
+    c.integer = 0;
+    switch (v.Kind()) {
+      case TOCDValueKind::Empty: break;
+      case TOCDValueKind::Integer:
+        c.kind = TProgram::TConstant::TKind::Integer;
+        c.integer = v.IntValue();
+        break;
+      case TOCDValueKind::Decimal:
+        c.kind = TProgram::TConstant::TKind::Real;
+        c.real = v.DecimalValue();
+        break;
+      case TOCDValueKind::Text: return Text(v.TextValue());
+      default: throw TStopCompile{};
+    }
+    constants.push_back(c);
+    return static_cast<std::uint32_t>(constants.size() - 1);
   }
-}
+  std::uint32_t Text(std::string_view text) {
+    TProgram::TConstant c;
+    c.integer = 0;
+    c.kind = TProgram::TConstant::TKind::Text;
+    c.off = static_cast<std::uint32_t>(pool.size());
+    c.len = static_cast<std::uint32_t>(text.size());
+    pool.append(text);
+    constants.push_back(c);
+    return static_cast<std::uint32_t>(constants.size() - 1);
+  }
+  std::size_t Bytes() const {
+    return (sizeof(TProgram) + steps.size() * sizeof(TProgram::TStep) +
+            variables.size() * sizeof(TProgram::TVariable) + constants.size() * sizeof(TProgram::TConstant) +
+            pool.size() + 7) &
+           ~std::size_t(7);
+  }
+};
 
 void TOFMLInterpreter::RunSteps(bool listMode) {
   if (const TProgram* p = Program(listMode)) {
@@ -1031,28 +1099,60 @@ void TOFMLInterpreter::RunSteps(bool listMode) {
   }
 }
 
-TOFMLInterpreter::TProgram* TOFMLInterpreter::Program(bool listMode) {
+const TOFMLInterpreter::TProgram* TOFMLInterpreter::Program(bool listMode) {
   if (!FCompileOn || !FBlock || FScratchOpen) return nullptr;
-  TProgram*& slot = FBlock->programs[listMode ? 1 : 0];
-  if (slot && slot->funcStamp == FFuncList.Stamp()) return slot;
+  if (FBlock->programLen) {
+    if (FBlock->programList != listMode) return nullptr;  // compiled for the other evaluator kind
+    if (FBlock->Program()->funcStamp == FFuncList.Stamp()) return FBlock->Program();
+  }
   // compiled once the tokens of the whole text are cut
   if (FRecordCount == 0 || FRecords[FRecordCount - 1].kind != otEnd) return nullptr;
-  std::unique_ptr<TProgram> program = CompileProgram(listMode);
-  if (slot) {
-    FTokenCacheBytes -= slot->bytes;
-    delete slot;
-  }
-  slot = program.release();
-  FTokenCacheBytes += slot->bytes;
-  return slot;
+  if (FRecordCount >= kNoIndex || FBlock->TokenBytes() > (std::size_t(1) << 30)) return nullptr;
+  TProgramBuild b;
+  CompileProgram(b, listMode);
+  InstallProgram(b, listMode);
+  return FBlock->Program();
+}
+
+void TOFMLInterpreter::InstallProgram(const TProgramBuild& b, bool listMode) {
+  static_assert(sizeof(TProgram) % 8 == 0 && alignof(TProgram) <= 8 && alignof(TProgram::TVariable) <= 8);
+  TTokenBlock* old = FBlock;
+  const std::size_t tokens = old->TokenBytes();
+  const std::size_t offset = old->ProgramOffset();
+  const std::size_t programLen = b.Bytes();
+  auto* block = new (::operator new(offset + programLen)) TTokenBlock(*old);
+  std::memcpy(reinterpret_cast<char*>(block + 1), reinterpret_cast<const char*>(old + 1), tokens - sizeof(TTokenBlock));
+  block->programLen = static_cast<std::uint32_t>(programLen);
+  block->programList = listMode;
+  auto* p = new (block->Program()) TProgram;
+  p->funcStamp = FFuncList.Stamp();
+  p->stepCount = static_cast<std::uint32_t>(b.steps.size());
+  p->variableCount = static_cast<std::uint32_t>(b.variables.size());
+  p->constantCount = static_cast<std::uint32_t>(b.constants.size());
+  p->poolLen = static_cast<std::uint32_t>(b.pool.size());
+  char* at = reinterpret_cast<char*>(p + 1);
+  const auto put = [&at](const void* from, std::size_t bytes) {
+    if (bytes) std::memcpy(at, from, bytes);
+    at += bytes;
+  };
+  put(b.steps.data(), b.steps.size() * sizeof(TProgram::TStep));
+  put(b.variables.data(), b.variables.size() * sizeof(TProgram::TVariable));
+  put(b.constants.data(), b.constants.size() * sizeof(TProgram::TConstant));
+  put(b.pool.data(), b.pool.size());
+  FTokenClock[block->clockIndex] = block;
+  *FindSlot(old) = MakeSlot(block);
+  FTokenCacheBytes = FTokenCacheBytes - old->Bytes() + block->Bytes();
+  ::operator delete(old);
+  ReadFrom(block);
+  TokenStr1 = {};
 }
 
 namespace {
 
 // The token at `at`, taken as reading it would take it: its value becomes
 // the current one; a literal that does not convert is left to the steps.
-template <typename TRecords>
-const TOFMLTokenRecord& TakeRecord(const TRecords& records, std::size_t count, std::size_t at, std::size_t& value) {
+const TOFMLTokenRecord& TakeRecord(const TOFMLTokenRecord* records, std::size_t count, std::size_t at,
+                                   std::size_t& value) {
   if (at >= count) throw TStopCompile{};
   const TOFMLTokenRecord& rec = records[at];
   if (rec.Has(TOFMLTokenRecord::kHasValue)) {
@@ -1062,17 +1162,20 @@ const TOFMLTokenRecord& TakeRecord(const TRecords& records, std::size_t count, s
   return rec;
 }
 
+std::uint32_t Index32(std::size_t index) { return index == static_cast<std::size_t>(-1) ? kNoIndex : static_cast<std::uint32_t>(index); }
+
 }  // namespace
 
-std::unique_ptr<TOFMLInterpreter::TProgram> TOFMLInterpreter::CompileProgram(bool listMode) const {
+void TOFMLInterpreter::CompileProgram(TProgramBuild& b, bool listMode) const {
   using TOp = TProgram::TOp;
-  auto p = std::make_unique<TProgram>();
-  p->funcStamp = FFuncList.Stamp();
   std::size_t at = 0;
   std::size_t value = kKeptToken1;
   for (;;) {
     const std::size_t start = at;
     const std::size_t valueBefore = value;
+    const std::size_t variables = b.variables.size();
+    const std::size_t constants = b.constants.size();
+    const std::size_t pool = b.pool.size();
     TProgram::TStep step;
     try {
       const TOFMLTokenRecord& rec = TakeRecord(FRecords, FRecordCount, at++, value);
@@ -1081,11 +1184,11 @@ std::unique_ptr<TOFMLInterpreter::TProgram> TOFMLInterpreter::CompileProgram(boo
         case otInteger:
         case otDecimal:
           step.op = TOp::Push;
-          step.constant = RecordValue(rec);
+          step.arg = b.Constant(RecordValue(rec));
           break;
         case otText:
           step.op = TOp::Push;
-          step.constant = NormalizeNumber(RecordValue(rec));
+          step.arg = b.Constant(NormalizeNumber(RecordValue(rec)));
           break;
         case otIdentifier:
           if (const TBuildInFunction* f = FFuncList.FindFunc(RecordText(rec))) {
@@ -1093,12 +1196,12 @@ std::unique_ptr<TOFMLInterpreter::TProgram> TOFMLInterpreter::CompileProgram(boo
             step.func = static_cast<std::uint16_t>(f - &FFuncList[0]);
           } else {
             step.op = TOp::Catalogue;
-            step.name = std::string(RecordText(rec));
+            step.arg = b.Text(RecordText(rec));
           }
           break;
         case otDollar:
           step.op = TOp::Variable;
-          step.variable = CompileVariable(*p, at, value, 0);
+          step.arg = static_cast<std::uint32_t>(CompileVariable(b, at, value, 0));
           break;
         case otImp:
         case otClsref:
@@ -1121,18 +1224,18 @@ std::unique_ptr<TOFMLInterpreter::TProgram> TOFMLInterpreter::CompileProgram(boo
         case otPolyg:
           if (!listMode) throw TStopCompile{};
           step.op = TOp::Push;
-          step.constant = TOCDValue::Text(std::string(RecordText(rec)));
+          step.arg = b.Text(RecordText(rec));
           break;
         case otPop:
         case otSwap:
           if (listMode) throw TStopCompile{};
           step.op = TOp::Operate;
-          step.kind = static_cast<TOFMLTokenTyp>(rec.kind);
+          step.kind = rec.kind;
           break;
         case otCloseBracket:
           if (!listMode) throw TStopCompile{};
           step.op = TOp::Operate;
-          step.kind = otCloseBracket;
+          step.kind = rec.kind;
           break;
         case otMul:
         case otDivide:
@@ -1151,7 +1254,7 @@ std::unique_ptr<TOFMLInterpreter::TProgram> TOFMLInterpreter::CompileProgram(boo
         case otDup:
         case otModf:
           step.op = TOp::Operate;
-          step.kind = static_cast<TOFMLTokenTyp>(rec.kind);
+          step.kind = rec.kind;
           break;
         default: throw TStopCompile{};
       }
@@ -1160,20 +1263,18 @@ std::unique_ptr<TOFMLInterpreter::TProgram> TOFMLInterpreter::CompileProgram(boo
       step.op = TOp::Interpret;
       at = start;
       value = valueBefore;
+      b.variables.resize(variables);
+      b.constants.resize(constants);
+      b.pool.resize(pool);
     }
-    step.value = value;
-    step.next = at;
-    p->bytes += sizeof(TProgram::TStep) + step.name.capacity() + (step.constant.IsText() ? step.constant.TextValue().size() : 0);
-    const bool last = step.op == TOp::End || step.op == TOp::Interpret;
-    p->steps.push_back(std::move(step));
-    if (last) break;
+    step.value = Index32(value);
+    step.next = static_cast<std::uint32_t>(at);
+    b.steps.push_back(step);
+    if (step.op == TOp::End || step.op == TOp::Interpret) return;
   }
-  p->bytes += sizeof(TProgram) + p->variables.size() * sizeof(TProgram::TVariable);
-  for (const TProgram::TVariable& v : p->variables) p->bytes += v.name.capacity();
-  return p;
 }
 
-int TOFMLInterpreter::CompileVariable(TProgram& p, std::size_t& at, std::size_t& value, int level) const {
+int TOFMLInterpreter::CompileVariable(TProgramBuild& b, std::size_t& at, std::size_t& value, int level) const {
   if (level > kMaxReferenceNesting) throw TStopCompile{};
   TProgram::TVariable v;
   const TOFMLTokenRecord& first = TakeRecord(FRecords, FRecordCount, at++, value);
@@ -1181,9 +1282,10 @@ int TOFMLInterpreter::CompileVariable(TProgram& p, std::size_t& at, std::size_t&
     v.argument = true;
     v.index = RecordValue(first).IntValue();
   } else if (first.kind == otOpenBrace) {
-    const TOFMLTokenRecord& name = TakeRecord(FRecords, FRecordCount, at++, value);
-    if (!IsVariableNameToken(static_cast<TOFMLTokenTyp>(name.kind))) throw TStopCompile{};
-    v.name = DecodeVariableName(RecordText(name));
+    const TOFMLTokenRecord& nameRec = TakeRecord(FRecords, FRecordCount, at++, value);
+    if (!IsVariableNameToken(static_cast<TOFMLTokenTyp>(nameRec.kind))) throw TStopCompile{};
+    const std::string name = DecodeVariableName(RecordText(nameRec));
+    v.name = b.Text(name);
     v.setsLayer = true;
     const TOFMLTokenRecord* current = &TakeRecord(FRecords, FRecordCount, at++, value);
     if (current->kind == otColon) {
@@ -1191,41 +1293,46 @@ int TOFMLInterpreter::CompileVariable(TProgram& p, std::size_t& at, std::size_t&
       current = &TakeRecord(FRecords, FRecordCount, at++, value);
     }
     if (current->kind == otDollar) {
-      v.nested = CompileVariable(p, at, value, level + 1);
+      v.nested = static_cast<std::uint32_t>(CompileVariable(b, at, value, level + 1));
       v.defKind = otText;
       if (TakeRecord(FRecords, FRecordCount, at++, value).kind != otCloseBrace) throw TStopCompile{};
     } else if (current->kind == otCloseBrace) {
-      v.def = TOCDValue::Text(v.name);
+      v.def = v.name;
       v.defKind = otIdentifier;
     } else {
       if (value == kKeptToken1) throw TStopCompile{};  // the value of a token before the text
-      v.def = RecordValue(FRecords[value]);
-      v.defKind = static_cast<TOFMLTokenTyp>(current->kind);
+      v.def = b.Constant(RecordValue(FRecords[value]));
+      v.defKind = current->kind;
       const TOFMLTokenRecord* next = &TakeRecord(FRecords, FRecordCount, at++, value);
       if (next->kind == otPlus) {
         TakeRecord(FRecords, FRecordCount, at++, value);  // the "$" of the addend
-        v.addend = CompileVariable(p, at, value, level + 1);
+        v.addend = static_cast<std::uint32_t>(CompileVariable(b, at, value, level + 1));
         next = &TakeRecord(FRecords, FRecordCount, at++, value);
       }
       if (next->kind != otCloseBrace) throw TStopCompile{};
     }
   } else if (first.kind == otIdentifier) {
-    v.name = DecodeVariableName(RecordText(first));
-    v.def = TOCDValue::Text(v.name);
+    v.name = b.Text(DecodeVariableName(RecordText(first)));
+    v.def = v.name;
     v.defKind = otIdentifier;
+  } else {
+    v.name = b.Text({});
+    v.def = b.Constant(TOCDValue());
   }
-  v.value = value;
-  p.variables.push_back(std::move(v));
-  return static_cast<int>(p.variables.size() - 1);
+  v.value = Index32(value);
+  b.variables.push_back(v);
+  return static_cast<int>(b.variables.size() - 1);
 }
 
 void TOFMLInterpreter::Execute(const TProgram& p, bool listMode) {
   using TOp = TProgram::TOp;
-  for (const TProgram::TStep& step : p.steps) {
-    FToken1Index = step.value;
+  const TProgram::TStep* steps = p.Steps();
+  for (std::uint32_t i = 0; i < p.stepCount; ++i) {
+    const TProgram::TStep& step = steps[i];
+    FToken1Index = step.value == kNoIndex ? kKeptToken1 : step.value;
     switch (step.op) {
-      case TOp::Push: Push(step.constant); break;
-      case TOp::Operate: Operate(step.kind, listMode); break;
+      case TOp::Push: Push(p.Value(step.arg)); break;
+      case TOp::Operate: Operate(static_cast<TOFMLTokenTyp>(step.kind), listMode); break;
       case TOp::BuildIn: {
         TOCDValue v;
         CallBuildIn(FFuncList[step.func], v);
@@ -1234,11 +1341,12 @@ void TOFMLInterpreter::Execute(const TProgram& p, bool listMode) {
       }
       case TOp::Catalogue: {
         TOCDValue v;
-        if (!CallCatalogueFunction(step.name, v)) throw EOFMLInterpreterError("No Value for " + step.name);
+        if (!CallCatalogueFunction(p.Text(step.arg), v))
+          throw EOFMLInterpreterError("No Value for " + std::string(p.Text(step.arg)));
         Push(std::move(v));
         break;
       }
-      case TOp::Variable: Push(ResolveCompiled(p, step.variable)); break;
+      case TOp::Variable: Push(ResolveCompiled(p, step.arg)); break;
       case TOp::Interpret:
         FTokenIndex = step.next;
         while (Step(listMode)) {
@@ -1252,22 +1360,24 @@ void TOFMLInterpreter::Execute(const TProgram& p, bool listMode) {
   }
 }
 
-TOCDValue TOFMLInterpreter::ResolveCompiled(const TProgram& p, int variable) {
-  const TProgram::TVariable& v = p.variables[static_cast<std::size_t>(variable)];
+TOCDValue TOFMLInterpreter::ResolveCompiled(const TProgram& p, std::uint32_t variable) {
+  const TProgram::TVariable& v = p.Variables()[variable];
   if (v.argument) {
     return (v.index >= 0 && v.index < TOFMLStack::Capacity) ? (*TempStack)[static_cast<std::size_t>(v.index)]
                                                            : TOCDValue();
   }
-  if (v.setsLayer && FLayerName.empty()) FLayerName = v.name;
-  if (v.nested >= 0) {
+  const std::string name(p.Text(v.name));
+  if (v.setsLayer && FLayerName.empty()) FLayerName = name;
+  const auto defKind = static_cast<TOFMLTokenTyp>(v.defKind);
+  if (v.nested != kNoIndex) {
     const TOCDValue def = ResolveCompiled(p, v.nested);
-    FToken1Index = v.value;
-    return ResolveVariable(v.name, def, v.defKind, TOCDValue());
+    FToken1Index = v.value == kNoIndex ? kKeptToken1 : v.value;
+    return ResolveVariable(name, def, defKind, TOCDValue());
   }
   TOCDValue addend;
-  if (v.addend >= 0) addend = ResolveCompiled(p, v.addend);
-  FToken1Index = v.value;
-  return ResolveVariable(v.name, v.def, v.defKind, addend);
+  if (v.addend != kNoIndex) addend = ResolveCompiled(p, v.addend);
+  FToken1Index = v.value == kNoIndex ? kKeptToken1 : v.value;
+  return ResolveVariable(name, p.Value(v.def), defKind, addend);
 }
 
 // --- List evaluator

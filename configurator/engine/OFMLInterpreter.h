@@ -172,14 +172,14 @@ class TOFMLInterpreter {
   // stepped through again (the rest of a text the compiled form does not
   // cover) or at the end.
   struct TProgram;
-  struct TTokenBlock;
+  struct TProgramBuild;
   void RunSteps(bool listMode);
-  TProgram* Program(bool listMode);
-  std::unique_ptr<TProgram> CompileProgram(bool listMode) const;
-  int CompileVariable(TProgram& p, std::size_t& at, std::size_t& value, int level) const;
+  const TProgram* Program(bool listMode);
+  void CompileProgram(TProgramBuild& b, bool listMode) const;
+  int CompileVariable(TProgramBuild& b, std::size_t& at, std::size_t& value, int level) const;
+  void InstallProgram(const TProgramBuild& b, bool listMode);
   void Execute(const TProgram& p, bool listMode);
-  TOCDValue ResolveCompiled(const TProgram& p, int variable);
-  void DropPrograms(TTokenBlock* block);
+  TOCDValue ResolveCompiled(const TProgram& p, std::uint32_t variable);
   bool CallFunction(std::string_view name, TOCDValue& value);
   bool CallBuildIn(const TBuildInFunction& f, TOCDValue& value);
   bool CallCatalogueFunction(std::string_view name, TOCDValue& value);
