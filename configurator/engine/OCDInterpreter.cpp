@@ -1296,6 +1296,9 @@ struct TNotCompilable {};
 
 constexpr int kMaxCompiledDepth = 64;
 constexpr std::size_t kMaxCompiledSources = 8192;
+// Longer relation code is read from the text: its trees would outweigh
+// what they save.
+constexpr std::size_t kMaxCompiledSourceBytes = 64 * 1024;
 // Machine stack that evaluating from the text could need beyond the
 // compiled run; closer to the bound, the text is read so that its stack
 // error stays where it was.
@@ -1385,7 +1388,7 @@ TInterpreterExpression::TCompiled* TInterpreterExpression::CompiledForSource() {
 }
 
 bool TInterpreterExpression::RunCompiled(TOCDValue& v) {
-  if (!m_compileOn || m_selfNext) return false;
+  if (!m_compileOn || m_selfNext || m_parser.Source().size() > kMaxCompiledSourceBytes) return false;
   const auto* here = static_cast<const char*>(__builtin_frame_address(0));
   if (m_run.depth + 2 * kMaxCompiledDepth >= kStackSize ||
       (m_stackBase != nullptr && m_stackBase - here > kStackBudget - kCompiledStackReserve)) {

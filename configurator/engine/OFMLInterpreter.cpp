@@ -55,6 +55,12 @@ namespace {
 // malicious text from exhausting the machine stack.
 constexpr int kMaxReferenceNesting = 256;
 
+// The graphic primitives and the like, which the list evaluator pushes
+// as their text.
+bool IsGraphicKeyword(TOFMLTokenTyp t) {
+  return (t >= otImp && t <= otTop) || (t >= otEgms && t <= otHline) || (t >= otVline && t <= otPolyg);
+}
+
 bool IsVariableNameToken(TOFMLTokenTyp t) {
   return t == otIdentifier || t == otTop || t == otPoint || t == otTextKw || t == otFrame || t == otHole;
 }
@@ -705,28 +711,6 @@ bool TOFMLInterpreter::Step(bool listMode) {
       break;
     }
     case otDollar: Push(ReadVariable(0)); break;
-    case otImp:
-    case otClsref:
-    case otTop:
-    case otEgms:
-    case otQuadrat:
-    case otPoint:
-    case otTextKw:
-    case otFtext:
-    case otHline:
-    case otVline:
-    case otEllipse:
-    case otDline:
-    case otArc:
-    case otCircle:
-    case otCyl:
-    case otSphere:
-    case otFrame:
-    case otHole:
-    case otPolyg:
-      if (!listMode) NotImplemented();
-      Push(TOCDValue::Text(std::string(TokenStr1)));
-      break;
     case otBlock: {
       if (!listMode) NotImplemented();
       TOCDValue value;
@@ -736,7 +720,12 @@ bool TOFMLInterpreter::Step(bool listMode) {
       break;
     }
     default:
-      if (!Operate(TTyp1, listMode)) NotImplemented();
+      if (IsGraphicKeyword(TTyp1)) {
+        if (!listMode) NotImplemented();
+        Push(TOCDValue::Text(std::string(TokenStr1)));
+      } else if (!Operate(TTyp1, listMode)) {
+        NotImplemented();
+      }
   }
   return true;
 }
@@ -1203,29 +1192,6 @@ void TOFMLInterpreter::CompileProgram(TProgramBuild& b, bool listMode) const {
           step.op = TOp::Variable;
           step.arg = static_cast<std::uint32_t>(CompileVariable(b, at, value, 0));
           break;
-        case otImp:
-        case otClsref:
-        case otTop:
-        case otEgms:
-        case otQuadrat:
-        case otPoint:
-        case otTextKw:
-        case otFtext:
-        case otHline:
-        case otVline:
-        case otEllipse:
-        case otDline:
-        case otArc:
-        case otCircle:
-        case otCyl:
-        case otSphere:
-        case otFrame:
-        case otHole:
-        case otPolyg:
-          if (!listMode) throw TStopCompile{};
-          step.op = TOp::Push;
-          step.arg = b.Text(RecordText(rec));
-          break;
         case otPop:
         case otSwap:
           if (listMode) throw TStopCompile{};
@@ -1256,7 +1222,10 @@ void TOFMLInterpreter::CompileProgram(TProgramBuild& b, bool listMode) const {
           step.op = TOp::Operate;
           step.kind = rec.kind;
           break;
-        default: throw TStopCompile{};
+        default:
+          if (!listMode || !IsGraphicKeyword(static_cast<TOFMLTokenTyp>(rec.kind))) throw TStopCompile{};
+          step.op = TOp::Push;
+          step.arg = b.Text(RecordText(rec));
       }
     } catch (const TStopCompile&) {
       step = TProgram::TStep{};

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "OFMLInterpreter.h"
+#include "OFMLValues.h"
 
 using namespace kelmoria::configurator;
 
@@ -60,13 +60,15 @@ std::string DistinctText(int i) {
   return "${B:-1200} 2 / ${H:-720} ${S:-" + std::to_string(i) + "} - * ${T:-800} + ${X:-0} - m_pi 4 / sin *";
 }
 
-// Every text run once, so that the timed runs find their tokens cut, as
-// the same-text figure does after its first run.
+// Every text run twice, so that the timed runs find their tokens cut and
+// the texts compiled, as the same-text figure does after its first runs.
 void RunEach(TOFMLInterpreterPre& ip, const std::vector<std::string>& sources, std::vector<std::string>& list) {
-  for (const std::string& source : sources) {
-    ip.ClearStack();
-    ip.SetSource(source);
-    ip.Run(list);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& source : sources) {
+      ip.ClearStack();
+      ip.SetSource(source);
+      ip.Run(list);
+    }
   }
 }
 
@@ -74,11 +76,12 @@ void RunEach(TOFMLInterpreterPre& ip, const std::vector<std::string>& sources, s
 // expressions evaluates them. The loop always walks 10,000 strings, so
 // that fetching the next string costs the same at every count of distinct
 // texts: texts:1 (10,000 copies of one text) is the same-text peer.
-void BM_OfmlDistinctTextsRoundRobin(benchmark::State& state) {
+void RoundRobin(benchmark::State& state, bool compiled) {
   const int distinct = static_cast<int>(state.range(0));
   std::vector<std::string> sources;
   for (int i = 0; i < std::max(distinct, 10000); ++i) sources.push_back(DistinctText(i % distinct));
   TOFMLInterpreterPre ip;
+  ip.SetCompiled(compiled);
   AttachArticle(ip);
   std::vector<std::string> list;
   RunEach(ip, sources, list);
@@ -92,30 +95,14 @@ void BM_OfmlDistinctTextsRoundRobin(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_OfmlDistinctTextsRoundRobin(benchmark::State& state) { RoundRobin(state, true); }
 BENCHMARK(BM_OfmlDistinctTextsRoundRobin)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("texts");
 
-// The same round-robin stepping through the tokens of each text, as
-// before the texts were compiled.
-void BM_OfmlDistinctTextsRoundRobinFromTokens(benchmark::State& state) {
-  const int distinct = static_cast<int>(state.range(0));
-  std::vector<std::string> sources;
-  for (int i = 0; i < std::max(distinct, 10000); ++i) sources.push_back(DistinctText(i % distinct));
-  TOFMLInterpreterPre ip;
-  ip.SetCompiled(false);
-  AttachArticle(ip);
-  std::vector<std::string> list;
-  RunEach(ip, sources, list);
-  std::size_t next = 0;
-  for (auto _ : state) {
-    ip.ClearStack();
-    ip.SetSource(sources[next]);
-    if (++next == sources.size()) next = 0;
-    ip.Run(list);
-    benchmark::DoNotOptimize(list.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_OfmlDistinctTextsRoundRobinFromTokens)->Arg(10000)->ArgName("texts");
+// The same stepping through the tokens of each text, as before the texts
+// were compiled.
+void BM_OfmlDistinctTextsRoundRobinFromTokens(benchmark::State& state) { RoundRobin(state, false); }
+BENCHMARK(BM_OfmlDistinctTextsRoundRobinFromTokens)->Arg(1)->Arg(10000)->ArgName("texts");
 
 // The yardstick: the placement expression as a hand-made stack program
 // over the same values and host, giving the same list of one text, with
@@ -164,9 +151,8 @@ void BM_OfmlBytecodeYardstick(benchmark::State& state) {
         }
       }
     }
-    char text[32];
-    const int n = std::snprintf(text, sizeof text, "%.15g", stack.back());
-    list[0].assign(text, static_cast<std::size_t>(n));
+    char text[ofml::kFloatTextSize];
+    list[0].assign(text, ofml::FloatToText(stack.back(), text));
     benchmark::DoNotOptimize(list.data());
   }
   state.SetItemsProcessed(state.iterations());
