@@ -211,6 +211,37 @@ TEST(OcdRelation, NestedRunInsideARestrictionKeepsTheOuterRun) {
   EXPECT_EQ(interpreter.Source(), "restrictions: P = 'X', R = Q");
 }
 
+// A host that runs another relation on the same interpreter while a
+// compiled expression reads a property: the outer expression goes on where
+// it stood, as it does read from the text.
+TEST(OcdRelation, NestedRunWhileReadingAPropertyKeepsTheOuterExpression) {
+  struct TNestingHost : TTestHost {
+    TInterpreter_OCD* interpreter = nullptr;
+    std::string nested;
+    void OnGetOCDPropertyValue(const std::string& name, TOCDValue& value) override {
+      if (name == "A" && nested.empty()) nested = RunRelation(*interpreter, "2/C", "B in (1, 2) and C = 'X'");
+      TTestHost::OnGetOCDPropertyValue(name, value);
+    }
+  };
+  const char* const source = "A = 1 and B * 2 > 3 or C = 'Z'";
+  for (const bool compiled : {false, true}) {
+    for (int run = 0; run < 2; ++run) {
+      TNestingHost host;
+      SetProps(host, "A=1;B=2;C='X'");
+      TInterpreter_OCD interpreter;
+      interpreter.SetCompiledExpressions(compiled);
+      host.interpreter = &interpreter;
+      interpreter.SetHost(&host);
+      // a first run of each text, so that the second finds them compiled
+      if (run == 1) RunRelation(interpreter, "2/C", source);
+      host.nested.clear();
+      EXPECT_EQ(RunRelation(interpreter, "2/C", source), "B:True") << compiled << run;
+      EXPECT_EQ(host.nested, "B:True") << compiled << run;
+      EXPECT_EQ(interpreter.Source(), source);
+    }
+  }
+}
+
 TEST(OcdRelation, VariablesAndResultsDoNotOutliveTheRun) {
   TTestHost host;
   TInterpreter_OCD interpreter;

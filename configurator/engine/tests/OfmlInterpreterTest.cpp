@@ -263,6 +263,35 @@ TEST(OfmlErrors, DeeplyNestedReferencesFailInsteadOfExhaustingTheStack) {
   EXPECT_EQ(ErrorOf([&] { RunSingle(source); }), "Rekursion!");
 }
 
+// A default written with a token that has no value takes the value of the
+// last token that had one, also from the run before: compiled texts leave
+// it as stepping through their tokens does, after a value and after an
+// error.
+TEST(OfmlVariables, DefaultWithoutValueTakesTheValueLeftByTheRunBefore) {
+  const struct {
+    const char* before;
+    const char* expected;
+  } cases[] = {{"1 2 +", "i:2"}, {"'a' 'b' +", "t:b"}, {"${W:-7} 1 +", "i:1"}, {"3 +", "i:3"}};
+  for (const auto& c : cases) {
+    for (const bool compiled : {false, true}) {
+      THost host;
+      TOFMLInterpreter ip;
+      ip.SetCompiled(compiled);
+      host.Attach(ip);
+      // three runs: the tokens cut, the text compiled, then run compiled
+      for (int k = 0; k < 3; ++k) {
+        TOFMLInterpreterPre{}.ClearStack();
+        ip.SetSource(c.before);
+        ErrorOf([&] { ip.Run(); });
+      }
+      TOFMLInterpreterPre{}.ClearStack();
+      ip.SetSource("${top:-*}");
+      ip.Run();
+      EXPECT_EQ(Show(ip.VResult()), c.expected) << c.before << (compiled ? " compiled" : "");
+    }
+  }
+}
+
 TEST(OfmlStack, HoldsOneHundredValues) {
   std::string hundred;
   for (int i = 0; i < 100; ++i) hundred += "1 ";
