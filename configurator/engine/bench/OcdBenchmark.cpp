@@ -152,6 +152,11 @@ BENCHMARK(BM_PreCondition);
 void BM_ActionTwoValues(benchmark::State& state) { RunRelation(state, "X = 'A', Y = B * 2 if C > 5", "3", "C"); }
 BENCHMARK(BM_ActionTwoValues);
 
+void BM_ActionTwoValuesFromText(benchmark::State& state) {
+  RunRelation(state, "X = 'A', Y = B * 2 if C > 5", "3", "C", false);
+}
+BENCHMARK(BM_ActionTwoValuesFromText);
+
 void BM_PriceVarcond(benchmark::State& state) {
   RunRelation(state, "$varcond = 'PG_' || A if B in (1, 2) and C > 5", "3", "P");
 }
