@@ -636,21 +636,15 @@ TOCDValue TInterpreterExpression::Combine(TTokenTyp op, TOCDValue& left, TOCDVal
       break;
     }
     case ttGreater:
-    case ttLess: {
-      ApplyConversionRule(left, right);
-      const int c = CompareGeneral(left, right);
-      bool r = op == ttGreater ? c > 0 : c < 0;
-      if (undefined && Is('1', 'C')) r = true;
-      result = TOCDValue::Boolean(r);
-      break;
-    }
+    case ttLess:
     case ttGreaterEqual:
     case ttLessEqual: {
       ApplyConversionRule(left, right);
       const int c = CompareGeneral(left, right);
-      bool r = op == ttGreaterEqual ? c >= 0 : c <= 0;
+      const bool orEqual = op == ttGreaterEqual || op == ttLessEqual;
+      bool r = op == ttGreater ? c > 0 : (op == ttLess ? c < 0 : (op == ttGreaterEqual ? c >= 0 : c <= 0));
       if (undefined && Is('1', 'C')) r = true;
-      else if (undefined && Is('3', 'C')) r = false;
+      else if (undefined && orEqual && Is('3', 'C')) r = false;
       result = TOCDValue::Boolean(r);
       break;
     }
