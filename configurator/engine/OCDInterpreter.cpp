@@ -1288,6 +1288,12 @@ namespace {
 
 struct TNotCompilable {};
 
+struct TDepthBack {
+  int& depth;
+  int by;
+  ~TDepthBack() { depth -= by; }
+};
+
 constexpr int kMaxCompiledDepth = 64;
 constexpr std::size_t kMaxCompiledSources = 8192;
 // Longer relation code is read from the text: its trees would outweigh
@@ -1322,7 +1328,8 @@ struct TInterpreterExpression::TCOperand {
 struct TInterpreterExpression::TCStep {
   TTokenTyp op = ttEnd;
   int rhs = -1;
-  int state = -1;  // after the right side, where the operator is applied
+  int state = -1;  // after the right side, where the operator is applied; if: where the guard starts
+  int depth = 0;   // if: the evaluator's nesting there
   bool hasSecond = false;
   TOCDValue second;
   std::size_t itemBegin = 0;
@@ -1472,7 +1479,16 @@ int TInterpreterExpression::CompileEvaluate(TCompiled& c, int pending, int depth
     const TTokenTyp op = Kind();
     if (op == ttIf) {
       if (pending >= 0 || !(m_typeCh == '1' || m_typeCh == '2')) break;
-      throw TNotCompilable{};
+      // The guard is run as a whole expression of its own when the step
+      // comes; here it is only walked to find where it ends.
+      TCStep step;
+      step.op = ttIf;
+      step.depth = depth + 1;
+      CompileNext(c);
+      step.state = CompileState(c);
+      CompileEvaluate(c, -1, depth + 1);
+      steps.push_back(std::move(step));
+      continue;
     }
     const int prio = BinaryPriority(op);
     if (prio < 0) break;
@@ -1689,6 +1705,15 @@ TOCDValue TInterpreterExpression::EvalCompiled(const TCompiled& c, int eval) {
   TOCDValue left = OperandCompiled(c, e.first);
   for (std::size_t i = e.stepBegin; i < e.stepEnd; ++i) {
     const TCStep& s = c.steps[i];
+    if (s.op == ttIf) {
+      EnterState(c, s.state);
+      m_compiledState = -1;  // the guard's reading keeps the scanner where a failure leaves it
+      m_run.depth += s.depth;
+      TDepthBack back{m_run.depth, s.depth};
+      const TOCDValue cond = TypedExpression(TExpect::Boolean);
+      if (!cond.BoolValue()) left = TOCDValue::Boolean(true);
+      continue;
+    }
     CopyToResultException(left);
     if (s.op == ttIn) {
       left = InListCompiled(c, s, left);

@@ -91,6 +91,15 @@ TEST_P(OcdEvaluation, GivesValueOrError) {
 }
 
 const TEvalCase kEvalCases[] = {
+    // guards inside conditions
+    {"N5 = 5 if T = 'ABC'", "1/C", "B:True"},
+    {"N5 = 4 if T = 'X'", "2/C", "B:True"},
+    {"N5 = 4 if T = 'ABC'", "2/C", "B:False"},
+    {"(N5 = 4 if T = 'X') and B1 = 1", "2/C", "B:True"},
+    {"N5 = 5 if N5", "2/C", "error 105: Type of expression must be boolean"},
+    {"N5 = 5 if 7 div 0 = 1", "2/C", "error 53: Type mistmatch"},
+    {"N5 = 5 if COLOR = 'RED' and A = 1", "1/C", "B:True"},
+    {"N5 = 5 if T = 'ABC' if D15 > 2", "2/C", "B:True"},
     // arithmetic and priorities
     {"2 + 3 * 4", "2/C", "I:14"},
     {"10 - 4 - 3", "2/C", "I:3"},
