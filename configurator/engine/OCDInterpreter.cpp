@@ -1317,12 +1317,15 @@ struct TInterpreterExpression::TCState {
 };
 
 struct TInterpreterExpression::TCOperand {
-  enum class TKind : std::uint8_t { Value, Identifier, Group, Not, Negate, Nothing };
+  // Read: an operand read from the text when it comes (calls, specified,
+  // $self. and the like); it is only walked here to find where it ends.
+  enum class TKind : std::uint8_t { Value, Identifier, Group, Not, Negate, Read, Nothing };
   TKind kind = TKind::Nothing;
   TOCDValue value;
   std::string name;
-  int state = -1;  // identifier: where it is read; Not, Negate: after the operand
+  int state = -1;  // identifier: where it is read; Not, Negate: after the operand; Read: its start
   int sub = -1;    // Group, Not: an evaluation; Negate: an operand
+  int depth = 0;   // Read: the evaluator's nesting there
 };
 
 struct TInterpreterExpression::TCStep {
@@ -1553,22 +1556,64 @@ int TInterpreterExpression::CompileOperand(TCompiled& c, int depth) {
       o.value = m_run.tokenValue;
       CompileNext(c);
       break;
-    case ttIdentifier:
+    case ttIdentifier: {
+      const int start = CompileState(c);
       o.kind = TKind::Identifier;
       o.name = m_run.tokenValue.TextValue();
       CompileNext(c);
-      if (Kind() == ttOpenParen || Kind() == ttOpenBracket) throw TNotCompilable{};
-      o.state = CompileState(c);
-      if (Kind() == ttPeriod || Kind() == ttSpecified) throw TNotCompilable{};
-      if (Kind() == ttNot) {
+      if (Kind() == ttOpenParen || Kind() == ttOpenBracket) {
+        CompileArguments(c, depth);
+        o.kind = TKind::Read;
+      }
+      if (o.kind == TKind::Identifier) o.state = CompileState(c);
+      if (Kind() == ttPeriod) throw TNotCompilable{};
+      if (Kind() == ttSpecified) {
+        CompileNext(c);
+        o.kind = TKind::Read;
+      } else if (Kind() == ttNot) {
         const TSaved here = Save();
         const bool seen = m_compileValueSeen;
         CompileNext(c);
-        if (Kind() == ttSpecified) throw TNotCompilable{};
-        Restore(here);
-        m_compileValueSeen = seen;
+        if (Kind() == ttSpecified) {
+          CompileNext(c);
+          o.kind = TKind::Read;
+        } else {
+          Restore(here);
+          m_compileValueSeen = seen;
+        }
+      }
+      if (o.kind == TKind::Read) {
+        o.name.clear();
+        o.state = start;
+        o.depth = depth;
       }
       break;
+    }
+    case ttSpecified: {
+      o.kind = TKind::Read;
+      o.state = CompileState(c);
+      o.depth = depth;
+      CompileNext(c);
+      if (Kind() == ttSelf || Kind() == ttParent || Kind() == ttRoot) {
+        CompileNext(c);
+        if (Kind() != ttPeriod) throw TNotCompilable{};
+        CompileNext(c);
+      }
+      if (Kind() != ttIdentifier) throw TNotCompilable{};
+      CompileNext(c);
+      if (Kind() == ttPeriod) {
+        const TSaved here = Save();
+        const bool seen = m_compileValueSeen;
+        CompileNext(c);
+        if (Kind() == ttIdentifier) {
+          CompileNext(c);
+        } else {
+          Restore(here);
+          m_compileValueSeen = seen;
+        }
+      }
+      break;
+    }
     case ttOpenParen:
       CompileNext(c);
       o.kind = TKind::Group;
@@ -1606,7 +1651,6 @@ int TInterpreterExpression::CompileOperand(TCompiled& c, int depth) {
     case ttSelf:
     case ttParent:
     case ttRoot:
-    case ttSpecified:
     case ttOpenBracket:
     case ttSubstr:
     case ttTable:
@@ -1619,6 +1663,27 @@ int TInterpreterExpression::CompileOperand(TCompiled& c, int depth) {
   }
   c.operands.push_back(std::move(o));
   return static_cast<int>(c.operands.size() - 1);
+}
+
+// Walks the arguments of a call or index as the evaluator reads them.
+void TInterpreterExpression::CompileArguments(TCompiled& c, int depth) {
+  const TTokenTyp close = Kind() == ttOpenParen ? ttCloseParen : ttCloseBracket;
+  CompileNext(c);
+  if (Kind() == close) {
+    CompileNext(c);
+    return;
+  }
+  for (int count = 0;; ++count) {
+    if (count == kMaxInterpreterArgs || Kind() == ttOpenBracket) throw TNotCompilable{};
+    CompileEvaluate(c, -1, depth);
+    if (Kind() == ttComma) {
+      CompileNext(c);
+      continue;
+    }
+    if (Kind() != close) throw TNotCompilable{};
+    CompileNext(c);
+    return;
+  }
 }
 
 void TInterpreterExpression::CompileInList(TCompiled& c, TCStep& step) {
@@ -1763,6 +1828,13 @@ TOCDValue TInterpreterExpression::OperandCompiled(const TCompiled& c, int operan
       m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
       m_compiledState = o.state;
       return NotResult(inner);
+    }
+    case TKind::Read: {
+      EnterState(c, o.state);
+      m_compiledState = -1;  // the reading keeps the scanner where a failure leaves it
+      m_run.depth += o.depth;
+      TDepthBack back{m_run.depth, o.depth};
+      return Operand();
     }
     case TKind::Negate: {
       const TOCDValue inner = OperandCompiled(c, o.sub);

@@ -270,6 +270,7 @@ class TInterpreterExpression {
   int CompileEvaluate(TCompiled& c, int pending, int depth);
   int CompileOperand(TCompiled& c, int depth);
   void CompileInList(TCompiled& c, TCStep& step);
+  void CompileArguments(TCompiled& c, int depth);
   void CompileNext(TCompiled& c);
   int CompileState(TCompiled& c);
   void EnterState(const TCompiled& c, int state);

@@ -91,6 +91,14 @@ TEST_P(OcdEvaluation, GivesValueOrError) {
 }
 
 const TEvalCase kEvalCases[] = {
+    // calls, indexes and specified between compiled operands
+    {"N5 specified and B1 = 1 or COLOR not specified", "2/C", "B:True"},
+    {"pow(W2, 3) + N5 * sqr(W2) > 27", "2/C", "B:True"},
+    {"string(N5 div 2) || NAME[2] = '2Y'", "2/C", "D:2"},
+    {"toupper(LOW) in ('AB*', 'ABC') and specified N5", "2/C", "B:True"},
+    {"sign(-N5) = -1 if specified COLOR", "1/C", "B:True"},
+    {"size(T, 1) = 3", "2/C", "B:True"},
+    {"W2 = 2 and pow(COLOR, 2) = 0", "1/C", "B:True"},
     // guards inside conditions
     {"N5 = 5 if T = 'ABC'", "1/C", "B:True"},
     {"N5 = 4 if T = 'X'", "2/C", "B:True"},
