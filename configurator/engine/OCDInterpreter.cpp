@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <utility>
 
@@ -1366,12 +1367,14 @@ struct TInterpreterExpression::TCompiled {
     int root;  // -1: read from the text
     int end;
   };
-  std::vector<TEntry> entries;
-  std::vector<TCEval> evals;
-  std::vector<TCOperand> operands;
-  std::vector<TCStep> steps;
-  std::vector<TItem> items;
-  std::vector<TCState> states;
+  // Deques: an expression read from the text inside a compiled one may
+  // compile more of the same text while the outer one holds its nodes.
+  std::deque<TEntry> entries;
+  std::deque<TCEval> evals;
+  std::deque<TCOperand> operands;
+  std::deque<TCStep> steps;
+  std::deque<TItem> items;
+  std::deque<TCState> states;
 };
 
 TInterpreterExpression::~TInterpreterExpression() = default;
