@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <limits>
 #include <utility>
 
@@ -1367,14 +1366,14 @@ struct TInterpreterExpression::TCompiled {
     int root;  // -1: read from the text
     int end;
   };
-  // Deques: an expression read from the text inside a compiled one may
-  // compile more of the same text while the outer one holds its nodes.
-  std::deque<TEntry> entries;
-  std::deque<TCEval> evals;
-  std::deque<TCOperand> operands;
-  std::deque<TCStep> steps;
-  std::deque<TItem> items;
-  std::deque<TCState> states;
+  std::vector<TEntry> entries;
+  std::vector<TCEval> evals;
+  std::vector<TCOperand> operands;
+  std::vector<TCStep> steps;
+  std::vector<TItem> items;
+  std::vector<TCState> states;
+  // Compiled expressions of this text running: the nodes stay as they are.
+  int running = 0;
 };
 
 TInterpreterExpression::~TInterpreterExpression() = default;
@@ -1403,43 +1402,25 @@ bool TInterpreterExpression::RunCompiled(TOCDValue& v) {
   }
   TCompiled* c = CompiledForSource();
   if (c == nullptr) return false;
-  const TToken& token = m_run.token;
-  const std::size_t pos = m_parser.Pos();
-  const TCompiled::TEntry* entry = nullptr;
-  for (const TCompiled::TEntry& e : c->entries) {
-    if (e.start == token.start && e.pos == pos && e.kind == token.kind && e.prevKind == m_run.prevKind &&
-        e.type == m_typeCh) {
-      entry = &e;
-      break;
-    }
+  int index = FindCompiledEntry(*c);
+  if (index < 0) {
+    // nothing is added while a compiled expression of this text runs: it
+    // holds the nodes
+    if (c->running > 0) return false;
+    index = CompileEntry(*c);
   }
-  if (entry == nullptr) {
-    TCompiled::TEntry e{token.start, pos, token.kind, m_run.prevKind, m_typeCh, -1, -1};
-    const std::size_t sizes[] = {c->evals.size(), c->operands.size(), c->steps.size(), c->items.size(),
-                                 c->states.size()};
-    const TSaved start = Save();
-    m_compileValueSeen = false;
-    try {
-      e.root = CompileEvaluate(*c, -1, 0);
-      e.end = CompileState(*c);
-    } catch (...) {
-      e.root = -1;
-      c->evals.resize(sizes[0]);
-      c->operands.resize(sizes[1]);
-      c->steps.resize(sizes[2]);
-      c->items.resize(sizes[3]);
-      c->states.resize(sizes[4]);
-    }
-    Restore(start);
-    c->entries.push_back(e);
-    entry = &c->entries.back();
-  }
-  if (entry->root < 0) return false;
-  const int end = entry->end;
+  const TCompiled::TEntry& entry = c->entries[static_cast<std::size_t>(index)];
+  if (entry.root < 0) return false;
+  const int end = entry.end;
   const int outerState = m_compiledState;
   m_compiledState = -1;
+  ++c->running;
+  struct TLeave {
+    int& running;
+    ~TLeave() { --running; }
+  } leave{c->running};
   try {
-    v = EvalCompiled(*c, entry->root);
+    v = EvalCompiled(*c, entry.root);
   } catch (...) {
     const int failed = m_compiledState;
     m_compiledState = outerState;
@@ -1449,6 +1430,45 @@ bool TInterpreterExpression::RunCompiled(TOCDValue& v) {
   m_compiledState = outerState;
   EnterState(*c, end);
   return true;
+}
+
+int TInterpreterExpression::FindCompiledEntry(const TCompiled& c) const {
+  const TToken& token = m_run.token;
+  const std::size_t pos = m_parser.Pos();
+  for (std::size_t i = 0; i < c.entries.size(); ++i) {
+    const TCompiled::TEntry& e = c.entries[i];
+    if (e.start == token.start && e.pos == pos && e.kind == token.kind && e.prevKind == m_run.prevKind &&
+        e.type == m_typeCh) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int TInterpreterExpression::CompileEntry(TCompiled& c) {
+  TCompiled::TEntry e{m_run.token.start, m_parser.Pos(), m_run.token.kind, m_run.prevKind, m_typeCh, -1, -1};
+  const std::size_t sizes[] = {c.evals.size(), c.operands.size(), c.steps.size(), c.items.size(), c.states.size(),
+                               c.entries.size()};
+  const TSaved start = Save();
+  const bool outerSeen = m_compileValueSeen;
+  m_compileValueSeen = false;
+  try {
+    e.root = CompileEvaluate(c, -1, 0);
+    e.end = CompileState(c);
+  } catch (...) {
+    // the entries of guards compiled on the way go with the nodes
+    e.root = -1;
+    c.evals.resize(sizes[0]);
+    c.operands.resize(sizes[1]);
+    c.steps.resize(sizes[2]);
+    c.items.resize(sizes[3]);
+    c.states.resize(sizes[4]);
+    c.entries.resize(sizes[5]);
+  }
+  Restore(start);
+  m_compileValueSeen = outerSeen;
+  c.entries.push_back(e);
+  return static_cast<int>(c.entries.size() - 1);
 }
 
 void TInterpreterExpression::CompileNext(TCompiled&) {
@@ -1492,6 +1512,8 @@ int TInterpreterExpression::CompileEvaluate(TCompiled& c, int pending, int depth
       step.depth = depth + 1;
       CompileNext(c);
       step.state = CompileState(c);
+      // compiled now, as the guard may not compile while this one runs
+      if (FindCompiledEntry(c) < 0) CompileEntry(c);
       CompileEvaluate(c, -1, depth + 1);
       steps.push_back(std::move(step));
       continue;

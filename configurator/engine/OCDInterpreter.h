@@ -267,6 +267,9 @@ class TInterpreterExpression {
   // cannot be (the caller reads it from the text then).
   bool RunCompiled(TOCDValue& v);
   TCompiled* CompiledForSource();
+  int FindCompiledEntry(const TCompiled& c) const;
+  // Compiles the expression at the current token; returns its entry.
+  int CompileEntry(TCompiled& c);
   int CompileEvaluate(TCompiled& c, int pending, int depth);
   int CompileOperand(TCompiled& c, int depth);
   void CompileInList(TCompiled& c, TCStep& step);
