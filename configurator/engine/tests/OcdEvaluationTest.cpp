@@ -108,6 +108,9 @@ const TEvalCase kEvalCases[] = {
     {"N5 = 5 if 7 div 0 = 1", "2/C", "error 53: Type mistmatch"},
     {"N5 = 5 if COLOR = 'RED' and A = 1", "1/C", "B:True"},
     {"N5 = 5 if T = 'ABC' if D15 > 2", "2/C", "B:True"},
+    // a guard inside a call, read while the expression around runs compiled
+    {"B1 = 1 and pow(W2 if N5 = 4, 2) = 4", "2/C", "B:False"},
+    {"B1 = 1 and pow(W2 if N5 = 5, 2) = 4", "1/C", "B:True"},
     // arithmetic and priorities
     {"2 + 3 * 4", "2/C", "I:14"},
     {"10 - 4 - 3", "2/C", "I:3"},
