@@ -295,8 +295,6 @@ TInterpreterExpression::TInterpreterExpression() {
   m_functions.Sort();
 }
 
-TInterpreterExpression::~TInterpreterExpression() = default;
-
 void TInterpreterExpression::AddFunction(std::string UnitName, std::string Identifier, TInterpreterFunc GetFunc,
                                          int ParamCount, std::vector<std::int16_t> ParamTypes, std::int16_t ResTyp) {
   TInterpreterMethod m;
@@ -489,7 +487,7 @@ TOCDValue TInterpreterExpression::Expression() {
   m_run.undefined = false;
   TOCDValue v;
   try {
-    v = Evaluate(-1);
+    if (!RunCompiled(v)) v = Evaluate(-1);
   } catch (const EOCDValueError&) {
     Fail(ecTypeMismatch);
   }
@@ -549,18 +547,7 @@ TOCDValue TInterpreterExpression::Evaluate(int pending) {
       const bool ul = m_run.undefined;
       m_run.undefined = false;
       const TOCDValue right = Evaluate(prio);
-      const bool ur = m_run.undefined;
-      TOCDValue result = Logical(op, left, right);
-      const bool depends = op == ttAnd ? ((ul && ur) || (ul && IsTrue(right)) || (ur && IsTrue(left)))
-                                       : ((ul && ur) || (ul && IsFalse(right)) || (ur && IsFalse(left)));
-      if (depends) {
-        if (m_typeCh == '1') result = TOCDValue::Boolean(true);
-        else if (m_typeCh == '2' || m_typeCh == '3') result = TOCDValue::Boolean(false);
-        m_run.undefined = ur;
-      } else {
-        m_run.undefined = false;
-      }
-      left = std::move(result);
+      left = CombineLogical(op, left, right, ul);
       CopyToResultException(left);
       continue;
     }
@@ -582,92 +569,115 @@ TOCDValue TInterpreterExpression::Evaluate(int pending) {
       Restore(here);
     }
     TOCDValue right = Evaluate(op == ttConcat ? 0 : prio);
-    TOCDValue result;
-    const bool undefined = m_run.undefined;
-    switch (op) {
-      case ttPlus:
-      case ttConcat:
-        if (left.IsSet()) {
-          result = TOCDValue::Set(left.SetMask() | static_cast<std::uint32_t>(right.ToInt32()));
-        } else if (left.IsEmpty() || right.IsEmpty()) {
-          result = TOCDValue();
-        } else {
-          ApplyConversionRule(left, right);
-          result = Arithmetic(op, left, right);
-        }
-        break;
-      case ttMinus:
-        if (left.IsSet()) {
-          result = TOCDValue::Set(left.SetMask() & ~static_cast<std::uint32_t>(right.ToInt32()));
-        } else {
-          result = Arithmetic(op, left, right);
-        }
-        break;
-      case ttMul:
-      case ttDivide:
-      case ttDiv:
-        result = Arithmetic(op, left, right);
-        break;
-      case ttEqual: {
-        bool eq = false;
-        if (RawDataCompare(left, right)) {
-          eq = left.IntValue() == right.IntValue();
-        } else {
-          ApplyConversionRule(left, right);
-          eq = CompareGeneral(left, right) == 0;
-        }
-        if (undefined && Is('1', 'C')) eq = true;
-        else if (undefined && Is('3', 'P')) eq = false;
-        result = TOCDValue::Boolean(eq);
-        break;
-      }
-      case ttGreater:
-      case ttLess: {
-        ApplyConversionRule(left, right);
-        const int c = CompareGeneral(left, right);
-        bool r = op == ttGreater ? c > 0 : c < 0;
-        if (undefined && Is('1', 'C')) r = true;
-        result = TOCDValue::Boolean(r);
-        break;
-      }
-      case ttGreaterEqual:
-      case ttLessEqual: {
-        ApplyConversionRule(left, right);
-        const int c = CompareGeneral(left, right);
-        bool r = op == ttGreaterEqual ? c >= 0 : c <= 0;
-        if (undefined && Is('1', 'C')) r = true;
-        else if (undefined && Is('3', 'C')) r = false;
-        result = TOCDValue::Boolean(r);
-        break;
-      }
-      case ttNotEqual: {
-        bool ne = false;
-        if (RawDataCompare(left, right)) {
-          ne = left.IntValue() != right.IntValue();
-        } else if (!left.IsEmpty()) {
-          TOCDValue l2 = hasSecond ? left : TOCDValue();
-          ApplyConversionRule(left, right);
-          ne = CompareGeneral(left, right) != 0;
-          if (hasSecond) {
-            ApplyConversionRule(l2, second);
-            ne = ne && CompareGeneral(l2, second) != 0;
-          }
-        }
-        if (hasSecond && Kind() == ttComma) {
-          NextToken();
-          NextToken();
-        }
-        if (undefined && Is('1', 'C')) ne = true;
-        result = TOCDValue::Boolean(ne);
-        break;
-      }
-      default:
-        break;
+    TOCDValue result = Combine(op, left, right, m_run.undefined, hasSecond, second);
+    if (hasSecond && Kind() == ttComma) {
+      NextToken();
+      NextToken();
     }
     left = std::move(result);
     CopyToResultException(left);
   }
   return left;
+}
+
+TOCDValue TInterpreterExpression::CombineLogical(TTokenTyp op, const TOCDValue& left, const TOCDValue& right, bool ul) {
+  const bool ur = m_run.undefined;
+  TOCDValue result = Logical(op, left, right);
+  const bool depends = op == ttAnd ? ((ul && ur) || (ul && IsTrue(right)) || (ur && IsTrue(left)))
+                                   : ((ul && ur) || (ul && IsFalse(right)) || (ur && IsFalse(left)));
+  if (depends) {
+    if (m_typeCh == '1') result = TOCDValue::Boolean(true);
+    else if (m_typeCh == '2' || m_typeCh == '3') result = TOCDValue::Boolean(false);
+    m_run.undefined = ur;
+  } else {
+    m_run.undefined = false;
+  }
+  return result;
+}
+
+TOCDValue TInterpreterExpression::Combine(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool undefined,
+                                          bool hasSecond, TOCDValue& second) const {
+  TOCDValue result;
+  switch (op) {
+    case ttPlus:
+    case ttConcat:
+      if (left.IsSet()) {
+        result = TOCDValue::Set(left.SetMask() | static_cast<std::uint32_t>(right.ToInt32()));
+      } else if (left.IsEmpty() || right.IsEmpty()) {
+        result = TOCDValue();
+      } else {
+        ApplyConversionRule(left, right);
+        result = Arithmetic(op, left, right);
+      }
+      break;
+    case ttMinus:
+      if (left.IsSet()) {
+        result = TOCDValue::Set(left.SetMask() & ~static_cast<std::uint32_t>(right.ToInt32()));
+      } else {
+        result = Arithmetic(op, left, right);
+      }
+      break;
+    case ttMul:
+    case ttDivide:
+    case ttDiv:
+      result = Arithmetic(op, left, right);
+      break;
+    case ttEqual: {
+      bool eq = false;
+      if (RawDataCompare(left, right)) {
+        eq = left.IntValue() == right.IntValue();
+      } else {
+        ApplyConversionRule(left, right);
+        eq = CompareGeneral(left, right) == 0;
+      }
+      if (undefined && Is('1', 'C')) eq = true;
+      else if (undefined && Is('3', 'P')) eq = false;
+      result = TOCDValue::Boolean(eq);
+      break;
+    }
+    case ttGreater:
+    case ttLess:
+    case ttGreaterEqual:
+    case ttLessEqual: {
+      ApplyConversionRule(left, right);
+      const int c = CompareGeneral(left, right);
+      const bool orEqual = op == ttGreaterEqual || op == ttLessEqual;
+      bool r = op == ttGreater ? c > 0 : (op == ttLess ? c < 0 : (op == ttGreaterEqual ? c >= 0 : c <= 0));
+      if (undefined && Is('1', 'C')) r = true;
+      else if (undefined && orEqual && Is('3', 'C')) r = false;
+      result = TOCDValue::Boolean(r);
+      break;
+    }
+    case ttNotEqual: {
+      bool ne = false;
+      if (RawDataCompare(left, right)) {
+        ne = left.IntValue() != right.IntValue();
+      } else if (!left.IsEmpty()) {
+        TOCDValue l2 = hasSecond ? left : TOCDValue();
+        ApplyConversionRule(left, right);
+        ne = CompareGeneral(left, right) != 0;
+        if (hasSecond) {
+          ApplyConversionRule(l2, second);
+          ne = ne && CompareGeneral(l2, second) != 0;
+        }
+      }
+      if (undefined && Is('1', 'C')) ne = true;
+      result = TOCDValue::Boolean(ne);
+      break;
+    }
+    default:
+      break;
+  }
+  return result;
+}
+
+TOCDValue TInterpreterExpression::NotResult(const TOCDValue& operand) const {
+  TOCDValue v = LogicalNot(operand);
+  if (m_run.undefined) {
+    if (Is('1', 'C')) v = TOCDValue::Boolean(true);
+    else if (Is('3', 'P') || Is('3', 'C')) v = TOCDValue::Boolean(false);
+  }
+  return v;
 }
 
 TOCDValue TInterpreterExpression::Operand() {
@@ -713,12 +723,7 @@ TOCDValue TInterpreterExpression::Operand() {
       return SetLiteral();
     case ttNot: {
       NextToken();
-      TOCDValue v = LogicalNot(Evaluate(OperatorPriority(ttNot)));
-      if (m_run.undefined) {
-        if (Is('1', 'C')) v = TOCDValue::Boolean(true);
-        else if (Is('3', 'P') || Is('3', 'C')) v = TOCDValue::Boolean(false);
-      }
-      return v;
+      return NotResult(Evaluate(OperatorPriority(ttNot)));
     }
     case ttMinus: {
       if (m_run.prevKind == ttEnd) {
@@ -1048,6 +1053,24 @@ TOCDValue TInterpreterExpression::TablePreCondition() {
   return TOCDValue::Boolean(result);
 }
 
+namespace {
+
+bool InBoundMatch(TTokenTyp sign, double l, double bound) {
+  return sign == ttGreater ? l > bound : (sign == ttLess ? l < bound : (sign == ttGreaterEqual ? l >= bound : l <= bound));
+}
+
+}  // namespace
+
+bool TInterpreterExpression::InTextMatch(const TOCDValue& left, const TOCDValue& literal) const {
+  if (!left.IsText()) {
+    TOCDValue l = left, r = literal;
+    ApplyConversionRule(l, r);
+    return CompareGeneral(l, r) == 0;
+  }
+  if (m_placeHolderOn) return CompareWildString(literal.TextValue(), left.TextValue());
+  return left.TextValue() == literal.TextValue();
+}
+
 TOCDValue TInterpreterExpression::InList(const TOCDValue& left) {
   NextToken();
   Expect(ttOpenParen, "'('");
@@ -1112,22 +1135,14 @@ TOCDValue TInterpreterExpression::InList(const TOCDValue& left) {
         const double bound = m_run.tokenValue.ToDouble();
         NextToken();
         const double l = number();
-        match = sign == ttGreater ? l > bound : (sign == ttLess ? l < bound : (sign == ttGreaterEqual ? l >= bound : l <= bound));
+        match = InBoundMatch(sign, l, bound);
         break;
       }
       case ttText: {
         textItem = true;
         const TOCDValue literal = m_run.tokenValue;
         NextToken();
-        if (!left.IsText()) {
-          TOCDValue l = left, r = literal;
-          ApplyConversionRule(l, r);
-          match = CompareGeneral(l, r) == 0;
-        } else if (m_placeHolderOn) {
-          match = CompareWildString(literal.TextValue(), left.TextValue());
-        } else {
-          match = left.TextValue() == literal.TextValue();
-        }
+        match = InTextMatch(left, literal);
         break;
       }
       default:
@@ -1258,6 +1273,639 @@ void TInterpreterExpression::SetElement(TOCDValue& Value, TInterpreterArgs& Args
 
 void TInterpreterExpression::InterpretIdentifierStatement(std::string& Name) { Name.clear(); }
 
+
+// --- compiled expressions ----------------------------------------------------
+//
+// The first run of an expression walks its tokens as the evaluator would
+// and keeps what it met: operands, operator steps, in-lists, and the state
+// of the scanner at every point where a value may fail (so that errors
+// report the same position) and at the end. Later runs evaluate that tree
+// and put the scanner where reading the text would have left it. Whatever
+// the tree does not cover (calls, members, specified, guards, sections) is
+// read from the text as before.
+
+namespace {
+
+struct TNotCompilable {};
+
+struct TDepthBack {
+  int& depth;
+  int by;
+  ~TDepthBack() { depth -= by; }
+};
+
+constexpr int kMaxCompiledDepth = 64;
+constexpr std::size_t kMaxCompiledSources = 8192;
+// Longer relation code is read from the text: its trees would outweigh
+// what they save.
+constexpr std::size_t kMaxCompiledSourceBytes = 64 * 1024;
+// Machine stack that evaluating from the text could need beyond the
+// compiled run; closer to the bound, the text is read so that its stack
+// error stays where it was.
+constexpr std::ptrdiff_t kCompiledStackReserve = 512 * 1024;
+
+bool SetsTokenValue(TTokenTyp k) { return IsValueToken(k) || k == ttArray; }
+
+}  // namespace
+
+struct TInterpreterExpression::TCState {
+  std::size_t pos = 0;
+  TToken token;
+  TTokenTyp prevKind = ttEnd;
+  bool valueSet = false;  // a token with a value was read since the start
+  TOCDValue value;
+};
+
+struct TInterpreterExpression::TCOperand {
+  // Read: an operand read from the text when it comes (calls, specified,
+  // $self. and the like); it is only walked here to find where it ends.
+  enum class TKind : std::uint8_t { Value, Identifier, Group, Not, Negate, Read, Nothing };
+  TKind kind = TKind::Nothing;
+  TOCDValue value;
+  std::string name;
+  int state = -1;  // identifier: where it is read; Not, Negate: after the operand; Read: its start
+  int sub = -1;    // Group, Not: an evaluation; Negate: an operand
+  int depth = 0;   // Read: the evaluator's nesting there
+};
+
+struct TInterpreterExpression::TCStep {
+  TTokenTyp op = ttEnd;
+  int rhs = -1;
+  int state = -1;  // after the right side, where the operator is applied; if: where the guard starts
+  int depth = 0;   // if: the evaluator's nesting there
+  bool hasSecond = false;
+  TOCDValue second;
+  std::size_t itemBegin = 0;
+  std::size_t itemEnd = 0;
+};
+
+struct TInterpreterExpression::TCEval {
+  int first = -1;
+  std::size_t stepBegin = 0;
+  std::size_t stepEnd = 0;
+};
+
+struct TInterpreterExpression::TCompiled {
+  struct TItem {
+    enum class TKind : std::uint8_t { Number, Range, Bound, Text };
+    TKind kind = TKind::Number;
+    TTokenTyp sign = ttEnd;
+    double low = 0;
+    double high = 0;
+    TOCDValue literal;
+    int state = -1;
+  };
+  // One expression, by the token it starts at and what its reading
+  // depends on besides the text.
+  struct TEntry {
+    std::size_t start;
+    std::size_t pos;
+    TTokenTyp kind;
+    TTokenTyp prevKind;
+    char type;
+    int root;  // -1: read from the text
+    int end;
+  };
+  std::vector<TEntry> entries;
+  std::vector<TCEval> evals;
+  std::vector<TCOperand> operands;
+  std::vector<TCStep> steps;
+  std::vector<TItem> items;
+  std::vector<TCState> states;
+  // Compiled expressions of this text running: the nodes stay as they are.
+  int running = 0;
+};
+
+TInterpreterExpression::~TInterpreterExpression() = default;
+
+TInterpreterExpression::TCompiled* TInterpreterExpression::CompiledForSource() {
+  if (m_compiledCurrent != nullptr && m_compiledGeneration == m_parser.TextGeneration()) return m_compiledCurrent;
+  auto it = m_compiled.find(m_parser.Source());
+  if (it == m_compiled.end()) {
+    if (m_compiled.size() >= kMaxCompiledSources) {
+      if (m_activeRuns > 1) return nullptr;  // an outer run may be evaluating one of them
+      m_compiled.clear();
+    }
+    it = m_compiled.emplace(m_parser.Source(), std::make_unique<TCompiled>()).first;
+  }
+  m_compiledCurrent = it->second.get();
+  m_compiledGeneration = m_parser.TextGeneration();
+  return m_compiledCurrent;
+}
+
+bool TInterpreterExpression::RunCompiled(TOCDValue& v) {
+  if (!m_compileOn || m_selfNext || m_parser.Source().size() > kMaxCompiledSourceBytes) return false;
+  const auto* here = static_cast<const char*>(__builtin_frame_address(0));
+  if (m_run.depth + 2 * kMaxCompiledDepth >= kStackSize ||
+      (m_stackBase != nullptr && m_stackBase - here > kStackBudget - kCompiledStackReserve)) {
+    return false;
+  }
+  TCompiled* c = CompiledForSource();
+  if (c == nullptr) return false;
+  int index = FindCompiledEntry(*c);
+  if (index < 0) {
+    // nothing is added while a compiled expression of this text runs: it
+    // holds the nodes
+    if (c->running > 0) return false;
+    index = CompileEntry(*c);
+  }
+  const TCompiled::TEntry& entry = c->entries[static_cast<std::size_t>(index)];
+  if (entry.root < 0) return false;
+  const int end = entry.end;
+  const int outerState = m_compiledState;
+  m_compiledState = -1;
+  ++c->running;
+  struct TLeave {
+    int& running;
+    ~TLeave() { --running; }
+  } leave{c->running};
+  try {
+    v = EvalCompiled(*c, entry.root);
+  } catch (...) {
+    const int failed = m_compiledState;
+    m_compiledState = outerState;
+    if (failed >= 0) EnterState(*c, failed);
+    throw;
+  }
+  m_compiledState = outerState;
+  EnterState(*c, end);
+  return true;
+}
+
+int TInterpreterExpression::FindCompiledEntry(const TCompiled& c) const {
+  const TToken& token = m_run.token;
+  const std::size_t pos = m_parser.Pos();
+  for (std::size_t i = 0; i < c.entries.size(); ++i) {
+    const TCompiled::TEntry& e = c.entries[i];
+    if (e.start == token.start && e.pos == pos && e.kind == token.kind && e.prevKind == m_run.prevKind &&
+        e.type == m_typeCh) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int TInterpreterExpression::CompileEntry(TCompiled& c) {
+  TCompiled::TEntry e{m_run.token.start, m_parser.Pos(), m_run.token.kind, m_run.prevKind, m_typeCh, -1, -1};
+  const std::size_t sizes[] = {c.evals.size(), c.operands.size(), c.steps.size(), c.items.size(), c.states.size(),
+                               c.entries.size()};
+  const TSaved start = Save();
+  const bool outerSeen = m_compileValueSeen;
+  m_compileValueSeen = false;
+  try {
+    e.root = CompileEvaluate(c, -1, 0);
+    e.end = CompileState(c);
+  } catch (...) {
+    // the entries of guards compiled on the way go with the nodes
+    e.root = -1;
+    c.evals.resize(sizes[0]);
+    c.operands.resize(sizes[1]);
+    c.steps.resize(sizes[2]);
+    c.items.resize(sizes[3]);
+    c.states.resize(sizes[4]);
+    c.entries.resize(sizes[5]);
+  }
+  Restore(start);
+  m_compileValueSeen = outerSeen;
+  c.entries.push_back(e);
+  return static_cast<int>(c.entries.size() - 1);
+}
+
+void TInterpreterExpression::CompileNext(TCompiled&) {
+  NextToken();
+  if (SetsTokenValue(Kind())) m_compileValueSeen = true;
+}
+
+int TInterpreterExpression::CompileState(TCompiled& c) {
+  TCState s;
+  s.pos = m_parser.Pos();
+  s.token = m_run.token;
+  s.prevKind = m_run.prevKind;
+  s.valueSet = m_compileValueSeen;
+  if (s.valueSet) s.value = m_run.tokenValue;
+  c.states.push_back(std::move(s));
+  return static_cast<int>(c.states.size() - 1);
+}
+
+void TInterpreterExpression::EnterState(const TCompiled& c, int state) {
+  const TCState& s = c.states[static_cast<std::size_t>(state)];
+  m_parser.SetPos(s.pos);
+  m_run.token = s.token;
+  m_run.prevKind = s.prevKind;
+  if (s.valueSet) m_run.tokenValue = s.value;
+}
+
+int TInterpreterExpression::CompileEvaluate(TCompiled& c, int pending, int depth) {
+  if (depth >= kMaxCompiledDepth) throw TNotCompilable{};
+  TCEval e;
+  e.first = CompileOperand(c, depth + 1);
+  if (IsValueToken(m_run.prevKind) && IsValueToken(Kind())) throw TNotCompilable{};
+  std::vector<TCStep> steps;
+  for (;;) {
+    const TTokenTyp op = Kind();
+    if (op == ttIf) {
+      if (pending >= 0 || !(m_typeCh == '1' || m_typeCh == '2')) break;
+      // The guard is run as a whole expression of its own when the step
+      // comes; here it is only walked to find where it ends.
+      TCStep step;
+      step.op = ttIf;
+      step.depth = depth + 1;
+      CompileNext(c);
+      step.state = CompileState(c);
+      // compiled now, as the guard may not compile while this one runs
+      if (FindCompiledEntry(c) < 0) CompileEntry(c);
+      CompileEvaluate(c, -1, depth + 1);
+      steps.push_back(std::move(step));
+      continue;
+    }
+    const int prio = BinaryPriority(op);
+    if (prio < 0) break;
+    if ((op == ttPlus || op == ttMinus || op == ttConcat) && !IsOperandEnd(m_run.prevKind)) break;
+    if (op == ttConcat ? pending > 0 : prio <= pending) break;
+    TCStep step;
+    step.op = op;
+    if (op == ttIn) {
+      CompileInList(c, step);
+      steps.push_back(std::move(step));
+      continue;
+    }
+    CompileNext(c);
+    if (op == ttAnd || op == ttOr) {
+      step.rhs = CompileEvaluate(c, prio, depth + 1);
+      step.state = CompileState(c);
+      steps.push_back(std::move(step));
+      continue;
+    }
+    if (op == ttNotEqual) {
+      const TSaved here = Save();
+      const bool seen = m_compileValueSeen;
+      CompileNext(c);
+      if (Kind() == ttComma) {
+        CompileNext(c);
+        const TTokenTyp k = Kind();
+        if (k != ttIdentifier && k != ttOpenBrace && k != ttSetPricingFactor && k != ttVarcond && k != ttTable &&
+            k != ttSetDefault && k != ttSelf && k != ttDelDefault && k != ttEnd) {
+          if (!m_compileValueSeen) throw TNotCompilable{};  // the value of a token before the expression
+          step.hasSecond = true;
+          step.second = m_run.tokenValue;
+        }
+      }
+      Restore(here);
+      m_compileValueSeen = seen;
+    }
+    step.rhs = CompileEvaluate(c, op == ttConcat ? 0 : prio, depth + 1);
+    step.state = CompileState(c);
+    if (step.hasSecond && Kind() == ttComma) {
+      CompileNext(c);
+      CompileNext(c);
+    }
+    steps.push_back(std::move(step));
+  }
+  e.stepBegin = c.steps.size();
+  for (TCStep& s : steps) c.steps.push_back(std::move(s));
+  e.stepEnd = c.steps.size();
+  c.evals.push_back(e);
+  return static_cast<int>(c.evals.size() - 1);
+}
+
+int TInterpreterExpression::CompileOperand(TCompiled& c, int depth) {
+  using TKind = TCOperand::TKind;
+  TCOperand o;
+  switch (Kind()) {
+    case ttInteger:
+    case ttDecimal:
+    case ttText:
+    case ttTrue:
+    case ttFalse:
+      o.kind = TKind::Value;
+      o.value = m_run.tokenValue;
+      CompileNext(c);
+      break;
+    case ttIdentifier: {
+      const int start = CompileState(c);
+      o.kind = TKind::Identifier;
+      o.name = m_run.tokenValue.TextValue();
+      CompileNext(c);
+      if (Kind() == ttOpenParen || Kind() == ttOpenBracket) {
+        CompileArguments(c, depth);
+        o.kind = TKind::Read;
+      }
+      if (o.kind == TKind::Identifier) o.state = CompileState(c);
+      if (Kind() == ttPeriod) throw TNotCompilable{};
+      if (Kind() == ttSpecified) {
+        CompileNext(c);
+        o.kind = TKind::Read;
+      } else if (Kind() == ttNot) {
+        const TSaved here = Save();
+        const bool seen = m_compileValueSeen;
+        CompileNext(c);
+        if (Kind() == ttSpecified) {
+          CompileNext(c);
+          o.kind = TKind::Read;
+        } else {
+          Restore(here);
+          m_compileValueSeen = seen;
+        }
+      }
+      if (o.kind == TKind::Read) {
+        o.name.clear();
+        o.state = start;
+        o.depth = depth;
+      }
+      break;
+    }
+    case ttSpecified: {
+      o.kind = TKind::Read;
+      o.state = CompileState(c);
+      o.depth = depth;
+      CompileNext(c);
+      if (Kind() == ttSelf || Kind() == ttParent || Kind() == ttRoot) {
+        CompileNext(c);
+        if (Kind() != ttPeriod) throw TNotCompilable{};
+        CompileNext(c);
+      }
+      if (Kind() != ttIdentifier) throw TNotCompilable{};
+      CompileNext(c);
+      if (Kind() == ttPeriod) {
+        const TSaved here = Save();
+        const bool seen = m_compileValueSeen;
+        CompileNext(c);
+        if (Kind() == ttIdentifier) {
+          CompileNext(c);
+        } else {
+          Restore(here);
+          m_compileValueSeen = seen;
+        }
+      }
+      break;
+    }
+    case ttOpenParen:
+      CompileNext(c);
+      o.kind = TKind::Group;
+      o.sub = CompileEvaluate(c, -1, depth);
+      if (Kind() == ttCloseParen) CompileNext(c);
+      else if (!AtEnd()) throw TNotCompilable{};
+      break;
+    case ttNot:
+      CompileNext(c);
+      o.kind = TKind::Not;
+      o.sub = CompileEvaluate(c, OperatorPriority(ttNot), depth);
+      o.state = CompileState(c);
+      break;
+    case ttMinus:
+      if (m_run.prevKind == ttEnd) {
+        CompileNext(c);
+        if (Kind() != ttInteger && Kind() != ttDecimal) throw TNotCompilable{};
+        o.kind = TKind::Value;
+        o.value = Negate(m_run.tokenValue);
+        CompileNext(c);
+        break;
+      }
+      if (depth + 1 >= kMaxCompiledDepth) throw TNotCompilable{};
+      CompileNext(c);
+      o.kind = TKind::Negate;
+      o.sub = CompileOperand(c, depth + 1);
+      o.state = CompileState(c);
+      break;
+    case ttPlus:
+    case ttConcat:
+      CompileNext(c);
+      o.kind = TKind::Group;
+      o.sub = CompileEvaluate(c, OperatorPriority(ttNot), depth);
+      break;
+    case ttSelf:
+    case ttParent:
+    case ttRoot:
+    case ttOpenBracket:
+    case ttSubstr:
+    case ttTable:
+    case ttTypeOf:
+      throw TNotCompilable{};
+    default:
+      if (BinaryPriority(Kind()) >= 0) throw TNotCompilable{};
+      o.kind = TKind::Nothing;
+      break;
+  }
+  c.operands.push_back(std::move(o));
+  return static_cast<int>(c.operands.size() - 1);
+}
+
+// Walks the arguments of a call or index as the evaluator reads them.
+void TInterpreterExpression::CompileArguments(TCompiled& c, int depth) {
+  const TTokenTyp close = Kind() == ttOpenParen ? ttCloseParen : ttCloseBracket;
+  CompileNext(c);
+  if (Kind() == close) {
+    CompileNext(c);
+    return;
+  }
+  for (int count = 0;; ++count) {
+    if (count == kMaxInterpreterArgs || Kind() == ttOpenBracket) throw TNotCompilable{};
+    CompileEvaluate(c, -1, depth);
+    if (Kind() == ttComma) {
+      CompileNext(c);
+      continue;
+    }
+    if (Kind() != close) throw TNotCompilable{};
+    CompileNext(c);
+    return;
+  }
+}
+
+void TInterpreterExpression::CompileInList(TCompiled& c, TCStep& step) {
+  using TKind = TCompiled::TItem::TKind;
+  CompileNext(c);
+  if (Kind() != ttOpenParen) throw TNotCompilable{};
+  CompileNext(c);
+  step.itemBegin = c.items.size();
+  for (;;) {
+    if (Kind() == ttCloseParen) {
+      CompileNext(c);
+      break;
+    }
+    TCompiled::TItem item;
+    bool textItem = false;
+    switch (Kind()) {
+      case ttInteger:
+      case ttDecimal:
+      case ttMinus: {
+        bool negative = false;
+        if (Kind() == ttMinus) {
+          CompileNext(c);
+          if (Kind() != ttInteger && Kind() != ttDecimal) throw TNotCompilable{};
+          negative = true;
+        }
+        const bool isInteger = Kind() == ttInteger;
+        item.low = m_run.tokenValue.ToDouble();
+        if (negative) item.low = -item.low;
+        CompileNext(c);
+        item.kind = TKind::Number;
+        if (isInteger && Kind() == ttMinus) {
+          const TSaved here = Save();
+          const bool seen = m_compileValueSeen;
+          CompileNext(c);
+          if (Kind() == ttInteger) {
+            item.kind = TKind::Range;
+            item.high = m_run.tokenValue.ToDouble();
+            CompileNext(c);
+          } else {
+            Restore(here);
+            m_compileValueSeen = seen;
+          }
+        }
+        break;
+      }
+      case ttGreater:
+      case ttLess:
+      case ttGreaterEqual:
+      case ttLessEqual:
+        item.kind = TKind::Bound;
+        item.sign = Kind();
+        CompileNext(c);
+        if (Kind() != ttInteger && Kind() != ttDecimal) throw TNotCompilable{};
+        item.low = m_run.tokenValue.ToDouble();
+        CompileNext(c);
+        break;
+      case ttText:
+        textItem = true;
+        item.kind = TKind::Text;
+        item.literal = m_run.tokenValue;
+        CompileNext(c);
+        break;
+      default:
+        throw TNotCompilable{};
+    }
+    item.state = CompileState(c);
+    c.items.push_back(std::move(item));
+    if (Kind() == ttComma || Kind() == ttPeriod || Kind() == ttSemicolon) {
+      CompileNext(c);
+      continue;
+    }
+    if (Kind() == ttCloseParen) {
+      CompileNext(c);
+      break;
+    }
+    if (textItem && AtEnd()) break;
+    throw TNotCompilable{};
+  }
+  step.itemEnd = c.items.size();
+}
+
+TOCDValue TInterpreterExpression::EvalCompiled(const TCompiled& c, int eval) {
+  const TCEval& e = c.evals[static_cast<std::size_t>(eval)];
+  TOCDValue left = OperandCompiled(c, e.first);
+  for (std::size_t i = e.stepBegin; i < e.stepEnd; ++i) {
+    const TCStep& s = c.steps[i];
+    if (s.op == ttIf) {
+      EnterState(c, s.state);
+      m_compiledState = -1;  // the guard's reading keeps the scanner where a failure leaves it
+      m_run.depth += s.depth;
+      TDepthBack back{m_run.depth, s.depth};
+      const TOCDValue cond = TypedExpression(TExpect::Boolean);
+      if (!cond.BoolValue()) left = TOCDValue::Boolean(true);
+      continue;
+    }
+    CopyToResultException(left);
+    if (s.op == ttIn) {
+      left = InListCompiled(c, s, left);
+      CopyToResultException(left);
+      continue;
+    }
+    if (s.op == ttAnd || s.op == ttOr) {
+      const bool ul = m_run.undefined;
+      m_run.undefined = false;
+      const TOCDValue right = EvalCompiled(c, s.rhs);
+      m_run.token = c.states[static_cast<std::size_t>(s.state)].token;
+      m_compiledState = s.state;
+      left = CombineLogical(s.op, left, right, ul);
+      CopyToResultException(left);
+      continue;
+    }
+    TOCDValue right = EvalCompiled(c, s.rhs);
+    m_run.token = c.states[static_cast<std::size_t>(s.state)].token;
+    m_compiledState = s.state;
+    TOCDValue second;
+    if (s.hasSecond) second = s.second;
+    left = Combine(s.op, left, right, m_run.undefined, s.hasSecond, second);
+    CopyToResultException(left);
+  }
+  return left;
+}
+
+TOCDValue TInterpreterExpression::OperandCompiled(const TCompiled& c, int operand) {
+  using TKind = TCOperand::TKind;
+  const TCOperand& o = c.operands[static_cast<std::size_t>(operand)];
+  switch (o.kind) {
+    case TKind::Value:
+      return o.value;
+    case TKind::Identifier: {
+      m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
+      m_compiledState = o.state;
+      m_noArgs.Clear();
+      TOCDValue v;
+      if (!GetValue(o.name, v, m_noArgs)) Fail(ecUndeclared, o.name);
+      if (v.IsEmpty()) m_run.undefined = true;
+      return v;
+    }
+    case TKind::Group:
+      return EvalCompiled(c, o.sub);
+    case TKind::Not: {
+      const TOCDValue inner = EvalCompiled(c, o.sub);
+      m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
+      m_compiledState = o.state;
+      return NotResult(inner);
+    }
+    case TKind::Read: {
+      EnterState(c, o.state);
+      m_compiledState = -1;  // the reading keeps the scanner where a failure leaves it
+      m_run.depth += o.depth;
+      TDepthBack back{m_run.depth, o.depth};
+      return Operand();
+    }
+    case TKind::Negate: {
+      const TOCDValue inner = OperandCompiled(c, o.sub);
+      m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
+      m_compiledState = o.state;
+      return Negate(inner);
+    }
+    case TKind::Nothing:
+      break;
+  }
+  return TOCDValue();
+}
+
+TOCDValue TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left) {
+  using TKind = TCompiled::TItem::TKind;
+  m_run.vResultException = false;
+  bool result = false;
+  for (std::size_t i = step.itemBegin; i < step.itemEnd; ++i) {
+    const TCompiled::TItem& item = c.items[i];
+    m_run.token = c.states[static_cast<std::size_t>(item.state)].token;
+    m_compiledState = item.state;
+    bool match = false;
+    switch (item.kind) {
+      case TKind::Number:
+        match = left.ToDouble() == item.low;
+        break;
+      case TKind::Range: {
+        const double l = left.ToDouble();
+        match = l >= item.low && l <= item.high;
+        break;
+      }
+      case TKind::Bound:
+        match = InBoundMatch(item.sign, left.ToDouble(), item.low);
+        break;
+      case TKind::Text:
+        match = InTextMatch(left, item.literal);
+        break;
+    }
+    if (match) {
+      result = true;
+      m_run.vResultException = true;
+    }
+  }
+  if (m_run.undefined && Is('1', 'C')) result = true;
+  return TOCDValue::Boolean(result);
+}
 
 // --- statements -------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "OCDConst.h"
@@ -149,6 +150,12 @@ class TInterpreterExpression {
   int BaseErrLine() const { return m_baseErrLine; }
   void SetBaseErrLine(int line) { m_baseErrLine = line; }
 
+  // Expressions are compiled on their first run and run compiled from then
+  // on; switched off, every run reads them from the text. Both give the
+  // same values, errors and host calls.
+  void SetCompiledExpressions(bool on) { m_compileOn = on; }
+  bool CompiledExpressions() const { return m_compileOn; }
+
   IOCDInterpreterHost* Host() const { return m_host; }
   void SetHost(IOCDInterpreterHost* host) { m_host = host; }
 
@@ -241,6 +248,38 @@ class TInterpreterExpression {
   TOCDValue SubstrOperand();
   TOCDValue TablePreCondition();
   TOCDValue InList(const TOCDValue& left);
+  bool InTextMatch(const TOCDValue& left, const TOCDValue& literal) const;
+  // `left op right` for the operators other than and, or and in.
+  TOCDValue Combine(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool undefined, bool hasSecond,
+                    TOCDValue& second) const;
+  // and, or: `ul` tells whether the left side was undefined.
+  TOCDValue CombineLogical(TTokenTyp op, const TOCDValue& left, const TOCDValue& right, bool ul);
+  TOCDValue NotResult(const TOCDValue& operand) const;
+
+  // Compiled expressions: per source text, the expressions met at each
+  // start token, as trees of operands and operator steps.
+  struct TCompiled;
+  struct TCEval;
+  struct TCOperand;
+  struct TCStep;
+  struct TCState;
+  // Runs the expression at the current token compiled; false when it
+  // cannot be (the caller reads it from the text then).
+  bool RunCompiled(TOCDValue& v);
+  TCompiled* CompiledForSource();
+  int FindCompiledEntry(const TCompiled& c) const;
+  // Compiles the expression at the current token; returns its entry.
+  int CompileEntry(TCompiled& c);
+  int CompileEvaluate(TCompiled& c, int pending, int depth);
+  int CompileOperand(TCompiled& c, int depth);
+  void CompileInList(TCompiled& c, TCStep& step);
+  void CompileArguments(TCompiled& c, int depth);
+  void CompileNext(TCompiled& c);
+  int CompileState(TCompiled& c);
+  void EnterState(const TCompiled& c, int state);
+  TOCDValue EvalCompiled(const TCompiled& c, int eval);
+  TOCDValue OperandCompiled(const TCompiled& c, int operand);
+  TOCDValue InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left);
   void ReadArguments(TInterpreterArgs& args, TTokenTyp close);
   TOCDValue ReadIdentifier(const std::string& name);
   TOCDValue ReadValueAsType1(const std::string& name);
@@ -285,6 +324,13 @@ class TInterpreterExpression {
   bool m_placeHolderOn = false;
   bool m_selfNext = false;  // the next identifier operand was written $self.X
   int m_baseErrLine = 0;
+
+  bool m_compileOn = true;
+  std::unordered_map<std::string, std::unique_ptr<TCompiled>> m_compiled;
+  TCompiled* m_compiledCurrent = nullptr;
+  std::uint64_t m_compiledGeneration = static_cast<std::uint64_t>(-1);
+  int m_compiledState = -1;  // where a failure of the compiled run stands in the text
+  bool m_compileValueSeen = false;
 
   int m_activeRuns = 0;
   const char* m_stackBase = nullptr;

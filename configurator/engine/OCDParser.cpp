@@ -137,6 +137,7 @@ void TOCDParser::SetSource(std::string_view source) {
   if (source != std::string_view(m_source)) {
     m_source.assign(source.data(), source.size());  // keeps the buffer between runs
     m_remembered.clear();
+    ++m_generation;
   }
   m_hint = 0;
   Init();

@@ -3,6 +3,7 @@
 // tokens, plus the few UTF-8 text helpers the language needs.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ class TOCDParser {
   // Stores the text up to its first NUL character and moves to its start.
   void SetSource(std::string_view source);
   void Init() { m_pos = 0; }
+  // Changes whenever a different text is stored.
+  std::uint64_t TextGeneration() const { return m_generation; }
 
   // Skips white space and comments, cuts the next token and returns its
   // text; the empty text at the end of the source.
@@ -67,6 +70,7 @@ class TOCDParser {
   std::size_t m_pos = 0;
   std::vector<TRemembered> m_remembered;  // sorted by `from`
   std::size_t m_hint = 0;                 // the entry most likely asked next
+  std::uint64_t m_generation = 0;
   std::string m_scratch;
 };
 

@@ -55,6 +55,12 @@ namespace {
 // malicious text from exhausting the machine stack.
 constexpr int kMaxReferenceNesting = 256;
 
+// The graphic primitives and the like, which the list evaluator pushes
+// as their text.
+bool IsGraphicKeyword(TOFMLTokenTyp t) {
+  return (t >= otImp && t <= otTop) || (t >= otEgms && t <= otHline) || (t >= otVline && t <= otPolyg);
+}
+
 bool IsVariableNameToken(TOFMLTokenTyp t) {
   return t == otIdentifier || t == otTop || t == otPoint || t == otTextKw || t == otFrame || t == otHole;
 }
@@ -213,13 +219,20 @@ struct alignas(8) TOFMLInterpreter::TTokenBlock {
   bool used = false;
   std::uint8_t nextLines = 0;
   std::uintptr_t nextBlock = 0;
+  // The compiled text behind the pool (on an 8-byte boundary), for one
+  // evaluator kind; none while 0.
+  std::uint32_t programLen = 0;
+  bool programList = false;
 
   static std::size_t Size(std::size_t text, std::size_t records, std::size_t numbers, std::size_t spans,
                           std::size_t pool) {
     return sizeof(TTokenBlock) + records * sizeof(TOFMLTokenRecord) + numbers * sizeof(TNumber) +
            spans * sizeof(TTextSpan) + text + pool;
   }
-  std::size_t Bytes() const { return Size(textLen, recordCount, numberCount, spanCount, poolLen); }
+  std::size_t TokenBytes() const { return Size(textLen, recordCount, numberCount, spanCount, poolLen); }
+  std::size_t ProgramOffset() const { return (TokenBytes() + 7) & ~std::size_t(7); }
+  std::size_t Bytes() const { return programLen ? ProgramOffset() + programLen : TokenBytes(); }
+  TProgram* Program() { return reinterpret_cast<TProgram*>(reinterpret_cast<char*>(this) + ProgramOffset()); }
   TOFMLTokenRecord* Records() { return reinterpret_cast<TOFMLTokenRecord*>(this + 1); }
   TNumber* Numbers() { return reinterpret_cast<TNumber*>(Records() + recordCount); }
   TTextSpan* Spans() { return reinterpret_cast<TTextSpan*>(Numbers() + numberCount); }
@@ -481,10 +494,16 @@ void TOFMLInterpreter::SealTokens() {
   if (!FScratchOpen) return;
   FScratchOpen = false;
   TTokenBlock* old = FBlock;
+  if (FScratchRecords.size() == old->recordCount) {
+    // the scanner failed before it cut a token: the block stays as it is
+    ReadFrom(old);
+    return;
+  }
   const std::size_t bytes =
       TTokenBlock::Size(old->textLen, FScratchRecords.size(), FScratchNumbers.size(), FScratchSpans.size(),
                         FScratchPool.size());
   TTokenBlock* block = new (::operator new(bytes)) TTokenBlock(*old);
+  block->programLen = 0;  // compiled from the whole text only
   block->recordCount = static_cast<std::uint32_t>(FScratchRecords.size());
   block->numberCount = static_cast<std::uint32_t>(FScratchNumbers.size());
   block->spanCount = static_cast<std::uint32_t>(FScratchSpans.size());
@@ -521,8 +540,7 @@ void TOFMLInterpreter::GetValueList(std::vector<std::string>* valueNames, std::v
 }
 
 void TOFMLInterpreter::Evaluate() {
-  while (Step(false)) {
-  }
+  RunSteps(false);
   FVResult = FStack->top < 0 ? TOCDValue() : Pop();
 }
 
@@ -622,24 +640,26 @@ void TOFMLInterpreter::TakeValue(const TOFMLTokenRecord& rec) {
   FToken1Index = FTokenIndex - 1;
 }
 
+TOCDValue TOFMLInterpreter::RecordValue(const TOFMLTokenRecord& rec) const {
+  const std::string_view text = RecordText(rec);
+  switch (rec.kind) {
+    case otInteger:
+    case otDecimal: {
+      TNumber n{0};
+      if (rec.Has(TOFMLTokenRecord::kNumberInText)) ConvertNumber(rec.kind, text, n);
+      else n = FNumbers[rec.aux];
+      return rec.Has(TOFMLTokenRecord::kIsReal) ? TOCDValue::Decimal(n.real)
+                                                 : TOCDValue::Integer(static_cast<std::int32_t>(n.integer));
+    }
+    case otText: return TOCDValue::Text(std::string(text.substr(1, text.size() - 2)));
+    default: return TOCDValue::Text(std::string(text));
+  }
+}
+
 const TOCDValue& TOFMLInterpreter::CurrentValue() {
   if (FToken1Index == kKeptToken1) return FToken1Kept;
   if (FToken1MadeIndex != FToken1Index) {
-    const TOFMLTokenRecord& rec = FRecords[FToken1Index];
-    const std::string_view text = RecordText(rec);
-    switch (rec.kind) {
-      case otInteger:
-      case otDecimal: {
-        TNumber n{0};
-        if (rec.Has(TOFMLTokenRecord::kNumberInText)) ConvertNumber(rec.kind, text, n);
-        else n = FNumbers[rec.aux];
-        FToken1Made = rec.Has(TOFMLTokenRecord::kIsReal) ? TOCDValue::Decimal(n.real)
-                                                         : TOCDValue::Integer(static_cast<std::int32_t>(n.integer));
-        break;
-      }
-      case otText: FToken1Made = TOCDValue::Text(std::string(text.substr(1, text.size() - 2))); break;
-      default: FToken1Made = TOCDValue::Text(std::string(text)); break;
-    }
+    FToken1Made = RecordValue(FRecords[FToken1Index]);
     FToken1MadeIndex = FToken1Index;
   }
   return FToken1Made;
@@ -674,6 +694,44 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otInteger:
     case otDecimal: Push(CurrentValue()); break;
     case otText: Push(NormalizeNumber(CurrentValue())); break;
+    case otPeriod: {
+      if (listMode) {
+        NextToken();
+        double value = 0.0;
+        if (TTyp1 != otInteger || !TryTextToFloat("0." + std::string(TokenStr1), value))
+          throw EOFMLInterpreterError("Not implemented: \"." + std::string(TokenStr1) + "\"");
+        Push(TOCDValue::Decimal(value));
+      } else {
+        FPeriodText = "0.";
+        FPeriodText += RecordText(NextRecord());
+        TokenStr1 = FPeriodText;
+        TTyp1 = otDecimal;
+        Push(NormalizeNumber(TOCDValue::Text(FPeriodText)));
+      }
+      break;
+    }
+    case otDollar: Push(ReadVariable(0)); break;
+    case otBlock: {
+      if (!listMode) NotImplemented();
+      TOCDValue value;
+      const std::string name(TokenStr1);
+      if (CallFunction(name, value)) Push(std::move(value));
+      else Push(TOCDValue::Text(name));
+      break;
+    }
+    default:
+      if (IsGraphicKeyword(TTyp1)) {
+        if (!listMode) NotImplemented();
+        Push(TOCDValue::Text(std::string(TokenStr1)));
+      } else if (!Operate(TTyp1, listMode)) {
+        NotImplemented();
+      }
+  }
+  return true;
+}
+
+bool TOFMLInterpreter::Operate(TOFMLTokenTyp op, bool listMode) {
+  switch (op) {
     case otMul: {
       TOCDValue *l, *r;
       FStack->PopTwo(l, r);
@@ -705,7 +763,6 @@ bool TOFMLInterpreter::Step(bool listMode) {
     case otLess:
     case otGreaterEqual:
     case otLessEqual: {
-      const TOFMLTokenTyp op = TTyp1;
       TOCDValue r = Pop();
       TOCDValue l = Pop();
       const bool coerce = !listMode || op == otEqual || op == otNotEqual;
@@ -718,27 +775,10 @@ bool TOFMLInterpreter::Step(bool listMode) {
       const TOCDValue l = Pop();
       const bool a = ToTruth(l);
       const bool b = ToTruth(r);
-      Push(TOCDValue::Integer(TTyp1 == otAnd ? (a && b) : (a || b)));
+      Push(TOCDValue::Integer(op == otAnd ? (a && b) : (a || b)));
       break;
     }
     case otNot: Push(TOCDValue::Integer(!ToTruth(Pop()))); break;
-    case otPeriod: {
-      if (listMode) {
-        NextToken();
-        double value = 0.0;
-        if (TTyp1 != otInteger || !TryTextToFloat("0." + std::string(TokenStr1), value))
-          throw EOFMLInterpreterError("Not implemented: \"." + std::string(TokenStr1) + "\"");
-        Push(TOCDValue::Decimal(value));
-      } else {
-        FPeriodText = "0.";
-        FPeriodText += RecordText(NextRecord());
-        TokenStr1 = FPeriodText;
-        TTyp1 = otDecimal;
-        Push(NormalizeNumber(TOCDValue::Text(FPeriodText)));
-      }
-      break;
-    }
-    case otDollar: Push(ReadVariable(0)); break;
     case otArgc: {
       const int n = ToInt(Pop());
       // Slot 0 receives the deepest of the n values; counts beyond the
@@ -787,37 +827,7 @@ bool TOFMLInterpreter::Step(bool listMode) {
       Push(TOCDValue::Text("[" + joined + "]"));
       break;
     }
-    case otImp:
-    case otClsref:
-    case otTop:
-    case otEgms:
-    case otQuadrat:
-    case otPoint:
-    case otTextKw:
-    case otFtext:
-    case otHline:
-    case otVline:
-    case otEllipse:
-    case otDline:
-    case otArc:
-    case otCircle:
-    case otCyl:
-    case otSphere:
-    case otFrame:
-    case otHole:
-    case otPolyg:
-      if (!listMode) NotImplemented();
-      Push(TOCDValue::Text(std::string(TokenStr1)));
-      break;
-    case otBlock: {
-      if (!listMode) NotImplemented();
-      TOCDValue value;
-      const std::string name(TokenStr1);
-      if (CallFunction(name, value)) Push(std::move(value));
-      else Push(TOCDValue::Text(name));
-      break;
-    }
-    default: NotImplemented();
+    default: return false;
   }
   return true;
 }
@@ -872,6 +882,11 @@ TOCDValue TOFMLInterpreter::ReadVariable(int level) {
     defKind = otIdentifier;
   }
 
+  return ResolveVariable(name, def, defKind, addend);
+}
+
+TOCDValue TOFMLInterpreter::ResolveVariable(const std::string& name, const TOCDValue& def, TOFMLTokenTyp defKind,
+                                            const TOCDValue& addend) {
   TOCDValue v;
   const auto callDefault = [&] {
     if (defKind == otInteger || defKind == otText) return;
@@ -944,6 +959,396 @@ void TOFMLInterpreter::ForwardGetVarValue(const std::string& name, TOCDValue& va
   if (!value.IsEmpty()) FVarList.SetValue(name, value);
 }
 
+// --- Compiled texts
+//
+// A text whose tokens are all cut is compiled once: each step keeps its
+// value made, its built-in found, its variable reference read and its
+// names decoded. Each step also knows which token's value is the current
+// one after it, so that a failure leaves the evaluator as stepping through
+// the tokens would. A token the compiled form does not cover (and a
+// reference that does not read) hands the rest of the text to the token
+// steps. The compiled text goes into the text's block behind its tokens,
+// so that a run reads one stretch of memory.
+
+namespace {
+
+struct TStopCompile {};
+
+constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
+
+}  // namespace
+
+struct TOFMLInterpreter::TProgram {
+  enum class TOp : std::uint8_t { Push, Operate, BuildIn, Catalogue, Variable, Interpret, End };
+  struct TStep {
+    TOp op = TOp::End;
+    std::int8_t kind = otEnd;
+    std::uint16_t func = 0;
+    std::uint32_t arg = 0;             // Push, Catalogue: a constant; Variable: a variable
+    std::uint32_t value = kNoIndex;    // the token whose value is current
+    std::uint32_t next = 0;            // the token after the step
+  };
+  struct TVariable {
+    bool argument = false;
+    bool setsLayer = false;
+    std::int8_t defKind = otInvalid;
+    std::uint32_t nested = kNoIndex;
+    std::uint32_t addend = kNoIndex;
+    std::uint32_t value = kNoIndex;
+    std::uint32_t name = 0;  // constants
+    std::uint32_t def = 0;
+    std::int64_t index = 0;
+  };
+  struct TConstant {
+    enum class TKind : std::uint8_t { Empty, Integer, Real, Text };
+    TKind kind = TKind::Empty;
+    std::uint32_t off = 0;
+    std::uint32_t len = 0;
+    union {
+      std::int64_t integer;
+      double real;
+    };
+  };
+  std::uint64_t funcStamp = 0;
+  std::uint32_t stepCount = 0;
+  std::uint32_t variableCount = 0;
+  std::uint32_t constantCount = 0;
+  std::uint32_t poolLen = 0;
+
+  const TStep* Steps() const { return reinterpret_cast<const TStep*>(this + 1); }
+  const TVariable* Variables() const { return reinterpret_cast<const TVariable*>(Steps() + stepCount); }
+  const TConstant* Constants() const { return reinterpret_cast<const TConstant*>(Variables() + variableCount); }
+  const char* Pool() const { return reinterpret_cast<const char*>(Constants() + constantCount); }
+  std::string_view Text(std::uint32_t constant) const {
+    const TConstant& c = Constants()[constant];
+    return std::string_view(Pool() + c.off, c.len);
+  }
+  TOCDValue Value(std::uint32_t constant) const {
+    const TConstant& c = Constants()[constant];
+    switch (c.kind) {
+      case TConstant::TKind::Integer: return TOCDValue::Integer(static_cast<std::int32_t>(c.integer));
+      case TConstant::TKind::Real: return TOCDValue::Decimal(c.real);
+      case TConstant::TKind::Text: return TOCDValue::Text(std::string(Text(constant)));
+      case TConstant::TKind::Empty: break;
+    }
+    return TOCDValue();
+  }
+};
+
+// The parts of a program while it is compiled.
+struct TOFMLInterpreter::TProgramBuild {
+  std::vector<TProgram::TStep> steps;
+  std::vector<TProgram::TVariable> variables;
+  std::vector<TProgram::TConstant> constants;
+  std::string pool;
+
+  std::uint32_t Constant(const TOCDValue& v) {
+    TProgram::TConstant c;
+    c.integer = 0;
+    switch (v.Kind()) {
+      case TOCDValueKind::Empty: break;
+      case TOCDValueKind::Integer:
+        c.kind = TProgram::TConstant::TKind::Integer;
+        c.integer = v.IntValue();
+        break;
+      case TOCDValueKind::Decimal:
+        c.kind = TProgram::TConstant::TKind::Real;
+        c.real = v.DecimalValue();
+        break;
+      case TOCDValueKind::Text: return Text(v.TextValue());
+      default: throw TStopCompile{};
+    }
+    constants.push_back(c);
+    return static_cast<std::uint32_t>(constants.size() - 1);
+  }
+  std::uint32_t Text(std::string_view text) {
+    TProgram::TConstant c;
+    c.integer = 0;
+    c.kind = TProgram::TConstant::TKind::Text;
+    c.off = static_cast<std::uint32_t>(pool.size());
+    c.len = static_cast<std::uint32_t>(text.size());
+    pool.append(text);
+    constants.push_back(c);
+    return static_cast<std::uint32_t>(constants.size() - 1);
+  }
+  std::size_t Bytes() const {
+    return (sizeof(TProgram) + steps.size() * sizeof(TProgram::TStep) +
+            variables.size() * sizeof(TProgram::TVariable) + constants.size() * sizeof(TProgram::TConstant) +
+            pool.size() + 7) &
+           ~std::size_t(7);
+  }
+};
+
+void TOFMLInterpreter::RunSteps(bool listMode) {
+  if (const TProgram* p = Program(listMode)) {
+    Execute(*p, listMode);
+    return;
+  }
+  while (Step(listMode)) {
+  }
+}
+
+const TOFMLInterpreter::TProgram* TOFMLInterpreter::Program(bool listMode) {
+  if (!FCompileOn || !FBlock || FScratchOpen) return nullptr;
+  if (FBlock->programLen) {
+    if (FBlock->programList != listMode) return nullptr;  // compiled for the other evaluator kind
+    if (FBlock->Program()->funcStamp == FFuncList.Stamp()) return FBlock->Program();
+  }
+  // compiled once the tokens of the whole text are cut
+  if (FRecordCount == 0 || FRecords[FRecordCount - 1].kind != otEnd) return nullptr;
+  if (FRecordCount >= kNoIndex || FBlock->TokenBytes() > (std::size_t(1) << 30)) return nullptr;
+  TProgramBuild b;
+  CompileProgram(b, listMode);
+  InstallProgram(b, listMode);
+  return FBlock->Program();
+}
+
+void TOFMLInterpreter::InstallProgram(const TProgramBuild& b, bool listMode) {
+  static_assert(sizeof(TProgram) % 8 == 0 && alignof(TProgram) <= 8 && alignof(TProgram::TVariable) <= 8);
+  TTokenBlock* old = FBlock;
+  const std::size_t tokens = old->TokenBytes();
+  const std::size_t offset = old->ProgramOffset();
+  const std::size_t programLen = b.Bytes();
+  auto* block = new (::operator new(offset + programLen)) TTokenBlock(*old);
+  std::memcpy(reinterpret_cast<char*>(block + 1), reinterpret_cast<const char*>(old + 1), tokens - sizeof(TTokenBlock));
+  block->programLen = static_cast<std::uint32_t>(programLen);
+  block->programList = listMode;
+  auto* p = new (block->Program()) TProgram;
+  p->funcStamp = FFuncList.Stamp();
+  p->stepCount = static_cast<std::uint32_t>(b.steps.size());
+  p->variableCount = static_cast<std::uint32_t>(b.variables.size());
+  p->constantCount = static_cast<std::uint32_t>(b.constants.size());
+  p->poolLen = static_cast<std::uint32_t>(b.pool.size());
+  char* at = reinterpret_cast<char*>(p + 1);
+  const auto put = [&at](const void* from, std::size_t bytes) {
+    if (bytes) std::memcpy(at, from, bytes);
+    at += bytes;
+  };
+  put(b.steps.data(), b.steps.size() * sizeof(TProgram::TStep));
+  put(b.variables.data(), b.variables.size() * sizeof(TProgram::TVariable));
+  put(b.constants.data(), b.constants.size() * sizeof(TProgram::TConstant));
+  put(b.pool.data(), b.pool.size());
+  FTokenClock[block->clockIndex] = block;
+  *FindSlot(old) = MakeSlot(block);
+  FTokenCacheBytes = FTokenCacheBytes - old->Bytes() + block->Bytes();
+  ::operator delete(old);
+  ReadFrom(block);
+  TokenStr1 = {};
+}
+
+namespace {
+
+// The token at `at`, taken as reading it would take it: its value becomes
+// the current one; a literal that does not convert is left to the steps.
+const TOFMLTokenRecord& TakeRecord(const TOFMLTokenRecord* records, std::size_t count, std::size_t at,
+                                   std::size_t& value) {
+  if (at >= count) throw TStopCompile{};
+  const TOFMLTokenRecord& rec = records[at];
+  if (rec.Has(TOFMLTokenRecord::kHasValue)) {
+    if (rec.Has(TOFMLTokenRecord::kBadNumber)) throw TStopCompile{};
+    value = at;
+  }
+  return rec;
+}
+
+std::uint32_t Index32(std::size_t index) { return index == static_cast<std::size_t>(-1) ? kNoIndex : static_cast<std::uint32_t>(index); }
+
+}  // namespace
+
+void TOFMLInterpreter::CompileProgram(TProgramBuild& b, bool listMode) const {
+  using TOp = TProgram::TOp;
+  std::size_t at = 0;
+  std::size_t value = kKeptToken1;
+  for (;;) {
+    const std::size_t start = at;
+    const std::size_t valueBefore = value;
+    const std::size_t variables = b.variables.size();
+    const std::size_t constants = b.constants.size();
+    const std::size_t pool = b.pool.size();
+    TProgram::TStep step;
+    try {
+      const TOFMLTokenRecord& rec = TakeRecord(FRecords, FRecordCount, at++, value);
+      switch (rec.kind) {
+        case otEnd: step.op = TOp::End; break;
+        case otInteger:
+        case otDecimal:
+          step.op = TOp::Push;
+          step.arg = b.Constant(RecordValue(rec));
+          break;
+        case otText:
+          step.op = TOp::Push;
+          step.arg = b.Constant(NormalizeNumber(RecordValue(rec)));
+          break;
+        case otIdentifier:
+          if (const TBuildInFunction* f = FFuncList.FindFunc(RecordText(rec))) {
+            step.op = TOp::BuildIn;
+            step.func = static_cast<std::uint16_t>(f - &FFuncList[0]);
+          } else {
+            step.op = TOp::Catalogue;
+            step.arg = b.Text(RecordText(rec));
+          }
+          break;
+        case otDollar:
+          step.op = TOp::Variable;
+          step.arg = static_cast<std::uint32_t>(CompileVariable(b, at, value, 0));
+          break;
+        case otPop:
+        case otSwap:
+          if (listMode) throw TStopCompile{};
+          step.op = TOp::Operate;
+          step.kind = rec.kind;
+          break;
+        case otCloseBracket:
+          if (!listMode) throw TStopCompile{};
+          step.op = TOp::Operate;
+          step.kind = rec.kind;
+          break;
+        case otMul:
+        case otDivide:
+        case otPlus:
+        case otMinus:
+        case otEqual:
+        case otNotEqual:
+        case otGreater:
+        case otLess:
+        case otGreaterEqual:
+        case otLessEqual:
+        case otAnd:
+        case otOr:
+        case otNot:
+        case otArgc:
+        case otDup:
+        case otModf:
+          step.op = TOp::Operate;
+          step.kind = rec.kind;
+          break;
+        default:
+          if (!listMode || !IsGraphicKeyword(static_cast<TOFMLTokenTyp>(rec.kind))) throw TStopCompile{};
+          step.op = TOp::Push;
+          step.arg = b.Text(RecordText(rec));
+      }
+    } catch (const TStopCompile&) {
+      step = TProgram::TStep{};
+      step.op = TOp::Interpret;
+      at = start;
+      value = valueBefore;
+      b.variables.resize(variables);
+      b.constants.resize(constants);
+      b.pool.resize(pool);
+    }
+    step.value = Index32(value);
+    step.next = static_cast<std::uint32_t>(at);
+    b.steps.push_back(step);
+    if (step.op == TOp::End || step.op == TOp::Interpret) return;
+  }
+}
+
+int TOFMLInterpreter::CompileVariable(TProgramBuild& b, std::size_t& at, std::size_t& value, int level) const {
+  if (level > kMaxReferenceNesting) throw TStopCompile{};
+  TProgram::TVariable v;
+  const TOFMLTokenRecord& first = TakeRecord(FRecords, FRecordCount, at++, value);
+  if (first.kind == otInteger) {
+    v.argument = true;
+    v.index = RecordValue(first).IntValue();
+  } else if (first.kind == otOpenBrace) {
+    const TOFMLTokenRecord& nameRec = TakeRecord(FRecords, FRecordCount, at++, value);
+    if (!IsVariableNameToken(static_cast<TOFMLTokenTyp>(nameRec.kind))) throw TStopCompile{};
+    const std::string name = DecodeVariableName(RecordText(nameRec));
+    v.name = b.Text(name);
+    v.setsLayer = true;
+    const TOFMLTokenRecord* current = &TakeRecord(FRecords, FRecordCount, at++, value);
+    if (current->kind == otColon) {
+      TakeRecord(FRecords, FRecordCount, at++, value);  // the "-" of ":-"
+      current = &TakeRecord(FRecords, FRecordCount, at++, value);
+    }
+    if (current->kind == otDollar) {
+      v.nested = static_cast<std::uint32_t>(CompileVariable(b, at, value, level + 1));
+      v.defKind = otText;
+      if (TakeRecord(FRecords, FRecordCount, at++, value).kind != otCloseBrace) throw TStopCompile{};
+    } else if (current->kind == otCloseBrace) {
+      v.def = v.name;
+      v.defKind = otIdentifier;
+    } else {
+      if (value == kKeptToken1) throw TStopCompile{};  // the value of a token before the text
+      v.def = b.Constant(RecordValue(FRecords[value]));
+      v.defKind = current->kind;
+      const TOFMLTokenRecord* next = &TakeRecord(FRecords, FRecordCount, at++, value);
+      if (next->kind == otPlus) {
+        TakeRecord(FRecords, FRecordCount, at++, value);  // the "$" of the addend
+        v.addend = static_cast<std::uint32_t>(CompileVariable(b, at, value, level + 1));
+        next = &TakeRecord(FRecords, FRecordCount, at++, value);
+      }
+      if (next->kind != otCloseBrace) throw TStopCompile{};
+    }
+  } else if (first.kind == otIdentifier) {
+    v.name = b.Text(DecodeVariableName(RecordText(first)));
+    v.def = v.name;
+    v.defKind = otIdentifier;
+  } else {
+    v.name = b.Text({});
+    v.def = b.Constant(TOCDValue());
+  }
+  v.value = Index32(value);
+  b.variables.push_back(v);
+  return static_cast<int>(b.variables.size() - 1);
+}
+
+void TOFMLInterpreter::Execute(const TProgram& p, bool listMode) {
+  using TOp = TProgram::TOp;
+  const TProgram::TStep* steps = p.Steps();
+  for (std::uint32_t i = 0; i < p.stepCount; ++i) {
+    const TProgram::TStep& step = steps[i];
+    FToken1Index = step.value == kNoIndex ? kKeptToken1 : step.value;
+    switch (step.op) {
+      case TOp::Push: Push(p.Value(step.arg)); break;
+      case TOp::Operate: Operate(static_cast<TOFMLTokenTyp>(step.kind), listMode); break;
+      case TOp::BuildIn: {
+        TOCDValue v;
+        CallBuildIn(FFuncList[step.func], v);
+        Push(std::move(v));
+        break;
+      }
+      case TOp::Catalogue: {
+        TOCDValue v;
+        if (!CallCatalogueFunction(p.Text(step.arg), v))
+          throw EOFMLInterpreterError("No Value for " + std::string(p.Text(step.arg)));
+        Push(std::move(v));
+        break;
+      }
+      case TOp::Variable: Push(ResolveCompiled(p, step.arg)); break;
+      case TOp::Interpret:
+        FTokenIndex = step.next;
+        while (Step(listMode)) {
+        }
+        return;
+      case TOp::End:
+        FTokenIndex = step.next;
+        TTyp1 = otEnd;
+        return;
+    }
+  }
+}
+
+TOCDValue TOFMLInterpreter::ResolveCompiled(const TProgram& p, std::uint32_t variable) {
+  const TProgram::TVariable& v = p.Variables()[variable];
+  if (v.argument) {
+    return (v.index >= 0 && v.index < TOFMLStack::Capacity) ? (*TempStack)[static_cast<std::size_t>(v.index)]
+                                                           : TOCDValue();
+  }
+  const std::string name(p.Text(v.name));
+  if (v.setsLayer && FLayerName.empty()) FLayerName = name;
+  const auto defKind = static_cast<TOFMLTokenTyp>(v.defKind);
+  if (v.nested != kNoIndex) {
+    const TOCDValue def = ResolveCompiled(p, v.nested);
+    FToken1Index = v.value == kNoIndex ? kKeptToken1 : v.value;
+    return ResolveVariable(name, def, defKind, TOCDValue());
+  }
+  TOCDValue addend;
+  if (v.addend != kNoIndex) addend = ResolveCompiled(p, v.addend);
+  FToken1Index = v.value == kNoIndex ? kKeptToken1 : v.value;
+  return ResolveVariable(name, p.Value(v.def), defKind, addend);
+}
+
 // --- List evaluator
 
 void TOFMLInterpreterPre::Run(std::vector<std::string>& valueList) {
@@ -963,10 +1368,7 @@ void TOFMLInterpreterPre::Run(std::vector<std::string>& valueList) {
   valueList.resize(n);
 }
 
-void TOFMLInterpreterPre::Evaluate() {
-  while (Step(true)) {
-  }
-}
+void TOFMLInterpreterPre::Evaluate() { RunSteps(true); }
 
 void TOFMLInterpreterPre::ClearStack() { ThreadStack().top = -1; }
 

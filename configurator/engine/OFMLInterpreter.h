@@ -123,6 +123,12 @@ class TOFMLInterpreter {
   std::size_t CachedSources() const { return FTokenCount; }
   std::size_t CachedBytes() const { return FTokenCacheBytes; }
 
+  // Texts are compiled on their second run (once their tokens are cut) and
+  // run compiled from then on; switched off, every run steps through the
+  // tokens. Both give the same values, errors and host calls.
+  void SetCompiled(bool on) { FCompileOn = on; }
+  bool Compiled() const { return FCompileOn; }
+
   const TOnGetVarValue& OnGetVarValue() const { return FOnGetVarValue; }
   void SetOnGetVarValue(TOnGetVarValue handler) { FOnGetVarValue = std::move(handler); }
   const TOnGetFunction& OnGetFunction() const { return FOnGetFunction; }
@@ -155,6 +161,25 @@ class TOFMLInterpreter {
     if (rec.Has(TOFMLTokenRecord::kHasValue)) TakeValue(rec);
   }
   void TakeValue(const TOFMLTokenRecord& rec);
+  TOCDValue RecordValue(const TOFMLTokenRecord& rec) const;
+  // The step of an operator token; false for any other token.
+  bool Operate(TOFMLTokenTyp op, bool listMode);
+  // The value of a variable reference once its tokens are read.
+  TOCDValue ResolveVariable(const std::string& name, const TOCDValue& def, TOFMLTokenTyp defKind,
+                            const TOCDValue& addend);
+  // A text compiled: its steps with what they need made beforehand (values,
+  // decoded names, the built-ins named), ending where the tokens are
+  // stepped through again (the rest of a text the compiled form does not
+  // cover) or at the end.
+  struct TProgram;
+  struct TProgramBuild;
+  void RunSteps(bool listMode);
+  const TProgram* Program(bool listMode);
+  void CompileProgram(TProgramBuild& b, bool listMode) const;
+  int CompileVariable(TProgramBuild& b, std::size_t& at, std::size_t& value, int level) const;
+  void InstallProgram(const TProgramBuild& b, bool listMode);
+  void Execute(const TProgram& p, bool listMode);
+  TOCDValue ResolveCompiled(const TProgram& p, std::uint32_t variable);
   bool CallFunction(std::string_view name, TOCDValue& value);
   bool CallBuildIn(const TBuildInFunction& f, TOCDValue& value);
   bool CallCatalogueFunction(std::string_view name, TOCDValue& value);
@@ -254,6 +279,7 @@ class TOFMLInterpreter {
   std::size_t FParserIndex = kParserIdle;
   TOnGetVarValue FOnGetVarValue;
   TOnGetFunction FOnGetFunction;
+  bool FCompileOn = true;
 
  private:
   TOFMLArgs FArgs;

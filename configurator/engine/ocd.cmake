@@ -15,3 +15,8 @@ kelmoria_benchmark(configurator_engine_ocd_bench
 kelmoria_fuzz(configurator_engine_ocd_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/OcdFuzz.cpp
   LIBS configurator_engine)
+
+# Both expression languages read from the text and compiled, side by side.
+kelmoria_fuzz(configurator_engine_compiled_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/CompiledFuzz.cpp
+  LIBS configurator_engine)

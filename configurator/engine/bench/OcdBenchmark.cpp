@@ -2,7 +2,10 @@
 // all relations of an article up to ten times after each click.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "OCDInterpreter.h"
 #include "OCDParser.h"
@@ -63,10 +66,12 @@ void BM_ScanOneMegabyte(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanOneMegabyte);
 
-void RunRelation(benchmark::State& state, const char* code, const char* type, const char* domain) {
+void RunRelation(benchmark::State& state, const char* code, const char* type, const char* domain,
+                 bool compiled = true) {
   TBenchHost host;
   TInterpreter_OCD interpreter;
   interpreter.SetHost(&host);
+  interpreter.SetCompiledExpressions(compiled);
   const std::string source = code;
   for (auto _ : state) {
     interpreter.SetSource(source);  // the host hands over the code before every run
@@ -81,6 +86,64 @@ void BM_Condition(benchmark::State& state) {
 }
 BENCHMARK(BM_Condition);
 
+// The same condition read from the text on every run.
+void BM_ConditionFromText(benchmark::State& state) {
+  RunRelation(state, "A = 'X' and B in (1, 2, 3) or C > 5", "2", "C", false);
+}
+BENCHMARK(BM_ConditionFromText);
+
+// The yardstick: the same condition as a hand-made stack program over the
+// same values and host, with nothing of the language around it.
+void BM_ConditionBytecodeYardstick(benchmark::State& state) {
+  enum class TOp : std::uint8_t { Load, Const, Equal, InList, Greater, And, Or };
+  struct TInstr {
+    TOp op;
+    int arg;
+  };
+  const std::vector<std::string> names = {"A", "B", "C"};
+  const std::vector<TOCDValue> constants = {TOCDValue::Text("X"), TOCDValue::Integer(5)};
+  const std::vector<double> list = {1, 2, 3};
+  const std::vector<TInstr> program = {{TOp::Load, 0},   {TOp::Const, 0}, {TOp::Equal, 0}, {TOp::Load, 1},
+                                       {TOp::InList, 0}, {TOp::And, 0},   {TOp::Load, 2},  {TOp::Const, 1},
+                                       {TOp::Greater, 0}, {TOp::Or, 0}};
+  TBenchHost host;
+  std::vector<TOCDValue> stack;
+  stack.reserve(8);
+  for (auto _ : state) {
+    stack.clear();
+    for (const TInstr& in : program) {
+      switch (in.op) {
+        case TOp::Load: {
+          TOCDValue v = TOCDValue::Text(names[static_cast<std::size_t>(in.arg)]);
+          host.OnGetOCDPropertyValue(names[static_cast<std::size_t>(in.arg)], v);
+          stack.push_back(std::move(v));
+          break;
+        }
+        case TOp::Const: stack.push_back(constants[static_cast<std::size_t>(in.arg)]); break;
+        case TOp::InList: {
+          const double x = stack.back().ToDouble();
+          stack.back() = TOCDValue::Boolean(std::find(list.begin(), list.end(), x) != list.end());
+          break;
+        }
+        default: {
+          const TOCDValue r = std::move(stack.back());
+          stack.pop_back();
+          TOCDValue& l = stack.back();
+          bool b = false;
+          if (in.op == TOp::Equal) b = l.TextValue() == r.TextValue();
+          else if (in.op == TOp::Greater) b = l.ToDouble() > r.ToDouble();
+          else if (in.op == TOp::And) b = l.BoolValue() && r.BoolValue();
+          else b = l.BoolValue() || r.BoolValue();
+          l = TOCDValue::Boolean(b);
+        }
+      }
+    }
+    benchmark::DoNotOptimize(stack.back());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConditionBytecodeYardstick);
+
 void BM_PreCondition(benchmark::State& state) {
   RunRelation(state, "A = 'X' and B in (1, 2, 3) or C > 5", "1", "C");
 }
@@ -88,6 +151,11 @@ BENCHMARK(BM_PreCondition);
 
 void BM_ActionTwoValues(benchmark::State& state) { RunRelation(state, "X = 'A', Y = B * 2 if C > 5", "3", "C"); }
 BENCHMARK(BM_ActionTwoValues);
+
+void BM_ActionTwoValuesFromText(benchmark::State& state) {
+  RunRelation(state, "X = 'A', Y = B * 2 if C > 5", "3", "C", false);
+}
+BENCHMARK(BM_ActionTwoValuesFromText);
 
 void BM_PriceVarcond(benchmark::State& state) {
   RunRelation(state, "$varcond = 'PG_' || A if B in (1, 2) and C > 5", "3", "P");

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "OFMLInterpreter.h"
+#include "OFMLValues.h"
 
 using namespace kelmoria::configurator;
 
@@ -57,13 +60,15 @@ std::string DistinctText(int i) {
   return "${B:-1200} 2 / ${H:-720} ${S:-" + std::to_string(i) + "} - * ${T:-800} + ${X:-0} - m_pi 4 / sin *";
 }
 
-// Every text run once, so that the timed runs find their tokens cut, as
-// the same-text figure does after its first run.
+// Every text run twice, so that the timed runs find their tokens cut and
+// the texts compiled, as the same-text figure does after its first runs.
 void RunEach(TOFMLInterpreterPre& ip, const std::vector<std::string>& sources, std::vector<std::string>& list) {
-  for (const std::string& source : sources) {
-    ip.ClearStack();
-    ip.SetSource(source);
-    ip.Run(list);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& source : sources) {
+      ip.ClearStack();
+      ip.SetSource(source);
+      ip.Run(list);
+    }
   }
 }
 
@@ -71,11 +76,12 @@ void RunEach(TOFMLInterpreterPre& ip, const std::vector<std::string>& sources, s
 // expressions evaluates them. The loop always walks 10,000 strings, so
 // that fetching the next string costs the same at every count of distinct
 // texts: texts:1 (10,000 copies of one text) is the same-text peer.
-void BM_OfmlDistinctTextsRoundRobin(benchmark::State& state) {
+void RoundRobin(benchmark::State& state, bool compiled) {
   const int distinct = static_cast<int>(state.range(0));
   std::vector<std::string> sources;
   for (int i = 0; i < std::max(distinct, 10000); ++i) sources.push_back(DistinctText(i % distinct));
   TOFMLInterpreterPre ip;
+  ip.SetCompiled(compiled);
   AttachArticle(ip);
   std::vector<std::string> list;
   RunEach(ip, sources, list);
@@ -89,7 +95,69 @@ void BM_OfmlDistinctTextsRoundRobin(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_OfmlDistinctTextsRoundRobin(benchmark::State& state) { RoundRobin(state, true); }
 BENCHMARK(BM_OfmlDistinctTextsRoundRobin)->Arg(1)->Arg(100)->Arg(1000)->Arg(10000)->ArgName("texts");
+
+// The same stepping through the tokens of each text, as before the texts
+// were compiled.
+void BM_OfmlDistinctTextsRoundRobinFromTokens(benchmark::State& state) { RoundRobin(state, false); }
+BENCHMARK(BM_OfmlDistinctTextsRoundRobinFromTokens)->Arg(1)->Arg(10000)->ArgName("texts");
+
+// The yardstick: the placement expression as a hand-made stack program
+// over the same values and host, giving the same list of one text, with
+// nothing of the language around it.
+void BM_OfmlBytecodeYardstick(benchmark::State& state) {
+  enum class TOp : std::uint8_t { Variable, Const, Sine, Add, Subtract, Multiply, Divide };
+  struct TInstr {
+    TOp op;
+    int arg;
+  };
+  const std::vector<std::string> names = {"B", "H", "S", "T", "X"};
+  const std::vector<double> defaults = {1200, 720, 25, 800, 0};
+  const std::vector<double> constants = {2, 4, 3.14159265358979323846};
+  const std::vector<TInstr> program = {
+      {TOp::Variable, 0}, {TOp::Const, 0},    {TOp::Divide, 0},   {TOp::Variable, 1}, {TOp::Variable, 2},
+      {TOp::Subtract, 0}, {TOp::Multiply, 0}, {TOp::Variable, 3}, {TOp::Add, 0},      {TOp::Variable, 4},
+      {TOp::Subtract, 0}, {TOp::Const, 2},    {TOp::Const, 1},    {TOp::Divide, 0},   {TOp::Sine, 0},
+      {TOp::Multiply, 0}};
+  TOFMLInterpreterPre host;
+  AttachArticle(host);
+  const TOnGetVarValue& ask = host.OnGetVarValue();
+  std::vector<double> stack;
+  stack.reserve(8);
+  std::vector<std::string> list(1);
+  for (auto _ : state) {
+    stack.clear();
+    for (const TInstr& in : program) {
+      const auto arg = static_cast<std::size_t>(in.arg);
+      switch (in.op) {
+        case TOp::Variable: {
+          TOCDValue v;
+          ask(names[arg], v);
+          stack.push_back(v.IsEmpty() ? defaults[arg] : v.ToDouble());
+          break;
+        }
+        case TOp::Const: stack.push_back(constants[arg]); break;
+        case TOp::Sine: stack.back() = std::sin(stack.back()); break;
+        default: {
+          const double r = stack.back();
+          stack.pop_back();
+          double& l = stack.back();
+          if (in.op == TOp::Add) l += r;
+          else if (in.op == TOp::Subtract) l -= r;
+          else if (in.op == TOp::Multiply) l *= r;
+          else l /= r;
+        }
+      }
+    }
+    char text[ofml::kFloatTextSize];
+    list[0].assign(text, ofml::FloatToText(stack.back(), text));
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OfmlBytecodeYardstick);
 
 // The same 10,000 texts, once round-robin and once in runs of one text,
 // through the same loop over strings of the same size, in short

@@ -26,21 +26,49 @@ void FillArticle(TTestHost& host) {
   // COLOR, A, U: not set, the host answers empty
 }
 
-// Value as Describe gives it, or "error <code>: <message>".
-std::string EvaluateWith(IOCDInterpreterHost* host, const char* source, const char* kind, bool placeHolder = false) {
-  TInterpreterExpression interpreter;
-  interpreter.SetHost(host);
-  interpreter.SetPlaceHolderOn(placeHolder);
+// Value as Describe gives it, or "error <code>: <message>"; with the
+// result an exception gives and the last error.
+std::string RunOnce(TInterpreterExpression& interpreter, const char* source, const char* kind, std::string& rest) {
   interpreter.SetSource(source);
   const std::string type(kind, 1), domain(kind + 2, 1);
+  std::string value;
   try {
     interpreter.Run(type, domain, TLanguageVersion::lvOCD21);
-    return Describe(interpreter.VResult());
+    value = Describe(interpreter.VResult());
   } catch (const EInterpreterError& e) {
-    return "error " + std::to_string(e.ErrCode) + ": " + e.what();
+    value = "error " + std::to_string(e.ErrCode) + ": " + e.what() + " at " + std::to_string(e.ErrPos);
   } catch (const std::exception& e) {
-    return std::string("error: ") + e.what();
+    value = std::string("error: ") + e.what();
   }
+  rest = std::string(interpreter.VResultException() ? " exception-true" : " exception-false") + " last " +
+         std::to_string(interpreter.LastError().ErrCode) + "/" + std::to_string(interpreter.LastError().ErrPos);
+  return value;
+}
+
+// Every case is read from the text and run compiled (twice: the first run
+// compiles, the second runs the compiled form); all runs must agree.
+std::string EvaluateWith(IOCDInterpreterHost* host, const char* source, const char* kind, bool placeHolder = false) {
+  std::string first, firstRest;
+  for (const bool compiled : {false, true}) {
+    TInterpreterExpression interpreter;
+    interpreter.SetHost(host);
+    interpreter.SetPlaceHolderOn(placeHolder);
+    interpreter.SetCompiledExpressions(compiled);
+    for (int run = 0; run < (compiled ? 2 : 1); ++run) {
+      std::string rest;
+      const std::string value = RunOnce(interpreter, source, kind, rest);
+      if (!compiled) {
+        first = value;
+        firstRest = rest;
+      } else if (value + rest != first + firstRest) {
+        return "compiled run " + std::to_string(run) + " gives " + value + rest + ", read from the text " + first +
+               firstRest;
+      }
+    }
+  }
+  // the tables give errors without their position
+  const auto at = first.rfind(" at ");
+  return first.rfind("error ", 0) == 0 && at != std::string::npos ? first.substr(0, at) : first;
 }
 
 std::string Evaluate(const char* source, const char* kind, bool placeHolder = false, bool withHost = true) {
@@ -63,6 +91,26 @@ TEST_P(OcdEvaluation, GivesValueOrError) {
 }
 
 const TEvalCase kEvalCases[] = {
+    // calls, indexes and specified between compiled operands
+    {"N5 specified and B1 = 1 or COLOR not specified", "2/C", "B:True"},
+    {"pow(W2, 3) + N5 * sqr(W2) > 27", "2/C", "B:True"},
+    {"string(N5 div 2) || NAME[2] = '2Y'", "2/C", "D:2"},
+    {"toupper(LOW) in ('AB*', 'ABC') and specified N5", "2/C", "B:True"},
+    {"sign(-N5) = -1 if specified COLOR", "1/C", "B:True"},
+    {"size(T, 1) = 3", "2/C", "B:True"},
+    {"W2 = 2 and pow(COLOR, 2) = 0", "1/C", "B:True"},
+    // guards inside conditions
+    {"N5 = 5 if T = 'ABC'", "1/C", "B:True"},
+    {"N5 = 4 if T = 'X'", "2/C", "B:True"},
+    {"N5 = 4 if T = 'ABC'", "2/C", "B:False"},
+    {"(N5 = 4 if T = 'X') and B1 = 1", "2/C", "B:True"},
+    {"N5 = 5 if N5", "2/C", "error 105: Type of expression must be boolean"},
+    {"N5 = 5 if 7 div 0 = 1", "2/C", "error 53: Type mistmatch"},
+    {"N5 = 5 if COLOR = 'RED' and A = 1", "1/C", "B:True"},
+    {"N5 = 5 if T = 'ABC' if D15 > 2", "2/C", "B:True"},
+    // a guard inside a call, read while the expression around runs compiled
+    {"B1 = 1 and pow(W2 if N5 = 4, 2) = 4", "2/C", "B:False"},
+    {"B1 = 1 and pow(W2 if N5 = 5, 2) = 4", "1/C", "B:True"},
     // arithmetic and priorities
     {"2 + 3 * 4", "2/C", "I:14"},
     {"10 - 4 - 3", "2/C", "I:3"},

@@ -52,15 +52,30 @@ class OcdRelation : public ::testing::TestWithParam<TRelationCase> {};
 
 TEST_P(OcdRelation, RunsAgainstTheArticle) {
   const TRelationCase& c = GetParam();
-  TTestHost host;
-  SetProps(host, c.props);
-  host.Classes = {"CLS"};
-  host.VarConds = {"V1"};
-  host.PriceTableResult = TOCDValue::Text("VC1");
-  TInterpreter_OCD interpreter;
-  interpreter.SetHost(&host);
-  EXPECT_EQ(RunRelation(interpreter, c.kind, c.source), c.result) << c.kind << " " << c.source;
-  EXPECT_EQ(host.LogText(), c.log) << c.kind << " " << c.source;
+  // Read from the text, then compiled: the first compiled run compiles,
+  // the second runs the compiled form. All agree, down to the result an
+  // exception gives and the last error.
+  std::string fromText;
+  for (const bool compiled : {false, true}) {
+    TInterpreter_OCD interpreter;
+    interpreter.SetCompiledExpressions(compiled);
+    for (int run = 0; run < (compiled ? 2 : 1); ++run) {
+      TTestHost host;
+      SetProps(host, c.props);
+      host.Classes = {"CLS"};
+      host.VarConds = {"V1"};
+      host.PriceTableResult = TOCDValue::Text("VC1");
+      interpreter.SetHost(&host);
+      const std::string how = std::string(compiled ? " compiled, run " : " from the text, run ") + std::to_string(run);
+      EXPECT_EQ(RunRelation(interpreter, c.kind, c.source), c.result) << c.kind << " " << c.source << how;
+      EXPECT_EQ(host.LogText(), c.log) << c.kind << " " << c.source << how;
+      const std::string rest = std::string(interpreter.VResultException() ? "true " : "false ") +
+                               std::to_string(interpreter.LastError().ErrCode) + "/" +
+                               std::to_string(interpreter.LastError().ErrPos);
+      if (!compiled) fromText = rest;
+      EXPECT_EQ(rest, fromText) << c.kind << " " << c.source << how;
+    }
+  }
 }
 
 const TRelationCase kRelations[] = {
@@ -194,6 +209,37 @@ TEST(OcdRelation, NestedRunInsideARestrictionKeepsTheOuterRun) {
   EXPECT_EQ(nested, "B:False");
   EXPECT_EQ(host.LogText(), "restrict P [X] | restrict R [A]");
   EXPECT_EQ(interpreter.Source(), "restrictions: P = 'X', R = Q");
+}
+
+// A host that runs another relation on the same interpreter while a
+// compiled expression reads a property: the outer expression goes on where
+// it stood, as it does read from the text.
+TEST(OcdRelation, NestedRunWhileReadingAPropertyKeepsTheOuterExpression) {
+  struct TNestingHost : TTestHost {
+    TInterpreter_OCD* interpreter = nullptr;
+    std::string nested;
+    void OnGetOCDPropertyValue(const std::string& name, TOCDValue& value) override {
+      if (name == "A" && nested.empty()) nested = RunRelation(*interpreter, "2/C", "B in (1, 2) and C = 'X'");
+      TTestHost::OnGetOCDPropertyValue(name, value);
+    }
+  };
+  const char* const source = "A = 1 and B * 2 > 3 or C = 'Z'";
+  for (const bool compiled : {false, true}) {
+    for (int run = 0; run < 2; ++run) {
+      TNestingHost host;
+      SetProps(host, "A=1;B=2;C='X'");
+      TInterpreter_OCD interpreter;
+      interpreter.SetCompiledExpressions(compiled);
+      host.interpreter = &interpreter;
+      interpreter.SetHost(&host);
+      // a first run of each text, so that the second finds them compiled
+      if (run == 1) RunRelation(interpreter, "2/C", source);
+      host.nested.clear();
+      EXPECT_EQ(RunRelation(interpreter, "2/C", source), "B:True") << compiled << run;
+      EXPECT_EQ(host.nested, "B:True") << compiled << run;
+      EXPECT_EQ(interpreter.Source(), source);
+    }
+  }
 }
 
 TEST(OcdRelation, VariablesAndResultsDoNotOutliveTheRun) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,31 @@ using namespace kelmoria::configurator;
 
 namespace {
 
-// "kind:text" of the result; kinds: e empty, i integer, r real, t text.
-std::string Eval(const std::string& source) {
+// "kind:text" of the result; kinds: e empty, i integer, r real, t text;
+// or the error's message.
+std::string EvalOnce(TOFMLInterpreter& ip, const std::string& source) {
   TOFMLInterpreterPre{}.ClearStack();
-  TOFMLInterpreter ip;
   ip.SetSource(source);
-  ip.Run();
+  try {
+    ip.Run();
+  } catch (const std::exception& e) {
+    return std::string("error ") + e.what();
+  }
   const TOCDValue& v = ip.VResult();
   const char kind = v.IsEmpty() ? 'e' : v.IsIntegerKind() ? 'i' : v.IsDecimal() ? 'r' : v.IsText() ? 't' : '?';
   return std::string(1, kind) + ":" + ofml::ToText(v);
+}
+
+// Stepping through the tokens, and compiled (the second run of a text runs
+// it compiled): both must agree. An error is raised again.
+std::string Eval(const std::string& source) {
+  TOFMLInterpreter fromTokens;
+  fromTokens.SetCompiled(false);
+  const std::string expected = EvalOnce(fromTokens, source);
+  TOFMLInterpreter compiled;
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(EvalOnce(compiled, source), expected) << source << ": compiled run " << k;
+  if (expected.rfind("error ", 0) == 0) throw std::runtime_error(expected.substr(6));
+  return expected;
 }
 
 struct TCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,28 +51,89 @@ std::string Show(const TOCDValue& v) {
   return std::string(1, kind) + ":" + ofml::ToText(v);
 }
 
+// What a run gives and leaves: its value (or list) or its error, the layer,
+// the variables asked and recorded, the shared stack.
+struct TOutcome {
+  std::string value;
+  std::vector<std::string> list;
+  std::string error;
+  std::string layer;
+  std::vector<std::string> asked;
+  std::vector<std::string> recorded;
+  std::vector<std::string> stack;
+  bool operator==(const TOutcome&) const = default;
+};
+
+std::string Describe(const TOutcome& o) {
+  std::string out = "value " + o.value + ", error '" + o.error + "', layer " + o.layer + ", list";
+  for (const auto& s : o.list) out += " " + s;
+  out += ", asked";
+  for (const auto& s : o.asked) out += " " + s;
+  out += ", recorded";
+  for (const auto& s : o.recorded) out += " " + s;
+  out += ", stack";
+  for (const auto& s : o.stack) out += " " + s;
+  return out;
+}
+
+template <typename F>
+TOutcome RunOnce(TOFMLInterpreter& ip, THost& host, const std::string& source, F&& run) {
+  TOFMLInterpreterPre{}.ClearStack();
+  host.asked.clear();
+  ip.SetSource(source);
+  TOutcome o;
+  try {
+    run(o);
+  } catch (const std::exception& e) {
+    o.error = e.what();
+  }
+  o.layer = ip.VResultLayer();
+  o.asked = host.asked;
+  std::vector<std::string> names, values;
+  ip.GetValueList(&names, &values);
+  for (std::size_t i = 0; i < names.size(); ++i) o.recorded.push_back(names[i] + "=" + values[i]);
+  for (int i = 0; i <= TOFMLStack::Top(); ++i) o.stack.push_back(Show(TOFMLStack::Slot(i)));
+  return o;
+}
+
+// Every text is run stepping through its tokens and compiled (twice: the
+// first run cuts the tokens, the second runs the compiled text); all runs
+// must agree. The stack is left as one run leaves it.
+template <typename TInterpreter, typename F>
+TOutcome RunBothWays(const std::string& source, THost& host, F&& run) {
+  TOutcome first;
+  for (const bool compiled : {false, true}) {
+    TInterpreter ip;
+    ip.SetCompiled(compiled);
+    host.Attach(ip);
+    for (int k = 0; k < (compiled ? 2 : 1); ++k) {
+      const TOutcome o = RunOnce(ip, host, source, [&](TOutcome& out) { run(ip, out); });
+      if (!compiled) first = o;
+      else EXPECT_EQ(Describe(o), Describe(first)) << source << ": compiled run " << k;
+    }
+  }
+  if (!first.error.empty()) throw std::runtime_error(first.error);
+  return first;
+}
+
 std::string RunSingle(const std::string& source, THost host = {}, bool material = false,
                       std::string* layer = nullptr, std::vector<std::string>* asked = nullptr) {
-  TOFMLInterpreterPre stackOwner;
-  stackOwner.ClearStack();
-  TOFMLInterpreter ip;
-  host.Attach(ip);
-  ip.SetIsMaterial(material);
-  ip.SetSource(source);
-  ip.Run();
-  if (layer) *layer = ip.VResultLayer();
-  if (asked) *asked = host.asked;
-  return Show(ip.VResult());
+  const TOutcome o = RunBothWays<TOFMLInterpreter>(source, host, [&](TOFMLInterpreter& ip, TOutcome& out) {
+    ip.SetIsMaterial(material);
+    ip.Run();
+    out.value = Show(ip.VResult());
+  });
+  if (layer) *layer = o.layer;
+  if (asked) *asked = o.asked;
+  return o.value;
 }
 
 std::vector<std::string> RunList(const std::string& source, THost host = {}) {
-  TOFMLInterpreterPre ip;
-  host.Attach(ip);
-  ip.ClearStack();
-  ip.SetSource(source);
-  std::vector<std::string> list{"stale"};
-  ip.Run(list);
-  return list;
+  return RunBothWays<TOFMLInterpreterPre>(source, host, [&](TOFMLInterpreterPre& ip, TOutcome& out) {
+           std::vector<std::string> list{"stale"};
+           ip.Run(list);
+           out.list = list;
+         }).list;
 }
 
 // Message of the error a run raises, or "no error".
@@ -199,6 +261,35 @@ TEST(OfmlErrors, DeeplyNestedReferencesFailInsteadOfExhaustingTheStack) {
   std::string source;
   for (int i = 0; i < 5000; ++i) source += "${a:-";
   EXPECT_EQ(ErrorOf([&] { RunSingle(source); }), "Rekursion!");
+}
+
+// A default written with a token that has no value takes the value of the
+// last token that had one, also from the run before: compiled texts leave
+// it as stepping through their tokens does, after a value and after an
+// error.
+TEST(OfmlVariables, DefaultWithoutValueTakesTheValueLeftByTheRunBefore) {
+  const struct {
+    const char* before;
+    const char* expected;
+  } cases[] = {{"1 2 +", "i:2"}, {"'a' 'b' +", "t:b"}, {"${W:-7} 1 +", "i:1"}, {"3 +", "i:3"}};
+  for (const auto& c : cases) {
+    for (const bool compiled : {false, true}) {
+      THost host;
+      TOFMLInterpreter ip;
+      ip.SetCompiled(compiled);
+      host.Attach(ip);
+      // three runs: the tokens cut, the text compiled, then run compiled
+      for (int k = 0; k < 3; ++k) {
+        TOFMLInterpreterPre{}.ClearStack();
+        ip.SetSource(c.before);
+        ErrorOf([&] { ip.Run(); });
+      }
+      TOFMLInterpreterPre{}.ClearStack();
+      ip.SetSource("${top:-*}");
+      ip.Run();
+      EXPECT_EQ(Show(ip.VResult()), c.expected) << c.before << (compiled ? " compiled" : "");
+    }
+  }
 }
 
 TEST(OfmlStack, HoldsOneHundredValues) {
