@@ -1,8 +1,10 @@
 #include "DumpFields.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "zqUtils.h"
 
@@ -27,6 +29,31 @@ constexpr auto kByteKinds = [] {
   return k;
 }();
 
+// Bytes of w equal to c have their high bit set in the result (the
+// others may too where a lower byte matched: only the lowest counts).
+constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
+inline std::uint64_t EqualBytes(std::uint64_t w, unsigned char c) {
+  const std::uint64_t x = w ^ (kOnes * c);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// The first byte from p on that ends a field or opens a quote; end when
+// there is none.
+inline const char* NextSpecial(const char* p, const char* end) {
+  // eight bytes at a time: most fields are numbers of about ten characters
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const std::uint64_t hit =
+        EqualBytes(w, ',') | EqualBytes(w, '\r') | EqualBytes(w, '\n') | EqualBytes(w, '"') | EqualBytes(w, '\'');
+    if (hit) return p + (__builtin_ctzll(hit) >> 3);
+    p += 8;
+  }
+  while (p < end && kByteKinds[static_cast<unsigned char>(*p)] == kPlain) ++p;
+  return p;
+}
+
 }  // namespace
 
 // The rules of ExtractStringsQuoted with "," and " ": every character
@@ -41,18 +68,13 @@ void SplitFields(std::string_view line, TFieldViews& fields) {
   for (;;) {
     while (p < end && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
     const char* const start = p;
-    while (p < end) {
-      const unsigned char kind = kByteKinds[static_cast<unsigned char>(*p)];
-      if (kind == kPlain) {
-        ++p;
-      } else if (kind == kStop) {
-        break;
-      } else {
-        // a quoted stretch lasts to the same quote character
-        const char quote = *p++;
-        while (p < end && *p != quote) ++p;
-        if (p < end) ++p;
-      }
+    for (;;) {
+      p = NextSpecial(p, end);
+      if (p >= end || kByteKinds[static_cast<unsigned char>(*p)] == kStop) break;
+      // a quoted stretch lasts to the same quote character
+      const char quote = *p++;
+      while (p < end && *p != quote) ++p;
+      if (p < end) ++p;
     }
     const bool atEnd = p >= end;
     if (p > start || !atEnd) fields.emplace_back(start, static_cast<std::size_t>(p - start));
@@ -88,6 +110,18 @@ std::string_view TrimNumber(std::string_view text) {
 }  // namespace
 
 bool TryStrToFloat(std::string_view text, double& value) {
+  // Most fields are plain numbers: a digit or a minus and a digit first
+  // and a digit last need no trimming, and are no "inf" or "nan".
+  if (text.size() >= 1 && text.back() >= '0' && text.back() <= '9') {
+    const char c0 = text[0];
+    if ((c0 >= '0' && c0 <= '9') || (c0 == '-' && text.size() > 1 && text[1] >= '0' && text[1] <= '9')) {
+      double v = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+      if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
+      value = v;
+      return true;
+    }
+  }
   text = TrimNumber(text);
   if (text.empty()) return false;
   // from_chars also takes "inf" and "nan", which are no decimal numbers;

@@ -3,7 +3,6 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -18,16 +17,16 @@
 #include "tests/NullScene.h"
 
 // Heap bytes in use and their peak, counted by the replaced global
-// allocation functions of this program.
+// allocation functions of this program. The benchmarks run on one thread,
+// so plain counters do: atomics here would slow the reader's allocations
+// and not the peer's.
 namespace {
-std::atomic<std::size_t> gHeapNow{0}, gHeapPeak{0};
+std::size_t gHeapNow = 0, gHeapPeak = 0;
 void* Counted(std::size_t size) {
   void* p = std::malloc(size ? size : 1);
   if (!p) throw std::bad_alloc();
-  const std::size_t now = gHeapNow += malloc_usable_size(p);
-  std::size_t peak = gHeapPeak.load();
-  while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now)) {
-  }
+  gHeapNow += malloc_usable_size(p);
+  if (gHeapNow > gHeapPeak) gHeapPeak = gHeapNow;
   return p;
 }
 void Uncounted(void* p) noexcept {
