@@ -3,11 +3,17 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
+
+#include "Translation.h"
 
 namespace kelmoria::gl {
 
@@ -119,6 +125,26 @@ QSurfaceFormat CompatibilityFormat() {
   f.setDepthBufferSize(24);
   f.setStencilBufferSize(8);
   return f;
+}
+
+bool OpenGLAvailable() {
+  if (!qGuiApp) return false;
+  static const bool available = [] {
+    QOpenGLContext context;
+    context.setFormat(CompatibilityFormat());
+    if (!context.create()) return false;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
+    context.doneCurrent();
+    return true;
+  }();
+  return available;
+}
+
+std::string NoOpenGLMessage() {
+  return _("OpenGL ist auf dieser Anzeige nicht verfügbar, die 3D-Ansicht kann nicht gezeigt werden.");
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -16,6 +17,12 @@ namespace kelmoria::gl {
 
 // OpenGL 2.1 compatibility profile with depth and stencil buffers.
 QSurfaceFormat CompatibilityFormat();
+
+// Whether the platform gives an OpenGL context of that format (asked once
+// per process; false before the QGuiApplication exists).
+bool OpenGLAvailable();
+// What a window shows in place of its 3D view where that is false.
+std::string NoOpenGLMessage();
 
 // The node markers of a polyline (axes, wire cubes or dodecahedra of the
 // node size in the node colours), blended, without texturing.
