@@ -19,7 +19,7 @@ std::string Join(std::initializer_list<double> values) {
   std::string r;
   for (double v : values) {
     if (!r.empty()) r += ' ';
-    r += FloatToXMLStr(v);
+    r += NumberToStr(v);
   }
   return r + ";";
 }
@@ -56,6 +56,8 @@ std::string Decompress(const std::string& bytes) {
 
 }  // namespace
 
+std::string NumberToStr(double v) { return FloatToGeneralStr(v, -5); }
+
 std::string PositionVectorToStr(const gl::TAffineVector& v) { return Join({v[0], -v[2], v[1]}); }
 std::string ColorVectorToStr(const gl::TVector& v) { return Join({v[0], -v[2], v[1], v[3]}); }
 std::string TripleToStr(const gl::TAffineVector& v) { return Join({v[0], v[1], v[2]}); }
@@ -77,7 +79,7 @@ std::string IndexListToStr(const std::vector<int>& list) {
 
 void SaveLinesForBricsCAD(pugi::xml_node aParent, const gl::TGLLines& aLines) {
   auto o = Object(aParent, "TGLLinesEx", "");
-  Value(o, "linewidth", FloatToXMLStr(aLines.LineWidth));
+  Value(o, "linewidth", NumberToStr(aLines.LineWidth));
   Value(o, "color_diffuse", ColorVectorToStr(aLines.LineColor));
   const bool segments = aLines.SplineMode == gl::TLineSplineMode::lsmSegments;
   Value(o, "splinemode", segments ? "segments" : "lines");
@@ -220,7 +222,7 @@ void TSceneGL::WriteBlockXml(const std::string& aFileName, std::string* aResult,
       Value(p, "multitexture", "False");
       Value(p, "texturerepeat", "False");
       Value(p, "texturrotation", "False");
-      Value(p, "position", "0 0 " + FloatToXMLStr(h) + ";");
+      Value(p, "position", "0 0 " + NumberToStr(h) + ";");
       Value(p, "rotation", "0 0 0;");
       Value(p, "up", "0 1 0;");
       Value(p, "direction", "0 0 1;");

@@ -15,6 +15,10 @@ namespace kelmoria::cadopus {
 
 class TMyGLSpaceText;
 
+// A number of the block XML: general format with 7 significant digits,
+// fixed down to 0.00001, below that and from 8 digits before the point
+// scientific ("1E-6", "1.234568E7").
+std::string NumberToStr(double v);
 // "x -z y;"
 std::string PositionVectorToStr(const gl::TAffineVector& v);
 // "x -z y w;" (the colour of a lines object)
