@@ -76,13 +76,56 @@ int CompareVector3f(const TAffineVector& a, const TAffineVector& b) {
   return 0;
 }
 
+void TMyGLLines::AddSegment(const TAffineVector& a, const TAffineVector& b) {
+  Points.push_back(a);
+  Joined.push_back(false);
+  Points.push_back(b);
+  Joined.push_back(true);
+  ++FSegments;
+}
+
+void TMyGLLines::AddCurve(const std::vector<TAffineVector>& aPoints) {
+  for (std::size_t k = 0; k < aPoints.size(); ++k) {
+    Points.push_back(aPoints[k]);
+    Joined.push_back(k > 0);
+  }
+  if (aPoints.size() > 1) FSegments += aPoints.size() - 1;
+}
+
+std::vector<TAffineVector> TMyGLLines::NodePoints() const {
+  std::vector<TAffineVector> r;
+  r.reserve(NodeCount());
+  ForEachNode([&](const TAffineVector& p) { r.push_back(p); });
+  return r;
+}
+
+void TMyGLLines::ShrinkToFit() {
+  Points.shrink_to_fit();
+  Joined.shrink_to_fit();
+}
+
+bool TMyGLLines::LocalBounds(TAffineVector& aMin, TAffineVector& aMax) const {
+  if (FSegments == 0) return false;
+  bool any = false;
+  ForEachNode([&](const TAffineVector& p) {
+    for (int k = 0; k < 3; ++k) {
+      if (!any || p[k] < aMin[k]) aMin[k] = p[k];
+      if (!any || p[k] > aMax[k]) aMax[k] = p[k];
+    }
+    any = true;
+  });
+  return any;
+}
+
 void TMyGLDummyCube::BoundingBox(TAffineVector& aMin, TAffineVector& aMax) const {
   bool any = false;
   for (int i = 0; i < Count(); ++i) {
     const gl::TGLBaseSceneObject* child = Children(i);
     if (!child->Visible) continue;
     TAffineVector a, b;
-    if (auto* l = dynamic_cast<const gl::TGLLines*>(child)) {
+    if (auto* m = dynamic_cast<const TMyGLLines*>(child)) {
+      if (m->NodeCount() == 0 || !m->LocalBounds(a, b)) continue;
+    } else if (auto* l = dynamic_cast<const gl::TGLLines*>(child)) {
       if (l->Nodes.empty() || !l->LocalBounds(a, b)) continue;
     } else if (auto* f = dynamic_cast<const gl::TGLFreeForm*>(child)) {
       if (f->MeshObjects.empty() || f->MeshObjects[0]->Vertices.empty() || !f->LocalBounds(a, b)) continue;
@@ -263,6 +306,19 @@ void TSceneGL::StartUpdate(const TLayerArray& aLayers) {
 
 void TSceneGL::EndUpdate() {
   CenterModel();
+  // the lists are complete: what they reserved while growing goes back
+  for (int i = 0; i < GLDummyCube1->Count(); ++i) {
+    gl::TGLBaseSceneObject* child = GLDummyCube1->Children(i);
+    if (auto* l = dynamic_cast<TMyGLLines*>(child)) {
+      l->ShrinkToFit();
+    } else if (auto* f = dynamic_cast<TMyGLFreeform*>(child)) {
+      for (auto& mo : f->MeshObjects) {
+        for (auto* list : {&mo->Vertices, &mo->Normals, &mo->TexCoords}) list->shrink_to_fit();
+        for (auto& fg : mo->FaceGroups)
+          for (auto* list : {&fg->VertexIndices, &fg->NormalIndices, &fg->TexCoordIndices}) list->shrink_to_fit();
+      }
+    }
+  }
   if (FUpdating > 0) --FUpdating;
   Changed();
 }
@@ -279,7 +335,7 @@ void TSceneGL::CenterModel() {
       CalcFreeformNormals(*f);
       CalcFreeformTexCoords(*f);
     } else if (auto* l = dynamic_cast<TMyGLLines*>(child)) {
-      for (auto& n : l->Nodes) n.Point = gl::VectorAdd(n.Point, offset);
+      for (auto& p : l->Points) p = gl::VectorAdd(p, offset);
     } else if (auto* t = dynamic_cast<TMyGLSpaceText*>(child)) {
       t->SetPosition(gl::VectorAdd(t->Position(), offset));
     }
@@ -328,8 +384,7 @@ void TSceneGL::AddLine(float aX1, float aY1, float aZ1, float aX2, float aY2, fl
                        const std::string& aLayer) {
   TMyGLLines* l = FindLinesByLayer(aLayer);
   if (!l) return;
-  l->AddNode(Affine(Transform(aX1, aY1, aZ1, aMat)));
-  l->AddNode(Affine(Transform(aX2, aY2, aZ2, aMat)));
+  l->AddSegment(Affine(Transform(aX1, aY1, aZ1, aMat)), Affine(Transform(aX2, aY2, aZ2, aMat)));
 }
 
 std::vector<TAffineVector> TSceneGL::ArcSegments(float aStartAngle, float aEndAngle, const TMatrix4f& aMat) {
@@ -349,11 +404,7 @@ std::vector<TAffineVector> TSceneGL::ArcSegments(float aStartAngle, float aEndAn
 void TSceneGL::AddEllipse(float aStartAngle, float aEndAngle, const TMatrix4f& aMat, const std::string& aLayer) {
   TMyGLLines* l = FindLinesByLayer(aLayer);
   if (!l) return;
-  const auto points = ArcSegments(aStartAngle, aEndAngle, aMat);
-  for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-    l->AddNode(points[k]);
-    l->AddNode(points[k + 1]);
-  }
+  l->AddCurve(ArcSegments(aStartAngle, aEndAngle, aMat));
 }
 
 void TSceneGL::AddCircle(const TMatrix4f& aMat, const std::string& aLayer) {
@@ -502,7 +553,7 @@ void TSceneGL::SetSceneScale(float aScale) {
       for (auto& mo : f->MeshObjects)
         for (auto& v : mo->Vertices) v = gl::VectorScale(v, factor);
     } else if (auto* l = dynamic_cast<TMyGLLines*>(child)) {
-      for (auto& n : l->Nodes) n.Point = gl::VectorScale(n.Point, factor);
+      for (auto& p : l->Points) p = gl::VectorScale(p, factor);
     } else if (auto* t = dynamic_cast<TMyGLSpaceText*>(child)) {
       t->SetPosition(gl::VectorScale(t->Position(), factor));
       t->TextHeight *= factor;

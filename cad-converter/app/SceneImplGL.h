@@ -24,10 +24,38 @@ using cadkern::TqvoPoint;
 // The layer colours of the preview and of the layer list.
 gl::TVector LayerColor(int aIndex);
 
+// The lines of a layer, in segment mode: nodes p0 p1, p1 p2, ... A drawing
+// gives millions of them, so they are not kept as the base class's nodes
+// (a colour each, every inner point of a curve twice): the colour is the
+// line colour, and a point joins the one before it into a segment when
+// its Joined flag is set. The base class's Nodes stay empty.
 class TMyGLLines : public gl::TGLLines {
  public:
   const char* ClassName() const override { return "TMyGLLines"; }
   std::string Hint;
+  std::vector<gl::TAffineVector> Points;
+  std::vector<bool> Joined;
+
+  void AddSegment(const gl::TAffineVector& a, const gl::TAffineVector& b);
+  // p0 p1, p1 p2, ... p(n-2) p(n-1).
+  void AddCurve(const std::vector<gl::TAffineVector>& aPoints);
+  std::size_t NodeCount() const { return 2 * FSegments; }
+  // Calls f with the position of every node in order.
+  template <class F>
+  void ForEachNode(F&& f) const {
+    for (std::size_t i = 1; i < Points.size(); ++i)
+      if (Joined[i]) {
+        f(Points[i - 1]);
+        f(Points[i]);
+      }
+  }
+  std::vector<gl::TAffineVector> NodePoints() const;
+  // Gives back what the growing lists reserved beyond their size.
+  void ShrinkToFit();
+  bool LocalBounds(gl::TAffineVector& aMin, gl::TAffineVector& aMax) const override;
+
+ private:
+  std::size_t FSegments = 0;
 };
 
 class TMyGLFreeform : public gl::TGLFreeForm {

@@ -77,7 +77,7 @@ std::string IndexListToStr(const std::vector<int>& list) {
   return list.empty() ? r : r + ";";
 }
 
-void SaveLinesForBricsCAD(pugi::xml_node aParent, const gl::TGLLines& aLines) {
+void SaveLinesForBricsCAD(pugi::xml_node aParent, const TMyGLLines& aLines) {
   auto o = Object(aParent, "TGLLinesEx", "");
   Value(o, "linewidth", NumberToStr(aLines.LineWidth));
   Value(o, "color_diffuse", ColorVectorToStr(aLines.LineColor));
@@ -89,12 +89,12 @@ void SaveLinesForBricsCAD(pugi::xml_node aParent, const gl::TGLLines& aLines) {
   Value(o, "direction", "0 0 1;");
   Value(o, "scale", "1 1 1");
   std::string vertices;
-  for (const auto& n : aLines.Nodes) vertices += "\"" + PositionVectorToStr(n.Point) + "\";";
+  aLines.ForEachNode([&](const gl::TAffineVector& p) { vertices += "\"" + PositionVectorToStr(p) + "\";"; });
   Value(o, "vertices", vertices);
   if (segments) {
     std::vector<int> idx;
-    if (aLines.Nodes.size() >= 2)
-      for (std::size_t i = 0; i < aLines.Nodes.size(); ++i) idx.push_back(static_cast<int>(i));
+    if (aLines.NodeCount() >= 2)
+      for (std::size_t i = 0; i < aLines.NodeCount(); ++i) idx.push_back(static_cast<int>(i));
     Value(o, "vertexindices", IndexListToStr(idx));
   }
 }
@@ -196,7 +196,7 @@ void TSceneGL::WriteBlockXml(const std::string& aFileName, std::string* aResult,
   }
   for (int i = 0; i < GLDummyCube1->Count(); ++i) {
     auto* l = dynamic_cast<const TMyGLLines*>(GLDummyCube1->Children(i));
-    if (!l || !l->Visible || l->Nodes.empty()) continue;
+    if (!l || !l->Visible || l->NodeCount() == 0) continue;
     names2d.push_back("2D - " + l->Hint);
     SaveLinesForBricsCAD(addBlock(names2d.back()), *l);
   }

@@ -13,6 +13,7 @@
 
 namespace kelmoria::cadopus {
 
+class TMyGLLines;
 class TMyGLSpaceText;
 
 // A number of the block XML: general format with 7 significant digits,
@@ -30,7 +31,7 @@ std::string IndexListToStr(const std::vector<int>& list);
 // "x y z;"
 std::string TripleToStr(const gl::TAffineVector& v);
 
-void SaveLinesForBricsCAD(pugi::xml_node aParent, const gl::TGLLines& aLines);
+void SaveLinesForBricsCAD(pugi::xml_node aParent, const TMyGLLines& aLines);
 void SaveFreeformForBricsCAD(pugi::xml_node aParent, const gl::TGLFreeForm& aForm);
 // aId: the text's index among the container's children plus 3; aHeight:
 // the top of the drawing, added to the text's height.

@@ -152,10 +152,10 @@ TEST(BlockXml, BlockFileReadsBackThroughThePlannersBlockPool) {
     EXPECT_EQ(got.Vertices[i], (TAffineVector{src.Vertices[i][0], -src.Vertices[i][1], src.Vertices[i][2]}));
   EXPECT_EQ(got.FaceGroups[0]->VertexIndices, src.FaceGroups[0]->VertexIndices);
   EXPECT_EQ(got.FaceGroups[0]->NormalIndices, src.FaceGroups[0]->NormalIndices);
-  const auto& nodes = scene->FindLinesByLayer("Walls")->Nodes;
+  const auto nodes = scene->FindLinesByLayer("Walls")->NodePoints();
   ASSERT_EQ(ln->Nodes.size(), nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i)
-    EXPECT_EQ(ln->Nodes[i].Point, (TAffineVector{nodes[i].Point[0], -nodes[i].Point[2], nodes[i].Point[1]}));
+    EXPECT_EQ(ln->Nodes[i].Point, (TAffineVector{nodes[i][0], -nodes[i][2], nodes[i][1]}));
   EXPECT_EQ(ln->SplineMode, gl::TLineSplineMode::lsmSegments);
 }
 

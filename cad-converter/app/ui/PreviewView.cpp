@@ -111,10 +111,31 @@ void DrawBoundingCube(gl::TGLRenderer&, gl::TGLBaseSceneObject& o) {
   glPopAttrib();
 }
 
+// The layer's segments in the line colour, as the scene graph draws lines
+// in segment mode without node markers.
+void DrawPreviewLines(gl::TGLRenderer&, gl::TGLBaseSceneObject& o) {
+  auto& l = static_cast<TMyGLLines&>(o);
+  if (l.NodeCount() == 0) return;
+  glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glLineWidth(l.LineWidth > 0 ? l.LineWidth : 1);
+  if (l.LineColor[3] < 1) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  glColor4fv(l.LineColor.data());
+  glBegin(GL_LINES);
+  l.ForEachNode([](const gl::TAffineVector& p) { glVertex3fv(p.data()); });
+  glEnd();
+  glPopAttrib();
+}
+
 }  // namespace
 
 void InstallPreviewView() {
   gl::TGLRenderer::RegisterDrawer(typeid(TBoundingCube), &DrawBoundingCube);
+  gl::TGLRenderer::RegisterDrawer(typeid(TMyGLLines), &DrawPreviewLines);
   TSceneGL::SetViewFactory([](void* parent, TSceneGL& scene, bool a2D) -> std::unique_ptr<IPreviewView> {
     return std::make_unique<TPreviewView>(static_cast<QWidget*>(parent), scene, a2D);
   });
