@@ -77,19 +77,34 @@ int CompareVector3f(const TAffineVector& a, const TAffineVector& b) {
 }
 
 void TMyGLLines::AddSegment(const TAffineVector& a, const TAffineVector& b) {
-  Points.push_back(a);
-  Joined.push_back(false);
-  Points.push_back(b);
-  Joined.push_back(true);
-  ++FSegments;
+  FPoints.push_back(a);
+  FPoints.push_back(b);
+  FIsCurve.push_back(false);
+  FNodeCount += 2;
 }
 
-void TMyGLLines::AddCurve(const std::vector<TAffineVector>& aPoints) {
-  for (std::size_t k = 0; k < aPoints.size(); ++k) {
-    Points.push_back(aPoints[k]);
-    Joined.push_back(k > 0);
-  }
-  if (aPoints.size() > 1) FSegments += aPoints.size() - 1;
+void TMyGLLines::AddCurve(const TPreviewCurve& aCurve) {
+  FCurves.push_back(aCurve);
+  FCurves.back().FirstEdit = static_cast<std::uint32_t>(FEdits.size());
+  FIsCurve.push_back(true);
+  if (aCurve.Count > 1) FNodeCount += 2 * static_cast<std::size_t>(aCurve.Count - 1);
+}
+
+void TMyGLLines::Move(const TAffineVector& aOffset) {
+  for (auto& p : FPoints) p = gl::VectorAdd(p, aOffset);
+  if (!FCurves.empty()) FEdits.push_back({aOffset, 0});
+}
+
+void TMyGLLines::Rescale(float aFactor) {
+  for (auto& p : FPoints) p = gl::VectorScale(p, aFactor);
+  if (!FCurves.empty()) FEdits.push_back({{}, aFactor});
+}
+
+TAffineVector TMyGLLines::Edited(TAffineVector p, std::uint32_t aFirstEdit) const {
+  // the same steps, in the same order, as the straight segments' points took
+  for (std::size_t i = aFirstEdit; i < FEdits.size(); ++i)
+    p = FEdits[i].Factor == 0 ? gl::VectorAdd(p, FEdits[i].Offset) : gl::VectorScale(p, FEdits[i].Factor);
+  return p;
 }
 
 std::vector<TAffineVector> TMyGLLines::NodePoints() const {
@@ -100,12 +115,12 @@ std::vector<TAffineVector> TMyGLLines::NodePoints() const {
 }
 
 void TMyGLLines::ShrinkToFit() {
-  Points.shrink_to_fit();
-  Joined.shrink_to_fit();
+  FPoints.shrink_to_fit();
+  FCurves.shrink_to_fit();
+  FIsCurve.shrink_to_fit();
 }
 
 bool TMyGLLines::LocalBounds(TAffineVector& aMin, TAffineVector& aMax) const {
-  if (FSegments == 0) return false;
   bool any = false;
   ForEachNode([&](const TAffineVector& p) {
     for (int k = 0; k < 3; ++k) {
@@ -115,6 +130,10 @@ bool TMyGLLines::LocalBounds(TAffineVector& aMin, TAffineVector& aMax) const {
     any = true;
   });
   return any;
+}
+
+TAffineVector UnitFigurePoint(double t, const TMatrix4f& aMat) {
+  return Affine(Transform(static_cast<float>(std::sin(t)), 0, static_cast<float>(-std::cos(t)), aMat));
 }
 
 void TMyGLDummyCube::BoundingBox(TAffineVector& aMin, TAffineVector& aMax) const {
@@ -335,7 +354,7 @@ void TSceneGL::CenterModel() {
       CalcFreeformNormals(*f);
       CalcFreeformTexCoords(*f);
     } else if (auto* l = dynamic_cast<TMyGLLines*>(child)) {
-      for (auto& p : l->Points) p = gl::VectorAdd(p, offset);
+      l->Move(offset);
     } else if (auto* t = dynamic_cast<TMyGLSpaceText*>(child)) {
       t->SetPosition(gl::VectorAdd(t->Position(), offset));
     }
@@ -387,24 +406,30 @@ void TSceneGL::AddLine(float aX1, float aY1, float aZ1, float aX2, float aY2, fl
   l->AddSegment(Affine(Transform(aX1, aY1, aZ1, aMat)), Affine(Transform(aX2, aY2, aZ2, aMat)));
 }
 
-std::vector<TAffineVector> TSceneGL::ArcSegments(float aStartAngle, float aEndAngle, const TMatrix4f& aMat) {
+TPreviewCurve TSceneGL::ArcCurve(float aStartAngle, float aEndAngle, const TMatrix4f& aMat) {
   double s = aStartAngle / 0.017453292;
   const double e = aEndAngle / 0.017453292;
   while (e < s) s -= 360;
-  const int n = std::max(6, RoundHalfEven(std::fabs((e - s) * 0.15)));
-  const double d = 0.017453292 * (e + 0.00001 - s) / (n - 1);
-  double t = s * 0.017453292;
+  TPreviewCurve c;
+  c.Mat = aMat;
+  c.Count = std::max(6, RoundHalfEven(std::fabs((e - s) * 0.15)));
+  c.Step = 0.017453292 * (e + 0.00001 - s) / (c.Count - 1);
+  c.Start = s * 0.017453292;
+  return c;
+}
+
+std::vector<TAffineVector> TSceneGL::ArcSegments(float aStartAngle, float aEndAngle, const TMatrix4f& aMat) {
+  const TPreviewCurve c = ArcCurve(aStartAngle, aEndAngle, aMat);
   std::vector<TAffineVector> points;
-  points.reserve(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k, t += d)
-    points.push_back(Affine(Transform(static_cast<float>(std::sin(t)), 0, static_cast<float>(-std::cos(t)), aMat)));
+  points.reserve(static_cast<std::size_t>(c.Count));
+  CurvePoints(c, [&](const TAffineVector& p) { points.push_back(p); });
   return points;
 }
 
 void TSceneGL::AddEllipse(float aStartAngle, float aEndAngle, const TMatrix4f& aMat, const std::string& aLayer) {
   TMyGLLines* l = FindLinesByLayer(aLayer);
   if (!l) return;
-  l->AddCurve(ArcSegments(aStartAngle, aEndAngle, aMat));
+  l->AddCurve(ArcCurve(aStartAngle, aEndAngle, aMat));
 }
 
 void TSceneGL::AddCircle(const TMatrix4f& aMat, const std::string& aLayer) {
@@ -553,7 +578,7 @@ void TSceneGL::SetSceneScale(float aScale) {
       for (auto& mo : f->MeshObjects)
         for (auto& v : mo->Vertices) v = gl::VectorScale(v, factor);
     } else if (auto* l = dynamic_cast<TMyGLLines*>(child)) {
-      for (auto& p : l->Points) p = gl::VectorScale(p, factor);
+      l->Rescale(factor);
     } else if (auto* t = dynamic_cast<TMyGLSpaceText*>(child)) {
       t->SetPosition(gl::VectorScale(t->Position(), factor));
       t->TextHeight *= factor;

@@ -67,6 +67,55 @@ TEST_F(TSceneFixture, CirclesAndArcsBecomeSegmentsOfTheirLayer) {
   EXPECT_EQ(s().FindLinesByLayer("a"), nullptr);  // compared exactly
 }
 
+// A curve keeps only what makes its points; after centring and rescaling
+// its nodes must be exactly those of the same points given as straight
+// segments, which are moved one by one.
+TEST_F(TSceneFixture, CurvesMoveAndScaleAsTheirPointsWould) {
+  struct {
+    float Start, End;
+    TMatrix4f Mat;
+  } curves[] = {
+      {0, static_cast<float>(2 * M_PI), Translation(5, 0.25f, -3)},
+      {1.2f, 0.1f, Translation(-7.3f, 0, 11.1f)},  // end before start
+      {0.3f, 2.9f, TMatrix4f::Identity()},
+  };
+  s().StartUpdate({"Kurven", "Strecken"});
+  for (const auto& c : curves) {
+    TMatrix4f m = c.Mat;
+    m.m[0][0] = 3.7f, m.m[2][2] = 0.6f, m.m[0][2] = 0.2f;
+    s().AddArc(c.Start, c.End, m, "Kurven");
+    const auto points = TSceneGL::ArcSegments(c.Start, c.End, m);
+    for (std::size_t k = 0; k + 1 < points.size(); ++k)
+      s().AddLine(points[k][0], points[k][1], points[k][2], points[k + 1][0], points[k + 1][1], points[k + 1][2],
+                  TMatrix4f::Identity(), "Strecken");
+    s().AddLine(1, 2, 3, 4, 5, 6, TMatrix4f::Identity(), "Kurven");  // straight ones between
+    s().AddLine(1, 2, 3, 4, 5, 6, TMatrix4f::Identity(), "Strecken");
+  }
+  s().EndUpdate();
+  const auto same = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const auto a = s().FindLinesByLayer("Kurven")->NodePoints();
+    const auto b = s().FindLinesByLayer("Strecken")->NodePoints();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(s().FindLinesByLayer("Kurven")->NodeCount(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << i;
+  };
+  same("centred");
+  s().SetSceneScale(2.5f);
+  same("scaled");
+  s().SetSceneScale(0.3f);
+  same("scaled again");
+  s().AddCircle(Translation(1, 1, 1), "Kurven");  // a curve after the moves
+  s().AddLine(1, 2, 3, 4, 5, 6, TMatrix4f::Identity(), "Kurven");
+  const auto points = TSceneGL::ArcSegments(0, static_cast<float>(2 * M_PI), Translation(1, 1, 1));
+  for (std::size_t k = 0; k + 1 < points.size(); ++k)
+    s().AddLine(points[k][0], points[k][1], points[k][2], points[k + 1][0], points[k + 1][1], points[k + 1][2],
+                TMatrix4f::Identity(), "Strecken");
+  s().AddLine(1, 2, 3, 4, 5, 6, TMatrix4f::Identity(), "Strecken");
+  s().SetSceneScale(1);
+  same("added later");
+}
+
 TEST_F(TSceneFixture, FacesAreTwoSidedWithSharedVertices) {
   s().StartUpdate({"L"});
   // a triangle given as four corners (third = fourth)
