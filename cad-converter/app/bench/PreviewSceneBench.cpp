@@ -4,43 +4,17 @@
 // built and at its peak while it is built, counted by the allocation
 // functions of this program.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <random>
 #include <string>
 
 #include "BricsCADObjInterface.h"
+#include "HeapCounter.h"
 #include "SceneImplGL.h"
-
-// One thread: plain counters.
-namespace {
-std::size_t gHeapNow = 0, gHeapPeak = 0;
-void* Counted(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  gHeapNow += malloc_usable_size(p);
-  if (gHeapNow > gHeapPeak) gHeapPeak = gHeapNow;
-  return p;
-}
-void Uncounted(void* p) noexcept {
-  if (!p) return;
-  gHeapNow -= malloc_usable_size(p);
-  std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Counted(size); }
-void* operator new[](std::size_t size) { return Counted(size); }
-void operator delete(void* p) noexcept { Uncounted(p); }
-void operator delete[](void* p) noexcept { Uncounted(p); }
-void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
-void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
 
 namespace {
 
@@ -115,14 +89,14 @@ void BM_ReadAndBuildPreview(benchmark::State& state) {
     h->ReadFile(path);
     kelmoria::cadkern::TLayerArray layers;
     h->GetLayers(layers);
-    const std::size_t before = gHeapNow;
-    gHeapPeak = before;
+    const std::size_t before = kelmoria::bench::HeapInUse();
+    kelmoria::bench::ResetHeapPeak();
     auto scene = TSceneGL::Create(nullptr, true);
     scene->StartUpdate(layers);
     h->DrawModel(scene.get(), layers);
     scene->EndUpdate();
-    held = static_cast<double>(gHeapNow - before);
-    peak = static_cast<double>(gHeapPeak - before);
+    held = static_cast<double>(kelmoria::bench::HeapInUse() - before);
+    peak = static_cast<double>(kelmoria::bench::HeapPeak() - before);
     benchmark::DoNotOptimize(scene->GetMaxAusdehnung());
   }
   state.counters["dumpMB"] = dump / 1e6;

@@ -116,19 +116,11 @@ void DrawBoundingCube(gl::TGLRenderer&, gl::TGLBaseSceneObject& o) {
 void DrawPreviewLines(gl::TGLRenderer&, gl::TGLBaseSceneObject& o) {
   auto& l = static_cast<TMyGLLines&>(o);
   if (l.NodeCount() == 0) return;
-  glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_2D);
-  glLineWidth(l.LineWidth > 0 ? l.LineWidth : 1);
-  if (l.LineColor[3] < 1) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  }
-  glColor4fv(l.LineColor.data());
+  gl::BeginLines(l);
   glBegin(GL_LINES);
   l.ForEachNode([](const gl::TAffineVector& p) { glVertex3fv(p.data()); });
   glEnd();
-  glPopAttrib();
+  gl::EndLines();
 }
 
 }  // namespace

@@ -1,47 +1,17 @@
 // Reading a large entity dump and drawing it into a scene that only counts.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "HeapCounter.h"
 #include "UnitCacheHandler.h"
 #include "tests/NullScene.h"
-
-// Heap bytes in use and their peak, counted by the replaced global
-// allocation functions of this program. The benchmarks run on one thread,
-// so plain counters do: atomics here would slow the reader's allocations
-// and not the peer's.
-namespace {
-std::size_t gHeapNow = 0, gHeapPeak = 0;
-void* Counted(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  gHeapNow += malloc_usable_size(p);
-  if (gHeapNow > gHeapPeak) gHeapPeak = gHeapNow;
-  return p;
-}
-void Uncounted(void* p) noexcept {
-  if (!p) return;
-  gHeapNow -= malloc_usable_size(p);
-  std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Counted(size); }
-void* operator new[](std::size_t size) { return Counted(size); }
-void operator delete(void* p) noexcept { Uncounted(p); }
-void operator delete[](void* p) noexcept { Uncounted(p); }
-void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
-void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
 
 namespace {
 
@@ -100,13 +70,13 @@ void BM_ReadDump(benchmark::State& state) {
   const auto size = static_cast<double>(std::filesystem::file_size(path));
   double peak = 0, kept = 0;
   for (auto _ : state) {
-    const std::size_t before = gHeapNow;
-    gHeapPeak = before;
+    const std::size_t before = kelmoria::bench::HeapInUse();
+    kelmoria::bench::ResetHeapPeak();
     auto h = std::make_unique<TCacheHandler>();
     h->ReadBlocklistFromFile(path);
     benchmark::DoNotOptimize(h->BlockList().Count());
-    kept = static_cast<double>(gHeapNow - before);
-    peak = static_cast<double>(gHeapPeak - before);
+    kept = static_cast<double>(kelmoria::bench::HeapInUse() - before);
+    peak = static_cast<double>(kelmoria::bench::HeapPeak() - before);
     // freeing the cache is not reading
     state.PauseTiming();
     h.reset();

@@ -28,6 +28,12 @@ std::string NoOpenGLMessage();
 // node size in the node colours), blended, without texturing.
 void DrawLineNodes(const TGLLines& Lines);
 
+// The state lines are drawn in: no lighting or texture, the object's line
+// width (at least 1) and colour, blended where the colour is translucent.
+// Pushes the attributes it changes (and aExtraAttributes) for EndLines.
+void BeginLines(const TGLLines& Lines, unsigned aExtraAttributes = 0);
+void EndLines();
+
 // A part of the whole picture in normalised coordinates (-1..1, y up).
 struct TGLRenderTile {
   float X0 = -1, Y0 = -1, X1 = 1, Y1 = 1;
