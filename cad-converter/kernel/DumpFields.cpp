@@ -54,6 +54,44 @@ inline const char* NextSpecial(const char* p, const char* end) {
   return p;
 }
 
+// 0x80 in exactly the bytes of w that are 0.
+inline std::uint64_t ZeroBytes(std::uint64_t w) {
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
+  return ~(((w & kLows) + kLows) | w | kLows);
+}
+
+// Most lines hold no quote: their fields are the stretches between commas,
+// found eight bytes at a time. False (fields undefined) for a line with a
+// quote, CR or LF, which the general rules split.
+bool SplitPlainFields(std::string_view line, TFieldViews& fields) {
+  const char* const end = line.data() + line.size();
+  const char* start = line.data();
+  const auto skipBlanks = [&] {
+    while (start < end && *start == ' ') ++start;
+  };
+  skipBlanks();
+  const auto field = [&](const char* comma) {
+    fields.emplace_back(start, static_cast<std::size_t>(comma - start));
+    start = comma + 1;
+    skipBlanks();
+  };
+  const char* p = line.data();
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (EqualBytes(w, '"') | EqualBytes(w, '\'') | EqualBytes(w, '\r') | EqualBytes(w, '\n')) return false;
+    for (std::uint64_t commas = ZeroBytes(w ^ (kOnes * ',')); commas; commas &= commas - 1)
+      field(p + (__builtin_ctzll(commas) >> 3));
+  }
+  for (; p < end; ++p) {
+    if (kByteKinds[static_cast<unsigned char>(*p)] == kQuote || *p == '\r' || *p == '\n') return false;
+    if (*p == ',') field(p);
+  }
+  // a comma at the very end adds no field
+  if (start < end) fields.emplace_back(start, static_cast<std::size_t>(end - start));
+  return true;
+}
+
 }  // namespace
 
 // The rules of ExtractStringsQuoted with "," and " ": every character
@@ -61,6 +99,8 @@ inline const char* NextSpecial(const char* p, const char* end) {
 void SplitFields(std::string_view line, TFieldViews& fields) {
   fields.clear();
   line = line.substr(0, line.find('\0'));
+  if (SplitPlainFields(line, fields)) return;
+  fields.clear();
   const char* const begin = line.data();
   const char* const end = begin + line.size();
   const char* p = begin;

@@ -4,9 +4,71 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <new>
 #include <numbers>
 
 namespace kelmoria::cadkern {
+
+// ---- entity slabs
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// the sanitizer sees every entity as an allocation of its own
+constexpr bool kSlabs = false;
+#else
+constexpr bool kSlabs = true;
+#endif
+constexpr std::size_t kSlabSize = std::size_t(1) << 16;
+constexpr std::size_t kLargest = 512;  // larger entities come from the heap itself
+
+struct alignas(16) TSlab {
+  std::size_t Live;
+  std::size_t Used;  // from the slab's start, this header included
+  bool Current;
+};
+thread_local TSlab* tCurrentSlab = nullptr;
+
+std::size_t Rounded(std::size_t size) { return (size + 15) & ~std::size_t(15); }
+
+void FreeSlab(TSlab* s) { ::operator delete(s, kSlabSize, std::align_val_t(kSlabSize)); }
+
+}  // namespace
+
+void* TCacheEntity::operator new(std::size_t size) {
+  size = Rounded(size);
+  if (!kSlabs || size > kLargest) return ::operator new(size);
+  TSlab* s = tCurrentSlab;
+  if (!s || s->Used + size > kSlabSize) {
+    if (s) {
+      s->Current = false;
+      if (s->Live == 0) FreeSlab(s);
+    }
+    s = static_cast<TSlab*>(::operator new(kSlabSize, std::align_val_t(kSlabSize)));
+    *s = TSlab{0, sizeof(TSlab), true};
+    tCurrentSlab = s;
+  }
+  void* p = reinterpret_cast<char*>(s) + s->Used;
+  s->Used += size;
+  ++s->Live;
+  return p;
+}
+
+void TCacheEntity::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  size = Rounded(size);
+  if (!kSlabs || size > kLargest) {
+    ::operator delete(p, size);
+    return;
+  }
+  auto* s = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(p) & ~(kSlabSize - 1));
+  if (--s->Live > 0) return;
+  if (s->Current)
+    s->Used = sizeof(TSlab);  // empty: filled again from its start
+  else
+    FreeSlab(s);
+}
 
 // ------------------------------------------------------------------ helpers
 

@@ -16,6 +16,15 @@ void* Counted(std::size_t size) {
   return p;
 }
 
+void* CountedAligned(std::size_t size, std::align_val_t align) {
+  const auto a = static_cast<std::size_t>(align);
+  void* p = std::aligned_alloc(a, (size + a - 1) / a * a);
+  if (!p) throw std::bad_alloc();
+  gHeapNow += malloc_usable_size(p);
+  if (gHeapNow > gHeapPeak) gHeapPeak = gHeapNow;
+  return p;
+}
+
 void Uncounted(void* p) noexcept {
   if (!p) return;
   gHeapNow -= malloc_usable_size(p);
@@ -29,6 +38,12 @@ void operator delete(void* p) noexcept { Uncounted(p); }
 void operator delete[](void* p) noexcept { Uncounted(p); }
 void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
 void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
+void* operator new(std::size_t size, std::align_val_t align) { return CountedAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return CountedAligned(size, align); }
+void operator delete(void* p, std::align_val_t) noexcept { Uncounted(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Uncounted(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Uncounted(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Uncounted(p); }
 
 namespace kelmoria::bench {
 

@@ -70,7 +70,9 @@ TEST(DumpReaderTest, SplitsTheLayerLine) {
 // ExtractStringsQuoted does.
 TEST(DumpReaderTest, FieldSplittingAgreesWithTheGeneralSplitter) {
   const char specials[] = {',', '"', '\'', '\r', '\n', ' ', '\xE4', '5'};
-  std::vector<std::string> lines = {"", ",", ",,", "\"a,b", "'a,b'x,y", "  ,  ", "1,\"", "x,'"};
+  std::vector<std::string> lines = {"",           ",",        ",,",        "\"a,b",         "'a,b'x,y", "  ,  ",
+                                    "1,\"",       "x,'",      "   ",       " 1, 2 ,  , 3 ,", "1,,,",     ",,x",
+                                    "12345678,9", "1234567,,", "LINE,  ,"};
   for (char c : specials)
     for (std::size_t at = 0; at < 19; ++at) {
       std::string run = "-1234567.890123456789";
