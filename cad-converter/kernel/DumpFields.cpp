@@ -123,10 +123,7 @@ void SplitFields(std::string_view line, TFieldViews& fields) {
   }
 }
 
-std::string_view Field(const TFieldViews& fields, std::size_t index) {
-  if (index >= fields.size()) throw EListError(index);
-  return fields[index];
-}
+void ThrowListError(std::size_t index) { throw EListError(index); }
 
 const std::string& Field(const TFields& fields, std::size_t index) {
   if (index >= fields.size()) throw EListError(index);
@@ -149,19 +146,7 @@ std::string_view TrimNumber(std::string_view text) {
 
 }  // namespace
 
-bool TryStrToFloat(std::string_view text, double& value) {
-  // Most fields are plain numbers: a digit or a minus and a digit first
-  // and a digit last need no trimming, and are no "inf" or "nan".
-  if (text.size() >= 1 && text.back() >= '0' && text.back() <= '9') {
-    const char c0 = text[0];
-    if ((c0 >= '0' && c0 <= '9') || (c0 == '-' && text.size() > 1 && text[1] >= '0' && text[1] <= '9')) {
-      double v = 0;
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-      if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
-      value = v;
-      return true;
-    }
-  }
+bool TryStrToFloatGeneral(std::string_view text, double& value) {
   text = TrimNumber(text);
   if (text.empty()) return false;
   // from_chars also takes "inf" and "nan", which are no decimal numbers;
@@ -180,10 +165,8 @@ bool IsFloat(std::string_view text) {
   return TryStrToFloat(text, v);
 }
 
-double StrToFloat(std::string_view text) {
-  double v = 0;
-  if (!TryStrToFloat(text, v)) throw EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
-  return v;
+void ThrowNoFloat(std::string_view text) {
+  throw EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
 }
 
 std::int32_t StrToInt(std::string_view text) {
