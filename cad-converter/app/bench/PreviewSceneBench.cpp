@@ -6,13 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "BricsCADObjInterface.h"
+#include "EntityDumpFile.h"
 #include "HeapCounter.h"
 #include "SceneImplGL.h"
 
@@ -28,14 +27,9 @@ const std::string& DumpFile() {
   static const std::string path = [] {
     const auto p = std::filesystem::temp_directory_path() / "kelmoria-bench-preview-entitytext.txt";
     std::ofstream out(p, std::ios::binary);
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> d(-1000, 1000);
-    auto n = [&] {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.6f", d(rng));
-      return std::string(buf);
-    };
-    auto xyz = [&] { return n() + "," + n() + "," + n(); };
+    kelmoria::bench::TDumpNumbers numbers(11);
+    auto n = [&] { return numbers.Number(); };
+    auto xyz = [&] { return numbers.Point(); };
     out << "Walls,Doors,Furniture,Labels\n";
     std::size_t written = 0;
     while (written < 50u * 1000 * 1000) {

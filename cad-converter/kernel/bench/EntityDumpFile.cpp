@@ -3,24 +3,24 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace kelmoria::bench {
+
+std::string TDumpNumbers::Number() {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6f", FRange(FRng));
+  return buf;
+}
 
 // A dump of about 50 MB: blocks of mixed entities, the model inserting them.
 const std::string& EntityDumpFile() {
   static const std::string path = [] {
     const auto p = std::filesystem::temp_directory_path() / "kelmoria-bench-entitytext.txt";
     std::ofstream out(p, std::ios::binary);
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> d(-1000, 1000);
-    auto n = [&] {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.6f", d(rng));
-      return std::string(buf);
-    };
-    auto xyz = [&] { return n() + "," + n() + "," + n(); };
+    TDumpNumbers numbers(7);
+    auto n = [&] { return numbers.Number(); };
+    auto xyz = [&] { return numbers.Point(); };
     const int blocks = 400;
     out << "0,Walls,Doors,Furniture\n";
     for (int b = 0; b < blocks; ++b)
