@@ -100,18 +100,18 @@ class TDumpFileLines final : public TDumpLineSource {
       : m_in(in), m_fileName(fileName), m_cp1252(cp1252) {}
 
   bool Has(std::size_t index) override {
-    while (index >= m_first + m_lines.size() && !m_ended) ReadPiece();
-    return index < m_first + m_lines.size();
+    while (index >= m_first + Kept() && !m_ended) ReadPiece();
+    return index < m_first + Kept();
   }
-  std::string_view Get(std::size_t index) const override { return m_lines[index - m_first].text; }
+  std::string_view Get(std::size_t index) const override { return m_lines[m_head + index - m_first].text; }
   void Release(std::size_t index) override {
-    while (m_first < index && !m_lines.empty()) {
-      m_lines.pop_front();
+    while (m_first < index && Kept() > 0) {
+      ++m_head;
       ++m_first;
     }
     // pieces before the one the first kept line lies in are done
     if (m_pieces.empty()) return;
-    const std::size_t keep = m_lines.empty() ? m_piecesGone + m_pieces.size() - 1 : m_lines.front().piece;
+    const std::size_t keep = Kept() == 0 ? m_piecesGone + m_pieces.size() - 1 : m_lines[m_head].piece;
     while (m_piecesGone < keep) {
       if (m_spare.size() < 2) m_spare.push_back(std::move(m_pieces.front()));
       m_pieces.pop_front();
@@ -148,6 +148,8 @@ class TDumpFileLines final : public TDumpLineSource {
       piece.resize(carried);
       piece += converted;
     }
+    m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(m_head));
+    m_head = 0;
     m_pieces.push_back(std::move(piece));
     const std::string& text = m_pieces.back();
     const std::size_t id = m_piecesGone + m_pieces.size() - 1;
@@ -192,8 +194,11 @@ class TDumpFileLines final : public TDumpLineSource {
   std::deque<std::string> m_pieces;
   std::vector<std::string> m_spare;
   std::size_t m_piecesGone = 0;
-  std::deque<TLine> m_lines;
-  std::size_t m_first = 0;
+  // the lines read so far from m_head on; released ones go at the next read
+  std::vector<TLine> m_lines;
+  std::size_t m_head = 0;
+  std::size_t m_first = 0;  // the dump's index of m_lines[m_head]
+  std::size_t Kept() const { return m_lines.size() - m_head; }
 };
 
 std::string JoinLines(const TStringList& lines, bool dropBlank) {
