@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "FakeConversionService.h"
@@ -54,6 +55,7 @@ TEST(WindowWithoutOpenGL, ShowsTheMessageAndStillConverts) {
               "OpenGL ist auf dieser Anzeige nicht verfügbar, die 3D-Ansicht kann nicht gezeigt werden.");
   }
   EXPECT_EQ(shown, 1);
+  if (const char* out = std::getenv("CADOPUS_SCREENSHOT")) w.grab().save(QString::fromLocal8Bit(out));
 }
 
 }  // namespace
