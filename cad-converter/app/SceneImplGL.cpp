@@ -76,13 +76,75 @@ int CompareVector3f(const TAffineVector& a, const TAffineVector& b) {
   return 0;
 }
 
+void TMyGLLines::AddSegment(const TAffineVector& a, const TAffineVector& b) {
+  FPoints.push_back(a);
+  FPoints.push_back(b);
+  FIsCurve.push_back(false);
+  FNodeCount += 2;
+}
+
+void TMyGLLines::AddCurve(const TPreviewCurve& aCurve) {
+  FCurves.push_back(aCurve);
+  FCurves.back().FirstEdit = static_cast<std::uint32_t>(FEdits.size());
+  FIsCurve.push_back(true);
+  if (aCurve.Count > 1) FNodeCount += 2 * static_cast<std::size_t>(aCurve.Count - 1);
+}
+
+void TMyGLLines::Move(const TAffineVector& aOffset) {
+  for (auto& p : FPoints) p = gl::VectorAdd(p, aOffset);
+  if (!FCurves.empty()) FEdits.push_back({aOffset, 0});
+}
+
+void TMyGLLines::Rescale(float aFactor) {
+  for (auto& p : FPoints) p = gl::VectorScale(p, aFactor);
+  if (!FCurves.empty()) FEdits.push_back({{}, aFactor});
+}
+
+TAffineVector TMyGLLines::Edited(TAffineVector p, std::uint32_t aFirstEdit) const {
+  // the same steps, in the same order, as the straight segments' points took
+  for (std::size_t i = aFirstEdit; i < FEdits.size(); ++i)
+    p = FEdits[i].Factor == 0 ? gl::VectorAdd(p, FEdits[i].Offset) : gl::VectorScale(p, FEdits[i].Factor);
+  return p;
+}
+
+std::vector<TAffineVector> TMyGLLines::NodePoints() const {
+  std::vector<TAffineVector> r;
+  r.reserve(NodeCount());
+  ForEachNode([&](const TAffineVector& p) { r.push_back(p); });
+  return r;
+}
+
+void TMyGLLines::ShrinkToFit() {
+  FPoints.shrink_to_fit();
+  FCurves.shrink_to_fit();
+  FIsCurve.shrink_to_fit();
+}
+
+bool TMyGLLines::LocalBounds(TAffineVector& aMin, TAffineVector& aMax) const {
+  bool any = false;
+  ForEachNode([&](const TAffineVector& p) {
+    for (int k = 0; k < 3; ++k) {
+      if (!any || p[k] < aMin[k]) aMin[k] = p[k];
+      if (!any || p[k] > aMax[k]) aMax[k] = p[k];
+    }
+    any = true;
+  });
+  return any;
+}
+
+TAffineVector UnitFigurePoint(double t, const TMatrix4f& aMat) {
+  return Affine(Transform(static_cast<float>(std::sin(t)), 0, static_cast<float>(-std::cos(t)), aMat));
+}
+
 void TMyGLDummyCube::BoundingBox(TAffineVector& aMin, TAffineVector& aMax) const {
   bool any = false;
   for (int i = 0; i < Count(); ++i) {
     const gl::TGLBaseSceneObject* child = Children(i);
     if (!child->Visible) continue;
     TAffineVector a, b;
-    if (auto* l = dynamic_cast<const gl::TGLLines*>(child)) {
+    if (auto* m = dynamic_cast<const TMyGLLines*>(child)) {
+      if (m->NodeCount() == 0 || !m->LocalBounds(a, b)) continue;
+    } else if (auto* l = dynamic_cast<const gl::TGLLines*>(child)) {
       if (l->Nodes.empty() || !l->LocalBounds(a, b)) continue;
     } else if (auto* f = dynamic_cast<const gl::TGLFreeForm*>(child)) {
       if (f->MeshObjects.empty() || f->MeshObjects[0]->Vertices.empty() || !f->LocalBounds(a, b)) continue;
@@ -263,6 +325,19 @@ void TSceneGL::StartUpdate(const TLayerArray& aLayers) {
 
 void TSceneGL::EndUpdate() {
   CenterModel();
+  // the lists are complete: what they reserved while growing goes back
+  for (int i = 0; i < GLDummyCube1->Count(); ++i) {
+    gl::TGLBaseSceneObject* child = GLDummyCube1->Children(i);
+    if (auto* l = dynamic_cast<TMyGLLines*>(child)) {
+      l->ShrinkToFit();
+    } else if (auto* f = dynamic_cast<TMyGLFreeform*>(child)) {
+      for (auto& mo : f->MeshObjects) {
+        for (auto* list : {&mo->Vertices, &mo->Normals, &mo->TexCoords}) list->shrink_to_fit();
+        for (auto& fg : mo->FaceGroups)
+          for (auto* list : {&fg->VertexIndices, &fg->NormalIndices, &fg->TexCoordIndices}) list->shrink_to_fit();
+      }
+    }
+  }
   if (FUpdating > 0) --FUpdating;
   Changed();
 }
@@ -279,7 +354,7 @@ void TSceneGL::CenterModel() {
       CalcFreeformNormals(*f);
       CalcFreeformTexCoords(*f);
     } else if (auto* l = dynamic_cast<TMyGLLines*>(child)) {
-      for (auto& n : l->Nodes) n.Point = gl::VectorAdd(n.Point, offset);
+      l->Move(offset);
     } else if (auto* t = dynamic_cast<TMyGLSpaceText*>(child)) {
       t->SetPosition(gl::VectorAdd(t->Position(), offset));
     }
@@ -328,32 +403,33 @@ void TSceneGL::AddLine(float aX1, float aY1, float aZ1, float aX2, float aY2, fl
                        const std::string& aLayer) {
   TMyGLLines* l = FindLinesByLayer(aLayer);
   if (!l) return;
-  l->AddNode(Affine(Transform(aX1, aY1, aZ1, aMat)));
-  l->AddNode(Affine(Transform(aX2, aY2, aZ2, aMat)));
+  l->AddSegment(Affine(Transform(aX1, aY1, aZ1, aMat)), Affine(Transform(aX2, aY2, aZ2, aMat)));
 }
 
-std::vector<TAffineVector> TSceneGL::ArcSegments(float aStartAngle, float aEndAngle, const TMatrix4f& aMat) {
+TPreviewCurve TSceneGL::ArcCurve(float aStartAngle, float aEndAngle, const TMatrix4f& aMat) {
   double s = aStartAngle / 0.017453292;
   const double e = aEndAngle / 0.017453292;
   while (e < s) s -= 360;
-  const int n = std::max(6, RoundHalfEven(std::fabs((e - s) * 0.15)));
-  const double d = 0.017453292 * (e + 0.00001 - s) / (n - 1);
-  double t = s * 0.017453292;
+  TPreviewCurve c;
+  c.Mat = aMat;
+  c.Count = std::max(6, RoundHalfEven(std::fabs((e - s) * 0.15)));
+  c.Step = 0.017453292 * (e + 0.00001 - s) / (c.Count - 1);
+  c.Start = s * 0.017453292;
+  return c;
+}
+
+std::vector<TAffineVector> TSceneGL::ArcSegments(float aStartAngle, float aEndAngle, const TMatrix4f& aMat) {
+  const TPreviewCurve c = ArcCurve(aStartAngle, aEndAngle, aMat);
   std::vector<TAffineVector> points;
-  points.reserve(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k, t += d)
-    points.push_back(Affine(Transform(static_cast<float>(std::sin(t)), 0, static_cast<float>(-std::cos(t)), aMat)));
+  points.reserve(static_cast<std::size_t>(c.Count));
+  CurvePoints(c, [&](const TAffineVector& p) { points.push_back(p); });
   return points;
 }
 
 void TSceneGL::AddEllipse(float aStartAngle, float aEndAngle, const TMatrix4f& aMat, const std::string& aLayer) {
   TMyGLLines* l = FindLinesByLayer(aLayer);
   if (!l) return;
-  const auto points = ArcSegments(aStartAngle, aEndAngle, aMat);
-  for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-    l->AddNode(points[k]);
-    l->AddNode(points[k + 1]);
-  }
+  l->AddCurve(ArcCurve(aStartAngle, aEndAngle, aMat));
 }
 
 void TSceneGL::AddCircle(const TMatrix4f& aMat, const std::string& aLayer) {
@@ -502,7 +578,7 @@ void TSceneGL::SetSceneScale(float aScale) {
       for (auto& mo : f->MeshObjects)
         for (auto& v : mo->Vertices) v = gl::VectorScale(v, factor);
     } else if (auto* l = dynamic_cast<TMyGLLines*>(child)) {
-      for (auto& n : l->Nodes) n.Point = gl::VectorScale(n.Point, factor);
+      l->Rescale(factor);
     } else if (auto* t = dynamic_cast<TMyGLSpaceText*>(child)) {
       t->SetPosition(gl::VectorScale(t->Position(), factor));
       t->TextHeight *= factor;

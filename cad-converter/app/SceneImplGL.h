@@ -24,10 +24,53 @@ using cadkern::TqvoPoint;
 // The layer colours of the preview and of the layer list.
 gl::TVector LayerColor(int aIndex);
 
+// A part of the unit circle as TSceneGL::ArcSegments makes its points:
+// Count points from the angle Start on in steps of Step (radians), each
+// (sin t, 0, -cos t, 1) x Mat.
+struct TPreviewCurve {
+  TMatrix4f Mat;
+  double Start = 0, Step = 0;
+  int Count = 0;
+  std::uint32_t FirstEdit = 0;  // the line object's edits that apply to it
+};
+
+// The lines of a layer, in segment mode: nodes p0 p1, p2 p3, ... A drawing
+// gives millions of them, so they are not kept as the base class's nodes
+// (a colour each, every inner point of a curve twice). The colour is the
+// line colour; a straight segment keeps its two points, a curve only what
+// makes its points, which are made again (with the moves and scalings
+// since) whenever they are needed. The base class's Nodes stay empty.
 class TMyGLLines : public gl::TGLLines {
  public:
   const char* ClassName() const override { return "TMyGLLines"; }
   std::string Hint;
+
+  void AddSegment(const gl::TAffineVector& a, const gl::TAffineVector& b);
+  // p0 p1, p1 p2, ... p(n-2) p(n-1) of the curve's points.
+  void AddCurve(const TPreviewCurve& aCurve);
+  std::size_t NodeCount() const { return FNodeCount; }
+  // Every node from here on moves by aOffset, or is scaled by aFactor.
+  void Move(const gl::TAffineVector& aOffset);
+  void Rescale(float aFactor);
+  // Calls f with the position of every node in order.
+  template <class F>
+  void ForEachNode(F&& f) const;
+  std::vector<gl::TAffineVector> NodePoints() const;
+  // Gives back what the growing lists reserved beyond their size.
+  void ShrinkToFit();
+  bool LocalBounds(gl::TAffineVector& aMin, gl::TAffineVector& aMax) const override;
+
+ private:
+  struct TEdit {
+    gl::TAffineVector Offset;
+    float Factor;  // 0: a move by Offset
+  };
+  gl::TAffineVector Edited(gl::TAffineVector p, std::uint32_t aFirstEdit) const;
+  std::vector<gl::TAffineVector> FPoints;  // two per straight segment
+  std::vector<TPreviewCurve> FCurves;
+  std::vector<bool> FIsCurve;  // per item in drawing order
+  std::vector<TEdit> FEdits;
+  std::size_t FNodeCount = 0;
 };
 
 class TMyGLFreeform : public gl::TGLFreeForm {
@@ -113,6 +156,10 @@ class TSceneGL final : public IScene {
 
   // ---- the parts the algorithms and the block writer use
   static std::vector<gl::TAffineVector> ArcSegments(float aStartAngle, float aEndAngle, const TMatrix4f& aMat);
+  static TPreviewCurve ArcCurve(float aStartAngle, float aEndAngle, const TMatrix4f& aMat);
+  // Calls f with each point of the curve (before any edit).
+  template <class F>
+  static void CurvePoints(const TPreviewCurve& aCurve, F&& f);
   static float GetFitScale(int aWidth, int aHeight, float aSizeX, float aSizeZ);
   void CenterModel();
   TMyGLLines* FindLinesByLayer(const std::string& aLayer) const;
@@ -147,6 +194,40 @@ class TSceneGL final : public IScene {
   int FUpdating = 0;
   std::unique_ptr<IPreviewView> FView;
 };
+
+// The point of the unit figure at angle t (as TSceneGL::ArcSegments).
+gl::TAffineVector UnitFigurePoint(double t, const TMatrix4f& aMat);
+
+template <class F>
+void TSceneGL::CurvePoints(const TPreviewCurve& aCurve, F&& f) {
+  double t = aCurve.Start;
+  for (int k = 0; k < aCurve.Count; ++k, t += aCurve.Step) f(UnitFigurePoint(t, aCurve.Mat));
+}
+
+template <class F>
+void TMyGLLines::ForEachNode(F&& f) const {
+  std::size_t point = 0, curve = 0;
+  for (const bool isCurve : FIsCurve) {
+    if (!isCurve) {
+      f(FPoints[point]);
+      f(FPoints[point + 1]);
+      point += 2;
+      continue;
+    }
+    const TPreviewCurve& c = FCurves[curve++];
+    bool first = true;
+    gl::TAffineVector previous{};
+    TSceneGL::CurvePoints(c, [&](const gl::TAffineVector& raw) {
+      const gl::TAffineVector p = FEdits.size() > c.FirstEdit ? Edited(raw, c.FirstEdit) : raw;
+      if (!first) {
+        f(previous);
+        f(p);
+      }
+      previous = p;
+      first = false;
+    });
+  }
+}
 
 // Flat normals and planar texture coordinates of a free-form's first face
 // group, de-duplicated over the object.

@@ -16,9 +16,11 @@ void TJsonLineEvents::OnCadopusClosed() {
 }
 
 TCadopus::TCadopus(ICadopusWindow& aWindow, std::function<void(const std::string&)> aWriteLine)
-    : FWindow(aWindow), FWriteLine(std::move(aWriteLine)) {}
+    : FWindow(&aWindow), FWriteLine(std::move(aWriteLine)) {}
 
-TCadopus::~TCadopus() { FWindow.SetEvents(nullptr); }
+TCadopus::~TCadopus() {
+  if (FWindow) FWindow->SetEvents(nullptr);
+}
 
 void TCadopus::EventSinkChanged(bool aConnected) {
   if (aConnected)
@@ -28,9 +30,10 @@ void TCadopus::EventSinkChanged(bool aConnected) {
 }
 
 cadkern::HRESULT TCadopus::Cadopus(const std::string& aFileName, bool a2DMode, const std::string& aToken) {
-  FWindow.SetEvents(FEvents);
-  FWindow.SetRemoteStarted();
-  FWindow.DoCadopus(aFileName, a2DMode, aToken);
+  if (!FWindow) return cadkern::E_FAIL;
+  FWindow->SetEvents(FEvents);
+  FWindow->SetRemoteStarted();
+  FWindow->DoCadopus(aFileName, a2DMode, aToken);
   return cadkern::S_OK;
 }
 

@@ -43,6 +43,9 @@ class TCadopus {
   TCadopus(ICadopusWindow& aWindow, std::function<void(const std::string&)> aWriteLine);
   // The client released the object: no event goes to it any more.
   ~TCadopus();
+  // The window went first (the program ends): the object must not reach
+  // it any more, and further calls fail.
+  void DetachWindow() { FWindow = nullptr; }
   // One line from the client; a line that is no request is answered with
   // an error result and otherwise ignored.
   void HandleLine(const std::string& aLine);
@@ -51,7 +54,7 @@ class TCadopus {
   void EventSinkChanged(bool aConnected);
 
  private:
-  ICadopusWindow& FWindow;
+  ICadopusWindow* FWindow;
   std::function<void(const std::string&)> FWriteLine;
   std::shared_ptr<ICadopusEvents> FEvents;
 };

@@ -19,7 +19,7 @@ std::string Join(std::initializer_list<double> values) {
   std::string r;
   for (double v : values) {
     if (!r.empty()) r += ' ';
-    r += FloatToXMLStr(v);
+    r += NumberToStr(v);
   }
   return r + ";";
 }
@@ -56,6 +56,8 @@ std::string Decompress(const std::string& bytes) {
 
 }  // namespace
 
+std::string NumberToStr(double v) { return FloatToGeneralStr(v, -5); }
+
 std::string PositionVectorToStr(const gl::TAffineVector& v) { return Join({v[0], -v[2], v[1]}); }
 std::string ColorVectorToStr(const gl::TVector& v) { return Join({v[0], -v[2], v[1], v[3]}); }
 std::string TripleToStr(const gl::TAffineVector& v) { return Join({v[0], v[1], v[2]}); }
@@ -75,9 +77,9 @@ std::string IndexListToStr(const std::vector<int>& list) {
   return list.empty() ? r : r + ";";
 }
 
-void SaveLinesForBricsCAD(pugi::xml_node aParent, const gl::TGLLines& aLines) {
+void SaveLinesForBricsCAD(pugi::xml_node aParent, const TMyGLLines& aLines) {
   auto o = Object(aParent, "TGLLinesEx", "");
-  Value(o, "linewidth", FloatToXMLStr(aLines.LineWidth));
+  Value(o, "linewidth", NumberToStr(aLines.LineWidth));
   Value(o, "color_diffuse", ColorVectorToStr(aLines.LineColor));
   const bool segments = aLines.SplineMode == gl::TLineSplineMode::lsmSegments;
   Value(o, "splinemode", segments ? "segments" : "lines");
@@ -87,12 +89,12 @@ void SaveLinesForBricsCAD(pugi::xml_node aParent, const gl::TGLLines& aLines) {
   Value(o, "direction", "0 0 1;");
   Value(o, "scale", "1 1 1");
   std::string vertices;
-  for (const auto& n : aLines.Nodes) vertices += "\"" + PositionVectorToStr(n.Point) + "\";";
+  aLines.ForEachNode([&](const gl::TAffineVector& p) { vertices += "\"" + PositionVectorToStr(p) + "\";"; });
   Value(o, "vertices", vertices);
   if (segments) {
     std::vector<int> idx;
-    if (aLines.Nodes.size() >= 2)
-      for (std::size_t i = 0; i < aLines.Nodes.size(); ++i) idx.push_back(static_cast<int>(i));
+    if (aLines.NodeCount() >= 2)
+      for (std::size_t i = 0; i < aLines.NodeCount(); ++i) idx.push_back(static_cast<int>(i));
     Value(o, "vertexindices", IndexListToStr(idx));
   }
 }
@@ -194,7 +196,7 @@ void TSceneGL::WriteBlockXml(const std::string& aFileName, std::string* aResult,
   }
   for (int i = 0; i < GLDummyCube1->Count(); ++i) {
     auto* l = dynamic_cast<const TMyGLLines*>(GLDummyCube1->Children(i));
-    if (!l || !l->Visible || l->Nodes.empty()) continue;
+    if (!l || !l->Visible || l->NodeCount() == 0) continue;
     names2d.push_back("2D - " + l->Hint);
     SaveLinesForBricsCAD(addBlock(names2d.back()), *l);
   }
@@ -220,7 +222,7 @@ void TSceneGL::WriteBlockXml(const std::string& aFileName, std::string* aResult,
       Value(p, "multitexture", "False");
       Value(p, "texturerepeat", "False");
       Value(p, "texturrotation", "False");
-      Value(p, "position", "0 0 " + FloatToXMLStr(h) + ";");
+      Value(p, "position", "0 0 " + NumberToStr(h) + ";");
       Value(p, "rotation", "0 0 0;");
       Value(p, "up", "0 1 0;");
       Value(p, "direction", "0 0 1;");

@@ -13,8 +13,13 @@
 
 namespace kelmoria::cadopus {
 
+class TMyGLLines;
 class TMyGLSpaceText;
 
+// A number of the block XML: general format with 7 significant digits,
+// fixed down to 0.00001, below that and from 8 digits before the point
+// scientific ("1E-6", "1.234568E7").
+std::string NumberToStr(double v);
 // "x -z y;"
 std::string PositionVectorToStr(const gl::TAffineVector& v);
 // "x -z y w;" (the colour of a lines object)
@@ -26,7 +31,7 @@ std::string IndexListToStr(const std::vector<int>& list);
 // "x y z;"
 std::string TripleToStr(const gl::TAffineVector& v);
 
-void SaveLinesForBricsCAD(pugi::xml_node aParent, const gl::TGLLines& aLines);
+void SaveLinesForBricsCAD(pugi::xml_node aParent, const TMyGLLines& aLines);
 void SaveFreeformForBricsCAD(pugi::xml_node aParent, const gl::TGLFreeForm& aForm);
 // aId: the text's index among the container's children plus 3; aHeight:
 // the top of the drawing, added to the text's height.

@@ -2,6 +2,8 @@
 // Field access of entity dump lines: splitting, numbers with "." whatever
 // the locale, and the errors the reader raises for missing or bad fields.
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -27,7 +29,12 @@ using TFieldViews = std::vector<std::string_view>;
 void SplitFields(std::string_view line, TFields& fields);
 void SplitFields(std::string_view line, TFieldViews& fields);
 const std::string& Field(const TFields& fields, std::size_t index);
-std::string_view Field(const TFieldViews& fields, std::size_t index);
+[[noreturn]] void ThrowListError(std::size_t index);
+// Inline: the reader asks for millions of fields.
+inline std::string_view Field(const TFieldViews& fields, std::size_t index) {
+  if (index >= fields.size()) ThrowListError(index);
+  return fields[index];
+}
 const std::string& Line(const TDumpLines& lines, std::size_t index);
 
 // The lines of a dump as the reader walks through them: forwards, looking
@@ -59,9 +66,30 @@ class TDumpLineList final : public TDumpLineSource {
 };
 
 // A decimal number with "." (leading "+" and trailing blanks allowed).
-bool TryStrToFloat(std::string_view text, double& value);
+// Inline for the plain numbers that make up most of a dump: a digit or a
+// minus and a digit first and a digit last need no trimming and are no
+// "inf" or "nan"; the rest go the general way.
+bool TryStrToFloatGeneral(std::string_view text, double& value);
+inline bool TryStrToFloat(std::string_view text, double& value) {
+  if (text.size() >= 1 && text.back() >= '0' && text.back() <= '9') {
+    const char c0 = text[0];
+    if ((c0 >= '0' && c0 <= '9') || (c0 == '-' && text.size() > 1 && text[1] >= '0' && text[1] <= '9')) {
+      double v = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+      if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
+      value = v;
+      return true;
+    }
+  }
+  return TryStrToFloatGeneral(text, value);
+}
 bool IsFloat(std::string_view text);
-double StrToFloat(std::string_view text);  // EConvertError
+[[noreturn]] void ThrowNoFloat(std::string_view text);  // EConvertError
+inline double StrToFloat(std::string_view text) {
+  double v = 0;
+  if (!TryStrToFloat(text, v)) ThrowNoFloat(text);
+  return v;
+}
 std::int32_t StrToInt(std::string_view text);  // EConvertError
 
 std::string AsciiUpperCase(std::string_view text);

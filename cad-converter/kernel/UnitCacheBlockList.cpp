@@ -4,9 +4,71 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <new>
 #include <numbers>
 
 namespace kelmoria::cadkern {
+
+// ---- entity slabs
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// the sanitizer sees every entity as an allocation of its own
+constexpr bool kSlabs = false;
+#else
+constexpr bool kSlabs = true;
+#endif
+constexpr std::size_t kSlabSize = std::size_t(1) << 16;
+constexpr std::size_t kLargest = 512;  // larger entities come from the heap itself
+
+struct alignas(16) TSlab {
+  std::size_t Live;
+  std::size_t Used;  // from the slab's start, this header included
+  bool Current;
+};
+thread_local TSlab* tCurrentSlab = nullptr;
+
+std::size_t Rounded(std::size_t size) { return (size + 15) & ~std::size_t(15); }
+
+void FreeSlab(TSlab* s) { ::operator delete(s, kSlabSize, std::align_val_t(kSlabSize)); }
+
+}  // namespace
+
+void* TCacheEntity::operator new(std::size_t size) {
+  size = Rounded(size);
+  if (!kSlabs || size > kLargest) return ::operator new(size);
+  TSlab* s = tCurrentSlab;
+  if (!s || s->Used + size > kSlabSize) {
+    if (s) {
+      s->Current = false;
+      if (s->Live == 0) FreeSlab(s);
+    }
+    s = static_cast<TSlab*>(::operator new(kSlabSize, std::align_val_t(kSlabSize)));
+    *s = TSlab{0, sizeof(TSlab), true};
+    tCurrentSlab = s;
+  }
+  void* p = reinterpret_cast<char*>(s) + s->Used;
+  s->Used += size;
+  ++s->Live;
+  return p;
+}
+
+void TCacheEntity::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  size = Rounded(size);
+  if (!kSlabs || size > kLargest) {
+    ::operator delete(p, size);
+    return;
+  }
+  auto* s = reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(p) & ~(kSlabSize - 1));
+  if (--s->Live > 0) return;
+  if (s->Current)
+    s->Used = sizeof(TSlab);  // empty: filled again from its start
+  else
+    FreeSlab(s);
+}
 
 // ------------------------------------------------------------------ helpers
 
@@ -550,15 +612,20 @@ void TCachePolyLine::AddSegment(std::unique_ptr<TCacheEntity> segment) {
 
 // The vertex lines at aPos and aPos + 1 are both in use at a time; a line
 // is released only once the next one has been split.
+// Each vertex is converted once: the next line's x and y serve as the
+// following segment's start (the same texts, so the same numbers, and
+// the same first failure).
 void TCachePolyLine::ReadLW(TDumpLineSource& aLines, std::size_t& aPos) {
   TFieldViews cur, next;
   SplitFields(aLines.Line(aPos), cur);
+  double x = 0, y = 0, x2 = 0;
+  bool converted = false;
   while (aLines.Has(aPos + 1)) {
     SplitFields(aLines.Get(aPos + 1), next);
-    if (next.empty() || !IsFloat(next[0])) break;
-    const double x = StrToFloat(Field(cur, 0)), y = StrToFloat(Field(cur, 1));
+    if (next.empty() || !TryStrToFloat(next[0], x2)) break;
+    if (!converted) x = StrToFloat(Field(cur, 0)), y = StrToFloat(Field(cur, 1));
     const double bulge = StrToFloat(Field(cur, 2));
-    const double x2 = StrToFloat(next[0]), y2 = StrToFloat(Field(next, 1));
+    const double y2 = StrToFloat(Field(next, 1));
     if (bulge == 0) {
       AddSegment(std::make_unique<TCacheLine>(FLayer, ToSceneFrame(x, y, 0), ToSceneFrame(x2, y2, 0),
                                               std::hypot(x2 - x, y2 - y)));
@@ -569,6 +636,8 @@ void TCachePolyLine::ReadLW(TDumpLineSource& aLines, std::size_t& aPos) {
       AddSegment(std::make_unique<TCacheArc>(FLayer, ToSceneFrame(cx, cy, 0), ToSceneFrame(0, 0, 1), radius, start,
                                              end, total));
     }
+    x = x2, y = y2;
+    converted = true;
     ++aPos;
     aLines.Release(aPos);
     std::swap(cur, next);
@@ -579,14 +648,18 @@ void TCachePolyLine::ReadLW(TDumpLineSource& aLines, std::size_t& aPos) {
 void TCachePolyLine::ReadHW(TDumpLineSource& aLines, std::size_t& aPos) {
   TFieldViews cur, next;
   SplitFields(aLines.Line(aPos), cur);
+  double x = 0, y = 0, z = 0, x2 = 0;
+  bool converted = false;
   while (aLines.Has(aPos + 1)) {
     SplitFields(aLines.Get(aPos + 1), next);
-    if (next.empty() || !IsFloat(next[0])) break;
-    const double x = StrToFloat(Field(cur, 0)), y = StrToFloat(Field(cur, 1)), z = StrToFloat(Field(cur, 2));
-    const double x2 = StrToFloat(next[0]), y2 = StrToFloat(Field(next, 1)), z2 = StrToFloat(Field(next, 2));
+    if (next.empty() || !TryStrToFloat(next[0], x2)) break;
+    if (!converted) x = StrToFloat(Field(cur, 0)), y = StrToFloat(Field(cur, 1)), z = StrToFloat(Field(cur, 2));
+    const double y2 = StrToFloat(Field(next, 1)), z2 = StrToFloat(Field(next, 2));
     const double dx = x2 - x, dy = y2 - y, dz = z2 - z;
     AddSegment(std::make_unique<TCacheLine>(FLayer, ToSceneFrame(x, y, z), ToSceneFrame(x2, y2, z2),
                                             std::sqrt(dx * dx + dy * dy + dz * dz)));
+    x = x2, y = y2, z = z2;
+    converted = true;
     ++aPos;
     aLines.Release(aPos);
     std::swap(cur, next);

@@ -75,6 +75,13 @@ class TCacheEntity : public TMessageSink {
   TCacheEntity(const char* className, std::string layer) : FClassName(className), FLayer(std::move(layer)) {}
   virtual ~TCacheEntity() = default;
 
+  // A dump makes hundreds of thousands of entities and a new dump frees
+  // them all at once: they are carved from slabs of the heap, each given
+  // back when its last entity goes. Entities are made and freed on one
+  // thread (the converter's main thread).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   std::string ClassName() const { return FClassName; }
   // A TCacheBlockRef, told without a dynamic cast over every entity.
   bool IsBlockRef() const { return FClassName == kBlockRefClassName; }

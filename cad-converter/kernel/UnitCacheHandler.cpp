@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -49,8 +50,16 @@ bool IsKeyword(std::string_view field, std::string_view upper) {
 }
 
 bool HasHighBytes(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return true;
+  // eight bytes at a time: dumps are ASCII nearly throughout
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w & 0x8080808080808080u) return true;
+  }
+  for (; p < end; ++p)
+    if (static_cast<unsigned char>(*p) >= 0x80) return true;
   return false;
 }
 
@@ -91,19 +100,20 @@ class TDumpFileLines final : public TDumpLineSource {
       : m_in(in), m_fileName(fileName), m_cp1252(cp1252) {}
 
   bool Has(std::size_t index) override {
-    while (index >= m_first + m_lines.size() && !m_ended) ReadPiece();
-    return index < m_first + m_lines.size();
+    while (index >= m_first + Kept() && !m_ended) ReadPiece();
+    return index < m_first + Kept();
   }
-  std::string_view Get(std::size_t index) const override { return m_lines[index - m_first].text; }
+  std::string_view Get(std::size_t index) const override { return m_lines[m_head + index - m_first].text; }
   void Release(std::size_t index) override {
-    while (m_first < index && !m_lines.empty()) {
-      m_lines.pop_front();
+    while (m_first < index && Kept() > 0) {
+      ++m_head;
       ++m_first;
     }
     // pieces before the one the first kept line lies in are done
     if (m_pieces.empty()) return;
-    const std::size_t keep = m_lines.empty() ? m_piecesGone + m_pieces.size() - 1 : m_lines.front().piece;
+    const std::size_t keep = Kept() == 0 ? m_piecesGone + m_pieces.size() - 1 : m_lines[m_head].piece;
     while (m_piecesGone < keep) {
+      if (m_spare.size() < 2) m_spare.push_back(std::move(m_pieces.front()));
       m_pieces.pop_front();
       ++m_piecesGone;
     }
@@ -117,40 +127,61 @@ class TDumpFileLines final : public TDumpLineSource {
 
   void ReadPiece() {
     // a line longer than a piece doubles the read, so it is copied only
-    // a few times
-    std::string raw(std::max(TCacheHandler::kFilePiece, m_carry.size()), '\0');
-    m_in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
-    if (m_in.bad()) throw EOSError::FromErrno(errno, "Datei " + m_fileName + " kann nicht gelesen werden");
-    raw.resize(static_cast<std::size_t>(m_in.gcount()));
-    const bool last = raw.empty() || m_in.eof();
-    std::string piece = m_cp1252 && HasHighBytes(raw) ? Cp1252ToUtf8(raw) : std::move(raw);
-    if (!m_carry.empty()) piece.insert(0, m_carry);
+    // a few times; the buffers of released pieces are used again
+    std::string piece;
+    if (!m_spare.empty()) {
+      piece = std::move(m_spare.back());
+      m_spare.pop_back();
+    }
+    const std::size_t carried = m_carry.size();
+    piece.assign(m_carry);
     m_carry.clear();
+    piece.resize(carried + std::max(TCacheHandler::kFilePiece, carried));
+    m_in.read(piece.data() + carried, static_cast<std::streamsize>(piece.size() - carried));
+    if (m_in.bad()) throw EOSError::FromErrno(errno, "Datei " + m_fileName + " kann nicht gelesen werden");
+    const std::size_t got = static_cast<std::size_t>(m_in.gcount());
+    piece.resize(carried + got);
+    const bool last = got == 0 || m_in.eof();
+    // ASCII stays as it is, so the carried start converts with the rest
+    if (m_cp1252 && HasHighBytes(std::string_view(piece).substr(carried))) {
+      std::string converted = Cp1252ToUtf8(std::string_view(piece).substr(carried));
+      piece.resize(carried);
+      piece += converted;
+    }
+    m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(m_head));
+    m_head = 0;
     m_pieces.push_back(std::move(piece));
     const std::string& text = m_pieces.back();
     const std::size_t id = m_piecesGone + m_pieces.size() - 1;
-    std::size_t start = 0, i = 0;
-    const std::size_t n = text.size();
-    if (m_dropLf && n > 0 && text[0] == '\n') start = i = 1;
+    const char* const base = text.data();
+    const char* const end = base + text.size();
+    const char* start = base;
+    if (m_dropLf && start < end && *start == '\n') ++start;
     m_dropLf = false;
-    for (; i < n; ++i) {
-      const char c = text[i];
-      if (c != '\r' && c != '\n') continue;
-      m_lines.push_back({std::string_view(text).substr(start, i - start), id});
-      if (c == '\r') {
-        if (i + 1 < n) {
-          if (text[i + 1] == '\n') ++i;
+    for (;;) {
+      // lines end at LF, CR or CR LF; a CR is rare, so both are looked
+      // for with memchr
+      const char* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+      const char* const stop = lf ? lf : end;
+      const char* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
+      const char* const eol = cr ? cr : lf;
+      if (!eol) break;
+      m_lines.push_back({std::string_view(start, static_cast<std::size_t>(eol - start)), id});
+      start = eol + 1;
+      if (cr) {
+        if (start < end) {
+          if (*start == '\n') ++start;
         } else {
           m_dropLf = true;  // the LF of a CR LF may open the next piece
         }
       }
-      start = i + 1;
     }
+    const std::size_t rest = static_cast<std::size_t>(end - start);
     if (last) {
-      if (start < n) m_lines.push_back({std::string_view(text).substr(start), id});
+      if (rest > 0) m_lines.push_back({std::string_view(start, rest), id});
       m_ended = true;
     } else {
-      m_carry.assign(text, start, n - start);
+      m_carry.assign(start, rest);
     }
   }
 
@@ -161,9 +192,13 @@ class TDumpFileLines final : public TDumpLineSource {
   bool m_dropLf = false;
   std::string m_carry;
   std::deque<std::string> m_pieces;
+  std::vector<std::string> m_spare;
   std::size_t m_piecesGone = 0;
-  std::deque<TLine> m_lines;
-  std::size_t m_first = 0;
+  // the lines read so far from m_head on; released ones go at the next read
+  std::vector<TLine> m_lines;
+  std::size_t m_head = 0;
+  std::size_t m_first = 0;  // the dump's index of m_lines[m_head]
+  std::size_t Kept() const { return m_lines.size() - m_head; }
 };
 
 std::string JoinLines(const TStringList& lines, bool dropBlank) {

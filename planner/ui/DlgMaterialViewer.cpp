@@ -169,7 +169,7 @@ void TMaterialViewer::SelectionChanged() {
   } else {
     GLCube->Material.LibMaterialName.clear();
   }
-  PreviewViewer->update();
+  PreviewViewer->Invalidate();
 }
 
 void TMaterialViewer::AddBtnClick() {

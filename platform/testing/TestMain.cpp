@@ -15,6 +15,9 @@
 #ifdef KELMORIA_TEST_QT
 #include <QApplication>
 #endif
+#ifdef KELMORIA_TEST_GL
+#include "GLRenderer.h"
+#endif
 
 namespace {
 class PrivateFoldersListener : public ::testing::EmptyTestEventListener {
@@ -23,6 +26,18 @@ class PrivateFoldersListener : public ::testing::EmptyTestEventListener {
   }
   void OnTestEnd(const ::testing::TestInfo&) override { kelmoria::testing::EndTestEnvironment(); }
 };
+
+#ifdef KELMORIA_TEST_GL
+// Without an OpenGL context (no X server, the offscreen platform) the
+// drawing tests would crash or fail one by one: they fail here instead.
+class TOpenGLEnvironment : public ::testing::Environment {
+  void SetUp() override {
+    if (!kelmoria::gl::OpenGLAvailable())
+      GTEST_FAIL() << "No OpenGL context on the platform \"" << QGuiApplication::platformName().toStdString()
+                   << "\": run the OpenGL tests with an X server, for example under xvfb-run -a";
+  }
+};
+#endif
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +64,9 @@ int main(int argc, char** argv) {
 #ifdef KELMORIA_TEST_QT
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+#ifdef KELMORIA_TEST_GL
+  ::testing::AddGlobalTestEnvironment(new TOpenGLEnvironment);
+#endif
   return RUN_ALL_TESTS();
 #else
   return RUN_ALL_TESTS();

@@ -12,8 +12,8 @@
 namespace kelmoria {
 
 namespace {
-// Appends the general-format text of Value (see FloatToXMLStr).
-void AppendFloat(std::string& out, double Value) {
+// Appends the general-format text of Value (see FloatToGeneralStr).
+void AppendFloat(std::string& out, double Value, int LowestFixedExponent = -4) {
   if (std::isnan(Value)) {
     out += "NAN";
     return;
@@ -46,7 +46,7 @@ void AppendFloat(std::string& out, double Value) {
   for (const char* q = e + 2; q < end; ++q) exponent = exponent * 10 + (*q - '0');
   if (negExp) exponent = -exponent;
 
-  if (exponent >= -4 && exponent < 7) {
+  if (exponent >= LowestFixedExponent && exponent < 7) {
     if (exponent >= 0) {
       const int intLen = exponent + 1;
       if (nd <= intLen) {
@@ -89,6 +89,12 @@ std::string VectorText(const std::array<float, N>& v) {
 std::string FloatToXMLStr(double Value) {
   std::string out;
   AppendFloat(out, Value);
+  return out;
+}
+
+std::string FloatToGeneralStr(double Value, int LowestFixedExponent) {
+  std::string out;
+  AppendFloat(out, Value, LowestFixedExponent);
   return out;
 }
 

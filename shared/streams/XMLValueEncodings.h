@@ -20,6 +20,9 @@ using TXMLVector3 = std::array<float, 3>;
 using TXMLVector4 = std::array<float, 4>;
 
 std::string FloatToXMLStr(double Value);
+// The same general format, fixed as long as the first significant digit's
+// power of ten is at least LowestFixedExponent (FloatToXMLStr: -4).
+std::string FloatToGeneralStr(double Value, int LowestFixedExponent);
 std::string Vector3ToXMLStr(const TXMLVector3& V);
 std::string Vector4ToXMLStr(const TXMLVector4& V);
 std::string IntListToXMLStr(const std::vector<int>* List);

@@ -1,16 +1,18 @@
 // The preview scene built from a 50 MB entity dump, against the entity
 // library's read alone in the same run. Memory: the process's peak
-// resident size after each benchmark and the bytes the scene holds.
+// resident size after each benchmark, and the heap the scene holds once
+// built and at its peak while it is built, counted by the allocation
+// functions of this program.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "BricsCADObjInterface.h"
+#include "EntityDumpFile.h"
+#include "HeapCounter.h"
 #include "SceneImplGL.h"
 
 namespace {
@@ -25,14 +27,9 @@ const std::string& DumpFile() {
   static const std::string path = [] {
     const auto p = std::filesystem::temp_directory_path() / "kelmoria-bench-preview-entitytext.txt";
     std::ofstream out(p, std::ios::binary);
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> d(-1000, 1000);
-    auto n = [&] {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.6f", d(rng));
-      return std::string(buf);
-    };
-    auto xyz = [&] { return n() + "," + n() + "," + n(); };
+    kelmoria::bench::TDumpNumbers numbers(11);
+    auto n = [&] { return numbers.Number(); };
+    auto xyz = [&] { return numbers.Point(); };
     out << "Walls,Doors,Furniture,Labels\n";
     std::size_t written = 0;
     while (written < 50u * 1000 * 1000) {
@@ -66,22 +63,6 @@ double PeakRssMB() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-std::size_t SceneBytes(const TSceneGL& s) {
-  std::size_t bytes = 0;
-  for (int i = 0; i < s.GLDummyCube1->Count(); ++i) {
-    const auto* c = s.GLDummyCube1->Children(i);
-    if (auto* l = dynamic_cast<const kelmoria::gl::TGLLines*>(c)) bytes += l->Nodes.capacity() * sizeof(l->Nodes[0]);
-    if (auto* f = dynamic_cast<const kelmoria::gl::TGLFreeForm*>(c))
-      for (const auto& mo : f->MeshObjects) {
-        bytes += (mo->Vertices.capacity() + mo->Normals.capacity() + mo->TexCoords.capacity()) * 12;
-        for (const auto& fg : mo->FaceGroups)
-          bytes += (fg->VertexIndices.capacity() + fg->NormalIndices.capacity() + fg->TexCoordIndices.capacity()) * 4;
-      }
-    bytes += sizeof(*c);
-  }
-  return bytes;
-}
-
 void BM_ReadDumpOnly(benchmark::State& state) {
   const std::string& path = DumpFile();
   for (auto _ : state) {
@@ -95,20 +76,27 @@ BENCHMARK(BM_ReadDumpOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadAndBuildPreview(benchmark::State& state) {
   const std::string& path = DumpFile();
-  std::size_t bytes = 0;
+  const auto dump = static_cast<double>(std::filesystem::file_size(path));
+  double held = 0, peak = 0;
   for (auto _ : state) {
     auto h = Handler();
     h->ReadFile(path);
     kelmoria::cadkern::TLayerArray layers;
     h->GetLayers(layers);
+    const std::size_t before = kelmoria::bench::HeapInUse();
+    kelmoria::bench::ResetHeapPeak();
     auto scene = TSceneGL::Create(nullptr, true);
     scene->StartUpdate(layers);
     h->DrawModel(scene.get(), layers);
     scene->EndUpdate();
-    bytes = SceneBytes(*scene.get());
+    held = static_cast<double>(kelmoria::bench::HeapInUse() - before);
+    peak = static_cast<double>(kelmoria::bench::HeapPeak() - before);
     benchmark::DoNotOptimize(scene->GetMaxAusdehnung());
   }
-  state.counters["sceneMB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["dumpMB"] = dump / 1e6;
+  state.counters["sceneMB"] = held / 1e6;
+  state.counters["scenePerDump"] = held / dump;
+  state.counters["buildPeakPerDump"] = peak / dump;
   state.counters["peakRssMB"] = PeakRssMB();
 }
 BENCHMARK(BM_ReadAndBuildPreview)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,6 +3,7 @@
 // pool.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "SceneImplGL.h"
 #include "TestEnvironment.h"
 #include "XML_LoadSaveForBricsCAD.h"
+#include "XMLValueEncodings.h"
 
 namespace kelmoria::cadopus {
 namespace {
@@ -79,6 +81,39 @@ TEST(BlockXml, NumberAndVectorTexts) {
   for (const auto& c : cases) EXPECT_EQ(c.Got, c.Want);
 }
 
+// The converter's numbers stay fixed down to 0.00001 (the planner's own
+// writer turns to E-5 there); its readers take either form.
+TEST(BlockXml, NumbersFixedDownToAHundredThousandth) {
+  struct {
+    double Value;
+    const char* Text;
+  } cases[] = {
+      {0, "0"},
+      {1, "1"},
+      {-2.5, "-2.5"},
+      {0.0001, "0.0001"},
+      {0.00012345678, "0.0001234568"},
+      {0.00001, "0.00001"},
+      {0.000012345678, "0.00001234568"},
+      {-0.00005, "-0.00005"},
+      {0.0000099999999, "0.00001"},  // rounded to 7 digits first
+      {0.000009999999, "9.999999E-6"},
+      {0.000001, "1E-6"},
+      {1.5e-20, "1.5E-20"},
+      {1234567, "1234567"},
+      {1234567.8, "1234568"},
+      {12345678, "1.234568E7"},
+      {9999999.6, "1E7"},
+      {static_cast<float>(0.1), "0.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(NumberToStr(c.Value), c.Text);
+    EXPECT_NEAR(XMLStrToFloatOrZero(NumberToStr(c.Value)), c.Value, std::fabs(c.Value) * 1e-6);
+  }
+  EXPECT_EQ(PositionVectorToStr({0.000012345678f, -0.00002f, 0.00001f}), "0.00001234568 -0.00001 -0.00002;");
+}
+
 TEST(BlockXml, BlockFileReadsBackThroughThePlannersBlockPool) {
   auto scene = SmallScene();
   const fs::path file = kelmoria::testing::TempDir() / "Plan.qvvsb";
@@ -117,10 +152,10 @@ TEST(BlockXml, BlockFileReadsBackThroughThePlannersBlockPool) {
     EXPECT_EQ(got.Vertices[i], (TAffineVector{src.Vertices[i][0], -src.Vertices[i][1], src.Vertices[i][2]}));
   EXPECT_EQ(got.FaceGroups[0]->VertexIndices, src.FaceGroups[0]->VertexIndices);
   EXPECT_EQ(got.FaceGroups[0]->NormalIndices, src.FaceGroups[0]->NormalIndices);
-  const auto& nodes = scene->FindLinesByLayer("Walls")->Nodes;
+  const auto nodes = scene->FindLinesByLayer("Walls")->NodePoints();
   ASSERT_EQ(ln->Nodes.size(), nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i)
-    EXPECT_EQ(ln->Nodes[i].Point, (TAffineVector{nodes[i].Point[0], -nodes[i].Point[2], nodes[i].Point[1]}));
+    EXPECT_EQ(ln->Nodes[i].Point, (TAffineVector{nodes[i][0], -nodes[i][2], nodes[i][1]}));
   EXPECT_EQ(ln->SplineMode, gl::TLineSplineMode::lsmSegments);
 }
 

@@ -57,14 +57,63 @@ TEST_F(TSceneFixture, CirclesAndArcsBecomeSegmentsOfTheirLayer) {
   s().AddCircle(Translation(5, 0, 0), "A");
   s().AddArc(0, static_cast<float>(10 * M_PI / 180), TMatrix4f::Identity(), "B");
   s().AddLine(0, 0, 0, 1, 1, 1, TMatrix4f::Identity(), "fehlt");  // no layer: nothing
-  auto& a = s().FindLinesByLayer("A")->Nodes;
-  auto& b = s().FindLinesByLayer("B")->Nodes;
+  const auto a = s().FindLinesByLayer("A")->NodePoints();
+  const auto b = s().FindLinesByLayer("B")->NodePoints();
   EXPECT_EQ(a.size(), 2u * 53);
   EXPECT_EQ(b.size(), 2u * 5);
-  EXPECT_EQ(a[1].Point, a[2].Point);  // p0 p1 p1 p2 ...
-  EXPECT_NEAR(a[0].Point[0], 5, 1e-6);
-  EXPECT_NEAR(a[0].Point[2], -1, 1e-6);
+  EXPECT_EQ(a[1], a[2]);  // p0 p1 p1 p2 ...
+  EXPECT_NEAR(a[0][0], 5, 1e-6);
+  EXPECT_NEAR(a[0][2], -1, 1e-6);
   EXPECT_EQ(s().FindLinesByLayer("a"), nullptr);  // compared exactly
+}
+
+// A curve keeps only what makes its points; after centring and rescaling
+// its nodes must be exactly those of the same points given as straight
+// segments, which are moved one by one.
+TEST_F(TSceneFixture, CurvesMoveAndScaleAsTheirPointsWould) {
+  struct {
+    float Start, End;
+    TMatrix4f Mat;
+  } curves[] = {
+      {0, static_cast<float>(2 * M_PI), Translation(5, 0.25f, -3)},
+      {1.2f, 0.1f, Translation(-7.3f, 0, 11.1f)},  // end before start
+      {0.3f, 2.9f, TMatrix4f::Identity()},
+  };
+  s().StartUpdate({"Kurven", "Strecken"});
+  for (const auto& c : curves) {
+    TMatrix4f m = c.Mat;
+    m.m[0][0] = 3.7f, m.m[2][2] = 0.6f, m.m[0][2] = 0.2f;
+    s().AddArc(c.Start, c.End, m, "Kurven");
+    const auto points = TSceneGL::ArcSegments(c.Start, c.End, m);
+    for (std::size_t k = 0; k + 1 < points.size(); ++k)
+      s().AddLine(points[k][0], points[k][1], points[k][2], points[k + 1][0], points[k + 1][1], points[k + 1][2],
+                  TMatrix4f::Identity(), "Strecken");
+    s().AddLine(1, 2, 3, 4, 5, 6, TMatrix4f::Identity(), "Kurven");  // straight ones between
+    s().AddLine(1, 2, 3, 4, 5, 6, TMatrix4f::Identity(), "Strecken");
+  }
+  s().EndUpdate();
+  const auto same = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const auto a = s().FindLinesByLayer("Kurven")->NodePoints();
+    const auto b = s().FindLinesByLayer("Strecken")->NodePoints();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(s().FindLinesByLayer("Kurven")->NodeCount(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << i;
+  };
+  same("centred");
+  s().SetSceneScale(2.5f);
+  same("scaled");
+  s().SetSceneScale(0.3f);
+  same("scaled again");
+  s().AddCircle(Translation(1, 1, 1), "Kurven");  // a curve after the moves
+  s().AddLine(1, 2, 3, 4, 5, 6, TMatrix4f::Identity(), "Kurven");
+  const auto points = TSceneGL::ArcSegments(0, static_cast<float>(2 * M_PI), Translation(1, 1, 1));
+  for (std::size_t k = 0; k + 1 < points.size(); ++k)
+    s().AddLine(points[k][0], points[k][1], points[k][2], points[k + 1][0], points[k + 1][1], points[k + 1][2],
+                TMatrix4f::Identity(), "Strecken");
+  s().AddLine(1, 2, 3, 4, 5, 6, TMatrix4f::Identity(), "Strecken");
+  s().SetSceneScale(1);
+  same("added later");
 }
 
 TEST_F(TSceneFixture, FacesAreTwoSidedWithSharedVertices) {
@@ -145,9 +194,9 @@ TEST_F(TSceneFixture, EndUpdateCentresAndFitsTheCamera) {
   s().AddFace(P(10, 2, 10), P(12, 2, 10), P(12, 3, 10), P(12, 3, 10), TMatrix4f::Identity(), "B");
   s().AddText("Hallo", 1, 1, 0, Translation(15, 0, 12), "A");
   s().EndUpdate();
-  const auto& nodes = s().FindLinesByLayer("A")->Nodes;
-  EXPECT_EQ(nodes[0].Point, (TAffineVector{-5, -1.5f, -2}));
-  EXPECT_EQ(nodes[1].Point, (TAffineVector{5, -1.5f, 2}));
+  const auto nodes = s().FindLinesByLayer("A")->NodePoints();
+  EXPECT_EQ(nodes[0], (TAffineVector{-5, -1.5f, -2}));
+  EXPECT_EQ(nodes[1], (TAffineVector{5, -1.5f, 2}));
   const auto ext = s().GetMaxAusdehnung();
   EXPECT_EQ(ext, (TqvoPoint{10, 4, 3, 0}));
   // the text moves with the drawing, its size does not count
@@ -210,14 +259,14 @@ TEST_F(TSceneFixture, ScaleIsAbsoluteToTheLoadedDrawing) {
   s().AddFace(P(0, 0, 0), P(1, 0, 0), P(1, 0, 1), P(0, 0, 1), TMatrix4f::Identity(), "A");
   s().AddText("T", 0.5f, 2, 0, Translation(1, 1, 1), "A");
   s().EndUpdate();
-  const auto lines = s().FindLinesByLayer("A")->Nodes;
+  const auto lines = s().FindLinesByLayer("A")->NodePoints();
   const auto verts = Mesh("A").Vertices;
   s().SetSceneScale(2);
   EXPECT_EQ(s().GetMaxAusdehnung(), (TqvoPoint{8, 12, 4, 0}));
   auto* text = dynamic_cast<TMyGLSpaceText*>(s().GLDummyCube1->Children(2));
   EXPECT_FLOAT_EQ(text->TextHeight, 1);
   s().SetSceneScale(1);
-  EXPECT_EQ(s().FindLinesByLayer("A")->Nodes[1].Point, lines[1].Point);
+  EXPECT_EQ(s().FindLinesByLayer("A")->NodePoints()[1], lines[1]);
   EXPECT_EQ(Mesh("A").Vertices, verts);
   EXPECT_FLOAT_EQ(text->TextHeight, 0.5f);
   s().SetSceneScale(0);  // left alone

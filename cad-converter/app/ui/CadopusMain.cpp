@@ -107,6 +107,7 @@ int CadopusMain(int argc, char** argv, const std::function<void(TFormUserInterfa
     rc = app.exec();
     notifier.reset();
     window.reset();  // fires the closed event while the client listens
+    if (server) server->DetachWindow();
     server.reset();
   }
   kelmoria::FinalizeUnitConfig();

@@ -111,10 +111,23 @@ void DrawBoundingCube(gl::TGLRenderer&, gl::TGLBaseSceneObject& o) {
   glPopAttrib();
 }
 
+// The layer's segments in the line colour, as the scene graph draws lines
+// in segment mode without node markers.
+void DrawPreviewLines(gl::TGLRenderer&, gl::TGLBaseSceneObject& o) {
+  auto& l = static_cast<TMyGLLines&>(o);
+  if (l.NodeCount() == 0) return;
+  gl::BeginLines(l);
+  glBegin(GL_LINES);
+  l.ForEachNode([](const gl::TAffineVector& p) { glVertex3fv(p.data()); });
+  glEnd();
+  gl::EndLines();
+}
+
 }  // namespace
 
 void InstallPreviewView() {
   gl::TGLRenderer::RegisterDrawer(typeid(TBoundingCube), &DrawBoundingCube);
+  gl::TGLRenderer::RegisterDrawer(typeid(TMyGLLines), &DrawPreviewLines);
   TSceneGL::SetViewFactory([](void* parent, TSceneGL& scene, bool a2D) -> std::unique_ptr<IPreviewView> {
     return std::make_unique<TPreviewView>(static_cast<QWidget*>(parent), scene, a2D);
   });

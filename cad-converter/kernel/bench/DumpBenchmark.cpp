@@ -1,48 +1,15 @@
 // Reading a large entity dump and drawing it into a scene that only counts.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <atomic>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
+#include "EntityDumpFile.h"
 #include "UnitCacheHandler.h"
 #include "tests/NullScene.h"
-
-// Heap bytes in use and their peak, counted by the replaced global
-// allocation functions of this program.
-namespace {
-std::atomic<std::size_t> gHeapNow{0}, gHeapPeak{0};
-void* Counted(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  const std::size_t now = gHeapNow += malloc_usable_size(p);
-  std::size_t peak = gHeapPeak.load();
-  while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now)) {
-  }
-  return p;
-}
-void Uncounted(void* p) noexcept {
-  if (!p) return;
-  gHeapNow -= malloc_usable_size(p);
-  std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Counted(size); }
-void* operator new[](std::size_t size) { return Counted(size); }
-void operator delete(void* p) noexcept { Uncounted(p); }
-void operator delete[](void* p) noexcept { Uncounted(p); }
-void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
-void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
 
 namespace {
 
@@ -54,60 +21,15 @@ class TCountingScene final : public testing::TNullScene {
   void Drawn() override { ++calls; }
 };
 
-// A dump of about 50 MB: blocks of mixed entities, the model inserting them.
-const std::string& DumpFile() {
-  static const std::string path = [] {
-    const auto p = std::filesystem::temp_directory_path() / "kelmoria-bench-entitytext.txt";
-    std::ofstream out(p, std::ios::binary);
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> d(-1000, 1000);
-    auto n = [&] {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.6f", d(rng));
-      return std::string(buf);
-    };
-    auto xyz = [&] { return n() + "," + n() + "," + n(); };
-    const int blocks = 400;
-    out << "0,Walls,Doors,Furniture\n";
-    for (int b = 0; b < blocks; ++b)
-      out << "INSERT,Furniture,B" << b << "," << xyz() << ",1,1,1,0.5,0,0,1\n";
-    for (int i = 0; i < 2000; ++i) out << "LINE,Walls," << xyz() << "," << xyz() << "," << n() << "\n";
-    out << "end of model space\n";
-    std::size_t written = 0;
-    for (int b = 0; b < blocks; ++b) {
-      std::string s = "BLOCK,B" + std::to_string(b) + "\n";
-      for (int i = 0; i < 250; ++i) {
-        s += "LINE,Walls," + xyz() + "," + xyz() + "," + n() + "\n";
-        s += "ARC,Doors," + xyz() + ",5,0.1,1.2,1.1,0,0,1\n";
-        s += "CIRCLE,0," + xyz() + ",3,0,0,1\n";
-        s += "3DFACE,0," + xyz() + "," + xyz() + "," + xyz() + "," + xyz() + "\n";
-        s += "TEXT,0," + xyz() + ",\"Stuhl, drehbar\",2.5,0,1,0,0,1\n";
-        s += "LWPOLYLINE,Walls,0,0,1\n" + n() + "," + n() + ",0\n" + n() + "," + n() + ",0\n" + n() + "," + n() +
-             ",0\n";
-      }
-      s += "end of block\n";
-      written += s.size();
-      out << s;
-    }
-    return p.string();
-  }();
-  return path;
-}
-
-// The reader, with the peak of the heap during a read as a multiple of the
-// file size, and what the cache holds afterwards.
+// The reader alone; its heap is measured by DumpMemoryBenchmark.cpp, so
+// that counting allocations slows neither side here.
 void BM_ReadDump(benchmark::State& state) {
-  const std::string& path = DumpFile();
+  const std::string& path = kelmoria::bench::EntityDumpFile();
   const auto size = static_cast<double>(std::filesystem::file_size(path));
-  double peak = 0, kept = 0;
   for (auto _ : state) {
-    const std::size_t before = gHeapNow;
-    gHeapPeak = before;
     auto h = std::make_unique<TCacheHandler>();
     h->ReadBlocklistFromFile(path);
     benchmark::DoNotOptimize(h->BlockList().Count());
-    kept = static_cast<double>(gHeapNow - before);
-    peak = static_cast<double>(gHeapPeak - before);
     // freeing the cache is not reading
     state.PauseTiming();
     h.reset();
@@ -115,15 +37,13 @@ void BM_ReadDump(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
   state.counters["MB"] = size / 1e6;
-  state.counters["peakPerFile"] = peak / size;
-  state.counters["cachePerFile"] = kept / size;
 }
 BENCHMARK(BM_ReadDump)->Unit(benchmark::kMillisecond);
 
 // The peer: the same file read into memory and every field of every line
 // cut and converted with std::from_chars alone, nothing kept.
 void BM_FromCharsOnly(benchmark::State& state) {
-  const std::string& path = DumpFile();
+  const std::string& path = kelmoria::bench::EntityDumpFile();
   const auto size = std::filesystem::file_size(path);
   for (auto _ : state) {
     std::ifstream in(path, std::ios::binary);
@@ -150,7 +70,7 @@ BENCHMARK(BM_FromCharsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_DrawModel(benchmark::State& state) {
   TCacheHandler h;
-  h.ReadBlocklistFromFile(DumpFile());
+  h.ReadBlocklistFromFile(kelmoria::bench::EntityDumpFile());
   std::size_t calls = 0;
   for (auto _ : state) {
     TCountingScene scene;

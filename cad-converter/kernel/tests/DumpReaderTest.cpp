@@ -65,6 +65,32 @@ TEST(DumpReaderTest, SplitsTheLayerLine) {
   }
 }
 
+// The reader's splitter looks at eight bytes at a time; wherever a comma,
+// quote, line end or blank falls in a word, it must cut as the general
+// ExtractStringsQuoted does.
+TEST(DumpReaderTest, FieldSplittingAgreesWithTheGeneralSplitter) {
+  const char specials[] = {',', '"', '\'', '\r', '\n', ' ', '\xE4', '5'};
+  std::vector<std::string> lines = {"",           ",",        ",,",        "\"a,b",         "'a,b'x,y", "  ,  ",
+                                    "1,\"",       "x,'",      "   ",       " 1, 2 ,  , 3 ,", "1,,,",     ",,x",
+                                    "12345678,9", "1234567,,", "LINE,  ,"};
+  for (char c : specials)
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::string run = "-1234567.890123456789";
+      run[at] = c;
+      lines.push_back("LINE," + run + ",1");
+      lines.push_back(run);
+      lines.push_back(run + "\"" + run + "\"," + run);
+    }
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    TFields general;
+    SplitFields(line, general);
+    TFieldViews fast;
+    SplitFields(line, fast);
+    EXPECT_EQ(std::vector<std::string>(fast.begin(), fast.end()), general);
+  }
+}
+
 TEST(DumpReaderTest, ReadsModelAndBlocksInOrderWithNestedDefinitions) {
   Reader r;
   r.Read(

@@ -276,15 +276,7 @@ std::vector<TAffineVector> CubicSpline(const std::vector<TAffineVector>& p, int 
 void DrawLines(TGLRenderer&, TGLBaseSceneObject& o) {
   auto& l = static_cast<TGLLinesEx&>(o);
   if (l.Nodes.size() < 2) return;
-  glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT | GL_EVAL_BIT);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_2D);
-  glLineWidth(l.LineWidth > 0 ? l.LineWidth : 1);
-  if (l.LineColor[3] < 1) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  }
-  glColor4fv(l.LineColor.data());
+  BeginLines(l, GL_EVAL_BIT);
   // The drawing order: all nodes for plain lines, else the index list.
   std::vector<std::size_t> order;
   if (l.SplineMode == TLineSplineMode::lsmLines || l.NodeIndices.empty()) {
@@ -341,7 +333,7 @@ void DrawLines(TGLRenderer&, TGLBaseSceneObject& o) {
     }
     glEnd();
   }
-  glPopAttrib();
+  EndLines();
   DrawLineNodes(l);
 }
 

@@ -91,9 +91,11 @@ TEST(SceneObjectsRender, WireLinesOfAPrimitive) {
   EXPECT_TRUE(IsWhite(img.pixel(TopView::At(0, 0))));  // no surfaces
 }
 
+// The pool outlives the scene: the last proxy to go frees its block from
+// the pool, so the pool must still be there then.
 TEST(SceneObjectsRender, ProxyDrawsItsBlockWithItsOwnMaterial) {
-  TopView v;
   TGLBlockPool pool;
+  TopView v;
   TGLBlock* block = pool.AddBlock("B", "1");
   auto* cube = block->AddNewChild<TGLCubeEx>();
   cube->CubeWidth = cube->CubeHeight = 1;
@@ -105,13 +107,14 @@ TEST(SceneObjectsRender, ProxyDrawsItsBlockWithItsOwnMaterial) {
     p->Material.FrontProperties.Diffuse = x < 0 ? TVector{1, 0, 0, 1} : TVector{0, 0, 1, 1};
   }
   const QImage img = v.viewer.Render();
+  EXPECT_EQ(cube->Material.FrontProperties.Diffuse, (TVector{0, 1, 0, 1}));  // the block keeps its own
   v.scene.Objects().DeleteChildren();
+  EXPECT_EQ(pool.Count(), 0);  // the last proxy took its block along
   EXPECT_TRUE(IsRed(img.pixel(TopView::At(-2, 0))));
   const QRgb right = img.pixel(TopView::At(2, 0));
   EXPECT_GT(qBlue(right), 200);
   EXPECT_LT(qGreen(right), 60);
   EXPECT_TRUE(IsWhite(img.pixel(TopView::At(0, 0))));
-  EXPECT_EQ(cube->Material.FrontProperties.Diffuse, (TVector{0, 1, 0, 1}));  // the block keeps its own
 }
 
 // The reflection layer (a white "chrome" cube map blended over the
@@ -119,12 +122,12 @@ TEST(SceneObjectsRender, ProxyDrawsItsBlockWithItsOwnMaterial) {
 TEST(SceneObjectsRender, ReflectionLayerOfAProxy) {
   for (bool layer : {false, true}) {
     SCOPED_TRACE(layer);
-    TopView v;
     TGLMaterialLibrary lib;
+    TGLBlockPool pool;
+    TopView v;
     QImage white(8, 8, QImage::Format_RGB32);
     white.fill(Qt::white);
     lib.Add("chrome")->Material.Texture.Image = white;
-    TGLBlockPool pool;
     TGLBlock* block = pool.AddBlock("B", "1");
     auto* cube = block->AddNewChild<TGLCubeEx>();
     cube->CubeWidth = cube->CubeHeight = 2;
@@ -149,8 +152,8 @@ TEST(SceneObjectsRender, ReflectionLayerOfAProxy) {
 // diagonals, so a pixel and its diagonal neighbour agree while the pixel
 // beside it differs.
 TEST(SceneObjectsRender, StippledProxyShowsItsHatch) {
-  TopView v;
   TGLBlockPool pool;
+  TopView v;
   TGLBlock* block = pool.AddBlock("B", "1");
   auto* cube = block->AddNewChild<TGLCubeEx>();
   cube->CubeWidth = cube->CubeHeight = 4;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "GLRenderer.h"
+#include "Translation.h"
 
 namespace kelmoria::gl {
 
@@ -46,10 +47,10 @@ QImage TGLMemoryViewer::Render() {
     d.surface.create();
     d.context.setFormat(CompatibilityFormat());
     d.context.setShareContext(QOpenGLContext::globalShareContext());
-    if (!d.context.create()) throw std::runtime_error("OpenGL-Kontext konnte nicht erstellt werden");
+    if (!d.context.create()) throw std::runtime_error(_("OpenGL-Kontext konnte nicht erstellt werden"));
     d.ready = true;
   }
-  if (!d.context.makeCurrent(&d.surface)) throw std::runtime_error("OpenGL-Kontext konnte nicht aktiviert werden");
+  if (!d.context.makeCurrent(&d.surface)) throw std::runtime_error(_("OpenGL-Kontext konnte nicht aktiviert werden"));
   if (d.rendererName.empty())
     if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) d.rendererName = name;
 
@@ -64,7 +65,7 @@ QImage TGLMemoryViewer::Render() {
   QOpenGLFramebufferObject fbo(tw, th, fmt);
   if (!fbo.isValid()) {
     d.context.doneCurrent();
-    throw std::runtime_error("Framebuffer für das Offscreen-Rendering konnte nicht erstellt werden");
+    throw std::runtime_error(_("Framebuffer für das Offscreen-Rendering konnte nicht erstellt werden"));
   }
   fbo.bind();
   TGLScene* scene = Camera() ? Camera()->Scene() : nullptr;

@@ -3,11 +3,17 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
+
+#include "Translation.h"
 
 namespace kelmoria::gl {
 
@@ -111,6 +117,20 @@ void DrawLineNodes(const TGLLines& Lines) {
   glPopAttrib();
 }
 
+void BeginLines(const TGLLines& Lines, unsigned aExtraAttributes) {
+  glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT | aExtraAttributes);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glLineWidth(Lines.LineWidth > 0 ? Lines.LineWidth : 1);
+  if (Lines.LineColor[3] < 1) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  glColor4fv(Lines.LineColor.data());
+}
+
+void EndLines() { glPopAttrib(); }
+
 QSurfaceFormat CompatibilityFormat() {
   QSurfaceFormat f;
   f.setRenderableType(QSurfaceFormat::OpenGL);
@@ -119,6 +139,26 @@ QSurfaceFormat CompatibilityFormat() {
   f.setDepthBufferSize(24);
   f.setStencilBufferSize(8);
   return f;
+}
+
+bool OpenGLAvailable() {
+  if (!qGuiApp) return false;
+  static const bool available = [] {
+    QOpenGLContext context;
+    context.setFormat(CompatibilityFormat());
+    if (!context.create()) return false;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
+    context.doneCurrent();
+    return true;
+  }();
+  return available;
+}
+
+std::string NoOpenGLMessage() {
+  return _("OpenGL ist auf dieser Anzeige nicht verfügbar, die 3D-Ansicht kann nicht gezeigt werden.");
 }
 
 namespace {
@@ -525,19 +565,11 @@ void TGLRenderer::RenderSelf(TGLBaseSceneObject& object) {
   }
   if (auto* l = dynamic_cast<TGLLines*>(&object)) {
     if (l->Nodes.empty()) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glLineWidth(l->LineWidth > 0 ? l->LineWidth : 1);
-    if (l->LineColor[3] < 1) {
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    glColor4fv(l->LineColor.data());
+    BeginLines(*l);
     glBegin(l->SplineMode == TLineSplineMode::lsmSegments ? GL_LINES : GL_LINE_STRIP);
     for (const auto& node : l->Nodes) glVertex3fv(node.Point.data());
     glEnd();
-    glPopAttrib();
+    EndLines();
     DrawLineNodes(*l);
     return;
   }

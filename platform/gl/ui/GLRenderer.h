@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -17,9 +18,21 @@ namespace kelmoria::gl {
 // OpenGL 2.1 compatibility profile with depth and stencil buffers.
 QSurfaceFormat CompatibilityFormat();
 
+// Whether the platform gives an OpenGL context of that format (asked once
+// per process; false before the QGuiApplication exists).
+bool OpenGLAvailable();
+// What a window shows in place of its 3D view where that is false.
+std::string NoOpenGLMessage();
+
 // The node markers of a polyline (axes, wire cubes or dodecahedra of the
 // node size in the node colours), blended, without texturing.
 void DrawLineNodes(const TGLLines& Lines);
+
+// The state lines are drawn in: no lighting or texture, the object's line
+// width (at least 1) and colour, blended where the colour is translucent.
+// Pushes the attributes it changes (and aExtraAttributes) for EndLines.
+void BeginLines(const TGLLines& Lines, unsigned aExtraAttributes = 0);
+void EndLines();
 
 // A part of the whole picture in normalised coordinates (-1..1, y up).
 struct TGLRenderTile {

@@ -1,7 +1,12 @@
 #include "GLSceneViewerWidget.h"
 
+#include <QLabel>
 #include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include "Translation.h"
 
 namespace kelmoria::gl {
 
@@ -36,52 +41,81 @@ TGLMouseEvent EventOf(const QMouseEvent* e) {
 }
 }  // namespace
 
-TGLSceneViewerWidget::TGLSceneViewerWidget(QWidget* parent) : QOpenGLWidget(parent) {
-  setFormat(CompatibilityFormat());
-  setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
-}
+// The drawing itself; the owner holds camera, buffer and handlers.
+class TGLSceneViewerWidget::TView : public QOpenGLWidget {
+ public:
+  explicit TView(TGLSceneViewerWidget& owner) : QOpenGLWidget(&owner), owner_(owner) {
+    setFormat(CompatibilityFormat());
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  ~TView() override {
+    makeCurrent();
+    if (context()) renderer_.ReleaseTextures();
+    doneCurrent();
+  }
 
-TGLSceneViewerWidget::~TGLSceneViewerWidget() {
-  makeCurrent();
-  renderer_.ReleaseTextures();
-  doneCurrent();
-}
+ protected:
+  void paintGL() override {
+    const qreal dpr = devicePixelRatioF();
+    const int w = static_cast<int>(width() * dpr), h = static_cast<int>(height() * dpr);
+    if (TGLCamera* cam = owner_.Camera(); cam && cam->Scene()) {
+      renderer_.Render(*cam->Scene(), cam, owner_.Buffer, w, h);
+    } else {
+      TGLScene empty;
+      renderer_.Render(empty, nullptr, owner_.Buffer, w, h);
+    }
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (owner_.OnMouseDown) owner_.OnMouseDown(EventOf(e));
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (owner_.OnMouseUp) owner_.OnMouseUp(EventOf(e));
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (owner_.OnMouseMove) owner_.OnMouseMove(EventOf(e));
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    auto ev = EventOf(e);
+    ev.Shift |= ssDouble;
+    if (owner_.OnDblClick) owner_.OnDblClick(ev);
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    TGLMouseEvent ev;
+    ev.Shift = ShiftOf(e->modifiers(), e->buttons());
+    ev.X = static_cast<int>(e->position().x());
+    ev.Y = static_cast<int>(e->position().y());
+    ev.WheelDelta = e->angleDelta().y();
+    if (owner_.OnMouseWheel) owner_.OnMouseWheel(ev);
+  }
 
-void TGLSceneViewerWidget::initializeGL() {}
+ private:
+  TGLSceneViewerWidget& owner_;
+  TGLRenderer renderer_;
+};
 
-void TGLSceneViewerWidget::paintGL() {
-  const qreal dpr = devicePixelRatioF();
-  const int w = static_cast<int>(width() * dpr), h = static_cast<int>(height() * dpr);
-  if (TGLCamera* cam = Camera(); cam && cam->Scene()) {
-    renderer_.Render(*cam->Scene(), cam, Buffer, w, h);
+TGLSceneViewerWidget::TGLSceneViewerWidget(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  // A window with an OpenGL child where the platform has no OpenGL
+  // crashes when it is shown, so the child is made only where a context
+  // can be had.
+  if (OpenGLAvailable()) {
+    view_ = new TView(*this);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
   } else {
-    TGLScene empty;
-    renderer_.Render(empty, nullptr, Buffer, w, h);
+    message_ = new QLabel(QString::fromStdString(NoOpenGLMessage()), this);
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    layout->addWidget(message_);
   }
 }
 
-void TGLSceneViewerWidget::mousePressEvent(QMouseEvent* e) {
-  if (OnMouseDown) OnMouseDown(EventOf(e));
-}
-void TGLSceneViewerWidget::mouseReleaseEvent(QMouseEvent* e) {
-  if (OnMouseUp) OnMouseUp(EventOf(e));
-}
-void TGLSceneViewerWidget::mouseMoveEvent(QMouseEvent* e) {
-  if (OnMouseMove) OnMouseMove(EventOf(e));
-}
-void TGLSceneViewerWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-  auto ev = EventOf(e);
-  ev.Shift |= ssDouble;
-  if (OnDblClick) OnDblClick(ev);
-}
-void TGLSceneViewerWidget::wheelEvent(QWheelEvent* e) {
-  TGLMouseEvent ev;
-  ev.Shift = ShiftOf(e->modifiers(), e->buttons());
-  ev.X = static_cast<int>(e->position().x());
-  ev.Y = static_cast<int>(e->position().y());
-  ev.WheelDelta = e->angleDelta().y();
-  if (OnMouseWheel) OnMouseWheel(ev);
+TGLSceneViewerWidget::~TGLSceneViewerWidget() = default;
+
+void TGLSceneViewerWidget::Invalidate() {
+  if (view_) view_->update();
 }
 
 }  // namespace kelmoria::gl

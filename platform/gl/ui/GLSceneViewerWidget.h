@@ -1,14 +1,18 @@
 #pragma once
-// The on-screen viewer: a QOpenGLWidget in a compatibility-profile context
-// that draws its camera's scene and passes mouse events to the handlers.
+// The on-screen viewer: draws its camera's scene in a compatibility-profile
+// OpenGL context and passes mouse events to the handlers. Where the
+// platform gives no OpenGL (the offscreen platform, a remote display
+// without GLX) it shows a message in place of the picture instead.
 
-#include <QOpenGLWidget>
+#include <QWidget>
 
 #include "GLRenderer.h"
 
+class QLabel;
+
 namespace kelmoria::gl {
 
-class TGLSceneViewerWidget : public QOpenGLWidget, public TGLSceneViewer {
+class TGLSceneViewerWidget : public QWidget, public TGLSceneViewer {
   Q_OBJECT
  public:
   explicit TGLSceneViewerWidget(QWidget* parent = nullptr);
@@ -16,19 +20,16 @@ class TGLSceneViewerWidget : public QOpenGLWidget, public TGLSceneViewer {
 
   int Width() const override { return width(); }
   int Height() const override { return height(); }
-  void Invalidate() override { update(); }
-
- protected:
-  void initializeGL() override;
-  void paintGL() override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void mouseDoubleClickEvent(QMouseEvent* e) override;
-  void wheelEvent(QWheelEvent* e) override;
+  void Invalidate() override;
+  // False where the message stands in place of the picture.
+  bool DrawsWithOpenGL() const { return view_ != nullptr; }
+  // The text shown without OpenGL (nullptr with it).
+  QLabel* Message() const { return message_; }
 
  private:
-  TGLRenderer renderer_;
+  class TView;
+  TView* view_ = nullptr;
+  QLabel* message_ = nullptr;
 };
 
 }  // namespace kelmoria::gl

@@ -131,5 +131,18 @@ TEST(AutomationProtocol, LinesAndSink) {
   EXPECT_EQ(window.Events, nullptr);  // the released object takes the sink away
 }
 
+// At the program's end the window goes before the object: a call that
+// still arrives fails, and the object's end leaves the window alone.
+TEST(AutomationProtocol, ObjectOutlivesItsWindow) {
+  auto window = std::make_unique<TWindowDouble>();
+  std::vector<std::string> out;
+  TCadopus server(*window, [&](const std::string& l) { out.push_back(l); });
+  server.HandleLine(R"({"op":"advise"})");
+  window.reset();
+  server.DetachWindow();
+  server.HandleLine(R"({"op":"call","dispid":201,"aFileName":"a.dwg","a2DMode":true})");
+  EXPECT_EQ(out, std::vector<std::string>{R"({"dispid":201,"result":-2147467259})"});
+}
+
 }  // namespace
 }  // namespace kelmoria::cadopus

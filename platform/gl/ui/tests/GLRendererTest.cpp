@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "GLMemoryViewer.h"
+#include "GLSceneViewerWidget.h"
 
 namespace kelmoria::gl {
 namespace {
@@ -58,6 +61,22 @@ TEST(GLMemoryViewer, LargePicturesAreTiledSeamlessly) {
     EXPECT_TRUE(IsRed(img.pixel(x, 2500)));
     EXPECT_TRUE(IsWhite(img.pixel(x, 500)));
   }
+}
+
+// On screen: the widget draws its camera's scene through its OpenGL child.
+TEST(GLSceneViewerWidget, DrawsTheCameraView) {
+  ASSERT_TRUE(OpenGLAvailable());
+  BoxScene s;
+  TGLSceneViewerWidget view;
+  EXPECT_TRUE(view.DrawsWithOpenGL());
+  EXPECT_EQ(view.Message(), nullptr);
+  view.resize(200, 100);
+  view.SetCamera(s.camera);
+  view.show();
+  QCoreApplication::processEvents();
+  const QImage img = view.grab().toImage();
+  EXPECT_TRUE(IsRed(img.pixel(100, 50))) << std::hex << img.pixel(100, 50);
+  EXPECT_TRUE(IsWhite(img.pixel(5, 5)));
 }
 
 }  // namespace
