@@ -54,7 +54,13 @@ QString ErrorText(const std::exception& e, kelmoria::TWrongSettingOutcome outcom
 }
 
 void ShowError(const QString& text) {
+  // An error raised again while its box is open (the window behind repaints)
+  // is only logged: a box never opens over its own box.
+  static bool showing = false;
+  if (showing) return;
+  showing = true;
   QMessageBox::critical(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), text);
+  showing = false;
 }
 
 // An exception that reaches the event loop would end the program without

@@ -52,7 +52,7 @@ class TUnterartikelListe : public QWidget {
 };
 
 struct TArtikelEditHooks {
-  // The article list frame for the children page; empty: a plain list of the children.
+  // The children page in place of the article list frame; empty: the article list frame.
   std::function<TUnterartikelListe*(QWidget* parent, TDMMain& dm)> UnterartikelListe;
   // The options dialog on a page (6 info texts); empty: the info-field button does nothing.
   std::function<bool(TDMMain& dm, int pageCode, TUID& key)> ShowOptionen;

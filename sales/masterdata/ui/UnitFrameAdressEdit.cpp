@@ -34,6 +34,7 @@
 #include "UnitFrameRechnungsLieferAnschrift.h"
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
+#include "UnitNumberFields.h"
 
 namespace kelmoria {
 
@@ -53,6 +54,7 @@ bool SalesMode() { return !(qvoConfig && qvoConfig->ForceSalesLight); }
 
 QDoubleSpinBox* Prozent(QWidget* parent) {
   auto* s = new QDoubleSpinBox(parent);
+  SelectAllOnFocus(s);
   s->setDecimals(2);
   s->setRange(-1000, 1000);
   s->setAlignment(Qt::AlignRight);

@@ -30,6 +30,7 @@
 #include "UnitMasterdataDB.h"
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
+#include "UnitNumberFields.h"
 
 namespace kelmoria {
 
@@ -650,6 +651,7 @@ TFormStammArtikelMultiEdit::TFormStammArtikelMultiEdit(TDMMain& dm, QWidget* par
   }
   for (int i = 0; i < 7; ++i) {
     JvCalcEdit[i] = new QDoubleSpinBox(this);
+    SelectAllOnFocus(JvCalcEdit[i]);
     JvCalcEdit[i]->setObjectName(QStringLiteral("JvCalcEdit%1").arg(i + 1));
     JvCalcEdit[i]->setDecimals(2);
     JvCalcEdit[i]->setRange(-999999.99, 999999.99);

@@ -36,6 +36,7 @@
 #include "UnitMdiChild.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
+#include "UnitSalesFormat.h"
 
 namespace kelmoria {
 
@@ -303,9 +304,9 @@ void TFrameBL::FillLines() {
     wwDBGrid2->setItem(r, 0, ReadOnlyItem(Cell(z.KUNDENANSCHRIFT)));
     wwDBGrid2->setItem(r, 1, ReadOnlyItem(Cell(z.ARTIKELTEXT)));
     wwDBGrid2->setItem(r, 2, ReadOnlyItem(QString::number(z.MENGE), Qt::AlignRight | Qt::AlignVCenter));
-    wwDBGrid2->setItem(r, 3, ReadOnlyItem(Q(z.PREIS_LISTE.ToString(2)), Qt::AlignRight | Qt::AlignVCenter));
-    wwDBGrid2->setItem(r, 4, ReadOnlyItem(Q(z.PROZ_EK.ToString(2)), Qt::AlignRight | Qt::AlignVCenter));
-    wwDBGrid2->setItem(r, 5, ReadOnlyItem(Q(z.PREIS_EK.ToString(2)), Qt::AlignRight | Qt::AlignVCenter));
+    wwDBGrid2->setItem(r, 3, ReadOnlyItem(AmountText(z.PREIS_LISTE), Qt::AlignRight | Qt::AlignVCenter));
+    wwDBGrid2->setItem(r, 4, ReadOnlyItem(AmountText(z.PROZ_EK), Qt::AlignRight | Qt::AlignVCenter));
+    wwDBGrid2->setItem(r, 5, ReadOnlyItem(AmountText(z.PREIS_EK), Qt::AlignRight | Qt::AlignVCenter));
     wwDBGrid2->setItem(r, 6, ReadOnlyItem(Cell(z.VORGANG)));
   }
   wwDBGrid2->resizeRowsToContents();
@@ -397,7 +398,7 @@ void TFrameWareneingangProtokoll::FillGrid() {
     wwDBGrid1->setItem(r, 3, ReadOnlyItem(Q(z.ARTIKELNUMMER_H)));
     wwDBGrid1->setItem(r, 4, ReadOnlyItem(Q(z.KURZTEXT)));
     wwDBGrid1->setItem(r, 5, ReadOnlyItem(QString::number(z.MENGE), Qt::AlignRight | Qt::AlignVCenter));
-    wwDBGrid1->setItem(r, 6, ReadOnlyItem(Q(z.PREIS_EK.ToString(2)), Qt::AlignRight | Qt::AlignVCenter));
+    wwDBGrid1->setItem(r, 6, ReadOnlyItem(AmountText(z.PREIS_EK), Qt::AlignRight | Qt::AlignVCenter));
   }
   if (FDM1->Current() >= 0) wwDBGrid1->selectRow(FDM1->Current());
   FLoading = false;
@@ -606,7 +607,7 @@ void TFrameWarenkorb::FillGrid() {
     wwDBGrid1->setItem(r, c++, ReadOnlyItem(Q(wert(gruppen[2]))));
     wwDBGrid1->setItem(r, c++, ReadOnlyItem(Q(z.ARTIKELNUMMER_E) + "\n" + Q(z.KURZTEXT) + "\n" + Q(z.ARTIKELNUMMER)));
     wwDBGrid1->setItem(r, c++,
-                       ReadOnlyItem(Q(z.PREIS_EK1_ARTIKEL.ToString(2)) + "\n\n" + Q(z.PREIS_EK_LIEFERANT.ToString(2)),
+                       ReadOnlyItem(AmountText(z.PREIS_EK1_ARTIKEL) + "\n\n" + AmountText(z.PREIS_EK_LIEFERANT),
                                     Qt::AlignRight | Qt::AlignVCenter));
     for (const auto& zz : zaehler)
       wwDBGrid1->setItem(r, c++, ReadOnlyItem(QString::number(z.*(zz.second)), Qt::AlignCenter));
