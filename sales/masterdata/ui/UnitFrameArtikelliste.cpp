@@ -495,6 +495,7 @@ void TFrameArtikelliste::UpdateActions() {
   A_Copy->setEnabled(selected);
   A_Delete->setEnabled(selected);
   A_ListeLagermengen->setEnabled(bool(LagermengenRunner()));
+  A_AddArticle->setEnabled(bool(ArtikelFenster().Auswahl));
 }
 
 TUID TFrameArtikelliste::GetArtikelID() { return Model->rowCount() > 0 ? DMArtikel->GetRecordID() : TUID(); }
