@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -116,6 +118,42 @@ TEST_F(WarenkorbWindowTest, BasketWizardsLogAndList) {
   // clearing one date shows every date
   bl.wwDBDateTimePicker1->setDate(bl.wwDBDateTimePicker1->minimumDate());
   EXPECT_EQ(bl.wwDBGrid1->rowCount(), 1);
+}
+
+// A purchase order needs a line: with every quantity at 0 finishing is
+// refused with a message, nothing is written and the wizard stays on its
+// summary; the totals there show the user's marks.
+TEST_F(WarenkorbWindowTest, PurchaseOrderWithoutLinesIsRefused) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TFormBLWizzard w(*dm_);
+  w.Init("lief", {});
+  w.show();
+  ASSERT_EQ(w.Lager().CDS_BL.RecordCount(), 1u);
+  ASSERT_TRUE(w.wwDBGrid1->model()->setData(w.wwDBGrid1->model()->index(0, 5), 0, Qt::EditRole));
+  QStringList boxes;
+  std::function<void()> closeBoxes = [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes << box->text();
+      box->accept();
+    }
+    if (w.isVisible()) QTimer::singleShot(20, closeBoxes);
+  };
+  QTimer::singleShot(0, closeBoxes);
+  Durchklicken(w, 5, [&](int s) {
+    if (s == 5) {
+      EXPECT_TRUE(w.LabelSumme->text().contains(QStringLiteral("0,00"))) << w.LabelSumme->text().toStdString();
+      EXPECT_FALSE(w.LabelSumme->text().contains(QStringLiteral("0.00"))) << w.LabelSumme->text().toStdString();
+    }
+  });
+  QApplication::processEvents();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Es wurde kein Artikel zum Bestellen ausgewählt."))) << boxes[0].toStdString();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.FrameWizzardSteps1->GetCurrentStep(), 5);
+  EXPECT_EQ(Counters(record_), "5/2/0/0/0") << "nothing ordered";
+  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_BL"), "0");
+  w.close();
+  QLocale::setDefault(QLocale::c());
 }
 
 // The program's registration fills the text hooks: a pre-text typed in the
