@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -989,6 +990,20 @@ bool TFrameArtikelEdit::Beenden(bool save) {
   return true;
 }
 
+bool TFrameArtikelEdit::IsModified() {
+  if (beendet_) return false;
+  try {
+    // the field being typed in hands its value over first
+    FrameArtikelkopf1->Binder()->Commit();
+    FrameArtAdr1->Binder()->Commit();
+    FrameArtikelZusatz1->Binder()->Commit();
+    FrameArtikelZusatz1->BinderVZ()->Commit();
+  } catch (const std::exception&) {
+    return true;  // input the row refuses is input all the same
+  }
+  return modul_->IsModified();
+}
+
 TUID TFrameArtikelEdit::GetArtikelID() {
   const auto& t = modul_->Artikel;
   if (!t.Active() || (t.IsEmpty() && t.State() != TState::Insert)) return {};
@@ -1052,6 +1067,23 @@ void TFormArtikelEdit::BitBtn1Click() {
     return;
   }
   if (ok) done(mrOk);
+}
+
+void TFormArtikelEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->key() != Qt::Key_Escape || e->modifiers() != Qt::NoModifier) {
+    QDialog::keyPressEvent(e);
+    return;
+  }
+  switch (EscapeFrage(this, FrameArtikelEdit1->IsModified())) {
+    case TEscapeAntwort::Speichern:
+      BitBtn1Click();
+      break;
+    case TEscapeAntwort::Verwerfen:
+      done(mrAbort);
+      break;
+    case TEscapeAntwort::Weiter:
+      break;
+  }
 }
 
 void TFormArtikelEdit::done(int result) {

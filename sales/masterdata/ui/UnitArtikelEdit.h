@@ -234,6 +234,8 @@ class TFrameArtikelEdit : public TAbstractFrame {
   void JvPageControl1Change();
   TDMArtikel& Modul() { return *modul_; }
   bool Beendet() const { return beendet_; }
+  // Whether the input differs from the stored article (a new one always does).
+  bool IsModified();
 
   QTabWidget* JvPageControl1;
   QWidget* TabKopf;
@@ -275,6 +277,9 @@ class TFormArtikelEdit : public QDialog {
   TFrameArtikelEdit* FrameArtikelEdit1;
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   TDMMain& dm_;

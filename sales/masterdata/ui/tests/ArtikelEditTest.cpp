@@ -491,3 +491,57 @@ TEST_F(ArtikelEditTest, NumberFieldsSelectTheirTextOnEntry) {
   EXPECT_EQ(boxes, 1);
   form_->BitBtn2->click();
 }
+
+// Escape throws nothing away unasked: unchanged input just closes, changed
+// input asks "Möchten Sie die Änderungen speichern?" - Ja saves as OK does,
+// Nein discards, Abbrechen keeps the editor with the input.
+TEST_F(ArtikelEditTest, EscapeAsksBeforeChangedInputIsLost) {
+  const struct {
+    const char* name;
+    bool change;
+    QMessageBox::StandardButton answer;  // NoButton: no question expected
+    bool open;                           // the editor afterwards
+    const char* kurztext;                // in the tenant afterwards
+  } cases[] = {
+      {"unchanged", false, QMessageBox::NoButton, false, "Stuhl"},
+      {"changed, Abbrechen", true, QMessageBox::Cancel, true, "Stuhl"},
+      {"changed, Nein", true, QMessageBox::No, false, "Stuhl"},
+      {"changed, Ja", true, QMessageBox::Yes, false, "Drehstuhl"},
+  };
+  answer_ = true;  // saving without a supplier: yes
+  Exec(tenant_, {"update T_ART set WARENGRUPPE = (select first 1 ID from T_ART_WARENGRUPPE) where ID = 'art1'"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("art1");
+    QLineEdit* kurztext = Frame().FrameArtikelkopf1->EditKurztext;
+    kurztext->setFocus();
+    if (c.change) {
+      kurztext->setText(QStringLiteral("Drehstuhl"));
+      emit kurztext->textEdited(QStringLiteral("Drehstuhl"));
+    }
+    QString asked;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = box->text();
+        box->button(c.answer == QMessageBox::NoButton ? QMessageBox::Cancel : c.answer)->click();
+      }
+    });
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(kurztext, &escape);
+    QApplication::processEvents();
+    EXPECT_EQ(asked.isEmpty(), c.answer == QMessageBox::NoButton) << asked.toStdString();
+    if (!asked.isEmpty()) {
+      EXPECT_EQ(asked, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+    }
+    EXPECT_EQ(form_->isVisible(), c.open);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    if (c.open) {
+      EXPECT_EQ(kurztext->text(), QStringLiteral("Drehstuhl")) << "the input stays";
+      form_->BitBtn2->click();
+    }
+    EXPECT_EQ(Q("select KURZTEXT from T_ART where ID = 'art1'"), c.kurztext);
+    EXPECT_EQ(Bearbeiter("art1"), "");
+    form_.reset();
+    Exec(tenant_, {"update T_ART set KURZTEXT = 'Stuhl' where ID = 'art1'"});
+  }
+}
