@@ -47,6 +47,7 @@
 #include "UnitOptionen.h"
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
+#include "UnitWarenkorb.h"
 #include "UnitNumberFields.h"
 
 namespace kelmoria {
@@ -294,9 +295,14 @@ TFrameArtikelkopf::TFrameArtikelkopf(TDMMain& dm, QWidget* parent)
   connect(A_Add_Artivon_Article, &QAction::triggered, this, [this] { A_Add_Artivon_ArticleExecute(); });
   connect(A_Info_Text, &QAction::triggered, this, [this] { A_Info_TextExecute(); });
   connect(A_OpenWarengruppen, &QAction::triggered, this, [this] { A_OpenWarengruppenExecute(); });
-  connect(ButtonArtivon, &QPushButton::clicked, A_Add_Artivon_Article, &QAction::trigger);
-  connect(buttonInfo, &QPushButton::clicked, A_Info_Text, &QAction::trigger);
-  connect(buttonWg, &QPushButton::clicked, A_OpenWarengruppen, &QAction::trigger);
+  // each button is its action: enabled as it is
+  const std::pair<QPushButton*, QAction*> knoepfe[] = {
+      {ButtonArtivon, A_Add_Artivon_Article}, {buttonInfo, A_Info_Text}, {buttonWg, A_OpenWarengruppen}};
+  for (auto [button, action] : knoepfe) {
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+  }
+  UpdateActions();
 
   ApplyStandardLook(this);
   ShowInfoCaptions();
@@ -307,7 +313,7 @@ TFrameArtikelkopf::~TFrameArtikelkopf() { ReleaseDataModul(); }
 
 bool TFrameArtikelkopf::eventFilter(QObject* watched, QEvent* event) {
   if (watched == DBImage1 && event->type() == QEvent::MouseButtonDblClick) {
-    A_GLExecute();
+    if (A_GL->isEnabled()) A_GLExecute();
     return true;
   }
   return TAbstractFrame::eventFilter(watched, event);
@@ -361,13 +367,21 @@ void TFrameArtikelkopf::ShowBild() {
 }
 
 void TFrameArtikelkopf::UpdateActions() {
-  if (!modul_ || !HasRow(modul_->Artikel)) return;
+  // the windows of other parts: disabled while theirs is not there
+  A_Info_Text->setEnabled(bool(ArtikelEditHooks().ShowOptionen));
+  A_OpenWarengruppen->setEnabled(bool(ArtikelFenster().Optionen));
+  const bool planung = ArtikelPlanungVorhanden();
+  if (!modul_ || !HasRow(modul_->Artikel)) {
+    A_Add_Artivon_Article->setEnabled(false);
+    A_GL->setEnabled(false);
+    return;
+  }
   const auto& t = modul_->Artikel;
   const bool neu = t.State() == TState::Insert;
   A_Add_Artivon_Article->setVisible(neu);
-  A_Add_Artivon_Article->setEnabled(neu);
+  A_Add_Artivon_Article->setEnabled(neu && planung);
   ButtonArtivon->setVisible(neu);
-  A_GL->setEnabled(!t.AsString("ARTIKEL_BIN").empty());
+  A_GL->setEnabled(planung && !t.AsString("ARTIKEL_BIN").empty());
   const bool bild = !t.AsString("BILD").empty();
   A_Save_Image->setEnabled(bild);
   A_Delete_Image->setEnabled(bild);
@@ -607,6 +621,8 @@ void TFrameArtAdr::KonditionDataChange() {
 
 void TFrameArtAdr::SetDetailsEnabled(bool enabled) {
   for (QWidget* w : details_) w->setEnabled(enabled);
+  // the supplier choice is another part's window
+  A_Add->setEnabled(bool(ArtikelFenster().AdressAuswahl));
 }
 
 void TFrameArtAdr::Run(const std::function<void()>& work) {
@@ -1113,6 +1129,13 @@ void RegisterArtikelEditor() {
     hooks.ShowOptionen = [](TDMMain& dm, int page, TUID& key) {
       return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
     };
+  // the article groups' page of the options and the supplier choice
+  ArtikelFenster().Optionen = [](TDMMain& dm, int page, TUID& key) {
+    return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
+  };
+  ArtikelFenster().AdressAuswahl = [](TDMMain& dm, TAdresstyp typ) {
+    return typ == adLieferant ? LieferantAuswaehlen(dm, QApplication::activeWindow()) : TUID();
+  };
   ArtikelFenster().Editor = [](TDMMain& dm, const std::string& id, const std::string& parent,
                                const std::string& warengruppe, IFrameqvoPlanung* planung,
                                db::TTransaction* transaction, bool vorgangszeile, bool neueStueckliste) {

@@ -424,4 +424,10 @@ void TFormBestellenWizzard::done(int r) {
   TFormWizzard::done(r);
 }
 
+bool ShowBestellenWizzard(TDMMain& dm, const std::string& vorgangID, QWidget* owner) {
+  TFormBestellenWizzard w(dm, owner);
+  w.Init(vorgangID);
+  return w.exec() == QDialog::Accepted;
+}
+
 }  // namespace kelmoria
