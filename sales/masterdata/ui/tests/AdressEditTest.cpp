@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include "../../tests/MasterdataTestSupport.h"
+#include "EditorKeys.h"
 #include "UnitAdrRabatte.h"
 #include "UnitAdressEdit.h"
 #include "UnitAnschriftEdit.h"
@@ -232,16 +233,7 @@ TEST_F(AdressEditTest, EscapeAsksBeforeChangedInputIsLost) {
     Editor("kunde", [&](TFormAdressEdit& w) {
       QLineEdit* fibu = w.FrameAdressEdit1->EditFibu;
       if (c.typed) Type(fibu, QString::fromUtf8(c.typed));
-      QString asked;
-      QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-          asked = box->text();
-          box->button(c.answer == QMessageBox::NoButton ? QMessageBox::Cancel : c.answer)->click();
-        }
-      });
-      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(fibu, &escape);
-      QApplication::processEvents();
+      const QString asked = EscapeAnswering(fibu, c.answer);
       EXPECT_EQ(asked.isEmpty(), c.answer == QMessageBox::NoButton) << asked.toStdString();
       if (!asked.isEmpty()) {
         EXPECT_EQ(asked, QStringLiteral("Möchten Sie die Änderungen speichern?"));

@@ -26,6 +26,7 @@
 #include <cstdlib>
 
 #include "../../tests/MasterdataTestSupport.h"
+#include "EditorKeys.h"
 #include "Rtf.h"
 #include "UnitArtikelEdit.h"
 #include "UnitDMArtikel.h"
@@ -268,9 +269,20 @@ TEST_F(ArtikelEditTest, LockRemarkIsRewrittenNotAppendedOnRecheck) {
   form_->BitBtn2->click();
 }
 
+// Every page of the editor as the user sees it at 1280 x 800 under German
+// marks: a bill of materials lists its child, a supplier row shows its
+// prices, and each shown page paints. scripts/screenshots.sh keeps the
+// pictures (KELMORIA_SCREENSHOT_DIR).
 TEST_F(ArtikelEditTest, PagesAsTheUserSeesThem) {
-  const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR");
-  if (!dir) GTEST_SKIP() << "KELMORIA_SCREENSHOT_DIR not set";
+  const QString dir = qEnvironmentVariable("KELMORIA_SCREENSHOT_DIR");
+  auto shot = [&](const QString& name) {
+    const QPixmap p = form_->grab();
+    EXPECT_EQ(p.size(), QSize(1280, 800)) << name.toStdString();
+    if (!dir.isEmpty()) {
+      EXPECT_TRUE(p.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+  };
+  qvoConfig->AktRechte.ART_LESEN = true;
   Exec(tenant_, {"insert into T_ART_LAGER (ID, NAME, DEFAULTL) values ('LB', 'Lager Ulm', 'N')",
                  "insert into T_BESTELL_LAGER (ID, LAGER_ID, ADR_ID, ART_ID, LAM) values ('sB', 'LB', 'own', 'art1', 5)",
                  "insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
@@ -283,20 +295,29 @@ TEST_F(ArtikelEditTest, PagesAsTheUserSeesThem) {
   form_->resize(1280, 800);
   Frame().JvPageControl1->setCurrentWidget(Frame().TabUnterartikel);
   QApplication::processEvents();
-  EXPECT_TRUE(form_->grab().save(QString::fromUtf8(dir) + QStringLiteral("/artikeledit-5.png")));
+  auto* kinder = Frame().TabUnterartikel->findChild<TFrameArtikelliste*>();
+  ASSERT_NE(kinder, nullptr);
+  ASSERT_EQ(kinder->Model->rowCount(), 1);
+  EXPECT_EQ(kinder->GetArtikelnummer(), "A-1");
+  shot(QStringLiteral("artikeledit-5"));
   form_->BitBtn2->click();
+
   Open("art1");
   form_->resize(1280, 800);
-  Frame().Modul().Kondition->AddLieferant("lief", "", "", 0, "A-1");
+  Frame().Modul().Kondition->AddLieferant("lief", "", "", 1250, "A-1");
   QApplication::processEvents();
+  EXPECT_EQ(Frame().FrameArtAdr1->wwDBGrid1->model()->index(0, 4).data().toString(), QStringLiteral("1.250,00"));
   QTabWidget* tabs = Frame().JvPageControl1;
+  int shown = 0;
   for (int i = 0; i < tabs->count(); ++i) {
     if (!tabs->isTabVisible(i)) continue;
     tabs->setCurrentIndex(i);
     QApplication::processEvents();
-    const QString file = QString::fromUtf8(dir) + QStringLiteral("/artikeledit-%1.png").arg(i + 1);
-    EXPECT_TRUE(form_->grab().save(file));
+    shot(QStringLiteral("artikeledit-%1").arg(i + 1));
+    ++shown;
   }
+  EXPECT_EQ(shown, 5) << "all pages but the children's";
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
   form_->BitBtn2->click();
 }
 
@@ -519,16 +540,7 @@ TEST_F(ArtikelEditTest, EscapeAsksBeforeChangedInputIsLost) {
       kurztext->setText(QStringLiteral("Drehstuhl"));
       emit kurztext->textEdited(QStringLiteral("Drehstuhl"));
     }
-    QString asked;
-    QTimer::singleShot(0, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        asked = box->text();
-        box->button(c.answer == QMessageBox::NoButton ? QMessageBox::Cancel : c.answer)->click();
-      }
-    });
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(kurztext, &escape);
-    QApplication::processEvents();
+    const QString asked = EscapeAnswering(kurztext, c.answer);
     EXPECT_EQ(asked.isEmpty(), c.answer == QMessageBox::NoButton) << asked.toStdString();
     if (!asked.isEmpty()) {
       EXPECT_EQ(asked, QStringLiteral("Möchten Sie die Änderungen speichern?"));
