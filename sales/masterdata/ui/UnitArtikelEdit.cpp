@@ -84,6 +84,7 @@ bool HasRow(const memtable::TMemTable& t) {
 
 QDoubleSpinBox* Zahl(QWidget* parent, int decimals, double min = -1e9, double max = 1e9) {
   auto* s = new QDoubleSpinBox(parent);
+  s->setGroupSeparatorShown(true);  // "1.250,00" as in the grids
   SelectAllOnFocus(s);
   s->setDecimals(decimals);
   s->setRange(min, max);

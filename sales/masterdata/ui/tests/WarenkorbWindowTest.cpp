@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 
 #include "../../tests/LagerSupport.h"
 #include "UnitBLWizzard.h"
+#include "UnitBestellenWizzard.h"
 #include "UnitBestellenWizzardDaten.h"
 #include "UnitDMBL.h"
 #include "UnitDMLager.h"
@@ -131,14 +133,15 @@ TEST_F(WarenkorbWindowTest, PurchaseOrderWithoutLinesIsRefused) {
   ASSERT_EQ(w.Lager().CDS_BL.RecordCount(), 1u);
   ASSERT_TRUE(w.wwDBGrid1->model()->setData(w.wwDBGrid1->model()->index(0, 5), 0, Qt::EditRole));
   QStringList boxes;
-  std::function<void()> closeBoxes = [&] {
+  // answers the boxes while the test runs; stops with the test
+  QTimer closeBoxes;
+  QObject::connect(&closeBoxes, &QTimer::timeout, [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       boxes << box->text();
       box->accept();
     }
-    if (w.isVisible()) QTimer::singleShot(20, closeBoxes);
-  };
-  QTimer::singleShot(0, closeBoxes);
+  });
+  closeBoxes.start(20);
   Durchklicken(w, 5, [&](int s) {
     if (s == 5) {
       EXPECT_TRUE(w.LabelSumme->text().contains(QStringLiteral("0,00"))) << w.LabelSumme->text().toStdString();
@@ -154,6 +157,66 @@ TEST_F(WarenkorbWindowTest, PurchaseOrderWithoutLinesIsRefused) {
   EXPECT_EQ(Scalar(tenant_, "select count(*) from T_BL"), "0");
   w.close();
   QLocale::setDefault(QLocale::c());
+}
+
+// The purchasing window reaches the ordering wizard: "Artikel bestellen"
+// offers the orders with lines still to hand over and runs the wizard on
+// the one chosen, after which the basket shows the new line; with none
+// left it says so.
+TEST_F(WarenkorbWindowTest, OrderingWizardFromThePurchasingWindow) {
+  TFrameWarenkorb frame(*dm_);
+  frame.SetProjekt({});
+  frame.show();
+  ASSERT_TRUE(frame.BitBtnBestellen->isEnabled());
+  QStringList boxes, offered;
+  int zeilen = -1;
+  // answers what comes up, one step a tick; stops with the test
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      boxes << box->text();
+      box->accept();
+    } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+      offered = input->comboBoxItems();
+      input->setTextValue(offered.value(0));
+      input->accept();
+    } else if (auto* w = qobject_cast<TFormBestellenWizzard*>(modal)) {
+      if (zeilen < 0) zeilen = w->wwDBGridZeilen->rowCount();
+      // queued: a step may open a box, which this timer must answer too
+      QMetaObject::invokeMethod(w->BitBtn2, &QPushButton::click, Qt::QueuedConnection);
+    }
+  });
+  const struct {
+    const char* name;
+    bool neueZeile;
+    const char* box;      // the message expected, or none
+    int zeilen;           // lines the wizard lists; -1: no wizard
+    int warenkorb;        // basket rows afterwards
+  } cases[] = {
+      {"all handed over", false, "Kein Vorgang enthält Artikel", -1, 1},
+      {"a new line", true, nullptr, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.neueZeile) Zeile("v1", "vz2", 2, 3, "m1");
+    boxes.clear();
+    offered.clear();
+    zeilen = -1;
+    answer.start(10);
+    frame.BitBtnBestellen->click();
+    answer.stop();
+    QApplication::processEvents();
+    if (c.box) {
+      ASSERT_EQ(boxes.size(), 1);
+      EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(c.box))) << boxes[0].toStdString();
+      EXPECT_TRUE(offered.isEmpty());
+    } else {
+      EXPECT_EQ(offered, QStringList{QStringLiteral("N-v1")});
+    }
+    EXPECT_EQ(zeilen, c.zeilen);
+    EXPECT_EQ(frame.wwDBGrid1->rowCount(), c.warenkorb);
+  }
 }
 
 // The program's registration fills the text hooks: a pre-text typed in the
