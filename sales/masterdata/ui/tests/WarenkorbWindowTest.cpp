@@ -77,10 +77,17 @@ TEST_F(WarenkorbWindowTest, BasketWizardsLogAndList) {
     // need 5, ordered 2: proposes 3
     EXPECT_EQ(w.wwDBGrid1->model()->index(0, 5).data().toInt(), 3);
     EXPECT_EQ(w.wwDBGrid1->model()->index(0, 4).data().toInt(), 5);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Durchklicken(w, 5, [&](int s) {
       if (s == 3) Shot(&w, "bl-wizzard-artikel");
-      if (s == 5) Shot(&w, "bl-wizzard-zusammenfassung");
+      if (s == 5) {
+        Shot(&w, "bl-wizzard-zusammenfassung");
+        // 3 x 12,50 with 19 % tax: 7,125 is stored as 7,13 and shown so
+        EXPECT_TRUE(w.LabelSumme->text().contains(QStringLiteral("Gesamtpreis (Steuer): 7,13")))
+            << w.LabelSumme->text().toStdString();
+      }
     });
+    QLocale::setDefault(QLocale::c());
     EXPECT_EQ(w.result(), int(QDialog::Accepted));
   }
   EXPECT_EQ(Counters(record_), "5/5/0/0/0");
