@@ -20,6 +20,7 @@
 #include "Registry.h"
 #include "Unit1Sales.h"
 #include "GridTexts.h"
+#include "MerkantWindows.h"
 #include "TranslateWidgets.h"
 #include "UnitAdressEdit.h"
 #include "UnitArtikelEdit.h"
@@ -54,7 +55,13 @@ QString ErrorText(const std::exception& e, kelmoria::TWrongSettingOutcome outcom
 }
 
 void ShowError(const QString& text) {
+  // An error raised again while its box is open (the window behind repaints)
+  // is only logged: a box never opens over its own box.
+  static bool showing = false;
+  if (showing) return;
+  showing = true;
   QMessageBox::critical(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), text);
+  showing = false;
 }
 
 // An exception that reaches the event loop would end the program without
@@ -195,58 +202,8 @@ int main(int argc, char** argv) {
   splash->show();
   kelmoria::ProcessMessages();
 
-  // The windows of the first run and of the settings, and the grids' texts.
-  kelmoria::db::SetGridTranslator([](const char* text) { return kelmoria::TranslateQ(QString::fromUtf8(text)); });
-  kelmoria::RegisterErstanmeldungWizzard();
-  kelmoria::RegisterOptionen();
-  kelmoria::RegisterNewsletterAnmeldung();
-  // the address module's options pages and printing
-  kelmoria::RegisterAdrOptionen();
-  kelmoria::RegisterAdrDrucken();
-  // a tenant made at the current version still lacks the maker's layouts
-  kelmoria::RegisterStandardReportInstall();
-  // the address editor for the lists, the caller display and "Eigene Adresse";
-  // a new master is first checked against similar addresses
-  kelmoria::RegisterAdressEditor();
-  kelmoria::AdrEditorHooks().AehnlicheAdressen = [](QWidget* parent, kelmoria::TDMMain& dm,
-                                                    const kelmoria::TAehnlicheAdresseAnfrage& a) {
-    return kelmoria::AehnlicheAdressenPruefen(dm, a.AdrID, a.Name1, a.Name2, a.Name3, a.Strasse, a.PLZ, parent);
-  };
-  // the address list, telephony and the incoming-call window
-  kelmoria::RegisterAdressliste();
-  // purchasing: basket, purchase orders, goods receipt
-  kelmoria::RegisterWarenkorb();
-  // the article windows: the editor first (the list enables its actions by
-  // it), then the list, selection and deletion wizard into the same set
-  kelmoria::RegisterArtikelEditor();
-  {
-    kelmoria::TArtikelFenster artikelFenster = kelmoria::ArtikelFenster();
-    kelmoria::RegisterArtikelliste(artikelFenster);
-    kelmoria::SetArtikelFenster(std::move(artikelFenster));
-  }
-  kelmoria::SalesShellHooks().EditEigeneAdresse = [] {
-    if (!kelmoria::DMMain) return;
-    try {
-      kelmoria::ShowAdresseEditor(nullptr, kelmoria::DMMain->GetEigeneAdrID(true));
-    } catch (const std::exception& e) {
-      kelmoria::ShowException(e, kelmoria::Form1Sales);
-    }
-  };
-  // the text modules behind "Textbausteine"
-  kelmoria::RegisterTextbausteine();
-  // supplier conditions, notes and the calculation of marked articles
-  kelmoria::RegisterKalkulationDialog();
-  kelmoria::KonditionServices().AdresseBearbeiten = [](const std::string& adrID) {
-    return kelmoria::ShowAdresseEditor(nullptr, kelmoria::TUID(adrID));
-  };
-  kelmoria::SalesShellHooks().ShowNotizen = [] {
-    if (!kelmoria::DMMain) return;
-    try {
-      kelmoria::ShowNotizen(*kelmoria::DMMain, "", "", nullptr);
-    } catch (const std::exception& e) {
-      kelmoria::ShowException(e, kelmoria::Form1Sales);
-    }
-  };
+  // The windows of the parts fill their slots.
+  kelmoria::RegisterMerkantWindows();
 
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "DisplayRounding.h"
+
 namespace kelmoria {
 
 namespace {
@@ -18,7 +20,8 @@ QString SalesCurrencySymbol() { return g_symbol.isEmpty() ? QString::fromUtf8(kS
 
 QString AmountText(Currency value, int decimals) {
   const QLocale loc;
-  const std::string s = value.ToString(std::clamp(decimals, 0, 4));
+  const int d = std::clamp(decimals, 0, 4);
+  const std::string s = RoundForDisplay(value, d).ToString(d);
   const bool negative = !s.empty() && s[0] == '-';
   const auto dot = s.find('.');
   const std::string whole = s.substr(negative ? 1 : 0, dot == std::string::npos ? std::string::npos : dot - (negative ? 1 : 0));

@@ -21,7 +21,8 @@ QString SalesCurrencySymbol();
 
 // A money value with the marks of QLocale() and the currency symbol where
 // that locale puts it ("1.234,50 €" in German, "€1,234.50" in English);
-// exact digits, rounded half-even to the decimals.
+// exact digits, rounded half away from zero to the decimals as the
+// database stores them.
 QString CurrencyText(Currency value, int decimals = 2);
 // The same number without a currency symbol ("-1.234,50").
 QString AmountText(Currency value, int decimals = 2);

@@ -87,6 +87,9 @@ struct TArtikelPlanungDienste {
 // Set by the planning part at start; an empty member keeps the null behaviour.
 void SetArtikelPlanungDienste(TArtikelPlanungDienste dienste);
 IDMqvo& ArtikelDMqvo();
+// Whether the planning part is there (configurator and block viewer); without
+// it "aus Artivon übernehmen" and "3D Bild ändern" stay disabled.
+bool ArtikelPlanungVorhanden();
 std::unique_ptr<IBlockViewer> NewArtikelBlockViewer();
 
 }  // namespace kelmoria

@@ -19,6 +19,27 @@ void RequirePositive(int menge) {
 }
 }  // namespace
 
+std::vector<TBestellenWizzardDaten::TVorgang> TBestellenWizzardDaten::BestellbareVorgaenge(TDMMain& dm) {
+  std::vector<TVorgang> result;
+  db::TTransaction t(&dm.IBDatabase1, ReadCommittedNowait());
+  t.Start();
+  db::TStatement s(&t);
+  // the lines Init lists: stock-keeping, no bill, with a default supplier, not all handed over
+  ForEachRow(s,
+             "select distinct v.ID, v.VORGANGSNUMMER, v.MATCHCODE from T_VORGANG v join T_VORGANGSZEILEN vz on "
+             "vz.VORGANG_ID=v.ID join T_ART a on vz.ID=a.VORGANGZEILE_ID join T_ART_KONDITIONEN ak on a.ID=ak.ART_ID "
+             "left outer join T_BESTELL_LAGER bl on vz.BESTELL_LAGER_NR=bl.ID where v.VORGANGSART in (-3, -4, -5) and "
+             "((vz.MENGE<>bl.ZBM) or (bl.ZBM is null)) and (a.LAGERFAEHIG='J') and (a.ARTIKELTYP<>2) and "
+             "(ak.DEFAULTL='J') order by v.VORGANGSNUMMER",
+             {}, [&](db::TStatement& r) {
+               std::string text = TrimRight(r.Field(1).AsString());
+               if (!r.Field(2).IsNull()) text += " " + TrimRight(r.Field(2).AsString());
+               result.push_back({TrimRight(r.Field(0).AsString()), text});
+             });
+  t.Rollback();
+  return result;
+}
+
 TBestellenWizzardDaten::TBestellenWizzardDaten(TDMMain& dm) : IBT(&dm.IBDatabase1, db::TTransactionParams{}), dm_(dm) { IBT.Start(); }
 
 TBestellenWizzardDaten::~TBestellenWizzardDaten() {

@@ -33,6 +33,14 @@ class TBestellenWizzardDaten {
     int Menge = 0;
   };
 
+  // An order whose lines the wizard would list: key and "number matchcode".
+  struct TVorgang {
+    std::string ID, Text;
+  };
+  // The customer orders (kinds -3, -4, -5) with at least one line still to
+  // hand over, by order number.
+  static std::vector<TVorgang> BestellbareVorgaenge(TDMMain& dm);
+
   explicit TBestellenWizzardDaten(TDMMain& dm);
   ~TBestellenWizzardDaten();  // rolls back when not finished
 

@@ -114,6 +114,10 @@ void SetAdressImportFactory(TAdressImportFactory factory) { ImportFactory() = st
 void SetAdressExportFactory(TAdressExportFactory factory) { ExportFactory() = std::move(factory); }
 void SetAdressEditorRunner(TAdressEditorRunner runner) { EditorRunner() = std::move(runner); }
 bool HasAdressEditorRunner() { return bool(EditorRunner()); }
+bool HasAdrDruckRunner() { return bool(DruckRunner()); }
+bool HasAdressImportFactory() { return bool(ImportFactory()); }
+bool HasAdressExportFactory() { return bool(ExportFactory()); }
+bool HasAdrExpertFilterRunner() { return bool(ExpertFilterRunner()); }
 bool RunAdressEditor(TDMMain& dm, const std::string& adrID, TAdresstyp typ) {
   return EditorRunner() && EditorRunner()(dm, adrID, typ);
 }

@@ -82,6 +82,13 @@ using TAdrDruckRunner =
     std::function<void(TDMMain& dm, memtable::TMemTable& adressen, int formularID, db::TTransaction* transaction)>;
 void SetAdrDruckRunner(TAdrDruckRunner runner);
 
+// Whether the windows behind the list's print, import, export and expert
+// search are registered; without one its action stays disabled.
+bool HasAdrDruckRunner();
+bool HasAdressImportFactory();
+bool HasAdressExportFactory();
+bool HasAdrExpertFilterRunner();
+
 class TDMAdr : public TCustomDataModul {
  public:
   explicit TDMAdr(TDMMain& dm, TLockDialogs* lockDialogs = nullptr, TAdrDialogs* dialogs = nullptr);

@@ -140,6 +140,8 @@ TArtikelFenster& ArtikelFenster() { return Fenster(); }
 
 void SetArtikelPlanungDienste(TArtikelPlanungDienste dienste) { Planung() = std::move(dienste); }
 
+bool ArtikelPlanungVorhanden() { return Planung().DMqvo && Planung().BlockViewer; }
+
 IDMqvo& ArtikelDMqvo() {
   static TNullDMqvo none;
   return Planung().DMqvo ? Planung().DMqvo() : none;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "DisplayRounding.h"
+
 namespace kelmoria::memtable {
 
 TMemTableModel::TMemTableModel(TMemTable& table, std::vector<std::string> fields, QObject* parent)
@@ -77,7 +79,7 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
     return QLocale().toString(ValueAsFloat(v), 'f', 2);
   // amounts on screen with the user's decimal and group marks, digits exact
   if (role == Qt::DisplayRole && std::holds_alternative<Currency>(v)) {
-    const std::string s = std::get<Currency>(v).ToString(2);
+    const std::string s = RoundForDisplay(std::get<Currency>(v), 2).ToString(2);
     const bool negative = s[0] == '-';
     const auto dot = s.find('.');
     const QLocale loc;

@@ -16,6 +16,7 @@
 #include "UnitAdrUiHelpers.h"
 #include "UnitDMAdr.h"
 #include "UnitStandardLook.h"
+#include "UnitSalesFormat.h"
 
 namespace kelmoria {
 
@@ -47,7 +48,7 @@ class TRabattModel : public QAbstractTableModel {
     }
     if (index.column() == 1 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
       const db::TValue& v = r.Value("VK_RABATT");
-      return db::IsNull(v) ? QString() : QStr(memtable::ValueAsCurrency(v).ToString(2)).replace(u'.', QLocale().decimalPoint());
+      return db::IsNull(v) ? QString() : AmountText(memtable::ValueAsCurrency(v));
     }
     if (index.column() == 1 && role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};

@@ -31,6 +31,13 @@ using memtable::TState;
 
 QString QStr(const std::string& s) { return QString::fromStdString(s); }
 
+TEscapeAntwort EscapeFrage(QWidget* parent, bool geaendert) {
+  if (!geaendert) return TEscapeAntwort::Verwerfen;
+  const int r = MessageDlg(QStr(_("Möchten Sie die Änderungen speichern?")), TMsgDlgType::mtConfirmation,
+                           mbYes | mbNo | mbCancel, parent);
+  return r == mrYes ? TEscapeAntwort::Speichern : r == mrNo ? TEscapeAntwort::Verwerfen : TEscapeAntwort::Weiter;
+}
+
 QLabel* AdrLabel(QWidget* parent, const char* text, bool required) {
   auto* l = new QLabel(QStr(_(text)), parent);
   if (required) SetTag(l, kTagPflichtfeld);

@@ -42,6 +42,11 @@ void FillComboEntries(QComboBox* box, const std::vector<std::string>& entries);
 void FillAnredeTitel(TDMMain* dm, QComboBox* anrede, QComboBox* titel);
 // Shows a failure of the address windows (the editor hooks' box, else a message box).
 void ShowAdrError(QWidget* parent, const std::string& text);
+// Escape in an editor: unchanged input just closes it; changed (or new)
+// input asks "Möchten Sie die Änderungen speichern?" with Ja (save as OK
+// does), Nein (discard) and Abbrechen (go on editing).
+enum class TEscapeAntwort { Speichern, Verwerfen, Weiter };
+TEscapeAntwort EscapeFrage(QWidget* parent, bool geaendert);
 // Runs an action of a window; a failure is shown and the window stays.
 void RunShowingErrors(QWidget* parent, const std::function<void()>& action);
 

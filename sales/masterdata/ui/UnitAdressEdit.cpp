@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -136,6 +137,23 @@ void TFormAdressEdit::BitBtn1Click() {
   }
   saved_ = true;
   accept();
+}
+
+void TFormAdressEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->key() != Qt::Key_Escape || e->modifiers() != Qt::NoModifier || !loaded_ || loadFailed_) {
+    QDialog::keyPressEvent(e);
+    return;
+  }
+  switch (EscapeFrage(this, !saved_ && FrameAdressEdit1->HasChanges())) {
+    case TEscapeAntwort::Speichern:
+      BitBtn1Click();
+      break;
+    case TEscapeAntwort::Verwerfen:
+      reject();
+      break;
+    case TEscapeAntwort::Weiter:
+      break;
+  }
 }
 
 void TFormAdressEdit::done(int result) {

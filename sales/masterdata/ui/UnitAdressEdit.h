@@ -79,6 +79,7 @@ class TFormAdressEdit : public QDialog {
 
  protected:
   bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   TDMMain& dm_;

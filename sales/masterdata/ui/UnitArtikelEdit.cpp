@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,12 +40,15 @@
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFrameArtikelkalkulation.h"
+#include "UnitFrameArtikelliste.h"
 #include "UnitFrameBestellLager.h"
 #include "UnitMasterdataDB.h"
 #include "UnitMessages.h"
 #include "UnitOptionen.h"
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
+#include "UnitWarenkorb.h"
+#include "UnitNumberFields.h"
 
 namespace kelmoria {
 
@@ -80,6 +84,8 @@ bool HasRow(const memtable::TMemTable& t) {
 
 QDoubleSpinBox* Zahl(QWidget* parent, int decimals, double min = -1e9, double max = 1e9) {
   auto* s = new QDoubleSpinBox(parent);
+  s->setGroupSeparatorShown(true);  // "1.250,00" as in the grids
+  SelectAllOnFocus(s);
   s->setDecimals(decimals);
   s->setRange(min, max);
   s->setAlignment(Qt::AlignRight);
@@ -290,9 +296,14 @@ TFrameArtikelkopf::TFrameArtikelkopf(TDMMain& dm, QWidget* parent)
   connect(A_Add_Artivon_Article, &QAction::triggered, this, [this] { A_Add_Artivon_ArticleExecute(); });
   connect(A_Info_Text, &QAction::triggered, this, [this] { A_Info_TextExecute(); });
   connect(A_OpenWarengruppen, &QAction::triggered, this, [this] { A_OpenWarengruppenExecute(); });
-  connect(ButtonArtivon, &QPushButton::clicked, A_Add_Artivon_Article, &QAction::trigger);
-  connect(buttonInfo, &QPushButton::clicked, A_Info_Text, &QAction::trigger);
-  connect(buttonWg, &QPushButton::clicked, A_OpenWarengruppen, &QAction::trigger);
+  // each button is its action: enabled as it is
+  const std::pair<QPushButton*, QAction*> knoepfe[] = {
+      {ButtonArtivon, A_Add_Artivon_Article}, {buttonInfo, A_Info_Text}, {buttonWg, A_OpenWarengruppen}};
+  for (auto [button, action] : knoepfe) {
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+  }
+  UpdateActions();
 
   ApplyStandardLook(this);
   ShowInfoCaptions();
@@ -303,7 +314,7 @@ TFrameArtikelkopf::~TFrameArtikelkopf() { ReleaseDataModul(); }
 
 bool TFrameArtikelkopf::eventFilter(QObject* watched, QEvent* event) {
   if (watched == DBImage1 && event->type() == QEvent::MouseButtonDblClick) {
-    A_GLExecute();
+    if (A_GL->isEnabled()) A_GLExecute();
     return true;
   }
   return TAbstractFrame::eventFilter(watched, event);
@@ -357,13 +368,21 @@ void TFrameArtikelkopf::ShowBild() {
 }
 
 void TFrameArtikelkopf::UpdateActions() {
-  if (!modul_ || !HasRow(modul_->Artikel)) return;
+  // the windows of other parts: disabled while theirs is not there
+  A_Info_Text->setEnabled(bool(ArtikelEditHooks().ShowOptionen));
+  A_OpenWarengruppen->setEnabled(bool(ArtikelFenster().Optionen));
+  const bool planung = ArtikelPlanungVorhanden();
+  if (!modul_ || !HasRow(modul_->Artikel)) {
+    A_Add_Artivon_Article->setEnabled(false);
+    A_GL->setEnabled(false);
+    return;
+  }
   const auto& t = modul_->Artikel;
   const bool neu = t.State() == TState::Insert;
   A_Add_Artivon_Article->setVisible(neu);
-  A_Add_Artivon_Article->setEnabled(neu);
+  A_Add_Artivon_Article->setEnabled(neu && planung);
   ButtonArtivon->setVisible(neu);
-  A_GL->setEnabled(!t.AsString("ARTIKEL_BIN").empty());
+  A_GL->setEnabled(planung && !t.AsString("ARTIKEL_BIN").empty());
   const bool bild = !t.AsString("BILD").empty();
   A_Save_Image->setEnabled(bild);
   A_Delete_Image->setEnabled(bild);
@@ -440,19 +459,27 @@ void TFrameArtikelkopf::A_OpenWarengruppenExecute() {
 
 // ------------------------------------------------------------- suppliers
 
-// The supplier grid: "Standard" as a check box over "J"/"N".
+// The supplier grid: "Standard" as a check box over "J"/"N"; the prices
+// shown and typed with the user's marks.
 class TKonditionModel : public memtable::TMemTableModel {
  public:
-  using memtable::TMemTableModel::TMemTableModel;
+  TKonditionModel(memtable::TMemTable& table, std::vector<std::string> fields, QWidget* owner)
+      : memtable::TMemTableModel(table, std::move(fields), owner), table_(table), owner_(owner) {}
   QVariant data(const QModelIndex& index, int role) const override {
     if (index.column() == 0) {
       if (role == Qt::CheckStateRole)
         return memtable::TMemTableModel::data(index, Qt::DisplayRole).toString() == u"J" ? Qt::Checked : Qt::Unchecked;
       if (role == Qt::DisplayRole || role == Qt::EditRole) return {};
     }
-    if (index.column() >= 4 && role == Qt::DisplayRole) {
-      const QString raw = memtable::TMemTableModel::data(index, role).toString();
-      return raw.isEmpty() ? raw : FormatBetrag(Currency::FromString(raw.toStdString()));
+    if (index.column() >= 4 && (role == Qt::DisplayRole || role == Qt::EditRole) && index.row() < rowCount()) {
+      const db::TValue& v = table_.RowAt(static_cast<std::size_t>(index.row())).Value(FieldOf(index.column()));
+      if (db::IsNull(v)) return QString();
+      try {
+        return FormatBetrag(memtable::ValueAsCurrency(v));
+      } catch (const std::exception&) {
+        // a stored value that is no amount is shown as it is
+        return QStr(memtable::ValueAsString(v));
+      }
     }
     if (index.column() >= 4 && role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
     return memtable::TMemTableModel::data(index, role);
@@ -461,6 +488,16 @@ class TKonditionModel : public memtable::TMemTableModel {
     if (index.column() == 0 && role == Qt::CheckStateRole)
       return memtable::TMemTableModel::setData(
           index, value.toInt() == Qt::Checked ? QStringLiteral("J") : QStringLiteral("N"), Qt::EditRole);
+    if (index.column() >= 4 && role == Qt::EditRole) {
+      const QString text = value.toString();
+      const auto betrag = ParseBetrag(text, 2);
+      if (!betrag && !text.trimmed().isEmpty()) {
+        // refused once; the old value stays
+        ShowEditError(owner_, FillText(_("'%s' ist kein gültiger Währungswert"), {text.trimmed().toStdString()}));
+        return false;
+      }
+      return memtable::TMemTableModel::setData(index, betrag ? QStr(betrag->ToString()) : QString(), role);
+    }
     return memtable::TMemTableModel::setData(index, value, role);
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -468,6 +505,10 @@ class TKonditionModel : public memtable::TMemTableModel {
     if (index.column() == 0) f = (f & ~Qt::ItemIsEditable) | Qt::ItemIsUserCheckable;
     return f;
   }
+
+ private:
+  memtable::TMemTable& table_;
+  QWidget* owner_;
 };
 
 
@@ -581,6 +622,8 @@ void TFrameArtAdr::KonditionDataChange() {
 
 void TFrameArtAdr::SetDetailsEnabled(bool enabled) {
   for (QWidget* w : details_) w->setEnabled(enabled);
+  // the supplier choice is another part's window
+  A_Add->setEnabled(bool(ArtikelFenster().AdressAuswahl));
 }
 
 void TFrameArtAdr::Run(const std::function<void()>& work) {
@@ -783,56 +826,28 @@ void TFrameArtikelZusatz::DBCheckBoxArtikelSperrenClick() {
   binder_->Load();
 }
 
-// ------------------------------------------------- children (plain list)
+// ------------------------------------------------------------- children
 
 namespace {
 
-// Stands in for the article list frame while none is registered.
-class TUnterartikelTabelle : public TUnterartikelListe {
+// The children page: the article list frame on the bill's children, with
+// "Artikel hinzufügen" through the article selection.
+class TUnterartikelFrame : public TUnterartikelListe {
  public:
-  TUnterartikelTabelle(QWidget* parent, TDMMain& dm) : TUnterartikelListe(parent), dm_(dm) {
+  TUnterartikelFrame(QWidget* parent, TDMMain& dm) : TUnterartikelListe(parent) {
+    setObjectName(QStringLiteral("Unterartikel"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    grid_ = new QTableWidget(0, 3, this);
-    grid_->setObjectName(QStringLiteral("wwDBGridUnterartikel"));
-    grid_->setHorizontalHeaderLabels({QStr(_("Artikelnummer")), QStr(_("Kurztext")), QStr(_("Matchcode"))});
-    SetGridStyle(grid_, false);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->setColumnWidth(0, 160);
-    grid_->setColumnWidth(1, 320);
-    l->addWidget(grid_);
+    Frame = new TFrameArtikelliste(dm, this);
+    Frame->ShowError = [this](const QString& text) { ShowEditError(this, text.toStdString()); };
+    l->addWidget(Frame);
   }
   void Init(const std::string& parentID, db::TTransaction* transaction, bool vorgangsArtikel) override {
-    parent_ = parentID;
-    transaction_ = transaction;
-    vorgang_ = vorgangsArtikel;
-    Refresh();
+    // no bills inside a bill
+    Frame->Init(parentID, transaction, false, vorgangsArtikel);
   }
-  void Refresh() override {
-    grid_->setRowCount(0);
-    if (!transaction_ || parent_.empty()) return;
-    TDMMain::StartTransaction(transaction_);
-    db::TStatement s(transaction_);
-    std::string sql =
-        "select ARTIKELNUMMER_E, KURZTEXT, MATCHCODE from T_ART where PARENT = :P and ARTIKELTYP <> 2 ";
-    sql += vorgang_ ? "and VORGANGZEILE_ID is not null " : "and VORGANGZEILE_ID is null ";
-    sql += "order by ARTIKELNUMMER_E";
-    if (!masterdata::Open(s, sql, {{"P", parent_}})) return;
-    do {
-      const int r = grid_->rowCount();
-      grid_->insertRow(r);
-      for (int c = 0; c < 3; ++c) grid_->setItem(r, c, new QTableWidgetItem(QStr(masterdata::TrimRight(s.Field(c).AsString()))));
-    } while (s.Fetch());
-    s.Close();
-  }
-
- private:
-  TDMMain& dm_;
-  QTableWidget* grid_;
-  std::string parent_;
-  db::TTransaction* transaction_ = nullptr;
-  bool vorgang_ = false;
+  void Refresh() override { Frame->Refresh(); }
+  TFrameArtikelliste* Frame;
 };
 
 }  // namespace
@@ -877,7 +892,7 @@ TFrameArtikelEdit::TFrameArtikelEdit(TDMMain& dm, QWidget* parent) : TAbstractFr
   auto* ug = new QVBoxLayout(GroupBoxUnterartikel);
   FrameArtikelliste1 = ArtikelEditHooks().UnterartikelListe
                            ? ArtikelEditHooks().UnterartikelListe(GroupBoxUnterartikel, dm_)
-                           : new TUnterartikelTabelle(GroupBoxUnterartikel, dm_);
+                           : new TUnterartikelFrame(GroupBoxUnterartikel, dm_);
   ug->addWidget(FrameArtikelliste1);
   TabUnterartikel->layout()->addWidget(GroupBoxUnterartikel);
   FrameBestellLager1 = new TFrameBestellLager(dm_, TabLager);
@@ -992,6 +1007,20 @@ bool TFrameArtikelEdit::Beenden(bool save) {
   return true;
 }
 
+bool TFrameArtikelEdit::IsModified() {
+  if (beendet_) return false;
+  try {
+    // the field being typed in hands its value over first
+    FrameArtikelkopf1->Binder()->Commit();
+    FrameArtAdr1->Binder()->Commit();
+    FrameArtikelZusatz1->Binder()->Commit();
+    FrameArtikelZusatz1->BinderVZ()->Commit();
+  } catch (const std::exception&) {
+    return true;  // input the row refuses is input all the same
+  }
+  return modul_->IsModified();
+}
+
 TUID TFrameArtikelEdit::GetArtikelID() {
   const auto& t = modul_->Artikel;
   if (!t.Active() || (t.IsEmpty() && t.State() != TState::Insert)) return {};
@@ -1057,6 +1086,23 @@ void TFormArtikelEdit::BitBtn1Click() {
   if (ok) done(mrOk);
 }
 
+void TFormArtikelEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->key() != Qt::Key_Escape || e->modifiers() != Qt::NoModifier) {
+    QDialog::keyPressEvent(e);
+    return;
+  }
+  switch (EscapeFrage(this, FrameArtikelEdit1->IsModified())) {
+    case TEscapeAntwort::Speichern:
+      BitBtn1Click();
+      break;
+    case TEscapeAntwort::Verwerfen:
+      done(mrAbort);
+      break;
+    case TEscapeAntwort::Weiter:
+      break;
+  }
+}
+
 void TFormArtikelEdit::done(int result) {
   // every way out other than OK discards
   if (result != mrOk) {
@@ -1084,6 +1130,13 @@ void RegisterArtikelEditor() {
     hooks.ShowOptionen = [](TDMMain& dm, int page, TUID& key) {
       return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
     };
+  // the article groups' page of the options and the supplier choice
+  ArtikelFenster().Optionen = [](TDMMain& dm, int page, TUID& key) {
+    return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
+  };
+  ArtikelFenster().AdressAuswahl = [](TDMMain& dm, TAdresstyp typ) {
+    return typ == adLieferant ? LieferantAuswaehlen(dm, QApplication::activeWindow()) : TUID();
+  };
   ArtikelFenster().Editor = [](TDMMain& dm, const std::string& id, const std::string& parent,
                                const std::string& warengruppe, IFrameqvoPlanung* planung,
                                db::TTransaction* transaction, bool vorgangszeile, bool neueStueckliste) {

@@ -52,7 +52,7 @@ class TUnterartikelListe : public QWidget {
 };
 
 struct TArtikelEditHooks {
-  // The article list frame for the children page; empty: a plain list of the children.
+  // The children page in place of the article list frame; empty: the article list frame.
   std::function<TUnterartikelListe*(QWidget* parent, TDMMain& dm)> UnterartikelListe;
   // The options dialog on a page (6 info texts); empty: the info-field button does nothing.
   std::function<bool(TDMMain& dm, int pageCode, TUID& key)> ShowOptionen;
@@ -234,6 +234,8 @@ class TFrameArtikelEdit : public TAbstractFrame {
   void JvPageControl1Change();
   TDMArtikel& Modul() { return *modul_; }
   bool Beendet() const { return beendet_; }
+  // Whether the input differs from the stored article (a new one always does).
+  bool IsModified();
 
   QTabWidget* JvPageControl1;
   QWidget* TabKopf;
@@ -275,6 +277,9 @@ class TFormArtikelEdit : public QDialog {
   TFrameArtikelEdit* FrameArtikelEdit1;
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   TDMMain& dm_;

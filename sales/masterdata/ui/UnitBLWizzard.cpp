@@ -21,6 +21,7 @@
 #include "UnitDialogHelpers.h"
 #include "UnitLagerInput.h"
 #include "UnitWarenkorb.h"
+#include "UnitSalesFormat.h"
 
 namespace kelmoria {
 
@@ -173,12 +174,18 @@ QString DetailText(TDMLager& lager) {
          QString::fromStdString(z->ARTIKELNUMMER_E) + "\n" + T("Kurztext:") + " " +
          QString::fromStdString(z->KURZTEXT) + "\n" + T("Lieferant:") + " " +
          QString::fromStdString(z->ADRESSE_LIEFERANT) + "\n" + T("Listenpreis:") + " " +
-         QString::fromStdString(z->PREIS_LISTE.ToString(2)) + "\n" + T("Einkaufsrabatt:") + " " +
-         QString::fromStdString(t.AsCurrency("PROZ_EK").ToString(2)) + " %\n" + T("Einkaufspreis:") + " " +
-         QString::fromStdString(t.AsCurrency("PREIS_EK1").ToString(2)) + "\n" + T("Menge:") + " " +
+         AmountText(z->PREIS_LISTE) + "\n" + T("Einkaufsrabatt:") + " " +
+         AmountText(t.AsCurrency("PROZ_EK")) + " %\n" + T("Einkaufspreis:") + " " +
+         AmountText(t.AsCurrency("PREIS_EK1")) + "\n" + T("Menge:") + " " +
          QString::number(t.AsInteger("MENGE_EDIT")) + "\n" + T("Gesamtpreis:") + " " +
-         QString::fromStdString(t.AsCurrency("ZEILENPREIS").ToString(2)) + "\n" + T("Liefertermin:") + " " +
+         AmountText(t.AsCurrency("ZEILENPREIS")) + "\n" + T("Liefertermin:") + " " +
          (z->LIEFERTERMIN ? QString::fromStdString(z->LIEFERTERMIN->FormatDate()) : QString());
+}
+
+bool HatBestellmenge(const memtable::TMemTable& bl) {
+  for (std::size_t i = 0; i < bl.RecordCount(); ++i)
+    if (memtable::ValueAsInteger(bl.RowAt(i).Value("MENGE_EDIT")) > 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -372,10 +379,10 @@ void TFormBLWizzard::LieferantChange() {
 
 void TFormBLWizzard::ShowDetail() {
   Detail->setText(DetailText(*FLager));
-  LabelSumme->setText(T("Gesamtpreis (netto):") + " " + QString::fromStdString(FLager->SummeNetto().ToString(2)) +
+  LabelSumme->setText(T("Gesamtpreis (netto):") + " " + AmountText(FLager->SummeNetto()) +
                       "    " + T("Gesamtpreis (Steuer):") + " " +
-                      QString::fromStdString(FLager->SummeSteuer().ToString(2)) + "    " + T("Gesamtpreis (brutto):") +
-                      " " + QString::fromStdString(FLager->SummeBrutto().ToString(2)));
+                      AmountText(FLager->SummeSteuer()) + "    " + T("Gesamtpreis (brutto):") +
+                      " " + AmountText(FLager->SummeBrutto()));
 }
 
 void TFormBLWizzard::InitSteps() {
@@ -405,10 +412,18 @@ void TFormBLWizzard::BitBtn3Click() {
 
 void TFormBLWizzard::done(int r) {
   if (!FClosed && r == mrOk) {
+    // lines without a quantity still carry changed needs
+    FLager->SetNurMitMenge(false);
+    if (!HatBestellmenge(FLager->CDS_BL)) {
+      // an order without lines is no order: the wizard stays on its page
+      FLager->SetNurMitMenge(FrameWizzardSteps1->GetCurrentStep() == 5);
+      MessageDlg(T("Es wurde kein Artikel zum Bestellen ausgewählt. Geben Sie bei mindestens einem Artikel eine "
+                   "Menge ein."),
+                 TMsgDlgType::mtError, mbOK, this);
+      return;
+    }
     TWaitCursorGuard wait;
     try {
-      // lines without a quantity still carry changed needs
-      FLager->SetNurMitMenge(false);
       auto text = [](QTextEdit* e) -> std::optional<std::string> {
         const auto& conv = BestellwesenHooks().TextToRichText;
         if (!conv || e->toPlainText().trimmed().isEmpty()) return std::nullopt;

@@ -21,6 +21,7 @@
 #include "UnitDialogHelpers.h"
 #include "UnitSalesImages.h"
 #include "UnitSalesFormat.h"
+#include "UnitNumberFields.h"
 
 namespace kelmoria {
 
@@ -138,6 +139,7 @@ void TFormBestellenWizzard::BuildPages() {
   detail(LabelZBM, "bereits bestellt:");
   detail(LabelMengeLager, "Menge aus Lager:");
   SpinEditBestellen = new QSpinBox(p2);
+  SelectAllOnFocus(SpinEditBestellen);
   SpinEditBestellen->setObjectName(QStringLiteral("SpinEditBestellen"));
   SpinEditBestellen->setRange(0, INT_MAX);  // no negative quantity can be typed
   SpinEditBestellen->setSingleStep(1);
@@ -269,7 +271,7 @@ void TFormBestellenWizzard::FillZeilen() {
     wwDBGridZeilen->setItem(r, 0, ReadOnlyItem(Q(l.P_POS)));
     wwDBGridZeilen->setItem(r, 1, ReadOnlyItem(Q(l.ARTIKELNUMMER_E)));
     wwDBGridZeilen->setItem(r, 2, ReadOnlyItem(QString::number(l.MENGE), kRight));
-    wwDBGridZeilen->setItem(r, 3, ReadOnlyItem(Q(l.PREIS_EK1.ToString(2)), kRight));
+    wwDBGridZeilen->setItem(r, 3, ReadOnlyItem(AmountText(l.PREIS_EK1), kRight));
     wwDBGridZeilen->setItem(r, 4, ReadOnlyItem(QString::number(l.MENGE_LAGER), kRight));
     wwDBGridZeilen->setItem(r, 5, ReadOnlyItem(QString::number(l.MENGE_BESTELL), kRight));
     wwDBGridZeilen->setItem(r, 6, ReadOnlyItem(QString::number(l.ZBM), kRight));
@@ -287,7 +289,7 @@ void TFormBestellenWizzard::ZeileChanged() {
     LabelPosition->setText(Q(l.P_POS));
     LabelArtikelnummer->setText(Q(l.ARTIKELNUMMER_E));
     LabelMenge->setText(QString::number(l.MENGE));
-    LabelPreis->setText(Q(l.PREIS_EK1.ToString(2)));
+    LabelPreis->setText(AmountText(l.PREIS_EK1));
     LabelZBM->setText(QString::number(l.ZBM));
     LabelMengeLager->setText(QString::number(l.MENGE_LAGER));
     SpinEditBestellen->setValue(l.MENGE_BESTELL);
@@ -420,6 +422,12 @@ void TFormBestellenWizzard::done(int r) {
       SetWechselInsBestellwesen(true);
   }
   TFormWizzard::done(r);
+}
+
+bool ShowBestellenWizzard(TDMMain& dm, const std::string& vorgangID, QWidget* owner) {
+  TFormBestellenWizzard w(dm, owner);
+  w.Init(vorgangID);
+  return w.exec() == QDialog::Accepted;
 }
 
 }  // namespace kelmoria

@@ -83,4 +83,7 @@ class TFormBestellenWizzard : public TFormWizzard {
   bool FClosed = false;
 };
 
+// Runs the wizard modally on an order; true when it finished.
+bool ShowBestellenWizzard(TDMMain& dm, const std::string& vorgangID, QWidget* owner = nullptr);
+
 }  // namespace kelmoria

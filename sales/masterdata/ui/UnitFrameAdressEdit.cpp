@@ -34,6 +34,7 @@
 #include "UnitFrameRechnungsLieferAnschrift.h"
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
+#include "UnitNumberFields.h"
 
 namespace kelmoria {
 
@@ -53,6 +54,7 @@ bool SalesMode() { return !(qvoConfig && qvoConfig->ForceSalesLight); }
 
 QDoubleSpinBox* Prozent(QWidget* parent) {
   auto* s = new QDoubleSpinBox(parent);
+  SelectAllOnFocus(s);
   s->setDecimals(2);
   s->setRange(-1000, 1000);
   s->setAlignment(Qt::AlignRight);
@@ -562,6 +564,21 @@ void TFrameAdressEdit::GesperrtClicked(bool checked) {
 void TFrameAdressEdit::ShowLieferanten(bool on) { PageControl->setTabVisible(PageControl->indexOf(TabLieferanten), on); }
 
 bool TFrameAdressEdit::IsModified() { return adr_->IsModified(); }
+
+bool TFrameAdressEdit::HasChanges() {
+  const auto& a = adr_->Adressen;
+  if (a.State() == TState::Insert) return true;
+  if (a.State() == TState::Edit && a.RecNo() >= 0) {
+    const auto stored = a.RowAt(static_cast<std::size_t>(a.RecNo()));
+    for (std::size_t i = 0; i < a.Fields().size(); ++i)
+      if (!a.Fields()[i].Calculated && a.Fields()[i].Name != "BEARBEITER" && a.Value(i) != stored.Value(i))
+        return true;
+  }
+  // an address without currency row gets an empty one to fill: that is no input yet
+  return adr_->Anschriften.ChangeCount() > 0 || adr_->Waehrung.ChangeCount() > 0 ||
+         adr_->ZusVertreter.ChangeCount() > 0 || adr_->Zahlbed.ChangeCount() > 0 || adr_->Kontakte->IsModified() ||
+         adr_->Kondition->IsModified();
+}
 
 bool TFrameAdressEdit::IstProjektAdresse() { return adr_->IstProjektAdresse(); }
 

@@ -49,6 +49,10 @@ class TFrameAdressEdit : public QWidget {
   // Loads the address for editing (empty key: a new one).
   void LoadAdresse(const std::string& id);
   bool IsModified();
+  // Whether the user changed anything: a new address, or an edited one whose
+  // values differ from the stored ones (the record is in edit mode for its
+  // lock alone from the start).
+  bool HasChanges();
   bool IstProjektAdresse();
   // Commit: the input is checked and saved; false when the user stopped at
   // the similar-address dialog (nothing saved). Without commit: discards.

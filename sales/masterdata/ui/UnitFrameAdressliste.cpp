@@ -46,6 +46,7 @@ QString Title(const char* text) { return T(text).replace(QLatin1Char('~'), QLati
 }  // namespace
 
 void SetSerienbriefListeRunner(std::function<void(TDMMain& dm)> runner) { SerienbriefRunner() = std::move(runner); }
+bool SerienbriefListeVorhanden() { return bool(SerienbriefRunner()); }
 
 // The module's boxes go to the frame's functions.
 struct TAdresslisteDialogs : TAdrDialogs, TLockDialogs {
@@ -398,6 +399,11 @@ void TFrameAdressListe::UpdateActions() {
   A_Serienbriefliste->setEnabled(bool(SerienbriefRunner()));
   A_InteressentZuKundeWandeln->setEnabled(selected && DMAdr->Adressen.AsInteger("ADR_TYP") == adInteressent);
   A_AdresseInAktivenVorgaengenAktualisieren->setEnabled(selected && sales);
+  // the windows of other parts: disabled while theirs is not there
+  A_Output->setEnabled(HasAdrDruckRunner());
+  A_Import->setEnabled(HasAdressImportFactory());
+  A_Export->setEnabled(HasAdressExportFactory());
+  ButtonExp->setEnabled(HasAdrExpertFilterRunner());
 }
 
 TUID TFrameAdressListe::GetAdrID() { return Model->rowCount() > 0 ? DMAdr->GetRecordID() : TUID(); }

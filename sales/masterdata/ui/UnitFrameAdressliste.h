@@ -125,6 +125,7 @@ class TFrameAdressListe : public TAbstractFrameFilterGrid {
 // The evaluation list "Adressen + Ansprechpartner" of the reports part;
 // empty: the action is disabled.
 void SetSerienbriefListeRunner(std::function<void(TDMMain& dm)> runner);
+bool SerienbriefListeVorhanden();
 
 // The grid layout's place in the user settings.
 inline constexpr const char* kAdresslisteLayoutKey = "\\Software\\Tarvik\\Kelmoria5\\UserSettings\\Adressen";

@@ -17,6 +17,8 @@
 #include "UnitDMArtikel.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
+#include "UnitNumberFields.h"
+#include "UnitSalesFormat.h"
 
 namespace kelmoria {
 
@@ -64,17 +66,7 @@ std::optional<Currency> ParseBetrag(const QString& text, int decimals) {
   }
 }
 
-QString FormatBetrag(Currency value, int decimals) {
-  const QLocale loc;
-  const std::string s = value.ToString(decimals);
-  const bool negative = !s.empty() && s[0] == '-';
-  const auto dot = s.find('.');
-  const std::string whole = s.substr(negative ? 1 : 0, dot == std::string::npos ? std::string::npos
-                                                                                 : dot - (negative ? 1 : 0));
-  QString out = loc.toString(Q(whole).toLongLong());
-  if (dot != std::string::npos) out += loc.decimalPoint() + Q(s.substr(dot + 1));
-  return negative ? QStringLiteral("-") + out : out;
-}
+QString FormatBetrag(Currency value, int decimals) { return AmountText(value, decimals); }
 
 // ---- TKalkEdit
 
@@ -82,6 +74,7 @@ TKalkEdit::TKalkEdit(const std::string& field, bool percent, QWidget* parent)
     : QLineEdit(parent), field_(field), percent_(percent) {
   setObjectName(Q("wwDBEdit_" + field));
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SelectAllOnFocus(this);
 }
 
 std::optional<Currency> TKalkEdit::Wert() const {
@@ -109,11 +102,6 @@ void TKalkEdit::keyReleaseEvent(QKeyEvent* e) {
       e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Shift)
     return;
   if (!isReadOnly()) emit KeyUp();
-}
-
-void TKalkEdit::mousePressEvent(QMouseEvent* e) {
-  QLineEdit::mousePressEvent(e);
-  if (percent_) selectAll();
 }
 
 // ---- TFrameKalkVorschau
@@ -303,6 +291,7 @@ TFrameArtikelkalkulation::TFrameArtikelkalkulation(TDMMain& dm, QWidget* parent)
     grid->addWidget(CheckBoxOptional, 0, 1);
     grid->addWidget(new QLabel(T("Menge/Einheit:"), GroupBoxVorgangszeile), 1, 0);
     SpinEditMenge = new QSpinBox(GroupBoxVorgangszeile);
+    SelectAllOnFocus(SpinEditMenge);
     SpinEditMenge->setRange(-999999, 999999);
     grid->addWidget(SpinEditMenge, 1, 1);
     EditMengeneinheit = new QLineEdit(GroupBoxVorgangszeile);
@@ -507,7 +496,7 @@ void TFrameArtikelkalkulation::Refresh() {
   const QString code = Q(t.AsString("WAEHRUNGSKUERZEL"));
   for (const auto* list : {&edits_, &displays_}) {
     for (TKalkEdit* e : *list) {
-      if (e->hasFocus() && e->isModified()) continue;  // being typed
+      if (e == typing_ || (e->hasFocus() && e->isModified())) continue;  // being typed
       const Currency v = t.AsCurrency(e->Field());
       if (e->Percent())
         e->setText(FormatBetrag(v) + QStringLiteral(" %"));
@@ -539,6 +528,9 @@ void TFrameArtikelkalkulation::Refresh() {
 }
 
 void TFrameArtikelkalkulation::Fehler(const QString& text, TKalkEdit* focus) {
+  // the box takes the focus from the field, which ends its input again
+  if (fehlerOffen_) return;
+  fehlerOffen_ = true;
   if (focus) {
     // the field keeps the focus, also after the box took it away
     focus->setFocus();
@@ -547,7 +539,13 @@ void TFrameArtikelkalkulation::Fehler(const QString& text, TKalkEdit* focus) {
       focus->selectAll();
     });
   }
-  ShowError(text);
+  try {
+    ShowError(text);
+  } catch (...) {
+    fehlerOffen_ = false;
+    throw;
+  }
+  fehlerOffen_ = false;
 }
 
 void TFrameArtikelkalkulation::Run(const std::function<void()>& work, TKalkEdit* focus) {
@@ -614,11 +612,13 @@ void TFrameArtikelkalkulation::KeyUp(TKalkEdit* e) {
   } catch (const std::exception&) {
     // half typed values may not compute; the error is shown when the field is left
   }
+  typing_ = e;
   Refresh();
+  typing_ = nullptr;
 }
 
 void TFrameArtikelkalkulation::Finished(TKalkEdit* e) {
-  if (!modul_ || refreshing_ || !e->isModified()) return;
+  if (!modul_ || refreshing_ || fehlerOffen_ || !e->isModified()) return;
   const auto v = e->Wert();
   if (!v) {
     Fehler(Q(_(KalkulationsfehlerText())), e);

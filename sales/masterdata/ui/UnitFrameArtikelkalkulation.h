@@ -52,7 +52,6 @@ class TKalkEdit : public QLineEdit {
  protected:
   void keyReleaseEvent(QKeyEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   std::string field_;
@@ -140,6 +139,8 @@ class TFrameArtikelkalkulation : public TAbstractFrame {
   TKalkEdit* pageA_[4] = {};  // PROZ_VK, PREIS_VK, PREIS_ZUSCHLAG, PREIS_EK1 of page A
   Currency defaultMwst_ = Currency(19);
   bool refreshing_ = false;
+  bool fehlerOffen_ = false;
+  TKalkEdit* typing_ = nullptr;  // the field being typed in keeps its text while the others follow  // a box is up: leaving the field for it reports nothing more
 };
 
 }  // namespace kelmoria

@@ -30,6 +30,7 @@
 #include "UnitMasterdataDB.h"
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
+#include "UnitNumberFields.h"
 
 namespace kelmoria {
 
@@ -81,6 +82,7 @@ class TMarkModel : public memtable::TMemTableModel {
 void SetArtikelEditorVorhanden(bool vorhanden) { EditorVorhanden() = vorhanden; }
 
 void SetArtikelLagermengenRunner(std::function<void(TDMMain& dm)> runner) { LagermengenRunner() = std::move(runner); }
+bool ArtikelLagermengenVorhanden() { return bool(LagermengenRunner()); }
 
 // The module's boxes go to the frame.
 struct TArtikellisteDialogs : TArtikelDialogs, TLockDialogs {
@@ -492,8 +494,15 @@ void TFrameArtikelliste::UpdateActions() {
   A_NewList->setEnabled(EditorVorhanden() && parent_.empty());
   A_Edit->setEnabled(EditorVorhanden() && selected);
   A_Copy->setEnabled(selected);
-  A_Delete->setEnabled(selected);
+  const TArtikelFenster& f = ArtikelFenster();
+  A_Delete->setEnabled(selected && bool(f.Loeschen));
   A_ListeLagermengen->setEnabled(bool(LagermengenRunner()));
+  A_AddArticle->setEnabled(bool(f.Auswahl));
+  // the windows of other parts: disabled while theirs is not there
+  A_Output->setEnabled(bool(f.Drucken));
+  A_Import->setEnabled(bool(f.Importieren));
+  A_Export->setEnabled(bool(f.Exportieren));
+  SpeedButton1->setEnabled(bool(f.Suchen));
 }
 
 TUID TFrameArtikelliste::GetArtikelID() { return Model->rowCount() > 0 ? DMArtikel->GetRecordID() : TUID(); }
@@ -650,6 +659,7 @@ TFormStammArtikelMultiEdit::TFormStammArtikelMultiEdit(TDMMain& dm, QWidget* par
   }
   for (int i = 0; i < 7; ++i) {
     JvCalcEdit[i] = new QDoubleSpinBox(this);
+    SelectAllOnFocus(JvCalcEdit[i]);
     JvCalcEdit[i]->setObjectName(QStringLiteral("JvCalcEdit%1").arg(i + 1));
     JvCalcEdit[i]->setDecimals(2);
     JvCalcEdit[i]->setRange(-999999.99, 999999.99);

@@ -159,6 +159,7 @@ void SetArtikelEditorVorhanden(bool vorhanden);
 
 // The evaluation list of stock quantities (reports part); empty: the action is disabled.
 void SetArtikelLagermengenRunner(std::function<void(TDMMain& dm)> runner);
+bool ArtikelLagermengenVorhanden();
 
 inline constexpr const char* kArtikellisteLayoutKey = "\\Software\\Tarvik\\Kelmoria5\\UserSettings\\Artikel";
 

@@ -3,9 +3,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -24,6 +27,8 @@
 #include "Unit1Sales.h"
 #include "UnitBLWizzard.h"
 #include "UnitBLZeitraum.h"
+#include "UnitBestellenWizzard.h"
+#include "UnitBestellenWizzardDaten.h"
 #include "UnitDMBL.h"
 #include "UnitDMLager.h"
 #include "UnitDMMain.h"
@@ -36,6 +41,7 @@
 #include "UnitMdiChild.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
+#include "UnitSalesFormat.h"
 
 namespace kelmoria {
 
@@ -99,6 +105,30 @@ void FillLieferanten(TDMMain& dm, QComboBox* combo) {
                        Q(masterdata::TrimRight(r.Field(0).AsString())));
       });
   t.Rollback();
+}
+
+TUID LieferantAuswaehlen(TDMMain& dm, QWidget* parent) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("FormLieferantAuswahl"));
+  dlg.setWindowTitle(T("Lieferant auswählen"));
+  auto* layout = new QVBoxLayout(&dlg);
+  layout->addWidget(new QLabel(T("Lieferant:"), &dlg));
+  auto* combo = new QComboBox(&dlg);
+  combo->setObjectName(QStringLiteral("ComboLieferant"));
+  FillLieferanten(dm, combo);
+  combo->removeItem(0);  // "all suppliers" chooses none
+  layout->addWidget(combo);
+  auto* buttons = new QDialogButtonBox(&dlg);
+  QPushButton* ok = buttons->addButton(T("OK"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(T("Abbrechen"), QDialogButtonBox::RejectRole);
+  ok->setEnabled(combo->count() > 0);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  layout->addWidget(buttons);
+  dlg.resize(400, dlg.sizeHint().height());
+  ApplyStandardLook(&dlg);
+  if (dlg.exec() != QDialog::Accepted || combo->currentIndex() < 0) return {};
+  return TUID(combo->currentData().toString().toStdString());
 }
 
 QString AnschriftText(TDMMain& dm, const std::string& adrID, int kind) {
@@ -183,7 +213,9 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   BitBtn1 = new QPushButton(T("Stornieren"), this);
   BitBtn2 = new QPushButton(T("Ausgabe"), this);
   BitBtnOEX = new QPushButton(T("el. Bestellung (OEX)"), this);
+  BitBtnOEX->setObjectName(QStringLiteral("BitBtnOEX"));
   ButtonHerstAB = new QPushButton(T("Hersteller ABs"), this);
+  ButtonHerstAB->setObjectName(QStringLiteral("ButtonHerstAB"));
   for (QPushButton* b : {BitBtn1, BitBtn2, BitBtnOEX, ButtonHerstAB}) buttons->addWidget(b);
   buttons->addStretch();
   layout->addLayout(buttons);
@@ -303,9 +335,9 @@ void TFrameBL::FillLines() {
     wwDBGrid2->setItem(r, 0, ReadOnlyItem(Cell(z.KUNDENANSCHRIFT)));
     wwDBGrid2->setItem(r, 1, ReadOnlyItem(Cell(z.ARTIKELTEXT)));
     wwDBGrid2->setItem(r, 2, ReadOnlyItem(QString::number(z.MENGE), Qt::AlignRight | Qt::AlignVCenter));
-    wwDBGrid2->setItem(r, 3, ReadOnlyItem(Q(z.PREIS_LISTE.ToString(2)), Qt::AlignRight | Qt::AlignVCenter));
-    wwDBGrid2->setItem(r, 4, ReadOnlyItem(Q(z.PROZ_EK.ToString(2)), Qt::AlignRight | Qt::AlignVCenter));
-    wwDBGrid2->setItem(r, 5, ReadOnlyItem(Q(z.PREIS_EK.ToString(2)), Qt::AlignRight | Qt::AlignVCenter));
+    wwDBGrid2->setItem(r, 3, ReadOnlyItem(AmountText(z.PREIS_LISTE), Qt::AlignRight | Qt::AlignVCenter));
+    wwDBGrid2->setItem(r, 4, ReadOnlyItem(AmountText(z.PROZ_EK), Qt::AlignRight | Qt::AlignVCenter));
+    wwDBGrid2->setItem(r, 5, ReadOnlyItem(AmountText(z.PREIS_EK), Qt::AlignRight | Qt::AlignVCenter));
     wwDBGrid2->setItem(r, 6, ReadOnlyItem(Cell(z.VORGANG)));
   }
   wwDBGrid2->resizeRowsToContents();
@@ -397,7 +429,7 @@ void TFrameWareneingangProtokoll::FillGrid() {
     wwDBGrid1->setItem(r, 3, ReadOnlyItem(Q(z.ARTIKELNUMMER_H)));
     wwDBGrid1->setItem(r, 4, ReadOnlyItem(Q(z.KURZTEXT)));
     wwDBGrid1->setItem(r, 5, ReadOnlyItem(QString::number(z.MENGE), Qt::AlignRight | Qt::AlignVCenter));
-    wwDBGrid1->setItem(r, 6, ReadOnlyItem(Q(z.PREIS_EK.ToString(2)), Qt::AlignRight | Qt::AlignVCenter));
+    wwDBGrid1->setItem(r, 6, ReadOnlyItem(AmountText(z.PREIS_EK), Qt::AlignRight | Qt::AlignVCenter));
   }
   if (FDM1->Current() >= 0) wwDBGrid1->selectRow(FDM1->Current());
   FLoading = false;
@@ -451,6 +483,10 @@ TFrameWarenkorb::TFrameWarenkorb(TDMMain& dm, QWidget* parent)
   BitBtn3 = new QPushButton(T("Schließen"), korb);
   BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
   BitBtn3->setToolTip(T("Formular schließen."));
+  BitBtnBestellen = new QPushButton(T("Artikel bestellen"), korb);
+  BitBtnBestellen->setObjectName(QStringLiteral("BitBtnBestellen"));
+  BitBtnBestellen->setToolTip(T("Artikel eines Vorgangs an das Bestellwesen übergeben."));
+  bottom->addWidget(BitBtnBestellen);
   bottom->addWidget(BitBtn1);
   bottom->addWidget(BitBtn2);
   bottom->addStretch();
@@ -484,6 +520,7 @@ TFrameWarenkorb::TFrameWarenkorb(TDMMain& dm, QWidget* parent)
     if (i == 1) FrameBL1->Refresh(FProjekt);
     if (i == 2) FrameWareneingangProtokoll1->Refresh(FProjekt);
   });
+  connect(BitBtnBestellen, &QPushButton::clicked, this, [this] { A_BestellenExecute(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { A_BLExecute(); });
   connect(BitBtn2, &QPushButton::clicked, this, [this] { A_WEExecute(); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] {
@@ -606,7 +643,7 @@ void TFrameWarenkorb::FillGrid() {
     wwDBGrid1->setItem(r, c++, ReadOnlyItem(Q(wert(gruppen[2]))));
     wwDBGrid1->setItem(r, c++, ReadOnlyItem(Q(z.ARTIKELNUMMER_E) + "\n" + Q(z.KURZTEXT) + "\n" + Q(z.ARTIKELNUMMER)));
     wwDBGrid1->setItem(r, c++,
-                       ReadOnlyItem(Q(z.PREIS_EK1_ARTIKEL.ToString(2)) + "\n\n" + Q(z.PREIS_EK_LIEFERANT.ToString(2)),
+                       ReadOnlyItem(AmountText(z.PREIS_EK1_ARTIKEL) + "\n\n" + AmountText(z.PREIS_EK_LIEFERANT),
                                     Qt::AlignRight | Qt::AlignVCenter));
     for (const auto& zz : zaehler)
       wwDBGrid1->setItem(r, c++, ReadOnlyItem(QString::number(z.*(zz.second)), Qt::AlignCenter));
@@ -622,6 +659,32 @@ void TFrameWarenkorb::A_BLExecute() {
   TFormBLWizzard w(FDM, this);
   w.Init(z ? z->ADR_ID1 : std::string(), FProjekt);
   if (w.exec() == mrOk) Refresh(FGruppierung);
+}
+
+void TFrameWarenkorb::A_BestellenExecute() {
+  std::vector<TBestellenWizzardDaten::TVorgang> vorgaenge;
+  try {
+    vorgaenge = TBestellenWizzardDaten::BestellbareVorgaenge(FDM);
+  } catch (const std::exception& e) {
+    ShowException(e, this);
+    return;
+  }
+  if (vorgaenge.empty()) {
+    MessageDlg(T("Kein Vorgang enthält Artikel, die noch an das Bestellwesen zu übergeben sind."),
+               TMsgDlgType::mtInformation, mbOK, this);
+    return;
+  }
+  QStringList texte;
+  for (const auto& v : vorgaenge) texte << Q(v.Text);
+  bool ok = false;
+  const QString gewaehlt = QInputDialog::getItem(this, T("Artikel bestellen"), T("Vorgang:"), texte, 0, false, &ok);
+  const auto i = texte.indexOf(gewaehlt);
+  if (!ok || i < 0) return;
+  try {
+    if (ShowBestellenWizzard(FDM, vorgaenge[static_cast<std::size_t>(i)].ID, this)) Refresh(FGruppierung);
+  } catch (const std::exception& e) {
+    ShowException(e, this);
+  }
 }
 
 void TFrameWarenkorb::A_WEExecute() {

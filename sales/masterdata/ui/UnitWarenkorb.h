@@ -10,6 +10,7 @@
 #include <string>
 
 #include "UnitAbstractChildForm.h"
+#include "UnitConfig.h"
 
 class QAction;
 class QComboBox;
@@ -51,6 +52,9 @@ TBestellwesenHooks& BestellwesenHooks();
 // The suppliers (address type 1) into a combo box: first an empty entry
 // (all suppliers), then "number matchcode" with the address ID as data.
 void FillLieferanten(TDMMain& dm, QComboBox* combo);
+// The supplier choice: a modal list of the suppliers; the chosen address
+// key, empty when cancelled.
+TUID LieferantAuswaehlen(TDMMain& dm, QWidget* parent = nullptr);
 // Name, street and town of an address's invoice (1) or delivery (0) address.
 QString AnschriftText(TDMMain& dm, const std::string& adrID, int kind);
 
@@ -116,6 +120,9 @@ class TFrameWarenkorb : public QWidget {
   void A_BLExecute();
   void A_WEExecute();
   void A_DeleteActiveRowZBMExecute();
+  // "Artikel bestellen": the ordering wizard on an order chosen from those
+  // with lines still to hand over.
+  void A_BestellenExecute();
   TDMLager& Lager() { return *FLager; }
 
   QTabWidget* JvPageControl1 = nullptr;
@@ -123,6 +130,7 @@ class TFrameWarenkorb : public QWidget {
   QTabBar* PageControl1 = nullptr;
   QTableWidget* wwDBGrid1 = nullptr;
   QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr;
+  QPushButton* BitBtnBestellen = nullptr;
   QAction* A_DeleteActiveRowZBM = nullptr;
   TFrameBL* FrameBL1 = nullptr;
   TFrameWareneingangProtokoll* FrameWareneingangProtokoll1 = nullptr;

@@ -363,7 +363,8 @@ TEST_F(MainWindowTest, CurrencyFormatIsTheEuroInTheUsersMarks) {
     const char* text;
   } cases[] = {
       {QLocale(QLocale::German, QLocale::Germany), "1234.5", "1.234,50\u00a0€"},
-      {QLocale(QLocale::German, QLocale::Germany), "-0.005", "0,00\u00a0€"},  // rounds to zero, no sign
+      {QLocale(QLocale::German, QLocale::Germany), "-0.004", "0,00\u00a0€"},  // rounds to zero, no sign
+      {QLocale(QLocale::German, QLocale::Germany), "-0.005", "-0,01\u00a0€"},  // half away from zero, as stored
       {QLocale(QLocale::English, QLocale::UnitedStates), "1234.5", "€1,234.50"},
       {QLocale(QLocale::English, QLocale::UnitedStates), "-7.25", "(€7.25)"},  // the locale's own negative form
       {QLocale(QLocale::French, QLocale::France), "1234.5", "1\u202f234,50\u00a0€"},
@@ -372,6 +373,32 @@ TEST_F(MainWindowTest, CurrencyFormatIsTheEuroInTheUsersMarks) {
     SCOPED_TRACE(c.locale.name().toStdString() + " " + c.value);
     QLocale::setDefault(c.locale);
     EXPECT_EQ(CurrencyText(Currency::FromString(c.value)).toStdString(), QString::fromUtf8(c.text).toStdString());
+  }
+  QLocale::setDefault(start);
+}
+
+// Amounts on screen round as the database stores NUMERIC columns (half
+// away from zero), not half-even as the currency type computes.
+TEST(SalesFormat, AmountsRoundAsTheDatabaseStores) {
+  const QLocale start;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const struct {
+    const char* value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {"7.125", 2, "7,13"},       // a tax total: half-even would show 7,12
+      {"7.135", 2, "7,14"},       // the tie above an odd digit rounds up as well
+      {"-7.125", 2, "-7,13"},     // away from zero on the negative side
+      {"7.1249", 2, "7,12"},      // below the half
+      {"1234.565", 2, "1.234,57"},
+      {"999.995", 2, "1.000,00"},  // the carry reaches the group mark
+      {"12.3456", 4, "12,3456"},   // all four decimals: nothing to round
+      {"2.5", 0, "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(AmountText(Currency::FromString(c.value), c.decimals).toStdString(), c.text);
   }
   QLocale::setDefault(start);
 }

@@ -11,7 +11,9 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include "../../tests/MasterdataTestSupport.h"
+#include "EditorKeys.h"
 #include "UnitAdrRabatte.h"
 #include "UnitAdressEdit.h"
 #include "UnitAnschriftEdit.h"
@@ -207,6 +210,43 @@ TEST_F(AdressEditTest, TheLockIsGivenBackOnEveryWayOut) {
   }
   EXPECT_EQ(Q("select FIBU_NUMMER from T_ADR where ID = 'kunde'"), "OK");
   EXPECT_TRUE(errors.empty());
+}
+
+// Escape throws nothing away unasked: unchanged it closes, changed it asks
+// "Möchten Sie die Änderungen speichern?" - Ja saves, Nein discards,
+// Abbrechen keeps the window with the input.
+TEST_F(AdressEditTest, EscapeAsksBeforeChangedInputIsLost) {
+  const struct {
+    const char* name;
+    const char* typed;                   // into the accounting number; null: nothing
+    QMessageBox::StandardButton answer;  // NoButton: no question expected
+    bool open;
+    const char* stored;
+  } cases[] = {
+      {"unchanged", nullptr, QMessageBox::NoButton, false, "-"},
+      {"changed, Abbrechen", "F-1", QMessageBox::Cancel, true, "-"},
+      {"changed, Nein", "F-2", QMessageBox::No, false, "-"},
+      {"changed, Ja", "F-3", QMessageBox::Yes, false, "F-3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor("kunde", [&](TFormAdressEdit& w) {
+      QLineEdit* fibu = w.FrameAdressEdit1->EditFibu;
+      if (c.typed) Type(fibu, QString::fromUtf8(c.typed));
+      const QString asked = EscapeAnswering(fibu, c.answer);
+      EXPECT_EQ(asked.isEmpty(), c.answer == QMessageBox::NoButton) << asked.toStdString();
+      if (!asked.isEmpty()) {
+        EXPECT_EQ(asked, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+      }
+      EXPECT_EQ(w.isVisible(), c.open);
+      if (c.open) {
+        EXPECT_EQ(fibu->text().toStdString(), c.typed) << "the input stays";
+      }
+    });
+    EXPECT_EQ(Q("select coalesce(FIBU_NUMMER, '-') from T_ADR where ID = 'kunde'"), c.stored);
+    EXPECT_EQ(Q("select coalesce(BEARBEITER, '-') from T_ADR where ID = 'kunde'"), "-");
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(AdressEditTest, InvoiceMarkMovesToTheChosenRowAndTheCounterFollowsTheCursor) {

@@ -1,7 +1,7 @@
 // The address list window on a real tenant: filtering as the user types,
 // blocked rows in red, the actions' refusals and messages, the grid layout
 // kept in the settings, the similar-address result and its export, and the
-// incoming-call window. With KELMORIA_SCREENSHOTS set to a folder, the
+// incoming-call window. With KELMORIA_SCREENSHOT_DIR set to a folder, the
 // window is also grabbed there at 1280 x 800.
 #include <sys/stat.h>
 
@@ -276,34 +276,53 @@ TEST_F(AdresslisteWindowTest, IncomingCallWindowKeepsThePlaceTheUserGaveIt) {
   }
 }
 
-TEST_F(AdresslisteWindowTest, Screenshots) {
-  const char* dir = std::getenv("KELMORIA_SCREENSHOTS");
-  if (!dir) GTEST_SKIP() << "KELMORIA_SCREENSHOTS not set";
+// The list as the user works it in its window at 1280 x 800: the name
+// filter narrows it, blocked addresses come in when asked for, a master's
+// postal rows open below it, and an incoming call names the caller.
+// scripts/screenshots.sh keeps the pictures (KELMORIA_SCREENSHOT_DIR).
+TEST_F(AdresslisteWindowTest, WindowAsTheUserSeesIt) {
+  const QString dir = qEnvironmentVariable("KELMORIA_SCREENSHOT_DIR");
+  auto shot = [&](QWidget* w, const char* name) {
+    const QPixmap p = w->grab();
+    EXPECT_FALSE(p.isNull()) << name;
+    if (!dir.isEmpty()) {
+      EXPECT_TRUE(p.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+    }
+  };
   QMainWindow main;
   main.resize(1280, 800);
   auto* area = new QMdiArea(&main);
   main.setCentralWidget(area);
   main.show();
   auto* form = new TFormAdressListe(*dm_, area);
-  form->FrameAdressListe1->ShowError = [](const QString& t) { ADD_FAILURE() << t.toStdString(); };
+  TFrameAdressListe& f = *form->FrameAdressListe1;
+  f.ShowError = [](const QString& t) { ADD_FAILURE() << t.toStdString(); };
   QApplication::processEvents();
-  main.grab().save(QString::fromUtf8(dir) + QStringLiteral("/adressliste.png"));
-  form->FrameAdressListe1->EditName->setText(QStringLiteral("ku"));
+  const int alle = f.Model->rowCount();
+  EXPECT_GE(alle, 4) << "own, supplier, customer and prospect";
+  shot(&main, "adressliste");
+  f.EditName->setText(QStringLiteral("ku"));
   QApplication::processEvents();
-  main.grab().save(QString::fromUtf8(dir) + QStringLiteral("/adressliste-gefiltert.png"));
-  form->FrameAdressListe1->EditName->clear();
-  form->FrameAdressListe1->CheckGesperrte->setChecked(true);
-  form->FrameAdressListe1->wwDBGrid1->setCurrentIndex(form->FrameAdressListe1->Model->index(1, 1));
-  form->FrameAdressListe1->SetAnschriftenAufgeklappt(true);
+  ASSERT_EQ(f.Model->rowCount(), 1) << "only \"Kunde KG\" begins with the name typed";
+  shot(&main, "adressliste-gefiltert");
+  f.EditName->clear();
+  f.CheckGesperrte->setChecked(true);
   QApplication::processEvents();
-  main.grab().save(QString::fromUtf8(dir) + QStringLiteral("/adressliste-gesperrt-aufgeklappt.png"));
+  EXPECT_EQ(f.Model->rowCount(), alle + 1) << "the blocked address comes in";
+  f.wwDBGrid1->setCurrentIndex(f.Model->index(1, 1));
+  f.SetAnschriftenAufgeklappt(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(f.GridAnschriften->isVisible());
+  EXPECT_GE(f.GridAnschriften->model()->rowCount(), 1);
+  shot(&main, "adressliste-gesperrt-aufgeklappt");
   dm_->GetPhoneNormalizer().CountryPrefix = "0049";
   dm_->GetPhoneNormalizer().PrefixToStrip = "0";
   TFormIncomingCall call(*dm_, &main);
   call.ShowCaller("007314711");
   call.show();
   QApplication::processEvents();
-  call.grab().save(QString::fromUtf8(dir) + QStringLiteral("/anruf.png"));
+  EXPECT_TRUE(call.Memo1->toPlainText().contains(QStringLiteral("Interessent OHG"))) << call.Memo1->toPlainText().toStdString();
+  shot(&call, "anruf");
 }
 
 }  // namespace

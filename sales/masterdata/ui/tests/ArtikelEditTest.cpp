@@ -17,14 +17,23 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolBar>
+
 #include <cstdlib>
 
 #include "../../tests/MasterdataTestSupport.h"
+#include "EditorKeys.h"
 #include "Rtf.h"
 #include "UnitArtikelEdit.h"
 #include "UnitDMArtikel.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFrameArtikelkalkulation.h"
+#include "UnitFrameArtikelliste.h"
+#include "UnitArtikelliste.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -260,9 +269,20 @@ TEST_F(ArtikelEditTest, LockRemarkIsRewrittenNotAppendedOnRecheck) {
   form_->BitBtn2->click();
 }
 
+// Every page of the editor as the user sees it at 1280 x 800 under German
+// marks: a bill of materials lists its child, a supplier row shows its
+// prices, and each shown page paints. scripts/screenshots.sh keeps the
+// pictures (KELMORIA_SCREENSHOT_DIR).
 TEST_F(ArtikelEditTest, PagesAsTheUserSeesThem) {
-  const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR");
-  if (!dir) GTEST_SKIP() << "KELMORIA_SCREENSHOT_DIR not set";
+  const QString dir = qEnvironmentVariable("KELMORIA_SCREENSHOT_DIR");
+  auto shot = [&](const QString& name) {
+    const QPixmap p = form_->grab();
+    EXPECT_EQ(p.size(), QSize(1280, 800)) << name.toStdString();
+    if (!dir.isEmpty()) {
+      EXPECT_TRUE(p.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+  };
+  qvoConfig->AktRechte.ART_LESEN = true;
   Exec(tenant_, {"insert into T_ART_LAGER (ID, NAME, DEFAULTL) values ('LB', 'Lager Ulm', 'N')",
                  "insert into T_BESTELL_LAGER (ID, LAGER_ID, ADR_ID, ART_ID, LAM) values ('sB', 'LB', 'own', 'art1', 5)",
                  "insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
@@ -275,19 +295,265 @@ TEST_F(ArtikelEditTest, PagesAsTheUserSeesThem) {
   form_->resize(1280, 800);
   Frame().JvPageControl1->setCurrentWidget(Frame().TabUnterartikel);
   QApplication::processEvents();
-  EXPECT_TRUE(form_->grab().save(QString::fromUtf8(dir) + QStringLiteral("/artikeledit-5.png")));
+  auto* kinder = Frame().TabUnterartikel->findChild<TFrameArtikelliste*>();
+  ASSERT_NE(kinder, nullptr);
+  ASSERT_EQ(kinder->Model->rowCount(), 1);
+  EXPECT_EQ(kinder->GetArtikelnummer(), "A-1");
+  shot(QStringLiteral("artikeledit-5"));
   form_->BitBtn2->click();
+
   Open("art1");
   form_->resize(1280, 800);
-  Frame().Modul().Kondition->AddLieferant("lief", "", "", 0, "A-1");
+  Frame().Modul().Kondition->AddLieferant("lief", "", "", 1250, "A-1");
   QApplication::processEvents();
+  EXPECT_EQ(Frame().FrameArtAdr1->wwDBGrid1->model()->index(0, 4).data().toString(), QStringLiteral("1.250,00"));
   QTabWidget* tabs = Frame().JvPageControl1;
+  int shown = 0;
   for (int i = 0; i < tabs->count(); ++i) {
     if (!tabs->isTabVisible(i)) continue;
     tabs->setCurrentIndex(i);
     QApplication::processEvents();
-    const QString file = QString::fromUtf8(dir) + QStringLiteral("/artikeledit-%1.png").arg(i + 1);
-    EXPECT_TRUE(form_->grab().save(file));
+    shot(QStringLiteral("artikeledit-%1").arg(i + 1));
+    ++shown;
+  }
+  EXPECT_EQ(shown, 5) << "all pages but the children's";
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  form_->BitBtn2->click();
+}
+
+namespace {
+
+// Types text into the widget that has the focus, key by key as the user does.
+void Tippen(const QString& text) {
+  for (QChar ch : text) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+  }
+  QApplication::processEvents();
+}
+
+// A click as the window system delivers it: the focus first, then the button.
+void Klicken(QWidget* w) {
+  w->setFocus(Qt::MouseFocusReason);
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QApplication::sendEvent(w, &release);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+// Under German marks the supplier grid shows "1.250,00" and takes what the
+// user types in the same marks; a refused amount is reported once and the
+// old value stays. (It used to parse its own display text and raise on
+// every repaint.)
+TEST_F(ArtikelEditTest, SupplierGridShowsAndTakesAmountsInTheUsersMarks) {
+  Open("art1");
+  form_->resize(1280, 800);
+  auto& k = Frame().Modul().Kondition->CDSKondition;
+  Frame().Modul().Kondition->AddLieferant("lief", "", "", 1250, "A-1");
+  if (k.State() == memtable::TState::Browse) k.Edit();
+  k.SetValue("PREIS_EK", Currency::FromString("480"));
+  k.Post();
+  Frame().JvPageControl1->setCurrentWidget(Frame().TabLieferanten);
+  QApplication::processEvents();
+  ASSERT_FALSE(form_->grab().isNull());  // the page paints its rows
+  QAbstractItemModel* model = Frame().FrameArtAdr1->wwDBGrid1->model();
+  ASSERT_EQ(model->rowCount(), 1);
+  EXPECT_EQ(model->index(0, 4).data().toString(), QStringLiteral("1.250,00"));
+  EXPECT_EQ(model->index(0, 5).data().toString(), QStringLiteral("480,00"));
+  EXPECT_EQ(model->index(0, 4).data(Qt::EditRole).toString(), QStringLiteral("1.250,00")) << "the editor starts with it";
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+
+  const struct {
+    const char* typed;
+    bool taken;
+    const char* stored;  // PREIS_LISTE afterwards
+  } cases[] = {
+      {"1.300,50", true, "1300.5"},
+      {"99,9", true, "99.9"},
+      {"abc", false, "99.9"},
+      {"1,234", false, "99.9"},  // more decimals than a price has
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    errors_.clear();
+    EXPECT_EQ(model->setData(model->index(0, 4), QString::fromUtf8(c.typed), Qt::EditRole), c.taken);
+    EXPECT_EQ(k.AsCurrency("PREIS_LISTE").ToString(), c.stored);
+    if (c.taken) {
+      EXPECT_TRUE(errors_.empty()) << errors_.front();
+    } else {
+      ASSERT_EQ(errors_.size(), 1u);
+      EXPECT_EQ(errors_[0], "'" + std::string(c.typed) + "' ist kein gültiger Währungswert");
+    }
   }
   form_->BitBtn2->click();
+}
+
+// A bill of materials is filled on its children page: "Artikel hinzufügen"
+// opens the article selection, the chosen article is copied under the bill
+// and saved with it; Abbrechen leaves no child behind.
+TEST_F(ArtikelEditTest, ChildrenPageAddsArticlesThroughTheSelection) {
+  qvoConfig->AktRechte.ART_LESEN = true;
+  TArtikelFenster fenster = ArtikelFenster();
+  RegisterArtikelliste(fenster);
+  SetArtikelFenster(fenster);
+  Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
+                 "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL, WARENGRUPPE) values ('bom', 'S-1', "
+                 "'SET', 'Sitzgruppe', 2, 'N', 'N', 'N', 'L', 'A', 'EUR', (select first 1 ID from T_ART_WARENGRUPPE))"});
+  const struct {
+    const char* name;
+    bool ok;
+    const char* children;  // in the tenant afterwards
+  } cases[] = {{"Abbrechen", false, "0"}, {"OK", true, "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("bom");
+    Frame().JvPageControl1->setCurrentWidget(Frame().TabUnterartikel);
+    auto* liste = Frame().TabUnterartikel->findChild<TFrameArtikelliste*>();
+    ASSERT_NE(liste, nullptr);
+    EXPECT_TRUE(liste->A_AddArticle->isVisible());
+    EXPECT_TRUE(liste->A_AddArticle->isEnabled());
+    EXPECT_FALSE(liste->A_NewList->isEnabled()) << "no bill inside a bill";
+    EXPECT_EQ(liste->Model->rowCount(), 0);
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+      auto* dlg = qobject_cast<TFormArtikelauswahl*>(QApplication::activeModalWidget());
+      if (!dlg) return;
+      dlg->FrameArtikelliste1->Edit1->setText(QStringLiteral("K-1"));
+      QApplication::processEvents();
+      chosen = dlg->FrameArtikelliste1->GetArtikelID().str() == "kat1";
+      dlg->ButtonOK->click();
+    });
+    liste->A_AddArticle->trigger();
+    ASSERT_TRUE(chosen) << "the selection lists the catalogue article";
+    ASSERT_EQ(liste->Model->rowCount(), 1);
+    EXPECT_EQ(liste->GetArtikelnummer(), "K-1");
+    answer_ = true;
+    if (c.ok)
+      form_->BitBtn1->click();
+    else
+      form_->BitBtn2->click();
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(Q("select count(*) from T_ART where PARENT = 'bom' and ARTIKELNUMMER_E = 'K-1'"), c.children);
+    form_.reset();
+  }
+  ArtikelFenster() = {};
+}
+
+// Entering a number field selects its text, so "1250" typed over "0,00"
+// is 1250 whether the field is reached by Tab or by a click; the
+// calculation's refusal is shown once although the box takes the focus.
+TEST_F(ArtikelEditTest, NumberFieldsSelectTheirTextOnEntry) {
+  Open("art1");
+  QApplication::setActiveWindow(form_.get());
+  Frame().JvPageControl1->setCurrentWidget(Frame().TabKalkulation);
+  QApplication::processEvents();
+  TKalkEdit* preis = Frame().FrameArtikelkalkulation1->Edit("PREIS_LISTE");
+  ASSERT_NE(preis, nullptr);
+  ASSERT_TRUE(preis->isEnabled());
+  Frame().JvPageControl1->setCurrentWidget(Frame().TabLieferanten);
+  Frame().Modul().Kondition->AddLieferant("lief", "", "", 10, "A-1");
+  Frame().FrameArtAdr1->KonditionDataChange();
+  QApplication::processEvents();
+  QDoubleSpinBox* spin = Frame().FrameArtAdr1->SpinProzEK;
+  ASSERT_TRUE(spin->isEnabled());
+  const struct {
+    const char* name;
+    QWidget* page;
+    QWidget* field;
+    bool click;
+    const char* expected;
+  } cases[] = {
+      {"amount by Tab", Frame().TabKalkulation, preis, false, "1250"},
+      {"amount by click", Frame().TabKalkulation, preis, true, "1250"},
+      {"percent spin by Tab", Frame().TabLieferanten, spin, false, "12,5"},
+      {"percent spin by click", Frame().TabLieferanten, spin, true, "12,5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame().JvPageControl1->setCurrentWidget(c.page);
+    form_->BitBtn1->setFocus();
+    QApplication::processEvents();
+    if (c.click)
+      Klicken(c.field == spin ? static_cast<QWidget*>(spin->findChild<QLineEdit*>()) : c.field);
+    else
+      c.field->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(c.field->hasFocus());
+    Tippen(QString::fromUtf8(c.expected));
+    const QString text = c.field == spin ? spin->findChild<QLineEdit*>()->text() : preis->text();
+    EXPECT_EQ(text, QString::fromUtf8(c.expected));
+  }
+
+  // a refused amount: the box takes the focus from the field, which ends
+  // its input once more; the user still sees one box
+  Frame().JvPageControl1->setCurrentWidget(Frame().TabKalkulation);
+  int boxes = 0;
+  Frame().FrameArtikelkalkulation1->ShowError = [&](const QString&) {
+    ++boxes;
+    QMessageBox box(form_.get());
+    box.show();
+    QApplication::setActiveWindow(&box);
+    QApplication::processEvents();
+  };
+  preis->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  Tippen(QStringLiteral("abc"));
+  form_->BitBtn1->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(boxes, 1);
+  form_->BitBtn2->click();
+}
+
+// Escape throws nothing away unasked: unchanged input just closes, changed
+// input asks "Möchten Sie die Änderungen speichern?" - Ja saves as OK does,
+// Nein discards, Abbrechen keeps the editor with the input.
+TEST_F(ArtikelEditTest, EscapeAsksBeforeChangedInputIsLost) {
+  const struct {
+    const char* name;
+    bool change;
+    QMessageBox::StandardButton answer;  // NoButton: no question expected
+    bool open;                           // the editor afterwards
+    const char* kurztext;                // in the tenant afterwards
+  } cases[] = {
+      {"unchanged", false, QMessageBox::NoButton, false, "Stuhl"},
+      {"changed, Abbrechen", true, QMessageBox::Cancel, true, "Stuhl"},
+      {"changed, Nein", true, QMessageBox::No, false, "Stuhl"},
+      {"changed, Ja", true, QMessageBox::Yes, false, "Drehstuhl"},
+  };
+  answer_ = true;  // saving without a supplier: yes
+  Exec(tenant_, {"update T_ART set WARENGRUPPE = (select first 1 ID from T_ART_WARENGRUPPE) where ID = 'art1'"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("art1");
+    QLineEdit* kurztext = Frame().FrameArtikelkopf1->EditKurztext;
+    kurztext->setFocus();
+    if (c.change) {
+      kurztext->setText(QStringLiteral("Drehstuhl"));
+      emit kurztext->textEdited(QStringLiteral("Drehstuhl"));
+    }
+    const QString asked = EscapeAnswering(kurztext, c.answer);
+    EXPECT_EQ(asked.isEmpty(), c.answer == QMessageBox::NoButton) << asked.toStdString();
+    if (!asked.isEmpty()) {
+      EXPECT_EQ(asked, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+    }
+    EXPECT_EQ(form_->isVisible(), c.open);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    if (c.open) {
+      EXPECT_EQ(kurztext->text(), QStringLiteral("Drehstuhl")) << "the input stays";
+      form_->BitBtn2->click();
+    }
+    EXPECT_EQ(Q("select KURZTEXT from T_ART where ID = 'art1'"), c.kurztext);
+    EXPECT_EQ(Bearbeiter("art1"), "");
+    form_.reset();
+    Exec(tenant_, {"update T_ART set KURZTEXT = 'Stuhl' where ID = 'art1'"});
+  }
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolBar>
 
 #include <cstdlib>
 
@@ -18,6 +19,7 @@
 #include "UnitArtikelLoeschenWizzard.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFrameArtikelliste.h"
+#include "Translation.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -185,4 +187,46 @@ TEST_F(ArtikellisteWindowTest, MultiEditDialogWritesTheTickedColumnsOfTheTickedR
               "= 'a2'"),
             Q("select '10.0000|12.5000|1.00|' || AUFSCHLAGSBASIS from T_ART where ID = 'm1'"));
   EXPECT_EQ(Q("select PROZ_VK from T_ART where ID = 'm1'"), "5.0000");
+}
+
+// In the English interface the list's tool bar and grid titles come from
+// the catalogue, not the German source texts.
+TEST_F(ArtikellisteWindowTest, EnglishInterfaceTranslatesToolBarAndTitles) {
+  const QByteArray language = qgetenv("LANGUAGE");
+  qputenv("LANGUAGE", "en");
+  InitTranslation((QCoreApplication::applicationDirPath() + QStringLiteral("/locale")).toStdString());
+  ASSERT_EQ(CurrentLanguage(), "en");
+  {
+    TFrameArtikelliste f(*dm_);
+    const std::pair<const char*, const char*> actions[] = {
+        {"A_Close", "Close"},   {"A_New", "New"},
+        {"A_Edit", "Edit"},     {"A_Copy", "Copy"},
+        {"A_MultiEdit", "Multi-edit"}, {"A_ListeLagermengen", "List - stock quantities"},
+        {"A_NewList", "Create bill of materials"}, {"A_AddArticle", "Add article"},
+        {"A_Delete", "Delete"}, {"A_Print", "Output"},
+    };
+    for (const auto& [name, text] : actions) {
+      SCOPED_TRACE(name);
+      QAction* a = f.findChild<QAction*>(QString::fromLatin1(name));
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(a->text().toStdString(), text);
+    }
+    const char* titles[] = {"\n", "Article type\n", "Article number\nMatch code", "Short text\nDescription",
+                            "Purchase price\n", "Sales price\n", "Picture\n"};
+    for (int c = 0; c < f.Model->columnCount(); ++c) {
+      SCOPED_TRACE(c);
+      EXPECT_EQ(f.Model->headerData(c, Qt::Horizontal).toString().toStdString(), titles[c]);
+    }
+    const std::pair<QAction*, const char*> hints[] = {
+        {f.A_Copy, "Copy article"},
+        {f.A_NewList, "Create a new bill of materials"},
+        {f.A_AddArticle, "Add an article to the current bill of materials"},
+    };
+    for (const auto& [a, hint] : hints) EXPECT_EQ(a->toolTip().toStdString(), hint);
+  }
+  SwitchTranslationOff();
+  if (language.isNull())
+    qunsetenv("LANGUAGE");
+  else
+    qputenv("LANGUAGE", language);
 }

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -16,6 +19,7 @@
 
 #include "../../tests/LagerSupport.h"
 #include "UnitBLWizzard.h"
+#include "UnitBestellenWizzard.h"
 #include "UnitBestellenWizzardDaten.h"
 #include "UnitDMBL.h"
 #include "UnitDMLager.h"
@@ -73,10 +77,17 @@ TEST_F(WarenkorbWindowTest, BasketWizardsLogAndList) {
     // need 5, ordered 2: proposes 3
     EXPECT_EQ(w.wwDBGrid1->model()->index(0, 5).data().toInt(), 3);
     EXPECT_EQ(w.wwDBGrid1->model()->index(0, 4).data().toInt(), 5);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Durchklicken(w, 5, [&](int s) {
       if (s == 3) Shot(&w, "bl-wizzard-artikel");
-      if (s == 5) Shot(&w, "bl-wizzard-zusammenfassung");
+      if (s == 5) {
+        Shot(&w, "bl-wizzard-zusammenfassung");
+        // 3 x 12,50 with 19 % tax: 7,125 is stored as 7,13 and shown so
+        EXPECT_TRUE(w.LabelSumme->text().contains(QStringLiteral("Gesamtpreis (Steuer): 7,13")))
+            << w.LabelSumme->text().toStdString();
+      }
     });
+    QLocale::setDefault(QLocale::c());
     EXPECT_EQ(w.result(), int(QDialog::Accepted));
   }
   EXPECT_EQ(Counters(record_), "5/5/0/0/0");
@@ -116,6 +127,103 @@ TEST_F(WarenkorbWindowTest, BasketWizardsLogAndList) {
   // clearing one date shows every date
   bl.wwDBDateTimePicker1->setDate(bl.wwDBDateTimePicker1->minimumDate());
   EXPECT_EQ(bl.wwDBGrid1->rowCount(), 1);
+}
+
+// A purchase order needs a line: with every quantity at 0 finishing is
+// refused with a message, nothing is written and the wizard stays on its
+// summary; the totals there show the user's marks.
+TEST_F(WarenkorbWindowTest, PurchaseOrderWithoutLinesIsRefused) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TFormBLWizzard w(*dm_);
+  w.Init("lief", {});
+  w.show();
+  ASSERT_EQ(w.Lager().CDS_BL.RecordCount(), 1u);
+  ASSERT_TRUE(w.wwDBGrid1->model()->setData(w.wwDBGrid1->model()->index(0, 5), 0, Qt::EditRole));
+  QStringList boxes;
+  // answers the boxes while the test runs; stops with the test
+  QTimer closeBoxes;
+  QObject::connect(&closeBoxes, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes << box->text();
+      box->accept();
+    }
+  });
+  closeBoxes.start(20);
+  Durchklicken(w, 5, [&](int s) {
+    if (s == 5) {
+      EXPECT_TRUE(w.LabelSumme->text().contains(QStringLiteral("0,00"))) << w.LabelSumme->text().toStdString();
+      EXPECT_FALSE(w.LabelSumme->text().contains(QStringLiteral("0.00"))) << w.LabelSumme->text().toStdString();
+    }
+  });
+  QApplication::processEvents();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Es wurde kein Artikel zum Bestellen ausgewählt."))) << boxes[0].toStdString();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.FrameWizzardSteps1->GetCurrentStep(), 5);
+  EXPECT_EQ(Counters(record_), "5/2/0/0/0") << "nothing ordered";
+  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_BL"), "0");
+  w.close();
+  QLocale::setDefault(QLocale::c());
+}
+
+// The purchasing window reaches the ordering wizard: "Artikel bestellen"
+// offers the orders with lines still to hand over and runs the wizard on
+// the one chosen, after which the basket shows the new line; with none
+// left it says so.
+TEST_F(WarenkorbWindowTest, OrderingWizardFromThePurchasingWindow) {
+  TFrameWarenkorb frame(*dm_);
+  frame.SetProjekt({});
+  frame.show();
+  ASSERT_TRUE(frame.BitBtnBestellen->isEnabled());
+  QStringList boxes, offered;
+  int zeilen = -1;
+  // answers what comes up, one step a tick; stops with the test
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      boxes << box->text();
+      box->accept();
+    } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+      offered = input->comboBoxItems();
+      input->setTextValue(offered.value(0));
+      input->accept();
+    } else if (auto* w = qobject_cast<TFormBestellenWizzard*>(modal)) {
+      if (zeilen < 0) zeilen = w->wwDBGridZeilen->rowCount();
+      // queued: a step may open a box, which this timer must answer too
+      QMetaObject::invokeMethod(w->BitBtn2, &QPushButton::click, Qt::QueuedConnection);
+    }
+  });
+  const struct {
+    const char* name;
+    bool neueZeile;
+    const char* box;      // the message expected, or none
+    int zeilen;           // lines the wizard lists; -1: no wizard
+    int warenkorb;        // basket rows afterwards
+  } cases[] = {
+      {"all handed over", false, "Kein Vorgang enthält Artikel", -1, 1},
+      {"a new line", true, nullptr, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.neueZeile) Zeile("v1", "vz2", 2, 3, "m1");
+    boxes.clear();
+    offered.clear();
+    zeilen = -1;
+    answer.start(10);
+    frame.BitBtnBestellen->click();
+    answer.stop();
+    QApplication::processEvents();
+    if (c.box) {
+      ASSERT_EQ(boxes.size(), 1);
+      EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(c.box))) << boxes[0].toStdString();
+      EXPECT_TRUE(offered.isEmpty());
+    } else {
+      EXPECT_EQ(offered, QStringList{QStringLiteral("N-v1")});
+    }
+    EXPECT_EQ(zeilen, c.zeilen);
+    EXPECT_EQ(frame.wwDBGrid1->rowCount(), c.warenkorb);
+  }
 }
 
 // The program's registration fills the text hooks: a pre-text typed in the
