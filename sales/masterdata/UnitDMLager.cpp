@@ -264,10 +264,21 @@ void TDMLager::BookGutschrift(db::TTransaction* t, const std::string& vorgangID,
 
 void BucheStammlager(db::TTransaction* t, const std::string& artID, int menge) {
   db::TStatement u(t);
-  Exec(u,
-       "update T_BESTELL_LAGER set LAM=LAM+:MENGE where ART_ID=:ART_ID and "
-       "LAGER_ID=(select first 1 ID from T_ART_LAGER where DEFAULTL='J')",
-       {{"MENGE", menge}, {"ART_ID", artID}});
+  if (Exec(u,
+           "update T_BESTELL_LAGER set LAM=LAM+:MENGE where ART_ID=:ART_ID and "
+           "LAGER_ID=(select first 1 ID from T_ART_LAGER where DEFAULTL='J')",
+           {{"MENGE", menge}, {"ART_ID", artID}}) > 0 ||
+      menge <= 0)
+    return;
+  // No record in the default store yet: received goods must not vanish, so
+  // the record of the own address is made here, in the booking's transaction.
+  if (Exec(u,
+           "insert into T_BESTELL_LAGER (LAGER_ID, ADR_ID, ART_ID, LAM) "
+           "select first 1 l.ID, a.ID, :ART_ID, :MENGE from T_ART_LAGER l, T_ADR a "
+           "where l.DEFAULTL='J' and a.ADR_TYP=0 and a.PROJ_ID is null and a.VORGANG_ID is null",
+           {{"ART_ID", artID}, {"MENGE", menge}}) == 0)
+    throw std::runtime_error(
+        _("Ohne Standardlager oder eigene Adresse lässt sich die Ware nicht einbuchen. Es wurde nichts gebucht."));
 }
 
 void TDMLager::GutschriftBuchen(const std::string& vorgangID) {

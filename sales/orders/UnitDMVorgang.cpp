@@ -299,13 +299,17 @@ void TDMVorgang::Edit() {
       st.Execute();
       rows = st.RowsAffected();
       IBTSperre.Commit();
-    } catch (const db::EDatabaseError&) {
+    } catch (const db::EDatabaseError& e) {
       if (IBTSperre.Active()) IBTSperre.Rollback();
+      // Only another workstation writing the row right now is a lock; any
+      // other failure is reported as it is.
+      if (e.GdsCode() != db::gds::LockConflict && e.GdsCode() != db::gds::UpdateConflict) throw;
       rows = 0;
     }
     if (rows == 0) {
       std::string name;
-      GetBearbeiter(k->ID, name);
+      if (!GetBearbeiter(k->ID, name))
+        throw std::runtime_error(_("Der Vorgang ist nicht mehr vorhanden. Bitte aktualisieren Sie die Liste."));
       throw ERecordLocked(LockMessage(name), name);
     }
     gesperrt_ = k->ID;
@@ -399,8 +403,20 @@ void TDMVorgang::PostVorgang(bool& save) {
   }
   EnsureStarted();
   TVorgangKopf k = edit_;
-  BeforePost(k);  // an exception leaves the head in its edit mode
-  WriteHead(k, state_ == TKopfState::Insert);
+  const bool insert = state_ == TKopfState::Insert;
+  // A new head's address and contact copies live and die with its insert:
+  // a refused insert (a taken number) leaves none behind for the retry to
+  // make a second time.
+  db::TAttachment& a = *IBT.Database();
+  if (insert) a.ExecuteImmediate("SAVEPOINT VORGANG_NEU", &IBT);
+  try {
+    BeforePost(k);  // an exception leaves the head in its edit mode
+    WriteHead(k, insert);
+    if (insert) a.ExecuteImmediate("RELEASE SAVEPOINT VORGANG_NEU", &IBT);
+  } catch (...) {
+    if (insert && IBT.Active()) a.ExecuteImmediate("ROLLBACK TO SAVEPOINT VORGANG_NEU", &IBT);
+    throw;
+  }
   state_ = TKopfState::Browse;
   edit_ = k;
   try {

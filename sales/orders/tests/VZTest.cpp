@@ -331,6 +331,24 @@ TEST_F(VZTest, TextFieldsOfLines) {
   EXPECT_TRUE(vz_->IsFieldReadOnly("MENGE"));
 }
 
+TEST_F(VZTest, FakturaCandidatesCarryTheWholeDescription) {
+  const TUID art = vz_->InsertArtikel("a1", 1, false);
+  {
+    db::TStatement st(&vz_->Transaction(), "update T_ART set TEXT_STAMM=:T where VORGANGZEILE_ID=:ID");
+    st.Param("T").SetString("{\\rtf1 Tisch\\par mit Platte\\par und Kabelkanal}");
+    st.Param("ID").SetString(art.str());
+    st.Execute();
+  }
+  vz_->ReloadLocate("");
+  vz_->FakturaZuweisen(77, {1});  // the user cancels
+  const TFakturaKandidat* k = nullptr;
+  for (const auto& c : dialogs_.FakturaKandidaten)
+    if (c.VZID == art) k = &c;
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(RichTextLines(k->Beschreibung), (std::vector<std::string>{"Tisch", "mit Platte", "und Kabelkanal"}));
+  EXPECT_FALSE(Line(art).GRAFIK_ID);
+}
+
 TEST_F(VZTest, SavingAnOrderNeedsASupplierForStockableArticles) {
   Exec(tenant_, {"update T_VORGANG set VORGANGSART=-3 where ID='v1'"});
   vz_->InsertArtikel("a2", 1, false);
