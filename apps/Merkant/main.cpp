@@ -25,6 +25,7 @@
 #include "UnitArtikelEdit.h"
 #include "UnitConfig.h"
 #include "UnitDMReport.h"
+#include "UnitDBUpdater.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitErstanmeldungWizzard.h"
@@ -42,6 +43,7 @@
 #include "UnitSalesShellHooks.h"
 #include "UnitSalesStartUp.h"
 #include "UnitSplash.h"
+#include "templates/StandardReports.h"
 
 namespace {
 
@@ -203,8 +205,14 @@ int main(int argc, char** argv) {
   // the address module's options pages and printing
   kelmoria::RegisterAdrOptionen();
   kelmoria::RegisterAdrDrucken();
-  // a tenant made at the current version still lacks the maker's layouts
+  // a tenant made at the current version still lacks the maker's layouts;
+  // the updater writes the same shipped layouts, found by their keys
   kelmoria::RegisterStandardReportInstall();
+  kelmoria::SetReportTemplateProvider(kelmoria::ReportTemplatesByKey([](const std::string& key) {
+    for (const auto& r : kelmoria::reports::StandardReports())
+      if (r.Key == key) return std::optional<std::string>(r.Layout);
+    return std::optional<std::string>();
+  }));
   // the address editor for the lists, the caller display and "Eigene Adresse";
   // a new master is first checked against similar addresses
   kelmoria::RegisterAdressEditor();

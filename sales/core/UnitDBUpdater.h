@@ -31,6 +31,10 @@ class TReportTemplateProvider {
 };
 void SetReportTemplateProvider(std::shared_ptr<TReportTemplateProvider> provider);
 std::shared_ptr<TReportTemplateProvider> GetReportTemplateProvider();
+// A provider over layouts found by their fixed T_REP_BIN key (the templates
+// the program ships); a key it does not know has no layout.
+std::shared_ptr<TReportTemplateProvider> ReportTemplatesByKey(
+    std::function<std::optional<std::string>(const std::string& key)> layoutOfKey);
 
 // A standard layout component and its fixed T_REP_BIN key.
 struct TStandardReport {

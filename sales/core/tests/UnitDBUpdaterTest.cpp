@@ -288,4 +288,32 @@ TEST_F(UpdaterTest, StandardLayoutsAreWrittenUnderTheirFixedKeys) {
         << e.key;
 }
 
+TEST_F(UpdaterTest, OnlyShippedLayoutsBecomeReports) {
+  // the program ships "Bestellung (qvo)" alone; an empty template counts as none
+  SetReportTemplateProvider(ReportTemplatesByKey([](const std::string& key) -> std::optional<std::string> {
+    if (key == "1") return std::string("<kelmoria-report/>");
+    if (key == "3") return std::string();
+    return std::nullopt;
+  }));
+  const std::string db = NewTenant("ohne_vorlagen");
+  Exec(db, {"insert into T_REP_BIN (ID, REP_BIN_NAME, REP_BIN_BLOB, REP_BIN_TARVIK) values ('9', 'alt', 'bisher', 'J')"});
+  TDBUpdater updater;
+  ASSERT_TRUE(updater.ConnectAdmin(db));
+  updater.IBT.Start();
+  for (int step : {8, 9, 14, 16}) ASSERT_NO_THROW(updater.RunStep(step)) << step;
+  updater.EndTransaction(true);
+  struct {
+    const char* key;
+    const char* layout;  // of T_REP_BIN; empty: no row
+    const char* report;  // T_REP count
+  } cases[] = {{"1", "<kelmoria-report/>", "1"}, {"3", "", "0"}, {"2", "", "0"}, {"9", "bisher", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(Scalar(db, std::string("select cast(REP_BIN_BLOB as varchar(100)) from T_REP_BIN where ID = '") +
+                             c.key + "'"),
+              c.layout);
+    EXPECT_EQ(Scalar(db, std::string("select count(*) from T_REP where ID = '") + c.key + "'"), c.report);
+  }
+}
+
 }  // namespace
