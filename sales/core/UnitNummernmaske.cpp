@@ -1,5 +1,9 @@
 #include "UnitNummernmaske.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "UnitBlanks.h"
 #include <charconv>
 #include <cstdio>
@@ -173,7 +177,10 @@ db::TStatement& Bound(TDMMain& dm, db::TStatement TDMMain::*member, const char* 
 }
 
 // Steps 1 and 3 to 7 of a draw, all in transaction; the statements stay bound to it.
-std::string Draw(TDMMain& dm, const TDraw& d, db::TTransaction* transaction, const int* sel) {
+// A refused number of the same pattern counts as stored: the draw moves past
+// it even while the store holding it is not committed yet.
+std::string Draw(TDMMain& dm, const TDraw& d, db::TTransaction* transaction, const int* sel,
+                 const std::string& refused = {}) {
   TNummernmaske mask;
   mask.SetKuerzel(dm.GetBenutzerKuerzel(transaction));
   db::TStatement& maskSql = Bound(dm, d.maskStmt, d.maskSql, transaction);
@@ -189,6 +196,8 @@ std::string Draw(TDMMain& dm, const TDraw& d, db::TTransaction* transaction, con
     numberSql.Param("MASKE").SetString(pattern);
     std::string highest = numberSql.Open() ? TrimRight(numberSql.Field(0).AsString()) : std::string();
     numberSql.Close();
+    const std::string prefix = LikePrefix(pattern);
+    if (!refused.empty() && refused.compare(0, prefix.size(), prefix) == 0 && refused > highest) highest = refused;
     return mask.GetNextNumber(m, highest);
   } catch (...) {
     maskSql.Close();
@@ -211,16 +220,21 @@ std::string CommitAfter(TDMMain& dm, F&& work) {
   return result;
 }
 
-std::string DrawInService(TDMMain& dm, const TDraw& d, const int* sel) {
+std::string DrawInService(TDMMain& dm, const TDraw& d, const int* sel, const std::string& refused = {}) {
   return CommitAfter(dm, [&] {
     TDMMain::StartTransaction(&dm.IBTransaction1);
-    return Draw(dm, d, &dm.IBTransaction1, sel);
+    return Draw(dm, d, &dm.IBTransaction1, sel, refused);
   });
 }
 
 }  // namespace
 
 std::string GetNextAdressnummer(TDMMain& dm, TAdresstyp typ, db::TTransaction* transaction) {
+  return GetNextAdressnummerNach(dm, typ, {}, transaction);
+}
+
+std::string GetNextAdressnummerNach(TDMMain& dm, TAdresstyp typ, const std::string& refused,
+                                    db::TTransaction* transaction) {
   int sel = typ;
   struct TBindBack {
     TDMMain& dm;
@@ -235,11 +249,14 @@ std::string GetNextAdressnummer(TDMMain& dm, TAdresstyp typ, db::TTransaction* t
       t = &dm.IBTransaction1;
       TDMMain::StartTransaction(t);
     }
-    return Draw(dm, kAdresse, t, &sel);
+    return Draw(dm, kAdresse, t, &sel, refused);
   });
 }
 
 std::string GetNextVorgangsnummer(TDMMain& dm, int vorgangsart) { return DrawInService(dm, kVorgang, &vorgangsart); }
+std::string GetNextVorgangsnummerNach(TDMMain& dm, int vorgangsart, const std::string& refused) {
+  return DrawInService(dm, kVorgang, &vorgangsart, refused);
+}
 
 std::string GetNextVorgangsnummerInTransaction(TDMMain& dm, int vorgangsart, db::TTransaction* transaction) {
   if (!transaction || !transaction->Active())
@@ -271,14 +288,23 @@ bool IsDuplicateNumberError(const db::EDatabaseError& e) {
 
 std::string StoreWithDrawnNumber(const std::function<std::string()>& draw,
                                  const std::function<void(const std::string&)>& store, int attempts) {
+  return StoreWithDrawnNumber([&](const std::string&) { return draw(); }, store, attempts);
+}
+
+std::string StoreWithDrawnNumber(const std::function<std::string(const std::string& refused)>& draw,
+                                 const std::function<void(const std::string&)>& store, int attempts) {
+  std::string refused;
   for (int i = 1;; ++i) {
-    std::string number = draw();
+    std::string number = draw(refused);
     try {
       store(number);
       return number;
     } catch (const db::EDatabaseError& e) {
       if (!IsDuplicateNumberError(e) || i >= attempts) throw;
+      refused = number;
     }
+    // a short, growing pause lets the stores of the other workstations end
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1 << std::min(i, 6), 50)));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "Translation.h"
 #include "UnitDMMain.h"
 #include "UnitMessages.h"
+#include "UnitNummernmaske.h"
 
 namespace kelmoria {
 
@@ -717,18 +718,45 @@ void TDMAdr::PostAdresse() {
   if (Adressen.State() == TState::Browse) return;
   StartTransaction(Transaction());
   BeforeAdresse();
-  CheckNummer();
+  // A new master address with the number drawn for it: when another
+  // workstation stores that number meanwhile (committed or not), the next
+  // one is drawn and stored without troubling the user, who never chose it.
+  // The unique index on master numbers refuses the taken one.
+  const bool gezogen = Adressen.State() == TState::Insert && Adressen.IsNull("PROJ_ID") &&
+                       Adressen.IsNull("VORGANG_ID") && !gezogeneNummer_.empty() &&
+                       Adressen.AsString("ADRESSNUMMER") == gezogeneNummer_;
+  if (!gezogen) CheckNummer();
   Adressen.CheckRequiredFields();
-  TParams params;
-  for (const char* c : kAdrColumns) params.emplace_back(c, Adressen.Value(c));
+  const std::string insertSql =
+      "insert into T_ADR (ID, PROJ_ID, VORGANG_ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, INFO1, INFO2, INFO3, "
+      "BEARBEITER, GESPERRT, SPERRBEMERKUNG, ADR_FOS_ID, FIBU_NUMMER) values (:ID, :PROJ_ID, :VORGANG_ID, "
+      ":ADR_TYP, :ADRESSNUMMER, :MATCHCODE, :INFO1, :INFO2, :INFO3, :BEARBEITER, :GESPERRT, :SPERRBEMERKUNG, "
+      ":ADR_FOS_ID, :FIBU_NUMMER)";
+  auto columns = [&] {
+    TParams params;
+    for (const char* c : kAdrColumns) params.emplace_back(c, Adressen.Value(c));
+    return params;
+  };
+  if (gezogen) {
+    const TAdresstyp typ = CurrentTyp();
+    StoreWithDrawnNumber(
+        [&](const std::string& refused) {
+          return refused.empty() ? gezogeneNummer_ : GetNextAdressnummerNach(dm_, typ, refused);
+        },
+        [&](const std::string& nummer) {
+          Adressen.SetValue("ADRESSNUMMER", nummer);
+          Exec(SQL, insertSql, columns());
+        },
+        kNummernVersuche);
+    gezogeneNummer_.clear();
+    Adressen.Post();
+    Adressen.MergeChangeLog();
+    return;
+  }
+  const TParams params = columns();
   try {
     if (Adressen.State() == TState::Insert) {
-      Exec(SQL,
-           "insert into T_ADR (ID, PROJ_ID, VORGANG_ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, INFO1, INFO2, INFO3, "
-           "BEARBEITER, GESPERRT, SPERRBEMERKUNG, ADR_FOS_ID, FIBU_NUMMER) values (:ID, :PROJ_ID, :VORGANG_ID, "
-           ":ADR_TYP, :ADRESSNUMMER, :MATCHCODE, :INFO1, :INFO2, :INFO3, :BEARBEITER, :GESPERRT, :SPERRBEMERKUNG, "
-           ":ADR_FOS_ID, :FIBU_NUMMER)",
-           params);
+      Exec(SQL, insertSql, params);
     } else if (Exec(SQL,
                     "update T_ADR set PROJ_ID=:PROJ_ID, VORGANG_ID=:VORGANG_ID, ADR_TYP=:ADR_TYP, "
                     "ADRESSNUMMER=:ADRESSNUMMER, MATCHCODE=:MATCHCODE, INFO1=:INFO1, INFO2=:INFO2, INFO3=:INFO3, "
@@ -979,7 +1007,8 @@ TUID TDMAdr::CopyRecord(const std::string&, const std::string&) { return {}; }
 std::string TDMAdr::GetNextAdressnummer(TAdresstyp typ) {
   Kontakte->Adresstyp = typ;
   Kondition->Adresstyp = typ;
-  return dm_.GetNextAdressnummer(typ);
+  gezogeneNummer_ = dm_.GetNextAdressnummer(typ);
+  return gezogeneNummer_;
 }
 
 bool TDMAdr::IstProjektAdresse() { return !Adressen.IsNull("PROJ_ID") || !Adressen.IsNull("VORGANG_ID"); }

@@ -196,6 +196,7 @@ class TDMAdr : public TCustomDataModul {
   bool neueAdresse_ = false;   // the record being edited was inserted
   bool recordWanted_ = false;  // OpenRecord with a key: an empty result is no new address
   TUID anschriftenAdr_;
+  std::string gezogeneNummer_;  // the number drawn last, not typed by the user
 };
 
 }  // namespace kelmoria

@@ -7,6 +7,7 @@
 #include "UnitBlanks.h"
 #include "UnitCustomDataModul.h"
 #include "UnitDMMain.h"
+#include "UnitNummernmaske.h"
 #include "UnitPflichtfelder.h"
 
 namespace kelmoria {
@@ -266,6 +267,7 @@ void TDMVorgang::Append() {
   if (NurLesen) throw std::runtime_error(_("Der Vorgang ist schreibgeschützt."));
   EnsureStarted();
   edit_ = TVorgangKopf{};
+  gezogeneNummer_.clear();
   edit_.ID = dm_.GetNewID();
   edit_.BACKUP_DATUM = TDateTime::Now();
   edit_.BACKUP_STATUS = 0;
@@ -404,18 +406,23 @@ void TDMVorgang::PostVorgang(bool& save) {
   EnsureStarted();
   TVorgangKopf k = edit_;
   const bool insert = state_ == TKopfState::Insert;
-  // A new head's address and contact copies live and die with its insert:
-  // a refused insert (a taken number) leaves none behind for the retry to
-  // make a second time.
-  db::TAttachment& a = *IBT.Database();
-  if (insert) a.ExecuteImmediate("SAVEPOINT VORGANG_NEU", &IBT);
-  try {
-    BeforePost(k);  // an exception leaves the head in its edit mode
-    WriteHead(k, insert);
-    if (insert) a.ExecuteImmediate("RELEASE SAVEPOINT VORGANG_NEU", &IBT);
-  } catch (...) {
-    if (insert && IBT.Active()) a.ExecuteImmediate("ROLLBACK TO SAVEPOINT VORGANG_NEU", &IBT);
-    throw;
+  if (insert && !gezogeneNummer_.empty() && k.VORGANGSNUMMER == gezogeneNummer_) {
+    // The number was drawn for this head: taken meanwhile by another
+    // workstation (committed or not), the next one is drawn and stored
+    // without troubling the user, who never chose it.
+    StoreWithDrawnNumber(
+        [&](const std::string& refused) {
+          return refused.empty() ? gezogeneNummer_ : GetNextVorgangsnummerNach(dm_, gezogeneArt_, refused);
+        },
+        [&](const std::string& nummer) {
+          k = edit_;
+          k.VORGANGSNUMMER = nummer;
+          WriteNewOrChanged(k, true);
+        },
+        kNummernVersuche);
+    gezogeneNummer_.clear();
+  } else {
+    WriteNewOrChanged(k, insert);
   }
   state_ = TKopfState::Browse;
   edit_ = k;
@@ -428,6 +435,22 @@ void TDMVorgang::PostVorgang(bool& save) {
     // outside the filters (another project): keep it current all the same
     liste_.push_back(k);
     cur_ = static_cast<int>(liste_.size()) - 1;
+  }
+}
+
+// A new head's address and contact copies live and die with its insert: a
+// refused insert (a taken number) leaves none behind for the retry to make
+// a second time.
+void TDMVorgang::WriteNewOrChanged(TVorgangKopf& k, bool insert) {
+  db::TAttachment& a = *IBT.Database();
+  if (insert) a.ExecuteImmediate("SAVEPOINT VORGANG_NEU", &IBT);
+  try {
+    BeforePost(k);  // an exception leaves the head in its edit mode
+    WriteHead(k, insert);
+    if (insert) a.ExecuteImmediate("RELEASE SAVEPOINT VORGANG_NEU", &IBT);
+  } catch (...) {
+    if (insert && IBT.Active()) a.ExecuteImmediate("ROLLBACK TO SAVEPOINT VORGANG_NEU", &IBT);
+    throw;
   }
 }
 
@@ -553,6 +576,8 @@ void TDMVorgang::SetNaechsteVorgangsnummer(int vorgangsart) {
   CheckInitialisiert();
   if (state_ == TKopfState::Browse) return;
   edit_.VORGANGSNUMMER = dm_.GetNextVorgangsnummer(vorgangsart);
+  gezogeneNummer_ = edit_.VORGANGSNUMMER;
+  gezogeneArt_ = vorgangsart;
 }
 
 int TDMVorgang::NeuerVorgangsstatus(int alt, int neu) {

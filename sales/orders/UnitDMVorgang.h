@@ -183,6 +183,10 @@ class TDMVorgang {
   TKopfState state_ = TKopfState::Browse;
   TVorgangKopf edit_;
   TUID gesperrt_;  // the document whose editing mark this module holds
+  // The number drawn for the new head and its kind; not typed by the user.
+  std::string gezogeneNummer_;
+  int gezogeneArt_ = 0;
+  void WriteNewOrChanged(TVorgangKopf& k, bool insert);
   TVorgangText vortext_, nachtext_;
 };
 

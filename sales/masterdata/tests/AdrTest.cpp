@@ -3,6 +3,8 @@
 // record locks between two users, delete refusals, postal marks, rights,
 // bad input and an address deleted meanwhile.
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
 #include "MasterdataTestSupport.h"
 #include "UnitDMAdr.h"
@@ -128,6 +130,39 @@ TEST_F(AdrTest, ATakenNumberIsRedrawnOnceAlsoWhenAnotherConnectionTookItMeanwhil
   b.Save(true);
   a.Save(true);
   EXPECT_EQ(Q("select count(*) from T_ADR where ADRESSNUMMER = '" + nummer + "'"), "1");
+}
+
+TEST_F(AdrTest, EightWorkstationsStoreTheirNewAddressesWithDistinctNumbers) {
+  constexpr int kWorkstations = 8, kEach = 60;
+  std::mutex m;
+  std::vector<std::string> errors;
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWorkstations; ++w)
+    threads.emplace_back([&, w] {
+      try {
+        TDMMain dm;
+        dm.ConnectMandant(tenant_);
+        TDMAdr adr(dm);
+        for (int i = 0; i < kEach; ++i) {
+          try {
+            NeueAdresse(adr, "Platz " + std::to_string(w) + " Nr " + std::to_string(i));
+            adr.Save(true);
+          } catch (const std::exception& e) {
+            std::lock_guard lock(m);
+            errors.push_back(e.what());
+          }
+        }
+      } catch (const std::exception& e) {
+        std::lock_guard lock(m);
+        errors.push_back(std::string("connect: ") + e.what());
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_TRUE(errors.empty()) << errors.size() << " errors, the first: " << errors.front();
+  const std::string made = std::to_string(kWorkstations * kEach);
+  EXPECT_EQ(Q("select count(*) from T_ADR where MATCHCODE starting with 'PLATZ'"), made);
+  EXPECT_EQ(Q("select count(distinct ADRESSNUMMER) from T_ADR where MATCHCODE starting with 'PLATZ'"), made);
+  EXPECT_EQ(Q("select count(*) from T_ADR_ANSCHRIFTEN where NAME1 starting with 'Platz'"), made);
 }
 
 TEST_F(AdrTest, TheLockIsVisibleAtOnceRefusedToTheOtherUserAndReleasedBySaveOrDiscard) {

@@ -2,6 +2,9 @@
 // and its filters, the invoice address in the join, new heads and their
 // copies, the editing mark between two connections, the lock test, the
 // conversion counts and the document chain.
+#include <mutex>
+#include <thread>
+
 #include "OrdersTestSupport.h"
 #include "UnitCustomDataModul.h"
 #include "UnitDMVorgang.h"
@@ -180,6 +183,49 @@ TEST_F(VorgangTest, ARefusedNewHeadLeavesNoCopiesForTheRetry) {
   EXPECT_EQ(Q("select count(*) from T_ADR where VORGANG_ID='" + id + "'"), "1");
   EXPECT_EQ(Q("select count(*) from T_ADR_KONTAKT where VORGANG_ID='" + id + "'"), "1");
   EXPECT_EQ(Q("select count(*) from T_ADR a join T_VORGANG v on v.KUNDEN_ID=a.ID where v.ID='" + id + "'"), "1");
+}
+
+TEST_F(VorgangTest, EightWorkstationsStoreNewHeadsWithDistinctDrawnNumbers) {
+  constexpr int kWorkstations = 8, kEach = 15;
+  std::mutex m;
+  std::vector<std::string> errors;
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWorkstations; ++w)
+    threads.emplace_back([&] {
+      try {
+        TDMMain dm;
+        dm.ConnectMandant(tenant_);
+        for (int i = 0; i < kEach; ++i) {
+          TDMVorgang v(dm);
+          v.Init("p1", "", "", 1);
+          v.Open("");
+          v.Append();
+          v.EditBuffer().VORGANGSART = -1;
+          v.EditBuffer().MATCHCODE = "PARALLEL";
+          v.SetNaechsteVorgangsnummer(-1);
+          bool save = true;
+          try {
+            v.PostVorgang(save);
+            v.CloseVorgang(true, true);
+          } catch (...) {
+            v.CloseVorgang(true, false);
+            throw;
+          }
+        }
+      } catch (const std::exception& e) {
+        std::lock_guard lock(m);
+        errors.push_back(e.what());
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_TRUE(errors.empty()) << errors.size() << " errors, the first: " << errors.front();
+  const std::string made = std::to_string(kWorkstations * kEach);
+  EXPECT_EQ(Q("select count(distinct VORGANGSNUMMER) from T_VORGANG where MATCHCODE = 'PARALLEL'"), made);
+  // each head has its one customer copy, none left over from a refused try
+  EXPECT_EQ(Q("select count(*) from T_ADR a join T_VORGANG v on v.ID = a.VORGANG_ID where v.MATCHCODE = 'PARALLEL'"),
+            made);
+  EXPECT_EQ(Q("select count(*) from T_ADR where VORGANG_ID is not null and VORGANG_ID not in (select ID from T_VORGANG)"),
+            "0");
 }
 
 TEST_F(VorgangTest, OnlyARealLockIsReportedAsLocked) {
