@@ -420,6 +420,9 @@ void TDBUpdater::RunStep(int from) {
     case 26:
       RunItems(26, UpdateScript("Update26auf27"));
       break;
+    case 27:
+      RunItems(27, UpdateScript("Update27auf28"));
+      break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));
   }

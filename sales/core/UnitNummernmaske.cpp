@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <random>
 #include <thread>
 
 #include "UnitBlanks.h"
@@ -280,6 +282,43 @@ std::string TDMMain::GetNextProjektnummer() { return kelmoria::GetNextProjektnum
 std::string TDMMain::GetNextArtikelnummer() { return kelmoria::GetNextArtikelnummer(*this); }
 std::string TDMMain::GetNextBestellnummer() { return kelmoria::GetNextBestellnummer(*this); }
 
+TNummernSperre::TNummernSperre(TDMMain& dm)
+    : transaction_(&dm.IBDatabase1, {db::TIsolation::ReadCommitted, true, 5, false}) {}
+
+TNummernSperre::~TNummernSperre() {
+  try {
+    Freigeben();
+  } catch (...) {
+  }
+}
+
+bool TNummernSperre::Adressnummern(TAdresstyp typ) {
+  return Sperren("update T_ADR_NR_MASKE set ADR_TYP=ADR_TYP where ADR_TYP=:SEL", typ);
+}
+
+bool TNummernSperre::Vorgangsnummern(int vorgangsart) {
+  return Sperren("update T_VORGANG_NR_MASKE set VORGANGSART=VORGANGSART where VORGANGSART=:SEL", vorgangsart);
+}
+
+bool TNummernSperre::Sperren(const char* sql, int sel) {
+  if (transaction_.Active()) return true;
+  transaction_.Start();
+  try {
+    db::TStatement st(&transaction_, sql);
+    st.Param("SEL").SetInt32(sel);
+    st.Execute();
+    return true;
+  } catch (const db::EDatabaseError&) {
+    // held too long elsewhere (or no mask row to lock): the retries remain
+    transaction_.Rollback();
+    return false;
+  }
+}
+
+void TNummernSperre::Freigeben() {
+  if (transaction_.Active()) transaction_.Rollback();
+}
+
 bool IsDuplicateNumberError(const db::EDatabaseError& e) {
   if (e.GdsCode() == db::gds::UniqueKey || e.GdsCode() == db::gds::NoDuplicates) return true;
   if (e.GdsCode() != db::gds::UserException) return false;
@@ -303,8 +342,13 @@ std::string StoreWithDrawnNumber(const std::function<std::string(const std::stri
       if (!IsDuplicateNumberError(e) || i >= attempts) throw;
       refused = number;
     }
-    // a short, growing pause lets the stores of the other workstations end
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1 << std::min(i, 6), 50)));
+    // A short pause, growing and of random length: workstations refused on
+    // the same number must not all try the next one at the same moment.
+    thread_local std::minstd_rand zufall(static_cast<unsigned>(
+        std::hash<std::thread::id>()(std::this_thread::get_id()) ^
+        static_cast<std::size_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+    const int grenze = 1 << std::min(i, 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 + static_cast<int>(zufall() % static_cast<unsigned>(grenze))));
   }
 }
 

@@ -81,6 +81,29 @@ bool IsDuplicateNumberError(const db::EDatabaseError& e);
 // number; after `attempts` duplicates the last refusal passes on.
 std::string StoreWithDrawnNumber(const std::function<std::string()>& draw,
                                  const std::function<void(const std::string&)>& store, int attempts = 10);
+// Serialises the new numbers of one kind between workstations: the row of
+// the kind's mask is locked from the draw until the storing transaction has
+// ended (waiting at most a few seconds for another workstation's store),
+// so a draw under the lock sees every number stored before it and no two
+// stores race for the same one. Without the lock (held too long elsewhere)
+// the store still goes through StoreWithDrawnNumber's retries.
+class TNummernSperre {
+ public:
+  explicit TNummernSperre(TDMMain& dm);
+  ~TNummernSperre();
+  TNummernSperre(const TNummernSperre&) = delete;
+  TNummernSperre& operator=(const TNummernSperre&) = delete;
+  // True when the lock is held (also when it was held already).
+  bool Adressnummern(TAdresstyp typ);
+  bool Vorgangsnummern(int vorgangsart);
+  // After the storing transaction has ended; harmless without a lock.
+  void Freigeben();
+
+ private:
+  bool Sperren(const char* sql, int sel);
+  db::TTransaction transaction_;
+};
+
 // Tries of a store whose number was drawn for it: every refused try moves
 // past at least one number another workstation took meanwhile.
 inline constexpr int kNummernVersuche = 40;

@@ -314,6 +314,26 @@ void TDMAdr::CreateFields() {
 
 // ---- the address query
 
+namespace {
+
+// Inner joins give the same rows (only invoice rows are listed and every
+// postal row has its place and its address) and let the optimizer start
+// from a filtered postal row or place. Sorted by a column of the postal row
+// or the place, that table comes first through left joins, so the first
+// rows are read along its index instead of sorting every address; the
+// conditions on the address and the postal row keep the rows the same.
+std::string ListeFrom(const std::string& orderBy) {
+  if (orderBy.rfind("order by an.", 0) == 0)
+    return " from T_ADR_ANSCHRIFTEN an left join T_ADR adr on adr.ID=an.ADR_ID "
+           "left join T_ADR_ORT o on an.LAND_PLZ_ORT=o.ID";
+  if (orderBy.rfind("order by o.", 0) == 0)
+    return " from T_ADR_ORT o left join T_ADR_ANSCHRIFTEN an on an.LAND_PLZ_ORT=o.ID "
+           "left join T_ADR adr on adr.ID=an.ADR_ID";
+  return " from T_ADR adr join T_ADR_ANSCHRIFTEN an on adr.ID=an.ADR_ID join T_ADR_ORT o on an.LAND_PLZ_ORT=o.ID";
+}
+
+}  // namespace
+
 void TDMAdr::OpenQuery(const std::string& filter, const std::string& id) { OpenQuery(TAdrFilter{filter, {}}, id); }
 
 void TDMAdr::OpenQuery(const TAdrFilter& filter, const std::string& id) {
@@ -328,9 +348,7 @@ void TDMAdr::OpenQuery(const TAdrFilter& filter, const std::string& id) {
         "adr.INFO2, adr.INFO3, adr.BEARBEITER, adr.GESPERRT, adr.SPERRBEMERKUNG, adr.ADR_FOS_ID, adr.FIBU_NUMMER, "
         "an.ANREDE, an.TITEL, an.NAME1, an.NAME2, an.NAME3, an.STRASSE, o.PLZ || ' ' || o.ORT as WOHNORT, "
         "an.TELEFON1, an.TELEFON2, an.MOBILFUNK, an.FAX, an.E_MAIL1, an.E_MAIL2 "
-        // Inner joins give the same rows (only invoice rows are listed and every postal
-        // row has its place) and let the optimizer start from a filtered postal row or place.
-        "from T_ADR adr join T_ADR_ANSCHRIFTEN an on adr.ID=an.ADR_ID join T_ADR_ORT o on an.LAND_PLZ_ORT=o.ID" +
+        + ListeFrom(OrderBy->GetOrderBy()) +
         std::string(lesen ? " where (adr.ID is not null) " : " where (adr.ID is null) ") + filter.Conditions +
         " and (an.RE_ANSCHRIFT='J') " + OrderBy->GetOrderBy();
     allFetched_ = true;
@@ -739,9 +757,14 @@ void TDMAdr::PostAdresse() {
   };
   if (gezogen) {
     const TAdresstyp typ = CurrentTyp();
+    // Under the lock (held until Save has ended the transaction) the draw
+    // sees every number stored before: drawn again, the first try fits.
+    if (OwnTransaction() && !nummernSperre_) nummernSperre_ = std::make_unique<TNummernSperre>(dm_);
+    const bool gesperrt = OwnTransaction() && nummernSperre_->Adressnummern(typ);
     StoreWithDrawnNumber(
         [&](const std::string& refused) {
-          return refused.empty() ? gezogeneNummer_ : GetNextAdressnummerNach(dm_, typ, refused);
+          if (refused.empty()) return gesperrt ? dm_.GetNextAdressnummer(typ) : gezogeneNummer_;
+          return GetNextAdressnummerNach(dm_, typ, refused);
         },
         [&](const std::string& nummer) {
           Adressen.SetValue("ADRESSNUMMER", nummer);
@@ -934,6 +957,13 @@ void TDMAdr::ApplyZusVertreter() {
 }
 
 void TDMAdr::Save(bool commit) {
+  // the lock of a new number ends with the transaction that stored it
+  struct TFreigabe {
+    std::unique_ptr<TNummernSperre>& sperre;
+    ~TFreigabe() {
+      if (sperre) sperre->Freigeben();
+    }
+  } freigabe{nummernSperre_};
   const TAdresstyp typ = CurrentTyp();
   const bool editing = Adressen.State() != TState::Browse;
   const bool inserting = Adressen.State() == TState::Insert;

@@ -410,16 +410,26 @@ void TDMVorgang::PostVorgang(bool& save) {
     // The number was drawn for this head: taken meanwhile by another
     // workstation (committed or not), the next one is drawn and stored
     // without troubling the user, who never chose it.
-    StoreWithDrawnNumber(
-        [&](const std::string& refused) {
-          return refused.empty() ? gezogeneNummer_ : GetNextVorgangsnummerNach(dm_, gezogeneArt_, refused);
-        },
-        [&](const std::string& nummer) {
-          k = edit_;
-          k.VORGANGSNUMMER = nummer;
-          WriteNewOrChanged(k, true);
-        },
-        kNummernVersuche);
+    // Under the lock (held until the head's transaction ends) the draw sees
+    // every number stored before: drawn again, the first try fits.
+    if (!nummernSperre_) nummernSperre_ = std::make_unique<TNummernSperre>(dm_);
+    const bool gesperrt = nummernSperre_->Vorgangsnummern(gezogeneArt_);
+    try {
+      StoreWithDrawnNumber(
+          [&](const std::string& refused) {
+            if (refused.empty()) return gesperrt ? dm_.GetNextVorgangsnummer(gezogeneArt_) : gezogeneNummer_;
+            return GetNextVorgangsnummerNach(dm_, gezogeneArt_, refused);
+          },
+          [&](const std::string& nummer) {
+            k = edit_;
+            k.VORGANGSNUMMER = nummer;
+            WriteNewOrChanged(k, true);
+          },
+          kNummernVersuche);
+    } catch (...) {
+      nummernSperre_->Freigeben();  // nothing was stored
+      throw;
+    }
     gezogeneNummer_.clear();
   } else {
     WriteNewOrChanged(k, insert);
@@ -455,6 +465,13 @@ void TDMVorgang::WriteNewOrChanged(TVorgangKopf& k, bool insert) {
 }
 
 void TDMVorgang::CloseVorgang(bool final, bool save) {
+  // the lock of a new head's number ends with the transaction that stored it
+  struct TFreigabe {
+    std::unique_ptr<TNummernSperre>& sperre;
+    ~TFreigabe() {
+      if (sperre) sperre->Freigeben();
+    }
+  } freigabe{nummernSperre_};
   PostVorgang(save);
   if (final) {
     if (Kondition) Kondition->Close(save);
