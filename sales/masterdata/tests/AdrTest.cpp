@@ -4,7 +4,6 @@
 // bad input and an address deleted meanwhile.
 #include <algorithm>
 #include <mutex>
-#include <thread>
 
 #include "MasterdataTestSupport.h"
 #include "UnitDMAdr.h"
@@ -135,29 +134,20 @@ TEST_F(AdrTest, ATakenNumberIsRedrawnOnceAlsoWhenAnotherConnectionTookItMeanwhil
 TEST_F(AdrTest, EightWorkstationsStoreTheirNewAddressesWithDistinctNumbers) {
   constexpr int kWorkstations = 8, kEach = 60;
   std::mutex m;
-  std::vector<std::string> errors;
-  std::vector<std::thread> threads;
-  for (int w = 0; w < kWorkstations; ++w)
-    threads.emplace_back([&, w] {
+  std::vector<std::string> refused;  // what a user would have been shown
+  std::vector<std::string> errors = OnWorkstations(tenant_, kWorkstations, [&](TDMMain& dm, int w) {
+    TDMAdr adr(dm);
+    for (int i = 0; i < kEach; ++i) {
       try {
-        TDMMain dm;
-        dm.ConnectMandant(tenant_);
-        TDMAdr adr(dm);
-        for (int i = 0; i < kEach; ++i) {
-          try {
-            NeueAdresse(adr, "Platz " + std::to_string(w) + " Nr " + std::to_string(i));
-            adr.Save(true);
-          } catch (const std::exception& e) {
-            std::lock_guard lock(m);
-            errors.push_back(e.what());
-          }
-        }
+        NeueAdresse(adr, "Platz " + std::to_string(w) + " Nr " + std::to_string(i));
+        adr.Save(true);
       } catch (const std::exception& e) {
         std::lock_guard lock(m);
-        errors.push_back(std::string("connect: ") + e.what());
+        refused.push_back(e.what());
       }
-    });
-  for (auto& t : threads) t.join();
+    }
+  });
+  errors.insert(errors.end(), refused.begin(), refused.end());
   EXPECT_TRUE(errors.empty()) << errors.size() << " errors, the first: " << errors.front();
   const std::string made = std::to_string(kWorkstations * kEach);
   EXPECT_EQ(Q("select count(*) from T_ADR where MATCHCODE starting with 'PLATZ'"), made);

@@ -2,9 +2,6 @@
 // and its filters, the invoice address in the join, new heads and their
 // copies, the editing mark between two connections, the lock test, the
 // conversion counts and the document chain.
-#include <mutex>
-#include <thread>
-
 #include "OrdersTestSupport.h"
 #include "UnitCustomDataModul.h"
 #include "UnitDMVorgang.h"
@@ -187,37 +184,25 @@ TEST_F(VorgangTest, ARefusedNewHeadLeavesNoCopiesForTheRetry) {
 
 TEST_F(VorgangTest, EightWorkstationsStoreNewHeadsWithDistinctDrawnNumbers) {
   constexpr int kWorkstations = 8, kEach = 15;
-  std::mutex m;
-  std::vector<std::string> errors;
-  std::vector<std::thread> threads;
-  for (int w = 0; w < kWorkstations; ++w)
-    threads.emplace_back([&] {
+  const std::vector<std::string> errors = OnWorkstations(tenant_, kWorkstations, [](TDMMain& dm, int) {
+    for (int i = 0; i < kEach; ++i) {
+      TDMVorgang v(dm);
+      v.Init("p1", "", "", 1);
+      v.Open("");
+      v.Append();
+      v.EditBuffer().VORGANGSART = -1;
+      v.EditBuffer().MATCHCODE = "PARALLEL";
+      v.SetNaechsteVorgangsnummer(-1);
+      bool save = true;
       try {
-        TDMMain dm;
-        dm.ConnectMandant(tenant_);
-        for (int i = 0; i < kEach; ++i) {
-          TDMVorgang v(dm);
-          v.Init("p1", "", "", 1);
-          v.Open("");
-          v.Append();
-          v.EditBuffer().VORGANGSART = -1;
-          v.EditBuffer().MATCHCODE = "PARALLEL";
-          v.SetNaechsteVorgangsnummer(-1);
-          bool save = true;
-          try {
-            v.PostVorgang(save);
-            v.CloseVorgang(true, true);
-          } catch (...) {
-            v.CloseVorgang(true, false);
-            throw;
-          }
-        }
-      } catch (const std::exception& e) {
-        std::lock_guard lock(m);
-        errors.push_back(e.what());
+        v.PostVorgang(save);
+        v.CloseVorgang(true, true);
+      } catch (...) {
+        v.CloseVorgang(true, false);
+        throw;
       }
-    });
-  for (auto& t : threads) t.join();
+    }
+  });
   EXPECT_TRUE(errors.empty()) << errors.size() << " errors, the first: " << errors.front();
   const std::string made = std::to_string(kWorkstations * kEach);
   EXPECT_EQ(Q("select count(distinct VORGANGSNUMMER) from T_VORGANG where MATCHCODE = 'PARALLEL'"), made);
