@@ -3,6 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+#include <string>
+
 #include "GridTexts.h"
 #include "TranslateWidgets.h"
 #include "Unit1Sales.h"
@@ -11,6 +14,7 @@
 #include "UnitArtikelEdit.h"
 #include "UnitArtikelliste.h"
 #include "UnitDMMain.h"
+#include "UnitDBUpdater.h"
 #include "UnitDMReport.h"
 #include "UnitDMVorgangKondition.h"
 #include "UnitDialogHelpers.h"
@@ -24,6 +28,7 @@
 #include "UnitOptionen.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitWarenkorb.h"
+#include "templates/StandardReports.h"
 
 namespace kelmoria {
 
@@ -36,8 +41,14 @@ void RegisterMerkantWindows() {
   // the address module's options pages and printing
   RegisterAdrOptionen();
   RegisterAdrDrucken();
-  // a tenant made at the current version still lacks the maker's layouts
+  // a tenant made at the current version still lacks the maker's layouts;
+  // the updater writes the same shipped layouts, found by their keys
   RegisterStandardReportInstall();
+  SetReportTemplateProvider(ReportTemplatesByKey([](const std::string& key) {
+    for (const auto& r : reports::StandardReports())
+      if (r.Key == key) return std::optional<std::string>(r.Layout);
+    return std::optional<std::string>();
+  }));
   // the address editor for the lists, the caller display and "Eigene Adresse";
   // a new master is first checked against similar addresses
   RegisterAdressEditor();

@@ -66,6 +66,21 @@ std::shared_ptr<TReportTemplateProvider> GetReportTemplateProvider() {
   return Provider();
 }
 
+std::shared_ptr<TReportTemplateProvider> ReportTemplatesByKey(
+    std::function<std::optional<std::string>(const std::string& key)> layoutOfKey) {
+  struct TByKey : TReportTemplateProvider {
+    std::function<std::optional<std::string>(const std::string&)> find;
+    std::optional<db::TBytes> Layout(const std::string& component) override {
+      const std::optional<std::string> layout = find ? find(KeyOf(component)) : std::nullopt;
+      if (!layout) return std::nullopt;
+      return db::TBytes(layout->begin(), layout->end());
+    }
+  };
+  auto p = std::make_shared<TByKey>();
+  p->find = std::move(layoutOfKey);
+  return p;
+}
+
 TDBUpdater::TDBUpdater(TDMMainUI* ui, TDatabaseLogin login)
     : IBT(&IBDatabase1, {db::TIsolation::Concurrency, false}), ui_(ui), login_(std::move(login)) {}
 
@@ -171,7 +186,7 @@ void TDBUpdater::WriteLayouts(const std::vector<std::string>& components) {
   auto provider = GetReportTemplateProvider();
   if (!provider) return;
   for (const auto& c : components)
-    if (auto layout = provider->Layout(c)) WriteReportTemplate(KeyOf(c), *layout);
+    if (auto layout = provider->Layout(c); layout && !layout->empty()) WriteReportTemplate(KeyOf(c), *layout);
 }
 
 void TDBUpdater::InsertLayout(const std::string& component, const std::string& formKey, int kind,
@@ -184,7 +199,10 @@ void TDBUpdater::InsertLayout(const std::string& component, const std::string& f
   if (there) return;  // a resumed step inserted it already
   auto provider = GetReportTemplateProvider();
   std::optional<db::TBytes> layout = provider ? provider->Layout(component) : std::nullopt;
-  InsertReportTemplate(key, formKey, kind, layout.value_or(db::TBytes{}), name);
+  // A default report without layout would print nothing; a layout that ships
+  // later is installed when a workstation connects.
+  if (!layout || layout->empty()) return;
+  InsertReportTemplate(key, formKey, kind, *layout, name);
 }
 
 void TDBUpdater::ConvertPictures() {
@@ -401,6 +419,9 @@ void TDBUpdater::RunStep(int from) {
       break;
     case 26:
       RunItems(26, UpdateScript("Update26auf27"));
+      break;
+    case 27:
+      RunItems(27, UpdateScript("Update27auf28"));
       break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));

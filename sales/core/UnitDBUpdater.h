@@ -31,6 +31,10 @@ class TReportTemplateProvider {
 };
 void SetReportTemplateProvider(std::shared_ptr<TReportTemplateProvider> provider);
 std::shared_ptr<TReportTemplateProvider> GetReportTemplateProvider();
+// A provider over layouts found by their fixed T_REP_BIN key (the templates
+// the program ships); a key it does not know has no layout.
+std::shared_ptr<TReportTemplateProvider> ReportTemplatesByKey(
+    std::function<std::optional<std::string>(const std::string& key)> layoutOfKey);
 
 // A standard layout component and its fixed T_REP_BIN key.
 struct TStandardReport {
@@ -49,7 +53,7 @@ const TScriptItems& UpdateScript(const std::string& name);
 class TDBUpdater : public TDBUpdaterBase {
  public:
   static constexpr int FirstVersion = 7;
-  static constexpr int FinalVersion = 27;
+  static constexpr int FinalVersion = 28;
   static constexpr const char* FinalVersionText = "5.8.3";
 
   // ui shows the wait cursor; it may be null.

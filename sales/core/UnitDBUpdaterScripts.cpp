@@ -167,6 +167,18 @@ void Table(TScriptItems& items, const std::string& table) {
   }
 }
 
+// An index of the schema by its name, created when missing.
+void SchemaIndex(TScriptItems& items, const std::string& name) {
+  const std::regex index("^\\s*CREATE\\s+(UNIQUE\\s+)?((ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+" + name + "\\s",
+                         std::regex::icase);
+  for (const auto& stmt : SchemaStatements())
+    if (std::regex_search(stmt, index)) {
+      items.push_back(When(false, NameQuery("RDB$INDICES", "RDB$INDEX_NAME", name), stmt));
+      return;
+    }
+  throw std::logic_error("the schema has no index " + name);
+}
+
 std::string Grant(const std::string& what, const std::string& to = db::kSalesUser) {
   return "GRANT " + what + " TO " + to;
 }
@@ -426,6 +438,13 @@ std::map<std::string, TScriptItems> MakeScripts() {
     }
     u.push_back(Grant("USAGE ON EXCEPTION E_VZ_NICHT_VORHANDEN", std::string(db::kAdminUser) + " WITH GRANT OPTION"));
     u.push_back(Grant("USAGE ON EXCEPTION E_VZ_NICHT_VORHANDEN"));
+  }
+  {
+    // the indexes of the address list's sort orders
+    auto& u = s["Update27auf28"];
+    for (int i = 6; i <= 9; ++i) SchemaIndex(u, "T_ADR_IDX" + std::to_string(i));
+    for (int i = 1; i <= 14; ++i) SchemaIndex(u, "T_ADR_ANSCHRIFTEN_IDX" + std::to_string(i));
+    for (int i = 2; i <= 3; ++i) SchemaIndex(u, "T_ADR_ORT_IDX" + std::to_string(i));
   }
   return s;
 }

@@ -1,5 +1,11 @@
 #include "UnitNummernmaske.h"
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <random>
+#include <thread>
+
 #include "UnitBlanks.h"
 #include <charconv>
 #include <cstdio>
@@ -173,7 +179,10 @@ db::TStatement& Bound(TDMMain& dm, db::TStatement TDMMain::*member, const char* 
 }
 
 // Steps 1 and 3 to 7 of a draw, all in transaction; the statements stay bound to it.
-std::string Draw(TDMMain& dm, const TDraw& d, db::TTransaction* transaction, const int* sel) {
+// A refused number of the same pattern counts as stored: the draw moves past
+// it even while the store holding it is not committed yet.
+std::string Draw(TDMMain& dm, const TDraw& d, db::TTransaction* transaction, const int* sel,
+                 const std::string& refused = {}) {
   TNummernmaske mask;
   mask.SetKuerzel(dm.GetBenutzerKuerzel(transaction));
   db::TStatement& maskSql = Bound(dm, d.maskStmt, d.maskSql, transaction);
@@ -189,6 +198,8 @@ std::string Draw(TDMMain& dm, const TDraw& d, db::TTransaction* transaction, con
     numberSql.Param("MASKE").SetString(pattern);
     std::string highest = numberSql.Open() ? TrimRight(numberSql.Field(0).AsString()) : std::string();
     numberSql.Close();
+    const std::string prefix = LikePrefix(pattern);
+    if (!refused.empty() && refused.compare(0, prefix.size(), prefix) == 0 && refused > highest) highest = refused;
     return mask.GetNextNumber(m, highest);
   } catch (...) {
     maskSql.Close();
@@ -211,16 +222,21 @@ std::string CommitAfter(TDMMain& dm, F&& work) {
   return result;
 }
 
-std::string DrawInService(TDMMain& dm, const TDraw& d, const int* sel) {
+std::string DrawInService(TDMMain& dm, const TDraw& d, const int* sel, const std::string& refused = {}) {
   return CommitAfter(dm, [&] {
     TDMMain::StartTransaction(&dm.IBTransaction1);
-    return Draw(dm, d, &dm.IBTransaction1, sel);
+    return Draw(dm, d, &dm.IBTransaction1, sel, refused);
   });
 }
 
 }  // namespace
 
 std::string GetNextAdressnummer(TDMMain& dm, TAdresstyp typ, db::TTransaction* transaction) {
+  return GetNextAdressnummerNach(dm, typ, {}, transaction);
+}
+
+std::string GetNextAdressnummerNach(TDMMain& dm, TAdresstyp typ, const std::string& refused,
+                                    db::TTransaction* transaction) {
   int sel = typ;
   struct TBindBack {
     TDMMain& dm;
@@ -235,11 +251,14 @@ std::string GetNextAdressnummer(TDMMain& dm, TAdresstyp typ, db::TTransaction* t
       t = &dm.IBTransaction1;
       TDMMain::StartTransaction(t);
     }
-    return Draw(dm, kAdresse, t, &sel);
+    return Draw(dm, kAdresse, t, &sel, refused);
   });
 }
 
 std::string GetNextVorgangsnummer(TDMMain& dm, int vorgangsart) { return DrawInService(dm, kVorgang, &vorgangsart); }
+std::string GetNextVorgangsnummerNach(TDMMain& dm, int vorgangsart, const std::string& refused) {
+  return DrawInService(dm, kVorgang, &vorgangsart, refused);
+}
 
 std::string GetNextVorgangsnummerInTransaction(TDMMain& dm, int vorgangsart, db::TTransaction* transaction) {
   if (!transaction || !transaction->Active())
@@ -263,6 +282,43 @@ std::string TDMMain::GetNextProjektnummer() { return kelmoria::GetNextProjektnum
 std::string TDMMain::GetNextArtikelnummer() { return kelmoria::GetNextArtikelnummer(*this); }
 std::string TDMMain::GetNextBestellnummer() { return kelmoria::GetNextBestellnummer(*this); }
 
+TNummernSperre::TNummernSperre(TDMMain& dm)
+    : transaction_(&dm.IBDatabase1, {db::TIsolation::ReadCommitted, true, 5, false}) {}
+
+TNummernSperre::~TNummernSperre() {
+  try {
+    Freigeben();
+  } catch (...) {
+  }
+}
+
+bool TNummernSperre::Adressnummern(TAdresstyp typ) {
+  return Sperren("update T_ADR_NR_MASKE set ADR_TYP=ADR_TYP where ADR_TYP=:SEL", typ);
+}
+
+bool TNummernSperre::Vorgangsnummern(int vorgangsart) {
+  return Sperren("update T_VORGANG_NR_MASKE set VORGANGSART=VORGANGSART where VORGANGSART=:SEL", vorgangsart);
+}
+
+bool TNummernSperre::Sperren(const char* sql, int sel) {
+  if (transaction_.Active()) return true;
+  transaction_.Start();
+  try {
+    db::TStatement st(&transaction_, sql);
+    st.Param("SEL").SetInt32(sel);
+    st.Execute();
+    return true;
+  } catch (const db::EDatabaseError&) {
+    // held too long elsewhere (or no mask row to lock): the retries remain
+    transaction_.Rollback();
+    return false;
+  }
+}
+
+void TNummernSperre::Freigeben() {
+  if (transaction_.Active()) transaction_.Rollback();
+}
+
 bool IsDuplicateNumberError(const db::EDatabaseError& e) {
   if (e.GdsCode() == db::gds::UniqueKey || e.GdsCode() == db::gds::NoDuplicates) return true;
   if (e.GdsCode() != db::gds::UserException) return false;
@@ -271,14 +327,28 @@ bool IsDuplicateNumberError(const db::EDatabaseError& e) {
 
 std::string StoreWithDrawnNumber(const std::function<std::string()>& draw,
                                  const std::function<void(const std::string&)>& store, int attempts) {
+  return StoreWithDrawnNumber([&](const std::string&) { return draw(); }, store, attempts);
+}
+
+std::string StoreWithDrawnNumber(const std::function<std::string(const std::string& refused)>& draw,
+                                 const std::function<void(const std::string&)>& store, int attempts) {
+  std::string refused;
   for (int i = 1;; ++i) {
-    std::string number = draw();
+    std::string number = draw(refused);
     try {
       store(number);
       return number;
     } catch (const db::EDatabaseError& e) {
       if (!IsDuplicateNumberError(e) || i >= attempts) throw;
+      refused = number;
     }
+    // A short pause, growing and of random length: workstations refused on
+    // the same number must not all try the next one at the same moment.
+    thread_local std::minstd_rand zufall(static_cast<unsigned>(
+        std::hash<std::thread::id>()(std::this_thread::get_id()) ^
+        static_cast<std::size_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+    const int grenze = 1 << std::min(i, 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 + static_cast<int>(zufall() % static_cast<unsigned>(grenze))));
   }
 }
 

@@ -60,6 +60,11 @@ std::string LikePrefix(const std::string& pattern);
 // needed); either way an active IBTransaction1 is committed at the end.
 std::string GetNextAdressnummer(TDMMain& dm, TAdresstyp typ, db::TTransaction* transaction = nullptr);
 std::string GetNextVorgangsnummer(TDMMain& dm, int vorgangsart);
+// The same draws, past a number whose store was refused (stored by another
+// workstation, committed or not): the next number after the higher of both.
+std::string GetNextAdressnummerNach(TDMMain& dm, TAdresstyp typ, const std::string& refused,
+                                    db::TTransaction* transaction = nullptr);
+std::string GetNextVorgangsnummerNach(TDMMain& dm, int vorgangsart, const std::string& refused);
 // Everything in the caller's started transaction; nothing is ended.
 std::string GetNextVorgangsnummerInTransaction(TDMMain& dm, int vorgangsart, db::TTransaction* transaction);
 std::string GetNextProjektnummer(TDMMain& dm);
@@ -75,6 +80,36 @@ bool IsDuplicateNumberError(const db::EDatabaseError& e);
 // store must leave nothing half-written when it throws. Gives the stored
 // number; after `attempts` duplicates the last refusal passes on.
 std::string StoreWithDrawnNumber(const std::function<std::string()>& draw,
+                                 const std::function<void(const std::string&)>& store, int attempts = 10);
+// Serialises the new numbers of one kind between workstations: the row of
+// the kind's mask is locked from the draw until the storing transaction has
+// ended (waiting at most a few seconds for another workstation's store),
+// so a draw under the lock sees every number stored before it and no two
+// stores race for the same one. Without the lock (held too long elsewhere)
+// the store still goes through StoreWithDrawnNumber's retries.
+class TNummernSperre {
+ public:
+  explicit TNummernSperre(TDMMain& dm);
+  ~TNummernSperre();
+  TNummernSperre(const TNummernSperre&) = delete;
+  TNummernSperre& operator=(const TNummernSperre&) = delete;
+  // True when the lock is held (also when it was held already).
+  bool Adressnummern(TAdresstyp typ);
+  bool Vorgangsnummern(int vorgangsart);
+  // After the storing transaction has ended; harmless without a lock.
+  void Freigeben();
+
+ private:
+  bool Sperren(const char* sql, int sel);
+  db::TTransaction transaction_;
+};
+
+// Tries of a store whose number was drawn for it: every refused try moves
+// past at least one number another workstation took meanwhile.
+inline constexpr int kNummernVersuche = 40;
+// draw gets the number refused last (empty at first), so each new try moves
+// past the numbers stored meanwhile; a short pause grows before each try.
+std::string StoreWithDrawnNumber(const std::function<std::string(const std::string& refused)>& draw,
                                  const std::function<void(const std::string&)>& store, int attempts = 10);
 
 }  // namespace kelmoria

@@ -4,16 +4,10 @@
 
 #include "Translation.h"
 #include "UnitBlanks.h"
+#include "UnitDBUpper.h"
 #include "UnitDMMain.h"
 
 namespace kelmoria {
-
-std::string UpperAZ(const std::string& text) {
-  std::string s = text;
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 TAdrFilter BuildAdresslisteFilter(const TAdresslisteEingaben& e) {
   TAdrFilter f;
@@ -27,7 +21,7 @@ TAdrFilter BuildAdresslisteFilter(const TAdresslisteEingaben& e) {
     if (text->empty()) continue;
     const std::string param = "F" + std::to_string(n);
     f.Conditions += std::string(" and (upper(") + column + ") like :" + param + ")";
-    f.Params.emplace_back(param, UpperAZ(*text) + "%");
+    f.Params.emplace_back(param, DBUpper(*text) + "%");
   }
   if (e.Adresstyp != -1) {
     f.Conditions += " and (adr.ADR_TYP = :ADR_TYP)";

@@ -17,12 +17,9 @@ struct TAdresslisteEingaben {
   bool GesperrteAnzeigen = false;
 };
 
-// Upper case of the letters a to z only.
-std::string UpperAZ(const std::string& text);
-
 // Conditions, each beginning with "and", every value bound: filled text
 // fields compare their column in upper case with LIKE and the text in upper
-// case followed by "%" (a typed "%" or "_" stays a wildcard); the type or
+// case as the database makes it (umlauts too) followed by "%" (a typed "%" or "_" stays a wildcard); the type or
 // the allowed types; the scopes that are off; blocked addresses unless shown.
 TAdrFilter BuildAdresslisteFilter(const TAdresslisteEingaben& e);
 

@@ -1,6 +1,6 @@
 #include "UnitArtikellisteFilter.h"
 
-#include "UnitAdresslisteFilter.h"
+#include "UnitDBUpper.h"
 
 namespace kelmoria {
 
@@ -22,7 +22,7 @@ TArtFilter BuildArtikellisteFilter(const TArtikellisteEingaben& e) {
     if (text->empty()) continue;
     const std::string param = std::string("F_") + column;
     add(std::string("upper(") + column + ") like :" + param);
-    f.Params.emplace_back(param, UpperAZ(*text) + "%");
+    f.Params.emplace_back(param, DBUpper(*text) + "%");
   }
   if (!e.GesperrteAnzeigen) add("GESPERRT = 'N'");
   if (!e.Warengruppe.empty()) {

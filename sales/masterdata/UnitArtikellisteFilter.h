@@ -19,7 +19,7 @@ struct TArtikellisteEingaben {
 
 // Conditions, each beginning with "and", in the list's fixed order; every
 // value bound. Typed texts compare the upper-case column with LIKE and the
-// text upper-cased (a to z only) followed by "%".
+// text upper-cased as the database does it followed by "%".
 TArtFilter BuildArtikellisteFilter(const TArtikellisteEingaben& e);
 
 }  // namespace kelmoria

@@ -6,6 +6,7 @@
 #include "Translation.h"
 #include "UnitDMMain.h"
 #include "UnitMessages.h"
+#include "UnitNummernmaske.h"
 
 namespace kelmoria {
 
@@ -317,6 +318,26 @@ void TDMAdr::CreateFields() {
 
 // ---- the address query
 
+namespace {
+
+// Inner joins give the same rows (only invoice rows are listed and every
+// postal row has its place and its address) and let the optimizer start
+// from a filtered postal row or place. Sorted by a column of the postal row
+// or the place, that table comes first through left joins, so the first
+// rows are read along its index instead of sorting every address; the
+// conditions on the address and the postal row keep the rows the same.
+std::string ListeFrom(const std::string& orderBy) {
+  if (orderBy.rfind("order by an.", 0) == 0)
+    return " from T_ADR_ANSCHRIFTEN an left join T_ADR adr on adr.ID=an.ADR_ID "
+           "left join T_ADR_ORT o on an.LAND_PLZ_ORT=o.ID";
+  if (orderBy.rfind("order by o.", 0) == 0)
+    return " from T_ADR_ORT o left join T_ADR_ANSCHRIFTEN an on an.LAND_PLZ_ORT=o.ID "
+           "left join T_ADR adr on adr.ID=an.ADR_ID";
+  return " from T_ADR adr join T_ADR_ANSCHRIFTEN an on adr.ID=an.ADR_ID join T_ADR_ORT o on an.LAND_PLZ_ORT=o.ID";
+}
+
+}  // namespace
+
 void TDMAdr::OpenQuery(const std::string& filter, const std::string& id) { OpenQuery(TAdrFilter{filter, {}}, id); }
 
 void TDMAdr::OpenQuery(const TAdrFilter& filter, const std::string& id) {
@@ -331,9 +352,7 @@ void TDMAdr::OpenQuery(const TAdrFilter& filter, const std::string& id) {
         "adr.INFO2, adr.INFO3, adr.BEARBEITER, adr.GESPERRT, adr.SPERRBEMERKUNG, adr.ADR_FOS_ID, adr.FIBU_NUMMER, "
         "an.ANREDE, an.TITEL, an.NAME1, an.NAME2, an.NAME3, an.STRASSE, o.PLZ || ' ' || o.ORT as WOHNORT, "
         "an.TELEFON1, an.TELEFON2, an.MOBILFUNK, an.FAX, an.E_MAIL1, an.E_MAIL2 "
-        // Inner joins give the same rows (only invoice rows are listed and every postal
-        // row has its place) and let the optimizer start from a filtered postal row or place.
-        "from T_ADR adr join T_ADR_ANSCHRIFTEN an on adr.ID=an.ADR_ID join T_ADR_ORT o on an.LAND_PLZ_ORT=o.ID" +
+        + ListeFrom(OrderBy->GetOrderBy()) +
         std::string(lesen ? " where (adr.ID is not null) " : " where (adr.ID is null) ") + filter.Conditions +
         " and (an.RE_ANSCHRIFT='J') " + OrderBy->GetOrderBy();
     allFetched_ = true;
@@ -721,18 +740,50 @@ void TDMAdr::PostAdresse() {
   if (Adressen.State() == TState::Browse) return;
   StartTransaction(Transaction());
   BeforeAdresse();
-  CheckNummer();
+  // A new master address with the number drawn for it: when another
+  // workstation stores that number meanwhile (committed or not), the next
+  // one is drawn and stored without troubling the user, who never chose it.
+  // The unique index on master numbers refuses the taken one.
+  const bool gezogen = Adressen.State() == TState::Insert && Adressen.IsNull("PROJ_ID") &&
+                       Adressen.IsNull("VORGANG_ID") && !gezogeneNummer_.empty() &&
+                       Adressen.AsString("ADRESSNUMMER") == gezogeneNummer_;
+  if (!gezogen) CheckNummer();
   Adressen.CheckRequiredFields();
-  TParams params;
-  for (const char* c : kAdrColumns) params.emplace_back(c, Adressen.Value(c));
+  const std::string insertSql =
+      "insert into T_ADR (ID, PROJ_ID, VORGANG_ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, INFO1, INFO2, INFO3, "
+      "BEARBEITER, GESPERRT, SPERRBEMERKUNG, ADR_FOS_ID, FIBU_NUMMER) values (:ID, :PROJ_ID, :VORGANG_ID, "
+      ":ADR_TYP, :ADRESSNUMMER, :MATCHCODE, :INFO1, :INFO2, :INFO3, :BEARBEITER, :GESPERRT, :SPERRBEMERKUNG, "
+      ":ADR_FOS_ID, :FIBU_NUMMER)";
+  auto columns = [&] {
+    TParams params;
+    for (const char* c : kAdrColumns) params.emplace_back(c, Adressen.Value(c));
+    return params;
+  };
+  if (gezogen) {
+    const TAdresstyp typ = CurrentTyp();
+    // Under the lock (held until Save has ended the transaction) the draw
+    // sees every number stored before: drawn again, the first try fits.
+    if (OwnTransaction() && !nummernSperre_) nummernSperre_ = std::make_unique<TNummernSperre>(dm_);
+    const bool gesperrt = OwnTransaction() && nummernSperre_->Adressnummern(typ);
+    StoreWithDrawnNumber(
+        [&](const std::string& refused) {
+          if (refused.empty()) return gesperrt ? dm_.GetNextAdressnummer(typ) : gezogeneNummer_;
+          return GetNextAdressnummerNach(dm_, typ, refused);
+        },
+        [&](const std::string& nummer) {
+          Adressen.SetValue("ADRESSNUMMER", nummer);
+          Exec(SQL, insertSql, columns());
+        },
+        kNummernVersuche);
+    gezogeneNummer_.clear();
+    Adressen.Post();
+    Adressen.MergeChangeLog();
+    return;
+  }
+  const TParams params = columns();
   try {
     if (Adressen.State() == TState::Insert) {
-      Exec(SQL,
-           "insert into T_ADR (ID, PROJ_ID, VORGANG_ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, INFO1, INFO2, INFO3, "
-           "BEARBEITER, GESPERRT, SPERRBEMERKUNG, ADR_FOS_ID, FIBU_NUMMER) values (:ID, :PROJ_ID, :VORGANG_ID, "
-           ":ADR_TYP, :ADRESSNUMMER, :MATCHCODE, :INFO1, :INFO2, :INFO3, :BEARBEITER, :GESPERRT, :SPERRBEMERKUNG, "
-           ":ADR_FOS_ID, :FIBU_NUMMER)",
-           params);
+      Exec(SQL, insertSql, params);
     } else if (Exec(SQL,
                     "update T_ADR set PROJ_ID=:PROJ_ID, VORGANG_ID=:VORGANG_ID, ADR_TYP=:ADR_TYP, "
                     "ADRESSNUMMER=:ADRESSNUMMER, MATCHCODE=:MATCHCODE, INFO1=:INFO1, INFO2=:INFO2, INFO3=:INFO3, "
@@ -910,6 +961,13 @@ void TDMAdr::ApplyZusVertreter() {
 }
 
 void TDMAdr::Save(bool commit) {
+  // the lock of a new number ends with the transaction that stored it
+  struct TFreigabe {
+    std::unique_ptr<TNummernSperre>& sperre;
+    ~TFreigabe() {
+      if (sperre) sperre->Freigeben();
+    }
+  } freigabe{nummernSperre_};
   const TAdresstyp typ = CurrentTyp();
   const bool editing = Adressen.State() != TState::Browse;
   const bool inserting = Adressen.State() == TState::Insert;
@@ -983,7 +1041,8 @@ TUID TDMAdr::CopyRecord(const std::string&, const std::string&) { return {}; }
 std::string TDMAdr::GetNextAdressnummer(TAdresstyp typ) {
   Kontakte->Adresstyp = typ;
   Kondition->Adresstyp = typ;
-  return dm_.GetNextAdressnummer(typ);
+  gezogeneNummer_ = dm_.GetNextAdressnummer(typ);
+  return gezogeneNummer_;
 }
 
 bool TDMAdr::IstProjektAdresse() { return !Adressen.IsNull("PROJ_ID") || !Adressen.IsNull("VORGANG_ID"); }

@@ -11,6 +11,7 @@
 
 #include "MemTable.h"
 #include "UnitCustomDataModul.h"
+#include "UnitNummernmaske.h"
 #include "UnitDMAdrKondition.h"
 #include "UnitDMKontakt.h"
 #include "UnitMasterdataDB.h"
@@ -203,6 +204,8 @@ class TDMAdr : public TCustomDataModul {
   bool neueAdresse_ = false;   // the record being edited was inserted
   bool recordWanted_ = false;  // OpenRecord with a key: an empty result is no new address
   TUID anschriftenAdr_;
+  std::string gezogeneNummer_;  // the number drawn last, not typed by the user
+  std::unique_ptr<TNummernSperre> nummernSperre_;  // held while a new master is stored
 };
 
 }  // namespace kelmoria

@@ -1,7 +1,10 @@
 #include "UnitDMLager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <climits>
+#include <thread>
 
 #include "Translation.h"
 #include "UnitDMMain.h"
@@ -24,8 +27,45 @@ void RequireTransaction(db::TTransaction* t) {
   if (!t) throw std::runtime_error(Msg(TMsg::ObjektNichtInitialisiert));
 }
 
-bool IsLockConflict(const db::EDatabaseError& e) {
-  return e.GdsCode() == db::gds::LockConflict || e.GdsCode() == db::gds::UpdateConflict;
+// isc_lock_timeout: the wait for a record another transaction holds ran out.
+constexpr std::intptr_t kLockTimeout = 335544510;
+
+bool IsLockTimeout(const db::EDatabaseError& e) {
+  return e.GdsCode() == db::gds::LockConflict || e.GdsCode() == kLockTimeout;
+}
+
+// Read committed and waiting at most the given seconds for a held record.
+db::TTransactionParams ReadCommittedWait(int seconds) {
+  db::TTransactionParams p = ReadCommittedNowait();
+  p.Wait = true;
+  p.LockTimeout = seconds;
+  return p;
+}
+
+using TUhr = std::chrono::steady_clock;
+
+// Runs one booking until it gets through: a record another workstation held
+// and then committed (update conflict, or a deadlock between two transfers
+// in opposite directions) is booked again on the committed stock, as long as
+// the wait has not run out. undo takes back what the failed try wrote.
+template <typename F, typename U>
+void BuchenMitWarten(int timeout, F&& buchen, U&& undo, const std::string& konflikt) {
+  const TUhr::time_point ende = TUhr::now() + std::chrono::seconds(timeout);
+  for (int versuch = 1;; ++versuch) {
+    try {
+      buchen();
+      return;
+    } catch (const db::EDatabaseError& e) {
+      undo();
+      if (IsLockTimeout(e) || (e.GdsCode() == db::gds::UpdateConflict && TUhr::now() >= ende))
+        throw ELagerKonflikt(konflikt);
+      if (e.GdsCode() != db::gds::UpdateConflict) throw;
+    } catch (...) {
+      undo();
+      throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(versuch, 20)));
+  }
 }
 
 std::string Trimmed(const std::string& s) {
@@ -50,12 +90,26 @@ int ParseMenge(const std::string& text) {
   return int(v);
 }
 
+int LagerSperreTimeout(TDMMain& dm) {
+  std::string wert;
+  try {
+    wert = Trimmed(dm.GetSettings().GetValue("LAGER_SPERRE_TIMEOUT", ""));
+  } catch (const std::exception&) {
+    return 5;  // settings not readable: the default
+  }
+  int v = 0;
+  auto [p, ec] = std::from_chars(wert.data(), wert.data() + wert.size(), v);
+  // 0 would wait forever; a value beyond a minute is a typing error
+  return ec == std::errc() && p == wert.data() + wert.size() && v >= 1 && v <= 60 ? v : 5;
+}
+
 TDMLager::TDMLager(TDMMain& dm)
     : IBT(&dm.IBDatabase1, ReadCommittedNowait()),
-      IBTLagerumbuchung(&dm.IBDatabase1, ReadCommittedNowait()),
-      IBTLiRe(&dm.IBDatabase1, ReadCommittedNowait()),
+      IBTLagerumbuchung(&dm.IBDatabase1, ReadCommittedWait(LagerSperreTimeout(dm))),
+      IBTLiRe(&dm.IBDatabase1, ReadCommittedWait(LagerSperreTimeout(dm))),
       IBTWarenkorb(&dm.IBDatabase1, ReadCommittedNowait()),
       IBT_CDS(&dm.IBDatabase1, ReadCommittedNowait()),
+      timeout_(LagerSperreTimeout(dm)),
       dm_(dm) {
   InitBestellliste();
 }
@@ -160,38 +214,49 @@ void TDMLager::Umbuchen(const std::string& vonID, const std::string& nachID, int
   if (menge <= 0) throw std::runtime_error(_("Die Menge muss größer als 0 sein."));
   if (vonID == nachID) return;
   db::TAttachment& a = *IBTLagerumbuchung.Database();
-  a.ExecuteImmediate("SAVEPOINT UMBUCHEN", &IBTLagerumbuchung);
   db::TStatement s(&IBTLagerumbuchung);
-  try {
-    // Relative and checked in one statement: another workstation's
-    // committed booking stays, the source never goes below 0.
-    if (Exec(s, "update T_BESTELL_LAGER set LAM=LAM-:MENGE where ID=:ID and LAGER_ID is not null and LAM>=:MENGE",
-             {{"MENGE", menge}, {"ID", vonID}}) == 0) {
-      if (!Open(s, "select LAM from T_BESTELL_LAGER where ID=:ID and LAGER_ID is not null", {{"ID", vonID}}))
-        throw std::runtime_error(_("Das Ursprungslager wurde inzwischen gelöscht. Es wurde nichts umgebucht."));
-      const int lam = s.Field(0).AsInt32();
-      s.Close();
-      throw std::runtime_error(FillText(_("Die Menge %s übersteigt den Lagerbestand des Ursprungslagers (%s). "
-                                          "Es wurde nichts umgebucht."),
-                                        {std::to_string(menge), std::to_string(lam)}));
-    }
-    if (Exec(s, "update T_BESTELL_LAGER set LAM=LAM+:MENGE where ID=:ID and LAGER_ID is not null",
-             {{"MENGE", menge}, {"ID", nachID}}) == 0)
-      throw std::runtime_error(_("Das Ziellager wurde inzwischen gelöscht. Es wurde nichts umgebucht."));
-    a.ExecuteImmediate("RELEASE SAVEPOINT UMBUCHEN", &IBTLagerumbuchung);
-  } catch (const db::EDatabaseError& e) {
-    s.Close();
-    a.ExecuteImmediate("ROLLBACK TO SAVEPOINT UMBUCHEN", &IBTLagerumbuchung);
-    if (IsLockConflict(e))
-      throw ELagerKonflikt(
-          _("Der Lagerbestand wird gerade an einem anderen Arbeitsplatz geändert. "
-            "Es wurde nichts umgebucht. Bitte versuchen Sie es erneut."));
-    throw;
-  } catch (...) {
-    s.Close();
-    a.ExecuteImmediate("ROLLBACK TO SAVEPOINT UMBUCHEN", &IBTLagerumbuchung);
-    throw;
-  }
+  BuchenMitWarten(
+      timeout_,
+      [&] {
+        a.ExecuteImmediate("SAVEPOINT UMBUCHEN", &IBTLagerumbuchung);
+        // Relative and checked in one statement: another workstation's
+        // committed booking stays, the source never goes below 0.
+        auto abbuchen = [&] {
+          if (Exec(s,
+                   "update T_BESTELL_LAGER set LAM=LAM-:MENGE where ID=:ID and LAGER_ID is not null and LAM>=:MENGE",
+                   {{"MENGE", menge}, {"ID", vonID}}) > 0)
+            return;
+          if (!Open(s, "select LAM from T_BESTELL_LAGER where ID=:ID and LAGER_ID is not null", {{"ID", vonID}}))
+            throw std::runtime_error(_("Das Ursprungslager wurde inzwischen gelöscht. Es wurde nichts umgebucht."));
+          const int lam = s.Field(0).AsInt32();
+          s.Close();
+          throw std::runtime_error(FillText(_("Die Menge %s übersteigt den Lagerbestand des Ursprungslagers (%s). "
+                                              "Es wurde nichts umgebucht."),
+                                            {std::to_string(menge), std::to_string(lam)}));
+        };
+        auto zubuchen = [&] {
+          if (Exec(s, "update T_BESTELL_LAGER set LAM=LAM+:MENGE where ID=:ID and LAGER_ID is not null",
+                   {{"MENGE", menge}, {"ID", nachID}}) == 0)
+            throw std::runtime_error(_("Das Ziellager wurde inzwischen gelöscht. Es wurde nichts umgebucht."));
+        };
+        // The record with the lower key first, whichever way the goods go:
+        // two transfers in opposite directions never hold what the other
+        // waits for.
+        if (vonID < nachID) {
+          abbuchen();
+          zubuchen();
+        } else {
+          zubuchen();
+          abbuchen();
+        }
+        a.ExecuteImmediate("RELEASE SAVEPOINT UMBUCHEN", &IBTLagerumbuchung);
+      },
+      [&] {
+        s.Close();
+        a.ExecuteImmediate("ROLLBACK TO SAVEPOINT UMBUCHEN", &IBTLagerumbuchung);
+      },
+      _("Der Lagerbestand wird gerade an einem anderen Arbeitsplatz geändert. "
+        "Es wurde nichts umgebucht. Bitte versuchen Sie es erneut."));
   ReadUmbuchungslisten();
 }
 
@@ -203,16 +268,22 @@ void TDMLager::CloseLagerumbuchung(bool commit) {
 
 // ------------------------------------------------------------ postings
 
+// The whole posting again after another workstation's booking of the same
+// records committed; nothing of a failed try stays.
 template <typename F>
 void TDMLager::InOwnTransaction(F&& work) {
-  TDMMain::StartTransaction(&IBTLiRe);
-  try {
-    work(&IBTLiRe);
-    IBTLiRe.Commit();
-  } catch (...) {
-    if (IBTLiRe.Active()) IBTLiRe.Rollback();
-    throw;
-  }
+  BuchenMitWarten(
+      timeout_,
+      [&] {
+        TDMMain::StartTransaction(&IBTLiRe);
+        work(&IBTLiRe);
+        IBTLiRe.Commit();
+      },
+      [&] {
+        if (IBTLiRe.Active()) IBTLiRe.Rollback();
+      },
+      _("Der Lagerbestand wird gerade an einem anderen Arbeitsplatz geändert. "
+        "Es wurde nichts gebucht. Bitte versuchen Sie es erneut."));
 }
 
 void TDMLager::LieferscheinBuchen(const std::string& vorgangID) {
@@ -264,10 +335,21 @@ void TDMLager::BookGutschrift(db::TTransaction* t, const std::string& vorgangID,
 
 void BucheStammlager(db::TTransaction* t, const std::string& artID, int menge) {
   db::TStatement u(t);
-  Exec(u,
-       "update T_BESTELL_LAGER set LAM=LAM+:MENGE where ART_ID=:ART_ID and "
-       "LAGER_ID=(select first 1 ID from T_ART_LAGER where DEFAULTL='J')",
-       {{"MENGE", menge}, {"ART_ID", artID}});
+  if (Exec(u,
+           "update T_BESTELL_LAGER set LAM=LAM+:MENGE where ART_ID=:ART_ID and "
+           "LAGER_ID=(select first 1 ID from T_ART_LAGER where DEFAULTL='J')",
+           {{"MENGE", menge}, {"ART_ID", artID}}) > 0 ||
+      menge <= 0)
+    return;
+  // No record in the default store yet: received goods must not vanish, so
+  // the record of the own address is made here, in the booking's transaction.
+  if (Exec(u,
+           "insert into T_BESTELL_LAGER (LAGER_ID, ADR_ID, ART_ID, LAM) "
+           "select first 1 l.ID, a.ID, :ART_ID, :MENGE from T_ART_LAGER l, T_ADR a "
+           "where l.DEFAULTL='J' and a.ADR_TYP=0 and a.PROJ_ID is null and a.VORGANG_ID is null",
+           {{"ART_ID", artID}, {"MENGE", menge}}) == 0)
+    throw std::runtime_error(
+        _("Ohne Standardlager oder eigene Adresse lässt sich die Ware nicht einbuchen. Es wurde nichts gebucht."));
 }
 
 void TDMLager::GutschriftBuchen(const std::string& vorgangID) {

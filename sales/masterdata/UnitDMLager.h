@@ -27,6 +27,11 @@ class ELagerKonflikt : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Seconds a transfer or posting waits for a stock record another
+// workstation is booking (tenant setting "LAGER_SPERRE_TIMEOUT", default 5);
+// only then it is refused with ELagerKonflikt.
+int LagerSperreTimeout(TDMMain& dm);
+
 // A quantity typed by the user: an integer within the column's range,
 // else an exception with the German message.
 int ParseMenge(const std::string& text);
@@ -174,6 +179,7 @@ class TDMLager {
 
   template <typename F>
   void InOwnTransaction(F&& work);
+  int timeout_ = 5;  // LagerSperreTimeout when the module was made
   void ReadUmbuchungslisten();
   void BookGutschrift(db::TTransaction* t, const std::string& vorgangID, int sign);
 

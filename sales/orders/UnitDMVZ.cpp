@@ -57,12 +57,15 @@ Currency ParseBetrag(const std::string& text) {
 // The largest amount of a numeric(15,2) column.
 const Currency kMaxBetrag = Currency::FromString("9999999999999.99");
 
+// One rule for a discount wherever it is typed or saved: a sale above the
+// base price is a negative discount, down to -100 % (twice the base price).
+void CheckRabatt(Currency rabatt) {
+  if (rabatt < Currency(-100) || rabatt > Currency(100))
+    throw std::runtime_error(_("Der Rabatt muss zwischen -100 und 100 % liegen."));
+}
+
 void CheckBetrag(Currency v, const std::string& text, bool rabatt) {
-  if (rabatt) {
-    if (v < Currency(0) || v > Currency(100))
-      throw std::runtime_error(_("Der Rabatt muss zwischen 0 und 100 % liegen."));
-    return;
-  }
+  if (rabatt) return CheckRabatt(v);
   if (v < Currency(0)) throw std::runtime_error(_("Der Preis darf nicht negativ sein."));
   if (v > kMaxBetrag) throw std::runtime_error(FillText(_("Der Wert '%s' liegt außerhalb des gültigen Bereichs."), {text}));
 }
@@ -297,6 +300,8 @@ void TDMVZ::Load(const std::string& locateID, const std::string& anchorID) {
     zeilen_.push_back(std::move(z));
   }
   st.Close();
+  // the moves while loading are not the user's: only where it ends counts
+  const int kind = readOnlyKind_;
   First();
   if (anchorID.empty()) {
     if (!locateID.empty()) Locate(locateID);
@@ -311,6 +316,8 @@ void TDMVZ::Load(const std::string& locateID, const std::string& anchorID) {
   } else {
     Locate(locateID);
   }
+  readOnlyKind_ = kind;
+  CurrentChanged();
   RefreshSummen();
 }
 
@@ -318,9 +325,19 @@ bool TDMVZ::Locate(const std::string& vzID) {
   for (std::size_t i = 0; i < zeilen_.size(); ++i)
     if (zeilen_[i].ID == vzID) {
       cur_ = static_cast<int>(i);
+      CurrentChanged();
       return true;
     }
   return false;
+}
+
+void TDMVZ::First() {
+  cur_ = zeilen_.empty() ? -1 : 0;
+  CurrentChanged();
+}
+
+void TDMVZ::CurrentChanged() {
+  if (const TVZZeile* z = Current(); z && z->TYP >= 0 && z->TYP <= 3) readOnlyKind_ = z->TYP;
 }
 
 void TDMVZ::ReloadLocate(const std::string& vzID) { Load(vzID, ""); }
@@ -426,7 +443,7 @@ bool TDMVZ::IsFieldReadOnly(const std::string& f) const {
   if (!z) return true;
   const bool artikelFeld = f == "BESCHREIBUNG_E" || f == "MENGE" || f == "MENGENEINHEIT" || f == "VKPREIS" ||
                            f == "RABATT" || f == "ALTERNATIV" || f == "OPTIONAL";
-  switch (z->TYP) {
+  switch (readOnlyKind_) {
     case 0: return f == "KURZTEXT" || f == "BESCHREIBUNG";
     case 1: return f == "KURZTEXT" || artikelFeld;
     case 2:
@@ -499,7 +516,17 @@ void TDMVZ::SetRabatt(Currency rabatt) {
 void TDMVZ::SetVKPreis(Currency vkpreis) {
   CheckBetrag(vkpreis, vkpreis.ToString(), false);
   Edit();
+  const TVZZeile vorher = edit_;
   DoSetVKPreis(vkpreis, 0);
+  // the discount it gives must be one the save accepts
+  if (edit_.RABATT) {
+    try {
+      CheckRabatt(*edit_.RABATT);
+    } catch (...) {
+      edit_ = vorher;
+      throw;
+    }
+  }
 }
 
 // The two rules call each other once; comparing with the field's value
@@ -532,9 +559,13 @@ void TDMVZ::Post() {
     Cancel();
     return;
   }
-  if (edit_.RABATT && (*edit_.RABATT < Currency(0) || *edit_.RABATT > Currency(100))) {
-    Cancel();
-    throw std::runtime_error(_("Der Rabatt muss zwischen 0 und 100 % liegen."));
+  if (edit_.RABATT) {
+    try {
+      CheckRabatt(*edit_.RABATT);
+    } catch (...) {
+      Cancel();
+      throw;
+    }
   }
   EnsureStarted();
   const TVZZeile z = edit_;
@@ -589,7 +620,7 @@ void TDMVZ::SetMwstRow(std::size_t index) {
 void TDMVZ::SetZusatzrabatt(double prozent) {
   if (!mwstEditing_) return;
   const Currency x = Currency::FromDouble(prozent);
-  if (x < Currency(0) || x > Currency(100)) throw std::runtime_error(_("Der Rabatt muss zwischen 0 und 100 % liegen."));
+  CheckRabatt(x);
   mwstEdit_.RABATT = x;
   mwstEdit_.GESAMTNETTO_R = (mwstEdit_.GESAMTNETTO - mwstEdit_.GESAMTNETTO * x / Currency(100)).RoundTo(2);
   mwstEdit_.GESAMTBRUTTO_R =

@@ -124,10 +124,11 @@ class TDMVZ {
   int RecNo() const { return cur_; }  // -1: no current line
   const TVZZeile* Current() const { return cur_ >= 0 ? &zeilen_[static_cast<std::size_t>(cur_)] : nullptr; }
   bool Locate(const std::string& vzID);
-  void First() { cur_ = zeilen_.empty() ? -1 : 0; }
+  void First();
   // "Bearbeiten" is enabled exactly when the current line has an ID.
   bool A_VZ_EditEnabled() const { return Current() && !Current()->ID.empty(); }
-  // Read-only state of a field of the current line by its kind.
+  // Read-only state of a field of the current line by its kind; a line of
+  // another kind than 0..3 keeps the states of the line current before it.
   bool IsFieldReadOnly(const std::string& field) const;
   const std::vector<TVZMwst>& Mwst() const { return mwst_; }
   const TVZGesamtwerte& Gesamtwerte() const { return gesamt_; }
@@ -297,6 +298,9 @@ class TDMVZ {
   bool lagerbestellung_ = false;
   std::vector<TVZZeile> zeilen_;
   int cur_ = -1;
+  // The kind (0..3) whose read-only states are in force; -1: none yet.
+  int readOnlyKind_ = -1;
+  void CurrentChanged();
   std::vector<TVZMwst> mwst_;
   TVZGesamtwerte gesamt_;
   TVZZeile edit_;

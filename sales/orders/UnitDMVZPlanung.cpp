@@ -174,13 +174,15 @@ void TDMVZ::GetUnterartikelZeilen(const std::string& parentArtID, TUIDArray& vzI
   }
 }
 
+// The dialog shows each line's whole description as one line, so it gets
+// the rich text, not its first plain line.
 void TDMVZ::FakturaZuweisen(std::int32_t grafikID, const db::TBytes& bild) {
   std::vector<TFakturaKandidat> kandidaten;
   const TUID merk = Current() ? Current()->ID : TUID();
   for (const auto& z : zeilen_)
     if (z.TYP == 0 && !z.GRAFIK_ID)
       kandidaten.push_back({z.ID, z.ART_ID, z.VKPREIS.value_or(Currency(0)), z.LISTENPREIS.value_or(Currency(0)),
-                            z.TXT_ZEILE1, z.ARTIKELNUMMER_H, z.FOS_KUERZEL, z.POSITION});
+                            z.BESCHREIBUNG, z.ARTIKELNUMMER_H, z.FOS_KUERZEL, z.POSITION});
   const auto wahl = Dialogs().FakturaZuweisen(kandidaten);
   if (wahl && *wahl < kandidaten.size()) {
     const auto& k = kandidaten[*wahl];

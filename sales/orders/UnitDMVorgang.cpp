@@ -7,6 +7,7 @@
 #include "UnitBlanks.h"
 #include "UnitCustomDataModul.h"
 #include "UnitDMMain.h"
+#include "UnitNummernmaske.h"
 #include "UnitPflichtfelder.h"
 
 namespace kelmoria {
@@ -266,6 +267,7 @@ void TDMVorgang::Append() {
   if (NurLesen) throw std::runtime_error(_("Der Vorgang ist schreibgeschützt."));
   EnsureStarted();
   edit_ = TVorgangKopf{};
+  gezogeneNummer_.clear();
   edit_.ID = dm_.GetNewID();
   edit_.BACKUP_DATUM = TDateTime::Now();
   edit_.BACKUP_STATUS = 0;
@@ -299,13 +301,17 @@ void TDMVorgang::Edit() {
       st.Execute();
       rows = st.RowsAffected();
       IBTSperre.Commit();
-    } catch (const db::EDatabaseError&) {
+    } catch (const db::EDatabaseError& e) {
       if (IBTSperre.Active()) IBTSperre.Rollback();
+      // Only another workstation writing the row right now is a lock; any
+      // other failure is reported as it is.
+      if (e.GdsCode() != db::gds::LockConflict && e.GdsCode() != db::gds::UpdateConflict) throw;
       rows = 0;
     }
     if (rows == 0) {
       std::string name;
-      GetBearbeiter(k->ID, name);
+      if (!GetBearbeiter(k->ID, name))
+        throw std::runtime_error(_("Der Vorgang ist nicht mehr vorhanden. Bitte aktualisieren Sie die Liste."));
       throw ERecordLocked(LockMessage(name), name);
     }
     gesperrt_ = k->ID;
@@ -399,8 +405,35 @@ void TDMVorgang::PostVorgang(bool& save) {
   }
   EnsureStarted();
   TVorgangKopf k = edit_;
-  BeforePost(k);  // an exception leaves the head in its edit mode
-  WriteHead(k, state_ == TKopfState::Insert);
+  const bool insert = state_ == TKopfState::Insert;
+  if (insert && !gezogeneNummer_.empty() && k.VORGANGSNUMMER == gezogeneNummer_) {
+    // The number was drawn for this head: taken meanwhile by another
+    // workstation (committed or not), the next one is drawn and stored
+    // without troubling the user, who never chose it.
+    // Under the lock (held until the head's transaction ends) the draw sees
+    // every number stored before: drawn again, the first try fits.
+    if (!nummernSperre_) nummernSperre_ = std::make_unique<TNummernSperre>(dm_);
+    const bool gesperrt = nummernSperre_->Vorgangsnummern(gezogeneArt_);
+    try {
+      StoreWithDrawnNumber(
+          [&](const std::string& refused) {
+            if (refused.empty()) return gesperrt ? dm_.GetNextVorgangsnummer(gezogeneArt_) : gezogeneNummer_;
+            return GetNextVorgangsnummerNach(dm_, gezogeneArt_, refused);
+          },
+          [&](const std::string& nummer) {
+            k = edit_;
+            k.VORGANGSNUMMER = nummer;
+            WriteNewOrChanged(k, true);
+          },
+          kNummernVersuche);
+    } catch (...) {
+      nummernSperre_->Freigeben();  // nothing was stored
+      throw;
+    }
+    gezogeneNummer_.clear();
+  } else {
+    WriteNewOrChanged(k, insert);
+  }
   state_ = TKopfState::Browse;
   edit_ = k;
   try {
@@ -415,7 +448,30 @@ void TDMVorgang::PostVorgang(bool& save) {
   }
 }
 
+// A new head's address and contact copies live and die with its insert: a
+// refused insert (a taken number) leaves none behind for the retry to make
+// a second time.
+void TDMVorgang::WriteNewOrChanged(TVorgangKopf& k, bool insert) {
+  db::TAttachment& a = *IBT.Database();
+  if (insert) a.ExecuteImmediate("SAVEPOINT VORGANG_NEU", &IBT);
+  try {
+    BeforePost(k);  // an exception leaves the head in its edit mode
+    WriteHead(k, insert);
+    if (insert) a.ExecuteImmediate("RELEASE SAVEPOINT VORGANG_NEU", &IBT);
+  } catch (...) {
+    if (insert && IBT.Active()) a.ExecuteImmediate("ROLLBACK TO SAVEPOINT VORGANG_NEU", &IBT);
+    throw;
+  }
+}
+
 void TDMVorgang::CloseVorgang(bool final, bool save) {
+  // the lock of a new head's number ends with the transaction that stored it
+  struct TFreigabe {
+    std::unique_ptr<TNummernSperre>& sperre;
+    ~TFreigabe() {
+      if (sperre) sperre->Freigeben();
+    }
+  } freigabe{nummernSperre_};
   PostVorgang(save);
   if (final) {
     if (Kondition) Kondition->Close(save);
@@ -537,6 +593,8 @@ void TDMVorgang::SetNaechsteVorgangsnummer(int vorgangsart) {
   CheckInitialisiert();
   if (state_ == TKopfState::Browse) return;
   edit_.VORGANGSNUMMER = dm_.GetNextVorgangsnummer(vorgangsart);
+  gezogeneNummer_ = edit_.VORGANGSNUMMER;
+  gezogeneArt_ = vorgangsart;
 }
 
 int TDMVorgang::NeuerVorgangsstatus(int alt, int neu) {

@@ -23,6 +23,7 @@
 
 #include "Database.h"
 #include "DelphiTypes.h"
+#include "UnitNummernmaske.h"
 #include "UnitOrderBy.h"
 #include "UnitVorgangTypes.h"
 
@@ -183,6 +184,12 @@ class TDMVorgang {
   TKopfState state_ = TKopfState::Browse;
   TVorgangKopf edit_;
   TUID gesperrt_;  // the document whose editing mark this module holds
+  // The number drawn for the new head and its kind; not typed by the user.
+  std::string gezogeneNummer_;
+  int gezogeneArt_ = 0;
+  // held from storing a new head with a drawn number until its transaction ends
+  std::unique_ptr<TNummernSperre> nummernSperre_;
+  void WriteNewOrChanged(TVorgangKopf& k, bool insert);
   TVorgangText vortext_, nachtext_;
 };
 

@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Database.h"
@@ -116,6 +119,28 @@ inline void Exec(const std::string& database, const std::vector<std::string>& st
   t.Start();
   for (const auto& s : statements) a.ExecuteImmediate(s, &t);
   t.Commit();
+}
+
+// Runs work on n workstations at once, each a thread with its own
+// connection to the tenant; gives the messages of every failure.
+inline std::vector<std::string> OnWorkstations(const std::string& tenant, int n,
+                                               const std::function<void(TDMMain& dm, int workstation)>& work) {
+  std::mutex m;
+  std::vector<std::string> errors;
+  std::vector<std::thread> threads;
+  for (int w = 0; w < n; ++w)
+    threads.emplace_back([&, w] {
+      try {
+        TDMMain dm;
+        dm.ConnectMandant(tenant);
+        work(dm, w);
+      } catch (const std::exception& e) {
+        std::lock_guard lock(m);
+        errors.push_back(e.what());
+      }
+    });
+  for (auto& t : threads) t.join();
+  return errors;
 }
 
 inline std::string Scalar(const std::string& database, const std::string& sql) {

@@ -1,6 +1,7 @@
 #pragma once
 // Tenant databases of older schema versions, made from today's scripts
-// with the differences of the older versions put back: version 26 has the
+// with the differences of the older versions put back: version 27 lacks the
+// address list's sort indexes, version 26 also has the
 // purchasing status that says nothing and lacks the document-line
 // procedures and triggers, version 25 also the short postcode, version 24
 // also contacts without block flag and remark
@@ -29,7 +30,7 @@ inline bool StartsWith(const std::string& stmt, const std::string& head) {
   return std::regex_search(stmt, std::regex("^\\s*" + head + "\\b", std::regex::icase));
 }
 
-// Creates path as a tenant database of the given version (22, 24, 25 or 26).
+// Creates path as a tenant database of the given version (22, 24, 25, 26 or 27).
 inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
   std::filesystem::create_directories(path.parent_path());
   db::TAttachment att;
@@ -39,12 +40,15 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
   att.CreateDatabase(p);
   for (const auto& script : db::TenantScripts()) {
     for (std::string stmt : SplitSqlScript(script.sql)) {
-      if (StartsWith(stmt, "CREATE PROCEDURE P_GET_VORGANGSZEILEN_STATUS"))
+      if (version <= 26 && StartsWith(stmt, "CREATE PROCEDURE P_GET_VORGANGSZEILEN_STATUS"))
         stmt = stmt.substr(0, stmt.find("AS\n")) + "AS BEGIN STATUS = 0; END";
       if (version <= 25 && StartsWith(stmt, "CREATE DOMAIN D_PLZ")) ReplaceOnce(stmt, "VARCHAR(20)", "VARCHAR(10)");
       if (version <= 25 && StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE"))
         ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
-      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(27, '27',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(28, '28',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      // the address list's sort indexes of version 28
+      if (version <= 27 && StartsWith(stmt, "CREATE (DESCENDING )?INDEX (T_ADR_IDX[6-9]|T_ADR_ANSCHRIFTEN_IDX\\d+|T_ADR_ORT_IDX[23])"))
+        continue;
       if (version <= 26) {
         // the document-line objects of version 27: new ones missing, the others with empty bodies
         if (StartsWith(stmt, "CREATE (PROCEDURE (P_VZ_ART_KALKULIEREN|P_VZ_ART_KOPIEREN|P_ORDER_VZ|"

@@ -57,7 +57,7 @@ class UpdaterTest : public ::testing::Test {
 };
 
 TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
-  for (int version : {26, 25, 24, 22}) {
+  for (int version : {27, 26, 25, 24, 22}) {
     SCOPED_TRACE(version);
     const std::string db = Legacy("v" + std::to_string(version), version);
     Exec(db, {"insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KONTO_PW) values ('m1', 'anna', 'geheim')"});
@@ -69,6 +69,11 @@ TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
     EXPECT_EQ(Scalar(db, "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME starting with 'TR_VORGANGSZEILEN_'"),
               "8");
     EXPECT_EQ(Scalar(db, "select GESAMTPREIS_NETTO from P_SELECT_GESAMTWERTE('x')"), "0.00");
+    // the address list's sort orders read from indexes, each way round
+    EXPECT_EQ(Scalar(db, "select count(*) from RDB$INDICES where RDB$INDEX_NAME in ('T_ADR_IDX6', 'T_ADR_IDX7', "
+                         "'T_ADR_IDX8', 'T_ADR_IDX9', 'T_ADR_ORT_IDX2', 'T_ADR_ORT_IDX3') or RDB$INDEX_NAME starting with 'T_ADR_ANSCHRIFTEN_IDX'"),
+              "20");
+    EXPECT_EQ(Scalar(db, "select RDB$INDEX_TYPE from RDB$INDICES where RDB$INDEX_NAME = 'T_ADR_IDX7'"), "1");
     // the postcode of 20 characters fits
     Exec(db, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '12345678901234567890', 'Ort', 'Land')"});
     EXPECT_EQ(ColumnDomain(db, "T_ADR_KONTAKT", "SPERRBEMERKUNG"), "D_TEXT_BLOB");
@@ -286,6 +291,34 @@ TEST_F(UpdaterTest, StandardLayoutsAreWrittenUnderTheirFixedKeys) {
                              e.key + "'"),
               e.row)
         << e.key;
+}
+
+TEST_F(UpdaterTest, OnlyShippedLayoutsBecomeReports) {
+  // the program ships "Bestellung (qvo)" alone; an empty template counts as none
+  SetReportTemplateProvider(ReportTemplatesByKey([](const std::string& key) -> std::optional<std::string> {
+    if (key == "1") return std::string("<kelmoria-report/>");
+    if (key == "3") return std::string();
+    return std::nullopt;
+  }));
+  const std::string db = NewTenant("ohne_vorlagen");
+  Exec(db, {"insert into T_REP_BIN (ID, REP_BIN_NAME, REP_BIN_BLOB, REP_BIN_TARVIK) values ('9', 'alt', 'bisher', 'J')"});
+  TDBUpdater updater;
+  ASSERT_TRUE(updater.ConnectAdmin(db));
+  updater.IBT.Start();
+  for (int step : {8, 9, 14, 16}) ASSERT_NO_THROW(updater.RunStep(step)) << step;
+  updater.EndTransaction(true);
+  struct {
+    const char* key;
+    const char* layout;  // of T_REP_BIN; empty: no row
+    const char* report;  // T_REP count
+  } cases[] = {{"1", "<kelmoria-report/>", "1"}, {"3", "", "0"}, {"2", "", "0"}, {"9", "bisher", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(Scalar(db, std::string("select cast(REP_BIN_BLOB as varchar(100)) from T_REP_BIN where ID = '") +
+                             c.key + "'"),
+              c.layout);
+    EXPECT_EQ(Scalar(db, std::string("select count(*) from T_REP where ID = '") + c.key + "'"), c.report);
+  }
 }
 
 }  // namespace

@@ -109,6 +109,39 @@ static void BM_AdresslisteFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_AdresslisteFilter)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// First rows of the list with nothing typed in each sort order a click on
+// a column title gives: every variant, ascending and descending.
+static void BM_AdresslisteSortierung(benchmark::State& state) {
+  struct TSort {
+    const char* column;
+    int variant;
+    bool ascending;
+  };
+  static const std::vector<TSort> sorts = [] {
+    std::vector<TSort> v;
+    for (const auto& [column, n] : {std::pair{"NUMMER_MATCHCODE", 2}, std::pair{"NAME", 3}, std::pair{"ANSCHRIFT", 2},
+                                    std::pair{"TELEFON", 3}, std::pair{"ADR_TYP", 1}})
+      for (int i = 0; i < n; ++i)
+        for (bool asc : {true, false}) v.push_back({column, i, asc});
+    return v;
+  }();
+  const TSort& sort = sorts[static_cast<std::size_t>(state.range(0))];
+  TDMAdr m(DM());
+  // clicks on the title walk ascending, descending, then the next variant
+  if (m.OrderBy->CurrentColumn() != sort.column) m.OrderBy->Select(sort.column);
+  for (int clicks = 0; clicks < 2 * sort.variant + (sort.ascending ? 0 : 1); ++clicks) m.OrderBy->Select(sort.column);
+  TAdresslisteEingaben e;
+  e.Scope1 = true;
+  for (auto _ : state) {
+    m.SetFilter(BuildAdresslisteFilter(e));
+    benchmark::DoNotOptimize(m.Adressen.RecordCount());
+    m.Save(false);
+  }
+  state.counters["rows_shown"] = static_cast<double>(m.Adressen.RecordCount());
+  state.SetLabel(m.OrderBy->GetOrderBy());
+}
+BENCHMARK(BM_AdresslisteSortierung)->DenseRange(0, 21)->Unit(benchmark::kMillisecond);
+
 // The full scan over the candidates already read: range 0 every pair,
 // range 1 with the prefilter.
 static void BM_SucheAlle(benchmark::State& state, std::size_t n) {

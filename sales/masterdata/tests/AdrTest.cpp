@@ -3,6 +3,7 @@
 // record locks between two users, delete refusals, postal marks, rights,
 // bad input and an address deleted meanwhile.
 #include <algorithm>
+#include <mutex>
 
 #include "MasterdataTestSupport.h"
 #include "UnitDMAdr.h"
@@ -128,6 +129,30 @@ TEST_F(AdrTest, ATakenNumberIsRedrawnOnceAlsoWhenAnotherConnectionTookItMeanwhil
   b.Save(true);
   a.Save(true);
   EXPECT_EQ(Q("select count(*) from T_ADR where ADRESSNUMMER = '" + nummer + "'"), "1");
+}
+
+TEST_F(AdrTest, EightWorkstationsStoreTheirNewAddressesWithDistinctNumbers) {
+  constexpr int kWorkstations = 8, kEach = 60;
+  std::mutex m;
+  std::vector<std::string> refused;  // what a user would have been shown
+  std::vector<std::string> errors = OnWorkstations(tenant_, kWorkstations, [&](TDMMain& dm, int w) {
+    TDMAdr adr(dm);
+    for (int i = 0; i < kEach; ++i) {
+      try {
+        NeueAdresse(adr, "Platz " + std::to_string(w) + " Nr " + std::to_string(i));
+        adr.Save(true);
+      } catch (const std::exception& e) {
+        std::lock_guard lock(m);
+        refused.push_back(e.what());
+      }
+    }
+  });
+  errors.insert(errors.end(), refused.begin(), refused.end());
+  EXPECT_TRUE(errors.empty()) << errors.size() << " errors, the first: " << errors.front();
+  const std::string made = std::to_string(kWorkstations * kEach);
+  EXPECT_EQ(Q("select count(*) from T_ADR where MATCHCODE starting with 'PLATZ'"), made);
+  EXPECT_EQ(Q("select count(distinct ADRESSNUMMER) from T_ADR where MATCHCODE starting with 'PLATZ'"), made);
+  EXPECT_EQ(Q("select count(*) from T_ADR_ANSCHRIFTEN where NAME1 starting with 'Platz'"), made);
 }
 
 TEST_F(AdrTest, TheLockIsVisibleAtOnceRefusedToTheOtherUserAndReleasedBySaveOrDiscard) {

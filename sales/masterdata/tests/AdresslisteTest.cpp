@@ -40,7 +40,9 @@ class AdresslisteTest : public MasterdataDbTest {
                    "insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('v1', 'p1', 1, "
                    "'A-1', 'N')",
                    Adr("kp", 2, "K-1", "KUNDE", "N", "p1"), Postal("an-kp", "kp", "Kunde KG", "o1"),
-                   Adr("kv", 2, "K-1", "KUNDE", "N", "p1", "v1"), Postal("an-kv", "kv", "Kunde KG", "o1")});
+                   Adr("kv", 2, "K-1", "KUNDE", "N", "p1", "v1"), Postal("an-kv", "kv", "Kunde KG", "o1"),
+                   Adr("oeko", 3, "I-3", "öko-zentrum"), Postal("an-oeko", "oeko", "Öko Möbel", "o1"),
+                   Adr("str", 3, "I-4", "STRASSENBAU"), Postal("an-str", "str", "Straßenbau Groß", "o1")});
   }
   std::set<std::string> Rows(const TAdresslisteEingaben& e) {
     TDMAdr m(*dm_);
@@ -64,7 +66,7 @@ TEST_F(AdresslisteTest, FiltersGiveTheExpectedRows) {
     std::set<std::string> Expected;
   };
   const std::vector<TCase> cases = {
-      {"nothing typed", [](auto&) {}, {"own", "lief", "kunde", "int1", "int2"}},
+      {"nothing typed", [](auto&) {}, {"own", "lief", "kunde", "int1", "int2", "oeko", "str"}},
       {"matchcode prefix in lower case", [](auto& e) { e.Matchcode = "kun"; }, {"kunde"}},
       {"apostrophe", [](auto& e) { e.Matchcode = "O'"; }, {"int1"}},
       {"typed % is a wildcard", [](auto& e) { e.Matchcode = "%MAIER"; }, {"int2"}},
@@ -74,23 +76,30 @@ TEST_F(AdresslisteTest, FiltersGiveTheExpectedRows) {
       {"info text 1", [](auto& e) { e.Info1 = "stamm"; }, {"int2"}},
       {"name", [](auto& e) { e.Name = "kunde"; }, {"kunde"}},
       {"umlaut typed in upper case", [](auto& e) { e.Name = "MÜ"; }, {"int1"}},
-      {"umlaut typed in lower case is not upper-cased", [](auto& e) { e.Name = "mü"; }, {}},
-      {"place", [](auto& e) { e.Ort = "ulm"; }, {"own", "lief", "kunde", "int2"}},
+      {"umlaut typed in lower case", [](auto& e) { e.Name = "mü"; }, {"int1"}},
+      {"umlaut typed as the name is written", [](auto& e) { e.Name = "Mü"; }, {"int1"}},
+      {"ÖKO finds a matchcode in lower case", [](auto& e) { e.Matchcode = "ÖKO"; }, {"oeko"}},
+      {"öko finds a name in capitals", [](auto& e) { e.Name = "öko m"; }, {"oeko"}},
+      {"straße: the database keeps ß", [](auto& e) { e.Name = "straße"; }, {"str"}},
+      {"STRASSE is no ß", [](auto& e) { e.Name = "STRASSE"; }, {}},
+      {"ß in the middle", [](auto& e) { e.Name = "straßenbau groß"; }, {"str"}},
+      {"place with umlaut in lower case", [](auto& e) { e.Ort = "mün"; }, {"int1"}},
+      {"place", [](auto& e) { e.Ort = "ulm"; }, {"own", "lief", "kunde", "int2", "oeko", "str"}},
       {"place with umlaut", [](auto& e) { e.Ort = "MÜN"; }, {"int1"}},
       {"postcode", [](auto& e) { e.PLZ = "803"; }, {"int1"}},
-      {"blocked shown", [](auto& e) { e.GesperrteAnzeigen = true; }, {"own", "lief", "kunde", "int1", "int2", "gesp"}},
-      {"one type", [](auto& e) { e.Adresstyp = 3; }, {"int1", "int2"}},
-      {"chooser with customers and prospects", [](auto& e) { e.Auswahlmodus = true; }, {"kunde", "int1", "int2"}},
+      {"blocked shown", [](auto& e) { e.GesperrteAnzeigen = true; }, {"own", "lief", "kunde", "int1", "int2", "oeko", "str", "gesp"}},
+      {"one type", [](auto& e) { e.Adresstyp = 3; }, {"int1", "int2", "oeko", "str"}},
+      {"chooser with customers and prospects", [](auto& e) { e.Auswahlmodus = true; }, {"kunde", "int1", "int2", "oeko", "str"}},
       {"chooser with no type allowed",
        [](auto& e) {
          e.Auswahlmodus = true;
          e.ErlaubteTypen = 0;
        },
-       {"own", "lief", "kunde", "int1", "int2"}},
+       {"own", "lief", "kunde", "int1", "int2", "oeko", "str"}},
       {"chooser with a chosen type", [](auto& e) { e.Auswahlmodus = true, e.Adresstyp = 1; }, {"lief"}},
-      {"project-level copies too", [](auto& e) { e.Scope2 = true; }, {"own", "lief", "kunde", "int1", "int2", "kp"}},
+      {"project-level copies too", [](auto& e) { e.Scope2 = true; }, {"own", "lief", "kunde", "int1", "int2", "oeko", "str", "kp"}},
       {"every copy", [](auto& e) { e.Scope2 = e.Scope3 = true; },
-       {"own", "lief", "kunde", "int1", "int2", "kp", "kv"}},
+       {"own", "lief", "kunde", "int1", "int2", "oeko", "str", "kp", "kv"}},
       {"only project-level copies",
        [](auto& e) {
          e.Scope1 = false;

@@ -258,6 +258,6 @@ TEST_F(KalkulationTest, UpdaterBringsTheMendedSumsToAVersion26Tenant) {
   EXPECT_EQ(summe(), C("100"));
   TDBUpdater updater;
   ASSERT_TRUE(updater.UpdateDatabase(tenant_)) << updater.LastError();
-  EXPECT_EQ(Q("select DBVERSION from T_VERSION"), "27");
+  EXPECT_EQ(Q("select DBVERSION from T_VERSION"), std::to_string(TDBUpdater::FinalVersion));
   EXPECT_EQ(summe(), C("400"));
 }

@@ -1,8 +1,12 @@
 // The article list's filter on a real tenant (a table of inputs and the
 // rows they list) and the multi-edit: exactly the ticked columns of exactly
 // the selected rows, the supplier added once, standard only where none was.
+#include <map>
+
 #include "MasterdataTestSupport.h"
 #include "UnitArtikellisteFilter.h"
+#include "UnitBlanks.h"
+#include "UnitDBUpper.h"
 #include "UnitDMArtikel.h"
 #include "UnitStammArtikelMultiEdit.h"
 
@@ -54,16 +58,18 @@ class ArtikellisteTest : public MasterdataDbTest {
 }  // namespace
 
 TEST_F(ArtikellisteTest, FiltersListTheExpectedRows) {
+  Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, GESPERRT) "
+                 "values ('u1', 'Ü-1', 'öko-stuhl', 'Bürostuhl groß', 1, 'N')"});
   struct Case {
     const char* name;
     std::function<void(TArtikellisteEingaben&)> set;
     const char* rows;
   };
   const Case cases[] = {
-      {"masters, no blocked", [](auto&) {}, "a1,a2,k1,s1"},
-      {"blocked shown", [](auto& e) { e.GesperrteAnzeigen = true; }, "a1,a2,a3,k1,s1"},
-      {"order-line articles too", [](auto& e) { e.VorgangsArtikel = true; }, "a1,a2,k1,s1,v1"},
-      {"no bills of materials", [](auto& e) { e.Stuecklisten = false; }, "a1,a2,k1"},
+      {"masters, no blocked", [](auto&) {}, "a1,a2,k1,s1,u1"},
+      {"blocked shown", [](auto& e) { e.GesperrteAnzeigen = true; }, "a1,a2,a3,k1,s1,u1"},
+      {"order-line articles too", [](auto& e) { e.VorgangsArtikel = true; }, "a1,a2,k1,s1,u1,v1"},
+      {"no bills of materials", [](auto& e) { e.Stuecklisten = false; }, "a1,a2,k1,u1"},
       {"children of a bill", [](auto& e) { e.Parent = "s1"; }, "k1"},
       {"number ab in any case", [](auto& e) { e.Artikelnummer = "ab"; e.GesperrteAnzeigen = true; }, "a1,a2,a3"},
       {"short text with typed underscore as wildcard", [](auto& e) { e.Kurztext = "tisch_"; }, "a2"},
@@ -71,6 +77,10 @@ TEST_F(ArtikellisteTest, FiltersListTheExpectedRows) {
       {"matchcode", [](auto& e) { e.Matchcode = "st"; }, "a1"},
       {"quote in text stays a value", [](auto& e) { e.Matchcode = "x' or '1'='1"; }, ""},
       {"article group", [](auto& e) { e.Warengruppe = "wg2"; }, "a2"},
+      {"umlaut typed in lower case", [](auto& e) { e.Kurztext = "bü"; }, "u1"},
+      {"ÖKO finds a matchcode in lower case", [](auto& e) { e.Matchcode = "ÖKO"; }, "u1"},
+      {"number with umlaut", [](auto& e) { e.Artikelnummer = "ü-"; }, "u1"},
+      {"ß stays ß", [](auto& e) { e.Kurztext = "bürostuhl groß"; }, "u1"},
       {"no read right", [](auto& e) { e.Leserecht = false; e.GesperrteAnzeigen = true; }, ""},
   };
   for (const auto& c : cases) {
@@ -78,6 +88,30 @@ TEST_F(ArtikellisteTest, FiltersListTheExpectedRows) {
     c.set(e);
     EXPECT_EQ(Ids(e), c.rows) << c.name;
   }
+}
+
+TEST_F(ArtikellisteTest, TypedTextIsUpperCasedExactlyAsTheDatabaseDoes) {
+  // every letter the tenant can store (cp1252), upper-cased by the database
+  // in a real text column and by the filter
+  std::vector<std::string> letters;
+  for (char c = 'a'; c <= 'z'; ++c) letters.emplace_back(1, c);
+  for (unsigned u = 0xA0; u <= 0xFF; ++u)
+    letters.push_back(std::string{static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))});
+  for (const char* extra : {"š", "œ", "ž", "Š", "Œ", "Ž", "Ÿ", "€"}) letters.emplace_back(extra);
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  db::TStatement ins(&t, "insert into T_ART_WARENGRUPPE (ID, NAME) values (:ID, :NAME)");
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    ins.Param("ID").SetString("z" + std::to_string(i));
+    ins.Param("NAME").SetString(letters[i]);
+    ins.Execute();
+  }
+  db::TStatement sel(&t, "select ID, upper(NAME) from T_ART_WARENGRUPPE where ID starting with 'z'");
+  std::map<std::string, std::string> upper;
+  for (bool row = sel.Open(); row; row = sel.Fetch()) upper[blanks::TrimRight(sel.Field(0).AsString())] = sel.Field(1).AsString();
+  t.Rollback();
+  for (std::size_t i = 0; i < letters.size(); ++i)
+    EXPECT_EQ(DBUpper("x" + letters[i] + "y"), "X" + upper["z" + std::to_string(i)] + "Y") << letters[i];
 }
 
 TEST_F(ArtikellisteTest, ClausesComeInTheirOrderWithBoundValues) {

@@ -3,6 +3,7 @@
 // with its failure and retry, purchase-order cancellation, and transfers
 // between stores from two workstations.
 #include <atomic>
+#include <chrono>
 #include <climits>
 
 #include "LagerSupport.h"
@@ -457,12 +458,15 @@ TEST_F(UmbuchungTest, BookingsAreRelativeCheckedAndEndWithTheWizard) {
 
 TEST_F(UmbuchungTest, TwoWorkstationsOnTheSameStoreBothCountAndNeverGoNegative) {
   auto other = Workstation();
+  other->GetSettings().SetValue("LAGER_SPERRE_TIMEOUT", "1");
   TDMLager a(*dm_), b(*other);
   a.OpenLagerumbuchung("m1");
   b.OpenLagerumbuchung("m1");
   a.Umbuchen("sA", "sB", 6);
-  // the row is held by the first workstation: refused at once, nothing booked
+  // the row stays held by the first workstation: refused after the wait, nothing booked
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(b.Umbuchen("sA", "sB", 3), ELagerKonflikt);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << "waited";
   a.CloseLagerumbuchung(true);
   b.Umbuchen("sA", "sB", 3);  // read when booked, not when opened
   EXPECT_THROW(b.Umbuchen("sA", "sB", 2), std::runtime_error);  // 1 left
@@ -508,6 +512,62 @@ TEST_F(UmbuchungTest, ConcurrentThreadsLoseNoPosting) {
   t3.join();
   EXPECT_EQ(Lam("sA"), std::to_string(40 - 2 * kProThread + kProThread));
   EXPECT_EQ(Lam("sB"), std::to_string(5 + kProThread));
+}
+
+TEST_F(UmbuchungTest, EightWorkstationsWaitTheirTurnAndTheTotalsStayExact) {
+  Exec(tenant_, {"update T_BESTELL_LAGER set LAM = 1000 where ID = 'sA'",
+                 "update T_BESTELL_LAGER set LAM = 1000 where ID = 'sB'"});
+  constexpr int kWorkstations = 8, kEach = 25;
+  std::atomic<int> refused{0}, failed{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWorkstations; ++w)
+    threads.emplace_back([&, w] {
+      auto dm = Workstation();
+      TDMLager l(*dm);
+      // half of them the other way round: two transfers can hold each other's record
+      const std::string von = w % 2 ? "sB" : "sA", nach = w % 2 ? "sA" : "sB";
+      for (int i = 0; i < kEach; ++i) {
+        l.OpenLagerumbuchung("m1");
+        try {
+          l.Umbuchen(von, nach, w + 1);
+          l.CloseLagerumbuchung(true);
+        } catch (const ELagerKonflikt&) {
+          l.CloseLagerumbuchung(false);
+          ++refused;
+        } catch (const std::exception&) {
+          l.CloseLagerumbuchung(false);
+          ++failed;
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(refused.load(), 0);
+  EXPECT_EQ(failed.load(), 0);
+  // A sends 1+3+5+7 per round, B sends 2+4+6+8
+  EXPECT_EQ(Lam("sA"), std::to_string(1000 - 16 * kEach + 20 * kEach));
+  EXPECT_EQ(Lam("sB"), std::to_string(1000 + 16 * kEach - 20 * kEach));
+}
+
+TEST_F(UmbuchungTest, APostingWaitsForTheRecordAnotherWorkstationBooks) {
+  Exec(tenant_, {"insert into T_BESTELL_LAGER (ID, ADR_ID, ART_ID, ZBM, BEM, GEM, ZLM, LAM) "
+                 "values ('r1', 'kunde', 'm1', 5, 5, 5, 5, 5)",
+                 "update T_VORGANGSZEILEN set BESTELL_LAGER_NR = 'r1' where ID = 'vz1'"});
+  auto other = Workstation();
+  db::TTransaction held(&other->IBDatabase1);
+  held.Start();
+  {
+    db::TStatement st(&held, "update T_BESTELL_LAGER set LAM = LAM + 1 where ID = 'r1'");
+    st.Execute();
+  }
+  // the other workstation commits while the invoice waits: both bookings count
+  std::thread commit([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    held.Commit();
+  });
+  TDMLager l(*dm_);
+  EXPECT_NO_THROW(l.RechnungBuchen("v1"));
+  commit.join();
+  EXPECT_EQ(Counters("r1"), "5/5/5/5/1");
 }
 
 }  // namespace

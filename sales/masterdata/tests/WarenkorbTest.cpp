@@ -147,6 +147,36 @@ TEST_F(WarenkorbTest, ReceiptAndCancellationMoveCountersAndDefaultStore) {
   }
 }
 
+TEST_F(WarenkorbTest, AReceiptIntoAnArticleWithoutDefaultStoreRecordMakesIt) {
+  // m2 has never had stock: no master-store record in any store
+  Artikel("m2", "J");
+  Vorgang("v3", -3, "own");
+  Zeile("v3", "vz3", 1, 5, "m2");
+  Uebergeben("v3");
+  const std::string r = Record("vz3");
+  ASSERT_FALSE(r.empty());
+  Bestellen(r, 5, "B-3");
+  const std::string store = "select LAM from T_BESTELL_LAGER where ART_ID = 'm2' and LAGER_ID = '" + lagerA_ +
+                            "' and ADR_ID = 'own'";
+  struct TStep {
+    const char* what;
+    std::function<void()> run;
+    const char* record;  // ZBM/BEM/GEM/ZLM/LAM of the stock order's record
+    const char* store;   // m2 in the default store
+  } steps[] = {
+      {"receive 3: the record is made", [&] { Empfangen(r, 3); }, "5/5/3/0/3", "3"},
+      {"receive 2: the same record grows", [&] { Empfangen(r, 2); }, "5/5/5/5/0", "5"},
+      {"cancel the 2", [&] { Stornieren(2); }, "5/5/3/0/3", "3"},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.run();
+    EXPECT_EQ(Counters(r), s.record);
+    EXPECT_EQ(Q(store), s.store);
+    EXPECT_EQ(Q("select count(*) from T_BESTELL_LAGER where ART_ID = 'm2' and LAGER_ID is not null"), "1");
+  }
+}
+
 TEST_F(WarenkorbTest, ReceiptListOffersWhatIsOutstanding) {
   Uebergeben("v1");
   const std::string r = Record("vz1");

@@ -32,7 +32,11 @@ struct TRecordingDialogs : TVorgangDialogs {
   std::string ArtikelAuswahl() override { return Artikel.value_or(""); }
   std::optional<std::string> Textbaustein() override { return Text; }
   std::optional<std::string> TextBearbeiten(const std::string&) override { return Text; }
-  std::optional<std::size_t> FakturaZuweisen(const std::vector<TFakturaKandidat>&) override { return Faktura; }
+  std::optional<std::size_t> FakturaZuweisen(const std::vector<TFakturaKandidat>& lines) override {
+    FakturaKandidaten = lines;
+    return Faktura;
+  }
+  std::vector<TFakturaKandidat> FakturaKandidaten;
 
  private:
   bool Answer(const std::string& t) {

@@ -132,6 +132,10 @@ TEST_F(VZTest, DiscountAndSalePriceFollowEachOther) {
       {"10, 20, back to 10", "100", {{'R', "10"}, {'R', "20"}, {'R', "10"}}, "10", "90"},
       {"four decimals", "33.33", {{'R', "12.5"}}, "12.5", "29.1638"},
       {"zero base: price kept, discount kept", "0", {{'R', "5"}, {'V', "12"}}, "5", "12"},
+      {"sold above list: price 150 on 100", "100", {{'V', "150"}}, "-50", "150"},
+      {"discount -100 doubles the price", "100", {{'R', "-100"}}, "-100", "200"},
+      {"a price beyond twice the base is refused, the edit stays", "100", {{'V', "120"}, {'V', "200.01"}}, "-20",
+       "120"},
   };
   const TUID id = vz_->InsertArtikel("a1", 1, false);
   for (const auto& c : cases) {
@@ -142,11 +146,16 @@ TEST_F(VZTest, DiscountAndSalePriceFollowEachOther) {
     e.ZUSCHLAGPREIS = Currency::FromString(c.list);
     e.RABATT = Currency(0);
     e.VKPREIS = Currency::FromString(c.list);
-    for (auto [k, v] : c.steps)
-      if (k == 'R')
-        vz_->SetRabatt(Currency::FromString(v));
-      else
-        vz_->SetVKPreis(Currency::FromString(v));
+    for (auto [k, v] : c.steps) {
+      try {
+        if (k == 'R')
+          vz_->SetRabatt(Currency::FromString(v));
+        else
+          vz_->SetVKPreis(Currency::FromString(v));
+      } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Der Rabatt muss zwischen -100 und 100 % liegen.") << v;
+      }
+    }
     EXPECT_EQ(vz_->EditBuffer().RABATT, Currency::FromString(c.rabatt));
     EXPECT_EQ(vz_->EditBuffer().VKPREIS, Currency::FromString(c.vk));
     vz_->Cancel();
@@ -159,6 +168,12 @@ TEST_F(VZTest, DiscountAndSalePriceFollowEachOther) {
   EXPECT_EQ(vz_->Current()->VKPREIS, Currency(90));
   EXPECT_EQ(vz_->Current()->GESAMTPREIS, Currency(270));
   EXPECT_EQ(vz_->Gesamtwerte().GESAMTPREIS_NETTO, Currency(270));
+  // what can be typed can be saved: a price above list
+  vz_->SetFieldText("VKPREIS", "120");
+  vz_->Post();
+  EXPECT_EQ(vz_->Current()->RABATT, Currency(-20));
+  EXPECT_EQ(vz_->Current()->VKPREIS, Currency(120));
+  EXPECT_EQ(vz_->Current()->GESAMTPREIS, Currency(360));
 }
 
 TEST_F(VZTest, AdditionalVatDiscount) {
@@ -169,7 +184,8 @@ TEST_F(VZTest, AdditionalVatDiscount) {
   struct TCase {
     double rabatt;
     const char *netto, *brutto;
-  } cases[] = {{10, "180", "214.2"}, {0, "200", "238"}, {100, "0", "0"}, {12.5, "175", "208.25"}};
+  } cases[] = {{10, "180", "214.2"},  {0, "200", "238"},   {100, "0", "0"},
+               {12.5, "175", "208.25"}, {-10, "220", "261.8"}, {-100, "400", "476"}};
   for (const auto& c : cases) {
     vz_->SetMwstRow(1);  // ordered by rate: 19 % second
     vz_->SetZusatzrabatt(c.rabatt);
@@ -187,7 +203,8 @@ TEST_F(VZTest, AdditionalVatDiscount) {
   EXPECT_EQ(vz_->Mwst()[1].RABATT, Currency(10));
   EXPECT_EQ(vz_->Mwst()[1].GESAMTNETTO_R, Currency(270));
   vz_->SetMwstRow(0);
-  EXPECT_THROW(vz_->SetZusatzrabatt(-1), std::runtime_error);
+  EXPECT_THROW(vz_->SetZusatzrabatt(-100.01), std::runtime_error);
+  EXPECT_THROW(vz_->SetZusatzrabatt(100.01), std::runtime_error);
 }
 
 TEST_F(VZTest, BadInputIsRefusedAndNothingIsHalfSaved) {
@@ -203,8 +220,10 @@ TEST_F(VZTest, BadInputIsRefusedAndNothingIsHalfSaved) {
       {"VKPREIS", "zehn", "'zehn' ist kein gültiger Gleitkommawert"},
       {"VKPREIS", "-5", "Der Preis darf nicht negativ sein."},
       {"VKPREIS", "99999999999999", "Der Wert '99999999999999' liegt außerhalb des gültigen Bereichs."},
-      {"RABATT", "101", "Der Rabatt muss zwischen 0 und 100 % liegen."},
-      {"RABATT", "-0,5", "Der Rabatt muss zwischen 0 und 100 % liegen."},
+      {"RABATT", "101", "Der Rabatt muss zwischen -100 und 100 % liegen."},
+      {"RABATT", "-100,5", "Der Rabatt muss zwischen -100 und 100 % liegen."},
+      {"RABATT", "-1000000", "Der Rabatt muss zwischen -100 und 100 % liegen."},
+      {"VKPREIS", "200,01", "Der Rabatt muss zwischen -100 und 100 % liegen."},  // above twice the base 100
       {"GESAMTPREIS", "1", "Das Feld 'GESAMTPREIS' kann nicht geändert werden."},
   };
   for (const auto& c : cases) {
@@ -329,6 +348,57 @@ TEST_F(VZTest, TextFieldsOfLines) {
   vz_->Locate(t);
   EXPECT_FALSE(vz_->IsFieldReadOnly("BESCHREIBUNG"));
   EXPECT_TRUE(vz_->IsFieldReadOnly("MENGE"));
+}
+
+TEST_F(VZTest, FakturaCandidatesCarryTheWholeDescription) {
+  const TUID art = vz_->InsertArtikel("a1", 1, false);
+  {
+    db::TStatement st(&vz_->Transaction(), "update T_ART set TEXT_STAMM=:T where VORGANGZEILE_ID=:ID");
+    st.Param("T").SetString("{\\rtf1 Tisch\\par mit Platte\\par und Kabelkanal}");
+    st.Param("ID").SetString(art.str());
+    st.Execute();
+  }
+  vz_->ReloadLocate("");
+  vz_->FakturaZuweisen(77, {1});  // the user cancels
+  const TFakturaKandidat* k = nullptr;
+  for (const auto& c : dialogs_.FakturaKandidaten)
+    if (c.VZID == art) k = &c;
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(RichTextLines(k->Beschreibung), (std::vector<std::string>{"Tisch", "mit Platte", "und Kabelkanal"}));
+  EXPECT_FALSE(Line(art).GRAFIK_ID);
+}
+
+TEST_F(VZTest, LinesOfOtherKindsKeepTheReadOnlyStatesOfTheLineBefore) {
+  const TUID text = vz_->InsertMemo("eins");
+  const TUID art = vz_->InsertArtikel("a1", 1, false);
+  {
+    db::TStatement st(&vz_->Transaction(), "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, MENGE, P_POS, "
+                                           "P_POS_ORDER) values ('x7', 'v1', 7, 0, '99', 99)");
+    st.Execute();
+  }
+  vz_->ReloadLocate("");
+  struct TStep {
+    const char* what;
+    std::string locate;  // empty: reload onto the line of kind 7
+    bool beschreibung, menge, kurztext;  // read-only
+  } steps[] = {
+      {"a text line", text.str(), false, true, true},
+      {"kind 7 after the text line", "x7", false, true, true},
+      {"an article line", art.str(), true, false, true},
+      {"kind 7 after the article line", "x7", true, false, true},
+      {"a reload onto kind 7 keeps the article's states", "", true, false, true},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.locate.empty())
+      vz_->ReloadLocate("x7");
+    else
+      ASSERT_TRUE(vz_->Locate(s.locate));
+    EXPECT_EQ(vz_->IsFieldReadOnly("BESCHREIBUNG"), s.beschreibung);
+    EXPECT_EQ(vz_->IsFieldReadOnly("MENGE"), s.menge);
+    EXPECT_EQ(vz_->IsFieldReadOnly("KURZTEXT"), s.kurztext);
+    EXPECT_TRUE(vz_->IsFieldReadOnly("POSITION"));
+  }
 }
 
 TEST_F(VZTest, SavingAnOrderNeedsASupplierForStockableArticles) {

@@ -162,6 +162,101 @@ TEST_F(VorgangTest, EditingMarkBetweenTwoConnections) {
   EXPECT_TRUE(b.CheckBearbeiter());
 }
 
+TEST_F(VorgangTest, ARefusedNewHeadLeavesNoCopiesForTheRetry) {
+  TDMVorgang m(*dm_);
+  m.Init("p1", "", "", 1);
+  m.Open("");
+  m.Append();
+  const std::string id = m.Current()->ID.str();
+  m.SetFeld("VORGANGSNUMMER", "AN-1");  // v1's number
+  bool save = true;
+  EXPECT_THROW(m.PostVorgang(save), db::EDatabaseError);
+  EXPECT_EQ(m.State(), TKopfState::Insert);
+  EXPECT_EQ(m.Current()->KUNDEN_ID.str(), "kunde") << "the edit keeps the project's address, not a copy";
+  m.SetFeld("VORGANGSNUMMER", "AN-2");
+  save = true;
+  m.PostVorgang(save);
+  m.CloseVorgang(true, true);
+  EXPECT_EQ(Q("select count(*) from T_ADR where VORGANG_ID='" + id + "'"), "1");
+  EXPECT_EQ(Q("select count(*) from T_ADR_KONTAKT where VORGANG_ID='" + id + "'"), "1");
+  EXPECT_EQ(Q("select count(*) from T_ADR a join T_VORGANG v on v.KUNDEN_ID=a.ID where v.ID='" + id + "'"), "1");
+}
+
+TEST_F(VorgangTest, EightWorkstationsStoreNewHeadsWithDistinctDrawnNumbers) {
+  constexpr int kWorkstations = 8, kEach = 15;
+  const std::vector<std::string> errors = OnWorkstations(tenant_, kWorkstations, [](TDMMain& dm, int) {
+    for (int i = 0; i < kEach; ++i) {
+      TDMVorgang v(dm);
+      v.Init("p1", "", "", 1);
+      v.Open("");
+      v.Append();
+      v.EditBuffer().VORGANGSART = -1;
+      v.EditBuffer().MATCHCODE = "PARALLEL";
+      v.SetNaechsteVorgangsnummer(-1);
+      bool save = true;
+      try {
+        v.PostVorgang(save);
+        v.CloseVorgang(true, true);
+      } catch (...) {
+        v.CloseVorgang(true, false);
+        throw;
+      }
+    }
+  });
+  EXPECT_TRUE(errors.empty()) << errors.size() << " errors, the first: " << errors.front();
+  const std::string made = std::to_string(kWorkstations * kEach);
+  EXPECT_EQ(Q("select count(distinct VORGANGSNUMMER) from T_VORGANG where MATCHCODE = 'PARALLEL'"), made);
+  // each head has its one customer copy, none left over from a refused try
+  EXPECT_EQ(Q("select count(*) from T_ADR a join T_VORGANG v on v.ID = a.VORGANG_ID where v.MATCHCODE = 'PARALLEL'"),
+            made);
+  EXPECT_EQ(Q("select count(*) from T_ADR where VORGANG_ID is not null and VORGANG_ID not in (select ID from T_VORGANG)"),
+            "0");
+}
+
+TEST_F(VorgangTest, OnlyARealLockIsReportedAsLocked) {
+  Exec(tenant_, {"create exception E_TEST 'Testfehler'", "grant usage on exception E_TEST to public"});
+  struct TCase {
+    const char* what;
+    std::vector<std::string> before;  // run on the tenant after the list is read
+    bool holdRow;                     // a second workstation writes v1 and keeps its transaction open
+    const char* message;              // part of the message; empty: locked by another user
+  } cases[] = {
+      {"another workstation writes the row right now", {}, true, ""},
+      {"a database rule refuses the mark",
+       {"create trigger TR_TEST_FAIL for T_VORGANG before update as begin "
+        "if (new.BEARBEITER is not null) then exception E_TEST; end"},
+       false, "Testfehler"},
+      {"the document was deleted meanwhile", {"delete from T_VORGANG where ID='v1'"}, false, "nicht mehr vorhanden"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TDMVorgang a(*dm_, &dialogs_);
+    a.Init("p1", "", "", 1);
+    a.Open("");
+    ASSERT_TRUE(a.Locate("v1"));
+    if (!c.before.empty()) Exec(tenant_, c.before);
+    TDMMain dm2;
+    dm2.ConnectMandant(tenant_);
+    db::TTransaction t(&dm2.IBDatabase1);
+    if (c.holdRow) {
+      t.Start();
+      db::TStatement st(&t, "update T_VORGANG set TITEL='anderswo' where ID='v1'");
+      st.Execute();
+    }
+    try {
+      a.Edit();
+      ADD_FAILURE() << "edited";
+    } catch (const ERecordLocked& e) {
+      EXPECT_STREQ(c.message, "") << e.what();
+    } catch (const std::exception& e) {
+      EXPECT_STRNE(c.message, "") << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(a.State(), TKopfState::Browse);
+    if (t.Active()) t.Rollback();
+  }
+}
+
 TEST_F(VorgangTest, ForcedUnlockNeedsTwoYes) {
   Exec(tenant_, {"update T_VORGANG set BEARBEITER='bert' where ID='v1'"});
   TDMVorgang m(*dm_, &dialogs_);
