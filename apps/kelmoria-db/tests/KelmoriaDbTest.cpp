@@ -162,7 +162,7 @@ TEST(KelmoriaDbTool, KilledCreationLeavesNothingHalfMadeAndARetryWorks) {
       EXPECT_EQ(retry.code, 0) << retry.output;
     }
     EXPECT_EQ(IsqlSchema(tenant), tenantSchema);
-    EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), "27");
+    EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), std::to_string(kelmoria::db::kTenantSchemaVersion));
     EXPECT_EQ(Scalar(list, "select PFAD from T_MANDANTEN where MANDANT = 'Demo'"), tenant.string());
     EXPECT_TRUE(Leftovers(dir).empty()) << Leftovers(dir).front();
     EXPECT_EQ(Tool({"register", list.string()}).code, 0);
@@ -260,7 +260,7 @@ TEST(KelmoriaDbTool, UmlautPathsWorkForCreateOpenBackupAndRestore) {
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(MachineValue("MANDANT_DB_LOKAL"), list.string());
   EXPECT_EQ(Scalar(list, "select PFAD from T_MANDANTEN"), tenant.string());
-  EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), "27");
+  EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), std::to_string(kelmoria::db::kTenantSchemaVersion));
 
   kelmoria::db::TServices svc;
   svc.Attach({});
@@ -269,7 +269,7 @@ TEST(KelmoriaDbTool, UmlautPathsWorkForCreateOpenBackupAndRestore) {
   ASSERT_TRUE(fs::exists(backup));
   svc.Restore(backup.string(), restored.string());
   svc.Detach();
-  EXPECT_EQ(Scalar(restored, "select DBVERSION from T_VERSION"), "27");
+  EXPECT_EQ(Scalar(restored, "select DBVERSION from T_VERSION"), std::to_string(kelmoria::db::kTenantSchemaVersion));
 }
 
 TEST(KelmoriaDbTool, OverLongNamesAndPathsGiveTheLimitInGerman) {

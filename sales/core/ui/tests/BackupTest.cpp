@@ -14,6 +14,7 @@
 
 #include "../../tests/DMMainTestSupport.h"
 #include "FirebirdTestServer.h"
+#include "TenantSchema.h"
 #include "UnitBackup.h"
 #include "UnitBackupServices.h"
 
@@ -129,7 +130,7 @@ TEST_F(BackupWindowTest, RoundTripOnTheEmbeddedEngine) {
   EXPECT_EQ(form->Asked[2], QString::fromUtf8("Beginne die aktuelle Datenbank zu überschreiben?"));
   EXPECT_EQ(form->Asked[3], QString::fromUtf8("Datenwiderherstellung erfolgreich durchgeführt."));
   EXPECT_EQ(Scalar(tenant, "select ORT from T_ADR_ORT where ID = 'o1'"), "Vorher");
-  EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), "27");
+  EXPECT_EQ(Scalar(tenant, "select DBVERSION from T_VERSION"), std::to_string(kelmoria::db::kTenantSchemaVersion));
 
   form->close();  // reconnects the tenant database
   QApplication::processEvents();
