@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestEnvironment.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -31,11 +33,7 @@ namespace {
 // The test main points TMPDIR at each test's private folder, which is
 // removed after the test; the server outlives single tests, so its folder
 // goes below the temporary folder the program was started with.
-const std::string g_startTmp = [] {
-  if (const char* t = std::getenv("KELMORIA_TEST_TMP")) return std::string(t);
-  if (const char* t = std::getenv("TMPDIR")) return std::string(t);
-  return std::string("/tmp");
-}();
+const std::string g_startTmp = StartTempDir().string();
 
 std::string EnvOr(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
