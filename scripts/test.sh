@@ -22,31 +22,32 @@ begin() {
 }
 end() { echo "==== $1: $((SECONDS - stage_start)) s"; }
 
+# build_stage <name> <folder> <cmake options...>
+build_stage() {
+  local name="$1" dir="$2"
+  shift 2
+  begin "$name"
+  cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORIA_BUILD_TESTS=ON "$@"
+  cmake --build "$dir" --parallel "$jobs"
+  end "$name"
+}
+
+# test_stage <name> <folder> <ctest arguments...>
 # Widget tests run on the offscreen platform; tests that draw with OpenGL
 # need an X server, which xvfb-run gives the whole run.
-run_tests() {
-  (cd "$1" && shift && xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --output-on-failure --parallel "$jobs" "$@")
+test_stage() {
+  local name="$1" dir="$2"
+  shift 2
+  begin "$name"
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$jobs" "$@")
+  end "$name"
 }
 
 "$here/scripts/deps.sh"
 
-begin "build"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKELMORIA_BUILD_TESTS=ON -DKELMORIA_BUILD_BENCHMARKS=ON
-cmake --build "$build" --parallel "$jobs"
-end "build"
-begin "tests"
-run_tests "$build" "$@"
-end "tests"
-
+build_stage "build" "$build" -DKELMORIA_BUILD_BENCHMARKS=ON
+test_stage "tests" "$build" "$@"
 if [ "${KELMORIA_SANITIZE_STAGE:-1}" != 0 ]; then
-  begin "sanitizer build"
-  cmake -S "$here" -B "$build_san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORIA_SANITIZE=ON \
-    -DKELMORIA_BUILD_TESTS=ON -DKELMORIA_BUILD_BENCHMARKS=OFF
-  cmake --build "$build_san" --parallel "$jobs"
-  end "sanitizer build"
-  begin "sanitizer tests"
-  run_tests "$build_san" "$@"
-  end "sanitizer tests"
+  build_stage "sanitizer build" "$build_san" -DKELMORIA_SANITIZE=ON -DKELMORIA_BUILD_BENCHMARKS=OFF
+  test_stage "sanitizer tests" "$build_san" "$@"
 fi

@@ -159,6 +159,10 @@ class TMemTable {
   void DisableControls();
   void EnableControls();
   bool ControlsDisabled() const { return disableCount_ > 0; }
+  // Expires when the table is destroyed. A listener that may outlive the
+  // table (a model whose window frees the table's module before its own
+  // children) keeps it and leaves the table alone once it expired.
+  std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
   // ---- change log
   int ChangeCount() const;
@@ -233,6 +237,7 @@ class TMemTable {
   std::vector<std::pair<void*, std::function<void()>>> listeners_;
   int disableCount_ = 0;
   bool pendingNotify_ = false;
+  std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 
 }  // namespace kelmoria::memtable

@@ -99,7 +99,9 @@ void TFrameAnschriftUebersicht::UpdateActions() {
 
 void TFrameAnschriftUebersicht::Run(void (TDMAdr::*operation)(), bool dialog) {
   if (!adr_) return;
-  RunShowingErrors(this, [&] {
+  // Captured by name: GCC's vptr check takes a by-reference closure that
+  // calls through a member pointer for the frame itself and aborts.
+  RunShowingErrors(this, [this, operation, dialog] {
     (adr_->*operation)();
     if (dialog && adr_->Anschriften.State() != TState::Browse)
       EditAnschriftDialog(this, dm_, adr_->Anschriften, adr_->Orte, [this] { adr_->OpenOrte(); });
