@@ -21,8 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include "TestEnvironment.h"
-
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -32,8 +30,14 @@ namespace {
 
 // The test main points TMPDIR at each test's private folder, which is
 // removed after the test; the server outlives single tests, so its folder
-// goes below the temporary folder the program was started with.
-const std::string g_startTmp = StartTempDir().string();
+// goes below the temporary folder the program was started with (the rule
+// of StartTempDir, kept here too: benchmarks build this file without the
+// test main).
+const std::string g_startTmp = [] {
+  for (const char* name : {"KELMORIA_TEST_TMP", "TMPDIR"})
+    if (const char* t = std::getenv(name); t && *t) return std::string(t);
+  return std::string("/tmp");
+}();
 
 std::string EnvOr(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
