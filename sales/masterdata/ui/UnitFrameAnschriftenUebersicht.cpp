@@ -7,6 +7,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "Translation.h"
 #include "UnitAdrUiHelpers.h"
 #include "UnitAnschriftEdit.h"
@@ -99,10 +101,11 @@ void TFrameAnschriftUebersicht::UpdateActions() {
 
 void TFrameAnschriftUebersicht::Run(void (TDMAdr::*operation)(), bool dialog) {
   if (!adr_) return;
-  // Captured by name: GCC's vptr check takes a by-reference closure that
-  // calls through a member pointer for the frame itself and aborts.
+  // Captured by name and called through std::invoke: with the sanitizers
+  // GCC takes a by-reference closure that calls through a member pointer
+  // for the frame itself (its vptr check aborts) and warns on the call.
   RunShowingErrors(this, [this, operation, dialog] {
-    (adr_->*operation)();
+    std::invoke(operation, *adr_);
     if (dialog && adr_->Anschriften.State() != TState::Browse)
       EditAnschriftDialog(this, dm_, adr_->Anschriften, adr_->Orte, [this] { adr_->OpenOrte(); });
     adr_->AnschriftScrolled();
