@@ -101,9 +101,9 @@ void TFrameAnschriftUebersicht::UpdateActions() {
 
 void TFrameAnschriftUebersicht::Run(void (TDMAdr::*operation)(), bool dialog) {
   if (!adr_) return;
-  // Captured by name and called through std::invoke: with the sanitizers
-  // GCC takes a by-reference closure that calls through a member pointer
-  // for the frame itself (its vptr check aborts) and warns on the call.
+  // Called through std::invoke: with the sanitizers GCC checks the closure
+  // of a member-pointer call as if it were the frame (the vptr check
+  // aborts) and warns on the call.
   RunShowingErrors(this, [this, operation, dialog] {
     std::invoke(operation, *adr_);
     if (dialog && adr_->Anschriften.State() != TState::Browse)
