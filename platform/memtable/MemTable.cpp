@@ -269,20 +269,25 @@ std::size_t TMemTable::viewPosition(const TRow* row) const {
 // anew. Returns the row's place, kNone when it is not visible.
 std::size_t TMemTable::reposition(TRow* row, std::size_t at) {
   aggregatesValid_ = false;
-  const bool show = visible(*row);
-  if (at != kNone) {
-    if (show && (at == 0 || sortsBefore(view_[at - 1], row)) &&
-        (at + 1 == view_.size() || sortsBefore(row, view_[at + 1])))
-      return at;
-    view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(at));
+  try {
+    const bool show = visible(*row);
+    if (at != kNone) {
+      if (show && (at == 0 || sortsBefore(view_[at - 1], row)) &&
+          (at + 1 == view_.size() || sortsBefore(row, view_[at + 1])))
+        return at;
+      view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    if (!show) return kNone;
+    auto it = !view_.empty() && !sortsBefore(view_.back(), row)
+                  ? std::lower_bound(view_.begin(), view_.end(), row,
+                                     [this](const TRow* a, const TRow* b) { return sortsBefore(a, b); })
+                  : view_.end();
+    it = view_.insert(it, row);  // may move the view: its begin is taken after
+    return static_cast<std::size_t>(it - view_.begin());
+  } catch (...) {
+    viewValid_ = false;  // a filter or calculated key that throws: built anew when next read
+    throw;
   }
-  if (!show) return kNone;
-  auto it = !view_.empty() && !sortsBefore(view_.back(), row)
-                ? std::lower_bound(view_.begin(), view_.end(), row,
-                                   [this](const TRow* a, const TRow* b) { return sortsBefore(a, b); })
-                : view_.end();
-  it = view_.insert(it, row);  // may move the view: its begin is taken after
-  return static_cast<std::size_t>(it - view_.begin());
 }
 
 // Stores a new row before `before` (null: at the end), with an order
