@@ -249,8 +249,27 @@ void TMemTable::rebuild() const {
   view_.reserve(rows_.size());
   for (const auto& r : rows_)
     if (visible(*r)) view_.push_back(r.get());
-  if (!index_.empty())
+  if (index_.size() == 1) {
+    // One key: sorted on copies of it lying side by side, not through the
+    // rows scattered over the heap, the same order as sortsBefore.
+    struct TKeyed {
+      TValue Key;
+      std::uint64_t Order;
+      TRow* Row;
+    };
+    const auto [field, desc] = index_.front();
+    std::vector<TKeyed> keyed;
+    keyed.reserve(view_.size());
+    for (TRow* r : view_) keyed.push_back({TRowRef(*this, *r).Value(field), r->order, r});
+    std::sort(keyed.begin(), keyed.end(), [desc = desc](const TKeyed& a, const TKeyed& b) {
+      const int c = CompareValues(a.Key, b.Key);
+      if (c != 0) return desc ? c > 0 : c < 0;
+      return a.Order < b.Order;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) view_[i] = keyed[i].Row;
+  } else if (!index_.empty()) {
     std::sort(view_.begin(), view_.end(), [this](const TRow* a, const TRow* b) { return sortsBefore(a, b); });
+  }
   viewValid_ = true;
 }
 

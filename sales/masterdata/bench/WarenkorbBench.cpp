@@ -53,6 +53,23 @@ void BM_WarenkorbGruppiertSummiert(benchmark::State& state) {
   state.SetComplexityN(zeilen);
   state.SetLabel("net " + netto.ToString());
 }
+// Only the filling: the list built from the basket, grouped by order.
+void BM_WarenkorbFuellen(benchmark::State& state) {
+  if (!qvoConfig) qvoConfig = new TqvoConfig();
+  TDMMain dm;
+  TDMLager lager(dm);
+  const int zeilen = static_cast<int>(state.range(0));
+  lager.DSWarenkorb = Warenkorb(zeilen);
+  for (auto _ : state) {
+    lager.FillBestellliste(1);
+    benchmark::DoNotOptimize(lager.CDS_BL.RecordCount());
+  }
+  state.counters["lines/s"] =
+      benchmark::Counter(double(zeilen) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetComplexityN(zeilen);
+}
+BENCHMARK(BM_WarenkorbFuellen)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
+
 BENCHMARK(BM_WarenkorbGruppiertSummiert)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
