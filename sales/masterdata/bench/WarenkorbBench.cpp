@@ -33,43 +33,49 @@ std::vector<TDMLager::TWarenkorbZeile> Warenkorb(int zeilen) {
   return rows;
 }
 
+// A stock module holding a basket of state.range(0) lines; counts the
+// lines per second and the growth when it goes.
+struct TBasket {
+  benchmark::State& State;
+  const int Zeilen;
+  TDMMain Dm;
+  TDMLager Lager{Dm};
+  explicit TBasket(benchmark::State& state) : State(state), Zeilen(static_cast<int>(state.range(0))) {
+    Lager.DSWarenkorb = Warenkorb(Zeilen);
+  }
+  ~TBasket() {
+    State.counters["lines/s"] =
+        benchmark::Counter(double(Zeilen) * double(State.iterations()), benchmark::Counter::kIsRate);
+    State.SetComplexityN(Zeilen);
+  }
+};
+
 void BM_WarenkorbGruppiertSummiert(benchmark::State& state) {
   if (!qvoConfig) qvoConfig = new TqvoConfig();
-  TDMMain dm;
-  TDMLager lager(dm);
-  const int zeilen = static_cast<int>(state.range(0));
-  lager.DSWarenkorb = Warenkorb(zeilen);
+  TBasket b(state);
   Currency netto;
   for (auto _ : state) {
-    lager.FillBestellliste(1);
-    lager.A_Alle_plus();
-    lager.A_Lieferant_minus();
-    netto = lager.SummeNetto();
-    benchmark::DoNotOptimize(lager.SummeBrutto());
-    benchmark::DoNotOptimize(lager.SummeSteuer());
+    b.Lager.FillBestellliste(1);
+    b.Lager.A_Alle_plus();
+    b.Lager.A_Lieferant_minus();
+    netto = b.Lager.SummeNetto();
+    benchmark::DoNotOptimize(b.Lager.SummeBrutto());
+    benchmark::DoNotOptimize(b.Lager.SummeSteuer());
   }
-  state.counters["lines/s"] =
-      benchmark::Counter(double(zeilen) * double(state.iterations()), benchmark::Counter::kIsRate);
-  state.SetComplexityN(zeilen);
   state.SetLabel("net " + netto.ToString());
 }
+
 // Only the filling: the list built from the basket, grouped by order.
 void BM_WarenkorbFuellen(benchmark::State& state) {
   if (!qvoConfig) qvoConfig = new TqvoConfig();
-  TDMMain dm;
-  TDMLager lager(dm);
-  const int zeilen = static_cast<int>(state.range(0));
-  lager.DSWarenkorb = Warenkorb(zeilen);
+  TBasket b(state);
   for (auto _ : state) {
-    lager.FillBestellliste(1);
-    benchmark::DoNotOptimize(lager.CDS_BL.RecordCount());
+    b.Lager.FillBestellliste(1);
+    benchmark::DoNotOptimize(b.Lager.CDS_BL.RecordCount());
   }
-  state.counters["lines/s"] =
-      benchmark::Counter(double(zeilen) * double(state.iterations()), benchmark::Counter::kIsRate);
-  state.SetComplexityN(zeilen);
 }
-BENCHMARK(BM_WarenkorbFuellen)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 
+BENCHMARK(BM_WarenkorbFuellen)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WarenkorbGruppiertSummiert)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
