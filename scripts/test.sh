@@ -39,8 +39,10 @@ test_stage() {
   local name="$1" dir="$2"
   shift 2
   begin "$name"
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$jobs" "$@")
+  local rc=0
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$jobs" "$@") || rc=$?
   end "$name"
+  return "$rc"
 }
 
 "$here/scripts/deps.sh"
