@@ -1,15 +1,55 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test
-# suite. Exits non-zero when anything fails.
+# suite; then builds the tests once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a folder of their own (no benchmarks, no
+# fuzz targets) and runs the whole suite there, so that no memory error
+# lands. Exits non-zero when anything fails. Each stage prints its time.
+# KELMORIA_JOBS sets the parallel build and test jobs (default: all cores);
+# KELMORIA_SANITIZE_STAGE=0 leaves the sanitizer stage out.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELMORIA_BUILD_DIR:-$here/build}"
-"$here/scripts/deps.sh"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKELMORIA_BUILD_TESTS=ON -DKELMORIA_BUILD_BENCHMARKS=ON
-cmake --build "$build" --parallel "$(nproc)"
+build_san="${KELMORIA_SANITIZE_BUILD_DIR:-$here/build-san}"
+jobs="${KELMORIA_JOBS:-$(nproc)}"
+# Paths inside the tree hash relative to it, so a clone in another folder
+# reuses what ccache holds from earlier builds.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
+
+stage_start=0
+begin() {
+  stage_start=$SECONDS
+  echo "==== $1"
+}
+end() { echo "==== $1: $((SECONDS - stage_start)) s"; }
+
+# build_stage <name> <folder> <cmake options...>
+build_stage() {
+  local name="$1" dir="$2"
+  shift 2
+  begin "$name"
+  cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORIA_BUILD_TESTS=ON "$@"
+  cmake --build "$dir" --parallel "$jobs"
+  end "$name"
+}
+
+# test_stage <name> <folder> <ctest arguments...>
 # Widget tests run on the offscreen platform; tests that draw with OpenGL
 # need an X server, which xvfb-run gives the whole run.
-cd "$build"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --output-on-failure --parallel "$(nproc)" "$@"
+test_stage() {
+  local name="$1" dir="$2"
+  shift 2
+  begin "$name"
+  local rc=0
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$jobs" "$@") || rc=$?
+  end "$name"
+  return "$rc"
+}
+
+"$here/scripts/deps.sh"
+
+build_stage "build" "$build" -DKELMORIA_BUILD_BENCHMARKS=ON
+test_stage "tests" "$build" "$@"
+if [ "${KELMORIA_SANITIZE_STAGE:-1}" != 0 ]; then
+  build_stage "sanitizer build" "$build_san" -DKELMORIA_SANITIZE=ON -DKELMORIA_BUILD_BENCHMARKS=OFF
+  test_stage "sanitizer tests" "$build_san" "$@"
+fi

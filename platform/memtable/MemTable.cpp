@@ -14,7 +14,7 @@ struct TRow {
   std::vector<TValue> orig;  // values before the first change (modified, deleted)
   bool hasOrig = false;
   TUpdateStatus status = TUpdateStatus::Unchanged;
-  std::uint64_t serial = 0;  // order of insertion
+  std::uint64_t order = 0;  // ascending with the row's place in the table
   mutable std::vector<TValue> calc;
   mutable bool calcValid = false;
 };
@@ -22,6 +22,10 @@ struct TRow {
 namespace {
 
 const TValue kNull;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// Room left between the orders of neighbouring rows, so that a row inserted
+// between two rarely makes the table renumber.
+constexpr std::uint64_t kOrderGap = std::uint64_t(1) << 16;
 
 std::string Replace(std::string s, const std::string& what, const std::string& with) {
   auto p = s.find(what);
@@ -229,23 +233,99 @@ void TMemTable::invalidate() {
   aggregatesValid_ = false;
 }
 
+// The order of the visible rows: the index fields, then the place in the
+// table, so rows with equal keys keep the order in which they stand.
+bool TMemTable::sortsBefore(const TRow* a, const TRow* b) const {
+  for (const auto& [field, desc] : index_) {
+    const int c = CompareValues(TRowRef(*this, *a).Value(field), TRowRef(*this, *b).Value(field));
+    if (c != 0) return desc ? c > 0 : c < 0;
+  }
+  return a->order < b->order;
+}
+
 void TMemTable::rebuild() const {
   if (viewValid_) return;
   view_.clear();
   view_.reserve(rows_.size());
   for (const auto& r : rows_)
     if (visible(*r)) view_.push_back(r.get());
-  if (!index_.empty()) {
-    std::stable_sort(view_.begin(), view_.end(), [this](const TRow* a, const TRow* b) {
-      for (const auto& [field, desc] : index_) {
-        const TRowRef ra(*this, *a), rb(*this, *b);
-        const int c = CompareValues(ra.Value(field), rb.Value(field));
-        if (c != 0) return desc ? c > 0 : c < 0;
-      }
-      return false;
+  if (index_.size() == 1) {
+    // One key: sorted on copies of it lying side by side, not through the
+    // rows scattered over the heap, the same order as sortsBefore.
+    struct TKeyed {
+      TValue Key;
+      std::uint64_t Order;
+      TRow* Row;
+    };
+    const auto [field, desc] = index_.front();
+    std::vector<TKeyed> keyed;
+    keyed.reserve(view_.size());
+    for (TRow* r : view_) keyed.push_back({TRowRef(*this, *r).Value(field), r->order, r});
+    std::sort(keyed.begin(), keyed.end(), [desc = desc](const TKeyed& a, const TKeyed& b) {
+      const int c = CompareValues(a.Key, b.Key);
+      if (c != 0) return desc ? c > 0 : c < 0;
+      return a.Order < b.Order;
     });
+    for (std::size_t i = 0; i < keyed.size(); ++i) view_[i] = keyed[i].Row;
+  } else if (!index_.empty()) {
+    std::sort(view_.begin(), view_.end(), [this](const TRow* a, const TRow* b) { return sortsBefore(a, b); });
   }
   viewValid_ = true;
+}
+
+// Where a row stands in the (valid) view, judged by the values it was
+// sorted with; kNone when it is not visible.
+std::size_t TMemTable::viewPosition(const TRow* row) const {
+  if (pos_ >= 0 && pos_ < static_cast<int>(view_.size()) && view_[pos_] == row) return static_cast<std::size_t>(pos_);
+  auto it = std::lower_bound(view_.begin(), view_.end(), row,
+                             [this](const TRow* a, const TRow* b) { return sortsBefore(a, b); });
+  if (it == view_.end() || *it != row) it = std::find(view_.begin(), view_.end(), row);  // keys of an unstable calc
+  return it == view_.end() ? kNone : static_cast<std::size_t>(it - view_.begin());
+}
+
+// After one row changed (at `at` in the view, kNone: not in it): the row
+// leaves, stays or takes its new place in the view, without sorting it
+// anew. Returns the row's place, kNone when it is not visible.
+std::size_t TMemTable::reposition(TRow* row, std::size_t at) {
+  aggregatesValid_ = false;
+  try {
+    const bool show = visible(*row);
+    if (at != kNone) {
+      if (show && (at == 0 || sortsBefore(view_[at - 1], row)) &&
+          (at + 1 == view_.size() || sortsBefore(row, view_[at + 1])))
+        return at;
+      view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    if (!show) return kNone;
+    auto it = !view_.empty() && !sortsBefore(view_.back(), row)
+                  ? std::lower_bound(view_.begin(), view_.end(), row,
+                                     [this](const TRow* a, const TRow* b) { return sortsBefore(a, b); })
+                  : view_.end();
+    it = view_.insert(it, row);  // may move the view: its begin is taken after
+    return static_cast<std::size_t>(it - view_.begin());
+  } catch (...) {
+    viewValid_ = false;  // a filter or calculated key that throws: built anew when next read
+    throw;
+  }
+}
+
+// Stores a new row before `before` (null: at the end), with an order
+// between its neighbours'; renumbers every row when there is no room.
+TRow* TMemTable::storeRow(std::unique_ptr<TRow> row, const TRow* before) {
+  auto at = rows_.end();
+  if (before) at = std::find_if(rows_.begin(), rows_.end(), [before](auto& p) { return p.get() == before; });
+  const auto k = static_cast<std::size_t>(at - rows_.begin());
+  TRow* r = row.get();
+  rows_.insert(at, std::move(row));
+  const std::uint64_t lo = k > 0 ? rows_[k - 1]->order : 0;
+  if (k + 1 == rows_.size()) {
+    r->order = lo + kOrderGap;
+  } else if (const std::uint64_t hi = rows_[k + 1]->order; hi - lo >= 2) {
+    r->order = lo + (hi - lo) / 2;
+  } else {
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i]->order = (i + 1) * kOrderGap;
+  }
+  return r;
 }
 
 TRow* TMemTable::current() const {
@@ -259,13 +339,16 @@ TRow* TMemTable::current() const {
 void TMemTable::fixCursor(TRow* keep) {
   invalidate();
   rebuild();
-  if (keep) {
-    auto it = std::find(view_.begin(), view_.end(), keep);
-    if (it != view_.end()) {
-      pos_ = static_cast<int>(it - view_.begin());
-      eof_ = bof_ = false;
-      return;
-    }
+  placeCursor(keep ? viewPosition(keep) : kNone);
+}
+
+// The cursor on the row at `at` of the valid view, or (kNone) on the same
+// position, clamped.
+void TMemTable::placeCursor(std::size_t at) {
+  if (at != kNone) {
+    pos_ = static_cast<int>(at);
+    eof_ = bof_ = false;
+    return;
   }
   if (view_.empty()) {
     pos_ = -1;
@@ -556,19 +639,18 @@ void TMemTable::Post() {
   if (state_ == TState::Browse) return;
   if (BeforePost) BeforePost(*this);
   CheckRequiredFields();
+  // One posted row moves in the view; the view is not built anew.
+  rebuild();
   TRow* row = nullptr;
+  std::size_t at = kNone;
   if (state_ == TState::Insert) {
     auto r = std::make_unique<TRow>();
     r->cur = std::move(buffer_);
     r->status = TUpdateStatus::Inserted;
-    r->serial = ++serial_;
-    row = r.get();
-    auto at = rows_.end();
-    if (insertAt_)
-      at = std::find_if(rows_.begin(), rows_.end(), [this](auto& p) { return p.get() == insertAt_; });
-    rows_.insert(at, std::move(r));
+    row = storeRow(std::move(r), insertAt_);
   } else {
     row = editRow_;
+    at = viewPosition(row);  // found by the values before the change
     if (row->cur != buffer_) {
       if (row->status == TUpdateStatus::Unchanged) {
         row->orig = row->cur;
@@ -583,7 +665,7 @@ void TMemTable::Post() {
   editRow_ = nullptr;
   insertAt_ = nullptr;
   state_ = TState::Browse;
-  fixCursor(row);
+  placeCursor(reposition(row, at));
   if (AfterPost) AfterPost(*this);
   notify();
 }
@@ -601,7 +683,7 @@ void TMemTable::Cancel() {
   editRow_ = nullptr;
   insertAt_ = nullptr;
   state_ = TState::Browse;
-  fixCursor(current());
+  placeCursor(current() ? static_cast<std::size_t>(pos_) : kNone);  // no row changed
   notify();
 }
 
@@ -618,7 +700,10 @@ void TMemTable::Delete() {
   if (state_ == TState::Edit) Cancel();
   TRow* r = current();
   if (!r) throw EMemTableError(_("Keine Daten zum Löschen vorhanden."));
+  const auto at = static_cast<std::size_t>(pos_);
   if (r->status == TUpdateStatus::Inserted) {
+    view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(at));
+    aggregatesValid_ = false;
     removeRow(r);
   } else {
     if (!r->hasOrig) {
@@ -626,8 +711,9 @@ void TMemTable::Delete() {
       r->hasOrig = true;
     }
     r->status = TUpdateStatus::Deleted;
+    reposition(r, at);  // stays where the status filter shows deleted rows
   }
-  fixCursor(nullptr);
+  placeCursor(kNone);
   notify();
 }
 
@@ -640,9 +726,13 @@ void TMemTable::AppendLoaded(const std::vector<TValue>& values) {
     if (fields_[i].Calculated) continue;
     r->cur[i] = convert(i, values[v++]);
   }
-  r->serial = ++serial_;
-  rows_.push_back(std::move(r));
-  invalidate();
+  TRow* row = storeRow(std::move(r), nullptr);
+  // While the controls are off (a load) the view is sorted once when next
+  // read; otherwise the row takes its place in it.
+  if (viewValid_ && !ControlsDisabled())
+    reposition(row, kNone);
+  else
+    invalidate();
   notify();
 }
 

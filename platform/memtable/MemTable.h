@@ -159,6 +159,10 @@ class TMemTable {
   void DisableControls();
   void EnableControls();
   bool ControlsDisabled() const { return disableCount_ > 0; }
+  // Expires when the table is destroyed. A listener that may outlive the
+  // table (a model whose window frees the table's module before its own
+  // children) keeps it and leaves the table alone once it expired.
+  std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
   // ---- change log
   int ChangeCount() const;
@@ -194,9 +198,14 @@ class TMemTable {
   void needActive() const;
   void needBrowse(const char* what) const;
   void rebuild() const;
+  bool sortsBefore(const TRow* a, const TRow* b) const;
+  std::size_t viewPosition(const TRow* row) const;
+  std::size_t reposition(TRow* row, std::size_t at);
+  TRow* storeRow(std::unique_ptr<TRow> row, const TRow* before);
   void invalidate();
   void notify();
   void fixCursor(TRow* keep);
+  void placeCursor(std::size_t at);
   void calc(const TRow& row) const;
   TValue convert(std::size_t field, TValue value) const;
   bool visible(const TRow& row) const;
@@ -225,10 +234,10 @@ class TMemTable {
   std::vector<TAggregate> aggregates_;
   mutable std::vector<TValue> aggregateValues_;
   mutable bool aggregatesValid_ = false;
-  std::uint64_t serial_ = 0;
   std::vector<std::pair<void*, std::function<void()>>> listeners_;
   int disableCount_ = 0;
   bool pendingNotify_ = false;
+  std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };
 
 }  // namespace kelmoria::memtable

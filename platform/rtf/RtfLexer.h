@@ -138,4 +138,11 @@ class TLexer {
 // Destinations whose content is no text of the document.
 bool IsSkippedDestination(std::string_view word);
 
+// A \uN of the line or paragraph separator breaks as \line or \par does,
+// in the document and in the plain text alike.
+enum class TBreak { None, Line, Paragraph };
+constexpr TBreak BreakOf(char32_t c) {
+  return c == 0x2028 ? TBreak::Line : c == 0x2029 ? TBreak::Paragraph : TBreak::None;
+}
+
 }  // namespace kelmoria::rtf::detail

@@ -188,7 +188,9 @@ std::string RtfToPlainText(std::string_view rtf) {
               c = paired ? 0x10000 + ((highSurrogate - 0xD800) << 10) + (c - 0xDC00) : 0xFFFD;
             }
             highSurrogate = 0;
-            if (c >= 0x20 || c == '\t') {  // control characters are no text
+            if (const detail::TBreak b = detail::BreakOf(c); b != detail::TBreak::None) {
+              emitNewline(b == detail::TBreak::Paragraph);
+            } else if (c >= 0x20 || c == '\t') {  // control characters are no text
               AppendUtf8(out, c);
               endsWithPar = false;
             }

@@ -265,8 +265,10 @@ class TReader {
       } else {
         AddChar(g, QChar(QChar::ReplacementCharacter));
       }
+    } else if (detail::BreakOf(u) == detail::TBreak::Paragraph) {
+      EndParagraph();
     } else {
-      Add(g, QChar(u));
+      Add(g, QChar(u));  // U+2028 is the document's own line break, the one \line gives
     }
     ucSkip_ = g.Uc;
   }

@@ -30,10 +30,12 @@ namespace {
 
 // The test main points TMPDIR at each test's private folder, which is
 // removed after the test; the server outlives single tests, so its folder
-// goes below the temporary folder the program was started with.
+// goes below the temporary folder the program was started with (the rule
+// of StartTempDir, kept here too: benchmarks build this file without the
+// test main).
 const std::string g_startTmp = [] {
-  if (const char* t = std::getenv("KELMORIA_TEST_TMP")) return std::string(t);
-  if (const char* t = std::getenv("TMPDIR")) return std::string(t);
+  for (const char* name : {"KELMORIA_TEST_TMP", "TMPDIR"})
+    if (const char* t = std::getenv(name); t && *t) return std::string(t);
   return std::string("/tmp");
 }();
 

@@ -27,6 +27,20 @@ fs::path MakeUniqueDir(const fs::path& base, const std::string& hint) {
 }
 }  // namespace
 
+fs::path StartTempDir() {
+  static const fs::path start = [] {
+    for (const char* name : {"KELMORIA_TEST_TMP", "TMPDIR"})
+      if (const char* t = std::getenv(name); t && *t) return fs::path(t);
+    return fs::path("/tmp");
+  }();
+  return start;
+}
+
+namespace {
+// taken while TMPDIR is still the program's own, before any test sets it
+[[maybe_unused]] const fs::path g_startTemp = StartTempDir();
+}  // namespace
+
 fs::path TestRoot() { return g_root; }
 fs::path RegistryRoot() { return g_root / "registry"; }
 fs::path HomeDir() { return g_root / "home"; }
@@ -53,11 +67,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 void BeginTestEnvironment(const std::string& testName) {
-  static const fs::path base = [] {
-    const char* t = std::getenv("KELMORIA_TEST_TMP");
-    fs::path b = t ? fs::path(t) : fs::temp_directory_path();
-    return b / "kelmoria-tests";
-  }();
+  static const fs::path base = StartTempDir() / "kelmoria-tests";
   fs::create_directories(base);
   g_root = MakeUniqueDir(base, testName);
   fs::create_directories(RegistryRoot());

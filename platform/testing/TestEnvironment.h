@@ -15,6 +15,11 @@ std::filesystem::path HomeDir();
 std::filesystem::path DocumentsDir();
 std::filesystem::path TempDir();
 
+// The temporary folder the test program was started with, for what
+// outlives a single test (inside a test TMPDIR is TempDir()):
+// KELMORIA_TEST_TMP, else TMPDIR, else "/tmp".
+std::filesystem::path StartTempDir();
+
 // Folder of the source tree (for test data), from KELMORIA_SOURCE_DIR.
 std::filesystem::path SourceDir();
 

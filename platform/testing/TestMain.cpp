@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
   // the lock table cannot make the test programs beside it hang.
   std::string ownLock;
   if (!std::getenv("FIREBIRD_LOCK")) {
-    ownLock = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/kelmoria-fblock-" +
-              std::to_string(::getpid());
+    ownLock = (kelmoria::testing::StartTempDir() / ("kelmoria-fblock-" + std::to_string(::getpid()))).string();
     std::error_code ec;
     std::filesystem::remove_all(ownLock, ec);
     ::setenv("FIREBIRD_LOCK", ownLock.c_str(), 0);

@@ -299,16 +299,11 @@ void TDMLager::SetMengeGruppe(const std::string& field, bool plus) {
   const std::string blID = CDS_BL.AsString("BL_ID");
   const std::string wert = field.empty() ? std::string() : CDS_BL.AsString(field);
   CDS_BL.DisableControls();
-  // Walked in the order of insertion: the index would be sorted anew after
-  // every posted row.
-  CDS_BL.SetIndex({});
   try {
     for (bool ok = CDS_BL.First(); ok && !CDS_BL.Eof(); ok = CDS_BL.Next())
       if (field.empty() || CDS_BL.AsString(field) == wert) SetMengeEdit(plus ? PlusMenge() : 0);
-    CDS_BL.SetIndex(blIndex_);
     CDS_BL.Locate("BL_ID", blID);
   } catch (...) {
-    CDS_BL.SetIndex(blIndex_);
     CDS_BL.EnableControls();
     throw;
   }

@@ -9,7 +9,7 @@
 namespace kelmoria::memtable {
 
 TMemTableModel::TMemTableModel(TMemTable& table, std::vector<std::string> fields, QObject* parent)
-    : QAbstractTableModel(parent), table_(table) {
+    : QAbstractTableModel(parent), table_(table), lifetime_(table.Lifetime()) {
   if (fields.empty()) {
     for (std::size_t i = 0; i < table.Fields().size(); ++i) columns_.push_back(i);
   } else {
@@ -19,7 +19,9 @@ TMemTableModel::TMemTableModel(TMemTable& table, std::vector<std::string> fields
   table_.AddListener(this, [this] { refresh(); });
 }
 
-TMemTableModel::~TMemTableModel() { table_.RemoveListener(this); }
+TMemTableModel::~TMemTableModel() {
+  if (tableAlive()) table_.RemoveListener(this);
+}
 
 void TMemTableModel::refresh() {
   if (changing_) return;
@@ -28,7 +30,7 @@ void TMemTableModel::refresh() {
 }
 
 int TMemTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(table_.RecordCount());
+  return parent.isValid() || !tableAlive() ? 0 : static_cast<int>(table_.RecordCount());
 }
 
 int TMemTableModel::columnCount(const QModelIndex& parent) const {
@@ -91,7 +93,7 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
 }
 
 bool TMemTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!index.isValid() || role != Qt::EditRole || readOnly_) return false;
+  if (!index.isValid() || role != Qt::EditRole || readOnly_ || !tableAlive()) return false;
   const std::size_t field = columns_.at(index.column());
   changing_ = true;
   try {
@@ -112,7 +114,7 @@ bool TMemTableModel::setData(const QModelIndex& index, const QVariant& value, in
 
 Qt::ItemFlags TMemTableModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (index.isValid() && !readOnly_ && !table_.Fields()[columns_.at(index.column())].Calculated) f |= Qt::ItemIsEditable;
+  if (index.isValid() && !readOnly_ && tableAlive() && !table_.Fields()[columns_.at(index.column())].Calculated) f |= Qt::ItemIsEditable;
   return f;
 }
 

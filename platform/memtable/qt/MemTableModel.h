@@ -15,7 +15,8 @@ namespace kelmoria::memtable {
 class TMemTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  // fields: the columns in order; empty = every field. The table must outlive the model.
+  // fields: the columns in order; empty = every field. A model that
+  // outlives its table is empty from then on.
   explicit TMemTableModel(TMemTable& table, std::vector<std::string> fields = {}, QObject* parent = nullptr);
   ~TMemTableModel() override;
 
@@ -35,7 +36,9 @@ class TMemTableModel : public QAbstractTableModel {
 
  private:
   void refresh();
+  bool tableAlive() const { return !lifetime_.expired(); }
   TMemTable& table_;
+  std::weak_ptr<const void> lifetime_;
   std::vector<std::size_t> columns_;
   std::vector<QString> titles_;
   bool readOnly_ = false;

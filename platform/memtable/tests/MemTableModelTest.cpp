@@ -41,3 +41,19 @@ TEST(MemTableModelTest, FollowsTheTableAndEditsThroughIt) {
   EXPECT_EQ(model.rowCount(), 1);
   EXPECT_EQ(model.data(model.index(0, 0)).toString(), "Berta");
 }
+
+// A window frees the module holding the table before its own children,
+// the model among them: the model is then empty and lets the table be.
+TEST(MemTableModelTest, OutlivesItsTable) {
+  auto t = std::make_unique<TMemTable>();
+  t->AddField({"ID", TFieldKind::String, 30});
+  t->CreateDataSet();
+  t->AppendLoaded({std::string("a")});
+  auto model = std::make_unique<TMemTableModel>(*t);
+  ASSERT_EQ(model->rowCount(), 1);
+  t.reset();
+  EXPECT_EQ(model->rowCount(), 0);
+  EXPECT_FALSE(model->data(model->index(0, 0)).isValid());
+  EXPECT_FALSE(model->setData(model->index(0, 0), QString("b")));
+  model.reset();  // no call into the freed table
+}

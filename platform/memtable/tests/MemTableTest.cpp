@@ -2,6 +2,8 @@
 // aggregates, revert, merge and the walk that merges only on success.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "MemTable.h"
 
 using namespace kelmoria;
@@ -183,6 +185,89 @@ TEST_F(MemTableTest, FiltersAndIndexesKeepTheCursorOnItsRow) {
   EXPECT_EQ(t.RecordCount(), 3u);
   t.SetFiltered(false);
   EXPECT_EQ(Ids(), "abcde");
+}
+
+// Posted, deleted and loaded rows move in the view one by one; after every
+// step the view must be what sorting and filtering all rows anew gives,
+// with the cursor on the same row.
+TEST(MemTableViewTest, ChangedRowsStandWhereAFullSortPutsThem) {
+  struct TCase {
+    const char* Name;
+    std::vector<TIndexField> Index;
+    bool Filtered;
+    std::set<TUpdateStatus> Statuses;
+  };
+  const std::set<TUpdateStatus> standard{TUpdateStatus::Unchanged, TUpdateStatus::Modified, TUpdateStatus::Inserted};
+  const TCase cases[] = {
+      {"order of insertion", {}, false, standard},
+      {"index with many equal keys", {{"GRUPPE", false}}, false, standard},
+      {"descending index on two fields", {{"GRUPPE", true}, {"MENGE", false}}, false, standard},
+      {"index and filter", {{"MENGE", false}}, true, standard},
+      {"deleted rows shown", {{"GRUPPE", false}}, false,
+       {TUpdateStatus::Unchanged, TUpdateStatus::Modified, TUpdateStatus::Inserted, TUpdateStatus::Deleted}},
+      {"only changes shown", {{"GRUPPE", false}}, true, {TUpdateStatus::Modified, TUpdateStatus::Inserted}},
+  };
+  for (const auto& c : cases) {
+    TMemTable t;
+    t.AddField({"ID", TFieldKind::String, 30});
+    t.AddField({"GRUPPE", TFieldKind::Integer});
+    t.AddField({"MENGE", TFieldKind::Integer});
+    t.CreateDataSet();
+    t.SetStatusFilter(c.Statuses);
+    t.SetIndex(c.Index);
+    t.SetFilter([](const TRowRef& r) { return ValueAsInteger(r.Value("MENGE")) % 3 != 0; });
+    t.SetFiltered(c.Filtered);
+    auto view = [&] {
+      std::string s;
+      for (std::size_t i = 0; i < t.RecordCount(); ++i) s += t.RowAt(i).AsString("ID") + ",";
+      return s + " at " + (t.RecNo() >= 0 ? t.AsString("ID") : "-");
+    };
+    unsigned seed = 7;
+    auto next = [&](unsigned n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 400; ++step) {
+      const unsigned op = next(7);
+      const std::string id = std::to_string(step);
+      if (op <= 1 || t.IsEmpty()) {  // a new row at the end
+        t.Append();
+        t.SetValue("ID", id);
+        t.SetValue("GRUPPE", std::int32_t(next(4)));
+        t.SetValue("MENGE", std::int32_t(next(10)));
+        t.Post();
+      } else if (op == 2) {  // a new row before the current one, often at one place
+        if (next(2) == 0) t.First();
+        else t.MoveTo(next(static_cast<unsigned>(t.RecordCount())));
+        t.Insert();
+        t.SetValue("ID", id);
+        t.SetValue("GRUPPE", std::int32_t(next(4)));
+        t.SetValue("MENGE", std::int32_t(next(10)));
+        t.Post();
+      } else if (op == 3) {  // an edit that may move the row, hide it or leave it
+        t.MoveTo(next(static_cast<unsigned>(t.RecordCount())));
+        t.Edit();
+        t.SetValue(next(2) == 0 ? "GRUPPE" : "MENGE", std::int32_t(next(10)));
+        t.Post();
+      } else if (op == 4) {
+        t.MoveTo(next(static_cast<unsigned>(t.RecordCount())));
+        t.Delete();
+      } else if (op == 5) {  // loaded rows, with the controls on or off
+        const bool off = next(2) == 0;
+        if (off) t.DisableControls();
+        t.AppendLoaded({id, std::int32_t(next(4)), std::int32_t(next(10))});
+        if (off) t.EnableControls();
+      } else {  // an edit given up
+        t.MoveTo(next(static_cast<unsigned>(t.RecordCount())));
+        t.Edit();
+        t.SetValue("MENGE", std::int32_t(next(10)));
+        t.Cancel();
+      }
+      const std::string stepwise = view();
+      t.SetIndex(c.Index);  // sorts and filters every row anew, keeping the cursor on its row
+      ASSERT_EQ(stepwise, view()) << c.Name << ", step " << step << ", operation " << op;
+    }
+  }
 }
 
 TEST_F(MemTableTest, AggregatesFollowTheRows) {

@@ -82,6 +82,8 @@ TEST(RtfPlainText, TextsOfTheStoredKinds) {
       {"unknown \\* destination", Doc("a{\\*\\unknowndest weg {\\b mit}}b"), "ab"},
       {"skipped destinations", Doc("{\\info{\\title T}{\\author A}}{\\pict\\pngblip\\bin4 }}{}x}y"), "y"},
       {"paragraphs, lines, tabs", Doc("eins\\par zwei\\line drei\\tab vier\\par\\par"), "eins\nzwei\ndrei\tvier\n"},
+      {"\\u8232 breaks the line as \\line does", Doc("eins\\u8232?zwei\\uc0\\u8232 drei"), "eins\nzwei\ndrei"},
+      {"\\u8233 ends the paragraph as \\par does", Doc("eins\\u8233?zwei\\u8233?"), "eins\nzwei"},
       {"escaped braces", Doc("\\{x\\} \\\\ y"), "{x} \\ y"},
       {"quotes and dashes", Doc("\\lquote a\\rquote  \\ldblquote b\\rdblquote  \\emdash\\endash"), "‘a’ “b” —–"},
       {"bullet text of the list", Doc("{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"

@@ -95,12 +95,13 @@ inline void InitConfig() {
 // test program (making one takes seconds, copying the closed file does not).
 inline std::string NewTenant(const std::string& name = "mandant") {
   static const std::filesystem::path templ = [] {
-    auto dir = std::filesystem::path("/tmp") / ("kelmoria-tenant-template-" + std::to_string(::getpid()));
+    auto dir = kelmoria::testing::StartTempDir() / ("kelmoria-tenant-template-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     auto file = db::CreateTestTenantDatabase(dir);
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all(std::filesystem::path("/tmp") / ("kelmoria-tenant-template-" + std::to_string(::getpid())), ec);
+      std::filesystem::remove_all(
+          kelmoria::testing::StartTempDir() / ("kelmoria-tenant-template-" + std::to_string(::getpid())), ec);
     });
     return file;
   }();

@@ -1,6 +1,7 @@
-// The purchasing basket's line list with 5,000 lines from 50 suppliers
-// and 500 orders: filled from the basket and grouped by order, every line
-// proposed, one supplier's lines taken out again, the three totals read.
+// The purchasing basket's line list with 5,000 and 50,000 lines from 50
+// suppliers and one order per ten lines: filled from the basket and grouped
+// by order, every line proposed, one supplier's lines taken out again, the
+// three totals read. The time per line stays the same as the basket grows.
 #include <benchmark/benchmark.h>
 
 #include "UnitConfig.h"
@@ -11,16 +12,15 @@ using namespace kelmoria;
 
 namespace {
 
-constexpr int kZeilen = 5000;
-
-std::vector<TDMLager::TWarenkorbZeile> Warenkorb() {
+std::vector<TDMLager::TWarenkorbZeile> Warenkorb(int zeilen) {
   std::vector<TDMLager::TWarenkorbZeile> rows;
-  for (int i = 0; i < kZeilen; ++i) {
+  const int vorgaenge = zeilen / 10;
+  for (int i = 0; i < zeilen; ++i) {
     TDMLager::TWarenkorbZeile z;
     z.ID = "BL" + std::to_string(i);
     z.VORGANGZEILE_ID = "VZ" + std::to_string(i);
-    z.VORGANG_ID = "V" + std::to_string(i % 500);
-    z.VORGANG = "A-" + std::to_string(10000 + i % 500) + " KUNDE";
+    z.VORGANG_ID = "V" + std::to_string(i % vorgaenge);
+    z.VORGANG = "A-" + std::to_string(100000 + i % vorgaenge) + " KUNDE";
     z.ADRESSE_LIEFERANT = "L-" + std::to_string(100 + (i * 7) % 50) + " LIEFERANT";
     z.ARTIKELNUMMER = "ART-" + std::to_string(i);
     z.ZBM = 1 + i % 9;
@@ -33,25 +33,50 @@ std::vector<TDMLager::TWarenkorbZeile> Warenkorb() {
   return rows;
 }
 
+// A stock module holding a basket of state.range(0) lines; counts the
+// lines per second and the growth when it goes.
+struct TBasket {
+  benchmark::State& State;
+  const int Zeilen;
+  TDMMain Dm;
+  TDMLager Lager{Dm};
+  explicit TBasket(benchmark::State& state) : State(state), Zeilen(static_cast<int>(state.range(0))) {
+    Lager.DSWarenkorb = Warenkorb(Zeilen);
+  }
+  ~TBasket() {
+    State.counters["lines/s"] =
+        benchmark::Counter(double(Zeilen) * double(State.iterations()), benchmark::Counter::kIsRate);
+    State.SetComplexityN(Zeilen);
+  }
+};
+
 void BM_WarenkorbGruppiertSummiert(benchmark::State& state) {
   if (!qvoConfig) qvoConfig = new TqvoConfig();
-  TDMMain dm;
-  TDMLager lager(dm);
-  lager.DSWarenkorb = Warenkorb();
+  TBasket b(state);
   Currency netto;
   for (auto _ : state) {
-    lager.FillBestellliste(1);
-    lager.A_Alle_plus();
-    lager.A_Lieferant_minus();
-    netto = lager.SummeNetto();
-    benchmark::DoNotOptimize(lager.SummeBrutto());
-    benchmark::DoNotOptimize(lager.SummeSteuer());
+    b.Lager.FillBestellliste(1);
+    b.Lager.A_Alle_plus();
+    b.Lager.A_Lieferant_minus();
+    netto = b.Lager.SummeNetto();
+    benchmark::DoNotOptimize(b.Lager.SummeBrutto());
+    benchmark::DoNotOptimize(b.Lager.SummeSteuer());
   }
-  state.counters["lines/s"] =
-      benchmark::Counter(double(kZeilen) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.SetLabel("net " + netto.ToString());
 }
-BENCHMARK(BM_WarenkorbGruppiertSummiert)->Unit(benchmark::kMillisecond);
+
+// Only the filling: the list built from the basket, grouped by order.
+void BM_WarenkorbFuellen(benchmark::State& state) {
+  if (!qvoConfig) qvoConfig = new TqvoConfig();
+  TBasket b(state);
+  for (auto _ : state) {
+    b.Lager.FillBestellliste(1);
+    benchmark::DoNotOptimize(b.Lager.CDS_BL.RecordCount());
+  }
+}
+
+BENCHMARK(BM_WarenkorbFuellen)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_WarenkorbGruppiertSummiert)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

@@ -139,7 +139,7 @@ void EditSeite(QVBoxLayout* layout, QWidget* panel, QTableView* grid, TKnoepfe k
     b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
     if (b->icon().isNull()) b->setText(QString::fromLatin1(icon).contains(QLatin1String("add")) ? "+" : "-");
     b->setToolTip(T(hint));
-    QObject::connect(b, &QToolButton::clicked, panel, [action, grid] {
+    QObject::connect(b, &QToolButton::clicked, panel, [action = action, grid] {
       try {
         action();
       } catch (const std::exception& e) {

@@ -7,6 +7,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "Translation.h"
 #include "UnitAdrUiHelpers.h"
 #include "UnitAnschriftEdit.h"
@@ -99,8 +101,11 @@ void TFrameAnschriftUebersicht::UpdateActions() {
 
 void TFrameAnschriftUebersicht::Run(void (TDMAdr::*operation)(), bool dialog) {
   if (!adr_) return;
-  RunShowingErrors(this, [&] {
-    (adr_->*operation)();
+  // Called through std::invoke: with the sanitizers GCC checks the closure
+  // of a member-pointer call as if it were the frame (the vptr check
+  // aborts) and warns on the call.
+  RunShowingErrors(this, [this, operation, dialog] {
+    std::invoke(operation, *adr_);
     if (dialog && adr_->Anschriften.State() != TState::Browse)
       EditAnschriftDialog(this, dm_, adr_->Anschriften, adr_->Orte, [this] { adr_->OpenOrte(); });
     adr_->AnschriftScrolled();

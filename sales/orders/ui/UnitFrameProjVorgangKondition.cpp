@@ -156,7 +156,9 @@ TFrameProjVorgangKondition::TFrameProjVorgangKondition(QWidget* parent) : QWidge
   UpdateEnabling();
 }
 
-TFrameProjVorgangKondition::~TFrameProjVorgangKondition() { ReleaseKondition(); }
+// Only lets go of the module: refreshing the editors here would reach, through
+// their signals, a window that is itself being destroyed around the frame.
+TFrameProjVorgangKondition::~TFrameProjVorgangKondition() { Detach(); }
 
 void TFrameProjVorgangKondition::SetKondition(TDMPVKondition* kondition) {
   if (!kondition) throw std::runtime_error(_("Übergebenes Objekt nicht initialisiert!"));
@@ -190,12 +192,17 @@ void TFrameProjVorgangKondition::SetKondition(TDMPVKondition* kondition) {
 
 void TFrameProjVorgangKondition::ReleaseKondition() {
   if (!kondition_) return;
+  Detach();
+  DataChange();
+}
+
+void TFrameProjVorgangKondition::Detach() {
+  if (!kondition_) return;
   kondition_->CDSKondition.RemoveListener(this);
   wwDBGrid1->setModel(nullptr);
   delete model_;
   model_ = nullptr;
   kondition_ = nullptr;
-  DataChange();
 }
 
 void TFrameProjVorgangKondition::SetNurLesen(bool value) {

@@ -53,6 +53,7 @@ class TFrameProjVorgangKondition : public QWidget {
   TAskEvent Ask;
 
  private:
+  void Detach();
   void DataChange();
   void UpdateEnabling();
   void EditorChanged(QWidget* editor);
