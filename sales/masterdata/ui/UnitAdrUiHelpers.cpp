@@ -138,13 +138,15 @@ QString PlainLabel(const QString& label) {
 
 TMemTableBinder::TMemTableBinder(QObject* parent) : QObject(parent) {}
 
+// A table that went first has taken its listeners with it.
 TMemTableBinder::~TMemTableBinder() {
-  if (table_) table_->RemoveListener(this);
+  if (table_ && !lifetime_.expired()) table_->RemoveListener(this);
 }
 
 void TMemTableBinder::SetTable(memtable::TMemTable* table) {
-  if (table_) table_->RemoveListener(this);
+  if (table_ && !lifetime_.expired()) table_->RemoveListener(this);
   table_ = table;
+  lifetime_ = table_ ? table_->Lifetime() : std::weak_ptr<const void>();
   if (table_)
     table_->AddListener(this, [this] {
       if (!loading_) Load();
@@ -356,17 +358,20 @@ void SetGridLayout(QTableView* view, std::vector<int> widths, int lines) {
 // ---- lines model
 
 TMemTableLinesModel::TMemTableLinesModel(memtable::TMemTable& table, std::vector<TColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), table_(table), columns_(std::move(columns)) {
+    : QAbstractTableModel(parent), table_(table), lifetime_(table.Lifetime()), columns_(std::move(columns)) {
   table_.AddListener(this, [this] {
     beginResetModel();
     endResetModel();
   });
 }
 
-TMemTableLinesModel::~TMemTableLinesModel() { table_.RemoveListener(this); }
+TMemTableLinesModel::~TMemTableLinesModel() {
+  if (!lifetime_.expired()) table_.RemoveListener(this);
+}
 
+// Empty once the table is gone: a view may outlive it while its window closes.
 int TMemTableLinesModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() || !table_.Active() ? 0 : static_cast<int>(table_.RecordCount());
+  return parent.isValid() || lifetime_.expired() || !table_.Active() ? 0 : static_cast<int>(table_.RecordCount());
 }
 
 int TMemTableLinesModel::columnCount(const QModelIndex& parent) const {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,7 @@ class TMemTableBinder : public QObject {
   QString WidgetText(const TBinding& b) const;
   void Store(const TBinding& b, bool raise);
   memtable::TMemTable* table_ = nullptr;
+  std::weak_ptr<const void> lifetime_;
   std::vector<TBinding> bindings_;
   bool loading_ = false;
 };
@@ -140,6 +142,7 @@ class TMemTableLinesModel : public QAbstractTableModel {
 
  private:
   memtable::TMemTable& table_;
+  std::weak_ptr<const void> lifetime_;
   std::vector<TColumn> columns_;
 };
 
