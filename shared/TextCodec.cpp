@@ -106,4 +106,20 @@ TCp1252Result Utf8ToCp1252(std::string_view utf8, std::string& out, char32_t& ba
   return TCp1252Result::Ok;
 }
 
+std::string UpperLatin1(std::string_view utf8) {
+  std::string s(utf8);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 'a' && c <= 'z') {
+      s[i] = static_cast<char>(c - 'a' + 'A');
+    } else if (c == 0xC3 && i + 1 < s.size()) {
+      // U+00C0..U+00FF are C3 80..C3 BF; the small letters are C3 A0..C3 BE
+      const unsigned char n = static_cast<unsigned char>(s[i + 1]);
+      if (n >= 0xA0 && n <= 0xBE && n != 0xB7) s[i + 1] = static_cast<char>(n - 0x20);
+      ++i;
+    }
+  }
+  return s;
+}
+
 }  // namespace kelmoria

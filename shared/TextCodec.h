@@ -37,4 +37,8 @@ enum class TCp1252Result { Ok, InvalidUtf8, Unmappable };
 // On Unmappable, bad holds the first character cp1252 cannot hold.
 TCp1252Result Utf8ToCp1252(std::string_view utf8, std::string& out, char32_t& bad);
 
+// UTF-8 text with a-z and the Latin-1 letters U+00E0..U+00FE (except
+// U+00F7) upper-cased; "ß", "ÿ" and everything outside Latin-1 unchanged.
+std::string UpperLatin1(std::string_view utf8);
+
 }  // namespace kelmoria

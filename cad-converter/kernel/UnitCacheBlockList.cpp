@@ -1,4 +1,5 @@
 #include "UnitCacheBlockList.h"
+#include "TextCodec.h"
 
 #include <algorithm>
 #include <charconv>
@@ -256,21 +257,8 @@ TLayerFilter::TLayerFilter(const TStringList& layers) {
 
 bool TLayerFilter::Contains(const std::string& layer) const { return m_layers.count(Fold(layer)) != 0; }
 
-std::string TLayerFilter::Fold(const std::string& text) {
-  std::string r(text);
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(r[i]);
-    if (c >= 'a' && c <= 'z') {
-      r[i] = static_cast<char>(c - 'a' + 'A');
-    } else if (c == 0xC3 && i + 1 < r.size()) {
-      // Latin-1 letters à..þ (not ÷) to À..Þ
-      const unsigned char d = static_cast<unsigned char>(r[i + 1]);
-      if (d >= 0xA0 && d <= 0xBE && d != 0xB7) r[i + 1] = static_cast<char>(d - 0x20);
-      ++i;
-    }
-  }
-  return r;
-}
+// Latin-1 letters à..þ (not ÷) to À..Þ, as layer names compare
+std::string TLayerFilter::Fold(const std::string& text) { return UpperLatin1(text); }
 
 // ------------------------------------------------------------------ base entity
 
