@@ -51,7 +51,7 @@ build_stage "build" "$build" -DKELMORIA_BUILD_BENCHMARKS=ON
 test_stage "tests" "$build" "$@"
 if [ "${KELMORIA_SANITIZE_STAGE:-1}" != 0 ]; then
   # line tables only: the sanitizers' reports keep file and line, the
-  # folder stays a third of the size
+  # folder stays under half the size
   build_stage "sanitizer build" "$build_san" -DKELMORIA_SANITIZE=ON -DKELMORIA_BUILD_BENCHMARKS=OFF \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
   test_stage "sanitizer tests" "$build_san" "$@"
