@@ -94,3 +94,27 @@ function(kelmoria_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# kelmoria_test_support(<name> [LIBS ...])
+# The fixtures in this folder's tests/, reached by their file names from
+# the tests of other folders that link <name>.
+function(kelmoria_test_support name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  if(ARG_LIBS)
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# kelmoria_link_test_support(<support> ...)
+# Links the fixtures into every test and benchmark of the calling folder.
+function(kelmoria_link_test_support)
+  get_property(targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_libraries(${t} PRIVATE ${ARGN})
+    endif()
+  endforeach()
+endfunction()

@@ -15,7 +15,7 @@
 #include <functional>
 #include <map>
 
-#include "../../../sales/masterdata/tests/MasterdataTestSupport.h"
+#include "MasterdataTestSupport.h"
 #include "MerkantWindows.h"
 #include "Unit1Sales.h"
 #include "UnitAdressEdit.h"

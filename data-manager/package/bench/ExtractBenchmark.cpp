@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/PackageWriter.h"
+#include "PackageWriter.h"
 #include "Bzip2Files.h"
 #include "FosFileUtils.h"
 #include "UnitFosArchive.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../tests/LegacyTenant.h"
+#include "LegacyTenant.h"
 #include "UnitBackupServices.h"
 #include "UnitDBUpdater.h"
 

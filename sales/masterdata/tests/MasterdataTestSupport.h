@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../core/tests/DMMainTestSupport.h"
+#include "DMMainTestSupport.h"
 
 namespace kelmoria::testsupport {
 

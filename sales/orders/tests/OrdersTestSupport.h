@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "../../core/tests/DMMainTestSupport.h"
+#include "DMMainTestSupport.h"
 #include "UnitVorgangTypes.h"
 
 namespace kelmoria::testsupport {

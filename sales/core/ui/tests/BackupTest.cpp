@@ -12,7 +12,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "../../tests/DMMainTestSupport.h"
+#include "DMMainTestSupport.h"
 #include "FirebirdTestServer.h"
 #include "TenantSchema.h"
 #include "UnitBackup.h"

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "../../tests/DMMainTestSupport.h"
+#include "DMMainTestSupport.h"
 #include "ShellTestHelpers.h"
 #include "UnitAbstractSimpleDBFrame.h"
 #include "UnitBenutzerkonto.h"

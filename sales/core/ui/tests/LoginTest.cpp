@@ -15,7 +15,7 @@
 
 #include <filesystem>
 
-#include "../../tests/DMMainTestSupport.h"
+#include "DMMainTestSupport.h"
 #include "ShellTestHelpers.h"
 #include "Unit1Sales.h"
 #include "UnitDialogHelpers.h"

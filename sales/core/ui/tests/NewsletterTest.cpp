@@ -19,7 +19,7 @@
 #include <atomic>
 #include <thread>
 
-#include "../../tests/DMMainTestSupport.h"
+#include "DMMainTestSupport.h"
 #include "ShellTestHelpers.h"
 #include "Translation.h"
 #include "UnitDialogHelpers.h"

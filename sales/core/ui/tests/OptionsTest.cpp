@@ -17,7 +17,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "../../tests/DMMainTestSupport.h"
+#include "DMMainTestSupport.h"
 #include "ShellTestHelpers.h"
 #include "UnitAbstractSimpleDBFrame.h"
 #include "UnitDialogHelpers.h"

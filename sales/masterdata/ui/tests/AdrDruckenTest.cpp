@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "../../tests/MasterdataTestSupport.h"
+#include "MasterdataTestSupport.h"
 #include "UnitDMAdr.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitReportAdressen.h"

@@ -20,7 +20,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "../../tests/MasterdataTestSupport.h"
+#include "MasterdataTestSupport.h"
 #include "EditorKeys.h"
 #include "UnitAdrRabatte.h"
 #include "UnitAdressEdit.h"

@@ -20,7 +20,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../tests/MasterdataTestSupport.h"
+#include "MasterdataTestSupport.h"
 #include "UnitAdressListe.h"
 #include "UnitDMAdr.h"
 #include "UnitDMAdressDuplettenPruefung.h"

@@ -25,7 +25,7 @@
 
 #include <cstdlib>
 
-#include "../../tests/MasterdataTestSupport.h"
+#include "MasterdataTestSupport.h"
 #include "EditorKeys.h"
 #include "Rtf.h"
 #include "UnitArtikelEdit.h"

@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "../../tests/MasterdataTestSupport.h"
+#include "MasterdataTestSupport.h"
 #include "UnitDMArtikel.h"
 #include "UnitFrameArtikelkalkulation.h"
 

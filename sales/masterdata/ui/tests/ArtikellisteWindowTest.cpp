@@ -15,7 +15,7 @@
 
 #include <cstdlib>
 
-#include "../../tests/LagerSupport.h"
+#include "LagerSupport.h"
 #include "UnitArtikelLoeschenWizzard.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFrameArtikelliste.h"

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "../../tests/MasterdataTestSupport.h"
+#include "MasterdataTestSupport.h"
 #include "Rtf.h"
 #include "UnitFormText.h"
 #include "UnitFrameRichEdit.h"

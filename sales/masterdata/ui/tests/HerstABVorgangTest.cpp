@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-#include "../../tests/MasterdataTestSupport.h"
+#include "MasterdataTestSupport.h"
 #include "TestEnvironment.h"
 #include "UnitFormHerstABVorgang.h"
 

@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-#include "../../tests/LagerSupport.h"
+#include "LagerSupport.h"
 #include "UnitBestellenWizzard.h"
 #include "UnitBestellenWizzardDaten.h"
 #include "UnitDialogHelpers.h"

@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "../../tests/LagerSupport.h"
+#include "LagerSupport.h"
 #include "UnitBLWizzard.h"
 #include "UnitBestellenWizzard.h"
 #include "UnitBestellenWizzardDaten.h"

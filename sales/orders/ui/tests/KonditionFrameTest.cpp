@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "../../tests/KonditionTestSupport.h"
+#include "KonditionTestSupport.h"
 #include "UiTestSupport.h"
 #include "UnitFrameProjVorgangKondition.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../tests/OrdersTestSupport.h"
+#include "OrdersTestSupport.h"
 
 namespace kelmoria::testsupport {
 

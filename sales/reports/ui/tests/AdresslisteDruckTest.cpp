@@ -14,7 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "../../../masterdata/tests/MasterdataTestSupport.h"
+#include "MasterdataTestSupport.h"
 #include "MissingDependency.h"
 #include "ReportTestSupport.h"
 #include "TestEnvironment.h"
