@@ -14,10 +14,14 @@ if(KELMORIA_SANITIZE)
   # Leaks count, except those of the libraries in lsan.supp, which keep
   # their state until the process ends. The OpenGL driver is unloaded
   # before the leak check runs, so its leaks have no name to suppress:
-  # the GL tests check without leaks.
+  # the GL tests check without leaks. Thread-local memory is not scanned
+  # as roots: the Firebird engine loads and unloads libraries with
+  # thread-local storage, and the leak check's tracer (GCC 12's runtime on
+  # glibc 2.36) stops at the stale dynamic-TLS entry they leave, in any
+  # test that opens a database.
   set(KELMORIA_SANITIZE_ENVIRONMENT
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
-      "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0"
+      "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0:use_tls=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   set(KELMORIA_SANITIZE_GL_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
 endif()
