@@ -1,5 +1,8 @@
 #include "UnitErstanmeldung.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "UnitBenutzerkonto.h"
 #include "UnitDMMain.h"
 #include "DelphiTypes.h"
@@ -46,11 +49,13 @@ TUID TDMImportqvoOrte::GetOrtID(const std::string& PLZ, const std::string& Ort, 
 
 namespace {
 
-void BindText(db::TStatement& st, const char* name, const std::string& text) {
-  if (text.empty())
-    st.Param(name).SetNull();
-  else
-    st.Param(name).SetString(text);
+// Texts by parameter name; an empty text is stored as null.
+void BindTexts(db::TStatement& st, std::initializer_list<std::pair<const char*, const std::string&>> texts) {
+  for (const auto& [name, text] : texts)
+    if (text.empty())
+      st.Param(name).SetNull();
+    else
+      st.Param(name).SetString(text);
 }
 
 }  // namespace
@@ -84,20 +89,11 @@ void AnlegenMandant(TDMMain& DM, const TErstanmeldung& d, IDMImportqvo* Orte) {
                ":TELEFON1, :TELEFON2, :MOBILFUNK, :FAX,  :E_MAIL1, :E_MAIL2, :RE_ANSCHRIFT, :LI_ANSCHRIFT)");
     SQL.Param("ID").SetString(anschriftID);
     SQL.Param("ADR_ID").SetString(adrID);
-    BindText(SQL, "ANREDE", d.Anrede);
-    BindText(SQL, "TITEL", d.Titel);
-    BindText(SQL, "NAME1", d.Name1);
-    BindText(SQL, "NAME2", d.Name2);
-    BindText(SQL, "NAME3", d.Name3);
-    BindText(SQL, "STRASSE", d.Strasse);
-    BindText(SQL, "LAND_PLZ_ORT", ortID.str());
-    BindText(SQL, "POSTFACH", d.Postfach);
-    BindText(SQL, "TELEFON1", d.Telefon1);
-    BindText(SQL, "TELEFON2", d.Telefon2);
-    BindText(SQL, "MOBILFUNK", d.Mobilfunk);
-    BindText(SQL, "FAX", d.Fax);
-    BindText(SQL, "E_MAIL1", d.EMail1);
-    BindText(SQL, "E_MAIL2", d.EMail2);
+    const std::string ort = ortID.str();
+    BindTexts(SQL, {{"ANREDE", d.Anrede}, {"TITEL", d.Titel}, {"NAME1", d.Name1}, {"NAME2", d.Name2},
+                    {"NAME3", d.Name3}, {"STRASSE", d.Strasse}, {"LAND_PLZ_ORT", ort}, {"POSTFACH", d.Postfach},
+                    {"TELEFON1", d.Telefon1}, {"TELEFON2", d.Telefon2}, {"MOBILFUNK", d.Mobilfunk}, {"FAX", d.Fax},
+                    {"E_MAIL1", d.EMail1}, {"E_MAIL2", d.EMail2}});
     SQL.Param("RE_ANSCHRIFT").SetString("J");
     SQL.Param("LI_ANSCHRIFT").SetString("J");
     SQL.Execute();
@@ -118,13 +114,8 @@ void AnlegenMandant(TDMMain& DM, const TErstanmeldung& d, IDMImportqvo* Orte) {
                ":TELEFON, :MOBILFUNK, :E_MAIL, :MITARBEITER_ID, :GESPERRT)");
     SQL.Param("ID").SetString(kontaktID);
     SQL.Param("ANSCHRIFT_ID").SetString(anschriftID);
-    BindText(SQL, "ANREDE", d.KAnrede);
-    BindText(SQL, "TITEL", d.KTitel);
-    BindText(SQL, "NAME1", d.KName);
-    BindText(SQL, "VORNAME", d.KVorname);
-    BindText(SQL, "TELEFON", d.KTelefon);
-    BindText(SQL, "MOBILFUNK", d.KMobilfunk);
-    BindText(SQL, "E_MAIL", d.KEMail);
+    BindTexts(SQL, {{"ANREDE", d.KAnrede}, {"TITEL", d.KTitel}, {"NAME1", d.KName}, {"VORNAME", d.KVorname},
+                    {"TELEFON", d.KTelefon}, {"MOBILFUNK", d.KMobilfunk}, {"E_MAIL", d.KEMail}});
     SQL.Param("MITARBEITER_ID").SetString(kontoID);
     SQL.Param("GESPERRT").SetString("N");
     SQL.Execute();
