@@ -1,8 +1,10 @@
 #include "UnitErstanmeldung.h"
 
 #include <initializer_list>
+#include <stdexcept>
 #include <utility>
 
+#include "Translation.h"
 #include "UnitBenutzerkonto.h"
 #include "UnitDMMain.h"
 #include "DelphiTypes.h"
@@ -135,6 +137,8 @@ void AnlegenMandant(TDMMain& DM, const TErstanmeldung& d, IDMImportqvo* Orte) {
     SQL.Param("DEFAULTW").SetString("N");
     SQL.Param("ID_ORG").SetString(d.WaehrungID);
     SQL.Execute();
+    // a currency another session removed meanwhile would leave the own address without one
+    if (SQL.RowsAffected() != 1) throw std::runtime_error(_("Feld Währung muss einen Wert haben."));
 
     SQL.Close();
     t.Commit();

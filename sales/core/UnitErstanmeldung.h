@@ -67,8 +67,9 @@ struct TErstanmeldung {
 // Writes the own address (with its place, found or added through Orte; the
 // tenant's own look-up when null), the account with the password's hash,
 // the employee contact with its commission and the copy of the currency.
-// Any failure rolls all of it back and raises; only a place that Orte added
-// stays, since it is committed on its own.
+// Any failure (a currency key not found among the tenant's too) rolls all
+// of it back and raises; only a place that Orte added stays, since it is
+// committed on its own.
 void AnlegenMandant(TDMMain& DM, const TErstanmeldung& Daten, IDMImportqvo* Orte = nullptr);
 
 }  // namespace kelmoria

@@ -132,6 +132,8 @@ TEST_F(ErstanmeldungTest, AFailureAtAnyStatementWritesNothing) {
        "Der Benutzername \"jörg\" ist bereits vergeben."},
       {"after the account: a contact name longer than its column",
        [](TErstanmeldung& d) { d.KName = std::string(51, 'x'); }, {}, ""},
+      {"the last statement: the chosen currency was removed meanwhile",
+       [](TErstanmeldung& d) { d.WaehrungID = "weg"; }, {}, "Feld Währung muss einen Wert haben."},
   };
   int n = 0;
   for (const auto& c : cases) {
