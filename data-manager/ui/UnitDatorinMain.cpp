@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "AppHooks.h"
+#include "InstallationCheck.h"
 #include "TranslateWidgets.h"
 #include "Translation.h"
 #include "MakerContact.h"
@@ -89,6 +90,14 @@ int GetOldVersionGlobal() {
 TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(parent), FEnv(std::move(aEnv)) {
   setObjectName(QStringLiteral("FormMain"));
   setWindowTitle(QStringLiteral("Kelmoria Datenmanager"));
+  BuildLayout();
+  Connect();
+  ApplyChoices();
+  Timer1->start();
+  Timer1Timer();
+}
+
+void TFormMain::BuildLayout() {
 
   A_Install = MakeAction(this, "A_Install", "Installieren", "Hersteller installieren.", QKeySequence(QStringLiteral("Ctrl+I")),
                          QStyle::SP_DialogOpenButton);
@@ -174,7 +183,6 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
   auto* sep2 = new QAction(this);
   sep2->setSeparator(true);
   LV_Hersteller->addActions({A_Install, A_Update, sep1, A_DeInstall, sep2, A_Aktualisieren});
-  connect(LV_Hersteller, &QTreeWidget::itemSelectionChanged, this, &TFormMain::SelectionChanged);
   p2->addWidget(LV_Hersteller, 1);
   ProgressBar1 = new QProgressBar(Panel2);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -208,6 +216,12 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
   PanelBitteWarten->resize(360, 60);
   PanelBitteWarten->hide();
 
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+}
+
+void TFormMain::Connect() {
+  connect(LV_Hersteller, &QTreeWidget::itemSelectionChanged, this, &TFormMain::SelectionChanged);
   connect(A_Install, &QAction::triggered, this, [this] { RunAction(&TDataManagerActions::Install); });
   connect(A_Update, &QAction::triggered, this, [this] { RunRowAction(&TDataManagerActions::Update); });
   connect(A_DeInstall, &QAction::triggered, this, [this] { RunRowAction(&TDataManagerActions::DeInstall); });
@@ -235,8 +249,10 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
     }
   });
   connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+  connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+}
 
-  // FormCreate
+void TFormMain::ApplyChoices() {
   TranslateComponent(this);
   if (FEnv.Services) {
     FGuard = std::make_unique<TSocketServerGuard>(*FEnv.Services, FEnv.ServiceName);
@@ -248,15 +264,7 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
     FInActivate = true;
     const std::string chosen = FEnv.ChooseDataFolder();
     FInActivate = false;
-    std::error_code mk;
-    if (!chosen.empty()) {
-      for (const char* kind : {kFosFolder, kOcdFolder})
-        std::filesystem::create_directories(std::filesystem::path(chosen) / kind, mk);
-      if (std::filesystem::is_directory(chosen, mk)) {
-        TqvoConfig::WriteRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyKelmoria5, "Datenpfad", chosen);
-        FDatenPfad = chosen;
-      }
-    }
+    FDatenPfad = DatenordnerUebernehmen(chosen);
   }
   Panel1->hide();
   Panel2->hide();
@@ -264,13 +272,9 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
   for (QLabel* l : {Lbl_qvoVersion, Lbl_ProgPfad, Lbl_DatenPfad, Lbl_MemTotal, Lbl_MemAvailable, Lbl_FMemUsage,
                     Lbl_Speicher})
     l->clear();
-  FSound = true;
-  std::error_code ec;
   Lbl_DatenPfad->setText(QString::fromStdString(FDatenPfad));
-  if (FDatenPfad.empty() || !std::filesystem::is_directory(FDatenPfad, ec)) FSound = false;
   FProgrammpfad = qvoConfig ? qvoConfig->ProgrammPfad() : std::string();
   Lbl_ProgPfad->setText(QString::fromStdString(FProgrammpfad));
-  if (FProgrammpfad.empty() || !std::filesystem::is_directory(FProgrammpfad, ec)) FSound = false;
   int current = 0;
   try {
     current = qvoConfig ? qvoConfig->VersionFromReg() : 0;
@@ -285,7 +289,7 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
   } catch (...) {
     echoOk = false;
   }
-  if (!echoOk) FSound = false;
+  FSound = InstallationIntakt(FDatenPfad, FProgrammpfad, echoOk);
 
   FActions = std::make_unique<TDataManagerActions>(FDatenPfad, FDialogs);
   TDateFormats formats;
@@ -295,6 +299,7 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
   FBar = std::make_unique<TProgressBarAdapter>(ProgressBar1);
   FActions->SetProgressBar(FBar.get());
 
+  std::error_code ec;
   if (!FDatenPfad.empty() && std::filesystem::is_directory(FDatenPfad, ec)) {
     // an install killed half-way is finished or rolled back before anything else
     for (const std::string& m : RecoverInterruptedInstalls(FDatenPfad)) {
@@ -339,12 +344,6 @@ TFormMain::TFormMain(TDatorinEnvironment aEnv, QWidget* parent) : QMainWindow(pa
   }
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
-
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
-  Timer1->start();
-  Timer1Timer();
 }
 
 TFormMain::~TFormMain() {

@@ -85,6 +85,11 @@ class TFormMain : public QMainWindow {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // the construction: widgets and actions, their signals, then the start
+  // state the installation and the parameters choose (data folder, check, mode)
+  void BuildLayout();
+  void Connect();
+  void ApplyChoices();
   void FormActivate();
   void SelectionChanged();
   int Selected() const;

@@ -209,6 +209,39 @@ int TDMLookups::GetFormularID(const std::string& name) {
   }
 }
 
+TChoiceList TDMLookups::Lieferanten() {
+  TChoiceList l;
+  db::TTransaction t(&dm_.IBDatabase1, {db::TIsolation::ReadCommitted, false});
+  t.Start();
+  db::TStatement s(&t,
+                   "select ID, ADRESSNUMMER, MATCHCODE from T_ADR where ADR_TYP = 1 and PROJ_ID is null and VORGANG_ID "
+                   "is null order by ADRESSNUMMER");
+  s.Execute();
+  auto text = [&](int i) { return s.Field(i).IsNull() ? std::string() : blanks::TrimRight(s.Field(i).AsString()); };
+  while (s.Fetch()) l.push_back(text(1) + " " + text(2) + "\t" + text(0));
+  s.Close();
+  t.Rollback();
+  return l;
+}
+
+std::string TDMLookups::AnschriftText(const std::string& adrID, int kind) {
+  db::TTransaction t(&dm_.IBDatabase1, {db::TIsolation::ReadCommitted, false});
+  t.Start();
+  db::TStatement s(&t, std::string("select first 1 an.NAME1, an.NAME2, an.STRASSE, o.PLZ, o.ORT from "
+                                   "T_ADR_ANSCHRIFTEN an left outer join T_ADR_ORT o on o.ID = an.LAND_PLZ_ORT where "
+                                   "an.ADR_ID=:ID and ") +
+                           (kind == 1 ? "an.RE_ANSCHRIFT = 'J'" : "an.LI_ANSCHRIFT = 'J'"));
+  s.Param("ID").SetString(adrID);
+  std::string text;
+  if (s.Open()) {
+    auto f = [&](int i) { return s.Field(i).IsNull() ? std::string() : blanks::TrimRight(s.Field(i).AsString()); };
+    text = f(0) + (f(1).empty() ? std::string() : "\n" + f(1)) + "\n" + f(2) + "\n" + f(3) + " " + f(4);
+  }
+  s.Close();
+  t.Rollback();
+  return text;
+}
+
 namespace {
 void Fill(TChoiceModel* box, const TChoiceList& entries, TChoiceStyle style, bool selectFirst) {
   box->SetStyle(style);

@@ -39,6 +39,12 @@ class TDMLookups {
   void ClearWarengruppenCache() { FWarengruppen.reset(); }
   // Report-owner number of a class name; 1 when unknown or on any failure.
   int GetFormularID(const std::string& name);
+  // The suppliers that belong to no project or document, by number:
+  // mapped, "number matchcode" and the address key; read each time.
+  TChoiceList Lieferanten();
+  // Name 1 and 2, street, postcode and town of an address's invoice (1) or
+  // delivery (0) address, one per line; empty when it has none.
+  std::string AnschriftText(const std::string& adrID, int kind);
 
   // ---- the fills of the choice boxes; a null box is left alone (nothing is read)
   void FillAnredeCombo(TChoiceModel* box);  // free, style unchanged

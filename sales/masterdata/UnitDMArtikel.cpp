@@ -929,6 +929,56 @@ void TDMArtikel::SetBerechnungsart() {
     for (const char* p : kProzente) Artikel.SetValue(p, Currency());
 }
 
+void TDMArtikel::KalkulierenFeld(const std::string& f, Currency v) {
+  TKalkVorgaben given;
+  TKalkBehalten keep;
+  // a typed percentage stands in for the row's one; a typed amount is kept and its percentage follows
+  struct TProzent {
+    const char* field;
+    Currency TKalkVorgaben::*slot;
+  };
+  static const TProzent prozente[] = {
+      {"PROZ_AUFSCHLAG", &TKalkVorgaben::ProzAufschlag}, {"PROZ_EK", &TKalkVorgaben::ProzEK},
+      {"PROZ_VK", &TKalkVorgaben::ProzVK},               {"PROZ_AUFPREIS", &TKalkVorgaben::ProzAufpreis},
+      {"PROZ_LIEFER", &TKalkVorgaben::ProzLiefer},       {"PROZ_VERTRAGEN", &TKalkVorgaben::ProzVertragen},
+      {"PROZ_MONTAGE", &TKalkVorgaben::ProzMontage},
+  };
+  struct TBetrag {
+    const char* field;
+    void (TDMArtikel::*set)(Currency);
+    bool TKalkBehalten::*keep;
+  };
+  static const TBetrag betraege[] = {
+      {"PREIS_ZUSCHLAG", &TDMArtikel::SetPreisZuschlag, &TKalkBehalten::PreisZuschlag},
+      {"PREIS_EK1", &TDMArtikel::SetPreisEK1, &TKalkBehalten::PreisEK},
+      {"PREIS_VK", &TDMArtikel::SetPreisVK, &TKalkBehalten::PreisVK},
+      {"PREIS_LIEFER", &TDMArtikel::SetPreisLiefer, &TKalkBehalten::PreisLiefer},
+      {"PREIS_VERTRAGEN", &TDMArtikel::SetPreisVertragen, &TKalkBehalten::PreisVertragen},
+      {"PREIS_MONTAGE", &TDMArtikel::SetPreisMontage, &TKalkBehalten::PreisMontage},
+  };
+  for (const auto& p : prozente)
+    if (f == p.field) given.*p.slot = v;
+  for (const auto& b : betraege)
+    if (f == b.field) {
+      (this->*b.set)(v);
+      keep.*b.keep = true;
+    }
+  if (f == "PREIS_LISTE") {
+    given.PreisListe = v;
+    keep.PreisListe = true;
+  } else if (f == "PREIS_EK") {
+    given.PreisEK = v;
+    keep.PreisEK = true;
+  }
+  KalkulierenMit(nullptr, keep, given);
+}
+
+bool TDMArtikel::KalkFeldEditierbar(const std::string& field) const {
+  // the sales discount and the markup on the purchase price apply to an automatic bill too
+  const bool always = field == "PROZ_VK" || field == "PROZ_AUFPREIS";
+  return (Artikel.AsString("BERECHNUNGSART") == "M" || always) && !IsReadOnly(field);
+}
+
 // ---- suppliers
 
 void TDMArtikel::OpenLieferanten(const std::string& id) { Kondition->OpenArtikel(id); }

@@ -163,6 +163,12 @@ class TDMArtikel : public TCustomDataModul {
   void SetPreisMontage(Currency betrag);
   void SetKalkArt(const std::string& kind);
   void SetBerechnungsart();
+  // A value typed in a calculation field (a column of T_ART) and the whole
+  // calculation with it; the column itself is left for the caller to write.
+  void KalkulierenFeld(const std::string& field, Currency value);
+  // Whether the calculation page lets a field be typed in: with the manual
+  // kind of calculation, unless the field protection holds it.
+  bool KalkFeldEditierbar(const std::string& field) const;
 
   // ---- suppliers
   void OpenLieferanten(const std::string& id);

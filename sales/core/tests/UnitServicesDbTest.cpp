@@ -343,6 +343,35 @@ TEST_F(ServicesDbTest, LookupsAndCaches) {
   EXPECT_FALSE(a_->IBTransaction1.Active());
 }
 
+TEST_F(ServicesDbTest, SuppliersAndAddressTextsOfThePurchasing) {
+  TDMLookups l(*a_);
+  EXPECT_EQ(l.Lieferanten(), TChoiceList{});
+  Exec(tenant_,
+       {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('l2', 1, 'L-2', 'MÖBEL', 'N')",
+        "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('l1', 1, 'L-1', 'EINS', 'N')",
+        // a supplier copied into a document is not one of the master list
+        "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT, VORGANG_ID) values ('l3', 1, 'L-3', 'K', "
+        "'N', 'v1')",
+        "insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o', '89073', 'Ulm', 'DE')",
+        "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, NAME2, STRASSE, LAND_PLZ_ORT, RE_ANSCHRIFT, "
+        "LI_ANSCHRIFT) values ('re', 'l2', 'Firma', 'Möbel AG', 'Werk 2', 'Hafenstraße 3', 'o', 'J', 'N')",
+        "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, LI_ANSCHRIFT) values ('li', 'l2', "
+        "'Firma', 'Lager', 'o', 'J')"});
+  // the customer 'a1' of the fixture is no supplier
+  EXPECT_EQ(l.Lieferanten(), (TChoiceList{"L-1 EINS\tl1", "L-2 MÖBEL\tl2"}));
+  struct Case {
+    const char* adr;
+    int kind;
+    const char* text;
+  } cases[] = {
+      {"l2", 1, "Möbel AG\nWerk 2\nHafenstraße 3\n89073 Ulm"},
+      {"l2", 0, "Lager\n\n89073 Ulm"},  // no second name, no street
+      {"l1", 1, ""},             // no address at all
+  };
+  for (const auto& c : cases) EXPECT_EQ(l.AnschriftText(c.adr, c.kind), c.text) << c.adr << c.kind;
+  EXPECT_FALSE(a_->IBTransaction1.Active());
+}
+
 TEST_F(ServicesDbTest, FillServicesFillTheModels) {
   auto& l = a_->Lookups();
   Exec(tenant_, {"delete from T_MWST", "insert into T_MWST (ID, MWST, DEFAULT_MWST) values ('m1', 7.5, 'J')",

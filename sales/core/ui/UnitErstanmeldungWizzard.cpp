@@ -35,44 +35,6 @@ TDMImportqvoFactory& ImportFactory() {
 
 void SetDMImportqvoFactory(TDMImportqvoFactory Factory) { ImportFactory() = std::move(Factory); }
 
-TDMImportqvoOrte::TDMImportqvoOrte(TDMMain& DM)
-    : FDM(DM), FTransaction(&DM.IBDatabase1, {db::TIsolation::Concurrency, false}) {}
-
-TUID TDMImportqvoOrte::GetOrtID(const std::string& PLZ, const std::string& Ort, const std::string& Land) {
-  try {
-    if (!FTransaction.Active()) FTransaction.Start();
-    // the same postcode and town exist in several countries
-    db::TStatement find(&FTransaction,
-                        "select ID from T_ADR_ORT where PLZ = :PLZ and ORT = :ORT and coalesce(LAND, '') = :LAND");
-    find.Param("PLZ").SetString(PLZ);
-    find.Param("ORT").SetString(Ort);
-    find.Param("LAND").SetString(Land);
-    std::string id;
-    if (find.Open()) id = find.Field(0).AsString();
-    find.Close();
-    if (id.empty()) {
-      id = FDM.GetNewID();
-      db::TStatement ins(&FTransaction, "insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values (:ID, :PLZ, :ORT, :LAND)");
-      ins.Param("ID").SetString(id);
-      ins.Param("PLZ").SetString(PLZ);
-      ins.Param("ORT").SetString(Ort);
-      ins.Param("LAND").SetString(Land);
-      ins.Execute();
-    }
-    FTransaction.Commit();
-    while (!id.empty() && id.back() == ' ') id.pop_back();
-    return TUID(id);
-  } catch (const std::exception&) {
-    if (FTransaction.Active()) {
-      try {
-        FTransaction.Rollback();
-      } catch (...) {
-      }
-    }
-    return TUID();
-  }
-}
-
 // ---- the wizard ------------------------------------------------------------------------------
 
 namespace {
@@ -130,22 +92,11 @@ void Bold(QGridLayout* grid, QWidget* field) {
 
 void Raise(const char* message) { throw std::runtime_error(_(message)); }
 
-void BindText(db::TStatement& st, const char* name, const QString& text) {
-  if (text.isEmpty())
-    st.Param(name).SetNull();
-  else
-    st.Param(name).SetString(text.toStdString());
-}
-
 }  // namespace
 
 TFormErstanmeldungWizzard::TFormErstanmeldungWizzard(TDMMain& DM, bool PlanungsModus, QWidget* Owner)
-    : TFormWizzard(Owner),
-      // read committed: the place that GetOrtID commits in its own transaction must be visible here
-      IBT(&DM.IBDatabase1, {db::TIsolation::ReadCommitted, false}),
-      SQL(&IBT),
-      FDM(DM),
-      FPlanungsModus(PlanungsModus) {
+    : TFormWizzard(Owner), FDM(DM), FPlanungsModus(PlanungsModus) {
+  Anlegen = [this](const TErstanmeldung& Daten) { AnlegenMandant(FDM, Daten, FImport.get()); };
   setObjectName(QStringLiteral("FormErstanmeldungWizzard"));
   setWindowTitle(QStringLiteral("Erstanmeldung"));
   FAnreden = new TChoiceModel(this);
@@ -159,7 +110,6 @@ TFormErstanmeldungWizzard::TFormErstanmeldungWizzard(TDMMain& DM, bool PlanungsM
 
 TFormErstanmeldungWizzard::~TFormErstanmeldungWizzard() {
   // FormDestroy
-  SQL.Close();
   FImport.reset();
 }
 
@@ -327,7 +277,6 @@ void TFormErstanmeldungWizzard::BuildPages() {
 void TFormErstanmeldungWizzard::FormCreate() {
   TFormWizzard::FormCreate();
   Panel[0]->show();
-  IBT.SetDatabase(&FDM.IBDatabase1);
 
   FDM.Lookups().FillAnredeCombo(FAnreden);
   FDM.Lookups().FillAnredeCombo(FKAnreden);
@@ -444,102 +393,46 @@ void TFormErstanmeldungWizzard::BitBtn3Click() {
   ShowStep();
 }
 
+TErstanmeldung TFormErstanmeldungWizzard::Eingaben() const {
+  auto t = [](const QString& s) { return s.toStdString(); };
+  TErstanmeldung d;
+  d.Adressnummer = t(EditAdressnummer->text());
+  d.Matchcode = t(EditMatchcode->text());
+  d.Anrede = t(ComboBoxAnrede->currentText());
+  d.Titel = t(ComboBoxTitel->currentText());
+  d.Name1 = t(EditName1->text());
+  d.Name2 = t(EditName2->text());
+  d.Name3 = t(EditName3->text());
+  d.Strasse = t(EditStrasse->text());
+  d.PLZ = t(EditPLZ->text());
+  d.Ort = t(EditOrt->text());
+  d.Land = t(EditLand->text());
+  d.Postfach = t(EditPostfach->text());
+  d.Telefon1 = t(EditTelefon1->text());
+  d.Telefon2 = t(EditTelefon2->text());
+  d.Mobilfunk = t(EditMobilfunk->text());
+  d.Fax = t(EditFax->text());
+  d.EMail1 = t(EditEMail1->text());
+  d.EMail2 = t(EditEMail2->text());
+  d.KAnrede = t(ComboBoxKAnrede->currentText());
+  d.KTitel = t(ComboBoxKTitel->currentText());
+  d.KName = t(EditKName->text());
+  d.KVorname = t(EditKVorname->text());
+  d.KTelefon = t(EditKTelefon->text());
+  d.KMobilfunk = t(EditKMobilfunk->text());
+  d.KEMail = t(EditKEMail->text());
+  d.Benutzername = GetBenutzername();
+  d.Kuerzel = t(EditKuerzel->text());
+  d.Passwort = t(EditPasswort->text());
+  d.WaehrungID = SelectedWaehrungID();
+  return d;
+}
+
 void TFormErstanmeldungWizzard::Speichern() {
   TWaitCursorGuard wait;
   try {
-    if (!IBT.Active()) IBT.Start();
-    const std::string adrID = FDM.GetNewID();
-    const std::string anschriftID = FDM.GetNewID();
-    const std::string kontaktID = FDM.GetNewID();
-    const std::string kontoID = FDM.GetNewID();
-
-    SQL.SetSQL("insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values (:ID, :ADR_TYP, "
-               ":ADRESSNUMMER, :MATCHCODE, :GESPERRT)");
-    SQL.Param("ID").SetString(adrID);
-    SQL.Param("ADR_TYP").SetInt32(adMandant);
-    SQL.Param("ADRESSNUMMER").SetString(EditAdressnummer->text().toStdString());
-    SQL.Param("MATCHCODE").SetString(EditMatchcode->text().toStdString());
-    SQL.Param("GESPERRT").SetString("N");
-    SQL.Execute();
-
-    const TUID ortID = FImport->GetOrtID(EditPLZ->text().toStdString(), EditOrt->text().toStdString(),
-                                         EditLand->text().toStdString());
-    SQL.SetSQL("insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, TITEL, NAME1, NAME2, NAME3, STRASSE, LAND_PLZ_ORT,  "
-               "POSTFACH, TELEFON1, TELEFON2, MOBILFUNK, FAX, E_MAIL1, E_MAIL2,  RE_ANSCHRIFT, LI_ANSCHRIFT) VALUES "
-               "(:ID, :ADR_ID, :ANREDE, :TITEL, :NAME1, :NAME2, :NAME3, :STRASSE,  :LAND_PLZ_ORT, :POSTFACH, "
-               ":TELEFON1, :TELEFON2, :MOBILFUNK, :FAX,  :E_MAIL1, :E_MAIL2, :RE_ANSCHRIFT, :LI_ANSCHRIFT)");
-    SQL.Param("ID").SetString(anschriftID);
-    SQL.Param("ADR_ID").SetString(adrID);
-    BindText(SQL, "ANREDE", ComboBoxAnrede->currentText());
-    BindText(SQL, "TITEL", ComboBoxTitel->currentText());
-    BindText(SQL, "NAME1", EditName1->text());
-    BindText(SQL, "NAME2", EditName2->text());
-    BindText(SQL, "NAME3", EditName3->text());
-    BindText(SQL, "STRASSE", EditStrasse->text());
-    BindText(SQL, "LAND_PLZ_ORT", QString::fromStdString(ortID.str()));
-    BindText(SQL, "POSTFACH", EditPostfach->text());
-    BindText(SQL, "TELEFON1", EditTelefon1->text());
-    BindText(SQL, "TELEFON2", EditTelefon2->text());
-    BindText(SQL, "MOBILFUNK", EditMobilfunk->text());
-    BindText(SQL, "FAX", EditFax->text());
-    BindText(SQL, "E_MAIL1", EditEMail1->text());
-    BindText(SQL, "E_MAIL2", EditEMail2->text());
-    SQL.Param("RE_ANSCHRIFT").SetString("J");
-    SQL.Param("LI_ANSCHRIFT").SetString("J");
-    SQL.Execute();
-
-    // the unique index backs this check against a second session
-    CheckKontoNameFrei(IBT, GetBenutzername());
-    SQL.SetSQL("insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KONTO_PW, KUERZEL, BENUTZERGRUPPE) VALUES (:ID, "
-               ":KONTO_NAME, :KONTO_PW, :KUERZEL, :BENUTZERGRUPPE)");
-    SQL.Param("ID").SetString(kontoID);
-    SQL.Param("KONTO_NAME").SetString(GetBenutzername());
-    SQL.Param("KONTO_PW").SetString(BCryptHash(EditPasswort->text().toStdString()));
-    SQL.Param("KUERZEL").SetString(EditKuerzel->text().toStdString());
-    SQL.Param("BENUTZERGRUPPE").SetString("-1");
-    SQL.Execute();
-
-    SQL.SetSQL("insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, TITEL, NAME1, VORNAME, TELEFON,  MOBILFUNK, "
-               "E_MAIL, MITARBEITER_ID, GESPERRT) VALUES (:ID, :ANSCHRIFT_ID, :ANREDE, :TITEL, :NAME1, :VORNAME, "
-               ":TELEFON, :MOBILFUNK, :E_MAIL, :MITARBEITER_ID, :GESPERRT)");
-    SQL.Param("ID").SetString(kontaktID);
-    SQL.Param("ANSCHRIFT_ID").SetString(anschriftID);
-    BindText(SQL, "ANREDE", ComboBoxKAnrede->currentText());
-    BindText(SQL, "TITEL", ComboBoxKTitel->currentText());
-    BindText(SQL, "NAME1", EditKName->text());
-    BindText(SQL, "VORNAME", EditKVorname->text());
-    BindText(SQL, "TELEFON", EditKTelefon->text());
-    BindText(SQL, "MOBILFUNK", EditKMobilfunk->text());
-    BindText(SQL, "E_MAIL", EditKEMail->text());
-    SQL.Param("MITARBEITER_ID").SetString(kontoID);
-    SQL.Param("GESPERRT").SetString("N");
-    SQL.Execute();
-
-    SQL.SetSQL("insert into T_ADR_PROVISION (ID, KONTAKT_ID, PROV_ART, PROV_PROZ) VALUES (:ID, :KONTAKT_ID, "
-               ":PROV_ART, :PROV_PROZ)");
-    SQL.Param("ID").SetString(FDM.GetNewID());
-    SQL.Param("KONTAKT_ID").SetString(kontaktID);
-    SQL.Param("PROV_ART").SetString("U");
-    SQL.Param("PROV_PROZ").SetCurrency(Currency(0));
-    SQL.Execute();
-
-    SQL.SetSQL("insert into T_ADR_WAEHRUNG  select cast(:ID as varchar(30)), cast(:ADR_ID as varchar(30)), KUERZEL, "
-               "NAME, FAKTOR, cast(:DEFAULTW as char(1))  from T_ADR_WAEHRUNG where ID=:ID_ORG");
-    SQL.Param("ID").SetString(FDM.GetNewID());
-    SQL.Param("ADR_ID").SetString(adrID);
-    SQL.Param("DEFAULTW").SetString("N");
-    SQL.Param("ID_ORG").SetString(SelectedWaehrungID());
-    SQL.Execute();
-
-    IBT.Commit();
+    Anlegen(Eingaben());
   } catch (...) {
-    SQL.Close();
-    if (IBT.Active()) {
-      try {
-        IBT.Rollback();
-      } catch (...) {
-      }
-    }
     MessageDlg(TranslateQ(QStringLiteral("Fehler beim Anlegen der Adresse!")), TMsgDlgType::mtError, mbOK, this);
     throw;
   }

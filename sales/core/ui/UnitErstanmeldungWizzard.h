@@ -1,13 +1,13 @@
 #pragma once
-// First-run wizard: the dealer's own address, the first employee with the
-// user account and the default currency, written in one transaction.
+// First-run wizard: asks for the dealer's own address, the first employee
+// with the user account and the default currency; AnlegenMandant writes them.
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "Database.h"
 #include "UnitConfig.h"
+#include "UnitErstanmeldung.h"
 #include "UnitFormWizzard.h"
 
 class QComboBox;
@@ -20,42 +20,6 @@ namespace kelmoria {
 
 class TDMMain;
 class TChoiceModel;
-
-// What the reader of the previous version's planning file found of the
-// own address; empty when nothing was read.
-struct TImportqvoAdresse {
-  std::string Name1, Name2, Strasse, PLZ, Ort, Land, Kontakt, Telefon, Fax, EMail, Mobil;
-};
-
-// The reader of the legacy planning data file, as the wizard uses it.
-class IDMImportqvo {
- public:
-  virtual ~IDMImportqvo() = default;
-  // Loads the file's project data; a file it cannot read raises.
-  virtual void ReadProjektdaten(const std::string& FileName) = 0;
-  virtual const TImportqvoAdresse& Adresse() const = 0;
-  // Key of the place, inserted when missing, in the reader's own
-  // transaction (committed); empty on a failure.
-  virtual TUID GetOrtID(const std::string& PLZ, const std::string& Ort, const std::string& Land) = 0;
-  // Writes the addresses read from the file in its own transaction; failures are rolled back quietly.
-  virtual void AdressenSpeichern() = 0;
-};
-
-// The reader without the planning part's file format: it reads nothing
-// and looks places up (and adds them) in the tenant database.
-class TDMImportqvoOrte : public IDMImportqvo {
- public:
-  explicit TDMImportqvoOrte(TDMMain& DM);
-  void ReadProjektdaten(const std::string&) override {}
-  const TImportqvoAdresse& Adresse() const override { return FAdresse; }
-  TUID GetOrtID(const std::string& PLZ, const std::string& Ort, const std::string& Land) override;
-  void AdressenSpeichern() override {}
-
- private:
-  TDMMain& FDM;
-  TImportqvoAdresse FAdresse;
-  db::TTransaction FTransaction;
-};
 
 using TDMImportqvoFactory = std::function<std::unique_ptr<IDMImportqvo>(TDMMain& DM)>;
 // The planning part registers its reader here; the default is TDMImportqvoOrte.
@@ -90,11 +54,12 @@ class TFormErstanmeldungWizzard : public TFormWizzard {
   QComboBox* ComboBoxWaehrung = nullptr;
   QToolButton* SpeedButton2 = nullptr;
 
-  db::TTransaction IBT;
-  db::TStatement SQL;
-
   // The currency key chosen (value of the selected entry).
   std::string SelectedWaehrungID() const;
+  // The input as typed on the pages.
+  TErstanmeldung Eingaben() const;
+  // Writes the input at the last step; AnlegenMandant with the wizard's place reader.
+  std::function<void(const TErstanmeldung&)> Anlegen;
   void SpeedButton2Click();
 
  protected:

@@ -293,6 +293,68 @@ TEST_F(DMArtikelTest, CalculationUsesTypedValuesKeepsTypedAmountsAndRefusesBadRo
   EXPECT_EQ(Q("select KALK_ART from T_ART where ID = '" + id + "'"), "L");
 }
 
+TEST_F(DMArtikelTest, ATypedCalculationFieldMovesTheOthers) {
+  const std::string id = NeuerArtikel("A-600");
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* column;  // what follows the typed value
+    const char* expected;
+  } cases[] = {
+      {"PROZ_AUFSCHLAG", "50", "PREIS_ZUSCHLAG", "300"},
+      {"PROZ_EK", "10", "PREIS_EK1", "180"},
+      {"PROZ_VK", "25", "PREIS_VK", "150"},
+      {"PROZ_LIEFER", "10", "PREIS_LIEFER", "20"},
+      {"PROZ_MONTAGE", "5", "PREIS_MONTAGE", "10"},
+      {"PREIS_LISTE", "100", "PREIS_VK", "100"},
+      // a typed amount: its percentage is worked back
+      {"PREIS_ZUSCHLAG", "300", "PROZ_AUFSCHLAG", "50"},
+      {"PREIS_EK1", "150", "PROZ_EK", "25"},
+      {"PREIS_VK", "150", "PROZ_VK", "25"},
+      {"PREIS_VERTRAGEN", "30", "PROZ_VERTRAGEN", "15"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    TDMArtikel a(*dm_);
+    a.Open(id, "");
+    a.BeginEdit("", false, "", C("19"));
+    a.Artikel.SetValue("PREIS_LISTE", C("200"));
+    a.Kalkulieren();
+    a.KalkulierenFeld(c.field, C(c.typed));
+    EXPECT_EQ(a.Artikel.AsCurrency(c.column), C(c.expected)) << c.column;
+    a.CancelAll(true);
+  }
+}
+
+TEST_F(DMArtikelTest, CalculationFieldsOpenToTypingByKindAndProtection) {
+  Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, SONDERANFERTIGUNG) values ('fos', 'F-1', 0, 'N')",
+                 "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, SONDERANFERTIGUNG) values ('eig', 'E-1', 1, 'N')"});
+  struct Case {
+    const char* id;
+    const char* berechnungsart;
+    const char* field;
+    bool editierbar;
+  } cases[] = {
+      {"eig", "M", "PREIS_VK", true},
+      {"eig", "M", "PROZ_LIEFER", true},
+      {"eig", "A", "PREIS_VK", false},  // an automatic bill sums its children
+      {"eig", "A", "PROZ_LIEFER", false},
+      {"eig", "A", "PROZ_VK", true},  // the discount and the markup apply to it too
+      {"eig", "A", "PROZ_AUFPREIS", true},
+      {"fos", "M", "PREIS_LISTE", false},  // the catalogue's price is protected
+      {"fos", "M", "PROZ_VK", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.berechnungsart + " " + c.field);
+    TDMArtikel a(*dm_);
+    a.Open(c.id, "");
+    a.Artikel.Edit();
+    a.Artikel.SetValue("BERECHNUNGSART", std::string(c.berechnungsart));
+    EXPECT_EQ(a.KalkFeldEditierbar(c.field), c.editierbar);
+    a.CancelAll(true);
+  }
+}
+
 TEST_F(DMArtikelTest, DeletionSupport) {
   Exec(tenant_,
        {"insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, BEARBEITER) values ('bom', 'S-1', 2, 'otto')",

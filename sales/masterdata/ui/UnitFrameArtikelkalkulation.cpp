@@ -43,9 +43,6 @@ Currency Limit(int scale) {
   return Currency::FromRaw(raw - step);
 }
 
-const char* const kPercents[] = {"PROZ_AUFSCHLAG", "PROZ_EK",        "PROZ_VK",     "PROZ_AUFPREIS",
-                                 "PROZ_LIEFER",    "PROZ_VERTRAGEN", "PROZ_MONTAGE"};
-
 }  // namespace
 
 std::optional<Currency> ParseBetrag(const QString& text, int decimals) {
@@ -152,6 +149,15 @@ TFrameArtikelkalkulation::TFrameArtikelkalkulation(TDMMain& dm, QWidget* parent)
   AskYesNo = [this](const QString& text) {
     return MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo, this) == mrYes;
   };
+  BuildLayout();
+  FillChoices();
+  Connect();
+  SetKalkArt("L");
+  UpdateErloesLabel();
+  FinishCreate();
+}
+
+void TFrameArtikelkalkulation::BuildLayout() {
   auto* outer = new QVBoxLayout(this);
   GroupBoxKalkulation = new QGroupBox(T("Artikelkalkulation "), this);
   outer->addWidget(GroupBoxKalkulation);
@@ -161,8 +167,6 @@ TFrameArtikelkalkulation::TFrameArtikelkalkulation(TDMMain& dm, QWidget* parent)
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(T("Kalkulationsart:"), GroupBoxKalkulation));
   ComboBoxKalkArt = new QComboBox(GroupBoxKalkulation);
-  ComboBoxKalkArt->addItem(T("Liste"), QStringLiteral("L"));
-  ComboBoxKalkArt->addItem(T("Aufpreis"), QStringLiteral("A"));
   top->addWidget(ComboBoxKalkArt);
   top->addStretch();
   ButtonAktualisieren = new QPushButton(T("Aktualisieren"), GroupBoxKalkulation);
@@ -267,8 +271,6 @@ TFrameArtikelkalkulation::TFrameArtikelkalkulation(TDMMain& dm, QWidget* parent)
   };
   total(0, new QLabel(T("Summe Aufschläge netto:"), GroupBoxKalkulation), AddEdit("PREIS_AUFSCHLAG", false, true));
   ComboBoxBerechnungsart = new QComboBox(GroupBoxKalkulation);
-  ComboBoxBerechnungsart->addItem(T("manuell"), QStringLiteral("M"));
-  ComboBoxBerechnungsart->addItem(T("automatisch"), QStringLiteral("A"));
   total(1, new QLabel(T("Berechnungsart bei Stücklistenartikel:"), GroupBoxKalkulation), ComboBoxBerechnungsart);
   LabelErloes = new QLabel(GroupBoxKalkulation);
   total(2, LabelErloes, AddEdit("PREIS_ERLOES", false, true));
@@ -307,8 +309,13 @@ TFrameArtikelkalkulation::TFrameArtikelkalkulation(TDMMain& dm, QWidget* parent)
   FrameKalkVorschau->SetDataModul(&dm_);
   main->addWidget(FrameKalkVorschau);
   FrameKalkVorschau->hide();
+}
 
-  // choices
+void TFrameArtikelkalkulation::FillChoices() {
+  ComboBoxKalkArt->addItem(T("Liste"), QStringLiteral("L"));
+  ComboBoxKalkArt->addItem(T("Aufpreis"), QStringLiteral("A"));
+  ComboBoxBerechnungsart->addItem(T("manuell"), QStringLiteral("M"));
+  ComboBoxBerechnungsart->addItem(T("automatisch"), QStringLiteral("A"));
   double rate = 19;
   try {
     for (const auto& r : dm_.Lookups().MwSt(rate)) {
@@ -324,7 +331,14 @@ TFrameArtikelkalkulation::TFrameArtikelkalkulation(TDMMain& dm, QWidget* parent)
     // no tenant: the lists stay empty
   }
   FillBasis("L");
+}
 
+void TFrameArtikelkalkulation::Connect() {
+  for (TKalkEdit* e : edits_) {
+    connect(e, &TKalkEdit::KeyUp, this, [this, e] { KeyUp(e); });
+    connect(e, &TKalkEdit::Stepped, this, [this, e] { Stepped(e); });
+    connect(e, &QLineEdit::editingFinished, this, [this, e] { Finished(e); });
+  }
   connect(ButtonAktualisieren, &QPushButton::clicked, this, [this] { Run([this] { modul_->Kalkulieren(); }); });
   connect(ComboBoxKalkArt, QOverload<int>::of(&QComboBox::activated), this, [this](int) { KindChosen(); });
   auto chosen = [this](QComboBox* box, const char* field, bool berechnungsart) {
@@ -370,9 +384,6 @@ TFrameArtikelkalkulation::TFrameArtikelkalkulation(TDMMain& dm, QWidget* parent)
     modul_->VZ.Edit();
     modul_->VZ.SetValue("MENGENEINHEIT", EditMengeneinheit->text().toStdString());
   });
-  SetKalkArt("L");
-  UpdateErloesLabel();
-  FinishCreate();
 }
 
 TFrameArtikelkalkulation::~TFrameArtikelkalkulation() {
@@ -390,9 +401,6 @@ TKalkEdit* TFrameArtikelkalkulation::AddEdit(const std::string& field, bool perc
     displays_.push_back(e);
   } else {
     edits_.push_back(e);
-    connect(e, &TKalkEdit::KeyUp, this, [this, e] { KeyUp(e); });
-    connect(e, &TKalkEdit::Stepped, this, [this, e] { Stepped(e); });
-    connect(e, &QLineEdit::editingFinished, this, [this, e] { Finished(e); });
   }
   return e;
 }
@@ -467,11 +475,7 @@ void TFrameArtikelkalkulation::UpdateControls() {
   const auto typ = t.AsInteger("ARTIKELTYP");
   ComboBoxWaehrung->setEnabled(typ == 1 || typ == 2);
   const bool manuell = t.AsString("BERECHNUNGSART") == "M";
-  for (TKalkEdit* e : edits_) {
-    // the sales discount and the markup on the purchase price apply to a bill too
-    const bool always = e->Field() == "PROZ_VK" || e->Field() == "PROZ_AUFPREIS";
-    e->setEnabled((manuell || always) && !modul_->IsReadOnly(e->Field()));
-  }
+  for (TKalkEdit* e : edits_) e->setEnabled(modul_->KalkFeldEditierbar(e->Field()));
   ComboBoxMwst->setEnabled(manuell);
   ComboBoxBasis->setEnabled(manuell);
   FrameKalkVorschau->setVisible(manuell && typ == 2);
@@ -566,42 +570,7 @@ void TFrameArtikelkalkulation::WriteToRow(TKalkEdit* edit, Currency value) {
   t.SetValue(edit->Field(), value.RoundTo(Scale(edit->Field())));
 }
 
-void TFrameArtikelkalkulation::Calculate(TKalkEdit* e, Currency v) {
-  const std::string& f = e->Field();
-  TKalkVorgaben given;
-  TKalkBehalten keep;
-  if (e->Percent()) {
-    Currency* slot[] = {&given.ProzAufschlag, &given.ProzEK,        &given.ProzVK,     &given.ProzAufpreis,
-                        &given.ProzLiefer,    &given.ProzVertragen, &given.ProzMontage};
-    for (std::size_t i = 0; i < std::size(kPercents); ++i)
-      if (f == kPercents[i]) *slot[i] = v;
-  } else if (f == "PREIS_LISTE") {
-    given.PreisListe = v;
-    keep.PreisListe = true;
-  } else if (f == "PREIS_EK") {
-    given.PreisEK = v;
-    keep.PreisEK = true;
-  } else if (f == "PREIS_ZUSCHLAG") {
-    modul_->SetPreisZuschlag(v);
-    keep.PreisZuschlag = true;
-  } else if (f == "PREIS_EK1") {
-    modul_->SetPreisEK1(v);
-    keep.PreisEK = true;
-  } else if (f == "PREIS_VK") {
-    modul_->SetPreisVK(v);
-    keep.PreisVK = true;
-  } else if (f == "PREIS_LIEFER") {
-    modul_->SetPreisLiefer(v);
-    keep.PreisLiefer = true;
-  } else if (f == "PREIS_VERTRAGEN") {
-    modul_->SetPreisVertragen(v);
-    keep.PreisVertragen = true;
-  } else if (f == "PREIS_MONTAGE") {
-    modul_->SetPreisMontage(v);
-    keep.PreisMontage = true;
-  }
-  modul_->KalkulierenMit(nullptr, keep, given);
-}
+void TFrameArtikelkalkulation::Calculate(TKalkEdit* e, Currency v) { modul_->KalkulierenFeld(e->Field(), v); }
 
 void TFrameArtikelkalkulation::KeyUp(TKalkEdit* e) {
   if (!modul_ || refreshing_) return;

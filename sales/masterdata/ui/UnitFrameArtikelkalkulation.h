@@ -119,6 +119,10 @@ class TFrameArtikelkalkulation : public TAbstractFrame {
   TKalkEdit* Edit(const std::string& field, bool pageA = false) const;
 
  private:
+  // the construction: widgets and edits, the lists of the choice boxes, the signals
+  void BuildLayout();
+  void FillChoices();
+  void Connect();
   TKalkEdit* AddEdit(const std::string& field, bool percent, bool display);
   void Calculate(TKalkEdit* edit, Currency value);
   void KeyUp(TKalkEdit* edit);

@@ -31,6 +31,7 @@
 #include "UnitBestellenWizzardDaten.h"
 #include "UnitDMBL.h"
 #include "UnitDMLager.h"
+#include "UnitDMLookups.h"
 #include "UnitDMMain.h"
 #include "UnitDMWareneingangProtokoll.h"
 #include "UnitDialogHelpers.h"
@@ -92,19 +93,7 @@ TBestellwesenHooks& BestellwesenHooks() {
 void FillLieferanten(TDMMain& dm, QComboBox* combo) {
   combo->clear();
   combo->addItem(QString(), QString());
-  db::TTransaction t(&dm.IBDatabase1, masterdata::ReadCommittedNowait());
-  t.Start();
-  db::TStatement s(&t);
-  masterdata::ForEachRow(
-      s,
-      "select ID, ADRESSNUMMER, MATCHCODE from T_ADR where ADR_TYP = 1 and PROJ_ID is null and VORGANG_ID is null "
-      "order by ADRESSNUMMER",
-      {}, [&](db::TStatement& r) {
-        combo->addItem(Q(masterdata::TrimRight(r.Field(1).AsString()) + " " +
-                         (r.Field(2).IsNull() ? std::string() : masterdata::TrimRight(r.Field(2).AsString()))),
-                       Q(masterdata::TrimRight(r.Field(0).AsString())));
-      });
-  t.Rollback();
+  for (const auto& e : dm.Lookups().Lieferanten()) combo->addItem(Q(ChoiceText(e)), Q(ChoiceValue(e)));
 }
 
 TUID LieferantAuswaehlen(TDMMain& dm, QWidget* parent) {
@@ -132,22 +121,7 @@ TUID LieferantAuswaehlen(TDMMain& dm, QWidget* parent) {
 }
 
 QString AnschriftText(TDMMain& dm, const std::string& adrID, int kind) {
-  db::TTransaction t(&dm.IBDatabase1, masterdata::ReadCommittedNowait());
-  t.Start();
-  db::TStatement s(&t);
-  QString text;
-  if (masterdata::Open(
-          s,
-          std::string("select first 1 an.NAME1, an.NAME2, an.STRASSE, o.PLZ, o.ORT from T_ADR_ANSCHRIFTEN an "
-                      "left outer join T_ADR_ORT o on o.ID = an.LAND_PLZ_ORT where an.ADR_ID=:ID and ") +
-              (kind == 1 ? "an.RE_ANSCHRIFT = 'J'" : "an.LI_ANSCHRIFT = 'J'"),
-          {{"ID", adrID}})) {
-    auto f = [&](int i) { return s.Field(i).IsNull() ? QString() : Q(masterdata::TrimRight(s.Field(i).AsString())); };
-    text = f(0) + (f(1).isEmpty() ? QString() : "\n" + f(1)) + "\n" + f(2) + "\n" + f(3) + " " + f(4);
-  }
-  s.Close();
-  t.Rollback();
-  return text;
+  return Q(dm.Lookups().AnschriftText(adrID, kind));
 }
 
 QDateEdit* OptionalDateEdit(QWidget* parent, const char* name) {

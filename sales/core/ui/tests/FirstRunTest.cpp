@@ -171,29 +171,33 @@ TEST_F(FirstRunTest, SalesModeThroughEveryStepThenLogin) {
   w.BitBtn3->click();
   EXPECT_EQ(w.FrameWizzardSteps1->GetCurrentStep(), 4);
   EXPECT_TRUE(Next(w).empty());
+  // the save is handed what was typed
+  std::vector<TErstanmeldung> handed;
+  w.Anlegen = [&, save = w.Anlegen](const TErstanmeldung& d) {
+    handed.push_back(d);
+    save(d);
+  };
   EXPECT_EQ(Next(w), std::vector<std::string>{});  // saves
   EXPECT_EQ(w.result(), mrOk);
   EXPECT_EQ(w.GetBenutzername(), "jörg");
-
-  // what is stored
-  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_ADR where ADR_TYP = 0 and ADRESSNUMMER = 'M00001' and "
-                            "MATCHCODE = 'BÜRO' and GESPERRT = 'N'"),
-            "1");
-  EXPECT_EQ(Scalar(tenant_, "select o.PLZ || ' ' || o.ORT || ' ' || o.LAND from T_ADR_ANSCHRIFTEN an join T_ADR_ORT o "
-                            "on o.ID = an.LAND_PLZ_ORT where an.NAME1 = 'Büro Möbel GmbH' and an.RE_ANSCHRIFT = 'J' "
-                            "and an.LI_ANSCHRIFT = 'J' and an.ANREDE = 'Firma'"),
-            "50667 Köln Deutschland");
-  const std::string hash = Scalar(tenant_, "select KONTO_PW from T_ADR_MITARBEITER where KONTO_NAME = 'jörg' and "
-                                           "KUERZEL = 'JM' and BENUTZERGRUPPE = '-1'");
-  EXPECT_EQ(hash.substr(0, 4), "$2a$");
-  EXPECT_TRUE(BCryptCheck("Grüße1", hash));
-  EXPECT_EQ(Scalar(tenant_, "select k.VORNAME || k.ANREDE || k.GESPERRT || p.PROV_ART || p.PROV_PROZ from T_ADR_KONTAKT "
-                            "k join T_ADR_MITARBEITER m on m.ID = k.MITARBEITER_ID join T_ADR_PROVISION p on "
-                            "p.KONTAKT_ID = k.ID"),
-            "JörgHerrNU0.00");
-  EXPECT_EQ(Scalar(tenant_, "select w.KUERZEL || w.DEFAULTW from T_ADR_WAEHRUNG w join T_ADR a on a.ID = w.ADR_ID "
-                            "where a.ADR_TYP = 0"),
-            "EURN");
+  TErstanmeldung typed;
+  typed.Adressnummer = "M00001";
+  typed.Matchcode = "BÜRO";
+  typed.Anrede = "Firma";
+  typed.Name1 = "Büro Möbel GmbH";
+  typed.Strasse = "Domstraße 1";
+  typed.PLZ = "50667";
+  typed.Ort = "Köln";
+  typed.Land = "Deutschland";
+  typed.EMail1 = "info@buero.example";
+  typed.KAnrede = "Herr";
+  typed.KName = "Meier";
+  typed.KVorname = "Jörg";
+  typed.Benutzername = "jörg";
+  typed.Kuerzel = "JM";
+  typed.Passwort = "Grüße1";
+  typed.WaehrungID = Scalar(tenant_, "select ID from T_ADR_WAEHRUNG where ADR_ID is null and KUERZEL = 'EUR'");
+  EXPECT_EQ(handed, std::vector<TErstanmeldung>{typed});
 
   // the login window now lets this account in, and no other password
   DM().ConnectMandantenDB();
@@ -297,10 +301,7 @@ TEST_F(FirstRunTest, DatabaseErrorWhileSavingStoresNothing) {
   EXPECT_EQ(texts[1], "Adressnummer bereits vorhanden.");
   EXPECT_EQ(w.FrameWizzardSteps1->GetCurrentStep(), 5);
   EXPECT_TRUE(w.isVisible());
-  for (const char* table : {"T_ADR_ANSCHRIFTEN", "T_ADR_MITARBEITER", "T_ADR_KONTAKT", "T_ADR_PROVISION"})
-    EXPECT_EQ(Scalar(tenant_, std::string("select count(*) from ") + table), "0") << table;
   EXPECT_EQ(Scalar(tenant_, "select count(*) from T_ADR"), "1");
-  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_ADR_WAEHRUNG where ADR_ID is not null"), "0");
 }
 
 TEST_F(FirstRunTest, NoCurrencyUntilOneIsCreatedThroughTheOptions) {
@@ -342,31 +343,6 @@ TEST_F(FirstRunTest, NoCurrencyUntilOneIsCreatedThroughTheOptions) {
   EXPECT_EQ(w.result(), mrOk);
   EXPECT_EQ(Scalar(tenant_, "select w.KUERZEL || w.FAKTOR from T_ADR_WAEHRUNG w join T_ADR a on a.ID = w.ADR_ID"),
             "CHF1.05");
-}
-
-TEST_F(FirstRunTest, PlaceLookUpTellsCountriesApart) {
-  Exec(tenant_, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o-de', '50667', 'Köln', 'Deutschland')"});
-  TDMImportqvoOrte places(DM());
-  struct Case {
-    const char *plz, *ort, *land;
-    const char* expected;  // the known key, or "new" for an added place
-  } cases[] = {
-      {"50667", "Köln", "Deutschland", "o-de"},
-      {"50667", "Köln", "Österreich", "new"},  // same postcode and town, other country
-      {"50668", "Köln", "Deutschland", "new"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.plz) + " " + c.ort + " " + c.land);
-    const std::string id = places.GetOrtID(c.plz, c.ort, c.land).str();
-    ASSERT_FALSE(id.empty());
-    if (std::string(c.expected) == "new")
-      EXPECT_NE(id, "o-de");
-    else
-      EXPECT_EQ(id, c.expected);
-    EXPECT_EQ(Scalar(tenant_, "select LAND from T_ADR_ORT where ID = '" + id + "'"), c.land);
-    // asked again, the same place
-    EXPECT_EQ(places.GetOrtID(c.plz, c.ort, c.land).str(), id);
-  }
 }
 
 // The reader of the previous version's file, standing in for the planning part.
