@@ -1,7 +1,8 @@
 #pragma once
 // Small statement helpers of the master-data modules: statements with
-// named, bound parameters, loaded rows as memtable values, and the guard
-// that keeps pending changes when the owner's transaction is not running.
+// named, bound parameters, loaded rows as memtable values, the guard that
+// keeps pending changes when the owner's transaction is not running, and
+// the one set of condition columns of every condition module.
 
 #include <array>
 #include <functional>
