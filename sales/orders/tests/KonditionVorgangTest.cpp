@@ -283,38 +283,21 @@ TEST_F(KonditionVorgangTest, AddressArticleAndDocumentConditionsShareTheirColumn
   TDMAdrKondition adr(*dm_);
   adr.Adresstyp = adLieferant;
   TDMArtKondition art(*dm_);
+  // each written through the module's own Save in its transaction
   struct TCase {
     const char* modul;
+    TCustomDataModul& dm;
     memtable::TMemTable& table;
     const char* konditionID;
-    std::function<void()> open, save;
+    std::function<void()> open;
   };
   const TCase cases[] = {
-      {"Lieferant", adr.CDSKondition, "km1",
-       [&] {
-         adr.StartTransaction(adr.Transaction());
-         adr.OpenKonditionen("lief");
-       },
-       [&] {
-         adr.Save(true);
-         adr.Transaction()->Commit();
-       }},
-      {"Artikel", art.CDSKondition, "ka1",
-       [&] {
-         art.StartTransaction(art.Transaction());
-         art.OpenArtikel("a1");
-       },
-       [&] {
-         art.Save(true);
-         art.Transaction()->Commit();
-       }},
-      {"Vorgang", k_->CDSKondition, "kv1", [] {},
-       [&] {
-         k_->Post(true);
-         tr_->Commit();
-       }},
+      {"Lieferant", adr, adr.CDSKondition, "km1", [&] { adr.OpenKonditionen("lief"); }},
+      {"Artikel", art, art.CDSKondition, "ka1", [&] { art.OpenArtikel("a1"); }},
+      {"Vorgang", *k_, k_->CDSKondition, "kv1", [] {}},  // opened by the fixture
   };
   for (const TCase& c : cases) {
+    c.dm.StartTransaction(c.dm.Transaction());
     c.open();
     ASSERT_EQ(c.table.RecordCount(), 1u) << c.modul;
     c.table.Append();
@@ -322,7 +305,8 @@ TEST_F(KonditionVorgangTest, AddressArticleAndDocumentConditionsShareTheirColumn
     c.table.Cancel();
     c.table.First();
     bearbeiten(c.table);
-    c.save();
+    c.dm.Save(true);
+    c.dm.Transaction()->Commit();
     EXPECT_EQ(Q(std::string("select KALKART || '/' || AUFSCHLAGBASIS || '/' || PROZ_EK || '/' || PROZ_AUFSCHLAG || "
                             "'/' || PROZ_AUFPREIS || '/' || PROZ_LIEFER || '/' || PROZ_VERTRAGEN || '/' || "
                             "PROZ_MONTAGE || '/' || PROZ_VK from T_KONDITIONEN where ID = '") +
