@@ -10,11 +10,6 @@ using memtable::TRowRef;
 using memtable::TUpdateStatus;
 using namespace masterdata;
 
-namespace {
-const char* const kProzente[] = {"PROZ_EK",     "PROZ_AUFSCHLAG", "PROZ_AUFPREIS", "PROZ_LIEFER",
-                                 "PROZ_VERTRAGEN", "PROZ_MONTAGE", "PROZ_VK"};
-}
-
 TDMAdrKondition::TDMAdrKondition(TDMMain& dm, TLockDialogs* dialogs) : TCustomDataModul(dm, dialogs) {
   CDSKondition.OnNewRecord = [this](memtable::TMemTable& t) {
     if (loading_) return;
@@ -22,9 +17,7 @@ TDMAdrKondition::TDMAdrKondition(TDMMain& dm, TLockDialogs* dialogs) : TCustomDa
     t.SetValue("KONDITION_ID", dm_.GetNewID());
     if (!adrID_.empty()) t.SetValue("ADR_ID", adrID_.str());
     t.SetValue("KUNDENNUMMER", std::string("0"));
-    for (const char* p : kProzente) t.SetValue(p, 0.0);
-    t.SetValue("KALKART", std::string("L"));
-    t.SetValue("AUFSCHLAGBASIS", std::string("EK_PREIS"));
+    SetKonditionDefaults(t);
   };
   CDSKondition.BeforePost = [](memtable::TMemTable& t) {
     if (t.IsNull("KUNDENNUMMER")) throw std::runtime_error(Msg(TMsg::KundennummerLieferantLeer));
@@ -38,9 +31,7 @@ void TDMAdrKondition::CreateFields() {
   CDSKondition.AddField({"ADR_ID", TFieldKind::String, 30, true});
   CDSKondition.AddField({"KONDITION_ID", TFieldKind::String, 30, true});
   CDSKondition.AddField({"KUNDENNUMMER", TFieldKind::String, 50, true});
-  CDSKondition.AddField({"KALKART", TFieldKind::String, 1, true});
-  CDSKondition.AddField({"AUFSCHLAGBASIS", TFieldKind::String, 30, true});
-  for (const char* p : kProzente) CDSKondition.AddField({p, TFieldKind::Float, 0, true, false, "0.00"});
+  AddKonditionFields(CDSKondition);
   CDSKondition.CreateDataSet();
 }
 
@@ -63,11 +54,11 @@ void TDMAdrKondition::Load(const std::string& restriction, const TParams& params
   loading_ = true;
   try {
     if (Transaction()->Active()) {
-      const std::string sql =
-          "select ak.ID, ak.ADR_ID, ak.KONDITION_ID, ak.KUNDENNUMMER, k.KALKART, k.AUFSCHLAGBASIS, k.PROZ_EK, "
-          "k.PROZ_AUFSCHLAG, k.PROZ_AUFPREIS, k.PROZ_LIEFER, k.PROZ_VERTRAGEN, k.PROZ_MONTAGE, k.PROZ_VK from "
-          "T_ADR_KONDITIONEN ak  join T_KONDITIONEN k on ak.KONDITION_ID=k.ID where (ak.ID is not null)" +
-          restriction;
+      const std::string sql = std::string("select ak.ID, ak.ADR_ID, ak.KONDITION_ID, ak.KUNDENNUMMER, ") +
+                              kKonditionSpalten +
+                              " from T_ADR_KONDITIONEN ak  join T_KONDITIONEN k on ak.KONDITION_ID=k.ID where (ak.ID "
+                              "is not null)" +
+                              restriction;
       AppendRows(CDSKondition, SQL, sql, params);
       CDSKondition.MergeChangeLog();
       CDSKondition.First();

@@ -15,8 +15,6 @@ using memtable::TUpdateStatus;
 using namespace masterdata;
 
 namespace {
-const char* const kProzente[] = {"PROZ_EK",     "PROZ_AUFSCHLAG", "PROZ_AUFPREIS", "PROZ_LIEFER",
-                                 "PROZ_VERTRAGEN", "PROZ_MONTAGE", "PROZ_VK"};
 
 // Restores the attached state of the calculated-fields handler in every case.
 struct TCalcDetach {
@@ -47,12 +45,10 @@ TDMArtKondition::TDMArtKondition(TDMMain& dm, TArtKonditionDialogs* dialogs)
     t.SetValue("ID", dm_.GetNewID());
     t.SetValue("KONDITION_ID", dm_.GetNewID());
     if (!artID_.empty()) t.SetValue("ART_ID", artID_.str());
-    for (const char* p : kProzente) t.SetValue(p, 0.0);
+    SetKonditionDefaults(t);
     t.SetValue("PREIS_EK", Currency());
     t.SetValue("PREIS_LISTE", Currency());
     t.SetValue("DEFAULTL", std::string(first ? "J" : "N"));
-    t.SetValue("KALKART", std::string("L"));
-    t.SetValue("AUFSCHLAGBASIS", std::string("EK_PREIS"));
     t.SetValue("ARTIKELNUMMER", Artikelnummer.empty() ? std::string("DUMMY") : Artikelnummer);
   };
   CDSKondition.OnCalcFields = [this](memtable::TMemTable& t) {
@@ -69,9 +65,7 @@ void TDMArtKondition::CreateFields() {
   CDSKondition.AddField({"PREIS_EK", TFieldKind::Currency, 0, true, false, "0.00"});
   CDSKondition.AddField({"PREIS_LISTE", TFieldKind::Currency, 0, true, false, "0.00"});
   CDSKondition.AddField({"DEFAULTL", TFieldKind::String, 1, true});
-  CDSKondition.AddField({"KALKART", TFieldKind::String, 1, true});
-  CDSKondition.AddField({"AUFSCHLAGBASIS", TFieldKind::String, 30, true});
-  for (const char* p : kProzente) CDSKondition.AddField({p, TFieldKind::Float, 0, true, false, "0.00"});
+  AddKonditionFields(CDSKondition);
   CDSKondition.AddField({"ADRESSNUMMER", TFieldKind::String, 50, false, true});
   CDSKondition.AddField({"ANSCHRIFT", TFieldKind::String, 153, false, true});
   CDSKondition.AddField({"W_FAKTOR", TFieldKind::Currency, 0, false, true});
@@ -99,10 +93,10 @@ void TDMArtKondition::Load(const std::string& restriction, const TParams& params
     if (Transaction()->Active()) {
       TCalcDetach detach(calcAttached_);
       const std::string sql =
-          "select ak.ID, ak.ART_ID, ak.KONDITION_ID, ak.ADR_ID, ak.ARTIKELNUMMER, ak.PREIS_EK, ak.PREIS_LISTE, "
-          "ak.DEFAULTL, k.KALKART, k.AUFSCHLAGBASIS, k.PROZ_EK, k.PROZ_AUFSCHLAG, k.PROZ_AUFPREIS, k.PROZ_LIEFER, "
-          "k.PROZ_VERTRAGEN, k.PROZ_MONTAGE, k.PROZ_VK from T_ART_KONDITIONEN ak join T_KONDITIONEN k on "
-          "ak.KONDITION_ID = k.ID where (ak.ID is not null)" +
+          std::string("select ak.ID, ak.ART_ID, ak.KONDITION_ID, ak.ADR_ID, ak.ARTIKELNUMMER, ak.PREIS_EK, "
+                      "ak.PREIS_LISTE, ak.DEFAULTL, ") +
+          kKonditionSpalten +
+          " from T_ART_KONDITIONEN ak join T_KONDITIONEN k on ak.KONDITION_ID = k.ID where (ak.ID is not null)" +
           restriction;
       AppendRows(CDSKondition, SQL, sql, params);
     }

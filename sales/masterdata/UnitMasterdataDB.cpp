@@ -98,11 +98,26 @@ const char* const kInsertKondition =
     "PROZ_LIEFER, PROZ_VERTRAGEN, PROZ_MONTAGE, PROZ_VK ) VALUES ( :ID, :KALKART,:AUFSCHLAGBASIS, "
     ":PROZ_EK, :PROZ_AUFSCHLAG, :PROZ_AUFPREIS, :PROZ_LIEFER, :PROZ_VERTRAGEN, :PROZ_MONTAGE, :PROZ_VK )";
 
+const char* const kKonditionSpalten =
+    "k.KALKART, k.AUFSCHLAGBASIS, k.PROZ_EK, k.PROZ_AUFSCHLAG, k.PROZ_AUFPREIS, k.PROZ_LIEFER, k.PROZ_VERTRAGEN, "
+    "k.PROZ_MONTAGE, k.PROZ_VK";
+
+void AddKonditionFields(memtable::TMemTable& table) {
+  table.AddField({"KALKART", memtable::TFieldKind::String, 1, true});
+  table.AddField({"AUFSCHLAGBASIS", memtable::TFieldKind::String, 30, true});
+  for (const char* p : kKonditionProzente) table.AddField({p, memtable::TFieldKind::Float, 0, true, false, "0.00"});
+}
+
+void SetKonditionDefaults(memtable::TMemTable& table) {
+  for (const char* p : kKonditionProzente) table.SetValue(p, 0.0);
+  table.SetValue("KALKART", std::string("L"));
+  table.SetValue("AUFSCHLAGBASIS", std::string("EK_PREIS"));
+}
+
 TParams KonditionParams(const memtable::TRowRef& r) {
-  TParams p = {{"ID", r.Value("KONDITION_ID")}};
-  for (const char* f : {"KALKART", "AUFSCHLAGBASIS", "PROZ_EK", "PROZ_AUFSCHLAG", "PROZ_AUFPREIS", "PROZ_LIEFER",
-                        "PROZ_VERTRAGEN", "PROZ_MONTAGE", "PROZ_VK"})
-    p.emplace_back(f, r.Value(f));
+  TParams p = {{"ID", r.Value("KONDITION_ID")}, {"KALKART", r.Value("KALKART")},
+               {"AUFSCHLAGBASIS", r.Value("AUFSCHLAGBASIS")}};
+  for (const char* f : kKonditionProzente) p.emplace_back(f, r.Value(f));
   return p;
 }
 

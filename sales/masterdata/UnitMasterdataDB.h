@@ -1,8 +1,10 @@
 #pragma once
 // Small statement helpers of the master-data modules: statements with
-// named, bound parameters, loaded rows as memtable values, and the guard
-// that keeps pending changes when the owner's transaction is not running.
+// named, bound parameters, loaded rows as memtable values, the guard that
+// keeps pending changes when the owner's transaction is not running, and
+// the one set of condition columns of every condition module.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -52,6 +54,16 @@ void RequireActiveToSave(const db::TTransaction* transaction);
 // table is closed afterwards either way.
 void SaveAndClose(memtable::TMemTable& table, bool commit, const std::function<void()>& write);
 
+// One row of T_KONDITIONEN, as the supplier, article-supplier and document
+// conditions hold it: calculation kind, price basis and seven percentages.
+inline constexpr std::array<const char*, 7> kKonditionProzente = {
+    "PROZ_EK", "PROZ_AUFSCHLAG", "PROZ_AUFPREIS", "PROZ_LIEFER", "PROZ_VERTRAGEN", "PROZ_MONTAGE", "PROZ_VK"};
+// The condition columns of the alias "k" in a select, in the order AddKonditionFields adds them.
+extern const char* const kKonditionSpalten;
+// Adds KALKART, AUFSCHLAGBASIS and the percentages to a table being defined.
+void AddKonditionFields(memtable::TMemTable& table);
+// A new condition: every percentage 0, list calculation on the purchase price.
+void SetKonditionDefaults(memtable::TMemTable& table);
 // The condition row of a link row (key KONDITION_ID) as statement parameters.
 TParams KonditionParams(const memtable::TRowRef& row);
 extern const char* const kUpdateKondition;

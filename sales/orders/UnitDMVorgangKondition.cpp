@@ -16,16 +16,6 @@ using namespace masterdata;
 
 namespace {
 
-const char* const kProzente[] = {"PROZ_EK",        "PROZ_AUFSCHLAG", "PROZ_AUFPREIS", "PROZ_LIEFER",
-                                 "PROZ_VERTRAGEN", "PROZ_MONTAGE",   "PROZ_VK"};
-
-// The percentages of a row as statement parameters.
-TParams ProzentParams(const TRowRef& r) {
-  TParams p;
-  for (const char* f : kProzente) p.emplace_back(f, r.Value(f));
-  return p;
-}
-
 // NUMERIC(15,4): eleven digits before the point.
 constexpr double kProzentGrenze = 99999999999.9999;
 
@@ -44,12 +34,10 @@ TDMPVKondition::TDMPVKondition(TDMMain& dm, bool projekt, TVorgangDialogs* dialo
     const TUID& owner = projekt_ ? projID_ : vorgangID_;
     if (!owner.empty()) t.SetValue(OwnerColumn(), owner.str());
     t.SetValue("VISIBLE", std::string("J"));
-    for (const char* p : kProzente) t.SetValue(p, 0.0);
-    t.SetValue("KALKART", std::string("L"));
-    t.SetValue("AUFSCHLAGBASIS", std::string("EK_PREIS"));
+    SetKonditionDefaults(t);
   };
   CDSKondition.BeforePost = [](memtable::TMemTable& t) {
-    for (const char* p : kProzente)
+    for (const char* p : kKonditionProzente)
       if (!t.IsNull(p)) CheckProzent(p, t.AsFloat(p));
   };
   CDSKondition.OnCalcFields = [](memtable::TMemTable& t) {
@@ -68,9 +56,7 @@ void TDMPVKondition::CreateFields() {
   CDSKondition.AddField({"KONDITION_ID", TFieldKind::String, 30, true});
   CDSKondition.AddField({"VISIBLE", TFieldKind::String, 1, true});
   CDSKondition.AddField({"KUNDENNUMMER", TFieldKind::String, 50, true});
-  CDSKondition.AddField({"KALKART", TFieldKind::String, 1, true});
-  CDSKondition.AddField({"AUFSCHLAGBASIS", TFieldKind::String, 30, true});
-  for (const char* p : kProzente) CDSKondition.AddField({p, TFieldKind::Float, 0, true, false, "0.00"});
+  AddKonditionFields(CDSKondition);
   CDSKondition.AddField({"ADRESSNUMMER", TFieldKind::String, 50, true});
   CDSKondition.AddField({"NAME1", TFieldKind::String, 50, true});
   CDSKondition.AddField({"NAME2", TFieldKind::String, 50, false});
@@ -109,9 +95,8 @@ void TDMPVKondition::Open(const std::string& extraWhere, const TParams& params) 
       const std::string table = projekt_ ? "T_PROJ_KONDITIONEN" : "T_VORGANG_KONDITIONEN";
       const std::string sql =
           std::string("select p.ID, p.") + OwnerColumn() +
-          ", p.ADR_ID, p.KONDITION_ID, p.VISIBLE, ak.KUNDENNUMMER, k.KALKART, k.AUFSCHLAGBASIS, k.PROZ_EK, "
-          "k.PROZ_AUFSCHLAG, k.PROZ_AUFPREIS, k.PROZ_LIEFER, k.PROZ_VERTRAGEN, k.PROZ_MONTAGE, k.PROZ_VK, "
-          "ad.ADRESSNUMMER, an.NAME1, an.NAME2, an.NAME3, w.FAKTOR, w.KUERZEL from " +
+          ", p.ADR_ID, p.KONDITION_ID, p.VISIBLE, ak.KUNDENNUMMER, " + kKonditionSpalten +
+          ", ad.ADRESSNUMMER, an.NAME1, an.NAME2, an.NAME3, w.FAKTOR, w.KUERZEL from " +
           table +
           " p  join T_ADR_KONDITIONEN ak on p.ADR_ID=ak.ADR_ID  join T_KONDITIONEN k on p.KONDITION_ID=k.ID  join "
           "T_ADR ad on ad.ID=p.ADR_ID  join T_ADR_ANSCHRIFTEN an on ad.ID=an.ADR_ID join T_ADR_WAEHRUNG w on "
@@ -171,17 +156,9 @@ void TDMPVKondition::ApplyChanges() {
                           " where ID=:ID";
   CDSKondition.ApplyChanges({}, [&](const TRowRef& r) {
     switch (r.Status()) {
-      case TUpdateStatus::Modified: {
-        TParams p{{"KALKART", r.Value("KALKART")}, {"AUFSCHLAGBASIS", r.Value("AUFSCHLAGBASIS")}};
-        for (auto& e : ProzentParams(r)) p.push_back(e);
-        p.emplace_back("ID", r.Value("KONDITION_ID"));
-        Exec(SQL,
-             "update T_KONDITIONEN set KALKART=:KALKART, AUFSCHLAGBASIS=:AUFSCHLAGBASIS, PROZ_EK=:PROZ_EK, "
-             "PROZ_AUFSCHLAG=:PROZ_AUFSCHLAG, PROZ_AUFPREIS=:PROZ_AUFPREIS, PROZ_LIEFER=:PROZ_LIEFER, "
-             "PROZ_VERTRAGEN=:PROZ_VERTRAGEN, PROZ_MONTAGE=:PROZ_MONTAGE, PROZ_VK=:PROZ_VK where ID=:ID",
-             p);
+      case TUpdateStatus::Modified:
+        Exec(SQL, kUpdateKondition, KonditionParams(r));
         break;
-      }
       case TUpdateStatus::Deleted:
         // the condition record stays
         Exec(SQL, del, {{"ID", r.Value("ID")}});
@@ -294,7 +271,7 @@ void TDMVorgangKondition::Kalkulieren() {
   if (!Transaction() || !Transaction()->Active()) return;
   if (CDSKondition.State() != memtable::TState::Browse) CDSKondition.Post();
   TParams p;
-  for (const char* f : kProzente) p.emplace_back(f, CDSKondition.Value(f));
+  for (const char* f : kKonditionProzente) p.emplace_back(f, CDSKondition.Value(f));
   p.emplace_back("VORGANG_ID", CDSKondition.Value("VORGANG_ID"));
   p.emplace_back("HERST_ADR_ID", CDSKondition.Value("ADR_ID"));
   const std::string werte =

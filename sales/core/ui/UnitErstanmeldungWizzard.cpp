@@ -105,6 +105,7 @@ TFormErstanmeldungWizzard::TFormErstanmeldungWizzard(TDMMain& DM, bool PlanungsM
   FKTitel = new TChoiceModel(this);
   FWaehrungen = new TChoiceModel(this);
   BuildPages();
+  SetPages({Panel, Panel + 5});
   FormCreate();
 }
 
@@ -346,12 +347,6 @@ void TFormErstanmeldungWizzard::InitSteps() {
                                 TranslateQ(QStringLiteral("Fertigstellen"))});
 }
 
-void TFormErstanmeldungWizzard::ShowStep() {
-  HideStepPanels();
-  const int step = FrameWizzardSteps1->GetCurrentStep();
-  if (step >= 1 && step <= 5) Panel[step - 1]->show();
-}
-
 void TFormErstanmeldungWizzard::CheckStep(int Step) {
   if (Step == 2) {
     if (FPlanungsModus) EditMatchcode->setText(EditName1->text().left(29).toUpper());
@@ -380,17 +375,10 @@ void TFormErstanmeldungWizzard::CheckStep(int Step) {
   }
 }
 
-void TFormErstanmeldungWizzard::BitBtn2Click() {
-  const int step = FrameWizzardSteps1->GetCurrentStep();
+void TFormErstanmeldungWizzard::LeavingStep(int step, bool forward) {
+  if (!forward) return;
   CheckStep(step);
   if (FrameWizzardSteps1->IsLastStep()) Speichern();
-  TFormWizzard::BitBtn2Click();
-  ShowStep();
-}
-
-void TFormErstanmeldungWizzard::BitBtn3Click() {
-  TFormWizzard::BitBtn3Click();
-  ShowStep();
 }
 
 TErstanmeldung TFormErstanmeldungWizzard::Eingaben() const {

@@ -64,9 +64,7 @@ class TFormErstanmeldungWizzard : public TFormWizzard {
 
  protected:
   void InitSteps() override;
-  void ShowStep() override;
-  void BitBtn2Click() override;
-  void BitBtn3Click() override;
+  void LeavingStep(int step, bool forward) override;
 
  private:
   void BuildPages();

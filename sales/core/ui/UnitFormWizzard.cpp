@@ -196,18 +196,37 @@ void TFormWizzard::HideStepPanels() {
   walk(this);
 }
 
-void TFormWizzard::BitBtn2Click() {
-  if (FrameWizzardSteps1->IsLastStep())
-    done(mrOk);
-  else
-    FrameWizzardSteps1->NextStep();
+void TFormWizzard::ShowStep() {
+  HideStepPanels();
+  const int step = FrameWizzardSteps1->GetCurrentStep();
+  if (StopsAt(step)) BitBtn2->setEnabled(false);
+  if (step >= 1 && step <= int(FPages.size())) FPages[size_t(step - 1)]->show();
+  StepShown(step);
 }
 
-void TFormWizzard::BitBtn3Click() {
-  if (FrameWizzardSteps1->IsFirstStep())
-    done(mrAbort);
-  else
+void TFormWizzard::LeavingStep(int, bool) {}
+void TFormWizzard::StepShown(int) {}
+bool TFormWizzard::StopsAt(int) const { return false; }
+
+void TFormWizzard::Leave(bool forward) {
+  LeavingStep(FrameWizzardSteps1->GetCurrentStep(), forward);
+  if (forward ? FrameWizzardSteps1->IsLastStep() : FrameWizzardSteps1->IsFirstStep()) {
+    done(forward ? mrOk : mrAbort);
+    if (FClosed) return;
+  } else if (forward) {
+    FrameWizzardSteps1->NextStep();
+  } else {
     FrameWizzardSteps1->PreviousStep();
+  }
+  ShowStep();
+}
+
+void TFormWizzard::BitBtn2Click() { Leave(true); }
+void TFormWizzard::BitBtn3Click() { Leave(false); }
+
+void TFormWizzard::done(int r) {
+  FClosed = true;
+  QDialog::done(r);
 }
 
 void TFormWizzard::reject() { done(mrAbort); }

@@ -1,6 +1,8 @@
 #pragma once
 // Base of the step-by-step dialogs: numbered step list on the left, one
-// panel per step, "zurück", "Abbrechen" and "weiter" at the bottom.
+// panel per step, "zurück", "Abbrechen" and "weiter" at the bottom. The
+// base switches the pages; a wizard gives its pages and its rules through
+// the step hooks, and finishes or cleans up in done().
 
 #include <QDialog>
 #include <QStringList>
@@ -57,26 +59,45 @@ class TFormWizzard : public QDialog {
   // The area holding the step pages; a wizard creates its panels on it.
   QWidget* StepArea() const { return FStepArea; }
 
+  void done(int r) override;
+
  protected:
   // The wizard's titles into FrameWizzardSteps1->SetSteps.
   virtual void InitSteps() = 0;
-  // Hides the pages (HideStepPanels) and shows the current one.
-  virtual void ShowStep() = 0;
+  // The wizard's pages in step order.
+  void SetPages(std::vector<QWidget*> pages) { FPages = std::move(pages); }
+  // Hides the pages (HideStepPanels), shows the current one, then StepShown.
+  void ShowStep();
   // Hides every panel of the form except "PanelNavi".
   virtual void HideStepPanels();
+
+  // The step hooks. LeavingStep comes before "weiter" (forward) or "zurück"
+  // leaves a step, also when that finishes or cancels; an exception keeps
+  // the wizard where it is. StepShown comes after a step's page was shown.
+  // At a step where StopsAt holds, "weiter" is disabled for good: only
+  // "Abbrechen" is left.
+  virtual void LeavingStep(int step, bool forward);
+  virtual void StepShown(int step);
+  virtual bool StopsAt(int step) const;
 
   // A wizard builds its pages, then calls this, then shows its first page.
   void FormCreate();
 
-  virtual void BitBtn2Click();
-  virtual void BitBtn3Click();
+  // "weiter": the next step, on the last one OK. "zurück": the step before,
+  // on the first one cancel. A done() that refuses keeps the wizard open on
+  // its step; a closed wizard shows no page again.
+  void BitBtn2Click();
+  void BitBtn3Click();
 
   // Escape is "Abbrechen".
   void reject() override;
 
  private:
+  void Leave(bool forward);
   QWidget* FStepArea = nullptr;
   QGridLayout* FStepLayout = nullptr;
+  std::vector<QWidget*> FPages;
+  bool FClosed = false;
 };
 
 }  // namespace kelmoria

@@ -79,6 +79,7 @@ TFormArtikelLoeschenWizzard::TFormArtikelLoeschenWizzard(TDMMain& dm, QWidget* o
   Texte[0]->setText(T("Dieser Assistent wird Ihnen helfen einen Artikel zu löschen! Folgen Sie einfach den "
                       "Anweisungen auf dem Bildschirm. Klicken Sie auf \"Weiter\" um einen Artikel zu löschen."));
   Texte[6]->setText(T("Klicken Sie auf \"Weiter\" um den Artikel endgültig zu löschen."));
+  SetPages({Panels, Panels + 7});
   resize(760, 440);
   FormCreate();
   ApplyStandardLook(this);
@@ -130,22 +131,9 @@ void TFormArtikelLoeschenWizzard::Init(const std::string& artikelID) {
   ShowStep();
 }
 
-void TFormArtikelLoeschenWizzard::ShowStep() {
-  HideStepPanels();
-  const int step = FrameWizzardSteps1->GetCurrentStep();
-  // nothing enables "weiter" again: the user can only cancel
-  if ((step == 2 && Lagerbestand) || (step == 3 && OffeneBestellungen)) BitBtn2->setEnabled(false);
-  if (step >= 1 && step <= 7) Panels[step - 1]->show();
-}
-
-void TFormArtikelLoeschenWizzard::BitBtn2Click() {
-  TFormWizzard::BitBtn2Click();
-  ShowStep();
-}
-
-void TFormArtikelLoeschenWizzard::BitBtn3Click() {
-  TFormWizzard::BitBtn3Click();
-  ShowStep();
+// Stock or an open purchase order leaves only cancel.
+bool TFormArtikelLoeschenWizzard::StopsAt(int step) const {
+  return (step == 2 && Lagerbestand) || (step == 3 && OffeneBestellungen);
 }
 
 void TFormArtikelLoeschenWizzard::done(int r) {

@@ -28,8 +28,6 @@ class TFormArtikelLoeschenWizzard : public TFormWizzard {
   ~TFormArtikelLoeschenWizzard() override;
 
   void Init(const std::string& artikelID);
-  void BitBtn2Click() override;
-  void BitBtn3Click() override;
   void done(int r) override;
 
   bool Lagerbestand = false, OffeneBestellungen = false, Gesperrt = false, HatKinder = false, InVorgaengen = false;
@@ -42,7 +40,7 @@ class TFormArtikelLoeschenWizzard : public TFormWizzard {
 
  protected:
   void InitSteps() override {}
-  void ShowStep() override;
+  bool StopsAt(int step) const override;
 
  private:
   std::unique_ptr<TDMArtikel> FArtikel;

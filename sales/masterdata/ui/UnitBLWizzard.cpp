@@ -332,6 +332,7 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
   l5->addWidget(LabelSumme);
 
   connect(Lieferant, &QComboBox::currentIndexChanged, this, [this] { LieferantChange(); });
+  SetPages({Panel1, Panel2, Panel3, Panel4, Panel5});
   resize(1000, 620);
   FormCreate();
   ApplyStandardLook(this);
@@ -390,25 +391,10 @@ void TFormBLWizzard::InitSteps() {
       {T("Artikel bestellen"), T("Lieferant"), T("Artikelübersicht"), T("Texte"), T("Zusammenfassung")});
 }
 
-void TFormBLWizzard::ShowStep() {
-  HideStepPanels();
-  QFrame* pages[] = {Panel1, Panel2, Panel3, Panel4, Panel5};
-  const int step = FrameWizzardSteps1->GetCurrentStep();
-  if (step >= 1 && step <= 5) pages[step - 1]->show();
-  ShowDetail();
-}
+void TFormBLWizzard::StepShown(int) { ShowDetail(); }
 
-void TFormBLWizzard::BitBtn2Click() {
-  FLager->SetNurMitMenge(FrameWizzardSteps1->GetCurrentStep() == 4);
-  TFormWizzard::BitBtn2Click();
-  if (!FClosed) ShowStep();
-}
-
-void TFormBLWizzard::BitBtn3Click() {
-  FLager->SetNurMitMenge(FrameWizzardSteps1->GetCurrentStep() == 5);
-  TFormWizzard::BitBtn3Click();
-  if (!FClosed) ShowStep();
-}
+// The summary and the texts before it show only lines with a quantity.
+void TFormBLWizzard::LeavingStep(int step, bool forward) { FLager->SetNurMitMenge(step == (forward ? 4 : 5)); }
 
 void TFormBLWizzard::done(int r) {
   if (!FClosed && r == mrOk) {
@@ -505,6 +491,7 @@ TFormWareneingangWizzard::TFormWareneingangWizzard(TDMMain& dm, QWidget* owner)
   l4->addWidget(new QLabel(T("Klicken Sie auf \"Weiter\", um die erhaltenen Waren einzubuchen."), Panel4));
   l4->addStretch();
 
+  SetPages({Panel1, Panel2, Panel3, Panel4});
   resize(1000, 600);
   FormCreate();
   ApplyStandardLook(this);
@@ -540,23 +527,9 @@ void TFormWareneingangWizzard::InitSteps() {
   FrameWizzardSteps1->SetSteps({T("Wareneingang"), T("bestellte Artikel"), T("erhaltene Ware"), T("Fertigstellen")});
 }
 
-void TFormWareneingangWizzard::ShowStep() {
-  HideStepPanels();
-  QFrame* pages[] = {Panel1, Panel2, Panel3, Panel4};
-  const int step = FrameWizzardSteps1->GetCurrentStep();
-  if (step >= 1 && step <= 4) pages[step - 1]->show();
-}
-
-void TFormWareneingangWizzard::BitBtn2Click() {
-  FLager->SetNurMitMenge(FrameWizzardSteps1->GetCurrentStep() >= 2);
-  TFormWizzard::BitBtn2Click();
-  if (!FClosed) ShowStep();
-}
-
-void TFormWareneingangWizzard::BitBtn3Click() {
-  FLager->SetNurMitMenge(FrameWizzardSteps1->GetCurrentStep() == 4);
-  TFormWizzard::BitBtn3Click();
-  if (!FClosed) ShowStep();
+// The received goods and the last step show only lines with a quantity.
+void TFormWareneingangWizzard::LeavingStep(int step, bool forward) {
+  FLager->SetNurMitMenge(forward ? step >= 2 : step == 4);
 }
 
 void TFormWareneingangWizzard::done(int r) {

@@ -48,9 +48,8 @@ class TFormBLWizzard : public TFormWizzard {
 
  protected:
   void InitSteps() override;
-  void ShowStep() override;
-  void BitBtn2Click() override;
-  void BitBtn3Click() override;
+  void LeavingStep(int step, bool forward) override;
+  void StepShown(int step) override;
 
  private:
   void ShowDetail();
@@ -82,9 +81,7 @@ class TFormWareneingangWizzard : public TFormWizzard {
 
  protected:
   void InitSteps() override;
-  void ShowStep() override;
-  void BitBtn2Click() override;
-  void BitBtn3Click() override;
+  void LeavingStep(int step, bool forward) override;
 
  private:
   TDMMain& FDM;

@@ -69,6 +69,7 @@ TFormBestellenWizzard::TFormBestellenWizzard(TDMMain& dm, QWidget* owner)
   setWindowTitle(T("Artikel bestellen"));
   setModal(true);
   BuildPages();
+  SetPages({Panels, Panels + 5});
   resize(1000, 620);
   FormCreate();
   ApplyStandardLook(this);
@@ -382,22 +383,9 @@ void TFormBestellenWizzard::InitSteps() {
       {T("Artikel bestellen"), T("Artikelübersicht"), T("Lager"), T("Bestellen"), T("Fertigstellen")});
 }
 
-void TFormBestellenWizzard::ShowStep() {
-  HideStepPanels();
-  const int step = FrameWizzardSteps1->GetCurrentStep();
+void TFormBestellenWizzard::StepShown(int step) {
   if (step == 3) FillFiltered(wwDBGridLagerUmbuchen, true);
   if (step == 4) FillFiltered(wwDBGridBestellen, false);
-  if (step >= 1 && step <= 5) Panels[step - 1]->show();
-}
-
-void TFormBestellenWizzard::BitBtn2Click() {
-  TFormWizzard::BitBtn2Click();
-  ShowStep();
-}
-
-void TFormBestellenWizzard::BitBtn3Click() {
-  TFormWizzard::BitBtn3Click();
-  ShowStep();
 }
 
 void TFormBestellenWizzard::done(int r) {

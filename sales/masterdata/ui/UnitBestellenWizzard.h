@@ -63,9 +63,7 @@ class TFormBestellenWizzard : public TFormWizzard {
 
  protected:
   void InitSteps() override;
-  void ShowStep() override;
-  void BitBtn2Click() override;
-  void BitBtn3Click() override;
+  void StepShown(int step) override;
 
  private:
   void BuildPages();

@@ -40,29 +40,22 @@ std::function<void(TDMMain&)>& SerienbriefRunner() {
   return r;
 }
 
-// Grid titles: a tilde begins a new line.
-QString Title(const char* text) { return T(text).replace(QLatin1Char('~'), QLatin1Char('\n')); }
-
 }  // namespace
 
 void SetSerienbriefListeRunner(std::function<void(TDMMain& dm)> runner) { SerienbriefRunner() = std::move(runner); }
 bool SerienbriefListeVorhanden() { return bool(SerienbriefRunner()); }
 
 // The module's boxes go to the frame's functions.
-struct TAdresslisteDialogs : TAdrDialogs, TLockDialogs {
-  TFrameAdressListe* F;
-  explicit TAdresslisteDialogs(TFrameAdressListe* f) : F(f) {}
-  void ShowError(const std::string& t) override { F->ShowError(Q(t)); }
-  bool AskYesNo(const std::string& t) override { return F->Ask(Q(t)) == mrYes; }
-  bool Confirm(const std::string& t) override { return F->Ask(Q(t)) == mrYes; }
-  bool WarnYesNo(const std::string& t) override { return F->Ask(Q(t)) == mrYes; }
-  void Information(const std::string& t) override { F->Inform(Q(t)); }
+struct TAdresslisteDialogs : TListDialogs<TAdrDialogs> {
+  explicit TAdresslisteDialogs(TFrameAdressListe* f)
+      : TListDialogs({[f](const QString& t) { f->ShowError(t); }, [f](const QString& t) { f->Inform(t); },
+                      [f](const QString& t) { return f->Ask(t) == mrYes; }}) {}
 };
 
 // ---- model
 
-const std::vector<std::pair<std::string, const char*>>& TAdresslisteModel::Columns() {
-  static const std::vector<std::pair<std::string, const char*>> c = {
+const TAdresslisteModel::TColumns& TAdresslisteModel::Columns() {
+  static const TColumns c = {
       {"ID", "Adressen~~"},          {"NUMMER_MATCHCODE", "Matchcode~Adressnummer~"},
       {"NAME", "Name1~Name2~Name3"}, {"ANSCHRIFT", "Straße~Ort~"},
       {"TELEFON", "Telefon~Fax~E-Mail"}, {"ADR_TYP", "Adresstyp~~"}};
@@ -70,27 +63,9 @@ const std::vector<std::pair<std::string, const char*>>& TAdresslisteModel::Colum
 }
 
 TAdresslisteModel::TAdresslisteModel(TDMAdr& dm, std::map<int, QString> typNamen, QObject* parent)
-    : QAbstractTableModel(parent), dm_(dm), typNamen_(std::move(typNamen)) {}
+    : TFetchingListModel(FetchingRows(dm, dm.Adressen), Columns(), parent), typNamen_(std::move(typNamen)) {}
 
-void TAdresslisteModel::Reload() {
-  beginResetModel();
-  shown_ = static_cast<int>(dm_.Adressen.RecordCount());
-  endResetModel();
-}
-
-int TAdresslisteModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
-int TAdresslisteModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(Columns().size());
-}
-
-QVariant TAdresslisteModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= shown_) return {};
-  const auto row = dm_.Adressen.RowAt(static_cast<std::size_t>(index.row()));
-  const std::string& field = Columns().at(static_cast<std::size_t>(index.column())).first;
-  if (role == Qt::ForegroundRole) {
-    if (row.AsString("GESPERRT") == "J") return QColor(Qt::red);
-    return {};
-  }
+QVariant TAdresslisteModel::CellData(const memtable::TRowRef& row, const std::string& field, int role) const {
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignTop);
   if (role == Qt::ToolTipRole && field == "ID") return T("Anschriften anzeigen");
   if (role != Qt::DisplayRole) return {};
@@ -99,27 +74,7 @@ QVariant TAdresslisteModel::data(const QModelIndex& index, int role) const {
     auto it = typNamen_.find(static_cast<int>(memtable::ValueAsInteger(row.Value("ADR_TYP"))));
     return it == typNamen_.end() ? QVariant() : it->second;
   }
-  // computed cells join their lines with a carriage return
-  return Q(row.AsString(field)).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-QVariant TAdresslisteModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return Title(Columns().at(static_cast<std::size_t>(section)).second);
-}
-
-bool TAdresslisteModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && (!dm_.AllFetched() || shown_ < static_cast<int>(dm_.Adressen.RecordCount()));
-}
-
-void TAdresslisteModel::fetchMore(const QModelIndex& parent) {
-  if (parent.isValid()) return;
-  dm_.FetchMore();
-  const int n = static_cast<int>(dm_.Adressen.RecordCount());
-  if (n <= shown_) return;
-  beginInsertRows({}, shown_, n - 1);
-  shown_ = n;
-  endInsertRows();
+  return CellLines(row, field);
 }
 
 // ---- frame
@@ -243,7 +198,7 @@ TFrameAdressListe::TFrameAdressListe(TDMMain& dm, QWidget* Owner) : TAbstractFra
   anschriftenModel_->SetReadOnly(true);
   const char* titles[] = {"Lieferanschrift~", "Rechnungsanschrift~", "Anrede~Titel", "Name~",
                           "Anschrift~",       "Telefon~",            "Fax~Handy",    "E-Mail~"};
-  for (int c = 0; c < 8; ++c) anschriftenModel_->SetTitle(c, Title(titles[c]));
+  for (int c = 0; c < 8; ++c) anschriftenModel_->SetTitle(c, ListTitle(titles[c]));
   GridAnschriften->setModel(anschriftenModel_);
   GridAnschriften->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GridAnschriften->verticalHeader()->hide();

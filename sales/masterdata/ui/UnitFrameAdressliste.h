@@ -4,8 +4,6 @@
 // address (editor, delete, print, import, export, prospect conversion,
 // update in active projects and documents, similar-address check).
 
-#include <QAbstractTableModel>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "UnitAbstractFrameFilterGrid.h"
 #include "UnitAdresslisteFilter.h"
 #include "UnitDMAdr.h"
+#include "UnitFetchingListModel.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,23 +30,17 @@ class TMemTableModel;
 
 // The list's rows: multi-line cells, the type's name, blocked rows in red;
 // more rows are fetched as the grid scrolls.
-class TAdresslisteModel : public QAbstractTableModel {
+class TAdresslisteModel : public TFetchingListModel {
   Q_OBJECT
  public:
   TAdresslisteModel(TDMAdr& dm, std::map<int, QString> typNamen, QObject* parent = nullptr);
-  void Reload();  // after the module's list was reopened
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-  bool canFetchMore(const QModelIndex& parent) const override;
-  void fetchMore(const QModelIndex& parent) override;
-  static const std::vector<std::pair<std::string, const char*>>& Columns();
+  static const TColumns& Columns();
+
+ protected:
+  QVariant CellData(const memtable::TRowRef& row, const std::string& field, int role) const override;
 
  private:
-  TDMAdr& dm_;
   std::map<int, QString> typNamen_;
-  int shown_ = 0;
 };
 
 class TFrameAdressListe : public TAbstractFrameFilterGrid {

@@ -38,7 +38,6 @@ namespace {
 
 QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Title(const char* text) { return T(text).replace(QLatin1Char('~'), QLatin1Char('\n')); }
 
 std::function<void(TDMMain&)>& LagermengenRunner() {
   static std::function<void(TDMMain&)> r;
@@ -85,54 +84,37 @@ void SetArtikelLagermengenRunner(std::function<void(TDMMain& dm)> runner) { Lage
 bool ArtikelLagermengenVorhanden() { return bool(LagermengenRunner()); }
 
 // The module's boxes go to the frame.
-struct TArtikellisteDialogs : TArtikelDialogs, TLockDialogs {
-  TFrameArtikelliste* F;
-  explicit TArtikellisteDialogs(TFrameArtikelliste* f) : F(f) {}
-  void ShowError(const std::string& t) override { F->ShowError(Q(t)); }
-  void Information(const std::string& t) override {
-    MessageDlg(Q(t), TMsgDlgType::mtInformation, mbOK, F);
-  }
-  bool AskYesNo(const std::string& t) override {
-    return MessageDlg(Q(t), TMsgDlgType::mtConfirmation, mbYes | mbNo, F) == mrYes;
-  }
+struct TArtikellisteDialogs : TListDialogs<TArtikelDialogs> {
+  explicit TArtikellisteDialogs(TFrameArtikelliste* f)
+      : TListDialogs({[f](const QString& t) { f->ShowError(t); },
+                      [f](const QString& t) { MessageDlg(t, TMsgDlgType::mtInformation, mbOK, f); },
+                      [f](const QString& t) {
+                        return MessageDlg(t, TMsgDlgType::mtConfirmation, mbYes | mbNo, f) == mrYes;
+                      }}),
+        F(f) {}
   TAntwort AskYesNoCancel(const std::string& t) override {
     const int r = MessageDlg(Q(t), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, F);
     return r == mrYes ? TAntwort::Ja : r == mrNo ? TAntwort::Nein : TAntwort::Abbrechen;
   }
   std::string PictureOpenFile() override { return {}; }
   std::string PictureSaveFile() override { return {}; }
-  bool Confirm(const std::string& t) override { return AskYesNo(t); }
-  bool WarnYesNo(const std::string& t) override { return AskYesNo(t); }
+  TFrameArtikelliste* F;
 };
 
 // ---- model
 
-const std::vector<std::pair<std::string, const char*>>& TArtikellisteModel::Columns() {
-  static const std::vector<std::pair<std::string, const char*>> c = {
+const TArtikellisteModel::TColumns& TArtikellisteModel::Columns() {
+  static const TColumns c = {
       {"ARTIKELTYP", "~"},           {"ARTIKEL_TYP_IMAGE", "Artikeltyp~"}, {"ART_MATCH", "Artikelnummer~Matchcode"},
       {"TEXT", "Kurztext~Beschreibung"}, {"EK1", "Preis EK~"},          {"VK", "Preis VK~"},
       {"BILD", "Bild~"}};
   return c;
 }
 
-TArtikellisteModel::TArtikellisteModel(TDMArtikel& dm, QObject* parent) : QAbstractTableModel(parent), dm_(dm) {}
+TArtikellisteModel::TArtikellisteModel(TDMArtikel& dm, QObject* parent)
+    : TFetchingListModel(FetchingRows(dm, dm.Artikel), Columns(), parent) {}
 
-void TArtikellisteModel::Reload() {
-  beginResetModel();
-  shown_ = static_cast<int>(dm_.Artikel.RecordCount());
-  endResetModel();
-}
-
-int TArtikellisteModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
-int TArtikellisteModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(Columns().size());
-}
-
-QVariant TArtikellisteModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= shown_) return {};
-  const auto row = dm_.Artikel.RowAt(static_cast<std::size_t>(index.row()));
-  const std::string& field = Columns().at(static_cast<std::size_t>(index.column())).first;
-  if (role == Qt::ForegroundRole) return row.AsString("GESPERRT") == "J" ? QVariant(QColor(Qt::red)) : QVariant();
+QVariant TArtikellisteModel::CellData(const memtable::TRowRef& row, const std::string& field, int role) const {
   if (role == Qt::BackgroundRole) return kGridColor;
   if (role == Qt::TextAlignmentRole)
     return QVariant::fromValue((field == "EK1" || field == "VK" ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
@@ -155,26 +137,7 @@ QVariant TArtikellisteModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole) return {};
   if (field == "ARTIKELTYP") return memtable::ValueAsInteger(row.Value("ARTIKELTYP")) == 2 ? QStringLiteral("+") : QString();
   if (field == "ARTIKEL_TYP_IMAGE" || field == "BILD") return {};
-  return Q(row.AsString(field)).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-QVariant TArtikellisteModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return Title(Columns().at(static_cast<std::size_t>(section)).second);
-}
-
-bool TArtikellisteModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && (!dm_.AllFetched() || shown_ < static_cast<int>(dm_.Artikel.RecordCount()));
-}
-
-void TArtikellisteModel::fetchMore(const QModelIndex& parent) {
-  if (parent.isValid()) return;
-  dm_.FetchMore();
-  const int n = static_cast<int>(dm_.Artikel.RecordCount());
-  if (n <= shown_) return;
-  beginInsertRows({}, shown_, n - 1);
-  shown_ = n;
-  endInsertRows();
+  return CellLines(row, field);
 }
 
 // ---- frame
@@ -294,7 +257,7 @@ TFrameArtikelliste::TFrameArtikelliste(TDMMain& dm, QWidget* Owner) : TAbstractF
   kinderModel_ = new TKinderModel(DMKinder->Artikel, {"ART_MATCH", "TEXT", "EK1", "ANZAHL", "VK"}, this);
   kinderModel_->SetReadOnly(true);
   const char* titles[] = {"Artikelnummer~Matchcode", "Kurztext~Beschreibung", "Preis EK~", "Anzahl~", "Preis VK~"};
-  for (int c = 0; c < 5; ++c) kinderModel_->SetTitle(c, Title(titles[c]));
+  for (int c = 0; c < 5; ++c) kinderModel_->SetTitle(c, ListTitle(titles[c]));
   wwDBGrid2->setModel(kinderModel_);
   wwDBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
   wwDBGrid2->verticalHeader()->hide();

@@ -4,7 +4,6 @@
 // nested grid, and the article actions; the article selection dialog; the
 // multi-edit of master articles.
 
-#include <QAbstractTableModel>
 #include <QDialog>
 
 #include <functional>
@@ -14,6 +13,7 @@
 #include "UnitAbstractFrameFilterGrid.h"
 #include "UnitArtikellisteFilter.h"
 #include "UnitDMArtikel.h"
+#include "UnitFetchingListModel.h"
 #include "UnitStammArtikelMultiEdit.h"
 
 class QCheckBox;
@@ -33,22 +33,14 @@ class TMemTableModel;
 
 // The list's rows: multi-line cells, the type's picture, blocked rows in
 // red; more rows are fetched as the grid scrolls.
-class TArtikellisteModel : public QAbstractTableModel {
+class TArtikellisteModel : public TFetchingListModel {
   Q_OBJECT
  public:
   explicit TArtikellisteModel(TDMArtikel& dm, QObject* parent = nullptr);
-  void Reload();
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-  bool canFetchMore(const QModelIndex& parent) const override;
-  void fetchMore(const QModelIndex& parent) override;
-  static const std::vector<std::pair<std::string, const char*>>& Columns();
+  static const TColumns& Columns();
 
- private:
-  TDMArtikel& dm_;
-  int shown_ = 0;
+ protected:
+  QVariant CellData(const memtable::TRowRef& row, const std::string& field, int role) const override;
 };
 
 class TFrameArtikelliste : public TAbstractFrameFilterGrid {

@@ -96,6 +96,7 @@ TFormLagerumbuchungWizzard::TFormLagerumbuchungWizzard(TDMMain& dm, QWidget* own
 
   connect(Button1, &QPushButton::clicked, this, [this] { A_AbbuchenExecute(); });
   connect(Button2, &QPushButton::clicked, this, [this] { A_ZuBuchenExecute(); });
+  SetPages({Panel1, Panel2, Panel3});
   resize(900, 480);
   FormCreate();
   ApplyStandardLook(this);
@@ -156,23 +157,6 @@ void TFormLagerumbuchungWizzard::A_ZuBuchenExecute() { Buchen(false); }
 
 void TFormLagerumbuchungWizzard::InitSteps() {
   FrameWizzardSteps1->SetSteps({T("Lagerumbuchung"), T("Lagerauswahl"), T("Fertigstellen")});
-}
-
-void TFormLagerumbuchungWizzard::ShowStep() {
-  HideStepPanels();
-  QFrame* pages[] = {Panel1, Panel2, Panel3};
-  const int step = FrameWizzardSteps1->GetCurrentStep();
-  if (step >= 1 && step <= 3) pages[step - 1]->show();
-}
-
-void TFormLagerumbuchungWizzard::BitBtn2Click() {
-  TFormWizzard::BitBtn2Click();
-  ShowStep();
-}
-
-void TFormLagerumbuchungWizzard::BitBtn3Click() {
-  TFormWizzard::BitBtn3Click();
-  ShowStep();
 }
 
 void TFormLagerumbuchungWizzard::done(int r) {

@@ -45,9 +45,6 @@ class TFormLagerumbuchungWizzard : public TFormWizzard {
 
  protected:
   void InitSteps() override;
-  void ShowStep() override;
-  void BitBtn2Click() override;
-  void BitBtn3Click() override;
 
  private:
   void Buchen(bool ab);

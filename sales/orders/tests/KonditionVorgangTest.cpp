@@ -1,8 +1,12 @@
 // Supplier conditions of a document and a project on a real tenant:
 // which suppliers the list shows, applying and discarding, "Kalkulieren"
 // on the document's article copies, adding and removing suppliers, and
-// bad input.
+// bad input; the address and article conditions beside it on one row set.
+#include <sstream>
+
 #include "KonditionTestSupport.h"
+#include "UnitDMAdrKondition.h"
+#include "UnitDMArtKondition.h"
 #include "UnitDMVZ.h"
 
 using namespace kelmoria;
@@ -253,6 +257,63 @@ TEST_F(KonditionVorgangTest, ProjectConditionsHaveTheirOwnRowsAndCountEveryDocum
   p.DeleteLieferant();
   EXPECT_EQ(dialogs_.Errors.back(),
             "Löschen nicht möglich! Lieferant wird in den Vorgängen des Projektes verwendet.");
+}
+
+// The supplier, article-supplier and document conditions hold one set of
+// columns: a new row gets the same defaults in each, and the same edit
+// comes back from T_KONDITIONEN alike.
+TEST_F(KonditionVorgangTest, AddressArticleAndDocumentConditionsShareTheirColumns) {
+  Exec(tenant_, {"insert into T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS) values ('ka1', 'L', 'EK_PREIS')",
+                 "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, KONDITION_ID, DEFAULTL, ARTIKELNUMMER, PREIS_EK, "
+                 "PREIS_LISTE) values ('x1', 'a1', 'lief', 'ka1', 'J', 'L-A1', 10, 12)"});
+  auto werte = [](const memtable::TMemTable& t) {
+    std::ostringstream out;
+    out << t.AsString("KALKART") << '/' << t.AsString("AUFSCHLAGBASIS");
+    for (const char* p : masterdata::kKonditionProzente) out << '/' << t.AsFloat(p);
+    return out.str();
+  };
+  auto bearbeiten = [](memtable::TMemTable& t) {
+    t.Edit();
+    t.SetValue("KALKART", std::string("A"));
+    t.SetValue("AUFSCHLAGBASIS", std::string("LISTEN_PREIS"));
+    double v = 1.25;
+    for (const char* p : masterdata::kKonditionProzente) t.SetValue(p, v++);
+    t.Post();
+  };
+  TDMAdrKondition adr(*dm_);
+  adr.Adresstyp = adLieferant;
+  TDMArtKondition art(*dm_);
+  // each written through the module's own Save in its transaction
+  struct TCase {
+    const char* modul;
+    TCustomDataModul& dm;
+    memtable::TMemTable& table;
+    const char* konditionID;
+    std::function<void()> open;
+  };
+  const TCase cases[] = {
+      {"Lieferant", adr, adr.CDSKondition, "km1", [&] { adr.OpenKonditionen("lief"); }},
+      {"Artikel", art, art.CDSKondition, "ka1", [&] { art.OpenArtikel("a1"); }},
+      {"Vorgang", *k_, k_->CDSKondition, "kv1", [] {}},  // opened by the fixture
+  };
+  for (const TCase& c : cases) {
+    c.dm.StartTransaction(c.dm.Transaction());
+    c.open();
+    ASSERT_EQ(c.table.RecordCount(), 1u) << c.modul;
+    c.table.Append();
+    EXPECT_EQ(werte(c.table), "L/EK_PREIS/0/0/0/0/0/0/0") << c.modul;
+    c.table.Cancel();
+    c.table.First();
+    bearbeiten(c.table);
+    c.dm.Save(true);
+    c.dm.Transaction()->Commit();
+    EXPECT_EQ(Q(std::string("select KALKART || '/' || AUFSCHLAGBASIS || '/' || PROZ_EK || '/' || PROZ_AUFSCHLAG || "
+                            "'/' || PROZ_AUFPREIS || '/' || PROZ_LIEFER || '/' || PROZ_VERTRAGEN || '/' || "
+                            "PROZ_MONTAGE || '/' || PROZ_VK from T_KONDITIONEN where ID = '") +
+                c.konditionID + "'"),
+              "A/LISTEN_PREIS/1.2500/2.2500/3.2500/4.2500/5.2500/6.2500/7.2500")
+        << c.modul;
+  }
 }
 
 }  // namespace

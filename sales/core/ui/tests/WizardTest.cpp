@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <stdexcept>
+
 #include "ShellTestHelpers.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFormWizzard.h"
@@ -24,31 +26,39 @@ class TTestWizzard : public TFormWizzard {
       Pages.push_back(page);
     }
     Nested = new QFrame(Pages.front());
+    SetPages({Pages.begin(), Pages.end()});
     FormCreate();
     Pages.front()->show();
   }
   std::vector<QFrame*> Pages;
   QFrame* Nested = nullptr;
-  int Shown = 0;
+  std::vector<int> Shown;
+  std::vector<std::pair<int, bool>> Left;
+  int RefuseAt = 0;        // LeavingStep raises at this step
+  int StopAt = 0;          // "weiter" ends here
+  bool RefuseOk = false;   // done(mrOk) keeps the wizard open
+  std::vector<int> Results;
 
   void Next() { BitBtn2->click(); }
   void Back() { BitBtn3->click(); }
+  // The handlers without the button's message box.
+  void NextRaw() { BitBtn2Click(); }
+  void BackRaw() { BitBtn3Click(); }
+  int Step() const { return FrameWizzardSteps1->GetCurrentStep(); }
+  void done(int r) override {
+    Results.push_back(r);
+    if (r == mrOk && RefuseOk) return;
+    TFormWizzard::done(r);
+  }
 
  protected:
   void InitSteps() override { FrameWizzardSteps1->SetSteps(FTitles); }
-  void ShowStep() override {
-    HideStepPanels();
-    Pages[size_t(FrameWizzardSteps1->GetCurrentStep() - 1)]->show();
-    ++Shown;
+  void LeavingStep(int step, bool forward) override {
+    Left.emplace_back(step, forward);
+    if (step == RefuseAt) throw std::runtime_error("Feld muss einen Wert haben.");
   }
-  void BitBtn2Click() override {
-    TFormWizzard::BitBtn2Click();
-    ShowStep();
-  }
-  void BitBtn3Click() override {
-    TFormWizzard::BitBtn3Click();
-    ShowStep();
-  }
+  void StepShown(int step) override { Shown.push_back(step); }
+  bool StopsAt(int step) const override { return step == StopAt; }
 
  private:
   QStringList FTitles;
@@ -120,6 +130,57 @@ TEST(WizardTest, HideStepPanelsSparesOnlyPanelNavi) {
   EXPECT_TRUE(w.Pages[0]->isHidden());
   EXPECT_FALSE(w.FrameWizzardSteps1->Panel1->isHidden());
   EXPECT_EQ(w.Pages[0]->parentWidget(), w.StepArea());
+}
+
+TEST(WizardTest, TheStepHooksKeepRefuseAndStop) {
+  const QStringList drei = {QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")};
+  {
+    // a step whose check raises keeps the wizard and its page where they are
+    TTestWizzard w(drei);
+    w.RefuseAt = 2;
+    w.NextRaw();
+    EXPECT_THROW(w.NextRaw(), std::runtime_error);
+    EXPECT_EQ(w.Step(), 2);
+    EXPECT_FALSE(w.Pages[1]->isHidden());
+    EXPECT_EQ(w.Shown, (std::vector<int>{2}));
+    EXPECT_THROW(w.BackRaw(), std::runtime_error) << "the hook hears the direction too and refuses it alike";
+    EXPECT_EQ(w.Step(), 2);
+    EXPECT_EQ(w.Left, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {2, false}}));
+  }
+  {
+    // a stop disables "weiter" for good, also after going back
+    TTestWizzard w(drei);
+    w.StopAt = 2;
+    w.NextRaw();
+    EXPECT_FALSE(w.BitBtn2->isEnabled());
+    w.BackRaw();
+    EXPECT_EQ(w.Step(), 1);
+    EXPECT_FALSE(w.BitBtn2->isEnabled());
+    EXPECT_TRUE(w.BitBtn1->isEnabled() && w.BitBtn3->isEnabled());
+  }
+  {
+    // a finish that refuses stays open on the last page; one that closes shows no page again
+    TTestWizzard w(drei);
+    w.RefuseOk = true;
+    w.NextRaw();
+    w.NextRaw();
+    w.NextRaw();
+    EXPECT_EQ(w.Results, (std::vector<int>{mrOk}));
+    EXPECT_EQ(w.Step(), 3);
+    EXPECT_EQ(w.Shown, (std::vector<int>{2, 3, 3}));
+    w.RefuseOk = false;
+    w.NextRaw();
+    EXPECT_EQ(w.result(), mrOk);
+    EXPECT_EQ(w.Shown.size(), 3u);
+    EXPECT_EQ(w.Left.back(), std::make_pair(3, true));
+  }
+  {
+    // "zurück" on the first step cancels after its hook
+    TTestWizzard w(drei);
+    w.BackRaw();
+    EXPECT_EQ(w.Results, (std::vector<int>{mrAbort}));
+    EXPECT_TRUE(w.Shown.empty());
+  }
 }
 
 TEST(WizardTest, DesignNumbers) {
