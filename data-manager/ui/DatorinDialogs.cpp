@@ -7,12 +7,11 @@
 #include <QMessageBox>
 
 #include "Translation.h"
+#include "QtText.h"
 
 namespace kelmoria::datamanager {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString T(const char* s) { return Q(_(s)); }
 }  // namespace
 
 QString PackageFilter() {

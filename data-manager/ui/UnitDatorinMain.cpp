@@ -25,12 +25,11 @@
 #include "MakerContact.h"
 #include "UnitConfig.h"
 #include "zqUtils.h"
+#include "QtText.h"
 
 namespace kelmoria::datamanager {
 
 namespace {
-
-QString T(const char* s) { return QString::fromStdString(_(s)); }
 
 QAction* MakeAction(QObject* owner, const char* name, const char* caption, const char* hint, const QKeySequence& key,
                     QStyle::StandardPixmap icon) {

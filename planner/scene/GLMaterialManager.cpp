@@ -17,6 +17,7 @@
 #include "UnitConfig.h"
 #include "XMLValueEncodings.h"
 #include "qvoException.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
@@ -33,8 +34,6 @@ constexpr const char* OwnKey = "TARVIK";
 void Message(const std::string& Text) {
   if (MaterialManagerMessage) MaterialManagerMessage(Text);
 }
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string WithoutTrailingSlash(std::string s) {
   while (s.size() > 1 && s.back() == '/') s.pop_back();

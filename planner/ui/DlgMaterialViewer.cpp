@@ -15,6 +15,7 @@
 #include "TranslateWidgets.h"
 #include "Translation.h"
 #include "UnitConfig.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
@@ -22,8 +23,6 @@ using namespace gl;
 
 namespace {
 constexpr int Thumb = 64;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TMaterialViewer::TMaterialViewer(TGLMaterialManager& Manager, QWidget* Parent) : QDialog(Parent), manager_(Manager) {

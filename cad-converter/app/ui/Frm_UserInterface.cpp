@@ -28,6 +28,7 @@
 #include <filesystem>
 
 #include "Translation.h"
+#include "QtText.h"
 
 extern "C" kelmoria::cadkern::HRESULT CreateCadkern(kelmoria::cadkern::IBricsCADObjHandler** aHandler);
 
@@ -36,9 +37,6 @@ namespace kelmoria::cadopus {
 namespace fs = std::filesystem;
 
 namespace {
-
-QString T(const char* text) { return QString::fromStdString(_(text)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kMarkTexts[6] = {"Übertragung vorbereiten", "An Server übertragen", "Konvertierung",
                                    "Vom Server übertragen",   "Daten auslesen",       "Daten virtualisieren"};

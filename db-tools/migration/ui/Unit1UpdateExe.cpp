@@ -8,11 +8,11 @@
 #include "FirebirdMigrationUtils.h"
 #include "Translation.h"
 #include "UnitConfig.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TForm1::TForm1(THooks hooks, QWidget* parent) : QDialog(parent), hooks_(std::move(hooks)) {

@@ -22,23 +22,22 @@
 #include <functional>
 
 #include "Translation.h"
+#include "QtText.h"
 
 namespace kelmoria::report {
 
 namespace {
 
-QString Tr(const char* text) { return QString::fromStdString(_(text)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QString BandCaption(TBandKind k) {
   switch (k) {
-    case TBandKind::Title: return Tr("Titel");
-    case TBandKind::PageHeader: return Tr("Seitenkopf");
-    case TBandKind::GroupHeader: return Tr("Gruppenkopf");
-    case TBandKind::GroupFooter: return Tr("Gruppenfuß");
-    case TBandKind::Detail: return Tr("Detail");
-    case TBandKind::Summary: return Tr("Zusammenfassung");
-    case TBandKind::PageFooter: return Tr("Seitenfuß");
+    case TBandKind::Title: return T("Titel");
+    case TBandKind::PageHeader: return T("Seitenkopf");
+    case TBandKind::GroupHeader: return T("Gruppenkopf");
+    case TBandKind::GroupFooter: return T("Gruppenfuß");
+    case TBandKind::Detail: return T("Detail");
+    case TBandKind::Summary: return T("Zusammenfassung");
+    case TBandKind::PageFooter: return T("Seitenfuß");
   }
   return {};
 }
@@ -65,7 +64,7 @@ TReportEditor::TReportEditor(const TReportTemplate& templ, std::vector<TReportPi
     : QDialog(parent), t_(templ), pipelines_(std::move(pipelines)) {
   setWindowTitle(Q(FormatMsg(_("Vorlage „%1“ bearbeiten"), {t_.Name})));
   tree_ = new QTreeWidget(this);
-  tree_->setHeaderLabels({Tr("Bereich / Element"), Tr("Art")});
+  tree_->setHeaderLabels({T("Bereich / Element"), T("Art")});
   tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
   auto* form = new QFormLayout;
@@ -77,7 +76,7 @@ TReportEditor::TReportEditor(const TReportTemplate& templ, std::vector<TReportPi
   Format = new QLineEdit(this);
   ImageFile = new QLineEdit(this);
   Align = new QComboBox(this);
-  Align->addItems({Tr("links"), Tr("zentriert"), Tr("rechts")});
+  Align->addItems({T("links"), T("zentriert"), T("rechts")});
   X = Spin(1000, this);
   Y = Spin(1000, this);
   W = Spin(1000, this);
@@ -86,29 +85,29 @@ TReportEditor::TReportEditor(const TReportTemplate& templ, std::vector<TReportPi
   FontSize = new QDoubleSpinBox(this);
   FontSize->setRange(4, 72);
   FontSize->setSuffix(" pt");
-  Bold = new QCheckBox(Tr("fett"), this);
+  Bold = new QCheckBox(T("fett"), this);
   auto* pick = new QPushButton("...", this);
   auto* imageRow = new QHBoxLayout;
   imageRow->addWidget(ImageFile, 1);
   imageRow->addWidget(pick);
-  form->addRow(Tr("Bereichshöhe:"), BandHeight);
-  form->addRow(Tr("Name:"), Name);
-  form->addRow(Tr("Links:"), X);
-  form->addRow(Tr("Oben:"), Y);
-  form->addRow(Tr("Breite:"), W);
-  form->addRow(Tr("Höhe:"), H);
-  form->addRow(Tr("Text / Ausdruck:"), Content);
-  form->addRow(Tr("Datenquelle:"), Pipeline);
-  form->addRow(Tr("Feld:"), Field);
-  form->addRow(Tr("Anzeigeformat:"), Format);
-  form->addRow(Tr("Schriftgröße:"), FontSize);
+  form->addRow(T("Bereichshöhe:"), BandHeight);
+  form->addRow(T("Name:"), Name);
+  form->addRow(T("Links:"), X);
+  form->addRow(T("Oben:"), Y);
+  form->addRow(T("Breite:"), W);
+  form->addRow(T("Höhe:"), H);
+  form->addRow(T("Text / Ausdruck:"), Content);
+  form->addRow(T("Datenquelle:"), Pipeline);
+  form->addRow(T("Feld:"), Field);
+  form->addRow(T("Anzeigeformat:"), Format);
+  form->addRow(T("Schriftgröße:"), FontSize);
   form->addRow(QString(), Bold);
-  form->addRow(Tr("Ausrichtung:"), Align);
-  form->addRow(Tr("Bild:"), imageRow);
+  form->addRow(T("Ausrichtung:"), Align);
+  form->addRow(T("Bild:"), imageRow);
 
-  auto* addText = new QPushButton(Tr("Text hinzufügen"), this);
-  auto* addField = new QPushButton(Tr("Feld hinzufügen"), this);
-  auto* remove = new QPushButton(Tr("Element löschen"), this);
+  auto* addText = new QPushButton(T("Text hinzufügen"), this);
+  auto* addField = new QPushButton(T("Feld hinzufügen"), this);
+  auto* remove = new QPushButton(T("Element löschen"), this);
   auto* tools = new QHBoxLayout;
   tools->addWidget(addText);
   tools->addWidget(addField);
@@ -124,9 +123,9 @@ TReportEditor::TReportEditor(const TReportTemplate& templ, std::vector<TReportPi
   error_->setWordWrap(true);
 
   auto* buttons = new QDialogButtonBox(this);
-  SaveButton = buttons->addButton(Tr("Speichern"), QDialogButtonBox::AcceptRole);
+  SaveButton = buttons->addButton(T("Speichern"), QDialogButtonBox::AcceptRole);
   SaveButton->setEnabled(canSave);
-  buttons->addButton(Tr("Abbrechen"), QDialogButtonBox::RejectRole);
+  buttons->addButton(T("Abbrechen"), QDialogButtonBox::RejectRole);
 
   auto* left = new QVBoxLayout;
   left->addWidget(tree_, 1);
@@ -148,7 +147,7 @@ TReportEditor::TReportEditor(const TReportTemplate& templ, std::vector<TReportPi
   connect(addField, &QPushButton::clicked, this, [this] { AddElement(TElementKind::Field); });
   connect(remove, &QPushButton::clicked, this, &TReportEditor::DeleteElement);
   connect(pick, &QPushButton::clicked, this, [this] {
-    QString f = QFileDialog::getOpenFileName(this, Tr("Bild wählen"), {}, Tr("Bilder") + " (*.png *.jpg *.jpeg *.bmp)");
+    QString f = QFileDialog::getOpenFileName(this, T("Bild wählen"), {}, T("Bilder") + " (*.png *.jpg *.jpeg *.bmp)");
     if (!f.isEmpty()) {
       ImageFile->setText(f);
       ApplyForm();

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "Translation.h"
+#include "QtText.h"
 
 namespace kelmoria::report {
 
 namespace {
-QString Tr(const char* text) { return QString::fromStdString(_(text)); }
 }
 
 void PrintPages(const std::vector<TPage>& pages, QPrinter& printer) {
@@ -42,7 +42,7 @@ void PrintReport(TReportEngine& engine, QPrinter& printer) {
 }
 
 TReportPreview::TReportPreview(TReportEngine& engine, const QString& title, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(title.isEmpty() ? Tr("Vorschau") : title);
+  setWindowTitle(title.isEmpty() ? T("Vorschau") : title);
   TPageCollector collector;
   engine.Run(collector);
   pages_ = std::move(collector.Pages);
@@ -50,8 +50,8 @@ TReportPreview::TReportPreview(TReportEngine& engine, const QString& title, QWid
   auto* bar = new QHBoxLayout;
   auto button = [&](const char* text, const char* tip) {
     auto* b = new QToolButton(this);
-    b->setText(Tr(text));
-    b->setToolTip(Tr(tip));
+    b->setText(T(text));
+    b->setToolTip(T(tip));
     bar->addWidget(b);
     return b;
   };
@@ -68,7 +68,7 @@ TReportPreview::TReportPreview(TReportEngine& engine, const QString& title, QWid
   bar->addWidget(zoomBox_);
   bar->addStretch();
   auto* close = new QToolButton(this);
-  close->setText(Tr("Schließen"));
+  close->setText(T("Schließen"));
   bar->addWidget(close);
 
   page_ = new QLabel;

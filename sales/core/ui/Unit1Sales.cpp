@@ -34,6 +34,7 @@
 #include "UnitStartseite.h"
 #include "UnitSalesFormat.h"
 #include "UnitSalesImages.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
@@ -91,8 +92,6 @@ const TViewInfo* FindView(const std::string& name) {
     if (name == v.Action) return &v;
   return nullptr;
 }
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QString HeaderFor(THeader kind, const QString& caption) {
   const QString v = Q(Msg(TMsg::VorgaengeTrenner));

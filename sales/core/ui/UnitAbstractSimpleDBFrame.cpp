@@ -16,6 +16,7 @@
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitMessages.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
@@ -29,7 +30,6 @@ std::string Join(const std::vector<std::string>& items, const std::string& prefi
   for (const auto& i : items) out += (out.empty() ? "" : sep) + prefix + i;
   return out;
 }
-QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
 }  // namespace
 
 // ---- base ------------------------------------------------------------------------------

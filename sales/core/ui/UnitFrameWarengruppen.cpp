@@ -18,12 +18,12 @@
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitMessages.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
 constexpr int kIdRole = Qt::UserRole + 1;
-QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
 }  // namespace
 
 TFrameWarengruppen::TFrameWarengruppen(TDMMain& DM, QWidget* Owner) : TAbstractSimpleDBFrame(DM, Owner) {

@@ -24,12 +24,11 @@
 #include "UnitDialogHelpers.h"
 #include "UnitMdiChild.h"
 #include "UnitSalesShellHooks.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
 
 // Today plus months, the day kept or the month's last day (as IncMonth does).
 double IncMonthFromToday(int months) {

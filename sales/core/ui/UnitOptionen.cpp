@@ -25,11 +25,11 @@
 #include "UnitFrameWarengruppen.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
 
 QWidget* Page(QTabWidget* tabs, const char* name, const char* caption) {
   auto* w = new QWidget(tabs);

@@ -8,12 +8,11 @@
 #include "UnitDialogHelpers.h"
 #include "UnitLogin.h"
 #include "UnitSplash.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool gStartFailed = false;
 

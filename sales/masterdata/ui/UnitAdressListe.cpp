@@ -20,12 +20,11 @@
 #include "UnitStandardLook.h"
 #include "UnitTTapiManager.h"
 #include "UnitTelefonliste.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
 
 std::function<void(const std::string&)>& VorgaengeRunner() {
   static std::function<void(const std::string&)> r;

@@ -11,11 +11,11 @@
 #include "UnitDMArtikel.h"
 #include "UnitDialogHelpers.h"
 #include "UnitStandardLook.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
 }  // namespace
 
 TFormArtikelLoeschenWizzard::TFormArtikelLoeschenWizzard(TDMMain& dm, QWidget* owner)

@@ -13,11 +13,11 @@
 #include "UnitFrameArtikelliste.h"
 #include "UnitMdiChild.h"
 #include "UnitSalesShellHooks.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
 }  // namespace
 
 TFormArtikelliste::TFormArtikelliste(TDMMain& dm, QMdiArea* Area) : TAbstractChildForm(Area) {

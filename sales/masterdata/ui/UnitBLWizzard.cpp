@@ -22,12 +22,11 @@
 #include "UnitLagerInput.h"
 #include "UnitWarenkorb.h"
 #include "UnitSalesFormat.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString T(const char* s) { return LagerText(s); }
 
 // The line list in a grid: price and percentage go through the module's
 // calculation, the received quantity stops at what is outstanding.

@@ -22,12 +22,11 @@
 #include "UnitSalesImages.h"
 #include "UnitSalesFormat.h"
 #include "UnitNumberFields.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString T(const char* s) { return LagerText(s); }
 QString Title(const char* s) { return LagerTitle(s); }
 QString Lines(std::initializer_list<const char*> lines) {
   QStringList l;

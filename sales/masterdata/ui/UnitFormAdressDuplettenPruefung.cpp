@@ -24,12 +24,11 @@
 #include "UnitDialogHelpers.h"
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
 
 const std::vector<std::pair<std::string, std::string>>& Spalten() {
   static const std::vector<std::pair<std::string, std::string>> c = {

@@ -29,13 +29,11 @@
 #include "UnitMasterdataDB.h"
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString T(const char* text) { return QString::fromStdString(_(text)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The suppliers' master addresses: key and match code.
 std::vector<std::pair<std::string, std::string>> Lieferanten(TDMMain& dm) {

@@ -27,13 +27,11 @@
 #include "UnitSalesImages.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString T(const char* text) { return QString::fromStdString(_(text)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Title() { return T("Textbausteine"); }
 constexpr int kItemIndex = Qt::UserRole;
 

@@ -27,13 +27,11 @@
 #include "UnitDialogHelpers.h"
 #include "UnitFormAdressDuplettenPruefung.h"
 #include "UnitMessages.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::function<void(TDMMain&)>& SerienbriefRunner() {
   static std::function<void(TDMMain&)> r;

@@ -19,13 +19,11 @@
 #include "UnitDialogHelpers.h"
 #include "UnitNumberFields.h"
 #include "UnitSalesFormat.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString T(const char* s) { return Q(_(s)); }
 
 // Decimals of a column of T_ART (the row keeps the four-decimal percentages with four).
 int Scale(const std::string& field) {

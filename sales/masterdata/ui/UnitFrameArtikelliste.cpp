@@ -31,13 +31,11 @@
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
 #include "UnitNumberFields.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::function<void(TDMMain&)>& LagermengenRunner() {
   static std::function<void(TDMMain&)> r;

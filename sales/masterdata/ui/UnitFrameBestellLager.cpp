@@ -14,12 +14,11 @@
 #include "UnitDialogHelpers.h"
 #include "UnitLagerInput.h"
 #include "UnitLagerumbuchungWizzard.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString T(const char* s) { return LagerText(s); }
 QString Title(const char* s) { return LagerTitle(s); }
 }  // namespace
 

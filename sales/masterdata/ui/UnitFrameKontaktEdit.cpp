@@ -34,12 +34,11 @@
 #include "UnitOptionen.h"
 #include "UnitReportAdressen.h"
 #include "UnitStandardLook.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string Text(QComboBox* box) {
   if (!box->isEditable()) return box->currentData().toString().toStdString();

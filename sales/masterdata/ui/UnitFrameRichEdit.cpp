@@ -29,12 +29,11 @@
 #include "IconTheme.h"
 #include "Rtf.h"
 #include "Translation.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString T(const char* text) { return QString::fromStdString(_(text)); }
 
 QIcon Theme(const char* name) { return ThemeIcon({name}); }
 

@@ -8,11 +8,11 @@
 #include <QTableWidgetItem>
 
 #include "Translation.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
-QString LagerText(const char* text) { return QString::fromStdString(_(text)); }
-QString LagerTitle(const char* text) { return LagerText(text).replace(QLatin1Char('~'), QLatin1Char('\n')); }
+QString LagerTitle(const char* text) { return T(text).replace(QLatin1Char('~'), QLatin1Char('\n')); }
 
 std::optional<QString> MengeInputBox(QWidget* parent, const QString& caption, const QString& prompt,
                                      const QString& text) {

@@ -17,8 +17,7 @@ namespace kelmoria {
 
 using TMengeInput = std::function<std::optional<QString>(QWidget* parent, const QString& caption,
                                                          const QString& prompt, const QString& text)>;
-// Translated texts of the stock windows; a "~" in a grid title starts a new line.
-QString LagerText(const char* text);
+// A translated grid title of the stock windows; a "~" starts a new line.
 QString LagerTitle(const char* text);
 
 // The standard input box.

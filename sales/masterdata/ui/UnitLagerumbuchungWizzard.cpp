@@ -16,12 +16,11 @@
 #include "UnitDialogHelpers.h"
 #include "UnitMasterdataDB.h"
 #include "UnitMessages.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString T(const char* s) { return LagerText(s); }
 
 QTableWidget* LagerGrid(QWidget* parent, const char* name) {
   auto* g = new QTableWidget(0, 2, parent);

@@ -43,13 +43,11 @@
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
 #include "UnitSalesFormat.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString T(const char* s) { return LagerText(s); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 TDateTime ToDateTime(const QDate& d, bool endOfDay) {
   return TDateTime(d.year(), d.month(), d.day(), endOfDay ? 23 : 0, endOfDay ? 59 : 0, endOfDay ? 59 : 0);

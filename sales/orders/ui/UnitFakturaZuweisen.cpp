@@ -9,13 +9,13 @@
 #include "MemTableModel.h"
 #include "Translation.h"
 #include "UnitOrdersDialogButtons.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 using memtable::TFieldKind;
 
 namespace {
-QString T(const char* s) { return QString::fromUtf8(_(s)); }
 // The first n characters of a UTF-8 text.
 std::string Utf8Left(const std::string& s, std::size_t n) {
   std::size_t chars = 0;

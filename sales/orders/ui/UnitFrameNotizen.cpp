@@ -16,12 +16,11 @@
 #include "UnitRichEdit.h"
 #include "UnitStandardLook.h"
 #include "UnitVorgangTypes.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString T(const char* s) { return QString::fromUtf8(_(s)); }
 
 // The note's rich text as its plain lines, word-wrapped in the cell.
 class TNotizDelegate : public QStyledItemDelegate {

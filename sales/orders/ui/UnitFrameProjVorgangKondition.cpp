@@ -23,11 +23,11 @@
 #include "UnitChoiceModel.h"
 #include "UnitDMVorgangKondition.h"
 #include "UnitStandardLook.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-QString T(const char* s) { return QString::fromUtf8(_(s)); }
 }  // namespace
 
 template <class F>

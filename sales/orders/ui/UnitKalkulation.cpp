@@ -12,11 +12,11 @@
 
 #include "Translation.h"
 #include "UnitOrdersDialogButtons.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-QString T(const char* s) { return QString::fromUtf8(_(s)); }
 const char* const kLabels[kKalkulationsZeilen] = {
     "Listenpreis [%] auf Hersteller-Grundpreis", "Einkaufsrabatt [%] vom Hersteller-Grundpreis",
     "Verkaufsrabatt [%] vom Listenpreis",         "Preisbasis für Aufschläge",

@@ -35,13 +35,12 @@
 #include "Translation.h"
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
 
-QString Tr(const char* text) { return QString::fromStdString(_(text)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr const char* kReportKey = "\\Software\\Tarvik\\Kelmoria5\\UserSettings\\Report\\";
 
@@ -71,12 +70,12 @@ std::string DefaultOutputFile() {
 // ---- windows of the store ------------------------------------------------------
 
 bool TReportWindows::ConfirmYesNo(const std::string& text) {
-  return QMessageBox::question(parent_, Tr("Bestätigung"), Q(text), QMessageBox::Yes | QMessageBox::No) ==
+  return QMessageBox::question(parent_, T("Bestätigung"), Q(text), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
 
 TConfirmAnswer TReportWindows::ConfirmYesNoAbort(const std::string& text) {
-  auto a = QMessageBox::question(parent_, Tr("Bestätigung"), Q(text),
+  auto a = QMessageBox::question(parent_, T("Bestätigung"), Q(text),
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
   return a == QMessageBox::Yes ? TConfirmAnswer::Yes : a == QMessageBox::No ? TConfirmAnswer::No : TConfirmAnswer::Abort;
 }
@@ -123,53 +122,53 @@ TCustomReportForm::TCustomReportForm(TDMMain& dm, QWidget* parent, TReportStoreU
   FReport = std::make_unique<TDMReport>(dm, ui ? ui : windows_.get());
   FReport->OnDataChange = [this](TDMReport&) { ReportDataChange(); };
   FEigeneAdresse = std::make_unique<TDMReportAdressen>();
-  setWindowTitle(Tr("Ausgabe"));
+  setWindowTitle(T("Ausgabe"));
 
-  BitBtn1 = new QPushButton(Tr("Ausgabe"), this);
+  BitBtn1 = new QPushButton(T("Ausgabe"), this);
   BitBtn1->setDefault(true);
-  BitBtn2 = new QPushButton(Tr("Abbrechen"), this);
-  BitBtn3 = new QPushButton(Tr("Layout"), this);
+  BitBtn2 = new QPushButton(T("Abbrechen"), this);
+  BitBtn3 = new QPushButton(T("Layout"), this);
   auto* panel = new QHBoxLayout;
   panel->addWidget(BitBtn3);
   panel->addStretch();
   panel->addWidget(BitBtn1);
   panel->addWidget(BitBtn2);
 
-  auto* geraeteBox = new QGroupBox(Tr("Ausgabegeräte"), this);
+  auto* geraeteBox = new QGroupBox(T("Ausgabegeräte"), this);
   auto* gl = new QVBoxLayout(geraeteBox);
   RadioGroupGeraete = new QButtonGroup(this);
   int i = 0;
   for (const char* item : {"Bildschirm", "Drucker", "E-Mail", "Datei"}) {
-    auto* r = new QRadioButton(Tr(item), geraeteBox);
+    auto* r = new QRadioButton(T(item), geraeteBox);
     RadioGroupGeraete->addButton(r, i++);
     gl->addWidget(r);
   }
   RadioGroupGeraete->button(0)->setChecked(true);
-  RadioGroupFormateBox = new QGroupBox(Tr("Ausgabeformate"), this);
+  RadioGroupFormateBox = new QGroupBox(T("Ausgabeformate"), this);
   auto* fl = new QVBoxLayout(RadioGroupFormateBox);
   RadioGroupFormate = new QButtonGroup(this);
   i = 0;
   for (const char* item : {"Rich Text Format (*.rtf)", "MS Excel (*.xlsx)", "Adobe Acrobat (*.pdf)", "Webseite (*.htm)",
                            "Textdatei (*.txt)"}) {
-    auto* r = new QRadioButton(Tr(item), RadioGroupFormateBox);
+    auto* r = new QRadioButton(T(item), RadioGroupFormateBox);
     RadioGroupFormate->addButton(r, i++);
     fl->addWidget(r);
   }
   RadioGroupFormate->button(0)->setChecked(true);
   RadioGroupFormateBox->hide();
-  auto* ausgabe = new QGroupBox(Tr("Ausgabe"), this);
+  auto* ausgabe = new QGroupBox(T("Ausgabe"), this);
   auto* al = new QHBoxLayout(ausgabe);
   al->addWidget(geraeteBox);
   al->addWidget(RadioGroupFormateBox);
 
-  auto* optionen = new QGroupBox(Tr("Ausgabeoptionen"), this);
+  auto* optionen = new QGroupBox(T("Ausgabeoptionen"), this);
   auto* ol = new QVBoxLayout(optionen);
   JvPageControl1 = new QStackedWidget(optionen);
   ol->addWidget(JvPageControl1);
   auto page = [&](const char* text) {
     auto* w = new QWidget(JvPageControl1);
     auto* l = new QVBoxLayout(w);
-    l->addWidget(new QLabel(Tr(text), w));
+    l->addWidget(new QLabel(T(text), w));
     JvPageControl1->addWidget(w);
     return l;
   };
@@ -179,13 +178,13 @@ TCustomReportForm::TCustomReportForm(TDMMain& dm, QWidget* parent, TReportStoreU
   pl->addWidget(Label1);
   pl->addStretch();
   auto* ml = page("Versendet den Report an eine E-Mailadresse.");
-  ml->addWidget(new QLabel(Tr("Empfänger:"), this));
+  ml->addWidget(new QLabel(T("Empfänger:"), this));
   ComboBox1 = new QComboBox(this);
   ComboBox1->setEditable(true);
   ml->addWidget(ComboBox1);
   ml->addStretch();
   auto* dl = page("Speichert den Report in eine Datei.");
-  dl->addWidget(new QLabel(Tr("Datei:"), this));
+  dl->addWidget(new QLabel(T("Datei:"), this));
   auto* fileRow = new QHBoxLayout;
   Edit1 = new QLineEdit(this);
   Edit1->setReadOnly(true);
@@ -200,7 +199,7 @@ TCustomReportForm::TCustomReportForm(TDMMain& dm, QWidget* parent, TReportStoreU
   PageControl1 = new QTabWidget(this);
   auto* db = new QWidget(PageControl1);
   auto* dbl = new QVBoxLayout(db);
-  auto* dbBox = new QGroupBox(Tr("vorhandene Druckformulare"), db);
+  auto* dbBox = new QGroupBox(T("vorhandene Druckformulare"), db);
   auto* dbb = new QVBoxLayout(dbBox);
   auto* bar = new QHBoxLayout;
   ToolButton1 = new QToolButton(dbBox);
@@ -222,15 +221,15 @@ TCustomReportForm::TCustomReportForm(TDMMain& dm, QWidget* parent, TReportStoreU
   listRow->addWidget(wwDBRichEdit1, 1);
   dbb->addLayout(listRow);
   dbl->addWidget(dbBox);
-  PageControl1->addTab(db, Tr("DB-Reports"));
+  PageControl1->addTab(db, T("DB-Reports"));
   auto* files = new QWidget(PageControl1);
   auto* fll = new QVBoxLayout(files);
-  auto* fileBox = new QGroupBox(Tr("vorhandene Druckformulare"), files);
+  auto* fileBox = new QGroupBox(T("vorhandene Druckformulare"), files);
   auto* fbl = new QVBoxLayout(fileBox);
   JvFileListBox1 = new QListWidget(fileBox);
   fbl->addWidget(JvFileListBox1);
   fll->addWidget(fileBox);
-  PageControl1->addTab(files, Tr("Datei-Reports"));
+  PageControl1->addTab(files, T("Datei-Reports"));
 
   auto* top = new QHBoxLayout;
   top->addWidget(ausgabe);
@@ -254,23 +253,23 @@ TCustomReportForm::TCustomReportForm(TDMMain& dm, QWidget* parent, TReportStoreU
     try {
       FReport->A_KopierenExecute();
     } catch (const std::exception& e) {
-      QMessageBox::critical(this, Tr("Fehler"), QString::fromStdString(e.what()));
+      QMessageBox::critical(this, T("Fehler"), QString::fromStdString(e.what()));
     }
   };
   auto remove = [this] {
     try {
       FReport->A_DeleteCompleteExecute();
     } catch (const std::exception& e) {
-      QMessageBox::critical(this, Tr("Fehler"), QString::fromStdString(e.what()));
+      QMessageBox::critical(this, T("Fehler"), QString::fromStdString(e.what()));
     }
   };
   connect(ToolButton1, &QToolButton::clicked, this, copy);
   connect(ToolButton2, &QToolButton::clicked, this, remove);
   connect(wwDBGrid1, &QListWidget::customContextMenuRequested, this, [this, copy, remove](const QPoint& p) {
     QMenu menu(this);
-    auto* k = menu.addAction(Tr("Kopieren"), copy);
+    auto* k = menu.addAction(T("Kopieren"), copy);
     k->setEnabled(FReport->A_Kopieren.Enabled);
-    auto* d = menu.addAction(Tr("Löschen"), remove);
+    auto* d = menu.addAction(T("Löschen"), remove);
     d->setEnabled(FReport->A_DeleteComplete.Enabled);
     menu.exec(wwDBGrid1->mapToGlobal(p));
   });
@@ -476,8 +475,8 @@ void TCustomReportForm::RadioGroupFormateClick(int index) {
 void TCustomReportForm::SpeedButton1Click() {
   int index = std::max(0, RadioGroupFormate->checkedId());
   const auto& f = Formats[index];
-  QString filter = Tr(f.Filter) + f.Pattern;
-  QString name = QFileDialog::getSaveFileName(this, Tr("Report speichern unter..."), Edit1->text(), filter);
+  QString filter = T(f.Filter) + f.Pattern;
+  QString name = QFileDialog::getSaveFileName(this, T("Report speichern unter..."), Edit1->text(), filter);
   if (name.isEmpty()) return;
   Edit1->setText(name);
   FReport->TextFileName = name.toStdString();
@@ -497,7 +496,7 @@ void TCustomReportForm::BitBtn1Click() {
   } catch (const std::exception& e) {
     LastError = e.what();
     if (!testAttribute(Qt::WA_DontShowOnScreen) && isVisible())
-      QMessageBox::critical(this, Tr("Fehler"), QString::fromStdString(LastError));
+      QMessageBox::critical(this, T("Fehler"), QString::fromStdString(LastError));
     return;
   }
   SaveUserSettings();
@@ -515,7 +514,7 @@ void TCustomReportForm::BitBtn3Click() {
     FillReportList();
   } catch (const std::exception& e) {
     LastError = e.what();
-    QMessageBox::critical(this, Tr("Fehler"), QString::fromStdString(e.what()));
+    QMessageBox::critical(this, T("Fehler"), QString::fromStdString(e.what()));
   }
 }
 
