@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "AsciiCase.h"
+#include "ComConnection.h"
 #include "OCDArticle.h"
 #include "OCDParser.h"
 #include "Translation.h"
@@ -356,6 +357,9 @@ void TOCDArticlePropertyClass::Init() {
   fArticlePropertyList.clear();
   const std::string& serie = fArticle->BasicCatalogXCF().SerieID;
   fPropertyClass = fOCD_CacheManager->GetProperyClass(serie, fAPCHash);
+  if (!fPropertyClass && fOCD_CacheManager->ComCon() && fOCD_CacheManager->ComCon()->Connected())
+    fArticle->ParserErrors().push_back(WithArgs(_("Artikel %1: Die Eigenschaftsklasse %2 fehlt im Katalog."),
+                                                {fArticle->Get_ArticleBasicNumber(), fAPCName}));
   if (fPropertyClass)
     for (int i = 0; i < fPropertyClass->PropertyCount(); ++i)
       fArticlePropertyList.push_back(
