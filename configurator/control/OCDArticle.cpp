@@ -13,8 +13,8 @@ namespace kelmoria::configurator {
 
 bool RelationsRunning = false;
 
-TArticleHooks& ArticleHooks() {
-  static TArticleHooks hooks;
+ConfiguratorControlSlots& GetConfiguratorControlSlots() {
+  static ConfiguratorControlSlots hooks;
   return hooks;
 }
 

@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "ConfiguratorControlSlots.h"
 #include "OCDCacheManager.h"
 #include "OCDDefinitions.h"
 #include "OCDInterpreter.h"
@@ -46,13 +47,6 @@ class TRelationsRunningScope {
   TRelationsRunningScope(const TRelationsRunningScope&) = delete;
   TRelationsRunningScope& operator=(const TRelationsRunningScope&) = delete;
 };
-
-// How a relation's user message reaches the user (a plain message box);
-// without one the message is only kept in the article.
-struct TArticleHooks {
-  std::function<void(const std::string& text)> UserMessage;
-};
-TArticleHooks& ArticleHooks();
 
 // ---- relation runner ------------------------------------------------------------
 

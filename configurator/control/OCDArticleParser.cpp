@@ -334,7 +334,7 @@ void TOCDArticleParser::OnUserMessage(const std::string& aMessageID) {
                                                                       aMessageID, "DE");
   if (text.empty()) return;
   fOCDArticle->UserMessages().push_back(text);
-  if (ArticleHooks().UserMessage) ArticleHooks().UserMessage(text);
+  if (GetConfiguratorControlSlots().UserMessage) GetConfiguratorControlSlots().UserMessage(text);
 }
 
 void TOCDArticleParser::FailTable(const std::string& aTableName) const {

@@ -50,8 +50,12 @@ void WriteConfiguratorCatalogue(TCatalogueWriter& w) {
   TPropDef kante = Prop("KANTE", "C", {});
   kante.Scope = "R";
   kante.Obligatory = kante.Restrictable = false;
+  TPropDef platte =
+      Prop("PLATTE", "C", {Val("A", true, "Platte A"), Val("B", false, "Platte B"), Val("C", false, "Platte C")});
+  platte.Relations = {{"6", "C", "MELD_C", "user_message 'GRAVUR_HINWEIS' if PLATTE = 'C'"}};
+  platte.RelOb = 23;
   std::vector<TPropDef> konf = {
-      Prop("PLATTE", "C", {Val("A", true, "Platte A"), Val("B", false, "Platte B"), Val("C", false, "Platte C")}),
+      platte,
       Prop("BREITE", "N", {Range("600", "1200"), Val("800", true, "800 mm")}),
       hoehe,
       Prop("FARBE", "C", {Val("WEISS", true, "Weiß"), schwarz}),
@@ -182,6 +186,8 @@ TEST_P(ArticleTest, FixtureArticlesLoadWithTheirPropertiesValuesAndVisibility) {
 }
 
 TEST_P(ArticleTest, AChoicePropagatesThroughTheRelations) {
+  std::vector<std::string> shown;
+  GetConfiguratorControlSlots().UserMessage = [&](const std::string& text) { shown.push_back(text); };
   TOCDArticle& a = Article("KONF-500", GetParam());
   a.InitCommercial();
   EXPECT_EQ(State(), "PLATTE=A BREITE=800 HOEHE=72 FARBE=WEISS ZUBEHOER=VOID (KANTE=DUENN)");
@@ -223,6 +229,10 @@ TEST_P(ArticleTest, AChoicePropagatesThroughTheRelations) {
     EXPECT_EQ(a.fErrorCountParser, 0) << a.GetErrorLog();
   }
   EXPECT_TRUE(a.IsCommercialValid(false));
+  // the post-reaction of the user's choice of C, once: the refused C ran nothing
+  EXPECT_EQ(shown, std::vector<std::string>{"Die Gravur verlängert die Lieferzeit.\nBitte prüfen."});
+  EXPECT_EQ(a.UserMessages(), shown);
+  GetConfiguratorControlSlots().UserMessage = nullptr;
 }
 
 TEST_P(ArticleTest, ARefusedValueKeepsTheOldOne) {
