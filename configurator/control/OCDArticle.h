@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -346,10 +347,16 @@ class TOCDArticleProperties {
   TOCDArticleProperty* PropertyByName(const std::string& aName) const;
 
   void AddPropertyClass(const pugi::xml_node& aProClI);
-  void Clear() { fArticlePropertyClasses.clear(); }
+  void Clear() {
+    fArticlePropertyClasses.clear();
+    fByName.clear();
+    fAll.clear();
+  }
   // Drops what Init made; the classes of the basics stay.
   void Unload() {
     for (auto& c : fArticlePropertyClasses) c->Unload();
+    fByName.clear();
+    fAll.clear();
   }
   void LoadArtBase(const std::string& aArtBaseXML);
   void LoadArticleLayers(const std::string& aLayerXML);
@@ -372,6 +379,9 @@ class TOCDArticleProperties {
   TOCD_CacheManager* fOCD_CacheManager;
   TOCDArticle* fArticle;
   std::vector<std::unique_ptr<TOCDArticlePropertyClass>> fArticlePropertyClasses;
+  // upper-cased name -> running index of the first property of that name
+  std::unordered_map<std::string, int> fByName;
+  std::vector<TOCDArticleProperty*> fAll;
 };
 
 // ---- the article ------------------------------------------------------------------

@@ -447,30 +447,25 @@ void TOCDArticlePropertyClass::AddAll3CRelations(std::vector<TOCD_RelObjectClass
 // ---- all classes ------------------------------------------------------------------
 
 void TOCDArticleProperties::Init() {
+  fByName.clear();
+  fAll.clear();
   for (auto& c : fArticlePropertyClasses) c->Init();
+  for (auto& c : fArticlePropertyClasses)
+    for (int k = 0; k < c->PropertyCount(); ++k) {
+      fByName.emplace(c->ArticlePropertyAtIndex(k)->Name(), static_cast<int>(fAll.size()));
+      fAll.push_back(c->ArticlePropertyAtIndex(k));
+    }
 }
 
-int TOCDArticleProperties::PropertyCountAll() const {
-  int n = 0;
-  for (const auto& c : fArticlePropertyClasses) n += c->PropertyCount();
-  return n;
-}
+int TOCDArticleProperties::PropertyCountAll() const { return static_cast<int>(fAll.size()); }
 
 TOCDArticleProperty* TOCDArticleProperties::ArticlePropertyAtIndex(int aIndex) const {
-  for (const auto& c : fArticlePropertyClasses) {
-    if (aIndex < c->PropertyCount()) return aIndex < 0 ? nullptr : c->ArticlePropertyAtIndex(aIndex);
-    aIndex -= c->PropertyCount();
-  }
-  return nullptr;
+  return aIndex < 0 || aIndex >= static_cast<int>(fAll.size()) ? nullptr : fAll[static_cast<std::size_t>(aIndex)];
 }
 
 int TOCDArticleProperties::PropertyIndexAtName(const std::string& aName) const {
-  const std::string name = UpperCaseText(aName);
-  int i = 0;
-  for (const auto& c : fArticlePropertyClasses)
-    for (int k = 0; k < c->PropertyCount(); ++k, ++i)
-      if (c->ArticlePropertyAtIndex(k)->Name() == name) return i;
-  return -1;
+  auto it = fByName.find(UpperCaseText(aName));
+  return it == fByName.end() ? -1 : it->second;
 }
 
 int TOCDArticleProperties::PropertyIndexAtNameLikeODB(const std::string& aName) const {

@@ -88,29 +88,36 @@ std::string TOCD_MultiLangLongText::GetDebugText() const {
 
 // ---- run state of relation objects ----------------------------------------------
 
+TIdentiferVariantValue* TIdentiferVariantValueList::Find(const std::string& aUpperIdentifer) {
+  auto it = fIndex.find(aUpperIdentifer);
+  return it == fIndex.end() ? nullptr : &fItems[it->second];
+}
+
 void TIdentiferVariantValueList::AddOrReplaceIdentifer(const std::string& aIdentifer, const TOCDValue& aValue) {
-  if (TIdentiferVariantValue* e = GetByIdentifer(aIdentifer))
+  std::string key = UpperCaseText(aIdentifer);
+  if (TIdentiferVariantValue* e = Find(key)) {
     e->Value = aValue;
-  else
-    fItems.push_back({UpperCaseText(aIdentifer), aValue, {}});
+    return;
+  }
+  fIndex.emplace(key, fItems.size());
+  fItems.push_back({std::move(key), aValue, {}});
 }
 
 void TIdentiferVariantValueList::AddOrReplaceIdentifer(const std::string& aIdentifer,
                                                        const std::vector<std::string>& aValues) {
-  if (TIdentiferVariantValue* e = GetByIdentifer(aIdentifer)) {
+  std::string key = UpperCaseText(aIdentifer);
+  if (TIdentiferVariantValue* e = Find(key)) {
     std::erase_if(e->ValueRestrictions, [&](const std::string& v) {
       return std::find(aValues.begin(), aValues.end(), v) == aValues.end();
     });
-  } else {
-    fItems.push_back({UpperCaseText(aIdentifer), TOCDValue(), aValues});
+    return;
   }
+  fIndex.emplace(key, fItems.size());
+  fItems.push_back({std::move(key), TOCDValue(), aValues});
 }
 
 TIdentiferVariantValue* TIdentiferVariantValueList::GetByIdentifer(const std::string& aIdentifer) {
-  const std::string key = UpperCaseText(aIdentifer);
-  for (auto& e : fItems)
-    if (e.Identifer == key) return &e;
-  return nullptr;
+  return Find(UpperCaseText(aIdentifer));
 }
 
 const TIdentiferVariantValue* TIdentiferVariantValueList::GetByIdentifer(const std::string& aIdentifer) const {

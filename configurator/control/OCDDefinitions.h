@@ -48,11 +48,16 @@ class TIdentiferVariantValueList {
   void AddOrReplaceIdentifer(const std::string& aIdentifer, const std::vector<std::string>& aValues);
   TIdentiferVariantValue* GetByIdentifer(const std::string& aIdentifer);
   const TIdentiferVariantValue* GetByIdentifer(const std::string& aIdentifer) const;
-  void Clear() { fItems.clear(); }
+  void Clear() {
+    fItems.clear();
+    fIndex.clear();
+  }
   const std::vector<TIdentiferVariantValue>& Items() const { return fItems; }
 
  private:
+  TIdentiferVariantValue* Find(const std::string& aUpperIdentifer);
   std::vector<TIdentiferVariantValue> fItems;
+  std::unordered_map<std::string, std::size_t> fIndex;  // upper-cased identifier -> first entry
 };
 
 // What the last run of a relation object read and wrote, so that it is
