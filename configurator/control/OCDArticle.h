@@ -106,6 +106,7 @@ class TOCDArticleParser final : public IOCDInterpreterHost {
   [[noreturn]] void FailTable(const std::string& aTableName) const;
 
   TIdentiferVariantValueList FActualPropertiesAndValues;
+  std::vector<const TOCDArticleProperty*> fActualFor;  // the properties its entries stand for
   TIdentiferVariantValueList FSetValueList;
   std::unique_ptr<TInterpreter_OCD> fInterpreter;
   TOCDArticle* fOCDArticle;

@@ -89,9 +89,22 @@ TOCDValue TOCDArticleParser::ConvertForProperty(const std::string& aName, const 
 
 void TOCDArticleParser::RefreshActualValues() {
   TOCDArticleProperties& props = fOCDArticle->ArticleProperties();
-  for (int i = 0; i < props.PropertyCountAll(); ++i) {
-    const TOCDArticleProperty* p = props.ArticlePropertyAtIndex(i);
-    FActualPropertiesAndValues.AddOrReplaceIdentifer(p->Name(), p->CurrentValue());
+  const auto count = static_cast<std::size_t>(props.PropertyCountAll());
+  // one entry per property in article order: refreshed in place
+  bool inPlace = fActualFor.size() == count && FActualPropertiesAndValues.Items().size() == count;
+  for (std::size_t i = 0; inPlace && i < count; ++i)
+    inPlace = fActualFor[i] == props.ArticlePropertyAtIndex(static_cast<int>(i));
+  if (!inPlace) {
+    FActualPropertiesAndValues.Clear();
+    fActualFor.clear();
+    for (std::size_t i = 0; i < count; ++i) fActualFor.push_back(props.ArticlePropertyAtIndex(static_cast<int>(i)));
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const TOCDArticleProperty* p = props.ArticlePropertyAtIndex(static_cast<int>(i));
+    if (inPlace)
+      FActualPropertiesAndValues.SetValueAt(i, p->CurrentValue());
+    else
+      FActualPropertiesAndValues.AddOrReplaceIdentifer(p->Name(), p->CurrentValue());
   }
   for (const auto& e : FSetValueList.Items())
     if (Property(e.Identifer)) FActualPropertiesAndValues.AddOrReplaceIdentifer(e.Identifer, e.Value);

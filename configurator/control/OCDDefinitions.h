@@ -53,6 +53,7 @@ class TIdentiferVariantValueList {
     fIndex.clear();
   }
   const std::vector<TIdentiferVariantValue>& Items() const { return fItems; }
+  void SetValueAt(std::size_t aIndex, const TOCDValue& aValue) { fItems[aIndex].Value = aValue; }
 
  private:
   TIdentiferVariantValue* Find(const std::string& aUpperIdentifer);

@@ -1,8 +1,8 @@
 // The article model on an article of 40 properties and 400 values, in
 // process: loading and initialising it with the manufacturer's definitions
 // already cached (the basics, art base and layers still come from the
-// server), and one user change followed by the relation passes and the
-// new initialisation.
+// server), and one user change with the relation passes it runs, alone and
+// followed by the new initialisation a getter makes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -101,7 +101,8 @@ void BM_LoadArticleWarmCache(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadArticleWarmCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ChangeOneValue(benchmark::State& state) {
+// initialise: the configuration is built again as a getter would
+void ChangeOneValue(benchmark::State& state, bool initialise) {
   PrepareOnce();
   TBench b;
   auto a = b.Load();
@@ -109,13 +110,19 @@ void BM_ChangeOneValue(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     p00->SetValue(TValueSource::pvUser, TOCDValue::Text(i++ % 2 ? "V2" : "V3"));
-    a->InitCommercial();
+    if (initialise) a->InitCommercial();
   }
   p00->SetValue(TValueSource::pvUser, TOCDValue::Text("V2"));
   a->InitCommercial();
   if (a->ArticleProperties().PropertyByName("P39")->CurrentValue().ToText() != "V1" || a->fErrorCountParser != 0)
     state.SkipWithError("the relations did not run");
 }
+
+// the user's change with its reaction, relation passes and post-reaction
+void BM_ChangeOneValue(benchmark::State& state) { ChangeOneValue(state, false); }
 BENCHMARK(BM_ChangeOneValue)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ChangeOneValueAndInitialise(benchmark::State& state) { ChangeOneValue(state, true); }
+BENCHMARK(BM_ChangeOneValueAndInitialise)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
