@@ -38,6 +38,16 @@ const TNameValueLine* FindLine(const std::vector<TNameValueLine>& aList, const T
 
 bool Blank(const TOCDValue& v) { return v.IsEmpty() || v.ToText().empty(); }
 
+// A preset or re-init value that is no value of the property leaves it as
+// it was; the message goes to the article's error lines.
+void SetOrReport(TOCDArticleProperty& p, TValueSource aSource, const TOCDValue& aValue) {
+  try {
+    p.SetValue(aSource, aValue);
+  } catch (const EOCDArticleError& e) {
+    p.APArticle()->ParserErrors().push_back(e.what());
+  }
+}
+
 }  // namespace
 
 std::vector<TNameValueLine> SplitNameValueLines(const std::vector<std::string>& aLines) {
@@ -396,9 +406,8 @@ bool TOCDArticlePropertyClass::ApplyPreInit(const std::vector<TNameValueLine>* a
     if (aList)
       if (const TNameValueLine* line = FindLine(*aList, *p))
         if (!(Blank(p->CurrentValue()) && line->Value.empty()))
-          p->SetValue(TValueSource::pvStandard, line->Value.empty() && p->IsNumeric()
-                                                    ? TOCDValue::Integer(0)
-                                                    : TOCDValue::Text(line->Value));
+          SetOrReport(*p, TValueSource::pvStandard,
+                      line->Value.empty() && p->IsNumeric() ? TOCDValue::Integer(0) : TOCDValue::Text(line->Value));
     changed = p->EvaluateRestriction() || changed;
   }
   return changed;
@@ -421,7 +430,7 @@ void TOCDArticlePropertyClass::ApplyReInit(const std::vector<TNameValueLine>& aL
     if (!p->ArticleArtBase().empty() && !inArtBase && !p->HasActiveRangeValue())
       p->PreselectFromArtBase();
     else
-      p->SetValue(TValueSource::pvPreInitOrReInit, TOCDValue::Text(value));
+      SetOrReport(*p, TValueSource::pvPreInitOrReInit, TOCDValue::Text(value));
   }
 }
 
@@ -537,9 +546,10 @@ void TOCDArticleProperties::LoadArticleLayers(const std::string& aLayerXML) {
     TOCDArticleProperty* p = PropertyByName(item.child("ONa").child_value());
     if (!p) continue;
     for (pugi::xml_node valueItem : item.children("OVaI")) {
-      TOCDArticlePropertyValue* v =
-          p->ArticlePropValues().FindValidValue(TOCDValue::Text(valueItem.child("OVa").child_value()));
-      if (v) v->LoadLayerMaterials(valueItem);
+      const TOCDValue value = TOCDValue::Text(valueItem.child("OVa").child_value());
+      // a value of another type belongs to no value of the property
+      if (p->IsNumeric() && !TOCDArticleProperty::NumberOf(value)) continue;
+      if (TOCDArticlePropertyValue* v = p->ArticlePropValues().FindValidValue(value)) v->LoadLayerMaterials(valueItem);
     }
   }
 }

@@ -198,7 +198,7 @@ void TOCDArticlePropertyValues::RestrictAndSelect(const std::vector<std::string>
   const std::string& scope = p.Scope();
   const bool restrictable = p.OCDProperty()->PRRestrictable();
   p.IndirectRestrictedBy4C = false;
-  int chosen = -1, range = -1, afterRange = -1, deflt = -1, first = -1;
+  int chosen = -1, range = -1, deflt = -1, first = -1;
   std::string unvalid;
   for (int i = 0; i < CountAll(); ++i) {
     TOCDArticlePropertyValue& v = *fList[static_cast<std::size_t>(i)];
@@ -212,7 +212,6 @@ void TOCDArticlePropertyValues::RestrictAndSelect(const std::vector<std::string>
       if (scope != "R" && (scope == "C" || !restrictable) && v.PropertyValue()->IsDefault()) deflt = i;
       if (v.IsRange() && (p.LastValidValue().IsEmpty() || v.IsValidValue(p.LastValidValue(), unvalid))) range = i;
       if (first < 0) first = i;
-      if (range >= 0 && afterRange < 0 && i > range) afterRange = i;
     }
     if (v.APVSet()) chosen = i;
   }

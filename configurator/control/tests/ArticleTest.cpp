@@ -75,6 +75,16 @@ void WriteConfiguratorCatalogue(TCatalogueWriter& w) {
   mass.RelOb = 31;
   w.Class(12, "DEFEKT", ClassXml("DEFEKT", {mass}));
   w.Article(11, "KAPUTT-600", 0, {11, 12});
+
+  // ZAEHL-800: two actions that never settle, a default set by a relation
+  // and a property whose name begins with a digit
+  TPropDef hinweis = Prop("HINWEIS", "C", {Val("KURZ"), Val("LANG")});
+  hinweis.Obligatory = hinweis.Restrictable = false;
+  w.Class(13, "ZAEHL", ClassXml("ZAEHL", {Prop("ZAEHLER", "N", {}), Prop("ZWEITER", "N", {}), hinweis, Prop("12", "C", {Val("A", true)})}));
+  w.Relations(40, {{"3", "C", "HOCH", "ZAEHLER = ZWEITER + 1"},
+                   {"3", "C", "NACH", "ZWEITER = ZAEHLER + 1"},
+                   {"3", "C", "VORGABE", "$set_default($self.HINWEIS, 'LANG')"}});
+  w.Article(12, "ZAEHL-800", 40, {13});
 }
 
 class ArticleTest : public TServerTest, public ::testing::WithParamInterface<TConType> {
@@ -98,12 +108,13 @@ class ArticleTest : public TServerTest, public ::testing::WithParamInterface<TCo
     ASSERT_TRUE(con_->Connected());
     cache_ = std::make_unique<TOCD_CacheManager>(con_.get(), &manufacturer_);
   }
-  TOCDArticle& Article(const std::string& id, TConType type = TConType::ctLocal) {
+  TOCDArticle& Article(const std::string& id, TConType type = TConType::ctLocal, const std::string& variant = {}) {
     Open(type);
     TOCDCatalogXCFRec rec;
     rec.XCFArticleID = id;
     rec.ManufacturerID = "KEL";
     rec.SerieID = "BUERO";
+    rec.XCFVariant_ID = variant;
     article_ = std::make_unique<TOCDArticle>(cache_.get(), rec, "", "");
     return *article_;
   }
@@ -398,6 +409,84 @@ TEST_F(ArticleTest, ADamagedCatalogueIsReportedAndTheArticleStaysUsable) {
   Prop("MASS").SetValue(TValueSource::pvUser, TOCDValue::Integer(20));
   a.InitCommercial();
   EXPECT_EQ(State(), "MASS=20");
+}
+
+TEST_F(ArticleTest, TheCataloguesVariantPresetsTheProperties) {
+  struct TCase {
+    const char* variant;
+    const char* state;
+    const char* error;
+  } cases[] = {
+      {"PLATTE=B;FARBE=SCHWARZ", "PLATTE=B BREITE=800 HOEHE=72 FARBE=SCHWARZ ZUBEHOER=VOID (KANTE=DICK)", ""},
+      {"PLATTE=C;BREITE=breit", "PLATTE=C BREITE=800 HOEHE=72 FARBE=WEISS ZUBEHOER=VOID (KANTE=DUENN)",
+       "Artikel KONF-500, Eigenschaft BREITE: 'breit' ist keine gültige ganze Zahl."},
+      {"PLATTE=Z;UNBEKANNT=1", "PLATTE=A BREITE=800 HOEHE=72 FARBE=WEISS ZUBEHOER=VOID (KANTE=DUENN)", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variant);
+    TOCDArticle& a = Article("KONF-500", TConType::ctLocal, c.variant);
+    a.InitCommercial();
+    EXPECT_EQ(State(), c.state);
+    EXPECT_EQ(a.GetErrorLog(), *c.error ? std::string(c.error) + "\n" : "");
+  }
+}
+
+TEST_F(ArticleTest, RelationsThatKeepRunningStopAfterTenPasses) {
+  TOCDArticle& a = Article("ZAEHL-800");
+  a.InitCommercial();
+  // each pass raises both by two; the first initialisation makes two
+  // rounds of passes, ten passes each
+  EXPECT_EQ(State(), "ZAEHLER=39 ZWEITER=40 HINWEIS=LANG 12=A");
+  EXPECT_TRUE(Prop("HINWEIS").FSetBySetDefaultRelation);
+  // a value set by a default relation is left out of the re-init text
+  EXPECT_EQ(a.Get_ArticleCurrentReInit(), "ROOT;LOC;OCD;KEL;ZAEHL.ZAEHLER=39;ZAEHL.ZWEITER=40;ZAEHL.12=\"A\";");
+  Prop("HINWEIS").SetValue(TValueSource::pvUser, TOCDValue::Text("KURZ"));
+  a.InitCommercial();
+  // the user's change and the new initialisation: ten passes each
+  EXPECT_EQ(State(), "ZAEHLER=79 ZWEITER=80 HINWEIS=KURZ 12=A");
+  EXPECT_FALSE(Prop("HINWEIS").FSetBySetDefaultRelation);
+
+  TOCDArticleProperties& props = a.ArticleProperties();
+  EXPECT_EQ(props.PropertyIndexAtNameLikeODB("S12"), 3);
+  EXPECT_EQ(props.PropertyIndexAtNameLikeODB("12"), -1);
+  EXPECT_EQ(props.PropertyIndexAtName("zaehler"), 0);
+  EXPECT_EQ(props.PropertyAtFullName("zaehl.HINWEIS", '.'), &Prop("HINWEIS"));
+  EXPECT_EQ(props.PropertyAtFullName("ZAEHL.hinweis", '.'), nullptr);
+}
+
+TEST_F(ArticleTest, NichtAusgewaehltUnsetsAPropertyThatAllowsIt) {
+  TOCDArticle& a = Article("KONF-500");
+  a.InitCommercial();
+  TOCDArticleProperty& z = Prop("ZUBEHOER");
+  std::vector<TDisplayValueEntry> list;
+  EXPECT_EQ(z.GetDisplayValueList(list, {TPropertyEditorOption::peShowPropertyValueCode}), 0);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].Text, "nicht ausgewählt");
+  EXPECT_EQ(list[0].Value, nullptr);
+  EXPECT_EQ(z.CurrentDisplayValue(), "nicht ausgewählt");
+  z.SetValue(TValueSource::pvUser, list[2].Value, TOCDValue::Text("LAMPE"));
+  a.InitCommercial();
+  EXPECT_EQ(z.CurrentValue().ToText(), "LAMPE");
+  EXPECT_EQ(z.GetDisplayValueList(list, {TPropertyEditorOption::peShowPropertyValueCode}), 2);
+  z.SetValue(TValueSource::pvUser, nullptr, TOCDValue());
+  a.InitCommercial();
+  EXPECT_FALSE(z.IsSet());
+  EXPECT_EQ(z.CurrentValue().ToText(), "VOID");
+  EXPECT_TRUE(z.IsVOID());
+}
+
+TEST(ArticlePropertyRules, NumericInputIsRoundedHalfAwayFromZero) {
+  struct TCase {
+    double value;
+    int digits;
+    double rounded;
+  } cases[] = {
+      {12.125, 2, 12.13}, {-12.125, 2, -12.13}, {0.0, 2, 0.0}, {72.44, 1, 72.4},
+      {1.005, 2, 1.0},  // its double lies just below the half
+      {2.5, 0, 3.0},    {-2.5, 0, -3.0},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(TOCDArticleProperty::RoundToDecimals(c.value, c.digits), c.rounded) << c.value;
 }
 
 TEST(PropertyValueDefinition, DisplayWithOptionsAndManualValues) {
