@@ -3,8 +3,10 @@
 #include "OCDArticle.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "ComConnection.h"
+#include "OCDParser.h"
 #include "Translation.h"
 #include "article_ocd.h"
 #include "convert_OCD.h"
@@ -342,6 +344,48 @@ std::string TOCDArticle::RelationOwner(const TOCD_RelObject* aRelObject) const {
 }
 
 std::string TOCDArticle::GetErrorLog() const { return WithLineBreaks(fParserErrors); }
+
+void TOCDArticle::GetLayer(std::string& LayerXML) {
+  std::vector<const TOCDArticlePropertyValue*> carriers;
+  for (int i = 0; i < fArticleProperties->PropertyCountAll(); ++i)
+    if (const TOCDArticlePropertyValue* v = fArticleProperties->ArticlePropertyAtIndex(i)->GetCurrentPropertyValue())
+      if (!v->LayerMaterialList().empty()) carriers.push_back(v);
+  pugi::xml_document doc;
+  if (!LayerXML.empty()) ParseAnswer(doc, LayerXML, "odbGetMaterials");
+  for (pugi::xml_node item : doc.document_element().children("odbLaI")) {
+    pugi::xml_node layer, material, manufacturer, source;
+    for (pugi::xml_node c : item.children()) {
+      const std::string name = c.name();
+      if (name == "OLa") layer = c;
+      else if (name == "OMa") material = c;
+      else if (name == "OMs") manufacturer = c;
+      else if (name == "OSs") source = c;
+    }
+    if (!layer || !material) continue;
+    const std::string wanted = UpperCaseText(layer.child_value());
+    for (const TOCDArticlePropertyValue* v : carriers)
+      for (const std::string& entry : v->LayerMaterialList()) {
+        const auto eq = entry.find('=');
+        if (UpperCaseText(entry.substr(0, eq)) != wanted) continue;
+        material.text().set(UpperCaseText(entry.substr(eq + 1)).c_str());
+        if (manufacturer) manufacturer.text().set(fOCD_CacheManager->ManfacturerRec()->ManufacturerShort.c_str());
+        if (source) source.text().set("BASICS");
+      }
+  }
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+  LayerXML = out.str();
+  TComConnection* con = fOCD_CacheManager->ComCon();
+  if (!con || !con->Connected()) return;
+  if (auto answer = CallOCD(con, katalia::dispid::odbGetMaterials, {LayerXML})) LayerXML = AnswerText(*answer, 0);
+}
+
+void TOCDArticle::GetBitmap(std::string& BitmapXML) {
+  TComConnection* con = fOCD_CacheManager->ComCon();
+  if (!con || !con->Connected() || !BasicsLoad()) return;
+  if (auto answer = CallOCD(con, katalia::dispid::odbGetBitmaps, {std::int32_t{1}, BitmapXML}))
+    BitmapXML = AnswerText(*answer, 1);
+}
 
 // ---- getters ----------------------------------------------------------------------
 

@@ -129,6 +129,13 @@ class TOCDArticlePropertyValue {
   // input's text itself.
   bool IsValidValue(const TOCDValue& aInputValue, std::string& UnValidText);
   void LoadLayerMaterials(const pugi::xml_node& aOVaI);
+  // The value's preview picture (owned by the texture cache) or none; the
+  // material name last looked up goes out.
+  const QImage* GetPreviewTexture(std::string& aMatNameForDebugging);
+  const QImage* GetPreviewTexture() {
+    std::string unused;
+    return GetPreviewTexture(unused);
+  }
 
   TOCDArticleProperty* Parent() const { return fAPCParent; }
   TOCD_PropertyValue* PropertyValue() const { return fPropertyValue; }
@@ -240,6 +247,10 @@ class TOCDArticleProperty {
   }
   std::string GetFullName(char aDelimiter) const;
   TOCDArticlePropertyValue* GetCurrentPropertyValue() const;
+  const QImage* GetCurrentPropertyValueBitmap();
+  const QImage* GetVOIDBitmap();
+  // Prefix of the preview materials, fetched on first use.
+  const std::string& PropertyMatPrefix();
   std::string ArtBaseAsText() const;
   void Add3CSetRealtion(const std::string& aRelationID);
 
@@ -280,6 +291,7 @@ class TOCDArticleProperty {
   bool fRestricted = false;
   TOCDValue fLastValidValue;
   std::vector<std::string> F3CSetRelations;  // sorted, no duplicates
+  std::optional<std::string> fPropertyMatPrefix;
 };
 
 class TOCDArticlePropertyClass {
@@ -458,6 +470,10 @@ class TOCDArticle final : public TCustomArticle {
   std::string Get_ArticleVersion() override;
   std::string Get_ArticleCurrentReInit() override;
   std::string GetEditablePropertiesForPlausiPruefung() override;
+  // Graphics for the host: the texts go to the server and come back
+  // completed; skipped without a link.
+  void GetLayer(std::string& LayerXML);
+  void GetBitmap(std::string& BitmapXML);
 
   TOCD_CacheManager* CacheManager() const { return fOCD_CacheManager; }
   const TOCDCatalogXCFRec& BasicCatalogXCF() const { return fBasicCatalogXCF; }

@@ -102,6 +102,27 @@ TOCDArticlePropertyValue* TOCDArticleProperty::GetCurrentPropertyValue() const {
   return nullptr;
 }
 
+const std::string& TOCDArticleProperty::PropertyMatPrefix() {
+  if (!fPropertyMatPrefix) {
+    const TOCDCatalogXCFRec& rec = fAPArticle->BasicCatalogXCF();
+    std::string prefix = fAPArticle->CacheManager()->GetODBPropInfoPicPrefix(rec.SerieID, Name());
+    fPropertyMatPrefix = prefix.empty() ? rec.ManufacturerID : prefix;
+  }
+  return *fPropertyMatPrefix;
+}
+
+const QImage* TOCDArticleProperty::GetCurrentPropertyValueBitmap() {
+  if (TOCDArticlePropertyValue* v = GetCurrentPropertyValue()) return v->GetPreviewTexture();
+  return IsVOID() ? GetVOIDBitmap() : nullptr;
+}
+
+const QImage* TOCDArticleProperty::GetVOIDBitmap() {
+  auto def = std::make_unique<TOCD_PropertyValue>();
+  def->SetManualPropertyValue(std::string("VOID"));
+  TOCDArticlePropertyValue voidValue(this, std::move(def));
+  return voidValue.GetPreviewTexture();
+}
+
 TOCDValue TOCDArticleProperty::CurrentValue() const {
   TOCDValue v;
   if (fRestricted) return v;

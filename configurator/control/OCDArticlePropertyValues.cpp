@@ -6,7 +6,9 @@
 
 #include "OCDArticle.h"
 #include "Translation.h"
+#include "OCDParser.h"
 #include "article_ocd.h"
+#include "convert_OCD.h"
 
 namespace kelmoria::configurator {
 
@@ -128,6 +130,33 @@ bool TOCDArticlePropertyValue::IsValidValue(const TOCDValue& aInputValue, std::s
 void TOCDArticlePropertyValue::LoadLayerMaterials(const pugi::xml_node& aOVaI) {
   for (pugi::xml_node item : aOVaI.children("OLBI"))
     fLayerMaterialList.push_back(std::string(item.child("OLN").child_value()) + "=" + item.child("OLM").child_value());
+}
+
+const QImage* TOCDArticlePropertyValue::GetPreviewTexture(std::string& aMatNameForDebugging) {
+  aMatNameForDebugging.clear();
+  if (!fPropertyValue) return nullptr;
+  const std::string initial = fPropertyValue->GetInitialValue();
+  TOCD_CacheManager* cache = fAPCParent->APArticle()->CacheManager();
+  const TOCDManufacturerRec* manufacturer = cache->ManfacturerRec();
+  auto lookup = [&](const std::string& reference) -> const QImage* {
+    const convert_OCD::TColonPath path = convert_OCD::SplitColonPath(reference);
+    std::string manu = path.First;
+    if (manu.empty() || UpperCaseText(manu) == UpperCaseText(manufacturer->ManufacturerShort))
+      manu = manufacturer->ManufacturerID;
+    else if (manu.size() == 3 && manu[2] == 'X')
+      manu.erase(2);
+    aMatNameForDebugging = path.Third;
+    if (const QImage* picture = cache->GetODBPreviewTexture(manu, path.Third)) return picture;
+    if (initial == path.Third) return nullptr;
+    std::string second = initial;
+    if (!second.empty() && second[0] >= '0' && second[0] <= '9') std::replace(second.begin(), second.end(), '-', '_');
+    aMatNameForDebugging = second;
+    return cache->GetODBPreviewTexture(manu, second);
+  };
+  const std::string& prefix = fAPCParent->PropertyMatPrefix();
+  if (const QImage* picture = lookup(prefix + initial)) return picture;
+  if (!prefix.empty() && prefix.back() == 'X') return lookup(prefix.substr(0, prefix.size() - 1) + initial);
+  return nullptr;
 }
 
 // ---- the list ---------------------------------------------------------------------

@@ -98,6 +98,7 @@ class ArticleTest : public TServerTest, public ::testing::WithParamInterface<TCo
       WriteConfiguratorCatalogue(w);
     }
     manufacturer_.ManufacturerID = "KEL";
+    manufacturer_.ManufacturerShort = "KE";
     manufacturer_.NAME = "Büro Kelmoria";
     manufacturer_.CONVERT_DATE = TDateTime(2024, 12, 31);
   }
@@ -473,6 +474,41 @@ TEST_F(ArticleTest, NichtAusgewaehltUnsetsAPropertyThatAllowsIt) {
   EXPECT_FALSE(z.IsSet());
   EXPECT_EQ(z.CurrentValue().ToText(), "VOID");
   EXPECT_TRUE(z.IsVOID());
+}
+
+TEST_F(ArticleTest, ValuesFindTheirPreviewPicturesAndLayerMaterials) {
+  TOCDArticle& a = Article("STUHL-200");
+  a.InitCommercial();
+  TOCDArticleProperty& farbe = Prop("FARBE");
+  EXPECT_EQ(farbe.PropertyMatPrefix(), "B");  // the series' picture prefix of FARBE
+  struct TCase {
+    int value;
+    const char* material;
+    bool picture;
+  } cases[] = {
+      {3, "BUCHE", true},   // BBUCHE is not there, BUCHE is
+      {0, "WEISS", false},  // neither BWEISS nor WEISS
+  };
+  for (const auto& c : cases) {
+    std::string material;
+    const QImage* picture = farbe.ArticlePropValues().GetAtIndex(c.value)->GetPreviewTexture(material);
+    EXPECT_EQ(material, c.material);
+    EXPECT_EQ(picture != nullptr, c.picture) << c.material;
+  }
+  EXPECT_EQ(farbe.GetCurrentPropertyValueBitmap(), nullptr);  // WEISS
+  farbe.SetValue(TValueSource::pvUser, TOCDValue::Text("BUCHE"));
+  a.InitCommercial();
+  EXPECT_NE(farbe.GetCurrentPropertyValueBitmap(), nullptr);
+
+  // the chosen colour's layers complete the host's layer document
+  farbe.SetValue(TValueSource::pvUser, TOCDValue::Text("GRAU"));
+  a.InitCommercial();
+  std::string layers =
+      "<L><odbLaI><OLa>sitz</OLa><OMa>x</OMa><OMs>x</OMs><OSs>y</OSs></odbLaI>"
+      "<odbLaI><OLa>PLATTE</OLa><OMa>x</OMa></odbLaI><odbLaI><OMa>x</OMa></odbLaI></L>";
+  a.GetLayer(layers);
+  EXPECT_NE(layers.find("<OLa>sitz</OLa><OMa>GRAU</OMa><OMs>KE</OMs><OSs>BASICS</OSs>"), std::string::npos) << layers;
+  EXPECT_NE(layers.find("<OLa>PLATTE</OLa><OMa>x</OMa>"), std::string::npos) << layers;
 }
 
 TEST(ArticlePropertyRules, NumericInputIsRoundedHalfAwayFromZero) {
