@@ -24,14 +24,16 @@ namespace {
 
 const rpc::TRpcValue kOut{};
 
-// Cut at ";" outside double quotes; empty parts dropped.
-std::vector<std::string> SplitItems(const std::string& text) {
+// Cut at the separator (outside double quotes when asked); empty parts and
+// carriage returns dropped.
+std::vector<std::string> SplitAt(const std::string& text, char separator, bool quotesKeep) {
   std::vector<std::string> out;
   std::string item;
   bool quoted = false;
   for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    if (c == ';' && !quoted) {
+    if (c == '\r') continue;
+    if (quotesKeep && c == '"') quoted = !quoted;
+    if (c == separator && !quoted) {
       if (!item.empty()) out.push_back(item);
       item.clear();
     } else {
@@ -39,22 +41,6 @@ std::vector<std::string> SplitItems(const std::string& text) {
     }
   }
   if (!item.empty()) out.push_back(item);
-  return out;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char c : text) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      if (!line.empty()) out.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) out.push_back(line);
   return out;
 }
 
@@ -193,7 +179,7 @@ void TOCDArticle::SetArticleInitStatus(bool aValue) { fArticleInitStatus = aValu
 
 void TOCDArticle::ApplyVariantCode(const std::string& aVariantID, std::vector<std::string>& aPresets) {
   if (aVariantID.find('=') != std::string::npos) {
-    for (auto& item : SplitItems(aVariantID)) aPresets.push_back(item);
+    for (auto& item : SplitAt(aVariantID, ';', true)) aPresets.push_back(item);
     return;
   }
   // a coded variant needs the code scheme, which is not built yet
@@ -303,13 +289,13 @@ bool TOCDArticle::IsCommercialValid(bool aInclude2CObligatory) {
 bool TOCDArticle::IsVisiblePropertiesWithValue() { return fArticleProperties->HaveAllVisiblePropertiesText(); }
 
 void TOCDArticle::ReInitCommercial(const std::string& AReInit) {
-  const std::vector<std::string> lines = SplitLines(AReInit);
+  const std::vector<std::string> lines = SplitAt(AReInit, '\n', false);
   SetArticleInitStatus(false);
   InitConfiguration(&lines);
 }
 
 void TOCDArticle::ReInitCommercialCopyProfile(const std::string& AReInit) {
-  for (const TNameValueLine& line : SplitNameValueLines(SplitLines(AReInit))) {
+  for (const TNameValueLine& line : SplitNameValueLines(SplitAt(AReInit, '\n', false))) {
     TOCDArticleProperties& props = *fArticleProperties;
     for (int i = 0; i < props.PropertyCountAll(); ++i) {
       TOCDArticleProperty* p = props.ArticlePropertyAtIndex(i);

@@ -49,6 +49,9 @@ class TRelationsRunningScope {
   TRelationsRunningScope& operator=(const TRelationsRunningScope&) = delete;
 };
 
+// The text in the quote character, inner ones doubled.
+std::string QuotedWith(const std::string& aText, char aQuote);
+
 // ---- relation runner ------------------------------------------------------------
 
 // Runs the relation knowledge of one article: hands the interpreter the
@@ -100,6 +103,11 @@ class TOCDArticleParser final : public IOCDInterpreterHost {
   TOCDValue ConvertForProperty(const std::string& aName, const TOCDValue& aValue) const;
   void RefreshActualValues();
   void ApplySetValues();
+  // Pre- and selection conditions: AND from true or OR from false.
+  bool RunConditions(TOCD_RelObjectClass* aRelObject, const char* aTyp, bool aOperatorAND);
+  // Actions, reactions and post-reactions: memo or run, then the values.
+  void RunSetRelations(const std::vector<TOCD_RelObjectClass*>& Liste, const char* aTyp,
+                       int* NumberOfRelationsExecuted);
   // Runs one relation object; a failure is logged and counted.
   bool RunObject(TOCD_RelObject* aRelObject);
   void LogParserError(TOCD_RelObject* aRelObject, const std::string& aWhat);

@@ -123,12 +123,13 @@ void TOCDArticleParser::ApplySetValues() {
   }
 }
 
-bool TOCDArticleParser::RunConfigPreCondition(TOCD_RelObjectClass* aRelObject, bool aOperatorAND) {
+bool TOCDArticleParser::RunConditions(TOCD_RelObjectClass* aRelObject, const char* aTyp, bool aOperatorAND) {
   bool result = aOperatorAND;
   if (!aRelObject) return result;
+  // every condition runs, without a short cut; nothing is recorded
   for (int i = 0; i < aRelObject->RelObjectCount(); ++i) {
     TOCD_RelObject* o = aRelObject->GetRelObjectByIndex(i);
-    if (!IsKind(*o, "1", "C")) continue;
+    if (!IsKind(*o, aTyp, "C")) continue;
     bool r = false;
     try {
       r = Parse(o->Typ(), o->Domain(), JoinLines(o->Code()));
@@ -141,44 +142,40 @@ bool TOCDArticleParser::RunConfigPreCondition(TOCD_RelObjectClass* aRelObject, b
   return result;
 }
 
-bool TOCDArticleParser::RunConfigSelCondition(TOCD_RelObjectClass* aRelObject) {
-  bool result = false;
-  if (!aRelObject) return result;
-  for (int i = 0; i < aRelObject->RelObjectCount(); ++i) {
-    TOCD_RelObject* o = aRelObject->GetRelObjectByIndex(i);
-    if (!IsKind(*o, "2", "C")) continue;
-    bool r = false;
-    try {
-      r = Parse(o->Typ(), o->Domain(), JoinLines(o->Code()));
-    } catch (const std::exception& e) {
-      LogParserError(o, e.what());
-      r = fInterpreter->VResultException();
-    }
-    result = result || r;
-  }
-  return result;
+bool TOCDArticleParser::RunConfigPreCondition(TOCD_RelObjectClass* aRelObject, bool aOperatorAND) {
+  return RunConditions(aRelObject, "1", aOperatorAND);
 }
 
-void TOCDArticleParser::RunConfigAction(const std::vector<TOCD_RelObjectClass*>& Liste,
-                                        int& NumberOfRelationsExecuted) {
+bool TOCDArticleParser::RunConfigSelCondition(TOCD_RelObjectClass* aRelObject) {
+  return RunConditions(aRelObject, "2", false);
+}
+
+void TOCDArticleParser::RunSetRelations(const std::vector<TOCD_RelObjectClass*>& Liste, const char* aTyp,
+                                        int* NumberOfRelationsExecuted) {
   FSetValueList.Clear();
   for (TOCD_RelObjectClass* cls : Liste) {
     if (!cls) continue;
     for (int i = 0; i < cls->RelObjectCount(); ++i) {
       TOCD_RelObject* o = cls->GetRelObjectByIndex(i);
-      if (!IsKind(*o, "3", "C")) continue;
+      if (!IsKind(*o, aTyp, "C")) continue;
       RefreshActualValues();
       if (o->IsValid(FActualPropertiesAndValues)) {
+        // an output that restricted values replays as an empty value
         for (const auto& out : o->OutputValues().Items()) FSetValueList.AddOrReplaceIdentifer(out.Identifer, out.Value);
         continue;
       }
       o->PrepareExecution();
       RunObject(o);
       o->SetExecuted();
-      ++NumberOfRelationsExecuted;
+      if (NumberOfRelationsExecuted) ++*NumberOfRelationsExecuted;
     }
   }
   ApplySetValues();
+}
+
+void TOCDArticleParser::RunConfigAction(const std::vector<TOCD_RelObjectClass*>& Liste,
+                                        int& NumberOfRelationsExecuted) {
+  RunSetRelations(Liste, "3", &NumberOfRelationsExecuted);
 }
 
 void TOCDArticleParser::RunConfigConstraint(TOCD_RelObjectClass* aRelObject, int& NumberOfRelationsExecuted) {
@@ -204,39 +201,11 @@ void TOCDArticleParser::RunConfigReAction(TOCD_RelObjectClass* aRelObject, bool 
     ~TReset() { flag = false; }
   } reset{fIs5CFromArticleRunning};
   fIs5CFromArticleRunning = Is5CFromArticle;
-  FSetValueList.Clear();
-  if (aRelObject)
-    for (int i = 0; i < aRelObject->RelObjectCount(); ++i) {
-      TOCD_RelObject* o = aRelObject->GetRelObjectByIndex(i);
-      if (!IsKind(*o, "5", "C")) continue;
-      RefreshActualValues();
-      if (o->IsValid(FActualPropertiesAndValues)) {
-        for (const auto& out : o->OutputValues().Items()) FSetValueList.AddOrReplaceIdentifer(out.Identifer, out.Value);
-        continue;
-      }
-      o->PrepareExecution();
-      RunObject(o);
-      o->SetExecuted();
-    }
-  ApplySetValues();
+  RunSetRelations({aRelObject}, "5", nullptr);
 }
 
 void TOCDArticleParser::RunConfigPostReAction(TOCD_RelObjectClass* aRelObject) {
-  FSetValueList.Clear();
-  if (aRelObject)
-    for (int i = 0; i < aRelObject->RelObjectCount(); ++i) {
-      TOCD_RelObject* o = aRelObject->GetRelObjectByIndex(i);
-      if (!IsKind(*o, "6", "C")) continue;
-      RefreshActualValues();
-      if (o->IsValid(FActualPropertiesAndValues)) {
-        for (const auto& out : o->OutputValues().Items()) FSetValueList.AddOrReplaceIdentifer(out.Identifer, out.Value);
-        continue;
-      }
-      o->PrepareExecution();
-      RunObject(o);
-      o->SetExecuted();
-    }
-  ApplySetValues();
+  RunSetRelations({aRelObject}, "6", nullptr);
 }
 
 void TOCDArticleParser::RunPriceAction(TOCD_RelObjectClass* aRelObject, const std::string& Preisebene) {

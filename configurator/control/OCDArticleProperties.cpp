@@ -16,14 +16,7 @@ namespace kelmoria::configurator {
 
 namespace {
 
-std::string DoubleQuoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out + "\"";
-}
+std::string DoubleQuoted(const std::string& text) { return QuotedWith(text, '"'); }
 
 // The first line naming the property by its full name, else by its bare
 // name, case ignored.
@@ -49,6 +42,15 @@ void SetOrReport(TOCDArticleProperty& p, TValueSource aSource, const TOCDValue& 
 }
 
 }  // namespace
+
+std::string QuotedWith(const std::string& aText, char aQuote) {
+  std::string out(1, aQuote);
+  for (char c : aText) {
+    out += c;
+    if (c == aQuote) out += aQuote;
+  }
+  return out + aQuote;
+}
 
 std::vector<TNameValueLine> SplitNameValueLines(const std::vector<std::string>& aLines) {
   std::vector<TNameValueLine> out;
