@@ -185,8 +185,10 @@ void TOCDArticleParser::RunConfigConstraint(TOCD_RelObjectClass* aRelObject, int
     if (!IsKind(*o, "4", "C")) continue;
     RefreshActualValues();
     if (o->IsValid(FActualPropertiesAndValues)) {
+      // a value the constraint assigned is no restriction: it is not re-imposed
       for (const auto& out : o->OutputValues().Items())
-        if (TOCDArticleProperty* p = Property(out.Identifer)) p->RestrictPropertyValues(out.ValueRestrictions);
+        if (TOCDArticleProperty* p = Property(out.Identifer); p && out.IsRestriction)
+          p->RestrictPropertyValues(out.ValueRestrictions);
       continue;
     }
     o->PrepareExecution();

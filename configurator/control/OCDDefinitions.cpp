@@ -100,7 +100,7 @@ void TIdentiferVariantValueList::AddOrReplaceIdentifer(const std::string& aIdent
     return;
   }
   fIndex.emplace(key, fItems.size());
-  fItems.push_back({std::move(key), aValue, {}});
+  fItems.push_back({std::move(key), aValue, {}, false});
 }
 
 void TIdentiferVariantValueList::AddOrReplaceIdentifer(const std::string& aIdentifer,
@@ -110,10 +110,11 @@ void TIdentiferVariantValueList::AddOrReplaceIdentifer(const std::string& aIdent
     std::erase_if(e->ValueRestrictions, [&](const std::string& v) {
       return std::find(aValues.begin(), aValues.end(), v) == aValues.end();
     });
+    e->IsRestriction = true;
     return;
   }
   fIndex.emplace(key, fItems.size());
-  fItems.push_back({std::move(key), TOCDValue(), aValues});
+  fItems.push_back({std::move(key), TOCDValue(), aValues, true});
 }
 
 TIdentiferVariantValue* TIdentiferVariantValueList::GetByIdentifer(const std::string& aIdentifer) {

@@ -39,6 +39,7 @@ struct TIdentiferVariantValue {
   std::string Identifer;
   TOCDValue Value;
   std::vector<std::string> ValueRestrictions;
+  bool IsRestriction = false;  // a restriction list, not a value
 };
 
 class TIdentiferVariantValueList {

@@ -11,7 +11,8 @@ namespace {
 
 // KONF-500: a top whose choice sets the edge (action), narrows the colours
 // (pre-condition of a value), makes the accessories obligatory (selection
-// condition); a wide top allows only A and B (constraint).
+// condition); a wide top allows only A and B, a very wide one only B and C
+// (constraints).
 TValDef Val(const std::string& from, bool isDefault = false, const std::string& text = {}) {
   TValDef v;
   v.From = from;
@@ -65,7 +66,8 @@ void WriteConfiguratorCatalogue(TCatalogueWriter& w) {
   w.Class(10, "KONF", ClassXml("KONF", konf));
   w.Relations(20, {{"3", "C", "KANTE_DICK", "KANTE = 'DICK' if PLATTE = 'B'"},
                    {"3", "C", "KANTE_DUENN", "KANTE = 'DUENN' if PLATTE <> 'B'"},
-                   {"4", "C", "PLATTE_BREIT", "condition: BREITE > 1000 restrictions: PLATTE in ('A', 'B')"}});
+                   {"4", "C", "PLATTE_BREIT", "condition: BREITE > 1000 restrictions: PLATTE in ('A', 'B')"},
+                   {"4", "C", "PLATTE_SEHR_BREIT", "condition: BREITE > 1100 restrictions: PLATTE in ('B', 'C')"}});
   w.Article(10, "KONF-500", 20, {10});
 
   // KAPUTT-600: a class without definition and a relation that does not parse
@@ -224,9 +226,11 @@ TEST_P(ArticleTest, AChoicePropagatesThroughTheRelations) {
        false, "a wide top allows only A and B: C gives way to the default"},
       {"PLATTE", "C", "PLATTE=A BREITE=1100 HOEHE=72 FARBE=WEISS ZUBEHOER=VOID (KANTE=DUENN)", "A,B", "WEISS,SCHWARZ",
        false, "C stays ruled out while the top is wide"},
-      {"BREITE", "800", "PLATTE=A BREITE=800 HOEHE=72 FARBE=WEISS ZUBEHOER=VOID (KANTE=DUENN)", "A,B,C",
+      {"BREITE", "1150", "PLATTE=B BREITE=1150 HOEHE=72 FARBE=WEISS ZUBEHOER=VOID (KANTE=DICK)", "B",
+       "WEISS,SCHWARZ", false, "the second constraint of the pass narrows the first one's list further"},
+      {"BREITE", "800", "PLATTE=B BREITE=800 HOEHE=72 FARBE=WEISS ZUBEHOER=VOID (KANTE=DICK)", "A,B,C",
        "WEISS,SCHWARZ", false, "the next pass starts from the full list"},
-      {"HOEHE", "65.26", "PLATTE=A BREITE=800 HOEHE=65.3 FARBE=WEISS ZUBEHOER=VOID (KANTE=DUENN)", "A,B,C",
+      {"HOEHE", "65.26", "PLATTE=B BREITE=800 HOEHE=65.3 FARBE=WEISS ZUBEHOER=VOID (KANTE=DICK)", "A,B,C",
        "WEISS,SCHWARZ", false, "a height in the range, rounded to one decimal"},
   };
   for (const auto& s : steps) {
