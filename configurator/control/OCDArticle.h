@@ -432,6 +432,15 @@ class TCustomArticle {
   virtual std::string Get_ArticleVersion() = 0;
   virtual std::string Get_ArticleCurrentReInit() = 0;
   virtual std::string GetEditablePropertiesForPlausiPruefung() = 0;
+  virtual void Assign(const TCustomArticle& ASource) = 0;
+  virtual std::string Get_ArticleCurrentProperies() = 0;
+  virtual std::string Get_ArticleCurrentVariantsForProperty(const std::string& AProperty_ID) = 0;
+  virtual std::string Get_ArticleCurrentPropertyVariant(const std::string& AProperty_ID) = 0;
+  virtual bool Set_ArticleCurrentPropertyVariant(const std::string& AProperty_ID, const std::string& AVariant_ID) = 0;
+  virtual int InitGraphic() = 0;
+  virtual std::string Get_MAPPath() = 0;
+  virtual std::string Get_MLIFilename() = 0;
+  virtual std::string Get_GraphicLayer() = 0;
 
   TNotifyEvent2 OnArticleGraphicChange;
 };
@@ -478,6 +487,16 @@ class TOCDArticle final : public TCustomArticle {
   std::string Get_ArticleVersion() override;
   std::string Get_ArticleCurrentReInit() override;
   std::string GetEditablePropertiesForPlausiPruefung() override;
+  void Assign(const TCustomArticle&) override { throw EOCDArticleError("not implemented"); }
+  // an OCD article answers these through its properties instead
+  std::string Get_ArticleCurrentProperies() override { return {}; }
+  std::string Get_ArticleCurrentVariantsForProperty(const std::string&) override { return {}; }
+  std::string Get_ArticleCurrentPropertyVariant(const std::string&) override { return {}; }
+  bool Set_ArticleCurrentPropertyVariant(const std::string&, const std::string&) override { return false; }
+  int InitGraphic() override { return 0; }
+  std::string Get_MAPPath() override { return {}; }
+  std::string Get_MLIFilename() override { return {}; }
+  std::string Get_GraphicLayer() override { return {}; }
   // Graphics for the host: the texts go to the server and come back
   // completed; skipped without a link.
   void GetLayer(std::string& LayerXML);
