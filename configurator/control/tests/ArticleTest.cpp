@@ -341,8 +341,21 @@ TEST_P(ArticleTest, AReInitTextBringsTheConfigurationBack) {
   std::string lines;
   for (const auto& item : {"KONF.PLATTE=\"B\"", "konf.hoehe=61.5", "BREITE=800", "UNBEKANNT=1"})
     lines += std::string(item) + "\n";
+  int graphicChanges = 0;
+  b.OnArticleGraphicChange = [&](void* article, void* second) {
+    EXPECT_EQ(article, &b);
+    EXPECT_EQ(second, nullptr);
+    ++graphicChanges;
+  };
   b.ReInitCommercial(lines);
   EXPECT_EQ(State(), state);
+  EXPECT_EQ(graphicChanges, 0);  // the first initialisation
+
+  // a profile's lines name properties exactly and act as the user's choice
+  b.ReInitCommercialCopyProfile("PLATTE=\"C\"\nplatte=A\nKONF.HOEHE=74.5\n");
+  b.InitCommercial();
+  EXPECT_EQ(State(), "PLATTE=C BREITE=800 HOEHE=61.5 FARBE=WEISS ZUBEHOER=VOID (KANTE=DUENN)");
+  EXPECT_EQ(graphicChanges, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ArticleTest, ::testing::Values(TConType::ctLocal, TConType::ctSocket),
