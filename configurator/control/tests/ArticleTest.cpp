@@ -70,10 +70,11 @@ void WriteConfiguratorCatalogue(TCatalogueWriter& w) {
                    {"4", "C", "PLATTE_SEHR_BREIT", "condition: BREITE > 1100 restrictions: PLATTE in ('B', 'C')"}});
   w.Article(10, "KONF-500", 20, {10});
 
-  // KAPUTT-600: a class without definition and a relation that does not parse
+  // KAPUTT-600: a class without definition, a relation that does not parse and
+// one that asks a table
   w.Class(11, "FEHLT", "");
   TPropDef mass = Prop("MASS", "N", {Val("10", true), Val("20")});
-  mass.Relations = {{"3", "C", "MASS_KAPUTT", "MASS 20"}};
+  mass.Relations = {{"3", "C", "MASS_KAPUTT", "MASS 20"}, {"3", "C", "MASS_TABELLE", "table TAB_MASS(A = MASS)"}};
   mass.RelOb = 31;
   w.Class(12, "DEFEKT", ClassXml("DEFEKT", {mass}));
   w.Article(11, "KAPUTT-600", 0, {11, 12});
@@ -418,6 +419,10 @@ TEST_F(ArticleTest, ADamagedCatalogueIsReportedAndTheArticleStaysUsable) {
   EXPECT_NE(log.find("Artikel KAPUTT-600: Die Eigenschaftsklasse FEHLT fehlt im Katalog."), std::string::npos) << log;
   EXPECT_NE(log.find("Artikel KAPUTT-600, Eigenschaft MASS: "), std::string::npos) << log;
   EXPECT_NE(log.find("MASS 20"), std::string::npos) << log;
+  // table look-ups are not built: the relation fails with a message that names the table
+  EXPECT_NE(log.find("Artikel KAPUTT-600, Eigenschaft MASS: Die Tabelle TAB_MASS kann nicht abgefragt werden"),
+            std::string::npos)
+      << log;
   EXPECT_GT(a.fErrorCountParser, 0);
   EXPECT_FALSE(a.IsCommercialValid(false));
   EXPECT_EQ(a.ArticleProperties().PropertyClassCount(), 2);
