@@ -389,8 +389,18 @@ void TOCDArticlePropertyClass::ReadFromXML(const pugi::xml_node& aProClI) {
 void TOCDArticlePropertyClass::Init() {
   fArticlePropertyList.clear();
   const std::string& serie = fArticle->BasicCatalogXCF().SerieID;
-  fPropertyClass = fOCD_CacheManager->GetProperyClass(serie, fAPCHash);
-  if (!fPropertyClass && fOCD_CacheManager->ComCon() && fOCD_CacheManager->ComCon()->Connected())
+  bool damaged = false;
+  try {
+    fPropertyClass = fOCD_CacheManager->GetProperyClass(serie, fAPCHash);
+  } catch (const EConvertError& e) {
+    damaged = true;
+    // a damaged definition leaves this class empty, not the whole article unloaded
+    fPropertyClass = nullptr;
+    fArticle->ParserErrors().push_back(WithArgs(_("Artikel %1: Die Eigenschaftsklasse %2 ist fehlerhaft: %3"),
+                                                {fArticle->Get_ArticleBasicNumber(), fAPCName, e.what()}));
+  }
+  if (!fPropertyClass && !damaged && fOCD_CacheManager->ComCon() &&
+      fOCD_CacheManager->ComCon()->Connected())
     fArticle->ParserErrors().push_back(WithArgs(_("Artikel %1: Die Eigenschaftsklasse %2 fehlt im Katalog."),
                                                 {fArticle->Get_ArticleBasicNumber(), fAPCName}));
   if (fPropertyClass)

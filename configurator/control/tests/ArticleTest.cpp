@@ -70,14 +70,15 @@ void WriteConfiguratorCatalogue(TCatalogueWriter& w) {
                    {"4", "C", "PLATTE_SEHR_BREIT", "condition: BREITE > 1100 restrictions: PLATTE in ('B', 'C')"}});
   w.Article(10, "KONF-500", 20, {10});
 
-  // KAPUTT-600: a class without definition, a relation that does not parse and
-// one that asks a table
+  // KAPUTT-600: a class without definition, one whose definition does not
+// read, a relation that does not parse and one that asks a table
   w.Class(11, "FEHLT", "");
   TPropDef mass = Prop("MASS", "N", {Val("10", true), Val("20")});
   mass.Relations = {{"3", "C", "MASS_KAPUTT", "MASS 20"}, {"3", "C", "MASS_TABELLE", "table TAB_MASS(A = MASS)"}};
   mass.RelOb = 31;
   w.Class(12, "DEFEKT", ClassXml("DEFEKT", {mass}));
-  w.Article(11, "KAPUTT-600", 0, {11, 12});
+  w.Class(14, "SCHLECHT", "<XML><PropClass><ProClI><Na>SCHLECHT</Na><Pos>eins</Pos></ProClI></PropClass></XML>");
+  w.Article(11, "KAPUTT-600", 0, {11, 14, 12});
 
   // ZAEHL-800: two actions that never settle, a default set by a relation
   // and a property whose name begins with a digit
@@ -417,6 +418,10 @@ TEST_F(ArticleTest, ADamagedCatalogueIsReportedAndTheArticleStaysUsable) {
   a.InitCommercial();
   const std::string log = a.GetErrorLog();
   EXPECT_NE(log.find("Artikel KAPUTT-600: Die Eigenschaftsklasse FEHLT fehlt im Katalog."), std::string::npos) << log;
+  EXPECT_NE(log.find("Artikel KAPUTT-600: Die Eigenschaftsklasse SCHLECHT ist fehlerhaft: 'eins' ist kein gültiger "
+                     "ganzzahliger Wert (Pos)"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("Artikel KAPUTT-600, Eigenschaft MASS: "), std::string::npos) << log;
   EXPECT_NE(log.find("MASS 20"), std::string::npos) << log;
   // table look-ups are not built: the relation fails with a message that names the table
@@ -425,8 +430,9 @@ TEST_F(ArticleTest, ADamagedCatalogueIsReportedAndTheArticleStaysUsable) {
       << log;
   EXPECT_GT(a.fErrorCountParser, 0);
   EXPECT_FALSE(a.IsCommercialValid(false));
-  EXPECT_EQ(a.ArticleProperties().PropertyClassCount(), 2);
+  EXPECT_EQ(a.ArticleProperties().PropertyClassCount(), 3);
   EXPECT_EQ(a.ArticleProperties().PropertyClassAtIndex(0)->PropertyCount(), 0);
+  EXPECT_EQ(a.ArticleProperties().PropertyClassAtIndex(1)->PropertyCount(), 0);
 
   EXPECT_EQ(State(), "MASS=10");
   Prop("MASS").SetValue(TValueSource::pvUser, TOCDValue::Integer(20));
