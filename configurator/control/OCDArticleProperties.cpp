@@ -75,11 +75,11 @@ TOCDArticleProperty::TOCDArticleProperty(TOCDArticlePropertyClass* aParentAPC, T
       fArticlePropValues(this) {}
 
 std::optional<double> TOCDArticleProperty::NumberOf(const TOCDValue& aValue) {
-  if (aValue.IsDecimal()) return aValue.DecimalValue();
+  if (aValue.IsDecimal()) return std::isfinite(aValue.DecimalValue()) ? std::optional(aValue.DecimalValue()) : std::nullopt;
   if (aValue.IsIntegerKind()) return static_cast<double>(aValue.IntValue());
   if (!aValue.IsText()) return std::nullopt;
   double v = 0;
-  if (!TryStrToFloat(aValue.TextValue(), v, OCDFormatPoint)) return std::nullopt;
+  if (!TryStrToFloat(aValue.TextValue(), v, OCDFormatPoint) || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 

@@ -60,7 +60,8 @@ bool TOCDArticlePropertyValue::IsValidValue(const TOCDValue& aInputValue, std::s
     if (text == "VOID" || text == "@") return false;
     const std::optional<double> number = TOCDArticleProperty::NumberOf(aInputValue);
     if (def->PRDecDigits() <= 0) {
-      if (!number)
+      // beyond 2^53 a double holds no exact whole number
+      if (!number || std::fabs(*number) > 9007199254740992.0)
         throw EOCDArticleError(fAPCParent->MessageName() + ": " +
                                WithArgs(_("'%1' ist keine gültige ganze Zahl."), {text}));
       operand = std::to_string(static_cast<long long>(std::nearbyint(*number)));

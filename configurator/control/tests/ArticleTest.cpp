@@ -269,7 +269,10 @@ TEST_P(ArticleTest, ARefusedValueKeepsTheOldOne) {
       {"BREITE", "1300", "", "above the range"},
       {"BREITE", "breit", "Artikel KONF-500, Eigenschaft BREITE: 'breit' ist keine gültige ganze Zahl.",
        "a text for a whole number"},
+      {"BREITE", "1e30", "Artikel KONF-500, Eigenschaft BREITE: '1E30' ist keine gültige ganze Zahl.",
+       "a number no whole number type holds"},
       {"HOEHE", "hoch", "", "a text for a number with decimals"},
+      {"HOEHE", "1e999", "", "a number beyond every range"},
       // once spliced into the condition as it stood, this made every bound hold
       {"HOEHE", "100 or 1 = 1", "", "code in the input is no number"},
       {"HOEHE", "VOID", "", "VOID is never a number"},
