@@ -188,7 +188,8 @@ class TOCDArticlePropertyValues {
   int CountAll() const { return static_cast<int>(fList.size()); }
   TOCDArticlePropertyValue* GetAtIndex(int aIndex) const { return fList.at(static_cast<std::size_t>(aIndex)).get(); }
 
-  void AddDynamicValue(TPropertyValueTyp aTyp, const TOCDValue& aValue);
+  // A value of kind pvDynamic with a definition of its own.
+  void AddDynamicValue(const TOCDValue& aValue);
   void RemoveDynamicValues();
   TOCDArticlePropertyValue* FindValidValue(const TOCDValue& aInput);
   bool IsVOIDAllowed() const;

@@ -251,7 +251,7 @@ void TOCDArticleProperty::SetValue(TValueSource aSource, const TOCDValue& NewVal
     if (!makeDynamic) return;
     if (IsNumeric() && !NumberOf(value)) return;
     fArticlePropValues.RemoveDynamicValues();
-    fArticlePropValues.AddDynamicValue(TPropertyValueTyp::pvDynamic, value);
+    fArticlePropValues.AddDynamicValue(value);
     found = fArticlePropValues.GetAtIndex(fArticlePropValues.CountAll() - 1);
   }
   SetValue(aSource, found, value);

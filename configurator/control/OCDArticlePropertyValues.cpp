@@ -161,7 +161,7 @@ TOCDArticlePropertyValues::TOCDArticlePropertyValues(TOCDArticleProperty* aAPCPa
     fList.push_back(std::make_unique<TOCDArticlePropertyValue>(aAPCParent, def->GetPropertyValueAtIndex(i)));
 }
 
-void TOCDArticlePropertyValues::AddDynamicValue(TPropertyValueTyp aTyp, const TOCDValue& aValue) {
+void TOCDArticlePropertyValues::AddDynamicValue(const TOCDValue& aValue) {
   auto def = std::make_unique<TOCD_PropertyValue>();
   if (fAPCParent->IsNumeric()) {
     const std::optional<double> number = TOCDArticleProperty::NumberOf(aValue);
@@ -170,8 +170,6 @@ void TOCDArticlePropertyValues::AddDynamicValue(TPropertyValueTyp aTyp, const TO
   } else {
     def->SetManualPropertyValue(aValue.ToText());
   }
-  // every value made here is dynamic: it owns its definition
-  (void)aTyp;
   fList.push_back(std::make_unique<TOCDArticlePropertyValue>(fAPCParent, std::move(def)));
 }
 
@@ -294,7 +292,7 @@ void TOCDArticlePropertyValues::PreselectFromArtBase(const std::vector<std::stri
   if (!aList.empty()) {
     if (p.IsFreieWertEingabe()) {
       if (scope != "C") {
-        p.ArticlePropValues().AddDynamicValue(TPropertyValueTyp::pvDynamic, TOCDValue::Text(aList.front()));
+        p.ArticlePropValues().AddDynamicValue(TOCDValue::Text(aList.front()));
         p.SetValue(TValueSource::pvPreInitOrReInit, TOCDValue::Text(aList.front()));
         return;
       }
