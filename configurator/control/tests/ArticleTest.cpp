@@ -396,6 +396,23 @@ TEST_F(ArticleTest, AConnectionThatIsDownIsReportedAndALaterLoadSucceeds) {
   EXPECT_EQ(State(), "BREITE=160 HOEHE=72 FARBE=WEISS GRAVUR=");
 }
 
+TEST_F(ArticleTest, WithoutAConnectionTheArticleIsEmptyButUsable) {
+  TOCD_CacheManager cache(nullptr, &manufacturer_);
+  TOCDCatalogXCFRec rec;
+  rec.XCFArticleID = "TISCH-100";
+  rec.ManufacturerID = "KEL";
+  rec.SerieID = "BUERO";
+  TOCDArticle a(&cache, rec, "", "");
+  EXPECT_FALSE(a.LoadBasics());
+  EXPECT_EQ(a.Get_ArticleShortText(), "");
+  EXPECT_EQ(a.Get_ArticleSerie(), "");
+  EXPECT_EQ(a.Get_BasicText(), "");
+  a.InitCommercial();
+  EXPECT_EQ(a.LoadStatus(), TOCDArticleLoadStatus::lsoNone);
+  EXPECT_EQ(a.ArticleProperties().PropertyCountAll(), 0);
+  EXPECT_EQ(a.Get_ArticleCurrentReInit(), "ROOT;LOC;OCD;KEL;");
+}
+
 TEST_F(ArticleTest, ALinkDroppedInTheMiddleOfTheLoadFailsAndTheNextLoadSucceeds) {
   TOCDArticle& a = Article("TISCH-100", TConType::ctSocket);
   ASSERT_TRUE(a.LoadBasics());
