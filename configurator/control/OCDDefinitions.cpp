@@ -1,9 +1,11 @@
 #include "OCDDefinitions.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "AsciiCase.h"
 #include "ComConnection.h"
+#include "OCDParser.h"
 #include "Translation.h"
 #include "convert_OCD.h"
 
@@ -82,6 +84,82 @@ std::string TOCD_MultiLangLongText::GetDebugText() const {
   std::string out;
   for (const auto& r : fLanguageTexts) out += r.Language + " - " + r.LongText + "\n";
   return out;
+}
+
+// ---- run state of relation objects ----------------------------------------------
+
+TIdentiferVariantValue* TIdentiferVariantValueList::Find(const std::string& aUpperIdentifer) {
+  auto it = fIndex.find(aUpperIdentifer);
+  return it == fIndex.end() ? nullptr : &fItems[it->second];
+}
+
+void TIdentiferVariantValueList::AddOrReplaceIdentifer(const std::string& aIdentifer, const TOCDValue& aValue) {
+  std::string key = UpperCaseText(aIdentifer);
+  if (TIdentiferVariantValue* e = Find(key)) {
+    e->Value = aValue;
+    return;
+  }
+  fIndex.emplace(key, fItems.size());
+  fItems.push_back({std::move(key), aValue, {}, false});
+}
+
+void TIdentiferVariantValueList::AddOrReplaceIdentifer(const std::string& aIdentifer,
+                                                       const std::vector<std::string>& aValues) {
+  std::string key = UpperCaseText(aIdentifer);
+  if (TIdentiferVariantValue* e = Find(key)) {
+    std::erase_if(e->ValueRestrictions, [&](const std::string& v) {
+      return std::find(aValues.begin(), aValues.end(), v) == aValues.end();
+    });
+    e->IsRestriction = true;
+    return;
+  }
+  fIndex.emplace(key, fItems.size());
+  fItems.push_back({std::move(key), TOCDValue(), aValues, true});
+}
+
+TIdentiferVariantValue* TIdentiferVariantValueList::GetByIdentifer(const std::string& aIdentifer) {
+  return Find(UpperCaseText(aIdentifer));
+}
+
+const TIdentiferVariantValue* TIdentiferVariantValueList::GetByIdentifer(const std::string& aIdentifer) const {
+  return const_cast<TIdentiferVariantValueList*>(this)->GetByIdentifer(aIdentifer);
+}
+
+void TOCD_RelState::AddOrRefreshInputValue(const std::string& aPropertyName, const TOCDValue& aValue) {
+  FInputValues.AddOrReplaceIdentifer(aPropertyName, aValue);
+  FExecuted = true;
+}
+
+void TOCD_RelState::AddOrRefreshOutputValue(const std::string& aPropertyName, const TOCDValue& aValue) {
+  FOutputValues.AddOrReplaceIdentifer(aPropertyName, aValue);
+  if (FInputValues.GetByIdentifer(aPropertyName)) FInputValues.AddOrReplaceIdentifer(aPropertyName, aValue);
+  FExecuted = true;
+}
+
+void TOCD_RelState::AddOrRefreshOutputValue(const std::string& aPropertyName, const std::vector<std::string>& aValues) {
+  FOutputValues.AddOrReplaceIdentifer(aPropertyName, aValues);
+  if (FInputValues.GetByIdentifer(aPropertyName)) FInputValues.AddOrReplaceIdentifer(aPropertyName, aValues);
+  FExecuted = true;
+}
+
+void TOCD_RelState::ClearInputOutputValuesAndResetExecuted() {
+  FInputValues.Clear();
+  FOutputValues.Clear();
+  FExecuted = false;
+}
+
+bool TOCD_RelState::IsValid(const TIdentiferVariantValueList& aActualPropertiesAndValues) const {
+  if (!FExecuted) return false;
+  for (const auto& input : FInputValues.Items()) {
+    const TIdentiferVariantValue* actual = aActualPropertiesAndValues.GetByIdentifer(input.Identifer);
+    if (!actual) continue;
+    if (input.Value.IsText() || actual->Value.IsText()) {
+      if (UpperCaseText(input.Value.ToText()) != UpperCaseText(actual->Value.ToText())) return false;
+    } else if (!(input.Value == actual->Value)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // ---- relation objects ---------------------------------------------------------
@@ -212,6 +290,39 @@ std::string TOCD_PropertyValue::GetArtBaseValue(bool IsNumericProperty) const {
   std::string v = GetEqualValue();
   if (fPVOPFrom == "GE") v = fPVValueFrom;
   return IsNumericProperty ? ShortestNumber(v) : v;
+}
+
+std::string TOCD_PropertyValue::GetInitialDisplayValueWithOptions(const TPropertyEditorOptions& aOption) const {
+  std::string result;
+  bool codePut = false;
+  if (aOption.count(TPropertyEditorOption::peShowPropertyValueCode)) {
+    result = GetInitialValue();
+    codePut = !result.empty();
+  }
+  if (aOption.count(TPropertyEditorOption::peShowPropertyValueText)) {
+    const std::string display = GetInitialDisplayValue();
+    if (!codePut)
+      result = display;
+    else if (result != display)
+      result += ": " + display;
+  }
+  return result;
+}
+
+void TOCD_PropertyValue::SetManualPropertyValue(const std::string& Value) {
+  fPVPosition = 0;
+  fPVIsDefault = false;
+  fPVSupressTxt = false;
+  fPVOPFrom = "EQ";
+  fPVValueFrom = Value;
+  fPVOPTo.clear();
+  fPVValueTo.clear();
+}
+
+void TOCD_PropertyValue::SetManualPropertyValue(double Value) {
+  char buf[64];
+  auto [q, ec] = std::to_chars(buf, buf + sizeof buf, Value);
+  SetManualPropertyValue(ec == std::errc() ? std::string(buf, q) : std::string("0"));
 }
 
 bool TOCD_Property::LoadFromXML(const std::string& aSerieID, TOCD_RelObjectPool& aRelObPool,

@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "DelphiTypes.h"
+#include "OCDValue.h"
 #include "typen_OCD.h"
 
 namespace kelmoria::configurator {
@@ -33,7 +34,55 @@ class TOCD_MultiLangLongText {
   TOCDMultiLangLongTextArr fLanguageTexts;
 };
 
-class TOCD_RelObject {
+// Identifier (upper-cased) -> value or restriction list, in insertion order.
+struct TIdentiferVariantValue {
+  std::string Identifer;
+  TOCDValue Value;
+  std::vector<std::string> ValueRestrictions;
+  bool IsRestriction = false;  // a restriction list, not a value
+};
+
+class TIdentiferVariantValueList {
+ public:
+  void AddOrReplaceIdentifer(const std::string& aIdentifer, const TOCDValue& aValue);
+  // An existing entry keeps those of its restrictions that are in aValues.
+  void AddOrReplaceIdentifer(const std::string& aIdentifer, const std::vector<std::string>& aValues);
+  TIdentiferVariantValue* GetByIdentifer(const std::string& aIdentifer);
+  const TIdentiferVariantValue* GetByIdentifer(const std::string& aIdentifer) const;
+  void Clear() {
+    fItems.clear();
+    fIndex.clear();
+  }
+  const std::vector<TIdentiferVariantValue>& Items() const { return fItems; }
+  void SetValueAt(std::size_t aIndex, const TOCDValue& aValue) { fItems[aIndex].Value = aValue; }
+
+ private:
+  TIdentiferVariantValue* Find(const std::string& aUpperIdentifer);
+  std::vector<TIdentiferVariantValue> fItems;
+  std::unordered_map<std::string, std::size_t> fIndex;  // upper-cased identifier -> first entry
+};
+
+// What the last run of a relation object read and wrote, so that it is
+// not run again while its inputs stay as they were.
+class TOCD_RelState {
+ public:
+  void AddOrRefreshInputValue(const std::string& aPropertyName, const TOCDValue& aValue);
+  void AddOrRefreshOutputValue(const std::string& aPropertyName, const TOCDValue& aValue);
+  void AddOrRefreshOutputValue(const std::string& aPropertyName, const std::vector<std::string>& aValues);
+  void PrepareExecution() { FOutputValues.Clear(); }
+  void SetExecuted() { FExecuted = true; }
+  void ClearInputOutputValuesAndResetExecuted();
+  bool IsValid(const TIdentiferVariantValueList& aActualPropertiesAndValues) const;
+  const TIdentiferVariantValueList& OutputValues() const { return FOutputValues; }
+  bool Executed() const { return FExecuted; }
+
+ private:
+  bool FExecuted = false;
+  TIdentiferVariantValueList FInputValues;
+  TIdentiferVariantValueList FOutputValues;
+};
+
+class TOCD_RelObject : public TOCD_RelState {
  public:
   bool LoadFromXML(const pugi::xml_node& aXMLNode);
   const std::string& Name() const { return fName; }
@@ -41,8 +90,7 @@ class TOCD_RelObject {
   const std::string& Domain() const { return fDomain; }
   const std::vector<std::string>& Code() const { return fCode; }
   // Run state of the relation passes: cleared by the pool on request.
-  void ClearValidation() { fValidated = false; }
-  bool fValidated = false;
+  void ClearValidation() { ClearInputOutputValuesAndResetExecuted(); }
 
  private:
   std::string fName, fTyp, fDomain;
@@ -91,6 +139,12 @@ class TOCD_PropertyValue {
   std::string GetTextValue() const { return fPVTexts.GetTextline("DE", 0); }
   std::string GetInitialDisplayValue() const;
   std::string GetArtBaseValue(bool IsNumericProperty) const;
+  // The code (initial value) and/or the display text, as the editor shows
+  // them; empty with neither option.
+  std::string GetInitialDisplayValueWithOptions(const TPropertyEditorOptions& aOption) const;
+  // A single value entered by hand.
+  void SetManualPropertyValue(const std::string& Value);
+  void SetManualPropertyValue(double Value);
 
   const TOCD_MultiLangLongText& PVTexts() const { return fPVTexts; }
   TOCD_RelObjectClass* PVRelOb() const { return fPVRelOb; }
