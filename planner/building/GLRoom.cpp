@@ -447,7 +447,12 @@ void TGLRoom::LoadFromXML(pugi::xml_node Node) {
   if (NameText) NameText->Text = Node.child("roomname").text().get();
   description = Base64Decode(Node.child("description").text().get());
   nodeindices.clear();
-  XMLStrToIntList(Node.child("nodeindices").text().get(), nodeindices);
+  try {
+    XMLStrToIntList(Node.child("nodeindices").text().get(), nodeindices);
+  } catch (const std::exception&) {
+    // A damaged list reads as no nodes: the room has no area and draws nothing.
+    nodeindices.clear();
+  }
   if (auto n = Node.child("showtextin3d")) showtextin3d = XMLStrToBool(n.text().get());
   BindMaterials();
   const auto colour = [&](const char* key, TGLMaterial& m) {

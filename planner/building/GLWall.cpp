@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <typeinfo>
 
 #include "GLFloor.h"
@@ -77,6 +78,33 @@ void AddCorner(TMeshObject& M, TFGVertexNormalTexIndexList& G, const TAffineVect
   M.Normals.push_back(YVector);
   G.VertexIndices.push_back(static_cast<int>(M.Vertices.size()) - 1);
   G.NormalIndices.push_back(static_cast<int>(M.Normals.size()) - 1);
+}
+
+// Identical vertices merged and triangles that collapse dropped. Kept
+// vertices keep their exact value (an averaging weld moves them by a unit
+// of the last place, which the cut volumes would show).
+void WeldIdenticalVertices(TMeshObject& M) {
+  std::map<TAffineVector, int> index;
+  std::vector<TAffineVector> kept;
+  std::vector<int> map(M.Vertices.size());
+  for (std::size_t i = 0; i < M.Vertices.size(); ++i) {
+    auto [it, added] = index.emplace(M.Vertices[i], static_cast<int>(kept.size()));
+    if (added) kept.push_back(M.Vertices[i]);
+    map[i] = it->second;
+  }
+  M.Vertices = std::move(kept);
+  for (auto& fg : M.FaceGroups) {
+    auto& v = fg->VertexIndices;
+    std::vector<int> out;
+    out.reserve(v.size());
+    for (std::size_t t = 0; t + 2 < v.size(); t += 3) {
+      int a = v[t], b = v[t + 1], c = v[t + 2];
+      for (int* k : {&a, &b, &c}) *k = *k >= 0 && static_cast<std::size_t>(*k) < map.size() ? map[static_cast<std::size_t>(*k)] : -1;
+      if (a >= 0 && b >= 0 && c >= 0 && a != b && b != c && a != c) out.insert(out.end(), {a, b, c});
+    }
+    v = std::move(out);
+    fg->NormalIndices.clear();
+  }
 }
 
 }  // namespace
@@ -450,7 +478,7 @@ void TGLWall::CutOpenings() {
   }
   for (auto* ff : {SecondFace, FirstFace}) {
     TMeshObject& M = *ff->MeshObjects.front();
-    WeldMeshVertices(M, 0);
+    WeldIdenticalVertices(M);
     BuildSmoothNormals(M, 180);
     BuildTexCoords(M);
   }

@@ -51,7 +51,6 @@ void DrawWallPlan(TGLRenderer&, TGLBaseSceneObject& o) {
   auto* w = dynamic_cast<TGLWall*>(plan.Parent());
   if (!w || w->point1 < 0 || w->point2 < 0 || !w->Floor()) return;
   const int pattern = std::clamp(w->patternindex, 0, HatchPatternCount - 1);
-  glPolygonStipple(StipplePatterns()[static_cast<std::size_t>(pattern)].data());
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT);
   TUnlit unlit;
   glDisable(GL_CULL_FACE);
@@ -75,14 +74,20 @@ void DrawWallPlan(TGLRenderer&, TGLBaseSceneObject& o) {
   if (!w->MitredStart) Vertex(w->FirstStart), Vertex(w->SecondStart);
   if (!w->MitredEnd) Vertex(w->FirstEnd), Vertex(w->SecondEnd);
   glEnd();
-  // The pattern first; the fill at the same height then covers only the
-  // pixels between the pattern's lines (less-than depth test).
+  // The fill first, then the pattern over it at the same height: the
+  // pattern shows in the pattern colour whatever depth test the scene uses.
+  glColor4fv(plan.Diffuse.data());
+  PlanShapes(*w);
+  glPushAttrib(GL_DEPTH_BUFFER_BIT);
+  glDepthFunc(GL_LEQUAL);
+  // The mask is set while stippling is on: Mesa takes a mask set before
+  // only at a later draw.
   glEnable(GL_POLYGON_STIPPLE);
+  glPolygonStipple(StipplePatterns()[static_cast<std::size_t>(pattern)].data());
   glColor4fv(w->PatternColor.data());
   PlanShapes(*w);
   glDisable(GL_POLYGON_STIPPLE);
-  glColor4fv(plan.Diffuse.data());
-  PlanShapes(*w);
+  glPopAttrib();
   glPopAttrib();
 }
 
