@@ -451,19 +451,26 @@ void TGLWall::CutOpenings() {
     cutters.push_back(std::move(c));
   }
   if (!cutters.empty()) {
+    std::vector<TSolidMesh> prisms;
     for (auto* ff : {SecondFace, FirstFace}) {
-      TMeshObject& M = *ff->MeshObjects.front();
-      TSolidMesh prism = SolidOf(M);
-      ReverseSolid(prism);  // the prisms face inwards
-      TSolidMesh result;
-      std::string error;
-      if (!SubtractSolids(prism, cutters, result, error)) {
+      prisms.push_back(SolidOf(*ff->MeshObjects.front()));
+      ReverseSolid(prisms.back());  // the prisms face inwards
+    }
+    std::vector<TSolidMesh> results;
+    std::vector<std::string> errors;
+    SubtractSolids(prisms, cutters, results, errors);
+    std::size_t k = 0;
+    for (auto* ff : {SecondFace, FirstFace}) {
+      TSolidMesh& result = results[k];
+      const std::string& error = errors[k++];
+      if (!error.empty()) {
         // The face keeps its uncut prism; the wall says so.
         CutFailed = true;
         spdlog::warn("wall {}: {}", id, error);
         continue;
       }
       ReverseSolid(result);
+      TMeshObject& M = *ff->MeshObjects.front();
       M.Vertices.clear();
       M.Normals.clear();
       M.TexCoords.clear();

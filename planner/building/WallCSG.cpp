@@ -63,50 +63,71 @@ void FromMesh(Mesh& M, TSolidMesh& Out) {
 
 }  // namespace
 
-bool SubtractSolids(const TSolidMesh& Solid, const std::vector<TSolidMesh>& Cutters, TSolidMesh& Result, std::string& Error) {
-  Result = {};
-  Mesh solid;
-  if (!ToMesh(Solid, solid)) {
-    Error = _("Der Wandkörper ist nicht geschlossen.");
+bool SubtractSolids(const std::vector<TSolidMesh>& Solids, const std::vector<TSolidMesh>& Cutters, std::vector<TSolidMesh>& Results,
+                    std::vector<std::string>& Errors) {
+  Results.assign(Solids.size(), {});
+  Errors.assign(Solids.size(), {});
+  const auto failAll = [&](const std::string& e) {
+    for (auto& x : Errors) x = e;
     return false;
-  }
+  };
   Mesh cut;
   bool haveCut = false;
   for (const auto& c : Cutters) {
     Mesh body;
-    if (!ToMesh(c, body)) {
-      Error = _("Der Schnittkörper eines Wandelements ist nicht geschlossen.");
-      return false;
-    }
+    if (!ToMesh(c, body)) return failAll(_("Der Schnittkörper eines Wandelements ist nicht geschlossen."));
     if (!haveCut) {
       cut = std::move(body);
       haveCut = true;
       continue;
     }
     Mesh united;
-    if (!PMP::corefine_and_compute_union(cut, body, united)) {
-      Error = _("Die Schnittkörper der Wandelemente lassen sich nicht vereinigen.");
-      return false;
+    bool done = false;
+    try {
+      done = PMP::corefine_and_compute_union(cut, body, united);
+    } catch (const std::exception&) {
+      done = false;
     }
+    if (!done) return failAll(_("Die Schnittkörper der Wandelemente lassen sich nicht vereinigen."));
     cut = std::move(united);
   }
-  if (!haveCut) {
-    FromMesh(solid, Result);
-    return true;
+  bool all = true;
+  for (std::size_t i = 0; i < Solids.size(); ++i) {
+    Mesh solid;
+    if (!ToMesh(Solids[i], solid)) {
+      Errors[i] = _("Der Wandkörper ist nicht geschlossen.");
+      all = false;
+      continue;
+    }
+    if (!haveCut) {
+      FromMesh(solid, Results[i]);
+      continue;
+    }
+    // Corefinement changes both operands: each solid gets its own copy.
+    Mesh k = cut, out;
+    bool done = false;
+    try {
+      done = PMP::corefine_and_compute_difference(solid, k, out);
+    } catch (const std::exception&) {
+      done = false;
+    }
+    if (!done) {
+      Errors[i] = _("Die Öffnungen lassen sich nicht aus der Wand schneiden.");
+      all = false;
+      continue;
+    }
+    FromMesh(out, Results[i]);
   }
-  Mesh out;
-  bool done = false;
-  try {
-    done = PMP::corefine_and_compute_difference(solid, cut, out);
-  } catch (const std::exception&) {
-    done = false;
-  }
-  if (!done) {
-    Error = _("Die Öffnungen lassen sich nicht aus der Wand schneiden.");
-    return false;
-  }
-  FromMesh(out, Result);
-  return true;
+  return all;
+}
+
+bool SubtractSolids(const TSolidMesh& Solid, const std::vector<TSolidMesh>& Cutters, TSolidMesh& Result, std::string& Error) {
+  std::vector<TSolidMesh> results;
+  std::vector<std::string> errors;
+  const bool ok = SubtractSolids(std::vector<TSolidMesh>{Solid}, Cutters, results, errors);
+  Result = std::move(results.front());
+  Error = errors.front();
+  return ok;
 }
 
 double SignedVolume(const TSolidMesh& Mesh) {

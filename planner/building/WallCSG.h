@@ -18,6 +18,10 @@ struct TSolidMesh {
 // reason when an operand does not bound a volume or the operation fails;
 // Result is then left empty.
 bool SubtractSolids(const TSolidMesh& Solid, const std::vector<TSolidMesh>& Cutters, TSolidMesh& Result, std::string& Error);
+// The same for several solids with one union of the cutters. Results[i]
+// and Errors[i] belong to Solids[i]; true when every cut succeeded.
+bool SubtractSolids(const std::vector<TSolidMesh>& Solids, const std::vector<TSolidMesh>& Cutters, std::vector<TSolidMesh>& Results,
+                    std::vector<std::string>& Errors);
 
 // Enclosed volume (positive for outward triangles).
 double SignedVolume(const TSolidMesh& Mesh);
