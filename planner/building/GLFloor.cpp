@@ -109,11 +109,8 @@ void TGLFloor::Assign(const TGLBaseSceneObject& Source) {
   DoCheckDimensionsDelete = false;  // the old children go without telling
   TGLBaseSceneObject::Assign(Source);
   DoCheckDimensionsDelete = src->DoCheckDimensionsDelete;
-  const auto childAt = [this](const TGLBaseSceneObject* c) {
-    return c && c->Index() >= 0 && c->Index() < Count() ? Children(c->Index()) : nullptr;
-  };
-  Rooms = dynamic_cast<TGLDummyCube*>(childAt(src->Rooms));
-  Dimensions = dynamic_cast<TGLDummyCube*>(childAt(src->Dimensions));
+  Rooms = ChildAtSamePlace<TGLDummyCube>(*this, src->Rooms);
+  Dimensions = ChildAtSamePlace<TGLDummyCube>(*this, src->Dimensions);
   for (auto* m : NodeMarkers()) m->TagFloat = 0;
   // Copied walls carry the source's id as OldID and a fresh id.
   const auto srcWalls = src->Walls();
@@ -199,6 +196,9 @@ int TGLFloor::AddNode(const TAffineVector& Point) {
 TGLWall* TGLFloor::AddWall(const TAffineVector& P1, const TAffineVector& P2) {
   if (P1 == P2) return nullptr;
   auto* w = static_cast<TGLWall*>(AddChild(std::make_unique<TGLWall>(this)));
+  // From here on the wall finds its floor as its parent; a wall taken out
+  // by other code must not reach back to a floor that may be gone.
+  w->owner_ = nullptr;
   w->point1 = AddNode(P1);
   w->point2 = AddNode(P2);
   w->ResetCorners();
@@ -543,7 +543,7 @@ void TGLFloor::SetLineColor(TColor Color) {
 
 void TGLFloor::UpdateViewMode(bool RoomManager2D) {
   if (!UnderRoomManager()) return;
-  if (LayerManager && !LayerManager->IsLayerVisible(0) && !LayerManager->IsLayerVisible(Layer)) {
+  if (!LayerShown()) {
     SetAllVisible(false);
     return;
   }
@@ -702,14 +702,18 @@ void TGLFloor::ObjectRemoved(TGLBaseSceneObject* Object) {
 
 // ---- print
 
+bool TGLFloor::LayerShown() const {
+  return !LayerManager || LayerManager->IsLayerVisible(0) || LayerManager->IsLayerVisible(Layer);
+}
+
 void TGLFloor::DrawToCanvas(QPainter& Canvas) const {
-  if (LayerManager && !LayerManager->IsLayerVisible(0) && !LayerManager->IsLayerVisible(Layer)) return;
+  if (!LayerShown()) return;
   for (auto* w : Walls()) w->DrawToCanvas(Canvas);
   for (auto* r : RoomList()) r->DrawTextsToCanvas(Canvas);
 }
 
 void TGLFloor::DrawRoomFillsToCanvas(QPainter& Canvas) const {
-  if (LayerManager && !LayerManager->IsLayerVisible(0) && !LayerManager->IsLayerVisible(Layer)) return;
+  if (!LayerShown()) return;
   for (auto* r : RoomList()) r->DrawFillToCanvas(Canvas);
 }
 

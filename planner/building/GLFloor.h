@@ -73,6 +73,8 @@ class TGLFloor : public gl::TGLBaseSceneObject {
   gl::TGLMaterialLibrary* MaterialLibrary() const;
   // The floor sits in the room manager (not in the floor editor).
   bool UnderRoomManager() const;
+  // Layer 0 or the floor's layer is visible (or there is no manager).
+  bool LayerShown() const;
 
   // ---- walls and nodes
   std::vector<TGLWall*> Walls() const;

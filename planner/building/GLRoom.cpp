@@ -199,11 +199,8 @@ std::unique_ptr<TGLBaseSceneObject> TGLRoom::Clone() const {
 }
 
 void TGLRoom::RelinkTexts(const TGLRoom& Source) {
-  const auto childAt = [this](const TGLBaseSceneObject* c) {
-    return c && c->Index() >= 0 && c->Index() < Count() ? dynamic_cast<TGLSpaceText*>(Children(c->Index())) : nullptr;
-  };
-  AreaTextObject = childAt(Source.AreaTextObject);
-  NameText = childAt(Source.NameText);
+  AreaTextObject = ChildAtSamePlace<TGLSpaceText>(*this, Source.AreaTextObject);
+  NameText = ChildAtSamePlace<TGLSpaceText>(*this, Source.NameText);
   ShowArea = true;
 }
 

@@ -180,13 +180,10 @@ std::unique_ptr<TGLBaseSceneObject> TGLWall::Clone() const {
 }
 
 void TGLWall::RelinkParts(const TGLWall& Source) {
-  const auto childAt = [this](const TGLBaseSceneObject* c) {
-    return c && c->Index() >= 0 && c->Index() < Count() ? Children(c->Index()) : nullptr;
-  };
-  PlanDrawing = dynamic_cast<TGLWallPlanDrawing*>(childAt(Source.PlanDrawing));
-  SecondFace = dynamic_cast<TGLWallFace*>(childAt(Source.SecondFace));
-  FirstFace = dynamic_cast<TGLWallFace*>(childAt(Source.FirstFace));
-  Contour = dynamic_cast<TGLLinesEx*>(childAt(Source.Contour));
+  PlanDrawing = ChildAtSamePlace<TGLWallPlanDrawing>(*this, Source.PlanDrawing);
+  SecondFace = ChildAtSamePlace<TGLWallFace>(*this, Source.SecondFace);
+  FirstFace = ChildAtSamePlace<TGLWallFace>(*this, Source.FirstFace);
+  Contour = ChildAtSamePlace<TGLLinesEx>(*this, Source.Contour);
 }
 
 TGLWall::~TGLWall() {

@@ -89,6 +89,13 @@ TColor VectorToColor(const gl::TVector& V);
 extern bool CopyTextFlagsOnAssign;
 extern bool AssignWallMeshes;
 
+// In a copy, the child at the place the source's child has in the source.
+template <class T>
+T* ChildAtSamePlace(const gl::TGLBaseSceneObject& Copy, const gl::TGLBaseSceneObject* SourceChild) {
+  const int i = SourceChild ? SourceChild->Index() : -1;
+  return i >= 0 && i < Copy.Count() ? dynamic_cast<T*>(Copy.Children(i)) : nullptr;
+}
+
 // The name of the first free "<Name>_copy_<n>" of a library.
 std::string FreeCopyName(const gl::TGLMaterialLibrary& Library, const std::string& Name);
 
