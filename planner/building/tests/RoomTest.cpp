@@ -236,6 +236,25 @@ TEST(RoomXML, RoundTripAndUnknownMaterials) {
   EXPECT_EQ(broken->patternindex, 7);
 }
 
+TEST(RoomCopy, TakesTheRoomAndShowsTheAreaAgain) {
+  Rect r;
+  r.room->ShowArea = false;
+  r.room->patternindex = 6;
+  r.room->description = "Lager";
+  r.room->SetRender2D(false);
+  TGLRoom* copy = r.floor.AddRoom({});
+  copy->Assign(*r.room);
+  EXPECT_TRUE(copy->ShowArea);
+  EXPECT_EQ(copy->nodeindices, r.room->nodeindices);
+  EXPECT_EQ(copy->patternindex, 6);
+  EXPECT_EQ(copy->description, "Lager");
+  EXPECT_FALSE(copy->Render2D);
+  ASSERT_NE(copy->NameText, nullptr);
+  EXPECT_EQ(copy->NameText->Text, r.room->NameText->Text);
+  EXPECT_NE(copy->NameText, r.room->NameText);
+  EXPECT_NEAR(copy->UpdateArea(), r.room->UpdateArea(), 1e-9);
+}
+
 TEST(RoomPOVRay, PolygonInTheFloorPlane) {
   Rect r(2, 1);
   TPOVLines lines;
