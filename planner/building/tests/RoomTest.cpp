@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLocale>
 
 #include <cmath>
 
@@ -75,6 +76,25 @@ TEST(RoomGeometry, AreaAlongTheInnerFacesAndItsTexts) {
   ObjectDefaults.Inch = false;
   EXPECT_EQ(r.room->AreaTextObject->Text, "111.7 sq.ft.");
   EXPECT_EQ(AreaText(0.125, false), "0.12 m²") << "halves round to even";
+}
+
+TEST(RoomGeometry, AreaTextTakesTheUsersSeparatorOutsideReading) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(AreaText(10.3776, false), "10,38 m²");
+  {
+    TDecimalPointScope reading;
+    EXPECT_EQ(AreaText(10.3776, false), "10.38 m²");
+  }
+  EXPECT_EQ(AreaText(10.3776, false), "10,38 m²");
+  QLocale::setDefault(before);
+}
+
+TEST(RoomGeometry, FindRoomByTheSetOfItsNodes) {
+  Rect r;
+  EXPECT_EQ(r.floor.FindRoomByNodes({3, 1, 0, 2}), r.room);
+  EXPECT_EQ(r.floor.FindRoomByNodes({0, 1, 2}), nullptr);
+  EXPECT_EQ(r.floor.FindRoomByNodes({}), nullptr);
 }
 
 TEST(RoomGeometry, TooFewNodesGiveNoArea) {

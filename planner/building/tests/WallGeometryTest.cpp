@@ -148,6 +148,17 @@ TEST(Walls, ZeroLengthAndDuplicateNodesGiveDefinedCorners) {
   EXPECT_TRUE(std::isnan(w->GetAngle()));
 }
 
+TEST(Walls, InnerLengthMovesTheSecondNode) {
+  TwoWalls w(0, 90);
+  // The inner face of the 4 m wall ends 0.12 short at the corner.
+  EXPECT_NEAR(w.a->GetInnerLength(), 3.88, 1e-5);
+  w.a->SetInnerLength(3);
+  EXPECT_NEAR(w.a->GetInnerLength(), 3, 1e-5);
+  EXPECT_NEAR(w.a->GetLength(), 3.12, 1e-5);
+  EXPECT_NEAR(w.a->GetAngle(), 0, 1e-5);
+  EXPECT_NEAR(w.b->GetAngle(), 90, 1e-4) << "a wall drawn towards -z has a positive angle";
+}
+
 TEST(Walls, ThicknessIsClamped) {
   struct {
     float in, out;
