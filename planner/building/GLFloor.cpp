@@ -657,25 +657,23 @@ void TGLFloor::SetTransparent(bool Value) {
 
 int TGLFloor::NewObjectID() { return SceneManager ? SceneManager->GetFreeID() : 0; }
 
-TGLBaseSceneObject* TGLFloor::FindObjectByID(int ID) const {
+namespace {
+// The first wall, or within it the first wall element, whose id (or the id
+// it was copied from) is ID.
+TGLBaseSceneObject* FindWallOrElement(const std::vector<TGLWall*>& Walls, int ID, bool Old) {
   if (ID == 0) return nullptr;
-  for (auto* w : Walls()) {
-    if (w->id == ID) return w;
+  for (auto* w : Walls) {
+    if ((Old ? w->OldID : w->id) == ID) return w;
     for (auto* e : w->Elements())
-      if (e->ID == ID) return e;
+      if ((Old ? e->OldID : e->ID) == ID) return e;
   }
   return nullptr;
 }
+}  // namespace
 
-TGLBaseSceneObject* TGLFloor::FindObjectByOldID(int ID) const {
-  if (ID == 0) return nullptr;
-  for (auto* w : Walls()) {
-    if (w->OldID == ID) return w;
-    for (auto* e : w->Elements())
-      if (e->OldID == ID) return e;
-  }
-  return nullptr;
-}
+TGLBaseSceneObject* TGLFloor::FindObjectByID(int ID) const { return FindWallOrElement(Walls(), ID, false); }
+
+TGLBaseSceneObject* TGLFloor::FindObjectByOldID(int ID) const { return FindWallOrElement(Walls(), ID, true); }
 
 void TGLFloor::RegisterIDs() {
   if (!SceneManager) return;
