@@ -2,6 +2,7 @@
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/repair_degeneracies.h>
@@ -39,7 +40,9 @@ bool ToMesh(const TSolidMesh& Solid, Mesh& Out) {
   PMP::remove_degenerate_faces(Out);
   Out.collect_garbage();
   if (Out.number_of_faces() < 4 || !CGAL::is_closed(Out) || PMP::does_self_intersect(Out)) return false;
-  return PMP::does_bound_a_volume(Out);
+  // Closed and free of self-intersections: the volume's sign tells the
+  // orientation (the bodies are single shells).
+  return PMP::volume(Out) > 0;
 }
 
 void FromMesh(Mesh& M, TSolidMesh& Out) {
