@@ -15,6 +15,7 @@
 #include "GLPrimitives.h"
 #include "GLRenderer.h"
 #include "MyGLLinesEx.h"
+#include "render/GLBuildingDrawers.h"
 
 namespace kelmoria {
 
@@ -420,6 +421,8 @@ void RegisterSceneDrawers() {
     TGLRenderer::RegisterDrawer(typeid(TGLLinesEx), DrawLines);
     TGLRenderer::RegisterDrawer(typeid(TGLMaterialProxyObject), DrawProxy);
   });
+  // The building model draws with the scene.
+  RegisterBuildingDrawers();
 }
 
 }  // namespace kelmoria

@@ -1,0 +1,98 @@
+// The building model as the renderer draws it, checked by pixels from
+// above (1 m = 20 pixels, the floor origin at the picture's centre).
+#include <gtest/gtest.h>
+
+#include "GLFloor.h"
+#include "GLMemoryViewer.h"
+#include "render/GLBuildingDrawers.h"
+
+namespace kelmoria {
+namespace {
+
+using namespace gl;
+
+struct PlanView {
+  TGLScene scene;
+  TGLCamera* camera;
+  TGLMemoryViewer viewer{200, 200};
+  TGLFloor* floor;
+  PlanView() {
+    RegisterBuildingDrawers();
+    camera = scene.Objects().AddNewChild<TGLCamera>();
+    camera->CameraStyle = TGLCameraStyle::csOrthogonal;
+    camera->SetPosition(0, 10, 0);
+    camera->SetDirection({0, -1, 0});
+    camera->SetUp({0, 0, -1});  // plan y is -z
+    camera->FocalLength = 50;
+    camera->SceneScale = 0.2f;  // half height 5 m
+    viewer.SetCamera(camera);
+    floor = scene.Objects().AddNewChild<TGLFloor>();
+    floor->RenderHelpers = false;
+  }
+  // Pixel of a floor point.
+  static QPoint At(float x, float z) { return {static_cast<int>(100 + x * 20), static_cast<int>(100 + z * 20)}; }
+};
+
+bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+bool IsWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
+
+TEST(BuildingRender, WallPlanPatternAndFill) {
+  struct {
+    int pattern;
+    bool red;  // the pixel at the wall's middle shows the pattern colour
+  } cases[] = {{1, false}, {0, true}};
+  for (const auto& c : cases) {
+    PlanView v;
+    TGLWall* w = v.floor->AddWall({-3, 0, 0}, {3, 0, 0});
+    w->SetThickness(1);
+    v.floor->UpdateNodeJoints(w->point1, true);
+    w->patternindex = c.pattern;
+    w->PatternColor = {1, 0, 0, 1};
+    v.floor->SetRender2D(true);
+    const QImage img = v.viewer.Render();
+    const QRgb mid = img.pixel(PlanView::At(0.1f, 0.1f));
+    EXPECT_EQ(IsRed(mid), c.red) << std::hex << mid;
+    if (!c.red) {
+      EXPECT_NEAR(qRed(mid), 0xF2, 3);
+    }
+    EXPECT_TRUE(IsWhite(img.pixel(PlanView::At(0, 1.5f))));
+  }
+  // Pattern 2: rising diagonals, one pixel in eight in the pattern colour,
+  // the fill between them.
+  PlanView v;
+  TGLWall* w = v.floor->AddWall({-3, 0, 0}, {3, 0, 0});
+  w->SetThickness(2);
+  v.floor->UpdateNodeJoints(w->point1, true);
+  w->patternindex = 2;
+  w->PatternColor = {1, 0, 0, 1};
+  v.floor->SetRender2D(true);
+  const QImage img = v.viewer.Render();
+  int red = 0, fill = 0;
+  for (int y = 90; y < 110; ++y)
+    for (int x = 60; x < 140; ++x) {
+      const QRgb c = img.pixel(x, y);
+      red += IsRed(c);
+      fill += qRed(c) == 0xF2;
+    }
+  EXPECT_NEAR(red, 1600 / 8, 30);
+  EXPECT_EQ(red + fill, 1600);
+}
+
+TEST(BuildingRender, RoomFloorFollowsItsOutline) {
+  PlanView v;
+  // An L of walls; the room is drawn solid red in plan display.
+  const TAffineVector p[] = {{-4, 0, 4}, {4, 0, 4}, {4, 0, 0}, {0, 0, 0}, {0, 0, -4}, {-4, 0, -4}};
+  for (int i = 0; i < 6; ++i) v.floor->AddWall(p[i], p[(i + 1) % 6]);
+  TGLRoom* r = v.floor->AddRoom({0, 1, 2, 3, 4, 5});
+  r->patternindex = 0;
+  r->Material.FrontProperties.Diffuse = r->Material.BackProperties.Diffuse = {1, 0, 0, 1};
+  r->Material.FrontProperties.Ambient = r->Material.BackProperties.Ambient = {1, 0, 0, 1};
+  for (auto* w : v.floor->Walls()) w->Visible = false;
+  const QImage img = v.viewer.Render();
+  EXPECT_TRUE(IsRed(img.pixel(PlanView::At(-2, 2)))) << std::hex << img.pixel(PlanView::At(-2, 2));
+  EXPECT_TRUE(IsRed(img.pixel(PlanView::At(-2, -2))));
+  EXPECT_TRUE(IsWhite(img.pixel(PlanView::At(2, -2)))) << "the notch of the L";
+}
+
+}  // namespace
+}  // namespace kelmoria
