@@ -87,9 +87,11 @@ void InitExchangeDocument(pugi::xml_document& doc) {
 std::string SaveExchangeDocument(const pugi::xml_document& doc) {
   std::ostringstream out;
   doc.save(out, " ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-  std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n";
-  text += Utf8ToLatin1WithReferences(out.str());
-  return text;
+  // the declaration is the document's own node (InitExchangeDocument)
+  std::string text = doc.first_child().type() == pugi::node_declaration
+                         ? std::string()
+                         : "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n";
+  return text + Utf8ToLatin1WithReferences(out.str());
 }
 
 void LoadExchangeDocument(pugi::xml_document& doc, std::string_view text) {

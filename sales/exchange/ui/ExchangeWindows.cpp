@@ -93,10 +93,10 @@ void RegisterExchangeWindows() {
     QWidget* parent = Form1Sales;
     const QString file = ExportDateiname(parent, Q(Trim(vorgangID.str())) + ".qvos");
     if (file.isEmpty()) return;
-    TQtVorgangExportDialogs dialogs(parent, &DMMain->IBDatabaseMandant);
+    TQtVorgangExportDialogs dialogs(parent, &DMMain->IBDatabase1);
     TDMVorgangExport ex(&dialogs);
     TWaitCursorGuard wait;
-    ex.ExportVorgang(DMMain->IBDatabaseMandant, vorgangID, ExchangeDateiKomprimiert(file.toStdString()),
+    ex.ExportVorgang(DMMain->IBDatabase1, vorgangID, ExchangeDateiKomprimiert(file.toStdString()),
                      file.toStdString());
   };
   // a quote carries addresses, lines and plannings: without their importers
@@ -112,11 +112,11 @@ void RegisterExchangeWindows() {
     if (file.empty())
       file = QFileDialog::getOpenFileName(parent, Q(_("Vorgang importieren")), {}, Filter()).toStdString();
     if (file.empty()) return {};
-    TQtVorgangExportDialogs dialogs(parent, &DMMain->IBDatabaseMandant);
+    TQtVorgangExportDialogs dialogs(parent, &DMMain->IBDatabase1);
     TDMVorgangExport ex(&dialogs);
     try {
       TWaitCursorGuard wait;
-      return ex.ImportVorgangFromFile(DMMain->IBDatabaseMandant, file, ExchangeDateiKomprimiert(file));
+      return ex.ImportVorgangFromFile(DMMain->IBDatabase1, file, ExchangeDateiKomprimiert(file));
     } catch (const std::exception& e) {
       ShowException(e, parent);
       return {};
