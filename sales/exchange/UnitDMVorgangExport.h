@@ -123,6 +123,10 @@ class TDMVorgangExport {
   void InsertVorgangskopf(pugi::xml_node vorgang, TUID& vorgangID);
   void DeleteVorhandenenVorgang(const TUID& vorgangID);
 
+  // Makes the caller's running transaction the one the table importers
+  // write in (the import of transferred lines runs in the editor's).
+  void UseTransaction(db::TTransaction& transaction) { current_ = &transaction; }
+
   // Table importers of conditions, article groups, texts, text categories.
   void ImportKondition(pugi::xml_node element, bool newKeys, TUID& id, const TUID& givenID);
   TUID ImportWarengruppe(pugi::xml_node element);
