@@ -214,6 +214,12 @@ const std::map<std::string, TTable>& Tables() {
 
 const TTable& Table(const char* name) { return Tables().at(name); }
 
+// Plain columns that hold a row key: written as the key (without the
+// blanks of the CHAR(30) column), as the reference elements are.
+bool KeyColumn(std::string_view name) {
+  return name.ends_with("_ID") || name == "ZEILENFOLGE" || name == "BESTELL_LAGER_NR" || name == "ADR_NR";
+}
+
 // One fetched cell, already in the form its element takes.
 struct TCell {
   bool Null = true;
@@ -355,7 +361,7 @@ void TDMVorgangExport::WriteRows(const TTable& table, pugi::xml_node parent, con
         TCell cell;
         cell.Null = f.IsNull();
         if (!cell.Null) switch (c->Kind) {
-            case TKind::Plain: cell.Text = f.AsString(); break;
+            case TKind::Plain: cell.Text = KeyColumn(c->Name) ? TrimKey(f.AsString()) : f.AsString(); break;
             case TKind::F: cell.Text = FloatToExchangeStr(f.AsDouble()); break;
             case TKind::B: {
               const db::TBytes b = f.AsBytes();
