@@ -249,6 +249,7 @@ TDMVorgangExport::TDMVorgangExport(TVorgangExportDialogs* dialogs)
 }
 
 TDMVorgangExport::~TDMVorgangExport() {
+  statements_.clear();
   try {
     if (IBT.Active()) IBT.Rollback();
   } catch (...) {
@@ -262,6 +263,14 @@ std::unique_ptr<db::TStatement> TDMVorgangExport::OpenQuery(const std::string& s
   for (const auto& [name, value] : params) q->Param(name).SetValue(value);
   if (open) q->Open();
   return q;
+}
+
+db::TStatement& TDMVorgangExport::Cached(const std::string& sql) {
+  std::unique_ptr<db::TStatement>& st = statements_[sql];
+  if (!st) st = std::make_unique<db::TStatement>(current_, sql);
+  if (st->Transaction() != current_) st->SetTransaction(current_);
+  st->Close();
+  return *st;
 }
 
 bool TDMVorgangExport::RowExists(const std::string& sql, const TParams& params) {
@@ -327,6 +336,82 @@ void TDMVorgangExport::WriteReference(pugi::xml_node parent, const char* column,
   WriteRows(Table(table), e, "ID", key);
 }
 
+struct TDMVorgangExport::TFetchedRow {
+  std::string By, ID;
+  std::vector<TCell> Cells;
+};
+
+struct TDMVorgangExport::TPrefetched {
+  std::set<std::string> Covered;  // keys whose rows are all here
+  std::multimap<std::string, TFetchedRow> Rows;
+};
+
+std::vector<TDMVorgangExport::TFetchedRow> TDMVorgangExport::FetchRows(const TTable& table, const char* byColumn,
+                                                                       const std::string& where,
+                                                                       const std::string& key,
+                                                                       const std::string& tail) {
+  std::string sql = std::string("select ") + byColumn + " as BY_KEY";
+  if (table.Keyed) sql += ", ID";
+  for (const auto& c : table.Cols) sql += std::string(", ") + c.Name;
+  sql += std::string(" from ") + table.Name + " where " + where + tail;
+  std::vector<TFetchedRow> rows;
+  db::TStatement& q = Cached(sql);
+  q.Param("K").SetString(key);
+  for (bool row = q.Open(); row; row = q.Fetch()) {
+    TFetchedRow r;
+    r.By = TrimKey(q.Field("BY_KEY").AsString());
+    r.ID = table.Keyed ? TrimKey(q.Field("ID").AsString())
+           : table.AttrColumn ? TrimKey(q.Field(table.AttrColumn).AsString())
+                              : std::string();
+    for (const TCol& c : table.Cols) {
+      const db::TField& f = q.Field(c.Name);
+      TCell cell;
+      cell.Null = f.IsNull();
+      if (!cell.Null) switch (c.Kind) {
+          case TKind::Plain: cell.Text = KeyColumn(c.Name) ? TrimKey(f.AsString()) : f.AsString(); break;
+          case TKind::F: cell.Text = FloatToExchangeStr(f.AsDouble()); break;
+          case TKind::B: {
+            const db::TBytes b = f.AsBytes();
+            cell.Text = Base64Encode(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+            break;
+          }
+          case TKind::D: cell.Date = f.AsDateTime(); break;
+          case TKind::R: cell.Text = TUID(TrimKey(f.AsString())).str(); break;
+        }
+      if (cell.Null && c.Kind == TKind::F) {
+        cell.Null = false;
+        cell.Text = "0";
+      }
+      r.Cells.push_back(std::move(cell));
+    }
+    rows.push_back(std::move(r));
+  }
+  q.Close();
+  return rows;
+}
+
+void TDMVorgangExport::PrefetchLines(const std::string& linesWhere, const std::string& key) {
+  struct TPlan {
+    const char* table;
+    const char* by;
+    const char* lineColumn;  // the lines' column that names the rows
+  } plans[] = {{"T_ART", "ID", "ART_ID"}, {"T_ART_KONDITIONEN", "ART_ID", "ART_ID"}, {"T_TXT", "ID", "TXT_NR"}};
+  for (const TPlan& p : plans) {
+    const std::string keys = std::string("select ") + p.lineColumn + " from T_VORGANGSZEILEN where " + linesWhere;
+    auto pre = std::make_shared<TPrefetched>();
+    {
+      db::TStatement& q = Cached(keys);
+      q.Param("K").SetString(key);
+      for (bool row = q.Open(); row; row = q.Fetch())
+        if (!q.Field(0).IsNull()) pre->Covered.insert(TUID(TrimKey(q.Field(0).AsString())).str());
+      q.Close();
+    }
+    for (TFetchedRow& r : FetchRows(Table(p.table), p.by, std::string(p.by) + " in (" + keys + ")", key, ""))
+      pre->Rows.emplace(r.By, std::move(r));
+    prefetched_[std::string(p.table) + "|" + p.by] = std::move(pre);
+  }
+}
+
 void TDMVorgangExport::WriteRows(const TTable& table, pugi::xml_node parent, const char* byColumn,
                                  const std::string& rawKey) {
   const std::string key = TUID(TrimKey(rawKey)).str();
@@ -334,57 +419,33 @@ void TDMVorgangExport::WriteRows(const TTable& table, pugi::xml_node parent, con
   const std::string name = table.Name;
   const bool byKey = std::string_view(byColumn) == "ID";
   if (byKey && writing_.count({name, key})) return;  // a cycle: the reference stays empty
+  int index;
+  if (byKey && name == "T_ART_WARENGRUPPE" && FindWarengruppe(TUID(key), index)) {
+    // met before: the key alone, without asking the database again
+    pugi::xml_node e = parent.append_child(table.Name);
+    e.append_attribute("ID") = key.c_str();
+    e.append_child("ID").text().set(key.c_str());
+    return;
+  }
   const TSub* sub = nullptr;
   for (const auto& [n, t] : Tables())
     for (const auto& s : t.Subs)
       if (name == s.Table && std::string_view(byColumn) == s.ByColumn) sub = &s;
 
-  std::string sql = "select ";
   std::vector<const TCol*> cols;
-  if (table.Keyed) sql += "ID";
-  for (const auto& c : table.Cols) {
-    if (sql.size() > 7) sql += ", ";
-    sql += c.Name;
-    cols.push_back(&c);
-  }
-  sql += " from " + name + " where " + byColumn + "=:K";
-  if (sub && !byKey) sql += std::string(sub->Extra) + sub->Order;
-
+  for (const auto& c : table.Cols) cols.push_back(&c);
   // all rows first: the nested writers run their own queries
-  std::vector<std::pair<std::string, std::vector<TCell>>> rows;
-  {
-    auto q = OpenQuery(sql, {{"K", key}}, false);
-    for (bool row = q->Open(); row; row = q->Fetch()) {
-      std::vector<TCell> cells;
-      for (const TCol* c : cols) {
-        const db::TField& f = q->Field(c->Name);
-        TCell cell;
-        cell.Null = f.IsNull();
-        if (!cell.Null) switch (c->Kind) {
-            case TKind::Plain: cell.Text = KeyColumn(c->Name) ? TrimKey(f.AsString()) : f.AsString(); break;
-            case TKind::F: cell.Text = FloatToExchangeStr(f.AsDouble()); break;
-            case TKind::B: {
-              const db::TBytes b = f.AsBytes();
-              cell.Text = Base64Encode(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
-              break;
-            }
-            case TKind::D: cell.Date = f.AsDateTime(); break;
-            case TKind::R: cell.Text = TUID(TrimKey(f.AsString())).str(); break;
-          }
-        if (cell.Null && c->Kind == TKind::F) {
-          cell.Null = false;
-          cell.Text = "0";
-        }
-        cells.push_back(std::move(cell));
-      }
-      std::string id = table.Keyed ? TrimKey(q->Field("ID").AsString())
-                       : table.AttrColumn ? TrimKey(q->Field(table.AttrColumn).AsString())
-                                          : std::string();
-      rows.emplace_back(std::move(id), std::move(cells));
-    }
+  std::vector<TFetchedRow> rows;
+  auto pre = prefetched_.find(name + "|" + byColumn);
+  if (pre != prefetched_.end() && pre->second->Covered.count(key)) {
+    auto [from, to] = pre->second->Rows.equal_range(key);
+    for (auto it = from; it != to; ++it) rows.push_back(it->second);
+  } else {
+    rows = FetchRows(table, byColumn, std::string(byColumn) + "=:K", key,
+                     sub && !byKey ? std::string(sub->Extra) + sub->Order : std::string());
   }
 
-  for (auto& [id, cells] : rows) {
+  for (auto& [by, id, cells] : rows) {
     auto column = [&](const char* n) -> TCell& {
       for (std::size_t i = 0; i < cols.size(); ++i)
         if (std::string_view(cols[i]->Name) == n) return cells[i];
@@ -399,19 +460,13 @@ void TDMVorgangExport::WriteRows(const TTable& table, pugi::xml_node parent, con
     if (lieferant) {
       const std::string fosID = column("ADR_FOS_ID").Text;
       if (!fosID.empty()) {
-        auto q = OpenQuery("select FOS from T_ADR_FOS where ID=:ID", {{"ID", fosID}}, false);
-        if (q->Open()) fos = q->Field(0).AsString();
+        db::TStatement& q = Cached("select FOS from T_ADR_FOS where ID=:ID");
+        q.Param("ID").SetString(fosID);
+        if (q.Open()) fos = q.Field(0).AsString();
+        q.Close();
       }
-      int index;
       if (FindLieferantFOS(fos, TUID(id), index)) {
         WriteReference(e, "ADR_FOS_ID", "T_ADR_FOS", fosID);
-        continue;
-      }
-    }
-    if (name == "T_ART_WARENGRUPPE") {
-      int index;
-      if (FindWarengruppe(TUID(id), index)) {
-        e.append_child("ID").text().set(id.c_str());
         continue;
       }
     }
@@ -442,6 +497,7 @@ void TDMVorgangExport::WriteRows(const TTable& table, pugi::xml_node parent, con
 
 void TDMVorgangExport::WriteVorgang(pugi::xml_node root, const TUID& vorgangID) {
   pugi::xml_node before = root.last_child();
+  PrefetchLines("VORGANG_ID=:K", TUID(TrimKey(vorgangID.str())).str());
   WriteRows(Table("T_VORGANG"), root, "ID", vorgangID.str());
   if (root.last_child() == before)
     Fail(WithArgs(_("Fehler beim Speichern des Vorgangs! Vorgangsdaten nicht vorhanden (ID=%1)"), {vorgangID.str()}));

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -170,6 +171,16 @@ class TDMVorgangExport {
   void WriteVorgang(pugi::xml_node root, const TUID& vorgangID);
   void ImportKinder(pugi::xml_node vorgang, const TUID& vorgangID, const TUID& zeilenVorgangID, bool notizen,
                     bool progress);
+  // The writer's statements, prepared once per module: a quote of 2,000
+  // lines runs each of them thousands of times.
+  db::TStatement& Cached(const std::string& sql);
+  // The rows of a table whose byColumn matches; where: the condition on
+  // byColumn with the parameter K (one key or a sub-select of keys).
+  struct TFetchedRow;
+  std::vector<TFetchedRow> FetchRows(const TTable& table, const char* byColumn, const std::string& where,
+                                     const std::string& key, const std::string& tail);
+  // The lines' articles, their conditions and texts in one query each.
+  void PrefetchLines(const std::string& linesWhere, const std::string& key);
   TUID ImportWarengruppeRow(pugi::xml_node element, int depth);
   TUID ImportTextKategorieRow(pugi::xml_node element, int depth);
   // The row with key in the given columns: update when it exists, else insert.
@@ -186,6 +197,9 @@ class TDMVorgangExport {
   std::vector<TAdr> lieferanten_;
   // rows being written per table, against cycles in PARENT and URSPRUNG
   std::set<std::pair<std::string, std::string>> writing_;
+  std::map<std::string, std::unique_ptr<db::TStatement>> statements_;
+  struct TPrefetched;
+  std::map<std::string, std::shared_ptr<TPrefetched>> prefetched_;  // by "table|column"
 };
 
 }  // namespace kelmoria
