@@ -249,6 +249,14 @@ TEST_F(VorgangImportTest, BadFilesImportNothingAndSayWhy) {
   }
 }
 
+TEST_F(VorgangImportTest, MessagesAreTranslated) {
+  const std::string bad = Changed(ExportText("v2"), [](pugi::xml_node r) { r.child("VERSION").text().set("7"); });
+  testsupport::TLanguageScope english("en");
+  TRecordingExportDialogs d;
+  EXPECT_EQ(Import(bad, d), TUID());
+  EXPECT_EQ(d.Errors, std::vector<std::string>{"Error during import!\n\rWrong file version"});
+}
+
 TEST_F(VorgangImportTest, LinesAndOrderRowsGoToTheirImporters) {
   // a file of v1 without customer and representative: the head is ours,
   // the rest is handed over in document order

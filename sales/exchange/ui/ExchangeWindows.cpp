@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "SalesExchangeSlots.h"
@@ -24,7 +25,7 @@ std::string Trim(std::string s) {
   return s;
 }
 
-const char* Filter() { return "Vorgang (*.qvos);;XML (*.xml)"; }
+QString Filter() { return Q(_("Vorgang (*.qvos);;XML (*.xml)")); }
 
 }  // namespace
 
