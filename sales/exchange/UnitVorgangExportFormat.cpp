@@ -85,13 +85,13 @@ void InitExchangeDocument(pugi::xml_document& doc) {
 }
 
 std::string SaveExchangeDocument(const pugi::xml_document& doc) {
+  // always our own declaration: the text below is Latin-1 whatever a
+  // loaded document's declaration said
   std::ostringstream out;
-  doc.save(out, " ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-  // the declaration is the document's own node (InitExchangeDocument)
-  std::string text = doc.first_child().type() == pugi::node_declaration
-                         ? std::string()
-                         : "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n";
-  return text + Utf8ToLatin1WithReferences(out.str());
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+    if (n.type() != pugi::node_declaration) n.print(out, " ", pugi::format_indent, pugi::encoding_utf8);
+  return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n" +
+         Utf8ToLatin1WithReferences(out.str());
 }
 
 void LoadExchangeDocument(pugi::xml_document& doc, std::string_view text) {

@@ -36,6 +36,10 @@ TEST(VorgangExportReaderFuzzTarget, SeedsAreWriterFilesAndTheirDamageIsHandled) 
     EXPECT_EQ(Feed(flipped), 0);
   }
   EXPECT_GE(count, 4);
+  // inputs the fuzzer once stopped at
+  for (const auto& entry :
+       std::filesystem::directory_iterator(testing::SourceDir() / "sales/exchange/fuzz/regressions"))
+    EXPECT_EQ(Feed(testing::ReadFile(entry.path())), 0) << entry.path();
   for (const std::string& odd : {std::string(), std::string("BZh1"), std::string(4096, '\0'),
                                  std::string("<sales_qvo><VERSION>1</VERSION><D year=\"99999999999\"/></sales_qvo>")})
     EXPECT_EQ(Feed(odd), 0);
