@@ -185,7 +185,7 @@ void WriteDate(pugi::xml_node parent, const char* column, const TDateTime* value
   pugi::xml_node e = parent.append_child(column);
   if (!value || value->Value() <= 0) return;
   const TDateTime::Parts d = value->Decode();
-  std::string text = TwoDigits(d.Day) + "." + TwoDigits(d.Month) + "." + std::to_string(d.Year);
+  std::string text = value->FormatDate();
   if (d.Hour || d.Minute || d.Second)
     text += " " + TwoDigits(d.Hour) + ":" + TwoDigits(d.Minute) + ":" + TwoDigits(d.Second);
   e.text().set(text.c_str());

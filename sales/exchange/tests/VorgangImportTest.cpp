@@ -295,6 +295,61 @@ TEST_F(VorgangImportTest, LinesAndOrderRowsGoToTheirImporters) {
             std::vector<std::string>{"COUNT=2;"});
 }
 
+TEST_F(VorgangImportTest, PlanningOnlyFileGoesIntoAnOrderOfThisTenant) {
+  // written in the planning-only mode: its single project means nothing here
+  const std::string text = Changed(ExportText("v1"), [](pugi::xml_node r) {
+    pugi::xml_node v = r.child("T_VORGANG");
+    v.child("PROJ_ID").text().set(SalesLightProjektID);
+    for (const char* c : {"KUNDEN_ID", "VERTRETER_ID"}) {
+      v.child(c).remove_attribute("ID");
+      v.child(c).remove_children();
+    }
+  });
+  Exec(second_, {"insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, ARCHIV) values ('neu', "
+                 "'p2', -1, 'AN-9', 'WIZ', 'N')"});
+  struct Case {
+    bool existing;  // the file's order key is here
+    bool wizard;    // the order-creation wizard ends with OK
+    TUID expected;
+    std::vector<std::string> calls;
+    const char* why;
+  } cases[] = {
+      {false, true, TUID("neu"), {"Zeile vz5 -> neu", "Kondition -> neu", "Planung -> neu"},
+       "the wizard's order takes lines, conditions and plannings, no notes and no head"},
+      {false, false, TUID(), {}, "the wizard cancelled: nothing"},
+      {true, false, TUID("v1"), {"Zeile vz5 -> v1", "Kondition -> v1", "Planung -> v1"},
+       "the order of that key is replaced after the question"},
+  };
+  for (const Case& c : cases) {
+    if (c.existing)
+      Exec(second_, {"insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, ARCHIV) values "
+                     "('v1', 'p1', -1, 'AN-1', 'ALT', 'N')"});
+    std::vector<std::string> calls;
+    TRecordingExportDialogs d;
+    d.Confirms = {true};
+    d.Replaces = {TAntwort::Ja};
+    d.Projekt = TUID("p1");
+    if (c.wizard) d.Neu = TVorgangExportDialogs::TNeuerVorgang{TUID("neu"), TUID("p2")};
+    TDMVorgangExport ex(&d);
+    ex.BenutzerKontaktID = [] { return TUID("k-zweit"); };
+    ex.Importer.Vorgangszeile = [&](TDMVorgangExport&, pugi::xml_node e, const TUID& v, bool) {
+      if (std::string_view(e.attribute("ID").value()) == "vz5") calls.push_back("Zeile vz5 -> " + v.str());
+    };
+    ex.Importer.VorgangKondition = [&](TDMVorgangExport&, pugi::xml_node, const TUID& v) {
+      calls.push_back("Kondition -> " + v.str());
+    };
+    ex.Importer.Planung = [&](TDMVorgangExport&, pugi::xml_node, const TUID& v) {
+      calls.push_back("Planung -> " + v.str());
+    };
+    ex.Importer.VorgangMwSt = [](TDMVorgangExport&, pugi::xml_node, const TUID&) {};
+    EXPECT_EQ(ex.ImportVorgang(db2_, text, false), c.expected) << c.why;
+    EXPECT_EQ(calls, c.calls) << c.why;
+    EXPECT_EQ(d.Questions.size(), c.existing ? 2u : c.wizard ? 1u : 0u) << c.why;
+  }
+  EXPECT_EQ(Rows(db2_, "select MATCHCODE from T_VORGANG where ID='v1'"), std::vector<std::string>{"MATCHCODE=ANG;"})
+      << "the replaced head is the file's";
+}
+
 // ---------------------------------------------------------------- the table importers
 
 class TabellenImportTest : public VorgangImportTest {
