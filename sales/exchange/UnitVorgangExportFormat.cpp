@@ -15,14 +15,26 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& text) { throw EVorgangExportError(text); }
 
-// UTF-8 to ISO-8859-1; code points above 255 become "&#N;". pugixml only
-// writes names and escaped text, so a reference never lands in markup. A
-// broken sequence (none comes from the database layer) passes byte-wise.
+// UTF-8 to ISO-8859-1; code points above 255 become "&#N;" in text and
+// attribute values. A name cannot hold a reference: such a name (never one
+// of ours) refuses the document. A broken sequence (none comes from the
+// database layer) passes byte-wise.
 std::string Utf8ToLatin1WithReferences(std::string_view in) {
   std::string out;
   out.reserve(in.size());
+  bool inTag = false;
+  char quote = 0;
   for (std::size_t i = 0; i < in.size();) {
     const auto c = static_cast<unsigned char>(in[i]);
+    if (quote) {
+      if (c == static_cast<unsigned char>(quote)) quote = 0;
+    } else if (c == '<') {
+      inTag = true;
+    } else if (c == '>') {
+      inTag = false;
+    } else if (inTag && (c == '"' || c == '\'')) {
+      quote = static_cast<char>(c);
+    }
     int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
     if (len == 0 || i + len > in.size()) {
       out += static_cast<char>(c);
@@ -43,6 +55,9 @@ std::string Utf8ToLatin1WithReferences(std::string_view in) {
     }
     if (cp < 0x100)
       out += static_cast<char>(cp);
+    else if (inTag && !quote)
+      Fail(WithArgs(_("Der Name \"%1\" lässt sich in ISO-8859-1 nicht schreiben."),
+                    {std::string(in.substr(in.rfind('<', i) + 1, i + len - in.rfind('<', i) - 1))}));
     else
       out += "&#" + std::to_string(static_cast<std::uint32_t>(cp)) + ";";
     i += static_cast<std::size_t>(len);

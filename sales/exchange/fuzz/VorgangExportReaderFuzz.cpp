@@ -52,10 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const kelmoria::EVorgangExportError&) {
   }
   Walk(root, 0);
-  // what the reader took, the writer must be able to give back
+  // what the writer gives back of it (it may refuse a name Latin-1 lacks)
+  // must load again
+  std::string saved;
+  try {
+    saved = kelmoria::SaveExchangeDocument(doc);
+  } catch (const kelmoria::EVorgangExportError&) {
+    return 0;
+  }
   pugi::xml_document again;
   try {
-    kelmoria::LoadExchangeDocument(again, kelmoria::SaveExchangeDocument(doc));
+    kelmoria::LoadExchangeDocument(again, saved);
   } catch (const kelmoria::EVorgangExportError&) {
     std::abort();
   }

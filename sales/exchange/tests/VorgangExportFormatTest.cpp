@@ -116,6 +116,16 @@ TEST(VorgangExportFormat, TextIsLatin1WithReferencesAndSurvivesBothContainers) {
   }
 }
 
+TEST(VorgangExportFormat, NamesBeyondLatin1AreRefusedNotBroken) {
+  pugi::xml_document d;
+  InitExchangeDocument(d);
+  d.child("sales_qvo").append_child("T\u20ac").append_attribute("a\u20ac") = "\u20ac";
+  EXPECT_EQ(Message([&] { SaveExchangeDocument(d); }), "Der Name \"T€\" lässt sich in ISO-8859-1 nicht schreiben.");
+  d.child("sales_qvo").remove_children();
+  d.child("sales_qvo").append_child("T").append_attribute("a") = "\u20ac \"<>\"";
+  EXPECT_NE(SaveExchangeDocument(d).find("a=\"&#8364; &quot;&lt;>&quot;\""), std::string::npos);
+}
+
 TEST(VorgangExportFormat, DamagedContainersAreRefusedInGerman) {
   pugi::xml_document d;
   InitExchangeDocument(d);
