@@ -1,11 +1,9 @@
 #include "UnitDMVorgangExport.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
