@@ -48,6 +48,10 @@ std::string Utf8ToLatin1WithReferences(std::string_view in) {
       ok = ok && (n >> 6) == 2;
       cp = (cp << 6) | (n & 0x3F);
     }
+    // overlong forms (an ASCII "<" in two bytes), surrogates and values
+    // beyond Unicode are no characters: byte-wise as well
+    static constexpr char32_t lowest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    ok = ok && cp >= lowest[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
     if (!ok) {
       out += static_cast<char>(c);
       ++i;
