@@ -39,6 +39,11 @@ struct TRecordingExportDialogs : TVorgangExportDialogs {
   }
   std::optional<TUID> ProjektAuswahl() override { return Projekt; }
   std::optional<TNeuerVorgang> VorgangAnlegen() override { return Neu; }
+  std::string Progress;  // "min..max caption" then every position
+  void InitProgress(int minimum, int maximum, const std::string& caption) override {
+    Progress += std::to_string(minimum) + ".." + std::to_string(maximum) + " " + caption + ":";
+  }
+  void SetProgress(int position) override { Progress += " " + std::to_string(position); }
 };
 
 // The statements that give the orders fixture's quote v1 everything.

@@ -293,6 +293,10 @@ TEST_F(VorgangImportTest, LinesAndOrderRowsGoToTheirImporters) {
                                              "Planung pl1 -> v1 in p1", "MwSt  -> v1 in p1"}));
   EXPECT_EQ(Rows(db2_, "select count(*) from T_TXT where ID in ('t-vor', 't-nach')"),
             std::vector<std::string>{"COUNT=2;"});
+  // 19 head elements and 9 rows: every child counted, back to 0 at the end
+  std::string positions = "0..27 Lade Artikelliste:";
+  for (int i = 0; i <= 27; ++i) positions += " " + std::to_string(i);
+  EXPECT_EQ(d.Progress, positions + " 0");
 }
 
 TEST_F(VorgangImportTest, PlanningOnlyFileGoesIntoAnOrderOfThisTenant) {
