@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "ExchangeWindows.h"
 #include "GridTexts.h"
 #include "TranslateWidgets.h"
 #include "Unit1Sales.h"
@@ -83,6 +84,8 @@ void RegisterMerkantWindows() {
   KonditionServices().AdresseBearbeiten = [](const std::string& adrID) {
     return ShowAdresseEditor(nullptr, TUID(adrID));
   };
+  // the order exchange: export (and import once every table importer is in)
+  RegisterExchangeWindows();
   SalesShellHooks().ShowNotizen = [] {
     if (!DMMain) return;
     try {

@@ -1,0 +1,483 @@
+// The quote import into a second tenant: transaction and questions, the
+// head, the importers of conditions, article groups, texts and text
+// categories, and what a bad file leaves behind (nothing).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ExchangeTestSupport.h"
+#include "UnitBase64.h"
+
+namespace kelmoria {
+namespace {
+
+using testsupport::ExchangeDbTest;
+using testsupport::Exec;
+using testsupport::TRecordingExportDialogs;
+using TAntwort = TVorgangExportDialogs::TAntwort;
+
+// Every column of the rows a statement selects, as one text per row.
+std::vector<std::string> Rows(db::TAttachment& a, const std::string& sql) {
+  db::TTransaction t(&a);
+  t.Start();
+  db::TStatement q(&t, sql);
+  std::vector<std::string> rows;
+  for (bool row = q.Open(); row; row = q.Fetch()) {
+    std::string r;
+    for (std::size_t i = 0; i < q.FieldCount(); ++i) {
+      const db::TField& f = q.Field(i);
+      r += f.Alias() + "=";
+      if (f.IsNull())
+        r += f.Type() == db::TFieldType::BinaryBlob || f.Type() == db::TFieldType::TextBlob ? "" : "<null>";
+      else if (f.Type() == db::TFieldType::BinaryBlob || f.Type() == db::TFieldType::TextBlob) {
+        const db::TBytes b = f.AsBytes();
+        r += Base64Encode(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+      } else
+        r += f.AsString();
+      r += ";";
+    }
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+class VorgangImportTest : public ExchangeDbTest {
+ protected:
+  void SetUp() override {
+    ExchangeDbTest::SetUp();
+    // a quote of the head's own tables only: texts with a category chain
+    Exec(tenant_, {"insert into T_TXT (ID, VORGANG_ID, KATEGORIE, KURZTEXT, TEXT) values ('t2-vor', 'v2', 'kat-sub', "
+                   "'Vorwort 2', 'Preise in €')",
+                   "insert into T_VORGANG (ID, PROJ_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, TITEL, "
+                   "BESCHREIBUNG, VORTEXT, BACKUP_DATUM, BACKUP_STATUS, VORGANGSSTATUS, ARCHIV, BEARBEITER, LIEFERTERMIN, "
+                   "DATUM) values ('v2', 'p1', 'k-anna', -1, 'AN-2', 'KOPF', 'Größe €', 'Beschreibung «x»', 't2-vor', "
+                   "'2025-02-01 08:00:00', 0, 2, 'N', 'bob', '2025-03-05 14:07:09', '2025-02-01')"});
+    second_ = testsupport::NewTenant("zweit");
+    Exec(second_, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '89073', 'Ulm', 'D')",
+                   "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('own', 0, 'M-1', 'WIR', "
+                   "'N')",
+                   "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
+                   "values ('an-own', 'own', 'Firma', 'Zweigstelle', 'o1', 'J', 'J')",
+                   "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, NAME1, GESPERRT) values ('k-zweit', 'an-own', 'Zora', "
+                   "'N')",
+                   "insert into T_PROJ (ID, PROJ_IDENT, MATCHCODE, ARCHIV) values ('p1', 'P-1', 'PROJ', 'N')",
+                   "insert into T_PROJ (ID, PROJ_IDENT, MATCHCODE, ARCHIV) values ('p2', 'P-2', 'ANDERS', 'N')"});
+    db2_.Connect({second_, "SYSDBA", "", "", "ISO8859_1"});
+  }
+  void TearDown() override {
+    db2_.Disconnect();
+    ExchangeDbTest::TearDown();
+  }
+  // The plain exchange text of a quote of the first tenant.
+  std::string ExportText(const std::string& key) {
+    TRecordingExportDialogs d;
+    TDMVorgangExport ex(&d);
+    EXPECT_TRUE(ex.ExportVorgang(dm_->IBDatabase1, TUID(key), false, File(key + ".xml")));
+    return kelmoria::testing::ReadFile(File(key + ".xml"));
+  }
+  // The same text after a change of its document.
+  static std::string Changed(const std::string& text, const std::function<void(pugi::xml_node root)>& change) {
+    pugi::xml_document d;
+    LoadExchangeDocument(d, text);
+    change(d.child("sales_qvo"));
+    return SaveExchangeDocument(d);
+  }
+  TUID Import(const std::string& data, TRecordingExportDialogs& d, bool compressed = false, bool salesLight = false) {
+    TDMVorgangExport ex(&d);
+    ex.SalesLight = salesLight;
+    ex.BenutzerKontaktID = [] { return TUID("k-zweit"); };
+    const std::string file = File("in.dat");
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+    return ex.ImportVorgangFromFile(db2_, file, compressed);
+  }
+  // What the import may have written in the second tenant.
+  std::vector<std::string> Bestand() {
+    std::vector<std::string> all;
+    for (const char* t : {"T_VORGANG", "T_TXT", "T_TXT_KAT", "T_KONDITIONEN", "T_ART_WARENGRUPPE", "T_ADR"})
+      for (auto& r : Rows(db2_, std::string("select * from ") + t + " order by ID")) all.push_back(t + (": " + r));
+    return all;
+  }
+  std::string second_;
+  db::TAttachment db2_;
+};
+
+TEST_F(VorgangImportTest, HeadAndTextsArriveWithEveryColumn) {
+  TRecordingExportDialogs d;
+  d.Confirms = {true};
+  EXPECT_EQ(Import(ExportText("v2"), d), TUID("v2")) << (d.Errors.empty() ? "" : d.Errors[0]);
+  EXPECT_EQ(d.Questions, std::vector<std::string>{"Import erfolgreich. Möchten Sie die Änderungen speichern?"});
+
+  // table by table: equal but for the edit lock (cleared) and the editing
+  // contact, which this tenant does not hold (the logged-in user's)
+  const char* head = "select ID, PROJ_ID, KUNDEN_ID, VERTRETER_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, TITEL, "
+                     "BESCHREIBUNG, VORTEXT, NACHTEXT, BACKUP_DATUM, BACKUP_STATUS, VORGANGSSTATUS, ARCHIV, "
+                     "LIEFERTERMIN, DATUM from T_VORGANG where ID='v2'";
+  EXPECT_EQ(Rows(db2_, head), Rows(dm_->IBDatabase1, head));
+  EXPECT_EQ(Rows(db2_, "select BEARBEITER, BEARBEITER_ID from T_VORGANG"),
+            std::vector<std::string>{"BEARBEITER=<null>;BEARBEITER_ID=k-zweit                       ;"});
+  for (const char* sql : {"select * from T_TXT where ID='t2-vor'", "select * from T_TXT_KAT order by ID"})
+    EXPECT_EQ(Rows(db2_, sql), Rows(dm_->IBDatabase1, sql)) << sql;
+}
+
+TEST_F(VorgangImportTest, AnsweringNoKeepsNothing) {
+  const auto before = Bestand();
+  TRecordingExportDialogs d;
+  EXPECT_EQ(Import(ExportText("v2"), d), TUID());
+  EXPECT_EQ(d.Questions.size(), 1u);
+  EXPECT_EQ(Bestand(), before);
+}
+
+TEST_F(VorgangImportTest, SameFileAgainAsksToReplace) {
+  const std::string text = ExportText("v2");
+  TRecordingExportDialogs first;
+  first.Confirms = {true};
+  ASSERT_EQ(Import(text, first), TUID("v2"));
+  Exec(second_, {"update T_VORGANG set TITEL='hier geändert' where ID='v2'"});
+  const std::string question =
+      "Möchten Sie den Vorhandenen Vorgang \"AN-2 - KOPF\" durch den zu importierenden Vorgang \"AN-2 - KOPF\" "
+      "ersetzen?";
+  struct Case {
+    TAntwort answer;
+    bool save;
+    std::string titel;
+    std::size_t warnings;
+    const char* why;
+  } cases[] = {
+      {TAntwort::Nein, true, "hier geändert", 1, "No warns and keeps the quote here"},
+      {TAntwort::Abbrechen, true, "hier geändert", 0, "Abort keeps it without a word"},
+      {TAntwort::Ja, false, "hier geändert", 0, "Yes, then No to saving: the deletion is undone too"},
+      {TAntwort::Ja, true, "Größe €", 0, "Yes and save: replaced under the same key"},
+  };
+  for (const Case& c : cases) {
+    TRecordingExportDialogs d;
+    d.Replaces = {c.answer};
+    d.Confirms = {c.save};
+    const TUID key = Import(text, d);
+    EXPECT_EQ(key, c.answer == TAntwort::Ja && c.save ? TUID("v2") : TUID()) << c.why;
+    ASSERT_FALSE(d.Questions.empty()) << c.why;
+    EXPECT_EQ(d.Questions[0], question) << c.why;
+    EXPECT_EQ(d.Warnings.size(), c.warnings) << c.why;
+    EXPECT_EQ(Rows(db2_, "select TITEL from T_VORGANG"), std::vector<std::string>{"TITEL=" + c.titel + ";"}) << c.why;
+  }
+}
+
+TEST_F(VorgangImportTest, MissingProjectIsChosenOrRefused) {
+  const std::string text = Changed(ExportText("v2"), [](pugi::xml_node r) {
+    r.child("T_VORGANG").child("PROJ_ID").text().set("woanders");
+  });
+  {
+    TRecordingExportDialogs d;
+    EXPECT_EQ(Import(text, d), TUID());
+    EXPECT_EQ(d.Infos.size(), 1u);
+    EXPECT_EQ(d.Errors, std::vector<std::string>{"Fehler beim Import!\n\rKein Projekt ausgewählt!"});
+  }
+  {
+    TRecordingExportDialogs d;
+    d.Projekt = TUID("p2");
+    d.Confirms = {true};
+    EXPECT_EQ(Import(text, d), TUID("v2"));
+    EXPECT_EQ(Rows(db2_, "select PROJ_ID from T_VORGANG"),
+              std::vector<std::string>{"PROJ_ID=p2                            ;"});
+  }
+  // the planning-only mode files it under its single project, unasked
+  Exec(second_, {"delete from T_VORGANG",
+                 "insert into T_PROJ (ID, PROJ_IDENT, MATCHCODE, ARCHIV) values ('000000000000000000000000000000', "
+                 "'qvo_nimbo', 'LIGHT', 'N')"});
+  TRecordingExportDialogs d;
+  EXPECT_EQ(Import(text, d, false, true), TUID("v2"));
+  EXPECT_TRUE(d.Questions.empty());
+  EXPECT_EQ(Rows(db2_, "select PROJ_ID from T_VORGANG"),
+            std::vector<std::string>{"PROJ_ID=000000000000000000000000000000;"});
+}
+
+TEST_F(VorgangImportTest, BadFilesImportNothingAndSayWhy) {
+  const std::string good = ExportText("v2");
+  const std::string packed = CompressExchangeText(good);
+  auto without = [&](const char* column) {
+    return Changed(good, [column](pugi::xml_node r) { r.child("T_VORGANG").remove_child(column); });
+  };
+  struct Case {
+    std::string data;
+    bool compressed;
+    std::string message;
+    const char* why;
+  } cases[] = {
+      {packed.substr(0, packed.size() - 40), true,
+       "Die Datei ist keine komprimierte Vorgangsdatei oder sie ist beschädigt.", "bzip2 cut short"},
+      {good, true, "Die Datei ist keine komprimierte Vorgangsdatei oder sie ist beschädigt.",
+       "plain text under a compressed name"},
+      {good.substr(0, good.size() / 2), false, "Die Datei enthält kein gültiges XML", "XML cut short"},
+      {Changed(good, [](pugi::xml_node r) { r.child("VERSION").text().set("2"); }), false, "Falsche Dateiversion",
+       "a newer version"},
+      {Changed(good, [](pugi::xml_node r) { r.child("VERSION").text().set("0"); }), false, "Falsche Dateiversion",
+       "version 0 would import nothing without a word"},
+      {Changed(good, [](pugi::xml_node r) { r.remove_child("T_VORGANG"); }), false, "Kein Vorgang in Datei!",
+       "no quote"},
+      {Changed(good,
+               [](pugi::xml_node r) {
+                 r.remove_child("T_VORGANG");
+                 r.append_child("T_VORGANG");
+               }),
+       false, "Keine Vorgangsdaten in Datei!", "an empty quote"},
+      {Changed(good, [](pugi::xml_node r) { r.child("T_VORGANG").child("VORGANGSART").text().set("-2"); }), false,
+       "Der zu importierende Vorgang ist kein Angebot. Es können nur Angebote importiert werden.",
+       "an order confirmation, whose pre-text was already written"},
+      {Changed(good,
+               [](pugi::xml_node r) {
+                 pugi::xml_node d = r.child("T_VORGANG").child("LIEFERTERMIN");
+                 d.remove_attributes();
+                 d.text().set("nächste Woche");
+               }),
+       false, "Das Datum \"nächste Woche\" im Feld LIEFERTERMIN ist ungültig.",
+       "a date that does not parse is not read as today"},
+      {without("TITEL"), false, "Das Feld TITEL fehlt im Element T_VORGANG der Datei.", "a column element missing"},
+      {ExportText("v1"), false,
+       "Die Datei enthält Daten (T_ADR), deren Import dieses Programm nicht kennt. Es wurde nichts importiert.",
+       "a customer address without its importer"},
+  };
+  const auto before = Bestand();
+  for (const Case& c : cases) {
+    TRecordingExportDialogs d;
+    d.Confirms = {true};
+    d.Projekt = TUID("p2");
+    EXPECT_EQ(Import(c.data, d, c.compressed), TUID()) << c.why;
+    ASSERT_EQ(d.Errors.size(), 1u) << c.why;
+    EXPECT_EQ(d.Errors[0].rfind("Fehler beim Import!\n\r" + c.message, 0), 0u) << c.why << ": " << d.Errors[0];
+    EXPECT_EQ(Bestand(), before) << c.why;
+  }
+}
+
+TEST_F(VorgangImportTest, MessagesAreTranslated) {
+  const std::string bad = Changed(ExportText("v2"), [](pugi::xml_node r) { r.child("VERSION").text().set("7"); });
+  testsupport::TLanguageScope english("en");
+  TRecordingExportDialogs d;
+  EXPECT_EQ(Import(bad, d), TUID());
+  EXPECT_EQ(d.Errors, std::vector<std::string>{"Error during import!\n\rWrong file version"});
+}
+
+TEST_F(VorgangImportTest, LinesAndOrderRowsGoToTheirImporters) {
+  // a file of v1 without customer and representative: the head is ours,
+  // the rest is handed over in document order
+  const std::string text = Changed(ExportText("v1"), [](pugi::xml_node r) {
+    pugi::xml_node v = r.child("T_VORGANG");
+    for (const char* c : {"KUNDEN_ID", "VERTRETER_ID"}) {
+      v.child(c).remove_attribute("ID");
+      v.child(c).remove_children();
+    }
+  });
+  std::vector<std::string> calls;
+  TRecordingExportDialogs d;
+  d.Confirms = {true};
+  TDMVorgangExport ex(&d);
+  ex.BenutzerKontaktID = [] { return TUID("k-zweit"); };
+  auto record = [&](const char* what) {
+    return [&calls, what](TDMVorgangExport& m, pugi::xml_node e, const TUID& v) {
+      calls.push_back(std::string(what) + " " + e.attribute("ID").value() + " -> " + v.str() + " in " +
+                      m.ZielProjID().str());
+    };
+  };
+  ex.Importer.Vorgangszeile = [&](TDMVorgangExport&, pugi::xml_node e, const TUID& v, bool newKeys) {
+    calls.push_back("Zeile " + std::string(e.attribute("ID").value()) + " -> " + v.str() + (newKeys ? " neu" : ""));
+  };
+  ex.Importer.VorgangKondition = record("Kondition");
+  ex.Importer.Planung = record("Planung");
+  ex.Importer.VorgangMwSt = record("MwSt");
+  ex.Importer.Notiz = [&](TDMVorgangExport&, pugi::xml_node e) {
+    calls.push_back("Notiz " + std::string(e.attribute("ID").value()));
+  };
+  EXPECT_EQ(ex.ImportVorgang(db2_, text, false), TUID("v1")) << (d.Errors.empty() ? "" : d.Errors[0]);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Zeile vz5 -> ", "Zeile vz2 -> ", "Zeile vz1 -> ", "Zeile vz3 -> ",
+                                             "Zeile vz4 -> ", "Kondition vk1 -> v1 in p1", "Notiz n1",
+                                             "Planung pl1 -> v1 in p1", "MwSt  -> v1 in p1"}));
+  EXPECT_EQ(Rows(db2_, "select count(*) from T_TXT where ID in ('t-vor', 't-nach')"),
+            std::vector<std::string>{"COUNT=2;"});
+  // 19 head elements and 9 rows: every child counted, back to 0 at the end
+  std::string positions = "0..27 Lade Artikelliste:";
+  for (int i = 0; i <= 27; ++i) positions += " " + std::to_string(i);
+  EXPECT_EQ(d.Progress, positions + " 0");
+}
+
+TEST_F(VorgangImportTest, PlanningOnlyFileGoesIntoAnOrderOfThisTenant) {
+  // written in the planning-only mode: its single project means nothing here
+  const std::string text = Changed(ExportText("v1"), [](pugi::xml_node r) {
+    pugi::xml_node v = r.child("T_VORGANG");
+    v.child("PROJ_ID").text().set(SalesLightProjektID);
+    for (const char* c : {"KUNDEN_ID", "VERTRETER_ID"}) {
+      v.child(c).remove_attribute("ID");
+      v.child(c).remove_children();
+    }
+  });
+  Exec(second_, {"insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, ARCHIV) values ('neu', "
+                 "'p2', -1, 'AN-9', 'WIZ', 'N')"});
+  struct Case {
+    bool existing;  // the file's order key is here
+    bool wizard;    // the order-creation wizard ends with OK
+    TUID expected;
+    std::vector<std::string> calls;
+    const char* why;
+  } cases[] = {
+      {false, true, TUID("neu"), {"Zeile vz5 -> neu", "Kondition -> neu", "Planung -> neu"},
+       "the wizard's order takes lines, conditions and plannings, no notes and no head"},
+      {false, false, TUID(), {}, "the wizard cancelled: nothing"},
+      {true, false, TUID("v1"), {"Zeile vz5 -> v1", "Kondition -> v1", "Planung -> v1"},
+       "the order of that key is replaced after the question"},
+  };
+  for (const Case& c : cases) {
+    if (c.existing)
+      Exec(second_, {"insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, ARCHIV) values "
+                     "('v1', 'p1', -1, 'AN-1', 'ALT', 'N')"});
+    std::vector<std::string> calls;
+    TRecordingExportDialogs d;
+    d.Confirms = {true};
+    d.Replaces = {TAntwort::Ja};
+    d.Projekt = TUID("p1");
+    if (c.wizard) d.Neu = TVorgangExportDialogs::TNeuerVorgang{TUID("neu"), TUID("p2")};
+    TDMVorgangExport ex(&d);
+    ex.BenutzerKontaktID = [] { return TUID("k-zweit"); };
+    ex.Importer.Vorgangszeile = [&](TDMVorgangExport&, pugi::xml_node e, const TUID& v, bool) {
+      if (std::string_view(e.attribute("ID").value()) == "vz5") calls.push_back("Zeile vz5 -> " + v.str());
+    };
+    ex.Importer.VorgangKondition = [&](TDMVorgangExport&, pugi::xml_node, const TUID& v) {
+      calls.push_back("Kondition -> " + v.str());
+    };
+    ex.Importer.Planung = [&](TDMVorgangExport&, pugi::xml_node, const TUID& v) {
+      calls.push_back("Planung -> " + v.str());
+    };
+    ex.Importer.VorgangMwSt = [](TDMVorgangExport&, pugi::xml_node, const TUID&) {};
+    EXPECT_EQ(ex.ImportVorgang(db2_, text, false), c.expected) << c.why;
+    EXPECT_EQ(calls, c.calls) << c.why;
+    EXPECT_EQ(d.Questions.size(), c.existing ? 2u : c.wizard ? 1u : 0u) << c.why;
+  }
+  EXPECT_EQ(Rows(db2_, "select MATCHCODE from T_VORGANG where ID='v1'"), std::vector<std::string>{"MATCHCODE=ANG;"})
+      << "the replaced head is the file's";
+}
+
+// ---------------------------------------------------------------- the table importers
+
+class TabellenImportTest : public VorgangImportTest {
+ protected:
+  void SetUp() override {
+    VorgangImportTest::SetUp();
+    t_ = std::make_unique<db::TTransaction>(&db2_);
+    t_->Start();
+    ex_.UseTransaction(*t_);
+  }
+  void TearDown() override {
+    t_.reset();
+    VorgangImportTest::TearDown();
+  }
+  pugi::xml_node Element(const std::string& xml) {
+    docs_.emplace_back();
+    LoadExchangeDocument(docs_.back(), xml);
+    return docs_.back().first_child();
+  }
+  // Rows written in the importers' own transaction.
+  void Here(const std::vector<std::string>& statements) {
+    for (const auto& s : statements) db2_.ExecuteImmediate(s, t_.get());
+  }
+  std::vector<std::string> Q(const std::string& sql) {
+    db::TStatement q(t_.get(), sql);
+    std::vector<std::string> rows;
+    for (bool row = q.Open(); row; row = q.Fetch()) {
+      std::string r;
+      for (std::size_t i = 0; i < q.FieldCount(); ++i)
+        r += (i ? "|" : "") + (q.Field(i).IsNull() ? std::string("<null>") : q.Field(i).AsString());
+      while (r.find("  ") != std::string::npos) r.erase(r.find("  "), 1);
+      rows.push_back(r);
+    }
+    return rows;
+  }
+  std::unique_ptr<db::TTransaction> t_;
+  TDMVorgangExport ex_;
+  std::deque<pugi::xml_document> docs_;
+};
+
+TEST_F(TabellenImportTest, ConditionsOverwriteOrBecomeNewRows) {
+  Here({"insert into T_KONDITIONEN (ID, KALKART, PROZ_EK, PROZ_VK) values ('c1', 'L', 1, 1)"});
+  const std::string full =
+      "<T_KONDITIONEN ID=\"c1\"><ID>c1</ID><KALKART>A</KALKART><AUFSCHLAGBASIS>EK</AUFSCHLAGBASIS><PROZ_EK>12.5</PROZ_EK>"
+      "<PROZ_AUFSCHLAG>0</PROZ_AUFSCHLAG><PROZ_AUFPREIS>0</PROZ_AUFPREIS><PROZ_LIEFER>0</PROZ_LIEFER>"
+      "<PROZ_VERTRAGEN>0</PROZ_VERTRAGEN><PROZ_MONTAGE>1.25</PROZ_MONTAGE>";
+  TUID id;
+  ex_.ImportKondition(Element(full + "<PROZ_VK>30</PROZ_VK></T_KONDITIONEN>"), false, id, TUID());
+  EXPECT_EQ(id, TUID("c1"));
+  EXPECT_EQ(Q("select KALKART, PROZ_EK, PROZ_MONTAGE, PROZ_VK from T_KONDITIONEN where ID='c1'"),
+            std::vector<std::string>{"A|12.5000|1.2500|30.0000"})
+      << "the file's percentages overwrite the row of its key";
+  ex_.ImportKondition(Element(full + "</T_KONDITIONEN>"), true, id, TUID());
+  EXPECT_NE(id, TUID("c1"));
+  EXPECT_EQ(Q("select PROZ_VK from T_KONDITIONEN where ID='" + id.str() + "'"), std::vector<std::string>{"0.0000"})
+      << "new keys: a new row; a missing PROZ_VK is 0";
+  ex_.ImportKondition(Element(full + "<PROZ_VK>viel</PROZ_VK></T_KONDITIONEN>"), false, id, TUID("c9"));
+  EXPECT_EQ(id, TUID("c9")) << "the caller's key replaces the file's";
+  EXPECT_EQ(Q("select PROZ_VK from T_KONDITIONEN where ID='c9'"), std::vector<std::string>{"0.0000"});
+  EXPECT_THROW(ex_.ImportKondition(Element("<T_KONDITIONEN><ID>c1</ID><KALKART/><AUFSCHLAGBASIS/><PROZ_EK>viel</PROZ_EK>"
+                                           "</T_KONDITIONEN>"),
+                                   false, id, TUID()),
+               EVorgangExportError)
+      << "only PROZ_VK falls back";
+}
+
+TEST_F(TabellenImportTest, ArticleGroupsKeepWhatIsHereAndInsertChainsFromTheTop) {
+  Here({"insert into T_ART_WARENGRUPPE (ID, NAME, READONLY) values ('g-top', 'Büromöbel hier', 'N')"});
+  auto group = [](const std::string& id, const std::string& name, const std::string& parent) {
+    return "<T_ART_WARENGRUPPE ID=\"" + id + "\"><ID>" + id + "</ID><NAME>" + name + "</NAME><PARENT>" + parent +
+           "</PARENT><READONLY>N</READONLY></T_ART_WARENGRUPPE>";
+  };
+  // a three-level chain below the group this tenant has
+  const std::string chain = group("g-3", "Ebene 3", group("g-2", "Ebene 2", group("g-top", "Büro", "")));
+  EXPECT_EQ(ex_.ImportWarengruppe(Element(chain)), TUID("g-3"));
+  EXPECT_EQ(Q("select ID, NAME, PARENT from T_ART_WARENGRUPPE where ID starting with 'g-' order by ID"),
+            (std::vector<std::string>{"g-2 |Ebene 2|g-top ", "g-3 |Ebene 3|g-2 ", "g-top |Büromöbel hier|<null>"}));
+  // met again by its key alone: from the cache, without looking here
+  EXPECT_EQ(ex_.ImportWarengruppe(Element("<T_ART_WARENGRUPPE ID=\"g-2\"><ID>g-2</ID></T_ART_WARENGRUPPE>")),
+            TUID("g-2"));
+  EXPECT_THROW(ex_.ImportWarengruppe(Element("<T_ART_WARENGRUPPE ID=\"g-9\"><ID>g-9</ID></T_ART_WARENGRUPPE>")),
+               EVorgangExportError)
+      << "a key-only group that is neither known nor here lacks its name";
+  // a chain that comes back to itself ends with a message
+  TDMVorgangExport fresh;
+  fresh.UseTransaction(*t_);
+  const std::string kreis = group("k1", "K1", group("k2", "K2", group("k1", "K1", group("k2", "K2", ""))));
+  std::string deep = kreis;
+  for (int i = 0; i < 40; ++i) deep = group("k1", "K1", group("k2", "K2", deep));
+  EXPECT_THROW(fresh.ImportWarengruppe(Element(deep)), EVorgangExportError);
+}
+
+TEST_F(TabellenImportTest, TextsAndCategories) {
+  Here({"insert into T_TXT_KAT (ID, KAT_NAME) values ('kat-hier', 'Vortexte')"});
+  const std::string kat =
+      "<KATEGORIE ID=\"kat-sub\"><T_TXT_KAT ID=\"kat-sub\"><ID>kat-sub</ID><KAT_NAME>Vortexte</KAT_NAME><PARENT "
+      "ID=\"kat-top\"><T_TXT_KAT ID=\"kat-top\"><ID>kat-top</ID><KAT_NAME>Allgemein</KAT_NAME><PARENT/></T_TXT_KAT>"
+      "</PARENT></T_TXT_KAT></KATEGORIE>";
+  auto text = [&](const std::string& kurz, const std::string& kategorie) {
+    return "<T_TXT ID=\"t1\"><ID>t1</ID><VORGANG_ID>v-datei</VORGANG_ID><VORGANGZEILE_ID>vz-datei</VORGANGZEILE_ID>" +
+           kategorie + "<KURZTEXT>" + kurz + "</KURZTEXT><TEXT>" + Base64Encode("Grüße €") + "</TEXT></T_TXT>";
+  };
+  TUID id;
+  ex_.ImportText(Element(text("", kat)), TUID(), id, false, TUID());
+  EXPECT_EQ(Q("select ID, VORGANG_ID, VORGANGZEILE_ID, KATEGORIE, KURZTEXT from T_TXT"),
+            std::vector<std::string>{"t1 |v-datei |vz-datei |kat-hier |-"})
+      << "the category of the same name is reused, an empty short text is \"-\"";
+  EXPECT_EQ(Q("select count(*) from T_TXT_KAT"), std::vector<std::string>{"1"}) << "its parent chain is ignored";
+
+  ex_.ImportText(Element(text("Neu", "<KATEGORIE/>")), TUID("v-ziel"), id, true, TUID("vz-ziel"));
+  EXPECT_NE(id, TUID("t1"));
+  EXPECT_EQ(Q("select VORGANG_ID, VORGANGZEILE_ID, KATEGORIE, KURZTEXT from T_TXT where ID='" + id.str() + "'"),
+            std::vector<std::string>{"v-ziel |vz-ziel |<null>|Neu"})
+      << "a transferred line's text takes the target's keys";
+
+  const std::string neu = "<T_TXT_KAT ID=\"kat-hier\"><ID>kat-hier</ID><KAT_NAME>Angebote</KAT_NAME><PARENT "
+                          "ID=\"x\"><T_TXT_KAT ID=\"x\"><ID>x</ID><KAT_NAME>Oben</KAT_NAME><PARENT/></T_TXT_KAT>"
+                          "</PARENT></T_TXT_KAT>";
+  const TUID katID = ex_.ImportTextKategorie(Element(neu));
+  EXPECT_NE(katID, TUID("kat-hier")) << "the file's key is taken here: a new one";
+  EXPECT_EQ(Q("select KAT_NAME, PARENT from T_TXT_KAT where ID='" + katID.str() + "'"),
+            std::vector<std::string>{"Angebote|x "});
+  EXPECT_EQ(Q("select KAT_NAME from T_TXT_KAT where ID='x'"), std::vector<std::string>{"Oben"});
+}
+
+}  // namespace
+}  // namespace kelmoria

@@ -1,0 +1,128 @@
+#include "ExchangeWindows.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "SalesExchangeSlots.h"
+#include "Translation.h"
+#include "Unit1Sales.h"
+#include "UnitDMMain.h"
+#include "UnitDialogHelpers.h"
+
+namespace kelmoria {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string Trim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+QString Filter() { return Q(_("Vorgang (*.qvos);;XML (*.xml)")); }
+
+}  // namespace
+
+void TQtVorgangExportDialogs::Error(const std::string& text) {
+  MessageDlg(Q(text), TMsgDlgType::mtError, mbOK, parent_);
+}
+void TQtVorgangExportDialogs::Warning(const std::string& text) {
+  MessageDlg(Q(text), TMsgDlgType::mtWarning, mbOK, parent_);
+}
+void TQtVorgangExportDialogs::Information(const std::string& text) {
+  MessageDlg(Q(text), TMsgDlgType::mtInformation, mbOK, parent_);
+}
+bool TQtVorgangExportDialogs::Confirm(const std::string& text) {
+  return MessageDlg(Q(text), TMsgDlgType::mtConfirmation, mbYes | mbNo, parent_) == mrYes;
+}
+TVorgangExportDialogs::TAntwort TQtVorgangExportDialogs::ConfirmYesNoAbort(const std::string& text) {
+  const int r = MessageDlg(Q(text), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbAbort, parent_);
+  return r == mrYes ? TAntwort::Ja : r == mrNo ? TAntwort::Nein : TAntwort::Abbrechen;
+}
+
+std::optional<TUID> TQtVorgangExportDialogs::ProjektAuswahl() {
+  if (!database_) return std::nullopt;
+  QDialog dlg(parent_);
+  dlg.setObjectName("FormProjektauswahl");
+  dlg.setWindowTitle(Q(_("Projektauswahl")));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* list = new QListWidget(&dlg);
+  list->setObjectName("ListProjekte");
+  layout->addWidget(list);
+  {
+    db::TTransaction t(database_, {db::TIsolation::ReadCommitted, false, 0, true});
+    t.Start();
+    db::TStatement q(&t, "select ID, PROJ_IDENT, MATCHCODE, TITEL from T_PROJ order by PROJ_IDENT");
+    for (bool row = q.Open(); row; row = q.Fetch()) {
+      auto* item = new QListWidgetItem(
+          Q(Trim(q.Field("PROJ_IDENT").AsString()) + " - " + q.Field("MATCHCODE").AsString() + " " +
+            q.Field("TITEL").AsString()),
+          list);
+      item->setData(Qt::UserRole, Q(Trim(q.Field("ID").AsString())));
+    }
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  buttons->button(QDialogButtonBox::Ok)->setText(Q(_("OK")));
+  buttons->button(QDialogButtonBox::Cancel)->setText(Q(_("Abbrechen")));
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
+  if (dlg.exec() != QDialog::Accepted || !list->currentItem()) return std::nullopt;
+  return TUID(list->currentItem()->data(Qt::UserRole).toString().toStdString());
+}
+
+QString ExportDateiname(QWidget* parent, const QString& vorschlag) {
+  QString name = QFileDialog::getSaveFileName(parent, Q(_("Vorgang exportieren")), vorschlag, Filter());
+  if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) name += ".qvos";
+  return name;
+}
+
+bool ExchangeDateiKomprimiert(const std::string& fileName) {
+  return !QString::fromStdString(fileName).endsWith(".xml", Qt::CaseInsensitive);
+}
+
+void RegisterExchangeWindows() {
+  SalesExchangeSlots().VorgangExportieren = [](const TUID& vorgangID) {
+    if (!DMMain) return;
+    QWidget* parent = Form1Sales;
+    const QString file = ExportDateiname(parent, Q(Trim(vorgangID.str())) + ".qvos");
+    if (file.isEmpty()) return;
+    TQtVorgangExportDialogs dialogs(parent, &DMMain->IBDatabase1);
+    TDMVorgangExport ex(&dialogs);
+    TWaitCursorGuard wait;
+    ex.ExportVorgang(DMMain->IBDatabase1, vorgangID, ExchangeDateiKomprimiert(file.toStdString()),
+                     file.toStdString());
+  };
+  // a quote carries addresses, lines and plannings: without their importers
+  // the import would refuse every real file, so it is not offered
+  if (!VorgangTabellenImport().Vollstaendig()) {
+    SalesExchangeSlots().VorgangImportieren = nullptr;
+    return;
+  }
+  SalesExchangeSlots().VorgangImportieren = [](const std::string& given) -> TUID {
+    if (!DMMain) return {};
+    QWidget* parent = Form1Sales;
+    std::string file = given;
+    if (file.empty())
+      file = QFileDialog::getOpenFileName(parent, Q(_("Vorgang importieren")), {}, Filter()).toStdString();
+    if (file.empty()) return {};
+    TQtVorgangExportDialogs dialogs(parent, &DMMain->IBDatabase1);
+    TDMVorgangExport ex(&dialogs);
+    try {
+      TWaitCursorGuard wait;
+      return ex.ImportVorgangFromFile(DMMain->IBDatabase1, file, ExchangeDateiKomprimiert(file));
+    } catch (const std::exception& e) {
+      ShowException(e, parent);
+      return {};
+    }
+  };
+}
+
+}  // namespace kelmoria
