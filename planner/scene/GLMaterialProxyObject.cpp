@@ -542,6 +542,9 @@ void TGLMaterialProxyObject::Render2D(QPainter& Canvas) {
       if (auto* ff = dynamic_cast<TGLFreeForm*>(c)) DrawMeshOnCanvas(*ff, Canvas, handed, Material, patternIndex_);
       else if (auto* l = dynamic_cast<TGLLinesEx*>(c)) DrawLinesOnCanvas(*l, Canvas, handed);
       else if (auto* s = dynamic_cast<TGLSphereEx*>(c)) DrawSphereOnCanvas(*s, Canvas, handed, Material, patternIndex_);
+      else if (auto* cube = dynamic_cast<TGLCubeEx*>(c)) DrawCube2D(*cube, Canvas, handed, patternIndex_, Material);
+      else if (auto* cyl = dynamic_cast<TGLCylinderEx*>(c)) DrawCylinder2D(*cyl, Canvas, handed, patternIndex_, Material);
+      else if (auto* cone = dynamic_cast<TGLConeEx*>(c)) DrawCone2D(*cone, Canvas, handed, patternIndex_, Material);
     }
     Material.LibMaterialName = keptName;
     Material.FrontProperties.Diffuse = keptColour;
