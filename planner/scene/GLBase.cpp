@@ -15,6 +15,7 @@
 namespace kelmoria {
 
 TObjectDefaults ObjectDefaults;
+TPlannerDefaults PlannerDefaults;
 std::function<bool(int& Steps)> POVAreaShadows;
 std::function<void(const std::string& Text)> SceneErrorMessage;
 float PaperWidth = 0.297f;

@@ -305,7 +305,7 @@ void TGLMaterialProxyObject::SetStyle2D(bool Active, const std::string& Material
 
 namespace {
 TPrimitiveStyle* StyleOf(TGLBaseSceneObject* o) { return dynamic_cast<TPrimitiveStyle*>(o); }
-TVector ColorVector(TColor c) { return {(c & 255) / 255.0f, (c >> 8 & 255) / 255.0f, (c >> 16 & 255) / 255.0f, 1}; }
+TVector ColorVector(TColor c) { return ColorToVector(c); }
 }  // namespace
 
 void TGLMaterialProxyObject::SetLineWidth(int Width) {

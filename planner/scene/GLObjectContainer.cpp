@@ -37,7 +37,9 @@ bool NameBelow(const TGLBaseSceneObject& o, const std::string& name) {
 }
 }  // namespace
 
-void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator) { Creators()[Type] = std::move(Creator); }
+void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator, bool Replace) {
+  if (Replace || !Creators().count(Type)) Creators()[Type] = std::move(Creator);
+}
 
 std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager) {
   if (Type == "TGLObjectContainer") return std::make_unique<TGLObjectContainer>(&Manager);

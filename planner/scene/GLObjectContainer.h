@@ -77,7 +77,7 @@ class TGLObjectContainer : public TGLDummyCube {
   virtual void SetEditMaterial(bool On);
   // The box of the child proxies and containers (unscaled, in this
   // container's frame); the zero box when none counts.
-  void ContainerBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
+  virtual void ContainerBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
   // The size: the box times the own scale.
   virtual gl::TAffineVector GetDimensions() const;
   // Rescales to the size; zero components count as 1 mm.
@@ -131,7 +131,11 @@ extern std::function<bool(const TGLObjectContainer&)> IsObjectSelected;
 // ("TMyGLGraphic", "TGLText"). Objects of a type no class is registered
 // for are kept as read (TGLKeptObject), so a round trip loses nothing.
 using TPlacedObjectCreator = std::function<std::unique_ptr<TGLObjectContainer>(TGLSceneManager&)>;
-void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator);
+// Without Replace a class already registered for the type stays (the
+// stand-ins of tests before the real classes).
+void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator, bool Replace = true);
+// The graphic and the text label (once).
+void RegisterPlacedClasses();
 std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager);
 
 // Notes a type no class is registered for: one log line per type while a
@@ -191,6 +195,8 @@ class TGLqvoScene : public TGLDummyCube {
   explicit TGLqvoScene(TGLSceneManager* Manager) : manager_(Manager) {}
   const char* ClassName() const override { return "TGLqvoScene"; }
   bool Render2D = false;
+  bool Render2Din3D = false;
+  int Lines3DWidth = 1;
 
   void ClearObjects() { DeleteChildren(); }
   TGLObjectContainer* AddGroup(TGLBaseSceneObject* Parent);

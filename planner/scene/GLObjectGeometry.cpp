@@ -350,4 +350,9 @@ void FindSnapPoint(const TAffineVector& Query, TGLBaseSceneObject* Graphic, TGLM
   }
 }
 
+TColor VectorToColor(const TVector& V) {
+  const auto byte = [](float c) { return static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
+  return RGBColor(byte(V[0]), byte(V[1]), byte(V[2]));
+}
+
 }  // namespace kelmoria

@@ -24,6 +24,12 @@ inline constexpr TColor RGBColor(int R, int G, int B) {
   return static_cast<TColor>(R & 255) | static_cast<TColor>(G & 255) << 8 | static_cast<TColor>(B & 255) << 16;
 }
 
+// Opaque colour vector of a window colour, and back (components rounded).
+inline gl::TVector ColorToVector(TColor c) {
+  return {static_cast<float>(c & 255) / 255.0f, static_cast<float>(c >> 8 & 255) / 255.0f, static_cast<float>(c >> 16 & 255) / 255.0f, 1};
+}
+TColor VectorToColor(const gl::TVector& V);
+
 // Whole millimetres, or in inch mode the inches to two decimals.
 std::string FormatLength(float Metres);
 gl::TAffineVector InverseVector(const gl::TAffineVector& V);

@@ -18,6 +18,7 @@ T* AddNamed(TGLBaseSceneObject& parent, const char* name, std::unique_ptr<T> obj
 
 TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneViewer* Viewer) : BlockViewer(BlockViewer) {
   RegisterPrimitiveClasses();
+  RegisterPlacedClasses();
   auto& root = Objects();
   RotationCaption = _("Rotation");
   ScaleCaption = _("Skalierung");

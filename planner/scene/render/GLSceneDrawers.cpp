@@ -14,6 +14,8 @@
 #include "GLObjectGeometry.h"
 #include "GLPrimitives.h"
 #include "GLRenderer.h"
+#include "GLText.h"
+#include "MyGLGraphic.h"
 #include "MyGLLinesEx.h"
 
 namespace kelmoria {
@@ -408,6 +410,9 @@ void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
   if (pattern > 0 && pattern < 8) glDisable(GL_POLYGON_STIPPLE);
 }
 
+// Placed objects choose what of them shows before their parts draw.
+void UpdateContainer(TGLRenderer&, TGLBaseSceneObject& o) { static_cast<TGLObjectContainer&>(o).UpdateVisibility(); }
+
 }  // namespace
 
 void RegisterSceneDrawers() {
@@ -419,6 +424,9 @@ void RegisterSceneDrawers() {
     TGLRenderer::RegisterDrawer(typeid(TGLSphereEx), DrawSphere);
     TGLRenderer::RegisterDrawer(typeid(TGLLinesEx), DrawLines);
     TGLRenderer::RegisterDrawer(typeid(TGLMaterialProxyObject), DrawProxy);
+    for (const std::type_index t : {std::type_index(typeid(TGLObjectContainer)), std::type_index(typeid(TMyGLGraphic)),
+                                    std::type_index(typeid(TGLText))})
+      TGLRenderer::RegisterDrawer(t, UpdateContainer);
   });
 }
 

@@ -526,6 +526,10 @@ void TGLRenderer::RenderSelf(TGLBaseSceneObject& object) {
     if (p->MasterObject) RenderObject(*p->MasterObject);
     return;
   }
+  if (auto* t = dynamic_cast<TGLSpaceText*>(&object)) {
+    DrawTextLine(t->Text, t->FontName, EffectiveMaterial(t->Material).FrontProperties.Diffuse);
+    return;
+  }
   if (auto* plane = dynamic_cast<TGLPlane*>(&object)) {
     ApplyMaterial(plane->Material);
     const float hw = plane->Width / 2, hh = plane->Height / 2;

@@ -65,6 +65,10 @@ class TGLRenderer : public TGLRenderContext {
   void ApplyMaterial(const TGLMaterial& material);
   void UnApplyMaterial();
   bool LightingOn() const { return lighting_; }
+  // A line of text from the origin along +x, baseline on y = 0, one unit
+  // the font height, flat in x-y, unlit in the colour; the glyphs come
+  // from the font's atlas (Latin-1 and the euro sign, others as "?").
+  void DrawTextLine(const std::string& Text, const std::string& FontName, const TVector& Colour);
 
  private:
   void RenderSelf(TGLBaseSceneObject& object);
