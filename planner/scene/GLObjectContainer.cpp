@@ -10,7 +10,10 @@
 #include "GLObjectGeometry.h"
 #include "GLRoomManager.h"
 #include "GLSceneManager.h"
+#include "GLText.h"
+#include "MyGLGraphic.h"
 #include "POVRayText.h"
+#include "Translation.h"
 #include "X3DEncodings.h"
 
 namespace kelmoria {
@@ -205,9 +208,45 @@ void TGLObjectContainer::LoadContainerKeys(pugi::xml_node Node) {
   LoadTransformFromXML(Node, *this);
 }
 
+namespace {
+// Groups deeper than this are refused: no document of the planner nests
+// that far, and the readers recurse.
+constexpr int MaxGroupDepth = 64;
+
+// The ids of the groups being read, outermost first.
+std::vector<int>& OpenGroups() {
+  static std::vector<int> open;
+  return open;
+}
+
+struct TOpenGroup {
+  explicit TOpenGroup(int id) { OpenGroups().push_back(id); }
+  ~TOpenGroup() { OpenGroups().pop_back(); }
+  TOpenGroup(const TOpenGroup&) = delete;
+  TOpenGroup& operator=(const TOpenGroup&) = delete;
+};
+
+// A member stored with the id of a group around it would be that group
+// inside itself.
+void CheckMember(pugi::xml_node Member) {
+  if (OpenGroups().size() >= MaxGroupDepth) throw Tqvo_exception(_("Die Gruppen sind zu tief verschachtelt."));
+  int id = 0;
+  try {
+    if (auto i = Member.child("id")) id = XMLStrToInt(i.text().get());
+  } catch (const std::exception&) {
+    return;  // the member's own reader reports it
+  }
+  const auto& open = OpenGroups();
+  if (id != 0 && std::find(open.begin(), open.end(), id) != open.end())
+    throw Tqvo_exception(_("Die Gruppe ") + std::to_string(id) + _(" enthält sich selbst."));
+}
+}  // namespace
+
 void TGLObjectContainer::LoadChildObjects(pugi::xml_node Node) {
   if (!manager_) return;
+  const TOpenGroup open(oldId_);
   for (auto o : Node.child("children").children("object")) {
+    CheckMember(o);
     auto child = CreatePlacedObject(TypeOf(o), *manager_);
     if (!child) continue;
     auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(child)));
@@ -248,6 +287,7 @@ void TGLObjectContainer::SetEditMaterial(bool On) {
 
 namespace {
 void Merge(bool& any, TAffineVector& min, TAffineVector& max, const TAffineVector& a, const TAffineVector& b, const TMatrix& m) {
+  if (a[0] > b[0] || a[1] > b[1] || a[2] > b[2]) return;  // an empty text's inverted box
   for (int c = 0; c < 8; ++c) {
     const TAffineVector p = VectorTransform({c & 1 ? b[0] : a[0], c & 2 ? b[1] : a[1], c & 4 ? b[2] : a[2]}, m);
     if (!any) min = max = p;
@@ -357,10 +397,200 @@ void TGLObjectContainer::ExportX3D(pugi::xml_node Parent, bool WriteTextures, co
 
 // ---- root of placed objects
 
+TGLqvoScene::TGLqvoScene(TGLSceneManager* Manager) : manager_(Manager) {
+  CubeSize = 0.00001f;
+  VisibleAtRunTime = false;
+}
+
+TMyGLGraphic* TGLqvoScene::AddGraphic(TGLBaseSceneObject* Parent) {
+  return static_cast<TMyGLGraphic*>((Parent ? Parent : this)->AddChild(std::make_unique<TMyGLGraphic>(manager_)));
+}
+
 TGLObjectContainer* TGLqvoScene::AddGroup(TGLBaseSceneObject* Parent) {
   auto* g = static_cast<TGLObjectContainer*>((Parent ? Parent : this)->AddChild(std::make_unique<TGLObjectContainer>(manager_)));
   g->IsGroup = true;
   return g;
+}
+
+int TGLqvoScene::GetFreeID() { return manager_ ? manager_->GetFreeID() : 0; }
+
+TGLText* TGLqvoScene::AddText(const std::vector<std::string>& Lines) {
+  if (Lines.empty()) return nullptr;
+  if (Lines.size() > static_cast<std::size_t>(MaxTextLines))
+    throw Tqvo_exception(_("Der Text hat zu viele Zeilen (höchstens ") + std::to_string(MaxTextLines) + ").");
+  std::string text;
+  for (const auto& l : Lines) text += l + "\r\n";
+  if (text.find_first_not_of("\r\n ") == std::string::npos) return nullptr;
+  auto* t = static_cast<TGLText*>(AddChild(std::make_unique<TGLText>(manager_)));
+  t->SetText(text);
+  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  const TGLCamera* camera = manager_ && manager_->Viewer() ? manager_->Viewer()->Camera() : nullptr;
+  if (hooks && camera && camera->CameraStyle == TGLCameraStyle::csOrthogonal) {
+    if (hooks->SetObjectLoaded) hooks->SetObjectLoaded(t);
+    if (hooks->ClearSelection) hooks->ClearSelection();
+    if (hooks->SelectObject) hooks->SelectObject(t);
+  }
+  return t;
+}
+
+void TakeGroupTransform(const TGLBaseSceneObject& Group, TGLBaseSceneObject& Member) {
+  const TAffineVector s = Member.Scale(), g = Group.Scale();
+  Member.SetScale({1, 1, 1});
+  Member.SetLocalMatrix(MatrixMultiply(Member.LocalMatrix(), Group.LocalMatrix()));
+  Member.SetScale({s[0] * g[0], s[1] * g[1], s[2] * g[2]});
+}
+
+TMatrix GetRelativeMatrix(TGLBaseSceneObject* Parent, TGLBaseSceneObject* Child) {
+  if (!Parent || !Child || Child->Parent() != Parent) return IdentityMatrix();
+  TakeGroupTransform(*Parent, *Child);
+  return Child->LocalMatrix();
+}
+
+void TGLqvoScene::AlignWithoutPlan(TGLObjectContainer& Group) {
+  const bool kept = Render2D;
+  Render2D = false;
+  AlignContainerOrigin(Group);
+  Render2D = kept;
+}
+
+TGLObjectContainer* TGLqvoScene::NewGroupOf(const std::vector<TGLBaseSceneObject*>& List) {
+  TGLObjectContainer* group = AddGroup(this);
+  for (auto* o : List) {
+    if (!o || o == group) continue;
+    o->MoveTo(group);
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(o)) c->IsGrouped = true;
+  }
+  AlignWithoutPlan(*group);
+  return group;
+}
+
+TGLObjectContainer* TGLqvoScene::GroupSelected() {
+  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  if (!hooks) return nullptr;
+  if (TGLObjectContainer* temp = hooks->GroupedObjects ? hooks->GroupedObjects() : nullptr) {
+    if (hooks->ClearGroupSelectionBoxes) hooks->ClearGroupSelectionBoxes();
+    if (hooks->ForgetGroupedObjects) hooks->ForgetGroupedObjects();
+    if (hooks->ClearSelection) hooks->ClearSelection();
+    if (hooks->SelectObject) hooks->SelectObject(temp);
+    if (hooks->SetCursor) hooks->SetCursor(0);
+    if (temp->ID() == 0) temp->RenewID();
+    for (int i = 0; i < temp->Count(); ++i)
+      if (auto* c = dynamic_cast<TGLObjectContainer*>(temp->Children(i))) c->IsGrouped = true;
+    return temp;
+  }
+  std::vector<TGLBaseSceneObject*> selected = hooks->SelectedObjects ? hooks->SelectedObjects() : std::vector<TGLBaseSceneObject*>{};
+  if (selected.size() < 2) return selected.empty() ? nullptr : dynamic_cast<TGLObjectContainer*>(selected.front());
+  if (hooks->ClearSelection) hooks->ClearSelection();
+  return NewGroupOf(selected);
+}
+
+TGLObjectContainer* TGLqvoScene::GroupObjects(const std::vector<TGLBaseSceneObject*>& List) {
+  if (List.size() < 2) return List.empty() ? nullptr : dynamic_cast<TGLObjectContainer*>(List.front());
+  if (manager_ && !manager_->BlockViewer && manager_->Slots.ClearSelection) manager_->Slots.ClearSelection();
+  return NewGroupOf(List);
+}
+
+bool TGLqvoScene::UnGroup(TGLObjectContainer* Group) {
+  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  TGLObjectContainer* temp = hooks && hooks->GroupedObjects ? hooks->GroupedObjects() : nullptr;
+  if (!Group && hooks && hooks->SelectedObjects && !temp) {
+    const auto selected = hooks->SelectedObjects();
+    auto* c = selected.size() == 1 ? dynamic_cast<TGLObjectContainer*>(selected.front()) : nullptr;
+    if (c && c->IsGroup) {
+      Group = c;
+      if (hooks->ClearSelection) hooks->ClearSelection();
+    }
+  } else if (Group && hooks && hooks->UnselectObject) {
+    hooks->UnselectObject(Group);
+  }
+  if (!Group || !Group->Parent()) return false;
+  if (Group == temp && hooks->ClearGroupSelectionBoxes) hooks->ClearGroupSelectionBoxes();
+  TGLBaseSceneObject* parent = Group->Parent();
+  while (Group->Count() > 0) {
+    TGLBaseSceneObject* member = Group->Children(0);
+    member->MoveTo(parent);
+    TakeGroupTransform(*Group, *member);
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(member)) c->IsGrouped = false;
+  }
+  parent->Remove(Group);  // the group's id goes with it
+  return true;
+}
+
+void TGLqvoScene::MoveIntoGroup(TGLObjectContainer* Group, TGLBaseSceneObject* Object, bool Recentre) {
+  if (!Group || !Object) return;
+  if (Recentre) {
+    for (int i = 0; i < Group->Count(); ++i) TakeGroupTransform(*Group, *Group->Children(i));
+    Group->SetLocalMatrix(IdentityMatrix());
+  }
+  Object->MoveTo(Group);
+  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  const bool temporary = hooks && hooks->GroupedObjects && hooks->GroupedObjects() == Group;
+  if (auto* c = dynamic_cast<TGLObjectContainer*>(Object); c && !temporary) c->IsGrouped = true;
+  if (Recentre) AlignWithoutPlan(*Group);
+}
+
+void TGLqvoScene::MoveToParent(TGLObjectContainer* Group, TGLBaseSceneObject* Object) {
+  if (!Group || !Object || !Group->Parent()) return;
+  for (int i = 0; i < Group->Count(); ++i) {
+    TakeGroupTransform(*Group, *Group->Children(i));
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(Group->Children(i))) c->IsGrouped = false;
+  }
+  Group->SetLocalMatrix(IdentityMatrix());
+  Object->MoveTo(Group->Parent());
+  AlignWithoutPlan(*Group);
+}
+
+template <class F>
+void TGLqvoScene::ForAllGraphics(F f) {
+  std::vector<TGLBaseSceneObject*> open{this};
+  while (!open.empty()) {
+    TGLBaseSceneObject* o = open.back();
+    open.pop_back();
+    for (int i = 0; i < o->Count(); ++i) {
+      auto* c = dynamic_cast<TGLObjectContainer*>(o->Children(i));
+      if (!c) continue;
+      if (auto* g = dynamic_cast<TMyGLGraphic*>(c)) f(*g);
+      else open.push_back(c);
+    }
+  }
+}
+
+void TGLqvoScene::SetAllRender3DLines(bool Value) {
+  ForAllGraphics([&](TMyGLGraphic& g) { g.SetRender3DLines(Value); });
+}
+void TGLqvoScene::SetAllRender3DMeshes(bool Value) {
+  ForAllGraphics([&](TMyGLGraphic& g) { g.SetRender3DMeshes(Value); });
+}
+void TGLqvoScene::SetAllRender3DWhite(bool Value) {
+  ForAllGraphics([&](TMyGLGraphic& g) { g.SetRender3DWhite(Value); });
+}
+void TGLqvoScene::SetLines3DWidth(int Width) {
+  Lines3DWidth = Width;
+  ForAllGraphics([&](TMyGLGraphic& g) { g.SetLineWidth3D(Width); });
+}
+void TGLqvoScene::SetRenderMode2D(int Width, TColor Colour) {
+  ForAllGraphics([&](TMyGLGraphic& g) { g.SetLineStyle3D(Width, Colour); });
+}
+
+bool TGLqvoScene::ObjectBounds(TAffineVector& Min, TAffineVector& Max) const {
+  bool any = false;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = dynamic_cast<const TGLObjectContainer*>(Children(i))) {
+      TAffineVector a, b;
+      c->ContainerBounds(a, b);
+      if (c->Count() == 0) continue;
+      Merge(any, Min, Max, a, b, c->LocalMatrix());
+    }
+  if (!any) Min = Max = {0, 0, 0};
+  return any;
+}
+
+void TGLqvoScene::Draw2D(QPainter& Canvas) {
+  std::vector<TGLObjectContainer*> list;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(Children(i))) list.push_back(c);
+  SortByAbsoluteY(list);
+  for (auto* c : list) c->Draw2D(Canvas);
 }
 
 void TNameIndex::Begin(const TGLBaseSceneObject& Root) {
@@ -481,13 +711,7 @@ TGLObjectContainer* TGLqvoScene::LoadBlockXML(pugi::xml_node Section, std::vecto
     loaded.push_back(c);
   }
   if (loaded.empty()) return nullptr;
-  if (loaded.size() == 1) return loaded.front();
-  TGLObjectContainer* group = AddGroup(this);
-  for (auto* c : loaded) {
-    c->MoveTo(group);
-    c->IsGrouped = true;
-  }
-  return group;
+  return GroupObjects(std::vector<TGLBaseSceneObject*>(loaded.begin(), loaded.end()));
 }
 
 void TGLqvoScene::SetSceneManager(TGLSceneManager* Manager) {

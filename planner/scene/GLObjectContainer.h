@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "GLObjectGeometry.h"
 #include "GLXMLObjects.h"
 
 class QPainter;
@@ -190,16 +191,50 @@ class TNameIndex {
   int depth_ = 0;
 };
 
+class TMyGLGraphic;
+class TGLText;
+
+// Takes the group's transform into a member: the member's matrix
+// composed with the group's, its scale the product per axis.
+void TakeGroupTransform(const gl::TGLBaseSceneObject& Group, gl::TGLBaseSceneObject& Member);
+// The child's transform in its parent's parent frame (identity when the
+// child is not the parent's); the child keeps the composed transform.
+gl::TMatrix GetRelativeMatrix(gl::TGLBaseSceneObject* Parent, gl::TGLBaseSceneObject* Child);
+
 class TGLqvoScene : public TGLDummyCube {
  public:
-  explicit TGLqvoScene(TGLSceneManager* Manager) : manager_(Manager) {}
+  explicit TGLqvoScene(TGLSceneManager* Manager);
   const char* ClassName() const override { return "TGLqvoScene"; }
   bool Render2D = false;
   bool Render2Din3D = false;
   int Lines3DWidth = 1;
 
   void ClearObjects() { DeleteChildren(); }
+  TMyGLGraphic* AddGraphic(TGLBaseSceneObject* Parent);
   TGLObjectContainer* AddGroup(TGLBaseSceneObject* Parent);
+  // A label of the non-empty lines; nullptr for none. In an orthogonal
+  // view it becomes the object being placed and the selection.
+  TGLText* AddText(const std::vector<std::string>& Lines);
+  TGLObjectContainer* FindContainerByID(int ID) const { return FindByID(ID); }
+  int GetFreeID();
+
+  // The interactor's temporary group becomes a real one, or the selection
+  // goes into a new group; a single selected container is returned as is.
+  TGLObjectContainer* GroupSelected();
+  // Two or more objects go into a new group at their box's minimum corner.
+  TGLObjectContainer* GroupObjects(const std::vector<gl::TGLBaseSceneObject*>& List);
+  // The members go to the group's parent keeping where they are; the group
+  // is freed. Without a group the single selected group is taken.
+  bool UnGroup(TGLObjectContainer* Group);
+  void MoveIntoGroup(TGLObjectContainer* Group, gl::TGLBaseSceneObject* Object, bool Recentre);
+  void MoveToParent(TGLObjectContainer* Group, gl::TGLBaseSceneObject* Object);
+
+  void SetAllRender3DLines(bool Value);
+  void SetAllRender3DMeshes(bool Value);
+  void SetAllRender3DWhite(bool Value);
+  void SetLines3DWidth(int Width);
+  void SetRenderMode2D(int Width, TColor Colour);
+
   // A name not used by any object below the root: "_1", "_2" ... appended
   // to the previous try while the name is taken. While the name index is
   // active the name is entered into it.
@@ -218,6 +253,8 @@ class TGLqvoScene : public TGLDummyCube {
   };
   int CountObjects() const;
   TGLObjectContainer* FindByID(int ID) const;
+  // Union of the children's boxes in the root's frame; false when empty.
+  bool ObjectBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
 
   void SaveToXML(pugi::xml_node Node) const;
   void LoadFromXML(pugi::xml_node Section);
@@ -225,9 +262,17 @@ class TGLqvoScene : public TGLDummyCube {
   // Fresh ids for every loaded object (old and new at the same index); a
   // single object stays as it is, several go into a new group.
   TGLObjectContainer* LoadBlockXML(pugi::xml_node Section, std::vector<int>& OldIDs, std::vector<int>& NewIDs);
+  // Onto the plan print in ascending height.
+  void Draw2D(QPainter& Canvas);
   void SetSceneManager(TGLSceneManager* Manager);
+  TGLSceneManager* SceneManager() const { return manager_; }
 
  private:
+  TGLObjectContainer* NewGroupOf(const std::vector<gl::TGLBaseSceneObject*>& List);
+  void AlignWithoutPlan(TGLObjectContainer& Group);
+  template <class F>
+  void ForAllGraphics(F f);
+
   TGLSceneManager* manager_;
 };
 

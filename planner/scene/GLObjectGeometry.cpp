@@ -104,11 +104,22 @@ void SetObjectRotationX(TGLBaseSceneObject& Object, float Angle) { SetRotation(O
 void SetObjectRotationY(TGLBaseSceneObject& Object, float Angle) { SetRotation(Object, 1, Angle); }
 void SetObjectRotationZ(TGLBaseSceneObject& Object, float Angle) { SetRotation(Object, 2, Angle); }
 
+namespace {
+TAffineVector VectorMin(const TAffineVector& a, const TAffineVector& b) {
+  return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2])};
+}
+}  // namespace
+
 void AlignContainerOrigin(TGLBaseSceneObject& Object) {
   TAffineVector offset{0, 0, 0}, max;
-  if (dynamic_cast<TGLObjectContainer*>(&Object)) {
-    TAffineVector min;
-    if (SubtreeBounds(Object, &Object, min, max)) offset = min;
+  if (auto* c = dynamic_cast<TGLObjectContainer*>(&Object)) {
+    TAffineVector min, a, b;
+    const bool any = SubtreeBounds(Object, &Object, min, max);
+    // The container's own measure adds what has no geometry of its own
+    // in the tree (the lines of texts).
+    c->ContainerBounds(a, b);
+    const bool measured = a != b && a[0] <= b[0];
+    if (any || measured) offset = !any ? a : measured ? VectorMin(min, a) : min;
   }
   Object.SetPosition(offset);
   for (int i = 0; i < Object.Count(); ++i) {

@@ -585,17 +585,38 @@ TGLObjectContainer* TGLSceneManager::LoadBlockXML(pugi::xml_node Root, std::vect
     }
   }
   TUnknownTypeScope unknownTypes;
-  TGLObjectContainer* c = ReadBlockSections(Root, OldIDs, NewIDs, LoadMaterials);
+  // Should the paste itself fail after all, only what it added goes, and
+  // the undo step it was to join is dropped: the scene and the rest of
+  // its history stay.
+  const int objectsBefore = Sceneqvo->Count(), blocksBefore = BlockPool->Count();
+  TGLObjectContainer* c = nullptr;
+  try {
+    c = ReadBlockSections(Root, OldIDs, NewIDs, LoadMaterials);
+  } catch (const std::exception&) {
+    while (Sceneqvo->Count() > objectsBefore) Sceneqvo->Remove(Sceneqvo->Children(Sceneqvo->Count() - 1));
+    while (BlockPool->Count() > blocksBefore) BlockPool->Remove(BlockPool->Children(BlockPool->Count() - 1));
+    if (Undo && Undo->InTransaction()) Undo->CancelTransaction();
+    OldIDs.clear();
+    NewIDs.clear();
+    HideProgress();
+    throw;
+  }
   if (!BlockViewer) {
     if (ProgressBar) ProgressBar->Show(lastProgressText_, 100);
     HideProgress();
     if (c && Undo && Undo->InTransaction()) Undo->AddItem(1, 0, std::make_unique<TGLUndoObject>(c));
+    if (c && AttachToMouse) {
+      if (Slots.SetObjectLoaded) Slots.SetObjectLoaded(c);
+      if (Slots.ClearSelection) Slots.ClearSelection();
+      if (Slots.SetDragOpensUndoStep) Slots.SetDragOpensUndoStep(false);  // the insertion is recorded already
+      if (Slots.SelectObject) Slots.SelectObject(c);
+      if (Slots.SetAutoFangObject) Slots.SetAutoFangObject(c, {0, 0, 0});
+    }
   } else if (c) {
     c->SetPosition(0, 0, 0);
     TAffineVector min, max;
     if (SubtreeBounds(*c, c->Parent(), min, max)) c->SetPosition(0, 0, -min[2]);
   }
-  (void)AttachToMouse;  // the interactor places it (not in block-viewer mode)
   return c;
 }
 

@@ -18,6 +18,7 @@
 #include "GLObjectContainer.h"
 #include "GLRoomManager.h"
 #include "GLViewer.h"
+#include "PlannerSceneSlots.h"
 #include "filesloadsave.h"
 #include "Undo.h"
 #include "qvoException.h"
@@ -75,6 +76,7 @@ class TGLSceneManager : public TGLScene {
   std::string RotationCaption, ScaleCaption, MoveCaption;
   std::function<std::string(const std::string&)> OnOMFLBlocksNeeded, OnOFMLLayersNeeded, OnOFMLBitmapsNeeded;
   std::function<void(TGLSceneManager&)> OnObjectImported;
+  PlannerSceneSlots Slots;
   // The chosen objects of a block save without ids: the open group's
   // members, else the selection (filled by the interactor).
   std::function<std::vector<TGLObjectContainer*>()> OnGetSelection;

@@ -270,5 +270,244 @@ TEST_F(Labels, ElementRoundTripAndShowIn3DOptional) {
   EXPECT_THROW(other.LoadFromXML(noChildren.child("XML")), Tqvo_exception);
 }
 
+// ---- groups
+
+struct Groups : Placed {
+  std::vector<TGLBaseSceneObject*> selection;
+  void SetUp() override {
+    Placed::SetUp();
+    m->Slots.SelectedObjects = [this] { return selection; };
+    m->Slots.ClearSelection = [this] { selection.clear(); };
+    m->Slots.SelectObject = [this](TGLBaseSceneObject* o) { selection.push_back(o); };
+    m->Slots.UnselectObject = [this](TGLBaseSceneObject* o) { std::erase(selection, o); };
+  }
+  static void ExpectMatrix(const TMatrix& a, const TMatrix& b, const char* what) {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(a[r][c], b[r][c], 1e-4f) << what << " [" << r << "][" << c << "]";
+  }
+};
+
+TEST_F(Groups, GroupAndUngroupKeepEveryMembersAbsoluteTransform) {
+  const struct {
+    const char* name;
+    TAffineVector turnA, scaleA, turnB, scaleB;
+    TAffineVector groupTurn, groupScale;  // applied to the group before it is dissolved
+    bool exact;                           // else: scale per axis
+  } cases[] = {
+      {"plain", {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}, true},
+      {"turned and scaled members", {0, 0, 90}, {2, 1, 0.5f}, {90, 0, 0}, {1, 3, 1}, {0, 0, 0}, {1, 1, 1}, true},
+      {"mirrored member", {0, 0, 180}, {-1, 1, 1}, {0, 0, 0}, {1, 1, 2}, {0, 0, 0}, {1, 1, 1}, true},
+      {"group turned a quarter", {0, 0, 90}, {2, 1, 1}, {0, 0, 0}, {1, 1, 1}, {0, 0, 90}, {1, 1, 1}, true},
+      {"group scaled", {0, 0, 0}, {2, 1, 1}, {0, 0, 0}, {1, 2, 1}, {0, 0, 0}, {3, 2, 1}, true},
+      {"turned member in a scaled group", {0, 0, 90}, {2, 1, 1}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {3, 1, 1}, false},
+  };
+  for (const auto& c : cases) {
+    auto* a = Graphic(false);
+    auto* b = Graphic(true);
+    a->SetPosition(1, 2, 0);
+    a->ResetAndPitchTurnRoll(c.turnA[0], c.turnA[1], c.turnA[2]);
+    a->SetScale(c.scaleA);
+    b->SetPosition(-3, 0.5f, 1);
+    b->ResetAndPitchTurnRoll(c.turnB[0], c.turnB[1], c.turnB[2]);
+    b->SetScale(c.scaleB);
+    const TMatrix absA = a->AbsoluteMatrix(), absB = b->AbsoluteMatrix();
+    selection = {a, b};
+    TGLObjectContainer* g = m->Sceneqvo->GroupSelected();
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->IsGroup);
+    EXPECT_TRUE(a->IsGrouped && b->IsGrouped);
+    EXPECT_EQ(a->Parent(), g);
+    ExpectMatrix(a->AbsoluteMatrix(), absA, c.name);
+    ExpectMatrix(b->AbsoluteMatrix(), absB, c.name);
+    g->ResetAndPitchTurnRoll(c.groupTurn[0], c.groupTurn[1], c.groupTurn[2]);
+    g->SetScale(c.groupScale);
+    const TMatrix beforeA = a->AbsoluteMatrix(), beforeB = b->AbsoluteMatrix();
+    const TAffineVector sA = a->Scale();
+    const int groupId = g->ID();
+    selection = {g};
+    EXPECT_TRUE(m->Sceneqvo->UnGroup(nullptr));
+    EXPECT_EQ(a->Parent(), m->Sceneqvo);
+    EXPECT_FALSE(a->IsGrouped);
+    EXPECT_EQ(m->FindObjectByID(groupId), nullptr) << "the group and its id are gone";
+    if (c.exact) {
+      ExpectMatrix(a->AbsoluteMatrix(), beforeA, c.name);
+      ExpectMatrix(b->AbsoluteMatrix(), beforeB, c.name);
+    }
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a->Scale()[i], sA[i] * c.groupScale[i], 1e-5f) << c.name;
+    EXPECT_NEAR(a->AbsolutePosition()[0], VectorTransform(TAffineVector{0, 0, 0}, beforeA)[0], 1e-4f) << c.name;
+    m->Sceneqvo->ClearObjects();
+  }
+}
+
+TEST_F(Groups, SingleOrNoGroupLeaveEverythingAsItIs) {
+  auto* a = Graphic(false);
+  selection = {a};
+  EXPECT_EQ(m->Sceneqvo->GroupSelected(), a);
+  EXPECT_EQ(m->Sceneqvo->Count(), 1) << "no group made";
+  EXPECT_FALSE(m->Sceneqvo->UnGroup(nullptr)) << "a selected graphic is no group";
+  EXPECT_EQ(m->Sceneqvo->GroupObjects({}), nullptr);
+  EXPECT_EQ(m->Sceneqvo->AddText({}), nullptr);
+  EXPECT_EQ(m->Sceneqvo->AddText({"", ""}), nullptr);
+  EXPECT_EQ(m->Sceneqvo->Count(), 1);
+  // the interactor's temporary group becomes a real one with an id
+  auto* temp = static_cast<TGLObjectContainer*>(m->Sceneqvo->AddChild(std::make_unique<TGLObjectContainer>(m.get())));
+  temp->SetID(0);
+  temp->IsGroup = true;
+  a->MoveTo(temp);
+  m->Slots.GroupedObjects = [&] { return temp; };
+  m->Slots.ForgetGroupedObjects = [&] { m->Slots.GroupedObjects = nullptr; };
+  EXPECT_EQ(m->Sceneqvo->GroupSelected(), temp);
+  EXPECT_NE(temp->ID(), 0);
+  EXPECT_TRUE(a->IsGrouped);
+  EXPECT_EQ(selection, std::vector<TGLBaseSceneObject*>{temp});
+}
+
+TEST_F(Groups, RenderModesReachGraphicsTwoGroupsDeep) {
+  auto* outer = m->Sceneqvo->AddGroup(nullptr);
+  auto* inner = m->Sceneqvo->AddGroup(outer);
+  auto* deep = Graphic(false, inner);
+  m->Sceneqvo->SetRenderMode2D(2, RGBColor(128, 128, 128));
+  EXPECT_EQ(First(deep->Proxys3D()).LineWidth, 2);
+  EXPECT_EQ(First(deep->Proxys3D()).LineColor, RGBColor(128, 128, 128));
+  m->Sceneqvo->SetAllRender3DWhite(true);
+  EXPECT_TRUE(deep->Render3DWhite());
+  m->Sceneqvo->SetLines3DWidth(3);
+  EXPECT_EQ(m->Sceneqvo->Lines3DWidth, 3);
+  EXPECT_EQ(First(deep->Proxys3D()).LineWidth, 3);
+}
+
+TEST_F(Groups, BlockLoadRenumbersMembersAndGroupsSeveralObjects) {
+  auto* g1 = Graphic(false);
+  auto* label = static_cast<TGLText*>(m->Sceneqvo->AddChild(std::make_unique<TGLText>(m.get())));
+  label->SetText("Theke");
+  selection = {Graphic(false), Graphic(true)};
+  TGLObjectContainer* group = m->Sceneqvo->GroupSelected();
+  const std::vector<int> ids{g1->ID(), label->ID(), group->ID()};
+  const int member1 = static_cast<TGLObjectContainer*>(group->Children(0))->ID();
+  const int member2 = static_cast<TGLObjectContainer*>(group->Children(1))->ID();
+  pugi::xml_document d;
+  auto root = d.append_child("XML");
+  m->SaveBlockXML(root, false, false, &ids);
+
+  TUndo undo;
+  m->Undo = &undo;
+  undo.BeginTransaction("Einfügen");
+  std::vector<int> oldIDs, newIDs;
+  const int before = m->Sceneqvo->Count();
+  TGLObjectContainer* pasted = m->LoadBlockXML(root, oldIDs, newIDs, true, false);
+  undo.EndTransaction();
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(m->Sceneqvo->Count(), before + 1);
+  EXPECT_TRUE(pasted->IsGroup);
+  EXPECT_EQ(pasted->Count(), 3);
+  const std::vector<int> expectedOld{ids[0], ids[1], ids[2], member1, member2};
+  EXPECT_EQ(oldIDs, expectedOld) << "depth first through the group";
+  ASSERT_EQ(newIDs.size(), 5u);
+  for (std::size_t k = 0; k < 5; ++k) {
+    EXPECT_NE(newIDs[k], oldIDs[k]);
+    auto* o = dynamic_cast<TGLObjectContainer*>(m->FindObjectByID(newIDs[k]));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->OldID(), oldIDs[k]) << "paired by position";
+  }
+  EXPECT_EQ(selection, std::vector<TGLBaseSceneObject*>{pasted});
+  EXPECT_EQ(undo.Transactions.back()->Count(), 1);
+
+  TGLSceneManager viewer(true, nullptr, nullptr);
+  std::vector<int> o, n;
+  TGLObjectContainer* shown = viewer.LoadBlockXML(root, o, n, false, false);
+  TAffineVector a, b;
+  ASSERT_TRUE(SubtreeBounds(*shown, shown->Parent(), a, b));
+  EXPECT_NEAR(a[2], 0, 1e-5f) << "stands on the floor";
+  EXPECT_FLOAT_EQ(shown->Position()[0], 0);
+  EXPECT_FLOAT_EQ(shown->Position()[1], 0);
+}
+
+TEST_F(Groups, GroupsThatContainThemselvesOrNestTooDeepAreRefused) {
+  Graphic(false)->Name = "bleibt";
+  const std::string member =
+      R"(<object type="TMyGLGraphic" name="m"><id>ID</id><layer>1</layer><transparent>False</transparent><multitexture>False</multitexture><proxys2d/><proxys3d/></object>)";
+  const auto group = [](int id, const std::string& inner) {
+    return R"(<object type="TGLObjectContainer" name="g"><id>)" + std::to_string(id) +
+           R"(</id><layer>1</layer><isgroup>True</isgroup><children>)" + inner + "</children></object>";
+  };
+  std::string deep = group(999, "");
+  for (int i = 0; i < 100; ++i) deep = group(1000 + i, deep);
+  std::string self = member;
+  self.replace(self.find("ID"), 2, "40");
+  const struct {
+    const char* name;
+    std::string object;
+    const char* message;
+  } cases[] = {
+      {"member with the group's id", group(40, self), "enthält sich selbst"},
+      {"group inside itself", group(41, group(42, group(41, ""))), "enthält sich selbst"},
+      {"100 levels", deep, "zu tief"},
+  };
+  for (const auto& c : cases) {
+    for (const bool block : {false, true}) {
+      pugi::xml_document d;
+      d.load_string(("<XML><sceneqvo><children>" + c.object + "</children></sceneqvo></XML>").c_str());
+      std::vector<int> o, n;
+      try {
+        if (block) m->LoadBlockXML(d.child("XML"), o, n, false, false);
+        else m->LoadFromXML(d.child("XML"));
+        ADD_FAILURE() << c.name << ": no exception";
+      } catch (const Tqvo_exception&) {
+      }
+      ASSERT_EQ(m->Sceneqvo->Count(), 1) << c.name;
+      EXPECT_EQ(m->Sceneqvo->Children(0)->Name, "bleibt") << c.name;
+    }
+    // the reason itself, from the section reader below the document's message
+    pugi::xml_document d;
+    d.load_string(("<sceneqvo><children>" + c.object + "</children></sceneqvo>").c_str());
+    TGLSceneManager scratch(false, nullptr, nullptr);
+    try {
+      scratch.Sceneqvo->LoadFromXML(d.child("sceneqvo"));
+      ADD_FAILURE() << c.name;
+    } catch (const Tqvo_exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
+// A placed class that reads in the block viewer (the paste's trial) but
+// not in the planning itself.
+class TFailsInPlanning : public TGLObjectContainer {
+ public:
+  using TGLObjectContainer::TGLObjectContainer;
+  const char* ClassName() const override { return "TFailsInPlanning"; }
+  void LoadFromXML(pugi::xml_node Node) override {
+    TGLObjectContainer::LoadFromXML(Node);
+    if (!SceneManager()->BlockViewer) throw EConvertError("kaputt");
+  }
+};
+
+TEST_F(Groups, FailedPasteDropsOnlyWhatItAddedAndItsUndoStep) {
+  RegisterPlacedObjectClass("TFailsInPlanning", [](TGLSceneManager& mm) { return std::make_unique<TFailsInPlanning>(&mm); });
+  Graphic(false)->Name = "bleibt";
+  TUndo undo;
+  m->Undo = &undo;
+  undo.BeginTransaction("Vorher");
+  undo.AddItem(1, 0, std::make_unique<TGLUndoObject>(m->Sceneqvo->Children(0)));
+  undo.EndTransaction();
+  const int blocks = m->BlockPool->Count();
+  pugi::xml_document d;
+  d.load_string(R"(<XML><blockpool><object type="TGLBlock" name="b"><nameqvo>Neu</nameqvo><version>1</version><children/></object></blockpool>
+    <sceneqvo><children>
+    <object type="TMyGLGraphic" name="ok"><id>5</id><layer>1</layer><transparent>False</transparent><multitexture>False</multitexture><proxys2d/><proxys3d/></object>
+    <object type="TFailsInPlanning" name="x"><id>6</id><layer>1</layer><isgroup>False</isgroup><children/></object>
+    </children></sceneqvo></XML>)");
+  undo.BeginTransaction("Einfügen");
+  std::vector<int> o, n;
+  EXPECT_THROW(m->LoadBlockXML(d.child("XML"), o, n, true, false), Tqvo_exception);
+  EXPECT_FALSE(undo.InTransaction());
+  ASSERT_EQ(undo.Transactions.size(), 1u) << "the history before the paste stays";
+  EXPECT_EQ(undo.Transactions[0]->Name, "Vorher");
+  ASSERT_EQ(m->Sceneqvo->Count(), 1);
+  EXPECT_EQ(m->Sceneqvo->Children(0)->Name, "bleibt");
+  EXPECT_EQ(m->BlockPool->Count(), blocks);
+  EXPECT_TRUE(o.empty() && n.empty());
+}
+
 }  // namespace
 }  // namespace kelmoria
