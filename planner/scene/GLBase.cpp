@@ -574,4 +574,13 @@ void TGLUndoObject::Undo(std::uint8_t Operation, int, TUndoData*) {
   }
 }
 
+TGLDeleteUndoObject::TGLDeleteUndoObject(TGLBaseSceneObject& Object) : parent_(Object.Parent()), index_(Object.Index()) {
+  if (parent_) object_ = parent_->Remove(&Object);
+}
+
+void TGLDeleteUndoObject::Undo(std::uint8_t Operation, int, TUndoData*) {
+  if (Operation != 3 || !object_ || !parent_) return;
+  parent_->InsertChild(std::min(index_, parent_->Count()), std::move(object_));
+}
+
 }  // namespace kelmoria

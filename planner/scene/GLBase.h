@@ -160,6 +160,20 @@ class TGLUndoObject : public TUndoObject {
   TGLBaseSceneObject* Object;
 };
 
+// Undo receiver of a deleted object, which it keeps; code 3 puts it back
+// at its place under its parent.
+class TGLDeleteUndoObject : public TUndoObject {
+ public:
+  explicit TGLDeleteUndoObject(TGLBaseSceneObject& Object);
+  void Undo(std::uint8_t Operation, int Value, TUndoData* Data) override;
+  const TGLBaseSceneObject* Object() const { return object_.get(); }
+
+ private:
+  TGLBaseSceneObject* parent_;
+  int index_;
+  std::unique_ptr<TGLBaseSceneObject> object_;
+};
+
 // The defaults new objects take (millimetres or hundredths of an inch).
 struct TObjectDefaults {
   int PrimitiveHeight = 1000;

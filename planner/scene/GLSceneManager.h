@@ -18,6 +18,7 @@
 #include "GLObjectContainer.h"
 #include "GLRoomManager.h"
 #include "GLViewer.h"
+#include "NachrichtenManager.h"
 #include "PlannerSceneSlots.h"
 #include "filesloadsave.h"
 #include "Undo.h"
@@ -32,6 +33,8 @@ class TSceneProgress {
   virtual void Show(const std::string& Text, int Position) = 0;
   virtual void Hide() = 0;
 };
+
+class TMyGLGraphic;
 
 class TGLSceneManager : public TGLScene {
  public:
@@ -77,6 +80,7 @@ class TGLSceneManager : public TGLScene {
   std::function<std::string(const std::string&)> OnOMFLBlocksNeeded, OnOFMLLayersNeeded, OnOFMLBitmapsNeeded;
   std::function<void(TGLSceneManager&)> OnObjectImported;
   PlannerSceneSlots Slots;
+  TNachrichtenManager* Messages = nullptr;  // the host's, when embedded
   // The chosen objects of a block save without ids: the open group's
   // members, else the selection (filled by the interactor).
   std::function<std::vector<TGLObjectContainer*>()> OnGetSelection;
@@ -97,6 +101,40 @@ class TGLSceneManager : public TGLScene {
   void SetInchDefaults();
   // Re-points the history's receivers for Old to New.
   void ReplaceUndoTarget(TGLBaseSceneObject* Old, TGLBaseSceneObject* New);
+
+  // ---- editing
+  // Ids of the selected containers and of all nested in them (no 0).
+  std::vector<int> GetSelectedIDs() const;
+  // Id and old id of the object and, unless a graphic, of every nested
+  // container, in the same order.
+  static void GetObjectIDs(const TGLObjectContainer& Object, std::vector<int>& IDs, std::vector<int>& OldIDs);
+  // The host deletes them when it serves deletions, else one undo step.
+  void DeleteSelected();
+  // Joins an open undo step or records its own "Löschen"; false for id 0
+  // or an id no placed object has.
+  bool DeleteObjectByID(int ID);
+  // Inside an open undo step: the dimension lines measuring the object go.
+  void RemoveDimensionsOfObject(TGLBaseSceneObject* Object);
+  void UpdateDimensions();
+  // Duplicates beside the originals (0.25 m in x and y), with fresh ids;
+  // no undo step.
+  void CopySelected();
+  void StartAddPrimitive(const std::string& TypeName);
+  void StartAddLines(const std::string& TypeName);
+  void StartAddDimension(const std::string& TypeName);
+  // A primitive between two plan points, in its own new block ("TGLCubeEx",
+  // "TGLSphereEx", "TGLCylinderEx", "TGLConeEx", "Plane", "Circle");
+  // nullptr for another type. A box without width or depth (or a 3D body
+  // without height) raises Tqvo_exception and adds nothing.
+  TMyGLGraphic* AddPrimitive(const std::string& TypeName, TAffineVector Corner1, TAffineVector Corner2);
+  // "Line", "PolyLine", "Polygone" and "Extrusion" (the last two from 3
+  // points) centred on the points' box; nullptr otherwise.
+  TMyGLGraphic* AddLineObject(const std::string& TypeName, std::vector<TAffineVector> Points);
+  bool SetObjectText(int ID, const std::string& Text);
+  void RefreshMultiTextures();
+  // Empty blocks, proxies without block or parts, and the graphics and
+  // groups left without any go.
+  void RemoveEmptyObjects();
 
   // ---- documents
   void SaveToXML(pugi::xml_node Root, bool SaveTextures);

@@ -509,5 +509,179 @@ TEST_F(Groups, FailedPasteDropsOnlyWhatItAddedAndItsUndoStep) {
   EXPECT_TRUE(o.empty() && n.empty());
 }
 
+// ---- editing
+
+struct Editing : Groups {
+  void CollectIDsForTest(std::vector<int>& ids) {
+    for (int i = 0; i < m->Sceneqvo->Count(); ++i)
+      TGLSceneManager::GetObjectIDs(*static_cast<TGLObjectContainer*>(m->Sceneqvo->Children(i)), ids, scratch);
+  }
+  std::vector<int> scratch;
+};
+
+TEST_F(Editing, AddPrimitiveByTypeWithItsBlockScaleAndHeight) {
+  m->Canvas->Hoehe = 0.8f;
+  const struct {
+    const char* type;
+    const char* block;
+    TAffineVector c1, c2;
+    TAffineVector scale;
+    float z;
+    bool plan;
+    int segments;  // slices of round bodies, 0 for others
+  } cases[] = {
+      {"TGLCubeEx", "Quader_", {2, 3, 0}, {1, 1, 0}, {1, 1, 1}, 0.4f, false, 0},
+      {"TGLSphereEx", "Kugel_", {0, 0, 0}, {0.4f, 0.8f, 0}, {1, 2, 1.5f}, 0.2f * 1.5f, false, 16},
+      {"TGLCylinderEx", "Zylinder_", {0, 0, 0}, {0.6f, 0.3f, 0}, {1, 0.5f, 1}, 0.4f, false, 24},
+      {"TGLConeEx", "Kegel_", {0, 0, 0}, {5, 5, 0}, {1, 1, 1}, 0.4f, false, 64},
+      {"Plane", "Rechteck_", {0, 0, 0}, {2, 1, 0}, {1, 1, 1}, 0, true, 0},
+      {"Circle", "Kreis_", {1, 1, 0}, {0, 0, 0}, {1, 1, 1}, 0, true, 0},
+  };
+  TUndo undo;
+  m->Undo = &undo;
+  for (const auto& c : cases) {
+    TMyGLGraphic* g = m->AddPrimitive(c.type, c.c1, c.c2);
+    ASSERT_NE(g, nullptr) << c.type;
+    TGLObjectContainer* holder = c.plan ? g->Proxys2D() : g->Proxys3D();
+    ASSERT_EQ(holder->Count(), 1) << c.type;
+    EXPECT_EQ((c.plan ? g->Proxys3D() : g->Proxys2D())->Count(), 0) << c.type;
+    auto& p = First(holder);
+    ASSERT_NE(p.Block(), nullptr);
+    EXPECT_EQ(p.Block()->Nameqvo.rfind(c.block, 0), 0u) << p.Block()->Nameqvo;
+    EXPECT_EQ(p.Block()->Nameqvo.size(), std::string(c.block).size() + 38) << "a braced GUID";
+    EXPECT_EQ(p.Block()->Version, "1");
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(p.Scale()[i], c.scale[i], 1e-5f) << c.type;
+    EXPECT_NEAR(g->Position()[0], (c.c1[0] + c.c2[0]) / 2, 1e-5f);
+    EXPECT_NEAR(g->Position()[2], c.z, 1e-5f) << c.type;
+    EXPECT_EQ(p.Material.FrontProperties.Shininess, 40);
+    EXPECT_EQ(p.Material.FrontProperties.Specular, (TVector{1, 1, 1, 1}));
+    if (c.plan) {
+      EXPECT_EQ(g->Color2D(), VectorToColor(p.Material.FrontProperties.Diffuse));
+    }
+    auto* part = p.Block()->Children(0);
+    if (auto* s = dynamic_cast<TGLSphereEx*>(part)) {
+      EXPECT_EQ(s->Slices, c.segments);
+    }
+    if (auto* y = dynamic_cast<TGLCylinderEx*>(part)) {
+      EXPECT_EQ(y->Slices, c.segments);
+    }
+    if (auto* k = dynamic_cast<TGLConeEx*>(part)) {
+      EXPECT_EQ(k->Slices, c.segments);
+      EXPECT_FLOAT_EQ(k->Height, 0.8f);
+    }
+    if (auto* q = dynamic_cast<TGLCubeEx*>(part)) {
+      EXPECT_FLOAT_EQ(q->CubeWidth, 1);
+      EXPECT_FLOAT_EQ(q->CubeHeight, 2);
+      EXPECT_FLOAT_EQ(q->CubeDepth, 0.8f);
+    }
+    EXPECT_EQ(undo.Transactions.back()->Name, "Primitive einfügen");
+  }
+  EXPECT_EQ(m->AddPrimitive("TGLTorus", {0, 0, 0}, {1, 1, 0}), nullptr);
+  const auto count = m->Sceneqvo->Count();
+  undo.Undo();
+  EXPECT_EQ(m->Sceneqvo->Count(), count - 1) << "undo takes the last one away";
+}
+
+TEST_F(Editing, PrimitivesWithoutSizeAreRefusedAndAddNothing) {
+  const int blocks = m->BlockPool->Count(), objects = m->Sceneqvo->Count();
+  const struct {
+    const char* type;
+    TAffineVector c1, c2;
+    float height;
+  } cases[] = {
+      {"TGLCubeEx", {1, 1, 0}, {1, 2, 0}, 1},   {"TGLSphereEx", {0, 0, 0}, {1, 0, 0}, 1},
+      {"Circle", {0, 0, 0}, {0, 0, 0}, 1},      {"TGLCylinderEx", {0, 0, 0}, {1, 1, 0}, 0},
+      {"TGLConeEx", {0, 0, 0}, {1, 1, 0}, -2},  {"Plane", {0, 0, 0}, {NAN, 1, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    m->Canvas->Hoehe = c.height;
+    try {
+      m->AddPrimitive(c.type, c.c1, c.c2);
+      ADD_FAILURE() << c.type;
+    } catch (const Tqvo_exception& e) {
+      EXPECT_NE(std::string(e.what()).find("Größe"), std::string::npos);
+    }
+  }
+  m->Canvas->Hoehe = -1;
+  EXPECT_THROW(m->AddLineObject("Extrusion", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), Tqvo_exception);
+  EXPECT_EQ(m->BlockPool->Count(), blocks);
+  EXPECT_EQ(m->Sceneqvo->Count(), objects);
+}
+
+TEST_F(Editing, LineObjectsCentredOnTheirPoints) {
+  m->Canvas->Hoehe = 2;
+  TMyGLGraphic* e = m->AddLineObject("Extrusion", {{1, 1, 0}, {3, 1, 0}, {3, 2, 0}});
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Position(), (TAffineVector{2, 1.5f, 1}));
+  EXPECT_EQ(e->Proxys3D()->Count(), 1);
+  TMyGLGraphic* l = m->AddLineObject("Line", {{0, 0, 0}, {2, 0, 0}});
+  ASSERT_NE(l, nullptr);
+  auto* lines = dynamic_cast<TGLLinesEx*>(First(l->Proxys2D()).Block()->Children(0));
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->Nodes[0].Point, (TAffineVector{-1, 0, 0}));
+  EXPECT_EQ(m->AddLineObject("Polygone", {{0, 0, 0}, {1, 0, 0}}), nullptr) << "too few points";
+  EXPECT_EQ(m->AddLineObject("Spline", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), nullptr);
+  EXPECT_NE(m->AddLineObject("Polygone", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), nullptr);
+}
+
+TEST_F(Editing, CopiesMoveBesideTheOriginalsWithFreshIds) {
+  auto* a = Graphic(false);
+  a->SetPosition(1, 1, 0);
+  selection = {Graphic(false), Graphic(true)};
+  auto* group = m->Sceneqvo->GroupSelected();
+  const TAffineVector groupAt = group->Position();
+  selection = {a, group};
+  std::vector<int> before;
+  CollectIDsForTest(before);
+  m->CopySelected();
+  EXPECT_TRUE(selection.empty());
+  ASSERT_EQ(m->Sceneqvo->Count(), 4);
+  auto* copyA = static_cast<TGLObjectContainer*>(m->Sceneqvo->Children(2));
+  auto* copyGroup = static_cast<TGLObjectContainer*>(m->Sceneqvo->Children(3));
+  EXPECT_EQ(copyA->Position(), (TAffineVector{1.25f, 1.25f, 0}));
+  EXPECT_NEAR(copyGroup->Position()[0], groupAt[0] + 0.25f, 1e-6f);
+  EXPECT_NEAR(copyGroup->Position()[1], groupAt[1] + 0.25f, 1e-6f);
+  EXPECT_EQ(copyGroup->Count(), 2);
+  std::vector<int> after;
+  CollectIDsForTest(after);
+  EXPECT_EQ(after.size(), before.size() * 2);
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(std::adjacent_find(after.begin(), after.end()), after.end()) << "no id twice";
+  EXPECT_EQ(std::count(after.begin(), after.end(), 0), 0);
+}
+
+TEST_F(Editing, DeleteByIdUndoablyAndTheCleanUpOfEmptyObjects) {
+  auto* a = Graphic(false);
+  const int id = a->ID();
+  TUndo undo;
+  m->Undo = &undo;
+  EXPECT_FALSE(m->DeleteObjectByID(0));
+  EXPECT_FALSE(m->DeleteObjectByID(9999));
+  EXPECT_TRUE(m->DeleteObjectByID(id));
+  EXPECT_EQ(m->Sceneqvo->Count(), 0);
+  EXPECT_EQ(undo.Transactions.back()->Name, "Löschen");
+  undo.Undo();
+  ASSERT_EQ(m->Sceneqvo->Count(), 1);
+  EXPECT_EQ(m->Sceneqvo->Children(0), a) << "the same object back, with its id";
+  EXPECT_EQ(m->FindObjectByID(id), a);
+
+  // a graphic whose only proxy lost its block's parts, and an empty group
+  TGLBlock* hollow = m->BlockPool->AddBlock("Leer", "1");
+  auto* ff = hollow->AddNewChild<TGLFreeForm>();
+  ff->AddMeshObject();
+  auto* g = m->Sceneqvo->AddGraphic(nullptr);
+  g->AddProxy3D()->SetMasterObject(hollow);
+  auto* kept = Graphic(false);
+  m->Sceneqvo->AddGroup(nullptr);
+  m->RemoveEmptyObjects();
+  EXPECT_EQ(m->BlockPool->FindBlock("Leer", "1"), nullptr);
+  ASSERT_EQ(m->Sceneqvo->Count(), 2);
+  EXPECT_EQ(m->Sceneqvo->Children(0), a);
+  EXPECT_EQ(m->Sceneqvo->Children(1), kept);
+  EXPECT_TRUE(m->SetObjectText(kept->ID(), "Tisch 2"));
+  EXPECT_EQ(kept->ObjectText, "Tisch 2");
+  EXPECT_FALSE(m->SetObjectText(9999, "x"));
+}
+
 }  // namespace
 }  // namespace kelmoria
