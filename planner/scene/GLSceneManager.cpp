@@ -111,9 +111,9 @@ TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneV
 
   if (!BlockViewer) {
     RotAngle = 10;
-    Dimensions = AddNamed(root, "Dimensions", std::make_unique<TGLDirectOpenGL>());
+    Dimensions = AddNamed(root, "Dimensions", std::make_unique<TGLDimensionLayer>(this));
     Dimensions->OnRender = [](TGLRenderContext& rc) { rc.ClearDepthBuffer(); };
-    GraphicsText = AddNamed(root, "GraphicsText", std::make_unique<TGLDirectOpenGL>());
+    GraphicsText = AddNamed(root, "GraphicsText", std::make_unique<TGLLabelLayer>(this));
     Canvas = AddNamed(root, "Canvas", std::make_unique<TGLMyCanvas>());
   }
   SnapMarkers = AddNamed(root, "SnapMarkers", std::make_unique<TGLDirectOpenGL>());

@@ -17,6 +17,7 @@
 #include "GLMaterialManager.h"
 #include "GLObjectContainer.h"
 #include "GLRoomManager.h"
+#include "GLSceneViews.h"
 #include "GLViewer.h"
 #include "NachrichtenManager.h"
 #include "PlannerSceneSlots.h"
@@ -135,6 +136,31 @@ class TGLSceneManager : public TGLScene {
   // Empty blocks, proxies without block or parts, and the graphics and
   // groups left without any go.
   void RemoveEmptyObjects();
+
+  // ---- views
+  // The box of placed objects and building in world coordinates; an empty
+  // scene gives (0, 0, 0) to (1, 1, -1).
+  void GetSceneExtents(TAffineVector& Min, TAffineVector& Max) const;
+  void ZoomToBox(const TAffineVector& Min, const TAffineVector& Max) { FitCameraToBox(Min, Max); }
+  // Moves the viewer's camera back along its line of sight until the box's
+  // bounding sphere fills the view (at least 0.3 from its centre).
+  void FitCameraToBox(const TAffineVector& Min, const TAffineVector& Max);
+  // Adjusts the scene scale of the viewer's camera, rendering off-screen,
+  // until the box just fits a Width x Height picture (block viewer); the
+  // number of renders, at most 51.
+  int ZoomSceneScaleToBox(const TAffineVector& Min, const TAffineVector& Max, int Height, int Width);
+  // The scene scale of the 2D views (0 top, 1 front, 2 back, 3 and 4 the
+  // sides) for the box, kept between 0.005 and 15.
+  void FitSideView(TAffineVector Min, TAffineVector Max, int ViewType);
+  TRulers Rulers;
+  void UpdateRulers(const TMatrix& Projection, const TMatrix& ModelView, int Width, int Height);
+  // Onto a printer or picture canvas: placed objects, then labels.
+  void Render2D(QPainter& Canvas);
+  // The visible graphics' texts (through groups), at their label points.
+  std::vector<TObjectLabel> ObjectLabels(bool OnlySelected) const;
+  void DrawObjectLabelsOnCanvas(QPainter& Canvas);
+  void ShowSnapMarkers(bool Show, bool In3D, bool ClearFirst, TGLObjectContainer* Container, bool WithBox);
+  void UpdateStatusBar();
 
   // ---- documents
   void SaveToXML(pugi::xml_node Root, bool SaveTextures);

@@ -7,7 +7,11 @@
 #include "GLSceneManager.h"
 #include "GLText.h"
 #include "MyGLGraphic.h"
+#include "PlanDrawing.h"
 #include "UnitConfig.h"
+
+#include <QImage>
+#include <QPainter>
 
 namespace kelmoria {
 namespace {
@@ -681,6 +685,131 @@ TEST_F(Editing, DeleteByIdUndoablyAndTheCleanUpOfEmptyObjects) {
   EXPECT_TRUE(m->SetObjectText(kept->ID(), "Tisch 2"));
   EXPECT_EQ(kept->ObjectText, "Tisch 2");
   EXPECT_FALSE(m->SetObjectText(9999, "x"));
+}
+
+// ---- views
+
+struct Views : Groups {
+  struct Viewer : TGLSceneViewer {
+    int Width() const override { return 400; }
+    int Height() const override { return 300; }
+  } viewer;
+  TGLCamera camera;
+  void SetUp() override {
+    Groups::SetUp();
+    m->SetViewer(&viewer);
+    viewer.SetCamera(&camera);
+  }
+};
+
+TEST_F(Views, ExtentsOfAnEmptySceneAndOfPlacedObjects) {
+  TAffineVector a, b;
+  m->GetSceneExtents(a, b);
+  EXPECT_EQ(a, (TAffineVector{0, 0, 0}));
+  EXPECT_EQ(b, (TAffineVector{1, 1, -1}));
+  auto* g = Graphic(false);  // 2 x 1 x 0.7 around its origin
+  g->SetPosition(5, 3, 0);
+  m->GetSceneExtents(a, b);
+  // the root is turned up: its plan y runs along world -z, its z up
+  EXPECT_NEAR(a[0], 4, 1e-5f);
+  EXPECT_NEAR(b[0], 6, 1e-5f);
+  EXPECT_NEAR(b[1] - a[1], 0.7f, 1e-5f);
+  EXPECT_NEAR(b[2] - a[2], 1, 1e-5f);
+  EXPECT_NEAR((a[2] + b[2]) / 2, -3, 1e-5f);
+}
+
+TEST_F(Views, CameraFitTakesTheFocalLengthOfTheViewAndKeepsItsDistance) {
+  camera.SetPosition(0, 0, 20);
+  m->FitCameraToBox({-1, -1, -1}, {1, 1, 1});
+  EXPECT_NEAR(camera.FocalLength, 2.5f * 300, 1e-2f);
+  const float expected = std::sqrt(3.0f) * 0.5f / std::tan(camera.FieldOfView() * cPIdiv180 / 2);
+  EXPECT_NEAR(camera.Position()[2], expected, 1e-4f);
+  EXPECT_NEAR(camera.Position()[0], 0, 1e-6f) << "along the line it looked from";
+  m->FitCameraToBox({5, 0, 0}, {5.001f, 0.001f, 0.001f});
+  EXPECT_NEAR(VectorDistance(camera.Position(), {5.0005f, 0.0005f, 0.0005f}), 0.3f, 1e-4f) << "never nearer than 0.3";
+}
+
+TEST_F(Views, StatusBarOfThePickedObject) {
+  std::string panels[3] = {"x", "x", "x"};
+  m->Slots.SetStatusText = [&](int i, const std::string& t) { panels[i] = t; };
+  TGLBaseSceneObject* picked = nullptr;
+  m->Slots.Pick = [&] { return picked; };
+  m->UpdateStatusBar();
+  for (const auto& p : panels) EXPECT_EQ(p, "");
+  auto* g = Graphic(false);
+  g->SetPosition(1.5f, -0.25f, 0);
+  g->SetRotation({0, 33.333333f, 90});
+  g->SetScale({1, 0.5f, 2});
+  picked = g;
+  ObjectDefaults.Inch = false;
+  m->UpdateStatusBar();
+  EXPECT_EQ(panels[0], "Pos: 1500 ; -250 ; 0");
+  EXPECT_EQ(panels[1], "Rot: 0 ; 33.3333 ; 90");
+  EXPECT_EQ(panels[2], "Skal: 1 ; 0.5 ; 2");
+}
+
+TEST_F(Views, LabelsOnlyForTextsAndWithTheirOffset) {
+  auto* a = Graphic(false);
+  a->SetPosition(2, 0, 0);
+  auto* silent = Graphic(false);
+  silent->SetPosition(-2, 0, 0);
+  auto* group = m->Sceneqvo->AddGroup(nullptr);
+  auto* inner = Graphic(false, group);
+  inner->ObjectText = "innen";
+  a->ObjectText = "Tisch";
+  a->ObjectTextOffset = {0.5f, 9, 0};
+  auto labels = m->ObjectLabels(false);
+  ASSERT_EQ(labels.size(), 2u);
+  const auto& l = labels[0].Object == a ? labels[0] : labels[1];
+  const TAffineVector expected = VectorTransform({0.5f, 0, 0}, a->AbsoluteMatrix());
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(l.Point[i], expected[i], 1e-5f) << "y of the offset is not used";
+  m->LayerManager->VisibleLayers = {7};
+  EXPECT_TRUE(m->ObjectLabels(false).empty()) << "hidden layer";
+  m->LayerManager->VisibleLayers = {0};
+
+  // on paper: navy ink around the label point, none for the silent one
+  PlanPrintSettings = {};
+  PlanPrintSettings.Scale = 1000;  // 1 m = 100 units
+  PlanPrintSettings.PaperHeight = 400;
+  QImage img(800, 400, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  inner->ObjectText.clear();
+  m->DrawObjectLabelsOnCanvas(p);
+  p.end();
+  int x, y;
+  WorldToPaper({l.Point[0], l.Point[1], l.Point[2], 1}, x, y);
+  int ink = 0, elsewhere = 0;
+  for (int j = 0; j < img.height(); ++j)
+    for (int i = 0; i < img.width(); ++i) {
+      const bool navy = qBlue(img.pixel(i, j)) > 60 && qRed(img.pixel(i, j)) < 100;
+      (std::abs(i - x) < 40 && std::abs(j - y) < 15 ? ink : elsewhere) += navy;
+    }
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(Views, SnapMarkersOfBoxAndBlockSnapPoints) {
+  auto* g = Graphic(true);
+  symbol->SnapPoints = {{0, 0, 0}, {1.5f, 0.5f, 0}};
+  body->SnapPoints = {{1, 0, 0}};
+  m->ShowSnapMarkers(true, true, true, nullptr, true);
+  const auto count = [&](const TVector& colour, int tag = 0) {
+    int n = 0;
+    for (int i = 0; i < m->SnapMarkers->Count(); ++i) {
+      auto* mk = static_cast<TGLSnapMarker*>(m->SnapMarkers->Children(i));
+      n += mk->Colour == colour && mk->Tag == tag && mk->Owner == g;
+    }
+    return n;
+  };
+  EXPECT_EQ(count({0, 0, 1, 1}), 1);
+  EXPECT_EQ(count({1, 0, 0, 1}), 8);
+  EXPECT_EQ(count({0.5f, 0.5f, 1, 1}, 201), 1);
+  EXPECT_EQ(count({0, 1, 0, 1}), 1) << "the body's snap points in 3D";
+  m->ShowSnapMarkers(true, false, true, g, true);
+  EXPECT_EQ(m->SnapMarkers->Count(), 2) << "the symbol's in the plan, no box";
+  m->ShowSnapMarkers(false, false, true, nullptr, false);
+  EXPECT_EQ(m->SnapMarkers->Count(), 0);
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ class TGLRenderer : public TGLRenderContext {
   int ViewportWidth() const override { return width_; }
   int ViewportHeight() const override { return height_; }
   void RenderObject(TGLBaseSceneObject& object) override;
+  bool ViewMatrices(TMatrix& Projection, TMatrix& ModelView) const override;
 
   // Drawing of further object classes (placed graphics and the like),
   // looked up by exact class before the built-in ones.
@@ -80,6 +81,8 @@ class TGLRenderer : public TGLRenderContext {
   unsigned CubeMapFor(const QImage& image);
   void ApplyTextureLayers(const TGLMaterial& material);
   int width_ = 0, height_ = 0;
+  bool viewSet_ = false;
+  TMatrix projection_{}, modelView_{};
   int maxTextureUnits_ = 0;
   bool lighting_ = false;
   bool textured_ = false, blended_ = false;
