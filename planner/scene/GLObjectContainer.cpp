@@ -21,6 +21,7 @@ namespace kelmoria {
 bool ReleaseIDOnDestroy = true;
 bool NewIDOnAssign = true;
 bool PrintOnlySelected = false;
+const std::vector<TGLBaseSceneObject*>* POVExportSelection = nullptr;
 
 namespace {
 std::map<std::string, TPlacedObjectCreator>& Creators() {
@@ -583,6 +584,31 @@ bool TGLqvoScene::ObjectBounds(TAffineVector& Min, TAffineVector& Max) const {
     }
   if (!any) Min = Max = {0, 0, 0};
   return any;
+}
+
+void TGLqvoScene::ExportPOVRay(std::vector<std::string>& Lines) {
+  if (Count() == 0) return;
+  Lines.push_back("union");
+  Lines.push_back("{");
+  for (int i = 0; i < Count(); ++i) {
+    TGLBaseSceneObject* o = Children(i);
+    if (POVExportSelection && std::find(POVExportSelection->begin(), POVExportSelection->end(), o) == POVExportSelection->end())
+      continue;
+    std::vector<std::string> part;
+    if (auto* c = ExportedContainer(o)) c->ExportPOVRay(part);
+    AppendStrings(Lines, part);
+  }
+  Lines.push_back("\t" + POVMatrixStr(LocalMatrix()));
+  Lines.push_back("}");
+  Lines.push_back("");
+}
+
+void TGLqvoScene::ExportX3D(pugi::xml_node Parent, bool WriteTextures, const std::string& ExportFolder) {
+  if (Count() == 0) return;
+  auto transform = Parent.append_child("Transform");
+  ExportX3DTransform(transform, *this);
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = ExportedContainer(Children(i))) c->ExportX3D(transform, WriteTextures, ExportFolder);
 }
 
 void TGLqvoScene::Draw2D(QPainter& Canvas) {

@@ -30,6 +30,9 @@ extern bool ReleaseIDOnDestroy;
 extern bool NewIDOnAssign;
 // Set by the print dialogs: the plan print draws only selected objects.
 extern bool PrintOnlySelected;
+// Set by the photo export while "nur selektierte Objekte exportieren" is
+// on: the objects it exports; nullptr exports all.
+extern const std::vector<gl::TGLBaseSceneObject*>* POVExportSelection;
 
 class TGLObjectContainer : public TGLDummyCube {
  public:
@@ -264,6 +267,10 @@ class TGLqvoScene : public TGLDummyCube {
   TGLObjectContainer* LoadBlockXML(pugi::xml_node Section, std::vector<int>& OldIDs, std::vector<int>& NewIDs);
   // Onto the plan print in ascending height.
   void Draw2D(QPainter& Canvas);
+  // Ray-tracer text and X3D of the placed objects on visible layers (the
+  // photo export's selection only, when it has one); texts are left out.
+  void ExportPOVRay(std::vector<std::string>& Lines);
+  void ExportX3D(pugi::xml_node Parent, bool WriteTextures, const std::string& ExportFolder);
   void SetSceneManager(TGLSceneManager* Manager);
   TGLSceneManager* SceneManager() const { return manager_; }
 

@@ -22,6 +22,10 @@ std::string FormatLength(float Metres) {
   return std::to_string(std::lround(Metres * 1000.0));
 }
 
+void AppendStrings(std::vector<std::string>& Target, const std::vector<std::string>& Source) {
+  Target.insert(Target.end(), Source.begin(), Source.end());
+}
+
 TAffineVector InverseVector(const TAffineVector& V) { return {1 / V[0], 1 / V[1], 1 / V[2]}; }
 bool IsMirrored(const TAffineVector& V) { return V[0] * V[1] * V[2] < 0; }
 

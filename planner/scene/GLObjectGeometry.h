@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "GLObjects.h"
 
@@ -36,6 +37,8 @@ gl::TAffineVector InverseVector(const gl::TAffineVector& V);
 bool IsMirrored(const gl::TAffineVector& V);
 // Digits -2 rounds to hundredths.
 void RoundVector(const gl::TVector& V, int Digits, gl::TVector& Out);
+// Every line of the source appended to the target.
+void AppendStrings(std::vector<std::string>& Target, const std::vector<std::string>& Source);
 // A cube of the mean edge around the box's centre, z reversed.
 void MakeViewCube(gl::TAffineVector& A, gl::TAffineVector& B);
 // -0 becomes +0.

@@ -8,6 +8,7 @@
 #include "GLText.h"
 #include "MyGLGraphic.h"
 #include "PlanDrawing.h"
+#include "POVRayText.h"
 #include "UnitConfig.h"
 
 #include <QImage>
@@ -810,6 +811,42 @@ TEST_F(Views, SnapMarkersOfBoxAndBlockSnapPoints) {
   EXPECT_EQ(m->SnapMarkers->Count(), 2) << "the symbol's in the plan, no box";
   m->ShowSnapMarkers(false, false, true, nullptr, false);
   EXPECT_EQ(m->SnapMarkers->Count(), 0);
+}
+
+TEST_F(Groups, RootExportsVisibleGraphicsAndNoTexts) {
+  std::vector<std::string> none;
+  m->Sceneqvo->ExportPOVRay(none);
+  EXPECT_TRUE(none.empty());
+  auto* shown = Graphic(false);
+  auto* hidden = Graphic(false);
+  hidden->Layer = 4;
+  m->LayerManager->VisibleLayers = {1};
+  static_cast<TGLText*>(m->Sceneqvo->AddChild(std::make_unique<TGLText>(m.get())))->SetText("Text");
+  shown->SetPosition(7, 7, 7);
+  hidden->SetPosition(9, 9, 9);
+  const auto has = [](const std::vector<std::string>& l, const TGLBaseSceneObject* o) {
+    return std::count(l.begin(), l.end(), "\t" + POVMatrixStr(o->LocalMatrix())) == 1;
+  };
+  std::vector<std::string> lines;
+  m->Sceneqvo->ExportPOVRay(lines);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "union");
+  EXPECT_TRUE(has(lines, shown));
+  EXPECT_FALSE(has(lines, hidden)) << "the hidden layer's graphic stays out";
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Text") != std::string::npos; }), 0);
+  EXPECT_EQ(lines.back(), "");
+  const std::vector<TGLBaseSceneObject*> chosen{hidden};
+  POVExportSelection = &chosen;
+  lines.clear();
+  m->Sceneqvo->ExportPOVRay(lines);
+  POVExportSelection = nullptr;
+  EXPECT_FALSE(has(lines, shown)) << "only the selection, and that one is hidden";
+  pugi::xml_document x3d;
+  m->Sceneqvo->ExportX3D(x3d.append_child("Scene"), false, "");
+  EXPECT_EQ(std::distance(x3d.child("Scene").child("Transform").children("Transform").begin(),
+                          x3d.child("Scene").child("Transform").children("Transform").end()),
+            1);
+  (void)shown;
 }
 
 }  // namespace
