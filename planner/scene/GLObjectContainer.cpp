@@ -266,6 +266,11 @@ void TGLObjectContainer::LoadFromXML(pugi::xml_node Node) {
 std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
 std::function<bool(const TGLObjectContainer&)> IsObjectSelected;
 
+bool TGLObjectContainer::HiddenByLayer() const {
+  const TGLLayerManager* layers = manager_ ? manager_->LayerManager.get() : nullptr;
+  return layers && !layers->IsLayerVisible(Layer) && !layers->IsLayerVisible(0) && !IsGrouped;
+}
+
 bool TGLObjectContainer::UpdateVisibility() {
   const bool mirrors = IsMirrored(Scale());
   auto* parent = dynamic_cast<TGLObjectContainer*>(Parent());
@@ -344,8 +349,7 @@ int CompareByAbsoluteY(const TGLBaseSceneObject* A, const TGLBaseSceneObject* B)
 }
 
 void TGLObjectContainer::Draw2D(QPainter& Canvas) {
-  const TGLLayerManager* layers = manager_ ? manager_->LayerManager.get() : nullptr;
-  if (IsGroup && layers && !layers->IsLayerVisible(Layer) && !layers->IsLayerVisible(0) && !IsGrouped) return;
+  if (IsGroup && HiddenByLayer()) return;
   if (IsGroup && PrintOnlySelected && !(IsObjectSelected && IsObjectSelected(*this))) return;
   std::vector<TGLBaseSceneObject*> list;
   for (int i = 0; i < Count(); ++i) list.push_back(Children(i));
@@ -416,14 +420,12 @@ TGLObjectContainer* TGLqvoScene::AddGroup(TGLBaseSceneObject* Parent) {
 int TGLqvoScene::GetFreeID() { return manager_ ? manager_->GetFreeID() : 0; }
 
 TGLText* TGLqvoScene::AddText(const std::vector<std::string>& Lines) {
-  if (Lines.empty()) return nullptr;
-  if (Lines.size() > static_cast<std::size_t>(MaxTextLines))
-    throw Tqvo_exception(_("Der Text hat zu viele Zeilen (höchstens ") + std::to_string(MaxTextLines) + ").");
   std::string text;
   for (const auto& l : Lines) text += l + "\r\n";
   if (text.find_first_not_of("\r\n ") == std::string::npos) return nullptr;
-  auto* t = static_cast<TGLText*>(AddChild(std::make_unique<TGLText>(manager_)));
-  t->SetText(text);
+  auto label = std::make_unique<TGLText>(manager_);
+  label->SetText(text);  // too many lines raise before the label is placed
+  auto* t = static_cast<TGLText*>(AddChild(std::move(label)));
   const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
   const TGLCamera* camera = manager_ && manager_->Viewer() ? manager_->Viewer()->Camera() : nullptr;
   if (hooks && camera && camera->CameraStyle == TGLCameraStyle::csOrthogonal) {

@@ -76,6 +76,9 @@ class TGLObjectContainer : public TGLDummyCube {
   // layer is visible or it is a group member itself; NegateNormals is
   // recomputed. True when the own scale mirrors.
   virtual bool UpdateVisibility();
+  // Its layer and layer 0 are hidden and it is no group member (members
+  // follow their group).
+  bool HiddenByLayer() const;
   // Marks every material proxy below with the library material
   // "EditMaterial" (on) and gives each its own back (off).
   virtual void SetEditMaterial(bool On);

@@ -26,6 +26,16 @@ void AppendStrings(std::vector<std::string>& Target, const std::vector<std::stri
   Target.insert(Target.end(), Source.begin(), Source.end());
 }
 
+void TransformBox(const TAffineVector& A, const TAffineVector& B, const TMatrix& M, TAffineVector& Min, TAffineVector& Max) {
+  for (int k = 0; k < 8; ++k) {
+    const TAffineVector p = VectorTransform({k & 1 ? B[0] : A[0], k & 2 ? B[1] : A[1], k & 4 ? B[2] : A[2]}, M);
+    for (std::size_t i = 0; i < 3; ++i) {
+      Min[i] = k == 0 ? p[i] : std::min(Min[i], p[i]);
+      Max[i] = k == 0 ? p[i] : std::max(Max[i], p[i]);
+    }
+  }
+}
+
 TAffineVector InverseVector(const TAffineVector& V) { return {1 / V[0], 1 / V[1], 1 / V[2]}; }
 bool IsMirrored(const TAffineVector& V) { return V[0] * V[1] * V[2] < 0; }
 

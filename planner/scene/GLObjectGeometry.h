@@ -39,6 +39,9 @@ bool IsMirrored(const gl::TAffineVector& V);
 void RoundVector(const gl::TVector& V, int Digits, gl::TVector& Out);
 // Every line of the source appended to the target.
 void AppendStrings(std::vector<std::string>& Target, const std::vector<std::string>& Source);
+// The axis-aligned box around the box A-B taken through the matrix.
+void TransformBox(const gl::TAffineVector& A, const gl::TAffineVector& B, const gl::TMatrix& M, gl::TAffineVector& Min,
+                  gl::TAffineVector& Max);
 // A cube of the mean edge around the box's centre, z reversed.
 void MakeViewCube(gl::TAffineVector& A, gl::TAffineVector& B);
 // -0 becomes +0.

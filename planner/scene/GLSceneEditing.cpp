@@ -108,25 +108,16 @@ void TGLSceneManager::CopySelected() {
   }
 }
 
-void TGLSceneManager::StartAddPrimitive(const std::string& TypeName) {
+void TGLSceneManager::StartAdding(const std::string& TypeName, TDrawingMode Mode) {
   if (Slots.ClearSelection) Slots.ClearSelection();
-  if (Slots.StartDrawing) Slots.StartDrawing(TypeName, TDrawingMode::Box);
-  if (Canvas) Canvas->Hoehe = ObjectDefaults.Metres(ObjectDefaults.PrimitiveHeight);
+  if (Slots.StartDrawing) Slots.StartDrawing(TypeName, Mode);
+  if (Canvas && Mode != TDrawingMode::Dimension) Canvas->Hoehe = ObjectDefaults.Metres(ObjectDefaults.PrimitiveHeight);
   if (Slots.SetCursor) Slots.SetCursor(1);
 }
 
-void TGLSceneManager::StartAddLines(const std::string& TypeName) {
-  if (Slots.ClearSelection) Slots.ClearSelection();
-  if (Slots.StartDrawing) Slots.StartDrawing(TypeName, TDrawingMode::Lines);
-  if (Canvas) Canvas->Hoehe = ObjectDefaults.Metres(ObjectDefaults.PrimitiveHeight);
-  if (Slots.SetCursor) Slots.SetCursor(1);
-}
-
-void TGLSceneManager::StartAddDimension(const std::string& TypeName) {
-  if (Slots.ClearSelection) Slots.ClearSelection();
-  if (Slots.StartDrawing) Slots.StartDrawing(TypeName, TDrawingMode::Dimension);
-  if (Slots.SetCursor) Slots.SetCursor(1);
-}
+void TGLSceneManager::StartAddPrimitive(const std::string& TypeName) { StartAdding(TypeName, TDrawingMode::Box); }
+void TGLSceneManager::StartAddLines(const std::string& TypeName) { StartAdding(TypeName, TDrawingMode::Lines); }
+void TGLSceneManager::StartAddDimension(const std::string& TypeName) { StartAdding(TypeName, TDrawingMode::Dimension); }
 
 namespace {
 std::string NewGUID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper().toStdString(); }

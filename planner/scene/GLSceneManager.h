@@ -182,6 +182,7 @@ class TGLSceneManager : public TGLScene {
                                    bool AttachToMouse, bool LoadMaterials);
 
  private:
+  void StartAdding(const std::string& TypeName, TDrawingMode Mode);
   void Progress(const char* Text, int Position);
   void HideProgress();
   void ReadSceneSections(pugi::xml_node Root);

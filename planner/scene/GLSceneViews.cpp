@@ -33,14 +33,7 @@ bool AbsoluteBox(const TGLObjectContainer& c, TAffineVector& Min, TAffineVector&
   TAffineVector a, b;
   c.ContainerBounds(a, b);
   if (a[0] > b[0]) return false;
-  const TMatrix m = c.AbsoluteMatrix();
-  for (int k = 0; k < 8; ++k) {
-    const TAffineVector p = VectorTransform({k & 1 ? b[0] : a[0], k & 2 ? b[1] : a[1], k & 4 ? b[2] : a[2]}, m);
-    for (std::size_t i = 0; i < 3; ++i) {
-      Min[i] = k == 0 ? p[i] : std::min(Min[i], p[i]);
-      Max[i] = k == 0 ? p[i] : std::max(Max[i], p[i]);
-    }
-  }
+  TransformBox(a, b, c.AbsoluteMatrix(), Min, Max);
   return true;
 }
 
@@ -76,15 +69,8 @@ void TGLSceneManager::GetSceneExtents(TAffineVector& Min, TAffineVector& Max) co
   };
   TAffineVector a, b;
   if (Sceneqvo->ObjectBounds(a, b)) {
-    const TMatrix m = Sceneqvo->AbsoluteMatrix();
     TAffineVector lo, hi;
-    for (int k = 0; k < 8; ++k) {
-      const TAffineVector p = VectorTransform({k & 1 ? b[0] : a[0], k & 2 ? b[1] : a[1], k & 4 ? b[2] : a[2]}, m);
-      for (std::size_t i = 0; i < 3; ++i) {
-        lo[i] = k == 0 ? p[i] : std::min(lo[i], p[i]);
-        hi[i] = k == 0 ? p[i] : std::max(hi[i], p[i]);
-      }
-    }
+    TransformBox(a, b, Sceneqvo->AbsoluteMatrix(), lo, hi);
     join(lo, hi);
   }
   if (building && SubtreeBounds(*RoomManager, &Objects(), a, b)) join(a, b);

@@ -122,8 +122,7 @@ void TGLText::SetColor(TColor Colour) {
 }
 
 bool TGLText::UpdateVisibility() {
-  const TGLLayerManager* layers = SceneManager() ? SceneManager()->LayerManager.get() : nullptr;
-  const bool hidden = layers && !layers->IsLayerVisible(Layer) && !layers->IsLayerVisible(0) && !IsGrouped;
+  const bool hidden = HiddenByLayer();
   const bool plan = SceneManager() && SceneManager()->Sceneqvo && SceneManager()->Sceneqvo->Render2D;
   const bool show = !hidden && (plan || ShowIn3D);
   for (int i = 0; i < Count(); ++i)
@@ -148,8 +147,7 @@ void TGLText::ContainerBounds(TAffineVector& Min, TAffineVector& Max) const {
 }
 
 void TGLText::Draw2D(QPainter& Canvas) {
-  const TGLLayerManager* layers = SceneManager() ? SceneManager()->LayerManager.get() : nullptr;
-  if (layers && !layers->IsLayerVisible(Layer) && !layers->IsLayerVisible(0) && !IsGrouped) return;
+  if (HiddenByLayer()) return;
   if (PrintOnlySelected && !(IsObjectSelected && IsObjectSelected(*this))) return;
   const auto* parent = dynamic_cast<const TGLObjectContainer*>(Parent());
   const bool grouped = parent && parent->IsGroup;

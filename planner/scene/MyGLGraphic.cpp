@@ -134,11 +134,6 @@ bool TMyGLGraphic::IsBlended() const {
 
 TGLqvoScene* TMyGLGraphic::Root() const { return SceneManager() ? SceneManager()->Sceneqvo : nullptr; }
 
-bool TMyGLGraphic::HiddenByLayer() const {
-  const TGLLayerManager* layers = SceneManager() ? SceneManager()->LayerManager.get() : nullptr;
-  return layers && !layers->IsLayerVisible(Layer) && !layers->IsLayerVisible(0) && !IsGrouped;
-}
-
 bool TMyGLGraphic::UpdateVisibility() {
   if (Parent() && Parent()->Tag == ObjectModellerRootTag) return IsMirrored(Scale());
   const TGLqvoScene* root = Root();
@@ -179,16 +174,7 @@ void TMyGLGraphic::ContainerBounds(TAffineVector& Min, TAffineVector& Max) const
   if (holder->Count() == 0) return;
   TAffineVector a, b;
   holder->ContainerBounds(a, b);
-  const TMatrix m = holder->LocalMatrix();
-  bool first = true;
-  for (int c = 0; c < 8; ++c) {
-    const TAffineVector p = VectorTransform({c & 1 ? b[0] : a[0], c & 2 ? b[1] : a[1], c & 4 ? b[2] : a[2]}, m);
-    for (std::size_t i = 0; i < 3; ++i) {
-      Min[i] = first ? p[i] : std::min(Min[i], p[i]);
-      Max[i] = first ? p[i] : std::max(Max[i], p[i]);
-    }
-    first = false;
-  }
+  TransformBox(a, b, holder->LocalMatrix(), Min, Max);
 }
 
 TAffineVector TMyGLGraphic::GetDimensions() const {

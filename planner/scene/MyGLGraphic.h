@@ -85,7 +85,6 @@ class TMyGLGraphic : public TGLObjectContainer, public TGraphicProxies {
       if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(Holder->Children(i))) f(*p);
   }
   TGLqvoScene* Root() const;
-  bool HiddenByLayer() const;
 
   TGLObjectContainer* proxys3D_ = nullptr;
   TGLObjectContainer* proxys2D_ = nullptr;
