@@ -543,6 +543,24 @@ void TGLqvoScene::MoveToParent(TGLObjectContainer* Group, TGLBaseSceneObject* Ob
   AlignWithoutPlan(*Group);
 }
 
+namespace {
+bool PruneProxies(TGLBaseSceneObject& holder) {
+  for (int i = holder.Count() - 1; i >= 0; --i) {
+    auto* p = dynamic_cast<TGLMaterialProxyObject*>(holder.Children(i));
+    if (!p) continue;
+    PruneProxies(*p);
+    if (!p->MasterObject && p->Count() == 0) holder.Remove(p);
+  }
+  return holder.Count() == 0;
+}
+}  // namespace
+
+bool TGLqvoScene::ReleaseGraphicBlocks(TMyGLGraphic& Graphic) {
+  const bool plan = PruneProxies(*Graphic.Proxys2D());
+  const bool body = PruneProxies(*Graphic.Proxys3D());
+  return plan && body;
+}
+
 template <class F>
 void TGLqvoScene::ForAllGraphics(F f) {
   std::vector<TGLBaseSceneObject*> open{this};

@@ -235,6 +235,11 @@ class TGLqvoScene : public TGLDummyCube {
   void MoveIntoGroup(TGLObjectContainer* Group, gl::TGLBaseSceneObject* Object, bool Recentre);
   void MoveToParent(TGLObjectContainer* Group, gl::TGLBaseSceneObject* Object);
 
+  // Frees the graphic's proxies (plan, then body; last to first, their
+  // own sub-proxies first) left without block and parts; true when none
+  // is left.
+  static bool ReleaseGraphicBlocks(TMyGLGraphic& Graphic);
+
   void SetAllRender3DLines(bool Value);
   void SetAllRender3DMeshes(bool Value);
   void SetAllRender3DWhite(bool Value);

@@ -264,24 +264,9 @@ void RefreshProxies(TGLBaseSceneObject& o) {
   }
 }
 
-// Proxies without block or parts go, depth first; true when the holder
-// is then empty.
-bool PruneProxies(TGLBaseSceneObject& holder) {
-  for (int i = holder.Count() - 1; i >= 0; --i) {
-    auto* p = dynamic_cast<TGLMaterialProxyObject*>(holder.Children(i));
-    if (!p) continue;
-    PruneProxies(*p);
-    if (!p->MasterObject && p->Count() == 0) holder.Remove(p);
-  }
-  return holder.Count() == 0;
-}
-
 // True when the container is left empty and should go.
 bool PruneContainer(TGLObjectContainer& c) {
-  if (auto* g = dynamic_cast<TMyGLGraphic*>(&c)) {
-    const bool plan = PruneProxies(*g->Proxys2D()), body = PruneProxies(*g->Proxys3D());
-    return plan && body;
-  }
+  if (auto* g = dynamic_cast<TMyGLGraphic*>(&c)) return TGLqvoScene::ReleaseGraphicBlocks(*g);
   if (!c.IsGroup) return false;
   for (int i = c.Count() - 1; i >= 0; --i)
     if (auto* k = dynamic_cast<TGLObjectContainer*>(c.Children(i)); k && PruneContainer(*k)) c.Remove(k);

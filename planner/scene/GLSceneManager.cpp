@@ -123,8 +123,10 @@ TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneV
 }
 
 TGLSceneManager::~TGLSceneManager() {
-  // The list goes first: placed objects need not give their ids back one
-  // by one.
+  // The history's steps hold objects of this scene (deleted ones even
+  // own theirs): they go with it. The list goes first: placed objects need
+  // not give their ids back one by one.
+  if (Undo) Undo->Clear();
   Undo = nullptr;
   IDList.clear();
   const bool autoFree = AutoFreeUnusedBlocks;

@@ -20,6 +20,7 @@ namespace {
 using namespace gl;
 
 struct Placed : ::testing::Test {
+  TUndo history;  // the window's, outliving its scene
   std::unique_ptr<TGLSceneManager> m = std::make_unique<TGLSceneManager>(false, nullptr, nullptr);
   TGLBlock* body = nullptr;
   TGLBlock* symbol = nullptr;
@@ -394,7 +395,7 @@ TEST_F(Groups, BlockLoadRenumbersMembersAndGroupsSeveralObjects) {
   auto root = d.append_child("XML");
   m->SaveBlockXML(root, false, false, &ids);
 
-  TUndo undo;
+  TUndo& undo = history;
   m->Undo = &undo;
   undo.BeginTransaction("Einfügen");
   std::vector<int> oldIDs, newIDs;
@@ -490,7 +491,7 @@ class TFailsInPlanning : public TGLObjectContainer {
 TEST_F(Groups, FailedPasteDropsOnlyWhatItAddedAndItsUndoStep) {
   RegisterPlacedObjectClass("TFailsInPlanning", [](TGLSceneManager& mm) { return std::make_unique<TFailsInPlanning>(&mm); });
   Graphic(false)->Name = "bleibt";
-  TUndo undo;
+  TUndo& undo = history;
   m->Undo = &undo;
   undo.BeginTransaction("Vorher");
   undo.AddItem(1, 0, std::make_unique<TGLUndoObject>(m->Sceneqvo->Children(0)));
@@ -542,7 +543,7 @@ TEST_F(Editing, AddPrimitiveByTypeWithItsBlockScaleAndHeight) {
       {"Plane", "Rechteck_", {0, 0, 0}, {2, 1, 0}, {1, 1, 1}, 0, true, 0},
       {"Circle", "Kreis_", {1, 1, 0}, {0, 0, 0}, {1, 1, 1}, 0, true, 0},
   };
-  TUndo undo;
+  TUndo& undo = history;
   m->Undo = &undo;
   for (const auto& c : cases) {
     TMyGLGraphic* g = m->AddPrimitive(c.type, c.c1, c.c2);
@@ -658,7 +659,7 @@ TEST_F(Editing, CopiesMoveBesideTheOriginalsWithFreshIds) {
 TEST_F(Editing, DeleteByIdUndoablyAndTheCleanUpOfEmptyObjects) {
   auto* a = Graphic(false);
   const int id = a->ID();
-  TUndo undo;
+  TUndo& undo = history;
   m->Undo = &undo;
   EXPECT_FALSE(m->DeleteObjectByID(0));
   EXPECT_FALSE(m->DeleteObjectByID(9999));
@@ -686,6 +687,12 @@ TEST_F(Editing, DeleteByIdUndoablyAndTheCleanUpOfEmptyObjects) {
   EXPECT_TRUE(m->SetObjectText(kept->ID(), "Tisch 2"));
   EXPECT_EQ(kept->ObjectText, "Tisch 2");
   EXPECT_FALSE(m->SetObjectText(9999, "x"));
+
+  // the history holds a deleted object of the scene: it goes with the scene
+  EXPECT_TRUE(m->DeleteObjectByID(kept->ID()));
+  ASSERT_FALSE(undo.Transactions.empty());
+  m.reset();
+  EXPECT_TRUE(undo.Transactions.empty());
 }
 
 // ---- views
