@@ -319,6 +319,16 @@ void TGLObjectContainer::ContainerBounds(TAffineVector& Min, TAffineVector& Max)
   if (!any) Min = Max = {0, 0, 0};
 }
 
+std::array<TAffineVector, 8> TGLObjectContainer::BoundingBox() const {
+  TAffineVector a, b;
+  ContainerBounds(a, b);
+  const TAffineVector& s = Scale();
+  std::array<TAffineVector, 8> corners;
+  for (int k = 0; k < 8; ++k)
+    corners[static_cast<std::size_t>(k)] = {(k & 1 ? b[0] : a[0]) * s[0], (k & 2 ? b[1] : a[1]) * s[1], (k & 4 ? b[2] : a[2]) * s[2]};
+  return corners;
+}
+
 TAffineVector TGLObjectContainer::GetDimensions() const {
   TAffineVector a, b;
   ContainerBounds(a, b);

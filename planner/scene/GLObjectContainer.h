@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,6 +86,8 @@ class TGLObjectContainer : public TGLDummyCube {
   // The box of the child proxies and containers (unscaled, in this
   // container's frame); the zero box when none counts.
   virtual void ContainerBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
+  // The eight corners of the box times the own scale.
+  std::array<gl::TAffineVector, 8> BoundingBox() const;
   // The size: the box times the own scale.
   virtual gl::TAffineVector GetDimensions() const;
   // Rescales to the size; zero components count as 1 mm.

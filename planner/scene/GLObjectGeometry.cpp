@@ -26,6 +26,14 @@ void AppendStrings(std::vector<std::string>& Target, const std::vector<std::stri
   Target.insert(Target.end(), Source.begin(), Source.end());
 }
 
+TVector InverseScale(const TVector& V) { return {1 / V[0], 1 / V[1], 1 / V[2], 1}; }
+
+void InverseScaleBox(std::array<TAffineVector, 8>& Corners, const TVector& Scale) {
+  const TVector inverse = InverseScale(Scale);
+  for (auto& c : Corners)
+    for (std::size_t i = 0; i < 3; ++i) c[i] *= inverse[i];
+}
+
 void TransformBox(const TAffineVector& A, const TAffineVector& B, const TMatrix& M, TAffineVector& Min, TAffineVector& Max) {
   for (int k = 0; k < 8; ++k) {
     const TAffineVector p = VectorTransform({k & 1 ? B[0] : A[0], k & 2 ? B[1] : A[1], k & 4 ? B[2] : A[2]}, M);

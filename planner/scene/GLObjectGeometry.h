@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -39,6 +40,10 @@ bool IsMirrored(const gl::TAffineVector& V);
 void RoundVector(const gl::TVector& V, int Digits, gl::TVector& Out);
 // Every line of the source appended to the target.
 void AppendStrings(std::vector<std::string>& Target, const std::vector<std::string>& Source);
+// (1/x, 1/y, 1/z, 1).
+gl::TVector InverseScale(const gl::TVector& V);
+// Every corner divided component-wise by the scale.
+void InverseScaleBox(std::array<gl::TAffineVector, 8>& Corners, const gl::TVector& Scale);
 // The axis-aligned box around the box A-B taken through the matrix.
 void TransformBox(const gl::TAffineVector& A, const gl::TAffineVector& B, const gl::TMatrix& M, gl::TAffineVector& Min,
                   gl::TAffineVector& Max);

@@ -32,8 +32,13 @@ TVector Transform4(const TAffineVector& p, const TMatrix& m) {
 bool AbsoluteBox(const TGLObjectContainer& c, TAffineVector& Min, TAffineVector& Max) {
   TAffineVector a, b;
   c.ContainerBounds(a, b);
-  if (a[0] > b[0]) return false;
-  TransformBox(a, b, c.AbsoluteMatrix(), Min, Max);
+  if (a[0] > b[0]) return false;  // nothing measured
+  std::array<TAffineVector, 8> corners = c.BoundingBox();
+  // The absolute matrix scales again: the corners go in unscaled.
+  const TAffineVector& s = c.Scale();
+  if (s[0] == 0 || s[1] == 0 || s[2] == 0) return false;
+  InverseScaleBox(corners, {s[0], s[1], s[2], 1});
+  TransformBox(corners[0], corners[7], c.AbsoluteMatrix(), Min, Max);
   return true;
 }
 

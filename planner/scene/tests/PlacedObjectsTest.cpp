@@ -816,6 +816,17 @@ TEST_F(Views, SnapMarkersOfBoxAndBlockSnapPoints) {
   EXPECT_EQ(count({0, 1, 0, 1}), 1) << "the body's snap points in 3D";
   m->ShowSnapMarkers(true, false, true, g, true);
   EXPECT_EQ(m->SnapMarkers->Count(), 2) << "the symbol's in the plan, no box";
+
+  // the box of a mirrored, scaled graphic: its corners where the body is
+  g->SetScale({-2, 1, 0.5f});
+  g->SetPosition(1, 0, 0);
+  m->ShowSnapMarkers(true, true, true, g, true);
+  float lo = 1e9f, hi = -1e9f;
+  for (int i = 0; i < m->SnapMarkers->Count(); ++i)
+    if (auto* mk = static_cast<TGLSnapMarker*>(m->SnapMarkers->Children(i)); mk->Colour == TVector{1, 0, 0, 1})
+      lo = std::min(lo, mk->Point[0]), hi = std::max(hi, mk->Point[0]);
+  EXPECT_NEAR(lo, -1, 1e-5f);
+  EXPECT_NEAR(hi, 3, 1e-5f);
   m->ShowSnapMarkers(false, false, true, nullptr, false);
   EXPECT_EQ(m->SnapMarkers->Count(), 0);
 }
