@@ -194,7 +194,8 @@ struct TObjectDefaults {
 extern TObjectDefaults ObjectDefaults;
 
 // The planner's defaults of new graphics and texts (window colours: red
-// in the low byte), written by the 2D settings and "voreinstellungen".
+// in the low byte), written by the 2D settings and "voreinstellungen";
+// the text height is ObjectDefaults.TextHeight.
 struct TPlannerDefaults {
   std::uint32_t Color2D = 0xD0F7FD;        // "graphics_color_2d"
   int Pattern2D = 0;                       // "graphics_pattern_2d"
@@ -202,7 +203,6 @@ struct TPlannerDefaults {
   int ContourWidth = 1;                    // "graphics_staerke_kontur"
   std::uint32_t TextColor = 0;             // "text_color"
   std::string TextFont = "Arial";          // "text_font"
-  int TextHeight = 200;                    // "text_height", display length units
   std::uint32_t Primitive3DColor = 0xC0C0C0;  // colour of new 3D primitives
   std::uint32_t Primitive2DColor = 0xD0F7FD;  // colour of new plan primitives
 };

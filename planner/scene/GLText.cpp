@@ -80,7 +80,7 @@ void TGLText::SetText(const std::string& Text) {
   if (Text.find_first_not_of("\r\n ") == std::string::npos) return;
   TColor colour = PlannerDefaults.TextColor;
   std::string font = PlannerDefaults.TextFont;
-  float height = static_cast<float>(PlannerDefaults.TextHeight) / LengthUnitFactor;
+  float height = static_cast<float>(ObjectDefaults.TextHeight) / LengthUnitFactor;
   for (int i = 0; i < Count(); ++i)
     if (auto* t = dynamic_cast<const TGLSpaceText*>(Children(i))) {
       colour = VectorToColor(t->Material.FrontProperties.Diffuse);
