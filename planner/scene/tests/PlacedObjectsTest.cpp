@@ -354,7 +354,8 @@ TEST_F(Groups, SingleOrNoGroupLeaveEverythingAsItIs) {
   EXPECT_EQ(m->Sceneqvo->GroupObjects({}), nullptr);
   EXPECT_EQ(m->Sceneqvo->AddText({}), nullptr);
   EXPECT_EQ(m->Sceneqvo->AddText({"", ""}), nullptr);
-  EXPECT_EQ(m->Sceneqvo->Count(), 1);
+  EXPECT_THROW(m->Sceneqvo->AddText(std::vector<std::string>(100000, "Zeile")), Tqvo_exception);
+  EXPECT_EQ(m->Sceneqvo->Count(), 1) << "no label left behind";
   // the interactor's temporary group becomes a real one with an id
   auto* temp = static_cast<TGLObjectContainer*>(m->Sceneqvo->AddChild(std::make_unique<TGLObjectContainer>(m.get())));
   temp->SetID(0);
