@@ -15,6 +15,7 @@
 namespace kelmoria {
 
 TObjectDefaults ObjectDefaults;
+TPlannerDefaults PlannerDefaults;
 std::function<bool(int& Steps)> POVAreaShadows;
 std::function<void(const std::string& Text)> SceneErrorMessage;
 float PaperWidth = 0.297f;
@@ -571,6 +572,15 @@ void TGLUndoObject::Undo(std::uint8_t Operation, int, TUndoData*) {
     Object->Parent()->Remove(Object);  // the removed object goes here
     Object = nullptr;
   }
+}
+
+TGLDeleteUndoObject::TGLDeleteUndoObject(TGLBaseSceneObject& Object) : parent_(Object.Parent()), index_(Object.Index()) {
+  if (parent_) object_ = parent_->Remove(&Object);
+}
+
+void TGLDeleteUndoObject::Undo(std::uint8_t Operation, int, TUndoData*) {
+  if (Operation != 3 || !object_ || !parent_) return;
+  parent_->InsertChild(std::min(index_, parent_->Count()), std::move(object_));
 }
 
 }  // namespace kelmoria

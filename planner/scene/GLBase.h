@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,6 +160,20 @@ class TGLUndoObject : public TUndoObject {
   TGLBaseSceneObject* Object;
 };
 
+// Undo receiver of a deleted object, which it keeps; code 3 puts it back
+// at its place under its parent.
+class TGLDeleteUndoObject : public TUndoObject {
+ public:
+  explicit TGLDeleteUndoObject(TGLBaseSceneObject& Object);
+  void Undo(std::uint8_t Operation, int Value, TUndoData* Data) override;
+  const TGLBaseSceneObject* Object() const { return object_.get(); }
+
+ private:
+  TGLBaseSceneObject* parent_;
+  int index_;
+  std::unique_ptr<TGLBaseSceneObject> object_;
+};
+
 // The defaults new objects take (millimetres or hundredths of an inch).
 struct TObjectDefaults {
   int PrimitiveHeight = 1000;
@@ -177,6 +192,21 @@ struct TObjectDefaults {
   float Metres(int Value) const { return Inch ? static_cast<float>(Value / 100.0 / 39.370079) : Value / 1000.0f; }
 };
 extern TObjectDefaults ObjectDefaults;
+
+// The planner's defaults of new graphics and texts (window colours: red
+// in the low byte), written by the 2D settings and "voreinstellungen";
+// the text height is ObjectDefaults.TextHeight.
+struct TPlannerDefaults {
+  std::uint32_t Color2D = 0xD0F7FD;        // "graphics_color_2d"
+  int Pattern2D = 0;                       // "graphics_pattern_2d"
+  std::uint32_t ContourColor = 0;          // "graphics_color_kontur"
+  int ContourWidth = 1;                    // "graphics_staerke_kontur"
+  std::uint32_t TextColor = 0;             // "text_color"
+  std::string TextFont = "Arial";          // "text_font"
+  std::uint32_t Primitive3DColor = 0xC0C0C0;  // colour of new 3D primitives
+  std::uint32_t Primitive2DColor = 0xD0F7FD;  // colour of new plan primitives
+};
+extern TPlannerDefaults PlannerDefaults;
 
 // Paper size of the plan in metres (A4 landscape at start).
 extern float PaperWidth;

@@ -305,7 +305,7 @@ void TGLMaterialProxyObject::SetStyle2D(bool Active, const std::string& Material
 
 namespace {
 TPrimitiveStyle* StyleOf(TGLBaseSceneObject* o) { return dynamic_cast<TPrimitiveStyle*>(o); }
-TVector ColorVector(TColor c) { return {(c & 255) / 255.0f, (c >> 8 & 255) / 255.0f, (c >> 16 & 255) / 255.0f, 1}; }
+TVector ColorVector(TColor c) { return ColorToVector(c); }
 }  // namespace
 
 void TGLMaterialProxyObject::SetLineWidth(int Width) {
@@ -542,6 +542,9 @@ void TGLMaterialProxyObject::Render2D(QPainter& Canvas) {
       if (auto* ff = dynamic_cast<TGLFreeForm*>(c)) DrawMeshOnCanvas(*ff, Canvas, handed, Material, patternIndex_);
       else if (auto* l = dynamic_cast<TGLLinesEx*>(c)) DrawLinesOnCanvas(*l, Canvas, handed);
       else if (auto* s = dynamic_cast<TGLSphereEx*>(c)) DrawSphereOnCanvas(*s, Canvas, handed, Material, patternIndex_);
+      else if (auto* cube = dynamic_cast<TGLCubeEx*>(c)) DrawCube2D(*cube, Canvas, handed, patternIndex_, Material);
+      else if (auto* cyl = dynamic_cast<TGLCylinderEx*>(c)) DrawCylinder2D(*cyl, Canvas, handed, patternIndex_, Material);
+      else if (auto* cone = dynamic_cast<TGLConeEx*>(c)) DrawCone2D(*cone, Canvas, handed, patternIndex_, Material);
     }
     Material.LibMaterialName = keptName;
     Material.FrontProperties.Diffuse = keptColour;

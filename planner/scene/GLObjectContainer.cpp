@@ -10,7 +10,10 @@
 #include "GLObjectGeometry.h"
 #include "GLRoomManager.h"
 #include "GLSceneManager.h"
+#include "GLText.h"
+#include "MyGLGraphic.h"
 #include "POVRayText.h"
+#include "Translation.h"
 #include "X3DEncodings.h"
 
 namespace kelmoria {
@@ -18,6 +21,7 @@ namespace kelmoria {
 bool ReleaseIDOnDestroy = true;
 bool NewIDOnAssign = true;
 bool PrintOnlySelected = false;
+const std::vector<TGLBaseSceneObject*>* POVExportSelection = nullptr;
 
 namespace {
 std::map<std::string, TPlacedObjectCreator>& Creators() {
@@ -37,7 +41,9 @@ bool NameBelow(const TGLBaseSceneObject& o, const std::string& name) {
 }
 }  // namespace
 
-void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator) { Creators()[Type] = std::move(Creator); }
+void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator, bool Replace) {
+  if (Replace || !Creators().count(Type)) Creators()[Type] = std::move(Creator);
+}
 
 std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager) {
   if (Type == "TGLObjectContainer") return std::make_unique<TGLObjectContainer>(&Manager);
@@ -203,9 +209,45 @@ void TGLObjectContainer::LoadContainerKeys(pugi::xml_node Node) {
   LoadTransformFromXML(Node, *this);
 }
 
+namespace {
+// Groups deeper than this are refused: no document of the planner nests
+// that far, and the readers recurse.
+constexpr int MaxGroupDepth = 64;
+
+// The ids of the groups being read, outermost first.
+std::vector<int>& OpenGroups() {
+  static std::vector<int> open;
+  return open;
+}
+
+struct TOpenGroup {
+  explicit TOpenGroup(int id) { OpenGroups().push_back(id); }
+  ~TOpenGroup() { OpenGroups().pop_back(); }
+  TOpenGroup(const TOpenGroup&) = delete;
+  TOpenGroup& operator=(const TOpenGroup&) = delete;
+};
+
+// A member stored with the id of a group around it would be that group
+// inside itself.
+void CheckMember(pugi::xml_node Member) {
+  if (OpenGroups().size() >= MaxGroupDepth) throw Tqvo_exception(_("Die Gruppen sind zu tief verschachtelt."));
+  int id = 0;
+  try {
+    if (auto i = Member.child("id")) id = XMLStrToInt(i.text().get());
+  } catch (const std::exception&) {
+    return;  // the member's own reader reports it
+  }
+  const auto& open = OpenGroups();
+  if (id != 0 && std::find(open.begin(), open.end(), id) != open.end())
+    throw Tqvo_exception(_("Die Gruppe ") + std::to_string(id) + _(" enthält sich selbst."));
+}
+}  // namespace
+
 void TGLObjectContainer::LoadChildObjects(pugi::xml_node Node) {
   if (!manager_) return;
+  const TOpenGroup open(oldId_);
   for (auto o : Node.child("children").children("object")) {
+    CheckMember(o);
     auto child = CreatePlacedObject(TypeOf(o), *manager_);
     if (!child) continue;
     auto* c = static_cast<TGLObjectContainer*>(AddChild(std::move(child)));
@@ -223,6 +265,11 @@ void TGLObjectContainer::LoadFromXML(pugi::xml_node Node) {
 
 std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
 std::function<bool(const TGLObjectContainer&)> IsObjectSelected;
+
+bool TGLObjectContainer::HiddenByLayer() const {
+  const TGLLayerManager* layers = manager_ ? manager_->LayerManager.get() : nullptr;
+  return layers && !layers->IsLayerVisible(Layer) && !layers->IsLayerVisible(0) && !IsGrouped;
+}
 
 bool TGLObjectContainer::UpdateVisibility() {
   const bool mirrors = IsMirrored(Scale());
@@ -246,6 +293,7 @@ void TGLObjectContainer::SetEditMaterial(bool On) {
 
 namespace {
 void Merge(bool& any, TAffineVector& min, TAffineVector& max, const TAffineVector& a, const TAffineVector& b, const TMatrix& m) {
+  if (a[0] > b[0] || a[1] > b[1] || a[2] > b[2]) return;  // an empty text's inverted box
   for (int c = 0; c < 8; ++c) {
     const TAffineVector p = VectorTransform({c & 1 ? b[0] : a[0], c & 2 ? b[1] : a[1], c & 4 ? b[2] : a[2]}, m);
     if (!any) min = max = p;
@@ -269,6 +317,16 @@ void TGLObjectContainer::ContainerBounds(TAffineVector& Min, TAffineVector& Max)
     }
   }
   if (!any) Min = Max = {0, 0, 0};
+}
+
+std::array<TAffineVector, 8> TGLObjectContainer::BoundingBox() const {
+  TAffineVector a, b;
+  ContainerBounds(a, b);
+  const TAffineVector& s = Scale();
+  std::array<TAffineVector, 8> corners;
+  for (int k = 0; k < 8; ++k)
+    corners[static_cast<std::size_t>(k)] = {(k & 1 ? b[0] : a[0]) * s[0], (k & 2 ? b[1] : a[1]) * s[1], (k & 4 ? b[2] : a[2]) * s[2]};
+  return corners;
 }
 
 TAffineVector TGLObjectContainer::GetDimensions() const {
@@ -301,8 +359,7 @@ int CompareByAbsoluteY(const TGLBaseSceneObject* A, const TGLBaseSceneObject* B)
 }
 
 void TGLObjectContainer::Draw2D(QPainter& Canvas) {
-  const TGLLayerManager* layers = manager_ ? manager_->LayerManager.get() : nullptr;
-  if (IsGroup && layers && !layers->IsLayerVisible(Layer) && !layers->IsLayerVisible(0) && !IsGrouped) return;
+  if (IsGroup && HiddenByLayer()) return;
   if (IsGroup && PrintOnlySelected && !(IsObjectSelected && IsObjectSelected(*this))) return;
   std::vector<TGLBaseSceneObject*> list;
   for (int i = 0; i < Count(); ++i) list.push_back(Children(i));
@@ -355,10 +412,241 @@ void TGLObjectContainer::ExportX3D(pugi::xml_node Parent, bool WriteTextures, co
 
 // ---- root of placed objects
 
+TGLqvoScene::TGLqvoScene(TGLSceneManager* Manager) : manager_(Manager) {
+  CubeSize = 0.00001f;
+  VisibleAtRunTime = false;
+}
+
+TMyGLGraphic* TGLqvoScene::AddGraphic(TGLBaseSceneObject* Parent) {
+  return static_cast<TMyGLGraphic*>((Parent ? Parent : this)->AddChild(std::make_unique<TMyGLGraphic>(manager_)));
+}
+
 TGLObjectContainer* TGLqvoScene::AddGroup(TGLBaseSceneObject* Parent) {
   auto* g = static_cast<TGLObjectContainer*>((Parent ? Parent : this)->AddChild(std::make_unique<TGLObjectContainer>(manager_)));
   g->IsGroup = true;
   return g;
+}
+
+int TGLqvoScene::GetFreeID() { return manager_ ? manager_->GetFreeID() : 0; }
+
+TGLText* TGLqvoScene::AddText(const std::vector<std::string>& Lines) {
+  std::string text;
+  for (const auto& l : Lines) text += l + "\r\n";
+  if (text.find_first_not_of("\r\n ") == std::string::npos) return nullptr;
+  auto label = std::make_unique<TGLText>(manager_);
+  label->SetText(text);  // too many lines raise before the label is placed
+  auto* t = static_cast<TGLText*>(AddChild(std::move(label)));
+  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  const TGLCamera* camera = manager_ && manager_->Viewer() ? manager_->Viewer()->Camera() : nullptr;
+  if (hooks && camera && camera->CameraStyle == TGLCameraStyle::csOrthogonal) {
+    if (hooks->SetObjectLoaded) hooks->SetObjectLoaded(t);
+    if (hooks->ClearSelection) hooks->ClearSelection();
+    if (hooks->SelectObject) hooks->SelectObject(t);
+  }
+  return t;
+}
+
+void TakeGroupTransform(const TGLBaseSceneObject& Group, TGLBaseSceneObject& Member) {
+  const TAffineVector s = Member.Scale(), g = Group.Scale();
+  Member.SetScale({1, 1, 1});
+  Member.SetLocalMatrix(MatrixMultiply(Member.LocalMatrix(), Group.LocalMatrix()));
+  Member.SetScale({s[0] * g[0], s[1] * g[1], s[2] * g[2]});
+}
+
+TMatrix GetRelativeMatrix(TGLBaseSceneObject* Parent, TGLBaseSceneObject* Child) {
+  if (!Parent || !Child || Child->Parent() != Parent) return IdentityMatrix();
+  TakeGroupTransform(*Parent, *Child);
+  return Child->LocalMatrix();
+}
+
+void TGLqvoScene::AlignWithoutPlan(TGLObjectContainer& Group) {
+  const bool kept = Render2D;
+  Render2D = false;
+  AlignContainerOrigin(Group);
+  Render2D = kept;
+}
+
+TGLObjectContainer* TGLqvoScene::NewGroupOf(const std::vector<TGLBaseSceneObject*>& List) {
+  TGLObjectContainer* group = AddGroup(this);
+  for (auto* o : List) {
+    if (!o || o == group) continue;
+    o->MoveTo(group);
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(o)) c->IsGrouped = true;
+  }
+  AlignWithoutPlan(*group);
+  return group;
+}
+
+TGLObjectContainer* TGLqvoScene::GroupSelected() {
+  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  if (!hooks) return nullptr;
+  if (TGLObjectContainer* temp = hooks->GroupedObjects ? hooks->GroupedObjects() : nullptr) {
+    if (hooks->ClearGroupSelectionBoxes) hooks->ClearGroupSelectionBoxes();
+    if (hooks->ForgetGroupedObjects) hooks->ForgetGroupedObjects();
+    if (hooks->ClearSelection) hooks->ClearSelection();
+    if (hooks->SelectObject) hooks->SelectObject(temp);
+    if (hooks->SetCursor) hooks->SetCursor(0);
+    if (temp->ID() == 0) temp->RenewID();
+    for (int i = 0; i < temp->Count(); ++i)
+      if (auto* c = dynamic_cast<TGLObjectContainer*>(temp->Children(i))) c->IsGrouped = true;
+    return temp;
+  }
+  std::vector<TGLBaseSceneObject*> selected = hooks->SelectedObjects ? hooks->SelectedObjects() : std::vector<TGLBaseSceneObject*>{};
+  if (selected.size() < 2) return selected.empty() ? nullptr : dynamic_cast<TGLObjectContainer*>(selected.front());
+  if (hooks->ClearSelection) hooks->ClearSelection();
+  return NewGroupOf(selected);
+}
+
+TGLObjectContainer* TGLqvoScene::GroupObjects(const std::vector<TGLBaseSceneObject*>& List) {
+  if (List.size() < 2) return List.empty() ? nullptr : dynamic_cast<TGLObjectContainer*>(List.front());
+  if (manager_ && !manager_->BlockViewer && manager_->Slots.ClearSelection) manager_->Slots.ClearSelection();
+  return NewGroupOf(List);
+}
+
+bool TGLqvoScene::UnGroup(TGLObjectContainer* Group) {
+  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  TGLObjectContainer* temp = hooks && hooks->GroupedObjects ? hooks->GroupedObjects() : nullptr;
+  if (!Group && hooks && hooks->SelectedObjects && !temp) {
+    const auto selected = hooks->SelectedObjects();
+    auto* c = selected.size() == 1 ? dynamic_cast<TGLObjectContainer*>(selected.front()) : nullptr;
+    if (c && c->IsGroup) {
+      Group = c;
+      if (hooks->ClearSelection) hooks->ClearSelection();
+    }
+  } else if (Group && hooks && hooks->UnselectObject) {
+    hooks->UnselectObject(Group);
+  }
+  if (!Group || !Group->Parent()) return false;
+  if (Group == temp && hooks->ClearGroupSelectionBoxes) hooks->ClearGroupSelectionBoxes();
+  TGLBaseSceneObject* parent = Group->Parent();
+  while (Group->Count() > 0) {
+    TGLBaseSceneObject* member = Group->Children(0);
+    member->MoveTo(parent);
+    TakeGroupTransform(*Group, *member);
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(member)) c->IsGrouped = false;
+  }
+  parent->Remove(Group);  // the group's id goes with it
+  return true;
+}
+
+void TGLqvoScene::MoveIntoGroup(TGLObjectContainer* Group, TGLBaseSceneObject* Object, bool Recentre) {
+  if (!Group || !Object) return;
+  if (Recentre) {
+    for (int i = 0; i < Group->Count(); ++i) TakeGroupTransform(*Group, *Group->Children(i));
+    Group->SetLocalMatrix(IdentityMatrix());
+  }
+  Object->MoveTo(Group);
+  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  const bool temporary = hooks && hooks->GroupedObjects && hooks->GroupedObjects() == Group;
+  if (auto* c = dynamic_cast<TGLObjectContainer*>(Object); c && !temporary) c->IsGrouped = true;
+  if (Recentre) AlignWithoutPlan(*Group);
+}
+
+void TGLqvoScene::MoveToParent(TGLObjectContainer* Group, TGLBaseSceneObject* Object) {
+  if (!Group || !Object || !Group->Parent()) return;
+  for (int i = 0; i < Group->Count(); ++i) {
+    TakeGroupTransform(*Group, *Group->Children(i));
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(Group->Children(i))) c->IsGrouped = false;
+  }
+  Group->SetLocalMatrix(IdentityMatrix());
+  Object->MoveTo(Group->Parent());
+  AlignWithoutPlan(*Group);
+}
+
+namespace {
+bool PruneProxies(TGLBaseSceneObject& holder) {
+  for (int i = holder.Count() - 1; i >= 0; --i) {
+    auto* p = dynamic_cast<TGLMaterialProxyObject*>(holder.Children(i));
+    if (!p) continue;
+    PruneProxies(*p);
+    if (!p->MasterObject && p->Count() == 0) holder.Remove(p);
+  }
+  return holder.Count() == 0;
+}
+}  // namespace
+
+bool TGLqvoScene::ReleaseGraphicBlocks(TMyGLGraphic& Graphic) {
+  const bool plan = PruneProxies(*Graphic.Proxys2D());
+  const bool body = PruneProxies(*Graphic.Proxys3D());
+  return plan && body;
+}
+
+template <class F>
+void TGLqvoScene::ForAllGraphics(F f) {
+  std::vector<TGLBaseSceneObject*> open{this};
+  while (!open.empty()) {
+    TGLBaseSceneObject* o = open.back();
+    open.pop_back();
+    for (int i = 0; i < o->Count(); ++i) {
+      auto* c = dynamic_cast<TGLObjectContainer*>(o->Children(i));
+      if (!c) continue;
+      if (auto* g = dynamic_cast<TMyGLGraphic*>(c)) f(*g);
+      else open.push_back(c);
+    }
+  }
+}
+
+void TGLqvoScene::SetAllRender3DLines(bool Value) {
+  ForAllGraphics([&](TMyGLGraphic& g) { g.SetRender3DLines(Value); });
+}
+void TGLqvoScene::SetAllRender3DMeshes(bool Value) {
+  ForAllGraphics([&](TMyGLGraphic& g) { g.SetRender3DMeshes(Value); });
+}
+void TGLqvoScene::SetAllRender3DWhite(bool Value) {
+  ForAllGraphics([&](TMyGLGraphic& g) { g.SetRender3DWhite(Value); });
+}
+void TGLqvoScene::SetLines3DWidth(int Width) {
+  Lines3DWidth = Width;
+  ForAllGraphics([&](TMyGLGraphic& g) { g.SetLineWidth3D(Width); });
+}
+void TGLqvoScene::SetRenderMode2D(int Width, TColor Colour) {
+  ForAllGraphics([&](TMyGLGraphic& g) { g.SetLineStyle3D(Width, Colour); });
+}
+
+bool TGLqvoScene::ObjectBounds(TAffineVector& Min, TAffineVector& Max) const {
+  bool any = false;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = dynamic_cast<const TGLObjectContainer*>(Children(i))) {
+      TAffineVector a, b;
+      c->ContainerBounds(a, b);
+      if (c->Count() == 0) continue;
+      Merge(any, Min, Max, a, b, c->LocalMatrix());
+    }
+  if (!any) Min = Max = {0, 0, 0};
+  return any;
+}
+
+void TGLqvoScene::ExportPOVRay(std::vector<std::string>& Lines) {
+  if (Count() == 0) return;
+  Lines.push_back("union");
+  Lines.push_back("{");
+  for (int i = 0; i < Count(); ++i) {
+    TGLBaseSceneObject* o = Children(i);
+    if (POVExportSelection && std::find(POVExportSelection->begin(), POVExportSelection->end(), o) == POVExportSelection->end())
+      continue;
+    std::vector<std::string> part;
+    if (auto* c = ExportedContainer(o)) c->ExportPOVRay(part);
+    AppendStrings(Lines, part);
+  }
+  Lines.push_back("\t" + POVMatrixStr(LocalMatrix()));
+  Lines.push_back("}");
+  Lines.push_back("");
+}
+
+void TGLqvoScene::ExportX3D(pugi::xml_node Parent, bool WriteTextures, const std::string& ExportFolder) {
+  if (Count() == 0) return;
+  auto transform = Parent.append_child("Transform");
+  ExportX3DTransform(transform, *this);
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = ExportedContainer(Children(i))) c->ExportX3D(transform, WriteTextures, ExportFolder);
+}
+
+void TGLqvoScene::Draw2D(QPainter& Canvas) {
+  std::vector<TGLObjectContainer*> list;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(Children(i))) list.push_back(c);
+  SortByAbsoluteY(list);
+  for (auto* c : list) c->Draw2D(Canvas);
 }
 
 void TNameIndex::Begin(const TGLBaseSceneObject& Root) {
@@ -479,13 +767,7 @@ TGLObjectContainer* TGLqvoScene::LoadBlockXML(pugi::xml_node Section, std::vecto
     loaded.push_back(c);
   }
   if (loaded.empty()) return nullptr;
-  if (loaded.size() == 1) return loaded.front();
-  TGLObjectContainer* group = AddGroup(this);
-  for (auto* c : loaded) {
-    c->MoveTo(group);
-    c->IsGrouped = true;
-  }
-  return group;
+  return GroupObjects(std::vector<TGLBaseSceneObject*>(loaded.begin(), loaded.end()));
 }
 
 void TGLqvoScene::SetSceneManager(TGLSceneManager* Manager) {

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "GLObjectGeometry.h"
 #include "GLXMLObjects.h"
 
 class QPainter;
@@ -29,6 +31,9 @@ extern bool ReleaseIDOnDestroy;
 extern bool NewIDOnAssign;
 // Set by the print dialogs: the plan print draws only selected objects.
 extern bool PrintOnlySelected;
+// Set by the photo export while "nur selektierte Objekte exportieren" is
+// on: the objects it exports; nullptr exports all.
+extern const std::vector<gl::TGLBaseSceneObject*>* POVExportSelection;
 
 class TGLObjectContainer : public TGLDummyCube {
  public:
@@ -72,12 +77,17 @@ class TGLObjectContainer : public TGLDummyCube {
   // layer is visible or it is a group member itself; NegateNormals is
   // recomputed. True when the own scale mirrors.
   virtual bool UpdateVisibility();
+  // Its layer and layer 0 are hidden and it is no group member (members
+  // follow their group).
+  bool HiddenByLayer() const;
   // Marks every material proxy below with the library material
   // "EditMaterial" (on) and gives each its own back (off).
   virtual void SetEditMaterial(bool On);
   // The box of the child proxies and containers (unscaled, in this
   // container's frame); the zero box when none counts.
-  void ContainerBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
+  virtual void ContainerBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
+  // The eight corners of the box times the own scale.
+  std::array<gl::TAffineVector, 8> BoundingBox() const;
   // The size: the box times the own scale.
   virtual gl::TAffineVector GetDimensions() const;
   // Rescales to the size; zero components count as 1 mm.
@@ -131,7 +141,11 @@ extern std::function<bool(const TGLObjectContainer&)> IsObjectSelected;
 // ("TMyGLGraphic", "TGLText"). Objects of a type no class is registered
 // for are kept as read (TGLKeptObject), so a round trip loses nothing.
 using TPlacedObjectCreator = std::function<std::unique_ptr<TGLObjectContainer>(TGLSceneManager&)>;
-void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator);
+// Without Replace a class already registered for the type stays (the
+// stand-ins of tests before the real classes).
+void RegisterPlacedObjectClass(const std::string& Type, TPlacedObjectCreator Creator, bool Replace = true);
+// The graphic and the text label (once).
+void RegisterPlacedClasses();
 std::unique_ptr<TGLObjectContainer> CreatePlacedObject(const std::string& Type, TGLSceneManager& Manager);
 
 // Notes a type no class is registered for: one log line per type while a
@@ -186,14 +200,55 @@ class TNameIndex {
   int depth_ = 0;
 };
 
+class TMyGLGraphic;
+class TGLText;
+
+// Takes the group's transform into a member: the member's matrix
+// composed with the group's, its scale the product per axis.
+void TakeGroupTransform(const gl::TGLBaseSceneObject& Group, gl::TGLBaseSceneObject& Member);
+// The child's transform in its parent's parent frame (identity when the
+// child is not the parent's); the child keeps the composed transform.
+gl::TMatrix GetRelativeMatrix(gl::TGLBaseSceneObject* Parent, gl::TGLBaseSceneObject* Child);
+
 class TGLqvoScene : public TGLDummyCube {
  public:
-  explicit TGLqvoScene(TGLSceneManager* Manager) : manager_(Manager) {}
+  explicit TGLqvoScene(TGLSceneManager* Manager);
   const char* ClassName() const override { return "TGLqvoScene"; }
   bool Render2D = false;
+  bool Render2Din3D = false;
+  int Lines3DWidth = 1;
 
   void ClearObjects() { DeleteChildren(); }
+  TMyGLGraphic* AddGraphic(TGLBaseSceneObject* Parent);
   TGLObjectContainer* AddGroup(TGLBaseSceneObject* Parent);
+  // A label of the non-empty lines; nullptr for none. In an orthogonal
+  // view it becomes the object being placed and the selection.
+  TGLText* AddText(const std::vector<std::string>& Lines);
+  TGLObjectContainer* FindContainerByID(int ID) const { return FindByID(ID); }
+  int GetFreeID();
+
+  // The interactor's temporary group becomes a real one, or the selection
+  // goes into a new group; a single selected container is returned as is.
+  TGLObjectContainer* GroupSelected();
+  // Two or more objects go into a new group at their box's minimum corner.
+  TGLObjectContainer* GroupObjects(const std::vector<gl::TGLBaseSceneObject*>& List);
+  // The members go to the group's parent keeping where they are; the group
+  // is freed. Without a group the single selected group is taken.
+  bool UnGroup(TGLObjectContainer* Group);
+  void MoveIntoGroup(TGLObjectContainer* Group, gl::TGLBaseSceneObject* Object, bool Recentre);
+  void MoveToParent(TGLObjectContainer* Group, gl::TGLBaseSceneObject* Object);
+
+  // Frees the graphic's proxies (plan, then body; last to first, their
+  // own sub-proxies first) left without block and parts; true when none
+  // is left.
+  static bool ReleaseGraphicBlocks(TMyGLGraphic& Graphic);
+
+  void SetAllRender3DLines(bool Value);
+  void SetAllRender3DMeshes(bool Value);
+  void SetAllRender3DWhite(bool Value);
+  void SetLines3DWidth(int Width);
+  void SetRenderMode2D(int Width, TColor Colour);
+
   // A name not used by any object below the root: "_1", "_2" ... appended
   // to the previous try while the name is taken. While the name index is
   // active the name is entered into it.
@@ -212,6 +267,8 @@ class TGLqvoScene : public TGLDummyCube {
   };
   int CountObjects() const;
   TGLObjectContainer* FindByID(int ID) const;
+  // Union of the children's boxes in the root's frame; false when empty.
+  bool ObjectBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
 
   void SaveToXML(pugi::xml_node Node) const;
   void LoadFromXML(pugi::xml_node Section);
@@ -219,9 +276,21 @@ class TGLqvoScene : public TGLDummyCube {
   // Fresh ids for every loaded object (old and new at the same index); a
   // single object stays as it is, several go into a new group.
   TGLObjectContainer* LoadBlockXML(pugi::xml_node Section, std::vector<int>& OldIDs, std::vector<int>& NewIDs);
+  // Onto the plan print in ascending height.
+  void Draw2D(QPainter& Canvas);
+  // Ray-tracer text and X3D of the placed objects on visible layers (the
+  // photo export's selection only, when it has one); texts are left out.
+  void ExportPOVRay(std::vector<std::string>& Lines);
+  void ExportX3D(pugi::xml_node Parent, bool WriteTextures, const std::string& ExportFolder);
   void SetSceneManager(TGLSceneManager* Manager);
+  TGLSceneManager* SceneManager() const { return manager_; }
 
  private:
+  TGLObjectContainer* NewGroupOf(const std::vector<gl::TGLBaseSceneObject*>& List);
+  void AlignWithoutPlan(TGLObjectContainer& Group);
+  template <class F>
+  void ForAllGraphics(F f);
+
   TGLSceneManager* manager_;
 };
 

@@ -22,6 +22,28 @@ std::string FormatLength(float Metres) {
   return std::to_string(std::lround(Metres * 1000.0));
 }
 
+void AppendStrings(std::vector<std::string>& Target, const std::vector<std::string>& Source) {
+  Target.insert(Target.end(), Source.begin(), Source.end());
+}
+
+TVector InverseScale(const TVector& V) { return {1 / V[0], 1 / V[1], 1 / V[2], 1}; }
+
+void InverseScaleBox(std::array<TAffineVector, 8>& Corners, const TVector& Scale) {
+  const TVector inverse = InverseScale(Scale);
+  for (auto& c : Corners)
+    for (std::size_t i = 0; i < 3; ++i) c[i] *= inverse[i];
+}
+
+void TransformBox(const TAffineVector& A, const TAffineVector& B, const TMatrix& M, TAffineVector& Min, TAffineVector& Max) {
+  for (int k = 0; k < 8; ++k) {
+    const TAffineVector p = VectorTransform({k & 1 ? B[0] : A[0], k & 2 ? B[1] : A[1], k & 4 ? B[2] : A[2]}, M);
+    for (std::size_t i = 0; i < 3; ++i) {
+      Min[i] = k == 0 ? p[i] : std::min(Min[i], p[i]);
+      Max[i] = k == 0 ? p[i] : std::max(Max[i], p[i]);
+    }
+  }
+}
+
 TAffineVector InverseVector(const TAffineVector& V) { return {1 / V[0], 1 / V[1], 1 / V[2]}; }
 bool IsMirrored(const TAffineVector& V) { return V[0] * V[1] * V[2] < 0; }
 
@@ -104,11 +126,22 @@ void SetObjectRotationX(TGLBaseSceneObject& Object, float Angle) { SetRotation(O
 void SetObjectRotationY(TGLBaseSceneObject& Object, float Angle) { SetRotation(Object, 1, Angle); }
 void SetObjectRotationZ(TGLBaseSceneObject& Object, float Angle) { SetRotation(Object, 2, Angle); }
 
+namespace {
+TAffineVector VectorMin(const TAffineVector& a, const TAffineVector& b) {
+  return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2])};
+}
+}  // namespace
+
 void AlignContainerOrigin(TGLBaseSceneObject& Object) {
   TAffineVector offset{0, 0, 0}, max;
-  if (dynamic_cast<TGLObjectContainer*>(&Object)) {
-    TAffineVector min;
-    if (SubtreeBounds(Object, &Object, min, max)) offset = min;
+  if (auto* c = dynamic_cast<TGLObjectContainer*>(&Object)) {
+    TAffineVector min, a, b;
+    const bool any = SubtreeBounds(Object, &Object, min, max);
+    // The container's own measure adds what has no geometry of its own
+    // in the tree (the lines of texts).
+    c->ContainerBounds(a, b);
+    const bool measured = a != b && a[0] <= b[0];
+    if (any || measured) offset = !any ? a : measured ? VectorMin(min, a) : min;
   }
   Object.SetPosition(offset);
   for (int i = 0; i < Object.Count(); ++i) {
@@ -348,6 +381,11 @@ void FindSnapPoint(const TAffineVector& Query, TGLBaseSceneObject* Graphic, TGLM
     Point = search.Edge;
     Proxy = search.EdgeProxy;
   }
+}
+
+TColor VectorToColor(const TVector& V) {
+  const auto byte = [](float c) { return static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
+  return RGBColor(byte(V[0]), byte(V[1]), byte(V[2]));
 }
 
 }  // namespace kelmoria

@@ -6,10 +6,12 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "GLObjects.h"
 
@@ -24,12 +26,27 @@ inline constexpr TColor RGBColor(int R, int G, int B) {
   return static_cast<TColor>(R & 255) | static_cast<TColor>(G & 255) << 8 | static_cast<TColor>(B & 255) << 16;
 }
 
+// Opaque colour vector of a window colour, and back (components rounded).
+inline gl::TVector ColorToVector(TColor c) {
+  return {static_cast<float>(c & 255) / 255.0f, static_cast<float>(c >> 8 & 255) / 255.0f, static_cast<float>(c >> 16 & 255) / 255.0f, 1};
+}
+TColor VectorToColor(const gl::TVector& V);
+
 // Whole millimetres, or in inch mode the inches to two decimals.
 std::string FormatLength(float Metres);
 gl::TAffineVector InverseVector(const gl::TAffineVector& V);
 bool IsMirrored(const gl::TAffineVector& V);
 // Digits -2 rounds to hundredths.
 void RoundVector(const gl::TVector& V, int Digits, gl::TVector& Out);
+// Every line of the source appended to the target.
+void AppendStrings(std::vector<std::string>& Target, const std::vector<std::string>& Source);
+// (1/x, 1/y, 1/z, 1).
+gl::TVector InverseScale(const gl::TVector& V);
+// Every corner divided component-wise by the scale.
+void InverseScaleBox(std::array<gl::TAffineVector, 8>& Corners, const gl::TVector& Scale);
+// The axis-aligned box around the box A-B taken through the matrix.
+void TransformBox(const gl::TAffineVector& A, const gl::TAffineVector& B, const gl::TMatrix& M, gl::TAffineVector& Min,
+                  gl::TAffineVector& Max);
 // A cube of the mean edge around the box's centre, z reversed.
 void MakeViewCube(gl::TAffineVector& A, gl::TAffineVector& B);
 // -0 becomes +0.

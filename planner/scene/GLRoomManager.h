@@ -38,6 +38,11 @@ class TGLDimension : public gl::TGLBaseSceneObject {
   // A measured object goes: the dimension line of the building model
   // keeps the point it measured.
   virtual void ObjectRemoved(const gl::TGLBaseSceneObject& Object) { (void)Object; }
+  // True when one of its two measured objects is this one.
+  virtual bool Measures(const gl::TGLBaseSceneObject& Object) const {
+    (void)Object;
+    return false;
+  }
 
  private:
   pugi::xml_document keys_;

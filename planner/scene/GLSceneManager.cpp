@@ -18,6 +18,7 @@ T* AddNamed(TGLBaseSceneObject& parent, const char* name, std::unique_ptr<T> obj
 
 TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneViewer* Viewer) : BlockViewer(BlockViewer) {
   RegisterPrimitiveClasses();
+  RegisterPlacedClasses();
   auto& root = Objects();
   RotationCaption = _("Rotation");
   ScaleCaption = _("Skalierung");
@@ -110,9 +111,9 @@ TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneV
 
   if (!BlockViewer) {
     RotAngle = 10;
-    Dimensions = AddNamed(root, "Dimensions", std::make_unique<TGLDirectOpenGL>());
+    Dimensions = AddNamed(root, "Dimensions", std::make_unique<TGLDimensionLayer>(this));
     Dimensions->OnRender = [](TGLRenderContext& rc) { rc.ClearDepthBuffer(); };
-    GraphicsText = AddNamed(root, "GraphicsText", std::make_unique<TGLDirectOpenGL>());
+    GraphicsText = AddNamed(root, "GraphicsText", std::make_unique<TGLLabelLayer>(this));
     Canvas = AddNamed(root, "Canvas", std::make_unique<TGLMyCanvas>());
   }
   SnapMarkers = AddNamed(root, "SnapMarkers", std::make_unique<TGLDirectOpenGL>());
@@ -122,8 +123,10 @@ TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneV
 }
 
 TGLSceneManager::~TGLSceneManager() {
-  // The list goes first: placed objects need not give their ids back one
-  // by one.
+  // The history's steps hold objects of this scene (deleted ones even
+  // own theirs): they go with it. The list goes first: placed objects need
+  // not give their ids back one by one.
+  if (Undo) Undo->Clear();
   Undo = nullptr;
   IDList.clear();
   const bool autoFree = AutoFreeUnusedBlocks;
@@ -584,17 +587,38 @@ TGLObjectContainer* TGLSceneManager::LoadBlockXML(pugi::xml_node Root, std::vect
     }
   }
   TUnknownTypeScope unknownTypes;
-  TGLObjectContainer* c = ReadBlockSections(Root, OldIDs, NewIDs, LoadMaterials);
+  // Should the paste itself fail after all, only what it added goes, and
+  // the undo step it was to join is dropped: the scene and the rest of
+  // its history stay.
+  const int objectsBefore = Sceneqvo->Count(), blocksBefore = BlockPool->Count();
+  TGLObjectContainer* c = nullptr;
+  try {
+    c = ReadBlockSections(Root, OldIDs, NewIDs, LoadMaterials);
+  } catch (const std::exception&) {
+    while (Sceneqvo->Count() > objectsBefore) Sceneqvo->Remove(Sceneqvo->Children(Sceneqvo->Count() - 1));
+    while (BlockPool->Count() > blocksBefore) BlockPool->Remove(BlockPool->Children(BlockPool->Count() - 1));
+    if (Undo && Undo->InTransaction()) Undo->CancelTransaction();
+    OldIDs.clear();
+    NewIDs.clear();
+    HideProgress();
+    throw;
+  }
   if (!BlockViewer) {
     if (ProgressBar) ProgressBar->Show(lastProgressText_, 100);
     HideProgress();
     if (c && Undo && Undo->InTransaction()) Undo->AddItem(1, 0, std::make_unique<TGLUndoObject>(c));
+    if (c && AttachToMouse) {
+      if (Slots.SetObjectLoaded) Slots.SetObjectLoaded(c);
+      if (Slots.ClearSelection) Slots.ClearSelection();
+      if (Slots.SetDragOpensUndoStep) Slots.SetDragOpensUndoStep(false);  // the insertion is recorded already
+      if (Slots.SelectObject) Slots.SelectObject(c);
+      if (Slots.SetAutoFangObject) Slots.SetAutoFangObject(c, {0, 0, 0});
+    }
   } else if (c) {
     c->SetPosition(0, 0, 0);
     TAffineVector min, max;
     if (SubtreeBounds(*c, c->Parent(), min, max)) c->SetPosition(0, 0, -min[2]);
   }
-  (void)AttachToMouse;  // the interactor places it (not in block-viewer mode)
   return c;
 }
 

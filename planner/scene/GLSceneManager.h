@@ -17,7 +17,10 @@
 #include "GLMaterialManager.h"
 #include "GLObjectContainer.h"
 #include "GLRoomManager.h"
+#include "GLSceneViews.h"
 #include "GLViewer.h"
+#include "NachrichtenManager.h"
+#include "PlannerSceneSlots.h"
 #include "filesloadsave.h"
 #include "Undo.h"
 #include "qvoException.h"
@@ -31,6 +34,8 @@ class TSceneProgress {
   virtual void Show(const std::string& Text, int Position) = 0;
   virtual void Hide() = 0;
 };
+
+class TMyGLGraphic;
 
 class TGLSceneManager : public TGLScene {
  public:
@@ -75,6 +80,8 @@ class TGLSceneManager : public TGLScene {
   std::string RotationCaption, ScaleCaption, MoveCaption;
   std::function<std::string(const std::string&)> OnOMFLBlocksNeeded, OnOFMLLayersNeeded, OnOFMLBitmapsNeeded;
   std::function<void(TGLSceneManager&)> OnObjectImported;
+  PlannerSceneSlots Slots;
+  TNachrichtenManager* Messages = nullptr;  // the host's, when embedded
   // The chosen objects of a block save without ids: the open group's
   // members, else the selection (filled by the interactor).
   std::function<std::vector<TGLObjectContainer*>()> OnGetSelection;
@@ -96,6 +103,65 @@ class TGLSceneManager : public TGLScene {
   // Re-points the history's receivers for Old to New.
   void ReplaceUndoTarget(TGLBaseSceneObject* Old, TGLBaseSceneObject* New);
 
+  // ---- editing
+  // Ids of the selected containers and of all nested in them (no 0).
+  std::vector<int> GetSelectedIDs() const;
+  // Id and old id of the object and, unless a graphic, of every nested
+  // container, in the same order.
+  static void GetObjectIDs(const TGLObjectContainer& Object, std::vector<int>& IDs, std::vector<int>& OldIDs);
+  // The host deletes them when it serves deletions, else one undo step.
+  void DeleteSelected();
+  // Joins an open undo step or records its own "Löschen"; false for id 0
+  // or an id no placed object has.
+  bool DeleteObjectByID(int ID);
+  // Inside an open undo step: the dimension lines measuring the object go.
+  void RemoveDimensionsOfObject(TGLBaseSceneObject* Object);
+  void UpdateDimensions();
+  // Duplicates beside the originals (0.25 m in x and y), with fresh ids;
+  // no undo step.
+  void CopySelected();
+  void StartAddPrimitive(const std::string& TypeName);
+  void StartAddLines(const std::string& TypeName);
+  void StartAddDimension(const std::string& TypeName);
+  // A primitive between two plan points, in its own new block ("TGLCubeEx",
+  // "TGLSphereEx", "TGLCylinderEx", "TGLConeEx", "Plane", "Circle");
+  // nullptr for another type. A box without width or depth (or a 3D body
+  // without height) raises Tqvo_exception and adds nothing.
+  TMyGLGraphic* AddPrimitive(const std::string& TypeName, TAffineVector Corner1, TAffineVector Corner2);
+  // "Line", "PolyLine", "Polygone" and "Extrusion" (the last two from 3
+  // points) centred on the points' box; nullptr otherwise.
+  TMyGLGraphic* AddLineObject(const std::string& TypeName, std::vector<TAffineVector> Points);
+  bool SetObjectText(int ID, const std::string& Text);
+  void RefreshMultiTextures();
+  // Empty blocks, proxies without block or parts, and the graphics and
+  // groups left without any go.
+  void RemoveEmptyObjects();
+
+  // ---- views
+  // The box of placed objects and building in world coordinates; an empty
+  // scene gives (0, 0, 0) to (1, 1, -1).
+  void GetSceneExtents(TAffineVector& Min, TAffineVector& Max) const;
+  void ZoomToBox(const TAffineVector& Min, const TAffineVector& Max) { FitCameraToBox(Min, Max); }
+  // Moves the viewer's camera back along its line of sight until the box's
+  // bounding sphere fills the view (at least 0.3 from its centre).
+  void FitCameraToBox(const TAffineVector& Min, const TAffineVector& Max);
+  // Adjusts the scene scale of the viewer's camera, rendering off-screen,
+  // until the box just fits a Width x Height picture (block viewer); the
+  // number of renders, at most 51.
+  int ZoomSceneScaleToBox(const TAffineVector& Min, const TAffineVector& Max, int Height, int Width);
+  // The scene scale of the 2D views (0 top, 1 front, 2 back, 3 and 4 the
+  // sides) for the box, kept between 0.005 and 15.
+  void FitSideView(TAffineVector Min, TAffineVector Max, int ViewType);
+  TRulers Rulers;
+  void UpdateRulers(const TMatrix& Projection, const TMatrix& ModelView, int Width, int Height);
+  // Onto a printer or picture canvas: placed objects, then labels.
+  void Render2D(QPainter& Canvas);
+  // The visible graphics' texts (through groups), at their label points.
+  std::vector<TObjectLabel> ObjectLabels(bool OnlySelected) const;
+  void DrawObjectLabelsOnCanvas(QPainter& Canvas);
+  void ShowSnapMarkers(bool Show, bool In3D, bool ClearFirst, TGLObjectContainer* Container, bool WithBox);
+  void UpdateStatusBar();
+
   // ---- documents
   void SaveToXML(pugi::xml_node Root, bool SaveTextures);
   // Reads the document into a fresh scene and takes it over only when
@@ -116,6 +182,7 @@ class TGLSceneManager : public TGLScene {
                                    bool AttachToMouse, bool LoadMaterials);
 
  private:
+  void StartAdding(const std::string& TypeName, TDrawingMode Mode);
   void Progress(const char* Text, int Position);
   void HideProgress();
   void ReadSceneSections(pugi::xml_node Root);

@@ -184,6 +184,97 @@ void DrawSphereOnCanvas(const TGLSphereEx& Sphere, QPainter& Canvas, const TMatr
 }
 
 namespace {
+std::vector<TAffineVector> Rim(float Radius, float Z, int Slices, bool Closed) {
+  std::vector<TAffineVector> rim;
+  const int n = std::max(Slices, 1);
+  for (int k = 0; k < n + (Closed ? 1 : 0); ++k) {
+    const float a = 360.0f / static_cast<float>(n) * static_cast<float>(k) * cPIdiv180;
+    rim.push_back({Radius * std::cos(a), Radius * std::sin(a), Z});
+  }
+  return rim;
+}
+
+void DrawShapes(const TPrimitivePlanShapes& Shapes, const TPrimitiveStyle& Style, const TGLBaseSceneObject& Primitive,
+                QPainter& Canvas, const TMatrix& Matrix, int Pattern, const TGLMaterial& Material) {
+  const TMatrix m = Combined(Primitive, Matrix);
+  const auto paper = [&](const std::vector<TAffineVector>& pts) {
+    QPolygon poly;
+    for (const auto& p : pts) poly << Paper(p, m);
+    return poly;
+  };
+  FillStyle(Canvas, Material, Pattern);
+  if (Pattern != 1) {
+    for (const auto& f : Shapes.Faces) Canvas.drawPolygon(paper(f));
+    Canvas.setBackgroundMode(Qt::OpaqueMode);
+  }
+  QPen pen(QColor(static_cast<int>(Style.LineColor & 255), static_cast<int>(Style.LineColor >> 8 & 255),
+                  static_cast<int>(Style.LineColor >> 16 & 255)));
+  pen.setStyle(Qt::SolidLine);
+  pen.setWidth(std::max(Style.LineWidth - 1, 0));
+  Canvas.setPen(pen);
+  Canvas.setBrush(Qt::NoBrush);
+  for (const auto& e : Shapes.Edges) Canvas.drawPolyline(paper(e));
+}
+}  // namespace
+
+TPrimitivePlanShapes CubePlanShapes(const TGLCubeEx& Cube) {
+  const float x = Cube.CubeWidth / 2, y = Cube.CubeHeight / 2, z = Cube.CubeDepth / 2;
+  TPrimitivePlanShapes s;
+  const struct {
+    int part;
+    std::vector<TAffineVector> quad;
+  } faces[] = {
+      {cpFront, {{-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}}},    {cpBack, {{x, -y, -z}, {-x, -y, -z}, {-x, y, -z}, {x, y, -z}}},
+      {cpLeft, {{-x, -y, -z}, {-x, -y, z}, {-x, y, z}, {-x, y, -z}}}, {cpRight, {{x, -y, z}, {x, -y, -z}, {x, y, -z}, {x, y, z}}},
+      {cpTop, {{-x, y, z}, {x, y, z}, {x, y, -z}, {-x, y, -z}}},      {cpBottom, {{-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z}}},
+  };
+  for (const auto& f : faces)
+    if (Cube.Parts & f.part) s.Faces.push_back(f.quad);
+  const auto corner = [&](int c) { return TAffineVector{c & 1 ? x : -x, c & 2 ? y : -y, c & 4 ? z : -z}; };
+  for (int a = 0; a < 8; ++a)
+    for (int bit = 1; bit < 8; bit <<= 1)
+      if (!(a & bit)) s.Edges.push_back({corner(a), corner(a | bit)});
+  return s;
+}
+
+TPrimitivePlanShapes CylinderPlanShapes(const TGLCylinderEx& Cylinder) {
+  const float h = Cylinder.Height / 2;
+  const int n = std::max(Cylinder.Slices, 1);
+  const auto bottom = Rim(Cylinder.BottomRadius, -h, n, true), top = Rim(Cylinder.TopRadius, h, n, true);
+  TPrimitivePlanShapes s;
+  s.Faces.emplace_back(bottom.begin(), bottom.end() - 1);
+  s.Faces.emplace_back(top.begin(), top.end() - 1);
+  for (std::size_t k = 1; k <= static_cast<std::size_t>(n); ++k) s.Faces.push_back({bottom[k - 1], top[k - 1], top[k], bottom[k]});
+  s.Edges.push_back(top);
+  s.Edges.push_back(bottom);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) s.Edges.push_back({bottom[k], top[k]});
+  return s;
+}
+
+TPrimitivePlanShapes ConePlanShapes(const TGLConeEx& Cone) {
+  const float h = Cone.Height / 2;
+  const int n = std::max(Cone.Slices, 1);
+  const auto base = Rim(Cone.BottomRadius, -h, n, true);
+  const TAffineVector apex{0, 0, h};
+  TPrimitivePlanShapes s;
+  s.Faces.emplace_back(base.begin(), base.end() - 1);
+  for (std::size_t k = 1; k <= static_cast<std::size_t>(n); ++k) s.Faces.push_back({apex, base[k - 1], base[k]});
+  s.Edges.push_back(base);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) s.Edges.push_back({base[k], apex});
+  return s;
+}
+
+void DrawCube2D(const TGLCubeEx& Cube, QPainter& Canvas, const TMatrix& Matrix, int Pattern, const TGLMaterial& Material) {
+  DrawShapes(CubePlanShapes(Cube), Cube, Cube, Canvas, Matrix, Pattern, Material);
+}
+void DrawCylinder2D(const TGLCylinderEx& Cylinder, QPainter& Canvas, const TMatrix& Matrix, int Pattern, const TGLMaterial& Material) {
+  DrawShapes(CylinderPlanShapes(Cylinder), Cylinder, Cylinder, Canvas, Matrix, Pattern, Material);
+}
+void DrawCone2D(const TGLConeEx& Cone, QPainter& Canvas, const TMatrix& Matrix, int Pattern, const TGLMaterial& Material) {
+  DrawShapes(ConePlanShapes(Cone), Cone, Cone, Canvas, Matrix, Pattern, Material);
+}
+
+namespace {
 void DrawLabel(const TGLSpaceText& Text, QPainter& Canvas, const TAffineVector& OwnerScale, bool grouped) {
   const auto& s = PlanPrintSettings;
   QFont font(QString::fromStdString(Text.FontName));

@@ -36,6 +36,24 @@ void DrawMeshOnCanvas(const gl::TGLFreeForm& Mesh, QPainter& Canvas, const gl::T
 void DrawLinesOnCanvas(const TGLLinesEx& Lines, QPainter& Canvas, const gl::TMatrix& Matrix);
 void DrawSphereOnCanvas(const TGLSphereEx& Sphere, QPainter& Canvas, const gl::TMatrix& Matrix, const gl::TGLMaterial& Material,
                         int Pattern);
+// Faces and edge strokes of a primitive's plan drawing in its own frame:
+// the cube's faces of its Parts and its twelve edges; cylinder and cone
+// centred on the origin along z with their discs, sides, rims and side
+// lines.
+struct TPrimitivePlanShapes {
+  std::vector<std::vector<gl::TAffineVector>> Faces;
+  std::vector<std::vector<gl::TAffineVector>> Edges;
+};
+TPrimitivePlanShapes CubePlanShapes(const TGLCubeEx& Cube);
+TPrimitivePlanShapes CylinderPlanShapes(const TGLCylinderEx& Cylinder);
+TPrimitivePlanShapes ConePlanShapes(const TGLConeEx& Cone);
+// Filled in the material's colour (hatched by the pattern while hatches
+// print; pattern 1 leaves the faces out), edges LineWidth - 1 wide.
+void DrawCube2D(const TGLCubeEx& Cube, QPainter& Canvas, const gl::TMatrix& Matrix, int Pattern, const gl::TGLMaterial& Material);
+void DrawCylinder2D(const TGLCylinderEx& Cylinder, QPainter& Canvas, const gl::TMatrix& Matrix, int Pattern,
+                    const gl::TGLMaterial& Material);
+void DrawCone2D(const TGLConeEx& Cone, QPainter& Canvas, const gl::TMatrix& Matrix, int Pattern, const gl::TGLMaterial& Material);
+
 // The label of a text object; the rotation comes from a parent text.
 void DrawSpaceText(const gl::TGLSpaceText& Text, QPainter& Canvas, const gl::TAffineVector& OwnerScale);
 void DrawGroupedSpaceText(const gl::TGLSpaceText& Text, QPainter& Canvas, const gl::TAffineVector& OwnerScale);

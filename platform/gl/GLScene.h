@@ -26,6 +26,13 @@ class TGLRenderContext {
   virtual int ViewportHeight() const = 0;
   // Draws an object's subtree at the current transform (proxies, blocks).
   virtual void RenderObject(TGLBaseSceneObject& object) = 0;
+  // The camera's projection and model-view matrices of the picture being
+  // drawn (row-vector form: clip = point x model-view x projection);
+  // false before a camera was set up.
+  virtual bool ViewMatrices(TMatrix& Projection, TMatrix& ModelView) const {
+    (void)Projection, (void)ModelView;
+    return false;
+  }
 };
 
 class TGLBaseSceneObject {

@@ -123,11 +123,21 @@ void DrawPreviewLines(gl::TGLRenderer&, gl::TGLBaseSceneObject& o) {
   gl::EndLines();
 }
 
+// A text in its layer's colour, scaled to its height and aspect ratio.
+void DrawPreviewText(gl::TGLRenderer& r, gl::TGLBaseSceneObject& o) {
+  auto& t = static_cast<TMyGLSpaceText&>(o);
+  glPushMatrix();
+  glScalef(t.AspectRatio * t.TextHeight, t.TextHeight, 1);
+  r.DrawTextLine(t.Text, t.FontName, t.Material.FrontProperties.Ambient);
+  glPopMatrix();
+}
+
 }  // namespace
 
 void InstallPreviewView() {
   gl::TGLRenderer::RegisterDrawer(typeid(TBoundingCube), &DrawBoundingCube);
   gl::TGLRenderer::RegisterDrawer(typeid(TMyGLLines), &DrawPreviewLines);
+  gl::TGLRenderer::RegisterDrawer(typeid(TMyGLSpaceText), &DrawPreviewText);
   TSceneGL::SetViewFactory([](void* parent, TSceneGL& scene, bool a2D) -> std::unique_ptr<IPreviewView> {
     return std::make_unique<TPreviewView>(static_cast<QWidget*>(parent), scene, a2D);
   });

@@ -13,7 +13,12 @@
 #include "GLMaterialProxyObject.h"
 #include "GLObjectGeometry.h"
 #include "GLPrimitives.h"
+#include "GLFonts.h"
+#include "GLMemoryViewer.h"
 #include "GLRenderer.h"
+#include "GLSceneManager.h"
+#include "GLText.h"
+#include "MyGLGraphic.h"
 #include "MyGLLinesEx.h"
 #include "render/GLBuildingDrawers.h"
 
@@ -409,6 +414,70 @@ void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
   if (pattern > 0 && pattern < 8) glDisable(GL_POLYGON_STIPPLE);
 }
 
+// The rulers take the view's matrices before the dimension lines draw.
+void DrawDimensionLayer(TGLRenderer& r, TGLBaseSceneObject& o) {
+  auto& d = static_cast<TGLDimensionLayer&>(o);
+  TMatrix p, mv;
+  if (d.Manager && r.ViewMatrices(p, mv)) d.Manager->UpdateRulers(p, mv, r.ViewportWidth(), r.ViewportHeight());
+  if (d.OnRender) d.OnRender(r);
+}
+
+// Object texts while the plan shows: navy, centred on their label point,
+// facing the camera like the canvas's bitmap font.
+void DrawLabelLayer(TGLRenderer& r, TGLBaseSceneObject& o) {
+  auto& layer = static_cast<TGLLabelLayer&>(o);
+  if (layer.OnRender) layer.OnRender(r);
+  TGLSceneManager* m = layer.Manager;
+  TMatrix p, mv;
+  if (!m || !m->Sceneqvo->Render2D || !r.ViewMatrices(p, mv)) return;
+  const auto labels = m->ObjectLabels(false);
+  if (labels.empty()) return;
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  constexpr float height = 0.004f * 25;  // metres per font height
+  const TAffineVector right{mv[0][0], mv[1][0], mv[2][0]}, up{mv[0][1], mv[1][1], mv[2][1]}, back{mv[0][2], mv[1][2], mv[2][2]};
+  for (const auto& l : labels) {
+    const TTextExtent e = MeasureText(l.Text, "Arial");
+    TMatrix place = IdentityMatrix();
+    for (std::size_t i = 0; i < 3; ++i) {
+      place[0][i] = right[i] * height, place[1][i] = up[i] * height, place[2][i] = back[i] * height;
+      place[3][i] = l.Point[i];
+    }
+    glPushMatrix();
+    glLoadIdentity();
+    glMultMatrixf(&mv[0][0]);
+    glMultMatrixf(&place[0][0]);
+    glTranslatef(-e.Width / 2, -e.Ascent / 2, 0);
+    r.DrawTextLine(l.Text, "Arial", {0, 0, 0.5f, 1});
+    glPopMatrix();
+  }
+  glPopAttrib();
+}
+
+void DrawSnapMarker(TGLRenderer&, TGLBaseSceneObject& o) {
+  auto& mk = static_cast<TGLSnapMarker&>(o);
+  glPushAttrib(GL_ENABLE_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glColor4fv(mk.Colour.data());
+  if (mk.Segments.empty()) {
+    glEnable(GL_POINT_SMOOTH);
+    glPointSize(mk.Size);
+    glBegin(GL_POINTS);
+    glVertex3fv(mk.Point.data());
+  } else {
+    glLineWidth(1);
+    glBegin(GL_LINES);
+    for (const auto& v : mk.Segments) glVertex3fv(v.data());
+  }
+  glEnd();
+  glPopAttrib();
+}
+
+// Placed objects choose what of them shows before their parts draw.
+void UpdateContainer(TGLRenderer&, TGLBaseSceneObject& o) { static_cast<TGLObjectContainer&>(o).UpdateVisibility(); }
+
 }  // namespace
 
 void RegisterSceneDrawers() {
@@ -420,6 +489,23 @@ void RegisterSceneDrawers() {
     TGLRenderer::RegisterDrawer(typeid(TGLSphereEx), DrawSphere);
     TGLRenderer::RegisterDrawer(typeid(TGLLinesEx), DrawLines);
     TGLRenderer::RegisterDrawer(typeid(TGLMaterialProxyObject), DrawProxy);
+    TGLRenderer::RegisterDrawer(typeid(TGLDimensionLayer), DrawDimensionLayer);
+    TGLRenderer::RegisterDrawer(typeid(TGLLabelLayer), DrawLabelLayer);
+    TGLRenderer::RegisterDrawer(typeid(TGLSnapMarker), DrawSnapMarker);
+    OffscreenRender = [](TGLCamera& camera, int width, int height, const std::function<bool(const TMatrix&, const TMatrix&)>& next) {
+      if (!OpenGLAvailable()) return false;
+      TGLMemoryViewer viewer(width, height);
+      viewer.SetCamera(&camera);
+      for (;;) {
+        viewer.Render();
+        TMatrix p, mv;
+        if (!viewer.ViewMatrices(p, mv)) return false;
+        if (!next(p, mv)) return true;
+      }
+    };
+    for (const std::type_index t : {std::type_index(typeid(TGLObjectContainer)), std::type_index(typeid(TMyGLGraphic)),
+                                    std::type_index(typeid(TGLText))})
+      TGLRenderer::RegisterDrawer(t, UpdateContainer);
   });
   // The building model draws with the scene.
   RegisterBuildingDrawers();

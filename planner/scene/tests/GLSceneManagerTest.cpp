@@ -168,8 +168,8 @@ TEST(GLSceneManager, UnitDefaults) {
 }
 
 TEST(GLSceneManager, ReplaceUndoTargetRepointsReceivers) {
+  TUndo undo;  // the window's history outlives its scene
   TGLSceneManager m(false, nullptr, nullptr);
-  TUndo undo;
   m.Undo = &undo;
   auto* old = AddGraphic(m, "alt");
   auto* copy = AddGraphic(m, "neu");

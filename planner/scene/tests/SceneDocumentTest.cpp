@@ -286,8 +286,8 @@ TEST_F(PlanFixture, PastingTwiceGivesFreshIdsAndNames) {
   auto root = doc.append_child("XML");
   m->SaveBlockXML(root, false, false, &ids);
 
+  TUndo history;  // the window's history outlives its scene
   TGLSceneManager target(false, nullptr, nullptr);
-  TUndo history;
   target.Undo = &history;
   std::vector<int> old1, new1, old2, new2;
   history.BeginTransaction("Einfügen");

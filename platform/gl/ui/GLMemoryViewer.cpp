@@ -35,6 +35,10 @@ TGLMemoryViewer::~TGLMemoryViewer() {
 
 const std::string& TGLMemoryViewer::RendererName() const { return impl_->rendererName; }
 
+bool TGLMemoryViewer::ViewMatrices(TMatrix& Projection, TMatrix& ModelView) const {
+  return impl_->renderer.ViewMatrices(Projection, ModelView);
+}
+
 void TGLMemoryViewer::SetSize(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);

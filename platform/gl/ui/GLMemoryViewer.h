@@ -26,6 +26,8 @@ class TGLMemoryViewer : public TGLSceneViewer {
   QImage Render();
   // The OpenGL renderer of the context (empty before the first picture).
   const std::string& RendererName() const;
+  // The camera matrices of the last picture (see TGLRenderContext).
+  bool ViewMatrices(TMatrix& Projection, TMatrix& ModelView) const;
 
  private:
   struct Impl;

@@ -259,6 +259,13 @@ void TGLRenderer::ApplyTextureLayers(const TGLMaterial& m) {
 
 void TGLRenderer::ClearDepthBuffer() { glClear(GL_DEPTH_BUFFER_BIT); }
 
+bool TGLRenderer::ViewMatrices(TMatrix& Projection, TMatrix& ModelView) const {
+  if (!viewSet_) return false;
+  Projection = projection_;
+  ModelView = modelView_;
+  return true;
+}
+
 void TGLRenderer::Render(TGLScene& scene, TGLCamera* camera, const TGLSceneBuffer& buffer, int width, int height,
                          const TGLRenderTile& tile) {
   width_ = std::max(width, 1);
@@ -288,6 +295,7 @@ void TGLRenderer::Render(TGLScene& scene, TGLCamera* camera, const TGLSceneBuffe
   glTranslatef(-(tile.X0 + tile.X1) / 2, -(tile.Y0 + tile.Y1) / 2, 0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  viewSet_ = false;
   if (!camera) return;
 
   glMatrixMode(GL_PROJECTION);
@@ -308,6 +316,9 @@ void TGLRenderer::Render(TGLScene& scene, TGLCamera* camera, const TGLSceneBuffe
   if (camera->TargetObject) dir = VectorSubtract(camera->TargetObject->AbsolutePosition(), eye);
   const TAffineVector up = camera->AbsoluteUp();
   gluLookAt(eye[0], eye[1], eye[2], eye[0] + dir[0], eye[1] + dir[1], eye[2] + dir[2], up[0], up[1], up[2]);
+  glGetFloatv(GL_PROJECTION_MATRIX, &projection_[0][0]);
+  glGetFloatv(GL_MODELVIEW_MATRIX, &modelView_[0][0]);
+  viewSet_ = true;
 
   SetupLights(scene);
   RenderTree(scene.Objects());
@@ -524,6 +535,10 @@ void TGLRenderer::RenderSelf(TGLBaseSceneObject& object) {
   }
   if (auto* p = dynamic_cast<TGLProxyObject*>(&object)) {
     if (p->MasterObject) RenderObject(*p->MasterObject);
+    return;
+  }
+  if (auto* t = dynamic_cast<TGLSpaceText*>(&object)) {
+    DrawTextLine(t->Text, t->FontName, EffectiveMaterial(t->Material).FrontProperties.Diffuse);
     return;
   }
   if (auto* plane = dynamic_cast<TGLPlane*>(&object)) {

@@ -55,6 +55,7 @@ class TGLRenderer : public TGLRenderContext {
   int ViewportWidth() const override { return width_; }
   int ViewportHeight() const override { return height_; }
   void RenderObject(TGLBaseSceneObject& object) override;
+  bool ViewMatrices(TMatrix& Projection, TMatrix& ModelView) const override;
 
   // Drawing of further object classes (placed graphics and the like),
   // looked up by exact class before the built-in ones.
@@ -65,6 +66,10 @@ class TGLRenderer : public TGLRenderContext {
   void ApplyMaterial(const TGLMaterial& material);
   void UnApplyMaterial();
   bool LightingOn() const { return lighting_; }
+  // A line of text from the origin along +x, baseline on y = 0, one unit
+  // the font height, flat in x-y, unlit in the colour; the glyphs come
+  // from the font's atlas (Latin-1 and the euro sign, others as "?").
+  void DrawTextLine(const std::string& Text, const std::string& FontName, const TVector& Colour);
 
  private:
   void RenderSelf(TGLBaseSceneObject& object);
@@ -76,6 +81,8 @@ class TGLRenderer : public TGLRenderContext {
   unsigned CubeMapFor(const QImage& image);
   void ApplyTextureLayers(const TGLMaterial& material);
   int width_ = 0, height_ = 0;
+  bool viewSet_ = false;
+  TMatrix projection_{}, modelView_{};
   int maxTextureUnits_ = 0;
   bool lighting_ = false;
   bool textured_ = false, blended_ = false;

@@ -1,0 +1,331 @@
+// The view questions of the planner's windows: the scene's extents, the
+// camera and scene-scale fits, the rulers, the object labels, the snap
+// markers and the status bar of the picked object.
+#include "GLSceneViews.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "GLFonts.h"
+#include "GLSceneManager.h"
+#include "MyGLGraphic.h"
+#include "PlanDrawing.h"
+#include "Translation.h"
+
+namespace kelmoria {
+
+using namespace gl;
+
+TOffscreenRender OffscreenRender;
+
+namespace {
+TVector Transform4(const TAffineVector& p, const TMatrix& m) {
+  TVector r{0, 0, 0, 0};
+  for (std::size_t j = 0; j < 4; ++j) r[j] = p[0] * m[0][j] + p[1] * m[1][j] + p[2] * m[2][j] + m[3][j];
+  return r;
+}
+
+// The box of an object's own measure, in world coordinates.
+bool AbsoluteBox(const TGLObjectContainer& c, TAffineVector& Min, TAffineVector& Max) {
+  TAffineVector a, b;
+  c.ContainerBounds(a, b);
+  if (a[0] > b[0]) return false;  // nothing measured
+  std::array<TAffineVector, 8> corners = c.BoundingBox();
+  // The absolute matrix scales again: the corners go in unscaled.
+  const TAffineVector& s = c.Scale();
+  if (s[0] == 0 || s[1] == 0 || s[2] == 0) return false;
+  InverseScaleBox(corners, {s[0], s[1], s[2], 1});
+  TransformBox(corners[0], corners[7], c.AbsoluteMatrix(), Min, Max);
+  return true;
+}
+
+bool OnVisibleLayer(const TGLSceneManager& m, const TGLObjectContainer& c) {
+  const TGLLayerManager* l = m.LayerManager.get();
+  return !l || l->IsLayerVisible(0) || l->IsLayerVisible(c.Layer);
+}
+}  // namespace
+
+bool ProjectPoint(const TAffineVector& P, const TMatrix& Projection, const TMatrix& ModelView, int Width, int Height, float& X,
+                  float& Y) {
+  const TVector c = Transform4(P, MatrixMultiply(ModelView, Projection));
+  if (c[3] == 0) return false;
+  X = (c[0] / c[3] + 1) / 2 * static_cast<float>(Width);
+  Y = (c[1] / c[3] + 1) / 2 * static_cast<float>(Height);
+  return c[3] > 0;
+}
+
+void TGLSceneManager::GetSceneExtents(TAffineVector& Min, TAffineVector& Max) const {
+  const bool building = RoomManager && RoomManager->Count() > 0;
+  if (Sceneqvo->Count() == 0 && !building) {
+    Min = {0, 0, 0};
+    Max = {1, 1, -1};
+    return;
+  }
+  bool any = false;
+  const auto join = [&](const TAffineVector& a, const TAffineVector& b) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      Min[i] = any ? std::min(Min[i], a[i]) : a[i];
+      Max[i] = any ? std::max(Max[i], b[i]) : b[i];
+    }
+    any = true;
+  };
+  TAffineVector a, b;
+  if (Sceneqvo->ObjectBounds(a, b)) {
+    TAffineVector lo, hi;
+    TransformBox(a, b, Sceneqvo->AbsoluteMatrix(), lo, hi);
+    join(lo, hi);
+  }
+  if (building && SubtreeBounds(*RoomManager, &Objects(), a, b)) join(a, b);
+  if (!any) Min = Max = {0, 0, 0};
+}
+
+void TGLSceneManager::FitCameraToBox(const TAffineVector& Min, const TAffineVector& Max) {
+  TGLCamera* camera = viewer_ ? viewer_->Camera() : nullptr;
+  if (!camera) return;
+  const float h = static_cast<float>(viewer_->Height());
+  camera->FocalLength = 1500 * std::sqrt(2 * h * h) / std::sqrt(720000.0f);
+  const TAffineVector centre = VectorScale(VectorAdd(Min, Max), 0.5f);
+  const float radius = VectorDistance(Min, Max) / 2;
+  TAffineVector direction = VectorNormalize(VectorSubtract(camera->Position(), centre));
+  if (VectorLength(direction) == 0) direction = {0, 0, 1};
+  const float distance = std::max(radius * 0.5f / std::tan(camera->FieldOfView() * cPIdiv180 / 2), 0.3f);
+  camera->SetPosition(VectorAdd(centre, VectorScale(direction, distance)));
+  viewer_->Invalidate();
+}
+
+int TGLSceneManager::ZoomSceneScaleToBox(const TAffineVector& Min, const TAffineVector& Max, int Height, int Width) {
+  TGLCamera* camera = viewer_ ? viewer_->Camera() : nullptr;
+  if (!camera || !OffscreenRender) return 0;
+  camera->SceneScale = 1;
+  int renders = 0;
+  try {
+    OffscreenRender(*camera, Width, Height, [&](const TMatrix& p, const TMatrix& mv) {
+      ++renders;
+      const TMatrix m = MatrixMultiply(mv, p);
+      float smallest = std::numeric_limits<float>::max();
+      for (const auto& [axis, sign] : {std::pair{0, 1.0f}, std::pair{1, -1.0f}, std::pair{0, -1.0f}, std::pair{1, 1.0f}}) {
+        // left, top, right, bottom planes of the frustum
+        float a[4];
+        for (std::size_t i = 0; i < 4; ++i) a[i] = m[i][3] + sign * m[i][static_cast<std::size_t>(axis)];
+        const float n = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+        if (n == 0) continue;
+        for (int k = 0; k < 8; ++k) {
+          const float x = k & 1 ? Max[0] : Min[0], y = k & 2 ? Max[1] : Min[1], z = k & 4 ? Max[2] : Min[2];
+          smallest = std::min(smallest, (a[0] * x + a[1] * y + a[2] * z + a[3]) / n);
+        }
+      }
+      if (smallest >= 0.01f && smallest <= 0.05f) return false;
+      // A box cut by the view's edge is zoomed out by half: a step by its
+      // overlap only creeps towards the edge and never lets it in.
+      if (smallest < 0) camera->SceneScale /= 2;
+      else camera->SceneScale += camera->SceneScale * smallest / 4;
+      return renders < 51;
+    });
+  } catch (const std::exception&) {
+    // the scale stays as far as it got
+  }
+  if (viewer_) viewer_->Invalidate();
+  return renders;
+}
+
+void TGLSceneManager::FitSideView(TAffineVector Min, TAffineVector Max, int ViewType) {
+  TGLCamera* camera = viewer_ ? viewer_->Camera() : nullptr;
+  if (!camera || !OffscreenRender) return;
+  try {
+    const int w = std::max(static_cast<int>(std::lround(viewer_->Width() / 10.0)), 1);
+    const int h = std::max(static_cast<int>(std::lround(viewer_->Height() / 10.0)), 1);
+    TAffineVector position = VectorScale(VectorAdd(Min, Max), 0.5f);
+    camera->SetPosition(position);
+    switch (ViewType) {
+      case 1: position[2] = 50; break;
+      case 2: position[2] = -50, std::swap(Min, Max); break;
+      case 3: position[0] = 50; break;
+      case 4: position[0] = -50, std::swap(Min, Max); break;
+      default: break;
+    }
+    camera->SetPosition(position);
+    const TAffineVector centre = VectorScale(VectorAdd(Min, Max), 0.5f);
+    float cx = 0, cy = 0, px = 0, py = 0;
+    bool rendered = false;
+    OffscreenRender(*camera, w, h, [&](const TMatrix& p, const TMatrix& mv) {
+      ProjectPoint(centre, p, mv, w, h, cx, cy);
+      ProjectPoint(Min, p, mv, w, h, px, py);
+      rendered = true;
+      return false;
+    });
+    if (!rendered) return;
+    // Measured from the top of the picture, as on a canvas.
+    cy = static_cast<float>(h) - cy;
+    py = static_cast<float>(h) - py;
+    float g, l;
+    if (px >= 0 && py >= 0) {
+      if (px <= py) g = cx, l = cx - px;
+      else g = cy, l = cy - py;
+    } else if (px <= py) {
+      g = cx, l = cx + std::fabs(px);
+    } else {
+      g = cy, l = cy + std::fabs(py);
+    }
+    if (l == 0 || !std::isfinite(g / l)) return;
+    camera->SceneScale = std::clamp(camera->SceneScale * std::fabs(g / l) * 0.99f, 0.005f, 15.0f);
+  } catch (const std::exception&) {
+  }
+  viewer_->Invalidate();
+}
+
+void TGLSceneManager::UpdateRulers(const TMatrix& Projection, const TMatrix& ModelView, int Width, int Height) {
+  const TGLCamera* camera = viewer_ ? viewer_->Camera() : nullptr;
+  const int tag = camera ? camera->Tag : -1;
+  if (tag < 0 || tag > 4) {
+    Rulers = {};
+    return;
+  }
+  const float step = ObjectDefaults.Inch ? 254 : 100;
+  // The world origin and a point one step further along the view's
+  // horizontal axis: x in the plan and the front views, z in the sides.
+  TAffineVector origin{0, 0, 0}, further{step, 0, 0};
+  if (tag == 0) origin[1] = further[1] = camera->Position()[1];  // at the camera's depth
+  if (tag >= 3) further = {0, 0, step};
+  float ox, oy, fx, fy;
+  ProjectPoint(origin, Projection, ModelView, Width, Height, ox, oy);
+  ProjectPoint(further, Projection, ModelView, Width, Height, fx, fy);
+  Rulers.TopZero = ox;
+  Rulers.LeftZero = static_cast<float>(Height) - oy;
+  Rulers.Scale = static_cast<int>(std::lround(std::fabs(std::hypot(fx - ox, fy - oy)) / 100));
+  Rulers.TopInverted = tag == 2 || tag == 4;
+}
+
+void TGLSceneManager::Render2D(QPainter& Canvas) {
+  Sceneqvo->Draw2D(Canvas);
+  DrawObjectLabelsOnCanvas(Canvas);
+}
+
+std::vector<TObjectLabel> TGLSceneManager::ObjectLabels(bool OnlySelected) const {
+  std::vector<TObjectLabel> labels;
+  std::vector<const TGLBaseSceneObject*> open{Sceneqvo};
+  while (!open.empty()) {
+    const TGLBaseSceneObject* o = open.back();
+    open.pop_back();
+    for (int i = o->Count() - 1; i >= 0; --i) {
+      auto* c = dynamic_cast<const TGLObjectContainer*>(o->Children(i));
+      if (!c) continue;
+      auto* g = dynamic_cast<const TMyGLGraphic*>(c);
+      if (!g) {
+        if (c->IsGroup) open.push_back(c);
+        continue;
+      }
+      if (!g->Visible || g->ObjectText.empty() || !OnVisibleLayer(*this, *g)) continue;
+      if (OnlySelected && !(IsObjectSelected && IsObjectSelected(*g))) continue;
+      TAffineVector lo, hi;
+      if (!AbsoluteBox(*g, lo, hi)) continue;
+      const TMatrix m = g->AbsoluteMatrix();
+      TAffineVector local = VectorTransform(VectorScale(VectorAdd(lo, hi), 0.5f), MatrixInvert(m));
+      local[0] += g->ObjectTextOffset[0];
+      local[2] += g->ObjectTextOffset[2];
+      labels.push_back({VectorTransform(local, m), g->ObjectText, g});
+    }
+  }
+  return labels;
+}
+
+void TGLSceneManager::DrawObjectLabelsOnCanvas(QPainter& Canvas) {
+  if (!GraphicsText || !GraphicsText->Visible) return;
+  QFont font = PlannerFont("Arial", 10);
+  font.setPixelSize(std::max(static_cast<int>(std::lround(18000.0 / std::max(PlanPrintSettings.Scale, 1))), 1));
+  Canvas.setFont(font);
+  Canvas.setPen(QColor(0, 0, 128));
+  Canvas.setBrush(Qt::NoBrush);
+  Canvas.setBackgroundMode(Qt::TransparentMode);
+  const QFontMetrics fm(font);
+  for (const auto& l : ObjectLabels(PrintOnlySelected)) {
+    int x, y;
+    WorldToPaper({l.Point[0], l.Point[1], l.Point[2], 1}, x, y);
+    const QString text = QString::fromStdString(l.Text);
+    Canvas.drawText(QPoint(x - fm.horizontalAdvance(text) / 2, y + (fm.ascent() - fm.descent()) / 2), text);
+  }
+}
+
+void TGLSceneManager::ShowSnapMarkers(bool Show, bool In3D, bool ClearFirst, TGLObjectContainer* Container, bool WithBox) {
+  if (!SnapMarkers) return;
+  if (ClearFirst) SnapMarkers->DeleteChildren();
+  if (!Show) return;
+  const auto point = [&](const TAffineVector& p, const TVector& colour, TGLBaseSceneObject* owner) {
+    auto* mk = SnapMarkers->AddNewChild<TGLSnapMarker>();
+    mk->Point = p;
+    mk->Colour = colour;
+    mk->Owner = owner;
+  };
+  std::vector<TGLObjectContainer*> list;
+  if (Container) {
+    list.push_back(Container);
+  } else {
+    for (int i = 0; i < Sceneqvo->Count(); ++i)
+      if (auto* c = dynamic_cast<TGLObjectContainer*>(Sceneqvo->Children(i)); c && c->Visible && OnVisibleLayer(*this, *c))
+        list.push_back(c);
+  }
+  for (auto* c : list) {
+    TAffineVector lo, hi;
+    if (In3D && WithBox && AbsoluteBox(*c, lo, hi)) {
+      point(c->AbsolutePosition(), {0, 0, 1, 1}, c);
+      const auto corner = [&](int k) { return TAffineVector{k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1], k & 4 ? hi[2] : lo[2]}; };
+      for (int k = 0; k < 8; ++k) point(corner(k), {1, 0, 0, 1}, c);
+      auto* box = SnapMarkers->AddNewChild<TGLSnapMarker>();
+      box->Tag = 201;
+      box->Colour = {0.5f, 0.5f, 1, 1};
+      box->Owner = c;
+      for (int a = 0; a < 8; ++a)
+        for (int bit = 1; bit < 8; bit <<= 1)
+          if (!(a & bit)) box->Segments.push_back(corner(a)), box->Segments.push_back(corner(a | bit));
+    }
+    auto* g = dynamic_cast<TMyGLGraphic*>(c);
+    if (!g) continue;
+    std::vector<const TGLBaseSceneObject*> open{In3D ? g->Proxys3D() : g->Proxys2D()};
+    while (!open.empty()) {
+      const TGLBaseSceneObject* o = open.back();
+      open.pop_back();
+      for (int i = 0; i < o->Count(); ++i) {
+        auto* p = dynamic_cast<const TGLMaterialProxyObject*>(o->Children(i));
+        if (!p) continue;
+        open.push_back(p);
+        if (const TGLBlock* b = p->Block())
+          for (const auto& s : b->SnapPoints) point(VectorTransform(s, p->AbsoluteMatrix()), {0, 1, 0, 1}, g);
+      }
+    }
+  }
+  NotifyChange();
+}
+
+namespace {
+// Rounded to four decimals, without trailing zeros.
+std::string Plain(float v) {
+  const double r = std::round(static_cast<double>(v) * 10000) / 10000;
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  s.setf(std::ios::fixed);
+  s.precision(4);
+  s << (r == 0 ? 0.0 : r);
+  std::string t = s.str();
+  while (!t.empty() && t.back() == '0') t.pop_back();
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t;
+}
+
+std::string Triple(const TAffineVector& v, std::string (*f)(float)) { return f(v[0]) + " ; " + f(v[1]) + " ; " + f(v[2]); }
+}  // namespace
+
+void TGLSceneManager::UpdateStatusBar() {
+  if (!Slots.SetStatusText) return;
+  const TGLBaseSceneObject* o = Slots.Pick ? Slots.Pick() : nullptr;
+  if (!o) {
+    for (int i = 0; i < 3; ++i) Slots.SetStatusText(i, "");
+    return;
+  }
+  Slots.SetStatusText(0, _("Pos: ") + Triple(o->Position(), [](float v) { return FormatLength(v); }));
+  Slots.SetStatusText(1, _("Rot: ") + Triple(o->Rotation(), Plain));
+  Slots.SetStatusText(2, _("Skal: ") + Triple(o->Scale(), Plain));
+}
+
+}  // namespace kelmoria
