@@ -23,15 +23,6 @@ TBuildingDefaults BuildingDefaults;
 bool CopyTextFlagsOnAssign = true;
 bool AssignWallMeshes = true;
 
-TVector ColorToVector(TColor Color, float Alpha) {
-  return {(Color & 255) / 255.0f, (Color >> 8 & 255) / 255.0f, (Color >> 16 & 255) / 255.0f, Alpha};
-}
-
-TColor VectorToColor(const TVector& V) {
-  const auto c = [](float f) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
-  return RGBColor(c(V[0]), c(V[1]), c(V[2]));
-}
-
 std::string FreeCopyName(const TGLMaterialLibrary& Library, const std::string& Name) {
   // A library holds finitely many names, so one of the first Count() + 1
   // numbers is free.

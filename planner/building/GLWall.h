@@ -79,9 +79,6 @@ struct TBuildingDefaults {
 };
 extern TBuildingDefaults BuildingDefaults;
 
-gl::TVector ColorToVector(TColor Color, float Alpha = 1);
-TColor VectorToColor(const gl::TVector& V);
-
 // Process-wide copy switches of walls beside the scene's NewIDOnAssign and
 // ReleaseIDOnDestroy (cleared by the undo receiver while it copies or
 // frees a snapshot): a copied wall takes the source's length labels, and

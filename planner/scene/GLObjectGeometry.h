@@ -26,9 +26,10 @@ inline constexpr TColor RGBColor(int R, int G, int B) {
   return static_cast<TColor>(R & 255) | static_cast<TColor>(G & 255) << 8 | static_cast<TColor>(B & 255) << 16;
 }
 
-// Opaque colour vector of a window colour, and back (components rounded).
-inline gl::TVector ColorToVector(TColor c) {
-  return {static_cast<float>(c & 255) / 255.0f, static_cast<float>(c >> 8 & 255) / 255.0f, static_cast<float>(c >> 16 & 255) / 255.0f, 1};
+// Colour vector of a window colour (opaque unless told), and back
+// (components rounded).
+inline gl::TVector ColorToVector(TColor c, float Alpha = 1) {
+  return {static_cast<float>(c & 255) / 255.0f, static_cast<float>(c >> 8 & 255) / 255.0f, static_cast<float>(c >> 16 & 255) / 255.0f, Alpha};
 }
 TColor VectorToColor(const gl::TVector& V);
 
