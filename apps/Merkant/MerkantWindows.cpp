@@ -44,11 +44,11 @@ void RegisterMerkantWindows() {
   // a tenant made at the current version still lacks the maker's layouts;
   // the updater writes the same shipped layouts, found by their keys
   RegisterStandardReportInstall();
-  SetReportTemplateProvider(ReportTemplatesByKey([](const std::string& key) {
+  CoreSlots().StandardLayout = [](const std::string& key) {
     for (const auto& r : reports::StandardReports())
       if (r.Key == key) return std::optional<std::string>(r.Layout);
     return std::optional<std::string>();
-  }));
+  };
   // the address editor for the lists, the caller display and "Eigene Adresse";
   // a new master is first checked against similar addresses
   RegisterAdressEditor();
@@ -68,7 +68,7 @@ void RegisterMerkantWindows() {
     RegisterArtikelliste(artikelFenster);
     SetArtikelFenster(std::move(artikelFenster));
   }
-  SalesShellHooks().EditEigeneAdresse = [] {
+  CoreSlots().EditEigeneAdresse = [] {
     if (!DMMain) return;
     try {
       ShowAdresseEditor(nullptr, DMMain->GetEigeneAdrID(true));
@@ -83,7 +83,7 @@ void RegisterMerkantWindows() {
   KonditionServices().AdresseBearbeiten = [](const std::string& adrID) {
     return ShowAdresseEditor(nullptr, TUID(adrID));
   };
-  SalesShellHooks().ShowNotizen = [] {
+  CoreSlots().ShowNotizen = [] {
     if (!DMMain) return;
     try {
       ShowNotizen(*DMMain, "", "", nullptr);

@@ -73,7 +73,7 @@ class WindowActionsTest : public MasterdataDbTest {
     RegisterMerkantWindows();
   }
   void TearDown() override {
-    SalesShellHooks() = {};
+    CoreSlots() = {};
     ArtikelFenster() = {};
     ArtikelEditHooks() = {};
     AdrEditorHooks() = {};
@@ -103,7 +103,7 @@ const TSlots& ArtikellisteSlots() {
 
 TEST_F(WindowActionsTest, MainWindow) {
   TForm1Sales window([] { return std::unique_ptr<ISalesStartUp>(); });
-  const auto view = [](const char* name) { return [name] { return SalesShellHooks().Views.count(name) > 0; }; };
+  const auto view = [](const char* name) { return [name] { return CoreSlots().Views.count(name) > 0; }; };
   const TSlots table = {
       {"A_Adresse", view("A_Adresse")},         {"A_Artikel", view("A_Artikel")},
       {"A_Textbausteine", view("A_Textbausteine")}, {"A_Projekte", view("A_Projekte")},
@@ -111,9 +111,9 @@ TEST_F(WindowActionsTest, MainWindow) {
       {"A_VorgaengeGlobal", view("A_VorgaengeGlobal")}, {"A_ArchivVorgaenge", view("A_ArchivVorgaenge")},
       {"A_Bestellwesen", view("A_Bestellwesen")}, {"A_StornoJournal", view("A_StornoJournal")},
       {"A_ReJournal", view("A_ReJournal")},     {"A_Auswertung", view("A_Auswertung")},
-      {"A_Voreinstellungen", [] { return bool(SalesShellHooks().ShowOptionen); }},
-      {"A_Notizen", [] { return bool(SalesShellHooks().ShowNotizen); }},
-      {"A_EditEigeneAdresse", [] { return bool(SalesShellHooks().EditEigeneAdresse); }},
+      {"A_Voreinstellungen", [] { return bool(CoreSlots().ShowOptionen); }},
+      {"A_Notizen", [] { return bool(CoreSlots().ShowNotizen); }},
+      {"A_EditEigeneAdresse", [] { return bool(CoreSlots().EditEigeneAdresse); }},
   };
   Walk(&window, table, "main window");
   // what the program registers is reachable

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Database.h"
+#include "SalesCoreSlots.h"
 #include "UnitConfig.h"
 #include "UnitFormWizzard.h"
 
@@ -57,9 +58,8 @@ class TDMImportqvoOrte : public IDMImportqvo {
   db::TTransaction FTransaction;
 };
 
-using TDMImportqvoFactory = std::function<std::unique_ptr<IDMImportqvo>(TDMMain& DM)>;
-// The planning part registers its reader here; the default is TDMImportqvoOrte.
-void SetDMImportqvoFactory(TDMImportqvoFactory Factory);
+// The planning part's reader is the slot SalesCoreSlots::DMImportqvo; the
+// default is TDMImportqvoOrte.
 
 class TFormErstanmeldungWizzard : public TFormWizzard {
   Q_OBJECT

@@ -302,6 +302,6 @@ void ShowNewsletterAnmeldung() {
   form.exec();
 }
 
-void RegisterNewsletterAnmeldung() { SalesShellHooks().ShowNewsletterAnmeldung = [] { ShowNewsletterAnmeldung(); }; }
+void RegisterNewsletterAnmeldung() { CoreSlots().ShowNewsletterAnmeldung = [] { ShowNewsletterAnmeldung(); }; }
 
 }  // namespace kelmoria

@@ -212,7 +212,7 @@ void RegisterAdressEditor() {
   // The main window's telephony manager, as its own dialling uses it.
   if (!hooks.TelefonAktiv)
     hooks.TelefonAktiv = [] {
-      const auto& get = SalesShellHooks().GetTapiManager;
+      const auto& get = CoreSlots().GetTapiManager;
       ISalesTelephony* tapi = get ? get(SalesMode()) : nullptr;
       return tapi && tapi->GetActive();
     };

@@ -154,7 +154,7 @@ QPointer<TFormIncomingCall>& IncomingCall() {
 }  // namespace
 
 void RegisterAdressliste() {
-  auto& hooks = SalesShellHooks();
+  auto& hooks = CoreSlots();
   hooks.Views["A_Adresse"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* f = new TFormAdressListe(*DMMain, main.MDIArea);

@@ -735,7 +735,7 @@ void TFormWarenkorb::Activated() {
 }
 
 void RegisterWarenkorb() {
-  SalesShellHooks().Views["A_Bestellwesen"] = [](TForm1Sales& main) -> TSalesView {
+  CoreSlots().Views["A_Bestellwesen"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* f = new TFormWarenkorb(*DMMain, main.MDIArea);
     return TSalesView{f, nullptr};
