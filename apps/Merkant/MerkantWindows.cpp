@@ -64,9 +64,9 @@ void RegisterMerkantWindows() {
   // it), then the list, selection and deletion wizard into the same set
   RegisterArtikelEditor();
   {
-    TArtikelFenster artikelFenster = ArtikelFenster();
+    TArtikelFenster artikelFenster = MasterdataSlots().Artikel;
     RegisterArtikelliste(artikelFenster);
-    SetArtikelFenster(std::move(artikelFenster));
+    MasterdataSlots().Artikel = std::move(artikelFenster);
   }
   CoreSlots().EditEigeneAdresse = [] {
     if (!DMMain) return;
@@ -80,7 +80,7 @@ void RegisterMerkantWindows() {
   RegisterTextbausteine();
   // supplier conditions, notes and the calculation of marked articles
   RegisterKalkulationDialog();
-  KonditionServices().AdresseBearbeiten = [](const std::string& adrID) {
+  OrdersSlots().AdresseBearbeiten = [](const std::string& adrID) {
     return ShowAdresseEditor(nullptr, TUID(adrID));
   };
   CoreSlots().ShowNotizen = [] {

@@ -74,7 +74,7 @@ class WindowActionsTest : public MasterdataDbTest {
   }
   void TearDown() override {
     CoreSlots() = {};
-    ArtikelFenster() = {};
+    MasterdataSlots().Artikel = {};
     ArtikelEditHooks() = {};
     AdrEditorHooks() = {};
     BestellwesenHooks() = {};
@@ -85,16 +85,16 @@ class WindowActionsTest : public MasterdataDbTest {
 // the article list frame, in its window and on the editor's children page
 const TSlots& ArtikellisteSlots() {
   static const TSlots s = {
-      {"A_New", [] { return bool(ArtikelFenster().Editor); }},
-      {"A_Edit", [] { return bool(ArtikelFenster().Editor); }},
-      {"A_NewList", [] { return bool(ArtikelFenster().Editor); }},
-      {"A_Delete", [] { return bool(ArtikelFenster().Loeschen); }},
-      {"A_AddArticle", [] { return bool(ArtikelFenster().Auswahl); }},
-      {"A_Print", [] { return bool(ArtikelFenster().Drucken); }},
-      {"A_Import", [] { return bool(ArtikelFenster().Importieren); }},
-      {"A_Export", [] { return bool(ArtikelFenster().Exportieren); }},
-      {"A_ListeLagermengen", [] { return ArtikelLagermengenVorhanden(); }},
-      {"SpeedButton1", [] { return bool(ArtikelFenster().Suchen); }},
+      {"A_New", [] { return bool(MasterdataSlots().Artikel.Editor); }},
+      {"A_Edit", [] { return bool(MasterdataSlots().Artikel.Editor); }},
+      {"A_NewList", [] { return bool(MasterdataSlots().Artikel.Editor); }},
+      {"A_Delete", [] { return bool(MasterdataSlots().Artikel.Loeschen); }},
+      {"A_AddArticle", [] { return bool(MasterdataSlots().Artikel.Auswahl); }},
+      {"A_Print", [] { return bool(MasterdataSlots().Artikel.Drucken); }},
+      {"A_Import", [] { return bool(MasterdataSlots().Artikel.Importieren); }},
+      {"A_Export", [] { return bool(MasterdataSlots().Artikel.Exportieren); }},
+      {"A_ListeLagermengen", [] { return bool(MasterdataSlots().ArtikelLagermengen); }},
+      {"SpeedButton1", [] { return bool(MasterdataSlots().Artikel.Suchen); }},
   };
   return s;
 }
@@ -125,13 +125,13 @@ TEST_F(WindowActionsTest, AddressList) {
   frame.SetListModus(true, true, true);
   frame.Refresh();
   const TSlots table = {
-      {"A_New", [] { return HasAdressEditorRunner(); }},
-      {"A_Edit", [] { return HasAdressEditorRunner(); }},
-      {"A_Print", [] { return HasAdrDruckRunner(); }},
-      {"A_Import", [] { return HasAdressImportFactory(); }},
-      {"A_Export", [] { return HasAdressExportFactory(); }},
-      {"A_Serienbriefliste", [] { return SerienbriefListeVorhanden(); }},
-      {"ButtonExp", [] { return HasAdrExpertFilterRunner(); }},
+      {"A_New", [] { return bool(MasterdataSlots().AdressEditor); }},
+      {"A_Edit", [] { return bool(MasterdataSlots().AdressEditor); }},
+      {"A_Print", [] { return bool(MasterdataSlots().AdrDruck); }},
+      {"A_Import", [] { return bool(MasterdataSlots().AdressImport); }},
+      {"A_Export", [] { return bool(MasterdataSlots().AdressExport); }},
+      {"A_Serienbriefliste", [] { return bool(MasterdataSlots().SerienbriefListe); }},
+      {"ButtonExp", [] { return bool(MasterdataSlots().AdrExpertFilter); }},
   };
   Walk(&frame, table, "address list");
   EXPECT_TRUE(Enabled(&frame, "A_New"));
@@ -154,14 +154,14 @@ TEST_F(WindowActionsTest, ArticleEditor) {
   TFrameArtikelEdit& f = *form.FrameArtikelEdit1;
   const TSlots kopf = {
       {"A_Info_Text", [] { return bool(ArtikelEditHooks().ShowOptionen); }},
-      {"A_OpenWarengruppen", [] { return bool(ArtikelFenster().Optionen); }},
-      {"ButtonWarengruppe", [] { return bool(ArtikelFenster().Optionen); }},
+      {"A_OpenWarengruppen", [] { return bool(MasterdataSlots().Artikel.Optionen); }},
+      {"ButtonWarengruppe", [] { return bool(MasterdataSlots().Artikel.Optionen); }},
       {"ButtonInfoText", [] { return bool(ArtikelEditHooks().ShowOptionen); }},
       {"A_GL", [] { return ArtikelPlanungVorhanden(); }},
       {"A_Add_Artivon_Article", [] { return ArtikelPlanungVorhanden(); }},
   };
   Walk(f.FrameArtikelkopf1, kopf, "article editor, head");
-  const TSlots lieferanten = {{"A_Add", [] { return bool(ArtikelFenster().AdressAuswahl); }}};
+  const TSlots lieferanten = {{"A_Add", [] { return bool(MasterdataSlots().Artikel.AdressAuswahl); }}};
   Walk(f.FrameArtAdr1, lieferanten, "article editor, suppliers");
   auto* kinder = f.TabUnterartikel->findChild<TFrameArtikelliste*>();
   ASSERT_NE(kinder, nullptr);

@@ -200,10 +200,10 @@ TUID CreateAdresse(TAdresstyp typ, const std::string& fosKuerzel, const std::str
 }
 
 void RegisterAdressEditor() {
-  SetAdressEditorRunner([](TDMMain& dm, const std::string& adrID, TAdresstyp typ) {
+  MasterdataSlots().AdressEditor = [](TDMMain& dm, const std::string& adrID, TAdresstyp typ) {
     if (adrID.empty()) return ShowNeueAdresseEditor(Form1Sales, typ, &dm);
     return ShowAdresseEditor(Form1Sales, TUID(adrID), &dm);
-  });
+  };
   auto& hooks = AdrEditorHooks();
   if (!hooks.ShowOptionen)
     hooks.ShowOptionen = [](TDMMain& dm, int page, TUID& key) {

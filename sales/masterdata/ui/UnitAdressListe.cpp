@@ -27,16 +27,9 @@ namespace {
 
 QString T(const char* text) { return TranslateQ(QString::fromUtf8(text)); }
 
-std::function<void(const std::string&)>& VorgaengeRunner() {
-  static std::function<void(const std::string&)> r;
-  return r;
-}
+const std::function<void(const std::string&)>& VorgaengeRunner() { return MasterdataSlots().VorgaengeZurAdresse; }
 
 }  // namespace
-
-void SetVorgaengeZurAdresseRunner(std::function<void(const std::string& adressnummer)> runner) {
-  VorgaengeRunner() = std::move(runner);
-}
 
 // ---- the list window
 
@@ -99,7 +92,7 @@ TFormIncomingCall::TFormIncomingCall(TDMMain& dm, QWidget* parent) : QDialog(par
   });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   ApplyStandardLook(this);
-  Button1->setEnabled(HasAdressEditorRunner());
+  Button1->setEnabled(bool(MasterdataSlots().AdressEditor));
   Button2->setEnabled(bool(VorgaengeRunner()));
 }
 
@@ -160,7 +153,7 @@ void RegisterAdressliste() {
     auto* f = new TFormAdressListe(*DMMain, main.MDIArea);
     return TSalesView{f, f->GetMainMenu()};
   };
-  if (HasAdressEditorRunner())
+  if (bool(MasterdataSlots().AdressEditor))
     hooks.EditEigeneAdresse = [] {
       if (DMMain) RunAdressEditor(*DMMain, DMMain->GetEigeneAdrID(true).str(), adMandant);
     };

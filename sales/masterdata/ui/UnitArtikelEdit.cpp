@@ -370,7 +370,7 @@ void TFrameArtikelkopf::ShowBild() {
 void TFrameArtikelkopf::UpdateActions() {
   // the windows of other parts: disabled while theirs is not there
   A_Info_Text->setEnabled(bool(ArtikelEditHooks().ShowOptionen));
-  A_OpenWarengruppen->setEnabled(bool(ArtikelFenster().Optionen));
+  A_OpenWarengruppen->setEnabled(bool(MasterdataSlots().Artikel.Optionen));
   const bool planung = ArtikelPlanungVorhanden();
   if (!modul_ || !HasRow(modul_->Artikel)) {
     A_Add_Artivon_Article->setEnabled(false);
@@ -623,7 +623,7 @@ void TFrameArtAdr::KonditionDataChange() {
 void TFrameArtAdr::SetDetailsEnabled(bool enabled) {
   for (QWidget* w : details_) w->setEnabled(enabled);
   // the supplier choice is another part's window
-  A_Add->setEnabled(bool(ArtikelFenster().AdressAuswahl));
+  A_Add->setEnabled(bool(MasterdataSlots().Artikel.AdressAuswahl));
 }
 
 void TFrameArtAdr::Run(const std::function<void()>& work) {
@@ -1131,13 +1131,13 @@ void RegisterArtikelEditor() {
       return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
     };
   // the article groups' page of the options and the supplier choice
-  ArtikelFenster().Optionen = [](TDMMain& dm, int page, TUID& key) {
+  MasterdataSlots().Artikel.Optionen = [](TDMMain& dm, int page, TUID& key) {
     return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
   };
-  ArtikelFenster().AdressAuswahl = [](TDMMain& dm, TAdresstyp typ) {
+  MasterdataSlots().Artikel.AdressAuswahl = [](TDMMain& dm, TAdresstyp typ) {
     return typ == adLieferant ? LieferantAuswaehlen(dm, QApplication::activeWindow()) : TUID();
   };
-  ArtikelFenster().Editor = [](TDMMain& dm, const std::string& id, const std::string& parent,
+  MasterdataSlots().Artikel.Editor = [](TDMMain& dm, const std::string& id, const std::string& parent,
                                const std::string& warengruppe, IFrameqvoPlanung* planung,
                                db::TTransaction* transaction, bool vorgangszeile, bool neueStueckliste) {
     return ShowArtikelEditor(dm, id, parent, warengruppe, planung, transaction, vorgangszeile, neueStueckliste,

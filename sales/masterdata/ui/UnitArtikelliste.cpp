@@ -65,7 +65,6 @@ bool ArtikelLoeschenWizzard(TDMMain& dm, const std::string& id, QWidget* parent)
 }
 
 void RegisterArtikelliste(TArtikelFenster& fenster) {
-  SetArtikelEditorVorhanden(bool(fenster.Editor));
   fenster.Auswahl = [](TDMMain& dm, bool vorgangsArtikel) { return ArtikelAuswahl(dm, vorgangsArtikel); };
   fenster.Loeschen = [](TDMMain& dm, const std::string& id) { return ArtikelLoeschenWizzard(dm, id); };
   CoreSlots().Views["A_Artikel"] = [](TForm1Sales& main) -> TSalesView {

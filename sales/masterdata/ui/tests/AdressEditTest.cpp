@@ -512,11 +512,11 @@ TEST_F(AdressEditTest, PostalRowsComeThroughTheirDialogAndDiscountsThroughTheirF
 TEST_F(AdressEditTest, ANewAddressStartsWithoutContactsAndKeepsTheOnesAdded) {
   Exec(tenant_, {"insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('k1', 'an-kunde', "
                  "'Herr', 'Fremd', 'N')"});
-  SetKontaktDialogRunner([](TDMKontakt& m, bool, bool, const std::string&) {
+  MasterdataSlots().KontaktDialog = [](TDMKontakt& m, bool, bool, const std::string&) {
     m.CDSKontakte.SetValue("ANREDE", std::string("Frau"));
     m.CDSKontakte.SetValue("NAME1", std::string("Neu"));
     return true;
-  });
+  };
   std::string anschrift;
   Editor("", [&](TFormAdressEdit& w) {
     auto& f = *w.FrameAdressEdit1;
@@ -528,7 +528,7 @@ TEST_F(AdressEditTest, ANewAddressStartsWithoutContactsAndKeepsTheOnesAdded) {
     anschrift = f.Adr().Anschriften.AsString("ID");
     w.BitBtn1->click();
   });
-  SetKontaktDialogRunner({});
+  MasterdataSlots().KontaktDialog = {};
   EXPECT_TRUE(errors.empty()) << errors[0];
   EXPECT_EQ(Q("select trim(ANSCHRIFT_ID) from T_ADR_KONTAKT where NAME1 = 'Neu'"), anschrift);
   EXPECT_EQ(Q("select trim(ANSCHRIFT_ID) from T_ADR_KONTAKT where ID = 'k1'"), "an-kunde");

@@ -402,9 +402,9 @@ TEST_F(ArtikelEditTest, SupplierGridShowsAndTakesAmountsInTheUsersMarks) {
 // and saved with it; Abbrechen leaves no child behind.
 TEST_F(ArtikelEditTest, ChildrenPageAddsArticlesThroughTheSelection) {
   qvoConfig->AktRechte.ART_LESEN = true;
-  TArtikelFenster fenster = ArtikelFenster();
+  TArtikelFenster fenster = MasterdataSlots().Artikel;
   RegisterArtikelliste(fenster);
-  SetArtikelFenster(fenster);
+  MasterdataSlots().Artikel = fenster;
   Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
                  "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL, WARENGRUPPE) values ('bom', 'S-1', "
                  "'SET', 'Sitzgruppe', 2, 'N', 'N', 'N', 'L', 'A', 'EUR', (select first 1 ID from T_ART_WARENGRUPPE))"});
@@ -445,7 +445,7 @@ TEST_F(ArtikelEditTest, ChildrenPageAddsArticlesThroughTheSelection) {
     EXPECT_EQ(Q("select count(*) from T_ART where PARENT = 'bom' and ARTIKELNUMMER_E = 'K-1'"), c.children);
     form_.reset();
   }
-  ArtikelFenster() = {};
+  MasterdataSlots().Artikel = {};
 }
 
 // Entering a number field selects its text, so "1250" typed over "0,00"
