@@ -16,7 +16,6 @@
 #include <map>
 
 #include "MasterdataTestSupport.h"
-#include "MerkantWindows.h"
 #include "Unit1Sales.h"
 #include "UnitAdressEdit.h"
 #include "UnitArtikelEdit.h"
@@ -28,6 +27,7 @@
 #include "UnitFrameArtikelliste.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitWarenkorb.h"
+#include "WiredTest.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -61,26 +61,7 @@ bool Enabled(QWidget* window, const char* object) {
   return false;
 }
 
-class WindowActionsTest : public MasterdataDbTest {
- protected:
-  void SetUp() override {
-    MasterdataDbTest::SetUp();
-    qvoConfig->AktUser = "anna";
-    qvoConfig->AktRechte.ART_LESEN = true;
-    Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
-                   "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL) values ('bom', 'S-1', 'SET', "
-                   "'Sitzgruppe', 2, 'N', 'N', 'N', 'L', 'A', 'EUR')"});
-    RegisterMerkantWindows();
-  }
-  void TearDown() override {
-    CoreSlots() = {};
-    MasterdataSlots().Artikel = {};
-    ArtikelEditHooks() = {};
-    AdrEditorHooks() = {};
-    BestellwesenHooks() = {};
-    MasterdataDbTest::TearDown();
-  }
-};
+class WindowActionsTest : public WiredTest {};
 
 // the article list frame, in its window and on the editor's children page
 const TSlots& ArtikellisteSlots() {
@@ -153,10 +134,10 @@ TEST_F(WindowActionsTest, ArticleEditor) {
   QApplication::processEvents();
   TFrameArtikelEdit& f = *form.FrameArtikelEdit1;
   const TSlots kopf = {
-      {"A_Info_Text", [] { return bool(ArtikelEditHooks().ShowOptionen); }},
+      {"A_Info_Text", [] { return bool(MasterdataSlots().ArtikelEdit.ShowOptionen); }},
       {"A_OpenWarengruppen", [] { return bool(MasterdataSlots().Artikel.Optionen); }},
       {"ButtonWarengruppe", [] { return bool(MasterdataSlots().Artikel.Optionen); }},
-      {"ButtonInfoText", [] { return bool(ArtikelEditHooks().ShowOptionen); }},
+      {"ButtonInfoText", [] { return bool(MasterdataSlots().ArtikelEdit.ShowOptionen); }},
       {"A_GL", [] { return ArtikelPlanungVorhanden(); }},
       {"A_Add_Artivon_Article", [] { return ArtikelPlanungVorhanden(); }},
   };
@@ -178,8 +159,8 @@ TEST_F(WindowActionsTest, PurchasingWindows) {
   TFrameWarenkorb frame(*dm_);
   frame.SetProjekt({});
   const TSlots table = {
-      {"BitBtnOEX", [] { return bool(BestellwesenHooks().ShowOEXExportMail); }},
-      {"ButtonHerstAB", [] { return bool(BestellwesenHooks().ShowHerstABVorgang); }},
+      {"BitBtnOEX", [] { return bool(MasterdataSlots().Bestellwesen.ShowOEXExportMail); }},
+      {"ButtonHerstAB", [] { return bool(MasterdataSlots().Bestellwesen.ShowHerstABVorgang); }},
   };
   Walk(&frame, table, "purchasing");
   EXPECT_TRUE(Enabled(&frame, "BitBtnBestellen")) << "the ordering wizard is reached from here";
@@ -191,8 +172,8 @@ TEST_F(WindowActionsTest, SupplierChoiceAddsTheChosenSupplier) {
   Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
                  "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL) values ('art1', 'A-1', 'STUHL', "
                  "'Stuhl', 1, 'J', 'N', 'N', 'L', 'M', 'EUR')"});
-  ArtikelEditHooks().AskYesNo = [](QWidget*, const std::string&) { return false; };
-  ArtikelEditHooks().InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
+  MasterdataSlots().ArtikelEdit.AskYesNo = [](QWidget*, const std::string&) { return false; };
+  MasterdataSlots().ArtikelEdit.InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
     return std::optional<std::string>("100,00");
   };
   TFormArtikelEdit form(*dm_);

@@ -23,11 +23,6 @@
 
 namespace kelmoria {
 
-TAdrEditorHooks& AdrEditorHooks() {
-  static TAdrEditorHooks hooks;
-  return hooks;
-}
-
 namespace {
 bool SalesMode() { return !(qvoConfig && qvoConfig->ForceSalesLight); }
 
@@ -38,7 +33,7 @@ TDMMain& MainDM(TDMMain* dm) {
 }
 
 int RunModal(QDialog& dialog) {
-  return AdrEditorHooks().RunDialog ? AdrEditorHooks().RunDialog(&dialog) : dialog.exec();
+  return MasterdataSlots().AdrEditor.RunDialog ? MasterdataSlots().AdrEditor.RunDialog(&dialog) : dialog.exec();
 }
 }  // namespace
 
@@ -204,7 +199,7 @@ void RegisterAdressEditor() {
     if (adrID.empty()) return ShowNeueAdresseEditor(Form1Sales, typ, &dm);
     return ShowAdresseEditor(Form1Sales, TUID(adrID), &dm);
   };
-  auto& hooks = AdrEditorHooks();
+  auto& hooks = MasterdataSlots().AdrEditor;
   if (!hooks.ShowOptionen)
     hooks.ShowOptionen = [](TDMMain& dm, int page, TUID& key) {
       return ShowOptionen(dm, Form1Sales, page, key) == mrOk;

@@ -334,9 +334,11 @@ void TFormKontaktEdit::BitBtn1Click() {
   accept();
 }
 
-void RegisterKontaktDialog(TDMMain* dm) {
-  MasterdataSlots().KontaktDialog = [dm](TDMKontakt& module, bool showAccount, bool showCommission, const std::string& pw) {
-    TFormKontaktEdit dialog(Form1Sales, dm);
+void RegisterKontaktDialog() {
+  MasterdataSlots().KontaktDialog = [](TDMKontakt& module, bool showAccount, bool showCommission, const std::string& pw) {
+    // the dialog works on the connected tenant; before one is connected the edit is cancelled
+    if (!DMMain) return false;
+    TFormKontaktEdit dialog(Form1Sales, DMMain);
     dialog.SetDataSource(&module.CDSKontakte, showAccount, showCommission);
     if (!pw.empty()) dialog.SetPasswortBestaetigung(Q(pw));
     if (module.NurLesen()) dialog.FrameKontaktEdit1->SetReadOnly();

@@ -61,6 +61,7 @@ TFrameNotizen::TFrameNotizen(TDMMain& dm, QWidget* parent)
   l->setContentsMargins(0, 0, 0, 0);
   auto* bar = new QToolBar(this);
   A_Ausgabe = new QAction(QIcon::fromTheme("document-print"), T("Drucken"), this);
+  A_Ausgabe->setObjectName(QStringLiteral("A_Ausgabe"));
   bar->addAction(A_Ausgabe);
   Navigator = new db::TDBNavigator(this);
   Navigator->SetButtons({db::TNavigateButton::Insert, db::TNavigateButton::Delete, db::TNavigateButton::Edit,

@@ -60,18 +60,18 @@ class ArtikelEditTest : public MasterdataDbTest {
           "insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
           "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, URSPRUNG, VORGANGZEILE_ID) values ('kat1-vz', 'K-1', 'TISCH', "
           "'Tisch', 0, 'J', 'N', 'N', 'L', 'M', 'kat1', 'vz9')"});
-    ArtikelEditHooks().ShowError = [this](QWidget*, const std::string& t) { errors_.push_back(t); };
-    ArtikelEditHooks().AskYesNo = [this](QWidget*, const std::string& t) {
+    MasterdataSlots().ArtikelEdit.ShowError = [this](QWidget*, const std::string& t) { errors_.push_back(t); };
+    MasterdataSlots().ArtikelEdit.AskYesNo = [this](QWidget*, const std::string& t) {
       questions_.push_back(t);
       return answer_;
     };
-    ArtikelEditHooks().InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
+    MasterdataSlots().ArtikelEdit.InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
       return std::optional<std::string>("120,00");
     };
   }
   void TearDown() override {
     form_.reset();
-    ArtikelEditHooks() = {};
+    MasterdataSlots().ArtikelEdit = {};
     MasterdataDbTest::TearDown();
   }
   TFormArtikelEdit& Open(const std::string& id, const std::string& parent = "", bool vorgangszeile = false,

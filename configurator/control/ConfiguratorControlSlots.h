@@ -1,0 +1,31 @@
+#pragma once
+// The hooks of the catalogue connection: how its settings code reaches the
+// user and where the in-process catalogue server comes from. A program's
+// wiring fills them at start; a null member keeps the behaviour named at it.
+
+#include <functional>
+#include <string>
+
+namespace kelmoria::katalia {
+class IWeb_OCD;
+}
+
+namespace kelmoria::configurator {
+
+struct TCon_Properties;
+
+struct ConfiguratorControlSlots {
+  // An error message box with one OK button (a window layer). Null: the message is only logged by its caller.
+  std::function<void(const std::string& message)> ErrorMessage;
+  // The connection settings dialog; true when the user accepted the edited settings (a window layer). Null:
+  // the settings cannot be edited.
+  std::function<bool(TCon_Properties& props)> ConnectionDialog;
+  // Makes the in-process server object, one reference for the caller; tests and benchmarks fill it. Null:
+  // libKatalia.so is opened.
+  std::function<katalia::IWeb_OCD*()> LocalServer;
+};
+
+// The process's one set.
+ConfiguratorControlSlots& ControlSlots();
+
+}  // namespace kelmoria::configurator
