@@ -81,8 +81,9 @@ struct SalesCoreSlots {
   std::function<QWidget*(QMdiArea* Area, const TUID& VorgangID)> OpenPlanungsVorgang;
   // The telephony manager: the sales one when SalesMode, else the do-nothing one; masterdata/ui. Null: no telephony.
   std::function<ITapiManager*(bool SalesMode)> GetTapiManager;
-  // The incoming-call window: shown with the caller's number, closed at call end; masterdata/ui. Null: no window.
+  // The incoming-call window shown with the caller's number; masterdata/ui. Null: no window.
   std::function<void(const std::string& Number)> ShowIncomingCall;
+  // The incoming-call window closed at call end; masterdata/ui. Null: nothing to close.
   std::function<void()> CloseIncomingCall;
 };
 

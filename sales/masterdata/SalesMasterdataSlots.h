@@ -58,7 +58,8 @@ using TReJournalFactory = std::function<std::unique_ptr<IReJournal>(TDMMain& dm)
 // The purchase-order report window for the module's list and report form, modal.
 using TBLAusgabe = std::function<void(TDMBL& bl, const std::string& reportFormID)>;
 
-// Windows the article list's actions open.
+// Windows the article list's actions open; the editor, selection, deletion, supplier choice and options are
+// filled by masterdata/ui, the others by the parts named at them.
 struct TArtikelFenster {
   // The article editor: id ("-1" new), parent, article group, planning frame, transaction (null = its own),
   // order-line fields, new bill of materials; true for OK. Null: "Neu", "Bearbeiten", "Stückliste erstellen" disabled.
@@ -71,13 +72,17 @@ struct TArtikelFenster {
   std::function<TUID(TDMMain& dm, bool vorgangsArtikel)> Auswahl;
   // The deletion wizard for the article; true for OK. Null: "Löschen" disabled.
   std::function<bool(TDMMain& dm, const std::string& id)> Loeschen;
-  // The address selection restricted to an address type: the chosen key, empty when cancelled.
+  // The address selection restricted to an address type: the chosen key, empty when cancelled. Null: "Lieferant
+  // hinzufügen" of the editor disabled.
   std::function<TUID(TDMMain& dm, TAdresstyp typ)> AdressAuswahl;
-  // The options dialog on a page (7 article groups): true for OK, the page's current key.
+  // The options dialog on a page (7 article groups): true for OK, the page's current key. Null: the article
+  // groups' buttons disabled.
   std::function<bool(TDMMain& dm, int pageCode, TUID& selectedKey)> Optionen;
-  // Report dialog over the selection, search dialog, export and import (true = OK); null: the action disabled.
+  // The report dialog over the selection (a later part). Null: "Drucken" disabled.
   std::function<void(TDMArtikel& artikel)> Drucken;
+  // The search dialog (a later part). Null: the search button disabled.
   std::function<void(TDMArtikel& artikel)> Suchen;
+  // The article export and import, true = OK (the exchange part). Null: "Export" / "Import" disabled.
   std::function<void(TDMMain& dm)> Exportieren;
   std::function<bool(TDMMain& dm)> Importieren;
 };
