@@ -60,10 +60,12 @@ void WireMerkant() {
   // it holds its lock, so the box waits for the loop.
   registry::SetProblemHandler([](const std::string& message) {
     QString text = QString::fromStdString(message);
-    QTimer::singleShot(0, [text] { QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), text); });
+    QTimer::singleShot(
+        0, [text] { QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), text); });
   });
   SetSettingMessageHandler([](const std::string& message) {
-    QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), QString::fromStdString(message));
+    QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"),
+                         QString::fromStdString(message));
   });
   db::SetGridTranslator([](const char* text) { return TranslateQ(QString::fromUtf8(text)); });
 
@@ -96,7 +98,7 @@ void WireMerkant() {
   RegisterWarenkorb();  // Views "A_Bestellwesen"
   // the article windows: the editor first (the list enables its actions by
   // it), then the list, selection and deletion wizard into the same set
-  RegisterArtikelEditor();                        // Artikel.Editor, Artikel.Optionen, Artikel.AdressAuswahl
+  RegisterArtikelEditor();                          // Artikel.Editor, Artikel.Optionen, Artikel.AdressAuswahl
   RegisterArtikelliste(MasterdataSlots().Artikel);  // Artikel.Auswahl, Artikel.Loeschen, Views "A_Artikel"
   CoreSlots().EditEigeneAdresse = [] { Guarded([] { ShowAdresseEditor(nullptr, DMMain->GetEigeneAdrID(true)); }); };
   // the text modules behind "Textbausteine"

@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-
 #include "MakerContact.h"
 #include "Registry.h"
 #include "RpcTransport.h"
@@ -84,7 +83,6 @@ class TWebDisp final : public IOCDDisp {
  private:
   rpc::TRpcHttpClient client_;
 };
-
 
 katalia::IWeb_OCD* OpenServerLibrary() {
   // kept loaded for the life of the process: module objects point into it

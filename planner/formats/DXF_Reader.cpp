@@ -383,8 +383,7 @@ bool DXF_Reader::ReadEntities() {
       if (entity && layer) layer->AddEntity(std::move(entity));
     } catch (const DXF_read_exception& ex) {
       HideThinkingBox();
-      if (!PromptConfirm(ex.what(), "DXF read error warning"))
-        throw DXF_read_exception("User aborted", -1);
+      if (!PromptConfirm(ex.what(), "DXF read error warning")) throw DXF_read_exception("User aborted", -1);
       ShowThinkingProgress(nullptr, "Reading DXF file...");
     } catch (const std::exception& ex) {
       PromptMessage(ex.what());

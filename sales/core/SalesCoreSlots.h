@@ -50,9 +50,11 @@ struct SalesCoreSlots {
   TDBUpdaterFactory DBUpdater;
   // Binds the planning data module's transaction to the tenant database; the planning part. Null: nothing bound.
   TDMqvoDatabaseBinder DMqvoDatabaseBinder;
-  // After a tenant is connected at the current version (a failure is only logged); the report store. Null: nothing runs.
+  // Runs after a tenant is connected at the current version (a failure is only logged); the report store.
+  // Null: nothing runs.
   TMandantVerbundenHandler MandantVerbunden;
-  // The shipped layout under its fixed T_REP_BIN key, for the updater; the program's templates. Null: stored layouts stay.
+  // The shipped layout under its fixed T_REP_BIN key, for the updater; the program's templates.
+  // Null: the stored layouts stay.
   std::function<std::optional<std::string>(const std::string& key)> StandardLayout;
   // The telephony back end of the sales manager; tests fill it. Null: no devices, the line cannot be opened.
   TTapiLineFactory TapiLine;
@@ -60,11 +62,13 @@ struct SalesCoreSlots {
   TDMImportqvoFactory DMImportqvo;
 
   // ---- windows
-  // The first-run wizard of the login ("Erstanmeldung"); UserName gets the account; core/ui. Null: the button is disabled.
+  // The first-run wizard of the login ("Erstanmeldung"); UserName gets the account; core/ui.
+  // Null: the button is disabled.
   TErstanmeldungWizzardRunner ErstanmeldungWizzard;
   // The planning data module, created on first call (splash window); the planning part. Null: none.
   std::function<void()> GetDMqvo;
-  // Views of the main window's navigation actions by action name ("A_Adresse" ...); each part's windows. Absent: disabled.
+  // Views of the main window's navigation actions by action name ("A_Adresse" ...); each part's windows.
+  // Absent: the action is disabled.
   std::map<std::string, TSalesViewFactory> Views;
   // Options dialog on a page code (0 all pages, 10 invoice settings); core/ui. Null: "Voreinstellungen" disabled.
   std::function<void(int PageCode)> ShowOptionen;

@@ -45,8 +45,8 @@ using TAdressEditorRunner = std::function<bool(TDMMain& dm, const std::string& a
 using TAdrOptionenRunner = std::function<bool(TDMMain& dm, int pageCode, TUID& selectedKey)>;
 // The grid filter dialog: the caption, the fields offered; one condition per field typed; true for OK.
 using TExpertFilterValues = std::vector<std::pair<std::string, std::string>>;
-using TAdrExpertFilterRunner =
-    std::function<bool(const std::string& caption, const std::vector<std::string>& fields, TExpertFilterValues& values)>;
+using TAdrExpertFilterRunner = std::function<bool(const std::string& caption, const std::vector<std::string>& fields,
+                                                  TExpertFilterValues& values)>;
 // Prints over the opened address list with the report form id, in the transaction.
 using TAdrDruckRunner =
     std::function<void(TDMMain& dm, memtable::TMemTable& adressen, int formularID, db::TTransaction* transaction)>;

@@ -34,7 +34,6 @@ class TReJournalTabelle : public IReJournal {
 
 }  // namespace
 
-
 std::unique_ptr<IReJournal> CreateReJournal(TDMMain& dm) {
   if (Factory()) return Factory()(dm);
   return std::make_unique<TReJournalTabelle>(dm);

@@ -33,9 +33,10 @@ class WiredTest : public testsupport::MasterdataDbTest {
     MasterdataDbTest::SetUp();
     qvoConfig->AktUser = "anna";
     qvoConfig->AktRechte.ART_LESEN = true;
-    testsupport::Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, "
-                                "GESPERRT, SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL) values ('bom', "
-                                "'S-1', 'SET', 'Sitzgruppe', 2, 'N', 'N', 'N', 'L', 'A', 'EUR')"});
+    testsupport::Exec(tenant_,
+                      {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, "
+                       "GESPERRT, SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL) values ('bom', "
+                       "'S-1', 'SET', 'Sitzgruppe', 2, 'N', 'N', 'N', 'L', 'A', 'EUR')"});
     WireMerkant();
   }
   void TearDown() override {

@@ -48,10 +48,9 @@ static_assert(sizeof(SalesOrdersSlots) == 4 * kFn, "a slot of SalesOrdersSlots i
 static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
 
 // The views the main window's navigation actions open, by action name.
-const std::vector<std::string> kViews = {"A_Adresse",         "A_Artikel",         "A_Textbausteine", "A_Projekte",
-                                         "A_ArchivProjekte",  "A_Vorgaenge",       "A_VorgaengeGlobal",
-                                         "A_ArchivVorgaenge", "A_Bestellwesen",    "A_StornoJournal",
-                                         "A_ReJournal",       "A_Auswertung"};
+const std::vector<std::string> kViews = {
+    "A_Adresse",         "A_Artikel",         "A_Textbausteine", "A_Projekte",      "A_ArchivProjekte", "A_Vorgaenge",
+    "A_VorgaengeGlobal", "A_ArchivVorgaenge", "A_Bestellwesen",  "A_StornoJournal", "A_ReJournal",      "A_Auswertung"};
 
 #define ROW(folder, s, member) rows.push_back({folder "." #member, bool(s.member)})
 

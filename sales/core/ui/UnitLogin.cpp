@@ -34,7 +34,6 @@ constexpr const char* kCheckUserSQL =
 
 }  // namespace
 
-
 // ---- the window -----------------------------------------------------------------
 
 TFormLogin::TFormLogin(TDMMain& DM, QWidget* Parent)

@@ -302,6 +302,8 @@ void ShowNewsletterAnmeldung() {
   form.exec();
 }
 
-void RegisterNewsletterAnmeldung() { CoreSlots().ShowNewsletterAnmeldung = [] { ShowNewsletterAnmeldung(); }; }
+void RegisterNewsletterAnmeldung() {
+  CoreSlots().ShowNewsletterAnmeldung = [] { ShowNewsletterAnmeldung(); };
+}
 
 }  // namespace kelmoria

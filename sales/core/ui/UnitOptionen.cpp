@@ -453,9 +453,8 @@ void TFormOptionen::ApplyChanges(bool Save, bool Final) {
 }
 
 void TFormOptionen::ButtonTestTapiDeviceClick() {
-  ISalesTelephony* tapi = CoreSlots().GetTapiManager
-                              ? CoreSlots().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight)
-                              : nullptr;
+  ISalesTelephony* tapi =
+      CoreSlots().GetTapiManager ? CoreSlots().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight) : nullptr;
   if (!tapi) throw std::runtime_error(_("Auf diesem Rechner ist keine Telefonanbindung eingerichtet."));
   tapi->TestDevice(ComboBoxTAPIDevice->currentText().toStdString());
   MessageDlg(T("Test erfolgreich."), TMsgDlgType::mtInformation, mbOK, this);

@@ -440,7 +440,8 @@ TEST(ExpertFilter, ConditionsMatchAsTheGridFilterDoes) {
 TEST_F(AdrTest, TheExpertFilterWorksOnTheFetchedRows) {
   std::string caption;
   TExpertFilterValues typed = {{"NAME1", "%ag or kunde"}, {"WOHNORT", "12345"}};
-  MasterdataSlots().AdrExpertFilter = [&](const std::string& c, const std::vector<std::string>& fields, TExpertFilterValues& v) {
+  MasterdataSlots().AdrExpertFilter = [&](const std::string& c, const std::vector<std::string>& fields,
+                                          TExpertFilterValues& v) {
     caption = c;
     EXPECT_EQ(fields.size(), 19u);
     v = typed;

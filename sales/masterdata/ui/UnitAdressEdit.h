@@ -22,7 +22,6 @@ namespace kelmoria {
 class TDMMain;
 class TFrameAdressEdit;
 
-
 class TFormAdressEdit : public QDialog {
   Q_OBJECT
  public:

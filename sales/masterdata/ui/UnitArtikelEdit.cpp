@@ -129,7 +129,8 @@ class TArtikelEditDialogs : public TArtikelDialogs, public TLockDialogs, public 
   }
   bool AskYesNo(const std::string& text) override { return AskEdit(owner_, text); }
   TAntwort AskYesNoCancel(const std::string& text) override {
-    if (MasterdataSlots().ArtikelEdit.AskYesNo) return MasterdataSlots().ArtikelEdit.AskYesNo(owner_, text) ? TAntwort::Ja : TAntwort::Nein;
+    if (MasterdataSlots().ArtikelEdit.AskYesNo)
+      return MasterdataSlots().ArtikelEdit.AskYesNo(owner_, text) ? TAntwort::Ja : TAntwort::Nein;
     const int r = MessageDlg(QStr(text), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, owner_);
     return r == mrYes ? TAntwort::Ja : r == mrNo ? TAntwort::Nein : TAntwort::Abbrechen;
   }
@@ -147,7 +148,8 @@ class TArtikelEditDialogs : public TArtikelDialogs, public TLockDialogs, public 
   bool WarnYesNo(const std::string& text) override { return AskEdit(owner_, text); }
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& text) override {
-    if (MasterdataSlots().ArtikelEdit.InputBox) return MasterdataSlots().ArtikelEdit.InputBox(owner_, caption, prompt, text);
+    if (MasterdataSlots().ArtikelEdit.InputBox)
+      return MasterdataSlots().ArtikelEdit.InputBox(owner_, caption, prompt, text);
     bool ok = false;
     const QString v = QInputDialog::getText(owner_, QStr(caption), QStr(prompt), QLineEdit::Normal, QStr(text), &ok);
     if (!ok) return std::nullopt;
@@ -1133,8 +1135,8 @@ void RegisterArtikelEditor() {
     return typ == adLieferant ? LieferantAuswaehlen(dm, QApplication::activeWindow()) : TUID();
   };
   MasterdataSlots().Artikel.Editor = [](TDMMain& dm, const std::string& id, const std::string& parent,
-                               const std::string& warengruppe, IFrameqvoPlanung* planung,
-                               db::TTransaction* transaction, bool vorgangszeile, bool neueStueckliste) {
+                                        const std::string& warengruppe, IFrameqvoPlanung* planung,
+                                        db::TTransaction* transaction, bool vorgangszeile, bool neueStueckliste) {
     return ShowArtikelEditor(dm, id, parent, warengruppe, planung, transaction, vorgangszeile, neueStueckliste,
                              QApplication::activeWindow());
   };

@@ -52,7 +52,6 @@ class TUnterartikelListe : public QWidget {
   virtual void Refresh() = 0;
 };
 
-
 // A choice list that runs a step before its list opens.
 class TDropDownCombo : public QComboBox {
  public:

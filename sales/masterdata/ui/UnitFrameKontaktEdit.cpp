@@ -335,7 +335,8 @@ void TFormKontaktEdit::BitBtn1Click() {
 }
 
 void RegisterKontaktDialog() {
-  MasterdataSlots().KontaktDialog = [](TDMKontakt& module, bool showAccount, bool showCommission, const std::string& pw) {
+  MasterdataSlots().KontaktDialog = [](TDMKontakt& module, bool showAccount, bool showCommission,
+                                       const std::string& pw) {
     // the dialog works on the connected tenant; before one is connected the edit is cancelled
     if (!DMMain) return false;
     TFormKontaktEdit dialog(Form1Sales, DMMain);
@@ -382,7 +383,8 @@ class TAdrListPipeline : public report::TReportPipeline {
 }  // namespace
 
 void RegisterAdrDrucken() {
-  MasterdataSlots().AdrDruck = [](TDMMain& dm, memtable::TMemTable& adressen, int formularID, db::TTransaction* transaction) {
+  MasterdataSlots().AdrDruck = [](TDMMain& dm, memtable::TMemTable& adressen, int formularID,
+                                  db::TTransaction* transaction) {
     TAdrListPipeline list(adressen);
     TFormReportAdressen form(dm, Form1Sales);
     form.Execute(&list, formularID, transaction, 0);

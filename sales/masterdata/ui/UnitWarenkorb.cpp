@@ -230,7 +230,8 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   });
   connect(vorgang, &QAction::triggered, this, [this] {
     const std::string nr = GetVorgangsnummer();
-    if (!nr.empty() && MasterdataSlots().Bestellwesen.ShowVorgangsliste) MasterdataSlots().Bestellwesen.ShowVorgangsliste(this, nr);
+    if (!nr.empty() && MasterdataSlots().Bestellwesen.ShowVorgangsliste)
+      MasterdataSlots().Bestellwesen.ShowVorgangsliste(this, nr);
   });
 
   FillLieferanten(dm, Lieferant);
@@ -263,12 +264,14 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   connect(BitBtnOEX, &QPushButton::clicked, this, [this] {
     const int c = FBL->Current();
     if (c < 0 || !MasterdataSlots().Bestellwesen.ShowOEXExportMail) return;
-    MasterdataSlots().Bestellwesen.ShowOEXExportMail(this, *FBL, FBL->DSBL[size_t(c)].ID, FBL->DSBL[size_t(c)].BESTELLNUMMER);
+    MasterdataSlots().Bestellwesen.ShowOEXExportMail(this, *FBL, FBL->DSBL[size_t(c)].ID,
+                                                     FBL->DSBL[size_t(c)].BESTELLNUMMER);
   });
   connect(ButtonHerstAB, &QPushButton::clicked, this, [this] {
     const int c = FBL->Current();
     if (c < 0 || !MasterdataSlots().Bestellwesen.ShowHerstABVorgang) return;
-    MasterdataSlots().Bestellwesen.ShowHerstABVorgang(this, FBL->DSBL[size_t(c)].BESTELLNUMMER, FBL->DSBL[size_t(c)].ID);
+    MasterdataSlots().Bestellwesen.ShowHerstABVorgang(this, FBL->DSBL[size_t(c)].BESTELLNUMMER,
+                                                      FBL->DSBL[size_t(c)].ID);
   });
   ApplyStandardLook(this);
   ComboBoxDatumVoreinstellungen->setCurrentIndex(0);

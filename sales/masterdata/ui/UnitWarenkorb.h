@@ -31,7 +31,6 @@ class TDMLager;
 class TDMMain;
 class TDMWareneingangProtokoll;
 
-
 // The suppliers (address type 1) into a combo box: first an empty entry
 // (all suppliers), then "number matchcode" with the address ID as data.
 void FillLieferanten(TDMMain& dm, QComboBox* combo);
