@@ -19,30 +19,11 @@
 #include "QtAppHooks.h"
 #include "Registry.h"
 #include "Unit1Sales.h"
-#include "GridTexts.h"
-#include "MerkantWindows.h"
-#include "TranslateWidgets.h"
-#include "UnitAdressEdit.h"
-#include "UnitArtikelEdit.h"
 #include "UnitConfig.h"
-#include "UnitDMReport.h"
-#include "UnitDMMain.h"
-#include "UnitDialogHelpers.h"
-#include "UnitErstanmeldungWizzard.h"
-#include "UnitAdressListe.h"
-#include "UnitWarenkorb.h"
-#include "UnitArtikelliste.h"
-#include "UnitFormAdressDuplettenPruefung.h"
-#include "UnitFormText.h"
-#include "UnitDMVorgangKondition.h"
-#include "UnitFrameNotizen.h"
-#include "UnitKalkulation.h"
-#include "UnitFrameKontaktEdit.h"
-#include "UnitNewsletterAnmeldung.h"
-#include "UnitOptionen.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitSalesStartUp.h"
 #include "UnitSplash.h"
+#include "Wiring.h"
 
 namespace {
 
@@ -173,15 +154,9 @@ int main(int argc, char** argv) {
     QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, [&mainWindow] { CloseOnSignal(&mainWindow); });
   }
 
-  // A damaged settings file must not go unnoticed. The store reports while
-  // it holds its lock, so the box waits for the loop.
-  kelmoria::registry::SetProblemHandler([](const std::string& message) {
-    QString text = QString::fromStdString(message);
-    QTimer::singleShot(0, [text] { QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), text); });
-  });
-  kelmoria::SetSettingMessageHandler([](const std::string& message) {
-    QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), QString::fromStdString(message));
-  });
+  // Every slot of the parts and the settings' message boxes, before the
+  // settings are read (Wiring.cpp).
+  kelmoria::WireMerkant();
 
   // Unit start-up: translation and its exclusions, then the settings object
   // and its message table.
@@ -202,9 +177,6 @@ int main(int argc, char** argv) {
   splash->show();
   kelmoria::ProcessMessages();
 
-  // The windows of the parts fill their slots.
-  kelmoria::RegisterMerkantWindows();
-
   // The tenant and login side of the main data module.
   kelmoria::TSalesStartUpFactory dmMainFactory = kelmoria::SalesStartUpFactory();
 
@@ -217,8 +189,6 @@ int main(int argc, char** argv) {
     window->showMaximized();
     window->StartUp();
     InstallSignalHandlers();
-    // the contact dialog of the contacts module works on the connected tenant
-    if (kelmoria::DMMain) kelmoria::RegisterKontaktDialog(kelmoria::DMMain);
   } catch (const std::exception& e) {
     splash.reset();
     spdlog::error("start-up failed: {}", e.what());

@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <mutex>
-
 #include "MakerContact.h"
 #include "Registry.h"
 #include "RpcTransport.h"
@@ -86,12 +84,6 @@ class TWebDisp final : public IOCDDisp {
   rpc::TRpcHttpClient client_;
 };
 
-std::mutex g_factoryLock;
-TLocalServerFactory& LocalFactory() {
-  static TLocalServerFactory f;
-  return f;
-}
-
 katalia::IWeb_OCD* OpenServerLibrary() {
   // kept loaded for the life of the process: module objects point into it
   static void* handle = dlopen("libKatalia.so", RTLD_NOW | RTLD_LOCAL);
@@ -167,22 +159,22 @@ void SaveConProperties(const TCon_Properties& aProps) {
         "Schreiben in Registry HKEY_LOCAL_MACHINE fehlgeschlagen! Stellen Sie sicher, dass Sie über lokale "
         "Administratorrechte verfügen.");
     try {
-      if (ConnectionHooks().ErrorMessage) ConnectionHooks().ErrorMessage(text);
+      if (ControlSlots().ErrorMessage) ControlSlots().ErrorMessage(text);
     } catch (...) {
     }
   }
 }
 
-TConnectionHooks& ConnectionHooks() {
-  static TConnectionHooks hooks;
-  return hooks;
+ConfiguratorControlSlots& ControlSlots() {
+  static ConfiguratorControlSlots s;
+  return s;
 }
 
 bool EditConnectionSettings() {
-  if (!ConnectionHooks().ConnectionDialog) return false;
+  if (!ControlSlots().ConnectionDialog) return false;
   TCon_Properties props;
   LoadConProperties(props);
-  if (!ConnectionHooks().ConnectionDialog(props)) return false;
+  if (!ControlSlots().ConnectionDialog(props)) return false;
   SaveConProperties(props);
   return true;
 }
@@ -209,11 +201,6 @@ bool IsIPAddress(const std::string& text) {
   return true;
 }
 
-void SetLocalServerFactory(TLocalServerFactory factory) {
-  std::lock_guard lock(g_factoryLock);
-  LocalFactory() = std::move(factory);
-}
-
 TComConnection::TComConnection(TConInterf aConInterf, TConType aConType, TCon_Properties aConProp)
     : fConType(aConType), fConInterf(aConInterf), fConProp(std::move(aConProp)) {
   if (!Reconnect()) Reconnect();
@@ -235,11 +222,7 @@ bool TComConnection::Reconnect() {
   try {
     switch (fConType) {
       case TConType::ctLocal: {
-        TLocalServerFactory factory;
-        {
-          std::lock_guard lock(g_factoryLock);
-          factory = LocalFactory();
-        }
+        const auto& factory = ControlSlots().LocalServer;
         katalia::IWeb_OCD* module = factory ? factory() : OpenServerLibrary();
         if (!module) throw std::runtime_error(_("Der Katalogserver kann nicht erzeugt werden."));
         fOCDInterface = std::make_shared<TLocalDisp>(module);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfiguratorControlSlots.h"
 #include "Katalia_TLB.h"
 #include "RpcMessage.h"
 
@@ -45,14 +46,8 @@ void LoadConProperties(TCon_Properties& aProps);
 // (values written before it stay written); never raises.
 void SaveConProperties(const TCon_Properties& aProps);
 
-// How the settings code and the connection dialog reach the user: an
-// error message box with one OK button, and the dialog itself (true when
-// the user accepted the edited settings). Windows install them.
-struct TConnectionHooks {
-  std::function<void(const std::string& message)> ErrorMessage;
-  std::function<bool(TCon_Properties& props)> ConnectionDialog;
-};
-TConnectionHooks& ConnectionHooks();
+// The settings code and the connection dialog reach the user through
+// ConfiguratorControlSlots.h.
 // Loads the settings, shows the dialog and saves what it accepted; false
 // when there is no dialog or the user cancelled.
 bool EditConnectionSettings();
@@ -73,10 +68,8 @@ class EOCDCallError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Makes the in-process server object (one reference for the caller). The
-// default opens libKatalia.so; tests and programs may set their own.
-using TLocalServerFactory = std::function<katalia::IWeb_OCD*()>;
-void SetLocalServerFactory(TLocalServerFactory factory);
+// The in-process server object comes from ConfiguratorControlSlots::LocalServer;
+// without one libKatalia.so is opened.
 
 class TComConnection {
  public:

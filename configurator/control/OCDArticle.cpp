@@ -15,11 +15,6 @@ namespace kelmoria::configurator {
 
 bool RelationsRunning = false;
 
-ConfiguratorControlSlots& GetConfiguratorControlSlots() {
-  static ConfiguratorControlSlots hooks;
-  return hooks;
-}
-
 namespace {
 
 const rpc::TRpcValue kOut{};

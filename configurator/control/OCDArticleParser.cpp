@@ -318,7 +318,7 @@ void TOCDArticleParser::OnUserMessage(const std::string& aMessageID) {
                                                                       aMessageID, "DE");
   if (text.empty()) return;
   fOCDArticle->UserMessages().push_back(text);
-  if (GetConfiguratorControlSlots().UserMessage) GetConfiguratorControlSlots().UserMessage(text);
+  if (ControlSlots().UserMessage) ControlSlots().UserMessage(text);
 }
 
 void TOCDArticleParser::FailTable(const std::string& aTableName) const {

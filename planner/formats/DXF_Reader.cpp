@@ -23,15 +23,17 @@ DXF_read_exception::DXF_read_exception(const std::string& text, int lineNumber)
 
 namespace {
 
-class THeadlessPrompts : public TDXFReaderPrompts {
- public:
-  void Warning(const std::string&, const std::string&) override {}
-  bool Confirm(const std::string&, const std::string&) override { return true; }
-  void Message(const std::string&) override {}
-};
-
-THeadlessPrompts headlessPrompts;
-TDXFReaderPrompts* installedPrompts = nullptr;
+// The user's answers through the slots; without them the headless ones.
+void PromptWarning(const std::string& text, const std::string& caption) {
+  if (const auto& f = FormatsSlots().DXFWarning) f(text, caption);
+}
+bool PromptConfirm(const std::string& text, const std::string& caption) {
+  const auto& f = FormatsSlots().DXFConfirm;
+  return !f || f(text, caption);
+}
+void PromptMessage(const std::string& text) {
+  if (const auto& f = FormatsSlots().DXFMessage) f(text);
+}
 
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -67,9 +69,10 @@ struct THideBox {
 
 }  // namespace
 
-TDXFReaderPrompts& DXFReaderPrompts() { return installedPrompts ? *installedPrompts : headlessPrompts; }
-
-void SetDXFReaderPrompts(TDXFReaderPrompts* prompts) { installedPrompts = prompts; }
+PlannerFormatsSlots& FormatsSlots() {
+  static PlannerFormatsSlots s;
+  return s;
+}
 
 DXF_Reader::DXF_Reader(const std::string& fileName) : fileName_(fileName) {
   errno = 0;
@@ -380,11 +383,10 @@ bool DXF_Reader::ReadEntities() {
       if (entity && layer) layer->AddEntity(std::move(entity));
     } catch (const DXF_read_exception& ex) {
       HideThinkingBox();
-      if (!DXFReaderPrompts().Confirm(ex.what(), "DXF read error warning"))
-        throw DXF_read_exception("User aborted", -1);
+      if (!PromptConfirm(ex.what(), "DXF read error warning")) throw DXF_read_exception("User aborted", -1);
       ShowThinkingProgress(nullptr, "Reading DXF file...");
     } catch (const std::exception& ex) {
-      DXFReaderPrompts().Message(ex.what());
+      PromptMessage(ex.what());
     }
   }
 }
@@ -647,7 +649,7 @@ bool DXF_Reader::ReadPolyline(std::unique_ptr<DXF_Entity>& entity, DXF_Layer*& l
       entity = std::make_unique<Polygon_mesh_>(e.group71, e.group72, points, e.flags, e.color);
     } else if (m <= 0 || n <= 0 || m * n > static_cast<long long>(MaxPolylineVertices)) {
       // counts no mesh can have: the drawing is incomplete, so say so
-      DXFReaderPrompts().Message(
+      PromptMessage(
           WithNumbers(_("Das Polygonnetz in Zeile %d wurde nicht gelesen: %d x %d Punkte sind keine gültige Größe. "
                         "Die Zeichnung ist unvollständig."),
                       {startLine, m, n}));
@@ -685,7 +687,7 @@ bool DXF_Reader::ReadFile() {
       throw DXF_read_exception(_("Fehler beim Lesen der Entity-Sektion"), -1);
   } catch (const DXF_read_exception& ex) {
     HideThinkingBox();
-    DXFReaderPrompts().Warning(ex.what(), _("DXF Lesefehler"));
+    PromptWarning(ex.what(), _("DXF Lesefehler"));
   }
   if (SamePoint3D(extMin_, {0, 0, 0}) || SamePoint3D(extMax_, {0, 0, 0})) {
     Notice(_("Datei enthält keine Ausdehnungsangaben. Suche..."));

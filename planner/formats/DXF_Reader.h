@@ -2,7 +2,7 @@
 // Reads an ASCII DXF file into layers of DXF entities: the extents of the
 // HEADER, the LAYER table, the BLOCKS and eleven entity types of the
 // ENTITIES section. Everything else is passed over. Problems are shown to
-// the user through TDXFReaderPrompts; the reader keeps what it could read.
+// the user through PlannerFormatsSlots.h; the reader keeps what it could read.
 
 #include <cstdio>
 #include <stdexcept>
@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "PlannerFormatsSlots.h"
 #include "DXF_structs.h"
 
 namespace kelmoria {
@@ -25,22 +26,8 @@ class DXF_read_exception : public std::runtime_error {
   int line_;
 };
 
-// The questions and notices the reader puts to the user; the window layer
-// installs message boxes, headless runs answer OK and show nothing.
-class TDXFReaderPrompts {
- public:
-  virtual ~TDXFReaderPrompts() = default;
-  // Warning with an OK button.
-  virtual void Warning(const std::string& text, const std::string& caption) = 0;
-  // OK/Cancel; true for OK.
-  virtual bool Confirm(const std::string& text, const std::string& caption) = 0;
-  // Plain message.
-  virtual void Message(const std::string& text) = 0;
-};
-
-TDXFReaderPrompts& DXFReaderPrompts();
-// nullptr restores the headless answers.
-void SetDXFReaderPrompts(TDXFReaderPrompts* prompts);
+// The questions and notices the reader puts to the user are the slots of
+// PlannerFormatsSlots.h; headless runs answer OK and show nothing.
 
 // The groups of one entity, collected before the entity is built.
 struct abstract_entity {

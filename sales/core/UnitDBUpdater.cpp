@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <mutex>
 
 #include "UnitBmpToJpeg.h"
 #include "UnitBenutzerkonto.h"
@@ -11,15 +10,6 @@
 namespace kelmoria {
 
 namespace {
-
-std::mutex& ProviderMutex() {
-  static std::mutex m;
-  return m;
-}
-std::shared_ptr<TReportTemplateProvider>& Provider() {
-  static std::shared_ptr<TReportTemplateProvider> p;
-  return p;
-}
 
 const char* KeyOf(const std::string& component) {
   for (const auto& r : StandardReports())
@@ -56,29 +46,11 @@ std::string AnsiUpper(const std::string& s) {
 
 }  // namespace
 
-void SetReportTemplateProvider(std::shared_ptr<TReportTemplateProvider> provider) {
-  std::lock_guard lock(ProviderMutex());
-  Provider() = std::move(provider);
-}
-
-std::shared_ptr<TReportTemplateProvider> GetReportTemplateProvider() {
-  std::lock_guard lock(ProviderMutex());
-  return Provider();
-}
-
-std::shared_ptr<TReportTemplateProvider> ReportTemplatesByKey(
-    std::function<std::optional<std::string>(const std::string& key)> layoutOfKey) {
-  struct TByKey : TReportTemplateProvider {
-    std::function<std::optional<std::string>(const std::string&)> find;
-    std::optional<db::TBytes> Layout(const std::string& component) override {
-      const std::optional<std::string> layout = find ? find(KeyOf(component)) : std::nullopt;
-      if (!layout) return std::nullopt;
-      return db::TBytes(layout->begin(), layout->end());
-    }
-  };
-  auto p = std::make_shared<TByKey>();
-  p->find = std::move(layoutOfKey);
-  return p;
+std::optional<db::TBytes> StandardLayoutOf(const std::string& component) {
+  const auto& find = CoreSlots().StandardLayout;
+  const std::optional<std::string> layout = find ? find(KeyOf(component)) : std::nullopt;
+  if (!layout) return std::nullopt;
+  return db::TBytes(layout->begin(), layout->end());
 }
 
 TDBUpdater::TDBUpdater(TDMMainUI* ui, TDatabaseLogin login)
@@ -183,10 +155,9 @@ void TDBUpdater::InsertReportTemplate(const std::string& key, const std::string&
 }
 
 void TDBUpdater::WriteLayouts(const std::vector<std::string>& components) {
-  auto provider = GetReportTemplateProvider();
-  if (!provider) return;
+  if (!CoreSlots().StandardLayout) return;
   for (const auto& c : components)
-    if (auto layout = provider->Layout(c); layout && !layout->empty()) WriteReportTemplate(KeyOf(c), *layout);
+    if (auto layout = StandardLayoutOf(c); layout && !layout->empty()) WriteReportTemplate(KeyOf(c), *layout);
 }
 
 void TDBUpdater::InsertLayout(const std::string& component, const std::string& formKey, int kind,
@@ -197,8 +168,7 @@ void TDBUpdater::InsertLayout(const std::string& component, const std::string& f
   const bool there = exists.Open() && exists.Field(0).AsInt64() > 0;
   exists.Close();
   if (there) return;  // a resumed step inserted it already
-  auto provider = GetReportTemplateProvider();
-  std::optional<db::TBytes> layout = provider ? provider->Layout(component) : std::nullopt;
+  std::optional<db::TBytes> layout = StandardLayoutOf(component);
   // A default report without layout would print nothing; a layout that ships
   // later is installed when a workstation connects.
   if (!layout || layout->empty()) return;

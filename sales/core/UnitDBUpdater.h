@@ -19,22 +19,11 @@
 
 namespace kelmoria {
 
-// The layouts of the standard reports, by component name ("ReportAB",
-// "ReportAngebot", ...). The report store fills it; the updater only writes
-// what it is given under the fixed keys.
-class TReportTemplateProvider {
- public:
-  virtual ~TReportTemplateProvider() = default;
-  // The layout's bytes; nullopt when the provider has none (the stored
-  // layout is then left as it is).
-  virtual std::optional<db::TBytes> Layout(const std::string& component) = 0;
-};
-void SetReportTemplateProvider(std::shared_ptr<TReportTemplateProvider> provider);
-std::shared_ptr<TReportTemplateProvider> GetReportTemplateProvider();
-// A provider over layouts found by their fixed T_REP_BIN key (the templates
-// the program ships); a key it does not know has no layout.
-std::shared_ptr<TReportTemplateProvider> ReportTemplatesByKey(
-    std::function<std::optional<std::string>(const std::string& key)> layoutOfKey);
+// The layouts of the standard reports come from SalesCoreSlots::StandardLayout
+// by their fixed T_REP_BIN key; the updater only writes what it is given.
+// The layout of a component ("ReportAB", "ReportAngebot", ...); nullopt when
+// there is none (the stored layout is then left as it is).
+std::optional<db::TBytes> StandardLayoutOf(const std::string& component);
 
 // A standard layout component and its fixed T_REP_BIN key.
 struct TStandardReport {

@@ -37,11 +37,6 @@ using blanks::TrimRight;
 // Keys come from CHAR columns and procedure outputs: blanks padded.
 TUID Key(const std::string& s) { return TUID(Trim(s)); }
 
-TDMqvoDatabaseBinder& DMqvoBinder() {
-  static TDMqvoDatabaseBinder b;
-  return b;
-}
-
 // The archive procedures answer "J" in RESULT; EXCEPT "N" keeps them from raising.
 bool IstArchiviert(db::TStatement& sp, const char* procedure, const char* keyParam, const std::string& id) {
   sp.Close();
@@ -79,8 +74,6 @@ void TDMMainUI::ProcessMessages() { kelmoria::ProcessMessages(); }
 
 TDatabaseLogin SalesLogin() { return ReadLogin(kSalesUserValue, kSalesPasswordValue, "QVO_SALES", "tornelga"); }
 TDatabaseLogin AdminLogin() { return ReadLogin(kAdminUserValue, kAdminPasswordValue, "QVO_ADMIN", "quiverbolt"); }
-
-void SetDMqvoDatabaseBinder(TDMqvoDatabaseBinder binder) { DMqvoBinder() = std::move(binder); }
 
 TDMMain::TDMMain(TDMMainUI* ui)
     : IBTransaction1(&IBDatabase1, {db::TIsolation::Concurrency, false}),
@@ -121,7 +114,7 @@ void TDMMain::Terminate() {
 }
 
 void TDMMain::BindDMqvo() {
-  if (DMqvoBinder()) DMqvoBinder()(IBDatabase1);
+  if (const auto& bind = CoreSlots().DMqvoDatabaseBinder) bind(IBDatabase1);
 }
 
 db::TConnectParams TDMMain::ConnectParams(const std::string& path) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Database.h"
+#include "SalesCoreSlots.h"
 #include "UnitConfig.h"
 #include "UnitDMLookups.h"
 #include "UnitSettings.h"
@@ -77,21 +78,8 @@ class TDBUpdaterBase {
   virtual ~TDBUpdaterBase() = default;
   virtual bool UpdateDatabase(const std::string& path) = 0;
 };
-using TDBUpdaterFactory = std::function<std::unique_ptr<TDBUpdaterBase>(TDMMain& owner)>;
-// Replaces the schema updater (TDBUpdater, UnitDBUpdater.h); an empty
-// factory restores it.
-void SetDBUpdaterFactory(TDBUpdaterFactory factory);
-
-// The planning data module binds its transaction to the tenant database
-// (GetDMqvo().SetDatabase(IBDatabase1)); it registers how here.
-using TDMqvoDatabaseBinder = std::function<void(db::TAttachment& database)>;
-void SetDMqvoDatabaseBinder(TDMqvoDatabaseBinder binder);
-
-// Runs once a tenant database is connected at the current schema version
-// (the report store puts in the maker's layouts a new tenant lacks).
-// A failure is logged; it does not keep the user from working.
-using TMandantVerbundenHandler = std::function<void(TDMMain& dm)>;
-void SetMandantVerbundenHandler(TMandantVerbundenHandler handler);
+// The updater, the planning module's binder and the handler after connecting
+// are slots of SalesCoreSlots.h.
 
 class TDMMain {
  public:

@@ -50,28 +50,13 @@ std::string Reason(std::exception_ptr failure) {
   }
 }
 
-TDBUpdaterFactory& UpdaterFactory() {
-  static TDBUpdaterFactory f;
-  return f;
-}
-
 }  // namespace
-
-void SetDBUpdaterFactory(TDBUpdaterFactory factory) { UpdaterFactory() = std::move(factory); }
-
-namespace {
-TMandantVerbundenHandler& VerbundenHandler() {
-  static TMandantVerbundenHandler h;
-  return h;
-}
-}  // namespace
-
-void SetMandantVerbundenHandler(TMandantVerbundenHandler handler) { VerbundenHandler() = std::move(handler); }
 
 void TDMMain::MandantVerbunden() {
-  if (!VerbundenHandler() || !IBDatabase1.Connected()) return;
+  const auto& verbunden = CoreSlots().MandantVerbunden;
+  if (!verbunden || !IBDatabase1.Connected()) return;
   try {
-    VerbundenHandler()(*this);
+    verbunden(*this);
   } catch (const std::exception& e) {
     spdlog::warn("after connecting the tenant: {}", e.what());
   }
@@ -271,7 +256,7 @@ void TDMMain::ConnectMandant(const std::string& path) {
     bool updated = false;
     try {
       std::unique_ptr<TDBUpdaterBase> updater =
-          UpdaterFactory() ? UpdaterFactory()(*this) : std::make_unique<TDBUpdater>(&ui);
+          CoreSlots().DBUpdater ? CoreSlots().DBUpdater(*this) : std::make_unique<TDBUpdater>(&ui);
       updated = updater->UpdateDatabase(path);
     } catch (const std::exception&) {
       updated = false;

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "SalesCoreSlots.h"
 #include "Translation.h"
 
 namespace kelmoria {
 
 namespace {
-
-TTapiLineFactory& LineFactory() {
-  static TTapiLineFactory f;
-  return f;
-}
 
 std::unique_ptr<ITapiManager>& Shared() {
   static std::unique_ptr<ITapiManager> m;
@@ -36,8 +32,6 @@ class TNoTapiLine : public ITapiLine {
 };
 
 }  // namespace
-
-void SetTapiLineFactory(TTapiLineFactory Factory) { LineFactory() = std::move(Factory); }
 
 TTapiManagerSales::TTapiManagerSales(std::unique_ptr<ITapiLine> Line) : FLine(std::move(Line)) {
   if (!FLine) FLine = std::make_unique<TNoTapiLine>();
@@ -90,7 +84,7 @@ ITapiManager* GetTapiManager(bool SalesMode) {
   auto& m = Shared();
   if (!m) {
     if (SalesMode)
-      m = std::make_unique<TTapiManagerSales>(LineFactory() ? LineFactory()() : nullptr);
+      m = std::make_unique<TTapiManagerSales>(CoreSlots().TapiLine ? CoreSlots().TapiLine() : nullptr);
     else
       m = std::make_unique<TTapiManagerCompleteLight>();
   }

@@ -65,10 +65,8 @@ class ITapiLine {
   std::function<void(const TTapiCall&)> OnCallEnd;
 };
 
-// The back end of the sales manager; without one the line has no devices
-// and cannot be opened.
-using TTapiLineFactory = std::function<std::unique_ptr<ITapiLine>()>;
-void SetTapiLineFactory(TTapiLineFactory Factory);
+// The back end of the sales manager is the slot SalesCoreSlots::TapiLine;
+// without one the line has no devices and cannot be opened.
 
 class TTapiManagerSales : public ITapiManager {
  public:

@@ -20,18 +20,12 @@ using namespace masterdata;
 
 namespace {
 
-TAdressImportFactory& ImportFactory() {
-  static TAdressImportFactory f;
-  return f;
-}
-TAdressExportFactory& ExportFactory() {
-  static TAdressExportFactory f;
-  return f;
-}
-TAdressEditorRunner& EditorRunner() {
-  static TAdressEditorRunner r;
-  return r;
-}
+const TAdressImportFactory& ImportFactory() { return MasterdataSlots().AdressImport; }
+const TAdressExportFactory& ExportFactory() { return MasterdataSlots().AdressExport; }
+const TAdressEditorRunner& EditorRunner() { return MasterdataSlots().AdressEditor; }
+const TAdrOptionenRunner& OptionenRunner() { return MasterdataSlots().AdrOptionen; }
+const TAdrExpertFilterRunner& ExpertFilterRunner() { return MasterdataSlots().AdrExpertFilter; }
+const TAdrDruckRunner& DruckRunner() { return MasterdataSlots().AdrDruck; }
 
 std::string Format(const std::string& templ, const std::string& value) {
   std::string s = templ;
@@ -93,32 +87,6 @@ const char* const kAdrColumns[] = {"ID",         "PROJ_ID",        "VORGANG_ID",
 
 }  // namespace
 
-TAdrOptionenRunner& OptionenRunner() {
-  static TAdrOptionenRunner f;
-  return f;
-}
-
-TAdrExpertFilterRunner& ExpertFilterRunner() {
-  static TAdrExpertFilterRunner f;
-  return f;
-}
-
-void SetAdrExpertFilterRunner(TAdrExpertFilterRunner runner) { ExpertFilterRunner() = std::move(runner); }
-TAdrDruckRunner& DruckRunner() {
-  static TAdrDruckRunner f;
-  return f;
-}
-
-void SetAdrDruckRunner(TAdrDruckRunner runner) { DruckRunner() = std::move(runner); }
-void SetAdrOptionenRunner(TAdrOptionenRunner runner) { OptionenRunner() = std::move(runner); }
-void SetAdressImportFactory(TAdressImportFactory factory) { ImportFactory() = std::move(factory); }
-void SetAdressExportFactory(TAdressExportFactory factory) { ExportFactory() = std::move(factory); }
-void SetAdressEditorRunner(TAdressEditorRunner runner) { EditorRunner() = std::move(runner); }
-bool HasAdressEditorRunner() { return bool(EditorRunner()); }
-bool HasAdrDruckRunner() { return bool(DruckRunner()); }
-bool HasAdressImportFactory() { return bool(ImportFactory()); }
-bool HasAdressExportFactory() { return bool(ExportFactory()); }
-bool HasAdrExpertFilterRunner() { return bool(ExpertFilterRunner()); }
 bool RunAdressEditor(TDMMain& dm, const std::string& adrID, TAdresstyp typ) {
   return EditorRunner() && EditorRunner()(dm, adrID, typ);
 }

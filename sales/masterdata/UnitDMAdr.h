@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MemTable.h"
+#include "SalesMasterdataSlots.h"
 #include "UnitCustomDataModul.h"
 #include "UnitNummernmaske.h"
 #include "UnitDMAdrKondition.h"
@@ -46,49 +47,14 @@ class TAdressExportDialog {
   virtual ~TAdressExportDialog() = default;
   virtual void Execute() = 0;
 };
-using TAdressImportFactory = std::function<std::unique_ptr<TAdressImportDialog>(TDMMain&)>;
-using TAdressExportFactory = std::function<std::unique_ptr<TAdressExportDialog>(TDMMain&)>;
-void SetAdressImportFactory(TAdressImportFactory factory);
-void SetAdressExportFactory(TAdressExportFactory factory);
-
-// The address editor, registered by the windows part: edits the address
-// with the key (empty: a new one of the type) modally; true for OK.
-using TAdressEditorRunner = std::function<bool(TDMMain& dm, const std::string& adrID, TAdresstyp typ)>;
-void SetAdressEditorRunner(TAdressEditorRunner runner);
-bool HasAdressEditorRunner();
+// The address windows are slots of SalesMasterdataSlots.h.
 // The registered editor on the address; false when none is registered or it was cancelled.
 bool RunAdressEditor(TDMMain& dm, const std::string& adrID, TAdresstyp typ);
-
-// The options dialog, registered by the windows part: opens the dialog on
-// the page with the code (1 currencies, 3 payment terms, 7 article groups)
-// modally; true for OK, selectedKey receives the page's current key.
-using TAdrOptionenRunner = std::function<bool(TDMMain& dm, int pageCode, TUID& selectedKey)>;
-void SetAdrOptionenRunner(TAdrOptionenRunner runner);
-
-// The grid filter dialog over the address list: the caption, the fields
-// offered; fills one condition per field the user typed; true for OK.
-using TExpertFilterValues = std::vector<std::pair<std::string, std::string>>;
-using TAdrExpertFilterRunner =
-    std::function<bool(const std::string& caption, const std::vector<std::string>& fields, TExpertFilterValues& values)>;
-void SetAdrExpertFilterRunner(TAdrExpertFilterRunner runner);
 
 // Whether a value meets a condition of the grid filter: values match at
 // their start, "%" stands for any text, "or" and "and" join conditions and
 // "null" matches an empty value; letters match whatever their case.
 bool ExpertFilterMatches(const std::string& condition, const std::string& value);
-
-// The address report dialog, registered by the report windows: prints over
-// the opened address list with the report form id, in the transaction.
-using TAdrDruckRunner =
-    std::function<void(TDMMain& dm, memtable::TMemTable& adressen, int formularID, db::TTransaction* transaction)>;
-void SetAdrDruckRunner(TAdrDruckRunner runner);
-
-// Whether the windows behind the list's print, import, export and expert
-// search are registered; without one its action stays disabled.
-bool HasAdrDruckRunner();
-bool HasAdressImportFactory();
-bool HasAdressExportFactory();
-bool HasAdrExpertFilterRunner();
 
 class TDMAdr : public TCustomDataModul {
  public:

@@ -22,15 +22,7 @@ using namespace masterdata;
 
 namespace {
 
-TArtikelFenster& Fenster() {
-  static TArtikelFenster f;
-  return f;
-}
-
-TArtikelPlanungDienste& Planung() {
-  static TArtikelPlanungDienste p;
-  return p;
-}
+TArtikelFenster& Fenster() { return MasterdataSlots().Artikel; }
 
 struct TSpalte {
   const char* name;
@@ -135,20 +127,15 @@ void Define(TMemTable& t, std::initializer_list<memtable::TFieldDef> fields) {
 
 }  // namespace
 
-void SetArtikelFenster(TArtikelFenster fenster) { Fenster() = std::move(fenster); }
-TArtikelFenster& ArtikelFenster() { return Fenster(); }
-
-void SetArtikelPlanungDienste(TArtikelPlanungDienste dienste) { Planung() = std::move(dienste); }
-
-bool ArtikelPlanungVorhanden() { return Planung().DMqvo && Planung().BlockViewer; }
+bool ArtikelPlanungVorhanden() { return PlanungsSlots().DMqvo && PlanungsSlots().BlockViewer; }
 
 IDMqvo& ArtikelDMqvo() {
   static TNullDMqvo none;
-  return Planung().DMqvo ? Planung().DMqvo() : none;
+  return PlanungsSlots().DMqvo ? PlanungsSlots().DMqvo() : none;
 }
 
 std::unique_ptr<IBlockViewer> NewArtikelBlockViewer() {
-  if (Planung().BlockViewer) return Planung().BlockViewer();
+  if (PlanungsSlots().BlockViewer) return PlanungsSlots().BlockViewer();
   return std::make_unique<TNullBlockViewer>();
 }
 

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 
+#include "SalesMasterdataSlots.h"
 #include "MemTable.h"
 #include "UnitArtikelKalkulation.h"
 #include "UnitArtikelPlanung.h"
@@ -54,33 +55,7 @@ class TArtikelDialogs {
 
 class TDMArtikel;
 
-// Windows of other parts the list actions open; set at start by them.
-struct TArtikelFenster {
-  // The article editor: id ("-1" new), parent, article group, planning
-  // frame, transaction (null = its own), order-line fields, new bill of
-  // materials; true for OK.
-  std::function<bool(TDMMain& dm, const std::string& id, const std::string& parent, const std::string& warengruppe,
-                     IFrameqvoPlanung* planung, db::TTransaction* transaction, bool vorgangszeile,
-                     bool neueStueckliste)>
-      Editor;
-  // The article selection dialog (no bills of materials; order-line
-  // articles when the flag is set): the chosen key, empty when cancelled.
-  std::function<TUID(TDMMain& dm, bool vorgangsArtikel)> Auswahl;
-  // The deletion wizard for the article; true for OK.
-  std::function<bool(TDMMain& dm, const std::string& id)> Loeschen;
-  // The address selection restricted to an address type: the chosen key, empty when cancelled.
-  std::function<TUID(TDMMain& dm, TAdresstyp typ)> AdressAuswahl;
-  // The options dialog on a page (7 article groups): true for OK, the page's current key.
-  std::function<bool(TDMMain& dm, int pageCode, TUID& selectedKey)> Optionen;
-  // Report dialog over the selection, search dialog, export and import ("true" = OK).
-  std::function<void(TDMArtikel& artikel)> Drucken;
-  std::function<void(TDMArtikel& artikel)> Suchen;
-  std::function<void(TDMMain& dm)> Exportieren;
-  std::function<bool(TDMMain& dm)> Importieren;
-};
-void SetArtikelFenster(TArtikelFenster fenster);
-// The process's set, so each window fills its own slot.
-TArtikelFenster& ArtikelFenster();
+// The windows the list actions open are SalesMasterdataSlots::Artikel.
 
 // The picture rule: wider than 200, or at most 200 wide and at least 151
 // high, asks whether to scale the picture down.

@@ -24,14 +24,9 @@ struct TWaitCursor {
   ~TWaitCursor() { ui.EndWaitCursor(); }
 };
 
-TBLAusgabe& Ausgabe() {
-  static TBLAusgabe a;
-  return a;
-}
+const TBLAusgabe& Ausgabe() { return MasterdataSlots().BLAusgabe; }
 
 }  // namespace
-
-void SetBLAusgabe(TBLAusgabe ausgabe) { Ausgabe() = std::move(ausgabe); }
 
 bool TDMBL::A_AusgabeEnabled() const { return bool(Ausgabe()); }
 

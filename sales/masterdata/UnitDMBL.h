@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "DelphiTypes.h"
 #include "UnitConfig.h"
+#include "SalesMasterdataSlots.h"
 #include "UnitOrderBy.h"
 
 namespace kelmoria {
@@ -19,11 +20,8 @@ namespace kelmoria {
 class TDMMain;
 class TDMBL;
 
-// The purchase-order report window of the reports module, shown modally
-// for the module's list and report form; set at start. Empty: "Ausgabe"
-// is disabled.
-using TBLAusgabe = std::function<void(TDMBL& bl, const std::string& reportFormID)>;
-void SetBLAusgabe(TBLAusgabe ausgabe);
+// The purchase-order report window is the slot SalesMasterdataSlots::BLAusgabe;
+// without it "Ausgabe" is disabled.
 
 class TDMBL {
  public:

@@ -13,10 +13,7 @@ using memtable::TUpdateStatus;
 using namespace masterdata;
 
 namespace {
-TKontaktDialogRunner& DialogRunner() {
-  static TKontaktDialogRunner runner;
-  return runner;
-}
+const TKontaktDialogRunner& DialogRunner() { return MasterdataSlots().KontaktDialog; }
 
 // Re-enables in every case.
 struct TControlsOff {
@@ -25,8 +22,6 @@ struct TControlsOff {
   ~TControlsOff() { t.EnableControls(); }
 };
 }  // namespace
-
-void SetKontaktDialogRunner(TKontaktDialogRunner runner) { DialogRunner() = std::move(runner); }
 
 TDMKontakt::TDMKontakt(TDMMain& dm, TLockDialogs* dialogs) : TCustomDataModul(dm, dialogs) {
   CDSKontakte.OnNewRecord = [this](memtable::TMemTable& t) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SalesMasterdataSlots.h"
 #include "MemTable.h"
 #include "UnitCustomDataModul.h"
 #include "UnitMasterdataDB.h"
@@ -15,12 +16,7 @@ namespace kelmoria {
 
 class TDMKontakt;
 
-// The contact dialog: shows the bound current row of the module's table
-// modally; true for OK (the caller posts), false cancels.
-using TKontaktDialogRunner = std::function<bool(TDMKontakt& module, bool showAccount, bool showCommission,
-                                                const std::string& passwortBestaetigung)>;
-// The windows part registers the dialog here.
-void SetKontaktDialogRunner(TKontaktDialogRunner runner);
+// The contact dialog is the slot SalesMasterdataSlots::KontaktDialog.
 
 class TDMKontakt : public TCustomDataModul {
  public:

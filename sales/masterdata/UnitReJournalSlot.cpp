@@ -7,10 +7,7 @@ namespace kelmoria {
 
 namespace {
 
-TReJournalFactory& Factory() {
-  static TReJournalFactory f;
-  return f;
-}
+const TReJournalFactory& Factory() { return MasterdataSlots().ReJournal; }
 
 class TReJournalTabelle : public IReJournal {
  public:
@@ -36,8 +33,6 @@ class TReJournalTabelle : public IReJournal {
 };
 
 }  // namespace
-
-void SetReJournalFactory(TReJournalFactory factory) { Factory() = std::move(factory); }
 
 std::unique_ptr<IReJournal> CreateReJournal(TDMMain& dm) {
   if (Factory()) return Factory()(dm);

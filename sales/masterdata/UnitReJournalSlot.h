@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Database.h"
+#include "SalesMasterdataSlots.h"
 
 namespace kelmoria {
 
@@ -22,10 +23,8 @@ class IReJournal {
   virtual void DeleteBuchung(db::TTransaction* transaction, const std::string& vorgangID) = 0;
 };
 
-// Makes the journal module for one operation (created and freed inside it).
-using TReJournalFactory = std::function<std::unique_ptr<IReJournal>(TDMMain& dm)>;
-// Empty factory: the stand-in over T_RE_JOURNAL.
-void SetReJournalFactory(TReJournalFactory factory);
+// The real journal is the slot SalesMasterdataSlots::ReJournal; without it
+// the stand-in over T_RE_JOURNAL.
 std::unique_ptr<IReJournal> CreateReJournal(TDMMain& dm);
 
 }  // namespace kelmoria

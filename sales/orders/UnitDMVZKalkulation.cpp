@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "Translation.h"
+#include "SalesOrdersSlots.h"
 #include "Undo.h"
 #include "UnitDMVZ.h"
 #include "UnitVZKalkulation.h"
@@ -37,15 +38,10 @@ std::string KalkulationUpdateSQL(const std::array<bool, kKalkulationsZeilen>& an
   return "update T_ART set " + set + " where ID=:ID";
 }
 
-std::function<std::optional<TKalkulationEingabe>()>& KalkulationDialog() {
-  static std::function<std::optional<TKalkulationEingabe>()> slot;
-  return slot;
-}
-
 void TDMVZ::KalkulationMarkierterArtikel(const TUIDArray& artIDs) {
   TWaitCursor wait(Dialogs());
-  if (!KalkulationDialog()) return;
-  const std::optional<TKalkulationEingabe> e = KalkulationDialog()();
+  if (!OrdersSlots().KalkulationDialog) return;
+  const std::optional<TKalkulationEingabe> e = OrdersSlots().KalkulationDialog();
   if (!e || !e->IsAnythingChecked()) return;
   EnsureStarted();
   std::unique_ptr<TUndoVZMultiKalk> receiver;

@@ -260,7 +260,7 @@ void TDMVZ::GrafikLoesen(std::int32_t grafikID, const std::string& artID) {
 
 void TDMVZ::CopyToZwischenablage(const TUIDArray& vzIDs, const db::TBytes* block) {
   zwischenablage_.clear();
-  IVorgangExport* ex = VorgangServices().Export ? VorgangServices().Export() : nullptr;
+  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
   if (!ex) return;
   EnsureStarted();
   ex->ExportVorgangszeilenToStream(*transaction_, zwischenablage_, block, vzIDs, vorgangID_);
@@ -268,7 +268,7 @@ void TDMVZ::CopyToZwischenablage(const TUIDArray& vzIDs, const db::TBytes* block
 
 bool TDMVZ::PasteFromZwischenablage(db::TBytes& block, TVZGrafikIDArray& grafikIDs) {
   if (zwischenablage_.empty()) return false;
-  IVorgangExport* ex = VorgangServices().Export ? VorgangServices().Export() : nullptr;
+  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
   if (!ex) return false;
   TWaitCursor wait(Dialogs());
   EnsureStarted();
@@ -279,7 +279,7 @@ bool TDMVZ::PasteFromZwischenablage(db::TBytes& block, TVZGrafikIDArray& grafikI
 }
 
 void TDMVZ::ExportToFile(const std::string& fileName, TIntegerDynArray grafikIDs, const db::TBytes* block) {
-  IVorgangExport* ex = VorgangServices().Export ? VorgangServices().Export() : nullptr;
+  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
   if (!ex) return;
   TWaitCursor wait(Dialogs());
   TUIDArray ids;
@@ -289,7 +289,7 @@ void TDMVZ::ExportToFile(const std::string& fileName, TIntegerDynArray grafikIDs
 }
 
 db::TBytes TDMVZ::ImportFromFile(const std::string& fileName, TVZGrafikIDArray& grafikIDs) {
-  IVorgangExport* ex = VorgangServices().Export ? VorgangServices().Export() : nullptr;
+  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
   if (!ex) return {};
   TWaitCursor wait(Dialogs());
   EnsureStarted();
@@ -300,16 +300,16 @@ db::TBytes TDMVZ::ImportFromFile(const std::string& fileName, TVZGrafikIDArray& 
 }
 
 void TDMVZ::ImportPlanungsdatei(const std::string& fileName, const TVZGrafikIDArray& grafikIDs) {
-  if (!VorgangServices().ImportPlanungsZeilen) return;
+  if (!PlanungsSlots().ImportPlanungsZeilen) return;
   EnsureStarted();
-  VorgangServices().ImportPlanungsZeilen(fileName, vorgangID_, grafikIDs, *transaction_);
+  PlanungsSlots().ImportPlanungsZeilen(fileName, vorgangID_, grafikIDs, *transaction_);
   ModifiedEx = true;
 }
 
 void TDMVZ::OEXBestellung() {
-  if (!VorgangServices().ShowOEXExport) return;
+  if (!PlanungsSlots().ShowOEXExport) return;
   EnsureStarted();
-  VorgangServices().ShowOEXExport(vorgangID_, *transaction_);
+  PlanungsSlots().ShowOEXExport(vorgangID_, *transaction_);
 }
 
 void TDMVZ::DuplicateVorgangszeilen(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs,

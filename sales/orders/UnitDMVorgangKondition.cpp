@@ -21,11 +21,6 @@ constexpr double kProzentGrenze = 99999999999.9999;
 
 }  // namespace
 
-TKonditionServices& KonditionServices() {
-  static TKonditionServices s;
-  return s;
-}
-
 TDMPVKondition::TDMPVKondition(TDMMain& dm, bool projekt, TVorgangDialogs* dialogs)
     : TCustomDataModul(dm, nullptr), projekt_(projekt), dialogs_(dialogs) {
   CDSKondition.OnNewRecord = [this](memtable::TMemTable& t) {
@@ -189,7 +184,7 @@ bool TDMPVKondition::HasLieferant(const std::string& adrID) {
 
 void TDMPVKondition::AddLieferant() {
   if (!CDSKondition.Active()) return;
-  const std::string adrID = KonditionServices().LieferantAuswahl ? KonditionServices().LieferantAuswahl() : "";
+  const std::string adrID = OrdersSlots().LieferantAuswahl ? OrdersSlots().LieferantAuswahl() : "";
   if (!adrID.empty()) {
     if (HasLieferant(adrID)) {
       Dialogs().Error(_("Lieferant bereits hinzugefügt!"));
@@ -227,8 +222,8 @@ void TDMPVKondition::DeleteLieferant() {
 
 void TDMPVKondition::EditLieferant() {
   if (!CDSKondition.Active() || CDSKondition.IsEmpty()) return;
-  if (!KonditionServices().AdresseBearbeiten) return;
-  if (KonditionServices().AdresseBearbeiten(CDSKondition.AsString("ADR_ID"))) Refresh();
+  if (!OrdersSlots().AdresseBearbeiten) return;
+  if (OrdersSlots().AdresseBearbeiten(CDSKondition.AsString("ADR_ID"))) Refresh();
 }
 
 std::int64_t TDMPVKondition::ZaehleEinzel(const std::string& sql, const TParams& params) {

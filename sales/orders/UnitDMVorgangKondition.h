@@ -9,21 +9,14 @@
 #include <string>
 
 #include "MemTable.h"
+#include "SalesOrdersSlots.h"
 #include "UnitCustomDataModul.h"
 #include "UnitMasterdataDB.h"
 #include "UnitVorgangTypes.h"
 
 namespace kelmoria {
 
-// Windows of other folders the conditions modules open; empty: the action
-// does nothing. The main program fills them at start.
-struct TKonditionServices {
-  // Address selection over master suppliers; the chosen address ID or empty.
-  std::function<std::string()> LieferantAuswahl;
-  // The address editor on a master address, modally; true on OK.
-  std::function<bool(const std::string& adrID)> AdresseBearbeiten;
-};
-TKonditionServices& KonditionServices();
+// The windows the conditions modules open are slots of SalesOrdersSlots.h.
 
 // The family of both modules; the document module and the project module
 // differ in their table, their owner column and what they count as used.

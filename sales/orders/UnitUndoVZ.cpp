@@ -8,7 +8,7 @@ void TUndoVZ::Undo(std::uint8_t Operation, int Value, TUndoData* Data) {
   auto* d = dynamic_cast<TUndoVZ*>(Data);
   if (!d) return;
   TDMVZ& o = d->Owner;
-  IVorgangExport* ex = VorgangServices().Export ? VorgangServices().Export() : nullptr;
+  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
   switch (Operation) {
     case 1:
       o.DeleteVorgangszeilen(d->VZIDs, "", "");

@@ -39,8 +39,6 @@ struct TKalkulationEingabe {
 // " where ID=:ID"; empty when nothing is ticked.
 std::string KalkulationUpdateSQL(const std::array<bool, kKalkulationsZeilen>& angehakt);
 
-// Shows the dialog modally; the input on OK, nothing on cancel. Empty slot:
-// the operation does nothing.
-std::function<std::optional<TKalkulationEingabe>()>& KalkulationDialog();
+// The dialog is the slot SalesOrdersSlots::KalkulationDialog.
 
 }  // namespace kelmoria

@@ -4,11 +4,6 @@
 
 namespace kelmoria {
 
-TVorgangServices& VorgangServices() {
-  static TVorgangServices services;
-  return services;
-}
-
 std::vector<std::string> RichTextLines(const std::string& text) {
   std::string plain;
   try {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "PlanungSlots.h"
 #include "Database.h"
 #include "UnitArtikelPlanung.h"  // the document's planning frame
 #include "UnitBlanks.h"
@@ -22,11 +23,6 @@ namespace kelmoria {
 
 using TUIDArray = std::vector<TUID>;
 using TIntegerDynArray = std::vector<std::int32_t>;
-struct TVZGrafikID {
-  TUID VZID;
-  std::int32_t GrafikID = 0;
-};
-using TVZGrafikIDArray = std::vector<TVZGrafikID>;
 
 // Fired by the document modules after their data changed (the field name
 // is empty when the whole record or data set changed).
@@ -113,19 +109,7 @@ class IVorgangKondition {
   virtual void Close(bool save) = 0;
 };
 
-// Application-wide slots the main program fills at start; empty: none.
-struct TVorgangServices {
-  std::function<IVorgangExport*()> Export;
-  std::function<IReportVorgang*()> Report;
-  // TDMImportqvo.ImportZeilen: the lines of an older planning data file
-  // into the document, inside the given transaction.
-  std::function<void(const std::string& fileName, const std::string& vorgangID, const TVZGrafikIDArray& grafikIDs,
-                     db::TTransaction& transaction)>
-      ImportPlanungsZeilen;
-  // The OEX order dialog "el. Bestellung (OEX)" for a document.
-  std::function<void(const std::string& vorgangID, db::TTransaction& transaction)> ShowOEXExport;
-};
-TVorgangServices& VorgangServices();
+// The planner's export, reports and imports are slots of PlanungSlots.h.
 
 // Hourglass for a scope.
 class TWaitCursor {

@@ -491,12 +491,12 @@ void InstallMissingStandardReports(db::TTransaction& t) {
 }
 
 void RegisterStandardReportInstall() {
-  SetMandantVerbundenHandler([](TDMMain& dm) {
+  CoreSlots().MandantVerbunden = [](TDMMain& dm) {
     db::TTransaction t(&dm.IBDatabase1);
     t.Start();
     InstallMissingStandardReports(t);
     t.Commit();
-  });
+  };
 }
 
 }  // namespace kelmoria

@@ -16,7 +16,6 @@
 #include <map>
 
 #include "MasterdataTestSupport.h"
-#include "MerkantWindows.h"
 #include "Unit1Sales.h"
 #include "UnitAdressEdit.h"
 #include "UnitArtikelEdit.h"
@@ -28,6 +27,7 @@
 #include "UnitFrameArtikelliste.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitWarenkorb.h"
+#include "WiredTest.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -61,40 +61,21 @@ bool Enabled(QWidget* window, const char* object) {
   return false;
 }
 
-class WindowActionsTest : public MasterdataDbTest {
- protected:
-  void SetUp() override {
-    MasterdataDbTest::SetUp();
-    qvoConfig->AktUser = "anna";
-    qvoConfig->AktRechte.ART_LESEN = true;
-    Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
-                   "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL) values ('bom', 'S-1', 'SET', "
-                   "'Sitzgruppe', 2, 'N', 'N', 'N', 'L', 'A', 'EUR')"});
-    RegisterMerkantWindows();
-  }
-  void TearDown() override {
-    SalesShellHooks() = {};
-    ArtikelFenster() = {};
-    ArtikelEditHooks() = {};
-    AdrEditorHooks() = {};
-    BestellwesenHooks() = {};
-    MasterdataDbTest::TearDown();
-  }
-};
+class WindowActionsTest : public WiredTest {};
 
 // the article list frame, in its window and on the editor's children page
 const TSlots& ArtikellisteSlots() {
   static const TSlots s = {
-      {"A_New", [] { return bool(ArtikelFenster().Editor); }},
-      {"A_Edit", [] { return bool(ArtikelFenster().Editor); }},
-      {"A_NewList", [] { return bool(ArtikelFenster().Editor); }},
-      {"A_Delete", [] { return bool(ArtikelFenster().Loeschen); }},
-      {"A_AddArticle", [] { return bool(ArtikelFenster().Auswahl); }},
-      {"A_Print", [] { return bool(ArtikelFenster().Drucken); }},
-      {"A_Import", [] { return bool(ArtikelFenster().Importieren); }},
-      {"A_Export", [] { return bool(ArtikelFenster().Exportieren); }},
-      {"A_ListeLagermengen", [] { return ArtikelLagermengenVorhanden(); }},
-      {"SpeedButton1", [] { return bool(ArtikelFenster().Suchen); }},
+      {"A_New", [] { return bool(MasterdataSlots().Artikel.Editor); }},
+      {"A_Edit", [] { return bool(MasterdataSlots().Artikel.Editor); }},
+      {"A_NewList", [] { return bool(MasterdataSlots().Artikel.Editor); }},
+      {"A_Delete", [] { return bool(MasterdataSlots().Artikel.Loeschen); }},
+      {"A_AddArticle", [] { return bool(MasterdataSlots().Artikel.Auswahl); }},
+      {"A_Print", [] { return bool(MasterdataSlots().Artikel.Drucken); }},
+      {"A_Import", [] { return bool(MasterdataSlots().Artikel.Importieren); }},
+      {"A_Export", [] { return bool(MasterdataSlots().Artikel.Exportieren); }},
+      {"A_ListeLagermengen", [] { return bool(MasterdataSlots().ArtikelLagermengen); }},
+      {"SpeedButton1", [] { return bool(MasterdataSlots().Artikel.Suchen); }},
   };
   return s;
 }
@@ -103,7 +84,7 @@ const TSlots& ArtikellisteSlots() {
 
 TEST_F(WindowActionsTest, MainWindow) {
   TForm1Sales window([] { return std::unique_ptr<ISalesStartUp>(); });
-  const auto view = [](const char* name) { return [name] { return SalesShellHooks().Views.count(name) > 0; }; };
+  const auto view = [](const char* name) { return [name] { return CoreSlots().Views.count(name) > 0; }; };
   const TSlots table = {
       {"A_Adresse", view("A_Adresse")},         {"A_Artikel", view("A_Artikel")},
       {"A_Textbausteine", view("A_Textbausteine")}, {"A_Projekte", view("A_Projekte")},
@@ -111,9 +92,9 @@ TEST_F(WindowActionsTest, MainWindow) {
       {"A_VorgaengeGlobal", view("A_VorgaengeGlobal")}, {"A_ArchivVorgaenge", view("A_ArchivVorgaenge")},
       {"A_Bestellwesen", view("A_Bestellwesen")}, {"A_StornoJournal", view("A_StornoJournal")},
       {"A_ReJournal", view("A_ReJournal")},     {"A_Auswertung", view("A_Auswertung")},
-      {"A_Voreinstellungen", [] { return bool(SalesShellHooks().ShowOptionen); }},
-      {"A_Notizen", [] { return bool(SalesShellHooks().ShowNotizen); }},
-      {"A_EditEigeneAdresse", [] { return bool(SalesShellHooks().EditEigeneAdresse); }},
+      {"A_Voreinstellungen", [] { return bool(CoreSlots().ShowOptionen); }},
+      {"A_Notizen", [] { return bool(CoreSlots().ShowNotizen); }},
+      {"A_EditEigeneAdresse", [] { return bool(CoreSlots().EditEigeneAdresse); }},
   };
   Walk(&window, table, "main window");
   // what the program registers is reachable
@@ -125,13 +106,13 @@ TEST_F(WindowActionsTest, AddressList) {
   frame.SetListModus(true, true, true);
   frame.Refresh();
   const TSlots table = {
-      {"A_New", [] { return HasAdressEditorRunner(); }},
-      {"A_Edit", [] { return HasAdressEditorRunner(); }},
-      {"A_Print", [] { return HasAdrDruckRunner(); }},
-      {"A_Import", [] { return HasAdressImportFactory(); }},
-      {"A_Export", [] { return HasAdressExportFactory(); }},
-      {"A_Serienbriefliste", [] { return SerienbriefListeVorhanden(); }},
-      {"ButtonExp", [] { return HasAdrExpertFilterRunner(); }},
+      {"A_New", [] { return bool(MasterdataSlots().AdressEditor); }},
+      {"A_Edit", [] { return bool(MasterdataSlots().AdressEditor); }},
+      {"A_Print", [] { return bool(MasterdataSlots().AdrDruck); }},
+      {"A_Import", [] { return bool(MasterdataSlots().AdressImport); }},
+      {"A_Export", [] { return bool(MasterdataSlots().AdressExport); }},
+      {"A_Serienbriefliste", [] { return bool(MasterdataSlots().SerienbriefListe); }},
+      {"ButtonExp", [] { return bool(MasterdataSlots().AdrExpertFilter); }},
   };
   Walk(&frame, table, "address list");
   EXPECT_TRUE(Enabled(&frame, "A_New"));
@@ -153,15 +134,15 @@ TEST_F(WindowActionsTest, ArticleEditor) {
   QApplication::processEvents();
   TFrameArtikelEdit& f = *form.FrameArtikelEdit1;
   const TSlots kopf = {
-      {"A_Info_Text", [] { return bool(ArtikelEditHooks().ShowOptionen); }},
-      {"A_OpenWarengruppen", [] { return bool(ArtikelFenster().Optionen); }},
-      {"ButtonWarengruppe", [] { return bool(ArtikelFenster().Optionen); }},
-      {"ButtonInfoText", [] { return bool(ArtikelEditHooks().ShowOptionen); }},
+      {"A_Info_Text", [] { return bool(MasterdataSlots().ArtikelEdit.ShowOptionen); }},
+      {"A_OpenWarengruppen", [] { return bool(MasterdataSlots().Artikel.Optionen); }},
+      {"ButtonWarengruppe", [] { return bool(MasterdataSlots().Artikel.Optionen); }},
+      {"ButtonInfoText", [] { return bool(MasterdataSlots().ArtikelEdit.ShowOptionen); }},
       {"A_GL", [] { return ArtikelPlanungVorhanden(); }},
       {"A_Add_Artivon_Article", [] { return ArtikelPlanungVorhanden(); }},
   };
   Walk(f.FrameArtikelkopf1, kopf, "article editor, head");
-  const TSlots lieferanten = {{"A_Add", [] { return bool(ArtikelFenster().AdressAuswahl); }}};
+  const TSlots lieferanten = {{"A_Add", [] { return bool(MasterdataSlots().Artikel.AdressAuswahl); }}};
   Walk(f.FrameArtAdr1, lieferanten, "article editor, suppliers");
   auto* kinder = f.TabUnterartikel->findChild<TFrameArtikelliste*>();
   ASSERT_NE(kinder, nullptr);
@@ -178,8 +159,8 @@ TEST_F(WindowActionsTest, PurchasingWindows) {
   TFrameWarenkorb frame(*dm_);
   frame.SetProjekt({});
   const TSlots table = {
-      {"BitBtnOEX", [] { return bool(BestellwesenHooks().ShowOEXExportMail); }},
-      {"ButtonHerstAB", [] { return bool(BestellwesenHooks().ShowHerstABVorgang); }},
+      {"BitBtnOEX", [] { return bool(MasterdataSlots().Bestellwesen.ShowOEXExportMail); }},
+      {"ButtonHerstAB", [] { return bool(MasterdataSlots().Bestellwesen.ShowHerstABVorgang); }},
   };
   Walk(&frame, table, "purchasing");
   EXPECT_TRUE(Enabled(&frame, "BitBtnBestellen")) << "the ordering wizard is reached from here";
@@ -191,8 +172,8 @@ TEST_F(WindowActionsTest, SupplierChoiceAddsTheChosenSupplier) {
   Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
                  "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL) values ('art1', 'A-1', 'STUHL', "
                  "'Stuhl', 1, 'J', 'N', 'N', 'L', 'M', 'EUR')"});
-  ArtikelEditHooks().AskYesNo = [](QWidget*, const std::string&) { return false; };
-  ArtikelEditHooks().InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
+  MasterdataSlots().ArtikelEdit.AskYesNo = [](QWidget*, const std::string&) { return false; };
+  MasterdataSlots().ArtikelEdit.InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
     return std::optional<std::string>("100,00");
   };
   TFormArtikelEdit form(*dm_);

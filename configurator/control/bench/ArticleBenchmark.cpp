@@ -10,6 +10,7 @@
 
 #include "ArticleCatalogue.h"
 #include "ComConnection.h"
+#include "ConfiguratorControlSlots.h"
 #include "OCDArticle.h"
 #include "Web_OCD.h"
 
@@ -66,7 +67,7 @@ void PrepareOnce() {
     }
     w.Relations(90, {{"4", "C", "ENG", "condition: P00 = 'V3' restrictions: P01 in ('V3', 'V4')"}});
     w.Article(30, "GROSS-700", 90, classes);
-    SetLocalServerFactory([] { return static_cast<katalia::IWeb_OCD*>(new katalia::TWeb_OCD()); });
+    ControlSlots().LocalServer = [] { return static_cast<katalia::IWeb_OCD*>(new katalia::TWeb_OCD()); };
     return true;
   }();
   (void)done;

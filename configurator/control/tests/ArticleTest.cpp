@@ -203,7 +203,7 @@ TEST_P(ArticleTest, FixtureArticlesLoadWithTheirPropertiesValuesAndVisibility) {
 
 TEST_P(ArticleTest, AChoicePropagatesThroughTheRelations) {
   std::vector<std::string> shown;
-  GetConfiguratorControlSlots().UserMessage = [&](const std::string& text) { shown.push_back(text); };
+  ControlSlots().UserMessage = [&](const std::string& text) { shown.push_back(text); };
   TOCDArticle& a = Article("KONF-500", GetParam());
   a.InitCommercial();
   EXPECT_EQ(State(), "PLATTE=A BREITE=800 HOEHE=72 FARBE=WEISS ZUBEHOER=VOID (KANTE=DUENN)");
@@ -250,7 +250,7 @@ TEST_P(ArticleTest, AChoicePropagatesThroughTheRelations) {
   // the post-reaction of the user's choice of C, once: the refused C ran nothing
   EXPECT_EQ(shown, std::vector<std::string>{"Die Gravur verlängert die Lieferzeit.\nBitte prüfen."});
   EXPECT_EQ(a.UserMessages(), shown);
-  GetConfiguratorControlSlots().UserMessage = nullptr;
+  ControlSlots().UserMessage = nullptr;
 }
 
 TEST_P(ArticleTest, ARefusedValueKeepsTheOldOne) {

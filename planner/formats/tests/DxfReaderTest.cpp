@@ -17,24 +17,28 @@
 namespace kelmoria {
 namespace {
 
-class TRecordedPrompts : public TDXFReaderPrompts {
+class TRecordedPrompts {
  public:
-  void Warning(const std::string& text, const std::string& caption) override {
+  void Warning(const std::string& text, const std::string& caption) {
     log.push_back("warning[" + caption + "] " + text);
   }
-  bool Confirm(const std::string& text, const std::string& caption) override {
+  bool Confirm(const std::string& text, const std::string& caption) {
     log.push_back("confirm[" + caption + "] " + text);
     return answer;
   }
-  void Message(const std::string& text) override { log.push_back("message " + text); }
+  void Message(const std::string& text) { log.push_back("message " + text); }
   std::vector<std::string> log;
   bool answer = true;
 };
 
 class DxfReader : public ::testing::Test {
  protected:
-  void SetUp() override { SetDXFReaderPrompts(&prompts); }
-  void TearDown() override { SetDXFReaderPrompts(nullptr); }
+  void SetUp() override {
+    FormatsSlots().DXFWarning = [this](const std::string& t, const std::string& c) { prompts.Warning(t, c); };
+    FormatsSlots().DXFConfirm = [this](const std::string& t, const std::string& c) { return prompts.Confirm(t, c); };
+    FormatsSlots().DXFMessage = [this](const std::string& t) { prompts.Message(t); };
+  }
+  void TearDown() override { FormatsSlots() = {}; }
 
   std::unique_ptr<DXF_Object> ReadText(const std::string& text, std::vector<std::string>* skipped = nullptr) {
     const auto path = testing::TempDir() / "in.dxf";

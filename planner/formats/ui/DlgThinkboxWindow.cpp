@@ -92,41 +92,34 @@ void TThinkingBoxWindow::Wait(int milliseconds) {
 
 namespace {
 
-class TMessageBoxPrompts : public TDXFReaderPrompts {
- public:
-  void Warning(const std::string& text, const std::string& caption) override {
-    QMessageBox::warning(nullptr, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
-  }
-  bool Confirm(const std::string& text, const std::string& caption) override {
-    return QMessageBox::warning(nullptr, QString::fromStdString(caption), QString::fromStdString(text),
-                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-  }
-  void Message(const std::string& text) override {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), QString::fromStdString(text),
-                    QMessageBox::Ok);
-    box.exec();
-  }
-};
-
 std::unique_ptr<TThinkingBoxWindow> window;
-std::unique_ptr<TMessageBoxPrompts> prompts;
 
 }  // namespace
 
 void InstallDXFWindows() {
   if (window) return;
   window = std::make_unique<TThinkingBoxWindow>();
-  prompts = std::make_unique<TMessageBoxPrompts>();
   Thinking_box().SetView(window.get());
-  SetDXFReaderPrompts(prompts.get());
+  auto& s = FormatsSlots();
+  s.DXFWarning = [](const std::string& text, const std::string& caption) {
+    QMessageBox::warning(nullptr, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
+  };
+  s.DXFConfirm = [](const std::string& text, const std::string& caption) {
+    return QMessageBox::warning(nullptr, QString::fromStdString(caption), QString::fromStdString(text),
+                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  };
+  s.DXFMessage = [](const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    box.exec();
+  };
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { RemoveDXFWindows(); });
 }
 
 void RemoveDXFWindows() {
   if (Thinking_box().View() == window.get()) Thinking_box().SetView(nullptr);
-  if (prompts && &DXFReaderPrompts() == prompts.get()) SetDXFReaderPrompts(nullptr);
+  if (window) FormatsSlots() = {};
   window.reset();
-  prompts.reset();
 }
 
 TThinkingBoxWindow* ThinkingBoxWindow() { return window.get(); }

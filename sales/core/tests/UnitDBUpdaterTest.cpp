@@ -53,7 +53,7 @@ TImageBytes Bitmap24(int w, int h) {
 class UpdaterTest : public ::testing::Test {
  protected:
   void SetUp() override { InitConfig(); }
-  void TearDown() override { SetReportTemplateProvider(nullptr); }
+  void TearDown() override { CoreSlots().StandardLayout = nullptr; }
 };
 
 TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
@@ -250,14 +250,15 @@ TEST_F(UpdaterTest, ManufacturerCodesBecomeUpperCaseAndStayUnique) {
     EXPECT_EQ(Scalar(db, std::string("select FOS from T_ADR_FOS where ID = '") + e.id + "'"), e.fos) << e.id;
 }
 
-struct TLayouts : TReportTemplateProvider {
-  std::optional<db::TBytes> Layout(const std::string& component) override {
-    return db::TBytes(component.begin(), component.end());
-  }
-};
+// every layout is its component's name, found through its key
+std::optional<std::string> ComponentAsLayout(const std::string& key) {
+  for (const auto& r : StandardReports())
+    if (key == r.Key) return std::string(r.Component);
+  return std::nullopt;
+}
 
 TEST_F(UpdaterTest, StandardLayoutsAreWrittenUnderTheirFixedKeys) {
-  SetReportTemplateProvider(std::make_shared<TLayouts>());
+  CoreSlots().StandardLayout = ComponentAsLayout;
   const std::string db = NewTenant("berichte");
   // the layouts the initial database holds
   std::vector<std::string> rows;
@@ -295,11 +296,11 @@ TEST_F(UpdaterTest, StandardLayoutsAreWrittenUnderTheirFixedKeys) {
 
 TEST_F(UpdaterTest, OnlyShippedLayoutsBecomeReports) {
   // the program ships "Bestellung (qvo)" alone; an empty template counts as none
-  SetReportTemplateProvider(ReportTemplatesByKey([](const std::string& key) -> std::optional<std::string> {
+  CoreSlots().StandardLayout = [](const std::string& key) -> std::optional<std::string> {
     if (key == "1") return std::string("<kelmoria-report/>");
     if (key == "3") return std::string();
     return std::nullopt;
-  }));
+  };
   const std::string db = NewTenant("ohne_vorlagen");
   Exec(db, {"insert into T_REP_BIN (ID, REP_BIN_NAME, REP_BIN_BLOB, REP_BIN_TARVIK) values ('9', 'alt', 'bisher', 'J')"});
   TDBUpdater updater;

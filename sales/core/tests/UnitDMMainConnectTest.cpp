@@ -18,9 +18,9 @@ class ConnectTest : public ::testing::Test {
   }
   void TearDown() override {
     dm_.reset();
-    SetDBUpdaterFactory({});
-    SetDMqvoDatabaseBinder({});
-    SetMandantVerbundenHandler({});
+    CoreSlots().DBUpdater = {};
+    CoreSlots().DMqvoDatabaseBinder = {};
+    CoreSlots().MandantVerbunden = {};
     qvoConfig->ForceSalesLight = false;
   }
 
@@ -196,17 +196,17 @@ TEST_F(ConnectTest, VersionsOtherThanTheCurrentOne) {
     TFakeUpdater::Calls = 0;
     TFakeUpdater::Fail = c.updaterFails;
     if (c.withUpdater)
-      SetDBUpdaterFactory([](TDMMain&) { return std::make_unique<TFakeUpdater>(); });
+      CoreSlots().DBUpdater = [](TDMMain&) { return std::make_unique<TFakeUpdater>(); };
     else
-      SetDBUpdaterFactory({});
+      CoreSlots().DBUpdater = {};
     qvoConfig->ForceSalesLight = c.planning;
     ui_ = TRecordingUI();
     ui_.AnswerYes = c.backupDone;
     int handled = 0;
-    SetMandantVerbundenHandler([&](TDMMain& dm) {
+    CoreSlots().MandantVerbunden = [&](TDMMain& dm) {
       EXPECT_TRUE(dm.IBDatabase1.Connected());
       ++handled;
-    });
+    };
 
     dm_->ConnectMandant(tenant);
 
@@ -247,10 +247,10 @@ TEST_F(ConnectTest, VersionsOtherThanTheCurrentOne) {
 TEST_F(ConnectTest, AFailingAfterConnectHandlerDoesNotStopTheLogin) {
   std::string tenant = NewTenant();
   int handled = 0;
-  SetMandantVerbundenHandler([&](TDMMain&) {
+  CoreSlots().MandantVerbunden = [&](TDMMain&) {
     ++handled;
     throw db::EDatabaseError("Tabelle gesperrt");
-  });
+  };
   dm_->ConnectMandant(tenant);
   EXPECT_EQ(handled, 1);
   EXPECT_TRUE(dm_->IBDatabase1.Connected());
@@ -305,7 +305,7 @@ TEST_F(ConnectTest, DisconnectCommitsPendingWork) {
 
 TEST_F(ConnectTest, PlanningModeBindsThePlanningModuleOnly) {
   db::TAttachment* bound = nullptr;
-  SetDMqvoDatabaseBinder([&](db::TAttachment& a) { bound = &a; });
+  CoreSlots().DMqvoDatabaseBinder = [&](db::TAttachment& a) { bound = &a; };
   SetRegistry("/gibt/es/nicht.fdb", "");
   qvoConfig->ForceSalesLight = true;
   dm_->DataModuleCreate();

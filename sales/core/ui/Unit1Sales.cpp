@@ -326,7 +326,7 @@ QAction* TForm1Sales::Action(const char* Name) const {
 QString TForm1Sales::HeaderText() const { return HeaderLabel->text(); }
 
 void TForm1Sales::UpdateActions() {
-  const auto& hooks = SalesShellHooks();
+  const auto& hooks = CoreSlots();
   for (const auto& v : kViews)
     if (QAction* a = Action(v.Action)) a->setEnabled(hooks.Views.count(v.Action) > 0);
   Action("A_Voreinstellungen")->setEnabled(bool(hooks.ShowOptionen));
@@ -374,7 +374,7 @@ void TForm1Sales::StartUp() {
       FDMMain->ConnectMandant(qvoConfig->LightDB());
       if (!FDMMain->IsConnected()) return;
       if (FDMMain->GetEigeneAdrID().empty()) {
-        const auto& wizard = SalesShellHooks().RunErstanmeldungWizzard;
+        const auto& wizard = CoreSlots().RunErstanmeldungWizzard;
         if (!wizard || !wizard(this)) {
           RequestTerminate();
           return;
@@ -389,7 +389,7 @@ void TForm1Sales::StartUp() {
       SplashStatus(TranslateQ(QStringLiteral("Planung öffnen...")));
       const TUID id = FDMMain->CreatePlanungsVorgang();
       ProcessMessages();
-      if (const auto& open = SalesShellHooks().OpenPlanungsVorgang) {
+      if (const auto& open = CoreSlots().OpenPlanungsVorgang) {
         FormVorgangEdit = open(MDIArea, id);
         if (FormVorgangEdit) {
           FormVorgangEdit->setProperty(kPropOrderEditor, true);
@@ -403,7 +403,7 @@ void TForm1Sales::StartUp() {
 }
 
 ISalesTelephony* TForm1Sales::Telephony() {
-  const auto& get = SalesShellHooks().GetTapiManager;
+  const auto& get = CoreSlots().GetTapiManager;
   ISalesTelephony* t = get ? get(!(qvoConfig && qvoConfig->ForceSalesLight)) : nullptr;
   return t ? t : &NullTelephony();
 }
@@ -443,11 +443,11 @@ void TForm1Sales::Dial(const std::string& Number) {
 }
 
 void TForm1Sales::ShowIncomingCall(const std::string& Number) {
-  if (SalesShellHooks().ShowIncomingCall) SalesShellHooks().ShowIncomingCall(Number);
+  if (CoreSlots().ShowIncomingCall) CoreSlots().ShowIncomingCall(Number);
 }
 
 void TForm1Sales::CloseIncomingCall() {
-  if (SalesShellHooks().CloseIncomingCall) SalesShellHooks().CloseIncomingCall();
+  if (CoreSlots().CloseIncomingCall) CoreSlots().CloseIncomingCall();
 }
 
 void TForm1Sales::CheckRechnungseinstellung() {
@@ -457,7 +457,7 @@ void TForm1Sales::CheckRechnungseinstellung() {
                  "worden sind. Dies ist ein einmaliger Vorgang und kann jederzeit unter dem Reiter "
                  "\"Rechnungseinstellungen\" im Optionsmenü geändert werden.")),
              TMsgDlgType::mtInformation, mbOK, this);
-  if (SalesShellHooks().ShowOptionen) SalesShellHooks().ShowOptionen(10);
+  if (CoreSlots().ShowOptionen) CoreSlots().ShowOptionen(10);
   if (!FDMMain->SettingsContains("RECHNUNG_DRUCK_BUCHEN")) {
     MessageDlg(TranslateQ(QStringLiteral("Rechnungen werden zukünftig nach Druck nicht verbucht. Diese Einstellung kann "
                                          "in den Optionen unter \"Rechnungseinstellungen\" geändert werden.")),
@@ -469,8 +469,8 @@ void TForm1Sales::CheckRechnungseinstellung() {
 
 void TForm1Sales::Timer1Timer() {
   Timer1->stop();
-  if (qvoConfig && qvoConfig->DateLastShowNewsletterAbo() == 0 && SalesShellHooks().ShowNewsletterAnmeldung)
-    SalesShellHooks().ShowNewsletterAnmeldung();
+  if (qvoConfig && qvoConfig->DateLastShowNewsletterAbo() == 0 && CoreSlots().ShowNewsletterAnmeldung)
+    CoreSlots().ShowNewsletterAnmeldung();
 }
 
 // ---- actions -------------------------------------------------------------------
@@ -484,11 +484,11 @@ void TForm1Sales::ExecuteAction(const std::string& Name) {
     } else if (Name == "A_Close") {
       close();
     } else if (Name == "A_EditEigeneAdresse") {
-      if (SalesShellHooks().EditEigeneAdresse) SalesShellHooks().EditEigeneAdresse();
+      if (CoreSlots().EditEigeneAdresse) CoreSlots().EditEigeneAdresse();
     } else if (Name == "A_Voreinstellungen") {
-      if (SalesShellHooks().ShowOptionen) SalesShellHooks().ShowOptionen(0);
+      if (CoreSlots().ShowOptionen) CoreSlots().ShowOptionen(0);
     } else if (Name == "A_Notizen") {
-      if (SalesShellHooks().ShowNotizen) SalesShellHooks().ShowNotizen();
+      if (CoreSlots().ShowNotizen) CoreSlots().ShowNotizen();
     } else if (Name == "A_BestellwesenBereinigen") {
       BestellwesenBereinigen();
     } else if (Name == "A_Hilfe") {
@@ -527,7 +527,7 @@ void TForm1Sales::OpenHome() {
 
 void TForm1Sales::OpenView(const std::string& Name) {
   const TViewInfo* info = FindView(Name);
-  const auto& views = SalesShellHooks().Views;
+  const auto& views = CoreSlots().Views;
   auto factory = views.find(Name);
   if (!info || factory == views.end() || !factory->second) return;
   if (FBusy) return;

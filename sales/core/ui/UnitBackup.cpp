@@ -35,7 +35,7 @@ QStringList WindowsWithUnsavedChanges(const QWidget* except) {
 }
 
 void InstallBackupView() {
-  auto& views = SalesShellHooks().Views;
+  auto& views = CoreSlots().Views;
   if (views.count("A_IBBackup") && views["A_IBBackup"]) return;
   views["A_IBBackup"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};

@@ -24,17 +24,6 @@
 
 namespace kelmoria {
 
-// ---- the reader of the previous version's file ---------------------------------------
-
-namespace {
-TDMImportqvoFactory& ImportFactory() {
-  static TDMImportqvoFactory f;
-  return f;
-}
-}  // namespace
-
-void SetDMImportqvoFactory(TDMImportqvoFactory Factory) { ImportFactory() = std::move(Factory); }
-
 // ---- the wizard ------------------------------------------------------------------------------
 
 namespace {
@@ -305,7 +294,7 @@ void TFormErstanmeldungWizzard::FormCreate() {
   ComboBoxKTitel->setCurrentIndex(-1);
   ComboBoxKTitel->setEditText(QString());
 
-  FImport = ImportFactory() ? ImportFactory()(FDM) : std::make_unique<TDMImportqvoOrte>(FDM);
+  FImport = CoreSlots().DMImportqvo ? CoreSlots().DMImportqvo(FDM) : std::make_unique<TDMImportqvoOrte>(FDM);
   const std::string legacy = qvoConfig ? qvoConfig->DefaultqvoFile() : std::string();
   if (!legacy.empty() && QFileInfo(QString::fromStdString(legacy)).isFile()) FImport->ReadProjektdaten(legacy);
   const TImportqvoAdresse& d = FImport->Adresse();
@@ -438,14 +427,14 @@ void TFormErstanmeldungWizzard::SpeedButton2Click() {
 // ---- registration ----------------------------------------------------------------------
 
 void RegisterErstanmeldungWizzard() {
-  SetErstanmeldungWizzardRunner([](QWidget* Owner, std::string& UserName) {
+  CoreSlots().ErstanmeldungWizzard = [](QWidget* Owner, std::string& UserName) {
     if (!DMMain) return false;
     TFormErstanmeldungWizzard wizard(*DMMain, false, Owner);
     if (wizard.exec() != mrOk) return false;
     UserName = wizard.GetBenutzername();
     return true;
-  });
-  SalesShellHooks().RunErstanmeldungWizzard = [](QWidget* Owner) {
+  };
+  CoreSlots().RunErstanmeldungWizzard = [](QWidget* Owner) {
     if (!DMMain) return false;
     TFormErstanmeldungWizzard wizard(*DMMain, true, Owner);
     return wizard.exec() == mrOk;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "SalesCoreSlots.h"
 #include "UnitConfig.h"
 #include "UnitErstanmeldung.h"
 #include "UnitFormWizzard.h"
@@ -21,9 +22,8 @@ namespace kelmoria {
 class TDMMain;
 class TChoiceModel;
 
-using TDMImportqvoFactory = std::function<std::unique_ptr<IDMImportqvo>(TDMMain& DM)>;
-// The planning part registers its reader here; the default is TDMImportqvoOrte.
-void SetDMImportqvoFactory(TDMImportqvoFactory Factory);
+// The planning part's reader is the slot SalesCoreSlots::DMImportqvo; the
+// default is TDMImportqvoOrte.
 
 class TFormErstanmeldungWizzard : public TFormWizzard {
   Q_OBJECT

@@ -28,18 +28,11 @@ namespace kelmoria {
 
 namespace {
 
-TErstanmeldungWizzardRunner& WizzardRunner() {
-  static TErstanmeldungWizzardRunner runner;
-  return runner;
-}
-
 constexpr const char* kCheckUserSQL =
     "select m.KONTO_PW from T_ADR_MITARBEITER m   join T_ADR_KONTAKT k on m.id = k.MITARBEITER_ID where "
     "m.KONTO_NAME=:KONTO_NAME   and k.PROJ_ID is null and k.VORGANG_ID is null and k.GESPERRT = 'N'";
 
 }  // namespace
-
-void SetErstanmeldungWizzardRunner(TErstanmeldungWizzardRunner Runner) { WizzardRunner() = std::move(Runner); }
 
 // ---- the window -----------------------------------------------------------------
 
@@ -250,14 +243,14 @@ void TFormLogin::ConnectSelectedMandant() {
   if (FDM.TerminateRequested() || TerminateRequested()) return;
   const bool hasOwnAddress = !FDM.GetEigeneAdrID(false).empty();
   Button1->setVisible(!hasOwnAddress);
-  Button1->setEnabled(static_cast<bool>(WizzardRunner()));
+  Button1->setEnabled(static_cast<bool>(CoreSlots().ErstanmeldungWizzard));
   BitBtn1->setEnabled(hasOwnAddress);
 }
 
 void TFormLogin::Button1Click() {
   FDM.ConnectMandant(SelectedPath());
   if (CloseWhenTerminating()) return;
-  const TErstanmeldungWizzardRunner runner = WizzardRunner();
+  const TErstanmeldungWizzardRunner runner = CoreSlots().ErstanmeldungWizzard;
   if (!runner) return;
   std::string userName;
   if (!runner(this, userName)) return;

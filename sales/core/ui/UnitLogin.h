@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Database.h"
+#include "SalesCoreSlots.h"
 #include "UnitBenutzerkonto.h"
 
 class QComboBox;
@@ -25,12 +26,9 @@ class TDMMain;
 
 // ---- the window -----------------------------------------------------------------
 
-// The first-run wizard for the connected tenant; true for OK. UserName
-// receives the account name entered in it.
-using TErstanmeldungWizzardRunner = std::function<bool(QWidget* Owner, std::string& UserName)>;
-// Registered by the wizard's part; without it "Erstanmeldung" is shown but
-// cannot be pressed.
-void SetErstanmeldungWizzardRunner(TErstanmeldungWizzardRunner Runner);
+// The first-run wizard for the connected tenant is the slot
+// SalesCoreSlots::ErstanmeldungWizzard; without it "Erstanmeldung" is shown
+// but cannot be pressed.
 
 class TFormLogin : public QDialog {
   Q_OBJECT

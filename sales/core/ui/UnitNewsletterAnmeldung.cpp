@@ -301,6 +301,8 @@ void ShowNewsletterAnmeldung() {
   form.exec();
 }
 
-void RegisterNewsletterAnmeldung() { SalesShellHooks().ShowNewsletterAnmeldung = [] { ShowNewsletterAnmeldung(); }; }
+void RegisterNewsletterAnmeldung() {
+  CoreSlots().ShowNewsletterAnmeldung = [] { ShowNewsletterAnmeldung(); };
+}
 
 }  // namespace kelmoria

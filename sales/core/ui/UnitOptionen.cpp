@@ -438,8 +438,8 @@ void TFormOptionen::ApplyChanges(bool Save, bool Final) {
     return;
   }
   settings.Save();
-  if (SalesShellHooks().GetTapiManager) {
-    if (ISalesTelephony* tapi = SalesShellHooks().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight)) {
+  if (CoreSlots().GetTapiManager) {
+    if (ISalesTelephony* tapi = CoreSlots().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight)) {
       tapi->SetDevice(ComboBoxTAPIDevice->currentText().toStdString());
       tapi->SetActive(CheckBoxTAPIEnabled->isChecked());
     }
@@ -453,9 +453,8 @@ void TFormOptionen::ApplyChanges(bool Save, bool Final) {
 }
 
 void TFormOptionen::ButtonTestTapiDeviceClick() {
-  ISalesTelephony* tapi = SalesShellHooks().GetTapiManager
-                              ? SalesShellHooks().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight)
-                              : nullptr;
+  ISalesTelephony* tapi =
+      CoreSlots().GetTapiManager ? CoreSlots().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight) : nullptr;
   if (!tapi) throw std::runtime_error(_("Auf diesem Rechner ist keine Telefonanbindung eingerichtet."));
   tapi->TestDevice(ComboBoxTAPIDevice->currentText().toStdString());
   MessageDlg(T("Test erfolgreich."), TMsgDlgType::mtInformation, mbOK, this);
@@ -518,7 +517,7 @@ int ShowOptionen(int PageCode, TUID& SelectedKey) {
 }
 
 void RegisterOptionen() {
-  SalesShellHooks().ShowOptionen = [](int PageCode) {
+  CoreSlots().ShowOptionen = [](int PageCode) {
     TUID key;
     ShowOptionen(PageCode, key);
   };

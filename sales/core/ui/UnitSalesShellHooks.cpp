@@ -9,11 +9,6 @@ namespace {
 bool gTerminate = false;
 }
 
-TSalesShellHooks& SalesShellHooks() {
-  static TSalesShellHooks hooks;
-  return hooks;
-}
-
 void RequestTerminate() {
   gTerminate = true;
   // ends the loop once it runs; no loop running means nothing to end yet

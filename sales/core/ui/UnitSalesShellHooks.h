@@ -1,9 +1,7 @@
 #pragma once
 // What the sales shell needs of the parts built around it: the tenant and
 // login side of the main data module, the telephony manager, and the
-// windows of later parts. The shell only calls these; whoever provides a
-// part fills its slot at start. An empty slot means the part is not
-// there: its action stays disabled.
+// windows of later parts, whose slots are in SalesCoreSlots.h.
 
 #include <QString>
 
@@ -13,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "SalesCoreSlots.h"
 #include "UnitConfig.h"
 #include "UnitTTapiManager.h"
 
@@ -70,41 +69,6 @@ class ISalesStartUp {
 };
 
 using TSalesStartUpFactory = std::function<std::unique_ptr<ISalesStartUp>()>;
-
-// ---- windows and dialogs of later parts ------------------------------------
-
-// A view opened by a navigation action: the new window (already a child
-// of the work area) and its own menu to merge, if any.
-struct TSalesView {
-  QWidget* Window = nullptr;
-  QMenuBar* Menu = nullptr;
-};
-using TSalesViewFactory = std::function<TSalesView(TForm1Sales& Main)>;
-
-struct TSalesShellHooks {
-  // The planning data module, created on first call (splash window).
-  std::function<void()> GetDMqvo;
-  // Views by action name ("A_Adresse", "A_Projekte", "A_StornoJournal" ...).
-  std::map<std::string, TSalesViewFactory> Views;
-  // Options dialog on a page code (0 all pages, 10 invoice settings).
-  std::function<void(int PageCode)> ShowOptionen;
-  std::function<void()> ShowNotizen;
-  std::function<void()> EditEigeneAdresse;
-  std::function<void()> ShowNewsletterAnmeldung;
-  // First-run wizard of the planning-only mode; true for OK.
-  std::function<bool(QWidget* Owner)> RunErstanmeldungWizzard;
-  // The order editor of the planning-only mode on the working order, as a
-  // maximised child of the work area; it opens OpenFile and empties it.
-  std::function<QWidget*(QMdiArea* Area, const TUID& VorgangID)> OpenPlanungsVorgang;
-  // Telephony manager: the sales one when SalesMode, else the do-nothing one.
-  std::function<ISalesTelephony*(bool SalesMode)> GetTapiManager;
-  // Incoming-call window: show with the caller's number, close at call end.
-  std::function<void(const std::string& Number)> ShowIncomingCall;
-  std::function<void()> CloseIncomingCall;
-};
-
-// The process's one set of slots.
-TSalesShellHooks& SalesShellHooks();
 
 // Ending the program from start-up code: takes effect when the message
 // loop runs next; code after the request still runs.

@@ -332,13 +332,13 @@ TEST_F(AdrTest, AnImportThatEndsWithOkReopensTheList) {
   TDMAdr m(*dm_);
   m.SetFilter({});
   EXPECT_EQ(m.Adressen.RecordCount(), 3u);
-  SetAdressImportFactory([this](TDMMain&) {
+  MasterdataSlots().AdressImport = [this](TDMMain&) {
     auto d = std::make_unique<TImport>();
     d->tenant = tenant_;
     return d;
-  });
+  };
   m.Importieren();
-  SetAdressImportFactory(nullptr);
+  MasterdataSlots().AdressImport = nullptr;
   EXPECT_EQ(m.Adressen.RecordCount(), 4u);
   EXPECT_TRUE(m.Adressen.Locate("ID", std::string("imp")));
 }
@@ -356,11 +356,11 @@ TEST_F(AdrTest, EditorActionsChangeTheAddressRows) {
                  "update T_ADR set INFO2 = 'B' where ID = 'own'"});
   std::vector<int> pages;
   bool ok = true;
-  SetAdrOptionenRunner([&](TDMMain&, int page, TUID& key) {
+  MasterdataSlots().AdrOptionen = [&](TDMMain&, int page, TUID& key) {
     pages.push_back(page);
     key = TUID("zb1");
     return ok;
-  });
+  };
   TDMAdr m(*dm_);
   m.OpenRecord("kunde");
   m.Edit();
@@ -393,7 +393,7 @@ TEST_F(AdrTest, EditorActionsChangeTheAddressRows) {
   EXPECT_FALSE(m.A_ZusVertreter_LoeschenEnabled());
   m.A_ZusVertreter_Loeschen();  // nothing left: no fault
   m.Save(true);
-  SetAdrOptionenRunner(nullptr);
+  MasterdataSlots().AdrOptionen = nullptr;
   EXPECT_EQ(Q("select ZAHL_TEXT || '/' || SKONTO_TAGE || '/' || TAGE from T_ADR_ZAHLBED where ADR_ID = 'kunde'"),
             "30 Tage netto/10/30");
   EXPECT_EQ(Q("select count(*) from T_ADR_ZUSVERTRETER where ADR_NR = 'kunde'"), "0");
@@ -440,12 +440,13 @@ TEST(ExpertFilter, ConditionsMatchAsTheGridFilterDoes) {
 TEST_F(AdrTest, TheExpertFilterWorksOnTheFetchedRows) {
   std::string caption;
   TExpertFilterValues typed = {{"NAME1", "%ag or kunde"}, {"WOHNORT", "12345"}};
-  SetAdrExpertFilterRunner([&](const std::string& c, const std::vector<std::string>& fields, TExpertFilterValues& v) {
+  MasterdataSlots().AdrExpertFilter = [&](const std::string& c, const std::vector<std::string>& fields,
+                                          TExpertFilterValues& v) {
     caption = c;
     EXPECT_EQ(fields.size(), 19u);
     v = typed;
     return true;
-  });
+  };
   TDMAdr m(*dm_);
   m.SetFilter({});
   m.A_ExpertFilter();
@@ -456,7 +457,7 @@ TEST_F(AdrTest, TheExpertFilterWorksOnTheFetchedRows) {
   EXPECT_EQ(ids, (std::vector<std::string>{"kunde", "lief"}));
   typed = {{"NAME1", " "}};  // nothing typed: all rows again
   m.A_ExpertFilter();
-  SetAdrExpertFilterRunner(nullptr);
+  MasterdataSlots().AdrExpertFilter = nullptr;
   EXPECT_EQ(m.Adressen.RecordCount(), 3u);
 }
 
@@ -466,16 +467,16 @@ TEST_F(AdrTest, PrintingHandsTheOpenedListToTheReportDialog) {
   m.SetFilter({});
   m.Adressen.Locate("ID", std::string("lief"));
   int calls = 0;
-  SetAdrDruckRunner([&](TDMMain&, memtable::TMemTable& list, int formularID, db::TTransaction* t) {
+  MasterdataSlots().AdrDruck = [&](TDMMain&, memtable::TMemTable& list, int formularID, db::TTransaction* t) {
     ++calls;
     EXPECT_EQ(&list, &m.Adressen);
     EXPECT_EQ(list.AsString("ID"), "lief");  // on the row the user chose
     EXPECT_EQ(formularID, 1100);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->Active());
-  });
+  };
   m.Drucken();
-  SetAdrDruckRunner(nullptr);
+  MasterdataSlots().AdrDruck = nullptr;
   m.Drucken();  // no report windows: nothing happens
   EXPECT_EQ(calls, 1);
 }

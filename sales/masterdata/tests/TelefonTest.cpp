@@ -15,7 +15,7 @@ class TapiTest : public ::testing::Test {
  protected:
   void TearDown() override {
     ReleaseTapiManager();
-    SetTapiLineFactory({});
+    CoreSlots().TapiLine = {};
   }
 };
 
@@ -50,13 +50,13 @@ TEST_F(TapiTest, TheDoNothingManager) {
 
 TEST_F(TapiTest, TheSalesManagerOverAScriptedLine) {
   TScriptedTapiLine* line = nullptr;
-  SetTapiLineFactory([&] {
+  CoreSlots().TapiLine = [&] {
     auto l = std::make_unique<TScriptedTapiLine>();
     l->DeviceList = {"Leitung 1", "Leitung 2"};
     l->FailingDevices = {"Leitung 2"};
     line = l.get();
     return l;
-  });
+  };
   ITapiManager* m = GetTapiManager(true);
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(m->GetDevices(), (std::vector<std::string>{"Leitung 1", "Leitung 2"}));

@@ -66,8 +66,8 @@ void FillAnredeTitel(TDMMain* dm, QComboBox* anrede, QComboBox* titel) {
 }
 
 void ShowAdrError(QWidget* parent, const std::string& text) {
-  if (AdrEditorHooks().ShowError)
-    AdrEditorHooks().ShowError(parent, text);
+  if (MasterdataSlots().AdrEditor.ShowError)
+    MasterdataSlots().AdrEditor.ShowError(parent, text);
   else
     MessageDlg(QStr(text), TMsgDlgType::mtError, mbOK, parent);
 }

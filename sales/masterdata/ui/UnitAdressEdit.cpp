@@ -23,11 +23,6 @@
 
 namespace kelmoria {
 
-TAdrEditorHooks& AdrEditorHooks() {
-  static TAdrEditorHooks hooks;
-  return hooks;
-}
-
 namespace {
 bool SalesMode() { return !(qvoConfig && qvoConfig->ForceSalesLight); }
 
@@ -38,7 +33,7 @@ TDMMain& MainDM(TDMMain* dm) {
 }
 
 int RunModal(QDialog& dialog) {
-  return AdrEditorHooks().RunDialog ? AdrEditorHooks().RunDialog(&dialog) : dialog.exec();
+  return MasterdataSlots().AdrEditor.RunDialog ? MasterdataSlots().AdrEditor.RunDialog(&dialog) : dialog.exec();
 }
 }  // namespace
 
@@ -200,11 +195,11 @@ TUID CreateAdresse(TAdresstyp typ, const std::string& fosKuerzel, const std::str
 }
 
 void RegisterAdressEditor() {
-  SetAdressEditorRunner([](TDMMain& dm, const std::string& adrID, TAdresstyp typ) {
+  MasterdataSlots().AdressEditor = [](TDMMain& dm, const std::string& adrID, TAdresstyp typ) {
     if (adrID.empty()) return ShowNeueAdresseEditor(Form1Sales, typ, &dm);
     return ShowAdresseEditor(Form1Sales, TUID(adrID), &dm);
-  });
-  auto& hooks = AdrEditorHooks();
+  };
+  auto& hooks = MasterdataSlots().AdrEditor;
   if (!hooks.ShowOptionen)
     hooks.ShowOptionen = [](TDMMain& dm, int page, TUID& key) {
       return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
@@ -212,7 +207,7 @@ void RegisterAdressEditor() {
   // The main window's telephony manager, as its own dialling uses it.
   if (!hooks.TelefonAktiv)
     hooks.TelefonAktiv = [] {
-      const auto& get = SalesShellHooks().GetTapiManager;
+      const auto& get = CoreSlots().GetTapiManager;
       ISalesTelephony* tapi = get ? get(SalesMode()) : nullptr;
       return tapi && tapi->GetActive();
     };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "SalesMasterdataSlots.h"
 #include "Database.h"
 #include "UnitConfig.h"
 
@@ -20,33 +21,6 @@ namespace kelmoria {
 
 class TDMMain;
 class TFrameAdressEdit;
-
-// What the similar-address search gets of a new master address.
-struct TAehnlicheAdresseAnfrage {
-  TUID AdrID;  // the new address, not to be compared with itself
-  std::string Name1, Name2, Name3, Strasse, PLZ;
-};
-
-struct TAdrEditorHooks {
-  // Searches addresses like the new one (blocked ones included) and, when
-  // it finds some, shows them modally; true when the save may go on.
-  // Empty: no check.
-  std::function<bool(QWidget* parent, TDMMain& dm, const TAehnlicheAdresseAnfrage& anfrage)> AehnlicheAdressen;
-  // Telephony: whether the line is open now, and dialling a number.
-  // Empty: the call buttons stay disabled.
-  std::function<bool()> TelefonAktiv;
-  std::function<void(const std::string& number)> Waehlen;
-  // The options dialog on a page (6 info texts, 8 places) as a chooser;
-  // true for OK, key receives the page's current key.
-  std::function<bool(TDMMain& dm, int pageCode, TUID& key)> ShowOptionen;
-  // Error boxes of the address windows; empty: a message box.
-  std::function<void(QWidget* parent, const std::string& text)> ShowError;
-  // Runs a modal dialog of the address windows; empty: exec().
-  std::function<int(QDialog* dialog)> RunDialog;
-};
-
-// The process's one set.
-TAdrEditorHooks& AdrEditorHooks();
 
 class TFormAdressEdit : public QDialog {
   Q_OBJECT

@@ -26,16 +26,9 @@ namespace kelmoria {
 
 namespace {
 
-std::function<void(const std::string&)>& VorgaengeRunner() {
-  static std::function<void(const std::string&)> r;
-  return r;
-}
+const std::function<void(const std::string&)>& VorgaengeRunner() { return MasterdataSlots().VorgaengeZurAdresse; }
 
 }  // namespace
-
-void SetVorgaengeZurAdresseRunner(std::function<void(const std::string& adressnummer)> runner) {
-  VorgaengeRunner() = std::move(runner);
-}
 
 // ---- the list window
 
@@ -98,7 +91,7 @@ TFormIncomingCall::TFormIncomingCall(TDMMain& dm, QWidget* parent) : QDialog(par
   });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   ApplyStandardLook(this);
-  Button1->setEnabled(HasAdressEditorRunner());
+  Button1->setEnabled(bool(MasterdataSlots().AdressEditor));
   Button2->setEnabled(bool(VorgaengeRunner()));
 }
 
@@ -153,13 +146,13 @@ QPointer<TFormIncomingCall>& IncomingCall() {
 }  // namespace
 
 void RegisterAdressliste() {
-  auto& hooks = SalesShellHooks();
+  auto& hooks = CoreSlots();
   hooks.Views["A_Adresse"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* f = new TFormAdressListe(*DMMain, main.MDIArea);
     return TSalesView{f, f->GetMainMenu()};
   };
-  if (HasAdressEditorRunner())
+  if (bool(MasterdataSlots().AdressEditor))
     hooks.EditEigeneAdresse = [] {
       if (DMMain) RunAdressEditor(*DMMain, DMMain->GetEigeneAdrID(true).str(), adMandant);
     };

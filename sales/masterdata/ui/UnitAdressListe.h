@@ -53,9 +53,8 @@ class TFormIncomingCall : public QDialog {
   bool FPlaced = false;  // moved to the corner once; later the user's place stays
 };
 
-// The document list showing the documents of an address number (the
-// documents part); empty: "Vorgänge öffnen" does nothing.
-void SetVorgaengeZurAdresseRunner(std::function<void(const std::string& adressnummer)> runner);
+// The document list on an address number is the slot
+// SalesMasterdataSlots::VorgaengeZurAdresse; empty: "Vorgänge öffnen" is disabled.
 
 // Fills the shell's slots: the address list view, the own address (when an
 // address editor is registered by then), the telephony manager and the

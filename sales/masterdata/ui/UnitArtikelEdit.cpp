@@ -54,11 +54,6 @@ namespace kelmoria {
 
 using memtable::TState;
 
-TArtikelEditHooks& ArtikelEditHooks() {
-  static TArtikelEditHooks hooks;
-  return hooks;
-}
-
 namespace {
 
 // Options page of the info texts.
@@ -67,14 +62,14 @@ constexpr int kOptInfotexte = 6;
 bool SalesMode() { return !(qvoConfig && qvoConfig->ForceSalesLight); }
 
 void ShowEditError(QWidget* parent, const std::string& text) {
-  if (ArtikelEditHooks().ShowError)
-    ArtikelEditHooks().ShowError(parent, text);
+  if (MasterdataSlots().ArtikelEdit.ShowError)
+    MasterdataSlots().ArtikelEdit.ShowError(parent, text);
   else
     MessageDlg(QStr(text), TMsgDlgType::mtError, mbOK, parent);
 }
 
 bool AskEdit(QWidget* parent, const std::string& text) {
-  if (ArtikelEditHooks().AskYesNo) return ArtikelEditHooks().AskYesNo(parent, text);
+  if (MasterdataSlots().ArtikelEdit.AskYesNo) return MasterdataSlots().ArtikelEdit.AskYesNo(parent, text);
   return MessageDlg(QStr(text), TMsgDlgType::mtConfirmation, mbYes | mbNo, parent) == mrYes;
 }
 
@@ -127,14 +122,15 @@ class TArtikelEditDialogs : public TArtikelDialogs, public TLockDialogs, public 
   explicit TArtikelEditDialogs(QWidget* owner) : owner_(owner) {}
   void ShowError(const std::string& text) override { ShowEditError(owner_, text); }
   void Information(const std::string& text) override {
-    if (ArtikelEditHooks().ShowError)
-      ArtikelEditHooks().ShowError(owner_, text);
+    if (MasterdataSlots().ArtikelEdit.ShowError)
+      MasterdataSlots().ArtikelEdit.ShowError(owner_, text);
     else
       MessageDlg(QStr(text), TMsgDlgType::mtInformation, mbOK, owner_);
   }
   bool AskYesNo(const std::string& text) override { return AskEdit(owner_, text); }
   TAntwort AskYesNoCancel(const std::string& text) override {
-    if (ArtikelEditHooks().AskYesNo) return ArtikelEditHooks().AskYesNo(owner_, text) ? TAntwort::Ja : TAntwort::Nein;
+    if (MasterdataSlots().ArtikelEdit.AskYesNo)
+      return MasterdataSlots().ArtikelEdit.AskYesNo(owner_, text) ? TAntwort::Ja : TAntwort::Nein;
     const int r = MessageDlg(QStr(text), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, owner_);
     return r == mrYes ? TAntwort::Ja : r == mrNo ? TAntwort::Nein : TAntwort::Abbrechen;
   }
@@ -152,7 +148,8 @@ class TArtikelEditDialogs : public TArtikelDialogs, public TLockDialogs, public 
   bool WarnYesNo(const std::string& text) override { return AskEdit(owner_, text); }
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& text) override {
-    if (ArtikelEditHooks().InputBox) return ArtikelEditHooks().InputBox(owner_, caption, prompt, text);
+    if (MasterdataSlots().ArtikelEdit.InputBox)
+      return MasterdataSlots().ArtikelEdit.InputBox(owner_, caption, prompt, text);
     bool ok = false;
     const QString v = QInputDialog::getText(owner_, QStr(caption), QStr(prompt), QLineEdit::Normal, QStr(text), &ok);
     if (!ok) return std::nullopt;
@@ -369,8 +366,8 @@ void TFrameArtikelkopf::ShowBild() {
 
 void TFrameArtikelkopf::UpdateActions() {
   // the windows of other parts: disabled while theirs is not there
-  A_Info_Text->setEnabled(bool(ArtikelEditHooks().ShowOptionen));
-  A_OpenWarengruppen->setEnabled(bool(ArtikelFenster().Optionen));
+  A_Info_Text->setEnabled(bool(MasterdataSlots().ArtikelEdit.ShowOptionen));
+  A_OpenWarengruppen->setEnabled(bool(MasterdataSlots().Artikel.Optionen));
   const bool planung = ArtikelPlanungVorhanden();
   if (!modul_ || !HasRow(modul_->Artikel)) {
     A_Add_Artivon_Article->setEnabled(false);
@@ -440,10 +437,10 @@ void TFrameArtikelkopf::A_Save_ImageExecute() {
   Run([this] { modul_->BildSpeichern(); });
 }
 void TFrameArtikelkopf::A_Info_TextExecute() {
-  if (!ArtikelEditHooks().ShowOptionen) return;
+  if (!MasterdataSlots().ArtikelEdit.ShowOptionen) return;
   TUID key;
   try {
-    ArtikelEditHooks().ShowOptionen(dm_, kOptInfotexte, key);
+    MasterdataSlots().ArtikelEdit.ShowOptionen(dm_, kOptInfotexte, key);
   } catch (const std::exception& e) {
     ShowEditError(this, e.what());
   }
@@ -623,7 +620,7 @@ void TFrameArtAdr::KonditionDataChange() {
 void TFrameArtAdr::SetDetailsEnabled(bool enabled) {
   for (QWidget* w : details_) w->setEnabled(enabled);
   // the supplier choice is another part's window
-  A_Add->setEnabled(bool(ArtikelFenster().AdressAuswahl));
+  A_Add->setEnabled(bool(MasterdataSlots().Artikel.AdressAuswahl));
 }
 
 void TFrameArtAdr::Run(const std::function<void()>& work) {
@@ -890,8 +887,8 @@ TFrameArtikelEdit::TFrameArtikelEdit(TDMMain& dm, QWidget* parent) : TAbstractFr
   TabZusatz->layout()->addWidget(FrameArtikelZusatz1);
   GroupBoxUnterartikel = new QGroupBox(QStr(_("Artikel der Stückliste")), TabUnterartikel);
   auto* ug = new QVBoxLayout(GroupBoxUnterartikel);
-  FrameArtikelliste1 = ArtikelEditHooks().UnterartikelListe
-                           ? ArtikelEditHooks().UnterartikelListe(GroupBoxUnterartikel, dm_)
+  FrameArtikelliste1 = MasterdataSlots().ArtikelEdit.UnterartikelListe
+                           ? MasterdataSlots().ArtikelEdit.UnterartikelListe(GroupBoxUnterartikel, dm_)
                            : new TUnterartikelFrame(GroupBoxUnterartikel, dm_);
   ug->addWidget(FrameArtikelliste1);
   TabUnterartikel->layout()->addWidget(GroupBoxUnterartikel);
@@ -1120,26 +1117,26 @@ bool ShowArtikelEditor(TDMMain& dm, const std::string& id, const std::string& pa
                        bool neueStueckliste, QWidget* owner) {
   TFormArtikelEdit form(dm, owner);
   form.Init(id, parent, warengruppe, planung, transaction, vorgangszeile, neueStueckliste);
-  const int r = ArtikelEditHooks().RunDialog ? ArtikelEditHooks().RunDialog(&form) : form.exec();
+  const int r = MasterdataSlots().ArtikelEdit.RunDialog ? MasterdataSlots().ArtikelEdit.RunDialog(&form) : form.exec();
   return r == mrOk;
 }
 
 void RegisterArtikelEditor() {
-  auto& hooks = ArtikelEditHooks();
+  auto& hooks = MasterdataSlots().ArtikelEdit;
   if (!hooks.ShowOptionen)
     hooks.ShowOptionen = [](TDMMain& dm, int page, TUID& key) {
       return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
     };
   // the article groups' page of the options and the supplier choice
-  ArtikelFenster().Optionen = [](TDMMain& dm, int page, TUID& key) {
+  MasterdataSlots().Artikel.Optionen = [](TDMMain& dm, int page, TUID& key) {
     return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
   };
-  ArtikelFenster().AdressAuswahl = [](TDMMain& dm, TAdresstyp typ) {
+  MasterdataSlots().Artikel.AdressAuswahl = [](TDMMain& dm, TAdresstyp typ) {
     return typ == adLieferant ? LieferantAuswaehlen(dm, QApplication::activeWindow()) : TUID();
   };
-  ArtikelFenster().Editor = [](TDMMain& dm, const std::string& id, const std::string& parent,
-                               const std::string& warengruppe, IFrameqvoPlanung* planung,
-                               db::TTransaction* transaction, bool vorgangszeile, bool neueStueckliste) {
+  MasterdataSlots().Artikel.Editor = [](TDMMain& dm, const std::string& id, const std::string& parent,
+                                        const std::string& warengruppe, IFrameqvoPlanung* planung,
+                                        db::TTransaction* transaction, bool vorgangszeile, bool neueStueckliste) {
     return ShowArtikelEditor(dm, id, parent, warengruppe, planung, transaction, vorgangszeile, neueStueckliste,
                              QApplication::activeWindow());
   };

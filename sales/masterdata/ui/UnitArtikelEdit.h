@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "SalesMasterdataSlots.h"
 #include "Database.h"
 #include "UnitAbstractFrame.h"
 #include "UnitConfig.h"
@@ -50,23 +51,6 @@ class TUnterartikelListe : public QWidget {
   virtual void Init(const std::string& parentID, db::TTransaction* transaction, bool vorgangsArtikel) = 0;
   virtual void Refresh() = 0;
 };
-
-struct TArtikelEditHooks {
-  // The children page in place of the article list frame; empty: the article list frame.
-  std::function<TUnterartikelListe*(QWidget* parent, TDMMain& dm)> UnterartikelListe;
-  // The options dialog on a page (6 info texts); empty: the info-field button does nothing.
-  std::function<bool(TDMMain& dm, int pageCode, TUID& key)> ShowOptionen;
-  // Boxes of the editor windows; empty: message boxes.
-  std::function<void(QWidget* parent, const std::string& text)> ShowError;
-  std::function<bool(QWidget* parent, const std::string& text)> AskYesNo;
-  // The typed text, nothing when cancelled; empty: an input dialog.
-  std::function<std::optional<std::string>(QWidget* parent, const std::string& caption, const std::string& prompt,
-                                           const std::string& text)>
-      InputBox;
-  // Runs the modal dialog; empty: exec().
-  std::function<int(QDialog* dialog)> RunDialog;
-};
-TArtikelEditHooks& ArtikelEditHooks();
 
 // A choice list that runs a step before its list opens.
 class TDropDownCombo : public QComboBox {

@@ -65,10 +65,9 @@ bool ArtikelLoeschenWizzard(TDMMain& dm, const std::string& id, QWidget* parent)
 }
 
 void RegisterArtikelliste(TArtikelFenster& fenster) {
-  SetArtikelEditorVorhanden(bool(fenster.Editor));
   fenster.Auswahl = [](TDMMain& dm, bool vorgangsArtikel) { return ArtikelAuswahl(dm, vorgangsArtikel); };
   fenster.Loeschen = [](TDMMain& dm, const std::string& id) { return ArtikelLoeschenWizzard(dm, id); };
-  SalesShellHooks().Views["A_Artikel"] = [](TForm1Sales& main) -> TSalesView {
+  CoreSlots().Views["A_Artikel"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* f = new TFormArtikelliste(*DMMain, main.MDIArea);
     return TSalesView{f, f->GetMainMenu()};

@@ -196,7 +196,7 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
   setObjectName(QStringLiteral("FormBLWizzard"));
   setWindowTitle(T("Bestellung an einen Lieferanten generieren"));
   setModal(true);
-  FLager->RichTextToPlain = BestellwesenHooks().RichTextToPlain;
+  FLager->RichTextToPlain = MasterdataSlots().Bestellwesen.RichTextToPlain;
   QWidget* area = StepArea();
 
   Panel1 = Page(area, "Panel1");
@@ -266,7 +266,7 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
   auto* texte = new QGroupBox(T("Texte "), Panel4);
   auto* tabs = new QTabWidget(texte);
   (new QVBoxLayout(texte))->addWidget(tabs);
-  const bool rich = bool(BestellwesenHooks().TextToRichText);
+  const bool rich = bool(MasterdataSlots().Bestellwesen.TextToRichText);
   auto textPage = [&](const char* caption, const char* button, const char* hint, QTextEdit*& editor) {
     auto* w = new QWidget(tabs);
     auto* v = new QVBoxLayout(w);
@@ -275,10 +275,10 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
     v->addWidget(editor);
     auto* b = new QPushButton(T(button), w);
     b->setToolTip(T(hint));
-    b->setEnabled(rich && bool(BestellwesenHooks().TextbausteinWaehlen));
+    b->setEnabled(rich && bool(MasterdataSlots().Bestellwesen.TextbausteinWaehlen));
     QTextEdit* e = editor;
     connect(b, &QPushButton::clicked, this, [this, e] {
-      if (auto text = BestellwesenHooks().TextbausteinWaehlen(this)) {
+      if (auto text = MasterdataSlots().Bestellwesen.TextbausteinWaehlen(this)) {
         e->clear();
         e->setPlainText(QString::fromStdString(FLager->RichTextToPlain ? FLager->RichTextToPlain(*text) : *text));
       }
@@ -410,7 +410,7 @@ void TFormBLWizzard::done(int r) {
     TWaitCursorGuard wait;
     try {
       auto text = [](QTextEdit* e) -> std::optional<std::string> {
-        const auto& conv = BestellwesenHooks().TextToRichText;
+        const auto& conv = MasterdataSlots().Bestellwesen.TextToRichText;
         if (!conv || e->toPlainText().trimmed().isEmpty()) return std::nullopt;
         return conv(e->toPlainText());
       };
@@ -430,7 +430,7 @@ TFormWareneingangWizzard::TFormWareneingangWizzard(TDMMain& dm, QWidget* owner)
   setObjectName(QStringLiteral("FormWareneingangWizzard"));
   setWindowTitle(T("Wareneingang"));
   setModal(true);
-  FLager->RichTextToPlain = BestellwesenHooks().RichTextToPlain;
+  FLager->RichTextToPlain = MasterdataSlots().Bestellwesen.RichTextToPlain;
   QWidget* area = StepArea();
   Panel1 = Page(area, "Panel1");
   auto* l1 = new QVBoxLayout(Panel1);

@@ -33,15 +33,9 @@ namespace kelmoria {
 
 namespace {
 
-std::function<void(TDMMain&)>& SerienbriefRunner() {
-  static std::function<void(TDMMain&)> r;
-  return r;
-}
+const std::function<void(TDMMain&)>& SerienbriefRunner() { return MasterdataSlots().SerienbriefListe; }
 
 }  // namespace
-
-void SetSerienbriefListeRunner(std::function<void(TDMMain& dm)> runner) { SerienbriefRunner() = std::move(runner); }
-bool SerienbriefListeVorhanden() { return bool(SerienbriefRunner()); }
 
 // The module's boxes go to the frame's functions.
 struct TAdresslisteDialogs : TListDialogs<TAdrDialogs> {
@@ -344,7 +338,7 @@ void TFrameAdressListe::SetAnschriftenAufgeklappt(bool on) {
 
 void TFrameAdressListe::UpdateActions() {
   const bool selected = Model->rowCount() > 0;
-  const bool editor = HasAdressEditorRunner();
+  const bool editor = bool(MasterdataSlots().AdressEditor);
   const bool sales = !(qvoConfig && qvoConfig->ForceSalesLight);
   A_New->setEnabled(editor);
   A_Edit->setEnabled(editor && selected);
@@ -353,10 +347,10 @@ void TFrameAdressListe::UpdateActions() {
   A_InteressentZuKundeWandeln->setEnabled(selected && DMAdr->Adressen.AsInteger("ADR_TYP") == adInteressent);
   A_AdresseInAktivenVorgaengenAktualisieren->setEnabled(selected && sales);
   // the windows of other parts: disabled while theirs is not there
-  A_Output->setEnabled(HasAdrDruckRunner());
-  A_Import->setEnabled(HasAdressImportFactory());
-  A_Export->setEnabled(HasAdressExportFactory());
-  ButtonExp->setEnabled(HasAdrExpertFilterRunner());
+  A_Output->setEnabled(bool(MasterdataSlots().AdrDruck));
+  A_Import->setEnabled(bool(MasterdataSlots().AdressImport));
+  A_Export->setEnabled(bool(MasterdataSlots().AdressExport));
+  ButtonExp->setEnabled(bool(MasterdataSlots().AdrExpertFilter));
 }
 
 TUID TFrameAdressListe::GetAdrID() { return Model->rowCount() > 0 ? DMAdr->GetRecordID() : TUID(); }

@@ -115,10 +115,8 @@ class TFrameAdressListe : public TAbstractFrameFilterGrid {
   bool aufgeklappt_ = false;
 };
 
-// The evaluation list "Adressen + Ansprechpartner" of the reports part;
-// empty: the action is disabled.
-void SetSerienbriefListeRunner(std::function<void(TDMMain& dm)> runner);
-bool SerienbriefListeVorhanden();
+// The evaluation list "Adressen + Ansprechpartner" is the slot
+// SalesMasterdataSlots::SerienbriefListe; empty: the action is disabled.
 
 // The grid layout's place in the user settings.
 inline constexpr const char* kAdresslisteLayoutKey = "\\Software\\Tarvik\\Kelmoria5\\UserSettings\\Adressen";

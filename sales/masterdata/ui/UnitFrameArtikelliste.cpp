@@ -37,15 +37,9 @@ namespace kelmoria {
 
 namespace {
 
-std::function<void(TDMMain&)>& LagermengenRunner() {
-  static std::function<void(TDMMain&)> r;
-  return r;
-}
+const std::function<void(TDMMain&)>& LagermengenRunner() { return MasterdataSlots().ArtikelLagermengen; }
 
-bool& EditorVorhanden() {
-  static bool b = false;
-  return b;
-}
+bool EditorVorhanden() { return bool(MasterdataSlots().Artikel.Editor); }
 
 const QColor kGridColor(0xFF, 0xFF, 0xF5);  // $F5FFFF is BGR
 
@@ -75,11 +69,6 @@ class TMarkModel : public memtable::TMemTableModel {
 };
 
 }  // namespace
-
-void SetArtikelEditorVorhanden(bool vorhanden) { EditorVorhanden() = vorhanden; }
-
-void SetArtikelLagermengenRunner(std::function<void(TDMMain& dm)> runner) { LagermengenRunner() = std::move(runner); }
-bool ArtikelLagermengenVorhanden() { return bool(LagermengenRunner()); }
 
 // The module's boxes go to the frame.
 struct TArtikellisteDialogs : TListDialogs<TArtikelDialogs> {
@@ -455,7 +444,7 @@ void TFrameArtikelliste::UpdateActions() {
   A_NewList->setEnabled(EditorVorhanden() && parent_.empty());
   A_Edit->setEnabled(EditorVorhanden() && selected);
   A_Copy->setEnabled(selected);
-  const TArtikelFenster& f = ArtikelFenster();
+  const TArtikelFenster& f = MasterdataSlots().Artikel;
   A_Delete->setEnabled(selected && bool(f.Loeschen));
   A_ListeLagermengen->setEnabled(bool(LagermengenRunner()));
   A_AddArticle->setEnabled(bool(f.Auswahl));

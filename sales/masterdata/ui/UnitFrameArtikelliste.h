@@ -145,13 +145,9 @@ class TFormStammArtikelMultiEdit : public QDialog {
   TChoiceModel* lieferanten_;
 };
 
-// Whether the article editor is there (its slot filled); without it "Neu",
-// "Bearbeiten" and "Stückliste erstellen" stay disabled.
-void SetArtikelEditorVorhanden(bool vorhanden);
-
-// The evaluation list of stock quantities (reports part); empty: the action is disabled.
-void SetArtikelLagermengenRunner(std::function<void(TDMMain& dm)> runner);
-bool ArtikelLagermengenVorhanden();
+// Without the article editor (SalesMasterdataSlots::Artikel.Editor) "Neu",
+// "Bearbeiten" and "Stückliste erstellen" stay disabled; without the stock
+// list (ArtikelLagermengen) its action.
 
 inline constexpr const char* kArtikellisteLayoutKey = "\\Software\\Tarvik\\Kelmoria5\\UserSettings\\Artikel";
 

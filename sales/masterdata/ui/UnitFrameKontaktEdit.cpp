@@ -333,20 +333,23 @@ void TFormKontaktEdit::BitBtn1Click() {
   accept();
 }
 
-void RegisterKontaktDialog(TDMMain* dm) {
-  SetKontaktDialogRunner([dm](TDMKontakt& module, bool showAccount, bool showCommission, const std::string& pw) {
-    TFormKontaktEdit dialog(Form1Sales, dm);
+void RegisterKontaktDialog() {
+  MasterdataSlots().KontaktDialog = [](TDMKontakt& module, bool showAccount, bool showCommission,
+                                       const std::string& pw) {
+    // the dialog works on the connected tenant; before one is connected the edit is cancelled
+    if (!DMMain) return false;
+    TFormKontaktEdit dialog(Form1Sales, DMMain);
     dialog.SetDataSource(&module.CDSKontakte, showAccount, showCommission);
     if (!pw.empty()) dialog.SetPasswortBestaetigung(Q(pw));
     if (module.NurLesen()) dialog.FrameKontaktEdit1->SetReadOnly();
     return dialog.exec() == QDialog::Accepted;
-  });
+  };
 }
 
 void RegisterAdrOptionen() {
-  SetAdrOptionenRunner([](TDMMain& dm, int pageCode, TUID& selectedKey) {
+  MasterdataSlots().AdrOptionen = [](TDMMain& dm, int pageCode, TUID& selectedKey) {
     return ShowOptionen(dm, Form1Sales, pageCode, selectedKey) == mrOk;
-  });
+  };
 }
 
 namespace {
@@ -379,12 +382,13 @@ class TAdrListPipeline : public report::TReportPipeline {
 }  // namespace
 
 void RegisterAdrDrucken() {
-  SetAdrDruckRunner([](TDMMain& dm, memtable::TMemTable& adressen, int formularID, db::TTransaction* transaction) {
+  MasterdataSlots().AdrDruck = [](TDMMain& dm, memtable::TMemTable& adressen, int formularID,
+                                  db::TTransaction* transaction) {
     TAdrListPipeline list(adressen);
     TFormReportAdressen form(dm, Form1Sales);
     form.Execute(&list, formularID, transaction, 0);
     form.exec();
-  });
+  };
 }
 
 }  // namespace kelmoria

@@ -99,8 +99,8 @@ class TFormKontaktEdit : public QDialog {
   std::function<void(const QString&)> ShowError;
 };
 
-// Makes the contacts module show this dialog.
-void RegisterKontaktDialog(TDMMain* dm);
+// Makes the contacts module show this dialog, on the connected tenant.
+void RegisterKontaktDialog();
 // Lets the address module open the options dialog on a page.
 void RegisterAdrOptionen();
 // Lets the address module print its list through the address report dialog.

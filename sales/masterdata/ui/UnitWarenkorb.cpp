@@ -83,11 +83,6 @@ QString Cell(const std::string& s) { return Q(s).replace(QLatin1Char('\r'), QLat
 
 }  // namespace
 
-TBestellwesenHooks& BestellwesenHooks() {
-  static TBestellwesenHooks hooks;
-  return hooks;
-}
-
 void FillLieferanten(TDMMain& dm, QComboBox* combo) {
   combo->clear();
   combo->addItem(QString(), QString());
@@ -139,7 +134,7 @@ bool HasDate(const QDateEdit* edit) { return edit->date() != edit->minimumDate()
 
 TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL(std::make_unique<TDMBL>(dm)) {
   setObjectName(QStringLiteral("FrameBL"));
-  FBL->RichTextToPlain = BestellwesenHooks().RichTextToPlain;
+  FBL->RichTextToPlain = MasterdataSlots().Bestellwesen.RichTextToPlain;
   FBL->SetTransaction(nullptr, std::to_string(dm.Lookups().GetFormularID("TFrameBL")));
   FBL->OnListeNeuOeffnen = [this] { FillGrids(); };
   auto* layout = new QVBoxLayout(this);
@@ -184,6 +179,7 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   auto* buttons = new QHBoxLayout;
   BitBtn1 = new QPushButton(T("Stornieren"), this);
   BitBtn2 = new QPushButton(T("Ausgabe"), this);
+  BitBtn2->setObjectName(QStringLiteral("BitBtnAusgabe"));
   BitBtnOEX = new QPushButton(T("el. Bestellung (OEX)"), this);
   BitBtnOEX->setObjectName(QStringLiteral("BitBtnOEX"));
   ButtonHerstAB = new QPushButton(T("Hersteller ABs"), this);
@@ -192,20 +188,22 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   buttons->addStretch();
   layout->addLayout(buttons);
   BitBtn2->setEnabled(FBL->A_AusgabeEnabled());
-  BitBtnOEX->setEnabled(bool(BestellwesenHooks().ShowOEXExportMail));
-  ButtonHerstAB->setEnabled(bool(BestellwesenHooks().ShowHerstABVorgang));
+  BitBtnOEX->setEnabled(bool(MasterdataSlots().Bestellwesen.ShowOEXExportMail));
+  ButtonHerstAB->setEnabled(bool(MasterdataSlots().Bestellwesen.ShowHerstABVorgang));
 
   auto* menu = new QMenu(this);
   QAction* vorgang = menu->addAction(T("Vorgang anzeigen"));
   vorgang->setObjectName(QStringLiteral("VorgangAnzeigen"));
+  vorgang->setEnabled(false);  // set when the menu opens
   wwDBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(wwDBGrid2, &QWidget::customContextMenuRequested, this, [this, menu, vorgang](const QPoint& p) {
-    vorgang->setEnabled(!GetVorgangsnummer().empty() && bool(BestellwesenHooks().ShowVorgangsliste));
+    vorgang->setEnabled(!GetVorgangsnummer().empty() && bool(MasterdataSlots().Bestellwesen.ShowVorgangsliste));
     menu->popup(wwDBGrid2->viewport()->mapToGlobal(p));
   });
   connect(vorgang, &QAction::triggered, this, [this] {
     const std::string nr = GetVorgangsnummer();
-    if (!nr.empty() && BestellwesenHooks().ShowVorgangsliste) BestellwesenHooks().ShowVorgangsliste(this, nr);
+    if (!nr.empty() && MasterdataSlots().Bestellwesen.ShowVorgangsliste)
+      MasterdataSlots().Bestellwesen.ShowVorgangsliste(this, nr);
   });
 
   FillLieferanten(dm, Lieferant);
@@ -237,13 +235,15 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   connect(BitBtn2, &QPushButton::clicked, this, [this] { FBL->A_AusgabeExecute(); });
   connect(BitBtnOEX, &QPushButton::clicked, this, [this] {
     const int c = FBL->Current();
-    if (c < 0 || !BestellwesenHooks().ShowOEXExportMail) return;
-    BestellwesenHooks().ShowOEXExportMail(this, *FBL, FBL->DSBL[size_t(c)].ID, FBL->DSBL[size_t(c)].BESTELLNUMMER);
+    if (c < 0 || !MasterdataSlots().Bestellwesen.ShowOEXExportMail) return;
+    MasterdataSlots().Bestellwesen.ShowOEXExportMail(this, *FBL, FBL->DSBL[size_t(c)].ID,
+                                                     FBL->DSBL[size_t(c)].BESTELLNUMMER);
   });
   connect(ButtonHerstAB, &QPushButton::clicked, this, [this] {
     const int c = FBL->Current();
-    if (c < 0 || !BestellwesenHooks().ShowHerstABVorgang) return;
-    BestellwesenHooks().ShowHerstABVorgang(this, FBL->DSBL[size_t(c)].BESTELLNUMMER, FBL->DSBL[size_t(c)].ID);
+    if (c < 0 || !MasterdataSlots().Bestellwesen.ShowHerstABVorgang) return;
+    MasterdataSlots().Bestellwesen.ShowHerstABVorgang(this, FBL->DSBL[size_t(c)].BESTELLNUMMER,
+                                                      FBL->DSBL[size_t(c)].ID);
   });
   ApplyStandardLook(this);
   ComboBoxDatumVoreinstellungen->setCurrentIndex(0);
@@ -426,7 +426,7 @@ void TFrameWareneingangProtokoll::A_EinzelstornoExecute() {
 TFrameWarenkorb::TFrameWarenkorb(TDMMain& dm, QWidget* parent)
     : QWidget(parent), FDM(dm), FLager(std::make_unique<TDMLager>(dm)) {
   setObjectName(QStringLiteral("FrameWarenkorb"));
-  FLager->RichTextToPlain = BestellwesenHooks().RichTextToPlain;
+  FLager->RichTextToPlain = MasterdataSlots().Bestellwesen.RichTextToPlain;
   auto* layout = new QVBoxLayout(this);
   JvPageControl1 = new QTabWidget(this);
   JvPageControl1->setObjectName(QStringLiteral("JvPageControl1"));
@@ -707,13 +707,13 @@ void TFormWarenkorb::Activated() {
 }
 
 void RegisterWarenkorb() {
-  SalesShellHooks().Views["A_Bestellwesen"] = [](TForm1Sales& main) -> TSalesView {
+  CoreSlots().Views["A_Bestellwesen"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* f = new TFormWarenkorb(*DMMain, main.MDIArea);
     return TSalesView{f, nullptr};
   };
   // the texts, text modules and confirmations that are there already
-  auto& h = BestellwesenHooks();
+  auto& h = MasterdataSlots().Bestellwesen;
   if (!h.RichTextToPlain)
     h.RichTextToPlain = [](const std::string& text) {
       try {

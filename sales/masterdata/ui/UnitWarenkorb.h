@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "SalesMasterdataSlots.h"
 #include "UnitAbstractChildForm.h"
 #include "UnitConfig.h"
 
@@ -29,25 +30,6 @@ class TDMBL;
 class TDMLager;
 class TDMMain;
 class TDMWareneingangProtokoll;
-
-// Dialogs of other parts, filled at start; empty: the button is disabled.
-struct TBestellwesenHooks {
-  // The electronic purchase order (OEX) for a purchase order.
-  std::function<void(QWidget* owner, TDMBL& bl, const std::string& blID, const std::string& bestellnummer)>
-      ShowOEXExportMail;
-  // The manufacturer order confirmations of a purchase order.
-  std::function<void(QWidget* owner, const std::string& caption, const std::string& blID)> ShowHerstABVorgang;
-  // The order list on an order number ("Vorgang anzeigen").
-  std::function<void(QWidget* owner, const std::string& vorgangsnummer)> ShowVorgangsliste;
-  // Rich text of the tenant as plain text (article texts of the lists).
-  std::function<std::string(const std::string& richText)> RichTextToPlain;
-  // An editor's text as the tenant's rich text (pre- and post-text of a
-  // purchase order); empty: the text pages stay read-only and write nothing.
-  std::function<std::string(const QString& text)> TextToRichText;
-  // The text-module window: the chosen module's rich text, nullopt on cancel.
-  std::function<std::optional<std::string>(QWidget* owner)> TextbausteinWaehlen;
-};
-TBestellwesenHooks& BestellwesenHooks();
 
 // The suppliers (address type 1) into a combo box: first an empty entry
 // (all suppliers), then "number matchcode" with the address ID as data.

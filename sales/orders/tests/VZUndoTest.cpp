@@ -58,10 +58,10 @@ class VZUndoTest : public OrdersDbTest {
     memo_ = vz_->InsertMemo("alt");
     vz_->ReloadLocate("");
     undo_.Clear();
-    VorgangServices().Export = [this] { return &export_; };
+    PlanungsSlots().Export = [this] { return &export_; };
   }
   void TearDown() override {
-    VorgangServices().Export = nullptr;
+    PlanungsSlots().Export = nullptr;
     vz_.reset();
     OrdersDbTest::TearDown();
   }

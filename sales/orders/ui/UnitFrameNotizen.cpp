@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "SalesOrdersSlots.h"
 #include "DBGrid.h"
 #include "DataSetModel.h"
 #include "Translation.h"
@@ -53,17 +54,13 @@ std::optional<std::string> RichEditDialog(QWidget* parent, const std::string& te
 
 }  // namespace
 
-std::function<void(QWidget*, db::TDataSetModel&)>& NotizenDruckSlot() {
-  static std::function<void(QWidget*, db::TDataSetModel&)> slot;
-  return slot;
-}
-
 TFrameNotizen::TFrameNotizen(TDMMain& dm, QWidget* parent)
     : QWidget(parent), IBTransaction1(&dm.IBDatabase1, masterdata::ReadCommittedNowait()), dm_(dm) {
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
   auto* bar = new QToolBar(this);
   A_Ausgabe = new QAction(QIcon::fromTheme("document-print"), T("Drucken"), this);
+  A_Ausgabe->setObjectName(QStringLiteral("A_Ausgabe"));
   bar->addAction(A_Ausgabe);
   Navigator = new db::TDBNavigator(this);
   Navigator->SetButtons({db::TNavigateButton::Insert, db::TNavigateButton::Delete, db::TNavigateButton::Edit,
@@ -103,15 +100,15 @@ TFrameNotizen::TFrameNotizen(TDMMain& dm, QWidget* parent)
           this, [this] { if (IBDataSet1->State() == db::TDataSetState::Insert) EditNotiz(); }, Qt::QueuedConnection);
   });
   connect(A_Ausgabe, &QAction::triggered, this, [this] {
-    if (!NotizenDruckSlot()) return;
+    if (!OrdersSlots().NotizenDruck) return;
     ApplyStandardLook(this);
     try {
-      NotizenDruckSlot()(this, *IBDataSet1);
+      OrdersSlots().NotizenDruck(this, *IBDataSet1);
     } catch (const std::exception& e) {
       ShowException(e, this);
     }
   });
-  A_Ausgabe->setEnabled(static_cast<bool>(NotizenDruckSlot()));
+  A_Ausgabe->setEnabled(static_cast<bool>(OrdersSlots().NotizenDruck));
   ApplyStandardLook(this);
 }
 

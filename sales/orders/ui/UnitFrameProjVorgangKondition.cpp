@@ -48,6 +48,7 @@ TFrameProjVorgangKondition::TFrameProjVorgangKondition(QWidget* parent) : QWidge
   auto* g = new QVBoxLayout(GroupBox);
 
   A_Add = new QAction(T("Lieferant hinzufügen"), this);
+  A_Add->setObjectName(QStringLiteral("A_Add"));
   A_Edit = new QAction(T("Lieferant bearbeiten"), this);
   A_Delete = new QAction(T("Lieferant löschen"), this);
   A_Kalk = new QAction(T("Kalkulieren"), this);
@@ -251,9 +252,10 @@ void TFrameProjVorgangKondition::UpdateEnabling() {
   for (auto& [s, f] : spins_) s->setEnabled(row);
   wwDBComboBoxKalkArt->setEnabled(row && !nurLesen_);
   wwDBComboBoxAufschlag->setEnabled(row && !nurLesen_);
-  A_Add->setEnabled(!nurLesen_);
+  // the supplier choice and the address editor are other parts' windows
+  A_Add->setEnabled(!nurLesen_ && bool(OrdersSlots().LieferantAuswahl));
   A_Delete->setEnabled(row && !nurLesen_);
-  A_Edit->setEnabled(row && !nurLesen_);
+  A_Edit->setEnabled(row && !nurLesen_ && bool(OrdersSlots().AdresseBearbeiten));
   A_Kalk->setEnabled(row && !nurLesen_);
 }
 

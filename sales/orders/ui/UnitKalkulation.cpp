@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "SalesOrdersSlots.h"
 #include "Translation.h"
 #include "UnitOrdersDialogButtons.h"
 #include "QtText.h"
@@ -112,7 +113,7 @@ TKalkulationEingabe TFormKalkulation::Eingabe() const {
 }
 
 void RegisterKalkulationDialog() {
-  KalkulationDialog() = []() -> std::optional<TKalkulationEingabe> {
+  OrdersSlots().KalkulationDialog = []() -> std::optional<TKalkulationEingabe> {
     TFormKalkulation f;
     if (f.exec() != QDialog::Accepted) return std::nullopt;
     return f.Eingabe();

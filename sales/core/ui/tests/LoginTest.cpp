@@ -81,11 +81,11 @@ class LoginTest : public ::testing::Test {
   void SetUp() override {
     kt::EnsureConfig();
     ResetTerminateRequest();
-    SetErstanmeldungWizzardRunner({});
+    CoreSlots().ErstanmeldungWizzard = {};
     tenant_ = NewTenant("demo");
   }
   void TearDown() override {
-    SetErstanmeldungWizzardRunner({});
+    CoreSlots().ErstanmeldungWizzard = {};
     ResetTerminateRequest();
   }
   // The main data module on a tenant list naming the given tenants.
@@ -171,7 +171,7 @@ TEST_F(LoginTest, RemembersTheTenantElseTakesTheLast) {
 // A tenant list without tenants says so and offers the first tenant; made,
 // it waits for its first run as a new installation does.
 TEST_F(LoginTest, EmptyTenantListOffersTheFirstTenant) {
-  SetErstanmeldungWizzardRunner([](QWidget*, std::string&) { return false; });
+  CoreSlots().ErstanmeldungWizzard = [](QWidget*, std::string&) { return false; };
   struct Case {
     const char* what;
     QMessageBox::StandardButton answer;
@@ -321,11 +321,11 @@ TEST_F(LoginTest, UserNameIsKeptWholeAndCutForTheSession) {
 
 TEST_F(LoginTest, TenantWithoutOwnAddressOffersTheFirstRun) {
   auto dm = Start({{"Demo", tenant_}});
-  SetErstanmeldungWizzardRunner([this](QWidget*, std::string& user) {
+  CoreSlots().ErstanmeldungWizzard = [this](QWidget*, std::string& user) {
     AddOwnAddress(tenant_);
     user = "neu";
     return true;
-  });
+  };
   TFormLogin form(dm->DM());
   form.show();
   Settle();
@@ -388,15 +388,15 @@ class StartUpTest : public LoginTest {
  protected:
   void SetUp() override {
     LoginTest::SetUp();
-    SalesShellHooks() = TSalesShellHooks{};
-    SalesShellHooks().OpenPlanungsVorgang = [this](QMdiArea*, const TUID& id) -> QWidget* {
+    CoreSlots() = SalesCoreSlots{};
+    CoreSlots().OpenPlanungsVorgang = [this](QMdiArea*, const TUID& id) -> QWidget* {
       opened_.push_back(id.str());
       return nullptr;
     };
   }
   void TearDown() override {
     window_.reset();
-    SalesShellHooks() = TSalesShellHooks{};
+    CoreSlots() = SalesCoreSlots{};
     qvoConfig->ForceSalesLight = false;
     LoginTest::TearDown();
   }

@@ -108,15 +108,15 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     kt::EnsureConfig();
     ResetTerminateRequest();
-    SalesShellHooks() = TSalesShellHooks{};
-    SalesShellHooks().GetTapiManager = [this](bool salesMode) {
+    CoreSlots() = SalesCoreSlots{};
+    CoreSlots().GetTapiManager = [this](bool salesMode) {
       log.push_back(std::string("GetTapiManager ") + (salesMode ? "sales" : "light"));
       return &tapi;
     };
   }
   void TearDown() override {
     window.reset();
-    SalesShellHooks() = TSalesShellHooks{};
+    CoreSlots() = SalesCoreSlots{};
     ResetTerminateRequest();
     kt::EnsureConfig();
   }
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, CancelledLoginClosesWithoutTelephonyOrTimer) {
 TEST_F(MainWindowTest, PlanningOnlyStartUpOrder) {
   qvoConfig->ForceSalesLight = true;
   QWidget* editor = nullptr;
-  SalesShellHooks().OpenPlanungsVorgang = [&](QMdiArea* area, const TUID& id) -> QWidget* {
+  CoreSlots().OpenPlanungsVorgang = [&](QMdiArea* area, const TUID& id) -> QWidget* {
     log.push_back("OpenPlanungsVorgang " + id.str());
     editor = new QWidget;
     AddMdiChild(editor, area, false)->showMaximized();
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, PlanningOnlyStopsEarly) {
     log.clear();
     ResetTerminateRequest();
     qvoConfig->ForceSalesLight = true;
-    SalesShellHooks().RunErstanmeldungWizzard = [&](QWidget*) {
+    CoreSlots().RunErstanmeldungWizzard = [&](QWidget*) {
       log.push_back("Wizard");
       return c.WizardOk;
     };
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, TelephonyThatFailsIsSwitchedOff) {
 
 TEST_F(MainWindowTest, InvoiceSettingAskedOnceAndStoredAsFalse) {
   int optionsShown = 0;
-  SalesShellHooks().ShowOptionen = [&](int page) {
+  CoreSlots().ShowOptionen = [&](int page) {
     EXPECT_EQ(page, 10);
     ++optionsShown;
   };
@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, InvoiceSettingPresentAsksNothing) {
 
 TEST_F(MainWindowTest, ReminderOpensTheNewsletterOnlyWhenNeverOffered) {
   int shown = 0;
-  SalesShellHooks().ShowNewsletterAnmeldung = [&] { ++shown; };
+  CoreSlots().ShowNewsletterAnmeldung = [&] { ++shown; };
   Create();
   for (double date : {0.0, 45000.0}) {
     qvoConfig->SetDateLastShowNewsletterAbo(date);
@@ -475,7 +475,7 @@ TEST_F(MainWindowTest, ViewHeadersAndOutlookPage) {
   };
   for (const auto& c : cases) {
     const QString caption = QString::fromUtf8(c.Caption);
-    SalesShellHooks().Views[c.Action] = [caption](TForm1Sales&) { return TSalesView{MakeList(caption), nullptr}; };
+    CoreSlots().Views[c.Action] = [caption](TForm1Sales&) { return TSalesView{MakeList(caption), nullptr}; };
   }
   Create();
   window->StartUp();
@@ -495,13 +495,13 @@ TEST_F(MainWindowTest, ViewHeadersAndOutlookPage) {
 
 TEST_F(MainWindowTest, SecondClickWhileAViewOpensIsIgnored) {
   int made = 0;
-  SalesShellHooks().Views["A_Adresse"] = [&](TForm1Sales& main) {
+  CoreSlots().Views["A_Adresse"] = [&](TForm1Sales& main) {
     ++made;
     main.Action("A_Adresse")->trigger();  // the click that arrives while the list opens
     return TSalesView{MakeList(QStringLiteral("Adressliste")), nullptr};
   };
   int failures = 0;
-  SalesShellHooks().Views["A_Artikel"] = [&](TForm1Sales&) -> TSalesView {
+  CoreSlots().Views["A_Artikel"] = [&](TForm1Sales&) -> TSalesView {
     ++failures;
     throw std::runtime_error("Artikelliste kaputt");
   };
@@ -523,7 +523,7 @@ TEST_F(MainWindowTest, SecondClickWhileAViewOpensIsIgnored) {
 
 TEST_F(MainWindowTest, ChildMenuIsMergedByGroup) {
   QMenuBar* childMenu = nullptr;
-  SalesShellHooks().Views["A_Adresse"] = [&](TForm1Sales&) {
+  CoreSlots().Views["A_Adresse"] = [&](TForm1Sales&) {
     QWidget* w = MakeList(QStringLiteral("Adressliste"));
     childMenu = new QMenuBar(w);
     QMenu* m = childMenu->addMenu(QStringLiteral("Adressen"));

@@ -49,7 +49,7 @@ class AdresslisteWindowTest : public testsupport::MasterdataDbTest {
                        "LI_ANSCHRIFT) values ('an-gesp', 'gesp', 'Firma', 'Gesperrt GmbH', 'o1', 'J', 'J')"});
   }
   void TearDown() override {
-    SetAdressEditorRunner(nullptr);
+    MasterdataSlots().AdressEditor = nullptr;
     MasterdataDbTest::TearDown();
   }
   std::unique_ptr<TFrameAdressListe> Frame() {
@@ -115,10 +115,10 @@ TEST_F(AdresslisteWindowTest, ActionsFollowTheSelectionAndTheEditorSlot) {
     EXPECT_FALSE(f->A_Edit->isEnabled());
   }
   std::vector<std::string> edited;
-  SetAdressEditorRunner([&](TDMMain&, const std::string& id, TAdresstyp) {
+  MasterdataSlots().AdressEditor = [&](TDMMain&, const std::string& id, TAdresstyp) {
     edited.push_back(id);
     return false;
-  });
+  };
   auto f = Frame();
   Select(*f, "int");
   EXPECT_TRUE(f->A_Edit->isEnabled());
@@ -234,10 +234,10 @@ TEST_F(AdresslisteWindowTest, IncomingCallShowsTheCallerAndOpensTheMaster) {
   n.CountryPrefix = "0049";
   n.PrefixToStrip = "0";
   std::vector<std::string> opened;
-  SetAdressEditorRunner([&](TDMMain&, const std::string& id, TAdresstyp) {
+  MasterdataSlots().AdressEditor = [&](TDMMain&, const std::string& id, TAdresstyp) {
     opened.push_back(id);
     return true;
-  });
+  };
   TFormIncomingCall w(*dm_);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Eingehender Anruf"));
   w.ShowCaller("");

@@ -34,6 +34,11 @@ class KonditionFrameTest : public KonditionDbTest {
 TEST_F(KonditionFrameTest, EditorsShowTheCurrentSupplierAndFollowReadOnly) {
   TFrameProjVorgangKondition f;
   EXPECT_THROW(f.SetKondition(nullptr), std::runtime_error);
+  // without the supplier choice and the address editor their actions stay off
+  f.SetKondition(k_.get());
+  EXPECT_FALSE(f.A_Add->isEnabled() || f.A_Edit->isEnabled());
+  OrdersSlots().LieferantAuswahl = [] { return std::string(); };
+  OrdersSlots().AdresseBearbeiten = [](const std::string&) { return false; };
   f.SetKondition(k_.get());
   EXPECT_EQ(f.GroupBox->title(), QString::fromUtf8("Lieferantenkonditionen für den aktuellen Vorgang"));
   EXPECT_DOUBLE_EQ(f.wwDBSpinEdit4->value(), 10);

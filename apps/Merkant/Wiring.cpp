@@ -1,0 +1,120 @@
+#include "Wiring.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+#include "ExchangeWindows.h"
+#include "GridTexts.h"
+#include "PlanungSlots.h"
+#include "Registry.h"
+#include "SalesCoreSlots.h"
+#include "SalesMasterdataSlots.h"
+#include "SalesOrdersSlots.h"
+#include "TranslateWidgets.h"
+#include "Unit1Sales.h"
+#include "UnitAdressEdit.h"
+#include "UnitAdressListe.h"
+#include "UnitArtikelEdit.h"
+#include "UnitArtikelliste.h"
+#include "UnitConfig.h"
+#include "UnitDMMain.h"
+#include "UnitDMReport.h"
+#include "UnitDialogHelpers.h"
+#include "UnitErstanmeldungWizzard.h"
+#include "UnitFormAdressDuplettenPruefung.h"
+#include "UnitFormText.h"
+#include "UnitFrameKontaktEdit.h"
+#include "UnitFrameNotizen.h"
+#include "UnitKalkulation.h"
+#include "UnitNewsletterAnmeldung.h"
+#include "UnitOptionen.h"
+#include "UnitSalesShellHooks.h"
+#include "UnitWarenkorb.h"
+#include "templates/StandardReports.h"
+
+namespace kelmoria {
+
+namespace {
+
+// A window of the shell's own actions; a failure is shown over the main window.
+template <class F>
+void Guarded(F&& work) {
+  if (!DMMain) return;
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ShowException(e, Form1Sales);
+  }
+}
+
+}  // namespace
+
+void WireMerkant() {
+  // ---- the platform layers and the settings object
+  // A damaged settings file must not go unnoticed. The store reports while
+  // it holds its lock, so the box waits for the loop.
+  registry::SetProblemHandler([](const std::string& message) {
+    QString text = QString::fromStdString(message);
+    QTimer::singleShot(
+        0, [text] { QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), text); });
+  });
+  SetSettingMessageHandler([](const std::string& message) {
+    QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"),
+                         QString::fromStdString(message));
+  });
+  db::SetGridTranslator([](const char* text) { return TranslateQ(QString::fromUtf8(text)); });
+
+  // ---- sales core: the first run, the settings and the newsletter
+  RegisterErstanmeldungWizzard();  // ErstanmeldungWizzard, RunErstanmeldungWizzard
+  RegisterOptionen();              // ShowOptionen
+  RegisterNewsletterAnmeldung();   // ShowNewsletterAnmeldung
+  // a tenant made at the current version still lacks the maker's layouts;
+  // the updater writes the same shipped layouts, found by their keys
+  RegisterStandardReportInstall();  // MandantVerbunden
+  CoreSlots().StandardLayout = [](const std::string& key) {
+    for (const auto& r : reports::StandardReports())
+      if (r.Key == key) return std::optional<std::string>(r.Layout);
+    return std::optional<std::string>();
+  };
+
+  // ---- masterdata: the address module's options pages, printing and contacts
+  RegisterAdrOptionen();    // AdrOptionen
+  RegisterAdrDrucken();     // AdrDruck
+  RegisterKontaktDialog();  // KontaktDialog
+  // the address editor for the lists, the caller display and "Eigene Adresse";
+  // a new master is first checked against similar addresses
+  RegisterAdressEditor();  // AdressEditor
+  MasterdataSlots().AdrEditor.AehnlicheAdressen = [](QWidget* parent, TDMMain& dm, const TAehnlicheAdresseAnfrage& a) {
+    return AehnlicheAdressenPruefen(dm, a.AdrID, a.Name1, a.Name2, a.Name3, a.Strasse, a.PLZ, parent);
+  };
+  // the address list, telephony and the incoming-call window
+  RegisterAdressliste();  // Views "A_Adresse", GetTapiManager, ShowIncomingCall, CloseIncomingCall
+  // purchasing: basket, purchase orders, goods receipt
+  RegisterWarenkorb();  // Views "A_Bestellwesen"
+  // the article windows: the editor first (the list enables its actions by
+  // it), then the list, selection and deletion wizard into the same set
+  RegisterArtikelEditor();                          // Artikel.Editor, Artikel.Optionen, Artikel.AdressAuswahl
+  RegisterArtikelliste(MasterdataSlots().Artikel);  // Artikel.Auswahl, Artikel.Loeschen, Views "A_Artikel"
+  CoreSlots().EditEigeneAdresse = [] { Guarded([] { ShowAdresseEditor(nullptr, DMMain->GetEigeneAdrID(true)); }); };
+  // the text modules behind "Textbausteine"
+  RegisterTextbausteine();  // Views "A_Textbausteine"
+
+  // ---- orders: supplier conditions, notes and the calculation of marked articles
+  RegisterKalkulationDialog();  // KalkulationDialog
+  OrdersSlots().AdresseBearbeiten = [](const std::string& adrID) { return ShowAdresseEditor(nullptr, TUID(adrID)); };
+  CoreSlots().ShowNotizen = [] { Guarded([] { ShowNotizen(*DMMain, "", "", nullptr); }); };
+
+  // ---- the order exchange
+  RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren once every table importer is in
+
+  // ---- the planner (PlanungSlots.h) is not part of this program yet: its
+  // slots stay null and the planning actions disabled.
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,48 @@
+#pragma once
+// The tests of the program's wiring: a tenant with one bill of materials,
+// a user with the article read right, and every slot filled as Merkant
+// fills it; emptied again after each case, so nothing is left for the next.
+
+#include <string>
+
+#include "GridTexts.h"
+#include "MasterdataTestSupport.h"
+#include "PlanungSlots.h"
+#include "Registry.h"
+#include "SalesCoreSlots.h"
+#include "SalesMasterdataSlots.h"
+#include "SalesOrdersSlots.h"
+#include "UnitConfig.h"
+#include "Wiring.h"
+
+namespace kelmoria {
+
+inline void UnwireMerkant() {
+  CoreSlots() = {};
+  MasterdataSlots() = {};
+  OrdersSlots() = {};
+  PlanungsSlots() = {};
+  registry::SetProblemHandler({});
+  SetSettingMessageHandler({});
+  db::SetGridTranslator({});
+}
+
+class WiredTest : public testsupport::MasterdataDbTest {
+ protected:
+  void SetUp() override {
+    MasterdataDbTest::SetUp();
+    qvoConfig->AktUser = "anna";
+    qvoConfig->AktRechte.ART_LESEN = true;
+    testsupport::Exec(tenant_,
+                      {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, "
+                       "GESPERRT, SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL) values ('bom', "
+                       "'S-1', 'SET', 'Sitzgruppe', 2, 'N', 'N', 'N', 'L', 'A', 'EUR')"});
+    WireMerkant();
+  }
+  void TearDown() override {
+    UnwireMerkant();
+    MasterdataDbTest::TearDown();
+  }
+};
+
+}  // namespace kelmoria

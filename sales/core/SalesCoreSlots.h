@@ -1,0 +1,97 @@
+#pragma once
+// The hooks of the sales core: what its modules, the login and the main
+// window call of parts built around them. The program's wiring fills them
+// once at start (apps/Merkant/Wiring.cpp); a null member means the part is
+// not there, and the action behind it stays disabled (or, where a member
+// says so, the built-in default runs).
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "UnitConfig.h"
+
+class QMdiArea;
+class QMenuBar;
+class QWidget;
+
+namespace kelmoria {
+
+namespace db {
+class TAttachment;
+}
+class TDMMain;
+class TDBUpdaterBase;
+class TForm1Sales;
+class IDMImportqvo;
+class ITapiLine;
+class ITapiManager;
+
+using TDBUpdaterFactory = std::function<std::unique_ptr<TDBUpdaterBase>(TDMMain& owner)>;
+using TDMqvoDatabaseBinder = std::function<void(db::TAttachment& database)>;
+using TMandantVerbundenHandler = std::function<void(TDMMain& dm)>;
+using TTapiLineFactory = std::function<std::unique_ptr<ITapiLine>()>;
+using TErstanmeldungWizzardRunner = std::function<bool(QWidget* Owner, std::string& UserName)>;
+using TDMImportqvoFactory = std::function<std::unique_ptr<IDMImportqvo>(TDMMain& DM)>;
+
+// A view opened by a navigation action: the new window (already a child
+// of the work area) and its own menu to merge, if any.
+struct TSalesView {
+  QWidget* Window = nullptr;
+  QMenuBar* Menu = nullptr;
+};
+using TSalesViewFactory = std::function<TSalesView(TForm1Sales& Main)>;
+
+struct SalesCoreSlots {
+  // ---- modules
+  // The schema updater of a tenant at an older version; tests fill it. Null: the built-in TDBUpdater.
+  TDBUpdaterFactory DBUpdater;
+  // Binds the planning data module's transaction to the tenant database; the planning part. Null: nothing bound.
+  TDMqvoDatabaseBinder DMqvoDatabaseBinder;
+  // Runs after a tenant is connected at the current version (a failure is only logged); the report store.
+  // Null: nothing runs.
+  TMandantVerbundenHandler MandantVerbunden;
+  // The shipped layout under its fixed T_REP_BIN key, for the updater; the program's templates.
+  // Null: the stored layouts stay.
+  std::function<std::optional<std::string>(const std::string& key)> StandardLayout;
+  // The telephony back end of the sales manager; tests fill it. Null: no devices, the line cannot be opened.
+  TTapiLineFactory TapiLine;
+  // The planning part's reader of a project file for the first-run wizard. Null: TDMImportqvoOrte (places only).
+  TDMImportqvoFactory DMImportqvo;
+
+  // ---- windows
+  // The first-run wizard of the login ("Erstanmeldung"); UserName gets the account; core/ui.
+  // Null: the button is disabled.
+  TErstanmeldungWizzardRunner ErstanmeldungWizzard;
+  // The planning data module, created on first call (splash window); the planning part. Null: none.
+  std::function<void()> GetDMqvo;
+  // Views of the main window's navigation actions by action name ("A_Adresse" ...); each part's windows.
+  // Absent: the action is disabled.
+  std::map<std::string, TSalesViewFactory> Views;
+  // Options dialog on a page code (0 all pages, 10 invoice settings); core/ui. Null: "Voreinstellungen" disabled.
+  std::function<void(int PageCode)> ShowOptionen;
+  // The notes window; orders/ui. Null: "Notizen" disabled.
+  std::function<void()> ShowNotizen;
+  // The address editor on the own company; masterdata/ui. Null: "Eigene Adresse" disabled.
+  std::function<void()> EditEigeneAdresse;
+  // The newsletter sign-up dialog; core/ui. Null: not offered.
+  std::function<void()> ShowNewsletterAnmeldung;
+  // First-run wizard of the planning-only mode; true for OK; core/ui. Null: the start goes on without it.
+  std::function<bool(QWidget* Owner)> RunErstanmeldungWizzard;
+  // The order editor of the planning-only mode on the working order, as a maximised child of the work area; it
+  // opens OpenFile and empties it; the orders windows. Null: the planning-only mode shows no order.
+  std::function<QWidget*(QMdiArea* Area, const TUID& VorgangID)> OpenPlanungsVorgang;
+  // The telephony manager: the sales one when SalesMode, else the do-nothing one; masterdata/ui. Null: no telephony.
+  std::function<ITapiManager*(bool SalesMode)> GetTapiManager;
+  // The incoming-call window shown with the caller's number; masterdata/ui. Null: no window.
+  std::function<void(const std::string& Number)> ShowIncomingCall;
+  // The incoming-call window closed at call end; masterdata/ui. Null: nothing to close.
+  std::function<void()> CloseIncomingCall;
+};
+
+// The process's one set.
+SalesCoreSlots& CoreSlots();
+
+}  // namespace kelmoria

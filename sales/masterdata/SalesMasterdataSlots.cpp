@@ -1,0 +1,10 @@
+#include "SalesMasterdataSlots.h"
+
+namespace kelmoria {
+
+SalesMasterdataSlots& MasterdataSlots() {
+  static SalesMasterdataSlots s;
+  return s;
+}
+
+}  // namespace kelmoria

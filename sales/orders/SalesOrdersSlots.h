@@ -1,0 +1,38 @@
+#pragma once
+// The hooks of the document modules: the windows of other parts their
+// actions open. The program's wiring fills them once at start
+// (apps/Merkant/Wiring.cpp); a null member means the part is not there and
+// the action behind it stays disabled. The planner's side of the documents
+// is in PlanungSlots.h.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "UnitVZKalkulation.h"
+
+class QWidget;
+
+namespace kelmoria {
+
+namespace db {
+class TDataSetModel;
+}
+
+struct SalesOrdersSlots {
+  // The calculation dialog of marked articles: the input on OK, nothing on cancel (orders/ui). Null: the
+  // calculation does nothing.
+  std::function<std::optional<TKalkulationEingabe>()> KalkulationDialog;
+  // The printing of the notes window's "Drucken" (the notes report of the reports part). Null: the action is off.
+  std::function<void(QWidget* frame, db::TDataSetModel& notizen)> NotizenDruck;
+  // The address selection over master suppliers of the conditions: the chosen address ID or empty (the address
+  // windows). Null: "Lieferant hinzufügen" does nothing.
+  std::function<std::string()> LieferantAuswahl;
+  // The address editor on a master address of the conditions, modally; true on OK (masterdata/ui). Null: nothing.
+  std::function<bool(const std::string& adrID)> AdresseBearbeiten;
+};
+
+// The process's one set.
+SalesOrdersSlots& OrdersSlots();
+
+}  // namespace kelmoria

@@ -1,0 +1,10 @@
+#include "PlanungSlots.h"
+
+namespace kelmoria {
+
+PlanungSlots& PlanungsSlots() {
+  static PlanungSlots s;
+  return s;
+}
+
+}  // namespace kelmoria

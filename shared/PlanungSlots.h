@@ -1,0 +1,121 @@
+#pragma once
+// The seam between the sales part and the planning part (planner and
+// configurator): what the article and document modules call of the
+// planner, as small interfaces and slots. It lives here, beside the
+// settings object, because both sides include it without either linking
+// the other or any window library. The program's wiring fills the slots
+// (apps/Merkant/Wiring.cpp); a null member keeps the null behaviour named
+// at it, and the actions that need the planner stay disabled.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DelphiTypes.h"
+#include "UnitConfig.h"
+
+namespace kelmoria {
+
+namespace db {
+class TTransaction;
+}
+class IVorgangExport;
+class IReportVorgang;
+
+// Picture and block data as the database layer holds them (db::TBytes).
+using TPlanungBytes = std::vector<std::uint8_t>;
+
+// The block-viewer window (caption "Artikel"), created and freed by the caller.
+class IBlockViewer {
+ public:
+  virtual ~IBlockViewer() = default;
+  // Loads a planner block stream; ids receives the ids of the graphics made.
+  virtual void LoadFromBlockStream(const TPlanungBytes& stream, std::vector<int>& ids) = 0;
+  // Modal; true for OK.
+  virtual bool ShowModal() = 0;
+  // The graphic rendered at 200 x 150, 24-bit colour, as JPEG data.
+  virtual TPlanungBytes GetArticleBitmap(int grafikID) = 0;
+  // The block stream of that one graphic; empty when the control failed.
+  virtual TPlanungBytes SaveToBlockStream(int grafikID) = 0;
+  virtual int GetCurrentID() = 0;
+};
+
+// The article the configurator handed over (the planning module's properties).
+struct TKonfigurierterArtikel {
+  int ArtikelCount = 0;  // 0 = none
+  std::string Artikelnummer, Matchcode, Kurztext;
+  Currency Preis;
+  std::string Langtext, VarText, Serie, HerstID, SerieID, ArtikelVersion, ReInitString;
+};
+
+// The planning data module as the article module uses it.
+class IDMqvo {
+ public:
+  virtual ~IDMqvo() = default;
+  // Shows the configurator coupled to the viewer; a cancelled dialog leaves ArtikelCount 0.
+  virtual void ArtikelAuswaehlenBlockViewer(IBlockViewer& viewer) = 0;
+  virtual const TKonfigurierterArtikel& Artikel() const = 0;
+  // Key of the master supplier whose manufacturer code is the id (any case); empty when none.
+  virtual TUID GetLieferantIDByFOS(const std::string& herstID) = 0;
+};
+
+// The planning frame of the document whose line owns the article.
+class IFrameqvoPlanung {
+ public:
+  virtual ~IFrameqvoPlanung() = default;
+  // The preview picture of a graphic of the planner, empty when there is none.
+  virtual TPlanungBytes GetGrafikBitmap(const std::string& grafikID) = 0;
+  // Label text of a placed graphic (up to 255 characters).
+  virtual void SetGrafikBeschriftung(std::int32_t grafikID, const std::string& text) = 0;
+};
+
+class TNullBlockViewer : public IBlockViewer {
+ public:
+  void LoadFromBlockStream(const TPlanungBytes&, std::vector<int>& ids) override { ids.clear(); }
+  bool ShowModal() override { return false; }
+  TPlanungBytes GetArticleBitmap(int) override { return {}; }
+  TPlanungBytes SaveToBlockStream(int) override { return {}; }
+  int GetCurrentID() override { return 0; }
+};
+
+class TNullDMqvo : public IDMqvo {
+ public:
+  void ArtikelAuswaehlenBlockViewer(IBlockViewer&) override { artikel_ = {}; }
+  const TKonfigurierterArtikel& Artikel() const override { return artikel_; }
+  TUID GetLieferantIDByFOS(const std::string&) override { return {}; }
+
+ private:
+  TKonfigurierterArtikel artikel_;
+};
+
+// A document line and the planner graphic it stands for.
+struct TVZGrafikID {
+  TUID VZID;
+  std::int32_t GrafikID = 0;
+};
+using TVZGrafikIDArray = std::vector<TVZGrafikID>;
+
+struct PlanungSlots {
+  // The planning data module (configurator coupled to the block viewer). Null: a TNullDMqvo; "aus Artivon
+  // übernehmen" disabled.
+  std::function<IDMqvo&()> DMqvo;
+  // A new block viewer. Null: a TNullBlockViewer; "3D Bild ändern" disabled.
+  std::function<std::unique_ptr<IBlockViewer>()> BlockViewer;
+  // The order exchange of the planner's documents (OEX). Null: the planning actions of a document do nothing.
+  std::function<IVorgangExport*()> Export;
+  // The document reports of the planner. Null: none.
+  std::function<IReportVorgang*()> Report;
+  // The lines of an older planning data file into the document, inside the transaction. Null: nothing imported.
+  std::function<void(const std::string& fileName, const std::string& vorgangID, const TVZGrafikIDArray& grafikIDs,
+                     db::TTransaction& transaction)>
+      ImportPlanungsZeilen;
+  // The OEX order dialog "el. Bestellung (OEX)" for a document. Null: not offered.
+  std::function<void(const std::string& vorgangID, db::TTransaction& transaction)> ShowOEXExport;
+};
+
+// The process's one set.
+PlanungSlots& PlanungsSlots();
+
+}  // namespace kelmoria
