@@ -27,6 +27,7 @@
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
 #include "UnitSalesShellHooks.h"
+#include "UnitVorgangWindows.h"
 #include "UnitWarenkorb.h"
 #include "templates/StandardReports.h"
 
@@ -83,6 +84,8 @@ void RegisterMerkantWindows() {
   KonditionServices().AdresseBearbeiten = [](const std::string& adrID) {
     return ShowAdresseEditor(nullptr, TUID(adrID));
   };
+  // address selection and the documents
+  RegisterVorgangWindows();
   SalesShellHooks().ShowNotizen = [] {
     if (!DMMain) return;
     try {
