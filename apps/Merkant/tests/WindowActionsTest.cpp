@@ -113,6 +113,8 @@ TEST_F(WindowActionsTest, MainWindow) {
       {"A_ReJournal", view("A_ReJournal")},     {"A_Auswertung", view("A_Auswertung")},
       {"A_Voreinstellungen", [] { return bool(SalesShellHooks().ShowOptionen); }},
       {"A_Notizen", [] { return bool(SalesShellHooks().ShowNotizen); }},
+      {"A_VorgangNeu", [] { return bool(SalesShellHooks().NeuerVorgang); }},
+      {"A_VorgangOeffnen", [] { return bool(SalesShellHooks().VorgangOeffnen); }},
       {"A_EditEigeneAdresse", [] { return bool(SalesShellHooks().EditEigeneAdresse); }},
   };
   Walk(&window, table, "main window");

@@ -89,6 +89,10 @@ struct TSalesShellHooks {
   // Options dialog on a page code (0 all pages, 10 invoice settings).
   std::function<void(int PageCode)> ShowOptionen;
   std::function<void()> ShowNotizen;
+  // The document editor on a new document (after its small creation
+  // dialog) and on an existing one chosen by kind and number.
+  std::function<void()> NeuerVorgang;
+  std::function<void()> VorgangOeffnen;
   std::function<void()> EditEigeneAdresse;
   std::function<void()> ShowNewsletterAnmeldung;
   // First-run wizard of the planning-only mode; true for OK.
