@@ -570,7 +570,6 @@ void TFrameVorgangszeilen::BuildActions() {
   }
   Action("A_ShowMwst")->setChecked(true);
   Action("A_ShowSumme")->setChecked(true);
-  Action("A_Internet")->setVisible(false);
 
   auto on = [this](const char* name, std::function<void()> f) {
     connect(Action(name), &QAction::triggered, this, [this, f = std::move(f)] { Guarded(f); });
