@@ -1233,6 +1233,16 @@ void TFrameVorgangszeilen::AddZeile(const std::string& action) {
   Reselect(1);
 }
 
+namespace {
+// The lines of a move with their positions, in the order they are moved.
+std::vector<std::pair<TUID, int>> Block(const TUIDArray& ids, const std::vector<int>& pos, bool rueckwaerts) {
+  std::vector<std::pair<TUID, int>> out;
+  for (std::size_t i = 0; i < ids.size(); ++i) out.emplace_back(ids[i], pos[i]);
+  if (rueckwaerts) std::reverse(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
 void TFrameVorgangszeilen::MoveUp() {
   const auto rows = SelectedRows();
   if (rows.empty()) return;
@@ -1247,8 +1257,7 @@ void TFrameVorgangszeilen::MoveUp() {
   const int target = first > 0 ? z[static_cast<std::size_t>(first - 1)].POS_ORDER : pos.front();
   const std::string anchor = GetAnchorID(VisibleRows(), false, 0);
   wwDBGrid1->clearSelection();
-  if (first > 0)
-    for (std::size_t i = ids.size(); i-- > 0;) vz_->VerschiebeVorgangszeile(ids[i], pos[i], target, true);
+  if (first > 0) vz_->VerschiebeVorgangszeilen(Block(ids, pos, true), target, true);
   vz_->RefreshLocatePosition(ids.front(), anchor);
   clickLineID_ = ids.front();
   pendingAnchor_ = anchor;
@@ -1271,8 +1280,7 @@ void TFrameVorgangszeilen::MoveDown() {
   const int target = amEnde ? pos.back() : z[static_cast<std::size_t>(last + 1)].POS_ORDER;
   const std::string anchor = GetAnchorID(VisibleRows(), false, 0);
   wwDBGrid1->clearSelection();
-  if (!amEnde && z.back().POS_ORDER >= target)
-    for (std::size_t i = 0; i < ids.size(); ++i) vz_->VerschiebeVorgangszeile(ids[i], pos[i], target, true);
+  if (!amEnde && z.back().POS_ORDER >= target) vz_->VerschiebeVorgangszeilen(Block(ids, pos, false), target, true);
   vz_->RefreshLocatePosition(ids.front(), anchor);
   clickLineID_ = ids.front();
   pendingAnchor_ = anchor;
@@ -1298,10 +1306,8 @@ void TFrameVorgangszeilen::MoveTo(int dropRow) {
   const std::string anchor = GetAnchorID(VisibleRows(), false, 0);
   const int target = z[static_cast<std::size_t>(dropRow)].POS_ORDER;
   if (target == pos.front()) return;
-  if (target < pos.front())
-    for (std::size_t i = ids.size(); i-- > 0;) vz_->VerschiebeVorgangszeile(ids[i], pos[i], target, true);
-  else
-    for (std::size_t i = 0; i < ids.size(); ++i) vz_->VerschiebeVorgangszeile(ids[i], pos[i], target, true);
+  // upwards from the last line to the first, downwards from the first to the last
+  vz_->VerschiebeVorgangszeilen(Block(ids, pos, target < pos.front()), target, true);
   wwDBGrid1->clearSelection();
   vz_->RefreshLocatePosition(ids.front(), anchor);
   clickLineID_ = ids.front();

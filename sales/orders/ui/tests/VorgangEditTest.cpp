@@ -316,6 +316,16 @@ TEST_F(LinePageTest, MovingAndDeletingAtTheEdges) {
     EXPECT_EQ(Order(*frame_), m.order) << m.why;
     EXPECT_EQ(frame_->VZ().Current()->ID, *m.line) << m.why << ": the moved line stays current";
   }
+  // a block moves as one step and comes back with one undo
+  frame_->SelectRows(Row(l2), 2);
+  frame_->VZ().Locate(l2.str());
+  frame_->SetClickRow(Row(l2));
+  const std::size_t schritte = undo_.Transactions.size();
+  frame_->MoveUp();
+  EXPECT_EQ(Order(*frame_), l2.str() + " " + l3.str() + " " + l1.str() + " ");
+  EXPECT_EQ(undo_.Transactions.size(), schritte + 1);
+  frame_->Action("A_Undo")->trigger();
+  EXPECT_EQ(Order(*frame_), start);
   // dropping a line on the row it was dragged from does nothing
   Select(l2);
   frame_->MoveTo(Row(l2));
@@ -481,7 +491,9 @@ TEST_F(VorgangEditTest, ReadOnlyDecision) {
     EXPECT_EQ(f->NurLesen(), c.nurLesen) << c.why;
     EXPECT_EQ(f->PanelNurLesen->isVisible(), c.nurLesen) << c.why;
     EXPECT_EQ(asked_.size(), c.warning ? 1u : 0u) << c.why;
-    if (c.warning && !asked_.empty()) EXPECT_EQ(asked_[0], c.warning) << c.why;
+    if (c.warning && !asked_.empty()) {
+      EXPECT_EQ(asked_[0], c.warning) << c.why;
+    }
     if (c.nurLesen) {
       // closing never asks and the result is OK
       Lines(*f).VZ().ModifiedEx = true;
@@ -531,7 +543,9 @@ TEST_F(VorgangEditTest, CloseQuestionYesNoAbort) {
     ASSERT_EQ(asked_.size(), 1u);
     EXPECT_EQ(asked_[0], "Möchten Sie die Änderungen speichern?");
     EXPECT_EQ(f->isVisible(), !c.closed) << c.answer;
-    if (c.closed) EXPECT_EQ(f->result(), c.result) << c.answer;
+    if (c.closed) {
+      EXPECT_EQ(f->result(), c.result) << c.answer;
+    }
     if (!c.closed) {
       answers_ = {mrNo};
       f->close();
