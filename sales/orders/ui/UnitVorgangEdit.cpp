@@ -32,6 +32,13 @@ std::string FillName(std::string t, const std::string& name) {
   if (p != std::string::npos) t.replace(p, 2, name);
   return t;
 }
+// A failed save in German, the database's own words after it.
+std::string SpeicherFehler(const std::exception& e) {
+  if (!dynamic_cast<const db::EDatabaseError*>(&e)) return e.what();
+  return std::string(_("Der Vorgang konnte nicht gespeichert werden: er wird an einem anderen Arbeitsplatz geändert "
+                       "oder die Datenbank ist nicht erreichbar. Ihre Eingaben bleiben erhalten.")) +
+         "\r" + e.what();
+}
 }  // namespace
 
 TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs* dialogs)
@@ -106,7 +113,7 @@ void TFormVorgangEdit::Guarded(const std::function<void()>& work) {
   try {
     work();
   } catch (const std::exception& e) {
-    ShowException(e, this);
+    dialogs_.Error(e.what());
   }
 }
 
@@ -123,7 +130,7 @@ void TFormVorgangEdit::showEvent(QShowEvent* e) {
   try {
     LoadVorgang();
   } catch (const std::exception& ex) {
-    ShowException(ex, this);
+    dialogs_.Error(ex.what());
     closing_ = true;
     QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
   }
@@ -241,7 +248,7 @@ void TFormVorgangEdit::done(int result) {
     QuerySave(canClose, r, true);
   } catch (const std::exception& e) {
     // the editor stays open with everything typed
-    ShowException(e, this);
+    dialogs_.Error(SpeicherFehler(e));
     return;
   }
   if (!canClose) return;
@@ -250,11 +257,13 @@ void TFormVorgangEdit::done(int result) {
 }
 
 void TFormVorgangEdit::SaveClick() {
-  Guarded([this] {
+  try {
     Save(false, true);
-    UpdateCaption();
-    FrameVorgangszeilen1->UpdateActions();
-  });
+  } catch (const std::exception& e) {
+    dialogs_.Error(SpeicherFehler(e));
+  }
+  UpdateCaption();
+  FrameVorgangszeilen1->UpdateActions();
 }
 
 void TFormVorgangEdit::ExitClick() { close(); }
@@ -283,8 +292,7 @@ void TFormVorgangEdit::DeleteClick(const TDeleteRequest& r) {
     }
   } catch (const std::exception& e) {
     if (Undo.InTransaction()) Undo.CancelTransaction();
-    ShowException(std::runtime_error(std::string(_("Fehler beim Löschen der Vorgangszeile!")) + "\r" + e.what()),
-                  this);
+    dialogs_.Error(std::string(_("Fehler beim Löschen der Vorgangszeile!")) + "\r" + e.what());
   }
 }
 

@@ -592,3 +592,47 @@ TEST_F(VorgangEditTest, HeadDialogCancelDiscardsTextsToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VorgangEditTest, ArticleDeletedElsewhereAndASaveThatFails) {
+  auto f = Editor("v1");
+  auto& g = Lines(*f);
+  // chosen in the selection, deleted at another workstation before it is added
+  Exec(tenant_, {"delete from T_ART where ID='a2'"});
+  dialogs_.Artikel = "a2";
+  g.Action("A_Add_Stamm_Article")->trigger();
+  ASSERT_EQ(dialogs_.Errors.size(), 1u);
+  EXPECT_EQ(dialogs_.Errors[0].rfind("Fehler beim Einfügen eines Artikels!", 0), 0u) << dialogs_.Errors[0];
+  EXPECT_EQ(g.Model->rowCount(), 0);
+
+  // a line and a new title, then the head row held by another workstation: the
+  // save fails with its message, the editor stays open and nothing is stored
+  dialogs_.Artikel = "a1";
+  g.Action("A_Add_Stamm_Article")->trigger();
+  ASSERT_EQ(g.Model->rowCount(), 1);
+  f->Head().SetFeld("TITEL", "Geändert");
+  db::TAttachment andere;
+  andere.Connect({tenant_, "SYSDBA", "", "", "ISO8859_1"});
+  db::TTransaction t(&andere, masterdata::ReadCommittedNowait());
+  t.Start();
+  andere.ExecuteImmediate("update T_VORGANG set MATCHCODE='ANDERS' where ID='v1'", &t);
+  dialogs_.Errors.clear();
+  answers_ = {mrYes};
+  f->close();
+  EXPECT_TRUE(f->isVisible()) << "the editor stays open";
+  ASSERT_EQ(dialogs_.Errors.size(), 1u);
+  EXPECT_EQ(dialogs_.Errors[0].rfind("Der Vorgang konnte nicht gespeichert werden", 0), 0u) << dialogs_.Errors[0];
+  EXPECT_EQ(f->Head().Current()->TITEL, "Geändert") << "the input is kept";
+  t.Rollback();
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='v1'"), "0");
+  EXPECT_EQ(Q("select TITEL from T_VORGANG where ID='v1'"), "");
+  // once the other workstation let go, the same close stores everything
+  answers_ = {mrYes};
+  f->close();
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='v1'"), "1");
+  EXPECT_EQ(Q("select TITEL from T_VORGANG where ID='v1'"), "Geändert");
+}
+
+}  // namespace
