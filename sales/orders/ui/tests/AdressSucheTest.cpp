@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
+#include <QAbstractItemView>
 #include <QToolButton>
 
 #include "UiTestSupport.h"
@@ -69,6 +70,7 @@ TEST_F(AdressSucheTest, LookupOffersUnlockedMasterAddressesOfTheTypes) {
     TFrameAdressSuche f(*dm_);
     f.SetAdrTypen(c.typen);
     f.wwDBLookupCombo1->showPopup();  // opens the lookup first
+    if (c.typen == 0) Screenshot(*f.wwDBLookupCombo1->view()->window(), "adresssuche-liste");
     f.wwDBLookupCombo1->hidePopup();
     EXPECT_EQ(Angebot(f), c.ids) << c.typen;
   }
@@ -101,7 +103,12 @@ TEST_F(AdressSucheTest, CancelledSelectionLeavesTheLookupAlone) {
   f.SetAdrTypen(12);
   f.Locate("kunde");
   QTimer::singleShot(0, [] {
-    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      d->resize(1280, 800);
+      QApplication::processEvents();
+      Screenshot(*d, "adressauswahl");
+      d->reject();
+    }
   });
   f.ButtonClick();
   EXPECT_EQ(f.GetAdrID().str(), "kunde");
