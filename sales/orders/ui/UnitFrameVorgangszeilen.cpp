@@ -1241,7 +1241,24 @@ std::vector<std::pair<TUID, int>> Block(const TUIDArray& ids, const std::vector<
   if (rueckwaerts) std::reverse(out.begin(), out.end());
   return out;
 }
+
+// IDs and positions of the rows.
+void Positionen(const std::vector<TVZZeile>& z, const std::vector<int>& rows, TUIDArray& ids, std::vector<int>& pos) {
+  for (int r : rows) {
+    ids.push_back(z[static_cast<std::size_t>(r)].ID);
+    pos.push_back(z[static_cast<std::size_t>(r)].POS_ORDER);
+  }
+}
 }  // namespace
+
+// Reloaded on the first moved line with the anchor, the moved block selected again.
+void TFrameVorgangszeilen::Verschoben(const TUIDArray& ids, const std::string& anchor) {
+  vz_->RefreshLocatePosition(ids.front(), anchor);
+  clickLineID_ = ids.front();
+  pendingAnchor_ = anchor;
+  DMVZDataChange();
+  Reselect(static_cast<int>(ids.size()));
+}
 
 void TFrameVorgangszeilen::MoveUp() {
   const auto rows = SelectedRows();
@@ -1249,20 +1266,13 @@ void TFrameVorgangszeilen::MoveUp() {
   const auto z = vz_->Zeilen();
   TUIDArray ids;
   std::vector<int> pos;
-  for (int r : rows) {
-    ids.push_back(z[static_cast<std::size_t>(r)].ID);
-    pos.push_back(z[static_cast<std::size_t>(r)].POS_ORDER);
-  }
+  Positionen(z, rows, ids, pos);
   const int first = rows.front();
   const int target = first > 0 ? z[static_cast<std::size_t>(first - 1)].POS_ORDER : pos.front();
   const std::string anchor = GetAnchorID(VisibleRows(), false, 0);
   wwDBGrid1->clearSelection();
   if (first > 0) vz_->VerschiebeVorgangszeilen(Block(ids, pos, true), target, true);
-  vz_->RefreshLocatePosition(ids.front(), anchor);
-  clickLineID_ = ids.front();
-  pendingAnchor_ = anchor;
-  DMVZDataChange();
-  Reselect(static_cast<int>(ids.size()));
+  Verschoben(ids, anchor);
 }
 
 void TFrameVorgangszeilen::MoveDown() {
@@ -1271,21 +1281,14 @@ void TFrameVorgangszeilen::MoveDown() {
   const auto z = vz_->Zeilen();
   TUIDArray ids;
   std::vector<int> pos;
-  for (int r : rows) {
-    ids.push_back(z[static_cast<std::size_t>(r)].ID);
-    pos.push_back(z[static_cast<std::size_t>(r)].POS_ORDER);
-  }
+  Positionen(z, rows, ids, pos);
   const int last = rows.back();
   const bool amEnde = last + 1 >= static_cast<int>(z.size());
   const int target = amEnde ? pos.back() : z[static_cast<std::size_t>(last + 1)].POS_ORDER;
   const std::string anchor = GetAnchorID(VisibleRows(), false, 0);
   wwDBGrid1->clearSelection();
   if (!amEnde && z.back().POS_ORDER >= target) vz_->VerschiebeVorgangszeilen(Block(ids, pos, false), target, true);
-  vz_->RefreshLocatePosition(ids.front(), anchor);
-  clickLineID_ = ids.front();
-  pendingAnchor_ = anchor;
-  DMVZDataChange();
-  Reselect(static_cast<int>(ids.size()));
+  Verschoben(ids, anchor);
 }
 
 void TFrameVorgangszeilen::MoveTo(int dropRow) {
@@ -1309,11 +1312,7 @@ void TFrameVorgangszeilen::MoveTo(int dropRow) {
   // upwards from the last line to the first, downwards from the first to the last
   vz_->VerschiebeVorgangszeilen(Block(ids, pos, target < pos.front()), target, true);
   wwDBGrid1->clearSelection();
-  vz_->RefreshLocatePosition(ids.front(), anchor);
-  clickLineID_ = ids.front();
-  pendingAnchor_ = anchor;
-  DMVZDataChange();
-  Reselect(static_cast<int>(ids.size()));
+  Verschoben(ids, anchor);
 }
 
 void TFrameVorgangszeilen::DeleteSelected() {

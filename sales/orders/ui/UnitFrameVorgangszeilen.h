@@ -196,6 +196,7 @@ class TFrameVorgangszeilen : public QWidget {
   void Guarded(const std::function<void()>& work);
   void Collect(const std::vector<int>& rows, TUIDArray& ids, TIntegerDynArray& grafikIDs) const;
   void Reselect(int count);
+  void Verschoben(const TUIDArray& ids, const std::string& anchor);
   void PageChanged(int index);
   void UpdateSummen();
   bool SalesMode() const;

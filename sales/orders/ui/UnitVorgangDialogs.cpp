@@ -67,7 +67,12 @@ std::string TVorgangDialogsUI::TextbausteinAuswahl() {
 }
 
 std::optional<std::string> TVorgangDialogsUI::TextBearbeiten(const std::string& text) {
-  TFormRichEdit f(owner_);
+  return RichTextBearbeiten(owner_, text);
+}
+
+std::optional<std::string> RichTextBearbeiten(QWidget* parent, const std::string& text, const QString& caption) {
+  TFormRichEdit f(parent);
+  if (!caption.isEmpty()) f.setWindowTitle(caption);
   QByteArray bytes = QByteArray::fromStdString(text);
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);

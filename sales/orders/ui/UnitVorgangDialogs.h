@@ -12,6 +12,9 @@ namespace kelmoria {
 
 class TDMMain;
 
+// The rich-text editor on a text, modally; the edited text on OK.
+std::optional<std::string> RichTextBearbeiten(QWidget* parent, const std::string& text, const QString& caption = {});
+
 class TVorgangDialogsUI : public TVorgangDialogs {
  public:
   TVorgangDialogsUI(TDMMain& dm, QWidget* owner) : dm_(dm), owner_(owner) {}

@@ -29,11 +29,21 @@ namespace {
 QString T(const char* s) { return QString::fromUtf8(_(s)); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-void FillArten(QComboBox* c) {
+// The dialog's caption and form with the kind list as its first row.
+QFormLayout* Formular(QDialog* d, const char* name, const char* caption, QComboBox*& art) {
+  d->setObjectName(QString::fromLatin1(name));
+  d->setWindowTitle(T(caption));
+  auto* l = new QVBoxLayout(d);
+  auto* f = new QFormLayout;
+  l->addLayout(f);
+  art = new QComboBox(d);
+  art->setObjectName(QStringLiteral("ComboArt"));
   for (const auto& e : VorgangsartenEintraege()) {
     const auto tab = e.find('\t');
-    c->addItem(Q(e.substr(0, tab)), QString::fromStdString(e.substr(tab + 1)).toInt());
+    art->addItem(Q(e.substr(0, tab)), QString::fromStdString(e.substr(tab + 1)).toInt());
   }
+  f->addRow(T("Vorgangsart:"), art);
+  return f;
 }
 
 }  // namespace
@@ -45,14 +55,8 @@ std::vector<std::string> VorgangsartenEintraege() {
 }
 
 TFormNeuerVorgang::TFormNeuerVorgang(TDMMain& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
-  setObjectName(QStringLiteral("FormNeuerVorgang"));
-  setWindowTitle(T("Neuer Vorgang"));
-  auto* l = new QVBoxLayout(this);
-  auto* f = new QFormLayout;
-  l->addLayout(f);
-  ComboArt = new QComboBox(this);
-  ComboArt->setObjectName(QStringLiteral("ComboArt"));
-  FillArten(ComboArt);
+  QFormLayout* f = Formular(this, "FormNeuerVorgang", "Neuer Vorgang", ComboArt);
+  auto* l = static_cast<QVBoxLayout*>(layout());
   FrameAdressSuche1 = new TFrameAdressSuche(dm, this);
   FrameAdressSuche1->setObjectName(QStringLiteral("FrameAdressSuche1"));
   FrameAdressSuche1->SetAdrTypen(12);
@@ -67,7 +71,6 @@ TFormNeuerVorgang::TFormNeuerVorgang(TDMMain& dm, QWidget* parent) : QDialog(par
   EditTitel = new QLineEdit(this);
   EditTitel->setObjectName(QStringLiteral("EditTitel"));
   EditTitel->setMaxLength(200);
-  f->addRow(T("Vorgangsart:"), ComboArt);
   f->addRow(T("Kunde:"), FrameAdressSuche1);
   f->addRow(T("Matchcode:"), EditMatchcode);
   f->addRow(T("Titel:"), EditTitel);
@@ -103,20 +106,13 @@ void TFormNeuerVorgang::OKClick() {
 }
 
 TFormVorgangOeffnen::TFormVorgangOeffnen(TDMMain& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
-  setObjectName(QStringLiteral("FormVorgangOeffnen"));
-  setWindowTitle(T("Vorgang öffnen"));
-  auto* l = new QVBoxLayout(this);
-  auto* f = new QFormLayout;
-  l->addLayout(f);
-  ComboArt = new QComboBox(this);
-  ComboArt->setObjectName(QStringLiteral("ComboArt"));
-  FillArten(ComboArt);
+  QFormLayout* f = Formular(this, "FormVorgangOeffnen", "Vorgang öffnen", ComboArt);
+  auto* l = static_cast<QVBoxLayout*>(layout());
   ComboNummer = new QComboBox(this);
   ComboNummer->setObjectName(QStringLiteral("ComboNummer"));
   ComboNummer->setEditable(true);
   ComboNummer->setInsertPolicy(QComboBox::NoInsert);
   ComboNummer->setMinimumWidth(280);
-  f->addRow(T("Vorgangsart:"), ComboArt);
   f->addRow(T("Vorgangsnummer:"), ComboNummer);
   AddOkAbbrechen(this, l, BtnOK, BtnAbbrechen);
   disconnect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
