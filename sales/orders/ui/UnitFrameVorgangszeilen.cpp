@@ -408,6 +408,8 @@ QWidget* TVZDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
     e->setFrame(false);
     e->setAlignment(index.column() == TVZModel::cPreis ? Qt::AlignRight : Qt::AlignHCenter);
     l->addWidget(e);
+    // typing goes into the first field that takes input
+    if (!i.ReadOnly && !w->focusProxy()) w->setFocusProxy(e);
   }
   l->addStretch();
   return w;
@@ -522,6 +524,14 @@ TFrameVorgangszeilen::TFrameVorgangszeilen(TDMMain& dm, TVorgangDialogs* dialogs
   };
   Action("A_InsertMode")->setChecked(qvoConfig && qvoConfig->InsertModus());
   ApplyStandardLook(this);
+  // no title line cut off, in the titles' font as the look left it
+  const QFontMetrics hm(wwDBGrid1->horizontalHeader()->font());
+  for (int c = 0; c < TVZModel::cCount; ++c) {
+    int w = wwDBGrid1->columnWidth(c);
+    for (const QString& line : Model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+      w = std::max(w, hm.horizontalAdvance(line) + 12);
+    wwDBGrid1->setColumnWidth(c, w);
+  }
   UpdateActions();
 }
 
@@ -791,14 +801,7 @@ void TFrameVorgangszeilen::BuildGrids() {
   wwDBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignTop);
   const int widths[] = {10, 30, 45, 10, 15, 15, 13, 13};
   const int cw = wwDBGrid1->fontMetrics().averageCharWidth();
-  const QFontMetrics hm(wwDBGrid1->horizontalHeader()->font());
-  for (int c = 0; c < TVZModel::cCount; ++c) {
-    int w = widths[c] * cw;
-    // no title line cut off
-    for (const QString& line : Model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
-      w = std::max(w, hm.horizontalAdvance(line));
-    wwDBGrid1->setColumnWidth(c, w + 12);
-  }
+  for (int c = 0; c < TVZModel::cCount; ++c) wwDBGrid1->setColumnWidth(c, widths[c] * cw + 12);
   wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
   Delegate->OnCommit = [this](int row, const std::vector<std::pair<std::string, std::string>>& values) {
     const std::string id = vz_->Zeilen()[static_cast<std::size_t>(row)].ID.str();

@@ -427,6 +427,10 @@ TEST_F(LinePageTest, BadInputIsRefusedInGermanAndKept) {
     auto* e = frame_->wwDBGrid1->viewport()->findChild<QLineEdit*>(QString::fromLatin1(c.field));
     ASSERT_TRUE(e) << c.field;
     EXPECT_EQ(e->text(), QString::fromLatin1(c.text));
+    // typing goes into the cell's first field that takes input
+    auto* proxy = qobject_cast<QLineEdit*>(e->parentWidget()->focusProxy());
+    ASSERT_TRUE(proxy);
+    EXPECT_EQ(proxy->objectName(), QString::fromLatin1(c.column == TVZModel::cMenge ? "MENGE" : "RABATT"));
     // Escape closes it without writing
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(e, &esc);
