@@ -525,7 +525,10 @@ TFrameVorgangszeilen::TFrameVorgangszeilen(TDMMain& dm, TVorgangDialogs* dialogs
   Action("A_InsertMode")->setChecked(qvoConfig && qvoConfig->InsertModus());
   ApplyStandardLook(this);
   // no title line cut off, in the titles' font as the look left it
-  const QFontMetrics hm(wwDBGrid1->horizontalHeader()->font());
+  // the header draws the current column's title bold
+  QFont titel = wwDBGrid1->horizontalHeader()->font();
+  titel.setBold(true);
+  const QFontMetrics hm(titel);
   for (int c = 0; c < TVZModel::cCount; ++c) {
     int w = wwDBGrid1->columnWidth(c);
     for (const QString& line : Model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
