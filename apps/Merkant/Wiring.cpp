@@ -35,6 +35,7 @@
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
 #include "UnitSalesShellHooks.h"
+#include "UnitVorgangWindows.h"
 #include "UnitWarenkorb.h"
 #include "templates/StandardReports.h"
 
@@ -109,6 +110,8 @@ void WireMerkant() {
   RegisterKalkulationDialog();  // KalkulationDialog
   OrdersSlots().AdresseBearbeiten = [](const std::string& adrID) { return ShowAdresseEditor(nullptr, TUID(adrID)); };
   CoreSlots().ShowNotizen = [] { Guarded([] { ShowNotizen(*DMMain, "", "", nullptr); }); };
+  // the address selection for the supplier conditions, and the document editor
+  RegisterVorgangWindows();  // orders.LieferantAuswahl, core.NeuerVorgang, core.VorgangOeffnen
 
   // ---- the order exchange
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren once every table importer is in

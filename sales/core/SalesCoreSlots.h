@@ -76,6 +76,12 @@ struct SalesCoreSlots {
   std::function<void()> ShowNotizen;
   // The address editor on the own company; masterdata/ui. Null: "Eigene Adresse" disabled.
   std::function<void()> EditEigeneAdresse;
+  // The document editor on a new document after its small creation dialog; orders/ui. Null: "Neuer Vorgang"
+  // disabled.
+  std::function<void()> NeuerVorgang;
+  // The document editor on an existing document chosen by kind and number; orders/ui. Null: "Vorgang öffnen"
+  // disabled.
+  std::function<void()> VorgangOeffnen;
   // The newsletter sign-up dialog; core/ui. Null: not offered.
   std::function<void()> ShowNewsletterAnmeldung;
   // First-run wizard of the planning-only mode; true for OK; core/ui. Null: the start goes on without it.

@@ -1038,6 +1038,44 @@ void TDMVZ::VerschiebeVorgangszeile(const std::string& vzID, int oldPos, int new
   }
 }
 
+void TDMVZ::VerschiebeVorgangszeilen(const std::vector<std::pair<TUID, int>>& zeilen, int newPos, bool undo) {
+  if (zeilen.empty()) return;
+  TWaitCursor wait(Dialogs());
+  const bool schritt = undo && undo_;
+  if (schritt) undo_->BeginTransaction(_("Position verschieben"));
+  try {
+    Gesammelt([&] {
+      for (const auto& [id, vorher] : zeilen) {
+        // undo needs the place the line holds right before its own move,
+        // after the lines moved ahead of it
+        int alt = vorher;
+        if (schritt) {
+          db::TStatement st(transaction_, "select P_POS_ORDER from T_VORGANGSZEILEN where ID=:ID");
+          st.Param("ID").SetString(id.str());
+          if (st.Open()) alt = st.Field(0).AsInt32();
+        }
+        Exec("execute procedure P_VZ_VERSCHIEBEN(:VORGANGZEILE_ID, :NEW_POS, :SUBARTIKEL_NACHZIEHEN)",
+             {{"VORGANGZEILE_ID", id.str()}, {"NEW_POS", newPos}, {"SUBARTIKEL_NACHZIEHEN", std::string("N")}});
+        ModifiedEx = true;
+        if (schritt) {
+          auto r = std::make_unique<TUndoVZ>(*this);
+          r->MoveVZID = id;
+          r->AltePosition = alt;
+          undo_->AddItem(2, 0, std::move(r));
+        }
+      }
+    });
+  } catch (const db::EDatabaseError& e) {
+    if (schritt) undo_->EndTransaction();
+    Dialogs().Error(_("Fehler beim Verschieben der Vorgangszeile!") + " " + e.what());
+    return;
+  } catch (...) {
+    if (schritt) undo_->EndTransaction();
+    throw;
+  }
+  if (schritt) undo_->EndTransaction();
+}
+
 void TDMVZ::SetFlag(const char* column, const TUIDArray& vzIDs, bool value, bool undo, const std::string& anchorID) {
   const std::string keys = InList(vzIDs);
   if (keys.empty()) return;

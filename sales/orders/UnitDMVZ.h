@@ -197,6 +197,11 @@ class TDMVZ {
   // MoveVorgangszeile with a database error shown as
   // "Fehler beim Verschieben der Vorgangszeile!" and the error text.
   void VerschiebeVorgangszeile(const std::string& vzID, int oldPos, int newPos, bool undo);
+  // A block of lines (ID and position before the move), each moved to the
+  // target in the given order: one undo step, line triggers quiet, VAT rows
+  // and positions once at the end. A database error is shown as in
+  // VerschiebeVorgangszeile and the lines moved so far stay moved.
+  void VerschiebeVorgangszeilen(const std::vector<std::pair<TUID, int>>& zeilen, int newPos, bool undo);
   void SetAlternativ(const TUIDArray& vzIDs, bool value, bool undo, const std::string& anchorID);
   void SetOptional(const TUIDArray& vzIDs, bool value, bool undo, const std::string& anchorID);
   void SetSonderanfertigung(const TUIDArray& artIDs, bool value, bool undo, const std::string& vzID,

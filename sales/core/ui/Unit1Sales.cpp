@@ -51,6 +51,8 @@ const std::vector<TSalesActionInfo> SalesActions = {
     {"A_Projekte", "Projekte", 1},
     {"A_ArchivProjekte", "archivierte Projekte", 1},
     {"A_Vorgaenge", "Vorgänge", 1},
+    {"A_VorgangNeu", "Neuer Vorgang", 1},
+    {"A_VorgangOeffnen", "Vorgang öffnen", 1},
     {"A_VorgaengeGlobal", "alle Vorgänge", 1},
     {"A_ArchivVorgaenge", "archivierte Vorgänge", 1},
     {"A_Bestellwesen", "Bestellwesen", 1},
@@ -273,7 +275,7 @@ void TForm1Sales::BuildMenu() {
       {"Datei", 10, {"A_Home", "A_CloseAll", "A_Close"}},
       {"Stammdaten", 40, {"A_Adresse", "A_EditEigeneAdresse", "A_Artikel", "A_Textbausteine"}},
       {"Projekte", 70, {"A_Projekte", "A_ArchivProjekte"}},
-      {"Vorgänge", 100, {"A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"}},
+      {"Vorgänge", 100, {"A_VorgangNeu", "A_VorgangOeffnen", nullptr, "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"}},
       {"Optionen", 130, {"A_Voreinstellungen", "A_Notizen"}},
       {"Extras", 160, {"A_StornoJournal", "A_ReJournal", "A_Auswertung", "A_IBBackup", nullptr,
                        "A_BestellwesenBereinigen"}},
@@ -294,7 +296,8 @@ void TForm1Sales::BuildMenu() {
 void TForm1Sales::BuildOutlookBar() {
   const std::vector<std::vector<const char*>> pages = {
       {"A_Adresse", "A_EditEigeneAdresse", "A_Artikel", "A_Textbausteine"},
-      {"A_Projekte", "A_ArchivProjekte", "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal", "A_Bestellwesen"},
+      {"A_Projekte", "A_ArchivProjekte", "A_VorgangNeu", "A_VorgangOeffnen", "A_Vorgaenge", "A_ArchivVorgaenge",
+       "A_VorgaengeGlobal", "A_Bestellwesen"},
       {"A_Voreinstellungen", "A_Notizen"},
       {"A_StornoJournal", "A_ReJournal", "A_Auswertung"},
   };
@@ -331,6 +334,8 @@ void TForm1Sales::UpdateActions() {
     if (QAction* a = Action(v.Action)) a->setEnabled(hooks.Views.count(v.Action) > 0);
   Action("A_Voreinstellungen")->setEnabled(bool(hooks.ShowOptionen));
   Action("A_Notizen")->setEnabled(bool(hooks.ShowNotizen));
+  Action("A_VorgangNeu")->setEnabled(bool(hooks.NeuerVorgang));
+  Action("A_VorgangOeffnen")->setEnabled(bool(hooks.VorgangOeffnen));
   Action("A_EditEigeneAdresse")->setEnabled(bool(hooks.EditEigeneAdresse));
   Action("A_BestellwesenBereinigen")->setEnabled(FDMMain != nullptr);
 }
@@ -487,6 +492,10 @@ void TForm1Sales::ExecuteAction(const std::string& Name) {
       if (CoreSlots().EditEigeneAdresse) CoreSlots().EditEigeneAdresse();
     } else if (Name == "A_Voreinstellungen") {
       if (CoreSlots().ShowOptionen) CoreSlots().ShowOptionen(0);
+    } else if (Name == "A_VorgangNeu") {
+      if (CoreSlots().NeuerVorgang) CoreSlots().NeuerVorgang();
+    } else if (Name == "A_VorgangOeffnen") {
+      if (CoreSlots().VorgangOeffnen) CoreSlots().VorgangOeffnen();
     } else if (Name == "A_Notizen") {
       if (CoreSlots().ShowNotizen) CoreSlots().ShowNotizen();
     } else if (Name == "A_BestellwesenBereinigen") {

@@ -88,7 +88,7 @@ struct TActionImage {
 constexpr TActionImage kActionImages[] = {
     {"A_Home", 28},         {"A_CloseAll", 0},          {"A_Close", 29},           {"A_Adresse", 13},
     {"A_EditEigeneAdresse", 30}, {"A_Artikel", 16},     {"A_Textbausteine", 17},   {"A_Projekte", 14},
-    {"A_ArchivProjekte", 31}, {"A_Vorgaenge", 18},      {"A_VorgaengeGlobal", 32}, {"A_ArchivVorgaenge", 31},
+    {"A_ArchivProjekte", 31}, {"A_Vorgaenge", 18},      {"A_VorgangNeu", 18},      {"A_VorgangOeffnen", 18},      {"A_VorgaengeGlobal", 32}, {"A_ArchivVorgaenge", 31},
     {"A_Bestellwesen", 33}, {"A_Voreinstellungen", 19}, {"A_Notizen", 20},         {"A_StornoJournal", 21},
     {"A_ReJournal", 22},    {"A_Auswertung", 23},       {"A_IBBackup", 24},        {"A_BestellwesenBereinigen", 25},
     {"A_Hilfe", 26},        {"A_Info", 27},             {"A_LiveSupport", 34},

@@ -13,12 +13,11 @@
 #include "Unit1Sales.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
+#include "QtText.h"
 
 namespace kelmoria {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string Trim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();

@@ -1,3 +1,4 @@
+#include "UnitAdressSuche.h"
 #include "UnitBLWizzard.h"
 
 #include <QCheckBox>
@@ -212,9 +213,9 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
   Panel2 = Page(area, "Panel2");
   auto* l2 = new QVBoxLayout(Panel2);
   l2->addWidget(new QLabel(T("Lieferant:"), Panel2));
-  Lieferant = new QComboBox(Panel2);
+  Lieferant = new TFrameAdressSuche(dm, Panel2);
   Lieferant->setObjectName(QStringLiteral("FrameAdressSuche1"));
-  FillLieferanten(dm, Lieferant);
+  Lieferant->SetAdrTypen(1 << adLieferant);
   l2->addWidget(Lieferant);
   l2->addWidget(new QLabel(T("Anschrift (Rechnungsanschrift):"), Panel2));
   LabelLieferant1 = new QLabel(Panel2);
@@ -330,7 +331,7 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
   LabelSumme->setObjectName(QStringLiteral("LabelSumme"));
   l5->addWidget(LabelSumme);
 
-  connect(Lieferant, &QComboBox::currentIndexChanged, this, [this] { LieferantChange(); });
+  connect(Lieferant, &TFrameAdressSuche::AdresseChanged, this, [this] { LieferantChange(); });
   SetPages({Panel1, Panel2, Panel3, Panel4, Panel5});
   resize(1000, 620);
   FormCreate();
@@ -355,16 +356,15 @@ TFormBLWizzard::~TFormBLWizzard() {
 
 void TFormBLWizzard::Init(const std::string& lieferantID, const std::string& projektID) {
   FProjekt = projektID;
-  const int i = Lieferant->findData(QString::fromStdString(lieferantID));
-  if (i >= 0 && i != Lieferant->currentIndex())
-    Lieferant->setCurrentIndex(i);
-  else
-    LieferantChange();
+  const TUID vorher = Lieferant->GetAdrID();
+  if (!lieferantID.empty()) Lieferant->Locate(lieferantID);
+  // Locate raised the change already when it moved
+  if (Lieferant->GetAdrID() == vorher) LieferantChange();
 }
 
 void TFormBLWizzard::LieferantChange() {
   TWaitCursorGuard wait;
-  const std::string id = Lieferant->currentData().toString().toStdString();
+  const std::string id = Lieferant->GetAdrID();
   try {
     FLager->FilterWarenkorb(FProjekt, id, "order by v.VORGANGSNUMMER, v.MATCHCODE, vz.P_POS_ORDER", 1);
     FLager->FillBestellliste(1);

@@ -19,6 +19,8 @@ class QTextEdit;
 
 namespace kelmoria {
 
+class TFrameAdressSuche;
+
 class TDMLager;
 class TDMMain;
 namespace memtable {
@@ -35,7 +37,7 @@ class TFormBLWizzard : public TFormWizzard {
   TDMLager& Lager() { return *FLager; }
 
   QFrame *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr;
-  QComboBox* Lieferant = nullptr;
+  TFrameAdressSuche* Lieferant = nullptr;  // suppliers; empty: all
   QLabel *LabelLieferant1 = nullptr, *LabelLiefer = nullptr, *LabelEigene = nullptr, *LabelSumme = nullptr;
   QTableView *wwDBGrid1 = nullptr, *wwDBGrid3 = nullptr;
   QCheckBox* CheckBox1 = nullptr;

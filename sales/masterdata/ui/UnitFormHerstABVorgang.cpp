@@ -1,3 +1,4 @@
+#include "UnitAdressSuche.h"
 #include "UnitFormHerstABVorgang.h"
 
 #include <QAction>
@@ -69,9 +70,8 @@ TFormHerstABVorgangEdit::TFormHerstABVorgangEdit(TDMMain& dm, QWidget* parent) :
   EditABNummer->setMaxLength(50);
   LabelABNummer = new QLabel(T("AB-Nummer:"), this);
   LabelHersteller = new QLabel(T("Hersteller:"), this);
-  FrameAdressSuche1 = new QComboBox(this);
-  FrameAdressSuche1->addItem(QString(), QString());
-  for (const auto& [id, matchcode] : Lieferanten(dm)) FrameAdressSuche1->addItem(Q(matchcode), Q(id));
+  FrameAdressSuche1 = new TFrameAdressSuche(dm, this);
+  FrameAdressSuche1->SetAdrTypen(1 << adLieferant);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -113,7 +113,7 @@ TDateTime TFormHerstABVorgangEdit::GetDatum() const {
 std::string TFormHerstABVorgangEdit::GetNummer() const { return EditABNummer->text().toStdString(); }
 
 std::string TFormHerstABVorgangEdit::GetHerstellerKey() const {
-  return FrameAdressSuche1->currentData().toString().toStdString();
+  return FrameAdressSuche1->GetAdrID();
 }
 
 std::string TFormHerstABVorgangEdit::GetKommentar() const { return Memo1->toPlainText().toStdString(); }

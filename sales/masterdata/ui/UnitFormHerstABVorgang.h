@@ -26,6 +26,8 @@ class QToolBar;
 
 namespace kelmoria {
 
+class TFrameAdressSuche;
+
 class TDMMain;
 
 class TFormHerstABVorgangEdit : public QDialog {
@@ -45,7 +47,7 @@ class TFormHerstABVorgangEdit : public QDialog {
   QLabel* LabelABNummer;
   QLineEdit* EditABNummer;
   QLabel* LabelHersteller;
-  QComboBox* FrameAdressSuche1;  // the suppliers
+  TFrameAdressSuche* FrameAdressSuche1;  // the suppliers
   QPlainTextEdit* Memo1;
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;

@@ -1,3 +1,4 @@
+#include "UnitAdressSuche.h"
 #include "UnitWarenkorb.h"
 
 #include <QAction>
@@ -156,8 +157,9 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   Edit1->setObjectName(QStringLiteral("Edit1"));
   fl->addWidget(Edit1);
   fl->addWidget(new QLabel(T("Lieferant"), filter));
-  Lieferant = new QComboBox(filter);
+  Lieferant = new TFrameAdressSuche(dm, filter);
   Lieferant->setObjectName(QStringLiteral("FrameAdressSuche1"));
+  Lieferant->SetAdrTypen(1 << adLieferant);
   Lieferant->setMinimumWidth(180);
   fl->addWidget(Lieferant);
   fl->addStretch();
@@ -206,11 +208,10 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
       MasterdataSlots().Bestellwesen.ShowVorgangsliste(this, nr);
   });
 
-  FillLieferanten(dm, Lieferant);
   connect(wwDBDateTimePicker1, &QDateEdit::dateChanged, this, [this] { Refilter(); });
   connect(wwDBDateTimePicker2, &QDateEdit::dateChanged, this, [this] { Refilter(); });
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Refilter(); });
-  connect(Lieferant, &QComboBox::currentIndexChanged, this, [this] { Refilter(); });
+  connect(Lieferant, &TFrameAdressSuche::AdresseChanged, this, [this] { Refilter(); });
   connect(ComboBoxDatumVoreinstellungen, &QComboBox::activated, this, [this](int i) { SetZeitraum(i); });
   connect(wwDBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (FLoading || row < 0) return;
@@ -272,7 +273,7 @@ void TFrameBL::SetZeitraum(int item) {
 
 void TFrameBL::Refresh(const std::string& projektID) {
   FProjekt = projektID;
-  const std::string lieferant = Lieferant->currentData().toString().toStdString();
+  const std::string lieferant = Lieferant->GetAdrID();
   TDateTime von, bis;
   if (HasDate(wwDBDateTimePicker1) && HasDate(wwDBDateTimePicker2)) {
     von = ToDateTime(wwDBDateTimePicker1->date(), false);

@@ -27,6 +27,7 @@ class QTableWidget;
 namespace kelmoria {
 
 class TDMBL;
+class TFrameAdressSuche;
 class TDMLager;
 class TDMMain;
 class TDMWareneingangProtokoll;
@@ -58,7 +59,7 @@ class TFrameBL : public QWidget {
   QDateEdit *wwDBDateTimePicker1 = nullptr, *wwDBDateTimePicker2 = nullptr;
   QComboBox* ComboBoxDatumVoreinstellungen = nullptr;
   QLineEdit* Edit1 = nullptr;
-  QComboBox* Lieferant = nullptr;  // supplier choice
+  TFrameAdressSuche* Lieferant = nullptr;  // supplier choice, empty: all
   QTableWidget *wwDBGrid1 = nullptr, *wwDBGrid2 = nullptr;
   QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtnOEX = nullptr, *ButtonHerstAB = nullptr;
 

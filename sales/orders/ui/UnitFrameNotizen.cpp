@@ -16,6 +16,7 @@
 #include "UnitNotizen.h"
 #include "UnitRichEdit.h"
 #include "UnitStandardLook.h"
+#include "UnitVorgangDialogs.h"
 #include "UnitVorgangTypes.h"
 #include "QtText.h"
 
@@ -37,20 +38,6 @@ class TNotizDelegate : public QStyledItemDelegate {
   }
   QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
 };
-
-std::optional<std::string> RichEditDialog(QWidget* parent, const std::string& text) {
-  TFormRichEdit f(parent);
-  f.setWindowTitle(T("Notiz"));
-  QByteArray bytes = QByteArray::fromStdString(text);
-  QBuffer in(&bytes);
-  in.open(QIODevice::ReadOnly);
-  f.LoadFromStream(&in);
-  if (f.exec() != QDialog::Accepted) return std::nullopt;
-  QBuffer out;
-  out.open(QIODevice::WriteOnly);
-  f.SaveToStream(&out);
-  return out.data().toStdString();
-}
 
 }  // namespace
 
@@ -91,7 +78,7 @@ TFrameNotizen::TFrameNotizen(TDMMain& dm, QWidget* parent)
   l->addWidget(wwDBGrid1);
   Navigator->SetDataSet(IBDataSet1);
   Navigator->OnError = [this](const std::exception& e) { ShowException(e, this); };
-  OnEditText = [this](const std::string& text) { return RichEditDialog(this, text); };
+  OnEditText = [this](const std::string& text) { return RichTextBearbeiten(this, text, T("Notiz")); };
   connect(wwDBGrid1, &QAbstractItemView::doubleClicked, this, [this] { EditNotiz(); });
   // a note is written through the rich-text editor: insert and edit open it
   connect(IBDataSet1, &db::TDataSetModel::StateChanged, this, [this](db::TDataSetState s) {

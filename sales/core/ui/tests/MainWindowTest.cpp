@@ -299,7 +299,7 @@ TEST_F(MainWindowTest, ActionsCaptionsAndWhatIsThere) {
     EXPECT_EQ(action->text().toStdString(), a.Caption);
     names.insert(a.Name);
   }
-  EXPECT_EQ(names.size(), 23u);
+  EXPECT_EQ(names.size(), 25u);
   for (const char* later : {"A_Adresse", "A_Artikel", "A_Projekte", "A_Vorgaenge", "A_StornoJournal",
                             "A_Voreinstellungen", "A_Notizen", "A_EditEigeneAdresse"})
     EXPECT_FALSE(window->Action(later)->isEnabled()) << later;
@@ -413,7 +413,7 @@ TEST_F(MainWindowTest, MenuGroupsAndOutlookPages) {
       {"Datei", 10, {"A_Home", "A_CloseAll", "A_Close"}},
       {"Stammdaten", 40, {"A_Adresse", "A_EditEigeneAdresse", "A_Artikel", "A_Textbausteine"}},
       {"Projekte", 70, {"A_Projekte", "A_ArchivProjekte"}},
-      {"Vorgänge", 100, {"A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"}},
+      {"Vorgänge", 100, {"A_VorgangNeu", "A_VorgangOeffnen", "-", "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"}},
       {"Optionen", 130, {"A_Voreinstellungen", "A_Notizen"}},
       {"Extras", 160, {"A_StornoJournal", "A_ReJournal", "A_Auswertung", "A_IBBackup", "-", "A_BestellwesenBereinigen"}},
       {"Hilfe", 190, {"A_Hilfe", "A_Info", "-", "A_LiveSupport"}},
@@ -432,7 +432,8 @@ TEST_F(MainWindowTest, MenuGroupsAndOutlookPages) {
 
   const std::vector<std::vector<std::string>> pages = {
       {"A_Adresse", "A_EditEigeneAdresse", "A_Artikel", "A_Textbausteine"},
-      {"A_Projekte", "A_ArchivProjekte", "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal", "A_Bestellwesen"},
+      {"A_Projekte", "A_ArchivProjekte", "A_VorgangNeu", "A_VorgangOeffnen", "A_Vorgaenge", "A_ArchivVorgaenge",
+       "A_VorgaengeGlobal", "A_Bestellwesen"},
       {"A_Voreinstellungen", "A_Notizen"},
       {"A_StornoJournal", "A_ReJournal", "A_Auswertung"},
   };

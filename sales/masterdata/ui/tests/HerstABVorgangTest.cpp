@@ -11,6 +11,7 @@
 
 #include "MasterdataTestSupport.h"
 #include "TestEnvironment.h"
+#include "UnitAdressSuche.h"
 #include "UnitFormHerstABVorgang.h"
 
 using namespace kelmoria;
@@ -38,7 +39,7 @@ class HerstABVorgangTest : public testsupport::MasterdataDbTest {
     f->RunEdit = [this](TFormHerstABVorgangEdit& edit) {
       edited_ = true;
       edit.EditABNummer->setText("AB-4711");
-      edit.FrameAdressSuche1->setCurrentIndex(edit.FrameAdressSuche1->findData(QStringLiteral("lief")));
+      edit.FrameAdressSuche1->Locate("lief");
       edit.BitBtn1Click();
       return edit.result() == QDialog::Accepted;
     };
@@ -142,7 +143,10 @@ TEST_F(HerstABVorgangTest, EditDialogNeedsNumberAndManufacturer) {
   for (const auto& c : cases) {
     edit.setResult(0);
     edit.EditABNummer->setText(c.Nummer);
-    edit.FrameAdressSuche1->setCurrentIndex(edit.FrameAdressSuche1->findData(QString(c.Hersteller)));
+    if (*c.Hersteller)
+      edit.FrameAdressSuche1->Locate(c.Hersteller);
+    else
+      edit.FrameAdressSuche1->Clear();
     if (c.Error) {
       try {
         edit.BitBtn1Click();

@@ -1,0 +1,447 @@
+#include "UnitVorgangEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "Translation.h"
+#include "UnitAdressEdit.h"
+#include "UnitDMKontakt.h"
+#include "UnitDMMain.h"
+#include "UnitDMVorgangKondition.h"
+#include "UnitDialogHelpers.h"
+#include "UnitFormVorgangKopfEdit.h"
+#include "UnitFrameKontaktEdit.h"
+#include "UnitFrameProjVorgangKondition.h"
+#include "UnitFrameVorgangszeilen.h"
+#include "UnitKontaktSuche.h"
+#include "UnitStandardLook.h"
+#include "UnitUndoVZ.h"
+#include "QtText.h"
+#include "PlanungSlots.h"
+
+namespace kelmoria {
+
+namespace {
+std::string FillName(std::string t, const std::string& name) {
+  const auto p = t.find("%s");
+  if (p != std::string::npos) t.replace(p, 2, name);
+  return t;
+}
+// A failed save in German, the database's own words after it.
+std::string SpeicherFehler(const std::exception& e) {
+  if (!dynamic_cast<const db::EDatabaseError*>(&e)) return e.what();
+  return std::string(_("Der Vorgang konnte nicht gespeichert werden: er wird an einem anderen Arbeitsplatz geändert "
+                       "oder die Datenbank ist nicht erreichbar. Ihre Eingaben bleiben erhalten.")) +
+         "\r" + e.what();
+}
+}  // namespace
+
+TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs* dialogs)
+    : TFrmModalMDI(owner),
+      dm_(dm),
+      ownDialogs_(dm, this),
+      dialogs_(dialogs ? *dialogs : ownDialogs_),
+      head_(std::make_unique<TDMVorgang>(dm, &dialogs_)) {
+  setObjectName(QStringLiteral("FormVorgangEdit"));
+  setMinimumSize(800, 600);
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  Ask = [this](const QString& text, unsigned buttons) {
+    return MessageDlg(text, TMsgDlgType::mtConfirmation, buttons, this);
+  };
+  RunDialog = [](QDialog* d) { return d->exec(); };
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(2, 2, 2, 2);
+  PanelNurLesen = new QWidget(this);
+  PanelNurLesen->setObjectName(QStringLiteral("PanelNurLesen"));
+  auto* pl = new QHBoxLayout(PanelNurLesen);
+  auto* bild = new QLabel(PanelNurLesen);
+  bild->setPixmap(QIcon::fromTheme("dialog-warning").pixmap(24, 24));
+  pl->addWidget(bild);
+  LabelNurLesen = new QLabel(T("Sie befinden sich im Einsehmodus! Alle Änderungen werden nicht übernommen."),
+                             PanelNurLesen);
+  QFont f = LabelNurLesen->font();
+  f.setBold(true);
+  LabelNurLesen->setFont(f);
+  pl->addWidget(LabelNurLesen, 1);
+  PanelNurLesen->hide();
+  l->addWidget(PanelNurLesen);
+  FrameVorgangszeilen1 = new TFrameVorgangszeilen(dm, &dialogs_, this);
+  l->addWidget(FrameVorgangszeilen1, 1);
+
+  auto& ev = FrameVorgangszeilen1->Events;
+  ev.OnSaveClick = [this] { SaveClick(); };
+  ev.OnExitClick = [this] { ExitClick(); };
+  ev.OnDeleteClick = [this](const TDeleteRequest& r) { DeleteClick(r); };
+  ev.OnFastCopyClick = [this](const TUIDArray& ids, const TIntegerDynArray& g) { FastCopyClick(ids, g); };
+  ev.OnFastPasteClick = [this](int) { FastPasteClick(); };
+  ev.OnCanFastPaste = [this] { return !fastCopyIDs_.empty(); };
+  ev.OnVorgangEditClick = [this] { KopfClick(); };
+  ev.OnKundenAdresseClick = [this] { KundeClick(); };
+  ev.OnEigeneAdresseClick = [this] { EigeneAdresseClick(); };
+  ev.OnVertreterClick = [this] { VertreterClick(); };
+  ev.OnVertreterAddClick = [this] { VertreterAddClick(); };
+  ev.OnVertreterRemoveClick = [this] { VertreterRemoveClick(); };
+  ev.OnKonditionenClick = [this] { KonditionenClick(); };
+  ev.OnPrintClick = [this](bool b) { PrintClick(b); };
+  ev.OnUpdateActions = [this](int) { UpdateVertreterActions(); };
+  // the line page is the only page while there is no planner
+  FrameVorgangszeilen1->SetShortCuts();
+  undoAction_.OnUpdate = [this](const TUndoAction& a) {
+    QAction* u = FrameVorgangszeilen1->Action("A_Undo");
+    if (!a.Caption.empty()) u->setText(Q(a.Caption));
+    u->setToolTip(Q(a.Hint.empty() ? a.Caption : a.Hint));
+  };
+  Undo.SetUndoAction(&undoAction_);
+  resize(1200, 760);
+  ApplyStandardLook(this);
+  Loaded();
+}
+
+TFormVorgangEdit::~TFormVorgangEdit() {
+  FrameVorgangszeilen1->Events = {};
+  Undo.SetUndoAction(nullptr);
+  Undo.Clear();
+  head_->Kondition = nullptr;
+}
+
+void TFormVorgangEdit::Guarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    dialogs_.Error(e.what());
+  }
+}
+
+void TFormVorgangEdit::Warnung(const std::string& text) { Ask(Q(text), mbOK); }
+
+int TFormVorgangEdit::Run(QDialog& d) { return RunDialog(&d); }
+
+void TFormVorgangEdit::OpenVorgang(const std::string& vorgangID) { vorgangID_ = vorgangID; }
+
+void TFormVorgangEdit::showEvent(QShowEvent* e) {
+  TFrmModalMDI::showEvent(e);
+  if (loaded_) return;
+  setWindowState(windowState() | Qt::WindowMaximized);
+  try {
+    LoadVorgang();
+  } catch (const std::exception& ex) {
+    dialogs_.Error(ex.what());
+    closing_ = true;
+    QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
+  }
+}
+
+void TFormVorgangEdit::LoadVorgang() {
+  loaded_ = true;
+  int formular = 0;
+  try {
+    formular = dm_.Lookups().GetFormularID("TFormVorgangEdit");
+  } catch (const std::exception&) {
+    formular = 0;
+  }
+  head_->Init("", vorgangID_, "", formular);
+  head_->Open("");
+  if (!head_->Locate(vorgangID_))
+    throw std::runtime_error(_("Der Vorgang ist nicht mehr vorhanden. Bitte aktualisieren Sie die Liste."));
+  const TVorgangKopf k = *head_->Current();
+  UpdateCaption();
+  kondition_ = std::make_unique<TDMVorgangKondition>(dm_, &dialogs_);
+  head_->Kondition = kondition_.get();
+  kondition_->Open(vorgangID_, k.PROJ_ID, head_->IBT);
+  FrameVorgangszeilen1->Init(k.PROJ_ID, vorgangID_, &Undo, &head_->IBT, nullptr);
+
+  // read-only decision, first match wins
+  bool nurLesen = true;
+  const bool gewandelt = (k.VORGANGSART == vaBestellungKunde || k.VORGANGSART == vaLieferschein ||
+                          k.VORGANGSART == vaRechnung) &&
+                         head_->HatFolgezeilen(vorgangID_);
+  if (k.ARCHIV == "J")
+    Warnung(_("Der aktuelle Vorgang ist ein Archivvorgang. Alle Änderungen am Vorgang werden nicht gespeichert!"));
+  else if (k.BACKUP_STATUS == 1)
+    Warnung(_("Der aktuelle Vorgang ist ein Backupvorgang. Alle Änderungen am Vorgang werden nicht gespeichert!"));
+  else if (gewandelt)
+    Warnung(_("Der aktuelle Vorgang wurde bereits gewandelt und an das Bestellwesen übergeben. Alle Änderungen am "
+              "Vorgang werden nicht gespeichert."));
+  else
+    nurLesen = false;
+  if (!nurLesen) {
+    // the editing mark: held by another workstation, the document is only shown
+    try {
+      head_->Edit();
+    } catch (const ERecordLocked& e) {
+      Warnung(FillName(_("Der Vorgang wird von \"%s\" bearbeitet. Er wird im Einsehmodus geöffnet; Änderungen "
+                         "werden nicht gespeichert."),
+                       e.Holder));
+      nurLesen = true;
+    }
+  }
+  head_->NurLesen = nurLesen;
+  FrameVorgangszeilen1->SetNurLesen(nurLesen);
+  PanelNurLesen->setVisible(nurLesen);
+  UpdateVertreterActions();
+  FrameVorgangszeilen1->UpdateActions();
+  Undo.SetModified(false);
+}
+
+void TFormVorgangEdit::UpdateCaption() {
+  const TVorgangKopf* k = head_->Current();
+  if (!k) return;
+  setWindowTitle(T("Vorgang bearbeiten") + QStringLiteral(": \"") + Q(k->VORGANGSNUMMER) + QLatin1Char(' ') +
+                 Q(k->MATCHCODE) + QLatin1Char('"'));
+}
+
+bool TFormVorgangEdit::IsModified() const {
+  if (head_->NurLesen) return false;
+  return FrameVorgangszeilen1->IsModified() || Undo.Modified;
+}
+
+void TFormVorgangEdit::QuerySave(bool& canClose, int& result, bool final) {
+  canClose = false;
+  result = 0;
+  if (IsModified()) {
+    const int a = Ask(T("Möchten Sie die Änderungen speichern?"), mbYes | mbNo | mbAbort);
+    if (a == mrYes) {
+      Save(final, true);
+      canClose = true;
+      result = 1;
+    } else if (a == mrNo) {
+      Save(final, false);
+      canClose = true;
+      result = 2;
+    } else {
+      return;
+    }
+  } else {
+    Save(final, false);
+    canClose = true;
+    result = 1;
+  }
+  if (canClose && !head_->NurLesen) FrameVorgangszeilen1->VZ().A_BestellenExecute();
+}
+
+void TFormVorgangEdit::Save(bool final, bool save) {
+  if (head_->NurLesen) save = false;
+  if (final) {
+    const TVorgangKopf* k = head_->Current();
+    if (save && k &&
+        (k->VORGANGSART == vaBestellungKunde || k->VORGANGSART == vaLieferschein || k->VORGANGSART == vaRechnung) &&
+        !k->LIEFERTERMIN)
+      head_->EditBuffer().LIEFERTERMIN = TDateTime::Now();
+    FrameVorgangszeilen1->CloseVorgangszeilen(save);
+  } else {
+    FrameVorgangszeilen1->VZ().A_ZwischenspeichernExecute();
+  }
+  head_->CloseVorgang(final, save);
+  Undo.SetModified(false);
+}
+
+void TFormVorgangEdit::done(int result) {
+  if (closing_) return QDialog::done(result);
+  bool canClose = false;
+  int r = 0;
+  try {
+    QuerySave(canClose, r, true);
+  } catch (const std::exception& e) {
+    // the editor stays open with everything typed
+    dialogs_.Error(SpeicherFehler(e));
+    return;
+  }
+  if (!canClose) return;
+  closing_ = true;
+  QDialog::done(r == 1 ? QDialog::Accepted : 2);
+}
+
+void TFormVorgangEdit::SaveClick() {
+  try {
+    Save(false, true);
+  } catch (const std::exception& e) {
+    dialogs_.Error(SpeicherFehler(e));
+  }
+  UpdateCaption();
+  FrameVorgangszeilen1->UpdateActions();
+}
+
+void TFormVorgangEdit::ExitClick() { close(); }
+
+void TFormVorgangEdit::DeleteClick(const TDeleteRequest& r) {
+  TDMVZ& vz = FrameVorgangszeilen1->VZ();
+  TWaitCursorGuard wait;
+  TUIDArray ids = r.VZIDs;
+  TIntegerDynArray g = r.GrafikIDs;
+  if (ids.empty()) vz.GetVZIDsByGrafikIDs(g, ids, false);
+  std::unique_ptr<TUndoVZ> receiver;
+  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
+  try {
+    if (ex) {
+      receiver = std::make_unique<TUndoVZ>(vz);
+      db::TBytes xml;
+      ex->ExportVorgangszeilenToStream(vz.Transaction(), xml, nullptr, ids, vorgangID_);
+      receiver->DeletedLines = xml;
+      Undo.BeginTransaction(_("Löschen"));
+    }
+    // the line to show after the delete, then the anchor
+    vz.DeleteVorgangszeilen(ids, r.AnzeigeID, r.AnchorID);
+    if (receiver) {
+      Undo.AddItem(3, 0, std::move(receiver));
+      Undo.EndTransaction();
+    }
+  } catch (const std::exception& e) {
+    if (Undo.InTransaction()) Undo.CancelTransaction();
+    dialogs_.Error(std::string(_("Fehler beim Löschen der Vorgangszeile!")) + "\r" + e.what());
+  }
+}
+
+void TFormVorgangEdit::FastCopyClick(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs) {
+  fastCopyIDs_ = vzIDs;
+  fastCopyGrafik_ = grafikIDs;
+}
+
+void TFormVorgangEdit::FastPasteClick() {
+  if (fastCopyIDs_.empty()) return;
+  TDMVZ& vz = FrameVorgangszeilen1->VZ();
+  TWaitCursorGuard wait;
+  Undo.BeginTransaction(_("Einfügen"));
+  try {
+    int pos = 0;
+    const bool insert = qvoConfig && qvoConfig->InsertModus();
+    if (insert && vz.RecNo() >= 0 && vz.RecNo() + 1 < static_cast<int>(vz.Zeilen().size()))
+      pos = vz.Zeilen()[static_cast<std::size_t>(vz.RecNo() + 1)].POS_ORDER;
+    TVZGrafikIDArray neu;
+    vz.DuplicateVorgangszeilen(fastCopyIDs_, fastCopyGrafik_, neu);
+    TUIDArray ids;
+    for (const auto& n : neu) ids.push_back(n.VZID);
+    if (pos > 0) {
+      for (std::size_t i = ids.size(); i-- > 0;) {
+        int alt = -1;
+        for (const auto& z : vz.Zeilen())
+          if (z.ID == ids[i]) alt = z.POS_ORDER;
+        vz.VerschiebeVorgangszeile(ids[i], alt, pos, false);
+      }
+    }
+    if (!ids.empty()) vz.RefreshLocate(ids.front());
+    auto r = std::make_unique<TUndoVZ>(vz);
+    r->SetVZIDs(ids);
+    Undo.AddItem(1, 0, std::move(r));
+    Undo.EndTransaction();
+    vz.ModifiedEx = true;
+  } catch (...) {
+    if (Undo.InTransaction()) Undo.CancelTransaction();
+    throw;
+  }
+}
+
+void TFormVorgangEdit::KopfClick() {
+  TFormVorgangKopfEdit d(dm_, this);
+  d.SetVorgang(*head_);
+  if (Run(d) == QDialog::Accepted && !head_->NurLesen) {
+    FrameVorgangszeilen1->VZ().ModifiedEx = true;
+    UpdateCaption();
+  }
+}
+
+void TFormVorgangEdit::KundeClick() {
+  const TVorgangKopf* k = head_->Current();
+  if (!k || k->KUNDEN_ID.empty()) return;
+  TFormAdressEdit f(dm_, this);
+  f.AdrID = k->KUNDEN_ID;
+  f.Transaction = &head_->IBT;
+  if (Run(f) != QDialog::Accepted) return;
+  TDMVZ& vz = FrameVorgangszeilen1->VZ();
+  vz.ModifiedEx = true;
+  vz.UpdateWaehrungsfaktor();
+  vz.RefreshCurrent();
+  FrameVorgangszeilen1->SetWaehrungLabels();
+}
+
+void TFormVorgangEdit::EigeneAdresseClick() {
+  TFormAdressEdit f(dm_, this);
+  f.AdrID = dm_.GetEigeneAdrID(true);
+  f.Transaction = &head_->IBT;
+  if (Run(f) == QDialog::Accepted) FrameVorgangszeilen1->VZ().ModifiedEx = true;
+}
+
+void TFormVorgangEdit::VertreterClick() {
+  const TVorgangKopf* k = head_->Current();
+  if (!k || k->VERTRETER_ID.empty()) return;
+  TDMKontakt kontakt(dm_);
+  kontakt.SetTransaction(&head_->IBT);
+  kontakt.OpenKontakte(k->VERTRETER_ID, "", "", "");
+  if (kontakt.CDSKontakte.IsEmpty()) return;
+  kontakt.CDSKontakte.Edit();
+  TFormKontaktEdit f(this, &dm_);
+  f.SetDataSource(&kontakt.CDSKontakte, false, false);
+  if (Run(f) == QDialog::Accepted && !head_->NurLesen) {
+    kontakt.CDSKontakte.Post();
+    kontakt.Save(true);
+    FrameVorgangszeilen1->VZ().ModifiedEx = true;
+  } else {
+    kontakt.CDSKontakte.Cancel();
+  }
+}
+
+void TFormVorgangEdit::VertreterAddClick() {
+  const TVorgangKopf* k = head_->Current();
+  if (!k || !k->VERTRETER_ID.empty()) return;
+  TFormKontaktAuswahl f(dm_, this);
+  if (Run(f) != QDialog::Accepted) return;
+  const std::string id = f.GetKontaktID().str();
+  if (id.find_first_not_of(' ') == std::string::npos) return;
+  head_->SetVertreter(id);
+  FrameVorgangszeilen1->VZ().ModifiedEx = true;
+  UpdateVertreterActions();
+}
+
+void TFormVorgangEdit::VertreterRemoveClick() {
+  const TVorgangKopf* k = head_->Current();
+  if (!k || k->VERTRETER_ID.empty()) return;
+  if (Ask(T("Möchten Sie den Vertreter wirklich aus dem Vorgang entfernen?"), mbYes | mbNo | mbAbort) != mrYes)
+    return;
+  head_->RemoveVertreter();
+  FrameVorgangszeilen1->VZ().ModifiedEx = true;
+  UpdateVertreterActions();
+}
+
+void TFormVorgangEdit::KonditionenClick() {
+  TFormProjVorgangKonditionen f(this);
+  f.SetKondition(kondition_.get(), head_->NurLesen);
+  if (Run(f) == QDialog::Accepted) {
+    if (!head_->NurLesen) FrameVorgangszeilen1->VZ().ModifiedEx = true;
+    FrameVorgangszeilen1->VZ().RefreshCurrent();
+  }
+}
+
+void TFormVorgangEdit::PrintClick(bool) {
+  IReportVorgang* r = PlanungsSlots().Report ? PlanungsSlots().Report() : nullptr;
+  const TVorgangKopf* k = head_->Current();
+  if (!r || !k) return;
+  if (r->Execute(vorgangID_, head_->FormularID(), &head_->IBT, k->VORGANGSART))
+    FrameVorgangszeilen1->VZ().ModifiedEx = true;
+}
+
+void TFormVorgangEdit::UpdateVertreterActions() {
+  const TVorgangKopf* k = head_->Current();
+  const bool hat = k && !k->VERTRETER_ID.empty();
+  const bool sales = !(qvoConfig && qvoConfig->ForceSalesLight);
+  const bool edit = !head_->NurLesen;
+  auto set = [this](const char* name, bool on) {
+    QAction* a = FrameVorgangszeilen1->Action(name);
+    a->setEnabled(on);
+    a->setVisible(on);
+  };
+  set("A_Vertreter", sales && hat);
+  set("A_VertreterAdd", sales && edit && !hat);
+  set("A_VertreterRemove", sales && edit && hat);
+}
+
+int BearbeiteVorgang(TDMMain& dm, const std::string& vorgangID, QWidget* owner) {
+  TFormVorgangEdit f(dm, owner);
+  f.OpenVorgang(vorgangID);
+  return f.exec();
+}
+
+}  // namespace kelmoria

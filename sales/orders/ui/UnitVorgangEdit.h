@@ -1,0 +1,93 @@
+#pragma once
+// The document editor: one document's lines (the line page), its head,
+// addresses, representative, conditions and notes; the read-only decision,
+// the editing mark, the close question and the final save.
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Undo.h"
+#include "UnitDMVorgang.h"
+#include "UnitFrmModalMDI.h"
+#include "UnitVorgangDialogs.h"
+
+class QLabel;
+
+namespace kelmoria {
+
+class TDMMain;
+class TDMVorgangKondition;
+class TFrameVorgangszeilen;
+struct TDeleteRequest;
+
+class TFormVorgangEdit : public TFrmModalMDI {
+  Q_OBJECT
+ public:
+  // dialogs: the modules' questions and windows (none: real windows).
+  TFormVorgangEdit(TDMMain& dm, QWidget* owner = nullptr, TVorgangDialogs* dialogs = nullptr);
+  ~TFormVorgangEdit() override;
+
+  // Stores the ID; the editor loads when it is first shown.
+  void OpenVorgang(const std::string& vorgangID);
+  void LoadVorgang();
+  void UpdateCaption();
+  bool IsModified() const;
+  // canClose and result (1 OK, 2 changes discarded) as the close question decided.
+  void QuerySave(bool& canClose, int& result, bool final);
+  void Save(bool final, bool save);
+  bool NurLesen() const { return head_->NurLesen; }
+
+  // handlers of the line page's events
+  void SaveClick();
+  void ExitClick();
+  void DeleteClick(const TDeleteRequest& r);
+  void FastCopyClick(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs);
+  void FastPasteClick();
+  void KopfClick();
+  void KundeClick();
+  void EigeneAdresseClick();
+  void VertreterClick();
+  void VertreterAddClick();
+  void VertreterRemoveClick();
+  void KonditionenClick();
+  void PrintClick(bool bestellung);
+  void UpdateVertreterActions();
+
+  TDMVorgang& Head() { return *head_; }
+  TFrameVorgangszeilen* FrameVorgangszeilen1;
+  QWidget* PanelNurLesen;
+  QLabel* LabelNurLesen;
+  TUndo Undo;
+  // The questions of the editor; tests answer them. Ask: the modal result.
+  std::function<int(const QString& text, unsigned buttons)> Ask;
+  // Modal windows opened by the editor; tests replace the runner.
+  std::function<int(QDialog* dialog)> RunDialog;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void done(int result) override;
+
+ private:
+  void Guarded(const std::function<void()>& work);
+  void Warnung(const std::string& text);
+  int Run(QDialog& d);
+  TDMMain& dm_;
+  TVorgangDialogsUI ownDialogs_;
+  TVorgangDialogs& dialogs_;
+  std::unique_ptr<TDMVorgang> head_;
+  std::unique_ptr<TDMVorgangKondition> kondition_;
+  TUID vorgangID_;
+  bool loaded_ = false;
+  bool closing_ = false;
+  TUIDArray fastCopyIDs_;
+  TIntegerDynArray fastCopyGrafik_;
+  TUndoAction undoAction_;
+};
+
+// Opens the editor modally on the document; the modal result (1 OK, 2 discarded).
+int BearbeiteVorgang(TDMMain& dm, const std::string& vorgangID, QWidget* owner = nullptr);
+
+}  // namespace kelmoria

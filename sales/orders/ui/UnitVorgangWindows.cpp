@@ -1,0 +1,194 @@
+#include "UnitVorgangWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Translation.h"
+#include "Unit1Sales.h"
+#include "UnitAdressSuche.h"
+#include "UnitAdressauswahl.h"
+#include "UnitDMMain.h"
+#include "UnitDMVorgang.h"
+#include "UnitDMVorgangKondition.h"
+#include "UnitDialogHelpers.h"
+#include "UnitMasterdataDB.h"
+#include "UnitOrdersDialogButtons.h"
+#include "SalesCoreSlots.h"
+#include "SalesOrdersSlots.h"
+#include "UnitSalesShellHooks.h"
+#include "UnitStandardLook.h"
+#include "UnitVorgangAnlage.h"
+#include "UnitVorgangEdit.h"
+#include "QtText.h"
+
+namespace kelmoria {
+
+namespace {
+
+// The dialog's caption and form with the kind list as its first row.
+QFormLayout* Formular(QDialog* d, const char* name, const char* caption, QComboBox*& art) {
+  d->setObjectName(QString::fromLatin1(name));
+  d->setWindowTitle(T(caption));
+  auto* l = new QVBoxLayout(d);
+  auto* f = new QFormLayout;
+  l->addLayout(f);
+  art = new QComboBox(d);
+  art->setObjectName(QStringLiteral("ComboArt"));
+  for (const auto& e : VorgangsartenEintraege()) {
+    const auto tab = e.find('\t');
+    art->addItem(Q(e.substr(0, tab)), QString::fromStdString(e.substr(tab + 1)).toInt());
+  }
+  f->addRow(T("Vorgangsart:"), art);
+  return f;
+}
+
+}  // namespace
+
+std::vector<std::string> VorgangsartenEintraege() {
+  return {_("Angebot") + std::string("\t-1"), _("Auftragsbestätigung") + std::string("\t-2"),
+          _("Lieferschein") + std::string("\t-4"), _("Rechnung") + std::string("\t-5"),
+          _("Gutschrift") + std::string("\t-6")};
+}
+
+TFormNeuerVorgang::TFormNeuerVorgang(TDMMain& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+  QFormLayout* f = Formular(this, "FormNeuerVorgang", "Neuer Vorgang", ComboArt);
+  auto* l = static_cast<QVBoxLayout*>(layout());
+  FrameAdressSuche1 = new TFrameAdressSuche(dm, this);
+  FrameAdressSuche1->setObjectName(QStringLiteral("FrameAdressSuche1"));
+  FrameAdressSuche1->SetAdrTypen(12);
+  EditMatchcode = new QLineEdit(this);
+  EditMatchcode->setObjectName(QStringLiteral("EditMatchcode"));
+  EditMatchcode->setMaxLength(30);
+  connect(EditMatchcode, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const int c = EditMatchcode->cursorPosition();
+    EditMatchcode->setText(t.toUpper());
+    EditMatchcode->setCursorPosition(c);
+  });
+  EditTitel = new QLineEdit(this);
+  EditTitel->setObjectName(QStringLiteral("EditTitel"));
+  EditTitel->setMaxLength(200);
+  f->addRow(T("Kunde:"), FrameAdressSuche1);
+  f->addRow(T("Matchcode:"), EditMatchcode);
+  f->addRow(T("Titel:"), EditTitel);
+  AddOkAbbrechen(this, l, BtnOK, BtnAbbrechen);
+  disconnect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BtnOK, &QPushButton::clicked, this, [this] { OKClick(); });
+  // the customer's matchcode is the document's until the user types another
+  connect(FrameAdressSuche1, &TFrameAdressSuche::AdresseChanged, this, [this] {
+    if (!EditMatchcode->isModified()) {
+      const int row = FrameAdressSuche1->wwDBLookupCombo1->currentIndex();
+      EditMatchcode->setText(row >= 0 ? FrameAdressSuche1->Model->index(row, 1).data().toString().toUpper()
+                                      : QString());
+    }
+  });
+  resize(520, sizeHint().height());
+  ApplyStandardLook(this);
+}
+
+void TFormNeuerVorgang::OKClick() {
+  TNeuerVorgang v;
+  v.Vorgangsart = ComboArt->currentData().toInt();
+  v.KundeID = FrameAdressSuche1->GetAdrID();
+  v.Matchcode = EditMatchcode->text().toStdString();
+  v.Titel = EditTitel->text().toStdString();
+  try {
+    TWaitCursorGuard wait;
+    VorgangID = VorgangAnlegen(dm_, v);
+  } catch (const std::exception& e) {
+    ShowException(e, this);
+    return;
+  }
+  accept();
+}
+
+TFormVorgangOeffnen::TFormVorgangOeffnen(TDMMain& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+  QFormLayout* f = Formular(this, "FormVorgangOeffnen", "Vorgang öffnen", ComboArt);
+  auto* l = static_cast<QVBoxLayout*>(layout());
+  ComboNummer = new QComboBox(this);
+  ComboNummer->setObjectName(QStringLiteral("ComboNummer"));
+  ComboNummer->setEditable(true);
+  ComboNummer->setInsertPolicy(QComboBox::NoInsert);
+  ComboNummer->setMinimumWidth(280);
+  f->addRow(T("Vorgangsnummer:"), ComboNummer);
+  AddOkAbbrechen(this, l, BtnOK, BtnAbbrechen);
+  disconnect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BtnOK, &QPushButton::clicked, this, [this] { OKClick(); });
+  connect(ComboArt, &QComboBox::currentIndexChanged, this, [this] { FillNummern(); });
+  FillNummern();
+  ApplyStandardLook(this);
+}
+
+void TFormVorgangOeffnen::FillNummern() {
+  ComboNummer->clear();
+  try {
+    db::TTransaction t(&dm_.IBDatabase1, masterdata::ReadCommittedNowait());
+    t.Start();
+    db::TStatement st(&t,
+                      "select VORGANGSNUMMER, MATCHCODE from T_VORGANG where VORGANGSART=:A and ARCHIV=:N and "
+                      "BACKUP_STATUS=0 order by VORGANGSNUMMER desc");
+    st.Param("A").SetInt32(ComboArt->currentData().toInt());
+    st.Param("N").SetString("N");
+    for (bool row = st.Open(); row; row = st.Fetch()) {
+      const QString nr = Q(FeldText(st.Field(0)));
+      ComboNummer->addItem(nr + QStringLiteral("  ") + Q(FeldText(st.Field(1))), nr);
+    }
+    st.Close();
+    t.Commit();
+  } catch (const std::exception& e) {
+    ShowException(e, this);
+  }
+  ComboNummer->setCurrentIndex(ComboNummer->count() > 0 ? 0 : -1);
+}
+
+void TFormVorgangOeffnen::OKClick() {
+  QString nr = ComboNummer->currentText().trimmed();
+  const int i = ComboNummer->findText(nr);
+  if (i >= 0) nr = ComboNummer->itemData(i).toString();
+  try {
+    VorgangID = FindeVorgang(dm_, ComboArt->currentData().toInt(), nr.section(QLatin1Char(' '), 0, 0).toStdString());
+  } catch (const std::exception& e) {
+    ShowException(e, this);
+    return;
+  }
+  if (VorgangID.empty()) {
+    MessageDlg(T("Es gibt keinen Vorgang dieser Art mit der Nummer \"%1\".").arg(nr), TMsgDlgType::mtWarning, mbOK,
+               this);
+    return;
+  }
+  accept();
+}
+
+void RegisterVorgangWindows() {
+  // "Lieferant hinzufügen" of the supplier conditions: master suppliers only
+  OrdersSlots().LieferantAuswahl = []() -> std::string {
+    if (!DMMain) return {};
+    return AdresseAuswaehlen(*DMMain, 1 << adLieferant, QApplication::activeWindow()).str();
+  };
+  // the main window's document entries: a new document, an existing one
+  CoreSlots().NeuerVorgang = [] {
+    if (!DMMain) return;
+    try {
+      TFormNeuerVorgang f(*DMMain, Form1Sales);
+      if (f.exec() != QDialog::Accepted) return;
+      BearbeiteVorgang(*DMMain, f.VorgangID, Form1Sales);
+    } catch (const std::exception& e) {
+      ShowException(e, Form1Sales);
+    }
+  };
+  CoreSlots().VorgangOeffnen = [] {
+    if (!DMMain) return;
+    try {
+      TFormVorgangOeffnen f(*DMMain, Form1Sales);
+      if (f.exec() != QDialog::Accepted) return;
+      BearbeiteVorgang(*DMMain, f.VorgangID, Form1Sales);
+    } catch (const std::exception& e) {
+      ShowException(e, Form1Sales);
+    }
+  };
+}
+
+}  // namespace kelmoria
