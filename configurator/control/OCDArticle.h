@@ -523,6 +523,7 @@ class TOCDArticle final : public TCustomArticle {
   const TVarCondArr& VarConds() const { return fVarConds; }
   TVarCondArr& VarConds() { return fVarConds; }
   const std::string& CatalogPath() const { return fCatalogPath; }
+  const std::string& DebugPropertyCatalogSerieID() const { return fDebugPropertyCatalogSerieID; }
   std::vector<std::string>& UserMessages() { return fUserMessages; }
   // Who a relation object belongs to, for messages.
   std::string RelationOwner(const TOCD_RelObject* aRelObject) const;

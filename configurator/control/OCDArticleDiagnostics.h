@@ -33,6 +33,16 @@ std::string CsvPrice(double aPrice);
 // currency and the picture's name. Initialises the configuration first.
 std::string Get_csvInfo(TOCDArticle& aArticle, const TArticleSalesFigures& aSales, const std::string& aBitmapName);
 
+// The dump text the property editor saves in debug mode, appended to
+// aContent: identity, checks, parser errors, every property with its
+// value, every visible property with its choices, the texts and the
+// fingerprints of the evaluated ODB documents.
+void CreateDumpFile(TOCDArticle& aArticle, const TArticleSalesFigures& aSales, std::vector<std::string>& aContent);
+
+// The full error log: identity, checks and parser errors, each line
+// followed by a line break. aNow is the time written in its head.
+std::string GetErrorLogReport(TOCDArticle& aArticle, const TArticleSalesFigures& aSales, const std::string& aNow);
+
 // Series, basic number, end article number, price text and re-init text,
 // each in double quotes (inner quotes doubled) and followed by ";".
 std::string GetErrorLog_Min(TOCDArticle& aArticle, const TArticleSalesFigures& aSales);

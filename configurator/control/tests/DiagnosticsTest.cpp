@@ -1,6 +1,8 @@
 // The csv line and the short log of an article: every field reads back
 // whole with an RFC 4180 reader, also texts with blanks, quotes, ";" and
 // line breaks.
+#include <algorithm>
+
 #include "ArticleCatalogue.h"
 #include "OCDArticle.h"
 #include "OCDArticleDiagnostics.h"
@@ -65,8 +67,65 @@ class DiagnosticsTest : public TServerTest {
     TCatalogueWriter w((data_ / "ocd" / "kel.fdb").string());
     // the configurator reads the series version as a whole number
     w.Exec("update SERIES set SVERSION = SERIES_COUNTER");
+    // PRUEF-700: an obligatory property without a value and one whose
+    // only value has no text
+    TPropDef pflicht;
+    pflicht.Name = "PFLICHT";
+    pflicht.Values = {TValDef{"EQ", "A", "", "", false, {}, 0, "Ausführung A"}, TValDef{"EQ", "B", "", "", false, {}, 0, "B"}};
+    TPropDef textlos;
+    textlos.Name = "TEXTLOS";
+    textlos.Obligatory = false;
+    textlos.Values = {TValDef{"EQ", "X", "", "", true, {}, 0, ""}};
+    w.Class(16, "PRUEF", ClassXml("PRUEF", {pflicht, textlos}));
+    w.Article(16, "PRUEF-700", 0, {16});
   }
+  std::unique_ptr<TOCDArticle> Open(const std::string& id) {
+    manufacturer_.ManufacturerID = "KEL";
+    manufacturer_.ManufacturerShort = "KE";
+    con_ = Connect(TConType::ctLocal);
+    cache_ = std::make_unique<TOCD_CacheManager>(con_.get(), &manufacturer_);
+    TOCDCatalogXCFRec rec;
+    rec.XCFArticleID = id;
+    rec.ManufacturerID = "KEL";
+    rec.SerieID = "BUERO";
+    return std::make_unique<TOCDArticle>(cache_.get(), rec, "", "");
+  }
+  TOCDManufacturerRec manufacturer_;
+  std::unique_ptr<TComConnection> con_;
+  std::unique_ptr<TOCD_CacheManager> cache_;
 };
+
+TEST_F(DiagnosticsTest, DumpAndErrorLogShowTheChecksAndEveryProperty) {
+  auto a = Open("PRUEF-700");
+  const TArticleSalesFigures sales{"PRUEF-700-X", 0, "0,00", "EUR"};
+  std::vector<std::string> dump;
+  CreateDumpFile(*a, sales, dump);
+  auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_EQ(dump.front(), "OCD Article Dump");
+  for (const char* line : {"ManufID : KEL", "ArticleBasicID : PRUEF-700", "ArticleSalesID : PRUEF-700-X",
+                           "  PRUEF.PFLICHT=A (PRUEF.PFLICHT = Ausführung A)", "  PRUEF.PFLICHT:",
+                           "    A: Ausführung A (Preview Bitmap: A)", "ODB2D : ", "ODB3D : "})
+    EXPECT_TRUE(has(dump, line)) << line;
+  EXPECT_FALSE(has(dump, "Error: Required Property not set!"));
+
+  // a visible obligatory property without a value: both checks, in dump and log
+  TOCDArticleProperty* pflicht = a->ArticleProperties().PropertyByName("PFLICHT");
+  for (int i = 0; i < pflicht->ArticlePropValues().CountAll(); ++i) pflicht->ArticlePropValues().GetAtIndex(i)->Unset();
+  dump.clear();
+  CreateDumpFile(*a, sales, dump);
+  EXPECT_TRUE(has(dump, "Error: Required Property not set!"));
+  EXPECT_TRUE(has(dump, "Warning: Visible Property without text"));
+  EXPECT_TRUE(has(dump, "  PRUEF.PFLICHT=unassigned (PRUEF.PFLICHT = )"));
+  a->ParserErrors().push_back("Fehler in Zeile 1");
+  const std::string log = GetErrorLogReport(*a, sales, "28.12.2026 10:00:00");
+  EXPECT_EQ(log.rfind("OCD Article report 28.12.2026 10:00:00\n" + std::string(60, '-') + "\nManufID : KEL\n", 0), 0u)
+      << log;
+  for (const char* line : {"\nSerien ID (program_id) : BU\n", "\nPropertyCount : 2\n",
+                           "\nError: Required Property not set!\nWarning: Visible Property without text\n\nFehler in Zeile 1\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in " << log;
+}
 
 TEST_F(DiagnosticsTest, CsvLineAndShortLogOfAFixtureArticle) {
   TOCDManufacturerRec m;
