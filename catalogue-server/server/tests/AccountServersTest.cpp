@@ -161,6 +161,29 @@ TEST(AccountServersTest, AnswerInLatin1IsRead) {
   EXPECT_EQ(a.UserGroup, "M\xC3\xBC");
 }
 
+TEST(AccountServersTest, MissingMembersAndAnExpiredSession) {
+  int calls = 0;
+  TFakePortal fake([&](const std::string&, const std::string&) {
+    if (++calls == 1) return JsonReply(R"({"result":[{"name":"ohne"}]})", 200, "Pragma: dssession=S1\r\n");
+    return JsonReply(R"({"SessionExpired":"abgelaufen"})", 403);
+  });
+  TAuthSrvClientConnection login(Portal(fake));
+  EXPECT_TRUE(login.AuthSrv().GetAdressAndUserIDByToken("tok").is_object());
+  EXPECT_EQ(login.Connection().SessionId(), "S1");
+  EXPECT_THROW(login.AuthSrv().GetAdressAndUserIDByToken("tok"), EServerCallError);
+  // the server forgot the session: so does the connection
+  EXPECT_EQ(login.Connection().SessionId(), "");
+  EXPECT_NE(fake.RequestHeaders()[1].find("Pragma: dssession=S1"), std::string::npos);
+
+  TFakePortal plain([](const std::string&, const std::string&) { return JsonReply(R"({"result":[{"name":"ohne"}]})"); });
+  TTokenAccount a = TAccountServers(Portal(plain)).GetAdressAndUserIDByToken("tok");
+  EXPECT_EQ(a.Aid, "-1");
+  EXPECT_EQ(a.UserGroup, "0");
+  // no result array: address id 0, as the login server's client reads it
+  TFakePortal none([](const std::string&, const std::string&) { return JsonReply(R"({"other":1})"); });
+  EXPECT_EQ(TAccountServers(Portal(none)).GetAdressIDByToken("tok"), "0");
+}
+
 class PortalTokenListsTest : public TKataliaTest {};
 
 TEST_F(PortalTokenListsTest, TokenMethodsOverTheRealClients) {
