@@ -57,7 +57,7 @@ class GraphicODBTest : public TServerTest, public ::testing::WithParamInterface<
       const char* map = "SERIES_COUNTER, ARTICLEID, ARTICLETYP, ODBREFERENCE";
       w.Row("ODB_ART2TYPE_MAP", map, {1, "GRAFIK-900", "P", "GRAFIK"});
       w.Row("ODB_ART2TYPE_MAP", map, {1, "GRAFIK-900", "::KEL::BUERO::XOIANYARTICLE", "NIE"});
-      w.Row("ODB_ART2TYPE_MAP", map, {1, "GRAFIK-900", "P", "::BUERO::GRAFIK_ZWEI"});
+      w.Row("ODB_ART2TYPE_MAP", map, {1, "GRAFIK-900", "P", "ke:BUERO:GRAFIK_ZWEI"});
       const char* params = "SERIES_COUNTER, ARTICLEID, ARTICLEVAR, PARAMLIST";
       w.Row("ODB_ART2ODBPARAMS", params, {1, "GRAFIK-900", "GRAF?", "T=80, T = 75,H='hoch',BREITE=0"});
       w.Row("ODB_ART2ODBPARAMS", params, {1, "GRAFIK-900", "", "T=10"});
@@ -98,6 +98,9 @@ TEST_P(GraphicODBTest, DocumentsAreEvaluatedWithTheArticlesValues) {
   // the type row of any article is skipped; of two 2D documents the first counts
   EXPECT_EQ(a.GraphicODB().ODB2D().size(), 2u);
   EXPECT_EQ(a.GraphicODB().ODB3D().size(), 1u);
+  // the manufacturer's short name in a reference stands for its id
+  EXPECT_EQ(a.GraphicODB().ODBManu(), "KEL");
+  EXPECT_EQ(a.GraphicODB().ODBSerie(), "BUERO");
   EXPECT_EQ(d2,
             "<odb2d><layer>"
             "<o><OVi></OVi><OxO>400</OxO><OyO>75</OyO>"
