@@ -17,6 +17,7 @@
 #include "RpcTransport.h"
 #include "Translation.h"
 #include "Web_OCDInvoke.h"
+#include "Web_OCDSessionGuard.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ void Usage(std::ostream& out) {
   }
   out << _("Die Datenbanken und ihre Anmeldung stehen in den Einstellungen des Rechners:") << "\n"
       << "  \\Software\\Tarvik\\Kelmoria5: Datenpfad\n"
-      << "  \\Software\\Tarvik\\Kelmoria5\\Katalia: DBServer, DBUser, DBPasswordFile, DBReadUser, DBReadPasswordFile\n";
+      << "  \\Software\\Tarvik\\Kelmoria5\\Katalia: DBServer, DBUser, DBPasswordFile, DBReadUser, DBReadPasswordFile\n"
+      << _("Wer nicht auf 127.0.0.1 lauscht, braucht den Zugriffsschlüssel der Installation:") << "\n"
+      << "  \\Software\\Tarvik\\Kelmoria5\\Katalia: AccessKeyFile\n";
 }
 
 long Number(const std::string& text, long max) {
@@ -49,11 +52,14 @@ long Number(const std::string& text, long max) {
   return v;
 }
 
+// the installation's access key; empty while the server listens on loopback only
+std::string g_accessKey;
+
 std::unique_ptr<rpc::IRpcSession> NewSession() {
   katalia::IWeb_OCD* module = nullptr;
   if (CreateWeb_OCD(&module) != katalia::S_OK || !module)
     throw std::runtime_error(_("Das Katalogserver-Modul konnte nicht angelegt werden."));
-  return std::make_unique<katalia::TWeb_OCDSession>(module);
+  return std::make_unique<katalia::TGuardedWeb_OCDSession>(module, g_accessKey);
 }
 
 }  // namespace
@@ -100,6 +106,19 @@ int main(int argc, char** argv) {
   } catch (const std::exception&) {
     Usage(std::cerr);
     return 2;
+  }
+  if (!katalia::IsLoopbackAddress(socketOptions.BindAddress)) {
+    try {
+      g_accessKey = katalia::AccessKeyFromSettings();
+    } catch (const std::exception& e) {
+      spdlog::error("katalia-server: {}", e.what());
+      return 2;
+    }
+    if (g_accessKey.empty()) {
+      spdlog::error("katalia-server: {}", _("Wer nicht auf 127.0.0.1 lauscht, braucht den Zugriffsschlüssel der "
+                                            "Installation (AccessKeyFile in den Einstellungen)."));
+      return 2;
+    }
   }
   bool socketOn = socketOptions.Port != 0;
   httpOptions = socketOptions;

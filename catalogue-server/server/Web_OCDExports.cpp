@@ -1,4 +1,7 @@
 // The library's only entry point.
+#include <memory>
+
+#include "AccountServers.h"
 #include "Web_OCD.h"
 
 extern "C" __attribute__((visibility("default"))) kelmoria::katalia::HRESULT CreateWeb_OCD(
@@ -7,7 +10,9 @@ extern "C" __attribute__((visibility("default"))) kelmoria::katalia::HRESULT Cre
   if (!aModule) return E_POINTER;
   *aModule = nullptr;
   try {
-    *aModule = new TWeb_OCD();
+    auto module = std::make_unique<TWeb_OCD>();
+    module->SetAccountServers(PortalAccountServers(TPortalSettings::FromRegistry()));
+    *aModule = module.release();
   } catch (...) {
     return E_FAIL;
   }

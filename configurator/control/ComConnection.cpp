@@ -6,7 +6,9 @@
 #include "Registry.h"
 #include "RpcTransport.h"
 #include "Translation.h"
+#include "UnitConfig.h"
 #include "Web_OCDInvoke.h"
+#include "Web_OCDSessionGuard.h"
 
 namespace kelmoria::configurator {
 
@@ -63,9 +65,23 @@ class TLocalDisp final : public IOCDDisp {
   katalia::IWeb_OCD* module_;
 };
 
+// A server on another machine asks first for the installation's access key,
+// from the file named in the connection settings.
+std::string WorkstationAccessKey() {
+  const std::string file = TqvoConfig::ReadRegString(THive::HKEY_LOCAL_MACHINE, kKeyConnections, "AccessKeyFile");
+  return file.empty() ? std::string() : katalia::ReadAccessKeyFile(file);
+}
+
+TRpcRequest LogonRequest(const std::string& key) {
+  return {katalia::dispid::tarvikSessionLogon, {key, std::string()}};
+}
+
 class TSocketDisp final : public IOCDDisp {
  public:
-  TSocketDisp(const std::string& host, std::uint16_t port) : client_(host, port) { client_.Connect(); }
+  TSocketDisp(const std::string& host, std::uint16_t port, const std::string& key) : client_(host, port) {
+    client_.Connect();
+    if (!key.empty()) Checked(client_.Call(LogonRequest(key)));
+  }
   TRpcAnswer Invoke(const TRpcRequest& request) override { return Checked(client_.Call(request)); }
 
  private:
@@ -74,9 +90,12 @@ class TSocketDisp final : public IOCDDisp {
 
 class TWebDisp final : public IOCDDisp {
  public:
-  TWebDisp(const std::string& host, std::uint16_t port) : client_(host, port) {
+  TWebDisp(const std::string& host, std::uint16_t port, const std::string& key) : client_(host, port) {
     // the gateway makes the session with the first answer
-    Checked(client_.Call({katalia::dispid::tarvikGetEcho, {std::string(kServerName), TRpcValue{}}}));
+    if (key.empty())
+      Checked(client_.Call({katalia::dispid::tarvikGetEcho, {std::string(kServerName), TRpcValue{}}}));
+    else
+      Checked(client_.Call(LogonRequest(key)));
   }
   TRpcAnswer Invoke(const TRpcRequest& request) override { return Checked(client_.Call(request)); }
 
@@ -232,8 +251,8 @@ bool TComConnection::Reconnect() {
         fHostIsAddress = IsIPAddress(fConProp.Network_NameOrIP);
         if (fConProp.Network_Port <= 0 || fConProp.Network_Port > 65535)
           throw std::runtime_error(_("Ungültiger Port des Katalogservers."));
-        fOCDInterface = std::make_shared<TSocketDisp>(fConProp.Network_NameOrIP,
-                                                      static_cast<std::uint16_t>(fConProp.Network_Port));
+        fOCDInterface = std::make_shared<TSocketDisp>(
+            fConProp.Network_NameOrIP, static_cast<std::uint16_t>(fConProp.Network_Port), WorkstationAccessKey());
         break;
       }
       case TConType::ctWeb: {
@@ -241,7 +260,7 @@ bool TComConnection::Reconnect() {
         std::uint16_t port = 0;
         if (!SplitURL(fConProp.Internet_URL, host, port))
           throw std::runtime_error(_("Ungültige Internet-Adresse des Katalogservers: ") + fConProp.Internet_URL);
-        fOCDInterface = std::make_shared<TWebDisp>(host, port);
+        fOCDInterface = std::make_shared<TWebDisp>(host, port, WorkstationAccessKey());
         break;
       }
       case TConType::ctNone:

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ComConnection.h"
+#include "OCDArticleGraphicODB.h"
 #include "OCDParser.h"
 #include "Translation.h"
 #include "article_ocd.h"
@@ -325,6 +326,18 @@ std::string TOCDArticle::RelationOwner(const TOCD_RelObject* aRelObject) const {
 }
 
 std::string TOCDArticle::GetErrorLog() const { return WithLineBreaks(fParserErrors); }
+
+TOCDArticleGraphicODB& TOCDArticle::GraphicODB() {
+  if (!fGraphicODB) fGraphicODB = std::make_unique<TOCDArticleGraphicODB>(this);
+  return *fGraphicODB;
+}
+
+void TOCDArticle::GetODBList(std::string& aODB2D, std::string& aODB3D) {
+  aODB2D.clear();
+  aODB3D.clear();
+  InitConfiguration(nullptr);
+  GraphicODB().BuildODBXML(aODB2D, aODB3D);
+}
 
 void TOCDArticle::GetLayer(std::string& LayerXML) {
   std::vector<const TOCDArticlePropertyValue*> carriers;

@@ -446,6 +446,8 @@ class TCustomArticle {
   TNotifyEvent2 OnArticleGraphicChange;
 };
 
+class TOCDArticleGraphicODB;
+
 class TOCDArticle final : public TCustomArticle {
  public:
   TOCDArticle(TOCD_CacheManager* aOCD_CacheManager, const TOCDCatalogXCFRec& aOCDCatalogXCF,
@@ -502,6 +504,11 @@ class TOCDArticle final : public TCustomArticle {
   // completed; skipped without a link.
   void GetLayer(std::string& LayerXML);
   void GetBitmap(std::string& BitmapXML);
+  // The evaluated ODB documents of the current configuration (empty
+  // without a link or without documents).
+  void GetODBList(std::string& aODB2D, std::string& aODB3D);
+  TOCDArticleGraphicODB& GraphicODB();
+  void SetLoadStatus(TOCDArticleLoadStatus aStatus) { fArticleLoadStatus = aStatus; }
 
   TOCD_CacheManager* CacheManager() const { return fOCD_CacheManager; }
   const TOCDCatalogXCFRec& BasicCatalogXCF() const { return fBasicCatalogXCF; }
@@ -516,6 +523,7 @@ class TOCDArticle final : public TCustomArticle {
   const TVarCondArr& VarConds() const { return fVarConds; }
   TVarCondArr& VarConds() { return fVarConds; }
   const std::string& CatalogPath() const { return fCatalogPath; }
+  const std::string& DebugPropertyCatalogSerieID() const { return fDebugPropertyCatalogSerieID; }
   std::vector<std::string>& UserMessages() { return fUserMessages; }
   // Who a relation object belongs to, for messages.
   std::string RelationOwner(const TOCD_RelObject* aRelObject) const;
@@ -553,6 +561,7 @@ class TOCDArticle final : public TCustomArticle {
   bool fArticleInitStatus = false;
   bool fFirstInitDone = false;
   std::unique_ptr<TOCDArticleProperties> fArticleProperties;
+  std::unique_ptr<TOCDArticleGraphicODB> fGraphicODB;
 };
 
 }  // namespace kelmoria::configurator

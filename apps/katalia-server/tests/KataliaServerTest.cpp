@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,9 +16,13 @@
 #include "Katalia_TLB.h"
 #include "RpcTransport.h"
 #include "TestEnvironment.h"
+#include "UnitConfig.h"
+#include "Web_OCDSessionGuard.h"
 
 namespace kelmoria::katalia {
 namespace {
+
+constexpr const char* kKeyKataliaSettings = "\\Software\\Tarvik\\Kelmoria5\\Katalia";
 
 std::uint16_t FreePort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -33,27 +38,44 @@ std::uint16_t FreePort() {
 
 class KataliaServerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fixture::InstallCatalogueFixture(kelmoria::testing::TempDir() / "daten");
+  void SetUp() override { fixture::InstallCatalogueFixture(kelmoria::testing::TempDir() / "daten"); }
+  // Starts the daemon; the first line it writes (empty when it ended first)
+  // and, in exitCode, how it ended when it wrote none.
+  std::string Launch(std::vector<std::string> extra = {}, int* exitCode = nullptr) {
     port_ = FreePort();
     httpPort_ = FreePort();
     int out[2];
-    ASSERT_EQ(::pipe(out), 0);
+    if (::pipe(out) != 0) return {};
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(out[1], 1);
       ::close(out[0]);
-      std::string p = std::to_string(port_), h = std::to_string(httpPort_);
-      ::execl(KATALIA_SERVER, KATALIA_SERVER, "--port", p.c_str(), "--http-port", h.c_str(), "--max-request", "4096",
-              nullptr);
+      std::vector<std::string> args = {KATALIA_SERVER, "--port", std::to_string(port_), "--http-port",
+                                       std::to_string(httpPort_), "--max-request", "4096"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(KATALIA_SERVER, argv.data());
       ::_exit(127);
     }
     ::close(out[1]);
     FILE* f = ::fdopen(out[0], "r");
     char line[128] = "";
-    ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+    const bool got = std::fgets(line, sizeof line, f) != nullptr;
     std::fclose(f);
-    EXPECT_EQ(std::string(line), "bereit " + std::to_string(port_) + " " + std::to_string(httpPort_) + "\n");
+    if (!got) {
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+      pid_ = -1;
+      if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return {};
+    }
+    return line;
+  }
+  void Start() {
+    const std::string line = Launch();
+    EXPECT_EQ(line, "bereit " + std::to_string(port_) + " " + std::to_string(httpPort_) + "\n");
   }
   int Stop() {
     ::kill(pid_, SIGTERM);
@@ -70,6 +92,7 @@ class KataliaServerTest : public ::testing::Test {
 };
 
 TEST_F(KataliaServerTest, ServesBothTransportsAndKeepsServingAfterBadClients) {
+  Start();
   const rpc::TRpcRequest serie{dispid::ocdGetSerie,
                                {std::string("KEL"), std::string("BUERO"), std::string("DE"), std::monostate{}}};
   rpc::TRpcTcpClient tcp("127.0.0.1", port_);
@@ -100,6 +123,7 @@ TEST_F(KataliaServerTest, ServesBothTransportsAndKeepsServingAfterBadClients) {
 // Under load the daemon stops on SIGTERM by closing its connections, also
 // the half-sent ones, and ends cleanly.
 TEST_F(KataliaServerTest, StopsOnSigtermWhileClientsAreBusy) {
+  Start();
   const rpc::TRpcRequest serie{dispid::ocdGetSerie,
                                {std::string("KEL"), std::string("BUERO"), std::string("DE"), std::monostate{}}};
   rpc::TRpcTcpClient idle("127.0.0.1", port_);
@@ -135,6 +159,34 @@ TEST_F(KataliaServerTest, StopsOnSigtermWhileClientsAreBusy) {
   for (auto& t : busy) t.join();
   EXPECT_EQ(ended, 8);
   ::close(half);
+}
+
+// Beyond loopback the daemon starts only with the installation's key, and
+// serves a client only after it has given that key.
+TEST_F(KataliaServerTest, BeyondLoopbackOnlyWithTheAccessKey) {
+  int code = 0;
+  EXPECT_EQ(Launch({"--bind", "0.0.0.0"}, &code), "");
+  EXPECT_EQ(code, 2);
+  const auto keyFile = kelmoria::testing::TempDir() / "katalia.key";
+  TqvoConfig::WriteRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyKataliaSettings, "AccessKeyFile",
+                             keyFile.string());
+  EXPECT_EQ(Launch({"--bind", "0.0.0.0"}, &code), "");  // named, but not there
+  EXPECT_EQ(code, 2);
+  std::ofstream(keyFile) << "werkstatt-7f3a\n";
+  ASSERT_NE(Launch({"--bind", "0.0.0.0"}), "");
+
+  const rpc::TRpcRequest serie{dispid::ocdGetSerie,
+                               {std::string("KEL"), std::string("BUERO"), std::string("DE"), std::monostate{}}};
+  const rpc::TRpcRequest logon{dispid::tarvikSessionLogon, {std::string("werkstatt-7f3a"), std::string()}};
+  rpc::TRpcTcpClient tcp("127.0.0.1", port_);
+  rpc::TRpcHttpClient http("127.0.0.1", httpPort_);
+  EXPECT_EQ(tcp.Call(serie).Code, kRpcAccessDenied);
+  EXPECT_EQ(http.Call(serie).Code, kRpcAccessDenied);
+  EXPECT_EQ(tcp.Call(logon).Code, 0);
+  EXPECT_EQ(http.Call(logon).Code, 0);
+  EXPECT_EQ(tcp.Call(serie).Code, 0);
+  EXPECT_EQ(http.Call(serie).Code, 0);
+  EXPECT_EQ(Stop(), 0);
 }
 
 // The help speaks the user's language.
