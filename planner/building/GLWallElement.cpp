@@ -100,6 +100,21 @@ int RequiredInt(pugi::xml_node Node, const char* Name) {
   Fail(Translate("Der Wandelement-Eintrag enthält keine Zahl: ") + Name);
 }
 
+// A part's node. From a scene the node carries no geometry: the part keeps
+// the template's meshes and lines and reads only its own values.
+void LoadPart(TGLMaterialProxyObject* Part, pugi::xml_node Container, bool FromScene) {
+  pugi::xml_node o = Container.child("object");
+  if (!o || !Part) return;
+  if (!FromScene) {
+    Part->LoadFromXML(o, false);
+    return;
+  }
+  pugi::xml_document own;
+  pugi::xml_node copy = own.append_copy(o);
+  copy.remove_child("children");
+  Part->LoadFromXML(copy, true);
+}
+
 }  // namespace
 
 // ---- the plan symbol's shape
@@ -419,6 +434,8 @@ void TGLWallElement::StretchParts(int Axis, float New, float Old) {
 
 void TGLWallElement::SetWidth(float Value) {
   if (!(Value > 0) || !std::isfinite(Value)) return;
+  // An element wider than its wall would cut the wall apart.
+  if (const TGLWall* w = Wall(); w && Value > w->GetLength()) return;
   const float left = GetAbstandLinks();
   const float old = Width;
   Width = Value;
@@ -671,7 +688,9 @@ void TGLWallElement::LoadFromXML(pugi::xml_node Node, bool FromScene) {
     if (std::string_view(s.attribute("type").value()) == "TGLWE_Fluegel")
       for (const char* c : {"fenster", "scheibe", "griff"}) RequiredChild(s, c);
 
-  if (Node.child("id")) SetID(RequiredInt(Node, "id"));
+  // A file's id belongs to the scene it was made in; only a scene's own
+  // elements take theirs.
+  if (Node.child("id") && FromScene) SetID(RequiredInt(Node, "id"));
   FileName = Node.child_value("file");
   Description = Node.child_value("description");
   Mode = mode;
@@ -687,8 +706,8 @@ void TGLWallElement::LoadFromXML(pugi::xml_node Node, bool FromScene) {
   SetDrehenUm180(turned);
   LoadTransformFromXML(Node, *this);
   if (auto o = cut.child("object"); o && SchnittObjekt) LoadMeshFromXML(o, *SchnittObjekt, FromScene);
-  if (auto o = frame.child("object"); o && Rahmen) Rahmen->LoadFromXML(o, FromScene);
-  if (auto o = sill.child("object"); o && Schwelle) Schwelle->LoadFromXML(o, FromScene);
+  LoadPart(Rahmen, frame, FromScene);
+  LoadPart(Schwelle, sill, FromScene);
   int i = 0;
   for (auto s = children.first_child(); s; s = s.next_sibling(), ++i) {
     if (std::string_view(s.name()) != "object" || std::string_view(s.attribute("type").value()) != "TGLWE_Fluegel") continue;
@@ -701,9 +720,9 @@ void TGLWallElement::LoadFromXML(pugi::xml_node Node, bool FromScene) {
     }
     LoadTransformFromXML(s, *this);
     if (!f) continue;
-    if (auto o = s.child("fenster").child("object"); o && f->Fenster) f->Fenster->LoadFromXML(o, FromScene);
-    if (auto o = s.child("scheibe").child("object"); o && f->Scheibe) f->Scheibe->LoadFromXML(o, FromScene);
-    if (auto o = s.child("griff").child("object"); o && f->Griff) f->Griff->LoadFromXML(o, FromScene);
+    LoadPart(f->Fenster, s.child("fenster"), FromScene);
+    LoadPart(f->Scheibe, s.child("scheibe"), FromScene);
+    LoadPart(f->Griff, s.child("griff"), FromScene);
     if (f->Scheibe) f->Scheibe->SetMultiTexture(true);
   }
   // The mirror reaches parts read after it was set.

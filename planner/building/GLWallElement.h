@@ -115,8 +115,8 @@ class TGLWallElement : public TGLWallElementBase {
   gl::TAffineVector GetWallPosition() const;
 
   // ---- size and switches
-  // Sizes of 0 or below (and not numbers) are refused: the parts stretch
-  // by new / old.
+  // Sizes of 0 or below (and not numbers), and a width beyond the wall's
+  // length, are refused: the parts stretch by new / old.
   void SetWidth(float Value);
   void SetHeight(float Value);
   void FitToWallThickness() override;

@@ -50,5 +50,9 @@ struct TDXFExportContext {
 // The blocks as BLOCK entities (base point 0, 0, 0) of the layer "0",
 // created when missing.
 void WriteDXFBlocks(DXF_Object& Document, const std::vector<TDXFPlainBlock>& Blocks);
+// A DXF file of the export: every block but Model as a BLOCK, Model's
+// entities and inserts in the drawing itself (layer "0"). EOSError when
+// the file cannot be written.
+void SaveDXFDrawing(const std::string& Path, const TDXFExportContext& Export, std::size_t Model);
 
 }  // namespace kelmoria
