@@ -278,7 +278,8 @@ void TGLWallElement::Assign(const TGLBaseSceneObject& Source) {
   if (s != 0 && NewIDOnAssign) {
     SetID(0);
     if (manager_) ID = manager_->GetFreeID();
-  } else if (s != ID) {
+  } else if (s != ID && s != 0) {
+    // A template has no id: the element keeps the one it got in its scene.
     SetID(0);
     ID = s;
   }

@@ -212,6 +212,10 @@ TEST(WallElements, IdsAndCopies) {
   EXPECT_EQ(fresh->ID, freeId);
   EXPECT_EQ(fresh->OldID, a->ID);
   EXPECT_EQ(floor.FindObjectByID(fresh->ID), fresh);
+  // A template has no id: the element keeps its own.
+  const int own = fresh->ID;
+  fresh->Assign(*tpl);
+  EXPECT_EQ(fresh->ID, own);
 }
 
 TEST(WallElements, OpeningsCutThroughTheWall) {
