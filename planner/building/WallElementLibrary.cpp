@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "GLWallElement.h"
+#include "Streams.h"
+#include "XMLValueEncodings.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -116,6 +118,54 @@ bool StoreEmbeddedWallElement(const std::string& Name, const std::string& Bytes,
     fs::remove(temp, ec);
     Error = Translate("Die Wandelement-Datei kann nicht gespeichert werden: ") + target.string();
     return false;
+  }
+  return true;
+}
+
+void LoadEmbeddedWallElements(pugi::xml_node WallElements, std::vector<std::unique_ptr<TGLWallElement>>& Templates,
+                              std::vector<std::string>& Errors) {
+  for (auto n : WallElements.children("wallelement")) {
+    const std::string name = n.attribute("name").value();
+    std::string bytes, error;
+    try {
+      bytes = XMLStrToStream(n.text().get())->DataString();
+    } catch (const std::exception&) {
+      Errors.push_back(name + ": " + Translate("Die Wandelement-Datei ist beschädigt."));
+      continue;
+    }
+    if (!StoreEmbeddedWallElement(name, bytes, error)) {
+      Errors.push_back(name + ": " + error);
+      continue;
+    }
+    auto e = std::make_unique<TGLWallElement>(nullptr);
+    try {
+      if (e->LoadFromFile(FindWallElementFile(name))) Templates.push_back(std::move(e));
+    } catch (const std::exception& err) {
+      Errors.push_back(name + ": " + err.what());
+    }
+  }
+}
+
+bool SaveEmbeddedWallElements(pugi::xml_node Parent, const std::vector<std::string>& Names, std::string& Error) {
+  const auto lower = [](std::string s) {
+    // Names differing only in case are one file.
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::map<std::string, std::string> byKey;
+  for (const auto& n : Names) byKey.emplace(lower(n), n);
+  pugi::xml_node list = Parent.append_child("wallelements");
+  for (const auto& [key, name] : byKey) {
+    const std::string path = FindWallElementFile(name);
+    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || !in) {
+      Error = Translate("Die Wandelement-Datei kann nicht geöffnet werden: ") + name;
+      return false;
+    }
+    TMemoryStream bytes(std::string(std::istreambuf_iterator<char>(in), {}));
+    pugi::xml_node e = list.append_child("wallelement");
+    e.append_attribute("name") = name.c_str();
+    e.text().set(StreamToXMLStr(bytes).c_str());
   }
   return true;
 }

@@ -3,6 +3,9 @@
 // program and a per-user folder beside it for the files that scenes bring
 // along. A user file of the same name is found first.
 
+#include <pugixml.hpp>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,5 +42,18 @@ std::vector<TWallElementFile> ListWallElementFiles();
 // German message and nothing written when the name is not a bare library
 // name or the bytes are no sound wall-element file.
 bool StoreEmbeddedWallElement(const std::string& Name, const std::string& Bytes, std::string& Error);
+
+class TGLWallElement;
+
+// The "wallelements" element of a scene or floor file: each "wallelement"
+// (attribute name, the file in base64) is stored through
+// StoreEmbeddedWallElement and its library file loaded as a template.
+// Refused or unreadable entries are left out, each with a German message.
+void LoadEmbeddedWallElements(pugi::xml_node WallElements, std::vector<std::unique_ptr<TGLWallElement>>& Templates,
+                              std::vector<std::string>& Errors);
+// Appends "wallelements" with one "wallelement" per library file name
+// (sorted and unique without regard to case; the first spelling stays).
+// False with the message when a file is not in the library.
+bool SaveEmbeddedWallElements(pugi::xml_node Parent, const std::vector<std::string>& Names, std::string& Error);
 
 }  // namespace kelmoria

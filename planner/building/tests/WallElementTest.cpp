@@ -478,6 +478,47 @@ TEST(WallElementLibrary, StoringRefusesHostileNamesAndBrokenFiles) {
   EXPECT_FALSE(fs::exists(lib.user / "fenster1.qvvw"));
 }
 
+TEST(WallElementLibrary, FilesCarriedBySceneGoThroughTheCheck) {
+  TLibraryFolders lib;
+  std::ofstream(lib.program / "Fenster1.qvvw", std::ios::binary) << MakeTemplate(weWindow)->SaveToBytes();
+  std::ofstream(lib.program / "tür2.qvvw", std::ios::binary) << MakeTemplate(weDoor)->SaveToBytes();
+  pugi::xml_document doc;
+  std::string error;
+  ASSERT_TRUE(SaveEmbeddedWallElements(doc.append_child("roommanager"), {"tür2.qvvw", "Fenster1.qvvw", "fenster1.qvvw"}, error));
+  pugi::xml_node list = doc.first_child().child("wallelements");
+  std::vector<std::string> names;
+  for (auto e : list.children("wallelement")) names.push_back(e.attribute("name").value());
+  EXPECT_EQ(names, (std::vector<std::string>{"Fenster1.qvvw", "tür2.qvvw"})) << "sorted, one per file whatever the case";
+  EXPECT_FALSE(SaveEmbeddedWallElements(doc.append_child("x"), {"fehlt.qvvw"}, error));
+  EXPECT_FALSE(error.empty());
+
+  // The same list read in another installation, with hostile entries
+  // added: only the sound files land, in the user folder.
+  const std::string good = list.first_child().text().get();
+  fs::remove(lib.program / "Fenster1.qvvw");
+  fs::remove(lib.program / "tür2.qvvw");
+  for (const char* hostile : {"../x.qvvw", "/etc/x"}) {
+    pugi::xml_node e = list.append_child("wallelement");
+    e.append_attribute("name") = hostile;
+    e.text().set(good.c_str());
+  }
+  pugi::xml_node broken = list.append_child("wallelement");
+  broken.append_attribute("name") = "kaputt.qvvw";
+  broken.text().set("bm9jaCBrZWluZSBEYXRlaQ==");
+  std::vector<std::unique_ptr<TGLWallElement>> templates;
+  std::vector<std::string> errors;
+  LoadEmbeddedWallElements(list, templates, errors);
+  ASSERT_EQ(templates.size(), 2u);
+  EXPECT_EQ(templates[1]->Mode, weDoor);
+  EXPECT_EQ(errors.size(), 3u);
+  EXPECT_TRUE(fs::exists(lib.user / "Fenster1.qvvw"));
+  EXPECT_TRUE(fs::exists(lib.user / "tür2.qvvw"));
+  EXPECT_FALSE(fs::exists(lib.user / "kaputt.qvvw"));
+  EXPECT_FALSE(fs::exists(lib.root / "x.qvvw"));
+  EXPECT_FALSE(fs::exists(lib.root / "benutzer" / "x.qvvw"));
+  EXPECT_TRUE(fs::is_empty(lib.program));
+}
+
 // ---- plan symbol and exports
 
 TEST(WallElementSymbol, ShapesByMode) {
