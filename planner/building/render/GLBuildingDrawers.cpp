@@ -8,6 +8,7 @@
 #include <mutex>
 #include <typeindex>
 
+#include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLMaterialProxyObject.h"
 #include "GLRenderer.h"
@@ -219,6 +220,27 @@ void DrawWallElementSymbol(TGLRenderer&, TGLBaseSceneObject& o) {
   glPopAttrib();
 }
 
+// Line, extension lines and arrows of a dimension; its text waits for the
+// scene's text drawing (TGeometry::Label holds it).
+void DrawDimension(TGLRenderer&, TGLBaseSceneObject& o) {
+  auto& d = static_cast<TGLDimensionLine&>(o);
+  if (!d.VisibleInPlan()) return;
+  const TGLDimensionLine::TGeometry g = d.Geometry();
+  if (g.Empty) return;
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
+  TUnlit unlit;
+  glDisable(GL_CULL_FACE);
+  glColor4fv(d.Diffuse.data());
+  glBegin(GL_LINES);
+  Vertex(g.A), Vertex(g.B);
+  for (const auto& e : g.Extensions) Vertex(e[0]), Vertex(e[1]);
+  glEnd();
+  glBegin(GL_TRIANGLES);
+  for (const auto& a : g.Arrows) Vertex(a[0]), Vertex(a[1]), Vertex(a[2]);
+  glEnd();
+  glPopAttrib();
+}
+
 }  // namespace
 
 void RegisterBuildingDrawers() {
@@ -230,6 +252,7 @@ void RegisterBuildingDrawers() {
     TGLRenderer::RegisterDrawer(typeid(TGLRoom), DrawRoom);
     TGLRenderer::RegisterDrawer(typeid(TGLFloor), DrawFloor);
     TGLRenderer::RegisterDrawer(typeid(TGLWallElementSymbol), DrawWallElementSymbol);
+    TGLRenderer::RegisterDrawer(typeid(TGLDimensionLine), DrawDimension);
     // The floor's pane pass draws the panes of wall elements; a wall
     // without elements has none.
     TGLRenderer::RegisterDrawer(typeid(TGLDirectScheibe), [](TGLRenderer&, TGLBaseSceneObject&) {});

@@ -2,6 +2,7 @@
 // above (1 m = 20 pixels, the floor origin at the picture's centre).
 #include <gtest/gtest.h>
 
+#include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLMemoryViewer.h"
 #include "GLWallElement.h"
@@ -128,6 +129,24 @@ TEST(BuildingRender, DoorSymbolFillsTheOpeningAndSwingsToItsSide) {
     EXPECT_TRUE(DarkNear(img, PlanView::At(leafX, -1.5f)));
     EXPECT_FALSE(DarkNear(img, PlanView::At(-leafX, -1.5f)));
   }
+}
+
+TEST(BuildingRender, DimensionLineWithArrows) {
+  PlanView v;
+  auto* d = static_cast<TGLDimensionLine*>(v.floor->Dimensions->AddChild(std::make_unique<TGLDimensionLine>(v.floor, nullptr)));
+  d->SetMode(dmHorizontal);
+  d->SetDistance(-1);
+  d->V1 = {-3, 0, 0}, d->V2 = {3, 0, 0};
+  d->Diffuse = {1, 0, 0, 1};
+  const QImage img = v.viewer.Render();
+  // The line at z = -1 from x = -3 to 3; nothing at the measured points' row.
+  int red = 0;
+  for (int x = 45; x <= 155; ++x) red += IsRed(img.pixel(x, PlanView::At(0, -1).y())) || IsRed(img.pixel(x, PlanView::At(0, -1).y() + 1));
+  EXPECT_GT(red, 100);
+  EXPECT_TRUE(IsWhite(img.pixel(PlanView::At(0, 0.5f))));
+  d->V2 = d->V1;
+  const QImage none = v.viewer.Render();
+  EXPECT_TRUE(IsWhite(none.pixel(PlanView::At(0, -1))));
 }
 
 }  // namespace
