@@ -151,12 +151,7 @@ void TGLDimensionLine::DrawToCanvas(QPainter& Canvas) {
   const TGeometry g = Geometry();
   if (g.Empty) return;
   const TMatrix m = AbsoluteMatrix();
-  const auto paper = [&](const TAffineVector& p) {
-    const TAffineVector w = VectorTransform(p, m);
-    int x = 0, y = 0;
-    WorldToPaper({w[0], w[1], w[2], 1}, x, y);
-    return QPoint(x, y);
-  };
+  const auto paper = [&](const TAffineVector& p) { return PaperPoint(p, m); };
   const TColor c = VectorToColor(Diffuse);
   const QColor colour(c & 255, c >> 8 & 255, c >> 16 & 255);
   Canvas.save();

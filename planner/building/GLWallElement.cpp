@@ -521,18 +521,7 @@ bool TGLWallElement::Blended() const {
   return false;
 }
 
-void TGLWallElement::SetID(int Value) {
-  if (Value < 1 && ID != 0) {
-    if (manager_) manager_->ReleaseID(ID);
-  } else if (manager_) {
-    if (ID != 0) manager_->ReleaseID(ID);
-    if (Value > 0 && manager_->RegisterID(Value, true) < 0) {
-      Value = manager_->IDList.empty() ? 1 : manager_->IDList.back() + 1;
-      manager_->RegisterID(Value, true);
-    }
-  }
-  ID = Value;
-}
+void TGLWallElement::SetID(int Value) { ID = ChangeObjectID(manager_, ID, Value); }
 
 // ---- sash colours and materials
 

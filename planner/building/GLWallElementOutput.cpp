@@ -110,12 +110,7 @@ void TGLWallElement::DrawToCanvas(QPainter& Canvas) const {
   const TWallElementSymbolShape s = WallElementSymbolShape(Mode, Width, w ? w->thickness : FittedThickness);
   const TMatrix m = Holder->AbsoluteMatrix();
   const float mx = AnschlagWechseln ? -1.0f : 1.0f;
-  const auto paper = [&](TWallElementSymbolShape::TPoint2 p) {
-    const TAffineVector v = VectorTransform({mx * p.x, 0, p.z}, m);
-    int x = 0, y = 0;
-    WorldToPaper({v[0], v[1], v[2], 1}, x, y);
-    return QPoint(x, y);
-  };
+  const auto paper = [&](TWallElementSymbolShape::TPoint2 p) { return PaperPoint({mx * p.x, 0, p.z}, m); };
   Canvas.save();
   Canvas.setPen(Qt::NoPen);
   Canvas.setBrush(QBrush(QColorOf(WallElement2D ? WallElement2D->Diffuse : TVector{1, 1, 1, 1})));

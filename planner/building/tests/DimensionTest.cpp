@@ -23,6 +23,23 @@ using namespace gl;
 using testing_support::MakeTemplate;
 using testing_support::Near;
 
+// A floor with a scene manager (for ids) and a wall 4 m along x with a
+// window centred 2 m from its first node.
+struct TWallWithWindow {
+  TGLSceneManager sm{false, nullptr, nullptr};
+  TGLFloor floor;
+  TGLWall* w;
+  TGLWallElement* e;
+  TWallWithWindow() {
+    floor.SetSceneManager(&sm);
+    w = floor.AddWall({0, 0, 0}, {4, 0, 0});
+    e = static_cast<TGLWallElement*>(w->AddChild(std::make_unique<TGLWallElement>(w)));
+    e->Assign(*MakeTemplate());
+    w->RefitElements();
+    e->SetAbstandP1(2);
+  }
+};
+
 TGLDimensionLine* AddDimension(TGLFloor& Floor) {
   return static_cast<TGLDimensionLine*>(Floor.Dimensions->AddChild(std::make_unique<TGLDimensionLine>(&Floor, nullptr)));
 }
@@ -98,14 +115,10 @@ TEST(Dimensions, EqualPointsDrawNothingAndAFixedTextReplacesTheLength) {
 }
 
 TEST(Dimensions, EndsFollowWallsAndElementsAndFreezeWhenTheyGo) {
-  TGLSceneManager sm(false, nullptr, nullptr);
-  TGLFloor floor;
-  floor.SetSceneManager(&sm);
-  TGLWall* w = floor.AddWall({0, 0, 0}, {4, 0, 0});
-  auto* e = static_cast<TGLWallElement*>(w->AddChild(std::make_unique<TGLWallElement>(w)));
-  e->Assign(*MakeTemplate());
-  w->RefitElements();
-  e->SetAbstandP1(2);
+  TWallWithWindow t;
+  TGLFloor& floor = t.floor;
+  TGLWall* w = t.w;
+  TGLWallElement* e = t.e;
   TGLDimensionLine* d = AddDimension(floor);
   d->SetMode(dmHorizontal);
   d->SetObject1(w), d->Edge1 = 1;  // first face start
@@ -140,14 +153,10 @@ TEST(Dimensions, EndsFollowWallsAndElementsAndFreezeWhenTheyGo) {
 }
 
 TEST(Dimensions, RemovingAWallFreezesTheEndsOnItsElements) {
-  TGLSceneManager sm(false, nullptr, nullptr);
-  TGLFloor floor;
-  floor.SetSceneManager(&sm);
-  TGLWall* w = floor.AddWall({0, 0, 0}, {4, 0, 0});
-  auto* e = static_cast<TGLWallElement*>(w->AddChild(std::make_unique<TGLWallElement>(w)));
-  e->Assign(*MakeTemplate());
-  w->RefitElements();
-  e->SetAbstandP1(2);
+  TWallWithWindow t;
+  TGLFloor& floor = t.floor;
+  TGLWall* w = t.w;
+  TGLWallElement* e = t.e;
   TGLDimensionLine* d = AddDimension(floor);
   d->SetMode(dmHorizontal);
   d->V1 = {0, 0, 0};
