@@ -216,7 +216,7 @@ TGLWallElement::TGLWallElement(const TGLWallElement& Other)
       Render3DMeshes(Other.Render3DMeshes),
       Render3DLines(Other.Render3DLines),
       Render3DWhite(Other.Render3DWhite),
-      manager_(Other.manager_) {
+      manager_(nullptr) {
   ID = Other.ID;
   OldID = Other.OldID;
 }
@@ -277,13 +277,19 @@ void TGLWallElement::Assign(const TGLBaseSceneObject& Source) {
   const int s = src->ID;
   if (s != 0 && NewIDOnAssign) {
     SetID(0);
-    if (manager_) ID = manager_->GetFreeID();
+    if (TGLSceneManager* sm = SceneManager()) ID = sm->GetFreeID();
   } else if (s != ID && s != 0) {
     // A template has no id: the element keeps the one it got in its scene.
     SetID(0);
     ID = s;
   }
   OldID = s;
+}
+
+TGLSceneManager* TGLWallElement::SceneManager() const {
+  if (manager_) return manager_;
+  const TGLWall* w = Wall();
+  return w ? w->SceneManager() : nullptr;
 }
 
 float TGLWallElement::WallThickness() const {
@@ -521,7 +527,7 @@ bool TGLWallElement::Blended() const {
   return false;
 }
 
-void TGLWallElement::SetID(int Value) { ID = ChangeObjectID(manager_, ID, Value); }
+void TGLWallElement::SetID(int Value) { ID = ChangeObjectID(SceneManager(), ID, Value); }
 
 // ---- sash colours and materials
 
@@ -705,7 +711,7 @@ void TGLWallElement::LoadFromXML(pugi::xml_node Node, bool FromScene) {
     if (FromScene) {
       f = Fluegel && i < Fluegel->Count() ? dynamic_cast<TGLWE_Fluegel*>(Fluegel->Children(i)) : nullptr;
     } else if (Fluegel) {
-      f = Fluegel->AddNewChild<TGLWE_Fluegel>(manager_);
+      f = Fluegel->AddNewChild<TGLWE_Fluegel>(SceneManager());
       f->Name = s.attribute("name").value();
     }
     LoadTransformFromXML(s, *this);

@@ -92,7 +92,9 @@ class TGLWallElement : public TGLWallElementBase {
   bool Render3DMeshes = true;
   bool Render3DLines = false;
   bool Render3DWhite = false;
-  TGLSceneManager* SceneManager() const { return manager_; }
+  // The scene manager the element was created for, or for a copy that of
+  // the wall holding it (a detached copy has none and gives no id back).
+  TGLSceneManager* SceneManager() const;
 
   // ---- the wall
   TGLWall* Wall() const { return dynamic_cast<TGLWall*>(Parent()); }

@@ -82,6 +82,29 @@ TEST(WallElements, PositionAlongTheWallIsClampedToTheWall) {
   EXPECT_EQ(tpl->GetAbstandP1(), 0);
 }
 
+TEST(WallElements, DraggingFollowsThePointAlongTheWall) {
+  struct {
+    TAffineVector n1, n2, point;
+    float expected;
+    const char* why;
+  } cases[] = {
+      {{0, 0, 0}, {4, 0, 0}, {2.3f, 0, 0.1f}, 2.3f, "along x"},
+      {{1, 0, 1}, {1, 0, -3}, {1.05f, 0, -0.7f}, 1.7f, "along -z from (1, 1)"},
+      {{4, 0, 2}, {0, 0, 2}, {3, 0, 2.2f}, 1.0f, "backwards along x"},
+      {{0, 0, 0}, {3, 0, -3}, {2, 0, -2}, 2.828427f, "diagonal"},
+      {{0, 0, 0}, {4, 0, 0}, {-3, 0, 0}, 0.5f, "clamped before the first node"},
+  };
+  const auto tpl = MakeTemplate();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TGLFloor floor;
+    TGLWall* w = floor.AddWall(c.n1, c.n2);
+    TGLWallElement* e = Insert(w, *tpl, 2);
+    e->MoveToPoint(c.point);
+    EXPECT_NEAR(e->GetAbstandP1(), c.expected, 1e-5);
+  }
+}
+
 TEST(WallElements, SizesStretchThePartsAndKeepTheNearEdgeAndTheSill) {
   TGLFloor floor;
   TGLWall* w = floor.AddWall({0, 0, 0}, {4, 0, 0});
@@ -212,6 +235,21 @@ TEST(WallElements, IdsAndCopies) {
   EXPECT_EQ(fresh->ID, freeId);
   EXPECT_EQ(fresh->OldID, a->ID);
   EXPECT_EQ(floor.FindObjectByID(fresh->ID), fresh);
+  // A cloned wall's elements point at their own parts.
+  auto clone = w->Clone();
+  auto* cw = dynamic_cast<TGLWall*>(clone.get());
+  ASSERT_TRUE(cw);
+  ASSERT_EQ(cw->Elements().size(), 4u);
+  for (auto* ce : cw->Elements()) {
+    auto* el = static_cast<TGLWallElement*>(ce);
+    EXPECT_EQ(el->Holder->Parent(), el);
+    EXPECT_EQ(el->Rahmen->Parent(), el->Holder);
+    EXPECT_EQ(el->WallElement2D->Parent(), el->Holder);
+  }
+  // Dropping the detached clone gives none of the elements' ids back.
+  const std::vector<int> before = sm.IDList;
+  clone.reset();
+  EXPECT_EQ(sm.IDList, before);
   // A template has no id: the element keeps its own.
   const int own = fresh->ID;
   fresh->Assign(*tpl);
