@@ -183,6 +183,35 @@ TEST(WallElements, MirrorAndTurn) {
   EXPECT_NEAR(e->GetAbstandP1(), 1.5f, 1e-5);
 }
 
+TEST(WallElements, DisplaySwitchesAndSashColours) {
+  const auto e = MakeTemplate(weWindow, 2);
+  e->SetRender2D(false);
+  EXPECT_FALSE(e->WallElement2D->Visible);
+  EXPECT_TRUE(e->Rahmen->Visible && e->Schwelle->Visible && e->Fluegel->Visible);
+  e->SetRender2D(true);
+  EXPECT_TRUE(e->WallElement2D->Visible);
+  EXPECT_FALSE(e->Rahmen->Visible || e->Fluegel->Visible);
+  e->SetRender3DLines(true);
+  e->SetRender3DMeshes(false);
+  for (auto* f : e->Sashes())
+    for (auto* p : {f->Fenster, f->Scheibe, f->Griff}) {
+      EXPECT_FALSE(p->Children(0)->Visible);
+      EXPECT_TRUE(p->Children(1)->Visible);
+    }
+  e->SetFensterColor(0x0000FF);
+  e->SetGriffColor(0x00FF00);
+  e->SetScheibeColor(0xFF0000);
+  EXPECT_EQ(e->GetFensterColor(), 0x0000FFu);
+  EXPECT_EQ(e->GetGriffColor(), 0x00FF00u);
+  EXPECT_EQ(e->GetScheibeColor(), 0xFF0000u);
+  EXPECT_EQ(e->Sashes()[1]->Fenster->Material.FrontProperties.Diffuse[0], 1);
+  EXPECT_TRUE(e->Sashes()[1]->Scheibe->Transparent()) << "the pane is transparent again";
+  const auto none = MakeTemplate(weOpening, 0);
+  EXPECT_EQ(none->GetFensterColor(), 0xFFFFFFu);
+  EXPECT_EQ(none->GetScheibeMaterial(), "");
+  none->SetGriffColor(0x123456);  // nothing to colour
+}
+
 TEST(WallElements, CornersAndTheNearestCorner) {
   TGLFloor floor;
   TGLWall* w = floor.AddWall({0, 0, 0}, {4, 0, 0});
