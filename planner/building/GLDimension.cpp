@@ -163,21 +163,37 @@ void TGLDimensionLine::DrawToCanvas(QPainter& Canvas) {
     const QPoint t[] = {paper(a[0]), paper(a[1]), paper(a[2])};
     Canvas.drawPolygon(t, 3);
   }
-  // The text: 0.2 m of the plan high, along the line, in the middle.
+  // The text: 0.2 m of the plan high (h paper units; k of them a metre).
+  const double N = std::max(1, PlanPrintSettings.Scale), screen = PlanPrintSettings.ScreenScale;
+  const int h = std::max(1, static_cast<int>(std::lround(screen * 20000 / N)));
+  const double k = screen * 100000 / N;
   QFont font = Canvas.font();
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(PlanPrintSettings.ScreenScale * 20000 / std::max(1, PlanPrintSettings.Scale)))));
+  font.setPixelSize(h);
   Canvas.setFont(font);
-  const QString label = QString::fromStdString(g.Label);
-  const int w = Canvas.fontMetrics().horizontalAdvance(label), h = font.pixelSize();
-  const TAffineVector mid = VectorScale(VectorAdd(g.A, g.B), 0.5f);
-  const QPoint at = paper(mid);
-  double angle = 0;
-  if (Mode == dmVertical) angle = Distance >= 0 ? -90 : 90;
-  if (Mode == dmDiagonal) angle = -(g.UpsideDown ? g.Angle - 180 : g.Angle);
-  Canvas.translate(at);
-  Canvas.rotate(angle);
-  const int above = Distance >= 0 ? -h / 4 : h;
-  Canvas.drawText(QPoint(-w / 2, above), label);
+  const double w = Canvas.fontMetrics().horizontalAdvance(QString::fromStdString(g.Label));
+  const float d = Distance;
+  TAffineVector anchor = VectorScale(VectorAdd(g.A, g.B), 0.5f);
+  int angle = 0;
+  QPoint shift(0, 0);
+  if (Mode == dmHorizontal) {
+    shift = QPoint(-static_cast<int>(std::lround(w / 2)), d > 0 ? h : 0);
+  } else if (Mode == dmVertical) {
+    angle = d >= 0 ? -90 : 90;
+    anchor[2] += static_cast<float>((d >= 0 ? -1 : 1) * w / 2 / k);
+  } else {
+    double K = g.Angle;
+    const double c = std::cos(K * cPIdiv180), sn = std::sin(K * cPIdiv180), wk = w / 2 / k, hk = h / k;
+    double dx, dz;
+    if (d >= 0 && !g.UpsideDown) dx = -wk * c - hk * sn, dz = -wk * sn + hk * c;
+    else if (d >= 0) dx = wk * c - hk / 2 * sn, dz = wk * sn + hk / 2 * c, K -= 180;
+    else if (!g.UpsideDown) dx = -wk * c + hk / 2 * sn, dz = -wk * sn - hk / 2 * c;
+    else dx = wk * c + hk * sn, dz = wk * sn - hk * c, K -= 180;
+    anchor[0] += static_cast<float>(dx), anchor[2] += static_cast<float>(dz);
+    angle = static_cast<int>(std::lround(-K));
+  }
+  const QPoint at = paper(anchor) + shift;
+  Canvas.setPen(QPen(colour));
+  DrawRotatedText(Canvas, at.x(), at.y(), g.Label, angle);
   Canvas.restore();
 }
 

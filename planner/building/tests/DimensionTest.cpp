@@ -255,6 +255,16 @@ TEST(Dimensions, PrintDrawsLineArrowsAndText) {
   int red = 0;
   for (int x = 60; x < 240; ++x) red += qRed(img.pixel(x, 125)) > 200 && qGreen(img.pixel(x, 125)) < 80;
   EXPECT_GT(red, 150);
+  // The text stands in the middle, on the side away from the measured
+  // points (they lie at paper y = 100, the line at 125).
+  const auto redIn = [&](int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 120; x < 180; ++x) n += qRed(img.pixel(x, y)) > 150 && qGreen(img.pixel(x, y)) < 150;
+    return n;
+  };
+  EXPECT_GT(redIn(127, 160), 10);
+  EXPECT_EQ(redIn(104, 123), 0);
 }
 
 }  // namespace
