@@ -38,10 +38,17 @@ struct TWallWithWindow {
     w->RefitElements();
     e->SetAbstandP1(2);
   }
+  TGLDimensionLine* Horizontal();
 };
 
 TGLDimensionLine* AddDimension(TGLFloor& Floor) {
   return static_cast<TGLDimensionLine*>(Floor.Dimensions->AddChild(std::make_unique<TGLDimensionLine>(&Floor, nullptr)));
+}
+
+TGLDimensionLine* TWallWithWindow::Horizontal() {
+  TGLDimensionLine* d = AddDimension(floor);
+  d->SetMode(dmHorizontal);
+  return d;
 }
 
 TEST(Dimensions, LineAndTextByMode) {
@@ -119,8 +126,7 @@ TEST(Dimensions, EndsFollowWallsAndElementsAndFreezeWhenTheyGo) {
   TGLFloor& floor = t.floor;
   TGLWall* w = t.w;
   TGLWallElement* e = t.e;
-  TGLDimensionLine* d = AddDimension(floor);
-  d->SetMode(dmHorizontal);
+  TGLDimensionLine* d = t.Horizontal();
   d->SetObject1(w), d->Edge1 = 1;  // first face start
   d->SetObject2(e), d->Edge2 = 2;  // element corner (-w/2, +t/2)
   EXPECT_EQ(d->ID1, w->id);
@@ -157,8 +163,7 @@ TEST(Dimensions, RemovingAWallFreezesTheEndsOnItsElements) {
   TGLFloor& floor = t.floor;
   TGLWall* w = t.w;
   TGLWallElement* e = t.e;
-  TGLDimensionLine* d = AddDimension(floor);
-  d->SetMode(dmHorizontal);
+  TGLDimensionLine* d = t.Horizontal();
   d->V1 = {0, 0, 0};
   d->SetObject2(e), d->Edge2 = 3;
   ASSERT_EQ(d->Geometry().Label, "2500");
