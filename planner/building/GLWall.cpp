@@ -306,19 +306,27 @@ void TGLWall::SetThickness(float X) {
   for (auto* e : Elements()) e->FitToWallThickness();
 }
 
-void TGLWall::SetID(int Value) {
-  TGLSceneManager* sm = SceneManager();
-  if (Value < 1 && id != 0) {
-    if (sm) sm->ReleaseID(id);
+int ChangeObjectID(TGLSceneManager* sm, int Current, int Value) {
+  if (Value < 1 && Current != 0) {
+    if (sm) sm->ReleaseID(Current);
   } else if (sm) {
-    if (id != 0) sm->ReleaseID(id);
+    if (Current != 0) sm->ReleaseID(Current);
     if (Value > 0 && sm->RegisterID(Value, true) < 0) {
       Value = sm->IDList.empty() ? 1 : sm->IDList.back() + 1;
       sm->RegisterID(Value, true);
     }
   }
-  id = Value;
+  return Value;
 }
+
+QPoint PaperPoint(const TAffineVector& P, const TMatrix& Matrix) {
+  const TAffineVector w = VectorTransform(P, Matrix);
+  int x = 0, y = 0;
+  WorldToPaper({w[0], w[1], w[2], 1}, x, y);
+  return QPoint(x, y);
+}
+
+void TGLWall::SetID(int Value) { id = ChangeObjectID(SceneManager(), id, Value); }
 
 void TGLWall::FindNearestCorner(const TAffineVector& P, float& Best, TGLBaseSceneObject*& BestObject, int& Corner,
                                 TAffineVector& BestPoint, float Tolerance) {
@@ -681,12 +689,7 @@ void TGLWall::DrawToCanvas(QPainter& Canvas) const {
   const TGLFloor* f = Floor();
   if (point1 < 0 || point2 < 0 || !f) return;
   const TMatrix m = AbsoluteMatrix();
-  const auto paper = [&](const TAffineVector& p) {
-    const TAffineVector w = VectorTransform(p, m);
-    int x = 0, y = 0;
-    WorldToPaper({w[0], w[1], w[2], 1}, x, y);
-    return QPoint(x, y);
-  };
+  const auto paper = [&](const TAffineVector& p) { return PaperPoint(p, m); };
   const QPoint F1 = paper(FirstStart), F2 = paper(FirstEnd), S1 = paper(SecondStart), S2 = paper(SecondEnd);
   const QPoint J1 = paper(JointStart), J2 = paper(JointEnd);
   const auto shapes = [&] {

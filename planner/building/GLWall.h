@@ -93,6 +93,12 @@ T* ChildAtSamePlace(const gl::TGLBaseSceneObject& Copy, const gl::TGLBaseSceneOb
   return i >= 0 && i < Copy.Count() ? dynamic_cast<T*>(Copy.Children(i)) : nullptr;
 }
 
+// The id an object of the scene's id space takes for Value (below 1: none),
+// its Current id given back; a taken id becomes the largest used id + 1.
+int ChangeObjectID(TGLSceneManager* Manager, int Current, int Value);
+// A point of the plan on the print, transformed by Matrix first.
+QPoint PaperPoint(const gl::TAffineVector& P, const gl::TMatrix& Matrix);
+
 // The name of the first free "<Name>_copy_<n>" of a library.
 std::string FreeCopyName(const gl::TGLMaterialLibrary& Library, const std::string& Name);
 

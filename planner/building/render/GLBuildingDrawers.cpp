@@ -8,10 +8,12 @@
 #include <mutex>
 #include <typeindex>
 
+#include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLMaterialProxyObject.h"
 #include "GLRenderer.h"
 #include "GLSceneManager.h"
+#include "GLWallElement.h"
 #include "PlannerGeometry.h"
 
 namespace kelmoria {
@@ -184,6 +186,61 @@ void DrawFloor(TGLRenderer&, TGLBaseSceneObject& o) {
   floor.UpdateViewMode(floor.SceneManager && floor.SceneManager->InteractorMode() == 1);
 }
 
+// The plan symbol of a wall element, given unswapped (the symbol's x
+// scale mirrors it) and lowered to just above the floor whatever the sill
+// height. Its distance texts wait for the scene's text drawing.
+void DrawWallElementSymbol(TGLRenderer&, TGLBaseSceneObject& o) {
+  auto& symbol = static_cast<TGLWallElementSymbol&>(o);
+  auto* e = symbol.Parent() ? dynamic_cast<TGLWallElement*>(symbol.Parent()->Parent()) : nullptr;
+  if (!e) return;
+  const TWallElementSymbolShape s = WallElementSymbolShape(e->Mode, e->Width, e->WallThickness());
+  const float h0 = e->Position()[1];
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
+  TUnlit unlit;
+  glDisable(GL_CULL_FACE);
+  glColor3f(0, 0, 0);
+  glBegin(GL_LINES);
+  for (const auto& l : s.Lines)
+    for (const auto& p : l) glVertex3f(p.x, 0.002f - h0, p.z);
+  glEnd();
+  glBegin(GL_LINE_STRIP);
+  for (const auto& p : s.Arc) glVertex3f(p.x, 0.002f - h0, p.z);
+  glEnd();
+  glNormal3f(0, 1, 0);
+  glColor4fv(symbol.Diffuse.data());
+  glBegin(GL_QUADS);
+  for (const auto& p : s.Fill) glVertex3f(p.x, 0.001f - h0, p.z);
+  if (s.Glass) {
+    const float hw = e->Width / 2;
+    glColor3f(0.9f, 0.9f, 0.9f);
+    for (const auto& p : {TWallElementSymbolShape::TPoint2{-hw, 0.05f}, {hw, 0.05f}, {hw, -0.05f}, {-hw, -0.05f}})
+      glVertex3f(p.x, 0.0015f - h0, p.z);
+  }
+  glEnd();
+  glPopAttrib();
+}
+
+// Line, extension lines and arrows of a dimension; its text waits for the
+// scene's text drawing (TGeometry::Label holds it).
+void DrawDimension(TGLRenderer&, TGLBaseSceneObject& o) {
+  auto& d = static_cast<TGLDimensionLine&>(o);
+  if (!d.VisibleInPlan()) return;
+  const TGLDimensionLine::TGeometry g = d.Geometry();
+  if (g.Empty) return;
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
+  TUnlit unlit;
+  glDisable(GL_CULL_FACE);
+  glColor4fv(d.Diffuse.data());
+  glBegin(GL_LINES);
+  Vertex(g.A), Vertex(g.B);
+  for (const auto& e : g.Extensions) Vertex(e[0]), Vertex(e[1]);
+  glEnd();
+  glBegin(GL_TRIANGLES);
+  for (const auto& a : g.Arrows) Vertex(a[0]), Vertex(a[1]), Vertex(a[2]);
+  glEnd();
+  glPopAttrib();
+}
+
 }  // namespace
 
 void RegisterBuildingDrawers() {
@@ -194,6 +251,8 @@ void RegisterBuildingDrawers() {
     TGLRenderer::RegisterDrawer(typeid(TGLNodeMarker), DrawNodeMarker);
     TGLRenderer::RegisterDrawer(typeid(TGLRoom), DrawRoom);
     TGLRenderer::RegisterDrawer(typeid(TGLFloor), DrawFloor);
+    TGLRenderer::RegisterDrawer(typeid(TGLWallElementSymbol), DrawWallElementSymbol);
+    TGLRenderer::RegisterDrawer(typeid(TGLDimensionLine), DrawDimension);
     // The floor's pane pass draws the panes of wall elements; a wall
     // without elements has none.
     TGLRenderer::RegisterDrawer(typeid(TGLDirectScheibe), [](TGLRenderer&, TGLBaseSceneObject&) {});

@@ -2,8 +2,10 @@
 // above (1 m = 20 pixels, the floor origin at the picture's centre).
 #include <gtest/gtest.h>
 
+#include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLMemoryViewer.h"
+#include "GLWallElement.h"
 #include "render/GLBuildingDrawers.h"
 
 namespace kelmoria {
@@ -92,6 +94,59 @@ TEST(BuildingRender, RoomFloorFollowsItsOutline) {
   EXPECT_TRUE(IsRed(img.pixel(PlanView::At(-2, 2)))) << std::hex << img.pixel(PlanView::At(-2, 2));
   EXPECT_TRUE(IsRed(img.pixel(PlanView::At(-2, -2))));
   EXPECT_TRUE(IsWhite(img.pixel(PlanView::At(2, -2)))) << "the notch of the L";
+}
+
+// Any dark pixel within a pixel of the point.
+bool DarkNear(const QImage& img, QPoint p) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const QRgb c = img.pixel(p.x() + dx, p.y() + dy);
+      if (qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80) return true;
+    }
+  return false;
+}
+
+TEST(BuildingRender, DoorSymbolFillsTheOpeningAndSwingsToItsSide) {
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped);
+    PlanView v;
+    TGLWall* w = v.floor->AddWall({-3, 0, 0}, {3, 0, 0});
+    w->SetThickness(0.5f);
+    v.floor->UpdateNodeJoints(w->point1, true);
+    auto* e = static_cast<TGLWallElement*>(w->AddChild(std::make_unique<TGLWallElement>(w)));
+    e->Mode = weDoor;
+    e->SetWidth(2);
+    w->RefitElements();
+    e->SetAbstandP1(3);  // centred on the origin
+    e->SetBruestung(0);
+    e->SetAnschlagWechseln(swapped);
+    e->WallElement2D->Diffuse = {1, 0, 0, 1};
+    v.floor->SetRender2D(true);
+    const QImage img = v.viewer.Render();
+    EXPECT_TRUE(IsRed(img.pixel(PlanView::At(0.3f, 0.1f)))) << std::hex << img.pixel(PlanView::At(0.3f, 0.1f));
+    // The leaf stands at the hinge side, on the second face (-z).
+    const float leafX = swapped ? 1 : -1;
+    EXPECT_TRUE(DarkNear(img, PlanView::At(leafX, -1.5f)));
+    EXPECT_FALSE(DarkNear(img, PlanView::At(-leafX, -1.5f)));
+  }
+}
+
+TEST(BuildingRender, DimensionLineWithArrows) {
+  PlanView v;
+  auto* d = static_cast<TGLDimensionLine*>(v.floor->Dimensions->AddChild(std::make_unique<TGLDimensionLine>(v.floor, nullptr)));
+  d->SetMode(dmHorizontal);
+  d->SetDistance(-1);
+  d->V1 = {-3, 0, 0}, d->V2 = {3, 0, 0};
+  d->Diffuse = {1, 0, 0, 1};
+  const QImage img = v.viewer.Render();
+  // The line at z = -1 from x = -3 to 3; nothing at the measured points' row.
+  int red = 0;
+  for (int x = 45; x <= 155; ++x) red += IsRed(img.pixel(x, PlanView::At(0, -1).y())) || IsRed(img.pixel(x, PlanView::At(0, -1).y() + 1));
+  EXPECT_GT(red, 100);
+  EXPECT_TRUE(IsWhite(img.pixel(PlanView::At(0, 0.5f))));
+  d->V2 = d->V1;
+  const QImage none = v.viewer.Render();
+  EXPECT_TRUE(IsWhite(none.pixel(PlanView::At(0, -1))));
 }
 
 }  // namespace
