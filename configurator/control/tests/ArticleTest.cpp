@@ -444,8 +444,9 @@ TEST_F(ArticleTest, ADamagedCatalogueIsReportedAndTheArticleStaysUsable) {
       << log;
   EXPECT_NE(log.find("Artikel KAPUTT-600, Eigenschaft MASS: "), std::string::npos) << log;
   EXPECT_NE(log.find("MASS 20"), std::string::npos) << log;
-  // table look-ups are not built: the relation fails with a message that names the table
-  EXPECT_NE(log.find("Artikel KAPUTT-600, Eigenschaft MASS: Die Tabelle TAB_MASS kann nicht abgefragt werden"),
+  // a table the series does not have: the relation fails with a message that names it
+  EXPECT_NE(log.find("Artikel KAPUTT-600, Eigenschaft MASS: Die Tabelle TAB_MASS (Datei tab_mass_tbl.csv) hat keine "
+                     "Zeile mit der Spalte A."),
             std::string::npos)
       << log;
   EXPECT_GT(a.fErrorCountParser, 0);
