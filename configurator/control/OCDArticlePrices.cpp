@@ -341,17 +341,20 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
     if (auto answer = CallOCD(con, katalia::dispid::pprPriceProfile,
                               {rec.ManufacturerID, rec.SerieID, rec.XCFArticleID, std::string(), fPriceCurrency, xml}))
       xml = AnswerText(*answer, 5);
-    if (!doc.load_string(xml.c_str()))
-      throw EOCDArticleError(
-          WithArgs(_("Artikel %1: Die Antwort des Preisprofils ist kein gültiges XML."), {ArticleName()}));
   }
+  const Currency sum = SumOfProfile(xml);
   fXMLPriceList.clear();
-  {
-    std::ostringstream lines;
-    doc.save(lines, "  ", pugi::format_indent | pugi::format_no_declaration);
-    std::istringstream in(lines.str());
-    for (std::string l; std::getline(in, l);) fXMLPriceList.push_back(l);
-  }
+  std::istringstream in(xml);
+  for (std::string l; std::getline(in, l);) fXMLPriceList.push_back(l);
+  fPrice = sum;
+  fValid = true;
+}
+
+Currency TOCDArticlePrices::SumOfProfile(const std::string& aXML) const {
+  pugi::xml_document doc;
+  if (!doc.load_string(aXML.c_str()))
+    throw EOCDArticleError(
+        WithArgs(_("Artikel %1: Die Antwort des Preisprofils ist kein gültiges XML."), {ArticleName()}));
   Currency sum;
   int index = 0;
   for (pugi::xml_node c : doc.document_element().child("pprSI").children()) {
@@ -365,8 +368,7 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
                    {ArticleName(), std::to_string(index), c.child_value()}));
     sum += Currency::FromRaw(raw);
   }
-  fPrice = sum;
-  fValid = true;
+  return sum;
 }
 
 Currency TOCDArticlePrices::GetPriceValue() {

@@ -91,6 +91,9 @@ class TOCDArticlePrices {
   // Relations, components, profile. EOCDArticleError when a row or the
   // profile's answer is wrong; the price is then not valid.
   void EvaluatePrice(const std::string& aCurrency, TDateTime aDate);
+  // The sum of the "pprS" components of a price-profile document;
+  // EOCDArticleError when it does not read or a component is no whole number.
+  Currency SumOfProfile(const std::string& aXML) const;
   void Invalidate() { fValid = false; }
   bool Valid() const { return fValid; }
   const std::string& LoadError() const { return fLoadError; }

@@ -26,7 +26,7 @@ struct TValDef {
 
 struct TPropDef {
   std::string Name, Typ = "C", Scope = "C";
-  int Decimals = 0;
+  int Decimals = 0, Digits = 10;
   bool Obligatory = true, Restrictable = true, AddValues = false;
   std::vector<TValDef> Values;
   std::vector<TRelDef> Relations;
@@ -62,7 +62,7 @@ inline std::string ClassXml(const std::string& name, const std::vector<TPropDef>
                   name + "</Li></Text><Pro>";
   int p = 1;
   for (const auto& d : props) {
-    x += "<ProI><Na>" + d.Name + "</Na><Pos>" + std::to_string(p++) + "</Pos><Typ>" + d.Typ + "</Typ><Dig>10</Dig><DeDi>" +
+    x += "<ProI><Na>" + d.Name + "</Na><Pos>" + std::to_string(p++) + "</Pos><Typ>" + d.Typ + "</Typ><Dig>" + std::to_string(d.Digits) + "</Dig><DeDi>" +
          std::to_string(d.Decimals) + "</DeDi><Obl>" + (d.Obligatory ? "1" : "0") + "</Obl><AdVa>" +
          (d.AddValues ? "1" : "0") + "</AdVa><Res>" + (d.Restrictable ? "1" : "0") + "</Res><Sco>" + d.Scope +
          "</Sco><TeCtr>0</TeCtr><Text><La>DE</La><Li>" + d.Name + "</Li></Text>" + EmbeddedRelations(d.RelOb, d.Relations) +
