@@ -16,8 +16,14 @@ namespace kelmoria::configurator {
 
 namespace {
 
-const std::vector<std::string> kSalesTypes = {"S", "GS", "NS"};
-const std::vector<std::string> kPurchaseTypes = {"P"};
+constexpr char kSales = 1, kPurchase = 2;
+
+char TypeKind(const std::string& t) {
+  if (t == "S" || t == "GS" || t == "NS") return kSales;
+  return t == "P" ? kPurchase : 0;
+}
+
+char LevelCode(const std::string& l) { return l == "B" || l == "X" || l == "D" ? l[0] : 0; }
 
 bool IsCurrencyCode(const std::string& c) {
   return c.size() == 3 && std::all_of(c.begin(), c.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
@@ -44,37 +50,58 @@ Currency Percent(Currency aPercent, Currency aOf) { return aPercent * aOf / 100;
 
 int TOCDArticleVarCond::FindVarCond(const std::string& aPreisebene, const std::string& aRelObjID,
                                     const std::string& aName) const {
-  const std::string name = UpperCaseText(aName);
+  return FindUpper(aPreisebene, aRelObjID, UpperCaseText(aName));
+}
+
+int TOCDArticleVarCond::FindUpper(const std::string& aPreisebene, const std::string& aRelObjID,
+                                  const std::string& name) const {
+  const std::size_t hash = std::hash<std::string>{}(name);
+  const bool anyLevel = aPreisebene == "*", anyRelation = aRelObjID == "*";
   for (std::size_t i = 0; i < fVarCondArr.size(); ++i) {
+    if (fHashes[i] != hash) continue;
     const TVarCond& c = fVarCondArr[i];
-    if ((c.Preisebene == aPreisebene || aPreisebene == "*") && (c.RelObjID == aRelObjID || aRelObjID == "*") &&
-        c.VCName == name)
+    if ((anyLevel || c.Preisebene == aPreisebene) && (anyRelation || c.RelObjID == aRelObjID) && c.VCName == name)
       return static_cast<int>(i);
   }
   return -1;
 }
 
+bool TOCDArticleVarCond::FactorsOf(const std::string& aUpperName, std::size_t aHash,
+                                   std::vector<double>& aPricefactor) const {
+  aPricefactor.clear();
+  for (std::size_t i = 0; i < fVarCondArr.size(); ++i)
+    if (fHashes[i] == aHash && fVarCondArr[i].VCName == aUpperName) aPricefactor.push_back(fVarCondArr[i].VCPricingFactor);
+  return !aPricefactor.empty();
+}
+
 void TOCDArticleVarCond::AddVarCond(const std::string& aPreisebene, const std::string& aRelObjID,
                                     const std::string& aName, double aPricefactor, bool IsPricingFactor) {
   const int found = FindVarCond(aPreisebene, aRelObjID, aName);
-  if (found < 0 && !IsPricingFactor)
+  if (found < 0 && !IsPricingFactor) {
     fVarCondArr.push_back({aPreisebene, aRelObjID, UpperCaseText(aName), aPricefactor});
+    fHashes.push_back(std::hash<std::string>{}(fVarCondArr.back().VCName));
+  }
   else if (found >= 0 && IsPricingFactor)
     fVarCondArr[static_cast<std::size_t>(found)].VCPricingFactor *= aPricefactor;
 }
 
-bool TOCDArticleVarCond::ExistVarCond(const std::string& aName) const { return FindVarCond("*", "*", aName) >= 0; }
+bool TOCDArticleVarCond::ExistVarCond(const std::string& aName) const { return ExistUpper(UpperCaseText(aName)); }
 
 double TOCDArticleVarCond::GetPricingFactor(const std::string& aName) const {
-  const int i = FindVarCond("*", "*", aName);
-  return i < 0 ? 1.0 : fVarCondArr[static_cast<std::size_t>(i)].VCPricingFactor;
+  return FactorUpper(UpperCaseText(aName));
 }
 
 void TOCDArticleVarCond::GetPricingFactor(const std::string& aName, std::vector<double>& aPricefactor) const {
-  aPricefactor.clear();
-  const std::string name = UpperCaseText(aName);
-  for (const TVarCond& c : fVarCondArr)
-    if (c.VCName == name) aPricefactor.push_back(c.VCPricingFactor);
+  FactorsUpper(UpperCaseText(aName), aPricefactor);
+}
+
+double TOCDArticleVarCond::FactorUpper(const std::string& aUpperName) const {
+  const int i = FindUpper("*", "*", aUpperName);
+  return i < 0 ? 1.0 : fVarCondArr[static_cast<std::size_t>(i)].VCPricingFactor;
+}
+
+void TOCDArticleVarCond::FactorsUpper(const std::string& aUpperName, std::vector<double>& aPricefactor) const {
+  FactorsOf(aUpperName, std::hash<std::string>{}(aUpperName), aPricefactor);
 }
 
 // ---- items --------------------------------------------------------------------------
@@ -138,6 +165,11 @@ void TOCDArticlePrices::LoadPriceItems(const std::string& aPriceXML, bool aIsSer
       else if (name == "DTo") to = text;
       else if (name == "RID") item->FPRoundingID = text;
     }
+    item->fVarCondKey = UpperCaseText(item->fPIVariantcondition);
+    item->fVarCondHash = std::hash<std::string>{}(item->fVarCondKey);
+    item->fTypeKind = TypeKind(item->fPIPriceType);
+    item->fLevelCode = LevelCode(item->fPIPricelevel);
+    item->fRuleCode = item->fPIPricerule == "1" || item->fPIPricerule == "2" ? item->fPIPricerule[0] : 0;
     const std::string where = RowName(row, item->fPIVariantcondition, item->fPIPricelevel);
     // a row that does not read breaks the list: no price from part of it
     try {
@@ -171,30 +203,38 @@ void TOCDArticlePrices::LoadPriceItems(const std::string& aPriceXML, bool aIsSer
       old.fPIPricevalue = item->fPIPricevalue;
     }
   }
+  FillBuckets();
 }
 
 // ---- evaluation -----------------------------------------------------------------------
 
-struct TOCDArticlePrices::TStep {
-  const std::vector<std::string>& Types;
-  const char* Level;
-};
+std::vector<TOCDArticlePriceItem*>& TOCDArticlePrices::Bucket(char aTypeKind, char aLevel) {
+  const int level = aLevel == 'B' ? 0 : aLevel == 'X' ? 1 : 2;
+  return fBuckets[aTypeKind == kSales ? 0 : 1][level];
+}
 
-bool TOCDArticlePrices::Considered(const TOCDArticlePriceItem& p, const TStep& s) const {
-  return std::find(s.Types.begin(), s.Types.end(), p.fPIPriceType) != s.Types.end() && p.fPIPricelevel == s.Level &&
-         p.IsDateValid(fPriceDate) && !(p.fPIFixvalue && p.fPICurrency != fPriceCurrency);
+void TOCDArticlePrices::FillBuckets() {
+  for (auto& byType : fBuckets)
+    for (auto& b : byType) b.clear();
+  for (auto& item : fArticlePrices)
+    if (item->fTypeKind != 0 && item->fLevelCode != 0)
+      Bucket(item->fTypeKind, item->fLevelCode).push_back(item.get());
+}
+
+// Pass 0 takes the items without condition, pass 1 those whose condition is set.
+bool TOCDArticlePrices::Considered(const TOCDArticlePriceItem& p, int aPass) const {
+  if (p.fOtherCurrency || !p.IsDateValid(fPriceDate)) return false;
+  return aPass == 0 ? p.fVarCondKey.empty() : !p.fVarCondKey.empty() && p.fCondExists;
 }
 
 void TOCDArticlePrices::AddComponent(Currency aAmount) { fComponents.push_back(aAmount); }
 
-Currency TOCDArticlePrices::Basis(const std::vector<std::string>& aTypes) {
-  const TStep step{aTypes, "B"};
+Currency TOCDArticlePrices::Basis(char aTypeKind) {
   Currency total;
-  std::vector<double> factors;
   for (int pass = 0; pass < 2; ++pass)
-    for (auto& item : fArticlePrices) {
+    for (TOCDArticlePriceItem* item : Bucket(aTypeKind, 'B')) {
       TOCDArticlePriceItem& p = *item;
-      if (!Considered(p, step) || p.fPIVariantcondition.empty() != (pass == 0)) continue;
+      if (!Considered(p, pass)) continue;
       if (pass == 0) {
         Currency a = p.fPIPricevalue;
         p.RundungenAnwenden(a);
@@ -203,10 +243,8 @@ Currency TOCDArticlePrices::Basis(const std::vector<std::string>& aTypes) {
         p.fPriceRelevance = true;
         continue;
       }
-      if (!fVarConds->ExistVarCond(p.fPIVariantcondition)) continue;
       p.fPriceRelevance = true;
-      fVarConds->GetPricingFactor(p.fPIVariantcondition, factors);
-      for (double f : factors) {
+      for (double f : p.fFactors) {
         Currency a = Times(p.fPIPricevalue, f);
         p.RundungenAnwenden(a);
         total += a;
@@ -217,55 +255,48 @@ Currency TOCDArticlePrices::Basis(const std::vector<std::string>& aTypes) {
   return total;
 }
 
-Currency TOCDArticlePrices::Extras(const std::vector<std::string>& aTypes, Currency aTotal) {
-  const TStep step{aTypes, "X"};
-  std::vector<double> factors;
+Currency TOCDArticlePrices::Extras(char aTypeKind, Currency aTotal) {
   for (int pass = 0; pass < 2; ++pass)
-    for (auto& item : fArticlePrices) {
+    for (TOCDArticlePriceItem* item : Bucket(aTypeKind, 'X')) {
       TOCDArticlePriceItem& p = *item;
-      if (!Considered(p, step) || p.fPIVariantcondition.empty() != (pass == 0)) continue;
-      if (pass == 1 && !fVarConds->ExistVarCond(p.fPIVariantcondition)) continue;
+      if (!Considered(p, pass)) continue;
       p.fPriceRelevance = true;
-      std::vector<Currency> amounts;
-      if (pass == 0) {
-        amounts.push_back(p.fPIFixvalue ? p.fPIPricevalue : Percent(p.fPIPricevalue, fPriceBasis));
-      } else if (p.fPIFixvalue) {
-        fVarConds->GetPricingFactor(p.fPIVariantcondition, factors);
-        for (double f : factors) {
-          amounts.push_back(Times(p.fPIPricevalue, f));
-          p.fDebugPricingFactor += f;
-        }
-      } else {
-        const double f = fVarConds->GetPricingFactor(p.fPIVariantcondition);
-        amounts.push_back(Percent(Times(p.fPIPricevalue, f), fPriceBasis));
-        p.fDebugPricingFactor = f;
-      }
-      for (Currency a : amounts) {
+      auto add = [&](Currency a) {
         p.RundungenAnwenden(a);
         aTotal += a;
         AddComponent(a);
+      };
+      if (pass == 0) {
+        add(p.fPIFixvalue ? p.fPIPricevalue : Percent(p.fPIPricevalue, fPriceBasis));
+      } else if (p.fPIFixvalue) {
+        for (double f : p.fFactors) {
+          add(Times(p.fPIPricevalue, f));
+          p.fDebugPricingFactor += f;
+        }
+      } else {
+        const double f = p.fFirstFactor;
+        add(Percent(Times(p.fPIPricevalue, f), fPriceBasis));
+        p.fDebugPricingFactor = f;
       }
     }
   return aTotal;
 }
 
-Currency TOCDArticlePrices::Discounts(const std::vector<std::string>& aTypes, Currency aTotal) {
-  const TStep step{aTypes, "D"};
+Currency TOCDArticlePrices::Discounts(char aTypeKind, Currency aTotal) {
   for (int pass = 0; pass < 2; ++pass)
-    for (auto& item : fArticlePrices) {
+    for (TOCDArticlePriceItem* item : Bucket(aTypeKind, 'D')) {
       TOCDArticlePriceItem& p = *item;
-      if (!Considered(p, step) || p.fPIVariantcondition.empty() != (pass == 0)) continue;
+      if (!Considered(p, pass)) continue;
       Currency a;
       if (pass == 0) {
         a = p.fPIFixvalue ? p.fPIPricevalue : Percent(p.fPIPricevalue, fPriceBasis);
       } else {
-        if (!fVarConds->ExistVarCond(p.fPIVariantcondition)) continue;
-        const double f = fVarConds->GetPricingFactor(p.fPIVariantcondition);
+        const double f = p.fFirstFactor;
         if (p.fPIFixvalue)
           a = Times(p.fPIPricevalue, f);
-        else if (p.fPIPricerule == "1")
+        else if (p.fRuleCode == '1')
           a = Percent(Times(p.fPIPricevalue, f), fPriceBasis);
-        else if (p.fPIPricerule == "2")
+        else if (p.fRuleCode == '2')
           a = Percent(Times(p.fPIPricevalue, f), aTotal);
         else
           continue;
@@ -301,21 +332,27 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
   fPriceCurrency = haveWanted ? aCurrency : earliest ? earliest->fPICurrency : std::string();
   fPriceDate = aDate;
   fComponents.clear();
+  for (auto& item : fArticlePrices) {
+    TOCDArticlePriceItem& p = *item;
+    p.fOtherCurrency = p.fPIFixvalue && p.fPICurrency != fPriceCurrency;
+    p.fCondExists = !p.fVarCondKey.empty() && fVarConds->FactorsOf(p.fVarCondKey, p.fVarCondHash, p.fFactors);
+    p.fFirstFactor = p.fCondExists ? p.fFactors.front() : 1.0;
+  }
   fUsedPriceIsPurchasePrice = false;
 
-  fPriceBasis = Basis(kSalesTypes);
+  fPriceBasis = Basis(kSales);
   if (fPriceBasis == Currency()) {
     fComponents.clear();
-    fPriceBasis = Basis(kPurchaseTypes);
+    fPriceBasis = Basis(kPurchase);
     fUsedPriceIsPurchasePrice = fPriceBasis != Currency();
   }
   auto choose = [&](auto step, Currency from) {
-    if (fUsedPriceIsPurchasePrice) return (this->*step)(kPurchaseTypes, from);
+    if (fUsedPriceIsPurchasePrice) return (this->*step)(kPurchase, from);
     const std::size_t before = fComponents.size();
-    Currency total = (this->*step)(kSalesTypes, from);
+    Currency total = (this->*step)(kSales, from);
     if (total != from) return total;
     fComponents.resize(before);
-    total = (this->*step)(kPurchaseTypes, from);
+    total = (this->*step)(kPurchase, from);
     if (total != from) fUsedPriceIsPurchasePrice = true;
     return total;
   };
@@ -324,28 +361,28 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
   const Currency withDiscounts = choose(&TOCDArticlePrices::Discounts, withExtras);
   fPriceDiscount = withDiscounts - withExtras;
 
-  pugi::xml_document doc;
-  pugi::xml_node root = doc.append_child("XML");
-  root.append_attribute("type") = "Kelmoria OCD external table properties";
-  root.append_attribute("version") = 1;
-  pugi::xml_node items = root.append_child("pprSI");
-  for (Currency c : fComponents) items.append_child("pprS").text().set(std::to_string(c.Raw()).c_str());
-  root.append_child("pprPI");
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
-  std::string xml = out.str();
+  std::string xml;
+  xml.reserve(96 + fComponents.size() * 32);
+  xml = "<XML type=\"Kelmoria OCD external table properties\" version=\"1\"><pprSI>";
+  Currency sum;
+  for (Currency c : fComponents) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, c.Raw()).ptr;
+    xml.append("<pprS>").append(digits, end).append("</pprS>");
+    sum += c;
+  }
+  xml += "</pprSI><pprPI/></XML>";
 
   TComConnection* con = fOCD_CacheManager ? fOCD_CacheManager->ComCon() : nullptr;
   if (fArticle && con && con->Connected()) {
     const TOCDCatalogXCFRec& rec = fArticle->BasicCatalogXCF();
     if (auto answer = CallOCD(con, katalia::dispid::pprPriceProfile,
-                              {rec.ManufacturerID, rec.SerieID, rec.XCFArticleID, std::string(), fPriceCurrency, xml}))
+                              {rec.ManufacturerID, rec.SerieID, rec.XCFArticleID, std::string(), fPriceCurrency, xml})) {
       xml = AnswerText(*answer, 5);
+      sum = SumOfProfile(xml);
+    }
   }
-  const Currency sum = SumOfProfile(xml);
-  fXMLPriceList.clear();
-  std::istringstream in(xml);
-  for (std::string l; std::getline(in, l);) fXMLPriceList.push_back(l);
+  fXMLPrice = std::move(xml);
   fPrice = sum;
   fValid = true;
 }
@@ -369,6 +406,13 @@ Currency TOCDArticlePrices::SumOfProfile(const std::string& aXML) const {
     sum += Currency::FromRaw(raw);
   }
   return sum;
+}
+
+std::vector<std::string> TOCDArticlePrices::XMLPriceList() const {
+  std::vector<std::string> lines;
+  std::istringstream in(fXMLPrice);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
 }
 
 Currency TOCDArticlePrices::GetPriceValue() {

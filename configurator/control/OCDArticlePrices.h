@@ -4,6 +4,7 @@
 // roundings of every item and the price profile of the catalogue server.
 // Amounts are Currency throughout; main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,17 +32,31 @@ class TOCDArticleVarCond {
   double GetPricingFactor(const std::string& aName) const;
   // Every factor of the name in list order.
   void GetPricingFactor(const std::string& aName, std::vector<double>& aPricefactor) const;
-  void Clear() { fVarCondArr.clear(); }
+  void Clear() {
+    fVarCondArr.clear();
+    fHashes.clear();
+  }
   const TVarCondArr& Items() const { return fVarCondArr; }
+
+  // The same for a name already upper-cased (the price items keep theirs so).
+  int FindUpper(const std::string& aPreisebene, const std::string& aRelObjID, const std::string& aUpperName) const;
+  // The factors of the name; false when it is not set.
+  bool FactorsOf(const std::string& aUpperName, std::size_t aHash, std::vector<double>& aPricefactor) const;
+  bool ExistUpper(const std::string& aUpperName) const { return FindUpper("*", "*", aUpperName) >= 0; }
+  double FactorUpper(const std::string& aUpperName) const;
+  void FactorsUpper(const std::string& aUpperName, std::vector<double>& aPricefactor) const;
 
  private:
   TVarCondArr fVarCondArr;
+  std::vector<std::size_t> fHashes;  // of the names, to pass over the others quickly
 };
 
 class TOCDArticlePriceItem {
  public:
   bool IsSeriesPrice() const { return fIsSeriesPrice; }
   const std::string& PIVariantcondition() const { return fPIVariantcondition; }
+  // The condition's name as the variant conditions keep it (upper case).
+  const std::string& VarCondKey() const { return fVarCondKey; }
   const std::string& PIPriceType() const { return fPIPriceType; }
   const std::string& PIPricelevel() const { return fPIPricelevel; }
   const std::string& PIPricerule() const { return fPIPricerule; }
@@ -62,7 +77,8 @@ class TOCDArticlePriceItem {
  private:
   friend class TOCDArticlePrices;
   bool fIsSeriesPrice = false;
-  std::string fPIVariantcondition, fPIPriceType, fPIPricelevel, fPIPricerule;
+  std::size_t fVarCondHash = 0;
+  std::string fPIVariantcondition, fVarCondKey, fPIPriceType, fPIPricelevel, fPIPricerule;
   Currency fPIPricevalue;
   bool fPIFixvalue = false;
   std::string fPICurrency;
@@ -71,6 +87,12 @@ class TOCDArticlePriceItem {
   double fDebugPricingFactor = 0;
   std::string FPRoundingID;
   std::unique_ptr<TRoundingListPointer> FPRoundings;
+  // read once at loading: sales (1), purchase (2) or another type (0); level and rule letters
+  char fTypeKind = 0, fLevelCode = 0, fRuleCode = 0;
+  // per evaluation: left out for its currency; the condition and its factors
+  bool fOtherCurrency = false, fCondExists = false;
+  double fFirstFactor = 1;
+  std::vector<double> fFactors;
 };
 
 class TOCDArticlePrices {
@@ -109,15 +131,17 @@ class TOCDArticlePrices {
   Currency GetDebugPriceDiscount() const { return fPriceDiscount; }
   TDateTime GetDebugPriceDate() const { return fPriceDate; }
   bool UsedPriceIsPurchasePrice() const { return fUsedPriceIsPurchasePrice; }
-  // The price-profile document as it came back, one line each.
-  const std::vector<std::string>& XMLPriceList() const { return fXMLPriceList; }
+  // The price-profile document of the last evaluation as it came back, one line each.
+  std::vector<std::string> XMLPriceList() const;
 
  private:
-  struct TStep;
-  bool Considered(const TOCDArticlePriceItem& aItem, const TStep& aStep) const;
-  Currency Basis(const std::vector<std::string>& aTypes);
-  Currency Extras(const std::vector<std::string>& aTypes, Currency aTotal);
-  Currency Discounts(const std::vector<std::string>& aTypes, Currency aTotal);
+  // The items of a price type and level in list order, sorted out at loading.
+  std::vector<TOCDArticlePriceItem*>& Bucket(char aTypeKind, char aLevel);
+  void FillBuckets();
+  bool Considered(const TOCDArticlePriceItem& aItem, int aPass) const;
+  Currency Basis(char aTypeKind);
+  Currency Extras(char aTypeKind, Currency aTotal);
+  Currency Discounts(char aTypeKind, Currency aTotal);
   void AddComponent(Currency aAmount);
   std::string RowName(int aRow, const std::string& aVarCond, const std::string& aLevel) const;
   std::string ArticleName() const;
@@ -126,6 +150,7 @@ class TOCDArticlePrices {
   TOCDArticle* fArticle;
   TOCDArticleVarCond* fVarConds;
   std::vector<std::unique_ptr<TOCDArticlePriceItem>> fArticlePrices;
+  std::vector<TOCDArticlePriceItem*> fBuckets[2][3];  // sales, purchase x base, surcharge, discount
   Currency fPriceBasis, fPriceExtra, fPriceDiscount;
   bool fValid = false;
   Currency fPrice;
@@ -133,7 +158,7 @@ class TOCDArticlePrices {
   bool fUsedPriceIsPurchasePrice = false;
   TDateTime fPriceDate;
   std::vector<Currency> fComponents;  // the "pprS" elements in order
-  std::vector<std::string> fXMLPriceList;
+  std::string fXMLPrice;
   std::string fLoadError;
 };
 
