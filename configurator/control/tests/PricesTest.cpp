@@ -261,6 +261,18 @@ TEST_F(PricesTest, BadPriceDataIsNeverShownAsAValidPrice) {
             Currency::FromRaw(75));
 }
 
+TEST_F(PricesTest, APriceListWithoutArticleAddsItsComponentsAndFormatsThePrice) {
+  TOCDArticleVarCond conds;
+  conds.AddVarCond("", "R", "v", 1, false);
+  TOCDArticlePrices prices(nullptr, nullptr, &conds);
+  prices.LoadPriceItems(Prices({PriceRow("", "S", "B", "1234567,891", "1"), PriceRow("V", "S", "X", "0,005", "1")}), false);
+  prices.EvaluatePrice("EUR", TDateTime::Date());
+  // 1234567.891 and 0.005 each rounded to cents first
+  EXPECT_EQ(prices.GetPriceValue(), C("1234567.9"));
+  EXPECT_EQ(prices.GetPriceAsString(), "1.234.567,90 EUR (Liste)");
+  EXPECT_EQ(prices.XMLPriceList().size(), 1u);
+}
+
 TEST_F(PricesTest, VariantConditionsAndPricingFactors) {
   TOCDArticleVarCond v;
   v.AddVarCond("L1", "R1", "rot", 1, false);
