@@ -45,16 +45,20 @@ std::string Prices(const std::vector<std::string>& rows) {
 // with pricing factor 2 (ROT), a percentage surcharge rounded by R1, a
 // series surcharge on a condition the article always sets (GRUND) and two
 // discounts of model C; a purchase price under the sales base price's key.
+// MOD_B is set at two levels (by the value and by the article). Green is
+// in no line of the table TAB_PREIS.
 void WritePriceCatalogue(TCatalogueWriter& w) {
   TPropDef modell = Prop("MODELL", "C",
                          {Val("A", true), Val("B", false, {{"3", "P", "P_MOD_B", "$varcond = 'MOD_B'"}}, 61),
                           Val("C", false, {{"3", "P", "P_MOD_C", "$varcond = 'MOD_C'"}}, 62)});
   TPropDef farbe = Prop(
       "FARBE", "C",
-      {Val("WEISS", true), Val("ROT", false, {{"3", "P", "P_ROT", "$varcond = 'ROT', $set_pricing_factor('ROT', 2)"}}, 63)});
+      {Val("WEISS", true), Val("ROT", false, {{"3", "P", "P_ROT", "$varcond = 'ROT', $set_pricing_factor('ROT', 2)"}}, 63),
+       Val("GRUEN")});
   TPropDef breite = Prop("BREITE", "N", {Val("800", true), Val("1200")});
   w.Class(60, "PREIS", ClassXml("PREIS", {modell, farbe, breite}));
   w.Relations(64, {{"3", "P", "P_GRUND", "$varcond = 'GRUND'"},
+                   {"3", "P", "P_MOD_B_ARTIKEL", "$varcond = 'MOD_B' if MODELL = 'B'"},
                    {"3", "C", "T_BREITE", "table TAB_PREIS(FARBE = FARBE, BREITE = $self.BREITE)"}});
   w.Article(60, "PREIS-700", 64, {60});
   auto price = [&](int article, const std::string& xml) {
@@ -178,8 +182,8 @@ TEST_F(PricesTest, ConfigurationsGiveExactPrices) {
   const TCase cases[] = {
       // 200; 8.52 % of 200 = 17.04, rounded up to 17.50; GRUND 7
       {{}, "200", "24.5", "0", "224.5", "224,50 EUR (Liste)"},
-      // 250; 8.52 % of 250 = 21.30 -> 21.50; ROT 10 x 2; GRUND 7
-      {{{"MODELL", "B"}, {"FARBE", "ROT"}}, "250", "48.5", "0", "298.5", "298,50 EUR (Liste)"},
+      // 200 + 50 once per level; 8.52 % of 300 = 25.56 -> 26; ROT 10 x 2; GRUND 7
+      {{{"MODELL", "B"}, {"FARBE", "ROT"}}, "300", "53", "0", "353", "353,00 EUR (Liste)"},
       // rule 1: 10 % of 200; rule 2: 5 % of 204.50 = 10.225 -> 10.23
       {{{"MODELL", "C"}}, "200", "24.5", "-30.23", "194.27", "194,27 EUR (Liste)"},
   };
@@ -228,6 +232,12 @@ TEST_F(PricesTest, ThePriceProfileOfTheServerAdjustsEveryComponent) {
     EXPECT_EQ(a.ARPrices().GetPriceValue(), C("344.7"));
     EXPECT_EQ(a.ARPrices().GetDebugPriceBasis(), C("200"));
   }
+  // a call that fails once is made again after the reconnect
+  TOCDArticle& a = Article("PREIS-700", TConType::ctSocket);
+  log_.FailOnce.insert(katalia::dispid::pprPriceProfile);
+  a.ARPrices().EvaluatePrice("EUR", TDateTime::Date());
+  EXPECT_EQ(a.ARPrices().GetPriceValue(), C("344.7"));
+  EXPECT_TRUE(log_.FailOnce.empty());
 }
 
 TEST_F(PricesTest, BadPriceDataIsNeverShownAsAValidPrice) {
@@ -371,6 +381,27 @@ TEST_F(PricesTest, ATableActionSetsTheOneValueLeft) {
   Choose("FARBE", "ROT");
   EXPECT_EQ(breite->CurrentValue().ToText(), "800");
   EXPECT_EQ(a.fErrorCountParser, 0) << a.GetErrorLog();
+
+  // what the action puts into the values it sets, read back through the run-time
+  struct TCase {
+    TOCDStringList values;
+    const char* expected;
+  };
+  const TCase cases[] = {
+      {{"FARBE=ROT", "BREITE=1200"}, "800"},
+      {{"FARBE=GRUEN", "BREITE=800"}, ""},  // no line: the number is reset
+      {{"FARBE=WEISS", "BREITE=1200"}, "keep"},  // two widths: nothing set
+  };
+  for (const auto& c : cases) {
+    TOCDArticleParser& parser = a.ARParser();
+    parser.RunPriceAction(nullptr, {});  // starts with an empty set-value list
+    parser.OnTableAction("TAB_PREIS", c.values, {"FARBE=FARBE", "BREITE=BREITE"}, {"BREITE"});
+    TOCDValue v;
+    parser.OnGetOCDPropertyValue("BREITE", v);
+    const std::string expected = c.expected == std::string("keep") ? breite->CurrentValue().ToText() : c.expected;
+    EXPECT_EQ(v.ToText(), expected) << c.values.front();
+    EXPECT_EQ(v.IsEmpty(), expected.empty()) << c.values.front();
+  }
 }
 
 TEST_F(PricesTest, CodeSchemeBuildsAndReadsArticleCodes) {
