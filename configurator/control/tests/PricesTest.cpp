@@ -108,6 +108,12 @@ void WritePriceCatalogue(TCatalogueWriter& w) {
         "SCHEMEID, SERIES_COUNTER, SCHEME, VARCODESEP, VALUESEP, VISIBILITY, INVISIBLECHAR, UNSELECTCHAR, CODETRIM",
         {"SCH_4711", 1, "VALUELIST", "-", ".", "0", "", "", "0"});
   w.Exec("update ARTICLE set SCHEMEID = 'SCH_4711' where ARTICLEID = '4711'");
+  // 4712: the same classes under a free scheme, chosen by a coded variant
+  w.Article(71, "4712", 0, {70});
+  w.Row("CODESCHEME",
+        "SCHEMEID, SERIES_COUNTER, SCHEME, VARCODESEP, VALUESEP, VISIBILITY, INVISIBLECHAR, UNSELECTCHAR, CODETRIM",
+        {"SCH_FREI", 1, "\"@,@,@,@,/,COLOR\"", "", "", "", "", "", "True"});
+  w.Exec("update ARTICLE set SCHEMEID = 'SCH_FREI' where ARTICLEID = '4712'");
 }
 
 class PricesTest : public TServerTest {
@@ -124,7 +130,7 @@ class PricesTest : public TServerTest {
     manufacturer_.ManufacturerID = "KEL";
     manufacturer_.ManufacturerShort = "KE";
   }
-  TOCDArticle& Article(const std::string& id, TConType type = TConType::ctLocal) {
+  TOCDArticle& Article(const std::string& id, TConType type = TConType::ctLocal, const std::string& variant = {}) {
     article_.reset();
     cache_.reset();
     con_ = Connect(type);
@@ -133,6 +139,7 @@ class PricesTest : public TServerTest {
     rec.XCFArticleID = id;
     rec.ManufacturerID = "KEL";
     rec.SerieID = "BUERO";
+    rec.XCFVariant_ID = variant;
     article_ = std::make_unique<TOCDArticle>(cache_.get(), rec, "", "");
     article_->InitConfiguration(nullptr);
     return *article_;
@@ -451,10 +458,20 @@ TEST_F(PricesTest, CodeSchemeBuildsAndReadsArticleCodes) {
     s.BuildCode(&code, &list);
     EXPECT_EQ(list, d.expected) << d.code;
   }
+  // a coded variant of the catalogue is read through the scheme
+  TOCDArticle& coded = Article("4712", TConType::ctLocal, "4712/BL");
+  EXPECT_EQ(coded.ARScheme().Scheme(), "@,@,@,@,/,COLOR");
+  EXPECT_TRUE(coded.ARScheme().Trim());
+  EXPECT_EQ(coded.ARScheme().VarCodeSep(), " ");
+  EXPECT_EQ(coded.ARScheme().InvisibleChar(), "-");
+  EXPECT_EQ(coded.ArticleProperties().PropertyByName("COLOR")->CurrentValue().ToText(), "BL");
+  EXPECT_EQ(coded.Get_EndArticleNumber(), "4712/BL");
+
   // a truth value that is none fails the load
-  EXPECT_THROW(s.ReadSchemeXML("<XML><schemeI><Sch>VALUELIST</Sch><CoT>vielleicht</CoT></schemeI></XML>"),
+  TOCDArticleScheme& t = coded.ARScheme();
+  EXPECT_THROW(t.ReadSchemeXML("<XML><schemeI><Sch>VALUELIST</Sch><CoT>vielleicht</CoT></schemeI></XML>"),
                EConvertError);
-  EXPECT_THROW(s.ReadSchemeXML("<XML><schemeI><Sch>VALUELIST</Sch><CoT></CoT></schemeI></XML>"), EConvertError);
+  EXPECT_THROW(t.ReadSchemeXML("<XML><schemeI><Sch>VALUELIST</Sch><CoT></CoT></schemeI></XML>"), EConvertError);
 }
 
 }  // namespace
