@@ -1,19 +1,26 @@
 // The price of a configured article with 20 variant conditions: base
 // price, a surcharge and a discount per condition plus unconditional
-// items, every amount through its rounding. The relations that set the
-// conditions and the server's price profile are not part of it (no article
-// behind the list): this is the amount evaluation a price action ends in.
+// items, every amount through its rounding. First the amount evaluation
+// alone (a price list without article: no relations, no server), then the
+// whole evaluation of a loaded article: its 20 price relations run and the
+// in-process catalogue server's price profile is asked.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
+#include "ArticleCatalogue.h"
+#include "ComConnection.h"
 #include "OCDArticle.h"
 #include "OCDArticlePrices.h"
+#include "Web_OCD.h"
 
 namespace {
 
 using namespace kelmoria;
 using namespace kelmoria::configurator;
+using namespace kelmoria::configurator::testing;
 
 constexpr int kConditions = 20;
 
@@ -46,6 +53,70 @@ void BM_PriceWith20VariantConditions(benchmark::State& state) {
   state.counters["price"] = prices.GetPriceValue().ToDouble();
 }
 BENCHMARK(BM_PriceWith20VariantConditions);
+
+// PREIS-20: twenty properties whose chosen value sets its condition.
+void PrepareOnce() {
+  static bool done = [] {
+    char tmpl[] = "/tmp/price-bench-XXXXXX";
+    std::filesystem::path root = ::mkdtemp(tmpl);
+    ::setenv("KELMORIA_REGISTRY_ROOT", (root / "registry").c_str(), 1);
+    if (!std::getenv("FIREBIRD_LOCK")) ::setenv("FIREBIRD_LOCK", (root / "lock").c_str(), 1);
+    katalia::fixture::InstallCatalogueFixture(root / "daten");
+    TCatalogueWriter w((root / "daten" / "ocd" / "kel.fdb").string());
+    w.Exec("update SERIES set SVERSION = SERIES_COUNTER");
+    std::vector<TPropDef> props;
+    std::string xml = "<XML>" + Row("", "B", "499,50", "1") + Row("", "X", "2,5", "0") + Row("", "D", "3", "0");
+    for (int i = 0; i < kConditions; ++i) {
+      const std::string name = "VC" + std::to_string(i);
+      TPropDef d;
+      d.Name = "P" + std::to_string(i);
+      TValDef chosen;
+      chosen.From = "V1";
+      chosen.Default = true;
+      chosen.RelOb = 200 + i;
+      chosen.Relations = {{"3", "P", "PR" + std::to_string(i), "$varcond = '" + name + "'"}};
+      TValDef other;
+      other.From = "V2";
+      d.Values = {chosen, other};
+      props.push_back(d);
+      xml += Row(name, "B", std::to_string(10 + i) + ",25", "1");
+      xml += Row(name, "X", std::to_string(i) + ",5", i % 2 ? "1" : "0");
+      xml += Row(name, "D", "1,5", "0", i % 2 ? "1" : "2");
+    }
+    xml += "</XML>";
+    w.Class(90, "PREIS", ClassXml("PREIS", props));
+    w.Article(90, "PREIS-20", 0, {90});
+    const std::string z = katalia::fixture::CompressedCp1252(xml);
+    w.Row("PRICE_XML", "SERIES_COUNTER, ARTICLEID_COUNTER, XML", {1, 90, db::TBytes(z.begin(), z.end())});
+    SetLocalServerFactory([] { return static_cast<katalia::IWeb_OCD*>(new katalia::TWeb_OCD()); });
+    return true;
+  }();
+  (void)done;
+}
+
+void BM_PriceOfConfiguredArticle(benchmark::State& state) {
+  PrepareOnce();
+  TComConnection con(TConInterf::ciOCD, TConType::ctLocal, DefaultConProperties());
+  TOCDManufacturerRec manufacturer;
+  manufacturer.ManufacturerID = "KEL";
+  TOCD_CacheManager cache(&con, &manufacturer);
+  TOCDCatalogXCFRec rec;
+  rec.XCFArticleID = "PREIS-20";
+  rec.ManufacturerID = "KEL";
+  rec.SerieID = "BUERO";
+  TOCDArticle article(&cache, rec, "", "");
+  article.InitCommercial();
+  const TDateTime today = TDateTime::Date();
+  for (auto _ : state) {
+    article.ARPrices().EvaluatePrice("EUR", today);
+    benchmark::DoNotOptimize(article.ARPrices().GetPriceValue());
+  }
+  if (article.VarConds().Items().size() != kConditions || article.fErrorCountParser != 0)
+    state.SkipWithError("the price relations did not run");
+  state.SetItemsProcessed(state.iterations());
+  state.counters["price"] = article.ARPrices().GetPriceValue().ToDouble();
+}
+BENCHMARK(BM_PriceOfConfiguredArticle)->UseRealTime();
 
 }  // namespace
 
