@@ -5,9 +5,6 @@
 // whole evaluation of a loaded article: its 20 price relations run and the
 // in-process catalogue server's price profile is asked.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
 #include "ArticleCatalogue.h"
@@ -57,13 +54,7 @@ BENCHMARK(BM_PriceWith20VariantConditions);
 // PREIS-20: twenty properties whose chosen value sets its condition.
 void PrepareOnce() {
   static bool done = [] {
-    char tmpl[] = "/tmp/price-bench-XXXXXX";
-    std::filesystem::path root = ::mkdtemp(tmpl);
-    ::setenv("KELMORIA_REGISTRY_ROOT", (root / "registry").c_str(), 1);
-    if (!std::getenv("FIREBIRD_LOCK")) ::setenv("FIREBIRD_LOCK", (root / "lock").c_str(), 1);
-    katalia::fixture::InstallCatalogueFixture(root / "daten");
-    TCatalogueWriter w((root / "daten" / "ocd" / "kel.fdb").string());
-    w.Exec("update SERIES set SVERSION = SERIES_COUNTER");
+    TCatalogueWriter w(InstallBenchmarkCatalogue("/tmp/price-bench-XXXXXX"));
     std::vector<TPropDef> props;
     std::string xml = "<XML>" + Row("", "B", "499,50", "1") + Row("", "X", "2,5", "0") + Row("", "D", "3", "0");
     for (int i = 0; i < kConditions; ++i) {
@@ -100,11 +91,7 @@ void BM_PriceOfConfiguredArticle(benchmark::State& state) {
   TOCDManufacturerRec manufacturer;
   manufacturer.ManufacturerID = "KEL";
   TOCD_CacheManager cache(&con, &manufacturer);
-  TOCDCatalogXCFRec rec;
-  rec.XCFArticleID = "PREIS-20";
-  rec.ManufacturerID = "KEL";
-  rec.SerieID = "BUERO";
-  TOCDArticle article(&cache, rec, "", "");
+  TOCDArticle article(&cache, BueroRecord("PREIS-20"), "", "");
   article.InitCommercial();
   const TDateTime today = TDateTime::Date();
   for (auto _ : state) {

@@ -115,12 +115,7 @@ class ArticleTest : public TServerTest, public ::testing::WithParamInterface<TCo
   }
   TOCDArticle& Article(const std::string& id, TConType type = TConType::ctLocal, const std::string& variant = {}) {
     Open(type);
-    TOCDCatalogXCFRec rec;
-    rec.XCFArticleID = id;
-    rec.ManufacturerID = "KEL";
-    rec.SerieID = "BUERO";
-    rec.XCFVariant_ID = variant;
-    article_ = std::make_unique<TOCDArticle>(cache_.get(), rec, "", "");
+    article_ = std::make_unique<TOCDArticle>(cache_.get(), BueroRecord(id, variant), "", "");
     return *article_;
   }
   TOCDArticleProperty& Prop(const std::string& name) {

@@ -135,12 +135,7 @@ class PricesTest : public TServerTest {
     cache_.reset();
     con_ = Connect(type);
     cache_ = std::make_unique<TOCD_CacheManager>(con_.get(), &manufacturer_);
-    TOCDCatalogXCFRec rec;
-    rec.XCFArticleID = id;
-    rec.ManufacturerID = "KEL";
-    rec.SerieID = "BUERO";
-    rec.XCFVariant_ID = variant;
-    article_ = std::make_unique<TOCDArticle>(cache_.get(), rec, "", "");
+    article_ = std::make_unique<TOCDArticle>(cache_.get(), BueroRecord(id, variant), "", "");
     article_->InitConfiguration(nullptr);
     return *article_;
   }
