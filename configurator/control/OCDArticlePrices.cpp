@@ -66,14 +66,6 @@ int TOCDArticleVarCond::FindUpper(const std::string& aPreisebene, const std::str
   return -1;
 }
 
-bool TOCDArticleVarCond::FactorsOf(const std::string& aUpperName, std::size_t aHash,
-                                   std::vector<double>& aPricefactor) const {
-  aPricefactor.clear();
-  for (std::size_t i = 0; i < fVarCondArr.size(); ++i)
-    if (fHashes[i] == aHash && fVarCondArr[i].VCName == aUpperName) aPricefactor.push_back(fVarCondArr[i].VCPricingFactor);
-  return !aPricefactor.empty();
-}
-
 void TOCDArticleVarCond::AddVarCond(const std::string& aPreisebene, const std::string& aRelObjID,
                                     const std::string& aName, double aPricefactor, bool IsPricingFactor) {
   const int found = FindVarCond(aPreisebene, aRelObjID, aName);
@@ -101,7 +93,10 @@ double TOCDArticleVarCond::FactorUpper(const std::string& aUpperName) const {
 }
 
 void TOCDArticleVarCond::FactorsUpper(const std::string& aUpperName, std::vector<double>& aPricefactor) const {
-  FactorsOf(aUpperName, std::hash<std::string>{}(aUpperName), aPricefactor);
+  aPricefactor.clear();
+  const std::size_t hash = std::hash<std::string>{}(aUpperName);
+  for (std::size_t i = 0; i < fVarCondArr.size(); ++i)
+    if (fHashes[i] == hash && fVarCondArr[i].VCName == aUpperName) aPricefactor.push_back(fVarCondArr[i].VCPricingFactor);
 }
 
 // ---- items --------------------------------------------------------------------------
@@ -111,6 +106,8 @@ void TOCDArticlePriceItem::RundungenAnwenden(Currency& aPrice) const {
     FPRoundings->RundungenAnwenden(aPrice);
     return;
   }
+  // whole cents from 0 upward are what the default rule makes of them
+  if (aPrice >= Currency() && aPrice.Raw() % 100 == 0) return;
   static const std::unique_ptr<TRounding> kDefault = DefaultRounding();
   kDefault->RundungAnwenden(aPrice);
 }
@@ -216,9 +213,11 @@ std::vector<TOCDArticlePriceItem*>& TOCDArticlePrices::Bucket(char aTypeKind, ch
 void TOCDArticlePrices::FillBuckets() {
   for (auto& byType : fBuckets)
     for (auto& b : byType) b.clear();
-  for (auto& item : fArticlePrices)
-    if (item->fTypeKind != 0 && item->fLevelCode != 0)
-      Bucket(item->fTypeKind, item->fLevelCode).push_back(item.get());
+  fByCondHash.clear();
+  for (auto& item : fArticlePrices) {
+    if (item->fTypeKind != 0 && item->fLevelCode != 0) Bucket(item->fTypeKind, item->fLevelCode).push_back(item.get());
+    if (!item->fVarCondKey.empty()) fByCondHash.emplace(item->fVarCondHash, item.get());
+  }
 }
 
 // Pass 0 takes the items without condition, pass 1 those whose condition is set.
@@ -335,7 +334,18 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
   for (auto& item : fArticlePrices) {
     TOCDArticlePriceItem& p = *item;
     p.fOtherCurrency = p.fPIFixvalue && p.fPICurrency != fPriceCurrency;
-    p.fCondExists = !p.fVarCondKey.empty() && fVarConds->FactorsOf(p.fVarCondKey, p.fVarCondHash, p.fFactors);
+    p.fFactors.clear();
+  }
+  // each condition hands its factor to the items that name it, in list order
+  const TVarCondArr& conds = fVarConds->Items();
+  for (std::size_t i = 0; i < conds.size(); ++i) {
+    const auto [from, to] = fByCondHash.equal_range(fVarConds->HashAt(i));
+    for (auto it = from; it != to; ++it)
+      if (it->second->fVarCondKey == conds[i].VCName) it->second->fFactors.push_back(conds[i].VCPricingFactor);
+  }
+  for (auto& item : fArticlePrices) {
+    TOCDArticlePriceItem& p = *item;
+    p.fCondExists = !p.fFactors.empty();
     p.fFirstFactor = p.fCondExists ? p.fFactors.front() : 1.0;
   }
   fUsedPriceIsPurchasePrice = false;

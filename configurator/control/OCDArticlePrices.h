@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "DelphiTypes.h"
@@ -37,11 +38,11 @@ class TOCDArticleVarCond {
     fHashes.clear();
   }
   const TVarCondArr& Items() const { return fVarCondArr; }
+  // The hash of the name of entry i (std::hash of the upper-cased name).
+  std::size_t HashAt(std::size_t i) const { return fHashes[i]; }
 
   // The same for a name already upper-cased (the price items keep theirs so).
   int FindUpper(const std::string& aPreisebene, const std::string& aRelObjID, const std::string& aUpperName) const;
-  // The factors of the name; false when it is not set.
-  bool FactorsOf(const std::string& aUpperName, std::size_t aHash, std::vector<double>& aPricefactor) const;
   bool ExistUpper(const std::string& aUpperName) const { return FindUpper("*", "*", aUpperName) >= 0; }
   double FactorUpper(const std::string& aUpperName) const;
   void FactorsUpper(const std::string& aUpperName, std::vector<double>& aPricefactor) const;
@@ -151,6 +152,7 @@ class TOCDArticlePrices {
   TOCDArticleVarCond* fVarConds;
   std::vector<std::unique_ptr<TOCDArticlePriceItem>> fArticlePrices;
   std::vector<TOCDArticlePriceItem*> fBuckets[2][3];  // sales, purchase x base, surcharge, discount
+  std::unordered_multimap<std::size_t, TOCDArticlePriceItem*> fByCondHash;  // the items with a condition
   Currency fPriceBasis, fPriceExtra, fPriceDiscount;
   bool fValid = false;
   Currency fPrice;
