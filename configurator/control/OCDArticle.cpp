@@ -57,6 +57,8 @@ TOCDArticle::TOCDArticle(TOCD_CacheManager* aOCD_CacheManager, const TOCDCatalog
       fARParser(std::make_unique<TOCDArticleParser>(this)),
       fIsValidValueParser(std::make_unique<TOCDArticleParser>(this)),
       fArticleProperties(std::make_unique<TOCDArticleProperties>(aOCD_CacheManager, this)) {
+  fARPrices = std::make_unique<TOCDArticlePrices>(fOCD_CacheManager, this, &fARVarCond);
+  fARScheme = std::make_unique<TOCDArticleScheme>(this);
   try {
     fARParser->Interpreter().SetPlaceHolderOn(fOCD_CacheManager->GetVersionRec(fBasicCatalogXCF.SerieID).PlaceHolderOn);
   } catch (const std::exception&) {
@@ -147,14 +149,22 @@ bool TOCDArticle::LoadCommercial() {
     fArticleProperties->Init();
     // the pools skip their calls when the link went away
     RequireConnection();
+    auto ownPrices = Call(katalia::dispid::ocdGetArticlePricesDB14, {manu, serie, id, std::string("DE"), kOut});
+    fARPrices->LoadPriceItems(ownPrices ? AnswerText(*ownPrices, 4) : std::string(), false);
+    auto seriesPrices =
+        Call(katalia::dispid::ocdGetArticlePricesDB14, {manu, serie, std::string(), std::string("DE"), kOut});
+    fARPrices->LoadPriceItems(seriesPrices ? AnswerText(*seriesPrices, 4) : std::string(), true);
     auto artBase = Call(katalia::dispid::ocdGetArticleArtBase, {manu, serie, id, kOut});
     fArticleProperties->LoadArtBase(artBase ? AnswerText(*artBase, 3) : std::string());
     auto layers = Call(katalia::dispid::odbGetArticleLayers, {manu, serie, id, kOut});
     fArticleProperties->LoadArticleLayers(layers ? AnswerText(*layers, 3) : std::string());
+    fARScheme->LoadScheme();
   } catch (...) {
     // nothing half-loaded stays: the next call loads again from the start
     fARRelOb = nullptr;
     fArticleProperties->Unload();
+    fARPrices = std::make_unique<TOCDArticlePrices>(fOCD_CacheManager, this, &fARVarCond);
+    fARScheme = std::make_unique<TOCDArticleScheme>(this);
     throw;
   }
   fArticleLoadStatus = TOCDArticleLoadStatus::lsoCommercial;
@@ -171,14 +181,54 @@ bool TOCDArticle::BasicsLoad() {
 
 // ---- configuration ----------------------------------------------------------------
 
-void TOCDArticle::SetArticleInitStatus(bool aValue) { fArticleInitStatus = aValue; }
+void TOCDArticle::SetArticleInitStatus(bool aValue) {
+  fArticleInitStatus = aValue;
+  if (aValue) return;
+  fARPrices->Invalidate();
+  fARScheme->Invalidate();
+}
+
+void TOCDArticle::RunPriceRelations() {
+  fARVarCond.Clear();
+  fArticleProperties->RunPriceActions();
+  fARParser->RunPriceAction(fARRelOb, {});
+}
+
+std::string TOCDArticle::Get_EndArticleNumber() {
+  InitConfiguration(nullptr);
+  return fARScheme->ArticleScheme();
+}
+
+double TOCDArticle::Get_SalesPrice() {
+  InitConfiguration(nullptr);
+  return fARPrices->GetPriceValue().ToDouble();
+}
+
+std::string TOCDArticle::Get_SalesPriceCurrency() {
+  InitConfiguration(nullptr);
+  return fARPrices->GetPriceUnit();
+}
+
+std::string TOCDArticle::Get_SalesPriceType() {
+  InitConfiguration(nullptr);
+  return fARPrices->GetPriceType();
+}
+
+std::string TOCDArticle::Get_SalesPriceText() {
+  InitConfiguration(nullptr);
+  return fARPrices->GetPriceAsString();
+}
 
 void TOCDArticle::ApplyVariantCode(const std::string& aVariantID, std::vector<std::string>& aPresets) {
   if (aVariantID.find('=') != std::string::npos) {
     for (auto& item : SplitAt(aVariantID, ';', true)) aPresets.push_back(item);
     return;
   }
-  // a coded variant needs the code scheme, which is not built yet
+  if (!fARScheme->Scheme().empty()) {
+    fARScheme->BuildCode(&aVariantID, &aPresets);
+    return;
+  }
+  // a coded variant cannot be read without a code scheme
   fParserErrors.push_back(WithArgs(_("Artikel %1: Der Variantencode %2 kann nicht gelesen werden."),
                                    {fBasicCatalogXCF.XCFArticleID, aVariantID}));
 }
@@ -189,7 +239,7 @@ bool TOCDArticle::InitConfiguration(const std::vector<std::string>* aReInitList)
   fParserErrors.clear();
   fOCD_CacheManager->ClearAllRelObjectsValidation(this);
   LoadCommercial();
-  fVarConds.clear();
+  fARVarCond.Clear();
   fArticleProperties->ResetValueRestrictions();
   if (aReInitList) {
     fArticleProperties->ApplyReInit(SplitNameValueLines(*aReInitList));

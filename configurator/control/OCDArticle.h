@@ -16,6 +16,8 @@
 #include <pugixml.hpp>
 
 #include "ConfiguratorControlSlots.h"
+#include "OCDArticlePrices.h"
+#include "OCDArticleScheme.h"
 #include "OCDCacheManager.h"
 #include "OCDDefinitions.h"
 #include "OCDInterpreter.h"
@@ -111,7 +113,16 @@ class TOCDArticleParser final : public IOCDInterpreterHost {
   // Runs one relation object; a failure is logged and counted.
   bool RunObject(TOCD_RelObject* aRelObject);
   void LogParserError(TOCD_RelObject* aRelObject, const std::string& aWhat);
-  [[noreturn]] void FailTable(const std::string& aTableName) const;
+  // Table look-ups: the external-table cache first, then the server.
+  void QueryExternalTable(const TOCDStringList& ValueList, const TOCDStringList& InferencesList,
+                          TOCDStringList& aResult, const std::string& aColumn, const std::string& aTableName);
+  void AskExternalTable(const TOCDStringList& ValueList, const TOCDStringList& InferencesList,
+                        TOCDStringList& aResult, const std::string& aColumn, const std::string& aTableName);
+  TOCDStringList SortByPropertyOrder(const TOCDStringList& InferencesList) const;
+  // A value a table determined, with the bookkeeping of a set value.
+  void SetFromTable(TOCDArticleProperty* aProperty, const std::string& aValue);
+  void TableActionSeveralUnknown(const std::string& TableName, TOCDStringList ValueList,
+                                 TOCDStringList InferencesList);
 
   TIdentiferVariantValueList FActualPropertiesAndValues;
   std::vector<const TOCDArticleProperty*> fActualFor;  // the properties its entries stand for
@@ -120,6 +131,7 @@ class TOCDArticleParser final : public IOCDInterpreterHost {
   TOCDArticle* fOCDArticle;
   std::string fParsingDomain, fParsingType;
   TOCD_RelObject* fParsingRelObject = nullptr;
+  std::int32_t fDBVersion_qvo = 0;
   std::string fPreisebene;
   bool fIs5CFromArticleRunning = false;
 };
@@ -464,6 +476,7 @@ class TOCDArticle final : public TCustomArticle {
 
   bool InitConfiguration(const std::vector<std::string>* aReInitList);
   void RunRelations();
+  // Setting false also invalidates the price and the article code.
   void SetArticleInitStatus(bool aValue);
   bool ArticleInitStatus() const { return fArticleInitStatus; }
   TOCDArticleLoadStatus LoadStatus() const { return fArticleLoadStatus; }
@@ -520,8 +533,19 @@ class TOCDArticle final : public TCustomArticle {
   TOCDArticleParser& ARParser() { return *fARParser; }
   TOCDArticleParser& IsValidValueParser() { return *fIsValidValueParser; }
   TOCDArticleProperties& ArticleProperties() { return *fArticleProperties; }
-  const TVarCondArr& VarConds() const { return fVarConds; }
-  TVarCondArr& VarConds() { return fVarConds; }
+  const TOCDArticleVarCond& VarConds() const { return fARVarCond; }
+  TOCDArticleVarCond& VarConds() { return fARVarCond; }
+  TOCDArticlePrices& ARPrices() { return *fARPrices; }
+  TOCDArticleScheme& ARScheme() { return *fARScheme; }
+  // The price actions of classes, properties, chosen values and the
+  // article, on variant conditions made anew.
+  void RunPriceRelations();
+  // What the host reads, each after the configuration is initialised.
+  std::string Get_EndArticleNumber();
+  double Get_SalesPrice();
+  std::string Get_SalesPriceCurrency();
+  std::string Get_SalesPriceType();
+  std::string Get_SalesPriceText();
   const std::string& CatalogPath() const { return fCatalogPath; }
   const std::string& DebugPropertyCatalogSerieID() const { return fDebugPropertyCatalogSerieID; }
   std::vector<std::string>& UserMessages() { return fUserMessages; }
@@ -554,7 +578,9 @@ class TOCDArticle final : public TCustomArticle {
   std::vector<std::string> fParserErrors;
   std::vector<std::string> fUserMessages;
   TOCD_RelObjectClass* fARRelOb = nullptr;
-  TVarCondArr fVarConds;
+  TOCDArticleVarCond fARVarCond;
+  std::unique_ptr<TOCDArticlePrices> fARPrices;
+  std::unique_ptr<TOCDArticleScheme> fARScheme;
   std::unique_ptr<TOCDArticleParser> fARParser;
   std::unique_ptr<TOCDArticleParser> fIsValidValueParser;
   TOCDArticleLoadStatus fArticleLoadStatus = TOCDArticleLoadStatus::lsoNone;

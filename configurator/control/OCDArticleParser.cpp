@@ -37,6 +37,13 @@ bool TOCDArticleParser::Parse(const std::string& aOCDType, const std::string& aO
     TOCDArticleParser* p;
     ~TClear() { p->fParsingDomain.clear(), p->fParsingType.clear(); }
   } clear{this};
+  if (fDBVersion_qvo == 0) {
+    try {
+      fDBVersion_qvo = fOCDArticle->CacheManager()->GetVersionRec(fOCDArticle->BasicCatalogXCF().SerieID).DBVersion_qvo;
+    } catch (const std::exception&) {
+      // read again at the next run
+    }
+  }
   fParsingDomain = aOCDDomain;
   fParsingType = aOCDType;
   fInterpreter->SetSource(aOCDRelation);
@@ -271,13 +278,12 @@ void TOCDArticleParser::OnSetVarCond(const std::string& Name, double Factor, boo
   std::string name = Name;
   name.erase(0, name.find_first_not_of(' '));
   name.erase(name.find_last_not_of(' ') + 1);
-  (void)isPricingFactor;  // kept by the price list, which is not built yet
-  fOCDArticle->VarConds().push_back({fPreisebene, fParsingRelObject ? fParsingRelObject->Name() : "", name, Factor});
+  fOCDArticle->VarConds().AddVarCond(fPreisebene, fParsingRelObject ? fParsingRelObject->Name() : "", name, Factor,
+                                     isPricingFactor);
 }
 
 void TOCDArticleParser::OnVarCondExists(const std::string& Name, bool& exists) {
-  const auto& conds = fOCDArticle->VarConds();
-  exists = std::any_of(conds.begin(), conds.end(), [&](const TVarCond& c) { return c.VCName == Name; });
+  exists = fOCDArticle->VarConds().ExistVarCond(Name);
 }
 
 void TOCDArticleParser::OnMerkmalsKlasseExists(const std::string& Name, bool& exists) {
@@ -319,31 +325,6 @@ void TOCDArticleParser::OnUserMessage(const std::string& aMessageID) {
   if (text.empty()) return;
   fOCDArticle->UserMessages().push_back(text);
   if (ControlSlots().UserMessage) ControlSlots().UserMessage(text);
-}
-
-void TOCDArticleParser::FailTable(const std::string& aTableName) const {
-  throw EInterpreterError::External(
-      WithArgs(_("Die Tabelle %1 kann nicht abgefragt werden: Tabellenabfragen sind nicht verfügbar."), {aTableName}),
-      -1);
-}
-
-void TOCDArticleParser::OnTablePreCondition(const std::string& TableName, const TOCDStringList&, bool&) {
-  FailTable(TableName);
-}
-
-void TOCDArticleParser::OnTableAction(const std::string& TableName, const TOCDStringList&, const TOCDStringList&,
-                                      const TOCDStringList&) {
-  FailTable(TableName);
-}
-
-void TOCDArticleParser::OnTablePriceAction(const std::string& TableName, const TOCDStringList&, const TOCDStringList&,
-                                           const std::string&, TOCDValue&) {
-  FailTable(TableName);
-}
-
-void TOCDArticleParser::OnTableRestriction(const std::string& TableName, const TOCDStringList&, const TOCDStringList&,
-                                           bool&) {
-  FailTable(TableName);
 }
 
 }  // namespace kelmoria::configurator

@@ -30,13 +30,7 @@ std::string Name(int p) { return (p < 10 ? "P0" : "P") + std::to_string(p); }
 // property to V1; P00 = V3 narrows P01 to V3 and V4.
 void PrepareOnce() {
   static bool done = [] {
-    char tmpl[] = "/tmp/article-bench-XXXXXX";
-    std::filesystem::path root = ::mkdtemp(tmpl);
-    ::setenv("KELMORIA_REGISTRY_ROOT", (root / "registry").c_str(), 1);
-    if (!std::getenv("FIREBIRD_LOCK")) ::setenv("FIREBIRD_LOCK", (root / "lock").c_str(), 1);
-    katalia::fixture::InstallCatalogueFixture(root / "daten");
-    TCatalogueWriter w((root / "daten" / "ocd" / "kel.fdb").string());
-    w.Exec("update SERIES set SVERSION = SERIES_COUNTER");
+    TCatalogueWriter w(InstallBenchmarkCatalogue("/tmp/article-bench-XXXXXX"));
     int relOb = 100;
     std::vector<int> classes;
     for (int c = 0; c < kClasses; ++c) {

@@ -3,12 +3,16 @@
 // property classes written as the catalogue's class XML, with relation
 // objects on the article, on properties and on values.
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CatalogueFixture.h"
 #include "Database.h"
+#include "typen_OCD.h"
 
 namespace kelmoria::configurator::testing {
 
@@ -26,7 +30,7 @@ struct TValDef {
 
 struct TPropDef {
   std::string Name, Typ = "C", Scope = "C";
-  int Decimals = 0;
+  int Decimals = 0, Digits = 10;
   bool Obligatory = true, Restrictable = true, AddValues = false;
   std::vector<TValDef> Values;
   std::vector<TRelDef> Relations;
@@ -62,7 +66,7 @@ inline std::string ClassXml(const std::string& name, const std::vector<TPropDef>
                   name + "</Li></Text><Pro>";
   int p = 1;
   for (const auto& d : props) {
-    x += "<ProI><Na>" + d.Name + "</Na><Pos>" + std::to_string(p++) + "</Pos><Typ>" + d.Typ + "</Typ><Dig>10</Dig><DeDi>" +
+    x += "<ProI><Na>" + d.Name + "</Na><Pos>" + std::to_string(p++) + "</Pos><Typ>" + d.Typ + "</Typ><Dig>" + std::to_string(d.Digits) + "</Dig><DeDi>" +
          std::to_string(d.Decimals) + "</DeDi><Obl>" + (d.Obligatory ? "1" : "0") + "</Obl><AdVa>" +
          (d.AddValues ? "1" : "0") + "</AdVa><Res>" + (d.Restrictable ? "1" : "0") + "</Res><Sco>" + d.Scope +
          "</Sco><TeCtr>0</TeCtr><Text><La>DE</La><Li>" + d.Name + "</Li></Text>" + EmbeddedRelations(d.RelOb, d.Relations) +
@@ -132,5 +136,29 @@ class TCatalogueWriter {
   db::TAttachment att_;
   std::unique_ptr<db::TTransaction> tr_;
 };
+
+// The catalogue record of an article of the fixture series BUERO.
+inline TOCDCatalogXCFRec BueroRecord(const std::string& id, const std::string& variant = {}) {
+  TOCDCatalogXCFRec rec;
+  rec.XCFArticleID = id;
+  rec.ManufacturerID = "KEL";
+  rec.SerieID = "BUERO";
+  rec.XCFVariant_ID = variant;
+  return rec;
+}
+
+// For a benchmark: the catalogue fixture in a new temporary folder (its
+// registry and lock beside it); the manufacturer database's path. The
+// configurator reads the series version as a whole number.
+inline std::string InstallBenchmarkCatalogue(const char* aFolderTemplate) {
+  std::string tmpl = aFolderTemplate;
+  std::filesystem::path root = ::mkdtemp(tmpl.data());
+  ::setenv("KELMORIA_REGISTRY_ROOT", (root / "registry").c_str(), 1);
+  if (!std::getenv("FIREBIRD_LOCK")) ::setenv("FIREBIRD_LOCK", (root / "lock").c_str(), 1);
+  katalia::fixture::InstallCatalogueFixture(root / "daten");
+  const std::string file = (root / "daten" / "ocd" / "kel.fdb").string();
+  TCatalogueWriter(file).Exec("update SERIES set SVERSION = SERIES_COUNTER");
+  return file;
+}
 
 }  // namespace kelmoria::configurator::testing

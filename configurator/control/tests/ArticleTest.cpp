@@ -115,12 +115,7 @@ class ArticleTest : public TServerTest, public ::testing::WithParamInterface<TCo
   }
   TOCDArticle& Article(const std::string& id, TConType type = TConType::ctLocal, const std::string& variant = {}) {
     Open(type);
-    TOCDCatalogXCFRec rec;
-    rec.XCFArticleID = id;
-    rec.ManufacturerID = "KEL";
-    rec.SerieID = "BUERO";
-    rec.XCFVariant_ID = variant;
-    article_ = std::make_unique<TOCDArticle>(cache_.get(), rec, "", "");
+    article_ = std::make_unique<TOCDArticle>(cache_.get(), BueroRecord(id, variant), "", "");
     return *article_;
   }
   TOCDArticleProperty& Prop(const std::string& name) {
@@ -444,8 +439,9 @@ TEST_F(ArticleTest, ADamagedCatalogueIsReportedAndTheArticleStaysUsable) {
       << log;
   EXPECT_NE(log.find("Artikel KAPUTT-600, Eigenschaft MASS: "), std::string::npos) << log;
   EXPECT_NE(log.find("MASS 20"), std::string::npos) << log;
-  // table look-ups are not built: the relation fails with a message that names the table
-  EXPECT_NE(log.find("Artikel KAPUTT-600, Eigenschaft MASS: Die Tabelle TAB_MASS kann nicht abgefragt werden"),
+  // a table the series does not have: the relation fails with a message that names it
+  EXPECT_NE(log.find("Artikel KAPUTT-600, Eigenschaft MASS: Die Tabelle TAB_MASS (Datei tab_mass_tbl.csv) hat keine "
+                     "Zeile mit der Spalte A."),
             std::string::npos)
       << log;
   EXPECT_GT(a.fErrorCountParser, 0);
