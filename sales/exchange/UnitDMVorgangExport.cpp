@@ -14,6 +14,7 @@
 #include "Translation.h"
 #include "UnitBase64.h"
 #include "UnitDMMain.h"
+#include "UnitNummernmaske.h"
 
 namespace kelmoria {
 
@@ -243,6 +244,10 @@ TDMVorgangExport::TDMVorgangExport(TVorgangExportDialogs* dialogs)
     if (DMMain) return DMMain->GetBenutzerKontaktID();
     return qvoConfig ? qvoConfig->AktKontaktIDVomAngemeldetenBenutzer : TUID();
   };
+  NextAdressnummer = [](TDMVorgangExport& ex, int typ) -> std::string {
+    if (!DMMain) return {};
+    return GetNextAdressnummer(*DMMain, static_cast<TAdresstyp>(typ), &ex.CurrentTransaction());
+  };
   Importer = VorgangTabellenImport();
 }
 
@@ -271,22 +276,36 @@ db::TStatement& TDMVorgangExport::Cached(const std::string& sql) {
   return *st;
 }
 
+// The importers run these thousands of times per quote: prepared once.
 bool TDMVorgangExport::RowExists(const std::string& sql, const TParams& params) {
-  auto q = OpenQuery(sql, params, false);
-  return q->Open();
+  db::TStatement& q = Cached(sql);
+  for (const auto& [name, value] : params) q.Param(name).SetValue(value);
+  const bool found = q.Open();
+  q.Close();
+  return found;
 }
 
-void TDMVorgangExport::Exec(const std::string& sql, const TParams& params) { OpenQuery(sql, params, false)->Execute(); }
+void TDMVorgangExport::Exec(const std::string& sql, const TParams& params) {
+  db::TStatement& q = Cached(sql);
+  for (const auto& [name, value] : params) q.Param(name).SetValue(value);
+  q.Execute();
+}
 
 TUID TDMVorgangExport::NewUID() {
-  auto q = OpenQuery("select UID from P_SELECT_UID", {}, true);
-  return TUID(TrimKey(q->Field("UID").AsString()));
+  db::TStatement& q = Cached("select UID from P_SELECT_UID");
+  q.Open();
+  const TUID key(TrimKey(q.Field("UID").AsString()));
+  q.Close();
+  return key;
 }
 
 int TDMVorgangExport::NextPosOrder(const TUID& vorgangID) {
-  auto q = OpenQuery("select max(P_POS_ORDER) from T_VORGANGSZEILEN where VORGANG_ID=:ID", {{"ID", vorgangID.str()}},
-                     true);
-  return q->Field(0).IsNull() ? 1 : q->Field(0).AsInt32() + 1;
+  db::TStatement& q = Cached("select max(P_POS_ORDER) from T_VORGANGSZEILEN where VORGANG_ID=:ID");
+  q.Param("ID").SetString(vorgangID.str());
+  q.Open();
+  const int next = q.Field(0).IsNull() ? 1 : q.Field(0).AsInt32() + 1;
+  q.Close();
+  return next;
 }
 
 TUID TDMVorgangExport::GetProjectOfOrder(const TUID& vorgangID) {
@@ -595,18 +614,25 @@ db::TValue TDMVorgangExport::BlobValue(pugi::xml_node row, const char* name) {
 
 void TDMVorgangExport::Upsert(const char* table, const TUID& id, const TParams& columns, bool insertOnly) {
   const std::string t = table;
-  TParams params = columns;
+  // a delimited column name ("VERSION") takes a parameter without quotes
+  auto param = [](std::string n) {
+    std::erase(n, '"');
+    return n;
+  };
+  TParams params;
+  for (const auto& [n, v] : columns) params.emplace_back(param(n), v);
   params.emplace_back("ID", id.str());
   if (!insertOnly && RowExists("select ID from " + t + " where ID=:ID", {{"ID", id.str()}})) {
     std::string sql = "update " + t + " set ";
-    for (std::size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + columns[i].first + "=:" + columns[i].first;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      sql += (i ? ", " : "") + columns[i].first + "=:" + param(columns[i].first);
     Exec(sql + " where ID=:ID", params);
     return;
   }
   std::string names = "ID", values = ":ID";
   for (const auto& [n, v] : columns) {
     names += ", " + n;
-    values += ", :" + n;
+    values += ", :" + param(n);
   }
   Exec("insert into " + t + " (" + names + ") values (" + values + ")", params);
 }
@@ -700,7 +726,7 @@ bool TDMVorgangExport::ImportVorgangXML(pugi::xml_node root, TUID& vorgangID) {
     if (answer != TVorgangExportDialogs::TAntwort::Ja) return false;
     if (exists) DeleteVorhandenenVorgang(fileID);
     InsertVorgangskopf(vorgang, vorgangID);
-    ImportKinder(vorgang, vorgangID, TUID(), true, true);
+    ImportKinderRuhig(vorgang, vorgangID, TUID(), true, true);
     return true;
   }
 
@@ -731,7 +757,7 @@ bool TDMVorgangExport::ImportVorgangXML(pugi::xml_node root, TUID& vorgangID) {
     vorgangID = TUID();
     return false;
   }
-  ImportKinder(vorgang, vorgangID, vorgangID, false, false);
+  ImportKinderRuhig(vorgang, vorgangID, vorgangID, false, false);
   return true;
 }
 
