@@ -472,7 +472,9 @@ TUID TDMVorgangExport::ImportArtikelRow(pugi::xml_node e, const TUID& vzID, bool
   if (pugi::xml_node g = e.child("WARENGRUPPE")) {
     gruppe = HasChildElements(g) ? KeyValue(ImportWarengruppe(FirstChildElement(g))) : KeyValue(AttrKey(g));
   }
-  if (db::IsNull(gruppe))
+  // an article of this database put back in place (undo) may have none
+  if (db::IsNull(gruppe) && (newKeys || !RowExists("select ID from T_ART where ID=:ID and WARENGRUPPE is null",
+                                                   {{"ID", key.str()}})))
     Fail("Fehler beim Laden des Artikels \"" + nummerText + "\". Es wurden keine Warengruppen gefunden.");
   cols.emplace_back("WARENGRUPPE", gruppe);
   db::TValue bin = BlobValue(e, "ARTIKEL_BIN");
