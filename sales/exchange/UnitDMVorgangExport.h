@@ -229,6 +229,8 @@ class TDMVorgangExport {
   TUID ImportTextKategorieRow(pugi::xml_node element, int depth);
   TUID ImportArtikelRow(pugi::xml_node element, const TUID& vzID, bool newKeys, int depth);
   TUID LieferantAusDatei(pugi::xml_node adrRef);
+  // A currency of this database (a master currency row), asked once per code.
+  bool WaehrungBekannt(const std::string& kuerzel);
   // Lines written with the order's VAT rows and positions held back, and
   // both brought up to date once at the end.
   class TZeilenRuhe;
@@ -254,6 +256,7 @@ class TDMVorgangExport {
   std::map<std::string, int> posOrder_;  // the next P_POS_ORDER per order
   int savepoints_ = 0;
   std::map<std::string, std::string> anschriften_;  // postal addresses written under a new key
+  std::set<std::string> waehrungen_;  // currency codes found here
   std::set<std::string> touched_;      // orders that received lines
   std::set<std::string> mwstAktuell_;  // orders whose VAT rows are recalculated
 };

@@ -335,7 +335,7 @@ void TDMVorgangExport::ImportWaehrung(pugi::xml_node e, const TUID& adrID, bool 
   if (!Usable(e, DateiVersion)) return;
   const db::TValue kuerzel = PlainValue(e, "KUERZEL");
   // the address's currency is a copy of one of this database's currencies
-  if (!RowExists("select ID from T_ADR_WAEHRUNG where ADR_ID is null and KUERZEL=:K", {{"K", kuerzel}}))
+  if (!WaehrungBekannt(Text(kuerzel)))
     Fail(WithArgs(_("Die Währung \"%1\" der Adresse \"%2\" ist in dieser Datenbank nicht angelegt. Es wurde nichts "
                     "importiert."),
                   {Text(kuerzel), adrID.str()}));
@@ -344,6 +344,15 @@ void TDMVorgangExport::ImportWaehrung(pugi::xml_node e, const TUID& adrID, bool 
          {{"ADR_ID", adrID.str()}, {"KUERZEL", kuerzel}, {"NAME", PlainValue(e, "NAME")},
           {"FAKTOR", FloatValue(e, "FAKTOR")}, {"DEFAULTW", PlainValue(e, "DEFAULTW")}},
          false);
+}
+
+bool TDMVorgangExport::WaehrungBekannt(const std::string& kuerzel) {
+  if (waehrungen_.count(kuerzel)) return true;
+  if (kuerzel.empty() ||
+      !RowExists("select ID from T_ADR_WAEHRUNG where ADR_ID is null and KUERZEL=:K", {{"K", kuerzel}}))
+    return false;
+  waehrungen_.insert(kuerzel);
+  return true;
 }
 
 void TDMVorgangExport::ImportAdrKondition(pugi::xml_node e, const TUID& adrID, bool newKeys) {
@@ -496,7 +505,7 @@ TUID TDMVorgangExport::ImportArtikelRow(pugi::xml_node e, const TUID& vzID, bool
   std::string waehrung = Column(e, "WAEHRUNGSKUERZEL").text().get();
   if (waehrung.empty()) waehrung = "EUR";
   // prices in a currency this database does not know could not be converted
-  if (!RowExists("select ID from T_ADR_WAEHRUNG where ADR_ID is null and KUERZEL=:K", {{"K", waehrung}}))
+  if (!WaehrungBekannt(waehrung))
     Fail(WithArgs(_("Die Währung \"%1\" des Artikels \"%2\" ist in dieser Datenbank nicht angelegt. Es wurde nichts "
                     "importiert."),
                   {waehrung, nummerText}));
