@@ -702,3 +702,53 @@ TEST_F(TabellenImportTest, RepresentativeContactThatFailsLeavesNoRow) {
 
 }  // namespace
 }  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+TEST_F(TabellenImportTest, AddressesReuseWhatIsHereAndFillBlanks) {
+  Here({"insert into T_ADR_MITARBEITER (ID, KONTO_NAME) values ('m-hier', 'hier')"});
+  auto adresse = [](const std::string& id, const std::string& nummer, const std::string& land,
+                    const std::string& kontakte, const std::string& ortElement = "") {
+    return "<T_ADR ID=\"" + id + "\"><ID>" + id + "</ID><PROJ_ID/><VORGANG_ID/><ADR_TYP>2</ADR_TYP><ADRESSNUMMER>" +
+           nummer + "</ADRESSNUMMER><MATCHCODE>NEU</MATCHCODE><INFO1/><INFO2/><INFO3/><BEARBEITER/><GESPERRT>N</GESPERRT>"
+           "<SPERRBEMERKUNG/><ADR_FOS_ID/><T_ADR_ANSCHRIFTEN ID=\"an-" + id + "\"><ID>an-" + id + "</ID><ADR_ID>" + id +
+           "</ADR_ID><ANREDE/><TITEL/><NAME1/><NAME2/><NAME3/><STRASSE/>" +
+           (ortElement.empty() ? "<LAND_PLZ_ORT ID=\"x\"><T_ADR_ORT ID=\"o1\"><ID>o1</ID><PLZ>89073</PLZ><ORT>Ulm</ORT>"
+                                 "<LAND>" + land + "</LAND></T_ADR_ORT></LAND_PLZ_ORT>"
+                               : ortElement) +
+           "<POSTFACH/><TELEFON1/><TELEFON2/><MOBILFUNK/><FAX/><E_MAIL1/><E_MAIL2/><BEMERKUNG/><RE_ANSCHRIFT>J"
+           "</RE_ANSCHRIFT><LI_ANSCHRIFT>J</LI_ANSCHRIFT>" + kontakte + "</T_ADR_ANSCHRIFTEN></T_ADR>";
+  };
+  auto kontakt = [](const std::string& id, const std::string& mitarbeiter) {
+    return "<T_ADR_KONTAKT ID=\"" + id + "\"><ID>" + id + "</ID><ANSCHRIFT_ID/><ANREDE/><TITEL/><NAME1>" + id +
+           "</NAME1><NAME2/><VORNAME/><TELEFON/><MOBILFUNK/><E_MAIL/><BEMERKUNG/><MITARBEITER_ID>" + mitarbeiter +
+           "</MITARBEITER_ID><PROJ_ID/><VORGANG_ID/></T_ADR_KONTAKT>";
+  };
+  // the tenant's own address by its key: overwritten, its number kept
+  EXPECT_EQ(ex_.ImportAdresse(Element(adresse("own", "X-9", "F", kontakt("k-fremd", "m-dort") + kontakt("k-hier", "m-hier") +
+                                                                   kontakt("k-ohne", ""))),
+                              TUID(), false, TUID()),
+            TUID("own"));
+  EXPECT_EQ(Q("select ADRESSNUMMER, MATCHCODE from T_ADR where ID='own'"), std::vector<std::string>{"M-1|NEU"});
+  EXPECT_EQ(Q("select ANREDE, NAME1, LAND_PLZ_ORT from T_ADR_ANSCHRIFTEN where ID='an-own'"),
+            std::vector<std::string>{" | |o1 "})
+      << "blank salutation and name; the place of that postal code and town, whatever its country";
+  EXPECT_EQ(Q("select ID, MITARBEITER_ID from T_ADR_KONTAKT where ANSCHRIFT_ID='an-own' order by ID"),
+            (std::vector<std::string>{"k-hier |m-hier ", "k-ohne |<null>", "k-zweit |<null>"}))
+      << "a contact whose employee is not here is skipped";
+  // a new key whose number this tenant holds: the next free number of the type
+  ex_.NextAdressnummer = [](TDMVorgangExport&, int typ) { return "K-" + std::to_string(typ) + "00"; };
+  const TUID neu = ex_.ImportAdresse(Element(adresse("a-neu", "M-1", "D", "")), TUID(), true, TUID());
+  EXPECT_NE(neu, TUID("a-neu"));
+  EXPECT_EQ(Q("select ADRESSNUMMER from T_ADR where ID='" + neu.str() + "'"), std::vector<std::string>{"K-200"});
+  try {
+    ex_.ImportAdresse(Element(adresse("a-leer", "N-1", "D", "", "<LAND_PLZ_ORT/>")), TUID(), false, TUID());
+    ADD_FAILURE() << "imported";
+  } catch (const EVorgangExportError& e) {
+    EXPECT_EQ(std::string(e.what()), "Fehler beim Laden der Anschrift \"\". Es wurden keine Ortsangaben gefunden.");
+  }
+}
+
+}  // namespace
+}  // namespace kelmoria
