@@ -16,26 +16,14 @@ namespace {
 
 constexpr int kVersion = VorgangExportDateiVersion;
 
-std::string TrimKey(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-[[noreturn]] void Fail(const std::string& text) { throw EVorgangExportError(text); }
 
 bool Usable(pugi::xml_node e, int version) { return e && version == kVersion && HasChildElements(e); }
 
 // The key a child element names (its text without the CHAR blanks).
 TUID KeyOf(pugi::xml_node row, const char* name) {
-  return TUID(TrimKey(TDMVorgangExport::Column(row, name).text().get()));
+  return TUID(ExchangeTrimKey(TDMVorgangExport::Column(row, name).text().get()));
 }
-TUID AttrKey(pugi::xml_node e) { return TUID(TrimKey(e.attribute("ID").value())); }
+TUID AttrKey(pugi::xml_node e) { return TUID(ExchangeTrimKey(e.attribute("ID").value())); }
 db::TValue KeyValue(const TUID& key) { return key.empty() ? db::TValue() : db::TValue(key.str()); }
 std::string Text(const db::TValue& v) { return db::IsNull(v) ? std::string() : std::get<std::string>(v); }
 db::TValue OrBlank(const db::TValue& v) { return db::IsNull(v) ? db::TValue(std::string(" ")) : v; }
@@ -105,7 +93,7 @@ void TDMVorgangExport::ImportKinderRuhig(pugi::xml_node vorgang, const TUID& vor
 
 TUID TDMVorgangExport::ImportAdresse(pugi::xml_node e, const TUID& projID, bool newKeys, const TUID& vorgangID) {
   if (DateiVersion != kVersion) return {};
-  if (!e) Fail(_("Keine Adresse in Datei!"));
+  if (!e) ExchangeFail(_("Keine Adresse in Datei!"));
   TUID key;
   db::TValue nummer;  // the number override
   const bool kopie = !projID.empty() || !vorgangID.empty();
@@ -117,8 +105,8 @@ TUID TDMVorgangExport::ImportAdresse(pugi::xml_node e, const TUID& projID, bool 
     key = KeyOf(e, "ID");
   } else {
     pugi::xml_node typ = e.child("ADR_TYP");
-    if (!typ && !e.child("ADR_FOS_ID")) Fail(_("Adressdaten unvollständig!"));
-    if (!typ || TrimKey(typ.text().get()) == "1") {
+    if (!typ && !e.child("ADR_FOS_ID")) ExchangeFail(_("Adressdaten unvollständig!"));
+    if (!typ || ExchangeTrimKey(typ.text().get()) == "1") {
       const TUID lieferant = FindLieferantAdresse(e.child("ADR_FOS_ID"));
       if (!lieferant.empty()) return lieferant;
     }
@@ -136,10 +124,10 @@ TUID TDMVorgangExport::ImportAdresse(pugi::xml_node e, const TUID& projID, bool 
       const db::TValue nr = PlainValue(e, "ADRESSNUMMER");
       if (RowExists("select ID from T_ADR where ADRESSNUMMER=:N and PROJ_ID is null and VORGANG_ID is null",
                     {{"N", nr}})) {
-        const std::string typText = TrimKey(typ.text().get());
+        const std::string typText = ExchangeTrimKey(typ.text().get());
         const std::string neu = NextAdressnummer ? NextAdressnummer(*this, std::atoi(typText.c_str())) : std::string();
         if (neu.empty())
-          Fail(WithArgs(_("Die Adressnummer \"%1\" der Adresse \"%2\" ist in dieser Datenbank bereits vergeben, und "
+          ExchangeFail(WithArgs(_("Die Adressnummer \"%1\" der Adresse \"%2\" ist in dieser Datenbank bereits vergeben, und "
                           "es kann keine neue gezogen werden. Es wurde nichts importiert."),
                         {Text(nr), Column(e, "MATCHCODE").text().get()}));
         nummer = neu;
@@ -181,14 +169,14 @@ TUID TDMVorgangExport::LieferantAusDatei(pugi::xml_node e) {
     return key;
   std::string fos;
   if (pugi::xml_node f = FirstChildElement(e.child("ADR_FOS_ID"))) fos = f.child("FOS").text().get();
-  Fail(WithArgs(_("Der Lieferant \"%1\" ist weder in der Datei vollständig enthalten noch in dieser Datenbank "
+  ExchangeFail(WithArgs(_("Der Lieferant \"%1\" ist weder in der Datei vollständig enthalten noch in dieser Datenbank "
                   "vorhanden."),
                 {fos.empty() ? key.str() : fos}));
 }
 
 TUID TDMVorgangExport::FindLieferantAdresse(pugi::xml_node adrFos) {
   std::string code;
-  if (adrFos && HasChildElements(adrFos)) code = Upper(FirstChildElement(adrFos).child("FOS").text().get());
+  if (adrFos && HasChildElements(adrFos)) code = ExchangeUpper(FirstChildElement(adrFos).child("FOS").text().get());
   if (code.empty()) return {};
   int index;
   if (FindLieferantFOS(code, TUID(), index)) return lieferanten_[static_cast<std::size_t>(index)].ID;
@@ -196,7 +184,7 @@ TUID TDMVorgangExport::FindLieferantAdresse(pugi::xml_node adrFos) {
                      "a.PROJ_ID is null and a.VORGANG_ID is null",
                      {{"F", code}}, false);
   if (!q->Open()) return {};
-  const TUID key(TrimKey(q->Field(0).AsString()));
+  const TUID key(ExchangeTrimKey(q->Field(0).AsString()));
   AddLieferantFOS(key, code);
   return key;
 }
@@ -205,8 +193,8 @@ TUID TDMVorgangExport::ImportAdrFOS(pugi::xml_node e) {
   if (!Usable(e, DateiVersion)) return {};
   const std::string fos = Column(e, "FOS").text().get();
   {
-    auto q = OpenQuery("select ID from T_ADR_FOS where FOS=:F", {{"F", Upper(fos)}}, false);
-    if (q->Open()) return TUID(TrimKey(q->Field(0).AsString()));
+    auto q = OpenQuery("select ID from T_ADR_FOS where FOS=:F", {{"F", ExchangeUpper(fos)}}, false);
+    if (q->Open()) return TUID(ExchangeTrimKey(q->Field(0).AsString()));
   }
   TUID key = KeyOf(e, "ID");
   if (key.empty() || RowExists("select ID from T_ADR_FOS where ID=:ID", {{"ID", key.str()}})) key = NewUID();
@@ -233,7 +221,7 @@ void TDMVorgangExport::ImportAnschrift(pugi::xml_node e, const TUID& adrID, bool
   else
     ort = KeyValue(AttrKey(o));
   if (db::IsNull(ort))
-    Fail(std::string("Fehler beim Laden der Anschrift \"") + Column(e, "NAME1").text().get() +
+    ExchangeFail(std::string("Fehler beim Laden der Anschrift \"") + Column(e, "NAME1").text().get() +
          "\". Es wurden keine Ortsangaben gefunden.");
   cols.emplace_back("LAND_PLZ_ORT", ort);
   for (const char* c : {"POSTFACH", "TELEFON1", "TELEFON2", "MOBILFUNK", "FAX", "E_MAIL1", "E_MAIL2"})
@@ -254,7 +242,7 @@ TUID TDMVorgangExport::ImportOrt(pugi::xml_node e) {
   {
     auto q = OpenQuery("select ID from T_ADR_ORT where PLZ=:P and ORT is not distinct from :O", {{"P", plz}, {"O", ort}},
                        false);
-    if (q->Open()) return TUID(TrimKey(q->Field(0).AsString()));
+    if (q->Open()) return TUID(ExchangeTrimKey(q->Field(0).AsString()));
   }
   TUID key = KeyOf(e, "ID");
   if (key.empty() || RowExists("select ID from T_ADR_ORT where ID=:ID", {{"ID", key.str()}})) key = NewUID();
@@ -272,7 +260,7 @@ TUID TDMVorgangExport::ImportKontakt(pugi::xml_node e, const TUID& anschriftID, 
     if (!RowExists("select ID from T_ADR_ANSCHRIFTEN where ID=:ID", {{"ID", anschrift.str()}})) {
       auto it = anschriften_.find(anschrift.str());
       if (it == anschriften_.end())
-        Fail(WithArgs(_("Die Anschrift des Kontakts \"%1\" ist weder in der Datei noch in dieser Datenbank "
+        ExchangeFail(WithArgs(_("Die Anschrift des Kontakts \"%1\" ist weder in der Datei noch in dieser Datenbank "
                         "vorhanden."),
                       {std::string(Column(e, "NAME1").text().get())}));
       anschrift = TUID(it->second);
@@ -316,7 +304,7 @@ namespace {
 // The one row of a table per address, whatever its key.
 TUID OneRowPerAddress(TDMVorgangExport& ex, const char* table, pugi::xml_node e, const TUID& adrID, bool newKeys) {
   auto q = ex.OpenQuery(std::string("select ID from ") + table + " where ADR_ID=:A", {{"A", adrID.str()}}, false);
-  if (q->Open()) return TUID(TrimKey(q->Field(0).AsString()));
+  if (q->Open()) return TUID(ExchangeTrimKey(q->Field(0).AsString()));
   q.reset();
   return newKeys ? ex.NewUID() : KeyOf(e, "ID");
 }
@@ -336,7 +324,7 @@ void TDMVorgangExport::ImportWaehrung(pugi::xml_node e, const TUID& adrID, bool 
   const db::TValue kuerzel = PlainValue(e, "KUERZEL");
   // the address's currency is a copy of one of this database's currencies
   if (!WaehrungBekannt(Text(kuerzel)))
-    Fail(WithArgs(_("Die Währung \"%1\" der Adresse \"%2\" ist in dieser Datenbank nicht angelegt. Es wurde nichts "
+    ExchangeFail(WithArgs(_("Die Währung \"%1\" der Adresse \"%2\" ist in dieser Datenbank nicht angelegt. Es wurde nichts "
                     "importiert."),
                   {Text(kuerzel), adrID.str()}));
   const TUID key = OneRowPerAddress(*this, "T_ADR_WAEHRUNG", e, adrID, newKeys);
@@ -376,7 +364,7 @@ void TDMVorgangExport::ImportAdrVK(pugi::xml_node e, const TUID& adrID, bool new
   {
     auto q = OpenQuery("select ID from T_ADR_VK where ADR_ID=:A and WARENGRUPPE_ID=:G",
                        {{"A", adrID.str()}, {"G", AttrKey(g).str()}}, false);
-    if (q->Open()) key = TUID(TrimKey(q->Field(0).AsString()));
+    if (q->Open()) key = TUID(ExchangeTrimKey(q->Field(0).AsString()));
   }
   if (key.empty()) key = newKeys ? NewUID() : KeyOf(e, "ID");
   db::TValue gruppe;
@@ -465,7 +453,7 @@ TUID TDMVorgangExport::ImportArtikel(pugi::xml_node e, const TUID& vzID, bool ne
 
 TUID TDMVorgangExport::ImportArtikelRow(pugi::xml_node e, const TUID& vzID, bool newKeys, int depth) {
   if (!Usable(e, DateiVersion)) return {};
-  if (depth > 64) Fail(_("Die Artikel der Datei verweisen im Kreis auf sich selbst."));
+  if (depth > 64) ExchangeFail(_("Die Artikel der Datei verweisen im Kreis auf sich selbst."));
   TUID key = KeyOf(e, "ID");
   if (newKeys && (key.empty() || RowExists("select ID from T_ART where ID=:ID", {{"ID", key.str()}}))) key = NewUID();
   const std::string nummerText = Column(e, "ARTIKELNUMMER_E").text().get();
@@ -484,7 +472,7 @@ TUID TDMVorgangExport::ImportArtikelRow(pugi::xml_node e, const TUID& vzID, bool
   // an article of this database put back in place (undo) may have none
   if (db::IsNull(gruppe) && (newKeys || !RowExists("select ID from T_ART where ID=:ID and WARENGRUPPE is null",
                                                    {{"ID", key.str()}})))
-    Fail("Fehler beim Laden des Artikels \"" + nummerText + "\". Es wurden keine Warengruppen gefunden.");
+    ExchangeFail("Fehler beim Laden des Artikels \"" + nummerText + "\". Es wurden keine Warengruppen gefunden.");
   cols.emplace_back("WARENGRUPPE", gruppe);
   db::TValue bin = BlobValue(e, "ARTIKEL_BIN");
   if (std::get<db::TBytes>(bin).empty()) bin = db::TValue();
@@ -506,7 +494,7 @@ TUID TDMVorgangExport::ImportArtikelRow(pugi::xml_node e, const TUID& vzID, bool
   if (waehrung.empty()) waehrung = "EUR";
   // prices in a currency this database does not know could not be converted
   if (!WaehrungBekannt(waehrung))
-    Fail(WithArgs(_("Die Währung \"%1\" des Artikels \"%2\" ist in dieser Datenbank nicht angelegt. Es wurde nichts "
+    ExchangeFail(WithArgs(_("Die Währung \"%1\" des Artikels \"%2\" ist in dieser Datenbank nicht angelegt. Es wurde nichts "
                     "importiert."),
                   {waehrung, nummerText}));
   cols.emplace_back("WAEHRUNGSKUERZEL", waehrung);
@@ -544,7 +532,7 @@ TUID TDMVorgangExport::ImportArtikelRow(pugi::xml_node e, const TUID& vzID, bool
     try {
       ImportArtKondition(k, key, newKeys);
     } catch (const EVorgangExportError& err) {
-      Fail(WithArgs(_("Fehler beim Laden des Artikels \"%1\": %2"), {nummerText, err.what()}));
+      ExchangeFail(WithArgs(_("Fehler beim Laden des Artikels \"%1\": %2"), {nummerText, err.what()}));
     }
   }
   return key;
@@ -562,7 +550,7 @@ void TDMVorgangExport::ImportArtKondition(pugi::xml_node e, const TUID& artID, b
   {
     auto q = OpenQuery("select ID from T_ART_KONDITIONEN where ART_ID=:A and ADR_ID is not distinct from :L",
                        {{"A", artID.str()}, {"L", KeyValue(lieferant)}}, false);
-    if (q->Open()) key = TUID(TrimKey(q->Field(0).AsString()));
+    if (q->Open()) key = TUID(ExchangeTrimKey(q->Field(0).AsString()));
   }
   if (key.empty()) key = KeyOf(e, "ID");
   if (newKeys) key = NewUID();
@@ -597,8 +585,8 @@ void TDMVorgangExport::ImportVorgangKondition(pugi::xml_node e, const TUID& vorg
                        "distinct from :L",
                        {{"V", vorgang.str()}, {"L", KeyValue(lieferant)}}, false);
     if (q->Open()) {
-      key = TUID(TrimKey(q->Field(0).AsString()));
-      kondition = TUID(TrimKey(q->Field(1).AsString()));
+      key = TUID(ExchangeTrimKey(q->Field(0).AsString()));
+      kondition = TUID(ExchangeTrimKey(q->Field(1).AsString()));
     }
   }
   const bool found = !key.empty();
@@ -636,7 +624,7 @@ TUID TDMVorgangExport::ImportPlanung(pugi::xml_node e, const TUID& vorgangID) {
   const db::TBytes& bin = std::get<db::TBytes>(planung);
   // the planner reads its scene as bzip2 data only
   if (!bin.empty() && !IsBzip2(std::string_view(reinterpret_cast<const char*>(bin.data()), bin.size())))
-    Fail(WithArgs(_("Die Planung \"%1\" der Datei enthält keine gültigen Planungsdaten. Es wurde nichts importiert."),
+    ExchangeFail(WithArgs(_("Die Planung \"%1\" der Datei enthält keine gültigen Planungsdaten. Es wurde nichts importiert."),
                   {std::string(Column(e, "MATCHCODE").text().get()) + " - " + Column(e, "TITEL").text().get()}));
   const TUID oldKey = KeyOf(e, "ID");
   const TUID key = NewUID();
@@ -697,10 +685,10 @@ db::TBytes TDMVorgangExport::ImportVorgangszeilen(db::TTransaction& transaction,
       if (n == "T_VORGANGSZEILEN" && HasChildElements(c)) {
         TVZGrafikID pair;
         pair.VZID = ImportVorgangszeile(c, vorgangID, newKeys);
-        const std::string g = TrimKey(Column(c, "GRAFIK_ID").text().get());
+        const std::string g = ExchangeTrimKey(Column(c, "GRAFIK_ID").text().get());
         int grafik = 0;
         if (!g.empty() && std::sscanf(g.c_str(), "%d", &grafik) != 1)
-          Fail(WithArgs(_("Die Grafiknummer \"%1\" der Zeile \"%2\" ist keine Zahl."), {g, pair.VZID.str()}));
+          ExchangeFail(WithArgs(_("Die Grafiknummer \"%1\" der Zeile \"%2\" ist keine Zahl."), {g, pair.VZID.str()}));
         pair.GrafikID = grafik;
         grafikIDs.push_back(pair);
       } else if (n == "T_BLOCK" && DateiVersion == kVersion && HasChildElements(c)) {

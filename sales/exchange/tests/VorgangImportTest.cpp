@@ -377,18 +377,7 @@ class TabellenImportTest : public VorgangImportTest {
   void Here(const std::vector<std::string>& statements) {
     for (const auto& s : statements) db2_.ExecuteImmediate(s, t_.get());
   }
-  std::vector<std::string> Q(const std::string& sql) {
-    db::TStatement q(t_.get(), sql);
-    std::vector<std::string> rows;
-    for (bool row = q.Open(); row; row = q.Fetch()) {
-      std::string r;
-      for (std::size_t i = 0; i < q.FieldCount(); ++i)
-        r += (i ? "|" : "") + (q.Field(i).IsNull() ? std::string("<null>") : q.Field(i).AsString());
-      while (r.find("  ") != std::string::npos) r.erase(r.find("  "), 1);
-      rows.push_back(r);
-    }
-    return rows;
-  }
+  std::vector<std::string> Q(const std::string& sql) { return testsupport::QueryRows(*t_, sql); }
   std::unique_ptr<db::TTransaction> t_;
   TDMVorgangExport ex_;
   std::deque<pugi::xml_document> docs_;

@@ -41,17 +41,12 @@ class VorgangszeilenTransferTest : public testsupport::ExchangeDbTest {
     Ex().ExportVorgangszeilenToStream(*t_, xml, block, ids, "v1");
     return xml;
   }
+  // without the blanks of the CHAR columns
   std::vector<std::string> Q(const std::string& sql) {
-    db::TStatement q(t_.get(), sql);
-    std::vector<std::string> rows;
-    for (bool row = q.Open(); row; row = q.Fetch()) {
-      std::string r;
-      for (std::size_t i = 0; i < q.FieldCount(); ++i)
-        r += (i ? "|" : "") + (q.Field(i).IsNull() ? std::string("<null>") : q.Field(i).AsString());
-      while (r.find("  ") != std::string::npos) r.erase(r.find("  "), 1);
+    std::vector<std::string> rows = testsupport::QueryRows(*t_, sql);
+    for (std::string& r : rows) {
       while (r.find(" |") != std::string::npos) r.erase(r.find(" |"), 1);
       if (!r.empty() && r.back() == ' ') r.pop_back();
-      rows.push_back(r);
     }
     return rows;
   }
