@@ -7,6 +7,7 @@
 #include "Streams.h"
 #include "Translation.h"
 #include "UnitDMVorgangExport.h"
+#include "zqUtilsGraphics.h"
 
 namespace kelmoria {
 
@@ -500,7 +501,17 @@ TUID TDMVorgangExport::ImportArtikelRow(pugi::xml_node e, const TUID& vzID, bool
   cols.emplace_back("WAEHRUNGSKUERZEL", waehrung);
   cols.emplace_back("WAEHRUNGSFAKTOR", FloatValue(e, "WAEHRUNGSFAKTOR"));
   cols.emplace_back("ANZAHL", PlainValue(e, "ANZAHL"));
-  cols.emplace_back("BILD", BlobValue(e, "BILD"));
+  db::TValue bild = BlobValue(e, "BILD");
+  if (db::TBytes& b = std::get<db::TBytes>(bild); b.size() >= 2 && b[0] == 'B' && b[1] == 'M') {
+    // a Windows bitmap is stored as JPEG; one that does not read stays as it came
+    QByteArray data(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+    try {
+      BitmapStreamToJpegStream(data);
+      b.assign(data.begin(), data.end());
+    } catch (const std::exception&) {
+    }
+  }
+  cols.emplace_back("BILD", bild);
   for (const char* c : {"INFO1", "INFO2", "INFO3", "M_X", "M_Y", "M_Z"}) cols.emplace_back(c, PlainValue(e, c));
   for (const char* c : {"GEWICHT", "MENGE"}) cols.emplace_back(c, FloatValue(e, c));
   cols.emplace_back("MENGENEINHEIT", PlainValue(e, "MENGENEINHEIT"));

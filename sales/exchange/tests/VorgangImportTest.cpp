@@ -3,6 +3,8 @@
 // categories, and what a bad file leaves behind (nothing).
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <functional>
 
 #include "ExchangeTestSupport.h"
@@ -737,6 +739,49 @@ TEST_F(TabellenImportTest, AddressesReuseWhatIsHereAndFillBlanks) {
   } catch (const EVorgangExportError& e) {
     EXPECT_EQ(std::string(e.what()), "Fehler beim Laden der Anschrift \"\". Es wurden keine Ortsangaben gefunden.");
   }
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+TEST_F(QuoteRoundTripTest, BitmapPicturesArriveAsJpeg) {
+  QImage image(4, 3, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "BMP"));
+  const db::TBytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2};
+  {
+    db::TTransaction t(&dm_->IBDatabase1);
+    t.Start();
+    for (const auto& [id, bytes] : {std::pair<std::string, db::TBytes>{"art-l1", db::TBytes(bmp.begin(), bmp.end())},
+                                    std::pair<std::string, db::TBytes>{"art-l2", jpeg}}) {
+      db::TStatement q(&t, "update T_ART set BILD=:B where ID=:ID");
+      q.Param("B").SetValue(bytes);
+      q.Param("ID").SetString(id);
+      q.Execute();
+    }
+    t.Commit();
+  }
+  TRecordingExportDialogs d;
+  d.Confirms = {true};
+  ASSERT_EQ(Import(ExportText("v1"), d), TUID("v1")) << (d.Errors.empty() ? "" : d.Errors[0]);
+  db::TTransaction t(&db2_);
+  t.Start();
+  db::TStatement q(&t, "select ID, BILD from T_ART order by ID");
+  ASSERT_TRUE(q.Open());
+  const db::TBytes l1 = q.Field("BILD").AsBytes();
+  ASSERT_GE(l1.size(), 2u);
+  EXPECT_EQ(l1[0], 0xFF);
+  EXPECT_EQ(l1[1], 0xD8) << "the bitmap is stored as JPEG";
+  EXPECT_TRUE(QImage::fromData(QByteArray(reinterpret_cast<const char*>(l1.data()), static_cast<qsizetype>(l1.size())))
+                  .size() == QSize(4, 3));
+  ASSERT_TRUE(q.Fetch());
+  EXPECT_EQ(q.Field("BILD").AsBytes(), jpeg) << "a JPEG as it came";
 }
 
 }  // namespace
