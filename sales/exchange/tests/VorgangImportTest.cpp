@@ -1,6 +1,6 @@
 // The quote import into a second tenant: transaction and questions, the
-// head, the importers of conditions, article groups, texts and text
-// categories, and what a bad file leaves behind (nothing).
+// head, the table importers of every table the file carries, and what a
+// bad file leaves behind (nothing).
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -782,6 +782,29 @@ TEST_F(QuoteRoundTripTest, BitmapPicturesArriveAsJpeg) {
                   .size() == QSize(4, 3));
   ASSERT_TRUE(q.Fetch());
   EXPECT_EQ(q.Field("BILD").AsBytes(), jpeg) << "a JPEG as it came";
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+TEST_F(QuoteRoundTripTest, OlderFilesCarryTheReinitAsText) {
+  const std::string text = Changed(ExportText("v1"), [](pugi::xml_node r) {
+    for (pugi::xpath_node n : r.select_nodes("//T_ART/COMQVO_REINIT")) {
+      pugi::xml_node e = n.node();
+      const std::string decoded = Base64Decode(e.text().get());
+      e.set_name("COMQVO_REINIT_STRING");
+      e.text().set(decoded.c_str());
+    }
+  });
+  TRecordingExportDialogs d;
+  d.Confirms = {true};
+  ASSERT_EQ(Import(text, d), TUID("v1")) << (d.Errors.empty() ? "" : d.Errors[0]);
+  const char* sql = "select ID, COMQVO_REINIT from T_ART order by ID";
+  EXPECT_EQ(Rows(db2_, sql), Rows(dm_->IBDatabase1, "select ID, COMQVO_REINIT from T_ART where ID in ('art-l1', "
+                                                    "'art-l2') order by ID"));
 }
 
 }  // namespace
