@@ -253,6 +253,11 @@ TUID TDMVorgangExport::ImportOrt(pugi::xml_node e) {
 
 TUID TDMVorgangExport::ImportKontakt(pugi::xml_node e, const TUID& anschriftID, bool newKeys) {
   if (!Usable(e, DateiVersion)) return {};
+  // a contact of an employee of another database is skipped, wherever it lives
+  const TUID mitarbeiter = KeyOf(e, "MITARBEITER_ID");
+  if (!mitarbeiter.empty() &&
+      !RowExists("select ID from T_ADR_MITARBEITER where ID=:ID", {{"ID", mitarbeiter.str()}}))
+    return {};
   TUID anschrift = anschriftID;
   if (anschrift.empty()) {
     // the contact's own postal address; one this import wrote under a new
@@ -262,8 +267,8 @@ TUID TDMVorgangExport::ImportKontakt(pugi::xml_node e, const TUID& anschriftID, 
       auto it = anschriften_.find(anschrift.str());
       if (it == anschriften_.end())
         ExchangeFail(WithArgs(_("Die Anschrift des Kontakts \"%1\" ist weder in der Datei noch in dieser Datenbank "
-                        "vorhanden."),
-                      {std::string(Column(e, "NAME1").text().get())}));
+                                "vorhanden."),
+                              {std::string(Column(e, "NAME1").text().get())}));
       anschrift = TUID(it->second);
     }
   }
@@ -273,10 +278,6 @@ TUID TDMVorgangExport::ImportKontakt(pugi::xml_node e, const TUID& anschriftID, 
                  {{"ID", fileID.str()}, {"A", anschrift.str()}}) &&
       newKeys)
     key = NewUID();
-  const TUID mitarbeiter = KeyOf(e, "MITARBEITER_ID");
-  if (!mitarbeiter.empty() &&
-      !RowExists("select ID from T_ADR_MITARBEITER where ID=:ID", {{"ID", mitarbeiter.str()}}))
-    return {};
   TParams cols;
   cols.emplace_back("ANSCHRIFT_ID", anschrift.str());
   cols.emplace_back("ANREDE", OrBlank(PlainValue(e, "ANREDE")));

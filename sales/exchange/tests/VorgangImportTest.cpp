@@ -627,6 +627,11 @@ TEST_F(QuoteRoundTripTest, BadRowsImportNothingAndNameTheRow) {
              .child("T_ADR_PROVISION").child("PROV_PROZ").text().set("viel");
        }),
        "Der Wert \"viel\" im Feld PROV_PROZ ist keine gültige Zahl.", "an error inside the representative's contact"},
+      {changed([](pugi::xml_node v) {
+         v.child("VERTRETER_ID").child("T_ADR_KONTAKT").child("ANSCHRIFT_ID").text().set("nirgends");
+       }),
+       "Die Anschrift des Kontakts \"Vertreter\" ist weder in der Datei noch in dieser Datenbank vorhanden.",
+       "a representative whose postal address is nowhere"},
       {changed([](pugi::xml_node v) { v.child("T_VORGANG_MWST").child("RABATT").text().set("1e30"); }), "",
        "a value the database refuses in the last table"},
   };
@@ -805,6 +810,21 @@ TEST_F(QuoteRoundTripTest, OlderFilesCarryTheReinitAsText) {
   const char* sql = "select ID, COMQVO_REINIT from T_ART order by ID";
   EXPECT_EQ(Rows(db2_, sql), Rows(dm_->IBDatabase1, "select ID, COMQVO_REINIT from T_ART where ID in ('art-l1', "
                                                     "'art-l2') order by ID"));
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+TEST_F(QuoteRoundTripTest, RepresentativeOfAnotherDatabasesEmployeeIsLeftOut) {
+  Exec(tenant_, {"update T_VORGANG set VERTRETER_ID='k-anna' where ID='v1'"});
+  TRecordingExportDialogs d;
+  d.Confirms = {true};
+  ASSERT_EQ(Import(ExportText("v1"), d), TUID("v1")) << (d.Errors.empty() ? "" : d.Errors[0]);
+  EXPECT_EQ(One(db2_, "select VERTRETER_ID from T_VORGANG where ID='v1'"), "VERTRETER_ID=<null>;");
+  EXPECT_EQ(One(db2_, "select count(*) from T_ADR_KONTAKT where ID='k-anna'"), "COUNT=0;");
 }
 
 }  // namespace
