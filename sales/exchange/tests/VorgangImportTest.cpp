@@ -470,11 +470,6 @@ TEST_F(TabellenImportTest, TextsAndCategories) {
   EXPECT_EQ(Q("select KAT_NAME from T_TXT_KAT where ID='x'"), std::vector<std::string>{"Oben"});
 }
 
-}  // namespace
-}  // namespace kelmoria
-
-namespace kelmoria {
-namespace {
 
 // The program's table importers on the whole quote v1 of the first tenant.
 class QuoteRoundTripTest : public VorgangImportTest {
@@ -696,11 +691,6 @@ TEST_F(TabellenImportTest, RepresentativeContactThatFailsLeavesNoRow) {
   EXPECT_EQ(Q("select PROV_PROZ from T_ADR_PROVISION where ID='pv9'"), std::vector<std::string>{"2.50"});
 }
 
-}  // namespace
-}  // namespace kelmoria
-
-namespace kelmoria {
-namespace {
 
 TEST_F(TabellenImportTest, AddressesReuseWhatIsHereAndFillBlanks) {
   Here({"insert into T_ADR_MITARBEITER (ID, KONTO_NAME) values ('m-hier', 'hier')"});
@@ -746,11 +736,6 @@ TEST_F(TabellenImportTest, AddressesReuseWhatIsHereAndFillBlanks) {
   }
 }
 
-}  // namespace
-}  // namespace kelmoria
-
-namespace kelmoria {
-namespace {
 
 TEST_F(QuoteRoundTripTest, BitmapPicturesArriveAsJpeg) {
   QImage image(4, 3, QImage::Format_RGB32);
@@ -789,11 +774,6 @@ TEST_F(QuoteRoundTripTest, BitmapPicturesArriveAsJpeg) {
   EXPECT_EQ(q.Field("BILD").AsBytes(), jpeg) << "a JPEG as it came";
 }
 
-}  // namespace
-}  // namespace kelmoria
-
-namespace kelmoria {
-namespace {
 
 TEST_F(QuoteRoundTripTest, OlderFilesCarryTheReinitAsText) {
   const std::string text = Changed(ExportText("v1"), [](pugi::xml_node r) {
@@ -812,11 +792,6 @@ TEST_F(QuoteRoundTripTest, OlderFilesCarryTheReinitAsText) {
                                                     "'art-l2') order by ID"));
 }
 
-}  // namespace
-}  // namespace kelmoria
-
-namespace kelmoria {
-namespace {
 
 TEST_F(QuoteRoundTripTest, RepresentativeOfAnotherDatabasesEmployeeIsLeftOut) {
   Exec(tenant_, {"update T_VORGANG set VERTRETER_ID='k-anna' where ID='v1'"});
@@ -825,6 +800,18 @@ TEST_F(QuoteRoundTripTest, RepresentativeOfAnotherDatabasesEmployeeIsLeftOut) {
   ASSERT_EQ(Import(ExportText("v1"), d), TUID("v1")) << (d.Errors.empty() ? "" : d.Errors[0]);
   EXPECT_EQ(One(db2_, "select VERTRETER_ID from T_VORGANG where ID='v1'"), "VERTRETER_ID=<null>;");
   EXPECT_EQ(One(db2_, "select count(*) from T_ADR_KONTAKT where ID='k-anna'"), "COUNT=0;");
+}
+
+
+TEST_F(QuoteRoundTripTest, RowMessagesAreTranslated) {
+  const std::string bad = Changed(ExportText("v1"), [](pugi::xml_node r) {
+    r.child("T_VORGANG").child("T_PLANUNGEN").child("PLANUNG_BIN").text().set(Base64Encode("<scene/>").c_str());
+  });
+  testsupport::TLanguageScope english("en");
+  TRecordingExportDialogs d;
+  EXPECT_EQ(Import(bad, d), TUID());
+  EXPECT_EQ(d.Errors, std::vector<std::string>{"Error during import!\n\rThe planning \"PLAN - Büro 1\" of the file "
+                                               "holds no valid planning data. Nothing was imported."});
 }
 
 }  // namespace
