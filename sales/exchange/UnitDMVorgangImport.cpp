@@ -681,6 +681,9 @@ db::TBytes TDMVorgangExport::ImportVorgangszeilen(db::TTransaction& transaction,
   grafikIDs.clear();
   const bool started = !transaction.Active();
   if (started) transaction.Start();
+  // a failed paste leaves nothing of itself in the editor's transaction
+  const std::string sp = "ZEILEN_" + std::to_string(++savepoints_);
+  if (!started) transaction.Database()->ExecuteImmediate("SAVEPOINT " + sp, &transaction);
   db::TBytes block;
   try {
     zielProjID_ = GetProjectOfOrder(vorgangID);
@@ -711,9 +714,14 @@ db::TBytes TDMVorgangExport::ImportVorgangszeilen(db::TTransaction& transaction,
     ruhe.Done(touched_);
   } catch (...) {
     if (started && transaction.Active()) transaction.Rollback();
+    if (!started && transaction.Active())
+      transaction.Database()->ExecuteImmediate("ROLLBACK TO SAVEPOINT " + sp, &transaction);
     throw;
   }
-  if (started) transaction.Rollback();
+  if (started)
+    transaction.Rollback();
+  else
+    transaction.Database()->ExecuteImmediate("RELEASE SAVEPOINT " + sp, &transaction);
   return block;
 }
 

@@ -156,8 +156,11 @@ TEST_F(VorgangszeilenTransferTest, TransferFilesAreReadOnceByTheirMagic) {
   } catch (const std::exception& e) {
     EXPECT_EQ(std::string(e.what()), "Der Wert \"viel\" im Feld RABATT ist keine gültige Zahl.");
   }
-  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='v1'"), std::vector<std::string>{"8"})
-      << "one run: the first line once, no second run beside it";
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='v1'"), std::vector<std::string>{"7"})
+      << "one run, and what it wrote before the bad line is undone in the editor's transaction";
+  EXPECT_EQ(Q("select count(*) from T_ART where VORGANGZEILE_ID in (select ID from T_VORGANGSZEILEN where "
+              "VORGANG_ID='v1')"),
+            std::vector<std::string>{"4"});
 }
 
 TEST_F(VorgangszeilenTransferTest, TheEditorPastesAndUndoesThroughTheExchange) {
