@@ -14,6 +14,7 @@
 #include "Translation.h"
 #include "UnitBase64.h"
 #include "UnitDMMain.h"
+#include "UnitNummernmaske.h"
 
 namespace kelmoria {
 
@@ -36,21 +37,9 @@ struct TSub {
   const char* Order = "";
 };
 
-std::string TrimKey(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-[[noreturn]] void Fail(const std::string& text) { throw EVorgangExportError(text); }
 
 [[noreturn]] void NichtVerfuegbar(const char* table) {
-  Fail(WithArgs(_("Die Datei enthält Daten (%1), deren Import dieses Programm nicht kennt. Es wurde nichts importiert."),
+  ExchangeFail(WithArgs(_("Die Datei enthält Daten (%1), deren Import dieses Programm nicht kennt. Es wurde nichts importiert."),
                 {table}));
 }
 
@@ -64,7 +53,7 @@ void WriteFileAtomically(const std::string& fileName, const std::string& data) {
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
   if (fd < 0)
-    Fail(WithArgs(_("Die Datei \"%1\" kann nicht angelegt werden: %2"), {fileName, std::strerror(errno)}));
+    ExchangeFail(WithArgs(_("Die Datei \"%1\" kann nicht angelegt werden: %2"), {fileName, std::strerror(errno)}));
   const std::string tmp = name.data();
   bool ok = true;
   for (std::size_t done = 0; ok && done < data.size();) {
@@ -85,7 +74,7 @@ void WriteFileAtomically(const std::string& fileName, const std::string& data) {
   if (!ok) {
     const int e = err ? err : errno;
     ::unlink(tmp.c_str());
-    Fail(WithArgs(_("Die Datei \"%1\" kann nicht geschrieben werden: %2"), {fileName, std::strerror(e)}));
+    ExchangeFail(WithArgs(_("Die Datei \"%1\" kann nicht geschrieben werden: %2"), {fileName, std::strerror(e)}));
   }
 }
 
@@ -243,6 +232,10 @@ TDMVorgangExport::TDMVorgangExport(TVorgangExportDialogs* dialogs)
     if (DMMain) return DMMain->GetBenutzerKontaktID();
     return qvoConfig ? qvoConfig->AktKontaktIDVomAngemeldetenBenutzer : TUID();
   };
+  NextAdressnummer = [](TDMVorgangExport& ex, int typ) -> std::string {
+    if (!DMMain) return {};
+    return GetNextAdressnummer(*DMMain, static_cast<TAdresstyp>(typ), &ex.CurrentTransaction());
+  };
   Importer = VorgangTabellenImport();
 }
 
@@ -271,27 +264,41 @@ db::TStatement& TDMVorgangExport::Cached(const std::string& sql) {
   return *st;
 }
 
+// The importers run these thousands of times per quote: prepared once.
 bool TDMVorgangExport::RowExists(const std::string& sql, const TParams& params) {
-  auto q = OpenQuery(sql, params, false);
-  return q->Open();
+  db::TStatement& q = Cached(sql);
+  for (const auto& [name, value] : params) q.Param(name).SetValue(value);
+  const bool found = q.Open();
+  q.Close();
+  return found;
 }
 
-void TDMVorgangExport::Exec(const std::string& sql, const TParams& params) { OpenQuery(sql, params, false)->Execute(); }
+void TDMVorgangExport::Exec(const std::string& sql, const TParams& params) {
+  db::TStatement& q = Cached(sql);
+  for (const auto& [name, value] : params) q.Param(name).SetValue(value);
+  q.Execute();
+}
 
 TUID TDMVorgangExport::NewUID() {
-  auto q = OpenQuery("select UID from P_SELECT_UID", {}, true);
-  return TUID(TrimKey(q->Field("UID").AsString()));
+  db::TStatement& q = Cached("select UID from P_SELECT_UID");
+  q.Open();
+  const TUID key(ExchangeTrimKey(q.Field("UID").AsString()));
+  q.Close();
+  return key;
 }
 
 int TDMVorgangExport::NextPosOrder(const TUID& vorgangID) {
-  auto q = OpenQuery("select max(P_POS_ORDER) from T_VORGANGSZEILEN where VORGANG_ID=:ID", {{"ID", vorgangID.str()}},
-                     true);
-  return q->Field(0).IsNull() ? 1 : q->Field(0).AsInt32() + 1;
+  db::TStatement& q = Cached("select max(P_POS_ORDER) from T_VORGANGSZEILEN where VORGANG_ID=:ID");
+  q.Param("ID").SetString(vorgangID.str());
+  q.Open();
+  const int next = q.Field(0).IsNull() ? 1 : q.Field(0).AsInt32() + 1;
+  q.Close();
+  return next;
 }
 
 TUID TDMVorgangExport::GetProjectOfOrder(const TUID& vorgangID) {
   auto q = OpenQuery("select PROJ_ID from T_VORGANG where ID=:ID", {{"ID", vorgangID.str()}}, false);
-  return q->Open() ? TUID(TrimKey(q->Field(0).AsString())) : TUID();
+  return q->Open() ? TUID(ExchangeTrimKey(q->Field(0).AsString())) : TUID();
 }
 
 bool TDMVorgangExport::FindWarengruppe(const TUID& id, int& index) const {
@@ -310,7 +317,7 @@ void TDMVorgangExport::AddWarengruppe(const TUID& id, const std::string& name, c
 }
 
 bool TDMVorgangExport::FindLieferantFOS(const std::string& fos, const TUID& adrID, int& index) const {
-  const std::string code = Upper(fos).substr(0, 160);
+  const std::string code = ExchangeUpper(fos).substr(0, 160);
   for (std::size_t i = 0; i < lieferanten_.size(); ++i)
     if (code.empty() ? lieferanten_[i].FOS.empty() && lieferanten_[i].ID == adrID : lieferanten_[i].FOS == code) {
       index = static_cast<int>(i);
@@ -321,7 +328,7 @@ bool TDMVorgangExport::FindLieferantFOS(const std::string& fos, const TUID& adrI
 }
 
 void TDMVorgangExport::AddLieferantFOS(const TUID& adrID, const std::string& fos) {
-  lieferanten_.push_back({adrID, Upper(fos).substr(0, 160)});
+  lieferanten_.push_back({adrID, ExchangeUpper(fos).substr(0, 160)});
 }
 
 // ---------------------------------------------------------------- writer
@@ -357,16 +364,16 @@ std::vector<TDMVorgangExport::TFetchedRow> TDMVorgangExport::FetchRows(const TTa
   q.Param("K").SetString(key);
   for (bool row = q.Open(); row; row = q.Fetch()) {
     TFetchedRow r;
-    r.By = TrimKey(q.Field("BY_KEY").AsString());
-    r.ID = table.Keyed ? TrimKey(q.Field("ID").AsString())
-           : table.AttrColumn ? TrimKey(q.Field(table.AttrColumn).AsString())
+    r.By = ExchangeTrimKey(q.Field("BY_KEY").AsString());
+    r.ID = table.Keyed ? ExchangeTrimKey(q.Field("ID").AsString())
+           : table.AttrColumn ? ExchangeTrimKey(q.Field(table.AttrColumn).AsString())
                               : std::string();
     for (const TCol& c : table.Cols) {
       const db::TField& f = q.Field(c.Name);
       TCell cell;
       cell.Null = f.IsNull();
       if (!cell.Null) switch (c.Kind) {
-          case TKind::Plain: cell.Text = KeyColumn(c.Name) ? TrimKey(f.AsString()) : f.AsString(); break;
+          case TKind::Plain: cell.Text = KeyColumn(c.Name) ? ExchangeTrimKey(f.AsString()) : f.AsString(); break;
           case TKind::F: cell.Text = FloatToExchangeStr(f.AsDouble()); break;
           case TKind::B: {
             const db::TBytes b = f.AsBytes();
@@ -374,7 +381,7 @@ std::vector<TDMVorgangExport::TFetchedRow> TDMVorgangExport::FetchRows(const TTa
             break;
           }
           case TKind::D: cell.Date = f.AsDateTime(); break;
-          case TKind::R: cell.Text = TUID(TrimKey(f.AsString())).str(); break;
+          case TKind::R: cell.Text = TUID(ExchangeTrimKey(f.AsString())).str(); break;
         }
       if (cell.Null && c.Kind == TKind::F) {
         cell.Null = false;
@@ -401,7 +408,7 @@ void TDMVorgangExport::PrefetchLines(const std::string& linesWhere, const std::s
       db::TStatement& q = Cached(keys);
       q.Param("K").SetString(key);
       for (bool row = q.Open(); row; row = q.Fetch())
-        if (!q.Field(0).IsNull()) pre->Covered.insert(TUID(TrimKey(q.Field(0).AsString())).str());
+        if (!q.Field(0).IsNull()) pre->Covered.insert(TUID(ExchangeTrimKey(q.Field(0).AsString())).str());
       q.Close();
     }
     for (TFetchedRow& r : FetchRows(Table(p.table), p.by, std::string(p.by) + " in (" + keys + ")", key, ""))
@@ -412,7 +419,7 @@ void TDMVorgangExport::PrefetchLines(const std::string& linesWhere, const std::s
 
 void TDMVorgangExport::WriteRows(const TTable& table, pugi::xml_node parent, const char* byColumn,
                                  const std::string& rawKey) {
-  const std::string key = TUID(TrimKey(rawKey)).str();
+  const std::string key = TUID(ExchangeTrimKey(rawKey)).str();
   if (key.empty() || DateiVersion != VorgangExportDateiVersion) return;
   const std::string name = table.Name;
   const bool byKey = std::string_view(byColumn) == "ID";
@@ -475,7 +482,7 @@ void TDMVorgangExport::WriteRows(const TTable& table, pugi::xml_node parent, con
       const TCol& c = *cols[i];
       const TCell& cell = cells[i];
       if (name == "T_VORGANG" && std::string_view(c.Name) == "VORGANGSART" && cell.Text != "-1")
-        Fail(_("Der zu exportierende Vorgang ist kein Angebot. Es können nur Angebote exportiert werden."));
+        ExchangeFail(_("Der zu exportierende Vorgang ist kein Angebot. Es können nur Angebote exportiert werden."));
       switch (c.Kind) {
         case TKind::D: WriteDate(e, c.Name, cell.Null ? nullptr : &cell.Date); break;
         case TKind::R: WriteReference(e, c.Name, c.Ref, cell.Null ? std::string() : cell.Text); break;
@@ -495,17 +502,17 @@ void TDMVorgangExport::WriteRows(const TTable& table, pugi::xml_node parent, con
 
 void TDMVorgangExport::WriteVorgang(pugi::xml_node root, const TUID& vorgangID) {
   pugi::xml_node before = root.last_child();
-  PrefetchLines("VORGANG_ID=:K", TUID(TrimKey(vorgangID.str())).str());
+  PrefetchLines("VORGANG_ID=:K", TUID(ExchangeTrimKey(vorgangID.str())).str());
   WriteRows(Table("T_VORGANG"), root, "ID", vorgangID.str());
   if (root.last_child() == before)
-    Fail(WithArgs(_("Fehler beim Speichern des Vorgangs! Vorgangsdaten nicht vorhanden (ID=%1)"), {vorgangID.str()}));
+    ExchangeFail(WithArgs(_("Fehler beim Speichern des Vorgangs! Vorgangsdaten nicht vorhanden (ID=%1)"), {vorgangID.str()}));
 }
 
 bool TDMVorgangExport::ExportVorgang(db::TAttachment& database, const TUID& vorgangID, bool compressed,
                                      const std::string& fileName) {
   try {
     // an empty key would write a file that holds VERSION alone
-    if (TrimKey(vorgangID.str()).empty()) Fail(_("Es wurde kein Vorgang zum Exportieren angegeben."));
+    if (ExchangeTrimKey(vorgangID.str()).empty()) ExchangeFail(_("Es wurde kein Vorgang zum Exportieren angegeben."));
     IBT.SetDatabase(&database);
     current_ = &IBT;
     IBT.Start();
@@ -542,7 +549,7 @@ void TDMVorgangExport::ExportVorgangszeilenToStream(db::TTransaction& transactio
     pugi::xml_node root = xml_.child(VorgangExportRoot);
     WriteVersion(root, DateiVersion);
     for (const TUID& id : vzIDs)
-      if (!TrimKey(id.str()).empty()) WriteRows(Table("T_VORGANGSZEILEN"), root, "ID", id.str());
+      if (!ExchangeTrimKey(id.str()).empty()) WriteRows(Table("T_VORGANGSZEILEN"), root, "ID", id.str());
     if (block)
       root.append_child("T_BLOCK").append_child("BLOCKDATA").text().set(
           Base64Encode(std::string_view(reinterpret_cast<const char*>(block->data()), block->size())).c_str());
@@ -568,7 +575,7 @@ void TDMVorgangExport::ExportVorgangszeilenToFile(db::TTransaction& transaction,
 
 pugi::xml_node TDMVorgangExport::Column(pugi::xml_node row, const char* name) {
   pugi::xml_node c = row.child(name);
-  if (!c) Fail(WithArgs(_("Das Feld %1 fehlt im Element %2 der Datei."), {name, row.name()}));
+  if (!c) ExchangeFail(WithArgs(_("Das Feld %1 fehlt im Element %2 der Datei."), {name, row.name()}));
   return c;
 }
 
@@ -595,18 +602,25 @@ db::TValue TDMVorgangExport::BlobValue(pugi::xml_node row, const char* name) {
 
 void TDMVorgangExport::Upsert(const char* table, const TUID& id, const TParams& columns, bool insertOnly) {
   const std::string t = table;
-  TParams params = columns;
+  // a delimited column name ("VERSION") takes a parameter without quotes
+  auto param = [](std::string n) {
+    std::erase(n, '"');
+    return n;
+  };
+  TParams params;
+  for (const auto& [n, v] : columns) params.emplace_back(param(n), v);
   params.emplace_back("ID", id.str());
   if (!insertOnly && RowExists("select ID from " + t + " where ID=:ID", {{"ID", id.str()}})) {
     std::string sql = "update " + t + " set ";
-    for (std::size_t i = 0; i < columns.size(); ++i) sql += (i ? ", " : "") + columns[i].first + "=:" + columns[i].first;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      sql += (i ? ", " : "") + columns[i].first + "=:" + param(columns[i].first);
     Exec(sql + " where ID=:ID", params);
     return;
   }
   std::string names = "ID", values = ":ID";
   for (const auto& [n, v] : columns) {
     names += ", " + n;
-    values += ", :" + n;
+    values += ", :" + param(n);
   }
   Exec("insert into " + t + " (" + names + ") values (" + values + ")", params);
 }
@@ -667,9 +681,9 @@ bool TDMVorgangExport::ImportVorgangXML(pugi::xml_node root, TUID& vorgangID) {
   vorgangID = TUID();
   if (DateiVersion != VorgangExportDateiVersion) return false;
   pugi::xml_node vorgang = root.child("T_VORGANG");
-  if (!vorgang) Fail(_("Kein Vorgang in Datei!"));
-  if (!HasChildElements(vorgang)) Fail(_("Keine Vorgangsdaten in Datei!"));
-  const TUID fileID(TrimKey(vorgang.attribute("ID").value()));
+  if (!vorgang) ExchangeFail(_("Kein Vorgang in Datei!"));
+  if (!HasChildElements(vorgang)) ExchangeFail(_("Keine Vorgangsdaten in Datei!"));
+  const TUID fileID(ExchangeTrimKey(vorgang.attribute("ID").value()));
   zielVorgangID_ = fileID;
   const std::string replaceText =
       _("Möchten Sie den Vorhandenen Vorgang \"%s - %s\" durch den zu importierenden Vorgang \"%s - %s\" ersetzen?");
@@ -687,7 +701,7 @@ bool TDMVorgangExport::ImportVorgangXML(pugi::xml_node root, TUID& vorgangID) {
       "Es wurde kein Vorgang importiert. Um den Vorgang importieren zu können, muss der vorhandene Vorgang "
       "überschrieben werden.");
 
-  const bool salesLightFile = !SalesLight && TrimKey(vorgang.child("PROJ_ID").text().get()) == SalesLightProjektID;
+  const bool salesLightFile = !SalesLight && ExchangeTrimKey(vorgang.child("PROJ_ID").text().get()) == SalesLightProjektID;
   if (!salesLightFile) {
     auto q = OpenQuery("select ID, VORGANGSNUMMER, MATCHCODE from T_VORGANG where ID=:ID", {{"ID", fileID.str()}},
                        false);
@@ -700,7 +714,7 @@ bool TDMVorgangExport::ImportVorgangXML(pugi::xml_node root, TUID& vorgangID) {
     if (answer != TVorgangExportDialogs::TAntwort::Ja) return false;
     if (exists) DeleteVorhandenenVorgang(fileID);
     InsertVorgangskopf(vorgang, vorgangID);
-    ImportKinder(vorgang, vorgangID, TUID(), true, true);
+    ImportKinderRuhig(vorgang, vorgangID, TUID(), true, true);
     return true;
   }
 
@@ -716,8 +730,8 @@ bool TDMVorgangExport::ImportVorgangXML(pugi::xml_node root, TUID& vorgangID) {
       zielProjID_ = neu->ProjID;
     }
   } else {
-    vorgangID = zielVorgangID_ = TUID(TrimKey(q->Field("ID").AsString()));
-    zielProjID_ = TUID(TrimKey(q->Field("PROJ_ID").AsString()));
+    vorgangID = zielVorgangID_ = TUID(ExchangeTrimKey(q->Field("ID").AsString()));
+    zielProjID_ = TUID(ExchangeTrimKey(q->Field("PROJ_ID").AsString()));
     answer = replaceQuestion(q->Field("VORGANGSNUMMER").AsString(), q->Field("MATCHCODE").AsString());
     q.reset();
     if (answer == TVorgangExportDialogs::TAntwort::Ja) {
@@ -731,7 +745,7 @@ bool TDMVorgangExport::ImportVorgangXML(pugi::xml_node root, TUID& vorgangID) {
     vorgangID = TUID();
     return false;
   }
-  ImportKinder(vorgang, vorgangID, vorgangID, false, false);
+  ImportKinderRuhig(vorgang, vorgangID, vorgangID, false, false);
   return true;
 }
 
@@ -770,10 +784,10 @@ void TDMVorgangExport::ImportKinder(pugi::xml_node vorgang, const TUID& vorgangI
 
 void TDMVorgangExport::InsertVorgangskopf(pugi::xml_node v, TUID& vorgangID) {
   TParams cols;
-  const TUID id(TrimKey(Column(v, "ID").text().get()));
+  const TUID id(ExchangeTrimKey(Column(v, "ID").text().get()));
   vorgangID = id;
 
-  TUID proj(TrimKey(Column(v, "PROJ_ID").text().get()));
+  TUID proj(ExchangeTrimKey(Column(v, "PROJ_ID").text().get()));
   if (proj.empty() || !RowExists("select ID from T_PROJ where ID=:ID", {{"ID", proj.str()}})) {
     if (SalesLight) {
       proj = TUID(SalesLightProjektID);
@@ -782,7 +796,7 @@ void TDMVorgangExport::InsertVorgangskopf(pugi::xml_node v, TUID& vorgangID) {
           _("Es wurde kein Projekt gefunden, in das der Vorgang importiert werden soll. Wählen Sie im folgenden "
             "Dialog ein Projekt aus, in welches der Vorgang importiert werden soll."));
       std::optional<TUID> chosen = dialogs_->ProjektAuswahl();
-      if (!chosen || chosen->empty()) Fail(_("Kein Projekt ausgewählt!"));
+      if (!chosen || chosen->empty()) ExchangeFail(_("Kein Projekt ausgewählt!"));
       proj = *chosen;
     }
   }
@@ -805,22 +819,22 @@ void TDMVorgangExport::InsertVorgangskopf(pugi::xml_node v, TUID& vorgangID) {
   }
   cols.emplace_back("VERTRETER_ID", vertreter);
 
-  const std::string bearbeiterID = TrimKey(Column(v, "BEARBEITER_ID").text().get());
+  const std::string bearbeiterID = ExchangeTrimKey(Column(v, "BEARBEITER_ID").text().get());
   if (!bearbeiterID.empty() && RowExists("select ID from T_ADR_KONTAKT where ID=:ID", {{"ID", bearbeiterID}}))
     cols.emplace_back("BEARBEITER_ID", bearbeiterID);
   else
     cols.emplace_back("BEARBEITER_ID", BenutzerKontaktID ? BenutzerKontaktID().str() : std::string());
   if (std::get<std::string>(cols.back().second).empty()) cols.back().second = db::TValue();
 
-  const std::string art = TrimKey(Column(v, "VORGANGSART").text().get());
+  const std::string art = ExchangeTrimKey(Column(v, "VORGANGSART").text().get());
   if (art != "-1")
-    Fail(_("Der zu importierende Vorgang ist kein Angebot. Es können nur Angebote importiert werden."));
+    ExchangeFail(_("Der zu importierende Vorgang ist kein Angebot. Es können nur Angebote importiert werden."));
   cols.emplace_back("VORGANGSART", std::int32_t(-1));
   for (const char* c : {"VORGANGSNUMMER", "MATCHCODE", "TITEL"}) cols.emplace_back(c, PlainValue(v, c));
   cols.emplace_back("BESCHREIBUNG", BlobValue(v, "BESCHREIBUNG"));
   for (const char* c : {"VORTEXT", "NACHTEXT"}) {
     pugi::xml_node e = Column(v, c);
-    const std::string key = TrimKey(e.attribute("ID").value());
+    const std::string key = ExchangeTrimKey(e.attribute("ID").value());
     if (pugi::xml_node t = FirstChildElement(e)) {
       TUID ignored;
       ImportText(t, TUID(), ignored, false, TUID());
@@ -841,7 +855,7 @@ void TDMVorgangExport::InsertVorgangskopf(pugi::xml_node v, TUID& vorgangID) {
 
 void TDMVorgangExport::ImportKondition(pugi::xml_node element, bool newKeys, TUID& id, const TUID& givenID) {
   if (!element) return;
-  TUID key = !givenID.empty() ? givenID : TUID(TrimKey(element.child("ID").text().get()));
+  TUID key = !givenID.empty() ? givenID : TUID(ExchangeTrimKey(element.child("ID").text().get()));
   if (DateiVersion != VorgangExportDateiVersion || !HasChildElements(element)) return;
   TParams cols;
   for (const char* c : {"KALKART", "AUFSCHLAGBASIS"}) cols.emplace_back(c, PlainValue(element, c));
@@ -865,11 +879,11 @@ TUID TDMVorgangExport::ImportWarengruppe(pugi::xml_node element) { return Import
 
 TUID TDMVorgangExport::ImportWarengruppeRow(pugi::xml_node element, int depth) {
   if (!element || DateiVersion != VorgangExportDateiVersion || !HasChildElements(element)) return {};
-  const TUID fileID(TrimKey(Column(element, "ID").text().get()));
+  const TUID fileID(ExchangeTrimKey(Column(element, "ID").text().get()));
   int index;
   if (FindWarengruppe(fileID, index)) return warengruppen_[static_cast<std::size_t>(index)].RowID;
   // a chain that comes back to itself stops here
-  if (depth > 64) Fail(_("Die Warengruppen der Datei verweisen im Kreis auf sich selbst."));
+  if (depth > 64) ExchangeFail(_("Die Warengruppen der Datei verweisen im Kreis auf sich selbst."));
   auto q = OpenQuery("select NAME from T_ART_WARENGRUPPE where ID=:ID", {{"ID", fileID.str()}}, false);
   const bool exists = q->Open();
   const std::string name = exists ? q->Field(0).AsString() : std::string();
@@ -897,7 +911,7 @@ TUID TDMVorgangExport::ImportWarengruppeRow(pugi::xml_node element, int depth) {
 void TDMVorgangExport::ImportText(pugi::xml_node element, const TUID& vorgangID, TUID& id, bool newKeys,
                                   const TUID& vzID) {
   if (!element || DateiVersion != VorgangExportDateiVersion || !HasChildElements(element)) return;
-  const TUID key = newKeys ? NewUID() : TUID(TrimKey(Column(element, "ID").text().get()));
+  const TUID key = newKeys ? NewUID() : TUID(ExchangeTrimKey(Column(element, "ID").text().get()));
   TParams cols;
   cols.emplace_back("VORGANG_ID", !vorgangID.empty() ? db::TValue(vorgangID.str()) : PlainValue(element, "VORGANG_ID"));
   cols.emplace_back("VORGANGZEILE_ID", !vzID.empty() ? db::TValue(vzID.str()) : PlainValue(element, "VORGANGZEILE_ID"));
@@ -918,13 +932,13 @@ TUID TDMVorgangExport::ImportTextKategorie(pugi::xml_node element) { return Impo
 
 TUID TDMVorgangExport::ImportTextKategorieRow(pugi::xml_node element, int depth) {
   if (!element || DateiVersion != VorgangExportDateiVersion || !HasChildElements(element)) return {};
-  if (depth > 64) Fail(_("Die Textkategorien der Datei verweisen im Kreis auf sich selbst."));
+  if (depth > 64) ExchangeFail(_("Die Textkategorien der Datei verweisen im Kreis auf sich selbst."));
   const db::TValue name = PlainValue(element, "KAT_NAME");
   {
     auto q = OpenQuery("select ID from T_TXT_KAT where KAT_NAME=:N", {{"N", name}}, false);
-    if (!db::IsNull(name) && q->Open()) return TUID(TrimKey(q->Field(0).AsString()));
+    if (!db::IsNull(name) && q->Open()) return TUID(ExchangeTrimKey(q->Field(0).AsString()));
   }
-  const TUID fileID(TrimKey(Column(element, "ID").text().get()));
+  const TUID fileID(ExchangeTrimKey(Column(element, "ID").text().get()));
   const TUID key =
       fileID.empty() || RowExists("select ID from T_TXT_KAT where ID=:ID", {{"ID", fileID.str()}}) ? NewUID() : fileID;
   db::TValue parent;

@@ -20,7 +20,7 @@
 #include "Database.h"
 #include "UnitConfig.h"
 #include "UnitVorgangExportFormat.h"
-#include "UnitVorgangTypes.h"
+#include "UnitVorgangTypes.h"  // TVZGrafikIDArray
 
 namespace kelmoria {
 
@@ -73,6 +73,10 @@ struct TVorgangTabellenImport {
 };
 // The program's importers, filled at start; a module takes them at creation.
 TVorgangTabellenImport& VorgangTabellenImport();
+// Fills them with this module's table importers, and VorgangServices().Export
+// with the line writer and reader the document editor copies, pastes and
+// undoes through.
+void RegisterVorgangTabellenImport();
 
 // The planning-only mode's single project.
 inline constexpr const char* SalesLightProjektID = "000000000000000000000000000000";
@@ -134,6 +138,46 @@ class TDMVorgangExport {
   void ImportText(pugi::xml_node element, const TUID& vorgangID, TUID& id, bool newKeys, const TUID& vzID);
   TUID ImportTextKategorie(pugi::xml_node element);
 
+  // Table importers of addresses and contacts. A project or order key
+  // makes the address an order copy; neither: a master address.
+  TUID ImportAdresse(pugi::xml_node element, const TUID& projID, bool newKeys, const TUID& vorgangID);
+  TUID FindLieferantAdresse(pugi::xml_node adrFos);
+  TUID ImportAdrFOS(pugi::xml_node element);
+  void ImportAnschrift(pugi::xml_node element, const TUID& adrID, bool newKeys);
+  TUID ImportOrt(pugi::xml_node element);
+  // Empty: the contact was skipped (its employee is not in this database).
+  TUID ImportKontakt(pugi::xml_node element, const TUID& anschriftID, bool newKeys);
+  void ImportProvision(pugi::xml_node element, const TUID& kontaktID);
+  void ImportZahlbed(pugi::xml_node element, const TUID& adrID, bool newKeys);
+  void ImportWaehrung(pugi::xml_node element, const TUID& adrID, bool newKeys);
+  void ImportAdrKondition(pugi::xml_node element, const TUID& adrID, bool newKeys);
+  void ImportAdrVK(pugi::xml_node element, const TUID& adrID, bool newKeys);
+  void ImportZusVertreter(pugi::xml_node element, const TUID& adrID);
+
+  // Order lines with their articles; an empty order key keeps the line's
+  // own VORGANG_ID. A line not stored yet switches to new keys beneath it.
+  TUID ImportVorgangszeile(pugi::xml_node element, const TUID& vorgangID, bool newKeys);
+  bool VorgangszeileExists(const TUID& vzID);
+  TUID ImportArtikel(pugi::xml_node element, const TUID& vzID, bool newKeys);
+  void ImportArtKondition(pugi::xml_node element, const TUID& artID, bool newKeys);
+
+  // The quote's own rows.
+  void ImportVorgangKondition(pugi::xml_node element, const TUID& vorgangID);
+  void ImportNotiz(pugi::xml_node element);
+  TUID ImportPlanung(pugi::xml_node element, const TUID& vorgangID);
+  void ImportVorgangMwst(pugi::xml_node element, const TUID& vorgangID);
+
+  // Transferred lines (paste, undo) in the caller's transaction; nothing is
+  // committed. The block stream of the document, or empty.
+  db::TBytes ImportVorgangszeilen(db::TTransaction& transaction, bool newKeys, TVZGrafikIDArray& grafikIDs,
+                                  std::string_view xml, const TUID& vorgangID);
+  // The same from a file, bzip2-compressed or plain (told by its magic).
+  db::TBytes ImportVorgangszeilenFromFile(db::TTransaction& transaction, bool newKeys, TVZGrafikIDArray& grafikIDs,
+                                          const std::string& fileName, const TUID& vorgangID);
+  // The next free address number of a type in the current transaction
+  // (TDMMain.GetNextAdressnummer); empty: none can be drawn.
+  std::function<std::string(TDMVorgangExport&, int adrTyp)> NextAdressnummer;
+
   // ---- shared routines (the table importers use them)
   std::unique_ptr<db::TStatement> OpenQuery(const std::string& sql, const std::vector<std::pair<std::string, db::TValue>>& params,
                                             bool open);
@@ -183,6 +227,15 @@ class TDMVorgangExport {
   void PrefetchLines(const std::string& linesWhere, const std::string& key);
   TUID ImportWarengruppeRow(pugi::xml_node element, int depth);
   TUID ImportTextKategorieRow(pugi::xml_node element, int depth);
+  TUID ImportArtikelRow(pugi::xml_node element, const TUID& vzID, bool newKeys, int depth);
+  TUID LieferantAusDatei(pugi::xml_node adrRef);
+  // A currency of this database (a master currency row), asked once per code.
+  bool WaehrungBekannt(const std::string& kuerzel);
+  // Lines written with the order's VAT rows and positions held back, and
+  // both brought up to date once at the end.
+  class TZeilenRuhe;
+  void ImportKinderRuhig(pugi::xml_node vorgang, const TUID& vorgangID, const TUID& zeilenVorgangID, bool notizen,
+                         bool progress);
   // The row with key in the given columns: update when it exists, else insert.
   void Upsert(const char* table, const TUID& id, const std::vector<std::pair<std::string, db::TValue>>& columns,
               bool insertOnly);
@@ -200,6 +253,12 @@ class TDMVorgangExport {
   std::map<std::string, std::unique_ptr<db::TStatement>> statements_;
   struct TPrefetched;
   std::map<std::string, std::shared_ptr<TPrefetched>> prefetched_;  // by "table|column"
+  std::map<std::string, int> posOrder_;  // the next P_POS_ORDER per order
+  int savepoints_ = 0;
+  std::map<std::string, std::string> anschriften_;  // postal addresses written under a new key
+  std::set<std::string> waehrungen_;  // currency codes found here
+  std::set<std::string> touched_;      // orders that received lines
+  std::set<std::string> mwstAktuell_;  // orders whose VAT rows are recalculated
 };
 
 }  // namespace kelmoria

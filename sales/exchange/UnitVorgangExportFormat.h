@@ -21,6 +21,19 @@ class EVorgangExportError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+[[noreturn]] inline void ExchangeFail(const std::string& text) { throw EVorgangExportError(text); }
+// A key as the file and the CHAR(30) columns give it, without trailing blanks.
+inline std::string ExchangeTrimKey(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+// Codes (FOS) compared without letter case: ASCII upper case.
+inline std::string ExchangeUpper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
 inline constexpr int VorgangExportDateiVersion = 1;
 inline constexpr const char* VorgangExportRoot = "sales_qvo";
 

@@ -1,8 +1,7 @@
-// A quote with 2,000 article lines (each with its article copy and text):
-// writing its order exchange file, and reading such a file back through
-// the import frame. The line importers are not part of this folder yet:
-// the import run hands every line to an importer that takes nothing, so
-// it measures decompression, parsing, the checks and the head.
+// A quote with 2,000 article lines (each with its article copy, new to the
+// target): writing its order exchange file, and importing such a file into
+// a second tenant with the program's table importers (declined at the end,
+// so every run starts from the same database).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -99,8 +98,9 @@ void BM_ExportVorgang2000(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportVorgang2000)->Unit(benchmark::kMillisecond);
 
-void BM_ImportVorgangRahmen2000(benchmark::State& state) {
+void BM_ImportVorgang2000(benchmark::State& state) {
   TTenants& db = Tenants();
+  RegisterVorgangTabellenImport();
   const std::string file = (Dir() / "gross.qvos").string();
   {
     TAnswers d;
@@ -112,22 +112,26 @@ void BM_ImportVorgangRahmen2000(benchmark::State& state) {
     TFileStream f(file, TFileMode::fmOpenRead);
     data = ReadRest(f);
   }
-  int lines = 0;
+  int lines = 0;  // imported, each with its article copy
   for (auto _ : state) {
     TAnswers d;
     TDMVorgangExport ex(&d);
     ex.BenutzerKontaktID = [] { return TUID(); };
     lines = 0;
-    ex.Importer.Vorgangszeile = [&](TDMVorgangExport&, pugi::xml_node, const TUID&, bool) { ++lines; };
-    ex.Importer.VorgangMwSt = [](TDMVorgangExport&, pugi::xml_node, const TUID&) {};
+    ex.Importer.Vorgangszeile = [&lines, zeile = ex.Importer.Vorgangszeile](TDMVorgangExport& m, pugi::xml_node e,
+                                                                          const TUID& v, bool newKeys) {
+      zeile(m, e, v, newKeys);
+      ++lines;
+    };
     try {
       benchmark::DoNotOptimize(ex.ImportVorgang(db.target, data, true));
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());
     }
+    if (!d.error.empty()) state.SkipWithError(d.error.c_str());
   }
   state.counters["lines"] = lines;
 }
-BENCHMARK(BM_ImportVorgangRahmen2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportVorgang2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

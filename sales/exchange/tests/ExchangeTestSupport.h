@@ -107,6 +107,21 @@ inline std::vector<std::string> VollerVorgang() {
   };
 }
 
+// The rows a statement selects in t, columns joined by "|", runs of blanks
+// shortened to one.
+inline std::vector<std::string> QueryRows(db::TTransaction& t, const std::string& sql) {
+  db::TStatement q(&t, sql);
+  std::vector<std::string> rows;
+  for (bool row = q.Open(); row; row = q.Fetch()) {
+    std::string r;
+    for (std::size_t i = 0; i < q.FieldCount(); ++i)
+      r += (i ? "|" : "") + (q.Field(i).IsNull() ? std::string("<null>") : q.Field(i).AsString());
+    while (r.find("  ") != std::string::npos) r.erase(r.find("  "), 1);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
 class ExchangeDbTest : public OrdersDbTest {
  protected:
   void SetUp() override {

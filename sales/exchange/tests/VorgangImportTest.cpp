@@ -1,8 +1,10 @@
 // The quote import into a second tenant: transaction and questions, the
-// head, the importers of conditions, article groups, texts and text
-// categories, and what a bad file leaves behind (nothing).
+// head, the table importers of every table the file carries, and what a
+// bad file leaves behind (nothing).
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <functional>
 
 #include "ExchangeTestSupport.h"
@@ -377,18 +379,7 @@ class TabellenImportTest : public VorgangImportTest {
   void Here(const std::vector<std::string>& statements) {
     for (const auto& s : statements) db2_.ExecuteImmediate(s, t_.get());
   }
-  std::vector<std::string> Q(const std::string& sql) {
-    db::TStatement q(t_.get(), sql);
-    std::vector<std::string> rows;
-    for (bool row = q.Open(); row; row = q.Fetch()) {
-      std::string r;
-      for (std::size_t i = 0; i < q.FieldCount(); ++i)
-        r += (i ? "|" : "") + (q.Field(i).IsNull() ? std::string("<null>") : q.Field(i).AsString());
-      while (r.find("  ") != std::string::npos) r.erase(r.find("  "), 1);
-      rows.push_back(r);
-    }
-    return rows;
-  }
+  std::vector<std::string> Q(const std::string& sql) { return testsupport::QueryRows(*t_, sql); }
   std::unique_ptr<db::TTransaction> t_;
   TDMVorgangExport ex_;
   std::deque<pugi::xml_document> docs_;
@@ -477,6 +468,350 @@ TEST_F(TabellenImportTest, TextsAndCategories) {
   EXPECT_EQ(Q("select KAT_NAME, PARENT from T_TXT_KAT where ID='" + katID.str() + "'"),
             std::vector<std::string>{"Angebote|x "});
   EXPECT_EQ(Q("select KAT_NAME from T_TXT_KAT where ID='x'"), std::vector<std::string>{"Oben"});
+}
+
+
+// The program's table importers on the whole quote v1 of the first tenant.
+class QuoteRoundTripTest : public VorgangImportTest {
+ protected:
+  void SetUp() override {
+    VorgangImportTest::SetUp();
+    RegisterVorgangTabellenImport();
+    // a line on the quote's planning: the planning gets a new key here
+    Exec(tenant_, {"update T_VORGANGSZEILEN set PLANUNG_ID='pl1' where ID='vz1'"});
+  }
+  void TearDown() override {
+    VorgangTabellenImport() = {};
+    VorgangServices().Export = nullptr;
+    VorgangImportTest::TearDown();
+  }
+  std::vector<std::string> Alles() {
+    std::vector<std::string> all = Bestand();
+    for (const char* t : {"T_VORGANGSZEILEN", "T_ART", "T_ART_KONDITIONEN", "T_ADR_ANSCHRIFTEN", "T_ADR_KONTAKT",
+                          "T_ADR_ORT", "T_ADR_FOS", "T_ADR_PROVISION", "T_ADR_ZAHLBED", "T_ADR_WAEHRUNG",
+                          "T_ADR_KONDITIONEN", "T_ADR_VK", "T_VORGANG_KONDITIONEN", "T_NOTIZEN", "T_PLANUNGEN",
+                          "T_VORGANG_MWST"})
+      for (auto& r : Rows(db2_, std::string("select * from ") + t + " order by 1")) all.push_back(t + (": " + r));
+    for (auto& r : Rows(db2_, "select * from T_ADR_ZUSVERTRETER order by 1, 2")) all.push_back("ZUSVERTRETER: " + r);
+    return all;
+  }
+  static std::string One(db::TAttachment& a, const std::string& sql) {
+    const auto rows = Rows(a, sql);
+    return rows.size() == 1 ? rows[0] : "rows: " + std::to_string(rows.size());
+  }
+};
+
+TEST_F(QuoteRoundTripTest, EveryTableArrivesInTheSecondTenant) {
+  TRecordingExportDialogs d;
+  d.Confirms = {true};
+  ASSERT_EQ(Import(ExportText("v1"), d, false), TUID("v1")) << (d.Errors.empty() ? "" : d.Errors[0]);
+  auto& src = dm_->IBDatabase1;
+
+  // lines: new here, so numbered afresh in document order, stock reference dropped
+  const char* lines = "select ID, TYP, ART_ID, GRAFIK_ID, MENGE, O_RAUM, RABATT, P_POS_ORDER, P_POS, "
+                      "BESTELL_LAGER_NR from T_VORGANGSZEILEN where VORGANG_ID='v1' order by P_POS_ORDER";
+  EXPECT_EQ(Rows(db2_, lines), Rows(src, lines));
+  EXPECT_EQ(One(db2_, "select t.KURZTEXT, t.VORGANG_ID, t.VORGANGZEILE_ID from T_TXT t join T_VORGANGSZEILEN vz on "
+                      "vz.TXT_NR = t.ID where vz.ID='vz3' and t.ID <> 't-line'"),
+            "KURZTEXT=Memo;VORGANG_ID=v1                            ;VORGANGZEILE_ID=vz3                           ;")
+      << "the text of a new line gets a new key";
+  // articles new to the target: keys and columns kept, the origin dropped
+  const char* arts = "select ID, VORGANGZEILE_ID, ARTIKELNUMMER_E, WARENGRUPPE, KURZTEXT, TEXT_STAMM, "
+                     "PREIS_LISTE, PREIS_VK, PROZ_MWST, COMQVO_REINIT, ARTIKEL_BIN, WAEHRUNGSKUERZEL, "
+                     "COMQVO_SERIE_ID from T_ART where ID in ('art-l1', 'art-l2') order by ID";
+  EXPECT_EQ(Rows(db2_, arts), Rows(src, arts));
+  EXPECT_EQ(One(db2_, "select count(*) from T_ART"), "COUNT=2;") << "the origin a1 is not taken along";
+  EXPECT_EQ(One(db2_, "select URSPRUNG from T_ART where ID='art-l1'"), "URSPRUNG=<null>;");
+  EXPECT_EQ(One(db2_, "select ARTIKELNUMMER_H, GEWICHT from T_ART where ID='art-l2'"),
+            "ARTIKELNUMMER_H=A-2;GEWICHT=0.000;")
+      << "an empty second number is the first one; an empty weight 0";
+  // article conditions under new keys; the two suppliers of one FOS code are one here
+  EXPECT_EQ(Rows(db2_, "select ART_ID, ADR_ID, ARTIKELNUMMER, PREIS_EK, DEFAULTL from T_ART_KONDITIONEN order by "
+                       "ART_ID, ARTIKELNUMMER"),
+            (std::vector<std::string>{
+                "ART_ID=art-l1                        ;ADR_ID=lief3                         ;ARTIKELNUMMER=<null>;"
+                "PREIS_EK=0.00;DEFAULTL=N;",
+                "ART_ID=art-l1                        ;ADR_ID=lief2                         ;ARTIKELNUMMER=L-A1;"
+                "PREIS_EK=50.00;DEFAULTL=J;",
+                "ART_ID=art-l2                        ;ADR_ID=lief4                         ;ARTIKELNUMMER=<null>;"
+                "PREIS_EK=0.00;DEFAULTL=N;",
+                "ART_ID=art-l2                        ;ADR_ID=lief2                         ;ARTIKELNUMMER=L-A2;"
+                "PREIS_EK=0.00;DEFAULTL=N;"}));
+  EXPECT_EQ(One(db2_, "select count(*) from T_ART_KONDITIONEN where ID in ('artk1', 'artk2', 'artk3', 'artk4')"),
+            "COUNT=0;");
+  EXPECT_EQ(One(db2_, "select count(*) from T_ADR_FOS where FOS='ACME'"), "COUNT=1;");
+
+  // the customer: a new master address under a new key and the quote's copy under the file's key
+  EXPECT_EQ(Rows(db2_, "select ID, PROJ_ID, VORGANG_ID, ADR_TYP, MATCHCODE from T_ADR where ADRESSNUMMER='K-1' order "
+                       "by PROJ_ID nulls first")
+                .size(),
+            2u);
+  EXPECT_EQ(One(db2_, "select PROJ_ID, VORGANG_ID from T_ADR where ID='kunde'"),
+            "PROJ_ID=p1                            ;VORGANG_ID=v1                            ;");
+  EXPECT_EQ(One(db2_, "select KUNDEN_ID, VERTRETER_ID from T_VORGANG where ID='v1'"),
+            "KUNDEN_ID=kunde                         ;VERTRETER_ID=k-vertr                       ;");
+  const char* copy = "select ZAHL_TEXT, SKONTO, TAGE from T_ADR_ZAHLBED where ADR_ID='kunde'";
+  EXPECT_EQ(Rows(db2_, copy), Rows(src, copy));
+  for (const char* sql : {"select KUERZEL, FAKTOR, DEFAULTW from T_ADR_WAEHRUNG where ADR_ID='kunde'",
+                          "select KONDITION_ID, KUNDENNUMMER from T_ADR_KONDITIONEN where ADR_ID='kunde'",
+                          "select WARENGRUPPE_ID, VK_RABATT from T_ADR_VK where ADR_ID='kunde'",
+                          "select ID, NAME1, STRASSE, TELEFON1 from T_ADR_ANSCHRIFTEN where ADR_ID='kunde'",
+                          "select ID, ANSCHRIFT_ID, ANREDE, NAME1 from T_ADR_KONTAKT where ID='k-vertr'",
+                          "select ID, KONTAKT_ID, PROV_ART, PROV_PROZ from T_ADR_PROVISION",
+                          "select VERT_ID from T_ADR_ZUSVERTRETER where ADR_NR='kunde'"})
+    EXPECT_EQ(Rows(db2_, sql), Rows(src, sql)) << sql;
+  // the master copy holds the same rows under new keys, and the same representative
+  EXPECT_EQ(One(db2_, "select count(*) from T_ADR a join T_ADR_ANSCHRIFTEN an on an.ADR_ID = a.ID join T_ADR_KONTAKT k "
+                      "on k.ANSCHRIFT_ID = an.ID join T_ADR_ZAHLBED z on z.ADR_ID = a.ID join T_ADR_ZUSVERTRETER zv on "
+                      "zv.ADR_NR = a.ID where a.ADRESSNUMMER='K-1' and a.PROJ_ID is null and a.ID <> 'kunde' and "
+                      "an.ID <> 'an-kunde' and zv.VERT_ID = 'k-vertr'"),
+            "COUNT=1;");
+
+  // the order's supplier condition carries the file's percentages
+  EXPECT_EQ(One(db2_, "select k.PROZ_EK, k.PROZ_VK, vk.VISIBLE from T_VORGANG_KONDITIONEN vk join T_KONDITIONEN k on "
+                      "k.ID = vk.KONDITION_ID where vk.VORGANG_ID='v1' and vk.ADR_ID='lief2'"),
+            "PROZ_EK=12.5000;PROZ_VK=30.0000;VISIBLE=J;");
+  const char* note = "select ID, PROJ_ID, VORGANG_ID, NOTIZ from T_NOTIZEN";
+  EXPECT_EQ(Rows(db2_, note), Rows(src, note));
+  // the planning under a new key, and the line follows it
+  const char* plan = "select VORGANG_ID, MATCHCODE, TITEL, PLANUNG_BIN, JPG2D, PLANUNG_BIN_RES, \"VERSION\" from "
+                     "T_PLANUNGEN";
+  EXPECT_EQ(Rows(db2_, plan), Rows(src, plan));
+  EXPECT_EQ(One(db2_, "select count(*) from T_PLANUNGEN p join T_VORGANGSZEILEN vz on vz.PLANUNG_ID = p.ID where "
+                      "vz.ID='vz1' and p.ID <> 'pl1'"),
+            "COUNT=1;");
+  // the VAT discount of the fresh quote
+  const char* mwst = "select MWST, RABATT from T_VORGANG_MWST where VORGANG_ID='v1' order by MWST";
+  EXPECT_EQ(Rows(db2_, mwst), Rows(src, mwst));
+  EXPECT_EQ(One(db2_, "select RABATT from T_VORGANG_MWST where MWST=19"), "RABATT=5.00;");
+}
+
+TEST_F(QuoteRoundTripTest, BadRowsImportNothingAndNameTheRow) {
+  const std::string good = ExportText("v1");
+  auto changed = [&](const std::function<void(pugi::xml_node vorgang)>& f) {
+    return Changed(good, [&](pugi::xml_node r) { f(r.child("T_VORGANG")); });
+  };
+  auto firstArticle = [](pugi::xml_node v) {
+    return v.child("T_VORGANGSZEILEN").next_sibling("T_VORGANGSZEILEN").child("ART_ID").child("T_ART");
+  };
+  struct Case {
+    std::string data;
+    std::string message;
+    const char* why;
+  } cases[] = {
+      {changed([&](pugi::xml_node v) {
+         pugi::xml_node adr = firstArticle(v).child("T_ART_KONDITIONEN").child("ADR_ID");
+         adr.remove_children();  // the supplier by its key only
+       }),
+       "Fehler beim Laden des Artikels \"A-2\": Der Lieferant \"lief2\" ist weder in der Datei vollständig enthalten "
+       "noch in dieser Datenbank vorhanden.",
+       "an article whose supplier is missing"},
+      {changed([&](pugi::xml_node v) { firstArticle(v).child("WAEHRUNGSKUERZEL").text().set("XYZ"); }),
+       "Die Währung \"XYZ\" des Artikels \"A-2\" ist in dieser Datenbank nicht angelegt.", "an unknown currency"},
+      {changed([](pugi::xml_node v) {
+         v.child("KUNDEN_ID").child("T_ADR").child("T_ADR_WAEHRUNG").child("KUERZEL").text().set("XYZ");
+       }),
+       "Die Währung \"XYZ\" der Adresse", "an unknown currency of the customer"},
+      {changed([](pugi::xml_node v) {
+         v.child("T_PLANUNGEN").child("PLANUNG_BIN").text().set(Base64Encode("<scene/>").c_str());
+       }),
+       "Die Planung \"PLAN - Büro 1\" der Datei enthält keine gültigen Planungsdaten.", "a planning that is not bzip2"},
+      {changed([](pugi::xml_node v) {
+         // the representative's commission fails after its contact was written
+         v.child("KUNDEN_ID").child("T_ADR").child("T_ADR_ZUSVERTRETER").child("VERT_ID").child("T_ADR_KONTAKT")
+             .child("T_ADR_PROVISION").child("PROV_PROZ").text().set("viel");
+       }),
+       "Der Wert \"viel\" im Feld PROV_PROZ ist keine gültige Zahl.", "an error inside the representative's contact"},
+      {changed([](pugi::xml_node v) {
+         v.child("VERTRETER_ID").child("T_ADR_KONTAKT").child("ANSCHRIFT_ID").text().set("nirgends");
+       }),
+       "Die Anschrift des Kontakts \"Vertreter\" ist weder in der Datei noch in dieser Datenbank vorhanden.",
+       "a representative whose postal address is nowhere"},
+      {changed([](pugi::xml_node v) { v.child("T_VORGANG_MWST").child("RABATT").text().set("1e30"); }), "",
+       "a value the database refuses in the last table"},
+  };
+  Exec(second_, {"insert into T_ADR_FOS (ID, FOS) values ('f-anders', 'ANDERS')"});
+  const auto before = Alles();
+  for (const Case& c : cases) {
+    TRecordingExportDialogs d;
+    d.Confirms = {true};
+    EXPECT_EQ(Import(c.data, d), TUID()) << c.why;
+    ASSERT_EQ(d.Errors.size(), 1u) << c.why;
+    EXPECT_EQ(d.Errors[0].rfind("Fehler beim Import!\n\r" + c.message, 0), 0u) << c.why << ": " << d.Errors[0];
+    EXPECT_EQ(Alles(), before) << c.why;
+  }
+}
+
+TEST_F(QuoteRoundTripTest, AddressNumberTakenHereIsRedrawnOrRefused) {
+  // another supplier holds the number L-2 of the file's supplier lief2
+  Exec(second_, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('fremd', 1, 'L-2', "
+                 "'FREMD', 'N')"});
+  const std::string text = ExportText("v1");
+  const auto before = Alles();
+  {
+    TRecordingExportDialogs d;
+    d.Confirms = {true};
+    EXPECT_EQ(Import(text, d), TUID());
+    ASSERT_EQ(d.Errors.size(), 1u);
+    EXPECT_EQ(d.Errors[0],
+              "Fehler beim Import!\n\rFehler beim Laden des Artikels \"A-2\": Die Adressnummer \"L-2\" der Adresse \"LIEF2\" ist in dieser Datenbank bereits "
+              "vergeben, und es kann keine neue gezogen werden. Es wurde nichts importiert.");
+    EXPECT_EQ(Alles(), before);
+  }
+  TRecordingExportDialogs d;
+  d.Confirms = {true};
+  TDMVorgangExport ex(&d);
+  ex.BenutzerKontaktID = [] { return TUID("k-zweit"); };
+  std::vector<int> typen;
+  ex.NextAdressnummer = [&](TDMVorgangExport&, int typ) {
+    typen.push_back(typ);
+    return std::string("L-100");
+  };
+  ASSERT_EQ(ex.ImportVorgang(db2_, text, false), TUID("v1")) << (d.Errors.empty() ? "" : d.Errors[0]);
+  EXPECT_EQ(typen, std::vector<int>{1});
+  EXPECT_EQ(One(db2_, "select ADRESSNUMMER from T_ADR where ID='lief2'"), "ADRESSNUMMER=L-100;");
+}
+
+TEST_F(TabellenImportTest, RepresentativeContactThatFailsLeavesNoRow) {
+  Here({"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('a9', 2, 'K-9', 'NEU', 'N')"});
+  const std::string kontakt =
+      "<T_ADR_ZUSVERTRETER ID=\"a9\"><ADR_NR>a9</ADR_NR><VERT_ID ID=\"k9\"><T_ADR_KONTAKT ID=\"k9\"><ID>k9</ID>"
+      "<ANSCHRIFT_ID>an-own</ANSCHRIFT_ID><ANREDE/><TITEL/><NAME1>Vera</NAME1><NAME2/><VORNAME/><TELEFON/><MOBILFUNK/>"
+      "<E_MAIL/><BEMERKUNG/><MITARBEITER_ID/><PROJ_ID/><VORGANG_ID/><T_ADR_PROVISION ID=\"pv9\"><ID>pv9</ID>"
+      "<KONTAKT_ID>k9</KONTAKT_ID><PROV_ART>U</PROV_ART><PROV_PROZ>";
+  EXPECT_THROW(ex_.ImportZusVertreter(Element(kontakt + "viel</PROV_PROZ></T_ADR_PROVISION></T_ADR_KONTAKT></VERT_ID>"
+                                                        "</T_ADR_ZUSVERTRETER>"),
+                                      TUID("a9")),
+               EVorgangExportError);
+  EXPECT_EQ(Q("select count(*) from T_ADR_KONTAKT where ID='k9'"), std::vector<std::string>{"0"})
+      << "the contact written before the error is undone";
+  ex_.ImportZusVertreter(
+      Element(kontakt + "2.5</PROV_PROZ></T_ADR_PROVISION></T_ADR_KONTAKT></VERT_ID></T_ADR_ZUSVERTRETER>"), TUID("a9"));
+  EXPECT_EQ(Q("select VERT_ID from T_ADR_ZUSVERTRETER where ADR_NR='a9'"), std::vector<std::string>{"k9 "});
+  EXPECT_EQ(Q("select PROV_PROZ from T_ADR_PROVISION where ID='pv9'"), std::vector<std::string>{"2.50"});
+}
+
+
+TEST_F(TabellenImportTest, AddressesReuseWhatIsHereAndFillBlanks) {
+  Here({"insert into T_ADR_MITARBEITER (ID, KONTO_NAME) values ('m-hier', 'hier')"});
+  auto adresse = [](const std::string& id, const std::string& nummer, const std::string& land,
+                    const std::string& kontakte, const std::string& ortElement = "") {
+    return "<T_ADR ID=\"" + id + "\"><ID>" + id + "</ID><PROJ_ID/><VORGANG_ID/><ADR_TYP>2</ADR_TYP><ADRESSNUMMER>" +
+           nummer + "</ADRESSNUMMER><MATCHCODE>NEU</MATCHCODE><INFO1/><INFO2/><INFO3/><BEARBEITER/><GESPERRT>N</GESPERRT>"
+           "<SPERRBEMERKUNG/><ADR_FOS_ID/><T_ADR_ANSCHRIFTEN ID=\"an-" + id + "\"><ID>an-" + id + "</ID><ADR_ID>" + id +
+           "</ADR_ID><ANREDE/><TITEL/><NAME1/><NAME2/><NAME3/><STRASSE/>" +
+           (ortElement.empty() ? "<LAND_PLZ_ORT ID=\"x\"><T_ADR_ORT ID=\"o1\"><ID>o1</ID><PLZ>89073</PLZ><ORT>Ulm</ORT>"
+                                 "<LAND>" + land + "</LAND></T_ADR_ORT></LAND_PLZ_ORT>"
+                               : ortElement) +
+           "<POSTFACH/><TELEFON1/><TELEFON2/><MOBILFUNK/><FAX/><E_MAIL1/><E_MAIL2/><BEMERKUNG/><RE_ANSCHRIFT>J"
+           "</RE_ANSCHRIFT><LI_ANSCHRIFT>J</LI_ANSCHRIFT>" + kontakte + "</T_ADR_ANSCHRIFTEN></T_ADR>";
+  };
+  auto kontakt = [](const std::string& id, const std::string& mitarbeiter) {
+    return "<T_ADR_KONTAKT ID=\"" + id + "\"><ID>" + id + "</ID><ANSCHRIFT_ID/><ANREDE/><TITEL/><NAME1>" + id +
+           "</NAME1><NAME2/><VORNAME/><TELEFON/><MOBILFUNK/><E_MAIL/><BEMERKUNG/><MITARBEITER_ID>" + mitarbeiter +
+           "</MITARBEITER_ID><PROJ_ID/><VORGANG_ID/></T_ADR_KONTAKT>";
+  };
+  // the tenant's own address by its key: overwritten, its number kept
+  EXPECT_EQ(ex_.ImportAdresse(Element(adresse("own", "X-9", "F", kontakt("k-fremd", "m-dort") + kontakt("k-hier", "m-hier") +
+                                                                   kontakt("k-ohne", ""))),
+                              TUID(), false, TUID()),
+            TUID("own"));
+  EXPECT_EQ(Q("select ADRESSNUMMER, MATCHCODE from T_ADR where ID='own'"), std::vector<std::string>{"M-1|NEU"});
+  EXPECT_EQ(Q("select ANREDE, NAME1, LAND_PLZ_ORT from T_ADR_ANSCHRIFTEN where ID='an-own'"),
+            std::vector<std::string>{" | |o1 "})
+      << "blank salutation and name; the place of that postal code and town, whatever its country";
+  EXPECT_EQ(Q("select ID, MITARBEITER_ID from T_ADR_KONTAKT where ANSCHRIFT_ID='an-own' order by ID"),
+            (std::vector<std::string>{"k-hier |m-hier ", "k-ohne |<null>", "k-zweit |<null>"}))
+      << "a contact whose employee is not here is skipped";
+  // a new key whose number this tenant holds: the next free number of the type
+  ex_.NextAdressnummer = [](TDMVorgangExport&, int typ) { return "K-" + std::to_string(typ) + "00"; };
+  const TUID neu = ex_.ImportAdresse(Element(adresse("a-neu", "M-1", "D", "")), TUID(), true, TUID());
+  EXPECT_NE(neu, TUID("a-neu"));
+  EXPECT_EQ(Q("select ADRESSNUMMER from T_ADR where ID='" + neu.str() + "'"), std::vector<std::string>{"K-200"});
+  try {
+    ex_.ImportAdresse(Element(adresse("a-leer", "N-1", "D", "", "<LAND_PLZ_ORT/>")), TUID(), false, TUID());
+    ADD_FAILURE() << "imported";
+  } catch (const EVorgangExportError& e) {
+    EXPECT_EQ(std::string(e.what()), "Fehler beim Laden der Anschrift \"\". Es wurden keine Ortsangaben gefunden.");
+  }
+}
+
+
+TEST_F(QuoteRoundTripTest, BitmapPicturesArriveAsJpeg) {
+  QImage image(4, 3, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "BMP"));
+  const db::TBytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2};
+  {
+    db::TTransaction t(&dm_->IBDatabase1);
+    t.Start();
+    for (const auto& [id, bytes] : {std::pair<std::string, db::TBytes>{"art-l1", db::TBytes(bmp.begin(), bmp.end())},
+                                    std::pair<std::string, db::TBytes>{"art-l2", jpeg}}) {
+      db::TStatement q(&t, "update T_ART set BILD=:B where ID=:ID");
+      q.Param("B").SetValue(bytes);
+      q.Param("ID").SetString(id);
+      q.Execute();
+    }
+    t.Commit();
+  }
+  TRecordingExportDialogs d;
+  d.Confirms = {true};
+  ASSERT_EQ(Import(ExportText("v1"), d), TUID("v1")) << (d.Errors.empty() ? "" : d.Errors[0]);
+  db::TTransaction t(&db2_);
+  t.Start();
+  db::TStatement q(&t, "select ID, BILD from T_ART order by ID");
+  ASSERT_TRUE(q.Open());
+  const db::TBytes l1 = q.Field("BILD").AsBytes();
+  ASSERT_GE(l1.size(), 2u);
+  EXPECT_EQ(l1[0], 0xFF);
+  EXPECT_EQ(l1[1], 0xD8) << "the bitmap is stored as JPEG";
+  EXPECT_TRUE(QImage::fromData(QByteArray(reinterpret_cast<const char*>(l1.data()), static_cast<qsizetype>(l1.size())))
+                  .size() == QSize(4, 3));
+  ASSERT_TRUE(q.Fetch());
+  EXPECT_EQ(q.Field("BILD").AsBytes(), jpeg) << "a JPEG as it came";
+}
+
+
+TEST_F(QuoteRoundTripTest, OlderFilesCarryTheReinitAsText) {
+  const std::string text = Changed(ExportText("v1"), [](pugi::xml_node r) {
+    for (pugi::xpath_node n : r.select_nodes("//T_ART/COMQVO_REINIT")) {
+      pugi::xml_node e = n.node();
+      const std::string decoded = Base64Decode(e.text().get());
+      e.set_name("COMQVO_REINIT_STRING");
+      e.text().set(decoded.c_str());
+    }
+  });
+  TRecordingExportDialogs d;
+  d.Confirms = {true};
+  ASSERT_EQ(Import(text, d), TUID("v1")) << (d.Errors.empty() ? "" : d.Errors[0]);
+  const char* sql = "select ID, COMQVO_REINIT from T_ART order by ID";
+  EXPECT_EQ(Rows(db2_, sql), Rows(dm_->IBDatabase1, "select ID, COMQVO_REINIT from T_ART where ID in ('art-l1', "
+                                                    "'art-l2') order by ID"));
+}
+
+
+TEST_F(QuoteRoundTripTest, RepresentativeOfAnotherDatabasesEmployeeIsLeftOut) {
+  Exec(tenant_, {"update T_VORGANG set VERTRETER_ID='k-anna' where ID='v1'"});
+  TRecordingExportDialogs d;
+  d.Confirms = {true};
+  ASSERT_EQ(Import(ExportText("v1"), d), TUID("v1")) << (d.Errors.empty() ? "" : d.Errors[0]);
+  EXPECT_EQ(One(db2_, "select VERTRETER_ID from T_VORGANG where ID='v1'"), "VERTRETER_ID=<null>;");
+  EXPECT_EQ(One(db2_, "select count(*) from T_ADR_KONTAKT where ID='k-anna'"), "COUNT=0;");
+}
+
+
+TEST_F(QuoteRoundTripTest, RowMessagesAreTranslated) {
+  const std::string bad = Changed(ExportText("v1"), [](pugi::xml_node r) {
+    r.child("T_VORGANG").child("T_PLANUNGEN").child("PLANUNG_BIN").text().set(Base64Encode("<scene/>").c_str());
+  });
+  testsupport::TLanguageScope english("en");
+  TRecordingExportDialogs d;
+  EXPECT_EQ(Import(bad, d), TUID());
+  EXPECT_EQ(d.Errors, std::vector<std::string>{"Error during import!\n\rThe planning \"PLAN - Büro 1\" of the file "
+                                               "holds no valid planning data. Nothing was imported."});
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ bool ExchangeDateiKomprimiert(const std::string& fileName) {
 }
 
 void RegisterExchangeWindows() {
+  RegisterVorgangTabellenImport();
   SalesExchangeSlots().VorgangExportieren = [](const TUID& vorgangID) {
     if (!DMMain) return;
     QWidget* parent = Form1Sales;

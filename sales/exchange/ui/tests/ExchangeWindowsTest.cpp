@@ -28,24 +28,18 @@ class ExchangeWindowsTest : public testsupport::ExchangeDbTest {
     DMMain = nullptr;
     SalesExchangeSlots() = {};
     VorgangTabellenImport() = {};
+    VorgangServices().Export = nullptr;
     ExchangeDbTest::TearDown();
   }
 };
 
-TEST_F(ExchangeWindowsTest, ImportIsOfferedOnlyWithEveryTableImporter) {
+TEST_F(ExchangeWindowsTest, RegistrationOffersTheImportAndTheLineTransfer) {
   RegisterExchangeWindows();
   EXPECT_TRUE(SalesExchangeSlots().VorgangExportieren);
-  EXPECT_FALSE(SalesExchangeSlots().VorgangImportieren) << "addresses, lines and plannings have no importer yet";
-  auto& imp = VorgangTabellenImport();
-  imp.Adresse = [](TDMVorgangExport&, pugi::xml_node, const TUID&, const TUID&, bool) { return TUID(); };
-  imp.Kontakt = [](TDMVorgangExport&, pugi::xml_node, const TUID&, bool) { return TUID(); };
-  imp.Vorgangszeile = [](TDMVorgangExport&, pugi::xml_node, const TUID&, bool) {};
-  imp.VorgangKondition = imp.Planung = imp.VorgangMwSt = [](TDMVorgangExport&, pugi::xml_node, const TUID&) {};
-  RegisterExchangeWindows();
-  EXPECT_FALSE(SalesExchangeSlots().VorgangImportieren) << "notes still missing";
-  imp.Notiz = [](TDMVorgangExport&, pugi::xml_node) {};
-  RegisterExchangeWindows();
+  EXPECT_TRUE(VorgangTabellenImport().Vollstaendig());
   EXPECT_TRUE(SalesExchangeSlots().VorgangImportieren);
+  ASSERT_TRUE(VorgangServices().Export);
+  EXPECT_NE(VorgangServices().Export(), nullptr);
 }
 
 TEST_F(ExchangeWindowsTest, ExportAsksForTheFileAndWritesTheChosenForm) {
