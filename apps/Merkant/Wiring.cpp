@@ -114,7 +114,7 @@ void WireMerkant() {
   RegisterVorgangWindows();  // orders.LieferantAuswahl, core.NeuerVorgang, core.VorgangOeffnen
 
   // ---- the order exchange
-  RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren once every table importer is in
+  RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export
 
   // ---- the planner (PlanungSlots.h) is not part of this program yet: its
   // slots stay null and the planning actions disabled.

@@ -179,11 +179,9 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"core.OpenPlanungsVorgang", TWindow::None, "the planning-only mode shows no order editor"},
     {"planung.DMqvo", TWindow::ArticleHead, "A_Add_Artivon_Article"},
     {"planung.BlockViewer", TWindow::ArticleHead, "A_GL"},
-    {"planung.Export", TWindow::None, "no document editor yet"},
     {"planung.Report", TWindow::None, "no document editor yet"},
     {"planung.ImportPlanungsZeilen", TWindow::None, "no document editor yet"},
     {"planung.ShowOEXExport", TWindow::None, "no document editor yet"},
-    {"exchange.VorgangImportieren", TWindow::None, "no document list yet; filled once every table importer is in"},
     // the windows of parts not built yet
     {"core.Views.A_Projekte", TWindow::Main, "A_Projekte"},
     {"core.Views.A_ArchivProjekte", TWindow::Main, "A_ArchivProjekte"},

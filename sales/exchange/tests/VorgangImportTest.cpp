@@ -482,7 +482,7 @@ class QuoteRoundTripTest : public VorgangImportTest {
   }
   void TearDown() override {
     VorgangTabellenImport() = {};
-    VorgangServices().Export = nullptr;
+    PlanungsSlots().Export = nullptr;
     VorgangImportTest::TearDown();
   }
   std::vector<std::string> Alles() {

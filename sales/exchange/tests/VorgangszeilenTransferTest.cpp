@@ -32,10 +32,10 @@ class VorgangszeilenTransferTest : public testsupport::ExchangeDbTest {
   void TearDown() override {
     t_.reset();
     VorgangTabellenImport() = {};
-    VorgangServices().Export = nullptr;
+    PlanungsSlots().Export = nullptr;
     ExchangeDbTest::TearDown();
   }
-  IVorgangExport& Ex() { return *VorgangServices().Export(); }
+  IVorgangExport& Ex() { return *PlanungsSlots().Export(); }
   db::TBytes Copy(const TUIDArray& ids, const db::TBytes* block = nullptr) {
     db::TBytes xml;
     Ex().ExportVorgangszeilenToStream(*t_, xml, block, ids, "v1");
