@@ -72,22 +72,6 @@ TSalesFigures SalesFigures(TOCDArticle& aArticle) {
   return f;
 }
 
-}  // namespace
-
-std::string Get_csvInfo(TOCDArticle& aArticle, const std::string& aBitmapName) {
-  aArticle.InitConfiguration(nullptr);
-  const TSalesFigures sales = SalesFigures(aArticle);
-  std::string text = JoinTextLines(aArticle.StaticLongText());
-  const std::string variant = JoinTextLines(aArticle.VariantLongText());
-  if (!text.empty() && !variant.empty()) text += " ";
-  text += variant;
-  return CsvLine({aArticle.Get_ArticleManufactur(), aArticle.Get_ArticleManufacturLong(), aArticle.Get_ArticleSerie(),
-                  aArticle.Get_ArticleSerieLong(), sales.EndArticleNumber, aArticle.Get_ArticleShortText(), text,
-                  sales.PriceValid ? CsvPrice(sales.Price) : sales.PriceText, sales.Currency, aBitmapName});
-}
-
-namespace {
-
 const std::string kSeparator(60, '-');
 
 // The two checks of dump and error log, when they apply.
@@ -103,6 +87,18 @@ std::string ClassText(const TOCDArticleProperty& p) {
 }
 
 }  // namespace
+
+std::string Get_csvInfo(TOCDArticle& aArticle, const std::string& aBitmapName) {
+  aArticle.InitConfiguration(nullptr);
+  const TSalesFigures sales = SalesFigures(aArticle);
+  std::string text = JoinTextLines(aArticle.StaticLongText());
+  const std::string variant = JoinTextLines(aArticle.VariantLongText());
+  if (!text.empty() && !variant.empty()) text += " ";
+  text += variant;
+  return CsvLine({aArticle.Get_ArticleManufactur(), aArticle.Get_ArticleManufacturLong(), aArticle.Get_ArticleSerie(),
+                  aArticle.Get_ArticleSerieLong(), sales.EndArticleNumber, aArticle.Get_ArticleShortText(), text,
+                  sales.PriceValid ? CsvPrice(sales.Price) : sales.PriceText, sales.Currency, aBitmapName});
+}
 
 void CreateDumpFile(TOCDArticle& aArticle, std::vector<std::string>& aContent) {
   aArticle.InitConfiguration(nullptr);

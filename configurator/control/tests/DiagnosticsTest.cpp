@@ -100,11 +100,7 @@ class DiagnosticsTest : public TServerTest {
     manufacturer_.ManufacturerShort = "KE";
     con_ = Connect(TConType::ctLocal);
     cache_ = std::make_unique<TOCD_CacheManager>(con_.get(), &manufacturer_);
-    TOCDCatalogXCFRec rec;
-    rec.XCFArticleID = id;
-    rec.ManufacturerID = "KEL";
-    rec.SerieID = "BUERO";
-    return std::make_unique<TOCDArticle>(cache_.get(), rec, "", "");
+    return std::make_unique<TOCDArticle>(cache_.get(), BueroRecord(id), "", "");
   }
   TOCDManufacturerRec manufacturer_;
   std::unique_ptr<TComConnection> con_;
