@@ -44,18 +44,33 @@ std::string CsvPrice(double aPrice) {
   return s;
 }
 
-std::string Get_csvInfo(TOCDArticle& aArticle, const TArticleSalesFigures& aSales, const std::string& aBitmapName) {
-  aArticle.InitConfiguration(nullptr);
-  std::string text = JoinTextLines(aArticle.StaticLongText());
-  const std::string variant = JoinTextLines(aArticle.VariantLongText());
-  if (!text.empty() && !variant.empty()) text += " ";
-  text += variant;
-  return CsvLine({aArticle.Get_ArticleManufactur(), aArticle.Get_ArticleManufacturLong(), aArticle.Get_ArticleSerie(),
-                  aArticle.Get_ArticleSerieLong(), aSales.EndArticleNumber, aArticle.Get_ArticleShortText(), text,
-                  CsvPrice(aSales.Price), aSales.Currency, aBitmapName});
-}
-
 namespace {
+
+// What the sales side of an article reads: its code and its price. A price
+// that cannot be worked out (a broken price row, a failed price profile)
+// leaves the price invalid; its message stands where the price would be,
+// so one faulty article does not end a report or a batch test.
+struct TSalesFigures {
+  std::string EndArticleNumber;
+  bool PriceValid = false;
+  double Price = 0;
+  std::string PriceText;  // the price list's text, or the failure's message
+  std::string Currency;
+};
+
+TSalesFigures SalesFigures(TOCDArticle& aArticle) {
+  TSalesFigures f;
+  f.EndArticleNumber = aArticle.Get_EndArticleNumber();
+  try {
+    f.PriceText = aArticle.Get_SalesPriceText();
+    f.Price = aArticle.Get_SalesPrice();
+    f.Currency = aArticle.Get_SalesPriceCurrency();
+    f.PriceValid = true;
+  } catch (const std::exception& e) {
+    f.PriceText = e.what();
+  }
+  return f;
+}
 
 const std::string kSeparator(60, '-');
 
@@ -73,8 +88,21 @@ std::string ClassText(const TOCDArticleProperty& p) {
 
 }  // namespace
 
-void CreateDumpFile(TOCDArticle& aArticle, const TArticleSalesFigures& aSales, std::vector<std::string>& aContent) {
+std::string Get_csvInfo(TOCDArticle& aArticle, const std::string& aBitmapName) {
   aArticle.InitConfiguration(nullptr);
+  const TSalesFigures sales = SalesFigures(aArticle);
+  std::string text = JoinTextLines(aArticle.StaticLongText());
+  const std::string variant = JoinTextLines(aArticle.VariantLongText());
+  if (!text.empty() && !variant.empty()) text += " ";
+  text += variant;
+  return CsvLine({aArticle.Get_ArticleManufactur(), aArticle.Get_ArticleManufacturLong(), aArticle.Get_ArticleSerie(),
+                  aArticle.Get_ArticleSerieLong(), sales.EndArticleNumber, aArticle.Get_ArticleShortText(), text,
+                  sales.PriceValid ? CsvPrice(sales.Price) : sales.PriceText, sales.Currency, aBitmapName});
+}
+
+void CreateDumpFile(TOCDArticle& aArticle, std::vector<std::string>& aContent) {
+  aArticle.InitConfiguration(nullptr);
+  const TSalesFigures sales = SalesFigures(aArticle);
   aContent.push_back("OCD Article Dump");
   aContent.push_back(kSeparator);
   aContent.push_back("ManufID : " + aArticle.Get_ArticleManufactur());
@@ -82,8 +110,8 @@ void CreateDumpFile(TOCDArticle& aArticle, const TArticleSalesFigures& aSales, s
   aContent.push_back("Data : " + aArticle.Get_ArticleVersion());
   aContent.push_back("ReInit : " + aArticle.Get_ArticleCurrentReInit());
   aContent.push_back("ArticleBasicID : " + aArticle.Get_ArticleBasicNumber());
-  aContent.push_back("ArticleSalesID : " + aSales.EndArticleNumber);
-  aContent.push_back("ArticlePrice : " + aSales.PriceText);
+  aContent.push_back("ArticleSalesID : " + sales.EndArticleNumber);
+  aContent.push_back("ArticlePrice : " + sales.PriceText);
   aContent.push_back(kSeparator);
   CheckLines(aArticle, aContent);
   aContent.emplace_back();
@@ -128,8 +156,9 @@ void CreateDumpFile(TOCDArticle& aArticle, const TArticleSalesFigures& aSales, s
   aContent.push_back("ODB3D : " + aArticle.GraphicODB().DebugXML3DParseHash());
 }
 
-std::string GetErrorLogReport(TOCDArticle& aArticle, const TArticleSalesFigures& aSales, const std::string& aNow) {
+std::string GetErrorLogReport(TOCDArticle& aArticle, const std::string& aNow) {
   const std::vector<std::string> copied = aArticle.ParserErrors();
+  const TSalesFigures sales = SalesFigures(aArticle);
   std::vector<std::string> lines = {"OCD Article report " + aNow, kSeparator};
   lines.push_back("ManufID : " + aArticle.Get_ArticleManufactur());
   lines.push_back("Serienkuerzel (program) : " + aArticle.Get_ArticleSerie());
@@ -139,8 +168,8 @@ std::string GetErrorLogReport(TOCDArticle& aArticle, const TArticleSalesFigures&
   lines.push_back("ReInit : " + aArticle.Get_ArticleCurrentReInit());
   lines.push_back("CatalogPath : " + aArticle.CatalogPath());
   lines.push_back("ArticleBasicID : " + aArticle.Get_ArticleBasicNumber());
-  lines.push_back("ArticleSalesID : " + aSales.EndArticleNumber);
-  lines.push_back("ArticlePrice : " + aSales.PriceText);
+  lines.push_back("ArticleSalesID : " + sales.EndArticleNumber);
+  lines.push_back("ArticlePrice : " + sales.PriceText);
   lines.push_back("PropertyCount : " + std::to_string(aArticle.ArticleProperties().PropertyCountAll()));
   lines.push_back(kSeparator);
   CheckLines(aArticle, lines);
@@ -154,10 +183,11 @@ std::string GetErrorLogReport(TOCDArticle& aArticle, const TArticleSalesFigures&
   return out;
 }
 
-std::string GetErrorLog_Min(TOCDArticle& aArticle, const TArticleSalesFigures& aSales) {
+std::string GetErrorLog_Min(TOCDArticle& aArticle) {
+  const TSalesFigures sales = SalesFigures(aArticle);
   std::string line;
-  for (const std::string& v : {aArticle.Get_ArticleSerie(), aArticle.Get_ArticleBasicNumber(), aSales.EndArticleNumber,
-                               aSales.PriceText, aArticle.Get_ArticleCurrentReInit()}) {
+  for (const std::string& v : {aArticle.Get_ArticleSerie(), aArticle.Get_ArticleBasicNumber(), sales.EndArticleNumber,
+                               sales.PriceText, aArticle.Get_ArticleCurrentReInit()}) {
     line += '"';
     for (char c : v) line += c == '"' ? std::string("\"\"") : std::string(1, c);
     line += "\";";

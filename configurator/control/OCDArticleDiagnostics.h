@@ -1,22 +1,15 @@
 #pragma once
-// How an article describes itself for support: the csv line of the batch
-// test's table and the one-line short log. The sales figures (end article
-// number, price, currency) come from the price model and are handed in.
+// How an article describes itself for support: the dump text, the full
+// and the short error log and the csv line of the batch test's table. The
+// end article number comes from the code scheme, price and currency from
+// the price list.
 
 #include <string>
 #include <vector>
 
 namespace kelmoria::configurator {
 
-class TCustomArticle;
 class TOCDArticle;
-
-struct TArticleSalesFigures {
-  std::string EndArticleNumber;
-  double Price = 0;
-  std::string PriceText;  // as the price list writes it
-  std::string Currency;
-};
 
 // One csv field: quoted (inner quotes doubled) when it holds ";", a double
 // quote, a blank or a control character (line breaks included).
@@ -31,20 +24,22 @@ std::string CsvPrice(double aPrice);
 // The csv line of an article: manufacturer id and name, series id and
 // name, end article number, short text, basic and variant text, price,
 // currency and the picture's name. Initialises the configuration first.
-std::string Get_csvInfo(TOCDArticle& aArticle, const TArticleSalesFigures& aSales, const std::string& aBitmapName);
+// A price that cannot be worked out shows its message in the price field
+// and leaves the currency empty.
+std::string Get_csvInfo(TOCDArticle& aArticle, const std::string& aBitmapName);
 
 // The dump text the property editor saves in debug mode, appended to
 // aContent: identity, checks, parser errors, every property with its
 // value, every visible property with its choices, the texts and the
 // fingerprints of the evaluated ODB documents.
-void CreateDumpFile(TOCDArticle& aArticle, const TArticleSalesFigures& aSales, std::vector<std::string>& aContent);
+void CreateDumpFile(TOCDArticle& aArticle, std::vector<std::string>& aContent);
 
 // The full error log: identity, checks and parser errors, each line
 // followed by a line break. aNow is the time written in its head.
-std::string GetErrorLogReport(TOCDArticle& aArticle, const TArticleSalesFigures& aSales, const std::string& aNow);
+std::string GetErrorLogReport(TOCDArticle& aArticle, const std::string& aNow);
 
 // Series, basic number, end article number, price text and re-init text,
 // each in double quotes (inner quotes doubled) and followed by ";".
-std::string GetErrorLog_Min(TOCDArticle& aArticle, const TArticleSalesFigures& aSales);
+std::string GetErrorLog_Min(TOCDArticle& aArticle);
 
 }  // namespace kelmoria::configurator

@@ -160,7 +160,8 @@ std::optional<std::string> TODBParser::ParseOFML(const std::string& aFunction, b
 
 void TODBParser::GetVariableValue(const std::string& aName, TOCDValue& aValue) {
   TOCDArticleGraphicODB& graphic = fOCDArticle->GraphicODB();
-  aValue = graphic.GetODBParam(fOCDArticle->Get_ArticleBasicNumber(), aName);
+  // the patterns of the type map are written for the final article code
+  aValue = graphic.GetODBParam(fOCDArticle->ARScheme().ArticleScheme(), aName);
   const bool none = aValue.IsEmpty() || (aValue.IsText() && aValue.TextValue().empty()) ||
                     (aValue.IsNumeric() && aValue.ToDouble() == 0.0);
   if (!none) return;

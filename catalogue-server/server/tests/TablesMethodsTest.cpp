@@ -65,8 +65,10 @@ TEST_F(TablesMethodsTest, ValueCombinations) {
       {"<A>9</A><C/>", "C:|"},
   };
   for (const auto& c : cases) EXPECT_EQ(Ask("T", c.columns), c.expected) << c.columns;
-  // the fixture table, and one without rows
-  EXPECT_EQ(Ask("TAB_FARBE", "<FARBE>WEISS</FARBE><BREITE/>"), "BREITE:120,160,|");
+  // the fixture table under the file name the configurator asks for; the
+  // name is matched as given; one without rows
+  EXPECT_EQ(Ask("tab_farbe_tbl.csv", "<FARBE>WEISS</FARBE><BREITE/>"), "BREITE:120,160,|");
+  EXPECT_EQ(Ask("TAB_FARBE", "<FARBE>WEISS</FARBE><BREITE/>"), "BREITE:|");
   EXPECT_EQ(Ask("FEHLT", "<FARBE/>"), "FARBE:|");
 }
 

@@ -153,7 +153,8 @@ TEST_F(ConnectionTest, TheThreeTransportsGiveTheSameRecords) {
       {katalia::dispid::odbPreviewTexture_V2, {S("KE"), S("BASICS"), S("OHNE"), E, E}},
       {katalia::dispid::odbProgInfo, {S("KEL"), S("BUERO"), E}},
       {katalia::dispid::mtGetData, {S("KE"), E}},
-      {katalia::dispid::ocdGetExternalTable, {S("KEL"), S("BUERO"), S("TAB_FARBE"), S("<Q><FARBE>WEISS</FARBE><BREITE/></Q>")}},
+      {katalia::dispid::ocdGetExternalTable,
+       {S("KEL"), S("BUERO"), S("tab_farbe_tbl.csv"), S("<Q><FARBE>WEISS</FARBE><BREITE/></Q>")}},
       {katalia::dispid::ocdGetText, {S("KEL"), S("BUERO"), S("L1"), S("DE"), I(6), E}},
   };
   auto local = Connect(TConType::ctLocal), socket = Connect(TConType::ctSocket), web = Connect(TConType::ctWeb);

@@ -65,6 +65,17 @@ class GraphicODBTest : public TServerTest, public ::testing::WithParamInterface<
       w.Row("ODB_2DXML", "SERIES_COUNTER, ODBNAME, ODB2DXML", {1, "GRAFIK_ZWEI", "<odb2d><zwei/></odb2d>"});
       w.Row("ODB_2DXML", "SERIES_COUNTER, ODBNAME, ODB2DXML", {1, "NIE", "<odb2d><nie/></odb2d>"});
       w.Row("ODB_3DXML", "SERIES_COUNTER, ODB_NAME, ODB3DXML", {1, "GRAFIK", k3D});
+      // GRAFIK-910: its code GRAF/<colour> is not its number; only the code's patterns fit
+      w.Article(16, "GRAFIK-910", 0, {15});
+      w.Row("CODESCHEME",
+            "SCHEMEID, SERIES_COUNTER, SCHEME, VARCODESEP, VALUESEP, VISIBILITY, INVISIBLECHAR, UNSELECTCHAR, CODETRIM",
+            {"SCH_GRAF", 1, "\"@,@,@,@,/,GRAF:FARBE\"", "", "", "0", "", "", "1"});
+      w.Exec("update ARTICLE set SCHEMEID = 'SCH_GRAF' where ARTICLEID = 'GRAFIK-910'");
+      w.Row("ODB_ART2TYPE_MAP", map, {1, "GRAFIK-910", "P", "CODE"});
+      w.Row("ODB_ART2ODBPARAMS", params, {1, "GRAFIK-910", "GRAFIK", "T=99"});
+      w.Row("ODB_ART2ODBPARAMS", params, {1, "GRAFIK-910", "GRAF/W", "T=40"});
+      w.Row("ODB_ART2ODBPARAMS", params, {1, "GRAFIK-910", "GRAF/?C", "T=50"});
+      w.Row("ODB_2DXML", "SERIES_COUNTER, ODBNAME, ODB2DXML", {1, "CODE", "<odb2d><l><o><OyO>$T</OyO></o></l></odb2d>"});
       const char* g = "SERIES_COUNTER, NAME, TYP, GRAPHIC, HASH";
       w.Row("ODB_GRAPHICS", g, {1, "FUSS", "QVX2", db::TValue{}, "v2"});
       w.Row("ODB_GRAPHICS", g, {1, "PLATTE", "QVX3", db::TValue{}, "v3"});
@@ -146,6 +157,30 @@ TEST_P(GraphicODBTest, EachCallEvaluatesTheCurrentValuesAndTheMapIsReadOnce) {
   EXPECT_EQ(a.GraphicODB().ODB2D().size(), 2u);
   if (GetParam() != TConType::ctLocal) {
     EXPECT_EQ(log_.Count(katalia::dispid::odbGetArticle2TypeMap), maps);
+  }
+}
+
+TEST_P(GraphicODBTest, ParametersFollowTheArticleCode) {
+  TOCDArticle& a = Article("GRAFIK-910", GetParam());
+  a.InitConfiguration(nullptr);
+  TOCDArticleProperty* farbe = a.ArticleProperties().PropertyByName("FARBE");
+  ASSERT_NE(farbe, nullptr);
+  struct TCase {
+    const char* colour;
+    const char* code;
+    const char* document;
+  };
+  const TCase cases[] = {
+      {"WEISS", "GRAF/WEISS", "<odb2d><l><o><OyO>40</OyO></o></l></odb2d>"},
+      {"SCHWARZ", "GRAF/SCHWARZ", "<odb2d><l><o><OyO>50</OyO></o></l></odb2d>"},
+  };
+  for (const auto& c : cases) {
+    farbe->SetValue(TValueSource::pvUser, TOCDValue::Text(c.colour));
+    std::string d2, d3;
+    a.GetODBList(d2, d3);
+    EXPECT_EQ(a.Get_EndArticleNumber(), c.code);
+    // the pattern GRAFIK would fit the article number, not its code
+    EXPECT_EQ(d2, c.document) << c.colour;
   }
 }
 

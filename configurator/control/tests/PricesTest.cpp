@@ -406,6 +406,36 @@ TEST_F(PricesTest, ATableActionSetsTheOneValueLeft) {
   }
 }
 
+TEST_F(PricesTest, TheFixtureTableRelationFindsItsRowsOnEveryTransport) {
+  {
+    // the fixture's classes TISCH and FARBE under its reaction TABLE TAB_FARBE (FARBE = FARBE, BREITE = BREITE)
+    TCatalogueWriter w((data_ / "ocd" / "kel.fdb").string());
+    w.Article(80, "TISCH-500", 5, {1, 2});
+  }
+  struct TCase {
+    const char* farbe;
+    const char* breite;  // empty: more than one width, nothing set
+  };
+  const TCase cases[] = {{"BUCHE", "180"}, {"GRAU", "160"}, {"WEISS", ""}, {"SCHWARZ", ""}};
+  for (TConType type : {TConType::ctLocal, TConType::ctSocket}) {
+    TOCDArticle& a = Article("TISCH-500", type);
+    ASSERT_NE(a.ARRelOb(), nullptr);
+    TOCDArticleProperty* breite = a.ArticleProperties().PropertyByName("BREITE");
+    ASSERT_NE(breite, nullptr);
+    for (const auto& c : cases) {
+      Choose("FARBE", c.farbe);
+      const std::string before = breite->CurrentValue().ToText();
+      a.ARParser().RunConfigReAction(a.ARRelOb(), false);
+      EXPECT_EQ(breite->CurrentValue().ToText(), *c.breite ? c.breite : before) << c.farbe;
+      bool exists = false;
+      a.ARParser().OnTablePreCondition("TAB_FARBE", {std::string("FARBE=") + c.farbe}, exists);
+      EXPECT_EQ(exists, std::string(c.farbe) != "SCHWARZ") << c.farbe;
+    }
+    EXPECT_EQ(a.fErrorCountParser, 0) << a.GetErrorLog();
+  }
+  EXPECT_GT(log_.Count(katalia::dispid::ocdGetExternalTable), 0);
+}
+
 TEST_F(PricesTest, CodeSchemeBuildsAndReadsArticleCodes) {
   TOCDArticle& a = Article("4711");
   TOCDArticleScheme& s = a.ARScheme();
