@@ -198,6 +198,7 @@ extern TObjectDefaults ObjectDefaults;
 // the text height is ObjectDefaults.TextHeight.
 struct TPlannerDefaults {
   std::uint32_t Color2D = 0xD0F7FD;        // "graphics_color_2d"
+  std::uint32_t Color3D = 0xC0C0C0;        // "graphics_color_3d"
   int Pattern2D = 0;                       // "graphics_pattern_2d"
   std::uint32_t ContourColor = 0;          // "graphics_color_kontur"
   int ContourWidth = 1;                    // "graphics_staerke_kontur"
