@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "GLMaterialProxyObject.h"
 #include "GLSceneManager.h"
 #include "GLXMLObjects.h"
 #include "POVRayText.h"
@@ -567,10 +568,130 @@ void TGLGrid::SetDefaults() {
 
 // ---- undo
 
+namespace {
+// Undo copies stand in for live objects: they keep ids, and blocks stay
+// while proxies are re-bound.
+struct TUndoCopySwitches {
+  bool newID = NewIDOnAssign, autoFree = AutoFreeUnusedBlocks;
+  explicit TUndoCopySwitches(TGLSceneManager* m) : manager(m) {
+    NewIDOnAssign = false;
+    AutoFreeUnusedBlocks = false;
+    if (manager && manager->Slots.SetCopySwitches) manager->Slots.SetCopySwitches(false);
+  }
+  ~TUndoCopySwitches() {
+    NewIDOnAssign = newID;
+    AutoFreeUnusedBlocks = autoFree;
+    if (manager && manager->Slots.SetCopySwitches) manager->Slots.SetCopySwitches(true);
+  }
+  TUndoCopySwitches(const TUndoCopySwitches&) = delete;
+  TUndoCopySwitches& operator=(const TUndoCopySwitches&) = delete;
+  TGLSceneManager* manager;
+};
+
+TGLSceneManager* ManagerOf(const TGLBaseSceneObject* Object) {
+  for (; Object; Object = Object->Parent())
+    if (auto* c = dynamic_cast<const TGLObjectContainer*>(Object); c && c->SceneManager()) return c->SceneManager();
+  return nullptr;
+}
+
+TGLSceneManager* ManagerOf(const TGLBaseSceneObject* Object, const TGLBaseSceneObject* Parent) {
+  if (auto* m = ManagerOf(Object)) return m;
+  if (auto* m = ManagerOf(Parent)) return m;
+  return Parent ? dynamic_cast<TGLSceneManager*>(Parent->Scene()) : nullptr;
+}
+}  // namespace
+
+TGLUndoObject::TGLUndoObject(TGLBaseSceneObject* Object, TUndo* History, bool TakeSnapshot, bool GroupOp, bool Retarget)
+    : Object(Object), history_(History), groupOp_(GroupOp) {
+  if (!TakeSnapshot || !Object) return;
+  parent_ = Object->Parent();
+  TUndoCopySwitches off(ManagerOf(Object, parent_));
+  snapshot_ = Object->Clone();
+  if (!snapshot_) return;
+  // The interactor's selection box and edit highlighting are not part of the state.
+  for (int i = snapshot_->Count() - 1; i >= 0; --i)
+    if (auto* l = dynamic_cast<TGLLines*>(snapshot_->Children(i)); l && l->Tag == 201) snapshot_->Remove(l);
+  if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(snapshot_.get())) p->SetEditMaterial(false);
+  if (auto* c = dynamic_cast<TGLObjectContainer*>(snapshot_.get())) c->SetEditMaterial(false);
+  if (Retarget) this->Retarget(snapshot_.get());
+}
+
+TGLUndoObject::~TGLUndoObject() {
+  // The snapshot's ids are the live objects' ids.
+  const bool release = ReleaseIDOnDestroy;
+  ReleaseIDOnDestroy = false;
+  snapshot_.reset();
+  ReleaseIDOnDestroy = release;
+}
+
+void TGLUndoObject::Retarget(TGLBaseSceneObject* To) {
+  if (!history_) return;
+  auto* from = Object;
+  for (auto& t : history_->Transactions)
+    for (auto& item : t->Items)
+      if (auto* r = dynamic_cast<TGLUndoObject*>(item->Receiver); r && r->Object == from) r->Object = To;
+  if (history_->CurrentTransaction)
+    for (auto& item : history_->CurrentTransaction->Items)
+      if (auto* r = dynamic_cast<TGLUndoObject*>(item->Receiver); r && r->Object == from) r->Object = To;
+  Object = To;
+}
+
+void TGLUndoObject::Restored(TGLBaseSceneObject& Restored) {
+  auto* m = ManagerOf(&Restored);
+  if (!m) return;
+  if (m->Slots.RestoredByUndo) m->Slots.RestoredByUndo(Restored);
+  m->UpdateDimensions();
+}
+
 void TGLUndoObject::Undo(std::uint8_t Operation, int, TUndoData*) {
-  if (Operation == 1 && Object && Object->Parent()) {
-    Object->Parent()->Remove(Object);  // the removed object goes here
+  if (Operation == 2 && Object && snapshot_) {
+    {
+      TUndoCopySwitches off(ManagerOf(Object, parent_));
+      Object->Assign(*snapshot_);
+    }
+    Restored(*Object);
+  } else if (Operation == 1 && Object && Object->Parent()) {
+    auto* group = dynamic_cast<TGLObjectContainer*>(Object);
+    auto* m = ManagerOf(Object);
+    if (groupOp_ && group && m && m->Sceneqvo) m->Sceneqvo->UnGroup(group);
+    else Object->Parent()->Remove(Object);  // the removed object goes here
     Object = nullptr;
+  } else if (Operation == 3 && snapshot_ && parent_) {
+    auto* m = ManagerOf(snapshot_.get(), parent_);
+    auto* was = dynamic_cast<TGLObjectContainer*>(snapshot_.get());
+    if (groupOp_ && was && m && m->Sceneqvo) {
+      std::vector<TGLBaseSceneObject*> members;
+      std::vector<const TGLBaseSceneObject*> places;
+      for (int i = 0; i < was->Count(); ++i)
+        if (auto* c = dynamic_cast<TGLObjectContainer*>(was->Children(i)))
+          if (auto* live = m->Sceneqvo->FindContainerByID(c->ID())) {
+            members.push_back(live);
+            places.push_back(c);
+          }
+      if (auto* group = m->Sceneqvo->GroupObjects(members); group && members.size() > 1) {
+        group->SetLayer(was->Layer);
+        // The group's transform as it was, and the members where they were in
+        // it: taking only its rotation and scale would move them once more.
+        // The angles as they were, then the exact matrix.
+        auto place = [](TGLBaseSceneObject& To, const TGLBaseSceneObject& From) {
+          To.ResetRotations();
+          To.SetPitchAngle(From.PitchAngle());
+          To.SetTurnAngle(From.TurnAngle());
+          To.SetRollAngle(From.RollAngle());
+          To.SetLocalMatrix(From.LocalMatrix());
+        };
+        place(*group, *was);
+        for (std::size_t i = 0; i < members.size(); ++i)
+          if (members[i]->Parent() == group) place(*members[i], *places[i]);
+        Object = was;
+        Retarget(group);
+      }
+      return;
+    }
+    auto* back = parent_->AddChild(std::move(snapshot_));
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(back)) c->RegisterIDs();
+    Object = back;
+    Restored(*back);
   }
 }
 

@@ -151,17 +151,32 @@ class TGLMyCanvas : public TGLDirectOpenGL {
   float Hoehe = 1;
 };
 
-// Undo receiver of scene objects; code 1 undoes a creation by removing
-// the object. The other codes come with the object snapshots.
+// Undo receiver of scene objects. Code 1 undoes an addition (a group made
+// in the step is dissolved), code 2 a change (the object takes the snapshot's
+// values back, keeping its identity and blocks), code 3 a deletion through
+// a snapshot (a dissolved group is made again from its members).
 class TGLUndoObject : public TUndoObject {
  public:
-  explicit TGLUndoObject(TGLBaseSceneObject* Object) : Object(Object) {}
+  // With Retarget the history's receivers of the object turn to the snapshot.
+  explicit TGLUndoObject(TGLBaseSceneObject* Object, TUndo* History = nullptr, bool TakeSnapshot = false, bool GroupOp = false,
+                         bool Retarget = false);
+  ~TGLUndoObject() override;
+  TGLUndoObject(const TGLUndoObject&) = delete;
+  TGLUndoObject& operator=(const TGLUndoObject&) = delete;
   void Undo(std::uint8_t Operation, int Value, TUndoData* Data) override;
   TGLBaseSceneObject* Object;
+  const TGLBaseSceneObject* Snapshot() const { return snapshot_.get(); }
+
+ private:
+  void Retarget(TGLBaseSceneObject* To);
+  void Restored(TGLBaseSceneObject& Restored);
+
+  std::unique_ptr<TGLBaseSceneObject> snapshot_;
+  TGLBaseSceneObject* parent_ = nullptr;
+  TUndo* history_;
+  bool groupOp_;
 };
 
-// Undo receiver of a deleted object, which it keeps; code 3 puts it back
-// at its place under its parent.
 class TGLDeleteUndoObject : public TUndoObject {
  public:
   explicit TGLDeleteUndoObject(TGLBaseSceneObject& Object);
