@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <QPainter>
+
 #include "GLMaterialProxyObject.h"
 #include "GLSceneManager.h"
 #include "GLXMLObjects.h"
@@ -564,6 +566,117 @@ void TGLGrid::SetDefaults() {
   ShowAxes = true;
   Parts = static_cast<int>(TGLGridPart::gpX) | static_cast<int>(TGLGridPart::gpY);
   UseGrid = true;
+}
+
+// ---- drawing canvas
+
+void TGLMyCanvas::SetAddBox(bool Value) {
+  addBox_ = Value;
+  WidthEntered = DepthEntered = false;
+}
+
+void TGLMyCanvas::SetDrawLines(bool Value) {
+  drawLines_ = Value;
+  PointList.clear();
+  DeltaXEntered = DeltaYEntered = false;
+}
+
+void TGLMyCanvas::SetBreite(float Value) {
+  WidthEntered = true;
+  CurrentPoint[0] = StartPoint[0] + Value;
+}
+
+void TGLMyCanvas::SetTiefe(float Value) {
+  DepthEntered = true;
+  CurrentPoint[1] = StartPoint[1] + Value;
+}
+
+TAffineVector TGLMyCanvas::Segment() const {
+  if (PointList.empty()) return {0, 0, 0};
+  return VectorSubtract(CurrentPoint, PointList.back());
+}
+
+float TGLMyCanvas::DeltaX() const { return Segment()[0]; }
+float TGLMyCanvas::DeltaY() const { return Segment()[1]; }
+float TGLMyCanvas::Laenge() const { return VectorLength(Segment()); }
+
+float TGLMyCanvas::Winkel() const {
+  const auto v = Segment();
+  const float length = VectorLength(v);
+  // A segment of no length has no direction: 0.
+  if (length <= 0) return 0;
+  const float a = static_cast<float>(std::acos(std::clamp(v[0] / length, -1.f, 1.f)) * 180 / M_PI);
+  return v[1] > 0 ? -a : a;
+}
+
+void TGLMyCanvas::SetDeltaX(float Value) {
+  if (PointList.empty()) return;
+  DeltaXEntered = true;
+  CurrentPoint[0] = PointList.back()[0] + Value;
+}
+
+void TGLMyCanvas::SetDeltaY(float Value) {
+  if (PointList.empty()) return;
+  DeltaYEntered = true;
+  CurrentPoint[1] = PointList.back()[1] + Value;
+}
+
+void TGLMyCanvas::SetLaenge(float Value) {
+  const auto v = Segment();
+  const float length = VectorLength(v);
+  if (PointList.empty() || length <= 0) return;
+  DeltaXEntered = DeltaYEntered = true;
+  CurrentPoint = VectorAdd(PointList.back(), VectorScale(v, Value / length));
+}
+
+void TGLMyCanvas::SetWinkel(float Value) {
+  if (PointList.empty()) return;
+  DeltaXEntered = DeltaYEntered = true;
+  const auto v = Segment();
+  const double d = (Value - Winkel()) * M_PI / 180;
+  const TAffineVector r{static_cast<float>(v[0] * std::cos(d) + v[1] * std::sin(d)),
+                        static_cast<float>(v[1] * std::cos(d) - v[0] * std::sin(d)), v[2]};
+  CurrentPoint = VectorAdd(PointList.back(), r);
+}
+
+void TGLMyCanvas::DrawOverlay(QPainter& Canvas, const TOverlayView& View) {
+  if (!IsDrawing() || !View.Project) return;
+  Canvas.save();
+  Canvas.setBrush(Qt::NoBrush);
+  if (Crosshair) {
+    Canvas.setPen(QPen(Qt::red, 1));
+    Canvas.drawLine(QPointF(View.Mouse.x(), 0), QPointF(View.Mouse.x(), View.Height));
+    Canvas.drawLine(QPointF(0, View.Mouse.y()), QPointF(View.Width, View.Mouse.y()));
+  }
+  // The mouse's plan point; typed values win on their axes.
+  auto mousePoint = [&](bool TypedX, bool TypedY, const TAffineVector* AxisFrom) {
+    TAffineVector p = View.ToPlan ? View.ToPlan(View.Mouse) : CurrentPoint;
+    if (AxisFrom) {
+      if (std::abs(p[1] - (*AxisFrom)[1]) >= std::abs(p[0] - (*AxisFrom)[0])) p[0] = (*AxisFrom)[0];
+      else p[1] = (*AxisFrom)[1];
+    }
+    if (!TypedX) CurrentPoint[0] = p[0];
+    if (!TypedY) CurrentPoint[1] = p[1];
+  };
+  if (drawLines_ && !PointList.empty()) {
+    Canvas.setPen(QPen(Qt::red, 1));
+    for (std::size_t i = 1; i < PointList.size(); ++i) Canvas.drawLine(View.Project(PointList[i - 1]), View.Project(PointList[i]));
+    mousePoint(DeltaXEntered, DeltaYEntered, View.Ctrl ? &PointList.back() : nullptr);
+    Canvas.drawLine(View.Project(PointList.back()), View.Project(CurrentPoint));
+    if (OnPropertiesChanged) OnPropertiesChanged();
+  }
+  if (BoxSelect) {
+    Canvas.setPen(QPen(Qt::blue, 1));
+    Canvas.drawRect(QRectF(QPointF(BoxScreenStart[0], BoxScreenStart[1]), View.Mouse).normalized());
+  } else if (addBox_) {
+    Canvas.setPen(QPen(Qt::red, 1));
+    mousePoint(WidthEntered, DepthEntered, nullptr);
+    const QPointF start = View.Project(StartPoint);
+    BoxScreenStart = {static_cast<float>(std::round(start.x())), static_cast<float>(std::round(start.y())), 0};
+    Canvas.drawRect(QRectF(QPointF(BoxScreenStart[0], BoxScreenStart[1]), View.Project(CurrentPoint)).normalized());
+    if (OnPropertiesChanged) OnPropertiesChanged();
+  }
+  Canvas.restore();
 }
 
 // ---- undo
