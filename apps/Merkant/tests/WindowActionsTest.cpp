@@ -94,6 +94,7 @@ TEST_F(WindowActionsTest, MainWindow) {
       {"A_ReJournal", view("A_ReJournal")},     {"A_Auswertung", view("A_Auswertung")},
       {"A_Voreinstellungen", [] { return bool(CoreSlots().ShowOptionen); }},
       {"A_Notizen", [] { return bool(CoreSlots().ShowNotizen); }},
+      {"A_Raumplanung", [] { return bool(CoreSlots().ShowPlanung); }},
       {"A_EditEigeneAdresse", [] { return bool(CoreSlots().EditEigeneAdresse); }},
   };
   Walk(&window, table, "main window");

@@ -60,6 +60,7 @@ const std::vector<TSalesActionInfo> SalesActions = {
     {"A_ReJournal", "Rechnungsjournal", 3},
     {"A_Auswertung", "Auswertung", 3},
     {"A_IBBackup", "Sicherung erstellen", -1},
+    {"A_Raumplanung", "Raumplanung", -1},
     {"A_BestellwesenBereinigen", "Bestellwesen bereinigen", -1},
     {"A_Hilfe", "Hilfe", -1},
     {"A_Info", "Info", -1},
@@ -276,7 +277,7 @@ void TForm1Sales::BuildMenu() {
       {"Vorgänge", 100, {"A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"}},
       {"Optionen", 130, {"A_Voreinstellungen", "A_Notizen"}},
       {"Extras", 160, {"A_StornoJournal", "A_ReJournal", "A_Auswertung", "A_IBBackup", nullptr,
-                       "A_BestellwesenBereinigen"}},
+                       "A_BestellwesenBereinigen", nullptr, "A_Raumplanung"}},
       {"Hilfe", 190, {"A_Hilfe", "A_Info", nullptr, "A_LiveSupport"}},
   };
   for (const auto& def : menus) {
@@ -331,6 +332,7 @@ void TForm1Sales::UpdateActions() {
     if (QAction* a = Action(v.Action)) a->setEnabled(hooks.Views.count(v.Action) > 0);
   Action("A_Voreinstellungen")->setEnabled(bool(hooks.ShowOptionen));
   Action("A_Notizen")->setEnabled(bool(hooks.ShowNotizen));
+  Action("A_Raumplanung")->setEnabled(bool(hooks.ShowPlanung));
   Action("A_EditEigeneAdresse")->setEnabled(bool(hooks.EditEigeneAdresse));
   Action("A_BestellwesenBereinigen")->setEnabled(FDMMain != nullptr);
 }
@@ -489,6 +491,8 @@ void TForm1Sales::ExecuteAction(const std::string& Name) {
       if (CoreSlots().ShowOptionen) CoreSlots().ShowOptionen(0);
     } else if (Name == "A_Notizen") {
       if (CoreSlots().ShowNotizen) CoreSlots().ShowNotizen();
+    } else if (Name == "A_Raumplanung") {
+      if (CoreSlots().ShowPlanung) CoreSlots().ShowPlanung();
     } else if (Name == "A_BestellwesenBereinigen") {
       BestellwesenBereinigen();
     } else if (Name == "A_Hilfe") {
