@@ -360,7 +360,10 @@ void TForm_Main::StartScene() {
 void TForm_Main::HomePosition() {
   TAffineVector min, max;
   scene_->GetSceneExtents(min, max);
-  if (viewer_->Camera()) scene_->FitCameraToBox(min, max);
+  // The plan camera is orthogonal: its scale fits, not its distance.
+  if (!viewer_->Camera()) return;
+  if (tabs_->currentIndex() == 2) scene_->FitCameraToBox(min, max);
+  else scene_->FitSideView(min, max, 0);
   viewer_->Invalidate();
 }
 
