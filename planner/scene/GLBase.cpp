@@ -750,7 +750,7 @@ void TGLUndoObject::Retarget(TGLBaseSceneObject* To) {
 }
 
 void TGLUndoObject::Restored(TGLBaseSceneObject& Restored) {
-  auto* m = ManagerOf(&Restored);
+  auto* m = ManagerOf(&Restored, Restored.Parent());
   if (!m) return;
   if (m->Slots.RestoredByUndo) m->Slots.RestoredByUndo(Restored);
   m->UpdateDimensions();

@@ -19,7 +19,9 @@
 #include "DlgCameraViewer.h"
 #include "DlgLayerViewer.h"
 #include "render/GLSceneDrawers.h"
+#include "GLFloor.h"
 #include "GLSceneManager.h"
+#include "GLWall.h"
 #include "GLSceneViewerWidget.h"
 #include "NachrichtenManager.h"
 #include "QtText.h"
@@ -125,6 +127,14 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
   CreateMenus();
   CreateToolBars();
   CreateStatusBar();
+  // Undo copies of walls and floors: the building model's part of it.
+  scene_->Slots.SetCopySwitches = [](bool On) { CopyTextFlagsOnAssign = AssignWallMeshes = On; };
+  scene_->Slots.RestoredByUndo = [](gl::TGLBaseSceneObject& Object) {
+    if (auto* floor = dynamic_cast<TGLFloor*>(&Object)) {
+      floor->RebuildWalls();
+      floor->RegisterIDs();
+    }
+  };
   scene_->Slots.SetStatusText = [this](int Panel, const std::string& Text) {
     if (Panel >= 0 && Panel < 3) status_[Panel]->setText(Q(Text));
   };

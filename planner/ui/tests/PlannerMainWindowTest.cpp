@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include "GLFloor.h"
+#include "GLWall.h"
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
 #include "MyGLGraphic.h"
@@ -170,6 +172,31 @@ TEST(PlannerMainWindow, HostTakesOverTheFileCommands) {
   TForm_Main w(&host);
   for (const char* a : {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "Beenden", "Info"}) w.Action(a)->trigger();
   EXPECT_EQ(calls, (std::vector<std::string>{"neu", "öffnen:", "speichern", "speichern unter", "beenden", "info:0"}));
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+// The window fills the building model's part of undo: a floor's change
+// undone gives its walls back, built again.
+TEST(PlannerMainWindow, FloorChangeUndone) {
+  TForm_Main w;
+  auto& m = w.SceneManager();
+  auto* floor = m.RoomManager->AddNewChild<TGLFloor>();
+  floor->AddWall({0, 0, 0}, {4, 0, 0});
+  floor->AddWall({4, 0, 0}, {4, 0, -3});
+  w.Undo().BeginTransaction("Wand");
+  w.Undo().AddItem(2, 0, std::make_unique<TGLUndoObject>(floor, &w.Undo(), true));
+  floor->AddWall({4, 0, -3}, {0, 0, -3});
+  w.Undo().EndTransaction();
+  ASSERT_EQ(floor->Walls().size(), 3u);
+  w.Action("Undo_Action")->trigger();
+  ASSERT_EQ(floor->Walls().size(), 2u);
+  EXPECT_EQ(floor->Walls()[1]->Parent(), floor);
+  EXPECT_EQ(floor->RebuildChangedWalls(), 0) << "the walls were built when they came back";
 }
 
 }  // namespace
