@@ -11,6 +11,7 @@
 
 #include "ExchangeWindows.h"
 #include "GridTexts.h"
+#include "PlannerMainWindow.h"
 #include "PlanungSlots.h"
 #include "Registry.h"
 #include "SalesCoreSlots.h"
@@ -116,8 +117,16 @@ void WireMerkant() {
   // ---- the order exchange
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export
 
-  // ---- the planner (PlanungSlots.h) is not part of this program yet: its
-  // slots stay null and the planning actions disabled.
+  // ---- the planner: its window on an empty planning. The planning of a
+  // document (PlanungSlots.h) comes with the documents: those slots stay
+  // null and their actions disabled.
+  CoreSlots().ShowPlanung = [] {
+    Guarded([] {
+      auto* planner = new TForm_Main();
+      planner->setAttribute(Qt::WA_DeleteOnClose);
+      planner->show();
+    });
+  };
 }
 
 }  // namespace kelmoria

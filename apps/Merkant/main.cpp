@@ -23,6 +23,8 @@
 #include "UnitSalesShellHooks.h"
 #include "UnitSalesStartUp.h"
 #include "UnitSplash.h"
+#include "DlgMaterialViewer.h"
+#include "PlannerMessages.h"
 #include "Wiring.h"
 
 namespace {
@@ -157,6 +159,9 @@ int main(int argc, char** argv) {
   // Every slot of the parts and the settings' message boxes, before the
   // settings are read (Wiring.cpp).
   kelmoria::WireMerkant();
+  // the planner's message boxes and material chooser
+  kelmoria::InstallPlannerMessageBoxes();
+  kelmoria::InstallMaterialViewer();
 
   // Unit start-up: translation and its exclusions, then the settings object
   // and its message table.

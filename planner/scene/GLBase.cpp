@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include <QPainter>
+
+#include "GLMaterialProxyObject.h"
 #include "GLSceneManager.h"
 #include "GLXMLObjects.h"
 #include "POVRayText.h"
@@ -565,12 +568,243 @@ void TGLGrid::SetDefaults() {
   UseGrid = true;
 }
 
+// ---- drawing canvas
+
+void TGLMyCanvas::SetAddBox(bool Value) {
+  addBox_ = Value;
+  WidthEntered = DepthEntered = false;
+}
+
+void TGLMyCanvas::SetDrawLines(bool Value) {
+  drawLines_ = Value;
+  PointList.clear();
+  DeltaXEntered = DeltaYEntered = false;
+}
+
+void TGLMyCanvas::SetBreite(float Value) {
+  WidthEntered = true;
+  CurrentPoint[0] = StartPoint[0] + Value;
+}
+
+void TGLMyCanvas::SetTiefe(float Value) {
+  DepthEntered = true;
+  CurrentPoint[1] = StartPoint[1] + Value;
+}
+
+TAffineVector TGLMyCanvas::Segment() const {
+  if (PointList.empty()) return {0, 0, 0};
+  return VectorSubtract(CurrentPoint, PointList.back());
+}
+
+float TGLMyCanvas::DeltaX() const { return Segment()[0]; }
+float TGLMyCanvas::DeltaY() const { return Segment()[1]; }
+float TGLMyCanvas::Laenge() const { return VectorLength(Segment()); }
+
+float TGLMyCanvas::Winkel() const {
+  const auto v = Segment();
+  const float length = VectorLength(v);
+  // A segment of no length has no direction: 0.
+  if (length <= 0) return 0;
+  const float a = static_cast<float>(std::acos(std::clamp(v[0] / length, -1.f, 1.f)) * 180 / M_PI);
+  return v[1] > 0 ? -a : a;
+}
+
+void TGLMyCanvas::SetDeltaX(float Value) {
+  if (PointList.empty()) return;
+  DeltaXEntered = true;
+  CurrentPoint[0] = PointList.back()[0] + Value;
+}
+
+void TGLMyCanvas::SetDeltaY(float Value) {
+  if (PointList.empty()) return;
+  DeltaYEntered = true;
+  CurrentPoint[1] = PointList.back()[1] + Value;
+}
+
+void TGLMyCanvas::SetLaenge(float Value) {
+  const auto v = Segment();
+  const float length = VectorLength(v);
+  if (PointList.empty() || length <= 0) return;
+  DeltaXEntered = DeltaYEntered = true;
+  CurrentPoint = VectorAdd(PointList.back(), VectorScale(v, Value / length));
+}
+
+void TGLMyCanvas::SetWinkel(float Value) {
+  if (PointList.empty()) return;
+  DeltaXEntered = DeltaYEntered = true;
+  const auto v = Segment();
+  const double d = (Value - Winkel()) * M_PI / 180;
+  const TAffineVector r{static_cast<float>(v[0] * std::cos(d) + v[1] * std::sin(d)),
+                        static_cast<float>(v[1] * std::cos(d) - v[0] * std::sin(d)), v[2]};
+  CurrentPoint = VectorAdd(PointList.back(), r);
+}
+
+void TGLMyCanvas::DrawOverlay(QPainter& Canvas, const TOverlayView& View) {
+  if (!IsDrawing() || !View.Project) return;
+  Canvas.save();
+  Canvas.setBrush(Qt::NoBrush);
+  if (Crosshair) {
+    Canvas.setPen(QPen(Qt::red, 1));
+    Canvas.drawLine(QPointF(View.Mouse.x(), 0), QPointF(View.Mouse.x(), View.Height));
+    Canvas.drawLine(QPointF(0, View.Mouse.y()), QPointF(View.Width, View.Mouse.y()));
+  }
+  // The mouse's plan point; typed values win on their axes.
+  auto mousePoint = [&](bool TypedX, bool TypedY, const TAffineVector* AxisFrom) {
+    TAffineVector p = View.ToPlan ? View.ToPlan(View.Mouse) : CurrentPoint;
+    if (AxisFrom) {
+      if (std::abs(p[1] - (*AxisFrom)[1]) >= std::abs(p[0] - (*AxisFrom)[0])) p[0] = (*AxisFrom)[0];
+      else p[1] = (*AxisFrom)[1];
+    }
+    if (!TypedX) CurrentPoint[0] = p[0];
+    if (!TypedY) CurrentPoint[1] = p[1];
+  };
+  if (drawLines_ && !PointList.empty()) {
+    Canvas.setPen(QPen(Qt::red, 1));
+    for (std::size_t i = 1; i < PointList.size(); ++i) Canvas.drawLine(View.Project(PointList[i - 1]), View.Project(PointList[i]));
+    mousePoint(DeltaXEntered, DeltaYEntered, View.Ctrl ? &PointList.back() : nullptr);
+    Canvas.drawLine(View.Project(PointList.back()), View.Project(CurrentPoint));
+    if (OnPropertiesChanged) OnPropertiesChanged();
+  }
+  if (BoxSelect) {
+    Canvas.setPen(QPen(Qt::blue, 1));
+    Canvas.drawRect(QRectF(QPointF(BoxScreenStart[0], BoxScreenStart[1]), View.Mouse).normalized());
+  } else if (addBox_) {
+    Canvas.setPen(QPen(Qt::red, 1));
+    mousePoint(WidthEntered, DepthEntered, nullptr);
+    const QPointF start = View.Project(StartPoint);
+    BoxScreenStart = {static_cast<float>(std::round(start.x())), static_cast<float>(std::round(start.y())), 0};
+    Canvas.drawRect(QRectF(QPointF(BoxScreenStart[0], BoxScreenStart[1]), View.Project(CurrentPoint)).normalized());
+    if (OnPropertiesChanged) OnPropertiesChanged();
+  }
+  Canvas.restore();
+}
+
 // ---- undo
 
+namespace {
+// Undo copies stand in for live objects: they keep ids, and blocks stay
+// while proxies are re-bound.
+struct TUndoCopySwitches {
+  bool newID = NewIDOnAssign, autoFree = AutoFreeUnusedBlocks;
+  explicit TUndoCopySwitches(TGLSceneManager* m) : manager(m) {
+    NewIDOnAssign = false;
+    AutoFreeUnusedBlocks = false;
+    if (manager && manager->Slots.SetCopySwitches) manager->Slots.SetCopySwitches(false);
+  }
+  ~TUndoCopySwitches() {
+    NewIDOnAssign = newID;
+    AutoFreeUnusedBlocks = autoFree;
+    if (manager && manager->Slots.SetCopySwitches) manager->Slots.SetCopySwitches(true);
+  }
+  TUndoCopySwitches(const TUndoCopySwitches&) = delete;
+  TUndoCopySwitches& operator=(const TUndoCopySwitches&) = delete;
+  TGLSceneManager* manager;
+};
+
+TGLSceneManager* ManagerOf(const TGLBaseSceneObject* Object) {
+  for (; Object; Object = Object->Parent())
+    if (auto* c = dynamic_cast<const TGLObjectContainer*>(Object); c && c->SceneManager()) return c->SceneManager();
+  return nullptr;
+}
+
+TGLSceneManager* ManagerOf(const TGLBaseSceneObject* Object, const TGLBaseSceneObject* Parent) {
+  if (auto* m = ManagerOf(Object)) return m;
+  if (auto* m = ManagerOf(Parent)) return m;
+  return Parent ? dynamic_cast<TGLSceneManager*>(Parent->Scene()) : nullptr;
+}
+}  // namespace
+
+TGLUndoObject::TGLUndoObject(TGLBaseSceneObject* Object, TUndo* History, bool TakeSnapshot, bool GroupOp, bool Retarget)
+    : Object(Object), history_(History), groupOp_(GroupOp) {
+  if (!TakeSnapshot || !Object) return;
+  parent_ = Object->Parent();
+  TUndoCopySwitches off(ManagerOf(Object, parent_));
+  snapshot_ = Object->Clone();
+  if (!snapshot_) return;
+  // The interactor's selection box and edit highlighting are not part of the state.
+  for (int i = snapshot_->Count() - 1; i >= 0; --i)
+    if (auto* l = dynamic_cast<TGLLines*>(snapshot_->Children(i)); l && l->Tag == 201) snapshot_->Remove(l);
+  if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(snapshot_.get())) p->SetEditMaterial(false);
+  if (auto* c = dynamic_cast<TGLObjectContainer*>(snapshot_.get())) c->SetEditMaterial(false);
+  if (Retarget) this->Retarget(snapshot_.get());
+}
+
+TGLUndoObject::~TGLUndoObject() {
+  // The snapshot's ids are the live objects' ids.
+  const bool release = ReleaseIDOnDestroy;
+  ReleaseIDOnDestroy = false;
+  snapshot_.reset();
+  ReleaseIDOnDestroy = release;
+}
+
+void TGLUndoObject::Retarget(TGLBaseSceneObject* To) {
+  if (!history_) return;
+  auto* from = Object;
+  for (auto& t : history_->Transactions)
+    for (auto& item : t->Items)
+      if (auto* r = dynamic_cast<TGLUndoObject*>(item->Receiver); r && r->Object == from) r->Object = To;
+  if (history_->CurrentTransaction)
+    for (auto& item : history_->CurrentTransaction->Items)
+      if (auto* r = dynamic_cast<TGLUndoObject*>(item->Receiver); r && r->Object == from) r->Object = To;
+  Object = To;
+}
+
+void TGLUndoObject::Restored(TGLBaseSceneObject& Restored) {
+  auto* m = ManagerOf(&Restored, Restored.Parent());
+  if (!m) return;
+  if (m->Slots.RestoredByUndo) m->Slots.RestoredByUndo(Restored);
+  m->UpdateDimensions();
+}
+
 void TGLUndoObject::Undo(std::uint8_t Operation, int, TUndoData*) {
-  if (Operation == 1 && Object && Object->Parent()) {
-    Object->Parent()->Remove(Object);  // the removed object goes here
+  if (Operation == 2 && Object && snapshot_) {
+    {
+      TUndoCopySwitches off(ManagerOf(Object, parent_));
+      Object->Assign(*snapshot_);
+    }
+    Restored(*Object);
+  } else if (Operation == 1 && Object && Object->Parent()) {
+    auto* group = dynamic_cast<TGLObjectContainer*>(Object);
+    auto* m = ManagerOf(Object);
+    if (groupOp_ && group && m && m->Sceneqvo) m->Sceneqvo->UnGroup(group);
+    else Object->Parent()->Remove(Object);  // the removed object goes here
     Object = nullptr;
+  } else if (Operation == 3 && snapshot_ && parent_) {
+    auto* m = ManagerOf(snapshot_.get(), parent_);
+    auto* was = dynamic_cast<TGLObjectContainer*>(snapshot_.get());
+    if (groupOp_ && was && m && m->Sceneqvo) {
+      std::vector<TGLBaseSceneObject*> members;
+      std::vector<const TGLBaseSceneObject*> places;
+      for (int i = 0; i < was->Count(); ++i)
+        if (auto* c = dynamic_cast<TGLObjectContainer*>(was->Children(i)))
+          if (auto* live = m->Sceneqvo->FindContainerByID(c->ID())) {
+            members.push_back(live);
+            places.push_back(c);
+          }
+      if (auto* group = m->Sceneqvo->GroupObjects(members); group && members.size() > 1) {
+        group->SetLayer(was->Layer);
+        // The group's transform as it was, and the members where they were in
+        // it: taking only its rotation and scale would move them once more.
+        // The angles as they were, then the exact matrix.
+        auto place = [](TGLBaseSceneObject& To, const TGLBaseSceneObject& From) {
+          To.ResetRotations();
+          To.SetPitchAngle(From.PitchAngle());
+          To.SetTurnAngle(From.TurnAngle());
+          To.SetRollAngle(From.RollAngle());
+          To.SetLocalMatrix(From.LocalMatrix());
+        };
+        place(*group, *was);
+        for (std::size_t i = 0; i < members.size(); ++i)
+          if (members[i]->Parent() == group) place(*members[i], *places[i]);
+        Object = was;
+        Retarget(group);
+      }
+      return;
+    }
+    auto* back = parent_->AddChild(std::move(snapshot_));
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(back)) c->RegisterIDs();
+    Object = back;
+    Restored(*back);
   }
 }
 

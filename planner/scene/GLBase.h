@@ -14,6 +14,10 @@
 #include "GLObjects.h"
 #include "Undo.h"
 
+#include <QPointF>
+
+class QPainter;
+
 namespace kelmoria {
 
 using namespace kelmoria::gl;
@@ -144,24 +148,90 @@ class TGLGrid : public TGLXYZGrid {
   void SetDefaults();
 };
 
-// The 2D drawing aid; Hoehe is the height given to new 3D primitives.
+// The 2D drawing aid over the plan: crosshair, rubber bands, the figure
+// being drawn and its live measures, which typed values then fix; Hoehe
+// is the height given to new 3D primitives.
 class TGLMyCanvas : public TGLDirectOpenGL {
  public:
   const char* ClassName() const override { return "TGLMyCanvas"; }
   float Hoehe = 1;
+  bool Crosshair = false;
+  bool BoxSelect = false;
+  bool DrawScale = false;
+  bool AddBox() const { return addBox_; }
+  bool DrawLines() const { return drawLines_; }
+  // Clear the typed values of the figure they start.
+  void SetAddBox(bool Value);
+  void SetDrawLines(bool Value);
+  bool IsDrawing() const { return Crosshair || BoxSelect || addBox_ || drawLines_ || DrawScale; }
+
+  std::vector<TAffineVector> PointList;
+  TAffineVector BoxScreenStart{0, 0, 0};
+  TAffineVector CurrentPoint{0, 0, 0};
+  TAffineVector StartPoint{0, 0, 0};
+  bool WidthEntered = false, DepthEntered = false, DeltaXEntered = false, DeltaYEntered = false;
+
+  // Of the box from StartPoint.
+  float Breite() const { return CurrentPoint[0] - StartPoint[0]; }
+  float Tiefe() const { return CurrentPoint[1] - StartPoint[1]; }
+  void SetBreite(float Value);
+  void SetTiefe(float Value);
+  // Of the segment from the last point; 0, and typing ignored, without points.
+  float DeltaX() const;
+  float DeltaY() const;
+  float Laenge() const;
+  // Degrees from the x axis, 0 to 180, negative for a segment towards +y.
+  float Winkel() const;
+  void SetDeltaX(float Value);
+  void SetDeltaY(float Value);
+  void SetLaenge(float Value);
+  void SetWinkel(float Value);
+  // The inspector shows the measures again. Null: nothing shows them.
+  std::function<void()> OnPropertiesChanged;
+
+  // Onto the viewer's picture: Project gives the pixel of a plan point,
+  // ToPlan the plan point of a pixel (snapped as the interactor snaps).
+  struct TOverlayView {
+    int Width = 0, Height = 0;
+    QPointF Mouse;
+    bool Ctrl = false;
+    std::function<QPointF(const TAffineVector&)> Project;
+    std::function<TAffineVector(const QPointF&)> ToPlan;
+  };
+  void DrawOverlay(QPainter& Canvas, const TOverlayView& View);
+
+ private:
+  TAffineVector Segment() const;
+  bool addBox_ = false;
+  bool drawLines_ = false;
 };
 
-// Undo receiver of scene objects; code 1 undoes a creation by removing
-// the object. The other codes come with the object snapshots.
+// Undo receiver of scene objects. Code 1 undoes an addition (a group made
+// in the step is dissolved), code 2 a change (the object takes the snapshot's
+// values back, keeping its identity and blocks), code 3 a deletion through
+// a snapshot (a dissolved group is made again from its members).
 class TGLUndoObject : public TUndoObject {
  public:
-  explicit TGLUndoObject(TGLBaseSceneObject* Object) : Object(Object) {}
+  // With Retarget the history's receivers of the object turn to the snapshot.
+  explicit TGLUndoObject(TGLBaseSceneObject* Object, TUndo* History = nullptr, bool TakeSnapshot = false, bool GroupOp = false,
+                         bool Retarget = false);
+  ~TGLUndoObject() override;
+  TGLUndoObject(const TGLUndoObject&) = delete;
+  TGLUndoObject& operator=(const TGLUndoObject&) = delete;
   void Undo(std::uint8_t Operation, int Value, TUndoData* Data) override;
   TGLBaseSceneObject* Object;
+  const TGLBaseSceneObject* Snapshot() const { return snapshot_.get(); }
+
+ private:
+  void Retarget(TGLBaseSceneObject* To);
+  void Restored(TGLBaseSceneObject& Restored);
+
+  std::unique_ptr<TGLBaseSceneObject> snapshot_;
+  TGLBaseSceneObject* parent_ = nullptr;
+  TUndo* history_;
+  bool groupOp_;
 };
 
-// Undo receiver of a deleted object, which it keeps; code 3 puts it back
-// at its place under its parent.
 class TGLDeleteUndoObject : public TUndoObject {
  public:
   explicit TGLDeleteUndoObject(TGLBaseSceneObject& Object);
@@ -198,6 +268,7 @@ extern TObjectDefaults ObjectDefaults;
 // the text height is ObjectDefaults.TextHeight.
 struct TPlannerDefaults {
   std::uint32_t Color2D = 0xD0F7FD;        // "graphics_color_2d"
+  std::uint32_t Color3D = 0xC0C0C0;        // "graphics_color_3d"
   int Pattern2D = 0;                       // "graphics_pattern_2d"
   std::uint32_t ContourColor = 0;          // "graphics_color_kontur"
   int ContourWidth = 1;                    // "graphics_staerke_kontur"

@@ -1,6 +1,9 @@
 #include "GLBlockPool.h"
 
+#include <algorithm>
+
 #include "GLObjectContainer.h"
+#include "GLPrimitives.h"
 
 namespace kelmoria {
 
@@ -28,9 +31,18 @@ void TGLKeptBlockChild::SaveToXML(pugi::xml_node Parent) const {
   if (n) n.attribute("name").set_value(Name.c_str());
 }
 
-void TGLBlock::ReleaseUse() {
-  if (IsUsed > 0) --IsUsed;
+void TGLBlock::ReleaseUse() { SetIsUsed(IsUsed - 1); }
+
+void TGLBlock::SetIsUsed(int Value) {
+  IsUsed = std::max(Value, 0);
   if (IsUsed == 0 && AutoFreeUnusedBlocks && !Cached && Parent()) Parent()->Remove(this);  // frees this block
+}
+
+void TGLBlock::SetFlipedNormals(bool Value) {
+  FlipedNormals = Value;
+  const auto orientation = Value ? TMeshNormalsOrientation::mnoInvert : TMeshNormalsOrientation::mnoDefault;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* p = dynamic_cast<TPrimitiveStyle*>(Children(i))) p->MyNormalsOrientation = orientation;
 }
 
 void TGLBlock::SaveToXML(pugi::xml_node Parent) const {
@@ -94,12 +106,26 @@ std::string TGLBlockPool::UniqueComponentName(std::string Candidate) const {
   return Candidate;
 }
 
-TGLBlock* TGLBlockPool::AddBlock(const std::string& Name, const std::string& Version) {
+TGLBlock* TGLBlockPool::NewBlock(const std::string& ComponentName, const std::string& Name, const std::string& Version) {
   auto* b = AddNewChild<TGLBlock>();
-  b->Name = UniqueComponentName("GLBlock_" + std::to_string(++counter_));
+  b->Name = UniqueComponentName(ComponentName);
   b->Nameqvo = Name;
   b->Version = Version;
+  b->Cached = CacheNewBlocks;
   return b;
+}
+
+TGLBlock* TGLBlockPool::AddBlock(const std::string& Name, const std::string& Version) {
+  return NewBlock("GLBlock_" + std::to_string(++counter_), Name, Version);
+}
+
+void TGLBlockPool::RemoveUnusedBlocks() {
+  for (int i = Count() - 1; i >= 0; --i) {
+    auto* b = Blocks(i);
+    if (!b) continue;
+    b->Cached = false;
+    if (b->IsUsed < 1) Remove(b);
+  }
 }
 
 TGLBlock* TGLBlockPool::FindBlock(const std::string& Name, const std::string& Version) const {
@@ -135,11 +161,7 @@ void TGLBlockPool::LoadBlockXML(pugi::xml_node Section) {
     if (std::string(o.name()) != "object" || std::string(o.attribute("type").value()) != "TGLBlock") continue;
     const std::string name = o.attribute("name").value(), version = o.attribute("version").value();
     if (FindBlock(name, version)) continue;
-    auto* b = AddNewChild<TGLBlock>();
-    b->Name = UniqueComponentName("GLBlock_" + std::to_string(index));
-    b->Nameqvo = name;
-    b->Version = version;
-    b->LoadFromXML(o);
+    NewBlock("GLBlock_" + std::to_string(index), name, version)->LoadFromXML(o);
   }
 }
 

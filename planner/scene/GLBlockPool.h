@@ -26,7 +26,17 @@ class TGLBlock : public TGLDummyCube {
   int IsUsed = 0;
   bool Cached = false;
   bool FlipedNormals = false;
+  // An insert only places the blocks named here and is itself a template.
+  bool IsInsert = false;
+  std::vector<std::string> RefBlocks;
+  // Set once the plan lines have been raised above the surfaces.
+  bool LinesRaised = false;
   std::vector<TAffineVector> SnapPoints;
+
+  // A negative count is stored as 0, which frees the block like ReleaseUse.
+  void SetIsUsed(int Value);
+  // Primitives take the value as their inversion flag.
+  void SetFlipedNormals(bool Value);
 
   void SaveToXML(pugi::xml_node Parent) const;
   void LoadFromXML(pugi::xml_node Node);
@@ -69,10 +79,14 @@ class TGLBlockUser {
 class TGLBlockPool : public TGLDummyCube {
  public:
   const char* ClassName() const override { return "TGLBlockPool"; }
+  // While on, new blocks start cached (previews of the configurator).
+  bool CacheNewBlocks = false;
   TGLBlock* AddBlock(const std::string& Name, const std::string& Version);
   // Exact, case-sensitive comparison of both.
   TGLBlock* FindBlock(const std::string& Name, const std::string& Version) const;
   void Clear() { DeleteChildren(); }
+  // Uncaches every block and frees those no proxy uses.
+  void RemoveUnusedBlocks();
   TGLBlock* Blocks(int i) const { return dynamic_cast<TGLBlock*>(Children(i)); }
 
   void SaveToXML(pugi::xml_node Node) const;
@@ -84,6 +98,7 @@ class TGLBlockPool : public TGLDummyCube {
 
  private:
   std::string UniqueComponentName(std::string Candidate) const;
+  TGLBlock* NewBlock(const std::string& ComponentName, const std::string& Name, const std::string& Version);
   int counter_ = 0;
 };
 

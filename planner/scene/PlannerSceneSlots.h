@@ -37,6 +37,12 @@ struct PlannerSceneSlots {
   std::function<void(int Cursor)> SetCursor;
   // The picked object of the interactor, or nullptr.
   std::function<gl::TGLBaseSceneObject*()> Pick;
+  // The building model's copy switches (wall meshes, length labels),
+  // off while an undo copy is taken or put back. Null: none to switch.
+  std::function<void(bool On)> SetCopySwitches;
+  // After undo gave an object its earlier state (a floor rebuilds its
+  // walls and registers its ids). Null: nothing more to do.
+  std::function<void(gl::TGLBaseSceneObject&)> RestoredByUndo;
   // Panel 0 to 2 of the window's status bar.
   std::function<void(int Panel, const std::string& Text)> SetStatusText;
 };

@@ -72,6 +72,8 @@ struct SalesCoreSlots {
   std::map<std::string, TSalesViewFactory> Views;
   // Options dialog on a page code (0 all pages, 10 invoice settings); core/ui. Null: "Voreinstellungen" disabled.
   std::function<void(int PageCode)> ShowOptionen;
+  // The room planner's window on an empty planning; the planning part. Null: "Raumplanung" disabled.
+  std::function<void()> ShowPlanung;
   // The notes window; orders/ui. Null: "Notizen" disabled.
   std::function<void()> ShowNotizen;
   // The address editor on the own company; masterdata/ui. Null: "Eigene Adresse" disabled.

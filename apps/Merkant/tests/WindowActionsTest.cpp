@@ -96,6 +96,7 @@ TEST_F(WindowActionsTest, MainWindow) {
       {"A_Notizen", [] { return bool(CoreSlots().ShowNotizen); }},
       {"A_VorgangNeu", [] { return bool(CoreSlots().NeuerVorgang); }},
       {"A_VorgangOeffnen", [] { return bool(CoreSlots().VorgangOeffnen); }},
+      {"A_Raumplanung", [] { return bool(CoreSlots().ShowPlanung); }},
       {"A_EditEigeneAdresse", [] { return bool(CoreSlots().EditEigeneAdresse); }},
   };
   Walk(&window, table, "main window");

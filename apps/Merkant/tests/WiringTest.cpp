@@ -42,7 +42,7 @@ struct TSlot {
 
 constexpr std::size_t kFn = sizeof(std::function<void()>);
 // A member added to a slots struct without a row below changes its size.
-static_assert(sizeof(SalesCoreSlots) == 19 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
+static_assert(sizeof(SalesCoreSlots) == 20 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
               "a slot of SalesCoreSlots is missing from AllSlots()");
 static_assert(sizeof(SalesMasterdataSlots) == 39 * kFn, "a slot of SalesMasterdataSlots is missing from AllSlots()");
 static_assert(sizeof(SalesOrdersSlots) == 4 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
@@ -69,6 +69,7 @@ std::vector<TSlot> AllSlots() {
   ROW("core", c, GetDMqvo);
   ROW("core", c, ShowOptionen);
   ROW("core", c, ShowNotizen);
+  ROW("core", c, ShowPlanung);
   ROW("core", c, EditEigeneAdresse);
   ROW("core", c, NeuerVorgang);
   ROW("core", c, VorgangOeffnen);

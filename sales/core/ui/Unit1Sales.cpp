@@ -62,6 +62,7 @@ const std::vector<TSalesActionInfo> SalesActions = {
     {"A_ReJournal", "Rechnungsjournal", 3},
     {"A_Auswertung", "Auswertung", 3},
     {"A_IBBackup", "Sicherung erstellen", -1},
+    {"A_Raumplanung", "Raumplanung", -1},
     {"A_BestellwesenBereinigen", "Bestellwesen bereinigen", -1},
     {"A_Hilfe", "Hilfe", -1},
     {"A_Info", "Info", -1},
@@ -278,7 +279,7 @@ void TForm1Sales::BuildMenu() {
       {"Vorgänge", 100, {"A_VorgangNeu", "A_VorgangOeffnen", nullptr, "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"}},
       {"Optionen", 130, {"A_Voreinstellungen", "A_Notizen"}},
       {"Extras", 160, {"A_StornoJournal", "A_ReJournal", "A_Auswertung", "A_IBBackup", nullptr,
-                       "A_BestellwesenBereinigen"}},
+                       "A_BestellwesenBereinigen", nullptr, "A_Raumplanung"}},
       {"Hilfe", 190, {"A_Hilfe", "A_Info", nullptr, "A_LiveSupport"}},
   };
   for (const auto& def : menus) {
@@ -336,6 +337,7 @@ void TForm1Sales::UpdateActions() {
   Action("A_Notizen")->setEnabled(bool(hooks.ShowNotizen));
   Action("A_VorgangNeu")->setEnabled(bool(hooks.NeuerVorgang));
   Action("A_VorgangOeffnen")->setEnabled(bool(hooks.VorgangOeffnen));
+  Action("A_Raumplanung")->setEnabled(bool(hooks.ShowPlanung));
   Action("A_EditEigeneAdresse")->setEnabled(bool(hooks.EditEigeneAdresse));
   Action("A_BestellwesenBereinigen")->setEnabled(FDMMain != nullptr);
 }
@@ -498,6 +500,8 @@ void TForm1Sales::ExecuteAction(const std::string& Name) {
       if (CoreSlots().VorgangOeffnen) CoreSlots().VorgangOeffnen();
     } else if (Name == "A_Notizen") {
       if (CoreSlots().ShowNotizen) CoreSlots().ShowNotizen();
+    } else if (Name == "A_Raumplanung") {
+      if (CoreSlots().ShowPlanung) CoreSlots().ShowPlanung();
     } else if (Name == "A_BestellwesenBereinigen") {
       BestellwesenBereinigen();
     } else if (Name == "A_Hilfe") {

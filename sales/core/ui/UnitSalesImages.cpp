@@ -91,7 +91,7 @@ constexpr TActionImage kActionImages[] = {
     {"A_ArchivProjekte", 31}, {"A_Vorgaenge", 18},      {"A_VorgangNeu", 18},      {"A_VorgangOeffnen", 18},      {"A_VorgaengeGlobal", 32}, {"A_ArchivVorgaenge", 31},
     {"A_Bestellwesen", 33}, {"A_Voreinstellungen", 19}, {"A_Notizen", 20},         {"A_StornoJournal", 21},
     {"A_ReJournal", 22},    {"A_Auswertung", 23},       {"A_IBBackup", 24},        {"A_BestellwesenBereinigen", 25},
-    {"A_Hilfe", 26},        {"A_Info", 27},             {"A_LiveSupport", 34},
+    {"A_Hilfe", 26},        {"A_Info", 27},             {"A_LiveSupport", 34},     {"A_Raumplanung", 14},
 };
 
 struct TGlyph {

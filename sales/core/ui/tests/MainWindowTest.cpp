@@ -299,9 +299,9 @@ TEST_F(MainWindowTest, ActionsCaptionsAndWhatIsThere) {
     EXPECT_EQ(action->text().toStdString(), a.Caption);
     names.insert(a.Name);
   }
-  EXPECT_EQ(names.size(), 25u);
+  EXPECT_EQ(names.size(), 26u);
   for (const char* later : {"A_Adresse", "A_Artikel", "A_Projekte", "A_Vorgaenge", "A_StornoJournal",
-                            "A_Voreinstellungen", "A_Notizen", "A_EditEigeneAdresse"})
+                            "A_Voreinstellungen", "A_Notizen", "A_EditEigeneAdresse", "A_Raumplanung"})
     EXPECT_FALSE(window->Action(later)->isEnabled()) << later;
   for (const char* now :
        {"A_Home", "A_CloseAll", "A_Close", "A_Info", "A_Hilfe", "A_BestellwesenBereinigen", "A_IBBackup"})
@@ -415,7 +415,8 @@ TEST_F(MainWindowTest, MenuGroupsAndOutlookPages) {
       {"Projekte", 70, {"A_Projekte", "A_ArchivProjekte"}},
       {"Vorgänge", 100, {"A_VorgangNeu", "A_VorgangOeffnen", "-", "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"}},
       {"Optionen", 130, {"A_Voreinstellungen", "A_Notizen"}},
-      {"Extras", 160, {"A_StornoJournal", "A_ReJournal", "A_Auswertung", "A_IBBackup", "-", "A_BestellwesenBereinigen"}},
+      {"Extras", 160,
+       {"A_StornoJournal", "A_ReJournal", "A_Auswertung", "A_IBBackup", "-", "A_BestellwesenBereinigen", "-", "A_Raumplanung"}},
       {"Hilfe", 190, {"A_Hilfe", "A_Info", "-", "A_LiveSupport"}},
   };
   const auto top = window->JvMainMenu1->actions();

@@ -1,0 +1,46 @@
+// Vistrel: the planner's window on its own, for viewing and editing a planning.
+#include <QApplication>
+#include <QTimer>
+
+#include "DlgMaterialViewer.h"
+#include "GLSceneManager.h"
+#include "PlannerMainWindow.h"
+#include "PlannerMessages.h"
+#include "QtAppHooks.h"
+#include "UnitConfig.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  kelmoria::InstallQtAppHooks();
+  kelmoria::InitUnitConfig(QCoreApplication::applicationDirPath().toStdString() + "/locale");
+  QApplication::setApplicationName(QStringLiteral("Vistrel"));
+  kelmoria::InstallPlannerMessageBoxes();
+  kelmoria::InstallMaterialViewer();
+  int rc = 0;
+  {
+    kelmoria::TForm_Main window;
+    // "-lqvo FILE": an older text scene; the last one named wins. Any other
+    // argument ending in .qvv is a scene file.
+    QString legacy, scene;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+      if (args[i] == "-lqvo") legacy = i + 1 < args.size() ? args[++i] : QString();
+      else if (args[i].endsWith(".qvv", Qt::CaseInsensitive)) scene = args[i];
+    }
+    window.show();
+    QTimer::singleShot(0, &window, [&window, legacy, scene] {
+      if (!legacy.isEmpty()) {
+        try {
+          window.SceneManager().LoadLegacyScene(legacy.toStdString());
+        } catch (const std::exception& e) {
+          window.ShowError(QString::fromStdString(e.what()));
+        }
+      } else if (!scene.isEmpty()) {
+        window.OpenSceneFile(scene);
+      }
+    });
+    rc = app.exec();
+  }
+  kelmoria::FinalizeUnitConfig();
+  return rc;
+}

@@ -1,0 +1,591 @@
+#include "PlannerMainWindow.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "DlgCameraViewer.h"
+#include "DlgLayerViewer.h"
+#include "render/GLSceneDrawers.h"
+#include "GLFloor.h"
+#include "GLSceneManager.h"
+#include "GLWall.h"
+#include "GLSceneViewerWidget.h"
+#include "NachrichtenManager.h"
+#include "QtText.h"
+#include "SceneFiles.h"
+#include "qvoException.h"
+
+namespace kelmoria {
+
+using gl::TGLSceneViewerWidget;
+
+struct TForm_Main::TActionDef {
+  const char* Name;
+  const char* Caption;
+  const char* Hint;  // nullptr: the caption; "": none
+  const char* Key;
+};
+
+namespace {
+
+const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
+
+// The actions this window carries out itself; every other one waits for
+// its part and stays disabled (Undo_Action and Info follow their state).
+const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "Beenden", "ToolBar_Top_2D_Visible",
+                              "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
+                              "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition"};
+
+const char* const kChecked[] = {"LichtkugelnAnzeigen", "Texturiert", "WaendeAnzeigen", "ToolBar_Top_2D_Visible",
+                                "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
+                                "StatusBar_Visible", "Show_Eigenschaften", "Render_Shaded", "ObjectText", "ShowLineal",
+                                "ShowDimensions"};
+
+const char* const kCheckable[] = {"Crosshair", "Rasteranzeigen", "RasterFang", "Objektfang", "MouseFang", "Only2DObjects",
+                                  "Walls2D", "Konturen", "Beides", "Render_White", "RM_Konturen_schwach", "ChangeShadow",
+                                  "ChangeTransparent", "ChangeMultitextur", "Navigation"};
+
+template <std::size_t N>
+bool In(const char* const (&List)[N], const std::string& Name) {
+  for (const char* n : List)
+    if (Name == n) return true;
+  return false;
+}
+
+// The standard picture where the style has one, else the caption's initials.
+QIcon ActionIcon(const std::string& Name, const QString& Caption, QStyle* Style) {
+  static const std::map<std::string, QStyle::StandardPixmap> standard = {
+      {"DateiNeu", QStyle::SP_FileIcon},        {"DateiOeffnen", QStyle::SP_DialogOpenButton},
+      {"SaveScene", QStyle::SP_DialogSaveButton}, {"Undo_Action", QStyle::SP_ArrowBack},
+      {"Delete_Selected", QStyle::SP_TrashIcon}, {"Homeposition", QStyle::SP_DirHomeIcon},
+      {"Info", QStyle::SP_MessageBoxInformation}, {"Acthelp", QStyle::SP_DialogHelpButton},
+      {"Beenden", QStyle::SP_DialogCloseButton}};
+  if (auto it = standard.find(Name); it != standard.end()) return Style->standardIcon(it->second);
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(0x3c, 0x6e, 0xb4));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
+  p.setPen(Qt::white);
+  QFont f = p.font();
+  f.setPixelSize(10);
+  f.setBold(true);
+  p.setFont(f);
+  QString letters;
+  for (const QString& w : Caption.split(QRegularExpression("[ +-]"), Qt::SkipEmptyParts))
+    if (letters.size() < 2 && w[0].isLetterOrNumber()) letters += w[0].toUpper();
+  p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, letters);
+  return QIcon(pm);
+}
+
+}  // namespace
+
+TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWindow(Parent), messages_(Messages) {
+  RegisterSceneDrawers();
+  setObjectName("Form_Main");
+  setWindowTitle("Vistrel");
+  resize(1102, 662);
+  ShowError = [this](const QString& Text) { QMessageBox::warning(this, windowTitle(), Text); };
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  tabs_ = new QTabBar(central);
+  tabs_->setObjectName("JvgPageControl1");
+  tabs_->addTab(T("2D-Planung"));
+  tabs_->addTab(T("Artikelliste"));
+  tabs_->addTab(T("3D-Welt"));
+  layout->addWidget(tabs_);
+  viewer_ = new TGLSceneViewerWidget(central);
+  viewer_->setObjectName("GLSceneViewer1");
+  layout->addWidget(viewer_, 1);
+  setCentralWidget(central);
+
+  scene_ = std::make_unique<TGLSceneManager>(false, nullptr, viewer_);
+  scene_->Undo = &undo_;
+  scene_->Messages = messages_;
+  // The plan's background as the planner has always shown it.
+  viewer_->Buffer.BackgroundColor = {192 / 255.f, 209 / 255.f, 250 / 255.f, 1};
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBars();
+  CreateStatusBar();
+  // Undo copies of walls and floors: the building model's part of it.
+  scene_->Slots.SetCopySwitches = [](bool On) { CopyTextFlagsOnAssign = AssignWallMeshes = On; };
+  scene_->Slots.RestoredByUndo = [](gl::TGLBaseSceneObject& Object) {
+    if (auto* floor = dynamic_cast<TGLFloor*>(&Object)) {
+      floor->RebuildWalls();
+      floor->RegisterIDs();
+    }
+  };
+  scene_->Slots.SetStatusText = [this](int Panel, const std::string& Text) {
+    if (Panel >= 0 && Panel < 3) status_[Panel]->setText(Q(Text));
+  };
+  undoState_.OnUpdate = [this](const TUndoAction& State) { UpdateUndoAction(State); };
+  undo_.SetUndoAction(&undoState_);
+  undo_.UpdateAction();
+
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { SetPage(i); });
+  StartScene();
+}
+
+TForm_Main::~TForm_Main() {
+  undo_.SetUndoAction(nullptr);
+  // The scene's objects go before the history that points at them.
+  scene_->Undo = nullptr;
+  scene_->SetViewer(nullptr);
+  scene_.reset();
+}
+
+QAction* TForm_Main::Action(const std::string& Name) const {
+  auto it = actions_.find(Name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> TForm_Main::ActionNames() const { return order_; }
+
+QToolBar* TForm_Main::ToolBar(const std::string& Name) const {
+  auto it = toolBars_.find(Name);
+  return it == toolBars_.end() ? nullptr : it->second;
+}
+
+void TForm_Main::CreateActions() {
+  std::size_t count = 0;
+  const TActionDef* table = ActionTable(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& d = table[i];
+    const QString caption = T(d.Caption);
+    auto* a = new QAction(ActionIcon(d.Name, caption, style()), caption, this);
+    a->setObjectName(d.Name);
+    a->setToolTip(d.Hint ? T(d.Hint) : caption);
+    a->setStatusTip(a->toolTip());
+    if (*d.Key) a->setShortcut(QKeySequence(QString::fromLatin1(d.Key)));
+    const bool checked = In(kChecked, d.Name);
+    a->setCheckable(checked || In(kCheckable, d.Name));
+    a->setChecked(checked);
+    a->setEnabled(In(kBuilt, d.Name));
+    const std::string name = d.Name;
+    connect(a, &QAction::triggered, this, [this, name] { Execute(name); });
+    actions_[name] = a;
+    order_.push_back(name);
+  }
+  Action("ShowSceneTree")->setVisible(false);
+  Action("Info")->setEnabled(messages_ && messages_->OnShowSceneInfo);
+}
+
+QMenu* TForm_Main::AddMenu(QMenuBar* Bar, const char* Caption, std::initializer_list<const char*> Actions) {
+  QMenu* m = Bar->addMenu(T(Caption));
+  for (const char* a : Actions) {
+    if (!a) {
+      m->addSeparator();
+    } else if (QAction* action = Action(a)) {
+      m->addAction(action);
+    } else if (std::string(a) == "Neu öffnen") {
+      recentMenus_.push_back(m->addMenu(T(a)));
+    } else {
+      // Items without an action of their own wait for their part.
+      m->addAction(T(a))->setEnabled(false);
+    }
+  }
+  return m;
+}
+
+void TForm_Main::CreateMenus() {
+  menus_ = new QStackedWidget(this);
+  menu2D_ = new QMenuBar(menus_);
+  menu2D_->setObjectName("MainMenu_2D");
+  menu3D_ = new QMenuBar(menus_);
+  menu3D_->setObjectName("MainMenu_3D");
+  for (QMenuBar* bar : {menu2D_, menu3D_}) {
+    const bool in3D = bar == menu3D_;
+    if (in3D)
+      AddMenu(bar, "Datei", {"DateiNeu", "DateiOeffnen", "Neu öffnen", "SaveScene", "SaveSceneAs", nullptr, "Bild_Drucken", "PovRay",
+                             "FastRendering", "Act_AddSceneToExe", nullptr, "Import_Grundriss", "ImportObject", "Export_ToDXF",
+                             nullptr, "Beenden"});
+    else
+      AddMenu(bar, "Datei", {"DateiNeu", "DateiOeffnen", "Neu öffnen", "SaveScene", "SaveSceneAs", nullptr, "Drucken",
+                             "Drucker einrichten", "Bild_Drucken", "Act_AddSceneToExe", nullptr, "Import_Grundriss", "ImportObject",
+                             "Export_ToDXF", nullptr, "Beenden"});
+    if (in3D)
+      AddMenu(bar, "Bearbeiten", {"Undo_Action", nullptr, "Copy_Selected", "Act_Paste", "Delete_Selected", nullptr, "Gruppieren",
+                                  "GruppierungAufloesen", nullptr, "ChangeColor_3D", "ChangeMaterial_3D", "ChangeShadow",
+                                  "ChangeTransparent", "ChangeMultitextur"});
+    else
+      AddMenu(bar, "Bearbeiten", {"Undo_Action", nullptr, "Copy_Selected", "Act_Paste", "Delete_Selected", nullptr, "Gruppieren",
+                                  "GruppierungAufloesen", nullptr, "ChangeColor_2D", "ChangeMaterial_2D", "ChangeShadow"});
+    if (in3D) {
+      QMenu* view = AddMenu(bar, "Ansicht", {"Homeposition", "CenterCam"});
+      QMenu* std = view->addMenu(T("Standardansicht"));
+      for (const char* a : {"TopView", "FrontView", "BackView", "LeftView", "RightView", "FrontLeftView", "FrontRightView",
+                            "BackLeftView", "BackRightView"})
+        std->addAction(Action(a));
+      for (const char* a : {"LichtkugelnAnzeigen", "Rasteranzeigen", "WaendeAnzeigen", "Only2DObjects"}) view->addAction(Action(a));
+      QMenu* mode = view->addMenu(T("Rendermodus"));
+      for (const char* a : {"Texturiert", "Konturen", "Beides", "Render_White", "Render_Shaded", "RM_Konturen_schwach"})
+        mode->addAction(Action(a));
+    } else {
+      QMenu* view = AddMenu(bar, "Ansicht", {"Homeposition", "CenterCam"});
+      QMenu* std = view->addMenu(T("Standardansichten"));
+      for (const char* a : {"TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D"}) std->addAction(Action(a));
+      view->addAction(Action("Zoom_Out"));
+      view->addAction(Action("Zoom_In"));
+      QMenu* labels = view->addMenu(T("Objektbeschriftung"));
+      labels->addAction(T("keine"))->setEnabled(false);
+      labels->addAction(Action("ObjectText"));
+      labels->addAction(T("Artikelnummer"))->setEnabled(false);
+      labels->addAction(T("Kurztext"))->setEnabled(false);
+      for (const char* a : {"Crosshair", "LichtkugelnAnzeigen", "ShowDimensions", "Rasteranzeigen", "WaendeAnzeigen", "Only2DObjects"})
+        view->addAction(Action(a));
+    }
+    QMenu* insert = bar->addMenu(T("Einfügen"));
+    insert->addAction(Action("Artivon_Open"));
+    insert->addAction(Action("Add_Light"));
+    if (!in3D) insert->addAction(Action("Add_Text"));
+    insert->addAction(Action("Add_Etage"));
+    insert->addAction(Action("Add_Graphic"));
+    if (!in3D) {
+      QMenu* p2 = insert->addMenu(T("2D-Primitive"));
+      for (const char* a : {"Add_Line", "Add_PolyLine", "Add_Plane", "Add_Circle", "Add_Polygone"}) p2->addAction(Action(a));
+      QMenu* p3 = insert->addMenu(T("3D-Primitive"));
+      for (const char* a : {"Add_Cube", "Add_Sphere", "Add_Cylinder", "Add_Cone", "Add_Extrusion"}) p3->addAction(Action(a));
+      QMenu* dim = insert->addMenu(T("Bemaßung"));
+      for (const char* a : {"Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"}) dim->addAction(Action(a));
+    }
+    AddMenu(bar, "Extras", {"Act_DeleteLights", nullptr, "LoadBlock", "SaveBlock", "Export_Block", nullptr, "LoadFromClipboard",
+                            "CopyToClipboard"});
+    if (in3D)
+      AddMenu(bar, "Voreinstellungen", {"ActEinstellungen_3D", "Voreinstellungen speichern"});
+    else
+      AddMenu(bar, "Voreinstellungen", {"ActEinstellungen_2D", "Act_ObjectSettings", "Voreinstellungen speichern"});
+    if (in3D)
+      AddMenu(bar, "Fenster", {"ToolBar_Top_3D_Visible", "ToolBar_Left_3D_Visible", "StatusBar_Visible", "Show_Eigenschaften",
+                               "Ebenenverwaltung", "Kameraverwaltung", "Navigation"});
+    else
+      AddMenu(bar, "Fenster", {"ToolBar_Top_2D_Visible", "ToolBar_Left_2D_Visible", "StatusBar_Visible", "Show_Eigenschaften",
+                               "ShowLineal", "Ebenenverwaltung", "Navigation"});
+    AddMenu(bar, "Hilfe", {"Info", "Acthelp"});
+    menus_->addWidget(bar);
+  }
+  setMenuWidget(menus_);
+  RebuildRecentMenus();
+}
+
+void TForm_Main::CreateToolBars() {
+  const struct {
+    const char* name;
+    Qt::ToolBarArea area;
+    std::vector<const char*> actions;
+  } bars[] = {
+      {"ToolBar_Top_2D", Qt::TopToolBarArea,
+       {"DateiNeu", "DateiOeffnen", "SaveScene", "Drucken", "Bild_Drucken", nullptr, "Homeposition", nullptr,
+        "LichtkugelnAnzeigen", "ShowDimensions", "WaendeAnzeigen", "Rasteranzeigen", "RasterFang", nullptr, "Undo_Action",
+        "Copy_Selected", "Act_Paste", "Delete_Selected", "Gruppieren", "GruppierungAufloesen", nullptr, "Ebenenverwaltung",
+        nullptr, "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "ShowSceneTree"}},
+      {"ToolBar_Top_3D", Qt::TopToolBarArea,
+       {"DateiNeu", "DateiOeffnen", "SaveScene", "Bild_Drucken", "PovRay", "FastRendering", nullptr, "Homeposition", nullptr,
+        "LichtkugelnAnzeigen", "WaendeAnzeigen", "Walls2D", "Rasteranzeigen", "RasterFang", nullptr, "Undo_Action",
+        "Copy_Selected", "Act_Paste", "Delete_Selected", "Gruppieren", "GruppierungAufloesen", nullptr, "Ebenenverwaltung",
+        "Kameraverwaltung", nullptr, "TopView", "FrontView", "BackView", "RightView", "LeftView", "FrontLeftView",
+        "FrontRightView", "BackLeftView", "BackRightView"}},
+      {"ToolBar_Left_2D", Qt::LeftToolBarArea,
+       {"Crosshair", "CenterCam", "Zoom_Box", "Zoom_Out", "Zoom_In", "Objektfang", "Add_Light", "Add_Text", "Artivon_Open",
+        "Add_Etage", "Add_Graphic", "Add_Plane", "Add_Cube", "Add_Dimension_VH"}},
+      {"ToolBar_Left_3D", Qt::LeftToolBarArea, {"CenterCam", "Artivon_Open", "Add_Light", "Add_Etage", "Add_Graphic", "Objektfang"}},
+  };
+  for (const auto& b : bars) {
+    auto* t = new QToolBar(this);
+    t->setObjectName(b.name);
+    t->setIconSize(QSize(24, 24));
+    t->setMovable(false);
+    for (const char* a : b.actions) {
+      if (a) t->addAction(Action(a));
+      else t->addSeparator();
+    }
+    addToolBar(b.area, t);
+    toolBars_[b.name] = t;
+  }
+}
+
+void TForm_Main::CreateStatusBar() {
+  for (auto& label : status_) {
+    label = new QLabel(this);
+    label->setMinimumWidth(160);
+    statusBar()->addWidget(label);
+  }
+  progress_ = new QProgressBar(this);
+  progress_->setFormat(T("lade Blockpool"));
+  progress_->setValue(30);
+  progress_->setVisible(false);
+  statusBar()->addPermanentWidget(progress_, 1);
+}
+
+void TForm_Main::SetPage(int Index, bool FromHost) {
+  if (tabs_->currentIndex() != Index) {
+    const QSignalBlocker block(tabs_);
+    tabs_->setCurrentIndex(Index);
+  }
+  if (Index == 0 || Index == 2) {
+    const bool in3D = Index == 2;
+    menus_->setCurrentWidget(in3D ? menu3D_ : menu2D_);
+    const char* suffix = in3D ? "_3D" : "_2D";
+    for (const char* side : {"ToolBar_Top", "ToolBar_Left"}) {
+      const std::string own = std::string(side) + suffix, other = std::string(side) + (in3D ? "_2D" : "_3D");
+      toolBars_[other]->setVisible(false);
+      toolBars_[own]->setVisible(Action(own + "_Visible")->isChecked());
+    }
+    // Until the views come: the plan camera and plan drawing for 2D.
+    scene_->Sceneqvo->Render2D = !in3D;
+    if (auto* cam = scene_->CameraManager->FindCamera(in3D ? StandardCameraName : Std2DCameraName)) viewer_->SetCamera(cam);
+    viewer_->Invalidate();
+  }
+  if (!FromHost && messages_ && messages_->OnPageChanged) messages_->OnPageChanged(Index);
+}
+
+void TForm_Main::StartScene() {
+  scene_->ClearScene();
+  undo_.Clear();
+  fileName_.clear();
+  SetPage(0);
+  setWindowTitle("Vistrel");
+  HomePosition();
+}
+
+void TForm_Main::HomePosition() {
+  TAffineVector min, max;
+  scene_->GetSceneExtents(min, max);
+  // The plan camera is orthogonal: its scale fits, not its distance.
+  if (!viewer_->Camera()) return;
+  if (tabs_->currentIndex() == 2) scene_->FitCameraToBox(min, max);
+  else scene_->FitSideView(min, max, 0);
+  viewer_->Invalidate();
+}
+
+bool TForm_Main::OpenSceneFile(const QString& FileName) {
+  try {
+    LoadSceneFile(*scene_, FileName.toStdString());
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
+  undo_.Clear();
+  fileName_ = FileName;
+  AddRecentFile(FileName);
+  SetPage(tabs_->currentIndex());
+  HomePosition();
+  return true;
+}
+
+bool TForm_Main::SaveSceneFileAs(const QString& FileName) {
+  try {
+    SaveSceneFile(*scene_, FileName.toStdString());
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
+  fileName_ = FileName;
+  undo_.SetModified(false);
+  AddRecentFile(FileName);
+  return true;
+}
+
+void TForm_Main::AddRecentFile(const QString& FileName) {
+  recent_.removeAll(FileName);
+  recent_.prepend(FileName);
+  while (recent_.size() > 10) recent_.removeLast();
+  RebuildRecentMenus();
+}
+
+void TForm_Main::RebuildRecentMenus() {
+  for (QMenu* m : recentMenus_) {
+    m->clear();
+    for (const QString& f : recent_)
+      connect(m->addAction(f), &QAction::triggered, this, [this, f] {
+        if (messages_ && messages_->OnLoadScene) messages_->OnLoadScene(f.toStdString());
+        else OpenSceneFile(f);
+      });
+    m->setEnabled(!recent_.isEmpty());
+  }
+}
+
+void TForm_Main::UpdateUndoAction(const TUndoAction& State) {
+  if (QAction* a = Action("Undo_Action")) {
+    a->setEnabled(State.Enabled);
+    if (!State.Hint.empty()) a->setToolTip(Q(State.Hint));
+  }
+}
+
+void TForm_Main::Execute(const std::string& Name) {
+  const QString filter = T("Planungen") + " (*.qvv)";
+  if (Name == "DateiNeu") {
+    if (messages_ && messages_->OnNewScene) messages_->OnNewScene(this);
+    else StartScene();
+  } else if (Name == "DateiOeffnen") {
+    if (messages_ && messages_->OnLoadScene) return messages_->OnLoadScene("");
+    const QString f = QFileDialog::getOpenFileName(this, T("Datei öffnen"), QFileInfo(fileName_).path(), filter);
+    if (!f.isEmpty()) OpenSceneFile(f);
+  } else if (Name == "SaveScene" || Name == "SaveSceneAs") {
+    const bool as = Name == "SaveSceneAs";
+    if (messages_ && (as ? bool(messages_->OnSaveSceneAs) : bool(messages_->OnSaveScene)))
+      return as ? messages_->OnSaveSceneAs(this) : messages_->OnSaveScene(this);
+    QString f = as ? QString() : fileName_;
+    if (f.isEmpty()) f = QFileDialog::getSaveFileName(this, T("Planung speichern unter"), fileName_, filter);
+    if (f.isEmpty()) return;
+    if (!f.endsWith(".qvv", Qt::CaseInsensitive)) f += ".qvv";
+    SaveSceneFileAs(f);
+  } else if (Name == "Beenden") {
+    if (messages_ && messages_->OnClosePlanner) messages_->OnClosePlanner(this);
+    else close();
+  } else if (Name == "Undo_Action") {
+    undo_.Undo();
+    viewer_->Invalidate();
+  } else if (Name == "Info") {
+    if (messages_ && messages_->OnShowSceneInfo) messages_->OnShowSceneInfo(scene_->CountObjects());
+  } else if (Name == "StatusBar_Visible") {
+    statusBar()->setVisible(Action(Name)->isChecked());
+  } else if (Name.starts_with("ToolBar_")) {
+    const std::string bar = Name.substr(0, Name.size() - std::string("_Visible").size());
+    const bool in3D = bar.ends_with("_3D");
+    toolBars_[bar]->setVisible(Action(Name)->isChecked() && (tabs_->currentIndex() == 2) == in3D);
+  } else if (Name == "Ebenenverwaltung") {
+    TGLLayerViewer w(*scene_->LayerManager, this);
+    w.exec();
+    viewer_->Invalidate();
+  } else if (Name == "Kameraverwaltung") {
+    TGLCameraViewer w(*scene_->CameraManager, this);
+    w.exec();
+    viewer_->Invalidate();
+  } else if (Name == "Homeposition") {
+    HomePosition();
+  }
+}
+
+namespace {
+const TForm_Main::TActionDef* ActionTable(std::size_t& Count) {
+  static const TForm_Main::TActionDef table[] = {
+    {"DateiNeu", "Neu", "neue Planung anlegen", "Ctrl+N"},
+    {"DateiOeffnen", "Öffnen", "Datei öffnen", "Ctrl+O"},
+    {"SaveScene", "Speichern", "Planung speichern", "Ctrl+S"},
+    {"SaveSceneAs", "Speichern unter", "Planung speichern unter", "Ctrl+Shift+S"},
+    {"SaveBlock", "Block speichern", nullptr, "Ctrl+Alt+B"},
+    {"LoadBlock", "Block laden", nullptr, "Ctrl+B"},
+    {"Beenden", "Beenden", nullptr, "Alt+F4"},
+    {"Info", "Info", nullptr, ""},
+    {"Navigation", "Navigation", nullptr, ""},
+    {"ToolBar_Top_2D_Visible", "Toolbar oben", nullptr, ""},
+    {"ToolBar_Top_3D_Visible", "Toolbar oben", nullptr, ""},
+    {"ToolBar_Left_2D_Visible", "Toolbar links", nullptr, ""},
+    {"ToolBar_Left_3D_Visible", "Toolbar links", nullptr, ""},
+    {"StatusBar_Visible", "Statusziele", "", ""},
+    {"Homeposition", "Homeposition", nullptr, "Ctrl+H"},
+    {"CenterCam", "Kamera zentrieren", "Kamera auf gewähltes Objekt zentrieren", "F6"},
+    {"TopView", "Draufsicht", nullptr, ""},
+    {"TopView_2D", "Draufsicht", nullptr, ""},
+    {"FrontView", "Vorderansicht", nullptr, ""},
+    {"FrontView_2D", "Vorderansicht", nullptr, ""},
+    {"BackView", "Rückansicht", nullptr, ""},
+    {"BackView_2D", "Rückansicht", nullptr, ""},
+    {"RightView", "Seitenansicht Rechts", nullptr, ""},
+    {"RightView_2D", "Seitenansicht Rechts", nullptr, ""},
+    {"LeftView", "Seitenansicht Links", nullptr, ""},
+    {"LeftView_2D", "Seitenansicht Links", nullptr, ""},
+    {"FrontLeftView", "Ansicht vorn links", nullptr, ""},
+    {"FrontRightView", "Ansicht vorn rechts", nullptr, ""},
+    {"BackLeftView", "Ansicht hinten links", nullptr, ""},
+    {"BackRightView", "Ansicht hinten rechts", nullptr, ""},
+    {"Zoom_In", "Zoom 2x", nullptr, "F8"},
+    {"Zoom_Out", "Zoom ½", nullptr, "F7"},
+    {"Zoom_Box", "Zoom Box", nullptr, "F9"},
+    {"Crosshair", "Fadenkreuz", "Fadenkreuz anzeigen", "F12"},
+    {"Texturiert", "Texturiert", "", ""},
+    {"Konturen", "Konturen", "", ""},
+    {"Beides", "Textur + Kontur", "", ""},
+    {"Render_White", "Skizze-Weiss", "", ""},
+    {"Render_Shaded", "Schattiert", "", ""},
+    {"RM_Konturen_schwach", "Konturen schwach", "", ""},
+    {"Only2DObjects", "nur 2D Objekte", "es werden nur 2D Objekte angezeigt", ""},
+    {"LichtkugelnAnzeigen", "Lichtkugeln anzeigen", nullptr, ""},
+    {"Rasteranzeigen", "Raster anzeigen", nullptr, "Ctrl+R"},
+    {"WaendeAnzeigen", "Wände anzeigen", nullptr, ""},
+    {"Walls2D", "Wände in 2D", nullptr, ""},
+    {"ShowDimensions", "Bemaßung anzeigen", nullptr, ""},
+    {"ShowLineal", "Lineal", "Lineal anzeigen", ""},
+    {"ShowSceneTree", "ShowSceneTree", nullptr, ""},
+    {"Ebenenverwaltung", "Ebenenverwaltung", nullptr, ""},
+    {"Kameraverwaltung", "Kameraverwaltung", nullptr, ""},
+    {"Undo_Action", "Rückgangig", nullptr, "Ctrl+Z"},
+    {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C"},
+    {"Act_Paste", "Einfügen", nullptr, "Ctrl+V"},
+    {"Delete_Selected", "Löschen", "Selektierte Objekte löschen", "Del"},
+    {"Gruppieren", "Gruppieren", nullptr, "Ctrl+G"},
+    {"GruppierungAufloesen", "Gruppierung auflösen", nullptr, "Ctrl+U"},
+    {"ChangeColor_2D", "Farbe ändern", nullptr, ""},
+    {"ChangeColor_3D", "Farbe ändern", nullptr, ""},
+    {"ChangeMaterial_2D", "Material ändern", nullptr, ""},
+    {"ChangeMaterial_3D", "Material ändern", nullptr, ""},
+    {"ChangeShadow", "Schatten werfen", nullptr, ""},
+    {"ChangeTransparent", "Transparent", nullptr, ""},
+    {"ChangeMultitextur", "Spiegelung", nullptr, ""},
+    {"Artivon_Open", "Artivon öffnen", nullptr, "F3"},
+    {"Add_Light", "Licht einfügen", "Lichtquelle einfügen", ""},
+    {"Add_Etage", "Etage einfügen", nullptr, ""},
+    {"Add_Text", "Text", "Text einfügen", ""},
+    {"Add_Graphic", "Modeller öffnen ", "Modeller öffnen", ""},
+    {"Add_Cube", "Quader", "Quader einfügen", ""},
+    {"Add_Sphere", "Kugel", "Kugel einfügen", ""},
+    {"Add_Cylinder", "Zylinder", "Zylinder einfügen", ""},
+    {"Add_Cone", "Kegel", "Kegel einfügen", ""},
+    {"Add_Plane", "Rechteck", "Rechteck einfügen", ""},
+    {"Add_Circle", "Kreis", "Kreis einfügen", ""},
+    {"Add_Line", "Linie", "Linie einfügen", ""},
+    {"Add_PolyLine", "Polylinie", "Polylinie einfügen", ""},
+    {"Add_Polygone", "Polygon", "Polgon einfügen", ""},
+    {"Add_Extrusion", "Extruder", "hochgezogenes Polygon einfügen", ""},
+    {"Add_Dimension", "Bemaßung diagonal", "Bemaßung einfügen", ""},
+    {"Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", ""},
+    {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", ""},
+    {"Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", ""},
+    {"Objektfang", "Objektfang", nullptr, ""},
+    {"MouseFang", "MouseFang", "", "Ctrl+F"},
+    {"RasterFang", "Rasterfang aktiv", nullptr, "Alt+R"},
+    {"ObjectText", "Position", "", "F11"},
+    {"Act_DeleteLights", "alle Lichtquellen löschen", nullptr, ""},
+    {"Show_Eigenschaften", "Eigenschaften", "Eigenschaften anzeigen", ""},
+    {"Act_ObjectSettings", "Objekt-Voreinstellungen", nullptr, ""},
+    {"ImportObject", "Grafik importieren", nullptr, ""},
+    {"Import_Grundriss", "Grundriss importieren", "", ""},
+    {"Export_ToDXF", "Grafik exportieren", nullptr, ""},
+    {"Export_Block", "Block exportieren", nullptr, ""},
+    {"CopyToClipboard", "in Zwischenablage kopieren", nullptr, ""},
+    {"LoadFromClipboard", "aus Zwischenablage einfügen", nullptr, ""},
+    {"Drucken", "Planung drucken", nullptr, "Ctrl+P"},
+    {"Bild_Drucken", "Ansicht drucken", "aktuelle Ansicht drucken", ""},
+    {"PovRay", "POV-Ray Export", nullptr, ""},
+    {"FastRendering", "Foto erzeugen", nullptr, ""},
+    {"Act_AddSceneToExe", "Viewer-Paket erstellen", "Planung zur Weitergabe an Endkunden speichern", ""},
+    {"Acthelp", "Hilfe", "", ""},
+    {"ActEinstellungen_3D", "3D-Welt Eigenschaften", nullptr, ""},
+    {"ActEinstellungen_2D", "Seite einrichten", nullptr, "Ctrl+Alt+P"},
+  };
+  Count = std::size(table);
+  return table;
+}
+}  // namespace
+
+}  // namespace kelmoria

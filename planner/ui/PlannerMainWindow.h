@@ -1,0 +1,98 @@
+#pragma once
+// The planner's window: the 2D plan and the 3D world of one scene, its
+// menus, tool bars and status bar, open and save of scene files and the
+// layer and camera windows. Without a host every command takes the
+// window's own path; a host's message manager takes over the file commands.
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Undo.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+
+namespace kelmoria {
+
+class TGLSceneManager;
+class TNachrichtenManager;
+namespace gl {
+class TGLSceneViewerWidget;
+}
+
+class TForm_Main : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Messages: the host's callbacks, nullptr without a host.
+  explicit TForm_Main(TNachrichtenManager* Messages = nullptr, QWidget* Parent = nullptr);
+  ~TForm_Main() override;
+
+  TGLSceneManager& SceneManager() const { return *scene_; }
+  TUndo& Undo() { return undo_; }
+  QAction* Action(const std::string& Name) const;
+  // Every action by name, in table order.
+  std::vector<std::string> ActionNames() const;
+  QToolBar* ToolBar(const std::string& Name) const;
+  QMenuBar* MainMenu(bool In3D) const { return In3D ? menu3D_ : menu2D_; }
+  QTabBar* Tabs() const { return tabs_; }
+  gl::TGLSceneViewerWidget* Viewer() const { return viewer_; }
+  const QStringList& RecentFiles() const { return recent_; }
+  const QString& FileName() const { return fileName_; }
+
+  // 0 the plan, 1 the host's article list, 2 the 3D world; the host hears
+  // of it unless it asked for the change itself.
+  void SetPage(int Index, bool FromHost = false);
+  // The empty planning, as at start.
+  void StartScene();
+  // False after the error message; the scene is then as it was.
+  bool OpenSceneFile(const QString& FileName);
+  bool SaveSceneFileAs(const QString& FileName);
+  // Error boxes; tests put their own in.
+  std::function<void(const QString& Text)> ShowError;
+
+  // A row of the action table.
+  struct TActionDef;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  void CreateStatusBar();
+  QMenu* AddMenu(QMenuBar* Bar, const char* Caption, std::initializer_list<const char*> Actions);
+  void AddRecentFile(const QString& FileName);
+  void RebuildRecentMenus();
+  void Execute(const std::string& Name);
+  void UpdateUndoAction(const TUndoAction& State);
+  void HomePosition();
+
+  TNachrichtenManager* messages_;
+  TUndo undo_;
+  TUndoAction undoState_;
+  std::unique_ptr<TGLSceneManager> scene_;
+  gl::TGLSceneViewerWidget* viewer_ = nullptr;
+  QTabBar* tabs_ = nullptr;
+  QStackedWidget* menus_ = nullptr;
+  QMenuBar* menu2D_ = nullptr;
+  QMenuBar* menu3D_ = nullptr;
+  std::vector<QMenu*> recentMenus_;
+  std::map<std::string, QAction*> actions_;
+  std::vector<std::string> order_;
+  std::map<std::string, QToolBar*> toolBars_;
+  QLabel* status_[3] = {};
+  QProgressBar* progress_ = nullptr;
+  QStringList recent_;
+  QString fileName_;
+};
+
+}  // namespace kelmoria

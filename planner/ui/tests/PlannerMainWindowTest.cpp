@@ -1,0 +1,203 @@
+// The planner's window: its actions, the page switch and scene files.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include "GLFloor.h"
+#include "GLWall.h"
+#include "GLPrimitives.h"
+#include "GLSceneManager.h"
+#include "MyGLGraphic.h"
+#include "NachrichtenManager.h"
+#include "PlannerMainWindow.h"
+
+namespace kelmoria {
+namespace {
+
+TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
+  TForm_Main w;
+  EXPECT_EQ(w.windowTitle(), "Vistrel");
+  EXPECT_EQ(w.ActionNames().size(), 103u);
+  const struct {
+    const char* name;
+    bool enabled, checked;
+    const char* key;
+  } rows[] = {
+      {"DateiNeu", true, false, "Ctrl+N"},
+      {"DateiOeffnen", true, false, "Ctrl+O"},
+      {"SaveScene", true, false, "Ctrl+S"},
+      {"SaveSceneAs", true, false, "Ctrl+Shift+S"},
+      {"Beenden", true, false, "Alt+F4"},
+      {"Ebenenverwaltung", true, false, ""},
+      {"Kameraverwaltung", true, false, ""},
+      {"Homeposition", true, false, "Ctrl+H"},
+      {"ToolBar_Top_2D_Visible", true, true, ""},
+      {"ToolBar_Left_3D_Visible", true, true, ""},
+      {"StatusBar_Visible", true, true, ""},
+      // an empty history has nothing to undo
+      {"Undo_Action", false, false, "Ctrl+Z"},
+      // without a host there is nobody to tell
+      {"Info", false, false, ""},
+      // the parts not built yet keep their place, disabled
+      {"Delete_Selected", false, false, "Del"},
+      {"Copy_Selected", false, false, "Ctrl+C"},
+      {"Artivon_Open", false, false, "F3"},
+      {"TopView", false, false, ""},
+      {"Zoom_In", false, false, "F8"},
+      {"Crosshair", false, false, "F12"},
+      {"Drucken", false, false, "Ctrl+P"},
+      {"LoadBlock", false, false, "Ctrl+B"},
+      {"Show_Eigenschaften", false, true, ""},
+      {"Texturiert", false, true, ""},
+      {"ShowDimensions", false, true, ""},
+      {"Navigation", false, false, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    QAction* a = w.Action(r.name);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->isEnabled(), r.enabled);
+    EXPECT_EQ(a->isChecked(), r.checked);
+    EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(r.key)));
+  }
+  for (const auto& n : w.ActionNames()) {
+    EXPECT_EQ(w.Action(n)->isVisible(), n != "ShowSceneTree") << n;
+    EXPECT_FALSE(w.Action(n)->icon().isNull()) << n;
+  }
+  EXPECT_EQ(w.Action("Add_Polygone")->toolTip(), "Polgon einfügen");
+  EXPECT_EQ(w.Action("Zoom_Out")->text(), "Zoom ½");
+}
+
+TEST(PlannerMainWindow, PageSwitchShowsTheTabsMenusAndToolBarsAndTellsTheHost) {
+  TNachrichtenManager host;
+  std::vector<int> told;
+  host.OnPageChanged = [&](int i) { told.push_back(i); };
+  TForm_Main w(&host);
+  w.show();
+  told.clear();
+  w.Tabs()->setCurrentIndex(2);
+  EXPECT_TRUE(w.ToolBar("ToolBar_Top_3D")->isVisible());
+  EXPECT_FALSE(w.ToolBar("ToolBar_Top_2D")->isVisible());
+  EXPECT_TRUE(w.MainMenu(true)->isVisible());
+  EXPECT_FALSE(w.SceneManager().Sceneqvo->Render2D);
+  // The article list belongs to the host: only it hears of the switch.
+  w.Tabs()->setCurrentIndex(1);
+  EXPECT_TRUE(w.ToolBar("ToolBar_Top_3D")->isVisible());
+  // A switch the host asked for is not reported back.
+  w.SetPage(0, true);
+  EXPECT_TRUE(w.ToolBar("ToolBar_Top_2D")->isVisible());
+  EXPECT_TRUE(w.SceneManager().Sceneqvo->Render2D);
+  EXPECT_EQ(told, (std::vector<int>{2, 1}));
+  // A tool bar switched off stays off over a page switch.
+  w.Action("ToolBar_Left_2D_Visible")->trigger();
+  EXPECT_FALSE(w.ToolBar("ToolBar_Left_2D")->isVisible());
+  w.SetPage(2);
+  w.SetPage(0);
+  EXPECT_FALSE(w.ToolBar("ToolBar_Left_2D")->isVisible());
+  EXPECT_TRUE(w.ToolBar("ToolBar_Top_2D")->isVisible());
+}
+
+TEST(PlannerMainWindow, OpenEditSaveReopenAndUndo) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("buero.qvv");
+  QStringList errors;
+  TForm_Main w;
+  w.ShowError = [&](const QString& t) { errors << t; };
+  auto& m = w.SceneManager();
+  auto* block = m.BlockPool->AddBlock("Tisch", "1");
+  block->AddNewChild<TGLCubeEx>();
+  auto* g = m.Sceneqvo->AddGraphic(m.Sceneqvo);
+  g->AddProxy3D()->SetMasterObject(block);
+  g->SetPosition(1, 2, 0);
+  ASSERT_TRUE(w.SaveSceneFileAs(file));
+
+  TForm_Main other;
+  other.ShowError = w.ShowError;
+  ASSERT_TRUE(other.OpenSceneFile(file));
+  auto& o = other.SceneManager();
+  ASSERT_EQ(o.Sceneqvo->Count(), 1);
+  auto* loaded = dynamic_cast<TMyGLGraphic*>(o.Sceneqvo->Children(0));
+  ASSERT_TRUE(loaded);
+  EXPECT_FLOAT_EQ(loaded->Position()[1], 2);
+  EXPECT_EQ(other.RecentFiles(), QStringList{file});
+  EXPECT_EQ(other.FileName(), file);
+
+  // An edit with its undo step, saved, reopened; then undone.
+  other.Undo().BeginTransaction("Verschieben");
+  other.Undo().AddItem(2, 0, std::make_unique<TGLUndoObject>(loaded, &other.Undo(), true));
+  loaded->SetPosition(4, 4, 0);
+  other.Undo().EndTransaction();
+  EXPECT_TRUE(other.Action("Undo_Action")->isEnabled());
+  ASSERT_TRUE(other.SaveSceneFileAs(file));
+  ASSERT_TRUE(w.OpenSceneFile(file));
+  EXPECT_FLOAT_EQ(dynamic_cast<TMyGLGraphic*>(m.Sceneqvo->Children(0))->Position()[0], 4);
+  other.Action("Undo_Action")->trigger();
+  EXPECT_FLOAT_EQ(loaded->Position()[0], 1);
+  EXPECT_FALSE(other.Action("Undo_Action")->isEnabled());
+
+  // Bad input: nothing changes but the message.
+  QFile junk(dir.filePath("kaputt.qvv"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("keine Planung");
+  junk.close();
+  EXPECT_FALSE(w.OpenSceneFile(junk.fileName()));
+  EXPECT_FALSE(w.OpenSceneFile(dir.filePath("fehlt.qvv")));
+  ASSERT_EQ(errors.size(), 2);
+  EXPECT_TRUE(errors[0].startsWith("Die Datei ist keine lesbare Planung"));
+  EXPECT_EQ(m.Sceneqvo->Count(), 1);
+  EXPECT_EQ(w.FileName(), file);
+  EXPECT_FALSE(w.SaveSceneFileAs(dir.filePath("kein/ordner/x.qvv")));
+  EXPECT_EQ(errors.size(), 3);
+
+  w.Action("DateiNeu")->trigger();
+  EXPECT_EQ(m.Sceneqvo->Count(), 0);
+  EXPECT_TRUE(w.FileName().isEmpty());
+}
+
+TEST(PlannerMainWindow, HostTakesOverTheFileCommands) {
+  TNachrichtenManager host;
+  std::vector<std::string> calls;
+  host.OnNewScene = [&](void*) { calls.push_back("neu"); };
+  host.OnLoadScene = [&](const std::string& f) { calls.push_back("öffnen:" + f); };
+  host.OnSaveScene = [&](void*) { calls.push_back("speichern"); };
+  host.OnSaveSceneAs = [&](void*) { calls.push_back("speichern unter"); };
+  host.OnClosePlanner = [&](void*) { calls.push_back("beenden"); };
+  host.OnShowSceneInfo = [&](int n) { calls.push_back("info:" + std::to_string(n)); };
+  TForm_Main w(&host);
+  for (const char* a : {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "Beenden", "Info"}) w.Action(a)->trigger();
+  EXPECT_EQ(calls, (std::vector<std::string>{"neu", "öffnen:", "speichern", "speichern unter", "beenden", "info:0"}));
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+// The window fills the building model's part of undo: a floor's change
+// undone gives its walls back, built again.
+TEST(PlannerMainWindow, FloorChangeUndone) {
+  TForm_Main w;
+  auto& m = w.SceneManager();
+  auto* floor = m.RoomManager->AddNewChild<TGLFloor>();
+  floor->AddWall({0, 0, 0}, {4, 0, 0});
+  floor->AddWall({4, 0, 0}, {4, 0, -3});
+  w.Undo().BeginTransaction("Wand");
+  w.Undo().AddItem(2, 0, std::make_unique<TGLUndoObject>(floor, &w.Undo(), true));
+  floor->AddWall({4, 0, -3}, {0, 0, -3});
+  w.Undo().EndTransaction();
+  ASSERT_EQ(floor->Walls().size(), 3u);
+  w.Action("Undo_Action")->trigger();
+  ASSERT_EQ(floor->Walls().size(), 2u);
+  EXPECT_EQ(floor->Walls()[1]->Parent(), floor);
+  EXPECT_EQ(floor->RebuildChangedWalls(), 0) << "the walls were built when they came back";
+}
+
+}  // namespace
+}  // namespace kelmoria
