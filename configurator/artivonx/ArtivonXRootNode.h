@@ -1,0 +1,75 @@
+#pragma once
+// The top of the catalogue tree and the service object of the control:
+// the selection, the navigation history, the connection settings of the
+// three sources and the article the host asked to edit.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArtivonXHistory.h"
+#include "ArtivonXNodes.h"
+
+namespace kelmoria::configurator::artivonx {
+
+class TRootNode final : public TCustomNode {
+ public:
+  // Reads the connection settings from the machine hive and builds the
+  // source level.
+  TRootNode();
+  // For tests and tools: these settings instead of the hive's.
+  explicit TRootNode(const TCon_Properties& aProps);
+  ~TRootNode() override;
+
+  std::string GetName() const override { return "ROOT"; }
+  std::string GetCaption() const override;
+  void LoadChildNodes() override;
+
+  void Select(TCustomNode* ANode);
+  void SetPrevHistoryItem() { Select(FArtivonXHistory.GetPrevItem()); }
+  void SetNextHistoryItem() { Select(FArtivonXHistory.GetNextItem()); }
+  void SetPrevLevel();
+  std::string GetSelectedNamePath() const;
+  std::string GetSelectedCaptionPath() const;
+  void GotoNamePath(const std::string& aPath);
+  // The last node reached along a re-init text; rest gets the items after it.
+  TCustomNode* FindNodeByNamePath(const std::string& aText, std::vector<std::string>& rest);
+  // 0 shown, 1 no manufacturer above the selection, 2 nothing selected or
+  // no search node.
+  int GotoSearchNode();
+  // True when the dialog changed the settings; the tree is then rebuilt.
+  bool ShowConnectionDialog();
+  // Builds the article of a stored line from the first source that has its
+  // manufacturer (as written, LOC, NET, INT). 1 when it exists and is valid.
+  int vqvox_ArticleEdit(const std::string& ArticleManufacturID, const std::string& ArticleSerieID,
+                        const std::string& ArticleNumberBasic, const std::string& ArticleReinit);
+
+  void DoArticleGraphicChange(void* Sender, void* Sender2) {
+    if (OnArticleGraphicChange) OnArticleGraphicChange(Sender, Sender2);
+  }
+
+  TCustomNode* SelectedNode() const { return FSelectedNode; }
+  TCustomArticleNode* SelectedArticle() const { return FSelectedArticle; }
+  TCustomArticle* CurrentArticle();
+  const TCon_Properties& Con_Properties() const { return fCon_Properties; }
+  std::string LoginToken() const;
+  TArtivonXHistory& History() { return FArtivonXHistory; }
+
+  std::function<void(TCustomNode* Sender, bool Logic)> OnGotoNode;
+  std::function<void(TCustomArticleNode* Sender)> OnArticleSelectionChange;
+  TNotifyEvent2 OnArticleGraphicChange;
+
+ private:
+  void GotoNode(TCustomNode* node, bool logic) {
+    if (OnGotoNode) OnGotoNode(node, logic);
+  }
+
+  TCustomNode* FSelectedNode = nullptr;
+  TCustomArticleNode* FSelectedArticle = nullptr;
+  std::unique_ptr<TCustomArticle> FReInitArticle;
+  TArtivonXHistory FArtivonXHistory;
+  TCon_Properties fCon_Properties;
+};
+
+}  // namespace kelmoria::configurator::artivonx

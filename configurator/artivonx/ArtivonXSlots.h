@@ -1,0 +1,18 @@
+#pragma once
+// The hooks of the catalogue tree. A null member keeps the behaviour
+// named at it.
+
+#include <functional>
+#include <string>
+
+namespace kelmoria::configurator::artivonx {
+
+struct ArtivonXSlots {
+  // The user's login token for the internet source's manufacturer list.
+  // Null: an empty token (the server answers with its own error).
+  std::function<std::string()> LoginToken;
+};
+
+ArtivonXSlots& TreeSlots();
+
+}  // namespace kelmoria::configurator::artivonx
