@@ -94,6 +94,12 @@ void TCustomNode::ReloadChildNode() {
   for (TCustomNode* c = FChildNode; c; c = c->FNextNode) c->LoadChildNodes();
 }
 
+int TCustomNode::SetImageList(const TImageList* AImageListDefault, TImageList* AImageListCurrent) {
+  FImageListID = FBitmap.isNull() ? CopyImageListImage(AImageListDefault, AImageListCurrent, FImageListDefaultID)
+                                  : AddBitmapToImageList(AImageListCurrent, -1, FBitmap, true);
+  return FImageListID;
+}
+
 std::string TCustomNode::GetNamePath() const {
   std::string path = GetName() + ";";
   for (const TCustomNode* p = GetPrevLevel(); p; p = p->GetPrevLevel()) path = p->GetName() + ";" + path;

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include "ComConnection.h"
+#include "zqUtilsGraphics.h"
 #include "OCDArticle.h"
 #include "OCDCacheManager.h"
 #include "typen_OCD.h"
@@ -53,6 +54,9 @@ class TCustomNode {
   TCustomNode* GetNodeNextLevelByName(const std::string& aName) const;
   // Frees the children and builds them (and the level below them) again.
   void ReloadChildNode();
+  // The node's picture (or its default one) added to the current list;
+  // its index there, also kept as ImageListID.
+  int SetImageList(const TImageList* AImageListDefault, TImageList* AImageListCurrent);
   std::string GetNamePath() const;
   std::string GetCaptionPath() const;
 

@@ -32,6 +32,7 @@ TRootNode::TRootNode(const TCon_Properties& aProps) : TCustomNode(nullptr, false
 }
 
 TRootNode::~TRootNode() {
+  StopBitmapThread();
   OnGotoNode = {};
   OnArticleSelectionChange = {};
   OnArticleGraphicChange = {};
@@ -62,7 +63,10 @@ TCustomArticle* TRootNode::CurrentArticle() {
   return FSelectedArticle ? FSelectedArticle->GetArticle() : nullptr;
 }
 
+void TRootNode::StopBitmapThread() { FBitmapThreadX.reset(); }
+
 void TRootNode::Select(TCustomNode* ANode) {
+  StopBitmapThread();
   TCustomArticleNode* before = FSelectedArticle;
   if (ANode && ANode != FSelectedNode) {
     FSelectedNode = ANode;
@@ -76,6 +80,8 @@ void TRootNode::Select(TCustomNode* ANode) {
     FReInitArticle.reset();
     if (OnArticleSelectionChange) OnArticleSelectionChange(FSelectedArticle);
   }
+  if (FImageListCurrent && FSelectedNode)
+    FBitmapThreadX = std::make_unique<TArtivonBitmapThread>(FSelectedNode, FImageListCurrent);
 }
 
 void TRootNode::SetPrevLevel() {
@@ -145,6 +151,7 @@ int TRootNode::GotoSearchNode() {
 
 bool TRootNode::ShowConnectionDialog() {
   if (!EditConnectionSettings()) return false;
+  StopBitmapThread();
   FArtivonXHistory.Clear();
   FSelectedNode = nullptr;
   FSelectedArticle = nullptr;

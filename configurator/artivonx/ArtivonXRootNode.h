@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ArtivonXBitmapThread.h"
 #include "ArtivonXHistory.h"
 #include "ArtivonXNodes.h"
 
@@ -55,6 +56,14 @@ class TRootNode final : public TCustomNode {
   const TCon_Properties& Con_Properties() const { return fCon_Properties; }
   std::string LoginToken() const;
   TArtivonXHistory& History() { return FArtivonXHistory; }
+  // With a current list every selection loads the shown level's pictures.
+  void SetImageLists(TImageList* aDefault, TImageList* aCurrent) {
+    FImageListDefault = aDefault;
+    FImageListCurrent = aCurrent;
+  }
+  TArtivonBitmapThread* BitmapThread() const { return FBitmapThreadX.get(); }
+  // Tells a running picture thread to stop and waits for it.
+  void StopBitmapThread();
 
   std::function<void(TCustomNode* Sender, bool Logic)> OnGotoNode;
   std::function<void(TCustomArticleNode* Sender)> OnArticleSelectionChange;
@@ -65,6 +74,9 @@ class TRootNode final : public TCustomNode {
     if (OnGotoNode) OnGotoNode(node, logic);
   }
 
+  TImageList* FImageListDefault = nullptr;
+  TImageList* FImageListCurrent = nullptr;
+  std::unique_ptr<TArtivonBitmapThread> FBitmapThreadX;
   TCustomNode* FSelectedNode = nullptr;
   TCustomArticleNode* FSelectedArticle = nullptr;
   std::unique_ptr<TCustomArticle> FReInitArticle;

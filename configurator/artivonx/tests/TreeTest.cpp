@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "ArtivonXRootNode.h"
 #include "CatalogueFixture.h"
 #include "ServerFixture.h"
@@ -257,6 +259,76 @@ TEST_F(TreeTest, ReInitPathFallsBackToTheNextSource) {
   EXPECT_EQ(root.vqvox_ArticleEdit("KEL", "", "TISCH-100", "NIRGENDS;KEL;"), 0);
   EXPECT_EQ(root.vqvox_ArticleEdit("XYZ", "", "TISCH-100", "ROOT;LOC;OCD;XYZ;"), 0);
   EXPECT_EQ(root.CurrentArticle(), nullptr);
+}
+
+}  // namespace
+}  // namespace kelmoria::configurator::artivonx
+
+namespace kelmoria::configurator::artivonx {
+namespace {
+
+// Runs the queued hand-overs of the finished picture thread.
+void WaitForPictures(TRootNode& root) {
+  ASSERT_NE(root.BitmapThread(), nullptr);
+  root.BitmapThread()->WaitFor();
+  QCoreApplication::processEvents();
+}
+
+TEST_F(TreeTest, PreviewPicturesOfALevelFitTheList) {
+  TRootNode root(Sources(false, true));
+  TImageList defaults(50, 25);
+  TImageList current(50, 25);
+  for (int i = 0; i < 7; ++i) {
+    QImage img(50, 25, QImage::Format_RGB32);
+    img.fill(QColor(10 * i, 0, 0));
+    defaults.Add(img);
+  }
+  root.SetImageLists(&defaults, &current);
+  auto show = [&](TCustomNode* level) {
+    level->LoadChildNodes();
+    for (TCustomNode* c = level->GetChildNode(); c; c = c->GetNextNode()) c->SetImageList(&defaults, &current);
+    root.Select(level);
+    WaitForPictures(root);
+  };
+  std::vector<std::string> rest;
+  TCustomNode* ocd = root.FindNodeByNamePath("ROOT;NET;OCD;", rest);
+  ASSERT_NE(ocd, nullptr);
+  show(ocd);
+  // the logo of KEL; ALT and MINI have none and keep their default
+  TCustomNode* kel = ocd->GetNodeNextLevelByName("KEL");
+  EXPECT_EQ(kel->GetBitmap().size(), QSize(2, 2));
+  EXPECT_TRUE(ocd->GetNodeNextLevelByName("MINI")->GetBitmap().isNull());
+  EXPECT_EQ(current.Image(kel->ImageListID()).size(), QSize(50, 25));
+  EXPECT_NE(current.Image(kel->ImageListID()), defaults.Image(0));
+
+  kel->LoadChildNodes();
+  show(kel);
+  TCustomNode* tische = kel->GetNodeNextLevelByName("TISCHE");
+  TCustomNode* stuehle = kel->GetNodeNextLevelByName("STUEHLE");
+  EXPECT_EQ(tische->GetBitmap().size(), QSize(2, 2));
+  EXPECT_EQ(current.Image(tische->ImageListID()).size(), QSize(50, 25));
+  // "stuehle.jpg" holds no JPEG: the default stays
+  EXPECT_TRUE(stuehle->GetBitmap().isNull());
+  EXPECT_NE(current.Image(stuehle->ImageListID()), current.Image(tische->ImageListID()));
+
+  // shown again: only the node without a picture is asked again
+  const int asked = log_.Count(katalia::dispid::ocdXCFResource);
+  root.Select(ocd);
+  WaitForPictures(root);
+  root.Select(kel);
+  WaitForPictures(root);
+  EXPECT_EQ(log_.Count(katalia::dispid::ocdXCFResource), asked + 1);
+  EXPECT_EQ(log_.Count(katalia::dispid::ocdGetManufacturerLogo), 3 + 2);  // ALT and MINI once more
+}
+
+TEST_F(TreeTest, PictureThreadStopsWithTheSelection) {
+  TRootNode root(Sources(true, false));
+  TImageList current(50, 25);
+  root.SetImageLists(nullptr, &current);
+  std::vector<std::string> rest;
+  TCustomNode* kel = root.FindNodeByNamePath("ROOT;LOC;OCD;KEL;", rest);
+  for (int i = 0; i < 20; ++i) root.Select(i % 2 ? kel : kel->GetPrevLevel());
+  // the root stops the last one when it goes; nothing queued touches freed nodes
 }
 
 }  // namespace
