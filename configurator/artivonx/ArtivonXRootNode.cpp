@@ -4,6 +4,7 @@
 
 #include "ArtivonXSlots.h"
 #include "Translation.h"
+#include "UnitConfig.h"
 #include "zqUtils.h"
 
 namespace kelmoria::configurator::artivonx {
@@ -23,6 +24,7 @@ void ReplaceSource(std::string& path, std::string_view source) { path.replace(0,
 }  // namespace
 
 TRootNode::TRootNode() : TCustomNode(nullptr, false) {
+  if (qvoConfig) LoadUserProfiles(qvoConfig->ArtivonUserPropertieDefaultFileName());
   LoadConProperties(fCon_Properties);
   LoadChildNodes();
 }
@@ -54,6 +56,14 @@ void TRootNode::LoadChildNodes() {
     add([](TCustomNode* n, bool l) -> TCustomNode* { return new TNetworkFolderNode(n, l); });
   if (fCon_Properties.Internet_Enabled)
     add([](TCustomNode* n, bool l) -> TCustomNode* { return new TInternetFolderNode(n, l); });
+}
+
+void TRootNode::LoadUserProfiles(const std::string& aFileName) {
+  try {
+    if (!fUserProfil.LoadFromFile(aFileName)) fUserProfil.UseProfile = true;
+  } catch (const std::exception&) {
+    // an unreadable default file is not reported; what was read stays
+  }
 }
 
 std::string TRootNode::LoginToken() const { return TreeSlots().LoginToken ? TreeSlots().LoginToken() : std::string(); }
@@ -163,7 +173,7 @@ bool TRootNode::ShowConnectionDialog() {
   return true;
 }
 
-int TRootNode::vqvox_ArticleEdit(const std::string& ArticleManufacturID, const std::string& ArticleSerieID,
+int TRootNode::vqvox_ArticleEdit(bool aCopyProfile, const std::string& ArticleManufacturID, const std::string& ArticleSerieID,
                                  const std::string& ArticleNumberBasic, const std::string& ArticleReinit) {
   std::string path = ArticleReinit;
   std::string candidate;
@@ -196,6 +206,7 @@ int TRootNode::vqvox_ArticleEdit(const std::string& ArticleManufacturID, const s
   std::string reinit;
   for (const std::string& r : rest) reinit += r + "\n";
   a->ReInitCommercial(reinit);
+  if (aCopyProfile) a->ReInitCommercialCopyProfile(fProfiles.GetReInit(a->Get_ArticleManufactur()));
   return a->IsCommercialValid(true) ? 1 : 0;
 }
 

@@ -11,13 +11,14 @@
 #include "ArtivonXBitmapThread.h"
 #include "ArtivonXHistory.h"
 #include "ArtivonXNodes.h"
+#include "ArtivonXProfiles.h"
 
 namespace kelmoria::configurator::artivonx {
 
 class TRootNode final : public TCustomNode {
  public:
-  // Reads the connection settings from the machine hive and builds the
-  // source level.
+  // Loads the user profile from the default file, reads the connection
+  // settings from the machine hive and builds the source level.
   TRootNode();
   // For tests and tools: these settings instead of the hive's.
   explicit TRootNode(const TCon_Properties& aProps);
@@ -43,7 +44,7 @@ class TRootNode final : public TCustomNode {
   bool ShowConnectionDialog();
   // Builds the article of a stored line from the first source that has its
   // manufacturer (as written, LOC, NET, INT). 1 when it exists and is valid.
-  int vqvox_ArticleEdit(const std::string& ArticleManufacturID, const std::string& ArticleSerieID,
+  int vqvox_ArticleEdit(bool aCopyProfile, const std::string& ArticleManufacturID, const std::string& ArticleSerieID,
                         const std::string& ArticleNumberBasic, const std::string& ArticleReinit);
 
   void DoArticleGraphicChange(void* Sender, void* Sender2) {
@@ -53,9 +54,13 @@ class TRootNode final : public TCustomNode {
   TCustomNode* SelectedNode() const { return FSelectedNode; }
   TCustomArticleNode* SelectedArticle() const { return FSelectedArticle; }
   TCustomArticle* CurrentArticle();
+  // The user profile from its file; without the file UseProfile is set.
+  void LoadUserProfiles(const std::string& aFileName);
   const TCon_Properties& Con_Properties() const { return fCon_Properties; }
   std::string LoginToken() const;
   TArtivonXHistory& History() { return FArtivonXHistory; }
+  TProfiles& Profiles() { return fProfiles; }
+  TProfiles& UserProfiles() { return fUserProfil; }
   // With a current list every selection loads the shown level's pictures.
   void SetImageLists(TImageList* aDefault, TImageList* aCurrent) {
     FImageListDefault = aDefault;
@@ -82,6 +87,8 @@ class TRootNode final : public TCustomNode {
   std::unique_ptr<TCustomArticle> FReInitArticle;
   TArtivonXHistory FArtivonXHistory;
   TCon_Properties fCon_Properties;
+  TProfiles fProfiles;
+  TProfiles fUserProfil;
 };
 
 }  // namespace kelmoria::configurator::artivonx

@@ -248,7 +248,7 @@ TEST_F(TreeTest, ReInitPathFallsBackToTheNextSource) {
   EXPECT_EQ(root.FindNodeByNamePath("KEL;X=1", rest), nullptr);
   EXPECT_EQ(rest.size(), 2u);
   // written under the network source, which is off: found under the local one
-  root.vqvox_ArticleEdit("KEL", "", "TISCH-100", "ROOT;NET;OCD;KEL;");
+  root.vqvox_ArticleEdit(false, "KEL", "", "TISCH-100", "ROOT;NET;OCD;KEL;");
   ASSERT_NE(root.CurrentArticle(), nullptr);
   auto* a = dynamic_cast<TOCDArticle*>(root.CurrentArticle());
   ASSERT_NE(a, nullptr);
@@ -256,8 +256,8 @@ TEST_F(TreeTest, ReInitPathFallsBackToTheNextSource) {
   // the next selection drops it
   root.Select(kel);
   EXPECT_EQ(root.CurrentArticle(), nullptr);
-  EXPECT_EQ(root.vqvox_ArticleEdit("KEL", "", "TISCH-100", "NIRGENDS;KEL;"), 0);
-  EXPECT_EQ(root.vqvox_ArticleEdit("XYZ", "", "TISCH-100", "ROOT;LOC;OCD;XYZ;"), 0);
+  EXPECT_EQ(root.vqvox_ArticleEdit(false, "KEL", "", "TISCH-100", "NIRGENDS;KEL;"), 0);
+  EXPECT_EQ(root.vqvox_ArticleEdit(false, "XYZ", "", "TISCH-100", "ROOT;LOC;OCD;XYZ;"), 0);
   EXPECT_EQ(root.CurrentArticle(), nullptr);
 }
 
