@@ -48,28 +48,32 @@ int ListChildren(TCustomNode* folder) {
   return n;
 }
 
-TCustomNode* Folder(TRootNode& root) {
+// The folder "ALLE" expanded (its level built) and selected; null after
+// telling the benchmark why.
+TCustomNode* ExpandedFolder(benchmark::State& state, TRootNode& root) {
   std::vector<std::string> rest;
   TCustomNode* gross = root.FindNodeByNamePath("ROOT;LOC;OCD;GROSS;", rest);
-  return gross ? gross->GetNodeNextLevelByName("ALLE") : nullptr;
+  TCustomNode* folder = gross ? gross->GetNodeNextLevelByName("ALLE") : nullptr;
+  if (!folder) {
+    state.SkipWithError("no folder");
+    return nullptr;
+  }
+  folder->LoadChildNodes();  // what expanding the folder does
+  root.Select(folder);
+  return folder;
 }
 
-void Check(benchmark::State& state, int n) {
-  if (n != kArticles) state.SkipWithError("the folder does not list every article");
+void Check(benchmark::State& state, TCustomNode* folder) {
+  if (ListChildren(folder) != kArticles) state.SkipWithError("the folder does not list every article");
 }
 
 void BM_ExpandFolder_ColdTree(benchmark::State& state) {
   PrepareOnce();
   for (auto _ : state) {
     TRootNode root(LocalOnly());
-    TCustomNode* folder = Folder(root);
-    if (!folder) {
-      state.SkipWithError("no folder");
-      break;
-    }
-    folder->LoadChildNodes();  // what expanding the folder does
-    root.Select(folder);
-    Check(state, ListChildren(folder));
+    TCustomNode* folder = ExpandedFolder(state, root);
+    if (!folder) break;
+    Check(state, folder);
   }
 }
 BENCHMARK(BM_ExpandFolder_ColdTree)->Unit(benchmark::kMillisecond);
@@ -77,14 +81,11 @@ BENCHMARK(BM_ExpandFolder_ColdTree)->Unit(benchmark::kMillisecond);
 void BM_ExpandFolder_LevelAskedAgain(benchmark::State& state) {
   PrepareOnce();
   TRootNode root(LocalOnly());
-  TCustomNode* folder = Folder(root);
-  if (!folder) {
-    state.SkipWithError("no folder");
-    return;
-  }
+  TCustomNode* folder = ExpandedFolder(state, root);
+  if (!folder) return;
   for (auto _ : state) {
     folder->ReloadChildNode();
-    Check(state, ListChildren(folder));
+    Check(state, folder);
   }
 }
 BENCHMARK(BM_ExpandFolder_LevelAskedAgain)->Unit(benchmark::kMillisecond);
@@ -92,17 +93,12 @@ BENCHMARK(BM_ExpandFolder_LevelAskedAgain)->Unit(benchmark::kMillisecond);
 void BM_ExpandFolder_Warm(benchmark::State& state) {
   PrepareOnce();
   TRootNode root(LocalOnly());
-  TCustomNode* folder = Folder(root);
-  if (!folder) {
-    state.SkipWithError("no folder");
-    return;
-  }
-  folder->LoadChildNodes();
-  root.Select(folder);
+  TCustomNode* folder = ExpandedFolder(state, root);
+  if (!folder) return;
   for (auto _ : state) {
     root.Select(folder->GetPrevLevel());
     root.Select(folder);
-    Check(state, ListChildren(folder));
+    Check(state, folder);
   }
 }
 BENCHMARK(BM_ExpandFolder_Warm)->Unit(benchmark::kMillisecond);
