@@ -89,6 +89,8 @@ TCustomNode* TCustomNode::GetNodeNextLevelByName(const std::string& aName) const
 }
 
 void TCustomNode::ReloadChildNode() {
+  // the picture thread may be walking the level that goes now
+  if (TRootNode* root = GetRootNode()) root->StopBitmapThread();
   FreeChildNodes();
   LoadChildNodes();
   for (TCustomNode* c = FChildNode; c; c = c->FNextNode) c->LoadChildNodes();
@@ -160,17 +162,18 @@ std::string TOCDCatalogNode::GetCaption() const { return _("Hersteller-Kataloge 
 void TOCDCatalogNode::LoadChildNodes() {
   if (HasChildNodes()) return;
   std::optional<rpc::TRpcAnswer> answer;
+  std::size_t listArg = 0;
   if (fConType == TConType::ctWeb) {
     // one reconnect and the same call with the same token: the connection
     // layer's rule, no retry of the tree's own
     TRootNode* root = GetRootNode();
     std::string token = root ? root->LoginToken() : std::string();
     answer = CallOCD(fCon.get(), katalia::dispid::ocdGetManufacturerDB15_V2, {token, rpc::TRpcValue{}});
-    if (answer) answer->Args.erase(answer->Args.begin());
+    listArg = 1;
   } else {
     answer = CallOCD(fCon.get(), katalia::dispid::ocdGetManufacturerDB15, {rpc::TRpcValue{}});
   }
-  std::string xml = answer ? AnswerText(*answer, 0) : std::string();
+  std::string xml = answer ? AnswerText(*answer, listArg) : std::string();
   if (xml.empty()) return;
   pugi::xml_document doc;
   if (!doc.load_string(xml.c_str())) {

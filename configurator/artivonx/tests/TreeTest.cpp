@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "ArtivonXRootNode.h"
+#include "ArtivonXSlots.h"
 #include "CatalogueFixture.h"
 #include "ServerFixture.h"
 
@@ -321,6 +322,34 @@ TEST_F(TreeTest, PreviewPicturesOfALevelFitTheList) {
   EXPECT_EQ(log_.Count(katalia::dispid::ocdGetManufacturerLogo), 3 + 2);  // ALT and MINI once more
 }
 
+TEST_F(TreeTest, InternetListRetriesWithTheTokenThroughTheConnection) {
+  TreeSlots().LoginToken = [] { return std::string("token-123"); };
+  TCon_Properties p = Props();
+  p.Local_Enabled = p.Network_Enabled = false;
+  TRootNode root(p);
+  TCustomNode* ocd = root.GetChildNode();
+  ASSERT_EQ(ocd->GetName(), "INT");
+  ocd->LoadChildNodes();
+  ocd = ocd->GetChildNode();
+  {
+    std::lock_guard l(log_.Lock);
+    log_.FailOnce = {katalia::dispid::ocdGetManufacturerDB15_V2};
+    log_.Requests.clear();
+  }
+  // no login server here: the repeated call fails too, and that reaches the caller
+  EXPECT_THROW(ocd->LoadChildNodes(), EOCDCallError);
+  TreeSlots().LoginToken = {};
+  std::vector<rpc::TRpcRequest> lists;
+  for (const auto& r : log_.Requests)
+    if (r.DispId != katalia::dispid::tarvikGetEcho) lists.push_back(r);
+  ASSERT_EQ(lists.size(), 2u);
+  for (const auto& r : lists) {
+    EXPECT_EQ(r.DispId, katalia::dispid::ocdGetManufacturerDB15_V2);
+    EXPECT_EQ(std::get<std::string>(r.Args.at(0)), "token-123");
+  }
+  EXPECT_FALSE(ocd->HasChildNodes());
+}
+
 TEST_F(TreeTest, PictureThreadStopsWithTheSelection) {
   TRootNode root(Sources(true, false));
   TImageList current(50, 25);
@@ -328,6 +357,10 @@ TEST_F(TreeTest, PictureThreadStopsWithTheSelection) {
   std::vector<std::string> rest;
   TCustomNode* kel = root.FindNodeByNamePath("ROOT;LOC;OCD;KEL;", rest);
   for (int i = 0; i < 20; ++i) root.Select(i % 2 ? kel : kel->GetPrevLevel());
+  // a rebuild of the shown level stops the thread before the nodes go
+  kel->ReloadChildNode();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(root.BitmapThread(), nullptr);
   // the root stops the last one when it goes; nothing queued touches freed nodes
 }
 
