@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "ArtivonXSlots.h"
+#include "AsciiCase.h"
 #include "Translation.h"
 #include "UnitConfig.h"
 #include "zqUtils.h"
@@ -208,6 +209,60 @@ int TRootNode::vqvox_ArticleEdit(bool aCopyProfile, const std::string& ArticleMa
   a->ReInitCommercial(reinit);
   if (aCopyProfile) a->ReInitCommercialCopyProfile(fProfiles.GetReInit(a->Get_ArticleManufactur()));
   return a->IsCommercialValid(true) ? 1 : 0;
+}
+
+int TRootNode::vqvox_ArticleCount() {
+  TCustomArticle* a = CurrentArticle();
+  if (!a) return 0;
+  if (!a->IsCommercialValid(true)) {
+    const auto& ask = TreeSlots().AskYesNo;
+    if (!ask || !ask(_("Artikel ist ungültig! Wollen Sie trotzdem fortfahren?"))) return 0;
+  }
+  return a->ArticleCount();
+}
+
+TArticleBasics TRootNode::vqvox_ArticleBasics(int aIndex) {
+  TArticleBasics b;
+  TCustomArticle* a = CurrentArticle();
+  if (!a) return b;
+  a->InitCommercial();
+  if (aIndex != 0) return b;
+  b.ArticleTyp = a->Get_ArticleTyp();
+  b.ArticleManufacturID = a->Get_ArticleManufactur();
+  b.ArticleManufacturName = a->Get_ArticleManufacturLong();
+  b.ArticleConcernID = UpperAscii(a->Get_ArticleConcernID());
+  b.ArticleSerieID = a->Get_ArticleSerie();
+  b.ArticleSerieName = a->Get_ArticleSerieLong();
+  b.ArticleNumberBasic = a->Get_ArticleBasicNumber();
+  b.ArticleNumberGraphic = a->Get_ArticleGraphicNumber();
+  b.ArticleVersion = a->Get_ArticleVersion();
+  b.ArticleTextShort = a->Get_ArticleShortText();
+  b.ArticleTextBasic = a->Get_BasicText();
+  b.ArticleTextVariant = a->Get_VariantsText();
+  b.ArticleReinit = a->Get_ArticleCurrentReInit();
+  // sales number, currency, price type and price come with the article's prices
+  return b;
+}
+
+std::string TRootNode::vqvox_GetEditablePropertiesForPlausiPruefung(int aIndex) {
+  TCustomArticle* a = CurrentArticle();
+  if (!a) return {};
+  a->InitCommercial();
+  return aIndex == 0 ? a->GetEditablePropertiesForPlausiPruefung() : std::string();
+}
+
+void TRootNode::vqvox_ArticleOCDBlockXML(int aIndex, std::string& ODB2d, std::string& ODB3d) {
+  ODB2d.clear();
+  ODB3d.clear();
+  if (auto* a = dynamic_cast<TOCDArticle*>(CurrentArticle()); a && aIndex == 0) a->GetODBList(ODB2d, ODB3d);
+}
+
+void TRootNode::vqvox_ArticleOCDBitmapXML(int aIndex, std::string& aXML) {
+  if (auto* a = dynamic_cast<TOCDArticle*>(CurrentArticle()); a && aIndex == 0) a->GetBitmap(aXML);
+}
+
+void TRootNode::vqvox_ArticleOCDLayerXML(int aIndex, std::string& aXML) {
+  if (auto* a = dynamic_cast<TOCDArticle*>(CurrentArticle()); a && aIndex == 0) a->GetLayer(aXML);
 }
 
 }  // namespace kelmoria::configurator::artivonx

@@ -15,6 +15,14 @@
 
 namespace kelmoria::configurator::artivonx {
 
+// What the host reads of the current article.
+struct TArticleBasics {
+  std::string ArticleTyp, ArticleManufacturID, ArticleManufacturName, ArticleConcernID, ArticleSerieID,
+      ArticleSerieName, ArticleNumberBasic, ArticleNumberGraphic, ArticleVersion, ArticleTextShort,
+      ArticleNumberSales, ArticleTextBasic, ArticleTextVariant, ArticleCurrency, ArticlePriceType, ArticleReinit;
+  std::int64_t ArticlePriceSales = 0;  // ten-thousandths
+};
+
 class TRootNode final : public TCustomNode {
  public:
   // Loads the user profile from the default file, reads the connection
@@ -46,6 +54,15 @@ class TRootNode final : public TCustomNode {
   // manufacturer (as written, LOC, NET, INT). 1 when it exists and is valid.
   int vqvox_ArticleEdit(bool aCopyProfile, const std::string& ArticleManufacturID, const std::string& ArticleSerieID,
                         const std::string& ArticleNumberBasic, const std::string& ArticleReinit);
+
+  // The services behind the host interface, all on the current article;
+  // only index 0 yields data.
+  int vqvox_ArticleCount();
+  TArticleBasics vqvox_ArticleBasics(int aIndex);
+  std::string vqvox_GetEditablePropertiesForPlausiPruefung(int aIndex);
+  void vqvox_ArticleOCDBlockXML(int aIndex, std::string& ODB2d, std::string& ODB3d);
+  void vqvox_ArticleOCDBitmapXML(int aIndex, std::string& aXML);
+  void vqvox_ArticleOCDLayerXML(int aIndex, std::string& aXML);
 
   void DoArticleGraphicChange(void* Sender, void* Sender2) {
     if (OnArticleGraphicChange) OnArticleGraphicChange(Sender, Sender2);

@@ -11,6 +11,8 @@ struct ArtivonXSlots {
   // The user's login token for the internet source's manufacturer list.
   // Null: an empty token (the server answers with its own error).
   std::function<std::string()> LoginToken;
+  // A warning with Yes and No; true for Yes (a window layer). Null: No.
+  std::function<bool(const std::string& text)> AskYesNo;
 };
 
 ArtivonXSlots& TreeSlots();

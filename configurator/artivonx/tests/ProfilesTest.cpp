@@ -108,6 +108,29 @@ TEST_F(ProfilesTest, StoredAndReadBackWithPictureAndFlag) {
   EXPECT_EQ(back.Count(), 4);
 }
 
+TEST_F(ProfilesTest, HostServicesOnTheArticleOfAStoredLineWithTheCopyProfile) {
+  TProfiles copy;
+  P("FUSS")->SetValue(TValueSource::pvUser, TOCDValue::Text("ECKIG"));
+  std::vector<TOCDArticleProperty*> one = {P("FUSS")};
+  copy.AddList(article_.get(), &one, true);
+
+  TCon_Properties p = Props();
+  p.Network_Enabled = p.Internet_Enabled = false;
+  TRootNode root(p);
+  EXPECT_EQ(root.vqvox_ArticleCount(), 0);
+  EXPECT_EQ(root.vqvox_ArticleBasics(0).ArticleNumberBasic, "");
+  root.Profiles().SetItems(copy.CopyItems());
+  EXPECT_EQ(root.vqvox_ArticleEdit(true, "KEL", "BUERO", "FARB-1", "ROOT;LOC;OCD;KEL;FARBE=SCHWARZ"), 1);
+  TArticleBasics b = root.vqvox_ArticleBasics(0);
+  EXPECT_EQ(b.ArticleNumberBasic, "FARB-1");
+  EXPECT_EQ(b.ArticleManufacturID, "KEL");
+  EXPECT_EQ(b.ArticleTyp, "OCD21");
+  // the stored line and then the copy profile
+  EXPECT_EQ(b.ArticleReinit, "ROOT;LOC;OCD;KEL;FARB.FARBE=\"SCHWARZ\";FARB.FUSS=\"ECKIG\";");
+  EXPECT_EQ(root.vqvox_ArticleBasics(1).ArticleNumberBasic, "");
+  EXPECT_EQ(root.vqvox_ArticleCount(), 1);
+}
+
 TEST(Profiles, FileVariantsAndManufacturerGroups) {
   const auto dir = kelmoria::testing::TempDir();
   // written by another installation: Latin-1 prolog, flag as a word, an
