@@ -1,7 +1,8 @@
 // Expanding the folder of a manufacturer with 5,000 articles in process:
 // cold (a new tree: source, manufacturer list, manufacturer level, then the
 // folder), the folder's level asked from the server again, and warm (the
-// level built, shown again and its captions listed).
+// level built, shown again and its captions listed); beside them the
+// server's answer alone, to tell its share from the tree's.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 
 #include "ArtivonXRootNode.h"
 #include "CatalogueFixture.h"
+#include "Katalia_TLB.h"
 #include "Web_OCD.h"
 
 namespace {
@@ -102,5 +104,19 @@ void BM_ExpandFolder_Warm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExpandFolder_Warm)->Unit(benchmark::kMillisecond);
+
+// The server's part alone: the folder's level as lines, nothing built.
+void BM_ExpandFolder_ServerAnswerOnly(benchmark::State& state) {
+  PrepareOnce();
+  TRootNode root(LocalOnly());
+  auto* folder = dynamic_cast<TOCDFolderNode*>(ExpandedFolder(state, root));
+  if (!folder) return;
+  for (auto _ : state) {
+    auto answer = CallOCD(folder->GetOCDCon(), katalia::dispid::ocdGetXCFCatalog,
+                          {std::string("GROSS"), folder->OCDCatalogXCF().StructureID, std::string("DE"), rpc::TRpcValue{}});
+    benchmark::DoNotOptimize(answer);
+  }
+}
+BENCHMARK(BM_ExpandFolder_ServerAnswerOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
