@@ -87,6 +87,13 @@ class TGLDimensionLine : public TGLDimension {
   // A missing or non-numeric edge, distance or mode raises EConvertError.
   void LoadFromXMLNode(pugi::xml_node Node);
 
+  // As a dimension of the scene.
+  void SaveToXML(pugi::xml_node Parent) const override { SaveToXMLNode(Parent); }
+  void LoadFromXML(pugi::xml_node Node) override { LoadFromXMLNode(Node); }
+  void ResolveObjectsInScene() override { ResolveObjects(); }
+  void MovedToManager(TGLSceneManager& Manager) override { SceneManager = &Manager; }
+  bool Measures(const gl::TGLBaseSceneObject& Object) const override { return Object1 == &Object || Object2 == &Object; }
+
  private:
   gl::TAffineVector EndPoint(gl::TGLBaseSceneObject*& Object, int Edge, const gl::TAffineVector& V) const;
   void SetObject(gl::TGLBaseSceneObject*& Slot, int& Id, gl::TGLBaseSceneObject* Object);
@@ -95,5 +102,8 @@ class TGLDimensionLine : public TGLDimension {
 
 // The id of a wall, a wall element or a placed object; 0 for others.
 int MeasuredObjectID(const gl::TGLBaseSceneObject* Object);
+
+// Scene managers create their dimensions as dimension lines.
+void RegisterBuildingClasses();
 
 }  // namespace kelmoria

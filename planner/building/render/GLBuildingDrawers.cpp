@@ -360,6 +360,8 @@ void DrawDimension(TGLRenderer& r, TGLBaseSceneObject& o) {
 void RegisterBuildingDrawers() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Whoever shows the scene gets its dimensions as the building model's.
+    RegisterBuildingClasses();
     TGLRenderer::RegisterDrawer(typeid(TGLWallPlanDrawing), DrawWallPlan);
     TGLRenderer::RegisterDrawer(typeid(TGLWallFace), DrawWallFace);
     TGLRenderer::RegisterDrawer(typeid(TGLNodeMarker), DrawNodeMarker);
