@@ -28,7 +28,9 @@ class TGLDimensionLine : public TGLDimension {
   // Floor nullptr, a dimension of the scene.
   TGLDimensionLine(TGLFloor* Floor, TGLSceneManager* Manager);
   ~TGLDimensionLine() override;
+  TGLDimensionLine(const TGLDimensionLine&) = default;
   const char* ClassName() const override { return "TGLDimension"; }
+  std::unique_ptr<gl::TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   void Assign(const gl::TGLBaseSceneObject& Source) override;
 
   int Layer = 0;

@@ -37,7 +37,10 @@ class TGLRoomManager : public gl::TGLDummyCube {
 // building model registers the real dimension line (RegisterDimensionClass).
 class TGLDimension : public gl::TGLBaseSceneObject {
  public:
+  TGLDimension() = default;
+  TGLDimension(const TGLDimension& Other) : gl::TGLBaseSceneObject(Other) { keys_.reset(Other.keys_); }
   const char* ClassName() const override { return "TGLDimension"; }
+  std::unique_ptr<gl::TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   virtual void SaveToXML(pugi::xml_node Node) const;
   virtual void LoadFromXML(pugi::xml_node Node);
   // Re-finds the measured objects by id after loading.

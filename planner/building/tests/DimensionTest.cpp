@@ -275,6 +275,31 @@ TEST(Dimensions, PrintDrawsLineArrowsAndText) {
   EXPECT_EQ(redIn(104, 123), 0);
 }
 
+// A copied floor keeps its dimension lines, on the copies of the walls.
+TEST(Dimensions, CopiedFloorMeasuresItsOwnWalls) {
+  TGLSceneManager sm(false, nullptr, nullptr);
+  TGLFloor floor;
+  floor.SetSceneManager(&sm);
+  TGLWall* w = floor.AddWall({0, 0, 0}, {4, 0, 0});
+  w->id = sm.GetFreeID();
+  TGLDimensionLine* d = AddDimension(floor);
+  d->SetObject1(w), d->Edge1 = 0;
+  d->V2 = {6, 0, 0};
+  d->SetMode(dmHorizontal);
+  const std::string label = d->Geometry().Label;
+  auto copy = floor.Clone();
+  auto* f = dynamic_cast<TGLFloor*>(copy.get());
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->Dimensions->Count(), 1);
+  auto* c = dynamic_cast<TGLDimensionLine*>(f->Dimensions->Children(0));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Floor, f);
+  ASSERT_EQ(f->Walls().size(), 1u);
+  EXPECT_EQ(c->Object1, f->Walls()[0]);
+  EXPECT_EQ(c->ID1, f->Walls()[0]->id);
+  EXPECT_EQ(c->Geometry().Label, label);
+}
+
 // A scene's dimension line on a placed object: through the scene file it
 // comes back as a dimension line, on the same object, and follows it.
 TEST(Dimensions, SceneDocumentKeepsItsDimensionLineOnItsObject) {
