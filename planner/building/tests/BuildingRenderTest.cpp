@@ -36,6 +36,21 @@ struct PlanView {
   }
   // Pixel of a floor point.
   static QPoint At(float x, float z) { return {static_cast<int>(100 + x * 20), static_cast<int>(100 + z * 20)}; }
+  // A wall along x from -Half to Half, and an element centred in it.
+  TGLWall* Wall(float Half, float Thickness) {
+    TGLWall* w = floor->AddWall({-Half, 0, 0}, {Half, 0, 0});
+    w->SetThickness(Thickness);
+    floor->UpdateNodeJoints(w->point1, true);
+    return w;
+  }
+  static TGLWallElement* CentredElement(TGLWall* w, int Mode, float Width) {
+    auto* e = static_cast<TGLWallElement*>(w->AddChild(std::make_unique<TGLWallElement>(w)));
+    e->Mode = Mode;
+    e->SetWidth(Width);
+    w->RefitElements();
+    e->SetAbstandP1(w->GetLength() / 2);
+    return e;
+  }
   // Pixel of a floor point at this view's scale.
   QPoint Px(float x, float z) const {
     return {static_cast<int>(std::lround(100 + x * pixelsPerMetre)), static_cast<int>(std::lround(100 + z * pixelsPerMetre))};
@@ -140,14 +155,7 @@ TEST(BuildingRender, DoorSymbolFillsTheOpeningAndSwingsToItsSide) {
   for (bool swapped : {false, true}) {
     SCOPED_TRACE(swapped);
     PlanView v;
-    TGLWall* w = v.floor->AddWall({-3, 0, 0}, {3, 0, 0});
-    w->SetThickness(0.5f);
-    v.floor->UpdateNodeJoints(w->point1, true);
-    auto* e = static_cast<TGLWallElement*>(w->AddChild(std::make_unique<TGLWallElement>(w)));
-    e->Mode = weDoor;
-    e->SetWidth(2);
-    w->RefitElements();
-    e->SetAbstandP1(3);  // centred on the origin
+    TGLWallElement* e = PlanView::CentredElement(v.Wall(3, 0.5f), weDoor, 2);
     e->SetBruestung(0);
     e->SetAnschlagWechseln(swapped);
     e->WallElement2D->Diffuse = {1, 0, 0, 1};
@@ -192,10 +200,7 @@ TEST(BuildingRender, WallLengthsStandOutsideBothFaces) {
   for (bool show : {true, false}) {
     SCOPED_TRACE(show);
     PlanView v(100);
-    TGLWall* w = v.floor->AddWall({-0.8f, 0, 0}, {0.8f, 0, 0});
-    w->SetThickness(0.2f);
-    v.floor->UpdateNodeJoints(w->point1, true);
-    w->ShowLengths = show;
+    v.Wall(0.8f, 0.2f)->ShowLengths = show;
     v.floor->SetRender2D(true);
     const QImage img = v.viewer.Render();
     // Each face's length stands on its face line, outside the wall.
@@ -235,14 +240,7 @@ TEST(BuildingRender, WallElementDistancesInTheGaps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.swapped << c.show);
     PlanView v(100);
-    TGLWall* w = v.floor->AddWall({-0.9f, 0, 0}, {0.9f, 0, 0});
-    w->SetThickness(0.3f);
-    v.floor->UpdateNodeJoints(w->point1, true);
-    auto* e = static_cast<TGLWallElement*>(w->AddChild(std::make_unique<TGLWallElement>(w)));
-    e->Mode = weWindow;
-    e->SetWidth(0.6f);
-    w->RefitElements();
-    e->SetAbstandP1(0.9f);  // centred: gaps of 0.6 m on both sides
+    TGLWallElement* e = PlanView::CentredElement(v.Wall(0.9f, 0.3f), weWindow, 0.6f);  // gaps of 0.6 m
     e->SetAnschlagWechseln(c.swapped);
     e->ShowText = c.show;
     v.floor->SetRender2D(true);
