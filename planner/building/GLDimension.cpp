@@ -276,4 +276,8 @@ void TGLDimensionLine::LoadFromXMLNode(pugi::xml_node Node) {
   LoadTransformFromXML(Node, *this);
 }
 
+void RegisterBuildingClasses() {
+  RegisterDimensionClass([](TGLSceneManager& m) { return std::make_unique<TGLDimensionLine>(nullptr, &m); });
+}
+
 }  // namespace kelmoria

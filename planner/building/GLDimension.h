@@ -28,7 +28,9 @@ class TGLDimensionLine : public TGLDimension {
   // Floor nullptr, a dimension of the scene.
   TGLDimensionLine(TGLFloor* Floor, TGLSceneManager* Manager);
   ~TGLDimensionLine() override;
+  TGLDimensionLine(const TGLDimensionLine&) = default;
   const char* ClassName() const override { return "TGLDimension"; }
+  std::unique_ptr<gl::TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
   void Assign(const gl::TGLBaseSceneObject& Source) override;
 
   int Layer = 0;
@@ -87,6 +89,13 @@ class TGLDimensionLine : public TGLDimension {
   // A missing or non-numeric edge, distance or mode raises EConvertError.
   void LoadFromXMLNode(pugi::xml_node Node);
 
+  // As a dimension of the scene.
+  void SaveToXML(pugi::xml_node Parent) const override { SaveToXMLNode(Parent); }
+  void LoadFromXML(pugi::xml_node Node) override { LoadFromXMLNode(Node); }
+  void ResolveObjectsInScene() override { ResolveObjects(); }
+  void MovedToManager(TGLSceneManager& Manager) override { SceneManager = &Manager; }
+  bool Measures(const gl::TGLBaseSceneObject& Object) const override { return Object1 == &Object || Object2 == &Object; }
+
  private:
   gl::TAffineVector EndPoint(gl::TGLBaseSceneObject*& Object, int Edge, const gl::TAffineVector& V) const;
   void SetObject(gl::TGLBaseSceneObject*& Slot, int& Id, gl::TGLBaseSceneObject* Object);
@@ -95,5 +104,8 @@ class TGLDimensionLine : public TGLDimension {
 
 // The id of a wall, a wall element or a placed object; 0 for others.
 int MeasuredObjectID(const gl::TGLBaseSceneObject* Object);
+
+// Scene managers create their dimensions as dimension lines.
+void RegisterBuildingClasses();
 
 }  // namespace kelmoria

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <typeinfo>
 
+#include "GLDimension.h"
 #include "GLRoomManager.h"
 #include "GLSceneManager.h"
 #include "PlannerGeometry.h"
@@ -138,9 +139,26 @@ void TGLFloor::Assign(const TGLBaseSceneObject& Source) {
   Saved3DLines = src->Saved3DLines;
   Saved3DMeshes = src->Saved3DMeshes;
   Saved3DWhite = src->Saved3DWhite;
+  RebindCopiedDimensions(*src);
   for (int i = 0; i < Count(); ++i)
     if (auto* p = dynamic_cast<TGLDirectScheibe*>(Children(i))) GLDirectScheibe = p;
   for (auto* r : RoomList()) r->BindMaterials();
+}
+
+// A copied dimension measures the copies of the source's walls and wall
+// elements (found by the ids they had there), not the source's.
+void TGLFloor::RebindCopiedDimensions(const TGLFloor& Source) {
+  if (!Dimensions || !Source.Dimensions) return;
+  for (int i = 0; i < Dimensions->Count() && i < Source.Dimensions->Count(); ++i) {
+    auto* d = dynamic_cast<TGLDimensionLine*>(Dimensions->Children(i));
+    const auto* s = dynamic_cast<const TGLDimensionLine*>(Source.Dimensions->Children(i));
+    if (!d || !s) continue;
+    d->Floor = this;
+    for (auto [from, set] : {std::pair{s->Object1, &TGLDimensionLine::SetObject1}, std::pair{s->Object2, &TGLDimensionLine::SetObject2}}) {
+      const bool kept = dynamic_cast<const TGLWall*>(from) || dynamic_cast<const TGLWallElementBase*>(from);
+      (d->*set)(kept ? FindObjectByOldID(MeasuredObjectID(from)) : nullptr);
+    }
+  }
 }
 
 void TGLFloor::SetLayerManager(TGLLayerManager* Manager) {

@@ -174,6 +174,7 @@ class TGLFloor : public gl::TGLBaseSceneObject {
  private:
   void CreateParts();
   void BindNodeList();
+  void RebindCopiedDimensions(const TGLFloor& Source);
   int updateDepth_ = 0;
 };
 

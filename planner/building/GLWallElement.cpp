@@ -104,15 +104,7 @@ int RequiredInt(pugi::xml_node Node, const char* Name) {
 // the template's meshes and lines and reads only its own values.
 void LoadPart(TGLMaterialProxyObject* Part, pugi::xml_node Container, bool FromScene) {
   pugi::xml_node o = Container.child("object");
-  if (!o || !Part) return;
-  if (!FromScene) {
-    Part->LoadFromXML(o, false);
-    return;
-  }
-  pugi::xml_document own;
-  pugi::xml_node copy = own.append_copy(o);
-  copy.remove_child("children");
-  Part->LoadFromXML(copy, true);
+  if (o && Part) Part->LoadFromXML(o, FromScene);
 }
 
 }  // namespace

@@ -503,6 +503,9 @@ void TGLMaterialProxyObject::LoadFromXML(pugi::xml_node Node, bool Reuse) {
     const std::string type = o.attribute("type").value();
     if (type != "TGLFreeForm" && type != "TGLLinesEx" && type != "TGLMaterialProxyObject") continue;
     TGLBaseSceneObject* child = Reuse && index < Count() ? Children(index) : nullptr;
+    // A reused child read from a node without geometry (a scene's copy of
+    // a part) keeps its mesh or line and takes only its values.
+    const bool keepGeometry = child && !o.child("vertices");
     if (!child) {
       if (type == "TGLFreeForm") child = AddNewChild<TGLFreeForm>();
       else if (type == "TGLLinesEx") child = AddNewChild<TGLLinesEx>();
@@ -510,8 +513,8 @@ void TGLMaterialProxyObject::LoadFromXML(pugi::xml_node Node, bool Reuse) {
     }
     ++index;
     child->Name = o.attribute("name").value();
-    if (auto* ff = dynamic_cast<TGLFreeForm*>(child); ff && type == "TGLFreeForm") LoadMeshFromXML(o, *ff, false);
-    else if (auto* l = dynamic_cast<TGLLinesEx*>(child); l && type == "TGLLinesEx") LoadLinesFromXML(o, *l, false);
+    if (auto* ff = dynamic_cast<TGLFreeForm*>(child); ff && type == "TGLFreeForm") LoadMeshFromXML(o, *ff, keepGeometry);
+    else if (auto* l = dynamic_cast<TGLLinesEx*>(child); l && type == "TGLLinesEx") LoadLinesFromXML(o, *l, keepGeometry);
     else if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(child); p && type == "TGLMaterialProxyObject") p->LoadFromXML(o, Reuse);
   }
 }

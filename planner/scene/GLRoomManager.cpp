@@ -37,4 +37,19 @@ void TGLDimension::LoadFromXML(pugi::xml_node Node) {
   for (auto c : Node.children()) keys_.append_copy(c);
 }
 
+namespace {
+TDimensionCreator& DimensionCreator() {
+  static TDimensionCreator creator;
+  return creator;
+}
+}  // namespace
+
+void RegisterDimensionClass(TDimensionCreator Creator) { DimensionCreator() = std::move(Creator); }
+
+std::unique_ptr<TGLDimension> CreateDimension(TGLSceneManager& Manager) {
+  if (const auto& create = DimensionCreator())
+    if (auto d = create(Manager)) return d;
+  return std::make_unique<TGLDimension>();
+}
+
 }  // namespace kelmoria

@@ -358,7 +358,7 @@ void TGLSceneManager::ReadSceneSections(pugi::xml_node Root) {
          if (!Dimensions) return;
          for (auto o : n.children("object")) {
            if (std::string(o.attribute("type").value()) != "TGLDimension") continue;
-           auto* d = static_cast<TGLDimension*>(Dimensions->AddChild(std::make_unique<TGLDimension>()));
+           auto* d = static_cast<TGLDimension*>(Dimensions->AddChild(CreateDimension(*this)));
            d->Name = o.attribute("name").value();
            d->LoadFromXML(o);
          }
@@ -506,8 +506,12 @@ void TGLSceneManager::TakeOver(TGLSceneManager& Loaded) {
   IDList = std::move(Loaded.IDList);
   Loaded.IDList.clear();
   if (RoomManager && Loaded.RoomManager) RoomManager->TakeFrom(*Loaded.RoomManager);
-  if (Dimensions && Loaded.Dimensions)
+  if (Dimensions && Loaded.Dimensions) {
+    const int first = Dimensions->Count();
     Dimensions->TakeChildrenFrom(*Loaded.Dimensions);
+    for (int i = first; i < Dimensions->Count(); ++i)
+      if (auto* d = dynamic_cast<TGLDimension*>(Dimensions->Children(i))) d->MovedToManager(*this);
+  }
 }
 
 namespace {

@@ -4,13 +4,16 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <typeindex>
 
 #include "GLDimension.h"
 #include "GLFloor.h"
+#include "GLFonts.h"
 #include "GLMaterialProxyObject.h"
+#include "GLObjectGeometry.h"
 #include "GLRenderer.h"
 #include "GLSceneManager.h"
 #include "GLWallElement.h"
@@ -36,6 +39,36 @@ struct TUnlit {
 
 void Vertex(const TAffineVector& V, float Raise = 0) { glVertex3f(V[0], V[1] + Raise, V[2]); }
 
+// The plan's texts are laid out as the canvas's bitmap font writes them:
+// size 24 in model units (times the 0.005 of the plan gives 0.12 m), y
+// running down the glyph cell from its top. Turned 90 degrees about x
+// such a text lies in the floor plane and reads from above.
+constexpr float PlanFontUnits = 24;
+constexpr float PlanTextScale = 0.005f;
+
+struct TPlanText {
+  float Width = 0;   // model units
+  float Height = 0;  // the glyph cell, model units
+  TTextExtent Extent;
+  explicit TPlanText(const std::string& Text) : Extent(MeasureText(Text, "Arial")) {
+    Width = Extent.Width * PlanFontUnits;
+    Height = (Extent.Ascent + Extent.Descent) * PlanFontUnits;
+  }
+};
+
+// Draws the text with its cell's top left corner at the origin, x to the
+// right and y down the cell.
+void DrawPlanText(TGLRenderer& r, const std::string& Text, const TPlanText& Measure, const TVector& Colour) {
+  glPushMatrix();
+  glScalef(PlanFontUnits, -PlanFontUnits, PlanFontUnits);
+  glTranslatef(0, -Measure.Extent.Ascent, 0);
+  r.DrawTextLine(Text, "Arial", Colour);
+  glPopMatrix();
+}
+
+// The colours of the length and angle texts, as TColor values.
+constexpr TColor PlanLengthColor = 0x800000, PlanAngleColor = 0x70BB70;
+
 // The quad and the joint triangles of a wall's plan.
 void PlanShapes(const TGLWall& w) {
   glNormal3f(0, 1, 0);
@@ -48,7 +81,29 @@ void PlanShapes(const TGLWall& w) {
   glEnd();
 }
 
-void DrawWallPlan(TGLRenderer&, TGLBaseSceneObject& o) {
+// The face lengths along the wall, each reading from its own side.
+void DrawWallLengths(TGLRenderer& r, const TGLWall& w) {
+  const float angle = w.GetAngle();
+  if (std::isnan(angle)) return;
+  const struct {
+    const TAffineVector &a, &b;
+    float turn;
+  } faces[] = {{w.FirstStart, w.FirstEnd, -angle}, {w.SecondStart, w.SecondEnd, 180 - angle}};
+  for (const auto& f : faces) {
+    const std::string text = FormatLength(VectorDistance(f.a, f.b));
+    const TPlanText m(text);
+    glPushMatrix();
+    glTranslatef((f.a[0] + f.b[0]) / 2, (f.a[1] + f.b[1]) / 2 + 0.05f, (f.a[2] + f.b[2]) / 2);
+    glScalef(PlanTextScale, PlanTextScale, PlanTextScale);
+    glRotatef(90, 1, 0, 0);
+    glRotatef(f.turn, 0, 0, 1);
+    glTranslatef(-m.Width / 2, 0, 0);
+    DrawPlanText(r, text, m, ColorToVector(PlanLengthColor));
+    glPopMatrix();
+  }
+}
+
+void DrawWallPlan(TGLRenderer& r, TGLBaseSceneObject& o) {
   auto& plan = static_cast<TGLWallPlanDrawing&>(o);
   auto* w = dynamic_cast<TGLWall*>(plan.Parent());
   if (!w || w->point1 < 0 || w->point2 < 0 || !w->Floor()) return;
@@ -90,6 +145,7 @@ void DrawWallPlan(TGLRenderer&, TGLBaseSceneObject& o) {
   PlanShapes(*w);
   glDisable(GL_POLYGON_STIPPLE);
   glPopAttrib();
+  if (w->ShowLengths) DrawWallLengths(r, *w);
   glPopAttrib();
 }
 
@@ -116,7 +172,7 @@ void DrawWallFace(TGLRenderer& r, TGLBaseSceneObject& o) {
   r.UnApplyMaterial();
 }
 
-void DrawNodeMarker(TGLRenderer&, TGLBaseSceneObject& o) {
+void DrawNodeMarker(TGLRenderer& r, TGLBaseSceneObject& o) {
   auto& m = static_cast<TGLNodeMarker&>(o);
   auto* floor = dynamic_cast<TGLFloor*>(m.Parent());
   if (!floor || floor->UnderRoomManager() || !floor->RenderHelpers || !floor->NodeList.Valid(m.Tag)) return;
@@ -146,6 +202,16 @@ void DrawNodeMarker(TGLRenderer&, TGLBaseSceneObject& o) {
       glVertex3f(x + 0.55f * std::cos(q), y + 0.1f, z - 0.55f * std::sin(q));
       glVertex3f(x + 0.63f * std::cos(q), y + 0.1f, z - 0.63f * std::sin(q));
       glEnd();
+      const std::string text = std::to_string(l.Degrees) + "\u00B0";
+      const TPlanText m(text);
+      const float b = l.Bisector * cPIdiv180;
+      glPushMatrix();
+      glTranslatef(x + 0.4f * std::cos(b), y + 0.1f, z - 0.4f * std::sin(b));
+      glScalef(PlanTextScale, PlanTextScale, PlanTextScale);
+      glRotatef(90, 1, 0, 0);
+      glTranslatef(-m.Width / 2, -m.Height / 2, 0);
+      DrawPlanText(r, text, m, ColorToVector(PlanAngleColor));
+      glPopMatrix();
     }
     glLineWidth(1);
   }
@@ -186,10 +252,33 @@ void DrawFloor(TGLRenderer&, TGLBaseSceneObject& o) {
   floor.UpdateViewMode(floor.SceneManager && floor.SceneManager->InteractorMode() == 1);
 }
 
+// The clear distances from the element's corners to the ends of the wall
+// faces, each in the middle of its gap and readable from its side of the
+// wall; the turns over x undo the symbol's mirror when swapped.
+void DrawWallElementTexts(TGLRenderer& r, const TGLWallElement& e, float Thickness, float Lowered) {
+  const std::array<float, 4> c = e.SymbolTextDistances();
+  const float hw = e.Width / 2, ht = Thickness / 2;
+  const bool swapped = e.AnschlagWechseln;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const bool firstFace = i < 2, right = i % 2 == 1;
+    const float x = right ? c[i] / 2 + hw : -c[i] / 2 - hw;
+    const std::string text = FormatLength(c[i]);
+    const TPlanText m(text);
+    glPushMatrix();
+    glTranslatef(x, 0.05f - Lowered, firstFace ? ht : -ht);
+    glScalef(PlanTextScale, PlanTextScale, PlanTextScale);
+    glRotatef(swapped ? -90.0f : 90.0f, 1, 0, 0);
+    if (firstFace == swapped) glRotatef(180, 0, 0, 1);
+    glTranslatef(-m.Width / 2, 0, 0);
+    DrawPlanText(r, text, m, ColorToVector(PlanLengthColor));
+    glPopMatrix();
+  }
+}
+
 // The plan symbol of a wall element, given unswapped (the symbol's x
 // scale mirrors it) and lowered to just above the floor whatever the sill
-// height. Its distance texts wait for the scene's text drawing.
-void DrawWallElementSymbol(TGLRenderer&, TGLBaseSceneObject& o) {
+// height.
+void DrawWallElementSymbol(TGLRenderer& r, TGLBaseSceneObject& o) {
   auto& symbol = static_cast<TGLWallElementSymbol&>(o);
   auto* e = symbol.Parent() ? dynamic_cast<TGLWallElement*>(symbol.Parent()->Parent()) : nullptr;
   if (!e) return;
@@ -217,12 +306,36 @@ void DrawWallElementSymbol(TGLRenderer&, TGLBaseSceneObject& o) {
       glVertex3f(p.x, 0.0015f - h0, p.z);
   }
   glEnd();
+  if (e->ShowText) DrawWallElementTexts(r, *e, e->WallThickness(), h0);
   glPopAttrib();
 }
 
-// Line, extension lines and arrows of a dimension; its text waits for the
-// scene's text drawing (TGeometry::Label holds it).
-void DrawDimension(TGLRenderer&, TGLBaseSceneObject& o) {
+// The dimension's text at the middle of its line, beside it away from the
+// measured points, turned over where it would stand upside down.
+void DrawDimensionText(TGLRenderer& r, const TGLDimensionLine& d, const TGLDimensionLine::TGeometry& g) {
+  const TPlanText m(g.Label);
+  const bool below = d.Distance < 0;
+  glPushMatrix();
+  glTranslatef((g.A[0] + g.B[0]) / 2, (g.A[1] + g.B[1]) / 2, (g.A[2] + g.B[2]) / 2);
+  const bool over = d.Mode == dmDiagonal && g.UpsideDown;
+  glScalef(over ? -PlanTextScale : PlanTextScale, PlanTextScale, PlanTextScale);
+  glRotatef(over ? -90.0f : 90.0f, 1, 0, 0);
+  if (d.Mode == dmHorizontal) {
+    if (below) glTranslatef(0, -m.Height, 0);
+  } else if (d.Mode == dmVertical) {
+    glRotatef(below ? 270.0f : 90.0f, 0, 0, 1);
+    glTranslatef(0, -m.Height, 0);
+  } else {
+    glRotatef(g.Angle, 0, 0, 1);
+    if (over != below) glTranslatef(0, -m.Height, 0);
+  }
+  glTranslatef(-m.Width / 2, 0, 0);
+  DrawPlanText(r, g.Label, m, d.Diffuse);
+  glPopMatrix();
+}
+
+// Line, extension lines, arrows and text of a dimension.
+void DrawDimension(TGLRenderer& r, TGLBaseSceneObject& o) {
   auto& d = static_cast<TGLDimensionLine&>(o);
   if (!d.VisibleInPlan()) return;
   const TGLDimensionLine::TGeometry g = d.Geometry();
@@ -238,6 +351,7 @@ void DrawDimension(TGLRenderer&, TGLBaseSceneObject& o) {
   glBegin(GL_TRIANGLES);
   for (const auto& a : g.Arrows) Vertex(a[0]), Vertex(a[1]), Vertex(a[2]);
   glEnd();
+  DrawDimensionText(r, d, g);
   glPopAttrib();
 }
 
@@ -246,6 +360,8 @@ void DrawDimension(TGLRenderer&, TGLBaseSceneObject& o) {
 void RegisterBuildingDrawers() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Whoever shows the scene gets its dimensions as the building model's.
+    RegisterBuildingClasses();
     TGLRenderer::RegisterDrawer(typeid(TGLWallPlanDrawing), DrawWallPlan);
     TGLRenderer::RegisterDrawer(typeid(TGLWallFace), DrawWallFace);
     TGLRenderer::RegisterDrawer(typeid(TGLNodeMarker), DrawNodeMarker);

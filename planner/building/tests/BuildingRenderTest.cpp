@@ -2,6 +2,8 @@
 // above (1 m = 20 pixels, the floor origin at the picture's centre).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLMemoryViewer.h"
@@ -18,7 +20,8 @@ struct PlanView {
   TGLCamera* camera;
   TGLMemoryViewer viewer{200, 200};
   TGLFloor* floor;
-  PlanView() {
+  float pixelsPerMetre;
+  explicit PlanView(float PixelsPerMetre = 20) : pixelsPerMetre(PixelsPerMetre) {
     RegisterBuildingDrawers();
     camera = scene.Objects().AddNewChild<TGLCamera>();
     camera->CameraStyle = TGLCameraStyle::csOrthogonal;
@@ -26,13 +29,55 @@ struct PlanView {
     camera->SetDirection({0, -1, 0});
     camera->SetUp({0, 0, -1});  // plan y is -z
     camera->FocalLength = 50;
-    camera->SceneScale = 0.2f;  // half height 5 m
+    camera->SceneScale = PixelsPerMetre / 100;  // 20 pixels a metre: half height 5 m
     viewer.SetCamera(camera);
     floor = scene.Objects().AddNewChild<TGLFloor>();
     floor->RenderHelpers = false;
   }
   // Pixel of a floor point.
   static QPoint At(float x, float z) { return {static_cast<int>(100 + x * 20), static_cast<int>(100 + z * 20)}; }
+  // A wall along x from -Half to Half, and an element centred in it.
+  TGLWall* Wall(float Half, float Thickness) {
+    TGLWall* w = floor->AddWall({-Half, 0, 0}, {Half, 0, 0});
+    w->SetThickness(Thickness);
+    floor->UpdateNodeJoints(w->point1, true);
+    return w;
+  }
+  static TGLWallElement* CentredElement(TGLWall* w, int Mode, float Width) {
+    auto* e = static_cast<TGLWallElement*>(w->AddChild(std::make_unique<TGLWallElement>(w)));
+    e->Mode = Mode;
+    e->SetWidth(Width);
+    w->RefitElements();
+    e->SetAbstandP1(w->GetLength() / 2);
+    return e;
+  }
+  // Pixel of a floor point at this view's scale.
+  QPoint Px(float x, float z) const {
+    return {static_cast<int>(std::lround(100 + x * pixelsPerMetre)), static_cast<int>(std::lround(100 + z * pixelsPerMetre))};
+  }
+  // Pixels of about that colour in the floor rectangle x0..x1, z0..z1.
+  int Count(const QImage& img, float x0, float z0, float x1, float z1, QRgb colour) const {
+    const QPoint a = Px(x0, z0), b = Px(x1, z1);
+    int n = 0;
+    for (int y = std::max(0, a.y()); y <= std::min(199, b.y()); ++y)
+      for (int x = std::max(0, a.x()); x <= std::min(199, b.x()); ++x) {
+        n += Tinted(img.pixel(x, y), colour);
+      }
+    return n;
+  }
+  // A pixel of the colour's hue, also at the blended and darkened edges
+  // of glyphs: its strongest channel stands out from its weakest.
+  static bool Tinted(QRgb c, QRgb colour) {
+    const int have[] = {qRed(c), qGreen(c), qBlue(c)}, want[] = {qRed(colour), qGreen(colour), qBlue(colour)};
+    int hi = 0, lo = 0;
+    for (int i = 1; i < 3; ++i) {
+      if (want[i] > want[hi]) hi = i;
+      if (want[i] < want[lo]) lo = i;
+    }
+    for (int i = 0; i < 3; ++i)
+      if (i != hi && have[i] > have[hi]) return false;
+    return have[hi] - have[lo] >= (want[hi] - want[lo]) / 4;
+  }
 };
 
 bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
@@ -110,14 +155,7 @@ TEST(BuildingRender, DoorSymbolFillsTheOpeningAndSwingsToItsSide) {
   for (bool swapped : {false, true}) {
     SCOPED_TRACE(swapped);
     PlanView v;
-    TGLWall* w = v.floor->AddWall({-3, 0, 0}, {3, 0, 0});
-    w->SetThickness(0.5f);
-    v.floor->UpdateNodeJoints(w->point1, true);
-    auto* e = static_cast<TGLWallElement*>(w->AddChild(std::make_unique<TGLWallElement>(w)));
-    e->Mode = weDoor;
-    e->SetWidth(2);
-    w->RefitElements();
-    e->SetAbstandP1(3);  // centred on the origin
+    TGLWallElement* e = PlanView::CentredElement(v.Wall(3, 0.5f), weDoor, 2);
     e->SetBruestung(0);
     e->SetAnschlagWechseln(swapped);
     e->WallElement2D->Diffuse = {1, 0, 0, 1};
@@ -147,6 +185,141 @@ TEST(BuildingRender, DimensionLineWithArrows) {
   d->V2 = d->V1;
   const QImage none = v.viewer.Render();
   EXPECT_TRUE(IsWhite(none.pixel(PlanView::At(0, -1))));
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+const QRgb Navy = qRgb(0, 0, 0x80), AngleGreen = qRgb(0x70, 0xBB, 0x70), Red = qRgb(255, 0, 0);
+
+// 100 pixels a metre: the plan's texts are 0.12 m (12 pixels) a line.
+TEST(BuildingRender, WallLengthsStandOutsideBothFaces) {
+  for (bool show : {true, false}) {
+    SCOPED_TRACE(show);
+    PlanView v(100);
+    v.Wall(0.8f, 0.2f)->ShowLengths = show;
+    v.floor->SetRender2D(true);
+    const QImage img = v.viewer.Render();
+    // Each face's length stands on its face line, outside the wall.
+    const int above = v.Count(img, -0.3f, -0.25f, 0.3f, -0.1f, Navy), below = v.Count(img, -0.3f, 0.1f, 0.3f, 0.25f, Navy);
+    const int inside = v.Count(img, -0.3f, -0.08f, 0.3f, 0.08f, Navy), far = v.Count(img, 0.45f, -0.25f, 1, 0.25f, Navy);
+    EXPECT_EQ(above > 20, show) << above;
+    EXPECT_EQ(below > 20, show) << below;
+    EXPECT_EQ(inside, 0);
+    EXPECT_EQ(far, 0);
+  }
+}
+
+TEST(BuildingRender, NodeAnglesWrittenOnTheirBisectors) {
+  for (bool marked : {true, false}) {
+    SCOPED_TRACE(marked);
+    PlanView v(100);
+    v.floor->RenderHelpers = true;
+    v.floor->AddWall({0, 0, 0}, {1, 0, 0});
+    v.floor->AddWall({0, 0, 0}, {0, 0, -1});
+    if (marked) v.floor->MarkAnglesAround(0);
+    const QImage img = v.viewer.Render();
+    // 90° between the walls at 45°, 270° around the other way at 225°.
+    const float q = 0.4f * std::sqrt(0.5f);
+    const int ninety = v.Count(img, q - 0.1f, -q - 0.06f, q + 0.1f, -q + 0.06f, AngleGreen);
+    const int rest = v.Count(img, -q - 0.12f, q - 0.06f, -q + 0.12f, q + 0.06f, AngleGreen);
+    EXPECT_EQ(ninety > 15, marked) << ninety;
+    EXPECT_EQ(rest > 15, marked) << rest;
+    // Nothing of the texts off the bisectors (the circle passes at 0.6).
+    EXPECT_EQ(v.Count(img, -q - 0.1f, -q - 0.06f, -q + 0.1f, -q + 0.06f, AngleGreen), 0);
+  }
+}
+
+TEST(BuildingRender, WallElementDistancesInTheGaps) {
+  struct {
+    bool swapped, show;
+  } cases[] = {{false, true}, {true, true}, {false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.swapped << c.show);
+    PlanView v(100);
+    TGLWallElement* e = PlanView::CentredElement(v.Wall(0.9f, 0.3f), weWindow, 0.6f);  // gaps of 0.6 m
+    e->SetAnschlagWechseln(c.swapped);
+    e->ShowText = c.show;
+    v.floor->SetRender2D(true);
+    const QImage img = v.viewer.Render();
+    for (float x : {-0.6f, 0.6f})
+      for (float z : {-0.15f, 0.15f}) {
+        SCOPED_TRACE(testing::Message() << x << " " << z);
+        const int n = v.Count(img, x - 0.15f, z - 0.15f, x + 0.15f, z + 0.15f, Navy);
+        EXPECT_EQ(n > 15, c.show) << n;
+      }
+    EXPECT_EQ(v.Count(img, -0.28f, -0.3f, 0.28f, 0.3f, Navy), 0) << "nothing over the element";
+  }
+}
+
+TGLDimensionLine* AddDimension(PlanView& v, int Mode, float Distance, TAffineVector P1, TAffineVector P2) {
+  auto* d = static_cast<TGLDimensionLine*>(v.floor->Dimensions->AddChild(std::make_unique<TGLDimensionLine>(v.floor, nullptr)));
+  d->SetMode(Mode);
+  d->SetDistance(Distance);
+  d->V1 = P1, d->V2 = P2;
+  d->Diffuse = {1, 0, 0, 1};
+  return d;
+}
+
+TEST(BuildingRender, DimensionTextBesideItsLineAwayFromThePoints) {
+  // The line at z = d (horizontal) or x = d (vertical); the text on the
+  // far side of it, the band on the near side left clear.
+  struct {
+    int mode;
+    float d;
+    float x0, z0, x1, z1;  // where the text stands
+    float nx0, nz0, nx1, nz1;  // between the line and the points
+  } cases[] = {
+      {dmHorizontal, -0.4f, -0.2f, -0.55f, 0.2f, -0.42f, -0.2f, -0.38f, 0.2f, -0.1f},
+      {dmHorizontal, 0.4f, -0.2f, 0.42f, 0.2f, 0.55f, -0.2f, 0.1f, 0.2f, 0.38f},
+      {dmVertical, 0.4f, 0.42f, -0.2f, 0.55f, 0.2f, 0.1f, -0.2f, 0.38f, 0.2f},
+      {dmVertical, -0.4f, -0.55f, -0.2f, -0.42f, 0.2f, -0.38f, -0.2f, -0.1f, 0.2f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.d);
+    PlanView v(100);
+    const bool h = c.mode == dmHorizontal;
+    AddDimension(v, c.mode, c.d, h ? TAffineVector{-0.7f, 0, 0} : TAffineVector{0, 0, -0.7f},
+                 h ? TAffineVector{0.7f, 0, 0} : TAffineVector{0, 0, 0.7f});
+    const QImage img = v.viewer.Render();
+    const int text = v.Count(img, c.x0, c.z0, c.x1, c.z1, Red);
+    EXPECT_GT(text, 30);
+    EXPECT_EQ(v.Count(img, c.nx0, c.nz0, c.nx1, c.nz1, Red), 0);
+  }
+}
+
+TEST(BuildingRender, DiagonalDimensionTextNeverUpsideDown) {
+  // The same line from both ends: read from its other end the text is
+  // turned over, so both draw the same picture.
+  PlanView a(100), b(100);
+  AddDimension(a, dmDiagonal, -0.3f, {-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f});
+  TGLDimensionLine* over = AddDimension(b, dmDiagonal, 0.3f, {0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f});
+  ASSERT_TRUE(over->Geometry().UpsideDown);
+  const QImage ia = a.viewer.Render(), ib = b.viewer.Render();
+  int textA = 0, differ = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const bool ra = PlanView::Tinted(ia.pixel(x, y), Red), rb = PlanView::Tinted(ib.pixel(x, y), Red);
+      textA += ra;
+      differ += ra != rb;
+    }
+  EXPECT_GT(textA, 150);
+  EXPECT_LT(differ, textA / 10) << textA;
+  // The text stands beyond the line (x + z = -0.42), away from the
+  // points; the line's own pixels lie between the two bands.
+  int far = 0, near = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const float fx = static_cast<float>(x - 100) / 100, fz = static_cast<float>(y - 100) / 100;
+      if (std::fabs(fx - fz) > 0.25f || !PlanView::Tinted(ia.pixel(x, y), Red)) continue;
+      far += fx + fz < -0.45f;
+      near += fx + fz > -0.39f;
+    }
+  EXPECT_GT(far, 30);
+  EXPECT_EQ(near, 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // freeze when these go, layers, and the XML node.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <pugixml.hpp>
 
 #include <QImage>
@@ -13,6 +15,7 @@
 #include "GLDimension.h"
 #include "GLObjectGeometry.h"
 #include "GLSceneManager.h"
+#include "GLText.h"
 #include "PlanDrawing.h"
 #include "WallElementFixture.h"
 
@@ -270,6 +273,87 @@ TEST(Dimensions, PrintDrawsLineArrowsAndText) {
   };
   EXPECT_GT(redIn(127, 160), 10);
   EXPECT_EQ(redIn(104, 123), 0);
+}
+
+// A copied floor keeps its dimension lines, on the copies of the walls.
+TEST(Dimensions, CopiedFloorMeasuresItsOwnWalls) {
+  TGLSceneManager sm(false, nullptr, nullptr);
+  TGLFloor floor;
+  floor.SetSceneManager(&sm);
+  TGLWall* w = floor.AddWall({0, 0, 0}, {4, 0, 0});
+  w->id = sm.GetFreeID();
+  TGLDimensionLine* d = AddDimension(floor);
+  d->SetObject1(w), d->Edge1 = 0;
+  d->V2 = {6, 0, 0};
+  d->SetMode(dmHorizontal);
+  const std::string label = d->Geometry().Label;
+  auto copy = floor.Clone();
+  auto* f = dynamic_cast<TGLFloor*>(copy.get());
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->Dimensions->Count(), 1);
+  auto* c = dynamic_cast<TGLDimensionLine*>(f->Dimensions->Children(0));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Floor, f);
+  ASSERT_EQ(f->Walls().size(), 1u);
+  EXPECT_EQ(c->Object1, f->Walls()[0]);
+  EXPECT_EQ(c->ID1, f->Walls()[0]->id);
+  EXPECT_EQ(c->Geometry().Label, label);
+}
+
+// A scene's dimension line on a placed object: through the scene file it
+// comes back as a dimension line, on the same object, and follows it.
+TEST(Dimensions, SceneDocumentKeepsItsDimensionLineOnItsObject) {
+  RegisterBuildingClasses();
+  TGLSceneManager sm(false, nullptr, nullptr);
+  // A group (saved for the text it holds).
+  TGLObjectContainer* sign = sm.Sceneqvo->AddGroup(nullptr);
+  sign->AddChild(std::make_unique<TGLText>(&sm));
+  sign->Name = "Schild";
+  sign->SetPosition(2, 0, 1);
+  auto* d = dynamic_cast<TGLDimensionLine*>(sm.Dimensions->AddChild(CreateDimension(sm)));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->SceneManager, &sm);
+  d->Name = "Bem1";
+  d->SetObject1(sign);  // the sign's origin
+  d->V2 = {6, 0, 1};
+  d->SetMode(dmHorizontal);
+  d->SetDistance(0.5f);
+  ASSERT_EQ(d->Geometry().Label, "4000");
+  EXPECT_TRUE(d->Measures(*sign));
+
+  pugi::xml_document doc;
+  auto root = doc.append_child("XML");
+  root.append_attribute("type") = "Kelmoria scene";
+  root.append_attribute("version") = 1;
+  sm.SaveToXML(root, false);
+  EXPECT_STREQ(root.child("dimensions").child("object").child_value("obj_class1"), "TGLObjectContainer");
+
+  TGLSceneManager back(false, nullptr, nullptr);
+  back.LoadFromXML(root);
+  ASSERT_EQ(back.Dimensions->Count(), 1);
+  auto* loaded = dynamic_cast<TGLDimensionLine*>(back.Dimensions->Children(0));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Name, "Bem1");
+  EXPECT_EQ(loaded->SceneManager, &back) << "the loading manager is gone";
+  ASSERT_EQ(back.Sceneqvo->Count(), 1);
+  auto* sign2 = back.Sceneqvo->Children(0);
+  EXPECT_EQ(loaded->Object1, sign2);
+  EXPECT_EQ(loaded->Mode, dmHorizontal);
+  EXPECT_EQ(loaded->Geometry().Label, "4000");
+  sign2->SetPosition(3, 0, 1);
+  EXPECT_EQ(loaded->Geometry().Label, "3000");
+  back.UpdateDimensions();
+  EXPECT_EQ(loaded->Object1, sign2);
+
+  // Saved again, the document holds the same dimension.
+  pugi::xml_document again;
+  auto root2 = again.append_child("XML");
+  sign2->SetPosition(2, 0, 1);
+  back.SaveToXML(root2, false);
+  std::ostringstream a, b;
+  root.child("dimensions").print(a);
+  root2.child("dimensions").print(b);
+  EXPECT_EQ(a.str(), b.str());
 }
 
 }  // namespace

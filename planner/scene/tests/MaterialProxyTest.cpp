@@ -241,6 +241,48 @@ TEST_F(ProxyFixture, ElementRoundTripInsideASceneDocument) {
   EXPECT_EQ(s1.str(), s2.str());
 }
 
+// Read again into the same proxy: a node without geometry (a scene's copy
+// of a part) leaves the proxy's mesh and line as they are; a node with
+// geometry replaces them.
+TEST_F(ProxyFixture, ReusedChildrenKeepTheirGeometryWhenTheNodeHasNone) {
+  struct {
+    bool omit;
+    std::size_t vertices, nodes;
+  } cases[] = {{true, 3, 2}, {false, 4, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.omit);
+    TGLDummyCube holder;
+    auto* part = NewProxy(holder);
+    auto* mesh = part->AddNewChild<TGLFreeForm>();
+    auto* mo = mesh->AddMeshObject();
+    mo->Vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    mo->AddFaceGroup()->VertexIndices = {0, 1, 2};
+    auto* line = part->AddNewChild<TGLLinesEx>();
+    line->LineWidth = 2;
+    line->AddNode(0, 0, 0), line->AddNode(1, 0, 0);
+    // What is read: the same parts with other geometry and colour.
+    TGLDummyCube other;
+    auto* source = NewProxy(other);
+    source->SetColor({0.1f, 0.2f, 0.3f, 1});
+    auto* sourceMesh = source->AddNewChild<TGLFreeForm>();
+    auto* smo = sourceMesh->AddMeshObject();
+    smo->Vertices = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+    smo->AddFaceGroup()->VertexIndices = {0, 1, 2, 0, 2, 3};
+    auto* sourceLine = source->AddNewChild<TGLLinesEx>();
+    sourceLine->LineWidth = 3;
+    sourceLine->AddNode(0, 0, 0), sourceLine->AddNode(2, 0, 0), sourceLine->AddNode(2, 2, 0);
+    pugi::xml_document doc;
+    source->SaveToXML(doc.append_child("children"), c.omit);
+    part->LoadFromXML(doc.first_child().child("object"), true);
+    ASSERT_EQ(part->Count(), 2);
+    ASSERT_EQ(mesh->MeshObjects.size(), 1u);
+    EXPECT_EQ(mesh->MeshObjects[0]->Vertices.size(), c.vertices);
+    EXPECT_EQ(line->Nodes.size(), c.nodes);
+    EXPECT_FLOAT_EQ(line->LineWidth, 3) << "the values are read either way";
+    EXPECT_FLOAT_EQ(part->Material.FrontProperties.Diffuse[1], 0.2f);
+  }
+}
+
 TEST_F(ProxyFixture, DamagedElementsFailTheLoad) {
   struct {
     const char* keys;

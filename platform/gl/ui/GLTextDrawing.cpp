@@ -106,6 +106,10 @@ void TGLRenderer::DrawTextLine(const std::string& Text, const std::string& FontN
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // The buffer's alpha stays as it is: blended into it, the glyph edges
+  // would leave colours above their alpha, which the picture's premultiplied
+  // compositing turns into wrong colours.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   // Clear glyph corners leave the depth buffer alone.
   glEnable(GL_ALPHA_TEST);
   glAlphaFunc(GL_GREATER, 0.05f);
