@@ -709,6 +709,8 @@ struct Views : Groups {
     m->SetViewer(&viewer);
     viewer.SetCamera(&camera);
   }
+  // the scene lets go of its viewer's camera when it goes, so it goes first
+  ~Views() override { m.reset(); }
 };
 
 TEST_F(Views, ExtentsOfAnEmptySceneAndOfPlacedObjects) {
