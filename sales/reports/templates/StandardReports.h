@@ -25,4 +25,12 @@ inline constexpr const char* AdressenOwnerClass = "TFrameAdressListe";
 inline constexpr int AdressenOwnerNumber = 1100;
 inline constexpr const char* AdresslisteKey = "20050124165310.189000000006700";
 
+// The customer documents' reports: one per document kind (-1 quote to
+// -6 credit note), owner number 3000.
+inline constexpr const char* VorgangOwnerClass = "TFormReportVorgang";
+inline constexpr int VorgangOwnerNumber = 3000;
+inline std::string VorgangReportKey(int vorgangsart) {
+  return "20261228093000.18900000003000" + std::to_string(-vorgangsart);
+}
+
 }  // namespace kelmoria::reports

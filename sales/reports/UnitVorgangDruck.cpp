@@ -1,0 +1,301 @@
+#include "UnitVorgangDruck.h"
+
+#include "ReportText.h"
+#include "Translation.h"
+#include "UnitDMLager.h"
+#include "UnitDMMain.h"
+#include "UnitDMVorgang.h"
+#include "UnitLineExport.h"
+
+namespace kelmoria {
+
+namespace {
+
+constexpr std::size_t kPlainTextLength = 10000;
+
+const char* const kQuelle =
+    "select p.ID as \"Vorgangszeile ID\", p.\"POSITION\" as \"Position\", p.TYP as \"Vorgangszeilentyp\", "
+    "p.ARTIKELNUMMER as \"Artikelnummer\", p.ARTIKELNUMMER_H as \"Artikelnummer Hersteller\", "
+    "p.KURZTEXT as \"Kurztext\", p.BESCHREIBUNG as \"Beschreibung\", p.BESCHREIBUNG_E as \"Eigene Beschreibung\", "
+    "p.MENGE as \"Menge\", p.MENGENEINHEIT as \"Mengeneinheit\", p.MENGE_A as \"Menge_A\", "
+    "p.LISTENPREIS as \"Listenpreis\", p.VKPREIS as \"VK Preis\", p.ZUSCHLAGPREIS as \"Zuschlagspreis\", "
+    "p.GESAMTPREIS as \"Gesamtpreis\", p.GESAMTERLOES as \"Gesamterloes\", p.RABATT as \"Rabatt\", "
+    "p.BILD as \"Bild\", p.ALTERNATIV as \"Alternativ\", p.\"OPTIONAL\" as \"Optional\", "
+    "p.FOS_KUERZEL as \"FOS - Kuerzel\", p.STATUS as \"Status\", p.BESCHREIBUNG_V as \"Variantentext\", "
+    "bl.ZLM as \"LieferscheinMenge\", a.PREIS_EK1 as \"EKPreis\", p.SONDERANFERTIGUNG as \"Sonderanfertigung\", "
+    "p.REINIT_STRING as \"ReInit\", vz.O_GEBAEUDE as \"Gebaeude\", vz.O_ETAGE as \"Etage\", vz.O_RAUM as \"Raum\", "
+    "vz.INVENTAR_NR as \"InventarNr\", p.PARENT as \"Parent\" "
+    "from P_SELECT_VORGANGSZEILEN(?) p left join T_VORGANGSZEILEN vz on vz.ID = p.ID "
+    "left join T_BESTELL_LAGER bl on bl.ID = vz.BESTELL_LAGER_NR left join T_ART a on a.ID = p.ART_ID";
+
+// Fields computed on every source line.
+const char* const kWaehrung = "Waehrung";
+const char* const kProzent = "Prozent";
+const char* const kPlain = "Beschreibung_Plain_Text";
+const char* const kHinweis = "Zeilenhinweis";   // "Alternativ" / "Optional" mark
+const char* const kSumme = "Summenbetrag";      // what the carried sums add up
+
+void BindKey(report::TQueryPipeline& p, const TUID* key) {
+  p.Bind = [key](db::TStatement& s) {
+    for (std::size_t i = 0; i < s.ParamCount(); ++i) s.Param(i).SetString(key->str());
+  };
+}
+
+// The first n characters of a UTF-8 text.
+std::string CutChars(const std::string& s, std::size_t n) {
+  std::size_t i = 0, chars = 0;
+  while (i < s.size() && chars < n) {
+    ++chars;
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  }
+  return s.substr(0, i);
+}
+
+}  // namespace
+
+TVorgangDruck::TVorgangDruck(db::TTransaction* transaction)
+    : Detail("Vorgang_Detail",
+             "select v.ID as \"Vorgang ID\", v.PROJ_ID as \"Projekt ID\", v.KUNDEN_ID as \"Kunden ID\", "
+             "v.VERTRETER_ID as \"Vertreter ID\", v.BEARBEITER_ID as \"Bearbeiter ID\", va.VORGANGSART as \"Vorgangsart\", "
+             "v.VORGANGSNUMMER as \"Vorgangsnummer\", v.MATCHCODE as \"Matchcode\", v.TITEL as \"Titel\", "
+             "v.BESCHREIBUNG as \"Beschreibung\", vt.TEXT as \"Vortext\", nt.TEXT as \"Nachtext\", "
+             "v.BACKUP_DATUM as \"Backup Datum\", v.BACKUP_STATUS as \"Backupstatus\", "
+             "v.VORGANGSSTATUS as \"Vorgangsstatus\", v.DATUM as \"Datum\", v.ARCHIV as \"Archiv\" from T_VORGANG v "
+             "join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART left join T_TXT vt on vt.ID = v.VORTEXT "
+             "left join T_TXT nt on nt.ID = v.NACHTEXT where v.ID = ?"),
+      Mwst("Vorgang_Gesamtpreise",
+           "select GESAMTNETTO as \"Gesamtpreis Netto\", GESAMTNETTO_R as \"Gesamtpreis Netto Rabatt\", "
+           "RABATT as \"Rabatt\", MWST as \"Mehrwertsteuer\", GESAMTBRUTTO as \"Gesamtpreis Brutto\", "
+           "GESAMTBRUTTO_R as \"Gesamtpreis Brutto Rabatt\", GESAMTBRUTTO_R - GESAMTNETTO_R as \"MwSt Preis\" "
+           "from T_VORGANG_MWST where VORGANG_ID = ? order by MWST"),
+      Gesamtwerte("Vorgang_Gesamtwerte",
+                  "select GESAMTPREIS_NETTO as \"Gesamtpreis Netto\", GESAMTPREIS_BRUTTO as \"Gesamtpreis Brutto\", "
+                  "GESAMTPREIS_STEUER as \"Gesamtpreis Steuer\", GESAMTPREIS_ERLOES as \"Gesamtroherloes\", "
+                  "GESAMTPREIS_LIEFER as \"Gesamt Lieferaufschlag\", GESAMTPREIS_VERTRAGEN as \"Gesamt Vertrageaufschlag\", "
+                  "GESAMTPREIS_MONTAGE as \"Gesamt Montageaufschlag\", GESAMTPREIS_AUSCHLAG as \"Gesamt Aufschlag\", "
+                  "GESAMTPREIS_EK as \"Gesamt EK\", GESAMTPREIS_ERLOES1 as \"Gesamt Erloes1\" "
+                  "from P_SELECT_GESAMTWERTE(?)"),
+      Bilder("Bilder", "select BMP2D, JPG2D from T_PLANUNGEN where VORGANG_ID = ? order by ID"),
+      Quelle("Vorgangszeilen_Quelle", kQuelle),
+      Zeilen("Vorgangszeilen"),
+      Skonto("SkontoBetrag"),
+      transaction_(transaction),
+      source_("Vorgangszeilen") {
+  for (auto* p : {&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle}) {
+    BindKey(*p, &vorgangID_);
+    p->ReopenOnFirst = false;
+  }
+  Skonto.SetFields({"SkontoNetto", "SkontoBrutto", "SkontoNettoDiff", "SkontoBruttoDiff"});
+  FKunde = std::make_unique<TDMReportAdressen>();
+  FBearbeiter = std::make_unique<TDMReportAdressen>();
+  FVertreter = std::make_unique<TDMReportAdressen>();
+  FHersteller = std::make_unique<TDMReportAdressen>();
+  SetTransaction(transaction);
+}
+
+TVorgangDruck::~TVorgangDruck() = default;
+
+void TVorgangDruck::SetTransaction(db::TTransaction* transaction) {
+  transaction_ = transaction;
+  for (auto* p : {&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle}) p->SetTransaction(transaction);
+}
+
+void TVorgangDruck::LoadAdressen(const report::TReportPipeline& h, bool nurPlanung) {
+  auto key = [&](const char* f) { return ValueText(h.Value(f)); };
+  FKunde->LoadAdresse(transaction_, key("KUNDEN_ID"), raKunde);
+  try {
+    auto& w = *FKunde->ppDBPipelineWaehrung;
+    w.First();
+    FWaehrung = w.Eof() ? std::string() : ValueText(w.Value("Waehrungskuerzel"));
+  } catch (const std::exception&) {
+    // without a currency row the lines show none
+  }
+  FBearbeiter->LoadAdresse(transaction_, key("BEARBEITER_ID"), raBearbeiter);
+  FVertreter->LoadAdresse(transaction_, key(nurPlanung ? "BEARBEITER_ID" : "VERTRETER_ID"), raVertreter);
+  FHersteller->LoadAdresse(transaction_, {}, raLieferant);
+}
+
+std::string TVorgangDruck::Vorgangsnummer() const { return ValueText(Detail.Value("Vorgangsnummer")); }
+
+std::string TVorgangDruck::DocumentName() const {
+  return "Kelmoria " + ValueText(Detail.Value("Vorgangsart")) + " " + Vorgangsnummer() + "  " +
+         ValueText(Detail.Value("Titel"));
+}
+
+void TVorgangDruck::BuildSource() {
+  auto fields = Quelle.FieldNames();
+  for (const char* f : {kWaehrung, kProzent, kPlain, kHinweis, kSumme}) fields.emplace_back(f);
+  source_.SetFields(fields);
+  const std::size_t extra = fields.size() - 5;
+  for (Quelle.First(); !Quelle.Eof(); Quelle.Next()) {
+    std::vector<db::TValue> row;
+    row.reserve(fields.size());
+    for (std::size_t i = 0; i < extra; ++i) row.push_back(Quelle.Value(fields[i]));
+    const bool artikel = ValueInt(Quelle.Value("Vorgangszeilentyp")) == vzArtikel;
+    const bool alternativ = ValueText(Quelle.Value("Alternativ")) == "J";
+    const bool optional = ValueText(Quelle.Value("Optional")) == "J";
+    row.emplace_back(artikel ? FWaehrung : std::string());
+    row.emplace_back(artikel ? std::string("%") : std::string());
+    std::string plain;
+    for (const char* f : {"Beschreibung", "Variantentext", "Eigene Beschreibung"}) {
+      const std::string text = ValueText(Quelle.Value(f));
+      if (text.empty()) continue;
+      std::string p;
+      try {
+        p = report::RtfToPlainText(text);
+      } catch (const std::exception&) {
+        throw report::EReportError(report::FormatMsg(
+            _("Vorgang „%1“: der Text der Position „%2“ ist beschädigt und kann nicht gedruckt werden."),
+            {Vorgangsnummer(), ValueText(Quelle.Value("Position"))}));
+      }
+      if (p.empty()) continue;
+      if (!plain.empty()) plain += '\n';
+      plain += p;
+    }
+    row.emplace_back(CutChars(plain, kPlainTextLength));
+    row.emplace_back(alternativ ? _("Alternativposition") : optional ? _("Optional") : std::string());
+    const bool zaehlt = artikel && !alternativ && !optional && ValueText(Quelle.Value("Parent")).empty();
+    row.emplace_back(zaehlt ? ValueCurrency(Quelle.Value("Gesamtpreis")) : Currency());
+    source_.AddRow(std::move(row));
+  }
+}
+
+void TVorgangDruck::FillSkonto() {
+  Skonto.Clear();
+  Currency p;
+  auto& z = *FKunde->ppDBPipelineZahlBed;
+  if (z.Active()) {
+    z.First();
+    if (!z.Eof()) p = ValueCurrency(z.Value("Skonto"));
+  }
+  Gesamtwerte.First();
+  const Currency netto = ValueCurrency(Gesamtwerte.Value("Gesamtpreis Netto"));
+  const Currency brutto = ValueCurrency(Gesamtwerte.Value("Gesamtpreis Brutto"));
+  auto anteil = [&](Currency amount) { return (amount / 100 * p).RoundTo(4); };
+  if (p == Currency())
+    Skonto.AddRow({Currency(), Currency(), Currency(), Currency()});
+  else
+    Skonto.AddRow({netto - anteil(netto), brutto - anteil(brutto), anteil(netto), anteil(brutto)});
+}
+
+void TVorgangDruck::LoadVorgangsdaten(const TUID& vorgangID, const TVorgangDruckOptionen& o) {
+  vorgangID_ = vorgangID;
+  if (!o.KontaktID.empty()) FKunde->FKontaktID = o.KontaktID;
+  for (auto* p : {&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle}) p->Open();
+  Detail.First();
+  if (Detail.Eof())
+    throw report::EReportError(report::FormatMsg(_("Den Vorgang „%1“ gibt es nicht mehr."), {vorgangID}));
+  BuildSource();
+  if (source_.RowCount() == 0)
+    throw report::EReportError(
+        report::FormatMsg(_("Der Vorgang „%1“ hat keine Zeilen und wird nicht gedruckt."), {Vorgangsnummer()}));
+  TReportOption builder;
+  builder.FTitelzeilen = o.Titelzeilen;
+  builder.FZwischensummen = o.Zwischensummen;
+  builder.FMemos = o.Memos;
+  builder.FArtikelbilder = o.Artikelbilder;
+  builder.FKonfigurationsdetails = o.Konfigurationsdetails;
+  builder.FZusammenfassen = static_cast<std::uint8_t>(o.Zusammenfassen);
+  builder.FillLines(source_, Zeilen);
+  FillSkonto();
+}
+
+std::vector<report::TReportPipeline*> TVorgangDruck::Pipelines() const {
+  std::vector<report::TReportPipeline*> all{const_cast<report::TQueryPipeline*>(&Detail),
+                                            const_cast<report::TQueryPipeline*>(&Mwst),
+                                            const_cast<report::TQueryPipeline*>(&Gesamtwerte),
+                                            const_cast<report::TQueryPipeline*>(&Bilder),
+                                            const_cast<TClientDataSet*>(&Zeilen),
+                                            const_cast<TClientDataSet*>(&Skonto)};
+  for (const auto* a : {FKunde.get(), FBearbeiter.get(), FVertreter.get(), FHersteller.get()})
+    for (auto* p : a->Pipelines()) all.push_back(p);
+  return all;
+}
+
+void TVorgangDruck::ExportBueroPlus(const std::string& fileName, const TBPOptionen& o) {
+  TBPExport bp;
+  bp.FileName = fileName;
+  bp.Zeilen = &Zeilen;
+  bp.Vorgang = &Detail;
+  bp.Vorgangsname = o.Vorgangsname;
+  bp.BPArtikelnummer = o.Artikelnummer;
+  bp.HerstArtNrInText = o.HerstArtNrInText;
+  bp.MitHerstellerkuerzel = o.MitHerstellerkuerzel;
+  Detail.First();
+  bp.Execute();
+}
+
+void TVorgangDruck::ExportASCII(const std::string& fileName, const TASCIIOptionen& o) {
+  TqvoASCIIExport ascii(o.Trennzeichen);
+  db::TStatement art(transaction_,
+                     "select a.PROZ_EK, a.PROZ_VK, a.PREIS_EK1, a.PROZ_MWST, a.WAEHRUNGSKUERZEL from T_VORGANGSZEILEN vz "
+                     "join T_ART a on a.ID = vz.ART_ID where vz.ID = ?");
+  for (Zeilen.First(); !Zeilen.Eof(); Zeilen.Next()) {
+    auto v = [&](const char* f) { return Zeilen.Value(f); };
+    Currency prozEK, prozVK, preisEK, mwst;
+    std::string waehrung;
+    art.Param(0).SetString(ValueText(v("Vorgangszeile ID")));
+    if (art.Open()) {
+      prozEK = art.Field(0).AsCurrency();
+      prozVK = art.Field(1).AsCurrency();
+      preisEK = art.Field(2).AsCurrency();
+      mwst = art.Field(3).AsCurrency();
+      waehrung = art.Field(4).AsString();
+    }
+    art.Close();
+    std::string sammel = o.Sammelartikelnummer;
+    if (o.KuerzelAdd) sammel += ValueText(v("FOS - Kuerzel"));
+    const int typ = ValueInt(v("Vorgangszeilentyp"));
+    std::string text;
+    if (typ == vzMemo) {
+      text = ValueText(v(kPlain));
+    } else if (typ == vzTitel || typ == vzZwischensumme) {
+      text = ValueText(v("Kurztext"));
+    } else {
+      if (o.ArtInText) text = ValueText(v("Artikelnummer Hersteller"));
+      const std::string plain = ValueText(v(kPlain));
+      if (!plain.empty()) text += (text.empty() ? "" : "\n") + plain;
+    }
+    ascii.AddLine(o.Vorgangsname, ValueText(v("Position")), ValueCurrency(v("Gesamtpreis")),
+                  ValueText(v("Artikelnummer Hersteller")), waehrung, mwst, preisEK, ValueCurrency(v("VK Preis")),
+                  prozVK, prozEK, ValueCurrency(v("Listenpreis")), ValueInt(v("Menge")),
+                  ValueText(v("Mengeneinheit")), sammel, text, ValueText(v("Sonderanfertigung")) == "J",
+                  ValueText(v("Alternativ")) == "J", typ);
+  }
+  ascii.SaveToFile(fileName);
+}
+
+void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID) {
+  int art = 0, status = 0;
+  std::string archiv;
+  {
+    db::TTransaction t(&dm.IBDatabase1);
+    t.Start();
+    db::TStatement st(&t, "select VORGANGSART, VORGANGSSTATUS, ARCHIV from T_VORGANG where ID = ?");
+    st.Param(0).SetString(vorgangID.str());
+    if (!st.Open()) return;
+    art = st.Field(0).AsInt32();
+    status = st.Field(1).AsInt32();
+    archiv = st.Field(2).AsString();
+    st.Close();
+    t.Commit();
+  }
+  if (archiv == "N") {
+    TDMLager lager(dm);
+    if (art == vaGutschrift) lager.GutschriftBuchen(vorgangID);
+    if (art == vaRechnung || art == vaLieferschein) lager.LieferscheinBuchen(vorgangID);
+    if (art == vaRechnung) lager.RechnungBuchen(vorgangID);
+  }
+  const int neu = TDMVorgang::NeuerVorgangsstatus(status, 3);
+  if (neu == status) return;
+  db::TTransaction t(&dm.IBDatabase1);
+  t.Start();
+  db::TStatement up(&t, "update T_VORGANG set VORGANGSSTATUS = ? where ID = ?");
+  up.Param(0).SetInt32(neu);
+  up.Param(1).SetString(vorgangID.str());
+  up.Execute();
+  t.Commit();
+}
+
+}  // namespace kelmoria

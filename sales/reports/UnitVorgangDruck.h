@@ -1,0 +1,79 @@
+#pragma once
+// The data of a printed customer document: head, VAT rows, totals,
+// pictures, the built lines, the cash discount and the address roles, as
+// the pipelines the document reports read; the two line files; and what
+// follows a printed document (stock postings and the printed status).
+// The window (ui/UnitReportVorgang) puts its options in and calls these.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ReportEngine.h"
+#include "UnitDMReportAdressen.h"
+#include "UnitReportOption.h"
+
+namespace kelmoria {
+
+class TDMMain;
+
+// Owner number of the customer document reports.
+inline constexpr int VorgangFormularID = 3000;
+
+struct TVorgangDruckOptionen {
+  bool Titelzeilen = true, Zwischensummen = true, Memos = true, Artikelbilder = true, Konfigurationsdetails = true;
+  int Zusammenfassen = 0;  // 0 none, 1 whole document, 2 within titles
+  TUID KontaktID;          // the customer's contact person, or none
+};
+
+struct TASCIIOptionen {
+  std::string Vorgangsname, Sammelartikelnummer, Trennzeichen = ",";
+  bool KuerzelAdd = false, ArtInText = false;
+};
+
+struct TBPOptionen {
+  std::string Vorgangsname, Artikelnummer;
+  bool HerstArtNrInText = false, MitHerstellerkuerzel = false;
+};
+
+class TVorgangDruck {
+ public:
+  explicit TVorgangDruck(db::TTransaction* transaction);
+  ~TVorgangDruck();
+  TVorgangDruck(const TVorgangDruck&) = delete;
+  TVorgangDruck& operator=(const TVorgangDruck&) = delete;
+
+  void SetTransaction(db::TTransaction* transaction);
+  // The address roles of the document (main row's KUNDEN_ID ...).
+  void LoadAdressen(const report::TReportPipeline& hauptdaten, bool nurPlanung = false);
+  // Head, VAT rows, totals, pictures and the built lines. A document
+  // without lines or with a damaged line text is refused with a German
+  // message naming it.
+  void LoadVorgangsdaten(const TUID& vorgangID, const TVorgangDruckOptionen& optionen);
+  std::vector<report::TReportPipeline*> Pipelines() const;
+  // "Kelmoria Angebot AN-1  Titel": print job, PDF title and mail subject.
+  std::string DocumentName() const;
+  std::string Vorgangsnummer() const;
+
+  void ExportBueroPlus(const std::string& fileName, const TBPOptionen& o);
+  void ExportASCII(const std::string& fileName, const TASCIIOptionen& o);
+
+  report::TQueryPipeline Detail, Mwst, Gesamtwerte, Bilder, Quelle;
+  TClientDataSet Zeilen, Skonto;
+  std::unique_ptr<TDMReportAdressen> FKunde, FBearbeiter, FVertreter, FHersteller;
+  std::string FWaehrung = "€";
+
+ private:
+  void BuildSource();
+  void FillSkonto();
+  db::TTransaction* transaction_;
+  TUID vorgangID_;
+  TClientDataSet source_;
+};
+
+// After a printed document of that key: its stock postings (delivery
+// note, invoice, credit note; not for archived documents) and the status
+// "printed", written only when it changes.
+void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID);
+
+}  // namespace kelmoria

@@ -1,0 +1,172 @@
+// A quote of a real tenant printed to PDF from its installed standard
+// layout and read back with pdftotext: address window position, lines in
+// order, VAT per rate, totals as the totals procedure gives them, page
+// breaks with carried sums; the printed status; bad documents refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "../../orders/tests/OrdersTestSupport.h"
+#include "UnitDMReport.h"
+#include "UnitVorgangDruck.h"
+#include "templates/StandardReports.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+class VorgangDruckTest : public OrdersDbTest {
+ protected:
+  void SetUp() override {
+    OrdersDbTest::SetUp();
+    dir_ = fs::temp_directory_path() / ("kelmoria-vorgangdruck-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    Exec(tenant_, {"update T_ADR_ANSCHRIFTEN set NAME2 = 'Abt. Einkauf' where ID = 'an-kunde'",
+                   "update T_VORGANG set TITEL = 'Büroeinrichtung Süd', DATUM = '2026-12-28' where ID = 'v1'"});
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    OrdersDbTest::TearDown();
+  }
+  // n article lines alternating 19 % and 7 %, then VAT rows and positions
+  void Zeilen(int n) {
+    Exec(tenant_, {"execute block as declare i integer = 0; declare id char(30); begin while (i < " + std::to_string(n) +
+                       ") do begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, iif(mod(:i, 2) = 0, 'a1', "
+                       "'a2'), null, null, null, 1 + mod(:i, 3), 'N', null, null) returning_values :id; i = i + 1; end end",
+                   "execute procedure P_INSERT_VORGANG_MWST('v1')", "execute procedure P_ORDER_VZ('v1')"});
+  }
+  // The quote through the standard layout the tenant holds.
+  std::string Drucke(const std::string& pdf, db::TTransaction& t) {
+    TDMReport store(*dm_);
+    store.OpenAllReportBins();
+    EXPECT_TRUE(store.LocateBin(reports::VorgangReportKey(-1)));
+    const TRepBinRow* bin = store.CurrentBin();
+    auto templ = report::ParseTemplate(std::string(bin->REP_BIN_BLOB.begin(), bin->REP_BIN_BLOB.end()), bin->REP_BIN_NAME);
+    report::TQueryPipeline haupt("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
+    haupt.SetTransaction(&t);
+    haupt.Open();
+    TVorgangDruck d(&t);
+    d.LoadAdressen(haupt);
+    d.LoadVorgangsdaten(TUID("v1"), {});
+    TDMReportAdressen eigene;
+    eigene.LoadAdresse(&t, "own", raEigene);
+    auto pipes = d.Pipelines();
+    pipes.push_back(&haupt);
+    for (auto* p : eigene.Pipelines()) pipes.push_back(p);
+    report::TReportEngine engine(templ, pipes);
+    report::WritePdf(engine, pdf);
+    return Shell("pdftotext -layout '" + pdf + "' -");
+  }
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(VorgangDruckTest, QuoteToPdf) {
+  Zeilen(4);
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  InstallStandardReports(t);
+  t.Commit();
+  t.Start();
+  const std::string pdf = (dir_ / "angebot.pdf").string();
+  const std::string text = Drucke(pdf, t);
+  EXPECT_NE(text.find("Kunde KG"), std::string::npos) << text;
+  EXPECT_NE(text.find("Angebot AN-1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Büroeinrichtung Süd"), std::string::npos) << text;
+  EXPECT_NE(text.find("Seite 1 von 1"), std::string::npos) << text;
+  // lines in order
+  const auto p1 = text.find("Tisch"), p2 = text.find("Stuhl");
+  ASSERT_NE(p1, std::string::npos);
+  EXPECT_LT(p1, p2);
+  // VAT per rate and the totals as the procedure gives them
+  EXPECT_NE(text.find("zzgl. 7,00 % MwSt."), std::string::npos) << text;
+  EXPECT_NE(text.find("zzgl. 19,00 % MwSt."), std::string::npos) << text;
+  auto money = [&](const char* col) {
+    std::string v = Q(std::string("select ") + col + " from P_SELECT_GESAMTWERTE('v1')");
+    Currency c = Currency::FromString(v);
+    std::string s = c.ToString(2);
+    s[s.size() - 3] = ',';
+    if (s.size() > 6) s.insert(s.size() - 6, ".");
+    return s + " €";
+  };
+  EXPECT_NE(text.find(money("GESAMTPREIS_NETTO")), std::string::npos) << money("GESAMTPREIS_NETTO") << text;
+  EXPECT_NE(text.find(money("GESAMTPREIS_BRUTTO")), std::string::npos) << money("GESAMTPREIS_BRUTTO") << text;
+  // the address window: the customer's name 20 mm from the left, its line
+  // at 57 + 10 mm from the top (within 1 mm)
+  const std::string bbox = Shell("pdftotext -bbox '" + pdf + "' -");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(bbox, m, std::regex(R"re(xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>Kunde</word>)re"))) << bbox;
+  const double mm = 25.4 / 72;
+  EXPECT_NEAR(std::stod(m[1]) * mm, 20.0, 1.0);
+  EXPECT_NEAR(std::stod(m[2]) * mm, 67.0, 1.5);
+  t.Commit();
+}
+
+TEST_F(VorgangDruckTest, PageBreaksCarryTheSum) {
+  Zeilen(40);
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  InstallStandardReports(t);
+  t.Commit();
+  t.Start();
+  const std::string text = Drucke((dir_ / "lang.pdf").string(), t);
+  EXPECT_NE(text.find("Seite 2 von "), std::string::npos) << text;
+  // the carried sum at the end of page 1 comes back at the top of page 2
+  std::smatch m;
+  std::string rest = text;
+  std::vector<std::string> uebertraege;
+  while (std::regex_search(rest, m, std::regex(R"(Übertrag:\s+([0-9.,]+ €))"))) {
+    uebertraege.push_back(m[1]);
+    rest = m.suffix();
+  }
+  ASSERT_GE(uebertraege.size(), 2u) << text;
+  EXPECT_EQ(uebertraege[0], uebertraege[1]);
+  t.Commit();
+}
+
+TEST_F(VorgangDruckTest, BadDocumentsAreRefused) {
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  TVorgangDruck d(&t);
+  try {
+    d.LoadVorgangsdaten(TUID("v1"), {});
+    FAIL();
+  } catch (const report::EReportError& e) {
+    EXPECT_NE(std::string(e.what()).find("AN-1"), std::string::npos) << e.what();
+  }
+  t.Commit();
+  Zeilen(1);
+  Exec(tenant_, {"update T_ART set TEXT_USER = '{\\rtf1 {\\b kaputt' where VORGANGZEILE_ID is not null"});
+  t.Start();
+  try {
+    d.LoadVorgangsdaten(TUID("v1"), {});
+    FAIL();
+  } catch (const report::EReportError& e) {
+    EXPECT_NE(std::string(e.what()).find("beschädigt"), std::string::npos) << e.what();
+  }
+  t.Commit();
+}
+
+TEST_F(VorgangDruckTest, PrintedStatusOnce) {
+  VorgangGedruckt(*dm_, TUID("v1"));
+  EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), "3");
+  VorgangGedruckt(*dm_, TUID("v1"));
+  EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), "3");
+}
