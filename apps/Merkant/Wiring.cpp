@@ -16,6 +16,7 @@
 #include "SalesCoreSlots.h"
 #include "SalesMasterdataSlots.h"
 #include "SalesOrdersSlots.h"
+#include "SalesReportsSlots.h"
 #include "TranslateWidgets.h"
 #include "Unit1Sales.h"
 #include "UnitAdressEdit.h"
@@ -34,6 +35,7 @@
 #include "UnitKalkulation.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
+#include "UnitReportVorgang.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitWarenkorb.h"
 #include "templates/StandardReports.h"
@@ -111,6 +113,7 @@ void WireMerkant() {
   CoreSlots().ShowNotizen = [] { Guarded([] { ShowNotizen(*DMMain, "", "", nullptr); }); };
 
   // ---- the order exchange
+  ReportsSlots().DruckeVorgang = DruckeVorgang;  // reports.DruckeVorgang, for the document editor's print
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren once every table importer is in
 
   // ---- the planner (PlanungSlots.h) is not part of this program yet: its

@@ -17,6 +17,7 @@
 
 #include "MasterdataTestSupport.h"
 #include "SalesExchangeSlots.h"
+#include "SalesReportsSlots.h"
 #include "Unit1Sales.h"
 #include "UnitAdressListe.h"
 #include "UnitArtikelEdit.h"
@@ -47,6 +48,7 @@ static_assert(sizeof(SalesCoreSlots) == 17 * kFn + sizeof(std::map<std::string, 
 static_assert(sizeof(SalesMasterdataSlots) == 39 * kFn, "a slot of SalesMasterdataSlots is missing from AllSlots()");
 static_assert(sizeof(SalesOrdersSlots) == 4 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
 static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
+static_assert(sizeof(SalesReportsSlots) == 1 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
 
 // The views the main window's navigation actions open, by action name.
@@ -142,6 +144,9 @@ std::vector<TSlot> AllSlots() {
   const TSalesExchangeSlots& x = SalesExchangeSlots();
   ROW("exchange", x, VorgangExportieren);
   ROW("exchange", x, VorgangImportieren);
+
+  const SalesReportsSlots& r = ReportsSlots();
+  ROW("reports", r, DruckeVorgang);
   return rows;
 }
 
