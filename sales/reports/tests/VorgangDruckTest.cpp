@@ -10,9 +10,9 @@
 #include <regex>
 #include <sstream>
 
-#include "../../orders/tests/OrdersTestSupport.h"
 #include "UnitDMReport.h"
 #include "UnitVorgangDruck.h"
+#include "VorgangTestSupport.h"
 #include "templates/StandardReports.h"
 
 using namespace kelmoria;
@@ -21,36 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
-class VorgangDruckTest : public OrdersDbTest {
+class VorgangDruckTest : public VorgangTenantTest {
  protected:
-  void SetUp() override {
-    OrdersDbTest::SetUp();
-    dir_ = fs::temp_directory_path() / ("kelmoria-vorgangdruck-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    Exec(tenant_, {"update T_ADR_ANSCHRIFTEN set NAME2 = 'Abt. Einkauf' where ID = 'an-kunde'",
-                   "update T_VORGANG set TITEL = 'Büroeinrichtung Süd', DATUM = '2026-12-28' where ID = 'v1'"});
-  }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    OrdersDbTest::TearDown();
-  }
-  // n article lines alternating 19 % and 7 %, then VAT rows and positions
-  void Zeilen(int n) {
-    Exec(tenant_, {"execute block as declare i integer = 0; declare id char(30); begin while (i < " + std::to_string(n) +
-                       ") do begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, iif(mod(:i, 2) = 0, 'a1', "
-                       "'a2'), null, null, null, 1 + mod(:i, 3), 'N', null, null) returning_values :id; i = i + 1; end end",
-                   "execute procedure P_INSERT_VORGANG_MWST('v1')", "execute procedure P_ORDER_VZ('v1')"});
-  }
   // The quote through the standard layout the tenant holds.
   std::string Drucke(const std::string& pdf, db::TTransaction& t) {
     TDMReport store(*dm_);
@@ -73,17 +45,14 @@ class VorgangDruckTest : public OrdersDbTest {
     report::WritePdf(engine, pdf);
     return Shell("pdftotext -layout '" + pdf + "' -");
   }
-  fs::path dir_;
 };
 
 }  // namespace
 
 TEST_F(VorgangDruckTest, QuoteToPdf) {
   Zeilen(4);
+  Install();
   db::TTransaction t(&dm_->IBDatabase1);
-  t.Start();
-  InstallStandardReports(t);
-  t.Commit();
   t.Start();
   const std::string pdf = (dir_ / "angebot.pdf").string();
   const std::string text = Drucke(pdf, t);
@@ -121,10 +90,8 @@ TEST_F(VorgangDruckTest, QuoteToPdf) {
 
 TEST_F(VorgangDruckTest, PageBreaksCarryTheSum) {
   Zeilen(40);
+  Install();
   db::TTransaction t(&dm_->IBDatabase1);
-  t.Start();
-  InstallStandardReports(t);
-  t.Commit();
   t.Start();
   const std::string text = Drucke((dir_ / "lang.pdf").string(), t);
   EXPECT_NE(text.find("Seite 2 von "), std::string::npos) << text;

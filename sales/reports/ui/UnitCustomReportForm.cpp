@@ -381,6 +381,16 @@ int TCustomReportForm::ReadReportSettingInteger(const std::string& name) {
 
 bool TCustomReportForm::ReadReportSettingBool(const std::string& name) { return ReadReportSettingInteger(name) != 0; }
 
+bool TCustomReportForm::HasReportSetting(const std::string& name) {
+  try {
+    std::string key = SettingsKey();
+    registry::TRegistry reg(registry::TRegAccess::ReadOnly);
+    return !key.empty() && reg.OpenKeyReadOnly(key) && reg.ValueExists(name);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 void TCustomReportForm::WriteReportSetting(const std::string& name, const std::string& value) {
   try {
     std::string key = SettingsKey();
