@@ -16,7 +16,7 @@ constexpr std::size_t kPlainTextLength = 10000;
 const char* const kQuelle =
     "select p.ID as \"Vorgangszeile ID\", p.\"POSITION\" as \"Position\", p.TYP as \"Vorgangszeilentyp\", "
     "p.ARTIKELNUMMER as \"Artikelnummer\", p.ARTIKELNUMMER_H as \"Artikelnummer Hersteller\", "
-    "p.KURZTEXT as \"Kurztext\", p.BESCHREIBUNG as \"Beschreibung\", p.BESCHREIBUNG_E as \"Eigene Beschreibung\", "
+    "coalesce(p.KURZTEXT, a.KURZTEXT) as \"Kurztext\", p.BESCHREIBUNG as \"Beschreibung\", p.BESCHREIBUNG_E as \"Eigene Beschreibung\", "
     "p.MENGE as \"Menge\", p.MENGENEINHEIT as \"Mengeneinheit\", p.MENGE_A as \"Menge_A\", "
     "p.LISTENPREIS as \"Listenpreis\", p.VKPREIS as \"VK Preis\", p.ZUSCHLAGPREIS as \"Zuschlagspreis\", "
     "p.GESAMTPREIS as \"Gesamtpreis\", p.GESAMTERLOES as \"Gesamterloes\", p.RABATT as \"Rabatt\", "

@@ -63,10 +63,11 @@ const char* const Adressliste = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 // 20 mm from the left and 45 mm from the top edge (the address itself
 // from 62.7 mm), the information block at 125 mm, the subject at 98.4 mm;
 // the lines with the carried sum at each page end, the VAT per rate, the
-// totals and the closing text after the last line. The page margins are
-// 20 mm left and 2 mm top plus the 8 mm page header, so title positions are the edge distances less
-// these (the page header of the following pages stands above). The delivery
-// note prints no prices.
+// totals and the closing text after the last line. The page starts 2 mm
+// from the top with a page header of 14 mm (empty on the first page), so
+// the title's positions are the distances from the top edge less 16 mm
+// and from the left edge less the 20 mm margin. The delivery note prints
+// no prices.
 std::string VorgangLayout(const std::string& name, bool preise) {
   std::string x = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 <kelmoria-report version="1" name=")XML" + name + R"XML(" pipeline="Vorgangszeilen">
@@ -75,45 +76,46 @@ std::string VorgangLayout(const std::string& name, bool preise) {
   if (preise)
     x += R"XML(  <sum name="Uebertrag" field="Summenbetrag"/>
 )XML";
-  x += R"XML(  <band type="title" height="118">
-    <field name="Firma" x="85" y="5" w="85" h="7" size="14" bold="true" align="right" pipeline="Rechnungsanschrift_Eigene" field="Name 1"/>
-    <field name="FirmaStrasse" x="85" y="12" w="85" h="4.5" size="9" align="right" pipeline="Rechnungsanschrift_Eigene" field="Strasse"/>
-    <computed name="FirmaOrt" x="85" y="16.5" w="85" h="4.5" size="9" align="right" pipeline="Rechnungsanschrift_Eigene">[Postleitzahl] + " " + [Wohnort]</computed>
-    <field name="FirmaTelefon" x="85" y="21" w="85" h="4.5" size="9" align="right" pipeline="Rechnungsanschrift_Eigene" field="Tel.1"/>
-    <computed name="Ruecksendeangabe" x="0" y="47" w="85" h="3.5" size="7" pipeline="Rechnungsanschrift_Eigene">[Name 1] + " · " + [Strasse] + " · " + [Postleitzahl] + " " + [Wohnort]</computed>
-    <field name="Anrede" x="0" y="52.7" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Anrede"/>
-    <field name="Name1" x="0" y="57" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Name 1"/>
-    <field name="Name2" x="0" y="61.3" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Name 2"/>
-    <field name="Strasse" x="0" y="65.6" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Strasse"/>
-    <computed name="Ort" x="0" y="69.9" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde">[Postleitzahl] + " " + [Wohnort]</computed>
-    <text name="DatumText" x="105" y="40" w="25" h="4.5" size="9">Datum:</text>
-    <field name="Datum" x="130" y="40" w="40" h="4.5" size="9" align="right" pipeline="Vorgang_Detail" field="Datum" format="dd.MM.yyyy"/>
-    <text name="NummerText" x="105" y="44.5" w="25" h="4.5" size="9">Nummer:</text>
-    <field name="Nummer" x="130" y="44.5" w="40" h="4.5" size="9" align="right" pipeline="Vorgang_Detail" field="Vorgangsnummer"/>
-    <text name="KundenNrText" x="105" y="49" w="25" h="4.5" size="9">Kunden-Nr.:</text>
-    <field name="KundenNr" x="130" y="49" w="40" h="4.5" size="9" align="right" pipeline="Adresskopf_Kunde" field="Adressnummer"/>
-    <text name="BearbeiterText" x="105" y="53.5" w="25" h="4.5" size="9">Bearbeiter:</text>
-    <computed name="Bearbeiter" x="130" y="53.5" w="40" h="4.5" size="9" align="right" pipeline="Rechnungsanschrift_Bearbeiter">[Name 1]</computed>
-    <computed name="Betreff" x="5" y="88.4" w="165" h="6" size="12" bold="true" pipeline="Vorgang_Detail">[Vorgangsart] + " " + [Vorgangsnummer]</computed>
-    <field name="Titel" x="5" y="94.4" w="165" h="5" pipeline="Vorgang_Detail" field="Titel"/>
-    <richtext name="Vortext" x="5" y="100" w="165" h="10" size="9" pipeline="Vorgang_Detail" field="Vortext"/>
-    <text name="KopfPos" x="5" y="112" w="12" h="5" size="9" bold="true">Pos.</text>
-    <text name="KopfArtikel" x="17" y="112" w="28" h="5" size="9" bold="true">Artikel-Nr.</text>
-    <text name="KopfText" x="46" y="112" w="68" h="5" size="9" bold="true">Bezeichnung</text>
-    <text name="KopfMenge" x="110" y="112" w="18" h="5" size="9" bold="true" align="right">Menge</text>
+  x += R"XML(  <band type="title" height="112">
+    <field name="Firma" x="105" y="0" w="65" h="7" size="14" bold="true" pipeline="Rechnungsanschrift_Eigene" field="Name 1"/>
+    <field name="FirmaStrasse" x="105" y="7" w="65" h="4.5" size="9" pipeline="Rechnungsanschrift_Eigene" field="Strasse"/>
+    <computed name="FirmaOrt" x="105" y="11.5" w="65" h="4.5" size="9" pipeline="Rechnungsanschrift_Eigene">[Postleitzahl] + " " + [Wohnort]</computed>
+    <text name="FirmaTelefonText" x="105" y="16" w="10" h="4.5" size="9">Tel.</text>
+    <field name="FirmaTelefon" x="115" y="16" w="55" h="4.5" size="9" pipeline="Rechnungsanschrift_Eigene" field="Tel.1"/>
+    <computed name="Ruecksendeangabe" x="0" y="41" w="85" h="3.5" size="7" pipeline="Rechnungsanschrift_Eigene">[Name 1] + " · " + [Strasse] + " · " + [Postleitzahl] + " " + [Wohnort]</computed>
+    <field name="Anrede" x="0" y="46.7" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Anrede"/>
+    <field name="Name1" x="0" y="51" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Name 1"/>
+    <field name="Name2" x="0" y="55.3" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Name 2"/>
+    <field name="Strasse" x="0" y="59.6" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Strasse"/>
+    <computed name="Ort" x="0" y="63.9" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde">[Postleitzahl] + " " + [Wohnort]</computed>
+    <text name="DatumText" x="105" y="34" w="25" h="4.5" size="9">Datum:</text>
+    <field name="Datum" x="130" y="34" w="40" h="4.5" size="9" align="right" pipeline="Vorgang_Detail" field="Datum" format="dd.MM.yyyy"/>
+    <text name="NummerText" x="105" y="38.5" w="25" h="4.5" size="9">Nummer:</text>
+    <field name="Nummer" x="130" y="38.5" w="40" h="4.5" size="9" align="right" pipeline="Vorgang_Detail" field="Vorgangsnummer"/>
+    <text name="KundenNrText" x="105" y="43" w="25" h="4.5" size="9">Kunden-Nr.:</text>
+    <field name="KundenNr" x="130" y="43" w="40" h="4.5" size="9" align="right" pipeline="Adresskopf_Kunde" field="Adressnummer"/>
+    <text name="BearbeiterText" x="105" y="47.5" w="25" h="4.5" size="9">Bearbeiter:</text>
+    <computed name="Bearbeiter" x="130" y="47.5" w="40" h="4.5" size="9" align="right" pipeline="Rechnungsanschrift_Bearbeiter">[Name 1]</computed>
+    <computed name="Betreff" x="5" y="82.4" w="165" h="6" size="12" bold="true" pipeline="Vorgang_Detail">[Vorgangsart] + " " + [Vorgangsnummer]</computed>
+    <field name="Titel" x="5" y="88.4" w="165" h="5" pipeline="Vorgang_Detail" field="Titel"/>
+    <richtext name="Vortext" x="5" y="94" w="165" h="10" size="9" pipeline="Vorgang_Detail" field="Vortext"/>
+    <text name="KopfPos" x="5" y="106" w="12" h="5" size="9" bold="true">Pos.</text>
+    <text name="KopfArtikel" x="17" y="106" w="28" h="5" size="9" bold="true">Artikel-Nr.</text>
+    <text name="KopfText" x="46" y="106" w="68" h="5" size="9" bold="true">Bezeichnung</text>
+    <text name="KopfMenge" x="110" y="106" w="18" h="5" size="9" bold="true" align="right">Menge</text>
 )XML";
   if (preise)
-    x += R"XML(    <text name="KopfEinzel" x="128" y="112" w="20" h="5" size="9" bold="true" align="right">Einzelpreis</text>
-    <text name="KopfGesamt" x="148" y="112" w="22" h="5" size="9" bold="true" align="right">Gesamtpreis</text>
+    x += R"XML(    <text name="KopfEinzel" x="128" y="106" w="20" h="5" size="9" bold="true" align="right">Einzelpreis</text>
+    <text name="KopfGesamt" x="148" y="106" w="22" h="5" size="9" bold="true" align="right">Gesamtpreis</text>
 )XML";
-  x += R"XML(    <line name="KopfLinie" x="5" y="117" w="165" h="0" pen="0.3"/>
+  x += R"XML(    <line name="KopfLinie" x="5" y="111" w="165" h="0" pen="0.3"/>
   </band>
-  <band type="pageheader" height="8">
-    <computed name="Folgekopf" x="5" y="3" w="110" h="5" size="8" pages="notfirst" pipeline="Vorgang_Detail">[Vorgangsart] + " " + [Vorgangsnummer]</computed>
+  <band type="pageheader" height="14">
+    <computed name="Folgekopf" x="5" y="8" w="110" h="5" size="8" pages="notfirst" pipeline="Vorgang_Detail">[Vorgangsart] + " " + [Vorgangsnummer]</computed>
 )XML";
   if (preise)
-    x += R"XML(    <text name="UebertragKopfText" x="110" y="3" w="38" h="5" size="9" align="right" pages="notfirst">Übertrag:</text>
-    <computed name="UebertragKopf" x="148" y="3" w="22" h="5" size="9" align="right" format="#,##0.00 €" pages="notfirst">Uebertrag</computed>
+    x += R"XML(    <text name="UebertragKopfText" x="110" y="8" w="38" h="5" size="9" align="right" pages="notfirst">Übertrag:</text>
+    <computed name="UebertragKopf" x="148" y="8" w="22" h="5" size="9" align="right" format="#,##0.00 €" pages="notfirst">Uebertrag</computed>
 )XML";
   x += R"XML(  </band>
   <band type="detail" height="12">
