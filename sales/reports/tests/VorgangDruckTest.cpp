@@ -103,8 +103,11 @@ TEST_F(VorgangDruckTest, PageBreaksCarryTheSum) {
     uebertraege.push_back(m[1]);
     rest = m.suffix();
   }
-  ASSERT_GE(uebertraege.size(), 2u) << text;
+  // three pages: at the end of the first two, at the top of the last two
+  ASSERT_EQ(uebertraege.size(), 4u) << text;
   EXPECT_EQ(uebertraege[0], uebertraege[1]);
+  EXPECT_EQ(uebertraege[2], uebertraege[3]);
+  EXPECT_NE(text.find("Seite 3 von 3"), std::string::npos);
   t.Commit();
 }
 
