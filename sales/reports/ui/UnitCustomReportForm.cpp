@@ -504,13 +504,17 @@ void TCustomReportForm::BitBtn1Click() {
       FReport->PrintReport((std::filesystem::path(ReportFolder()) / item->text().toStdString()).string());
     }
   } catch (const std::exception& e) {
-    LastError = e.what();
-    if (!testAttribute(Qt::WA_DontShowOnScreen) && isVisible())
-      QMessageBox::critical(this, T("Fehler"), QString::fromStdString(LastError));
+    ShowError(e);
     return;
   }
   SaveUserSettings();
   accept();
+}
+
+void TCustomReportForm::ShowError(const std::exception& e) {
+  LastError = e.what();
+  if (!testAttribute(Qt::WA_DontShowOnScreen) && isVisible())
+    QMessageBox::critical(this, T("Fehler"), QString::fromStdString(LastError));
 }
 
 void TCustomReportForm::BitBtn3Click() {

@@ -100,6 +100,8 @@ class TCustomReportForm : public QDialog {
 
  protected:
   void ReportDataChange();
+  // Keeps the message in LastError and shows it while the window is on screen.
+  void ShowError(const std::exception& e);
   // the folder of the file reports
   std::string ReportFolder() const;
   TDMMain& dm_;

@@ -324,9 +324,7 @@ void TFormReportVorgang::BitBtn1Click() {
       return;
     }
   } catch (const std::exception& e) {
-    LastError = e.what();
-    if (!testAttribute(Qt::WA_DontShowOnScreen) && isVisible())
-      QMessageBox::critical(this, T("Fehler"), QString::fromStdString(LastError));
+    ShowError(e);
     return;
   }
   SaveUserSettings();
@@ -338,9 +336,7 @@ void TFormReportVorgang::BitBtn3Click() {
     LoadAdressen();
     LoadVorgangsdaten();
   } catch (const std::exception& e) {
-    LastError = e.what();
-    if (!testAttribute(Qt::WA_DontShowOnScreen) && isVisible())
-      QMessageBox::critical(this, T("Fehler"), QString::fromStdString(LastError));
+    ShowError(e);
     return;
   }
   TCustomReportForm::BitBtn3Click();
