@@ -123,7 +123,8 @@ std::string VorgangLayout(const std::string& name, bool preise) {
     <field name="Artikelnummer" x="17" y="0.5" w="28" h="4.5" size="8" field="Artikelnummer"/>
     <field name="Kurztext" x="46" y="0.5" w="64" h="4.5" size="9" bold="true" field="Kurztext"/>
     <field name="Langtext" x="46" y="5" w="64" h="7" size="7.5" field="Beschreibung_Plain_Text"/>
-    <field name="Hinweis" x="17" y="5" w="28" h="4" size="7.5" italic="true" field="Zeilenhinweis"/>
+    <image name="Bild" x="17" y="4.5" w="12" h="7" field="Bild"/>
+    <field name="Hinweis" x="110" y="5" w="60" h="4" size="7.5" italic="true" align="right" field="Zeilenhinweis"/>
     <computed name="Menge" x="110" y="0.5" w="18" h="4.5" size="9" align="right">[Menge] + " " + [Mengeneinheit]</computed>
 )XML";
   if (preise)

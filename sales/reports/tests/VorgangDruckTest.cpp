@@ -50,7 +50,16 @@ class VorgangDruckTest : public VorgangTenantTest {
 }  // namespace
 
 TEST_F(VorgangDruckTest, QuoteToPdf) {
+  // a title, four articles, a memo and an alternative article that counts in no sum
+  Exec(tenant_, {"execute block as declare id char(30); begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', "
+                 "3, null, null, null, null, 0, 'N', 'Empfang', null) returning_values :id; end"});
   Zeilen(4);
+  Exec(tenant_, {"execute block as declare id char(30); begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', "
+                 "1, null, null, null, null, 0, 'N', null, '{\\rtf1 Lieferung frei Haus, 5 \\u8364? Rabatt\\par}') "
+                 "returning_values :id; execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, 'a1', null, null, "
+                 "null, 7, 'N', null, null) returning_values :id; update T_VORGANGSZEILEN set ALTERNATIV = 'J' where "
+                 "ID = :id; end",
+                 "execute procedure P_INSERT_VORGANG_MWST('v1')", "execute procedure P_ORDER_VZ('v1')"});
   Install();
   db::TTransaction t(&dm_->IBDatabase1);
   t.Start();
@@ -60,10 +69,15 @@ TEST_F(VorgangDruckTest, QuoteToPdf) {
   EXPECT_NE(text.find("Angebot AN-1"), std::string::npos) << text;
   EXPECT_NE(text.find("Büroeinrichtung Süd"), std::string::npos) << text;
   EXPECT_NE(text.find("Seite 1 von 1"), std::string::npos) << text;
-  // lines in order
-  const auto p1 = text.find("Tisch"), p2 = text.find("Stuhl");
-  ASSERT_NE(p1, std::string::npos);
+  // lines in order, the alternative marked
+  const auto p0 = text.find("Empfang"), p1 = text.find("Tisch"), p2 = text.find("Stuhl"),
+             p3 = text.find("Lieferung frei Haus, 5 € Rabatt"), p4 = text.find("Alternativposition");
+  ASSERT_NE(p0, std::string::npos) << text;
+  EXPECT_LT(p0, p1);
   EXPECT_LT(p1, p2);
+  EXPECT_LT(p2, p3);
+  EXPECT_LT(p3, p4);
+  EXPECT_NE(p4, std::string::npos);
   // VAT per rate and the totals as the procedure gives them
   EXPECT_NE(text.find("zzgl. 7,00 % MwSt."), std::string::npos) << text;
   EXPECT_NE(text.find("zzgl. 19,00 % MwSt."), std::string::npos) << text;
