@@ -148,9 +148,24 @@ TEST_F(VorgangDruckTest, BadDocumentsAreRefused) {
   t.Commit();
 }
 
-TEST_F(VorgangDruckTest, PrintedStatusOnce) {
-  VorgangGedruckt(*dm_, TUID("v1"));
-  EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), "3");
-  VorgangGedruckt(*dm_, TUID("v1"));
-  EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), "3");
+TEST_F(VorgangDruckTest, PrintedStatusOnceWithThePostingsOfTheKind) {
+  Zeilen(2);
+  struct TCase {
+    int art, status;
+    const char* archiv;
+    const char* expected;
+  } cases[] = {{-1, 1, "N", "3"}, {-4, 1, "N", "3"}, {-5, 1, "N", "3"}, {-6, 1, "J", "3"},
+               {-5, 2, "N", "4"},  // ordered and printed
+               {-1, 4, "N", "4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.art) + "/" + std::to_string(c.status));
+    Exec(tenant_, {"update T_VORGANG set VORGANGSART = " + std::to_string(c.art) + ", VORGANGSSTATUS = " +
+                   std::to_string(c.status) + ", ARCHIV = '" + c.archiv + "' where ID = 'v1'"});
+    VorgangGedruckt(*dm_, TUID("v1"));
+    EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), c.expected);
+    VorgangGedruckt(*dm_, TUID("v1"));
+    EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), c.expected);
+  }
+  // an invoice is journaled once however often it is printed
+  EXPECT_EQ(Q("select count(*) from T_RE_JOURNAL where VORGANG_ID = 'v1'"), "1");
 }
