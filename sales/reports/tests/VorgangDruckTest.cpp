@@ -169,3 +169,29 @@ TEST_F(VorgangDruckTest, PrintedStatusOnceWithThePostingsOfTheKind) {
   // an invoice is journaled once however often it is printed
   EXPECT_EQ(Q("select count(*) from T_RE_JOURNAL where VORGANG_ID = 'v1'"), "1");
 }
+
+TEST_F(VorgangDruckTest, CashDiscountOfTheCustomersTerms) {
+  Zeilen(4);  // net 549.97, gross 636.47
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  report::TQueryPipeline haupt("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
+  haupt.SetTransaction(&t);
+  haupt.Open();
+  TVorgangDruck d(&t);
+  auto skonto = [&] {
+    d.LoadAdressen(haupt);
+    d.LoadVorgangsdaten(TUID("v1"), {});
+    d.Skonto.First();
+    std::string s;
+    for (const char* f : {"SkontoNetto", "SkontoBrutto", "SkontoNettoDiff", "SkontoBruttoDiff"})
+      s += ValueText(d.Skonto.Value(f)) + " ";
+    return s;
+  };
+  EXPECT_EQ(skonto(), "0 0 0 0 ");
+  t.Commit();
+  Exec(tenant_, {"insert into T_ADR_ZAHLBED (ID, ZAHL_TEXT, ADR_ID, SKONTO, SKONTO_TAGE, TAGE) values ('z1', "
+                 "'10 Tage 2 %', 'kunde', 2, 10, 30)"});
+  t.Start();
+  EXPECT_EQ(skonto(), "538.9706 623.7406 10.9994 12.7294 ");
+  t.Commit();
+}
