@@ -181,11 +181,18 @@ void TVorgangDruck::FillSkonto() {
 
 void TVorgangDruck::LoadVorgangsdaten(const TUID& vorgangID, const TVorgangDruckOptionen& o) {
   vorgangID_ = vorgangID;
-  if (!o.KontaktID.empty()) FKunde->FKontaktID = o.KontaktID;
   for (auto* p : {&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle}) p->Open();
   Detail.First();
   if (Detail.Eof())
     throw report::EReportError(report::FormatMsg(_("Den Vorgang „%1“ gibt es nicht mehr."), {vorgangID}));
+  for (const char* f : {"Vortext", "Nachtext"}) {
+    try {
+      report::RtfToPlainText(ValueText(Detail.Value(f)));
+    } catch (const std::exception&) {
+      throw report::EReportError(report::FormatMsg(
+          _("Vorgang „%1“: der %2 ist beschädigt und kann nicht gedruckt werden."), {Vorgangsnummer(), _(f)}));
+    }
+  }
   BuildSource();
   if (source_.RowCount() == 0)
     throw report::EReportError(

@@ -23,7 +23,7 @@ inline constexpr int VorgangFormularID = 3000;
 struct TVorgangDruckOptionen {
   bool Titelzeilen = true, Zwischensummen = true, Memos = true, Artikelbilder = true, Konfigurationsdetails = true;
   int Zusammenfassen = 0;  // 0 none, 1 whole document, 2 within titles
-  TUID KontaktID;          // the customer's contact person, or none
+  TUID KontaktID;          // the customer's contact person, or none (set before LoadAdressen)
 };
 
 struct TASCIIOptionen {

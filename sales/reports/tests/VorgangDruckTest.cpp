@@ -137,13 +137,25 @@ TEST_F(VorgangDruckTest, BadDocumentsAreRefused) {
   }
   t.Commit();
   Zeilen(1);
+  // a damaged line text, then a damaged closing text
   Exec(tenant_, {"update T_ART set TEXT_USER = '{\\rtf1 {\\b kaputt' where VORGANGZEILE_ID is not null"});
   t.Start();
   try {
     d.LoadVorgangsdaten(TUID("v1"), {});
     FAIL();
   } catch (const report::EReportError& e) {
-    EXPECT_NE(std::string(e.what()).find("beschädigt"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Position „1“ ist beschädigt"), std::string::npos) << e.what();
+  }
+  t.Commit();
+  Exec(tenant_, {"update T_ART set TEXT_USER = null where VORGANGZEILE_ID is not null",
+                 "insert into T_TXT (ID, VORGANG_ID, TEXT) values ('nt', 'v1', '{\\rtf1 {ab')",
+                 "update T_VORGANG set NACHTEXT = 'nt' where ID = 'v1'"});
+  t.Start();
+  try {
+    d.LoadVorgangsdaten(TUID("v1"), {});
+    FAIL();
+  } catch (const report::EReportError& e) {
+    EXPECT_EQ(std::string(e.what()), "Vorgang „AN-1“: der Nachtext ist beschädigt und kann nicht gedruckt werden.");
   }
   t.Commit();
 }
