@@ -2,6 +2,7 @@
 
 #include "ReportText.h"
 #include "Translation.h"
+#include "UnitDMKopien.h"
 #include "UnitDMLager.h"
 #include "UnitDMMain.h"
 #include "UnitDMVorgang.h"
@@ -61,7 +62,8 @@ TVorgangDruck::TVorgangDruck(db::TTransaction* transaction)
              "v.VORGANGSNUMMER as \"Vorgangsnummer\", v.MATCHCODE as \"Matchcode\", v.TITEL as \"Titel\", "
              "v.BESCHREIBUNG as \"Beschreibung\", vt.TEXT as \"Vortext\", nt.TEXT as \"Nachtext\", "
              "v.BACKUP_DATUM as \"Backup Datum\", v.BACKUP_STATUS as \"Backupstatus\", "
-             "v.VORGANGSSTATUS as \"Vorgangsstatus\", v.DATUM as \"Datum\", v.ARCHIV as \"Archiv\" from T_VORGANG v "
+             "v.VORGANGSSTATUS as \"Vorgangsstatus\", v.DATUM as \"Datum\", v.ARCHIV as \"Archiv\", "
+             "v.LIEFERTERMIN as \"Liefertermin\" from T_VORGANG v "
              "join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART left join T_TXT vt on vt.ID = v.VORTEXT "
              "left join T_TXT nt on nt.ID = v.NACHTEXT where v.ID = ?"),
       Mwst("Vorgang_Gesamtpreise",
@@ -80,6 +82,10 @@ TVorgangDruck::TVorgangDruck(db::TTransaction* transaction)
       Quelle("Vorgangszeilen_Quelle", kQuelle),
       Zeilen("Vorgangszeilen"),
       Skonto("SkontoBetrag"),
+      VorgangAB("Vorgang_AB"),
+      Auftrag("Vorgang_Auftrag"),
+      BestellungVomKunden("Vorgang_BestellungVomKunden"),
+      Lieferschein("Vorgang_Lieferschein"),
       transaction_(transaction),
       source_("Vorgangszeilen") {
   for (auto* p : {&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle}) {
@@ -87,6 +93,9 @@ TVorgangDruck::TVorgangDruck(db::TTransaction* transaction)
     p->ReopenOnFirst = false;
   }
   Skonto.SetFields({"SkontoNetto", "SkontoBrutto", "SkontoNettoDiff", "SkontoBruttoDiff"});
+  VorgangAB.SetFields({"AB Nummer", "BK Nummer", "Lieferwoche (KW)"});
+  for (auto* p : {&Auftrag, &BestellungVomKunden, &Lieferschein})
+    p->SetFields({"Vorgangsnummer", "Matchcode", "Datum", "Lieferdatum", "Lieferwoche"});
   FKunde = std::make_unique<TDMReportAdressen>();
   FBearbeiter = std::make_unique<TDMReportAdressen>();
   FVertreter = std::make_unique<TDMReportAdressen>();
@@ -179,6 +188,32 @@ void TVorgangDruck::FillSkonto() {
     Skonto.AddRow({netto - anteil(netto), brutto - anteil(brutto), anteil(netto), anteil(brutto)});
 }
 
+void TVorgangDruck::FillVorgaenger() {
+  auto wert = [](const auto& optional) -> db::TValue {
+    if (!optional) return {};
+    return *optional;
+  };
+  std::string nummer[2];
+  TClientDataSet* const sets[] = {&Auftrag, &BestellungVomKunden, &Lieferschein};
+  const int arten[] = {vaAuftragsbestaetigung, vaBestellungKunde, vaLieferschein};
+  for (int i = 0; i < 3; ++i) {
+    sets[i]->Clear();
+    auto v = FindVorgaenger(transaction_, vorgangID_, arten[i]);
+    if (!v) v = std::make_unique<TVorgangBase>();
+    if (i < 2) nummer[i] = v->Vorgangsnummer;
+    std::optional<std::int32_t> kw;
+    if (auto w = v->GetLieferwocheAsVariant()) kw = *w;
+    sets[i]->AddRow({v->Vorgangsnummer, v->Matchcode, wert(v->GetDatumAsVariant()),
+                     wert(v->GetLieferterminAsVariant()), wert(kw)});
+  }
+  db::TValue lieferwoche;
+  const db::TValue termin = Detail.Value("Liefertermin");
+  if (const auto* d = std::get_if<TDateTime>(&termin); d && d->Value() != 0)
+    lieferwoche = std::int32_t(IsoWeekOf(*d));
+  VorgangAB.Clear();
+  VorgangAB.AddRow({nummer[0], nummer[1], lieferwoche});
+}
+
 void TVorgangDruck::LoadVorgangsdaten(const TUID& vorgangID, const TVorgangDruckOptionen& o) {
   vorgangID_ = vorgangID;
   for (auto* p : {&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle}) p->Open();
@@ -206,6 +241,7 @@ void TVorgangDruck::LoadVorgangsdaten(const TUID& vorgangID, const TVorgangDruck
   builder.FZusammenfassen = static_cast<std::uint8_t>(o.Zusammenfassen);
   builder.FillLines(source_, Zeilen);
   FillSkonto();
+  FillVorgaenger();
 }
 
 std::vector<report::TReportPipeline*> TVorgangDruck::Pipelines() const {
@@ -214,7 +250,11 @@ std::vector<report::TReportPipeline*> TVorgangDruck::Pipelines() const {
                                             const_cast<report::TQueryPipeline*>(&Gesamtwerte),
                                             const_cast<report::TQueryPipeline*>(&Bilder),
                                             const_cast<TClientDataSet*>(&Zeilen),
-                                            const_cast<TClientDataSet*>(&Skonto)};
+                                            const_cast<TClientDataSet*>(&Skonto),
+                                            const_cast<TClientDataSet*>(&VorgangAB),
+                                            const_cast<TClientDataSet*>(&Auftrag),
+                                            const_cast<TClientDataSet*>(&BestellungVomKunden),
+                                            const_cast<TClientDataSet*>(&Lieferschein)};
   for (const auto* a : {FKunde.get(), FBearbeiter.get(), FVertreter.get(), FHersteller.get()})
     for (auto* p : a->Pipelines()) all.push_back(p);
   return all;

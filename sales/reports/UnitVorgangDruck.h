@@ -60,12 +60,15 @@ class TVorgangDruck {
 
   report::TQueryPipeline Detail, Mwst, Gesamtwerte, Bilder, Quelle;
   TClientDataSet Zeilen, Skonto;
+  // the preceding documents of the order chain
+  TClientDataSet VorgangAB, Auftrag, BestellungVomKunden, Lieferschein;
   std::unique_ptr<TDMReportAdressen> FKunde, FBearbeiter, FVertreter, FHersteller;
   std::string FWaehrung = "€";
 
  private:
   void BuildSource();
   void FillSkonto();
+  void FillVorgaenger();
   db::TTransaction* transaction_;
   TUID vorgangID_;
   TClientDataSet source_;

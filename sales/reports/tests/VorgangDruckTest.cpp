@@ -207,3 +207,28 @@ TEST_F(VorgangDruckTest, CashDiscountOfTheCustomersTerms) {
   EXPECT_EQ(skonto(), "538.9706 623.7406 10.9994 12.7294 ");
   t.Commit();
 }
+
+TEST_F(VorgangDruckTest, PrecedingDocumentsOfTheChain) {
+  Zeilen(1);
+  Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, ARCHIV, DATUM, "
+                 "LIEFERTERMIN) values ('v0', 'p1', 'kunde', -2, 'AB-7', 'AUFTRAG', 'N', '2026-12-01', '2027-01-13')",
+                 "execute block as declare id char(30); begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v0', "
+                 "0, 'a1', null, null, null, 1, 'N', null, null) returning_values :id; update T_VORGANGSZEILEN set "
+                 "ZEILENFOLGE = :id where VORGANG_ID = 'v1'; end",
+                 "update T_VORGANG set LIEFERTERMIN = '2027-02-03' where ID = 'v1'"});
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  TVorgangDruck d(&t);
+  d.LoadVorgangsdaten(TUID("v1"), {});
+  d.VorgangAB.First();
+  EXPECT_EQ(ValueText(d.VorgangAB.Value("AB Nummer")), "AB-7");
+  EXPECT_EQ(ValueText(d.VorgangAB.Value("BK Nummer")), "");
+  EXPECT_EQ(ValueText(d.VorgangAB.Value("Lieferwoche (KW)")), "5");
+  d.Auftrag.First();
+  EXPECT_EQ(ValueText(d.Auftrag.Value("Matchcode")), "AUFTRAG");
+  EXPECT_EQ(ValueText(d.Auftrag.Value("Lieferwoche")), "2");
+  EXPECT_EQ(report::FormatValue(d.Auftrag.Value("Datum"), "dd.MM.yyyy"), "01.12.2026");
+  d.Lieferschein.First();
+  EXPECT_TRUE(db::IsNull(d.Lieferschein.Value("Datum")));
+  t.Commit();
+}
