@@ -29,6 +29,33 @@ const char* const kQuelle =
     "from P_SELECT_VORGANGSZEILEN(?) p left join T_VORGANGSZEILEN vz on vz.ID = p.ID "
     "left join T_BESTELL_LAGER bl on bl.ID = vz.BESTELL_LAGER_NR left join T_ART a on a.ID = p.ART_ID";
 
+const char* const kArtikelDetail =
+    "select first 1 a.ID as \"Artikel ID\", a.ARTIKELNUMMER_E as \"Artikelnummer\", "
+    "a.ARTIKELNUMMER_H as \"Lieferantenartikelnummer\", a.ARTIKELTYP as \"Artikeltyp\", g.NAME as \"Warengruppe\", "
+    "a.MATCHCODE as \"Matchcode\", a.KURZTEXT as \"Kurztext\", a.TEXT_STAMM as \"Artikeltext\", "
+    "a.TEXT_VARI as \"Variantentext\", a.TEXT_USER as \"Benutzertext\", a.KALK_ART as \"Kalkulationsart\", "
+    "a.AUFSCHLAGSBASIS as \"Aufschlagsbasis\", a.PROZ_AUFSCHLAG as \"proz. Aufschlag\", a.PROZ_EK as \"proz. EK Preis\", "
+    "a.PROZ_VK as \"proz. VK Preis\", a.PROZ_LIEFER as \"proz. Lieferaufschlag\", "
+    "a.PROZ_MONTAGE as \"proz. Montageaufpreis\", a.PROZ_VERTRAGEN as \"proz. Vertrageaufschlag\", "
+    "a.PROZ_MWST as \"proz. MwSt\", a.PROZ_AUFPREIS as \"proz. Aufpreis\", a.PREIS_LISTE as \"Listenpreis EUR\", "
+    "a.PREIS_LISTE1 as \"Listenpreis\", a.PREIS_ZUSCHLAG as \"Preis Zuschlag\", a.PREIS_EK as \"Preis EK EUR\", "
+    "a.PREIS_EK1 as \"Preis EK\", a.PREIS_VK as \"Preis VK\", a.PREIS_BRUTTO as \"Preis Brutto\", "
+    "a.PREIS_LIEFER as \"Preis Lieferung\", a.PREIS_VERTRAGEN as \"Preis Vertragen\", "
+    "a.PREIS_MONTAGE as \"Preis Montage\", a.PREIS_MWST as \"Preis MwSt\", a.PREIS_ERLOES as \"Preis Erloes\", "
+    "a.PREIS_ERLOES1 as \"Preis Erloes 1\", a.PREIS_AUFSCHLAG as \"Preis Aufschlag\", "
+    "a.WAEHRUNGSKUERZEL as \"Waehrung\", a.WAEHRUNGSFAKTOR as \"Waehrungsfaktor\", a.ANZAHL as \"Anzahl\", "
+    "a.BILD as \"Bild\", a.INFO1 as \"Infotext 1\", a.INFO2 as \"Infotext 2\", a.INFO3 as \"Infotext 3\", "
+    "a.M_X as \"Mass X\", a.M_Y as \"Mass Y\", a.M_Z as \"Mass Z\", a.GEWICHT as \"Gewicht\", a.MENGE as \"Menge\", "
+    "a.MENGENEINHEIT as \"Mengeneinheit\", a.BERECHNUNGSART as \"Berechnungsart\", "
+    "a.LAGERFAEHIG as \"Lagerfaehig\", a.GESPERRT as \"Gesperrt\", a.SPERRBEMERKUNG as \"Sperrbemerkung\", "
+    "ad.ADRESSNUMMER as \"LieferantAdressnummer\", ad.MATCHCODE as \"LieferantMatchcode\", "
+    "ad.INFO1 as \"LieferantInfotext1\", ad.INFO2 as \"LieferantInfotext2\", ad.INFO3 as \"LieferantInfotext3\", "
+    "an.ANREDE as \"LieferantAnrede\", an.TITEL as \"LieferantTitel\", an.NAME1 as \"LieferantName1\", "
+    "an.NAME2 as \"LieferantName2\", an.NAME3 as \"LieferantName3\" "
+    "from T_VORGANGSZEILEN vz join T_ART a on a.ID = vz.ART_ID left join T_ART_WARENGRUPPE g on g.ID = a.WARENGRUPPE "
+    "left join T_ART_KONDITIONEN k on k.ART_ID = a.ID and k.DEFAULTL = 'J' left join T_ADR ad on ad.ID = k.ADR_ID "
+    "left join T_ADR_ANSCHRIFTEN an on an.ADR_ID = ad.ID and an.RE_ANSCHRIFT = 'J' where vz.ID = ?";
+
 // Fields computed on every source line.
 const char* const kWaehrung = "Waehrung";
 const char* const kProzent = "Prozent";
@@ -55,6 +82,34 @@ std::string CutChars(const std::string& s, std::size_t n) {
 
 }  // namespace
 
+TFolgePipeline::TFolgePipeline(std::string name, std::string sql, std::function<std::string()> key)
+    : TQueryPipeline(std::move(name), std::move(sql)), key_(std::move(key)) {
+  ReopenOnFirst = false;
+  Bind = [this](db::TStatement& st) { st.Param(0).SetString(*opened_); };
+}
+
+void TFolgePipeline::Follow() const {
+  std::string key = key_();
+  if (opened_ == key) return;
+  opened_ = std::move(key);
+  const_cast<TFolgePipeline*>(this)->Open();
+}
+
+db::TValue TFolgePipeline::Value(const std::string& field) const {
+  Follow();
+  return TQueryPipeline::Value(field);
+}
+
+bool TFolgePipeline::Eof() const {
+  Follow();
+  return TQueryPipeline::Eof();
+}
+
+void TFolgePipeline::First() {
+  Follow();
+  TQueryPipeline::First();
+}
+
 TVorgangDruck::TVorgangDruck(db::TTransaction* transaction)
     : Detail("Vorgang_Detail",
              "select v.ID as \"Vorgang ID\", v.PROJ_ID as \"Projekt ID\", v.KUNDEN_ID as \"Kunden ID\", "
@@ -80,6 +135,7 @@ TVorgangDruck::TVorgangDruck(db::TTransaction* transaction)
                   "from P_SELECT_GESAMTWERTE(?)"),
       Bilder("Bilder", "select BMP2D, JPG2D from T_PLANUNGEN where VORGANG_ID = ? order by ID"),
       Quelle("Vorgangszeilen_Quelle", kQuelle),
+      ArtikelDetail("Artikeldetails", kArtikelDetail, [this] { return ValueText(Zeilen.Value("Vorgangszeile ID")); }),
       Zeilen("Vorgangszeilen"),
       Skonto("SkontoBetrag"),
       VorgangAB("Vorgang_AB"),
@@ -107,7 +163,9 @@ TVorgangDruck::~TVorgangDruck() = default;
 
 void TVorgangDruck::SetTransaction(db::TTransaction* transaction) {
   transaction_ = transaction;
-  for (auto* p : {&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle}) p->SetTransaction(transaction);
+  for (report::TQueryPipeline* p :
+       std::initializer_list<report::TQueryPipeline*>{&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle, &ArtikelDetail})
+    p->SetTransaction(transaction);
 }
 
 void TVorgangDruck::LoadAdressen(const report::TReportPipeline& h, bool nurPlanung) {
@@ -240,21 +298,15 @@ void TVorgangDruck::LoadVorgangsdaten(const TUID& vorgangID, const TVorgangDruck
   builder.FKonfigurationsdetails = o.Konfigurationsdetails;
   builder.FZusammenfassen = static_cast<std::uint8_t>(o.Zusammenfassen);
   builder.FillLines(source_, Zeilen);
+  ArtikelDetail.Forget();
   FillSkonto();
   FillVorgaenger();
 }
 
-std::vector<report::TReportPipeline*> TVorgangDruck::Pipelines() const {
-  std::vector<report::TReportPipeline*> all{const_cast<report::TQueryPipeline*>(&Detail),
-                                            const_cast<report::TQueryPipeline*>(&Mwst),
-                                            const_cast<report::TQueryPipeline*>(&Gesamtwerte),
-                                            const_cast<report::TQueryPipeline*>(&Bilder),
-                                            const_cast<TClientDataSet*>(&Zeilen),
-                                            const_cast<TClientDataSet*>(&Skonto),
-                                            const_cast<TClientDataSet*>(&VorgangAB),
-                                            const_cast<TClientDataSet*>(&Auftrag),
-                                            const_cast<TClientDataSet*>(&BestellungVomKunden),
-                                            const_cast<TClientDataSet*>(&Lieferschein)};
+std::vector<report::TReportPipeline*> TVorgangDruck::Pipelines() {
+  std::vector<report::TReportPipeline*> all{&Detail,    &Mwst,    &Gesamtwerte,         &Bilder,      &ArtikelDetail,
+                                            &Zeilen,    &Skonto,  &VorgangAB,           &Auftrag,     &BestellungVomKunden,
+                                            &Lieferschein};
   for (const auto* a : {FKunde.get(), FBearbeiter.get(), FVertreter.get(), FHersteller.get()})
     for (auto* p : a->Pipelines()) all.push_back(p);
   return all;
@@ -275,22 +327,9 @@ void TVorgangDruck::ExportBueroPlus(const std::string& fileName, const TBPOption
 
 void TVorgangDruck::ExportASCII(const std::string& fileName, const TASCIIOptionen& o) {
   TqvoASCIIExport ascii(o.Trennzeichen);
-  db::TStatement art(transaction_,
-                     "select a.PROZ_EK, a.PROZ_VK, a.PREIS_EK1, a.PROZ_MWST, a.WAEHRUNGSKUERZEL from T_VORGANGSZEILEN vz "
-                     "join T_ART a on a.ID = vz.ART_ID where vz.ID = ?");
   for (Zeilen.First(); !Zeilen.Eof(); Zeilen.Next()) {
     auto v = [&](const char* f) { return Zeilen.Value(f); };
-    Currency prozEK, prozVK, preisEK, mwst;
-    std::string waehrung;
-    art.Param(0).SetString(ValueText(v("Vorgangszeile ID")));
-    if (art.Open()) {
-      prozEK = art.Field(0).AsCurrency();
-      prozVK = art.Field(1).AsCurrency();
-      preisEK = art.Field(2).AsCurrency();
-      mwst = art.Field(3).AsCurrency();
-      waehrung = art.Field(4).AsString();
-    }
-    art.Close();
+    auto art = [&](const char* f) { return ValueCurrency(ArtikelDetail.Value(f)); };
     std::string sammel = o.Sammelartikelnummer;
     if (o.KuerzelAdd) sammel += ValueText(v("FOS - Kuerzel"));
     const int typ = ValueInt(v("Vorgangszeilentyp"));
@@ -305,8 +344,9 @@ void TVorgangDruck::ExportASCII(const std::string& fileName, const TASCIIOptione
       if (!plain.empty()) text += (text.empty() ? "" : "\n") + plain;
     }
     ascii.AddLine(o.Vorgangsname, ValueText(v("Position")), ValueCurrency(v("Gesamtpreis")),
-                  ValueText(v("Artikelnummer Hersteller")), waehrung, mwst, preisEK, ValueCurrency(v("VK Preis")),
-                  prozVK, prozEK, ValueCurrency(v("Listenpreis")), ValueInt(v("Menge")),
+                  ValueText(v("Artikelnummer Hersteller")), ValueText(ArtikelDetail.Value("Waehrung")), art("proz. MwSt"),
+                  art("Preis EK"), ValueCurrency(v("VK Preis")), art("proz. VK Preis"), art("proz. EK Preis"),
+                  ValueCurrency(v("Listenpreis")), ValueInt(v("Menge")),
                   ValueText(v("Mengeneinheit")), sammel, text, ValueText(v("Sonderanfertigung")) == "J",
                   ValueText(v("Alternativ")) == "J", typ);
   }

@@ -5,7 +5,9 @@
 // follows a printed document (stock postings and the printed status).
 // The window (ui/UnitReportVorgang) puts its options in and calls these.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,23 @@ struct TBPOptionen {
   bool HerstArtNrInText = false, MitHerstellerkuerzel = false;
 };
 
+// A query over the current row of another pipeline, run only when read
+// and only again when that row's key has changed.
+class TFolgePipeline : public report::TQueryPipeline {
+ public:
+  TFolgePipeline(std::string name, std::string sql, std::function<std::string()> key);
+  db::TValue Value(const std::string& field) const override;
+  bool Eof() const override;
+  void First() override;
+  // Runs the query again at the next read (new data below the same key).
+  void Forget() { opened_.reset(); }
+
+ private:
+  void Follow() const;
+  std::function<std::string()> key_;
+  mutable std::optional<std::string> opened_;
+};
+
 class TVorgangDruck {
  public:
   explicit TVorgangDruck(db::TTransaction* transaction);
@@ -50,7 +69,7 @@ class TVorgangDruck {
   // without lines or with a damaged line text is refused with a German
   // message naming it.
   void LoadVorgangsdaten(const TUID& vorgangID, const TVorgangDruckOptionen& optionen);
-  std::vector<report::TReportPipeline*> Pipelines() const;
+  std::vector<report::TReportPipeline*> Pipelines();
   // "Kelmoria Angebot AN-1  Titel": print job, PDF title and mail subject.
   std::string DocumentName() const;
   std::string Vorgangsnummer() const;
@@ -59,6 +78,8 @@ class TVorgangDruck {
   void ExportASCII(const std::string& fileName, const TASCIIOptionen& o);
 
   report::TQueryPipeline Detail, Mwst, Gesamtwerte, Bilder, Quelle;
+  // the article copy of the current line, with its default supplier
+  TFolgePipeline ArtikelDetail;
   TClientDataSet Zeilen, Skonto;
   // the preceding documents of the order chain
   TClientDataSet VorgangAB, Auftrag, BestellungVomKunden, Lieferschein;

@@ -232,3 +232,17 @@ TEST_F(VorgangDruckTest, PrecedingDocumentsOfTheChain) {
   EXPECT_TRUE(db::IsNull(d.Lieferschein.Value("Datum")));
   t.Commit();
 }
+
+TEST_F(VorgangDruckTest, ArticleDetailsFollowTheLine) {
+  Zeilen(2);  // a1 (19 %), a2 (7 %, 30 % purchase share)
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  TVorgangDruck d(&t);
+  d.LoadVorgangsdaten(TUID("v1"), {});
+  std::vector<std::string> seen;
+  for (d.Zeilen.First(); !d.Zeilen.Eof(); d.Zeilen.Next())
+    seen.push_back(ValueText(d.ArtikelDetail.Value("Artikelnummer")) + "/" +
+                   ValueText(d.ArtikelDetail.Value("proz. MwSt")) + "/" + ValueText(d.ArtikelDetail.Value("proz. EK Preis")));
+  EXPECT_EQ(seen, (std::vector<std::string>{"A-1/19/0", "A-2/7/30"}));
+  t.Commit();
+}
