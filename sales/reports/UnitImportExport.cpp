@@ -12,8 +12,8 @@
 
 namespace kelmoria {
 
-void AddMapRecord(TMapRecordArray& map, std::string name, int index, std::optional<std::string> def,
-                  std::uint8_t kind, bool required, TMapConverter converter, TMapDataType type, int maxLength) {
+void AddMapRecord(TMapRecordArray& map, std::string name, int index, std::optional<std::string> def, std::uint8_t kind,
+                  bool required, TMapConverter converter, TMapDataType type, int maxLength) {
   map.push_back({std::move(name), index, std::move(def), kind, required, std::move(converter), type, maxLength});
 }
 
@@ -30,8 +30,7 @@ namespace {
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 bool IsPicture(std::string_view b) {
-  return StartsWith(b, "BM") || StartsWith(b, "\xFF\xD8\xFF") ||
-         (b.size() >= 10 && b.substr(6, 4) == "JFIF");
+  return StartsWith(b, "BM") || StartsWith(b, "\xFF\xD8\xFF") || (b.size() >= 10 && b.substr(6, 4) == "JFIF");
 }
 
 bool Blank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }

@@ -20,7 +20,7 @@ enum class TMapDataType : std::uint8_t { String = 1, Integer = 3, Float = 6 };
 
 struct TMapRecord {
   std::string Name;
-  int Index = -1;                     // source column; -1: none
+  int Index = -1;                      // source column; -1: none
   std::optional<std::string> Default;  // unset: no default
   std::uint8_t Kind = 0;               // 1: the running record number
   bool Required = false;
@@ -30,8 +30,8 @@ struct TMapRecord {
 };
 using TMapRecordArray = std::vector<TMapRecord>;
 
-void AddMapRecord(TMapRecordArray& map, std::string name, int index, std::optional<std::string> def,
-                  std::uint8_t kind, bool required, TMapConverter converter, TMapDataType type, int maxLength);
+void AddMapRecord(TMapRecordArray& map, std::string name, int index, std::optional<std::string> def, std::uint8_t kind,
+                  bool required, TMapConverter converter, TMapDataType type, int maxLength);
 
 // Fill rules of an import entry: 0 required but empty, 1 the value,
 // 2 the default, 3 null, 4 the record number, 5 the converter's result.

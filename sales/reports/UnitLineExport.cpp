@@ -43,17 +43,17 @@ std::vector<std::string> TBPExport::Records() {
     try {
       plain = THelperClass::RichTextToPlain(ValueText(v));
     } catch (const std::exception&) {
-      throw std::runtime_error(report::FormatMsg(
-          _("Vorgang „%1“: ein Text der Position „%2“ ist beschädigt und kann nicht gelesen werden."),
-          {Vorgangsname, Zeilen ? ValueText(Zeilen->Value("Position")) : std::string()}));
+      throw std::runtime_error(
+          report::FormatMsg(_("Vorgang „%1“: ein Text der Position „%2“ ist beschädigt und kann nicht gelesen werden."),
+                            {Vorgangsname, Zeilen ? ValueText(Zeilen->Value("Position")) : std::string()}));
     }
     return THelperClass::RemoveEmptyListItems(
         THelperClass::SemicolonsToCommas(THelperClass::LineBreaksToBlanks(plain)));
   };
   const std::string name = Feld(Vorgangsname);
   auto text = [&](const std::string& position, const std::string& t) {
-    records.push_back(Join({name, std::to_string(++nr), position, t, "", "", "0", "0", "0", "0", "", "ja", "nein",
-                            "true", "false"}));
+    records.push_back(
+        Join({name, std::to_string(++nr), position, t, "", "", "0", "0", "0", "0", "", "ja", "nein", "true", "false"}));
   };
   if (Vorgang && !db::IsNull(Vorgang->Value("Vortext"))) text("", clean(Vorgang->Value("Vortext")));
   if (Zeilen) {
@@ -62,8 +62,12 @@ std::vector<std::string> TBPExport::Records() {
       const std::string pos = Feld(ValueText(z.Value("Position")));
       switch (ValueInt(z.Value("Vorgangszeilentyp"))) {
         case vzTitel:
-        case vzZwischensumme: text(pos, Feld(ValueText(z.Value("Kurztext")))); break;
-        case vzMemo: text("", clean(z.Value("Beschreibung"))); break;
+        case vzZwischensumme:
+          text(pos, Feld(ValueText(z.Value("Kurztext"))));
+          break;
+        case vzMemo:
+          text("", clean(z.Value("Beschreibung")));
+          break;
         case vzArtikel: {
           std::string t;
           if (HerstArtNrInText) {
@@ -78,14 +82,15 @@ std::vector<std::string> TBPExport::Records() {
             if (!fos.empty() && fos[0] == '#') fos[0] = '_';
             art += fos;
           }
-          records.push_back(Join({name, std::to_string(++nr), pos, t, Feld(art), Feld(ValueText(z.Value("Mengeneinheit"))),
-                                  std::to_string(ValueInt(z.Value("Menge"))), Komma(ValueCurrency(z.Value("Listenpreis"))),
-                                  Komma(ValueCurrency(z.Value("Rabatt"))), Komma(ValueCurrency(z.Value("EKPreis"))),
-                                  Feld(ValueText(z.Value("Artikelnummer"))),
+          records.push_back(Join({name, std::to_string(++nr), pos, t, Feld(art),
+                                  Feld(ValueText(z.Value("Mengeneinheit"))), std::to_string(ValueInt(z.Value("Menge"))),
+                                  Komma(ValueCurrency(z.Value("Listenpreis"))), Komma(ValueCurrency(z.Value("Rabatt"))),
+                                  Komma(ValueCurrency(z.Value("EKPreis"))), Feld(ValueText(z.Value("Artikelnummer"))),
                                   Komma(ValueCurrency(z.Value("Gesamtpreis"))), "nein", "true", "false"}));
           break;
         }
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -101,15 +106,18 @@ void TBPExport::Execute() {
 
 void TqvoASCIIExport::AddLine(const std::string& vorgangsname, const std::string& position, Currency gesamtpreis,
                               const std::string& artikelnummerH, const std::string& waehrung, Currency mwst,
-                              Currency ekPreis, Currency vkPreis, Currency prozVK, Currency prozEK, Currency listenpreis,
-                              int menge, const std::string& mengeneinheit, const std::string& sammelartikelnummer,
-                              const std::string& langtext, bool sonderanfertigung, bool alternativ, int typ) {
+                              Currency ekPreis, Currency vkPreis, Currency prozVK, Currency prozEK,
+                              Currency listenpreis, int menge, const std::string& mengeneinheit,
+                              const std::string& sammelartikelnummer, const std::string& langtext,
+                              bool sonderanfertigung, bool alternativ, int typ) {
   static const char* const kTypen[] = {"Artikel", "Memo", "Zwischensumme", "Titel"};
   std::string t = THelperClass::NormalizeLineBreaks(langtext);
   std::string lang;
   for (char c : t) {
-    if (c == '\n') lang += LineBreakReplacement;
-    else lang += c;
+    if (c == '\n')
+      lang += LineBreakReplacement;
+    else
+      lang += c;
   }
   for (auto p = lang.find("::"); p != std::string::npos; p = lang.find("::", p + 1)) lang.erase(p, 1);
   std::string quoted = "\"";
@@ -121,14 +129,30 @@ void TqvoASCIIExport::AddLine(const std::string& vorgangsname, const std::string
   auto fix = [](Currency c) { return c.ToString(2); };
   std::string f16, f17;
   if (alternativ) f16 = fix(vkPreis * menge);
-  if (typ == vzZwischensumme) f17 = fix(gesamtpreis);
-  else if (alternativ) f17 = fix(ekPreis * menge);
-  Lines.push_back(Join({Feld(vorgangsname), std::to_string(Lines.size() + 1), Feld(position),
-                        typ >= 0 && typ <= 3 ? kTypen[typ] : "", alternativ ? "Alternativ" : "",
-                        sonderanfertigung ? "Sonderanfertigung" : "", quoted,
-                        typ == vzArtikel ? Feld(sammelartikelnummer) : "", Feld(mengeneinheit), std::to_string(menge),
-                        fix(listenpreis), fix(prozEK), fix(prozVK), fix(vkPreis), fix(ekPreis), f16, f17, fix(mwst),
-                        Feld(waehrung), Feld(artikelnummerH)}));
+  if (typ == vzZwischensumme)
+    f17 = fix(gesamtpreis);
+  else if (alternativ)
+    f17 = fix(ekPreis * menge);
+  Lines.push_back(Join({Feld(vorgangsname),
+                        std::to_string(Lines.size() + 1),
+                        Feld(position),
+                        typ >= 0 && typ <= 3 ? kTypen[typ] : "",
+                        alternativ ? "Alternativ" : "",
+                        sonderanfertigung ? "Sonderanfertigung" : "",
+                        quoted,
+                        typ == vzArtikel ? Feld(sammelartikelnummer) : "",
+                        Feld(mengeneinheit),
+                        std::to_string(menge),
+                        fix(listenpreis),
+                        fix(prozEK),
+                        fix(prozVK),
+                        fix(vkPreis),
+                        fix(ekPreis),
+                        f16,
+                        f17,
+                        fix(mwst),
+                        Feld(waehrung),
+                        Feld(artikelnummerH)}));
 }
 
 void TqvoASCIIExport::SaveToFile(const std::string& fileName) const { SaveFileAtomic(fileName, Bytes(Lines)); }

@@ -107,10 +107,14 @@ void TCustomReportOption::CopyStructure(const report::TReportPipeline& source, T
 
 bool TCustomReportOption::TakesKind(int kind) const {
   switch (kind) {
-    case vzArtikel: return true;
-    case vzMemo: return FMemos;
-    case vzTitel: return FTitelzeilen;
-    default: return false;
+    case vzArtikel:
+      return true;
+    case vzMemo:
+      return FMemos;
+    case vzTitel:
+      return FTitelzeilen;
+    default:
+      return false;
   }
 }
 

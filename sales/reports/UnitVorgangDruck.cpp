@@ -17,7 +17,8 @@ constexpr std::size_t kPlainTextLength = 10000;
 const char* const kQuelle =
     "select p.ID as \"Vorgangszeile ID\", p.\"POSITION\" as \"Position\", p.TYP as \"Vorgangszeilentyp\", "
     "p.ARTIKELNUMMER as \"Artikelnummer\", p.ARTIKELNUMMER_H as \"Artikelnummer Hersteller\", "
-    "coalesce(p.KURZTEXT, a.KURZTEXT) as \"Kurztext\", p.BESCHREIBUNG as \"Beschreibung\", p.BESCHREIBUNG_E as \"Eigene Beschreibung\", "
+    "coalesce(p.KURZTEXT, a.KURZTEXT) as \"Kurztext\", p.BESCHREIBUNG as \"Beschreibung\", p.BESCHREIBUNG_E as "
+    "\"Eigene Beschreibung\", "
     "p.MENGE as \"Menge\", p.MENGENEINHEIT as \"Mengeneinheit\", p.MENGE_A as \"Menge_A\", "
     "p.LISTENPREIS as \"Listenpreis\", p.VKPREIS as \"VK Preis\", p.ZUSCHLAGPREIS as \"Zuschlagspreis\", "
     "p.GESAMTPREIS as \"Gesamtpreis\", p.GESAMTERLOES as \"Gesamterloes\", p.RABATT as \"Rabatt\", "
@@ -34,7 +35,8 @@ const char* const kArtikelDetail =
     "a.ARTIKELNUMMER_H as \"Lieferantenartikelnummer\", a.ARTIKELTYP as \"Artikeltyp\", g.NAME as \"Warengruppe\", "
     "a.MATCHCODE as \"Matchcode\", a.KURZTEXT as \"Kurztext\", a.TEXT_STAMM as \"Artikeltext\", "
     "a.TEXT_VARI as \"Variantentext\", a.TEXT_USER as \"Benutzertext\", a.KALK_ART as \"Kalkulationsart\", "
-    "a.AUFSCHLAGSBASIS as \"Aufschlagsbasis\", a.PROZ_AUFSCHLAG as \"proz. Aufschlag\", a.PROZ_EK as \"proz. EK Preis\", "
+    "a.AUFSCHLAGSBASIS as \"Aufschlagsbasis\", a.PROZ_AUFSCHLAG as \"proz. Aufschlag\", a.PROZ_EK as \"proz. EK "
+    "Preis\", "
     "a.PROZ_VK as \"proz. VK Preis\", a.PROZ_LIEFER as \"proz. Lieferaufschlag\", "
     "a.PROZ_MONTAGE as \"proz. Montageaufpreis\", a.PROZ_VERTRAGEN as \"proz. Vertrageaufschlag\", "
     "a.PROZ_MWST as \"proz. MwSt\", a.PROZ_AUFPREIS as \"proz. Aufpreis\", a.PREIS_LISTE as \"Listenpreis EUR\", "
@@ -60,8 +62,8 @@ const char* const kArtikelDetail =
 const char* const kWaehrung = "Waehrung";
 const char* const kProzent = "Prozent";
 const char* const kPlain = "Beschreibung_Plain_Text";
-const char* const kHinweis = "Zeilenhinweis";   // "Alternativ" / "Optional" mark
-const char* const kSumme = "Summenbetrag";      // what the carried sums add up
+const char* const kHinweis = "Zeilenhinweis";  // "Alternativ" / "Optional" mark
+const char* const kSumme = "Summenbetrag";     // what the carried sums add up
 
 void BindKey(report::TQueryPipeline& p, const TUID* key) {
   p.Bind = [key](db::TStatement& s) {
@@ -113,7 +115,8 @@ void TFolgePipeline::First() {
 TVorgangDruck::TVorgangDruck(db::TTransaction* transaction)
     : Detail("Vorgang_Detail",
              "select v.ID as \"Vorgang ID\", v.PROJ_ID as \"Projekt ID\", v.KUNDEN_ID as \"Kunden ID\", "
-             "v.VERTRETER_ID as \"Vertreter ID\", v.BEARBEITER_ID as \"Bearbeiter ID\", va.VORGANGSART as \"Vorgangsart\", "
+             "v.VERTRETER_ID as \"Vertreter ID\", v.BEARBEITER_ID as \"Bearbeiter ID\", va.VORGANGSART as "
+             "\"Vorgangsart\", "
              "v.VORGANGSNUMMER as \"Vorgangsnummer\", v.MATCHCODE as \"Matchcode\", v.TITEL as \"Titel\", "
              "v.BESCHREIBUNG as \"Beschreibung\", vt.TEXT as \"Vortext\", nt.TEXT as \"Nachtext\", "
              "v.BACKUP_DATUM as \"Backup Datum\", v.BACKUP_STATUS as \"Backupstatus\", "
@@ -126,13 +129,14 @@ TVorgangDruck::TVorgangDruck(db::TTransaction* transaction)
            "RABATT as \"Rabatt\", MWST as \"Mehrwertsteuer\", GESAMTBRUTTO as \"Gesamtpreis Brutto\", "
            "GESAMTBRUTTO_R as \"Gesamtpreis Brutto Rabatt\", GESAMTBRUTTO_R - GESAMTNETTO_R as \"MwSt Preis\" "
            "from T_VORGANG_MWST where VORGANG_ID = ? order by MWST"),
-      Gesamtwerte("Vorgang_Gesamtwerte",
-                  "select GESAMTPREIS_NETTO as \"Gesamtpreis Netto\", GESAMTPREIS_BRUTTO as \"Gesamtpreis Brutto\", "
-                  "GESAMTPREIS_STEUER as \"Gesamtpreis Steuer\", GESAMTPREIS_ERLOES as \"Gesamtroherloes\", "
-                  "GESAMTPREIS_LIEFER as \"Gesamt Lieferaufschlag\", GESAMTPREIS_VERTRAGEN as \"Gesamt Vertrageaufschlag\", "
-                  "GESAMTPREIS_MONTAGE as \"Gesamt Montageaufschlag\", GESAMTPREIS_AUSCHLAG as \"Gesamt Aufschlag\", "
-                  "GESAMTPREIS_EK as \"Gesamt EK\", GESAMTPREIS_ERLOES1 as \"Gesamt Erloes1\" "
-                  "from P_SELECT_GESAMTWERTE(?)"),
+      Gesamtwerte(
+          "Vorgang_Gesamtwerte",
+          "select GESAMTPREIS_NETTO as \"Gesamtpreis Netto\", GESAMTPREIS_BRUTTO as \"Gesamtpreis Brutto\", "
+          "GESAMTPREIS_STEUER as \"Gesamtpreis Steuer\", GESAMTPREIS_ERLOES as \"Gesamtroherloes\", "
+          "GESAMTPREIS_LIEFER as \"Gesamt Lieferaufschlag\", GESAMTPREIS_VERTRAGEN as \"Gesamt Vertrageaufschlag\", "
+          "GESAMTPREIS_MONTAGE as \"Gesamt Montageaufschlag\", GESAMTPREIS_AUSCHLAG as \"Gesamt Aufschlag\", "
+          "GESAMTPREIS_EK as \"Gesamt EK\", GESAMTPREIS_ERLOES1 as \"Gesamt Erloes1\" "
+          "from P_SELECT_GESAMTWERTE(?)"),
       Bilder("Bilder", "select BMP2D, JPG2D from T_PLANUNGEN where VORGANG_ID = ? order by ID"),
       Quelle("Vorgangszeilen_Quelle", kQuelle),
       ArtikelDetail("Artikeldetails", kArtikelDetail, [this] { return ValueText(Zeilen.Value("Vorgangszeile ID")); }),
@@ -261,13 +265,12 @@ void TVorgangDruck::FillVorgaenger() {
     if (i < 2) nummer[i] = v->Vorgangsnummer;
     std::optional<std::int32_t> kw;
     if (auto w = v->GetLieferwocheAsVariant()) kw = *w;
-    sets[i]->AddRow({v->Vorgangsnummer, v->Matchcode, wert(v->GetDatumAsVariant()),
-                     wert(v->GetLieferterminAsVariant()), wert(kw)});
+    sets[i]->AddRow(
+        {v->Vorgangsnummer, v->Matchcode, wert(v->GetDatumAsVariant()), wert(v->GetLieferterminAsVariant()), wert(kw)});
   }
   db::TValue lieferwoche;
   const db::TValue termin = Detail.Value("Liefertermin");
-  if (const auto* d = std::get_if<TDateTime>(&termin); d && d->Value() != 0)
-    lieferwoche = std::int32_t(IsoWeekOf(*d));
+  if (const auto* d = std::get_if<TDateTime>(&termin); d && d->Value() != 0) lieferwoche = std::int32_t(IsoWeekOf(*d));
   VorgangAB.Clear();
   VorgangAB.AddRow({nummer[0], nummer[1], lieferwoche});
 }
@@ -304,8 +307,8 @@ void TVorgangDruck::LoadVorgangsdaten(const TUID& vorgangID, const TVorgangDruck
 }
 
 std::vector<report::TReportPipeline*> TVorgangDruck::Pipelines() {
-  std::vector<report::TReportPipeline*> all{&Detail,    &Mwst,    &Gesamtwerte,         &Bilder,      &ArtikelDetail,
-                                            &Zeilen,    &Skonto,  &VorgangAB,           &Auftrag,     &BestellungVomKunden,
+  std::vector<report::TReportPipeline*> all{&Detail,      &Mwst,   &Gesamtwerte, &Bilder,  &ArtikelDetail,
+                                            &Zeilen,      &Skonto, &VorgangAB,   &Auftrag, &BestellungVomKunden,
                                             &Lieferschein};
   for (const auto* a : {FKunde.get(), FBearbeiter.get(), FVertreter.get(), FHersteller.get()})
     for (auto* p : a->Pipelines()) all.push_back(p);
@@ -344,9 +347,9 @@ void TVorgangDruck::ExportASCII(const std::string& fileName, const TASCIIOptione
       if (!plain.empty()) text += (text.empty() ? "" : "\n") + plain;
     }
     ascii.AddLine(o.Vorgangsname, ValueText(v("Position")), ValueCurrency(v("Gesamtpreis")),
-                  ValueText(v("Artikelnummer Hersteller")), ValueText(ArtikelDetail.Value("Waehrung")), art("proz. MwSt"),
-                  art("Preis EK"), ValueCurrency(v("VK Preis")), art("proz. VK Preis"), art("proz. EK Preis"),
-                  ValueCurrency(v("Listenpreis")), ValueInt(v("Menge")),
+                  ValueText(v("Artikelnummer Hersteller")), ValueText(ArtikelDetail.Value("Waehrung")),
+                  art("proz. MwSt"), art("Preis EK"), ValueCurrency(v("VK Preis")), art("proz. VK Preis"),
+                  art("proz. EK Preis"), ValueCurrency(v("Listenpreis")), ValueInt(v("Menge")),
                   ValueText(v("Mengeneinheit")), sammel, text, ValueText(v("Sonderanfertigung")) == "J",
                   ValueText(v("Alternativ")) == "J", typ);
   }

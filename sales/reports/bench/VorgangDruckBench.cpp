@@ -48,14 +48,16 @@ const std::string& Tenant() {
           "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, PREIS_LISTE, PROZ_MWST, "
           "KURZTEXT) values ('a2', 'A-2', 1, 'L', 'LISTEN_PREIS', 49.99, 7, 'Stuhl')"})
       a.ExecuteImmediate(s, &t);
-    a.ExecuteImmediate("execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', '1'); end", &t);
+    a.ExecuteImmediate(
+        "execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', '1'); end", &t);
     a.ExecuteImmediate("execute block as declare i integer = 0; declare id char(30); begin while (i < " +
                            std::to_string(kZeilen) +
                            ") do begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, iif(mod(:i, 2) = 0, "
                            "'a1', 'a2'), null, null, null, 1 + mod(:i, 5), 'N', null, null) returning_values :id; "
                            "i = i + 1; end end",
                        &t);
-    a.ExecuteImmediate("execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', null); end", &t);
+    a.ExecuteImmediate(
+        "execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', null); end", &t);
     a.ExecuteImmediate("execute procedure P_INSERT_VORGANG_MWST('v1')", &t);
     a.ExecuteImmediate("execute procedure P_ORDER_VZ('v1')", &t);
     InstallStandardReports(t);

@@ -48,10 +48,21 @@ struct TempDir {
   ~TempDir() { fs::remove_all(dir); }
 };
 
-const std::vector<std::string> kZeilenFelder{"Position", "Vorgangszeilentyp", "Kurztext", "Beschreibung",
-                                             "Variantentext", "Eigene Beschreibung", "FOS - Kuerzel",
-                                             "Artikelnummer", "Artikelnummer Hersteller", "Mengeneinheit", "Menge",
-                                             "Listenpreis", "Rabatt", "EKPreis", "Gesamtpreis"};
+const std::vector<std::string> kZeilenFelder{"Position",
+                                             "Vorgangszeilentyp",
+                                             "Kurztext",
+                                             "Beschreibung",
+                                             "Variantentext",
+                                             "Eigene Beschreibung",
+                                             "FOS - Kuerzel",
+                                             "Artikelnummer",
+                                             "Artikelnummer Hersteller",
+                                             "Mengeneinheit",
+                                             "Menge",
+                                             "Listenpreis",
+                                             "Rabatt",
+                                             "EKPreis",
+                                             "Gesamtpreis"};
 
 }  // namespace
 
@@ -89,12 +100,23 @@ TEST(LineExport, BueroPlusRecordsAndSemicolons) {
   TempDir tmp;
   report::TMemoryPipeline zeilen("Vorgangszeilen", kZeilenFelder);
   zeilen.AddRow({std::string("1"), 3, std::string("Büro; Süd"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}});
-  zeilen.AddRow({std::string("1.1"), 0, std::string("Tisch"), std::string("{\\rtf1 Platte; Eiche\\par Gestell}"),
-                 std::string("Variante"), {}, std::string("#AB"), std::string("A;1"), std::string("H-1"),
-                 std::string("Stk."), 2, Currency::FromString("100.5"), Currency(10), Currency::FromString("40.25"),
+  zeilen.AddRow({std::string("1.1"),
+                 0,
+                 std::string("Tisch"),
+                 std::string("{\\rtf1 Platte; Eiche\\par Gestell}"),
+                 std::string("Variante"),
+                 {},
+                 std::string("#AB"),
+                 std::string("A;1"),
+                 std::string("H-1"),
+                 std::string("Stk."),
+                 2,
+                 Currency::FromString("100.5"),
+                 Currency(10),
+                 Currency::FromString("40.25"),
                  Currency::FromString("180.9")});
-  zeilen.AddRow({std::string(""), 1, {}, std::string("Hinweis: 5 € Rabatt"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-                 {}});
+  zeilen.AddRow(
+      {std::string(""), 1, {}, std::string("Hinweis: 5 € Rabatt"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}});
   report::TMemoryPipeline vorgang("Vorgang_Detail", {"Vortext", "Nachtext"});
   vorgang.AddRow({{}, std::string("Danke; bis bald")});
   vorgang.First();

@@ -8,9 +8,11 @@ using namespace kelmoria;
 
 namespace {
 
-const std::vector<std::string> kFields{"Vorgangszeilentyp", "Position", "Artikelnummer", "Artikelnummer Hersteller",
-                                       "VK Preis", "Listenpreis", "ReInit", "Alternativ", "Optional",
-                                       "Sonderanfertigung", "Bild", "Menge", "Gesamtpreis"};
+const std::vector<std::string> kFields{
+    "Vorgangszeilentyp", "Position",          "Artikelnummer", "Artikelnummer Hersteller",
+    "VK Preis",          "Listenpreis",       "ReInit",        "Alternativ",
+    "Optional",          "Sonderanfertigung", "Bild",          "Menge",
+    "Gesamtpreis"};
 
 struct TLine {
   int typ;

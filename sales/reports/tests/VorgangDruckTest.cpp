@@ -29,7 +29,8 @@ class VorgangDruckTest : public VorgangTenantTest {
     store.OpenAllReportBins();
     EXPECT_TRUE(store.LocateBin(reports::VorgangReportKey(-1)));
     const TRepBinRow* bin = store.CurrentBin();
-    auto templ = report::ParseTemplate(std::string(bin->REP_BIN_BLOB.begin(), bin->REP_BIN_BLOB.end()), bin->REP_BIN_NAME);
+    auto templ =
+        report::ParseTemplate(std::string(bin->REP_BIN_BLOB.begin(), bin->REP_BIN_BLOB.end()), bin->REP_BIN_NAME);
     report::TQueryPipeline haupt("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
     haupt.SetTransaction(&t);
     haupt.Open();
@@ -95,7 +96,8 @@ TEST_F(VorgangDruckTest, QuoteToPdf) {
   // at 57 + 10 mm from the top (within 1 mm)
   const std::string bbox = Shell("pdftotext -bbox '" + pdf + "' -");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(bbox, m, std::regex(R"re(xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>Kunde</word>)re"))) << bbox;
+  ASSERT_TRUE(std::regex_search(bbox, m, std::regex(R"re(xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>Kunde</word>)re")))
+      << bbox;
   const double mm = 25.4 / 72;
   EXPECT_NEAR(std::stod(m[1]) * mm, 20.0, 1.0);
   EXPECT_NEAR(std::stod(m[2]) * mm, 67.0, 1.5);
@@ -166,13 +168,13 @@ TEST_F(VorgangDruckTest, PrintedStatusOnceWithThePostingsOfTheKind) {
     int art, status;
     const char* archiv;
     const char* expected;
-  } cases[] = {{-1, 1, "N", "3"}, {-4, 1, "N", "3"}, {-5, 1, "N", "3"}, {-6, 1, "J", "3"},
-               {-5, 2, "N", "4"},  // ordered and printed
+  } cases[] = {{-1, 1, "N", "3"}, {-4, 1, "N", "3"}, {-5, 1, "N", "3"},
+               {-6, 1, "J", "3"}, {-5, 2, "N", "4"},  // ordered and printed
                {-1, 4, "N", "4"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.art) + "/" + std::to_string(c.status));
-    Exec(tenant_, {"update T_VORGANG set VORGANGSART = " + std::to_string(c.art) + ", VORGANGSSTATUS = " +
-                   std::to_string(c.status) + ", ARCHIV = '" + c.archiv + "' where ID = 'v1'"});
+    Exec(tenant_, {"update T_VORGANG set VORGANGSART = " + std::to_string(c.art) +
+                   ", VORGANGSSTATUS = " + std::to_string(c.status) + ", ARCHIV = '" + c.archiv + "' where ID = 'v1'"});
     VorgangGedruckt(*dm_, TUID("v1"));
     EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), c.expected);
     VorgangGedruckt(*dm_, TUID("v1"));
@@ -210,12 +212,13 @@ TEST_F(VorgangDruckTest, CashDiscountOfTheCustomersTerms) {
 
 TEST_F(VorgangDruckTest, PrecedingDocumentsOfTheChain) {
   Zeilen(1);
-  Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, ARCHIV, DATUM, "
-                 "LIEFERTERMIN) values ('v0', 'p1', 'kunde', -2, 'AB-7', 'AUFTRAG', 'N', '2026-12-01', '2027-01-13')",
-                 "execute block as declare id char(30); begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v0', "
-                 "0, 'a1', null, null, null, 1, 'N', null, null) returning_values :id; update T_VORGANGSZEILEN set "
-                 "ZEILENFOLGE = :id where VORGANG_ID = 'v1'; end",
-                 "update T_VORGANG set LIEFERTERMIN = '2027-02-03' where ID = 'v1'"});
+  Exec(tenant_,
+       {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, ARCHIV, DATUM, "
+        "LIEFERTERMIN) values ('v0', 'p1', 'kunde', -2, 'AB-7', 'AUFTRAG', 'N', '2026-12-01', '2027-01-13')",
+        "execute block as declare id char(30); begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v0', "
+        "0, 'a1', null, null, null, 1, 'N', null, null) returning_values :id; update T_VORGANGSZEILEN set "
+        "ZEILENFOLGE = :id where VORGANG_ID = 'v1'; end",
+        "update T_VORGANG set LIEFERTERMIN = '2027-02-03' where ID = 'v1'"});
   db::TTransaction t(&dm_->IBDatabase1);
   t.Start();
   TVorgangDruck d(&t);
@@ -242,7 +245,8 @@ TEST_F(VorgangDruckTest, ArticleDetailsFollowTheLine) {
   std::vector<std::string> seen;
   for (d.Zeilen.First(); !d.Zeilen.Eof(); d.Zeilen.Next())
     seen.push_back(ValueText(d.ArtikelDetail.Value("Artikelnummer")) + "/" +
-                   ValueText(d.ArtikelDetail.Value("proz. MwSt")) + "/" + ValueText(d.ArtikelDetail.Value("proz. EK Preis")));
+                   ValueText(d.ArtikelDetail.Value("proz. MwSt")) + "/" +
+                   ValueText(d.ArtikelDetail.Value("proz. EK Preis")));
   EXPECT_EQ(seen, (std::vector<std::string>{"A-1/19/0", "A-2/7/30"}));
   t.Commit();
 }

@@ -35,10 +35,11 @@ class VorgangTenantTest : public OrdersDbTest {
     OrdersDbTest::TearDown();
   }
   void Zeilen(int n) {
-    Exec(tenant_, {"execute block as declare i integer = 0; declare id char(30); begin while (i < " + std::to_string(n) +
-                       ") do begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, iif(mod(:i, 2) = 0, 'a1', "
-                       "'a2'), null, null, null, 1 + mod(:i, 3), 'N', null, null) returning_values :id; i = i + 1; end end",
-                   "execute procedure P_INSERT_VORGANG_MWST('v1')", "execute procedure P_ORDER_VZ('v1')"});
+    Exec(tenant_,
+         {"execute block as declare i integer = 0; declare id char(30); begin while (i < " + std::to_string(n) +
+              ") do begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, iif(mod(:i, 2) = 0, 'a1', "
+              "'a2'), null, null, null, 1 + mod(:i, 3), 'N', null, null) returning_values :id; i = i + 1; end end",
+          "execute procedure P_INSERT_VORGANG_MWST('v1')", "execute procedure P_ORDER_VZ('v1')"});
   }
   void Install() {
     db::TTransaction t(&dm_->IBDatabase1);

@@ -80,8 +80,8 @@ TFormReportVorgang::TFormReportVorgang(TDMMain& dm, QWidget* parent, TReportStor
   bp->addRow(CheckBoxBPKuerzel);
   TabSheetASCII = new QGroupBox(T("ASCII qvo"), filePage);
   auto* as = new QFormLayout(TabSheetASCII);
-  EditASCIIFile = FileRow(as, this, T("CSV-Dateien (*.csv)") + " (*.csv);;" + T("Text-Dateien (*.txt)") + " (*.txt)",
-                          "csv");
+  EditASCIIFile =
+      FileRow(as, this, T("CSV-Dateien (*.csv)") + " (*.csv);;" + T("Text-Dateien (*.txt)") + " (*.txt)", "csv");
   EditVorgangsname = new QLineEdit(TabSheetASCII);
   as->addRow(T("Vorgangsname:"), EditVorgangsname);
   EditSammelartikelnummer = new QLineEdit(TabSheetASCII);
@@ -183,7 +183,8 @@ TVorgangDruckOptionen TFormReportVorgang::Optionen() const {
   static const int kModus[] = {0, 2, 1};
   o.Zusammenfassen = kModus[std::max(0, RadioGroup1->checkedId())];
   const int k = ComboBoxKontakte->currentIndex();
-  if (k >= 0 && static_cast<std::size_t>(k) < FKontakte.size()) o.KontaktID = FKontakte[static_cast<std::size_t>(k)].first;
+  if (k >= 0 && static_cast<std::size_t>(k) < FKontakte.size())
+    o.KontaktID = FKontakte[static_cast<std::size_t>(k)].first;
   return o;
 }
 

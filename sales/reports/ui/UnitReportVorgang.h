@@ -16,7 +16,8 @@ class TFormReportVorgang : public TCustomReportForm {
  public:
   explicit TFormReportVorgang(TDMMain& dm, QWidget* parent = nullptr, TReportStoreUI* ui = nullptr);
   ~TFormReportVorgang() override;
-  void Execute(report::TReportPipeline* mainData, int formularID, db::TTransaction* transaction, int vorgangsart) override;
+  void Execute(report::TReportPipeline* mainData, int formularID, db::TTransaction* transaction,
+               int vorgangsart) override;
   std::vector<report::TReportPipeline*> ReportPipelines() override;
   void LoadUserSettings() override;
   void SaveUserSettings() override;
@@ -34,7 +35,8 @@ class TFormReportVorgang : public TCustomReportForm {
   bool NurPlanung = false;  // the representative pipelines show the clerk
 
   QGroupBox* GroupBox4 = nullptr;
-  QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr, *CheckBox5 = nullptr;
+  QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr,
+            *CheckBox5 = nullptr;
   QButtonGroup* RadioGroup1 = nullptr;
   QLabel* LabelKontakte = nullptr;
   QComboBox* ComboBoxKontakte = nullptr;

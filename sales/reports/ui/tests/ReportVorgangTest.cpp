@@ -81,8 +81,12 @@ TEST_F(ReportVorgangTest, EveryKindToPdf) {
     int art;
     const char* name;
     bool preise;
-  } kinds[] = {{-1, "Angebot", true},      {-2, "Auftragsbestätigung", true}, {-3, "Bestellung vom Kunden", true},
-               {-4, "Lieferschein", false}, {-5, "Rechnung", true},           {-6, "Gutschrift", true}};
+  } kinds[] = {{-1, "Angebot", true},
+               {-2, "Auftragsbestätigung", true},
+               {-3, "Bestellung vom Kunden", true},
+               {-4, "Lieferschein", false},
+               {-5, "Rechnung", true},
+               {-6, "Gutschrift", true}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.name);
     Exec(tenant_, {"update T_VORGANG set VORGANGSART = " + std::to_string(k.art) + " where ID = 'v1'"});
