@@ -17,6 +17,7 @@
 #include "SalesCoreSlots.h"
 #include "SalesMasterdataSlots.h"
 #include "SalesOrdersSlots.h"
+#include "SalesReportsSlots.h"
 #include "TranslateWidgets.h"
 #include "Unit1Sales.h"
 #include "UnitAdressEdit.h"
@@ -35,6 +36,8 @@
 #include "UnitKalkulation.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
+#include "UnitReportVorgang.h"
+#include "UnitVorgangTypes.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitVorgangWindows.h"
 #include "UnitWarenkorb.h"
@@ -54,6 +57,19 @@ void Guarded(F&& work) {
     ShowException(e, Form1Sales);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The document editor's print, through the document reports.
+class TReportVorgangDruck : public IReportVorgang {
+ public:
+  bool Execute(const std::string& vorgangID, int, db::TTransaction* transaction, int) override {
+    if (!DMMain) return false;
+    return DruckeVorgang(QApplication::activeWindow(), *DMMain, TUID(vorgangID), transaction);
+  }
+};
 
 }  // namespace
 
@@ -115,6 +131,12 @@ void WireMerkant() {
   RegisterVorgangWindows();  // orders.LieferantAuswahl, core.NeuerVorgang, core.VorgangOeffnen
 
   // ---- the order exchange
+  ReportsSlots().DruckeVorgang = DruckeVorgang;  // reports.DruckeVorgang
+  // the document editor prints through the planner seam's report
+  PlanungsSlots().Report = [] {  // planung.Report
+    static TReportVorgangDruck report;
+    return static_cast<IReportVorgang*>(&report);
+  };
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export
 
   // ---- the planner: its window on an empty planning. The planning of a

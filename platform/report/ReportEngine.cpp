@@ -111,6 +111,7 @@ struct TReportEngine::Impl {
   bool pageOpen = false;
   bool bodyOnPage = false;
   std::map<std::string, Currency> sums;
+  std::optional<std::map<std::string, Currency>> beforeRecord;  // the sums before the current main record
   std::vector<std::vector<db::TValue>> groupValues;
   // values of the main record before the last move, for group footers
   std::optional<std::map<std::string, db::TValue>> frozen;
@@ -235,8 +236,16 @@ struct TReportEngine::Impl {
   void Emit(const TBand& b, TReportPipeline* p) {
     if (!pageOpen) StartPage();
     if (bodyOnPage && y + b.Height > Bottom() + 1e-9) {
+      // the record that moves to the next page is not yet in the sums of
+      // this page's footer and the next page's header
+      const bool carried = t.Detail && &b == &*t.Detail && beforeRecord;
+      if (carried) std::swap(sums, *beforeRecord);
       EndPage();
       StartPage();
+      if (carried) {
+        AddToSums(main);
+        beforeRecord.reset();
+      }
     }
     Place(b, p, y);
     y += b.Height;
@@ -307,9 +316,22 @@ struct TReportEngine::Impl {
     }
   }
 
+  // The page count is known in the second pass only; counting lays out all.
+  bool OnThisPage(const TElement& e) const {
+    if (counting) return true;
+    switch (e.Pages) {
+      case TElement::FirstPage: return pageNo == 1;
+      case TElement::LastPage: return pageNo == pageCount;
+      case TElement::NotFirstPage: return pageNo != 1;
+      case TElement::NotLastPage: return pageNo != pageCount;
+      default: return true;
+    }
+  }
+
   void Place(const TBand& b, TReportPipeline* p, double top) {
     double left = t.MarginLeft;
     for (const auto& e : b.Elements) {
+      if (!OnThisPage(e)) continue;
       TPageItem it;
       it.Element = e.Name;
       it.Rect = QRectF(left + e.X, top + e.Y, e.W, e.H);
@@ -400,8 +422,10 @@ struct TReportEngine::Impl {
           if (t.Groups[g].Header) Emit(*t.Groups[g].Header, main);
         }
       }
+      if (t.Detail && !t.Sums.empty()) beforeRecord = sums;
       AddToSums(main);
       if (t.Detail) Emit(*t.Detail, main);
+      beforeRecord.reset();
       // only group footers and the summary read the record before
       if (!t.Groups.empty() || t.Summary) previous = Snapshot();
       first = false;

@@ -65,6 +65,12 @@ TElement ReadElement(const pugi::xml_node& n, const std::string& templ, TElement
   e.File = n.attribute("file").as_string();
   e.PenWidth = n.attribute("pen").as_double(0.2);
   e.Filled = n.attribute("filled").as_bool(false);
+  const std::string pages = n.attribute("pages").as_string();
+  e.Pages = pages == "first"     ? TElement::FirstPage
+            : pages == "last"    ? TElement::LastPage
+            : pages == "notfirst" ? TElement::NotFirstPage
+            : pages == "notlast" ? TElement::NotLastPage
+                                 : TElement::AllPages;
   if (kind == TElementKind::Text || kind == TElementKind::Computed) e.Text = n.child_value();
   if (kind == TElementKind::Image) {
     std::string data = n.child_value();
@@ -122,6 +128,8 @@ void WriteBand(pugi::xml_node parent, const TBand& b) {
     x.append_attribute("y") = e.Y;
     x.append_attribute("w") = e.W;
     x.append_attribute("h") = e.H;
+    static const char* const kPages[] = {"", "first", "last", "notfirst", "notlast"};
+    if (e.Pages != TElement::AllPages) x.append_attribute("pages") = kPages[e.Pages];
     if (e.Kind == TElementKind::Line || e.Kind == TElementKind::Rect) {
       x.append_attribute("pen") = e.PenWidth;
       if (e.Filled) x.append_attribute("filled") = true;

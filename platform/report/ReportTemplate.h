@@ -48,6 +48,9 @@ struct TElement {
   std::vector<std::uint8_t> ImageData;  // image kept in the template
   double PenWidth = 0.2;                // mm, lines and rectangles
   bool Filled = false;                  // rectangle filled grey
+  // Pages the element is printed on: all, or only the first, the last,
+  // all but the first, all but the last (carried sums, "Übertrag").
+  enum TPages { AllPages, FirstPage, LastPage, NotFirstPage, NotLastPage } Pages = AllPages;
 };
 
 struct TSubReport;

@@ -17,6 +17,7 @@
 
 #include "MasterdataTestSupport.h"
 #include "SalesExchangeSlots.h"
+#include "SalesReportsSlots.h"
 #include "Unit1Sales.h"
 #include "UnitAdressListe.h"
 #include "UnitArtikelEdit.h"
@@ -47,6 +48,7 @@ static_assert(sizeof(SalesCoreSlots) == 20 * kFn + sizeof(std::map<std::string, 
 static_assert(sizeof(SalesMasterdataSlots) == 39 * kFn, "a slot of SalesMasterdataSlots is missing from AllSlots()");
 static_assert(sizeof(SalesOrdersSlots) == 4 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
 static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
+static_assert(sizeof(SalesReportsSlots) == 1 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
 
 // The views the main window's navigation actions open, by action name.
@@ -145,6 +147,9 @@ std::vector<TSlot> AllSlots() {
   const TSalesExchangeSlots& x = SalesExchangeSlots();
   ROW("exchange", x, VorgangExportieren);
   ROW("exchange", x, VorgangImportieren);
+
+  const SalesReportsSlots& r = ReportsSlots();
+  ROW("reports", r, DruckeVorgang);
   return rows;
 }
 
@@ -180,7 +185,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"core.OpenPlanungsVorgang", TWindow::None, "the planning-only mode shows no order editor"},
     {"planung.DMqvo", TWindow::ArticleHead, "A_Add_Artivon_Article"},
     {"planung.BlockViewer", TWindow::ArticleHead, "A_GL"},
-    {"planung.Report", TWindow::None, "no document editor yet"},
     {"planung.ImportPlanungsZeilen", TWindow::None, "no document editor yet"},
     {"planung.ShowOEXExport", TWindow::None, "no document editor yet"},
     // the windows of parts not built yet

@@ -266,5 +266,36 @@ TEST(ReportEngineRun, SubReportRowsFollowTheirMasterRecord) {
   EXPECT_EQ(single, (std::vector<std::string>{"Beta", "Beta Kontakt 1"}));
 }
 
+TEST(ReportEngineRun, CarriedSumsLeaveTheBreakingRecordToTheNextPage) {
+  // three rows fit a page; the carried sum stands at each page end but the
+  // last and at each page top but the first
+  auto t = ParseTemplate(R"XML(<kelmoria-report version="1" name="Uebertrag" pipeline="Zeilen">
+  <page width="100" height="60" left="10" top="10" right="10" bottom="10"/>
+  <sum name="S" field="Betrag"/>
+  <band type="pageheader" height="5"><computed name="Kopf" x="0" y="0" w="40" h="5" pages="notfirst">S</computed></band>
+  <band type="detail" height="10"><field name="Betrag" x="0" y="0" w="40" h="5" field="Betrag"/></band>
+  <band type="pagefooter" height="5"><computed name="Fuss" x="0" y="0" w="40" h="5" pages="notlast">S</computed></band>
+</kelmoria-report>)XML",
+                         "x");
+  EXPECT_EQ(ParseTemplate(WriteTemplate(t), "y").PageFooter->Elements[0].Pages, TElement::NotLastPage);
+  TMemoryPipeline zeilen("Zeilen", {"Betrag"});
+  for (int v : {1, 2, 4, 8, 16, 32, 64}) zeilen.AddRow({Currency(v)});
+  TReportEngine engine(t, {&zeilen});
+  TPageCollector pages;
+  ASSERT_EQ(engine.Run(pages), 3);
+  auto texts = [&](int page, const char* element) {
+    std::vector<std::string> out;
+    for (const auto& it : pages.Pages[static_cast<std::size_t>(page)].Items)
+      if (it.Element == element) out.push_back(it.Text);
+    return out;
+  };
+  EXPECT_EQ(texts(0, "Kopf"), std::vector<std::string>{});
+  EXPECT_EQ(texts(0, "Fuss"), std::vector<std::string>{"7"});
+  EXPECT_EQ(texts(1, "Kopf"), std::vector<std::string>{"7"});
+  EXPECT_EQ(texts(1, "Fuss"), std::vector<std::string>{"63"});
+  EXPECT_EQ(texts(2, "Kopf"), std::vector<std::string>{"63"});
+  EXPECT_EQ(texts(2, "Fuss"), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace kelmoria::report

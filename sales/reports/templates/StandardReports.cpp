@@ -59,11 +59,144 @@ const char* const Adressliste = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 </kelmoria-report>
 )XML";
 
+// The customer documents: a letter after DIN 5008 form B. Address window
+// 20 mm from the left and 45 mm from the top edge (the address itself
+// from 62.7 mm), the information block at 125 mm, the subject at 98.4 mm;
+// the lines with the carried sum at each page end, the VAT per rate, the
+// totals and the closing text after the last line. The page starts 2 mm
+// from the top with a page header of 14 mm (empty on the first page), so
+// the title's positions are the distances from the top edge less 16 mm
+// and from the left edge less the 20 mm margin. The delivery note prints
+// no prices.
+std::string VorgangLayout(const std::string& name, bool preise) {
+  std::string x = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<kelmoria-report version="1" name=")XML" + name + R"XML(" pipeline="Vorgangszeilen">
+  <page width="210" height="297" left="20" top="2" right="20" bottom="12"/>
+)XML";
+  if (preise)
+    x += R"XML(  <sum name="Uebertrag" field="Summenbetrag"/>
+)XML";
+  x += R"XML(  <band type="title" height="112">
+    <field name="Firma" x="105" y="0" w="65" h="7" size="14" bold="true" pipeline="Rechnungsanschrift_Eigene" field="Name 1"/>
+    <field name="FirmaStrasse" x="105" y="7" w="65" h="4.5" size="9" pipeline="Rechnungsanschrift_Eigene" field="Strasse"/>
+    <computed name="FirmaOrt" x="105" y="11.5" w="65" h="4.5" size="9" pipeline="Rechnungsanschrift_Eigene">[Postleitzahl] + " " + [Wohnort]</computed>
+    <text name="FirmaTelefonText" x="105" y="16" w="10" h="4.5" size="9">Tel.</text>
+    <field name="FirmaTelefon" x="115" y="16" w="55" h="4.5" size="9" pipeline="Rechnungsanschrift_Eigene" field="Tel.1"/>
+    <computed name="Ruecksendeangabe" x="0" y="41" w="85" h="3.5" size="7" pipeline="Rechnungsanschrift_Eigene">[Name 1] + " · " + [Strasse] + " · " + [Postleitzahl] + " " + [Wohnort]</computed>
+    <field name="Anrede" x="0" y="46.7" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Anrede"/>
+    <field name="Name1" x="0" y="51" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Name 1"/>
+    <field name="Name2" x="0" y="55.3" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Name 2"/>
+    <field name="Strasse" x="0" y="59.6" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde" field="Strasse"/>
+    <computed name="Ort" x="0" y="63.9" w="85" h="4.3" pipeline="Rechnungsanschrift_Kunde">[Postleitzahl] + " " + [Wohnort]</computed>
+    <text name="DatumText" x="105" y="34" w="25" h="4.5" size="9">Datum:</text>
+    <field name="Datum" x="130" y="34" w="40" h="4.5" size="9" align="right" pipeline="Vorgang_Detail" field="Datum" format="dd.MM.yyyy"/>
+    <text name="NummerText" x="105" y="38.5" w="25" h="4.5" size="9">Nummer:</text>
+    <field name="Nummer" x="130" y="38.5" w="40" h="4.5" size="9" align="right" pipeline="Vorgang_Detail" field="Vorgangsnummer"/>
+    <text name="KundenNrText" x="105" y="43" w="25" h="4.5" size="9">Kunden-Nr.:</text>
+    <field name="KundenNr" x="130" y="43" w="40" h="4.5" size="9" align="right" pipeline="Adresskopf_Kunde" field="Adressnummer"/>
+    <text name="BearbeiterText" x="105" y="47.5" w="25" h="4.5" size="9">Bearbeiter:</text>
+    <computed name="Bearbeiter" x="130" y="47.5" w="40" h="4.5" size="9" align="right" pipeline="Rechnungsanschrift_Bearbeiter">[Name 1]</computed>
+    <computed name="Betreff" x="5" y="82.4" w="165" h="6" size="12" bold="true" pipeline="Vorgang_Detail">[Vorgangsart] + " " + [Vorgangsnummer]</computed>
+    <field name="Titel" x="5" y="88.4" w="165" h="5" pipeline="Vorgang_Detail" field="Titel"/>
+    <richtext name="Vortext" x="5" y="94" w="165" h="10" size="9" pipeline="Vorgang_Detail" field="Vortext"/>
+    <text name="KopfPos" x="5" y="106" w="12" h="5" size="9" bold="true">Pos.</text>
+    <text name="KopfArtikel" x="17" y="106" w="28" h="5" size="9" bold="true">Artikel-Nr.</text>
+    <text name="KopfText" x="46" y="106" w="68" h="5" size="9" bold="true">Bezeichnung</text>
+    <text name="KopfMenge" x="110" y="106" w="18" h="5" size="9" bold="true" align="right">Menge</text>
+)XML";
+  if (preise)
+    x += R"XML(    <text name="KopfEinzel" x="128" y="106" w="20" h="5" size="9" bold="true" align="right">Einzelpreis</text>
+    <text name="KopfGesamt" x="148" y="106" w="22" h="5" size="9" bold="true" align="right">Gesamtpreis</text>
+)XML";
+  x += R"XML(    <line name="KopfLinie" x="5" y="111" w="165" h="0" pen="0.3"/>
+  </band>
+  <band type="pageheader" height="14">
+    <computed name="Folgekopf" x="5" y="8" w="110" h="5" size="8" pages="notfirst" pipeline="Vorgang_Detail">[Vorgangsart] + " " + [Vorgangsnummer]</computed>
+)XML";
+  if (preise)
+    x += R"XML(    <text name="UebertragKopfText" x="110" y="8" w="38" h="5" size="9" align="right" pages="notfirst">Übertrag:</text>
+    <computed name="UebertragKopf" x="148" y="8" w="22" h="5" size="9" align="right" format="#,##0.00 €" pages="notfirst">Uebertrag</computed>
+)XML";
+  x += R"XML(  </band>
+  <band type="detail" height="12">
+    <field name="Position" x="5" y="0.5" w="12" h="4.5" size="9" field="Position"/>
+    <field name="Artikelnummer" x="17" y="0.5" w="28" h="4.5" size="8" field="Artikelnummer"/>
+    <field name="Kurztext" x="46" y="0.5" w="64" h="4.5" size="9" bold="true" field="Kurztext"/>
+    <field name="Langtext" x="46" y="5" w="64" h="7" size="7.5" field="Beschreibung_Plain_Text"/>
+    <image name="Bild" x="17" y="4.5" w="12" h="7" field="Bild"/>
+    <field name="Hinweis" x="110" y="5" w="60" h="4" size="7.5" italic="true" align="right" field="Zeilenhinweis"/>
+    <computed name="Menge" x="110" y="0.5" w="18" h="4.5" size="9" align="right">[Menge] + " " + [Mengeneinheit]</computed>
+)XML";
+  if (preise)
+    x += R"XML(    <field name="Einzelpreis" x="128" y="0.5" w="20" h="4.5" size="9" align="right" field="VK Preis" format="#,##0.00 €"/>
+    <field name="Gesamtpreis" x="148" y="0.5" w="22" h="4.5" size="9" align="right" field="Gesamtpreis" format="#,##0.00 €"/>
+)XML";
+  x += R"XML(  </band>
+)XML";
+  if (preise)
+    x += R"XML(  <band type="summary" height="2">
+    <line name="SummenLinie" x="85" y="1" w="85" h="0" pen="0.3"/>
+    <subreport pipeline="Vorgang_Gesamtwerte">
+      <band type="detail" height="6">
+        <text name="NettoText" x="85" y="0.5" w="55" h="5" size="9">Summe netto</text>
+        <field name="Netto" x="140" y="0.5" w="30" h="5" size="9" align="right" field="Gesamtpreis Netto" format="#,##0.00 €"/>
+      </band>
+    </subreport>
+    <subreport pipeline="Vorgang_Gesamtpreise">
+      <band type="detail" height="5">
+        <field name="MwstSatz" x="85" y="0" w="39" h="5" size="9" field="Mehrwertsteuer" format="zzgl. #,##0.00 % MwSt."/>
+        <field name="MwstBasis" x="124" y="0" w="24" h="5" size="9" align="right" field="Gesamtpreis Netto Rabatt" format="auf #,##0.00 €"/>
+        <field name="MwstBetrag" x="148" y="0" w="22" h="5" size="9" align="right" field="MwSt Preis" format="#,##0.00 €"/>
+      </band>
+    </subreport>
+    <subreport pipeline="Vorgang_Gesamtwerte">
+      <band type="detail" height="24">
+        <line name="BruttoLinie" x="85" y="1" w="85" h="0" pen="0.3"/>
+        <text name="BruttoText" x="85" y="2" w="55" h="5.5" size="10" bold="true">Gesamtbetrag</text>
+        <field name="Brutto" x="140" y="2" w="30" h="5.5" size="10" bold="true" align="right" field="Gesamtpreis Brutto" format="#,##0.00 €"/>
+        <line name="BruttoLinie2" x="85" y="8" w="85" h="0" pen="0.6"/>
+        <richtext name="Nachtext" x="5" y="12" w="165" h="12" size="9" pipeline="Vorgang_Detail" field="Nachtext"/>
+      </band>
+    </subreport>
+  </band>
+)XML";
+  else
+    x += R"XML(  <band type="summary" height="16">
+    <line name="SummenLinie" x="5" y="1" w="165" h="0" pen="0.3"/>
+    <richtext name="Nachtext" x="5" y="3" w="165" h="12" size="9" pipeline="Vorgang_Detail" field="Nachtext"/>
+  </band>
+)XML";
+  x += R"XML(  <band type="pagefooter" height="12">
+)XML";
+  if (preise)
+    x += R"XML(    <text name="UebertragText" x="110" y="0" w="38" h="5" size="9" align="right" pages="notlast">Übertrag:</text>
+    <computed name="UebertragFuss" x="148" y="0" w="22" h="5" size="9" align="right" format="#,##0.00 €" pages="notlast">Uebertrag</computed>
+)XML";
+  x += R"XML(    <line name="Fusslinie" x="5" y="6" w="165" h="0" pen="0.2"/>
+    <computed name="Seitenzahl" x="5" y="7" w="165" h="4.5" size="8" align="center">"Seite " + Page + " von " + Pages</computed>
+  </band>
+</kelmoria-report>
+)XML";
+  return x;
+}
+
 }  // namespace
 
 const std::vector<TStandardReport>& StandardReports() {
   static const std::vector<TStandardReport> all{
       {AdresslisteKey, AdressenOwnerClass, AdressenOwnerNumber, "Adressen", std::nullopt, "Adressliste (qvo)", Adressliste},
+      {VorgangReportKey(-1), VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -1, "Angebot (qvo)",
+       VorgangLayout("Angebot (qvo)", true)},
+      {VorgangReportKey(-2), VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -2, "Auftragsbestätigung (qvo)",
+       VorgangLayout("Auftragsbestätigung (qvo)", true)},
+      {VorgangReportKey(-3), VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -3, "Bestellung vom Kunden (qvo)",
+       VorgangLayout("Bestellung vom Kunden (qvo)", true)},
+      {VorgangReportKey(-4), VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -4, "Lieferschein (qvo)",
+       VorgangLayout("Lieferschein (qvo)", false)},
+      {VorgangReportKey(-5), VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -5, "Rechnung (qvo)",
+       VorgangLayout("Rechnung (qvo)", true)},
+      {VorgangReportKey(-6), VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -6, "Gutschrift (qvo)",
+       VorgangLayout("Gutschrift (qvo)", true)},
   };
   return all;
 }

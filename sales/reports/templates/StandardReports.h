@@ -25,4 +25,20 @@ inline constexpr const char* AdressenOwnerClass = "TFrameAdressListe";
 inline constexpr int AdressenOwnerNumber = 1100;
 inline constexpr const char* AdresslisteKey = "20050124165310.189000000006700";
 
+// The customer documents' reports: one per document kind (-1 quote to
+// -6 credit note), owner number 3000. Their keys are those under which
+// the schema updater refreshes the maker's document layouts, so an
+// upgraded tenant gets the same layouts in its existing rows.
+inline constexpr const char* VorgangOwnerClass = "TFormReportVorgang";
+inline constexpr int VorgangOwnerNumber = 3000;
+inline std::string VorgangReportKey(int vorgangsart) {
+  static const char* const keys[] = {"9",                               // ReportAngebot
+                                     "20050124165310.189000000006463",  // ReportAB
+                                     "20050124165646.381000000006465",  // ReportBestellungVomKunden
+                                     "12",                              // ReportLieferschein
+                                     "20050125090025.570000000006515",  // ReportRechnung
+                                     "2"};                              // ReportGutschrift
+  return vorgangsart <= -1 && vorgangsart >= -6 ? keys[-vorgangsart - 1] : std::string();
+}
+
 }  // namespace kelmoria::reports

@@ -381,6 +381,16 @@ int TCustomReportForm::ReadReportSettingInteger(const std::string& name) {
 
 bool TCustomReportForm::ReadReportSettingBool(const std::string& name) { return ReadReportSettingInteger(name) != 0; }
 
+bool TCustomReportForm::HasReportSetting(const std::string& name) {
+  try {
+    std::string key = SettingsKey();
+    registry::TRegistry reg(registry::TRegAccess::ReadOnly);
+    return !key.empty() && reg.OpenKeyReadOnly(key) && reg.ValueExists(name);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 void TCustomReportForm::WriteReportSetting(const std::string& name, const std::string& value) {
   try {
     std::string key = SettingsKey();
@@ -494,13 +504,17 @@ void TCustomReportForm::BitBtn1Click() {
       FReport->PrintReport((std::filesystem::path(ReportFolder()) / item->text().toStdString()).string());
     }
   } catch (const std::exception& e) {
-    LastError = e.what();
-    if (!testAttribute(Qt::WA_DontShowOnScreen) && isVisible())
-      QMessageBox::critical(this, T("Fehler"), QString::fromStdString(LastError));
+    ShowError(e);
     return;
   }
   SaveUserSettings();
   accept();
+}
+
+void TCustomReportForm::ShowError(const std::exception& e) {
+  LastError = e.what();
+  if (!testAttribute(Qt::WA_DontShowOnScreen) && isVisible())
+    QMessageBox::critical(this, T("Fehler"), QString::fromStdString(LastError));
 }
 
 void TCustomReportForm::BitBtn3Click() {

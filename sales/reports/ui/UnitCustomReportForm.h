@@ -66,11 +66,12 @@ class TCustomReportForm : public QDialog {
   std::string ReadReportSetting(const std::string& name);
   int ReadReportSettingInteger(const std::string& name);
   bool ReadReportSettingBool(const std::string& name);
+  bool HasReportSetting(const std::string& name);
 
   void RadioGroupGeraeteClick(int index);
-  void RadioGroupFormateClick(int index);
-  void BitBtn1Click();  // "Ausgabe"
-  void BitBtn3Click();  // "Layout"
+  virtual void RadioGroupFormateClick(int index);
+  virtual void BitBtn1Click();  // "Ausgabe"
+  virtual void BitBtn3Click();  // "Layout"
   void SpeedButton1Click();
 
   // every pipeline a report of this window reads
@@ -99,6 +100,8 @@ class TCustomReportForm : public QDialog {
 
  protected:
   void ReportDataChange();
+  // Keeps the message in LastError and shows it while the window is on screen.
+  void ShowError(const std::exception& e);
   // the folder of the file reports
   std::string ReportFolder() const;
   TDMMain& dm_;

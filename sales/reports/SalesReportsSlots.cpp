@@ -1,0 +1,10 @@
+#include "SalesReportsSlots.h"
+
+namespace kelmoria {
+
+SalesReportsSlots& ReportsSlots() {
+  static SalesReportsSlots slots;
+  return slots;
+}
+
+}  // namespace kelmoria

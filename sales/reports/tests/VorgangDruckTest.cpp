@@ -1,0 +1,275 @@
+// A quote of a real tenant printed to PDF from its installed standard
+// layout and read back with pdftotext: address window position, lines in
+// order, VAT per rate, totals as the totals procedure gives them, page
+// breaks with carried sums; the printed status; bad documents refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "UnitDMReport.h"
+#include "UnitVorgangDruck.h"
+#include "VorgangTestSupport.h"
+#include "templates/StandardReports.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+class VorgangDruckTest : public VorgangTenantTest {
+ protected:
+  // The quote through the standard layout the tenant holds.
+  std::string Drucke(const std::string& pdf, db::TTransaction& t) {
+    TDMReport store(*dm_);
+    store.OpenAllReportBins();
+    EXPECT_TRUE(store.LocateBin(reports::VorgangReportKey(-1)));
+    const TRepBinRow* bin = store.CurrentBin();
+    auto templ =
+        report::ParseTemplate(std::string(bin->REP_BIN_BLOB.begin(), bin->REP_BIN_BLOB.end()), bin->REP_BIN_NAME);
+    report::TQueryPipeline haupt("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
+    haupt.SetTransaction(&t);
+    haupt.Open();
+    TVorgangDruck d(&t);
+    d.LoadAdressen(haupt);
+    d.LoadVorgangsdaten(TUID("v1"), {});
+    TDMReportAdressen eigene;
+    eigene.LoadAdresse(&t, "own", raEigene);
+    auto pipes = d.Pipelines();
+    pipes.push_back(&haupt);
+    for (auto* p : eigene.Pipelines()) pipes.push_back(p);
+    report::TReportEngine engine(templ, pipes);
+    report::WritePdf(engine, pdf);
+    return Shell("pdftotext -layout '" + pdf + "' -");
+  }
+};
+
+}  // namespace
+
+TEST_F(VorgangDruckTest, QuoteToPdf) {
+  // a title, four articles, a memo and an alternative article that counts in no sum
+  Exec(tenant_, {"execute block as declare id char(30); begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', "
+                 "3, null, null, null, null, 0, 'N', 'Empfang', null) returning_values :id; end"});
+  Zeilen(4);
+  Exec(tenant_, {"execute block as declare id char(30); begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', "
+                 "1, null, null, null, null, 0, 'N', null, '{\\rtf1 Lieferung frei Haus, 5 \\u8364? Rabatt\\par}') "
+                 "returning_values :id; execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, 'a1', null, null, "
+                 "null, 7, 'N', null, null) returning_values :id; update T_VORGANGSZEILEN set ALTERNATIV = 'J' where "
+                 "ID = :id; end",
+                 "execute procedure P_INSERT_VORGANG_MWST('v1')", "execute procedure P_ORDER_VZ('v1')"});
+  Install();
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  const std::string pdf = (dir_ / "angebot.pdf").string();
+  const std::string text = Drucke(pdf, t);
+  EXPECT_NE(text.find("Kunde KG"), std::string::npos) << text;
+  EXPECT_NE(text.find("Angebot AN-1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Büroeinrichtung Süd"), std::string::npos) << text;
+  EXPECT_NE(text.find("Seite 1 von 1"), std::string::npos) << text;
+  // lines in order, the alternative marked
+  const auto p0 = text.find("Empfang"), p1 = text.find("Tisch"), p2 = text.find("Stuhl"),
+             p3 = text.find("Lieferung frei Haus, 5 € Rabatt"), p4 = text.find("Alternativposition");
+  ASSERT_NE(p0, std::string::npos) << text;
+  EXPECT_LT(p0, p1);
+  EXPECT_LT(p1, p2);
+  EXPECT_LT(p2, p3);
+  EXPECT_LT(p3, p4);
+  EXPECT_NE(p4, std::string::npos);
+  // VAT per rate and the totals as the procedure gives them
+  EXPECT_NE(text.find("zzgl. 7,00 % MwSt."), std::string::npos) << text;
+  EXPECT_NE(text.find("zzgl. 19,00 % MwSt."), std::string::npos) << text;
+  auto money = [&](const char* col) {
+    std::string v = Q(std::string("select ") + col + " from P_SELECT_GESAMTWERTE('v1')");
+    Currency c = Currency::FromString(v);
+    std::string s = c.ToString(2);
+    s[s.size() - 3] = ',';
+    if (s.size() > 6) s.insert(s.size() - 6, ".");
+    return s + " €";
+  };
+  EXPECT_NE(text.find(money("GESAMTPREIS_NETTO")), std::string::npos) << money("GESAMTPREIS_NETTO") << text;
+  EXPECT_NE(text.find(money("GESAMTPREIS_BRUTTO")), std::string::npos) << money("GESAMTPREIS_BRUTTO") << text;
+  // the address window: the customer's name 20 mm from the left, its line
+  // at 57 + 10 mm from the top (within 1 mm)
+  const std::string bbox = Shell("pdftotext -bbox '" + pdf + "' -");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(bbox, m, std::regex(R"re(xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>Kunde</word>)re")))
+      << bbox;
+  const double mm = 25.4 / 72;
+  EXPECT_NEAR(std::stod(m[1]) * mm, 20.0, 1.0);
+  EXPECT_NEAR(std::stod(m[2]) * mm, 67.0, 1.5);
+  t.Commit();
+}
+
+TEST_F(VorgangDruckTest, PageBreaksCarryTheSum) {
+  Zeilen(40);
+  Install();
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  const std::string text = Drucke((dir_ / "lang.pdf").string(), t);
+  EXPECT_NE(text.find("Seite 2 von "), std::string::npos) << text;
+  // the carried sum at the end of page 1 comes back at the top of page 2
+  std::smatch m;
+  std::string rest = text;
+  std::vector<std::string> uebertraege;
+  while (std::regex_search(rest, m, std::regex(R"(Übertrag:\s+([0-9.,]+ €))"))) {
+    uebertraege.push_back(m[1]);
+    rest = m.suffix();
+  }
+  // three pages: at the end of the first two, at the top of the last two
+  ASSERT_EQ(uebertraege.size(), 4u) << text;
+  EXPECT_EQ(uebertraege[0], uebertraege[1]);
+  EXPECT_EQ(uebertraege[2], uebertraege[3]);
+  EXPECT_NE(text.find("Seite 3 von 3"), std::string::npos);
+  t.Commit();
+}
+
+TEST_F(VorgangDruckTest, BadDocumentsAreRefused) {
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  TVorgangDruck d(&t);
+  try {
+    d.LoadVorgangsdaten(TUID("v1"), {});
+    FAIL();
+  } catch (const report::EReportError& e) {
+    EXPECT_NE(std::string(e.what()).find("AN-1"), std::string::npos) << e.what();
+  }
+  t.Commit();
+  Zeilen(1);
+  // a damaged line text, then a damaged closing text
+  Exec(tenant_, {"update T_ART set TEXT_USER = '{\\rtf1 {\\b kaputt' where VORGANGZEILE_ID is not null"});
+  t.Start();
+  try {
+    d.LoadVorgangsdaten(TUID("v1"), {});
+    FAIL();
+  } catch (const report::EReportError& e) {
+    EXPECT_NE(std::string(e.what()).find("Position „1“ ist beschädigt"), std::string::npos) << e.what();
+  }
+  t.Commit();
+  Exec(tenant_, {"update T_ART set TEXT_USER = null where VORGANGZEILE_ID is not null",
+                 "insert into T_TXT (ID, VORGANG_ID, TEXT) values ('nt', 'v1', '{\\rtf1 {ab')",
+                 "update T_VORGANG set NACHTEXT = 'nt' where ID = 'v1'"});
+  t.Start();
+  try {
+    d.LoadVorgangsdaten(TUID("v1"), {});
+    FAIL();
+  } catch (const report::EReportError& e) {
+    EXPECT_EQ(std::string(e.what()), "Vorgang „AN-1“: der Nachtext ist beschädigt und kann nicht gedruckt werden.");
+  }
+  t.Commit();
+}
+
+TEST_F(VorgangDruckTest, PrintedStatusOnceWithThePostingsOfTheKind) {
+  Zeilen(2);
+  struct TCase {
+    int art, status;
+    const char* archiv;
+    const char* expected;
+  } cases[] = {{-1, 1, "N", "3"}, {-4, 1, "N", "3"}, {-5, 1, "N", "3"},
+               {-6, 1, "J", "3"}, {-5, 2, "N", "4"},  // ordered and printed
+               {-1, 4, "N", "4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.art) + "/" + std::to_string(c.status));
+    Exec(tenant_, {"update T_VORGANG set VORGANGSART = " + std::to_string(c.art) +
+                   ", VORGANGSSTATUS = " + std::to_string(c.status) + ", ARCHIV = '" + c.archiv + "' where ID = 'v1'"});
+    VorgangGedruckt(*dm_, TUID("v1"));
+    EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), c.expected);
+    VorgangGedruckt(*dm_, TUID("v1"));
+    EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), c.expected);
+  }
+  // an invoice is journaled once however often it is printed
+  EXPECT_EQ(Q("select count(*) from T_RE_JOURNAL where VORGANG_ID = 'v1'"), "1");
+}
+
+// An editor holding the document head in its transaction: the printed
+// status goes with the editor's save, and no second transaction waits on
+// the editor's lock of the row.
+TEST_F(VorgangDruckTest, PrintedStatusGoesWithTheEditorsTransaction) {
+  Zeilen(2);
+  Exec(tenant_, {"update T_VORGANG set VORGANGSART = -1, VORGANGSSTATUS = 1, ARCHIV = 'N' where ID = 'v1'"});
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "saved" : "discarded");
+    db::TTransaction editor(&dm_->IBDatabase1);
+    editor.Start();
+    db::TStatement lock(&editor, "update T_VORGANG set TITEL = TITEL where ID = 'v1'");
+    lock.Execute();
+    VorgangGedruckt(*dm_, TUID("v1"), &editor);
+    EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), "1");  // not yet committed
+    if (save) {
+      editor.Commit();
+    } else {
+      editor.Rollback();
+    }
+    EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), save ? "3" : "1");
+  }
+}
+
+TEST_F(VorgangDruckTest, CashDiscountOfTheCustomersTerms) {
+  Zeilen(4);  // net 549.97, gross 636.47
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  report::TQueryPipeline haupt("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
+  haupt.SetTransaction(&t);
+  haupt.Open();
+  TVorgangDruck d(&t);
+  auto skonto = [&] {
+    d.LoadAdressen(haupt);
+    d.LoadVorgangsdaten(TUID("v1"), {});
+    d.Skonto.First();
+    std::string s;
+    for (const char* f : {"SkontoNetto", "SkontoBrutto", "SkontoNettoDiff", "SkontoBruttoDiff"})
+      s += ValueText(d.Skonto.Value(f)) + " ";
+    return s;
+  };
+  EXPECT_EQ(skonto(), "0 0 0 0 ");
+  t.Commit();
+  Exec(tenant_, {"insert into T_ADR_ZAHLBED (ID, ZAHL_TEXT, ADR_ID, SKONTO, SKONTO_TAGE, TAGE) values ('z1', "
+                 "'10 Tage 2 %', 'kunde', 2, 10, 30)"});
+  t.Start();
+  EXPECT_EQ(skonto(), "538.9706 623.7406 10.9994 12.7294 ");
+  t.Commit();
+}
+
+TEST_F(VorgangDruckTest, PrecedingDocumentsOfTheChain) {
+  Zeilen(1);
+  Exec(tenant_,
+       {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, ARCHIV, DATUM, "
+        "LIEFERTERMIN) values ('v0', 'p1', 'kunde', -2, 'AB-7', 'AUFTRAG', 'N', '2026-12-01', '2027-01-13')",
+        "execute block as declare id char(30); begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v0', "
+        "0, 'a1', null, null, null, 1, 'N', null, null) returning_values :id; update T_VORGANGSZEILEN set "
+        "ZEILENFOLGE = :id where VORGANG_ID = 'v1'; end",
+        "update T_VORGANG set LIEFERTERMIN = '2027-02-03' where ID = 'v1'"});
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  TVorgangDruck d(&t);
+  d.LoadVorgangsdaten(TUID("v1"), {});
+  d.VorgangAB.First();
+  EXPECT_EQ(ValueText(d.VorgangAB.Value("AB Nummer")), "AB-7");
+  EXPECT_EQ(ValueText(d.VorgangAB.Value("BK Nummer")), "");
+  EXPECT_EQ(ValueText(d.VorgangAB.Value("Lieferwoche (KW)")), "5");
+  d.Auftrag.First();
+  EXPECT_EQ(ValueText(d.Auftrag.Value("Matchcode")), "AUFTRAG");
+  EXPECT_EQ(ValueText(d.Auftrag.Value("Lieferwoche")), "2");
+  EXPECT_EQ(report::FormatValue(d.Auftrag.Value("Datum"), "dd.MM.yyyy"), "01.12.2026");
+  d.Lieferschein.First();
+  EXPECT_TRUE(db::IsNull(d.Lieferschein.Value("Datum")));
+  t.Commit();
+}
+
+TEST_F(VorgangDruckTest, ArticleDetailsFollowTheLine) {
+  Zeilen(2);  // a1 (19 %), a2 (7 %, 30 % purchase share)
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  TVorgangDruck d(&t);
+  d.LoadVorgangsdaten(TUID("v1"), {});
+  std::vector<std::string> seen;
+  for (d.Zeilen.First(); !d.Zeilen.Eof(); d.Zeilen.Next())
+    seen.push_back(ValueText(d.ArtikelDetail.Value("Artikelnummer")) + "/" +
+                   ValueText(d.ArtikelDetail.Value("proz. MwSt")) + "/" +
+                   ValueText(d.ArtikelDetail.Value("proz. EK Preis")));
+  EXPECT_EQ(seen, (std::vector<std::string>{"A-1/19/0", "A-2/7/30"}));
+  t.Commit();
+}

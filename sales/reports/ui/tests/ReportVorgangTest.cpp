@@ -1,0 +1,173 @@
+// The document report window on a real tenant: every document kind to
+// PDF, the line files, the merge choice, and the bad inputs (a damaged
+// template, an unwritable target) with a German message and no file.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../../tests/ReportsTestSupport.h"
+#include "../../tests/VorgangTestSupport.h"
+#include "TextCodec.h"
+#include "UnitDMMain.h"
+#include "UnitReportVorgang.h"
+#include "templates/StandardReports.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReportVorgangTest : public VorgangTenantTest {
+ protected:
+  void SetUp() override {
+    VorgangTenantTest::SetUp();
+    Zeilen(3);
+    Install();
+  }
+  void TearDown() override {
+    Close();
+    VorgangTenantTest::TearDown();
+  }
+  void Close() {
+    form_.reset();
+    haupt_.reset();
+    if (caller_) caller_->Commit();
+    caller_.reset();
+  }
+  TFormReportVorgang& Form() {
+    Close();
+    caller_ = std::make_unique<db::TTransaction>(&dm_->IBDatabase1);
+    caller_->Start();
+    haupt_ = std::make_unique<report::TQueryPipeline>("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
+    haupt_->SetTransaction(caller_.get());
+    haupt_->Open();
+    form_ = std::make_unique<TFormReportVorgang>(*dm_, nullptr, &answers_);
+    form_->Execute(haupt_.get(), VorgangFormularID, caller_.get(), ValueInt(haupt_->Value("VORGANGSART")));
+    return *form_;
+  }
+  static void ChooseFile(TFormReportVorgang& f, int format, QLineEdit* edit, const fs::path& file) {
+    f.RadioGroupGeraeteClick(3);
+    edit->setText(QString::fromStdString(file.string()));
+    f.RadioGroupFormate->button(format)->setChecked(true);
+    f.RadioGroupFormateClick(format);
+  }
+  TStoreAnswers answers_;
+  std::unique_ptr<db::TTransaction> caller_;
+  std::unique_ptr<report::TQueryPipeline> haupt_;
+  std::unique_ptr<TFormReportVorgang> form_;
+};
+
+std::string ReadAnsi(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return Cp1252ToUtf8(ss.str());
+}
+
+}  // namespace
+
+TEST_F(ReportVorgangTest, EveryKindToPdf) {
+  struct TKind {
+    int art;
+    const char* name;
+    bool preise;
+  } kinds[] = {{-1, "Angebot", true},
+               {-2, "Auftragsbestätigung", true},
+               {-3, "Bestellung vom Kunden", true},
+               {-4, "Lieferschein", false},
+               {-5, "Rechnung", true},
+               {-6, "Gutschrift", true}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    Exec(tenant_, {"update T_VORGANG set VORGANGSART = " + std::to_string(k.art) + " where ID = 'v1'"});
+    auto& f = Form();
+    ASSERT_FALSE(f.FReport->Reports().empty());
+    EXPECT_EQ(f.FReport->Reports()[0].REP_VORGANGSART, k.art);
+    const fs::path pdf = dir_ / (std::string("beleg") + std::to_string(-k.art) + ".pdf");
+    ChooseFile(f, 2, f.Edit1, pdf);
+    f.BitBtn1Click();
+    EXPECT_EQ(f.LastError, "");
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    const std::string text = Shell("pdftotext -layout '" + pdf.string() + "' -");
+    EXPECT_NE(text.find(std::string(k.name) + " AN-1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Büroeinrichtung Süd"), std::string::npos);
+    EXPECT_EQ(text.find("Gesamtbetrag") != std::string::npos, k.preise) << text;
+    EXPECT_EQ(text.find(" €") != std::string::npos, k.preise) << text;
+    EXPECT_EQ(f.FReport->DocumentName, std::string("Kelmoria ") + k.name + " AN-1  Büroeinrichtung Süd");
+    Close();
+  }
+}
+
+TEST_F(ReportVorgangTest, LineFilesAndTheirSettings) {
+  auto& f = Form();
+  f.EditBPVorgangsname->setText("Angebot; Süd");
+  ChooseFile(f, 5, f.EditBPFile, dir_ / "bp.rtf");
+  EXPECT_EQ(f.EditBPFile->text().toStdString(), (dir_ / "bp.txt").string());
+  EXPECT_TRUE(f.TabSheetBP->isVisibleTo(&f));
+  f.BitBtn1Click();
+  EXPECT_EQ(f.LastError, "");
+  const std::string bp = ReadAnsi(dir_ / "bp.txt");
+  EXPECT_EQ(bp.rfind("Angebot, Süd;1;1;Tisch;", 0), 0u) << bp;
+  ChooseFile(f, 6, f.EditASCIIFile, dir_ / "lines");
+  EXPECT_EQ(f.EditASCIIFile->text().toStdString(), (dir_ / "lines.csv").string());
+  f.EditVorgangsname->setText("AN-1");
+  f.BitBtn1Click();
+  const std::string csv = ReadAnsi(dir_ / "lines.csv");
+  EXPECT_NE(csv.find("AN-1;1;1;Artikel;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(";19.00;EUR;H-1;\r\n"), std::string::npos) << csv;
+  // the choices come back with the report
+  auto& g = Form();
+  EXPECT_EQ(g.EditVorgangsname->text().toStdString(), "AN-1");
+  EXPECT_EQ(g.RadioGroupFormate->checkedId(), 6);
+}
+
+TEST_F(ReportVorgangTest, MergeChoiceAndLines) {
+  Zeilen(2);  // a1 and a2 again, with the same prices
+  auto& f = Form();
+  f.RadioGroup1Click(2);
+  EXPECT_FALSE(f.CheckBox1->isChecked());
+  EXPECT_FALSE(f.CheckBox1->isEnabled());
+  EXPECT_FALSE(f.CheckBox2->isEnabled());
+  f.LoadVorgangsdaten();
+  // five lines of two articles become two lines
+  EXPECT_EQ(f.FDruck->Zeilen.RowCount(), 2u);
+  f.RadioGroup1Click(0);
+  EXPECT_TRUE(f.CheckBox1->isEnabled());
+  f.LoadVorgangsdaten();
+  EXPECT_EQ(f.FDruck->Zeilen.RowCount(), 5u);
+  // one contact: no list
+  EXPECT_FALSE(f.ComboBoxKontakte->isVisibleTo(&f));
+}
+
+TEST_F(ReportVorgangTest, BadInputsNameWhatFailed) {
+  {
+    auto& f = Form();
+    const fs::path pdf = dir_ / "fehlt" / "a.pdf";
+    ChooseFile(f, 2, f.Edit1, pdf);
+    f.BitBtn1Click();
+    EXPECT_NE(f.LastError, "");
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_FALSE(fs::exists(pdf));
+    ChooseFile(f, 5, f.EditBPFile, dir_ / "fehlt" / "a.txt");
+    f.BitBtn1Click();
+    EXPECT_NE(f.LastError.find("a.txt"), std::string::npos) << f.LastError;
+  }
+  Close();
+  Exec(tenant_, {"update T_REP_BIN set REP_BIN_BLOB = '<kelmoria-report version=\"1\"><band' where ID = '" +
+                 reports::VorgangReportKey(-1) + "'"});
+  auto& f = Form();
+  ChooseFile(f, 2, f.Edit1, dir_ / "b.pdf");
+  f.BitBtn1Click();
+  EXPECT_NE(f.LastError.find("Angebot (qvo)"), std::string::npos) << f.LastError;
+  EXPECT_FALSE(fs::exists(dir_ / "b.pdf"));
+}
