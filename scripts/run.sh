@@ -7,7 +7,7 @@ build="${KELMORIA_BUILD_DIR:-$here/build}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # every program (and the catalogue server's library), so that the others
 # can be started from "$build/bin" afterwards
-cmake --build "$build" --parallel "$(nproc)" --target kelmoria-db Merkant Datorin Cadopus Pfadix \
+cmake --build "$build" --parallel "$(nproc)" --target kelmoria-db Merkant Datorin Cadopus Vistrel Pfadix \
   Prevalo Bakfold Nutzora Rekova katalia-server Katalia kelmoria_locale
 
 # First start: without a registered tenant list (or when its file is gone)
