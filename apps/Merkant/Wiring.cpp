@@ -34,6 +34,7 @@
 #include "UnitKalkulation.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
+#include "UnitProjekte.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitVorgangWindows.h"
 #include "UnitWarenkorb.h"
@@ -112,6 +113,7 @@ void WireMerkant() {
   CoreSlots().ShowNotizen = [] { Guarded([] { ShowNotizen(*DMMain, "", "", nullptr); }); };
   // the address selection for the supplier conditions, and the document editor
   RegisterVorgangWindows();  // orders.LieferantAuswahl, core.NeuerVorgang, core.VorgangOeffnen
+  RegisterProjektWindows();  // Views "A_Projekte", "A_ArchivProjekte"
 
   // ---- the order exchange
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren once every table importer is in

@@ -293,6 +293,8 @@ void TDMProjekte::Write(const TProjekt& p, bool insert) {
   st.Param("BEARBEITER_ID").SetString(p.BEARBEITER_ID.str());
   st.Param("ARCHIV").SetString(p.ARCHIV);
   st.Execute();
+  // deleted at another workstation meanwhile
+  if (!insert && st.RowsAffected() == 0) throw std::runtime_error(_("Das Projekt gibt es nicht mehr."));
 }
 
 bool TDMProjekte::Save(bool apply, bool hardCommit) {

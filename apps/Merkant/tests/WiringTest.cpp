@@ -185,8 +185,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"planung.ShowOEXExport", TWindow::None, "no document editor yet"},
     {"exchange.VorgangImportieren", TWindow::None, "no document list yet; filled once every table importer is in"},
     // the windows of parts not built yet
-    {"core.Views.A_Projekte", TWindow::Main, "A_Projekte"},
-    {"core.Views.A_ArchivProjekte", TWindow::Main, "A_ArchivProjekte"},
     {"core.Views.A_Vorgaenge", TWindow::Main, "A_Vorgaenge"},
     {"core.Views.A_VorgaengeGlobal", TWindow::Main, "A_VorgaengeGlobal"},
     {"core.Views.A_ArchivVorgaenge", TWindow::Main, "A_ArchivVorgaenge"},
