@@ -75,7 +75,20 @@ QString Zelle(const std::string& s) {
   return t;
 }
 
-// The invoice (re) or delivery address of an address as display text.
+QFrame* Page(QWidget* area, const char* name, const QString& text) {
+  auto* p = new QFrame(area);
+  p->setObjectName(QString::fromLatin1(name));
+  auto* l = new QVBoxLayout(p);
+  if (!text.isEmpty()) {
+    auto* label = new QLabel(text, p);
+    label->setWordWrap(true);
+    l->addWidget(label);
+  }
+  return p;
+}
+
+}  // namespace
+
 std::string AnschriftText(TDMMain& dm, const std::string& adrID, bool re) {
   if (adrID.empty()) return {};
   db::TTransaction t(&dm.IBDatabase1, masterdata::ReadCommittedNowait());
@@ -110,19 +123,11 @@ std::string KontaktText(TDMMain& dm, const std::string& kontaktID) {
   return s;
 }
 
-QFrame* Page(QWidget* area, const char* name, const QString& text) {
-  auto* p = new QFrame(area);
-  p->setObjectName(QString::fromLatin1(name));
-  auto* l = new QVBoxLayout(p);
-  if (!text.isEmpty()) {
-    auto* label = new QLabel(text, p);
-    label->setWordWrap(true);
-    l->addWidget(label);
-  }
-  return p;
+QString AnschriftenText(TDMMain& dm, const std::string& adrID) {
+  if (adrID.empty()) return {};
+  return T("Rechnungsanschrift:") + QStringLiteral("\n") + Q(AnschriftText(dm, adrID, true)) +
+         QStringLiteral("\n\n") + T("Lieferanschrift:") + QStringLiteral("\n") + Q(AnschriftText(dm, adrID, false));
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- head frame
 
@@ -748,11 +753,7 @@ void TFormProjektAnlegenWizzard::KundeGewaehlt() {
   const bool leer = FrameAdressSuche1->wwDBLookupCombo1->currentText().isEmpty();
   const std::string adr = leer ? std::string() : FrameAdressSuche1->GetAdrID().str();
   DM->EditBuffer().KUNDEN_ID = TUID(adr);
-  LabelAnschrift->setText(adr.empty() ? QString()
-                                      : T("Rechnungsanschrift:") + QStringLiteral("\n") +
-                                            Q(AnschriftText(dm_, adr, true)) + QStringLiteral("\n\n") +
-                                            T("Lieferanschrift:") + QStringLiteral("\n") +
-                                            Q(AnschriftText(dm_, adr, false)));
+  LabelAnschrift->setText(AnschriftenText(dm_, adr));
 }
 
 void TFormProjektAnlegenWizzard::KontaktGewaehlt() {

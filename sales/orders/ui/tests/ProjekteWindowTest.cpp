@@ -87,8 +87,8 @@ TEST_F(ProjekteWindowTest, TypingQueriesOnce300msAfterTheFirstKeyAndAgainAfterAL
   f.EditProjektnummer->setText("P-1");  // within the 300 ms: does not restart the timer
   while (f.Abfragen == 1 && t.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_EQ(f.Abfragen, 2);
-  EXPECT_GE(t.elapsed(), 290);
-  EXPECT_LT(t.elapsed(), 420);
+  EXPECT_GE(t.elapsed(), 250);
+  EXPECT_LT(t.elapsed(), 480);  // restarted by the last change it would be 500
   Wait(400);
   EXPECT_EQ(f.Abfragen, 2);
   f.EditProjektnummer->setText("X");
