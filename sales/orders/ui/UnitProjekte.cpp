@@ -33,6 +33,7 @@
 #include "UnitKontaktSuche.h"
 #include "UnitMasterdataDB.h"
 #include "UnitStandardLook.h"
+#include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangDialogs.h"
 #include "UnitVorgangEdit.h"
 
@@ -515,6 +516,10 @@ TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* 
   lists->addWidget(boxL, 2);
   l->addLayout(lists, 1);
   auto* buttons = new QHBoxLayout;
+  BtnNeuerVorgang = new QPushButton(T("Neuer Vorgang"), this);
+  BtnNeuerVorgang->setObjectName(QStringLiteral("BtnNeuerVorgang"));
+  BtnNeuerVorgang->setEnabled(false);
+  buttons->addWidget(BtnNeuerVorgang);
   buttons->addStretch();
   BtnSpeichern = new QPushButton(T("Speichern"), this);
   BtnSpeichern->setObjectName(QStringLiteral("BtnSpeichern"));
@@ -544,6 +549,26 @@ TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* 
     }
   });
   connect(BtnSchliessen, &QPushButton::clicked, this, [this] { close(); });
+  // a document of this project: the creation wizard with the project fixed, then its editor
+  connect(BtnNeuerVorgang, &QPushButton::clicked, this, [this] {
+    try {
+      std::string id;
+      if (NeuerVorgang) {
+        id = NeuerVorgang(projID_.str());
+      } else {
+        TFormVorgangAnlegenWizzard w(dm_, this);
+        w.Init(projID_.str());
+        if (w.exec() != QDialog::Accepted) return;
+        id = w.GetVorgangID().str();
+      }
+      FillVorgaenge();
+      FillLog();
+      if (!id.empty() && !NeuerVorgang) BearbeiteVorgang(dm_, id, this);
+      FillVorgaenge();
+    } catch (const std::exception& e) {
+      ShowException(e, this);
+    }
+  });
   connect(GridVorgaenge, &QTableWidget::cellDoubleClicked, this, [this](int row) {
     const QTableWidgetItem* it = GridVorgaenge->item(row, 0);
     if (!it) return;
@@ -588,6 +613,7 @@ bool TFormProjektEdit::LoadProjekt(const std::string& projID) {
   }
   setToolTip(T("Projekt - ") + FrameProjektKopf1->EditProjektnummer->text());
   BtnSpeichern->setEnabled(true);
+  BtnNeuerVorgang->setEnabled(DM->Current()->ARCHIV == "N");
   return true;
 }
 

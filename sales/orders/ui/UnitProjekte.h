@@ -123,8 +123,10 @@ class TFormProjektEdit : public TFrmModalMDI {
   TFrameProjektKopf* FrameProjektKopf1;
   QTableWidget* GridVorgaenge;
   QTableWidget* GridLog;
-  QPushButton *BtnSpeichern, *BtnRueckgaengig, *BtnSchliessen;
+  QPushButton *BtnSpeichern, *BtnRueckgaengig, *BtnSchliessen, *BtnNeuerVorgang;
   TProjektAsk Ask;
+  // The creation wizard on this project; tests replace it. Null: the wizard, then the document editor.
+  std::function<std::string(const std::string& projID)> NeuerVorgang;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -202,6 +202,16 @@ TEST_F(ProjekteWindowTest, EditorSavesStaysOpenAsksOnCloseAndReportsAProjectDele
     EXPECT_EQ(Q("select TITEL from T_PROJ where ID='p1'"), "Erster Titel");
     EXPECT_TRUE(e->BtnSpeichern->isEnabled());
     EXPECT_EQ(e->GridLog->item(0, 0)->text().toStdString(), "Projekt - Edit");
+    // a document of this project: listed once the wizard stored it
+    ASSERT_TRUE(e->BtnNeuerVorgang->isEnabled());
+    e->NeuerVorgang = [&](const std::string& proj) {
+      EXPECT_EQ(proj, "p1");
+      Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) "
+                     "values ('v7', 'p1', 'k-anna', -2, 'AB-7', 'N')"});
+      return std::string("v7");
+    };
+    e->BtnNeuerVorgang->click();
+    EXPECT_EQ(e->GridVorgaenge->rowCount(), 2);
     area_.resize(1100, 700);
     area_.show();
     QApplication::processEvents();
