@@ -245,6 +245,7 @@ TFrameProjekte::TFrameProjekte(TDMMain& dm, QWidget* parent, TVorgangDialogs* di
   menu->addActions({A_AddKunde, A_RemoveKunde, A_AddVertreter, A_RemoveVertreter});
   menu->addSeparator();
   menu->addAction(A_Close);
+  MainMenu1->setVisible(false);  // merged into the main window's menu
 
   auto* filter = new QGroupBox(T("Filter "), this);
   auto* fl = new QGridLayout(filter);

@@ -19,6 +19,7 @@
 #include "UnitDialogHelpers.h"
 #include "UnitFormWizzard.h"
 #include "UnitKontaktSuche.h"
+#include "Translation.h"
 #include "UnitProjekte.h"
 
 using namespace kelmoria;
@@ -248,6 +249,33 @@ TEST_F(ProjekteWindowTest, EditorSavesStaysOpenAsksOnCloseAndReportsAProjectDele
     EXPECT_EQ(asked_[0].rfind("Fehler beim Holen der Daten!", 0), 0u);
     EXPECT_FALSE(e->BtnSpeichern->isEnabled());
   }
+}
+
+TEST_F(ProjekteWindowTest, EnglishInterfaceOfTheListAndTheWizard) {
+  const QByteArray language = qgetenv("LANGUAGE");
+  qputenv("LANGUAGE", "en");
+  InitTranslation((QCoreApplication::applicationDirPath() + QStringLiteral("/locale")).toStdString());
+  ASSERT_EQ(CurrentLanguage(), "en");
+  {
+    TFrameProjekte f(*dm_, nullptr, &dialogs_);
+    f.Init(false, false);
+    f.ApplyFilter();
+    EXPECT_EQ(f.A_Edit->text().toStdString(), "Edit project");
+    EXPECT_EQ(f.A_Archiv->text().toStdString(), "Archive project");
+    EXPECT_EQ(f.wwDBGridProjekte->horizontalHeaderItem(0)->text().toStdString(), "Project number\nMatchcode");
+    f.resize(1000, 500);
+    Screenshot(f, "projekte-liste-en");
+    TWizard w(*dm_, nullptr, &dialogs_);
+    w.show();
+    w.Next();
+    EXPECT_EQ(w.windowTitle().toStdString(), "create a new project");
+    Screenshot(w, "projekt-wizard-kopf-en");
+  }
+  SwitchTranslationOff();
+  if (language.isNull())
+    qunsetenv("LANGUAGE");
+  else
+    qputenv("LANGUAGE", language);
 }
 
 }  // namespace
