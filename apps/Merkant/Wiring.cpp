@@ -36,6 +36,7 @@
 #include "UnitKalkulation.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
+#include "UnitProjekte.h"
 #include "UnitReportVorgang.h"
 #include "UnitVorgangTypes.h"
 #include "UnitSalesShellHooks.h"
@@ -129,6 +130,7 @@ void WireMerkant() {
   CoreSlots().ShowNotizen = [] { Guarded([] { ShowNotizen(*DMMain, "", "", nullptr); }); };
   // the address selection for the supplier conditions, and the document editor
   RegisterVorgangWindows();  // orders.LieferantAuswahl, core.NeuerVorgang, core.VorgangOeffnen
+  RegisterProjektWindows();  // Views "A_Projekte", "A_ArchivProjekte"
 
   // ---- the order exchange
   ReportsSlots().DruckeVorgang = DruckeVorgang;  // reports.DruckeVorgang

@@ -78,7 +78,7 @@ struct SalesCoreSlots {
   std::function<void()> ShowNotizen;
   // The address editor on the own company; masterdata/ui. Null: "Eigene Adresse" disabled.
   std::function<void()> EditEigeneAdresse;
-  // The document editor on a new document after its small creation dialog; orders/ui. Null: "Neuer Vorgang"
+  // The document editor on a new document after the creation wizard; orders/ui. Null: "Neuer Vorgang"
   // disabled.
   std::function<void()> NeuerVorgang;
   // The document editor on an existing document chosen by kind and number; orders/ui. Null: "Vorgang öffnen"

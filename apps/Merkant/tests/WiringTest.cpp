@@ -188,8 +188,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"planung.ImportPlanungsZeilen", TWindow::None, "no document editor yet"},
     {"planung.ShowOEXExport", TWindow::None, "no document editor yet"},
     // the windows of parts not built yet
-    {"core.Views.A_Projekte", TWindow::Main, "A_Projekte"},
-    {"core.Views.A_ArchivProjekte", TWindow::Main, "A_ArchivProjekte"},
     {"core.Views.A_Vorgaenge", TWindow::Main, "A_Vorgaenge"},
     {"core.Views.A_VorgaengeGlobal", TWindow::Main, "A_VorgaengeGlobal"},
     {"core.Views.A_ArchivVorgaenge", TWindow::Main, "A_ArchivVorgaenge"},

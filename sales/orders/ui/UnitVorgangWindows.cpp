@@ -22,6 +22,7 @@
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
 #include "UnitVorgangAnlage.h"
+#include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangEdit.h"
 #include "QtText.h"
 
@@ -52,57 +53,6 @@ std::vector<std::string> VorgangsartenEintraege() {
   return {_("Angebot") + std::string("\t-1"), _("Auftragsbestätigung") + std::string("\t-2"),
           _("Lieferschein") + std::string("\t-4"), _("Rechnung") + std::string("\t-5"),
           _("Gutschrift") + std::string("\t-6")};
-}
-
-TFormNeuerVorgang::TFormNeuerVorgang(TDMMain& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
-  QFormLayout* f = Formular(this, "FormNeuerVorgang", "Neuer Vorgang", ComboArt);
-  auto* l = static_cast<QVBoxLayout*>(layout());
-  FrameAdressSuche1 = new TFrameAdressSuche(dm, this);
-  FrameAdressSuche1->setObjectName(QStringLiteral("FrameAdressSuche1"));
-  FrameAdressSuche1->SetAdrTypen(12);
-  EditMatchcode = new QLineEdit(this);
-  EditMatchcode->setObjectName(QStringLiteral("EditMatchcode"));
-  EditMatchcode->setMaxLength(30);
-  connect(EditMatchcode, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const int c = EditMatchcode->cursorPosition();
-    EditMatchcode->setText(t.toUpper());
-    EditMatchcode->setCursorPosition(c);
-  });
-  EditTitel = new QLineEdit(this);
-  EditTitel->setObjectName(QStringLiteral("EditTitel"));
-  EditTitel->setMaxLength(200);
-  f->addRow(T("Kunde:"), FrameAdressSuche1);
-  f->addRow(T("Matchcode:"), EditMatchcode);
-  f->addRow(T("Titel:"), EditTitel);
-  AddOkAbbrechen(this, l, BtnOK, BtnAbbrechen);
-  disconnect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BtnOK, &QPushButton::clicked, this, [this] { OKClick(); });
-  // the customer's matchcode is the document's until the user types another
-  connect(FrameAdressSuche1, &TFrameAdressSuche::AdresseChanged, this, [this] {
-    if (!EditMatchcode->isModified()) {
-      const int row = FrameAdressSuche1->wwDBLookupCombo1->currentIndex();
-      EditMatchcode->setText(row >= 0 ? FrameAdressSuche1->Model->index(row, 1).data().toString().toUpper()
-                                      : QString());
-    }
-  });
-  resize(520, sizeHint().height());
-  ApplyStandardLook(this);
-}
-
-void TFormNeuerVorgang::OKClick() {
-  TNeuerVorgang v;
-  v.Vorgangsart = ComboArt->currentData().toInt();
-  v.KundeID = FrameAdressSuche1->GetAdrID();
-  v.Matchcode = EditMatchcode->text().toStdString();
-  v.Titel = EditTitel->text().toStdString();
-  try {
-    TWaitCursorGuard wait;
-    VorgangID = VorgangAnlegen(dm_, v);
-  } catch (const std::exception& e) {
-    ShowException(e, this);
-    return;
-  }
-  accept();
 }
 
 TFormVorgangOeffnen::TFormVorgangOeffnen(TDMMain& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
@@ -168,13 +118,14 @@ void RegisterVorgangWindows() {
     if (!DMMain) return {};
     return AdresseAuswaehlen(*DMMain, 1 << adLieferant, QApplication::activeWindow()).str();
   };
-  // the main window's document entries: a new document, an existing one
+  // the main window's document entries: a new document through the creation wizard, an existing one
   CoreSlots().NeuerVorgang = [] {
     if (!DMMain) return;
     try {
-      TFormNeuerVorgang f(*DMMain, Form1Sales);
-      if (f.exec() != QDialog::Accepted) return;
-      BearbeiteVorgang(*DMMain, f.VorgangID, Form1Sales);
+      TFormVorgangAnlegenWizzard w(*DMMain, Form1Sales);
+      w.Init("");
+      if (w.exec() != QDialog::Accepted) return;
+      BearbeiteVorgang(*DMMain, w.GetVorgangID().str(), Form1Sales);
     } catch (const std::exception& e) {
       ShowException(e, Form1Sales);
     }

@@ -18,25 +18,6 @@ namespace kelmoria {
 
 class TChoiceModel;
 class TDMMain;
-class TFrameAdressSuche;
-
-// "Neuer Vorgang": kind, customer (through the address search), matchcode, title.
-class TFormNeuerVorgang : public QDialog {
-  Q_OBJECT
- public:
-  TFormNeuerVorgang(TDMMain& dm, QWidget* parent = nullptr);
-  // OK: creates the document; a refusal is shown and the input stays.
-  void OKClick();
-  TUID VorgangID;
-
-  QComboBox* ComboArt;
-  TFrameAdressSuche* FrameAdressSuche1;
-  QLineEdit *EditMatchcode, *EditTitel;
-  QPushButton *BtnOK, *BtnAbbrechen;
-
- private:
-  TDMMain& dm_;
-};
 
 // "Vorgang öffnen": kind and number of an existing document.
 class TFormVorgangOeffnen : public QDialog {

@@ -19,7 +19,9 @@
 #include <QTextEdit>
 #include <QDateEdit>
 #include "UnitVorgangEdit.h"
+#include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangWindows.h"
+#include "UnitChoiceModel.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -105,21 +107,43 @@ class VorgangEditTest : public OrdersDbTest {
   std::vector<int> answers_;
 };
 
-TEST_F(VorgangEditTest, AQuoteFromTheCreationDialogToItsReopening) {
-  TFormNeuerVorgang neu(*dm_);
-  neu.ComboArt->setCurrentIndex(neu.ComboArt->findData(-1));
-  neu.FrameAdressSuche1->wwDBLookupCombo1->showPopup();  // the customer through the search
-  neu.FrameAdressSuche1->wwDBLookupCombo1->hidePopup();
-  neu.FrameAdressSuche1->Locate("kunde");
-  EXPECT_EQ(neu.EditMatchcode->text(), QStringLiteral("KUNDE"));
-  neu.EditTitel->setText(QStringLiteral("Büro Ulm"));
-  neu.OKClick();
-  ASSERT_FALSE(neu.VorgangID.empty());
-  const std::string id = neu.VorgangID.str();
-  EXPECT_EQ(Q("select VORGANGSART from T_VORGANG where ID='" + id + "'"), "-1");
+// "weiter" with its refusals raised instead of shown.
+struct TAnlegen : TFormVorgangAnlegenWizzard {
+  using TFormVorgangAnlegenWizzard::TFormVorgangAnlegenWizzard;
+  void Next() { BitBtn2Click(); }
+  void Art(int art) {
+    auto* c = FrameVorgangKopfEinzel1->wwDBComboBox1;
+    c->setCurrentIndex(FrameVorgangKopfEinzel1->Arten->FindValue(QString::number(art)));
+    emit c->activated(c->currentIndex());
+  }
+};
+
+TEST_F(VorgangEditTest, AQuoteFromTheCreationWizardToItsReopening) {
+  std::string id;
+  {
+    TAnlegen neu(*dm_, nullptr, &dialogs_);
+    neu.Init("");
+    neu.show();
+    neu.Next();
+    neu.Next();  // the project current in the list: p1
+    neu.Art(-1);
+    neu.FrameVorgangKopfEinzel1->EditTitel->setText(QStringLiteral("Büro Ulm"));
+    neu.Next();
+    neu.Next();
+    neu.FrameAdressSuche1->Locate("kunde");
+    neu.Next();
+    neu.Next();
+    neu.Next();
+    ASSERT_EQ(neu.result(), int(QDialog::Accepted));
+    id = neu.GetVorgangID().str();
+    EXPECT_EQ(neu.GetProjID().str(), "p1");
+  }
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(Q("select VORGANGSART || '|' || PROJ_ID from T_VORGANG where ID='" + id + "'"), "-1|p1");
   // the document's customer is its own copy of the chosen master
-  EXPECT_EQ(Q("select a.ADRESSNUMMER from T_VORGANG v join T_ADR a on a.ID=v.KUNDEN_ID where v.ID='" + id + "'"),
-            "K-1");
+  EXPECT_EQ(Q("select a.ADRESSNUMMER || '|' || a.VORGANG_ID from T_VORGANG v join T_ADR a on a.ID=v.KUNDEN_ID where "
+              "v.ID='" + id + "'"),
+            "K-1|" + id);
 
   std::string lines, totals;
   {

@@ -1,0 +1,825 @@
+#include "UnitProjekte.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "QtText.h"
+#include "SalesCoreSlots.h"
+#include "Translation.h"
+#include "Unit1Sales.h"
+#include "UnitAdressSuche.h"
+#include "UnitAdressauswahl.h"
+#include "UnitChoiceModel.h"
+#include "UnitDMLookups.h"
+#include "UnitDMMain.h"
+#include "UnitDialogHelpers.h"
+#include "UnitFrameRichEdit.h"
+#include "UnitKontaktSuche.h"
+#include "UnitMasterdataDB.h"
+#include "UnitStandardLook.h"
+#include "UnitVorgangAnlegenWizzard.h"
+#include "UnitVorgangDialogs.h"
+#include "UnitVorgangEdit.h"
+
+namespace kelmoria {
+
+namespace {
+
+TProjektAsk StandardAsk(QWidget* w) {
+  return [w](const QString& text, unsigned buttons) {
+    return MessageDlg(text, buttons == mbOK ? TMsgDlgType::mtWarning : TMsgDlgType::mtConfirmation, buttons, w);
+  };
+}
+
+QAction* Action(QWidget* owner, const char* name, const char* caption, const char* hint, const char* keys = nullptr) {
+  auto* a = new QAction(T(caption), owner);
+  a->setObjectName(QString::fromLatin1(name));
+  a->setToolTip(T(hint));
+  if (keys) a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+  owner->addAction(a);
+  return a;
+}
+
+QTableWidget* Grid(QWidget* parent, const char* name, const QStringList& titles) {
+  auto* g = new QTableWidget(parent);
+  g->setObjectName(QString::fromLatin1(name));
+  g->setColumnCount(int(titles.size()));
+  g->setHorizontalHeaderLabels(titles);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->verticalHeader()->hide();
+  g->horizontalHeader()->setStretchLastSection(true);
+  g->setWordWrap(true);
+  return g;
+}
+
+QString Zelle(const std::string& s) {
+  QString t = Q(s);
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return t;
+}
+
+QFrame* Page(QWidget* area, const char* name, const QString& text) {
+  auto* p = new QFrame(area);
+  p->setObjectName(QString::fromLatin1(name));
+  auto* l = new QVBoxLayout(p);
+  if (!text.isEmpty()) {
+    auto* label = new QLabel(text, p);
+    label->setWordWrap(true);
+    l->addWidget(label);
+  }
+  return p;
+}
+
+}  // namespace
+
+std::string AnschriftText(TDMMain& dm, const std::string& adrID, bool re) {
+  if (adrID.empty()) return {};
+  db::TTransaction t(&dm.IBDatabase1, masterdata::ReadCommittedNowait());
+  t.Start();
+  db::TStatement st(&t, std::string("select an.NAME1, an.NAME2, an.STRASSE, o.PLZ, o.ORT from T_ADR_ANSCHRIFTEN an "
+                                    "left join T_ADR_ORT o on o.ID=an.LAND_PLZ_ORT where an.ADR_ID=:ID and an.") +
+                            (re ? "RE_ANSCHRIFT" : "LI_ANSCHRIFT") + "='J'");
+  st.Param("ID").SetString(adrID);
+  std::string s;
+  if (st.Open()) {
+    auto f = [&](int i) { return FeldText(st.Field(i)); };
+    s = f(0) + (f(1).empty() ? "" : " " + f(1)) + "\n" + f(2) + "\n" + f(3) + " " + f(4);
+  }
+  st.Close();
+  t.Commit();
+  return s;
+}
+
+std::string KontaktText(TDMMain& dm, const std::string& kontaktID) {
+  if (kontaktID.empty()) return {};
+  db::TTransaction t(&dm.IBDatabase1, masterdata::ReadCommittedNowait());
+  t.Start();
+  db::TStatement st(&t, "select ANREDE, VORNAME, NAME1, TELEFON, E_MAIL from T_ADR_KONTAKT where ID=:ID");
+  st.Param("ID").SetString(kontaktID);
+  std::string s;
+  if (st.Open()) {
+    auto f = [&](int i) { return FeldText(st.Field(i)); };
+    s = f(0) + " " + f(1) + " " + f(2) + "\n" + f(3) + "\n" + f(4);
+  }
+  st.Close();
+  t.Commit();
+  return s;
+}
+
+QString AnschriftenText(TDMMain& dm, const std::string& adrID) {
+  if (adrID.empty()) return {};
+  return T("Rechnungsanschrift:") + QStringLiteral("\n") + Q(AnschriftText(dm, adrID, true)) +
+         QStringLiteral("\n\n") + T("Lieferanschrift:") + QStringLiteral("\n") + Q(AnschriftText(dm, adrID, false));
+}
+
+// ---------------------------------------------------------------- head frame
+
+TFrameProjektKopf::TFrameProjektKopf(TDMMain& dm, QWidget* parent) : TFrame(parent), Ask(StandardAsk(this)) {
+  setObjectName(QStringLiteral("FrameProjektKopf"));
+  auto* box = new QGroupBox(T("Projektkopf"), this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(box);
+  auto* f = new QFormLayout(box);
+  EditProjektnummer = new QLineEdit(box);
+  EditProjektnummer->setObjectName(QStringLiteral("EditProjektnummer"));
+  EditProjektnummer->setMaxLength(30);
+  LabelProjektnummer = new QLabel(T("Projektnummer"), box);
+  LabelProjektnummer->setStyleSheet(QStringLiteral("color: #%1").arg(TqvoConfig::FarbePflichtfelder, 6, 16, QLatin1Char('0')));
+  f->addRow(LabelProjektnummer, EditProjektnummer);
+  wwDBComboBoxMatchcode = new QComboBox(box);
+  wwDBComboBoxMatchcode->setObjectName(QStringLiteral("wwDBComboBoxMatchcode"));
+  wwDBComboBoxMatchcode->setEditable(true);
+  wwDBComboBoxMatchcode->setInsertPolicy(QComboBox::NoInsert);
+  auto* mc = new TChoiceModel(wwDBComboBoxMatchcode);
+  try {
+    dm.Lookups().FillProjektMatchcodeCombo(mc);
+  } catch (const std::exception&) {
+    // an empty list; typing still works
+  }
+  wwDBComboBoxMatchcode->setModel(mc);
+  wwDBComboBoxMatchcode->lineEdit()->setMaxLength(30);
+  connect(wwDBComboBoxMatchcode->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+    QLineEdit* e = wwDBComboBoxMatchcode->lineEdit();
+    const int c = e->cursorPosition();
+    e->setText(t.toUpper());
+    e->setCursorPosition(c);
+  });
+  f->addRow(T("Matchcode"), wwDBComboBoxMatchcode);
+  EditTitel = new QLineEdit(box);
+  EditTitel->setObjectName(QStringLiteral("EditTitel"));
+  EditTitel->setMaxLength(250);
+  f->addRow(T("Titel"), EditTitel);
+  RichEditBeschreibung = new TFrameRichEdit(box);
+  RichEditBeschreibung->setObjectName(QStringLiteral("RichEditBeschreibung"));
+  RichEditBeschreibung->setMinimumHeight(120);
+  f->addRow(T("Beschreibung"), RichEditBeschreibung);
+  ApplyStandardLook(this);
+}
+
+void TFrameProjektKopf::Show(const TProjekt* p) {
+  EditProjektnummer->setText(p ? Q(p->PROJ_IDENT) : QString());
+  wwDBComboBoxMatchcode->setEditText(p ? Q(p->MATCHCODE) : QString());
+  EditTitel->setText(p ? Q(p->TITEL) : QString());
+  RichEditBeschreibung->SetRichText(p ? p->BESCHREIBUNG : std::string());
+}
+
+void TFrameProjektKopf::Store(TProjekt& p) const {
+  p.PROJ_IDENT = EditProjektnummer->text().toStdString();
+  p.MATCHCODE = wwDBComboBoxMatchcode->currentText().toUpper().toStdString();
+  p.TITEL = EditTitel->text().toStdString();
+  p.BESCHREIBUNG = RichEditBeschreibung->GetRichText();
+}
+
+void TFrameProjektKopf::LockFields(bool nurNummer) {
+  EditProjektnummer->setEnabled(false);
+  wwDBComboBoxMatchcode->setEnabled(nurNummer);
+  EditTitel->setEnabled(nurNummer);
+  RichEditBeschreibung->SetReadOnly(!nurNummer);
+}
+
+bool TFrameProjektKopf::CheckProjektnummer(bool warn) {
+  if (!EditProjektnummer->text().isEmpty()) return true;
+  if (warn) Ask(T("Projektnummer muss einen Wert haben."), mbOK);
+  return false;
+}
+
+// ---------------------------------------------------------------- list
+
+TFrameProjekte::TFrameProjekte(TDMMain& dm, QWidget* parent, TVorgangDialogs* dialogs)
+    : TFrame(parent), DM(std::make_unique<TDMProjekte>(dm, dialogs)), Ask(StandardAsk(this)), dm_(dm) {
+  setObjectName(QStringLiteral("FrameProjekte"));
+  auto* l = new QVBoxLayout(this);
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  l->addWidget(ToolBar1);
+
+  A_Close = Action(this, "A_Close", "Schließen", "Projektliste schließen");
+  A_New = Action(this, "A_New", "Neu", "Neues Projekt anlegen", "Ctrl+N");
+  A_Edit = Action(this, "A_Edit", "Bearbeiten", "Projekt Bearbeiten", "Ctrl+O");
+  A_Delete = Action(this, "A_Delete", "Löschen", "Projekt Löschen");
+  A_Print = Action(this, "A_Print", "Ausgabe", "Ausgabe", "Ctrl+P");
+  A_Archiv = Action(this, "A_Archiv", "Projekt archivieren",
+                    "Das Projekt wird in den Archivordner verschoben und kann nicht mehr verändert werden.", "Ctrl+A");
+  A_DeArchivieren =
+      Action(this, "A_DeArchivieren", "Projekt dearchivieren",
+             "Das Projekt wird aus dem Archivordner verschoben und kann danach wieder bearbeitet werden.");
+  A_Vorgaenge = Action(this, "A_Vorgaenge", "Vorgänge", "Vorgänge zum Projekt anzeigen");
+  A_AddKunde = Action(this, "A_AddKunde", "Kunde hinzufügen", "Kunde hinzufügen");
+  A_RemoveKunde = Action(this, "A_RemoveKunde", "Kunde entfernen", "Kunde entfernen");
+  A_AddVertreter = Action(this, "A_AddVertreter", "Vertreter hinzufügen", "Vertreter hinzufügen");
+  A_RemoveVertreter = Action(this, "A_RemoveVertreter", "Vertreter entfernen", "Vertreter entfernen");
+  // the report of the list and the document list window are other parts' work
+  A_Print->setVisible(false);
+  A_Vorgaenge->setVisible(false);
+  ToolBar1->addAction(A_Close);
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({A_New, A_Edit});
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({A_Delete, A_Archiv});
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({A_AddKunde, A_RemoveKunde, A_AddVertreter, A_RemoveVertreter});
+  QMenu* menu = MainMenu1->addMenu(T("Bearbeiten"));
+  menu->addActions({A_New, A_Edit, A_Delete, A_Archiv, A_DeArchivieren});
+  menu->addSeparator();
+  menu->addActions({A_AddKunde, A_RemoveKunde, A_AddVertreter, A_RemoveVertreter});
+  menu->addSeparator();
+  menu->addAction(A_Close);
+  MainMenu1->setVisible(false);  // merged into the main window's menu
+
+  auto* filter = new QGroupBox(T("Filter "), this);
+  auto* fl = new QGridLayout(filter);
+  EditProjektnummer = new QLineEdit(filter);
+  EditProjektnummer->setObjectName(QStringLiteral("EditProjektnummer"));
+  EditMatchcode = new QLineEdit(filter);
+  EditMatchcode->setObjectName(QStringLiteral("EditMatchcode"));
+  EditProjekttitel = new QLineEdit(filter);
+  EditProjekttitel->setObjectName(QStringLiteral("EditProjekttitel"));
+  FrameAdressSuche1 = new TFrameAdressSuche(dm, filter);
+  FrameAdressSuche1->setObjectName(QStringLiteral("FrameAdressSuche1"));
+  fl->addWidget(new QLabel(T("Projektnummer:"), filter), 0, 0);
+  fl->addWidget(EditProjektnummer, 0, 1);
+  fl->addWidget(new QLabel(T("Matchcode:"), filter), 0, 2);
+  fl->addWidget(EditMatchcode, 0, 3);
+  fl->addWidget(new QLabel(T("Projekttitel:"), filter), 1, 0);
+  fl->addWidget(EditProjekttitel, 1, 1);
+  fl->addWidget(new QLabel(T("Kundenanschrift:"), filter), 1, 2);
+  fl->addWidget(FrameAdressSuche1, 1, 3);
+  l->addWidget(filter);
+
+  wwDBGridProjekte =
+      Grid(this, "wwDBGridProjekte",
+           {T("Projektnummer\nMatchcode"), T("Titel\nBeschreibung"), T("Kundennummer\nMatchcode"), T("Kundenanschrift")});
+  wwDBGridProjekte->setColumnWidth(0, 30 * 7);
+  wwDBGridProjekte->setColumnWidth(1, 50 * 7);
+  wwDBGridProjekte->setColumnWidth(2, 30 * 7);
+  l->addWidget(wwDBGridProjekte, 1);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(300);
+  connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { ApplyFilter(); }); });
+  for (QLineEdit* e : {EditProjektnummer, EditMatchcode, EditProjekttitel})
+    connect(e, &QLineEdit::textChanged, this, [this] { ArmTimer(); });
+  connect(EditMatchcode, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const int c = EditMatchcode->cursorPosition();
+    EditMatchcode->setText(t.toUpper());
+    EditMatchcode->setCursorPosition(c);
+  });
+  connect(FrameAdressSuche1, &TFrameAdressSuche::AdresseChanged, this, [this] { ArmTimer(); });
+
+  connect(wwDBGridProjekte, &QTableWidget::currentCellChanged, this, [this](int row) {
+    if (!filling_ && row >= 0) Guarded([&] { DM->SetRow(row); });
+  });
+  connect(wwDBGridProjekte, &QTableWidget::cellDoubleClicked, this, [this] {
+    if (A_Edit->isEnabled()) A_Edit->trigger();
+  });
+  wwDBGridProjekte->horizontalHeader()->setSectionsClickable(true);
+  connect(wwDBGridProjekte->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+    static const char* cols[] = {"PROJ_MATCH", "TITEL_BESCHREIBUNG", "KUNDE", nullptr};
+    if (c < 0 || c > 3 || !cols[c] || !DM->OrderBy().HasColumn(cols[c])) return;
+    DM->OrderBy().Select(cols[c]);
+    Guarded([this] { DM->Reopen(DM->GetProjID().str()); });
+  });
+
+  connect(A_Close, &QAction::triggered, this, [this] { window()->close(); });
+  connect(A_New, &QAction::triggered, this, [this] { Guarded([this] { A_NewExecute(); }); });
+  connect(A_Edit, &QAction::triggered, this, [this] { Guarded([this] { A_EditExecute(); }); });
+  connect(A_Delete, &QAction::triggered, this, [this] { Guarded([this] { DM->Loeschen(); }); });
+  connect(A_Archiv, &QAction::triggered, this, [this] { Guarded([this] { DM->Archivieren(); }); });
+  connect(A_DeArchivieren, &QAction::triggered, this, [this] { Guarded([this] { A_DeArchivierenExecute(); }); });
+  connect(A_AddKunde, &QAction::triggered, this, [this] {
+    Guarded([this] {
+      const TUID adr = AdresseAuswaehlen(dm_, 4, this);
+      if (!adr.empty()) DM->SetKunde(adr.str());
+    });
+  });
+  connect(A_AddVertreter, &QAction::triggered, this, [this] {
+    Guarded([this] {
+      TFormKontaktAuswahl f(dm_, this);
+      if (f.exec() != QDialog::Accepted) return;
+      const std::string id = blanks::Trim(f.GetKontaktID().str());
+      if (!id.empty()) DM->SetVertreter(id);
+    });
+  });
+  connect(A_RemoveKunde, &QAction::triggered, this, [this] { Guarded([this] { A_RemoveKundeExecute(); }); });
+  connect(A_RemoveVertreter, &QAction::triggered, this, [this] { Guarded([this] { A_RemoveVertreterExecute(); }); });
+
+  DM->OnDataChange = [this](const std::string&) {
+    FillGrid();
+    UpdateActions();
+  };
+  ApplyStandardLook(this);
+  UpdateActions();
+}
+
+TFrameProjekte::~TFrameProjekte() {
+  DM->OnDataChange = nullptr;
+  try {
+    DM->Save(false, true);
+  } catch (...) {
+  }
+}
+
+void TFrameProjekte::Guarded(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Ask(QString::fromUtf8(e.what()), mbOK);
+  }
+}
+
+void TFrameProjekte::ArmTimer() {
+  // a running timer is not restarted: the query follows 300 ms after the first change
+  if (!Timer1->isActive()) Timer1->start();
+}
+
+void TFrameProjekte::Init(bool archiv, bool openAfterNew) {
+  archiv_ = archiv;
+  DM->OpenProjektAfterNew = openAfterNew;
+  ArmTimer();
+}
+
+void TFrameProjekte::ApplyFilter() {
+  Timer1->stop();
+  TProjektFilter f;
+  f.Projektnummer = EditProjektnummer->text().toStdString();
+  f.Matchcode = EditMatchcode->text().toStdString();
+  f.Titel = EditProjekttitel->text().toStdString();
+  f.Kunde = FrameAdressSuche1->wwDBLookupCombo1->currentText().toStdString();
+  if (!FrameAdressSuche1->GetAdrID().empty()) {
+    // a chosen address: its number
+    const int row = FrameAdressSuche1->wwDBLookupCombo1->currentIndex();
+    if (row >= 0) f.Kunde = FrameAdressSuche1->Model->index(row, 0).data().toString().toStdString();
+  }
+  f.Archiv = archiv_;
+  ++Abfragen;
+  DM->Open("", "", f, dm_.Lookups().GetFormularID("TFrameProjekte"));
+}
+
+void TFrameProjekte::FillGrid() {
+  filling_ = true;
+  const auto& l = DM->Liste();
+  wwDBGridProjekte->setRowCount(int(l.size()));
+  for (int r = 0; r < int(l.size()); ++r) {
+    const TProjekt& p = l[size_t(r)];
+    const std::string cells[] = {p.PROJ_MATCH, p.TITEL_BESCHREIBUNG, p.KUNDE, p.KUNDE1};
+    for (int c = 0; c < 4; ++c) {
+      auto* item = new QTableWidgetItem(Zelle(cells[c]));
+      item->setToolTip(item->text());
+      wwDBGridProjekte->setItem(r, c, item);
+    }
+  }
+  wwDBGridProjekte->resizeRowsToContents();
+  if (DM->Row() >= 0) wwDBGridProjekte->selectRow(DM->Row());
+  filling_ = false;
+}
+
+void TFrameProjekte::UpdateActions() {
+  for (QAction* a : {A_AddKunde, A_RemoveKunde, A_AddVertreter, A_RemoveVertreter}) a->setEnabled(false);
+  A_DeArchivieren->setVisible(false);
+  A_DeArchivieren->setEnabled(false);
+  const TProjekt* p = DM->Current();
+  A_Edit->setText(T("Projekt bearbeiten"));
+  if (p && p->ARCHIV != "J") {
+    A_Edit->setEnabled(true);
+    A_New->setEnabled(true);
+    for (QAction* a : {A_Delete, A_Archiv}) a->setEnabled(true);
+    A_AddKunde->setEnabled(p->KUNDEN_ID.empty());
+    A_RemoveKunde->setEnabled(!p->KUNDEN_ID.empty());
+    A_AddVertreter->setEnabled(p->VERTRETER_ID.empty());
+    A_RemoveVertreter->setEnabled(!p->VERTRETER_ID.empty());
+  } else if (!p) {
+    A_Edit->setEnabled(false);
+    A_New->setEnabled(true);
+    for (QAction* a : {A_Delete, A_Archiv}) a->setEnabled(false);
+  } else {
+    A_Edit->setText(T("Projekt einsehen"));
+    A_Edit->setEnabled(true);
+    A_New->setEnabled(false);
+    for (QAction* a : {A_Delete, A_Archiv}) a->setEnabled(false);
+    A_DeArchivieren->setVisible(true);
+    A_DeArchivieren->setEnabled(true);
+  }
+}
+
+void TFrameProjekte::A_NewExecute() {
+  std::string id;
+  if (NeuesProjekt) {
+    id = NeuesProjekt();
+  } else {
+    TFormProjektAnlegenWizzard w(dm_, this);
+    if (w.exec() != QDialog::Accepted) return;
+    id = w.GetProjID().str();
+  }
+  if (id.empty()) return;
+  DM->Reopen(id);
+  QApplication::processEvents();
+  if (DM->GetProjID().str() == id && DM->OpenProjektAfterNew) A_EditExecute();
+}
+
+void TFrameProjekte::A_EditExecute() {
+  const std::string id = DM->GetProjID().str();
+  if (id.empty()) return;
+  if (Bearbeiten) {
+    Bearbeiten(id);
+    return;
+  }
+  QMdiArea* area = Form1Sales ? Form1Sales->MDIArea : nullptr;
+  if (area) {
+    // one editor per project
+    for (QMdiSubWindow* s : area->subWindowList())
+      if (auto* e = qobject_cast<TFormProjektEdit*>(s->widget()); e && e->GetProjID() == id) {
+        area->setActiveSubWindow(s);
+        s->showMaximized();
+        return;
+      }
+  }
+  auto* e = new TFormProjektEdit(dm_, area);
+  e->setAttribute(Qt::WA_DeleteOnClose);
+  e->LoadProjekt(id);
+  e->show();
+}
+
+void TFrameProjekte::A_DeArchivierenExecute() {
+  DM->Dearchivieren();
+  Ask(T("Projekt erfolgreich dearchiviert."), mbOK);
+}
+
+void TFrameProjekte::A_RemoveKundeExecute() {
+  if (Ask(T("Möchten Sie den Kunden wirklich aus dem Projekt entfernen?"), mbYes | mbNo | mbAbort) != mrYes) return;
+  DM->RemoveKunde();
+}
+
+void TFrameProjekte::A_RemoveVertreterExecute() {
+  if (Ask(T("Möchten Sie den Vertreter wirklich aus dem Projekt entfernen?"), mbYes | mbNo | mbAbort) != mrYes)
+    return;
+  DM->RemoveVertreter();
+}
+
+TFormProjekte::TFormProjekte(TDMMain& dm, QWidget* area)
+    : TFrmModalMDI(TAsMDIChild{}, qobject_cast<QMdiArea*>(area)) {
+  setObjectName(QStringLiteral("FormProjekte"));
+  setWindowTitle(T("Projekte"));
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  FrameProjekte1 = new TFrameProjekte(dm, this, new TVorgangDialogsUI(dm, this));
+  l->addWidget(FrameProjekte1);
+  Loaded();
+}
+
+void TFormProjekte::SetArchiv(bool archiv) {
+  setWindowTitle(archiv ? T("Projekte") + QStringLiteral(" ") + T("(Archiv)") : T("Projekte"));
+  FrameProjekte1->Init(archiv, true);
+}
+
+// ---------------------------------------------------------------- editor
+
+TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* dialogs)
+    : TFrmModalMDI(TAsMDIChild{}, qobject_cast<QMdiArea*>(area)),
+      dialogs_(std::make_unique<TVorgangDialogsUI>(dm, this)),
+      DM(std::make_unique<TDMProjekte>(dm, dialogs ? dialogs : dialogs_.get())),
+      Ask(StandardAsk(this)),
+      dm_(dm) {
+  setObjectName(QStringLiteral("FormProjektEdit"));
+  auto* l = new QVBoxLayout(this);
+  FrameProjektKopf1 = new TFrameProjektKopf(dm, this);
+  l->addWidget(FrameProjektKopf1);
+  auto* lists = new QHBoxLayout;
+  auto* boxV = new QGroupBox(T("Vorgänge"), this);
+  GridVorgaenge = Grid(boxV, "GridVorgaenge", {T("Vorgangsart"), T("Vorgangsnummer"), T("Matchcode"), T("Titel")});
+  (new QVBoxLayout(boxV))->addWidget(GridVorgaenge);
+  auto* boxL = new QGroupBox(T("Protokoll"), this);
+  GridLog = Grid(boxL, "wwDBGrid1", {T("Aktion"), T("Vorgang"), T("Zeitpunkt"), T("Benutzer")});
+  (new QVBoxLayout(boxL))->addWidget(GridLog);
+  lists->addWidget(boxV, 3);
+  lists->addWidget(boxL, 2);
+  l->addLayout(lists, 1);
+  auto* buttons = new QHBoxLayout;
+  BtnNeuerVorgang = new QPushButton(T("Neuer Vorgang"), this);
+  BtnNeuerVorgang->setObjectName(QStringLiteral("BtnNeuerVorgang"));
+  BtnNeuerVorgang->setEnabled(false);
+  buttons->addWidget(BtnNeuerVorgang);
+  buttons->addStretch();
+  BtnSpeichern = new QPushButton(T("Speichern"), this);
+  BtnSpeichern->setObjectName(QStringLiteral("BtnSpeichern"));
+  BtnSpeichern->setDefault(true);
+  BtnRueckgaengig = new QPushButton(T("Rückgängig"), this);
+  BtnRueckgaengig->setObjectName(QStringLiteral("BtnRueckgaengig"));
+  BtnSchliessen = new QPushButton(T("Schließen"), this);
+  BtnSchliessen->setObjectName(QStringLiteral("BtnSchliessen"));
+  for (QPushButton* b : {BtnSpeichern, BtnRueckgaengig, BtnSchliessen}) {
+    b->setEnabled(false);
+    buttons->addWidget(b);
+  }
+  l->addLayout(buttons);
+  connect(BtnSpeichern, &QPushButton::clicked, this, [this] {
+    BtnSpeichern->setFocus();
+    try {
+      Save(true, false);
+    } catch (const std::exception& e) {
+      ShowException(e, this);
+    }
+  });
+  connect(BtnRueckgaengig, &QPushButton::clicked, this, [this] {
+    try {
+      Save(false, false);
+    } catch (const std::exception& e) {
+      ShowException(e, this);
+    }
+  });
+  connect(BtnSchliessen, &QPushButton::clicked, this, [this] { close(); });
+  // a document of this project: the creation wizard with the project fixed, then its editor
+  connect(BtnNeuerVorgang, &QPushButton::clicked, this, [this] {
+    try {
+      std::string id;
+      if (NeuerVorgang) {
+        id = NeuerVorgang(projID_.str());
+      } else {
+        TFormVorgangAnlegenWizzard w(dm_, this);
+        w.Init(projID_.str());
+        if (w.exec() != QDialog::Accepted) return;
+        id = w.GetVorgangID().str();
+      }
+      FillVorgaenge();
+      FillLog();
+      if (!id.empty() && !NeuerVorgang) BearbeiteVorgang(dm_, id, this);
+      FillVorgaenge();
+    } catch (const std::exception& e) {
+      ShowException(e, this);
+    }
+  });
+  connect(GridVorgaenge, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+    const QTableWidgetItem* it = GridVorgaenge->item(row, 0);
+    if (!it) return;
+    try {
+      BearbeiteVorgang(dm_, it->data(Qt::UserRole).toString().toStdString(), this);
+      FillVorgaenge();
+    } catch (const std::exception& e) {
+      ShowException(e, this);
+    }
+  });
+  Loaded();
+}
+
+TFormProjektEdit::~TFormProjektEdit() {
+  try {
+    DM->Save(false, true);
+  } catch (...) {
+  }
+}
+
+bool TFormProjektEdit::LoadProjekt(const std::string& projID) {
+  projID_ = TUID(projID);
+  setWindowTitle(T("Projekte") + QStringLiteral(" - ") + (projID.empty() ? T("neu") : T("bearbeiten")));
+  BtnRueckgaengig->setEnabled(true);
+  BtnSchliessen->setEnabled(true);
+  try {
+    if (projID.empty()) throw std::runtime_error(_("Projektnummer nicht initialisiert! Kann Projekt nicht bearbeiten."));
+    DM->Open("", projID, {}, dm_.Lookups().GetFormularID("TFrameProjektEdit"));
+    if (!DM->Current()) throw std::runtime_error(_("Das Projekt gibt es nicht mehr."));
+    DM->Edit();
+    FrameProjektKopf1->Show(DM->Current());
+    FrameProjektKopf1->LockFields(true);
+    FillVorgaenge();
+    FillLog();
+    if (DM->Current()->ARCHIV == "J") {
+      FrameProjektKopf1->LockFields(false);
+      Ask(T("Das aktuelle Projekt ist ein Archivprojekt. Alle Änderungen am Projekt werden nicht gespeichert!"), mbOK);
+    }
+  } catch (const std::exception& e) {
+    Ask(T("Fehler beim Holen der Daten!") + QStringLiteral("\r") + QString::fromUtf8(e.what()), mbOK);
+    return false;
+  }
+  setToolTip(T("Projekt - ") + FrameProjektKopf1->EditProjektnummer->text());
+  BtnSpeichern->setEnabled(true);
+  BtnNeuerVorgang->setEnabled(DM->Current()->ARCHIV == "N");
+  return true;
+}
+
+void TFormProjektEdit::FillVorgaenge() {
+  GridVorgaenge->setRowCount(0);
+  db::TTransaction t(&dm_.IBDatabase1, masterdata::ReadCommittedNowait());
+  t.Start();
+  db::TStatement st(&t,
+                    "select v.ID, va.VORGANGSART, v.VORGANGSNUMMER, v.MATCHCODE, v.TITEL from T_VORGANG v join "
+                    "T_VORGANG_ARTEN va on va.ID=v.VORGANGSART where v.PROJ_ID=:P and v.BACKUP_STATUS=0 order by "
+                    "v.DATUM, v.VORGANGSNUMMER");
+  st.Param("P").SetString(projID_.str());
+  for (bool row = st.Open(); row; row = st.Fetch()) {
+    const int r = GridVorgaenge->rowCount();
+    GridVorgaenge->insertRow(r);
+    for (int c = 0; c < 4; ++c) GridVorgaenge->setItem(r, c, new QTableWidgetItem(Q(FeldText(st.Field(c + 1)))));
+    GridVorgaenge->item(r, 0)->setData(Qt::UserRole, Q(FeldText(st.Field(0))));
+  }
+  st.Close();
+  t.Commit();
+}
+
+void TFormProjektEdit::FillLog() {
+  GridLog->setRowCount(0);
+  db::TTransaction t(&dm_.IBDatabase1, masterdata::ReadCommittedNowait());
+  t.Start();
+  db::TStatement st(&t,
+                    "select l.AKTION, va.VORGANGSART || ' ' || v.VORGANGSNUMMER || ' ' || coalesce(v.MATCHCODE, ''), "
+                    "l.ZEITPUNKT, l.BENUTZER from T_PROJ_LOG l left join T_VORGANG v on v.ID=l.VORGANG_ID left join "
+                    "T_VORGANG_ARTEN va on va.ID=v.VORGANGSART where l.PROJ_ID=:P order by l.ZEITPUNKT desc");
+  st.Param("P").SetString(projID_.str());
+  for (bool row = st.Open(); row; row = st.Fetch()) {
+    const int r = GridLog->rowCount();
+    GridLog->insertRow(r);
+    GridLog->setItem(r, 0, new QTableWidgetItem(Q(FeldText(st.Field(0)))));
+    GridLog->setItem(r, 1, new QTableWidgetItem(Q(FeldText(st.Field(1))).left(132)));
+    int h = 0, m = 0, sec = 0, ms = 0;
+    const TDateTime zeit = st.Field(2).AsDateTime();
+    zeit.DecodeTime(h, m, sec, ms);
+    GridLog->setItem(r, 2, new QTableWidgetItem(Q(zeit.FormatDate()) + QString::asprintf(" %02d:%02d", h, m)));
+    GridLog->setItem(r, 3, new QTableWidgetItem(Q(FeldText(st.Field(3)))));
+  }
+  st.Close();
+  t.Commit();
+}
+
+bool TFormProjektEdit::IsModified() {
+  if (!DM->Current()) return false;
+  TProjekt p = *DM->Current();
+  FrameProjektKopf1->Store(p);
+  const TProjekt& c = *DM->Current();
+  return DM->IsModified() || p.MATCHCODE != c.MATCHCODE || p.TITEL != c.TITEL;
+}
+
+bool TFormProjektEdit::Save(bool save, bool hardCommit) {
+  if (save && DM->Current() && DM->Current()->ARCHIV == "N") {
+    FrameProjektKopf1->Store(DM->EditBuffer());
+    DM->CheckPflichtfelder();
+    DM->Save(true, hardCommit);
+  } else {
+    DM->Save(false, hardCommit);
+  }
+  if (!hardCommit && DM->Current()) {
+    // stays open and editable: the stored row again
+    DM->Reopen(projID_.str());
+    if (!DM->Current()) throw std::runtime_error(_("Das Projekt gibt es nicht mehr."));
+    DM->Edit();
+    FrameProjektKopf1->Show(DM->Current());
+    FillLog();
+  }
+  return true;
+}
+
+void TFormProjektEdit::closeEvent(QCloseEvent* event) {
+  try {
+    if (BtnSpeichern->isEnabled() && IsModified() && DM->Current() && DM->Current()->ARCHIV == "N") {
+      Save(Ask(T("Möchten Sie die Änderung speichern?"), mbYes | mbNo) == mrYes, true);
+    } else {
+      DM->Save(false, true);
+    }
+  } catch (const std::exception& e) {
+    ShowException(e, this);
+    event->ignore();
+    return;
+  }
+  TFrmModalMDI::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- creation wizard
+
+TFormProjektAnlegenWizzard::TFormProjektAnlegenWizzard(TDMMain& dm, QWidget* owner, TVorgangDialogs* dialogs)
+    : TFormWizzard(owner), DM(std::make_unique<TDMProjekte>(dm, dialogs)), dm_(dm) {
+  setObjectName(QStringLiteral("FormProjektAnlegenWizzard"));
+  setWindowTitle(T("neues Projekt anlegen"));
+  setModal(true);
+  QWidget* area = StepArea();
+  Panel1 = Page(area, "Panel1",
+                T("Dieser Assistent wird Ihnen bei der Anlage eines neuen Projektes helfen. Folgen Sie einfach den "
+                  "Anweisungen auf dem Bildschirm. Klicken Sie auf \"Weiter\" um mit der Anlage eines neuen "
+                  "Projektes zu beginnen."));
+  static_cast<QVBoxLayout*>(Panel1->layout())->addStretch();
+  Panel2 = Page(area, "Panel2", {});
+  FrameProjektKopf1 = new TFrameProjektKopf(dm, Panel2);
+  Panel2->layout()->addWidget(FrameProjektKopf1);
+  Panel3 = Page(area, "Panel3", T("Wählen Sie hier die Adresse des Kunden. Für wen wird das Projekt erstellt."));
+  FrameAdressSuche1 = new TFrameAdressSuche(dm, Panel3);
+  FrameAdressSuche1->setObjectName(QStringLiteral("FrameAdressSuche1"));
+  Panel3->layout()->addWidget(FrameAdressSuche1);
+  LabelAnschrift = new QLabel(Panel3);
+  LabelAnschrift->setObjectName(QStringLiteral("LabelAnschrift"));
+  LabelAnschrift->setFixedSize(408, 290);
+  LabelAnschrift->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  Panel3->layout()->addWidget(LabelAnschrift);
+  Panel4 = Page(area, "Panel4",
+                T("Wählen Sie hier die Adresse des Vertreters. Wer ist für dieses Projekt/Kunden verantwortlich. Die "
+                  "Vertreteradresse kann auch leer bleiben."));
+  FrameKontaktSuche1 = new TFrameKontaktSuche(dm, Panel4);
+  FrameKontaktSuche1->setObjectName(QStringLiteral("FrameKontaktSuche1"));
+  Panel4->layout()->addWidget(FrameKontaktSuche1);
+  LabelKontakt = new QLabel(Panel4);
+  LabelKontakt->setObjectName(QStringLiteral("LabelKontakt"));
+  Panel4->layout()->addWidget(LabelKontakt);
+  static_cast<QVBoxLayout*>(Panel4->layout())->addStretch();
+  Panel5 = Page(area, "Panel5", T("Um das Projekt zu erstellen klicken Sie auf \"weiter\"."));
+  static_cast<QVBoxLayout*>(Panel5->layout())->addStretch();
+  SetPages({Panel1, Panel2, Panel3, Panel4, Panel5});
+
+  FrameAdressSuche1->Reset();
+  FrameAdressSuche1->SetAdrTypen(4);
+  FrameKontaktSuche1->FillKontakte();
+  DM->Open("", "", {}, dm.Lookups().GetFormularID("TFormProjektAnlegenWizzard"));
+  DM->Append();
+  FrameProjektKopf1->Show(DM->Current());
+  FrameProjektKopf1->LockFields(true);
+  FrameProjektKopf1->EditProjektnummer->setEnabled(true);
+  connect(FrameAdressSuche1, &TFrameAdressSuche::AdresseChanged, this, [this] { KundeGewaehlt(); });
+  FrameKontaktSuche1->OnKontaktChange = [this] { KontaktGewaehlt(); };
+  resize(900, 560);
+  FormCreate();
+  ApplyStandardLook(this);
+  ShowStep();
+}
+
+TFormProjektAnlegenWizzard::~TFormProjektAnlegenWizzard() {
+  FrameKontaktSuche1->OnKontaktChange = nullptr;
+  try {
+    DM->Save(false, true);  // drops an unsaved new row
+    DM->Close();
+  } catch (...) {
+  }
+}
+
+void TFormProjektAnlegenWizzard::InitSteps() {
+  FrameWizzardSteps1->SetSteps(
+      {T("Projekt anlegen"), T("Projektkopf"), T("Kundenadresse"), T("Vertreteradresse"), T("Fertigstellen")});
+}
+
+TUID TFormProjektAnlegenWizzard::GetProjID() const {
+  return stored_.empty() ? DM->GetProjID() : stored_;
+}
+
+void TFormProjektAnlegenWizzard::KundeGewaehlt() {
+  const bool leer = FrameAdressSuche1->wwDBLookupCombo1->currentText().isEmpty();
+  const std::string adr = leer ? std::string() : FrameAdressSuche1->GetAdrID().str();
+  DM->EditBuffer().KUNDEN_ID = TUID(adr);
+  LabelAnschrift->setText(AnschriftenText(dm_, adr));
+}
+
+void TFormProjektAnlegenWizzard::KontaktGewaehlt() {
+  const std::string id = blanks::Trim(FrameKontaktSuche1->GetKontaktID().str());
+  DM->EditBuffer().VERTRETER_ID = TUID(id);
+  LabelKontakt->setText(Q(KontaktText(dm_, id)));
+}
+
+void TFormProjektAnlegenWizzard::LeavingStep(int step, bool forward) {
+  if (!forward) return;
+  if (step == 2) {
+    FrameProjektKopf1->Store(DM->EditBuffer());
+    if (!FrameProjektKopf1->CheckProjektnummer(false))
+      throw std::runtime_error(_("Projektnummer muss einen Wert haben."));
+    DM->CheckPflichtfelder();
+  }
+  if (FrameWizzardSteps1->IsLastStep()) {
+    FrameProjektKopf1->Store(DM->EditBuffer());
+    const TUID id = DM->GetProjID();
+    DM->Save(true, true);  // copies the chosen master address and contact into the project
+    stored_ = id;
+  }
+}
+
+void TFormProjektAnlegenWizzard::StepShown(int step) {
+  if (step == 2) FrameProjektKopf1->wwDBComboBoxMatchcode->setFocus();
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterProjektWindows() {
+  for (const bool archiv : {false, true}) {
+    CoreSlots().Views[archiv ? "A_ArchivProjekte" : "A_Projekte"] = [archiv](TForm1Sales& main) -> TSalesView {
+      if (!DMMain) return {};
+      auto* form = new TFormProjekte(*DMMain, main.MDIArea);
+      form->SetArchiv(archiv);
+      return {form, form->FrameProjekte1->MainMenu1};
+    };
+  }
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,177 @@
+#pragma once
+// The project windows: the head frame of a project, the project list
+// (filter with its delayed re-query, actions), the list window of active or
+// archived projects, the project editor and the creation wizard.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "UnitDMProjekte.h"
+#include "UnitFormWizzard.h"
+#include "UnitFrmModalMDI.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class QToolBar;
+
+namespace kelmoria {
+
+class TDMMain;
+class TFrameAdressSuche;
+class TFrameKontaktSuche;
+class TFrameRichEdit;
+class TChoiceModel;
+
+// Questions of the windows: the result of the pressed button (mrYes ...).
+using TProjektAsk = std::function<int(const QString& text, unsigned buttons)>;
+
+// Number, matchcode, title and description of a project.
+class TFrameProjektKopf : public TFrame {
+  Q_OBJECT
+ public:
+  TFrameProjektKopf(TDMMain& dm, QWidget* parent = nullptr);
+  void Show(const TProjekt* p);
+  void Store(TProjekt& p) const;
+  // true: only the number is disabled; false: everything read-only.
+  void LockFields(bool nurNummer);
+  // The number edit holds text (blanks count); otherwise false, with the
+  // warning first when warn is set.
+  bool CheckProjektnummer(bool warn);
+
+  QLabel* LabelProjektnummer;
+  QLineEdit* EditProjektnummer;
+  QComboBox* wwDBComboBoxMatchcode;
+  QLineEdit* EditTitel;
+  TFrameRichEdit* RichEditBeschreibung;
+  TProjektAsk Ask;
+};
+
+class TFrameProjekte : public TFrame {
+  Q_OBJECT
+ public:
+  TFrameProjekte(TDMMain& dm, QWidget* parent = nullptr, TVorgangDialogs* dialogs = nullptr);
+  ~TFrameProjekte() override;
+  void Init(bool archiv, bool openAfterNew);
+  void ApplyFilter();
+  TUID GetProjID() const { return DM->GetProjID(); }
+  std::string GetProjektnummer() const { return DM->GetProjektnummer(); }
+  bool Archiv() const { return archiv_; }
+  void UpdateActions();
+
+  void A_NewExecute();
+  void A_EditExecute();
+  void A_DeArchivierenExecute();
+  void A_RemoveKundeExecute();
+  void A_RemoveVertreterExecute();
+
+  std::unique_ptr<TDMProjekte> DM;
+  QTimer* Timer1;
+  QLineEdit *EditProjektnummer, *EditMatchcode, *EditProjekttitel;
+  TFrameAdressSuche* FrameAdressSuche1;
+  QTableWidget* wwDBGridProjekte;
+  QToolBar* ToolBar1;
+  QMenuBar* MainMenu1;
+  QAction *A_Close, *A_New, *A_Edit, *A_Delete, *A_Print, *A_Archiv, *A_DeArchivieren, *A_Vorgaenge, *A_AddKunde,
+      *A_RemoveKunde, *A_AddVertreter, *A_RemoveVertreter;
+  TProjektAsk Ask;
+  // The wizard and the editor; tests replace them. Null: the standard windows.
+  std::function<std::string()> NeuesProjekt;  // the new project's ID, empty on cancel
+  std::function<void(const std::string& projID)> Bearbeiten;
+  // Runs every query a change armed; the list re-queried so far.
+  int Abfragen = 0;
+
+ private:
+  void ArmTimer();
+  void FillGrid();
+  void Guarded(const std::function<void()>& f);
+  TDMMain& dm_;
+  bool archiv_ = false;
+  bool filling_ = false;
+};
+
+class TFormProjekte : public TFrmModalMDI {
+  Q_OBJECT
+ public:
+  TFormProjekte(TDMMain& dm, QWidget* area);
+  void SetArchiv(bool archiv);
+  std::unique_ptr<TVorgangDialogs> dialogs_;
+  TFrameProjekte* FrameProjekte1;
+};
+
+// One project: head, documents, log; "Speichern", "Rückgängig", close.
+class TFormProjektEdit : public TFrmModalMDI {
+  Q_OBJECT
+ public:
+  TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* dialogs = nullptr);
+  ~TFormProjektEdit() override;
+  // false (with "Fehler beim Holen der Daten!") when it cannot be loaded.
+  bool LoadProjekt(const std::string& projID);
+  TUID GetProjID() const { return projID_; }
+  bool Save(bool save, bool hardCommit);
+  bool IsModified();
+
+  std::unique_ptr<TVorgangDialogs> dialogs_;
+  std::unique_ptr<TDMProjekte> DM;
+  TFrameProjektKopf* FrameProjektKopf1;
+  QTableWidget* GridVorgaenge;
+  QTableWidget* GridLog;
+  QPushButton *BtnSpeichern, *BtnRueckgaengig, *BtnSchliessen, *BtnNeuerVorgang;
+  TProjektAsk Ask;
+  // The creation wizard on this project; tests replace it. Null: the wizard, then the document editor.
+  std::function<std::string(const std::string& projID)> NeuerVorgang;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FillVorgaenge();
+  void FillLog();
+  TDMMain& dm_;
+  TUID projID_;
+};
+
+class TFormProjektAnlegenWizzard : public TFormWizzard {
+  Q_OBJECT
+ public:
+  TFormProjektAnlegenWizzard(TDMMain& dm, QWidget* owner = nullptr, TVorgangDialogs* dialogs = nullptr);
+  ~TFormProjektAnlegenWizzard() override;
+  TUID GetProjID() const;
+
+  std::unique_ptr<TDMProjekte> DM;
+  QFrame *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
+  TFrameProjektKopf* FrameProjektKopf1;
+  TFrameAdressSuche* FrameAdressSuche1;
+  QLabel* LabelAnschrift;
+  TFrameKontaktSuche* FrameKontaktSuche1;
+  QLabel* LabelKontakt;
+
+ protected:
+  void InitSteps() override;
+  void LeavingStep(int step, bool forward) override;
+  void StepShown(int step) override;
+
+ private:
+  void KundeGewaehlt();
+  void KontaktGewaehlt();
+  TDMMain& dm_;
+  TUID stored_;
+};
+
+// The invoice and the delivery address of an address, for display.
+std::string AnschriftText(TDMMain& dm, const std::string& adrID, bool re);
+QString AnschriftenText(TDMMain& dm, const std::string& adrID);
+// Name, phone and mail of a contact, for display.
+std::string KontaktText(TDMMain& dm, const std::string& kontaktID);
+
+// The main window's views "A_Projekte" and "A_ArchivProjekte".
+void RegisterProjektWindows();
+
+}  // namespace kelmoria

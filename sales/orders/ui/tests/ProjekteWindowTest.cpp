@@ -1,0 +1,281 @@
+// The project windows on a real tenant: the delayed re-query of the list,
+// its action states, the creation wizard (stored with copies, cancelled at
+// every step without a trace) and the editor (save, close question, a
+// project deleted at another workstation).
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "UiTestSupport.h"
+#include "UnitAdressSuche.h"
+#include "UnitDMMain.h"
+#include "UnitDialogHelpers.h"
+#include "UnitFormWizzard.h"
+#include "UnitKontaktSuche.h"
+#include "Translation.h"
+#include "UnitProjekte.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+
+namespace {
+
+void Wait(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// "weiter" and "zurück" with their refusals raised instead of shown.
+struct TWizard : TFormProjektAnlegenWizzard {
+  using TFormProjektAnlegenWizzard::TFormProjektAnlegenWizzard;
+  void Next() { BitBtn2Click(); }
+};
+
+class ProjekteWindowTest : public OrdersDbTest {
+ protected:
+  void SetUp() override {
+    OrdersDbTest::SetUp();
+    qvoConfig->AktRechte.ADR_LESEN = true;
+    Exec(tenant_, {"insert into T_PROJ (ID, PROJ_IDENT, MATCHCODE, TITEL, BEARBEITER_ID, ARCHIV) values ('p4', "
+                   "'P-4', 'VIER', 'Alt', 'k-anna', 'J')"});
+  }
+  void TearDown() override {
+    qvoConfig->AktRechte.ADR_LESEN = false;
+    OrdersDbTest::TearDown();
+  }
+  TProjektAsk Recorder() {
+    return [this](const QString& text, unsigned) {
+      asked_.push_back(text.toStdString());
+      if (answers_.empty()) return int(mrOk);
+      const int a = answers_.front();
+      answers_.erase(answers_.begin());
+      return a;
+    };
+  }
+  std::string Counts() {
+    std::string s;
+    for (const char* t : {"T_PROJ", "T_ADR", "T_ADR_ANSCHRIFTEN", "T_ADR_KONTAKT", "T_PROJ_LOG", "T_PROJ_KONDITIONEN",
+                          "T_VORGANG"})
+      s += std::string(t) + "=" + Q(std::string("select count(*) from ") + t) + " ";
+    return s;
+  }
+  QMdiArea area_;
+  TRecordingDialogs dialogs_;
+  std::vector<std::string> asked_;
+  std::vector<int> answers_;
+};
+
+TEST_F(ProjekteWindowTest, TypingQueriesOnce300msAfterTheFirstKeyAndAgainAfterALaterChange) {
+  TFrameProjekte f(*dm_, nullptr, &dialogs_);
+  f.Init(false, false);
+  Wait(400);
+  ASSERT_EQ(f.Abfragen, 1);
+  EXPECT_EQ(f.wwDBGridProjekte->rowCount(), 1);  // p1
+  QElapsedTimer t;
+  t.start();
+  f.EditProjektnummer->setText("P");
+  Wait(100);
+  f.EditProjektnummer->setText("P-");
+  Wait(100);
+  f.EditProjektnummer->setText("P-1");  // within the 300 ms: does not restart the timer
+  while (f.Abfragen == 1 && t.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(f.Abfragen, 2);
+  EXPECT_GE(t.elapsed(), 250);
+  EXPECT_LT(t.elapsed(), 480);  // restarted by the last change it would be 500
+  Wait(400);
+  EXPECT_EQ(f.Abfragen, 2);
+  f.EditProjektnummer->setText("X");
+  Wait(400);
+  EXPECT_EQ(f.Abfragen, 3);
+  EXPECT_EQ(f.wwDBGridProjekte->rowCount(), 0);
+}
+
+TEST_F(ProjekteWindowTest, ActionStatesOfActiveEmptyAndArchivedLists) {
+  TFrameProjekte f(*dm_, nullptr, &dialogs_);
+  struct Case {
+    const char* name;
+    bool archiv;
+    const char* nummer;
+    const char* editCaption;
+    bool edit, neu, loeschen, dearchiv, addKunde, removeKunde;
+  };
+  const Case cases[] = {
+      {"active row with customer", false, "", "Projekt bearbeiten", true, true, true, false, false, true},
+      {"no row", false, "nichts", "Projekt bearbeiten", false, true, false, false, false, false},
+      {"archived row", true, "", "Projekt einsehen", true, false, false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    f.Init(c.archiv, false);
+    f.EditProjektnummer->setText(QString::fromUtf8(c.nummer));
+    f.ApplyFilter();
+    EXPECT_EQ(f.A_Edit->text().toStdString(), c.editCaption) << c.name;
+    EXPECT_EQ(f.A_Edit->isEnabled(), c.edit) << c.name;
+    EXPECT_EQ(f.A_New->isEnabled(), c.neu) << c.name;
+    EXPECT_EQ(f.A_Delete->isEnabled(), c.loeschen) << c.name;
+    EXPECT_EQ(f.A_Archiv->isEnabled(), c.loeschen) << c.name;
+    EXPECT_EQ(f.A_DeArchivieren->isEnabled(), c.dearchiv) << c.name;
+    EXPECT_EQ(f.A_DeArchivieren->isVisible(), c.dearchiv) << c.name;
+    EXPECT_EQ(f.A_AddKunde->isEnabled(), c.addKunde) << c.name;
+    EXPECT_EQ(f.A_RemoveKunde->isEnabled(), c.removeKunde) << c.name;
+  }
+}
+
+TEST_F(ProjekteWindowTest, WizardStoresTheProjectWithCopiesAndTheListOpensIt) {
+  TFrameProjekte f(*dm_, nullptr, &dialogs_);
+  f.Ask = Recorder();
+  std::string opened;
+  f.Bearbeiten = [&](const std::string& id) { opened = id; };
+  std::string created;
+  f.NeuesProjekt = [&] {
+    TWizard w(*dm_, nullptr, &dialogs_);
+    w.show();
+    QApplication::processEvents();
+    w.Next();
+    w.FrameProjektKopf1->EditProjektnummer->clear();
+    EXPECT_THROW(w.Next(), std::runtime_error);  // no number
+    EXPECT_EQ(w.FrameWizzardSteps1->GetCurrentStep(), 2);
+    w.FrameProjektKopf1->EditProjektnummer->setText("P-77");
+    w.FrameProjektKopf1->wwDBComboBoxMatchcode->setEditText("BAU");
+    w.FrameProjektKopf1->EditTitel->setText("Neubau Ulm");
+    w.Next();
+    w.FrameAdressSuche1->Locate("kunde");
+    EXPECT_TRUE(w.LabelAnschrift->text().contains("Kunde KG"));
+    Screenshot(w, "projekt-wizard-kunde");
+    w.Next();
+    const int i = w.FrameKontaktSuche1->wwDBComboBox1->findData(QStringLiteral("k-anna"));
+    if (i >= 0) w.FrameKontaktSuche1->wwDBComboBox1->setCurrentIndex(i);
+    w.Next();
+    w.Next();  // "weiter" on the last step stores
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
+    created = w.GetProjID().str();
+    return created;
+  };
+  f.Init(false, true);
+  f.ApplyFilter();
+  f.A_New->trigger();
+  ASSERT_FALSE(created.empty());
+  EXPECT_EQ(opened, created);
+  EXPECT_EQ(f.GetProjID().str(), created);
+  EXPECT_EQ(Q("select PROJ_IDENT || '|' || MATCHCODE || '|' || TITEL from T_PROJ where ID='" + created + "'"),
+            "P-77|BAU|Neubau Ulm");
+  EXPECT_EQ(Q("select a.ADRESSNUMMER || '|' || a.PROJ_ID from T_PROJ p join T_ADR a on a.ID=p.KUNDEN_ID where p.ID='" +
+              created + "' and a.ID<>'kunde'"),
+            "K-1|" + created);
+  EXPECT_EQ(Q("select AKTION from T_PROJ_LOG where PROJ_ID='" + created + "'"), "Projekt - Insert");
+}
+
+TEST_F(ProjekteWindowTest, WizardCancelledAtAnyStepLeavesNoRow) {
+  const std::string before = Counts();
+  for (int step = 1; step <= 5; ++step) {
+    {
+      TWizard w(*dm_, nullptr, &dialogs_);
+      w.show();
+      for (int s = 1; s < step; ++s) {
+        if (s == 3) w.FrameAdressSuche1->Locate("kunde");
+        w.Next();
+      }
+      ASSERT_EQ(w.FrameWizzardSteps1->GetCurrentStep(), step);
+      w.BitBtn1->click();
+    }
+    EXPECT_EQ(Counts(), before) << "cancelled at step " << step;
+  }
+}
+
+TEST_F(ProjekteWindowTest, EditorSavesStaysOpenAsksOnCloseAndReportsAProjectDeletedElsewhere) {
+  Exec(tenant_, {"insert into T_PROJ (ID, PROJ_IDENT, MATCHCODE, BEARBEITER_ID, ARCHIV) values ('p5', 'P-5', "
+                 "'FUENF', 'k-anna', 'N')"});
+  {
+    QPointer<TFormProjektEdit> e = new TFormProjektEdit(*dm_, &area_, &dialogs_);
+    e->Ask = Recorder();
+    ASSERT_TRUE(e->LoadProjekt("p1"));
+    EXPECT_EQ(e->GridVorgaenge->rowCount(), 1);
+    EXPECT_FALSE(e->FrameProjektKopf1->EditProjektnummer->isEnabled());
+    e->FrameProjektKopf1->EditTitel->setText("Erster Titel");
+    e->BtnSpeichern->click();
+    EXPECT_EQ(Q("select TITEL from T_PROJ where ID='p1'"), "Erster Titel");
+    EXPECT_TRUE(e->BtnSpeichern->isEnabled());
+    EXPECT_EQ(e->GridLog->item(0, 0)->text().toStdString(), "Projekt - Edit");
+    // a document of this project: listed once the wizard stored it
+    ASSERT_TRUE(e->BtnNeuerVorgang->isEnabled());
+    e->NeuerVorgang = [&](const std::string& proj) {
+      EXPECT_EQ(proj, "p1");
+      Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) "
+                     "values ('v7', 'p1', 'k-anna', -2, 'AB-7', 'N')"});
+      return std::string("v7");
+    };
+    e->BtnNeuerVorgang->click();
+    EXPECT_EQ(e->GridVorgaenge->rowCount(), 2);
+    area_.resize(1100, 700);
+    area_.show();
+    QApplication::processEvents();
+    Screenshot(area_, "projekt-editor");
+    e->FrameProjektKopf1->EditTitel->setText("Zweiter Titel");
+    answers_ = {mrNo};
+    e->BtnSchliessen->click();
+    QApplication::processEvents();
+    EXPECT_EQ(asked_, (std::vector<std::string>{"Möchten Sie die Änderung speichern?"}));
+    EXPECT_EQ(Q("select TITEL from T_PROJ where ID='p1'"), "Erster Titel");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(e.isNull());
+  }
+  asked_.clear();
+  {
+    std::unique_ptr<TFormProjektEdit> e(new TFormProjektEdit(*dm_, &area_, &dialogs_));
+    e->Ask = Recorder();
+    ASSERT_TRUE(e->LoadProjekt("p5"));
+    Exec(tenant_, {"delete from T_PROJ where ID='p5'"});  // another workstation
+    e->FrameProjektKopf1->EditTitel->setText("verloren");
+    try {
+      e->Save(true, false);
+      ADD_FAILURE() << "saved a project deleted elsewhere";
+    } catch (const std::runtime_error& x) {
+      EXPECT_STREQ(x.what(), "Das Projekt gibt es nicht mehr.");
+    }
+    EXPECT_EQ(Q("select count(*) from T_PROJ where ID='p5'"), "0");
+  }
+  {
+    std::unique_ptr<TFormProjektEdit> e(new TFormProjektEdit(*dm_, &area_, &dialogs_));
+    e->Ask = Recorder();
+    EXPECT_FALSE(e->LoadProjekt("p5"));
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].rfind("Fehler beim Holen der Daten!", 0), 0u);
+    EXPECT_FALSE(e->BtnSpeichern->isEnabled());
+  }
+}
+
+TEST_F(ProjekteWindowTest, EnglishInterfaceOfTheListAndTheWizard) {
+  const QByteArray language = qgetenv("LANGUAGE");
+  qputenv("LANGUAGE", "en");
+  InitTranslation((QCoreApplication::applicationDirPath() + QStringLiteral("/locale")).toStdString());
+  ASSERT_EQ(CurrentLanguage(), "en");
+  {
+    TFrameProjekte f(*dm_, nullptr, &dialogs_);
+    f.Init(false, false);
+    f.ApplyFilter();
+    EXPECT_EQ(f.A_Edit->text().toStdString(), "Edit project");
+    EXPECT_EQ(f.A_Archiv->text().toStdString(), "Archive project");
+    EXPECT_EQ(f.wwDBGridProjekte->horizontalHeaderItem(0)->text().toStdString(), "Project number\nMatchcode");
+    f.resize(1000, 500);
+    Screenshot(f, "projekte-liste-en");
+    TWizard w(*dm_, nullptr, &dialogs_);
+    w.show();
+    w.Next();
+    EXPECT_EQ(w.windowTitle().toStdString(), "create a new project");
+    Screenshot(w, "projekt-wizard-kopf-en");
+  }
+  SwitchTranslationOff();
+  if (language.isNull())
+    qunsetenv("LANGUAGE");
+  else
+    qputenv("LANGUAGE", language);
+}
+
+}  // namespace
