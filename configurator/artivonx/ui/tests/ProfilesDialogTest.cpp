@@ -8,14 +8,13 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QTreeWidget>
 
 #include "ArtivonXProfiles.h"
 #include "FrmXProfiles.h"
+#include "Languages.h"
 #include "TestEnvironment.h"
-#include "Translation.h"
 
 namespace kelmoria::configurator::artivonx {
 namespace {
@@ -189,25 +188,15 @@ TEST_F(ProfilesDialogTest, TintsAndValuePictures) {
 
 TEST(ProfilesDialog, GermanAndEnglishTexts) {
   const struct {
-    const char* language;
     const char* title;
     const char* deleteHint;
-  } cases[] = {{"de", "Benutzerdefinierte Einstellungen", "selektierte benutzerdefinierte Einstellung löschen"},
-               {"en", "User-defined settings", "delete the selected user-defined setting"}};
-  const QByteArray language = qgetenv("LANGUAGE");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.language);
-    qputenv("LANGUAGE", c.language);
-    InitTranslation((QCoreApplication::applicationDirPath() + QStringLiteral("/locale")).toStdString());
+  } cases[] = {{"Benutzerdefinierte Einstellungen", "selektierte benutzerdefinierte Einstellung löschen"},
+               {"User-defined settings", "delete the selected user-defined setting"}};
+  ForEachLanguage({"de", "en"}, [&](int i) {
     TForm_XProfiles d;
-    EXPECT_EQ(d.windowTitle().toStdString(), c.title);
-    EXPECT_EQ(d.Action_Delete->toolTip().toStdString(), c.deleteHint);
-    SwitchTranslationOff();
-  }
-  if (language.isNull())
-    qunsetenv("LANGUAGE");
-  else
-    qputenv("LANGUAGE", language);
+    EXPECT_EQ(d.windowTitle().toStdString(), cases[i].title);
+    EXPECT_EQ(d.Action_Delete->toolTip().toStdString(), cases[i].deleteHint);
+  });
 }
 
 }  // namespace
