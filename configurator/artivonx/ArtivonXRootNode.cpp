@@ -1,9 +1,14 @@
 #include "ArtivonXRootNode.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 
 #include "ArtivonXSlots.h"
 #include "AsciiCase.h"
+#include "ComConnection.h"
+#include "Katalia_TLB.h"
+#include "OCDArticleGraphicODB.h"
 #include "Translation.h"
 #include "UnitConfig.h"
 #include "zqUtils.h"
@@ -240,7 +245,14 @@ TArticleBasics TRootNode::vqvox_ArticleBasics(int aIndex) {
   b.ArticleTextBasic = a->Get_BasicText();
   b.ArticleTextVariant = a->Get_VariantsText();
   b.ArticleReinit = a->Get_ArticleCurrentReInit();
-  // sales number, currency, price type and price come with the article's prices
+  if (auto* ocd = dynamic_cast<TOCDArticle*>(a)) {
+    b.ArticleNumberSales = ocd->Get_EndArticleNumber();
+    // bad price data raises here: no price of 0 passes for a valid one
+    b.ArticleCurrency = ocd->Get_SalesPriceCurrency();
+    b.ArticlePriceType = ocd->Get_SalesPriceType();
+    // a currency amount in ten-thousandths; nearbyint rounds ties to even
+    b.ArticlePriceSales = static_cast<std::int64_t>(std::nearbyint(ocd->Get_SalesPrice() * 10000.0));
+  }
   return b;
 }
 
@@ -255,6 +267,21 @@ void TRootNode::vqvox_ArticleOCDBlockXML(int aIndex, std::string& ODB2d, std::st
   ODB2d.clear();
   ODB3d.clear();
   if (auto* a = dynamic_cast<TOCDArticle*>(CurrentArticle()); a && aIndex == 0) a->GetODBList(ODB2d, ODB3d);
+}
+
+void TRootNode::vqvox_ArticleOCDGraphicXML(int aIndex, std::string& aXML) {
+  auto* a = dynamic_cast<TOCDArticle*>(CurrentArticle());
+  if (!a || aIndex != 0) return;
+  TComConnection* con = a->CacheManager()->ComCon();
+  if (!con || !con->Connected()) return;
+  try {
+    if (!a->LoadBasics()) return;
+  } catch (const std::exception&) {
+    return;  // the link went down: the host keeps its text
+  }
+  // the manufacturer the article's graphics come from, which the type map may change
+  if (auto answer = CallOCD(con, katalia::dispid::odbGraphics, {a->GraphicODB().ODBManu(), aXML}))
+    aXML = AnswerText(*answer, 1);
 }
 
 void TRootNode::vqvox_ArticleOCDBitmapXML(int aIndex, std::string& aXML) {

@@ -61,6 +61,8 @@ class TRootNode final : public TCustomNode {
   TArticleBasics vqvox_ArticleBasics(int aIndex);
   std::string vqvox_GetEditablePropertiesForPlausiPruefung(int aIndex);
   void vqvox_ArticleOCDBlockXML(int aIndex, std::string& ODB2d, std::string& ODB3d);
+  // The host's graphic XML completed by the server (unchanged without a link).
+  void vqvox_ArticleOCDGraphicXML(int aIndex, std::string& aXML);
   void vqvox_ArticleOCDBitmapXML(int aIndex, std::string& aXML);
   void vqvox_ArticleOCDLayerXML(int aIndex, std::string& aXML);
 

@@ -40,6 +40,20 @@ class ProfilesTest : public TServerTest {
       fuss.Values = {Val("RUND", true, "Rund"), Val("ECKIG", false, "Eckig")};
       w.Class(10, "FARB", ClassXml("FARB", {farbe, fuss}));
       w.Article(10, "FARB-1", 0, {10});
+      // FARB-1 at 199.99 euros with a value-list code; FARB-2's price does not read
+      auto price = [&](int article, const std::string& value) {
+        const std::string z = katalia::fixture::CompressedCp1252(
+            "<?xml version=\"1.0\"?><XML><PriceI><Var></Var><Typ>S</Typ><Lev>B</Lev><Rul></Rul><PVal>" + value +
+            "</PVal><FVal>1</FVal><Cur>EUR</Cur><DFr>01.01.2020</DFr><DTo>31.12.2099</DTo><RID></RID></PriceI></XML>");
+        w.Row("PRICE_XML", "SERIES_COUNTER, ARTICLEID_COUNTER, XML", {1, article, db::TBytes(z.begin(), z.end())});
+      };
+      price(10, "199,99");
+      w.Article(11, "FARB-2", 0, {10});
+      price(11, "zwölf");
+      w.Row("CODESCHEME",
+            "SCHEMEID, SERIES_COUNTER, SCHEME, VARCODESEP, VALUESEP, VISIBILITY, INVISIBLECHAR, UNSELECTCHAR, CODETRIM",
+            {"SCH_FARB", 1, "VALUELIST", "-", ".", "0", "", "", "0"});
+      w.Exec("update ARTICLE set SCHEMEID = 'SCH_FARB' where ARTICLEID = 'FARB-1'");
     }
     con_ = Connect(TConType::ctLocal);
     manufacturer_.ManufacturerID = "KEL";
@@ -129,6 +143,34 @@ TEST_F(ProfilesTest, HostServicesOnTheArticleOfAStoredLineWithTheCopyProfile) {
   EXPECT_EQ(b.ArticleReinit, "ROOT;LOC;OCD;KEL;FARB.FARBE=\"SCHWARZ\";FARB.FUSS=\"ECKIG\";");
   EXPECT_EQ(root.vqvox_ArticleBasics(1).ArticleNumberBasic, "");
   EXPECT_EQ(root.vqvox_ArticleCount(), 1);
+}
+
+TEST_F(ProfilesTest, BasicsCarrySalesNumberAndPriceAndTheGraphicIsCompleted) {
+  TCon_Properties p = Props();
+  p.Network_Enabled = p.Internet_Enabled = false;
+  TRootNode root(p);
+  const std::string graphic = "<G><odbgsI><OSe>BUERO</OSe><ONa>TISCH</ONa><OFt>EGM</OFt></odbgsI></G>";
+  std::string xml = graphic;
+  root.vqvox_ArticleOCDGraphicXML(0, xml);  // no current article: the host's text stays
+  EXPECT_EQ(xml, graphic);
+
+  ASSERT_EQ(root.vqvox_ArticleEdit(false, "KEL", "BUERO", "FARB-1", "ROOT;LOC;OCD;KEL;FARBE=SCHWARZ"), 1);
+  TArticleBasics b = root.vqvox_ArticleBasics(0);
+  // the values at their code width of 10
+  EXPECT_EQ(b.ArticleNumberSales, "FARB-1-SCHWARZ   .RUND      ");
+  EXPECT_EQ(b.ArticleCurrency, "EUR");
+  EXPECT_EQ(b.ArticlePriceType, "GS");
+  // 199.99 through the server's price profile (x 1.5, up to 5, less 0.10): 299.90
+  EXPECT_EQ(b.ArticlePriceSales, 2999000);
+  EXPECT_EQ(root.vqvox_ArticleBasics(1).ArticlePriceSales, 0);
+  root.vqvox_ArticleOCDGraphicXML(1, xml);
+  EXPECT_EQ(xml, graphic);
+  root.vqvox_ArticleOCDGraphicXML(0, xml);
+  EXPECT_NE(xml.find("<OGB>45474D0102</OGB>"), std::string::npos) << xml;
+
+  // a price that does not read is an error, never a price of 0
+  root.vqvox_ArticleEdit(false, "KEL", "BUERO", "FARB-2", "ROOT;LOC;OCD;KEL;");
+  EXPECT_THROW(root.vqvox_ArticleBasics(0), EOCDArticleError);
 }
 
 TEST(Profiles, FileVariantsAndManufacturerGroups) {

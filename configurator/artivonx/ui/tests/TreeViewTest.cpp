@@ -8,8 +8,8 @@
 #include "ArtivonXRootNode.h"
 #include "ArtivonXTreeView.h"
 #include "CatalogueFixture.h"
+#include "Languages.h"
 #include "ServerFixture.h"
-#include "Translation.h"
 
 namespace kelmoria::configurator::artivonx {
 namespace {
@@ -24,17 +24,13 @@ class TreeViewTest : public testing::TServerTest {
 
 TEST_F(TreeViewTest, ExpandsLevelsAndSelectsThroughTheRoot) {
   struct Case {
-    const char* language;
     const char* source;
     const char* catalogue;
+    const char* language;
   };
-  const Case cases[] = {{"de", "Lokal", "Hersteller-Kataloge (OCD)"},
-                        {"en", "Local", "Manufacturer catalogues (OCD)"}};
-  const QByteArray language = qgetenv("LANGUAGE");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.language);
-    qputenv("LANGUAGE", c.language);
-    InitTranslation((QCoreApplication::applicationDirPath() + QStringLiteral("/locale")).toStdString());
+  const Case cases[] = {{"Lokal", "Hersteller-Kataloge (OCD)", "de"}, {"Local", "Manufacturer catalogues (OCD)", "en"}};
+  ForEachLanguage({"de", "en"}, [&](int i) {
+    const Case& c = cases[i];
     {
       TCon_Properties p = Props();
       p.Internet_Enabled = false;
@@ -51,7 +47,7 @@ TEST_F(TreeViewTest, ExpandsLevelsAndSelectsThroughTheRoot) {
       EXPECT_EQ(ocd->text(0).toStdString(), c.catalogue);
       ocd->setExpanded(true);
       ASSERT_EQ(ocd->childCount(), 3);
-      for (int i = 0; i < 3; ++i) ocd->child(i)->setExpanded(true);
+      for (int j = 0; j < 3; ++j) ocd->child(j)->setExpanded(true);
       QTreeWidgetItem* kel = ocd->child(1);
       EXPECT_EQ(kel->text(1).toStdString(), "KEL");
       EXPECT_EQ(kel->childCount(), 3);  // search, two folders
@@ -64,12 +60,7 @@ TEST_F(TreeViewTest, ExpandsLevelsAndSelectsThroughTheRoot) {
       if (const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR"))
         view.grab().save(QString::fromUtf8(dir) + "/artivonx-tree-" + c.language + ".png");
     }
-    SwitchTranslationOff();
-  }
-  if (language.isNull())
-    qunsetenv("LANGUAGE");
-  else
-    qputenv("LANGUAGE", language);
+  });
 }
 
 }  // namespace
