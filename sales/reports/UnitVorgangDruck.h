@@ -83,6 +83,10 @@ class TVorgangDruck {
   TClientDataSet Zeilen, Skonto;
   // the preceding documents of the order chain
   TClientDataSet VorgangAB, Auftrag, BestellungVomKunden, Lieferschein;
+  // the document's distinct supplier conditions with their price basis;
+  // moving onto a row loads that supplier into FHersteller and its sums
+  TClientDataSet HerstellerUebersicht;
+  report::TQueryPipeline HerstellerUebersichtSummen;
   std::unique_ptr<TDMReportAdressen> FKunde, FBearbeiter, FVertreter, FHersteller;
   std::string FWaehrung = "€";
 
@@ -90,8 +94,11 @@ class TVorgangDruck {
   void BuildSource();
   void FillSkonto();
   void FillVorgaenger();
+  void FillHerstellerUebersicht();
+  void HerstellerGewechselt();
   db::TTransaction* transaction_;
-  TUID vorgangID_;
+  TUID vorgangID_, herstellerID_;
+  report::TQueryPipeline herstellerQuelle_;
   TClientDataSet source_;
 };
 

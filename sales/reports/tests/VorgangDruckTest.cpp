@@ -273,3 +273,77 @@ TEST_F(VorgangDruckTest, ArticleDetailsFollowTheLine) {
   EXPECT_EQ(seen, (std::vector<std::string>{"A-1/19/0", "A-2/7/30"}));
   t.Commit();
 }
+
+// The document's distinct supplier conditions; each row loads its supplier
+// and the sums of that supplier's default-supplied articles, leaving out
+// alternative lines, sub-articles and articles it supplies not by default.
+TEST_F(VorgangDruckTest, SupplierOverviewWithItsSums) {
+  Zeilen(6);  // a1 with quantities 1, 3, 2; a2 with 2, 1, 3
+  const std::string a1Zeile = "select vz.ID from T_VORGANGSZEILEN vz join T_ART a on a.ID = vz.ART_ID where "
+                              "vz.VORGANG_ID = 'v1' and a.ARTIKELNUMMER_E = 'A-1' and vz.MENGE = ";
+  Exec(tenant_,
+       {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('lief2', 1, 'L-2', 'LIEF2', 'N')",
+        "insert into T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS, PROZ_EK) values ('kd1', 'L', 'EK_PREIS', 40)",
+        "insert into T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS) values ('kd2', 'L', 'ZUSCHLAG_PREIS')",
+        "insert into T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS) values ('kd3', 'E', 'SONSTWAS')",
+        "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID) values ('vk1', 'v1', 'lief', 'kd1')",
+        "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID) values ('vk2', 'v1', 'lief', 'kd1')",
+        "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID) values ('vk3', 'v1', 'lief2', 'kd2')",
+        "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID) values ('vk4', 'v1', 'lief2', 'kd3')",
+        "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID) values ('vk5', 'v0', 'lief', 'kd2')",
+        "update T_ART set PREIS_EK1 = 10, PREIS_VK = 20, PREIS_ERLOES = 8, PREIS_ERLOES1 = 6, PREIS_LIEFER = 1, "
+        "PREIS_VERTRAGEN = 0.5, PREIS_MONTAGE = 0.25 where VORGANGZEILE_ID is not null",
+        // a1 copies: supplied by "lief"; a2 copies: by "lief2", "lief" only as a second source
+        "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) select 'k1' || right(trim(a.ID), 28), a.ID, 'lief', 'J' from "
+        "T_ART a where a.VORGANGZEILE_ID is not null and a.ARTIKELNUMMER_E = 'A-1'",
+        "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) select 'k2' || right(trim(a.ID), 28), a.ID, 'lief2', 'J' from "
+        "T_ART a where a.VORGANGZEILE_ID is not null and a.ARTIKELNUMMER_E = 'A-2'",
+        "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) select 'k3' || right(trim(a.ID), 28), a.ID, 'lief', 'N' from "
+        "T_ART a where a.VORGANGZEILE_ID is not null and a.ARTIKELNUMMER_E = 'A-2'",
+        // of "lief"'s lines only the one of quantity 3 counts
+        "update T_VORGANGSZEILEN set ALTERNATIV = 'J' where ID = (" + a1Zeile + "1)",
+        "update T_ART set PARENT = 'a1' where ID = (select ART_ID from T_VORGANGSZEILEN where ID = (" + a1Zeile +
+            "2))"});
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  report::TQueryPipeline haupt("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
+  haupt.SetTransaction(&t);
+  haupt.Open();
+  TVorgangDruck d(&t);
+  d.LoadAdressen(haupt);
+  d.LoadVorgangsdaten(TUID("v1"), {});
+  auto summen = [&] {
+    std::string s;
+    for (const char* f : {"Summe EK", "Summe VK", "Summe Erloes", "Summe Erloes1", "Summe Liefer", "Summe Vertragen",
+                          "Summe Montage", "Summe Aufschlag", "Summe Erloes2"})
+      s += ValueText(d.HerstellerUebersichtSummen.Value(f)) + " ";
+    return s;
+  };
+  auto& kopf = *d.FHersteller->ppDBPipelineAdressKopf;
+  EXPECT_EQ(kopf.Name(), "Adresskopf_Lieferant");
+  std::vector<std::string> rows;
+  for (d.HerstellerUebersicht.First(); !d.HerstellerUebersicht.Eof(); d.HerstellerUebersicht.Next()) {
+    kopf.First();
+    std::string adr = ValueText(d.HerstellerUebersicht.Value("ADR_ID"));
+    adr.erase(adr.find_last_not_of(' ') + 1);  // a key column keeps its blanks
+    rows.push_back(adr + "/" +
+                   ValueText(d.HerstellerUebersicht.Value("KALKART")) + "/" +
+                   ValueText(d.HerstellerUebersicht.Value("Preisbasis")) + "/" + ValueText(kopf.Value("Matchcode")) +
+                   ": " + summen());
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "lief/L/Einkaufspreis/LIEF: 30 60 24 18 3 1.5 0.75 5.25 18.75 ",
+                      "lief2/E//LIEF2: 60 120 48 36 6 3 1.5 10.5 37.5 ",
+                      "lief2/L/Listenpreis nach Aufschlag/Abschlag/LIEF2: 60 120 48 36 6 3 1.5 10.5 37.5 "}));
+  t.Commit();
+  // a document without conditions: an empty overview, the supplier role without an address
+  Exec(tenant_, {"delete from T_VORGANG_KONDITIONEN"});
+  t.Start();
+  d.LoadAdressen(haupt);
+  d.LoadVorgangsdaten(TUID("v1"), {});
+  d.HerstellerUebersicht.First();
+  EXPECT_TRUE(d.HerstellerUebersicht.Eof());
+  kopf.First();
+  EXPECT_TRUE(kopf.Eof());
+  t.Commit();
+}
