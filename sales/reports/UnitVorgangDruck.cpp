@@ -7,6 +7,7 @@
 #include "UnitDMMain.h"
 #include "UnitDMVorgang.h"
 #include "UnitLineExport.h"
+#include "UnitMessages.h"
 
 namespace kelmoria {
 
@@ -424,20 +425,21 @@ void TVorgangDruck::ExportASCII(const std::string& fileName, const TASCIIOptione
   ascii.SaveToFile(fileName);
 }
 
-void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor) {
+void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor, const TArchivFrage& archivieren) {
   const bool own = !editor || !editor->Active();
   db::TTransaction mine(&dm.IBDatabase1);
   db::TTransaction& t = own ? mine : *editor;
   if (own) t.Start();
   int art = 0, status = 0;
-  std::string archiv;
+  std::string archiv, projekt;
   {
-    db::TStatement st(&t, "select VORGANGSART, VORGANGSSTATUS, ARCHIV from T_VORGANG where ID = ?");
+    db::TStatement st(&t, "select VORGANGSART, VORGANGSSTATUS, ARCHIV, PROJ_ID from T_VORGANG where ID = ?");
     st.Param(0).SetString(vorgangID.str());
     if (!st.Open()) return;
     art = st.Field(0).AsInt32();
     status = st.Field(1).AsInt32();
     archiv = st.Field(2).AsString();
+    projekt = st.Field(3).AsString();
     st.Close();
   }
   if (archiv == "N") {
@@ -453,7 +455,17 @@ void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* edito
     up.Param(1).SetString(vorgangID.str());
     up.Execute();
   }
-  if (own) t.Commit();
+  InsertProjektLogInTransaction(dm, 6, projekt, vorgangID.str(), &t);
+  if (!own) return;
+  t.Commit();
+  // the question comes after the commit: no transaction waits on the user
+  if (archiv != "N" || (art != vaRechnung && art != vaGutschrift) || !archivieren) return;
+  if (!archivieren(Msg(art == vaRechnung ? TMsg::RechnungArchivierenFrage : TMsg::GutschriftArchivierenFrage))) return;
+  t.Start();
+  db::TStatement ar(&t, "update T_VORGANG set ARCHIV = 'J' where ID = ?");
+  ar.Param(0).SetString(vorgangID.str());
+  ar.Execute();
+  t.Commit();
 }
 
 }  // namespace kelmoria

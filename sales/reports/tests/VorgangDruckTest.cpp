@@ -347,3 +347,60 @@ TEST_F(VorgangDruckTest, SupplierOverviewWithItsSums) {
   EXPECT_TRUE(kopf.Eof());
   t.Commit();
 }
+
+// After a print of its own: an invoice or credit note not yet archived is
+// offered for the archive (after the commit) and archived on yes; every
+// print writes one project log entry.
+TEST_F(VorgangDruckTest, ArchivingOfferedAfterAPrintedInvoiceOrCreditNote) {
+  Zeilen(2);
+  struct TCase {
+    int art;
+    const char* archiv;
+    bool antwort;
+    const char* frage;  // empty: not asked
+    const char* danach;
+  } cases[] = {{-5, "N", true, "Möchten Sie die gedruckte Rechnung archivieren?", "J"},
+               {-5, "N", false, "Möchten Sie die gedruckte Rechnung archivieren?", "N"},
+               {-6, "N", true, "Möchten Sie die gedruckte Gutschrift archivieren?", "J"},
+               {-4, "N", true, "", "N"},
+               {-1, "N", true, "", "N"},
+               {-5, "J", true, "", "J"}};
+  int logs = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.art) + "/" + c.archiv + "/" + (c.antwort ? "ja" : "nein"));
+    Exec(tenant_, {"update T_VORGANG set VORGANGSART = " + std::to_string(c.art) + ", ARCHIV = '" + c.archiv +
+                   "' where ID = 'v1'"});
+    std::string gefragt;
+    VorgangGedruckt(*dm_, TUID("v1"), nullptr, [&](const std::string& frage) {
+      gefragt = frage;
+      // the printed status is committed before the user is asked
+      EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), "3");
+      return c.antwort;
+    });
+    EXPECT_EQ(gefragt, c.frage);
+    EXPECT_EQ(Q("select ARCHIV from T_VORGANG where ID = 'v1'"), c.danach);
+    EXPECT_EQ(Q("select count(*) from T_PROJ_LOG where VORGANG_ID = 'v1' and PROJ_ID = 'p1'"), std::to_string(++logs));
+  }
+}
+
+// With the editor's transaction the log entry goes with the editor's save,
+// and nothing is offered for the archive.
+TEST_F(VorgangDruckTest, NoArchivingWhileAnEditorHoldsTheDocument) {
+  Zeilen(2);
+  Exec(tenant_, {"update T_VORGANG set VORGANGSART = -5, ARCHIV = 'N' where ID = 'v1'"});
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "saved" : "discarded");
+    db::TTransaction editor(&dm_->IBDatabase1);
+    editor.Start();
+    bool gefragt = false;
+    VorgangGedruckt(*dm_, TUID("v1"), &editor, [&](const std::string&) { return gefragt = true; });
+    EXPECT_FALSE(gefragt);
+    if (save) {
+      editor.Commit();
+    } else {
+      editor.Rollback();
+    }
+    EXPECT_EQ(Q("select count(*) from T_PROJ_LOG where VORGANG_ID = 'v1'"), save ? "1" : "0");
+    EXPECT_EQ(Q("select ARCHIV from T_VORGANG where ID = 'v1'"), "N");
+  }
+}

@@ -359,7 +359,11 @@ bool DruckeVorgang(QWidget* parent, TDMMain& dm, const TUID& vorgangID, db::TTra
     form.Execute(&haupt, VorgangFormularID, &t, ValueInt(haupt.Value("VORGANGSART")));
     const bool ok = form.exec() == QDialog::Accepted;
     if (own) t.Commit();
-    if (ok) VorgangGedruckt(dm, vorgangID, own ? nullptr : editor);
+    if (ok)
+      VorgangGedruckt(dm, vorgangID, own ? nullptr : editor, [parent](const std::string& frage) {
+        return QMessageBox::question(parent, T("Bestätigung"), Q(frage), QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+      });
     return ok;
   } catch (const std::exception& e) {
     QMessageBox::critical(parent, T("Fehler"), QString::fromStdString(e.what()));
