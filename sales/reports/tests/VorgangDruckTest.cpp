@@ -279,6 +279,12 @@ TEST_F(VorgangDruckTest, ArticleDetailsFollowTheLine) {
 // alternative lines, sub-articles and articles it supplies not by default.
 TEST_F(VorgangDruckTest, SupplierOverviewWithItsSums) {
   Zeilen(6);  // a1 with quantities 1, 3, 2; a2 with 2, 1, 3
+  // a supplier condition for the article copies of the document with that number
+  auto bezug = [](const std::string& key, const std::string& nummer, const std::string& adr, const char* standard) {
+    return "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) select '" + key +
+           "' || right(trim(a.ID), 28), a.ID, '" + adr + "', '" + standard +
+           "' from T_ART a where a.VORGANGZEILE_ID is not null and a.ARTIKELNUMMER_E = '" + nummer + "'";
+  };
   const std::string a1Zeile = "select vz.ID from T_VORGANGSZEILEN vz join T_ART a on a.ID = vz.ART_ID where "
                               "vz.VORGANG_ID = 'v1' and a.ARTIKELNUMMER_E = 'A-1' and vz.MENGE = ";
   Exec(tenant_,
@@ -294,12 +300,7 @@ TEST_F(VorgangDruckTest, SupplierOverviewWithItsSums) {
         "update T_ART set PREIS_EK1 = 10, PREIS_VK = 20, PREIS_ERLOES = 8, PREIS_ERLOES1 = 6, PREIS_LIEFER = 1, "
         "PREIS_VERTRAGEN = 0.5, PREIS_MONTAGE = 0.25 where VORGANGZEILE_ID is not null",
         // a1 copies: supplied by "lief"; a2 copies: by "lief2", "lief" only as a second source
-        "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) select 'k1' || right(trim(a.ID), 28), a.ID, 'lief', 'J' from "
-        "T_ART a where a.VORGANGZEILE_ID is not null and a.ARTIKELNUMMER_E = 'A-1'",
-        "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) select 'k2' || right(trim(a.ID), 28), a.ID, 'lief2', 'J' from "
-        "T_ART a where a.VORGANGZEILE_ID is not null and a.ARTIKELNUMMER_E = 'A-2'",
-        "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) select 'k3' || right(trim(a.ID), 28), a.ID, 'lief', 'N' from "
-        "T_ART a where a.VORGANGZEILE_ID is not null and a.ARTIKELNUMMER_E = 'A-2'",
+        bezug("k1", "A-1", "lief", "J"), bezug("k2", "A-2", "lief2", "J"), bezug("k3", "A-2", "lief", "N"),
         // of "lief"'s lines only the one of quantity 3 counts
         "update T_VORGANGSZEILEN set ALTERNATIV = 'J' where ID = (" + a1Zeile + "1)",
         "update T_ART set PARENT = 'a1' where ID = (select ART_ID from T_VORGANGSZEILEN where ID = (" + a1Zeile +
