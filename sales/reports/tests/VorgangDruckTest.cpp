@@ -185,18 +185,21 @@ TEST_F(VorgangDruckTest, PrintedStatusOnceWithThePostingsOfTheKind) {
 }
 
 // An editor holding the document head in its transaction: the printed
-// status goes with the editor's save, and no second transaction waits on
-// the editor's lock of the row.
+// status and the log entry go with the editor's save, no second
+// transaction waits on the editor's lock of the row, and an invoice is
+// not offered for the archive.
 TEST_F(VorgangDruckTest, PrintedStatusGoesWithTheEditorsTransaction) {
   Zeilen(2);
-  Exec(tenant_, {"update T_VORGANG set VORGANGSART = -1, VORGANGSSTATUS = 1, ARCHIV = 'N' where ID = 'v1'"});
+  Exec(tenant_, {"update T_VORGANG set VORGANGSART = -5, VORGANGSSTATUS = 1, ARCHIV = 'N' where ID = 'v1'"});
   for (const bool save : {false, true}) {
     SCOPED_TRACE(save ? "saved" : "discarded");
     db::TTransaction editor(&dm_->IBDatabase1);
     editor.Start();
     db::TStatement lock(&editor, "update T_VORGANG set TITEL = TITEL where ID = 'v1'");
     lock.Execute();
-    VorgangGedruckt(*dm_, TUID("v1"), &editor);
+    bool gefragt = false;
+    VorgangGedruckt(*dm_, TUID("v1"), &editor, [&](const std::string&) { return gefragt = true; });
+    EXPECT_FALSE(gefragt);
     EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), "1");  // not yet committed
     if (save) {
       editor.Commit();
@@ -204,6 +207,8 @@ TEST_F(VorgangDruckTest, PrintedStatusGoesWithTheEditorsTransaction) {
       editor.Rollback();
     }
     EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), save ? "3" : "1");
+    EXPECT_EQ(Q("select count(*) from T_PROJ_LOG where VORGANG_ID = 'v1'"), save ? "1" : "0");
+    EXPECT_EQ(Q("select ARCHIV from T_VORGANG where ID = 'v1'"), "N");
   }
 }
 
@@ -381,27 +386,5 @@ TEST_F(VorgangDruckTest, ArchivingOfferedAfterAPrintedInvoiceOrCreditNote) {
     EXPECT_EQ(gefragt, c.frage);
     EXPECT_EQ(Q("select ARCHIV from T_VORGANG where ID = 'v1'"), c.danach);
     EXPECT_EQ(Q("select count(*) from T_PROJ_LOG where VORGANG_ID = 'v1' and PROJ_ID = 'p1'"), std::to_string(++logs));
-  }
-}
-
-// With the editor's transaction the log entry goes with the editor's save,
-// and nothing is offered for the archive.
-TEST_F(VorgangDruckTest, NoArchivingWhileAnEditorHoldsTheDocument) {
-  Zeilen(2);
-  Exec(tenant_, {"update T_VORGANG set VORGANGSART = -5, ARCHIV = 'N' where ID = 'v1'"});
-  for (const bool save : {false, true}) {
-    SCOPED_TRACE(save ? "saved" : "discarded");
-    db::TTransaction editor(&dm_->IBDatabase1);
-    editor.Start();
-    bool gefragt = false;
-    VorgangGedruckt(*dm_, TUID("v1"), &editor, [&](const std::string&) { return gefragt = true; });
-    EXPECT_FALSE(gefragt);
-    if (save) {
-      editor.Commit();
-    } else {
-      editor.Rollback();
-    }
-    EXPECT_EQ(Q("select count(*) from T_PROJ_LOG where VORGANG_ID = 'v1'"), save ? "1" : "0");
-    EXPECT_EQ(Q("select ARCHIV from T_VORGANG where ID = 'v1'"), "N");
   }
 }
