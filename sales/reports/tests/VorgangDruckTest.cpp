@@ -23,6 +23,13 @@ namespace {
 
 class VorgangDruckTest : public VorgangTenantTest {
  protected:
+  // The caller's document row.
+  static std::unique_ptr<report::TQueryPipeline> Haupt(db::TTransaction& t) {
+    auto haupt = std::make_unique<report::TQueryPipeline>("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
+    haupt->SetTransaction(&t);
+    haupt->Open();
+    return haupt;
+  }
   // The quote through the standard layout the tenant holds.
   std::string Drucke(const std::string& pdf, db::TTransaction& t) {
     TDMReport store(*dm_);
@@ -31,9 +38,8 @@ class VorgangDruckTest : public VorgangTenantTest {
     const TRepBinRow* bin = store.CurrentBin();
     auto templ =
         report::ParseTemplate(std::string(bin->REP_BIN_BLOB.begin(), bin->REP_BIN_BLOB.end()), bin->REP_BIN_NAME);
-    report::TQueryPipeline haupt("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
-    haupt.SetTransaction(&t);
-    haupt.Open();
+    auto hauptdaten = Haupt(t);
+    auto& haupt = *hauptdaten;
     TVorgangDruck d(&t);
     d.LoadAdressen(haupt);
     d.LoadVorgangsdaten(TUID("v1"), {});
@@ -216,9 +222,8 @@ TEST_F(VorgangDruckTest, CashDiscountOfTheCustomersTerms) {
   Zeilen(4);  // net 549.97, gross 636.47
   db::TTransaction t(&dm_->IBDatabase1);
   t.Start();
-  report::TQueryPipeline haupt("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
-  haupt.SetTransaction(&t);
-  haupt.Open();
+  auto hauptdaten = Haupt(t);
+  auto& haupt = *hauptdaten;
   TVorgangDruck d(&t);
   auto skonto = [&] {
     d.LoadAdressen(haupt);
@@ -312,9 +317,8 @@ TEST_F(VorgangDruckTest, SupplierOverviewWithItsSums) {
             "2))"});
   db::TTransaction t(&dm_->IBDatabase1);
   t.Start();
-  report::TQueryPipeline haupt("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
-  haupt.SetTransaction(&t);
-  haupt.Open();
+  auto hauptdaten = Haupt(t);
+  auto& haupt = *hauptdaten;
   TVorgangDruck d(&t);
   d.LoadAdressen(haupt);
   d.LoadVorgangsdaten(TUID("v1"), {});
