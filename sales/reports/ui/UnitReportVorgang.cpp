@@ -59,6 +59,7 @@ QLineEdit* FileRow(QFormLayout* form, QWidget* parent, const QString& filter, co
 TFormReportVorgang::TFormReportVorgang(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
     : TCustomReportForm(dm, parent, ui), FDruck(std::make_unique<TVorgangDruck>(FTransaction)) {
   setWindowTitle(T("Vorgang drucken"));
+  NurPlanung = qvoConfig && qvoConfig->ForceSalesLight;
   // the two line files as further formats
   for (const char* item : {"Büro Plus (*.txt)", "Standard ASCII (*.csv)"}) {
     auto* r = new QRadioButton(T(item), RadioGroupFormateBox);

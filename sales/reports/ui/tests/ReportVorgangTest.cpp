@@ -174,6 +174,29 @@ TEST_F(ReportVorgangTest, BadInputsNameWhatFailed) {
   EXPECT_FALSE(fs::exists(dir_ / "b.pdf"));
 }
 
+// In the planning-only mode the representative pipelines show the clerk;
+// in the sales mode the document's own representative (here none).
+TEST_F(ReportVorgangTest, PlanningOnlyModeShowsTheClerkAsRepresentative) {
+  for (const bool light : {false, true}) {
+    SCOPED_TRACE(light ? "planning only" : "sales");
+    qvoConfig->ForceSalesLight = light;
+    auto& f = Form();
+    f.LoadAdressen();
+    auto& vertreter = *f.FDruck->FVertreter->ppDBPipelineAdressKopf;
+    auto& bearbeiter = *f.FDruck->FBearbeiter->ppDBPipelineAdressKopf;
+    vertreter.First();
+    bearbeiter.First();
+    ASSERT_FALSE(bearbeiter.Eof());
+    if (light) {
+      ASSERT_FALSE(vertreter.Eof());
+      EXPECT_EQ(ValueText(vertreter.Value("Matchcode")), ValueText(bearbeiter.Value("Matchcode")));
+    } else {
+      EXPECT_TRUE(vertreter.Eof());
+    }
+  }
+  qvoConfig->ForceSalesLight = false;
+}
+
 // The planning-only print choice: each button sets its flag alone and
 // closes the window with OK; closing it otherwise sets neither.
 TEST(ReportLightTest, ChoiceOfThePrint) {
