@@ -7,6 +7,7 @@
 #include "UnitDMMain.h"
 #include "UnitDMVorgang.h"
 #include "UnitLineExport.h"
+#include "UnitMessages.h"
 
 namespace kelmoria {
 
@@ -57,6 +58,30 @@ const char* const kArtikelDetail =
     "from T_VORGANGSZEILEN vz join T_ART a on a.ID = vz.ART_ID left join T_ART_WARENGRUPPE g on g.ID = a.WARENGRUPPE "
     "left join T_ART_KONDITIONEN k on k.ART_ID = a.ID and k.DEFAULTL = 'J' left join T_ADR ad on ad.ID = k.ADR_ID "
     "left join T_ADR_ANSCHRIFTEN an on an.ADR_ID = ad.ID and an.RE_ANSCHRIFT = 'J' where vz.ID = ?";
+
+const char* const kHerstellerUebersicht =
+    "select distinct k.ADR_ID, c.KALKART, c.AUFSCHLAGBASIS, c.PROZ_EK, c.PROZ_AUFSCHLAG, c.PROZ_AUFPREIS, "
+    "c.PROZ_LIEFER, c.PROZ_VERTRAGEN, c.PROZ_MONTAGE, c.PROZ_VK from T_VORGANG_KONDITIONEN k "
+    "join T_KONDITIONEN c on c.ID = k.KONDITION_ID where k.VORGANG_ID = ? order by k.ADR_ID, c.KALKART, "
+    "c.AUFSCHLAGBASIS";
+
+// Over the top-level articles of the lines that count (neither alternative
+// nor optional) whose default supplier is the one asked for.
+const char* const kHerstellerSummen =
+    "select coalesce(sum(a.PREIS_EK1 * vz.MENGE), 0) as \"Summe EK\", "
+    "coalesce(sum(a.PREIS_VK * vz.MENGE), 0) as \"Summe VK\", "
+    "coalesce(sum(a.PREIS_ERLOES * vz.MENGE), 0) as \"Summe Erloes\", "
+    "coalesce(sum(a.PREIS_ERLOES1 * vz.MENGE), 0) as \"Summe Erloes1\", "
+    "coalesce(sum(a.PREIS_LIEFER * vz.MENGE), 0) as \"Summe Liefer\", "
+    "coalesce(sum(a.PREIS_VERTRAGEN * vz.MENGE), 0) as \"Summe Vertragen\", "
+    "coalesce(sum(a.PREIS_MONTAGE * vz.MENGE), 0) as \"Summe Montage\", "
+    "coalesce(sum((a.PREIS_LIEFER + a.PREIS_VERTRAGEN + a.PREIS_MONTAGE) * vz.MENGE), 0) as \"Summe Aufschlag\", "
+    "coalesce(sum((a.PREIS_ERLOES - a.PREIS_LIEFER - a.PREIS_VERTRAGEN - a.PREIS_MONTAGE) * vz.MENGE), 0) as "
+    "\"Summe Erloes2\" "
+    "from T_VORGANGSZEILEN vz join T_ART a on a.ID = vz.ART_ID "
+    "join T_ART_KONDITIONEN k on k.ART_ID = a.ID and k.DEFAULTL = 'J' "
+    "where k.ADR_ID = ? and vz.VORGANG_ID = ? and vz.ALTERNATIV = 'N' and vz.\"OPTIONAL\" = 'N' "
+    "and a.PARENT is null";
 
 // Fields computed on every source line.
 const char* const kWaehrung = "Waehrung";
@@ -146,12 +171,21 @@ TVorgangDruck::TVorgangDruck(db::TTransaction* transaction)
       Auftrag("Vorgang_Auftrag"),
       BestellungVomKunden("Vorgang_BestellungVomKunden"),
       Lieferschein("Vorgang_Lieferschein"),
+      HerstellerUebersicht("HerstellerUebersicht"),
+      HerstellerUebersichtSummen("HerstellerUebersichtSummen", kHerstellerSummen),
       transaction_(transaction),
+      herstellerQuelle_("HerstellerUebersicht_Quelle", kHerstellerUebersicht),
       source_("Vorgangszeilen") {
-  for (auto* p : {&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle}) {
+  for (auto* p : {&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle, &herstellerQuelle_}) {
     BindKey(*p, &vorgangID_);
     p->ReopenOnFirst = false;
   }
+  HerstellerUebersichtSummen.ReopenOnFirst = false;
+  HerstellerUebersichtSummen.Bind = [this](db::TStatement& s) {
+    s.Param(0).SetString(herstellerID_.str());
+    s.Param(1).SetString(vorgangID_.str());
+  };
+  HerstellerUebersicht.RecordChanged.push_back([this] { HerstellerGewechselt(); });
   Skonto.SetFields({"SkontoNetto", "SkontoBrutto", "SkontoNettoDiff", "SkontoBruttoDiff"});
   VorgangAB.SetFields({"AB Nummer", "BK Nummer", "Lieferwoche (KW)"});
   for (auto* p : {&Auftrag, &BestellungVomKunden, &Lieferschein})
@@ -168,7 +202,8 @@ TVorgangDruck::~TVorgangDruck() = default;
 void TVorgangDruck::SetTransaction(db::TTransaction* transaction) {
   transaction_ = transaction;
   for (report::TQueryPipeline* p :
-       std::initializer_list<report::TQueryPipeline*>{&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle, &ArtikelDetail})
+       std::initializer_list<report::TQueryPipeline*>{&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle, &ArtikelDetail,
+                                                      &herstellerQuelle_, &HerstellerUebersichtSummen})
     p->SetTransaction(transaction);
 }
 
@@ -275,6 +310,39 @@ void TVorgangDruck::FillVorgaenger() {
   VorgangAB.AddRow({nummer[0], nummer[1], lieferwoche});
 }
 
+void TVorgangDruck::FillHerstellerUebersicht() {
+  herstellerQuelle_.Open();
+  auto fields = herstellerQuelle_.FieldNames();
+  fields.emplace_back("Preisbasis");
+  HerstellerUebersicht.SetFields(fields);
+  for (herstellerQuelle_.First(); !herstellerQuelle_.Eof(); herstellerQuelle_.Next()) {
+    std::vector<db::TValue> row;
+    row.reserve(fields.size());
+    for (std::size_t i = 0; i + 1 < fields.size(); ++i) row.push_back(herstellerQuelle_.Value(fields[i]));
+    const std::string basis = ValueText(herstellerQuelle_.Value("AUFSCHLAGBASIS"));
+    std::string text;
+    if (basis == "EK_PREIS")
+      text = _("Einkaufspreis");
+    else if (basis == "LISTEN_PREIS")
+      text = _("Listenpreis Hersteller");
+    else if (basis == "ZUSCHLAG_PREIS")
+      text = _("Listenpreis nach Aufschlag/Abschlag");
+    row.emplace_back(text);
+    HerstellerUebersicht.AddRow(std::move(row));
+  }
+  herstellerID_ = TUID();
+  HerstellerUebersichtSummen.Close();
+  HerstellerUebersicht.First();
+}
+
+void TVorgangDruck::HerstellerGewechselt() {
+  const std::string adr = ValueText(HerstellerUebersicht.Value("ADR_ID"));
+  if (HerstellerUebersichtSummen.Active() && herstellerID_.str() == adr) return;
+  herstellerID_ = TUID(adr);
+  FHersteller->LoadAdresse(transaction_, adr, raLieferant);
+  HerstellerUebersichtSummen.Open();
+}
+
 void TVorgangDruck::LoadVorgangsdaten(const TUID& vorgangID, const TVorgangDruckOptionen& o) {
   vorgangID_ = vorgangID;
   for (auto* p : {&Detail, &Mwst, &Gesamtwerte, &Bilder, &Quelle}) p->Open();
@@ -302,6 +370,7 @@ void TVorgangDruck::LoadVorgangsdaten(const TUID& vorgangID, const TVorgangDruck
   builder.FZusammenfassen = static_cast<std::uint8_t>(o.Zusammenfassen);
   builder.FillLines(source_, Zeilen);
   ArtikelDetail.Forget();
+  FillHerstellerUebersicht();
   FillSkonto();
   FillVorgaenger();
 }
@@ -309,7 +378,7 @@ void TVorgangDruck::LoadVorgangsdaten(const TUID& vorgangID, const TVorgangDruck
 std::vector<report::TReportPipeline*> TVorgangDruck::Pipelines() {
   std::vector<report::TReportPipeline*> all{&Detail,      &Mwst,   &Gesamtwerte, &Bilder,  &ArtikelDetail,
                                             &Zeilen,      &Skonto, &VorgangAB,   &Auftrag, &BestellungVomKunden,
-                                            &Lieferschein};
+                                            &Lieferschein, &HerstellerUebersicht, &HerstellerUebersichtSummen};
   for (const auto* a : {FKunde.get(), FBearbeiter.get(), FVertreter.get(), FHersteller.get()})
     for (auto* p : a->Pipelines()) all.push_back(p);
   return all;
@@ -356,20 +425,21 @@ void TVorgangDruck::ExportASCII(const std::string& fileName, const TASCIIOptione
   ascii.SaveToFile(fileName);
 }
 
-void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor) {
+void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor, const TArchivFrage& archivieren) {
   const bool own = !editor || !editor->Active();
   db::TTransaction mine(&dm.IBDatabase1);
   db::TTransaction& t = own ? mine : *editor;
   if (own) t.Start();
   int art = 0, status = 0;
-  std::string archiv;
+  std::string archiv, projekt;
   {
-    db::TStatement st(&t, "select VORGANGSART, VORGANGSSTATUS, ARCHIV from T_VORGANG where ID = ?");
+    db::TStatement st(&t, "select VORGANGSART, VORGANGSSTATUS, ARCHIV, PROJ_ID from T_VORGANG where ID = ?");
     st.Param(0).SetString(vorgangID.str());
     if (!st.Open()) return;
     art = st.Field(0).AsInt32();
     status = st.Field(1).AsInt32();
     archiv = st.Field(2).AsString();
+    projekt = st.Field(3).AsString();
     st.Close();
   }
   if (archiv == "N") {
@@ -385,7 +455,17 @@ void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* edito
     up.Param(1).SetString(vorgangID.str());
     up.Execute();
   }
-  if (own) t.Commit();
+  InsertProjektLogInTransaction(dm, 6, projekt, vorgangID.str(), &t);
+  if (!own) return;
+  t.Commit();
+  // the question comes after the commit: no transaction waits on the user
+  if (archiv != "N" || (art != vaRechnung && art != vaGutschrift) || !archivieren) return;
+  if (!archivieren(Msg(art == vaRechnung ? TMsg::RechnungArchivierenFrage : TMsg::GutschriftArchivierenFrage))) return;
+  t.Start();
+  db::TStatement ar(&t, "update T_VORGANG set ARCHIV = 'J' where ID = ?");
+  ar.Param(0).SetString(vorgangID.str());
+  ar.Execute();
+  t.Commit();
 }
 
 }  // namespace kelmoria

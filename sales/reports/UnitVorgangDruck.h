@@ -83,6 +83,10 @@ class TVorgangDruck {
   TClientDataSet Zeilen, Skonto;
   // the preceding documents of the order chain
   TClientDataSet VorgangAB, Auftrag, BestellungVomKunden, Lieferschein;
+  // the document's distinct supplier conditions with their price basis;
+  // moving onto a row loads that supplier into FHersteller and its sums
+  TClientDataSet HerstellerUebersicht;
+  report::TQueryPipeline HerstellerUebersichtSummen;
   std::unique_ptr<TDMReportAdressen> FKunde, FBearbeiter, FVertreter, FHersteller;
   std::string FWaehrung = "€";
 
@@ -90,16 +94,27 @@ class TVorgangDruck {
   void BuildSource();
   void FillSkonto();
   void FillVorgaenger();
+  void FillHerstellerUebersicht();
+  void HerstellerGewechselt();
   db::TTransaction* transaction_;
-  TUID vorgangID_;
+  TUID vorgangID_, herstellerID_;
+  report::TQueryPipeline herstellerQuelle_;
   TClientDataSet source_;
 };
 
+// Asks the user the question after a printed invoice or credit note
+// (whether to archive it); true archives the document.
+using TArchivFrage = std::function<bool(const std::string& frage)>;
+
 // After a printed document of that key: its stock postings (delivery
-// note, invoice, credit note; not for archived documents) and the status
-// "printed", written only when it changes. With the transaction of an
-// editor that holds the document, the head is read and written in it (the
-// editor's save commits it); else in a transaction of its own.
-void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor = nullptr);
+// note, invoice, credit note; not for archived documents), the status
+// "printed", written only when it changes, and the project log entry
+// "printed". With the transaction of an editor that holds the document,
+// all of it is written in that transaction (the editor's save commits it)
+// and nothing is archived; else in a transaction of its own, after whose
+// commit an invoice or credit note not yet archived is offered for the
+// archive.
+void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor = nullptr,
+                     const TArchivFrage& archivieren = {});
 
 }  // namespace kelmoria

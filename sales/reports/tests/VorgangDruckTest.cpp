@@ -23,6 +23,13 @@ namespace {
 
 class VorgangDruckTest : public VorgangTenantTest {
  protected:
+  // The caller's document row.
+  static std::unique_ptr<report::TQueryPipeline> Haupt(db::TTransaction& t) {
+    auto haupt = std::make_unique<report::TQueryPipeline>("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
+    haupt->SetTransaction(&t);
+    haupt->Open();
+    return haupt;
+  }
   // The quote through the standard layout the tenant holds.
   std::string Drucke(const std::string& pdf, db::TTransaction& t) {
     TDMReport store(*dm_);
@@ -31,9 +38,8 @@ class VorgangDruckTest : public VorgangTenantTest {
     const TRepBinRow* bin = store.CurrentBin();
     auto templ =
         report::ParseTemplate(std::string(bin->REP_BIN_BLOB.begin(), bin->REP_BIN_BLOB.end()), bin->REP_BIN_NAME);
-    report::TQueryPipeline haupt("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
-    haupt.SetTransaction(&t);
-    haupt.Open();
+    auto hauptdaten = Haupt(t);
+    auto& haupt = *hauptdaten;
     TVorgangDruck d(&t);
     d.LoadAdressen(haupt);
     d.LoadVorgangsdaten(TUID("v1"), {});
@@ -185,18 +191,21 @@ TEST_F(VorgangDruckTest, PrintedStatusOnceWithThePostingsOfTheKind) {
 }
 
 // An editor holding the document head in its transaction: the printed
-// status goes with the editor's save, and no second transaction waits on
-// the editor's lock of the row.
+// status and the log entry go with the editor's save, no second
+// transaction waits on the editor's lock of the row, and an invoice is
+// not offered for the archive.
 TEST_F(VorgangDruckTest, PrintedStatusGoesWithTheEditorsTransaction) {
   Zeilen(2);
-  Exec(tenant_, {"update T_VORGANG set VORGANGSART = -1, VORGANGSSTATUS = 1, ARCHIV = 'N' where ID = 'v1'"});
+  Exec(tenant_, {"update T_VORGANG set VORGANGSART = -5, VORGANGSSTATUS = 1, ARCHIV = 'N' where ID = 'v1'"});
   for (const bool save : {false, true}) {
     SCOPED_TRACE(save ? "saved" : "discarded");
     db::TTransaction editor(&dm_->IBDatabase1);
     editor.Start();
     db::TStatement lock(&editor, "update T_VORGANG set TITEL = TITEL where ID = 'v1'");
     lock.Execute();
-    VorgangGedruckt(*dm_, TUID("v1"), &editor);
+    bool gefragt = false;
+    VorgangGedruckt(*dm_, TUID("v1"), &editor, [&](const std::string&) { return gefragt = true; });
+    EXPECT_FALSE(gefragt);
     EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), "1");  // not yet committed
     if (save) {
       editor.Commit();
@@ -204,6 +213,8 @@ TEST_F(VorgangDruckTest, PrintedStatusGoesWithTheEditorsTransaction) {
       editor.Rollback();
     }
     EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), save ? "3" : "1");
+    EXPECT_EQ(Q("select count(*) from T_PROJ_LOG where VORGANG_ID = 'v1'"), save ? "1" : "0");
+    EXPECT_EQ(Q("select ARCHIV from T_VORGANG where ID = 'v1'"), "N");
   }
 }
 
@@ -211,9 +222,8 @@ TEST_F(VorgangDruckTest, CashDiscountOfTheCustomersTerms) {
   Zeilen(4);  // net 549.97, gross 636.47
   db::TTransaction t(&dm_->IBDatabase1);
   t.Start();
-  report::TQueryPipeline haupt("HAUPTDATEN", "select * from T_VORGANG where ID = 'v1'");
-  haupt.SetTransaction(&t);
-  haupt.Open();
+  auto hauptdaten = Haupt(t);
+  auto& haupt = *hauptdaten;
   TVorgangDruck d(&t);
   auto skonto = [&] {
     d.LoadAdressen(haupt);
@@ -272,4 +282,113 @@ TEST_F(VorgangDruckTest, ArticleDetailsFollowTheLine) {
                    ValueText(d.ArtikelDetail.Value("proz. EK Preis")));
   EXPECT_EQ(seen, (std::vector<std::string>{"A-1/19/0", "A-2/7/30"}));
   t.Commit();
+}
+
+// The document's distinct supplier conditions; each row loads its supplier
+// and the sums of that supplier's default-supplied articles, leaving out
+// alternative lines, sub-articles and articles it supplies not by default.
+TEST_F(VorgangDruckTest, SupplierOverviewWithItsSums) {
+  Zeilen(6);  // a1 with quantities 1, 3, 2; a2 with 2, 1, 3
+  // a supplier condition for the article copies of the document with that number
+  auto bezug = [](const std::string& key, const std::string& nummer, const std::string& adr, const char* standard) {
+    return "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) select '" + key +
+           "' || right(trim(a.ID), 28), a.ID, '" + adr + "', '" + standard +
+           "' from T_ART a where a.VORGANGZEILE_ID is not null and a.ARTIKELNUMMER_E = '" + nummer + "'";
+  };
+  const std::string a1Zeile = "select vz.ID from T_VORGANGSZEILEN vz join T_ART a on a.ID = vz.ART_ID where "
+                              "vz.VORGANG_ID = 'v1' and a.ARTIKELNUMMER_E = 'A-1' and vz.MENGE = ";
+  Exec(tenant_,
+       {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('lief2', 1, 'L-2', 'LIEF2', 'N')",
+        "insert into T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS, PROZ_EK) values ('kd1', 'L', 'EK_PREIS', 40)",
+        "insert into T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS) values ('kd2', 'L', 'ZUSCHLAG_PREIS')",
+        "insert into T_KONDITIONEN (ID, KALKART, AUFSCHLAGBASIS) values ('kd3', 'E', 'SONSTWAS')",
+        "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID) values ('vk1', 'v1', 'lief', 'kd1')",
+        "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID) values ('vk2', 'v1', 'lief', 'kd1')",
+        "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID) values ('vk3', 'v1', 'lief2', 'kd2')",
+        "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID) values ('vk4', 'v1', 'lief2', 'kd3')",
+        "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID) values ('vk5', 'v0', 'lief', 'kd2')",
+        "update T_ART set PREIS_EK1 = 10, PREIS_VK = 20, PREIS_ERLOES = 8, PREIS_ERLOES1 = 6, PREIS_LIEFER = 1, "
+        "PREIS_VERTRAGEN = 0.5, PREIS_MONTAGE = 0.25 where VORGANGZEILE_ID is not null",
+        // a1 copies: supplied by "lief"; a2 copies: by "lief2", "lief" only as a second source
+        bezug("k1", "A-1", "lief", "J"), bezug("k2", "A-2", "lief2", "J"), bezug("k3", "A-2", "lief", "N"),
+        // of "lief"'s lines only the one of quantity 3 counts
+        "update T_VORGANGSZEILEN set ALTERNATIV = 'J' where ID = (" + a1Zeile + "1)",
+        "update T_ART set PARENT = 'a1' where ID = (select ART_ID from T_VORGANGSZEILEN where ID = (" + a1Zeile +
+            "2))"});
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  auto hauptdaten = Haupt(t);
+  auto& haupt = *hauptdaten;
+  TVorgangDruck d(&t);
+  d.LoadAdressen(haupt);
+  d.LoadVorgangsdaten(TUID("v1"), {});
+  auto summen = [&] {
+    std::string s;
+    for (const char* f : {"Summe EK", "Summe VK", "Summe Erloes", "Summe Erloes1", "Summe Liefer", "Summe Vertragen",
+                          "Summe Montage", "Summe Aufschlag", "Summe Erloes2"})
+      s += ValueText(d.HerstellerUebersichtSummen.Value(f)) + " ";
+    return s;
+  };
+  auto& kopf = *d.FHersteller->ppDBPipelineAdressKopf;
+  EXPECT_EQ(kopf.Name(), "Adresskopf_Lieferant");
+  std::vector<std::string> rows;
+  for (d.HerstellerUebersicht.First(); !d.HerstellerUebersicht.Eof(); d.HerstellerUebersicht.Next()) {
+    kopf.First();
+    std::string adr = ValueText(d.HerstellerUebersicht.Value("ADR_ID"));
+    adr.erase(adr.find_last_not_of(' ') + 1);  // a key column keeps its blanks
+    rows.push_back(adr + "/" +
+                   ValueText(d.HerstellerUebersicht.Value("KALKART")) + "/" +
+                   ValueText(d.HerstellerUebersicht.Value("Preisbasis")) + "/" + ValueText(kopf.Value("Matchcode")) +
+                   ": " + summen());
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "lief/L/Einkaufspreis/LIEF: 30 60 24 18 3 1.5 0.75 5.25 18.75 ",
+                      "lief2/E//LIEF2: 60 120 48 36 6 3 1.5 10.5 37.5 ",
+                      "lief2/L/Listenpreis nach Aufschlag/Abschlag/LIEF2: 60 120 48 36 6 3 1.5 10.5 37.5 "}));
+  t.Commit();
+  // a document without conditions: an empty overview, the supplier role without an address
+  Exec(tenant_, {"delete from T_VORGANG_KONDITIONEN"});
+  t.Start();
+  d.LoadAdressen(haupt);
+  d.LoadVorgangsdaten(TUID("v1"), {});
+  d.HerstellerUebersicht.First();
+  EXPECT_TRUE(d.HerstellerUebersicht.Eof());
+  kopf.First();
+  EXPECT_TRUE(kopf.Eof());
+  t.Commit();
+}
+
+// After a print of its own: an invoice or credit note not yet archived is
+// offered for the archive (after the commit) and archived on yes; every
+// print writes one project log entry.
+TEST_F(VorgangDruckTest, ArchivingOfferedAfterAPrintedInvoiceOrCreditNote) {
+  Zeilen(2);
+  struct TCase {
+    int art;
+    const char* archiv;
+    bool antwort;
+    const char* frage;  // empty: not asked
+    const char* danach;
+  } cases[] = {{-5, "N", true, "Möchten Sie die gedruckte Rechnung archivieren?", "J"},
+               {-5, "N", false, "Möchten Sie die gedruckte Rechnung archivieren?", "N"},
+               {-6, "N", true, "Möchten Sie die gedruckte Gutschrift archivieren?", "J"},
+               {-4, "N", true, "", "N"},
+               {-1, "N", true, "", "N"},
+               {-5, "J", true, "", "J"}};
+  int logs = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.art) + "/" + c.archiv + "/" + (c.antwort ? "ja" : "nein"));
+    Exec(tenant_, {"update T_VORGANG set VORGANGSART = " + std::to_string(c.art) + ", ARCHIV = '" + c.archiv +
+                   "' where ID = 'v1'"});
+    std::string gefragt;
+    VorgangGedruckt(*dm_, TUID("v1"), nullptr, [&](const std::string& frage) {
+      gefragt = frage;
+      // the printed status is committed before the user is asked
+      EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), "3");
+      return c.antwort;
+    });
+    EXPECT_EQ(gefragt, c.frage);
+    EXPECT_EQ(Q("select ARCHIV from T_VORGANG where ID = 'v1'"), c.danach);
+    EXPECT_EQ(Q("select count(*) from T_PROJ_LOG where VORGANG_ID = 'v1' and PROJ_ID = 'p1'"), std::to_string(++logs));
+  }
 }

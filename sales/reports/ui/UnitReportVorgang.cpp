@@ -59,6 +59,7 @@ QLineEdit* FileRow(QFormLayout* form, QWidget* parent, const QString& filter, co
 TFormReportVorgang::TFormReportVorgang(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
     : TCustomReportForm(dm, parent, ui), FDruck(std::make_unique<TVorgangDruck>(FTransaction)) {
   setWindowTitle(T("Vorgang drucken"));
+  NurPlanung = qvoConfig && qvoConfig->ForceSalesLight;
   // the two line files as further formats
   for (const char* item : {"Büro Plus (*.txt)", "Standard ASCII (*.csv)"}) {
     auto* r = new QRadioButton(T(item), RadioGroupFormateBox);
@@ -359,7 +360,11 @@ bool DruckeVorgang(QWidget* parent, TDMMain& dm, const TUID& vorgangID, db::TTra
     form.Execute(&haupt, VorgangFormularID, &t, ValueInt(haupt.Value("VORGANGSART")));
     const bool ok = form.exec() == QDialog::Accepted;
     if (own) t.Commit();
-    if (ok) VorgangGedruckt(dm, vorgangID, own ? nullptr : editor);
+    if (ok)
+      VorgangGedruckt(dm, vorgangID, own ? nullptr : editor, [parent](const std::string& frage) {
+        return QMessageBox::question(parent, T("Bestätigung"), Q(frage), QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+      });
     return ok;
   } catch (const std::exception& e) {
     QMessageBox::critical(parent, T("Fehler"), QString::fromStdString(e.what()));

@@ -32,7 +32,9 @@ class TFormReportVorgang : public TCustomReportForm {
 
   std::unique_ptr<TVorgangDruck> FDruck;
   std::vector<std::pair<TUID, std::string>> FKontakte;
-  bool NurPlanung = false;  // the representative pipelines show the clerk
+  // the planning-only mode (from the settings at creation): the
+  // representative pipelines show the clerk
+  bool NurPlanung = false;
 
   QGroupBox* GroupBox4 = nullptr;
   QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr,

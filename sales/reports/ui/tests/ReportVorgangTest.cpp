@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "../../tests/VorgangTestSupport.h"
 #include "TextCodec.h"
 #include "UnitDMMain.h"
+#include "UnitReportLight.h"
 #include "UnitReportVorgang.h"
 #include "templates/StandardReports.h"
 
@@ -170,4 +172,55 @@ TEST_F(ReportVorgangTest, BadInputsNameWhatFailed) {
   f.BitBtn1Click();
   EXPECT_NE(f.LastError.find("Angebot (qvo)"), std::string::npos) << f.LastError;
   EXPECT_FALSE(fs::exists(dir_ / "b.pdf"));
+}
+
+// In the planning-only mode the representative pipelines show the clerk;
+// in the sales mode the document's own representative (here none).
+TEST_F(ReportVorgangTest, PlanningOnlyModeShowsTheClerkAsRepresentative) {
+  for (const bool light : {false, true}) {
+    SCOPED_TRACE(light ? "planning only" : "sales");
+    qvoConfig->ForceSalesLight = light;
+    auto& f = Form();
+    f.LoadAdressen();
+    auto& vertreter = *f.FDruck->FVertreter->ppDBPipelineAdressKopf;
+    auto& bearbeiter = *f.FDruck->FBearbeiter->ppDBPipelineAdressKopf;
+    vertreter.First();
+    bearbeiter.First();
+    ASSERT_FALSE(bearbeiter.Eof());
+    if (light) {
+      ASSERT_FALSE(vertreter.Eof());
+      EXPECT_EQ(ValueText(vertreter.Value("Matchcode")), ValueText(bearbeiter.Value("Matchcode")));
+    } else {
+      EXPECT_TRUE(vertreter.Eof());
+    }
+  }
+  qvoConfig->ForceSalesLight = false;
+}
+
+// The planning-only print choice: each button sets its flag alone and
+// closes the window with OK; closing it otherwise sets neither.
+TEST(ReportLightTest, ChoiceOfThePrint) {
+  struct TCase {
+    int button;  // 1, 2 or 0 for closing
+    bool faktura, bestellung;
+    int result;
+  } cases[] = {{1, true, false, QDialog::Accepted},
+               {2, false, true, QDialog::Accepted},
+               {0, false, false, QDialog::Rejected}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    TFormReportLight form;
+    EXPECT_EQ(form.windowTitle(), "Drucken");
+    EXPECT_EQ(form.BitBtn1->text(), "Faktura drucken");
+    EXPECT_EQ(form.BitBtn2->toolTip(), "Bestellung an Lieferant drucken.");
+    EXPECT_FALSE(form.FFaktura || form.FBestellung);
+    form.show();
+    if (c.button == 1) form.BitBtn1->click();
+    if (c.button == 2) form.BitBtn2->click();
+    if (c.button == 0) form.reject();
+    EXPECT_EQ(form.FFaktura, c.faktura);
+    EXPECT_EQ(form.FBestellung, c.bestellung);
+    EXPECT_EQ(form.result(), c.result);
+    EXPECT_FALSE(form.isVisible());
+  }
 }
