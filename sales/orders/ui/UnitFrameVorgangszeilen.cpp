@@ -1049,7 +1049,10 @@ void TFrameVorgangszeilen::UpdateActions() {
     en(a, true);
   // printing needs the document reports
   const bool drucken = static_cast<bool>(PlanungsSlots().Report) && static_cast<bool>(Events.OnPrintClick);
-  for (const char* a : {"A_Print", "A_PrintBL", "A_PrintLight"}) en(a, drucken);
+  for (const char* a : {"A_Print", "A_PrintLight"}) en(a, drucken);
+  // the purchase-order print needs the purchase-order reports, which are
+  // not there yet: the document reports would print the customer's document
+  en("A_PrintBL", false);
   en("A_OEXBestellung", static_cast<bool>(PlanungsSlots().ShowOEXExport));
   en("A_Hilfe", static_cast<bool>(AppHooks().ShellOpen));
   en("A_LiveSupport", qvoConfig && qvoConfig->LiveSupportExeExists());

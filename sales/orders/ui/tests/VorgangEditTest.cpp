@@ -291,6 +291,26 @@ TEST_F(LinePageTest, EnablingMatrixByReadOnlyModeAndLineKind) {
   EXPECT_EQ(Enabled(watch), "A_Save A_Add_Stamm_Article A_Notizen A_VorgangEdit A_Internet ");
 }
 
+// With the document reports there the customer's print is offered; the
+// purchase-order print stays off until its own reports exist, since the
+// document reports would print the customer's document instead.
+TEST_F(LinePageTest, PrintOffersOnlyWhatTheReportsCanPrint) {
+  struct TNoReport : IReportVorgang {
+    bool Execute(const std::string&, int, db::TTransaction*, int) override { return false; }
+  } report;
+  PlanungsSlots().Report = [&] { return static_cast<IReportVorgang*>(&report); };
+  frame_->Events.OnPrintClick = [](bool) {};
+  Add("a1");
+  Reload();
+  frame_->UpdateActions();
+  EXPECT_TRUE(frame_->Action("A_Print")->isEnabled());
+  EXPECT_TRUE(frame_->Action("A_PrintLight")->isEnabled());
+  EXPECT_FALSE(frame_->Action("A_PrintBL")->isEnabled());
+  PlanungsSlots().Report = nullptr;
+  frame_->UpdateActions();
+  EXPECT_FALSE(frame_->Action("A_Print")->isEnabled());
+}
+
 TEST_F(LinePageTest, TheMakersWebSiteOpens) {
   QString opened;
   frame_->OpenUrl = [&](const QString& url) { opened = url; };
