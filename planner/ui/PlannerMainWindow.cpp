@@ -117,7 +117,12 @@ TGraphicsCardInfo QueryGraphicsCard() {
 }
 
 std::function<void(QWidget*, const QString&, const QString&)> TForm_Main::ShowGraphicsError =
-    [](QWidget* Owner, const QString& Title, const QString& Text) { QMessageBox::critical(Owner, Title, Text); };
+    [](QWidget* Owner, const QString& Title, const QString& Text) {
+      // Not waited for: the window goes on starting behind it.
+      auto* box = new QMessageBox(QMessageBox::Critical, Title, Text, QMessageBox::Ok, Owner);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->open();
+    };
 
 void TForm_Main::ReportGraphicsCard(const TGraphicsCardInfo& Card, QWidget* Owner) {
   if (Card.OffscreenBuffers || !ShowGraphicsError) return;
