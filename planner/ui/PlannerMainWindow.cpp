@@ -354,7 +354,8 @@ void TForm_Main::CreateMenus() {
       for (const char* a : {"Crosshair", "LichtkugelnAnzeigen", "ShowDimensions", "Rasteranzeigen", "WaendeAnzeigen", "Only2DObjects"})
         view->addAction(Action(a));
     }
-    QMenu* insert = bar->addMenu(T("Einfügen"));
+    // the menu inserts; the command of the same German name pastes
+    QMenu* insert = bar->addMenu(TC("Menü", "Einfügen"));
     insert->addAction(Action("Artivon_Open"));
     insert->addAction(Action("Add_Light"));
     if (!in3D) insert->addAction(Action("Add_Text"));
