@@ -93,6 +93,17 @@ std::string Translate(std::string_view text) {
   return ::dgettext(TranslationTextDomain, key.c_str());
 }
 
+std::string TranslateIn(std::string_view context, std::string_view text) {
+  if (text.empty()) return {};
+  std::string key(text);
+  if (!g_active) return key;
+  KeepMessagesLocale();
+  // gettext keys an entry with a msgctxt as context EOT text
+  const std::string keyed = std::string(context) + '\004' + key;
+  const char* found = ::dgettext(TranslationTextDomain, keyed.c_str());
+  return found == keyed ? key : std::string(found);
+}
+
 // ---- exclusion table ----------------------------------------------------
 
 void TP_GlobalIgnoreClass(std::string_view className) { Exclusions().Classes.emplace(className); }

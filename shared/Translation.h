@@ -35,6 +35,10 @@ std::string CurrentLanguage();
 // catalogue has none. The empty text stays empty.
 std::string Translate(std::string_view text);
 inline std::string _(std::string_view text) { return Translate(text); }
+// The same for a text that means different things in different places (a
+// menu "Einfügen" that inserts beside a command "Einfügen" that pastes):
+// the catalogue's entry with that msgctxt, else the text itself.
+std::string TranslateIn(std::string_view context, std::string_view text);
 // The text with %1, %2, ... replaced by the arguments in order (each
 // marker once), for translated texts that name values.
 std::string WithArgs(std::string text, std::initializer_list<std::string> args);

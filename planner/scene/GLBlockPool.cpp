@@ -4,6 +4,7 @@
 
 #include "GLObjectContainer.h"
 #include "GLPrimitives.h"
+#include "PlanDrawing.h"
 
 namespace kelmoria {
 
@@ -19,6 +20,25 @@ std::map<std::string, TChildClass>& ChildClasses() {
   return m;
 }
 }  // namespace
+
+void TGLBlock::DrawToCanvas(QPainter& Canvas, const gl::TMatrix& Matrix, const gl::TGLMaterial& Material, int Pattern) const {
+  // The drawers multiply the part's own absolute matrix first: hand them
+  // its inverse times the part's place under Matrix.
+  auto handed = [&](const gl::TGLBaseSceneObject& c) {
+    return gl::MatrixMultiply(gl::MatrixInvert(c.AbsoluteMatrix()), gl::MatrixMultiply(c.LocalMatrix(), Matrix));
+  };
+  for (int i = 0; i < Count(); ++i) {
+    const auto* c = Children(i);
+    if (!c->Visible) continue;
+    if (auto* ff = dynamic_cast<const gl::TGLFreeForm*>(c)) DrawMeshOnCanvas(*ff, Canvas, handed(*c), Material, Pattern);
+    else if (auto* s = dynamic_cast<const TGLSphereEx*>(c)) DrawSphereOnCanvas(*s, Canvas, handed(*c), Material, Pattern);
+    else if (auto* cube = dynamic_cast<const TGLCubeEx*>(c)) DrawCube2D(*cube, Canvas, handed(*c), Pattern, Material);
+    else if (auto* cyl = dynamic_cast<const TGLCylinderEx*>(c)) DrawCylinder2D(*cyl, Canvas, handed(*c), Pattern, Material);
+    else if (auto* cone = dynamic_cast<const TGLConeEx*>(c)) DrawCone2D(*cone, Canvas, handed(*c), Pattern, Material);
+  }
+  for (int i = 0; i < Count(); ++i)
+    if (auto* l = dynamic_cast<const TGLLinesEx*>(Children(i)); l && l->Visible) DrawLinesOnCanvas(*l, Canvas, handed(*l));
+}
 
 void TGLBlock::RegisterChildClass(const std::string& Type, TChildReader Reader, TChildWriter Writer) {
   ChildClasses()[Type] = {std::move(Reader), std::move(Writer)};

@@ -12,6 +12,8 @@
 
 #include "GLXMLObjects.h"
 
+class QPainter;
+
 namespace kelmoria {
 
 // While on, a block whose use count falls to 0 and that is not cached
@@ -40,6 +42,11 @@ class TGLBlock : public TGLDummyCube {
 
   void SaveToXML(pugi::xml_node Parent) const;
   void LoadFromXML(pugi::xml_node Node);
+
+  // The plan drawing of the block placed by Matrix: the surfaces (meshes
+  // and primitives) in child order first, then the lines over them.
+  // Pattern is the hatch number of the plan drawing; hidden parts are left out.
+  void DrawToCanvas(QPainter& Canvas, const gl::TMatrix& Matrix, const gl::TGLMaterial& Material, int Pattern) const;
 
   // Counts a proxy's use; on the last release a block that is not cached
   // frees itself while AutoFreeUnusedBlocks is on (the caller's pointer is

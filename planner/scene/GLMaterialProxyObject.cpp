@@ -534,21 +534,7 @@ void TGLMaterialProxyObject::Render2D(QPainter& Canvas) {
       Material.FrontProperties.Diffuse = ColorVector(Style2DColor);
     }
     // The block's parts in block coordinates, placed by the proxy.
-    const TMatrix place = AbsoluteMatrix();
-    for (int i = 0; i < b->Count(); ++i) {
-      auto* c = b->Children(i);
-      if (!c->Visible) continue;
-      const TMatrix m = MatrixMultiply(c->LocalMatrix(), place);
-      const TMatrix inverseOwn = MatrixInvert(c->AbsoluteMatrix());
-      // The helpers multiply the part's absolute matrix first.
-      const TMatrix handed = MatrixMultiply(inverseOwn, m);
-      if (auto* ff = dynamic_cast<TGLFreeForm*>(c)) DrawMeshOnCanvas(*ff, Canvas, handed, Material, patternIndex_);
-      else if (auto* l = dynamic_cast<TGLLinesEx*>(c)) DrawLinesOnCanvas(*l, Canvas, handed);
-      else if (auto* s = dynamic_cast<TGLSphereEx*>(c)) DrawSphereOnCanvas(*s, Canvas, handed, Material, patternIndex_);
-      else if (auto* cube = dynamic_cast<TGLCubeEx*>(c)) DrawCube2D(*cube, Canvas, handed, patternIndex_, Material);
-      else if (auto* cyl = dynamic_cast<TGLCylinderEx*>(c)) DrawCylinder2D(*cyl, Canvas, handed, patternIndex_, Material);
-      else if (auto* cone = dynamic_cast<TGLConeEx*>(c)) DrawCone2D(*cone, Canvas, handed, patternIndex_, Material);
-    }
+    b->DrawToCanvas(Canvas, AbsoluteMatrix(), Material, patternIndex_);
     Material.LibMaterialName = keptName;
     Material.FrontProperties.Diffuse = keptColour;
   }

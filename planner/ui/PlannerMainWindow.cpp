@@ -6,13 +6,18 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -47,7 +52,8 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
 // its part and stays disabled (Undo_Action and Info follow their state).
 const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "Beenden", "ToolBar_Top_2D_Visible",
                               "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
-                              "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition"};
+                              "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
+                              "Navigation"};
 
 const char* const kChecked[] = {"LichtkugelnAnzeigen", "Texturiert", "WaendeAnzeigen", "ToolBar_Top_2D_Visible",
                                 "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
@@ -56,7 +62,7 @@ const char* const kChecked[] = {"LichtkugelnAnzeigen", "Texturiert", "WaendeAnze
 
 const char* const kCheckable[] = {"Crosshair", "Rasteranzeigen", "RasterFang", "Objektfang", "MouseFang", "Only2DObjects",
                                   "Walls2D", "Konturen", "Beides", "Render_White", "RM_Konturen_schwach", "ChangeShadow",
-                                  "ChangeTransparent", "ChangeMultitextur", "Navigation"};
+                                  "ChangeTransparent", "ChangeMultitextur"};
 
 template <std::size_t N>
 bool In(const char* const (&List)[N], const std::string& Name) {
@@ -95,6 +101,36 @@ QIcon ActionIcon(const std::string& Name, const QString& Caption, QStyle* Style)
 
 }  // namespace
 
+std::string GraphicsCardName;
+
+TGraphicsCardInfo QueryGraphicsCard() {
+  TGraphicsCardInfo card;
+  QOffscreenSurface surface;
+  surface.create();
+  QOpenGLContext context;
+  if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) return card;
+  QOpenGLFunctions* f = context.functions();
+  if (const auto* name = reinterpret_cast<const char*>(f->glGetString(GL_RENDERER))) card.Name = name;
+  card.OffscreenBuffers = f->hasOpenGLFeature(QOpenGLFunctions::Framebuffers);
+  context.doneCurrent();
+  return card;
+}
+
+std::function<void(QWidget*, const QString&, const QString&)> TForm_Main::ShowGraphicsError =
+    [](QWidget* Owner, const QString& Title, const QString& Text) {
+      // Not waited for: the window goes on starting behind it.
+      auto* box = new QMessageBox(QMessageBox::Critical, Title, Text, QMessageBox::Ok, Owner);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->open();
+    };
+
+void TForm_Main::ReportGraphicsCard(const TGraphicsCardInfo& Card, QWidget* Owner) {
+  if (Card.OffscreenBuffers || !ShowGraphicsError) return;
+  ShowGraphicsError(Owner, T("fehlende OpenGL Unterstützung"),
+                    T("Ihre Grafikkarte unterstützt nicht die erforderlichen") + "\n" +
+                        T("OpenGL Funktionen (WGL_ARB_pbuffer) um die Anwendung korrekt auszuführen."));
+}
+
 TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWindow(Parent), messages_(Messages) {
   RegisterSceneDrawers();
   setObjectName("Form_Main");
@@ -112,9 +148,7 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
   tabs_->addTab(T("Artikelliste"));
   tabs_->addTab(T("3D-Welt"));
   layout->addWidget(tabs_);
-  viewer_ = new TGLSceneViewerWidget(central);
-  viewer_->setObjectName("GLSceneViewer1");
-  layout->addWidget(viewer_, 1);
+  CreatePanels(central);
   setCentralWidget(central);
 
   scene_ = std::make_unique<TGLSceneManager>(false, nullptr, viewer_);
@@ -127,6 +161,15 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
   CreateMenus();
   CreateToolBars();
   CreateStatusBar();
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName("Timer1");
+  timer1_->setInterval(20);
+  connect(timer1_, &QTimer::timeout, this, [this] { AdvanceProgress(); });
+  // The adapter once per process; a card without off-screen buffers is
+  // told of, and the window starts all the same.
+  static const TGraphicsCardInfo card = QueryGraphicsCard();
+  GraphicsCardName = card.Name;
+  ReportGraphicsCard(card, this);
   // Undo copies of walls and floors: the building model's part of it.
   scene_->Slots.SetCopySwitches = [](bool On) { CopyTextFlagsOnAssign = AssignWallMeshes = On; };
   scene_->Slots.RestoredByUndo = [](gl::TGLBaseSceneObject& Object) {
@@ -160,6 +203,63 @@ QAction* TForm_Main::Action(const std::string& Name) const {
 }
 
 std::vector<std::string> TForm_Main::ActionNames() const { return order_; }
+
+void TForm_Main::CreatePanels(QWidget* Central) {
+  mainSplitter_ = new QSplitter(Qt::Horizontal, Central);
+  mainSplitter_->setObjectName("JvNetscapeSplitter1");
+  viewer_ = new TGLSceneViewerWidget(mainSplitter_);
+  viewer_->setObjectName("GLSceneViewer1");
+  auto* panel2 = new QWidget(mainSplitter_);
+  panel2->setObjectName("Panel2");
+  auto* panelLayout = new QVBoxLayout(panel2);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  panelSplitter_ = new QSplitter(Qt::Vertical, panel2);
+  panelSplitter_->setObjectName("JvNetscapeSplitter2");
+  panelSplitter_->setHandleWidth(10);
+  dockPanel1_ = new QWidget(panelSplitter_);
+  dockPanel1_->setObjectName("DockPanel1");
+  dockPanel1_->setLayout(new QVBoxLayout);
+  dockPanel1_->layout()->setContentsMargins(0, 0, 0, 0);
+  dockPanel2_ = new QWidget(panelSplitter_);
+  dockPanel2_->setObjectName("DockPanel2");
+  dockPanel2_->setLayout(new QVBoxLayout);
+  dockPanel2_->layout()->setContentsMargins(0, 0, 0, 0);
+  panelSplitter_->setStretchFactor(0, 1);
+  panelSplitter_->setStretchFactor(1, 0);
+  panelSplitter_->setSizes({537, 125});
+  panelLayout->addWidget(panelSplitter_);
+  mainSplitter_->setStretchFactor(0, 1);
+  mainSplitter_->setStretchFactor(1, 0);
+  mainSplitter_->setSizes({852, 250});
+  Central->layout()->addWidget(mainSplitter_);
+  connect(mainSplitter_, &QSplitter::splitterMoved, this, [this] { MainSplitterMoved(); });
+  connect(panelSplitter_, &QSplitter::splitterMoved, this, [this] { PanelSplitterMoved(); });
+}
+
+// What the docks hold (the inspector, the navigation) goes with the room
+// their panels are given.
+void TForm_Main::MainSplitterMoved() {
+  const bool open = mainSplitter_->sizes().value(1) > 1;
+  for (QWidget* panel : {dockPanel1_, dockPanel2_})
+    for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setVisible(open);
+  Action("Show_Eigenschaften")->setChecked(open);
+}
+
+void TForm_Main::PanelSplitterMoved() {
+  const bool open = panelSplitter_->sizes().value(1) > 1;
+  for (QWidget* w : dockPanel2_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setVisible(open);
+}
+
+void TForm_Main::AdvanceProgress() {
+  if (!progress_->isVisible()) return;
+  const int next = progress_->value() + 2;
+  progress_->setValue(next >= progress_->maximum() ? 0 : next);
+}
+
+void TForm_Main::ConverterClosed() {
+  // The converter reports its end from inside its own event.
+  QMetaObject::invokeMethod(this, [this] { converter_.reset(); }, Qt::QueuedConnection);
+}
 
 QToolBar* TForm_Main::ToolBar(const std::string& Name) const {
   auto it = toolBars_.find(Name);
@@ -254,7 +354,8 @@ void TForm_Main::CreateMenus() {
       for (const char* a : {"Crosshair", "LichtkugelnAnzeigen", "ShowDimensions", "Rasteranzeigen", "WaendeAnzeigen", "Only2DObjects"})
         view->addAction(Action(a));
     }
-    QMenu* insert = bar->addMenu(T("Einfügen"));
+    // the menu inserts; the command of the same German name pastes
+    QMenu* insert = bar->addMenu(TC("Menü", "Einfügen"));
     insert->addAction(Action("Artivon_Open"));
     insert->addAction(Action("Add_Light"));
     if (!in3D) insert->addAction(Action("Add_Text"));
@@ -473,6 +574,14 @@ void TForm_Main::Execute(const std::string& Name) {
     viewer_->Invalidate();
   } else if (Name == "Homeposition") {
     HomePosition();
+  } else if (Name == "Navigation") {
+    // The navigation panel opens again at its height.
+    QList<int> sizes = panelSplitter_->sizes();
+    if (sizes.value(1) <= 1) {
+      const int total = sizes.value(0) + sizes.value(1);
+      panelSplitter_->setSizes({std::max(total - 125, 0), 125});
+    }
+    PanelSplitterMoved();
   }
 }
 

@@ -19,8 +19,10 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
+class QSplitter;
 class QStackedWidget;
 class QTabBar;
+class QTimer;
 class QToolBar;
 
 namespace kelmoria {
@@ -30,6 +32,18 @@ class TNachrichtenManager;
 namespace gl {
 class TGLSceneViewerWidget;
 }
+
+// The graphics adapter as OpenGL names it, read when the first planner
+// window is created ("" when it cannot be read).
+extern std::string GraphicsCardName;
+
+struct TGraphicsCardInfo {
+  std::string Name;
+  // Off-screen buffers (framebuffer objects), which the plan's pictures need.
+  bool OffscreenBuffers = false;
+};
+// Never fails outward: without a context the name stays empty.
+TGraphicsCardInfo QueryGraphicsCard();
 
 class TForm_Main : public QMainWindow {
   Q_OBJECT
@@ -60,6 +74,26 @@ class TForm_Main : public QMainWindow {
   bool SaveSceneFileAs(const QString& FileName);
   // Error boxes; tests put their own in.
   std::function<void(const QString& Text)> ShowError;
+  // The box about a graphics card without off-screen buffers, shown at
+  // creation (before ShowError can be replaced); start-up goes on.
+  static std::function<void(QWidget* Owner, const QString& Title, const QString& Text)> ShowGraphicsError;
+  static void ReportGraphicsCard(const TGraphicsCardInfo& Card, QWidget* Owner);
+
+  // The right panel beside the viewer (the inspector above, the navigation
+  // below) and the splitters that size them.
+  QSplitter* MainSplitter() const { return mainSplitter_; }
+  QSplitter* PanelSplitter() const { return panelSplitter_; }
+  QWidget* DockPanel(int Index) const { return Index == 0 ? dockPanel1_ : dockPanel2_; }
+  QProgressBar* ProgressBar() const { return progress_; }
+  // Moves the shown progress bar while a long operation runs; started by
+  // whoever runs it.
+  QTimer* ProgressTimer() const { return timer1_; }
+
+  // The CAD converter's client while one conversion runs; freed after the
+  // event that reported its end has returned.
+  void SetConverter(std::unique_ptr<QObject> Converter) { converter_ = std::move(Converter); }
+  QObject* Converter() const { return converter_.get(); }
+  void ConverterClosed();
 
   // A row of the action table.
   struct TActionDef;
@@ -75,6 +109,10 @@ class TForm_Main : public QMainWindow {
   void Execute(const std::string& Name);
   void UpdateUndoAction(const TUndoAction& State);
   void HomePosition();
+  void CreatePanels(QWidget* Central);
+  void MainSplitterMoved();
+  void PanelSplitterMoved();
+  void AdvanceProgress();
 
   TNachrichtenManager* messages_;
   TUndo undo_;
@@ -91,6 +129,12 @@ class TForm_Main : public QMainWindow {
   std::map<std::string, QToolBar*> toolBars_;
   QLabel* status_[3] = {};
   QProgressBar* progress_ = nullptr;
+  QTimer* timer1_ = nullptr;
+  QSplitter* mainSplitter_ = nullptr;
+  QSplitter* panelSplitter_ = nullptr;
+  QWidget* dockPanel1_ = nullptr;
+  QWidget* dockPanel2_ = nullptr;
+  std::unique_ptr<QObject> converter_;
   QStringList recent_;
   QString fileName_;
 };

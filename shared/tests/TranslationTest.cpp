@@ -92,6 +92,23 @@ TEST_F(TranslateText, StillTranslatesAfterTheToolkitResetsTheLocale) {
   EXPECT_EQ(Translate("Kalkulation"), "Calculation");
 }
 
+// One German word, two meanings: the context picks the entry.
+TEST_F(TranslateText, ContextPicksItsOwnEntry) {
+  const struct {
+    const char* lang;
+    const char* menu;
+    const char* command;
+  } cases[] = {{"en_US.UTF-8", "Insert", "Paste"}, {"de_DE.UTF-8", "Einfügen", "Einfügen"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    StartTranslation("LANG", c.lang);
+    EXPECT_EQ(TranslateIn("Menü", "Einfügen"), c.menu);
+    EXPECT_EQ(Translate("Einfügen"), c.command);
+    EXPECT_EQ(TranslateIn("kein solcher Zusammenhang", "Einfügen"), "Einfügen");
+    EXPECT_EQ(TranslateIn("Menü", ""), "");
+  }
+}
+
 TEST_F(TranslateText, EmptyStaysEmptyAndUnknownTextPassesThrough) {
   for (const char* lang : {"de_DE.UTF-8", "en_US.UTF-8"}) {
     SCOPED_TRACE(lang);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "GLBlockPool.h"
 #include "PlanDrawing.h"
 
 namespace kelmoria {
@@ -97,6 +98,40 @@ TEST(PrimitivePlan, FilledFacesUnlessPatternOneAndSolidWithoutHatchPrinting) {
   int white = 0;
   for (int x = 40; x < 60; ++x) white += hatched.pixel(x, 45) == qRgb(255, 255, 255);
   EXPECT_GT(white, 5) << "a cross hatch leaves the background between its lines";
+}
+
+// A block draws its surfaces first and its lines over them, whatever the
+// child order, placed by the matrix it is given; hidden parts stay out.
+TEST(PrimitivePlan, BlockDrawsLinesOverSurfacesAtItsPlace) {
+  TGLBlock block;
+  auto* line = block.AddNewChild<TGLLinesEx>();
+  line->LineColor = {0, 0, 1, 1};
+  line->LineWidth = 0.3f;  // 3 pixels
+  line->SplineMode = TLineSplineMode::lsmSegments;
+  line->AddNodeUnique(TAffineVector{5, 0, -30});
+  line->AddNodeUnique(TAffineVector{55, 0, -30});
+  auto* cube = block.AddNewChild<TGLCubeEx>();
+  cube->CubeWidth = cube->CubeHeight = cube->CubeDepth = 20;
+  cube->SetPosition(30, 0, -30);
+  TGLMaterial red;
+  red.FrontProperties.Diffuse = {1, 0, 0, 1};
+  TGLDummyCube place;
+  place.SetPosition(20, 0, -20);
+
+  const auto draw = [&] { return Draw([&](QPainter& p) { block.DrawToCanvas(p, place.AbsoluteMatrix(), red, 0); }); };
+  QImage img = draw();
+  // the cube moved by the place: from x 40..60, y 40..60
+  EXPECT_EQ(img.pixel(50, 44), qRgb(255, 0, 0));
+  EXPECT_EQ(img.pixel(50, 35), qRgb(255, 255, 255));
+  EXPECT_EQ(qBlue(img.pixel(50, 50)), 255);
+  EXPECT_EQ(qRed(img.pixel(50, 50)), 0) << "the line lies over the cube";
+
+  cube->Visible = false;
+  img = draw();
+  EXPECT_EQ(img.pixel(50, 44), qRgb(255, 255, 255));
+  EXPECT_EQ(qBlue(img.pixel(50, 50)), 255);
+  line->Visible = false;
+  EXPECT_EQ(draw().pixel(50, 50), qRgb(255, 255, 255));
 }
 
 }  // namespace

@@ -4,7 +4,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTimer>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -56,7 +63,7 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"Show_Eigenschaften", false, true, ""},
       {"Texturiert", false, true, ""},
       {"ShowDimensions", false, true, ""},
-      {"Navigation", false, false, ""},
+      {"Navigation", true, false, ""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -197,6 +204,107 @@ TEST(PlannerMainWindow, FloorChangeUndone) {
   ASSERT_EQ(floor->Walls().size(), 2u);
   EXPECT_EQ(floor->Walls()[1]->Parent(), floor);
   EXPECT_EQ(floor->RebuildChangedWalls(), 0) << "the walls were built when they came back";
+}
+
+// Closing the right panel (dragged to nothing) hides what its docks hold
+// and unchecks the inspector's action; the navigation opens again at its
+// height.
+TEST(PlannerMainWindow, SplittersShowAndHideTheDockedWindows) {
+  TForm_Main w;
+  w.resize(1102, 662);
+  w.show();
+  QApplication::processEvents();
+  auto* inspector = new QLabel("inspector", w.DockPanel(0));
+  w.DockPanel(0)->layout()->addWidget(inspector);
+  auto* navigation = new QLabel("navigation", w.DockPanel(1));
+  w.DockPanel(1)->layout()->addWidget(navigation);
+  QApplication::processEvents();
+  EXPECT_EQ(w.MainSplitter()->sizes().value(1), 250);
+  EXPECT_EQ(w.PanelSplitter()->sizes().value(1), 125);
+
+  const struct {
+    int panelWidth;
+    bool shown;
+  } moves[] = {{0, false}, {100, true}, {0, false}, {250, true}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.panelWidth);
+    const int total = w.MainSplitter()->sizes().value(0) + w.MainSplitter()->sizes().value(1);
+    w.MainSplitter()->setSizes({total - m.panelWidth, m.panelWidth});
+    emit w.MainSplitter()->splitterMoved(total - m.panelWidth, 1);
+    EXPECT_EQ(inspector->isVisibleTo(&w), m.shown);
+    EXPECT_EQ(navigation->isVisibleTo(&w), m.shown);
+    EXPECT_EQ(w.Action("Show_Eigenschaften")->isChecked(), m.shown);
+  }
+
+  const int height = w.PanelSplitter()->sizes().value(0) + w.PanelSplitter()->sizes().value(1);
+  w.PanelSplitter()->setSizes({height, 0});
+  emit w.PanelSplitter()->splitterMoved(height, 1);
+  EXPECT_FALSE(navigation->isVisibleTo(&w));
+  EXPECT_TRUE(inspector->isVisibleTo(&w));
+  w.Action("Navigation")->trigger();
+  EXPECT_EQ(w.PanelSplitter()->sizes().value(1), 125);
+  EXPECT_TRUE(navigation->isVisibleTo(&w));
+}
+
+TEST(PlannerMainWindow, ProgressTimerRunsTheShownBarRound) {
+  TForm_Main w;
+  w.show();
+  QProgressBar* bar = w.ProgressBar();
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(bar->value(), 30);
+  EXPECT_EQ(w.ProgressTimer()->interval(), 20);
+  EXPECT_FALSE(w.ProgressTimer()->isActive()) << "only a long operation starts it";
+  // runs until the bar moves, at most half a second
+  const auto tick = [&] {
+    const int from = bar->value();
+    QElapsedTimer t;
+    t.start();
+    while (bar->value() == from && t.elapsed() < 500) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  };
+  w.ProgressTimer()->start();
+  tick();
+  EXPECT_EQ(bar->value(), 30) << "a hidden bar stays where it is";
+  bar->setVisible(true);
+  tick();
+  EXPECT_EQ(bar->value(), 32);
+  bar->setValue(bar->maximum() - 2);
+  tick();
+  EXPECT_EQ(bar->value(), 0) << "round again at the maximum";
+}
+
+TEST(PlannerMainWindow, GraphicsCardReadAndAMissingOffscreenBufferTold) {
+  std::vector<QString> told;
+  const auto kept = TForm_Main::ShowGraphicsError;
+  TForm_Main::ShowGraphicsError = [&](QWidget*, const QString& Title, const QString& Text) { told.push_back(Title + "|" + Text); };
+  {
+    TForm_Main w;
+    const TGraphicsCardInfo card = QueryGraphicsCard();
+    EXPECT_EQ(GraphicsCardName, card.Name);
+    EXPECT_EQ(told.empty(), card.OffscreenBuffers);
+  }
+  told.clear();
+  TForm_Main::ReportGraphicsCard({"Karte", true}, nullptr);
+  EXPECT_TRUE(told.empty());
+  TForm_Main::ReportGraphicsCard({"", false}, nullptr);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0],
+            "fehlende OpenGL Unterstützung|Ihre Grafikkarte unterstützt nicht die erforderlichen\n"
+            "OpenGL Funktionen (WGL_ARB_pbuffer) um die Anwendung korrekt auszuführen.");
+  TForm_Main::ShowGraphicsError = kept;
+}
+
+// The converter's client outlives the event that reported its end.
+TEST(PlannerMainWindow, ConverterFreedAfterItsClosedEvent) {
+  TForm_Main w;
+  auto converter = std::make_unique<QObject>();
+  QPointer<QObject> alive = converter.get();
+  w.SetConverter(std::move(converter));
+  w.ConverterClosed();
+  EXPECT_TRUE(alive);
+  EXPECT_EQ(w.Converter(), alive.data());
+  QApplication::processEvents();
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(w.Converter(), nullptr);
 }
 
 }  // namespace
