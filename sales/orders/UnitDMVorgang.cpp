@@ -1,6 +1,7 @@
 #include "UnitDMVorgang.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -897,20 +898,27 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
       db::TStatement ctx(&IBT, "select RDB$SET_CONTEXT('USER_TRANSACTION', 'VZ_RUHE', '1') from RDB$DATABASE");
       ctx.Open();
     }
-    db::TStatement schon(&IBT,
-                         "select count(*) from T_VORGANGSZEILEN where ZEILENFOLGE=:ID or (ID=:ID and "
-                         "VORGANG_ID<>:VORGANG_ID)");
+    // the source's lines and those of them already carried over, read once
+    std::set<std::string> eigene, gewandelt;
+    {
+      db::TStatement st(&IBT,
+                        "select q.ID, (select first 1 f.ID from T_VORGANGSZEILEN f where f.ZEILENFOLGE = q.ID) from "
+                        "T_VORGANGSZEILEN q where q.VORGANG_ID=:VORGANG_ID");
+      st.Param("VORGANG_ID").SetString(quelle.ID.str());
+      for (bool row = st.Open(); row; row = st.Fetch()) {
+        const std::string id = FeldText(st.Field(0));
+        eigene.insert(id);
+        if (!st.Field(1).IsNull()) gewandelt.insert(id);
+      }
+    }
     db::TStatement copy(&IBT,
                         "execute procedure P_COPY_VORGANGSZEILE(:VORGANGZEILE_ID, :VORGANG_ID, 'J', null, -1, 'J')");
     TUID zuletzt;
     for (const auto& z : a.Zeilen) {
       if (z.WANDELN != "J") continue;
       if (z.PARENT.empty()) {
-        schon.Param("ID").SetString(z.ID.str());
-        schon.Param("VORGANG_ID").SetString(quelle.ID.str());
-        if (schon.Open() && schon.Field(0).AsInt32() > 0)
+        if (!eigene.count(z.ID.str()) || gewandelt.count(z.ID.str()))
           throw std::runtime_error(_("Mindestens eine Vorgangszeile wurde bereits in einen anderen Vorgang gewandelt."));
-        schon.Close();
         copy.Param("VORGANGZEILE_ID").SetString(z.ID.str());
         copy.Param("VORGANG_ID").SetString(ziel.str());
         copy.Execute();
