@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <optional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "UnitVZKalkulation.h"
 
@@ -17,6 +19,7 @@ namespace kelmoria {
 
 namespace db {
 class TDataSetModel;
+class TTransaction;
 }
 
 struct SalesOrdersSlots {
@@ -30,6 +33,13 @@ struct SalesOrdersSlots {
   std::function<std::string()> LieferantAuswahl;
   // The address editor on a master address of the conditions, modally; true on OK (masterdata/ui). Null: nothing.
   std::function<bool(const std::string& adrID)> AdresseBearbeiten;
+  // The planner graphics of converted lines copied from the source document's planning into the target's
+  // (each document with its own project), inside the transaction; the new graphic IDs in the same order (the
+  // planning part). Null: the lines keep their graphic IDs.
+  std::function<std::vector<std::int32_t>(const std::string& quelleVorgangID, const std::string& quelleProjID,
+                                          const std::string& zielVorgangID, const std::string& zielProjID,
+                                          const std::vector<std::int32_t>& grafikIDs, db::TTransaction& transaction)>
+      CopyPlanungGrafiken;
 };
 
 // The process's one set.

@@ -1,11 +1,15 @@
 #include "UnitDMVorgang.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "Translation.h"
 #include "UnitBlanks.h"
 #include "UnitCustomDataModul.h"
+#include "PlanungSlots.h"
+#include "SalesOrdersSlots.h"
 #include "UnitDMMain.h"
 #include "UnitNummernmaske.h"
 #include "UnitPflichtfelder.h"
@@ -779,6 +783,213 @@ void TDMVorgang::GetNachfolgerListe(const std::string& vorgangID, std::vector<st
   if (!nummern || !eintraege) return;
   std::vector<std::string> pfad{vorgangID};
   Chain(vorgangID, false, *nummern, *eintraege, pfad);
+}
+
+}  // namespace kelmoria
+
+namespace kelmoria {
+
+void WandelnMarkeAbgleichen(std::vector<TWandelnZeile>& zeilen, std::size_t i) {
+  if (i >= zeilen.size() || zeilen[i].ART_ID.empty()) return;
+  const std::string marke = zeilen[i].WANDELN;
+  TUID parentArt = zeilen[i].ART_ID;
+  if (!zeilen[i].PARENT.empty()) {
+    // a component: its parent takes the mark and hands it to all components
+    parentArt = zeilen[i].PARENT;
+    for (auto& z : zeilen)
+      if (z.ART_ID == parentArt) {
+        z.WANDELN = marke;
+        break;
+      }
+  }
+  for (auto& z : zeilen)
+    if (z.PARENT == parentArt) z.WANDELN = marke;
+}
+
+bool TDMVorgang::WandelnErlaubt(int quellArt, int zielArt) {
+  if (zielArt > vaAngebot || zielArt < vaGutschrift) return false;
+  return quellArt != vaRechnung || zielArt == vaGutschrift;
+}
+
+std::vector<TWandelnZeile> TDMVorgang::WandelnZeilen(const std::string& vorgangID) {
+  std::vector<TWandelnZeile> zeilen;
+  db::TTransaction t(IBT.Database());
+  t.Start();
+  {
+    db::TStatement st(&t,
+                      "select z.ID, z.PARENT, z.ART_ID, z.\"POSITION\", z.ARTIKELNUMMER_H, z.KURZTEXT, z.MENGE, "
+                      "z.GESAMTPREIS, z.GRAFIK_ID from P_SELECT_VORGANGSZEILEN(:VORGANG_ID) z where not exists "
+                      "(select 1 from T_VORGANGSZEILEN f where f.ZEILENFOLGE = z.ID)");
+    st.Param("VORGANG_ID").SetString(vorgangID);
+    for (bool row = st.Open(); row; row = st.Fetch()) {
+      TWandelnZeile z;
+      z.ID = TUID(FeldText(st.Field(0)));
+      z.PARENT = TUID(FeldText(st.Field(1)));
+      z.ART_ID = TUID(FeldText(st.Field(2)));
+      z.POSITION = FeldText(st.Field(3));
+      z.ARTIKELNUMMER = FeldText(st.Field(4));
+      z.KURZTEXT = FeldText(st.Field(5));
+      z.MENGE = st.Field(6).IsNull() ? 0 : st.Field(6).AsInt32();
+      z.PREIS = st.Field(7).IsNull() ? 0 : st.Field(7).AsDouble();
+      z.GRAFIK_ID = st.Field(8).IsNull() ? 0 : st.Field(8).AsInt32();
+      zeilen.push_back(std::move(z));
+    }
+  }
+  t.Commit();
+  return zeilen;
+}
+
+TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
+  CheckInitialisiert();
+  const TVorgangKopf* cur = Current();
+  if (!cur) throw std::runtime_error(_("Kein Vorgang ausgewählt!"));
+  const TVorgangKopf quelle = *cur;
+  if (!a.NeuerVorgang && a.ZielVorgangID.empty()) throw std::runtime_error(_("Kein Vorgang ausgewählt!"));
+  if (a.NeuerVorgang && (a.Vorgangsart == 0 || blanks::Trim(a.Vorgangsnummer).empty()))
+    throw std::runtime_error(_("Die Eingabe darf nicht leer sein!"));
+  EnsureStarted();
+  if (IstEigeneAdresse(&IBT, quelle.ID.str()))
+    throw std::runtime_error(_("Eine Lagerbestellung kann nicht gewandelt werden."));
+  if ((quelle.VORGANGSART == vaBestellungKunde || quelle.VORGANGSART == vaLieferschein ||
+       quelle.VORGANGSART == vaRechnung) &&
+      IstKomplettGewandelt(quelle.ID.str()))
+    throw std::runtime_error(
+        _("Dieser Vorgang wurde bereits in einen anderen Vorgang gewandelt. Sie müssen diesen zuerst stornieren, um "
+          "den aktuellen Vorgang erneut wandeln zu können."));
+  EnsureStarted();
+  try {
+    // the target's kind decides what may be converted into it
+    int zielArt = a.Vorgangsart;
+    TUID zielProj = quelle.PROJ_ID;
+    if (!a.NeuerVorgang) {
+      db::TStatement st(&IBT, "select VORGANGSART, PROJ_ID from T_VORGANG where ID=:ID and ARCHIV='N'");
+      st.Param("ID").SetString(a.ZielVorgangID.str());
+      if (!st.Open()) throw std::runtime_error(_("Der gewählte Vorgang ist nicht mehr vorhanden oder archiviert."));
+      zielArt = st.Field(0).AsInt32();
+      zielProj = TUID(FeldText(st.Field(1)));
+    }
+    if (!WandelnErlaubt(quelle.VORGANGSART, zielArt))
+      throw std::runtime_error(_("Eine Rechnung kann nur in eine Gutschrift gewandelt werden."));
+    if (!a.NeuerVorgang && a.ZielVorgangID == quelle.ID)
+      throw std::runtime_error(_("Ein Vorgang kann nicht an sich selbst angehängt werden."));
+
+    TUID ziel = a.ZielVorgangID;
+    if (a.NeuerVorgang) {
+      if (dm_.IsVorgangsnummerVorhanden(a.Vorgangsnummer)) throw std::runtime_error(_("Vorgangsnummer bereits vorhanden."));
+      TVorgangKopf k = quelle;
+      k.ID = dm_.GetNewID();
+      k.VORGANGSART = zielArt;
+      k.VORGANGSNUMMER = a.Vorgangsnummer;
+      k.VORGANGSSTATUS = 1;
+      k.ARCHIV = "N";
+      k.DATUM = a.Datum;
+      if (!k.KUNDEN_ID.empty()) k.KUNDEN_ID = dm_.CopyAdresse(k.KUNDEN_ID, k.PROJ_ID, k.ID, &IBT);
+      if (!k.VERTRETER_ID.empty()) k.VERTRETER_ID = dm_.CopyKontakt(k.VERTRETER_ID, k.PROJ_ID, k.ID, &IBT);
+      if (!k.VORTEXT.empty()) k.VORTEXT = dm_.CopyText(k.VORTEXT, k.ID, "", &IBT);
+      if (!k.NACHTEXT.empty()) k.NACHTEXT = dm_.CopyText(k.NACHTEXT, k.ID, "", &IBT);
+      WriteHead(k, true);
+      ziel = k.ID;
+    }
+
+    // Only lines nobody carried over yet; components come with their parent.
+    std::vector<std::int32_t> grafiken;
+    TVZGrafikIDArray paare;
+    {
+      db::TStatement ctx(&IBT, "select RDB$SET_CONTEXT('USER_TRANSACTION', 'VZ_RUHE', '1') from RDB$DATABASE");
+      ctx.Open();
+    }
+    // the source's lines and those of them already carried over, read once
+    std::set<std::string> eigene, gewandelt;
+    {
+      db::TStatement st(&IBT,
+                        "select q.ID, (select first 1 f.ID from T_VORGANGSZEILEN f where f.ZEILENFOLGE = q.ID) from "
+                        "T_VORGANGSZEILEN q where q.VORGANG_ID=:VORGANG_ID");
+      st.Param("VORGANG_ID").SetString(quelle.ID.str());
+      for (bool row = st.Open(); row; row = st.Fetch()) {
+        const std::string id = FeldText(st.Field(0));
+        eigene.insert(id);
+        if (!st.Field(1).IsNull()) gewandelt.insert(id);
+      }
+    }
+    db::TStatement copy(&IBT,
+                        "execute procedure P_COPY_VORGANGSZEILE(:VORGANGZEILE_ID, :VORGANG_ID, 'J', null, -1, 'J')");
+    TUID zuletzt;
+    for (const auto& z : a.Zeilen) {
+      if (z.WANDELN != "J") continue;
+      if (z.PARENT.empty()) {
+        if (!eigene.count(z.ID.str()) || gewandelt.count(z.ID.str()))
+          throw std::runtime_error(_("Mindestens eine Vorgangszeile wurde bereits in einen anderen Vorgang gewandelt."));
+        copy.Param("VORGANGZEILE_ID").SetString(z.ID.str());
+        copy.Param("VORGANG_ID").SetString(ziel.str());
+        copy.Execute();
+        zuletzt = TUID(FeldText(copy.Field("NEU_VZ_ID")));
+      }
+      if (z.GRAFIK_ID != 0) {
+        grafiken.push_back(z.GRAFIK_ID);
+        paare.push_back({zuletzt, z.GRAFIK_ID});
+      }
+    }
+    {
+      db::TStatement ctx(&IBT, "select RDB$SET_CONTEXT('USER_TRANSACTION', 'VZ_RUHE', null) from RDB$DATABASE");
+      ctx.Open();
+    }
+    for (const char* sql : {"execute procedure P_INSERT_VORGANG_MWST(:V)", "execute procedure P_ORDER_VZ(:V)"}) {
+      db::TStatement st(&IBT, sql);
+      st.Param("V").SetString(ziel.str());
+      st.Execute();
+    }
+    // The graphics go into the target's planning, which may belong to another project.
+    if (!grafiken.empty() && OrdersSlots().CopyPlanungGrafiken) {
+      const auto neu = OrdersSlots().CopyPlanungGrafiken(quelle.ID.str(), quelle.PROJ_ID.str(), ziel.str(),
+                                                         zielProj.str(), grafiken, IBT);
+      if (neu.size() == grafiken.size()) {
+        db::TStatement up(&IBT,
+                          "Update T_VORGANGSZEILEN set GRAFIK_ID=:GRAFIK_ID where GRAFIK_ID=:OLD_GRAFIK_ID and "
+                          "VORGANG_ID=:VORGANG_ID and ID=:ID");
+        for (std::size_t i = 0; i < neu.size(); ++i) {
+          if (neu[i] == grafiken[i]) continue;
+          up.Param("GRAFIK_ID").SetInt32(neu[i]);
+          up.Param("OLD_GRAFIK_ID").SetInt32(paare[i].GrafikID);
+          up.Param("VORGANG_ID").SetString(ziel.str());
+          up.Param("ID").SetString(paare[i].VZID.str());
+          up.Execute();
+        }
+      }
+    }
+    if (quelle.ARCHIV != "J") {
+      db::TStatement st(&IBT, "update T_VORGANG set VORGANGSSTATUS=:S where ID=:ID");
+      st.Param("S").SetInt32(NeuerVorgangsstatus(quelle.VORGANGSSTATUS, 2));
+      st.Param("ID").SetString(quelle.ID.str());
+      st.Execute();
+    }
+    IBT.Commit();
+    if (quelle.ARCHIV != "J" && IstKomplettGewandelt(quelle.ID.str())) WriteArchivJ(quelle.ID.str());
+    for (const auto& [code, proj, id] : {std::tuple{5, quelle.PROJ_ID, quelle.ID}, std::tuple{2, zielProj, ziel}}) {
+      try {
+        dm_.InsertProjektLog(code, proj, id);
+      } catch (...) {
+      }
+    }
+    Refresh(ziel.str());
+    return ziel;
+  } catch (...) {
+    if (IBT.Active()) IBT.Rollback();
+    try {
+      Refresh(quelle.ID.str());
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+void TDMVorgang::WriteArchivJ(const std::string& vorgangID) {
+  EnsureStarted();
+  {
+    db::TStatement st(&IBT, "update T_VORGANG set ARCHIV='J' where ID=:ID");
+    st.Param("ID").SetString(vorgangID);
+    st.Execute();
+  }
+  IBT.Commit();
 }
 
 }  // namespace kelmoria

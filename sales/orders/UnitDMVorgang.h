@@ -72,6 +72,31 @@ struct TVorgangText {
 
 enum class TKopfState { Browse, Edit, Insert };
 
+// One line offered for conversion (the wizard's line table).
+struct TWandelnZeile {
+  TUID ID, PARENT, ART_ID;
+  std::string WANDELN = "J", POSITION, ARTIKELNUMMER, KURZTEXT;
+  int MENGE = 0;
+  double PREIS = 0;
+  std::int32_t GRAFIK_ID = 0;
+};
+
+// What a conversion needs: a new document (kind, number, date) or an
+// existing one to append to, and the lines carried over.
+struct TWandelnAuswahl {
+  bool NeuerVorgang = true;
+  int Vorgangsart = 0;  // 0: none chosen
+  std::string Vorgangsnummer;
+  TUID ZielVorgangID;
+  bool AlleAuswaehlen = true;
+  TDateTime Datum = TDateTime::Date();
+  std::vector<TWandelnZeile> Zeilen;
+};
+
+// The mark of row i passed to its parent and siblings (component) or to its
+// components (parent).
+void WandelnMarkeAbgleichen(std::vector<TWandelnZeile>& zeilen, std::size_t i);
+
 class TDMVorgang {
  public:
   // dialogs may be null (every question answered No).
@@ -130,6 +155,15 @@ class TDMVorgang {
   void SetVertreter(const std::string& kontaktID);
   void RemoveVertreter();
 
+  // ---- conversion
+  // The document's lines not yet carried into another document, in their order.
+  std::vector<TWandelnZeile> WandelnZeilen(const std::string& vorgangID);
+  // The target kinds a document of the kind may be converted into.
+  static bool WandelnErlaubt(int quellArt, int zielArt);
+  // The current document converted as chosen, committed; the target's ID.
+  // Refusals and errors roll everything back and throw with the German text.
+  TUID WandelnAusfuehren(const TWandelnAuswahl& a);
+
   // ---- lock and chain
   bool CheckBearbeiter();
   // The stored name (empty when free); false when the document is missing.
@@ -171,6 +205,7 @@ class TDMVorgang {
   void TextVonVorlage(bool vortext);
   void LoadText(TVorgangText& t, const std::string& id);
   void EnsureStarted();
+  void WriteArchivJ(const std::string& vorgangID);
 
   TDMMain& dm_;
   TVorgangDialogs* dialogs_;

@@ -1,6 +1,7 @@
 #include "UnitVorgangEdit.h"
 
 #include <QAction>
+#include <QToolBar>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -23,6 +24,7 @@
 #include "UnitUndoVZ.h"
 #include "QtText.h"
 #include "PlanungSlots.h"
+#include "UnitVorgangWandelnWizzard.h"
 
 namespace kelmoria {
 
@@ -97,6 +99,19 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
     u->setToolTip(Q(a.Hint.empty() ? a.Caption : a.Hint));
   };
   Undo.SetUndoAction(&undoAction_);
+  // converting closes the editor first (saved or not, as the close question
+  // decides); BearbeiteVorgang then runs the wizard and opens the result
+  A_Wandeln = new QAction(T("Vorgang wandeln"), this);
+  A_Wandeln->setObjectName(QStringLiteral("A_Wandeln"));
+  A_Wandeln->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
+  A_Wandeln->setToolTip(T("Vorgang wandeln"));
+  addAction(A_Wandeln);
+  FrameVorgangszeilen1->ToolBar1->addAction(A_Wandeln);
+  connect(A_Wandeln, &QAction::triggered, this, [this] {
+    wandeln_ = true;
+    close();
+    if (!closing_) wandeln_ = false;  // the close was refused
+  });
   resize(1200, 760);
   ApplyStandardLook(this);
   Loaded();
@@ -439,9 +454,21 @@ void TFormVorgangEdit::UpdateVertreterActions() {
 }
 
 int BearbeiteVorgang(TDMMain& dm, const std::string& vorgangID, QWidget* owner) {
-  TFormVorgangEdit f(dm, owner);
-  f.OpenVorgang(vorgangID);
-  return f.exec();
+  std::string id = vorgangID;
+  for (;;) {
+    bool wandeln = false;
+    int r = 0;
+    {
+      TFormVorgangEdit f(dm, owner);
+      f.OpenVorgang(id);
+      r = f.exec();
+      wandeln = f.WandelnGewuenscht();
+    }  // the editing mark is gone before the conversion checks it
+    if (!wandeln) return r;
+    const TUID ziel = WandelnMitWizzard(dm, id, owner);
+    if (ziel.empty()) return r;
+    id = ziel.str();  // the converted document opens in the editor
+  }
 }
 
 }  // namespace kelmoria

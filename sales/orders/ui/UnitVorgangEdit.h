@@ -14,6 +14,7 @@
 #include "UnitFrmModalMDI.h"
 #include "UnitVorgangDialogs.h"
 
+class QAction;
 class QLabel;
 
 namespace kelmoria {
@@ -57,6 +58,9 @@ class TFormVorgangEdit : public TFrmModalMDI {
   void UpdateVertreterActions();
 
   TDMVorgang& Head() { return *head_; }
+  // "Vorgang wandeln": the editor closed to convert its document.
+  bool WandelnGewuenscht() const { return wandeln_; }
+  QAction* A_Wandeln;
   TFrameVorgangszeilen* FrameVorgangszeilen1;
   QWidget* PanelNurLesen;
   QLabel* LabelNurLesen;
@@ -82,6 +86,7 @@ class TFormVorgangEdit : public TFrmModalMDI {
   TUID vorgangID_;
   bool loaded_ = false;
   bool closing_ = false;
+  bool wandeln_ = false;
   TUIDArray fastCopyIDs_;
   TIntegerDynArray fastCopyGrafik_;
   TUndoAction undoAction_;

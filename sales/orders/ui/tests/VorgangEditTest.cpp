@@ -199,6 +199,24 @@ TEST_F(VorgangEditTest, AQuoteFromTheCreationWizardToItsReopening) {
             totals);
 }
 
+TEST_F(VorgangEditTest, ConvertClosesTheEditorUnlessTheCloseIsRefused) {
+  {
+    auto f = Editor("v1");
+    ASSERT_TRUE(f->A_Wandeln->isEnabled());
+    EXPECT_EQ(f->A_Wandeln->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
+    f->FrameVorgangszeilen1->VZ().ModifiedEx = true;
+    answers_ = {mrAbort};  // "Änderungen speichern?" cancelled: the editor stays
+    f->A_Wandeln->trigger();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->WandelnGewuenscht());
+    answers_ = {mrYes};
+    f->A_Wandeln->trigger();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(f->WandelnGewuenscht());
+  }
+  EXPECT_EQ(Q("select BEARBEITER from T_VORGANG where ID='v1'"), "") << "free for the conversion";
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,147 @@
+// The conversion wizard on a real tenant: the kinds an invoice may go
+// into, the step checks, the next number of a chosen kind, the marks of a
+// parts list and its components, the number question on the last step,
+// and a conversion with its answers that opens nothing when cancelled.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "UiTestSupport.h"
+#include "UnitDMMain.h"
+#include "UnitDMVZ.h"
+#include "UnitDialogHelpers.h"
+#include "UnitVorgangWandelnWizzard.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+
+namespace {
+
+struct TWandeln : TFormVorgangWandelnWizzard {
+  using TFormVorgangWandelnWizzard::TFormVorgangWandelnWizzard;
+  void Next() { BitBtn2Click(); }
+  void Art(int art) {
+    wwDBComboBox1->setCurrentIndex(wwDBComboBox1->findData(QString::number(art)));
+    emit wwDBComboBox1->activated(wwDBComboBox1->currentIndex());
+  }
+  int Step() const { return FrameWizzardSteps1->GetCurrentStep(); }
+  std::string Marken() const {
+    std::string s;
+    for (int r = 0; r < Grid->rowCount(); ++r) s += Grid->item(r, 0)->checkState() == Qt::Checked ? "J" : "N";
+    return s;
+  }
+};
+
+class VorgangWandelnTest : public OrdersDbTest {
+ protected:
+  void SetUp() override {
+    OrdersDbTest::SetUp();
+    TDMVZ vz(*dm_, &dialogs_);
+    vz.Init("v1", nullptr);
+    vz.Open();
+    vz.InsertArtikel("a1", 2, false);
+    vz.InsertArtikel("a3", 1, false);  // a parts list: two component lines
+    vz.Close(true);
+  }
+  TRecordingDialogs dialogs_;
+};
+
+TEST_F(VorgangWandelnTest, AnInvoiceOffersOnlyTheCreditNote) {
+  Exec(tenant_, {"update T_VORGANG set VORGANGSART=-5 where ID='v1'"});
+  TWandeln w(*dm_);
+  w.Init("v1", vaRechnung);
+  ASSERT_EQ(w.wwDBComboBox1->count(), 1);
+  EXPECT_EQ(w.wwDBComboBox1->itemData(0).toString(), "-6");
+  TWandeln q(*dm_);
+  q.Init("v1", vaAngebot);
+  EXPECT_EQ(q.wwDBComboBox1->count(), 6);
+}
+
+TEST_F(VorgangWandelnTest, StepsMarksAndTheNumberQuestion) {
+  Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) "
+                 "values ('v2', 'p1', 'kunde', 'k-anna', -3, 'AU-7', 'N')"});
+  TWandeln w(*dm_);
+  w.Init("v1", vaAngebot);
+  w.show();
+  w.Next();
+  // no kind, then appending without a document
+  EXPECT_THROW(w.Next(), std::runtime_error);
+  w.RadioButton2->setChecked(true);
+  EXPECT_TRUE(w.GroupNeu->isHidden());
+  try {
+    w.Next();
+    ADD_FAILURE();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Kein Vorgang ausgewählt!");
+  }
+  EXPECT_EQ(w.Step(), 2);
+  w.RadioButton1->setChecked(true);
+  w.Art(vaBestellungKunde);
+  EXPECT_FALSE(w.Edit1->text().isEmpty()) << "the next number of the kind";
+  w.Next();
+  ASSERT_EQ(w.Step(), 3);
+  EXPECT_EQ(w.Marken(), "JJJJ");
+  EXPECT_FALSE(w.Grid->isEnabled()) << "all chosen: no single marks";
+  w.CheckBox1->click();
+  EXPECT_TRUE(w.Grid->isEnabled());
+  // a component unticked: its parent and sibling follow, the other line stays
+  int komponente = -1;
+  for (int r = 0; r < w.Grid->rowCount(); ++r)
+    if (w.Grid->item(r, 2)->text() == "H-31") komponente = r;
+  ASSERT_GE(komponente, 0);
+  w.Grid->item(komponente, 0)->setCheckState(Qt::Unchecked);
+  std::string erwartet;
+  for (int r = 0; r < w.Grid->rowCount(); ++r) erwartet += w.Grid->item(r, 2)->text() == "H-1" ? "J" : "N";
+  EXPECT_EQ(w.Marken(), erwartet);
+  w.Next();
+  ASSERT_EQ(w.Step(), 4);
+
+  // a number in use: No stays, Yes takes the next free one
+  w.Edit1->setText("AU-7");
+  std::vector<QString> gefragt;
+  int antwort = mrNo;
+  w.AskNummer = [&](const QString& t) {
+    gefragt.push_back(t);
+    return antwort;
+  };
+  w.Next();
+  EXPECT_TRUE(w.isVisible());
+  antwort = mrYes;
+  w.Next();
+  EXPECT_EQ(gefragt.size(), 2u);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.result(), mrOk);
+  const TWandelnAuswahl a = w.Auswahl();
+  EXPECT_NE(a.Vorgangsnummer, "AU-7");
+  EXPECT_FALSE(dm_->IsVorgangsnummerVorhanden(a.Vorgangsnummer));
+
+  // the answers convert only the chosen line
+  TDMVorgang m(*dm_, &dialogs_);
+  m.Init("", "v1", "", 0);
+  m.Open("");
+  const std::string ziel = m.WandelnAusfuehren(a).str();
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + ziel + "'"), "1");
+  EXPECT_EQ(Q("select VORGANGSNUMMER from T_VORGANG where ID='" + ziel + "'"), a.Vorgangsnummer);
+}
+
+TEST_F(VorgangWandelnTest, CancelledConversionChangesNothing) {
+  const std::string vorher = Q("select count(*) from T_VORGANG") + Q("select count(*) from T_VORGANGSZEILEN") +
+                             Q("select VORGANGSSTATUS from T_VORGANG where ID='v1'");
+  EXPECT_TRUE(WandelnMitWizzard(*dm_, "v1", nullptr, [](QDialog&) { return int(mrCancel); }).empty());
+  EXPECT_EQ(Q("select count(*) from T_VORGANG") + Q("select count(*) from T_VORGANGSZEILEN") +
+                Q("select VORGANGSSTATUS from T_VORGANG where ID='v1'"),
+            vorher);
+  // the wizard's answers as given: the whole quote into an order
+  const TUID ziel = WandelnMitWizzard(*dm_, "v1", nullptr, [](QDialog& d) {
+    auto& w = static_cast<TFormVorgangWandelnWizzard&>(d);
+    w.wwDBComboBox1->setCurrentIndex(w.wwDBComboBox1->findData(QString::number(vaAuftragsbestaetigung)));
+    w.ArtGewaehlt();
+    return int(mrOk);
+  });
+  ASSERT_FALSE(ziel.empty());
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + ziel.str() + "'"), "4");
+}
+
+}  // namespace
