@@ -46,7 +46,7 @@ constexpr std::size_t kFn = sizeof(std::function<void()>);
 static_assert(sizeof(SalesCoreSlots) == 20 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
               "a slot of SalesCoreSlots is missing from AllSlots()");
 static_assert(sizeof(SalesMasterdataSlots) == 39 * kFn, "a slot of SalesMasterdataSlots is missing from AllSlots()");
-static_assert(sizeof(SalesOrdersSlots) == 4 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
+static_assert(sizeof(SalesOrdersSlots) == 5 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
 static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
 static_assert(sizeof(SalesReportsSlots) == 1 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
@@ -135,6 +135,7 @@ std::vector<TSlot> AllSlots() {
   ROW("orders", o, NotizenDruck);
   ROW("orders", o, LieferantAuswahl);
   ROW("orders", o, AdresseBearbeiten);
+  ROW("orders", o, CopyPlanungGrafiken);
 
   const PlanungSlots& p = PlanungsSlots();
   ROW("planung", p, DMqvo);
@@ -187,6 +188,7 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"planung.BlockViewer", TWindow::ArticleHead, "A_GL"},
     {"planung.ImportPlanungsZeilen", TWindow::None, "no document editor yet"},
     {"planung.ShowOEXExport", TWindow::None, "no document editor yet"},
+    {"orders.CopyPlanungGrafiken", TWindow::None, "no planning graphics yet: converted lines keep their graphic ids"},
     // the windows of parts not built yet
     {"core.Views.A_Vorgaenge", TWindow::Main, "A_Vorgaenge"},
     {"core.Views.A_VorgaengeGlobal", TWindow::Main, "A_VorgaengeGlobal"},
