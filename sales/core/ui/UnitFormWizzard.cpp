@@ -37,6 +37,18 @@ QPixmap TickPixmap() {
 bool IsPanel(const QObject* o) { return o->metaObject() == &QFrame::staticMetaObject; }
 }  // namespace
 
+QFrame* WizardPage(QWidget* area, const char* name, const QString& text) {
+  auto* p = new QFrame(area);
+  p->setObjectName(QString::fromLatin1(name));
+  auto* l = new QVBoxLayout(p);
+  if (!text.isEmpty()) {
+    auto* label = new QLabel(text, p);
+    label->setWordWrap(true);
+    l->addWidget(label);
+  }
+  return p;
+}
+
 TFrameWizzardSteps::TFrameWizzardSteps(QWidget* Owner) : TFrame(Owner) {
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));

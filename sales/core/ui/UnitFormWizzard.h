@@ -5,6 +5,7 @@
 // the step hooks, and finishes or cleans up in done().
 
 #include <QDialog>
+#include <QFrame>
 #include <QStringList>
 #include <vector>
 
@@ -44,6 +45,10 @@ class TFrameWizzardSteps : public TFrame {
   std::vector<QLabel*> FTicks;
   int FCurrent = 1;
 };
+
+// A page of a wizard's page area, named for the tests, with its word-wrapped
+// explanation on top when the text is not empty.
+QFrame* WizardPage(QWidget* area, const char* name, const QString& text);
 
 class TFormWizzard : public QDialog {
   Q_OBJECT

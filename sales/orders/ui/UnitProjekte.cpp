@@ -76,17 +76,6 @@ QString Zelle(const std::string& s) {
   return t;
 }
 
-QFrame* Page(QWidget* area, const char* name, const QString& text) {
-  auto* p = new QFrame(area);
-  p->setObjectName(QString::fromLatin1(name));
-  auto* l = new QVBoxLayout(p);
-  if (!text.isEmpty()) {
-    auto* label = new QLabel(text, p);
-    label->setWordWrap(true);
-    l->addWidget(label);
-  }
-  return p;
-}
 
 }  // namespace
 
@@ -711,15 +700,15 @@ TFormProjektAnlegenWizzard::TFormProjektAnlegenWizzard(TDMMain& dm, QWidget* own
   setWindowTitle(T("neues Projekt anlegen"));
   setModal(true);
   QWidget* area = StepArea();
-  Panel1 = Page(area, "Panel1",
+  Panel1 = WizardPage(area, "Panel1",
                 T("Dieser Assistent wird Ihnen bei der Anlage eines neuen Projektes helfen. Folgen Sie einfach den "
                   "Anweisungen auf dem Bildschirm. Klicken Sie auf \"Weiter\" um mit der Anlage eines neuen "
                   "Projektes zu beginnen."));
   static_cast<QVBoxLayout*>(Panel1->layout())->addStretch();
-  Panel2 = Page(area, "Panel2", {});
+  Panel2 = WizardPage(area, "Panel2", {});
   FrameProjektKopf1 = new TFrameProjektKopf(dm, Panel2);
   Panel2->layout()->addWidget(FrameProjektKopf1);
-  Panel3 = Page(area, "Panel3", T("Wählen Sie hier die Adresse des Kunden. Für wen wird das Projekt erstellt."));
+  Panel3 = WizardPage(area, "Panel3", T("Wählen Sie hier die Adresse des Kunden. Für wen wird das Projekt erstellt."));
   FrameAdressSuche1 = new TFrameAdressSuche(dm, Panel3);
   FrameAdressSuche1->setObjectName(QStringLiteral("FrameAdressSuche1"));
   Panel3->layout()->addWidget(FrameAdressSuche1);
@@ -728,7 +717,7 @@ TFormProjektAnlegenWizzard::TFormProjektAnlegenWizzard(TDMMain& dm, QWidget* own
   LabelAnschrift->setFixedSize(408, 290);
   LabelAnschrift->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   Panel3->layout()->addWidget(LabelAnschrift);
-  Panel4 = Page(area, "Panel4",
+  Panel4 = WizardPage(area, "Panel4",
                 T("Wählen Sie hier die Adresse des Vertreters. Wer ist für dieses Projekt/Kunden verantwortlich. Die "
                   "Vertreteradresse kann auch leer bleiben."));
   FrameKontaktSuche1 = new TFrameKontaktSuche(dm, Panel4);
@@ -738,7 +727,7 @@ TFormProjektAnlegenWizzard::TFormProjektAnlegenWizzard(TDMMain& dm, QWidget* own
   LabelKontakt->setObjectName(QStringLiteral("LabelKontakt"));
   Panel4->layout()->addWidget(LabelKontakt);
   static_cast<QVBoxLayout*>(Panel4->layout())->addStretch();
-  Panel5 = Page(area, "Panel5", T("Um das Projekt zu erstellen klicken Sie auf \"weiter\"."));
+  Panel5 = WizardPage(area, "Panel5", T("Um das Projekt zu erstellen klicken Sie auf \"weiter\"."));
   static_cast<QVBoxLayout*>(Panel5->layout())->addStretch();
   SetPages({Panel1, Panel2, Panel3, Panel4, Panel5});
 

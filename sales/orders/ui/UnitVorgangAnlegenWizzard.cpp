@@ -25,22 +25,6 @@
 
 namespace kelmoria {
 
-namespace {
-
-QFrame* Page(QWidget* area, const char* name, const QString& text) {
-  auto* p = new QFrame(area);
-  p->setObjectName(QString::fromLatin1(name));
-  auto* l = new QVBoxLayout(p);
-  if (!text.isEmpty()) {
-    auto* label = new QLabel(text, p);
-    label->setWordWrap(true);
-    l->addWidget(label);
-  }
-  return p;
-}
-
-}  // namespace
-
 TFormVorgangAnlegenWizzard::TFormVorgangAnlegenWizzard(TDMMain& dm, QWidget* owner, TVorgangDialogs* dialogs)
     : TFormWizzard(owner), dialogs_(std::make_unique<TVorgangDialogsUI>(dm, this)), dm_(dm) {
   TVorgangDialogs* d = dialogs ? dialogs : dialogs_.get();
@@ -53,13 +37,13 @@ TFormVorgangAnlegenWizzard::TFormVorgangAnlegenWizzard(TDMMain& dm, QWidget* own
   setWindowTitle(T("Vorgang anlegen"));
   setModal(true);
   QWidget* area = StepArea();
-  Panel1 = Page(area, "Panel1",
+  Panel1 = WizardPage(area, "Panel1",
                 T("Dieser Assistent wird Ihnen bei der Anlage eines neuen Vorgangs helfen. Folgen Sie einfach den "
                   "Anweisungen auf dem Bildschirm. Klicken Sie auf \"Weiter\" um mit der Anlage eines neuen "
                   "Vorgangs zu beginnen."));
   static_cast<QVBoxLayout*>(Panel1->layout())->addStretch();
 
-  Panel2 = Page(area, "Panel2", T("Vorgang zu Projekt:"));
+  Panel2 = WizardPage(area, "Panel2", T("Vorgang zu Projekt:"));
   wwDBLookupCombo1 = new QComboBox(Panel2);
   wwDBLookupCombo1->setObjectName(QStringLiteral("wwDBLookupCombo1"));
   Panel2->layout()->addWidget(wwDBLookupCombo1);
@@ -67,18 +51,18 @@ TFormVorgangAnlegenWizzard::TFormVorgangAnlegenWizzard(TDMMain& dm, QWidget* own
   FrameProjektKopf1->LockFields(false);
   Panel2->layout()->addWidget(FrameProjektKopf1);
 
-  Panel3 = Page(area, "Panel3", {});
+  Panel3 = WizardPage(area, "Panel3", {});
   FrameVorgangKopfEinzel1 = new TFrameVorgangKopfEinzel(dm, Panel3);
   Panel3->layout()->addWidget(FrameVorgangKopfEinzel1);
   static_cast<QVBoxLayout*>(Panel3->layout())->addStretch();
 
-  Panel4 = Page(area, "Panel4", {});
+  Panel4 = WizardPage(area, "Panel4", {});
   FrameVorgangKopfTexte1 = new TFrameVorgangKopfTexte(Panel4);
   Panel4->layout()->addWidget(FrameVorgangKopfTexte1);
   A_VortextVorlage = new QAction(T("Vortext von Vorlage laden"), this);
   A_NachtextVorlage = new QAction(T("Nachtext von Vorlage laden"), this);
 
-  Panel5 = Page(area, "Panel5",
+  Panel5 = WizardPage(area, "Panel5",
                 T("Wählen Sie hier die Kundenadresse für den neuen Vorgang aus.\nWird der Vorgang aus einem Projekt "
                   "heraus angelegt, so wird automatisch die im Projekt eingestellte\nKundenadresse übernommen. Es "
                   "kann dennoch eine andere Kundenadresse gewählt werden.\nDurch den Schalter \"Lagerbestellung\" "
@@ -99,7 +83,7 @@ TFormVorgangAnlegenWizzard::TFormVorgangAnlegenWizzard(TDMMain& dm, QWidget* own
   Panel5->layout()->addWidget(LabelAnschrift);
   static_cast<QVBoxLayout*>(Panel5->layout())->addStretch();
 
-  Panel6 = Page(area, "Panel6",
+  Panel6 = WizardPage(area, "Panel6",
                 T("Auswahl eines Vertreters zum Vorgang. Standardmäßig ist der Vertreter des Projektes ausgewählt."));
   FrameKontaktSuche1 = new TFrameKontaktSuche(dm, Panel6);
   FrameKontaktSuche1->setObjectName(QStringLiteral("FrameKontaktSuche1"));
@@ -109,7 +93,7 @@ TFormVorgangAnlegenWizzard::TFormVorgangAnlegenWizzard(TDMMain& dm, QWidget* own
   Panel6->layout()->addWidget(LabelKontakt);
   static_cast<QVBoxLayout*>(Panel6->layout())->addStretch();
 
-  Panel7 = Page(area, "Panel7", T("Um den Vorgang zu erstellen klicken Sie auf \"weiter\"."));
+  Panel7 = WizardPage(area, "Panel7", T("Um den Vorgang zu erstellen klicken Sie auf \"weiter\"."));
   static_cast<QVBoxLayout*>(Panel7->layout())->addStretch();
   SetPages({Panel1, Panel2, Panel3, Panel4, Panel5, Panel6, Panel7});
 

@@ -25,17 +25,6 @@ namespace kelmoria {
 
 namespace {
 
-QFrame* Page(QWidget* area, const char* name, const QString& text) {
-  auto* p = new QFrame(area);
-  p->setObjectName(QString::fromLatin1(name));
-  auto* l = new QVBoxLayout(p);
-  if (!text.isEmpty()) {
-    auto* label = new QLabel(text, p);
-    label->setWordWrap(true);
-    l->addWidget(label);
-  }
-  return p;
-}
 
 QDate AlsQDate(const TDateTime& d) {
   const auto ymd = std::chrono::year_month_day(d.ToSysDays());
@@ -53,12 +42,12 @@ TFormVorgangWandelnWizzard::TFormVorgangWandelnWizzard(TDMMain& dm, QWidget* own
   setWindowTitle(T("Vorgang wandeln"));
   setModal(true);
   QWidget* area = StepArea();
-  Panel1 = Page(area, "Panel1",
+  Panel1 = WizardPage(area, "Panel1",
                 T("Dieser Assistent wird Ihnen beim Wandeln eines Vorgangs helfen. Folgen Sie einfach den Anweisungen "
                   "auf dem Bildschirm. Klicken Sie auf \"Weiter\" um mit dem Wandeln eines Vorgangs zu beginnen."));
   static_cast<QVBoxLayout*>(Panel1->layout())->addStretch();
 
-  Panel2 = Page(area, "Panel2",
+  Panel2 = WizardPage(area, "Panel2",
                 T("Hier können sie wählen, ob der aktuelle Vorgang in einen neuen Vorgang gewandelt werden soll") +
                     QStringLiteral("\n") +
                     T("oder ob der aktuelle Vorgang an einen bestehenden Vorgang angehängt werden soll."));
@@ -70,7 +59,7 @@ TFormVorgangWandelnWizzard::TFormVorgangWandelnWizzard(TDMMain& dm, QWidget* own
   Panel2->layout()->addWidget(RadioButton1);
   Panel2->layout()->addWidget(RadioButton2);
 
-  GroupNeu = Page(Panel2, "GroupNeu",
+  GroupNeu = WizardPage(Panel2, "GroupNeu",
                   T("Wählen Sie eine Vorgangsart sowie eine neue Vorgangsnummer. Der aktuelle Vorgang inkl. "
                     "Vorgangszeilen wird anschließend in den neuen Vorgang gewandelt."));
   auto* fn = new QFormLayout;
@@ -87,7 +76,7 @@ TFormVorgangWandelnWizzard::TFormVorgangWandelnWizzard(TDMMain& dm, QWidget* own
   static_cast<QVBoxLayout*>(GroupNeu->layout())->addLayout(fn);
   Panel2->layout()->addWidget(GroupNeu);
 
-  GroupBestehend = Page(Panel2, "GroupBestehend",
+  GroupBestehend = WizardPage(Panel2, "GroupBestehend",
                         T("Wählen Sie einen bestehenden Vorgang aus, an den der aktuelle \"angehangen\" werden soll. Es "
                           "wird KEIN neuer Vorgang angelegt, sondern die Vorgangszeilen des aktuellen Vorgangs an den "
                           "bestehenden Vorgang angehangen."));
@@ -100,7 +89,7 @@ TFormVorgangWandelnWizzard::TFormVorgangWandelnWizzard(TDMMain& dm, QWidget* own
   GroupBestehend->hide();
   static_cast<QVBoxLayout*>(Panel2->layout())->addStretch();
 
-  Panel3 = Page(area, "Panel3", T("Wählen Sie hier die Vorgangszeilen aus, die gewandelt werden sollen."));
+  Panel3 = WizardPage(area, "Panel3", T("Wählen Sie hier die Vorgangszeilen aus, die gewandelt werden sollen."));
   CheckBox1 = new QCheckBox(T("Alle auswählen"), Panel3);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setChecked(true);
@@ -116,7 +105,7 @@ TFormVorgangWandelnWizzard::TFormVorgangWandelnWizzard(TDMMain& dm, QWidget* own
   Panel3->layout()->addWidget(SpeedButton1);
   Panel3->layout()->addWidget(Grid);
 
-  Panel4 = Page(area, "Panel4", T("Um den Vorgang zu wandeln klicken Sie auf \"weiter\"."));
+  Panel4 = WizardPage(area, "Panel4", T("Um den Vorgang zu wandeln klicken Sie auf \"weiter\"."));
   static_cast<QVBoxLayout*>(Panel4->layout())->addStretch();
   SetPages({Panel1, Panel2, Panel3, Panel4});
 
