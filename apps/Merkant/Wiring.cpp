@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -37,6 +38,7 @@
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
 #include "UnitProjekte.h"
+#include "UnitReportLight.h"
 #include "UnitReportVorgang.h"
 #include "UnitVorgangTypes.h"
 #include "UnitSalesShellHooks.h"
@@ -69,6 +71,13 @@ class TReportVorgangDruck : public IReportVorgang {
   bool Execute(const std::string& vorgangID, int, db::TTransaction* transaction, int) override {
     if (!DMMain) return false;
     return DruckeVorgang(QApplication::activeWindow(), *DMMain, TUID(vorgangID), transaction);
+  }
+  TDruckWahl WaehleDruck(bool bestellungMoeglich) override {
+    TFormReportLight form(QApplication::activeWindow());
+    form.BitBtn2->setEnabled(bestellungMoeglich);
+    if (form.exec() != QDialog::Accepted) return TDruckWahl::Keine;
+    if (form.FFaktura) return TDruckWahl::Faktura;
+    return form.FBestellung ? TDruckWahl::Bestellung : TDruckWahl::Keine;
   }
 };
 

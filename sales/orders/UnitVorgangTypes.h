@@ -55,6 +55,10 @@ class IReportVorgang {
   virtual ~IReportVorgang() = default;
   virtual bool Execute(const std::string& vorgangID, int formularID, db::TTransaction* transaction,
                        int vorgangsart) = 0;
+  // The print choice of the planning-only mode: the customer document, the
+  // orders to the suppliers (offered only when they can be printed) or none.
+  enum class TDruckWahl { Keine, Faktura, Bestellung };
+  virtual TDruckWahl WaehleDruck(bool bestellungMoeglich) = 0;
 };
 
 // A candidate line of "Faktura zuweisen".

@@ -613,7 +613,25 @@ void TFrameVorgangszeilen::BuildActions() {
     CheckOptionalAlternativ();
     if (Events.OnPrintClick) Events.OnPrintClick(true);
   });
-  on("A_PrintLight", [this] { Action("A_Print")->trigger(); });
+  on("A_PrintLight", [this] {
+    if (SalesMode()) {
+      Action("A_Print")->trigger();
+      return;
+    }
+    IReportVorgang* r = PlanungsSlots().Report ? PlanungsSlots().Report() : nullptr;
+    if (!r) return;
+    QAction* bestellung = Action("A_PrintBL");
+    switch (r->WaehleDruck(bestellung->isEnabled())) {
+      case IReportVorgang::TDruckWahl::Faktura:
+        Action("A_Print")->trigger();
+        break;
+      case IReportVorgang::TDruckWahl::Bestellung:
+        if (bestellung->isEnabled()) bestellung->trigger();
+        break;
+      case IReportVorgang::TDruckWahl::Keine:
+        break;
+    }
+  });
   on("A_OEXBestellung", [this] { vz_->OEXBestellung(); });
   on("A_Undo", [this] {
     if (undo_) undo_->Undo();

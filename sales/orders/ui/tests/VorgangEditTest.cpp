@@ -315,6 +315,7 @@ TEST_F(LinePageTest, EnablingMatrixByReadOnlyModeAndLineKind) {
 TEST_F(LinePageTest, PrintOffersOnlyWhatTheReportsCanPrint) {
   struct TNoReport : IReportVorgang {
     bool Execute(const std::string&, int, db::TTransaction*, int) override { return false; }
+    TDruckWahl WaehleDruck(bool) override { return TDruckWahl::Keine; }
   } report;
   PlanungsSlots().Report = [&] { return static_cast<IReportVorgang*>(&report); };
   frame_->Events.OnPrintClick = [](bool) {};
@@ -327,6 +328,54 @@ TEST_F(LinePageTest, PrintOffersOnlyWhatTheReportsCanPrint) {
   PlanungsSlots().Report = nullptr;
   frame_->UpdateActions();
   EXPECT_FALSE(frame_->Action("A_Print")->isEnabled());
+}
+
+// "Drucken" prints the customer's document in the sales mode; in the
+// planning-only mode it asks first and prints what was chosen, and the
+// order print is neither offered nor started while it cannot be printed.
+TEST_F(LinePageTest, PrintLightAsksInThePlanningOnlyMode) {
+  using W = IReportVorgang::TDruckWahl;
+  struct TChoice : IReportVorgang {
+    W answer = W::Keine;
+    int asked = 0;
+    bool offeredOrder = true;
+    bool Execute(const std::string&, int, db::TTransaction*, int) override { return false; }
+    W WaehleDruck(bool bestellung) override {
+      ++asked;
+      offeredOrder = bestellung;
+      return answer;
+    }
+  } report;
+  PlanungsSlots().Report = [&] { return static_cast<IReportVorgang*>(&report); };
+  std::vector<bool> printed;
+  frame_->Events.OnPrintClick = [&](bool bl) { printed.push_back(bl); };
+  Add("a1");
+  Reload();
+  struct TCase {
+    bool light;
+    W answer;
+    int asked;
+    std::vector<bool> printed;
+  } cases[] = {{false, W::Bestellung, 0, {false}},
+               {true, W::Faktura, 1, {false}},
+               {true, W::Bestellung, 1, {}},
+               {true, W::Keine, 1, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    qvoConfig->ForceSalesLight = c.light;
+    frame_->UpdateActions();
+    report.answer = c.answer;
+    report.asked = 0;
+    printed.clear();
+    frame_->Action("A_PrintLight")->trigger();
+    EXPECT_EQ(report.asked, c.asked);
+    EXPECT_EQ(printed, c.printed);
+    if (c.asked) {
+      EXPECT_FALSE(report.offeredOrder);
+    }
+  }
+  qvoConfig->ForceSalesLight = false;
+  PlanungsSlots().Report = nullptr;
 }
 
 TEST_F(LinePageTest, TheMakersWebSiteOpens) {
