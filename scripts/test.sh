@@ -54,8 +54,5 @@ if [ "${KELMORIA_SANITIZE_STAGE:-1}" != 0 ]; then
   # folder stays under half the size
   build_stage "sanitizer build" "$build_san" -DKELMORIA_SANITIZE=ON -DKELMORIA_BUILD_BENCHMARKS=OFF \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-  # three times slower there, a widget test that waits on the event loop can
-  # miss its moment under full load: a failed test runs once more, and its
-  # first failure stays in the log
-  test_stage "sanitizer tests" "$build_san" --repeat until-pass:2 "$@"
+  test_stage "sanitizer tests" "$build_san" "$@"
 fi

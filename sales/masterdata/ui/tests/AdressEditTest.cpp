@@ -80,6 +80,12 @@ class AdressEditTest : public MasterdataDbTest {
     emit f.ComboTyp->activated(i);
   }
   std::vector<std::string> errors;
+  // All messages shown, for failure output (the list may be empty).
+  std::string Errors() const {
+    std::string all;
+    for (const auto& e : errors) all += e + "\n";
+    return all;
+  }
   // Drives the postal-address dialog when the editor opens it.
   std::function<void(TFormAnschriftEdit&)> anschrift;
 };
@@ -131,7 +137,7 @@ TEST_F(AdressEditTest, ANewAddressIsSavedAndItsValuesAreThereWhenReopened) {
     id = f.Adr().GetRecordID().str();
     w.BitBtn1->click();
   });
-  ASSERT_TRUE(ok) << (errors.empty() ? "" : errors[0]);
+  ASSERT_TRUE(ok) << Errors();
   EXPECT_EQ(Q("select MATCHCODE || '|' || FIBU_NUMMER || '|' || INFO1 from T_ADR where ID = '" + id + "'"),
             "MÖBEL MAIER|4711|Messe");
 
@@ -182,12 +188,17 @@ TEST_F(AdressEditTest, AnAddressHeldByAnotherConnectionNamesTheHolderAndKeepsIts
 
   // The same through the real modal loop: it ends by itself after the box.
   MasterdataSlots().AdrEditor.RunDialog = nullptr;
+  // The watchdog dies with the test: fired later, it would close the
+  // windows of the tests after this one.
   bool watchdog = false;
-  QTimer::singleShot(10000, [&] {
+  QTimer watchdogTimer;
+  watchdogTimer.setSingleShot(true);
+  QObject::connect(&watchdogTimer, &QTimer::timeout, [&] {
     watchdog = true;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
   });
+  watchdogTimer.start(10000);
   EXPECT_FALSE(ShowAdresseEditor(nullptr, TUID("kunde"), dm_.get()));
   EXPECT_FALSE(watchdog);
   EXPECT_EQ(errors.size(), 2u);
@@ -274,7 +285,7 @@ TEST_F(AdressEditTest, InvoiceMarkMovesToTheChosenRowAndTheCounterFollowsTheCurs
     EXPECT_NE(f.FrameRechnungsLieferAnschrift1->LabelRE->text().indexOf("Kunde Lager"), -1);
     w.BitBtn1->click();
   });
-  EXPECT_TRUE(errors.empty()) << errors[0];
+  EXPECT_TRUE(errors.empty()) << Errors();
   EXPECT_EQ(Q("select list(ID) from T_ADR_ANSCHRIFTEN where ADR_ID = 'kunde' and RE_ANSCHRIFT = 'J'"), "an-kunde2");
   EXPECT_EQ(Q("select list(ID) from T_ADR_ANSCHRIFTEN where ADR_ID = 'kunde' and LI_ANSCHRIFT = 'J'"), "an-kunde");
   Editor("lief", [&](TFormAdressEdit& w) {
@@ -503,7 +514,7 @@ TEST_F(AdressEditTest, PostalRowsComeThroughTheirDialogAndDiscountsThroughTheirF
     EXPECT_FALSE(rab->Grid->model()->setData(rab->Grid->model()->index(0, 1), "sieben"));
     w.BitBtn1->click();
   });
-  EXPECT_EQ(errors.size(), 2u) << errors.back();
+  EXPECT_EQ(errors.size(), 2u) << Errors();
   EXPECT_EQ(Q("select RE_ANSCHRIFT || LI_ANSCHRIFT from T_ADR_ANSCHRIFTEN where NAME1 = 'Filiale'"), "NN");
   EXPECT_EQ(Q("select count(*) from T_ADR_ANSCHRIFTEN where NAME1 = 'Verworfen'"), "0");
   EXPECT_EQ(Q("select trim(WARENGRUPPE_ID) || ' ' || VK_RABATT from T_ADR_VK where ADR_ID = 'kunde'"), "g1 7.50");
@@ -529,7 +540,7 @@ TEST_F(AdressEditTest, ANewAddressStartsWithoutContactsAndKeepsTheOnesAdded) {
     w.BitBtn1->click();
   });
   MasterdataSlots().KontaktDialog = {};
-  EXPECT_TRUE(errors.empty()) << errors[0];
+  EXPECT_TRUE(errors.empty()) << Errors();
   EXPECT_EQ(Q("select trim(ANSCHRIFT_ID) from T_ADR_KONTAKT where NAME1 = 'Neu'"), anschrift);
   EXPECT_EQ(Q("select trim(ANSCHRIFT_ID) from T_ADR_KONTAKT where ID = 'k1'"), "an-kunde");
 }
@@ -547,7 +558,7 @@ TEST_F(AdressEditTest, ThePlaceChosenInTheOptionsGoesIntoThePostalRow) {
     EXPECT_EQ(a->ComboOrt->currentText(), "89073, Neu-Ulm   D");
     w.BitBtn1->click();
   });
-  EXPECT_EQ(Q("select trim(LAND_PLZ_ORT) from T_ADR_ANSCHRIFTEN where ID = 'an-kunde'"), "o2");
+  EXPECT_EQ(Q("select trim(LAND_PLZ_ORT) from T_ADR_ANSCHRIFTEN where ID = 'an-kunde'"), "o2") << Errors();
   TFrameAnschriftEdit unbound;
   try {
     unbound.SetDataSource(nullptr, nullptr, true);
@@ -592,7 +603,7 @@ TEST_F(AdressEditTest, ABlockedAddressNeedsItsRemark) {
     f.MemoSperre->setPlainText("zahlt nicht");
     w.BitBtn1->click();
   });
-  EXPECT_EQ(Q("select GESPERRT || ' ' || SPERRBEMERKUNG from T_ADR where ID = 'kunde'"), "J zahlt nicht");
+  EXPECT_EQ(Q("select GESPERRT || ' ' || SPERRBEMERKUNG from T_ADR where ID = 'kunde'"), "J zahlt nicht") << Errors();
 }
 
 }  // namespace
