@@ -17,14 +17,6 @@ namespace {
 
 using namespace kelmoria::configurator::testing;
 
-TValDef Val(const std::string& from, bool isDefault, const std::string& text) {
-  TValDef v;
-  v.From = from;
-  v.Default = isDefault;
-  v.Text = text;
-  return v;
-}
-
 class ProfilesTest : public TServerTest {
  protected:
   void SetUp() override {

@@ -37,6 +37,41 @@ struct TPropDef {
   int RelOb = 0;
 };
 
+// A value of a property: a single value, or one with embedded relations.
+inline TValDef Val(const std::string& from, bool isDefault = false, const std::string& text = {}) {
+  TValDef v;
+  v.From = from;
+  v.Default = isDefault;
+  v.Text = text;
+  return v;
+}
+
+inline TValDef Val(const std::string& from, bool isDefault, std::vector<TRelDef> rels, int relOb = 0) {
+  TValDef v = Val(from, isDefault);
+  v.Relations = std::move(rels);
+  v.RelOb = relOb;
+  return v;
+}
+
+// An interval "from <= x <= to".
+inline TValDef Range(const std::string& from, const std::string& to) {
+  TValDef v;
+  v.OpFrom = "GE";
+  v.From = from;
+  v.OpTo = "LE";
+  v.To = to;
+  return v;
+}
+
+inline TPropDef Prop(const std::string& name, const std::string& typ, std::vector<TValDef> values, int digits = 10) {
+  TPropDef p;
+  p.Name = name;
+  p.Typ = typ;
+  p.Values = std::move(values);
+  p.Digits = digits;
+  return p;
+}
+
 inline std::string XmlText(const std::string& s) {
   std::string out;
   for (char c : s) {

@@ -13,30 +13,6 @@ namespace {
 // (pre-condition of a value), makes the accessories obligatory (selection
 // condition); a wide top allows only A and B, a very wide one only B and C
 // (constraints).
-TValDef Val(const std::string& from, bool isDefault = false, const std::string& text = {}) {
-  TValDef v;
-  v.From = from;
-  v.Default = isDefault;
-  v.Text = text;
-  return v;
-}
-
-TValDef Range(const std::string& from, const std::string& to) {
-  TValDef v;
-  v.OpFrom = "GE";
-  v.From = from;
-  v.OpTo = "LE";
-  v.To = to;
-  return v;
-}
-
-TPropDef Prop(const std::string& name, const std::string& typ, std::vector<TValDef> values) {
-  TPropDef p;
-  p.Name = name;
-  p.Typ = typ;
-  p.Values = std::move(values);
-  return p;
-}
 
 void WriteConfiguratorCatalogue(TCatalogueWriter& w) {
   TValDef schwarz = Val("SCHWARZ", false, "Schwarz");

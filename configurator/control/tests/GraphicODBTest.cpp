@@ -11,21 +11,6 @@
 namespace kelmoria::configurator::testing {
 namespace {
 
-TValDef Val(const std::string& from, bool isDefault = false) {
-  TValDef v;
-  v.From = from;
-  v.Default = isDefault;
-  return v;
-}
-
-TPropDef Prop(const std::string& name, const std::string& typ, std::vector<TValDef> values) {
-  TPropDef p;
-  p.Name = name;
-  p.Typ = typ;
-  p.Values = std::move(values);
-  return p;
-}
-
 const char* const k2D =
     "<odb2d><layer>"
     "<o><OVi>1</OVi><OxO>$BREITE 2 /</OxO><OyO>$T</OyO>"

@@ -9,24 +9,6 @@
 namespace kelmoria::configurator::testing {
 namespace {
 
-TValDef Val(const std::string& from, bool isDefault = false, std::vector<TRelDef> rels = {}, int relOb = 0) {
-  TValDef v;
-  v.From = from;
-  v.Default = isDefault;
-  v.Relations = std::move(rels);
-  v.RelOb = relOb;
-  return v;
-}
-
-TPropDef Prop(const std::string& name, const std::string& typ, std::vector<TValDef> values, int digits = 10) {
-  TPropDef p;
-  p.Name = name;
-  p.Typ = typ;
-  p.Values = std::move(values);
-  p.Digits = digits;
-  return p;
-}
-
 std::string PriceRow(const std::string& var, const std::string& typ, const std::string& lev, const std::string& value,
                      const std::string& fix, const std::string& cur = "EUR", const std::string& from = "01.01.2020",
                      const std::string& rule = "", const std::string& rid = "") {
