@@ -27,6 +27,7 @@
 #include "GLFloor.h"
 #include "GLSceneManager.h"
 #include "GLWall.h"
+#include "IconTheme.h"
 #include "GLSceneViewerWidget.h"
 #include "NachrichtenManager.h"
 #include "QtText.h"
@@ -71,8 +72,81 @@ bool In(const char* const (&List)[N], const std::string& Name) {
   return false;
 }
 
-// The standard picture where the style has one, else the caption's initials.
+// The icon theme's picture, else the style's standard one, else the
+// caption's initials.
 QIcon ActionIcon(const std::string& Name, const QString& Caption, QStyle* Style) {
+  static const std::map<std::string, std::vector<const char*>> themed = {
+      {"DateiNeu", {"document-new"}},
+      {"DateiOeffnen", {"document-open"}},
+      {"SaveScene", {"document-save"}},
+      {"SaveSceneAs", {"document-save-as"}},
+      {"SaveBlock", {"document-save-all"}},
+      {"LoadBlock", {"document-import"}},
+      {"Beenden", {"application-exit"}},
+      {"Info", {"help-about"}},
+      {"Navigation", {"transform-move"}},
+      {"Homeposition", {"go-home"}},
+      {"CenterCam", {"zoom-fit-best"}},
+      {"Zoom_In", {"zoom-in"}},
+      {"Zoom_Out", {"zoom-out"}},
+      {"Zoom_Box", {"zoom-select"}},
+      {"Crosshair", {"crosshairs"}},
+      {"Texturiert", {"texture"}},
+      {"Konturen", {"format-stroke-color"}},
+      {"Render_White", {"draw-brush"}},
+      {"Render_Shaded", {"contrast"}},
+      {"LichtkugelnAnzeigen", {"brightness-high"}},
+      {"Rasteranzeigen", {"show-grid", "view-grid"}},
+      {"WaendeAnzeigen", {"object-columns"}},
+      {"ShowDimensions", {"measure"}},
+      {"ShowLineal", {"tool-measure"}},
+      {"Ebenenverwaltung", {"dialog-layers"}},
+      {"Kameraverwaltung", {"camera-video"}},
+      {"Undo_Action", {"edit-undo"}},
+      {"Copy_Selected", {"edit-copy"}},
+      {"Act_Paste", {"edit-paste"}},
+      {"Delete_Selected", {"edit-delete"}},
+      {"Gruppieren", {"object-group"}},
+      {"GruppierungAufloesen", {"object-ungroup"}},
+      {"ChangeColor_2D", {"color-picker"}},
+      {"ChangeColor_3D", {"color-picker"}},
+      {"ChangeMaterial_2D", {"color-management"}},
+      {"ChangeMaterial_3D", {"color-management"}},
+      {"ChangeTransparent", {"view-hidden"}},
+      {"ChangeMultitextur", {"object-flip-horizontal"}},
+      {"Artivon_Open", {"tools-wizard"}},
+      {"Add_Light", {"flashlight-on"}},
+      {"Add_Text", {"draw-text"}},
+      {"Add_Graphic", {"shape-choose"}},
+      {"Add_Cube", {"draw-cuboid"}},
+      {"Add_Sphere", {"kstars_planets"}},
+      {"Add_Plane", {"draw-rectangle"}},
+      {"Add_Circle", {"draw-circle"}},
+      {"Add_Line", {"draw-line"}},
+      {"Add_PolyLine", {"draw-polyline"}},
+      {"Add_Polygone", {"draw-polygon"}},
+      {"Objektfang", {"snap-nodes-cusp"}},
+      {"MouseFang", {"snap-angle"}},
+      {"RasterFang", {"snap-page"}},
+      {"ObjectText", {"insert-text"}},
+      {"Act_DeleteLights", {"edit-clear-all"}},
+      {"Show_Eigenschaften", {"view-list-details"}},
+      {"Act_ObjectSettings", {"configure"}},
+      {"ImportObject", {"document-import"}},
+      {"Import_Grundriss", {"insert-image"}},
+      {"Export_ToDXF", {"document-export"}},
+      {"Drucken", {"document-print"}},
+      {"Bild_Drucken", {"document-print-preview"}},
+      {"FastRendering", {"camera-photo"}},
+      {"Acthelp", {"help-contents"}},
+      {"ActEinstellungen_3D", {"settings-configure"}},
+      {"ActEinstellungen_2D", {"document-properties"}}};
+  if (auto it = themed.find(Name); it != themed.end()) {
+    for (const char* n : it->second) {
+      QIcon icon = ThemeIcon({n});
+      if (!icon.isNull()) return icon;
+    }
+  }
   static const std::map<std::string, QStyle::StandardPixmap> standard = {
       {"DateiNeu", QStyle::SP_FileIcon},        {"DateiOeffnen", QStyle::SP_DialogOpenButton},
       {"SaveScene", QStyle::SP_DialogSaveButton}, {"Undo_Action", QStyle::SP_ArrowBack},
