@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -89,6 +90,32 @@ bool Accepts(int port) {
   bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   ::close(s);
   return ok;
+}
+
+// Whether the process holds the socket listening on the loopback port:
+// another test program's server may have taken the port in the moment
+// between choosing it and our server's start, and then answers in its place.
+bool ListensOn(pid_t pid, int port) {
+  char local[32];
+  std::snprintf(local, sizeof local, "0100007F:%04X", static_cast<unsigned>(port));
+  std::ifstream tcp("/proc/net/tcp");
+  std::string line;
+  std::string inode;
+  std::getline(tcp, line);  // header
+  while (std::getline(tcp, line)) {
+    std::istringstream in(line);
+    std::string slot, addr, remote, state, queues, timer, retr, uid, timeout, node;
+    in >> slot >> addr >> remote >> state >> queues >> timer >> retr >> uid >> timeout >> node;
+    if (addr == local && state == "0A") inode = node;
+  }
+  if (inode.empty()) return false;
+  const std::string wanted = "socket:[" + inode + "]";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::error_code lec;
+    if (fs::read_symlink(e.path(), lec).string() == wanted) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> EnvironmentWith(const fs::path& folder) {
@@ -320,7 +347,10 @@ bool TFirebirdTestServer::Launch(int port) {
       pid_ = -1;
       return false;  // it ended: most likely the port was taken meanwhile
     }
-    if (Accepts(port)) return true;
+    if (Accepts(port)) {
+      if (ListensOn(pid, port)) return true;
+      break;  // someone else's server: ours cannot bind and is ended below
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   ::kill(pid, SIGKILL);
