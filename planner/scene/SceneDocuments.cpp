@@ -140,7 +140,7 @@ class TBlockReader {
   }
 
   [[noreturn]] static void Fail(const char* Key) {
-    throw Tqvo_exception(_("Die Voreinstellung \"") + Key + _("\" der Planung fehlt oder ist ungültig."));
+    throw Tqvo_exception(_("Eine Voreinstellung der Planung fehlt oder ist ungültig: ") + Key);
   }
 
  private:
@@ -218,8 +218,9 @@ pugi::xml_node ReadDocument(TStream& Source, pugi::xml_document& Doc, const char
     return {};
   }
   if (root.attribute("version").as_int(kDocumentVersion) > kDocumentVersion)
-    throw Tqvo_exception(_("Das Dokument stammt aus einer neueren Programmversion (Formatversion ") +
-                         root.attribute("version").value() + _(") und kann nicht gelesen werden."));
+    throw Tqvo_exception(_("Das Dokument stammt aus einer neueren Programmversion und kann nicht gelesen werden. "
+                           "Formatversion: ") +
+                         root.attribute("version").value());
   return root;
 }
 

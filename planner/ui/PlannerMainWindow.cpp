@@ -50,7 +50,7 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
 
 // The actions this window carries out itself; every other one waits for
 // its part and stays disabled (Undo_Action and Info follow their state).
-const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "Beenden", "ToolBar_Top_2D_Visible",
+const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "Beenden", "ToolBar_Top_2D_Visible",
                               "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
                               "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
                               "Navigation"};
@@ -369,8 +369,12 @@ void TForm_Main::CreateMenus() {
       QMenu* dim = insert->addMenu(T("Bemaßung"));
       for (const char* a : {"Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"}) dim->addAction(Action(a));
     }
-    AddMenu(bar, "Extras", {"Act_DeleteLights", nullptr, "LoadBlock", "SaveBlock", "Export_Block", nullptr, "LoadFromClipboard",
-                            "CopyToClipboard"});
+    QMenu* extras = AddMenu(bar, "Extras", {"Act_DeleteLights", nullptr, "LoadBlock", "SaveBlock", "Export_Block", nullptr,
+                                            "LoadFromClipboard", "CopyToClipboard"});
+    // A block is saved from the selection: enabled as the menu opens.
+    Action("SaveBlock")->setEnabled(false);
+    connect(extras, &QMenu::aboutToShow, this,
+            [this] { Action("SaveBlock")->setEnabled(!scene_->GetSelectedIDs().empty()); });
     if (in3D)
       AddMenu(bar, "Voreinstellungen", {"ActEinstellungen_3D", "Voreinstellungen speichern"});
     else
@@ -479,14 +483,16 @@ void TForm_Main::HomePosition() {
 }
 
 bool TForm_Main::OpenSceneFile(const QString& FileName) {
+  settings_.GraphicsCardName = GraphicsCardName;
   try {
-    LoadSceneFile(*scene_, FileName.toStdString());
+    LoadSceneFile(*scene_, settings_, FileName.toStdString());
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;
   }
   undo_.Clear();
-  fileName_ = FileName;
+  // Only a scene file is saved back under its own name.
+  fileName_ = IsSceneDocumentFile(FileName.toStdString()) ? FileName : QString();
   AddRecentFile(FileName);
   SetPage(tabs_->currentIndex());
   HomePosition();
@@ -495,7 +501,7 @@ bool TForm_Main::OpenSceneFile(const QString& FileName) {
 
 bool TForm_Main::SaveSceneFileAs(const QString& FileName) {
   try {
-    SaveSceneFile(*scene_, FileName.toStdString());
+    SaveSceneFile(*scene_, settings_, FileName.toStdString());
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;
@@ -503,6 +509,28 @@ bool TForm_Main::SaveSceneFileAs(const QString& FileName) {
   fileName_ = FileName;
   undo_.SetModified(false);
   AddRecentFile(FileName);
+  return true;
+}
+
+bool TForm_Main::OpenBlockFile(const QString& FileName) {
+  std::vector<int> oldIDs, newIDs;
+  try {
+    LoadBlockFile(*scene_, FileName.toStdString(), oldIDs, newIDs, true);
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
+  viewer_->Invalidate();
+  return true;
+}
+
+bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs) {
+  try {
+    SaveBlockFile(*scene_, FileName.toStdString(), false, IDs.empty() ? scene_->GetSelectedIDs() : IDs);
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
   return true;
 }
 
@@ -533,14 +561,42 @@ void TForm_Main::UpdateUndoAction(const TUndoAction& State) {
 }
 
 void TForm_Main::Execute(const std::string& Name) {
-  const QString filter = T("Planungen") + " (*.qvv)";
+  const QString filter = "Vistrel (*.qvv)";
+  const QString blockFilter = "Vistrel Block (*.qvvb)";
   if (Name == "DateiNeu") {
     if (messages_ && messages_->OnNewScene) messages_->OnNewScene(this);
     else StartScene();
   } else if (Name == "DateiOeffnen") {
     if (messages_ && messages_->OnLoadScene) return messages_->OnLoadScene("");
-    const QString f = QFileDialog::getOpenFileName(this, T("Datei öffnen"), QFileInfo(fileName_).path(), filter);
+    const QString all = T("Alle") + " (*.qvo *.qvos *.qvv);;" + filter + ";;Kelmoria 4 (*.qvo);;Kelmoria 5 (*.qvos)";
+    const QString f = QFileDialog::getOpenFileName(this, T("Datei öffnen"), QFileInfo(fileName_).path(), all);
     if (!f.isEmpty()) OpenSceneFile(f);
+  } else if (Name == "LoadBlock") {
+    if (messages_ && messages_->OnLoadBlock) {
+      const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {},
+                                                     "QVO-Sales Block (*.qvvsb);;Kelmoria Block (*.qvb)");
+      if (!f.isEmpty()) messages_->OnLoadBlock(f.toStdString());
+      return;
+    }
+    const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, blockFilter);
+    if (!f.isEmpty()) OpenBlockFile(f);
+  } else if (Name == "SaveBlock") {
+    const std::vector<int> ids = scene_->GetSelectedIDs();
+    if (ids.empty()) return;
+    const bool host = messages_ && messages_->OnSaveBlock;
+    const QString ext = host ? ".qvvsb" : ".qvvb";
+    QString f = QFileDialog::getSaveFileName(this, T("Block speichern"), {},
+                                             host ? QString("QVO-Sales Block (*.qvvsb)") : blockFilter);
+    if (f.isEmpty()) return;
+    if (QFileInfo(f).suffix().isEmpty()) f += ext;
+    if (!host) {
+      SaveBlockFileAs(f, ids);
+      return;
+    }
+    TMemoryStream stream;
+    SaveToBlockStream(*scene_, false, &stream, ids, false);
+    // The stream lives for the call; the host copies what it keeps.
+    messages_->OnSaveBlock(ids, f.toStdString(), &stream);
   } else if (Name == "SaveScene" || Name == "SaveSceneAs") {
     const bool as = Name == "SaveSceneAs";
     if (messages_ && (as ? bool(messages_->OnSaveSceneAs) : bool(messages_->OnSaveScene)))

@@ -215,13 +215,13 @@ TEST_F(Streams, BadInputLeavesTheOpenPlanningAlone) {
       {"no bzip2", plain, "Die Daten sind beschädigt, unvollständig oder nicht bzip2-komprimiert."},
       {"no XML", Compress("<XML type=\"Kelmoria scene\"><voreinst"), "Die Daten enthalten kein lesbares XML."},
       {"newer version", replaced("version=\"1\"", "version=\"2\""),
-       "Das Dokument stammt aus einer neueren Programmversion (Formatversion 2) und kann nicht gelesen werden."},
+       "Das Dokument stammt aus einer neueren Programmversion und kann nicht gelesen werden. Formatversion: 2"},
       {"required setting missing", replaced("<rasterung>0.25</rasterung>", ""),
-       "Die Voreinstellung \"rasterung\" der Planung fehlt oder ist ungültig."},
+       "Eine Voreinstellung der Planung fehlt oder ist ungültig: rasterung"},
       {"required setting unparsable", replaced("<drehwinkel>45", "<drehwinkel>45°"),
-       "Die Voreinstellung \"drehwinkel\" der Planung fehlt oder ist ungültig."},
+       "Eine Voreinstellung der Planung fehlt oder ist ungültig: drehwinkel"},
       {"default of a group unparsable", replaced("<wall_height>3000", "<wall_height>drei"),
-       "Die Voreinstellung \"wall_height\" der Planung fehlt oder ist ungültig."},
+       "Eine Voreinstellung der Planung fehlt oder ist ungültig: wall_height"},
   };
   // The open planning: other settings than the document's.
   TGLSceneManager open(false, nullptr, nullptr);

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include "BZip2Streams.h"
 #include "GLFloor.h"
 #include "GLWall.h"
 #include "GLPrimitives.h"
@@ -23,6 +24,7 @@
 #include "MyGLGraphic.h"
 #include "NachrichtenManager.h"
 #include "PlannerMainWindow.h"
+#include "UnitBase64.h"
 
 namespace kelmoria {
 namespace {
@@ -59,7 +61,9 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"Zoom_In", false, false, "F8"},
       {"Crosshair", false, false, "F12"},
       {"Drucken", false, false, "Ctrl+P"},
-      {"LoadBlock", false, false, "Ctrl+B"},
+      {"LoadBlock", true, false, "Ctrl+B"},
+      // saved from a selection, enabled as the Extras menu opens
+      {"SaveBlock", false, false, "Ctrl+Alt+B"},
       {"Show_Eigenschaften", false, true, ""},
       {"Texturiert", false, true, ""},
       {"ShowDimensions", false, true, ""},
@@ -165,6 +169,69 @@ TEST(PlannerMainWindow, OpenEditSaveReopenAndUndo) {
   w.Action("DateiNeu")->trigger();
   EXPECT_EQ(m.Sceneqvo->Count(), 0);
   EXPECT_TRUE(w.FileName().isEmpty());
+}
+
+// Every kind of file offered to the scene and block open: the right kind
+// loads, any other gives its message and leaves the planning as it was.
+TEST(PlannerMainWindow, FilesOfEachKindOfferedToEachOpen) {
+  QTemporaryDir dir;
+  QStringList errors;
+  TForm_Main w;
+  w.ShowError = [&](const QString& t) { errors << t; };
+  auto& m = w.SceneManager();
+  auto* block = m.BlockPool->AddBlock("Tisch", "1");
+  block->AddNewChild<TGLCubeEx>();
+  auto* g = m.Sceneqvo->AddGraphic(m.Sceneqvo);
+  g->AddProxy3D()->SetMasterObject(block);
+  g->SetID(m.GetFreeID());
+  w.SceneSettings().BackColor = 0x0000FF;
+  const QString scene = dir.filePath("raum.qvv"), upper = dir.filePath("RAUM.QVV"), blockFile = dir.filePath("tisch.qvvb"),
+                blockAsScene = dir.filePath("tisch.qvv"), sales = dir.filePath("auftrag.qvos");
+  ASSERT_TRUE(w.SaveSceneFileAs(scene));
+  ASSERT_TRUE(QFile::copy(scene, upper));
+  ASSERT_TRUE(w.SaveBlockFileAs(blockFile, {g->ID()}));
+  ASSERT_TRUE(QFile::copy(blockFile, blockAsScene));
+  {
+    QFile f(scene);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::string xml = "<sales_qvo><T_VORGANG><T_PLANUNGEN><PLANUNG_BIN>" + Base64Encode(f.readAll().toStdString()) +
+                            "</PLANUNG_BIN></T_PLANUNGEN></T_VORGANG></sales_qvo>";
+    TMemoryStream plain(xml);
+    TFileStream out(sales.toStdString(), TFileMode::fmCreate);
+    BZCompressStream(&plain, &out);
+  }
+  const struct {
+    QString file;
+    bool asBlock, loads;
+    const char* message;  // the second line of the error
+    int objects;          // placed objects afterwards
+  } cases[] = {
+      {scene, false, true, nullptr, 1},
+      {upper, false, true, nullptr, 1},
+      {sales, false, true, nullptr, 1},
+      {blockAsScene, false, false, "Die Datei ist kein Szenendokument.", 1},
+      {scene, true, false, "Die Datei ist kein Blockdokument.", 1},
+      {blockFile, true, true, nullptr, 2},
+  };
+  TForm_Main other;
+  other.ShowError = w.ShowError;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    errors.clear();
+    other.SceneSettings().BackColor = c.asBlock ? 0x0000FF : 0;
+    EXPECT_EQ(c.asBlock ? other.OpenBlockFile(c.file) : other.OpenSceneFile(c.file), c.loads);
+    EXPECT_EQ(other.SceneManager().Sceneqvo->Count(), c.objects);
+    if (c.loads) {
+      EXPECT_TRUE(errors.isEmpty());
+      EXPECT_EQ(other.SceneSettings().BackColor, 0x0000FFu);
+    } else {
+      ASSERT_EQ(errors.size(), 1);
+      EXPECT_TRUE(errors[0].endsWith(QString::fromUtf8(c.message))) << errors[0].toStdString();
+    }
+  }
+  // Only a scene file's name is kept for "Speichern".
+  ASSERT_TRUE(other.OpenSceneFile(sales));
+  EXPECT_TRUE(other.FileName().isEmpty());
 }
 
 TEST(PlannerMainWindow, HostTakesOverTheFileCommands) {
