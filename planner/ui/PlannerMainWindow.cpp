@@ -191,7 +191,9 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
 
 TForm_Main::~TForm_Main() {
   undo_.SetUndoAction(nullptr);
-  // The scene's objects go before the history that points at them.
+  // Deleted objects kept for undo still use the scene's pool blocks: the
+  // history goes first, then the scene (which no longer records into it).
+  undo_.Clear();
   scene_->Undo = nullptr;
   scene_->SetViewer(nullptr);
   scene_.reset();

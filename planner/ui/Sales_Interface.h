@@ -1,0 +1,68 @@
+#pragma once
+// The bridge through which the sales part embeds the planner: it creates
+// one borderless planner window inside the host's planning frame (or a
+// 1 x 1 pixel one without a frame, to copy graphics out of a stored
+// planning) and from then on the host drives the planner only through
+// these methods. The planner calls back through the message manager,
+// whose callbacks the host sets. Exceptions of the forwarded operations
+// reach the host; lookups by id answer false or nothing for unknown ids.
+
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "NachrichtenManager.h"
+#include "PlannerMainWindow.h"
+#include "Streams.h"
+
+class QWidget;
+
+namespace kelmoria {
+
+class TSalesInterface {
+ public:
+  using TIDs = std::vector<int>;
+
+  explicit TSalesInterface(QWidget* Parent);
+  ~TSalesInterface();
+  TSalesInterface(const TSalesInterface&) = delete;
+  TSalesInterface& operator=(const TSalesInterface&) = delete;
+
+  TForm_Main& MainWindow() const { return *window_; }
+  TNachrichtenManager& Messages() { return messages_; }
+
+  // New, open, save as and the recent files, shown or hidden.
+  void SetFileActionsEnabled(bool Enabled);
+  // 0 "2D-Planung", 1 "Artikelliste", 2 "3D-Welt"; the host is not told.
+  void SetActivePage(int Index);
+
+  // A compressed scene stream; the stream is empty afterwards. False with
+  // LastMessage() for an empty stream or a document of another type.
+  bool LoadSceneStream(TMemoryStream& Stream);
+  // An older text scene.
+  bool LoadqvoSceneStream(TMemoryStream& Stream);
+  // The planning as a new compressed scene stream handed to the caller;
+  // on failure false and the caller's stream as it was.
+  bool SaveSceneStream(std::unique_ptr<TMemoryStream>& Stream, bool SaveTextures);
+  bool LoadFromBlockStream(TStream* Stream, TIDs& OldIDs, TIDs& NewIDs, bool Interactive);
+  bool SaveToBlockStream(bool SaveTextures, TStream* Stream, const TIDs& IDs, bool Interactive);
+
+  bool DeleteObject(int ID);
+  bool ObjectExists(int ID) const;
+  bool SetObjectText(int ID, const std::string& Text);
+  // 0 none, 1 position, 2 article number, 3 short text.
+  int GetGraphicsTextIndex() const;
+  void ClearUnusedBlocks();
+  bool IsModified() const;
+  const std::string& LastMessage() const { return message_; }
+
+ private:
+  TNachrichtenManager messages_;
+  // Owned; the frame may free it first as its child.
+  QPointer<TForm_Main> window_;
+  std::string message_;
+};
+
+}  // namespace kelmoria

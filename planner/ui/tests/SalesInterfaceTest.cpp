@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTabBar>
+#include <QWidget>
+
+#include <map>
+
+#include "GLBlockPool.h"
+#include "GLPrimitives.h"
+#include "GLSceneManager.h"
+#include "MyGLGraphic.h"
+#include "PlannerMainWindow.h"
+#include "Sales_Interface.h"
+
+namespace kelmoria {
+namespace {
+
+// The sales side of an order: its lines know the planner's graphics by id
+// and store the planning and the lines' blocks as streams.
+struct FakeSales {
+  std::vector<std::string> log;
+  std::map<int, std::string> lines;  // graphic id -> label text
+  std::string planning;              // the stored scene stream
+
+  void Add(TSalesInterface& Bridge, TStream& Block) {
+    std::vector<int> oldIDs, newIDs;
+    Block.SetPosition(0);
+    ASSERT_TRUE(Bridge.LoadFromBlockStream(&Block, oldIDs, newIDs, false)) << Bridge.LastMessage();
+    for (int id : newIDs) {
+      lines[id] = "";
+      log.push_back("add " + std::to_string(id));
+    }
+  }
+  bool Change(TSalesInterface& Bridge, int ID, const std::string& Text) {
+    if (!Bridge.SetObjectText(ID, Text)) return false;
+    lines[ID] = Text;
+    log.push_back("change " + std::to_string(ID));
+    return true;
+  }
+  bool Remove(TSalesInterface& Bridge, int ID) {
+    if (!Bridge.DeleteObject(ID)) return false;
+    lines.erase(ID);
+    log.push_back("remove " + std::to_string(ID));
+    return true;
+  }
+  void Store(TSalesInterface& Bridge) {
+    auto stream = std::make_unique<TMemoryStream>("alt");
+    ASSERT_TRUE(Bridge.SaveSceneStream(stream, false));
+    planning = stream->DataString();
+  }
+};
+
+// A headless planner holding one placed graphic: the stored planning of
+// another order that graphics are copied from.
+int AddArticle(TSalesInterface& Bridge) {
+  auto& m = Bridge.MainWindow().SceneManager();
+  auto* block = m.BlockPool->AddBlock("Schrank", "1");
+  block->AddNewChild<TGLCubeEx>();
+  auto* g = m.Sceneqvo->AddGraphic(m.Sceneqvo);
+  g->AddProxy3D()->SetMasterObject(block);
+  g->SetID(m.GetFreeID());
+  return g->ID();
+}
+
+TEST(SalesInterface, EmbeddedPlannerWithItsFileActionsHidden) {
+  QWidget frame;
+  frame.resize(400, 300);
+  TSalesInterface bridge(&frame);
+  EXPECT_EQ(bridge.MainWindow().parentWidget(), &frame);
+  EXPECT_TRUE(bridge.MainWindow().windowFlags() & Qt::FramelessWindowHint);
+  bridge.SetFileActionsEnabled(false);
+  for (const char* name : {"DateiNeu", "DateiOeffnen"}) {
+    EXPECT_FALSE(bridge.MainWindow().Action(name)->isVisible()) << name;
+    EXPECT_FALSE(bridge.MainWindow().Action(name)->isEnabled()) << name;
+  }
+  EXPECT_FALSE(bridge.MainWindow().Action("SaveSceneAs")->isEnabled());
+  bridge.SetFileActionsEnabled(true);
+  EXPECT_TRUE(bridge.MainWindow().Action("DateiOeffnen")->isEnabled());
+
+  // The host chose the page: it is not told again.
+  std::vector<int> told;
+  bridge.Messages().OnPageChanged = [&](int i) { told.push_back(i); };
+  bridge.SetActivePage(2);
+  EXPECT_EQ(bridge.MainWindow().Tabs()->currentIndex(), 2);
+  EXPECT_TRUE(told.empty());
+}
+
+TEST(SalesInterface, ArticlesAddedChangedAndRemovedThroughTheBridge) {
+  FakeSales sales;
+  // Another order's planning, copied from through a headless bridge.
+  std::vector<int> sourceIDs;
+  TMemoryStream block;
+  {
+    TSalesInterface headless(nullptr);
+    EXPECT_EQ(headless.MainWindow().size(), QSize(1, 1));
+    sourceIDs = {AddArticle(headless)};
+    ASSERT_TRUE(headless.SaveToBlockStream(false, &block, sourceIDs, false));
+    EXPECT_FALSE(headless.SaveToBlockStream(false, nullptr, sourceIDs, false));
+  }
+
+  QWidget frame;
+  TSalesInterface bridge(&frame);
+  sales.Add(bridge, block);
+  sales.Add(bridge, block);
+  ASSERT_EQ(sales.lines.size(), 2u);
+  const int first = sales.lines.begin()->first, second = sales.lines.rbegin()->first;
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(bridge.ObjectExists(first));
+  EXPECT_TRUE(sales.Change(bridge, first, "Pos. 1"));
+  EXPECT_FALSE(sales.Change(bridge, 4711, "Pos. 2"));
+  EXPECT_FALSE(bridge.IsModified());
+  EXPECT_TRUE(sales.Remove(bridge, second));
+  EXPECT_FALSE(bridge.ObjectExists(second));
+  EXPECT_FALSE(sales.Remove(bridge, second));
+  EXPECT_FALSE(sales.Remove(bridge, 0));
+  EXPECT_TRUE(bridge.IsModified());  // the deletion is an undo step
+  EXPECT_EQ(sales.log, (std::vector<std::string>{"add " + std::to_string(first), "add " + std::to_string(second),
+                                                 "change " + std::to_string(first), "remove " + std::to_string(second)}));
+
+  // Stored with the order and opened again: the remaining line's graphic is there.
+  sales.Store(bridge);
+  TSalesInterface reopened(&frame);
+  TMemoryStream stored(sales.planning);
+  ASSERT_TRUE(reopened.LoadSceneStream(stored)) << reopened.LastMessage();
+  EXPECT_EQ(stored.Size(), 0);
+  EXPECT_TRUE(reopened.ObjectExists(first));
+  EXPECT_FALSE(reopened.ObjectExists(second));
+  EXPECT_EQ(reopened.MainWindow().Tabs()->currentIndex(), 0);
+
+  // A block offered as a planning: refused, the planning stays.
+  block.SetPosition(0);
+  TMemoryStream wrong(block.DataString());
+  EXPECT_FALSE(reopened.LoadSceneStream(wrong));
+  EXPECT_EQ(reopened.LastMessage(), "Die Datei ist kein Szenendokument.");
+  EXPECT_TRUE(reopened.ObjectExists(first));
+}
+
+TEST(SalesInterface, SavedPlanningReplacesTheCallersStream) {
+  TSalesInterface bridge(nullptr);
+  auto stream = std::make_unique<TMemoryStream>("alt");
+  TMemoryStream* before = stream.get();
+  ASSERT_TRUE(bridge.SaveSceneStream(stream, false));
+  EXPECT_NE(stream.get(), before);
+  EXPECT_EQ(stream->Position(), 0);
+  EXPECT_EQ(stream->DataString().rfind("BZh", 0), 0u);
+  std::vector<int> o, n;
+  TMemoryStream empty;
+  EXPECT_FALSE(bridge.LoadFromBlockStream(&empty, o, n, false));
+  EXPECT_EQ(bridge.LastMessage(), "Der Block ist leer.");
+}
+
+}  // namespace
+}  // namespace kelmoria
