@@ -24,9 +24,19 @@ TSalesInterface::TSalesInterface(QWidget* Parent) : window_(new TForm_Main(&mess
     window_->setFixedSize(1, 1);
   }
   window_->show();
+  // No preview viewer of blocks in this planner yet: the control's draw
+  // requests then draw nothing and its pictures are blank.
+  TArtivonClientSlots hooks;
+  hooks.ShowMessage = [w = window_](const std::string& Text) {
+    if (w) w->ShowError(QString::fromStdString(Text));
+  };
+  artivon_ = std::make_unique<TArtivonClient>(window_->SceneManager(), std::move(hooks));
 }
 
-TSalesInterface::~TSalesInterface() { delete window_.data(); }
+TSalesInterface::~TSalesInterface() {
+  artivon_.reset();
+  delete window_.data();
+}
 
 void TSalesInterface::SetFileActionsEnabled(bool Enabled) {
   for (const char* name : {"DateiNeu", "DateiOeffnen"})

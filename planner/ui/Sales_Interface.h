@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ArtivonClient.h"
 #include "NachrichtenManager.h"
 #include "PlannerMainWindow.h"
 #include "Streams.h"
@@ -58,11 +59,18 @@ class TSalesInterface {
   bool IsModified() const;
   const std::string& LastMessage() const { return message_; }
 
+  // The configurator control draws its previews through the planner while
+  // attached; the host attaches it around its configurator dialog.
+  void AttachArtivon(IArtivonX& Control) { artivon_->Attach(Control); }
+  void DetachArtivon(IArtivonX& Control) { artivon_->Detach(Control); }
+  TArtivonClient& ArtivonClient() { return *artivon_; }
+
  private:
   TNachrichtenManager messages_;
   // Owned; the frame may free it first as its child.
   QPointer<TForm_Main> window_;
   std::string message_;
+  std::unique_ptr<TArtivonClient> artivon_;
 };
 
 }  // namespace kelmoria
