@@ -329,29 +329,22 @@ void WriteSettingsBlock(pugi::xml_node Root, const TSceneSettings& S) {
   putBool("show_graphicstext", S.ShowGraphicsText);
   putInt("graphicstextindex", S.GraphicsTextIndex.value_or(0));
   putBool("show_dimensions", S.ShowDimensions.value_or(true));
-  for (const auto& k : DefaultKeys()) {
-    if (k.Group != gMain) continue;
-    if (std::string(k.Key) == "text_height") put("text_font", S.TextFont.value_or(PlannerDefaults.TextFont));
-    auto it = S.Defaults.find(k.Key);
-    putInt(k.Key, it != S.Defaults.end() ? it->second : DefaultValue(k));
-  }
-  for (TGroup g : {gContour, gPattern})
-    for (const auto& k : DefaultKeys())
-      if (k.Group == g) {
-        auto it = S.Defaults.find(k.Key);
-        putInt(k.Key, it != S.Defaults.end() ? it->second : DefaultValue(k));
-      }
+  auto putDefaults = [&](TGroup Group) {
+    for (const auto& k : DefaultKeys()) {
+      if (k.Group != Group) continue;
+      if (std::string(k.Key) == "text_height") put("text_font", S.TextFont.value_or(PlannerDefaults.TextFont));
+      auto it = S.Defaults.find(k.Key);
+      putInt(k.Key, it != S.Defaults.end() ? it->second : DefaultValue(k));
+    }
+  };
+  for (TGroup g : {gMain, gContour, gPattern}) putDefaults(g);
   put("paperwidth", FloatToXMLStr(S.PaperWidth.value_or(PaperWidth)));
   put("paperheight", FloatToXMLStr(S.PaperHeight.value_or(PaperHeight)));
   if (!S.Printer.empty()) {
     put("printer", S.Printer);
     putInt("papertype", S.PaperType.value_or(9));
   }
-  for (const auto& k : DefaultKeys())
-    if (k.Group == gAfter) {
-      auto it = S.Defaults.find(k.Key);
-      putInt(k.Key, it != S.Defaults.end() ? it->second : DefaultValue(k));
-    }
+  putDefaults(gAfter);
 }
 
 bool ReadSettingsBlock(pugi::xml_node Root, TSceneSettings& Settings, const std::string& GraphicsCardName) {

@@ -24,6 +24,7 @@
 #include "MyGLGraphic.h"
 #include "NachrichtenManager.h"
 #include "PlannerMainWindow.h"
+#include "PlannerTestSupport.h"
 #include "UnitBase64.h"
 
 namespace kelmoria {
@@ -121,10 +122,7 @@ TEST(PlannerMainWindow, OpenEditSaveReopenAndUndo) {
   TForm_Main w;
   w.ShowError = [&](const QString& t) { errors << t; };
   auto& m = w.SceneManager();
-  auto* block = m.BlockPool->AddBlock("Tisch", "1");
-  block->AddNewChild<TGLCubeEx>();
-  auto* g = m.Sceneqvo->AddGraphic(m.Sceneqvo);
-  g->AddProxy3D()->SetMasterObject(block);
+  auto* g = testing_support::AddCubeGraphic(m, "Tisch");
   g->SetPosition(1, 2, 0);
   ASSERT_TRUE(w.SaveSceneFileAs(file));
 
@@ -179,10 +177,7 @@ TEST(PlannerMainWindow, FilesOfEachKindOfferedToEachOpen) {
   TForm_Main w;
   w.ShowError = [&](const QString& t) { errors << t; };
   auto& m = w.SceneManager();
-  auto* block = m.BlockPool->AddBlock("Tisch", "1");
-  block->AddNewChild<TGLCubeEx>();
-  auto* g = m.Sceneqvo->AddGraphic(m.Sceneqvo);
-  g->AddProxy3D()->SetMasterObject(block);
+  auto* g = testing_support::AddCubeGraphic(m, "Tisch");
   g->SetID(m.GetFreeID());
   w.SceneSettings().BackColor = 0x0000FF;
   const QString scene = dir.filePath("raum.qvv"), upper = dir.filePath("RAUM.QVV"), blockFile = dir.filePath("tisch.qvvb"),

@@ -6,11 +6,8 @@
 
 #include <map>
 
-#include "GLBlockPool.h"
-#include "GLPrimitives.h"
-#include "GLSceneManager.h"
-#include "MyGLGraphic.h"
 #include "PlannerMainWindow.h"
+#include "PlannerTestSupport.h"
 #include "Sales_Interface.h"
 
 namespace kelmoria {
@@ -55,10 +52,7 @@ struct FakeSales {
 // another order that graphics are copied from.
 int AddArticle(TSalesInterface& Bridge) {
   auto& m = Bridge.MainWindow().SceneManager();
-  auto* block = m.BlockPool->AddBlock("Schrank", "1");
-  block->AddNewChild<TGLCubeEx>();
-  auto* g = m.Sceneqvo->AddGraphic(m.Sceneqvo);
-  g->AddProxy3D()->SetMasterObject(block);
+  auto* g = testing_support::AddCubeGraphic(m, "Schrank");
   g->SetID(m.GetFreeID());
   return g->ID();
 }
