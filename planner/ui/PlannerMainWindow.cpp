@@ -1,6 +1,7 @@
 #include "PlannerMainWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -32,6 +33,9 @@
 #include "QtText.h"
 #include "SceneFiles.h"
 #include "qvoException.h"
+#include "IconTheme.h"
+
+static void InitPlannerIconResources() { Q_INIT_RESOURCE(PlannerIcons); }
 
 namespace kelmoria {
 
@@ -71,7 +75,8 @@ bool In(const char* const (&List)[N], const std::string& Name) {
   return false;
 }
 
-// The standard picture where the style has one, else the caption's initials.
+// The standard picture where the style has one, then the icon theme's,
+// then our own drawing, else the caption's initials.
 QIcon ActionIcon(const std::string& Name, const QString& Caption, QStyle* Style) {
   static const std::map<std::string, QStyle::StandardPixmap> standard = {
       {"DateiNeu", QStyle::SP_FileIcon},        {"DateiOeffnen", QStyle::SP_DialogOpenButton},
@@ -80,6 +85,23 @@ QIcon ActionIcon(const std::string& Name, const QString& Caption, QStyle* Style)
       {"Info", QStyle::SP_MessageBoxInformation}, {"Acthelp", QStyle::SP_DialogHelpButton},
       {"Beenden", QStyle::SP_DialogCloseButton}};
   if (auto it = standard.find(Name); it != standard.end()) return Style->standardIcon(it->second);
+  static const std::map<std::string, const char*> theme = {
+      {"Drucken", "document-print"},         {"Bild_Drucken", "document-print-frame"},
+      {"Copy_Selected", "edit-copy"},        {"Act_Paste", "edit-paste"},
+      {"Gruppieren", "object-group"},        {"GruppierungAufloesen", "object-ungroup"},
+      {"Zoom_In", "zoom-in"},                {"Zoom_Out", "zoom-out"},
+      {"Zoom_Box", "zoom-select"},           {"CenterCam", "zoom-fit-best"},
+      {"Crosshair", "crosshairs"},           {"Rasteranzeigen", "view-grid"},
+      {"RasterFang", "snap-grid-guide-intersections"}, {"Objektfang", "snap-nodes-cusp"},
+      {"Add_Text", "draw-text"},             {"Add_Plane", "draw-rectangle"},
+      {"Add_Cube", "draw-cuboid"},           {"Add_Dimension_VH", "measure"},
+      {"ShowSceneTree", "view-list-tree"},   {"Ebenenverwaltung", "layer-visible-on"},
+      {"PovRay", "preview-render-on"}};
+  if (auto it = theme.find(Name); it != theme.end())
+    if (QIcon icon = ThemeIcon({it->second}); !icon.isNull()) return icon;
+  InitPlannerIconResources();
+  const QString own = ":/planner/icons/" + QString::fromStdString(Name) + ".svg";
+  if (QFile::exists(own)) return QIcon(own);
   QPixmap pm(24, 24);
   pm.fill(Qt::transparent);
   QPainter p(&pm);

@@ -18,6 +18,7 @@
 
 #include "BZip2Streams.h"
 #include "GLFloor.h"
+#include "IconTheme.h"
 #include "GLWall.h"
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
@@ -227,6 +228,21 @@ TEST(PlannerMainWindow, FilesOfEachKindOfferedToEachOpen) {
   // Only a scene file's name is kept for "Speichern".
   ASSERT_TRUE(other.OpenSceneFile(sales));
   EXPECT_TRUE(other.FileName().isEmpty());
+}
+
+// Every tool-bar button shows a picture: the style's, the theme's or our
+// own drawing, never the caption's initials on the blue tile.
+TEST(PlannerMainWindow, ToolBarButtonsHavePictures) {
+  InitIconTheme();
+  TForm_Main w;
+  for (const char* bar : {"ToolBar_Top_2D", "ToolBar_Top_3D", "ToolBar_Left_2D", "ToolBar_Left_3D"})
+    for (QAction* a : w.ToolBar(bar)->actions()) {
+      if (a->isSeparator()) continue;
+      SCOPED_TRACE(a->objectName().toStdString() + " " + a->text().toStdString());
+      const QImage picture = a->icon().pixmap(24, 24).toImage();
+      ASSERT_FALSE(picture.isNull());
+      EXPECT_NE(picture.pixelColor(3, 12).rgb(), QColor(0x3c, 0x6e, 0xb4).rgb());
+    }
 }
 
 TEST(PlannerMainWindow, HostTakesOverTheFileCommands) {
