@@ -1,11 +1,15 @@
 #include "Sales_Interface.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QVBoxLayout>
 
 #include "GLBlockPool.h"
+#include "GLBase.h"
+#include "GLObjectContainer.h"
 #include "GLSceneManager.h"
+#include "MyGLGraphic.h"
 #include "PlannerMainWindow.h"
 #include "QtText.h"
 #include "SceneDocuments.h"
@@ -87,6 +91,66 @@ bool TSalesInterface::LoadFromBlockStream(TStream* Stream, TIDs& OldIDs, TIDs& N
 
 bool TSalesInterface::SaveToBlockStream(bool SaveTextures, TStream* Stream, const TIDs& IDs, bool Interactive) {
   return kelmoria::SaveToBlockStream(window_->SceneManager(), SaveTextures, Stream, IDs, Interactive);
+}
+
+void TSalesInterface::SetShortCuts(bool On) {
+  // German key names, as the host's users know them.
+  static const std::pair<const char*, const char*> keys[] = {
+      {"DateiOeffnen", "Strg+O"},        {"SaveSceneAs", "Umsch+Strg+S"}, {"Rasteranzeigen", "Strg+R"},
+      {"SaveScene", "Strg+S"},           {"RasterFang", "Alt+R"},        {"Delete_Selected", "Entf"},
+      {"Gruppieren", "Strg+G"},          {"Copy_Selected", "Strg+C"},    {"GruppierungAufloesen", "Strg+U"},
+      {"DateiNeu", "Strg+N"},            {"Beenden", "Alt+F4"},          {"Act_Paste", "Strg+V"},
+      {"Homeposition", "Strg+H"},        {"MouseFang", "Strg+F"},        {"ActEinstellungen_2D", "Strg+Alt+P"},
+      {"Drucken", "Strg+P"},             {"Crosshair", "F12"},           {"Undo_Action", "Strg+Z"},
+      {"Zoom_In", "F8"},                 {"Artivon_Open", "F3"},         {"Zoom_Box", "F9"},
+      {"LoadBlock", "Strg+B"},           {"Zoom_Out", "F7"},             {"SaveBlock", "Strg+Alt+B"},
+      {"CenterCam", "F6"},               {"ObjectText", "F11"}};
+  for (const auto& [name, key] : keys) {
+    QAction* a = window_->Action(name);
+    if (!a) continue;
+    QString text = QString::fromUtf8(key);
+    text.replace("Strg", "Ctrl").replace("Umsch", "Shift").replace("Entf", "Del");
+    a->setShortcut(On ? QKeySequence(text, QKeySequence::PortableText) : QKeySequence());
+  }
+}
+
+int TSalesInterface::AddPlane() {
+  auto* g = window_->SceneManager().AddPrimitive("Plane", {0, 0, 0}, {0.1f, 0.1f, 0});
+  return g ? g->ID() : 0;
+}
+
+TSalesInterface::TIDs TSalesInterface::CopyObjects(const TIDs& IDs, bool Group) {
+  auto& m = window_->SceneManager();
+  if (m.Slots.ClearSelection) m.Slots.ClearSelection();
+  TIDs result(IDs.size(), 0);
+  std::vector<gl::TGLBaseSceneObject*> copies;
+  for (std::size_t i = 0; i < IDs.size(); ++i) {
+    auto* source = dynamic_cast<TGLObjectContainer*>(m.Sceneqvo->FindByID(IDs[i]));
+    if (!source || source->IsGroup) continue;
+    std::unique_ptr<gl::TGLBaseSceneObject> made = source->Clone();  // fresh ids
+    auto* copy = dynamic_cast<TGLObjectContainer*>(made.get());
+    if (!copy) continue;
+    // Out of a group into the placed objects: the copy keeps its place in the world.
+    gl::TAffineVector p = source->Position();
+    if (source->Parent() != m.Sceneqvo) {
+      const auto world = source->AbsoluteMatrix();
+      p = {world[3][0], world[3][1], world[3][2]};
+      copy->IsGrouped = false;
+    }
+    copy->SetPosition(p[0] + 0.3f, p[1] + 0.3f, p[2]);
+    m.Sceneqvo->AddChild(std::move(made));
+    if (m.Undo && m.Undo->InTransaction()) m.Undo->AddItem(1, 0, std::make_unique<TGLUndoObject>(copy, m.Undo));
+    result[i] = copy->ID();
+    copies.push_back(copy);
+  }
+  if (Group && !copies.empty()) {
+    gl::TGLBaseSceneObject* placed = copies.size() > 1 ? m.Sceneqvo->GroupObjects(copies) : copies.front();
+    if (m.Slots.SetObjectLoaded) m.Slots.SetObjectLoaded(placed);
+    if (m.Slots.ClearSelection) m.Slots.ClearSelection();
+    if (m.Slots.SelectObject) m.Slots.SelectObject(placed);
+    if (m.Slots.SetAutoFangObject) m.Slots.SetAutoFangObject(placed, {0, 0, 0});
+  }
+  return result;
 }
 
 bool TSalesInterface::DeleteObject(int ID) { return window_->SceneManager().DeleteObjectByID(ID); }

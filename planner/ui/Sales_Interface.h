@@ -50,6 +50,18 @@ class TSalesInterface {
   bool LoadFromBlockStream(TStream* Stream, TIDs& OldIDs, TIDs& NewIDs, bool Interactive);
   bool SaveToBlockStream(bool SaveTextures, TStream* Stream, const TIDs& IDs, bool Interactive);
 
+  // The planner's shortcuts on, or all 26 off while the host's
+  // configurator dialog is open.
+  void SetShortCuts(bool On);
+  // A 0.1 m square in the floor plane as a placeholder graphic; its id.
+  int AddPlane();
+  // Copies of the placed containers 0.3 m aside, each with a fresh id (0
+  // for a missing id, a group or an object that is no placed container).
+  // Inside the caller's open undo step each copy can be undone. With
+  // Group the copies become one group, selected and being placed (the
+  // answer still names the copies).
+  TIDs CopyObjects(const TIDs& IDs, bool Group);
+
   bool DeleteObject(int ID);
   bool ObjectExists(int ID) const;
   bool SetObjectText(int ID, const std::string& Text);

@@ -10,13 +10,14 @@
 
 namespace kelmoria::testing_support {
 
-inline TMyGLGraphic* AddCubeGraphic(TGLSceneManager& m, const std::string& BlockName) {
+inline TMyGLGraphic* AddCubeGraphic(TGLSceneManager& m, const std::string& BlockName,
+                                    gl::TGLBaseSceneObject* Parent = nullptr) {
   auto* block = m.BlockPool->FindBlock(BlockName, "1");
   if (!block) {
     block = m.BlockPool->AddBlock(BlockName, "1");
     block->AddNewChild<TGLCubeEx>();
   }
-  auto* g = m.Sceneqvo->AddGraphic(m.Sceneqvo);
+  auto* g = m.Sceneqvo->AddGraphic(Parent ? Parent : m.Sceneqvo);
   g->AddProxy3D()->SetMasterObject(block);
   return g;
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeySequence>
 #include <QTabBar>
 #include <QWidget>
 
 #include <map>
 
+#include "GLBase.h"
 #include "PlannerMainWindow.h"
 #include "PlannerTestSupport.h"
 #include "Sales_Interface.h"
@@ -128,6 +130,78 @@ TEST(SalesInterface, ArticlesAddedChangedAndRemovedThroughTheBridge) {
   EXPECT_FALSE(reopened.LoadSceneStream(wrong));
   EXPECT_EQ(reopened.LastMessage(), "Die Datei ist kein Szenendokument.");
   EXPECT_TRUE(reopened.ObjectExists(first));
+}
+
+TEST(SalesInterface, CopiesOfPlacedGraphicsOnly) {
+  TSalesInterface bridge(nullptr);
+  auto& m = bridge.MainWindow().SceneManager();
+  const int a = AddArticle(bridge), b = AddArticle(bridge);
+  auto* group = m.Sceneqvo->AddGroup(nullptr);
+  group->SetID(m.GetFreeID());
+  auto* inGroup = testing_support::AddCubeGraphic(m, "Schrank", group);
+  inGroup->IsGrouped = true;
+  inGroup->SetID(m.GetFreeID());
+  inGroup->SetPosition(1, 1, 0);
+  group->SetPosition(2, 0, 0);
+  gl::TGLBaseSceneObject* placed = nullptr;
+  m.Slots.SetObjectLoaded = [&](gl::TGLBaseSceneObject* o) { placed = o; };
+
+  // Without an open undo step the copies stay but cannot be undone.
+  const int before = m.Sceneqvo->Count();
+  auto ids = bridge.CopyObjects({a, 4711, group->ID(), inGroup->ID()}, false);
+  ASSERT_EQ(ids.size(), 4u);
+  EXPECT_NE(ids[0], 0);
+  EXPECT_NE(ids[0], a);
+  EXPECT_EQ(ids[1], 0);
+  EXPECT_EQ(ids[2], 0);
+  EXPECT_NE(ids[3], 0);
+  EXPECT_EQ(m.Sceneqvo->Count(), before + 2);
+  auto* copy = m.Sceneqvo->FindByID(ids[0]);
+  ASSERT_TRUE(copy);
+  EXPECT_FLOAT_EQ(copy->Position()[0], 0.3f);
+  // Out of the group: where the original stands in the world, 0.3 m aside.
+  auto* fromGroup = m.Sceneqvo->FindByID(ids[3]);
+  ASSERT_TRUE(fromGroup);
+  EXPECT_EQ(fromGroup->Parent(), m.Sceneqvo);
+  EXPECT_FLOAT_EQ(fromGroup->Position()[0], inGroup->AbsolutePosition()[0] + 0.3f);
+  EXPECT_TRUE(bridge.MainWindow().Undo().Transactions.empty());
+  EXPECT_EQ(placed, nullptr);
+
+  // Inside the host's undo step the copies can be undone.
+  auto& undo = bridge.MainWindow().Undo();
+  const int count = m.Sceneqvo->Count();
+  undo.BeginTransaction("Kopieren");
+  bridge.CopyObjects({a, b}, false);
+  undo.EndTransaction();
+  EXPECT_EQ(m.Sceneqvo->Count(), count + 2);
+  undo.Undo();
+  EXPECT_EQ(m.Sceneqvo->Count(), count);
+
+  // Grouped: one new group of the two copies, being placed.
+  ids = bridge.CopyObjects({a, b}, true);
+  EXPECT_EQ(m.Sceneqvo->Count(), count + 1);
+  auto* newGroup = dynamic_cast<TGLObjectContainer*>(placed);
+  ASSERT_TRUE(newGroup);
+  EXPECT_TRUE(newGroup->IsGroup);
+  ASSERT_EQ(newGroup->Count(), 2);
+  EXPECT_EQ(dynamic_cast<TGLObjectContainer*>(newGroup->Children(0))->ID(), ids[0]);
+}
+
+TEST(SalesInterface, ShortCutsOffAndOnAndThePlaceholderPlane) {
+  TSalesInterface bridge(nullptr);
+  auto& w = bridge.MainWindow();
+  bridge.SetShortCuts(false);
+  EXPECT_TRUE(w.Action("DateiOeffnen")->shortcut().isEmpty());
+  EXPECT_TRUE(w.Action("ObjectText")->shortcut().isEmpty());
+  bridge.SetShortCuts(true);
+  EXPECT_EQ(w.Action("SaveSceneAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
+  EXPECT_EQ(w.Action("Delete_Selected")->shortcut(), QKeySequence(Qt::Key_Delete));
+  EXPECT_EQ(w.Action("SaveBlock")->shortcut(), QKeySequence("Ctrl+Alt+B"));
+  EXPECT_EQ(w.Action("CenterCam")->shortcut(), QKeySequence(Qt::Key_F6));
+
+  const int id = bridge.AddPlane();
+  ASSERT_NE(id, 0);
+  EXPECT_TRUE(bridge.ObjectExists(id));
 }
 
 TEST(SalesInterface, SavedPlanningReplacesTheCallersStream) {
