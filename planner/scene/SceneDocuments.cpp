@@ -199,13 +199,20 @@ void BindFloorMaterial(TGLSceneManager& Manager, const TSceneSettings& S) {
   if (!mat.LibMaterialName.empty()) mat.MaterialLibrary = &lib->MaterialLibrary;
 }
 
+// Shows the caption at 0, then the share of Total the stream has processed.
+TBZProgressEvent Reporter(const std::string& Caption, std::int64_t Total, const TDocumentProgress& OnProgress) {
+  if (!OnProgress) return {};
+  OnProgress(Caption, 0);
+  return [Caption, Total, OnProgress](TStream& Sender) { OnProgress(Caption, ProgressPercent(Sender.Position(), Total)); };
+}
+
 // Expands and parses a compressed document; the root when it is of the
 // type, else an empty node with Message set.
-pugi::xml_node ReadDocument(TStream& Source, pugi::xml_document& Doc, const char* Type, const TBZProgressEvent& OnProgress,
+pugi::xml_node ReadDocument(TStream& Source, pugi::xml_document& Doc, const char* Type, const TDocumentProgress& OnProgress,
                             std::string& Message) {
   TMemoryStream plain;
   try {
-    BZDecompressStream(&Source, &plain, OnProgress);
+    BZDecompressStream(&Source, &plain, Reporter(_("Dekomprimierung"), Source.Size(), OnProgress));
   } catch (const std::exception&) {
     throw Tqvo_exception(_("Die Daten sind beschädigt, unvollständig oder nicht bzip2-komprimiert."));
   }
@@ -224,11 +231,11 @@ pugi::xml_node ReadDocument(TStream& Source, pugi::xml_document& Doc, const char
   return root;
 }
 
-void WriteCompressed(const pugi::xml_document& Doc, TStream& Target, const TBZProgressEvent& OnProgress) {
+void WriteCompressed(const pugi::xml_document& Doc, TStream& Target, const TDocumentProgress& OnProgress) {
   std::ostringstream text;
   Doc.save(text, "", pugi::format_raw);
   TMemoryStream plain(text.str());
-  BZCompressStream(&plain, &Target, OnProgress);
+  BZCompressStream(&plain, &Target, Reporter(_("Komprimierung"), plain.Size(), OnProgress));
 }
 
 pugi::xml_node NewRoot(pugi::xml_document& Doc, const char* Type) {
@@ -239,6 +246,12 @@ pugi::xml_node NewRoot(pugi::xml_document& Doc, const char* Type) {
 }
 
 }  // namespace
+
+int ProgressPercent(std::int64_t Processed, std::int64_t Total) {
+  if (Total <= 0) return 0;
+  const float share = static_cast<float>(Processed) / static_cast<float>(Total) * 100.0f;
+  return static_cast<int>(std::clamp(std::nearbyint(share), 0.0f, 100.0f));
+}
 
 bool MultitextureForAdapter(const std::string& GraphicsCardName) {
   std::string s = GraphicsCardName;
@@ -395,7 +408,7 @@ bool ReadSettingsBlock(pugi::xml_node Root, TSceneSettings& Settings, const std:
 }
 
 void SaveSceneStream(TGLSceneManager& Manager, const TSceneSettings& Settings, bool SaveTextures, TStream& Target,
-                     const TBZProgressEvent& OnProgress) {
+                     const TDocumentProgress& OnProgress) {
   pugi::xml_document doc;
   auto root = NewRoot(doc, kSceneDocumentType);
   TSceneSettings s = Settings;
@@ -406,7 +419,7 @@ void SaveSceneStream(TGLSceneManager& Manager, const TSceneSettings& Settings, b
 }
 
 bool LoadSceneStream(TGLSceneManager& Manager, TStream& Source, TSceneSettings& Settings, std::string& Message,
-                     const TBZProgressEvent& OnProgress) {
+                     const TDocumentProgress& OnProgress) {
   Message.clear();
   if (Source.Size() == 0) {
     Message = _("Die Planung ist leer.");
@@ -425,7 +438,7 @@ bool LoadSceneStream(TGLSceneManager& Manager, TStream& Source, TSceneSettings& 
 }
 
 bool SaveToBlockStream(TGLSceneManager& Manager, bool SaveTextures, TStream* Target, const std::vector<int>& IDs,
-                       bool Interactive, const TBZProgressEvent& OnProgress) {
+                       bool Interactive, const TDocumentProgress& OnProgress) {
   if (!Target) return false;
   pugi::xml_document doc;
   auto root = NewRoot(doc, kBlockDocumentType);
@@ -435,7 +448,7 @@ bool SaveToBlockStream(TGLSceneManager& Manager, bool SaveTextures, TStream* Tar
 }
 
 bool LoadFromBlockStream(TGLSceneManager& Manager, TStream* Source, std::vector<int>& OldIDs, std::vector<int>& NewIDs,
-                         bool Interactive, std::string& Message, const TBZProgressEvent& OnProgress) {
+                         bool Interactive, std::string& Message, const TDocumentProgress& OnProgress) {
   Message.clear();
   if (!Source || Source->Size() == 0) {
     Message = _("Der Block ist leer.");

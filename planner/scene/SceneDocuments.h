@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -80,28 +81,34 @@ void WriteSettingsBlock(pugi::xml_node Root, const TSceneSettings& Settings);
 // Tqvo_exception naming the key; Settings is then untouched as well.
 bool ReadSettingsBlock(pugi::xml_node Root, TSceneSettings& Settings, const std::string& GraphicsCardName = {});
 
+// Progress of compressing ("Komprimierung") or expanding
+// ("Dekomprimierung"): 0 first, then round(processed / total * 100) in
+// single precision, halves to even, never above 100.
+using TDocumentProgress = std::function<void(const std::string& Caption, int Percent)>;
+int ProgressPercent(std::int64_t Processed, std::int64_t Total);
+
 // ---- scene streams
 // The compressed scene document into Target from its position.
 void SaveSceneStream(TGLSceneManager& Manager, const TSceneSettings& Settings, bool SaveTextures, TStream& Target,
-                     const TBZProgressEvent& OnProgress = {});
+                     const TDocumentProgress& OnProgress = {});
 // False with Message for an empty source or a document of another type;
 // Tqvo_exception for data that is no bzip2, damaged or cut short, text
 // that is no XML, a newer format version or an unreadable value. In every
 // case the scene and Settings stay as they were. The floor material named
 // by the settings is bound once the sections are read.
 bool LoadSceneStream(TGLSceneManager& Manager, TStream& Source, TSceneSettings& Settings, std::string& Message,
-                     const TBZProgressEvent& OnProgress = {});
+                     const TDocumentProgress& OnProgress = {});
 
 // ---- block streams
 // False when Target is null. IDs empty: what the manager's block writer
 // takes then (the open group's members, else the selection); lights never.
 bool SaveToBlockStream(TGLSceneManager& Manager, bool SaveTextures, TStream* Target, const std::vector<int>& IDs,
-                       bool Interactive, const TBZProgressEvent& OnProgress = {});
+                       bool Interactive, const TDocumentProgress& OnProgress = {});
 // False with Message for a null or empty source or a document of another
 // type; failures as LoadSceneStream, the scene then unchanged. Interactive
 // hands the loaded graphics to the interactor for placing. The source is
 // left as it was.
 bool LoadFromBlockStream(TGLSceneManager& Manager, TStream* Source, std::vector<int>& OldIDs, std::vector<int>& NewIDs,
-                         bool Interactive, std::string& Message, const TBZProgressEvent& OnProgress = {});
+                         bool Interactive, std::string& Message, const TDocumentProgress& OnProgress = {});
 
 }  // namespace kelmoria

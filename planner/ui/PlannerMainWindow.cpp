@@ -1,6 +1,7 @@
 #include "PlannerMainWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -506,10 +507,35 @@ void TForm_Main::HomePosition() {
   viewer_->Invalidate();
 }
 
+namespace {
+
+// The status bar's progress while a document is compressed or expanded;
+// hidden again when the operation ends, also after an error.
+struct TShownProgress {
+  QProgressBar* bar;
+  ~TShownProgress() {
+    if (bar) bar->hide();
+  }
+  TDocumentProgress Report() const {
+    return [bar = bar](const std::string& Caption, int Percent) {
+      if (!bar) return;
+      bar->setFormat(QString::fromStdString(Caption) + " %p%");
+      bar->setValue(Percent);
+      bar->show();
+      bar->repaint();
+    };
+  }
+};
+
+}  // namespace
+
 bool TForm_Main::OpenSceneFile(const QString& FileName) {
   settings_.GraphicsCardName = GraphicsCardName;
+  QElapsedTimer clock;
+  clock.start();
   try {
-    LoadSceneFile(*scene_, settings_, FileName.toStdString());
+    const TShownProgress progress{progress_};
+    LoadSceneFile(*scene_, settings_, FileName.toStdString(), progress.Report());
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;
@@ -520,12 +546,15 @@ bool TForm_Main::OpenSceneFile(const QString& FileName) {
   AddRecentFile(FileName);
   SetPage(tabs_->currentIndex());
   HomePosition();
+  // Seconds with "." whatever the locale.
+  setWindowTitle(T("Vistrel - Ladezeit: ") + QString::number(clock.elapsed() / 1000.0, 'g', 12) + " s");
   return true;
 }
 
 bool TForm_Main::SaveSceneFileAs(const QString& FileName) {
   try {
-    SaveSceneFile(*scene_, settings_, FileName.toStdString());
+    const TShownProgress progress{progress_};
+    SaveSceneFile(*scene_, settings_, FileName.toStdString(), false, progress.Report());
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;

@@ -58,14 +58,15 @@ void WriteReplacing(const std::string& FileName, const std::string& Message, con
 }  // namespace
 
 void SaveSceneFile(TGLSceneManager& Manager, const TSceneSettings& Settings, const std::string& FileName,
-                   bool SaveTextures) {
+                   bool SaveTextures, const TDocumentProgress& OnProgress) {
   WriteReplacing(FileName, _("Die Planung konnte nicht gespeichert werden: "),
-                 [&](TStream& out) { SaveSceneStream(Manager, Settings, SaveTextures, out); });
+                 [&](TStream& out) { SaveSceneStream(Manager, Settings, SaveTextures, out, OnProgress); });
 }
 
 bool IsSceneDocumentFile(const std::string& FileName) { return Extension(FileName) == ".qvv"; }
 
-void LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std::string& FileName) {
+void LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std::string& FileName,
+                   const TDocumentProgress& OnProgress) {
   const std::string ext = Extension(FileName);
   if (ext == ".qvo") {
     if (!Manager.LoadLegacyScene(FileName)) Unreadable(FileName, {});
@@ -84,26 +85,27 @@ void LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std
   std::string message;
   bool loaded = false;
   try {
-    loaded = LoadSceneStream(Manager, *data, Settings, message);
+    loaded = LoadSceneStream(Manager, *data, Settings, message, OnProgress);
   } catch (const Tqvo_exception& e) {
     Unreadable(FileName, e.what());
   }
   if (!loaded) Unreadable(FileName, message);
 }
 
-void SaveBlockFile(TGLSceneManager& Manager, const std::string& FileName, bool SaveTextures, const std::vector<int>& IDs) {
+void SaveBlockFile(TGLSceneManager& Manager, const std::string& FileName, bool SaveTextures, const std::vector<int>& IDs,
+                   const TDocumentProgress& OnProgress) {
   WriteReplacing(FileName, _("Der Block konnte nicht gespeichert werden: "),
-                 [&](TStream& out) { SaveToBlockStream(Manager, SaveTextures, &out, IDs, false); });
+                 [&](TStream& out) { SaveToBlockStream(Manager, SaveTextures, &out, IDs, false, OnProgress); });
 }
 
 void LoadBlockFile(TGLSceneManager& Manager, const std::string& FileName, std::vector<int>& OldIDs,
-                   std::vector<int>& NewIDs, bool Interactive) {
+                   std::vector<int>& NewIDs, bool Interactive, const TDocumentProgress& OnProgress) {
   const std::string prefix = _("Die Datei ist kein lesbarer Block: ");
   auto data = ReadWhole(FileName, prefix);
   std::string message;
   bool loaded = false;
   try {
-    loaded = LoadFromBlockStream(Manager, data.get(), OldIDs, NewIDs, Interactive, message);
+    loaded = LoadFromBlockStream(Manager, data.get(), OldIDs, NewIDs, Interactive, message, OnProgress);
   } catch (const Tqvo_exception& e) {
     message = e.what();
   }

@@ -16,15 +16,17 @@ class TGLSceneManager;
 
 // Written beside the file first, so a failed save leaves the old one whole.
 void SaveSceneFile(TGLSceneManager& Manager, const TSceneSettings& Settings, const std::string& FileName,
-                   bool SaveTextures = false);
+                   bool SaveTextures = false, const TDocumentProgress& OnProgress = {});
 // By the extension, in any letter case: ".qvv", ".qvos" or ".qvo".
-void LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std::string& FileName);
+void LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std::string& FileName,
+                   const TDocumentProgress& OnProgress = {});
 // True for the extensions LoadSceneFile reads as a scene document (not an
 // older text scene), whose name a later "Speichern" may reuse.
 bool IsSceneDocumentFile(const std::string& FileName);
 
-void SaveBlockFile(TGLSceneManager& Manager, const std::string& FileName, bool SaveTextures, const std::vector<int>& IDs);
+void SaveBlockFile(TGLSceneManager& Manager, const std::string& FileName, bool SaveTextures, const std::vector<int>& IDs,
+                   const TDocumentProgress& OnProgress = {});
 void LoadBlockFile(TGLSceneManager& Manager, const std::string& FileName, std::vector<int>& OldIDs,
-                   std::vector<int>& NewIDs, bool Interactive);
+                   std::vector<int>& NewIDs, bool Interactive, const TDocumentProgress& OnProgress = {});
 
 }  // namespace kelmoria

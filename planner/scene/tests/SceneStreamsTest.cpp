@@ -139,6 +139,33 @@ TEST_F(Streams, SceneStreamReadsBackEqual) {
   }
 }
 
+TEST(DocumentProgress, PercentOfTheProcessedBytes) {
+  const struct {
+    std::int64_t processed, total;
+    int percent;
+  } cases[] = {{1, 8, 12}, {3, 8, 38}, {1, 2, 50}, {0, 0, 0}, {7, 5, 100}, {0, 9, 0}};
+  for (const auto& c : cases) EXPECT_EQ(ProgressPercent(c.processed, c.total), c.percent) << c.processed << "/" << c.total;
+}
+
+TEST_F(Streams, ProgressWhileCompressingAndExpanding) {
+  std::vector<std::pair<std::string, int>> steps;
+  auto record = [&](const std::string& caption, int percent) { steps.emplace_back(caption, percent); };
+  TMemoryStream out;
+  SaveSceneStream(*m, settings, false, out, record);
+  ASSERT_GE(steps.size(), 2u);
+  EXPECT_EQ(steps.front(), (std::pair<std::string, int>{"Komprimierung", 0}));
+  EXPECT_EQ(steps.back().second, 100);
+  steps.clear();
+  out.SetPosition(0);
+  TGLSceneManager target(false, nullptr, nullptr);
+  TSceneSettings s;
+  std::string message;
+  ASSERT_TRUE(LoadSceneStream(target, out, s, message, record));
+  ASSERT_GE(steps.size(), 2u);
+  EXPECT_EQ(steps.front(), (std::pair<std::string, int>{"Dekomprimierung", 0}));
+  for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_LE(steps[i - 1].second, steps[i].second);
+}
+
 TEST_F(Streams, BlockStreamReadsBackWithFreshIds) {
   const std::string packed = SaveBlock();
   TGLSceneManager target(false, nullptr, nullptr);

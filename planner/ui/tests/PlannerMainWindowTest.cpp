@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTimer>
 #include <QTabBar>
@@ -228,6 +229,10 @@ TEST(PlannerMainWindow, FilesOfEachKindOfferedToEachOpen) {
   // Only a scene file's name is kept for "Speichern".
   ASSERT_TRUE(other.OpenSceneFile(sales));
   EXPECT_TRUE(other.FileName().isEmpty());
+  // The load time in the caption, with "." as separator; the progress gone.
+  EXPECT_TRUE(QRegularExpression("^Vistrel - Ladezeit: [0-9]+(\\.[0-9]+)? s$").match(other.windowTitle()).hasMatch())
+      << other.windowTitle().toStdString();
+  EXPECT_FALSE(other.ProgressBar()->isVisible());
 }
 
 // Every tool-bar button shows a picture: the style's, the theme's or our
