@@ -3,10 +3,14 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPainter>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "GLBlockPool.h"
 #include "GLBase.h"
+#include "GLMemoryViewer.h"
+#include "GLSceneViewerWidget.h"
 #include "GLObjectContainer.h"
 #include "GLSceneManager.h"
 #include "MyGLGraphic.h"
@@ -152,6 +156,33 @@ TSalesInterface::TIDs TSalesInterface::CopyObjects(const TIDs& IDs, bool Group) 
   }
   return result;
 }
+
+namespace {
+
+void RenderPage(TForm_Main& Window, int Page, QImage& Bitmap) {
+  if (Bitmap.isNull()) return;
+  const int shown = Window.Tabs()->currentIndex();
+  gl::TGLCamera* before = Window.Viewer()->Camera();
+  Window.SetPage(Page, true);
+  try {
+    if (gl::TGLCamera* camera = Window.Viewer()->Camera()) {
+      gl::TGLMemoryViewer viewer(Bitmap.width(), Bitmap.height());
+      viewer.SetCamera(camera);
+      const QImage picture = viewer.Render();
+      QPainter p(&Bitmap);
+      p.drawImage(Bitmap.rect(), picture);
+    }
+  } catch (const std::exception&) {
+  }
+  Window.SetPage(shown, true);
+  // The article-list page has no camera of its own: the one it showed with.
+  Window.Viewer()->SetCamera(before);
+}
+
+}  // namespace
+
+void TSalesInterface::GetBitmap2D(QImage& Bitmap) { RenderPage(*window_, 0, Bitmap); }
+void TSalesInterface::GetBitmap3D(QImage& Bitmap) { RenderPage(*window_, 2, Bitmap); }
 
 bool TSalesInterface::DeleteObject(int ID) { return window_->SceneManager().DeleteObjectByID(ID); }
 

@@ -7,6 +7,7 @@
 // whose callbacks the host sets. Exceptions of the forwarded operations
 // reach the host; lookups by id answer false or nothing for unknown ids.
 
+#include <QImage>
 #include <QPointer>
 
 #include <memory>
@@ -61,6 +62,12 @@ class TSalesInterface {
   // Group the copies become one group, selected and being placed (the
   // answer still names the copies).
   TIDs CopyObjects(const TIDs& IDs, bool Group);
+
+  // The plan or the 3D world rendered into the picture at its size (the
+  // previews of the host's documents); the page shown before stays. A
+  // picture that cannot be rendered keeps what it had.
+  void GetBitmap2D(QImage& Bitmap);
+  void GetBitmap3D(QImage& Bitmap);
 
   bool DeleteObject(int ID);
   bool ObjectExists(int ID) const;

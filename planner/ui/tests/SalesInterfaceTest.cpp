@@ -8,6 +8,7 @@
 #include <map>
 
 #include "GLBase.h"
+#include "GLSceneViewerWidget.h"
 #include "PlannerMainWindow.h"
 #include "PlannerTestSupport.h"
 #include "Sales_Interface.h"
@@ -202,6 +203,29 @@ TEST(SalesInterface, ShortCutsOffAndOnAndThePlaceholderPlane) {
   const int id = bridge.AddPlane();
   ASSERT_NE(id, 0);
   EXPECT_TRUE(bridge.ObjectExists(id));
+}
+
+TEST(SalesInterface, PreviewPicturesKeepThePageShown) {
+  TSalesInterface bridge(nullptr);
+  AddArticle(bridge);
+  bridge.SetActivePage(1);
+  auto* camera = bridge.MainWindow().Viewer()->Camera();
+  const auto position = camera ? camera->Position() : gl::TAffineVector{};
+  for (bool in3D : {false, true}) {
+    SCOPED_TRACE(in3D ? "3D" : "2D");
+    QImage picture(88, 62, QImage::Format_RGB888);
+    picture.fill(Qt::magenta);
+    in3D ? bridge.GetBitmap3D(picture) : bridge.GetBitmap2D(picture);
+    EXPECT_NE(picture.pixelColor(44, 31), QColor(Qt::magenta));
+    EXPECT_EQ(bridge.MainWindow().Tabs()->currentIndex(), 1);
+    EXPECT_EQ(bridge.MainWindow().Viewer()->Camera(), camera);
+    if (camera) {
+      EXPECT_EQ(camera->Position(), position);
+    }
+  }
+  QImage none;
+  bridge.GetBitmap3D(none);
+  EXPECT_TRUE(none.isNull());
 }
 
 TEST(SalesInterface, SavedPlanningReplacesTheCallersStream) {
