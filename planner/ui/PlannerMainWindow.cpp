@@ -535,7 +535,8 @@ bool TForm_Main::OpenSceneFile(const QString& FileName) {
   clock.start();
   try {
     const TShownProgress progress{progress_};
-    LoadSceneFile(*scene_, settings_, FileName.toStdString(), progress.Report());
+    // False: the older scene's reader has told the user already.
+    if (!LoadSceneFile(*scene_, settings_, FileName.toStdString(), progress.Report())) return false;
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;

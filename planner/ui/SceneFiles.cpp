@@ -65,13 +65,10 @@ void SaveSceneFile(TGLSceneManager& Manager, const TSceneSettings& Settings, con
 
 bool IsSceneDocumentFile(const std::string& FileName) { return Extension(FileName) == ".qvv"; }
 
-void LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std::string& FileName,
+bool LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std::string& FileName,
                    const TDocumentProgress& OnProgress) {
   const std::string ext = Extension(FileName);
-  if (ext == ".qvo") {
-    if (!Manager.LoadLegacyScene(FileName)) Unreadable(FileName, {});
-    return;
-  }
+  if (ext == ".qvo") return Manager.LoadLegacyScene(FileName);
   if (ext != ".qvv" && ext != ".qvos") Unreadable(FileName, _("Unbekannte Dateiart."));
   auto data = ReadWhole(FileName, _("Die Datei ist keine lesbare Planung: "));
   if (ext == ".qvos") {
@@ -90,6 +87,7 @@ void LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std
     Unreadable(FileName, e.what());
   }
   if (!loaded) Unreadable(FileName, message);
+  return true;
 }
 
 void SaveBlockFile(TGLSceneManager& Manager, const std::string& FileName, bool SaveTextures, const std::vector<int>& IDs,

@@ -17,8 +17,9 @@ class TGLSceneManager;
 // Written beside the file first, so a failed save leaves the old one whole.
 void SaveSceneFile(TGLSceneManager& Manager, const TSceneSettings& Settings, const std::string& FileName,
                    bool SaveTextures = false, const TDocumentProgress& OnProgress = {});
-// By the extension, in any letter case: ".qvv", ".qvos" or ".qvo".
-void LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std::string& FileName,
+// By the extension, in any letter case: ".qvv", ".qvos" or ".qvo". False
+// when the older text scene's reader refused the file after its own message.
+bool LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std::string& FileName,
                    const TDocumentProgress& OnProgress = {});
 // True for the extensions LoadSceneFile reads as a scene document (not an
 // older text scene), whose name a later "Speichern" may reuse.

@@ -19,6 +19,7 @@
 
 #include "BZip2Streams.h"
 #include "GLFloor.h"
+#include "filesloadsave.h"
 #include "IconTheme.h"
 #include "GLWall.h"
 #include "GLPrimitives.h"
@@ -226,6 +227,20 @@ TEST(PlannerMainWindow, FilesOfEachKindOfferedToEachOpen) {
       EXPECT_TRUE(errors[0].endsWith(QString::fromUtf8(c.message))) << errors[0].toStdString();
     }
   }
+  // An older text scene its reader refuses: its own message only.
+  {
+    QFile junk(dir.filePath("alt.qvo"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("keine Planung");
+  }
+  std::vector<std::string> legacy;
+  LegacyFileMessage = [&](TLegacyMessageKind, const std::string& t) { legacy.push_back(t); };
+  errors.clear();
+  EXPECT_FALSE(other.OpenSceneFile(dir.filePath("alt.qvo")));
+  LegacyFileMessage = nullptr;
+  EXPECT_EQ(legacy.size() + errors.size(), 1u);
+  EXPECT_EQ(other.SceneManager().Sceneqvo->Count(), 2);
+
   // Only a scene file's name is kept for "Speichern".
   ASSERT_TRUE(other.OpenSceneFile(sales));
   EXPECT_TRUE(other.FileName().isEmpty());
