@@ -1,6 +1,8 @@
 #include "PlannerMainWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -33,6 +35,9 @@
 #include "QtText.h"
 #include "SceneFiles.h"
 #include "qvoException.h"
+#include "IconTheme.h"
+
+static void InitPlannerIconResources() { Q_INIT_RESOURCE(PlannerIcons); }
 
 namespace kelmoria {
 
@@ -51,7 +56,7 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
 
 // The actions this window carries out itself; every other one waits for
 // its part and stays disabled (Undo_Action and Info follow their state).
-const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "Beenden", "ToolBar_Top_2D_Visible",
+const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "Beenden", "ToolBar_Top_2D_Visible",
                               "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
                               "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
                               "Navigation"};
@@ -72,9 +77,12 @@ bool In(const char* const (&List)[N], const std::string& Name) {
   return false;
 }
 
-// The icon theme's picture, else the style's standard one, else the
-// caption's initials.
+// Our own drawing where there is one, then the icon theme's picture, then
+// the style's standard one, else the caption's initials.
 QIcon ActionIcon(const std::string& Name, const QString& Caption, QStyle* Style) {
+  InitPlannerIconResources();
+  const QString own = ":/planner/icons/" + QString::fromStdString(Name) + ".svg";
+  if (QFile::exists(own)) return QIcon(own);
   static const std::map<std::string, std::vector<const char*>> themed = {
       {"DateiNeu", {"document-new"}},
       {"DateiOeffnen", {"document-open"}},
@@ -95,13 +103,9 @@ QIcon ActionIcon(const std::string& Name, const QString& Caption, QStyle* Style)
       {"Konturen", {"format-stroke-color"}},
       {"Render_White", {"draw-brush"}},
       {"Render_Shaded", {"contrast"}},
-      {"LichtkugelnAnzeigen", {"brightness-high"}},
-      {"Rasteranzeigen", {"show-grid", "view-grid"}},
-      {"WaendeAnzeigen", {"object-columns"}},
-      {"ShowDimensions", {"measure"}},
+      {"Rasteranzeigen", {"view-grid", "show-grid"}},
       {"ShowLineal", {"tool-measure"}},
-      {"Ebenenverwaltung", {"dialog-layers"}},
-      {"Kameraverwaltung", {"camera-video"}},
+      {"Ebenenverwaltung", {"layer-visible-on", "dialog-layers"}},
       {"Undo_Action", {"edit-undo"}},
       {"Copy_Selected", {"edit-copy"}},
       {"Act_Paste", {"edit-paste"}},
@@ -114,10 +118,7 @@ QIcon ActionIcon(const std::string& Name, const QString& Caption, QStyle* Style)
       {"ChangeMaterial_3D", {"color-management"}},
       {"ChangeTransparent", {"view-hidden"}},
       {"ChangeMultitextur", {"object-flip-horizontal"}},
-      {"Artivon_Open", {"tools-wizard"}},
-      {"Add_Light", {"flashlight-on"}},
       {"Add_Text", {"draw-text"}},
-      {"Add_Graphic", {"shape-choose"}},
       {"Add_Cube", {"draw-cuboid"}},
       {"Add_Sphere", {"kstars_planets"}},
       {"Add_Plane", {"draw-rectangle"}},
@@ -127,7 +128,7 @@ QIcon ActionIcon(const std::string& Name, const QString& Caption, QStyle* Style)
       {"Add_Polygone", {"draw-polygon"}},
       {"Objektfang", {"snap-nodes-cusp"}},
       {"MouseFang", {"snap-angle"}},
-      {"RasterFang", {"snap-page"}},
+      {"RasterFang", {"snap-grid-guide-intersections", "snap-page"}},
       {"ObjectText", {"insert-text"}},
       {"Act_DeleteLights", {"edit-clear-all"}},
       {"Show_Eigenschaften", {"view-list-details"}},
@@ -136,8 +137,10 @@ QIcon ActionIcon(const std::string& Name, const QString& Caption, QStyle* Style)
       {"Import_Grundriss", {"insert-image"}},
       {"Export_ToDXF", {"document-export"}},
       {"Drucken", {"document-print"}},
-      {"Bild_Drucken", {"document-print-preview"}},
-      {"FastRendering", {"camera-photo"}},
+      {"Bild_Drucken", {"document-print-frame", "document-print-preview"}},
+      {"PovRay", {"preview-render-on"}},
+      {"ShowSceneTree", {"view-list-tree"}},
+      {"Add_Dimension_VH", {"measure"}},
       {"Acthelp", {"help-contents"}},
       {"ActEinstellungen_3D", {"settings-configure"}},
       {"ActEinstellungen_2D", {"document-properties"}}};
@@ -265,7 +268,9 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
 
 TForm_Main::~TForm_Main() {
   undo_.SetUndoAction(nullptr);
-  // The scene's objects go before the history that points at them.
+  // Deleted objects kept for undo still use the scene's pool blocks: the
+  // history goes first, then the scene (which no longer records into it).
+  undo_.Clear();
   scene_->Undo = nullptr;
   scene_->SetViewer(nullptr);
   scene_.reset();
@@ -443,8 +448,12 @@ void TForm_Main::CreateMenus() {
       QMenu* dim = insert->addMenu(T("Bemaßung"));
       for (const char* a : {"Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"}) dim->addAction(Action(a));
     }
-    AddMenu(bar, "Extras", {"Act_DeleteLights", nullptr, "LoadBlock", "SaveBlock", "Export_Block", nullptr, "LoadFromClipboard",
-                            "CopyToClipboard"});
+    QMenu* extras = AddMenu(bar, "Extras", {"Act_DeleteLights", nullptr, "LoadBlock", "SaveBlock", "Export_Block", nullptr,
+                                            "LoadFromClipboard", "CopyToClipboard"});
+    // A block is saved from the selection: enabled as the menu opens.
+    Action("SaveBlock")->setEnabled(false);
+    connect(extras, &QMenu::aboutToShow, this,
+            [this] { Action("SaveBlock")->setEnabled(!scene_->GetSelectedIDs().empty()); });
     if (in3D)
       AddMenu(bar, "Voreinstellungen", {"ActEinstellungen_3D", "Voreinstellungen speichern"});
     else
@@ -552,24 +561,55 @@ void TForm_Main::HomePosition() {
   viewer_->Invalidate();
 }
 
+namespace {
+
+// The status bar's progress while a document is compressed or expanded;
+// hidden again when the operation ends, also after an error.
+struct TShownProgress {
+  QProgressBar* bar;
+  ~TShownProgress() {
+    if (bar) bar->hide();
+  }
+  TDocumentProgress Report() const {
+    return [bar = bar](const std::string& Caption, int Percent) {
+      if (!bar) return;
+      bar->setFormat(QString::fromStdString(Caption) + " %p%");
+      bar->setValue(Percent);
+      bar->show();
+      bar->repaint();
+    };
+  }
+};
+
+}  // namespace
+
 bool TForm_Main::OpenSceneFile(const QString& FileName) {
+  settings_.GraphicsCardName = GraphicsCardName;
+  QElapsedTimer clock;
+  clock.start();
   try {
-    LoadSceneFile(*scene_, FileName.toStdString());
+    const TShownProgress progress{progress_};
+    // False: the older scene's reader has told the user already.
+    if (!LoadSceneFile(*scene_, settings_, FileName.toStdString(), progress.Report())) return false;
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;
   }
   undo_.Clear();
-  fileName_ = FileName;
+  // Only a scene file is saved back under its own name.
+  fileName_ = IsSceneDocumentFile(FileName.toStdString()) ? FileName : QString();
   AddRecentFile(FileName);
   SetPage(tabs_->currentIndex());
   HomePosition();
+  // Seconds with "." whatever the locale.
+  setWindowTitle(T("Vistrel - Ladezeit: ") + QString::number(clock.elapsed() / 1000.0, 'g', 12) + " s");
   return true;
 }
 
 bool TForm_Main::SaveSceneFileAs(const QString& FileName) {
   try {
-    SaveSceneFile(*scene_, FileName.toStdString());
+    const TShownProgress progress{progress_};
+    SaveSceneFile(*scene_, settings_, FileName.toStdString(), false, progress.Report());
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;
@@ -577,6 +617,28 @@ bool TForm_Main::SaveSceneFileAs(const QString& FileName) {
   fileName_ = FileName;
   undo_.SetModified(false);
   AddRecentFile(FileName);
+  return true;
+}
+
+bool TForm_Main::OpenBlockFile(const QString& FileName) {
+  std::vector<int> oldIDs, newIDs;
+  try {
+    LoadBlockFile(*scene_, FileName.toStdString(), oldIDs, newIDs, true);
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
+  viewer_->Invalidate();
+  return true;
+}
+
+bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs) {
+  try {
+    SaveBlockFile(*scene_, FileName.toStdString(), false, IDs.empty() ? scene_->GetSelectedIDs() : IDs);
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
   return true;
 }
 
@@ -607,14 +669,42 @@ void TForm_Main::UpdateUndoAction(const TUndoAction& State) {
 }
 
 void TForm_Main::Execute(const std::string& Name) {
-  const QString filter = T("Planungen") + " (*.qvv)";
+  const QString filter = "Vistrel (*.qvv)";
+  const QString blockFilter = "Vistrel Block (*.qvvb)";
   if (Name == "DateiNeu") {
     if (messages_ && messages_->OnNewScene) messages_->OnNewScene(this);
     else StartScene();
   } else if (Name == "DateiOeffnen") {
     if (messages_ && messages_->OnLoadScene) return messages_->OnLoadScene("");
-    const QString f = QFileDialog::getOpenFileName(this, T("Datei öffnen"), QFileInfo(fileName_).path(), filter);
+    const QString all = T("Alle") + " (*.qvo *.qvos *.qvv);;" + filter + ";;Kelmoria 4 (*.qvo);;Kelmoria 5 (*.qvos)";
+    const QString f = QFileDialog::getOpenFileName(this, T("Datei öffnen"), QFileInfo(fileName_).path(), all);
     if (!f.isEmpty()) OpenSceneFile(f);
+  } else if (Name == "LoadBlock") {
+    if (messages_ && messages_->OnLoadBlock) {
+      const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {},
+                                                     "QVO-Sales Block (*.qvvsb);;Kelmoria Block (*.qvb)");
+      if (!f.isEmpty()) messages_->OnLoadBlock(f.toStdString());
+      return;
+    }
+    const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, blockFilter);
+    if (!f.isEmpty()) OpenBlockFile(f);
+  } else if (Name == "SaveBlock") {
+    const std::vector<int> ids = scene_->GetSelectedIDs();
+    if (ids.empty()) return;
+    const bool host = messages_ && messages_->OnSaveBlock;
+    const QString ext = host ? ".qvvsb" : ".qvvb";
+    QString f = QFileDialog::getSaveFileName(this, T("Block speichern"), {},
+                                             host ? QString("QVO-Sales Block (*.qvvsb)") : blockFilter);
+    if (f.isEmpty()) return;
+    if (QFileInfo(f).suffix().isEmpty()) f += ext;
+    if (!host) {
+      SaveBlockFileAs(f, ids);
+      return;
+    }
+    TMemoryStream stream;
+    SaveToBlockStream(*scene_, false, &stream, ids, false);
+    // The stream lives for the call; the host copies what it keeps.
+    messages_->OnSaveBlock(ids, f.toStdString(), &stream);
   } else if (Name == "SaveScene" || Name == "SaveSceneAs") {
     const bool as = Name == "SaveSceneAs";
     if (messages_ && (as ? bool(messages_->OnSaveSceneAs) : bool(messages_->OnSaveScene)))

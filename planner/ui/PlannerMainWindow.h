@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "SceneDocuments.h"
 #include "Undo.h"
 
 class QAction;
@@ -72,6 +73,11 @@ class TForm_Main : public QMainWindow {
   // False after the error message; the scene is then as it was.
   bool OpenSceneFile(const QString& FileName);
   bool SaveSceneFileAs(const QString& FileName);
+  // Block files: loaded for placing, saved from the selection (or the ids).
+  bool OpenBlockFile(const QString& FileName);
+  bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {});
+  // The working settings of the open planning, written into its documents.
+  TSceneSettings& SceneSettings() { return settings_; }
   // Error boxes; tests put their own in.
   std::function<void(const QString& Text)> ShowError;
   // The box about a graphics card without off-screen buffers, shown at
@@ -137,6 +143,7 @@ class TForm_Main : public QMainWindow {
   std::unique_ptr<QObject> converter_;
   QStringList recent_;
   QString fileName_;
+  TSceneSettings settings_;
 };
 
 }  // namespace kelmoria

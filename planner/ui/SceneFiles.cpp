@@ -1,55 +1,113 @@
 #include "SceneFiles.h"
 
-#include <pugixml.hpp>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
 
-#include <sstream>
-
-#include "BZip2Streams.h"
 #include "GLSceneManager.h"
+#include "SalesExportPlanning.h"
 #include "Streams.h"
 #include "Translation.h"
 #include "qvoException.h"
 
 namespace kelmoria {
 
-void SaveSceneFile(TGLSceneManager& Manager, const std::string& FileName) {
-  pugi::xml_document doc;
-  auto root = doc.append_child("XML");
-  root.append_attribute("type") = "Kelmoria scene";
-  root.append_attribute("version") = 1;
-  Manager.SaveToXML(root, false);
-  std::ostringstream text;
-  doc.save(text, "", pugi::format_raw);
-  TMemoryStream plain(text.str());
-  // Written beside the file first: a failed save leaves the old one whole.
+namespace {
+
+std::string Extension(const std::string& FileName) {
+  std::string e = std::filesystem::path(FileName).extension().string();
+  std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
+  return e;
+}
+
+[[noreturn]] void Unreadable(const std::string& FileName, const std::string& Detail) {
+  throw Tqvo_exception(_("Die Datei ist keine lesbare Planung: ") + FileName + (Detail.empty() ? "" : "\n" + Detail));
+}
+
+std::unique_ptr<TMemoryStream> ReadWhole(const std::string& FileName, const std::string& Message) {
+  auto data = std::make_unique<TMemoryStream>();
+  try {
+    TFileStream in(FileName, TFileMode::fmOpenRead);
+    data->SetSize(static_cast<std::size_t>(in.Size()));
+    if (in.Read(data->DataString().data(), data->DataString().size()) != data->DataString().size())
+      throw std::runtime_error(FileName);
+  } catch (const std::exception&) {
+    throw Tqvo_exception(Message + FileName);
+  }
+  return data;
+}
+
+// Writes through a temporary file beside the target and renames it.
+void WriteReplacing(const std::string& FileName, const std::string& Message, const std::function<void(TStream&)>& Write) {
   const std::string temp = FileName + ".tmp";
   try {
     {
       TFileStream out(temp, TFileMode::fmCreate);
-      BZCompressStream(&plain, &out);
+      Write(out);
     }
     if (std::rename(temp.c_str(), FileName.c_str()) != 0) throw std::runtime_error(FileName);
   } catch (const std::exception&) {
     std::remove(temp.c_str());
-    throw Tqvo_exception(_("Die Planung konnte nicht gespeichert werden: ") + FileName);
+    throw Tqvo_exception(Message + FileName);
   }
 }
 
-void LoadSceneFile(TGLSceneManager& Manager, const std::string& FileName) {
-  TMemoryStream plain;
-  try {
-    TFileStream in(FileName, TFileMode::fmOpenRead);
-    BZDecompressStream(&in, &plain);
-  } catch (const std::exception&) {
-    throw Tqvo_exception(_("Die Datei ist keine lesbare Planung: ") + FileName);
+}  // namespace
+
+void SaveSceneFile(TGLSceneManager& Manager, const TSceneSettings& Settings, const std::string& FileName,
+                   bool SaveTextures, const TDocumentProgress& OnProgress) {
+  WriteReplacing(FileName, _("Die Planung konnte nicht gespeichert werden: "),
+                 [&](TStream& out) { SaveSceneStream(Manager, Settings, SaveTextures, out, OnProgress); });
+}
+
+bool IsSceneDocumentFile(const std::string& FileName) { return Extension(FileName) == ".qvv"; }
+
+bool LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std::string& FileName,
+                   const TDocumentProgress& OnProgress) {
+  const std::string ext = Extension(FileName);
+  if (ext == ".qvo") return Manager.LoadLegacyScene(FileName);
+  if (ext != ".qvv" && ext != ".qvos") Unreadable(FileName, _("Unbekannte Dateiart."));
+  auto data = ReadWhole(FileName, _("Die Datei ist keine lesbare Planung: "));
+  if (ext == ".qvos") {
+    try {
+      data = ReadSalesExportPlanning(*data);
+    } catch (const std::exception& e) {
+      Unreadable(FileName, e.what());
+    }
+    if (!data) Unreadable(FileName, _("Die Auftragsdatei enthält keine Planung."));
   }
-  pugi::xml_document doc;
-  const auto& data = plain.DataString();
-  auto root = doc.child("XML");
-  if (!doc.load_buffer(data.data(), data.size()) || !(root = doc.child("XML")) ||
-      std::string(root.attribute("type").value()) != "Kelmoria scene")
-    throw Tqvo_exception(_("Die Datei ist keine lesbare Planung: ") + FileName);
-  Manager.LoadFromXML(root);
+  std::string message;
+  bool loaded = false;
+  try {
+    loaded = LoadSceneStream(Manager, *data, Settings, message, OnProgress);
+  } catch (const Tqvo_exception& e) {
+    Unreadable(FileName, e.what());
+  }
+  if (!loaded) Unreadable(FileName, message);
+  return true;
+}
+
+void SaveBlockFile(TGLSceneManager& Manager, const std::string& FileName, bool SaveTextures, const std::vector<int>& IDs,
+                   const TDocumentProgress& OnProgress) {
+  WriteReplacing(FileName, _("Der Block konnte nicht gespeichert werden: "),
+                 [&](TStream& out) { SaveToBlockStream(Manager, SaveTextures, &out, IDs, false, OnProgress); });
+}
+
+void LoadBlockFile(TGLSceneManager& Manager, const std::string& FileName, std::vector<int>& OldIDs,
+                   std::vector<int>& NewIDs, bool Interactive, const TDocumentProgress& OnProgress) {
+  const std::string prefix = _("Die Datei ist kein lesbarer Block: ");
+  auto data = ReadWhole(FileName, prefix);
+  std::string message;
+  bool loaded = false;
+  try {
+    loaded = LoadFromBlockStream(Manager, data.get(), OldIDs, NewIDs, Interactive, message, OnProgress);
+  } catch (const Tqvo_exception& e) {
+    message = e.what();
+  }
+  if (!loaded) throw Tqvo_exception(prefix + FileName + "\n" + message);
 }
 
 }  // namespace kelmoria

@@ -1,15 +1,33 @@
 #pragma once
-// Scene files (".qvv"): the scene document, compressed with bzip2.
+// The planner's files: scene files (".qvv") and block files (".qvvb") hold
+// exactly the bytes of a scene or block stream; "Öffnen" also takes the
+// planning inside an order export file (".qvos") and an older text scene
+// (".qvo"). Every failure raises Tqvo_exception with a German message that
+// names the file; the scene and its settings then stay as they were.
 
 #include <string>
+#include <vector>
+
+#include "SceneDocuments.h"
 
 namespace kelmoria {
 
 class TGLSceneManager;
 
-void SaveSceneFile(TGLSceneManager& Manager, const std::string& FileName);
-// A file that does not expand, parse or read as a scene raises
-// Tqvo_exception; the scene then stays as it was.
-void LoadSceneFile(TGLSceneManager& Manager, const std::string& FileName);
+// Written beside the file first, so a failed save leaves the old one whole.
+void SaveSceneFile(TGLSceneManager& Manager, const TSceneSettings& Settings, const std::string& FileName,
+                   bool SaveTextures = false, const TDocumentProgress& OnProgress = {});
+// By the extension, in any letter case: ".qvv", ".qvos" or ".qvo". False
+// when the older text scene's reader refused the file after its own message.
+bool LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std::string& FileName,
+                   const TDocumentProgress& OnProgress = {});
+// True for the extensions LoadSceneFile reads as a scene document (not an
+// older text scene), whose name a later "Speichern" may reuse.
+bool IsSceneDocumentFile(const std::string& FileName);
+
+void SaveBlockFile(TGLSceneManager& Manager, const std::string& FileName, bool SaveTextures, const std::vector<int>& IDs,
+                   const TDocumentProgress& OnProgress = {});
+void LoadBlockFile(TGLSceneManager& Manager, const std::string& FileName, std::vector<int>& OldIDs,
+                   std::vector<int>& NewIDs, bool Interactive, const TDocumentProgress& OnProgress = {});
 
 }  // namespace kelmoria

@@ -10,19 +10,25 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTimer>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include "BZip2Streams.h"
 #include "GLFloor.h"
+#include "filesloadsave.h"
+#include "IconTheme.h"
 #include "GLWall.h"
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
 #include "MyGLGraphic.h"
 #include "NachrichtenManager.h"
 #include "PlannerMainWindow.h"
+#include "PlannerTestSupport.h"
+#include "UnitBase64.h"
 
 namespace kelmoria {
 namespace {
@@ -59,7 +65,9 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"Zoom_In", false, false, "F8"},
       {"Crosshair", false, false, "F12"},
       {"Drucken", false, false, "Ctrl+P"},
-      {"LoadBlock", false, false, "Ctrl+B"},
+      {"LoadBlock", true, false, "Ctrl+B"},
+      // saved from a selection, enabled as the Extras menu opens
+      {"SaveBlock", false, false, "Ctrl+Alt+B"},
       {"Show_Eigenschaften", false, true, ""},
       {"Texturiert", false, true, ""},
       {"ShowDimensions", false, true, ""},
@@ -117,10 +125,7 @@ TEST(PlannerMainWindow, OpenEditSaveReopenAndUndo) {
   TForm_Main w;
   w.ShowError = [&](const QString& t) { errors << t; };
   auto& m = w.SceneManager();
-  auto* block = m.BlockPool->AddBlock("Tisch", "1");
-  block->AddNewChild<TGLCubeEx>();
-  auto* g = m.Sceneqvo->AddGraphic(m.Sceneqvo);
-  g->AddProxy3D()->SetMasterObject(block);
+  auto* g = testing_support::AddCubeGraphic(m, "Tisch");
   g->SetPosition(1, 2, 0);
   ASSERT_TRUE(w.SaveSceneFileAs(file));
 
@@ -165,6 +170,99 @@ TEST(PlannerMainWindow, OpenEditSaveReopenAndUndo) {
   w.Action("DateiNeu")->trigger();
   EXPECT_EQ(m.Sceneqvo->Count(), 0);
   EXPECT_TRUE(w.FileName().isEmpty());
+}
+
+// Every kind of file offered to the scene and block open: the right kind
+// loads, any other gives its message and leaves the planning as it was.
+TEST(PlannerMainWindow, FilesOfEachKindOfferedToEachOpen) {
+  QTemporaryDir dir;
+  QStringList errors;
+  TForm_Main w;
+  w.ShowError = [&](const QString& t) { errors << t; };
+  auto& m = w.SceneManager();
+  auto* g = testing_support::AddCubeGraphic(m, "Tisch");
+  g->SetID(m.GetFreeID());
+  w.SceneSettings().BackColor = 0x0000FF;
+  const QString scene = dir.filePath("raum.qvv"), upper = dir.filePath("RAUM.QVV"), blockFile = dir.filePath("tisch.qvvb"),
+                blockAsScene = dir.filePath("tisch.qvv"), sales = dir.filePath("auftrag.qvos");
+  ASSERT_TRUE(w.SaveSceneFileAs(scene));
+  ASSERT_TRUE(QFile::copy(scene, upper));
+  ASSERT_TRUE(w.SaveBlockFileAs(blockFile, {g->ID()}));
+  ASSERT_TRUE(QFile::copy(blockFile, blockAsScene));
+  {
+    QFile f(scene);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::string xml = "<sales_qvo><T_VORGANG><T_PLANUNGEN><PLANUNG_BIN>" + Base64Encode(f.readAll().toStdString()) +
+                            "</PLANUNG_BIN></T_PLANUNGEN></T_VORGANG></sales_qvo>";
+    TMemoryStream plain(xml);
+    TFileStream out(sales.toStdString(), TFileMode::fmCreate);
+    BZCompressStream(&plain, &out);
+  }
+  const struct {
+    QString file;
+    bool asBlock, loads;
+    const char* message;  // the second line of the error
+    int objects;          // placed objects afterwards
+  } cases[] = {
+      {scene, false, true, nullptr, 1},
+      {upper, false, true, nullptr, 1},
+      {sales, false, true, nullptr, 1},
+      {blockAsScene, false, false, "Die Datei ist kein Szenendokument.", 1},
+      {scene, true, false, "Die Datei ist kein Blockdokument.", 1},
+      {blockFile, true, true, nullptr, 2},
+  };
+  TForm_Main other;
+  other.ShowError = w.ShowError;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    errors.clear();
+    other.SceneSettings().BackColor = c.asBlock ? 0x0000FF : 0;
+    EXPECT_EQ(c.asBlock ? other.OpenBlockFile(c.file) : other.OpenSceneFile(c.file), c.loads);
+    EXPECT_EQ(other.SceneManager().Sceneqvo->Count(), c.objects);
+    if (c.loads) {
+      EXPECT_TRUE(errors.isEmpty());
+      EXPECT_EQ(other.SceneSettings().BackColor, 0x0000FFu);
+    } else {
+      ASSERT_EQ(errors.size(), 1);
+      EXPECT_TRUE(errors[0].endsWith(QString::fromUtf8(c.message))) << errors[0].toStdString();
+    }
+  }
+  // An older text scene its reader refuses: its own message only.
+  {
+    QFile junk(dir.filePath("alt.qvo"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("keine Planung");
+  }
+  std::vector<std::string> legacy;
+  LegacyFileMessage = [&](TLegacyMessageKind, const std::string& t) { legacy.push_back(t); };
+  errors.clear();
+  EXPECT_FALSE(other.OpenSceneFile(dir.filePath("alt.qvo")));
+  LegacyFileMessage = nullptr;
+  EXPECT_EQ(legacy.size() + errors.size(), 1u);
+  EXPECT_EQ(other.SceneManager().Sceneqvo->Count(), 2);
+
+  // Only a scene file's name is kept for "Speichern".
+  ASSERT_TRUE(other.OpenSceneFile(sales));
+  EXPECT_TRUE(other.FileName().isEmpty());
+  // The load time in the caption, with "." as separator; the progress gone.
+  EXPECT_TRUE(QRegularExpression("^Vistrel - Ladezeit: [0-9]+(\\.[0-9]+)? s$").match(other.windowTitle()).hasMatch())
+      << other.windowTitle().toStdString();
+  EXPECT_FALSE(other.ProgressBar()->isVisible());
+}
+
+// Every tool-bar button shows a picture: the style's, the theme's or our
+// own drawing, never the caption's initials on the blue tile.
+TEST(PlannerMainWindow, ToolBarButtonsHavePictures) {
+  InitIconTheme();
+  TForm_Main w;
+  for (const char* bar : {"ToolBar_Top_2D", "ToolBar_Top_3D", "ToolBar_Left_2D", "ToolBar_Left_3D"})
+    for (QAction* a : w.ToolBar(bar)->actions()) {
+      if (a->isSeparator()) continue;
+      SCOPED_TRACE(a->objectName().toStdString() + " " + a->text().toStdString());
+      const QImage picture = a->icon().pixmap(24, 24).toImage();
+      ASSERT_FALSE(picture.isNull());
+      EXPECT_NE(picture.pixelColor(3, 12).rgb(), QColor(0x3c, 0x6e, 0xb4).rgb());
+    }
 }
 
 TEST(PlannerMainWindow, HostTakesOverTheFileCommands) {

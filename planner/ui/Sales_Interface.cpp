@@ -1,0 +1,199 @@
+#include "Sales_Interface.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPainter>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "GLBlockPool.h"
+#include "GLBase.h"
+#include "GLMemoryViewer.h"
+#include "GLSceneViewerWidget.h"
+#include "GLObjectContainer.h"
+#include "GLSceneManager.h"
+#include "MyGLGraphic.h"
+#include "PlannerMainWindow.h"
+#include "QtText.h"
+#include "SceneDocuments.h"
+
+namespace kelmoria {
+
+TSalesInterface::TSalesInterface(QWidget* Parent) : window_(new TForm_Main(&messages_)) {
+  window_->setWindowFlags(Qt::FramelessWindowHint);
+  if (Parent) {
+    window_->setParent(Parent, Qt::Widget | Qt::FramelessWindowHint);
+    auto* layout = Parent->layout() ? Parent->layout() : new QVBoxLayout(Parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(window_);
+  } else {
+    // Headless: only for loading a planning and copying out of it.
+    window_->setFixedSize(1, 1);
+  }
+  window_->show();
+  // No preview viewer of blocks in this planner yet: the control's draw
+  // requests then draw nothing and its pictures are blank.
+  TArtivonClientSlots hooks;
+  hooks.ShowMessage = [w = window_](const std::string& Text) {
+    if (w) w->ShowError(QString::fromStdString(Text));
+  };
+  artivon_ = std::make_unique<TArtivonClient>(window_->SceneManager(), std::move(hooks));
+}
+
+TSalesInterface::~TSalesInterface() {
+  artivon_.reset();
+  delete window_.data();
+}
+
+void TSalesInterface::SetFileActionsEnabled(bool Enabled) {
+  for (const char* name : {"DateiNeu", "DateiOeffnen"})
+    if (QAction* a = window_->Action(name)) {
+      a->setVisible(Enabled);
+      a->setEnabled(Enabled);
+    }
+  if (QAction* a = window_->Action("SaveSceneAs")) a->setEnabled(Enabled);
+  for (QMenu* m : window_->findChildren<QMenu*>())
+    if (m->title() == T("Neu öffnen")) m->menuAction()->setVisible(Enabled);
+}
+
+void TSalesInterface::SetActivePage(int Index) { window_->SetPage(Index, true); }
+
+bool TSalesInterface::LoadSceneStream(TMemoryStream& Stream) {
+  auto& settings = window_->SceneSettings();
+  settings.GraphicsCardName = GraphicsCardName;
+  const bool loaded = kelmoria::LoadSceneStream(window_->SceneManager(), Stream, settings, message_);
+  Stream.Clear();
+  if (loaded) window_->SetPage(0, true);
+  return loaded;
+}
+
+bool TSalesInterface::LoadqvoSceneStream(TMemoryStream& Stream) {
+  if (Stream.Size() == 0) return false;
+  Stream.SetPosition(0);
+  if (!window_->SceneManager().LoadLegacyScene(Stream)) return false;
+  window_->SetPage(0, true);
+  return true;
+}
+
+bool TSalesInterface::SaveSceneStream(std::unique_ptr<TMemoryStream>& Stream, bool SaveTextures) {
+  auto written = std::make_unique<TMemoryStream>();
+  try {
+    kelmoria::SaveSceneStream(window_->SceneManager(), window_->SceneSettings(), SaveTextures, *written);
+  } catch (const std::exception& e) {
+    message_ = e.what();
+    return false;
+  }
+  written->SetPosition(0);
+  Stream = std::move(written);
+  return true;
+}
+
+bool TSalesInterface::LoadFromBlockStream(TStream* Stream, TIDs& OldIDs, TIDs& NewIDs, bool Interactive) {
+  return kelmoria::LoadFromBlockStream(window_->SceneManager(), Stream, OldIDs, NewIDs, Interactive, message_);
+}
+
+bool TSalesInterface::SaveToBlockStream(bool SaveTextures, TStream* Stream, const TIDs& IDs, bool Interactive) {
+  return kelmoria::SaveToBlockStream(window_->SceneManager(), SaveTextures, Stream, IDs, Interactive);
+}
+
+void TSalesInterface::SetShortCuts(bool On) {
+  // German key names, as the host's users know them.
+  static const std::pair<const char*, const char*> keys[] = {
+      {"DateiOeffnen", "Strg+O"},        {"SaveSceneAs", "Umsch+Strg+S"}, {"Rasteranzeigen", "Strg+R"},
+      {"SaveScene", "Strg+S"},           {"RasterFang", "Alt+R"},        {"Delete_Selected", "Entf"},
+      {"Gruppieren", "Strg+G"},          {"Copy_Selected", "Strg+C"},    {"GruppierungAufloesen", "Strg+U"},
+      {"DateiNeu", "Strg+N"},            {"Beenden", "Alt+F4"},          {"Act_Paste", "Strg+V"},
+      {"Homeposition", "Strg+H"},        {"MouseFang", "Strg+F"},        {"ActEinstellungen_2D", "Strg+Alt+P"},
+      {"Drucken", "Strg+P"},             {"Crosshair", "F12"},           {"Undo_Action", "Strg+Z"},
+      {"Zoom_In", "F8"},                 {"Artivon_Open", "F3"},         {"Zoom_Box", "F9"},
+      {"LoadBlock", "Strg+B"},           {"Zoom_Out", "F7"},             {"SaveBlock", "Strg+Alt+B"},
+      {"CenterCam", "F6"},               {"ObjectText", "F11"}};
+  for (const auto& [name, key] : keys) {
+    QAction* a = window_->Action(name);
+    if (!a) continue;
+    QString text = QString::fromUtf8(key);
+    text.replace("Strg", "Ctrl").replace("Umsch", "Shift").replace("Entf", "Del");
+    a->setShortcut(On ? QKeySequence(text, QKeySequence::PortableText) : QKeySequence());
+  }
+}
+
+int TSalesInterface::AddPlane() {
+  auto* g = window_->SceneManager().AddPrimitive("Plane", {0, 0, 0}, {0.1f, 0.1f, 0});
+  return g ? g->ID() : 0;
+}
+
+TSalesInterface::TIDs TSalesInterface::CopyObjects(const TIDs& IDs, bool Group) {
+  auto& m = window_->SceneManager();
+  if (m.Slots.ClearSelection) m.Slots.ClearSelection();
+  TIDs result(IDs.size(), 0);
+  std::vector<gl::TGLBaseSceneObject*> copies;
+  for (std::size_t i = 0; i < IDs.size(); ++i) {
+    auto* source = dynamic_cast<TGLObjectContainer*>(m.Sceneqvo->FindByID(IDs[i]));
+    if (!source || source->IsGroup) continue;
+    std::unique_ptr<gl::TGLBaseSceneObject> made = source->Clone();  // fresh ids
+    auto* copy = dynamic_cast<TGLObjectContainer*>(made.get());
+    if (!copy) continue;
+    // Out of a group into the placed objects: the copy keeps its place in the world.
+    gl::TAffineVector p = source->Position();
+    if (source->Parent() != m.Sceneqvo) {
+      const auto world = source->AbsoluteMatrix();
+      p = {world[3][0], world[3][1], world[3][2]};
+      copy->IsGrouped = false;
+    }
+    copy->SetPosition(p[0] + 0.3f, p[1] + 0.3f, p[2]);
+    m.Sceneqvo->AddChild(std::move(made));
+    if (m.Undo && m.Undo->InTransaction()) m.Undo->AddItem(1, 0, std::make_unique<TGLUndoObject>(copy, m.Undo));
+    result[i] = copy->ID();
+    copies.push_back(copy);
+  }
+  if (Group && !copies.empty()) {
+    gl::TGLBaseSceneObject* placed = copies.size() > 1 ? m.Sceneqvo->GroupObjects(copies) : copies.front();
+    if (m.Slots.SetObjectLoaded) m.Slots.SetObjectLoaded(placed);
+    if (m.Slots.ClearSelection) m.Slots.ClearSelection();
+    if (m.Slots.SelectObject) m.Slots.SelectObject(placed);
+    if (m.Slots.SetAutoFangObject) m.Slots.SetAutoFangObject(placed, {0, 0, 0});
+  }
+  return result;
+}
+
+namespace {
+
+void RenderPage(TForm_Main& Window, int Page, QImage& Bitmap) {
+  if (Bitmap.isNull()) return;
+  const int shown = Window.Tabs()->currentIndex();
+  gl::TGLCamera* before = Window.Viewer()->Camera();
+  Window.SetPage(Page, true);
+  try {
+    if (gl::TGLCamera* camera = Window.Viewer()->Camera()) {
+      gl::TGLMemoryViewer viewer(Bitmap.width(), Bitmap.height());
+      viewer.SetCamera(camera);
+      const QImage picture = viewer.Render();
+      QPainter p(&Bitmap);
+      p.drawImage(Bitmap.rect(), picture);
+    }
+  } catch (const std::exception&) {
+  }
+  Window.SetPage(shown, true);
+  // The article-list page has no camera of its own: the one it showed with.
+  Window.Viewer()->SetCamera(before);
+}
+
+}  // namespace
+
+void TSalesInterface::GetBitmap2D(QImage& Bitmap) { RenderPage(*window_, 0, Bitmap); }
+void TSalesInterface::GetBitmap3D(QImage& Bitmap) { RenderPage(*window_, 2, Bitmap); }
+
+bool TSalesInterface::DeleteObject(int ID) { return window_->SceneManager().DeleteObjectByID(ID); }
+
+bool TSalesInterface::ObjectExists(int ID) const { return ID != 0 && window_->SceneManager().FindObjectByID(ID); }
+
+bool TSalesInterface::SetObjectText(int ID, const std::string& Text) { return window_->SceneManager().SetObjectText(ID, Text); }
+
+int TSalesInterface::GetGraphicsTextIndex() const { return window_->SceneSettings().GraphicsTextIndex.value_or(0); }
+
+void TSalesInterface::ClearUnusedBlocks() { window_->SceneManager().BlockPool->RemoveUnusedBlocks(); }
+
+bool TSalesInterface::IsModified() const { return window_->Undo().Modified; }
+
+}  // namespace kelmoria

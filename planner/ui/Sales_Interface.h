@@ -1,0 +1,95 @@
+#pragma once
+// The bridge through which the sales part embeds the planner: it creates
+// one borderless planner window inside the host's planning frame (or a
+// 1 x 1 pixel one without a frame, to copy graphics out of a stored
+// planning) and from then on the host drives the planner only through
+// these methods. The planner calls back through the message manager,
+// whose callbacks the host sets. Exceptions of the forwarded operations
+// reach the host; lookups by id answer false or nothing for unknown ids.
+
+#include <QImage>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArtivonClient.h"
+#include "NachrichtenManager.h"
+#include "PlannerMainWindow.h"
+#include "Streams.h"
+
+class QWidget;
+
+namespace kelmoria {
+
+class TSalesInterface {
+ public:
+  using TIDs = std::vector<int>;
+
+  explicit TSalesInterface(QWidget* Parent);
+  ~TSalesInterface();
+  TSalesInterface(const TSalesInterface&) = delete;
+  TSalesInterface& operator=(const TSalesInterface&) = delete;
+
+  TForm_Main& MainWindow() const { return *window_; }
+  TNachrichtenManager& Messages() { return messages_; }
+
+  // New, open, save as and the recent files, shown or hidden.
+  void SetFileActionsEnabled(bool Enabled);
+  // 0 "2D-Planung", 1 "Artikelliste", 2 "3D-Welt"; the host is not told.
+  void SetActivePage(int Index);
+
+  // A compressed scene stream; the stream is empty afterwards. False with
+  // LastMessage() for an empty stream or a document of another type.
+  bool LoadSceneStream(TMemoryStream& Stream);
+  // An older text scene.
+  bool LoadqvoSceneStream(TMemoryStream& Stream);
+  // The planning as a new compressed scene stream handed to the caller;
+  // on failure false and the caller's stream as it was.
+  bool SaveSceneStream(std::unique_ptr<TMemoryStream>& Stream, bool SaveTextures);
+  bool LoadFromBlockStream(TStream* Stream, TIDs& OldIDs, TIDs& NewIDs, bool Interactive);
+  bool SaveToBlockStream(bool SaveTextures, TStream* Stream, const TIDs& IDs, bool Interactive);
+
+  // The planner's shortcuts on, or all 26 off while the host's
+  // configurator dialog is open.
+  void SetShortCuts(bool On);
+  // A 0.1 m square in the floor plane as a placeholder graphic; its id.
+  int AddPlane();
+  // Copies of the placed containers 0.3 m aside, each with a fresh id (0
+  // for a missing id, a group or an object that is no placed container).
+  // Inside the caller's open undo step each copy can be undone. With
+  // Group the copies become one group, selected and being placed (the
+  // answer still names the copies).
+  TIDs CopyObjects(const TIDs& IDs, bool Group);
+
+  // The plan or the 3D world rendered into the picture at its size (the
+  // previews of the host's documents); the page shown before stays. A
+  // picture that cannot be rendered keeps what it had.
+  void GetBitmap2D(QImage& Bitmap);
+  void GetBitmap3D(QImage& Bitmap);
+
+  bool DeleteObject(int ID);
+  bool ObjectExists(int ID) const;
+  bool SetObjectText(int ID, const std::string& Text);
+  // 0 none, 1 position, 2 article number, 3 short text.
+  int GetGraphicsTextIndex() const;
+  void ClearUnusedBlocks();
+  bool IsModified() const;
+  const std::string& LastMessage() const { return message_; }
+
+  // The configurator control draws its previews through the planner while
+  // attached; the host attaches it around its configurator dialog.
+  void AttachArtivon(IArtivonX& Control) { artivon_->Attach(Control); }
+  void DetachArtivon(IArtivonX& Control) { artivon_->Detach(Control); }
+  TArtivonClient& ArtivonClient() { return *artivon_; }
+
+ private:
+  TNachrichtenManager messages_;
+  // Owned; the frame may free it first as its child.
+  QPointer<TForm_Main> window_;
+  std::string message_;
+  std::unique_ptr<TArtivonClient> artivon_;
+};
+
+}  // namespace kelmoria
