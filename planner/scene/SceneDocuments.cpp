@@ -19,6 +19,8 @@
 
 namespace kelmoria {
 
+std::int64_t MaxExpandedDocumentBytes = std::int64_t(1) << 30;
+
 namespace {
 
 constexpr double kInch = 39.370079;
@@ -211,8 +213,15 @@ TBZProgressEvent Reporter(const std::string& Caption, std::int64_t Total, const 
 pugi::xml_node ReadDocument(TStream& Source, pugi::xml_document& Doc, const char* Type, const TDocumentProgress& OnProgress,
                             std::string& Message) {
   TMemoryStream plain;
+  struct TTooLarge {};
   try {
-    BZDecompressStream(&Source, &plain, Reporter(_("Dekomprimierung"), Source.Size(), OnProgress));
+    const TBZProgressEvent report = Reporter(_("Dekomprimierung"), Source.Size(), OnProgress);
+    BZDecompressStream(&Source, &plain, [&report](TStream& Sender) {
+      if (Sender.Position() > MaxExpandedDocumentBytes) throw TTooLarge{};
+      if (report) report(Sender);
+    });
+  } catch (const TTooLarge&) {
+    throw Tqvo_exception(_("Die Daten sind entpackt zu groß, um als Planung gelesen zu werden."));
   } catch (const std::exception&) {
     throw Tqvo_exception(_("Die Daten sind beschädigt, unvollständig oder nicht bzip2-komprimiert."));
   }

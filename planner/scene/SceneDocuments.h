@@ -29,6 +29,10 @@ inline constexpr const char* kSceneDocumentType = "Kelmoria scene";
 inline constexpr const char* kBlockDocumentType = "Kelmoria block";
 inline constexpr int kDocumentVersion = 1;
 
+// The largest expanded document read (a tiny compressed file can expand
+// to any size); tests lower it.
+extern std::int64_t MaxExpandedDocumentBytes;
+
 // The working settings of one planning. The scene-manager fields are
 // captured from and applied to the manager; the window's fields (3D
 // display state, labels, dimensions, snapping of the interactor) are kept

@@ -249,7 +249,11 @@ TEST_F(Streams, BadInputLeavesTheOpenPlanningAlone) {
        "Eine Voreinstellung der Planung fehlt oder ist ungültig: drehwinkel"},
       {"default of a group unparsable", replaced("<wall_height>3000", "<wall_height>drei"),
        "Eine Voreinstellung der Planung fehlt oder ist ungültig: wall_height"},
+      {"expands beyond the limit", Compress(plain + std::string(4 << 20, ' ')),
+       "Die Daten sind entpackt zu groß, um als Planung gelesen zu werden."},
   };
+  const std::int64_t limit = MaxExpandedDocumentBytes;
+  MaxExpandedDocumentBytes = 2 << 20;
   // The open planning: other settings than the document's.
   TGLSceneManager open(false, nullptr, nullptr);
   AddGraphic(open, "Regal");
@@ -270,6 +274,7 @@ TEST_F(Streams, BadInputLeavesTheOpenPlanningAlone) {
     EXPECT_EQ(openSettings.BackColor, 0xABCDEFu);
     EXPECT_EQ(Expand(SaveScene(open, openSettings)), openBefore);
   }
+  MaxExpandedDocumentBytes = limit;
   // The same for a block offered to the block loader.
   const std::string block = SaveBlock();
   TMemoryStream cut(block.substr(0, block.size() - 7));
