@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +19,8 @@
 #include <QTreeWidget>
 
 #include "ArtivonXProfiles.h"
+#include "CatalogueFixture.h"
+#include "TestEnvironment.h"
 #include "DeskCatalogue.h"
 #include "FrmPropertyEditorOCD.h"
 #include "Languages.h"
@@ -255,6 +259,33 @@ TEST_F(PropertyEditorTest, CopyProfileIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(questions_, std::vector<std::string>{"Keine Eigenschaften zum Kopieren ausgewählt! Fortsetzen?"});
     EXPECT_EQ(copy_.CountForManufID(""), yes ? 0 : 1);
   }
+}
+
+TEST_F(PropertyEditorTest, DumpAndPictureAreWrittenByteForByte) {
+  const std::string every = katalia::fixture::EveryByte();
+  const std::vector<std::uint8_t> picture(every.begin(), every.end());
+  const std::string file = (kelmoria::testing::TempDir() / "desk.dump").string();
+  std::string proposed;
+  editor_->AskDumpFile = [&](const QString& p) {
+    proposed = p.toStdString();
+    return QString::fromStdString(file);
+  };
+  editor_->OnArticleBitmap3D = [&](int w, int h) {
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 100);
+    return picture;
+  };
+  EXPECT_FALSE(editor_->Action_SaveDump->isEnabled());
+  editor_->Action_ShowDebugg->trigger();  // Alt+I
+  ASSERT_TRUE(editor_->Action_SaveDump->isEnabled());
+  editor_->Action_SaveDump->trigger();
+  EXPECT_NE(proposed.find("KEL_BUERO_DESK-900.dump"), std::string::npos) << proposed;
+  std::ifstream dump(file, std::ios::binary);
+  const std::string dumped((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
+  EXPECT_NE(dumped.find("DESK-900"), std::string::npos);
+  std::ifstream bmp(file + ".bmp", std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(bmp)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, every);  // all 256 byte values, none converted
 }
 
 TEST(TypedNumberTest, CommaThenPoint) {
