@@ -23,6 +23,7 @@
 
 #include "IconTheme.h"
 #include "QtText.h"
+#include "WaitCursor.h"
 #include "Registry.h"
 #include "UnitConfig.h"
 
@@ -41,18 +42,6 @@ bool HasAdminRights() {
   while (!folder.empty() && !fs::exists(folder, ec) && folder != folder.parent_path()) folder = folder.parent_path();
   return ::access(folder.c_str(), W_OK) == 0;
 }
-
-namespace {
-
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
-}  // namespace
 
 TForm_ConnectionDefaults::TForm_ConnectionDefaults(QWidget* parent) : QDialog(parent) {
   setObjectName("Form_ConnectionDefaults");

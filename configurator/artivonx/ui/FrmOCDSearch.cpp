@@ -16,6 +16,7 @@
 #include "ArtivonXSearch.h"
 #include "IconTheme.h"
 #include "QtText.h"
+#include "WaitCursor.h"
 
 namespace kelmoria::configurator::artivonx {
 
@@ -96,9 +97,9 @@ bool TFormOCDSearch::Search() {
     ShowError(Q(error));
     return false;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   bool found = false;
   try {
+    TWaitCursor wait;
     found = fOCDSearchNode->DoSearch(SearchPattern(text, PartialSearch->isChecked()));
     if (found) {
       const std::string path = fOCDSearchNode->GetNamePath();
@@ -110,11 +111,9 @@ bool TFormOCDSearch::Search() {
       SearchText->setCurrentIndex(0);
     }
   } catch (const std::exception& e) {
-    QApplication::restoreOverrideCursor();
     ShowError(Q(e.what()));
     return false;
   }
-  QApplication::restoreOverrideCursor();
   return found;
 }
 

@@ -34,6 +34,7 @@
 #include "OCDArticle.h"
 #include "OCDArticleDiagnostics.h"
 #include "QtText.h"
+#include "WaitCursor.h"
 #include "TreeViewManagerOCD.h"
 #include "UnitConfig.h"
 
@@ -51,14 +52,6 @@ constexpr int kPictureWidth = 50;
 TCustomTreeViewManager* OwnerOf(const QTreeWidgetItem* aNode) {
   return reinterpret_cast<TCustomTreeViewManager*>(aNode->data(0, kOwnerRole).value<quintptr>());
 }
-
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // Group rows tinted, a property's value picture in the value cell's
 // right-most 50 pixels.
