@@ -288,6 +288,48 @@ TEST_F(PropertyEditorTest, DumpAndPictureAreWrittenByteForByte) {
   EXPECT_EQ(written, every);  // all 256 byte values, none converted
 }
 
+TEST_F(PropertyEditorTest, FixedValuesGetNoCheckBoxAndNoEditor) {
+  // TISCH-100: its width and height are fixed by the art base
+  TOCDArticle desk(cache_.get(), testing::BueroRecord("TISCH-100"), "", "");
+  desk.InitCommercial();
+  editor_->Init(&desk, true, desk.TreeViewManager());
+  // rows below the two classes, in tree order
+  std::vector<QTreeWidgetItem*> props;
+  for (int i = 0; i < editor_->Tree->topLevelItemCount(); ++i)
+    for (int j = 0; j < editor_->Tree->topLevelItem(i)->childCount(); ++j)
+      props.push_back(editor_->Tree->topLevelItem(i)->child(j));
+  ASSERT_EQ(props.size(), 4u);
+  struct Row {
+    int index;
+    bool checkBox;
+    bool editorOpens;
+    const char* why;
+  } rows[] = {{0, false, false, "the width cannot be changed: no check box, no editor"},
+              {2, true, true, "the colour can"},
+              {3, true, true, "the free engraving text can"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    QTreeWidgetItem* item = props[static_cast<std::size_t>(r.index)];
+    EXPECT_EQ(item->data(0, Qt::CheckStateRole).isValid(), r.checkBox);
+    editor_->Tree->setCurrentItem(item);
+    QApplication::processEvents();
+    EXPECT_EQ(editor_->Editor() != nullptr, r.editorOpens);
+    editor_->CancelEditNode();
+  }
+  // the free text opens editable with its value and no item; closed
+  // unchanged it stays as it was
+  auto* manager = dynamic_cast<TOCDPropertyTreeViewManager*>(ManagerOf(props[3]));
+  ASSERT_NE(manager, nullptr);
+  const TEditRequest r = manager->PrepareEdit(1);
+  EXPECT_TRUE(r.Editable);
+  EXPECT_EQ(r.Selected, -1);
+  EXPECT_EQ(r.MaxLength, 30);
+  const std::string before = desk.Get_ArticleCurrentReInit();
+  manager->EndEdit({r.Text, -1});
+  EXPECT_EQ(desk.Get_ArticleCurrentReInit(), before);
+  editor_->Init(nullptr, false, nullptr);
+}
+
 TEST(TypedNumberTest, CommaThenPoint) {
   struct Case {
     const char* text;
