@@ -669,6 +669,15 @@ void TForm_PropertyEditor::SaveDump() {
   bmp.write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
 }
 
+int ShowPropertyEditorDialog(TOCDArticle& aArticle, TProfiles* aCopyProfile, TProfiles* aUserProfile, QWidget* aOwner,
+                             const std::function<int(TForm_PropertyEditor&)>& aRun) {
+  TForm_PropertyEditor editor(aOwner);
+  editor.setWindowTitle(T("Fakturaeigenschaften (OCD)"));
+  editor.SetProfiles(aCopyProfile, aUserProfile);
+  editor.Init(&aArticle, false, aArticle.TreeViewManager());
+  return aRun ? aRun(editor) : editor.exec();
+}
+
 void TForm_PropertyEditor::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!fEmbedded && fArticle && fArticle->OnArticleGraphicChange) fArticle->OnArticleGraphicChange(fArticle, Panel4);

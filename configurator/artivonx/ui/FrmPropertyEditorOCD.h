@@ -29,6 +29,7 @@ class QWidget;
 namespace kelmoria::configurator {
 class TCustomArticle;
 class TCustomTreeViewManager;
+class TOCDArticle;
 class TOCDArticleProperty;
 }  // namespace kelmoria::configurator
 
@@ -133,6 +134,14 @@ class TForm_PropertyEditor : public QDialog {
   bool fEmbedded = false;
   int fValueMode = 0;  // 0 text, 1 code, 2 code and text
 };
+
+// The editor as a modal dialog on one article, with the caption
+// "Fakturaeigenschaften (OCD)"; the host draws the article graphic into
+// Panel4 through the article's graphic callback. The dialog's result
+// (QDialog::Accepted for OK). aRun shows it (null: exec).
+int ShowPropertyEditorDialog(TOCDArticle& aArticle, TProfiles* aCopyProfile, TProfiles* aUserProfile,
+                             QWidget* aOwner = nullptr,
+                             const std::function<int(TForm_PropertyEditor&)>& aRun = {});
 
 // The manager stored in a tree row (none for rows its parent answers for).
 TCustomTreeViewManager* ManagerOf(const QTreeWidgetItem* aNode);

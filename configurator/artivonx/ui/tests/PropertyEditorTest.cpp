@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -328,6 +329,25 @@ TEST_F(PropertyEditorTest, FixedValuesGetNoCheckBoxAndNoEditor) {
   manager->EndEdit({r.Text, -1});
   EXPECT_EQ(desk.Get_ArticleCurrentReInit(), before);
   editor_->Init(nullptr, false, nullptr);
+}
+
+TEST_F(PropertyEditorTest, ModalDialogPlacesTheGraphicAndReleasesItOnClosing) {
+  std::vector<std::string> calls;
+  article_->OnArticleGraphicChange = [&](void* article, void* panel) {
+    calls.push_back(article ? (panel ? "article and panel" : "article") : (panel ? "panel" : "none"));
+  };
+  std::string caption;
+  const int result = ShowPropertyEditorDialog(*article_, &copy_, &user_, nullptr, [&](TForm_PropertyEditor& e) {
+    caption = e.windowTitle().toStdString();
+    e.show();
+    EXPECT_FALSE(e.ButtonPanel->isHidden());
+    e.findChild<QPushButton*>("Button_OK")->click();
+    return e.result();
+  });
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_EQ(caption, "Fakturaeigenschaften (OCD)");
+  EXPECT_EQ(calls, (std::vector<std::string>{"article and panel", "none"}));
+  article_->OnArticleGraphicChange = {};
 }
 
 TEST(TypedNumberTest, CommaThenPoint) {
