@@ -296,13 +296,17 @@ void TOCDPropertyTreeViewManager::EndEdit(const TEditResult& aResult) {
       if (fItems[i].Text == aResult.Text) selected = static_cast<int>(i);
     if (selected < 0) {
       // typed input: the value goes in as typed, never as relation code
+      TOCDValue value = TOCDValue::Text(aResult.Text);
       if (fPR->IsNumeric()) {
         const std::optional<double> number = ParseTypedNumber(aResult.Text);
         if (!number) throw EOCDArticleError(WithArgs(_("\"%1\" ist kein gültiger numerischer Wert."), {aResult.Text}));
-        fPR->SetValue(TValueSource::pvUser, TOCDValue::Decimal(*number));
-      } else {
-        fPR->SetValue(TValueSource::pvUser, TOCDValue::Text(aResult.Text));
+        value = TOCDValue::Decimal(*number);
       }
+      // a value the property does not take is refused with a message, not dropped in silence
+      if (!aResult.Text.empty() && !fPR->CanSetValue(TValueSource::pvUser, value))
+        throw EOCDArticleError(WithArgs(_("Der Wert \"%1\" ist für %2 nicht zulässig."),
+                                        {aResult.Text, fPR->OCDProperty()->GetFirstTextLine()}));
+      fPR->SetValue(TValueSource::pvUser, value);
       return;
     }
   }
