@@ -99,6 +99,13 @@ TEST_F(ConnectionDialogTest, WithoutTheRightsSavingIsOffAndTheLineSaysWhy) {
     EXPECT_TRUE(dialog_->Button_Default->isEnabled());
   }
   EXPECT_NE(dialog_->WarningLine->text().indexOf("Als Administrator ausführen"), -1);
+  if (const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR")) {
+    dialog_->show();
+    dialog_->HasRights = [] { return false; };
+    dialog_->Prepare();
+    QApplication::processEvents();
+    dialog_->grab().save(QString::fromUtf8(dir) + "/connection-settings-de.png");
+  }
 }
 
 TEST_F(ConnectionDialogTest, EachSourceIsTestedWithTheControlsValues) {

@@ -243,6 +243,53 @@ TEST_F(PropertyEditorTest, TreeFollowsTheDisplayOptions) {
   EXPECT_TRUE(editor_->ToolBarRow->isHidden());
 }
 
+TEST_F(PropertyEditorTest, DebugTreeShowsTheArticlesInternalModel) {
+  Choose("FORM", "Winkelform");
+  editor_->DebugMode->setChecked(true);
+  QTreeWidgetItem* article = editor_->Tree->topLevelItem(0);
+  ASSERT_EQ(article->text(0).toStdString(), "TOCDArticle");
+  auto at = [&](std::initializer_list<int> path) {
+    QTreeWidgetItem* item = article;
+    for (int i : path) item = item && i < item->childCount() ? item->child(i) : nullptr;
+    return item;
+  };
+  struct Row {
+    std::initializer_list<int> path;
+    const char* col0;
+    std::string col1;  // a part of column 1
+    const char* why;
+  };
+  const std::string price = article_->ARPrices().GetPriceAsString();
+  const Row rows[] = {
+      {{0}, "TOCD_RelObjectClass", "2 RelObjects", "the article's relations"},
+      {{0, 0}, "all codes", "KABEL = 'KANAL' if FORM = 'WINKEL'", "their code, all in one"},
+      {{0, 1}, "TOCD_RelObject", "KABEL_WINKEL (3,C)", "one relation object with type and domain"},
+      {{0, 2, 2}, "Domain", "C", "its detail rows"},
+      {{0, 2, 3}, "Code", "condition: FORM = 'WINKEL'", "its code lines"},
+      {{1}, "TOCDArticlePrices", "3 PriceItems", "the price object"},
+      {{1, 0}, "EndPrice", price, "the price as the edit line shows it"},
+      {{1, 1}, "BasisPrice", "800", "the base amount"},
+      {{1, 6}, "TOCDArticlePriceItem", " | S | B | ", "the base price item's fields in one line"},
+      {{1, 7, 0}, "fPIVariantcondition", "WINKEL", "the surcharge's condition"},
+      {{2}, "TOCDArticleScheme", "", "the code scheme"},
+      {{2, 5}, "fTrim", "", "its last detail row"},
+      {{3}, "TOCDArticleGraphicODB", "", "the ODB graphic"},
+      {{3, 0}, "fODBSerie", "BUERO", "its series"},
+      {{3, 2}, "fODB2DXML", "", "its 2D documents"},
+      {{4}, "Serie (program)", "BUERO", "the series"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    QTreeWidgetItem* item = at(r.path);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0).toStdString(), r.col0);
+    EXPECT_NE(item->text(1).toStdString().find(r.col1), std::string::npos) << item->text(1).toStdString();
+  }
+  // the surcharge that counts is green, the one that does not is not
+  EXPECT_EQ(at({1, 7})->foreground(0).color(), QColor(Qt::darkGreen));
+  EXPECT_NE(at({1, 8})->foreground(0).color(), QColor(Qt::darkGreen));
+}
+
 TEST_F(PropertyEditorTest, CopyProfileIsReplacedOnlyWhenTheUserSaysSo) {
   editor_->Init(article_.get(), true, article_->TreeViewManager());
   Row("FARBE")->setCheckState(0, Qt::Checked);

@@ -139,6 +139,12 @@ TEST_F(SearchFormTest, SearchesByNumberAndTextAndKeepsTheHistory) {
   ASSERT_EQ(again.SearchText->count(), 3);
   EXPECT_EQ(again.SearchText->itemText(1).toStdString(), "rank");
   EXPECT_TRUE(errors_.empty());
+  if (const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR")) {
+    form_.resize(420, 220);
+    form_.show();
+    QApplication::processEvents();
+    form_.grab().save(QString::fromUtf8(dir) + "/article-search-de.png");
+  }
 }
 
 TEST_F(SearchFormTest, RefusesWildcardsAndOverlongTexts) {
