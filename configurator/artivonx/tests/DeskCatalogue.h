@@ -41,7 +41,8 @@ inline void DeskPrices(TCatalogueWriter& w, int article, const std::vector<std::
 
 // DESK-900: the corner shape allows only the wide tops, sets the cable
 // duct and costs 150 more; a black frame 40 more. The height is a range
-// besides its usual value, the engraving free text.
+// besides its usual value, the engraving free text. DESK-910 has the top
+// only.
 inline void WriteDeskCatalogue(TCatalogueWriter& w) {
   TValDef winkel = DeskValue("WINKEL", "Winkelform");
   winkel.Relations = {{"3", "P", "P_WINKEL", "$varcond = 'WINKEL'"}};
@@ -73,6 +74,8 @@ inline void WriteDeskCatalogue(TCatalogueWriter& w) {
   w.Relations(900, {{"3", "C", "KABEL_WINKEL", "KABEL = 'KANAL' if FORM = 'WINKEL'"},
                     {"4", "C", "BREITE_WINKEL", "condition: FORM = 'WINKEL' restrictions: BREITE in ('1600', '1800')"}});
   w.Article(90, "DESK-900", 900, {90, 91});
+  // DESK-910: the top alone, one class
+  w.Article(91, "DESK-910", 0, {90});
   DeskPrices(w, 90, {DeskPriceRow("", "B", "800,00"), DeskPriceRow("WINKEL", "X", "150,00"),
                      DeskPriceRow("SCHWARZ", "X", "40,00")});
 }

@@ -290,6 +290,18 @@ TEST_F(PropertyEditorTest, DebugTreeShowsTheArticlesInternalModel) {
   EXPECT_NE(at({1, 8})->foreground(0).color(), QColor(Qt::darkGreen));
 }
 
+TEST_F(PropertyEditorTest, OneVisibleClassIsShownAsAFlatList) {
+  TOCDArticle top(cache_.get(), testing::BueroRecord("DESK-910"), "", "");
+  top.InitCommercial();
+  editor_->Init(&top, false, top.TreeViewManager());
+  EXPECT_FALSE(editor_->Options().count(TPropertyEditorOption::peVisiblePropertyClass));
+  std::string rows;
+  for (int i = 0; i < editor_->Tree->topLevelItemCount(); ++i)
+    rows += (i ? "," : "") + editor_->Tree->topLevelItem(i)->text(0).toStdString();
+  EXPECT_EQ(rows, "FORM,BREITE,KABEL,HOEHE");
+  editor_->Init(nullptr, false, nullptr);
+}
+
 TEST_F(PropertyEditorTest, CopyProfileIsReplacedOnlyWhenTheUserSaysSo) {
   editor_->Init(article_.get(), true, article_->TreeViewManager());
   Row("FARBE")->setCheckState(0, Qt::Checked);
