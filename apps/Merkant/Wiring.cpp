@@ -10,7 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "ArtivonXSlots.h"
+#include "ConfiguratorControlSlots.h"
 #include "ExchangeWindows.h"
+#include "FrmConnectionDefaults.h"
 #include "GridTexts.h"
 #include "PlannerMainWindow.h"
 #include "PlanungSlots.h"
@@ -149,6 +152,15 @@ void WireMerkant() {
     return static_cast<IReportVorgang*>(&report);
   };
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export
+
+  // ---- the configurator: the connection settings dialog and the
+  // registry's message when they cannot be saved
+  configurator::ControlSlots().ConnectionDialog = [](configurator::TCon_Properties& props) {
+    return configurator::artivonx::ShowConnectionDefaults(props, false, QApplication::activeWindow());
+  };
+  configurator::ControlSlots().ErrorMessage = [](const std::string& message) {
+    QMessageBox::critical(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), QString::fromStdString(message));
+  };
 
   // ---- the planner: its window on an empty planning. The planning of a
   // document (PlanungSlots.h) comes with the documents: those slots stay

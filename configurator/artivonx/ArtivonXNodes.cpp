@@ -258,7 +258,8 @@ void TOCDFolderNode::LoadChildNodes() {
   if (answer) AddCatalogItems(this, nullptr, fOCDCatalogXCF.ManufacturerID, AnswerText(*answer, 3));
 }
 
-void AddCatalogItems(TCustomNode* aParent, TCustomNode* after, const std::string& aManufID, const std::string& aLines) {
+void AddCatalogItems(TCustomNode* aParent, TCustomNode* after, const std::string& aManufID, const std::string& aLines,
+                     const std::function<void(TOCDCatalogXCFRec&)>& aAdjust) {
   std::size_t start = 0;
   while (start < aLines.size()) {
     std::size_t end = aLines.find('\n', start);
@@ -276,6 +277,7 @@ void AddCatalogItems(TCustomNode* aParent, TCustomNode* after, const std::string
       continue;
     }
     rec.ManufacturerID = aManufID;
+    if (aAdjust) aAdjust(rec);
     if (rec.Item_Typ == "F") {
       // a folder that is one of its own ancestors would nest without end
       bool loop = false;

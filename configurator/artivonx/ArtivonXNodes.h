@@ -5,6 +5,7 @@
 // the catalogue server the first time it is needed; views only point here.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -223,11 +224,16 @@ class TCustomSearchNode : public TCustomNode {
 class TOCDSearchNode final : public TCustomSearchNode {
  public:
   using TCustomSearchNode::TCustomSearchNode;
+  // Hangs the manufacturer's articles that match the pattern (ArtivonXSearch.h)
+  // under this node, replacing the last results; true when any was found.
+  bool DoSearch(const std::string& aSearchText);
 };
 
 // Builds one level of catalogue items under aParent from the server's
 // lines (folders and articles, other kinds skipped); after is the node the
 // first item follows as sibling, or null to make it aParent's first child.
-void AddCatalogItems(TCustomNode* aParent, TCustomNode* after, const std::string& aManufID, const std::string& aLines);
+// aAdjust, when given, completes each record before its node is made.
+void AddCatalogItems(TCustomNode* aParent, TCustomNode* after, const std::string& aManufID, const std::string& aLines,
+                     const std::function<void(TOCDCatalogXCFRec&)>& aAdjust = {});
 
 }  // namespace kelmoria::configurator::artivonx

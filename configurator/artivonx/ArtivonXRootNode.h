@@ -3,6 +3,7 @@
 // the selection, the navigation history, the connection settings of the
 // three sources and the article the host asked to edit.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,6 +93,10 @@ class TRootNode final : public TCustomNode {
   std::function<void(TCustomNode* Sender, bool Logic)> OnGotoNode;
   std::function<void(TCustomArticleNode* Sender)> OnArticleSelectionChange;
   TNotifyEvent2 OnArticleGraphicChange;
+  // A picture of the current article from the host, of the given width and
+  // height, as the bytes of a picture file (empty: none). Bytes, not text:
+  // a picture must not pass through a code-page conversion.
+  std::function<std::vector<std::uint8_t>(int width, int height)> OnArticleBitmap3D;
 
  private:
   void GotoNode(TCustomNode* node, bool logic) {

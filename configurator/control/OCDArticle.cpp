@@ -1,6 +1,7 @@
 // The article: lazy loading from the catalogue server, initialisation of
 // the configuration, the relation passes and what the host reads.
 #include "OCDArticle.h"
+#include "TreeViewManagerOCD.h"
 
 #include <cstdio>
 #include <sstream>
@@ -59,6 +60,7 @@ TOCDArticle::TOCDArticle(TOCD_CacheManager* aOCD_CacheManager, const TOCDCatalog
       fArticleProperties(std::make_unique<TOCDArticleProperties>(aOCD_CacheManager, this)) {
   fARPrices = std::make_unique<TOCDArticlePrices>(fOCD_CacheManager, this, &fARVarCond);
   fARScheme = std::make_unique<TOCDArticleScheme>(this);
+  fTreeViewManager = std::make_unique<TOCDArticleTreeViewManager>(this);
   try {
     fARParser->Interpreter().SetPlaceHolderOn(fOCD_CacheManager->GetVersionRec(fBasicCatalogXCF.SerieID).PlaceHolderOn);
   } catch (const std::exception&) {

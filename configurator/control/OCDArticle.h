@@ -143,6 +143,8 @@ class TOCDArticlePropertyValue {
   // A database value points at its definition; a dynamic one owns its own.
   TOCDArticlePropertyValue(TOCDArticleProperty* aAPCParent, TOCD_PropertyValue* aDefinition);
   TOCDArticlePropertyValue(TOCDArticleProperty* aAPCParent, std::unique_ptr<TOCD_PropertyValue> aOwnDefinition);
+  ~TOCDArticlePropertyValue();
+  TCustomTreeViewManager* TreeViewManager() const { return fTreeViewManager.get(); }
 
   // The input checked against the definition's bounds through the validity
   // runner; the operand is a literal made from the input, never the
@@ -185,6 +187,7 @@ class TOCDArticlePropertyValue {
   std::unique_ptr<TOCD_PropertyValue> fOwnDefinition;
   std::vector<std::string> fLayerMaterialList;
   TPropertyValueTyp fPVTyp;
+  TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
 };
 
 // One entry of the editor's choice list; no value for "nicht ausgewählt".
@@ -196,6 +199,8 @@ struct TDisplayValueEntry {
 class TOCDArticlePropertyValues {
  public:
   explicit TOCDArticlePropertyValues(TOCDArticleProperty* aAPCParent);
+  ~TOCDArticlePropertyValues();
+  TCustomTreeViewManager* TreeViewManager() const { return fTreeViewManager.get(); }
 
   int CountAll() const { return static_cast<int>(fList.size()); }
   TOCDArticlePropertyValue* GetAtIndex(int aIndex) const { return fList.at(static_cast<std::size_t>(aIndex)).get(); }
@@ -220,6 +225,7 @@ class TOCDArticlePropertyValues {
   bool PreConditionHolds(const TOCDArticlePropertyValue& aValue) const;
   TOCDArticleProperty* fAPCParent;
   std::vector<std::unique_ptr<TOCDArticlePropertyValue>> fList;
+  TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
 };
 
 // ---- properties -------------------------------------------------------------------
@@ -234,6 +240,8 @@ std::vector<TNameValueLine> SplitNameValueLines(const std::vector<std::string>& 
 class TOCDArticleProperty {
  public:
   TOCDArticleProperty(TOCDArticlePropertyClass* aParentAPC, TOCDArticle* aParentArticle, TOCD_Property* aProperty);
+  ~TOCDArticleProperty();
+  TCustomTreeViewManager* TreeViewManager() const { return fTreeViewManager.get(); }
 
   TOCDArticlePropertyClass* ParentAPC() const { return fParentAPC; }
   TOCDArticle* APArticle() const { return fAPArticle; }
@@ -313,11 +321,14 @@ class TOCDArticleProperty {
   TOCDValue fLastValidValue;
   std::vector<std::string> F3CSetRelations;  // sorted, no duplicates
   std::optional<std::string> fPropertyMatPrefix;
+  TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
 };
 
 class TOCDArticlePropertyClass {
  public:
   TOCDArticlePropertyClass(TOCD_CacheManager* aOCD_CacheManager, TOCDArticle* aArticle);
+  ~TOCDArticlePropertyClass();
+  TCustomTreeViewManager* TreeViewManager() const { return fTreeViewManager.get(); }
 
   void ReadFromXML(const pugi::xml_node& aProClI);
   // Loads the definition and makes the properties (anew on a repeated load).
@@ -359,6 +370,7 @@ class TOCDArticlePropertyClass {
   TOCD_RelObjectClass* fRelOb = nullptr;
   std::vector<std::unique_ptr<TOCDArticleProperty>> fArticlePropertyList;
   bool fRestricted = false;
+  TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
 };
 
 class TOCDArticleProperties {
@@ -465,6 +477,7 @@ class TOCDArticle final : public TCustomArticle {
   TOCDArticle(TOCD_CacheManager* aOCD_CacheManager, const TOCDCatalogXCFRec& aOCDCatalogXCF,
               const std::string& aCatalogPath, const std::string& aCatalogSerieID);
   ~TOCDArticle() override;
+  TCustomTreeViewManager* TreeViewManager() const { return fTreeViewManager.get(); }
   TOCDArticle(const TOCDArticle&) = delete;
   TOCDArticle& operator=(const TOCDArticle&) = delete;
 
@@ -588,6 +601,7 @@ class TOCDArticle final : public TCustomArticle {
   bool fFirstInitDone = false;
   std::unique_ptr<TOCDArticleProperties> fArticleProperties;
   std::unique_ptr<TOCDArticleGraphicODB> fGraphicODB;
+  TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
 };
 
 }  // namespace kelmoria::configurator

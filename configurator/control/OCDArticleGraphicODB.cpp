@@ -1,4 +1,5 @@
 #include "OCDArticleGraphicODB.h"
+#include "TreeViewManagerOCD.h"
 
 #include <QCryptographicHash>
 #include <QByteArray>
@@ -203,7 +204,10 @@ TOCDArticleGraphicODB::TOCDArticleGraphicODB(TOCDArticle* aArticle)
     : fParentArticle(aArticle),
       fODBParser(aArticle),
       fODBManu(aArticle->BasicCatalogXCF().ManufacturerID),
-      fODBSerie(aArticle->BasicCatalogXCF().SerieID) {}
+      fODBSerie(aArticle->BasicCatalogXCF().SerieID),
+      fTreeViewManager(std::make_unique<TOCDArticleGraphicODBTreeViewManager>(this)) {}
+
+TOCDArticleGraphicODB::~TOCDArticleGraphicODB() = default;
 
 bool TOCDArticleGraphicODB::IsZero(const std::optional<std::string>& aResult) {
   if (!aResult || aResult->empty()) return false;

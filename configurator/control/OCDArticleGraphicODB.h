@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include "PropEditorsOCD.h"
 #include "OFMLInterpreter.h"
 
 namespace kelmoria::configurator {
@@ -57,6 +58,8 @@ class TODBParser {
 class TOCDArticleGraphicODB {
  public:
   explicit TOCDArticleGraphicODB(TOCDArticle* aArticle);
+  ~TOCDArticleGraphicODB();
+  TCustomTreeViewManager* TreeViewManager() const { return fTreeViewManager.get(); }
 
   // The evaluated first 2D and first 3D document of the article (empty
   // when it has none); the type map is read on the first call.
@@ -98,6 +101,7 @@ class TOCDArticleGraphicODB {
   TODBParser fODBParser;
   std::string fODBManu, fODBSerie;
   std::string fFunctionsXML;
+  TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
 };
 
 }  // namespace kelmoria::configurator

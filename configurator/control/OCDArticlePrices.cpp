@@ -1,5 +1,6 @@
 // Price items, variant conditions and the evaluation of the sales price.
 #include "OCDArticlePrices.h"
+#include "TreeViewManagerOCD.h"
 
 #include <algorithm>
 #include <charconv>
@@ -114,7 +115,17 @@ void TOCDArticlePriceItem::RundungenAnwenden(Currency& aPrice) const {
 
 TOCDArticlePrices::TOCDArticlePrices(TOCD_CacheManager* aOCD_CacheManager, TOCDArticle* aArticle,
                                      TOCDArticleVarCond* aVarConds)
-    : fOCD_CacheManager(aOCD_CacheManager), fArticle(aArticle), fVarConds(aVarConds) {}
+    : fOCD_CacheManager(aOCD_CacheManager),
+      fArticle(aArticle),
+      fVarConds(aVarConds),
+      fTreeViewManager(std::make_unique<TOCDArticlePricesTreeViewManager>(this)) {}
+
+TOCDArticlePrices::~TOCDArticlePrices() = default;
+
+TOCDArticlePriceItem::TOCDArticlePriceItem()
+    : fTreeViewManager(std::make_unique<TOCDArticlePriceItemTreeViewManager>(this)) {}
+
+TOCDArticlePriceItem::~TOCDArticlePriceItem() = default;
 
 std::string TOCDArticlePrices::ArticleName() const { return fArticle ? fArticle->Get_ArticleBasicNumber() : ""; }
 

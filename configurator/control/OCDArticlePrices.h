@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "PropEditorsOCD.h"
 #include "DelphiTypes.h"
 #include "UnitRounding.h"
 #include "typen_OCD.h"
@@ -54,6 +55,9 @@ class TOCDArticleVarCond {
 
 class TOCDArticlePriceItem {
  public:
+  TOCDArticlePriceItem();
+  ~TOCDArticlePriceItem();
+  TCustomTreeViewManager* TreeViewManager() const { return fTreeViewManager.get(); }
   bool IsSeriesPrice() const { return fIsSeriesPrice; }
   const std::string& PIVariantcondition() const { return fPIVariantcondition; }
   // The condition's name as the variant conditions keep it (upper case).
@@ -88,6 +92,7 @@ class TOCDArticlePriceItem {
   double fDebugPricingFactor = 0;
   std::string FPRoundingID;
   std::unique_ptr<TRoundingListPointer> FPRoundings;
+  TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
   // read once at loading: sales (1), purchase (2) or another type (0); level and rule letters
   char fTypeKind = 0, fLevelCode = 0, fRuleCode = 0;
   // per evaluation: left out for its currency; the condition and its factors
@@ -101,6 +106,8 @@ class TOCDArticlePrices {
   // Without an article (a bare list, as the benchmark uses it) no relations
   // run and no profile is asked: the variant conditions are taken as given.
   TOCDArticlePrices(TOCD_CacheManager* aOCD_CacheManager, TOCDArticle* aArticle, TOCDArticleVarCond* aVarConds);
+  ~TOCDArticlePrices();
+  TCustomTreeViewManager* TreeViewManager() const { return fTreeViewManager.get(); }
 
   // Items of one price XML, today's valid ones; a row that does not read
   // leaves the list broken (every evaluation fails with its message).
@@ -162,6 +169,7 @@ class TOCDArticlePrices {
   std::vector<Currency> fComponents;  // the "pprS" elements in order
   std::string fXMLPrice;
   std::string fLoadError;
+  TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
 };
 
 }  // namespace kelmoria::configurator

@@ -2,6 +2,7 @@
 // properties with their art base, restriction, visibility and the rules
 // by which a value is set.
 #include <algorithm>
+#include "TreeViewManagerOCD.h"
 #include <cmath>
 
 #include "AsciiCase.h"
@@ -72,7 +73,10 @@ TOCDArticleProperty::TOCDArticleProperty(TOCDArticlePropertyClass* aParentAPC, T
       fAPArticle(aParentArticle),
       fProperty(aProperty),
       FIsFreieWertEingabe(aProperty->GetPropertyValueCount() == 0),
-      fArticlePropValues(this) {}
+      fArticlePropValues(this),
+      fTreeViewManager(std::make_unique<TOCDPropertyTreeViewManager>(this)) {}
+
+TOCDArticleProperty::~TOCDArticleProperty() = default;
 
 std::optional<double> TOCDArticleProperty::NumberOf(const TOCDValue& aValue) {
   if (aValue.IsDecimal()) return std::isfinite(aValue.DecimalValue()) ? std::optional(aValue.DecimalValue()) : std::nullopt;
@@ -374,7 +378,11 @@ void TOCDArticleProperty::Add3CSetRealtion(const std::string& aRelationID) {
 // ---- property class ------------------------------------------------------------
 
 TOCDArticlePropertyClass::TOCDArticlePropertyClass(TOCD_CacheManager* aOCD_CacheManager, TOCDArticle* aArticle)
-    : fOCD_CacheManager(aOCD_CacheManager), fArticle(aArticle) {}
+    : fOCD_CacheManager(aOCD_CacheManager),
+      fArticle(aArticle),
+      fTreeViewManager(std::make_unique<TOCDPropertyClassTreeViewManager>(this)) {}
+
+TOCDArticlePropertyClass::~TOCDArticlePropertyClass() = default;
 
 void TOCDArticlePropertyClass::ReadFromXML(const pugi::xml_node& aProClI) {
   for (pugi::xml_node c : aProClI.children()) {

@@ -2,6 +2,7 @@
 // value's bounds, the choice when nothing was chosen, 4C restrictions and
 // the editor's list.
 #include <algorithm>
+#include "TreeViewManagerOCD.h"
 #include <cmath>
 
 #include "OCDArticle.h"
@@ -31,14 +32,20 @@ std::optional<std::string> NumberLiteral(const std::string& text) {
 }  // namespace
 
 TOCDArticlePropertyValue::TOCDArticlePropertyValue(TOCDArticleProperty* aAPCParent, TOCD_PropertyValue* aDefinition)
-    : fAPCParent(aAPCParent), fPropertyValue(aDefinition), fPVTyp(TPropertyValueTyp::pvFromDatabase) {}
+    : fAPCParent(aAPCParent),
+      fPropertyValue(aDefinition),
+      fPVTyp(TPropertyValueTyp::pvFromDatabase),
+      fTreeViewManager(std::make_unique<TOCDPropertyValueTreeViewManager>(this)) {}
 
 TOCDArticlePropertyValue::TOCDArticlePropertyValue(TOCDArticleProperty* aAPCParent,
                                                    std::unique_ptr<TOCD_PropertyValue> aOwnDefinition)
     : fAPCParent(aAPCParent),
       fPropertyValue(aOwnDefinition.get()),
       fOwnDefinition(std::move(aOwnDefinition)),
-      fPVTyp(TPropertyValueTyp::pvDynamic) {}
+      fPVTyp(TPropertyValueTyp::pvDynamic),
+      fTreeViewManager(std::make_unique<TOCDPropertyValueTreeViewManager>(this)) {}
+
+TOCDArticlePropertyValue::~TOCDArticlePropertyValue() = default;
 
 bool TOCDArticlePropertyValue::IsValidValue(const TOCDValue& aInputValue, std::string& UnValidText) {
   UnValidText.clear();
@@ -155,7 +162,10 @@ const QImage* TOCDArticlePropertyValue::GetPreviewTexture(std::string& aMatNameF
 
 // ---- the list ---------------------------------------------------------------------
 
-TOCDArticlePropertyValues::TOCDArticlePropertyValues(TOCDArticleProperty* aAPCParent) : fAPCParent(aAPCParent) {
+TOCDArticlePropertyValues::~TOCDArticlePropertyValues() = default;
+
+TOCDArticlePropertyValues::TOCDArticlePropertyValues(TOCDArticleProperty* aAPCParent)
+    : fAPCParent(aAPCParent), fTreeViewManager(std::make_unique<TOCDPropertyValuesTreeViewManager>(this)) {
   const TOCD_Property* def = aAPCParent->OCDProperty();
   for (int i = 0; i < def->GetPropertyValueCount(); ++i)
     fList.push_back(std::make_unique<TOCDArticlePropertyValue>(aAPCParent, def->GetPropertyValueAtIndex(i)));

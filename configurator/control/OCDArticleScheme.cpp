@@ -1,6 +1,7 @@
 // The article code scheme: loading the series' scheme, building the final
 // article code and reading a code back into property settings.
 #include "OCDArticleScheme.h"
+#include "TreeViewManagerOCD.h"
 
 #include <cstdio>
 
@@ -13,6 +14,11 @@
 #include "zqUtils.h"
 
 namespace kelmoria::configurator {
+
+TOCDArticleScheme::TOCDArticleScheme(TOCDArticle* aOCDArticle)
+    : fOCDArticle(aOCDArticle), fTreeViewManager(std::make_unique<TOCDArticleCodeSchemeTreeViewManager>(this)) {}
+
+TOCDArticleScheme::~TOCDArticleScheme() = default;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "PropEditorsOCD.h"
+
 namespace kelmoria::configurator {
 
 class TOCDArticle;
@@ -13,7 +15,9 @@ class TOCDArticleProperty;
 
 class TOCDArticleScheme {
  public:
-  explicit TOCDArticleScheme(TOCDArticle* aOCDArticle) : fOCDArticle(aOCDArticle) {}
+  explicit TOCDArticleScheme(TOCDArticle* aOCDArticle);
+  ~TOCDArticleScheme();
+  TCustomTreeViewManager* TreeViewManager() const { return fTreeViewManager.get(); }
 
   void Invalidate() { fArticleScheme.clear(); }
   // The built code; built (after initialising the configuration) when none is kept.
@@ -48,6 +52,7 @@ class TOCDArticleScheme {
   std::string fInvisibleChar = "-";
   std::string fUnselectChar = " ";
   bool fTrim = false;
+  TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
 };
 
 }  // namespace kelmoria::configurator

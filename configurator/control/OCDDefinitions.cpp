@@ -1,4 +1,5 @@
 #include "OCDDefinitions.h"
+#include "TreeViewManagerOCD.h"
 
 #include <algorithm>
 #include <charconv>
@@ -163,6 +164,13 @@ bool TOCD_RelState::IsValid(const TIdentiferVariantValueList& aActualPropertiesA
 }
 
 // ---- relation objects ---------------------------------------------------------
+
+TOCD_RelObject::TOCD_RelObject() : fTreeViewManager(std::make_unique<TOCDRelObjectTreeViewManager>(this)) {}
+TOCD_RelObject::~TOCD_RelObject() = default;
+
+TOCD_RelObjectClass::TOCD_RelObjectClass()
+    : fTreeViewManager(std::make_unique<TOCDRelObjectClassTreeViewManager>(this)) {}
+TOCD_RelObjectClass::~TOCD_RelObjectClass() = default;
 
 bool TOCD_RelObject::LoadFromXML(const pugi::xml_node& aXMLNode) {
   for (pugi::xml_node c : aXMLNode.children()) {

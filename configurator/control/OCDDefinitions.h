@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include "PropEditorsOCD.h"
 #include "DelphiTypes.h"
 #include "OCDValue.h"
 #include "typen_OCD.h"
@@ -84,6 +85,9 @@ class TOCD_RelState {
 
 class TOCD_RelObject : public TOCD_RelState {
  public:
+  TOCD_RelObject();
+  ~TOCD_RelObject();
+  TCustomTreeViewManager* TreeViewManager() const { return fTreeViewManager.get(); }
   bool LoadFromXML(const pugi::xml_node& aXMLNode);
   const std::string& Name() const { return fName; }
   const std::string& Typ() const { return fTyp; }
@@ -95,10 +99,14 @@ class TOCD_RelObject : public TOCD_RelState {
  private:
   std::string fName, fTyp, fDomain;
   std::vector<std::string> fCode;
+  TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
 };
 
 class TOCD_RelObjectClass {
  public:
+  TOCD_RelObjectClass();
+  ~TOCD_RelObjectClass();
+  TCustomTreeViewManager* TreeViewManager() const { return fTreeViewManager.get(); }
   bool LoadFromXML(const pugi::xml_node& aXMLNode);
   bool Exists(const std::string& aRelationID) const;
   TOCD_RelObject* GetRelObjectByIndex(int i) const { return fRelObject.at(static_cast<std::size_t>(i)).get(); }
@@ -109,6 +117,7 @@ class TOCD_RelObjectClass {
  private:
   std::vector<std::unique_ptr<TOCD_RelObject>> fRelObject;
   std::vector<std::string> fAllCodes;
+  TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
 };
 
 class TOCD_RelObjectPool {

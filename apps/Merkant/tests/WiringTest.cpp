@@ -27,6 +27,8 @@
 #include "UnitFrameProjVorgangKondition.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitWarenkorb.h"
+#include "ArtivonXSlots.h"
+#include "ConfiguratorControlSlots.h"
 #include "WiredTest.h"
 
 using namespace kelmoria;
@@ -50,6 +52,10 @@ static_assert(sizeof(SalesOrdersSlots) == 5 * kFn, "a slot of SalesOrdersSlots i
 static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
 static_assert(sizeof(SalesReportsSlots) == 1 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
+static_assert(sizeof(configurator::ConfiguratorControlSlots) == 4 * kFn,
+              "a slot of ConfiguratorControlSlots is missing from AllSlots()");
+static_assert(sizeof(configurator::artivonx::ArtivonXSlots) == 2 * kFn,
+              "a slot of ArtivonXSlots is missing from AllSlots()");
 
 // The views the main window's navigation actions open, by action name.
 const std::vector<std::string> kViews = {
@@ -151,6 +157,16 @@ std::vector<TSlot> AllSlots() {
 
   const SalesReportsSlots& r = ReportsSlots();
   ROW("reports", r, DruckeVorgang);
+
+  const configurator::ConfiguratorControlSlots& k = configurator::ControlSlots();
+  ROW("configurator", k, ErrorMessage);
+  ROW("configurator", k, ConnectionDialog);
+  ROW("configurator", k, LocalServer);
+  ROW("configurator", k, UserMessage);
+
+  const configurator::artivonx::ArtivonXSlots& t = configurator::artivonx::TreeSlots();
+  ROW("artivonx", t, LoginToken);
+  ROW("artivonx", t, AskYesNo);
   return rows;
 }
 
@@ -210,6 +226,11 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"masterdata.Bestellwesen.ShowVorgangsliste", TWindow::Purchasing, "VorgangAnzeigen"},
     {"masterdata.BLAusgabe", TWindow::Purchasing, "BitBtnAusgabe"},
     {"orders.NotizenDruck", TWindow::Notes, "A_Ausgabe"},
+    // the configurator control is not part of the program yet
+    {"configurator.LocalServer", TWindow::None, "the catalogue server library is opened"},
+    {"configurator.UserMessage", TWindow::None, "no configurator window shows relation messages yet"},
+    {"artivonx.LoginToken", TWindow::None, "no login for the internet source yet"},
+    {"artivonx.AskYesNo", TWindow::None, "no configurator window yet"},
 };
 
 class WiringTest : public WiredTest {

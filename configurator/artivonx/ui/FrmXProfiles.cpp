@@ -19,6 +19,7 @@
 #include "ArtivonXProfiles.h"
 #include "IconTheme.h"
 #include "QtText.h"
+#include "WaitCursor.h"
 #include "UnitConfig.h"
 
 namespace kelmoria::configurator::artivonx {
@@ -64,14 +65,6 @@ class TProfileDelegate final : public QStyledItemDelegate {
     else
       painter->fillRect(area, option.palette.color(QPalette::Base));
   }
-};
-
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
 }  // namespace
