@@ -908,8 +908,15 @@ TGLBaseSceneObject* TGLInteractor::FindSnapWorld(const TAffineVector& Query, TAf
       auto* floor = dynamic_cast<TGLFloor*>(Scene.RoomManager->Children(i));
       if (!floor || !floor->Visible) continue;
       const TMatrix m = floor->AbsoluteMatrix();
-      TAffineVector local = VectorTransform(Query, MatrixInvert(m));
-      local[2] = 0;
+      const TMatrix inv = MatrixInvert(m);
+      TAffineVector local = VectorTransform(Query, inv);
+      // Corners are compared on the floor's ground: its axis that points up
+      // in the world is cleared.
+      const TAffineVector up = VectorTransformDirection(YVector, inv);
+      std::size_t h = 0;
+      for (std::size_t k = 1; k < 3; ++k)
+        if (std::abs(up[k]) > std::abs(up[h])) h = k;
+      local[h] = 0;
       float d = 9999999;
       TGLBaseSceneObject* wall = nullptr;
       int corner = 0;

@@ -9,11 +9,26 @@ namespace kelmoria {
 
 using namespace gl;
 
-bool RayHitsBox(const TPixelRay& Ray, const TMatrix& Matrix, const TAffineVector& Min, const TAffineVector& Max,
-                float& Distance) {
-  const TMatrix inv = MatrixInvert(Matrix);
-  const TAffineVector o = VectorTransform(Ray.Origin, inv);
-  const TAffineVector d = VectorTransformDirection(Ray.Direction, inv);
+namespace {
+// The inverse of an object's matrix (rows: axes, then the translation);
+// the identity for a flat or degenerate one.
+TMatrix AffineInvert(const TMatrix& m) {
+  const float a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0], h = m[2][1],
+              i = m[2][2];
+  const float A = e * i - f * h, B = f * g - d * i, C = d * h - e * g;
+  const float det = a * A + b * B + c * C;
+  if (std::abs(det) < 1e-20f) return IdentityMatrix();
+  const float r = 1 / det;
+  TMatrix n = IdentityMatrix();
+  n[0][0] = A * r, n[0][1] = (c * h - b * i) * r, n[0][2] = (b * f - c * e) * r;
+  n[1][0] = B * r, n[1][1] = (a * i - c * g) * r, n[1][2] = (c * d - a * f) * r;
+  n[2][0] = C * r, n[2][1] = (b * g - a * h) * r, n[2][2] = (a * e - b * d) * r;
+  for (std::size_t k = 0; k < 3; ++k) n[3][k] = -(m[3][0] * n[0][k] + m[3][1] * n[1][k] + m[3][2] * n[2][k]);
+  return n;
+}
+
+bool LocalRayHitsBox(const TAffineVector& o, const TAffineVector& d, const TAffineVector& Min, const TAffineVector& Max,
+                     float& Distance) {
   float t0 = -std::numeric_limits<float>::max(), t1 = std::numeric_limits<float>::max();
   for (std::size_t i = 0; i < 3; ++i) {
     // Flat boxes (a plane, a line) get a hair of thickness.
@@ -30,9 +45,15 @@ bool RayHitsBox(const TPixelRay& Ray, const TMatrix& Matrix, const TAffineVector
   }
   if (t1 < 0) return false;
   // Back into world lengths: the local direction may be scaled.
-  const float scale = VectorLength(d);
-  Distance = std::max(t0, 0.0f) * scale;
+  Distance = std::max(t0, 0.0f) * VectorLength(d);
   return true;
+}
+}  // namespace
+
+bool RayHitsBox(const TPixelRay& Ray, const TMatrix& Matrix, const TAffineVector& Min, const TAffineVector& Max,
+                float& Distance) {
+  const TMatrix inv = AffineInvert(Matrix);
+  return LocalRayHitsBox(VectorTransform(Ray.Origin, inv), VectorTransformDirection(Ray.Direction, inv), Min, Max, Distance);
 }
 
 namespace {
@@ -77,9 +98,11 @@ struct TPicker {
     }
     float best = std::numeric_limits<float>::max();
     bool hit = false;
+    const TMatrix inv = AffineInvert(m);
     for (const auto& r : Rays) {
       float d;
-      if (RayHitsBox(r, m, a, b, d) && d < best) best = d, hit = true;
+      if (LocalRayHitsBox(VectorTransform(r.Origin, inv), VectorTransformDirection(r.Direction, inv), a, b, d) && d < best)
+        best = d, hit = true;
     }
     if (hit) Hits.push_back({&o, best});
   }

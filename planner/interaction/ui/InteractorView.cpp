@@ -87,7 +87,8 @@ TInteractorView::~TInteractorView() {
 }
 
 void TInteractorView::Tick() {
-  if (held_.empty() || !keyTarget_->hasFocus()) {
+  // Losing the focus lets go of every key (see the event filter).
+  if (held_.empty()) {
     cadencer_->stop();
     return;
   }
