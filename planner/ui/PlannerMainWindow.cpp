@@ -22,6 +22,9 @@
 #include <QVBoxLayout>
 
 #include "DlgCameraViewer.h"
+#include "DlgNavigation.h"
+#include "GLInteractor.h"
+#include "InteractorView.h"
 #include "DlgLayerViewer.h"
 #include "render/GLSceneDrawers.h"
 #include "GLFloor.h"
@@ -53,7 +56,21 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
 const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "Beenden", "ToolBar_Top_2D_Visible",
                               "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
                               "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
-                              "Navigation"};
+                              "Navigation", "Objektfang", "MouseFang", "RasterFang", "Zoom_Box", "Add_Cube",
+                              "Add_Sphere", "Add_Cylinder", "Add_Cone", "Add_Plane", "Add_Circle", "Add_Line",
+                              "Add_PolyLine", "Add_Polygone", "Add_Extrusion"};
+
+// The drawing tools of the plan: action, kind, drawn with a box or lines.
+struct TDrawingTool {
+  const char* Action;
+  const char* Kind;
+  bool Box;
+};
+const TDrawingTool kDrawingTools[] = {
+    {"Add_Cube", "TGLCubeEx", true},      {"Add_Sphere", "TGLSphereEx", true}, {"Add_Cylinder", "TGLCylinderEx", true},
+    {"Add_Cone", "TGLConeEx", true},      {"Add_Plane", "Plane", true},        {"Add_Circle", "Circle", true},
+    {"Add_Line", "Line", false},          {"Add_PolyLine", "PolyLine", false}, {"Add_Polygone", "Polygone", false},
+    {"Add_Extrusion", "Extrusion", false}};
 
 const char* const kChecked[] = {"LichtkugelnAnzeigen", "Texturiert", "WaendeAnzeigen", "ToolBar_Top_2D_Visible",
                                 "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
@@ -158,6 +175,7 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
   viewer_->Buffer.BackgroundColor = {192 / 255.f, 209 / 255.f, 250 / 255.f, 1};
 
   CreateActions();
+  CreateInteraction();
   CreateMenus();
   CreateToolBars();
   CreateStatusBar();
@@ -191,10 +209,41 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
 
 TForm_Main::~TForm_Main() {
   undo_.SetUndoAction(nullptr);
+  navigation_->TargetViewer = nullptr;
+  navigation_->Interactor = nullptr;
+  interaction_.reset();
   // The scene's objects go before the history that points at them.
   scene_->Undo = nullptr;
   scene_->SetViewer(nullptr);
   scene_.reset();
+}
+
+TGLInteractor& TForm_Main::Interactor() const { return interaction_->Interactor(); }
+
+void TForm_Main::CreateInteraction() {
+  interaction_ = std::make_unique<TInteractorView>(*scene_, *viewer_);
+  navigation_ = new TNavigation(dockPanel2_);
+  dockPanel2_->layout()->addWidget(navigation_);
+  navigation_->TargetViewer = viewer_;
+  navigation_->Interactor = &interaction_->Interactor();
+  // The snap switches go off with the selection; their actions follow.
+  interaction_->Interactor().OnSelectionChanged = [this] {
+    Action("Objektfang")->setChecked(Interactor().ObjektFang);
+    Action("MouseFang")->setChecked(Interactor().MouseFang);
+  };
+  Action("RasterFang")->setChecked(scene_->Grid->UseGrid);
+}
+
+// Drawing happens in the plan: from the 3D world the tool opens it first.
+void TForm_Main::StartDrawingTool(const std::string& Name) {
+  for (const auto& t : kDrawingTools) {
+    if (Name != t.Action) continue;
+    if (tabs_->currentIndex() != 0) SetPage(0);
+    if (t.Box) scene_->StartAddPrimitive(t.Kind);
+    else scene_->StartAddLines(t.Kind);
+    viewer_->setFocus();
+    return;
+  }
 }
 
 QAction* TForm_Main::Action(const std::string& Name) const {
@@ -453,13 +502,20 @@ void TForm_Main::SetPage(int Index, bool FromHost) {
     }
     // Until the views come: the plan camera and plan drawing for 2D.
     scene_->Sceneqvo->Render2D = !in3D;
+    Interactor().UnselectObject(nullptr);
     if (auto* cam = scene_->CameraManager->FindCamera(in3D ? StandardCameraName : Std2DCameraName)) viewer_->SetCamera(cam);
+    navigation_->UpdateCameraStyle();
+    // The snap of two clicks and the box zoom belong to the plan.
+    Action("Objektfang")->setEnabled(!in3D);
+    Action("Zoom_Box")->setEnabled(!in3D);
     viewer_->Invalidate();
   }
   if (!FromHost && messages_ && messages_->OnPageChanged) messages_->OnPageChanged(Index);
 }
 
 void TForm_Main::StartScene() {
+  // The selection points into the scene that goes.
+  Interactor().UnselectObject(nullptr);
   scene_->ClearScene();
   undo_.Clear();
   fileName_.clear();
@@ -479,6 +535,7 @@ void TForm_Main::HomePosition() {
 }
 
 bool TForm_Main::OpenSceneFile(const QString& FileName) {
+  Interactor().UnselectObject(nullptr);
   try {
     LoadSceneFile(*scene_, FileName.toStdString());
   } catch (const std::exception& e) {
@@ -554,6 +611,8 @@ void TForm_Main::Execute(const std::string& Name) {
     if (messages_ && messages_->OnClosePlanner) messages_->OnClosePlanner(this);
     else close();
   } else if (Name == "Undo_Action") {
+    // An undone insertion takes its object away.
+    Interactor().UnselectObject(nullptr);
     undo_.Undo();
     viewer_->Invalidate();
   } else if (Name == "Info") {
@@ -574,6 +633,20 @@ void TForm_Main::Execute(const std::string& Name) {
     viewer_->Invalidate();
   } else if (Name == "Homeposition") {
     HomePosition();
+  } else if (Name == "Objektfang") {
+    const bool on = Action(Name)->isChecked();
+    Interactor().UnselectObject(nullptr);
+    Interactor().ObjektFang = on;
+    Action(Name)->setChecked(on);
+  } else if (Name == "MouseFang") {
+    Interactor().MouseFang = Action(Name)->isChecked();
+  } else if (Name == "RasterFang") {
+    scene_->Grid->UseGrid = Action(Name)->isChecked();
+  } else if (Name == "Zoom_Box") {
+    Interactor().UnselectObject(nullptr);
+    Interactor().BoxZoom = true;
+  } else if (Name.starts_with("Add_")) {
+    StartDrawingTool(Name);
   } else if (Name == "Navigation") {
     // The navigation panel opens again at its height.
     QList<int> sizes = panelSplitter_->sizes();
