@@ -172,6 +172,12 @@ void TGLInteractor::ShowSelectionBox(TGLBaseSceneObject& Obj, bool Member) {
   const bool light = dynamic_cast<TGLLight*>(&Obj) != nullptr;
   if (light)
     for (std::size_t i = 0; i < 3; ++i) a[i] /= 4, b[i] /= 4;
+  // A hair outside the faces, so that the filled plan and the body do not
+  // cover the frame where it lies on them.
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float m = (b[i] - a[i]) * 0.005f + 0.002f;
+    a[i] -= m, b[i] += m;
+  }
   auto box = std::make_unique<TGLLines>();
   box->Name = "SelectionBox";
   box->Tag = kSelectionBoxTag;

@@ -29,15 +29,21 @@ void Colour(TGLCustomSceneObject& o, float R, float G, float B) {
 
 bool IsPlus(const TGLBaseSceneObject* o) { return o && (o->Name == "Plus_1" || o->Name == "Plus_2"); }
 
-// An arrow as a cone along +y of its own frame, turned to its direction.
-TGLCone* AddArrow(TGLBaseSceneObject& Parent, const char* Name, TAffineVector At, TAffineVector Dir, float Height) {
-  auto* a = Parent.AddNewChild<TGLCone>();
+// A flat arrow along +y of its own frame (shaft radius 0.1, head 0.4 long
+// and 0.23 wide, the head within the height), facing +z, turned so that it
+// points along Dir.
+TGLFreeForm* AddArrow(TGLBaseSceneObject& Parent, const char* Name, TAffineVector At, TAffineVector Dir, float Height) {
+  auto* a = Parent.AddNewChild<TGLFreeForm>();
   a->Name = Name;
-  a->BottomRadius = 0.23f;
-  a->Height = Height;
-  a->Slices = 12;
+  a->UseMeshMaterials = false;
+  TMeshObject* m = a->AddMeshObject();
+  const float h = Height / 2, neck = h - 0.4f;
+  m->Vertices = {{-0.1f, -h, 0}, {0.1f, -h, 0}, {0.1f, neck, 0}, {-0.1f, neck, 0}, {-0.23f, neck, 0}, {0.23f, neck, 0}, {0, h, 0}};
+  m->Normals = {{0, 0, 1}};
+  TFGVertexNormalTexIndexList* fg = m->AddFaceGroup();
+  fg->VertexIndices = {0, 1, 2, 0, 2, 3, 4, 5, 6};
+  fg->NormalIndices.assign(fg->VertexIndices.size(), 0);
   a->SetPosition(At);
-  // The cone's axis is its up vector.
   a->SetUp(Dir);
   Colour(*a, 0, 0.667f, 1);
   return a;
