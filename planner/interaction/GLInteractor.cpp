@@ -1,6 +1,7 @@
 #include "GLInteractor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "GLMaterialProxyObject.h"
 #include "GLObjectContainer.h"
 #include "GLObjectGeometry.h"
+#include "GLPickMarkers.h"
 #include "GLRoom.h"
 #include "GLSceneManager.h"
 #include "GLText.h"
@@ -53,6 +55,15 @@ bool OwnBounds(const TGLBaseSceneObject& o, TAffineVector& a, TAffineVector& b) 
 }
 
 float RoundTo(float v, float step) { return step > 0 ? std::round(v / step) * step : v; }
+
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The visible part of a handle: its first child.
+TGLCustomSceneObject* HandleBody(TGLBaseSceneObject& h) {
+  return h.Count() > 0 ? dynamic_cast<TGLCustomSceneObject*>(h.Children(0)) : nullptr;
+}
 }  // namespace
 
 TGLInteractor::TGLInteractor(TGLSceneManager& S) : Scene(S) {
@@ -154,7 +165,66 @@ TAffineVector TGLInteractor::ScreenToDragPoint(int X, int Y) const {
 void TGLInteractor::Refresh() {
   Scene.UpdateStatusBar();
   if (OnSelectionChanged) OnSelectionChanged();
+  ViewChanged();
+}
+
+std::vector<TGLPickOperation*> TGLInteractor::Handles() const {
+  std::vector<TGLPickOperation*> r;
+  TGLLines* box = pick_ ? SelectionBox(*pick_) : nullptr;
+  if (!box) return r;
+  for (int i = 0; i < box->Count(); ++i)
+    if (auto* h = dynamic_cast<TGLPickOperation*>(box->Children(i))) r.push_back(h);
+  return r;
+}
+
+void TGLInteractor::ViewChanged() {
+  if (TGLCamera* c = Camera())
+    for (TGLPickOperation* h : Handles()) h->UpdateScale(*c);
   if (Scene.Viewer()) Scene.Viewer()->Invalidate();
+}
+
+// Rotate handles on the top face's corners and the centre (top view, mode
+// 1); scale handles on the eight corners, each working about the opposite
+// one, and the centre (top view mode 2, the other views' mode 1).
+void TGLInteractor::AddHandles(TGLBaseSceneObject& Obj, TGLLines& Box, const std::array<TAffineVector, 8>& c) {
+  if (!Orthogonal() || manipulatorMode_ == 0 || &Obj != pick_) return;
+  const bool top = ViewTag() == 0;
+  const bool rotate = top && manipulatorMode_ == 1;
+  const bool scale = (top && manipulatorMode_ == 2) || (!top && manipulatorMode_ == 1);
+  if (!rotate && !scale) return;
+  const TAffineVector m = VectorScale(VectorAdd(c[0], c[6]), 0.5f);
+  const auto add = [&](const TAffineVector& at, const char* op) {
+    auto* h = Box.AddNewChild<TGLPickOperation>();
+    h->OpType = op;
+    h->OpObject = &Obj;
+    h->RefObject = h;
+    h->SetPosition(at);
+    h->SetScale({0, 0, 0});
+    TGLCustomSceneObject* body = nullptr;
+    if (rotate) {
+      auto* sphere = h->AddNewChild<TGLSphere>();
+      sphere->Radius = 0.6f;
+      sphere->Material.FrontProperties.Diffuse = {0.6f, 0, 0, 1};
+      body = sphere;
+    } else {
+      auto* cube = h->AddNewChild<TGLCube>();
+      cube->Tag = 1;
+      cube->Material.FrontProperties.Diffuse = {0, 0, 0.8f, 1};
+      body = cube;
+    }
+    (void)body;
+    if (TGLCamera* cam = Camera()) h->UpdateScale(*cam);
+    return h;
+  };
+  if (rotate) {
+    for (const TAffineVector& at : {m, c[0], c[1], c[4], c[5]}) add(at, "Rotate");
+    return;
+  }
+  add(m, "Scale");
+  TGLPickOperation* corner[8];
+  for (std::size_t i = 0; i < 8; ++i) corner[i] = add(c[i], "Scale");
+  static constexpr int opposite[8] = {6, 7, 4, 5, 2, 3, 0, 1};
+  for (std::size_t i = 0; i < 8; ++i) corner[i]->RefObject = corner[static_cast<std::size_t>(opposite[i])];
 }
 
 // ------------------------------------------------------------ selection
@@ -188,8 +258,8 @@ void TGLInteractor::ShowSelectionBox(TGLBaseSceneObject& Obj, bool Member) {
   const auto c = BoxCorners(a, b);
   static constexpr int edges[24] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 4, 5, 5, 1, 4, 7, 7, 6, 6, 5, 7, 3, 6, 2};
   for (int e : edges) box->AddNode(c[static_cast<std::size_t>(e)]);
-  if (light) Obj.AddChild(std::move(box));
-  else Obj.InsertChild(0, std::move(box));
+  TGLLines* frame = static_cast<TGLLines*>(light ? Obj.AddChild(std::move(box)) : Obj.InsertChild(0, std::move(box)));
+  if (!Member && !groupAddMode_) AddHandles(Obj, *frame, c);
 }
 
 void TGLInteractor::RemoveSelectionBox(TGLBaseSceneObject& Obj) {
@@ -266,6 +336,7 @@ void TGLInteractor::SelectObject(TGLBaseSceneObject* Obj, TMouseButton Button, i
   }
   bool added = false;
   if (dynamic_cast<TGLLight*>(Obj) || dynamic_cast<TGLFloor*>(Obj)) {
+    manipulatorMode_ = 0;
     ClearSelection();
     if (group_) Dissolve();
     pick_ = Obj;
@@ -279,6 +350,22 @@ void TGLInteractor::SelectObject(TGLBaseSceneObject* Obj, TMouseButton Button, i
       return;
     }
     groupAddMode_ = false;
+    selectTime_ = NowMs();
+    if (!selected_.empty() && selected_.front() == Obj) {
+      newPick_ = false;
+      if (Button == TMouseButton::mbLeft) ++manipulatorMode_;
+      if (!Orthogonal()) {
+        manipulatorMode_ = 0;
+      } else if (ViewTag() == 0) {
+        if (manipulatorMode_ == 1 && holdMode_) manipulatorMode_ = 0;
+        if (manipulatorMode_ > 2) manipulatorMode_ = 0, holdMode_ = newPick_ = true;
+      } else if (manipulatorMode_ > 1) {
+        manipulatorMode_ = 0, holdMode_ = newPick_ = true;
+      }
+    } else {
+      manipulatorMode_ = 0;
+      newPick_ = true;
+    }
     if (!selected_.empty() && selected_.front() != Obj && group_) {
       pick_ = nullptr;
       Dissolve();
@@ -301,6 +388,8 @@ void TGLInteractor::SelectObject(TGLBaseSceneObject* Obj, TMouseButton Button, i
 // selection; its members keep their place in the scene.
 void TGLInteractor::GroupStep(TGLBaseSceneObject* Obj, int X, int Y) {
   groupAddMode_ = true;
+  manipulatorMode_ = 0;
+  newPick_ = true;
   if (!selected_.empty() && (dynamic_cast<TGLFloor*>(selected_.front()) || dynamic_cast<TGLLight*>(selected_.front())))
     ClearSelection();
   TGLqvoScene& root = *Scene.Sceneqvo;
@@ -391,6 +480,9 @@ void TGLInteractor::UnselectObject(TGLBaseSceneObject* Obj) {
     }
   } else {
     pick_ = nullptr;
+    activeHandle_ = nullptr;
+    manipulatorMode_ = 0;
+    holdMode_ = newPick_ = true;
     Dissolve();
     if (TGLCamera* c = Camera(); c && c->TargetObject) {
       const TAffineVector to = VectorSubtract(c->TargetObject->AbsolutePosition(), c->AbsolutePosition());
@@ -461,6 +553,18 @@ void TGLInteractor::MouseDown(const TGLMouseEvent& E) {
   if (AddWithBox || AddWithLines || BoxZoom) return;
 
   const auto hits = PickObjects(Scene, View(), E.X - 1, E.Y - 1, E.X + 1, E.Y + 1, 64);
+  if (E.Button == TMouseButton::mbLeft)
+    for (const TPickHit& h : hits)
+      if (auto* op = dynamic_cast<TGLPickOperation*>(h.Object->Parent()); op && !op->OpType.empty()) {
+        activeHandle_ = op;
+        if (TGLCustomSceneObject* body = HandleBody(*op)) {
+          savedColour_ = body->Material.FrontProperties.Diffuse;
+          body->Material.FrontProperties.Diffuse = {0, 0.8f, 0, 1};
+        }
+        BeginDrag(E.X, E.Y);
+        ViewChanged();
+        return;
+      }
   TGLBaseSceneObject* picked = PickFromHits(hits, E.Shift);
   if (picked) {
     SelectObject(picked, E.Button, E.Shift, E.X, E.Y);
@@ -509,9 +613,47 @@ void TGLInteractor::OpenUndoStep(const std::string& Name) {
   }
 }
 
+void TGLInteractor::KeepReference(const TAffineVector& Before) {
+  if (!activeHandle_ || !activeHandle_->RefObject || !pick_) return;
+  const TAffineVector after = activeHandle_->RefObject->AbsolutePosition();
+  const TMatrix toParent = pick_->Parent() ? MatrixInvert(pick_->Parent()->AbsoluteMatrix()) : IdentityMatrix();
+  const TAffineVector d = VectorTransformDirection(VectorSubtract(Before, after), toParent);
+  pick_->SetPosition(VectorAdd(pick_->Position(), d));
+}
+
+// A scale handle scales by 1 + m/100 per mouse event, a rotate handle
+// turns about the plan's vertical in steps; the handle's reference point
+// stays where it is.
+void TGLInteractor::DragHandle(const TGLMouseEvent& E) {
+  if (!pick_ || !activeHandle_) return;
+  const int m = (E.X - lastMouseX_) - (E.Y - lastMouseY_);
+  const TAffineVector before = activeHandle_->RefObject ? activeHandle_->RefObject->AbsolutePosition() : pick_->AbsolutePosition();
+  if (activeHandle_->OpType == "Scale") {
+    if (m == 0) return;
+    OpenUndoStep(Scene.ScaleCaption);
+    pick_->SetScale(VectorScale(pick_->Scale(), 1 + static_cast<float>(m) / 100));
+  } else if (activeHandle_->OpType == "Rotate") {
+    const int step = Scene.Grid && Scene.Grid->UseGrid ? std::max(Scene.RotAngle, 1) : 1;
+    if (std::abs(m) < step) return;
+    OpenUndoStep(Scene.RotationCaption);
+    const float rad = static_cast<float>(m >= 0 ? step : -step) * cPIdiv180;
+    pick_->SetDirection(RotateVector(pick_->Direction(), ZVector, rad));
+    pick_->SetUp(RotateVector(pick_->Up(), ZVector, rad));
+    pick_->SetRotation({0, 0, 0});
+  } else {
+    return;
+  }
+  KeepReference(before);
+  lastMouseX_ = E.X;
+  lastMouseY_ = E.Y;
+  Refresh();
+}
+
 void TGLInteractor::DragOrthogonal(const TGLMouseEvent& E) {
   const TAffineVector p = ScreenToDragPoint(E.X, E.Y);
-  if (pick_ && dragPointSet_) {
+  if (activeHandle_) {
+    DragHandle(E);
+  } else if (pick_ && dragPointSet_ && manipulatorMode_ == 0) {
     const int dx = lastMouseX_ - E.X, dy = lastMouseY_ - E.Y;
     if (std::abs(dx) > kDragThreshold || std::abs(dy) > kDragThreshold || dragStarted_) {
       if (Scene.Undo && !Scene.Undo->InTransaction() && DragUndoAllowed) {
@@ -620,6 +762,10 @@ void TGLInteractor::MouseMove(const TGLMouseEvent& E) {
 void TGLInteractor::MouseUp(const TGLMouseEvent& E) {
   middleDown_ = false;
   DragUndoAllowed = true;
+  if (activeHandle_) {
+    if (TGLCustomSceneObject* body = HandleBody(*activeHandle_)) body->Material.FrontProperties.Diffuse = savedColour_;
+    if (Scene.Undo && Scene.Undo->InTransaction()) Scene.Undo->EndTransaction();
+  }
   if (dragUndoOpen_) {
     ApplyAutoFang();
     dragUndoOpen_ = false;
@@ -636,6 +782,12 @@ void TGLInteractor::MouseUp(const TGLMouseEvent& E) {
       BoxSelect(E.Button, E.Shift, E.X, E.Y);
     }
   }
+  // A quick click on the selected object shows its handles.
+  if (Orthogonal() && pick_ && !activeHandle_ && !newPick_ && manipulatorMode_ == 0 && !dragStarted_ &&
+      E.Button == TMouseButton::mbLeft && NowMs() - selectTime_ <= 250) {
+    holdMode_ = false;
+    SelectObject(pick_, E.Button, E.Shift, E.X, E.Y);
+  }
   if (E.Button == TMouseButton::mbRight && BoxZoom) {
     BoxZoom = false;
     if (canvas) canvas->BoxSelect = false;
@@ -651,7 +803,8 @@ void TGLInteractor::MouseUp(const TGLMouseEvent& E) {
   if (AddWithBox || AddWithLines) SetCursor(icDraw);
   else if (ObjektFang || BoxZoom) SetCursor(icSnap);
   else SetCursor(icDefault);
-  if (Scene.Viewer()) Scene.Viewer()->Invalidate();
+  activeHandle_ = nullptr;
+  ViewChanged();
 }
 
 void TGLInteractor::MouseWheel(const TGLMouseEvent& E) {
@@ -664,7 +817,7 @@ void TGLInteractor::MouseWheel(const TGLMouseEvent& E) {
   } else {
     CameraMoveForward(*cam, static_cast<float>(E.WheelDelta) / 120.0f);
   }
-  if (Scene.Viewer()) Scene.Viewer()->Invalidate();
+  ViewChanged();
 }
 
 void TGLInteractor::ZoomToPixels(int X0, int Y0, int X1, int Y1) {
@@ -869,7 +1022,7 @@ void TGLInteractor::CadencerProgress(float Dt, const std::set<TInteractorKey>& H
       else CameraMoveForward(*cam, -8 * Dt);
     }
   }
-  if (Scene.Viewer()) Scene.Viewer()->Invalidate();
+  ViewChanged();
 }
 
 // ---------------------------------------------------------------- snap

@@ -61,6 +61,15 @@ class TGLInteractor {
   // The marker of the snap point found last; hidden while none is near.
   gl::TGLBaseSceneObject* SnapMarker() const { return snapMarker_; }
   bool DragUndoOpen() const { return dragUndoOpen_; }
+  // Which handles the pick shows in the orthogonal views: 0 none (the
+  // object itself is dragged), in the top view 1 rotate and 2 scale, in
+  // the front, back and side views 1 scale. Clicks on the selected object
+  // advance it; a press and drag keeps it.
+  int ManipulatorMode() const { return manipulatorMode_; }
+  // The handles of the pick ("Rotate" or "Scale"), in creation order.
+  std::vector<class TGLPickOperation*> Handles() const;
+  // After the camera changed elsewhere: handles keep their size, repaint.
+  void ViewChanged();
   bool SpaceDown() const { return spaceDown_; }
 
   // ---- the viewer's events
@@ -138,11 +147,19 @@ class TGLInteractor {
   void ZoomToPixels(int X0, int Y0, int X1, int Y1);
   void MovePick(int Axis, float Delta);
   void Refresh();
+  void AddHandles(gl::TGLBaseSceneObject& Obj, gl::TGLLines& Box, const std::array<gl::TAffineVector, 8>& Corners);
+  void DragHandle(const gl::TGLMouseEvent& E);
+  void KeepReference(const gl::TAffineVector& Before);
   void SetCursor(int C) const {
     if (OnCursor) OnCursor(C);
   }
 
   gl::TGLBaseSceneObject* pick_ = nullptr;
+  int manipulatorMode_ = 0;
+  bool holdMode_ = true, newPick_ = true;
+  long long selectTime_ = 0;  // milliseconds of a steady clock
+  class TGLPickOperation* activeHandle_ = nullptr;
+  gl::TVector savedColour_{0, 0, 0, 1};
   std::vector<gl::TGLBaseSceneObject*> selected_;
   TGLObjectContainer* group_ = nullptr;
   gl::TGLDummyCube* camTarget_ = nullptr;

@@ -257,7 +257,9 @@ void TNavigation::Step(float Dt) {
   } else if (!ortho && n == "Arrow_Unten") {
     c.SetPosition(VectorAdd(c.Position(), {0, -4 * Dt, 0}));
   }
-  TargetViewer->Invalidate();
+  // The pick's handles keep their size on the screen.
+  if (Interactor) Interactor->ViewChanged();
+  else TargetViewer->Invalidate();
 }
 
 void TNavigation::ToggleRotation() {

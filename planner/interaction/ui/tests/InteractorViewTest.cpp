@@ -13,6 +13,7 @@
 #include "DlgNavigation.h"
 #include "render/GLBuildingDrawers.h"
 #include "GLFloor.h"
+#include "GLPickMarkers.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneManager.h"
 #include "GLSceneViewerWidget.h"
@@ -313,6 +314,92 @@ TEST_F(InteractorViewFixture, BoxSelection) {
   ExpectNear(b->AbsolutePosition(), pb, 1e-4f, "b back");
 }
 
+// Quick clicks on the selected cabinet cycle its handles; pressing and
+// dragging it keeps them.
+TEST_F(InteractorViewFixture, QuickClicksCycleTheHandles) {
+  TMyGLGraphic* desk = Cabinet(1, 1, 2.6f, 1.8f, 0.74f);
+  // Off the centre, where a handle will sit.
+  const QPoint on = PixelOf(1.4f, 1.6f);
+  struct Case {
+    int mode;
+    std::size_t handles;
+    const char* op;
+  };
+  Click(on);
+  const Case topView[] = {{1, 5, "Rotate"}, {2, 9, "Scale"}, {0, 0, ""}, {1, 5, "Rotate"}, {2, 9, "Scale"}};
+  for (const auto& c : topView) {
+    Click(on);
+    EXPECT_EQ(I().ManipulatorMode(), c.mode);
+    const auto h = I().Handles();
+    ASSERT_EQ(h.size(), c.handles) << c.mode;
+    for (auto* op : h) EXPECT_EQ(op->OpType, c.op);
+  }
+  // Pressing the selected cabinet and dragging moves it, without handles.
+  I().UnselectObject(nullptr);
+  Click(on);
+  const TAffineVector p = desk->Position();
+  Drag(on, on + QPoint(30, 0));
+  EXPECT_EQ(I().ManipulatorMode(), 0);
+  EXPECT_GT(desk->Position()[0], p[0] + 0.4f);
+  // The front view: scale handles, then none.
+  I().UnselectObject(nullptr);
+  Cam().Tag = 1;
+  Cam().SetPosition(1.8f, 0.4f, 50);
+  Cam().SetDirection({0, 0, -1});
+  Cam().SetUp({0, 1, 0});
+  Click(PixelOf(1.8f, 0) - QPoint(0, 20));
+  ASSERT_EQ(I().Pick(), desk);
+  Click(PixelOf(1.8f, 0) - QPoint(0, 20));
+  EXPECT_EQ(I().ManipulatorMode(), 1);
+  EXPECT_EQ(I().Handles().size(), 9u);
+  Click(PixelOf(1.8f, 0) - QPoint(0, 20));
+  EXPECT_EQ(I().ManipulatorMode(), 0);
+}
+
+TEST_F(InteractorViewFixture, HandlesTurnAndScaleInOneStepEach) {
+  TMyGLGraphic* desk = Cabinet(1, 1, 2.6f, 1.8f, 0.74f);
+  scene->RotAngle = 10;
+  const QPoint on = PixelOf(1.4f, 1.6f);
+  Click(on);
+  Click(on);
+  ASSERT_EQ(I().ManipulatorMode(), 1);
+  const auto pixelOfHandle = [&](TGLPickOperation* h) {
+    const TViewMatrices v = CameraMatrices(Cam(), viewer.width(), viewer.height());
+    float x = 0, y = 0;
+    EXPECT_TRUE(PixelOfWorld(v, h->AbsolutePosition(), x, y));
+    return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  };
+  // The centre handle: 30 pixels to the right turn by 30 degrees in place.
+  TGLPickOperation* centre = I().Handles().front();
+  const TAffineVector at = centre->AbsolutePosition();
+  const std::size_t steps = undo.Transactions.size();
+  const QPoint from = pixelOfHandle(centre);
+  Drag(from, from + QPoint(30, 0));
+  EXPECT_NEAR(std::atan2(desk->Up()[1], desk->Up()[0]) / cPIdiv180 - 90, 30, 1e-3f);
+  ExpectNear(centre->AbsolutePosition(), at, 1e-4f, "turned about the centre");
+  ASSERT_EQ(undo.Transactions.size(), steps + 1);
+  EXPECT_EQ(undo.Transactions.back()->Name, scene->RotationCaption);
+
+  // Scale handles: a corner drag of 5 pixels scales by 1.05 and keeps the
+  // opposite corner.
+  Click(on);
+  ASSERT_EQ(I().ManipulatorMode(), 2);
+  const auto handles = I().Handles();
+  ASSERT_EQ(handles.size(), 9u);
+  TGLPickOperation* corner = handles[1];
+  ASSERT_NE(corner->RefObject, corner);
+  const TAffineVector fixed = corner->RefObject->AbsolutePosition();
+  const TAffineVector scale = desk->Scale();
+  const QPoint c = pixelOfHandle(corner);
+  Drag(c, c + QPoint(5, 0));
+  ExpectNear(desk->Scale(), VectorScale(scale, 1.05f), 1e-4f, "factor");
+  ExpectNear(corner->RefObject->AbsolutePosition(), fixed, 1e-4f, "opposite corner");
+  EXPECT_EQ(undo.Transactions.back()->Name, scene->ScaleCaption);
+  I().UnselectObject(nullptr);
+  undo.Undo();
+  ExpectNear(desk->Scale(), scale, 1e-6f, "scale undone");
+}
+
 TEST_F(InteractorViewFixture, CameraKeysAndWheelInThePlan) {
   // Scale 0.1: a step is 0.03 / 0.1 = 0.3 m.
   struct Case {
@@ -390,6 +477,8 @@ TEST_F(InteractorViewFixture, PerspectiveKeysAndKeypadCadencer) {
   for (int i = 0; i < 100; ++i) I().CadencerProgress(0.05f, {TInteractorKey::KeypadPlus});
   EXPECT_FLOAT_EQ(Cam().SceneScale, 15);
   // A held keypad key starts the timer through the key events themselves.
+  viewer.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
   target->setFocus();
   QTest::keyPress(target, Qt::Key_4, Qt::KeypadModifier);
   EXPECT_TRUE(view->Cadencer()->isActive());
