@@ -110,20 +110,18 @@ TGLInteractor::TGLInteractor(TGLSceneManager& S) : Scene(S) {
   IsObjectSelected = [this](const TGLObjectContainer& c) { return IsSelected(const_cast<TGLObjectContainer*>(&c), true); };
 }
 
+namespace {
+template <class... M>
+void ResetSlots(PlannerSceneSlots& S, M PlannerSceneSlots::*... Members) {
+  ((S.*Members = nullptr), ...);
+}
+}  // namespace
+
 TGLInteractor::~TGLInteractor() {
-  PlannerSceneSlots& s = Scene.Slots;
-  s.SelectedObjects = nullptr;
-  s.ClearSelection = nullptr;
-  s.SelectObject = nullptr;
-  s.UnselectObject = nullptr;
-  s.GroupedObjects = nullptr;
-  s.ForgetGroupedObjects = nullptr;
-  s.ClearGroupSelectionBoxes = nullptr;
-  s.SetObjectLoaded = nullptr;
-  s.SetAutoFangObject = nullptr;
-  s.SetDragOpensUndoStep = nullptr;
-  s.StartDrawing = nullptr;
-  s.Pick = nullptr;
+  using P = PlannerSceneSlots;
+  ResetSlots(Scene.Slots, &P::SelectedObjects, &P::ClearSelection, &P::SelectObject, &P::UnselectObject, &P::GroupedObjects,
+             &P::ForgetGroupedObjects, &P::ClearGroupSelectionBoxes, &P::SetObjectLoaded, &P::SetAutoFangObject,
+             &P::SetDragOpensUndoStep, &P::StartDrawing, &P::Pick);
   Scene.OnGetSelection = nullptr;
   ActiveViewTag = nullptr;
   IsObjectSelected = nullptr;
@@ -423,30 +421,28 @@ void TGLInteractor::GroupStep(TGLBaseSceneObject* Obj, int X, int Y) {
     if (pick_) BeginDrag(X, Y);
     return;
   }
-  if (group_) {
-    root.MoveIntoGroup(group_, Obj, !boxSelecting_);
-    RemoveSelectionBox(*group_);
-    ShowSelectionBox(*Obj, true);
+  const auto join = [&](TGLBaseSceneObject* o, bool recentre) {
+    root.MoveIntoGroup(group_, o, recentre);
+    ShowSelectionBox(*o, true);
+  };
+  if (group_ || (selected_.size() == 1 && selected_.front() != Obj)) {
+    if (group_) {
+      RemoveSelectionBox(*group_);
+      join(Obj, !boxSelecting_);
+    } else {
+      TGLBaseSceneObject* first = selected_.front();
+      ClearSelection();
+      group_ = root.AddGroup(nullptr);
+      group_->SetID(0);
+      selected_.push_back(group_);
+      join(first, false);
+      join(Obj, false);
+    }
     pick_ = group_;
-    if (boxSelecting_) return;
-    ShowSelectionBox(*group_, false);
-    BeginDrag(X, Y);
-    return;
-  }
-  if (selected_.size() == 1 && selected_.front() != Obj) {
-    TGLBaseSceneObject* first = selected_.front();
-    ClearSelection();
-    group_ = root.AddGroup(nullptr);
-    group_->SetID(0);
-    selected_.push_back(group_);
-    root.MoveIntoGroup(group_, first, false);
-    ShowSelectionBox(*first, true);
-    root.MoveIntoGroup(group_, Obj, false);
-    ShowSelectionBox(*Obj, true);
-    pick_ = group_;
-    if (boxSelecting_) return;
-    ShowSelectionBox(*group_, false);
-    BeginDrag(X, Y);
+    if (!boxSelecting_) {
+      ShowSelectionBox(*group_, false);
+      BeginDrag(X, Y);
+    }
     return;
   }
   if (selected_.empty()) {
