@@ -168,14 +168,24 @@ void TGLInteractor::Refresh() {
 
 std::vector<TGLPickOperation*> TGLInteractor::Handles() const {
   std::vector<TGLPickOperation*> r;
-  TGLLines* box = pick_ ? SelectionBox(*pick_) : nullptr;
-  if (!box) return r;
-  for (int i = 0; i < box->Count(); ++i)
-    if (auto* h = dynamic_cast<TGLPickOperation*>(box->Children(i))) r.push_back(h);
+  for (TGLBaseSceneObject* holder : {static_cast<TGLBaseSceneObject*>(moveHolder_),
+                                     static_cast<TGLBaseSceneObject*>(pick_ ? SelectionBox(*pick_) : nullptr)}) {
+    if (!holder) continue;
+    for (int i = 0; i < holder->Count(); ++i)
+      if (auto* h = dynamic_cast<TGLPickOperation*>(holder->Children(i))) r.push_back(h);
+  }
   return r;
 }
 
+void TGLInteractor::FreeMoveHandles() {
+  if (!moveHolder_) return;
+  if (activeHandle_ && activeHandle_->Parent() == moveHolder_) activeHandle_ = nullptr;
+  if (moveHolder_->Parent()) moveHolder_->Parent()->Remove(moveHolder_);
+  moveHolder_ = nullptr;
+}
+
 void TGLInteractor::ViewChanged() {
+  if (moveHolder_) moveHolder_->UpdateCorners();
   if (TGLCamera* c = Camera())
     for (TGLPickOperation* h : Handles()) h->UpdateScale(*c);
   if (Scene.Viewer()) Scene.Viewer()->Invalidate();
@@ -185,10 +195,46 @@ void TGLInteractor::ViewChanged() {
 // 1); scale handles on the eight corners, each working about the opposite
 // one, and the centre (top view mode 2, the other views' mode 1).
 void TGLInteractor::AddHandles(TGLBaseSceneObject& Obj, TGLLines& Box, const std::array<TAffineVector, 8>& c) {
-  if (!Orthogonal() || manipulatorMode_ == 0 || &Obj != pick_) return;
-  const bool top = ViewTag() == 0;
+  FreeMoveHandles();
+  if (manipulatorMode_ == 0 || &Obj != pick_) return;
+  if (!Orthogonal() && manipulatorMode_ <= 2) {
+    // Arrows along the parent's axes (move, at two opposite corners) or
+    // the object's own (turn, at the centre): red x, green y, blue z.
+    const auto arrow = [&](TGLBaseSceneObject& Holder, const TAffineVector& At, const TAffineVector& Axis, const char* Op,
+                           float Length) {
+      auto* h = Holder.AddNewChild<TGLPickOperation>();
+      h->OpType = Op;
+      h->RefObject = h;
+      h->SetPosition(At);
+      h->SetDirection(Axis);
+      h->SetScale({0, 0, 0});
+      auto* body = h->AddNewChild<TGLCube>();
+      body->CubeWidth = body->CubeHeight = 0.3f;
+      body->CubeDepth = Length;
+      body->SetPosition(0, 0, Length / 2);
+      body->Material.FrontProperties.Diffuse = {Axis[0], Axis[1], Axis[2], 1};
+      return h;
+    };
+    const TAffineVector axes[3] = {ZVector, XVector, YVector};
+    const char* names[2][3] = {{"Move_Z", "Move_X", "Move_Y"}, {"Rot_Z", "Rot_X", "Rot_Y"}};
+    if (manipulatorMode_ == 1 && Obj.Parent()) {
+      moveHolder_ = Obj.Parent()->AddNewChild<TGLPickOperationDummy>();
+      moveHolder_->OpObject = &Obj;
+      moveHolder_->Corner1 = {c[0][0], c[0][1], c[0][2], 1};
+      moveHolder_->Corner2 = {c[6][0], c[6][1], c[6][2], 1};
+      for (int corner = 0; corner < 2; ++corner)
+        for (int a = 0; a < 3; ++a) arrow(*moveHolder_, {0, 0, 0}, axes[a], names[0][a], 8);
+      moveHolder_->UpdateCorners();
+    } else {
+      const TAffineVector m = VectorScale(VectorAdd(c[0], c[6]), 0.5f);
+      for (int a = 0; a < 3; ++a) arrow(Box, m, axes[a], names[1][a], 13)->OpObject = &Obj;
+    }
+    ViewChanged();
+    return;
+  }
+  const bool top = ViewTag() == 0 && Orthogonal();
   const bool rotate = top && manipulatorMode_ == 1;
-  const bool scale = (top && manipulatorMode_ == 2) || (!top && manipulatorMode_ == 1);
+  const bool scale = !Orthogonal() || (top && manipulatorMode_ == 2) || (!top && manipulatorMode_ == 1);
   if (!rotate && !scale) return;
   const TAffineVector m = VectorScale(VectorAdd(c[0], c[6]), 0.5f);
   const auto add = [&](const TAffineVector& at, const char* op) {
@@ -353,7 +399,7 @@ void TGLInteractor::SelectObject(TGLBaseSceneObject* Obj, TMouseButton Button, i
       newPick_ = false;
       if (Button == TMouseButton::mbLeft) ++manipulatorMode_;
       if (!Orthogonal()) {
-        manipulatorMode_ = 0;
+        if (manipulatorMode_ > 3) manipulatorMode_ = 1;
       } else if (ViewTag() == 0) {
         if (manipulatorMode_ == 1 && holdMode_) manipulatorMode_ = 0;
         if (manipulatorMode_ > 2) manipulatorMode_ = 0, holdMode_ = newPick_ = true;
@@ -467,6 +513,7 @@ void TGLInteractor::Dissolve() {
 }
 
 void TGLInteractor::UnselectObject(TGLBaseSceneObject* Obj) {
+  FreeMoveHandles();
   if (Obj) {
     auto it = std::find(selected_.begin(), selected_.end(), Obj);
     if (it != selected_.end()) {
@@ -515,6 +562,15 @@ void TGLInteractor::BeginDrag(int X, int Y) {
   dragPointSet_ = Orthogonal();
   if (Orthogonal() && pick_) {
     grabOffset_ = VectorSubtract(pick_->Position(), lastDragPoint_);
+    SetCursor(icMove);
+  } else if (!Orthogonal() && pick_ && activeHandle_) {
+    dragAccumulator_ = pick_->Position();
+    lastDragPoint_ = {0, 0, 0};
+    // A move arrow measures from the press: its axis takes the pixel row.
+    const std::string& op = activeHandle_->OpType;
+    if (op.rfind("Move_", 0) == 0 && op.size() == 6 && Scene.Viewer())
+      lastDragPoint_[static_cast<std::size_t>(op[5] - 'X')] = static_cast<float>(Scene.Viewer()->Height() - Y);
+    dragPointSet_ = true;
     SetCursor(icMove);
   }
   lastMouseX_ = X;
@@ -645,6 +701,58 @@ void TGLInteractor::DragHandle(const TGLMouseEvent& E) {
   Refresh();
 }
 
+// The perspective handles: a move arrow puts the inverted pixel row on its
+// axis, 64 pixels to a metre (whole grid steps with the grid on); a turn
+// arrow turns about the object's own axis once the mouse has gone the
+// step vertically; scale as in the plan.
+void TGLInteractor::DragHandle3D(const TGLMouseEvent& E) {
+  if (!pick_ || !activeHandle_) return;
+  const std::string& op = activeHandle_->OpType;
+  TGLGrid* grid = Scene.Grid;
+  const bool useGrid = grid && grid->UseGrid;
+  if (op.rfind("Move_", 0) == 0 && op.size() == 6) {
+    const std::size_t a = static_cast<std::size_t>(op[5] - 'X');
+    TAffineVector p{0, 0, 0};
+    p[a] = static_cast<float>((Scene.Viewer() ? Scene.Viewer()->Height() : 0) - E.Y);
+    if (VectorLength(lastDragPoint_) > 0) {
+      const TAffineVector step = VectorScale(VectorSubtract(p, lastDragPoint_), 1.0f / 64);
+      TAffineVector pos = pick_->Position();
+      if (useGrid) {
+        dragAccumulator_ = VectorAdd(dragAccumulator_, step);
+        const float g = a == 0 ? grid->XSamplingScale.Step : a == 1 ? grid->YSamplingScale.Step : grid->ZSamplingScale.Step;
+        if (std::abs(pos[a] - dragAccumulator_[a]) > g / 2) {
+          OpenUndoStep(Scene.MoveCaption);
+          pos[a] = RoundTo(dragAccumulator_[a], g) + (pos[a] - RoundTo(pos[a], g));
+        }
+      } else {
+        OpenUndoStep(Scene.MoveCaption);
+        pos = VectorAdd(pos, step);
+      }
+      pick_->SetPosition(pos);
+      Refresh();
+    }
+    lastDragPoint_ = p;
+    return;
+  }
+  if (op.rfind("Rot_", 0) == 0 && op.size() == 5) {
+    const int s = useGrid ? std::max(Scene.RotAngle, 1) : 1;
+    const int d = lastMouseY_ - E.Y;
+    if (std::abs(d) < s) return;
+    const TAffineVector before = activeHandle_->RefObject ? activeHandle_->RefObject->AbsolutePosition() : pick_->AbsolutePosition();
+    OpenUndoStep(Scene.RotationCaption);
+    const float deg = static_cast<float>(d >= 0 ? s : -s);
+    if (op[4] == 'X') pick_->Pitch(deg);
+    else if (op[4] == 'Y') pick_->Turn(deg);
+    else pick_->Roll(-deg);
+    KeepReference(before);
+    lastMouseX_ = E.X;
+    lastMouseY_ = E.Y;
+    Refresh();
+    return;
+  }
+  DragHandle(E);
+}
+
 void TGLInteractor::DragOrthogonal(const TGLMouseEvent& E) {
   const TAffineVector p = ScreenToDragPoint(E.X, E.Y);
   if (activeHandle_) {
@@ -744,6 +852,8 @@ void TGLInteractor::MouseMove(const TGLMouseEvent& E) {
       FindNearestSnapPoint(ScreenToPlane(E.X, E.Y, true), snap, corner);
       if (Scene.Viewer()) Scene.Viewer()->Invalidate();
     }
+  } else if (activeHandle_ && left) {
+    DragHandle3D(E);
   } else if (pan && pick_ && cam->TargetObject) {
     CameraMoveAroundTarget(*cam, static_cast<float>(E.Y - lastMouseY_), static_cast<float>(E.X - lastMouseX_));
     lastMouseX_ = E.X;

@@ -66,7 +66,8 @@ class TGLInteractor {
   // the front, back and side views 1 scale. Clicks on the selected object
   // advance it; a press and drag keeps it.
   int ManipulatorMode() const { return manipulatorMode_; }
-  // The handles of the pick ("Rotate" or "Scale"), in creation order.
+  // The handles of the pick ("Rotate" or "Scale"; in the perspective view
+  // "Move_*" on their holder, "Rot_*" or "Scale"), in creation order.
   std::vector<class TGLPickOperation*> Handles() const;
   // After the camera changed elsewhere: handles keep their size, repaint.
   void ViewChanged();
@@ -149,6 +150,8 @@ class TGLInteractor {
   void Refresh();
   void AddHandles(gl::TGLBaseSceneObject& Obj, gl::TGLLines& Box, const std::array<gl::TAffineVector, 8>& Corners);
   void DragHandle(const gl::TGLMouseEvent& E);
+  void DragHandle3D(const gl::TGLMouseEvent& E);
+  void FreeMoveHandles();
   void KeepReference(const gl::TAffineVector& Before);
   void SetCursor(int C) const {
     if (OnCursor) OnCursor(C);
@@ -160,6 +163,8 @@ class TGLInteractor {
   long long selectTime_ = 0;  // milliseconds of a steady clock
   class TGLPickOperation* activeHandle_ = nullptr;
   gl::TVector savedColour_{0, 0, 0, 1};
+  class TGLPickOperationDummy* moveHolder_ = nullptr;
+  gl::TAffineVector dragAccumulator_{0, 0, 0};
   std::vector<gl::TGLBaseSceneObject*> selected_;
   TGLObjectContainer* group_ = nullptr;
   gl::TGLDummyCube* camTarget_ = nullptr;

@@ -400,6 +400,51 @@ TEST_F(InteractorViewFixture, HandlesTurnAndScaleInOneStepEach) {
   ExpectNear(desk->Scale(), scale, 1e-6f, "scale undone");
 }
 
+// In the 3D view clicks cycle move, turn and scale handles, never back to
+// none; 64 pixels up on a move arrow move the pick a metre along its axis.
+TEST_F(InteractorViewFixture, PerspectiveHandles) {
+  TMyGLGraphic* desk = Cabinet(1, 1, 2.6f, 1.8f, 0.74f);
+  scene->Sceneqvo->Render2D = false;
+  TGLCamera* cam3D = scene->CameraManager->FindCamera(StandardCameraName);
+  viewer.SetCamera(cam3D);
+  cam3D->SetPosition(1.8f, 4, 5);
+  cam3D->SetDirection(VectorSubtract(PlanToWorld({1.8f, 1.4f, 0.37f}), {1.8f, 4, 5}));
+  const TViewMatrices v = CameraMatrices(*cam3D, viewer.width(), viewer.height());
+  const auto pixelOf = [&](const TAffineVector& World) {
+    float x = 0, y = 0;
+    EXPECT_TRUE(PixelOfWorld(v, World, x, y));
+    return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  };
+  // On the top, away from the corners and the centre where handles sit.
+  const QPoint on = pixelOf(PlanToWorld({1.3f, 1.55f, 0.74f}));
+  Click(on);
+  ASSERT_EQ(I().Pick(), desk);
+  struct Case {
+    int mode;
+    std::size_t handles;
+    const char* first;
+  };
+  const Case cases[] = {{1, 6, "Move_Z"}, {2, 3, "Rot_Z"}, {3, 9, "Scale"}, {1, 6, "Move_Z"}};
+  for (const auto& c : cases) {
+    Click(on);
+    EXPECT_EQ(I().ManipulatorMode(), c.mode);
+    const auto h = I().Handles();
+    ASSERT_EQ(h.size(), c.handles) << c.mode;
+    EXPECT_EQ(h.front()->OpType, c.first) << c.mode;
+  }
+  // The x arrow at the first corner, grabbed on its shaft.
+  TGLPickOperation* moveX = I().Handles()[1];
+  ASSERT_EQ(moveX->OpType, "Move_X");
+  const TAffineVector grabAt = VectorTransform({0, 0, 4}, moveX->Children(0)->AbsoluteMatrix());
+  const TAffineVector before = desk->Position();
+  const std::size_t steps = undo.Transactions.size();
+  const QPoint from = pixelOf(grabAt);
+  Drag(from, from - QPoint(0, 64));
+  ExpectNear(desk->Position(), {before[0] + 1, before[1], before[2]}, 1e-4f, "one metre along x");
+  EXPECT_EQ(undo.Transactions.size(), steps + 1);
+  EXPECT_EQ(undo.Transactions.back()->Name, scene->MoveCaption);
+}
+
 TEST_F(InteractorViewFixture, CameraKeysAndWheelInThePlan) {
   // Scale 0.1: a step is 0.03 / 0.1 = 0.3 m.
   struct Case {
