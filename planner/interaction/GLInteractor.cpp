@@ -247,11 +247,13 @@ void TGLInteractor::AddHandles(TGLBaseSceneObject& Obj, TGLLines& Box, const std
     TGLCustomSceneObject* body = nullptr;
     if (rotate) {
       auto* sphere = h->AddNewChild<TGLSphere>();
-      sphere->Radius = 0.6f;
+      // About eight pixels across at any zoom (the handle's own scale).
+      sphere->Radius = 1.6f;
       sphere->Material.FrontProperties.Diffuse = {0.6f, 0, 0, 1};
       body = sphere;
     } else {
       auto* cube = h->AddNewChild<TGLCube>();
+      cube->CubeWidth = cube->CubeHeight = cube->CubeDepth = 2.5f;
       cube->Tag = 1;
       cube->Material.FrontProperties.Diffuse = {0, 0, 0.8f, 1};
       body = cube;
