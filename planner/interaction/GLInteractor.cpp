@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLMaterialProxyObject.h"
 #include "GLObjectContainer.h"
@@ -91,6 +92,7 @@ TGLInteractor::TGLInteractor(TGLSceneManager& S) : Scene(S) {
     NewPrimitiveType = Type;
     AddWithBox = Mode == TDrawingMode::Box;
     AddWithLines = Mode == TDrawingMode::Lines;
+    AddDimension = Mode == TDrawingMode::Dimension;
     firstPointSet_ = false;
     SetCursor(icDraw);
   };
@@ -547,7 +549,9 @@ void TGLInteractor::UnselectObject(TGLBaseSceneObject* Obj) {
 }
 
 void TGLInteractor::EndDrawing() {
-  firstPointSet_ = AddWithBox = AddWithLines = false;
+  if (dimension_ && dimension_->Parent()) dimension_->Parent()->Remove(dimension_);
+  dimension_ = nullptr;
+  firstPointSet_ = AddWithBox = AddWithLines = AddDimension = false;
   NewPrimitiveType.clear();
   if (Scene.Canvas) {
     Scene.Canvas->SetAddBox(false);
@@ -604,7 +608,7 @@ void TGLInteractor::MouseDown(const TGLMouseEvent& E) {
     if (!Orthogonal() && pick_ && CamObj_Rotate && !cam->TargetObject) cam->TargetObject = camTarget_;
     return;
   }
-  if (AddWithBox || AddWithLines || BoxZoom) return;
+  if (AddWithBox || AddWithLines || AddDimension || BoxZoom) return;
 
   const auto hits = PickObjects(Scene, View(), E.X - 1, E.Y - 1, E.X + 1, E.Y + 1, 64);
   if (E.Button == TMouseButton::mbLeft)
@@ -848,6 +852,8 @@ void TGLInteractor::MouseMove(const TGLMouseEvent& E) {
     if (Scene.Canvas && (AddWithBox || AddWithLines)) {
       Scene.Canvas->CurrentPoint = CapturePoint(E.X, E.Y);
       if (Scene.Viewer()) Scene.Viewer()->Invalidate();
+    } else if (AddDimension) {
+      DimensionFollows(E.X, E.Y);
     } else if (MouseFang || ObjektFang) {
       TAffineVector snap;
       int corner = 0;
@@ -908,7 +914,7 @@ void TGLInteractor::MouseUp(const TGLMouseEvent& E) {
   if (mouseDownSeen_) ObjectLoaded = nullptr;
   mouseDownSeen_ = false;
   dragPointSet_ = false;
-  if (AddWithBox || AddWithLines) SetCursor(icDraw);
+  if (AddWithBox || AddWithLines || AddDimension) SetCursor(icDraw);
   else if (ObjektFang || BoxZoom) SetCursor(icSnap);
   else SetCursor(icDefault);
   activeHandle_ = nullptr;
@@ -1096,7 +1102,81 @@ void TGLInteractor::KeyUp(TInteractorKey Key) {
   if (Key != TInteractorKey::Space) return;
   grabOffset_ = {0, 0, 0};
   spaceDown_ = false;
-  SetCursor(AddWithBox || AddWithLines ? icDraw : icDefault);
+  FlipDimension();
+  SetCursor(AddWithBox || AddWithLines || AddDimension ? icDraw : icDefault);
+}
+
+// The dimension line being drawn jumps to the other side of its points.
+void TGLInteractor::FlipDimension() {
+  if (!dimension_) return;
+  dimension_->SetDistance(-dimension_->Distance);
+  SetCursor(icDraw);
+  ViewChanged();
+}
+
+void TGLInteractor::DimensionFollows(int X, int Y) {
+  if (!dimension_ || !Orthogonal()) return;
+  TAffineVector snap;
+  int corner = 0;
+  const TAffineVector plan = ScreenToPlane(X, Y, true);
+  dimension_->V2 = FindNearestSnapPoint(plan, snap, corner) ? snap : TAffineVector{plan[0], 0, -plan[1]};
+  if (NewPrimitiveType == "Dimension_VH") {
+    const TAffineVector p1 = dimension_->Object1 && !dynamic_cast<TGLWall*>(dimension_->Object1)
+                                 ? VectorTransform(dimension_->V1, dimension_->Object1->AbsoluteMatrix())
+                                 : dimension_->V1;
+    const TAffineVector& p2 = dimension_->V2;
+    dimension_->SetMode(std::abs(p1[0] - p2[0]) > std::abs(p1[2] - p2[2]) ? dmHorizontal : dmVertical);
+  }
+  ViewChanged();
+}
+
+// Each end snaps to the nearest snap point or wall corner; on a placed
+// object it keeps the point in the object's own frame, so that it follows
+// when the object moves.
+void TGLInteractor::DimensionMouseUp(const TGLMouseEvent& E) {
+  if (E.Button == TMouseButton::mbMiddle) {
+    FlipDimension();
+    return;
+  }
+  if (E.Button == TMouseButton::mbRight) {
+    EndDrawing();
+    MouseFang = false;
+    HideSnapMarker();
+    return;
+  }
+  if (E.Button != TMouseButton::mbLeft || !Orthogonal() || !Scene.Dimensions) return;
+  TAffineVector snap;
+  int corner = 0;
+  const TAffineVector plan = ScreenToPlane(E.X, E.Y, true);
+  TGLBaseSceneObject* owner = FindNearestSnapPoint(plan, snap, corner);
+  const TAffineVector point = owner ? snap : TAffineVector{plan[0], 0, -plan[1]};
+  const bool wall = dynamic_cast<TGLWall*>(owner) != nullptr;
+  const TAffineVector local = owner && !wall ? VectorTransform(point, MatrixInvert(owner->AbsoluteMatrix())) : point;
+  const int edge = wall && corner >= 1 && corner <= 4 ? corner : -1;
+  const std::string type = NewPrimitiveType;
+  if (!dimension_) {
+    auto d = std::make_unique<TGLDimensionLine>(nullptr, &Scene);
+    d->SetMode(type == "Dimension" ? dmDiagonal : type == "Dimension_H" ? dmHorizontal : dmVertical);
+    dimension_ = static_cast<TGLDimensionLine*>(Scene.Dimensions->AddChild(std::move(d)));
+    if (owner) dimension_->SetObject1(owner);
+    dimension_->V1 = local;
+    dimension_->Edge1 = edge;
+    dimension_->V2 = point;
+    firstPointSet_ = true;
+    ViewChanged();
+    return;
+  }
+  if (owner) dimension_->SetObject2(owner);
+  dimension_->V2 = local;
+  dimension_->Edge2 = edge;
+  if (Scene.Undo) {
+    Scene.Undo->BeginTransaction(_("Bemaßung einfügen"));
+    Scene.Undo->AddItem(1, 0, std::make_unique<TGLUndoObject>(dimension_, Scene.Undo));
+    Scene.Undo->EndTransaction();
+  }
+  dimension_ = nullptr;
+  firstPointSet_ = AddDimension = false;
+  Scene.StartAddDimension(type);
 }
 
 void TGLInteractor::CadencerProgress(float Dt, const std::set<TInteractorKey>& Held) {
@@ -1321,6 +1401,10 @@ TAffineVector TGLInteractor::CapturePoint(int X, int Y) {
 }
 
 void TGLInteractor::DrawingMouseUp(const TGLMouseEvent& E) {
+  if (AddDimension) {
+    DimensionMouseUp(E);
+    return;
+  }
   TGLMyCanvas* canvas = Scene.Canvas;
   if (!canvas || (!AddWithBox && !AddWithLines) || E.Button == TMouseButton::mbMiddle) return;
   const std::string type = NewPrimitiveType;

@@ -48,7 +48,9 @@ class TGLInteractor {
   bool BoxZoom = false;          // the next left drag zooms to its rectangle
   bool UseAutoFang = true;       // a dragged object snaps at the release
   bool CamObj_Rotate = true;     // the middle button orbits about the pick
-  bool AddWithBox = false, AddWithLines = false;
+  bool AddWithBox = false, AddWithLines = false, AddDimension = false;
+  // The dimension line being drawn (owned by the scene's dimensions).
+  class TGLDimensionLine* Dimension() const { return dimension_; }
   std::string NewPrimitiveType;
   gl::TGLBaseSceneObject* ObjectLoaded = nullptr;  // follows the mouse until dropped
   bool DragUndoAllowed = true;
@@ -144,6 +146,9 @@ class TGLInteractor {
   void HideSnapMarker();
   gl::TAffineVector CapturePoint(int X, int Y);
   void DrawingMouseUp(const gl::TGLMouseEvent& E);
+  void DimensionMouseUp(const gl::TGLMouseEvent& E);
+  void DimensionFollows(int X, int Y);
+  void FlipDimension();
   void EndDrawing();
   void ZoomToPixels(int X0, int Y0, int X1, int Y1);
   void MovePick(int Axis, float Delta);
@@ -165,6 +170,7 @@ class TGLInteractor {
   gl::TVector savedColour_{0, 0, 0, 1};
   class TGLPickOperationDummy* moveHolder_ = nullptr;
   gl::TAffineVector dragAccumulator_{0, 0, 0};
+  class TGLDimensionLine* dimension_ = nullptr;
   std::vector<gl::TGLBaseSceneObject*> selected_;
   TGLObjectContainer* group_ = nullptr;
   gl::TGLDummyCube* camTarget_ = nullptr;

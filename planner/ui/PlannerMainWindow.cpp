@@ -58,19 +58,23 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
                               "Navigation", "Objektfang", "MouseFang", "RasterFang", "Zoom_Box", "Add_Cube",
                               "Add_Sphere", "Add_Cylinder", "Add_Cone", "Add_Plane", "Add_Circle", "Add_Line",
-                              "Add_PolyLine", "Add_Polygone", "Add_Extrusion"};
+                              "Add_PolyLine", "Add_Polygone", "Add_Extrusion", "Add_Dimension", "Add_Dimension_VH",
+                              "Add_Dimension_H", "Add_Dimension_V"};
 
-// The drawing tools of the plan: action, kind, drawn with a box or lines.
+// The drawing tools of the plan: action, kind, how it is drawn.
 struct TDrawingTool {
   const char* Action;
   const char* Kind;
-  bool Box;
+  TDrawingMode Mode;
 };
+constexpr TDrawingMode kBox = TDrawingMode::Box, kLines = TDrawingMode::Lines, kDimension = TDrawingMode::Dimension;
 const TDrawingTool kDrawingTools[] = {
-    {"Add_Cube", "TGLCubeEx", true},      {"Add_Sphere", "TGLSphereEx", true}, {"Add_Cylinder", "TGLCylinderEx", true},
-    {"Add_Cone", "TGLConeEx", true},      {"Add_Plane", "Plane", true},        {"Add_Circle", "Circle", true},
-    {"Add_Line", "Line", false},          {"Add_PolyLine", "PolyLine", false}, {"Add_Polygone", "Polygone", false},
-    {"Add_Extrusion", "Extrusion", false}};
+    {"Add_Cube", "TGLCubeEx", kBox},         {"Add_Sphere", "TGLSphereEx", kBox},   {"Add_Cylinder", "TGLCylinderEx", kBox},
+    {"Add_Cone", "TGLConeEx", kBox},         {"Add_Plane", "Plane", kBox},          {"Add_Circle", "Circle", kBox},
+    {"Add_Line", "Line", kLines},            {"Add_PolyLine", "PolyLine", kLines},  {"Add_Polygone", "Polygone", kLines},
+    {"Add_Extrusion", "Extrusion", kLines},  {"Add_Dimension", "Dimension", kDimension},
+    {"Add_Dimension_VH", "Dimension_VH", kDimension}, {"Add_Dimension_H", "Dimension_H", kDimension},
+    {"Add_Dimension_V", "Dimension_V", kDimension}};
 
 const char* const kChecked[] = {"LichtkugelnAnzeigen", "Texturiert", "WaendeAnzeigen", "ToolBar_Top_2D_Visible",
                                 "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
@@ -239,8 +243,9 @@ void TForm_Main::StartDrawingTool(const std::string& Name) {
   for (const auto& t : kDrawingTools) {
     if (Name != t.Action) continue;
     if (tabs_->currentIndex() != 0) SetPage(0);
-    if (t.Box) scene_->StartAddPrimitive(t.Kind);
-    else scene_->StartAddLines(t.Kind);
+    if (t.Mode == kBox) scene_->StartAddPrimitive(t.Kind);
+    else if (t.Mode == kLines) scene_->StartAddLines(t.Kind);
+    else scene_->StartAddDimension(t.Kind);
     viewer_->setFocus();
     return;
   }

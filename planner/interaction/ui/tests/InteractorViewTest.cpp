@@ -12,6 +12,7 @@
 
 #include "DlgNavigation.h"
 #include "render/GLBuildingDrawers.h"
+#include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLPickMarkers.h"
 #include "render/GLSceneDrawers.h"
@@ -555,6 +556,45 @@ TEST_F(InteractorViewFixture, DrawingToolsMakeObjects) {
   ExpectNear(scene->Canvas->PointList.front(), {1, 3, 0}, 1e-5f, "grid");
   Click(PixelOf(2.0f, 3.0f));
   EXPECT_EQ(scene->Sceneqvo->Count(), before + 2);
+}
+
+// A dimension from a cabinet's corner to a free point: the attached end
+// stays in the cabinet's frame, the step is one, the tool stays armed;
+// the right button drops a dimension half drawn.
+TEST_F(InteractorViewFixture, DimensionsAttachToSnapPoints) {
+  TMyGLGraphic* cab = Cabinet(1, 1, 2, 2, 0.7f);
+  const int before = scene->Dimensions->Count();
+  const std::size_t steps = undo.Transactions.size();
+  scene->StartAddDimension("Dimension_H");
+  ASSERT_TRUE(I().AddDimension);
+  Click(PixelOf(2.03f, 2.02f));  // beside the corner (2, 2)
+  ASSERT_NE(I().Dimension(), nullptr);
+  TGLDimensionLine* d = I().Dimension();
+  EXPECT_EQ(d->Object1, cab);
+  ExpectNear(VectorTransform(d->V1, cab->AbsoluteMatrix()), PlanToWorld({2, 2, 0}), 1e-3f, "on the corner");
+  EXPECT_EQ(d->Mode, dmHorizontal);
+  // Space released flips the side.
+  const float distance = d->Distance;
+  QTest::keyPress(target, Qt::Key_Space);
+  QTest::keyRelease(target, Qt::Key_Space);
+  EXPECT_FLOAT_EQ(d->Distance, -distance);
+  Click(PixelOf(4.5f, 2.5f));
+  EXPECT_EQ(I().Dimension(), nullptr);
+  EXPECT_EQ(scene->Dimensions->Count(), before + 1);
+  EXPECT_EQ(d->Object2, nullptr);
+  ExpectNear(d->V2, PlanToWorld({4.5f, 2.5f, 0}), 0.02f, "free end in world terms");
+  ASSERT_EQ(undo.Transactions.size(), steps + 1);
+  EXPECT_EQ(undo.Transactions.back()->Name, "Bemaßung einfügen");
+  EXPECT_TRUE(I().AddDimension) << "armed for the next";
+  // Half drawn, then the right button: nothing stays.
+  Click(PixelOf(5, 5));
+  EXPECT_EQ(scene->Dimensions->Count(), before + 2);
+  Click(PixelOf(5, 5), Qt::RightButton);
+  EXPECT_EQ(scene->Dimensions->Count(), before + 1);
+  EXPECT_FALSE(I().AddDimension);
+  // Undone, the dimension goes.
+  undo.Undo();
+  EXPECT_EQ(scene->Dimensions->Count(), before);
 }
 
 TEST_F(InteractorViewFixture, NavigationWidgetDrivesTheTargetCamera) {
