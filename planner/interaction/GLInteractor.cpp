@@ -518,6 +518,7 @@ void TGLInteractor::Dissolve() {
 
 void TGLInteractor::UnselectObject(TGLBaseSceneObject* Obj) {
   FreeMoveHandles();
+  cornerIndex_ = 0;
   if (Obj) {
     auto it = std::find(selected_.begin(), selected_.end(), Obj);
     if (it != selected_.end()) {
@@ -1044,6 +1045,18 @@ bool TGLInteractor::KeyDown(TInteractorKey Key, int Shift) {
       }
       if (Scene.Viewer()) Scene.Viewer()->Invalidate();
       return false;
+    case TInteractorKey::End: {
+      // The object being placed snaps by its origin or, in turn, by the
+      // four corners of its footprint.
+      if (!ObjectLoaded) return false;
+      cornerIndex_ = (cornerIndex_ + 1) % 5;
+      TAffineVector a{0, 0, 0}, b{0, 0, 0};
+      OwnBounds(*ObjectLoaded, a, b);
+      const TAffineVector points[5] = {{0, 0, 0}, {a[0], a[1], a[2]}, {a[0], b[1], b[2]}, {b[0], b[1], b[2]}, {b[0], a[1], a[2]}};
+      SetAutoFangObject(ObjectLoaded, points[cornerIndex_]);
+      ViewChanged();
+      return false;
+    }
     case TInteractorKey::Space:
       if (!spaceDown_) {
         grabOffset_ = {0, 0, 0};

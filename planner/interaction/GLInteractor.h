@@ -171,6 +171,7 @@ class TGLInteractor {
   class TGLPickOperationDummy* moveHolder_ = nullptr;
   gl::TAffineVector dragAccumulator_{0, 0, 0};
   class TGLDimensionLine* dimension_ = nullptr;
+  int cornerIndex_ = 0;  // which point of a placed object snaps (End)
   std::vector<gl::TGLBaseSceneObject*> selected_;
   TGLObjectContainer* group_ = nullptr;
   gl::TGLDummyCube* camTarget_ = nullptr;

@@ -242,6 +242,38 @@ TEST_F(InteractorViewFixture, DraggedCabinetSnapsToCornerBeforeEdge) {
   (void)fixed;
 }
 
+// An inserted object hangs at the mouse until the next click drops it;
+// End makes the next corner of its footprint the point that snaps.
+TEST_F(InteractorViewFixture, PlacedObjectFollowsTheMouseAndSnapsByItsCorner) {
+  Cabinet(1, 1, 3, 2, 0.7f);
+  TMyGLGraphic* placed = Cabinet(5, 4, 6, 5, 0.7f);
+  PlannerSceneSlots& s = scene->Slots;
+  // As the scene hands over an object loaded to be placed.
+  s.SetObjectLoaded(placed);
+  s.ClearSelection();
+  s.SetDragOpensUndoStep(false);
+  s.SelectObject(placed);
+  s.SetAutoFangObject(placed, {0, 0, 0});
+  Key(Qt::Key_End);  // the corner (min x, min y)
+  TAffineVector a, b;
+  placed->ContainerBounds(a, b);
+  const auto moveTo = [&](QPoint p) {
+    QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(target, &move);
+  };
+  // Its origin follows the cursor; the corner comes near (3, 2).
+  const TAffineVector offset{-a[0] * placed->Scale()[0], -a[1] * placed->Scale()[1], 0};
+  for (int i = 0; i <= 8; ++i) {
+    const float t = static_cast<float>(i) / 8;
+    moveTo(PixelOf(4.5f + (3.07f - 4.5f) * t + offset[0], 3.5f + (2.06f - 3.5f) * t + offset[1]));
+  }
+  EXPECT_TRUE(I().SnapMarker()->Visible) << "the marker shows where it would attach";
+  Click(PixelOf(3 + offset[0] + 0.07f, 2 + offset[1] + 0.06f));
+  EXPECT_EQ(I().ObjectLoaded, nullptr);
+  const TAffineVector corner = VectorTransform(a, placed->AbsoluteMatrix());
+  ExpectNear(corner, PlanToWorld({3, 2, corner[1]}), 1e-3f, "its corner on the other's corner");
+}
+
 TEST_F(InteractorViewFixture, CabinetSnapsToAWallCorner) {
   auto* floor = scene->RoomManager->AddNewChild<TGLFloor>();
   floor->SceneManager = scene.get();
