@@ -67,6 +67,11 @@ struct InteractorViewFixture : ::testing::Test {
     EXPECT_TRUE(PixelOfWorld(v, PlanToWorld({X, Y, 0}), px, py));
     return {static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))};
   }
+  // A real mouse move with the buttons held.
+  void MoveTo(QPointF P, Qt::MouseButtons Held = Qt::LeftButton, Qt::KeyboardModifiers Mods = {}) {
+    QMouseEvent move(QEvent::MouseMove, P, target->mapToGlobal(P), Qt::NoButton, Held, Mods);
+    QApplication::sendEvent(target, &move);
+  }
   // A press, moves in steps of at most 5 pixels with the button held, and
   // the release.
   void Drag(QPoint From, QPoint To, Qt::KeyboardModifiers Mods = {}) {
@@ -74,9 +79,7 @@ struct InteractorViewFixture : ::testing::Test {
     const QPoint d = To - From;
     const int steps = std::max(1, std::max(std::abs(d.x()), std::abs(d.y())) / 5);
     for (int i = 1; i <= steps; ++i) {
-      const QPointF p = From + QPointF(d) * (static_cast<double>(i) / steps);
-      QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Mods);
-      QApplication::sendEvent(target, &move);
+      MoveTo(From + QPointF(d) * (static_cast<double>(i) / steps), Qt::LeftButton, Mods);
     }
     QTest::mouseRelease(target, Qt::LeftButton, Mods, To);
   }
@@ -174,10 +177,8 @@ TEST_F(InteractorViewFixture, SmallMovesStayAndCtrlLocksTheAxis) {
   // Mostly to the right at the start, then up: only x changes.
   const QPoint start = PixelOf(1.8f, 1.4f);
   QTest::mousePress(target, Qt::LeftButton, Qt::ControlModifier, start);
-  for (const QPoint p : {start + QPoint(15, -2), start + QPoint(30, -20), start + QPoint(60, -60)}) {
-    QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
-    QApplication::sendEvent(target, &move);
-  }
+  for (const QPoint p : {start + QPoint(15, -2), start + QPoint(30, -20), start + QPoint(60, -60)})
+    MoveTo(p, Qt::LeftButton, Qt::ControlModifier);
   QTest::mouseRelease(target, Qt::LeftButton, Qt::ControlModifier, start + QPoint(60, -60));
   EXPECT_NEAR(desk->Position()[0], before[0] + 1, 1e-4f);
   EXPECT_NEAR(desk->Position()[1], before[1], 1e-6f);
@@ -189,11 +190,7 @@ TEST_F(InteractorViewFixture, EscapeDuringADragPutsTheObjectBackWithoutAStep) {
   const std::size_t steps = undo.Transactions.size();
   const QPoint start = PixelOf(1.8f, 1.4f);
   QTest::mousePress(target, Qt::LeftButton, {}, start);
-  for (int dx = 5; dx <= 40; dx += 5) {
-    const QPointF p = start + QPoint(dx, 0);
-    QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(target, &move);
-  }
+  for (int dx = 5; dx <= 40; dx += 5) MoveTo(start + QPoint(dx, 0));
   ASSERT_GT(desk->Position()[0], before[0] + 0.5f);
   Key(Qt::Key_Escape);
   ExpectNear(desk->Position(), before, 1e-6f, "back");
@@ -257,15 +254,11 @@ TEST_F(InteractorViewFixture, PlacedObjectFollowsTheMouseAndSnapsByItsCorner) {
   Key(Qt::Key_End);  // the corner (min x, min y)
   TAffineVector a, b;
   placed->ContainerBounds(a, b);
-  const auto moveTo = [&](QPoint p) {
-    QMouseEvent move(QEvent::MouseMove, p, target->mapToGlobal(p), Qt::NoButton, Qt::NoButton, {});
-    QApplication::sendEvent(target, &move);
-  };
   // Its origin follows the cursor; the corner comes near (3, 2).
   const TAffineVector offset{-a[0] * placed->Scale()[0], -a[1] * placed->Scale()[1], 0};
   for (int i = 0; i <= 8; ++i) {
     const float t = static_cast<float>(i) / 8;
-    moveTo(PixelOf(4.5f + (3.07f - 4.5f) * t + offset[0], 3.5f + (2.06f - 3.5f) * t + offset[1]));
+    MoveTo(PixelOf(4.5f + (3.07f - 4.5f) * t + offset[0], 3.5f + (2.06f - 3.5f) * t + offset[1]), Qt::NoButton);
   }
   EXPECT_TRUE(I().SnapMarker()->Visible) << "the marker shows where it would attach";
   Click(PixelOf(3 + offset[0] + 0.07f, 2 + offset[1] + 0.06f));
