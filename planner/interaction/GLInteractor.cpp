@@ -537,6 +537,7 @@ void TGLInteractor::UnselectObject(TGLBaseSceneObject* Obj) {
       c->TargetObject = nullptr;
       c->SetDirection(to);
     }
+    if (!Orthogonal() && OnOrbitCentre) OnOrbitCentre(false);
     ClearSelection();
   }
   ObjektFang = MouseFang = BoxZoom = false;
@@ -649,6 +650,7 @@ void TGLInteractor::MouseDown(const TGLMouseEvent& E) {
     if (OwnBounds(*pick_, a, b)) {
       const TAffineVector centre = VectorScale(VectorAdd(a, b), 0.5f);
       camTarget_->SetPosition(VectorTransform(centre, pick_->AbsoluteMatrix()));
+      if (OnOrbitCentre) OnOrbitCentre(true);
     }
   }
 }

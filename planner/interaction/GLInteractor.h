@@ -122,6 +122,8 @@ class TGLInteractor {
   std::function<void(int X, int Y)> OnPopup3D;
   std::function<void()> OnSelectionChanged;
   std::function<void()> OnFocusViewer;
+  // The 3D camera's orbit centre was put on a pick (true) or let go.
+  std::function<void(bool Set)> OnOrbitCentre;
 
  private:
   struct TStored {

@@ -230,6 +230,7 @@ void TForm_Main::CreateInteraction() {
   dockPanel2_->layout()->addWidget(navigation_);
   navigation_->TargetViewer = viewer_;
   navigation_->Interactor = &interaction_->Interactor();
+  interaction_->Interactor().OnOrbitCentre = [this](bool Set) { navigation_->ShowOrbitCentre(Set); };
   // The snap switches go off with the selection; their actions follow.
   interaction_->Interactor().OnSelectionChanged = [this] {
     Action("Objektfang")->setChecked(Interactor().ObjektFang);

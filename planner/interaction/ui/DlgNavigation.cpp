@@ -145,6 +145,12 @@ void TNavigation::SetNavigationEnabled(bool On) {
   view_->setEnabled(On);
 }
 
+void TNavigation::ShowOrbitCentre(bool Set) {
+  TVector& d = Control("Sphere")->Material.FrontProperties.Diffuse;
+  d = Set ? TVector{1, 1, 0, d[3]} : TVector{0, 0.85f, 0.85f, d[3]};
+  view_->Invalidate();
+}
+
 bool TNavigation::Inert(TGLBaseSceneObject* o) const {
   if (!o || !TargetViewer || !TargetViewer->Camera() || !IsOrthogonal(*TargetViewer->Camera())) return false;
   return o->Name == "Sphere" || o->Name == "Arrow_Oben" || o->Name == "Arrow_Unten";

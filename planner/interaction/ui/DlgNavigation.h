@@ -36,6 +36,8 @@ class TNavigation : public QWidget {
   // Sphere and up/down arrows dimmed while the target camera is orthogonal.
   void UpdateCameraStyle();
   void SetNavigationEnabled(bool On);
+  // The sphere turns yellow while the 3D camera orbits a picked object.
+  void ShowOrbitCentre(bool Set);
 
   // The widget's own scene and view, and its controls by name ("Plus_1",
   // "Plus_2", "Minus", "Arrow_Links", "Arrow_Rechts", "Arrow_Vorn",

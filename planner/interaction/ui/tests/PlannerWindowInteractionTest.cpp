@@ -29,12 +29,13 @@ struct PlannerWindowFixture : ::testing::Test {
     view = w.Viewer()->focusProxy();
     ASSERT_NE(view, nullptr);
   }
-  QPoint PixelOf(float X, float Y) {
+  QPoint PixelOf3D(const TAffineVector& World) {
     const TViewMatrices v = CameraMatrices(*w.Viewer()->Camera(), w.Viewer()->width(), w.Viewer()->height());
     float px = 0, py = 0;
-    EXPECT_TRUE(PixelOfWorld(v, PlanToWorld({X, Y, 0}), px, py));
+    EXPECT_TRUE(PixelOfWorld(v, World, px, py));
     return {static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))};
   }
+  QPoint PixelOf(float X, float Y) { return PixelOf3D(PlanToWorld({X, Y, 0})); }
   void Click(QPoint At, Qt::MouseButton B = Qt::LeftButton) {
     QTest::mousePress(view, B, {}, At);
     QTest::mouseRelease(view, B, {}, At);
@@ -83,6 +84,23 @@ TEST_F(PlannerWindowFixture, NavigationWidgetDrivesTheView) {
   EXPECT_EQ(nav->parentWidget(), w.DockPanel(1));
   EXPECT_EQ(nav->TargetViewer, w.Viewer());
   EXPECT_EQ(nav->Interactor, &w.Interactor());
+  // In the 3D world a picked object becomes the orbit centre: the sphere
+  // turns yellow, and back when the selection goes.
+  TGLSceneManager& m = w.SceneManager();
+  m.Canvas->Hoehe = 0.7f;
+  TMyGLGraphic* cab = m.AddPrimitive("TGLCubeEx", {1, 1, 0}, {2, 2, 0});
+  w.SetPage(2);
+  m.Sceneqvo->Render2D = false;
+  TGLCamera& c3 = *w.Viewer()->Camera();
+  c3.SetPosition(1.5f, 3, 3);
+  c3.SetDirection(VectorSubtract(PlanToWorld({1.5f, 1.5f, 0.35f}), {1.5f, 3, 3}));
+  Click(PixelOf3D(PlanToWorld({1.5f, 1.5f, 0.7f})));
+  ASSERT_EQ(w.Interactor().Pick(), cab);
+  EXPECT_EQ(nav->Control("Sphere")->Material.FrontProperties.Diffuse[0], 1);
+  w.Interactor().UnselectObject(nullptr);
+  EXPECT_EQ(nav->Control("Sphere")->Material.FrontProperties.Diffuse[0], 0);
+  w.SetPage(0);
+
   TGLCamera& cam = *w.Viewer()->Camera();
   const float s = cam.SceneScale;
   nav->Press(0, 0, true);  // nothing there
