@@ -220,7 +220,10 @@ void TGLInteractor::AddHandles(TGLBaseSceneObject& Obj, TGLLines& Box, const std
     const TAffineVector axes[3] = {ZVector, XVector, YVector};
     const char* names[2][3] = {{"Move_Z", "Move_X", "Move_Y"}, {"Rot_Z", "Rot_X", "Rot_Y"}};
     if (manipulatorMode_ == 1 && Obj.Parent()) {
-      moveHolder_ = Obj.Parent()->AddNewChild<TGLPickOperationDummy>();
+      // In the frame of the object's parent, but not among the placed
+      // objects (they are counted, saved and searched).
+      moveHolder_ = Scene.Objects().AddNewChild<TGLPickOperationDummy>();
+      moveHolder_->SetLocalMatrix(Obj.Parent()->AbsoluteMatrix());
       moveHolder_->OpObject = &Obj;
       moveHolder_->Corner1 = {c[0][0], c[0][1], c[0][2], 1};
       moveHolder_->Corner2 = {c[6][0], c[6][1], c[6][2], 1};
