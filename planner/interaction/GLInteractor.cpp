@@ -211,7 +211,7 @@ void TGLInteractor::AddHandles(TGLBaseSceneObject& Obj, TGLLines& Box, const std
       h->SetDirection(Axis);
       h->SetScale({0, 0, 0});
       auto* body = h->AddNewChild<TGLCube>();
-      body->CubeWidth = body->CubeHeight = 0.3f;
+      body->CubeWidth = body->CubeHeight = 0.8f;  // a few pixels wide: easy to grab
       body->CubeDepth = Length;
       body->SetPosition(0, 0, Length / 2);
       body->Material.FrontProperties.Diffuse = {Axis[0], Axis[1], Axis[2], 1};
