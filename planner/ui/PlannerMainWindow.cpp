@@ -24,6 +24,9 @@
 #include <QVBoxLayout>
 
 #include "DlgCameraViewer.h"
+#include "DlgNavigation.h"
+#include "GLInteractor.h"
+#include "InteractorView.h"
 #include "DlgLayerViewer.h"
 #include "render/GLSceneDrawers.h"
 #include "GLFloor.h"
@@ -59,7 +62,25 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
 const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "Beenden", "ToolBar_Top_2D_Visible",
                               "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
                               "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
-                              "Navigation"};
+                              "Navigation", "Objektfang", "MouseFang", "RasterFang", "Zoom_Box", "Add_Cube",
+                              "Add_Sphere", "Add_Cylinder", "Add_Cone", "Add_Plane", "Add_Circle", "Add_Line",
+                              "Add_PolyLine", "Add_Polygone", "Add_Extrusion", "Add_Dimension", "Add_Dimension_VH",
+                              "Add_Dimension_H", "Add_Dimension_V"};
+
+// The drawing tools of the plan: action, kind, how it is drawn.
+struct TDrawingTool {
+  const char* Action;
+  const char* Kind;
+  TDrawingMode Mode;
+};
+constexpr TDrawingMode kBox = TDrawingMode::Box, kLines = TDrawingMode::Lines, kDimension = TDrawingMode::Dimension;
+const TDrawingTool kDrawingTools[] = {
+    {"Add_Cube", "TGLCubeEx", kBox},         {"Add_Sphere", "TGLSphereEx", kBox},   {"Add_Cylinder", "TGLCylinderEx", kBox},
+    {"Add_Cone", "TGLConeEx", kBox},         {"Add_Plane", "Plane", kBox},          {"Add_Circle", "Circle", kBox},
+    {"Add_Line", "Line", kLines},            {"Add_PolyLine", "PolyLine", kLines},  {"Add_Polygone", "Polygone", kLines},
+    {"Add_Extrusion", "Extrusion", kLines},  {"Add_Dimension", "Dimension", kDimension},
+    {"Add_Dimension_VH", "Dimension_VH", kDimension}, {"Add_Dimension_H", "Dimension_H", kDimension},
+    {"Add_Dimension_V", "Dimension_V", kDimension}};
 
 const char* const kChecked[] = {"LichtkugelnAnzeigen", "Texturiert", "WaendeAnzeigen", "ToolBar_Top_2D_Visible",
                                 "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
@@ -235,6 +256,7 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
   viewer_->Buffer.BackgroundColor = {192 / 255.f, 209 / 255.f, 250 / 255.f, 1};
 
   CreateActions();
+  CreateInteraction();
   CreateMenus();
   CreateToolBars();
   CreateStatusBar();
@@ -268,12 +290,45 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
 
 TForm_Main::~TForm_Main() {
   undo_.SetUndoAction(nullptr);
+  navigation_->TargetViewer = nullptr;
+  navigation_->Interactor = nullptr;
+  interaction_.reset();
   // Deleted objects kept for undo still use the scene's pool blocks: the
   // history goes first, then the scene (which no longer records into it).
   undo_.Clear();
   scene_->Undo = nullptr;
   scene_->SetViewer(nullptr);
   scene_.reset();
+}
+
+TGLInteractor& TForm_Main::Interactor() const { return interaction_->Interactor(); }
+
+void TForm_Main::CreateInteraction() {
+  interaction_ = std::make_unique<TInteractorView>(*scene_, *viewer_);
+  navigation_ = new TNavigation(dockPanel2_);
+  dockPanel2_->layout()->addWidget(navigation_);
+  navigation_->TargetViewer = viewer_;
+  navigation_->Interactor = &interaction_->Interactor();
+  interaction_->Interactor().OnOrbitCentre = [this](bool Set) { navigation_->ShowOrbitCentre(Set); };
+  // The snap switches go off with the selection; their actions follow.
+  interaction_->Interactor().OnSelectionChanged = [this] {
+    Action("Objektfang")->setChecked(Interactor().ObjektFang);
+    Action("MouseFang")->setChecked(Interactor().MouseFang);
+  };
+  Action("RasterFang")->setChecked(scene_->Grid->UseGrid);
+}
+
+// Drawing happens in the plan: from the 3D world the tool opens it first.
+void TForm_Main::StartDrawingTool(const std::string& Name) {
+  for (const auto& t : kDrawingTools) {
+    if (Name != t.Action) continue;
+    if (tabs_->currentIndex() != 0) SetPage(0);
+    if (t.Mode == kBox) scene_->StartAddPrimitive(t.Kind);
+    else if (t.Mode == kLines) scene_->StartAddLines(t.Kind);
+    else scene_->StartAddDimension(t.Kind);
+    viewer_->setFocus();
+    return;
+  }
 }
 
 QAction* TForm_Main::Action(const std::string& Name) const {
@@ -536,13 +591,20 @@ void TForm_Main::SetPage(int Index, bool FromHost) {
     }
     // Until the views come: the plan camera and plan drawing for 2D.
     scene_->Sceneqvo->Render2D = !in3D;
+    Interactor().UnselectObject(nullptr);
     if (auto* cam = scene_->CameraManager->FindCamera(in3D ? StandardCameraName : Std2DCameraName)) viewer_->SetCamera(cam);
+    navigation_->UpdateCameraStyle();
+    // The snap of two clicks and the box zoom belong to the plan.
+    Action("Objektfang")->setEnabled(!in3D);
+    Action("Zoom_Box")->setEnabled(!in3D);
     viewer_->Invalidate();
   }
   if (!FromHost && messages_ && messages_->OnPageChanged) messages_->OnPageChanged(Index);
 }
 
 void TForm_Main::StartScene() {
+  // The selection points into the scene that goes.
+  Interactor().UnselectObject(nullptr);
   scene_->ClearScene();
   undo_.Clear();
   fileName_.clear();
@@ -584,6 +646,7 @@ struct TShownProgress {
 }  // namespace
 
 bool TForm_Main::OpenSceneFile(const QString& FileName) {
+  Interactor().UnselectObject(nullptr);
   settings_.GraphicsCardName = GraphicsCardName;
   QElapsedTimer clock;
   clock.start();
@@ -718,6 +781,8 @@ void TForm_Main::Execute(const std::string& Name) {
     if (messages_ && messages_->OnClosePlanner) messages_->OnClosePlanner(this);
     else close();
   } else if (Name == "Undo_Action") {
+    // An undone insertion takes its object away.
+    Interactor().UnselectObject(nullptr);
     undo_.Undo();
     viewer_->Invalidate();
   } else if (Name == "Info") {
@@ -738,6 +803,20 @@ void TForm_Main::Execute(const std::string& Name) {
     viewer_->Invalidate();
   } else if (Name == "Homeposition") {
     HomePosition();
+  } else if (Name == "Objektfang") {
+    const bool on = Action(Name)->isChecked();
+    Interactor().UnselectObject(nullptr);
+    Interactor().ObjektFang = on;
+    Action(Name)->setChecked(on);
+  } else if (Name == "MouseFang") {
+    Interactor().MouseFang = Action(Name)->isChecked();
+  } else if (Name == "RasterFang") {
+    scene_->Grid->UseGrid = Action(Name)->isChecked();
+  } else if (Name == "Zoom_Box") {
+    Interactor().UnselectObject(nullptr);
+    Interactor().BoxZoom = true;
+  } else if (Name.starts_with("Add_")) {
+    StartDrawingTool(Name);
   } else if (Name == "Navigation") {
     // The navigation panel opens again at its height.
     QList<int> sizes = panelSplitter_->sizes();

@@ -28,8 +28,11 @@ class QToolBar;
 
 namespace kelmoria {
 
+class TGLInteractor;
 class TGLSceneManager;
+class TInteractorView;
 class TNachrichtenManager;
+class TNavigation;
 namespace gl {
 class TGLSceneViewerWidget;
 }
@@ -62,6 +65,10 @@ class TForm_Main : public QMainWindow {
   QMenuBar* MainMenu(bool In3D) const { return In3D ? menu3D_ : menu2D_; }
   QTabBar* Tabs() const { return tabs_; }
   gl::TGLSceneViewerWidget* Viewer() const { return viewer_; }
+  // The mouse and keys of the view, and the navigation widget below the
+  // inspector.
+  TGLInteractor& Interactor() const;
+  TNavigation* Navigation() const { return navigation_; }
   const QStringList& RecentFiles() const { return recent_; }
   const QString& FileName() const { return fileName_; }
 
@@ -125,6 +132,10 @@ class TForm_Main : public QMainWindow {
   TUndoAction undoState_;
   std::unique_ptr<TGLSceneManager> scene_;
   gl::TGLSceneViewerWidget* viewer_ = nullptr;
+  std::unique_ptr<TInteractorView> interaction_;
+  TNavigation* navigation_ = nullptr;
+  void CreateInteraction();
+  void StartDrawingTool(const std::string& Action);
   QTabBar* tabs_ = nullptr;
   QStackedWidget* menus_ = nullptr;
   QMenuBar* menu2D_ = nullptr;

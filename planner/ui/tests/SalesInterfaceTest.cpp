@@ -184,8 +184,11 @@ TEST(SalesInterface, CopiesOfPlacedGraphicsOnly) {
   auto* newGroup = dynamic_cast<TGLObjectContainer*>(placed);
   ASSERT_TRUE(newGroup);
   EXPECT_TRUE(newGroup->IsGroup);
-  ASSERT_EQ(newGroup->Count(), 2);
-  EXPECT_EQ(dynamic_cast<TGLObjectContainer*>(newGroup->Children(0))->ID(), ids[0]);
+  // The selection marks the group with a box of its own among its children.
+  std::vector<int> members;
+  for (int i = 0; i < newGroup->Count(); ++i)
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(newGroup->Children(i))) members.push_back(c->ID());
+  EXPECT_EQ(members, ids);
 }
 
 TEST(SalesInterface, ShortCutsOffAndOnAndThePlaceholderPlane) {
