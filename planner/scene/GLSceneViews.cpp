@@ -329,3 +329,134 @@ void TGLSceneManager::UpdateStatusBar() {
 }
 
 }  // namespace kelmoria
+
+// ---- the window's views
+
+namespace kelmoria {
+
+namespace {
+
+TAffineVector Centre(const TAffineVector& Min, const TAffineVector& Max) { return VectorScale(VectorAdd(Min, Max), 0.5f); }
+
+// The drawing area's box at a height: the floor plane spans the paper.
+void DrawingArea(const TGLSceneManager& M, float Height, TAffineVector& Min, TAffineVector& Max) {
+  const float w = M.Floor ? M.Floor->Scale()[0] : 1, d = M.Floor ? M.Floor->Scale()[1] : 1;
+  Min = {0, 0, 0};
+  Max = {w, Height, -d};
+}
+
+}  // namespace
+
+void ApplyStandardView(TGLSceneManager& Manager, TStandardView View) {
+  if (!Manager.CameraManager) return;
+  Manager.CameraManager->ResetCamera("");
+  TGLCamera* c = Manager.CameraManager->ViewerCamera();
+  if (!c) return;
+  TAffineVector min, max;
+  Manager.GetSceneExtents(min, max);
+  const TAffineVector centre = Centre(min, max);
+  c->ResetRotations();
+  TAffineVector d{0, 0, -1};
+  switch (View) {
+    case TStandardView::Top:
+      c->Roll(180);
+      d = {0, -0.999f, 0.001f};
+      break;
+    case TStandardView::Front: d = {0, 0, -1}; break;
+    case TStandardView::Back: d = {0, 0, 1}; break;
+    case TStandardView::Right: d = {-1, 0, 0}; break;
+    case TStandardView::Left: d = {1, 0, 0}; break;
+  }
+  c->SetDirection(d);
+  c->SetPosition(VectorSubtract(centre, d));
+  Manager.ZoomToBox(min, max);
+}
+
+void ApplyDiagonalView(TGLSceneManager& Manager, TDiagonalView View) {
+  if (!Manager.CameraManager) return;
+  Manager.CameraManager->ResetCamera("");
+  TGLCamera* c = Manager.CameraManager->ViewerCamera();
+  if (!c) return;
+  TAffineVector min, max;
+  Manager.GetSceneExtents(min, max);
+  const TAffineVector centre = Centre(min, max);
+  MakeViewCube(min, max);
+  const float g = (max[0] - min[0]) / 2;
+  const bool left = View == TDiagonalView::FrontLeft || View == TDiagonalView::BackLeft;
+  const bool front = View == TDiagonalView::FrontLeft || View == TDiagonalView::FrontRight;
+  c->ResetRotations();
+  const TAffineVector p{centre[0] + (left ? -g : g), centre[1] + g, centre[2] + (front ? g : -g)};
+  c->SetPosition(p);
+  c->SetDirection(VectorSubtract(centre, p));
+  Manager.ZoomToBox(min, max);
+}
+
+void ApplyElevation(TGLSceneManager& Manager, TElevation Side) {
+  if (!Manager.CameraManager) return;
+  Manager.CameraManager->SetupCamera(Std2DCameraName);
+  Manager.CameraManager->ActivateCamera(Std2DCameraName);
+  TGLCamera* c = Manager.CameraManager->ViewerCamera();
+  if (!c) return;
+  if (Manager.Sceneqvo) Manager.Sceneqvo->Render2D = false;
+  TAffineVector d{0, 0, -1};
+  switch (Side) {
+    case TElevation::Front: d = {0, 0, -1}; break;
+    case TElevation::Back: d = {0, 0, 1}; break;
+    case TElevation::Right: d = {-1, 0, 0}; break;
+    case TElevation::Left: d = {1, 0, 0}; break;
+  }
+  c->SetDirection(d);
+  c->SetUp({0, 1, 0});
+  c->Tag = static_cast<int>(Side);
+  TAffineVector min, max;
+  DrawingArea(Manager, 4, min, max);
+  Manager.FitSideView(min, max, c->Tag);
+}
+
+void ApplyPlanView(TGLSceneManager& Manager) {
+  if (!Manager.CameraManager) return;
+  Manager.CameraManager->SetupCamera(Std2DCameraName);
+  Manager.CameraManager->ActivateCamera(Std2DCameraName);
+  TGLCamera* c = Manager.CameraManager->ViewerCamera();
+  if (!c) return;
+  if (Manager.Sceneqvo) Manager.Sceneqvo->Render2D = true;
+  c->Tag = 0;
+  TAffineVector min, max;
+  DrawingArea(Manager, 100, min, max);
+  Manager.FitSideView(min, max, 0);
+}
+
+float ZoomedSceneScale(float Scale, bool In) { return In ? std::min(Scale * 2, 15.0f) : std::max(Scale / 2, 0.005f); }
+
+bool GridStepShown(float Step) {
+  // Steps are kept as floats: 0.1 typed is 0.1f, not a hair below it.
+  return Step >= 0.1f - 1e-6f;
+}
+
+bool ShowGrid(TGLGrid& Grid, bool Wanted) {
+  Grid.Visible = Wanted && GridStepShown(Grid.XSamplingScale.Step);
+  return Grid.Visible;
+}
+
+TRenderModeRow RenderModeRow(TRenderMode Mode) {
+  switch (Mode) {
+    case TRenderMode::Textured: return {2, false, true, false};
+    case TRenderMode::Contours: return {1, true, false, false};
+    case TRenderMode::Both: return {2, true, true, false};
+    case TRenderMode::White: return {2, true, true, true};
+  }
+  return {2, false, true, false};
+}
+
+void ApplyRenderMode(TGLSceneManager& Manager, TRenderMode Mode) {
+  if (!Manager.Sceneqvo) return;
+  const TRenderModeRow r = RenderModeRow(Mode);
+  Manager.Sceneqvo->SetLines3DWidth(r.LineWidth);
+  Manager.Sceneqvo->SetAllRender3DLines(r.Lines);
+  Manager.Sceneqvo->SetAllRender3DMeshes(r.Meshes);
+  Manager.Sceneqvo->SetAllRender3DWhite(r.White);
+}
+
+int ContourMode(TRenderMode Mode) { return Mode == TRenderMode::Both || Mode == TRenderMode::White ? 2 : 1; }
+
+}  // namespace kelmoria
