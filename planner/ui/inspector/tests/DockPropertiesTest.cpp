@@ -1,0 +1,321 @@
+// The docked inspector on real planner objects, edited through its
+// delegate on the offscreen platform: every edit changes the object and
+// records one undo step; refused entries keep the field and the object.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeView>
+
+#include "DlgDockProperties.h"
+#include "GLBase.h"
+#include "GLDimension.h"
+#include "GLFloor.h"
+#include "GLSceneManager.h"
+#include "GLWall.h"
+#include "MyGLGraphic.h"
+#include "PropertyPages.h"
+#include "Undo.h"
+
+namespace kelmoria {
+namespace {
+
+using namespace gl;
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+void Key(QWidget* W, int K) {
+  QKeyEvent press(QEvent::KeyPress, K, Qt::NoModifier);
+  QApplication::sendEvent(W, &press);
+}
+
+// A scene with a floor holding a 4 m wall, a light and a graphic, each
+// with its page attached to an inspector in turn.
+struct InspectorFixture : ::testing::Test {
+  TUndo undo;  // outlives the scene, which clears it
+  TGLSceneManager sm{false, nullptr, nullptr};
+  TDockProperties form;
+  TGLFloor* floor = nullptr;
+  TGLWall* wall = nullptr;
+  TGLLight* light = nullptr;
+  TMyGLGraphic* graphic = nullptr;
+  std::unique_ptr<TGLTreeViewManager> page;
+  std::vector<QString> refused;
+  int redraws = 0;
+
+  void SetUp() override {
+    ResetGroupStates();
+    sm.Undo = &undo;
+    floor = sm.RoomManager->AddNewChild<TGLFloor>();
+    floor->SetSceneManager(&sm);
+    wall = floor->AddWall({0, 0, 0}, {4, 0, 0});
+    light = sm.LightManager->AddLight();
+    graphic = sm.Sceneqvo->AddNewChild<TMyGLGraphic>(&sm);
+    form.OnRefused = [this](const QString& t) { refused.push_back(t); };
+    form.resize(300, 600);
+    form.show();
+  }
+  void Attach(TGLBaseSceneObject& Object) {
+    page = CreatePropertyPage(Object, &sm);
+    ASSERT_TRUE(page);
+    page->Undo = &undo;
+    page->Redraw = [this] { ++redraws; };
+    form.SetManager(page.get());
+  }
+  // Selects the row; its editor opens through the queued call.
+  QWidget* Open(const std::vector<const char*>& Path) {
+    const QModelIndex i = form.ValueIndex(Path);
+    EXPECT_TRUE(i.isValid()) << Path.back();
+    form.Tree()->setCurrentIndex(i);
+    Settle();
+    return form.Tree()->indexWidget(i) ? form.Tree()->indexWidget(i) : QApplication::focusWidget();
+  }
+  QLineEdit* OpenLine(const std::vector<const char*>& Path) {
+    auto* e = qobject_cast<QLineEdit*>(Open(Path));
+    EXPECT_NE(e, nullptr);
+    return e;
+  }
+  // Types the entry and presses Enter.
+  void Type(const std::vector<const char*>& Path, const QString& Entry) {
+    QLineEdit* e = OpenLine(Path);
+    if (!e) return;
+    e->setText(Entry);
+    Key(e, Qt::Key_Return);
+    Settle();
+  }
+  QString Shown(const std::vector<const char*>& Path) { return form.ValueIndex(Path).data().toString(); }
+  std::string LastUndoName() const { return undo.Transactions.empty() ? "" : undo.Transactions.back()->Name; }
+};
+
+TEST_F(InspectorFixture, TypedLengthsAndNumbersChangeTheObjectInOneUndoStep) {
+  struct Case {
+    const char* object;
+    std::vector<const char*> path;
+    const char* entry;
+    std::function<float(InspectorFixture&)> read;
+    float want;
+    const char* undoName;
+    const char* shown;
+  } cases[] = {
+      {"wall", {"Wandstärke"}, "300", [](auto& f) { return f.wall->thickness; }, 0.3f, "Wandstärke", "300"},
+      {"wall", {"Höhe-Anfang"}, "2500", [](auto& f) { return f.wall->heightp1; }, 2.5f, "Höhe-Anfang", "2500"},
+      {"light", {"Position", "Y"}, "2750", [](auto& f) { return f.light->Position()[1]; }, 2.75f, "Verschiebung", "2750"},
+      {"light", {"Ebene"}, "0", [](auto& f) { return float(f.light->Layer); }, 1, "Ebene", "1"},
+      {"light", {"Ebene"}, "150", [](auto& f) { return float(f.light->Layer); }, 99, "Ebene", "99"},
+      {"graphic", {"Position", "X"}, "1250", [](auto& f) { return f.graphic->Position()[0]; }, 1.25f, "Verschiebung", "1250"},
+      {"graphic", {"Rotation", "Y"}, "45", [](auto& f) { return GetObjectRotationY(*f.graphic); }, 45, "Rotation", "45"},
+      {"graphic", {"Skalierung", "Z"}, "2,5", [](auto& f) { return f.graphic->Scale()[2]; }, 2.5f, "Skalierung", nullptr},
+      {"graphic", {"2D-Eigenschaften", "Konturstärke"}, "25", [](auto& f) { return float(f.graphic->LineWidth2D); }, 10,
+       "2D Konturstärke", "10"},
+      {"graphic", {"2D-Eigenschaften", "Konturstärke"}, "0", [](auto& f) { return float(f.graphic->LineWidth2D); }, 1,
+       "2D Konturstärke", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.object) + " " + c.path.back() + " " + c.entry);
+    TGLBaseSceneObject* o = std::string(c.object) == "wall" ? static_cast<TGLBaseSceneObject*>(wall)
+                            : std::string(c.object) == "light" ? static_cast<TGLBaseSceneObject*>(light)
+                                                               : graphic;
+    Attach(*o);
+    const std::size_t steps = undo.Transactions.size();
+    const std::vector<const char*>& path = c.path;
+    QLineEdit* e = OpenLine(path);
+    ASSERT_NE(e, nullptr);
+    e->setText(c.entry);
+    Key(e, Qt::Key_Return);
+    Settle();
+    EXPECT_NEAR(c.read(*this), c.want, 1e-4);
+    EXPECT_EQ(undo.Transactions.size(), steps + 1);
+    EXPECT_EQ(LastUndoName(), c.undoName);
+    if (c.shown) {
+      EXPECT_EQ(form.ValueIndex(path).data().toString(), c.shown);
+    }
+    EXPECT_FALSE(form.Editing());
+    EXPECT_GT(redraws, 0);
+  }
+}
+
+TEST_F(InspectorFixture, RefusedEntriesKeepTheFieldAndTheObject) {
+  struct Case {
+    std::vector<const char*> path;
+    const char* entry;
+    const char* message;
+  } cases[] = {
+      {{"Wandstärke"}, "abc", "Bitte eine Zahl eingeben."},
+      {{"Wandstärke"}, "12x", "Bitte eine Zahl eingeben."},
+      {{"Wandstärke"}, "0", "Der Wert muss zwischen 10 und 10000 liegen."},
+      {{"Wandstärke"}, "-50", "Der Wert muss zwischen 10 und 10000 liegen."},
+      {{"Höhe-Ende"}, "", "Bitte eine Zahl eingeben."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path.back()) + " '" + c.entry + "'");
+    Attach(*wall);
+    refused.clear();
+    const float thickness = wall->thickness, height = wall->heightp2;
+    const std::size_t steps = undo.Transactions.size();
+    const std::vector<const char*>& path = c.path;
+    QLineEdit* e = OpenLine(path);
+    ASSERT_NE(e, nullptr);
+    e->setText(c.entry);
+    Key(e, Qt::Key_Return);
+    Settle();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0], c.message);
+    EXPECT_TRUE(form.MessageLine()->isVisibleTo(&form));
+    // The editor stays open with what was typed.
+    EXPECT_TRUE(form.Editing());
+    EXPECT_EQ(e->text(), c.entry);
+    EXPECT_EQ(wall->thickness, thickness);
+    EXPECT_EQ(wall->heightp2, height);
+    EXPECT_EQ(undo.Transactions.size(), steps);
+    Key(e, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(form.Editing());
+  }
+}
+
+TEST_F(InspectorFixture, DownDropsTheTypedValueAndEscapeCancels) {
+  Attach(*wall);
+  const float thickness = wall->thickness;
+  QLineEdit* e = OpenLine({"Wandstärke"});
+  ASSERT_NE(e, nullptr);
+  e->setText("999");
+  Key(e, Qt::Key_Down);
+  Settle();
+  EXPECT_EQ(wall->thickness, thickness);
+  EXPECT_TRUE(undo.Transactions.empty());
+}
+
+TEST_F(InspectorFixture, SwitchesToggleWithOneClickAndUndoRestores) {
+  Attach(*wall);
+  ASSERT_FALSE(wall->transparent);
+  Open({"3D Eigenschaften", "Transparent"});
+  EXPECT_TRUE(floor->Walls().front()->transparent);
+  ASSERT_EQ(undo.Transactions.size(), 1u);
+  EXPECT_EQ(LastUndoName(), "Transparent");
+  EXPECT_EQ(Shown({"3D Eigenschaften", "Transparent"}), "True");
+  form.SetManager(nullptr);
+  undo.Undo();
+  EXPECT_FALSE(floor->Walls().front()->transparent);
+}
+
+TEST_F(InspectorFixture, ChoicesOfColourPatternAndListCommitAtOnce) {
+  Attach(*wall);
+  auto* colour = qobject_cast<TColorButton*>(Open({"2D Eigenschaften", "Füllfarbe"}));
+  ASSERT_NE(colour, nullptr);
+  colour->Choose(0x0000FF);
+  Settle();
+  EXPECT_EQ(VectorToColor(wall->PatternColor), 0x0000FFu);
+  EXPECT_EQ(LastUndoName(), "Füllfarbe");
+
+  auto* pattern = qobject_cast<QComboBox*>(Open({"2D Eigenschaften", "Füllmuster"}));
+  ASSERT_NE(pattern, nullptr);
+  ASSERT_EQ(pattern->count(), 8);
+  pattern->setCurrentIndex(6);
+  emit pattern->activated(6);
+  Settle();
+  EXPECT_EQ(wall->patternindex, 6);
+  EXPECT_EQ(undo.Transactions.size(), 2u);
+
+  auto* dim = sm.RoomManager->AddNewChild<TGLDimensionLine>(nullptr, &sm);
+  Attach(*dim);
+  auto* mode = qobject_cast<QComboBox*>(Open({"Maßart"}));
+  ASSERT_NE(mode, nullptr);
+  ASSERT_EQ(mode->count(), 3);
+  EXPECT_EQ(mode->itemText(1), "vertikal");
+  mode->setCurrentIndex(1);
+  emit mode->activated(1);
+  Settle();
+  EXPECT_EQ(dim->Mode, 1);
+  EXPECT_EQ(Shown({"Maßart"}), "1");
+  EXPECT_EQ(undo.Transactions.size(), 3u);
+}
+
+TEST_F(InspectorFixture, MaterialChooserCancelledChangesNothing) {
+  Attach(*wall);
+  bool asked = false;
+  form.ChooseMaterial = [&] {
+    asked = true;
+    return std::optional<std::string>();
+  };
+  const std::string before = wall->SecondFace->Material.LibMaterialName;
+  auto* combo = qobject_cast<QComboBox*>(Open({"3D Eigenschaften", "Textur-Links"}));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->itemText(0), "andere Textur");
+  combo->setCurrentIndex(0);
+  emit combo->activated(0);
+  Settle();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(wall->SecondFace->Material.LibMaterialName, before);
+  EXPECT_TRUE(undo.Transactions.empty());
+
+  form.ChooseMaterial = [] { return std::optional<std::string>("Buche"); };
+  combo = qobject_cast<QComboBox*>(Open({"3D Eigenschaften", "Textur-Links"}));
+  ASSERT_NE(combo, nullptr);
+  combo->setCurrentIndex(0);
+  emit combo->activated(0);
+  Settle();
+  EXPECT_EQ(wall->SecondFace->Material.LibMaterialName, "Buche");
+  EXPECT_EQ(LastUndoName(), "Textur-Links");
+}
+
+TEST_F(InspectorFixture, TitlesAndGroupsOfPlacedObjects) {
+  graphic->SetID(17);
+  Attach(*graphic);
+  EXPECT_EQ(form.Tree()->model()->index(0, 0).data().toString(), "Grafik (17)");
+  const auto hidden = [&](const char* Group) {
+    const QModelIndex i = form.ValueIndex({Group}).siblingAtColumn(0);
+    return form.Tree()->isRowHidden(i.row(), i.parent());
+  };
+  EXPECT_TRUE(hidden("Text-Eigenschaften"));
+  EXPECT_FALSE(hidden("2D-Eigenschaften"));
+  EXPECT_FALSE(hidden("3D-Eigenschaften"));
+
+  // A graphic of a document line is moved but not resized or recoloured.
+  auto* p = dynamic_cast<TObjectContainerTreeViewManager*>(page.get());
+  ASSERT_NE(p, nullptr);
+  p->LinkedToDocumentLine = true;
+  form.Refresh();
+  EXPECT_TRUE(hidden("3D-Eigenschaften"));
+  EXPECT_FALSE(form.ValueIndex({"Größe", "X"}).flags() & Qt::ItemIsEnabled);
+  EXPECT_TRUE(form.ValueIndex({"Position", "X"}).flags() & Qt::ItemIsEnabled);
+  Open({"Größe", "X"});
+  EXPECT_FALSE(form.Editing());
+}
+
+TEST_F(InspectorFixture, CollapsedGroupsStayCollapsedOnTheNextObject) {
+  Attach(*graphic);
+  const QModelIndex pos = form.ValueIndex({"Position"}).siblingAtColumn(0);
+  EXPECT_TRUE(form.Tree()->isExpanded(pos));
+  form.Tree()->collapse(pos);
+  Attach(*light);
+  EXPECT_FALSE(form.Tree()->isExpanded(form.ValueIndex({"Position"}).siblingAtColumn(0)));
+  EXPECT_TRUE(form.Tree()->isExpanded(form.Tree()->model()->index(0, 0)));
+}
+
+TEST_F(InspectorFixture, TitleAndGroupRowsOpenNoEditor) {
+  Attach(*wall);
+  form.Tree()->setCurrentIndex(form.Tree()->model()->index(0, 1));
+  Settle();
+  EXPECT_FALSE(form.Editing());
+  form.Tree()->setCurrentIndex(form.ValueIndex({"2D Eigenschaften"}));
+  Settle();
+  EXPECT_FALSE(form.Editing());
+  EXPECT_TRUE(undo.Transactions.empty());
+}
+
+TEST_F(InspectorFixture, APageWithoutHistoryWritesNothing) {
+  Attach(*wall);
+  page->Undo = nullptr;
+  const float thickness = wall->thickness;
+  Type({"Wandstärke"}, "400");
+  EXPECT_EQ(wall->thickness, thickness);
+  EXPECT_EQ(Shown({"Wandstärke"}), QString::number(std::lround(thickness * 1000)));
+}
+
+}  // namespace
+}  // namespace kelmoria
