@@ -18,14 +18,19 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
+#include <QActionGroup>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "DlgCameraViewer.h"
 #include "DlgLayerViewer.h"
+#include "DlgMaterialViewer.h"
+#include "inspector/DlgDockProperties.h"
+#include "inspector/PropertyPages.h"
 #include "render/GLSceneDrawers.h"
 #include "GLFloor.h"
 #include "GLSceneManager.h"
+#include "GLSceneViews.h"
 #include "GLWall.h"
 #include "GLSceneViewerWidget.h"
 #include "NachrichtenManager.h"
@@ -53,7 +58,11 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
 const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "Beenden", "ToolBar_Top_2D_Visible",
                               "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
                               "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
-                              "Navigation"};
+                              "Navigation", "Show_Eigenschaften", "TopView", "FrontView", "BackView", "RightView",
+                              "LeftView", "FrontLeftView", "FrontRightView", "BackLeftView", "BackRightView",
+                              "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
+                              "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "Texturiert", "Konturen", "Beides",
+                              "Render_White", "RM_Konturen_schwach"};
 
 const char* const kChecked[] = {"LichtkugelnAnzeigen", "Texturiert", "WaendeAnzeigen", "ToolBar_Top_2D_Visible",
                                 "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
@@ -184,12 +193,16 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
   undoState_.OnUpdate = [this](const TUndoAction& State) { UpdateUndoAction(State); };
   undo_.SetUndoAction(&undoState_);
   undo_.UpdateAction();
+  CreateInspector();
 
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { SetPage(i); });
   StartScene();
 }
 
 TForm_Main::~TForm_Main() {
+  // The page refers to objects of the scene.
+  if (inspector_) inspector_->SetManager(nullptr);
+  page_.reset();
   undo_.SetUndoAction(nullptr);
   // The scene's objects go before the history that points at them.
   scene_->Undo = nullptr;
@@ -288,6 +301,9 @@ void TForm_Main::CreateActions() {
   }
   Action("ShowSceneTree")->setVisible(false);
   Action("Info")->setEnabled(messages_ && messages_->OnShowSceneInfo);
+  // Exactly one render mode is current.
+  auto* modes = new QActionGroup(this);
+  for (const char* a : {"Texturiert", "Konturen", "Beides", "Render_White"}) modes->addAction(Action(a));
 }
 
 QMenu* TForm_Main::AddMenu(QMenuBar* Bar, const char* Caption, std::initializer_list<const char*> Actions) {
@@ -460,6 +476,7 @@ void TForm_Main::SetPage(int Index, bool FromHost) {
 }
 
 void TForm_Main::StartScene() {
+  ShowProperties(nullptr);
   scene_->ClearScene();
   undo_.Clear();
   fileName_.clear();
@@ -479,6 +496,7 @@ void TForm_Main::HomePosition() {
 }
 
 bool TForm_Main::OpenSceneFile(const QString& FileName) {
+  ShowProperties(nullptr);
   try {
     LoadSceneFile(*scene_, FileName.toStdString());
   } catch (const std::exception& e) {
@@ -533,6 +551,7 @@ void TForm_Main::UpdateUndoAction(const TUndoAction& State) {
 }
 
 void TForm_Main::Execute(const std::string& Name) {
+  if (ExecuteView(Name)) return;
   const QString filter = T("Planungen") + " (*.qvv)";
   if (Name == "DateiNeu") {
     if (messages_ && messages_->OnNewScene) messages_->OnNewScene(this);
@@ -555,6 +574,8 @@ void TForm_Main::Execute(const std::string& Name) {
     else close();
   } else if (Name == "Undo_Action") {
     undo_.Undo();
+    // The shown object took earlier values back.
+    if (inspector_) inspector_->Refresh();
     viewer_->Invalidate();
   } else if (Name == "Info") {
     if (messages_ && messages_->OnShowSceneInfo) messages_->OnShowSceneInfo(scene_->CountObjects());
