@@ -73,7 +73,10 @@ struct InspectorFixture : ::testing::Test {
     EXPECT_TRUE(i.isValid()) << Path.back();
     form.Tree()->setCurrentIndex(i);
     Settle();
-    return form.Tree()->indexWidget(i) ? form.Tree()->indexWidget(i) : QApplication::focusWidget();
+    // The open editor is the viewport's child over the cell.
+    for (QWidget* w : form.Tree()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible() && w->geometry().intersects(form.Tree()->visualRect(i))) return w;
+    return nullptr;
   }
   QLineEdit* OpenLine(const std::vector<const char*>& Path) {
     auto* e = qobject_cast<QLineEdit*>(Open(Path));
