@@ -232,9 +232,9 @@ void TPropertyDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index)
       for (const std::string& n : order) {
         QString name = Q(n);
         const QImage picture = MaterialPicture(form_.MaterialLibrary, name);
-        b->addItem(QIcon(QPixmap::fromImage(picture.scaled(32, 32))), Q(n));
+        b->addItem(QIcon(QPixmap::fromImage(picture.scaled(32, 32))), Q(n), Q(n));
       }
-      b->setCurrentIndex(row->Value.isEmpty() ? (b->count() > 1 ? 1 : -1) : b->findText(WithoutCopySuffix(row->Value), Qt::MatchExactly | Qt::MatchCaseSensitive));
+      b->setCurrentIndex(row->Value.isEmpty() ? (b->count() > 1 ? 1 : -1) : b->findData(WithoutCopySuffix(row->Value)));
     }
   }
 }
@@ -245,7 +245,7 @@ QString TPropertyDelegate::EntryOf(QWidget* Editor, const TPropertyRow& Row) con
   if (auto* c = qobject_cast<TColorButton*>(Editor)) return ColorText(c->Colour);
   if (auto* f = qobject_cast<QFontComboBox*>(Editor)) return f->currentFont().family();
   if (auto* b = qobject_cast<QComboBox*>(Editor))
-    return Row.Kind == TPropertyKind::Material ? b->currentText() : QString::number(b->currentIndex());
+    return Row.Kind == TPropertyKind::Material ? b->currentData().toString() : QString::number(b->currentIndex());
   return Row.Value;
 }
 
@@ -508,6 +508,8 @@ void TDockProperties::ApplyTreeStates(const QModelIndex& Parent) {
     if (!r) continue;
     VSTree->setRowHidden(i, Parent, r->Hidden);
     if (!r->Group.empty()) {
+      // A group's caption takes the whole row: nothing of it is cut.
+      VSTree->setFirstColumnSpanned(i, Parent, true);
       VSTree->setExpanded(c, GroupExpanded(r->Group));
       ApplyTreeStates(c);
     }
@@ -533,8 +535,14 @@ void TDockProperties::Refresh() {
     model_->appendRow({title, blank});
     AddRows(title, rows_);
     const QModelIndex t = model_->index(0, 0);
+    VSTree->setFirstColumnSpanned(0, QModelIndex(), true);
     VSTree->setExpanded(t, true);
     ApplyTreeStates(t);
+    // The captions are read whole; the values take what is left, at
+    // least a third of the width.
+    VSTree->resizeColumnToContents(0);
+    const int most = VSTree->viewport()->width() * 2 / 3;
+    if (most > 0 && VSTree->columnWidth(0) > most) VSTree->setColumnWidth(0, most);
   }
   VSTree->selectionModel()->clearSelection();
   VSTree->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
