@@ -84,7 +84,12 @@ TMemoEdit::TMemoEdit(QWidget* Parent) : QWidget(Parent) {
 void TMemoEdit::ButtonClick() {
   bool ok = false;
   if (OnOpenWindow) {
-    ok = OnOpenWindow(*this);
+    QString text = Text, font = FontName;
+    ok = OnOpenWindow(text, font);
+    if (ok) {
+      Text = text;
+      FontName = font;
+    }
   } else {
     QDialog d(this);
     d.setWindowTitle(T("Text"));
@@ -106,7 +111,7 @@ void TMemoEdit::ButtonClick() {
       FontName = font->currentFont().family();
     }
   }
-  if (ok) Edit->setText(Text.section('\n', 0, 0));
+  if (ok) Edit->setText(FirstLine(Text));
   // Whatever the answer, the edit ends here.
   emit Finished();
 }
@@ -265,7 +270,7 @@ void TPropertyDelegate::setModelData(QWidget* Editor, QAbstractItemModel*, const
       entry = Q(*chosen);
     }
   }
-  if (entry == row->Value && row->Kind != TPropertyKind::Memo) {
+  if (entry == row->Value) {
     form_.PostRefresh();
     return;
   }

@@ -41,8 +41,9 @@ class TMemoEdit : public QWidget {
   QToolButton* Button;
   QString Text;
   QString FontName;
-  // The text window; tests hand in their own. False: cancelled.
-  std::function<bool(TMemoEdit&)> OnOpenWindow;
+  // The text window on copies of the text and font; tests hand in their
+  // own. False: cancelled, nothing taken.
+  std::function<bool(QString& Text, QString& FontName)> OnOpenWindow;
  signals:
   void Finished();
 

@@ -1,6 +1,7 @@
 #include "PropertyPage.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <map>
@@ -47,6 +48,8 @@ QString DecimalText(double Value, int Decimals) {
   const double v = Round(Value, Decimals);
   return QLocale().toString(v == 0 ? 0.0 : v, 'g', 12);
 }
+
+QString FirstLine(const QString& Text) { return Text.section(QRegularExpression("[\r\n]"), 0, 0); }
 
 QString BoolText(bool Value) { return Value ? "True" : "False"; }
 

@@ -56,6 +56,8 @@ struct TPropertyRow {
 QString LengthText(double Metres);
 QString DecimalText(double Value, int Decimals);
 QString BoolText(bool Value);
+// A text's first line, without its line break.
+QString FirstLine(const QString& Text);
 QString ColorText(TColor Colour);
 // A colour text back (hexadecimal "$BBGGRR" or "#RRGGBB"); false when none.
 bool ParseColorText(const QString& Text, TColor& Colour);

@@ -241,7 +241,7 @@ std::vector<TPropertyRow> TRoomTreeViewManager::Rows() {
   name.UndoName = "Raumname";
   TPropertyRow description = ValueRow("Beschreibung", TPropertyKind::Memo, Q(r->description),
                                       [r](const QVariant& v) { r->description = v.toString().toStdString(); });
-  description.Extra = description.Value.section('\n', 0, 0);
+  description.Extra = FirstLine(description.Value);
   TPropertyRow area = BoolRow("Größe anzeigen", r->ShowArea, [r](bool v) { r->ShowArea = v; });
   area.UndoName = "Sichtbarkeit Raumgröße";
   return {
@@ -417,7 +417,7 @@ std::vector<TPropertyRow> TObjectContainerTreeViewManager::Rows() {
     TPropertyRow text = ValueRow("Text", TPropertyKind::Memo, t ? Q(t->GetText()) : QString(), each([](TGLText& m, const QVariant& v) {
       m.SetText(v.toString().toStdString());
     }));
-    text.Extra = text.Value.section('\n', 0, 0);
+    text.Extra = FirstLine(text.Value);
     text.FontName = t ? Q(t->GetFontName()) : QString();
     TPropertyRow g = Group("Text-Eigenschaften", "text",
                            {Scoped(ValueRow("Farbe", TPropertyKind::Color, ColorText(t ? t->GetColor() : 0),

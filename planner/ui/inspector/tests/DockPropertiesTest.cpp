@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "DlgDockProperties.h"
@@ -15,10 +16,13 @@
 #include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLSceneManager.h"
+#include "GLText.h"
+#include "GLWallElement.h"
 #include "GLWall.h"
 #include "MyGLGraphic.h"
 #include "PropertyPages.h"
 #include "Undo.h"
+#include "WallElementFixture.h"
 
 namespace kelmoria {
 namespace {
@@ -318,6 +322,129 @@ TEST_F(InspectorFixture, APageWithoutHistoryWritesNothing) {
   Type({"Wandstärke"}, "400");
   EXPECT_EQ(wall->thickness, thickness);
   EXPECT_EQ(Shown({"Wandstärke"}), QString::number(std::lround(thickness * 1000)));
+}
+
+TEST_F(InspectorFixture, WallElementPagesFollowTheirKindAndSashes) {
+  struct Case {
+    int mode, sashes;
+    const char* title;
+    int rows3D;
+  } cases[] = {{weWindow, 0, "Fenster", 4}, {weWindow, 1, "Fenster", 10}, {weDoor, 1, "Tür", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto* e = static_cast<TGLWallElement*>(wall->AddChild(std::make_unique<TGLWallElement>(wall)));
+    e->Assign(*testing_support::MakeTemplate(c.mode, c.sashes));
+    wall->RefitElements();
+    Attach(*e);
+    EXPECT_EQ(form.Tree()->model()->index(0, 0).data().toString(), c.title);
+    EXPECT_EQ(form.Tree()->model()->rowCount(form.ValueIndex({"3D Eigenschaften"}).siblingAtColumn(0)), c.rows3D);
+    const std::size_t steps = undo.Transactions.size();
+    Type({"Breite"}, "900");
+    EXPECT_NEAR(e->Width, 0.9f, 1e-5);
+    EXPECT_EQ(undo.Transactions.size(), steps + 1);
+    EXPECT_EQ(LastUndoName(), "Breite");
+    form.SetManager(nullptr);
+    wall->Remove(e);
+  }
+}
+
+TEST_F(InspectorFixture, FloorAndRoomRowsShowTheirNewValues) {
+  Attach(*floor);
+  EXPECT_EQ(form.Tree()->model()->index(0, 0).data().toString(), "Etage");
+  Type({"Wandhöhe"}, "3000");
+  EXPECT_NEAR(floor->WallHeight(), 3.0f, 1e-5);
+  EXPECT_EQ(Shown({"Wandhöhe"}), "3000");
+  EXPECT_EQ(LastUndoName(), "Wandhöhe");
+  Open({"3D-Eigenschaften", "2D Darstellung"});
+  EXPECT_TRUE(floor->ForceRender2D());
+  EXPECT_EQ(LastUndoName(), "2D-Darstellung");
+}
+
+// Several selected objects: the rows read the first of a class and write
+// every member of it; the others stay as they were.
+TEST_F(InspectorFixture, SelectionGroupWritesOnlyTheMembersOfTheRowsClass) {
+  auto* group = sm.Sceneqvo->AddNewChild<TGLObjectContainer>(&sm);
+  auto* label = group->AddNewChild<TGLText>(&sm);
+  auto* g = group->AddNewChild<TMyGLGraphic>(&sm);
+  sm.Slots.GroupedObjects = [group] { return group; };
+  Attach(*group);
+  EXPECT_EQ(form.Tree()->model()->index(0, 0).data().toString(), "Auswahl");
+  for (const char* name : {"Text-Eigenschaften", "2D-Eigenschaften", "3D-Eigenschaften"}) {
+    const QModelIndex i = form.ValueIndex({name}).siblingAtColumn(0);
+    EXPECT_FALSE(form.Tree()->isRowHidden(i.row(), i.parent())) << name;
+  }
+  const TColor labelColour = label->GetColor();
+  auto* colour = qobject_cast<TColorButton*>(Open({"2D-Eigenschaften", "Füllfarbe"}));
+  ASSERT_NE(colour, nullptr);
+  colour->Choose(0x00FF00);
+  Settle();
+  EXPECT_EQ(g->Color2D(), 0x00FF00u);
+  EXPECT_EQ(label->GetColor(), labelColour);
+  ASSERT_EQ(undo.Transactions.size(), 1u);
+  EXPECT_EQ(LastUndoName(), "2D Farbe");
+  EXPECT_EQ(undo.Transactions.back()->Count(), 1) << "one snapshot: the graphic";
+  Type({"Ebene"}, "7");
+  EXPECT_EQ(label->Layer, 7);
+  EXPECT_EQ(g->Layer, 7);
+  sm.Slots.GroupedObjects = nullptr;
+}
+
+TEST_F(InspectorFixture, SizeRowsScaleTheObject) {
+  TMyGLGraphic* box = sm.AddPrimitive("TGLCubeEx", {0, 0, 0}, {1, 0.5f, 0});
+  ASSERT_NE(box, nullptr);
+  Attach(*box);
+  ASSERT_EQ(Shown({"Größe", "X"}), "1000");
+  Type({"Größe", "X"}, "2000");
+  EXPECT_NEAR(box->Scale()[0], 2, 1e-4);
+  EXPECT_EQ(Shown({"Größe", "X"}), "2000");
+  EXPECT_EQ(Shown({"Skalierung", "X"}), "2");
+  EXPECT_EQ(LastUndoName(), "Größenänderung");
+  form.SetManager(nullptr);
+  undo.Undo();
+  EXPECT_NEAR(box->Scale()[0], 1, 1e-4);
+}
+
+TEST_F(InspectorFixture, TextRowsTakeTheTextWindowsTextAndFont) {
+  auto* label = sm.Sceneqvo->AddNewChild<TGLText>(&sm);
+  label->SetText("alt");
+  const std::string before = label->GetText();
+  Attach(*label);
+  const auto edit = [&](bool Ok) {
+    auto* memo = qobject_cast<TMemoEdit*>(Open({"Text-Eigenschaften", "Text"}));
+    ASSERT_NE(memo, nullptr);
+    memo->OnOpenWindow = [Ok](QString& Text, QString&) {
+      Text = "Zeile 1\nZeile 2";
+      return Ok;
+    };
+    memo->Button->click();
+    Settle();
+  };
+  edit(false);
+  EXPECT_EQ(label->GetText(), before) << "cancelled: unchanged";
+  EXPECT_TRUE(undo.Transactions.empty());
+  EXPECT_FALSE(form.Editing());
+  edit(true);
+  EXPECT_EQ(label->GetText(), "Zeile 1\r\nZeile 2\r\n") << "kept with the label's line breaks";
+  EXPECT_EQ(Shown({"Text-Eigenschaften", "Text"}), "Zeile 1");
+  EXPECT_EQ(undo.Transactions.size(), 1u);
+}
+
+TEST_F(InspectorFixture, BlockPartRows) {
+  TMyGLGraphic* box = sm.AddPrimitive("TGLCubeEx", {0, 0, 0}, {1, 1, 0});
+  ASSERT_NE(box, nullptr);
+  TGLMaterialProxyObject* part = nullptr;
+  for (int i = 0; i < box->Proxys3D()->Count() && !part; ++i) part = dynamic_cast<TGLMaterialProxyObject*>(box->Proxys3D()->Children(i));
+  ASSERT_NE(part, nullptr);
+  Attach(*part);
+  const std::size_t steps = undo.Transactions.size();
+  EXPECT_EQ(form.Tree()->model()->index(0, 0).data().toString(), "Block");
+  EXPECT_EQ(form.Tree()->model()->rowCount(form.ValueIndex({"Farb-Eigenschaften"}).siblingAtColumn(0)), 6);
+  Type({"Farb-Eigenschaften", "Texturrotation"}, "12,34567");
+  EXPECT_NEAR(part->TexturRotation, 12.3457, 1e-9);
+  Open({"Farb-Eigenschaften", "Transparenz"});
+  EXPECT_TRUE(part->Transparent());
+  EXPECT_EQ(LastUndoName(), "Transparent");
+  EXPECT_EQ(undo.Transactions.size(), steps + 2);
 }
 
 }  // namespace
