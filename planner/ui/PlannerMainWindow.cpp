@@ -61,7 +61,7 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "Navigation", "Show_Eigenschaften", "TopView", "FrontView", "BackView", "RightView",
                               "LeftView", "FrontLeftView", "FrontRightView", "BackLeftView", "BackRightView",
                               "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
-                              "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "Texturiert", "Konturen", "Beides",
+                              "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen", "Beides",
                               "Render_White", "RM_Konturen_schwach"};
 
 const char* const kChecked[] = {"LichtkugelnAnzeigen", "Texturiert", "WaendeAnzeigen", "ToolBar_Top_2D_Visible",

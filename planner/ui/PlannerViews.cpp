@@ -27,6 +27,11 @@ void TForm_Main::CreateInspector() {
     return chooser->MaterialName;
   };
   scene_->Slots.ShowProperties = [this](gl::TGLBaseSceneObject* Object) { ShowProperties(Object); };
+  // The figure being drawn shows its measures as they change.
+  if (scene_->Canvas && !scene_->Canvas->OnPropertiesChanged)
+    scene_->Canvas->OnPropertiesChanged = [this] {
+      if (inspector_ && page_ && page_->EditedObject == scene_->Canvas) inspector_->Refresh();
+    };
 }
 
 void TForm_Main::ShowProperties(gl::TGLBaseSceneObject* Object) {
@@ -121,6 +126,9 @@ bool TForm_Main::ExecuteView(const std::string& Name) {
     viewer_->Invalidate();
   } else if (Name == "Rasteranzeigen") {
     if (scene_->Grid) ShowGrid(*scene_->Grid, Action(Name)->isChecked());
+    viewer_->Invalidate();
+  } else if (Name == "WaendeAnzeigen") {
+    if (scene_->RoomManager) scene_->RoomManager->Visible = Action(Name)->isChecked();
     viewer_->Invalidate();
   } else if (Name == "LichtkugelnAnzeigen") {
     if (scene_->LightManager) scene_->LightManager->SetShowLights(Action(Name)->isChecked());

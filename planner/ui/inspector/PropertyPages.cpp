@@ -528,6 +528,32 @@ std::vector<TPropertyRow> TProxyTreeViewManager::Rows() {
   return rows;
 }
 
+// ---- the figure being drawn
+
+QString TAddPrimitiveTreeViewManager::Title() const { return T("Primitiv"); }
+
+std::vector<TPropertyRow> TAddPrimitiveTreeViewManager::Rows() {
+  auto* c = dynamic_cast<TGLMyCanvas*>(EditedObject);
+  if (!c) return {};
+  TPropertyRow height = LengthRow("Höhe (Z)", c->Hoehe, 0, kNoLimit, [c](float v) { c->Hoehe = v; }, false);
+  if (c->AddBox()) {
+    TPropertyRow width = LengthRow("Breite (X)", c->Breite(), -kNoLimit, kNoLimit, [c](float v) { c->SetBreite(v); });
+    TPropertyRow depth = LengthRow("Tiefe (Y)", c->Tiefe(), -kNoLimit, kNoLimit, [c](float v) { c->SetTiefe(v); });
+    width.CaptionColor = kRed;
+    depth.CaptionColor = kGreen;
+    height.CaptionColor = kBlue;
+    return {width, depth, height};
+  }
+  TPropertyRow angle = ValueRow("Winkel", TPropertyKind::Decimal, DecimalText(c->Winkel(), 5),
+                                [c](const QVariant& v) { c->SetWinkel(static_cast<float>(v.toDouble())); });
+  angle.Decimals = 5;
+  angle.Min = -kNoLimit;
+  angle.Max = kNoLimit;
+  return {LengthRow("Länge", c->Laenge(), 0, kNoLimit, [c](float v) { c->SetLaenge(v); }),
+          LengthRow("Delta X", c->DeltaX(), -kNoLimit, kNoLimit, [c](float v) { c->SetDeltaX(v); }),
+          LengthRow("Delta Y", c->DeltaY(), -kNoLimit, kNoLimit, [c](float v) { c->SetDeltaY(v); }), angle, height};
+}
+
 // ---- which page
 
 std::unique_ptr<TGLTreeViewManager> CreatePropertyPage(TGLBaseSceneObject& Object, TGLSceneManager* Manager) {
@@ -559,6 +585,8 @@ std::unique_ptr<TGLTreeViewManager> CreatePropertyPage(TGLBaseSceneObject& Objec
     page = std::move(p);
   } else if (dynamic_cast<TGLMaterialProxyObject*>(&Object)) {
     page = std::make_unique<TProxyTreeViewManager>();
+  } else if (dynamic_cast<TGLMyCanvas*>(&Object)) {
+    page = std::make_unique<TAddPrimitiveTreeViewManager>();
   }
   if (page) {
     page->EditedObject = &Object;

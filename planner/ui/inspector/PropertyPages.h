@@ -99,6 +99,18 @@ class TProxyTreeViewManager : public TGLTreeViewManager {
   std::vector<gl::TGLBaseSceneObject*> UndoTargets() override { return {EditedObject}; }
 };
 
+// The figure being drawn on the plan's canvas: a box's width, depth and
+// height, or a line's length, deltas, angle and height. No undo: the
+// values steer the drawing.
+class TAddPrimitiveTreeViewManager : public TGLTreeViewManager {
+ public:
+  QString Title() const override;
+  std::vector<TPropertyRow> Rows() override;
+
+ protected:
+  bool Undoable() const override { return false; }
+};
+
 // The page of an object, or nullptr when it has none. Floor objects find
 // their floor through their parents.
 std::unique_ptr<TGLTreeViewManager> CreatePropertyPage(gl::TGLBaseSceneObject& Object, TGLSceneManager* Manager);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+
+#include <functional>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -132,6 +134,23 @@ TEST(PlannerViews, ExactlyOneRenderModeIsChecked) {
   for (const char* m : modes) {
     w.Action(m)->trigger();
     for (const char* other : modes) EXPECT_EQ(w.Action(other)->isChecked(), std::string(m) == other) << m << " " << other;
+  }
+}
+
+TEST(PlannerViews, DisplayTogglesFollowTheirActions) {
+  TForm_Main w;
+  struct Case {
+    const char* action;
+    std::function<bool(TForm_Main&)> shown;
+  } cases[] = {{"WaendeAnzeigen", [](TForm_Main& f) { return f.SceneManager().RoomManager->Visible; }},
+               {"LichtkugelnAnzeigen", [](TForm_Main& f) { return f.SceneManager().LightManager->ShowLights; }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    ASSERT_TRUE(w.Action(c.action)->isChecked());
+    w.Action(c.action)->trigger();
+    EXPECT_FALSE(c.shown(w));
+    w.Action(c.action)->trigger();
+    EXPECT_TRUE(c.shown(w));
   }
 }
 

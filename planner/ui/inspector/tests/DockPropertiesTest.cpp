@@ -447,5 +447,22 @@ TEST_F(InspectorFixture, BlockPartRows) {
   EXPECT_EQ(undo.Transactions.size(), steps + 2);
 }
 
+TEST_F(InspectorFixture, PrimitivePageFollowsTheDrawingModeWithoutUndo) {
+  TGLMyCanvas& canvas = *sm.Canvas;
+  canvas.SetAddBox(true);
+  canvas.StartPoint = {0, 0, 0};
+  canvas.CurrentPoint = {1, 0.5f, 0};
+  Attach(canvas);
+  EXPECT_EQ(form.Tree()->model()->index(0, 0).data().toString(), "Primitiv");
+  EXPECT_EQ(form.Tree()->model()->rowCount(form.Tree()->model()->index(0, 0)), 3);
+  Type({"Breite (X)"}, "1500");
+  EXPECT_NEAR(canvas.Breite(), 1.5f, 1e-5);
+  EXPECT_TRUE(undo.Transactions.empty());
+  canvas.SetAddBox(false);
+  canvas.SetDrawLines(true);
+  form.Refresh();
+  EXPECT_EQ(form.Tree()->model()->rowCount(form.Tree()->model()->index(0, 0)), 5);
+}
+
 }  // namespace
 }  // namespace kelmoria
