@@ -336,8 +336,6 @@ namespace kelmoria {
 
 namespace {
 
-TAffineVector Centre(const TAffineVector& Min, const TAffineVector& Max) { return VectorScale(VectorAdd(Min, Max), 0.5f); }
-
 // The drawing area's box at a height: the floor plane spans the paper.
 void DrawingArea(const TGLSceneManager& M, float Height, TAffineVector& Min, TAffineVector& Max) {
   const float w = M.Floor ? M.Floor->Scale()[0] : 1, d = M.Floor ? M.Floor->Scale()[1] : 1;
@@ -345,17 +343,36 @@ void DrawingArea(const TGLSceneManager& M, float Height, TAffineVector& Min, TAf
   Max = {w, Height, -d};
 }
 
+// The viewer's camera at its 3D home without rotations, and the scene's
+// box with its centre; nullptr without a camera.
+TGLCamera* ResetFor3DView(TGLSceneManager& M, TAffineVector& Min, TAffineVector& Max, TAffineVector& Centre) {
+  if (!M.CameraManager) return nullptr;
+  M.CameraManager->ResetCamera("");
+  TGLCamera* c = M.CameraManager->ViewerCamera();
+  if (!c) return nullptr;
+  M.GetSceneExtents(Min, Max);
+  Centre = VectorScale(VectorAdd(Min, Max), 0.5f);
+  c->ResetRotations();
+  return c;
+}
+
+// The plan camera prepared and shown; the placed objects draw as a plan
+// only when looked at from above. nullptr without a camera.
+TGLCamera* ActivatePlanCamera(TGLSceneManager& M, bool FromAbove) {
+  if (!M.CameraManager) return nullptr;
+  M.CameraManager->SetupCamera(Std2DCameraName);
+  M.CameraManager->ActivateCamera(Std2DCameraName);
+  TGLCamera* c = M.CameraManager->ViewerCamera();
+  if (c && M.Sceneqvo) M.Sceneqvo->Render2D = FromAbove;
+  return c;
+}
+
 }  // namespace
 
 void ApplyStandardView(TGLSceneManager& Manager, TStandardView View) {
-  if (!Manager.CameraManager) return;
-  Manager.CameraManager->ResetCamera("");
-  TGLCamera* c = Manager.CameraManager->ViewerCamera();
+  TAffineVector min, max, centre;
+  TGLCamera* c = ResetFor3DView(Manager, min, max, centre);
   if (!c) return;
-  TAffineVector min, max;
-  Manager.GetSceneExtents(min, max);
-  const TAffineVector centre = Centre(min, max);
-  c->ResetRotations();
   TAffineVector d{0, 0, -1};
   switch (View) {
     case TStandardView::Top:
@@ -373,18 +390,13 @@ void ApplyStandardView(TGLSceneManager& Manager, TStandardView View) {
 }
 
 void ApplyDiagonalView(TGLSceneManager& Manager, TDiagonalView View) {
-  if (!Manager.CameraManager) return;
-  Manager.CameraManager->ResetCamera("");
-  TGLCamera* c = Manager.CameraManager->ViewerCamera();
+  TAffineVector min, max, centre;
+  TGLCamera* c = ResetFor3DView(Manager, min, max, centre);
   if (!c) return;
-  TAffineVector min, max;
-  Manager.GetSceneExtents(min, max);
-  const TAffineVector centre = Centre(min, max);
   MakeViewCube(min, max);
   const float g = (max[0] - min[0]) / 2;
   const bool left = View == TDiagonalView::FrontLeft || View == TDiagonalView::BackLeft;
   const bool front = View == TDiagonalView::FrontLeft || View == TDiagonalView::FrontRight;
-  c->ResetRotations();
   const TAffineVector p{centre[0] + (left ? -g : g), centre[1] + g, centre[2] + (front ? g : -g)};
   c->SetPosition(p);
   c->SetDirection(VectorSubtract(centre, p));
@@ -392,12 +404,8 @@ void ApplyDiagonalView(TGLSceneManager& Manager, TDiagonalView View) {
 }
 
 void ApplyElevation(TGLSceneManager& Manager, TElevation Side) {
-  if (!Manager.CameraManager) return;
-  Manager.CameraManager->SetupCamera(Std2DCameraName);
-  Manager.CameraManager->ActivateCamera(Std2DCameraName);
-  TGLCamera* c = Manager.CameraManager->ViewerCamera();
+  TGLCamera* c = ActivatePlanCamera(Manager, false);
   if (!c) return;
-  if (Manager.Sceneqvo) Manager.Sceneqvo->Render2D = false;
   TAffineVector d{0, 0, -1};
   switch (Side) {
     case TElevation::Front: d = {0, 0, -1}; break;
@@ -414,12 +422,8 @@ void ApplyElevation(TGLSceneManager& Manager, TElevation Side) {
 }
 
 void ApplyPlanView(TGLSceneManager& Manager) {
-  if (!Manager.CameraManager) return;
-  Manager.CameraManager->SetupCamera(Std2DCameraName);
-  Manager.CameraManager->ActivateCamera(Std2DCameraName);
-  TGLCamera* c = Manager.CameraManager->ViewerCamera();
+  TGLCamera* c = ActivatePlanCamera(Manager, true);
   if (!c) return;
-  if (Manager.Sceneqvo) Manager.Sceneqvo->Render2D = true;
   c->Tag = 0;
   TAffineVector min, max;
   DrawingArea(Manager, 100, min, max);

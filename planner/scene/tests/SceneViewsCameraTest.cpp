@@ -4,20 +4,15 @@
 
 #include "GLSceneManager.h"
 #include "GLSceneViews.h"
+#include "SceneTestSupport.h"
 
 namespace kelmoria {
 namespace {
 
 using namespace gl;
 
-class TCameraOnlyViewer : public TGLSceneViewer {
- public:
-  int Width() const override { return 400; }
-  int Height() const override { return 300; }
-};
-
 struct ViewsFixture : ::testing::Test {
-  TCameraOnlyViewer viewer;
+  testing_support::FakeViewer viewer;
   TGLSceneManager m{false, nullptr, &viewer};
   void SetUp() override { m.CameraManager->ActivateCamera(StandardCameraName); }
   TGLCamera& Camera() { return *viewer.Camera(); }
@@ -34,11 +29,11 @@ TEST_F(ViewsFixture, StandardViewsLookAtTheSceneCentreAlongTheirAxis) {
     TStandardView view;
     TAffineVector direction, position;
   } cases[] = {
-      {TStandardView::Top, {0, -1, 0.001f}, {0.5f, 27.5633f, -0.52709f}},
-      {TStandardView::Front, {0, 0, -1}, {0.5f, 0.5f, 26.5633f}},
-      {TStandardView::Back, {0, 0, 1}, {0.5f, 0.5f, -27.5633f}},
-      {TStandardView::Right, {-1, 0, 0}, {27.5633f, 0.5f, -0.5f}},
-      {TStandardView::Left, {1, 0, 0}, {-26.5633f, 0.5f, -0.5f}},
+      {TStandardView::Top, {0, -1, 0.001f}, {0.5f, 22.1506f, -0.52167f}},
+      {TStandardView::Front, {0, 0, -1}, {0.5f, 0.5f, 21.1506f}},
+      {TStandardView::Back, {0, 0, 1}, {0.5f, 0.5f, -22.1506f}},
+      {TStandardView::Right, {-1, 0, 0}, {22.1506f, 0.5f, -0.5f}},
+      {TStandardView::Left, {1, 0, 0}, {-21.1506f, 0.5f, -0.5f}},
   };
   for (const auto& c : cases) {
     Camera().SetPosition(7, 7, 7);

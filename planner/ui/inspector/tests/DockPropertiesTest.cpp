@@ -87,13 +87,14 @@ struct InspectorFixture : ::testing::Test {
     EXPECT_NE(e, nullptr);
     return e;
   }
-  // Types the entry and presses Enter.
-  void Type(const std::vector<const char*>& Path, const QString& Entry) {
+  // Types the entry into the row's editor and presses Enter; the editor.
+  QLineEdit* Type(const std::vector<const char*>& Path, const QString& Entry) {
     QLineEdit* e = OpenLine(Path);
-    if (!e) return;
+    if (!e) return nullptr;
     e->setText(Entry);
     Key(e, Qt::Key_Return);
     Settle();
+    return e;
   }
   QString Shown(const std::vector<const char*>& Path) { return form.ValueIndex(Path).data().toString(); }
   std::string LastUndoName() const { return undo.Transactions.empty() ? "" : undo.Transactions.back()->Name; }
@@ -130,11 +131,8 @@ TEST_F(InspectorFixture, TypedLengthsAndNumbersChangeTheObjectInOneUndoStep) {
     Attach(*o);
     const std::size_t steps = undo.Transactions.size();
     const std::vector<const char*>& path = c.path;
-    QLineEdit* e = OpenLine(path);
+    QLineEdit* e = Type(path, c.entry);
     ASSERT_NE(e, nullptr);
-    e->setText(c.entry);
-    Key(e, Qt::Key_Return);
-    Settle();
     EXPECT_NEAR(c.read(*this), c.want, 1e-4);
     EXPECT_EQ(undo.Transactions.size(), steps + 1);
     EXPECT_EQ(LastUndoName(), c.undoName);
@@ -165,11 +163,8 @@ TEST_F(InspectorFixture, RefusedEntriesKeepTheFieldAndTheObject) {
     const float thickness = wall->thickness, height = wall->heightp2;
     const std::size_t steps = undo.Transactions.size();
     const std::vector<const char*>& path = c.path;
-    QLineEdit* e = OpenLine(path);
+    QLineEdit* e = Type(path, c.entry);
     ASSERT_NE(e, nullptr);
-    e->setText(c.entry);
-    Key(e, Qt::Key_Return);
-    Settle();
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0], c.message);
     EXPECT_TRUE(form.MessageLine()->isVisibleTo(&form));
