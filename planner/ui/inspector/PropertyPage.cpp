@@ -10,14 +10,14 @@
 #include "GLMaterialManager.h"
 #include "GLSceneManager.h"
 #include "QtText.h"
-#include "UnitConfig.h"
 #include "Undo.h"
 
 namespace kelmoria {
 
 namespace {
 
-bool InchMode() { return qvoConfig && qvoConfig->UseInch(); }
+// The scene's unit switch, the one the length texts of the scene follow.
+bool InchMode() { return ObjectDefaults.Inch; }
 double LengthFactor() { return InchMode() ? 39.370079 : 1000.0; }
 
 double Round(double Value, int Decimals) {
@@ -42,7 +42,11 @@ std::map<std::string, bool>& GroupStates() {
 
 }  // namespace
 
-QString LengthText(double Metres) { return Q(FormatLength(static_cast<float>(Metres))); }
+QString LengthText(double Metres) {
+  // Inches with the user's decimal separator.
+  if (InchMode()) return QLocale().toString(Round(Metres * LengthFactor(), 2), 'g', 12);
+  return Q(FormatLength(static_cast<float>(Metres)));
+}
 
 QString DecimalText(double Value, int Decimals) {
   const double v = Round(Value, Decimals);

@@ -38,6 +38,47 @@ void Key(QWidget* W, int K) {
   QApplication::sendEvent(W, &press);
 }
 
+// Entries as the user types them, in millimetres or inches.
+TEST(PropertyEntries, LengthsLayersAndNumbersAreCheckedAndConverted) {
+  struct Case {
+    bool inch;
+    TPropertyKind kind;
+    const char* entry;
+    bool ok;
+    double value;
+  } cases[] = {
+      {false, TPropertyKind::Length, "2500", true, 2.5},
+      {false, TPropertyKind::Length, "0,123456", true, 0.00012},
+      {true, TPropertyKind::Length, "39.37", true, 1.0},
+      {false, TPropertyKind::Length, "2.5m", false, 0},
+      {false, TPropertyKind::Decimal, "12.345678", true, 12.3457},
+      {false, TPropertyKind::Decimal, "x", false, 0},
+      {false, TPropertyKind::Spin, "0", true, 1},
+      {false, TPropertyKind::Spin, "150", true, 99},
+      {false, TPropertyKind::Spin, "2.5", false, 0},
+      {false, TPropertyKind::Spin, "zwei", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ObjectDefaults.Inch = c.inch;
+    TPropertyRow row;
+    row.Kind = c.kind;
+    if (c.kind == TPropertyKind::Spin) row.Min = 1, row.Max = 99;
+    QVariant v;
+    QString error;
+    EXPECT_EQ(ParseEntry(row, c.entry, v, error), c.ok);
+    if (c.ok) {
+      EXPECT_NEAR(v.toDouble(), c.value, 1e-9);
+    } else {
+      EXPECT_FALSE(error.isEmpty());
+    }
+  }
+  ObjectDefaults.Inch = true;
+  EXPECT_EQ(LengthText(1.0), QLocale().toString(39.37));
+  ObjectDefaults.Inch = false;
+  EXPECT_EQ(LengthText(2.5), "2500");
+}
+
 // A scene with a floor holding a 4 m wall, a light and a graphic, each
 // with its page attached to an inspector in turn.
 struct InspectorFixture : ::testing::Test {
