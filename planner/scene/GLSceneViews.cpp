@@ -403,7 +403,9 @@ void ApplyDiagonalView(TGLSceneManager& Manager, TDiagonalView View) {
   Manager.ZoomToBox(min, max);
 }
 
-void ApplyElevation(TGLSceneManager& Manager, TElevation Side) {
+void ApplyElevation(TGLSceneManager& Manager, TElevation Side, std::unique_ptr<TGLCamera>* Kept) {
+  if (TGLCamera* current = Manager.CameraManager ? Manager.CameraManager->ViewerCamera() : nullptr; Kept && current && current->Tag == 0)
+    Kept->reset(static_cast<TGLCamera*>(current->CopyWithoutChildren().release()));
   TGLCamera* c = ActivatePlanCamera(Manager, false);
   if (!c) return;
   TAffineVector d{0, 0, -1};
@@ -421,10 +423,24 @@ void ApplyElevation(TGLSceneManager& Manager, TElevation Side) {
   Manager.FitSideView(min, max, c->Tag);
 }
 
-void ApplyPlanView(TGLSceneManager& Manager) {
+void ApplyPlanView(TGLSceneManager& Manager, std::unique_ptr<TGLCamera>* Kept) {
   TGLCamera* c = ActivatePlanCamera(Manager, true);
   if (!c) return;
   c->Tag = 0;
+  if (Kept && *Kept) {
+    const TGLCamera& k = **Kept;
+    c->SetPosition(k.Position());
+    c->SetDirection(k.Direction());
+    c->SetUp(k.Up());
+    c->DepthOfView = k.DepthOfView;
+    c->FocalLength = k.FocalLength;
+    c->SceneScale = k.SceneScale;
+    c->NearPlaneBias = k.NearPlaneBias;
+    c->CameraStyle = k.CameraStyle;
+    c->OnCustomPerspective = k.OnCustomPerspective;
+    Kept->reset();
+    return;
+  }
   TAffineVector min, max;
   DrawingArea(Manager, 100, min, max);
   Manager.FitSideView(min, max, 0);

@@ -4,6 +4,7 @@
 // the snap markers, and the off-screen render the view fits use.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,13 @@ void ApplyStandardView(TGLSceneManager& Manager, TStandardView View);
 // As above from a corner of a cube of the box's mean edge, so a flat
 // scene is still seen from above.
 void ApplyDiagonalView(TGLSceneManager& Manager, TDiagonalView View);
-// The plan camera turned to look at the drawing area from that side.
-void ApplyElevation(TGLSceneManager& Manager, TElevation Side);
-// The plan camera looking down at the whole drawing area.
-void ApplyPlanView(TGLSceneManager& Manager);
+// The plan camera turned to look at the drawing area from that side. Kept
+// takes a copy of the camera when it looked down at the plan (a second
+// elevation keeps the first copy).
+void ApplyElevation(TGLSceneManager& Manager, TElevation Side, std::unique_ptr<gl::TGLCamera>* Kept = nullptr);
+// The plan camera looking down: as it was kept before the elevations
+// (the copy is used up), else fitted to the whole drawing area.
+void ApplyPlanView(TGLSceneManager& Manager, std::unique_ptr<gl::TGLCamera>* Kept = nullptr);
 
 // Zoom of the plan: doubled up to 15, halved down to 0.005.
 float ZoomedSceneScale(float Scale, bool In);

@@ -477,6 +477,7 @@ void TForm_Main::SetPage(int Index, bool FromHost) {
 
 void TForm_Main::StartScene() {
   ShowProperties(nullptr);
+  keptPlanCamera_.reset();
   scene_->ClearScene();
   undo_.Clear();
   fileName_.clear();

@@ -33,6 +33,7 @@ class TGLTreeViewManager;
 class TNachrichtenManager;
 namespace gl {
 class TGLBaseSceneObject;
+class TGLCamera;
 class TGLSceneViewerWidget;
 }
 
@@ -147,6 +148,8 @@ class TForm_Main : public QMainWindow {
   std::unique_ptr<QObject> converter_;
   TDockProperties* inspector_ = nullptr;
   std::unique_ptr<TGLTreeViewManager> page_;
+  // The plan camera while a side elevation shows.
+  std::unique_ptr<gl::TGLCamera> keptPlanCamera_;
   QStringList recent_;
   QString fileName_;
 };

@@ -112,13 +112,13 @@ bool TForm_Main::ExecuteView(const std::string& Name) {
   for (const auto& [n, v] : elevations)
     if (Name == n) {
       if (scene_->Slots.ClearSelection) scene_->Slots.ClearSelection();
-      ApplyElevation(*scene_, v);
+      ApplyElevation(*scene_, v, &keptPlanCamera_);
       viewer_->Invalidate();
       return true;
     }
   if (Name == "TopView_2D") {
     if (scene_->Slots.ClearSelection) scene_->Slots.ClearSelection();
-    ApplyPlanView(*scene_);
+    ApplyPlanView(*scene_, &keptPlanCamera_);
     viewer_->Invalidate();
   } else if (Name == "Zoom_In" || Name == "Zoom_Out") {
     // The plan's zoom; the 3D world zooms with the mouse.

@@ -100,6 +100,26 @@ TEST_F(ViewsFixture, ElevationsTurnThePlanCameraAndTagIt) {
   EXPECT_TRUE(m.Sceneqvo->Render2D);
 }
 
+// Front, then right elevation, then the plan: the plan camera from before
+// the first elevation comes back.
+TEST_F(ViewsFixture, PlanViewRestoresThePlanCameraKeptBeforeTheElevations) {
+  std::unique_ptr<TGLCamera> kept;
+  ApplyPlanView(m, &kept);
+  Camera().SetPosition(7, 50, -2);
+  Camera().SceneScale = 3;
+  ApplyElevation(m, TElevation::Front, &kept);
+  ASSERT_TRUE(kept);
+  Camera().SceneScale = 0.5f;
+  ApplyElevation(m, TElevation::Right, &kept);
+  EXPECT_FLOAT_EQ(kept->SceneScale, 3) << "the second elevation keeps the first copy";
+  ApplyPlanView(m, &kept);
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(Camera().Tag, 0);
+  EXPECT_FLOAT_EQ(Camera().SceneScale, 3);
+  ExpectVector(Camera().Position(), {7, 50, -2}, "position");
+  ExpectVector(Camera().Direction(), {0, -1, 0}, "direction");
+}
+
 TEST(PlanZoom, DoublesAndHalvesWithinItsLimits) {
   struct Case {
     float from;
