@@ -574,9 +574,10 @@ void TForm_Main::Execute(const std::string& Name) {
     if (messages_ && messages_->OnClosePlanner) messages_->OnClosePlanner(this);
     else close();
   } else if (Name == "Undo_Action") {
+    // Undo puts copies in place of parts of the scene (a floor's walls): the
+    // shown page would point at what is gone.
+    ShowProperties(nullptr);
     undo_.Undo();
-    // The shown object took earlier values back.
-    if (inspector_) inspector_->Refresh();
     viewer_->Invalidate();
   } else if (Name == "Info") {
     if (messages_ && messages_->OnShowSceneInfo) messages_->OnShowSceneInfo(scene_->CountObjects());

@@ -467,6 +467,11 @@ TDockProperties::TDockProperties(QWidget* Parent) : QWidget(Parent) {
 
 TDockProperties::~TDockProperties() = default;
 
+void TDockProperties::hideEvent(QHideEvent* Event) {
+  EndEdit();
+  QWidget::hideEvent(Event);
+}
+
 void TDockProperties::SetManager(TTreeViewManager* Page) {
   EndEdit();
   page_ = Page;

@@ -134,6 +134,10 @@ class TDockProperties : public QWidget {
   // The row's editor opens (a switch toggles at once).
   void OpenRow(const QModelIndex& Index);
 
+ protected:
+  // Closing or hiding the inspector takes the edit in progress.
+  void hideEvent(QHideEvent* Event) override;
+
  private:
   void AddRows(QStandardItem* Parent, std::vector<TPropertyRow>& Rows);
   void ApplyTreeStates(const QModelIndex& Parent);

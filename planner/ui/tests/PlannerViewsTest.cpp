@@ -26,7 +26,7 @@ void Settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-TEST(PlannerViews, TheDockedInspectorEditsTheSelectedWallAndUndoShowsItBack) {
+TEST(PlannerViews, TheDockedInspectorEditsTheSelectedWallAndLetsGoOnUndo) {
   TForm_Main w;
   ASSERT_NE(w.Inspector(), nullptr);
   EXPECT_EQ(w.Inspector()->parentWidget(), w.DockPanel(0));
@@ -51,6 +51,7 @@ TEST(PlannerViews, TheDockedInspectorEditsTheSelectedWallAndUndoShowsItBack) {
   EXPECT_TRUE(w.Action("Undo_Action")->isEnabled());
   w.Action("Undo_Action")->trigger();
   EXPECT_FLOAT_EQ(floor->Walls().front()->thickness, 0.24f);
+  EXPECT_EQ(in.Manager(), nullptr) << "undo replaced the floor's walls: their page is let go";
 
   // A new scene lets go of the page before its objects go.
   w.StartScene();

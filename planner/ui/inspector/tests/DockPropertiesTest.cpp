@@ -233,6 +233,17 @@ TEST_F(InspectorFixture, DownDropsTheTypedValueAndEscapeCancels) {
   EXPECT_TRUE(undo.Transactions.empty());
 }
 
+TEST_F(InspectorFixture, HidingTheInspectorTakesTheEditInProgress) {
+  Attach(*wall);
+  QLineEdit* e = OpenLine({"Höhe-Ende"});
+  ASSERT_NE(e, nullptr);
+  e->setText("3100");
+  form.hide();
+  Settle();
+  EXPECT_NEAR(wall->heightp2, 3.1f, 1e-5);
+  EXPECT_EQ(undo.Transactions.size(), 1u);
+}
+
 TEST_F(InspectorFixture, SwitchesToggleWithOneClickAndUndoRestores) {
   Attach(*wall);
   ASSERT_FALSE(wall->transparent);
