@@ -274,7 +274,7 @@ std::vector<TPropertyRow> TDimensionTreeViewManager::Rows() {
   TPropertyRow mode = ValueRow("Maßart", TPropertyKind::PickList, QString::number(d->Mode), [d](const QVariant& v) { d->SetMode(v.toInt()); });
   mode.Choices = {"horizontal", "vertikal", "diagonal"};
   return {mode, LengthRow("Maßabstand", d->Distance, -kNoLimit, kNoLimit, [d](float v) { d->SetDistance(v); }),
-          LayerRow(std::max(d->Layer, 1), [d](int l) { d->Layer = l; })};
+          LayerRow(d->Layer, [d](int l) { d->Layer = l; })};
 }
 
 // ---- floor

@@ -15,6 +15,7 @@
 #include "GLBase.h"
 #include "GLDimension.h"
 #include "GLFloor.h"
+#include "GLMaterialManager.h"
 #include "GLSceneManager.h"
 #include "GLText.h"
 #include "GLWallElement.h"
@@ -315,6 +316,34 @@ TEST_F(InspectorFixture, MaterialChooserCancelledChangesNothing) {
   Settle();
   EXPECT_EQ(wall->SecondFace->Material.LibMaterialName, "Buche");
   EXPECT_EQ(LastUndoName(), "Textur-Links");
+}
+
+TEST_F(InspectorFixture, MaterialListOffersTheLibrarysPicturesAndHidesCopySuffixes) {
+  gl::TGLMaterialLibrary& lib = sm.MaterialManager->MaterialLibrary;
+  for (const char* name : {"Buche", "Buche_copy_3", "chrome", "Eiche"}) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    lib.Add(name)->Material.Texture.Image = picture;
+  }
+  lib.Add("ohne Bild");
+  wall->SecondFace->Material.LibMaterialName = "Buche_copy_3";
+  Attach(*wall);
+  const std::vector<std::string> names = page->MaterialNames();
+  for (const char* left : {"Buche_copy_3", "chrome", "ohne Bild"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), left), 0) << left;
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Eiche"), 1);
+  auto* combo = qobject_cast<QComboBox*>(Open({"3D Eigenschaften", "Textur-Links"}));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->count(), static_cast<int>(names.size()) + 1);
+  EXPECT_EQ(combo->itemData(1).toString().toStdString(), names.front());
+  EXPECT_EQ(combo->itemData(2).toString().toStdString(), names.back());
+  EXPECT_EQ(combo->currentData().toString(), "Buche");
+  const int eiche = combo->findData("Eiche");
+  combo->setCurrentIndex(eiche);
+  emit combo->activated(eiche);
+  Settle();
+  EXPECT_EQ(wall->SecondFace->Material.LibMaterialName, "Eiche");
+  EXPECT_EQ(undo.Transactions.size(), 1u);
 }
 
 TEST_F(InspectorFixture, TitlesAndGroupsOfPlacedObjects) {
