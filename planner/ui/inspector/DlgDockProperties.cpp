@@ -25,6 +25,7 @@
 #include "PlanDrawing.h"
 #include "PlannerGeometry.h"
 #include "QtText.h"
+#include "UnitConfig.h"
 
 namespace kelmoria {
 
@@ -126,9 +127,16 @@ TColorButton::TColorButton(QWidget* Parent) : QWidget(Parent) {
   l->addWidget(button_);
   setFocusProxy(button_);
   connect(button_, &QToolButton::clicked, this, [this] {
+    const std::vector<TColor> custom = CustomColours(qvoConfig ? qvoConfig->GetCustomColors() : std::string());
+    for (int i = 0; i < QColorDialog::customCount() && i < static_cast<int>(custom.size()); ++i)
+      QColorDialog::setCustomColor(i, WindowColour(custom[static_cast<std::size_t>(i)]));
     QColorDialog d(WindowColour(Colour), this);
     d.setWindowTitle(T("Farbe"));
-    if (d.exec() == QDialog::Accepted) Choose(FromQColor(d.selectedColor()));
+    if (d.exec() != QDialog::Accepted) return;
+    std::vector<TColor> chosen;
+    for (int i = 0; i < QColorDialog::customCount(); ++i) chosen.push_back(FromQColor(QColorDialog::customColor(i)));
+    if (qvoConfig) qvoConfig->SetCustomColors(CustomColoursText(chosen));
+    Choose(FromQColor(d.selectedColor()));
   });
 }
 

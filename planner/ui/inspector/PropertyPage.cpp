@@ -10,6 +10,7 @@
 #include "GLMaterialManager.h"
 #include "GLSceneManager.h"
 #include "QtText.h"
+#include "UnitConfig.h"
 #include "Undo.h"
 
 namespace kelmoria {
@@ -67,6 +68,31 @@ bool ParseColorText(const QString& Text, TColor& Colour) {
     Colour = RGBColor(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 255), static_cast<int>(rgb & 255));
   }
   return ok;
+}
+
+std::vector<TColor> CustomColours(const std::string& Stored) {
+  std::vector<TColor> colours(16, 0xFFFFFF);
+  for (const QString& line : Q(Stored).split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts)) {
+    const QString key = line.section('=', 0, 0).trimmed(), value = line.section('=', 1).trimmed();
+    bool ok = false;
+    const TColor c = value.toUInt(&ok, 16);
+    if (key.size() == 6 && key.startsWith("Color") && key[5] >= 'A' && key[5] <= 'P' && ok)
+      colours[static_cast<std::size_t>(key[5].unicode() - 'A')] = c & 0xFFFFFF;
+  }
+  colours[13] = 0xFF00FF;  // primitives in 2D and 3D
+  colours[14] = 0x00FF00;  // primitives in the plan
+  colours[15] = PlannerDefaults.Color2D & 0xFFFFFF;
+  return colours;
+}
+
+std::string CustomColoursText(const std::vector<TColor>& Colours) {
+  std::string text;
+  for (std::size_t i = 0; i < Colours.size() && i < 16; ++i) {
+    if (!text.empty()) text += "\n";
+    text += "Color" + std::string(1, static_cast<char>('A' + i)) + "=" +
+            QString("%1").arg(Colours[i] & 0xFFFFFF, 6, 16, QChar('0')).toUpper().toStdString();
+  }
+  return text;
 }
 
 bool ParseEntry(const TPropertyRow& Row, const QString& Entry, QVariant& Value, QString& Error) {

@@ -62,6 +62,13 @@ QString ColorText(TColor Colour);
 // A colour text back (hexadecimal "$BBGGRR" or "#RRGGBB"); false when none.
 bool ParseColorText(const QString& Text, TColor& Colour);
 
+// The colour dialog's sixteen custom colours from the user's stored list
+// ("ColorA=BBGGRR" lines; white where none is stored), the last three
+// replaced by the planner's defaults: colour of primitives in 2D and 3D,
+// of primitives in the plan, of graphics in the plan. And back to text.
+std::vector<TColor> CustomColours(const std::string& Stored);
+std::string CustomColoursText(const std::vector<TColor>& Colours);
+
 // Checks an entry of a row and turns it into the value its Write takes:
 // lengths are typed in millimetres (inches in inch mode) and become metres
 // rounded to 5 decimals; layers are clamped to 1..99. False with a German

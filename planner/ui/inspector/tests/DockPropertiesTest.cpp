@@ -80,6 +80,19 @@ TEST(PropertyEntries, LengthsLayersAndNumbersAreCheckedAndConverted) {
   EXPECT_EQ(LengthText(2.5), "2500");
 }
 
+TEST(PropertyEntries, CustomColoursEndWithThePlannersDefaults) {
+  const std::vector<TColor> c = CustomColours("ColorA=FFFFFF\nColorB=0000FF\nColorC=00FF00\nColorZ=123456");
+  ASSERT_EQ(c.size(), 16u);
+  EXPECT_EQ(c[0], 0xFFFFFFu);
+  EXPECT_EQ(c[1], 0x0000FFu);
+  EXPECT_EQ(c[2], 0x00FF00u);
+  EXPECT_EQ(c[3], 0xFFFFFFu) << "none stored";
+  EXPECT_EQ(c[13], 0xFF00FFu);
+  EXPECT_EQ(c[14], 0x00FF00u);
+  EXPECT_EQ(c[15], PlannerDefaults.Color2D);
+  EXPECT_EQ(CustomColours(CustomColoursText(c)), c) << "written back as read";
+}
+
 // A scene with a floor holding a 4 m wall, a light and a graphic, each
 // with its page attached to an inspector in turn.
 struct InspectorFixture : ::testing::Test {
