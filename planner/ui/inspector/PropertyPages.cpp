@@ -192,8 +192,9 @@ std::vector<TPropertyRow> TWallElementTreeViewManager::Rows() {
   auto* e = dynamic_cast<TGLWallElement*>(EditedObject);
   if (!e) return {};
   TGLFloor* floor = Floor;
-  const auto cut = [e, floor](auto&& Change) {
-    return [e, floor, Change](auto Value) {
+  // The wall's openings follow every change of the element.
+  const auto cut = [floor](auto&& Change) {
+    return [floor, Change](auto Value) {
       Change(Value);
       if (floor) floor->RebuildChangedWalls();
     };
