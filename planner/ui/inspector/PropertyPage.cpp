@@ -171,7 +171,7 @@ bool TGLTreeViewManager::ApplyEdit(const TPropertyRow& Row, const QVariant& Valu
   if (Undoable()) {
     Undo->BeginTransaction(T((Row.UndoName.empty() ? Row.Caption : Row.UndoName).c_str()).toStdString());
     for (gl::TGLBaseSceneObject* target : UndoTargets())
-      Undo->AddItem(2, 0, std::make_unique<TGLUndoObject>(target, Undo, true));
+      if (target) TakeSnapshot(*target);
   }
   try {
     Row.Write(Value);
@@ -183,6 +183,10 @@ bool TGLTreeViewManager::ApplyEdit(const TPropertyRow& Row, const QVariant& Valu
   if (Undoable() && Undo->InTransaction()) Undo->EndTransaction();
   if (Row.Redraw && Redraw) Redraw();
   return true;
+}
+
+void TGLTreeViewManager::TakeSnapshot(gl::TGLBaseSceneObject& Target) {
+  Undo->AddItem(2, 0, std::make_unique<TGLUndoObject>(&Target, Undo, true));
 }
 
 std::vector<std::string> TGLTreeViewManager::MaterialNames() const {

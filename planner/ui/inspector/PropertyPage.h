@@ -113,6 +113,8 @@ class TGLTreeViewManager : public TTreeViewManager {
   // the page records no undo.
   virtual std::vector<gl::TGLBaseSceneObject*> UndoTargets() { return {}; }
   virtual bool Undoable() const { return true; }
+  // Records the target's state in the open undo step.
+  virtual void TakeSnapshot(gl::TGLBaseSceneObject& Target);
   // What must be set for an edit beside the object and the history.
   virtual bool Ready() const { return true; }
 };

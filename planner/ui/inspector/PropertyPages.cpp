@@ -509,6 +509,21 @@ bool TObjectContainerTreeViewManager::ApplyEdit(const TPropertyRow& Row, const Q
   return TGLTreeViewManager::ApplyEdit(Row, Value);
 }
 
+void TObjectContainerTreeViewManager::TakeSnapshot(TGLBaseSceneObject& Target) {
+  TGLBaseSceneObject* group = Target.Parent();
+  if (!SelectionGroup || group != EditedObject) return TGLTreeViewManager::TakeSnapshot(Target);
+  const gl::TMatrix local = Target.LocalMatrix();
+  const float pitch = Target.PitchAngle(), turn = Target.TurnAngle(), roll = Target.RollAngle();
+  GetRelativeMatrix(group, &Target);
+  TGLTreeViewManager::TakeSnapshot(Target);
+  // Back in the group as it was: the angles first, then the exact matrix.
+  Target.ResetRotations();
+  Target.SetPitchAngle(pitch);
+  Target.SetTurnAngle(turn);
+  Target.SetRollAngle(roll);
+  Target.SetLocalMatrix(local);
+}
+
 // ---- block part
 
 QString TProxyTreeViewManager::Title() const { return T("Block"); }

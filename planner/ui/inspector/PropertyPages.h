@@ -84,6 +84,9 @@ class TObjectContainerTreeViewManager : public TGLTreeViewManager {
 
  protected:
   std::vector<gl::TGLBaseSceneObject*> UndoTargets() override { return targets_; }
+  // A member of the selection group is recorded as it stands in the scene,
+  // so undo puts it back there after the group has been given up.
+  void TakeSnapshot(gl::TGLBaseSceneObject& Target) override;
 
  private:
   std::vector<gl::TGLBaseSceneObject*> targets_;

@@ -29,6 +29,7 @@ namespace kelmoria {
 namespace {
 
 using namespace gl;
+using gl::TAffineVector;
 
 void Settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -476,6 +477,33 @@ TEST_F(InspectorFixture, SelectionGroupWritesOnlyTheMembersOfTheRowsClass) {
   EXPECT_EQ(label->Layer, 7);
   EXPECT_EQ(g->Layer, 7);
   sm.Slots.GroupedObjects = nullptr;
+}
+
+TEST_F(InspectorFixture, MovingTheSelectionUndoesToTheOldPlacesAfterTheGroupIsGone) {
+  auto* a = sm.Sceneqvo->AddNewChild<TMyGLGraphic>(&sm);
+  auto* b = sm.Sceneqvo->AddNewChild<TMyGLGraphic>(&sm);
+  a->SetPosition(1, 0, 0);
+  b->SetPosition(3, 0, -2);
+  const TAffineVector aWas = a->AbsolutePosition(), bWas = b->AbsolutePosition();
+  TGLObjectContainer* group = sm.Sceneqvo->GroupObjects({a, b});
+  ASSERT_NE(group, nullptr);
+  sm.Slots.GroupedObjects = [group] { return group; };
+  Attach(*group);
+  const TAffineVector before = group->Position();
+  Type({"Position", "X"}, QString::number(std::lround(before[0] * 1000) + 1000));
+  EXPECT_NEAR(a->AbsolutePosition()[0], 2, 1e-4);
+  EXPECT_NEAR(b->AbsolutePosition()[0], 4, 1e-4);
+  ASSERT_EQ(undo.Transactions.size(), 1u);
+  EXPECT_EQ(undo.Transactions.back()->Count(), 2) << "a snapshot of each member";
+  // The selection is given up before the undo.
+  form.SetManager(nullptr);
+  sm.Slots.GroupedObjects = nullptr;
+  ASSERT_TRUE(sm.Sceneqvo->UnGroup(group));
+  undo.Undo();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(a->AbsolutePosition()[i], aWas[i], 1e-4) << i;
+    EXPECT_NEAR(b->AbsolutePosition()[i], bWas[i], 1e-4) << i;
+  }
 }
 
 TEST_F(InspectorFixture, SizeRowsScaleTheObject) {
