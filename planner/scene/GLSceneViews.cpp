@@ -329,3 +329,154 @@ void TGLSceneManager::UpdateStatusBar() {
 }
 
 }  // namespace kelmoria
+
+// ---- the window's views
+
+namespace kelmoria {
+
+namespace {
+
+// The drawing area's box at a height: the floor plane spans the paper.
+void DrawingArea(const TGLSceneManager& M, float Height, TAffineVector& Min, TAffineVector& Max) {
+  const float w = M.Floor ? M.Floor->Scale()[0] : 1, d = M.Floor ? M.Floor->Scale()[1] : 1;
+  Min = {0, 0, 0};
+  Max = {w, Height, -d};
+}
+
+// The viewer's camera at its 3D home without rotations, and the scene's
+// box with its centre; nullptr without a camera.
+TGLCamera* ResetFor3DView(TGLSceneManager& M, TAffineVector& Min, TAffineVector& Max, TAffineVector& Centre) {
+  if (!M.CameraManager) return nullptr;
+  M.CameraManager->ResetCamera("");
+  TGLCamera* c = M.CameraManager->ViewerCamera();
+  if (!c) return nullptr;
+  M.GetSceneExtents(Min, Max);
+  Centre = VectorScale(VectorAdd(Min, Max), 0.5f);
+  c->ResetRotations();
+  return c;
+}
+
+// The plan camera prepared and shown; the placed objects draw as a plan
+// only when looked at from above. nullptr without a camera.
+TGLCamera* ActivatePlanCamera(TGLSceneManager& M, bool FromAbove) {
+  if (!M.CameraManager) return nullptr;
+  M.CameraManager->SetupCamera(Std2DCameraName);
+  M.CameraManager->ActivateCamera(Std2DCameraName);
+  TGLCamera* c = M.CameraManager->ViewerCamera();
+  if (c && M.Sceneqvo) M.Sceneqvo->Render2D = FromAbove;
+  return c;
+}
+
+}  // namespace
+
+void ApplyStandardView(TGLSceneManager& Manager, TStandardView View) {
+  TAffineVector min, max, centre;
+  TGLCamera* c = ResetFor3DView(Manager, min, max, centre);
+  if (!c) return;
+  TAffineVector d{0, 0, -1};
+  switch (View) {
+    case TStandardView::Top:
+      c->Roll(180);
+      d = {0, -0.999f, 0.001f};
+      break;
+    case TStandardView::Front: d = {0, 0, -1}; break;
+    case TStandardView::Back: d = {0, 0, 1}; break;
+    case TStandardView::Right: d = {-1, 0, 0}; break;
+    case TStandardView::Left: d = {1, 0, 0}; break;
+  }
+  c->SetDirection(d);
+  c->SetPosition(VectorSubtract(centre, d));
+  Manager.ZoomToBox(min, max);
+}
+
+void ApplyDiagonalView(TGLSceneManager& Manager, TDiagonalView View) {
+  TAffineVector min, max, centre;
+  TGLCamera* c = ResetFor3DView(Manager, min, max, centre);
+  if (!c) return;
+  MakeViewCube(min, max);
+  const float g = (max[0] - min[0]) / 2;
+  const bool left = View == TDiagonalView::FrontLeft || View == TDiagonalView::BackLeft;
+  const bool front = View == TDiagonalView::FrontLeft || View == TDiagonalView::FrontRight;
+  const TAffineVector p{centre[0] + (left ? -g : g), centre[1] + g, centre[2] + (front ? g : -g)};
+  c->SetPosition(p);
+  c->SetDirection(VectorSubtract(centre, p));
+  Manager.ZoomToBox(min, max);
+}
+
+void ApplyElevation(TGLSceneManager& Manager, TElevation Side, std::unique_ptr<TGLCamera>* Kept) {
+  if (TGLCamera* current = Manager.CameraManager ? Manager.CameraManager->ViewerCamera() : nullptr; Kept && current && current->Tag == 0)
+    Kept->reset(static_cast<TGLCamera*>(current->CopyWithoutChildren().release()));
+  TGLCamera* c = ActivatePlanCamera(Manager, false);
+  if (!c) return;
+  TAffineVector d{0, 0, -1};
+  switch (Side) {
+    case TElevation::Front: d = {0, 0, -1}; break;
+    case TElevation::Back: d = {0, 0, 1}; break;
+    case TElevation::Right: d = {-1, 0, 0}; break;
+    case TElevation::Left: d = {1, 0, 0}; break;
+  }
+  c->SetDirection(d);
+  c->SetUp({0, 1, 0});
+  c->Tag = static_cast<int>(Side);
+  TAffineVector min, max;
+  DrawingArea(Manager, 4, min, max);
+  Manager.FitSideView(min, max, c->Tag);
+}
+
+void ApplyPlanView(TGLSceneManager& Manager, std::unique_ptr<TGLCamera>* Kept) {
+  TGLCamera* c = ActivatePlanCamera(Manager, true);
+  if (!c) return;
+  c->Tag = 0;
+  if (Kept && *Kept) {
+    const TGLCamera& k = **Kept;
+    c->SetPosition(k.Position());
+    c->SetDirection(k.Direction());
+    c->SetUp(k.Up());
+    c->DepthOfView = k.DepthOfView;
+    c->FocalLength = k.FocalLength;
+    c->SceneScale = k.SceneScale;
+    c->NearPlaneBias = k.NearPlaneBias;
+    c->CameraStyle = k.CameraStyle;
+    c->OnCustomPerspective = k.OnCustomPerspective;
+    Kept->reset();
+    return;
+  }
+  TAffineVector min, max;
+  DrawingArea(Manager, 100, min, max);
+  Manager.FitSideView(min, max, 0);
+}
+
+float ZoomedSceneScale(float Scale, bool In) { return In ? std::min(Scale * 2, 15.0f) : std::max(Scale / 2, 0.005f); }
+
+bool GridStepShown(float Step) {
+  // Steps are kept as floats: 0.1 typed is 0.1f, not a hair below it.
+  return Step >= 0.1f - 1e-6f;
+}
+
+bool ShowGrid(TGLGrid& Grid, bool Wanted) {
+  Grid.Visible = Wanted && GridStepShown(Grid.XSamplingScale.Step);
+  return Grid.Visible;
+}
+
+TRenderModeRow RenderModeRow(TRenderMode Mode) {
+  switch (Mode) {
+    case TRenderMode::Textured: return {2, false, true, false};
+    case TRenderMode::Contours: return {1, true, false, false};
+    case TRenderMode::Both: return {2, true, true, false};
+    case TRenderMode::White: return {2, true, true, true};
+  }
+  return {2, false, true, false};
+}
+
+void ApplyRenderMode(TGLSceneManager& Manager, TRenderMode Mode) {
+  if (!Manager.Sceneqvo) return;
+  const TRenderModeRow r = RenderModeRow(Mode);
+  Manager.Sceneqvo->SetLines3DWidth(r.LineWidth);
+  Manager.Sceneqvo->SetAllRender3DLines(r.Lines);
+  Manager.Sceneqvo->SetAllRender3DMeshes(r.Meshes);
+  Manager.Sceneqvo->SetAllRender3DWhite(r.White);
+}
+
+int ContourMode(TRenderMode Mode) { return Mode == TRenderMode::Both || Mode == TRenderMode::White ? 2 : 1; }
+
+}  // namespace kelmoria

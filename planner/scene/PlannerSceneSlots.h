@@ -43,6 +43,12 @@ struct PlannerSceneSlots {
   // After undo gave an object its earlier state (a floor rebuilds its
   // walls and registers its ids). Null: nothing more to do.
   std::function<void(gl::TGLBaseSceneObject&)> RestoredByUndo;
+  // The inspector shows the object's properties (nullptr: none); called by
+  // the selection's owner at every change of selection. Null: no inspector.
+  std::function<void(gl::TGLBaseSceneObject*)> ShowProperties;
+  // Whether a placed object (or a member of a group) belongs to a line of
+  // the host's document. Null: none does.
+  std::function<bool(gl::TGLBaseSceneObject*)> HasArticleData;
   // Panel 0 to 2 of the window's status bar.
   std::function<void(int Panel, const std::string& Text)> SetStatusText;
 };

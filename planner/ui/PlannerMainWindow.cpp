@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
+#include <QActionGroup>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -28,9 +29,13 @@
 #include "GLInteractor.h"
 #include "InteractorView.h"
 #include "DlgLayerViewer.h"
+#include "DlgMaterialViewer.h"
+#include "inspector/DlgDockProperties.h"
+#include "inspector/PropertyPages.h"
 #include "render/GLSceneDrawers.h"
 #include "GLFloor.h"
 #include "GLSceneManager.h"
+#include "GLSceneViews.h"
 #include "GLWall.h"
 #include "IconTheme.h"
 #include "GLSceneViewerWidget.h"
@@ -65,7 +70,11 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "Navigation", "Objektfang", "MouseFang", "RasterFang", "Zoom_Box", "Add_Cube",
                               "Add_Sphere", "Add_Cylinder", "Add_Cone", "Add_Plane", "Add_Circle", "Add_Line",
                               "Add_PolyLine", "Add_Polygone", "Add_Extrusion", "Add_Dimension", "Add_Dimension_VH",
-                              "Add_Dimension_H", "Add_Dimension_V"};
+                              "Add_Dimension_H", "Add_Dimension_V", "Show_Eigenschaften", "TopView", "FrontView", "BackView",
+                              "RightView", "LeftView", "FrontLeftView", "FrontRightView", "BackLeftView", "BackRightView",
+                              "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
+                              "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
+                              "Beides", "Render_White", "RM_Konturen_schwach"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
 struct TDrawingTool {
@@ -283,12 +292,16 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
   undoState_.OnUpdate = [this](const TUndoAction& State) { UpdateUndoAction(State); };
   undo_.SetUndoAction(&undoState_);
   undo_.UpdateAction();
+  CreateInspector();
 
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { SetPage(i); });
   StartScene();
 }
 
 TForm_Main::~TForm_Main() {
+  // The page refers to objects of the scene.
+  if (inspector_) inspector_->SetManager(nullptr);
+  page_.reset();
   undo_.SetUndoAction(nullptr);
   navigation_->TargetViewer = nullptr;
   navigation_->Interactor = nullptr;
@@ -311,9 +324,16 @@ void TForm_Main::CreateInteraction() {
   navigation_->Interactor = &interaction_->Interactor();
   interaction_->Interactor().OnOrbitCentre = [this](bool Set) { navigation_->ShowOrbitCentre(Set); };
   // The snap switches go off with the selection; their actions follow.
+  // The inspector shows the one selected object or the open group of a
+  // multiple selection; it is rebuilt only when that changes, so an edit
+  // in progress survives the interactor's refreshes.
   interaction_->Interactor().OnSelectionChanged = [this] {
     Action("Objektfang")->setChecked(Interactor().ObjektFang);
     Action("MouseFang")->setChecked(Interactor().MouseFang);
+    const auto& selected = Interactor().SelectedObjects();
+    gl::TGLBaseSceneObject* shown = Interactor().GroupedObjects();
+    if (!shown && selected.size() == 1) shown = selected.front();
+    if (shown != (page_ ? page_->EditedObject : nullptr)) ShowProperties(shown);
   };
   Action("RasterFang")->setChecked(scene_->Grid->UseGrid);
 }
@@ -422,6 +442,9 @@ void TForm_Main::CreateActions() {
   }
   Action("ShowSceneTree")->setVisible(false);
   Action("Info")->setEnabled(messages_ && messages_->OnShowSceneInfo);
+  // Exactly one render mode is current.
+  auto* modes = new QActionGroup(this);
+  for (const char* a : {"Texturiert", "Konturen", "Beides", "Render_White"}) modes->addAction(Action(a));
 }
 
 QMenu* TForm_Main::AddMenu(QMenuBar* Bar, const char* Caption, std::initializer_list<const char*> Actions) {
@@ -603,8 +626,10 @@ void TForm_Main::SetPage(int Index, bool FromHost) {
 }
 
 void TForm_Main::StartScene() {
-  // The selection points into the scene that goes.
+  // The selection and the shown page point into the scene that goes.
   Interactor().UnselectObject(nullptr);
+  ShowProperties(nullptr);
+  keptPlanCamera_.reset();
   scene_->ClearScene();
   undo_.Clear();
   fileName_.clear();
@@ -647,6 +672,7 @@ struct TShownProgress {
 
 bool TForm_Main::OpenSceneFile(const QString& FileName) {
   Interactor().UnselectObject(nullptr);
+  ShowProperties(nullptr);
   settings_.GraphicsCardName = GraphicsCardName;
   QElapsedTimer clock;
   clock.start();
@@ -732,6 +758,7 @@ void TForm_Main::UpdateUndoAction(const TUndoAction& State) {
 }
 
 void TForm_Main::Execute(const std::string& Name) {
+  if (ExecuteView(Name)) return;
   const QString filter = "Vistrel (*.qvv)";
   const QString blockFilter = "Vistrel Block (*.qvvb)";
   if (Name == "DateiNeu") {
@@ -781,8 +808,11 @@ void TForm_Main::Execute(const std::string& Name) {
     if (messages_ && messages_->OnClosePlanner) messages_->OnClosePlanner(this);
     else close();
   } else if (Name == "Undo_Action") {
-    // An undone insertion takes its object away.
+    // An undone insertion takes its object away, and undo puts copies in
+    // place of parts of the scene (a floor's walls): neither the selection
+    // nor the shown page may point at what is gone.
     Interactor().UnselectObject(nullptr);
+    ShowProperties(nullptr);
     undo_.Undo();
     viewer_->Invalidate();
   } else if (Name == "Info") {

@@ -28,12 +28,16 @@ class QToolBar;
 
 namespace kelmoria {
 
+class TDockProperties;
 class TGLInteractor;
 class TGLSceneManager;
+class TGLTreeViewManager;
 class TInteractorView;
 class TNachrichtenManager;
 class TNavigation;
 namespace gl {
+class TGLBaseSceneObject;
+class TGLCamera;
 class TGLSceneViewerWidget;
 }
 
@@ -98,6 +102,10 @@ class TForm_Main : public QMainWindow {
   QSplitter* PanelSplitter() const { return panelSplitter_; }
   QWidget* DockPanel(int Index) const { return Index == 0 ? dockPanel1_ : dockPanel2_; }
   QProgressBar* ProgressBar() const { return progress_; }
+  // The docked inspector and the object it shows (nullptr: none). The
+  // selection's owner calls ShowProperties at every change of selection.
+  TDockProperties* Inspector() const { return inspector_; }
+  void ShowProperties(gl::TGLBaseSceneObject* Object);
   // Moves the shown progress bar while a long operation runs; started by
   // whoever runs it.
   QTimer* ProgressTimer() const { return timer1_; }
@@ -126,6 +134,9 @@ class TForm_Main : public QMainWindow {
   void MainSplitterMoved();
   void PanelSplitterMoved();
   void AdvanceProgress();
+  void CreateInspector();
+  bool ExecuteView(const std::string& Name);
+  void ApplyRenderModes();
 
   TNachrichtenManager* messages_;
   TUndo undo_;
@@ -152,6 +163,10 @@ class TForm_Main : public QMainWindow {
   QWidget* dockPanel1_ = nullptr;
   QWidget* dockPanel2_ = nullptr;
   std::unique_ptr<QObject> converter_;
+  TDockProperties* inspector_ = nullptr;
+  std::unique_ptr<TGLTreeViewManager> page_;
+  // The plan camera while a side elevation shows.
+  std::unique_ptr<gl::TGLCamera> keptPlanCamera_;
   QStringList recent_;
   QString fileName_;
   TSceneSettings settings_;

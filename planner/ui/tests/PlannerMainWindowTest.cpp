@@ -61,15 +61,18 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"Delete_Selected", false, false, "Del"},
       {"Copy_Selected", false, false, "Ctrl+C"},
       {"Artivon_Open", false, false, "F3"},
-      {"TopView", false, false, ""},
-      {"Zoom_In", false, false, "F8"},
+      {"CenterCam", false, false, "F6"},
+      // the views, the inspector, the render modes and the plan's box zoom are live
+      {"Zoom_Box", true, false, "F9"},
+      {"TopView", true, false, ""},
+      {"Zoom_In", true, false, "F8"},
       {"Crosshair", false, false, "F12"},
       {"Drucken", false, false, "Ctrl+P"},
       {"LoadBlock", true, false, "Ctrl+B"},
       // saved from a selection, enabled as the Extras menu opens
       {"SaveBlock", false, false, "Ctrl+Alt+B"},
-      {"Show_Eigenschaften", false, true, ""},
-      {"Texturiert", false, true, ""},
+      {"Show_Eigenschaften", true, true, ""},
+      {"Texturiert", true, true, ""},
       {"ShowDimensions", false, true, ""},
       {"Navigation", true, false, ""},
   };

@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "DlgNavigation.h"
+#include "inspector/DlgDockProperties.h"
+#include "inspector/PropertyPage.h"
 #include "GLInteractor.h"
 #include "GLSceneManager.h"
 #include "GLSceneViewerWidget.h"
@@ -49,6 +51,13 @@ TEST_F(PlannerWindowFixture, ClicksSelectAndToolsDraw) {
   ASSERT_NE(cab, nullptr);
   Click(PixelOf(1.5f, 1.5f));
   EXPECT_EQ(w.Interactor().Pick(), cab);
+  // The inspector shows what the click selected, and nothing once it is let go.
+  auto* page = dynamic_cast<TGLTreeViewManager*>(w.Inspector()->Manager());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->EditedObject, cab);
+  Click(PixelOf(8, 8));
+  EXPECT_EQ(w.Inspector()->Manager(), nullptr);
+  Click(PixelOf(1.5f, 1.5f));
 
   // From the 3D world the cube tool opens the plan and draws there.
   w.SetPage(2);
