@@ -31,6 +31,7 @@
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitFormAdressDuplettenPruefung.h"
 #include "UnitFormText.h"
+#include "UnitFrameReJournal.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitFrameNotizen.h"
 #include "UnitKalkulation.h"
@@ -134,6 +135,8 @@ void WireMerkant() {
 
   // ---- the order exchange
   ReportsSlots().DruckeVorgang = DruckeVorgang;  // reports.DruckeVorgang
+  // the invoice journal: its window and the bookings of the stock postings
+  RegisterReJournal();  // Views "A_ReJournal", masterdata.ReJournal
   // the document editor prints through the planner seam's report
   PlanungsSlots().Report = [] {  // planung.Report
     static TReportVorgangDruck report;

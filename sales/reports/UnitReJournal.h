@@ -23,6 +23,7 @@ struct TReJournalZeile {
   TDateTime ReDatum;
   std::string Vorgangsnummer, Matchcode;
   int Vorgangsart = 0;
+  std::string VorgangsartName;
   TDateTime Datum;
   std::string AdresseKunde;
   std::string Anrede, Titel, Name1, Name2, Name3, Strasse, PLZ, Ort;
