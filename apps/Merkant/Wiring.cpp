@@ -32,6 +32,7 @@
 #include "UnitFormAdressDuplettenPruefung.h"
 #include "UnitFormText.h"
 #include "UnitFrameReJournal.h"
+#include "UnitFrameStornoJournal.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitFrameNotizen.h"
 #include "UnitKalkulation.h"
@@ -136,7 +137,8 @@ void WireMerkant() {
   // ---- the order exchange
   ReportsSlots().DruckeVorgang = DruckeVorgang;  // reports.DruckeVorgang
   // the invoice journal: its window and the bookings of the stock postings
-  RegisterReJournal();  // Views "A_ReJournal", masterdata.ReJournal
+  RegisterReJournal();      // Views "A_ReJournal", masterdata.ReJournal
+  RegisterStornoJournal();  // Views "A_StornoJournal"
   // the document editor prints through the planner seam's report
   PlanungsSlots().Report = [] {  // planung.Report
     static TReportVorgangDruck report;

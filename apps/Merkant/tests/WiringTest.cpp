@@ -192,7 +192,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"core.Views.A_Vorgaenge", TWindow::Main, "A_Vorgaenge"},
     {"core.Views.A_VorgaengeGlobal", TWindow::Main, "A_VorgaengeGlobal"},
     {"core.Views.A_ArchivVorgaenge", TWindow::Main, "A_ArchivVorgaenge"},
-    {"core.Views.A_StornoJournal", TWindow::Main, "A_StornoJournal"},
     {"core.Views.A_Auswertung", TWindow::Main, "A_Auswertung"},
     {"masterdata.AdressImport", TWindow::AddressList, "A_Import"},
     {"masterdata.AdressExport", TWindow::AddressList, "A_Export"},
