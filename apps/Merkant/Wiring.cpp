@@ -30,6 +30,7 @@
 #include "UnitDialogHelpers.h"
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitFormAdressDuplettenPruefung.h"
+#include "UnitFormAuswertungEinfach.h"
 #include "UnitFormText.h"
 #include "UnitFrameReJournal.h"
 #include "UnitFrameStornoJournal.h"
@@ -139,6 +140,7 @@ void WireMerkant() {
   // the invoice journal: its window and the bookings of the stock postings
   RegisterReJournal();      // Views "A_ReJournal", masterdata.ReJournal
   RegisterStornoJournal();  // Views "A_StornoJournal"
+  RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen
   // the document editor prints through the planner seam's report
   PlanungsSlots().Report = [] {  // planung.Report
     static TReportVorgangDruck report;
