@@ -40,6 +40,7 @@
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
 #include "UnitProjekte.h"
+#include "UnitReportBL.h"
 #include "UnitReportVorgang.h"
 #include "UnitVorgangTypes.h"
 #include "UnitSalesShellHooks.h"
@@ -141,6 +142,7 @@ void WireMerkant() {
   RegisterReJournal();      // Views "A_ReJournal", masterdata.ReJournal
   RegisterStornoJournal();  // Views "A_StornoJournal"
   RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen
+  RegisterBLAusgabe();      // masterdata.BLAusgabe
   // the document editor prints through the planner seam's report
   PlanungsSlots().Report = [] {  // planung.Report
     static TReportVorgangDruck report;

@@ -203,7 +203,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"masterdata.Artikel.Importieren", TWindow::ArticleList, "A_Import"},
     {"masterdata.Bestellwesen.ShowOEXExportMail", TWindow::Purchasing, "BitBtnOEX"},
     {"masterdata.Bestellwesen.ShowVorgangsliste", TWindow::Purchasing, "VorgangAnzeigen"},
-    {"masterdata.BLAusgabe", TWindow::Purchasing, "BitBtnAusgabe"},
     {"orders.NotizenDruck", TWindow::Notes, "A_Ausgabe"},
 };
 
