@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateEdit>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "../../../orders/tests/OrdersTestSupport.h"
@@ -57,6 +58,12 @@ TEST_F(ReJournalFrameTest, OpensOnTheLastTwoWeeksAndSortsByTitle) {
 
   f.DateTimePickerVon->setDate(QDate::currentDate().addDays(-30));
   EXPECT_EQ(Column(f, 1).size(), 3) << "a date change requeries";
+  if (const char* shots = std::getenv("KELMORIA_SHOTS")) {
+    form.resize(900, 360);
+    form.show();
+    QApplication::processEvents();
+    form.grab().save(QString::fromUtf8(shots) + QStringLiteral("/rechnungsjournal.png"));
+  }
 }
 
 TEST_F(ReJournalFrameTest, BadInputShowsAMessageAndKeepsTheList) {
