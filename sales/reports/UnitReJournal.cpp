@@ -1,7 +1,5 @@
 #include "UnitReJournal.h"
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -9,6 +7,7 @@
 #include "Translation.h"
 #include "UnitBlanks.h"
 #include "UnitDMMain.h"
+#include "UnitExportFile.h"
 #include "UnitMasterdataDB.h"
 
 namespace kelmoria {
@@ -311,11 +310,7 @@ void TDMReJournal::ExportBuchungen(const std::string& path, char decimal) {
     }
     content += "\r\n";
   }
-  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-  if (out) out.write(content.data(), std::streamsize(content.size()));
-  if (out) out.close();
-  if (!out)
-    throw std::runtime_error(_("Die Exportdatei konnte nicht geschrieben werden:") + "\n" + path);
+  WriteExportFile(path, content);
 }
 
 void TDMReJournal::CloseJournal(bool commit) {

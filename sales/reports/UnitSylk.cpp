@@ -2,11 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "TextCodec.h"
+#include "UnitExportFile.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -102,11 +101,7 @@ std::string WriteSylk(const TSylkTable& table) {
 }
 
 void WriteSylkFile(const std::string& path, const TSylkTable& table) {
-  const std::string text = WriteSylk(table);
-  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.data(), std::streamsize(text.size()));
-  if (out) out.close();
-  if (!out) throw std::runtime_error(_("Die Exportdatei konnte nicht geschrieben werden:") + "\n" + path);
+  WriteExportFile(path, WriteSylk(table));
 }
 
 TSylkSheet ReadSylk(const std::string& cp1252) {

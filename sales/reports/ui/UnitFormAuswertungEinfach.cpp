@@ -22,6 +22,7 @@
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
+#include "UnitJournalListModel.h"
 #include "UnitStandardLook.h"
 
 namespace kelmoria {
@@ -29,14 +30,6 @@ namespace kelmoria {
 namespace {
 
 QString Tr(const std::string& s) { return TranslateQ(QString::fromStdString(s)); }
-
-TDateTime ToDate(const QDate& d) { return TDateTime(d.year(), d.month(), d.day()); }
-
-QDate ToQDate(TDateTime t) {
-  int y = 0, m = 0, d = 0;
-  t.DecodeDate(y, m, d);
-  return QDate(y, m, d);
-}
 
 db::TTransactionParams Concurrency() {
   db::TTransactionParams p;

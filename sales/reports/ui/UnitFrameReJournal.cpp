@@ -27,12 +27,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-QDate ToQDate(TDateTime t) {
-  int y = 0, m = 0, d = 0;
-  t.DecodeDate(y, m, d);
-  return QDate(y, m, d);
-}
-
 // Field name, title ("~" breaks the line), width in characters.
 struct TSpalte {
   const char* Feld;
@@ -50,29 +44,11 @@ const TSpalte kSpalten[] = {
 // ------------------------------------------------------------ model
 
 TReJournalModel::TReJournalModel(TDMReJournal& journal, QObject* parent)
-    : QAbstractTableModel(parent), journal_(journal) {}
+    : TJournalListModel(parent), journal_(journal) {}
 
-const std::vector<std::string>& TReJournalModel::Columns() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> n;
-    for (const auto& s : kSpalten) n.push_back(s.Feld);
-    return n;
-  }();
-  return names;
-}
+int TReJournalModel::Rows() const { return int(journal_.Zeilen().size()); }
 
-void TReJournalModel::Reload() {
-  beginResetModel();
-  endResetModel();
-}
-
-int TReJournalModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(journal_.Zeilen().size());
-}
-
-int TReJournalModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(std::size(kSpalten));
-}
+int TReJournalModel::Columns() const { return int(std::size(kSpalten)); }
 
 QVariant TReJournalModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
@@ -177,8 +153,8 @@ void TFrameReJournal::Refresh(const std::string& projID) {
   const QDate von = DateTimePickerVon->date(), bis = DateTimePickerBis->date();
   std::optional<TDateTime> v, b;
   if (von.isValid() && bis.isValid()) {
-    v = TDateTime(von.year(), von.month(), von.day());
-    b = TDateTime(bis.year(), bis.month(), bis.day());
+    v = ToDate(von);
+    b = ToDate(bis);
   }
   try {
     FDMReJournal->OpenFiltered("", projID, b, v);

@@ -3,7 +3,6 @@
 // invoices and credit notes, and the booking export. The child window
 // "Rechnungsausgangsjournal" of the main window holds one frame.
 
-#include <QAbstractTableModel>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "UnitAbstractChildForm.h"
+#include "UnitJournalListModel.h"
 #include "UnitReJournal.h"
 
 class QDateEdit;
@@ -24,17 +24,16 @@ namespace kelmoria {
 class TDMMain;
 
 // The listed bookings as grid rows.
-class TReJournalModel : public QAbstractTableModel {
+class TReJournalModel : public TJournalListModel {
   Q_OBJECT
  public:
   explicit TReJournalModel(TDMReJournal& journal, QObject* parent = nullptr);
-  // Shown columns: their field names, in order.
-  static const std::vector<std::string>& Columns();
-  void Reload();
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+ protected:
+  int Rows() const override;
+  int Columns() const override;
 
  private:
   TDMReJournal& journal_;

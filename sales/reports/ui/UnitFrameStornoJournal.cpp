@@ -34,25 +34,14 @@ struct TSpalte {
 const TSpalte kSpalten[] = {{"NUMMER", "Nummer", 20},  {"MATCHCODE", "Matchcode", 15}, {"TITEL", "Titel", 40},
                             {"DATUM", "Datum", 18},    {"BENUTZER", "Benutzer", 15}};
 
-TDateTime ToDate(const QDate& d) { return TDateTime(d.year(), d.month(), d.day()); }
-
 }  // namespace
 
 TStornoJournalModel::TStornoJournalModel(TDMStornoJournal& journal, QObject* parent)
-    : QAbstractTableModel(parent), journal_(journal) {}
+    : TJournalListModel(parent), journal_(journal) {}
 
-void TStornoJournalModel::Reload() {
-  beginResetModel();
-  endResetModel();
-}
+int TStornoJournalModel::Rows() const { return int(journal_.Zeilen().size()); }
 
-int TStornoJournalModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(journal_.Zeilen().size());
-}
-
-int TStornoJournalModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(std::size(kSpalten));
-}
+int TStornoJournalModel::Columns() const { return int(std::size(kSpalten)); }
 
 QVariant TStornoJournalModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) return {};

@@ -3,7 +3,6 @@
 // title and user, a period, and the read-only list. The child window
 // "Storno - Journal" of the main window holds one frame.
 
-#include <QAbstractTableModel>
 
 #include <functional>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "UnitAbstractChildForm.h"
 #include "UnitAbstractFrameFilterGrid.h"
+#include "UnitJournalListModel.h"
 #include "UnitStornoJournal.h"
 
 class QDateEdit;
@@ -21,16 +21,17 @@ namespace kelmoria {
 
 class TDMMain;
 
-class TStornoJournalModel : public QAbstractTableModel {
+class TStornoJournalModel : public TJournalListModel {
   Q_OBJECT
  public:
   explicit TStornoJournalModel(TDMStornoJournal& journal, QObject* parent = nullptr);
-  void Reload();
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   // Qt::UserRole: the field a title stands for.
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+ protected:
+  int Rows() const override;
+  int Columns() const override;
 
  private:
   TDMStornoJournal& journal_;
