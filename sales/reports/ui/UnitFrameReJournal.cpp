@@ -27,13 +27,7 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Field name, title ("~" breaks the line), width in characters.
-struct TSpalte {
-  const char* Feld;
-  const char* Titel;
-  int Breite;
-};
-const TSpalte kSpalten[] = {
+const TGridSpalte kSpalten[] = {
     {"DATUM", "Rechnungs-~datum", 20},          {"VORGANGSNUMMER", "Vorgangsnummer~", 30},
     {"MATCHCODE", "Matchcode~", 30},            {"VORGANGSART", "Vorgangsart~", 10},
     {"ADRESSE_KUNDE", "Kundenummer~Matchcode", 30}, {"ANSCHRIFT", "Anschrift~", 50},
@@ -44,11 +38,9 @@ const TSpalte kSpalten[] = {
 // ------------------------------------------------------------ model
 
 TReJournalModel::TReJournalModel(TDMReJournal& journal, QObject* parent)
-    : TJournalListModel(parent), journal_(journal) {}
+    : TJournalListModel(kSpalten, parent), journal_(journal) {}
 
 int TReJournalModel::Rows() const { return int(journal_.Zeilen().size()); }
-
-int TReJournalModel::Columns() const { return int(std::size(kSpalten)); }
 
 QVariant TReJournalModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
@@ -70,11 +62,6 @@ QVariant TReJournalModel::data(const QModelIndex& index, int role) const {
     }
   }
   return {};
-}
-
-QVariant TReJournalModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) return {};
-  return TranslateQ(QString::fromUtf8(kSpalten[section].Titel)).replace(QLatin1Char('~'), QLatin1Char('\n'));
 }
 
 // ------------------------------------------------------------ frame
@@ -118,8 +105,7 @@ TFrameReJournal::TFrameReJournal(TDMMain& dm, QWidget* parent) : QWidget(parent)
   Model = new TReJournalModel(*FDMReJournal, this);
   wwDBGrid1->setModel(Model);
   SetGridStyle(wwDBGrid1, false);
-  const int charWidth = wwDBGrid1->fontMetrics().averageCharWidth();
-  for (int i = 0; i < int(std::size(kSpalten)); ++i) wwDBGrid1->setColumnWidth(i, kSpalten[i].Breite * charWidth);
+  Model->ApplyWidths(wwDBGrid1);
   wwDBGrid1->horizontalHeader()->setSectionsClickable(true);
   layout->addWidget(wwDBGrid1);
 

@@ -29,11 +29,9 @@ class TReJournalModel : public TJournalListModel {
  public:
   explicit TReJournalModel(TDMReJournal& journal, QObject* parent = nullptr);
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  protected:
   int Rows() const override;
-  int Columns() const override;
 
  private:
   TDMReJournal& journal_;

@@ -26,22 +26,15 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-struct TSpalte {
-  const char* Feld;
-  const char* Titel;
-  int Breite;
-};
-const TSpalte kSpalten[] = {{"NUMMER", "Nummer", 20},  {"MATCHCODE", "Matchcode", 15}, {"TITEL", "Titel", 40},
+const TGridSpalte kSpalten[] = {{"NUMMER", "Nummer", 20},  {"MATCHCODE", "Matchcode", 15}, {"TITEL", "Titel", 40},
                             {"DATUM", "Datum", 18},    {"BENUTZER", "Benutzer", 15}};
 
 }  // namespace
 
 TStornoJournalModel::TStornoJournalModel(TDMStornoJournal& journal, QObject* parent)
-    : TJournalListModel(parent), journal_(journal) {}
+    : TJournalListModel(kSpalten, parent), journal_(journal) {}
 
 int TStornoJournalModel::Rows() const { return int(journal_.Zeilen().size()); }
-
-int TStornoJournalModel::Columns() const { return int(std::size(kSpalten)); }
 
 QVariant TStornoJournalModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) return {};
@@ -61,13 +54,6 @@ QVariant TStornoJournalModel::data(const QModelIndex& index, int role) const {
     case 4:
       return Q(z.Benutzer);
   }
-  return {};
-}
-
-QVariant TStornoJournalModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-  if (role == Qt::UserRole) return QString::fromLatin1(kSpalten[section].Feld);
-  if (role == Qt::DisplayRole) return TranslateQ(QString::fromUtf8(kSpalten[section].Titel));
   return {};
 }
 
@@ -120,8 +106,7 @@ TFrameStornoJournal::TFrameStornoJournal(TDMMain& dm, QWidget* parent) : TAbstra
   Model = new TStornoJournalModel(*FDMStornoJournal, this);
   wwDBGrid1->setModel(Model);
   SetGridStyle(wwDBGrid1, false);
-  const int charWidth = wwDBGrid1->fontMetrics().averageCharWidth();
-  for (int i = 0; i < int(std::size(kSpalten)); ++i) wwDBGrid1->setColumnWidth(i, kSpalten[i].Breite * charWidth);
+  Model->ApplyWidths(wwDBGrid1);
   SetSortOrder(&FDMStornoJournal->OrderBy());
 }
 

@@ -26,12 +26,9 @@ class TStornoJournalModel : public TJournalListModel {
  public:
   explicit TStornoJournalModel(TDMStornoJournal& journal, QObject* parent = nullptr);
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  // Qt::UserRole: the field a title stands for.
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  protected:
   int Rows() const override;
-  int Columns() const override;
 
  private:
   TDMStornoJournal& journal_;
