@@ -128,6 +128,53 @@ const char* const Bestellung = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 </kelmoria-report>
 )XML";
 
+// The invoice journal's list: one line per booking with its totals
+// (credit notes negative) and the sums of the list.
+const char* const Rechnungsjournal = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<kelmoria-report version="1" name="Rechnungsjournal (qvo)" pipeline="HAUPTDATEN">
+  <page width="210" height="297" left="15" top="15" right="15" bottom="12"/>
+  <sum name="SummeNetto" pipeline="Vorgang_Gesamtwerte" field="Gesamtpreis Netto"/>
+  <sum name="SummeSteuer" pipeline="Vorgang_Gesamtwerte" field="Gesamtpreis Steuer"/>
+  <sum name="SummeBrutto" pipeline="Vorgang_Gesamtwerte" field="Gesamtpreis Brutto"/>
+  <band type="pageheader" height="16">
+    <text name="Titel" x="0" y="0" w="120" h="7" size="14" bold="true">Rechnungsausgangsjournal</text>
+    <field name="EigenerName" x="100" y="0" w="80" h="5" size="8" align="right" pipeline="Rechnungsanschrift_Eigene" field="Name 1"/>
+    <text name="DatumKopf" x="0" y="10" w="22" h="5" size="9" bold="true">Datum</text>
+    <text name="NummerKopf" x="22" y="10" w="30" h="5" size="9" bold="true">Nummer</text>
+    <text name="ArtKopf" x="52" y="10" w="24" h="5" size="9" bold="true">Art</text>
+    <text name="KundeKopf" x="76" y="10" w="44" h="5" size="9" bold="true">Kunde</text>
+    <text name="NettoKopf" x="120" y="10" w="20" h="5" size="9" bold="true" align="right">Netto</text>
+    <text name="SteuerKopf" x="140" y="10" w="20" h="5" size="9" bold="true" align="right">MwSt</text>
+    <text name="BruttoKopf" x="160" y="10" w="20" h="5" size="9" bold="true" align="right">Brutto</text>
+    <line name="Kopflinie" x="0" y="15" w="180" h="0" pen="0.3"/>
+  </band>
+  <band type="detail" height="0">
+    <subreport pipeline="Vorgang_Gesamtwerte">
+      <band type="detail" height="5">
+        <field name="Datum" x="0" y="0" w="22" h="5" size="9" pipeline="HAUPTDATEN" field="DATUM" format="dd.MM.yyyy"/>
+        <field name="Nummer" x="22" y="0" w="30" h="5" size="9" pipeline="HAUPTDATEN" field="VORGANGSNUMMER"/>
+        <field name="Art" x="52" y="0" w="24" h="5" size="9" pipeline="HAUPTDATEN" field="VORGANGSART_NAME"/>
+        <field name="Kunde" x="76" y="0" w="44" h="5" size="9" pipeline="HAUPTDATEN" field="ADRESSE_KUNDE"/>
+        <field name="Netto" x="120" y="0" w="20" h="5" size="9" align="right" field="Gesamtpreis Netto" format="#,##0.00"/>
+        <field name="Steuer" x="140" y="0" w="20" h="5" size="9" align="right" field="Gesamtpreis Steuer" format="#,##0.00"/>
+        <field name="Brutto" x="160" y="0" w="20" h="5" size="9" align="right" field="Gesamtpreis Brutto" format="#,##0.00"/>
+      </band>
+    </subreport>
+  </band>
+  <band type="summary" height="8">
+    <line name="Summenlinie" x="110" y="1" w="70" h="0" pen="0.3"/>
+    <text name="SummeText" x="76" y="2" w="44" h="5" size="9" bold="true">Summe</text>
+    <computed name="Netto" x="120" y="2" w="20" h="5" size="9" bold="true" align="right" format="#,##0.00">SummeNetto</computed>
+    <computed name="Steuer" x="140" y="2" w="20" h="5" size="9" bold="true" align="right" format="#,##0.00">SummeSteuer</computed>
+    <computed name="Brutto" x="160" y="2" w="20" h="5" size="9" bold="true" align="right" format="#,##0.00">SummeBrutto</computed>
+  </band>
+  <band type="pagefooter" height="8">
+    <line name="Fusslinie" x="0" y="1" w="180" h="0" pen="0.2"/>
+    <computed name="Seitenzahl" x="0" y="2" w="180" h="5" size="8" align="center">"Seite " + Page + " von " + Pages</computed>
+  </band>
+</kelmoria-report>
+)XML";
+
 // The customer documents: a letter after DIN 5008 form B. Address window
 // 20 mm from the left and 45 mm from the top edge (the address itself
 // from 62.7 mm), the information block at 125 mm, the subject at 98.4 mm;
@@ -268,6 +315,8 @@ const std::vector<TStandardReport>& StandardReports() {
        VorgangLayout("Gutschrift (qvo)", true)},
       {BestellungKey, BestellungOwnerClass, BestellungOwnerNumber, "Bestellwesen", std::nullopt, "Bestellung (qvo)",
        Bestellung},
+      {ReJournalKey, ReJournalOwnerClass, ReJournalOwnerNumber, "Rechnungsjournal", std::nullopt,
+       "Rechnungsjournal (qvo)", Rechnungsjournal},
   };
   return all;
 }

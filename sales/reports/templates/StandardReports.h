@@ -31,6 +31,11 @@ inline constexpr const char* BestellungOwnerClass = "TFrameBL";
 inline constexpr int BestellungOwnerNumber = 4100;
 inline constexpr const char* BestellungKey = "20050125120000.000000000006600";
 
+// The invoice journal's list: its frame asks by its class name.
+inline constexpr const char* ReJournalOwnerClass = "TFrameReJournal";
+inline constexpr int ReJournalOwnerNumber = 4200;
+inline constexpr const char* ReJournalKey = "20050125120000.000000000006601";
+
 // The customer documents' reports: one per document kind (-1 quote to
 // -6 credit note), owner number 3000. Their keys are those under which
 // the schema updater refreshes the maker's document layouts, so an

@@ -19,6 +19,7 @@
 #include "Unit1Sales.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
+#include "UnitReportReJournal.h"
 #include "UnitStandardLook.h"
 
 namespace kelmoria {
@@ -66,7 +67,7 @@ QVariant TReJournalModel::data(const QModelIndex& index, int role) const {
 
 // ------------------------------------------------------------ frame
 
-TFrameReJournal::TFrameReJournal(TDMMain& dm, QWidget* parent) : QWidget(parent) {
+TFrameReJournal::TFrameReJournal(TDMMain& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
   setObjectName(QStringLiteral("FrameReJournal"));
   FDMReJournal = std::make_unique<TDMReJournal>(dm);
   FDMReJournal->SetTransaction(nullptr, dm.Lookups().GetFormularID("TFrameReJournal"));
@@ -91,8 +92,6 @@ TFrameReJournal::TFrameReJournal(TDMMain& dm, QWidget* parent) : QWidget(parent)
   row->addStretch();
   BitBtnAusgabe = new QPushButton(QStringLiteral("Ausgabe"), filter);
   BitBtnAusgabe->setObjectName(QStringLiteral("BitBtnAusgabe"));
-  // the journal's printed list has no layout yet
-  BitBtnAusgabe->setEnabled(false);
   row->addWidget(BitBtnAusgabe);
   BitBtnExport = new QPushButton(QStringLiteral("DATEV Export"), filter);
   BitBtnExport->setObjectName(QStringLiteral("A_Export"));
@@ -117,6 +116,7 @@ TFrameReJournal::TFrameReJournal(TDMMain& dm, QWidget* parent) : QWidget(parent)
   connect(DateTimePickerBis, &QDateEdit::dateChanged, this, [this] { Refresh(FProjID); });
   connect(wwDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrameReJournal::TitleClicked);
   connect(BitBtnExport, &QPushButton::clicked, this, &TFrameReJournal::A_ExportExecute);
+  connect(BitBtnAusgabe, &QPushButton::clicked, this, &TFrameReJournal::A_AusgabeExecute);
   ApplyStandardLook(this);
 }
 
@@ -156,6 +156,19 @@ void TFrameReJournal::TitleClicked(int section) {
   if (!FDMReJournal->OrderBy().HasColumn(column)) return;
   FDMReJournal->OrderBy().Select(column);
   Refresh(FProjID);
+}
+
+void TFrameReJournal::A_AusgabeExecute() {
+  try {
+    TFormReportReJournal form(dm_, this);
+    form.Execute(*FDMReJournal, FDMReJournal->FormularID());
+    if (RunDialog)
+      RunDialog(form);
+    else
+      form.exec();
+  } catch (const std::exception& e) {
+    Report(e);
+  }
 }
 
 void TFrameReJournal::A_ExportExecute() {

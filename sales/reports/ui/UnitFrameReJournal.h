@@ -22,6 +22,7 @@ class QMdiArea;
 namespace kelmoria {
 
 class TDMMain;
+class TFormReportReJournal;
 
 // The listed bookings as grid rows.
 class TReJournalModel : public TJournalListModel {
@@ -60,11 +61,15 @@ class TFrameReJournal : public QWidget {
   // The export's target file, empty when cancelled; tests fill it. Default: a save dialog.
   std::function<QString()> AskExportFile;
 
+  // The output dialog over the listed bookings; tests fill RunDialog. Default: exec().
+  void A_AusgabeExecute();
+  std::function<void(TFormReportReJournal& form)> RunDialog;
   void A_ExportExecute();
   void TitleClicked(int section);
 
  private:
   void Report(const std::exception& e);
+  TDMMain& dm_;
   std::unique_ptr<TDMReJournal> FDMReJournal;
   std::string FProjID;
 };

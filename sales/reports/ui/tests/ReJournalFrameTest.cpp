@@ -10,7 +10,15 @@
 #include <filesystem>
 
 #include "../../../orders/tests/OrdersTestSupport.h"
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "UnitDMReport.h"
+#include "../../tests/VorgangTestSupport.h"
 #include "UnitFrameReJournal.h"
+#include "UnitReportReJournal.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -93,6 +101,41 @@ TEST_F(ReJournalFrameTest, BadInputShowsAMessageAndKeepsTheList) {
   f.A_ExportExecute();
   EXPECT_EQ(errors.size(), 2u);
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(ReJournalFrameTest, OutputPrintsTheListWithCreditNotesReducingTheSums) {
+  Exec(tenant_, {"insert into T_VORGANG_MWST (VORGANG_ID, MWST, GESAMTNETTO) values ('re2', 19, 100)",
+                 "insert into T_VORGANG_MWST (VORGANG_ID, MWST, GESAMTNETTO) values ('gs3', 19, 30)"});
+  {
+    db::TTransaction t(&dm_->IBDatabase1);
+    t.Start();
+    InstallStandardReports(t);
+    t.Commit();
+  }
+  TChildFormReJournal form(*dm_);
+  TFrameReJournal& f = *form.Frame;
+  std::vector<std::string> errors;
+  f.ShowError = [&](const std::string& t) { errors.push_back(t); };
+  ASSERT_TRUE(f.BitBtnAusgabe->isEnabled());
+  const auto pdf = std::filesystem::temp_directory_path() / ("kelmoria-rejournal-" + std::to_string(::getpid()) + ".pdf");
+  std::string lastError = "not run";
+  f.RunDialog = [&](TFormReportReJournal& r) {
+    ASSERT_FALSE(r.FReport->Reports().empty());
+    r.RadioGroupGeraeteClick(3);
+    r.Edit1->setText(QString::fromStdString(pdf.string()));
+    r.RadioGroupFormate->button(2)->setChecked(true);
+    r.RadioGroupFormateClick(2);
+    r.BitBtn1Click();
+    lastError = r.LastError;
+  };
+  f.A_AusgabeExecute();
+  EXPECT_EQ(lastError, "");
+  EXPECT_TRUE(errors.empty());
+  const std::string text = Shell("pdftotext -layout '" + pdf.string() + "' -");
+  std::filesystem::remove(pdf);
+  EXPECT_NE(text.find("RE-2"), std::string::npos) << text;
+  EXPECT_NE(text.find("-30,00"), std::string::npos) << "the credit note negative\n" << text;
+  EXPECT_NE(text.find("70,00"), std::string::npos) << "100 less 30\n" << text;
 }
 
 }  // namespace
