@@ -41,6 +41,7 @@
 #include "UnitOptionen.h"
 #include "UnitProjekte.h"
 #include "UnitReportBL.h"
+#include "UnitReportVorgangBL.h"
 #include "UnitReportVorgang.h"
 #include "UnitVorgangTypes.h"
 #include "UnitSalesShellHooks.h"
@@ -143,6 +144,7 @@ void WireMerkant() {
   RegisterStornoJournal();  // Views "A_StornoJournal"
   RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen
   RegisterBLAusgabe();      // masterdata.BLAusgabe
+  RegisterBestellungDrucken();  // orders.BestellungDrucken
   // the document editor prints through the planner seam's report
   PlanungsSlots().Report = [] {  // planung.Report
     static TReportVorgangDruck report;

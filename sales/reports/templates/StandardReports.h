@@ -31,6 +31,12 @@ inline constexpr const char* BestellungOwnerClass = "TFrameBL";
 inline constexpr int BestellungOwnerNumber = 4100;
 inline constexpr const char* BestellungKey = "20050125120000.000000000006600";
 
+// A customer document as purchase orders per supplier (the document
+// editor's "Bestellung drucken").
+inline constexpr const char* BestellungAnLieferantOwnerClass = "TFormReportVorgangBL";
+inline constexpr int BestellungAnLieferantOwnerNumber = 4000;
+inline constexpr const char* BestellungAnLieferantKey = "20050125120000.000000000006602";
+
 // The invoice journal's list: its frame asks by its class name.
 inline constexpr const char* ReJournalOwnerClass = "TFrameReJournal";
 inline constexpr int ReJournalOwnerNumber = 4200;

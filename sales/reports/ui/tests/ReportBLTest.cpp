@@ -13,6 +13,7 @@
 #include "../../tests/VorgangTestSupport.h"
 #include "UnitDMBL.h"
 #include "UnitReportBL.h"
+#include "UnitReportVorgangBL.h"
 #include "templates/StandardReports.h"
 
 using namespace kelmoria;
@@ -89,6 +90,42 @@ TEST_F(ReportBLTest, LineOrderFollowsTheChoice) {
   const std::string a = order(ausVorgang), b = order(ausBestellwesen);
   ASSERT_EQ(a.size(), 4u) << ausVorgang;
   EXPECT_EQ(a, std::string(b.rbegin(), b.rend()));
+}
+
+TEST_F(ReportBLTest, ADocumentPrintsOneOrderPerDefaultSupplier) {
+  // tables from the supplier, chairs from a second one
+  Exec(tenant_,
+       {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('lief2', 1, 'L-2', 'ZWEI', 'N')",
+        "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) values "
+        "('an-lief2', 'lief2', 'Firma', 'Zweitlieferant', 'o1', 'J', 'J')",
+        "delete from T_ART_KONDITIONEN where ART_ID in (select ID from T_ART where VORGANGZEILE_ID is not null)",
+        "update T_ART set PREIS_EK = iif(PROZ_MWST = 19, 100, 50) where VORGANGZEILE_ID is not null",
+        "insert into T_ART_KONDITIONEN (ART_ID, ADR_ID, DEFAULTL) select ID, iif(PROZ_MWST = 19, 'lief', 'lief2'), "
+        "'J' from T_ART where VORGANGZEILE_ID is not null"});
+  db::TTransaction editor(&dm_->IBDatabase1);
+  editor.Start();
+  TFormReportVorgangBL f(*dm_, nullptr, &answers_);
+  f.Execute("v1", &editor);
+  ASSERT_FALSE(f.FReport->Reports().empty());
+  const fs::path pdf = dir_ / "lieferanten.pdf";
+  f.RadioGroupGeraeteClick(3);
+  f.Edit1->setText(QString::fromStdString(pdf.string()));
+  f.RadioGroupFormate->button(2)->setChecked(true);
+  f.RadioGroupFormateClick(2);
+  f.BitBtn1Click();
+  EXPECT_EQ(f.LastError, "");
+  EXPECT_EQ(f.FReport->DocumentName, "Kelmoria Bestellung Büroeinrichtung Süd");
+  editor.Commit();
+  const std::string text = Shell("pdftotext -layout '" + pdf.string() + "' -");
+  const auto zweiter = text.find("Zweitlieferant");
+  ASSERT_NE(zweiter, std::string::npos) << text;
+  ASSERT_NE(text.find("Lieferant"), std::string::npos) << text;
+  // each supplier its own lines and totals, the suppliers by key
+  const std::string tische = text.substr(0, zweiter), stuehle = text.substr(zweiter);
+  EXPECT_EQ(tische.find("Stuhl"), std::string::npos) << text;
+  EXPECT_EQ(stuehle.find("Tisch"), std::string::npos) << text;
+  EXPECT_NE(tische.find("476,00 €"), std::string::npos) << "400 net and 19 %\n" << text;
+  EXPECT_NE(stuehle.find("160,50 €"), std::string::npos) << "150 net and 7 %\n" << text;
 }
 
 }  // namespace
