@@ -59,10 +59,69 @@ const char* const Adressliste = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 </kelmoria-report>
 )XML";
 
+// The parts both purchase-order layouts share: the column titles at a
+// height, the line band (its rate and price fields by name), the totals
+// per VAT rate with their sum, and the page footer.
+std::string BestellSpalten(const char* y, const char* linie) {
+  const std::string at = std::string(" y=\"") + y + "\" ";
+  return "    <text name=\"PosKopf\" x=\"0\"" + at + R"(w="15" h="5" size="9" bold="true">Pos.</text>
+    <text name="ArtKopf" x="15")" + at + R"(w="35" h="5" size="9" bold="true">Artikel</text>
+    <text name="TextKopf" x="50")" + at + R"(w="55" h="5" size="9" bold="true">Kurztext</text>
+    <text name="MengeKopf" x="105")" + at + R"(w="15" h="5" size="9" bold="true" align="right">Menge</text>
+    <text name="MwStKopf" x="120")" + at + R"(w="12" h="5" size="9" bold="true" align="right">MwSt</text>
+    <text name="EKKopf" x="132")" + at + R"(w="18" h="5" size="9" bold="true" align="right">EK</text>
+    <text name="GesamtKopf" x="150")" + at + R"(w="20" h="5" size="9" bold="true" align="right">Gesamt</text>
+    <line name="KopfLinie" x="0" y=")" + linie + R"(" w="170" h="0" pen="0.3"/>
+)";
+}
+
+std::string BestellZeilen(const char* mwst, const char* ek) {
+  return std::string(R"(        <subreport pipeline="Zeilen">
+          <band type="detail" height="5">
+            <field name="Position" x="0" y="0" w="15" h="5" size="9" field="Position"/>
+            <field name="Artikelnummer" x="15" y="0" w="35" h="5" size="9" field="Artikelnummer Hersteller"/>
+            <field name="Kurztext" x="50" y="0" w="55" h="5" size="9" field="Kurztext"/>
+            <field name="Menge" x="105" y="0" w="15" h="5" size="9" align="right" field="bestellte Menge"/>
+            <field name="MwSt" x="120" y="0" w="12" h="5" size="9" align="right" field=")") +
+         mwst + R"(" format="0 %"/>
+            <field name="EK" x="132" y="0" w="18" h="5" size="9" align="right" field=")" + ek +
+         R"(" format="#,##0.00"/>
+            <field name="GesamtEK" x="150" y="0" w="20" h="5" size="9" align="right" field="Gesamt EK" format="#,##0.00 €"/>
+          </band>
+        </subreport>
+)";
+}
+
+const char* const BestellSummenUndFuss = R"XML(    <subreport pipeline="Gesamtwert">
+      <band type="detail" height="5">
+        <text name="NettoText" x="80" y="0" w="30" h="5" size="9">Netto</text>
+        <field name="Netto" x="105" y="0" w="20" h="5" size="9" align="right" field="Gesamtnetto" format="#,##0.00 €"/>
+        <computed name="MwStText" x="127" y="0" w="23" h="5" size="9" align="right">"MwSt " + [Mehrwertsteuer] + " %"</computed>
+        <field name="MwStBetrag" x="150" y="0" w="20" h="5" size="9" align="right" field="MwSt Preis" format="#,##0.00 €"/>
+      </band>
+    </subreport>
+    <subreport pipeline="Gesamtwerte">
+      <band type="detail" height="16">
+        <line name="SummenLinie" x="80" y="1" w="90" h="0" pen="0.3"/>
+        <text name="GesNettoText" x="80" y="2" w="40" h="5" size="9">Gesamtnetto</text>
+        <field name="GesNetto" x="150" y="2" w="20" h="5" size="9" align="right" field="Gesamtnetto" format="#,##0.00 €"/>
+        <text name="GesBruttoText" x="80" y="7" w="40" h="5" size="9" bold="true">Gesamtbrutto</text>
+        <field name="GesBrutto" x="150" y="7" w="20" h="5" size="9" bold="true" align="right" field="Gesamtbrutto" format="#,##0.00 €"/>
+      </band>
+    </subreport>
+  </band>
+  <band type="pagefooter" height="8">
+    <line name="Fusslinie" x="0" y="1" w="170" h="0" pen="0.2"/>
+    <computed name="Seitenzahl" x="0" y="2" w="170" h="5" size="8" align="center">"Seite " + Page + " von " + Pages</computed>
+  </band>
+</kelmoria-report>
+)XML";
+
 // The purchase order to a supplier: the supplier's address, the order's
 // head, its lines by the customer document they come from, and the
 // totals per VAT rate with the sum of all rates.
-const char* const Bestellung = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+std::string Bestellung() {
+  return std::string(R"XML(<?xml version="1.0" encoding="UTF-8"?>
 <kelmoria-report version="1" name="Bestellung (qvo)" pipeline="HAUPTDATEN">
   <page width="210" height="297" left="20" top="15" right="20" bottom="12"/>
   <band type="title" height="62">
@@ -79,54 +138,13 @@ const char* const Bestellung = R"XML(<?xml version="1.0" encoding="UTF-8"?>
     <field name="Besteller" x="140" y="56" w="30" h="5" align="right" pipeline="Bestellung_Detail" field="Besteller"/>
   </band>
   <band type="detail" height="8">
-    <text name="PosKopf" x="0" y="2" w="15" h="5" size="9" bold="true">Pos.</text>
-    <text name="ArtKopf" x="15" y="2" w="35" h="5" size="9" bold="true">Artikel</text>
-    <text name="TextKopf" x="50" y="2" w="55" h="5" size="9" bold="true">Kurztext</text>
-    <text name="MengeKopf" x="105" y="2" w="15" h="5" size="9" bold="true" align="right">Menge</text>
-    <text name="MwStKopf" x="120" y="2" w="12" h="5" size="9" bold="true" align="right">MwSt</text>
-    <text name="EKKopf" x="132" y="2" w="18" h="5" size="9" bold="true" align="right">EK</text>
-    <text name="GesamtKopf" x="150" y="2" w="20" h="5" size="9" bold="true" align="right">Gesamt</text>
-    <line name="KopfLinie" x="0" y="7.5" w="170" h="0" pen="0.3"/>
-    <subreport pipeline="Vorgang_Gruppe">
+)XML") + BestellSpalten("2", "7.5") + R"XML(    <subreport pipeline="Vorgang_Gruppe">
       <band type="detail" height="6">
         <computed name="Vorgang" x="0" y="1" w="170" h="5" size="9" italic="true">[Vorgangsart] + " " + [Vorgangsnummer] + "  " + [Rechnungsanschrift_Kunde.Name 1]</computed>
-        <subreport pipeline="Zeilen">
-          <band type="detail" height="5">
-            <field name="Position" x="0" y="0" w="15" h="5" size="9" field="Position"/>
-            <field name="Artikelnummer" x="15" y="0" w="35" h="5" size="9" field="Artikelnummer Hersteller"/>
-            <field name="Kurztext" x="50" y="0" w="55" h="5" size="9" field="Kurztext"/>
-            <field name="Menge" x="105" y="0" w="15" h="5" size="9" align="right" field="bestellte Menge"/>
-            <field name="MwSt" x="120" y="0" w="12" h="5" size="9" align="right" field="MwSt" format="0 %"/>
-            <field name="EK" x="132" y="0" w="18" h="5" size="9" align="right" field="Einkaufspreis" format="#,##0.00"/>
-            <field name="GesamtEK" x="150" y="0" w="20" h="5" size="9" align="right" field="Gesamt EK" format="#,##0.00 €"/>
-          </band>
-        </subreport>
-      </band>
+)XML" + BestellZeilen("MwSt", "Einkaufspreis") + R"XML(      </band>
     </subreport>
-    <subreport pipeline="Gesamtwert">
-      <band type="detail" height="5">
-        <text name="NettoText" x="80" y="0" w="30" h="5" size="9">Netto</text>
-        <field name="Netto" x="105" y="0" w="20" h="5" size="9" align="right" field="Gesamtnetto" format="#,##0.00 €"/>
-        <computed name="MwStText" x="127" y="0" w="23" h="5" size="9" align="right">"MwSt " + [Mehrwertsteuer] + " %"</computed>
-        <field name="MwStBetrag" x="150" y="0" w="20" h="5" size="9" align="right" field="MwSt Preis" format="#,##0.00 €"/>
-      </band>
-    </subreport>
-    <subreport pipeline="Gesamtwerte">
-      <band type="detail" height="12">
-        <line name="SummenLinie" x="80" y="1" w="90" h="0" pen="0.3"/>
-        <text name="GesNettoText" x="80" y="2" w="40" h="5" size="9">Gesamtnetto</text>
-        <field name="GesNetto" x="150" y="2" w="20" h="5" size="9" align="right" field="Gesamtnetto" format="#,##0.00 €"/>
-        <text name="GesBruttoText" x="80" y="7" w="40" h="5" size="9" bold="true">Gesamtbrutto</text>
-        <field name="GesBrutto" x="150" y="7" w="20" h="5" size="9" bold="true" align="right" field="Gesamtbrutto" format="#,##0.00 €"/>
-      </band>
-    </subreport>
-  </band>
-  <band type="pagefooter" height="8">
-    <line name="Fusslinie" x="0" y="1" w="170" h="0" pen="0.2"/>
-    <computed name="Seitenzahl" x="0" y="2" w="170" h="5" size="8" align="center">"Seite " + Page + " von " + Pages</computed>
-  </band>
-</kelmoria-report>
-)XML";
+)XML" + BestellSummenUndFuss;
+}
 
 // The invoice journal's list: one line per booking with its totals
 // (credit notes negative) and the sums of the list.
@@ -177,7 +195,8 @@ const char* const Rechnungsjournal = R"XML(<?xml version="1.0" encoding="UTF-8"?
 
 // A customer document as purchase orders: one section per default
 // supplier with its address, its lines and the totals per VAT rate.
-const char* const BestellungAnLieferant = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+std::string BestellungAnLieferant() {
+  return std::string(R"XML(<?xml version="1.0" encoding="UTF-8"?>
 <kelmoria-report version="1" name="Bestellung an Lieferant (qvo)" pipeline="HAUPTDATEN">
   <page width="210" height="297" left="20" top="15" right="20" bottom="12"/>
   <band type="detail" height="72">
@@ -187,49 +206,8 @@ const char* const BestellungAnLieferant = R"XML(<?xml version="1.0" encoding="UT
     <computed name="LieferantOrt" x="0" y="35" w="85" h="5">[Rechnungsanschrift_Lieferant.Postleitzahl] + " " + [Rechnungsanschrift_Lieferant.Wohnort]</computed>
     <text name="Titel" x="0" y="48" w="50" h="7" size="14" bold="true">Bestellung</text>
     <computed name="Vorgang" x="0" y="56" w="170" h="5" size="9" italic="true">"zu " + [Vorgang_Detail.Vorgangsart] + " " + [Vorgang_Detail.Vorgangsnummer] + "  " + [Vorgang_Detail.Titel]</computed>
-    <text name="PosKopf" x="0" y="65" w="15" h="5" size="9" bold="true">Pos.</text>
-    <text name="ArtKopf" x="15" y="65" w="35" h="5" size="9" bold="true">Artikel</text>
-    <text name="TextKopf" x="50" y="65" w="55" h="5" size="9" bold="true">Kurztext</text>
-    <text name="MengeKopf" x="105" y="65" w="15" h="5" size="9" bold="true" align="right">Menge</text>
-    <text name="MwStKopf" x="120" y="65" w="12" h="5" size="9" bold="true" align="right">MwSt</text>
-    <text name="EKKopf" x="132" y="65" w="18" h="5" size="9" bold="true" align="right">EK</text>
-    <text name="GesamtKopf" x="150" y="65" w="20" h="5" size="9" bold="true" align="right">Gesamt</text>
-    <line name="KopfLinie" x="0" y="70.5" w="170" h="0" pen="0.3"/>
-    <subreport pipeline="Zeilen">
-      <band type="detail" height="5">
-        <field name="Position" x="0" y="0" w="15" h="5" size="9" field="Position"/>
-        <field name="Artikelnummer" x="15" y="0" w="35" h="5" size="9" field="Artikelnummer Hersteller"/>
-        <field name="Kurztext" x="50" y="0" w="55" h="5" size="9" field="Kurztext"/>
-        <field name="Menge" x="105" y="0" w="15" h="5" size="9" align="right" field="bestellte Menge"/>
-        <field name="MwSt" x="120" y="0" w="12" h="5" size="9" align="right" field="MWST" format="0 %"/>
-        <field name="EK" x="132" y="0" w="18" h="5" size="9" align="right" field="EKPreis" format="#,##0.00"/>
-        <field name="GesamtEK" x="150" y="0" w="20" h="5" size="9" align="right" field="Gesamt EK" format="#,##0.00 €"/>
-      </band>
-    </subreport>
-    <subreport pipeline="Gesamtwert">
-      <band type="detail" height="5">
-        <text name="NettoText" x="80" y="0" w="30" h="5" size="9">Netto</text>
-        <field name="Netto" x="105" y="0" w="20" h="5" size="9" align="right" field="Gesamtnetto" format="#,##0.00 €"/>
-        <computed name="MwStText" x="127" y="0" w="23" h="5" size="9" align="right">"MwSt " + [Mehrwertsteuer] + " %"</computed>
-        <field name="MwStBetrag" x="150" y="0" w="20" h="5" size="9" align="right" field="MwSt Preis" format="#,##0.00 €"/>
-      </band>
-    </subreport>
-    <subreport pipeline="Gesamtwerte">
-      <band type="detail" height="16">
-        <line name="SummenLinie" x="80" y="1" w="90" h="0" pen="0.3"/>
-        <text name="GesNettoText" x="80" y="2" w="40" h="5" size="9">Gesamtnetto</text>
-        <field name="GesNetto" x="150" y="2" w="20" h="5" size="9" align="right" field="Gesamtnetto" format="#,##0.00 €"/>
-        <text name="GesBruttoText" x="80" y="7" w="40" h="5" size="9" bold="true">Gesamtbrutto</text>
-        <field name="GesBrutto" x="150" y="7" w="20" h="5" size="9" bold="true" align="right" field="Gesamtbrutto" format="#,##0.00 €"/>
-      </band>
-    </subreport>
-  </band>
-  <band type="pagefooter" height="8">
-    <line name="Fusslinie" x="0" y="1" w="170" h="0" pen="0.2"/>
-    <computed name="Seitenzahl" x="0" y="2" w="170" h="5" size="8" align="center">"Seite " + Page + " von " + Pages</computed>
-  </band>
-</kelmoria-report>
-)XML";
+)XML") + BestellSpalten("65", "70.5") + BestellZeilen("MWST", "EKPreis") + BestellSummenUndFuss;
+}
 
 // The customer documents: a letter after DIN 5008 form B. Address window
 // 20 mm from the left and 45 mm from the top edge (the address itself
@@ -370,11 +348,11 @@ const std::vector<TStandardReport>& StandardReports() {
       {VorgangReportKey(-6), VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -6, "Gutschrift (qvo)",
        VorgangLayout("Gutschrift (qvo)", true)},
       {BestellungKey, BestellungOwnerClass, BestellungOwnerNumber, "Bestellwesen", std::nullopt, "Bestellung (qvo)",
-       Bestellung},
+       Bestellung()},
       {ReJournalKey, ReJournalOwnerClass, ReJournalOwnerNumber, "Rechnungsjournal", std::nullopt,
        "Rechnungsjournal (qvo)", Rechnungsjournal},
       {BestellungAnLieferantKey, BestellungAnLieferantOwnerClass, BestellungAnLieferantOwnerNumber, "Bestellwesen",
-       std::nullopt, "Bestellung an Lieferant (qvo)", BestellungAnLieferant},
+       std::nullopt, "Bestellung an Lieferant (qvo)", BestellungAnLieferant()},
   };
   return all;
 }

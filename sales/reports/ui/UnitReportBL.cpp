@@ -7,6 +7,7 @@
 
 #include "SalesMasterdataSlots.h"
 #include "Translation.h"
+#include "UnitBestellSummen.h"
 #include "Unit1Sales.h"
 #include "UnitDMBL.h"
 #include "UnitDMMain.h"
@@ -14,11 +15,6 @@
 namespace kelmoria {
 
 namespace {
-
-std::string Text(const db::TValue& v) {
-  if (const auto* s = std::get_if<std::string>(&v)) return *s;
-  return {};
-}
 
 // The lines of a purchase order with their VAT rate (the document line's article).
 const char* const kLinien =
@@ -41,16 +37,8 @@ TFormReportBL::TFormReportBL(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
                            "b.ADR_ID as \"Lieferant ID\", vt.TEXT as \"Vortext\", nt.TEXT as \"Nachtext\", "
                            "b.BESTELLER as \"Besteller\" from T_BL b left join T_TXT vt on vt.ID = b.VORTEXT "
                            "left join T_TXT nt on nt.ID = b.NACHTEXT where b.ID = ?"),
-      ppDBPipelineGesamtwert("Gesamtwert",
-                             "select x.MWST as \"Mehrwertsteuer\", x.NETTO as \"Gesamtnetto\", "
-                             "cast(x.NETTO * x.MWST / 100 as numeric(18, 2)) as \"MwSt Preis\", "
-                             "x.NETTO + cast(x.NETTO * x.MWST / 100 as numeric(18, 2)) as \"Gesamtbrutto\" from (" +
-                                 ProSatz() + ") x order by x.MWST"),
-      ppDBPipelineGesamtwerte("Gesamtwerte",
-                              "select sum(x.NETTO) as \"Gesamtnetto\", sum(cast(x.NETTO * x.MWST / 100 as "
-                              "numeric(18, 2))) as \"MWST_GESAMT\", sum(x.NETTO + cast(x.NETTO * x.MWST / 100 as "
-                              "numeric(18, 2))) as \"Gesamtbrutto\" from (" +
-                                  ProSatz() + ") x"),
+      ppDBPipelineGesamtwert("Gesamtwert", GesamtwertSQL(ProSatz())),
+      ppDBPipelineGesamtwerte("Gesamtwerte", GesamtwerteSQL(ProSatz())),
       ppDBPipelineVorgangDetail(
           "Vorgang_Gruppe",
           "select distinct v.ID as \"Vorgang ID\", v.KUNDEN_ID as \"Kunden ID\", v.VERTRETER_ID as \"Vertreter ID\", "
@@ -77,7 +65,7 @@ TFormReportBL::TFormReportBL(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
   RadioGroupSort->button(0)->setChecked(true);
   if (auto* main = qobject_cast<QVBoxLayout*>(layout())) main->insertWidget(main->count() - 1, box);
 
-  auto blKey = [this] { return haupt_ && !haupt_->Eof() ? Text(haupt_->Value("ID")) : std::string(); };
+  auto blKey = [this] { return haupt_ && !haupt_->Eof() ? PipelineText(haupt_->Value("ID")) : std::string(); };
   auto bind = [blKey](db::TStatement& s) {
     const std::string k = blKey();
     for (std::size_t i = 0; i < s.ParamCount(); ++i) s.Param(i).SetString(k);
@@ -86,11 +74,11 @@ TFormReportBL::TFormReportBL(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
     p->Bind = bind;
   ppDBPipeline2.Bind = [this, blKey](db::TStatement& s) {
     s.Param(0).SetString(blKey());
-    s.Param(1).SetString(Text(ppDBPipelineVorgangDetail.Value("Vorgang ID")));
+    s.Param(1).SetString(PipelineText(ppDBPipelineVorgangDetail.Value("Vorgang ID")));
   };
   // each document group with its customer
   ppDBPipelineVorgangDetail.RecordChanged.push_back([this] {
-    FKunde->LoadAdresse(FTransaction, Text(ppDBPipelineVorgangDetail.Value("Kunden ID")), raKunde);
+    FKunde->LoadAdresse(FTransaction, PipelineText(ppDBPipelineVorgangDetail.Value("Kunden ID")), raKunde);
   });
 }
 
@@ -100,7 +88,7 @@ TFormReportBL::~TFormReportBL() {
 
 void TFormReportBL::BestellungGewechselt() {
   ppDBPipelineBLDetail.Open();
-  FLieferant->LoadAdresse(FTransaction, Text(ppDBPipelineBLDetail.Value("Lieferant ID")), raLieferant);
+  FLieferant->LoadAdresse(FTransaction, PipelineText(ppDBPipelineBLDetail.Value("Lieferant ID")), raLieferant);
   ppDBPipelineGesamtwert.Open();
   ppDBPipelineGesamtwerte.Open();
   ppDBPipelineVorgangDetail.Open();
@@ -157,8 +145,8 @@ std::vector<report::TReportPipeline*> TFormReportBL::ReportPipelines() {
 }
 
 void TFormReportBL::BitBtn1Click() {
-  const std::string nummer = haupt_ && !haupt_->Eof() ? Text(haupt_->Value("BESTELLNUMMER"))
-                             : ppDBPipeline1 && !ppDBPipeline1->Eof() ? Text(ppDBPipeline1->Value("BESTELLNUMMER"))
+  const std::string nummer = haupt_ && !haupt_->Eof() ? PipelineText(haupt_->Value("BESTELLNUMMER"))
+                             : ppDBPipeline1 && !ppDBPipeline1->Eof() ? PipelineText(ppDBPipeline1->Value("BESTELLNUMMER"))
                                                                       : std::string();
   FReport->DocumentName = "Kelmoria sales Bestellung " + nummer;
   TCustomReportForm::BitBtn1Click();

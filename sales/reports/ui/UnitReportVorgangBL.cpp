@@ -2,17 +2,13 @@
 
 #include "SalesOrdersSlots.h"
 #include "Translation.h"
+#include "UnitBestellSummen.h"
 #include "UnitDMMain.h"
 #include "templates/StandardReports.h"
 
 namespace kelmoria {
 
 namespace {
-
-std::string Text(const db::TValue& v) {
-  if (const auto* s = std::get_if<std::string>(&v)) return *s;
-  return {};
-}
 
 // The document's lines of one supplier: its default-supplier articles, and
 // the lines without an article (titles, memos) but no subtotals.
@@ -48,16 +44,8 @@ TFormReportVorgangBL::TFormReportVorgangBL(TDMMain& dm, QWidget* parent, TReport
                                      "as \"Mengeneinheit\", a.PREIS_EK as \"EKPreis\", a.PROZ_MWST as \"MWST\", "
                                      "a.PROZ_EK as \"EK Prozent\", vz.MENGE * a.PREIS_EK as \"Gesamt EK\"") +
                              kZeilenVon + kOderOhneArtikel + " order by vz.P_POS_ORDER"),
-      ppDBPipelineGesamtwert("Gesamtwert",
-                             "select x.MWST as \"Mehrwertsteuer\", x.NETTO as \"Gesamtnetto\", "
-                             "cast(x.NETTO * x.MWST / 100 as numeric(18, 2)) as \"MwSt Preis\", "
-                             "x.NETTO + cast(x.NETTO * x.MWST / 100 as numeric(18, 2)) as \"Gesamtbrutto\" from (" +
-                                 ProSatz() + ") x order by x.MWST"),
-      ppDBPipelineGesamtwerte("Gesamtwerte",
-                              "select sum(x.NETTO) as \"Gesamtnetto\", sum(cast(x.NETTO * x.MWST / 100 as "
-                              "numeric(18, 2))) as \"MWST_GESAMT\", sum(x.NETTO + cast(x.NETTO * x.MWST / 100 as "
-                              "numeric(18, 2))) as \"Gesamtbrutto\" from (" +
-                                  ProSatz() + ") x") {
+      ppDBPipelineGesamtwert("Gesamtwert", GesamtwertSQL(ProSatz())),
+      ppDBPipelineGesamtwerte("Gesamtwerte", GesamtwerteSQL(ProSatz())) {
   setWindowTitle(QString::fromStdString(_("Bestellung an Lieferant")));
   FLieferant = std::make_unique<TDMReportAdressen>();
   FKunde = std::make_unique<TDMReportAdressen>();
@@ -67,11 +55,11 @@ TFormReportVorgangBL::TFormReportVorgangBL(TDMMain& dm, QWidget* parent, TReport
   // the lines and totals of the supplier being printed
   auto lieferant = [this](db::TStatement& s) {
     s.Param(0).SetString(FVorgangID);
-    s.Param(1).SetString(Text(ppDBPipelineLieferanten.Value("ADR_ID")));
+    s.Param(1).SetString(PipelineText(ppDBPipelineLieferanten.Value("ADR_ID")));
   };
   for (auto* p : {&ppDBPipelineZeilen, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte}) p->Bind = lieferant;
   ppDBPipelineLieferanten.RecordChanged.push_back([this] {
-    FLieferant->LoadAdresse(FTransaction, Text(ppDBPipelineLieferanten.Value("ADR_ID")), raLieferant);
+    FLieferant->LoadAdresse(FTransaction, PipelineText(ppDBPipelineLieferanten.Value("ADR_ID")), raLieferant);
   });
 }
 
@@ -87,7 +75,7 @@ void TFormReportVorgangBL::Execute(const std::string& vorgangID, db::TTransactio
   ppDBPipelineLieferanten.Open();
   ppDBPipelineVorgangDetail.Open();
   FLieferant->LoadAdresse(FTransaction, {}, raLieferant);
-  FKunde->LoadAdresse(FTransaction, Text(ppDBPipelineVorgangDetail.Value("Kunden ID")), raKunde);
+  FKunde->LoadAdresse(FTransaction, PipelineText(ppDBPipelineVorgangDetail.Value("Kunden ID")), raKunde);
   TCustomReportForm::Execute(&ppDBPipelineLieferanten, reports::BestellungAnLieferantOwnerNumber, transaction, 0);
   FReport->Pipelines = ReportPipelines();
 }
@@ -104,7 +92,7 @@ std::vector<report::TReportPipeline*> TFormReportVorgangBL::ReportPipelines() {
 void TFormReportVorgangBL::BitBtn1Click() {
   // one purchase order per supplier, whatever the report's list flag says
   ppDBPipelineLieferanten.AllRecords = true;
-  FReport->DocumentName = "Kelmoria Bestellung " + Text(ppDBPipelineVorgangDetail.Value("Titel"));
+  FReport->DocumentName = "Kelmoria Bestellung " + PipelineText(ppDBPipelineVorgangDetail.Value("Titel"));
   TCustomReportForm::BitBtn1Click();
 }
 
