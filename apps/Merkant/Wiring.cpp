@@ -34,13 +34,18 @@
 #include "UnitDialogHelpers.h"
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitFormAdressDuplettenPruefung.h"
+#include "UnitFormAuswertungEinfach.h"
 #include "UnitFormText.h"
+#include "UnitFrameReJournal.h"
+#include "UnitFrameStornoJournal.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitFrameNotizen.h"
 #include "UnitKalkulation.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
 #include "UnitProjekte.h"
+#include "UnitReportBL.h"
+#include "UnitReportVorgangBL.h"
 #include "UnitReportLight.h"
 #include "UnitReportVorgang.h"
 #include "UnitVorgangTypes.h"
@@ -146,6 +151,12 @@ void WireMerkant() {
 
   // ---- the order exchange
   ReportsSlots().DruckeVorgang = DruckeVorgang;  // reports.DruckeVorgang
+  // the invoice journal: its window and the bookings of the stock postings
+  RegisterReJournal();      // Views "A_ReJournal", masterdata.ReJournal
+  RegisterStornoJournal();  // Views "A_StornoJournal"
+  RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen
+  RegisterBLAusgabe();      // masterdata.BLAusgabe
+  RegisterBestellungDrucken();  // orders.BestellungDrucken
   // the document editor prints through the planner seam's report
   PlanungsSlots().Report = [] {  // planung.Report
     static TReportVorgangDruck report;

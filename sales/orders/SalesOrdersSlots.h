@@ -21,6 +21,7 @@ namespace db {
 class TDataSetModel;
 class TTransaction;
 }
+class TDMMain;
 
 struct SalesOrdersSlots {
   // The calculation dialog of marked articles: the input on OK, nothing on cancel (orders/ui). Null: the
@@ -40,6 +41,10 @@ struct SalesOrdersSlots {
                                           const std::string& zielVorgangID, const std::string& zielProjID,
                                           const std::vector<std::int32_t>& grafikIDs, db::TTransaction& transaction)>
       CopyPlanungGrafiken;
+  // "Bestellung drucken" of the document editor: the document's purchase orders per default supplier, modally,
+  // in the editor's transaction (the reports part). Null: the action is disabled.
+  std::function<void(QWidget* parent, TDMMain& dm, const std::string& vorgangID, db::TTransaction* editor)>
+      BestellungDrucken;
 };
 
 // The process's one set.

@@ -101,7 +101,8 @@ TEST_F(WindowActionsTest, MainWindow) {
   };
   Walk(&window, table, "main window");
   // what the program registers is reachable
-  for (const char* a : {"A_Adresse", "A_Artikel", "A_Bestellwesen", "A_Textbausteine", "A_Projekte", "A_ArchivProjekte"})
+  for (const char* a : {"A_Adresse", "A_Artikel", "A_Bestellwesen", "A_Textbausteine", "A_Projekte", "A_ArchivProjekte",
+                        "A_ReJournal", "A_StornoJournal"})
     EXPECT_TRUE(Enabled(&window, a)) << a;
 }
 

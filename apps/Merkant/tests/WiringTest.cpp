@@ -48,7 +48,7 @@ constexpr std::size_t kFn = sizeof(std::function<void()>);
 static_assert(sizeof(SalesCoreSlots) == 20 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
               "a slot of SalesCoreSlots is missing from AllSlots()");
 static_assert(sizeof(SalesMasterdataSlots) == 39 * kFn, "a slot of SalesMasterdataSlots is missing from AllSlots()");
-static_assert(sizeof(SalesOrdersSlots) == 5 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
+static_assert(sizeof(SalesOrdersSlots) == 6 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
 static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
 static_assert(sizeof(SalesReportsSlots) == 1 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
@@ -142,6 +142,7 @@ std::vector<TSlot> AllSlots() {
   ROW("orders", o, LieferantAuswahl);
   ROW("orders", o, AdresseBearbeiten);
   ROW("orders", o, CopyPlanungGrafiken);
+  ROW("orders", o, BestellungDrucken);
 
   const PlanungSlots& p = PlanungsSlots();
   ROW("planung", p, DMqvo);
@@ -188,7 +189,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"core.DBUpdater", TWindow::None, "the built-in schema updater"},
     {"core.TapiLine", TWindow::None, "no telephony back end: the line has no devices and refuses to open"},
     {"core.DMImportqvo", TWindow::None, "the first-run wizard reads places only"},
-    {"masterdata.ReJournal", TWindow::None, "the stand-in journal over T_RE_JOURNAL"},
     {"masterdata.AdrEditor.ShowError", TWindow::None, "message boxes"},
     {"masterdata.AdrEditor.RunDialog", TWindow::None, "exec()"},
     {"masterdata.ArtikelEdit.UnterartikelListe", TWindow::None, "the article list frame"},
@@ -209,22 +209,17 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"core.Views.A_Vorgaenge", TWindow::Main, "A_Vorgaenge"},
     {"core.Views.A_VorgaengeGlobal", TWindow::Main, "A_VorgaengeGlobal"},
     {"core.Views.A_ArchivVorgaenge", TWindow::Main, "A_ArchivVorgaenge"},
-    {"core.Views.A_StornoJournal", TWindow::Main, "A_StornoJournal"},
-    {"core.Views.A_ReJournal", TWindow::Main, "A_ReJournal"},
     {"core.Views.A_Auswertung", TWindow::Main, "A_Auswertung"},
     {"masterdata.AdressImport", TWindow::AddressList, "A_Import"},
     {"masterdata.AdressExport", TWindow::AddressList, "A_Export"},
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
-    {"masterdata.SerienbriefListe", TWindow::AddressList, "A_Serienbriefliste"},
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},
     {"masterdata.Artikel.Drucken", TWindow::ArticleList, "A_Print"},
     {"masterdata.Artikel.Suchen", TWindow::ArticleList, "SpeedButton1"},
     {"masterdata.Artikel.Exportieren", TWindow::ArticleList, "A_Export"},
     {"masterdata.Artikel.Importieren", TWindow::ArticleList, "A_Import"},
-    {"masterdata.ArtikelLagermengen", TWindow::ArticleList, "A_ListeLagermengen"},
     {"masterdata.Bestellwesen.ShowOEXExportMail", TWindow::Purchasing, "BitBtnOEX"},
     {"masterdata.Bestellwesen.ShowVorgangsliste", TWindow::Purchasing, "VorgangAnzeigen"},
-    {"masterdata.BLAusgabe", TWindow::Purchasing, "BitBtnAusgabe"},
     {"orders.NotizenDruck", TWindow::Notes, "A_Ausgabe"},
     // the configurator control is not part of the program yet
     {"configurator.LocalServer", TWindow::None, "the catalogue server library is opened"},

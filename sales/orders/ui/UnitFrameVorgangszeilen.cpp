@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <set>
 
+#include "SalesOrdersSlots.h"
 #include "AppHooks.h"
 #include "Translation.h"
 #include "Undo.h"
@@ -1068,9 +1069,8 @@ void TFrameVorgangszeilen::UpdateActions() {
   // printing needs the document reports
   const bool drucken = static_cast<bool>(PlanungsSlots().Report) && static_cast<bool>(Events.OnPrintClick);
   for (const char* a : {"A_Print", "A_PrintLight"}) en(a, drucken);
-  // the purchase-order print needs the purchase-order reports, which are
-  // not there yet: the document reports would print the customer's document
-  en("A_PrintBL", false);
+  // the purchase orders per supplier come from the purchase-order reports
+  en("A_PrintBL", static_cast<bool>(OrdersSlots().BestellungDrucken) && static_cast<bool>(Events.OnPrintClick));
   en("A_OEXBestellung", static_cast<bool>(PlanungsSlots().ShowOEXExport));
   en("A_Hilfe", static_cast<bool>(AppHooks().ShellOpen));
   en("A_LiveSupport", qvoConfig && qvoConfig->LiveSupportExeExists());

@@ -430,7 +430,12 @@ void TFormVorgangEdit::KonditionenClick() {
   }
 }
 
-void TFormVorgangEdit::PrintClick(bool) {
+void TFormVorgangEdit::PrintClick(bool bestellung) {
+  if (bestellung) {
+    // the purchase orders change nothing in the document
+    if (OrdersSlots().BestellungDrucken) OrdersSlots().BestellungDrucken(this, dm_, vorgangID_, &head_->IBT);
+    return;
+  }
   IReportVorgang* r = PlanungsSlots().Report ? PlanungsSlots().Report() : nullptr;
   const TVorgangKopf* k = head_->Current();
   if (!r || !k) return;

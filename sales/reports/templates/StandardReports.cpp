@@ -59,6 +59,156 @@ const char* const Adressliste = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 </kelmoria-report>
 )XML";
 
+// The parts both purchase-order layouts share: the column titles at a
+// height, the line band (its rate and price fields by name), the totals
+// per VAT rate with their sum, and the page footer.
+std::string BestellSpalten(const char* y, const char* linie) {
+  const std::string at = std::string(" y=\"") + y + "\" ";
+  return "    <text name=\"PosKopf\" x=\"0\"" + at + R"(w="15" h="5" size="9" bold="true">Pos.</text>
+    <text name="ArtKopf" x="15")" + at + R"(w="35" h="5" size="9" bold="true">Artikel</text>
+    <text name="TextKopf" x="50")" + at + R"(w="55" h="5" size="9" bold="true">Kurztext</text>
+    <text name="MengeKopf" x="105")" + at + R"(w="15" h="5" size="9" bold="true" align="right">Menge</text>
+    <text name="MwStKopf" x="120")" + at + R"(w="12" h="5" size="9" bold="true" align="right">MwSt</text>
+    <text name="EKKopf" x="132")" + at + R"(w="18" h="5" size="9" bold="true" align="right">EK</text>
+    <text name="GesamtKopf" x="150")" + at + R"(w="20" h="5" size="9" bold="true" align="right">Gesamt</text>
+    <line name="KopfLinie" x="0" y=")" + linie + R"(" w="170" h="0" pen="0.3"/>
+)";
+}
+
+std::string BestellZeilen(const char* mwst, const char* ek) {
+  return std::string(R"(        <subreport pipeline="Zeilen">
+          <band type="detail" height="5">
+            <field name="Position" x="0" y="0" w="15" h="5" size="9" field="Position"/>
+            <field name="Artikelnummer" x="15" y="0" w="35" h="5" size="9" field="Artikelnummer Hersteller"/>
+            <field name="Kurztext" x="50" y="0" w="55" h="5" size="9" field="Kurztext"/>
+            <field name="Menge" x="105" y="0" w="15" h="5" size="9" align="right" field="bestellte Menge"/>
+            <field name="MwSt" x="120" y="0" w="12" h="5" size="9" align="right" field=")") +
+         mwst + R"(" format="0 %"/>
+            <field name="EK" x="132" y="0" w="18" h="5" size="9" align="right" field=")" + ek +
+         R"(" format="#,##0.00"/>
+            <field name="GesamtEK" x="150" y="0" w="20" h="5" size="9" align="right" field="Gesamt EK" format="#,##0.00 €"/>
+          </band>
+        </subreport>
+)";
+}
+
+const char* const BestellSummenUndFuss = R"XML(    <subreport pipeline="Gesamtwert">
+      <band type="detail" height="5">
+        <text name="NettoText" x="80" y="0" w="30" h="5" size="9">Netto</text>
+        <field name="Netto" x="105" y="0" w="20" h="5" size="9" align="right" field="Gesamtnetto" format="#,##0.00 €"/>
+        <computed name="MwStText" x="127" y="0" w="23" h="5" size="9" align="right">"MwSt " + [Mehrwertsteuer] + " %"</computed>
+        <field name="MwStBetrag" x="150" y="0" w="20" h="5" size="9" align="right" field="MwSt Preis" format="#,##0.00 €"/>
+      </band>
+    </subreport>
+    <subreport pipeline="Gesamtwerte">
+      <band type="detail" height="16">
+        <line name="SummenLinie" x="80" y="1" w="90" h="0" pen="0.3"/>
+        <text name="GesNettoText" x="80" y="2" w="40" h="5" size="9">Gesamtnetto</text>
+        <field name="GesNetto" x="150" y="2" w="20" h="5" size="9" align="right" field="Gesamtnetto" format="#,##0.00 €"/>
+        <text name="GesBruttoText" x="80" y="7" w="40" h="5" size="9" bold="true">Gesamtbrutto</text>
+        <field name="GesBrutto" x="150" y="7" w="20" h="5" size="9" bold="true" align="right" field="Gesamtbrutto" format="#,##0.00 €"/>
+      </band>
+    </subreport>
+  </band>
+  <band type="pagefooter" height="8">
+    <line name="Fusslinie" x="0" y="1" w="170" h="0" pen="0.2"/>
+    <computed name="Seitenzahl" x="0" y="2" w="170" h="5" size="8" align="center">"Seite " + Page + " von " + Pages</computed>
+  </band>
+</kelmoria-report>
+)XML";
+
+// The purchase order to a supplier: the supplier's address, the order's
+// head, its lines by the customer document they come from, and the
+// totals per VAT rate with the sum of all rates.
+std::string Bestellung() {
+  return std::string(R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<kelmoria-report version="1" name="Bestellung (qvo)" pipeline="HAUPTDATEN">
+  <page width="210" height="297" left="20" top="15" right="20" bottom="12"/>
+  <band type="title" height="62">
+    <field name="Firma" x="105" y="0" w="65" h="7" size="14" bold="true" pipeline="Rechnungsanschrift_Eigene" field="Name 1"/>
+    <field name="Lieferant1" x="0" y="25" w="85" h="5" pipeline="Rechnungsanschrift_Lieferant" field="Name 1"/>
+    <field name="Lieferant2" x="0" y="30" w="85" h="5" pipeline="Rechnungsanschrift_Lieferant" field="Name 2"/>
+    <field name="LieferantStrasse" x="0" y="35" w="85" h="5" pipeline="Rechnungsanschrift_Lieferant" field="Strasse"/>
+    <computed name="LieferantOrt" x="0" y="40" w="85" h="5">[Rechnungsanschrift_Lieferant.Postleitzahl] + " " + [Rechnungsanschrift_Lieferant.Wohnort]</computed>
+    <text name="Titel" x="0" y="50" w="60" h="7" size="14" bold="true">Bestellung</text>
+    <field name="Bestellnummer" x="40" y="50" w="60" h="7" size="14" bold="true" pipeline="Bestellung_Detail" field="Bestellnummer"/>
+    <text name="DatumText" x="120" y="51" w="20" h="5">Datum:</text>
+    <field name="Datum" x="140" y="51" w="30" h="5" align="right" pipeline="Bestellung_Detail" field="Datum" format="dd.MM.yyyy"/>
+    <text name="BestellerText" x="120" y="56" w="20" h="5">Besteller:</text>
+    <field name="Besteller" x="140" y="56" w="30" h="5" align="right" pipeline="Bestellung_Detail" field="Besteller"/>
+  </band>
+  <band type="detail" height="8">
+)XML") + BestellSpalten("2", "7.5") + R"XML(    <subreport pipeline="Vorgang_Gruppe">
+      <band type="detail" height="6">
+        <computed name="Vorgang" x="0" y="1" w="170" h="5" size="9" italic="true">[Vorgangsart] + " " + [Vorgangsnummer] + "  " + [Rechnungsanschrift_Kunde.Name 1]</computed>
+)XML" + BestellZeilen("MwSt", "Einkaufspreis") + R"XML(      </band>
+    </subreport>
+)XML" + BestellSummenUndFuss;
+}
+
+// The invoice journal's list: one line per booking with its totals
+// (credit notes negative) and the sums of the list.
+const char* const Rechnungsjournal = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<kelmoria-report version="1" name="Rechnungsjournal (qvo)" pipeline="HAUPTDATEN">
+  <page width="210" height="297" left="15" top="15" right="15" bottom="12"/>
+  <sum name="SummeNetto" pipeline="Vorgang_Gesamtwerte" field="Gesamtpreis Netto"/>
+  <sum name="SummeSteuer" pipeline="Vorgang_Gesamtwerte" field="Gesamtpreis Steuer"/>
+  <sum name="SummeBrutto" pipeline="Vorgang_Gesamtwerte" field="Gesamtpreis Brutto"/>
+  <band type="pageheader" height="16">
+    <text name="Titel" x="0" y="0" w="120" h="7" size="14" bold="true">Rechnungsausgangsjournal</text>
+    <field name="EigenerName" x="100" y="0" w="80" h="5" size="8" align="right" pipeline="Rechnungsanschrift_Eigene" field="Name 1"/>
+    <text name="DatumKopf" x="0" y="10" w="22" h="5" size="9" bold="true">Datum</text>
+    <text name="NummerKopf" x="22" y="10" w="30" h="5" size="9" bold="true">Nummer</text>
+    <text name="ArtKopf" x="52" y="10" w="24" h="5" size="9" bold="true">Art</text>
+    <text name="KundeKopf" x="76" y="10" w="44" h="5" size="9" bold="true">Kunde</text>
+    <text name="NettoKopf" x="120" y="10" w="20" h="5" size="9" bold="true" align="right">Netto</text>
+    <text name="SteuerKopf" x="140" y="10" w="20" h="5" size="9" bold="true" align="right">MwSt</text>
+    <text name="BruttoKopf" x="160" y="10" w="20" h="5" size="9" bold="true" align="right">Brutto</text>
+    <line name="Kopflinie" x="0" y="15" w="180" h="0" pen="0.3"/>
+  </band>
+  <band type="detail" height="0">
+    <subreport pipeline="Vorgang_Gesamtwerte">
+      <band type="detail" height="5">
+        <field name="Datum" x="0" y="0" w="22" h="5" size="9" pipeline="HAUPTDATEN" field="DATUM" format="dd.MM.yyyy"/>
+        <field name="Nummer" x="22" y="0" w="30" h="5" size="9" pipeline="HAUPTDATEN" field="VORGANGSNUMMER"/>
+        <field name="Art" x="52" y="0" w="24" h="5" size="9" pipeline="HAUPTDATEN" field="VORGANGSART_NAME"/>
+        <field name="Kunde" x="76" y="0" w="44" h="5" size="9" pipeline="HAUPTDATEN" field="ADRESSE_KUNDE"/>
+        <field name="Netto" x="120" y="0" w="20" h="5" size="9" align="right" field="Gesamtpreis Netto" format="#,##0.00"/>
+        <field name="Steuer" x="140" y="0" w="20" h="5" size="9" align="right" field="Gesamtpreis Steuer" format="#,##0.00"/>
+        <field name="Brutto" x="160" y="0" w="20" h="5" size="9" align="right" field="Gesamtpreis Brutto" format="#,##0.00"/>
+      </band>
+    </subreport>
+  </band>
+  <band type="summary" height="8">
+    <line name="Summenlinie" x="110" y="1" w="70" h="0" pen="0.3"/>
+    <text name="SummeText" x="76" y="2" w="44" h="5" size="9" bold="true">Summe</text>
+    <computed name="Netto" x="120" y="2" w="20" h="5" size="9" bold="true" align="right" format="#,##0.00">SummeNetto</computed>
+    <computed name="Steuer" x="140" y="2" w="20" h="5" size="9" bold="true" align="right" format="#,##0.00">SummeSteuer</computed>
+    <computed name="Brutto" x="160" y="2" w="20" h="5" size="9" bold="true" align="right" format="#,##0.00">SummeBrutto</computed>
+  </band>
+  <band type="pagefooter" height="8">
+    <line name="Fusslinie" x="0" y="1" w="180" h="0" pen="0.2"/>
+    <computed name="Seitenzahl" x="0" y="2" w="180" h="5" size="8" align="center">"Seite " + Page + " von " + Pages</computed>
+  </band>
+</kelmoria-report>
+)XML";
+
+// A customer document as purchase orders: one section per default
+// supplier with its address, its lines and the totals per VAT rate.
+std::string BestellungAnLieferant() {
+  return std::string(R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<kelmoria-report version="1" name="Bestellung an Lieferant (qvo)" pipeline="HAUPTDATEN">
+  <page width="210" height="297" left="20" top="15" right="20" bottom="12"/>
+  <band type="detail" height="72">
+    <field name="Firma" x="105" y="0" w="65" h="7" size="14" bold="true" pipeline="Rechnungsanschrift_Eigene" field="Name 1"/>
+    <field name="Lieferant1" x="0" y="25" w="85" h="5" pipeline="Rechnungsanschrift_Lieferant" field="Name 1"/>
+    <field name="LieferantStrasse" x="0" y="30" w="85" h="5" pipeline="Rechnungsanschrift_Lieferant" field="Strasse"/>
+    <computed name="LieferantOrt" x="0" y="35" w="85" h="5">[Rechnungsanschrift_Lieferant.Postleitzahl] + " " + [Rechnungsanschrift_Lieferant.Wohnort]</computed>
+    <text name="Titel" x="0" y="48" w="50" h="7" size="14" bold="true">Bestellung</text>
+    <computed name="Vorgang" x="0" y="56" w="170" h="5" size="9" italic="true">"zu " + [Vorgang_Detail.Vorgangsart] + " " + [Vorgang_Detail.Vorgangsnummer] + "  " + [Vorgang_Detail.Titel]</computed>
+)XML") + BestellSpalten("65", "70.5") + BestellZeilen("MWST", "EKPreis") + BestellSummenUndFuss;
+}
+
 // The customer documents: a letter after DIN 5008 form B. Address window
 // 20 mm from the left and 45 mm from the top edge (the address itself
 // from 62.7 mm), the information block at 125 mm, the subject at 98.4 mm;
@@ -197,6 +347,12 @@ const std::vector<TStandardReport>& StandardReports() {
        VorgangLayout("Rechnung (qvo)", true)},
       {VorgangReportKey(-6), VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -6, "Gutschrift (qvo)",
        VorgangLayout("Gutschrift (qvo)", true)},
+      {BestellungKey, BestellungOwnerClass, BestellungOwnerNumber, "Bestellwesen", std::nullopt, "Bestellung (qvo)",
+       Bestellung()},
+      {ReJournalKey, ReJournalOwnerClass, ReJournalOwnerNumber, "Rechnungsjournal", std::nullopt,
+       "Rechnungsjournal (qvo)", Rechnungsjournal},
+      {BestellungAnLieferantKey, BestellungAnLieferantOwnerClass, BestellungAnLieferantOwnerNumber, "Bestellwesen",
+       std::nullopt, "Bestellung an Lieferant (qvo)", BestellungAnLieferant()},
   };
   return all;
 }

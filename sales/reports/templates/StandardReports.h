@@ -25,6 +25,23 @@ inline constexpr const char* AdressenOwnerClass = "TFrameAdressListe";
 inline constexpr int AdressenOwnerNumber = 1100;
 inline constexpr const char* AdresslisteKey = "20050124165310.189000000006700";
 
+// The purchase orders of the purchasing windows: the frame asks for its
+// owner number by its own class name.
+inline constexpr const char* BestellungOwnerClass = "TFrameBL";
+inline constexpr int BestellungOwnerNumber = 4100;
+inline constexpr const char* BestellungKey = "20050125120000.000000000006600";
+
+// A customer document as purchase orders per supplier (the document
+// editor's "Bestellung drucken").
+inline constexpr const char* BestellungAnLieferantOwnerClass = "TFormReportVorgangBL";
+inline constexpr int BestellungAnLieferantOwnerNumber = 4000;
+inline constexpr const char* BestellungAnLieferantKey = "20050125120000.000000000006602";
+
+// The invoice journal's list: its frame asks by its class name.
+inline constexpr const char* ReJournalOwnerClass = "TFrameReJournal";
+inline constexpr int ReJournalOwnerNumber = 4200;
+inline constexpr const char* ReJournalKey = "20050125120000.000000000006601";
+
 // The customer documents' reports: one per document kind (-1 quote to
 // -6 credit note), owner number 3000. Their keys are those under which
 // the schema updater refreshes the maker's document layouts, so an

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
+#include "SalesOrdersSlots.h"
 #include "UiTestSupport.h"
 #include "UnitAdressSuche.h"
 #include "UnitDMMain.h"
@@ -310,7 +311,7 @@ TEST_F(LinePageTest, EnablingMatrixByReadOnlyModeAndLineKind) {
 }
 
 // With the document reports there the customer's print is offered; the
-// purchase-order print stays off until its own reports exist, since the
+// purchase-order print only with the purchase-order reports, since the
 // document reports would print the customer's document instead.
 TEST_F(LinePageTest, PrintOffersOnlyWhatTheReportsCanPrint) {
   struct TNoReport : IReportVorgang {
@@ -325,9 +326,18 @@ TEST_F(LinePageTest, PrintOffersOnlyWhatTheReportsCanPrint) {
   EXPECT_TRUE(frame_->Action("A_Print")->isEnabled());
   EXPECT_TRUE(frame_->Action("A_PrintLight")->isEnabled());
   EXPECT_FALSE(frame_->Action("A_PrintBL")->isEnabled());
+  bool bestellung = false;
+  frame_->Events.OnPrintClick = [&](bool b) { bestellung = b; };
+  OrdersSlots().BestellungDrucken = [](QWidget*, TDMMain&, const std::string&, db::TTransaction*) {};
+  frame_->UpdateActions();
+  ASSERT_TRUE(frame_->Action("A_PrintBL")->isEnabled());
+  frame_->Action("A_PrintBL")->trigger();
+  EXPECT_TRUE(bestellung);
+  OrdersSlots().BestellungDrucken = nullptr;
   PlanungsSlots().Report = nullptr;
   frame_->UpdateActions();
   EXPECT_FALSE(frame_->Action("A_Print")->isEnabled());
+  EXPECT_FALSE(frame_->Action("A_PrintBL")->isEnabled());
 }
 
 // "Drucken" prints the customer's document in the sales mode; in the

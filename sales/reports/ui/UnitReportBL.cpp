@@ -1,0 +1,169 @@
+#include "UnitReportBL.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "SalesMasterdataSlots.h"
+#include "Translation.h"
+#include "UnitBestellSummen.h"
+#include "Unit1Sales.h"
+#include "UnitDMBL.h"
+#include "UnitDMMain.h"
+
+namespace kelmoria {
+
+namespace {
+
+// The lines of a purchase order with their VAT rate (the document line's article).
+const char* const kLinien =
+    " from T_BL_ZEILEN bz left join T_VORGANGSZEILEN vz on vz.ID = bz.VORGANGZEILE_ID "
+    "left join T_ART a on a.ID = vz.ART_ID where bz.BL_ID = ?";
+
+// Net per rate, its VAT rounded to the cent: one row per rate, so lines at
+// 7 % and 19 % each get their own tax.
+std::string ProSatz() {
+  return std::string("select coalesce(a.PROZ_MWST, 0) as MWST, sum(bz.MENGE * bz.PREIS_EK) as NETTO") + kLinien +
+         " group by 1";
+}
+
+}  // namespace
+
+TFormReportBL::TFormReportBL(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
+    : TCustomReportForm(dm, parent, ui),
+      ppDBPipelineBLDetail("Bestellung_Detail",
+                           "select b.ID as \"Bestell ID\", b.BESTELLNUMMER as \"Bestellnummer\", b.DATUM as \"Datum\", "
+                           "b.ADR_ID as \"Lieferant ID\", vt.TEXT as \"Vortext\", nt.TEXT as \"Nachtext\", "
+                           "b.BESTELLER as \"Besteller\" from T_BL b left join T_TXT vt on vt.ID = b.VORTEXT "
+                           "left join T_TXT nt on nt.ID = b.NACHTEXT where b.ID = ?"),
+      ppDBPipelineGesamtwert("Gesamtwert", GesamtwertSQL(ProSatz())),
+      ppDBPipelineGesamtwerte("Gesamtwerte", GesamtwerteSQL(ProSatz())),
+      ppDBPipelineVorgangDetail(
+          "Vorgang_Gruppe",
+          "select distinct v.ID as \"Vorgang ID\", v.KUNDEN_ID as \"Kunden ID\", v.VERTRETER_ID as \"Vertreter ID\", "
+          "v.BEARBEITER_ID as \"Bearbeiter ID\", va.VORGANGSART as \"Vorgangsart\", v.VORGANGSNUMMER as "
+          "\"Vorgangsnummer\", v.MATCHCODE as \"Matchcode\", v.TITEL as \"Titel\", v.DATUM as \"Datum\" "
+          "from T_BL_ZEILEN bz join T_VORGANGSZEILEN vz on vz.ID = bz.VORGANGZEILE_ID "
+          "join T_VORGANG v on v.ID = vz.VORGANG_ID join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART "
+          "where bz.BL_ID = ? order by 1"),
+      ppDBPipeline2("Zeilen", "") {
+  setWindowTitle(QString::fromStdString(_("Drucken")));
+  FLieferant = std::make_unique<TDMReportAdressen>();
+  FKunde = std::make_unique<TDMReportAdressen>();
+
+  auto* box = new QGroupBox(QString::fromStdString(_("Sortierung")), this);
+  box->setObjectName(QStringLiteral("RadioGroupSort"));
+  auto* l = new QVBoxLayout(box);
+  RadioGroupSort = new QButtonGroup(this);
+  int id = 0;
+  for (const char* t : {"aus Vorgang (bei Kommissionsbestellung)", "aus Bestellwesen (bei Sammelbestellung)"}) {
+    auto* b = new QRadioButton(QString::fromStdString(_(t)), box);
+    RadioGroupSort->addButton(b, id++);
+    l->addWidget(b);
+  }
+  RadioGroupSort->button(0)->setChecked(true);
+  if (auto* main = qobject_cast<QVBoxLayout*>(layout())) main->insertWidget(main->count() - 1, box);
+
+  auto blKey = [this] { return haupt_ && !haupt_->Eof() ? PipelineText(haupt_->Value("ID")) : std::string(); };
+  auto bind = [blKey](db::TStatement& s) {
+    const std::string k = blKey();
+    for (std::size_t i = 0; i < s.ParamCount(); ++i) s.Param(i).SetString(k);
+  };
+  for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail})
+    p->Bind = bind;
+  ppDBPipeline2.Bind = [this, blKey](db::TStatement& s) {
+    s.Param(0).SetString(blKey());
+    s.Param(1).SetString(PipelineText(ppDBPipelineVorgangDetail.Value("Vorgang ID")));
+  };
+  // each document group with its customer
+  ppDBPipelineVorgangDetail.RecordChanged.push_back([this] {
+    FKunde->LoadAdresse(FTransaction, PipelineText(ppDBPipelineVorgangDetail.Value("Kunden ID")), raKunde);
+  });
+}
+
+TFormReportBL::~TFormReportBL() {
+  if (hooked_) hooked_->RecordChanged.clear();
+}
+
+void TFormReportBL::BestellungGewechselt() {
+  ppDBPipelineBLDetail.Open();
+  FLieferant->LoadAdresse(FTransaction, PipelineText(ppDBPipelineBLDetail.Value("Lieferant ID")), raLieferant);
+  ppDBPipelineGesamtwert.Open();
+  ppDBPipelineGesamtwerte.Open();
+  ppDBPipelineVorgangDetail.Open();
+}
+
+void TFormReportBL::Execute(report::TReportPipeline* mainData, int formularID, db::TTransaction* transaction,
+                            int vorgangsart) {
+  TCustomReportForm::Execute(mainData, formularID, transaction, vorgangsart);
+  for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail,
+                  &ppDBPipeline2})
+    p->SetTransaction(FTransaction);
+  // the pipelines carry their names before any record is printed
+  FLieferant->LoadAdresse(FTransaction, {}, raLieferant);
+  FKunde->LoadAdresse(FTransaction, {}, raKunde);
+  if (mainData) {
+    mainData->RecordChanged.push_back([this] { BestellungGewechselt(); });
+    hooked_ = mainData;
+    if (!mainData->Eof()) BestellungGewechselt();
+  }
+  FReport->Pipelines = ReportPipelines();
+}
+
+void TFormReportBL::Execute(TDMBL& bl, int formularID) {
+  haupt_ = std::make_unique<report::TMemoryPipeline>(
+      "HAUPTDATEN", std::vector<std::string>{"ID", "ADR_ID", "BESTELLNUMMER", "DATUM", "BESTELLER", "ADRESSNUMMER",
+                                             "MATCHCODE"});
+  // the purchase order chosen in the list
+  if (bl.Current() >= 0 && std::size_t(bl.Current()) < bl.DSBL.size()) {
+    const auto& b = bl.DSBL[std::size_t(bl.Current())];
+    haupt_->AddRow({b.ID, b.ADR_ID, b.BESTELLNUMMER, b.DATUM, b.BESTELLER, b.ADRESSNUMMER, b.MATCHCODE});
+  }
+  haupt_->First();
+  Execute(haupt_.get(), formularID, nullptr, 0);
+}
+
+std::vector<report::TReportPipeline*> TFormReportBL::ReportPipelines() {
+  auto all = TCustomReportForm::ReportPipelines();
+  for (auto* p : FLieferant->Pipelines()) all.push_back(p);
+  for (auto* p : FKunde->Pipelines()) all.push_back(p);
+  // the line order the user chose
+  ppDBPipeline2.SetSQL(
+      "select bz.ID as \"Bestellzeilen ID\", bz.VORGANGZEILE_ID as \"Vorgangszeilen ID\", bz.MENGE as \"bestellte "
+      "Menge\", bz.PREIS_EK as \"Einkaufspreis\", bz.MENGE * bz.PREIS_EK as \"Gesamt EK\", vz.P_POS as "
+      "\"Position\", vz.TYP as \"Vorgangszeilentyp\", a.ARTIKELNUMMER_E as \"Artikelnummer\", a.ARTIKELNUMMER_H as "
+      "\"Artikelnummer Hersteller\", a.KURZTEXT as \"Kurztext\", vz.MENGE as \"Menge\", vz.MENGENEINHEIT as "
+      "\"Mengeneinheit\", a.PREIS_LISTE1 as \"Herstellergrundpreis\", a.PROZ_MWST as \"MwSt\", a.PROZ_EK as \"EK "
+      "Prozent\", vz.O_GEBAEUDE as \"Gebaeude\", vz.O_ETAGE as \"Etage\", vz.O_RAUM as \"Raum\"" +
+      std::string(kLinien) + " and vz.VORGANG_ID = ? order by " +
+      (RadioGroupSort->checkedId() == 1 ? "bz.ID" : "vz.P_POS_ORDER, bz.ID"));
+  for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail,
+                  &ppDBPipeline2})
+    all.push_back(p);
+  return all;
+}
+
+void TFormReportBL::BitBtn1Click() {
+  const std::string nummer = haupt_ && !haupt_->Eof() ? PipelineText(haupt_->Value("BESTELLNUMMER"))
+                             : ppDBPipeline1 && !ppDBPipeline1->Eof() ? PipelineText(ppDBPipeline1->Value("BESTELLNUMMER"))
+                                                                      : std::string();
+  FReport->DocumentName = "Kelmoria sales Bestellung " + nummer;
+  TCustomReportForm::BitBtn1Click();
+}
+
+void RegisterBLAusgabe() {
+  MasterdataSlots().BLAusgabe = [](TDMBL& bl, const std::string& reportFormID) {
+    if (!DMMain) return;
+    int formularID = 0;
+    try {
+      formularID = std::stoi(reportFormID);
+    } catch (const std::exception&) {
+    }
+    TFormReportBL form(*DMMain, Form1Sales);
+    form.Execute(bl, formularID);
+    form.exec();
+  };
+}
+
+}  // namespace kelmoria

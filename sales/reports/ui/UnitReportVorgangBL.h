@@ -1,0 +1,33 @@
+#pragma once
+// Printing of a customer document as purchase orders: once per default
+// supplier of its articles, each with that supplier's lines, its address
+// and the purchase totals per VAT rate.
+
+#include <string>
+
+#include "UnitCustomReportForm.h"
+
+namespace kelmoria {
+
+class TFormReportVorgangBL : public TCustomReportForm {
+  Q_OBJECT
+ public:
+  explicit TFormReportVorgangBL(TDMMain& dm, QWidget* parent = nullptr, TReportStoreUI* ui = nullptr);
+  ~TFormReportVorgangBL() override;
+  // The document's suppliers become the main data; transaction: the editor's or none.
+  void Execute(const std::string& vorgangID, db::TTransaction* transaction);
+  std::vector<report::TReportPipeline*> ReportPipelines() override;
+  void BitBtn1Click() override;
+
+  std::unique_ptr<TDMReportAdressen> FLieferant, FKunde;
+  report::TQueryPipeline ppDBPipelineLieferanten, ppDBPipelineVorgangDetail, ppDBPipelineZeilen,
+      ppDBPipelineGesamtwert, ppDBPipelineGesamtwerte;
+
+ private:
+  std::string FVorgangID;
+};
+
+// The document editor's "Bestellung drucken".
+void RegisterBestellungDrucken();
+
+}  // namespace kelmoria
