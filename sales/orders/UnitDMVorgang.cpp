@@ -710,7 +710,8 @@ bool TDMVorgang::HatFolgezeilen(const std::string& vorgangID) {
   {
     db::TStatement st(&IBTFolge,
                       "select Count(*) from T_VORGANGSZEILEN vz join T_VORGANGSZEILEN vz1 on vz.ZEILENFOLGE = vz1.ID "
-                      "where vz1.VORGANG_ID=:VORGANG_ID");
+                      "join T_VORGANG f on f.ID = vz.VORGANG_ID where vz1.VORGANG_ID=:VORGANG_ID and "
+                      "f.BACKUP_STATUS = 0");
     st.Param("VORGANG_ID").SetString(vorgangID);
     if (st.Open()) n = st.Field(0).AsInt64();
   }
@@ -725,8 +726,8 @@ bool TDMVorgang::IstKomplettGewandelt(const std::string& vorgangID) {
     // lines without any successor in another document
     db::TStatement st(&IBTFolge,
                       "select Count(*) from T_VORGANGSZEILEN vz1 where vz1.VORGANG_ID=:VORGANG_ID and not exists "
-                      "(select 1 from T_VORGANGSZEILEN vz where vz.ZEILENFOLGE = vz1.ID and vz.VORGANG_ID <> "
-                      "vz1.VORGANG_ID)");
+                      "(select 1 from T_VORGANGSZEILEN vz join T_VORGANG f on f.ID = vz.VORGANG_ID where vz.ZEILENFOLGE = "
+                      "vz1.ID and vz.VORGANG_ID <> vz1.VORGANG_ID and f.BACKUP_STATUS = 0)");
     st.Param("VORGANG_ID").SetString(vorgangID);
     if (st.Open()) offen = st.Field(0).AsInt64();
   }
@@ -819,7 +820,8 @@ std::vector<TWandelnZeile> TDMVorgang::WandelnZeilen(const std::string& vorgangI
     db::TStatement st(&t,
                       "select z.ID, z.PARENT, z.ART_ID, z.\"POSITION\", z.ARTIKELNUMMER_H, z.KURZTEXT, z.MENGE, "
                       "z.GESAMTPREIS, z.GRAFIK_ID from P_SELECT_VORGANGSZEILEN(:VORGANG_ID) z where not exists "
-                      "(select 1 from T_VORGANGSZEILEN f where f.ZEILENFOLGE = z.ID)");
+                      "(select 1 from T_VORGANGSZEILEN f join T_VORGANG fv on fv.ID = f.VORGANG_ID where f.ZEILENFOLGE = z.ID "
+                      "and fv.BACKUP_STATUS = 0)");
     st.Param("VORGANG_ID").SetString(vorgangID);
     for (bool row = st.Open(); row; row = st.Fetch()) {
       TWandelnZeile z;
@@ -902,8 +904,9 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
     std::set<std::string> eigene, gewandelt;
     {
       db::TStatement st(&IBT,
-                        "select q.ID, (select first 1 f.ID from T_VORGANGSZEILEN f where f.ZEILENFOLGE = q.ID) from "
-                        "T_VORGANGSZEILEN q where q.VORGANG_ID=:VORGANG_ID");
+                        "select q.ID, (select first 1 f.ID from T_VORGANGSZEILEN f join T_VORGANG fv on fv.ID = "
+                        "f.VORGANG_ID where f.ZEILENFOLGE = q.ID and fv.BACKUP_STATUS = 0) from T_VORGANGSZEILEN q "
+                        "where q.VORGANG_ID=:VORGANG_ID");
       st.Param("VORGANG_ID").SetString(quelle.ID.str());
       for (bool row = st.Open(); row; row = st.Fetch()) {
         const std::string id = FeldText(st.Field(0));
