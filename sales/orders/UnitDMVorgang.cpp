@@ -113,9 +113,12 @@ void TDMVorgang::CheckInitialisiert() const {
   if (projFilter_ == "-1") throw std::runtime_error(_("Datenmodul für Vorgänge wurde nicht initialisiert!"));
 }
 
-void TDMVorgang::Open(const std::string& extraWhere) {
+void TDMVorgang::Open(const std::string& extraWhere) { Open(extraWhere, {}); }
+
+void TDMVorgang::Open(const std::string& extraWhere, std::vector<db::TValue> extraParams) {
   CheckInitialisiert();
   extraWhere_ = extraWhere;
+  extraParams_ = std::move(extraParams);
   EnsureStarted();
   Refresh("");
 }
@@ -180,6 +183,7 @@ void TDMVorgang::Refresh(const std::string& locateID) {
   std::vector<std::string> params;
   db::TStatement st(&IBT, ListSQL(params));
   for (std::size_t i = 0; i < params.size(); ++i) st.Param(i).SetString(params[i]);
+  for (std::size_t i = 0; i < extraParams_.size(); ++i) st.Param(params.size() + i).SetValue(extraParams_[i]);
   liste_.clear();
   cur_ = -1;
   state_ = TKopfState::Browse;

@@ -111,6 +111,9 @@ class TDMVorgang {
             int formularID);
   void CheckInitialisiert() const;  // "Datenmodul für Vorgänge wurde nicht initialisiert!"
   void Open(const std::string& extraWhere);
+  // The same with values for the "?" of the extra condition, in order
+  // (text the user typed never goes into the statement itself).
+  void Open(const std::string& extraWhere, std::vector<db::TValue> extraParams);
   void Refresh(const std::string& locateID);
   // The list statement of the current filters (pieces in their fixed
   // order) and the values bound to its parameters, in order.
@@ -211,6 +214,7 @@ class TDMVorgang {
   TVorgangDialogs* dialogs_;
   TVorgangDialogs defaultDialogs_;
   std::string projFilter_ = "-1", vorgangFilter_, extraWhere_;
+  std::vector<db::TValue> extraParams_;
   int formularID_ = 0;
   int logCode_ = 0;
   std::unique_ptr<TOrderBy> orderBy_;
