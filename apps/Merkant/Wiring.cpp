@@ -37,6 +37,7 @@
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
 #include "UnitProjekte.h"
+#include "UnitVorgangListe.h"
 #include "UnitReportVorgang.h"
 #include "UnitVorgangTypes.h"
 #include "UnitSalesShellHooks.h"
@@ -131,6 +132,7 @@ void WireMerkant() {
   // the address selection for the supplier conditions, and the document editor
   RegisterVorgangWindows();  // orders.LieferantAuswahl, core.NeuerVorgang, core.VorgangOeffnen
   RegisterProjektWindows();  // Views "A_Projekte", "A_ArchivProjekte"
+  RegisterVorgangListeWindows();  // Views "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"
 
   // ---- the order exchange
   ReportsSlots().DruckeVorgang = DruckeVorgang;  // reports.DruckeVorgang
