@@ -949,7 +949,10 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
     if (!grafiken.empty() && OrdersSlots().CopyPlanungGrafiken) {
       const auto neu = OrdersSlots().CopyPlanungGrafiken(quelle.ID.str(), quelle.PROJ_ID.str(), ziel.str(),
                                                          zielProj.str(), grafiken, IBT);
-      if (neu.size() == grafiken.size()) {
+      // lists of different length cannot be paired: nothing of the conversion is kept
+      if (neu.size() != grafiken.size())
+        throw std::runtime_error(_("Die Grafik-IDs konnten nicht zugeordnet werden: die Listen sind verschieden lang."));
+      {
         db::TStatement up(&IBT,
                           "Update T_VORGANGSZEILEN set GRAFIK_ID=:GRAFIK_ID where GRAFIK_ID=:OLD_GRAFIK_ID and "
                           "VORGANG_ID=:VORGANG_ID and ID=:ID");

@@ -6,6 +6,7 @@
 
 #include "OrdersTestSupport.h"
 #include "PlanungSlots.h"
+#include "SalesOrdersSlots.h"
 #include "UnitDMMain.h"
 #include "UnitDMVZ.h"
 #include "UnitDMVorgang.h"
@@ -71,6 +72,7 @@ class OperationenTest : public OrdersDbTest {
     ops_.reset();
     m_.reset();
     PlanungsSlots().Export = nullptr;
+    OrdersSlots().CopyPlanungGrafiken = nullptr;
     OrdersDbTest::TearDown();
   }
   // A copy of v1 of the kind and number; with chain its lines name v1's as predecessors.
@@ -278,6 +280,27 @@ TEST_F(OperationenTest, ThePlanningFileKeepsTheOlderOneAndABadFolderIsReported) 
     EXPECT_NE(std::string(e.what()).find("kann nicht geschrieben werden"), std::string::npos) << e.what();
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(OperationenTest, AConversionWhoseGraphicsCannotBePairedKeepsNothing) {
+  Exec(tenant_, {"update T_VORGANGSZEILEN set GRAFIK_ID=7 where VORGANG_ID='v1'"});
+  OrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+                                         const std::string&, const std::vector<std::int32_t>& ids, db::TTransaction&) {
+    return std::vector<std::int32_t>(ids.size() + 1, 70);  // one ID too many
+  };
+  const std::string vorher = Q("select count(*) || '/' || (select count(*) from T_VORGANGSZEILEN) from T_VORGANG");
+  TWandelnAuswahl a;
+  a.Vorgangsart = vaAuftragsbestaetigung;
+  a.Vorgangsnummer = "AB-7";
+  a.Zeilen = Auf("v1").WandelnZeilen("v1");
+  try {
+    m_->WandelnAusfuehren(a);
+    ADD_FAILURE() << "not refused";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Grafik-IDs"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Q("select count(*) || '/' || (select count(*) from T_VORGANGSZEILEN) from T_VORGANG"), vorher);
+  EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID='v1'"), "1");
 }
 
 class MehrereTest : public OperationenTest {
