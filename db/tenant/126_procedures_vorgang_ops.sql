@@ -90,3 +90,7 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- The document list shows the highest numbers first: its first screen is
+-- read from this index without sorting every document.
+CREATE DESCENDING INDEX T_VORGANG_IDX5 ON T_VORGANG (VORGANGSNUMMER);

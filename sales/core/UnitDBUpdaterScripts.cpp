@@ -450,6 +450,7 @@ std::map<std::string, TScriptItems> MakeScripts() {
     // whole-document copies for copying, backing up and converting several documents
     auto& u = s["Update29auf30"];
     Proc(u, "P_COPY_VORGANG_KOMPLETT");
+    SchemaIndex(u, "T_VORGANG_IDX5");
     u.push_back(Grant("EXECUTE ON PROCEDURE P_COPY_VORGANG_KOMPLETT", std::string(db::kAdminUser) + " WITH GRANT OPTION"));
     u.push_back(Grant("EXECUTE ON PROCEDURE P_COPY_VORGANG_KOMPLETT"));
   }

@@ -180,14 +180,35 @@ void TDMVorgang::CalcFields(TVorgangKopf& k) const {
 void TDMVorgang::Refresh(const std::string& locateID) {
   TWaitCursor wait(Dialogs());
   EnsureStarted();
-  std::vector<std::string> params;
-  db::TStatement st(&IBT, ListSQL(params));
-  for (std::size_t i = 0; i < params.size(); ++i) st.Param(i).SetString(params[i]);
-  for (std::size_t i = 0; i < extraParams_.size(); ++i) st.Param(params.size() + i).SetValue(extraParams_[i]);
   liste_.clear();
   cur_ = -1;
   state_ = TKopfState::Browse;
-  for (bool row = st.Open(); row; row = st.Fetch()) {
+  alleGeladen_ = false;
+  Laden(SeitenGroesse);
+  if (!liste_.empty()) cur_ = 0;
+  if (!locateID.empty()) Locate(locateID);
+  if (const TVorgangKopf* k = Current()) {
+    if (Kondition) Kondition->Open(k->ID, k->PROJ_ID, IBT);
+    OpenTexte(k->VORTEXT, k->NACHTEXT);
+  }
+}
+
+void TDMVorgang::Laden(int anzahl) {
+  if (alleGeladen_) return;
+  EnsureStarted();
+  std::vector<std::string> params;
+  std::string sql = ListSQL(params);
+  // the next page only: the list's order index gives the first rows at once
+  if (anzahl > 0)
+    sql = "select first " + std::to_string(anzahl + 1) + " skip " + std::to_string(liste_.size()) + sql.substr(6);
+  else if (!liste_.empty())
+    sql = "select skip " + std::to_string(liste_.size()) + sql.substr(6);
+  db::TStatement st(&IBT, sql);
+  for (std::size_t i = 0; i < params.size(); ++i) st.Param(i).SetString(params[i]);
+  for (std::size_t i = 0; i < extraParams_.size(); ++i) st.Param(params.size() + i).SetValue(extraParams_[i]);
+  int n = 0;
+  bool row = st.Open();
+  for (; row && (anzahl <= 0 || n < anzahl); row = st.Fetch(), ++n) {
     TVorgangKopf k;
     auto s = [&](const char* n) { return FeldText(st.Field(n)); };
     k.ID = s("ID");
@@ -229,21 +250,37 @@ void TDMVorgang::Refresh(const std::string& locateID) {
     CalcFields(k);
     liste_.push_back(std::move(k));
   }
+  alleGeladen_ = !row;
   st.Close();
-  if (!liste_.empty()) cur_ = 0;
-  if (!locateID.empty()) Locate(locateID);
-  if (const TVorgangKopf* k = Current()) {
-    if (Kondition) Kondition->Open(k->ID, k->PROJ_ID, IBT);
-    OpenTexte(k->VORTEXT, k->NACHTEXT);
-  }
+}
+
+bool TDMVorgang::MehrLaden() {
+  if (alleGeladen_) return false;
+  const int cur = cur_;
+  Laden(SeitenGroesse);
+  cur_ = cur;
+  return true;
+}
+
+void TDMVorgang::AllesLaden() {
+  const int cur = cur_;
+  Laden(0);
+  cur_ = cur;
 }
 
 bool TDMVorgang::Locate(const std::string& id) {
-  for (std::size_t i = 0; i < liste_.size(); ++i)
-    if (liste_[i].ID == id) {
-      cur_ = static_cast<int>(i);
-      return true;
-    }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < liste_.size(); ++i)
+      if (liste_[i].ID == id) {
+        cur_ = static_cast<int>(i);
+        return true;
+      }
+    // not among the rows loaded so far: the rest of the list is read
+    if (alleGeladen_ || pass == 1) break;
+    const int cur = cur_;
+    Laden(0);
+    cur_ = cur;
+  }
   return false;
 }
 

@@ -118,7 +118,13 @@ class TDMVorgang {
   // The list statement of the current filters (pieces in their fixed
   // order) and the values bound to its parameters, in order.
   std::string ListSQL(std::vector<std::string>& params) const;
+  // The rows read so far: all of them, or with SeitenGroesse the first
+  // pages (MehrLaden reads the next one, AllesLaden the rest).
   const std::vector<TVorgangKopf>& Liste() const { return liste_; }
+  int SeitenGroesse = 0;  // 0: the whole list at once
+  bool AlleGeladen() const { return alleGeladen_; }
+  bool MehrLaden();
+  void AllesLaden();
   bool Locate(const std::string& id);
   const TVorgangKopf* Current() const;  // the edit buffer while editing
   TKopfState State() const { return state_; }
@@ -215,6 +221,8 @@ class TDMVorgang {
   TVorgangDialogs defaultDialogs_;
   std::string projFilter_ = "-1", vorgangFilter_, extraWhere_;
   std::vector<db::TValue> extraParams_;
+  bool alleGeladen_ = true;
+  void Laden(int anzahl);
   int formularID_ = 0;
   int logCode_ = 0;
   std::unique_ptr<TOrderBy> orderBy_;

@@ -320,6 +320,7 @@ bool TVorgangOperationen::WandelnZulaessig(const TVorgangKopf& k) {
 
 std::vector<TMultiZeile> TVorgangOperationen::FillFromVorgangsliste(bool wandeln) {
   std::vector<TMultiZeile> rows;
+  v_.AllesLaden();  // every shown document, not only the first screen
   for (const auto& k : v_.Liste()) {
     if (!(wandeln ? WandelnZulaessig(k) : ArchivierenZulaessig(k))) continue;
     TMultiZeile z;

@@ -8,6 +8,7 @@
 
 #include "Translation.h"
 #include "UnitBlanks.h"
+#include "UnitDMMain.h"
 
 namespace kelmoria {
 
@@ -124,6 +125,28 @@ TFilterSQL BuildExpertFilter(const std::vector<TExpertBedingung>& bedingungen) {
   return r;
 }
 
+std::optional<std::vector<std::string>> KundenIDsZumText(TDMMain& dm, const std::string& text, std::size_t max) {
+  const std::string t = blanks::Trim(text);
+  if (t.empty()) return std::nullopt;
+  std::vector<std::string> ids;
+  db::TTransaction tr(&dm.IBDatabase1);
+  tr.Start();
+  {
+    db::TStatement st(&tr, "select ID from T_ADR where ADRESSNUMMER containing ? or MATCHCODE containing ?");
+    st.Param(0).SetString(t);
+    st.Param(1).SetString(GrossText(t));
+    for (bool row = st.Open(); row; row = st.Fetch()) {
+      if (ids.size() == max) {
+        tr.Commit();
+        return std::nullopt;
+      }
+      ids.push_back(blanks::TrimRight(st.Field(0).AsString()));
+    }
+  }
+  tr.Commit();
+  return ids;
+}
+
 TDateTime MonatZurueck(TDateTime tag) {
   using namespace std::chrono;
   const year_month_day ymd{tag.ToSysDays()};
@@ -143,9 +166,22 @@ TFilterSQL BuildVorgangFilter(const TVorgangListeFilter& f, TDateTime heute) {
   if (!blanks::Trim(f.Nummer).empty()) add("upper(v.VORGANGSNUMMER) starting with ?", {db::TValue(text(f.Nummer))});
   if (!blanks::Trim(f.Matchcode).empty()) add("upper(v.MATCHCODE) starting with ?", {db::TValue(text(f.Matchcode))});
   if (!blanks::Trim(f.Titel).empty()) add("upper(v.TITEL) starting with ?", {db::TValue(text(f.Titel))});
-  if (!blanks::Trim(f.Kunde).empty())
-    add("(adr.ADRESSNUMMER containing ? or adr.MATCHCODE containing ?)",
-        {db::TValue(blanks::Trim(f.Kunde)), db::TValue(text(f.Kunde))});
+  if (!blanks::Trim(f.Kunde).empty()) {
+    if (!f.KundenIDs) {
+      add("(adr.ADRESSNUMMER containing ? or adr.MATCHCODE containing ?)",
+          {db::TValue(blanks::Trim(f.Kunde)), db::TValue(text(f.Kunde))});
+    } else if (f.KundenIDs->empty()) {
+      add("1 = 0", {});
+    } else {
+      // the customers' own index finds their documents without reading every one
+      std::string in;
+      for (const auto& id : *f.KundenIDs) {
+        in += in.empty() ? "?" : ", ?";
+        r.Params.emplace_back(id);
+      }
+      r.Where += " and v.KUNDEN_ID in (" + in + ")";
+    }
+  }
   if (f.ArchivModus == 1) add("v.ARCHIV = 'J'", {});
   if (f.ArchivModus == 2) add("v.ARCHIV = 'N'", {});
   const TDateTime tag = TDateTime::FromSysDays(heute.ToSysDays());

@@ -3,6 +3,7 @@
 // turned into a condition of the list statement. Whatever the user typed is
 // passed as a value of a "?", never as part of the statement.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,15 @@ struct TVorgangListeFilter {
   int ArchivModus = 2;  // 0 every document, 1 archived, 2 active
   TZeitraum Zeitraum = TZeitraum::Alle;
   std::vector<TExpertBedingung> Expert;
+  // The customers the customer text matches, looked up beforehand
+  // (KundenIDsZumText); unset: the condition joins the addresses itself.
+  std::optional<std::vector<std::string>> KundenIDs;
 };
+
+class TDMMain;
+// The addresses whose number or matchcode contains the text; unset when
+// more than max match (the list then joins the addresses itself).
+std::optional<std::vector<std::string>> KundenIDsZumText(TDMMain& dm, const std::string& text, std::size_t max = 500);
 
 struct TFilterSQL {
   std::string Where;  // " and ..." pieces, empty when nothing is filtered

@@ -47,7 +47,8 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
         ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
       if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(30, '30',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
       // the whole-document copy of version 30
-      if (version <= 29 && StartsWith(stmt, "CREATE PROCEDURE P_COPY_VORGANG_KOMPLETT")) continue;
+      if (version <= 29 && StartsWith(stmt, "CREATE (PROCEDURE P_COPY_VORGANG_KOMPLETT|DESCENDING INDEX T_VORGANG_IDX5)"))
+        continue;
       // the address list's sort indexes of version 28
       if (version <= 27 && StartsWith(stmt, "CREATE (DESCENDING )?INDEX (T_ADR_IDX[6-9]|T_ADR_ANSCHRIFTEN_IDX\\d+|T_ADR_ORT_IDX[23])"))
         continue;

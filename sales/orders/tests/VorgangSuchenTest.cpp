@@ -99,6 +99,44 @@ TEST_F(SuchenTest, EveryFilterAsATable) {
       {"expert wohnort", F([](auto& f) { f.Expert = {{"WOHNORT", "12345 u"}}; }), "v1 v3"},
   };
   for (const auto& c : faelle) EXPECT_EQ(Finde(c.f), c.ids) << c.name;
+  // the customer text looked up first finds the same documents
+  for (const auto& c : faelle) {
+    if (c.f.Kunde.empty()) continue;
+    TVorgangListeFilter f = c.f;
+    f.KundenIDs = KundenIDsZumText(*dm_, f.Kunde);
+    EXPECT_EQ(Finde(f), c.ids) << c.name << " (looked up)";
+  }
+  TVorgangListeFilter f;
+  f.ArchivModus = 0;
+  f.Kunde = "K-";
+  f.KundenIDs = KundenIDsZumText(*dm_, f.Kunde, 1);  // more than one: the join instead
+  EXPECT_FALSE(f.KundenIDs);
+  EXPECT_EQ(Finde(f), "v1 v2 v3");
+}
+
+TEST_F(SuchenTest, TheListReadPageByPage) {
+  m_->SeitenGroesse = 2;
+  m_->Open("");
+  auto nummern = [&] {
+    std::string n;
+    for (const auto& k : m_->Liste()) n += k.VORGANGSNUMMER + " ";
+    return n;
+  };
+  EXPECT_EQ(nummern(), "RE-1 AN-1 ");  // highest numbers first
+  EXPECT_FALSE(m_->AlleGeladen());
+  EXPECT_TRUE(m_->MehrLaden());
+  EXPECT_EQ(nummern(), "RE-1 AN-1 AB-1 ");
+  EXPECT_TRUE(m_->AlleGeladen());
+  EXPECT_FALSE(m_->MehrLaden());
+  // a document beyond the first page is found, the rest read with it
+  m_->Open("");
+  EXPECT_TRUE(m_->Locate("v3"));
+  EXPECT_EQ(m_->GetVorgangID().str(), "v3");
+  EXPECT_EQ(nummern(), "RE-1 AN-1 AB-1 ");
+  // exactly one page: nothing more to read
+  m_->SeitenGroesse = 3;
+  m_->Open("");
+  EXPECT_TRUE(m_->AlleGeladen());
 }
 
 TEST_F(SuchenTest, ADateThatDoesNotExistIsRefusedInGerman) {

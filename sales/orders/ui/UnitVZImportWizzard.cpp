@@ -131,6 +131,8 @@ void TFormVorgangZuVorgangImportWizzard::LadeZeilen(const std::string& vorgangID
       if (k.ID.str() == vorgangID) quellProjekt_ = k.PROJ_ID;
     Zeilen = VZImportZeilen(dm_, vorgangID);
   }
+  const int i = ComboVorgang->findData(Q(vorgangID));
+  if (i >= 0) ComboVorgang->setCurrentIndex(i);
   GroupZeilen->setVisible(!vorgangID.empty());
   FillGrid();
 }

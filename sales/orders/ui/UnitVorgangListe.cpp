@@ -138,7 +138,7 @@ TVorgangListeModel::TVorgangListeModel(TDMMain& dm, TDMVorgang& v, QObject* pare
     : QAbstractTableModel(parent), v_(v), arten_(Arten(dm)) {}
 
 int TVorgangListeModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(v_.Liste().size());
+  return parent.isValid() ? 0 : std::min(shown_, int(v_.Liste().size()));
 }
 int TVorgangListeModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 7; }
 
@@ -175,8 +175,24 @@ QVariant TVorgangListeModel::headerData(int section, Qt::Orientation o, int role
   return section >= 0 && section < 7 ? T(titel[section]) : QVariant();
 }
 
+bool TVorgangListeModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && !v_.AlleGeladen();
+}
+
+void TVorgangListeModel::fetchMore(const QModelIndex& parent) {
+  if (parent.isValid()) return;
+  v_.MehrLaden();
+  const int jetzt = int(v_.Liste().size());
+  if (jetzt > shown_) {
+    beginInsertRows({}, shown_, jetzt - 1);
+    shown_ = jetzt;
+    endInsertRows();
+  }
+}
+
 void TVorgangListeModel::Neu() {
   beginResetModel();
+  shown_ = int(v_.Liste().size());
   endResetModel();
 }
 
@@ -190,6 +206,7 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
     dialogs = ownDialogs_.get();
   }
   DM = std::make_unique<TDMVorgang>(dm, dialogs);
+  DM->SeitenGroesse = 200;  // the first screen at once, more while scrolling
   Ops = std::make_unique<TVorgangOperationen>(dm, *DM);
   RunDialog = [](QDialog& d) { return d.exec(); };
   Bearbeiten = [this](const std::string& id) { BearbeiteVorgang(dm_, id, this); };
@@ -439,6 +456,7 @@ void TFrameVorgangsliste::ApplyFilter() {
   f.Matchcode = Edit2->text().toStdString();
   f.Titel = Edit3->text().toStdString();
   f.Kunde = FrameAdressSuche1->wwDBLookupCombo1->currentText().toStdString();
+  f.KundenIDs = KundenIDsZumText(dm_, f.Kunde);
   f.ArchivModus = DM->BackUpVorgang.empty() ? archivModus_ : 0;
   f.Zeitraum = static_cast<TZeitraum>(std::max(0, ComboBoxZeitraum->currentIndex()));
   f.Artikel = EditFilterArtikelnummerMatchcodeKurztext->text().toStdString();

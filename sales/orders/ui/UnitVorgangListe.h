@@ -61,11 +61,14 @@ class TVorgangListeModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
   void Neu();  // the module's list changed
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
   static const char* const Spalten[];
 
  private:
   TDMVorgang& v_;
   std::vector<std::pair<int, QString>> arten_;
+  int shown_ = 0;
 };
 
 class TFrameVorgangsliste : public QWidget {
