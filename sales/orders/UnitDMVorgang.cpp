@@ -848,6 +848,20 @@ void WandelnMarkeAbgleichen(std::vector<TWandelnZeile>& zeilen, std::size_t i) {
     if (z.PARENT == parentArt) z.WANDELN = marke;
 }
 
+TWandelnZeile WandelnZeileAus(const db::TStatement& st) {
+  TWandelnZeile z;
+  z.ID = TUID(FeldText(st.Field(0)));
+  z.PARENT = TUID(FeldText(st.Field(1)));
+  z.ART_ID = TUID(FeldText(st.Field(2)));
+  z.POSITION = FeldText(st.Field(3));
+  z.ARTIKELNUMMER = FeldText(st.Field(4));
+  z.KURZTEXT = FeldText(st.Field(5));
+  z.MENGE = st.Field(6).IsNull() ? 0 : st.Field(6).AsInt32();
+  z.PREIS = st.Field(7).IsNull() ? 0 : st.Field(7).AsDouble();
+  z.GRAFIK_ID = st.Field(8).IsNull() ? 0 : st.Field(8).AsInt32();
+  return z;
+}
+
 bool TDMVorgang::WandelnErlaubt(int quellArt, int zielArt) {
   if (zielArt > vaAngebot || zielArt < vaGutschrift) return false;
   return quellArt != vaRechnung || zielArt == vaGutschrift;
@@ -864,19 +878,7 @@ std::vector<TWandelnZeile> TDMVorgang::WandelnZeilen(const std::string& vorgangI
                       "(select 1 from T_VORGANGSZEILEN f join T_VORGANG fv on fv.ID = f.VORGANG_ID where f.ZEILENFOLGE = z.ID "
                       "and fv.BACKUP_STATUS = 0)");
     st.Param("VORGANG_ID").SetString(vorgangID);
-    for (bool row = st.Open(); row; row = st.Fetch()) {
-      TWandelnZeile z;
-      z.ID = TUID(FeldText(st.Field(0)));
-      z.PARENT = TUID(FeldText(st.Field(1)));
-      z.ART_ID = TUID(FeldText(st.Field(2)));
-      z.POSITION = FeldText(st.Field(3));
-      z.ARTIKELNUMMER = FeldText(st.Field(4));
-      z.KURZTEXT = FeldText(st.Field(5));
-      z.MENGE = st.Field(6).IsNull() ? 0 : st.Field(6).AsInt32();
-      z.PREIS = st.Field(7).IsNull() ? 0 : st.Field(7).AsDouble();
-      z.GRAFIK_ID = st.Field(8).IsNull() ? 0 : st.Field(8).AsInt32();
-      zeilen.push_back(std::move(z));
-    }
+    for (bool row = st.Open(); row; row = st.Fetch()) zeilen.push_back(WandelnZeileAus(st));
   }
   t.Commit();
   return zeilen;

@@ -97,6 +97,10 @@ struct TWandelnAuswahl {
 // components (parent).
 void WandelnMarkeAbgleichen(std::vector<TWandelnZeile>& zeilen, std::size_t i);
 
+// A line row whose first columns are ID, PARENT, ART_ID, POSITION,
+// ARTIKELNUMMER_H, KURZTEXT, MENGE, GESAMTPREIS and GRAFIK_ID.
+TWandelnZeile WandelnZeileAus(const db::TStatement& st);
+
 class TDMVorgang {
  public:
   // dialogs may be null (every question answered No).

@@ -15,20 +15,11 @@ std::vector<TWandelnZeile> VZImportZeilen(TDMMain& dm, const std::string& quellV
                       "z.GESAMTPREIS, z.GRAFIK_ID, z.BESCHREIBUNG from P_SELECT_VORGANGSZEILEN(:VORGANG_ID) z");
     st.Param("VORGANG_ID").SetString(quellVorgangID);
     for (bool row = st.Open(); row; row = st.Fetch()) {
-      TWandelnZeile z;
-      z.ID = TUID(FeldText(st.Field(0)));
-      z.PARENT = TUID(FeldText(st.Field(1)));
-      z.ART_ID = TUID(FeldText(st.Field(2)));
-      z.POSITION = FeldText(st.Field(3));
-      z.ARTIKELNUMMER = FeldText(st.Field(4));
-      z.KURZTEXT = FeldText(st.Field(5));
+      TWandelnZeile z = WandelnZeileAus(st);
       if (z.KURZTEXT.empty() && !st.Field(9).IsNull()) {
         const auto lines = RichTextLines(st.Field(9).AsString());
         if (!lines.empty()) z.KURZTEXT = lines.front();
       }
-      z.MENGE = st.Field(6).IsNull() ? 0 : st.Field(6).AsInt32();
-      z.PREIS = st.Field(7).IsNull() ? 0 : st.Field(7).AsDouble();
-      z.GRAFIK_ID = st.Field(8).IsNull() ? 0 : st.Field(8).AsInt32();
       zeilen.push_back(std::move(z));
     }
   }

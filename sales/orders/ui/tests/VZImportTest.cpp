@@ -135,21 +135,13 @@ TEST_F(VZImportTest, AnEmptySourceCopiesNothingAndCancellingNeither) {
 }
 
 TEST_F(VZImportTest, EnglishWizard) {
-  const QByteArray language = qgetenv("LANGUAGE");
-  qputenv("LANGUAGE", "en");
-  InitTranslation((QCoreApplication::applicationDirPath() + QStringLiteral("/locale")).toStdString());
-  {
+  InEnglish([&] {
     TFormVorgangZuVorgangImportWizzard w(*dm_, "v2");
     EXPECT_EQ(w.windowTitle().toStdString(), "Line import");
     w.LadeZeilen("v1");
     w.BitBtn2->click();
     Screenshot(w, "vz-import-en");
-  }
-  SwitchTranslationOff();
-  if (language.isNull())
-    qunsetenv("LANGUAGE");
-  else
-    qputenv("LANGUAGE", language);
+  });
 }
 
 }  // namespace

@@ -199,11 +199,7 @@ TEST_F(VorgangListeTest, TheMainMenuOpensTheListsAndEnglishTexts) {
   RegisterVorgangListeWindows();
   for (const char* v : {"A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"})
     EXPECT_TRUE(CoreSlots().Views.count(v)) << v;
-  const QByteArray language = qgetenv("LANGUAGE");
-  qputenv("LANGUAGE", "en");
-  InitTranslation((QCoreApplication::applicationDirPath() + QStringLiteral("/locale")).toStdString());
-  ASSERT_EQ(CurrentLanguage(), "en");
-  {
+  InEnglish([&] {
     TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
     f.Init("", 2, "");
     EXPECT_EQ(f.A_AlleArchivieren->text().toStdString(), "archive the shown documents ...");
@@ -214,12 +210,7 @@ TEST_F(VorgangListeTest, TheMainMenuOpensTheListsAndEnglishTexts) {
     EXPECT_EQ(d.windowTitle().toStdString(), "Archive documents");
     d.resize(900, 400);
     Screenshot(d, "vorgaenge-archivieren-en");
-  }
-  SwitchTranslationOff();
-  if (language.isNull())
-    qunsetenv("LANGUAGE");
-  else
-    qputenv("LANGUAGE", language);
+  });
 }
 
 }  // namespace
