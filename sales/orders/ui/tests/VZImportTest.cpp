@@ -11,6 +11,7 @@
 #include "UiTestSupport.h"
 #include "UnitDMMain.h"
 #include "UnitDMVZ.h"
+#include "UnitFormPlausiPruefung.h"
 #include "UnitVZImportWizzard.h"
 
 using namespace kelmoria;
@@ -132,6 +133,40 @@ TEST_F(VZImportTest, AnEmptySourceCopiesNothingAndCancellingNeither) {
     return int(QDialog::Rejected);
   }));
   EXPECT_EQ(Artikel(vz_->Transaction(), "v2"), "");
+}
+
+// The editor's configuration check runs on the configuration each line stores.
+TEST_F(VZImportTest, TheCheckOfTheDocumentsArticles) {
+  TDMVZ vz(*dm_, &dialogs_);
+  vz.Init("v1", nullptr);
+  vz.Open();
+  vz.InsertArtikel("a1", 1, false);
+  vz.InsertArtikel("a2", 1, false);
+  vz.Close(true);
+  Exec(tenant_, {"update T_ART a set COMQVO_HERST_ID='HM', COMQVO_REINIT='FARBE=rot;\"Farbe rot\";x' where "
+                 "a.ARTIKELNUMMER_H='H-1' and a.VORGANGZEILE_ID is not null",
+                 "update T_ART a set COMQVO_HERST_ID='HM', COMQVO_REINIT='FARBE=blau;\"Farbe blau\";x' where "
+                 "a.ARTIKELNUMMER_H='H-2' and a.VORGANGZEILE_ID is not null and a.ID = (select max(b.ID) from T_ART b "
+                 "where b.ARTIKELNUMMER_H='H-2' and b.VORGANGZEILE_ID is not null)"});
+  vz.Open();
+  TFormPlausiPruefung* f = PlausiPruefen(vz, nullptr);
+  ASSERT_NE(f, nullptr);
+  std::vector<std::string> zeilen;
+  for (int r = 0; r < f->ListView1->rowCount(); ++r) {
+    std::string z;
+    for (int c = 0; c < 5; ++c) z += (f->ListView1->item(r, c) ? f->ListView1->item(r, c)->text().toStdString() : "") + "|";
+    zeilen.push_back(z);
+  }
+  // the differing pair first, then an empty row, then the lines without a stored configuration
+  ASSERT_GE(zeilen.size(), 3u);
+  EXPECT_NE(zeilen[0].find("H-1|"), std::string::npos) << zeilen[0];
+  EXPECT_NE(zeilen[0].find("|Farbe blau|"), std::string::npos) << zeilen[0];
+  EXPECT_EQ(zeilen[1], "|||||");
+  for (std::size_t i = 2; i < zeilen.size(); ++i)
+    EXPECT_NE(zeilen[i].find("Artikel konnte nicht geprüft werden"), std::string::npos) << zeilen[i];
+  // a second check refills the one window
+  EXPECT_EQ(PlausiPruefen(vz, nullptr), f);
+  ClosePlausiPruefung();
 }
 
 TEST_F(VZImportTest, EnglishWizard) {
