@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -246,6 +247,15 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   ToolBar1->addActions({A_New, A_Edit, A_Copy, A_Change, A_Archiv, A_Delete});
   ToolBar1->addSeparator();
   ToolBar1->addAction(A_Export);
+  BtnHistorie = new QToolButton(ToolBar1);
+  BtnHistorie->setObjectName(QStringLiteral("BtnHistorie"));
+  BtnHistorie->setText(T("Historie/Zukunft anzeigen"));
+  BtnHistorie->setToolTip(T("Historie/Zukunft anzeigen"));
+  BtnHistorie->setPopupMode(QToolButton::InstantPopup);
+  auto* historie = new QMenu(BtnHistorie);
+  BtnHistorie->setMenu(historie);
+  connect(historie, &QMenu::aboutToShow, this, [this, historie] { Guarded([&] { HistorieAufbauen(historie); }); });
+  ToolBar1->addWidget(BtnHistorie);
   QMenu* menu = JvMainMenu1->addMenu(T("Bearbeiten"));
   menu->addActions({A_New, A_Edit, A_Copy, A_Change, A_AlleWandeln, A_Archiv, A_AlleArchivieren, A_Backup,
                     A_ChangeBearbeiter, A_AddOutlookErinnerung});
@@ -488,6 +498,33 @@ void TFrameVorgangsliste::Neu(const std::string& id) {
   }
   filling_ = false;
   UpdateActions();
+}
+
+void TFrameVorgangsliste::HistorieAufbauen(QMenu* menu) {
+  menu->clear();
+  std::vector<std::string> nummern, eintraege;
+  if (const TVorgangKopf* k = DM->Current()) {
+    const std::string id = k->ID.str();
+    DM->GetVorgaengerListe(id, &nummern, &eintraege);
+    DM->GetNachfolgerListe(id, &nummern, &eintraege);
+  }
+  if (eintraege.empty()) {
+    menu->addAction(T("keine Historie/Zukunft vorhanden"))->setEnabled(false);
+    return;
+  }
+  for (std::size_t i = 0; i < eintraege.size(); ++i) {
+    const QString nummer = Q(nummern[i]);
+    connect(menu->addAction(Q(eintraege[i])), &QAction::triggered, this, [this, nummer] {
+      {
+        const QSignalBlocker b1(Edit2), b2(Edit3), b3(ComboVorgangsart), b4(Edit1);
+        Edit2->clear();
+        Edit3->clear();
+        ComboVorgangsart->setCurrentIndex(0);
+        Edit1->setText(nummer);
+      }
+      Guarded([this] { ApplyFilter(); });
+    });
+  }
 }
 
 void TFrameVorgangsliste::SelectRow(int row) {

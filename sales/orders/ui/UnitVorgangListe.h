@@ -28,6 +28,8 @@ class QPushButton;
 class QTableView;
 class QTableWidget;
 class QToolBar;
+class QToolButton;
+class QMenu;
 
 namespace kelmoria {
 
@@ -85,6 +87,8 @@ class TFrameVorgangsliste : public QWidget {
   void SetSuchtext(const QString& text);
   void UpdateActions();
   void SelectRow(int row);
+  // The history popup rebuilt for the current document; choosing an entry filters by its number.
+  void HistorieAufbauen(QMenu* menu);
 
   std::unique_ptr<TDMVorgang> DM;
   std::unique_ptr<TVorgangOperationen> Ops;
@@ -93,6 +97,7 @@ class TFrameVorgangsliste : public QWidget {
   QLineEdit *Edit1, *Edit2, *Edit3, *EditFilterArtikelnummerMatchcodeKurztext, *EditHerstAB;
   TFrameAdressSuche* FrameAdressSuche1;
   QPushButton* BtnExpert;
+  QToolButton* BtnHistorie;
   QTableView* wwDBGrid1;
   QToolBar* ToolBar1;
   QMenuBar* JvMainMenu1;

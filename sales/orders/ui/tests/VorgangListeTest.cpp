@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -184,6 +185,31 @@ TEST_F(VorgangListeTest, TheReminderGoesToTheSinkAndAMissingCalendarIsReported) 
   f.A_AddOutlookErinnerung->trigger();
   ASSERT_EQ(asked_.size(), 1u);
   EXPECT_NE(asked_[0].find("Kalender"), std::string::npos);
+}
+
+TEST_F(VorgangListeTest, TheHistoryListsPredecessorsAndSuccessorsAndFiltersByTheChosenNumber) {
+  // RE-1's lines come from AN-1
+  Exec(tenant_, {"insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, MENGE, P_POS_ORDER) values ('q1', 'v1', 1, 1, 1)",
+                 "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, MENGE, P_POS_ORDER, ZEILENFOLGE) values ('z1', "
+                 "'v2', 1, 1, 1, 'q1')"});
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Ask = Recorder();
+  f.Init("", 2, "");
+  QMenu menu;
+  f.SelectRow(2);  // AN-1
+  ASSERT_EQ(f.DM->GetVorgangID().str(), "v1");
+  f.HistorieAufbauen(&menu);
+  ASSERT_EQ(menu.actions().size(), 1);
+  EXPECT_EQ(menu.actions()[0]->text().toStdString(), "RE-1\tO'NEILL");
+  f.Edit3->setText("Emp");
+  menu.actions()[0]->trigger();
+  EXPECT_EQ(f.Edit1->text().toStdString(), "RE-1");
+  EXPECT_TRUE(f.Edit3->text().isEmpty());
+  EXPECT_EQ(Nummern(f), (std::vector<std::string>{"RE-1"}));
+  f.Edit1->setText("RE-2");
+  f.HistorieAufbauen(&menu);
+  ASSERT_EQ(menu.actions().size(), 1);
+  EXPECT_FALSE(menu.actions()[0]->isEnabled());
 }
 
 TEST_F(VorgangListeTest, AnEmptyListOffersNoBulkActions) {
