@@ -47,6 +47,7 @@
 #include "UnitReportBL.h"
 #include "UnitReportVorgangBL.h"
 #include "UnitReportLight.h"
+#include "UnitVorgangListe.h"
 #include "UnitReportVorgang.h"
 #include "UnitVorgangTypes.h"
 #include "UnitSalesShellHooks.h"
@@ -148,6 +149,7 @@ void WireMerkant() {
   // the address selection for the supplier conditions, and the document editor
   RegisterVorgangWindows();  // orders.LieferantAuswahl, core.NeuerVorgang, core.VorgangOeffnen
   RegisterProjektWindows();  // Views "A_Projekte", "A_ArchivProjekte"
+  RegisterVorgangListeWindows();  // Views "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"
 
   // ---- the order exchange
   ReportsSlots().DruckeVorgang = DruckeVorgang;  // reports.DruckeVorgang

@@ -393,6 +393,12 @@ void TDBUpdater::RunStep(int from) {
     case 27:
       RunItems(27, UpdateScript("Update27auf28"));
       break;
+    case 28:
+      RunItems(28, UpdateScript("Update28auf29"));
+      break;
+    case 29:
+      RunItems(29, UpdateScript("Update29auf30"));
+      break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));
   }

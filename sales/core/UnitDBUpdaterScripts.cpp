@@ -446,6 +446,14 @@ std::map<std::string, TScriptItems> MakeScripts() {
     for (int i = 1; i <= 14; ++i) SchemaIndex(u, "T_ADR_ANSCHRIFTEN_IDX" + std::to_string(i));
     for (int i = 2; i <= 3; ++i) SchemaIndex(u, "T_ADR_ORT_IDX" + std::to_string(i));
   }
+  {
+    // whole-document copies for copying, backing up and converting several documents
+    auto& u = s["Update29auf30"];
+    Proc(u, "P_COPY_VORGANG_KOMPLETT");
+    SchemaIndex(u, "T_VORGANG_IDX5");
+    u.push_back(Grant("EXECUTE ON PROCEDURE P_COPY_VORGANG_KOMPLETT", std::string(db::kAdminUser) + " WITH GRANT OPTION"));
+    u.push_back(Grant("EXECUTE ON PROCEDURE P_COPY_VORGANG_KOMPLETT"));
+  }
   return s;
 }
 

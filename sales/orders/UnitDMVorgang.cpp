@@ -113,9 +113,12 @@ void TDMVorgang::CheckInitialisiert() const {
   if (projFilter_ == "-1") throw std::runtime_error(_("Datenmodul für Vorgänge wurde nicht initialisiert!"));
 }
 
-void TDMVorgang::Open(const std::string& extraWhere) {
+void TDMVorgang::Open(const std::string& extraWhere) { Open(extraWhere, {}); }
+
+void TDMVorgang::Open(const std::string& extraWhere, std::vector<db::TValue> extraParams) {
   CheckInitialisiert();
   extraWhere_ = extraWhere;
+  extraParams_ = std::move(extraParams);
   EnsureStarted();
   Refresh("");
 }
@@ -177,13 +180,35 @@ void TDMVorgang::CalcFields(TVorgangKopf& k) const {
 void TDMVorgang::Refresh(const std::string& locateID) {
   TWaitCursor wait(Dialogs());
   EnsureStarted();
-  std::vector<std::string> params;
-  db::TStatement st(&IBT, ListSQL(params));
-  for (std::size_t i = 0; i < params.size(); ++i) st.Param(i).SetString(params[i]);
   liste_.clear();
   cur_ = -1;
   state_ = TKopfState::Browse;
-  for (bool row = st.Open(); row; row = st.Fetch()) {
+  alleGeladen_ = false;
+  Laden(SeitenGroesse);
+  if (!liste_.empty()) cur_ = 0;
+  if (!locateID.empty()) Locate(locateID);
+  if (const TVorgangKopf* k = Current()) {
+    if (Kondition) Kondition->Open(k->ID, k->PROJ_ID, IBT);
+    OpenTexte(k->VORTEXT, k->NACHTEXT);
+  }
+}
+
+void TDMVorgang::Laden(int anzahl) {
+  if (alleGeladen_) return;
+  EnsureStarted();
+  std::vector<std::string> params;
+  std::string sql = ListSQL(params);
+  // the next page only: the list's order index gives the first rows at once
+  if (anzahl > 0)
+    sql = "select first " + std::to_string(anzahl + 1) + " skip " + std::to_string(liste_.size()) + sql.substr(6);
+  else if (!liste_.empty())
+    sql = "select skip " + std::to_string(liste_.size()) + sql.substr(6);
+  db::TStatement st(&IBT, sql);
+  for (std::size_t i = 0; i < params.size(); ++i) st.Param(i).SetString(params[i]);
+  for (std::size_t i = 0; i < extraParams_.size(); ++i) st.Param(params.size() + i).SetValue(extraParams_[i]);
+  int n = 0;
+  bool row = st.Open();
+  for (; row && (anzahl <= 0 || n < anzahl); row = st.Fetch(), ++n) {
     TVorgangKopf k;
     auto s = [&](const char* n) { return FeldText(st.Field(n)); };
     k.ID = s("ID");
@@ -225,21 +250,37 @@ void TDMVorgang::Refresh(const std::string& locateID) {
     CalcFields(k);
     liste_.push_back(std::move(k));
   }
+  alleGeladen_ = !row;
   st.Close();
-  if (!liste_.empty()) cur_ = 0;
-  if (!locateID.empty()) Locate(locateID);
-  if (const TVorgangKopf* k = Current()) {
-    if (Kondition) Kondition->Open(k->ID, k->PROJ_ID, IBT);
-    OpenTexte(k->VORTEXT, k->NACHTEXT);
-  }
+}
+
+bool TDMVorgang::MehrLaden() {
+  if (alleGeladen_) return false;
+  const int cur = cur_;
+  Laden(SeitenGroesse);
+  cur_ = cur;
+  return true;
+}
+
+void TDMVorgang::AllesLaden() {
+  const int cur = cur_;
+  Laden(0);
+  cur_ = cur;
 }
 
 bool TDMVorgang::Locate(const std::string& id) {
-  for (std::size_t i = 0; i < liste_.size(); ++i)
-    if (liste_[i].ID == id) {
-      cur_ = static_cast<int>(i);
-      return true;
-    }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < liste_.size(); ++i)
+      if (liste_[i].ID == id) {
+        cur_ = static_cast<int>(i);
+        return true;
+      }
+    // not among the rows loaded so far: the rest of the list is read
+    if (alleGeladen_ || pass == 1) break;
+    const int cur = cur_;
+    Laden(0);
+    cur_ = cur;
+  }
   return false;
 }
 
@@ -710,7 +751,8 @@ bool TDMVorgang::HatFolgezeilen(const std::string& vorgangID) {
   {
     db::TStatement st(&IBTFolge,
                       "select Count(*) from T_VORGANGSZEILEN vz join T_VORGANGSZEILEN vz1 on vz.ZEILENFOLGE = vz1.ID "
-                      "where vz1.VORGANG_ID=:VORGANG_ID");
+                      "join T_VORGANG f on f.ID = vz.VORGANG_ID where vz1.VORGANG_ID=:VORGANG_ID and "
+                      "f.BACKUP_STATUS = 0");
     st.Param("VORGANG_ID").SetString(vorgangID);
     if (st.Open()) n = st.Field(0).AsInt64();
   }
@@ -725,8 +767,8 @@ bool TDMVorgang::IstKomplettGewandelt(const std::string& vorgangID) {
     // lines without any successor in another document
     db::TStatement st(&IBTFolge,
                       "select Count(*) from T_VORGANGSZEILEN vz1 where vz1.VORGANG_ID=:VORGANG_ID and not exists "
-                      "(select 1 from T_VORGANGSZEILEN vz where vz.ZEILENFOLGE = vz1.ID and vz.VORGANG_ID <> "
-                      "vz1.VORGANG_ID)");
+                      "(select 1 from T_VORGANGSZEILEN vz join T_VORGANG f on f.ID = vz.VORGANG_ID where vz.ZEILENFOLGE = "
+                      "vz1.ID and vz.VORGANG_ID <> vz1.VORGANG_ID and f.BACKUP_STATUS = 0)");
     st.Param("VORGANG_ID").SetString(vorgangID);
     if (st.Open()) offen = st.Field(0).AsInt64();
   }
@@ -806,6 +848,20 @@ void WandelnMarkeAbgleichen(std::vector<TWandelnZeile>& zeilen, std::size_t i) {
     if (z.PARENT == parentArt) z.WANDELN = marke;
 }
 
+TWandelnZeile WandelnZeileAus(const db::TStatement& st) {
+  TWandelnZeile z;
+  z.ID = TUID(FeldText(st.Field(0)));
+  z.PARENT = TUID(FeldText(st.Field(1)));
+  z.ART_ID = TUID(FeldText(st.Field(2)));
+  z.POSITION = FeldText(st.Field(3));
+  z.ARTIKELNUMMER = FeldText(st.Field(4));
+  z.KURZTEXT = FeldText(st.Field(5));
+  z.MENGE = st.Field(6).IsNull() ? 0 : st.Field(6).AsInt32();
+  z.PREIS = st.Field(7).IsNull() ? 0 : st.Field(7).AsDouble();
+  z.GRAFIK_ID = st.Field(8).IsNull() ? 0 : st.Field(8).AsInt32();
+  return z;
+}
+
 bool TDMVorgang::WandelnErlaubt(int quellArt, int zielArt) {
   if (zielArt > vaAngebot || zielArt < vaGutschrift) return false;
   return quellArt != vaRechnung || zielArt == vaGutschrift;
@@ -819,21 +875,10 @@ std::vector<TWandelnZeile> TDMVorgang::WandelnZeilen(const std::string& vorgangI
     db::TStatement st(&t,
                       "select z.ID, z.PARENT, z.ART_ID, z.\"POSITION\", z.ARTIKELNUMMER_H, z.KURZTEXT, z.MENGE, "
                       "z.GESAMTPREIS, z.GRAFIK_ID from P_SELECT_VORGANGSZEILEN(:VORGANG_ID) z where not exists "
-                      "(select 1 from T_VORGANGSZEILEN f where f.ZEILENFOLGE = z.ID)");
+                      "(select 1 from T_VORGANGSZEILEN f join T_VORGANG fv on fv.ID = f.VORGANG_ID where f.ZEILENFOLGE = z.ID "
+                      "and fv.BACKUP_STATUS = 0)");
     st.Param("VORGANG_ID").SetString(vorgangID);
-    for (bool row = st.Open(); row; row = st.Fetch()) {
-      TWandelnZeile z;
-      z.ID = TUID(FeldText(st.Field(0)));
-      z.PARENT = TUID(FeldText(st.Field(1)));
-      z.ART_ID = TUID(FeldText(st.Field(2)));
-      z.POSITION = FeldText(st.Field(3));
-      z.ARTIKELNUMMER = FeldText(st.Field(4));
-      z.KURZTEXT = FeldText(st.Field(5));
-      z.MENGE = st.Field(6).IsNull() ? 0 : st.Field(6).AsInt32();
-      z.PREIS = st.Field(7).IsNull() ? 0 : st.Field(7).AsDouble();
-      z.GRAFIK_ID = st.Field(8).IsNull() ? 0 : st.Field(8).AsInt32();
-      zeilen.push_back(std::move(z));
-    }
+    for (bool row = st.Open(); row; row = st.Fetch()) zeilen.push_back(WandelnZeileAus(st));
   }
   t.Commit();
   return zeilen;
@@ -902,8 +947,9 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
     std::set<std::string> eigene, gewandelt;
     {
       db::TStatement st(&IBT,
-                        "select q.ID, (select first 1 f.ID from T_VORGANGSZEILEN f where f.ZEILENFOLGE = q.ID) from "
-                        "T_VORGANGSZEILEN q where q.VORGANG_ID=:VORGANG_ID");
+                        "select q.ID, (select first 1 f.ID from T_VORGANGSZEILEN f join T_VORGANG fv on fv.ID = "
+                        "f.VORGANG_ID where f.ZEILENFOLGE = q.ID and fv.BACKUP_STATUS = 0) from T_VORGANGSZEILEN q "
+                        "where q.VORGANG_ID=:VORGANG_ID");
       st.Param("VORGANG_ID").SetString(quelle.ID.str());
       for (bool row = st.Open(); row; row = st.Fetch()) {
         const std::string id = FeldText(st.Field(0));
@@ -942,7 +988,10 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
     if (!grafiken.empty() && OrdersSlots().CopyPlanungGrafiken) {
       const auto neu = OrdersSlots().CopyPlanungGrafiken(quelle.ID.str(), quelle.PROJ_ID.str(), ziel.str(),
                                                          zielProj.str(), grafiken, IBT);
-      if (neu.size() == grafiken.size()) {
+      // lists of different length cannot be paired: nothing of the conversion is kept
+      if (neu.size() != grafiken.size())
+        throw std::runtime_error(_("Die Grafik-IDs konnten nicht zugeordnet werden: die Listen sind verschieden lang."));
+      {
         db::TStatement up(&IBT,
                           "Update T_VORGANGSZEILEN set GRAFIK_ID=:GRAFIK_ID where GRAFIK_ID=:OLD_GRAFIK_ID and "
                           "VORGANG_ID=:VORGANG_ID and ID=:ID");

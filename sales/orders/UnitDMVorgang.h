@@ -97,6 +97,10 @@ struct TWandelnAuswahl {
 // components (parent).
 void WandelnMarkeAbgleichen(std::vector<TWandelnZeile>& zeilen, std::size_t i);
 
+// A line row whose first columns are ID, PARENT, ART_ID, POSITION,
+// ARTIKELNUMMER_H, KURZTEXT, MENGE, GESAMTPREIS and GRAFIK_ID.
+TWandelnZeile WandelnZeileAus(const db::TStatement& st);
+
 class TDMVorgang {
  public:
   // dialogs may be null (every question answered No).
@@ -111,11 +115,20 @@ class TDMVorgang {
             int formularID);
   void CheckInitialisiert() const;  // "Datenmodul für Vorgänge wurde nicht initialisiert!"
   void Open(const std::string& extraWhere);
+  // The same with values for the "?" of the extra condition, in order
+  // (text the user typed never goes into the statement itself).
+  void Open(const std::string& extraWhere, std::vector<db::TValue> extraParams);
   void Refresh(const std::string& locateID);
   // The list statement of the current filters (pieces in their fixed
   // order) and the values bound to its parameters, in order.
   std::string ListSQL(std::vector<std::string>& params) const;
+  // The rows read so far: all of them, or with SeitenGroesse the first
+  // pages (MehrLaden reads the next one, AllesLaden the rest).
   const std::vector<TVorgangKopf>& Liste() const { return liste_; }
+  int SeitenGroesse = 0;  // 0: the whole list at once
+  bool AlleGeladen() const { return alleGeladen_; }
+  bool MehrLaden();
+  void AllesLaden();
   bool Locate(const std::string& id);
   const TVorgangKopf* Current() const;  // the edit buffer while editing
   TKopfState State() const { return state_; }
@@ -211,6 +224,9 @@ class TDMVorgang {
   TVorgangDialogs* dialogs_;
   TVorgangDialogs defaultDialogs_;
   std::string projFilter_ = "-1", vorgangFilter_, extraWhere_;
+  std::vector<db::TValue> extraParams_;
+  bool alleGeladen_ = true;
+  void Laden(int anzahl);
   int formularID_ = 0;
   int logCode_ = 0;
   std::unique_ptr<TOrderBy> orderBy_;

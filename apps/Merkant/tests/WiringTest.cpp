@@ -206,9 +206,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"planung.ShowOEXExport", TWindow::None, "no document editor yet"},
     {"orders.CopyPlanungGrafiken", TWindow::None, "no planning graphics yet: converted lines keep their graphic ids"},
     // the windows of parts not built yet
-    {"core.Views.A_Vorgaenge", TWindow::Main, "A_Vorgaenge"},
-    {"core.Views.A_VorgaengeGlobal", TWindow::Main, "A_VorgaengeGlobal"},
-    {"core.Views.A_ArchivVorgaenge", TWindow::Main, "A_ArchivVorgaenge"},
     {"core.Views.A_Auswertung", TWindow::Main, "A_Auswertung"},
     {"masterdata.AdressImport", TWindow::AddressList, "A_Import"},
     {"masterdata.AdressExport", TWindow::AddressList, "A_Export"},

@@ -30,7 +30,7 @@ inline bool StartsWith(const std::string& stmt, const std::string& head) {
   return std::regex_search(stmt, std::regex("^\\s*" + head + "\\b", std::regex::icase));
 }
 
-// Creates path as a tenant database of the given version (22, 24, 25, 26 or 27).
+// Creates path as a tenant database of the given version (22, 24, 25, 26, 27 or 29).
 inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
   std::filesystem::create_directories(path.parent_path());
   db::TAttachment att;
@@ -45,7 +45,10 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
       if (version <= 25 && StartsWith(stmt, "CREATE DOMAIN D_PLZ")) ReplaceOnce(stmt, "VARCHAR(20)", "VARCHAR(10)");
       if (version <= 25 && StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE"))
         ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
-      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(28, '28',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(30, '30',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      // the whole-document copy of version 30
+      if (version <= 29 && StartsWith(stmt, "CREATE (PROCEDURE P_COPY_VORGANG_KOMPLETT|DESCENDING INDEX T_VORGANG_IDX5)"))
+        continue;
       // the address list's sort indexes of version 28
       if (version <= 27 && StartsWith(stmt, "CREATE (DESCENDING )?INDEX (T_ADR_IDX[6-9]|T_ADR_ANSCHRIFTEN_IDX\\d+|T_ADR_ORT_IDX[23])"))
         continue;

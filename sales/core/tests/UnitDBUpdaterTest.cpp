@@ -57,7 +57,7 @@ class UpdaterTest : public ::testing::Test {
 };
 
 TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
-  for (int version : {27, 26, 25, 24, 22}) {
+  for (int version : {29, 27, 26, 25, 24, 22}) {
     SCOPED_TRACE(version);
     const std::string db = Legacy("v" + std::to_string(version), version);
     Exec(db, {"insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KONTO_PW) values ('m1', 'anna', 'geheim')"});
@@ -74,6 +74,11 @@ TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
                          "'T_ADR_IDX8', 'T_ADR_IDX9', 'T_ADR_ORT_IDX2', 'T_ADR_ORT_IDX3') or RDB$INDEX_NAME starting with 'T_ADR_ANSCHRIFTEN_IDX'"),
               "20");
     EXPECT_EQ(Scalar(db, "select RDB$INDEX_TYPE from RDB$INDICES where RDB$INDEX_NAME = 'T_ADR_IDX7'"), "1");
+    // the whole-document copy with its body
+    EXPECT_EQ(Scalar(db, "select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_COPY_VORGANG_KOMPLETT' "
+                         "and RDB$PROCEDURE_SOURCE containing 'P_COPY_VORGANGSZEILE'"),
+              "1");
+    EXPECT_EQ(Scalar(db, "select RDB$INDEX_TYPE from RDB$INDICES where RDB$INDEX_NAME = 'T_VORGANG_IDX5'"), "1");
     // the postcode of 20 characters fits
     Exec(db, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '12345678901234567890', 'Ort', 'Land')"});
     EXPECT_EQ(ColumnDomain(db, "T_ADR_KONTAKT", "SPERRBEMERKUNG"), "D_TEXT_BLOB");

@@ -1,5 +1,8 @@
 #include "UnitFrameVorgangszeilen.h"
 
+#include "UnitFormPlausiPruefung.h"
+#include "UnitVZImportWizzard.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
@@ -138,10 +141,9 @@ const TActionDef kActions[] = {
 
 // The actions whose feature is built elsewhere and not yet there: they stay off.
 bool NichtGebaut(const std::string& name) {
-  static const std::set<std::string> off = {"A_Import",         "A_ImportEGR",        "A_Artivon",
-                                            "A_Faktura",        "A_GLFenster",        "A_ArticleRefresh",
-                                            "A_ArticleCheckDialog", "A_ArticleCopyProfile", "A_Plausi",
-                                            "A_ArtToStamm"};
+  static const std::set<std::string> off = {"A_ImportEGR",          "A_Artivon",           "A_Faktura",
+                                            "A_GLFenster",          "A_ArticleRefresh",    "A_ArticleCheckDialog",
+                                            "A_ArticleCopyProfile", "A_ArtToStamm"};
   return off.count(name) > 0;
 }
 
@@ -673,6 +675,13 @@ void TFrameVorgangszeilen::BuildActions() {
     on(a, [this, a] { AddZeile(a); });
   on("A_Edit", [this] { EditCurrent(); });
   on("A_Kalkulation", [this] { Kalkulation(); });
+  on("A_Import", [this] {
+    if (ImportVorgangszeilen(dm_, *vz_, this, RunImport)) {
+      vz_->ReloadLocate("");
+      DMVZDataChange();
+    }
+  });
+  on("A_Plausi", [this] { PlausiPruefen(*vz_, this); });
   for (const char* a : {"A_Alternativ", "A_Optional", "A_Sonder"}) on(a, [this, a] { Toggle(a); });
   on("A_Delete", [this] { DeleteSelected(); });
   on("A_DeleteAll", [this] { DeleteAll(); });

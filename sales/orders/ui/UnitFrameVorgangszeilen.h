@@ -26,6 +26,8 @@ class QTabBar;
 class QToolBar;
 class QToolButton;
 
+class QDialog;
+
 namespace kelmoria {
 
 class TDMMain;
@@ -171,6 +173,8 @@ class TFrameVorgangszeilen : public QWidget {
 
   TDMVZ& VZ() { return *vz_; }
   TVorgangszeilenEvents Events;
+  // The line-import wizard's run; tests replace it. Null: exec().
+  std::function<int(QDialog&)> RunImport;
   TVZGrid* wwDBGrid1;
   TVZModel* Model;
   TVZDelegate* Delegate;

@@ -1,0 +1,242 @@
+// The document list on a real tenant: which actions each document allows,
+// filters typed into the panel, the archive-all dialog, the reminder handed
+// to a sink, and the window the main menu opens.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+#include "SalesCoreSlots.h"
+#include "Translation.h"
+#include "UiTestSupport.h"
+#include "UnitAdressSuche.h"
+#include "UnitDMMain.h"
+#include "UnitDialogHelpers.h"
+#include "UnitVorgangListe.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+
+namespace {
+
+TEST(ListeFreigabe, WhatEachDocumentAllows) {
+  auto kopf = [](int art, const char* archiv) {
+    TVorgangKopf k;
+    k.VORGANGSART = art;
+    k.ARCHIV = archiv;
+    return k;
+  };
+  struct Fall {
+    const char* name;
+    std::optional<TVorgangKopf> k;
+    bool backup, eigene, keinNeu;
+    // New Edit Delete Change Copy Archiv Backup Export AlleArchivieren Erinnerung
+    const char* erwartet;
+  };
+  const Fall faelle[] = {
+      {"kein Vorgang", std::nullopt, false, false, false, "J N N N N N N N N N"},
+      {"Angebot", kopf(vaAngebot, "N"), false, false, false, "J J J J J J J J J J"},
+      {"Auftrag", kopf(vaAuftragsbestaetigung, "N"), false, false, false, "J J J J N J N N J J"},
+      {"Lagerbestellung", kopf(vaBestellungKunde, "N"), false, true, false, "J J J N N J N N J J"},
+      {"Sicherungskopie", kopf(vaAngebot, "N"), true, false, true, "N J J N N N N N N J"},
+      {"archivierte Rechnung", kopf(vaRechnung, "J"), false, false, false, "N J J J N N N N N J"},
+      {"archivierte Gutschrift", kopf(vaGutschrift, "J"), false, false, false, "N J J N N N N N N J"},
+      {"archiviertes Angebot", kopf(vaAngebot, "J"), false, false, true, "N J N N N N N N N J"},
+      {"Archivansicht", kopf(vaAngebot, "N"), false, false, true, "N J J J J J J J J J"},
+  };
+  for (const auto& f : faelle) {
+    const TListeFreigabe r = ListeFreigabe(f.k ? &*f.k : nullptr, f.backup, f.eigene, f.keinNeu);
+    std::string ist;
+    for (bool b : {r.New, r.Edit, r.Delete, r.Change, r.Copy, r.Archiv, r.Backup, r.Export, r.AlleArchivieren,
+                   r.Erinnerung})
+      ist += std::string(ist.empty() ? "" : " ") + (b ? "J" : "N");
+    EXPECT_EQ(ist, f.erwartet) << f.name;
+  }
+}
+
+struct TRecordingSink : ITerminSink {
+  std::vector<TTermin> Termine;
+  bool Uebergeben(const TTermin& t) override {
+    Termine.push_back(t);
+    return true;
+  }
+};
+
+class VorgangListeTest : public OrdersDbTest {
+ protected:
+  void SetUp() override {
+    OrdersDbTest::SetUp();
+    qvoConfig->AktRechte.ADR_LESEN = true;
+    Exec(tenant_,
+         {"update T_VORGANG set TITEL='Empfang', DATUM=current_date - 3 where ID='v1'",
+          "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, TITEL, ARCHIV, "
+          "VORGANGSSTATUS, DATUM) values ('v2', 'p1', 'kunde', -5, 'RE-1', 'O''NEILL', 'Büro 1. OG', 'N', 3, "
+          "current_date - 20)",
+          "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, TITEL, ARCHIV, "
+          "VORGANGSSTATUS, DATUM) values ('v3', 'p1', 'kunde2', -5, 'RE-2', 'LAGER', 'Lager', 'N', 1, current_date)",
+          "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, TITEL, ARCHIV, "
+          "DATUM) values ('v4', 'p1', 'kunde', -2, 'AB-1', 'ALT', 'Archiviert', 'J', current_date - 60)"});
+  }
+  void TearDown() override {
+    qvoConfig->AktRechte.ADR_LESEN = false;
+    OrdersDbTest::TearDown();
+  }
+  std::vector<std::string> Nummern(TFrameVorgangsliste& f) {
+    std::vector<std::string> n;
+    for (const auto& k : f.DM->Liste()) n.push_back(k.VORGANGSNUMMER);
+    return n;
+  }
+  std::function<int(const QString&, unsigned)> Recorder() {
+    return [this](const QString& text, unsigned) {
+      asked_.push_back(text.toStdString());
+      if (answers_.empty()) return int(mrOk);
+      const int a = answers_.front();
+      answers_.erase(answers_.begin());
+      return a;
+    };
+  }
+  TRecordingDialogs dialogs_;
+  std::vector<std::string> asked_;
+  std::vector<int> answers_;
+};
+
+TEST_F(VorgangListeTest, TypedFiltersNarrowTheListAtOnce) {
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Ask = Recorder();
+  f.Init("", 2, "");
+  EXPECT_EQ(Nummern(f), (std::vector<std::string>{"RE-2", "RE-1", "AN-1"}));
+  EXPECT_EQ(f.Model->rowCount(), 3);
+  f.Edit2->setText("o'n");  // typed in lower case: shown upper, found with its apostrophe
+  EXPECT_EQ(f.Edit2->text().toStdString(), "O'N");
+  EXPECT_EQ(Nummern(f), (std::vector<std::string>{"RE-1"}));
+  f.Edit2->clear();
+  f.ComboBoxZeitraum->setCurrentIndex(1);  // older than a week
+  EXPECT_EQ(Nummern(f), (std::vector<std::string>{"RE-1"}));
+  f.ComboBoxZeitraum->setCurrentIndex(0);
+  f.Edit3->setText("%");
+  EXPECT_TRUE(Nummern(f).empty());
+  f.Edit3->setText("bü");
+  EXPECT_EQ(Nummern(f), (std::vector<std::string>{"RE-1"}));
+  f.Edit3->clear();
+  f.ComboVorgangsart->setCurrentIndex(f.ComboVorgangsart->findData(-5));
+  EXPECT_EQ(Nummern(f), (std::vector<std::string>{"RE-2", "RE-1"}));
+  f.resize(1200, 500);
+  Screenshot(f, "vorgangsliste-filter-de");
+  EXPECT_TRUE(asked_.empty());
+  // the archive view shows the archived document only and offers no new one
+  f.Init("", 1, "");
+  f.ComboVorgangsart->setCurrentIndex(0);
+  EXPECT_EQ(Nummern(f), (std::vector<std::string>{"AB-1"}));
+  EXPECT_FALSE(f.A_New->isEnabled());
+  EXPECT_FALSE(f.A_Archiv->isEnabled());
+}
+
+TEST_F(VorgangListeTest, TheArchiveAllDialogOffersPrintedInvoicesAndArchivesInOneRun) {
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Ask = Recorder();
+  f.Init("", 2, "");
+  bool gezeigt = false;
+  f.RunDialog = [&](QDialog& d) {
+    auto* m = dynamic_cast<TFormVorgaengeMultiedit*>(&d);
+    if (!m) return int(QDialog::Rejected);
+    gezeigt = true;
+    // the unprinted invoice RE-2 is not offered
+    EXPECT_EQ(m->Grid->rowCount(), 2);
+    EXPECT_EQ(m->Grid->item(0, 2)->text().toStdString(), "RE-1");
+    m->resize(900, 400);
+    Screenshot(*m, "vorgaenge-archivieren-de");
+    m->Ask = Recorder();
+    answers_ = {mrNo};
+    m->BtnAusfuehren->click();  // No: nothing runs, the dialog stays
+    EXPECT_EQ(m->result(), 0);
+    answers_ = {mrYes};
+    m->BtnAusfuehren->click();
+    return m->result();
+  };
+  f.A_AlleArchivieren->trigger();
+  EXPECT_TRUE(gezeigt);
+  EXPECT_EQ(Q("select list(VORGANGSNUMMER || ARCHIV) from (select VORGANGSNUMMER, ARCHIV from T_VORGANG order by 1)"),
+            "AB-1J,AN-1J,RE-1J,RE-2N");
+  // the list is filtered again: only the unprinted invoice is left
+  EXPECT_EQ(Nummern(f), (std::vector<std::string>{"RE-2"}));
+  // single archiving of the unprinted invoice is refused
+  f.SelectRow(0);
+  f.A_Archiv->trigger();
+  ASSERT_FALSE(dialogs_.Errors.empty());
+  EXPECT_NE(dialogs_.Errors.back().find("noch nicht gedruckt"), std::string::npos);
+}
+
+TEST_F(VorgangListeTest, TheReminderGoesToTheSinkAndAMissingCalendarIsReported) {
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Ask = Recorder();
+  f.Init("", 2, "");
+  TRecordingSink sink;
+  f.TerminSink = &sink;
+  f.SelectRow(2);
+  f.A_AddOutlookErinnerung->trigger();
+  ASSERT_EQ(sink.Termine.size(), 1u);
+  EXPECT_NE(sink.Termine[0].Betreff.find("AN-1 ANG Empfang"), std::string::npos) << sink.Termine[0].Betreff;
+  EXPECT_NEAR(sink.Termine[0].Ende.Value() - sink.Termine[0].Beginn.Value(), 30.0 / 1440, 1e-6);
+  TNullTerminSink keiner;
+  f.TerminSink = &keiner;
+  f.A_AddOutlookErinnerung->trigger();
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_NE(asked_[0].find("Kalender"), std::string::npos);
+}
+
+TEST_F(VorgangListeTest, TheHistoryListsPredecessorsAndSuccessorsAndFiltersByTheChosenNumber) {
+  // RE-1's lines come from AN-1
+  Exec(tenant_, {"insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, MENGE, P_POS_ORDER) values ('q1', 'v1', 1, 1, 1)",
+                 "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, MENGE, P_POS_ORDER, ZEILENFOLGE) values ('z1', "
+                 "'v2', 1, 1, 1, 'q1')"});
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Ask = Recorder();
+  f.Init("", 2, "");
+  QMenu menu;
+  f.SelectRow(2);  // AN-1
+  ASSERT_EQ(f.DM->GetVorgangID().str(), "v1");
+  f.HistorieAufbauen(&menu);
+  ASSERT_EQ(menu.actions().size(), 1);
+  EXPECT_EQ(menu.actions()[0]->text().toStdString(), "RE-1\tO'NEILL");
+  f.Edit3->setText("Emp");
+  menu.actions()[0]->trigger();
+  EXPECT_EQ(f.Edit1->text().toStdString(), "RE-1");
+  EXPECT_TRUE(f.Edit3->text().isEmpty());
+  EXPECT_EQ(Nummern(f), (std::vector<std::string>{"RE-1"}));
+  f.Edit1->setText("RE-2");
+  f.HistorieAufbauen(&menu);
+  ASSERT_EQ(menu.actions().size(), 1);
+  EXPECT_FALSE(menu.actions()[0]->isEnabled());
+}
+
+TEST_F(VorgangListeTest, AnEmptyListOffersNoBulkActions) {
+  Exec(tenant_, {"delete from T_VORGANG"});
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Init("", 2, "");
+  for (QAction* a : {f.A_AlleArchivieren, f.A_AlleWandeln, f.A_Edit, f.A_Delete, f.A_Archiv})
+    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  EXPECT_TRUE(f.A_New->isEnabled());
+}
+
+TEST_F(VorgangListeTest, TheMainMenuOpensTheListsAndEnglishTexts) {
+  RegisterVorgangListeWindows();
+  for (const char* v : {"A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"})
+    EXPECT_TRUE(CoreSlots().Views.count(v)) << v;
+  InEnglish([&] {
+    TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+    f.Init("", 2, "");
+    EXPECT_EQ(f.A_AlleArchivieren->text().toStdString(), "archive the shown documents ...");
+    f.resize(1200, 500);
+    Screenshot(f, "vorgangsliste-filter-en");
+    TFormVorgaengeMultiedit d(*dm_, *f.Ops, false);
+    d.FillFromVorgangsliste();
+    EXPECT_EQ(d.windowTitle().toStdString(), "Archive documents");
+    d.resize(900, 400);
+    Screenshot(d, "vorgaenge-archivieren-en");
+  });
+}
+
+}  // namespace
