@@ -393,6 +393,9 @@ void TDBUpdater::RunStep(int from) {
     case 27:
       RunItems(27, UpdateScript("Update27auf28"));
       break;
+    case 28:
+      RunItems(28, UpdateScript("Update28auf29"));
+      break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));
   }

@@ -45,7 +45,7 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
       if (version <= 25 && StartsWith(stmt, "CREATE DOMAIN D_PLZ")) ReplaceOnce(stmt, "VARCHAR(20)", "VARCHAR(10)");
       if (version <= 25 && StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE"))
         ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
-      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(28, '28',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(29, '29',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
       // the address list's sort indexes of version 28
       if (version <= 27 && StartsWith(stmt, "CREATE (DESCENDING )?INDEX (T_ADR_IDX[6-9]|T_ADR_ANSCHRIFTEN_IDX\\d+|T_ADR_ORT_IDX[23])"))
         continue;
