@@ -817,6 +817,17 @@ bool TFormProjektEdit::Save(bool save, bool hardCommit) {
   return true;
 }
 
+bool TFormProjektEdit::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && seitenGeladen_) {
+    try {
+      FillVorgaenge();
+      FillLog();
+    } catch (...) {
+    }
+  }
+  return TFrmModalMDI::event(e);
+}
+
 void TFormProjektEdit::closeEvent(QCloseEvent* event) {
   try {
     if (BtnSpeichern->isEnabled() && IsModified() && DM->Current() && DM->Current()->ARCHIV == "N") {

@@ -151,6 +151,8 @@ class TFormProjektEdit : public TFrmModalMDI {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // back in this window: documents converted or archived elsewhere are listed as they are now
+  bool event(QEvent* e) override;
 
  private:
   void FillVorgaenge();

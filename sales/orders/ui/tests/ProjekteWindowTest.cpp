@@ -274,6 +274,13 @@ TEST_F(ProjekteWindowTest, EditorPagesAndTheQuestionOnTurningToTheDocuments) {
     EXPECT_EQ(e->StackKunde->currentWidget(), e->PanelKeinKunde);
     EXPECT_EQ(e->StackVertreter->currentWidget(), e->PanelKeinVertreter);
     EXPECT_FALSE(e->FrameProjVorgangKondition1->NurLesen());
+    // a document made meanwhile in another window is listed once this one is active again
+    Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values "
+                   "('v9', 'p5', 'k-anna', -3, 'AU-9', 'N')"});
+    EXPECT_EQ(e->GridVorgaenge->rowCount(), 0);
+    QEvent aktiv(QEvent::WindowActivate);
+    QApplication::sendEvent(e.get(), &aktiv);
+    EXPECT_EQ(e->GridVorgaenge->rowCount(), 1);
   }
   // with customer: an edited address copy asks when the documents page is shown again
   struct {
