@@ -447,6 +447,13 @@ std::map<std::string, TScriptItems> MakeScripts() {
     for (int i = 2; i <= 3; ++i) SchemaIndex(u, "T_ADR_ORT_IDX" + std::to_string(i));
   }
   {
+    // copying lines into a document: its last position from an index, and
+    // a line's sub-article lines found through their articles
+    auto& u = s["Update28auf29"];
+    SchemaIndex(u, "T_VORGANGSZEILEN_IDX5");
+    Proc(u, "P_COPY_VORGANGSZEILE");
+  }
+  {
     // whole-document copies for copying, backing up and converting several documents
     auto& u = s["Update29auf30"];
     Proc(u, "P_COPY_VORGANG_KOMPLETT");

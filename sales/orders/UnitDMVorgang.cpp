@@ -933,6 +933,7 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
       if (!k.VORTEXT.empty()) k.VORTEXT = dm_.CopyText(k.VORTEXT, k.ID, "", &IBT);
       if (!k.NACHTEXT.empty()) k.NACHTEXT = dm_.CopyText(k.NACHTEXT, k.ID, "", &IBT);
       WriteHead(k, true);
+      CopyKonditionen(quelle.ID.str(), k.ID.str());
       ziel = k.ID;
     }
 
@@ -1028,6 +1029,42 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
     } catch (...) {
     }
     throw;
+  }
+}
+
+void TDMVorgang::CopyKonditionen(const std::string& vonID, const std::string& nachID) {
+  struct TRow {
+    std::string adr, kondition, visible;
+  };
+  std::vector<TRow> rows;
+  {
+    db::TStatement st(&IBT, "select ADR_ID, KONDITION_ID, VISIBLE from T_VORGANG_KONDITIONEN where VORGANG_ID=:V");
+    st.Param("V").SetString(vonID);
+    for (bool row = st.Open(); row; row = st.Fetch())
+      rows.push_back({FeldText(st.Field(0)), FeldText(st.Field(1)), FeldText(st.Field(2))});
+  }
+  db::TStatement kopie(&IBT, "execute procedure P_COPY_KONDITIONEN(:K)");
+  db::TStatement ins(&IBT,
+                     "insert into T_VORGANG_KONDITIONEN (VORGANG_ID, ADR_ID, KONDITION_ID, VISIBLE) values (:V, :A, :K, "
+                     ":S)");
+  for (const auto& r : rows) {
+    std::string kondition;
+    if (!r.kondition.empty()) {
+      kopie.Param("K").SetString(r.kondition);
+      kopie.Execute();
+      kondition = FeldText(kopie.Field("NEU_KONDITION_ID"));
+    }
+    ins.Param("V").SetString(nachID);
+    auto text = [&ins](const char* p, const std::string& s) {
+      if (s.empty())
+        ins.Param(p).SetNull();
+      else
+        ins.Param(p).SetString(s);
+    };
+    text("A", r.adr);
+    text("K", kondition);
+    text("S", r.visible);
+    ins.Execute();
   }
 }
 

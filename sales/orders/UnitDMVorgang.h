@@ -219,6 +219,8 @@ class TDMVorgang {
   void LoadText(TVorgangText& t, const std::string& id);
   void EnsureStarted();
   void WriteArchivJ(const std::string& vorgangID);
+  // The head's supplier conditions into another head, each with its own copy of the values.
+  void CopyKonditionen(const std::string& vonID, const std::string& nachID);
 
   TDMMain& dm_;
   TVorgangDialogs* dialogs_;

@@ -83,7 +83,10 @@ void BM_WandelnAuftragInLieferschein(benchmark::State& state) {
     if (m.IBT.Active()) m.IBT.Commit();
     db::TTransaction t(m.IBT.Database());
     t.Start();
-    for (const std::string& s : {"delete from T_VORGANGSZEILEN where VORGANG_ID='" + ziel.str() + "'",
+    // positions and VAT rows are not recalculated per deleted line
+    for (const std::string& s : {std::string("execute block as declare d integer; begin d = "
+                                             "rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', '1'); end"),
+                                 "delete from T_VORGANGSZEILEN where VORGANG_ID='" + ziel.str() + "'",
                                  "delete from T_VORGANG where ID='" + ziel.str() + "'",
                                  std::string("update T_VORGANG set ARCHIV='N', VORGANGSSTATUS=1 where ID='v1'")})
       m.IBT.Database()->ExecuteImmediate(s, &t);

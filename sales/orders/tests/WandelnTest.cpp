@@ -214,6 +214,33 @@ TEST_F(WandelnTest, RefusalsLeaveNothingBehind) {
   }
 }
 
+TEST_F(WandelnTest, TheHeadsConditionsGoWithANewDocumentOnly) {
+  Exec(tenant_, {"insert into T_KONDITIONEN (ID, PROZ_VK) values ('kd1', 5)",
+                 "insert into T_VORGANG_KONDITIONEN (ID, VORGANG_ID, ADR_ID, KONDITION_ID, VISIBLE) values ('vk1', "
+                 "'v1', 'lief', 'kd1', 'J')"});
+  const auto kondition = [&](const std::string& v) {
+    return Q("select list(trim(k.ADR_ID) || ' ' || k.VISIBLE || ' ' || cast(c.PROZ_VK as integer) || ' ' || iif(c.ID = 'kd1', 'alt', "
+             "'eigen')) from T_VORGANG_KONDITIONEN k join T_KONDITIONEN c on c.ID=k.KONDITION_ID where "
+             "k.VORGANG_ID='" + v + "'");
+  };
+  TWandelnAuswahl a;
+  a.Vorgangsart = vaBestellungKunde;
+  a.Vorgangsnummer = "AU-1";
+  a.Zeilen = Auf("v1").WandelnZeilen("v1");
+  a.AlleAuswaehlen = false;
+  for (auto& z : a.Zeilen) z.WANDELN = z.ARTIKELNUMMER == "H-1" ? "J" : "N";
+  const std::string auftrag = m_->WandelnAusfuehren(a).str();
+  EXPECT_EQ(kondition(auftrag), "lief J 5 eigen");
+  // the rest appended: the target keeps its own conditions, no second row
+  TWandelnAuswahl r;
+  r.NeuerVorgang = false;
+  r.ZielVorgangID = TUID(auftrag);
+  r.Zeilen = Auf("v1").WandelnZeilen("v1");
+  m_->WandelnAusfuehren(r);
+  EXPECT_EQ(kondition(auftrag), "lief J 5 eigen");
+  EXPECT_EQ(kondition("v1"), "lief J 5 alt");
+}
+
 TEST_F(WandelnTest, GraphicsGoIntoTheTargetDocumentsProject) {
   Exec(tenant_, {"update T_VORGANGSZEILEN z set GRAFIK_ID=7 where exists (select 1 from T_ART a where a.ID=z.ART_ID "
                  "and a.ARTIKELNUMMER_H='H-2')",

@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -27,7 +29,13 @@
 #include "UnitAdressauswahl.h"
 #include "UnitChoiceModel.h"
 #include "UnitDMLookups.h"
+#include "UnitDMKontakt.h"
 #include "UnitDMMain.h"
+#include "UnitDMVorgangKondition.h"
+#include "UnitFrameAdressEdit.h"
+#include "UnitFrameKontaktEdit.h"
+#include "UnitFrameNotizen.h"
+#include "UnitFrameProjVorgangKondition.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFrameRichEdit.h"
 #include "UnitKontaktSuche.h"
@@ -489,27 +497,81 @@ TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* 
     : TFrmModalMDI(TAsMDIChild{}, qobject_cast<QMdiArea*>(area)),
       dialogs_(std::make_unique<TVorgangDialogsUI>(dm, this)),
       DM(std::make_unique<TDMProjekte>(dm, dialogs ? dialogs : dialogs_.get())),
+      Kontakt(std::make_unique<TDMKontakt>(dm)),
       Ask(StandardAsk(this)),
       dm_(dm) {
   setObjectName(QStringLiteral("FormProjektEdit"));
   auto* l = new QVBoxLayout(this);
   FrameProjektKopf1 = new TFrameProjektKopf(dm, this);
   l->addWidget(FrameProjektKopf1);
-  auto* lists = new QHBoxLayout;
-  auto* boxV = new QGroupBox(T("Vorgänge"), this);
-  GridVorgaenge = Grid(boxV, "GridVorgaenge", {T("Vorgangsart"), T("Vorgangsnummer"), T("Matchcode"), T("Titel")});
-  (new QVBoxLayout(boxV))->addWidget(GridVorgaenge);
-  auto* boxL = new QGroupBox(T("Protokoll"), this);
-  GridLog = Grid(boxL, "wwDBGrid1", {T("Aktion"), T("Vorgang"), T("Zeitpunkt"), T("Benutzer")});
-  (new QVBoxLayout(boxL))->addWidget(GridLog);
-  lists->addWidget(boxV, 3);
-  lists->addWidget(boxL, 2);
-  l->addLayout(lists, 1);
-  auto* buttons = new QHBoxLayout;
-  BtnNeuerVorgang = new QPushButton(T("Neuer Vorgang"), this);
+  JvPageControl1 = new QTabWidget(this);
+  JvPageControl1->setObjectName(QStringLiteral("JvPageControl1"));
+  l->addWidget(JvPageControl1, 1);
+  const auto seite = [this](const char* name, const QString& titel) {
+    auto* w = new QWidget(JvPageControl1);
+    w->setObjectName(QString::fromLatin1(name));
+    new QVBoxLayout(w);
+    JvPageControl1->addTab(w, titel);
+    return w;
+  };
+  // a page with its editor, or the panel saying why there is none
+  const auto wahlSeite = [](QWidget* page, QWidget* editor, QLabel* panel, const char* name) {
+    auto* stack = new QStackedWidget(page);
+    stack->setObjectName(QString::fromLatin1(name));
+    panel->setWordWrap(true);
+    panel->setAlignment(Qt::AlignCenter);
+    stack->addWidget(editor);
+    stack->addWidget(panel);
+    page->layout()->addWidget(stack);
+    return stack;
+  };
+  TabKunde = seite("TabKunde", T("Kundenadresse"));
+  FrameAdressEdit1 = new TFrameAdressEdit(dm, TabKunde);
+  FrameAdressEdit1->setObjectName(QStringLiteral("FrameAdressEdit1"));
+  FrameAdressEdit1->SetTransaction(&DM->IBTransaction1);
+  PanelKeinKunde = new QLabel(
+      T("Für dieses Projekt wurde kein Kunde ausgewählt. Um dem Projekt einen Kunden nachträglich zuzuweisen, müssen "
+        "Sie das Projekt schließen und in der Projektliste mit der rechten Maustaste auf das obige Projekt klicken."),
+      TabKunde);
+  PanelKeinKunde->setObjectName(QStringLiteral("PanelKeinKunde"));
+  StackKunde = wahlSeite(TabKunde, FrameAdressEdit1, PanelKeinKunde, "StackKunde");
+  TabVertreter = seite("TabVertreter", T("Vertreteradresse"));
+  Kontakt->SetTransaction(&DM->IBTransaction1);
+  FrameKontaktEdit1 = new TFrameKontaktEdit(TabVertreter, &dm);
+  FrameKontaktEdit1->setObjectName(QStringLiteral("FrameKontaktEdit1"));
+  FrameKontaktEdit1->SetDataSource(&Kontakt->CDSKontakte, false, true);
+  PanelKeinVertreter = new QLabel(
+      T("Für dieses Projekt wurde kein Vertreter ausgewählt. Um dem Projekt einen Vertreter nachträglich zuzuweisen, "
+        "müssen Sie das Projekt schließen und in der Projektliste mit der rechten Maustaste auf das obige Projekt "
+        "klicken."),
+      TabVertreter);
+  PanelKeinVertreter->setObjectName(QStringLiteral("PanelKeinVertreter"));
+  StackVertreter = wahlSeite(TabVertreter, FrameKontaktEdit1, PanelKeinVertreter, "StackVertreter");
+  TabVorgaenge = seite("TabVorgaenge", T("Vorgänge"));
+  GridVorgaenge =
+      Grid(TabVorgaenge, "GridVorgaenge", {T("Vorgangsart"), T("Vorgangsnummer"), T("Matchcode"), T("Titel")});
+  TabVorgaenge->layout()->addWidget(GridVorgaenge);
+  BtnNeuerVorgang = new QPushButton(T("Neuer Vorgang"), TabVorgaenge);
   BtnNeuerVorgang->setObjectName(QStringLiteral("BtnNeuerVorgang"));
   BtnNeuerVorgang->setEnabled(false);
-  buttons->addWidget(BtnNeuerVorgang);
+  static_cast<QVBoxLayout*>(TabVorgaenge->layout())->addWidget(BtnNeuerVorgang, 0, Qt::AlignLeft);
+  TabNotizen = seite("TabNotizen", T("Notizen"));
+  FrameNotizen1 = new TFrameNotizen(dm, TabNotizen);
+  FrameNotizen1->setObjectName(QStringLiteral("FrameNotizen1"));
+  TabNotizen->layout()->addWidget(FrameNotizen1);
+  TabLog = seite("TabLog", T("Protokoll"));
+  GridLog = Grid(TabLog, "wwDBGrid1", {T("Aktion"), T("Vorgang"), T("Zeitpunkt"), T("Benutzer")});
+  TabLog->layout()->addWidget(GridLog);
+  TabArchiv = seite("TabArchiv", T("Archiv-Vorgänge"));
+  GridArchiv = Grid(TabArchiv, "GridArchiv", {T("Vorgangsart"), T("Vorgangsnummer"), T("Matchcode"), T("Titel")});
+  TabArchiv->layout()->addWidget(GridArchiv);
+  TabKonditionen = seite("TabKonditionen", T("Projektkonditionen"));
+  FrameProjVorgangKondition1 = new TFrameProjVorgangKondition(TabKonditionen);
+  FrameProjVorgangKondition1->setObjectName(QStringLiteral("FrameProjVorgangKondition1"));
+  TabKonditionen->layout()->addWidget(FrameProjVorgangKondition1);
+  JvPageControl1->setCurrentWidget(TabVorgaenge);
+  connect(JvPageControl1, &QTabWidget::currentChanged, this, &TFormProjektEdit::PageChanged);
+  auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   BtnSpeichern = new QPushButton(T("Speichern"), this);
   BtnSpeichern->setObjectName(QStringLiteral("BtnSpeichern"));
@@ -559,23 +621,62 @@ TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* 
       ShowException(e, this);
     }
   });
-  connect(GridVorgaenge, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-    const QTableWidgetItem* it = GridVorgaenge->item(row, 0);
-    if (!it) return;
-    try {
-      BearbeiteVorgang(dm_, it->data(Qt::UserRole).toString().toStdString(), this);
-      FillVorgaenge();
-    } catch (const std::exception& e) {
-      ShowException(e, this);
-    }
-  });
+  for (QTableWidget* grid : {GridVorgaenge, GridArchiv})
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this, grid](int row) {
+      const QTableWidgetItem* it = grid->item(row, 0);
+      if (!it) return;
+      try {
+        BearbeiteVorgang(dm_, it->data(Qt::UserRole).toString().toStdString(), this);
+        FillVorgaenge();
+      } catch (const std::exception& e) {
+        ShowException(e, this);
+      }
+    });
   Loaded();
 }
 
 TFormProjektEdit::~TFormProjektEdit() {
   try {
+    FrameNotizen1->EndEdit(false);
+    FrameAdressEdit1->Save(false);
+    Kontakt->Save(false);
     DM->Save(false, true);
   } catch (...) {
+  }
+  // the frames are bound to the modules, which go before the child widgets
+  FrameProjVorgangKondition1->ReleaseKondition();
+  delete FrameKontaktEdit1;
+  delete FrameAdressEdit1;
+  delete FrameNotizen1;
+}
+
+bool TFormProjektEdit::HatKunde() const { return DM->Current() && !DM->Current()->KUNDEN_ID.empty(); }
+bool TFormProjektEdit::HatVertreter() const { return DM->Current() && !DM->Current()->VERTRETER_ID.empty(); }
+
+// The pages after the head: address and contact copies, notes and conditions in the project's transaction.
+void TFormProjektEdit::LoadSeiten() {
+  const TProjekt& p = *DM->Current();
+  StackKunde->setCurrentWidget(HatKunde() ? static_cast<QWidget*>(FrameAdressEdit1) : PanelKeinKunde);
+  StackVertreter->setCurrentWidget(HatVertreter() ? static_cast<QWidget*>(FrameKontaktEdit1) : PanelKeinVertreter);
+  if (HatKunde()) FrameAdressEdit1->LoadAdresse(p.KUNDEN_ID.str());
+  Kontakt->OpenKontakte(p.VERTRETER_ID.str(), "", projID_.str(), "");
+  FrameNotizen1->Init(projID_.str(), "", &DM->IBTransaction1);
+  FrameProjVorgangKondition1->SetKondition(&DM->Kondition());
+  seitenGeladen_ = true;
+}
+
+void TFormProjektEdit::PageChanged(int index) {
+  if (!seitenGeladen_ || !DM->Current()) return;
+  QWidget* page = JvPageControl1->widget(index);
+  try {
+    if (page == TabVorgaenge) {
+      if ((HatKunde() && FrameAdressEdit1->HasChanges()) || (HatVertreter() && Kontakt->IsModified()))
+        Save(Ask(T("Möchten Sie die Änderung speichern?"), mbYes | mbNo) == mrYes, false);
+    } else if (page == TabKonditionen) {
+      DM->Kondition().Refresh();
+    }
+  } catch (const std::exception& e) {
+    ShowException(e, this);
   }
 }
 
@@ -593,8 +694,11 @@ bool TFormProjektEdit::LoadProjekt(const std::string& projID) {
     FrameProjektKopf1->LockFields(true);
     FillVorgaenge();
     FillLog();
+    LoadSeiten();
     if (DM->Current()->ARCHIV == "J") {
       FrameProjektKopf1->LockFields(false);
+      FrameKontaktEdit1->SetReadOnly();
+      FrameProjVorgangKondition1->SetNurLesen(true);
       Ask(T("Das aktuelle Projekt ist ein Archivprojekt. Alle Änderungen am Projekt werden nicht gespeichert!"), mbOK);
     }
   } catch (const std::exception& e) {
@@ -608,19 +712,25 @@ bool TFormProjektEdit::LoadProjekt(const std::string& projID) {
 }
 
 void TFormProjektEdit::FillVorgaenge() {
-  GridVorgaenge->setRowCount(0);
+  FillVorgaenge(GridVorgaenge, false);
+  FillVorgaenge(GridArchiv, true);
+}
+
+void TFormProjektEdit::FillVorgaenge(QTableWidget* grid, bool archiv) {
+  grid->setRowCount(0);
   db::TTransaction t(&dm_.IBDatabase1, masterdata::ReadCommittedNowait());
   t.Start();
   db::TStatement st(&t,
                     "select v.ID, va.VORGANGSART, v.VORGANGSNUMMER, v.MATCHCODE, v.TITEL from T_VORGANG v join "
-                    "T_VORGANG_ARTEN va on va.ID=v.VORGANGSART where v.PROJ_ID=:P and v.BACKUP_STATUS=0 order by "
-                    "v.DATUM, v.VORGANGSNUMMER");
+                    "T_VORGANG_ARTEN va on va.ID=v.VORGANGSART where v.PROJ_ID=:P and v.BACKUP_STATUS=0 and "
+                    "v.ARCHIV=:A order by v.DATUM, v.VORGANGSNUMMER");
   st.Param("P").SetString(projID_.str());
+  st.Param("A").SetString(archiv ? "J" : "N");
   for (bool row = st.Open(); row; row = st.Fetch()) {
-    const int r = GridVorgaenge->rowCount();
-    GridVorgaenge->insertRow(r);
-    for (int c = 0; c < 4; ++c) GridVorgaenge->setItem(r, c, new QTableWidgetItem(Q(FeldText(st.Field(c + 1)))));
-    GridVorgaenge->item(r, 0)->setData(Qt::UserRole, Q(FeldText(st.Field(0))));
+    const int r = grid->rowCount();
+    grid->insertRow(r);
+    for (int c = 0; c < 4; ++c) grid->setItem(r, c, new QTableWidgetItem(Q(FeldText(st.Field(c + 1)))));
+    grid->item(r, 0)->setData(Qt::UserRole, Q(FeldText(st.Field(0))));
   }
   st.Close();
   t.Commit();
@@ -655,15 +765,44 @@ bool TFormProjektEdit::IsModified() {
   TProjekt p = *DM->Current();
   FrameProjektKopf1->Store(p);
   const TProjekt& c = *DM->Current();
-  return DM->IsModified() || p.MATCHCODE != c.MATCHCODE || p.TITEL != c.TITEL;
+  return DM->IsModified() || p.MATCHCODE != c.MATCHCODE || p.TITEL != c.TITEL ||
+         (HatKunde() && FrameAdressEdit1->HasChanges()) || (HatVertreter() && Kontakt->IsModified());
 }
 
+// Address copy, representative copy, notes and conditions first, then the
+// project, which commits them all at once.
 bool TFormProjektEdit::Save(bool save, bool hardCommit) {
   if (save && DM->Current() && DM->Current()->ARCHIV == "N") {
     FrameProjektKopf1->Store(DM->EditBuffer());
     DM->CheckPflichtfelder();
+    if (seitenGeladen_) {
+      if (HatKunde()) {
+        if (!FrameAdressEdit1->Save(true)) return false;
+      } else {
+        FrameAdressEdit1->Save(false);
+      }
+      // an unchanged representative copy is not checked again
+      if (HatVertreter() && Kontakt->IsModified()) {
+        try {
+          FrameKontaktEdit1->CheckRequiredFields();
+        } catch (...) {
+          JvPageControl1->setCurrentWidget(TabVertreter);
+          throw;
+        }
+        Kontakt->Save(true);
+      } else {
+        Kontakt->Save(false);
+      }
+      FrameNotizen1->EndEdit(true);
+      FrameProjVorgangKondition1->PostPending();
+    }
     DM->Save(true, hardCommit);
   } else {
+    if (seitenGeladen_) {
+      FrameAdressEdit1->Save(false);
+      Kontakt->Save(false);
+      FrameNotizen1->EndEdit(false);
+    }
     DM->Save(false, hardCommit);
   }
   if (!hardCommit && DM->Current()) {
@@ -673,8 +812,20 @@ bool TFormProjektEdit::Save(bool save, bool hardCommit) {
     DM->Edit();
     FrameProjektKopf1->Show(DM->Current());
     FillLog();
+    if (seitenGeladen_) LoadSeiten();
   }
   return true;
+}
+
+bool TFormProjektEdit::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && seitenGeladen_) {
+    try {
+      FillVorgaenge();
+      FillLog();
+    } catch (...) {
+    }
+  }
+  return TFrmModalMDI::event(e);
 }
 
 void TFormProjektEdit::closeEvent(QCloseEvent* event) {

@@ -18,13 +18,20 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
+class QStackedWidget;
+class QTabWidget;
 class QTableWidget;
 class QTimer;
 class QToolBar;
 
 namespace kelmoria {
 
+class TDMKontakt;
 class TDMMain;
+class TFrameAdressEdit;
+class TFrameKontaktEdit;
+class TFrameNotizen;
+class TFrameProjVorgangKondition;
 class TFrameAdressSuche;
 class TFrameKontaktSuche;
 class TFrameRichEdit;
@@ -106,7 +113,10 @@ class TFormProjekte : public TFrmModalMDI {
   TFrameProjekte* FrameProjekte1;
 };
 
-// One project: head, documents, log; "Speichern", "Rückgängig", close.
+// One project: the head above the pages customer address, representative,
+// documents, notes, log, archived documents and project conditions;
+// "Speichern", "Rückgängig", close. Everything is stored in the project's
+// transaction with one commit.
 class TFormProjektEdit : public TFrmModalMDI {
   Q_OBJECT
  public:
@@ -120,9 +130,20 @@ class TFormProjektEdit : public TFrmModalMDI {
 
   std::unique_ptr<TVorgangDialogs> dialogs_;
   std::unique_ptr<TDMProjekte> DM;
+  std::unique_ptr<TDMKontakt> Kontakt;  // the representative copy, in the project's transaction
   TFrameProjektKopf* FrameProjektKopf1;
+  QTabWidget* JvPageControl1;
+  QWidget *TabKunde, *TabVertreter, *TabVorgaenge, *TabNotizen, *TabLog, *TabArchiv, *TabKonditionen;
+  QStackedWidget *StackKunde, *StackVertreter;
+  TFrameAdressEdit* FrameAdressEdit1;
+  QLabel* PanelKeinKunde;
+  TFrameKontaktEdit* FrameKontaktEdit1;
+  QLabel* PanelKeinVertreter;
   QTableWidget* GridVorgaenge;
+  TFrameNotizen* FrameNotizen1;
   QTableWidget* GridLog;
+  QTableWidget* GridArchiv;
+  TFrameProjVorgangKondition* FrameProjVorgangKondition1;
   QPushButton *BtnSpeichern, *BtnRueckgaengig, *BtnSchliessen, *BtnNeuerVorgang;
   TProjektAsk Ask;
   // The creation wizard on this project; tests replace it. Null: the wizard, then the document editor.
@@ -130,12 +151,20 @@ class TFormProjektEdit : public TFrmModalMDI {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // back in this window: documents converted or archived elsewhere are listed as they are now
+  bool event(QEvent* e) override;
 
  private:
   void FillVorgaenge();
+  void FillVorgaenge(QTableWidget* grid, bool archiv);
   void FillLog();
+  void LoadSeiten();
+  void PageChanged(int index);
+  bool HatKunde() const;
+  bool HatVertreter() const;
   TDMMain& dm_;
   TUID projID_;
+  bool seitenGeladen_ = false;
 };
 
 class TFormProjektAnlegenWizzard : public TFormWizzard {

@@ -189,6 +189,10 @@ void TFormVorgangWandelnWizzard::ArtGewaehlt() {
   }
 }
 
+void TFormVorgangWandelnWizzard::StepShown(int step) {
+  if (step == 2) WahlGeaendert();
+}
+
 void TFormVorgangWandelnWizzard::WahlGeaendert() {
   GroupNeu->setVisible(RadioButton1->isChecked());
   GroupBestehend->setVisible(!RadioButton1->isChecked());

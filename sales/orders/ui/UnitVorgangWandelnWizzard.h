@@ -54,6 +54,8 @@ class TFormVorgangWandelnWizzard : public TFormWizzard {
  protected:
   void InitSteps() override;
   void LeavingStep(int step, bool forward) override;
+  // the base hides every panel, the two groups of the target choice as well
+  void StepShown(int step) override;
 
  private:
   void ZeigeZeilen();

@@ -10,6 +10,8 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -17,6 +19,9 @@
 #include "UnitAdressSuche.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
+#include "UnitFrameAdressEdit.h"
+#include "UnitFrameKontaktEdit.h"
+#include "UnitFrameProjVorgangKondition.h"
 #include "UnitFormWizzard.h"
 #include "UnitKontaktSuche.h"
 #include "Translation.h"
@@ -248,6 +253,69 @@ TEST_F(ProjekteWindowTest, EditorSavesStaysOpenAsksOnCloseAndReportsAProjectDele
     ASSERT_EQ(asked_.size(), 1u);
     EXPECT_EQ(asked_[0].rfind("Fehler beim Holen der Daten!", 0), 0u);
     EXPECT_FALSE(e->BtnSpeichern->isEnabled());
+  }
+}
+
+TEST_F(ProjekteWindowTest, EditorPagesAndTheQuestionOnTurningToTheDocuments) {
+  Exec(tenant_, {"insert into T_PROJ (ID, PROJ_IDENT, MATCHCODE, BEARBEITER_ID, ARCHIV) values ('p5', 'P-5', "
+                 "'FUENF', 'k-anna', 'N')",
+                 "insert into T_VORGANG (ID, PROJ_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values "
+                 "('v8', 'p1', 'k-anna', -1, 'AN-8', 'J')"});
+  {
+    // the pages in their order, documents first; no customer and no representative: the panels saying so
+    std::unique_ptr<TFormProjektEdit> e(new TFormProjektEdit(*dm_, &area_, &dialogs_));
+    e->Ask = Recorder();
+    ASSERT_TRUE(e->LoadProjekt("p5"));
+    std::vector<std::string> seiten;
+    for (int i = 0; i < e->JvPageControl1->count(); ++i) seiten.push_back(e->JvPageControl1->tabText(i).toStdString());
+    EXPECT_EQ(seiten, (std::vector<std::string>{"Kundenadresse", "Vertreteradresse", "Vorgänge", "Notizen",
+                                                "Protokoll", "Archiv-Vorgänge", "Projektkonditionen"}));
+    EXPECT_EQ(e->JvPageControl1->currentWidget(), e->TabVorgaenge);
+    EXPECT_EQ(e->StackKunde->currentWidget(), e->PanelKeinKunde);
+    EXPECT_EQ(e->StackVertreter->currentWidget(), e->PanelKeinVertreter);
+    EXPECT_FALSE(e->FrameProjVorgangKondition1->NurLesen());
+    // a document made meanwhile in another window is listed once this one is active again
+    Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values "
+                   "('v9', 'p5', 'k-anna', -3, 'AU-9', 'N')"});
+    EXPECT_EQ(e->GridVorgaenge->rowCount(), 0);
+    QEvent aktiv(QEvent::WindowActivate);
+    QApplication::sendEvent(e.get(), &aktiv);
+    EXPECT_EQ(e->GridVorgaenge->rowCount(), 1);
+  }
+  // with customer: an edited address copy asks when the documents page is shown again
+  struct {
+    int antwort;
+    const char* matchcode;
+  } faelle[] = {{mrNo, "KUNDE"}, {mrYes, "NEU"}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.matchcode);
+    asked_.clear();
+    std::unique_ptr<TFormProjektEdit> e(new TFormProjektEdit(*dm_, &area_, &dialogs_));
+    e->Ask = Recorder();
+    ASSERT_TRUE(e->LoadProjekt("p1"));
+    EXPECT_EQ(e->StackKunde->currentWidget(), e->FrameAdressEdit1);
+    EXPECT_EQ(e->StackVertreter->currentWidget(), static_cast<QWidget*>(e->FrameKontaktEdit1));
+    EXPECT_EQ(e->GridVorgaenge->rowCount(), 1);
+    ASSERT_EQ(e->GridArchiv->rowCount(), 1);
+    EXPECT_EQ(e->GridArchiv->item(0, 1)->text().toStdString(), "AN-8");
+    e->JvPageControl1->setCurrentWidget(e->TabKunde);
+    EXPECT_TRUE(asked_.empty());
+    e->FrameAdressEdit1->EditMatchcode->setText("NEU");
+    Q_EMIT e->FrameAdressEdit1->EditMatchcode->textEdited("NEU");
+    answers_ = {f.antwort};
+    e->JvPageControl1->setCurrentWidget(e->TabVorgaenge);
+    EXPECT_EQ(asked_, (std::vector<std::string>{"Möchten Sie die Änderung speichern?"}));
+    EXPECT_EQ(Q("select MATCHCODE from T_ADR where ID='kunde'"), f.matchcode);
+    e->Save(false, true);
+  }
+  {
+    // archived: head and conditions read-only
+    asked_.clear();
+    std::unique_ptr<TFormProjektEdit> e(new TFormProjektEdit(*dm_, &area_, &dialogs_));
+    e->Ask = Recorder();
+    ASSERT_TRUE(e->LoadProjekt("p4"));
+    EXPECT_TRUE(e->FrameProjVorgangKondition1->NurLesen());
+    EXPECT_FALSE(e->FrameProjektKopf1->EditTitel->isEnabled());
   }
 }
 

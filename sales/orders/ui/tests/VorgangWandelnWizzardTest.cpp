@@ -66,6 +66,7 @@ TEST_F(VorgangWandelnTest, StepsMarksAndTheNumberQuestion) {
   w.Init("v1", vaAngebot);
   w.show();
   w.Next();
+  EXPECT_TRUE(w.GroupNeu->isVisible()) << "the kind, number and date of a new document on arriving";
   // no kind, then appending without a document
   EXPECT_THROW(w.Next(), std::runtime_error);
   w.RadioButton2->setChecked(true);
