@@ -30,6 +30,7 @@
 #include "UnitDialogHelpers.h"
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitFormAdressDuplettenPruefung.h"
+#include "UnitFormImportExport.h"
 #include "UnitFormText.h"
 #include "UnitFrameKontaktEdit.h"
 #include "UnitFrameNotizen.h"
@@ -140,6 +141,7 @@ void WireMerkant() {
     return static_cast<IReportVorgang*>(&report);
   };
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export
+  RegisterStammdatenAustausch();  // masterdata.AdressImport, AdressExport
 
   // ---- the planner: its window on an empty planning. The planning of a
   // document (PlanungSlots.h) comes with the documents: those slots stay

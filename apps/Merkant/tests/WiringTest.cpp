@@ -196,8 +196,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"core.Views.A_StornoJournal", TWindow::Main, "A_StornoJournal"},
     {"core.Views.A_ReJournal", TWindow::Main, "A_ReJournal"},
     {"core.Views.A_Auswertung", TWindow::Main, "A_Auswertung"},
-    {"masterdata.AdressImport", TWindow::AddressList, "A_Import"},
-    {"masterdata.AdressExport", TWindow::AddressList, "A_Export"},
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
     {"masterdata.SerienbriefListe", TWindow::AddressList, "A_Serienbriefliste"},
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},
