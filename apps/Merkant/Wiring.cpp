@@ -141,7 +141,7 @@ void WireMerkant() {
     return static_cast<IReportVorgang*>(&report);
   };
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export
-  RegisterStammdatenAustausch();  // masterdata.AdressImport, AdressExport
+  RegisterStammdatenAustausch();  // masterdata.AdressImport, AdressExport, Artikel.Importieren, Artikel.Exportieren
 
   // ---- the planner: its window on an empty planning. The planning of a
   // document (PlanungSlots.h) comes with the documents: those slots stay

@@ -201,8 +201,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},
     {"masterdata.Artikel.Drucken", TWindow::ArticleList, "A_Print"},
     {"masterdata.Artikel.Suchen", TWindow::ArticleList, "SpeedButton1"},
-    {"masterdata.Artikel.Exportieren", TWindow::ArticleList, "A_Export"},
-    {"masterdata.Artikel.Importieren", TWindow::ArticleList, "A_Import"},
     {"masterdata.ArtikelLagermengen", TWindow::ArticleList, "A_ListeLagermengen"},
     {"masterdata.Bestellwesen.ShowOEXExportMail", TWindow::Purchasing, "BitBtnOEX"},
     {"masterdata.Bestellwesen.ShowVorgangsliste", TWindow::Purchasing, "VorgangAnzeigen"},

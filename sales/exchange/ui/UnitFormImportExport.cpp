@@ -349,6 +349,14 @@ void RegisterStammdatenAustausch() {
   m.AdressExport = [](TDMMain& dm) -> std::unique_ptr<TAdressExportDialog> {
     return std::make_unique<TFormExport>(dm.IBDatabase1, TAustauschArt::Adressen, Form1Sales);
   };
+  m.Artikel.Importieren = [](TDMMain& dm) {
+    TFormImport dialog(dm.IBDatabase1, TAustauschArt::Artikel, Form1Sales);
+    return dialog.Execute();
+  };
+  m.Artikel.Exportieren = [](TDMMain& dm) {
+    TFormExport dialog(dm.IBDatabase1, TAustauschArt::Artikel, Form1Sales);
+    dialog.Execute();
+  };
 }
 
 }  // namespace kelmoria
