@@ -232,6 +232,17 @@ TFormImport::TFormImport(db::TAttachment& database, TAustauschArt art, QWidget* 
   box->addWidget(FrameCSV);
   box->addStretch();
   PageControl1->addTab(page, Q(_("Standard CSV")));
+  if (art == TAustauschArt::Adressen) {
+    TabSheetKontakte = new QWidget;
+    TabSheetKontakte->setObjectName("TabSheetOutlook");
+    auto* k = new QVBoxLayout(TabSheetKontakte);
+    k->addWidget(new QLabel(Q(_("Bitte wählen Sie die vCard-Datei Ihrer Kontakte und drücken Sie auf OK, um sie zu "
+                                "importieren."))));
+    FrameKontakte = new TFrameDatei(TabSheetKontakte, false, Q(_("vCard-Dateien (*.vcf)")), "vcf");
+    k->addWidget(FrameKontakte);
+    k->addStretch();
+    PageControl1->addTab(TabSheetKontakte, Q(_("Kontakte (vCard)")));
+  }
   if (art == TAustauschArt::Artikel) {
     CheckBoxReplace = new QCheckBox(Q(_("existierende Einträge ersetzen")));
     CheckBoxReplace->setChecked(true);
@@ -243,7 +254,8 @@ TFormImport::TFormImport(db::TAttachment& database, TAustauschArt art, QWidget* 
 bool TFormImport::Execute() { return exec() == QDialog::Accepted && gespeichert_; }
 
 void TFormImport::Import() {
-  if (FrameCSV->Datei->FileName().empty()) {
+  const bool kontakte = TabSheetKontakte && PageControl1->currentWidget() == TabSheetKontakte;
+  if ((kontakte ? FrameKontakte : FrameCSV->Datei)->FileName().empty()) {
     Fehler(_("Bitte wählen Sie eine Datei aus."));
     return;
   }
@@ -254,12 +266,20 @@ void TFormImport::Import() {
   // an address import never replaces; the address procedure has no such parameter
   const bool replace = !adressen && CheckBoxReplace->isChecked();
   BeginRun();
-  bool ok = false;
+  std::string meldung;
   try {
     IBT.Start();
     auto proc = db::TStatement::StoredProc(&IBT, adressen ? "P_IMPORT_ADRESSE" : "P_IMPORT_ARTIKEL");
-    FrameCSV->ImportDataSet(*proc, map, replace, [this](std::int64_t p, std::int64_t t) { return Fortschritt(p, t); });
-    ok = true;
+    const TImportExportStep step = [this](std::int64_t p, std::int64_t t) { return Fortschritt(p, t); };
+    if (kontakte) {
+      kontakte_.FileName = FrameKontakte->FileName();
+      kontakte_.DataSet = proc.get();
+      kontakte_.Step = step;
+      kontakte_.Execute();
+      meldung = kontakte_.Abschlussmeldung();
+    } else {
+      FrameCSV->ImportDataSet(*proc, map, replace, step);
+    }
   } catch (const EImportExportAbort&) {
     if (IBT.Active()) IBT.Rollback();
     EndRun();
@@ -274,7 +294,8 @@ void TFormImport::Import() {
     return;
   }
   EndRun();
-  if (ok && Frage(_("Importierte Daten speichern?"))) {
+  if (!meldung.empty()) Info(meldung);
+  if (Frage(_("Importierte Daten speichern?"))) {
     IBT.Commit();
     gespeichert_ = true;
   } else {

@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "UnitCSVImportExport.h"
 #include "UnitDMAdr.h"
+#include "UnitVCardImport.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -105,10 +106,14 @@ class TFormImport : public TAbstractFormImportExport, public TAdressImportDialog
   TFrameImportCSV* FrameCSV;
   QButtonGroup* FormatCSV;  // "Sales CSV", for addresses also "Outlook Express CSV"
   QCheckBox* CheckBoxReplace = nullptr;  // articles: "existierende Einträge ersetzen"
+  // addresses: the contacts of the mail program as a vCard file
+  QWidget* TabSheetKontakte = nullptr;
+  TFrameDatei* FrameKontakte = nullptr;
   bool Gespeichert() const { return gespeichert_; }
 
  private:
   TAustauschArt art_;
+  TOutlookImport kontakte_;
   bool gespeichert_ = false;
 };
 

@@ -173,6 +173,28 @@ TEST_F(StammdatenAustauschTest, ExportWritesTheFileWithItsHeader) {
   EXPECT_TRUE(bad.isVisible());
 }
 
+TEST_F(StammdatenAustauschTest, ContactPageSaysWhatWasPassedOverBeforeTheQuestion) {
+  TDMMain dm;
+  dm.ConnectMandant(tenant_);
+  DMMain = &dm;
+  const auto file = dir_ / "kontakte.vcf";
+  std::ofstream(file, std::ios::binary) << "BEGIN:VCARD\r\nKIND:group\r\nEND:VCARD\r\nBEGIN:VCARD\r\nN:Berg;Lena\r\nEND:VCARD\r\n";
+  TFormImport d(dm.IBDatabase1, TAustauschArt::Adressen);
+  std::vector<std::string> boxes;
+  d.ShowInfo = [&](const std::string& t) { boxes.push_back(t); };
+  d.AskYesNo = [&](const std::string& q) { return boxes.push_back(q), true; };
+  d.show();
+  d.PageControl1->setCurrentWidget(d.TabSheetKontakte);
+  d.FrameKontakte->SetFileName(QString::fromStdString(file.string()));
+  d.BitBtn1->click();
+  DMMain = nullptr;
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "1 Einträge waren keine Kontakte (z.B. Verteilerlisten) und wurden übersprungen.",
+                       "Importierte Daten speichern?"}));
+  EXPECT_TRUE(d.Gespeichert());
+  EXPECT_EQ(Scalar(tenant_, "select MATCHCODE from T_ADR"), "Berg, Lena");
+}
+
 TEST_F(StammdatenAustauschTest, TextsInEnglish) {
   TLanguageScope english("en");
   auto d = Dialog(WriteAddresses(4000));
