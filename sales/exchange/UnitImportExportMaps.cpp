@@ -4,6 +4,7 @@
 
 #include "Translation.h"
 #include "UnitDMMain.h"
+#include "UnitSpicersImport.h"
 
 namespace kelmoria {
 
@@ -176,7 +177,7 @@ const TMapRecordArray& MapArtikel() {
 }
 
 const TMapRecordArray& MapArtikelDOS() {
-  static const TMapRecordArray map = Build({
+  static const TMapRecordArray map = WithConverter(Build({
       {"ARTIKELNUMMER_E", 0, true, nullptr, S, 250}, {"KURZTEXT", 2, true, "Kurztext", S, 255},
       {"ARTIKELNUMMER_H", 3, false, nullptr, S, 250}, {"PROZ_MWST", 4, false, nullptr, F, kAny},
       {"INFO1", 8, false, nullptr, S, 200},           {"MENGENEINHEIT", 9, false, nullptr, S, 50},
@@ -185,12 +186,12 @@ const TMapRecordArray& MapArtikelDOS() {
       {"TEXT_STAMM", 26, false, nullptr, S, kAny},    {"PREIS_LISTE", 32, true, "0", F, kAny},
       {"PREIS_EK", 32, true, "0", F, kAny},           {"PREIS_VK", 33, false, "0", F, kAny},
       {"PREIS_BRUTTO", 35, false, "0", F, kAny},
-  });
+  }), "PROZ_MWST", ConvMwStDOS);
   return map;
 }
 
 const TMapRecordArray& MapArtikelSpicers() {
-  static const TMapRecordArray map = Build({
+  static const TMapRecordArray map = WithConverter(Build({
       {"ARTIKELNUMMER_E", 0, true, nullptr, S, 250}, {"MATCHCODE", 0, true, nullptr, S, 30},
       {"KURZTEXT", 1, true, "Kurztext", S, 255},      {"TEXT_STAMM", 1, false, nullptr, S, kAny},
       {"PROZ_MWST", 2, false, nullptr, F, kAny},      {"WARENGRUPPE", 5, true, "Spicers", S, 30},
@@ -198,7 +199,7 @@ const TMapRecordArray& MapArtikelSpicers() {
       {"PREIS_Liste", 7, true, nullptr, F, kAny},     {"MENGE", 9, false, "1", F, kAny},
       {"ARTIKELNUMMER_H", 10, false, "1", S, 250},    {"INFO3", 20, false, nullptr, S, 200},
       {"MENGENEINHEIT", 22, false, "1", S, 50},
-  });
+  }), "PROZ_MWST", ConvMwStSpicers);
   return map;
 }
 

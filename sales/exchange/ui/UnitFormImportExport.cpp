@@ -244,6 +244,13 @@ TFormImport::TFormImport(db::TAttachment& database, TAustauschArt art, QWidget* 
     PageControl1->addTab(TabSheetKontakte, Q(_("Kontakte (vCard)")));
   }
   if (art == TAustauschArt::Artikel) {
+    TabSheetSpicers = new QWidget;
+    TabSheetSpicers->setObjectName("TabSheetSpicers");
+    auto* k = new QVBoxLayout(TabSheetSpicers);
+    FrameSpicers = new TFrameDatei(TabSheetSpicers, false, Q(_("Text-Dateien (*.txt)")), "txt");
+    k->addWidget(FrameSpicers);
+    k->addStretch();
+    PageControl1->addTab(TabSheetSpicers, Q(_("Spicers")));
     CheckBoxReplace = new QCheckBox(Q(_("existierende Einträge ersetzen")));
     CheckBoxReplace->setChecked(true);
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, CheckBoxReplace);
@@ -255,7 +262,9 @@ bool TFormImport::Execute() { return exec() == QDialog::Accepted && gespeichert_
 
 void TFormImport::Import() {
   const bool kontakte = TabSheetKontakte && PageControl1->currentWidget() == TabSheetKontakte;
-  if ((kontakte ? FrameKontakte : FrameCSV->Datei)->FileName().empty()) {
+  const bool spicers = TabSheetSpicers && PageControl1->currentWidget() == TabSheetSpicers;
+  TFrameDatei* datei = kontakte ? FrameKontakte : spicers ? FrameSpicers : FrameCSV->Datei;
+  if (datei->FileName().empty()) {
     Fehler(_("Bitte wählen Sie eine Datei aus."));
     return;
   }
@@ -277,6 +286,12 @@ void TFormImport::Import() {
       kontakte_.Step = step;
       kontakte_.Execute();
       meldung = kontakte_.Abschlussmeldung();
+    } else if (spicers) {
+      spicers_.FileName = FrameSpicers->FileName();
+      spicers_.DataSet = proc.get();
+      spicers_.UpdateIfExists = replace;
+      spicers_.Step = step;
+      spicers_.Execute();
     } else {
       FrameCSV->ImportDataSet(*proc, map, replace, step);
     }

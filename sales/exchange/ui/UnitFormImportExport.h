@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "UnitCSVImportExport.h"
 #include "UnitDMAdr.h"
+#include "UnitSpicersImport.h"
 #include "UnitVCardImport.h"
 
 class QButtonGroup;
@@ -109,11 +110,15 @@ class TFormImport : public TAbstractFormImportExport, public TAdressImportDialog
   // addresses: the contacts of the mail program as a vCard file
   QWidget* TabSheetKontakte = nullptr;
   TFrameDatei* FrameKontakte = nullptr;
+  // articles: the Spicers text file
+  QWidget* TabSheetSpicers = nullptr;
+  TFrameDatei* FrameSpicers = nullptr;
   bool Gespeichert() const { return gespeichert_; }
 
  private:
   TAustauschArt art_;
   TOutlookImport kontakte_;
+  TSpicersImport spicers_;
   bool gespeichert_ = false;
 };
 

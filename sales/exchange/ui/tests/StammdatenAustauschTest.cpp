@@ -195,6 +195,37 @@ TEST_F(StammdatenAustauschTest, ContactPageSaysWhatWasPassedOverBeforeTheQuestio
   EXPECT_EQ(Scalar(tenant_, "select MATCHCODE from T_ADR"), "Berg, Lena");
 }
 
+TEST_F(StammdatenAustauschTest, ArticleDialogReplacesOnlyWithTheBoxTicked) {
+  const auto file = dir_ / "spicers.txt";
+  const auto satz = [&](const std::string& text) {
+    std::string s(255, ' ');
+    s.replace(0, 6, "100001");
+    s.replace(24, text.size(), text);
+    s.replace(82, 6, "001000");
+    std::ofstream(file, std::ios::binary) << s;
+  };
+  const auto run = [&](bool replace) {
+    TFormImport d(db_, TAustauschArt::Artikel);
+    d.AskYesNo = [](const std::string&) { return true; };
+    d.ShowError = [this](const std::string& t) { errors_.push_back(t); };
+    EXPECT_TRUE(d.CheckBoxReplace->isChecked());  // ticked when the dialog opens
+    d.CheckBoxReplace->setChecked(replace);
+    d.show();
+    d.PageControl1->setCurrentWidget(d.TabSheetSpicers);
+    d.FrameSpicers->SetFileName(QString::fromStdString(file.string()));
+    d.BitBtn1->click();
+    EXPECT_TRUE(d.Gespeichert()) << (errors_.empty() ? "" : errors_.back());
+  };
+  satz("alt");
+  run(false);
+  satz("neu");
+  run(false);
+  EXPECT_EQ(Scalar(tenant_, "select trim(KURZTEXT) from T_ART"), "alt");
+  run(true);
+  EXPECT_EQ(Scalar(tenant_, "select trim(KURZTEXT) || PREIS_EK from T_ART"), "neu10.00");
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(StammdatenAustauschTest, TextsInEnglish) {
   TLanguageScope english("en");
   auto d = Dialog(WriteAddresses(4000));
