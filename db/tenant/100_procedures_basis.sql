@@ -66,8 +66,10 @@ DECLARE VARIABLE N BIGINT;
 BEGIN
   IF (PROJ_ID IS NULL AND VORGANG_ID IS NULL) THEN
   BEGIN
+    -- the number's index alone: the one on (PROJ_ID, VORGANG_ID) holds every
+    -- master address under null and would make each check read them all
     SELECT COUNT(*) FROM T_ADR
-     WHERE ADRESSNUMMER = :NUMMER AND PROJ_ID IS NULL AND VORGANG_ID IS NULL
+     WHERE ADRESSNUMMER = :NUMMER AND (PROJ_ID || '') IS NULL AND (VORGANG_ID || '') IS NULL
       INTO :N;
     IF (N > 1) THEN EXCEPTION E_DOPPELTE_ADR_TYPEN;
   END

@@ -445,9 +445,10 @@ std::map<std::string, TScriptItems> MakeScripts() {
     for (int i = 6; i <= 9; ++i) SchemaIndex(u, "T_ADR_IDX" + std::to_string(i));
     for (int i = 1; i <= 14; ++i) SchemaIndex(u, "T_ADR_ANSCHRIFTEN_IDX" + std::to_string(i));
     for (int i = 2; i <= 3; ++i) SchemaIndex(u, "T_ADR_ORT_IDX" + std::to_string(i));
-    // the article exchange's procedures, the address ones' bodies, the payment
-    // terms' check through the index
+    // the article exchange's procedures, the address ones' bodies, the checks of
+    // numbers and payment terms through the right index
     Proc(u, "P_ADR_ZEHLBED_CHECK");
+    Proc(u, "P_ADR_CHECK");
     for (const char* p : {"P_IMPORT_ARTIKEL", "P_EXPORT_ARTIKEL", "P_IMPORT_ADRESSE", "P_EXPORT_ADRESSE"}) {
       Proc(u, p);
       u.push_back(Grant("EXECUTE ON PROCEDURE " + std::string(p), std::string(db::kAdminUser) + " WITH GRANT OPTION"));
