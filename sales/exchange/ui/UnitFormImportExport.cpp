@@ -22,6 +22,7 @@
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitImportExportMaps.h"
+#include "UnitXMLArtExport.h"
 
 namespace kelmoria {
 
@@ -336,6 +337,15 @@ TFormExport::TFormExport(db::TAttachment& database, TAustauschArt art, QWidget* 
   box->addWidget(FrameCSV);
   box->addStretch();
   PageControl1->addTab(page, Q(_("Standard CSV")));
+  if (art == TAustauschArt::Artikel) {
+    TabSheetXML = new QWidget;
+    TabSheetXML->setObjectName("TabSheetXML");
+    auto* k = new QVBoxLayout(TabSheetXML);
+    FrameXML = new TFrameDatei(TabSheetXML, true, Q(_("XML-Dateien (*.xml)")), "xml");
+    k->addWidget(FrameXML);
+    k->addStretch();
+    PageControl1->addTab(TabSheetXML, Q(_("XML")));
+  }
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
     if (Export()) accept();
   });
@@ -344,7 +354,8 @@ TFormExport::TFormExport(db::TAttachment& database, TAustauschArt art, QWidget* 
 void TFormExport::Execute() { exec(); }
 
 bool TFormExport::Export() {
-  if (FrameCSV->Datei->FileName().empty()) {
+  const bool xml = TabSheetXML && PageControl1->currentWidget() == TabSheetXML;
+  if ((xml ? FrameXML : FrameCSV->Datei)->FileName().empty()) {
     Fehler(_("Bitte wählen Sie eine Datei aus."));
     return false;
   }
@@ -359,10 +370,26 @@ bool TFormExport::Export() {
       db::TStatement count(&IBT, "select count(*) from " + proc);
       if (count.Open()) total = count.Field(0).AsInt64();
     }
-    db::TStatement data(&IBT, "select * from " + proc);
-    data.Execute();
-    FrameCSV->ExportDataSet(data, adressen ? MapAdresse() : MapArtikel(),
-                            [this, total](std::int64_t p, std::int64_t) { return Fortschritt(p, total); });
+    const TImportExportStep step = [this, total](std::int64_t p, std::int64_t) { return Fortschritt(p, total); };
+    if (xml) {
+      TXMLArtExport x;
+      {
+        db::TStatement groups(&IBT, WarengruppenXMLSelect());
+        groups.Execute();
+        x.AddWarengruppen(groups);
+      }
+      db::TStatement data(&IBT, ArtikelXMLSelect());
+      data.Execute();
+      x.FileName = FrameXML->FileName();
+      x.DataSet = &data;
+      x.Map = MapArtikelXML();
+      x.Step = step;
+      x.Execute();
+    } else {
+      db::TStatement data(&IBT, "select * from " + proc);
+      data.Execute();
+      FrameCSV->ExportDataSet(data, adressen ? MapAdresse() : MapArtikel(), step);
+    }
     ok = true;
   } catch (const EImportExportAbort&) {
     Info(_("Der Export wurde abgebrochen. Es wurde keine Datei geschrieben."));

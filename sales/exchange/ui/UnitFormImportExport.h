@@ -129,6 +129,9 @@ class TFormExport : public TAbstractFormImportExport, public TAdressExportDialog
   // OK: writes the file of the current page; true when it was written.
   bool Export();
   TFrameExportCSV* FrameCSV;
+  // articles: the master-data file
+  QWidget* TabSheetXML = nullptr;
+  TFrameDatei* FrameXML = nullptr;
 
  private:
   TAustauschArt art_;

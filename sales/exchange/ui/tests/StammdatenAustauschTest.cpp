@@ -226,6 +226,26 @@ TEST_F(StammdatenAustauschTest, ArticleDialogReplacesOnlyWithTheBoxTicked) {
   EXPECT_TRUE(errors_.empty());
 }
 
+TEST_F(StammdatenAustauschTest, ArticleExportWritesTheXMLPage) {
+  Exec(tenant_, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('l', 1, 'L-1', 'L', 'N')",
+                 "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, WARENGRUPPE, KURZTEXT) select 'a1', 'A-1', 1, "
+                 "min(ID), 'Tisch' from T_ART_WARENGRUPPE",
+                 "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) values ('k1', 'a1', 'l', 'J')"});
+  TFormExport d(db_, TAustauschArt::Artikel);
+  d.ShowError = [this](const std::string& t) { errors_.push_back(t); };
+  d.show();
+  d.PageControl1->setCurrentWidget(d.TabSheetXML);
+  const auto file = dir_ / "artikel.xml";
+  d.FrameXML->SetFileName(QString::fromStdString(file.string()));
+  d.BitBtn1->click();
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("<KURZTEXT>Tisch</KURZTEXT>"), std::string::npos) << text.str();
+}
+
 TEST_F(StammdatenAustauschTest, TextsInEnglish) {
   TLanguageScope english("en");
   auto d = Dialog(WriteAddresses(4000));
