@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Translation.h"
+#include "UnitImportExportMaps.h"
 
 namespace kelmoria {
 
@@ -104,6 +104,22 @@ void TXMLArtExport::Execute() {
   std::ostringstream out;
   XML.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
   SaveFileAtomic(FileName, out.str());
+}
+
+void ExportArtikelXML(db::TTransaction& transaction, const std::string& fileName, const TImportExportStep& step) {
+  TXMLArtExport x;
+  {
+    db::TStatement groups(&transaction, WarengruppenXMLSelect());
+    groups.Execute();
+    x.AddWarengruppen(groups);
+  }
+  db::TStatement data(&transaction, ArtikelXMLSelect());
+  data.Execute();
+  x.FileName = fileName;
+  x.DataSet = &data;
+  x.Map = MapArtikelXML();
+  x.Step = step;
+  x.Execute();
 }
 
 }  // namespace kelmoria

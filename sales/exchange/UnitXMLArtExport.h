@@ -31,4 +31,7 @@ class TXMLArtExport : public TAbstractExport {
   pugi::xml_document XML;
 };
 
+// The whole file: groups and articles read in the transaction, written to fileName.
+void ExportArtikelXML(db::TTransaction& transaction, const std::string& fileName, const TImportExportStep& step = {});
+
 }  // namespace kelmoria

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "DMMainTestSupport.h"
+#include "StammdatenTestSupport.h"
 #include "TestEnvironment.h"
 #include "UnitCSVImportExport.h"
 #include "UnitImportExportMaps.h"
@@ -29,43 +30,21 @@ std::string ReadFile(const std::filesystem::path& p) {
   return s.str();
 }
 
-// Imports the file into the tenant in one transaction, committed only when
-// the whole file went in.
 void ImportCSV(const std::string& tenant, const std::string& file, bool skipFirst = false) {
-  db::TAttachment a;
-  a.Connect({tenant, "SYSDBA", "", "", "ISO8859_1"});
-  db::TTransaction t(&a);
-  t.Start();
-  auto proc = db::TStatement::StoredProc(&t, "P_IMPORT_ADRESSE");
   TCSVImport import;
   import.FileName = file;
-  import.DataSet = proc.get();
   import.Map = MapAdresse();
   import.UpdateIfExists = false;
   import.SkipFirstLine = skipFirst;
-  try {
-    import.Execute();
-  } catch (...) {
-    t.Rollback();
-    throw;
-  }
-  t.Commit();
+  RunImport(tenant, "P_IMPORT_ADRESSE", import);
 }
 
 void ExportCSV(const std::string& tenant, const std::string& file, bool header) {
-  db::TAttachment a;
-  a.Connect({tenant, "SYSDBA", "", "", "ISO8859_1"});
-  db::TTransaction t(&a);
-  t.Start();
-  db::TStatement s(&t, "select * from P_EXPORT_ADRESSE");
-  s.Execute();
   TCSVExport e;
   e.FileName = file;
-  e.DataSet = &s;
   e.Map = MapAdresse();
   e.WithHeader = header;
-  e.Execute();
-  t.Commit();
+  RunExport(tenant, "select * from P_EXPORT_ADRESSE", e);
 }
 
 // Every exported row of a tenant, fields joined by "|"; line breaks as the

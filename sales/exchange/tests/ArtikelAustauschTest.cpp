@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "DMMainTestSupport.h"
+#include "StammdatenTestSupport.h"
 #include "TestEnvironment.h"
 #include "UnitCSVImportExport.h"
 #include "UnitImportExportMaps.h"
@@ -42,32 +43,17 @@ class ArtikelCSVTest : public ::testing::Test {
   }
   void Import(const std::string& content, bool replace) {
     std::ofstream(dir_ / "art.csv", std::ios::binary) << content;
-    db::TAttachment a;
-    a.Connect({tenant_, "SYSDBA", "", "", "ISO8859_1"});
-    db::TTransaction t(&a);
-    t.Start();
-    auto proc = db::TStatement::StoredProc(&t, "P_IMPORT_ARTIKEL");
     TCSVImport import;
     import.FileName = (dir_ / "art.csv").string();
-    import.DataSet = proc.get();
     import.Map = MapArtikel();
     import.UpdateIfExists = replace;
-    import.Execute();
-    t.Commit();
+    RunImport(tenant_, "P_IMPORT_ARTIKEL", import);
   }
   std::string Export() {
-    db::TAttachment a;
-    a.Connect({tenant_, "SYSDBA", "", "", "ISO8859_1"});
-    db::TTransaction t(&a);
-    t.Start();
-    db::TStatement s(&t, "select * from P_EXPORT_ARTIKEL");
-    s.Execute();
     TCSVExport e;
     e.FileName = (dir_ / "out.csv").string();
-    e.DataSet = &s;
     e.Map = MapArtikel();
-    e.Execute();
-    t.Commit();
+    RunExport(tenant_, "select * from P_EXPORT_ARTIKEL", e);
     std::ifstream in(dir_ / "out.csv", std::ios::binary);
     std::ostringstream b;
     b << in.rdbuf();

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "DMMainTestSupport.h"
+#include "StammdatenTestSupport.h"
 #include "TestEnvironment.h"
 #include "UnitImportExportMaps.h"
 #include "UnitSpicersImport.h"
@@ -45,17 +46,10 @@ class SpicersImportTest : public ::testing::Test {
   void Import(const std::string& content, bool replace = false) {
     const auto file = kelmoria::testing::TempDir() / "spicers.txt";
     std::ofstream(file, std::ios::binary) << content;
-    db::TAttachment a;
-    a.Connect({tenant_, "SYSDBA", "", "", "ISO8859_1"});
-    db::TTransaction t(&a);
-    t.Start();
-    auto proc = db::TStatement::StoredProc(&t, "P_IMPORT_ARTIKEL");
     TSpicersImport import;
     import.FileName = file.string();
-    import.DataSet = proc.get();
     import.UpdateIfExists = replace;
-    import.Execute();
-    t.Commit();
+    RunImport(tenant_, "P_IMPORT_ARTIKEL", import);
   }
   std::string Q(const std::string& nr, const std::string& cols) {
     return Scalar(tenant_, "select " + cols + " from T_ART where ARTIKELNUMMER_E starting with '" + nr + "'");

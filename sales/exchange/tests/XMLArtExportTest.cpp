@@ -10,7 +10,6 @@
 
 #include "DMMainTestSupport.h"
 #include "TestEnvironment.h"
-#include "UnitImportExportMaps.h"
 #include "UnitXMLArtExport.h"
 
 using namespace kelmoria;
@@ -44,18 +43,7 @@ TEST(XMLArtExport, GroupTreeArticlesPicturesAndEscapes) {
   a.Connect({tenant, "SYSDBA", "", "", "ISO8859_1"});
   db::TTransaction t(&a);
   t.Start();
-  TXMLArtExport x;
-  {
-    db::TStatement groups(&t, WarengruppenXMLSelect());
-    groups.Execute();
-    x.AddWarengruppen(groups);
-  }
-  db::TStatement data(&t, ArtikelXMLSelect());
-  data.Execute();
-  x.FileName = file.string();
-  x.DataSet = &data;
-  x.Map = MapArtikelXML();
-  x.Execute();
+  ExportArtikelXML(t, file.string());
   t.Commit();
 
   pugi::xml_document doc;

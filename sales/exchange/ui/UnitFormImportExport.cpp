@@ -38,6 +38,26 @@ QRadioButton* AddChoice(QButtonGroup* group, QVBoxLayout* box, const std::string
   return b;
 }
 
+// The "Trennzeichen:" row of a CSV page, ";" to start with.
+QLineEdit* AddTrennzeichen(QVBoxLayout* box) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(Q(_("Trennzeichen:"))));
+  auto* edit = new QLineEdit(";");
+  edit->setMaxLength(1);
+  edit->setMaximumWidth(40);
+  row->addWidget(edit);
+  row->addStretch();
+  box->addLayout(row);
+  return edit;
+}
+
+// The typed separator; ";" when the edit is empty or holds no single-byte character.
+char Trennzeichen(const QLineEdit& edit) {
+  const QString t = edit.text();
+  const char c = t.isEmpty() ? '\0' : t.front().toLatin1();
+  return c == '\0' ? ';' : c;
+}
+
 }  // namespace
 
 // ---- file frame
@@ -75,14 +95,7 @@ TFrameImportCSV::TFrameImportCSV(QWidget* parent) : QWidget(parent) {
   auto* box = new QVBoxLayout(this);
   Datei = new TFrameDatei(this, false, CsvFilter(), "csv");
   box->addWidget(Datei);
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(Q(_("Trennzeichen:"))));
-  EditTrennzeichen = new QLineEdit(";");
-  EditTrennzeichen->setMaxLength(1);
-  EditTrennzeichen->setMaximumWidth(40);
-  row->addWidget(EditTrennzeichen);
-  row->addStretch();
-  box->addLayout(row);
+  EditTrennzeichen = AddTrennzeichen(box);
   CheckBoxSkip = new QCheckBox(Q(_("erste Zeile überspringen")));
   box->addWidget(CheckBoxSkip);
 }
@@ -93,8 +106,7 @@ void TFrameImportCSV::ImportDataSet(db::TStatement& dataSet, const TMapRecordArr
   import_.DataSet = &dataSet;
   import_.Map = map;
   import_.UpdateIfExists = replace;
-  const QString sep = EditTrennzeichen->text();
-  import_.Separator = sep.isEmpty() ? ';' : sep.front().toLatin1();
+  import_.Separator = Trennzeichen(*EditTrennzeichen);
   import_.SkipFirstLine = CheckBoxSkip->isChecked();
   import_.Step = step;
   import_.Execute();
@@ -104,14 +116,7 @@ TFrameExportCSV::TFrameExportCSV(QWidget* parent) : QWidget(parent) {
   auto* box = new QVBoxLayout(this);
   Datei = new TFrameDatei(this, true, CsvFilter(), "csv");
   box->addWidget(Datei);
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(Q(_("Trennzeichen:"))));
-  EditTrennzeichen = new QLineEdit(";");
-  EditTrennzeichen->setMaxLength(1);
-  EditTrennzeichen->setMaximumWidth(40);
-  row->addWidget(EditTrennzeichen);
-  row->addStretch();
-  box->addLayout(row);
+  EditTrennzeichen = AddTrennzeichen(box);
   CheckBoxHeader = new QCheckBox(Q(_("Tabellenkopf exportieren")));
   box->addWidget(CheckBoxHeader);
 }
@@ -121,8 +126,7 @@ void TFrameExportCSV::ExportDataSet(db::TStatement& dataSet, const TMapRecordArr
   export_.FileName = Datei->FileName();
   export_.DataSet = &dataSet;
   export_.Map = map;
-  const QString sep = EditTrennzeichen->text();
-  export_.Separator = sep.isEmpty() ? ';' : sep.front().toLatin1();
+  export_.Separator = Trennzeichen(*EditTrennzeichen);
   export_.WithHeader = CheckBoxHeader->isChecked();
   export_.Step = step;
   export_.Execute();
@@ -372,19 +376,7 @@ bool TFormExport::Export() {
     }
     const TImportExportStep step = [this, total](std::int64_t p, std::int64_t) { return Fortschritt(p, total); };
     if (xml) {
-      TXMLArtExport x;
-      {
-        db::TStatement groups(&IBT, WarengruppenXMLSelect());
-        groups.Execute();
-        x.AddWarengruppen(groups);
-      }
-      db::TStatement data(&IBT, ArtikelXMLSelect());
-      data.Execute();
-      x.FileName = FrameXML->FileName();
-      x.DataSet = &data;
-      x.Map = MapArtikelXML();
-      x.Step = step;
-      x.Execute();
+      ExportArtikelXML(IBT, FrameXML->FileName(), step);
     } else {
       db::TStatement data(&IBT, "select * from " + proc);
       data.Execute();
