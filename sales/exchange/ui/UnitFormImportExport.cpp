@@ -134,6 +134,25 @@ void TFrameExportCSV::ExportDataSet(db::TStatement& dataSet, const TMapRecordArr
 
 // ---- dialog base
 
+namespace {
+
+// A page that holds a file choice only (and a hint above it).
+TFrameDatei* AddDateiSeite(QTabWidget* pages, QWidget*& page, const char* name, const std::string& title,
+                           bool speichern, const QString& filter, const QString& suffix,
+                           const std::string& hint = {}) {
+  page = new QWidget;
+  page->setObjectName(name);
+  auto* box = new QVBoxLayout(page);
+  if (!hint.empty()) box->addWidget(new QLabel(Q(hint)));
+  auto* frame = new TFrameDatei(page, speichern, filter, suffix);
+  box->addWidget(frame);
+  box->addStretch();
+  pages->addTab(page, Q(title));
+  return frame;
+}
+
+}  // namespace
+
 TAbstractFormImportExport::TAbstractFormImportExport(db::TAttachment& database, QWidget* parent)
     : QDialog(parent), database_(database), IBT(&database) {
   auto* box = new QVBoxLayout(this);
@@ -238,24 +257,14 @@ TFormImport::TFormImport(db::TAttachment& database, TAustauschArt art, QWidget* 
   box->addStretch();
   PageControl1->addTab(page, Q(_("Standard CSV")));
   if (art == TAustauschArt::Adressen) {
-    TabSheetKontakte = new QWidget;
-    TabSheetKontakte->setObjectName("TabSheetOutlook");
-    auto* k = new QVBoxLayout(TabSheetKontakte);
-    k->addWidget(new QLabel(Q(_("Bitte wählen Sie die vCard-Datei Ihrer Kontakte und drücken Sie auf OK, um sie zu "
-                                "importieren."))));
-    FrameKontakte = new TFrameDatei(TabSheetKontakte, false, Q(_("vCard-Dateien (*.vcf)")), "vcf");
-    k->addWidget(FrameKontakte);
-    k->addStretch();
-    PageControl1->addTab(TabSheetKontakte, Q(_("Kontakte (vCard)")));
+    FrameKontakte = AddDateiSeite(PageControl1, TabSheetKontakte, "TabSheetOutlook", _("Kontakte (vCard)"), false,
+                                  Q(_("vCard-Dateien (*.vcf)")), "vcf",
+                                  _("Bitte wählen Sie die vCard-Datei Ihrer Kontakte und drücken Sie auf OK, um sie zu "
+                                    "importieren."));
   }
   if (art == TAustauschArt::Artikel) {
-    TabSheetSpicers = new QWidget;
-    TabSheetSpicers->setObjectName("TabSheetSpicers");
-    auto* k = new QVBoxLayout(TabSheetSpicers);
-    FrameSpicers = new TFrameDatei(TabSheetSpicers, false, Q(_("Text-Dateien (*.txt)")), "txt");
-    k->addWidget(FrameSpicers);
-    k->addStretch();
-    PageControl1->addTab(TabSheetSpicers, Q(_("Spicers")));
+    FrameSpicers = AddDateiSeite(PageControl1, TabSheetSpicers, "TabSheetSpicers", _("Spicers"), false,
+                                 Q(_("Text-Dateien (*.txt)")), "txt");
     CheckBoxReplace = new QCheckBox(Q(_("existierende Einträge ersetzen")));
     CheckBoxReplace->setChecked(true);
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, CheckBoxReplace);
@@ -342,13 +351,8 @@ TFormExport::TFormExport(db::TAttachment& database, TAustauschArt art, QWidget* 
   box->addStretch();
   PageControl1->addTab(page, Q(_("Standard CSV")));
   if (art == TAustauschArt::Artikel) {
-    TabSheetXML = new QWidget;
-    TabSheetXML->setObjectName("TabSheetXML");
-    auto* k = new QVBoxLayout(TabSheetXML);
-    FrameXML = new TFrameDatei(TabSheetXML, true, Q(_("XML-Dateien (*.xml)")), "xml");
-    k->addWidget(FrameXML);
-    k->addStretch();
-    PageControl1->addTab(TabSheetXML, Q(_("XML")));
+    FrameXML =
+        AddDateiSeite(PageControl1, TabSheetXML, "TabSheetXML", _("XML"), true, Q(_("XML-Dateien (*.xml)")), "xml");
   }
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
     if (Export()) accept();
