@@ -21,6 +21,7 @@
 #include "Unit1Sales.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
+#include "UnitExcelExport.h"
 #include "UnitImportExportMaps.h"
 #include "UnitXMLArtExport.h"
 
@@ -350,6 +351,20 @@ TFormExport::TFormExport(db::TAttachment& database, TAustauschArt art, QWidget* 
   box->addWidget(FrameCSV);
   box->addStretch();
   PageControl1->addTab(page, Q(_("Standard CSV")));
+  FrameExcel = AddDateiSeite(PageControl1, TabSheetExcel, "TabSheetExcel", _("Excel"), true,
+                             Q(_("Microsoft Excel (*.xlsx)")), "xlsx");
+  {
+    auto* box = static_cast<QVBoxLayout*>(TabSheetExcel->layout());
+    CheckBoxExcelHeader = new QCheckBox(Q(_("Tabellenkopf exportieren")));
+    CheckBoxExcelHeader->setChecked(true);
+    box->insertWidget(1, CheckBoxExcelHeader);
+    auto* bilder = new QGroupBox(Q(_("Bilderausgabe")));
+    auto* choices = new QVBoxLayout(bilder);
+    auto* group = new QButtonGroup(this);
+    AddChoice(group, choices, _("in Excel Zelle"));
+    RadioBilderDatei = AddChoice(group, choices, _("als sep. Datei"));
+    box->insertWidget(2, bilder);
+  }
   if (art == TAustauschArt::Artikel) {
     FrameXML =
         AddDateiSeite(PageControl1, TabSheetXML, "TabSheetXML", _("XML"), true, Q(_("XML-Dateien (*.xml)")), "xml");
@@ -363,7 +378,8 @@ void TFormExport::Execute() { exec(); }
 
 bool TFormExport::Export() {
   const bool xml = TabSheetXML && PageControl1->currentWidget() == TabSheetXML;
-  if ((xml ? FrameXML : FrameCSV->Datei)->FileName().empty()) {
+  const bool excel = PageControl1->currentWidget() == TabSheetExcel;
+  if ((xml ? FrameXML : excel ? FrameExcel : FrameCSV->Datei)->FileName().empty()) {
     Fehler(_("Bitte wählen Sie eine Datei aus."));
     return false;
   }
@@ -384,7 +400,18 @@ bool TFormExport::Export() {
     } else {
       db::TStatement data(&IBT, "select * from " + proc);
       data.Execute();
-      FrameCSV->ExportDataSet(data, adressen ? MapAdresse() : MapArtikel(), step);
+      if (excel) {
+        TExcelExport e;
+        e.FileName = FrameExcel->FileName();
+        e.DataSet = &data;
+        e.Map = adressen ? MapAdresse() : MapArtikel();
+        e.WithHeader = CheckBoxExcelHeader->isChecked();
+        e.PicturesAsFiles = RadioBilderDatei->isChecked();
+        e.Step = step;
+        e.Execute();
+      } else {
+        FrameCSV->ExportDataSet(data, adressen ? MapAdresse() : MapArtikel(), step);
+      }
     }
     ok = true;
   } catch (const EImportExportAbort&) {

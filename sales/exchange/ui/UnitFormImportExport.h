@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 
 namespace kelmoria {
@@ -129,6 +130,11 @@ class TFormExport : public TAbstractFormImportExport, public TAdressExportDialog
   // OK: writes the file of the current page; true when it was written.
   bool Export();
   TFrameExportCSV* FrameCSV;
+  // the workbook: file, header, where pictures go
+  QWidget* TabSheetExcel = nullptr;
+  TFrameDatei* FrameExcel = nullptr;
+  QCheckBox* CheckBoxExcelHeader = nullptr;
+  QRadioButton* RadioBilderDatei = nullptr;  // "als sep. Datei"
   // articles: the master-data file
   QWidget* TabSheetXML = nullptr;
   TFrameDatei* FrameXML = nullptr;

@@ -162,6 +162,21 @@ TEST_F(StammdatenAustauschTest, ExportWritesTheFileWithItsHeader) {
   EXPECT_EQ(first.substr(0, 22), "\"K-1\";\"KUNDE1\";\"2\";\"\";");  // empty values quoted too
   EXPECT_EQ(d.ProgressBar->value(), 1000);
 
+  // the Excel page: header ticked to start with, the workbook written
+  TFormExport x(db_, TAustauschArt::Adressen);
+  x.ShowError = [this](const std::string& t) { errors_.push_back(t); };
+  EXPECT_TRUE(x.CheckBoxExcelHeader->isChecked());
+  EXPECT_FALSE(x.RadioBilderDatei->isChecked());
+  x.show();
+  x.PageControl1->setCurrentWidget(x.TabSheetExcel);
+  x.FrameExcel->SetFileName(QString::fromStdString((dir_ / "adressen.xlsx").string()));
+  x.BitBtn1->click();
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  std::ifstream xlsx(dir_ / "adressen.xlsx", std::ios::binary);
+  std::string magic(2, ' ');
+  xlsx.read(magic.data(), 2);
+  EXPECT_EQ(magic, "PK");  // a zip: the workbook
+
   // a place that cannot be written: the box names the file, the dialog stays
   TFormExport bad(db_, TAustauschArt::Adressen);
   bad.ShowError = [this](const std::string& t) { errors_.push_back(t); };
