@@ -263,6 +263,22 @@ TFormImport::TFormImport(db::TAttachment& database, TAustauschArt art, QWidget* 
                                   _("Bitte wählen Sie die vCard-Datei Ihrer Kontakte und drücken Sie auf OK, um sie zu "
                                     "importieren."));
   }
+  FrameDBase = AddDateiSeite(PageControl1, TabSheetDBase, "TabSheetDBase", _("DBase"), false,
+                             Q(_("DBase Tabellen (*.dbf)")), "dbf");
+  {
+    auto* box = static_cast<QVBoxLayout*>(TabSheetDBase->layout());
+    auto* group = new QGroupBox(Q(_("Format")));
+    auto* choices = new QVBoxLayout(group);
+    FormatDBase = new QButtonGroup(this);
+    AddChoice(FormatDBase, choices, _("Standard (qvo sales)"));
+    AddChoice(FormatDBase, choices,
+              art == TAustauschArt::Adressen ? _("Adressdatenbank (Brennvold)") : _("Artikeldatenbank (Brennvold)"));
+    box->insertWidget(0, group);
+    if (art == TAustauschArt::Adressen) {
+      CheckBoxAdrNr = new QCheckBox(Q(_("Adr.Nr. beibehalten?")));
+      box->insertWidget(2, CheckBoxAdrNr);
+    }
+  }
   if (art == TAustauschArt::Artikel) {
     FrameSpicers = AddDateiSeite(PageControl1, TabSheetSpicers, "TabSheetSpicers", _("Spicers"), false,
                                  Q(_("Text-Dateien (*.txt)")), "txt");
@@ -278,7 +294,8 @@ bool TFormImport::Execute() { return exec() == QDialog::Accepted && gespeichert_
 void TFormImport::Import() {
   const bool kontakte = TabSheetKontakte && PageControl1->currentWidget() == TabSheetKontakte;
   const bool spicers = TabSheetSpicers && PageControl1->currentWidget() == TabSheetSpicers;
-  TFrameDatei* datei = kontakte ? FrameKontakte : spicers ? FrameSpicers : FrameCSV->Datei;
+  const bool dbase = PageControl1->currentWidget() == TabSheetDBase;
+  TFrameDatei* datei = kontakte ? FrameKontakte : spicers ? FrameSpicers : dbase ? FrameDBase : FrameCSV->Datei;
   if (datei->FileName().empty()) {
     Fehler(_("Bitte wählen Sie eine Datei aus."));
     return;
@@ -301,6 +318,17 @@ void TFormImport::Import() {
       kontakte_.Step = step;
       kontakte_.Execute();
       meldung = kontakte_.Abschlussmeldung();
+    } else if (dbase) {
+      const bool dos = FormatDBase->checkedId() == 1;
+      dbase_.FileName = FrameDBase->FileName();
+      dbase_.DataSet = proc.get();
+      dbase_.Map = !dos                    ? (adressen ? MapAdresse() : MapArtikel())
+                   : !adressen             ? MapArtikelDOS()
+                   : CheckBoxAdrNr->isChecked() ? MapAdresseDOS()
+                                                : MapAdresseDOSNeu();
+      dbase_.UpdateIfExists = replace;
+      dbase_.Step = step;
+      dbase_.Execute();
     } else if (spicers) {
       spicers_.FileName = FrameSpicers->FileName();
       spicers_.DataSet = proc.get();

@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "UnitCSVImportExport.h"
 #include "UnitDMAdr.h"
+#include "UnitDBaseImport.h"
 #include "UnitSpicersImport.h"
 #include "UnitVCardImport.h"
 
@@ -111,6 +112,11 @@ class TFormImport : public TAbstractFormImportExport, public TAdressImportDialog
   // addresses: the contacts of the mail program as a vCard file
   QWidget* TabSheetKontakte = nullptr;
   TFrameDatei* FrameKontakte = nullptr;
+  // dBase tables: the standard layout or the old DOS program's
+  QWidget* TabSheetDBase = nullptr;
+  TFrameDatei* FrameDBase = nullptr;
+  QButtonGroup* FormatDBase = nullptr;
+  QCheckBox* CheckBoxAdrNr = nullptr;  // addresses: "Adr.Nr. beibehalten?"
   // articles: the Spicers text file
   QWidget* TabSheetSpicers = nullptr;
   TFrameDatei* FrameSpicers = nullptr;
@@ -120,6 +126,7 @@ class TFormImport : public TAbstractFormImportExport, public TAdressImportDialog
   TAustauschArt art_;
   TOutlookImport kontakte_;
   TSpicersImport spicers_;
+  TDBaseImport dbase_;
   bool gespeichert_ = false;
 };
 

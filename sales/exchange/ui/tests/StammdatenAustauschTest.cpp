@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <shapefil.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +261,39 @@ TEST_F(StammdatenAustauschTest, ArticleExportWritesTheXMLPage) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("<KURZTEXT>Tisch</KURZTEXT>"), std::string::npos) << text.str();
+}
+
+TEST_F(StammdatenAustauschTest, DOSAddressTableKeepsOrDrawsNumbers) {
+  TDMMain dm;
+  dm.ConnectMandant(tenant_);
+  DMMain = &dm;
+  const auto file = (dir_ / "adressen.dbf").string();
+  DBFHandle h = DBFCreate(file.c_str());
+  for (int i = 0; i < 28; ++i) DBFAddField(h, ("F" + std::to_string(i)).c_str(), FTString, 20, 0);
+  for (int r = 0; r < 2; ++r) {
+    for (int i = 0; i < 28; ++i) DBFWriteStringAttribute(h, r, i, "");
+    DBFWriteStringAttribute(h, r, 0, r == 0 ? "D-1" : "");  // the second has no number
+    DBFWriteStringAttribute(h, r, 2, "Name");
+  }
+  DBFClose(h);
+  const auto run = [&](bool keep) {
+    TFormImport d(dm.IBDatabase1, TAustauschArt::Adressen);
+    d.AskYesNo = [](const std::string&) { return true; };
+    d.ShowError = [this](const std::string& t) { errors_.push_back(t); };
+    d.show();
+    d.PageControl1->setCurrentWidget(d.TabSheetDBase);
+    d.FrameDBase->SetFileName(QString::fromStdString(file));
+    static_cast<QRadioButton*>(d.FormatDBase->button(1))->setChecked(true);
+    d.CheckBoxAdrNr->setChecked(keep);
+    d.BitBtn1->click();
+  };
+  run(true);
+  EXPECT_EQ(errors_, std::vector<std::string>{"Zeile 2 : ADRESSNUMMER ist ein Pflichtfeld"});
+  EXPECT_EQ(Count(), "0");
+  run(false);
+  EXPECT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(Scalar(tenant_, "select count(distinct ADRESSNUMMER) from T_ADR where ADRESSNUMMER <> 'D-1'"), "2");
+  DMMain = nullptr;
 }
 
 TEST_F(StammdatenAustauschTest, TextsInEnglish) {
