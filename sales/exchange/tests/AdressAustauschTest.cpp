@@ -104,15 +104,7 @@ class AdressCSVTest : public ::testing::Test {
 // 34 fields of the standard map with a few set: number, match code, name, town, cash discount.
 std::string Line(const std::string& nr, const std::string& name1, const std::string& ort,
                  const std::string& skonto = "") {
-  std::vector<std::string> f(34);
-  f[0] = nr;
-  f[1] = "M" + nr;
-  f[10] = name1;
-  f[15] = ort;
-  f[28] = skonto;
-  std::string line;
-  for (auto& v : f) line += v + ";";
-  return line + "\r\n";
+  return CsvLine(34, {{0, nr}, {1, "M" + nr}, {10, name1}, {15, ort}, {28, skonto}});
 }
 
 TEST_F(AdressCSVTest, RoundTripKeepsQuotesSeparatorsLineBreaksAndUmlauts) {

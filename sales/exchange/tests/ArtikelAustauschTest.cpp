@@ -30,16 +30,7 @@ class ArtikelCSVTest : public ::testing::Test {
   // One article line of the standard map: number, group, match code, short text, list and purchase price.
   static std::string Line(const std::string& nr, const std::string& gruppe, const std::string& kurz,
                           const std::string& liste, const std::string& ek) {
-    std::vector<std::string> f(50);
-    f[0] = nr;
-    f[2] = gruppe;
-    f[3] = "M-" + nr;
-    f[4] = kurz;
-    f[18] = liste;
-    f[21] = ek;
-    std::string line;
-    for (auto& v : f) line += v + ";";
-    return line + "\r\n";
+    return CsvLine(50, {{0, nr}, {2, gruppe}, {3, "M-" + nr}, {4, kurz}, {18, liste}, {21, ek}});
   }
   void Import(const std::string& content, bool replace) {
     std::ofstream(dir_ / "art.csv", std::ios::binary) << content;
