@@ -88,13 +88,6 @@ std::string Part(const TVCardProperty& p, std::size_t i) {
   return i < p.Components.size() ? Trimmed(p.Components[i]) : std::string();
 }
 
-// The first max characters of a UTF-8 text.
-std::string Cut(const std::string& text, std::size_t max) {
-  std::size_t i = 0;
-  for (std::size_t n = 0; i < text.size() && n < max; ++n) i += DecodeUtf8(text, i).length;
-  return text.substr(0, i);
-}
-
 }  // namespace
 
 std::vector<TVCard> ReadVCards(std::string_view text) {
@@ -206,7 +199,7 @@ void TOutlookImport::Execute() {
         if (v.empty())
           DataSet->Param(name).SetNull();
         else
-          DataSet->Param(name).SetString(Cut(v, len));
+          DataSet->Param(name).SetString(CutToChars(v, len));
       };
       std::string nummer;
       ConvNeueAdressnummer({}, DataSet->Transaction(), nummer);

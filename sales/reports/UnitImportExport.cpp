@@ -143,16 +143,11 @@ void SaveFileAtomic(const std::string& fileName, std::string_view bytes) {
 
 namespace kelmoria {
 
-namespace {
-
-// The first max characters (not bytes) of a UTF-8 text.
-std::string CutUtf8(const std::string& text, std::size_t max) {
+std::string CutToChars(const std::string& text, std::size_t max) {
   std::size_t i = 0;
   for (std::size_t count = 0; i < text.size() && count < max; ++count) i += DecodeUtf8(text, i).length;
   return text.substr(0, i);
 }
-
-}  // namespace
 
 EImportExportAbort::EImportExportAbort() : std::runtime_error(_("Der Vorgang wurde abgebrochen.")) {}
 
@@ -194,7 +189,7 @@ void TAbstractImport::ImportRecord(int n, const std::function<std::string(int in
         if (e.DataType == TMapDataType::Float) {
           p.SetCurrency(ParseImportNumber(value, n, e.Name));
         } else if (e.MaxLength >= 0) {
-          p.SetString(CutUtf8(value, static_cast<std::size_t>(e.MaxLength)));
+          p.SetString(CutToChars(value, static_cast<std::size_t>(e.MaxLength)));
         } else {
           p.SetString(value);
         }

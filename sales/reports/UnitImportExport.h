@@ -129,6 +129,10 @@ class TAbstractExport : public TAbstractImportExport {
 // message with the record number and the entry's name.
 Currency ParseImportNumber(const std::string& text, int n, const std::string& name);
 
+// The first max characters (not bytes) of a UTF-8 text: the cut of a
+// value to the longest text a column stores.
+std::string CutToChars(const std::string& text, std::size_t max);
+
 // UTF-8 into Windows-1252 for the text files of other programs; a
 // character the code page lacks becomes "?".
 std::string ToAnsi(std::string_view utf8);
