@@ -23,6 +23,8 @@ PACKAGES=(
   libcpp-httplib-dev libboost-dev nlohmann-json3-dev libpugixml-dev libspdlog-dev libxlsxwriter-dev libcgal-dev
   # Paradox tables of installed manufacturer data
   pxlib-dev
+  # dBase tables of the address and article import
+  libshp-dev
   # hand-over to the desktop mail client
   xdg-utils
   # photo rendering

@@ -35,6 +35,7 @@
 #include "UnitErstanmeldungWizzard.h"
 #include "UnitFormAdressDuplettenPruefung.h"
 #include "UnitFormAuswertungEinfach.h"
+#include "UnitFormImportExport.h"
 #include "UnitFormText.h"
 #include "UnitFrameReJournal.h"
 #include "UnitFrameStornoJournal.h"
@@ -165,6 +166,7 @@ void WireMerkant() {
     return static_cast<IReportVorgang*>(&report);
   };
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export
+  RegisterStammdatenAustausch();  // masterdata.AdressImport, AdressExport, Artikel.Importieren, Artikel.Exportieren
 
   // ---- the configurator: the connection settings dialog and the
   // registry's message when they cannot be saved

@@ -452,6 +452,15 @@ std::map<std::string, TScriptItems> MakeScripts() {
     auto& u = s["Update28auf29"];
     SchemaIndex(u, "T_VORGANGSZEILEN_IDX5");
     Proc(u, "P_COPY_VORGANGSZEILE");
+    // the article exchange's procedures, the address ones' bodies, the checks of
+    // numbers and payment terms through the right index
+    Proc(u, "P_ADR_ZEHLBED_CHECK");
+    Proc(u, "P_ADR_CHECK");
+    for (const char* p : {"P_IMPORT_ARTIKEL", "P_EXPORT_ARTIKEL", "P_IMPORT_ADRESSE", "P_EXPORT_ADRESSE"}) {
+      Proc(u, p);
+      u.push_back(Grant("EXECUTE ON PROCEDURE " + std::string(p), std::string(db::kAdminUser) + " WITH GRANT OPTION"));
+      u.push_back(Grant("EXECUTE ON PROCEDURE " + std::string(p)));
+    }
   }
   {
     // whole-document copies for copying, backing up and converting several documents

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -134,6 +135,166 @@ void SaveFileAtomic(const std::string& fileName, std::string_view bytes) {
   std::error_code ec;
   fs::rename(tmp, target, ec);
   if (ec) fail();
+}
+
+}  // namespace kelmoria
+
+// ---- importers and exporters
+
+namespace kelmoria {
+
+std::string CutToChars(const std::string& text, std::size_t max) {
+  std::size_t i = 0;
+  for (std::size_t count = 0; i < text.size() && count < max; ++count) i += DecodeUtf8(text, i).length;
+  return text.substr(0, i);
+}
+
+EImportExportAbort::EImportExportAbort() : std::runtime_error(_("Der Vorgang wurde abgebrochen.")) {}
+
+void TAbstractImportExport::Advance(std::int64_t position, std::int64_t total) {
+  if (Step && !Step(position, total)) throw EImportExportAbort();
+}
+
+void TAbstractImport::ClearParams() {
+  if (DataSet) DataSet->ClearParams();
+}
+
+Currency ParseImportNumber(const std::string& text, int n, const std::string& name) {
+  std::string t = text;
+  // "," is the decimal mark of the files; a "." would be read as one too and
+  // change the value a thousandfold, so it is refused.
+  bool ok = t.find('.') == std::string::npos;
+  for (char& c : t)
+    if (c == ',') c = '.';
+  if (ok) {
+    try {
+      return Currency::FromString(t);
+    } catch (const std::exception&) {
+    }
+  }
+  throw std::runtime_error(
+      WithArgs(_("Zeile %1 : „%2“ ist keine gültige Zahl (%3)"), {std::to_string(n), text, name}));
+}
+
+void TAbstractImport::ImportRecord(int n, const std::function<std::string(int index)>& column) {
+  ClearParams();
+  db::TTransaction* tr = DataSet->Transaction();
+  for (const TMapRecord& e : Map) {
+    const std::string value = e.Index < 0 ? std::string() : column(e.Index);
+    db::TParam& p = DataSet->Param(e.Name);
+    switch (ClassifyImportField(e, value)) {
+      case 0:
+        throw std::runtime_error(WithArgs(_("Zeile %1 : %2 ist ein Pflichtfeld"), {std::to_string(n), e.Name}));
+      case 1:
+        if (e.DataType == TMapDataType::Float) {
+          p.SetCurrency(ParseImportNumber(value, n, e.Name));
+        } else if (e.MaxLength >= 0) {
+          p.SetString(CutToChars(value, static_cast<std::size_t>(e.MaxLength)));
+        } else {
+          p.SetString(value);
+        }
+        break;
+      case 2:
+        p.SetString(*e.Default);
+        break;
+      case 3:
+        p.SetNull();
+        break;
+      case 4:
+        p.SetString(std::to_string(n));
+        break;
+      case 5: {
+        std::string out;
+        e.Converter(value, tr, out);
+        p.SetString(out);
+        break;
+      }
+    }
+  }
+  if (UpdateIfExists) DataSet->Param("UPDATE_IF_EXISTS").SetString("J");
+  try {
+    DataSet->Execute();
+  } catch (const std::exception& ex) {
+    throw std::runtime_error(WithArgs(_("Zeile %1 : %2"), {std::to_string(n), ex.what()}));
+  }
+}
+
+namespace {
+
+std::string DecimalText(std::string text, char decimal) {
+  for (char& c : text)
+    if (c == '.') c = decimal;
+  return text;
+}
+
+std::string ColumnText(const db::TField& f, char decimal) {
+  switch (f.Type()) {
+    case db::TFieldType::Float:
+    case db::TFieldType::Double:
+    case db::TFieldType::Numeric:
+      return DecimalText(f.AsString(), decimal);
+    case db::TFieldType::Date:
+    case db::TFieldType::Timestamp: {
+      int y = 0, m = 0, d = 0;
+      f.AsDateTime().DecodeDate(y, m, d);
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", d, m, y % 100);
+      return buf;
+    }
+    default:
+      return f.AsString();
+  }
+}
+
+}  // namespace
+
+TExportValue TAbstractExport::ExportValue(const TMapRecord& e, int n, char decimal) {
+  const db::TField* f = DataSet->FindField(e.Name);
+  std::optional<TExportColumn> column;
+  if (f) {
+    const bool blob = f->Type() == db::TFieldType::TextBlob || f->Type() == db::TFieldType::BinaryBlob;
+    std::string content;
+    if (f->IsNull()) {
+      // null and empty write alike
+    } else if (f->Type() == db::TFieldType::BinaryBlob) {
+      const db::TBytes b = f->AsBytes();
+      content.assign(b.begin(), b.end());
+    } else {
+      content = blob ? f->AsString() : ColumnText(*f, decimal);
+    }
+    column = TExportColumn{blob, std::move(content)};
+  }
+  TExportValue v;
+  v.Rule = ClassifyExportField(e, column);
+  switch (v.Rule) {
+    case 0:
+      throw std::runtime_error(WithArgs(_("Zeile %1 : %2 ist ein Pflichtfeld"), {std::to_string(n), e.Name}));
+    case 1:
+      v.Text = THelperClass::NormalizeLineBreaks(column->Content);
+      break;
+    case 2:
+      v.Text = *e.Default;
+      break;
+    case 4:
+      v.Text = THelperClass::RichTextToPlain(column->Content);
+      break;
+    case 5:
+      v.Bytes = column->Content;
+      break;
+    case 7:
+      v.Text = std::to_string(n);
+      break;
+    case 8: {
+      std::string out;
+      e.Converter(column ? THelperClass::NormalizeLineBreaks(column->Content) : std::string(), DataSet->Transaction(),
+                  out);
+      v.Text = out;
+      break;
+    }
+    default:
+      break;
+  }
+  return v;
 }
 
 }  // namespace kelmoria

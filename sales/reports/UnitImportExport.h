@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,76 @@ struct THelperClass {
   // std::runtime_error.
   static std::string RichTextToPlain(std::string_view content);
 };
+
+// ---- importers and exporters
+
+// A run stopped on the user's request; the caller rolls back.
+class EImportExportAbort : public std::runtime_error {
+ public:
+  EImportExportAbort();
+};
+
+// Called between records with the work done and the whole (bytes of a file,
+// rows of a data set; total 0 when unknown); false stops the run.
+using TImportExportStep = std::function<bool(std::int64_t position, std::int64_t total)>;
+
+class TAbstractImportExport {
+ public:
+  virtual ~TAbstractImportExport() { ClearMap(); }
+  std::string FileName;
+  TMapRecordArray Map;  // a copy: emptying it leaves the global map intact
+  THelperClass Helper;
+  TImportExportStep Step;
+  // Runs the whole import or export; failures propagate, nothing is
+  // committed or rolled back here.
+  virtual void Execute() = 0;
+  void ClearMap() { Map.clear(); }
+
+ protected:
+  // Throws EImportExportAbort when Step says stop.
+  void Advance(std::int64_t position, std::int64_t total);
+};
+
+class TAbstractImport : public TAbstractImportExport {
+ public:
+  // The prepared "execute procedure" of the import, in the caller's
+  // transaction.
+  db::TStatement* DataSet = nullptr;
+  bool UpdateIfExists = true;
+  void ClearParams();
+
+ protected:
+  // The import step of record n: the source text of a column by its index
+  // (empty when the record has no such column). Every failure comes back
+  // as std::runtime_error with the record number in front.
+  void ImportRecord(int n, const std::function<std::string(int index)>& column);
+};
+
+// One written value of an export row.
+struct TExportValue {
+  int Rule = 3;       // the write rule
+  std::string Text;   // rules 1, 2, 4, 7, 8
+  std::string Bytes;  // rule 5: the picture
+};
+
+class TAbstractExport : public TAbstractImportExport {
+ public:
+  // An executed select, not fetched yet; the export fetches every row.
+  db::TStatement* DataSet = nullptr;
+
+ protected:
+  // The value of map entry e in the current row n: numbers with the given
+  // decimal mark, dates "dd.MM.yy". Rule 0 throws the German message.
+  TExportValue ExportValue(const TMapRecord& e, int n, char decimal);
+};
+
+// A number of an import file, "," as decimal mark; throws the German
+// message with the record number and the entry's name.
+Currency ParseImportNumber(const std::string& text, int n, const std::string& name);
+
+// The first max characters (not bytes) of a UTF-8 text: the cut of a
+// value to the longest text a column stores.
+std::string CutToChars(const std::string& text, std::size_t max);
 
 // UTF-8 into Windows-1252 for the text files of other programs; a
 // character the code page lacks becomes "?".

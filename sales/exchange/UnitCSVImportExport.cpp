@@ -1,0 +1,179 @@
+#include "UnitCSVImportExport.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "TextCodec.h"
+#include "Translation.h"
+
+namespace kelmoria {
+
+int SplitLine(std::string_view separators, std::string_view blanks, std::vector<std::string>& list,
+              std::string_view text) {
+  const auto isSep = [&](char c) { return separators.find(c) != std::string_view::npos; };
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    while (i < n && (blanks.find(text[i]) != std::string_view::npos || text[i] == '\r' || text[i] == '\n')) ++i;
+    if (i >= n) break;
+    const std::size_t start = i;
+    char quote = 0;
+    while (i < n) {
+      const char c = text[i];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (isSep(c) || c == '\r' || c == '\n') {
+        break;
+      }
+      ++i;
+    }
+    std::string field(text.substr(start, i - start));
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+      field = field.substr(1, field.size() - 2);
+      for (auto p = field.find("\"\""); p != std::string::npos; p = field.find("\"\"", p + 1)) field.erase(p, 1);
+    }
+    list.push_back(std::move(field));
+    ++i;  // past the character that ended the field
+  }
+  return static_cast<int>(list.size());
+}
+
+namespace {
+
+// Reads logical lines: line breaks inside double quotes belong to the line.
+class TLineReader {
+ public:
+  explicit TLineReader(std::string bytes) : data_(std::move(bytes)) {
+    if (data_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+      utf8_ = true;
+      pos_ = 3;
+    }
+  }
+  bool Eof() const { return pos_ >= data_.size(); }
+  std::size_t Position() const { return pos_; }
+  std::size_t Size() const { return data_.size(); }
+  // The next line in UTF-8; n names it in the message of a bad byte.
+  std::string ReadLine(int n) {
+    std::string line;
+    bool inQuotes = false;
+    while (pos_ < data_.size()) {
+      const char c = data_[pos_++];
+      if (inQuotes) {
+        line += c;
+        if (c == '"') inQuotes = false;
+      } else if (c == '\n') {
+        break;
+      } else if (c == '\r') {
+        if (pos_ < data_.size()) {
+          const char next = data_[pos_++];
+          if (next == '\n') break;
+          line += next;
+        }
+      } else {
+        line += c;
+        if (c == '"') inQuotes = true;
+      }
+    }
+    return Decode(line, n);
+  }
+
+ private:
+  std::string Decode(const std::string& line, int n) const {
+    if (utf8_) {
+      if (!IsValidUtf8(line))
+        throw std::runtime_error(WithArgs(_("Zeile %1 : ungültige UTF-8-Zeichenfolge"), {std::to_string(n)}));
+      return line;
+    }
+    for (unsigned char b : line)
+      if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X", b);
+        throw std::runtime_error(
+            WithArgs(_("Zeile %1 : das Byte %2 ist kein Zeichen der Windows-Codepage 1252"), {std::to_string(n), hex}));
+      }
+    return Cp1252ToUtf8(line);
+  }
+  std::string data_;
+  std::size_t pos_ = 0;
+  bool utf8_ = false;
+};
+
+std::string ReadFileBytes(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw std::runtime_error(WithArgs(_("Die Datei „%1“ kann nicht gelesen werden."), {fileName}));
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+void TCSVImport::Execute() {
+  TLineReader reader(ReadFileBytes(FileName));
+  const std::string separators(1, Separator);
+  if (SkipFirstLine && !reader.Eof()) reader.ReadLine(0);
+  std::vector<std::string> fields;
+  for (int n = 1; !reader.Eof(); ++n) {
+    fields.clear();
+    SplitLine(separators, " ", fields, reader.ReadLine(n));
+    ImportRecord(n, [&](int index) {
+      return index < static_cast<int>(fields.size()) ? fields[static_cast<std::size_t>(index)] : std::string();
+    });
+    Advance(static_cast<std::int64_t>(reader.Position()), static_cast<std::int64_t>(reader.Size()));
+  }
+}
+
+void TCSVExport::Execute() {
+  std::string out;
+  const std::string sep(1, Separator);
+  if (WithHeader && !Map.empty()) {
+    for (const TMapRecord& e : Map) out += "\"" + e.Name + "\"" + sep;
+    out += "\r\n";
+  }
+  // A quote character inside a value is doubled so that the value stays one
+  // field for every reader.
+  const auto quoted = [&](const std::string& value) {
+    if (Quote.empty()) return value;
+    std::string q = Quote;
+    for (std::size_t p = 0; p < value.size();) {
+      if (value.compare(p, Quote.size(), Quote) == 0) {
+        q += Quote + Quote;
+        p += Quote.size();
+      } else {
+        q += value[p++];
+      }
+    }
+    return q + Quote;
+  };
+  int n = 1;
+  for (bool row = DataSet->Fetch(); row; row = DataSet->Fetch(), ++n) {
+    for (const TMapRecord& e : Map) {
+      const TExportValue v = ExportValue(e, n, ',');
+      switch (v.Rule) {
+        case 4:
+          out += Quote.empty() ? THelperClass::LineBreaksToBlanks(v.Text) : quoted(v.Text);
+          break;
+        case 1:
+        case 2:
+        case 7:
+        case 8:
+          out += quoted(v.Text);
+          break;
+        default:
+          out += Quote + Quote;
+          break;
+      }
+      out += sep;
+    }
+    out += "\r\n";
+    Advance(n, 0);
+  }
+  SaveFileAtomic(FileName, ToAnsi(out));
+}
+
+}  // namespace kelmoria

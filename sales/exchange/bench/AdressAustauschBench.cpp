@@ -1,0 +1,103 @@
+// 100,000 addresses through CSV: the import of the file into a tenant
+// (rolled back at the end, so every run starts from the same database) and
+// the export of a tenant that holds them. Targets: import <= 30 s, export
+// <= 5 s; memory grows with the file, not more.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Database.h"
+#include "TenantSchema.h"
+#include "UnitCSVImportExport.h"
+#include "UnitConfig.h"
+#include "UnitImportExportMaps.h"
+
+using namespace kelmoria;
+
+namespace {
+
+constexpr int kAdressen = 100000;
+
+std::filesystem::path Dir() {
+  return std::filesystem::temp_directory_path() / ("kelmoria-bench-adressen-" + std::to_string(::getpid()));
+}
+
+struct TFixture {
+  TFixture() {
+    if (!qvoConfig) qvoConfig = new TqvoConfig();
+    std::filesystem::create_directories(Dir());
+    csv = (Dir() / "adressen.csv").string();
+    std::ofstream out(csv, std::ios::binary);
+    for (int i = 1; i <= kAdressen; ++i)
+      out << "K-" << i << ";KUNDE" << i << ";2;Info;;;N;;Firma;;M\xFC" "ller " << i << " GmbH;\"Abt. \"\"Einkauf\"\"\";;Weg "
+          << i << ";" << 10000 + i % 500 << ";Ort " << i % 500 << ";D;;0731 " << i << ";;;;mail" << i
+          << "@example.de;;;J;J;14 Tage netto;2,5;14;30;EUR;Euro;1\r\n";
+    out.close();
+    source = db::CreateTestTenantDatabase(Dir() / "quelle").string();
+    target = db::CreateTestTenantDatabase(Dir() / "ziel").string();
+    Import(source, true);
+  }
+  ~TFixture() {
+    std::error_code ec;
+    std::filesystem::remove_all(Dir(), ec);
+  }
+  void Import(const std::string& tenant, bool commit) {
+    db::TAttachment a;
+    a.Connect({tenant, "SYSDBA", "", "", "ISO8859_1"});
+    db::TTransaction t(&a);
+    t.Start();
+    auto proc = db::TStatement::StoredProc(&t, "P_IMPORT_ADRESSE");
+    TCSVImport import;
+    import.FileName = csv;
+    import.DataSet = proc.get();
+    import.Map = MapAdresse();
+    import.UpdateIfExists = false;
+    import.Execute();
+    if (commit)
+      t.Commit();
+    else
+      t.Rollback();
+  }
+  std::string csv, source, target;
+};
+
+TFixture& Fixture() {
+  static TFixture f;
+  return f;
+}
+
+void BM_ImportAdressenCSV(benchmark::State& state) {
+  auto& f = Fixture();
+  for (auto _ : state) f.Import(f.target, false);
+  state.counters["addresses"] = kAdressen;
+}
+BENCHMARK(BM_ImportAdressenCSV)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ExportAdressenCSV(benchmark::State& state) {
+  auto& f = Fixture();
+  db::TAttachment a;
+  a.Connect({f.source, "SYSDBA", "", "", "ISO8859_1"});
+  for (auto _ : state) {
+    db::TTransaction t(&a);
+    t.Start();
+    db::TStatement s(&t, "select * from P_EXPORT_ADRESSE");
+    s.Execute();
+    TCSVExport e;
+    e.FileName = (Dir() / "export.csv").string();
+    e.DataSet = &s;
+    e.Map = MapAdresse();
+    e.WithHeader = true;
+    e.Execute();
+    t.Commit();
+  }
+  state.counters["addresses"] = kAdressen;
+}
+BENCHMARK(BM_ExportAdressenCSV)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
