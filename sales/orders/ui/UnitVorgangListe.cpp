@@ -95,7 +95,7 @@ TListeFreigabe ListeFreigabe(const TVorgangKopf* k, bool backupListe, bool eigen
   const bool angebot = k && k->VORGANGSART == vaAngebot;
   f.Backup = f.Export = f.Copy = angebot;
   if (!k) {
-    f.Delete = f.Edit = f.Change = f.Backup = f.Archiv = f.Versionen = f.Erinnerung = false;
+    f.Delete = f.Edit = f.Change = f.Backup = f.Archiv = f.Versionen = f.Erinnerung = f.Print = false;
     gruppeAus();
   } else if (k->ARCHIV != "J") {
     if (backupListe) {
@@ -232,6 +232,7 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   A_Versionen = Action(this, "A_Versionen", "Versionen anzeigen", "Anzeige der Sicherungskopien zu dem aktuellen Vorgang.");
   A_Backup->setVisible(false);
   A_Versionen->setVisible(false);
+  A_Print = Action(this, "A_Print", "Drucken", "Vorgang drucken", "Ctrl+P");
   A_Export = Action(this, "A_Export", "Export", "Export");
   A_VortextDeInt = Action(this, "A_VortextDeInt", "Vortext zurücksetzen", "Vortext zurücksetzen");
   A_NachtextDeInit = Action(this, "A_NachtextDeInit", "Nachtext zurücksetzen", "Nachtext zurücksetzen");
@@ -246,6 +247,7 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   ToolBar1->addSeparator();
   ToolBar1->addActions({A_New, A_Edit, A_Copy, A_Change, A_Archiv, A_Delete});
   ToolBar1->addSeparator();
+  ToolBar1->addAction(A_Print);
   ToolBar1->addAction(A_Export);
   BtnHistorie = new QToolButton(ToolBar1);
   BtnHistorie->setObjectName(QStringLiteral("BtnHistorie"));
@@ -260,7 +262,7 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   menu->addActions({A_New, A_Edit, A_Copy, A_Change, A_AlleWandeln, A_Archiv, A_AlleArchivieren, A_Backup,
                     A_ChangeBearbeiter, A_AddOutlookErinnerung});
   menu->addSeparator();
-  menu->addActions({A_Delete, A_Export});
+  menu->addActions({A_Delete, A_Print, A_Export});
   JvMainMenu1->setVisible(false);  // merged into the main window's menu
 
   auto* filter = new QGroupBox(T("Filter "), this);
@@ -406,6 +408,18 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   connect(A_Archiv, &QAction::triggered, this, [this] { Guarded([this] { Ops->Archivieren(); Neu(""); }); });
   connect(A_Delete, &QAction::triggered, this, [this] { Guarded([this] { Ops->StornierenAktuell(); Neu(""); }); });
   connect(A_Export, &QAction::triggered, this, [this] { Guarded([this] { ExportExecute(); }); });
+  // The print books and marks in a transaction of its own; the list then
+  // shows the document as it is now.
+  connect(A_Print, &QAction::triggered, this, [this] {
+    Guarded([this] {
+      const TVorgangKopf* k = DM->Current();
+      IReportVorgang* r = PlanungsSlots().Report ? PlanungsSlots().Report() : nullptr;
+      if (!k || !r) return;
+      const std::string id = k->ID.str();
+      r->Execute(id, 0, nullptr, k->VORGANGSART);
+      Neu(id);
+    });
+  });
   connect(A_VortextDeInt, &QAction::triggered, this, [this] {
     Guarded([this] {
       if (DM->HatDatensatz()) dm_.ClearVortext(DM->GetVorgangID().str());
@@ -548,6 +562,7 @@ void TFrameVorgangsliste::UpdateActions() {
       {A_Backup, f.Backup},
       {A_Versionen, f.Versionen},
       {A_Export, f.Export && export_},
+      {A_Print, f.Print && bool(PlanungsSlots().Report)},
       {A_VortextDeInt, f.Vortext},
       {A_NachtextDeInit, f.Vortext},
       {A_ChangeBearbeiter, f.Bearbeiter},

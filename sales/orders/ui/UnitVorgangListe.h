@@ -40,7 +40,7 @@ class TFrameAdressSuche;
 struct TListeFreigabe {
   bool New = true, Edit = true, Delete = true, Change = true, Copy = true, Archiv = true, Backup = true,
        Versionen = true, Export = true, Vortext = true, Bearbeiter = true, AlleArchivieren = true, AlleWandeln = true,
-       Erinnerung = true;
+       Erinnerung = true, Print = true;
 };
 // k: the current document (null: none); backupListe: the list shows backup
 // copies; eigeneAdresse: its customer is the own company; keinNeu: archive
@@ -101,7 +101,7 @@ class TFrameVorgangsliste : public QWidget {
   QTableView* wwDBGrid1;
   QToolBar* ToolBar1;
   QMenuBar* JvMainMenu1;
-  QAction *A_Close, *A_New, *A_Edit, *A_Delete, *A_Copy, *A_Change, *A_Archiv, *A_Backup, *A_Versionen, *A_Export,
+  QAction *A_Close, *A_New, *A_Edit, *A_Delete, *A_Copy, *A_Change, *A_Archiv, *A_Backup, *A_Versionen, *A_Print, *A_Export,
       *A_VortextDeInt, *A_NachtextDeInit, *A_ChangeBearbeiter, *A_AlleArchivieren, *A_AlleWandeln,
       *A_AddOutlookErinnerung;
   std::vector<TExpertBedingung> Expert;

@@ -33,25 +33,25 @@ TEST(ListeFreigabe, WhatEachDocumentAllows) {
     const char* name;
     std::optional<TVorgangKopf> k;
     bool backup, eigene, keinNeu;
-    // New Edit Delete Change Copy Archiv Backup Export AlleArchivieren Erinnerung
+    // New Edit Delete Change Copy Archiv Backup Export AlleArchivieren Erinnerung Print
     const char* erwartet;
   };
   const Fall faelle[] = {
-      {"kein Vorgang", std::nullopt, false, false, false, "J N N N N N N N N N"},
-      {"Angebot", kopf(vaAngebot, "N"), false, false, false, "J J J J J J J J J J"},
-      {"Auftrag", kopf(vaAuftragsbestaetigung, "N"), false, false, false, "J J J J N J N N J J"},
-      {"Lagerbestellung", kopf(vaBestellungKunde, "N"), false, true, false, "J J J N N J N N J J"},
-      {"Sicherungskopie", kopf(vaAngebot, "N"), true, false, true, "N J J N N N N N N J"},
-      {"archivierte Rechnung", kopf(vaRechnung, "J"), false, false, false, "N J J J N N N N N J"},
-      {"archivierte Gutschrift", kopf(vaGutschrift, "J"), false, false, false, "N J J N N N N N N J"},
-      {"archiviertes Angebot", kopf(vaAngebot, "J"), false, false, true, "N J N N N N N N N J"},
-      {"Archivansicht", kopf(vaAngebot, "N"), false, false, true, "N J J J J J J J J J"},
+      {"kein Vorgang", std::nullopt, false, false, false, "J N N N N N N N N N N"},
+      {"Angebot", kopf(vaAngebot, "N"), false, false, false, "J J J J J J J J J J J"},
+      {"Auftrag", kopf(vaAuftragsbestaetigung, "N"), false, false, false, "J J J J N J N N J J J"},
+      {"Lagerbestellung", kopf(vaBestellungKunde, "N"), false, true, false, "J J J N N J N N J J J"},
+      {"Sicherungskopie", kopf(vaAngebot, "N"), true, false, true, "N J J N N N N N N J J"},
+      {"archivierte Rechnung", kopf(vaRechnung, "J"), false, false, false, "N J J J N N N N N J J"},
+      {"archivierte Gutschrift", kopf(vaGutschrift, "J"), false, false, false, "N J J N N N N N N J J"},
+      {"archiviertes Angebot", kopf(vaAngebot, "J"), false, false, true, "N J N N N N N N N J J"},
+      {"Archivansicht", kopf(vaAngebot, "N"), false, false, true, "N J J J J J J J J J J"},
   };
   for (const auto& f : faelle) {
     const TListeFreigabe r = ListeFreigabe(f.k ? &*f.k : nullptr, f.backup, f.eigene, f.keinNeu);
     std::string ist;
     for (bool b : {r.New, r.Edit, r.Delete, r.Change, r.Copy, r.Archiv, r.Backup, r.Export, r.AlleArchivieren,
-                   r.Erinnerung})
+                   r.Erinnerung, r.Print})
       ist += std::string(ist.empty() ? "" : " ") + (b ? "J" : "N");
     EXPECT_EQ(ist, f.erwartet) << f.name;
   }
@@ -132,6 +132,35 @@ TEST_F(VorgangListeTest, TypedFiltersNarrowTheListAtOnce) {
   EXPECT_EQ(Nummern(f), (std::vector<std::string>{"AB-1"}));
   EXPECT_FALSE(f.A_New->isEnabled());
   EXPECT_FALSE(f.A_Archiv->isEnabled());
+}
+
+// The list prints the current document through the document reports,
+// outside any transaction of its own (the print books in its own), and
+// stays on that document.
+TEST_F(VorgangListeTest, PrintGoesToTheReportsForTheCurrentDocument) {
+  struct TRecordingReport : IReportVorgang {
+    std::vector<std::string> printed;
+    bool withTransaction = false;
+    bool Execute(const std::string& id, int, db::TTransaction* t, int) override {
+      printed.push_back(id);
+      withTransaction = withTransaction || t != nullptr;
+      return true;
+    }
+    TDruckWahl WaehleDruck(bool) override { return TDruckWahl::Keine; }
+  } report;
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Ask = Recorder();
+  f.Init("", 2, "");
+  EXPECT_FALSE(f.A_Print->isEnabled()) << "no reports, no print";
+  PlanungsSlots().Report = [&] { return static_cast<IReportVorgang*>(&report); };
+  f.Init("", 2, "");
+  ASSERT_TRUE(f.A_Print->isEnabled());
+  const std::string current = f.DM->GetVorgangID().str();
+  f.A_Print->trigger();
+  PlanungsSlots().Report = nullptr;
+  EXPECT_EQ(report.printed, std::vector<std::string>{current});
+  EXPECT_FALSE(report.withTransaction);
+  EXPECT_EQ(f.DM->GetVorgangID().str(), current);
 }
 
 TEST_F(VorgangListeTest, TheArchiveAllDialogOffersPrintedInvoicesAndArchivesInOneRun) {
