@@ -81,8 +81,9 @@ struct ArtivonFixture : ::testing::Test {
   PreviewLog log;
   std::vector<std::string> messages;
   FakePreview* last = nullptr;
-  std::unique_ptr<TArtivonClient> client;
+  // The control outlives the client, which lets go of it when it goes.
   RecordingControl control;
+  std::unique_ptr<TArtivonClient> client;
 
   void SetUp() override {
     TArtivonClientSlots hooks;
