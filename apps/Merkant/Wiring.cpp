@@ -1,6 +1,7 @@
 #include "Wiring.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -156,6 +157,15 @@ void WireMerkant() {
   ReportsSlots().DruckeVorgang = DruckeVorgang;  // reports.DruckeVorgang
   // the invoice journal: its window and the bookings of the stock postings
   RegisterReJournal();      // Views "A_ReJournal", masterdata.ReJournal
+  // the project editor's invoice journal page
+  OrdersSlots().ProjektReJournal = [](QWidget* page, TDMMain& dm, const std::string& projID) {  // orders.ProjektReJournal
+    auto* frame = page->findChild<TFrameReJournal*>();
+    if (!frame) {
+      frame = new TFrameReJournal(dm, page);
+      if (page->layout()) page->layout()->addWidget(frame);
+    }
+    frame->Refresh(projID);
+  };
   RegisterStornoJournal();  // Views "A_StornoJournal"
   RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen
   RegisterBLAusgabe();      // masterdata.BLAusgabe

@@ -211,7 +211,7 @@ std::map<std::string, TScriptItems> MakeScripts() {
     u.push_back("ALTER DOMAIN D_ARTIKELTYP ADD CHECK (VALUE IN (0,1,2,3))");     // 13
     u.push_back(DropColumn("T_ART", "COMQVO_REINIT_STRING"));                    // 14: commit before
     u.push_back(DropDomain("D_REINITSTRING"));
-    Proc(u, "P_SELECT_VZ_INSERT_MAN_ARTIKEL");
+    Proc(u, "P_SELECT_VZ_INSERT_MAN_ARTIKEL", Empty);  // its body needs the conditions of 16 to 17
     Proc(u, "P_UPDATE_WAEHRUNGSFAKTOR", Empty);
     for (const char* p : {"P_SELECT_VZ_INSERT_MAN_ARTIKEL", "P_CREATE_LIGHT_PLANUNG", "P_COPY_ART_VZ_TO_STAMM",
                           "P_CHANGE_KUNDEN_ADRESSE", "P_UPDATE_WAEHRUNGSFAKTOR"})
@@ -467,6 +467,8 @@ std::map<std::string, TScriptItems> MakeScripts() {
     auto& u = s["Update29auf30"];
     Proc(u, "P_COPY_VORGANG_KOMPLETT");
     SchemaIndex(u, "T_VORGANG_IDX5");
+    // an article typed into a document becomes its line
+    Proc(u, "P_SELECT_VZ_INSERT_MAN_ARTIKEL");
     u.push_back(Grant("EXECUTE ON PROCEDURE P_COPY_VORGANG_KOMPLETT", std::string(db::kAdminUser) + " WITH GRANT OPTION"));
     u.push_back(Grant("EXECUTE ON PROCEDURE P_COPY_VORGANG_KOMPLETT"));
   }

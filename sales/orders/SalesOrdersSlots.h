@@ -45,6 +45,9 @@ struct SalesOrdersSlots {
   // in the editor's transaction (the reports part). Null: the action is disabled.
   std::function<void(QWidget* parent, TDMMain& dm, const std::string& vorgangID, db::TTransaction* editor)>
       BestellungDrucken;
+  // The project editor's "Rechnungsjournal" page: the invoice journal made on the page when it has none yet,
+  // then read for the project (the reports part). Null: the page is not there.
+  std::function<void(QWidget* page, TDMMain& dm, const std::string& projID)> ProjektReJournal;
 };
 
 // The process's one set.

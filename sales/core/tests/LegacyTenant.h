@@ -49,6 +49,9 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
       // the whole-document copy of version 30
       if (version <= 29 && StartsWith(stmt, "CREATE (PROCEDURE P_COPY_VORGANG_KOMPLETT|DESCENDING INDEX T_VORGANG_IDX5)"))
         continue;
+      // the manual-article line of version 30
+      if (version <= 29 && StartsWith(stmt, "CREATE PROCEDURE P_SELECT_VZ_INSERT_MAN_ARTIKEL"))
+        stmt = stmt.substr(0, stmt.find("AS\n")) + "AS BEGIN EXIT; END";
       // the address list's sort indexes of version 28
       if (version <= 27 && StartsWith(stmt, "CREATE (DESCENDING )?INDEX (T_ADR_IDX[6-9]|T_ADR_ANSCHRIFTEN_IDX\\d+|T_ADR_ORT_IDX[23])"))
         continue;

@@ -79,6 +79,10 @@ TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
                          "and RDB$PROCEDURE_SOURCE containing 'P_COPY_VORGANGSZEILE'"),
               "1");
     EXPECT_EQ(Scalar(db, "select RDB$INDEX_TYPE from RDB$INDICES where RDB$INDEX_NAME = 'T_VORGANG_IDX5'"), "1");
+    // an article typed into a document becomes its line
+    EXPECT_EQ(Scalar(db, "select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_SELECT_VZ_INSERT_MAN_ARTIKEL' "
+                         "and RDB$PROCEDURE_SOURCE containing 'P_INSERT_PV_KONDITIONEN'"),
+              "1");
     // the postcode of 20 characters fits
     Exec(db, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '12345678901234567890', 'Ort', 'Land')"});
     EXPECT_EQ(ColumnDomain(db, "T_ADR_KONTAKT", "SPERRBEMERKUNG"), "D_TEXT_BLOB");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -30,6 +31,11 @@ struct TRecordingDialogs : TVorgangDialogs {
     return true;
   }
   std::string ArtikelAuswahl() override { return Artikel.value_or(""); }
+  // stands in for the article dialog: saves in the given transaction, returns the ID
+  std::function<std::string(const std::string&, db::TTransaction&)> ArtikelDialog;
+  std::string ArtikelBearbeiten(const std::string& artikelID, const std::string&, db::TTransaction& t) override {
+    return ArtikelDialog ? ArtikelDialog(artikelID, t) : std::string();
+  }
   std::optional<std::string> Textbaustein() override { return Text; }
   std::optional<std::string> TextBearbeiten(const std::string&) override { return Text; }
   std::optional<std::size_t> FakturaZuweisen(const std::vector<TFakturaKandidat>& lines) override {

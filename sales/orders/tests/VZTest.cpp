@@ -265,6 +265,59 @@ TEST_F(VZTest, BadInputIsRefusedAndNothingIsHalfSaved) {
   EXPECT_EQ(vz_->Zeilen().size(), 1u);
 }
 
+// The article dialog saves a new article in the module's transaction; the
+// line must carry that very article and be shown and stored.
+TEST_F(VZTest, AManualArticleBecomesTheLineOfTheDocument) {
+  struct TCase {
+    const char* name;
+    bool lieferant;  // the article has a default supplier
+  } cases[] = {{"without supplier", false}, {"with default supplier", true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string art = "man" + std::to_string(++n);
+    std::string gefragt;
+    dialogs_.ArtikelDialog = [&](const std::string& id, db::TTransaction& t) {
+      gefragt = id;
+      db::TStatement(&t,
+                     "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELNUMMER_H, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, "
+                     "PREIS_LISTE, PROZ_MWST, KURZTEXT, LAGERFAEHIG) values ('" +
+                         art + "', 'M-" + art + "', 'M-" + art + "', 1, 'L', 'LISTEN_PREIS', 80, 19, 'Regal', 'N')")
+          .Execute();
+      if (c.lieferant)
+        db::TStatement(&t, "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) values ('k" + art + "', '" +
+                               art + "', 'lief', 'J')")
+            .Execute();
+      return art;
+    };
+    const auto zeilen = vz_->Zeilen().size();
+    const std::string projK = "select count(*) from T_PROJ_KONDITIONEN where PROJ_ID='p1' and ADR_ID='lief'";
+    const std::string vorgK = "select count(*) from T_VORGANG_KONDITIONEN where VORGANG_ID='v1' and ADR_ID='lief'";
+    const bool schonDa = Q(projK) == "1";
+    const TUID id = vz_->InsertManuellerArtikel("", 0);
+    EXPECT_EQ(gefragt, "-1");
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(vz_->Zeilen().size(), zeilen + 1);
+    EXPECT_EQ(vz_->Zeilen().back().ID, id);
+    EXPECT_EQ(Line(id).ART_ID.str(), art);  // no copy of the article
+    EXPECT_EQ(Line(id).MENGE, 1);
+    EXPECT_EQ(Line(id).VKPREIS, Currency(80));
+    EXPECT_EQ(Line(id).ARTIKELNUMMER, "M-" + art);
+    vz_->A_ZwischenspeichernExecute();
+    EXPECT_EQ(Q("select trim(VORGANGZEILE_ID) from T_ART where ID='" + art + "'"), id.str());
+    EXPECT_EQ(Q("select count(*) from T_ART where VORGANGZEILE_ID='" + id.str() + "'"), "1");
+    // one condition row per supplier, kept by the later article without one
+    EXPECT_EQ(Q(projK), c.lieferant || schonDa ? "1" : "0");
+    EXPECT_EQ(Q(vorgK), c.lieferant || schonDa ? "1" : "0");
+    EXPECT_NE(Q("select GESAMTNETTO from T_VORGANG_MWST where VORGANG_ID='v1' and MWST=19"), "");
+  }
+  // the dialog cancelled: no line
+  dialogs_.ArtikelDialog = nullptr;
+  const auto zeilen = vz_->Zeilen().size();
+  EXPECT_TRUE(vz_->InsertManuellerArtikel("", 0).empty());
+  EXPECT_EQ(vz_->Zeilen().size(), zeilen);
+}
+
 TEST_F(VZTest, InsertModePutsTheNewArticleBehindTheCurrentLine) {
   qvoConfig->SetInsertModus(true);
   std::vector<TUID> ids;

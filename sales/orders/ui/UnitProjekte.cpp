@@ -1,3 +1,4 @@
+#include "SalesOrdersSlots.h"
 #include "UnitProjekte.h"
 
 #include <QAction>
@@ -569,6 +570,7 @@ TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* 
   FrameProjVorgangKondition1 = new TFrameProjVorgangKondition(TabKonditionen);
   FrameProjVorgangKondition1->setObjectName(QStringLiteral("FrameProjVorgangKondition1"));
   TabKonditionen->layout()->addWidget(FrameProjVorgangKondition1);
+  if (OrdersSlots().ProjektReJournal) TabReJournal = seite("TabReJournal", T("Rechnungsjournal"));
   JvPageControl1->setCurrentWidget(TabVorgaenge);
   connect(JvPageControl1, &QTabWidget::currentChanged, this, &TFormProjektEdit::PageChanged);
   auto* buttons = new QHBoxLayout;
@@ -674,6 +676,8 @@ void TFormProjektEdit::PageChanged(int index) {
         Save(Ask(T("Möchten Sie die Änderung speichern?"), mbYes | mbNo) == mrYes, false);
     } else if (page == TabKonditionen) {
       DM->Kondition().Refresh();
+    } else if (page && page == TabReJournal && OrdersSlots().ProjektReJournal) {
+      OrdersSlots().ProjektReJournal(TabReJournal, dm_, projID_.str());
     }
   } catch (const std::exception& e) {
     ShowException(e, this);

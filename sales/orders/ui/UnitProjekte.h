@@ -134,6 +134,7 @@ class TFormProjektEdit : public TFrmModalMDI {
   TFrameProjektKopf* FrameProjektKopf1;
   QTabWidget* JvPageControl1;
   QWidget *TabKunde, *TabVertreter, *TabVorgaenge, *TabNotizen, *TabLog, *TabArchiv, *TabKonditionen;
+  QWidget* TabReJournal = nullptr;  // only with the invoice journal
   QStackedWidget *StackKunde, *StackVertreter;
   TFrameAdressEdit* FrameAdressEdit1;
   QLabel* PanelKeinKunde;

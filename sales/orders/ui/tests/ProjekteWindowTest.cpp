@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "SalesOrdersSlots.h"
 #include "UiTestSupport.h"
 #include "UnitAdressSuche.h"
 #include "UnitDMMain.h"
@@ -317,6 +318,31 @@ TEST_F(ProjekteWindowTest, EditorPagesAndTheQuestionOnTurningToTheDocuments) {
     EXPECT_TRUE(e->FrameProjVorgangKondition1->NurLesen());
     EXPECT_FALSE(e->FrameProjektKopf1->EditTitel->isEnabled());
   }
+}
+
+// The journal comes from the reports part: its page is there only when the
+// program provides it, and turning to it reads it for this project.
+TEST_F(ProjekteWindowTest, InvoiceJournalPageReadsTheJournalOfTheProject) {
+  std::vector<std::pair<QWidget*, std::string>> gelesen;
+  OrdersSlots().ProjektReJournal = [&](QWidget* page, TDMMain&, const std::string& projID) {
+    gelesen.emplace_back(page, projID);
+  };
+  {
+    std::unique_ptr<TFormProjektEdit> e(new TFormProjektEdit(*dm_, &area_, &dialogs_));
+    e->Ask = Recorder();
+    ASSERT_TRUE(e->LoadProjekt("p1"));
+    ASSERT_NE(e->TabReJournal, nullptr);
+    EXPECT_EQ(e->JvPageControl1->tabText(e->JvPageControl1->count() - 1).toStdString(), "Rechnungsjournal");
+    EXPECT_TRUE(gelesen.empty());
+    e->JvPageControl1->setCurrentWidget(e->TabReJournal);
+    e->JvPageControl1->setCurrentWidget(e->TabNotizen);
+    e->JvPageControl1->setCurrentWidget(e->TabReJournal);
+    EXPECT_EQ(gelesen, (std::vector<std::pair<QWidget*, std::string>>{{e->TabReJournal, "p1"}, {e->TabReJournal, "p1"}}));
+    e->Save(false, true);
+  }
+  OrdersSlots().ProjektReJournal = nullptr;
+  std::unique_ptr<TFormProjektEdit> ohne(new TFormProjektEdit(*dm_, &area_, &dialogs_));
+  EXPECT_EQ(ohne->TabReJournal, nullptr);
 }
 
 TEST_F(ProjekteWindowTest, EnglishInterfaceOfTheListAndTheWizard) {
