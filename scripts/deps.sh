@@ -25,6 +25,8 @@ PACKAGES=(
   pxlib-dev
   # dBase tables of the address and article import
   libshp-dev
+  # Excel workbooks of the address and article import (.xlsx, .xls)
+  libzip-dev libfreexl-dev
   # hand-over to the desktop mail client
   xdg-utils
   # photo rendering

@@ -279,6 +279,11 @@ TFormImport::TFormImport(db::TAttachment& database, TAustauschArt art, QWidget* 
       box->insertWidget(2, CheckBoxAdrNr);
     }
   }
+  FrameExcel = AddDateiSeite(PageControl1, TabSheetExcel, "TabSheetExcel", _("Excel"), false,
+                             Q(_("Excel-Arbeitsmappen (*.xlsx *.xls)")), "xlsx");
+  CheckBoxExcelSkip = new QCheckBox(Q(_("erste Zeile überspringen")));
+  CheckBoxExcelSkip->setChecked(true);
+  static_cast<QVBoxLayout*>(TabSheetExcel->layout())->insertWidget(1, CheckBoxExcelSkip);
   if (art == TAustauschArt::Artikel) {
     FrameSpicers = AddDateiSeite(PageControl1, TabSheetSpicers, "TabSheetSpicers", _("Spicers"), false,
                                  Q(_("Text-Dateien (*.txt)")), "txt");
@@ -295,7 +300,12 @@ void TFormImport::Import() {
   const bool kontakte = TabSheetKontakte && PageControl1->currentWidget() == TabSheetKontakte;
   const bool spicers = TabSheetSpicers && PageControl1->currentWidget() == TabSheetSpicers;
   const bool dbase = PageControl1->currentWidget() == TabSheetDBase;
-  TFrameDatei* datei = kontakte ? FrameKontakte : spicers ? FrameSpicers : dbase ? FrameDBase : FrameCSV->Datei;
+  const bool excel = PageControl1->currentWidget() == TabSheetExcel;
+  TFrameDatei* datei = kontakte ? FrameKontakte
+                       : spicers ? FrameSpicers
+                       : dbase   ? FrameDBase
+                       : excel   ? FrameExcel
+                                 : FrameCSV->Datei;
   if (datei->FileName().empty()) {
     Fehler(_("Bitte wählen Sie eine Datei aus."));
     return;
@@ -329,6 +339,14 @@ void TFormImport::Import() {
       dbase_.UpdateIfExists = replace;
       dbase_.Step = step;
       dbase_.Execute();
+    } else if (excel) {
+      excel_.FileName = FrameExcel->FileName();
+      excel_.DataSet = proc.get();
+      excel_.Map = adressen ? MapAdresse() : MapArtikel();
+      excel_.UpdateIfExists = replace;
+      excel_.SkipFirstRow = CheckBoxExcelSkip->isChecked();
+      excel_.Step = step;
+      excel_.Execute();
     } else if (spicers) {
       spicers_.FileName = FrameSpicers->FileName();
       spicers_.DataSet = proc.get();

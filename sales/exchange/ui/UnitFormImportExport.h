@@ -13,6 +13,7 @@
 #include "UnitCSVImportExport.h"
 #include "UnitDMAdr.h"
 #include "UnitDBaseImport.h"
+#include "UnitExcelImport.h"
 #include "UnitSpicersImport.h"
 #include "UnitVCardImport.h"
 
@@ -117,6 +118,10 @@ class TFormImport : public TAbstractFormImportExport, public TAdressImportDialog
   TFrameDatei* FrameDBase = nullptr;
   QButtonGroup* FormatDBase = nullptr;
   QCheckBox* CheckBoxAdrNr = nullptr;  // addresses: "Adr.Nr. beibehalten?"
+  // the first sheet of a workbook, .xlsx or .xls
+  QWidget* TabSheetExcel = nullptr;
+  TFrameDatei* FrameExcel = nullptr;
+  QCheckBox* CheckBoxExcelSkip = nullptr;  // row 1 holds the titles
   // articles: the Spicers text file
   QWidget* TabSheetSpicers = nullptr;
   TFrameDatei* FrameSpicers = nullptr;
@@ -127,6 +132,7 @@ class TFormImport : public TAbstractFormImportExport, public TAdressImportDialog
   TOutlookImport kontakte_;
   TSpicersImport spicers_;
   TDBaseImport dbase_;
+  TExcelImport excel_;
   bool gespeichert_ = false;
 };
 

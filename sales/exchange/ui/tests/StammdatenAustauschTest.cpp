@@ -22,8 +22,11 @@
 #include <sstream>
 
 #include "DMMainTestSupport.h"
+#include "StammdatenTestSupport.h"
 #include "TestEnvironment.h"
+#include "UnitExcelExport.h"
 #include "UnitFormImportExport.h"
+#include "UnitImportExportMaps.h"
 
 namespace kelmoria {
 namespace {
@@ -294,6 +297,46 @@ TEST_F(StammdatenAustauschTest, DOSAddressTableKeepsOrDrawsNumbers) {
   EXPECT_EQ(errors_.size(), 1u);
   EXPECT_EQ(Scalar(tenant_, "select count(distinct ADRESSNUMMER) from T_ADR where ADRESSNUMMER <> 'D-1'"), "2");
   DMMain = nullptr;
+}
+
+TEST_F(StammdatenAustauschTest, ExcelPageReadsTheExportedWorkbookOrSaysWhyNot) {
+  Dialog(WriteAddresses(300))->BitBtn1->click();
+  const auto book = dir_ / "adressen.xlsx";
+  TExcelExport e;
+  e.FileName = book.string();
+  e.Map = MapAdresse();
+  RunExport(tenant_, "select * from P_EXPORT_ADRESSE", e);
+
+  const std::string ziel = NewTenant("ziel");
+  db::TAttachment zielDb;
+  zielDb.Connect({ziel, "SYSDBA", "", "", "ISO8859_1"});
+  const auto run = [&](const std::filesystem::path& file) {
+    TFormImport d(zielDb, TAustauschArt::Adressen);
+    d.AskYesNo = [](const std::string&) { return true; };
+    d.ShowError = [this](const std::string& t) { errors_.push_back(t); };
+    d.show();
+    d.PageControl1->setCurrentWidget(d.TabSheetExcel);
+    d.FrameExcel->SetFileName(QString::fromStdString(file.string()));
+    int bar = 0;
+    QObject::connect(d.ProgressBar, &QProgressBar::valueChanged, [&](int v) { bar = std::max(bar, v); });
+    d.BitBtn1->click();
+    return std::make_pair(d.Gespeichert(), bar);
+  };
+  const auto [kept, bar] = run(book);
+  EXPECT_TRUE(kept);
+  EXPECT_GT(bar, 0);
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(Scalar(ziel, "select count(*) from T_ADR"), "300");
+  EXPECT_EQ(Scalar(ziel, "select NAME1 from T_ADR_ANSCHRIFTEN a join T_ADR k on k.ID = a.ADR_ID where k.ADRESSNUMMER = 'K-7'"),
+            "Müller 7 GmbH");
+
+  // a CSV file under a workbook's name: the message, nothing more kept
+  const auto csv = dir_ / "keine.xlsx";
+  std::filesystem::copy_file(WriteAddresses(3, "drei.csv"), csv);
+  EXPECT_FALSE(run(csv).first);
+  EXPECT_EQ(errors_, std::vector<std::string>{"Zeile 2 : Die Datei „" + csv.string() +
+                                              "“ ist keine lesbare Excel-Arbeitsmappe."});
+  EXPECT_EQ(Scalar(ziel, "select count(*) from T_ADR"), "300");
 }
 
 TEST_F(StammdatenAustauschTest, TextsInEnglish) {
