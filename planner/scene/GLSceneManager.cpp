@@ -91,6 +91,9 @@ TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneV
   }
 
   Sceneqvo = AddNamed(root, "Sceneqvo", std::make_unique<TGLqvoScene>(this));
+  // The plan shows the fills and the floor in their own colours: a head
+  // light on an orthogonal plan camera stands at no meaningful height.
+  Unlit = [this] { return Sceneqvo->Render2D; };
   if (!BlockViewer) RoomManager = AddNamed(root, "RoomManager", std::make_unique<TGLRoomManager>());
 
   // The light that moves with the home camera.

@@ -615,7 +615,8 @@ void TForm_Main::SetPage(int Index, bool FromHost) {
     // Until the views come: the plan camera and plan drawing for 2D.
     scene_->Sceneqvo->Render2D = !in3D;
     Interactor().UnselectObject(nullptr);
-    if (auto* cam = scene_->CameraManager->FindCamera(in3D ? StandardCameraName : Std2DCameraName)) viewer_->SetCamera(cam);
+    // Through the camera manager: the head light goes along to the camera shown.
+    scene_->CameraManager->ActivateCamera(in3D ? StandardCameraName : Std2DCameraName);
     navigation_->UpdateCameraStyle();
     // The snap of two clicks and the box zoom belong to the plan.
     Action("Objektfang")->setEnabled(!in3D);

@@ -201,6 +201,9 @@ class TGLScene {
   void NotifyChange() {
     if (OnChange) OnChange();
   }
+  // Asked before each picture: true draws it without lights, every
+  // surface in its material's own colour (a plan seen from above).
+  std::function<bool()> Unlit;
 
  private:
   std::unique_ptr<TGLSceneRootObject> root_;

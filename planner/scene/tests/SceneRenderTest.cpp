@@ -6,6 +6,8 @@
 
 #include "GLMemoryViewer.h"
 #include "GLSceneManager.h"
+#include "MyGLGraphic.h"
+#include "render/GLSceneDrawers.h"
 #include "TestEnvironment.h"
 
 namespace kelmoria {
@@ -59,6 +61,51 @@ TEST(SceneRender, FloorGridAndTwoBoxes) {
   EXPECT_LT(qRed(floor), 250);
   EXPECT_NEAR(qRed(floor), qGreen(floor), 12);
   EXPECT_NEAR(qGreen(floor), qBlue(floor), 12);
+}
+
+bool Near(QRgb c, TColor want, int tolerance) {
+  return std::abs(qRed(c) - static_cast<int>(want & 255)) <= tolerance &&
+         std::abs(qGreen(c) - static_cast<int>(want >> 8 & 255)) <= tolerance &&
+         std::abs(qBlue(c) - static_cast<int>(want >> 16 & 255)) <= tolerance;
+}
+
+// A primitive placed by two clicks into a fresh scene, as the planner's
+// window shows it: the plan fills it and the floor in their own colours,
+// the world lights it and the floor by the home camera's head light.
+TEST(SceneRender, NewPrimitiveInItsColoursInPlanAndWorld) {
+  // The plan camera looks straight down from any height: far above, or
+  // below the cube's top as the window's fit of an empty plan leaves it.
+  for (const float height : {50.0f, 0.5f}) {
+    SCOPED_TRACE(height);
+    RegisterSceneDrawers();
+    TGLMemoryViewer viewer(320, 240);
+    TGLSceneManager m(false, nullptr, &viewer);
+    // A fresh plan: the plan camera shown, the head light on it.
+    m.Sceneqvo->Render2D = true;
+    m.CameraManager->ActivateCamera(Std2DCameraName);
+    TMyGLGraphic* g = m.AddPrimitive("TGLCubeEx", {1.5f, 2.5f, 0}, {2.5f, 3.5f, 0});
+    ASSERT_NE(g, nullptr);
+    TGLCamera* plan = viewer.Camera();
+    ASSERT_EQ(plan->Name, Std2DCameraName);
+    plan->SetPosition(2, height, -3);  // above the cube's centre
+    const QImage top = viewer.Render();
+    const TColor floorColour = VectorToColor(m.Floor->Material.FrontProperties.Diffuse);
+    EXPECT_TRUE(Near(top.pixel(160, 120), g->Color2D(), 3)) << std::hex << top.pixel(160, 120);
+    EXPECT_TRUE(Near(top.pixel(160 + 60, 120), floorColour, 3)) << std::hex << top.pixel(220, 120);
+
+    m.Sceneqvo->Render2D = false;
+    m.CameraManager->ActivateCamera(StandardCameraName);
+    const QImage world = viewer.Render();
+    const TGLCamera& cam = *viewer.Camera();
+    // The top of the cube and the floor near it, both facing the light.
+    const QRgb body = world.pixel(Project(cam, {2, g->Position()[2] * 2, -3}, 320, 240));
+    EXPECT_GT(qRed(body), 40) << std::hex << body;
+    EXPECT_LT(qRed(body), 180) << "shaded by the light, not flat";
+    EXPECT_NEAR(qRed(body), qGreen(body), 12) << std::hex << body;
+    EXPECT_NEAR(qGreen(body), qBlue(body), 12) << std::hex << body;
+    const QRgb floor = world.pixel(Project(cam, {0, -0.01f, 0}, 320, 240));
+    EXPECT_GT(qRed(floor), 60) << std::hex << floor;
+  }
 }
 
 }  // namespace

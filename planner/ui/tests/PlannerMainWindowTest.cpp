@@ -24,6 +24,7 @@
 #include "GLWall.h"
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
+#include "GLSceneViewerWidget.h"
 #include "MyGLGraphic.h"
 #include "NachrichtenManager.h"
 #include "PlannerMainWindow.h"
@@ -99,7 +100,17 @@ TEST(PlannerMainWindow, PageSwitchShowsTheTabsMenusAndToolBarsAndTellsTheHost) {
   TForm_Main w(&host);
   w.show();
   told.clear();
+  // The head light shines from the camera shown, on both pages.
+  const auto headLightShown = [&w] {
+    const TGLCamera* c = w.Viewer()->Camera();
+    for (int i = 0; c && i < c->Count(); ++i)
+      if (const auto* l = dynamic_cast<const TGLLight*>(c->Children(i)); l && l->Layer == -2) return true;
+    return false;
+  };
+  EXPECT_TRUE(headLightShown());
   w.Tabs()->setCurrentIndex(2);
+  EXPECT_EQ(w.Viewer()->Camera()->Name, StandardCameraName);
+  EXPECT_TRUE(headLightShown());
   EXPECT_TRUE(w.ToolBar("ToolBar_Top_3D")->isVisible());
   EXPECT_FALSE(w.ToolBar("ToolBar_Top_2D")->isVisible());
   EXPECT_TRUE(w.MainMenu(true)->isVisible());
@@ -109,6 +120,7 @@ TEST(PlannerMainWindow, PageSwitchShowsTheTabsMenusAndToolBarsAndTellsTheHost) {
   EXPECT_TRUE(w.ToolBar("ToolBar_Top_3D")->isVisible());
   // A switch the host asked for is not reported back.
   w.SetPage(0, true);
+  EXPECT_TRUE(headLightShown());
   EXPECT_TRUE(w.ToolBar("ToolBar_Top_2D")->isVisible());
   EXPECT_TRUE(w.SceneManager().Sceneqvo->Render2D);
   EXPECT_EQ(told, (std::vector<int>{2, 1}));

@@ -330,7 +330,7 @@ void TGLRenderer::SetupLights(TGLScene& scene) {
   std::vector<TGLLightSource*> lights;
   CollectLights(scene.Objects(), lights);
   for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
-  lighting_ = !lights.empty();
+  lighting_ = !lights.empty() && !(scene.Unlit && scene.Unlit());
   if (!lighting_) {
     glDisable(GL_LIGHTING);
     return;
