@@ -92,6 +92,7 @@ TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneV
 
   Sceneqvo = AddNamed(root, "Sceneqvo", std::make_unique<TGLqvoScene>(this));
   if (!BlockViewer) RoomManager = AddNamed(root, "RoomManager", std::make_unique<TGLRoomManager>());
+  if (RoomManager) RoomManager->SceneManager = this;
 
   // The light that moves with the home camera.
   TGLCamera* home = CameraManager->FindCamera(StandardCameraName);
