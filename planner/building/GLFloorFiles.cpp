@@ -82,11 +82,12 @@ void LoadWallFromXML(TGLWall& Wall, pugi::xml_node Node, const TWallElementTempl
   if (Node.child("id")) Wall.SetID(RequiredInt(Node, "id"));
   Wall.point1 = RequiredInt(Node, "point1");
   Wall.point2 = RequiredInt(Node, "point2");
-  Wall.heightp1 = XMLStrToFloatOrZero(Node.child_value("heightp1"));
-  Wall.heightp2 = XMLStrToFloatOrZero(Node.child_value("heightp2"));
-  Wall.thickness = XMLStrToFloatOrZero(Node.child_value("thickness"));
+  // A value the element leaves out keeps the new wall's; only this read
+  // is lenient.
+  for (auto [key, value] : {std::pair{"heightp1", &Wall.heightp1}, {"heightp2", &Wall.heightp2}, {"thickness", &Wall.thickness}})
+    if (Node.child(key)) *value = XMLStrToFloatOrZero(Node.child_value(key));
   Wall.SetRender2D(true);
-  Wall.forcerender2d = XMLStrToBool(Node.child_value("forcerender2d"));
+  if (Node.child("forcerender2d")) Wall.forcerender2d = XMLStrToBool(Node.child_value("forcerender2d"));
   Wall.PatternColor = ReadVector4(Node, "color2d");
   for (auto [key, face] : {std::pair{"color_diffuse_l", Wall.SecondFace}, std::pair{"color_diffuse_r", Wall.FirstFace}})
     face->Material.FrontProperties.Diffuse = face->Material.BackProperties.Diffuse = ReadVector4(Node, key);
@@ -174,7 +175,7 @@ void CheckFloorElement(pugi::xml_node Node, const std::vector<TXMLVector3>& Poin
       for (const char* key : {"point1", "point2"}) ++uses[static_cast<std::size_t>(RequiredInt(c, key))];
   for (int i = 0; i < n; ++i)
     if (uses[static_cast<std::size_t>(i)] == 0 || Used[static_cast<std::size_t>(i)] < 1)
-      Fail(Translate("Die Geschossdatei ist beschädigt: der Knoten ") + std::to_string(i) + Translate(" gehört zu keiner Wand."));
+      Fail(Translate("Die Geschossdatei ist beschädigt: ein Knoten gehört zu keiner Wand (") + std::to_string(i) + ").");
 }
 
 }  // namespace
@@ -345,7 +346,8 @@ void RegisterFloorFiles() {
   io.FloorsTakenOver = [](TGLRoomManager& m) {
     for (auto* f : FloorsOf(m)) {
       f->SetSceneManager(m.SceneManager);
-      f->SetLayerManager(m.SceneManager ? m.SceneManager->LayerManager.get() : nullptr);
+      // The floor keeps the layer it was read with.
+      f->LayerManager = m.SceneManager ? m.SceneManager->LayerManager.get() : nullptr;
       f->RegisterIDs();
     }
   };

@@ -8,9 +8,11 @@
 #include <fstream>
 
 #include "BZip2Streams.h"
+#include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLFloorFiles.h"
 #include "GLRoomManager.h"
+#include "GLSceneManager.h"
 #include "GLWallElement.h"
 #include "Streams.h"
 #include "WallElementFixture.h"
@@ -97,6 +99,29 @@ TEST_F(FloorFiles, RoomManagerSectionRoundTrip) {
   }
 }
 
+// The floors go out and come back with the planning's scene document, and
+// belong to the scene that read them.
+TEST_F(FloorFiles, SceneDocumentKeepsItsFloors) {
+  RegisterBuildingClasses();
+  TGLSceneManager sm(false, nullptr, nullptr), read(false, nullptr, nullptr);
+  auto* floor = sm.RoomManager->AddNewChild<TGLFloor>();
+  floor->SetSceneManager(&sm);
+  DrawTwoRooms(*floor);
+  floor->RegisterIDs();
+  pugi::xml_document doc;
+  auto root = doc.append_child("XML");
+  root.append_attribute("type") = "Kelmoria scene";
+  root.append_attribute("version") = 1;
+  sm.SaveToXML(root, false);
+  read.LoadFromXML(root);
+  ASSERT_EQ(read.RoomManager->Count(), 1);
+  auto* back = dynamic_cast<TGLFloor*>(read.RoomManager->Children(0));
+  ASSERT_NE(back, nullptr);
+  ExpectSameFloor(*floor, *back);
+  EXPECT_EQ(back->SceneManager, &read);
+  EXPECT_EQ(read.CountObjects(), sm.CountObjects());
+}
+
 TEST_F(FloorFiles, EmptyRoomManagerWritesEmptyLists) {
   RegisterFloorFiles();
   TGLRoomManager manager;
@@ -109,7 +134,7 @@ TEST_F(FloorFiles, EmptyRoomManagerWritesEmptyLists) {
   EXPECT_FALSE(section.child("children").first_child());
 }
 
-TEST_F(FloorFiles, OlderWallTakesPatternColourFromPlanColour) {
+TEST_F(FloorFiles, OlderWallElements) {
   TGLFloor floor, read;
   floor.AddWall({0, 0, 0}, {4, 0, 0});
   pugi::xml_document doc;
@@ -118,8 +143,15 @@ TEST_F(FloorFiles, OlderWallTakesPatternColourFromPlanColour) {
   wall.remove_child("patterncolor");
   wall.child("color2d").text().set("0.1 0.2 0.3 1;");
   wall.child("patternindex").text().set("7");
+  // Values left out keep those of a new wall.
+  wall.remove_child("heightp1");
+  wall.remove_child("thickness");
+  wall.child("heightp2").text().set("2.1");
   LoadFloorFromXML(read, doc.child("object"), {});
   const TGLWall& w = *read.Walls()[0];
+  EXPECT_FLOAT_EQ(w.heightp1, TGLWall(nullptr).heightp1);
+  EXPECT_FLOAT_EQ(w.thickness, TGLWall(nullptr).thickness);
+  EXPECT_FLOAT_EQ(w.heightp2, 2.1f);
   EXPECT_FLOAT_EQ(w.PatternColor[1], 0.2f);
   EXPECT_EQ(w.patternindex, TGLWall(nullptr).patternindex);
 }
