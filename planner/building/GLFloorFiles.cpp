@@ -4,7 +4,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "BZip2Streams.h"
+#include "CompressedXML.h"
 #include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLRoomManager.h"
@@ -242,13 +242,9 @@ void SaveFloorToFile(const TGLFloor& Floor, const std::string& FileName) {
   std::string error;
   if (!SaveEmbeddedWallElements(manager, WallElementFileNames({&Floor}), error)) Fail(error);
   SaveFloorToXML(Floor, root);
-  std::ostringstream xml;
-  doc.save(xml, "", pugi::format_raw);
-  TMemoryStream plain(xml.str()), packed;
-  BZCompressStream(&plain, &packed);
+  const std::string bytes = CompressXML(doc);
   try {
     TFileStream f(FileName, TFileMode::fmCreate);
-    const std::string& bytes = packed.DataString();
     f.Write(bytes.data(), bytes.size());
   } catch (const std::exception&) {
     Fail(Translate("Die Geschossdatei kann nicht geschrieben werden: ") + FileName);
@@ -257,22 +253,16 @@ void SaveFloorToFile(const TGLFloor& Floor, const std::string& FileName) {
 
 void LoadFloorFromFile(TGLFloor& Floor, const std::string& FileName) {
   std::string bytes;
-  try {
-    TFileStream f(FileName, TFileMode::fmOpenRead);
-    bytes.resize(static_cast<std::size_t>(f.Size()));
-    if (!bytes.empty() && f.Read(bytes.data(), bytes.size()) != bytes.size()) throw std::runtime_error("short read");
-  } catch (const std::exception&) {
-    Fail(Translate("Die Geschossdatei kann nicht geöffnet werden: ") + FileName);
-  }
-  TMemoryStream packed(bytes), plain;
-  try {
-    BZDecompressToStream(packed, plain);
-  } catch (const std::exception&) {
-    Fail(Translate("Die Geschossdatei ist nicht lesbar (keine gültige Kompression)."));
-  }
+  if (!ReadWholeFile(FileName, bytes)) Fail(Translate("Die Geschossdatei kann nicht geöffnet werden: ") + FileName);
   pugi::xml_document doc;
-  const std::string& xml = plain.DataString();
-  if (!doc.load_buffer(xml.data(), xml.size())) Fail(Translate("Die Geschossdatei enthält kein gültiges XML."));
+  switch (ParseCompressedXML(bytes, doc)) {
+    case TCompressedXMLRead::NotDecompressed:
+      Fail(Translate("Die Geschossdatei ist nicht lesbar (keine gültige Kompression)."));
+    case TCompressedXMLRead::NotXML:
+      Fail(Translate("Die Geschossdatei enthält kein gültiges XML."));
+    case TCompressedXMLRead::Ok:
+      break;
+  }
   const pugi::xml_node root = doc.document_element();
   if (!IsType(root, cFloorFileType)) {
     Floor.Clear();
