@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "WallElementDXF.h"
+
 namespace kelmoria {
 
 class TGLFloor;
@@ -49,6 +51,17 @@ void LoadFloorFromFile(TGLFloor& Floor, const std::string& FileName);
 // asked, "children" with one element per floor.
 void SaveRoomManagerToXML(const TGLRoomManager& Manager, pugi::xml_node Parent, bool OnlyWallElements);
 void LoadRoomManagerFromXML(TGLRoomManager& Manager, pugi::xml_node Section, bool OnlyWallElements);
+
+// ---- DXF
+// Plan outline of the wall: faces in both windings, lines along both
+// faces and across the ends that are not mitred.
+void ExportWallDXFPlan(const TGLWall& Wall, TDXFPlainBlock& Block, bool Lines, bool Faces);
+// In 3D its contour lines and face triangles; a wall drawn only in the
+// plan always as plan lines. Then its wall elements.
+void ExportWallDXF(const TGLWall& Wall, TDXFExportContext& Export, std::size_t Block, bool ThreeD, bool Lines, bool Faces);
+// A block "floor_<n>" of the walls, inserted into the Model block at the
+// floor's position and scale.
+void ExportFloorDXF(const TGLFloor& Floor, TDXFExportContext& Export, std::size_t Model, bool ThreeD, bool Lines, bool Faces);
 
 // Lets the room manager read and write its floors with the above.
 void RegisterFloorFiles();

@@ -264,5 +264,36 @@ TEST_F(FloorFiles, WallElementsOfOneNameInTwoSpellings) {
   }
 }
 
+TEST(FloorDXF, WallsAsPlanOutlinesInOneBlockPerFloor) {
+  TGLFloor floor;
+  TGLWall* w = floor.AddWall({0, 0, 0}, {4, 0, 0});
+  floor.SetPosition(10, 0, 0);
+  TDXFExportContext dxf;
+  const std::size_t model = dxf.NewBlock("Model");
+  dxf.BlockCounter = 5;
+  ExportFloorDXF(floor, dxf, model, false, true, true);
+  ExportFloorDXF(floor, dxf, model, false, true, false);
+  ASSERT_EQ(dxf.Blocks.size(), 3u);
+  EXPECT_EQ(dxf.Blocks[1].Name, "floor_5");
+  EXPECT_EQ(dxf.Blocks[2].Name, "floor_6");
+  ASSERT_EQ(dxf.Blocks[model].Inserts.size(), 2u);
+  EXPECT_EQ(dxf.Blocks[model].Inserts[0].Block, "floor_5");
+  EXPECT_DOUBLE_EQ(dxf.Blocks[model].Inserts[0].Position[0], 10);
+  // A free wall: both faces, both ends; the plan's z is the drawing's -Y.
+  const auto& plan = dxf.Blocks[1];
+  EXPECT_EQ(plan.Lines.size(), 4u);
+  EXPECT_EQ(plan.Faces.size(), 4u);
+  EXPECT_TRUE(dxf.Blocks[2].Faces.empty());
+  const TDXFPoint f1{w->FirstStart[0], -w->FirstStart[2], w->FirstStart[1]};
+  EXPECT_EQ(plan.Lines[0].A, f1);
+
+  // A wall shown only in the plan goes out as plan lines in 3D too.
+  w->forcerender2d = true;
+  TDXFExportContext three;
+  three.NewBlock("Model");
+  ExportFloorDXF(floor, three, 0, true, false, true);
+  EXPECT_EQ(three.Blocks[1].Lines.size(), 4u);
+}
+
 }  // namespace
 }  // namespace kelmoria
