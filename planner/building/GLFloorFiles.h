@@ -63,6 +63,15 @@ void ExportWallDXF(const TGLWall& Wall, TDXFExportContext& Export, std::size_t B
 // floor's position and scale.
 void ExportFloorDXF(const TGLFloor& Floor, TDXFExportContext& Export, std::size_t Model, bool ThreeD, bool Lines, bool Faces);
 
+// ---- POV-Ray and X3D
+// Nothing for a hidden wall, one drawn only in the plan, or while the
+// room manager shows its walls in 2D; a white-rendered wall goes out in
+// "white_Material".
+void ExportWallPOVRay(TGLWall& Wall, std::vector<std::string>& Lines);
+void ExportFloorPOVRay(TGLFloor& Floor, std::vector<std::string>& Lines);
+void ExportWallX3D(TGLWall& Wall, pugi::xml_node Element);
+void ExportFloorX3D(TGLFloor& Floor, pugi::xml_node Element);
+
 // Lets the room manager read and write its floors with the above.
 void RegisterFloorFiles();
 

@@ -23,6 +23,8 @@ class TGLRoomManager : public gl::TGLDummyCube {
   const char* ClassName() const override { return "TGLRoomManager"; }
   // The scene the floors belong to (layers, ids); set by the scene manager.
   TGLSceneManager* SceneManager = nullptr;
+  // The floors draw in their plan mode; walls stay out of POV-Ray.
+  bool WallsIn2D = true;
   void ClearFloors();
   // OnlyWallElements: the "wallelements" part alone (a floor file).
   void SaveToXML(pugi::xml_node Node, bool OnlyWallElements) const;

@@ -295,5 +295,32 @@ TEST(FloorDXF, WallsAsPlanOutlinesInOneBlockPerFloor) {
   EXPECT_EQ(three.Blocks[1].Lines.size(), 4u);
 }
 
+TEST(FloorPOVRay, WallsOnlyIn3D) {
+  TGLRoomManager manager;
+  auto* floor = manager.AddNewChild<TGLFloor>();
+  TGLWall* w = floor->AddWall({0, 0, 0}, {4, 0, 0});
+  floor->RebuildWalls();
+  w->FirstFace->Material.LibMaterialName = "Putz";
+  const auto text = [&] {
+    std::vector<std::string> lines;
+    ExportFloorPOVRay(*floor, lines);
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    return std::pair{lines.size(), all};
+  };
+  // In 2D the floor is an empty union.
+  EXPECT_EQ(text().first, 5u);
+  manager.WallsIn2D = false;
+  const auto [count, all] = text();
+  EXPECT_GT(count, 10u);
+  EXPECT_NE(all.find("mesh2"), std::string::npos);
+  // The white material is the export's only.
+  w->Render3DWhite = true;
+  text();
+  EXPECT_EQ(w->FirstFace->Material.LibMaterialName, "Putz");
+  w->forcerender2d = true;
+  EXPECT_EQ(text().first, 5u);
+}
+
 }  // namespace
 }  // namespace kelmoria
