@@ -1,4 +1,5 @@
 #include "GLDimension.h"
+#include "GLFloorFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -278,6 +279,7 @@ void TGLDimensionLine::LoadFromXMLNode(pugi::xml_node Node) {
 
 void RegisterBuildingClasses() {
   RegisterDimensionClass([](TGLSceneManager& m) { return std::make_unique<TGLDimensionLine>(nullptr, &m); });
+  RegisterFloorFiles();
 }
 
 }  // namespace kelmoria

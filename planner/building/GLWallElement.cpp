@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "BZip2Streams.h"
+#include "CompressedXML.h"
 #include "GLFloor.h"
 #include "GLSceneManager.h"
 #include "GLXMLObjects.h"
@@ -734,15 +735,15 @@ void CheckParts(const TGLWallElement& e) {
 }  // namespace
 
 bool TGLWallElement::LoadFromBytes(const std::string& Compressed) {
-  TMemoryStream packed(Compressed), plain;
-  try {
-    BZDecompressToStream(packed, plain);
-  } catch (const std::exception&) {
-    Fail(Translate("Die Wandelement-Datei ist nicht lesbar (keine gültige Kompression)."));
-  }
   pugi::xml_document doc;
-  const std::string& xml = plain.DataString();
-  if (!doc.load_buffer(xml.data(), xml.size())) Fail(Translate("Die Wandelement-Datei enthält kein gültiges XML."));
+  switch (ParseCompressedXML(Compressed, doc)) {
+    case TCompressedXMLRead::NotDecompressed:
+      Fail(Translate("Die Wandelement-Datei ist nicht lesbar (keine gültige Kompression)."));
+    case TCompressedXMLRead::NotXML:
+      Fail(Translate("Die Wandelement-Datei enthält kein gültiges XML."));
+    case TCompressedXMLRead::Ok:
+      break;
+  }
   pugi::xml_node root = doc.document_element();
   if (std::string_view(root.attribute("type").value()) != cFileType) return false;
   // Read into a template first, so that a broken file leaves this element
@@ -762,13 +763,7 @@ bool TGLWallElement::LoadFromBytes(const std::string& Compressed) {
 
 bool TGLWallElement::LoadFromFile(const std::string& Path) {
   std::string bytes;
-  try {
-    TFileStream f(Path, TFileMode::fmOpenRead);
-    bytes.resize(static_cast<std::size_t>(f.Size()));
-    if (!bytes.empty() && f.Read(bytes.data(), bytes.size()) != bytes.size()) throw std::runtime_error("short read");
-  } catch (const std::exception&) {
-    Fail(Translate("Die Wandelement-Datei kann nicht geöffnet werden: ") + Path);
-  }
+  if (!ReadWholeFile(Path, bytes)) Fail(Translate("Die Wandelement-Datei kann nicht geöffnet werden: ") + Path);
   return LoadFromBytes(bytes);
 }
 
@@ -777,11 +772,7 @@ std::string TGLWallElement::SaveToBytes() const {
   pugi::xml_node root = doc.append_child("wallelement");
   root.append_attribute("type") = cFileType;
   SaveToXML(root, false);
-  std::ostringstream xml;
-  doc.save(xml, "", pugi::format_raw);
-  TMemoryStream plain(xml.str()), packed;
-  BZCompressStream(&plain, &packed);
-  return packed.DataString();
+  return CompressXML(doc);
 }
 
 }  // namespace kelmoria

@@ -7,22 +7,49 @@ void TGLRoomManager::ClearFloors() {
   kept_.reset();
 }
 
-void TGLRoomManager::SaveToXML(pugi::xml_node Node, bool) const {
-  if (auto kept = kept_.child("roommanager"))
+namespace {
+TRoomManagerIO& RoomManagerIO() {
+  static TRoomManagerIO io;
+  return io;
+}
+}  // namespace
+
+void RegisterRoomManagerIO(TRoomManagerIO IO) { RoomManagerIO() = std::move(IO); }
+
+void TGLRoomManager::SaveToXML(pugi::xml_node Node, bool OnlyWallElements) const {
+  if (const auto& save = RoomManagerIO().Save)
+    save(*this, Node, OnlyWallElements);
+  else if (auto kept = kept_.child("roommanager"))
     Node.append_copy(kept);
   else
     Node.append_child("roommanager");
 }
 
-void TGLRoomManager::LoadFromXML(pugi::xml_node Section, bool) {
+void TGLRoomManager::LoadFromXML(pugi::xml_node Section, bool OnlyWallElements) {
+  if (const auto& load = RoomManagerIO().Load) {
+    if (!OnlyWallElements) ClearFloors();
+    load(*this, Section, OnlyWallElements);
+    return;
+  }
   ClearFloors();
   kept_.append_copy(Section);
+}
+
+int TGLRoomManager::CountElements() const {
+  const auto& count = RoomManagerIO().CountElements;
+  return count ? count(*this) : 0;
+}
+
+gl::TGLBaseSceneObject* TGLRoomManager::FindElementByID(int ID) const {
+  const auto& find = RoomManagerIO().FindElementByID;
+  return find ? find(*this, ID) : nullptr;
 }
 
 void TGLRoomManager::TakeFrom(TGLRoomManager& Other) {
   ClearFloors();
   while (Other.Count() > 0) AddChild(Other.Remove(Other.Children(0)));
   kept_.reset(Other.kept_);
+  if (const auto& adopt = RoomManagerIO().FloorsTakenOver) adopt(*this);
 }
 
 void TGLDimension::SaveToXML(pugi::xml_node Node) const {

@@ -1,8 +1,9 @@
 #pragma once
 // The building model as far as the scene manager needs it: the room
-// manager with its floors and the dimension line. Until the building
-// model's own readers are in place, the room manager's elements are kept
-// as read and written back unchanged; the dimension line is created
+// manager with its floors and the dimension line. The building model
+// registers how floors are read, written and searched
+// (RegisterRoomManagerIO); without it the room manager's section is kept
+// as read and written back unchanged. The dimension line is created
 // through the class the building model registers.
 
 #include <pugixml.hpp>
@@ -20,12 +21,17 @@ class TGLSceneManager;
 class TGLRoomManager : public gl::TGLDummyCube {
  public:
   const char* ClassName() const override { return "TGLRoomManager"; }
+  // The scene the floors belong to (layers, ids); set by the scene manager.
+  TGLSceneManager* SceneManager = nullptr;
+  // The floors draw in their plan mode; walls stay out of POV-Ray.
+  bool WallsIn2D = true;
   void ClearFloors();
-  void SaveToXML(pugi::xml_node Node, bool Flag) const;
-  void LoadFromXML(pugi::xml_node Section, bool Flag);
+  // OnlyWallElements: the "wallelements" part alone (a floor file).
+  void SaveToXML(pugi::xml_node Node, bool OnlyWallElements) const;
+  void LoadFromXML(pugi::xml_node Section, bool OnlyWallElements);
   // Elements of all floors (walls, wall elements, rooms).
-  int CountElements() const { return 0; }
-  gl::TGLBaseSceneObject* FindElementByID(int ID) const { return nullptr; }
+  int CountElements() const;
+  gl::TGLBaseSceneObject* FindElementByID(int ID) const;
   // Takes over the floors of another manager (a loaded document).
   void TakeFrom(TGLRoomManager& Other);
 
@@ -59,6 +65,18 @@ class TGLDimension : public gl::TGLBaseSceneObject {
  private:
   pugi::xml_document keys_;
 };
+
+// How the building model reads, writes and counts the floors; a null
+// member keeps the section as read.
+struct TRoomManagerIO {
+  std::function<void(const TGLRoomManager&, pugi::xml_node Parent, bool OnlyWallElements)> Save;
+  std::function<void(TGLRoomManager&, pugi::xml_node Section, bool OnlyWallElements)> Load;
+  std::function<int(const TGLRoomManager&)> CountElements;
+  std::function<gl::TGLBaseSceneObject*(const TGLRoomManager&, int ID)> FindElementByID;
+  // The floors moved in from another manager now belong to this scene.
+  std::function<void(TGLRoomManager&)> FloorsTakenOver;
+};
+void RegisterRoomManagerIO(TRoomManagerIO IO);
 
 // Which dimension a scene manager creates for a "TGLDimension" it reads;
 // without one registered, the keeping one above.

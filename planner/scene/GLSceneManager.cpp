@@ -95,6 +95,7 @@ TGLSceneManager::TGLSceneManager(bool BlockViewer, TGLBlockPool* Pool, TGLSceneV
   // light on an orthogonal plan camera stands at no meaningful height.
   Unlit = [this] { return Sceneqvo->Render2D; };
   if (!BlockViewer) RoomManager = AddNamed(root, "RoomManager", std::make_unique<TGLRoomManager>());
+  if (RoomManager) RoomManager->SceneManager = this;
 
   // The light that moves with the home camera.
   TGLCamera* home = CameraManager->FindCamera(StandardCameraName);

@@ -1,0 +1,326 @@
+// Floors and walls in the scene's room manager section and in the floor
+// file: what goes out comes back, faulty files change nothing, and wall
+// elements find their embedded files by the one case rule.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "BZip2Streams.h"
+#include "GLDimension.h"
+#include "GLFloor.h"
+#include "GLFloorFiles.h"
+#include "GLRoomManager.h"
+#include "GLSceneManager.h"
+#include "GLWallElement.h"
+#include "Streams.h"
+#include "WallElementFixture.h"
+#include "WallElementLibrary.h"
+
+namespace kelmoria {
+namespace {
+
+using namespace gl;
+
+// Two rooms of 4 x 3 and 2 x 3 m sharing a wall, one transparent wall.
+void DrawTwoRooms(TGLFloor& f) {
+  const TAffineVector p[] = {{0, 0, 0}, {4, 0, 0}, {6, 0, 0}, {6, 0, -3}, {4, 0, -3}, {0, 0, -3}};
+  for (auto [a, b] : {std::pair{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}, {1, 4}}) f.AddWall(p[a], p[b]);
+  f.AddRoom({0, 1, 4, 5});
+  f.AddRoom({1, 2, 3, 4});
+  f.Walls()[2]->SetThickness(0.1f);
+  f.Walls()[3]->SetTransparent(true);
+  f.Layer = 3;
+  // The joints as the neighbours of the thinner wall see them.
+  for (int i = 0; i < f.NodeList.Count(); ++i) f.UpdateNodeJoints(i, true);
+}
+
+void ExpectSameFloor(const TGLFloor& a, const TGLFloor& b) {
+  EXPECT_EQ(a.NodeList.Items, b.NodeList.Items);
+  EXPECT_EQ(a.NodesUsed, b.NodesUsed);
+  EXPECT_EQ(a.Layer, b.Layer);
+  ASSERT_EQ(a.Walls().size(), b.Walls().size());
+  for (std::size_t i = 0; i < a.Walls().size(); ++i) {
+    const TGLWall &x = *a.Walls()[i], &y = *b.Walls()[i];
+    EXPECT_EQ(x.point1, y.point1);
+    EXPECT_EQ(x.point2, y.point2);
+    EXPECT_FLOAT_EQ(x.thickness, y.thickness);
+    EXPECT_EQ(x.transparent, y.transparent);
+    EXPECT_EQ(x.MitredStart, y.MitredStart);
+    EXPECT_EQ(x.MitredEnd, y.MitredEnd);
+  }
+  ASSERT_EQ(a.RoomList().size(), b.RoomList().size());
+  for (std::size_t i = 0; i < a.RoomList().size(); ++i) {
+    EXPECT_EQ(a.RoomList()[i]->nodeindices, b.RoomList()[i]->nodeindices);
+    EXPECT_NEAR(a.RoomList()[i]->UpdateArea(), b.RoomList()[i]->UpdateArea(), 1e-4);
+  }
+}
+
+struct FloorFiles : ::testing::Test {
+  QTemporaryDir dir, library;
+  TWallElementFolders saved = WallElementFolders;
+  void SetUp() override {
+    WallElementFolders.Program = library.filePath("program").toStdString();
+    WallElementFolders.User = library.filePath("user").toStdString();
+  }
+  void TearDown() override { WallElementFolders = saved; }
+  std::string Path(const char* Name) const { return dir.filePath(Name).toStdString(); }
+};
+
+TEST_F(FloorFiles, FloorFileRoundTrip) {
+  TGLFloor floor, read;
+  DrawTwoRooms(floor);
+  SaveFloorToFile(floor, Path("plan.qvve"));
+  LoadFloorFromFile(read, Path("plan.qvve"));
+  ExpectSameFloor(floor, read);
+  EXPECT_NEAR(read.RoomList()[0]->UpdateArea(), floor.RoomList()[0]->UpdateArea(), 1e-4);
+  EXPECT_GT(read.RoomList()[0]->UpdateArea(), 0);
+}
+
+TEST_F(FloorFiles, RoomManagerSectionRoundTrip) {
+  RegisterFloorFiles();
+  TGLRoomManager manager, read;
+  DrawTwoRooms(*manager.AddNewChild<TGLFloor>());
+  manager.AddNewChild<TGLFloor>()->AddWall({0, 0, 0}, {1, 0, 0});
+  // A floor without two nodes writes nothing.
+  manager.AddNewChild<TGLFloor>();
+  pugi::xml_document doc;
+  manager.SaveToXML(doc, false);
+  auto section = doc.child("roommanager");
+  ASSERT_TRUE(section.child("wallelements"));
+  read.LoadFromXML(section, false);
+  ASSERT_EQ(read.Count(), 2);
+  ExpectSameFloor(*static_cast<TGLFloor*>(manager.Children(0)), *static_cast<TGLFloor*>(read.Children(0)));
+  EXPECT_EQ(read.CountElements(), manager.CountElements());
+  const int id = static_cast<TGLFloor*>(manager.Children(0))->Walls()[1]->id;
+  if (id != 0) {
+    EXPECT_EQ(read.FindElementByID(id), static_cast<TGLFloor*>(read.Children(0))->Walls()[1]);
+  }
+}
+
+// The floors go out and come back with the planning's scene document, and
+// belong to the scene that read them.
+TEST_F(FloorFiles, SceneDocumentKeepsItsFloors) {
+  RegisterBuildingClasses();
+  TGLSceneManager sm(false, nullptr, nullptr), read(false, nullptr, nullptr);
+  auto* floor = sm.RoomManager->AddNewChild<TGLFloor>();
+  floor->SetSceneManager(&sm);
+  DrawTwoRooms(*floor);
+  floor->RegisterIDs();
+  pugi::xml_document doc;
+  auto root = doc.append_child("XML");
+  root.append_attribute("type") = "Kelmoria scene";
+  root.append_attribute("version") = 1;
+  sm.SaveToXML(root, false);
+  read.LoadFromXML(root);
+  ASSERT_EQ(read.RoomManager->Count(), 1);
+  auto* back = dynamic_cast<TGLFloor*>(read.RoomManager->Children(0));
+  ASSERT_NE(back, nullptr);
+  ExpectSameFloor(*floor, *back);
+  EXPECT_EQ(back->SceneManager, &read);
+  EXPECT_EQ(read.CountObjects(), sm.CountObjects());
+}
+
+TEST_F(FloorFiles, EmptyRoomManagerWritesEmptyLists) {
+  RegisterFloorFiles();
+  TGLRoomManager manager;
+  pugi::xml_document doc;
+  manager.SaveToXML(doc, false);
+  auto section = doc.child("roommanager");
+  ASSERT_TRUE(section.child("wallelements"));
+  EXPECT_FALSE(section.child("wallelements").first_child());
+  ASSERT_TRUE(section.child("children"));
+  EXPECT_FALSE(section.child("children").first_child());
+}
+
+TEST_F(FloorFiles, OlderWallElements) {
+  TGLFloor floor, read;
+  floor.AddWall({0, 0, 0}, {4, 0, 0});
+  pugi::xml_document doc;
+  SaveFloorToXML(floor, doc);
+  auto wall = doc.child("object").child("children").child("object");
+  wall.remove_child("patterncolor");
+  wall.child("color2d").text().set("0.1 0.2 0.3 1;");
+  wall.child("patternindex").text().set("7");
+  // Values left out keep those of a new wall.
+  wall.remove_child("heightp1");
+  wall.remove_child("thickness");
+  wall.child("heightp2").text().set("2.1");
+  LoadFloorFromXML(read, doc.child("object"), {});
+  const TGLWall& w = *read.Walls()[0];
+  EXPECT_FLOAT_EQ(w.heightp1, TGLWall(nullptr).heightp1);
+  EXPECT_FLOAT_EQ(w.thickness, TGLWall(nullptr).thickness);
+  EXPECT_FLOAT_EQ(w.heightp2, 2.1f);
+  EXPECT_FLOAT_EQ(w.PatternColor[1], 0.2f);
+  EXPECT_EQ(w.patternindex, TGLWall(nullptr).patternindex);
+}
+
+// Writes the floor's document with the change as a floor file.
+void WriteFloorFile(const TGLFloor& Floor, const std::string& Path, const std::function<void(pugi::xml_node)>& Change) {
+  pugi::xml_document doc;
+  auto root = doc.append_child("XML");
+  root.append_attribute("type") = "Kelmoria floor";
+  root.append_attribute("version") = 1;
+  root.append_child("roommanager").append_child("wallelements");
+  SaveFloorToXML(Floor, root);
+  Change(root.child("object"));
+  std::ostringstream xml;
+  doc.save(xml, "", pugi::format_raw);
+  TMemoryStream plain(xml.str()), packed;
+  BZCompressStream(&plain, &packed);
+  std::ofstream(Path, std::ios::binary) << packed.DataString();
+}
+
+TEST_F(FloorFiles, FaultyFloorFileLeavesThePlanningUnchanged) {
+  TGLFloor source;
+  DrawTwoRooms(source);
+  const struct {
+    const char* name;
+    std::function<void(pugi::xml_node)> change;
+  } cases[] = {
+      {"wall to a missing node", [](pugi::xml_node f) { f.child("children").first_child().child("point2").text().set("42"); }},
+      {"negative node", [](pugi::xml_node f) { f.child("children").first_child().child("point1").text().set("-1"); }},
+      {"node whose walls are missing", [](pugi::xml_node f) {
+         auto walls = f.child("children");
+         while (walls.first_child()) walls.remove_child(walls.first_child());
+       }},
+      {"use counts do not fit the nodes", [](pugi::xml_node f) { f.child("nodesused").text().set("1 2;"); }},
+      {"room on a missing node", [](pugi::xml_node f) { f.child("rooms").first_child().child("nodeindices").text().set("0 1 99;"); }},
+      {"broken node index", [](pugi::xml_node f) { f.child("children").first_child().child("point1").text().set("x"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFloorFile(source, Path("bad.qvve"), c.change);
+    TGLFloor planning;
+    planning.AddWall({0, 0, 0}, {1, 0, 0});
+    planning.AddWall({1, 0, 0}, {1, 0, 1});
+    try {
+      LoadFloorFromFile(planning, Path("bad.qvve"));
+      ADD_FAILURE() << "read without complaint";
+    } catch (const EFloorFileError& e) {
+      EXPECT_NE(std::string(e.what()).find("Geschossdatei"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(planning.Walls().size(), 2u);
+    EXPECT_EQ(planning.NodeList.Count(), 3);
+  }
+}
+
+TEST_F(FloorFiles, UnreadableAndForeignFiles) {
+  std::ofstream(Path("junk.qvve"), std::ios::binary) << "no bzip2 here";
+  TGLFloor planning;
+  planning.AddWall({0, 0, 0}, {1, 0, 0});
+  EXPECT_THROW(LoadFloorFromFile(planning, Path("junk.qvve")), EFloorFileError);
+  EXPECT_THROW(LoadFloorFromFile(planning, Path("missing.qvve")), EFloorFileError);
+  EXPECT_EQ(planning.Walls().size(), 1u);
+  // Another document type leaves the floor empty.
+  TGLFloor source;
+  source.AddWall({0, 0, 0}, {1, 0, 0});
+  WriteFloorFile(source, Path("other.qvve"), [](pugi::xml_node f) { f.parent().attribute("type") = "Kelmoria scene"; });
+  LoadFloorFromFile(planning, Path("other.qvve"));
+  EXPECT_TRUE(planning.Walls().empty());
+}
+
+TEST_F(FloorFiles, WallElementsOfOneNameInTwoSpellings) {
+  // The library holds "Fenster.qvvw"; two walls name it in two spellings.
+  auto tpl = testing_support::MakeTemplate();
+  tpl->FileName = "Fenster.qvvw";
+  std::string error;
+  ASSERT_TRUE(StoreEmbeddedWallElement("Fenster.qvvw", tpl->SaveToBytes(), error)) << error;
+  TGLFloor floor;
+  for (const char* spelling : {"Fenster.qvvw", "fenster.qvvw"}) {
+    const float z = spelling[0] == 'F' ? 0.f : -3.f;
+    TGLWall* w = floor.AddWall({0, 0, z}, {4, 0, z});
+    auto* e = static_cast<TGLWallElement*>(w->AddChild(std::make_unique<TGLWallElement>(w)));
+    e->Assign(*tpl);
+    e->FileName = spelling;
+  }
+  SaveFloorToFile(floor, Path("windows.qvve"));
+  {
+    std::ifstream in(Path("windows.qvve"), std::ios::binary);
+    TMemoryStream packed(std::string(std::istreambuf_iterator<char>(in), {})), plain;
+    BZDecompressToStream(packed, plain);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(plain.DataString().c_str()));
+    auto list = doc.child("XML").child("roommanager").child("wallelements");
+    EXPECT_EQ(std::distance(list.children("wallelement").begin(), list.children("wallelement").end()), 1);
+    EXPECT_FALSE(doc.child("XML").child("roommanager").child("children"));
+  }
+
+  // Read on a machine whose library does not have the file yet.
+  QTemporaryDir other;
+  WallElementFolders.Program = other.filePath("program").toStdString();
+  WallElementFolders.User = other.filePath("user").toStdString();
+  TGLFloor read;
+  LoadFloorFromFile(read, Path("windows.qvve"));
+  ASSERT_EQ(read.Walls().size(), 2u);
+  EXPECT_FALSE(FindWallElementFile("Fenster.qvvw").empty());
+  for (auto* w : read.Walls()) {
+    ASSERT_EQ(w->Elements().size(), 1u);
+    auto* e = dynamic_cast<TGLWallElement*>(w->Elements()[0]);
+    ASSERT_NE(e, nullptr);
+    // The template's geometry came along for both spellings.
+    EXPECT_GT(e->Rahmen->Count(), 0) << e->FileName;
+  }
+}
+
+TEST(FloorDXF, WallsAsPlanOutlinesInOneBlockPerFloor) {
+  TGLFloor floor;
+  TGLWall* w = floor.AddWall({0, 0, 0}, {4, 0, 0});
+  floor.SetPosition(10, 0, 0);
+  TDXFExportContext dxf;
+  const std::size_t model = dxf.NewBlock("Model");
+  dxf.BlockCounter = 5;
+  ExportFloorDXF(floor, dxf, model, false, true, true);
+  ExportFloorDXF(floor, dxf, model, false, true, false);
+  ASSERT_EQ(dxf.Blocks.size(), 3u);
+  EXPECT_EQ(dxf.Blocks[1].Name, "floor_5");
+  EXPECT_EQ(dxf.Blocks[2].Name, "floor_6");
+  ASSERT_EQ(dxf.Blocks[model].Inserts.size(), 2u);
+  EXPECT_EQ(dxf.Blocks[model].Inserts[0].Block, "floor_5");
+  EXPECT_DOUBLE_EQ(dxf.Blocks[model].Inserts[0].Position[0], 10);
+  // A free wall: both faces, both ends; the plan's z is the drawing's -Y.
+  const auto& plan = dxf.Blocks[1];
+  EXPECT_EQ(plan.Lines.size(), 4u);
+  EXPECT_EQ(plan.Faces.size(), 4u);
+  EXPECT_TRUE(dxf.Blocks[2].Faces.empty());
+  const TDXFPoint f1{w->FirstStart[0], -w->FirstStart[2], w->FirstStart[1]};
+  EXPECT_EQ(plan.Lines[0].A, f1);
+
+  // A wall shown only in the plan goes out as plan lines in 3D too.
+  w->forcerender2d = true;
+  TDXFExportContext three;
+  three.NewBlock("Model");
+  ExportFloorDXF(floor, three, 0, true, false, true);
+  EXPECT_EQ(three.Blocks[1].Lines.size(), 4u);
+}
+
+TEST(FloorPOVRay, WallsOnlyIn3D) {
+  TGLRoomManager manager;
+  auto* floor = manager.AddNewChild<TGLFloor>();
+  TGLWall* w = floor->AddWall({0, 0, 0}, {4, 0, 0});
+  floor->RebuildWalls();
+  w->FirstFace->Material.LibMaterialName = "Putz";
+  const auto text = [&] {
+    std::vector<std::string> lines;
+    ExportFloorPOVRay(*floor, lines);
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    return std::pair{lines.size(), all};
+  };
+  // In 2D the floor is an empty union.
+  EXPECT_EQ(text().first, 5u);
+  manager.WallsIn2D = false;
+  const auto [count, all] = text();
+  EXPECT_GT(count, 10u);
+  EXPECT_NE(all.find("mesh2"), std::string::npos);
+  // The white material is the export's only.
+  w->Render3DWhite = true;
+  text();
+  EXPECT_EQ(w->FirstFace->Material.LibMaterialName, "Putz");
+  w->forcerender2d = true;
+  EXPECT_EQ(text().first, 5u);
+}
+
+}  // namespace
+}  // namespace kelmoria
