@@ -21,7 +21,7 @@ int LetzterTag(int y, int m) {
 }
 
 // The booking date compared by dates only, both ends included.
-void Periode(std::string& sql, masterdata::TParams& params, const TZeitraum& z, const char* spalte) {
+void Periode(std::string& sql, masterdata::TParams& params, const TStatistikZeitraum& z, const char* spalte) {
   if (!z.Aktiv()) return;
   sql += std::string(" and ") + spalte + " between :VON and :BIS";
   params.emplace_back("VON", TDateTime::FromSysDays(z.Von->ToSysDays()));
@@ -35,7 +35,7 @@ const char* const kVorzeichen = "(case when v.VORGANGSART = -5 then 1 else -1 en
 
 }  // namespace
 
-TZeitraum ZeitraumFuer(TZeitraumArt art, TDateTime now) {
+TStatistikZeitraum ZeitraumFuer(TZeitraumArt art, TDateTime now) {
   int y, m, d;
   now.DecodeDate(y, m, d);
   const int vy = m == 1 ? y - 1 : y, vm = m == 1 ? 12 : m - 1;
@@ -50,17 +50,17 @@ TZeitraum ZeitraumFuer(TZeitraumArt art, TDateTime now) {
   return {};
 }
 
-std::string ZeitraumText(TZeitraumArt art, const TZeitraum& z) {
+std::string ZeitraumText(TZeitraumArt art, const TStatistikZeitraum& z) {
   if (art == TZeitraumArt::Unbegrenzt || !z.Aktiv()) return _("unbegrenzt");
   return _("vom ") + z.Von->FormatDate() + _(" bis ") + (z.Bis ? *z.Bis : *z.Von).FormatDate();
 }
 
-void PruefeZeitraum(const TZeitraum& z) {
+void PruefeZeitraum(const TStatistikZeitraum& z) {
   if (z.Aktiv() && z.Bis && z.Bis->ToSysDays() < z.Von->ToSysDays())
     throw std::runtime_error(_("Der Zeitraum umfasst keinen Tag: das Bis-Datum liegt vor dem Von-Datum."));
 }
 
-TStatistikAbfrage AdressUmsatzAbfrage(const std::string& adressnummer, const TZeitraum& z) {
+TStatistikAbfrage AdressUmsatzAbfrage(const std::string& adressnummer, const TStatistikZeitraum& z) {
   PruefeZeitraum(z);
   TStatistikAbfrage a;
   a.Sql =
@@ -75,7 +75,7 @@ TStatistikAbfrage AdressUmsatzAbfrage(const std::string& adressnummer, const TZe
   return a;
 }
 
-TStatistikAbfrage ProjektUmsatzAbfrage(const std::string& projektnummer, const TZeitraum& z) {
+TStatistikAbfrage ProjektUmsatzAbfrage(const std::string& projektnummer, const TStatistikZeitraum& z) {
   PruefeZeitraum(z);
   TStatistikAbfrage a;
   a.Sql =
@@ -90,7 +90,7 @@ TStatistikAbfrage ProjektUmsatzAbfrage(const std::string& projektnummer, const T
   return a;
 }
 
-TStatistikAbfrage ArtikelUmsatzAbfrage(const std::string& artikelnummer, const TZeitraum& z) {
+TStatistikAbfrage ArtikelUmsatzAbfrage(const std::string& artikelnummer, const TStatistikZeitraum& z) {
   PruefeZeitraum(z);
   const std::string s = kVorzeichen;
   TStatistikAbfrage a;
@@ -126,7 +126,7 @@ TStatistikAbfrage WarengruppenAbfrage(const std::string& warengruppeID, bool unt
   return a;
 }
 
-TStatistikAbfrage VertreterUmsatzAbfrage(const std::string& mitarbeiterID, const TZeitraum& z) {
+TStatistikAbfrage VertreterUmsatzAbfrage(const std::string& mitarbeiterID, const TStatistikZeitraum& z) {
   if (mitarbeiterID.empty()) throw std::runtime_error(_("Es wurde kein Vertreter ausgewählt!"));
   PruefeZeitraum(z);
   TStatistikAbfrage a;
@@ -220,7 +220,7 @@ TWarengruppeSumme& TWarengruppeSumme::operator+=(const TWarengruppeSumme& o) {
 }
 
 std::map<std::string, TWarengruppeSumme> WarengruppenSummen(db::TTransaction* t, const std::vector<std::string>& gruppen,
-                                                            const TZeitraum& z) {
+                                                            const TStatistikZeitraum& z) {
   PruefeZeitraum(z);
   const std::string s = kVorzeichen;
   std::string sql = "select sum(" + s + " * vz.MENGE), sum(" + s + " * a.PREIS_EK1 * vz.MENGE), sum(" + s +

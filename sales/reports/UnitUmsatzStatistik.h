@@ -18,18 +18,18 @@ namespace kelmoria {
 // The period entries of the window, in the drop-down's order.
 enum class TZeitraumArt { Unbegrenzt, Manuell, LetztesJahr, AktuellesJahr, LetzterMonat, AktuellerMonat };
 
-struct TZeitraum {
+struct TStatistikZeitraum {
   std::optional<TDateTime> Von, Bis;  // none: no period
   bool Aktiv() const { return Von.has_value(); }
 };
 
 // The period of an entry for the moment now; Manuell gives the pickers'
 // start values (1 January of the current year to now).
-TZeitraum ZeitraumFuer(TZeitraumArt art, TDateTime now);
+TStatistikZeitraum ZeitraumFuer(TZeitraumArt art, TDateTime now);
 // "unbegrenzt", or "vom <von> bis <bis>" with both dates as dd.mm.yyyy.
-std::string ZeitraumText(TZeitraumArt art, const TZeitraum& z);
+std::string ZeitraumText(TZeitraumArt art, const TStatistikZeitraum& z);
 // A to-date before the from-date leaves nothing to count: German error.
-void PruefeZeitraum(const TZeitraum& z);
+void PruefeZeitraum(const TStatistikZeitraum& z);
 
 // One statistic's main statement; every user value is a parameter.
 struct TStatistikAbfrage {
@@ -45,16 +45,16 @@ inline constexpr int kFormularWarengruppeUmsatz = 900300;
 inline constexpr int kFormularVertreterUmsatz = 900400;
 
 // Empty number: every address / project / article.
-TStatistikAbfrage AdressUmsatzAbfrage(const std::string& adressnummer, const TZeitraum& z);
-TStatistikAbfrage ProjektUmsatzAbfrage(const std::string& projektnummer, const TZeitraum& z);
+TStatistikAbfrage AdressUmsatzAbfrage(const std::string& adressnummer, const TStatistikZeitraum& z);
+TStatistikAbfrage ProjektUmsatzAbfrage(const std::string& projektnummer, const TStatistikZeitraum& z);
 // One row per article number and matchcode; quantity and amounts are
 // invoices minus credit notes booked in the period.
-TStatistikAbfrage ArtikelUmsatzAbfrage(const std::string& artikelnummer, const TZeitraum& z);
+TStatistikAbfrage ArtikelUmsatzAbfrage(const std::string& artikelnummer, const TStatistikZeitraum& z);
 // The article groups to sum over: all (no group), the group alone, or the
 // group with every group below it.
 TStatistikAbfrage WarengruppenAbfrage(const std::string& warengruppeID, bool untergruppen);
 // Raises "Es wurde kein Vertreter ausgewählt!" without an employee.
-TStatistikAbfrage VertreterUmsatzAbfrage(const std::string& mitarbeiterID, const TZeitraum& z);
+TStatistikAbfrage VertreterUmsatzAbfrage(const std::string& mitarbeiterID, const TStatistikZeitraum& z);
 
 // Net, gross, tax and gross profit of one document or of a sum.
 struct TGesamtwerte {
@@ -112,6 +112,6 @@ struct TWarengruppeSumme {
 // Sums of the booked article lines per group: invoices minus credit notes,
 // quantities too, limited to the period when one is given.
 std::map<std::string, TWarengruppeSumme> WarengruppenSummen(db::TTransaction* t, const std::vector<std::string>& gruppen,
-                                                            const TZeitraum& z);
+                                                            const TStatistikZeitraum& z);
 
 }  // namespace kelmoria

@@ -32,7 +32,7 @@ TEST(UmsatzZeitraum, EntriesGiveTheirFirstAndLastDay) {
       {TZeitraumArt::Manuell, TDateTime(2026, 6, 1, 10, 15), "01.01.2026 00:00", "01.06.2026 10:15"},
   };
   for (const auto& c : cases) {
-    const TZeitraum z = ZeitraumFuer(c.art, c.now);
+    const TStatistikZeitraum z = ZeitraumFuer(c.art, c.now);
     ASSERT_TRUE(z.Aktiv());
     EXPECT_EQ(D(*z.Von), c.von) << static_cast<int>(c.art);
     EXPECT_EQ(D(*z.Bis), c.bis) << static_cast<int>(c.art);
@@ -44,7 +44,7 @@ TEST(UmsatzZeitraum, EntriesGiveTheirFirstAndLastDay) {
 }
 
 TEST(UmsatzZeitraum, AnEmptyPeriodOrAMissingRepresentativeIsRefusedInGerman) {
-  const TZeitraum leer{TDateTime(2026, 3, 2), TDateTime(2026, 3, 1)};
+  const TStatistikZeitraum leer{TDateTime(2026, 3, 2), TDateTime(2026, 3, 1)};
   const char* const zeitraum = "Der Zeitraum umfasst keinen Tag: das Bis-Datum liegt vor dem Von-Datum.";
   struct {
     std::function<void()> run;
@@ -125,13 +125,13 @@ class UmsatzStatistikTest : public UmsatzDbTest {
     out.erloes = g.Erloes.ToString(2), out.provision = prov.Summe().ToString(2);
     return out;
   }
-  static TZeitraum Jahr(int y) { return {TDateTime(y, 1, 1), TDateTime(y, 12, 31, 23, 59, 59)}; }
+  static TStatistikZeitraum Jahr(int y) { return {TDateTime(y, 1, 1), TDateTime(y, 12, 31, 23, 59, 59)}; }
 };
 
 TEST_F(UmsatzStatistikTest, AddressStatisticCountsBookedDocumentsOnceAndCreditNotesNegative) {
   struct {
     const char* nummer;
-    TZeitraum z;
+    TStatistikZeitraum z;
     std::vector<std::string> vorgaenge;
     TErgebnis sums;
   } cases[] = {
@@ -157,7 +157,7 @@ TEST_F(UmsatzStatistikTest, AddressStatisticCountsBookedDocumentsOnceAndCreditNo
 TEST_F(UmsatzStatistikTest, ProjectStatisticSumsPerProject) {
   struct {
     const char* nummer;
-    TZeitraum z;
+    TStatistikZeitraum z;
     std::vector<std::string> vorgaenge;
     const char *netto, *erloes;
   } cases[] = {
@@ -177,7 +177,7 @@ TEST_F(UmsatzStatistikTest, ProjectStatisticSumsPerProject) {
 TEST_F(UmsatzStatistikTest, RepresentativeStatisticSumsEveryCommissionRowOncePerDocument) {
   struct {
     const char* mitarbeiter;
-    TZeitraum z;
+    TStatistikZeitraum z;
     std::vector<std::string> vorgaenge;
     const char *netto, *provision;
   } cases[] = {
@@ -204,7 +204,7 @@ TEST_F(UmsatzStatistikTest, ArticleStatisticQuantityFollowsPeriodAndCreditNotes)
   };
   struct {
     const char* nummer;
-    TZeitraum z;
+    TStatistikZeitraum z;
     std::vector<TZeile> zeilen;
   } cases[] = {
       // an empty number lists every article, one row each
@@ -261,7 +261,7 @@ TEST_F(UmsatzStatistikTest, ArticleGroupsAndTheirSumsSubtractCreditNoteQuantitie
   EXPECT_EQ(gruppen(WarengruppenAbfrage("gB", true)), (std::vector<std::string>{"gB"}));
 
   struct {
-    TZeitraum z;
+    TStatistikZeitraum z;
     const char* gruppe;
     std::int32_t menge;
     const char *ek, *vk, *brutto, *erloes;
