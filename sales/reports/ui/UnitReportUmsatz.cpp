@@ -120,7 +120,6 @@ std::unique_ptr<TComputedPipeline> TCustomReportFormAuswertung::SummenPipeline(c
 TFormReportAdressUmsatz::TFormReportAdressUmsatz(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
     : TCustomReportFormAuswertung(dm, parent, ui), summen_(SummenPipeline("Summen")) {
   setWindowTitle(QString::fromStdString(_("Adressumsatz drucken")));
-  kunde_.LoadAdresse(FTransaction, "", raKunde);
 }
 
 void TFormReportAdressUmsatz::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID) {
@@ -185,13 +184,14 @@ TFormReportProjektUmsatz::TFormReportProjektUmsatz(TDMMain& dm, QWidget* parent,
       projekt_(SummenPipeline("ProjektGesamtwerte")),
       gesamt_(SummenPipeline("Gesamtwerte")) {
   setWindowTitle(QString::fromStdString(_("Projektumsatz drucken")));
-  kunde_.LoadAdresse(FTransaction, "", raKunde);
-  bearbeiter_.LoadAdresse(FTransaction, "", raBearbeiter);
-  vertreter_.LoadAdresse(FTransaction, "", raVertreter);
 }
 
 void TFormReportProjektUmsatz::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID) {
   TCustomReportFormAuswertung::ExecuteAuswertung(statistik, formularID);
+  // the address modules start empty, in the dialog's transaction
+  kunde_.LoadAdresse(FTransaction, "", raKunde);
+  bearbeiter_.LoadAdresse(FTransaction, "", raBearbeiter);
+  vertreter_.LoadAdresse(FTransaction, "", raVertreter);
   FProjID = MainText("ID");
   ppProjektDetail.Open();
   statistik->RecordChanged.push_back([this] {
@@ -261,11 +261,12 @@ TFormReportVertreterUmsatz::TFormReportVertreterUmsatz(TDMMain& dm, QWidget* par
                        }),
       summen_(SummenPipeline("Summen")) {
   setWindowTitle(QString::fromStdString(_("Vertreterumsatz drucken")));
-  kunde_.LoadAdresse(FTransaction, "", raKunde);
 }
 
 void TFormReportVertreterUmsatz::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID) {
   TCustomReportFormAuswertung::ExecuteAuswertung(statistik, formularID);
+  kunde_.LoadAdresse(FTransaction, "", raKunde);
+  FProvisionen.Clear();
   statistik->RecordChanged.push_back([this] {
     VorgangZeile("", "");
     kunde_.LoadAdresse(FTransaction, Text(ppVorgangDetail.Value("Kunden ID")), raKunde);
