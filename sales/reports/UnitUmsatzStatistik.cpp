@@ -222,25 +222,25 @@ TWarengruppeSumme& TWarengruppeSumme::operator+=(const TWarengruppeSumme& o) {
 std::map<std::string, TWarengruppeSumme> WarengruppenSummen(db::TTransaction* t, const std::vector<std::string>& gruppen,
                                                             const TStatistikZeitraum& z) {
   PruefeZeitraum(z);
+  // one pass over the booked lines for every group at once
   const std::string s = kVorzeichen;
-  std::string sql = "select sum(" + s + " * vz.MENGE), sum(" + s + " * a.PREIS_EK1 * vz.MENGE), sum(" + s +
-                    " * a.PREIS_VK * vz.MENGE), sum(" + s + " * a.PREIS_BRUTTO * vz.MENGE), sum(" + s +
-                    " * a.PREIS_ERLOES * vz.MENGE) from T_ART a join T_VORGANGSZEILEN vz on a.VORGANGZEILE_ID = vz.ID "
-                    "join T_RE_JOURNAL r on r.VORGANG_ID = vz.VORGANG_ID join T_VORGANG v on v.ID = r.VORGANG_ID "
-                    "where a.WARENGRUPPE = :GRUPPE and v.VORGANGSART in (-5, -6)";
-  masterdata::TParams params{{"GRUPPE", std::string()}};
+  std::string sql = "select a.WARENGRUPPE, sum(" + s + " * vz.MENGE), sum(" + s + " * a.PREIS_EK1 * vz.MENGE), sum(" +
+                    s + " * a.PREIS_VK * vz.MENGE), sum(" + s + " * a.PREIS_BRUTTO * vz.MENGE), sum(" + s +
+                    " * a.PREIS_ERLOES * vz.MENGE) from T_RE_JOURNAL r join T_VORGANG v on v.ID = r.VORGANG_ID "
+                    "join T_VORGANGSZEILEN vz on vz.VORGANG_ID = r.VORGANG_ID join T_ART a on a.VORGANGZEILE_ID = vz.ID "
+                    "where v.VORGANGSART in (-5, -6)";
+  masterdata::TParams params;
   Periode(sql, params, z, "r.RE_DATUM");
+  sql += " group by a.WARENGRUPPE";
   std::map<std::string, TWarengruppeSumme> out;
+  for (const auto& g : gruppen) out[g] = {};
   db::TStatement st(t);
-  for (const auto& g : gruppen) {
-    params[0].second = g;
-    TWarengruppeSumme e;
-    ForEachRow(st, sql, params, [&](db::TStatement& r) {
-      e = {r.Field(0).AsInt32(), r.Field(1).AsCurrency(), r.Field(2).AsCurrency(), r.Field(3).AsCurrency(),
-           r.Field(4).AsCurrency()};
-    });
-    out[g] = e;
-  }
+  ForEachRow(st, sql, params, [&](db::TStatement& r) {
+    auto it = out.find(TrimRight(r.Field(0).AsString()));
+    if (it == out.end()) return;
+    it->second = {r.Field(1).AsInt32(), r.Field(2).AsCurrency(), r.Field(3).AsCurrency(), r.Field(4).AsCurrency(),
+                  r.Field(5).AsCurrency()};
+  });
   return out;
 }
 
