@@ -38,6 +38,8 @@
 #include "UnitFormAuswertungEinfach.h"
 #include "UnitFormImportExport.h"
 #include "UnitFormText.h"
+#include "UnitAdressauswahl.h"
+#include "UnitChildFormAuswertung.h"
 #include "UnitFrameReJournal.h"
 #include "UnitFrameStornoJournal.h"
 #include "UnitFrameKontaktEdit.h"
@@ -168,6 +170,11 @@ void WireMerkant() {
   };
   RegisterStornoJournal();  // Views "A_StornoJournal"
   RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen
+  // the revenue statistics and the address chooser of their window
+  RegisterUmsatzStatistik();  // Views "A_Auswertung"
+  ReportsSlots().AdressAuswahl = [](TDMMain& dm, int adrTypen, QWidget* parent) {  // reports.AdressAuswahl
+    return AdresseAuswaehlen(dm, adrTypen, parent);
+  };
   RegisterBLAusgabe();      // masterdata.BLAusgabe
   RegisterBestellungDrucken();  // orders.BestellungDrucken
   // the document editor prints through the planner seam's report

@@ -25,6 +25,10 @@ struct SalesReportsSlots {
   // document when one is given (reports/ui); true after OK. The document
   // editor reaches it through the planner seam's report (PlanungSlots.h).
   std::function<bool(QWidget* parent, TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor)> DruckeVorgang;
+  // The address chooser of the statistics window: master addresses of the
+  // types in the bit set (bit n: type n); the chosen key, empty when
+  // cancelled (masterdata/ui). Null: its "..." button stays disabled.
+  std::function<TUID(TDMMain& dm, int adrTypen, QWidget* parent)> AdressAuswahl;
 };
 
 SalesReportsSlots& ReportsSlots();

@@ -50,7 +50,7 @@ static_assert(sizeof(SalesCoreSlots) == 20 * kFn + sizeof(std::map<std::string, 
 static_assert(sizeof(SalesMasterdataSlots) == 39 * kFn, "a slot of SalesMasterdataSlots is missing from AllSlots()");
 static_assert(sizeof(SalesOrdersSlots) == 7 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
 static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
-static_assert(sizeof(SalesReportsSlots) == 1 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
+static_assert(sizeof(SalesReportsSlots) == 2 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
 static_assert(sizeof(configurator::ConfiguratorControlSlots) == 4 * kFn,
               "a slot of ConfiguratorControlSlots is missing from AllSlots()");
@@ -159,6 +159,7 @@ std::vector<TSlot> AllSlots() {
 
   const SalesReportsSlots& r = ReportsSlots();
   ROW("reports", r, DruckeVorgang);
+  ROW("reports", r, AdressAuswahl);
 
   const configurator::ConfiguratorControlSlots& k = configurator::ControlSlots();
   ROW("configurator", k, ErrorMessage);
@@ -207,7 +208,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"planung.ShowOEXExport", TWindow::None, "no document editor yet"},
     {"orders.CopyPlanungGrafiken", TWindow::None, "no planning graphics yet: converted lines keep their graphic ids"},
     // the windows of parts not built yet
-    {"core.Views.A_Auswertung", TWindow::Main, "A_Auswertung"},
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},
     {"masterdata.Artikel.Drucken", TWindow::ArticleList, "A_Print"},

@@ -1,5 +1,7 @@
 #include "StandardReports.h"
 
+#include "UmsatzStatistikReports.h"
+
 namespace kelmoria::reports {
 
 namespace {
@@ -333,7 +335,7 @@ std::string VorgangLayout(const std::string& name, bool preise) {
 }  // namespace
 
 const std::vector<TStandardReport>& StandardReports() {
-  static const std::vector<TStandardReport> all{
+  static std::vector<TStandardReport> all{
       {AdresslisteKey, AdressenOwnerClass, AdressenOwnerNumber, "Adressen", std::nullopt, "Adressliste (qvo)", Adressliste},
       {VorgangReportKey(-1), VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -1, "Angebot (qvo)",
        VorgangLayout("Angebot (qvo)", true)},
@@ -354,6 +356,11 @@ const std::vector<TStandardReport>& StandardReports() {
       {BestellungAnLieferantKey, BestellungAnLieferantOwnerClass, BestellungAnLieferantOwnerNumber, "Bestellwesen",
        std::nullopt, "Bestellung an Lieferant (qvo)", BestellungAnLieferant()},
   };
+  static const bool withStatistics = [] {
+    all.insert(all.end(), UmsatzStatistikReports().begin(), UmsatzStatistikReports().end());
+    return true;
+  }();
+  (void)withStatistics;
   return all;
 }
 

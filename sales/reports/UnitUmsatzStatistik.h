@@ -1,0 +1,117 @@
+#pragma once
+// Revenue statistics over the booked invoices and credit notes (the
+// documents of the invoice journal): the period of the statistics window,
+// the main statements of the five statistics, and the sums the report
+// dialogs collect while the report engine walks the rows.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Database.h"
+#include "DelphiTypes.h"
+#include "UnitMasterdataDB.h"
+
+namespace kelmoria {
+
+// The period entries of the window, in the drop-down's order.
+enum class TZeitraumArt { Unbegrenzt, Manuell, LetztesJahr, AktuellesJahr, LetzterMonat, AktuellerMonat };
+
+struct TStatistikZeitraum {
+  std::optional<TDateTime> Von, Bis;  // none: no period
+  bool Aktiv() const { return Von.has_value(); }
+};
+
+// The period of an entry for the moment now; Manuell gives the pickers'
+// start values (1 January of the current year to now).
+TStatistikZeitraum ZeitraumFuer(TZeitraumArt art, TDateTime now);
+// "unbegrenzt", or "vom <von> bis <bis>" with both dates as dd.mm.yyyy.
+std::string ZeitraumText(TZeitraumArt art, const TStatistikZeitraum& z);
+// A to-date before the from-date leaves nothing to count: German error.
+void PruefeZeitraum(const TStatistikZeitraum& z);
+
+// One statistic's main statement; every user value is a parameter.
+struct TStatistikAbfrage {
+  std::string Sql;
+  masterdata::TParams Params;
+};
+
+// Owner numbers of the statistics' reports in the report store.
+inline constexpr int kFormularAdressUmsatz = 900000;
+inline constexpr int kFormularArtikelUmsatz = 900100;
+inline constexpr int kFormularProjektUmsatz = 900200;
+inline constexpr int kFormularWarengruppeUmsatz = 900300;
+inline constexpr int kFormularVertreterUmsatz = 900400;
+
+// Empty number: every address / project / article.
+TStatistikAbfrage AdressUmsatzAbfrage(const std::string& adressnummer, const TStatistikZeitraum& z);
+TStatistikAbfrage ProjektUmsatzAbfrage(const std::string& projektnummer, const TStatistikZeitraum& z);
+// One row per article number and matchcode; quantity and amounts are
+// invoices minus credit notes booked in the period.
+TStatistikAbfrage ArtikelUmsatzAbfrage(const std::string& artikelnummer, const TStatistikZeitraum& z);
+// The article groups to sum over: all (no group), the group alone, or the
+// group with every group below it.
+TStatistikAbfrage WarengruppenAbfrage(const std::string& warengruppeID, bool untergruppen);
+// Raises "Es wurde kein Vertreter ausgewählt!" without an employee.
+TStatistikAbfrage VertreterUmsatzAbfrage(const std::string& mitarbeiterID, const TStatistikZeitraum& z);
+
+// Net, gross, tax and gross profit of one document or of a sum.
+struct TGesamtwerte {
+  Currency Netto, Brutto, Steuer, Erloes;
+  TGesamtwerte& operator+=(const TGesamtwerte& o);
+};
+
+// The totals of a document from its stored figures; negated for every kind
+// but invoices (-5), so credit notes reduce the sums.
+TGesamtwerte VorgangGesamtwerte(db::TTransaction* t, const std::string& vorgangID, int vorgangsart);
+
+// Document totals collected as the report walks the rows; a document is
+// counted once per group however often the report visits it.
+class TUmsatzSummen {
+ public:
+  void AddSumme(const std::string& gruppe, const std::string& vorgangID, const TGesamtwerte& w);
+  TGesamtwerte Summe() const;
+  void Clear() { eintraege_.clear(); }
+
+ private:
+  std::map<std::pair<std::string, std::string>, TGesamtwerte> eintraege_;
+};
+
+// Commission of one row: "U" on the net total, "R" on the gross profit,
+// anything else 0; rounded to 1/10000.
+Currency Provision(const std::string& art, Currency prozent, const TGesamtwerte& basis);
+// The text shown for a commission type.
+std::string ProvisionArtText(const std::string& art);
+
+// Commissions per document, summed over every commission row of it.
+class TProvisionen {
+ public:
+  void AddProvision(const std::string& vorgangID, Currency provision);
+  Currency Summe() const;
+  void Clear() { eintraege_.clear(); }
+
+ private:
+  std::map<std::string, Currency> eintraege_;
+};
+
+struct TProvisionZeile {
+  std::string Art;
+  Currency Prozent, Provision;
+};
+// The commission rows of every contact copy attached to the document.
+std::vector<TProvisionZeile> ProvisionsZeilen(db::TTransaction* t, const std::string& vorgangID,
+                                              const TGesamtwerte& basis);
+
+struct TWarengruppeSumme {
+  std::int32_t Menge = 0;
+  Currency EK, VKNetto, VKBrutto, Erloes;
+  TWarengruppeSumme& operator+=(const TWarengruppeSumme& o);
+};
+
+// Sums of the booked article lines per group: invoices minus credit notes,
+// quantities too, limited to the period when one is given.
+std::map<std::string, TWarengruppeSumme> WarengruppenSummen(db::TTransaction* t, const std::vector<std::string>& gruppen,
+                                                            const TStatistikZeitraum& z);
+
+}  // namespace kelmoria

@@ -1,0 +1,99 @@
+// The revenue statistics over 1,000,000 booked invoice lines of one year
+// (100,000 invoices of 10 lines, four article groups, ten articles): the
+// article statistic of the year over all articles, and the sums of the
+// four article groups of the year.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "Database.h"
+#include "TenantSchema.h"
+#include "UnitUmsatzStatistik.h"
+
+using namespace kelmoria;
+
+namespace {
+
+constexpr int kRechnungen = 100000;
+constexpr int kZeilen = 10;
+
+std::filesystem::path Folder() {
+  return std::filesystem::temp_directory_path() / ("kelmoria-bench-umsatz-" + std::to_string(::getpid()));
+}
+
+db::TAttachment& Tenant() {
+  static db::TAttachment a;
+  static const bool made = [] {
+    std::filesystem::remove_all(Folder());
+    auto f = db::CreateTestTenantDatabase(Folder()).string();
+    a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
+    db::TTransaction t(&a);
+    t.Start();
+    for (const char* s : {"insert into T_ART_WARENGRUPPE (ID, NAME) values ('g0', 'Tische')",
+                          "insert into T_ART_WARENGRUPPE (ID, NAME) values ('g1', 'Stühle')",
+                          "insert into T_ART_WARENGRUPPE (ID, NAME) values ('g2', 'Schränke')",
+                          "insert into T_ART_WARENGRUPPE (ID, NAME) values ('g3', 'Leuchten')",
+                          "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('kunde', 2, "
+                          "'K-1', 'KUNDE', 'N')",
+                          "insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('p1', 'P-1', 'N')"})
+      a.ExecuteImmediate(s, &t);
+    // a tenth of the documents are credit notes; booked over the year 2026
+    a.ExecuteImmediate(
+        "execute block as declare i integer = 0; declare j integer; declare id varchar(30); declare z varchar(30); begin "
+        "while (i < " + std::to_string(kRechnungen) + ") do begin id = 'v' || i; "
+        "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values (:id, 'p1', "
+        "'kunde', iif(mod(:i, 10) = 0, -6, -5), "
+        "'RE-' || :i, 'N'); "
+        "insert into T_RE_JOURNAL (VORGANG_ID, RE_DATUM) values (:id, dateadd(mod(:i, 365) day to date '2026-01-01')); "
+        "j = 0; while (j < " + std::to_string(kZeilen) + ") do begin z = :id || '-' || j; "
+        "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, MENGE) values (:z, :id, 0, 1 + mod(:j, 3)); "
+        "insert into T_ART (ID, VORGANGZEILE_ID, ARTIKELNUMMER_E, MATCHCODE, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, "
+        "WARENGRUPPE, PREIS_EK1, PREIS_VK, PREIS_BRUTTO, PREIS_ERLOES, ANZAHL) values (:z, :z, 'A-' || :j, 'M' || :j, "
+        "1, 'L', 'LISTEN_PREIS', 'g' || mod(:j, 4), 60, 100, 119, 40, 1); j = j + 1; end i = i + 1; end end",
+        &t);
+    t.Commit();
+    std::atexit([] {
+      a.Disconnect();
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
+    });
+    return true;
+  }();
+  (void)made;
+  return a;
+}
+
+const TStatistikZeitraum kJahr{TDateTime(2026, 1, 1), TDateTime(2026, 12, 31, 23, 59, 59)};
+
+void BM_ArtikelUmsatzJahr(benchmark::State& state) {
+  auto& a = Tenant();
+  for (auto _ : state) {
+    db::TTransaction t(&a);
+    t.Start();
+    const auto q = ArtikelUmsatzAbfrage("", kJahr);
+    db::TStatement s(&t);
+    int rows = 0;
+    masterdata::ForEachRow(s, q.Sql, q.Params, [&](db::TStatement&) { ++rows; });
+    if (rows != kZeilen) state.SkipWithError("wrong row count");
+    t.Commit();
+  }
+}
+BENCHMARK(BM_ArtikelUmsatzJahr)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WarengruppenSummenJahr(benchmark::State& state) {
+  auto& a = Tenant();
+  for (auto _ : state) {
+    db::TTransaction t(&a);
+    t.Start();
+    const auto s = WarengruppenSummen(&t, {"g0", "g1", "g2", "g3"}, kJahr);
+    benchmark::DoNotOptimize(s);
+    t.Commit();
+  }
+}
+BENCHMARK(BM_WarengruppenSummenJahr)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

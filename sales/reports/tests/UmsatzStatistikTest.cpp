@@ -1,0 +1,288 @@
+// The revenue statistics on a real tenant: the period entries, the five
+// main statements, the per-document sums, the article-group sums and the
+// commissions, each as a table of expected sums.
+#include <gtest/gtest.h>
+
+#include "UmsatzStatistikTestSupport.h"
+#include "UnitUmsatzStatistik.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+
+namespace {
+
+std::string D(TDateTime t) {
+  const auto p = t.Decode();
+  char b[32];
+  std::snprintf(b, sizeof b, "%02d.%02d.%04d %02d:%02d", p.Day, p.Month, p.Year, p.Hour, p.Minute);
+  return b;
+}
+
+TEST(UmsatzZeitraum, EntriesGiveTheirFirstAndLastDay) {
+  struct {
+    TZeitraumArt art;
+    TDateTime now;
+    const char *von, *bis;
+  } cases[] = {
+      {TZeitraumArt::LetzterMonat, TDateTime(2026, 1, 14, 9, 30), "01.12.2025 00:00", "31.12.2025 23:59"},
+      {TZeitraumArt::LetzterMonat, TDateTime(2024, 3, 2), "01.02.2024 00:00", "29.02.2024 23:59"},
+      {TZeitraumArt::AktuellerMonat, TDateTime(2026, 4, 30, 18, 0), "01.04.2026 00:00", "30.04.2026 23:59"},
+      {TZeitraumArt::LetztesJahr, TDateTime(2026, 6, 1), "01.01.2025 00:00", "31.12.2025 23:59"},
+      {TZeitraumArt::AktuellesJahr, TDateTime(2026, 6, 1), "01.01.2026 00:00", "31.12.2026 23:59"},
+      {TZeitraumArt::Manuell, TDateTime(2026, 6, 1, 10, 15), "01.01.2026 00:00", "01.06.2026 10:15"},
+  };
+  for (const auto& c : cases) {
+    const TStatistikZeitraum z = ZeitraumFuer(c.art, c.now);
+    ASSERT_TRUE(z.Aktiv());
+    EXPECT_EQ(D(*z.Von), c.von) << static_cast<int>(c.art);
+    EXPECT_EQ(D(*z.Bis), c.bis) << static_cast<int>(c.art);
+  }
+  EXPECT_FALSE(ZeitraumFuer(TZeitraumArt::Unbegrenzt, TDateTime(2026, 6, 1)).Aktiv());
+  EXPECT_EQ(ZeitraumText(TZeitraumArt::Unbegrenzt, {}), "unbegrenzt");
+  EXPECT_EQ(ZeitraumText(TZeitraumArt::LetztesJahr, ZeitraumFuer(TZeitraumArt::LetztesJahr, TDateTime(2026, 6, 1))),
+            "vom 01.01.2025 bis 31.12.2025");
+}
+
+TEST(UmsatzZeitraum, AnEmptyPeriodOrAMissingRepresentativeIsRefusedInGerman) {
+  const TStatistikZeitraum leer{TDateTime(2026, 3, 2), TDateTime(2026, 3, 1)};
+  const char* const zeitraum = "Der Zeitraum umfasst keinen Tag: das Bis-Datum liegt vor dem Von-Datum.";
+  struct {
+    std::function<void()> run;
+    const char* text;
+  } cases[] = {
+      {[&] { AdressUmsatzAbfrage("", leer); }, zeitraum},
+      {[&] { ArtikelUmsatzAbfrage("", leer); }, zeitraum},
+      {[&] { ProjektUmsatzAbfrage("", leer); }, zeitraum},
+      {[&] { VertreterUmsatzAbfrage("m1", leer); }, zeitraum},
+      {[&] { VertreterUmsatzAbfrage("", {}); }, "Es wurde kein Vertreter ausgewählt!"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.run();
+      ADD_FAILURE() << c.text;
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+  }
+  // one day is a period
+  EXPECT_NO_THROW(PruefeZeitraum({TDateTime(2026, 3, 1), TDateTime(2026, 3, 1, 23, 59)}));
+}
+
+TEST(UmsatzProvision, TypeRateAndRounding) {
+  const TGesamtwerte basis{Currency(1000), Currency(1190), Currency(190), Currency(250)};
+  struct {
+    const char* art;
+    const char* proz;
+    TGesamtwerte basis;
+    const char* provision;
+  } cases[] = {
+      {"R", "10", basis, "25"},
+      {"R", "10", {-basis.Netto, -basis.Brutto, -basis.Steuer, -basis.Erloes}, "-25"},
+      {"U", "5", basis, "50"},
+      {"U ", "5", basis, "50"},
+      {"X", "10", basis, "0"},
+      {"", "10", basis, "0"},
+      {"U", "33.33", {Currency::FromString("0.01"), {}, {}, {}}, "0.0033"},
+      {"U", "2.5", {Currency::FromString("0.0006"), {}, {}, {}}, "0"},      // 0.000015 -> half-even 0
+      {"U", "2.5", {Currency::FromString("0.0018"), {}, {}, {}}, "0"},      // 0.000045 -> 0
+      {"U", "12.5", {Currency::FromString("0.0012"), {}, {}, {}}, "0.0002"},  // 0.00015 -> 0.0002
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Provision(c.art, Currency::FromString(c.proz), c.basis).ToString(), c.provision) << c.art << c.proz;
+  EXPECT_EQ(ProvisionArtText("U"), "nach Umsatz");
+  EXPECT_EQ(ProvisionArtText("R"), "nach Roherlös");
+}
+
+class UmsatzStatistikTest : public UmsatzDbTest {
+ protected:
+  struct TErgebnis {
+    std::vector<std::string> vorgaenge;
+    std::string netto, brutto, steuer, erloes, provision;
+  };
+  // Walks the statement's rows twice (preview, then print) as the report dialogs do.
+  TErgebnis Walk(const TStatistikAbfrage& a, const char* gruppe, bool provision) {
+    db::TTransaction t(&dm_->IBDatabase1);
+    t.Start();
+    TUmsatzSummen summen;
+    TProvisionen prov;
+    TErgebnis out;
+    for (int pass = 0; pass < 2; ++pass) {
+      db::TStatement s(&t);
+      masterdata::ForEachRow(s, a.Sql, a.Params, [&](db::TStatement& r) {
+        const std::string id = masterdata::TrimRight(r.Field("VORGANG_ID").AsString());
+        if (pass == 0) out.vorgaenge.push_back(id);
+        const auto w = VorgangGesamtwerte(&t, id, r.Field("VORGANGSART").AsInt32());
+        summen.AddSumme(gruppe ? masterdata::TrimRight(r.Field(gruppe).AsString()) : "", id, w);
+        if (provision) {
+          Currency sum;
+          for (const auto& z : ProvisionsZeilen(&t, id, w)) sum += z.Provision;
+          prov.AddProvision(id, sum);
+        }
+      });
+    }
+    const auto g = summen.Summe();
+    out.netto = g.Netto.ToString(2), out.brutto = g.Brutto.ToString(2), out.steuer = g.Steuer.ToString(2),
+    out.erloes = g.Erloes.ToString(2), out.provision = prov.Summe().ToString(2);
+    return out;
+  }
+  static TStatistikZeitraum Jahr(int y) { return {TDateTime(y, 1, 1), TDateTime(y, 12, 31, 23, 59, 59)}; }
+};
+
+TEST_F(UmsatzStatistikTest, AddressStatisticCountsBookedDocumentsOnceAndCreditNotesNegative) {
+  struct {
+    const char* nummer;
+    TStatistikZeitraum z;
+    std::vector<std::string> vorgaenge;
+    TErgebnis sums;
+  } cases[] = {
+      {"", {}, {"r1", "r2", "g1", "r3"}, {{}, "1650.00", "1963.50", "313.50", "670.00", ""}},
+      {"K-1", Jahr(2026), {"g1", "r3"}, {{}, "350.00", "416.50", "66.50", "150.00", ""}},
+      {"K-2", {}, {"r2"}, {{}, "300.00", "357.00", "57.00", "120.00", ""}},  // r4 is not booked
+      {"", Jahr(2025), {"r1", "r2"}, {{}, "1300.00", "1547.00", "247.00", "520.00", ""}},
+      // both ends of the period are included
+      {"", {TDateTime(2025, 11, 20), TDateTime(2026, 2, 5)}, {"r2", "g1"},
+       {{}, "-100.00", "-119.00", "-19.00", "-40.00", ""}},
+      {"K-9", {}, {}, {{}, "0.00", "0.00", "0.00", "0.00", ""}},
+  };
+  for (const auto& c : cases) {
+    const auto e = Walk(AdressUmsatzAbfrage(c.nummer, c.z), nullptr, false);
+    EXPECT_EQ(e.vorgaenge, c.vorgaenge) << c.nummer;
+    EXPECT_EQ(e.netto, c.sums.netto) << c.nummer;
+    EXPECT_EQ(e.brutto, c.sums.brutto) << c.nummer;
+    EXPECT_EQ(e.steuer, c.sums.steuer) << c.nummer;
+    EXPECT_EQ(e.erloes, c.sums.erloes) << c.nummer;
+  }
+}
+
+TEST_F(UmsatzStatistikTest, ProjectStatisticSumsPerProject) {
+  struct {
+    const char* nummer;
+    TStatistikZeitraum z;
+    std::vector<std::string> vorgaenge;
+    const char *netto, *erloes;
+  } cases[] = {
+      {"", {}, {"g1", "r1", "r3", "r2"}, "1650.00", "670.00"},  // by project, then document number
+      {"P-1", {}, {"g1", "r1", "r3"}, "1350.00", "550.00"},
+      {"P-1", Jahr(2025), {"r1"}, "1000.00", "400.00"},
+      {"P-2", Jahr(2026), {}, "0.00", "0.00"},
+  };
+  for (const auto& c : cases) {
+    const auto e = Walk(ProjektUmsatzAbfrage(c.nummer, c.z), "ID", false);
+    EXPECT_EQ(e.vorgaenge, c.vorgaenge) << c.nummer;
+    EXPECT_EQ(e.netto, c.netto) << c.nummer;
+    EXPECT_EQ(e.erloes, c.erloes) << c.nummer;
+  }
+}
+
+TEST_F(UmsatzStatistikTest, RepresentativeStatisticSumsEveryCommissionRowOncePerDocument) {
+  struct {
+    const char* mitarbeiter;
+    TStatistikZeitraum z;
+    std::vector<std::string> vorgaenge;
+    const char *netto, *provision;
+  } cases[] = {
+      // the credit note's commission counts against the invoice's
+      {"m1", {}, {"r1", "g1"}, "600.00", "30.00"},
+      {"m2", {}, {"r2"}, "300.00", "12.00"},
+      // two contact copies list r3 twice; its two commission rows (15 + 31) both count, once
+      {"m3", {}, {"r3", "r3"}, "750.00", "46.00"},
+      {"m3", Jahr(2025), {}, "0.00", "0.00"},
+      {"m1", Jahr(2026), {"g1"}, "-400.00", "-20.00"},
+  };
+  for (const auto& c : cases) {
+    const auto e = Walk(VertreterUmsatzAbfrage(c.mitarbeiter, c.z), nullptr, true);
+    EXPECT_EQ(e.vorgaenge, c.vorgaenge) << c.mitarbeiter;
+    EXPECT_EQ(e.netto, c.netto) << c.mitarbeiter;
+    EXPECT_EQ(e.provision, c.provision) << c.mitarbeiter;
+  }
+}
+
+TEST_F(UmsatzStatistikTest, ArticleStatisticQuantityFollowsPeriodAndCreditNotes) {
+  struct TZeile {
+    std::string nummer, menge, ek, vk, brutto, erloes;
+    bool operator==(const TZeile&) const = default;
+  };
+  struct {
+    const char* nummer;
+    TStatistikZeitraum z;
+    std::vector<TZeile> zeilen;
+  } cases[] = {
+      // an empty number lists every article, one row each
+      {"", {}, {{"A-1", "3", "360.00", "600.00", "714.00", "240.00"},
+                {"A-2", "5", "320.00", "550.00", "654.50", "230.00"},
+                {"A-3", "1", "300.00", "500.00", "595.00", "200.00"}}},
+      {"", Jahr(2026), {{"A-1", "-2", "-240.00", "-400.00", "-476.00", "-160.00"},
+                        {"A-2", "2", "140.00", "250.00", "297.50", "110.00"},
+                        {"A-3", "1", "300.00", "500.00", "595.00", "200.00"}}},
+      {"A-2", Jahr(2025), {{"A-2", "3", "180.00", "300.00", "357.00", "120.00"}}},
+      {"A-9", {}, {}},  // only on a document that is not booked
+  };
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  for (const auto& c : cases) {
+    const auto a = ArtikelUmsatzAbfrage(c.nummer, c.z);
+    std::vector<TZeile> got;
+    db::TStatement s(&t);
+    masterdata::ForEachRow(s, a.Sql, a.Params, [&](db::TStatement& r) {
+      got.push_back({masterdata::TrimRight(r.Field("ARTIKELNUMMER_E").AsString()), r.Field("MENGE").AsString(),
+                     r.Field("GesamtEK").AsCurrency().ToString(2), r.Field("GesamtVKnetto").AsCurrency().ToString(2),
+                     r.Field("GeamtVKbrutto").AsCurrency().ToString(2),
+                     r.Field("GesamtErloes").AsCurrency().ToString(2)});
+      EXPECT_EQ(r.Field("MATCHCODE").AsString(), "M " + got.back().nummer);
+    });
+    EXPECT_EQ(got.size(), c.zeilen.size()) << c.nummer;
+    for (std::size_t i = 0; i < std::min(got.size(), c.zeilen.size()); ++i) {
+      EXPECT_EQ(got[i].nummer, c.zeilen[i].nummer);
+      EXPECT_EQ(got[i].menge, c.zeilen[i].menge) << got[i].nummer;
+      EXPECT_EQ(got[i].ek, c.zeilen[i].ek) << got[i].nummer;
+      EXPECT_EQ(got[i].vk, c.zeilen[i].vk) << got[i].nummer;
+      EXPECT_EQ(got[i].brutto, c.zeilen[i].brutto) << got[i].nummer;
+      EXPECT_EQ(got[i].erloes, c.zeilen[i].erloes) << got[i].nummer;
+    }
+  }
+}
+
+TEST_F(UmsatzStatistikTest, ArticleGroupsAndTheirSumsSubtractCreditNoteQuantities) {
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  auto gruppen = [&](const TStatistikAbfrage& a) {
+    std::vector<std::string> out;
+    db::TStatement s(&t);
+    masterdata::ForEachRow(s, a.Sql, a.Params,
+                           [&](db::TStatement& r) { out.push_back(masterdata::TrimRight(r.Field("ID").AsString())); });
+    return out;
+  };
+  // no group: every group by name (the tenant brings its own default group too)
+  auto alle = gruppen(WarengruppenAbfrage("", true));
+  std::erase_if(alle, [](const std::string& g) { return g.rfind("g", 0) != 0; });
+  EXPECT_EQ(alle, (std::vector<std::string>{"gC", "gB", "gA", "gA1"}));
+  EXPECT_EQ(gruppen(WarengruppenAbfrage("gA", false)), (std::vector<std::string>{"gA"}));
+  EXPECT_EQ(gruppen(WarengruppenAbfrage("gA", true)), (std::vector<std::string>{"gA", "gA1"}));
+  EXPECT_EQ(gruppen(WarengruppenAbfrage("gB", true)), (std::vector<std::string>{"gB"}));
+
+  struct {
+    TStatistikZeitraum z;
+    const char* gruppe;
+    std::int32_t menge;
+    const char *ek, *vk, *brutto, *erloes;
+  } cases[] = {
+      // 5 invoiced, 2 credited: 3
+      {{}, "gA", 3, "360.00", "600.00", "714.00", "240.00"},
+      {{}, "gA1", 1, "300.00", "500.00", "595.00", "200.00"},
+      {{}, "gB", 5, "320.00", "550.00", "654.50", "230.00"},
+      {{}, "gC", 0, "0.00", "0.00", "0.00", "0.00"},  // only unbooked lines
+      {Jahr(2026), "gA", -2, "-240.00", "-400.00", "-476.00", "-160.00"},
+      {Jahr(2025), "gA1", 0, "0.00", "0.00", "0.00", "0.00"},
+  };
+  for (const auto& c : cases) {
+    const auto s = WarengruppenSummen(&t, {"gA", "gA1", "gB", "gC"}, c.z);
+    const auto& e = s.at(c.gruppe);
+    EXPECT_EQ(e.Menge, c.menge) << c.gruppe;
+    EXPECT_EQ(e.EK.ToString(2), c.ek) << c.gruppe;
+    EXPECT_EQ(e.VKNetto.ToString(2), c.vk) << c.gruppe;
+    EXPECT_EQ(e.VKBrutto.ToString(2), c.brutto) << c.gruppe;
+    EXPECT_EQ(e.Erloes.ToString(2), c.erloes) << c.gruppe;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+#include "UnitReportUmsatz.h"
+
+#include "Translation.h"
+#include "UnitMasterdataDB.h"
+
+namespace kelmoria {
+
+namespace {
+
+const std::vector<std::string> kSummenFelder = {"GesamtNetto", "GesamtBrutto", "GesamtSteuer", "GesamtErloes"};
+const std::vector<std::string> kGruppenFelder = {"Menge", "GesamtEK", "GesamtVKnetto", "GeamtVKbrutto", "GesamtErloes"};
+
+std::string Text(const db::TValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return masterdata::TrimRight(*s);
+  return {};
+}
+
+db::TValue GruppenWert(const TWarengruppeSumme& s, const std::string& field) {
+  if (field == "Menge") return s.Menge;
+  if (field == "GesamtEK") return s.EK;
+  if (field == "GesamtVKnetto") return s.VKNetto;
+  if (field == "GeamtVKbrutto") return s.VKBrutto;
+  if (field == "GesamtErloes") return s.Erloes;
+  return Currency();
+}
+
+db::TValue Werte(const TGesamtwerte& w, const std::string& field, const char* const names[4]) {
+  const Currency v[] = {w.Netto, w.Brutto, w.Steuer, w.Erloes};
+  for (int i = 0; i < 4; ++i)
+    if (field == names[i]) return v[i];
+  return Currency();
+}
+
+const char* const kSummenNamen[] = {"GesamtNetto", "GesamtBrutto", "GesamtSteuer", "GesamtErloes"};
+const char* const kVorgangNamen[] = {"Gesamtpreis Netto", "Gesamtpreis Brutto", "Gesamtpreis Steuer",
+                                     "Gesamtroherloes"};
+
+}  // namespace
+
+TComputedPipeline::TComputedPipeline(std::string name, std::vector<std::string> fields,
+                                     std::function<db::TValue(const std::string&)> value)
+    : TMemoryPipeline(std::move(name), std::move(fields)), value_(std::move(value)) {
+  AddRow({});
+}
+
+db::TValue TComputedPipeline::Value(const std::string& field) const {
+  return Eof() || !value_ ? db::TValue{} : value_(field);
+}
+
+// ------------------------------------------------------------ base
+
+TCustomReportFormAuswertung::TCustomReportFormAuswertung(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
+    : TCustomReportForm(dm, parent, ui),
+      ppZeitraum("Zeitraum", {"Zeitraum"},
+                 [this](const std::string& f) -> db::TValue {
+                   return f == "Zeitraum" ? ZeitraumText : std::string();
+                 }),
+      ppVorgangDetail(
+          "Vorgang_Detail",
+          "select v.ID as \"Vorgang ID\", v.PROJ_ID as \"Projekt ID\", v.KUNDEN_ID as \"Kunden ID\", v.VERTRETER_ID "
+          "as \"Vertreter ID\", v.BEARBEITER_ID as \"Bearbeiter ID\", va.VORGANGSART as \"Vorgangsart\", "
+          "v.VORGANGSNUMMER as \"Vorgangsnummer\", v.MATCHCODE as \"Matchcode\", v.TITEL as \"Titel\", "
+          "v.BESCHREIBUNG as \"Beschreibung\", vt.TEXT as \"Vortext\", nt.TEXT as \"Nachtext\", v.BACKUP_DATUM as "
+          "\"Backup Datum\", v.BACKUP_STATUS as \"Backupstatus\", v.VORGANGSSTATUS as \"Vorgangsstatus\", v.DATUM "
+          "as \"Datum\", v.ARCHIV as \"Archiv\" from T_VORGANG v join T_VORGANG_ARTEN va on v.VORGANGSART = va.ID "
+          "left join T_TXT vt on v.VORTEXT = vt.ID left join T_TXT nt on v.NACHTEXT = nt.ID where v.ID = ?"),
+      ppProjektDetail("Projekt_Detail",
+                      "select KUNDEN_ID as \"Kunden ID\", BEARBEITER_ID as \"Bearbeiter ID\", VERTRETER_ID as "
+                      "\"Vertreter ID\", PROJ_IDENT as \"Projektnummer\", MATCHCODE as \"Matchcode\", TITEL as "
+                      "\"Titel\", BESCHREIBUNG as \"Beschreibung\", ARCHIV as \"Archiv\" from T_PROJ where ID = ?"),
+      ppGesamtwerte("Vorgang_Gesamtwerte",
+                    {kVorgangNamen[0], kVorgangNamen[1], kVorgangNamen[2], kVorgangNamen[3]},
+                    [this](const std::string& f) { return Werte(FZeile, f, kVorgangNamen); }) {
+  ppVorgangDetail.Bind = [this](db::TStatement& s) { s.Param(0).SetString(FVorgangID); };
+  ppProjektDetail.Bind = [this](db::TStatement& s) { s.Param(0).SetString(FProjID); };
+}
+
+void TCustomReportFormAuswertung::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID) {
+  FStatistik = statistik;
+  Execute(statistik, formularID, nullptr, 0);
+  for (auto* p : {&ppVorgangDetail, &ppProjektDetail}) p->SetTransaction(FTransaction);
+  // a statistic lists every row of its query
+  if (statistik) statistik->AllRecords = true;
+  FReport->Pipelines = ReportPipelines();
+}
+
+std::vector<report::TReportPipeline*> TCustomReportFormAuswertung::ReportPipelines() {
+  auto all = TCustomReportForm::ReportPipelines();
+  all.push_back(&ppZeitraum);
+  return all;
+}
+
+void TCustomReportFormAuswertung::AddSumme(const std::string& gruppe, const std::string& vorgangID,
+                                           const TGesamtwerte& w) {
+  FSummen.AddSumme(gruppe, vorgangID, w);
+}
+
+std::string TCustomReportFormAuswertung::MainText(const char* field) const {
+  return FStatistik ? Text(FStatistik->Value(field)) : std::string();
+}
+
+void TCustomReportFormAuswertung::VorgangZeile(const std::string& gruppe, const std::string& projID) {
+  FVorgangID = MainText("VORGANG_ID");
+  ppVorgangDetail.Open();
+  FProjID = projID.empty() ? Text(ppVorgangDetail.Value("Projekt ID")) : projID;
+  ppProjektDetail.Open();
+  const db::TValue art = FStatistik->Value("VORGANGSART");
+  const auto* a = std::get_if<std::int32_t>(&art);
+  FZeile = VorgangGesamtwerte(FTransaction, FVorgangID, a ? *a : 0);
+  AddSumme(gruppe, FVorgangID, FZeile);
+}
+
+std::unique_ptr<TComputedPipeline> TCustomReportFormAuswertung::SummenPipeline(const std::string& name) {
+  return std::make_unique<TComputedPipeline>(name, kSummenFelder,
+                                             [this](const std::string& f) { return Werte(Summe(), f, kSummenNamen); });
+}
+
+// ------------------------------------------------------------ address
+
+TFormReportAdressUmsatz::TFormReportAdressUmsatz(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
+    : TCustomReportFormAuswertung(dm, parent, ui), summen_(SummenPipeline("Summen")) {
+  setWindowTitle(QString::fromStdString(_("Adressumsatz drucken")));
+}
+
+void TFormReportAdressUmsatz::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID) {
+  TCustomReportFormAuswertung::ExecuteAuswertung(statistik, formularID);
+  kunde_.LoadAdresse(FTransaction, MainText("KUNDEN_ID"), raKunde);
+  statistik->RecordChanged.push_back([this] {
+    VorgangZeile("", "");
+    kunde_.LoadAdresse(FTransaction, MainText("KUNDEN_ID"), raKunde);
+  });
+  FReport->Pipelines = ReportPipelines();
+}
+
+std::vector<report::TReportPipeline*> TFormReportAdressUmsatz::ReportPipelines() {
+  auto all = TCustomReportFormAuswertung::ReportPipelines();
+  for (report::TReportPipeline* p : {static_cast<report::TReportPipeline*>(&ppVorgangDetail),
+                                     static_cast<report::TReportPipeline*>(&ppProjektDetail),
+                                     static_cast<report::TReportPipeline*>(&ppGesamtwerte),
+                                     static_cast<report::TReportPipeline*>(summen_.get())})
+    all.push_back(p);
+  for (auto* p : kunde_.Pipelines()) all.push_back(p);
+  return all;
+}
+
+// ------------------------------------------------------------ article
+
+TFormReportArtikelUmsatz::TFormReportArtikelUmsatz(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
+    : TCustomReportFormAuswertung(dm, parent, ui),
+      ppSummen("Summen", {"MENGE", "GesamtEK", "GesamtVKnetto", "GeamtVKbrutto", "GesamtErloes"},
+               [this](const std::string& f) -> db::TValue {
+                 if (f == "MENGE") return menge_;
+                 auto it = summen_.find(f);
+                 return it == summen_.end() ? Currency() : it->second;
+               }) {
+  setWindowTitle(QString::fromStdString(_("Artikelumsatz drucken")));
+}
+
+void TFormReportArtikelUmsatz::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID,
+                                                 const TStatistikAbfrage& abfrage) {
+  TCustomReportFormAuswertung::ExecuteAuswertung(statistik, formularID);
+  // the statement once more: the totals over all its rows
+  summen_.clear();
+  menge_ = 0;
+  db::TStatement s(FTransaction);
+  masterdata::ForEachRow(s, abfrage.Sql, abfrage.Params, [&](db::TStatement& r) {
+    menge_ += r.Field("MENGE").AsInt64();
+    for (const char* f : {"GesamtEK", "GesamtVKnetto", "GeamtVKbrutto", "GesamtErloes"})
+      summen_[f] += r.Field(f).AsCurrency();
+  });
+  FReport->Pipelines = ReportPipelines();
+}
+
+std::vector<report::TReportPipeline*> TFormReportArtikelUmsatz::ReportPipelines() {
+  auto all = TCustomReportFormAuswertung::ReportPipelines();
+  all.push_back(&ppSummen);
+  return all;
+}
+
+// ------------------------------------------------------------ project
+
+TFormReportProjektUmsatz::TFormReportProjektUmsatz(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
+    : TCustomReportFormAuswertung(dm, parent, ui),
+      projekt_(SummenPipeline("ProjektGesamtwerte")),
+      gesamt_(SummenPipeline("Gesamtwerte")) {
+  setWindowTitle(QString::fromStdString(_("Projektumsatz drucken")));
+}
+
+void TFormReportProjektUmsatz::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID) {
+  TCustomReportFormAuswertung::ExecuteAuswertung(statistik, formularID);
+  // the address modules start empty, in the dialog's transaction
+  kunde_.LoadAdresse(FTransaction, "", raKunde);
+  bearbeiter_.LoadAdresse(FTransaction, "", raBearbeiter);
+  vertreter_.LoadAdresse(FTransaction, "", raVertreter);
+  FProjID = MainText("ID");
+  ppProjektDetail.Open();
+  statistik->RecordChanged.push_back([this] {
+    VorgangZeile(MainText("ID"), MainText("ID"));
+    kunde_.LoadAdresse(FTransaction, Text(ppVorgangDetail.Value("Kunden ID")), raKunde);
+    bearbeiter_.LoadAdresse(FTransaction, Text(ppVorgangDetail.Value("Bearbeiter ID")), raBearbeiter);
+    vertreter_.LoadAdresse(FTransaction, Text(ppVorgangDetail.Value("Vertreter ID")), raVertreter);
+  });
+  FReport->Pipelines = ReportPipelines();
+}
+
+std::vector<report::TReportPipeline*> TFormReportProjektUmsatz::ReportPipelines() {
+  auto all = TCustomReportFormAuswertung::ReportPipelines();
+  for (report::TReportPipeline* p : {static_cast<report::TReportPipeline*>(&ppProjektDetail),
+                                     static_cast<report::TReportPipeline*>(&ppVorgangDetail),
+                                     static_cast<report::TReportPipeline*>(&ppGesamtwerte),
+                                     static_cast<report::TReportPipeline*>(projekt_.get()),
+                                     static_cast<report::TReportPipeline*>(gesamt_.get())})
+    all.push_back(p);
+  for (auto* m : {&kunde_, &bearbeiter_, &vertreter_})
+    for (auto* p : m->Pipelines()) all.push_back(p);
+  return all;
+}
+
+// ------------------------------------------------------------ article group
+
+TFormReportWarengruppeUmsatz::TFormReportWarengruppeUmsatz(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
+    : TCustomReportFormAuswertung(dm, parent, ui),
+      ppSummen1("Summen", kGruppenFelder,
+                [this](const std::string& f) {
+                  auto it = Gruppen.find(MainText("ID"));
+                  return GruppenWert(it == Gruppen.end() ? TWarengruppeSumme{} : it->second, f);
+                }),
+      ppGesamtSummen("GesamtSummen", kGruppenFelder, [this](const std::string& f) {
+        TWarengruppeSumme s;
+        for (const auto& [k, g] : Gruppen) s += g;
+        return GruppenWert(s, f);
+      }) {
+  setWindowTitle(QString::fromStdString(_("Warengruppenumsatz drucken")));
+}
+
+void TFormReportWarengruppeUmsatz::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID,
+                                                     const TStatistikZeitraum& zeitraum) {
+  TCustomReportFormAuswertung::ExecuteAuswertung(statistik, formularID);
+  std::vector<std::string> ids;
+  statistik->Open();
+  for (statistik->First(); !statistik->Eof(); statistik->Next()) ids.push_back(MainText("ID"));
+  statistik->First();
+  Gruppen = WarengruppenSummen(FTransaction, ids, zeitraum);
+}
+
+std::vector<report::TReportPipeline*> TFormReportWarengruppeUmsatz::ReportPipelines() {
+  auto all = TCustomReportFormAuswertung::ReportPipelines();
+  all.push_back(&ppSummen1);
+  all.push_back(&ppGesamtSummen);
+  return all;
+}
+
+// ------------------------------------------------------------ representative
+
+TFormReportVertreterUmsatz::TFormReportVertreterUmsatz(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
+    : TCustomReportFormAuswertung(dm, parent, ui),
+      ppVertreter("Vertreter", {"PROV_ART", "ProvisionProzent", "ProvisionArt", "Provision"}),
+      ppProvisionSumme("ProvisionSumme", {"Summe"},
+                       [this](const std::string& f) -> db::TValue {
+                         return f == "Summe" ? GetProvisionSumme() : Currency();
+                       }),
+      summen_(SummenPipeline("Summen")) {
+  setWindowTitle(QString::fromStdString(_("Vertreterumsatz drucken")));
+}
+
+void TFormReportVertreterUmsatz::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID) {
+  TCustomReportFormAuswertung::ExecuteAuswertung(statistik, formularID);
+  kunde_.LoadAdresse(FTransaction, "", raKunde);
+  FProvisionen.Clear();
+  statistik->RecordChanged.push_back([this] {
+    VorgangZeile("", "");
+    kunde_.LoadAdresse(FTransaction, Text(ppVorgangDetail.Value("Kunden ID")), raKunde);
+    ppVertreter.Clear();
+    Currency summe;
+    for (const auto& z : ProvisionsZeilen(FTransaction, FVorgangID, FZeile)) {
+      ppVertreter.AddRow({z.Art, z.Prozent, ProvisionArtText(z.Art), z.Provision});
+      summe += z.Provision;
+    }
+    // every commission row shown counts, once per document
+    FProvisionen.AddProvision(FVorgangID, summe);
+  });
+  FReport->Pipelines = ReportPipelines();
+}
+
+std::vector<report::TReportPipeline*> TFormReportVertreterUmsatz::ReportPipelines() {
+  auto all = TCustomReportFormAuswertung::ReportPipelines();
+  for (report::TReportPipeline* p : {static_cast<report::TReportPipeline*>(&ppVorgangDetail),
+                                     static_cast<report::TReportPipeline*>(&ppProjektDetail),
+                                     static_cast<report::TReportPipeline*>(&ppGesamtwerte),
+                                     static_cast<report::TReportPipeline*>(summen_.get()),
+                                     static_cast<report::TReportPipeline*>(&ppVertreter),
+                                     static_cast<report::TReportPipeline*>(&ppProvisionSumme)})
+    all.push_back(p);
+  for (auto* p : kunde_.Pipelines()) all.push_back(p);
+  return all;
+}
+
+}  // namespace kelmoria
