@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "UnitOrdersUiHelpers.h"
 #include "QtText.h"
 #include "SalesCoreSlots.h"
 #include "Translation.h"
@@ -49,21 +50,6 @@
 namespace kelmoria {
 
 namespace {
-
-TProjektAsk StandardAsk(QWidget* w) {
-  return [w](const QString& text, unsigned buttons) {
-    return MessageDlg(text, buttons == mbOK ? TMsgDlgType::mtWarning : TMsgDlgType::mtConfirmation, buttons, w);
-  };
-}
-
-QAction* Action(QWidget* owner, const char* name, const char* caption, const char* hint, const char* keys = nullptr) {
-  auto* a = new QAction(T(caption), owner);
-  a->setObjectName(QString::fromLatin1(name));
-  a->setToolTip(T(hint));
-  if (keys) a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-  owner->addAction(a);
-  return a;
-}
 
 QTableWidget* Grid(QWidget* parent, const char* name, const QStringList& titles) {
   auto* g = new QTableWidget(parent);

@@ -29,6 +29,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include "UnitOrdersUiHelpers.h"
 #include "QtText.h"
 #include "SalesCoreSlots.h"
 #include "PlanungSlots.h"
@@ -45,15 +46,6 @@
 namespace kelmoria {
 
 namespace {
-
-QAction* Action(QWidget* owner, const char* name, const char* caption, const char* hint, const char* keys = nullptr) {
-  auto* a = new QAction(T(caption), owner);
-  a->setObjectName(QString::fromLatin1(name));
-  a->setToolTip(T(hint));
-  if (keys) a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-  owner->addAction(a);
-  return a;
-}
 
 QString Zelle(const std::string& s) {
   QString t = Q(s);
@@ -75,12 +67,6 @@ QString ArtName(const std::vector<std::pair<int, QString>>& arten, int art) {
   for (const auto& [id, name] : arten)
     if (id == art) return name;
   return QString::number(art);
-}
-
-std::function<int(const QString&, unsigned)> StandardAsk(QWidget* w) {
-  return [w](const QString& text, unsigned buttons) {
-    return MessageDlg(text, buttons == mbOK ? TMsgDlgType::mtWarning : TMsgDlgType::mtConfirmation, buttons, w);
-  };
 }
 
 }  // namespace
