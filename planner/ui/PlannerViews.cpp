@@ -12,8 +12,8 @@
 #include "GLSceneViews.h"
 #include "PlannerMainWindow.h"
 #include "QtText.h"
-#include "inspector/DlgDockProperties.h"
-#include "inspector/PropertyPages.h"
+#include "properties/DlgDockProperties.h"
+#include "properties/PropertyPages.h"
 
 namespace kelmoria {
 

@@ -15,7 +15,7 @@
 #include "GLSceneViewerWidget.h"
 #include "GLWall.h"
 #include "PlannerMainWindow.h"
-#include "inspector/DlgDockProperties.h"
+#include "properties/DlgDockProperties.h"
 
 namespace kelmoria {
 namespace {

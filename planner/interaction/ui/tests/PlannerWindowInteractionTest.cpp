@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "DlgNavigation.h"
-#include "inspector/DlgDockProperties.h"
-#include "inspector/PropertyPage.h"
+#include "properties/DlgDockProperties.h"
+#include "properties/PropertyPage.h"
 #include "GLInteractor.h"
 #include "GLSceneManager.h"
 #include "GLSceneViewerWidget.h"
