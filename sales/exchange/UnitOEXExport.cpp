@@ -201,7 +201,7 @@ void TOEXExportDaten::AddPositionen(const std::string& vorgangID, const std::str
   std::string sql =
       "select p.ID, p.\"POSITION\", p.TYP, p.ARTIKELNUMMER, p.ARTIKELNUMMER_H, p.KURZTEXT, p.BESCHREIBUNG, "
       "p.BESCHREIBUNG_E, p.BESCHREIBUNG_V, p.MENGE, p.HERST_ID, p.SERIE_ID, p.BASIS_ART_NR, p.REINIT_STRING, "
-      "p.SONDERANFERTIGUNG, vz.P_TITEL_NR, ";
+      "p.SONDERANFERTIGUNG, vz.P_TITEL_NR, a.KURZTEXT as AKURZTEXT, ";
   sql += blID.empty() ? "p.MENGE as BMENGE, a.PREIS_EK as BPREIS " : "b.MENGE as BMENGE, b.PREIS_EK as BPREIS ";
   sql += "from P_SELECT_VORGANGSZEILEN(:VORGANG_ID) p join T_VORGANGSZEILEN vz on vz.ID = p.ID "
          "left join T_ART a on a.ID = p.ART_ID ";
@@ -229,7 +229,7 @@ void TOEXExportDaten::AddPositionen(const std::string& vorgangID, const std::str
       p.Quantity = q.Field("BMENGE").IsNull() ? 0 : static_cast<int>(q.Field("BMENGE").AsInt64());
       p.Configuration = q.Field("REINIT_STRING").IsNull() ? "" : q.Field("REINIT_STRING").AsString();
       if (typ == 0) {
-        p.ShortText = S(q, "KURZTEXT");
+        p.ShortText = S(q, "AKURZTEXT");
         std::string lang;
         for (const char* f : {"BESCHREIBUNG", "BESCHREIBUNG_V", "BESCHREIBUNG_E"}) {
           if (q.Field(f).IsNull()) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -381,7 +382,7 @@ void TOEXOrder::SaveToFiles(const std::string& folder, TSavedFiles& files) {
       throw EOBXError(WithArgs(_("Der Herstellerkürzel „%1“ kann nicht in einem Dateinamen stehen."), {s.VendorNumber}));
     for (std::size_t n = 1; n <= Orders.size(); ++n) {
       const std::tm tm = Local(Clock());
-      std::string name = folder + "/oex-orders_" + s.VendorNumber + "_" + Yyyymmdd(tm) + "-" + Hhmmss(tm);
+      std::string name = (std::filesystem::path(folder) / "oex-orders_").string() + s.VendorNumber + "_" + Yyyymmdd(tm) + "-" + Hhmmss(tm);
       if (Orders.size() > 1) name += "-" + std::to_string(n);
       name += ".xml";
       const std::string text = DocumentText(s, n);
