@@ -379,7 +379,7 @@ void TOEXOrder::SaveToFiles(const std::string& folder, TSavedFiles& files) {
   for (const auto& s : Suppliers) {
     // the vendor number becomes part of a file name
     if (s.VendorNumber.find('/') != std::string::npos || s.VendorNumber.find('\0') != std::string::npos)
-      throw EOBXError(WithArgs(_("Der Herstellerkürzel „%1“ kann nicht in einem Dateinamen stehen."), {s.VendorNumber}));
+      throw EOBXError(WithArgs(_("Das Herstellerkürzel „%1“ kann nicht in einem Dateinamen stehen."), {s.VendorNumber}));
     for (std::size_t n = 1; n <= Orders.size(); ++n) {
       const std::tm tm = Local(Clock());
       std::string name = (std::filesystem::path(folder) / "oex-orders_").string() + s.VendorNumber + "_" + Yyyymmdd(tm) + "-" + Hhmmss(tm);
