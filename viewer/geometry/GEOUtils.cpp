@@ -35,7 +35,7 @@ const std::string& LineAt(const std::vector<std::string>& Lines, int i) {
 std::vector<std::string> Leading(const std::string& Line, std::size_t Count) {
   std::vector<std::string> t;
   ExtractStringsUnquoted(" \t", " \t", Line, t);
-  if (t.size() < Count) throw EConvertError("'" + Line + "' enthält zu wenige Werte");
+  if (t.size() < Count) throw EConvertError("'" + Line + "' " + _("enthält zu wenige Werte"));
   t.resize(Count);
   return t;
 }

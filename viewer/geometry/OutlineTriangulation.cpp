@@ -18,6 +18,7 @@
 #include "GLBlockBuilders.h"
 #include "MeshUtils.h"
 #include "PlannerGeometry.h"
+#include "Translation.h"
 #include "XMLValueEncodings.h"
 #include "zqUtils.h"
 
@@ -118,7 +119,7 @@ template <typename T>
 std::vector<T> LeadingNumbers(const std::string& Line, std::size_t Count) {
   std::vector<std::string> tokens;
   ExtractStringsUnquoted(" \t", " \t", Line, tokens);
-  if (tokens.size() < Count) throw EConvertError("'" + Line + "' enthält zu wenige Werte");
+  if (tokens.size() < Count) throw EConvertError("'" + Line + "' " + _("enthält zu wenige Werte"));
   std::vector<T> out;
   for (std::size_t i = 0; i < Count; ++i) {
     if constexpr (std::is_same_v<T, int>) out.push_back(XMLStrToInt(tokens[i]));
