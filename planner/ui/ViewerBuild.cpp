@@ -34,6 +34,9 @@ void ApplyViewerRestrictions(TForm_Main& Window) {
       a->setEnabled(false);
     }
   if (QAction* a = Window.Action("RasterFang")) a->setVisible(false);
+  // the tool buttons of the 2D and 3D primitives and the dimensions
+  for (const char* name : {"Add_Plane", "Add_Cube", "Add_Dimension_VH"})
+    if (QAction* a = Window.Action(name)) a->setVisible(false);
   for (bool in3D : {false, true}) {
     QMenuBar* bar = Window.MainMenu(in3D);
     if (!bar) continue;

@@ -147,7 +147,8 @@ TEST(ViewerPackage, TheViewerHidesEveryEditingCommand) {
     EXPECT_FALSE(a->isVisible()) << name;
     EXPECT_FALSE(a->isEnabled()) << name;
   }
-  EXPECT_FALSE(w.Action("RasterFang")->isVisible());
+  for (const char* name : {"RasterFang", "Add_Plane", "Add_Cube", "Add_Dimension_VH"})
+    EXPECT_FALSE(w.Action(name)->isVisible()) << name;
   EXPECT_TRUE(w.Action("DateiOeffnen")->isVisible()) << "looking at other plannings stays";
   for (bool in3D : {false, true})
     for (QAction* m : w.MainMenu(in3D)->actions())
