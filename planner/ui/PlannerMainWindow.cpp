@@ -74,7 +74,7 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "RightView", "LeftView", "FrontLeftView", "FrontRightView", "BackLeftView", "BackRightView",
                               "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
                               "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
-                              "Beides", "Render_White", "RM_Konturen_schwach"};
+                              "Beides", "Render_White", "RM_Konturen_schwach", "Act_AddSceneToExe"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
 struct TDrawingTool {
@@ -770,6 +770,10 @@ void TForm_Main::Execute(const std::string& Name) {
     const QString all = T("Alle") + " (*.qvo *.qvos *.qvv);;" + filter + ";;Kelmoria 4 (*.qvo);;Kelmoria 5 (*.qvos)";
     const QString f = QFileDialog::getOpenFileName(this, T("Datei öffnen"), QFileInfo(fileName_).path(), all);
     if (!f.isEmpty()) OpenSceneFile(f);
+  } else if (Name == "Act_AddSceneToExe") {
+    // a program file: no extension on this platform
+    const QString f = QFileDialog::getSaveFileName(this, T("Viewer-Paket erstellen"), {}, T("Anwendung") + " (*)");
+    if (!f.isEmpty()) SaveViewerPackage(f);
   } else if (Name == "LoadBlock") {
     if (messages_ && messages_->OnLoadBlock) {
       const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {},
