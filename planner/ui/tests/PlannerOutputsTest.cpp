@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include "DlgBlockViewer.h"
 #include "DlgPOVRayExport.h"
 #include "Dlgprint2D.h"
 #include "Dlgprintext.h"
@@ -35,6 +36,7 @@
 #include "PlanDrawing.h"
 #include "PlannerMainWindow.h"
 #include "SceneDocuments.h"
+#include "Streams.h"
 
 namespace kelmoria {
 namespace {
@@ -323,6 +325,67 @@ TEST_F(Outputs, PhotoSettingsComeBack) {
   d.SetPlanungsaufloesung(640, 480);
   EXPECT_EQ(d.Edit_Res_W->value(), 640);
   EXPECT_EQ(d.Edit_Res_H->value(), 480);
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+TEST(BlockViewer, RenderChoicesFromItsOptions) {
+  TGLBlockViewer both(nullptr, nullptr, clNone, true, true, false, false);
+  EXPECT_TRUE(both.Menue_TexturKontur->isChecked());
+  TGLBlockViewer textured(nullptr, nullptr, clNone, false, true, false, false);
+  EXPECT_TRUE(textured.Menue_Textur->isChecked());
+  EXPECT_TRUE(textured.Menue_perspektive->isChecked());
+  // "2D" hides the render items, "3D" brings them back with the choice kept.
+  textured.Menue_2D->trigger();
+  EXPECT_TRUE(textured.Options.Only2D);
+  EXPECT_FALSE(textured.Menue_Textur->isVisible());
+  textured.Menue_3D->trigger();
+  EXPECT_FALSE(textured.Options.Only2D);
+  EXPECT_TRUE(textured.Menue_Textur->isVisible());
+  EXPECT_TRUE(textured.Options.Textured);
+}
+
+TEST(BlockViewer, WheelZoomOfTheOrthogonalCameraStaysAboveZero) {
+  TGLBlockViewer v(nullptr, nullptr, clNone, false, true, false, false);
+  v.SetCameraMode(1);
+  ASSERT_TRUE(v.Camera);
+  v.Camera->SceneScale = 1;
+  for (float expected : {0.75f, 0.5f, 0.25f, 0.1f}) {
+    v.MouseWheel(-120);
+    EXPECT_NEAR(v.Camera->SceneScale, expected, 1e-6);
+  }
+}
+
+TEST(BlockViewer, LoadsBlockStreamsOnly) {
+  TForm_Main w;
+  TMyGLGraphic* g = w.SceneManager().AddPrimitive("TGLCubeEx", {0, 0, 0}, {1, 1, 0});
+  ASSERT_TRUE(g);
+  TMemoryStream block, scene;
+  ASSERT_TRUE(SaveToBlockStream(w.SceneManager(), false, &block, {g->ID()}, false));
+  SaveSceneStream(w.SceneManager(), TSceneSettings{}, false, scene);
+
+  TGLBlockViewer v(nullptr, w.SceneManager().BlockPool, clNone, false, true, false, false);
+  std::vector<int> oldIDs, newIDs;
+  EXPECT_FALSE(v.LoadFromBlockStream(nullptr, oldIDs, newIDs));
+  block.SetPosition(0);
+  ASSERT_TRUE(v.LoadFromBlockStream(&block, oldIDs, newIDs));
+  ASSERT_TRUE(v.Graphic);
+  EXPECT_FALSE(newIDs.empty());
+  EXPECT_FALSE(v.FirstLoad);
+  TGLObjectContainer* shown = v.Graphic;
+  // A scene document is not a block: nothing loaded, and it says so.
+  scene.SetPosition(0);
+  EXPECT_FALSE(v.LoadFromBlockStream(&scene, oldIDs, newIDs));
+  EXPECT_EQ(v.Graphic, shown);
+  EXPECT_EQ(v.SceneManager().Sceneqvo->Count(), 1);
+  // Loading again replaces the graphic.
+  block.SetPosition(0);
+  ASSERT_TRUE(v.LoadFromBlockStream(&block, oldIDs, newIDs));
+  EXPECT_EQ(v.SceneManager().Sceneqvo->Count(), 1);
 }
 
 }  // namespace
