@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "DlgPOVRayExport.h"
+#include "DlgSceneTree.h"
 #include "Dlgprint2D.h"
 #include "Dlgprintext.h"
 #include "GLInteractor.h"
@@ -81,6 +82,18 @@ bool TForm_Main::ExecuteOutput(const std::string& Name) {
       povRay_->FastRendering(base);
       progress_->hide();
     }
+    return true;
+  }
+  if (Name == "ShowSceneTree") {
+    TFrmSceneTree tree(this);
+    // What goes must not stay selected or shown in the inspector.
+    tree.OnFreeing = [this](gl::TGLBaseSceneObject*) {
+      Interactor().UnselectObject(nullptr);
+      ShowProperties(nullptr);
+    };
+    tree.ShowScene(*scene_);
+    tree.exec();
+    viewer_->Invalidate();
     return true;
   }
   return false;

@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -23,6 +25,7 @@
 
 #include "DlgBlockViewer.h"
 #include "DlgPOVRayExport.h"
+#include "DlgSceneTree.h"
 #include "Dlgprint2D.h"
 #include "Dlgprintext.h"
 #include "GLBase.h"
@@ -386,6 +389,55 @@ TEST(BlockViewer, LoadsBlockStreamsOnly) {
   block.SetPosition(0);
   ASSERT_TRUE(v.LoadFromBlockStream(&block, oldIDs, newIDs));
   EXPECT_EQ(v.SceneManager().Sceneqvo->Count(), 1);
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+QTreeWidgetItem* FindItem(QTreeWidgetItem* Item, const gl::TGLBaseSceneObject* Object) {
+  if (Item->data(0, Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(Object)) return Item;
+  for (int i = 0; i < Item->childCount(); ++i)
+    if (auto* f = FindItem(Item->child(i), Object)) return f;
+  return nullptr;
+}
+
+// "Free Object" deletes placed objects through the scene; what the scene,
+// the interactor or the viewer hold is not freed.
+TEST(SceneTree, FreesOnlyPlacedObjectsThroughTheScene) {
+  TForm_Main w;
+  TMyGLGraphic* g = w.SceneManager().AddPrimitive("TGLCubeEx", {0, 0, 0}, {1, 1, 0});
+  ASSERT_TRUE(g);
+  const int id = g->ID();
+  TFrmSceneTree tree;
+  int told = 0;
+  tree.OnFreeing = [&](gl::TGLBaseSceneObject* o) {
+    EXPECT_EQ(o, g);
+    ++told;
+  };
+  tree.ShowScene(w.SceneManager());
+  EXPECT_TRUE(tree.Memo1->toPlainText().contains("TGLCamera"));
+  EXPECT_TRUE(tree.Memo1->toPlainText().contains("Adresse der Scene: "));
+
+  gl::TGLCamera* camera = w.Viewer()->Camera();
+  ASSERT_TRUE(camera);
+  QTreeWidgetItem* cameraItem = FindItem(tree.VST1->invisibleRootItem(), camera);
+  ASSERT_TRUE(cameraItem);
+  EXPECT_TRUE(cameraItem->text(0).contains(" --> Kamera: "));
+  tree.VST1->setCurrentItem(cameraItem);
+  EXPECT_FALSE(tree.FreeObject1->isEnabled());
+  EXPECT_FALSE(tree.FreeObject());
+  EXPECT_EQ(w.Viewer()->Camera(), camera);
+
+  tree.VST1->setCurrentItem(FindItem(tree.VST1->invisibleRootItem(), g));
+  EXPECT_TRUE(tree.FreeObject1->isEnabled());
+  EXPECT_TRUE(tree.FreeObject());
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(w.SceneManager().FindObjectByID(id), nullptr);
+  // The tree was shown again without it.
+  EXPECT_EQ(FindItem(tree.VST1->invisibleRootItem(), g), nullptr);
 }
 
 }  // namespace
