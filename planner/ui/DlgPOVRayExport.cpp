@@ -239,7 +239,7 @@ TPOVRayExport::TPOVRayExport(TGLSceneManager& Scene, TGLInteractor* Interactor, 
 
   auto* buttons = new QDialogButtonBox(this);
   auto* render = buttons->addButton(T("Render"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QDialogButtonBox::Cancel);
+  buttons->addButton(T("&Abbrechen"), QDialogButtonBox::RejectRole);
   top->addWidget(buttons);
   connect(render, &QPushButton::clicked, this, [this] { Render(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -292,8 +292,9 @@ void TPOVRayExport::SetPlanungsaufloesung(int Width, int Height) {
 void TPOVRayExport::SetDefaultFileName(const QString& Name) {
   DefaultName = Name;
   if (!edFilename->text().isEmpty()) return;
-  const QString folder = InitialFolder.isEmpty() ? QString::fromStdString(qvoConfig ? qvoConfig->GetDefaultFotoPfad() : std::string())
-                                                 : InitialFolder + "/";
+  QString folder = InitialFolder;
+  if (folder.isEmpty() && qvoConfig) folder = QString::fromStdString(qvoConfig->GetDefaultFotoPfad());
+  if (folder.isEmpty()) folder = QDir::homePath();
   edFilename->setText(QDir::cleanPath(folder + "/" + Name + ".bmp"));
 }
 
