@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 
+#include "GLObjectGeometry.h"
+#include "Translation.h"
+#include "qvoException.h"
+
 namespace kelmoria {
 
 using namespace gl;
@@ -304,6 +308,72 @@ void WeldMeshVertices(TMeshObject& Mesh, float Tolerance) {
 
 void WeldFreeFormVertices(TGLFreeForm& FreeForm, float Tolerance) {
   for (auto& mo : FreeForm.MeshObjects) WeldMeshVertices(*mo, Tolerance);
+}
+
+namespace {
+// Counts the objects of every 3DS export of the program run.
+int ObjectCounter3DS = 0;
+
+std::uint8_t ColorByte(float c) { return static_cast<std::uint8_t>(std::clamp(std::lround(c * 255.0f), 0L, 255L)); }
+std::int16_t TransparencyOf(float Alpha) { return static_cast<std::int16_t>(100 - std::lround(Alpha * 100.0f)); }
+}  // namespace
+
+void AddFreeFormTo3DS(const TGLFreeForm* FreeForm, const TGLMaterial& Material, const TMatrix& Matrix, Model_3DS& Model) {
+  if (!FreeForm) return;
+  if (FreeForm->MeshObjects.empty() || !FreeForm->MeshObjects.front())
+    throw Tqvo_exception(_("Die Grafik enthält kein Netz für den 3DS-Export."));
+  const TMeshObject& mesh = *FreeForm->MeshObjects.front();
+  const TMatrix m = MatrixMultiply(FreeForm->AbsoluteMatrix(), Matrix);
+
+  Material_3DS mat;
+  mat.Name = "Mat" + std::to_string(Model.Materials.size());
+  std::array<std::uint8_t, 3> rgb{};
+  float alpha = Material.FrontProperties.Diffuse[3];
+  const TGLLibMaterial* lib =
+      Material.MaterialLibrary && !Material.LibMaterialName.empty() ? Material.MaterialLibrary->LibMaterialByName(Material.LibMaterialName) : nullptr;
+  const auto picture = MaterialToBitmap(&Material);
+  if (picture && !picture->isNull()) {
+    const TColor c = BitmapAverageColor(&*picture);
+    rgb = {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF), static_cast<std::uint8_t>((c >> 16) & 0xFF)};
+    if (lib) alpha = lib->Material.FrontProperties.Diffuse[3];
+  } else if (lib) {
+    const auto& d = lib->Material.FrontProperties.Diffuse;
+    rgb = {ColorByte(d[0]), ColorByte(d[1]), ColorByte(d[2])};
+    alpha = d[3];
+  } else {
+    const auto& d = Material.FrontProperties.Diffuse;
+    rgb = {ColorByte(d[0]), ColorByte(d[1]), ColorByte(d[2])};
+  }
+  mat.Diffuse = {rgb[0], rgb[1], rgb[2], 0};
+  mat.Ambient = mat.Diffuse;
+  mat.Transparency = TransparencyOf(alpha);
+  mat.WriteDiffuse = true;
+  mat.WriteAmbient = true;
+  mat.WriteSpecular = false;
+
+  Object_3DS obj;
+  obj.Name = "obj_" + std::to_string(ObjectCounter3DS++);
+  obj.Vertices.reserve(mesh.Vertices.size());
+  for (const auto& v : mesh.Vertices) {
+    const TAffineVector p = VectorTransform(v, m);
+    obj.Vertices.push_back({p[0], -p[2], p[1]});
+  }
+  const auto materialIndex = static_cast<std::int32_t>(Model.Materials.size());
+  if (!mesh.FaceGroups.empty() && mesh.FaceGroups.front()) {
+    TFGVertexNormalTexIndexList group = *mesh.FaceGroups.front();
+    ConvertFaceGroupToTriangles(group);
+    const auto& idx = group.VertexIndices;
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3)
+      obj.Faces.push_back({static_cast<std::uint32_t>(idx[i]), static_cast<std::uint32_t>(idx[i + 1]),
+                           static_cast<std::uint32_t>(idx[i + 2]), materialIndex});
+  }
+  obj.MaterialGroups.push_back({obj.Faces, materialIndex});
+  obj.LocalAxes = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
+
+  Model.TotalVertices += static_cast<long long>(obj.Vertices.size());
+  Model.TotalFaces += static_cast<long long>(obj.Faces.size());
+  Model.Materials.push_back(std::move(mat));
+  Model.Objects.push_back(std::move(obj));
 }
 
 }  // namespace kelmoria

@@ -3,6 +3,7 @@
 // the importers, the block builders and the exports of primitives.
 
 #include "GLBlockPool.h"
+#include "Model_3DS.h"
 #include "GLObjects.h"
 #include "MyGLLinesEx.h"
 
@@ -37,5 +38,12 @@ void ExtractFeatureEdges(TGLLinesEx& Lines, const gl::TGLFreeForm& FreeForm);
 // Vertices within the tolerance merge; triangles that collapse go.
 void WeldMeshVertices(gl::TMeshObject& Mesh, float Tolerance);
 void WeldFreeFormVertices(gl::TGLFreeForm& FreeForm, float Tolerance);
+
+// The free form's first mesh as one new object with one new material of
+// the model, its vertices through the free form's absolute matrix times
+// Matrix, turned to the file's z-up axes. Nothing for a null free form;
+// Tqvo_exception, before the model changes, when it has no mesh.
+void AddFreeFormTo3DS(const gl::TGLFreeForm* FreeForm, const gl::TGLMaterial& Material, const gl::TMatrix& Matrix,
+                      Model_3DS& Model);
 
 }  // namespace kelmoria

@@ -74,7 +74,8 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "RightView", "LeftView", "FrontLeftView", "FrontRightView", "BackLeftView", "BackRightView",
                               "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
                               "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
-                              "Beides", "Render_White", "RM_Konturen_schwach", "Act_AddSceneToExe"};
+                              "Beides", "Render_White", "RM_Konturen_schwach", "Drucken", "Bild_Drucken", "PovRay",
+                              "FastRendering", "ShowSceneTree", "Act_AddSceneToExe"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
 struct TDrawingTool {
@@ -456,6 +457,8 @@ QMenu* TForm_Main::AddMenu(QMenuBar* Bar, const char* Caption, std::initializer_
       m->addAction(action);
     } else if (std::string(a) == "Neu öffnen") {
       recentMenus_.push_back(m->addMenu(T(a)));
+    } else if (std::string(a) == "Drucker einrichten") {
+      m->addAction(T(a), this, [this] { ExecuteOutput("Drucker einrichten"); })->setObjectName("Drucker einrichten");
     } else {
       // Items without an action of their own wait for their part.
       m->addAction(T(a))->setEnabled(false);
@@ -759,7 +762,7 @@ void TForm_Main::UpdateUndoAction(const TUndoAction& State) {
 }
 
 void TForm_Main::Execute(const std::string& Name) {
-  if (ExecuteView(Name)) return;
+  if (ExecuteView(Name) || ExecuteOutput(Name)) return;
   const QString filter = "Vistrel (*.qvv)";
   const QString blockFilter = "Vistrel Block (*.qvvb)";
   if (Name == "DateiNeu") {

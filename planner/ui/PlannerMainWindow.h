@@ -35,6 +35,7 @@ class TGLTreeViewManager;
 class TInteractorView;
 class TNachrichtenManager;
 class TNavigation;
+class TPOVRayExport;
 namespace gl {
 class TGLBaseSceneObject;
 class TGLCamera;
@@ -141,6 +142,9 @@ class TForm_Main : public QMainWindow {
   void AdvanceProgress();
   void CreateInspector();
   bool ExecuteView(const std::string& Name);
+  // Printing, pictures and photos of the planning.
+  bool ExecuteOutput(const std::string& Name);
+  TPOVRayExport* povRay_ = nullptr;  // a child, made at first use
   void ApplyRenderModes();
 
   TNachrichtenManager* messages_;

@@ -68,7 +68,11 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"TopView", true, false, ""},
       {"Zoom_In", true, false, "F8"},
       {"Crosshair", false, false, "F12"},
-      {"Drucken", false, false, "Ctrl+P"},
+      // the plan print, the 3D picture and the photos
+      {"Drucken", true, false, "Ctrl+P"},
+      {"Bild_Drucken", true, false, ""},
+      {"PovRay", true, false, ""},
+      {"FastRendering", true, false, ""},
       {"LoadBlock", true, false, "Ctrl+B"},
       // saved from a selection, enabled as the Extras menu opens
       {"SaveBlock", false, false, "Ctrl+Alt+B"},

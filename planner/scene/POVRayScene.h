@@ -1,0 +1,22 @@
+#pragma once
+// The whole scene as a POV-Ray scene file: settings, camera, lights, the
+// blocks the placed objects use, and the placed objects themselves.
+
+#include <string>
+#include <vector>
+
+namespace kelmoria {
+
+class TGLSceneManager;
+
+struct TPOVSceneOptions {
+  bool Radiosity = false;
+  int RadiosityCount = 50;
+};
+
+std::vector<std::string> ExportPOVRayScene(const TGLSceneManager& Manager, const TPOVSceneOptions& Options);
+// Written with "." whatever the locale; throws Tqvo_exception when the
+// file cannot be written.
+void SavePOVRayScene(const TGLSceneManager& Manager, const TPOVSceneOptions& Options, const std::string& FileName);
+
+}  // namespace kelmoria

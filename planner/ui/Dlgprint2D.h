@@ -1,0 +1,67 @@
+#pragma once
+// Printing the 2D plan at a fixed scale 1 : n on one page: the options,
+// the scale caption, the drawing frame, the preview and the printer
+// set-up that fixes the plan's paper size and orientation.
+
+#include <QDialog>
+#include <QPageSize>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QPainter;
+class QPrinter;
+class QPrintPreviewWidget;
+
+namespace kelmoria {
+
+class TGLSceneManager;
+struct TSceneSettings;
+
+// The print state shared with the plan drawing, for the whole run.
+// "Schraffuren drucken" and "nur selektierte Objekte drucken" live in the
+// plan drawing's own settings; the frame here.
+extern bool PrintDrawingFrame;
+
+// The paper codes of the settings block (Windows paper numbers) and the
+// page sizes they stand for; unknown codes give A4, unknown sizes 0.
+QPageSize PaperTypeToPageSize(int PaperType);
+int PageSizeToPaperType(const QPageSize& Size);
+
+// The plan page in units of 0.01 mm: the plan through the scene manager,
+// then the scale caption and the frame along the printable area (both in
+// the same units).
+void PaintPlanPage(QPainter& Painter, TGLSceneManager* Scene, const QRectF& Paper, const QRectF& Printable, bool ScaleCaption,
+                   const QString& JobTitle = {});
+
+class TPrintDialog2D : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TPrintDialog2D(QWidget* Parent = nullptr);
+  ~TPrintDialog2D() override;
+
+  QPrinter& Printer() const { return *printer_; }
+  // The plan's orientation and paper into the printer, then modal.
+  int ShowModal(TGLSceneManager* Scene);
+  // The page set-up; false when cancelled (nothing changes). With a
+  // scene the plan takes the chosen orientation and paper size.
+  bool PrinterSetup(TGLSceneManager* Scene, TSceneSettings* Settings = nullptr);
+  void UpdatePreview();
+  // Prints the page (through the preview's printer) and closes.
+  void Print();
+
+  QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBoxRahmen;
+  QComboBox* CB_Zoom;
+  QPrintPreviewWidget* Preview;
+  // The page set-up dialog; tests answer it.
+  std::function<bool(QPrinter&)> AskPageSetup;
+
+ private:
+  void Paint(QPrinter* Printer);
+  std::unique_ptr<QPrinter> printer_;
+  TGLSceneManager* scene_ = nullptr;
+};
+
+}  // namespace kelmoria

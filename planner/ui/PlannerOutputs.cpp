@@ -1,0 +1,102 @@
+// The planner window's print, picture and photo commands.
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressBar>
+
+#include <cmath>
+
+#include "DlgPOVRayExport.h"
+#include "DlgSceneTree.h"
+#include "Dlgprint2D.h"
+#include "Dlgprintext.h"
+#include "GLInteractor.h"
+#include "GLMemoryViewer.h"
+#include "GLObjectContainer.h"
+#include "GLSceneManager.h"
+#include "GLSceneViewerWidget.h"
+#include "PlanDrawing.h"
+#include "PlannerMainWindow.h"
+#include "QtText.h"
+
+namespace kelmoria {
+
+namespace {
+// 1 : n from the plan's grid, which spans n times the paper.
+int PlanPrintScale(const TGLSceneManager& Scene) {
+  const float w = Scene.Grid ? Scene.Grid->XSamplingScale.Max : 0;
+  return PaperWidth > 0 ? std::max(1, static_cast<int>(std::lround(w / PaperWidth))) : 50;
+}
+}  // namespace
+
+bool TForm_Main::ExecuteOutput(const std::string& Name) {
+  if (Name == "Drucken") {
+    TPrintDialog2D dialog(this);
+    PlanPrintSettings.Scale = PlanPrintScale(*scene_);
+    PrintOnlySelected = !Interactor().SelectedObjects().empty();
+    dialog.ShowModal(scene_.get());
+    return true;
+  }
+  if (Name == "Drucker einrichten") {
+    TPrintDialog2D dialog(this);
+    PlanPrintSettings.Scale = PlanPrintScale(*scene_);
+    dialog.Printer().setPageOrientation(scene_->PrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (settings_.PaperType) dialog.Printer().setPageSize(PaperTypeToPageSize(*settings_.PaperType));
+    dialog.PrinterSetup(scene_.get(), &settings_);
+    return true;
+  }
+  if (Name == "Bild_Drucken") {
+    QImage snapshot(std::max(viewer_->width(), 1), std::max(viewer_->height(), 1), QImage::Format_RGB32);
+    snapshot.fill(Qt::white);
+    try {
+      if (viewer_->Camera()) {
+        gl::TGLMemoryViewer memory(snapshot.width(), snapshot.height());
+        memory.Buffer = viewer_->Buffer;
+        memory.SetCamera(viewer_->Camera());
+        snapshot = memory.Render();
+      }
+    } catch (const std::exception& e) {
+      ShowError(Q(e.what()));
+      return true;
+    }
+    TPrintDialog dialog(this);
+    dialog.ShowModal(scene_.get(), viewer_, snapshot, QueryGraphicsCard().OffscreenBuffers);
+    return true;
+  }
+  if (Name == "PovRay" || Name == "FastRendering") {
+    if (!povRay_) povRay_ = new TPOVRayExport(*scene_, &Interactor(), this);
+    if (PovRayProgram(povRay_->PovRayHome).isEmpty()) {
+      QMessageBox::warning(this, T("POV-Ray nicht gefunden"),
+                           T("POV-Ray ist nicht installiert oder wurde nicht gefunden."));
+      return true;
+    }
+    const QString base = fileName_.isEmpty() ? T("Planung") : QFileInfo(fileName_).completeBaseName();
+    if (Name == "PovRay") {
+      povRay_->SetPlanungsaufloesung(viewer_->width(), viewer_->height());
+      povRay_->SetDefaultFileName(base);
+      povRay_->exec();
+    } else {
+      progress_->setFormat(T("Foto erzeugen"));
+      progress_->show();
+      povRay_->FastRendering(base);
+      progress_->hide();
+    }
+    return true;
+  }
+  if (Name == "ShowSceneTree") {
+    TFrmSceneTree tree(this);
+    // What goes must not stay selected or shown in the inspector.
+    tree.OnFreeing = [this](gl::TGLBaseSceneObject*) {
+      Interactor().UnselectObject(nullptr);
+      ShowProperties(nullptr);
+    };
+    tree.ShowScene(*scene_);
+    tree.exec();
+    viewer_->Invalidate();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kelmoria

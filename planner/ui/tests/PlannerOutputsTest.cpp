@@ -1,0 +1,444 @@
+// The planner's printed plan, its 3D picture and its photo: printed to
+// PDF and read back, saved and checked by their bytes, rendered for real
+// by the ray tracer.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+
+#include "DlgBlockViewer.h"
+#include "DlgPOVRayExport.h"
+#include "DlgSceneTree.h"
+#include "Dlgprint2D.h"
+#include "Dlgprintext.h"
+#include "GLBase.h"
+#include "GLInteractor.h"
+#include "GLMaterialProxyObject.h"
+#include "GLObjectContainer.h"
+#include "GLSceneManager.h"
+#include "GLSceneViewerWidget.h"
+#include "MissingDependency.h"
+#include "MyGLGraphic.h"
+#include "PlanDrawing.h"
+#include "PlannerMainWindow.h"
+#include "SceneDocuments.h"
+#include "Streams.h"
+
+namespace kelmoria {
+namespace {
+
+// Every test its own settings store.
+struct Outputs : ::testing::Test {
+  QTemporaryDir dir;
+  void SetUp() override { qputenv("KELMORIA_REGISTRY_ROOT", dir.filePath("registry").toUtf8()); }
+  QString Run(const QString& Program, const QStringList& Args) {
+    QProcess p;
+    p.start(Program, Args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+};
+
+// A plan with a black bar of 1 m × 0.1 m, printed at 1 : 50 to PDF: the
+// text says the scale and the bar is 20 mm long on paper.
+TEST_F(Outputs, PlanPrintedToPdfAtItsScale) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+    KELMORIA_SKIP_MISSING("pdftotext and pdftoppm (poppler-utils)");
+  TForm_Main w;
+  TMyGLGraphic* bar = w.SceneManager().AddPrimitive("Plane", {0.02f, 0.02f, 0}, {1.02f, 0.12f, 0});
+  ASSERT_TRUE(bar);
+  bar->SetColor2D(0);
+  TPrintDialog2D dialog(&w);
+  const QString pdf = dir.filePath("plan.pdf");
+  dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
+  dialog.Printer().setOutputFileName(pdf);
+  dialog.Printer().setPageSize(QPageSize(QPageSize::A4));
+  dialog.Printer().setFullPage(true);
+  PlanPrintSettings.Scale = 50;
+  PrintDrawingFrame = false;
+  QTimer::singleShot(0, &dialog, [&] { dialog.Print(); });
+  dialog.ShowModal(&w.SceneManager());
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_TRUE(Run("pdftotext", {pdf, "-"}).contains("Maßstab 1 : 50"));
+
+  Run("pdftoppm", {"-r", "300", "-gray", "-singlefile", pdf, dir.filePath("plan")});
+  QImage page(dir.filePath("plan.pgm"));
+  ASSERT_FALSE(page.isNull());
+  // The longest dark run of a row is the bar: 20 mm = 236 pixels.
+  int longest = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    int run = 0;
+    for (int x = 0; x < page.width(); ++x) {
+      run = qGray(page.pixel(x, y)) < 80 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  EXPECT_NEAR(longest, 236, 4);
+}
+
+TEST_F(Outputs, PrinterSetupFixesThePlansPaper) {
+  struct TCase {
+    const char* Why;
+    bool Accept;
+    QPageLayout::Orientation Orientation;
+    QPageSize::PageSizeId Size;
+    bool Landscape;
+    float Width, Height;
+    int PaperType;
+  };
+  const TCase cases[] = {
+      {"A4 landscape", true, QPageLayout::Landscape, QPageSize::A4, true, 0.297f, 0.21f, 9},
+      {"portrait makes the plan portrait", true, QPageLayout::Portrait, QPageSize::A4, false, 0.21f, 0.297f, 9},
+      {"A3 landscape", true, QPageLayout::Landscape, QPageSize::A3, true, 0.42f, 0.297f, 8},
+      {"cancelled: nothing changes", false, QPageLayout::Portrait, QPageSize::A3, true, 0.297f, 0.21f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    TForm_Main w;
+    w.SceneManager().PrintLandscape = true;
+    PaperWidth = 0.297f;
+    PaperHeight = 0.21f;
+    TSceneSettings settings;
+    TPrintDialog2D dialog(&w);
+    dialog.AskPageSetup = [&](QPrinter& p) {
+      p.setPageSize(QPageSize(c.Size));
+      p.setPageOrientation(c.Orientation);
+      return c.Accept;
+    };
+    EXPECT_EQ(dialog.PrinterSetup(&w.SceneManager(), &settings), c.Accept);
+    EXPECT_EQ(w.SceneManager().PrintLandscape, c.Landscape);
+    EXPECT_NEAR(PaperWidth, c.Width, 1e-3);
+    EXPECT_NEAR(PaperHeight, c.Height, 1e-3);
+    EXPECT_EQ(settings.PaperType.value_or(0), c.PaperType);
+  }
+  EXPECT_EQ(PageSizeToPaperType(PaperTypeToPageSize(11)), 11);
+  EXPECT_EQ(PaperTypeToPageSize(12345).id(), QPageSize::A4);
+}
+
+TEST(PrintPicture, SizesAndMemory) {
+  EXPECT_EQ(PictureSizeForFactor(2, 1000, 600), QSize(1024, 614));
+  EXPECT_EQ(TileBufferSize(1000, 600), QSize(256, 154));
+  EXPECT_EQ(TileSizeForBuffer(QSize(256, 154)), QSize(256, 128));
+  EXPECT_EQ(TileSizeForBuffer(TileBufferSize(600, 1000)), QSize(256, 256));  // taller than wide
+  QLocale::setDefault(QLocale(QLocale::German));
+  struct TCase {
+    qint64 Bytes;
+    const char* Text;
+  };
+  const TCase cases[] = {{1024, "1.024 Byte"}, {1025, "1,001 KB"}, {1048576, "1.024,000 KB"}, {1048577, "1,000 MB"},
+                         {2514944, "2,398 MB"}, {3LL << 30, "3,000 GB"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatMemorySize(c.Bytes), QString::fromUtf8(c.Text)) << c.Bytes;
+  QLocale::setDefault(QLocale::c());
+}
+
+// Saving: a folder that is missing is reported and the dialog stays; the
+// picture's format follows the name's own extension.
+TEST_F(Outputs, PictureSavedInTheFormatOfItsName) {
+  QImage snapshot(64, 48, QImage::Format_RGB32);
+  snapshot.fill(Qt::red);
+  struct TCase {
+    const char* Why;
+    QString Name;
+    int Filter;
+    bool Saved;
+    QByteArray Head;
+  };
+  const TCase cases[] = {
+      {"filter Bitmap, name .jpg: JPEG data", dir.filePath("a.jpg"), 2, true, "\xFF\xD8"},
+      {"filter JPEG, name .bmp: BMP data", dir.filePath("b.bmp"), 1, true, "BM"},
+      {"no extension: the filter's", dir.filePath("c"), 2, true, "BM"},
+      {"missing folder: reported, nothing written", dir.filePath("fehlt/d.jpg"), 1, false, ""},
+      {"another extension: reported", dir.filePath("e.png"), 1, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    TPrintDialog d;
+    QStringList told;
+    d.ShowMessage = [&](const QString& t) { told << t; };
+    d.AskFileName = [&](QString& f, int& filter) {
+      f = c.Name;
+      filter = c.Filter;
+      return true;
+    };
+    d.Prepare(nullptr, nullptr, snapshot, false);
+    d.ComboBox1->setCurrentIndex(1);
+    d.btnGetFileName->click();
+    EXPECT_EQ(d.Output(), c.Saved);
+    EXPECT_EQ(told.isEmpty(), c.Saved) << told.join("|").toStdString();
+    QString written = d.edFilename->text();
+    QFile f(written);
+    if (c.Saved) {
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << written.toStdString();
+      EXPECT_EQ(f.read(2), c.Head);
+    } else {
+      EXPECT_FALSE(f.exists());
+    }
+  }
+  // Without a file name the dialog asks for one.
+  TPrintDialog d;
+  QStringList told;
+  d.ShowMessage = [&](const QString& t) { told << t; };
+  d.Prepare(nullptr, nullptr, snapshot, false);
+  d.ComboBox1->setCurrentIndex(1);
+  EXPECT_FALSE(d.Output());
+  EXPECT_EQ(told, QStringList{"Bitte die Ausgabedatei festlegen!"});
+}
+
+// The picture rendered anew at factor 1 shows the planner's 3D view.
+TEST_F(Outputs, PictureRenderedAnewInTiles) {
+  TForm_Main w;
+  w.resize(900, 600);
+  w.show();
+  w.SceneManager().AddPrimitive("TGLCubeEx", {-1, -1, 0}, {1, 1, 0});
+  w.SetPage(2);
+  TPrintDialog d;
+  d.Prepare(&w.SceneManager(), w.Viewer(), QImage(w.Viewer()->width(), w.Viewer()->height(), QImage::Format_RGB32), true);
+  ASSERT_TRUE(d.RenderPicture(1));
+  const QSize expected = PictureSizeForFactor(1, w.Viewer()->width(), w.Viewer()->height());
+  EXPECT_EQ(d.Picture().size(), expected);
+  EXPECT_EQ(d.Progressbar->value(), 100);
+}
+
+TEST(PovRay, CommandLine) {
+  struct TCase {
+    const char* Picture;
+    bool Hidden, Antialias;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {"/f/Buero.bmp", true, true, {"+I/t/s.pov", "+FB", "+O/f/Buero.bmp", "+W800", "+H600", "+A", "+AM2", "+R2", "-D"}},
+      {"/f/B.TGA", false, true, {"+I/t/s.pov", "+FC", "+O/f/B.TGA", "+W800", "+H600", "+A", "+AM2", "+R2"}},
+      {"/f/B.png", false, false, {"+I/t/s.pov", "+FN", "+O/f/B.png", "+W800", "+H600", "-A"}},
+      {"/f/B.gif", false, false, {"+I/t/s.pov", "+O/f/B.gif", "+W800", "+H600", "-A"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PovRayArguments(c.Picture, "/t/s.pov", c.Hidden, c.Antialias, 800, 600, 2), c.Expected) << c.Picture;
+}
+
+int PrivateSceneFiles() { return QDir(QDir::tempPath()).entryList({"kelmoria-foto-*.pov"}).size(); }
+
+// The quick photo of a red box rendered by the ray tracer: the picture's
+// centre is red, the private scene file is gone afterwards.
+TEST_F(Outputs, PhotoRenderedForReal) {
+  if (QStandardPaths::findExecutable("povray").isEmpty()) KELMORIA_SKIP_MISSING("povray");
+  TForm_Main w;
+  w.resize(900, 600);
+  w.show();
+  TMyGLGraphic* box = w.SceneManager().AddPrimitive("TGLCubeEx", {-1, -1, 0}, {1, 1, 0});
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->Proxys3D()->Count(), 1);
+  static_cast<TGLMaterialProxyObject*>(box->Proxys3D()->Children(0))->SetColor({1, 0, 0, 1});
+  w.SetPage(2);
+  // Seen from above the plan's y axis, straight at the box.
+  gl::TGLCamera* camera = w.Viewer()->Camera();
+  ASSERT_TRUE(camera);
+  camera->TargetObject = nullptr;
+  camera->SetPosition(0, 6, 6);
+  camera->SetDirection({0, -1, -1});
+  const int before = PrivateSceneFiles();
+  TPOVRayExport d(w.SceneManager(), &w.Interactor(), &w);
+  QStringList opened, told;
+  OpenPovRayPicture = [&](const QString& f) { opened << f; };
+  d.ShowMessage = [&](const QString& t) { told << t; };
+  d.TR_Shadow->setValue(2);
+  ASSERT_TRUE(d.FastRendering("Buero")) << told.join("|").toStdString();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith("Buero_"));
+  QImage picture(opened[0]);
+  ASSERT_EQ(picture.size(), QSize(800, 600));
+  const QRgb c = picture.pixel(400, 300);
+  EXPECT_GT(qRed(c), 2 * qGreen(c)) << qRed(c) << " " << qGreen(c) << " " << qBlue(c);
+  EXPECT_GT(qRed(c), 2 * qBlue(c));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(PrivateSceneFiles(), before);
+  QFile::remove(opened[0]);
+}
+
+// No renderer, or no folder for the picture: false and a message, the
+// dialog stays open.
+TEST_F(Outputs, PhotoThatCannotStartSaysSo) {
+  {
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.path().toUtf8());
+    QFile scene(dir.filePath("x.pov"));
+    ASSERT_TRUE(scene.open(QIODevice::WriteOnly));
+    scene.close();
+    EXPECT_FALSE(RunPovRay("/nirgends/", dir.filePath("x.bmp"), scene.fileName(), true, false, true, false, 10, 10, 1));
+    EXPECT_FALSE(scene.exists());  // the scene file goes also then
+    qputenv("PATH", path);
+  }
+  TForm_Main w;
+  TPOVRayExport d(w.SceneManager(), &w.Interactor(), &w);
+  QStringList told;
+  d.ShowMessage = [&](const QString& t) { told << t; };
+  d.edFilename->setText(dir.filePath("fehlt/bild.bmp"));
+  d.setModal(true);
+  d.show();
+  EXPECT_FALSE(d.Render());
+  EXPECT_TRUE(d.isVisible());
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains("fehlt"));
+  d.edFilename->clear();
+  EXPECT_FALSE(d.Render());
+  EXPECT_EQ(told.last(), "Bitte die Ausgabedatei festlegen!");
+}
+
+TEST_F(Outputs, PhotoSettingsComeBack) {
+  TForm_Main w;
+  {
+    TPOVRayExport d(w.SceneManager(), &w.Interactor(), &w);
+    d.ComboBoxAufloesung->setCurrentIndex(6);
+    d.Edit_Res_W->setValue(333);
+    d.Edit_Res_H->setValue(222);
+    d.CHK_AA->setChecked(false);
+    d.TR_Shadow->setValue(7);
+    d.CHK_Radiosity->setChecked(true);
+    d.edFilename->setText(dir.filePath("bild.png"));
+    d.SaveSettings();
+  }
+  TPOVRayExport d(w.SceneManager(), &w.Interactor(), &w);
+  EXPECT_EQ(d.ComboBoxAufloesung->currentIndex(), 6);
+  EXPECT_EQ(d.Edit_Res_W->value(), 333);
+  EXPECT_EQ(d.Edit_Res_H->value(), 222);
+  EXPECT_TRUE(d.Edit_Res_W->isEnabled());
+  EXPECT_FALSE(d.CHK_AA->isChecked());
+  EXPECT_FALSE(d.TR_AA->isEnabled());
+  EXPECT_EQ(d.TR_Shadow->value(), 7);
+  EXPECT_TRUE(d.TR_Radiosity->isEnabled());
+  EXPECT_EQ(d.InitialFolder, dir.path());
+  // "wie Planung" follows the planning's size.
+  d.ComboBoxAufloesung->setCurrentIndex(7);
+  d.SetPlanungsaufloesung(640, 480);
+  EXPECT_EQ(d.Edit_Res_W->value(), 640);
+  EXPECT_EQ(d.Edit_Res_H->value(), 480);
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+TEST(BlockViewer, RenderChoicesFromItsOptions) {
+  TGLBlockViewer both(nullptr, nullptr, clNone, true, true, false, false);
+  EXPECT_TRUE(both.Menue_TexturKontur->isChecked());
+  TGLBlockViewer textured(nullptr, nullptr, clNone, false, true, false, false);
+  EXPECT_TRUE(textured.Menue_Textur->isChecked());
+  EXPECT_TRUE(textured.Menue_perspektive->isChecked());
+  // "2D" hides the render items, "3D" brings them back with the choice kept.
+  textured.Menue_2D->trigger();
+  EXPECT_TRUE(textured.Options.Only2D);
+  EXPECT_FALSE(textured.Menue_Textur->isVisible());
+  textured.Menue_3D->trigger();
+  EXPECT_FALSE(textured.Options.Only2D);
+  EXPECT_TRUE(textured.Menue_Textur->isVisible());
+  EXPECT_TRUE(textured.Options.Textured);
+}
+
+TEST(BlockViewer, WheelZoomOfTheOrthogonalCameraStaysAboveZero) {
+  TGLBlockViewer v(nullptr, nullptr, clNone, false, true, false, false);
+  v.SetCameraMode(1);
+  ASSERT_TRUE(v.Camera);
+  v.Camera->SceneScale = 1;
+  for (float expected : {0.75f, 0.5f, 0.25f, 0.1f}) {
+    v.MouseWheel(-120);
+    EXPECT_NEAR(v.Camera->SceneScale, expected, 1e-6);
+  }
+}
+
+TEST(BlockViewer, LoadsBlockStreamsOnly) {
+  TForm_Main w;
+  TMyGLGraphic* g = w.SceneManager().AddPrimitive("TGLCubeEx", {0, 0, 0}, {1, 1, 0});
+  ASSERT_TRUE(g);
+  TMemoryStream block, scene;
+  ASSERT_TRUE(SaveToBlockStream(w.SceneManager(), false, &block, {g->ID()}, false));
+  SaveSceneStream(w.SceneManager(), TSceneSettings{}, false, scene);
+
+  TGLBlockViewer v(nullptr, w.SceneManager().BlockPool, clNone, false, true, false, false);
+  std::vector<int> oldIDs, newIDs;
+  EXPECT_FALSE(v.LoadFromBlockStream(nullptr, oldIDs, newIDs));
+  block.SetPosition(0);
+  ASSERT_TRUE(v.LoadFromBlockStream(&block, oldIDs, newIDs));
+  ASSERT_TRUE(v.Graphic);
+  EXPECT_FALSE(newIDs.empty());
+  EXPECT_FALSE(v.FirstLoad);
+  TGLObjectContainer* shown = v.Graphic;
+  // A scene document is not a block: nothing loaded, and it says so.
+  scene.SetPosition(0);
+  EXPECT_FALSE(v.LoadFromBlockStream(&scene, oldIDs, newIDs));
+  EXPECT_EQ(v.Graphic, shown);
+  EXPECT_EQ(v.SceneManager().Sceneqvo->Count(), 1);
+  // Loading again replaces the graphic.
+  block.SetPosition(0);
+  ASSERT_TRUE(v.LoadFromBlockStream(&block, oldIDs, newIDs));
+  EXPECT_EQ(v.SceneManager().Sceneqvo->Count(), 1);
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+QTreeWidgetItem* FindItem(QTreeWidgetItem* Item, const gl::TGLBaseSceneObject* Object) {
+  if (Item->data(0, Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(Object)) return Item;
+  for (int i = 0; i < Item->childCount(); ++i)
+    if (auto* f = FindItem(Item->child(i), Object)) return f;
+  return nullptr;
+}
+
+// "Free Object" deletes placed objects through the scene; what the scene,
+// the interactor or the viewer hold is not freed.
+TEST(SceneTree, FreesOnlyPlacedObjectsThroughTheScene) {
+  TForm_Main w;
+  TMyGLGraphic* g = w.SceneManager().AddPrimitive("TGLCubeEx", {0, 0, 0}, {1, 1, 0});
+  ASSERT_TRUE(g);
+  const int id = g->ID();
+  TFrmSceneTree tree;
+  int told = 0;
+  tree.OnFreeing = [&](gl::TGLBaseSceneObject* o) {
+    EXPECT_EQ(o, g);
+    ++told;
+  };
+  tree.ShowScene(w.SceneManager());
+  EXPECT_TRUE(tree.Memo1->toPlainText().contains("TGLCamera"));
+  EXPECT_TRUE(tree.Memo1->toPlainText().contains("Adresse der Scene: "));
+
+  gl::TGLCamera* camera = w.Viewer()->Camera();
+  ASSERT_TRUE(camera);
+  QTreeWidgetItem* cameraItem = FindItem(tree.VST1->invisibleRootItem(), camera);
+  ASSERT_TRUE(cameraItem);
+  EXPECT_TRUE(cameraItem->text(0).contains(" --> Kamera: "));
+  tree.VST1->setCurrentItem(cameraItem);
+  EXPECT_FALSE(tree.FreeObject1->isEnabled());
+  EXPECT_FALSE(tree.FreeObject());
+  EXPECT_EQ(w.Viewer()->Camera(), camera);
+
+  tree.VST1->setCurrentItem(FindItem(tree.VST1->invisibleRootItem(), g));
+  EXPECT_TRUE(tree.FreeObject1->isEnabled());
+  EXPECT_TRUE(tree.FreeObject());
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(w.SceneManager().FindObjectByID(id), nullptr);
+  // The tree was shown again without it.
+  EXPECT_EQ(FindItem(tree.VST1->invisibleRootItem(), g), nullptr);
+}
+
+}  // namespace
+}  // namespace kelmoria
