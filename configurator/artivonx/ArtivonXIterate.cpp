@@ -122,16 +122,29 @@ bool IterateNode(TRootNode& aRoot, TCustomNode* aNode, const TIterateNodesWindow
     aRoot.Select(current);
     window->Pump();
     if (auto* articleNode = dynamic_cast<TCustomArticleNode*>(current)) {
-      auto* article = dynamic_cast<TOCDArticle*>(articleNode->GetArticle());
       ++count;
       const std::string path = LinesAsBlanks(current->GetCaptionPath());
-      const std::string errorLog = article ? WithoutFinalBreak(article->GetErrorLog()) : std::string();
+      TOCDArticle* article = nullptr;
+      std::string errorLog, minLog;
+      bool passed = false;
+      // broken catalogue data is what the test looks for: an article that
+      // cannot be loaded is reported as failed and the walk goes on
+      try {
+        article = dynamic_cast<TOCDArticle*>(articleNode->GetArticle());
+        if (article) {
+          errorLog = WithoutFinalBreak(article->GetErrorLog());
+          passed = article->IsCommercialValid(false) && article->IsVisiblePropertiesWithValue();
+          minLog = GetErrorLog_Min(*article);
+        }
+      } catch (const std::exception& e) {
+        errorLog = e.what();
+        passed = false;
+        article = nullptr;
+      }
       AppendLine(window->LogFileName(), path);
       AppendLine(window->LogFileName(), line);
       AppendLine(window->LogFileName(), errorLog);
-      const bool passed = article && article->IsCommercialValid(false) && article->IsVisiblePropertiesWithValue();
       const std::string summaryFile = window->LogFileName() + "_min";
-      const std::string minLog = article ? GetErrorLog_Min(*article) : std::string();
       if (passed) {
         AppendLine(summaryFile, Quoted("i.O.") + ";" + minLog + Quoted(current->GetCaptionPath()));
       } else {
@@ -156,7 +169,11 @@ bool IterateNode(TRootNode& aRoot, TCustomNode* aNode, const TIterateNodesWindow
       }
       if (window->MakeCsv() && article) {
         const std::string file = window->GetArticleBitmapFileName(basic, count);
-        csvLines.push_back(Get_csvInfo(*article, fs::path(file).filename().string()));
+        try {
+          csvLines.push_back(Get_csvInfo(*article, fs::path(file).filename().string()));
+        } catch (const std::exception&) {
+          // its error is in the logs already
+        }
       }
       if (previous && previous != articleNode) previous->FreeArticle();
       previous = articleNode;
