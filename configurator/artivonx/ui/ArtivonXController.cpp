@@ -29,8 +29,11 @@ namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
 
+// an item without a text line shows its number rather than an empty row
 QString Caption(const TCustomNode* aNode) {
-  return QString::fromStdString(aNode->GetCaption()).replace('\n', ' ');
+  std::string caption = aNode->GetCaption();
+  if (caption.empty()) caption = aNode->GetName();
+  return QString::fromStdString(caption).replace('\n', ' ');
 }
 
 void SetNode(QTreeWidgetItem* aItem, TCustomNode* aNode) {
@@ -220,6 +223,8 @@ void TArtivonXController::Show(TCustomNode* aNode, bool aPathBar) {
   if (!aNode) return;
   TCustomNode* level = ShownLevel(aNode);
   if (!level) return;
+  // a level reached sideways (path bar, stored path) may not be loaded yet
+  level->LoadChildNodes();
   if (FTreeView) {
     QTreeWidgetItem* item = FTreeView->currentItem();
     if (item && NodeOf(item) != aNode) {
