@@ -197,7 +197,9 @@ TArtivonX::TArtivonX(QWidget* aParent, std::unique_ptr<TRootNode> aRoot) : QWidg
 
   ToolBarPath = new QToolBar(this);
   ToolBarPath->setObjectName(QStringLiteral("ToolBarPath"));
-  ToolBarPath->setFixedHeight(21 + 4);
+  // at least the 21 pixels of the form; a fixed height would push the
+  // drop-down buttons into the overflow menu
+  ToolBarPath->setMinimumHeight(21);
   ToolBarPath->setToolButtonStyle(Qt::ToolButtonTextOnly);
   layout->addWidget(ToolBarPath);
 
