@@ -97,6 +97,8 @@ class TRootNode final : public TCustomNode {
   // height, as the bytes of a picture file (empty: none). Bytes, not text:
   // a picture must not pass through a code-page conversion.
   std::function<std::vector<std::uint8_t>(int width, int height)> OnArticleBitmap3D;
+  // The batch test asks the host to empty its block pool.
+  std::function<void()> OnClearBlockPool;
 
  private:
   void GotoNode(TCustomNode* node, bool logic) {

@@ -1,4 +1,5 @@
 #include "ComConnection.h"
+#include "IterateNodesState.h"
 
 #include <dlfcn.h>
 
@@ -186,6 +187,11 @@ void SaveConProperties(const TCon_Properties& aProps) {
 
 ConfiguratorControlSlots& ControlSlots() {
   static ConfiguratorControlSlots s;
+  return s;
+}
+
+TIterateNodesState& IterateNodes() {
+  static TIterateNodesState s;
   return s;
 }
 

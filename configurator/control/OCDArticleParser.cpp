@@ -3,6 +3,8 @@
 // run read and wrote, and carries out the interpreter's effects.
 #include <algorithm>
 
+#include "ConfiguratorControlSlots.h"
+#include "IterateNodesState.h"
 #include "OCDArticle.h"
 #include "OCDParser.h"
 #include "Translation.h"
@@ -69,7 +71,16 @@ void TOCDArticleParser::LogParserError(TOCD_RelObject* aRelObject, const std::st
   log.push_back(_("Name: ") + aRelObject->Name() + " (" + aRelObject->Typ() + aRelObject->Domain() + ")");
   log.push_back(WithArgs(_("Artikel %1, %2: %3"),
                          {fOCDArticle->Get_ArticleBasicNumber(), fOCDArticle->RelationOwner(aRelObject), aWhat}));
-  for (const auto& line : aRelObject->Code()) log.push_back(line);
+  // a batch test over a whole catalogue would repeat the same code for
+  // every article of a series: only its first failure carries it
+  bool withCode = true;
+  if (IterateNodes().Active) {
+    const std::string key =
+        fOCDArticle->BasicCatalogXCF().ManufacturerID + fOCDArticle->BasicCatalogXCF().SerieID + aRelObject->Name();
+    withCode = IterateNodes().ErrorKeys.insert(key).second;
+  }
+  if (withCode)
+    for (const auto& line : aRelObject->Code()) log.push_back(line);
   ++fOCDArticle->fErrorCountParser;
 }
 
@@ -324,7 +335,7 @@ void TOCDArticleParser::OnUserMessage(const std::string& aMessageID) {
                                                                       aMessageID, "DE");
   if (text.empty()) return;
   fOCDArticle->UserMessages().push_back(text);
-  if (ControlSlots().UserMessage) ControlSlots().UserMessage(text);
+  if (ControlSlots().UserMessage && !IterateNodes().Active) ControlSlots().UserMessage(text);
 }
 
 }  // namespace kelmoria::configurator
