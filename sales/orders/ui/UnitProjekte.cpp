@@ -752,6 +752,8 @@ void TFormProjektEdit::FillVorgaenge(QTableWidget* grid, bool archiv) {
     grid->item(r, 0)->setData(Qt::UserRole, z[0]);
     if (!aktuellID.isEmpty() && z[0] == aktuellID) grid->selectRow(r);
   }
+  // kind, number and matchcode as wide as they are; the title takes the rest
+  for (int c = 0; c < 3; ++c) grid->resizeColumnToContents(c);
 }
 
 void TFormProjektEdit::FillLog() {
