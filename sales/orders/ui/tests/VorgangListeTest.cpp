@@ -16,6 +16,9 @@
 #include "UnitAdressSuche.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
+#include "UnitFormVorgangKopfEdit.h"
+#include "UnitChoiceModel.h"
+#include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangListe.h"
 
 using namespace kelmoria;
@@ -288,6 +291,40 @@ TEST_F(VorgangListeTest, AConvertedDocumentOpensInTheEditor) {
     }
     EXPECT_TRUE(asked_.empty());
   }
+}
+
+// "Neu" in the list: the wizard stores the head in a module of its own; the
+// list reads itself again, stands on the new quote and opens it.
+TEST_F(VorgangListeTest, ANewDocumentIsListedAndOpensInTheEditor) {
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Ask = Recorder();
+  f.Init("p1", 2, "");
+  const auto vorher = Nummern(f);
+  std::vector<std::string> bearbeitet;
+  f.Bearbeiten = [&](const std::string& id) { bearbeitet.push_back(id); };
+  std::string neu;
+  f.RunDialog = [&](QDialog& d) {
+    auto* w = dynamic_cast<TFormVorgangAnlegenWizzard*>(&d);
+    if (!w) return int(QDialog::Rejected);
+    w->show();
+    for (int schritt = 1; schritt < 7; ++schritt) {
+      if (schritt == 3) {
+        QComboBox* c = w->FrameVorgangKopfEinzel1->wwDBComboBox1;
+        c->setCurrentIndex(w->FrameVorgangKopfEinzel1->Arten->FindValue(QStringLiteral("-1")));
+        emit c->activated(c->currentIndex());
+      }
+      w->BitBtn2->click();
+    }
+    neu = w->GetVorgangID().str();
+    w->BitBtn2->click();  // the last step stores and ends with OK
+    if (w->result() == QDialog::Accepted) neu = w->GetVorgangID().str();
+    return w->result();
+  };
+  f.A_New->trigger();
+  ASSERT_FALSE(neu.empty());
+  EXPECT_EQ(Nummern(f).size(), vorher.size() + 1);
+  EXPECT_EQ(f.DM->GetVorgangID().str(), neu);
+  EXPECT_EQ(bearbeitet, std::vector<std::string>{neu});
 }
 
 TEST_F(VorgangListeTest, AnEmptyListOffersNoBulkActions) {
