@@ -46,6 +46,7 @@
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangDialogs.h"
 #include "UnitVorgangEdit.h"
+#include "UnitWarenkorb.h"
 
 namespace kelmoria {
 
@@ -549,6 +550,10 @@ TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* 
   TabLog = seite("TabLog", T("Protokoll"));
   GridLog = Grid(TabLog, "wwDBGrid1", {T("Aktion"), T("Vorgang"), T("Zeitpunkt"), T("Benutzer")});
   TabLog->layout()->addWidget(GridLog);
+  TabBestellwesen = seite("TabBestellwesen", T("Bestellwesen"));
+  FrameWarenkorb1 = new TFrameWarenkorb(dm, TabBestellwesen);
+  FrameWarenkorb1->setObjectName(QStringLiteral("FrameWarenkorb1"));
+  TabBestellwesen->layout()->addWidget(FrameWarenkorb1);
   TabArchiv = seite("TabArchiv", T("Archiv-Vorgänge"));
   GridArchiv = Grid(TabArchiv, "GridArchiv", {T("Vorgangsart"), T("Vorgangsnummer"), T("Matchcode"), T("Titel")});
   TabArchiv->layout()->addWidget(GridArchiv);
@@ -614,7 +619,11 @@ TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* 
       const QTableWidgetItem* it = grid->item(row, 0);
       if (!it) return;
       try {
-        BearbeiteVorgang(dm_, it->data(Qt::UserRole).toString().toStdString(), this);
+        const std::string id = it->data(Qt::UserRole).toString().toStdString();
+        if (VorgangBearbeiten)
+          VorgangBearbeiten(id);
+        else
+          BearbeiteVorgang(dm_, id, this);
         FillVorgaenge();
       } catch (const std::exception& e) {
         ShowException(e, this);
@@ -649,6 +658,7 @@ void TFormProjektEdit::LoadSeiten() {
   if (HatKunde()) FrameAdressEdit1->LoadAdresse(p.KUNDEN_ID.str());
   Kontakt->OpenKontakte(p.VERTRETER_ID.str(), "", projID_.str(), "");
   FrameNotizen1->Init(projID_.str(), "", &DM->IBTransaction1);
+  FrameWarenkorb1->SetProjekt(projID_.str());
   FrameProjVorgangKondition1->SetKondition(&DM->Kondition());
   seitenGeladen_ = true;
 }
@@ -707,7 +717,7 @@ void TFormProjektEdit::FillVorgaenge() {
 }
 
 void TFormProjektEdit::FillVorgaenge(QTableWidget* grid, bool archiv) {
-  grid->setRowCount(0);
+  std::vector<QStringList> zeilen;  // ID, then the shown columns
   db::TTransaction t(&dm_.IBDatabase1, masterdata::ReadCommittedNowait());
   t.Start();
   db::TStatement st(&t,
@@ -717,13 +727,33 @@ void TFormProjektEdit::FillVorgaenge(QTableWidget* grid, bool archiv) {
   st.Param("P").SetString(projID_.str());
   st.Param("A").SetString(archiv ? "J" : "N");
   for (bool row = st.Open(); row; row = st.Fetch()) {
-    const int r = grid->rowCount();
-    grid->insertRow(r);
-    for (int c = 0; c < 4; ++c) grid->setItem(r, c, new QTableWidgetItem(Q(FeldText(st.Field(c + 1)))));
-    grid->item(r, 0)->setData(Qt::UserRole, Q(FeldText(st.Field(0))));
+    QStringList z;
+    for (int c = 0; c < 5; ++c) z << Q(FeldText(st.Field(c)));
+    zeilen.push_back(z);
   }
   st.Close();
   t.Commit();
+  // The list is read again whenever the window becomes active, and a click
+  // into it activates the window: rebuilt rows would swallow the double
+  // click that opens a document, so an unchanged list stays as it is.
+  bool gleich = grid->rowCount() == int(zeilen.size());
+  for (int r = 0; gleich && r < grid->rowCount(); ++r) {
+    gleich = grid->item(r, 0) && grid->item(r, 0)->data(Qt::UserRole).toString() == zeilen[size_t(r)][0];
+    for (int c = 0; gleich && c < 4; ++c) gleich = grid->item(r, c) && grid->item(r, c)->text() == zeilen[size_t(r)][c + 1];
+  }
+  if (gleich) return;
+  const QTableWidgetItem* aktuell = grid->currentRow() >= 0 ? grid->item(grid->currentRow(), 0) : nullptr;
+  const QString aktuellID = aktuell ? aktuell->data(Qt::UserRole).toString() : QString();
+  grid->setRowCount(0);
+  for (const QStringList& z : zeilen) {
+    const int r = grid->rowCount();
+    grid->insertRow(r);
+    for (int c = 0; c < 4; ++c) grid->setItem(r, c, new QTableWidgetItem(z[c + 1]));
+    grid->item(r, 0)->setData(Qt::UserRole, z[0]);
+    if (!aktuellID.isEmpty() && z[0] == aktuellID) grid->selectRow(r);
+  }
+  // kind, number and matchcode as wide as they are; the title takes the rest
+  for (int c = 0; c < 3; ++c) grid->resizeColumnToContents(c);
 }
 
 void TFormProjektEdit::FillLog() {

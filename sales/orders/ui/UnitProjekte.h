@@ -35,6 +35,7 @@ class TFrameProjVorgangKondition;
 class TFrameAdressSuche;
 class TFrameKontaktSuche;
 class TFrameRichEdit;
+class TFrameWarenkorb;
 class TChoiceModel;
 
 // Questions of the windows: the result of the pressed button (mrYes ...).
@@ -114,7 +115,8 @@ class TFormProjekte : public TFrmModalMDI {
 };
 
 // One project: the head above the pages customer address, representative,
-// documents, notes, log, archived documents and project conditions;
+// documents, notes, log, purchasing basket, archived documents and project
+// conditions;
 // "Speichern", "Rückgängig", close. Everything is stored in the project's
 // transaction with one commit.
 class TFormProjektEdit : public TFrmModalMDI {
@@ -133,7 +135,7 @@ class TFormProjektEdit : public TFrmModalMDI {
   std::unique_ptr<TDMKontakt> Kontakt;  // the representative copy, in the project's transaction
   TFrameProjektKopf* FrameProjektKopf1;
   QTabWidget* JvPageControl1;
-  QWidget *TabKunde, *TabVertreter, *TabVorgaenge, *TabNotizen, *TabLog, *TabArchiv, *TabKonditionen;
+  QWidget *TabKunde, *TabVertreter, *TabVorgaenge, *TabNotizen, *TabLog, *TabBestellwesen, *TabArchiv, *TabKonditionen;
   QWidget* TabReJournal = nullptr;  // only with the invoice journal
   QStackedWidget *StackKunde, *StackVertreter;
   TFrameAdressEdit* FrameAdressEdit1;
@@ -143,12 +145,15 @@ class TFormProjektEdit : public TFrmModalMDI {
   QTableWidget* GridVorgaenge;
   TFrameNotizen* FrameNotizen1;
   QTableWidget* GridLog;
+  TFrameWarenkorb* FrameWarenkorb1;  // the purchasing basket of this project's documents
   QTableWidget* GridArchiv;
   TFrameProjVorgangKondition* FrameProjVorgangKondition1;
   QPushButton *BtnSpeichern, *BtnRueckgaengig, *BtnSchliessen, *BtnNeuerVorgang;
   TProjektAsk Ask;
   // The creation wizard on this project; tests replace it. Null: the wizard, then the document editor.
   std::function<std::string(const std::string& projID)> NeuerVorgang;
+  // A document of the lists opened; tests replace it. Null: the document editor.
+  std::function<void(const std::string& vorgangID)> VorgangBearbeiten;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

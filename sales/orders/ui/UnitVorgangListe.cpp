@@ -359,6 +359,7 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
       w.Init(projID_);
       if (RunDialog(w) != QDialog::Accepted) return;
       const std::string id = w.GetVorgangID().str();
+      ApplyFilter();  // the wizard stored the head in a module of its own
       Neu(id);
       if (!id.empty() && DM->GetVorgangID().str() == id) Bearbeiten(id);
       Neu(id);
@@ -377,7 +378,14 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
       if (!DM->HatDatensatz()) return;
       const std::string id = DM->GetVorgangID().str();
       const TUID ziel = Wandeln(id);
+      // the conversion worked in a module of its own: read the list again
+      ApplyFilter();
       Neu(ziel.empty() ? id : ziel.str());
+      // the converted document opens in the editor when this list shows it
+      if (!ziel.empty() && DM->GetVorgangID() == ziel) {
+        Bearbeiten(ziel.str());
+        Neu(ziel.str());
+      }
     });
   });
   connect(A_Copy, &QAction::triggered, this, [this] { Guarded([this] { Ops->Kopieren(); UpdateActions(); }); });

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -27,6 +28,7 @@
 #include "UnitKontaktSuche.h"
 #include "Translation.h"
 #include "UnitProjekte.h"
+#include "UnitWarenkorb.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -270,7 +272,10 @@ TEST_F(ProjekteWindowTest, EditorPagesAndTheQuestionOnTurningToTheDocuments) {
     std::vector<std::string> seiten;
     for (int i = 0; i < e->JvPageControl1->count(); ++i) seiten.push_back(e->JvPageControl1->tabText(i).toStdString());
     EXPECT_EQ(seiten, (std::vector<std::string>{"Kundenadresse", "Vertreteradresse", "Vorgänge", "Notizen",
-                                                "Protokoll", "Archiv-Vorgänge", "Projektkonditionen"}));
+                                                "Protokoll", "Bestellwesen", "Archiv-Vorgänge",
+                                                "Projektkonditionen"}));
+    // the basket is restricted to this project: its close button is for the basket of all projects
+    EXPECT_TRUE(e->FrameWarenkorb1->BitBtn3->isHidden());
     EXPECT_EQ(e->JvPageControl1->currentWidget(), e->TabVorgaenge);
     EXPECT_EQ(e->StackKunde->currentWidget(), e->PanelKeinKunde);
     EXPECT_EQ(e->StackVertreter->currentWidget(), e->PanelKeinVertreter);
@@ -318,6 +323,48 @@ TEST_F(ProjekteWindowTest, EditorPagesAndTheQuestionOnTurningToTheDocuments) {
     EXPECT_TRUE(e->FrameProjVorgangKondition1->NurLesen());
     EXPECT_FALSE(e->FrameProjektKopf1->EditTitel->isEnabled());
   }
+}
+
+// A double click in either document list opens that document, also when the
+// first click activated the window and so read the lists again in between.
+TEST_F(ProjekteWindowTest, DoubleClickOpensTheDocumentEvenWhenTheClickActivatedTheWindow) {
+  Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values "
+                 "('v8', 'p1', 'k-anna', -1, 'AN-8', 'J')"});
+  QPointer<TFormProjektEdit> e = new TFormProjektEdit(*dm_, &area_, &dialogs_);
+  e->Ask = Recorder();
+  ASSERT_TRUE(e->LoadProjekt("p1"));
+  std::vector<std::string> geoeffnet;
+  e->VorgangBearbeiten = [&](const std::string& id) { geoeffnet.push_back(id); };
+  area_.resize(1100, 700);
+  area_.show();
+  struct {
+    QWidget* seite;
+    QTableWidget* grid;
+    const char* vorgang;
+  } faelle[] = {{e->TabVorgaenge, e->GridVorgaenge, "v1"}, {e->TabArchiv, e->GridArchiv, "v8"}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.vorgang);
+    geoeffnet.clear();
+    e->JvPageControl1->setCurrentWidget(f.seite);
+    QApplication::processEvents();
+    ASSERT_EQ(f.grid->rowCount(), 1);
+    QWidget* vp = f.grid->viewport();
+    const QPoint pos = f.grid->visualItemRect(f.grid->item(0, 1)).center();
+    const auto maus = [&](QEvent::Type typ) {
+      QMouseEvent m(typ, QPointF(pos), vp->mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                    typ == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(vp, &m);
+    };
+    maus(QEvent::MouseButtonPress);
+    maus(QEvent::MouseButtonRelease);
+    QEvent aktiv(QEvent::WindowActivate);
+    QApplication::sendEvent(e.data(), &aktiv);
+    maus(QEvent::MouseButtonDblClick);
+    maus(QEvent::MouseButtonRelease);
+    EXPECT_EQ(geoeffnet, std::vector<std::string>{f.vorgang});
+  }
+  e->Save(false, true);
+  delete e.data();
 }
 
 // The journal comes from the reports part: its page is there only when the

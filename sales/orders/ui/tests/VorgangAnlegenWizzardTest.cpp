@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "UiTestSupport.h"
 #include "UnitAdressSuche.h"
 #include "UnitChoiceModel.h"
@@ -227,6 +229,20 @@ TEST_F(VorgangAnlegenTest, CancelAtEveryStepLeavesNoRow) {
     }
     EXPECT_EQ(Counts(), before) << "cancelled at step " << step;
   }
+}
+
+// The English wizard names every step and the head's date in English.
+TEST_F(VorgangAnlegenTest, EnglishStepsAndHeadLabels) {
+  InEnglish([&] {
+    auto w = BisKopf();
+    std::vector<std::string> schritte;
+    for (int i = 0; i < w->FrameWizzardSteps1->StepCount(); ++i)
+      schritte.push_back(w->FrameWizzardSteps1->StepLabel(i)->text().toStdString());
+    EXPECT_NE(std::find(schritte.begin(), schritte.end(), "6. Representative"), schritte.end())
+        << ::testing::PrintToString(schritte);
+    EXPECT_EQ(w->FrameVorgangKopfEinzel1->LabelDatum->text().toStdString(), "Document date:");
+    w->BitBtn1->click();
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "SalesCoreSlots.h"
 #include "Translation.h"
@@ -15,6 +16,9 @@
 #include "UnitAdressSuche.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
+#include "UnitFormVorgangKopfEdit.h"
+#include "UnitChoiceModel.h"
+#include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangListe.h"
 
 using namespace kelmoria;
@@ -239,6 +243,88 @@ TEST_F(VorgangListeTest, TheHistoryListsPredecessorsAndSuccessorsAndFiltersByThe
   f.HistorieAufbauen(&menu);
   ASSERT_EQ(menu.actions().size(), 1);
   EXPECT_FALSE(menu.actions()[0]->isEnabled());
+}
+
+// After a conversion the list stands on the new document and opens it in
+// the editor; a conversion that made nothing, or whose target this list
+// does not show, opens no editor.
+TEST_F(VorgangListeTest, AConvertedDocumentOpensInTheEditor) {
+  Exec(tenant_, {"insert into T_PROJ (ID, PROJ_IDENT, MATCHCODE, BEARBEITER_ID, ARCHIV) values ('p2', 'P-2', "
+                 "'ZWEI', 'k-anna', 'N')"});
+  struct {
+    const char* fall;
+    const char* zielProjekt;  // null: the wizard was cancelled
+    const char* geoeffnet;
+  } faelle[] = {
+      {"new order in this project", "p1", "AB-9"},
+      {"cancelled", nullptr, ""},
+      {"appended to a document of another project", "p2", ""},
+  };
+  int n = 0;
+  for (const auto& c : faelle) {
+    SCOPED_TRACE(c.fall);
+    TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+    f.Ask = Recorder();
+    f.Init("p1", 2, "");
+    const auto nummern = Nummern(f);
+    const int row = int(std::find(nummern.begin(), nummern.end(), "AN-1") - nummern.begin());
+    f.SelectRow(row);
+    ASSERT_EQ(f.DM->GetVorgangID().str(), "v1");
+    ASSERT_TRUE(f.A_Change->isEnabled());
+    std::vector<std::string> bearbeitet;
+    f.Bearbeiten = [&](const std::string& id) { bearbeitet.push_back(f.DM->Current()->VORGANGSNUMMER + "/" + id); };
+    f.Wandeln = [&](const std::string& id) -> TUID {
+      EXPECT_EQ(id, "v1");
+      if (!c.zielProjekt) return {};
+      const std::string ziel = "w" + std::to_string(++n);
+      Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, "
+                     "ARCHIV) values ('" + ziel + "', '" + c.zielProjekt + "', 'kunde', 'k-anna', -2, 'AB-" +
+                     std::to_string(8 + n) + "', 'N')"});
+      return TUID(ziel);
+    };
+    f.A_Change->trigger();
+    if (*c.geoeffnet) {
+      ASSERT_EQ(bearbeitet.size(), 1u);
+      EXPECT_EQ(bearbeitet[0], std::string(c.geoeffnet) + "/w" + std::to_string(n));
+    } else {
+      EXPECT_TRUE(bearbeitet.empty());
+    }
+    EXPECT_TRUE(asked_.empty());
+  }
+}
+
+// "Neu" in the list: the wizard stores the head in a module of its own; the
+// list reads itself again, stands on the new quote and opens it.
+TEST_F(VorgangListeTest, ANewDocumentIsListedAndOpensInTheEditor) {
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Ask = Recorder();
+  f.Init("p1", 2, "");
+  const auto vorher = Nummern(f);
+  std::vector<std::string> bearbeitet;
+  f.Bearbeiten = [&](const std::string& id) { bearbeitet.push_back(id); };
+  std::string neu;
+  f.RunDialog = [&](QDialog& d) {
+    auto* w = dynamic_cast<TFormVorgangAnlegenWizzard*>(&d);
+    if (!w) return int(QDialog::Rejected);
+    w->show();
+    for (int schritt = 1; schritt < 7; ++schritt) {
+      if (schritt == 3) {
+        QComboBox* c = w->FrameVorgangKopfEinzel1->wwDBComboBox1;
+        c->setCurrentIndex(w->FrameVorgangKopfEinzel1->Arten->FindValue(QStringLiteral("-1")));
+        emit c->activated(c->currentIndex());
+      }
+      w->BitBtn2->click();
+    }
+    neu = w->GetVorgangID().str();
+    w->BitBtn2->click();  // the last step stores and ends with OK
+    if (w->result() == QDialog::Accepted) neu = w->GetVorgangID().str();
+    return w->result();
+  };
+  f.A_New->trigger();
+  ASSERT_FALSE(neu.empty());
+  EXPECT_EQ(Nummern(f).size(), vorher.size() + 1);
+  EXPECT_EQ(f.DM->GetVorgangID().str(), neu);
+  EXPECT_EQ(bearbeitet, std::vector<std::string>{neu});
 }
 
 TEST_F(VorgangListeTest, AnEmptyListOffersNoBulkActions) {
