@@ -4,3 +4,5 @@ kelmoria_test(planner_formats_blockfile_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/BlockFileCXFTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/BlockFileDXFTest.cpp
   LIBS planner_formats)
+# What DXF entities contribute to planner geometry.
+kelmoria_test(planner_formats_dxf_togl_tests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/DxfToGLTest.cpp LIBS planner_formats)
