@@ -198,17 +198,35 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// "GLBlock_" and the smallest free number among the pool's children.
-std::string FreeSceneName(const TGLBlockPool& Pool) {
+// "GLBlock_" and the smallest free number among the pool's children. The
+// names in use are gathered once per pool and kept up to date, so that a
+// file of many blocks does not rescan the pool for every block.
+}  // namespace
+
+struct TDXF::TSceneNames {
+  const TGLBlockPool* pool = nullptr;
+  int count = -1;  // the pool's child count the set belongs to
   std::set<std::string> taken;
-  for (int i = 0; i < Pool.Count(); ++i) taken.insert(Lower(Pool.Children(i)->Name));
-  for (int n = 0;; ++n)
-    if (!taken.count("glblock_" + std::to_string(n))) return "GLBlock_" + std::to_string(n);
-}
+  int next = 0;
+  std::string Take(const TGLBlockPool& Pool) {
+    if (pool != &Pool || count != Pool.Count()) {
+      pool = &Pool;
+      taken.clear();
+      next = 0;
+      for (int i = 0; i < Pool.Count(); ++i) taken.insert(Lower(Pool.Children(i)->Name));
+    }
+    while (taken.count("glblock_" + std::to_string(next))) ++next;
+    taken.insert("glblock_" + std::to_string(next));
+    count = Pool.Count() + 1;  // the caller adds the child next
+    return "GLBlock_" + std::to_string(next);
+  }
+};
+
+namespace {
 
 }  // namespace
 
-TDXF::TDXF() : Sections(std::make_unique<TDXFSections>()) {}
+TDXF::TDXF() : Sections(std::make_unique<TDXFSections>()), names_(std::make_unique<TSceneNames>()) {}
 TDXF::~TDXF() = default;
 
 bool TDXF::LoadFromStream(TMemoryStream& Stream) {
@@ -230,8 +248,9 @@ bool TDXF::ReadSections(TMemoryStream& Stream) {
 
 TGLBlock* TDXF::ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entities, const TVector3f& BasePoint,
                              const std::string& Name, const std::string& Version) {
+  const std::string sceneName = names_->Take(Pool);
   auto* block = Pool.AddNewChild<TGLBlock>();
-  block->Name = FreeSceneName(Pool);
+  block->Name = sceneName;
   block->Nameqvo = Name;
   block->Version = Version;
   block->Cached = Pool.CacheNewBlocks;
@@ -268,8 +287,9 @@ TGLBlock* TDXF::ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entitie
         const int k = Pool.Count();
         block->RefBlocks.push_back("Insert_" + std::to_string(k));
         block->IsInsert = true;
+        const std::string holderName = names_->Take(Pool);
         auto* holder = Pool.AddNewChild<TGLBlock>();
-        holder->Name = FreeSceneName(Pool);
+        holder->Name = holderName;
         holder->Nameqvo = "Insert_" + std::to_string(k);
         holder->Version = "1";
         holder->IsInsert = true;
@@ -307,6 +327,7 @@ TGLBlock* TDXF::ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entitie
 
 bool TDXF::ConvertBlocksToPool(TGLBlockPool* Pool, const std::string& Dimension, std::vector<std::string>* Skip) {
   if (!Sections || !Sections->Blocks || !Pool) return false;
+  *names_ = TSceneNames();
   for (const auto& blk : Sections->Blocks->Blocks) {
     const std::string dim = !Dimension.empty() ? Dimension : blk->Name.substr(0, 2);
     if (dim != "2D" && dim != "3D") Message(_("Falsche Dimension"));

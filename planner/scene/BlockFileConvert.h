@@ -37,6 +37,10 @@ class TDXF {
   // One block; raises on error (the pool block stays, the caller decides).
   TGLBlock* ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entities, const TVector3f& BasePoint,
                          const std::string& Name, const std::string& Version);
+
+ private:
+  struct TSceneNames;
+  std::unique_ptr<TSceneNames> names_;
 };
 
 // The parts-list import's loader of configurator block data: expands the

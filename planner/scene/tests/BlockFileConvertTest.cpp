@@ -150,6 +150,16 @@ TEST_F(BlockConversion, PointsInsertsAndEmptyBlocks) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(BlockConversion, SceneNamesTakeTheSmallestFreeNumber) {
+  pool.AddNewChild<TGLBlock>()->Name = "glblock_1";  // compared without case
+  ASSERT_EQ(Load({{"3DA", "1", BlockBody("3DA", {"0", "INSERT", "2", "3DB", "10", "0"}), {}},
+                  {"3DB", "1", BlockBody("3DB", {}), {}}}),
+            TCXFLoad::Loaded);
+  std::vector<std::string> names;
+  for (int i = 0; i < pool.Count(); ++i) names.push_back(pool.Children(i)->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"glblock_1", "GLBlock_0", "GLBlock_2", "GLBlock_3"}));
+}
+
 TEST_F(BlockConversion, DimensionsAreChecked) {
   ASSERT_EQ(Load({{"XYZ", "1", BlockBody("XYZ", {}), {}}, {"3DOK", "1", BlockBody("3DOK", {}), {}}}), TCXFLoad::Loaded);
   EXPECT_EQ(messages, std::vector<std::string>{"Falsche Dimension"});
