@@ -15,7 +15,7 @@ void AddEntitiesOf(const TDXFPlainBlock& b, Add add) {
   for (const auto& f : b.Faces)
     add(std::make_unique<Face3D_>(std::vector<Point3D>{P(f.Corners[0]), P(f.Corners[1]), P(f.Corners[2])}, f.ColorIndex, true));
   for (const auto& i : b.Inserts)
-    add(std::make_unique<Insert_>(Point3D{0, 0, 1}, P(i.Position), P(i.Scale), i.RotationDegrees, 0, 0,
+    add(std::make_unique<Insert_>(Point3D{0, 0, 1}, P(i.Position), P(i.Scale), i.RotationDegrees, i.ColorIndex, 0,
                                   std::vector<std::unique_ptr<DXF_Entity>>{}, i.Block));
 }
 

@@ -28,6 +28,7 @@ struct TDXFPlainBlock {
     TDXFPoint Position{0, 0, 0};
     TDXFPoint Scale{1, 1, 1};
     double RotationDegrees = 0;
+    int ColorIndex = 0;
   };
   std::string Name;
   std::vector<TLine> Lines;

@@ -185,8 +185,8 @@ double DXF_Entity::SquaredDistance2D(const Point3D&) const { return 0; }
 Point3D DXF_Entity::ClosestPoint(const Point3D&) const { return {}; }
 bool DXF_Entity::IsPointInside(const Point3D&) const { return false; }
 bool DXF_Entity::MoveVertex(const Point3D&, const Point3D&) { return false; }
-void DXF_Entity::AddToGL(TGLBlock*, TMyGLGraphic*, TGLBaseSceneObject*, double) {}
-void DXF_Entity::FromGLBlock(TGLBaseSceneObject*, bool, bool, bool) {}
+void DXF_Entity::AddToGL(TDXFGLTarget&, double) {}
+void DXF_Entity::FromGLBlock(gl::TGLBaseSceneObject*, bool, bool, bool) {}
 
 std::string DXF_Entity::OCSDetails() const { return OCS ? "OCS Axis " + Point3DToText(Extrusion) : "WCS"; }
 

@@ -19,14 +19,24 @@
 
 namespace kelmoria {
 
-// Scene classes the conversions into and out of the planner work on.
-class TGLBlock;
-class TMyGLGraphic;
+namespace gl {
 class TGLBaseSceneObject;
+}
 
 class Entity_List;
 class DXF_Layer;
 class Block_;
+class Insert_;
+
+// What the entities contribute to planner geometry; the planner's import
+// fills a pool block through it. Triangles come in the winding given.
+class TDXFGLTarget {
+ public:
+  virtual ~TDXFGLTarget() = default;
+  virtual void AddSegment(const Point3D& a, const Point3D& b) = 0;
+  virtual void AddTriangle(const Point3D& a, const Point3D& b, const Point3D& c) = 0;
+  virtual void AddInsert(Insert_& insert, double scale) = 0;
+};
 
 // Windows colour value 0x00BBGGRR.
 using TColor = std::uint32_t;
@@ -117,11 +127,14 @@ class DXF_Entity {
   virtual Point3D ClosestPoint(const Point3D& p) const;
   virtual bool IsPointInside(const Point3D& p) const;
   virtual bool MoveVertex(const Point3D& oldPoint, const Point3D& newPoint);
-  virtual void AddToGL(TGLBlock* poolBlock, TMyGLGraphic* graphic, TGLBaseSceneObject* parent, double scale);
-  virtual void FromGLBlock(TGLBaseSceneObject* poolBlock, bool export3D, bool contours, bool fill);
+  // Coordinates times the scale, then through the OCS.
+  virtual void AddToGL(TDXFGLTarget& target, double scale);
+  virtual void FromGLBlock(gl::TGLBaseSceneObject* poolBlock, bool export3D, bool contours, bool fill);
 
  protected:
   DXF_Entity() = default;
+  // A point of the entity as the planner's import places it.
+  Point3D Placed(const Point3D& p, double scale) const;
   // Groups 0, 8 and 62 that every entity starts with.
   void WriteHead(std::ostream& out, std::string_view name, const std::string& layer) const;
   // The OCS line of the details: "OCS Axis (x, y, z)" or "WCS".
@@ -140,6 +153,7 @@ class Block_ : public DXF_Entity {
   std::vector<std::unique_ptr<DXF_Entity>> Entities;
 
   const char* ClassName() const override { return "Block_"; }
+  void AddToGL(TDXFGLTarget& target, double scale) override;
   bool ResolveBlockRefs(Entity_List* blockList) override;
   void Draw(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
   void DrawVertices(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
@@ -253,6 +267,7 @@ class Insert_ : public Point_ {
   Block_* FindBlock();
 
   const char* ClassName() const override { return "Insert_"; }
+  void AddToGL(TDXFGLTarget& target, double scale) override;
   // M = Rz * S * T * OCS: turned, scaled, moved, then out of the OCS.
   void SetExtrusion(const Point3D& extrusion) override;
   bool ResolveBlockRefs(Entity_List* blockList) override;
@@ -273,6 +288,7 @@ class Line_ : public Point_ {
   Point3D EndPoint;
 
   const char* ClassName() const override { return "Line_"; }
+  void AddToGL(TDXFGLTarget& target, double scale) override;
   void Draw(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
   void DrawVertices(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
   void Translate(const Point3D& v) override;
@@ -294,6 +310,7 @@ class Circle_ : public Point_ {
   double Radius = 0;
 
   const char* ClassName() const override { return "Circle_"; }
+  void AddToGL(TDXFGLTarget& target, double scale) override;
   void Draw(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
   void WriteToDXF(std::ostream& out, const std::string& layer) const override;
   std::string Details() const override;
@@ -314,6 +331,7 @@ class Arc_ : public Circle_ {
   double EndAngle = 0;
 
   const char* ClassName() const override { return "Arc_"; }
+  void AddToGL(TDXFGLTarget& target, double scale) override;
   void Draw(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
   void WriteToDXF(std::ostream& out, const std::string& layer) const override;
   std::string Details() const override;
@@ -330,6 +348,7 @@ class Polyline_ : public DXF_Entity {
   int Count() const { return static_cast<int>(Vertices.size()); }
 
   const char* ClassName() const override { return "Polyline_"; }
+  void AddToGL(TDXFGLTarget& target, double scale) override;
   void Draw(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
   void DrawVertices(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
   void Translate(const Point3D& v) override;
@@ -358,6 +377,7 @@ class Face3D_ : public Polyline_ {
   Face3D_(const std::vector<Point3D>& corners, int colorIndex, bool closed);
 
   const char* ClassName() const override { return "Face3D_"; }
+  void AddToGL(TDXFGLTarget& target, double scale) override;
   std::string DXFName() const override { return "3DFACE"; }
   void WriteToDXF(std::ostream& out, const std::string& layer) const override;
 
@@ -372,6 +392,7 @@ class Solid_ : public Face3D_ {
   double Thickness = 0;
 
   const char* ClassName() const override { return "Solid_"; }
+  void AddToGL(TDXFGLTarget& target, double scale) override;
   std::string DXFName() const override { return "SOLID"; }
   void WriteToDXF(std::ostream& out, const std::string& layer) const override;
   std::string Details() const override;
@@ -388,6 +409,7 @@ class Polygon_mesh_ : public Polyline_ {
   bool ClosedN = false;
 
   const char* ClassName() const override { return "Polygon_mesh_"; }
+  void AddToGL(TDXFGLTarget& target, double scale) override;
   std::string DXFName() const override { return "POLYLINE"; }
   void Draw(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
   void WriteToDXF(std::ostream& out, const std::string& layer) const override;
@@ -407,6 +429,7 @@ class Polyface_mesh_ : public Polyline_ {
   int FaceCount() const { return static_cast<int>(Faces.size()); }
 
   const char* ClassName() const override { return "Polyface_mesh_"; }
+  void AddToGL(TDXFGLTarget& target, double scale) override;
   std::string DXFName() const override { return "POLYLINE"; }
   void Draw(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
   void WriteToDXF(std::ostream& out, const std::string& layer) const override;

@@ -1,5 +1,7 @@
 #include "MeshUtils.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -165,6 +167,21 @@ void BoxMapTexCoords(TMeshObject& Mesh) {
   auto& fg = *Mesh.FaceGroups.front();
   Mesh.TexCoords.clear();
   fg.TexCoordIndices.clear();
+  // Equal coordinates share one entry, found by hash: a linear search made
+  // large imported meshes quadratic.
+  struct TKey {
+    std::size_t operator()(const TAffineVector& p) const {
+      std::size_t h = 0;
+      for (float f : p) h = h * 1000003u ^ std::hash<float>()(f);
+      return h;
+    }
+  };
+  std::unordered_map<TAffineVector, int, TKey> known;
+  const auto findOrAdd = [&](const TAffineVector& t) {
+    auto [it, added] = known.try_emplace(t, static_cast<int>(Mesh.TexCoords.size()));
+    if (added) Mesh.TexCoords.push_back(t);
+    return it->second;
+  };
   for (std::size_t i = 0; i < fg.VertexIndices.size(); ++i) {
     const auto ni = i < fg.NormalIndices.size() ? static_cast<std::size_t>(fg.NormalIndices[i]) : Mesh.Normals.size();
     const auto vi = static_cast<std::size_t>(fg.VertexIndices[i]);
@@ -174,7 +191,7 @@ void BoxMapTexCoords(TMeshObject& Mesh) {
     TAffineVector t{v[0] - 0.5f, v[1] - 0.5f, 1};  // the z rule, which wins ties with y
     if (ax >= ay && ax >= az) t = {v[1] - 0.5f, v[2] - 0.5f, 1};
     else if (ay >= ax && ay >= az && !(az >= ax && az >= ay)) t = {v[0] - 0.5f, v[2] - 0.5f, 1};
-    fg.TexCoordIndices.push_back(FindOrAdd(Mesh.TexCoords, t));
+    fg.TexCoordIndices.push_back(findOrAdd(t));
   }
 }
 

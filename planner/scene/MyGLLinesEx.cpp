@@ -1,8 +1,10 @@
 #include "MyGLLinesEx.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace kelmoria {
 
@@ -43,24 +45,43 @@ int TGLLinesEx::AddNodeUnique(const TVector& Point) {
 }
 
 void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance, std::vector<int>& Map) {
-  // Grid cells of the tolerance's size: a point is compared with the kept
-  // points of its own and the neighbouring cells only.
+  // Grid cells twice the tolerance: a point within the tolerance of another
+  // lies in its own cell or the neighbour on the nearer side, per axis (8
+  // cells); equal points (tolerance 0) share a cell.
   Map.assign(Points.size(), -1);
   std::vector<TAffineVector> kept, sums;
   std::vector<int> counts;
-  const float cell = Tolerance > 0 ? Tolerance : 1e-6f;
-  std::map<std::array<long long, 3>, std::vector<int>> grid;
-  const auto key = [&](const TAffineVector& p) {
-    return std::array<long long, 3>{static_cast<long long>(std::floor(p[0] / cell)), static_cast<long long>(std::floor(p[1] / cell)),
-                                    static_cast<long long>(std::floor(p[2] / cell))};
+  const float cell = Tolerance > 0 ? 2 * Tolerance : 1e-6f;
+  struct TCellHash {
+    std::size_t operator()(const std::array<long long, 3>& c) const {
+      const auto u = [](long long v) { return static_cast<unsigned long long>(v); };
+      return static_cast<std::size_t>(u(c[0]) * 73856093ULL ^ u(c[1]) * 19349663ULL ^ u(c[2]) * 83492791ULL);
+    }
   };
+  // Hashed cells: an ordered map made welding large imports slow.
+  std::unordered_map<std::array<long long, 3>, std::vector<int>, TCellHash> grid;
+  grid.reserve(Points.size());
+  // Out-of-range and non-finite coordinates share the outermost cells (a
+  // conversion of them to an integer would be undefined).
+  const auto index = [&](float v) {
+    const double c = std::floor(static_cast<double>(v) / cell);
+    return std::isfinite(c) ? static_cast<long long>(std::clamp(c, -4e18, 4e18)) : 0LL;
+  };
+  const auto key = [&](const TAffineVector& p) { return std::array<long long, 3>{index(p[0]), index(p[1]), index(p[2])}; };
   for (std::size_t i = 0; i < Points.size(); ++i) {
     const auto& p = Points[i];
     const auto k = key(p);
+    // The neighbour to probe per axis: -1 or +1 by the half of the cell the
+    // point lies in, none without a tolerance.
+    long long side[3];
+    for (int a = 0; a < 3; ++a)
+      side[a] = Tolerance > 0 ? (p[static_cast<std::size_t>(a)] / cell - static_cast<float>(k[static_cast<std::size_t>(a)]) < 0.5f ? -1 : 1) : 0;
     int match = -1;
-    for (long long dx = -1; dx <= 1 && match < 0; ++dx)
-      for (long long dy = -1; dy <= 1 && match < 0; ++dy)
-        for (long long dz = -1; dz <= 1 && match < 0; ++dz) {
+    for (int ox = 0; ox < 2 && match < 0; ++ox)
+      for (int oy = 0; oy < 2 && match < 0; ++oy)
+        for (int oz = 0; oz < 2 && match < 0; ++oz) {
+          if ((ox && !side[0]) || (oy && !side[1]) || (oz && !side[2])) continue;
+          const long long dx = ox * side[0], dy = oy * side[1], dz = oz * side[2];
           auto it = grid.find({k[0] + dx, k[1] + dy, k[2] + dz});
           if (it == grid.end()) continue;
           for (int j : it->second) {

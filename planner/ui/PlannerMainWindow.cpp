@@ -21,10 +21,14 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QActionGroup>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "DlgCameraViewer.h"
+#include "DlgDXFOptions.h"
+#include "SceneDXF.h"
 #include "DlgNavigation.h"
 #include "GLInteractor.h"
 #include "InteractorView.h"
@@ -64,7 +68,7 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
 
 // The actions this window carries out itself; every other one waits for
 // its part and stays disabled (Undo_Action and Info follow their state).
-const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "Beenden", "ToolBar_Top_2D_Visible",
+const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "Beenden", "ImportObject", "Export_ToDXF", "ToolBar_Top_2D_Visible",
                               "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
                               "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
                               "Navigation", "Objektfang", "MouseFang", "RasterFang", "Zoom_Box", "Add_Cube",
@@ -761,6 +765,34 @@ void TForm_Main::UpdateUndoAction(const TUndoAction& State) {
   }
 }
 
+bool TForm_Main::ImportDXF(const QString& FileName, const std::function<std::optional<double>(TDXFImportOptions&)>& Ask) {
+  try {
+    const auto ask = [&](double Proposed, float X, float Y, float Z) -> std::optional<double> {
+      TDXFImportOptions dialog(this);
+      dialog.Prepare(Proposed, X, Y, Z);
+      if (Ask) return Ask(dialog);
+      if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+      return dialog.ChosenScale();
+    };
+    if (!ImportDXFObject(*scene_, FileName.toStdString(), ask)) return false;
+    viewer_->Invalidate();
+    return true;
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
+}
+
+bool TForm_Main::ExportDXF(const QString& FileName, bool Export3D, bool Contours, bool Fill) {
+  try {
+    ExportDXFDrawing(*scene_, nullptr, FileName.toStdString(), Export3D, Contours, Fill);
+    return true;
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
+}
+
 void TForm_Main::Execute(const std::string& Name) {
   if (ExecuteView(Name) || ExecuteOutput(Name)) return;
   const QString filter = "Vistrel (*.qvv)";
@@ -786,6 +818,16 @@ void TForm_Main::Execute(const std::string& Name) {
     }
     const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, blockFilter);
     if (!f.isEmpty()) OpenBlockFile(f);
+  } else if (Name == "ImportObject") {
+    const QString f = QFileDialog::getOpenFileName(this, T("Grafik importieren"), {}, "DXF (*.dxf *.DXF)");
+    if (!f.isEmpty()) ImportDXF(f);
+  } else if (Name == "Export_ToDXF") {
+    TDXF_Export options(this);
+    if (options.exec() != QDialog::Accepted) return;
+    QString f = QFileDialog::getSaveFileName(this, T("Grafik exportieren"), {}, "DXF (*.dxf)");
+    if (f.isEmpty()) return;
+    if (QFileInfo(f).suffix().isEmpty()) f += ".dxf";
+    ExportDXF(f, options.RadioButton_3D->isChecked(), options.CheckBox_Konturen->isChecked(), options.CheckBox_fill->isChecked());
   } else if (Name == "SaveBlock") {
     const std::vector<int> ids = scene_->GetSelectedIDs();
     if (ids.empty()) return;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "SceneDocuments.h"
@@ -29,6 +30,7 @@ class QToolBar;
 namespace kelmoria {
 
 class TDockProperties;
+class TDXFImportOptions;
 class TGLInteractor;
 class TGLSceneManager;
 class TGLTreeViewManager;
@@ -87,6 +89,11 @@ class TForm_Main : public QMainWindow {
   bool SaveSceneFileAs(const QString& FileName);
   // Block files: loaded for placing, saved from the selection (or the ids).
   bool OpenBlockFile(const QString& FileName);
+  // "Grafik importieren": the drawing as a new group. Ask answers the scale
+  // dialog in place of the user (tests); false when nothing was imported.
+  bool ImportDXF(const QString& FileName, const std::function<std::optional<double>(TDXFImportOptions&)>& Ask = {});
+  // "Grafik exportieren" once the options are chosen.
+  bool ExportDXF(const QString& FileName, bool Export3D, bool Contours, bool Fill);
   bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {});
   // Viewer packages: the open planning appended to the viewer program
   // beside this one (false after the error message), and the scene of a

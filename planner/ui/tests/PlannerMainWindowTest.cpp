@@ -27,6 +27,7 @@
 #include "GLSceneViewerWidget.h"
 #include "MyGLGraphic.h"
 #include "NachrichtenManager.h"
+#include "DlgDXFOptions.h"
 #include "PlannerMainWindow.h"
 #include "PlannerTestSupport.h"
 #include "UnitBase64.h"
@@ -74,6 +75,8 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"PovRay", true, false, ""},
       {"FastRendering", true, false, ""},
       {"LoadBlock", true, false, "Ctrl+B"},
+      {"ImportObject", true, false, ""},
+      {"Export_ToDXF", true, false, ""},
       // saved from a selection, enabled as the Extras menu opens
       {"SaveBlock", false, false, "Ctrl+Alt+B"},
       {"Show_Eigenschaften", true, true, ""},
@@ -95,6 +98,33 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
   }
   EXPECT_EQ(w.Action("Add_Polygone")->toolTip(), "Polgon einfügen");
   EXPECT_EQ(w.Action("Zoom_Out")->text(), "Zoom ½");
+}
+
+TEST(PlannerMainWindow, DrawingsComeInAndGoOutAsDXF) {
+  TForm_Main w;
+  QStringList errors;
+  w.ShowError = [&](const QString& t) { errors << t; };
+  QTemporaryDir dir;
+  const QString in = dir.filePath("in.dxf"), out = dir.filePath("out.dxf");
+  QFile f(in);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n8\r\nWand\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n"
+          "11\r\n2\r\n21\r\n0\r\n31\r\n0\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
+  f.close();
+  const int before = w.SceneManager().Sceneqvo->Count();
+  double shownScale = 0;
+  ASSERT_TRUE(w.ImportDXF(in, [&](TDXFImportOptions& d) -> std::optional<double> {
+    shownScale = d.ChosenScale();
+    return 0.5;
+  }));
+  EXPECT_DOUBLE_EQ(shownScale, 1);
+  EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), before + 1);
+  EXPECT_TRUE(w.ExportDXF(out, false, true, false));
+  EXPECT_TRUE(QFile::exists(out));
+  EXPECT_FALSE(w.ImportDXF(dir.filePath("fehlt.dxf"), {}));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith("Die DXF-Datei kann nicht gelesen werden"));
+  EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), before + 1);
 }
 
 TEST(PlannerMainWindow, PageSwitchShowsTheTabsMenusAndToolBarsAndTellsTheHost) {

@@ -1,0 +1,363 @@
+#include "BlockFileConvert.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iterator>
+#include <set>
+#include <unordered_map>
+
+#include "BlockFileCXF.h"
+#include "GLBlockBuilders.h"
+#include "MeshUtils.h"
+#include "MyGLLinesEx.h"
+#include "PlannerFormatsSlots.h"
+#include "Translation.h"
+#include "qvoException.h"
+
+namespace kelmoria {
+
+namespace {
+
+void Message(const std::string& text) {
+  if (const auto& f = FormatsSlots().DXFMessage) f(text);
+}
+
+TAffineVector V(const TVector3f& p) { return {p.x, p.y, p.z}; }
+
+struct TPointKey {
+  std::size_t operator()(const TAffineVector& p) const {
+    std::size_t h = 0;
+    for (float f : p) {
+      f += 0.0f;  // -0 and 0 are the same point
+      std::uint32_t u;
+      std::memcpy(&u, &f, 4);
+      h = h * 1000003u ^ u;
+    }
+    return h;
+  }
+};
+
+// Exact sharing of equal points while a block is filled; the linear
+// searches of the general adders would make large blocks quadratic.
+struct TBlockBuilder {
+  TGLBlock& Block;
+  TMeshObject& Mesh;
+  TFGVertexNormalTexIndexList& Group;
+  bool Flatten;
+  TGLLinesEx* Segments = nullptr;
+  std::unordered_map<TAffineVector, int, TPointKey> vertexIndex, nodeIndex;
+
+  TAffineVector P(const TVector3f& p) const { return {p.x, p.y, Flatten ? 0.0f : p.z}; }
+
+  void Corner(const TAffineVector& v) {
+    auto [it, added] = vertexIndex.try_emplace(v, static_cast<int>(Mesh.Vertices.size()));
+    if (added) Mesh.Vertices.push_back(v);
+    Group.VertexIndices.push_back(it->second);
+    Mesh.Normals.push_back({0, 0, 0});
+    Group.NormalIndices.push_back(static_cast<int>(Mesh.Normals.size()) - 1);
+    Group.TexCoordIndices.push_back(0);
+  }
+  void Triangle(const TAffineVector& a, const TAffineVector& b, const TAffineVector& c, bool bothSides = true) {
+    Corner(a), Corner(b), Corner(c);
+    if (bothSides) Corner(c), Corner(b), Corner(a);
+  }
+  int Node(const TAffineVector& p) {
+    auto [it, added] = nodeIndex.try_emplace(p, static_cast<int>(Segments->Nodes.size()));
+    if (added) Segments->AddNode(p);
+    Segments->NodeIndices.push_back(it->second);
+    return it->second;
+  }
+  void Segment(const TAffineVector& a, const TAffineVector& b) {
+    if (!Segments) {
+      Segments = Block.AddNewChild<TGLLinesEx>();
+      Segments->NodesAspect = TLineNodesAspect::lnaInvisible;
+      Segments->LineWidth = 1;
+      Segments->SplineMode = TLineSplineMode::lsmSegments;
+      Segments->LineColor = {0, 0, 0, 1};
+    }
+    Node(a), Node(b);
+  }
+
+  void Face(const TDXF3DFace& f) {
+    const TVector3f* c = f.Corners;
+    const auto eq = [](const TVector3f& a, const TVector3f& b) { return VectorsEqual(a, b); };
+    const TAffineVector p1 = P(c[0]), p2 = P(c[1]), p3 = P(c[2]), p4 = P(c[3]);
+    if (eq(c[0], c[1])) return Triangle(p2, p3, p4);
+    if (eq(c[1], c[2])) return Triangle(p1, p3, p4);
+    if (eq(c[2], c[3])) return Triangle(p1, p2, p4);
+    if (eq(c[0], c[3])) return Triangle(p1, p2, p3);
+    int e = f.EdgeFlags;
+    if (e == 30) {
+      Segment(p1, p2), Segment(p2, p3), Segment(p3, p4), Segment(p4, p1);
+      e = 0;
+    }
+    if (e >= 16) e -= 16; else Segment(p2, p3);
+    if (e >= 8) e -= 8; else Segment(p1, p4);
+    if (e >= 4) e -= 4; else Segment(p3, p4);
+    if (e < 2) Segment(p1, p2);
+    Triangle(p1, p2, p3);
+    Triangle(p1, p3, p4);
+  }
+
+  void PolyFace(const TDXFPolyFace& f) {
+    // Equal points merged; every vertex number names its merged point.
+    std::vector<TAffineVector> points;
+    std::vector<int> merged;
+    std::unordered_map<TAffineVector, int, TPointKey> seen;
+    for (const auto& v : f.Vertices) {
+      auto [it, added] = seen.try_emplace(P(v), static_cast<int>(points.size()));
+      if (added) points.push_back(P(v));
+      merged.push_back(it->second);
+    }
+    const auto& ix = f.Indices;
+    const auto at = [&](std::size_t u) -> int {
+      const std::size_t i = ix[u];
+      if (i >= merged.size())
+        throw Tqvo_exception(_("Ein Flächenverband verweist auf einen Punkt, den er nicht hat."));
+      return merged[i];
+    };
+    for (std::size_t u = 0; ix.size() > 1 && u < ix.size() - 1;) {
+      const std::size_t k = ix[u];
+      if (u + k + 2 >= ix.size()) break;  // a cut entry has no edge flags
+      int e = ix[u + k + 2];
+      const auto seg = [&](int a, int b) { Segment(points[static_cast<std::size_t>(a)], points[static_cast<std::size_t>(b)]); };
+      const auto tri = [&](int a, int b, int c) {
+        if (a == b || b == c || a == c) return;
+        Triangle(points[static_cast<std::size_t>(a)], points[static_cast<std::size_t>(b)], points[static_cast<std::size_t>(c)]);
+      };
+      if (k == 2) {
+        seg(at(u + 1), at(u + 2));
+      } else if (k == 3) {
+        const int i1 = at(u + 1), i2 = at(u + 2), i3 = at(u + 3);
+        if (e == 30) seg(i1, i2), seg(i2, i3), seg(i1, i3);
+        if (e >= 8) e -= 8; else seg(i1, i3);
+        if (e >= 4) e -= 4; else seg(i2, i3);
+        if (e < 2) seg(i1, i2);
+        tri(i1, i2, i3);
+      } else if (k == 4) {
+        const int i1 = at(u + 1), i2 = at(u + 2), i3 = at(u + 3), i4 = at(u + 4);
+        if (e == 30) seg(i1, i2), seg(i2, i3), seg(i3, i4), seg(i4, i1);
+        if (e >= 16) e -= 16; else seg(i4, i1);
+        if (e >= 8) e -= 8; else seg(i3, i4);
+        if (e >= 4) e -= 4; else seg(i2, i3);
+        if (e < 2) seg(i1, i2);
+        tri(i1, i2, i3);
+        tri(i1, i3, i4);
+      }
+      u += k + 3;
+    }
+  }
+
+  void FilledOutline(const TDXFPolyLinie& pl) {
+    auto* lines = Block.AddNewChild<TGLLinesEx>();
+    lines->NodesAspect = TLineNodesAspect::lnaInvisible;
+    lines->LineWidth = 1;
+    lines->SplineMode = TLineSplineMode::lsmLines;
+    lines->LineColor = {0, 0, 0, 1};
+    std::vector<TAffineVector> outline;
+    std::unordered_map<TAffineVector, int, TPointKey> have;
+    for (const auto& v : pl.Vertices)
+      if (have.try_emplace(P(v->Position), 0).second) {
+        lines->AddNode(P(v->Position));
+        outline.push_back(P(v->Position));
+      }
+    if (!pl.Vertices.empty() && P(pl.Vertices.front()->Position) != P(pl.Vertices.back()->Position)) {
+      lines->AddNode(P(pl.Vertices.front()->Position));
+      outline.push_back(P(pl.Vertices.front()->Position));
+    }
+    if (outline.size() >= 3) {
+      // Seen from both sides.
+      PolygonCapFill(Mesh, outline, {0, 0, 1});
+      PolygonCapFill(Mesh, outline, {0, 0, -1});
+    }
+    if (lines->Nodes.size() < 2) Block.Remove(lines);
+  }
+};
+
+// Flat normals, one per corner, from the triangle it belongs to.
+void FaceNormals(TMeshObject& Mesh) {
+  for (auto& fg : Mesh.FaceGroups) {
+    if (fg->Mode != TFaceGroupMeshMode::fgmmTriangles) continue;
+    fg->NormalIndices.resize(fg->VertexIndices.size());
+    for (std::size_t t = 0; t + 2 < fg->VertexIndices.size(); t += 3) {
+      const auto& a = Mesh.Vertices[static_cast<std::size_t>(fg->VertexIndices[t])];
+      const auto& b = Mesh.Vertices[static_cast<std::size_t>(fg->VertexIndices[t + 1])];
+      const auto& c = Mesh.Vertices[static_cast<std::size_t>(fg->VertexIndices[t + 2])];
+      const TAffineVector n = VectorNormalize(VectorCrossProduct(VectorSubtract(b, a), VectorSubtract(c, a)));
+      Mesh.Normals.push_back(n);
+      for (std::size_t k = 0; k < 3; ++k) fg->NormalIndices[t + k] = static_cast<int>(Mesh.Normals.size()) - 1;
+    }
+  }
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "GLBlock_" and the smallest free number among the pool's children. The
+// names in use are gathered once per pool and kept up to date, so that a
+// file of many blocks does not rescan the pool for every block.
+}  // namespace
+
+struct TDXF::TSceneNames {
+  const TGLBlockPool* pool = nullptr;
+  int count = -1;  // the pool's child count the set belongs to
+  std::set<std::string> taken;
+  int next = 0;
+  std::string Take(const TGLBlockPool& Pool) {
+    if (pool != &Pool || count != Pool.Count()) {
+      pool = &Pool;
+      taken.clear();
+      next = 0;
+      for (int i = 0; i < Pool.Count(); ++i) taken.insert(Lower(Pool.Children(i)->Name));
+    }
+    while (taken.count("glblock_" + std::to_string(next))) ++next;
+    taken.insert("glblock_" + std::to_string(next));
+    count = Pool.Count() + 1;  // the caller adds the child next
+    return "GLBlock_" + std::to_string(next);
+  }
+};
+
+namespace {
+
+}  // namespace
+
+TDXF::TDXF() : Sections(std::make_unique<TDXFSections>()), names_(std::make_unique<TSceneNames>()) {}
+TDXF::~TDXF() = default;
+
+bool TDXF::LoadFromStream(TMemoryStream& Stream) {
+  Sections = std::make_unique<TDXFSections>();
+  return ReadSections(Stream);
+}
+
+bool TDXF::ReadSections(TMemoryStream& Stream) {
+  bool ok = false;
+  try {
+    const TDXFLines lines = SplitDXFLines(Stream.DataString());
+    ok = Sections->ReadFromLines(lines, 0);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) Message(_("DXF-Konvertierungsfehler in Sektionen!"));
+  return ok;
+}
+
+TGLBlock* TDXF::ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entities, const TVector3f& BasePoint,
+                             const std::string& Name, const std::string& Version) {
+  const std::string sceneName = names_->Take(Pool);
+  auto* block = Pool.AddNewChild<TGLBlock>();
+  block->Name = sceneName;
+  block->Nameqvo = Name;
+  block->Version = Version;
+  block->Cached = Pool.CacheNewBlocks;
+  auto* ff = block->AddNewChild<TGLFreeForm>();
+  ff->UseMeshMaterials = false;
+  TMeshObject* mo = ff->AddMeshObject();
+  mo->Mode = TMeshObjectMode::momFaceGroups;
+  TFGVertexNormalTexIndexList* fg = mo->AddFaceGroup();
+  TBlockBuilder b{*block, *mo, *fg, Name.find("2D72") != std::string::npos, nullptr, {}, {}};
+
+  const auto finish = [&] {
+    if (mo->FaceGroups.front()->VertexIndices.empty()) mo->FaceGroups.erase(mo->FaceGroups.begin());
+    for (auto& g : mo->FaceGroups) ConvertFaceGroupToTriangles(*g);
+    MergeFaceGroups(*mo);
+    if (!mo->FaceGroups.empty()) WeldMeshVertices(*mo, 0);
+    FaceNormals(*mo);
+    BoxMapTexCoords(*mo);
+    if (!mo->Vertices.empty()) {
+      TAffineVector lo = mo->Vertices.front(), hi = lo;
+      for (const auto& v : mo->Vertices)
+        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
+      const TAffineVector c{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+      for (auto& v : mo->Vertices) v = VectorSubtract(v, c);
+      ff->SetPosition(c);
+    }
+    if (b.Segments && b.Segments->Nodes.size() < 2) block->Remove(b.Segments);
+    CenterBlockLines(*block);
+    if (mo->Vertices.empty()) block->Remove(ff);
+  };
+
+  try {
+    for (const auto& e : Entities.Entities)
+      if (const auto* ins = dynamic_cast<const TDXFInsert*>(e.get())) {
+        const int k = Pool.Count();
+        block->RefBlocks.push_back("Insert_" + std::to_string(k));
+        block->IsInsert = true;
+        const std::string holderName = names_->Take(Pool);
+        auto* holder = Pool.AddNewChild<TGLBlock>();
+        holder->Name = holderName;
+        holder->Nameqvo = "Insert_" + std::to_string(k);
+        holder->Version = "1";
+        holder->IsInsert = true;
+        holder->RefBlocks = {ins->BlockName};
+        holder->SetPosition({BasePoint.x / 1000 + ins->InsertPoint.x, BasePoint.y / 1000 + ins->InsertPoint.y,
+                             BasePoint.z / 1000 + ins->InsertPoint.z});
+        holder->SetScale({ins->ScaleX, ins->ScaleY, ins->ScaleZ});
+        holder->SetTurnAngle(-ins->Rotation);
+      }
+    for (const auto& e : Entities.Entities) {
+      const TDXFObject* o = e.get();
+      if (const auto* p = dynamic_cast<const TDXFPoint*>(o)) {
+        const TAffineVector v = V(p->Position);
+        if (std::find(block->SnapPoints.begin(), block->SnapPoints.end(), v) == block->SnapPoints.end())
+          block->SnapPoints.push_back(v);
+      } else if (const auto* l = dynamic_cast<const TDXFLine*>(o)) {
+        if (l->Thickness == 0) b.Segment(b.P(l->Start), b.P(l->End));
+      } else if (const auto* l3 = dynamic_cast<const TDXF3DLine*>(o)) {
+        b.Segment(b.P(l3->Start), b.P(l3->End));
+      } else if (const auto* f = dynamic_cast<const TDXF3DFace*>(o)) {
+        b.Face(*f);
+      } else if (const auto* pf = dynamic_cast<const TDXFPolyFace*>(o)) {
+        b.PolyFace(*pf);
+      } else if (const auto* pl = dynamic_cast<const TDXFPolyLinie*>(o)) {
+        if ((pl->Flags & (16 | 64)) == 0 && pl->FillMode != 0) b.FilledOutline(*pl);
+      }
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return block;
+}
+
+bool TDXF::ConvertBlocksToPool(TGLBlockPool* Pool, const std::string& Dimension, std::vector<std::string>* Skip) {
+  if (!Sections || !Sections->Blocks || !Pool) return false;
+  *names_ = TSceneNames();
+  for (const auto& blk : Sections->Blocks->Blocks) {
+    const std::string dim = !Dimension.empty() ? Dimension : blk->Name.substr(0, 2);
+    if (dim != "2D" && dim != "3D") Message(_("Falsche Dimension"));
+    if (Skip && std::find(Skip->begin(), Skip->end(), blk->Name) != Skip->end()) continue;
+    const int before = Pool->Count();
+    try {
+      ConvertBlock(*Pool, blk->Entities, blk->BasePoint, blk->Name, blk->Version);
+    } catch (const std::exception& e) {
+      // Neither the half-built block nor its insert holders stay behind.
+      while (Pool->Count() > before) Pool->Remove(Pool->Children(Pool->Count() - 1));
+      spdlog::warn("Block {} nicht umgewandelt: {}", blk->Name, e.what());
+      if (Skip) Skip->push_back(blk->Name);
+      return false;
+    }
+  }
+  return true;
+}
+
+TCXFLoad LoadCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::string& Dimension) {
+  TMemoryStream data(std::string(std::istreambuf_iterator<char>(Stream), {}));
+  std::string reason;
+  if (!ExpandCXFBlocks(&data, &reason)) {
+    spdlog::warn("Blockdaten unlesbar: {} (Diagnose in {})", reason, BlockDataLogFolder());
+    if (const auto& f = FormatsSlots().DXFWarning)
+      f(_("Die Blockdaten können nicht gelesen werden: ") + reason, _("Blockdaten"));
+    return TCXFLoad::Unreadable;
+  }
+  TDXF dxf;
+  if (!dxf.LoadFromStream(data)) return TCXFLoad::Unreadable;
+  return dxf.ConvertBlocksToPool(&Pool, Dimension, nullptr) ? TCXFLoad::Loaded : TCXFLoad::PoolFailed;
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,51 @@
+#pragma once
+// Block files into pool blocks: every BLOCK of an expanded block-file text
+// becomes a pool block with a triangle mesh, line sets, snap points and
+// insert holder blocks for its INSERTs.
+
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BlockFileDXF.h"
+#include "GLBlockPool.h"
+#include "GLPartsList.h"
+#include "Streams.h"
+
+namespace kelmoria {
+
+class TDXF {
+ public:
+  TDXF();
+  ~TDXF();
+  TDXF(const TDXF&) = delete;
+  TDXF& operator=(const TDXF&) = delete;
+
+  std::unique_ptr<TDXFSections> Sections;
+
+  // New empty sections, then ReadSections.
+  bool LoadFromStream(TMemoryStream& Stream);
+  // The whole stream from position 0; "DXF-Konvertierungsfehler in
+  // Sektionen!" and false when it cannot be read.
+  bool ReadSections(TMemoryStream& Stream);
+  // Every block in file order; Dimension forces the dimension of every
+  // block when not empty. Blocks named in Skip are passed over; a block
+  // that fails is added there and ends the run with false (it is not left
+  // half-built in the pool).
+  bool ConvertBlocksToPool(TGLBlockPool* Pool, const std::string& Dimension, std::vector<std::string>* Skip);
+  // One block; raises on error (the pool block stays, the caller decides).
+  TGLBlock* ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entities, const TVector3f& BasePoint,
+                         const std::string& Name, const std::string& Version);
+
+ private:
+  struct TSceneNames;
+  std::unique_ptr<TSceneNames> names_;
+};
+
+// The parts-list import's loader of configurator block data: expands the
+// CXF stream, reads it and converts its blocks. An unreadable stream is
+// reported to the user (and kept in the log folder for the diagnosis).
+TCXFLoad LoadCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::string& Dimension);
+
+}  // namespace kelmoria

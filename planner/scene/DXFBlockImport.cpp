@@ -1,0 +1,203 @@
+#include "DXFBlockImport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <unordered_map>
+
+#include "GLObjectContainer.h"
+#include "GLSceneManager.h"
+#include "MeshUtils.h"
+#include "MyGLLinesEx.h"
+
+namespace kelmoria {
+
+std::string DXFImportVersion;
+
+namespace {
+
+std::string NewGuidText() {
+  std::random_device rd;
+  std::mt19937_64 g((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
+  std::uint64_t a = g(), b = g();
+  a = (a & 0xFFFFFFFFFFFF0FFFull) | 0x4000;                // version 4
+  b = (b & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;  // variant
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%04X-%012llX}", static_cast<unsigned>(a >> 32),
+                static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFFF), static_cast<unsigned>(b >> 48),
+                static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
+  return buf;
+}
+
+TVector TableColor(int n, float factor = 1) {
+  const TColor c = DXFColorTable[((n % 13) + 13) % 13];
+  return {factor * static_cast<float>(c & 0xFF) / 255, factor * static_cast<float>((c >> 8) & 0xFF) / 255,
+          factor * static_cast<float>((c >> 16) & 0xFF) / 255, 1};
+}
+
+TAffineVector F(const Point3D& p) { return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)}; }
+
+struct TKey {
+  std::size_t operator()(const TAffineVector& p) const {
+    std::size_t h = 0;
+    for (float f : p) {
+      f += 0.0f;
+      std::uint32_t u;
+      std::memcpy(&u, &f, 4);
+      h = h * 1000003u ^ u;
+    }
+    return h;
+  }
+};
+
+class TPoolBlockTarget : public TDXFGLTarget {
+ public:
+  TPoolBlockTarget(TGLBlock& Block, TMyGLGraphic& Graphic, TGLBaseSceneObject* Parent, const TVector& LineColor)
+      : block_(Block), graphic_(Graphic), parent_(Parent) {
+    ff_ = Block.AddNewChild<TGLFreeForm>();
+    ff_->UseMeshMaterials = false;
+    mo_ = ff_->AddMeshObject();
+    mo_->Mode = TMeshObjectMode::momFaceGroups;
+    fg_ = mo_->AddFaceGroup();
+    lines_ = Block.AddNewChild<TGLLinesEx>();
+    lines_->NodesAspect = TLineNodesAspect::lnaInvisible;
+    lines_->LineWidth = 1;
+    lines_->SplineMode = TLineSplineMode::lsmSegments;
+    lines_->LineColor = LineColor;
+  }
+
+  void AddSegment(const Point3D& a, const Point3D& b) override { Node(F(a)), Node(F(b)); }
+  void AddTriangle(const Point3D& a, const Point3D& b, const Point3D& c) override { Corner(F(a)), Corner(F(b)), Corner(F(c)); }
+  void AddInsert(Insert_& insert, double scale) override;
+
+  // Steps after the content: empty parts go, the rest is centred.
+  void Finish() {
+    if (fg_->VertexIndices.empty()) mo_->FaceGroups.clear();
+    if (!mo_->FaceGroups.empty()) {
+      WeldFreeFormVertices(*ff_, 0.00001f);
+      MergeFaceGroups(*mo_);
+      FlatNormals();
+      BoxMapTexCoords(*mo_);
+    }
+    if (!mo_->Vertices.empty()) {
+      TAffineVector lo = mo_->Vertices.front(), hi = lo;
+      for (const auto& v : mo_->Vertices)
+        for (std::size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
+      const TAffineVector c{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+      for (auto& v : mo_->Vertices) v = VectorSubtract(v, c);
+      ff_->SetPosition(c);
+    }
+    if (lines_->Nodes.size() < 2) block_.Remove(lines_);
+    CenterBlockLines(block_);
+    if (mo_->Vertices.empty()) block_.Remove(ff_);
+  }
+
+ private:
+  void Corner(const TAffineVector& v) {
+    auto [it, added] = vertexIndex_.try_emplace(v, static_cast<int>(mo_->Vertices.size()));
+    if (added) mo_->Vertices.push_back(v);
+    fg_->VertexIndices.push_back(it->second);
+    mo_->Normals.push_back({0, 0, 0});
+    fg_->NormalIndices.push_back(static_cast<int>(mo_->Normals.size()) - 1);
+    fg_->TexCoordIndices.push_back(0);
+  }
+  void Node(const TAffineVector& p) {
+    auto [it, added] = nodeIndex_.try_emplace(p, static_cast<int>(lines_->Nodes.size()));
+    if (added) lines_->AddNode(p);
+    lines_->NodeIndices.push_back(it->second);
+  }
+  void FlatNormals() {
+    for (auto& fg : mo_->FaceGroups) {
+      fg->NormalIndices.resize(fg->VertexIndices.size());
+      for (std::size_t t = 0; t + 2 < fg->VertexIndices.size(); t += 3) {
+        const auto& a = mo_->Vertices[static_cast<std::size_t>(fg->VertexIndices[t])];
+        const auto& b = mo_->Vertices[static_cast<std::size_t>(fg->VertexIndices[t + 1])];
+        const auto& c = mo_->Vertices[static_cast<std::size_t>(fg->VertexIndices[t + 2])];
+        mo_->Normals.push_back(VectorNormalize(VectorCrossProduct(VectorSubtract(b, a), VectorSubtract(c, a))));
+        for (std::size_t k = 0; k < 3; ++k) fg->NormalIndices[t + k] = static_cast<int>(mo_->Normals.size()) - 1;
+      }
+    }
+  }
+
+  TGLBlock& block_;
+  TMyGLGraphic& graphic_;
+  TGLBaseSceneObject* parent_;
+  TGLFreeForm* ff_;
+  TMeshObject* mo_;
+  TFGVertexNormalTexIndexList* fg_;
+  TGLLinesEx* lines_;
+  std::unordered_map<TAffineVector, int, TKey> vertexIndex_, nodeIndex_;
+};
+
+TVector LineColorOf(int colorIndex) { return colorIndex < 0 ? TVector{0, 0, 0, 1} : TableColor(colorIndex); }
+
+void ShowBlock(TMyGLGraphic& Graphic, TGLBlock& Block, int ColorIndex) {
+  TGLMaterialProxyObject* proxy = Graphic.AddProxy3D();
+  proxy->SetMasterObject(&Block);
+  for (auto* f : {&proxy->Material.FrontProperties, &proxy->Material.BackProperties}) {
+    f->Specular = {1, 1, 1, 1};
+    f->Shininess = 40;
+  }
+  if (ColorIndex > 0) proxy->Material.FrontProperties.Diffuse = TableColor(ColorIndex, 0.8f);
+}
+
+void TPoolBlockTarget::AddInsert(Insert_& insert, double scale) {
+  Block_* source = insert.BlockName.empty() ? nullptr : insert.FindBlock();
+  TGLSceneManager* manager = graphic_.SceneManager();
+  TGLqvoScene* scene = manager ? manager->Sceneqvo : nullptr;
+  if (!source || !scene) return;
+  TGLObjectContainer* group = scene->AddGroup(parent_);
+  // T - Rz(B * S): the block's base point lands on the insertion point.
+  const Point3D t = insert.OCS ? Point3D{insert.OCS->m[3][0], insert.OCS->m[3][1], insert.OCS->m[3][2]} : insert.Position;
+  const Point3D b{source->BasePoint.x * insert.Scale.x, source->BasePoint.y * insert.Scale.y, source->BasePoint.z * insert.Scale.z};
+  const double c = std::cos(insert.Rotation), s = std::sin(insert.Rotation);
+  group->SetPosition({static_cast<float>(scale * (t.x - (c * b.x - s * b.y))), static_cast<float>(scale * (t.y - (s * b.x + c * b.y))),
+                      static_cast<float>(scale * (t.z - b.z))});
+  group->SetScale(F(insert.Scale));
+  group->ResetRotations();
+  group->SetTurnAngle(static_cast<float>(insert.Rotation * 180 / 3.14159265358979323846));
+
+  auto* pool = dynamic_cast<TGLBlockPool*>(block_.Parent());
+  if (pool) {
+    TGLBlock* shared = pool->FindBlock(insert.BlockName, DXFImportVersion);
+    if (!shared) {
+      shared = pool->AddBlock(insert.BlockName, DXFImportVersion);
+      TPoolBlockTarget inner(*shared, graphic_, group, LineColorOf(insert.ColorIndex));
+      source->AddToGL(inner, scale);
+      inner.Finish();
+    }
+    if (shared->Count() > 0) {
+      TMyGLGraphic* g = scene->AddGraphic(group);
+      ShowBlock(*g, *shared, insert.ColorIndex);
+    }
+  }
+  if (group->Count() == 0) group->Parent()->Remove(group);
+}
+
+}  // namespace
+
+double ProposedDXFScale(const DXF_Object& Drawing) {
+  const double size = std::max({Drawing.ExtMax.x - Drawing.ExtMin.x, Drawing.ExtMax.y - Drawing.ExtMin.y, Drawing.ExtMax.z - Drawing.ExtMin.z});
+  return size > 50 ? 0.001 : 1;
+}
+
+void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graphic, double Scale) {
+  DXFImportVersion = NewGuidText();
+  for (std::size_t q = 0; q < Drawing.Layers.size(); ++q) {
+    DXF_Layer& layer = *Drawing.Layers[q];
+    TGLBlock* block = Pool.AddBlock("DxfBlock_" + std::to_string(q), DXFImportVersion);
+    TPoolBlockTarget target(*block, Graphic, Graphic.Parent(), LineColorOf(layer.ColorIndex));
+    for (auto& list : layer.Lists)
+      for (auto& e : list->Entities)
+        if (!dynamic_cast<Block_*>(e.get())) e->AddToGL(target, Scale);
+    target.Finish();
+    if (block->Count() == 0) {
+      Pool.Remove(block);
+      continue;
+    }
+    ShowBlock(Graphic, *block, layer.ColorIndex);
+  }
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,24 @@
+#pragma once
+// A DXF drawing into planner geometry: one pool block per layer shown by
+// one graphic, and a group per INSERT showing a pool block made once per
+// block name and import.
+
+#include <string>
+
+#include "DXF_structs.h"
+#include "GLBlockPool.h"
+#include "MyGLGraphic.h"
+
+namespace kelmoria {
+
+// The version every pool block of the last import carries (a new GUID per
+// import, so that blocks of equal names from two imports stay apart).
+extern std::string DXFImportVersion;
+
+void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graphic, double Scale);
+
+// The scale an import proposes: drawings larger than 50 units are taken to
+// be in millimetres.
+double ProposedDXFScale(const DXF_Object& Drawing);
+
+}  // namespace kelmoria

@@ -1,0 +1,184 @@
+// A DXF plan imported into pool blocks, and a compressed block file expanded
+// and converted into pool blocks: throughput of the DXF text and the peak
+// memory beyond what the process held before, against the file's size.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "BZip2Streams.h"
+#include "BlockFileCXF.h"
+#include "BlockFileConvert.h"
+#include "DXFBlockImport.h"
+#include "GLObjectContainer.h"
+#include "GLSceneManager.h"
+
+namespace kelmoria {
+namespace {
+
+// Peak resident memory since the last reset, in bytes.
+long PeakRSS() {
+  std::ifstream s("/proc/self/status");
+  std::string key;
+  long kb = 0;
+  while (s >> key)
+    if (key == "VmHWM:") {
+      s >> kb;
+      break;
+    }
+  return kb * 1024;
+}
+long CurrentRSS() {
+  std::ifstream s("/proc/self/status");
+  std::string key;
+  long kb = 0;
+  while (s >> key)
+    if (key == "VmRSS:") {
+      s >> kb;
+      break;
+    }
+  return kb * 1024;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+std::string Num(std::mt19937& g) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3f", std::uniform_real_distribution<double>(0, 5000)(g));
+  return b;
+}
+
+// A plan: walls as lines and faces on a few layers, furniture as inserts
+// of a handful of blocks.
+std::string PlanText(std::size_t bytes) {
+  std::mt19937 g(7);
+  std::string s = "0\r\nSECTION\r\n2\r\nBLOCKS\r\n";
+  for (int b = 0; b < 5; ++b) {
+    s += "0\r\nBLOCK\r\n8\r\n0\r\n2\r\nM" + std::to_string(b) + "\r\n70\r\n0\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n";
+    for (int f = 0; f < 50; ++f)
+      s += "0\r\n3DFACE\r\n8\r\n0\r\n10\r\n" + Num(g) + "\r\n20\r\n" + Num(g) + "\r\n30\r\n0\r\n11\r\n" + Num(g) + "\r\n21\r\n" +
+           Num(g) + "\r\n31\r\n0\r\n12\r\n" + Num(g) + "\r\n22\r\n" + Num(g) + "\r\n32\r\n700\r\n13\r\n" + Num(g) + "\r\n23\r\n" +
+           Num(g) + "\r\n33\r\n700\r\n";
+    s += "0\r\nENDBLK\r\n";
+  }
+  s += "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+  for (int i = 0; s.size() < bytes; ++i) {
+    const std::string layer = "Ebene" + std::to_string(i % 8);
+    if (i % 50 == 49)
+      s += "0\r\nINSERT\r\n8\r\n" + layer + "\r\n2\r\nM" + std::to_string(i % 5) + "\r\n10\r\n" + Num(g) + "\r\n20\r\n" + Num(g) +
+           "\r\n30\r\n0\r\n50\r\n90\r\n";
+    else if (i % 2)
+      s += "0\r\nLINE\r\n8\r\n" + layer + "\r\n10\r\n" + Num(g) + "\r\n20\r\n" + Num(g) + "\r\n30\r\n0\r\n11\r\n" + Num(g) + "\r\n21\r\n" +
+           Num(g) + "\r\n31\r\n0\r\n";
+    else
+      s += "0\r\n3DFACE\r\n8\r\n" + layer + "\r\n10\r\n" + Num(g) + "\r\n20\r\n" + Num(g) + "\r\n30\r\n0\r\n11\r\n" + Num(g) + "\r\n21\r\n" +
+           Num(g) + "\r\n31\r\n0\r\n12\r\n" + Num(g) + "\r\n22\r\n" + Num(g) + "\r\n32\r\n2500\r\n13\r\n" + Num(g) + "\r\n23\r\n" +
+           Num(g) + "\r\n33\r\n2500\r\n";
+  }
+  return s + "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+}
+
+void BM_DXFPlanIntoPoolBlocks(benchmark::State& state) {
+  const auto path = std::filesystem::temp_directory_path() / "kelmoria_plan_bench.dxf";
+  std::size_t size = 0;
+  {
+    const std::string text = PlanText(static_cast<std::size_t>(state.range(0)) << 20);
+    size = text.size();
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  long extra = 0;
+  for (auto _ : state) {
+    TGLSceneManager m(false, nullptr, nullptr);
+    const long before = CurrentRSS();
+    ResetPeak();
+    auto drawing = DXF_Object::CreateFromFile(path.string(), nullptr);
+    TMyGLGraphic* g = m.Sceneqvo->AddGraphic(m.Sceneqvo->AddGroup(nullptr));
+    DXFToBlockPool(*drawing, *m.BlockPool, *g, 0.001);
+    extra = std::max(extra, PeakRSS() - before);
+    benchmark::DoNotOptimize(m.BlockPool->Count());
+  }
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(static_cast<std::int64_t>(size) * state.iterations());
+  state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+  state.counters["peak_MB"] = static_cast<double>(extra) / 1e6;
+  state.counters["peak_per_file"] = static_cast<double>(extra) / static_cast<double>(size);
+}
+BENCHMARK(BM_DXFPlanIntoPoolBlocks)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A block file of many furniture blocks, each a few hundred faces, lines
+// and inserts of the others.
+std::string BlockFileStream(std::size_t compressedBytes, std::size_t& textBytes) {
+  std::mt19937 g(11);
+  std::string s;
+  s.push_back(32);
+  s += CXFHeaderDXF;
+  s.append(129 - s.size(), '\0');
+  std::vector<std::pair<std::string, std::string>> bodies;  // name, packed
+  std::size_t packedTotal = 0;
+  textBytes = 0;
+  for (int b = 0; packedTotal < compressedBytes; ++b) {
+    std::string t = "0\r\nBLOCK\r\n8\r\n0\r\n2\r\n3DM" + std::to_string(b) + "\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n70\r\n0\r\n";
+    for (int f = 0; f < 400; ++f)
+      t += "0\r\n3DFACE\r\n8\r\n0\r\n10\r\n" + Num(g) + "\r\n20\r\n" + Num(g) + "\r\n30\r\n" + Num(g) + "\r\n11\r\n" + Num(g) + "\r\n21\r\n" +
+           Num(g) + "\r\n31\r\n" + Num(g) + "\r\n12\r\n" + Num(g) + "\r\n22\r\n" + Num(g) + "\r\n32\r\n" + Num(g) + "\r\n13\r\n" + Num(g) +
+           "\r\n23\r\n" + Num(g) + "\r\n33\r\n" + Num(g) + "\r\n70\r\n0\r\n";
+    for (int l = 0; l < 100; ++l)
+      t += "0\r\nLINE\r\n8\r\n0\r\n10\r\n" + Num(g) + "\r\n20\r\n" + Num(g) + "\r\n30\r\n0\r\n11\r\n" + Num(g) + "\r\n21\r\n" + Num(g) +
+           "\r\n31\r\n0\r\n";
+    if (b > 0) t += "0\r\nINSERT\r\n8\r\n0\r\n2\r\n3DM" + std::to_string(b - 1) + "\r\n10\r\n100\r\n20\r\n0\r\n30\r\n0\r\n";
+    t += "0\r\nENDBLK\r\n";
+    textBytes += t.size();
+    TMemoryStream plain(t), packed;
+    BZCompressStream(&plain, &packed);
+    packedTotal += packed.DataString().size();
+    bodies.push_back({"3DM" + std::to_string(b), packed.DataString()});
+  }
+  const auto int32 = [&](std::int64_t v) {
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+  };
+  int32(static_cast<std::int64_t>(bodies.size()));
+  std::int64_t offset = 133 + 68 * static_cast<std::int64_t>(bodies.size());
+  for (const auto& [name, packed] : bodies) {
+    std::string rec(68, '\0');
+    rec[0] = static_cast<char>(name.size());
+    rec.replace(1, name.size(), name);
+    rec[41] = 3;
+    rec.replace(42, 3, "1.0");
+    s += rec.substr(0, 60);
+    int32(offset);
+    int32(static_cast<std::int64_t>(packed.size()));
+    offset += static_cast<std::int64_t>(packed.size());
+  }
+  for (const auto& b : bodies) s += b.second;
+  return s;
+}
+
+void BM_BlockFileIntoPoolBlocks(benchmark::State& state) {
+  std::size_t textBytes = 0;
+  const std::string stream = BlockFileStream(static_cast<std::size_t>(state.range(0)) << 20, textBytes);
+  long extra = 0;
+  for (auto _ : state) {
+    TGLBlockPool pool;
+    const long before = CurrentRSS();
+    ResetPeak();
+    std::istringstream in(stream);
+    const TCXFLoad r = LoadCXFBlocks(in, pool, "");
+    extra = std::max(extra, PeakRSS() - before);
+    if (r != TCXFLoad::Loaded) state.SkipWithError("not loaded");
+    benchmark::DoNotOptimize(pool.Count());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(textBytes) * state.iterations());
+  state.counters["file_MB"] = static_cast<double>(stream.size()) / 1e6;
+  state.counters["text_MB"] = static_cast<double>(textBytes) / 1e6;
+  state.counters["peak_MB"] = static_cast<double>(extra) / 1e6;
+  state.counters["peak_per_text"] = static_cast<double>(extra) / static_cast<double>(textBytes);
+}
+BENCHMARK(BM_BlockFileIntoPoolBlocks)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace kelmoria
+
+BENCHMARK_MAIN();

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "BlockFileConvert.h"
+#include "CXFTestFiles.h"
+#include "GLObjects.h"
+#include "MyGLLinesEx.h"
+#include "PlannerFormatsSlots.h"
+
+namespace kelmoria {
+namespace {
+
+using namespace cxftest;
+
+struct Converted {
+  TGLBlock* Block = nullptr;
+  int Triangles = 0;
+  int Segments = 0;
+  TAffineVector Min{0, 0, 0}, Max{0, 0, 0};  // of the mesh, in block coordinates
+};
+
+Converted Measure(TGLBlock* b) {
+  Converted c{b};
+  if (!b) return c;
+  bool first = true;
+  for (int i = 0; i < b->Count(); ++i) {
+    if (auto* ff = dynamic_cast<TGLFreeForm*>(b->Children(i))) {
+      for (const auto& mo : ff->MeshObjects) {
+        for (const auto& fg : mo->FaceGroups) c.Triangles += static_cast<int>(fg->VertexIndices.size() / 3);
+        for (const auto& v : mo->Vertices)
+          for (int k = 0; k < 3; ++k) {
+            const float w = v[static_cast<std::size_t>(k)] + ff->Position()[static_cast<std::size_t>(k)];
+            if (first || w < c.Min[static_cast<std::size_t>(k)]) c.Min[static_cast<std::size_t>(k)] = w;
+            if (first || w > c.Max[static_cast<std::size_t>(k)]) c.Max[static_cast<std::size_t>(k)] = w;
+            if (k == 2) first = false;
+          }
+      }
+    } else if (auto* l = dynamic_cast<TGLLinesEx*>(b->Children(i))) {
+      if (l->SplineMode == TLineSplineMode::lsmSegments) c.Segments += static_cast<int>(l->NodeIndices.size() / 2);
+    }
+  }
+  return c;
+}
+
+struct BlockConversion : ::testing::Test {
+  TGLBlockPool pool;
+  std::vector<std::string> messages;
+  void SetUp() override { FormatsSlots().DXFMessage = [this](const std::string& t) { messages.push_back(t); }; }
+  void TearDown() override {
+    FormatsSlots().DXFMessage = nullptr;
+    FormatsSlots().DXFWarning = nullptr;
+  }
+  // The blocks as a CXF stream through the parts-list import's loader.
+  TCXFLoad Load(const std::vector<TBody>& bodies) {
+    std::istringstream in(Stream(bodies));
+    return LoadCXFBlocks(in, pool, "");
+  }
+  TGLBlock* Named(const std::string& n) {
+    for (int i = 0; i < pool.Count(); ++i)
+      if (pool.Blocks(i) && pool.Blocks(i)->Nameqvo == n) return pool.Blocks(i);
+    return nullptr;
+  }
+};
+
+std::vector<std::string> Face(std::initializer_list<float> xyz, int flags) {
+  std::vector<std::string> l = {"0", "3DFACE"};
+  int k = 0;
+  for (float v : xyz) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    l.push_back(std::to_string(10 + (k % 3) * 10 + k / 3));
+    l.push_back(buf);
+    ++k;
+  }
+  l.insert(l.end(), {"70", std::to_string(flags)});
+  return l;
+}
+
+TEST_F(BlockConversion, GeometryOfTheEntities) {
+  const auto unit = [](int flags) { return Face({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, flags); };
+  struct {
+    const char* why;
+    std::string name;
+    std::vector<std::string> entities;
+    int triangles, segments;
+    TAffineVector min, max;
+  } cases[] = {
+      {"a quadrangle with edge flags 0: four edges, two triangles both ways", "3DQ", unit(0), 4, 4, {0, 0, 0}, {1, 1, 0}},
+      {"edge flags 30: each edge twice", "3DQ30", unit(30), 4, 8, {0, 0, 0}, {1, 1, 0}},
+      {"flags 31 hide every edge (30 alone is the double-edge case)", "3DQ31", unit(31), 4, 0, {0, 0, 0}, {1, 1, 0}},
+      {"corners 3 and 4 equal: one triangle both ways, no edges", "3DT",
+       Face({0, 0, 0, 2, 0, 0, 2, 2, 0, 2, 2, 0}, 0), 2, 0, {0, 0, 0}, {2, 2, 0}},
+      {"a LINE with thickness gives nothing", "3DL", {"0", "LINE", "39", "5", "10", "0", "11", "1"}, 0, 0, {0, 0, 0}, {0, 0, 0}},
+      {"LINE and 3DLINE give segments", "3DLL",
+       {"0", "LINE", "10", "0", "11", "1", "0", "3DLINE", "10", "0", "11", "0", "21", "1"}, 0, 2, {0, 0, 0}, {0, 0, 0}},
+      {"the name with 2D72 flattens", "2D72X", {"0", "3DFACE", "10", "0", "30", "5", "11", "1", "31", "5", "12", "1", "22", "1", "32", "5",
+                                                 "13", "0", "23", "1", "33", "7"},
+       4, 4, {0, 0, 0}, {1, 1, 0}},
+      {"a POLYFACE quadrangle with edge flags 30: each edge once", "3DPF",
+       {"0", "POLYFACE", "4", "PFBLOCKS", "4", "VERTEXBLOCK", "71", "4", "1000", "0 0 0", "1000", "3 0 0", "1000", "3 2 0", "1000", "0 2 1",
+        "4", "INDEXBLOCK", "71", "1", "400", "4 0 1 2 3 0 30", "4", "NORMBLOCK", "71", "0"},
+       4, 4, {0, 0, 0}, {3, 2, 1}},
+      {"a SOLID is read round its outline", "3DS",
+       {"0", "SOLID", "10", "0", "11", "4", "12", "0", "22", "4", "13", "4", "23", "4"}, 4, 4, {0, 0, 0}, {4, 4, 0}},
+      {"a filled polyline", "2DFILL",
+       {"0", "POLYLINE", "1001", "Kelmoria", "1002", "{", "1000", "FILLMODE", "1070", "1", "1002", "}",
+        "0", "VERTEX", "10", "0", "20", "0", "0", "VERTEX", "10", "2", "20", "0", "0", "VERTEX", "10", "2", "20", "1",
+        "0", "VERTEX", "10", "0", "20", "1", "0", "SEQEND"},
+       4, 0, {0, 0, 0}, {2, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    pool.Clear();
+    ASSERT_EQ(Load({{c.name, "1", BlockBody(c.name, c.entities), {}}}), TCXFLoad::Loaded);
+    const Converted m = Measure(Named(c.name));
+    ASSERT_TRUE(m.Block);
+    EXPECT_EQ(m.Block->Version, "1 ");
+    EXPECT_EQ(m.Triangles, c.triangles);
+    EXPECT_EQ(m.Segments, c.segments);
+    if (c.triangles) {
+      EXPECT_EQ(m.Min, c.min);
+      EXPECT_EQ(m.Max, c.max);
+    }
+  }
+}
+
+TEST_F(BlockConversion, PointsInsertsAndEmptyBlocks) {
+  ASSERT_EQ(Load({{"3DA", "2",
+                   Lines({"0", "BLOCK", "2", "3DA", "10", "2000", "20", "0", "30", "0", "70", "0",
+                          "0", "POINT", "10", "1", "0", "POINT", "10", "1",
+                          "0", "INSERT", "2", "B", "10", "100", "50", "90",
+                          "0", "CIRCLE", "10", "0", "40", "1", "0", "ENDBLK"}),
+                   {}}}),
+            TCXFLoad::Loaded);
+  TGLBlock* a = Named("3DA");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->SnapPoints.size(), 1u);
+  EXPECT_TRUE(a->IsInsert);
+  ASSERT_EQ(a->RefBlocks.size(), 1u);
+  TGLBlock* holder = Named(a->RefBlocks[0]);
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(holder->RefBlocks, std::vector<std::string>{"B"});
+  EXPECT_EQ(holder->Version, "1");
+  EXPECT_EQ(holder->Position(), (TAffineVector{102, 0, 0}));
+  EXPECT_FLOAT_EQ(std::fmod(holder->TurnAngle() + 360, 360), 270);  // the rotation negated
+  // A block of circles only stays, empty.
+  EXPECT_EQ(a->Count(), 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(BlockConversion, SceneNamesTakeTheSmallestFreeNumber) {
+  pool.AddNewChild<TGLBlock>()->Name = "glblock_1";  // compared without case
+  ASSERT_EQ(Load({{"3DA", "1", BlockBody("3DA", {"0", "INSERT", "2", "3DB", "10", "0"}), {}},
+                  {"3DB", "1", BlockBody("3DB", {}), {}}}),
+            TCXFLoad::Loaded);
+  std::vector<std::string> names;
+  for (int i = 0; i < pool.Count(); ++i) names.push_back(pool.Children(i)->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"glblock_1", "GLBlock_0", "GLBlock_2", "GLBlock_3"}));
+}
+
+TEST_F(BlockConversion, DimensionsAreChecked) {
+  ASSERT_EQ(Load({{"XYZ", "1", BlockBody("XYZ", {}), {}}, {"3DOK", "1", BlockBody("3DOK", {}), {}}}), TCXFLoad::Loaded);
+  EXPECT_EQ(messages, std::vector<std::string>{"Falsche Dimension"});
+  EXPECT_TRUE(Named("XYZ"));
+}
+
+TEST_F(BlockConversion, AFailedBlockLeavesNothingHalfBuilt) {
+  // The second block's face set names a vertex it does not have.
+  const std::vector<std::string> bad = {"0", "INSERT", "2", "Q", "10", "1",
+                                        "0", "POLYFACE", "4", "PFBLOCKS", "4", "VERTEXBLOCK", "71", "1", "1000", "0 0 0",
+                                        "4", "INDEXBLOCK", "71", "1", "400", "3 0 1 9 0 0", "4", "NORMBLOCK", "71", "0"};
+  EXPECT_EQ(Load({{"3DGOOD", "1", BlockBody("3DGOOD", Face({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, 0)), {}},
+                  {"3DBAD", "1", BlockBody("3DBAD", bad), {}}}),
+            TCXFLoad::PoolFailed);
+  EXPECT_TRUE(Named("3DGOOD"));
+  EXPECT_FALSE(Named("3DBAD"));
+  EXPECT_EQ(pool.Count(), 1);  // nor its insert holder
+}
+
+TEST_F(BlockConversion, UnreadableDataIsReportedToTheUser) {
+  std::vector<std::string> warnings;
+  FormatsSlots().DXFWarning = [&](const std::string& t, const std::string&) { warnings.push_back(t); };
+  const std::string good = Stream({{"3DA", "1", BlockBody("3DA", {}), {}}});
+  struct {
+    const char* why;
+    std::string stream;
+  } cases[] = {
+      {"truncated", good.substr(0, good.size() - 3)},
+      {"wrong header", Stream({}, Header(CXFHeaderUPF))},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    warnings.clear();
+    std::istringstream in(c.stream);
+    EXPECT_EQ(LoadCXFBlocks(in, pool, ""), TCXFLoad::Unreadable);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Die Blockdaten können nicht gelesen werden: ", 0), 0u) << warnings[0];
+    EXPECT_EQ(pool.Count(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace kelmoria

@@ -1,0 +1,67 @@
+#include "SceneDXF.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "DXFBlockImport.h"
+#include "GLObjectContainer.h"
+#include "GLSceneManager.h"
+#include "SceneDXFExport.h"
+#include "Translation.h"
+#include "qvoException.h"
+
+namespace kelmoria {
+
+TMyGLGraphic* ImportDXFObject(TGLSceneManager& Manager, const std::string& Path, const TDXFScaleQuestion& AskScale) {
+  if (!Manager.Sceneqvo || !Manager.BlockPool) return nullptr;
+  std::unique_ptr<DXF_Object> drawing;
+  try {
+    drawing = DXF_Object::CreateFromFile(Path, nullptr);
+  } catch (const std::exception& e) {
+    throw Tqvo_exception(_("Die DXF-Datei kann nicht gelesen werden: ") + e.what());
+  }
+  if (!drawing) throw Tqvo_exception(_("Die DXF-Datei kann nicht gelesen werden: ") + Path);
+  const Point3D lo = drawing->ExtMin, hi = drawing->ExtMax;
+  const double proposed = ProposedDXFScale(*drawing);
+  const auto size = [](double a, double b) { return b > a ? static_cast<float>(b - a) : 0.0f; };
+  std::optional<double> scale = proposed;
+  if (AskScale) scale = AskScale(proposed, size(lo.x, hi.x), size(lo.y, hi.y), size(lo.z, hi.z));
+  if (!scale) return nullptr;
+  if (!(*scale > 0)) throw Tqvo_exception(_("Der Skalierungsfaktor muss größer als 0 sein."));
+
+  TGLObjectContainer* group = Manager.Sceneqvo->AddGroup(nullptr);
+  TMyGLGraphic* graphic = Manager.Sceneqvo->AddGraphic(group);
+  const int poolBefore = Manager.BlockPool->Count();
+  try {
+    DXFToBlockPool(*drawing, *Manager.BlockPool, *graphic, *scale);
+  } catch (...) {
+    Manager.Sceneqvo->Remove(group);
+    while (Manager.BlockPool->Count() > poolBefore) Manager.BlockPool->Remove(Manager.BlockPool->Children(Manager.BlockPool->Count() - 1));
+    throw;
+  }
+  if (graphic->Proxys3D()->Count() == 0 && group->Count() == 1) {
+    Manager.Sceneqvo->Remove(group);
+    while (Manager.BlockPool->Count() > poolBefore) Manager.BlockPool->Remove(Manager.BlockPool->Children(Manager.BlockPool->Count() - 1));
+    throw Tqvo_exception(_("Die DXF-Datei enthält nichts, was die Planung darstellen kann."));
+  }
+  if (Manager.OnObjectImported) Manager.OnObjectImported(Manager);
+  return graphic;
+}
+
+void ExportDXFDrawing(TGLSceneManager& Manager, gl::TGLBaseSceneObject* Object, const std::string& Path, bool Export3D,
+                      bool Contours, bool Fill) {
+  DXF_Object drawing(std::filesystem::path(Path).stem().string());
+  DXFFromScene(drawing, &Manager, Object, Export3D, Contours, Fill);
+  // Written beside the target first, so a failure leaves no half file.
+  const std::string temp = Path + ".tmp";
+  try {
+    drawing.SaveToFile(temp);
+    std::filesystem::rename(temp, Path);
+  } catch (const std::exception& e) {
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    throw Tqvo_exception(_("Die DXF-Datei kann nicht geschrieben werden: ") + e.what());
+  }
+}
+
+}  // namespace kelmoria

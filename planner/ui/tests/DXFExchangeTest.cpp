@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <filesystem>
+#include <fstream>
+
+#include "DXF_structs.h"
+#include "DlgDXFOptions.h"
+#include "GLBase.h"
+#include "GLObjectContainer.h"
+#include "GLSceneManager.h"
+#include "MyGLGraphic.h"
+#include "SceneDXF.h"
+#include "TestEnvironment.h"
+#include "qvoException.h"
+
+namespace kelmoria {
+namespace {
+
+TEST(DXFImportOptions, ScaleAndSizes) {
+  ObjectDefaults.Inch = false;
+  TDXFImportOptions d;
+  EXPECT_TRUE(d.GroupBox2->title().endsWith(" (mm)"));
+  d.Prepare(1, 1.2f, 0.8f, 0);
+  EXPECT_EQ(d.Label_X->text(), "1200");
+  EXPECT_EQ(d.Label_Y->text(), "800");
+  EXPECT_EQ(d.Label_Z->text(), "0");
+  EXPECT_FALSE(d.JvCalcEdit1->isEnabled());
+  // manuell, 2, back to automatisch: the proposal returns
+  d.RadioButton2->click();
+  EXPECT_TRUE(d.JvCalcEdit1->isEnabled());
+  d.JvCalcEdit1->setValue(2);
+  EXPECT_EQ(d.Label_X->text(), "2400");
+  EXPECT_DOUBLE_EQ(d.ChosenScale(), 2);
+  d.RadioButton1->click();
+  EXPECT_DOUBLE_EQ(d.JvCalcEdit1->value(), 1);
+  EXPECT_FALSE(d.Label1->isEnabled());
+  EXPECT_DOUBLE_EQ(d.ChosenScale(), 1);
+}
+
+TEST(DXFExportOptions, ModesSetTheParts) {
+  TDXF_Export d;
+  struct {
+    const char* why;
+    std::function<void()> act;
+    bool threeD, contours, fill;
+  } cases[] = {
+      {"as opened", [] {}, false, true, false},
+      {"3D", [&] { d.RadioButton_3D->click(); }, true, false, true},
+      {"the boxes stay free afterwards", [&] { d.CheckBox_Konturen->setChecked(true); }, true, true, true},
+      {"back to 2D", [&] { d.RadioButton_2d->click(); }, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    c.act();
+    EXPECT_EQ(d.RadioButton_3D->isChecked(), c.threeD);
+    EXPECT_EQ(d.CheckBox_Konturen->isChecked(), c.contours);
+    EXPECT_EQ(d.CheckBox_fill->isChecked(), c.fill);
+  }
+}
+
+std::string Write(const std::string& name, const std::string& text) {
+  const auto p = kelmoria::testing::TempDir() / name;
+  std::ofstream(p, std::ios::binary) << text;
+  return p.string();
+}
+
+std::string Lines(std::initializer_list<const char*> l) {
+  std::string s;
+  for (const char* x : l) s += std::string(x) + "\r\n";
+  return s;
+}
+
+TEST(DXFExchange, ImportThenExportKeepsTheGeometry) {
+  TGLSceneManager m(false, nullptr, nullptr);
+  const std::string in = Write("in.dxf", Lines({"0", "SECTION", "2", "ENTITIES",
+                                                "0", "3DFACE", "8", "Tisch", "10", "0", "20", "0", "30", "0", "11", "1000", "21", "0", "31", "0",
+                                                "12", "1000", "22", "500", "32", "0", "13", "0", "23", "500", "33", "0",
+                                                "0", "ENDSEC", "0", "EOF"}));
+  float sx = 0;
+  TMyGLGraphic* g = ImportDXFObject(m, in, [&](double proposed, float x, float, float) -> std::optional<double> {
+    sx = x;
+    EXPECT_DOUBLE_EQ(proposed, 0.001);  // millimetres
+    return proposed;
+  });
+  ASSERT_TRUE(g);
+  EXPECT_FLOAT_EQ(sx, 1000);
+  EXPECT_EQ(g->Proxys3D()->Count(), 1);
+
+  const std::string out = (kelmoria::testing::TempDir() / "out.dxf").string();
+  ExportDXFDrawing(m, nullptr, out, true, true, true);
+  auto back = DXF_Object::CreateFromFile(out, nullptr);
+  int faces = 0, lines = 0;
+  for (const auto& layer : back->Layers)
+    for (const auto& list : layer->Lists)
+      for (const auto& e : list->Entities)
+        if (auto* b = dynamic_cast<Block_*>(e.get()))
+          for (const auto& x : b->Entities) faces += x->DXFName() == "3DFACE", lines += x->DXFName() == "LINE";
+  EXPECT_EQ(faces, 4);  // both windings of two triangles
+  EXPECT_EQ(lines, 4);
+  EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+}
+
+TEST(DXFExchange, BadFilesLeaveTheSceneAlone) {
+  TGLSceneManager m(false, nullptr, nullptr);
+  const auto objects = [&] { return m.Sceneqvo->Count(); };
+  const auto blocks = [&] { return m.BlockPool->Count(); };
+  const int o = objects(), b = blocks();
+  struct {
+    const char* why;
+    std::string path;
+  } cases[] = {
+      {"missing file", (kelmoria::testing::TempDir() / "fehlt.dxf").string()},
+      {"only texts", Write("text.dxf", Lines({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "0", "10", "0", "20", "0", "30", "0",
+                                              "40", "1", "1", "Hallo", "0", "ENDSEC", "0", "EOF"}))},
+      {"not a drawing", Write("bild.dxf", "\x89PNG\r\n\x1a\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_THROW(ImportDXFObject(m, c.path, {}), Tqvo_exception);
+    EXPECT_EQ(objects(), o);
+    EXPECT_EQ(blocks(), b);
+  }
+  // A cancelled dialog imports nothing.
+  EXPECT_EQ(ImportDXFObject(m, Write("l.dxf", Lines({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "0", "20", "0", "30",
+                                                      "0", "11", "1", "21", "0", "31", "0", "0", "ENDSEC", "0", "EOF"})),
+                            [](double, float, float, float) -> std::optional<double> { return std::nullopt; }),
+            nullptr);
+  EXPECT_EQ(objects(), o);
+  // An export into a folder that does not exist fails with its message.
+  EXPECT_THROW(ExportDXFDrawing(m, nullptr, "/nonexistent/folder/x.dxf", false, true, false), Tqvo_exception);
+}
+
+}  // namespace
+}  // namespace kelmoria
