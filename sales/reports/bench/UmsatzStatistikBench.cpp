@@ -56,6 +56,18 @@ db::TAttachment& Tenant() {
         "1, 'L', 'LISTEN_PREIS', 'g' || mod(:j, 4), 60, 100, 119, 40, 1); j = j + 1; end i = i + 1; end end",
         &t);
     t.Commit();
+    // the index statistics as an upgraded tenant has them (the indexes were
+    // made on empty tables; stale figures make the optimizer scan T_ART)
+    if (!std::getenv("KELMORIA_BENCH_STALE_STATISTICS")) {
+      db::TTransaction s(&a);
+      s.Start();
+      std::vector<std::string> names;
+      db::TStatement q(&s, "select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+      for (bool row = q.Open(); row; row = q.Fetch()) names.push_back(q.Field(0).AsString());
+      q.Close();
+      for (const auto& n : names) a.ExecuteImmediate("set statistics index " + n, &s);
+      s.Commit();
+    }
     // for comparison: the same runs without the booking-date index
     if (std::getenv("KELMORIA_BENCH_NO_DATE_INDEX")) a.ExecuteImmediate("drop index T_RE_JOURNAL_IDX2");
     std::atexit([] {
