@@ -52,6 +52,7 @@
 #include "UnitReportBL.h"
 #include "UnitReportVorgangBL.h"
 #include "UnitReportLight.h"
+#include "UnitReportListen.h"
 #include "UnitVorgangListe.h"
 #include "UnitReportVorgang.h"
 #include "UnitVorgangTypes.h"
@@ -177,6 +178,7 @@ void WireMerkant() {
     return AdresseAuswaehlen(dm, adrTypen, parent);
   };
   RegisterBLAusgabe();      // masterdata.BLAusgabe
+  RegisterListenDruck();    // masterdata.Artikel.Drucken, orders.ProjekteDrucken
   RegisterBestellungDrucken();  // orders.BestellungDrucken
   // the document editor prints through the planner seam's report
   PlanungsSlots().Report = [] {  // planung.Report

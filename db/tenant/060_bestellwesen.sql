@@ -54,6 +54,8 @@ CREATE TABLE T_RE_JOURNAL (
   CONSTRAINT PK_T_RE_JOURNAL PRIMARY KEY (ID));
 -- One journal entry per document: the stock booking relies on it.
 CREATE UNIQUE INDEX T_RE_JOURNAL_IDX1 ON T_RE_JOURNAL (VORGANG_ID);
+-- The statistics and the journal list filter by the booking date.
+CREATE INDEX T_RE_JOURNAL_IDX2 ON T_RE_JOURNAL (RE_DATUM);
 
 CREATE TABLE T_STORNO_JOURNAL (
   ID D_UID_NN,

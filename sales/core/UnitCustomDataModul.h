@@ -84,6 +84,7 @@ class TCustomDataModul {
   bool CheckBearbeiter(const std::string& id, const std::string& table);
 
   bool NurLesen() const { return NurLesen_; }
+  TDMMain& Main() const { return dm_; }
   bool ShowEvents = true;
   int FormularID = 0;
   std::unique_ptr<TOrderBy> OrderBy;

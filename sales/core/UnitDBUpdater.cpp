@@ -399,6 +399,13 @@ void TDBUpdater::RunStep(int from) {
     case 29:
       RunItems(29, UpdateScript("Update29auf30"));
       break;
+    case 30:
+      RunItems(30, UpdateScript("Update30auf31"));
+      // the plans of the statistics weigh the new index against the others by
+      // their selectivity: all of it as the tenant holds it now
+      CommitRetaining();
+      UpdateStatistics();
+      break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));
   }

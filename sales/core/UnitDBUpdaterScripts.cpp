@@ -472,6 +472,11 @@ std::map<std::string, TScriptItems> MakeScripts() {
     u.push_back(Grant("EXECUTE ON PROCEDURE P_COPY_VORGANG_KOMPLETT", std::string(db::kAdminUser) + " WITH GRANT OPTION"));
     u.push_back(Grant("EXECUTE ON PROCEDURE P_COPY_VORGANG_KOMPLETT"));
   }
+  {
+    // the statistics and the journal list read the booked documents of a period from an index
+    auto& u = s["Update30auf31"];
+    SchemaIndex(u, "T_RE_JOURNAL_IDX2");
+  }
   return s;
 }
 

@@ -22,6 +22,7 @@ class TDataSetModel;
 class TTransaction;
 }
 class TDMMain;
+class TDMProjekte;
 
 struct SalesOrdersSlots {
   // The calculation dialog of marked articles: the input on OK, nothing on cancel (orders/ui). Null: the
@@ -48,6 +49,9 @@ struct SalesOrdersSlots {
   // The project editor's "Rechnungsjournal" page: the invoice journal made on the page when it has none yet,
   // then read for the project (the reports part). Null: the page is not there.
   std::function<void(QWidget* page, TDMMain& dm, const std::string& projID)> ProjektReJournal;
+  // "Ausgabe" of the project list: the list report dialog over the opened list, starting on the current project,
+  // modally (the reports part). Null: the action is hidden.
+  std::function<void(QWidget* parent, TDMMain& dm, TDMProjekte& projekte)> ProjekteDrucken;
 };
 
 // The process's one set.

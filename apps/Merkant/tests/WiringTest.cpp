@@ -48,7 +48,7 @@ constexpr std::size_t kFn = sizeof(std::function<void()>);
 static_assert(sizeof(SalesCoreSlots) == 20 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
               "a slot of SalesCoreSlots is missing from AllSlots()");
 static_assert(sizeof(SalesMasterdataSlots) == 39 * kFn, "a slot of SalesMasterdataSlots is missing from AllSlots()");
-static_assert(sizeof(SalesOrdersSlots) == 7 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
+static_assert(sizeof(SalesOrdersSlots) == 8 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
 static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
 static_assert(sizeof(SalesReportsSlots) == 2 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
@@ -144,6 +144,7 @@ std::vector<TSlot> AllSlots() {
   ROW("orders", o, CopyPlanungGrafiken);
   ROW("orders", o, BestellungDrucken);
   ROW("orders", o, ProjektReJournal);
+  ROW("orders", o, ProjekteDrucken);
 
   const PlanungSlots& p = PlanungsSlots();
   ROW("planung", p, DMqvo);
@@ -209,7 +210,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     // the windows of parts not built yet
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},
-    {"masterdata.Artikel.Drucken", TWindow::ArticleList, "A_Print"},
     {"masterdata.Artikel.Suchen", TWindow::ArticleList, "SpeedButton1"},
     {"masterdata.Bestellwesen.ShowVorgangsliste", TWindow::Purchasing, "VorgangAnzeigen"},
     {"orders.NotizenDruck", TWindow::Notes, "A_Ausgabe"},

@@ -57,7 +57,7 @@ class UpdaterTest : public ::testing::Test {
 };
 
 TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
-  for (int version : {29, 27, 26, 25, 24, 22}) {
+  for (int version : {30, 29, 27, 26, 25, 24, 22}) {
     SCOPED_TRACE(version);
     const std::string db = Legacy("v" + std::to_string(version), version);
     Exec(db, {"insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KONTO_PW) values ('m1', 'anna', 'geheim')"});
@@ -79,6 +79,10 @@ TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
                          "and RDB$PROCEDURE_SOURCE containing 'P_COPY_VORGANGSZEILE'"),
               "1");
     EXPECT_EQ(Scalar(db, "select RDB$INDEX_TYPE from RDB$INDICES where RDB$INDEX_NAME = 'T_VORGANG_IDX5'"), "1");
+    // the booked documents of a period read from an index
+    EXPECT_EQ(Scalar(db, "select count(*) from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = 'T_RE_JOURNAL_IDX2' and "
+                         "RDB$FIELD_NAME = 'RE_DATUM'"),
+              "1");
     // an article typed into a document becomes its line
     EXPECT_EQ(Scalar(db, "select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_SELECT_VZ_INSERT_MAN_ARTIKEL' "
                          "and RDB$PROCEDURE_SOURCE containing 'P_INSERT_PV_KONDITIONEN'"),

@@ -158,6 +158,40 @@ TEST_F(ExcelImportTest, OurOwnExportReadsBack) {
   EXPECT_EQ(Scalar(other, select), Scalar(tenant_, select));
 }
 
+// A real BIFF8 workbook, made once by tests/data/make_adressen_xls.py
+// (python3-xlwt) and committed.
+TEST_F(ExcelImportTest, ALegacyXlsWorkbookImports) {
+  const auto file = kelmoria::testing::SourceDir() / "sales/exchange/tests/data/adressen.xls";
+  const auto sheet = OpenExcelSheet(file.string());
+  EXPECT_EQ(sheet->RowCount(), 4);
+  struct TCase {
+    const char* Why;
+    int Row, Column;
+    std::string Text;
+  } cases[] = {
+      {"a heading", 1, 1, "ADRESSNUMMER"},
+      {"umlauts of the sheet's strings", 2, 11, "Müller & Söhne"},
+      {"a postcode typed as text keeps its zero", 2, 15, "01234"},
+      {"a whole number", 3, 15, "89073"},
+      {"a decimal number with the file's comma", 2, 29, "2,5"},
+      {"a number cell of the type", 3, 3, "1"},
+      {"an empty cell", 4, 14, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    EXPECT_EQ(sheet->Cell(c.Row, c.Column), c.Text);
+  }
+  Import(tenant_, file);
+  EXPECT_EQ(Count(tenant_), "3");
+  EXPECT_EQ(Scalar(tenant_, "select list(x, ',') from (select a.ADRESSNUMMER || '/' || a.ADR_TYP || '/' || n.NAME1 || '/' "
+                            "|| o.PLZ || '/' || o.ORT as x from T_ADR a join T_ADR_ANSCHRIFTEN n on n.ADR_ID = a.ID "
+                            "join T_ADR_ORT o on o.ID = n.LAND_PLZ_ORT order by a.ADRESSNUMMER)"),
+            "K-1/2/Müller & Söhne/01234/Köln,K-2/2/Schmidt/00000/Wien,L-7/1/Holz GmbH/89073/Ulm");
+  EXPECT_EQ(Scalar(tenant_, "select list(ZAHL_TEXT || '=' || SKONTO, ',') from (select ZAHL_TEXT, SKONTO from "
+                            "T_ADR_ZAHLBED where ADR_ID is not null order by ZAHL_TEXT)"),
+            "14 Tage netto=2.50,bar=3.00");
+}
+
 TEST_F(ExcelImportTest, BadFilesNameTheRowAndImportNothing) {
   const auto file = dir_ / "bad.xlsx";
   const std::string name = file.string();

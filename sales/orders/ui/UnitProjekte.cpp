@@ -214,18 +214,18 @@ TFrameProjekte::TFrameProjekte(TDMMain& dm, QWidget* parent, TVorgangDialogs* di
   A_RemoveKunde = Action(this, "A_RemoveKunde", "Kunde entfernen", "Kunde entfernen");
   A_AddVertreter = Action(this, "A_AddVertreter", "Vertreter hinzufügen", "Vertreter hinzufügen");
   A_RemoveVertreter = Action(this, "A_RemoveVertreter", "Vertreter entfernen", "Vertreter entfernen");
-  // the report of the list and the document list window are other parts' work
-  A_Print->setVisible(false);
+  // the document list window is another part's work; the list prints when the reports are there
+  A_Print->setVisible(bool(OrdersSlots().ProjekteDrucken));
   A_Vorgaenge->setVisible(false);
   ToolBar1->addAction(A_Close);
   ToolBar1->addSeparator();
-  ToolBar1->addActions({A_New, A_Edit});
+  ToolBar1->addActions({A_New, A_Edit, A_Print});
   ToolBar1->addSeparator();
   ToolBar1->addActions({A_Delete, A_Archiv});
   ToolBar1->addSeparator();
   ToolBar1->addActions({A_AddKunde, A_RemoveKunde, A_AddVertreter, A_RemoveVertreter});
   QMenu* menu = MainMenu1->addMenu(T("Bearbeiten"));
-  menu->addActions({A_New, A_Edit, A_Delete, A_Archiv, A_DeArchivieren});
+  menu->addActions({A_New, A_Edit, A_Print, A_Delete, A_Archiv, A_DeArchivieren});
   menu->addSeparator();
   menu->addActions({A_AddKunde, A_RemoveKunde, A_AddVertreter, A_RemoveVertreter});
   menu->addSeparator();
@@ -292,6 +292,11 @@ TFrameProjekte::TFrameProjekte(TDMMain& dm, QWidget* parent, TVorgangDialogs* di
   connect(A_New, &QAction::triggered, this, [this] { Guarded([this] { A_NewExecute(); }); });
   connect(A_Edit, &QAction::triggered, this, [this] { Guarded([this] { A_EditExecute(); }); });
   connect(A_Delete, &QAction::triggered, this, [this] { Guarded([this] { DM->Loeschen(); }); });
+  connect(A_Print, &QAction::triggered, this, [this] {
+    Guarded([this] {
+      if (OrdersSlots().ProjekteDrucken && !DM->Liste().empty()) OrdersSlots().ProjekteDrucken(this, dm_, *DM);
+    });
+  });
   connect(A_Archiv, &QAction::triggered, this, [this] { Guarded([this] { DM->Archivieren(); }); });
   connect(A_DeArchivieren, &QAction::triggered, this, [this] { Guarded([this] { A_DeArchivierenExecute(); }); });
   connect(A_AddKunde, &QAction::triggered, this, [this] {
@@ -382,6 +387,7 @@ void TFrameProjekte::FillGrid() {
 }
 
 void TFrameProjekte::UpdateActions() {
+  A_Print->setEnabled(bool(OrdersSlots().ProjekteDrucken) && !DM->Liste().empty());
   for (QAction* a : {A_AddKunde, A_RemoveKunde, A_AddVertreter, A_RemoveVertreter}) a->setEnabled(false);
   A_DeArchivieren->setVisible(false);
   A_DeArchivieren->setEnabled(false);

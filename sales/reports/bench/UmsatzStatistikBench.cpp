@@ -1,11 +1,13 @@
 // The revenue statistics over 1,000,000 booked invoice lines of one year
 // (100,000 invoices of 10 lines, four article groups, ten articles): the
 // article statistic of the year over all articles, and the sums of the
-// four article groups of the year.
+// four article groups of the year; then the same for one month, and the
+// address statistic's rows of the month.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "Database.h"
@@ -54,6 +56,20 @@ db::TAttachment& Tenant() {
         "1, 'L', 'LISTEN_PREIS', 'g' || mod(:j, 4), 60, 100, 119, 40, 1); j = j + 1; end i = i + 1; end end",
         &t);
     t.Commit();
+    // the index statistics as an upgraded tenant has them (the indexes were
+    // made on empty tables; stale figures make the optimizer scan T_ART)
+    if (!std::getenv("KELMORIA_BENCH_STALE_STATISTICS")) {
+      db::TTransaction s(&a);
+      s.Start();
+      std::vector<std::string> names;
+      db::TStatement q(&s, "select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+      for (bool row = q.Open(); row; row = q.Fetch()) names.push_back(q.Field(0).AsString());
+      q.Close();
+      for (const auto& n : names) a.ExecuteImmediate("set statistics index " + n, &s);
+      s.Commit();
+    }
+    // for comparison: the same runs without the booking-date index
+    if (std::getenv("KELMORIA_BENCH_NO_DATE_INDEX")) a.ExecuteImmediate("drop index T_RE_JOURNAL_IDX2");
     std::atexit([] {
       a.Disconnect();
       std::error_code ec;
@@ -93,6 +109,52 @@ void BM_WarengruppenSummenJahr(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WarengruppenSummenJahr)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One month of the year: the booking-date index reads a twelfth of the journal.
+const TStatistikZeitraum kMonat{TDateTime(2026, 3, 1), TDateTime(2026, 3, 31, 23, 59, 59)};
+
+void BM_ArtikelUmsatzMonat(benchmark::State& state) {
+  auto& a = Tenant();
+  for (auto _ : state) {
+    db::TTransaction t(&a);
+    t.Start();
+    const auto q = ArtikelUmsatzAbfrage("", kMonat);
+    db::TStatement s(&t);
+    int rows = 0;
+    masterdata::ForEachRow(s, q.Sql, q.Params, [&](db::TStatement&) { ++rows; });
+    if (rows != kZeilen) state.SkipWithError("wrong row count");
+    t.Commit();
+  }
+}
+BENCHMARK(BM_ArtikelUmsatzMonat)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WarengruppenSummenMonat(benchmark::State& state) {
+  auto& a = Tenant();
+  for (auto _ : state) {
+    db::TTransaction t(&a);
+    t.Start();
+    const auto s = WarengruppenSummen(&t, {"g0", "g1", "g2", "g3"}, kMonat);
+    benchmark::DoNotOptimize(s);
+    t.Commit();
+  }
+}
+BENCHMARK(BM_WarengruppenSummenMonat)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The address statistic's rows of one month, in booking-date order.
+void BM_AdressUmsatzMonat(benchmark::State& state) {
+  auto& a = Tenant();
+  for (auto _ : state) {
+    db::TTransaction t(&a);
+    t.Start();
+    const auto q = AdressUmsatzAbfrage("", kMonat);
+    db::TStatement s(&t);
+    int rows = 0;
+    masterdata::ForEachRow(s, q.Sql, q.Params, [&](db::TStatement&) { ++rows; });
+    if (rows == 0) state.SkipWithError("no rows");
+    t.Commit();
+  }
+}
+BENCHMARK(BM_AdressUmsatzMonat)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

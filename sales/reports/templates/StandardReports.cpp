@@ -61,6 +61,86 @@ const char* const Adressliste = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 </kelmoria-report>
 )XML";
 
+// The article list: each article with its group, its stores and its
+// suppliers (each with delivery and invoice address). The section titles
+// sit in the article's band, so they print also without stores or suppliers.
+const char* const ArtikelListeLager = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<kelmoria-report version="1" name="Artikelliste mit Lager (qvo)" pipeline="HAUPTDATEN">
+  <page width="210" height="297" left="15" top="15" right="15" bottom="15"/>
+  <band type="pageheader" height="14">
+    <text name="Titel" x="0" y="0" w="120" h="7" size="14" bold="true">Artikelliste</text>
+    <field name="EigenerName" x="100" y="0" w="80" h="5" size="8" align="right" pipeline="Rechnungsanschrift_Eigene" field="Name 1"/>
+    <line name="Kopflinie" x="0" y="11" w="180" h="0" pen="0.3"/>
+  </band>
+  <band type="detail" height="17">
+    <field name="Artikelnummer" x="0" y="1" w="35" h="5" bold="true" pipeline="Artikeldetails" field="Artikelnummer"/>
+    <field name="Kurztext" x="37" y="1" w="95" h="5" bold="true" pipeline="Artikeldetails" field="Kurztext"/>
+    <field name="Warengruppe" x="134" y="1" w="46" h="5" size="8" align="right" pipeline="Artikeldetails" field="Warengruppe"/>
+    <field name="Matchcode" x="37" y="6" w="60" h="4" size="8" pipeline="Artikeldetails" field="Matchcode"/>
+    <field name="PreisVK" x="134" y="6" w="46" h="4" size="8" align="right" pipeline="Artikeldetails" field="Preis VK" format="#,##0.00"/>
+    <text name="LagerTitel" x="5" y="11" w="80" h="4" size="8" italic="true">Lager und Lieferanten</text>
+    <subreport pipeline="Stammlager">
+      <band type="detail" height="5">
+        <text name="LagerText" x="5" y="0" w="20" h="5" size="9">Lager:</text>
+        <field name="Lagername" x="25" y="0" w="70" h="5" size="9" field="Lagername"/>
+        <field name="Lagermenge" x="95" y="0" w="25" h="5" size="9" align="right" field="Lagermenge"/>
+        <field name="Bestellt" x="120" y="0" w="25" h="5" size="9" align="right" field="bestellte Menge"/>
+        <field name="Geliefert" x="145" y="0" w="25" h="5" size="9" align="right" field="gelieferte Menge"/>
+      </band>
+    </subreport>
+    <subreport pipeline="Artikel_Lieferant">
+      <band type="detail" height="10">
+        <text name="LieferantText" x="5" y="0" w="20" h="5" size="9">Lieferant:</text>
+        <field name="LieferantNummer" x="25" y="0" w="25" h="5" size="9" pipeline="Adresskopf_Lieferant" field="Adressnummer"/>
+        <field name="LieferantMatchcode" x="50" y="0" w="45" h="5" size="9" pipeline="Adresskopf_Lieferant" field="Matchcode"/>
+        <field name="LieferantArtikel" x="95" y="0" w="40" h="5" size="9" field="Artikelnummer"/>
+        <field name="LieferantEK" x="135" y="0" w="35" h="5" size="9" align="right" field="EK Preis" format="#,##0.00"/>
+        <computed name="Lieferanschrift" x="25" y="5" w="75" h="5" size="8">"Lieferung: " + [Lieferanschrift_Lieferant.Name 1]</computed>
+        <computed name="Rechnungsanschrift" x="100" y="5" w="80" h="5" size="8">"Rechnung: " + [Rechnungsanschrift_Lieferant.Name 1]</computed>
+      </band>
+    </subreport>
+  </band>
+  <band type="pagefooter" height="8">
+    <line name="Fusslinie" x="0" y="1" w="180" h="0" pen="0.2"/>
+    <computed name="Seitenzahl" x="0" y="2" w="180" h="5" size="8" align="center">"Seite " + Page + " von " + Pages</computed>
+  </band>
+</kelmoria-report>
+)XML";
+
+// The project list: each project with its customer, clerk and
+// representative and all its documents.
+const char* const Projektliste = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<kelmoria-report version="1" name="Projektliste (qvo)" pipeline="HAUPTDATEN">
+  <page width="210" height="297" left="15" top="15" right="15" bottom="15"/>
+  <band type="pageheader" height="14">
+    <text name="Titel" x="0" y="0" w="120" h="7" size="14" bold="true">Projektliste</text>
+    <field name="EigenerName" x="100" y="0" w="80" h="5" size="8" align="right" pipeline="Rechnungsanschrift_Eigene" field="Name 1"/>
+    <line name="Kopflinie" x="0" y="11" w="180" h="0" pen="0.3"/>
+  </band>
+  <band type="detail" height="16">
+    <field name="Projektnummer" x="0" y="1" w="30" h="5" bold="true" pipeline="Projekt_Detail" field="Projektnummer"/>
+    <field name="Matchcode" x="32" y="1" w="60" h="5" bold="true" pipeline="Projekt_Detail" field="Matchcode"/>
+    <field name="ProjektTitel" x="94" y="1" w="86" h="5" pipeline="Projekt_Detail" field="Titel"/>
+    <field name="Kunde" x="32" y="6" w="60" h="4" size="8" pipeline="Rechnungsanschrift_Kunde" field="Name 1"/>
+    <field name="Bearbeiter" x="94" y="6" w="43" h="4" size="8" pipeline="Adresskopf_Bearbeiter" field="Matchcode"/>
+    <field name="Vertreter" x="137" y="6" w="43" h="4" size="8" pipeline="Adresskopf_Vertreter" field="Matchcode"/>
+    <text name="VorgaengeTitel" x="5" y="11" w="60" h="4" size="8" italic="true">Vorgänge</text>
+    <subreport pipeline="Vorgang_Detail">
+      <band type="detail" height="5">
+        <field name="Vorgangsart" x="5" y="0" w="40" h="5" size="9" field="Vorgangsart"/>
+        <field name="Vorgangsnummer" x="47" y="0" w="40" h="5" size="9" field="Vorgangsnummer"/>
+        <field name="Datum" x="90" y="0" w="30" h="5" size="9" field="Datum" format="dd.MM.yyyy"/>
+        <field name="VorgangMatchcode" x="122" y="0" w="58" h="5" size="9" field="Matchcode"/>
+      </band>
+    </subreport>
+  </band>
+  <band type="pagefooter" height="8">
+    <line name="Fusslinie" x="0" y="1" w="180" h="0" pen="0.2"/>
+    <computed name="Seitenzahl" x="0" y="2" w="180" h="5" size="8" align="center">"Seite " + Page + " von " + Pages</computed>
+  </band>
+</kelmoria-report>
+)XML";
+
 // The parts both purchase-order layouts share: the column titles at a
 // height, the line band (its rate and price fields by name), the totals
 // per VAT rate with their sum, and the page footer.
@@ -355,6 +435,10 @@ const std::vector<TStandardReport>& StandardReports() {
        "Rechnungsjournal (qvo)", Rechnungsjournal},
       {BestellungAnLieferantKey, BestellungAnLieferantOwnerClass, BestellungAnLieferantOwnerNumber, "Bestellwesen",
        std::nullopt, "Bestellung an Lieferant (qvo)", BestellungAnLieferant()},
+      {ArtikellisteKey, ArtikellisteOwnerClass, ArtikellisteOwnerNumber, "Artikel", std::nullopt,
+       "Artikelliste mit Lager (qvo)", ArtikelListeLager},
+      {ProjektlisteKey, ProjektlisteOwnerClass, ProjektlisteOwnerNumber, "Projekte", std::nullopt,
+       "Projektliste (qvo)", Projektliste},
   };
   static const bool withStatistics = [] {
     all.insert(all.end(), UmsatzStatistikReports().begin(), UmsatzStatistikReports().end());

@@ -42,6 +42,15 @@ inline constexpr const char* ReJournalOwnerClass = "TFrameReJournal";
 inline constexpr int ReJournalOwnerNumber = 4200;
 inline constexpr const char* ReJournalKey = "20050125120000.000000000006601";
 
+// The article list and the project list: their frames ask by class name.
+// The article list's layout is the one the schema updater refreshes under "6".
+inline constexpr const char* ArtikellisteOwnerClass = "TFrameArtikelliste";
+inline constexpr int ArtikellisteOwnerNumber = 1200;
+inline constexpr const char* ArtikellisteKey = "6";
+inline constexpr const char* ProjektlisteOwnerClass = "TFrameProjekte";
+inline constexpr int ProjektlisteOwnerNumber = 1300;
+inline constexpr const char* ProjektlisteKey = "20050125120000.000000000006603";
+
 // The customer documents' reports: one per document kind (-1 quote to
 // -6 credit note), owner number 3000. Their keys are those under which
 // the schema updater refreshes the maker's document layouts, so an

@@ -136,6 +136,29 @@ TEST_F(ProjekteWindowTest, ActionStatesOfActiveEmptyAndArchivedLists) {
   }
 }
 
+TEST_F(ProjekteWindowTest, AusgabePrintsTheOpenedListThroughTheReportsHook) {
+  std::vector<std::string> printed;
+  OrdersSlots().ProjekteDrucken = [&](QWidget*, TDMMain&, TDMProjekte& p) {
+    printed.push_back(p.GetProjektnummer() + "/" + std::to_string(p.Liste().size()));
+  };
+  {
+    TFrameProjekte f(*dm_, nullptr, &dialogs_);
+    f.Init(false, false);
+    f.ApplyFilter();
+    EXPECT_TRUE(f.A_Print->isVisible());
+    ASSERT_TRUE(f.A_Print->isEnabled());
+    f.A_Print->trigger();
+    EXPECT_EQ(printed.size(), 1u);
+    // an empty list has nothing to print
+    f.EditProjektnummer->setText("nichts");
+    f.ApplyFilter();
+    EXPECT_FALSE(f.A_Print->isEnabled());
+  }
+  OrdersSlots().ProjekteDrucken = nullptr;
+  TFrameProjekte ohne(*dm_, nullptr, &dialogs_);
+  EXPECT_FALSE(ohne.A_Print->isVisible()) << "without the reports the action is not offered";
+}
+
 TEST_F(ProjekteWindowTest, WizardStoresTheProjectWithCopiesAndTheListOpensIt) {
   TFrameProjekte f(*dm_, nullptr, &dialogs_);
   f.Ask = Recorder();
