@@ -1,5 +1,7 @@
 #include "PlannerMainWindow.h"
 
+#include "UnitConfig.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -64,7 +66,7 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
 
 // The actions this window carries out itself; every other one waits for
 // its part and stays disabled (Undo_Action and Info follow their state).
-const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "Beenden", "ToolBar_Top_2D_Visible",
+const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "ImportObject", "Beenden", "ToolBar_Top_2D_Visible",
                               "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
                               "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
                               "Navigation", "Objektfang", "MouseFang", "RasterFang", "Zoom_Box", "Add_Cube",
@@ -722,6 +724,18 @@ bool TForm_Main::OpenBlockFile(const QString& FileName) {
   return true;
 }
 
+bool TForm_Main::ImportModelFile(const QString& FileName) {
+  if (QFileInfo(FileName).suffix().toLower() != "3ds") return false;
+  try {
+    if (!scene_->Import3DS(FileName.toStdString(), nullptr)) return false;
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
+  viewer_->Invalidate();
+  return true;
+}
+
 bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs) {
   try {
     SaveBlockFile(*scene_, FileName.toStdString(), false, IDs.empty() ? scene_->GetSelectedIDs() : IDs);
@@ -777,8 +791,13 @@ void TForm_Main::Execute(const std::string& Name) {
       if (!f.isEmpty()) messages_->OnLoadBlock(f.toStdString());
       return;
     }
-    const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, blockFilter);
+    const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, blockFilter + ";;Kelmoria 4 Block (*.qvb)");
     if (!f.isEmpty()) OpenBlockFile(f);
+  } else if (Name == "ImportObject") {
+    // Drawings (DXF, DWG) need the converter; 3DS models are read here.
+    const QString f = QFileDialog::getOpenFileName(this, T("Grafik importieren"), qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
+                                                   "3D Studio MAX (3ds) (*.3ds)");
+    if (!f.isEmpty()) ImportModelFile(f);
   } else if (Name == "SaveBlock") {
     const std::vector<int> ids = scene_->GetSelectedIDs();
     if (ids.empty()) return;

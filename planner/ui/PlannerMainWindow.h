@@ -86,6 +86,8 @@ class TForm_Main : public QMainWindow {
   bool SaveSceneFileAs(const QString& FileName);
   // Block files: loaded for placing, saved from the selection (or the ids).
   bool OpenBlockFile(const QString& FileName);
+  // A 3DS model as a new graphic; false after a message or a cancel.
+  bool ImportModelFile(const QString& FileName);
   bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {});
   // The working settings of the open planning, written into its documents.
   TSceneSettings& SceneSettings() { return settings_; }
