@@ -94,6 +94,15 @@ TEST_F(LegacyObjects, GraphicsOfTheThreeKindsWithTheirInserts) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(LegacyObjects, ThePlanScaleAndTheFloorColour) {
+  TLines lines = File({});
+  Append(lines, {"2d_mstb=100", "3d_flr_col=255"});
+  ASSERT_TRUE(LoadScene(lines));
+  EXPECT_NEAR(m->Floor->Scale()[0], 29.7f, 1e-4f) << "A4 landscape at 1:100";
+  EXPECT_NEAR(m->Floor->Scale()[1], 21.0f, 1e-4f);
+  EXPECT_EQ(m->Floor->Material.FrontProperties.Diffuse, (TVector{1, 0, 0, 1}));
+}
+
 TEST_F(LegacyObjects, SharedPlanLinesAreRaisedOnce) {
   ASSERT_TRUE(LoadScene(File({Object("tblockpoly", 1, {}, {Insert("SYMBOL")}), Object("tblockpoly", 2, {}, {Insert("SYMBOL")}),
                               Object("tblockpoly", 3, {}, {Insert("SYMBOL")})})));
