@@ -498,7 +498,8 @@ TGLObjectContainer* TGLSceneManager::ReadLegacyBlockSections(const TLegacyLines&
     Skipped += n;
   });
   RemoveEmptyObjects();
-  return c && c->Parent() ? c : nullptr;
+  // The object read may have gone as empty: look for it without touching it.
+  return c && Sceneqvo->IndexOfChild(c) >= 0 ? c : nullptr;
 }
 
 void TGLSceneManager::ReadLegacySceneKeys(const TLegacyLines& Lines) {

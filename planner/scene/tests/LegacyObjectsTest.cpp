@@ -178,6 +178,15 @@ TEST_F(LegacyObjects, ABlockFileWithOneGraphicAttachesIt) {
   ASSERT_EQ(history.Transactions.size(), 1u);
 }
 
+TEST_F(LegacyObjects, ABlockFileWhoseOnlyObjectIsEmptyAttachesNothing) {
+  // Found by fuzzing: the object freed as empty was still handed on.
+  std::vector<int> oldIDs, newIDs;
+  ASSERT_TRUE(LoadBlock(File({Object("tblockpoly", 3, {Insert("FEHLT")}, {})}), true, oldIDs, newIDs));
+  EXPECT_EQ(loaded, nullptr);
+  EXPECT_EQ(selected, nullptr);
+  EXPECT_TRUE(Graphics().empty());
+}
+
 TEST_F(LegacyObjects, SeveralObjectsOfABlockFileBecomeOneGroup) {
   std::vector<int> oldIDs, newIDs;
   ASSERT_TRUE(LoadBlock(File({Object("tblockpoly", 3, {Insert("TISCH")}, {}), Object("tblockpoly", 4, {Insert("TISCH")}, {}),
