@@ -27,6 +27,8 @@ PACKAGES=(
   libshp-dev
   # Excel workbooks of the address and article import (.xlsx, .xls)
   libzip-dev libfreexl-dev
+  # 3DS models imported into the planner
+  lib3ds-dev
   # hand-over to the desktop mail client
   xdg-utils
   # photo rendering

@@ -460,7 +460,6 @@ bool TGLSceneManager::ReadLegacyLines(const TLegacyLines& Lines) {
     }
     if (!ok) throw Tqvo_exception(_(s.error));
   }
-  loaded->ReadLegacySceneKeys(Lines);
   loaded->RemoveEmptyObjects();
   const std::string active = loaded->CameraManager->CheckedCamera;
   loaded->CameraManager->ActivatedOnLoad = active;
@@ -468,6 +467,7 @@ bool TGLSceneManager::ReadLegacyLines(const TLegacyLines& Lines) {
   TakeOver(*loaded);
   CameraManager->CameraList = loaded->CameraManager->CameraList;
   CameraManager->CheckedCamera = active;
+  ReadLegacySceneKeys(Lines);
   ReportSkippedLegacyObjects(skipped);
   return true;
 }
@@ -498,7 +498,8 @@ TGLObjectContainer* TGLSceneManager::ReadLegacyBlockSections(const TLegacyLines&
     Skipped += n;
   });
   RemoveEmptyObjects();
-  return c && c->Parent() ? c : nullptr;
+  // The object read may have gone as empty: look for it without touching it.
+  return c && Sceneqvo->IndexOfChild(c) >= 0 ? c : nullptr;
 }
 
 void TGLSceneManager::ReadLegacySceneKeys(const TLegacyLines& Lines) {

@@ -36,6 +36,7 @@ class TSceneProgress {
 };
 
 class TMyGLGraphic;
+class IArtivonXGraphics;
 
 class TGLSceneManager : public TGLScene {
  public:
@@ -175,6 +176,22 @@ class TGLSceneManager : public TGLScene {
   // leaves the scene as it was.
   bool LoadLegacyScene(const std::string& FileName);
   bool LoadLegacyScene(TStream& Stream);
+  // ---- imports (callers open the undo step they join)
+  // A configured article's parts list: a new graphic, or the graphic of
+  // ExistingID refilled (keeping its id and 2D settings). Returns its id,
+  // 0 when the lists are empty. A list that does not hold its records, or
+  // block data that do not read, raise Tqvo_exception and change nothing.
+  int ImportPartsList(int Handle, IArtivonXGraphics* Control, bool AttachToMouse, const std::vector<std::uint8_t>& ArticleData,
+                      const std::vector<std::uint8_t>& BlockList, const std::vector<std::uint8_t>& Parts, int ExistingID);
+  // The catalogue graphics of an article; the host supplies the blocks they
+  // name. 0 when nothing could be built (nothing is left behind).
+  int ImportODBGraphics(int Handle, IArtivonXGraphics* Control, bool AttachToMouse, const std::string& Graphics3D,
+                        const std::string& Graphics2D, int ExistingID);
+  // The meshes of a 3DS model as blocks of a new or the given graphic,
+  // scaled to the floor unless the import dialog says otherwise; nullptr
+  // after a cancel or for a model without faces.
+  TMyGLGraphic* Import3DS(const std::string& FileName, TMyGLGraphic* Graphic);
+
   // An older block file (".qvb", or any stream): colour table, blocks and
   // placed objects added to the scene with fresh ids (stored and new id
   // at the same index). False without a message for a file of another

@@ -1,5 +1,7 @@
 #include "PlannerMainWindow.h"
 
+#include "UnitConfig.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -729,6 +731,18 @@ bool TForm_Main::OpenBlockFile(const QString& FileName) {
   return true;
 }
 
+bool TForm_Main::ImportModelFile(const QString& FileName) {
+  if (QFileInfo(FileName).suffix().toLower() != "3ds") return false;
+  try {
+    if (!scene_->Import3DS(FileName.toStdString(), nullptr)) return false;
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
+  viewer_->Invalidate();
+  return true;
+}
+
 bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs) {
   try {
     SaveBlockFile(*scene_, FileName.toStdString(), false, IDs.empty() ? scene_->GetSelectedIDs() : IDs);
@@ -816,11 +830,16 @@ void TForm_Main::Execute(const std::string& Name) {
       if (!f.isEmpty()) messages_->OnLoadBlock(f.toStdString());
       return;
     }
-    const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, blockFilter);
+    const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, blockFilter + ";;Kelmoria 4 Block (*.qvb)");
     if (!f.isEmpty()) OpenBlockFile(f);
   } else if (Name == "ImportObject") {
-    const QString f = QFileDialog::getOpenFileName(this, T("Grafik importieren"), {}, "DXF (*.dxf *.DXF)");
-    if (!f.isEmpty()) ImportDXF(f);
+    // Drawings and 3DS models, by their extension.
+    const QString f = QFileDialog::getOpenFileName(
+        this, T("Grafik importieren"), qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
+        T("Alle") + " (*.dxf *.DXF *.3ds *.3DS);;DXF (*.dxf *.DXF);;3D Studio MAX (3ds) (*.3ds *.3DS)");
+    if (f.isEmpty()) return;
+    if (QFileInfo(f).suffix().compare("3ds", Qt::CaseInsensitive) == 0) ImportModelFile(f);
+    else ImportDXF(f);
   } else if (Name == "Export_ToDXF") {
     TDXF_Export options(this);
     if (options.exec() != QDialog::Accepted) return;

@@ -94,6 +94,8 @@ class TForm_Main : public QMainWindow {
   bool ImportDXF(const QString& FileName, const std::function<std::optional<double>(TDXFImportOptions&)>& Ask = {});
   // "Grafik exportieren" once the options are chosen.
   bool ExportDXF(const QString& FileName, bool Export3D, bool Contours, bool Fill);
+  // A 3DS model as a new graphic; false after a message or a cancel.
+  bool ImportModelFile(const QString& FileName);
   bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {});
   // Viewer packages: the open planning appended to the viewer program
   // beside this one (false after the error message), and the scene of a

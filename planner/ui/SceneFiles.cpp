@@ -99,6 +99,15 @@ void SaveBlockFile(TGLSceneManager& Manager, const std::string& FileName, bool S
 void LoadBlockFile(TGLSceneManager& Manager, const std::string& FileName, std::vector<int>& OldIDs,
                    std::vector<int>& NewIDs, bool Interactive, const TDocumentProgress& OnProgress) {
   const std::string prefix = _("Die Datei ist kein lesbarer Block: ");
+  if (Extension(FileName) == ".qvb") {
+    // An older text block; its own messages tell why it was refused.
+    try {
+      Manager.LoadLegacyBlockFile(FileName, nullptr, Interactive, OldIDs, NewIDs);
+    } catch (const Tqvo_exception& e) {
+      throw Tqvo_exception(prefix + FileName + "\n" + e.what());
+    }
+    return;
+  }
   auto data = ReadWhole(FileName, prefix);
   std::string message;
   bool loaded = false;

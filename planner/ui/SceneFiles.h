@@ -27,6 +27,7 @@ bool IsSceneDocumentFile(const std::string& FileName);
 
 void SaveBlockFile(TGLSceneManager& Manager, const std::string& FileName, bool SaveTextures, const std::vector<int>& IDs,
                    const TDocumentProgress& OnProgress = {});
+// ".qvb" is an older text block, anything else a block document.
 void LoadBlockFile(TGLSceneManager& Manager, const std::string& FileName, std::vector<int>& OldIDs,
                    std::vector<int>& NewIDs, bool Interactive, const TDocumentProgress& OnProgress = {});
 

@@ -94,6 +94,15 @@ TEST_F(LegacyObjects, GraphicsOfTheThreeKindsWithTheirInserts) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(LegacyObjects, ThePlanScaleAndTheFloorColour) {
+  TLines lines = File({});
+  Append(lines, {"2d_mstb=100", "3d_flr_col=255"});
+  ASSERT_TRUE(LoadScene(lines));
+  EXPECT_NEAR(m->Floor->Scale()[0], 29.7f, 1e-4f) << "A4 landscape at 1:100";
+  EXPECT_NEAR(m->Floor->Scale()[1], 21.0f, 1e-4f);
+  EXPECT_EQ(m->Floor->Material.FrontProperties.Diffuse, (TVector{1, 0, 0, 1}));
+}
+
 TEST_F(LegacyObjects, SharedPlanLinesAreRaisedOnce) {
   ASSERT_TRUE(LoadScene(File({Object("tblockpoly", 1, {}, {Insert("SYMBOL")}), Object("tblockpoly", 2, {}, {Insert("SYMBOL")}),
                               Object("tblockpoly", 3, {}, {Insert("SYMBOL")})})));
@@ -167,6 +176,15 @@ TEST_F(LegacyObjects, ABlockFileWithOneGraphicAttachesIt) {
   EXPECT_EQ(newIDs[0], g[1]->ID());
   EXPECT_NE(g[1]->ID(), 7) << "the scene's own object keeps its id";
   ASSERT_EQ(history.Transactions.size(), 1u);
+}
+
+TEST_F(LegacyObjects, ABlockFileWhoseOnlyObjectIsEmptyAttachesNothing) {
+  // Found by fuzzing: the object freed as empty was still handed on.
+  std::vector<int> oldIDs, newIDs;
+  ASSERT_TRUE(LoadBlock(File({Object("tblockpoly", 3, {Insert("FEHLT")}, {})}), true, oldIDs, newIDs));
+  EXPECT_EQ(loaded, nullptr);
+  EXPECT_EQ(selected, nullptr);
+  EXPECT_TRUE(Graphics().empty());
 }
 
 TEST_F(LegacyObjects, SeveralObjectsOfABlockFileBecomeOneGroup) {

@@ -31,6 +31,7 @@
 #include "PlannerMainWindow.h"
 #include "PlannerTestSupport.h"
 #include "UnitBase64.h"
+#include "../../scene/tests/LegacyTestFiles.h"
 
 namespace kelmoria {
 namespace {
@@ -77,6 +78,7 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"LoadBlock", true, false, "Ctrl+B"},
       {"ImportObject", true, false, ""},
       {"Export_ToDXF", true, false, ""},
+      {"Import_Grundriss", false, false, ""},
       // saved from a selection, enabled as the Extras menu opens
       {"SaveBlock", false, false, "Ctrl+Alt+B"},
       {"Show_Eigenschaften", true, true, ""},
@@ -301,6 +303,33 @@ TEST(PlannerMainWindow, FilesOfEachKindOfferedToEachOpen) {
 
 // Every tool-bar button shows a picture: the style's, the theme's or our
 // own drawing, never the caption's initials on the blue tile.
+TEST(PlannerMainWindow, OlderBlockFilesAddTheirObjects) {
+  using namespace legacytest;
+  QTemporaryDir dir;
+  QStringList errors;
+  TForm_Main w;
+  w.ShowError = [&](const QString& t) { errors << t; };
+  TLines lines = {"Kelmoria d"};
+  Append(lines, Pool({PoolBlock("TISCH", SquareFace())}));
+  Append(lines, Object("tblockpoly", 7, {Insert("TISCH")}, {}));
+  const QString good = dir.filePath("tisch.qvb"), bad = dir.filePath("kaputt.QVB");
+  for (const auto& [file, bytes] : {std::pair{good, Container(lines)}, std::pair{bad, Container(lines).substr(0, 120)}}) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  EXPECT_TRUE(w.OpenBlockFile(good));
+  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), 1);
+  EXPECT_FALSE(w.OpenBlockFile(bad));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].endsWith("Fehler beim Entpacken")) << errors[0].toStdString();
+  EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), 1);
+  EXPECT_FALSE(w.ImportModelFile(dir.filePath("kein.txt")));
+  EXPECT_FALSE(w.ImportModelFile(dir.filePath("fehlt.3ds")));
+  EXPECT_EQ(errors.size(), 2);
+}
+
 TEST(PlannerMainWindow, ToolBarButtonsHavePictures) {
   InitIconTheme();
   TForm_Main w;

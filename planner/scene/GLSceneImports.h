@@ -1,0 +1,35 @@
+#pragma once
+// What the scene imports ask of the article configurator control: the
+// block data of a parts list and the catalogue blocks of ODB graphics.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GLMaterialManager.h"
+#include "GLPartsList.h"
+
+namespace kelmoria {
+
+class IArtivonXGraphics : public IArtivonXMaterials {
+ public:
+  // The block data (a CXF stream) of the listed blocks; empty for none.
+  virtual std::vector<std::uint8_t> vqvox_ArticleFOScxfGraphic(int ArticleIndex, const std::vector<std::uint8_t>& BlockList) = 0;
+  // Completes the request document in place with the blocks it names.
+  virtual void vqvox_ArticleOCDGraphicXML(int ArticleIndex, std::string& GraphicXML) = 0;
+};
+
+// Puts the blocks of a CXF stream into the pool; set where the CXF
+// reader lives. Without it a stream counts as unreadable.
+extern TCXFBlockLoader PartsListBlockLoader;
+
+// The "Objekt-Import" choice: the scale shown (default from the floor) and
+// the model's size; false for cancel. Without it the default is taken.
+extern std::function<bool(float& Scale, const gl::TAffineVector& Size)> ObjectImportOptions;
+
+// Two hexadecimal digits per byte; nothing for an odd length or another
+// character.
+bool HexToBytes(const std::string& Text, std::string& Bytes);
+
+}  // namespace kelmoria
