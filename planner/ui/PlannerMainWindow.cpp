@@ -21,10 +21,13 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QActionGroup>
+#include <cmath>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "DlgCameraViewer.h"
+#include "DlgFloorEditor.h"
+#include "UnitConfig.h"
 #include "DlgNavigation.h"
 #include "GLInteractor.h"
 #include "InteractorView.h"
@@ -74,7 +77,7 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "RightView", "LeftView", "FrontLeftView", "FrontRightView", "BackLeftView", "BackRightView",
                               "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
                               "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
-                              "Beides", "Render_White", "RM_Konturen_schwach"};
+                              "Beides", "Render_White", "RM_Konturen_schwach", "Add_Etage"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
 struct TDrawingTool {
@@ -758,6 +761,34 @@ void TForm_Main::UpdateUndoAction(const TUndoAction& State) {
   }
 }
 
+TGLFloor* TForm_Main::AddFloor() {
+  Interactor().ClearSelection();
+  auto made = std::make_unique<TGLFloor>();
+  made->SetLayerManager(scene_->LayerManager.get());
+  made->SetSceneManager(scene_.get());
+  TGLFloorEditor editor(std::move(made), this, qvoConfig && qvoConfig->UseInch());
+  if (scene_->MaterialManager) editor.SetMaterialLibrary(&scene_->MaterialManager->MaterialLibrary);
+  if (scene_->Floor && PaperWidth > 0)
+    editor.SetGridSize(static_cast<int>(std::lround(scene_->Floor->Scale()[0] / PaperWidth)), PaperWidth, PaperHeight);
+  editor.SetBackgroundObjects(scene_->Sceneqvo);
+  const int result = RunFloorEditor ? RunFloorEditor(editor) : editor.exec();
+  std::unique_ptr<TGLFloor> floor = editor.TakeFloor();
+  if (result != QDialog::Accepted || !floor || floor->NodeList.Count() < 2) return nullptr;
+  // The room manager is pitched; its floors turn back into the plan.
+  floor->ResetRotations();
+  floor->SetPitchAngle(-90);
+  auto* added = static_cast<TGLFloor*>(scene_->RoomManager->AddChild(std::move(floor)));
+  added->RegisterIDs();
+  added->SetShowDimensions(Action("ShowDimensions")->isChecked());
+  undo_.BeginTransaction(T("Etage einfügen").toStdString());
+  undo_.AddItem(1, 0, std::make_unique<TGLUndoObject>(added, &undo_));
+  undo_.EndTransaction();
+  ApplyRenderModes();
+  if (!Action("WaendeAnzeigen")->isChecked()) Action("WaendeAnzeigen")->trigger();
+  viewer_->Invalidate();
+  return added;
+}
+
 void TForm_Main::Execute(const std::string& Name) {
   if (ExecuteView(Name)) return;
   const QString filter = "Vistrel (*.qvv)";
@@ -770,6 +801,8 @@ void TForm_Main::Execute(const std::string& Name) {
     const QString all = T("Alle") + " (*.qvo *.qvos *.qvv);;" + filter + ";;Kelmoria 4 (*.qvo);;Kelmoria 5 (*.qvos)";
     const QString f = QFileDialog::getOpenFileName(this, T("Datei öffnen"), QFileInfo(fileName_).path(), all);
     if (!f.isEmpty()) OpenSceneFile(f);
+  } else if (Name == "Add_Etage") {
+    AddFloor();
   } else if (Name == "LoadBlock") {
     if (messages_ && messages_->OnLoadBlock) {
       const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {},
