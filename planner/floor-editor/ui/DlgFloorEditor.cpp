@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -242,24 +243,24 @@ const TGLFloorEditor::TActionDef* Actions(std::size_t& Count) {
       {"Act_CloseCancel", "Schließen", "Änderungen verwerfen", "", kOff, kOff, kOn, "dialog-cancel"},
       {"Homeposition", "Homeposition", nullptr, "", kOff, kOff, kOn, "go-home"},
       {"StartWizard", "Etagen-Wizard", "Etagen-Wizard aufrufen", "", kOff, kOff, kOn, "tools-wizard"},
-      {"AddWall60", "6 cm Wand", "6 cm Wand setzen", "", kOn, kOff, kOff, nullptr},
-      {"AddWall115", "11,5 cm Wand", "11,5 cm Wand setzen", "", kOn, kOff, kOff, nullptr},
-      {"AddWall175", "17,5 cm Wand", "17,5 cm Wand setzen", "", kOn, kOff, kOff, nullptr},
+      {"AddWall60", "6 cm Wand", "6 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
+      {"AddWall115", "11,5 cm Wand", "11,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
+      {"AddWall175", "17,5 cm Wand", "17,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
       {"AddWall240", "24 cm Wand", "24 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"AddWall365", "36,5 cm Wand", "36,5 cm Wand setzen", "", kOn, kOff, kOff, nullptr},
-      {"AddWall480", "48 cm Wand", "48 cm Wand setzen", "", kOn, kOff, kOff, nullptr},
+      {"AddWall365", "36,5 cm Wand", "36,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
+      {"AddWall480", "48 cm Wand", "48 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
       {"Add_Window", "Fenster setzen", nullptr, "", kOn, kOff, kOff, "window"},
-      {"Add_Door", "Tür setzen", nullptr, "", kOn, kOff, kOff, "door"},
+      {"Add_Door", "Tür setzen", nullptr, "", kOn, kOff, kOff, "draw-halfcircle1"},
       {"Add_Room", "Raum anlegen", nullptr, "", kOn, kOff, kOff, "draw-polygon"},
       {"Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
-      {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", "", kOn, kOff, kOff, nullptr},
-      {"Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", "", kOn, kOff, kOff, nullptr},
-      {"Add_Dimension", "Bemaßung diagonal", "Bemaßung einfügen", "", kOn, kOff, kOff, nullptr},
+      {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
+      {"Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
+      {"Add_Dimension", "Bemaßung diagonal", "Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
       {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", kOff, kOff, kOff, "edit-copy"},
       {"Delete_Selected", "Löschen", "Selektierte Objekte löschen", "Del", kOff, kOff, kOn, "edit-delete"},
       {"ShowGrid", "Raster anzeigen", nullptr, "Ctrl+R", kOn, kOn, kOn, "view-grid"},
-      {"RasterFang", "Rasterfang aktiv", nullptr, "Alt+R", kOn, kOn, kOn, "snap-grid"},
-      {"Act_DrawAngles", "Winkel anzeigen", nullptr, "Ctrl+W", kOn, kOn, kOn, "angle"},
+      {"RasterFang", "Rasterfang aktiv", nullptr, "Alt+R", kOn, kOn, kOn, "snap-grid-guide-intersections"},
+      {"Act_DrawAngles", "Winkel anzeigen", nullptr, "Ctrl+W", kOn, kOn, kOn, "draw-triangle"},
       {"ShowqvoScene", "Grafikobjekte anzeigen", "alle Grafikobjekte anzeigen", "", kOn, kOff, kOn, "view-visible"},
       {"Akt_Objektfang", "Objektfang", nullptr, "Ctrl+F", kOn, kOff, kOff, "snap-nodes-cusp"},
       {"Undo_Action", "Rückgängig", nullptr, "Ctrl+Z", kOff, kOff, kOn, "edit-undo"},
@@ -320,7 +321,7 @@ void TGLFloorEditor::CreateActions() {
 void TGLFloorEditor::CreateToolBar(QWidget* Parent) {
   toolBar_ = new QToolBar(Parent);
   toolBar_->setObjectName("Toolbar1");
-  toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   toolBar_->addAction(Action("Act_CloseSave"));
   toolBar_->addAction(Action("Act_CloseCancel"));
   toolBar_->addSeparator();
@@ -335,7 +336,7 @@ void TGLFloorEditor::CreateToolBar(QWidget* Parent) {
     for (const char* i : Items) m->addAction(Action(i));
     b->setMenu(m);
     b->setDefaultAction(Action(Shown));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolBar_->addWidget(b);
   };
   dropDown("AddWallBtn", inch_ ? "AddWall175" : "AddWall240",
@@ -357,7 +358,8 @@ void TGLFloorEditor::CreateToolBar(QWidget* Parent) {
 
 void TGLFloorEditor::CreateMenus() {
   const auto menu = [this](const char* Caption, std::initializer_list<const char*> Items) {
-    QMenu* m = menu_->addMenu(T(Caption));
+    // "Einfügen" is also the clipboard's paste; the menu has its own entry.
+    QMenu* m = menu_->addMenu(std::string(Caption) == "Einfügen" ? TC("Menü", Caption) : T(Caption));
     menus_[Caption] = m;
     for (const char* i : Items) {
       if (!*i) m->addSeparator();
@@ -589,8 +591,9 @@ void TGLFloorEditor::SetPage(int Index) {
     camera_->TargetObject = dummy_;
     const TAffineVector c = dummy_->Position();
     camera_->SetPosition(c[0], 5 + c[1], c[2] + 6);
-    camera_->SetDirection(VectorSubtract(c, camera_->Position()));
+    // Up first: setting it straightens the direction.
     camera_->SetUp({0, 1, 0});
+    camera_->SetDirection(VectorSubtract(c, camera_->Position()));
     grid_->Visible = plane_->Visible = backgroundNode_->Visible = false;
     toolBar_->setVisible(false);
     for (const char* m : {"Einfügen", "Ansicht", "Bearbeiten"}) menus_[m]->setEnabled(false);
@@ -736,6 +739,8 @@ void TGLFloorEditor::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   if (!firstActivation_) return;
   firstActivation_ = false;
+  // Maximised (there may be no window manager to do it).
+  if (QScreen* s = screen(); s && !testAttribute(Qt::WA_Resized)) setGeometry(s->availableGeometry());
   floor_->DrawAngles = true;
   // Once the viewer has its size.
   QTimer::singleShot(0, this, [this] { HomeView(); });
