@@ -581,25 +581,35 @@ void TGLFloorEditor::SetPage(int Index) {
   if (to3D) {
     saved2DPosition_ = camera_->Position();
     saved2DScale_ = camera_->SceneScale;
-    TAffineVector lo{0, 0, 0}, hi{0, 0, 0};
     floor_->SetRender2D(false);
     floor_->RebuildWalls();
-    if (floor_->LocalBounds(lo, hi)) dummy_->SetPosition((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2);
-    camera_->CameraStyle = TGLCameraStyle::csPerspective;
+    // The storey stands up as in the planning: pitched, its height along -z.
+    floor_->ResetRotations();
+    floor_->SetPitchAngle(90);
+    if (floor_->GLDirectScheibe && floor_->GLDirectScheibe->Index() != floor_->Count() - 1)
+      floor_->AddChild(floor_->Remove(floor_->GLDirectScheibe));
+    TAffineVector lo{0, 0, 0}, hi{0, 0, 0};
+    if (floor_->LocalBounds(lo, hi))
+      dummy_->SetPosition((lo[0] + hi[0]) / 2, (lo[2] + hi[2]) / 2, -(lo[1] + hi[1]) / 2);
+    camera_->CameraStyle = TGLCameraStyle::csCustom;
+    camera_->OnCustomPerspective = [this](int W, int H) {
+      (void)W, (void)H;
+      return TGLCamera::TPerspective{camera_->FocalLength, camera_->NearPlaneBias, camera_->DepthOfView};
+    };
     camera_->FocalLength = 50;
     camera_->SceneScale = 1;
     camera_->TargetObject = dummy_;
-    const TAffineVector c = dummy_->Position();
-    camera_->SetPosition(c[0], 5 + c[1], c[2] + 6);
-    // Up first: setting it straightens the direction.
-    camera_->SetUp({0, 1, 0});
-    camera_->SetDirection(VectorSubtract(c, camera_->Position()));
+    camera_->SetPosition(0, 5, -6);
+    camera_->SetUp({0, 0, -1});
+    camera_->SetDirection(VectorSubtract(dummy_->Position(), camera_->Position()));
     grid_->Visible = plane_->Visible = backgroundNode_->Visible = false;
     toolBar_->setVisible(false);
     for (const char* m : {"Einfügen", "Ansicht", "Bearbeiten"}) menus_[m]->setEnabled(false);
     floor_->SetRender3DMeshes(true);
   } else {
     SetEditor2DCamera(*camera_);
+    camera_->OnCustomPerspective = nullptr;
+    floor_->ResetRotations();
     camera_->SetPosition(saved2DPosition_);
     camera_->SceneScale = saved2DScale_;
     floor_->SetRender2D(true);
