@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "FloorEditorCore.h"
@@ -123,8 +124,13 @@ void TFloorWizard::Rebuilt() {
   floor_->SetRender2D(true);
   if (activated_) FitView();
   viewer_->Invalidate();
-  if (VSTree->Manager() != page_.get()) VSTree->SetManager(page_.get());
-  else VSTree->PostRefresh();
+  if (VSTree->Manager() != page_.get()) {
+    VSTree->SetManager(page_.get());
+    // The captions whole ("Wandstärke"), the values beside them.
+    VSTree->Tree()->setColumnWidth(0, 100);
+  } else {
+    VSTree->PostRefresh();
+  }
 }
 
 void TFloorWizard::showEvent(QShowEvent* Event) {
