@@ -1,8 +1,10 @@
 #include "DlgFloorEditor.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -126,6 +128,10 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
   viewer_->OnMouseUp = [this](const TGLMouseEvent& e) { MouseUp(static_cast<int>(e.Button), e.X, e.Y); };
   viewer_->OnMouseWheel = [this](const TGLMouseEvent& e) { Wheel(e.WheelDelta); };
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { SetPage(i); });
+  cadencer_ = new QTimer(this);
+  cadencer_->setInterval(10);
+  clock_ = new QElapsedTimer;
+  connect(cadencer_, &QTimer::timeout, this, [this] { Tick(); });
 
   core_->ShowPage = [this](TGLBaseSceneObject* o) { ShowPage(o); };
   core_->UpdateProperties = [this] { UpdateProperties(); };
@@ -155,6 +161,7 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
 }
 
 TGLFloorEditor::~TGLFloorEditor() {
+  delete clock_;
   inspector_->SetManager(nullptr);
   viewer_->OnMouseDown = viewer_->OnMouseMove = viewer_->OnMouseUp = viewer_->OnMouseWheel = nullptr;
   keyTarget_->removeEventFilter(this);
@@ -697,8 +704,45 @@ void TGLFloorEditor::MouseUp(int Button, int X, int Y) {
   viewer_->Invalidate();
 }
 
+void TGLFloorEditor::Tick() {
+  if (held_.empty() || !keyTarget_->hasFocus()) {
+    held_.clear();
+    cadencer_->stop();
+    return;
+  }
+  const float dt = std::clamp(static_cast<float>(clock_->restart()) / 1000.0f, 0.001f, 0.05f);
+  TGLCamera& c = *camera_;
+  const bool plan = tabs_->currentIndex() == 0;
+  for (int key : held_) {
+    if (plan) {
+      const float step = dt / c.SceneScale;
+      if (key == Qt::Key_4) CameraSlide(c, -step);
+      else if (key == Qt::Key_6) CameraSlide(c, step);
+      else if (key == Qt::Key_8) CameraLift(c, step);
+      else if (key == Qt::Key_2) CameraLift(c, -step);
+      else if (key == Qt::Key_Plus) c.SceneScale = std::min(c.SceneScale * (1 + 2 * dt), 15.0f);
+      else if (key == Qt::Key_Minus) c.SceneScale = std::max(c.SceneScale * (1 - 2 * dt), 0.005f);
+    } else if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
+      const bool in = key == Qt::Key_Plus;
+      if (c.TargetObject) CameraAdjustDistance(c, in ? 1 - dt : 1 + dt);
+      else CameraMoveForward(c, in ? 8 * dt : -8 * dt);
+    }
+  }
+  viewer_->Invalidate();
+}
+
 bool TGLFloorEditor::KeyPress(int Key, int Modifiers, bool Repeat) {
   const bool shift = Modifiers & Qt::ShiftModifier;
+  if (Modifiers & Qt::KeypadModifier) {
+    static const int keypad[] = {Qt::Key_4, Qt::Key_6, Qt::Key_8, Qt::Key_2, Qt::Key_Plus, Qt::Key_Minus};
+    if (std::find(std::begin(keypad), std::end(keypad), Key) != std::end(keypad)) {
+      if (!Repeat && held_.insert(Key).second && !cadencer_->isActive()) {
+        clock_->start();
+        cadencer_->start();
+      }
+      return true;
+    }
+  }
   switch (Key) {
     case Qt::Key_Space:
       if (!spacePan_ && !Repeat) {
@@ -727,6 +771,7 @@ bool TGLFloorEditor::KeyPress(int Key, int Modifiers, bool Repeat) {
 }
 
 bool TGLFloorEditor::KeyRelease(int Key, bool Repeat) {
+  if (!Repeat && held_.erase(Key)) return true;
   if (Key != Qt::Key_Space || Repeat) return false;
   if (handCursor_) {
     keyTarget_->unsetCursor();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "GLScene.h"
 
 class QAction;
+class QElapsedTimer;
+class QTimer;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -128,6 +131,8 @@ class TGLFloorEditor : public QDialog {
   void UpdateUndo(const TUndoAction& State);
   void Splitter1Moved();
   void ShowMainPopup(const QPoint& Global);
+  // The keypad keys held: pan and zoom per frame by the time passed.
+  void Tick();
 
   gl::TGLScene scene_;
   TGLFloor* floor_ = nullptr;
@@ -158,6 +163,9 @@ class TGLFloorEditor : public QDialog {
   QStatusBar* status_ = nullptr;
   QLabel* panels_[2] = {};
   int lastX_ = 0, lastY_ = 0;
+  std::set<int> held_;
+  QTimer* cadencer_ = nullptr;
+  QElapsedTimer* clock_ = nullptr;
   bool panning_ = false, spacePan_ = false, handCursor_ = false;
   bool homeNeeded_ = true, firstActivation_ = true;
   gl::TAffineVector saved2DPosition_{0, 0, 0};

@@ -285,6 +285,45 @@ TEST(FloorEditorWindow, ClosingAsksOnlyAfterAChange) {
   EXPECT_EQ(e.w->TakeFloor()->Walls().size(), 4u);
 }
 
+TEST(FloorEditorWindow, KeypadKeysZoomWhileHeldWithinTheirBounds) {
+  Editor e;
+  e.View()->setFocus();
+  struct {
+    const char* Why;
+    float From;
+    Qt::Key Key;
+    bool Grows;
+    float Bound;
+  } const cases[] = {
+      {"plus zooms in", 1, Qt::Key_Plus, true, 15},
+      {"plus stops at 15", 14.99f, Qt::Key_Plus, true, 15},
+      {"minus zooms out", 1, Qt::Key_Minus, false, 0.005f},
+      {"minus stops at 0.005", 0.0051f, Qt::Key_Minus, false, 0.005f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    e.w->Camera().SceneScale = c.From;
+    QTest::keyPress(e.View(), c.Key, Qt::KeypadModifier);
+    QTest::qWait(150);
+    QTest::keyRelease(e.View(), c.Key, Qt::KeypadModifier);
+    const float s = e.w->Camera().SceneScale;
+    if (c.Grows) {
+      EXPECT_GT(s, c.From * (c.From < 14 ? 1.05f : 1.0f) - 1e-6f);
+      EXPECT_LE(s, c.Bound);
+    } else {
+      EXPECT_LT(s, c.From * (c.From > 0.006f ? 0.95f : 1.0f) + 1e-6f);
+      EXPECT_GE(s, c.Bound);
+    }
+  }
+  // Keypad 6 slides the plan to the right.
+  const float x = e.w->Camera().Position()[0];
+  e.w->Camera().SceneScale = 1;
+  QTest::keyPress(e.View(), Qt::Key_6, Qt::KeypadModifier);
+  QTest::qWait(150);
+  QTest::keyRelease(e.View(), Qt::Key_6, Qt::KeypadModifier);
+  EXPECT_GT(e.w->Camera().Position()[0], x + 0.01f);
+}
+
 TEST(FloorEditorWindow, AnEmptyFloorOpensOnTheDefaultArea) {
   Editor e;
   QApplication::processEvents();
