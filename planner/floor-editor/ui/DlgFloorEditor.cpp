@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include "DlgNavigation.h"
 #include "FloorEditorCore.h"
 #include "FloorEditorPages.h"
+#include "FloorRuler.h"
 #include "FloorWizard.h"
 #include "GLDimension.h"
 #include "GLFloor.h"
@@ -91,7 +93,20 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
   layout->addWidget(tabs_);
 
   splitter1_ = new QSplitter(Qt::Horizontal, this);
-  viewer_ = new TGLSceneViewerWidget(splitter1_);
+  auto* viewArea = new QWidget(splitter1_);
+  auto* grid = new QGridLayout(viewArea);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  rulerCorner_ = new QWidget(viewArea);
+  rulerCorner_->setFixedSize(17, 18);
+  topRuler_ = new TFloorRuler(Qt::Horizontal, inch_, viewArea);
+  leftRuler_ = new TFloorRuler(Qt::Vertical, inch_, viewArea);
+  for (QWidget* r : {rulerCorner_, static_cast<QWidget*>(topRuler_), static_cast<QWidget*>(leftRuler_)}) r->setVisible(false);
+  viewer_ = new TGLSceneViewerWidget(viewArea);
+  grid->addWidget(rulerCorner_, 0, 0);
+  grid->addWidget(topRuler_, 0, 1);
+  grid->addWidget(leftRuler_, 1, 0);
+  grid->addWidget(viewer_, 1, 1);
   viewer_->setObjectName("Viewer");
   viewer_->Buffer.BackgroundColor = {1, 1, 1, 1};
   viewer_->SetCamera(camera_);
@@ -104,7 +119,7 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
   navigation_ = new TNavigation(splitter2_);
   navigation_->TargetViewer = viewer_;
   navigation_->SetNavigationEnabled(true);
-  splitter1_->addWidget(viewer_);
+  splitter1_->addWidget(viewArea);
   splitter1_->addWidget(splitter2_);
   splitter1_->setStretchFactor(0, 1);
   splitter1_->setSizes({1000, 260});
@@ -195,6 +210,10 @@ void TGLFloorEditor::CreateScene() {
   dummy_ = root.AddNewChild<TGLDummyCube>();
   dummy_->Name = "GLDummy";
   dummy_->SetPosition(5, 0, -4);
+  // The rulers follow the view with every picture of the plan.
+  auto* rulerHook = root.AddNewChild<TGLDirectOpenGL>();
+  rulerHook->Name = "GLUpdateRuler";
+  rulerHook->OnRender = [this](TGLRenderContext&) { UpdateRulers(); };
   camera_ = root.AddNewChild<TGLCamera>();
   camera_->Name = "GLCamera";
   SetEditor2DCamera(*camera_);
@@ -283,7 +302,7 @@ const TGLFloorEditor::TActionDef* Actions(std::size_t& Count) {
       {"OrthoNachUnten", "nach unten ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
       {"SaveFloor", "Etage in Datei speichern", nullptr, "", kOff, kOff, kOn, "document-save"},
       {"LoadFloor", "Etage aus Datei laden", nullptr, "", kOff, kOff, kOn, "document-open"},
-      {"ShowRuler", "Lineal", "Lineal anzeigen", "", kOn, kOff, kOff, "tool-measure"},
+      {"ShowRuler", "Lineal", "Lineal anzeigen", "", kOn, kOff, kOn, "tool-measure"},
   };
   Count = std::size(table);
   return table;
@@ -484,6 +503,10 @@ void TGLFloorEditor::Execute(const std::string& Name) {
     Straighten(2);
   } else if (Name == "OrthoNachUnten") {
     Straighten(3);
+  } else if (Name == "ShowRuler") {
+    const bool on = Action(Name)->isChecked() && tabs_->currentIndex() == 0;
+    for (QWidget* r : {rulerCorner_, static_cast<QWidget*>(topRuler_), static_cast<QWidget*>(leftRuler_)}) r->setVisible(on);
+    UpdateRulers();
   } else if (Name == "SaveFloor") {
     SaveFloor();
   } else if (Name == "LoadFloor") {
@@ -578,6 +601,18 @@ void TGLFloorEditor::HomeView() {
   viewer_->Invalidate();
 }
 
+void TGLFloorEditor::UpdateRulers() {
+  if (!topRuler_ || tabs_->currentIndex() != 0) return;
+  const TViewMatrices v = CameraMatrices(*camera_, viewer_->width(), viewer_->height());
+  float x0 = 0, y0 = 0, xl = 0, yl = 0;
+  PixelOfWorld(v, {0, 0, 0}, x0, y0);
+  // 100 m (254 m = 10000 in) across, in whole pixels per 1000 mm (100 in).
+  PixelOfWorld(v, {inch_ ? 254.0f : 100.0f, 0, 0}, xl, yl);
+  const int scale = static_cast<int>(std::lround((xl - x0) / 100));
+  topRuler_->SetView(static_cast<int>(std::lround(x0)), scale);
+  leftRuler_->SetView(static_cast<int>(std::lround(y0)), scale);
+}
+
 void TGLFloorEditor::To2D() {
   if (tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
 }
@@ -617,6 +652,8 @@ void TGLFloorEditor::SetPage(int Index) {
     grid_->Visible = plane_->Visible = backgroundNode_->Visible = false;
     toolBar_->setVisible(false);
     for (const char* m : {"Einfügen", "Ansicht", "Bearbeiten"}) menus_[m]->setEnabled(false);
+    for (QWidget* r : {rulerCorner_, static_cast<QWidget*>(topRuler_), static_cast<QWidget*>(leftRuler_)}) r->setVisible(false);
+    Action("ShowRuler")->setEnabled(false);
     floor_->SetRender3DMeshes(true);
   } else {
     SetEditor2DCamera(*camera_);
@@ -630,6 +667,9 @@ void TGLFloorEditor::SetPage(int Index) {
     backgroundNode_->Visible = Action("ShowqvoScene")->isChecked();
     toolBar_->setVisible(true);
     for (const char* m : {"Einfügen", "Ansicht", "Bearbeiten"}) menus_[m]->setEnabled(true);
+    const bool rulers = Action("ShowRuler")->isChecked();
+    for (QWidget* r : {rulerCorner_, static_cast<QWidget*>(topRuler_), static_cast<QWidget*>(leftRuler_)}) r->setVisible(rulers);
+    Action("ShowRuler")->setEnabled(true);
   }
   navigation_->UpdateCameraStyle();
   viewer_->Invalidate();
@@ -686,6 +726,8 @@ void TGLFloorEditor::MouseMove(int Shift, int X, int Y) {
   }
   const TAffineVector raw = WorldAt(X, Y);
   core_->SetCursor(raw);
+  topRuler_->SetHairLine(X);
+  leftRuler_->SetHairLine(Y);
   panels_[0]->setText(" " + T("Cursor: (") + Q(FormatLength(raw[0])) + " ; " + Q(FormatLength(-raw[2])) + ")");
   if ((Shift & ssLeft) && core_->DragCandidate() && core_->Drag(X, Y)) viewer_->Invalidate();
 }

@@ -30,6 +30,7 @@ class QToolButton;
 namespace kelmoria {
 
 class TDockProperties;
+class TFloorRuler;
 class TFloorEditorCore;
 class TFloorWizard;
 class TGLFloor;
@@ -79,6 +80,9 @@ class TGLFloorEditor : public QDialog {
   QStatusBar* StatusBar() const { return status_; }
   QString StatusText(int Panel) const;
   QSplitter* MainSplitter() const { return splitter1_; }
+  // The top and the left ruler (hidden until "Lineal" is checked).
+  TFloorRuler* Ruler(bool Top) const { return Top ? topRuler_ : leftRuler_; }
+  void UpdateRulers();
   bool SpacePan() const { return spacePan_; }
 
   void HomeView();
@@ -159,6 +163,9 @@ class TGLFloorEditor : public QDialog {
   TDockProperties* inspector_ = nullptr;
   TNavigation* navigation_ = nullptr;
   QSplitter* splitter1_ = nullptr;
+  QWidget* rulerCorner_ = nullptr;
+  TFloorRuler* topRuler_ = nullptr;
+  TFloorRuler* leftRuler_ = nullptr;
   QSplitter* splitter2_ = nullptr;
   QStatusBar* status_ = nullptr;
   QLabel* panels_[2] = {};

@@ -17,6 +17,7 @@
 #include "DlgFloorEditor.h"
 #include "DlgFloorWizard.h"
 #include "FloorEditorCore.h"
+#include "FloorRuler.h"
 #include "FloorWizard.h"
 #include "GLDimension.h"
 #include "GLFloor.h"
@@ -105,7 +106,7 @@ TEST(FloorEditorWindow, EveryActionsStateAsATable) {
       {"Add_Window", false, false},      {"Add_Door", false, false},        {"Add_Room", false, false},
       {"Add_Dimension_VH", false, false}, {"Add_Dimension_H", false, false}, {"Add_Dimension_V", false, false},
       {"Add_Dimension", false, false},   {"Copy_Selected", false, false},   {"Akt_Objektfang", false, false},
-      {"ShowRuler", false, false},
+      {"ShowRuler", true, false},
   };
   std::set<std::string> listed;
   for (const auto& r : rows) {
@@ -322,6 +323,28 @@ TEST(FloorEditorWindow, KeypadKeysZoomWhileHeldWithinTheirBounds) {
   QTest::qWait(150);
   QTest::keyRelease(e.View(), Qt::Key_6, Qt::KeypadModifier);
   EXPECT_GT(e.w->Camera().Position()[0], x + 0.01f);
+}
+
+TEST(FloorEditorWindow, RulersShowTheOriginAndTheMillimetreScale) {
+  Editor e;
+  e.Office();
+  EXPECT_FALSE(e.w->Ruler(true)->isVisible());
+  e.w->Action("ShowRuler")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(e.w->Ruler(true)->isVisible());
+  ASSERT_TRUE(e.w->Ruler(false)->isVisible());
+  e.w->UpdateRulers();
+  const QPoint origin = e.PixelOf({0, 0, 0});
+  EXPECT_EQ(e.w->Ruler(true)->Zero(), origin.x());
+  EXPECT_EQ(e.w->Ruler(false)->Zero(), origin.y());
+  const QPoint metre = e.PixelOf({1, 0, 0});
+  EXPECT_NEAR(e.w->Ruler(true)->Scale(), metre.x() - origin.x(), 1) << "pixels per 1000 mm";
+  // Gone in 3D, back in 2D.
+  e.w->Tabs()->setCurrentIndex(1);
+  EXPECT_FALSE(e.w->Ruler(true)->isVisible());
+  EXPECT_FALSE(e.w->Action("ShowRuler")->isEnabled());
+  e.w->Tabs()->setCurrentIndex(0);
+  EXPECT_TRUE(e.w->Ruler(false)->isVisible());
 }
 
 TEST(FloorEditorWindow, AnEmptyFloorOpensOnTheDefaultArea) {
