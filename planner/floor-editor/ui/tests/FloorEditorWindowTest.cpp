@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QTreeView>
@@ -345,6 +346,25 @@ TEST(FloorEditorWindow, RulersShowTheOriginAndTheMillimetreScale) {
   EXPECT_FALSE(e.w->Action("ShowRuler")->isEnabled());
   e.w->Tabs()->setCurrentIndex(0);
   EXPECT_TRUE(e.w->Ruler(false)->isVisible());
+}
+
+TEST(FloorEditorWindow, HoldingSpacePansWithTheMouseAndLettingGoStops) {
+  Editor e;
+  e.View()->setFocus();
+  QCursor::setPos(e.View()->mapToGlobal(QPoint(400, 300)));
+  QTest::keyPress(e.View(), Qt::Key_Space);
+  ASSERT_TRUE(e.w->SpacePan());
+  const TAffineVector before = e.w->Camera().Position();
+  e.Send(QEvent::MouseMove, {400, 300}, Qt::NoButton, Qt::NoButton);
+  e.Send(QEvent::MouseMove, {300, 300}, Qt::NoButton, Qt::NoButton);
+  EXPECT_GT(e.w->Camera().Position()[0], before[0] + 0.05f) << "the plan follows the pointer to the left";
+  EXPECT_EQ(e.View()->cursor().shape(), Qt::ClosedHandCursor);
+  QTest::keyRelease(e.View(), Qt::Key_Space);
+  EXPECT_FALSE(e.w->SpacePan());
+  EXPECT_NE(e.View()->cursor().shape(), Qt::ClosedHandCursor);
+  const TAffineVector after = e.w->Camera().Position();
+  e.Send(QEvent::MouseMove, {200, 300}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(e.w->Camera().Position(), after);
 }
 
 TEST(FloorEditorWindow, AnEmptyFloorOpensOnTheDefaultArea) {
