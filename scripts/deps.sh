@@ -37,6 +37,8 @@ PACKAGES=(
   python3-ezdxf locales
   # text of written PDFs in the report tests
   poppler-utils
+  # a second XML reader that checks the written OEX orders against their structure
+  libxml2-utils
   # a second X3D reader that checks the planner's X3D files
   assimp-utils
   # second RTF reader the rich-text tests and benchmark compare with

@@ -37,6 +37,7 @@
 #include "UnitFormAdressDuplettenPruefung.h"
 #include "UnitFormAuswertungEinfach.h"
 #include "UnitFormImportExport.h"
+#include "UnitFormOEXExport.h"
 #include "UnitFormText.h"
 #include "UnitAdressauswahl.h"
 #include "UnitChildFormAuswertung.h"
@@ -183,6 +184,7 @@ void WireMerkant() {
     return static_cast<IReportVorgang*>(&report);
   };
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export
+  RegisterOEXExport();  // planung.ShowOEXExport, masterdata.Bestellwesen.ShowOEXExportMail
   RegisterStammdatenAustausch();  // masterdata.AdressImport, AdressExport, Artikel.Importieren, Artikel.Exportieren
 
   // ---- the configurator: the connection settings dialog and the

@@ -1,4 +1,7 @@
-// Vistrel: the planner's window on its own, for viewing and editing a planning.
+// Vistrel: the planner's window as a viewer. A planning is looked at,
+// navigated and printed, never changed; it comes from the command line,
+// from the viewer package this program file carries, or from the default
+// scene files.
 #include <QApplication>
 #include <QTimer>
 
@@ -8,6 +11,7 @@
 #include "PlannerMessages.h"
 #include "QtAppHooks.h"
 #include "UnitConfig.h"
+#include "ViewerBuild.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -19,6 +23,7 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     kelmoria::TForm_Main window;
+    kelmoria::ApplyViewerRestrictions(window);
     // "-lqvo FILE": an older text scene; the last one named wins. Any other
     // argument ending in .qvv is a scene file.
     QString legacy, scene;
@@ -31,13 +36,17 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &window, [&window, legacy, scene] {
       if (!legacy.isEmpty()) {
         try {
+          window.SetPage(0);
           window.SceneManager().LoadLegacyScene(legacy.toStdString());
         } catch (const std::exception& e) {
           window.ShowError(QString::fromStdString(e.what()));
         }
       } else if (!scene.isEmpty()) {
         window.OpenSceneFile(scene);
+      } else {
+        kelmoria::OpenViewerStartScene(window, QCoreApplication::applicationFilePath());
       }
+      if (QAction* home = window.Action("Homeposition")) home->trigger();
     });
     rc = app.exec();
   }

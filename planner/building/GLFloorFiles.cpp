@@ -1,4 +1,5 @@
 #include "GLFloorFiles.h"
+#include "LegacyWalls.h"
 
 #include <algorithm>
 #include <cctype>
@@ -333,6 +334,7 @@ void RegisterFloorFiles() {
       if (auto* o = f->FindObjectByID(ID)) return o;
     return nullptr;
   };
+  io.ImportLegacyWalls = [](TGLRoomManager& m, const std::vector<std::string>& Lines) { return ImportLegacyWalls(m, Lines); };
   io.FloorsTakenOver = [](TGLRoomManager& m) {
     for (auto* f : FloorsOf(m)) {
       f->SetSceneManager(m.SceneManager);

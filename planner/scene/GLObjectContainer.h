@@ -16,6 +16,7 @@
 
 #include "GLObjectGeometry.h"
 #include "GLXMLObjects.h"
+#include "filesloadsave.h"
 
 class QPainter;
 
@@ -276,6 +277,16 @@ class TGLqvoScene : public TGLDummyCube {
   // Fresh ids for every loaded object (old and new at the same index); a
   // single object stays as it is, several go into a new group.
   TGLObjectContainer* LoadBlockXML(pugi::xml_node Section, std::vector<int>& OldIDs, std::vector<int>& NewIDs);
+  // The placed objects of an older text file: graphics of the three kinds,
+  // then the labels. With Renumber every object read takes a fresh id
+  // (old and new at the same index); with Attach they are grouped (one
+  // stays alone), selected and handed to the mouse. Unreadable objects
+  // are counted in Skipped. Result: the grouped object or nullptr.
+  TGLObjectContainer* LoadLegacyObjects(const TLegacyLines& Lines, std::vector<int>& OldIDs, bool Attach, bool Renumber,
+                                        std::vector<int>& NewIDs, int* Skipped = nullptr);
+  int ReadLegacyGraphics(const std::string& Kind, const TLegacyLines& Lines, std::vector<gl::TGLBaseSceneObject*>& Collected);
+  // False when a value does not read; the labels read before stay.
+  bool ReadLegacyTexts(const TLegacyLines& Lines, std::vector<gl::TGLBaseSceneObject*>& Collected);
   // Onto the plan print in ascending height.
   void Draw2D(QPainter& Canvas);
   // Ray-tracer text and X3D of the placed objects on visible layers (the

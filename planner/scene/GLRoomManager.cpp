@@ -45,6 +45,11 @@ gl::TGLBaseSceneObject* TGLRoomManager::FindElementByID(int ID) const {
   return find ? find(*this, ID) : nullptr;
 }
 
+int TGLRoomManager::ImportLegacyWalls(const std::vector<std::string>& Lines) {
+  const auto& import = RoomManagerIO().ImportLegacyWalls;
+  return import ? import(*this, Lines) : 0;
+}
+
 void TGLRoomManager::TakeFrom(TGLRoomManager& Other) {
   ClearFloors();
   while (Other.Count() > 0) AddChild(Other.Remove(Other.Children(0)));

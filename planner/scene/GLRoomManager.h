@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "GLObjects.h"
 
@@ -34,6 +36,9 @@ class TGLRoomManager : public gl::TGLDummyCube {
   gl::TGLBaseSceneObject* FindElementByID(int ID) const;
   // Takes over the floors of another manager (a loaded document).
   void TakeFrom(TGLRoomManager& Other);
+  // The walls of an older text scene as a new floor; the number of wall
+  // blocks that could not be read.
+  int ImportLegacyWalls(const std::vector<std::string>& Lines);
 
  private:
   pugi::xml_document kept_;
@@ -75,6 +80,7 @@ struct TRoomManagerIO {
   std::function<gl::TGLBaseSceneObject*(const TGLRoomManager&, int ID)> FindElementByID;
   // The floors moved in from another manager now belong to this scene.
   std::function<void(TGLRoomManager&)> FloorsTakenOver;
+  std::function<int(TGLRoomManager&, const std::vector<std::string>& Lines)> ImportLegacyWalls;
 };
 void RegisterRoomManagerIO(TRoomManagerIO IO);
 

@@ -4,6 +4,7 @@
 
 #include "GLMaterialProxyObject.h"
 #include "GLPrimitives.h"
+#include "LegacyBlockReader.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -421,6 +422,7 @@ bool TGLSceneManager::ReadLegacyLines(const TLegacyLines& Lines) {
   }
   TUnknownTypeScope unknownTypes;
   auto loaded = std::make_unique<TGLSceneManager>(BlockViewer, nullptr, nullptr);
+  int skipped = 0;
   struct Step {
     const char* error;
     std::function<bool()> read;
@@ -435,6 +437,20 @@ bool TGLSceneManager::ReadLegacyLines(const TLegacyLines& Lines) {
          return ok;
        }},
       {"Fehler beim Laden der Kameras", [&] { return loaded->CameraManager->LoadLegacy(Lines); }},
+      {"Fehler beim Laden des BlockPools", [&] { return LoadLegacyBlockPool(*loaded->BlockPool, Lines, &skipped); }},
+      {"Fehler beim Laden der qvo Scene",
+       [&] {
+         std::vector<int> oldIDs, newIDs;
+         int n = 0;
+         loaded->Sceneqvo->LoadLegacyObjects(Lines, oldIDs, false, false, newIDs, &n);
+         skipped += n;
+         return true;
+       }},
+      {"Fehler beim Laden des Raums",
+       [&] {
+         if (loaded->RoomManager) skipped += loaded->RoomManager->ImportLegacyWalls(Lines);
+         return true;
+       }},
   };
   for (const auto& s : steps) {
     bool ok = false;
@@ -444,12 +460,121 @@ bool TGLSceneManager::ReadLegacyLines(const TLegacyLines& Lines) {
     }
     if (!ok) throw Tqvo_exception(_(s.error));
   }
+  loaded->ReadLegacySceneKeys(Lines);
+  loaded->RemoveEmptyObjects();
   const std::string active = loaded->CameraManager->CheckedCamera;
   loaded->CameraManager->ActivatedOnLoad = active;
   ClearScene();
   TakeOver(*loaded);
   CameraManager->CameraList = loaded->CameraManager->CameraList;
   CameraManager->CheckedCamera = active;
+  ReportSkippedLegacyObjects(skipped);
+  return true;
+}
+
+void TGLSceneManager::ReportSkippedLegacyObjects(int Skipped) {
+  if (Skipped > 0 && LegacyFileMessage)
+    LegacyFileMessage(TLegacyMessageKind::Information,
+                      std::to_string(Skipped) + _(" Objekte oder Blöcke der Datei sind fehlerhaft und wurden nicht geladen."));
+}
+
+TGLObjectContainer* TGLSceneManager::ReadLegacyBlockSections(const TLegacyLines& Lines, bool Attach, std::vector<int>& OldIDs,
+                                                             std::vector<int>& NewIDs, int& Skipped) {
+  const auto step = [](const char* Error, const std::function<void()>& Read) {
+    try {
+      Read();
+    } catch (const std::exception&) {
+      throw Tqvo_exception(_(Error));
+    }
+  };
+  step("Fehler beim Laden der Materialien", [&] {
+    if (!MaterialManager->LoadLegacyColorTable(Lines)) throw Tqvo_exception("");
+  });
+  step("Fehler beim Laden des BlockPools", [&] { LoadLegacyBlockPool(*BlockPool, Lines, &Skipped); });
+  TGLObjectContainer* c = nullptr;
+  step("Fehler beim Laden der qvo Scene", [&] {
+    int n = 0;
+    c = Sceneqvo->LoadLegacyObjects(Lines, OldIDs, Attach, true, NewIDs, &n);
+    Skipped += n;
+  });
+  RemoveEmptyObjects();
+  return c && c->Parent() ? c : nullptr;
+}
+
+void TGLSceneManager::ReadLegacySceneKeys(const TLegacyLines& Lines) {
+  bool textureDone = false;
+  for (const auto& line : Lines) {
+    const std::string l = LegacyLower(line);
+    int value = 0;
+    if (l.find("2d_mstb") != std::string::npos && ReadLegacyIntValue(line, value) && value > 0) UpdatePaperFormat(value);
+    if (l.find("3d_flr_col") != std::string::npos && Floor && ReadLegacyIntValue(line, value)) {
+      Floor->Material.FrontProperties.Diffuse = ColorToVector(static_cast<TColor>(value));
+      Floor->Material.BackProperties.Diffuse = Floor->Material.FrontProperties.Diffuse;
+    }
+    std::string texture;
+    if (!textureDone && Floor && l.find("3d_flr_tex") != std::string::npos && GetValueShortString(line, texture, 255)) {
+      textureDone = true;
+      if (MaterialManager->AddTextureMaterial(texture, "TARVIK", nullptr, 1, 1, 0)) {
+        Floor->Material.MaterialLibrary = &MaterialManager->MaterialLibrary;
+        Floor->Material.LibMaterialName = texture;
+      }
+    }
+  }
+}
+
+bool TGLSceneManager::LoadLegacyBlockFile(const std::string& FileName, TStream* Stream, bool AttachToMouse,
+                                          std::vector<int>& OldIDs, std::vector<int>& NewIDs) {
+  OldIDs.clear();
+  NewIDs.clear();
+  TLegacyLines lines;
+  try {
+    if (Stream) {
+      if (!LoadCompressedTextStream(*Stream, lines)) return false;
+    } else {
+      std::string ext = FileName.size() >= 4 ? LegacyLower(FileName.substr(FileName.size() - 4)) : std::string();
+      if (ext != ".qvb") return false;
+      if (!LoadCompressedTextFile(lines, FileName)) return false;
+    }
+  } catch (const std::exception&) {
+    throw Tqvo_exception(_("Fehler beim Entpacken"));
+  }
+  if (lines.empty() || lines.front() != "Kelmoria d") {
+    if (LegacyFileMessage)
+      LegacyFileMessage(TLegacyMessageKind::Information, _("Datei kann nicht geladen werden!") + "\r" +
+                                                             _("Diese Datei wurde mit einer älteren Version von Kelmoria erzeugt.") + "\r" +
+                                                             _("Bitte speichern sie die Datei mit der aktuellen Version (4.7) erneut ab."));
+    return false;
+  }
+  {
+    // A trial on an empty scene first: a file that fails there adds
+    // nothing, so the scene and its history stay as they are.
+    TGLSceneManager trial(true, nullptr, nullptr);
+    std::vector<int> o, n;
+    int s = 0;
+    trial.ReadLegacyBlockSections(lines, AttachToMouse, o, n, s);
+  }
+  // Should it fail here after all, only what it added goes: the rest of
+  // the scene and of its history stay (before, a failure emptied both).
+  const int objectsBefore = Sceneqvo->Count(), blocksBefore = BlockPool->Count();
+  TGLObjectContainer* c = nullptr;
+  int skipped = 0;
+  try {
+    c = ReadLegacyBlockSections(lines, AttachToMouse, OldIDs, NewIDs, skipped);
+  } catch (const std::exception&) {
+    while (Sceneqvo->Count() > objectsBefore) Sceneqvo->Remove(Sceneqvo->Children(Sceneqvo->Count() - 1));
+    while (BlockPool->Count() > blocksBefore) BlockPool->Remove(BlockPool->Children(BlockPool->Count() - 1));
+    OldIDs.clear();
+    NewIDs.clear();
+    throw;
+  }
+  if (c && Undo && Undo->InTransaction()) Undo->AddItem(1, 0, std::make_unique<TGLUndoObject>(c));
+  if (c && !BlockViewer) {
+    if (Slots.SetObjectLoaded) Slots.SetObjectLoaded(c);
+    if (Slots.ClearSelection) Slots.ClearSelection();
+    if (Slots.SetDragOpensUndoStep) Slots.SetDragOpensUndoStep(false);  // the insertion is recorded already
+    if (Slots.SelectObject) Slots.SelectObject(c);
+  }
+  ReportSkippedLegacyObjects(skipped);
   return true;
 }
 

@@ -175,6 +175,13 @@ class TGLSceneManager : public TGLScene {
   // leaves the scene as it was.
   bool LoadLegacyScene(const std::string& FileName);
   bool LoadLegacyScene(TStream& Stream);
+  // An older block file (".qvb", or any stream): colour table, blocks and
+  // placed objects added to the scene with fresh ids (stored and new id
+  // at the same index). False without a message for a file of another
+  // extension, after the message for an older version; a file that fails
+  // raises Tqvo_exception and adds nothing.
+  bool LoadLegacyBlockFile(const std::string& FileName, TStream* Stream, bool AttachToMouse, std::vector<int>& OldIDs,
+                           std::vector<int>& NewIDs);
   void SaveBlockXML(pugi::xml_node Root, bool SaveTextures, bool ShowProgress, const std::vector<int>* IDs);
   // Adds a block document; a failure leaves the scene unchanged and
   // raises Tqvo_exception. The loaded container, nullptr when empty.
@@ -190,6 +197,10 @@ class TGLSceneManager : public TGLScene {
                                         bool LoadMaterials);
   void TakeOver(TGLSceneManager& Loaded);
   bool ReadLegacyLines(const TLegacyLines& Lines);
+  void ReadLegacySceneKeys(const TLegacyLines& Lines);
+  TGLObjectContainer* ReadLegacyBlockSections(const TLegacyLines& Lines, bool Attach, std::vector<int>& OldIDs,
+                                              std::vector<int>& NewIDs, int& Skipped);
+  void ReportSkippedLegacyObjects(int Skipped);
 
   TGLSceneViewer* viewer_ = nullptr;
   std::uint8_t interactorMode_ = 0;

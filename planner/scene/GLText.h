@@ -35,15 +35,15 @@ class TGLText : public TGLObjectContainer {
   void SetColor(TColor Colour);
   int LineCount() const;
 
+  // One line of the label at position Index (downwards by Height).
+  gl::TGLSpaceText* AddLine(const std::string& Text, const std::string& Font, TColor Colour, float Height, int Index);
+
   bool UpdateVisibility() override;
   // Each line's box from the baseline's start to its width and height.
   void ContainerBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const override;
   void Draw2D(QPainter& Canvas) override;
   void SaveToXML(pugi::xml_node Parent) const override;
   void LoadFromXML(pugi::xml_node Node) override;
-
- private:
-  gl::TGLSpaceText* AddLine(const std::string& Text, const std::string& Font, TColor Colour, float Height, int Index);
 };
 
 }  // namespace kelmoria

@@ -77,7 +77,7 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "RightView", "LeftView", "FrontLeftView", "FrontRightView", "BackLeftView", "BackRightView",
                               "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
                               "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
-                              "Beides", "Render_White", "RM_Konturen_schwach", "Add_Etage"};
+                              "Beides", "Render_White", "RM_Konturen_schwach", "Act_AddSceneToExe", "Add_Etage"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
 struct TDrawingTool {
@@ -803,6 +803,10 @@ void TForm_Main::Execute(const std::string& Name) {
     if (!f.isEmpty()) OpenSceneFile(f);
   } else if (Name == "Add_Etage") {
     AddFloor();
+  } else if (Name == "Act_AddSceneToExe") {
+    // a program file: no extension on this platform
+    const QString f = QFileDialog::getSaveFileName(this, T("Viewer-Paket erstellen"), {}, T("Anwendung") + " (*)");
+    if (!f.isEmpty()) SaveViewerPackage(f);
   } else if (Name == "LoadBlock") {
     if (messages_ && messages_->OnLoadBlock) {
       const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {},

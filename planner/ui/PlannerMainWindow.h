@@ -89,6 +89,11 @@ class TForm_Main : public QMainWindow {
   // Block files: loaded for placing, saved from the selection (or the ids).
   bool OpenBlockFile(const QString& FileName);
   bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {});
+  // Viewer packages: the open planning appended to the viewer program
+  // beside this one (false after the error message), and the scene of a
+  // package file (false, silently, when the file carries none).
+  bool SaveViewerPackage(const QString& FileName);
+  bool LoadPackagedScene(const QString& ProgramFile);
   // The working settings of the open planning, written into its documents.
   TSceneSettings& SceneSettings() { return settings_; }
   // Error boxes; tests put their own in.

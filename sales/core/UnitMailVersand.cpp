@@ -1,18 +1,27 @@
 #include "UnitMailVersand.h"
 
 #include <curl/curl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <iterator>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "Translation.h"
 #include "UnitBase64.h"
 #include "UnitConfig.h"
+
+extern char** environ;
 
 namespace kelmoria {
 
@@ -179,7 +188,8 @@ void SendMailSMTP(const TMailSettings& s, const TMailMessage& m) {
                            "nicht unverschlüsselt gesendet; die E-Mail wurde nicht gesendet."),
         {s.Server}));
   if (rc != CURLE_OK)
-    throw EMailError(_("Fehler beim Senden der E-Mail: ") + std::string(error[0] ? error : curl_easy_strerror(rc)));
+    throw EMailError(_("Fehler beim Senden der E-Mail: ") + std::string(error[0] ? error : curl_easy_strerror(rc)),
+                     static_cast<long>(rc));
 }
 
 void SendMailSMTPInBackground(const TMailSettings& s, const TMailMessage& m, const std::function<void()>& Pump) {
@@ -207,6 +217,144 @@ std::vector<std::string> XdgEmailArguments(const TMailMessage& m) {
   args.push_back("--");
   for (const auto& r : m.To) args.push_back(r);
   return args;
+}
+
+namespace {
+
+const char* const kMapiTexts[] = {nullptr,
+                                  "User cancelled request",
+                                  "General MAPI failure",
+                                  "Logon failure",
+                                  "Disk full",
+                                  "Insufficient memory",
+                                  "Access denied",
+                                  nullptr,
+                                  "Too many sessions",
+                                  "Too many files open",
+                                  "Too many recipients",
+                                  "Attachment not found",
+                                  "Failed to open attachment",
+                                  "Failed to write attachment",
+                                  "Unknown recipient",
+                                  "Invalid recipient type",
+                                  "No messages",
+                                  "Invalid message",
+                                  "Text too large.",
+                                  "Invalid session",
+                                  "Type not supported",
+                                  "Ambiguous recipient",
+                                  "Message in use",
+                                  "Network failure",
+                                  "Invalid edit fields",
+                                  "Invalid recipients",
+                                  "Not supported"};
+
+constexpr int kCancelled = 1, kFailure = 2, kLogon = 3, kNotFound = 11, kOpenFailed = 12, kUnknownRecipient = 14,
+              kInvalidMessage = 17, kNetwork = 23;
+
+// What a failed SMTP send means for the caller.
+int CodeOfSmtpFailure(const EMailError& e) {
+  switch (static_cast<CURLcode>(e.CurlCode)) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_RECV_ERROR:
+      return kNetwork;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_USE_SSL_FAILED:
+      return kLogon;
+    case CURLE_SEND_ERROR:
+      // libcurl reports a refused recipient as a send error
+      return std::string(e.what()).find("RCPT") != std::string::npos ? kUnknownRecipient : kNetwork;
+    default:
+      return kFailure;
+  }
+}
+
+// xdg-email's exit codes as results of the hand-over.
+int CodeOfXdgEmail(int exitCode) {
+  switch (exitCode) {
+    case 0: return 0;
+    case 1: return kInvalidMessage;
+    case 2: return kNotFound;
+    case 3: return kCancelled;  // no mail program on this desktop
+    case 5: return kOpenFailed;
+    default: return kFailure;
+  }
+}
+
+}  // namespace
+
+std::string GetMAPIErrorText(int code) {
+  if (code >= 0 && code < static_cast<int>(std::size(kMapiTexts)) && kMapiTexts[code]) return kMapiTexts[code];
+  return "Unknown Error Code: " + std::to_string(code);
+}
+
+std::vector<std::string> XdgEmailHandoverArguments(const TMailHandover& m) {
+  // xdg-email refuses an option without value, so empty parts are left out
+  std::vector<std::string> args{"xdg-email", "--utf8"};
+  if (!m.Subject.empty()) args.insert(args.end(), {"--subject", OneLine(m.Subject)});
+  if (!m.Body.empty()) args.insert(args.end(), {"--body", m.Body});
+  if (!m.AttachmentPath.empty()) args.insert(args.end(), {"--attach", m.AttachmentPath});
+  if (!m.RecipientAddress.empty()) args.push_back(OneLine(m.RecipientAddress));
+  return args;
+}
+
+int SendMailMAPI(const TMailHandover& m, const std::function<void(const std::string&)>& showError, bool* sent) {
+  if (sent) *sent = false;
+  std::string detail;
+  auto fail = [&](int code) {
+    if (code > kCancelled && showError) {
+      std::string text = WithArgs(_("Fehler beim Mailversand (%1)."), {GetMAPIErrorText(code)});
+      if (!detail.empty()) text += "\n" + detail;
+      showError(text);
+    }
+    return code;
+  };
+  std::string data;
+  if (!m.AttachmentPath.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(m.AttachmentPath, ec)) return fail(kNotFound);
+    std::ifstream in(m.AttachmentPath, std::ios::binary);
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (!in.good() && !in.eof()) return fail(kOpenFailed);
+    data = buf.str();
+  }
+  // an address that looks like an option would be taken as one
+  if (!m.RecipientAddress.empty() && m.RecipientAddress.front() == '-') return fail(kUnknownRecipient);
+  const TMailSettings s = ReadMailSettings();
+  // without a recipient only the mail program's window can ask for one
+  if (!s.Server.empty() && !m.RecipientAddress.empty()) {
+    TMailMessage msg;
+    msg.FromAddress = m.SenderAddress.empty() ? s.SenderAddress : m.SenderAddress;
+    msg.FromName = m.SenderName.empty() ? (m.SenderAddress.empty() ? s.SenderName : m.SenderAddress) : m.SenderName;
+    msg.To = {m.RecipientAddress};
+    msg.Subject = m.Subject;
+    msg.Body = m.Body;
+    if (!m.AttachmentPath.empty())
+      msg.Attachments.push_back(
+          {std::filesystem::path(m.AttachmentPath).filename().string(), "application/xml", std::move(data)});
+    try {
+      SendMailSMTP(s, msg);
+    } catch (const EMailError& e) {
+      detail = e.what();
+      return fail(CodeOfSmtpFailure(e));
+    }
+    if (sent) *sent = true;
+    return 0;
+  }
+  const std::vector<std::string> argv = XdgEmailHandoverArguments(m);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  // no mail program counts as a cancellation
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return kCancelled;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return fail(WIFEXITED(status) ? CodeOfXdgEmail(WEXITSTATUS(status)) : kFailure);
 }
 
 }  // namespace kelmoria

@@ -54,6 +54,8 @@ std::string ComposeMail(const TMailMessage& Message);
 class EMailError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  EMailError(const std::string& text, long curlCode) : std::runtime_error(text), CurlCode(curlCode) {}
+  long CurlCode = 0;  // libcurl's result; 0 when the failure came before the connection
 };
 
 // STARTTLS is required when the settings ask for it and whenever a login
@@ -71,5 +73,29 @@ void SendMailSMTPInBackground(const TMailSettings& Settings, const TMailMessage&
 
 // Arguments for xdg-email with the message (recipient, subject, body).
 std::vector<std::string> XdgEmailArguments(const TMailMessage& Message);
+
+// ---- one mail with at most one file, handed to the user's mail program
+// (the order files of the electronic purchase orders)
+
+// Result codes of the hand-over: 0 sent or handed over, 1 cancelled or no
+// mail program, the rest failures; the text of each code, and
+// "Unknown Error Code: <n>" for a code without one.
+std::string GetMAPIErrorText(int code);
+
+struct TMailHandover {
+  std::string RecipientName, RecipientAddress, SenderName, SenderAddress, Subject, Body, AttachmentPath;
+  bool ShowDialog = true;  // the mail program's window, for the user to check and send
+};
+
+// With an SMTP server in the installation's account and a recipient the
+// mail is sent at once (sent is then true); otherwise it goes to the
+// desktop mail client through xdg-email, whose window the user sends from.
+// A failure other than a cancellation is shown through showError as
+// "Fehler beim Mailversand (%s)." with the code's text; nothing is raised.
+int SendMailMAPI(const TMailHandover& mail, const std::function<void(const std::string& text)>& showError,
+                 bool* sent = nullptr);
+
+// Arguments of the xdg-email call for the hand-over (the program first).
+std::vector<std::string> XdgEmailHandoverArguments(const TMailHandover& mail);
 
 }  // namespace kelmoria

@@ -205,14 +205,12 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"planung.DMqvo", TWindow::ArticleHead, "A_Add_Artivon_Article"},
     {"planung.BlockViewer", TWindow::ArticleHead, "A_GL"},
     {"planung.ImportPlanungsZeilen", TWindow::None, "no document editor yet"},
-    {"planung.ShowOEXExport", TWindow::None, "no document editor yet"},
     {"orders.CopyPlanungGrafiken", TWindow::None, "no planning graphics yet: converted lines keep their graphic ids"},
     // the windows of parts not built yet
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},
     {"masterdata.Artikel.Drucken", TWindow::ArticleList, "A_Print"},
     {"masterdata.Artikel.Suchen", TWindow::ArticleList, "SpeedButton1"},
-    {"masterdata.Bestellwesen.ShowOEXExportMail", TWindow::Purchasing, "BitBtnOEX"},
     {"masterdata.Bestellwesen.ShowVorgangsliste", TWindow::Purchasing, "VorgangAnzeigen"},
     {"orders.NotizenDruck", TWindow::Notes, "A_Ausgabe"},
     // the configurator control is not part of the program yet

@@ -53,7 +53,9 @@ const std::vector<std::string> GoodScene = {"Kelmoria d",
                                             "qvo_rotat=0 0 0",
                                             "qvo_transl=0 1600 5000",
                                             "3hlf_aktiv=true",
-                                            "end tkamera"};
+                                            "end tkamera",
+                                            "Pool_blocks data_begin",
+                                            "Pool_blocks data_end"};
 
 struct LegacyFixture : ::testing::Test {
   TViewer viewer;

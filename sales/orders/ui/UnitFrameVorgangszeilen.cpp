@@ -8,6 +8,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,7 +35,9 @@
 #include "AppHooks.h"
 #include "Translation.h"
 #include "Undo.h"
+#include "UnitAdressEdit.h"
 #include "UnitDMMain.h"
+#include "UnitVZImportEGR.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFrameNotizen.h"
 #include "UnitNewsletterAnmeldung.h"
@@ -141,7 +144,7 @@ const TActionDef kActions[] = {
 
 // The actions whose feature is built elsewhere and not yet there: they stay off.
 bool NichtGebaut(const std::string& name) {
-  static const std::set<std::string> off = {"A_ImportEGR",          "A_Artivon",           "A_Faktura",
+  static const std::set<std::string> off = {"A_Artivon",            "A_Faktura",
                                             "A_GLFenster",          "A_ArticleRefresh",    "A_ArticleCheckDialog",
                                             "A_ArticleCopyProfile", "A_ArtToStamm"};
   return off.count(name) > 0;
@@ -568,6 +571,24 @@ void TFrameVorgangszeilen::Guarded(const std::function<void()>& work) {
   }
 }
 
+void TFrameVorgangszeilen::ImportEGR(const std::string& fileName) {
+  const std::string art = ImportEGRArt(fileName);
+  if (art.empty() || !undo_) return;
+  TImportEGRHooks hooks;
+  // a manufacturer without supplier address gets one before its line
+  hooks.LieferantAnlegen = [this](const std::string& fos, const std::string& name) {
+    return CreateAdresse(adLieferant, fos, name, &dm_);
+  };
+  TWaitCursor wait(vz_->Dialogs());
+  if (art == "obx") {
+    ImportOBX(*vz_, fileName, hooks);
+    vz_->RefreshCurrent();
+  } else {
+    ImportOEX(*vz_, fileName, hooks);
+  }
+  DMVZDataChange();
+}
+
 void TFrameVorgangszeilen::BuildActions() {
   for (const auto& d : kActions) {
     auto* a = new QAction(T(d.Caption), this);
@@ -682,6 +703,17 @@ void TFrameVorgangszeilen::BuildActions() {
     }
   });
   on("A_Plausi", [this] { PlausiPruefen(*vz_, this); });
+  on("A_ImportEGR", [this] {
+    if (!undo_) return;
+    QFileDialog dlg(this, Action("A_ImportEGR")->text());
+    dlg.setObjectName("OpenDialogImportEGR");
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilters({T("OBX-Dateien (*.obx)"), T("OEX-Dateien (*.oex *.xml)")});
+    dlg.setDefaultSuffix(QStringLiteral("obx"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    ImportEGR(dlg.selectedFiles().first().toStdString());
+  });
   for (const char* a : {"A_Alternativ", "A_Optional", "A_Sonder"}) on(a, [this, a] { Toggle(a); });
   on("A_Delete", [this] { DeleteSelected(); });
   on("A_DeleteAll", [this] { DeleteAll(); });
@@ -1088,8 +1120,10 @@ void TFrameVorgangszeilen::UpdateActions() {
   // 3. only when editable
   if (!nurLesen_) {
     for (const char* a : {"A_Save", "A_Add_Title", "A_Add_Sum", "A_Add_Memo", "A_Add_Text", "A_SelectAll",
-                          "A_InsertMode", "A_RefreshSumme", "A_FastCopy", "A_ImportEGR"})
+                          "A_InsertMode", "A_RefreshSumme", "A_FastCopy"})
       en(a, true);
+    // the import is one undo step: only with an undo history
+    en("A_ImportEGR", undo_ != nullptr);
     en("A_Undo", undo_ != nullptr);
     en("A_Kalkulation", !SelectedRows().empty());
     for (const char* a : {"A_ArticleRefresh", "A_Delete", "A_DeleteAll", "A_Copy", "A_Move_Up", "A_Move_Down"})

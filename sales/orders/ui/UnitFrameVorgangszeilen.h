@@ -161,6 +161,8 @@ class TFrameVorgangszeilen : public QWidget {
   void DeleteAll();
   void Toggle(const std::string& action);
   void Kalkulation();
+  // "Aus pCon importieren ...": the basket or order file into the lines (by its extension).
+  void ImportEGR(const std::string& fileName);
   void RefreshSumme();
   void EditCurrent();
   void ZusatzrabattText(const QString& text);

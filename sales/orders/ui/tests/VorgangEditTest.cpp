@@ -761,3 +761,31 @@ TEST_F(VorgangEditTest, ArticleDeletedElsewhereAndASaveThatFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LinePageTest, BasketImportAddsItsLinesAndSuppliersAsOneUndoStep) {
+  EXPECT_TRUE(frame_->Action("A_ImportEGR")->isEnabled());
+  const auto basket = kelmoria::testing::SourceDir() / "sales/exchange/tests/data/basket.obx";
+  frame_->ImportEGR(basket.string());
+  const auto& z = frame_->VZ().Zeilen();
+  ASSERT_EQ(z.size(), 4u);
+  EXPECT_EQ(z[0].TYP, 3);
+  EXPECT_EQ(z[1].ARTIKELNUMMER_H, "T160-AH");
+  // the two manufacturers became master suppliers with their codes
+  EXPECT_EQ(Q("select count(*) from T_ADR a join T_ADR_FOS f on f.ID = a.ADR_FOS_ID where a.ADR_TYP = 1 and "
+              "f.FOS in ('VX', 'NB') and a.PROJ_ID is null"),
+            "2");
+  EXPECT_EQ(undo_.Transactions.size(), 1u);
+  // another extension does nothing
+  frame_->ImportEGR("/tmp/korb.txt");
+  EXPECT_EQ(frame_->VZ().Zeilen().size(), 4u);
+}
+
+TEST_F(LinePageTest, BasketImportNeedsAnUndoHistory) {
+  TFrameVorgangszeilen ohne(*dm_, &dialogs_);
+  ohne.Init("p1", "v1", nullptr, nullptr, nullptr);
+  EXPECT_FALSE(ohne.Action("A_ImportEGR")->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "ViewerBuild.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QToolBar>
+
+#include "PlannerMainWindow.h"
+#include "QtText.h"
+#include "UnitConfig.h"
+
+namespace kelmoria {
+
+namespace {
+
+// Hidden and disabled in the viewer; "RasterFang" is only hidden.
+const char* const kViewerOff[] = {
+    "Add_Light", "Add_Text", "Artivon_Open", "Add_Etage", "Add_Graphic", "Objektfang", "DateiNeu", "SaveScene",
+    "Undo_Action", "Copy_Selected", "Act_Paste", "Delete_Selected", "Gruppieren", "GruppierungAufloesen",
+    "SaveSceneAs", "ImportObject", "Export_ToDXF", "Act_ObjectSettings", "LoadBlock", "SaveBlock",
+    "Act_AddSceneToExe", "Import_Grundriss", "Acthelp"};
+
+// Menus of the editing commands, by their captions in both menu bars.
+const char* const kViewerMenus[] = {"Einfügen", "Bearbeiten", "Extras"};
+
+}  // namespace
+
+void ApplyViewerRestrictions(TForm_Main& Window) {
+  for (const char* name : kViewerOff)
+    if (QAction* a = Window.Action(name)) {
+      a->setVisible(false);
+      a->setEnabled(false);
+    }
+  if (QAction* a = Window.Action("RasterFang")) a->setVisible(false);
+  // the tool buttons of the 2D and 3D primitives and the dimensions
+  for (const char* name : {"Add_Plane", "Add_Cube", "Add_Dimension_VH"})
+    if (QAction* a = Window.Action(name)) a->setVisible(false);
+  for (bool in3D : {false, true}) {
+    QMenuBar* bar = Window.MainMenu(in3D);
+    if (!bar) continue;
+    for (QAction* m : bar->actions())
+      for (const char* caption : kViewerMenus)
+        if (m->menu() && (m->text().remove('&') == T(caption) || m->text().remove('&') == TC("Menü", caption)))
+          m->setVisible(false);
+  }
+  // the article list belongs to the sales program
+  if (QTabBar* tabs = Window.Tabs(); tabs && tabs->count() > 1) tabs->setTabVisible(1, false);
+}
+
+void OpenViewerStartScene(TForm_Main& Window, const QString& ProgramFile) {
+  Window.SetPage(0);
+  if (!Window.LoadPackagedScene(ProgramFile)) {
+    const QString user = Q(qvoConfig ? qvoConfig->UserPfad() : std::string()) + "/defaults.qvv";
+    const QString beside = QFileInfo(ProgramFile).absolutePath() + "/defaults.qvv";
+    bool loaded = false;
+    if (qvoConfig && QFileInfo::exists(user)) loaded = Window.OpenSceneFile(user);
+    else if (QFileInfo::exists(beside)) loaded = Window.OpenSceneFile(beside);
+    if (!loaded) Window.StartScene();
+  }
+  Window.setWindowTitle(QStringLiteral("Vistrel"));
+}
+
+}  // namespace kelmoria
