@@ -147,6 +147,20 @@ void TGLFloor::Assign(const TGLBaseSceneObject& Source) {
 
 // A copied dimension measures the copies of the source's walls and wall
 // elements (found by the ids they had there), not the source's.
+namespace {
+// The wall (or the element of a wall) of Copy at the place Object has in Source.
+TGLBaseSceneObject* SamePlaceIn(const TGLFloor& Source, const TGLFloor& Copy, const TGLBaseSceneObject* Object) {
+  const auto from = Source.Walls(), to = Copy.Walls();
+  for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
+    if (from[i] == Object) return to[i];
+    const auto fe = from[i]->Elements(), te = to[i]->Elements();
+    for (std::size_t k = 0; k < fe.size() && k < te.size(); ++k)
+      if (fe[k] == Object) return te[k];
+  }
+  return nullptr;
+}
+}  // namespace
+
 void TGLFloor::RebindCopiedDimensions(const TGLFloor& Source) {
   if (!Dimensions || !Source.Dimensions) return;
   for (int i = 0; i < Dimensions->Count() && i < Source.Dimensions->Count(); ++i) {
@@ -156,7 +170,11 @@ void TGLFloor::RebindCopiedDimensions(const TGLFloor& Source) {
     d->Floor = this;
     for (auto [from, set] : {std::pair{s->Object1, &TGLDimensionLine::SetObject1}, std::pair{s->Object2, &TGLDimensionLine::SetObject2}}) {
       const bool kept = dynamic_cast<const TGLWall*>(from) || dynamic_cast<const TGLWallElementBase*>(from);
-      (d->*set)(kept ? FindObjectByOldID(MeasuredObjectID(from)) : nullptr);
+      TGLBaseSceneObject* to = kept ? FindObjectByOldID(MeasuredObjectID(from)) : nullptr;
+      // A floor outside a scene gives its walls no ids: the copy's walls
+      // stand in the source's order.
+      if (kept && !to) to = SamePlaceIn(Source, *this, from);
+      (d->*set)(to);
     }
   }
 }

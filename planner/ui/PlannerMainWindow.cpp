@@ -25,12 +25,15 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <cmath>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "DlgCameraViewer.h"
 #include "DlgDXFOptions.h"
 #include "SceneDXF.h"
+#include "DlgFloorEditor.h"
+#include "UnitConfig.h"
 #include "DlgNavigation.h"
 #include "GLInteractor.h"
 #include "InteractorView.h"
@@ -81,7 +84,7 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
                               "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
                               "Beides", "Render_White", "RM_Konturen_schwach", "Drucken", "Bild_Drucken", "PovRay",
-                              "FastRendering", "ShowSceneTree", "Act_AddSceneToExe"};
+                              "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
 struct TDrawingTool {
@@ -805,6 +808,32 @@ bool TForm_Main::ExportDXF(const QString& FileName, bool Export3D, bool Contours
     ShowError(Q(e.what()));
     return false;
   }
+TGLFloor* TForm_Main::AddFloor() {
+  Interactor().ClearSelection();
+  auto made = std::make_unique<TGLFloor>();
+  made->SetLayerManager(scene_->LayerManager.get());
+  made->SetSceneManager(scene_.get());
+  TGLFloorEditor editor(std::move(made), this, qvoConfig && qvoConfig->UseInch());
+  if (scene_->MaterialManager) editor.SetMaterialLibrary(&scene_->MaterialManager->MaterialLibrary);
+  if (scene_->Floor && PaperWidth > 0)
+    editor.SetGridSize(static_cast<int>(std::lround(scene_->Floor->Scale()[0] / PaperWidth)), PaperWidth, PaperHeight);
+  editor.SetBackgroundObjects(scene_->Sceneqvo);
+  const int result = RunFloorEditor ? RunFloorEditor(editor) : editor.exec();
+  std::unique_ptr<TGLFloor> floor = editor.TakeFloor();
+  if (result != QDialog::Accepted || !floor || floor->NodeList.Count() < 2) return nullptr;
+  // The room manager is pitched; its floors turn back into the plan.
+  floor->ResetRotations();
+  floor->SetPitchAngle(-90);
+  auto* added = static_cast<TGLFloor*>(scene_->RoomManager->AddChild(std::move(floor)));
+  added->RegisterIDs();
+  added->SetShowDimensions(Action("ShowDimensions")->isChecked());
+  undo_.BeginTransaction(T("Etage einfügen").toStdString());
+  undo_.AddItem(1, 0, std::make_unique<TGLUndoObject>(added, &undo_));
+  undo_.EndTransaction();
+  ApplyRenderModes();
+  if (!Action("WaendeAnzeigen")->isChecked()) Action("WaendeAnzeigen")->trigger();
+  viewer_->Invalidate();
+  return added;
 }
 
 void TForm_Main::Execute(const std::string& Name) {
@@ -819,6 +848,8 @@ void TForm_Main::Execute(const std::string& Name) {
     const QString all = T("Alle") + " (*.qvo *.qvos *.qvv);;" + filter + ";;Kelmoria 4 (*.qvo);;Kelmoria 5 (*.qvos)";
     const QString f = QFileDialog::getOpenFileName(this, T("Datei öffnen"), QFileInfo(fileName_).path(), all);
     if (!f.isEmpty()) OpenSceneFile(f);
+  } else if (Name == "Add_Etage") {
+    AddFloor();
   } else if (Name == "Act_AddSceneToExe") {
     // a program file: no extension on this platform
     const QString f = QFileDialog::getSaveFileName(this, T("Viewer-Paket erstellen"), {}, T("Anwendung") + " (*)");

@@ -31,6 +31,8 @@ namespace kelmoria {
 
 class TDockProperties;
 class TDXFImportOptions;
+class TGLFloor;
+class TGLFloorEditor;
 class TGLInteractor;
 class TGLSceneManager;
 class TGLTreeViewManager;
@@ -106,6 +108,11 @@ class TForm_Main : public QMainWindow {
   TSceneSettings& SceneSettings() { return settings_; }
   // Error boxes; tests put their own in.
   std::function<void(const QString& Text)> ShowError;
+  // Runs the floor editor modally (its result); tests draw in it instead.
+  std::function<int(TGLFloorEditor& Editor)> RunFloorEditor;
+  // "Etage einfügen": a new floor drawn in the floor editor; nullptr when
+  // the editor was cancelled or left the floor with fewer than 2 nodes.
+  TGLFloor* AddFloor();
   // The box about a graphics card without off-screen buffers, shown at
   // creation (before ShowError can be replaced); start-up goes on.
   static std::function<void(QWidget* Owner, const QString& Title, const QString& Text)> ShowGraphicsError;

@@ -29,6 +29,9 @@
 #include "NachrichtenManager.h"
 #include "DlgDXFOptions.h"
 #include "PlannerMainWindow.h"
+#include "DlgFloorEditor.h"
+#include "FloorWizard.h"
+#include "FloorEditorCore.h"
 #include "PlannerTestSupport.h"
 #include "UnitBase64.h"
 #include "../../scene/tests/LegacyTestFiles.h"
@@ -85,6 +88,8 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"Texturiert", true, true, ""},
       {"ShowDimensions", false, true, ""},
       {"Navigation", true, false, ""},
+      // a floor is drawn in the floor editor
+      {"Add_Etage", true, false, ""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -380,6 +385,46 @@ TEST(PlannerMainWindow, FloorChangeUndone) {
   ASSERT_EQ(floor->Walls().size(), 2u);
   EXPECT_EQ(floor->Walls()[1]->Parent(), floor);
   EXPECT_EQ(floor->RebuildChangedWalls(), 0) << "the walls were built when they came back";
+}
+
+// "Etage einfügen" opens the floor editor; a floor drawn there goes into
+// the room manager as one undo step, a cancelled or empty one does not.
+TEST(PlannerMainWindow, AFloorDrawnInTheEditorJoinsThePlanning) {
+  TForm_Main w;
+  auto& rooms = *w.SceneManager().RoomManager;
+  struct {
+    const char* Why;
+    bool Draw;
+    int Result;
+    int Floors;
+  } const cases[] = {
+      {"cancelled: nothing", true, QDialog::Rejected, 0},
+      {"taken without walls: nothing", false, QDialog::Accepted, 0},
+      {"taken with the wizard's room", true, QDialog::Accepted, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    w.RunFloorEditor = [&](TGLFloorEditor& e) {
+      EXPECT_EQ(e.windowTitle(), "Etagen Editor");
+      if (c.Draw) {
+        TGLFloor working;
+        working.SceneManager = e.Floor().SceneManager;  // as the editor's wizard has it
+        BuildFloorShape(working, fsRechteckig, TFloorWizardValues{});
+        TakeWizardFloor(e.Floor(), working, e.Core().History());
+      }
+      return c.Result;
+    };
+    w.Action("Add_Etage")->trigger();
+    ASSERT_EQ(rooms.Count(), c.Floors);
+  }
+  auto* floor = dynamic_cast<TGLFloor*>(rooms.Children(0));
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(floor->Walls().size(), 4u);
+  EXPECT_NE(floor->Walls()[0]->id, 0) << "its walls have ids of the scene";
+  EXPECT_FLOAT_EQ(std::fmod(floor->PitchAngle() + 360, 360), 270) << "pitched back by -90";
+  EXPECT_EQ(w.Action("Undo_Action")->toolTip(), "Rückgängig - Etage einfügen");
+  w.Action("Undo_Action")->trigger();
+  EXPECT_EQ(rooms.Count(), 0);
 }
 
 // Closing the right panel (dragged to nothing) hides what its docks hold

@@ -1,0 +1,452 @@
+#include "FloorEditorCore.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "FloorUndo.h"
+#include "GLDimension.h"
+#include "GLFloor.h"
+#include "GLRoom.h"
+#include "GLWall.h"
+#include "GLWallDrawingHelper.h"
+#include "GLWallElement.h"
+#include "Translation.h"
+
+namespace kelmoria {
+
+using gl::TAffineVector;
+using gl::TGLBaseSceneObject;
+using gl::TVector;
+using gl::VectorAdd;
+
+namespace {
+
+const TVector kNodeColour{0.2f, 0.8f, 0.2f, 1};
+const TVector kObjectColour{0.7f, 0.6f, 0.6f, 1};
+const TVector kDimensionColour{1, 0, 0, 1};
+
+// Halves to the even neighbour, as the grid snap rounds.
+float RoundHalfEven(float V) { return std::nearbyint(V); }
+
+float SegmentDistance(float px, float pz, float ax, float az, float bx, float bz) {
+  const float dx = bx - ax, dz = bz - az, len2 = dx * dx + dz * dz;
+  float t = len2 > 0 ? ((px - ax) * dx + (pz - az) * dz) / len2 : 0;
+  t = std::clamp(t, 0.0f, 1.0f);
+  return std::hypot(px - (ax + t * dx), pz - (az + t * dz));
+}
+
+bool InPolygon(const std::vector<std::array<float, 2>>& P, float x, float z) {
+  bool in = false;
+  for (std::size_t i = 0, j = P.size() - 1; i < P.size(); j = i++)
+    if ((P[i][1] > z) != (P[j][1] > z) && x < (P[j][0] - P[i][0]) * (z - P[i][1]) / (P[j][1] - P[i][1]) + P[i][0]) in = !in;
+  return in;
+}
+
+// Takes every dimension that measures the object out of the floor.
+void DetachDimensionsOf(TGLFloor& Floor, const TGLBaseSceneObject& Object) {
+  if (!Floor.Dimensions) return;
+  for (int i = Floor.Dimensions->Count() - 1; i >= 0; --i)
+    if (auto* d = dynamic_cast<TGLDimensionLine*>(Floor.Dimensions->Children(i)); d && d->Measures(Object))
+      Floor.Dimensions->Remove(d);
+}
+
+}  // namespace
+
+TFloorEditorCore::TFloorEditorCore(TGLFloor& Floor, bool Inch) : floor_(Floor), inch_(Inch) {
+  KeyStep = Inch ? 0.000254f : 0.001f;
+  GridStep = Inch ? 0.127f : 0.1f;
+}
+
+TFloorEditorCore::~TFloorEditorCore() = default;
+
+TAffineVector TFloorEditorCore::SnapToGrid(const TAffineVector& P) const {
+  const float x = P[0] + DragOffset[0], z = P[2] + DragOffset[2];
+  return {RoundHalfEven(x / GridStep) * GridStep, 0, RoundHalfEven(z / GridStep) * GridStep};
+}
+
+void TFloorEditorCore::SetCursor(const TAffineVector& Raw) {
+  CursorPoint = GridSnap ? SnapToGrid({Raw[0], 0, Raw[2]}) : TAffineVector{Raw[0], 0, Raw[2]};
+}
+
+bool TFloorEditorCore::HasSelection() const {
+  return SelectedMarker || SelectedWall || SelectedElement || SelectedRoom || SelectedDimension;
+}
+
+std::vector<TGLBaseSceneObject*> TFloorEditorCore::PickAt(const TAffineVector& W, float Tolerance) const {
+  std::vector<TGLBaseSceneObject*> hits;
+  const float px = W[0], pz = W[2];
+  // Markers are 8 cm squares; a far zoom still finds them within the tolerance.
+  const float reach = std::max(0.04f, Tolerance);
+  std::vector<std::pair<float, TGLBaseSceneObject*>> markers;
+  for (TGLNodeMarker* m : floor_.NodeMarkers()) {
+    if (!floor_.NodeList.Valid(m->Tag)) continue;
+    const TAffineVector& n = floor_.NodeList[m->Tag];
+    if (std::abs(n[0] - px) <= reach && std::abs(n[2] - pz) <= reach) markers.push_back({std::hypot(n[0] - px, n[2] - pz), m});
+  }
+  std::stable_sort(markers.begin(), markers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& m : markers) hits.push_back(m.second);
+  const auto walls = floor_.Walls();
+  for (TGLWall* w : walls) {
+    if (!floor_.NodeList.Valid(w->point1) || !floor_.NodeList.Valid(w->point2)) continue;
+    const TAffineVector a = floor_.NodeList[w->point1], b = floor_.NodeList[w->point2];
+    const float len = std::hypot(b[0] - a[0], b[2] - a[2]);
+    if (len <= 0) continue;
+    const float ux = (b[0] - a[0]) / len, uz = (b[2] - a[2]) / len;
+    for (TGLWallElementBase* base : w->Elements()) {
+      auto* e = dynamic_cast<TGLWallElement*>(base);
+      if (!e) continue;
+      const TAffineVector c = e->GetWallPosition();
+      const float along = (px - c[0]) * ux + (pz - c[2]) * uz, across = -(px - c[0]) * uz + (pz - c[2]) * ux;
+      if (std::abs(along) <= e->Width / 2 + Tolerance && std::abs(across) <= w->thickness / 2 + Tolerance) hits.push_back(e);
+    }
+  }
+  if (floor_.Dimensions)
+    for (int i = 0; i < floor_.Dimensions->Count(); ++i)
+      if (auto* d = dynamic_cast<TGLDimensionLine*>(floor_.Dimensions->Children(i)); d && d->Visible) {
+        const auto g = d->Geometry();
+        if (!g.Empty && SegmentDistance(px, pz, g.A[0], g.A[2], g.B[0], g.B[2]) <= Tolerance) hits.push_back(d);
+      }
+  for (TGLRoom* r : floor_.RoomList()) {
+    std::vector<std::array<float, 2>> poly;
+    for (int n : r->nodeindices)
+      if (floor_.NodeList.Valid(n)) poly.push_back({floor_.NodeList[n][0], floor_.NodeList[n][2]});
+    if (poly.size() >= 3 && InPolygon(poly, px, pz)) hits.push_back(r);
+  }
+  for (TGLWall* w : walls) {
+    if (!floor_.NodeList.Valid(w->point1) || !floor_.NodeList.Valid(w->point2)) continue;
+    const TAffineVector a = floor_.NodeList[w->point1], b = floor_.NodeList[w->point2];
+    if (SegmentDistance(px, pz, a[0], a[2], b[0], b[2]) <= w->thickness / 2 + Tolerance && w->PlanDrawing) hits.push_back(w->PlanDrawing);
+  }
+  return hits;
+}
+
+void TFloorEditorCore::Highlight(bool On) {
+  const auto set = [&](TVector& Colour, const TVector& Mark) { Colour = On ? Mark : savedColour_; };
+  if (SelectedMarker) set(SelectedMarker->Diffuse, kNodeColour);
+  if (SelectedElement && SelectedElement->WallElement2D) set(SelectedElement->WallElement2D->Diffuse, kObjectColour);
+  if (SelectedWall && SelectedWall->PlanDrawing) set(SelectedWall->PlanDrawing->Diffuse, kObjectColour);
+  if (SelectedRoom) set(SelectedRoom->Material.FrontProperties.Diffuse, kObjectColour);
+  if (SelectedDimension) set(SelectedDimension->Diffuse, kDimensionColour);
+}
+
+void TFloorEditorCore::ClearSelection() {
+  if (SelectedElement) {
+    if (SelectedElement->WallElement2D) SelectedElement->WallElement2D->Diffuse = savedColour_;
+    SelectedElement->ShowText = false;
+  }
+  if (SelectedWall) {
+    if (SelectedWall->PlanDrawing) SelectedWall->PlanDrawing->Diffuse = savedColour_;
+    SelectedWall->MarkStart = false;
+  }
+  if (SelectedMarker) SelectedMarker->Diffuse = savedColour_;
+  if (SelectedRoom) SelectedRoom->Material.FrontProperties.Diffuse = SelectedRoom->Material2D.FrontProperties.Diffuse;
+  if (SelectedDimension) SelectedDimension->Diffuse = savedColour_;
+  SelectedElement = nullptr, SelectedWall = nullptr, SelectedMarker = nullptr, SelectedRoom = nullptr, SelectedDimension = nullptr;
+  floor_.ClearAngleMarks();
+  if (ShowPage) ShowPage(nullptr);
+  floor_.SetShowLengths(false);
+  if (SetCopyEnabled) SetCopyEnabled(false);
+}
+
+void TFloorEditorCore::Press(int X, int Y, const TAffineVector& World, float Tolerance) {
+  pressX_ = X, pressY_ = Y;
+  dragStarted_ = false;
+  DragOffset = {0, 0, 0};
+  ClearSelection();
+  const auto hits = PickAt(World, Tolerance);
+  bool special = false;  // a node, element or dimension: no wall then
+  for (TGLBaseSceneObject* o : hits) {
+    if (auto* m = dynamic_cast<TGLNodeMarker*>(o)) {
+      ClearSelection();
+      SelectedMarker = m;
+      NodeIndex = m->Tag;
+      floor_.MarkAnglesAround(NodeIndex);
+      savedColour_ = m->Diffuse;
+      m->Diffuse = kNodeColour;
+      dragCandidate_ = true;
+      floor_.ShowLengthsAtNode(NodeIndex);
+      if (ShowPage) ShowPage(m);
+      special = true;
+      break;
+    }
+    if (auto* e = dynamic_cast<TGLWallElement*>(o)) {
+      ClearSelection();
+      if (SetCopyEnabled) SetCopyEnabled(true);
+      SelectedElement = e;
+      if (e->WallElement2D) {
+        savedColour_ = e->WallElement2D->Diffuse;
+        e->WallElement2D->Diffuse = kObjectColour;
+      }
+      e->ShowText = true;
+      const TAffineVector p = e->GetWallPosition();
+      DragOffset = {p[0] - CursorPoint[0], 0, p[2] - CursorPoint[2]};
+      dragCandidate_ = true;
+      if (ShowPage) ShowPage(e);
+      special = true;
+      break;
+    }
+    if (auto* d = dynamic_cast<TGLDimensionLine*>(o)) {
+      SelectedDimension = d;
+      savedColour_ = d->Diffuse;
+      d->Diffuse = kDimensionColour;
+      if (ShowPage) ShowPage(d);
+      special = true;
+      break;
+    }
+    if (auto* r = dynamic_cast<TGLRoom*>(o)) {
+      ClearSelection();
+      SelectedRoom = r;
+      r->Material.FrontProperties.Diffuse = kObjectColour;
+      if (ShowPage) ShowPage(r);
+      break;
+    }
+  }
+  if (special) return;
+  for (TGLBaseSceneObject* o : hits) {
+    auto* w = o->Parent() ? dynamic_cast<TGLWall*>(o->Parent()) : nullptr;
+    if (!w) continue;
+    // A wall wins over the room it bounds.
+    ClearSelection();
+    SelectedWall = w;
+    floor_.MarkAnglesAround(w->point1);
+    floor_.MarkAnglesAround(w->point2);
+    w->MarkStart = true;
+    savedColour_ = w->PlanDrawing->Diffuse;
+    w->PlanDrawing->Diffuse = kObjectColour;
+    for (int k = 0; k < 2; ++k) {
+      const TAffineVector n = floor_.NodeList[k == 0 ? w->point1 : w->point2];
+      wallOffsets_[static_cast<std::size_t>(k)] = {n[0] - CursorPoint[0], 0, n[2] - CursorPoint[2]};
+    }
+    dragCandidate_ = true;
+    floor_.ShowLengthsAroundWall(w);
+    if (ShowPage) ShowPage(w);
+    break;
+  }
+}
+
+void TFloorEditorCore::MoveNode(int Index, const TAffineVector& P) {
+  if (floor_.NodeList.Valid(Index)) floor_.NodeList.SetPoint(Index, {P[0], floor_.NodeList[Index][1], P[2]});
+}
+
+bool TFloorEditorCore::Drag(int X, int Y) {
+  if (!dragCandidate_) return false;
+  if (!dragStarted_ && std::abs(X - pressX_) <= 10 && std::abs(Y - pressY_) <= 10) return false;
+  dragStarted_ = true;
+  if (SelectedMarker && floor_.NodeList.Valid(NodeIndex)) {
+    if (!undo_.InTransaction()) BeginStep("Verschiebung");
+    TAffineVector p = CursorPoint;
+    if (GridSnap) {
+      // A node off the grid moves in whole steps and keeps its offset.
+      const TAffineVector n = floor_.NodeList[NodeIndex];
+      const TAffineVector s = SnapToGrid(n);
+      p = {p[0] + n[0] - s[0], 0, p[2] + n[2] - s[2]};
+    }
+    MoveNode(NodeIndex, p);
+  } else if (SelectedWall) {
+    if (!undo_.InTransaction()) BeginStep("Verschiebung");
+    MoveNode(SelectedWall->point1, VectorAdd(CursorPoint, wallOffsets_[0]));
+    MoveNode(SelectedWall->point2, VectorAdd(CursorPoint, wallOffsets_[1]));
+  } else if (SelectedElement) {
+    if (!undo_.InTransaction()) BeginStep("Verschiebung");
+    SelectedElement->MoveToPoint(CursorPoint);
+  } else {
+    return false;
+  }
+  if (UpdateProperties) UpdateProperties();
+  return true;
+}
+
+void TFloorEditorCore::Release() {
+  if (dragCandidate_) {
+    dragCandidate_ = false;
+    NodeIndex = -1;
+    if (undo_.InTransaction()) EndStep();
+  }
+  DragOffset = {0, 0, 0};
+  dragStarted_ = false;
+}
+
+void TFloorEditorCore::BeginStep(const char* Name) {
+  // The snapshot keeps the normal colours, never the highlight.
+  Highlight(false);
+  if (SelectedRoom) SelectedRoom->Material.FrontProperties.Diffuse = SelectedRoom->Material2D.FrontProperties.Diffuse;
+  BeginFloorStep(undo_, floor_, _(Name));
+  Highlight(true);
+}
+
+void TFloorEditorCore::EndStep() { undo_.EndTransaction(); }
+
+bool TFloorEditorCore::ArrowKey(int Dx, int Dz, bool Shift) {
+  const float step = KeyStep * (Shift ? 10 : 1);
+  const TAffineVector d{Dx * step, 0, Dz * step};
+  const int node = SelectedMarker ? SelectedMarker->Tag : -1;
+  if (node >= 0 && floor_.NodeList.Valid(node)) {
+    BeginStep("Verschiebung");
+    MoveNode(node, VectorAdd(floor_.NodeList[node], d));
+  } else if (SelectedElement) {
+    BeginStep("Verschiebung");
+    SelectedElement->MoveToPoint(VectorAdd(SelectedElement->GetWallPosition(), d));
+  } else if (SelectedWall) {
+    BeginStep("Verschiebung");
+    MoveNode(SelectedWall->point1, VectorAdd(floor_.NodeList[SelectedWall->point1], d));
+    MoveNode(SelectedWall->point2, VectorAdd(floor_.NodeList[SelectedWall->point2], d));
+  } else {
+    return false;
+  }
+  EndStep();
+  if (UpdateProperties) UpdateProperties();
+  return true;
+}
+
+void TFloorEditorCore::DeleteSelected() {
+  // The selection is cleared first (keeping the object), so the snapshot
+  // holds the normal colours.
+  const auto keepAndClear = [&]() { ClearSelection(); };
+  if (SelectedMarker) {
+    const int node = SelectedMarker->Tag;
+    TGLNodeMarker* marker = SelectedMarker;
+    keepAndClear();
+    BeginFloorStep(undo_, floor_, _("Löschen"));
+    DetachDimensionsOf(floor_, *marker);
+    std::vector<TGLWall*> walls;
+    for (TGLWall* w : floor_.Walls())
+      if (w->point1 == node || w->point2 == node) walls.push_back(w);
+    for (TGLWall* w : walls) {
+      DetachDimensionsOf(floor_, *w);
+      floor_.RemoveWall(w);
+    }
+    NodeIndex = -1;
+    undo_.EndTransaction();
+  } else if (SelectedWall) {
+    TGLWall* w = SelectedWall;
+    keepAndClear();
+    BeginFloorStep(undo_, floor_, _("Löschen"));
+    DetachDimensionsOf(floor_, *w);
+    floor_.RemoveWall(w);
+    undo_.EndTransaction();
+  } else if (SelectedElement) {
+    TGLWallElement* e = SelectedElement;
+    keepAndClear();
+    BeginFloorStep(undo_, floor_, _("Löschen"));
+    DetachDimensionsOf(floor_, *e);
+    TGLWall* wall = e->Wall();
+    if (e->Parent()) e->Parent()->Remove(e);
+    if (wall) wall->BuildMeshes();
+    undo_.EndTransaction();
+  } else if (SelectedRoom) {
+    TGLRoom* r = SelectedRoom;
+    keepAndClear();
+    BeginFloorStep(undo_, floor_, _("Löschen"));
+    DetachDimensionsOf(floor_, *r);
+    if (r->Parent()) r->Parent()->Remove(r);
+    undo_.EndTransaction();
+  } else if (SelectedDimension) {
+    TGLDimensionLine* d = SelectedDimension;
+    keepAndClear();
+    BeginFloorStep(undo_, floor_, _("Löschen"));
+    if (d->Parent()) d->Parent()->Remove(d);
+    undo_.EndTransaction();
+  }
+  dragCandidate_ = false;
+  ClearSelection();
+}
+
+void TFloorEditorCore::Straighten(TStraighten Direction) {
+  if (!SelectedWall) return;
+  const int n1 = SelectedWall->point1, n2 = SelectedWall->point2;
+  if (!floor_.NodeList.Valid(n1) || !floor_.NodeList.Valid(n2)) return;
+  TAffineVector p1 = floor_.NodeList[n1], p2 = floor_.NodeList[n2];
+  const std::size_t axis = Direction == TStraighten::Links || Direction == TStraighten::Rechts ? 0 : 2;
+  const bool toSmaller = Direction == TStraighten::Links || Direction == TStraighten::Oben;
+  if (toSmaller) {
+    if (p1[axis] >= p2[axis]) p1[axis] = p2[axis], floor_.NodeList.SetPoint(n1, p1);
+    else p2[axis] = p1[axis], floor_.NodeList.SetPoint(n2, p2);
+  } else {
+    if (p1[axis] > p2[axis]) p2[axis] = p1[axis], floor_.NodeList.SetPoint(n2, p2);
+    else p1[axis] = p2[axis], floor_.NodeList.SetPoint(n1, p1);
+  }
+}
+
+void TFloorEditorCore::AlignToGrid() {
+  const TAffineVector keep = DragOffset;
+  DragOffset = {0, 0, 0};
+  if (SelectedMarker && floor_.NodeList.Valid(SelectedMarker->Tag)) {
+    BeginStep("am Raster ausrichten");
+    MoveNode(SelectedMarker->Tag, SnapToGrid(floor_.NodeList[SelectedMarker->Tag]));
+    EndStep();
+  } else if (SelectedWall) {
+    BeginStep("am Raster ausrichten");
+    MoveNode(SelectedWall->point1, SnapToGrid(floor_.NodeList[SelectedWall->point1]));
+    MoveNode(SelectedWall->point2, SnapToGrid(floor_.NodeList[SelectedWall->point2]));
+    EndStep();
+  }
+  DragOffset = keep;
+  if (UpdateProperties) UpdateProperties();
+}
+
+void TFloorEditorCore::UndoLast() {
+  ClearSelection();
+  NodeIndex = -1;
+  dragCandidate_ = false;
+  try {
+    undo_.Undo();
+  } catch (...) {
+    // The floor is shown in 2D again whatever the step did.
+  }
+  floor_.SetRender3DLines(false);
+  floor_.SetRender3DMeshes(true);
+  floor_.SetRender2D(true);
+  for (int i = floor_.Count() - 1; i >= 0; --i)
+    if (dynamic_cast<TGLWallDrawingHelper*>(floor_.Children(i))) {
+      floor_.Remove(floor_.Children(i));
+      break;
+    }
+}
+
+// ---- the top view
+
+void SetEditor2DCamera(gl::TGLCamera& Camera) {
+  Camera.CameraStyle = gl::TGLCameraStyle::csOrthogonal;
+  Camera.SetPosition(4.5f, 50, -3);
+  Camera.SetDirection({0, -1, 0});
+  Camera.SetUp({0, 0, -1});
+  Camera.SceneScale = 0.2f;
+  Camera.DepthOfView = 200;
+  Camera.FocalLength = 100;
+  Camera.TargetObject = nullptr;
+}
+
+void ZoomToBox(gl::TGLCamera& Camera, int Width, int Height, const TAffineVector& A, const TAffineVector& B) {
+  const float w = static_cast<float>(std::max(Width, 1)), h = static_cast<float>(std::max(Height, 1));
+  Camera.SetPosition((A[0] + B[0]) / 2, 50, (A[2] + B[2]) / 2);
+  const float bx = std::abs(B[0] - A[0]) / 2, bz = std::abs(B[2] - A[2]) / 2;
+  const float hh = Camera.OrthoHalfHeight(), hw = hh * w / h;
+  float k = 1e30f;
+  if (bx > 0) k = std::min(k, hw / bx);
+  if (bz > 0) k = std::min(k, hh / bz);
+  if (k >= 1e30f) return;
+  Camera.SceneScale = std::clamp(Camera.SceneScale * 0.99f * k, 0.005f, 15.0f);
+}
+
+void HomeBox(TGLFloor& Floor, TAffineVector& A, TAffineVector& B) {
+  TAffineVector lo, hi;
+  if (Floor.NodeList.Count() < 2) {
+    A = {-0.5f, 0, 0.5f}, B = {10, 100, -8};
+    return;
+  }
+  Floor.RebuildWalls();
+  Floor.SetRender2D(true);
+  if (!Floor.LocalBounds(lo, hi)) {
+    lo = hi = Floor.NodeList[0];
+    for (const auto& n : Floor.NodeList.Items)
+      for (std::size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], n[k]), hi[k] = std::max(hi[k], n[k]);
+  }
+  A = {lo[0] - 0.5f, 0, hi[2] + 0.5f};
+  B = {hi[0] + 0.5f, 100, lo[2] - 0.5f};
+}
+
+float WheelScale(float Scale, int Delta) {
+  return std::clamp(Scale * (1 + static_cast<float>(Delta) / 1500.0f), 0.005f, 15.0f);
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,113 @@
+#pragma once
+// What the floor editor does without its window: the five selection
+// slots and their highlight, picking in the plan, dragging, the arrow
+// keys, deleting, straightening and grid alignment, the undo steps, the
+// grid snap, and fitting the top view to a box. The window feeds it plan
+// points and pixel distances; nothing here draws.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GLObjects.h"
+#include "Undo.h"
+
+namespace kelmoria {
+
+class TGLFloor;
+class TGLNodeMarker;
+class TGLWall;
+class TGLWallElement;
+class TGLRoom;
+class TGLDimensionLine;
+
+enum class TStraighten { Links, Rechts, Oben, Unten };
+
+class TFloorEditorCore {
+ public:
+  explicit TFloorEditorCore(TGLFloor& Floor, bool Inch = false);
+  ~TFloorEditorCore();
+
+  TGLFloor& Floor() const { return floor_; }
+  TUndo& History() { return undo_; }
+  bool Inch() const { return inch_; }
+
+  // ---- grid and cursor (world x-z, height 0)
+  float GridStep = 0.1f;
+  float KeyStep = 0.001f;
+  bool GridSnap = true;
+  gl::TAffineVector CursorPoint{0, 0, 0};
+  gl::TAffineVector DragOffset{0, 0, 0};
+  // Adds the drag offset, then rounds x and z to the grid (halves to even).
+  gl::TAffineVector SnapToGrid(const gl::TAffineVector& P) const;
+  // The raw plan point under the pointer becomes the cursor point, snapped
+  // to the grid when the snap is on.
+  void SetCursor(const gl::TAffineVector& Raw);
+
+  // ---- selection
+  TGLNodeMarker* SelectedMarker = nullptr;
+  int NodeIndex = -1;
+  TGLWall* SelectedWall = nullptr;
+  TGLWallElement* SelectedElement = nullptr;
+  TGLRoom* SelectedRoom = nullptr;
+  TGLDimensionLine* SelectedDimension = nullptr;
+  bool HasSelection() const;
+  // The objects under a plan point within Tolerance metres, in the order
+  // the selection rules read them: node markers, wall elements,
+  // dimensions, rooms, walls.
+  std::vector<gl::TGLBaseSceneObject*> PickAt(const gl::TAffineVector& World, float Tolerance) const;
+  // A left or right press in the select mode at pixel (X, Y).
+  void Press(int X, int Y, const gl::TAffineVector& World, float Tolerance);
+  // A move with the left button held; true when something moved.
+  bool Drag(int X, int Y);
+  void Release();
+  void ClearSelection();
+  bool DragCandidate() const { return dragCandidate_; }
+  bool DragStarted() const { return dragStarted_; }
+
+  // ---- editing
+  // Left/Right move x by -/+ the step, Up/Down z; ten steps with Shift.
+  bool ArrowKey(int Dx, int Dz, bool Shift);
+  void DeleteSelected();
+  void Straighten(TStraighten Direction);
+  void AlignToGrid();
+  // Undoes the newest step; an error of the step is swallowed.
+  void UndoLast();
+
+  // The inspector shows that object's page (nullptr: none).
+  std::function<void(gl::TGLBaseSceneObject*)> ShowPage;
+  // "Kopieren" follows the wall-element selection.
+  std::function<void(bool)> SetCopyEnabled;
+  // Refresh of the inspector's values after a move.
+  std::function<void()> UpdateProperties;
+
+ private:
+  void BeginStep(const char* Name);
+  void EndStep();
+  void Highlight(bool On);
+  void MoveNode(int Index, const gl::TAffineVector& P);
+  TGLFloor& floor_;
+  bool inch_;
+  TUndo undo_;
+  gl::TVector savedColour_{0, 0, 0, 1};
+  int pressX_ = 0, pressY_ = 0;
+  bool dragCandidate_ = false, dragStarted_ = false;
+  std::array<gl::TAffineVector, 2> wallOffsets_{};
+};
+
+// ---- the top view
+
+// The 2D camera of the editor as it stands in the window's form.
+void SetEditor2DCamera(gl::TGLCamera& Camera);
+// Puts the orthogonal camera over the middle of the box (two plan corners
+// in world x-z) and sets its scene scale so that the box fills 99 % of a
+// Width x Height view along its tighter axis.
+void ZoomToBox(gl::TGLCamera& Camera, int Width, int Height, const gl::TAffineVector& A, const gl::TAffineVector& B);
+// The box HomeView fits: the floor's walls widened by 0.5 m, or plan
+// -0.5 .. 10 by -0.5 .. 8 for a floor of fewer than 2 nodes.
+void HomeBox(TGLFloor& Floor, gl::TAffineVector& A, gl::TAffineVector& B);
+// The wheel's zoom: scale x (1 + delta / 1500) within 0.005 .. 15.
+float WheelScale(float Scale, int Delta);
+
+}  // namespace kelmoria

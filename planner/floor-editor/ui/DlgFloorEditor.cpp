@@ -1,0 +1,919 @@
+#include "DlgFloorEditor.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "DlgFloorWizard.h"
+#include "DlgNavigation.h"
+#include "FloorEditorCore.h"
+#include "FloorEditorPages.h"
+#include "FloorRuler.h"
+#include "FloorWizard.h"
+#include "GLDimension.h"
+#include "GLFloor.h"
+#include "GLFloorFiles.h"
+#include "GLObjectGeometry.h"
+#include "GLRoom.h"
+#include "GLSceneViewerWidget.h"
+#include "GLWallElement.h"
+#include "IconTheme.h"
+#include "QtText.h"
+#include "UnitConfig.h"
+#include "ViewMath.h"
+#include "DlgDockProperties.h"
+#include "PropertyPages.h"
+#include "render/GLBuildingDrawers.h"
+
+namespace kelmoria {
+
+using namespace gl;
+
+struct TGLFloorEditor::TActionDef {
+  const char* Name;
+  const char* Caption;
+  const char* Hint;  // nullptr: the caption
+  const char* Key;
+  bool Checkable, Checked;
+  // Carried out by this window; the others wait for the drawing and
+  // insertion modes and stay disabled.
+  bool Built;
+  const char* Icon;  // a theme icon, or nullptr
+};
+
+namespace {
+
+constexpr bool kOn = true, kOff = false;
+
+const TGLFloorEditor::TActionDef* Actions(std::size_t& Count);
+
+}  // namespace
+
+TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent, bool Inch)
+    : QDialog(Parent), inch_(Inch) {
+  setWindowTitle(T("Etagen Editor"));
+  setObjectName("TGLFloorEditor");
+  RegisterBuildingDrawers();
+  CreateScene();
+  floor_ = static_cast<TGLFloor*>(scene_.Objects().AddChild(std::move(Floor)));
+  floor_->SetRender2D(true);
+  core_ = std::make_unique<TFloorEditorCore>(*floor_, inch_);
+  grid_->XSamplingScale.Step = grid_->YSamplingScale.Step = core_->GridStep;
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  menu_ = new QMenuBar(this);
+  layout->setMenuBar(menu_);
+  CreateActions();
+  CreateToolBar(this);
+  layout->addWidget(toolBar_);
+  tabs_ = new QTabBar(this);
+  tabs_->addTab(T("2D"));
+  tabs_->addTab(T("3D"));
+  layout->addWidget(tabs_);
+
+  splitter1_ = new QSplitter(Qt::Horizontal, this);
+  auto* viewArea = new QWidget(splitter1_);
+  auto* grid = new QGridLayout(viewArea);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  rulerCorner_ = new QWidget(viewArea);
+  rulerCorner_->setFixedSize(17, 18);
+  topRuler_ = new TFloorRuler(Qt::Horizontal, inch_, viewArea);
+  leftRuler_ = new TFloorRuler(Qt::Vertical, inch_, viewArea);
+  for (QWidget* r : {rulerCorner_, static_cast<QWidget*>(topRuler_), static_cast<QWidget*>(leftRuler_)}) r->setVisible(false);
+  viewer_ = new TGLSceneViewerWidget(viewArea);
+  grid->addWidget(rulerCorner_, 0, 0);
+  grid->addWidget(topRuler_, 0, 1);
+  grid->addWidget(leftRuler_, 1, 0);
+  grid->addWidget(viewer_, 1, 1);
+  viewer_->setObjectName("Viewer");
+  viewer_->Buffer.BackgroundColor = {1, 1, 1, 1};
+  viewer_->SetCamera(camera_);
+  keyTarget_ = viewer_->focusProxy() ? viewer_->focusProxy() : viewer_;
+  keyTarget_->setFocusPolicy(Qt::StrongFocus);
+  keyTarget_->installEventFilter(this);
+  splitter2_ = new QSplitter(Qt::Vertical, splitter1_);
+  inspector_ = new TDockProperties(splitter2_);
+  inspector_->setObjectName("Inspector");
+  navigation_ = new TNavigation(splitter2_);
+  navigation_->TargetViewer = viewer_;
+  navigation_->SetNavigationEnabled(true);
+  splitter1_->addWidget(viewArea);
+  splitter1_->addWidget(splitter2_);
+  splitter1_->setStretchFactor(0, 1);
+  splitter1_->setSizes({1000, 260});
+  splitter2_->setSizes({400, 200});
+  layout->addWidget(splitter1_, 1);
+  connect(splitter1_, &QSplitter::splitterMoved, this, [this] { Splitter1Moved(); });
+  connect(splitter2_, &QSplitter::splitterMoved, this, [this] {
+    navigation_->setVisible(splitter2_->sizes().value(1) > 1);
+  });
+
+  status_ = new QStatusBar(this);
+  for (auto& p : panels_) {
+    p = new QLabel(status_);
+    status_->addWidget(p, 1);
+  }
+  layout->addWidget(status_);
+  CreateMenus();
+
+  viewer_->OnMouseDown = [this](const TGLMouseEvent& e) { MouseDown(static_cast<int>(e.Button), e.Shift, e.X, e.Y); };
+  viewer_->OnMouseMove = [this](const TGLMouseEvent& e) { MouseMove(e.Shift, e.X, e.Y); };
+  viewer_->OnMouseUp = [this](const TGLMouseEvent& e) { MouseUp(static_cast<int>(e.Button), e.X, e.Y); };
+  viewer_->OnMouseWheel = [this](const TGLMouseEvent& e) { Wheel(e.WheelDelta); };
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { SetPage(i); });
+  cadencer_ = new QTimer(this);
+  cadencer_->setInterval(10);
+  clock_ = new QElapsedTimer;
+  connect(cadencer_, &QTimer::timeout, this, [this] { Tick(); });
+
+  core_->ShowPage = [this](TGLBaseSceneObject* o) { ShowPage(o); };
+  core_->UpdateProperties = [this] { UpdateProperties(); };
+  // Copying wall elements comes with the insertion modes.
+  core_->SetCopyEnabled = [](bool) {};
+  undoAction_ = std::make_unique<TUndoAction>();
+  undoAction_->OnUpdate = [this](const TUndoAction& s) { UpdateUndo(s); };
+  core_->History().SetUndoAction(undoAction_.get());
+
+  RunWizard = [](TFloorWizard& w) { return w.exec(); };
+  Ask = [this](const QString& Caption, const QString& Text) {
+    return QMessageBox::question(this, Caption, Text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+  ChooseFile = [this](bool Save, const QString& Filter) {
+    return Save ? QFileDialog::getSaveFileName(this, QString(), QString(), Filter)
+                : QFileDialog::getOpenFileName(this, QString(), QString(), Filter);
+  };
+  ShowError = [this](const QString& Text) { QMessageBox::critical(this, windowTitle(), Text); };
+
+  // The stored grid switches: set to the opposite, then toggled once.
+  bool show = true, snap = true;
+  if (qvoConfig) qvoConfig->LoadE_EditorSettings(show, snap);
+  Action("ShowGrid")->setChecked(!show);
+  Action("RasterFang")->setChecked(!snap);
+  Action("ShowGrid")->trigger();
+  Action("RasterFang")->trigger();
+}
+
+TGLFloorEditor::~TGLFloorEditor() {
+  delete clock_;
+  inspector_->SetManager(nullptr);
+  viewer_->OnMouseDown = viewer_->OnMouseMove = viewer_->OnMouseUp = viewer_->OnMouseWheel = nullptr;
+  keyTarget_->removeEventFilter(this);
+  core_->History().SetUndoAction(nullptr);
+}
+
+void TGLFloorEditor::CreateScene() {
+  auto& root = scene_.Objects();
+  backgroundNode_ = root.AddNewChild<TGLDirectOpenGL>();
+  backgroundNode_->Name = "GLBackground";
+  backgroundNode_->Visible = false;
+  backgroundNode_->OnRender = [this](TGLRenderContext& Context) {
+    if (!background_ || tabs_->currentIndex() != 0) return;
+    for (int i = 0; i < background_->Count(); ++i) Context.RenderObject(*background_->Children(i));
+    // The floor is drawn over the placed objects.
+    Context.ClearDepthBuffer();
+  };
+  plane_ = root.AddNewChild<TGLPlane>();
+  plane_->Name = "GLPlane1";
+  plane_->Width = plane_->Height = 60;
+  plane_->Material.FrontProperties.Diffuse = {1, 1, 1, 0.7f};
+  plane_->SetPosition(0, -1, 0);
+  plane_->SetPitchAngle(90);
+  grid_ = root.AddNewChild<TGLXYZGrid>();
+  grid_->Name = "Grid";
+  grid_->LineColor = {0.9f, 0.9f, 0.9f, 1};
+  grid_->XSamplingScale = {-10, 30, 0.1f};
+  grid_->YSamplingScale = {-10, 30, 0.1f};
+  grid_->SetPosition(0, -0.01f, 0);
+  grid_->SetPitchAngle(90);
+  dummy_ = root.AddNewChild<TGLDummyCube>();
+  dummy_->Name = "GLDummy";
+  dummy_->SetPosition(5, 0, -4);
+  // The rulers follow the view with every picture of the plan.
+  auto* rulerHook = root.AddNewChild<TGLDirectOpenGL>();
+  rulerHook->Name = "GLUpdateRuler";
+  rulerHook->OnRender = [this](TGLRenderContext&) { UpdateRulers(); };
+  camera_ = root.AddNewChild<TGLCamera>();
+  camera_->Name = "GLCamera";
+  SetEditor2DCamera(*camera_);
+  auto* light = camera_->AddNewChild<TGLLightSource>();
+  light->LightStyle = TLightStyle::lsOmni;
+  // A second light high above the storey in the 3D tab (its height runs
+  // along -z there), so the wall faces the head light leaves dark show.
+  auto* above = root.AddNewChild<TGLLightSource>();
+  above->LightStyle = TLightStyle::lsOmni;
+  above->SetPosition(0, -20, -30);
+  // The plan shows the materials' own colours; the 3D tab is lit.
+  scene_.Unlit = [this] { return !tabs_ || tabs_->currentIndex() == 0; };
+}
+
+std::unique_ptr<TGLFloor> TGLFloorEditor::TakeFloor() {
+  if (!floor_) return nullptr;
+  ClearSelection();
+  inspector_->SetManager(nullptr);
+  page_.reset();
+  auto owned = std::unique_ptr<TGLFloor>(static_cast<TGLFloor*>(scene_.Objects().Remove(floor_).release()));
+  floor_ = nullptr;
+  return owned;
+}
+
+TGLRoom* TGLFloorEditor::Room() const { return core_->SelectedRoom; }
+
+void TGLFloorEditor::SetMaterialLibrary(TGLMaterialLibrary* Library) {
+  library_ = Library;
+  inspector_->MaterialLibrary = Library;
+}
+
+void TGLFloorEditor::SetGridSize(int N, float PaperWidth, float PaperHeight) {
+  grid_->XSamplingScale.Min = 0;
+  grid_->XSamplingScale.Max = static_cast<float>(N) * PaperWidth;
+  // The grid is pitched: its y runs along -z.
+  grid_->YSamplingScale.Min = 0;
+  grid_->YSamplingScale.Max = static_cast<float>(N) * PaperHeight;
+}
+
+QAction* TGLFloorEditor::Action(const std::string& Name) const {
+  auto it = actions_.find(Name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* TGLFloorEditor::Menu(const std::string& Caption) const {
+  auto it = menus_.find(Caption);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+QString TGLFloorEditor::StatusText(int Panel) const { return panels_[Panel == 0 ? 0 : 1]->text(); }
+
+// ---- actions
+
+namespace {
+const TGLFloorEditor::TActionDef* Actions(std::size_t& Count) {
+  static const TGLFloorEditor::TActionDef table[] = {
+      {"Act_CloseSave", "Übernehmen && Schließen", "Etage in Planung übernehmen", "", kOff, kOff, kOn, "dialog-ok-apply"},
+      {"Act_CloseCancel", "Schließen", "Änderungen verwerfen", "", kOff, kOff, kOn, "dialog-cancel"},
+      {"Homeposition", "Homeposition", nullptr, "", kOff, kOff, kOn, "go-home"},
+      {"StartWizard", "Etagen-Wizard", "Etagen-Wizard aufrufen", "", kOff, kOff, kOn, "tools-wizard"},
+      {"AddWall60", "6 cm Wand", "6 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
+      {"AddWall115", "11,5 cm Wand", "11,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
+      {"AddWall175", "17,5 cm Wand", "17,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
+      {"AddWall240", "24 cm Wand", "24 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
+      {"AddWall365", "36,5 cm Wand", "36,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
+      {"AddWall480", "48 cm Wand", "48 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
+      {"Add_Window", "Fenster setzen", nullptr, "", kOn, kOff, kOff, "window"},
+      {"Add_Door", "Tür setzen", nullptr, "", kOn, kOff, kOff, "draw-halfcircle1"},
+      {"Add_Room", "Raum anlegen", nullptr, "", kOn, kOff, kOff, "draw-polygon"},
+      {"Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
+      {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
+      {"Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
+      {"Add_Dimension", "Bemaßung diagonal", "Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
+      {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", kOff, kOff, kOff, "edit-copy"},
+      {"Delete_Selected", "Löschen", "Selektierte Objekte löschen", "Del", kOff, kOff, kOn, "edit-delete"},
+      {"ShowGrid", "Raster anzeigen", nullptr, "Ctrl+R", kOn, kOn, kOn, "view-grid"},
+      {"RasterFang", "Rasterfang aktiv", nullptr, "Alt+R", kOn, kOn, kOn, "snap-grid-guide-intersections"},
+      {"Act_DrawAngles", "Winkel anzeigen", nullptr, "Ctrl+W", kOn, kOn, kOn, "draw-triangle"},
+      {"ShowqvoScene", "Grafikobjekte anzeigen", "alle Grafikobjekte anzeigen", "", kOn, kOff, kOn, "view-visible"},
+      {"Akt_Objektfang", "Objektfang", nullptr, "Ctrl+F", kOn, kOff, kOff, "snap-nodes-cusp"},
+      {"Undo_Action", "Rückgängig", nullptr, "Ctrl+Z", kOff, kOff, kOn, "edit-undo"},
+      {"RasterAusrichten", "am Raster ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
+      {"OrthoNachRechts", "nach rechts ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
+      {"OrthoNachLinks", "nach links ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
+      {"OrthoNachOben", "nach oben ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
+      {"OrthoNachUnten", "nach unten ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
+      {"SaveFloor", "Etage in Datei speichern", nullptr, "", kOff, kOff, kOn, "document-save"},
+      {"LoadFloor", "Etage aus Datei laden", nullptr, "", kOff, kOff, kOn, "document-open"},
+      {"ShowRuler", "Lineal", "Lineal anzeigen", "", kOn, kOff, kOn, "tool-measure"},
+  };
+  Count = std::size(table);
+  return table;
+}
+}  // namespace
+
+QAction* TGLFloorEditor::Add(const TActionDef& d) {
+  auto* a = new QAction(T(d.Caption).replace("&&", "&&"), this);
+  a->setObjectName(d.Name);
+  a->setToolTip(T(d.Hint ? d.Hint : d.Caption));
+  a->setStatusTip(a->toolTip());
+  if (*d.Key) {
+    a->setShortcut(QKeySequence(QString::fromLatin1(d.Key)));
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  }
+  a->setCheckable(d.Checkable);
+  a->setChecked(d.Checked);
+  a->setEnabled(d.Built);
+  if (d.Icon) a->setIcon(ThemeIcon({d.Icon}));
+  const std::string name = d.Name;
+  connect(a, &QAction::triggered, this, [this, name] { Execute(name); });
+  actions_[name] = a;
+  order_.push_back(name);
+  addAction(a);
+  return a;
+}
+
+void TGLFloorEditor::CreateActions() {
+  std::size_t n = 0;
+  const TActionDef* table = Actions(n);
+  for (std::size_t i = 0; i < n; ++i) Add(table[i]);
+  // "Copy" starts disabled and follows the wall-element selection.
+  Action("Copy_Selected")->setEnabled(false);
+  Action("Undo_Action")->setEnabled(false);
+  // The wall presets carry their unit's captions.
+  static const char* const presets[] = {"AddWall60", "AddWall115", "AddWall175", "AddWall240", "AddWall365", "AddWall480"};
+  static const char* const metric[] = {"6 cm ", "11,5 cm ", "17,5 cm ", "24 cm ", "36,5 cm ", "48 cm "};
+  static const char* const inch[] = {"2 inch ", "4 inch ", "6 inch ", "8 inch ", "10 inch ", "12 inch "};
+  for (int i = 0; i < 6; ++i) {
+    QAction* a = Action(presets[i]);
+    const QString lead = QString::fromUtf8(inch_ ? inch[i] : metric[i]);
+    a->setText(lead + T("Wand"));
+    a->setToolTip(lead + T("Wand setzen"));
+  }
+}
+
+void TGLFloorEditor::CreateToolBar(QWidget* Parent) {
+  toolBar_ = new QToolBar(Parent);
+  toolBar_->setObjectName("Toolbar1");
+  toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolBar_->addAction(Action("Act_CloseSave"));
+  toolBar_->addAction(Action("Act_CloseCancel"));
+  toolBar_->addSeparator();
+  toolBar_->addAction(Action("Homeposition"));
+  toolBar_->addSeparator();
+  toolBar_->addAction(Action("StartWizard"));
+  const auto dropDown = [this](const char* Name, const char* Shown, std::initializer_list<const char*> Items) {
+    auto* b = new QToolButton(toolBar_);
+    b->setObjectName(Name);
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* m = new QMenu(b);
+    for (const char* i : Items) m->addAction(Action(i));
+    b->setMenu(m);
+    b->setDefaultAction(Action(Shown));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar_->addWidget(b);
+  };
+  dropDown("AddWallBtn", inch_ ? "AddWall175" : "AddWall240",
+           {"AddWall60", "AddWall115", "AddWall175", "AddWall240", "AddWall365", "AddWall480"});
+  toolBar_->addAction(Action("Add_Window"));
+  toolBar_->addAction(Action("Add_Door"));
+  toolBar_->addAction(Action("Add_Room"));
+  dropDown("AddDimensionBtn", "Add_Dimension_VH", {"Add_Dimension_VH", "Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"});
+  toolBar_->addSeparator();
+  toolBar_->addAction(Action("Copy_Selected"));
+  toolBar_->addAction(Action("Delete_Selected"));
+  toolBar_->addSeparator();
+  toolBar_->addAction(Action("ShowGrid"));
+  toolBar_->addAction(Action("RasterFang"));
+  toolBar_->addAction(Action("Act_DrawAngles"));
+  toolBar_->addAction(Action("ShowqvoScene"));
+  toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+void TGLFloorEditor::CreateMenus() {
+  const auto menu = [this](const char* Caption, std::initializer_list<const char*> Items) {
+    // "Einfügen" is also the clipboard's paste; the menu has its own entry.
+    QMenu* m = menu_->addMenu(std::string(Caption) == "Einfügen" ? TC("Menü", Caption) : T(Caption));
+    menus_[Caption] = m;
+    for (const char* i : Items) {
+      if (!*i) m->addSeparator();
+      else m->addAction(Action(i));
+    }
+    return m;
+  };
+  menu("Datei", {"LoadFloor", "SaveFloor", "", "Act_CloseSave", "Act_CloseCancel"});
+  QMenu* edit = menu("Bearbeiten", {"Undo_Action", "Delete_Selected", "", "OrthoNachRechts", "OrthoNachLinks", "OrthoNachOben",
+                                    "OrthoNachUnten"});
+  connect(edit, &QMenu::aboutToShow, this, [this, edit] {
+    // The straighten items only for a selected wall.
+    const bool wall = core_->SelectedWall != nullptr;
+    const auto items = edit->actions();
+    for (int i = 2; i < items.size(); ++i) items[i]->setVisible(wall);
+  });
+  menu("Ansicht", {"Homeposition", "", "ShowGrid", "Act_DrawAngles", "ShowqvoScene"});
+  QMenu* insert = menu("Einfügen", {"StartWizard", ""});
+  QMenu* walls = insert->addMenu(T("Wand"));
+  for (const char* w : {"AddWall60", "AddWall115", "AddWall175", "AddWall240", "AddWall365", "AddWall480"}) walls->addAction(Action(w));
+  insert->addAction(Action("Add_Window"));
+  insert->addAction(Action("Add_Door"));
+  // The library inserts with the insertion modes.
+  insert->addAction(T("Wandelement-Bibliothek"))->setEnabled(false);
+  insert->addAction(Action("Add_Room"));
+  QMenu* dims = insert->addMenu(T("Bemaßung"));
+  for (const char* d : {"Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"}) dims->addAction(Action(d));
+  QMenu* window = menu("Fenster", {});
+  QAction* bar = window->addAction(T("Toolbar"));
+  bar->setCheckable(true);
+  bar->setChecked(true);
+  connect(bar, &QAction::toggled, toolBar_, &QWidget::setVisible);
+  QAction* line = window->addAction(T("Statuszeile"));
+  line->setCheckable(true);
+  line->setChecked(true);
+  connect(line, &QAction::toggled, status_, &QWidget::setVisible);
+  QAction* props = window->addAction(T("Eigenschaften"));
+  props->setObjectName("Eigenschaften");
+  props->setCheckable(true);
+  connect(props, &QAction::triggered, this, [this](bool On) {
+    if (!On) inspector_->EndEdit();
+    const int total = splitter1_->width();
+    splitter1_->setSizes(On ? QList<int>{total - 260, 260} : QList<int>{total, 0});
+    Splitter1Moved();
+  });
+  window->addAction(Action("ShowRuler"));
+  connect(window, &QMenu::aboutToShow, this, [this, props] { props->setChecked(splitter2_->width() > 1 && inspector_->isVisible()); });
+
+  mainPopup_ = new QMenu(this);
+  mainPopup_->setObjectName("MainPopup");
+  mainPopup_->addAction(Action("RasterAusrichten"));
+  mainPopup_->addSeparator();
+  for (const char* o : {"OrthoNachRechts", "OrthoNachLinks", "OrthoNachOben", "OrthoNachUnten"}) mainPopup_->addAction(Action(o));
+}
+
+void TGLFloorEditor::ShowMainPopup(const QPoint& Global) {
+  const auto items = mainPopup_->actions();
+  const bool wall = core_->SelectedWall != nullptr;
+  items[0]->setVisible(!core_->SelectedDimension && !core_->SelectedElement);
+  for (int i = 1; i < items.size(); ++i) items[i]->setVisible(wall);
+  mainPopup_->popup(Global);
+}
+
+void TGLFloorEditor::Execute(const std::string& Name) {
+  if (Name == "Act_CloseSave") {
+    ClearSelection();
+    core_->History().SetModified(false);
+    done(QDialog::Accepted);
+  } else if (Name == "Act_CloseCancel") {
+    done(QDialog::Rejected);
+  } else if (Name == "Homeposition") {
+    To2D();
+    homeNeeded_ = true;
+    HomeView();
+  } else if (Name == "StartWizard") {
+    StartWizard();
+  } else if (Name == "Delete_Selected") {
+    if (inspector_->Editing()) return;
+    EndCurrentMode();
+    To2D();
+    core_->DeleteSelected();
+    viewer_->Invalidate();
+  } else if (Name == "ShowGrid") {
+    if (tabs_->currentIndex() == 0) grid_->Visible = Action(Name)->isChecked();
+    viewer_->Invalidate();
+  } else if (Name == "RasterFang") {
+    core_->GridSnap = Action(Name)->isChecked();
+  } else if (Name == "Act_DrawAngles") {
+    floor_->DrawAngles = !floor_->DrawAngles;
+    Action(Name)->setChecked(floor_->DrawAngles);
+    viewer_->Invalidate();
+  } else if (Name == "ShowqvoScene") {
+    if (tabs_->currentIndex() == 0) backgroundNode_->Visible = Action(Name)->isChecked();
+    viewer_->Invalidate();
+  } else if (Name == "Undo_Action") {
+    EndCurrentMode();
+    To2D();
+    inspector_->SetManager(nullptr);
+    page_.reset();
+    core_->UndoLast();
+    viewer_->Invalidate();
+  } else if (Name == "RasterAusrichten") {
+    core_->AlignToGrid();
+    viewer_->Invalidate();
+  } else if (Name == "OrthoNachLinks") {
+    Straighten(0);
+  } else if (Name == "OrthoNachRechts") {
+    Straighten(1);
+  } else if (Name == "OrthoNachOben") {
+    Straighten(2);
+  } else if (Name == "OrthoNachUnten") {
+    Straighten(3);
+  } else if (Name == "ShowRuler") {
+    const bool on = Action(Name)->isChecked() && tabs_->currentIndex() == 0;
+    for (QWidget* r : {rulerCorner_, static_cast<QWidget*>(topRuler_), static_cast<QWidget*>(leftRuler_)}) r->setVisible(on);
+    UpdateRulers();
+  } else if (Name == "SaveFloor") {
+    SaveFloor();
+  } else if (Name == "LoadFloor") {
+    LoadFloor();
+  }
+}
+
+void TGLFloorEditor::Straighten(int Kind) {
+  static const TStraighten kinds[] = {TStraighten::Links, TStraighten::Rechts, TStraighten::Oben, TStraighten::Unten};
+  core_->Straighten(kinds[Kind]);
+  viewer_->Invalidate();
+}
+
+void TGLFloorEditor::UpdateUndo(const TUndoAction& State) {
+  if (QAction* a = Action("Undo_Action")) {
+    a->setText(State.Caption.empty() ? T("Rückgängig") : Q(State.Caption));
+    a->setEnabled(State.Enabled);
+  }
+}
+
+// ---- modes and selection
+
+void TGLFloorEditor::EndCurrentMode() {
+  // Only the select mode is open here; the drawing and insertion modes
+  // end themselves once they exist.
+  unsetCursor();
+}
+
+void TGLFloorEditor::ClearSelection() {
+  if (inspector_->isVisible()) inspector_->EndEdit();
+  core_->ClearSelection();
+  viewer_->Invalidate();
+}
+
+void TGLFloorEditor::ShowPage(TGLBaseSceneObject* Object) {
+  inspector_->SetManager(nullptr);
+  page_.reset();
+  if (!Object) return;
+  if (auto* m = dynamic_cast<TGLNodeMarker*>(Object)) {
+    auto p = std::make_unique<TFloorNodeTreeViewManager>();
+    p->Floor = floor_;
+    p->EditedObject = m;
+    page_ = std::move(p);
+  } else {
+    TGLBaseSceneObject* target = Object;
+    if (auto* plan = dynamic_cast<TGLWallPlanDrawing*>(Object)) target = plan->Parent();
+    page_ = CreatePropertyPage(*target, floor_->SceneManager);
+    if (!page_) return;
+    page_->EditedObject = target;
+    if (auto* f = dynamic_cast<TFloorObjectPage*>(page_.get())) f->Floor = floor_;
+  }
+  page_->Undo = &core_->History();
+  page_->Redraw = [this] {
+    floor_->RebuildChangedWalls();
+    viewer_->Invalidate();
+  };
+  inspector_->SetManager(page_.get());
+}
+
+void TGLFloorEditor::UpdateProperties() {
+  if (inspector_->isVisible() && inspector_->Manager()) inspector_->PostRefresh();
+}
+
+void TGLFloorEditor::Splitter1Moved() {
+  const bool shown = splitter1_->sizes().value(1) > 1;
+  if (!shown) inspector_->EndEdit();
+  splitter2_->setVisible(true);
+  inspector_->setVisible(shown);
+  navigation_->setVisible(shown);
+}
+
+// ---- the view
+
+TAffineVector TGLFloorEditor::WorldAt(int X, int Y) const {
+  const TViewMatrices v = CameraMatrices(*camera_, viewer_->width(), viewer_->height());
+  const TAffineVector plan = PlanPointAtPixel(v, 0, static_cast<float>(X), static_cast<float>(Y));
+  return {plan[0], 0, -plan[1]};
+}
+
+float TGLFloorEditor::PixelSize() const {
+  return 2 * camera_->OrthoHalfHeight() / static_cast<float>(std::max(viewer_->height(), 1));
+}
+
+void TGLFloorEditor::HomeView() {
+  if (tabs_->currentIndex() != 0 || !homeNeeded_) return;
+  TAffineVector a, b;
+  HomeBox(*floor_, a, b);
+  // Exact in one pass; the second refines nothing but costs nothing.
+  ZoomToBox(*camera_, viewer_->width(), viewer_->height(), a, b);
+  ZoomToBox(*camera_, viewer_->width(), viewer_->height(), a, b);
+  homeNeeded_ = false;
+  viewer_->Invalidate();
+}
+
+void TGLFloorEditor::UpdateRulers() {
+  if (!topRuler_ || tabs_->currentIndex() != 0) return;
+  const TViewMatrices v = CameraMatrices(*camera_, viewer_->width(), viewer_->height());
+  float x0 = 0, y0 = 0, xl = 0, yl = 0;
+  PixelOfWorld(v, {0, 0, 0}, x0, y0);
+  // 100 m (254 m = 10000 in) across, in whole pixels per 1000 mm (100 in).
+  PixelOfWorld(v, {inch_ ? 254.0f : 100.0f, 0, 0}, xl, yl);
+  const int scale = static_cast<int>(std::lround((xl - x0) / 100));
+  topRuler_->SetView(static_cast<int>(std::lround(x0)), scale);
+  leftRuler_->SetView(static_cast<int>(std::lround(y0)), scale);
+}
+
+void TGLFloorEditor::To2D() {
+  if (tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
+}
+
+void TGLFloorEditor::SetPage(int Index) {
+  if (tabs_->currentIndex() != Index) {
+    tabs_->setCurrentIndex(Index);  // comes back here through the signal
+    return;
+  }
+  EndCurrentMode();
+  ClearSelection();
+  const bool to3D = Index == 1;
+  if (to3D) {
+    saved2DPosition_ = camera_->Position();
+    saved2DScale_ = camera_->SceneScale;
+    floor_->SetRender2D(false);
+    floor_->RebuildWalls();
+    // The storey stands up as in the planning: pitched, its height along -z.
+    floor_->ResetRotations();
+    floor_->SetPitchAngle(90);
+    if (floor_->GLDirectScheibe && floor_->GLDirectScheibe->Index() != floor_->Count() - 1)
+      floor_->AddChild(floor_->Remove(floor_->GLDirectScheibe));
+    TAffineVector lo{0, 0, 0}, hi{0, 0, 0};
+    if (floor_->LocalBounds(lo, hi))
+      dummy_->SetPosition((lo[0] + hi[0]) / 2, (lo[2] + hi[2]) / 2, -(lo[1] + hi[1]) / 2);
+    camera_->CameraStyle = TGLCameraStyle::csCustom;
+    camera_->OnCustomPerspective = [this](int W, int H) {
+      (void)W, (void)H;
+      return TGLCamera::TPerspective{camera_->FocalLength, camera_->NearPlaneBias, camera_->DepthOfView};
+    };
+    camera_->FocalLength = 50;
+    camera_->SceneScale = 1;
+    camera_->TargetObject = dummy_;
+    camera_->SetPosition(0, 5, -6);
+    camera_->SetUp({0, 0, -1});
+    camera_->SetDirection(VectorSubtract(dummy_->Position(), camera_->Position()));
+    grid_->Visible = plane_->Visible = backgroundNode_->Visible = false;
+    toolBar_->setVisible(false);
+    for (const char* m : {"Einfügen", "Ansicht", "Bearbeiten"}) menus_[m]->setEnabled(false);
+    for (QWidget* r : {rulerCorner_, static_cast<QWidget*>(topRuler_), static_cast<QWidget*>(leftRuler_)}) r->setVisible(false);
+    Action("ShowRuler")->setEnabled(false);
+    floor_->SetRender3DMeshes(true);
+  } else {
+    SetEditor2DCamera(*camera_);
+    camera_->OnCustomPerspective = nullptr;
+    floor_->ResetRotations();
+    camera_->SetPosition(saved2DPosition_);
+    camera_->SceneScale = saved2DScale_;
+    floor_->SetRender2D(true);
+    grid_->Visible = Action("ShowGrid")->isChecked();
+    plane_->Visible = true;
+    backgroundNode_->Visible = Action("ShowqvoScene")->isChecked();
+    toolBar_->setVisible(true);
+    for (const char* m : {"Einfügen", "Ansicht", "Bearbeiten"}) menus_[m]->setEnabled(true);
+    const bool rulers = Action("ShowRuler")->isChecked();
+    for (QWidget* r : {rulerCorner_, static_cast<QWidget*>(topRuler_), static_cast<QWidget*>(leftRuler_)}) r->setVisible(rulers);
+    Action("ShowRuler")->setEnabled(true);
+  }
+  navigation_->UpdateCameraStyle();
+  viewer_->Invalidate();
+}
+
+void TGLFloorEditor::Wheel(int Delta) {
+  if (tabs_->currentIndex() == 0) camera_->SceneScale = WheelScale(camera_->SceneScale, Delta);
+  else CameraAdjustDistance(*camera_, Delta < 0 ? 1.05f : 0.95f);
+  viewer_->Invalidate();
+}
+
+void TGLFloorEditor::MouseDown(int Button, int Shift, int X, int Y) {
+  (void)Shift;
+  lastX_ = X, lastY_ = Y;
+  keyTarget_->setFocus(Qt::MouseFocusReason);
+  const auto button = static_cast<TMouseButton>(Button);
+  if (button == TMouseButton::mbMiddle) {
+    panning_ = true;
+    return;
+  }
+  if (tabs_->currentIndex() != 0) return;
+  if (inspector_->isVisible()) inspector_->EndEdit();
+  inspector_->SetManager(nullptr);
+  page_.reset();
+  const TAffineVector raw = WorldAt(X, Y);
+  core_->DragOffset = {0, 0, 0};
+  core_->SetCursor(raw);
+  core_->Press(X, Y, raw, 4 * PixelSize());
+  viewer_->Invalidate();
+  if (button == TMouseButton::mbRight) EndCurrentMode();
+}
+
+void TGLFloorEditor::MouseMove(int Shift, int X, int Y) {
+  if (panning_ || spacePan_) {
+    if (tabs_->currentIndex() == 0) {
+      if (!handCursor_) {
+        keyTarget_->setCursor(Qt::ClosedHandCursor);
+        handCursor_ = true;
+      }
+      CameraSlide(*camera_, static_cast<float>(lastX_ - X) * 0.001f / camera_->SceneScale);
+      CameraLift(*camera_, static_cast<float>(Y - lastY_) * 0.001f / camera_->SceneScale);
+    }
+    lastX_ = X, lastY_ = Y;
+    viewer_->Invalidate();
+    return;
+  }
+  if (tabs_->currentIndex() == 1) {
+    if (Shift & (ssLeft | ssRight | ssMiddle)) {
+      CameraMoveAroundTarget(*camera_, static_cast<float>(lastY_ - Y), static_cast<float>(lastX_ - X));
+      viewer_->Invalidate();
+    }
+    lastX_ = X, lastY_ = Y;
+    return;
+  }
+  const TAffineVector raw = WorldAt(X, Y);
+  core_->SetCursor(raw);
+  topRuler_->SetHairLine(X);
+  leftRuler_->SetHairLine(Y);
+  panels_[0]->setText(" " + T("Cursor: (") + Q(FormatLength(raw[0])) + " ; " + Q(FormatLength(-raw[2])) + ")");
+  if ((Shift & ssLeft) && core_->DragCandidate() && core_->Drag(X, Y)) viewer_->Invalidate();
+}
+
+void TGLFloorEditor::MouseUp(int Button, int X, int Y) {
+  (void)X, (void)Y;
+  panning_ = false;
+  if (handCursor_ && !spacePan_) {
+    keyTarget_->unsetCursor();
+    handCursor_ = false;
+  }
+  core_->Release();
+  if (static_cast<TMouseButton>(Button) == TMouseButton::mbRight && core_->HasSelection())
+    ShowMainPopup(QCursor::pos());
+  keyTarget_->setFocus(Qt::MouseFocusReason);
+  viewer_->Invalidate();
+}
+
+void TGLFloorEditor::Tick() {
+  if (held_.empty() || !keyTarget_->hasFocus()) {
+    held_.clear();
+    cadencer_->stop();
+    return;
+  }
+  const float dt = std::clamp(static_cast<float>(clock_->restart()) / 1000.0f, 0.001f, 0.05f);
+  TGLCamera& c = *camera_;
+  const bool plan = tabs_->currentIndex() == 0;
+  for (int key : held_) {
+    if (plan) {
+      const float step = dt / c.SceneScale;
+      if (key == Qt::Key_4) CameraSlide(c, -step);
+      else if (key == Qt::Key_6) CameraSlide(c, step);
+      else if (key == Qt::Key_8) CameraLift(c, step);
+      else if (key == Qt::Key_2) CameraLift(c, -step);
+      else if (key == Qt::Key_Plus) c.SceneScale = std::min(c.SceneScale * (1 + 2 * dt), 15.0f);
+      else if (key == Qt::Key_Minus) c.SceneScale = std::max(c.SceneScale * (1 - 2 * dt), 0.005f);
+    } else if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
+      const bool in = key == Qt::Key_Plus;
+      if (c.TargetObject) CameraAdjustDistance(c, in ? 1 - dt : 1 + dt);
+      else CameraMoveForward(c, in ? 8 * dt : -8 * dt);
+    }
+  }
+  viewer_->Invalidate();
+}
+
+bool TGLFloorEditor::KeyPress(int Key, int Modifiers, bool Repeat) {
+  const bool shift = Modifiers & Qt::ShiftModifier;
+  if (Modifiers & Qt::KeypadModifier) {
+    static const int keypad[] = {Qt::Key_4, Qt::Key_6, Qt::Key_8, Qt::Key_2, Qt::Key_Plus, Qt::Key_Minus};
+    if (std::find(std::begin(keypad), std::end(keypad), Key) != std::end(keypad)) {
+      if (!Repeat && held_.insert(Key).second && !cadencer_->isActive()) {
+        clock_->start();
+        cadencer_->start();
+      }
+      return true;
+    }
+  }
+  switch (Key) {
+    case Qt::Key_Space:
+      if (!spacePan_ && !Repeat) {
+        spacePan_ = true;
+        const QPoint p = keyTarget_->mapFromGlobal(QCursor::pos());
+        lastX_ = p.x(), lastY_ = p.y();
+      }
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      const int dx = Key == Qt::Key_Left ? -1 : Key == Qt::Key_Right ? 1 : 0;
+      const int dz = Key == Qt::Key_Up ? -1 : Key == Qt::Key_Down ? 1 : 0;
+      core_->ArrowKey(dx, dz, shift);
+      viewer_->Invalidate();
+      return true;
+    }
+    case Qt::Key_Tab:
+      splitter1_->setSizes({splitter1_->width() - 260, 260});
+      Splitter1Moved();
+      inspector_->Tree()->setFocus();
+      return true;
+    default: return false;
+  }
+}
+
+bool TGLFloorEditor::KeyRelease(int Key, bool Repeat) {
+  if (!Repeat && held_.erase(Key)) return true;
+  if (Key != Qt::Key_Space || Repeat) return false;
+  if (handCursor_) {
+    keyTarget_->unsetCursor();
+    handCursor_ = false;
+  }
+  core_->DragOffset = {0, 0, 0};
+  spacePan_ = false;
+  return true;
+}
+
+bool TGLFloorEditor::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched != keyTarget_) return false;
+  if (Event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(Event);
+    return KeyPress(k->key(), k->modifiers(), k->isAutoRepeat());
+  }
+  if (Event->type() == QEvent::KeyRelease) {
+    auto* k = static_cast<QKeyEvent*>(Event);
+    return KeyRelease(k->key(), k->isAutoRepeat());
+  }
+  return false;
+}
+
+void TGLFloorEditor::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (!firstActivation_) return;
+  firstActivation_ = false;
+  // Maximised (there may be no window manager to do it).
+  if (QScreen* s = screen(); s && !testAttribute(Qt::WA_Resized)) setGeometry(s->availableGeometry());
+  floor_->DrawAngles = true;
+  // Once the viewer has its size.
+  QTimer::singleShot(0, this, [this] { HomeView(); });
+}
+
+// ---- wizard, files, closing
+
+void TGLFloorEditor::StartWizard() {
+  To2D();
+  EndCurrentMode();
+  ClearSelection();
+  auto working = std::make_unique<TGLFloor>();
+  working->SceneManager = floor_->SceneManager;
+  working->Assign(*floor_);
+  working->RenderHelpers = false;
+  TFloorWizard wizard(std::move(working), inch_, this);
+  const int result = RunWizard(wizard);
+  if (result == QDialog::Accepted) {
+    const bool take = floor_->NodeList.Count() < 2 ||
+                      Ask(T("Etage ersetzen?"), T("Existierende Etage ersetzen?") + "\n\r" + T("(alte Etage geht dadurch verloren)"));
+    if (take) {
+      TakeWizardFloor(*floor_, wizard.Floor(), core_->History());
+      floor_->SetRender2D(true);
+      homeNeeded_ = true;
+      HomeView();
+    }
+  }
+  floor_->RenderHelpers = true;
+  viewer_->Invalidate();
+}
+
+void TGLFloorEditor::SaveFloor() {
+  ClearSelection();
+  To2D();
+  QString name = ChooseFile(true, T("Etage") + " (qvve) (*.qvve)");
+  if (name.isEmpty()) return;
+  if (QFileInfo(name).suffix().isEmpty()) name += ".qvve";
+  try {
+    SaveFloorToFile(*floor_, name.toStdString());
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+void TGLFloorEditor::LoadFloor() {
+  ClearSelection();
+  To2D();
+  const QString name = ChooseFile(false, T("Etage") + " (qvve) (*.qvve)");
+  if (name.isEmpty()) return;
+  try {
+    // The reader checks the whole file before it touches the floor.
+    LoadFloorFromFile(*floor_, name.toStdString());
+    floor_->SetRender2D(true);
+    homeNeeded_ = true;
+    HomeView();
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+  viewer_->Invalidate();
+}
+
+void TGLFloorEditor::done(int Result) {
+  EndCurrentMode();
+  if (Result != QDialog::Accepted && core_->History().Modified)
+    Result = Ask(T("übernehmen?"), T("Alle Änderungen übernehmen?")) ? QDialog::Accepted : QDialog::Rejected;
+  ClearSelection();
+  inspector_->SetManager(nullptr);
+  page_.reset();
+  floor_->RebuildWalls();
+  if (qvoConfig) qvoConfig->SaveE_EditorSettings(Action("ShowGrid")->isChecked(), Action("RasterFang")->isChecked());
+  QDialog::done(Result);
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,380 @@
+// The floor editor's window under a real X server: every action's state,
+// the wizard through its parameter tree, selection and dragging by real
+// mouse events, the tabs and closing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeView>
+#include <set>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTest>
+
+#include "DlgFloorEditor.h"
+#include "DlgFloorWizard.h"
+#include "FloorEditorCore.h"
+#include "FloorRuler.h"
+#include "FloorWizard.h"
+#include "GLDimension.h"
+#include "GLFloor.h"
+#include "GLRoom.h"
+#include "GLSceneViewerWidget.h"
+#include "ViewMath.h"
+#include "DlgDockProperties.h"
+
+namespace kelmoria {
+namespace {
+
+using gl::TAffineVector;
+
+// An editor on a new floor, shown at 1280 x 800.
+struct Editor {
+  std::unique_ptr<TGLFloorEditor> w;
+  std::vector<QString> asked;
+  bool answer = true;
+  Editor() {
+    w = std::make_unique<TGLFloorEditor>(std::make_unique<TGLFloor>());
+    w->Ask = [this](const QString& Caption, const QString& Text) {
+      asked.push_back(Caption + "|" + Text);
+      return answer;
+    };
+    w->resize(1280, 800);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    // Short-cuts go to the active window; there is no window manager.
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QApplication::processEvents();
+  }
+  QWidget* View() const { return w->Viewer()->focusProxy() ? w->Viewer()->focusProxy() : w->Viewer(); }
+  QPoint PixelOf(const TAffineVector& P) const {
+    const auto v = CameraMatrices(w->Camera(), w->Viewer()->width(), w->Viewer()->height());
+    float x = 0, y = 0;
+    PixelOfWorld(v, P, x, y);
+    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+  }
+  void Send(QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Held) {
+    QMouseEvent e(Type, QPointF(At), View()->mapToGlobal(QPointF(At)), Button, Held, Qt::NoModifier);
+    QApplication::sendEvent(View(), &e);
+  }
+  void Click(QPoint At, Qt::MouseButton Button = Qt::LeftButton) {
+    Send(QEvent::MouseButtonPress, At, Button, Button);
+    Send(QEvent::MouseButtonRelease, At, Button, Qt::NoButton);
+  }
+  // Press, move in steps with the button held, release.
+  void DragFromTo(QPoint From, QPoint To) {
+    Send(QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 8; ++i) Send(QEvent::MouseMove, From + (To - From) * i / 8, Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
+  }
+  // The wizard answered by a script: shape, then typed entries per row.
+  void Wizard(int Shape, std::vector<std::pair<const char*, const char*>> Entries, int Result = QDialog::Accepted) {
+    w->RunWizard = [=](TFloorWizard& z) {
+      z.RaumForm()->setCurrentIndex(Shape);
+      for (const auto& [row, entry] : Entries) z.Tree()->Commit(z.Tree()->ValueIndex({row}), entry);
+      return Result;
+    };
+    w->Action("StartWizard")->trigger();
+  }
+  // A 6 x 4 m room drawn with the wizard, then the view fitted.
+  void Office() {
+    Wizard(fsRechteckig, {{"Länge a", "4000"}, {"Länge b", "6000"}});
+    w->Action("Homeposition")->trigger();
+    QApplication::processEvents();
+  }
+};
+
+TEST(FloorEditorWindow, EveryActionsStateAsATable) {
+  Editor e;
+  struct {
+    const char* Name;
+    bool Enabled, Checked;
+  } const rows[] = {
+      {"Act_CloseSave", true, false},    {"Act_CloseCancel", true, false},  {"Homeposition", true, false},
+      {"StartWizard", true, false},      {"Delete_Selected", true, false},  {"Undo_Action", false, false},
+      {"ShowGrid", true, true},          {"RasterFang", true, true},        {"Act_DrawAngles", true, true},
+      {"ShowqvoScene", true, false},     {"RasterAusrichten", true, false}, {"OrthoNachRechts", true, false},
+      {"OrthoNachLinks", true, false},   {"OrthoNachOben", true, false},    {"OrthoNachUnten", true, false},
+      {"SaveFloor", true, false},        {"LoadFloor", true, false},
+      // Drawing, insertion and copying come with their modes.
+      {"AddWall60", false, false},       {"AddWall115", false, false},      {"AddWall175", false, false},
+      {"AddWall240", false, false},      {"AddWall365", false, false},      {"AddWall480", false, false},
+      {"Add_Window", false, false},      {"Add_Door", false, false},        {"Add_Room", false, false},
+      {"Add_Dimension_VH", false, false}, {"Add_Dimension_H", false, false}, {"Add_Dimension_V", false, false},
+      {"Add_Dimension", false, false},   {"Copy_Selected", false, false},   {"Akt_Objektfang", false, false},
+      {"ShowRuler", true, false},
+  };
+  std::set<std::string> listed;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    listed.insert(r.Name);
+    QAction* a = e.w->Action(r.Name);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->isEnabled(), r.Enabled);
+    EXPECT_EQ(a->isChecked(), r.Checked);
+  }
+  for (const auto& n : e.w->ActionNames()) EXPECT_TRUE(listed.count(n)) << n << " has no row";
+  EXPECT_EQ(e.w->Action("AddWall240")->text(), "24 cm Wand");
+  EXPECT_EQ(e.w->Action("Delete_Selected")->shortcut(), QKeySequence(Qt::Key_Delete));
+  // After a step the undo action names it.
+  e.Office();
+  EXPECT_TRUE(e.w->Action("Undo_Action")->isEnabled());
+  EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Wizard");
+}
+
+TEST(FloorEditorWindow, TheWizardDrawsTheOfficeAndASecondTakeAsks) {
+  Editor e;
+  e.Office();
+  TGLFloor& f = e.w->Floor();
+  EXPECT_TRUE(e.asked.empty()) << "an empty floor is replaced without a question";
+  ASSERT_EQ(f.Walls().size(), 4u);
+  ASSERT_EQ(f.RoomList().size(), 1u);
+  EXPECT_NEAR(f.RoomList()[0]->UpdateArea(), 24, 1e-3);
+  EXPECT_NEAR(f.NodeList[2][0], 6.36f, 1e-5);
+  for (int i = 0; i < f.Dimensions->Count(); ++i)
+    EXPECT_TRUE(static_cast<TGLDimensionLine*>(f.Dimensions->Children(i))->Text.empty()) << "lengths, not letters";
+  ASSERT_EQ(e.w->Core().History().Transactions.size(), 1u);
+
+  // "No" keeps the floor and records nothing; "Yes" replaces it.
+  e.answer = false;
+  e.Wizard(fsTrennwand, {});
+  ASSERT_EQ(e.asked.size(), 1u);
+  EXPECT_TRUE(e.asked[0].startsWith("Etage ersetzen?|Existierende Etage ersetzen?"));
+  EXPECT_EQ(f.Walls().size(), 4u);
+  EXPECT_EQ(e.w->Core().History().Transactions.size(), 1u);
+  e.answer = true;
+  e.Wizard(fsTrennwand, {});
+  EXPECT_EQ(f.Walls().size(), 7u);
+  EXPECT_EQ(f.RoomList().size(), 2u);
+  // One undo gives the office back.
+  e.w->Action("Undo_Action")->trigger();
+  EXPECT_EQ(f.Walls().size(), 4u);
+  EXPECT_EQ(f.RoomList().size(), 1u);
+  // A cancelled wizard changes nothing.
+  e.Wizard(fsUForm, {}, QDialog::Rejected);
+  EXPECT_EQ(f.Walls().size(), 4u);
+  EXPECT_EQ(e.w->Core().History().Transactions.size(), 1u);
+}
+
+TEST(FloorEditorWindow, BadSizesInTheWizardAreRefusedInGerman) {
+  TFloorWizard z(std::make_unique<TGLFloor>());
+  std::vector<QString> refused;
+  z.Tree()->OnRefused = [&](const QString& t) { refused.push_back(t); };
+  struct {
+    const char* Entry;
+    const char* Message;
+  } const cases[] = {
+      {"abc", "Bitte eine Zahl eingeben."},
+      {"0", "Der Wert muss zwischen"},
+      {"-500", "Der Wert muss zwischen"},
+      {"10000001", "Der Wert muss zwischen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Entry);
+    refused.clear();
+    EXPECT_FALSE(z.Tree()->Commit(z.Tree()->ValueIndex({"Länge a"}), c.Entry));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(refused[0].startsWith(c.Message)) << refused[0].toStdString();
+    EXPECT_FLOAT_EQ(z.Model().Values().a, 5) << "the shape stays as it was";
+    EXPECT_EQ(z.Floor().Walls().size(), 4u);
+  }
+  EXPECT_TRUE(z.Tree()->Commit(z.Tree()->ValueIndex({"Länge a"}), "10000000")) << "10 km is the largest size";
+  EXPECT_TRUE(z.Tree()->Commit(z.Tree()->ValueIndex({"Wandstärke"}), "3000"));
+  EXPECT_FLOAT_EQ(z.Model().Values().t, 2) << "the thickness is kept within 2 m";
+}
+
+TEST(FloorEditorWindow, WizardRowsFollowTheShape) {
+  TFloorWizard z(std::make_unique<TGLFloor>());
+  for (int shape = 0; shape < 4; ++shape) {
+    z.RaumForm()->setCurrentIndex(shape);
+    EXPECT_EQ(z.Subtitle()->text().toStdString(), ShapeSubtitle(shape));
+    const auto* model = z.Tree()->Tree()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 4 + shape);
+  }
+}
+
+TEST(FloorEditorWindow, ClicksSelectWhatLiesUnderThePointer) {
+  Editor e;
+  e.Office();
+  auto& core = e.w->Core();
+  e.Click(e.PixelOf({0.12f, 0, -0.12f}));
+  EXPECT_NE(core.SelectedMarker, nullptr) << "a node";
+  e.Click(e.PixelOf({3.0f, 0, -4.36f}));
+  EXPECT_NE(core.SelectedWall, nullptr) << "a wall";
+  EXPECT_NE(e.w->Inspector()->Manager(), nullptr) << "its page is shown";
+  e.Click(e.PixelOf({3.0f, 0, -2.0f}));
+  EXPECT_EQ(e.w->Room(), e.w->Floor().RoomList()[0]) << "the room";
+  e.Click(e.PixelOf({-3.0f, 0, 3.0f}));
+  EXPECT_FALSE(core.HasSelection()) << "nothing";
+  EXPECT_EQ(e.w->Inspector()->Manager(), nullptr);
+}
+
+TEST(FloorEditorWindow, DraggingANodeIsOneStepAndUndoPutsItBack) {
+  Editor e;
+  e.Office();
+  TGLFloor& f = e.w->Floor();
+  const double area = f.RoomList()[0]->UpdateArea();
+  const std::size_t steps = e.w->Core().History().Transactions.size();
+  const QPoint from = e.PixelOf({6.36f, 0, -4.36f});
+  e.DragFromTo(from, e.PixelOf({7.36f, 0, -4.36f}));
+  // The grid snap keeps the node's 0.06 offset from the 0.1 grid.
+  EXPECT_NEAR(f.NodeList[2][0], 7.36f, 0.011);
+  EXPECT_GT(f.RoomList()[0]->UpdateArea(), area + 1);
+  EXPECT_EQ(e.w->Core().History().Transactions.size(), steps + 1);
+  EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Verschiebung");
+  QTest::keyClick(e.View(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_NEAR(f.NodeList[2][0], 6.36f, 1e-5);
+  EXPECT_NEAR(f.RoomList()[0]->UpdateArea(), area, 1e-4);
+}
+
+TEST(FloorEditorWindow, ArrowKeysAndDelete) {
+  Editor e;
+  e.Office();
+  TGLFloor& f = e.w->Floor();
+  e.Click(e.PixelOf({0.12f, 0, -0.12f}));
+  ASSERT_NE(e.w->Core().SelectedMarker, nullptr);
+  QTest::keyClick(e.View(), Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_NEAR(f.NodeList[0][0], 0.13f, 1e-5);
+  QTest::keyClick(e.View(), Qt::Key_Delete);
+  EXPECT_EQ(f.Walls().size(), 2u);
+  e.w->Action("Undo_Action")->trigger();
+  EXPECT_EQ(f.Walls().size(), 4u);
+}
+
+TEST(FloorEditorWindow, TheThreeDTabAndBackKeepsThePlanCamera) {
+  Editor e;
+  e.Office();
+  const TAffineVector pos = e.w->Camera().Position();
+  const float scale = e.w->Camera().SceneScale;
+  e.w->Tabs()->setCurrentIndex(1);
+  EXPECT_NE(e.w->Camera().CameraStyle, gl::TGLCameraStyle::csOrthogonal);
+  EXPECT_FALSE(e.w->Menu("Einfügen")->isEnabled());
+  EXPECT_FALSE(e.w->Grid().Visible);
+  e.w->Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(e.w->Camera().Position(), pos);
+  EXPECT_EQ(e.w->Camera().SceneScale, scale);
+  EXPECT_TRUE(e.w->Grid().Visible);
+  EXPECT_TRUE(e.w->Menu("Einfügen")->isEnabled());
+}
+
+TEST(FloorEditorWindow, ClosingAsksOnlyAfterAChange) {
+  {
+    Editor e;
+    e.w->Action("Act_CloseCancel")->trigger();
+    EXPECT_EQ(e.w->result(), QDialog::Rejected);
+    EXPECT_TRUE(e.asked.empty());
+  }
+  for (bool yes : {true, false}) {
+    Editor e;
+    e.Office();
+    e.answer = yes;
+    e.w->Action("Act_CloseCancel")->trigger();
+    ASSERT_EQ(e.asked.size(), 1u);
+    EXPECT_EQ(e.asked[0], "übernehmen?|Alle Änderungen übernehmen?");
+    EXPECT_EQ(e.w->result(), yes ? QDialog::Accepted : QDialog::Rejected);
+  }
+  Editor e;
+  e.Office();
+  e.w->Action("Act_CloseSave")->trigger();
+  EXPECT_TRUE(e.asked.empty()) << "taking the floor never asks";
+  EXPECT_EQ(e.w->result(), QDialog::Accepted);
+  EXPECT_EQ(e.w->TakeFloor()->Walls().size(), 4u);
+}
+
+TEST(FloorEditorWindow, KeypadKeysZoomWhileHeldWithinTheirBounds) {
+  Editor e;
+  e.View()->setFocus();
+  struct {
+    const char* Why;
+    float From;
+    Qt::Key Key;
+    bool Grows;
+    float Bound;
+  } const cases[] = {
+      {"plus zooms in", 1, Qt::Key_Plus, true, 15},
+      {"plus stops at 15", 14.99f, Qt::Key_Plus, true, 15},
+      {"minus zooms out", 1, Qt::Key_Minus, false, 0.005f},
+      {"minus stops at 0.005", 0.0051f, Qt::Key_Minus, false, 0.005f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    e.w->Camera().SceneScale = c.From;
+    QTest::keyPress(e.View(), c.Key, Qt::KeypadModifier);
+    QTest::qWait(150);
+    QTest::keyRelease(e.View(), c.Key, Qt::KeypadModifier);
+    const float s = e.w->Camera().SceneScale;
+    if (c.Grows) {
+      EXPECT_GT(s, c.From * (c.From < 14 ? 1.05f : 1.0f) - 1e-6f);
+      EXPECT_LE(s, c.Bound);
+    } else {
+      EXPECT_LT(s, c.From * (c.From > 0.006f ? 0.95f : 1.0f) + 1e-6f);
+      EXPECT_GE(s, c.Bound);
+    }
+  }
+  // Keypad 6 slides the plan to the right.
+  const float x = e.w->Camera().Position()[0];
+  e.w->Camera().SceneScale = 1;
+  QTest::keyPress(e.View(), Qt::Key_6, Qt::KeypadModifier);
+  QTest::qWait(150);
+  QTest::keyRelease(e.View(), Qt::Key_6, Qt::KeypadModifier);
+  EXPECT_GT(e.w->Camera().Position()[0], x + 0.01f);
+}
+
+TEST(FloorEditorWindow, RulersShowTheOriginAndTheMillimetreScale) {
+  Editor e;
+  e.Office();
+  EXPECT_FALSE(e.w->Ruler(true)->isVisible());
+  e.w->Action("ShowRuler")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(e.w->Ruler(true)->isVisible());
+  ASSERT_TRUE(e.w->Ruler(false)->isVisible());
+  e.w->UpdateRulers();
+  const QPoint origin = e.PixelOf({0, 0, 0});
+  EXPECT_EQ(e.w->Ruler(true)->Zero(), origin.x());
+  EXPECT_EQ(e.w->Ruler(false)->Zero(), origin.y());
+  const QPoint metre = e.PixelOf({1, 0, 0});
+  EXPECT_NEAR(e.w->Ruler(true)->Scale(), metre.x() - origin.x(), 1) << "pixels per 1000 mm";
+  // Gone in 3D, back in 2D.
+  e.w->Tabs()->setCurrentIndex(1);
+  EXPECT_FALSE(e.w->Ruler(true)->isVisible());
+  EXPECT_FALSE(e.w->Action("ShowRuler")->isEnabled());
+  e.w->Tabs()->setCurrentIndex(0);
+  EXPECT_TRUE(e.w->Ruler(false)->isVisible());
+}
+
+TEST(FloorEditorWindow, HoldingSpacePansWithTheMouseAndLettingGoStops) {
+  Editor e;
+  e.View()->setFocus();
+  QCursor::setPos(e.View()->mapToGlobal(QPoint(400, 300)));
+  QTest::keyPress(e.View(), Qt::Key_Space);
+  ASSERT_TRUE(e.w->SpacePan());
+  const TAffineVector before = e.w->Camera().Position();
+  e.Send(QEvent::MouseMove, {400, 300}, Qt::NoButton, Qt::NoButton);
+  e.Send(QEvent::MouseMove, {300, 300}, Qt::NoButton, Qt::NoButton);
+  EXPECT_GT(e.w->Camera().Position()[0], before[0] + 0.05f) << "the plan follows the pointer to the left";
+  EXPECT_EQ(e.View()->cursor().shape(), Qt::ClosedHandCursor);
+  QTest::keyRelease(e.View(), Qt::Key_Space);
+  EXPECT_FALSE(e.w->SpacePan());
+  EXPECT_NE(e.View()->cursor().shape(), Qt::ClosedHandCursor);
+  const TAffineVector after = e.w->Camera().Position();
+  e.Send(QEvent::MouseMove, {200, 300}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(e.w->Camera().Position(), after);
+}
+
+TEST(FloorEditorWindow, AnEmptyFloorOpensOnTheDefaultArea) {
+  Editor e;
+  QApplication::processEvents();
+  // Plan y -0.5 .. 8 fills 99 % of the height (the tighter axis here).
+  EXPECT_NEAR(e.w->Camera().Position()[0], 4.75f, 1e-4);
+  EXPECT_NEAR(e.w->Camera().Position()[2], -3.75f, 1e-4);
+  EXPECT_NEAR(0.99f * e.w->Camera().OrthoHalfHeight(), 4.25f, 0.01f);
+}
+
+}  // namespace
+}  // namespace kelmoria
