@@ -808,6 +808,8 @@ bool TForm_Main::ExportDXF(const QString& FileName, bool Export3D, bool Contours
     ShowError(Q(e.what()));
     return false;
   }
+}
+
 TGLFloor* TForm_Main::AddFloor() {
   Interactor().ClearSelection();
   auto made = std::make_unique<TGLFloor>();
