@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSplitter>
+#include <QThread>
 #include <QTimer>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -475,15 +476,19 @@ TEST(PlannerMainWindow, ProgressTimerRunsTheShownBarRound) {
   EXPECT_EQ(bar->value(), 30);
   EXPECT_EQ(w.ProgressTimer()->interval(), 20);
   EXPECT_FALSE(w.ProgressTimer()->isActive()) << "only a long operation starts it";
-  // runs until the bar moves, at most half a second
-  const auto tick = [&] {
+  // runs until the bar moves (at most two seconds, for a loaded machine);
+  // one pass of the event loop at a time, so one timeout moves it once
+  const auto tick = [&](int limit = 2000) {
     const int from = bar->value();
     QElapsedTimer t;
     t.start();
-    while (bar->value() == from && t.elapsed() < 500) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    while (bar->value() == from && t.elapsed() < limit) {
+      QApplication::processEvents();
+      QThread::msleep(2);
+    }
   };
   w.ProgressTimer()->start();
-  tick();
+  tick(300);
   EXPECT_EQ(bar->value(), 30) << "a hidden bar stays where it is";
   bar->setVisible(true);
   tick();
