@@ -213,9 +213,9 @@ void SendMailSMTPInBackground(const TMailSettings& s, const TMailMessage& m, con
 
 std::vector<std::string> XdgEmailArguments(const TMailMessage& m) {
   std::vector<std::string> args{"--utf8", "--subject", m.Subject, "--body", m.Body};
-  // "--" so that no address is taken as an option
-  args.push_back("--");
-  for (const auto& r : m.To) args.push_back(r);
+  // xdg-email takes no "--": an address that looks like an option goes as
+  // a mailto URI instead
+  for (const auto& r : m.To) args.push_back(!r.empty() && r.front() == '-' ? "mailto:" + r : r);
   return args;
 }
 

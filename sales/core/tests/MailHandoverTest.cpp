@@ -152,5 +152,16 @@ TEST(MailHandover, ErrorTexts) {
     EXPECT_EQ(GetMAPIErrorText(c.code), c.text) << c.code;
 }
 
+TEST(MailHandover, DesktopClientArgumentsTakeNoOptionFromAnAddress) {
+  TMailMessage m;
+  m.Subject = "Betreff";
+  m.Body = "Text";
+  m.To = {"service@hersteller.example", "-x@evil.example"};
+  const auto args = XdgEmailArguments(m);
+  // xdg-email ends with "unexpected option" on "--" as on any "-..." word
+  EXPECT_EQ(args, (std::vector<std::string>{"--utf8", "--subject", "Betreff", "--body", "Text",
+                                            "service@hersteller.example", "mailto:-x@evil.example"}));
+}
+
 }  // namespace
 }  // namespace kelmoria

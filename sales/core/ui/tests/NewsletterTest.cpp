@@ -225,9 +225,9 @@ TEST_F(NewsletterTest, WithoutServerTheDesktopClientGetsTheMailAndTheUserSaysWhe
       EXPECT_NE(answer.Texts[0].find("an Ihr E-Mail-Programm übergeben"), std::string::npos);
       EXPECT_NE(answer.Texts[0].find("abgesendet?"), std::string::npos);
     }
-    ASSERT_GE(args.size(), 7u);
+    ASSERT_GE(args.size(), 6u);
     EXPECT_EQ(args[2], "Newsletteranmeldung");
-    EXPECT_EQ(args[args.size() - 2], "--");
+    EXPECT_EQ(std::count(args.begin(), args.end(), "--"), 0) << "xdg-email refuses it as an unknown option";
     EXPECT_EQ(args.back(), "service@hersteller.example");
     EXPECT_NE(args[4].find("E-Mail: info@buero.example"), std::string::npos);
     EXPECT_EQ(f.result(), c.result);
