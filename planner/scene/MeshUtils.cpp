@@ -315,11 +315,22 @@ void WeldMeshVertices(TMeshObject& Mesh, float Tolerance) {
     auto& v = fg->VertexIndices;
     for (int& i : v)
       if (i >= 0 && static_cast<std::size_t>(i) < map.size()) i = map[static_cast<std::size_t>(i)];
-    std::vector<int> kept;
+    // the normal and texture indices of a collapsed triangle go with it,
+    // or every later triangle would take its neighbour's
+    auto& n = fg->NormalIndices;
+    auto& tc = fg->TexCoordIndices;
+    const bool withN = n.size() == v.size(), withT = tc.size() == v.size();
+    std::vector<int> kept, keptN, keptT;
     kept.reserve(v.size());
     for (std::size_t t = 0; t + 2 < v.size(); t += 3)
-      if (v[t] != v[t + 1] && v[t + 1] != v[t + 2] && v[t] != v[t + 2]) kept.insert(kept.end(), {v[t], v[t + 1], v[t + 2]});
+      if (v[t] != v[t + 1] && v[t + 1] != v[t + 2] && v[t] != v[t + 2]) {
+        kept.insert(kept.end(), {v[t], v[t + 1], v[t + 2]});
+        if (withN) keptN.insert(keptN.end(), {n[t], n[t + 1], n[t + 2]});
+        if (withT) keptT.insert(keptT.end(), {tc[t], tc[t + 1], tc[t + 2]});
+      }
     v = std::move(kept);
+    if (withN) n = std::move(keptN);
+    if (withT) tc = std::move(keptT);
   }
 }
 

@@ -338,10 +338,16 @@ TEST(MeshUtils, WeldingAndFeatureEdges) {
   // and one that collapses.
   TMeshObject m;
   m.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1.00001f, 0, 0}, {0, 1.00001f, 0}, {1, 1, 0}, {5, 5, 5}, {5, 5, 5.00001f}, {6, 5, 5}};
-  m.AddFaceGroup()->VertexIndices = {0, 1, 2, 3, 5, 4, 6, 7, 8};
+  auto* fg = m.AddFaceGroup();
+  fg->VertexIndices = {0, 1, 2, 6, 7, 8, 3, 5, 4};
+  fg->NormalIndices = {10, 11, 12, 13, 14, 15, 16, 17, 18};
+  fg->TexCoordIndices = {20, 21, 22, 23, 24, 25, 26, 27, 28};
   WeldMeshVertices(m, 0.0001f);
   EXPECT_EQ(m.Vertices.size(), 6u);
-  EXPECT_EQ(m.FaceGroups[0]->VertexIndices, (std::vector<int>{0, 1, 2, 1, 3, 2}));
+  EXPECT_EQ(fg->VertexIndices, (std::vector<int>{0, 1, 2, 1, 3, 2}));
+  // the collapsed middle triangle takes its normals and texture places along
+  EXPECT_EQ(fg->NormalIndices, (std::vector<int>{10, 11, 12, 16, 17, 18}));
+  EXPECT_EQ(fg->TexCoordIndices, (std::vector<int>{20, 21, 22, 26, 27, 28}));
 
   TGLFreeForm box;
   BuildBoxMesh(box, {0, 0, 0}, {1, 1, 1}, false);
