@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdlib>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -76,6 +77,10 @@ TEST_F(FormOEXExportTest, DocumentShowsItsAddressesAndWritesFilesIntoTheFolder) 
   // "E-Mail" is the first choice; "Datei" shows the folder
   EXPECT_TRUE(form.RadioMail->isChecked());
   form.show();
+  if (const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR")) {
+    QApplication::processEvents();
+    form.grab().save(QString::fromUtf8(dir) + "/oex-bestellung.png");
+  }
   EXPECT_TRUE(form.PanelMail->isVisible());
   form.RadioDatei->setChecked(true);
   EXPECT_TRUE(form.PanelFile->isVisible());
