@@ -1,0 +1,195 @@
+// The world and page settings: every accepted entry reaches the scene at
+// once, entries outside the bounds do not, and the window reads the result.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <cmath>
+
+#include "DlgEinstellungen.h"
+#include "GLBase.h"
+#include "GLInteractor.h"
+#include "GLSceneManager.h"
+#include "GLSceneViewerWidget.h"
+#include "PlannerMainWindow.h"
+#include "UnitConfig.h"
+
+namespace kelmoria {
+namespace {
+
+struct Settings : ::testing::Test {
+  TGLSceneManager m{false, nullptr, nullptr};
+  void SetUp() override {
+    if (!qvoConfig) qvoConfig = new TqvoConfig();
+    qvoConfig->SetUseInch(false);
+    m.Grid->XSamplingScale.Step = m.Grid->YSamplingScale.Step = m.Grid->ZSamplingScale.Step = 0.1f;
+    m.RotAngle = 15;
+    m.KeyMoveDistance = 0.005f;
+    m.Sky->Visible = false;
+    m.Floor->Visible = false;
+  }
+  void TearDown() override { qvoConfig->SetUseInch(false); }
+};
+
+TEST_F(Settings, WorldDialogShowsTheSceneAndAppliesEntriesWithinBounds) {
+  TEinstellungen_3D d;
+  d.SetSceneManager(&m);
+  d.Fill();
+  EXPECT_EQ(d.Edit_Raster->text(), "100");
+  EXPECT_EQ(d.Edit_Winkel->text(), "15");
+  EXPECT_EQ(d.Edit_KeyDistance->text(), "5");
+  EXPECT_FALSE(d.CheckBox2->isChecked());
+  EXPECT_TRUE(d.Button3->isEnabled()) << "background colour only without the sky";
+  EXPECT_FALSE(d.CheckBox3->isChecked());
+
+  struct {
+    TValidateEdit* edit;
+    const char* text;
+    float step, key;
+    int angle;
+  } cases[] = {
+      {d.Edit_Raster, "50", 0.05f, 0.005f, 15},
+      {d.Edit_Raster, "0", 0.05f, 0.005f, 15},  // below the minimum: kept
+      {d.Edit_Raster, "abc", 0.05f, 0.005f, 15},
+      {d.Edit_Winkel, "45", 0.05f, 0.005f, 45},
+      {d.Edit_Winkel, "91", 0.05f, 0.005f, 45},
+      {d.Edit_KeyDistance, "20", 0.05f, 0.02f, 45},
+      {d.Edit_KeyDistance, "101", 0.05f, 0.02f, 45},
+      {d.Edit_KeyDistance, "0,5", 0.05f, 0.02f, 45},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    c.edit->setText(c.text);
+    EXPECT_FLOAT_EQ(m.Grid->XSamplingScale.Step, c.step);
+    EXPECT_FLOAT_EQ(m.Grid->ZSamplingScale.Step, c.step);
+    EXPECT_FLOAT_EQ(m.KeyMoveDistance, c.key);
+    EXPECT_EQ(m.RotAngle, c.angle);
+  }
+  // A grid step at its maximum hides the grid.
+  d.Edit_Raster->setText("100");
+  EXPECT_FALSE(m.Grid->Visible);
+  d.Edit_Raster->setText("99");
+  EXPECT_TRUE(m.Grid->Visible);
+
+  d.CheckBox1->setChecked(false);
+  EXPECT_FALSE(m.Grid->UseGrid);
+  d.CheckBox3->setChecked(true);
+  EXPECT_TRUE(m.Floor->Visible);
+  EXPECT_TRUE(m.FloorLines->Visible);
+  d.CheckBox2->setChecked(true);
+  EXPECT_TRUE(m.Sky->Visible);
+  EXPECT_FALSE(d.Button3->isEnabled());
+
+  // Closing raises a grid step below the minimum to it.
+  d.Edit_Raster->setText("0");
+  d.accept();
+  EXPECT_EQ(d.Edit_Raster->text(), "1");
+  EXPECT_FLOAT_EQ(m.Grid->XSamplingScale.Step, 0.001f);
+}
+
+TEST_F(Settings, FloorAndBackgroundColoursChangeOnlyWhenConfirmed) {
+  gl::TGLSceneBuffer buffer;
+  TEinstellungen_3D d;
+  d.SetSceneManager(&m);
+  d.Buffer = &buffer;
+  d.Fill();
+  m.Floor->Material.LibMaterialName = "Parkett";
+  d.ChooseColor = [](const QColor&) { return QColor(); };
+  d.Button1->click();
+  d.Button3->click();
+  EXPECT_EQ(m.Floor->Material.LibMaterialName, "Parkett");
+  EXPECT_FLOAT_EQ(buffer.BackgroundColor[1], 1);
+  d.ChooseColor = [](const QColor&) { return QColor(255, 0, 0); };
+  d.Button1->click();
+  d.Button3->click();
+  EXPECT_EQ(m.Floor->Material.LibMaterialName, "");
+  EXPECT_FLOAT_EQ(m.Floor->Material.FrontProperties.Diffuse[0], 1);
+  EXPECT_FLOAT_EQ(m.Floor->Material.FrontProperties.Diffuse[1], 0);
+  EXPECT_FLOAT_EQ(buffer.BackgroundColor[1], 0);
+}
+
+TEST_F(Settings, InchModeShowsAndStoresInches) {
+  qvoConfig->SetUseInch(true);
+  TEinstellungen_3D d;
+  d.SetSceneManager(&m);
+  d.Fill();
+  EXPECT_EQ(d.Edit_Raster->text(), "3.94");
+  EXPECT_DOUBLE_EQ(d.Edit_Raster->MaxValue, 4);
+  EXPECT_DOUBLE_EQ(d.Edit_KeyDistance->MaxValue, 6);
+  d.Edit_Raster->setText("2");
+  EXPECT_NEAR(m.Grid->XSamplingScale.Step, 2 / 39.370079, 1e-6);
+  d.Edit_KeyDistance->setText("0.5");
+  EXPECT_NEAR(m.KeyMoveDistance, 0.5 / 39.370079, 1e-6);
+  d.Edit_KeyDistance->setText("7");  // above 6 inches
+  EXPECT_NEAR(m.KeyMoveDistance, 0.5 / 39.370079, 1e-6);
+}
+
+TEST_F(Settings, PageScaleResizesTheSheet) {
+  TEinstellungen_2D d;
+  d.SetSceneManager(&m);
+  d.Fill(nullptr);
+  d.Edit_Scale->setText("50");
+  EXPECT_FLOAT_EQ(m.Floor->Scale()[0], PaperWidth * 50);
+  EXPECT_FLOAT_EQ(m.Floor->Scale()[1], PaperHeight * 50);
+  EXPECT_FLOAT_EQ(m.Floor->Position()[0], PaperWidth * 25);
+  EXPECT_FLOAT_EQ(m.Floor->Position()[2], -PaperHeight * 25);
+  EXPECT_FLOAT_EQ(m.Grid->XSamplingScale.Max, PaperWidth * 50);
+  EXPECT_FLOAT_EQ(m.Grid->YSamplingScale.Max, PaperHeight * 50);
+  for (const char* bad : {"1001", "0", "x"}) {
+    d.Edit_Scale->setText(bad);
+    EXPECT_FLOAT_EQ(m.Floor->Scale()[0], PaperWidth * 50) << bad;
+  }
+  // Read back by a new dialog.
+  TEinstellungen_2D again;
+  again.SetSceneManager(&m);
+  again.Fill(nullptr);
+  EXPECT_EQ(again.Edit_Scale->text(), "50");
+}
+
+TEST_F(Settings, UnitChangeNeedsTheConfirmation) {
+  TEinstellungen_2D d;
+  d.SetSceneManager(&m);
+  d.Fill(nullptr);
+  d.ConfirmUnitChange = [] { return false; };
+  d.ComboBox1->setCurrentIndex(1);
+  EXPECT_EQ(d.ComboBox1->currentIndex(), 0);
+  EXPECT_FALSE(qvoConfig->UseInch());
+  d.ConfirmUnitChange = [] { return true; };
+  d.ComboBox1->setCurrentIndex(1);
+  EXPECT_TRUE(qvoConfig->UseInch());
+  EXPECT_FLOAT_EQ(LengthUnitFactor, 39.370079f);
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+// Through the window: the settings reach its scene, interactor and grid
+// actions, and only on their own page.
+TEST_F(Settings, WindowActionsOpenTheirDialogOnTheirPage) {
+  TForm_Main w;
+  int shown = 0;
+  w.RunSettingsDialog = [&](TEinstellungenBase& d) {
+    ++shown;
+    d.Edit_Winkel->setText("30");
+    d.CheckBox1->setChecked(false);
+    if (auto* page = dynamic_cast<TEinstellungen_2D*>(&d)) page->ChkBox_UseAutoFang->setChecked(false);
+  };
+  w.SetPage(2);
+  w.Action("ActEinstellungen_2D")->trigger();
+  EXPECT_EQ(shown, 0);
+  w.Action("ActEinstellungen_3D")->trigger();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(w.SceneManager().RotAngle, 30);
+  EXPECT_FALSE(w.Action("RasterFang")->isChecked());
+  w.SetPage(0);
+  w.Action("ActEinstellungen_3D")->trigger();
+  EXPECT_EQ(shown, 1);
+  w.Action("ActEinstellungen_2D")->trigger();
+  EXPECT_EQ(shown, 2);
+  EXPECT_FALSE(w.Interactor().UseAutoFang);
+}
+
+}  // namespace
+}  // namespace kelmoria
