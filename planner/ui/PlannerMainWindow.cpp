@@ -467,6 +467,8 @@ QMenu* TForm_Main::AddMenu(QMenuBar* Bar, const char* Caption, std::initializer_
       m->addAction(action);
     } else if (std::string(a) == "Neu öffnen") {
       recentMenus_.push_back(m->addMenu(T(a)));
+    } else if (std::string(a) == "Voreinstellungen speichern") {
+      m->addAction(T(a), this, [this] { SaveDefaultsScene(); })->setObjectName(a);
     } else if (std::string(a) == "Drucker einrichten") {
       m->addAction(T(a), this, [this] { ExecuteOutput("Drucker einrichten"); })->setObjectName("Drucker einrichten");
     } else {

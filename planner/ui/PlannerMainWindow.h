@@ -114,6 +114,10 @@ class TForm_Main : public QMainWindow {
   std::function<void(const QString& Text)> ShowError;
   // Runs the floor editor modally (its result); tests draw in it instead.
   std::function<int(TGLFloorEditor& Editor)> RunFloorEditor;
+  // "Voreinstellungen speichern": the settings block as "defaults.qvv" of
+  // the user folder (false after the message; an old file stays whole).
+  bool SaveDefaultsScene();
+  QString DefaultsFileName() const;
   // Runs the world or page settings modally; tests fill them in instead.
   std::function<void(TEinstellungenBase& Dialog)> RunSettingsDialog;
   // "Etage einfügen": a new floor drawn in the floor editor; nullptr when

@@ -7,8 +7,12 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QProgressBar>
 
 #include <cmath>
+#include <csignal>
+#include <QFile>
+#include <sys/resource.h>
 
 #include "DlgEinstellungen.h"
 #include "GLBase.h"
@@ -16,6 +20,8 @@
 #include "GLSceneManager.h"
 #include "GLSceneViewerWidget.h"
 #include "PlannerMainWindow.h"
+#include "SceneDocuments.h"
+#include "SceneFiles.h"
 #include "UnitConfig.h"
 
 namespace kelmoria {
@@ -189,6 +195,42 @@ TEST_F(Settings, WindowActionsOpenTheirDialogOnTheirPage) {
   w.Action("ActEinstellungen_2D")->trigger();
   EXPECT_EQ(shown, 2);
   EXPECT_FALSE(w.Interactor().UseAutoFang);
+}
+
+// The defaults file holds the settings a new planning starts from; a full
+// disk leaves the old file whole and says so.
+TEST_F(Settings, DefaultsFileIsReadBackAndSurvivesAFullDisk) {
+  TForm_Main w;
+  QString error;
+  w.ShowError = [&](const QString& t) { error = t; };
+  w.SceneManager().RotAngle = 33;
+  ASSERT_TRUE(w.SaveDefaultsScene()) << error.toStdString();
+  const QString file = w.DefaultsFileName();
+  TGLSceneManager back(false, nullptr, nullptr);
+  TSceneSettings read;
+  ASSERT_TRUE(LoadSceneFile(back, read, file.toStdString()));
+  EXPECT_EQ(back.RotAngle, 33);
+
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray kept = f.readAll();
+  f.close();
+  w.SceneManager().RotAngle = 44;
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lim = old;
+  lim.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &lim);
+  const bool saved = w.SaveDefaultsScene();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(error.startsWith("Die Voreinstellungen können nicht gespeichert werden")) << error.toStdString();
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), kept);
+  EXPECT_FALSE(QFile::exists(file + ".part")) << "no partial file beside it";
+  EXPECT_FALSE(w.ProgressBar()->isVisible());
 }
 
 }  // namespace
