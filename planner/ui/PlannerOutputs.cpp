@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "DLGPOVnotFound.h"
 #include "DlgPOVRayExport.h"
 #include "DlgSceneTree.h"
 #include "Dlgprint2D.h"
@@ -67,8 +68,8 @@ bool TForm_Main::ExecuteOutput(const std::string& Name) {
   if (Name == "PovRay" || Name == "FastRendering") {
     if (!povRay_) povRay_ = new TPOVRayExport(*scene_, &Interactor(), this);
     if (PovRayProgram(povRay_->PovRayHome).isEmpty()) {
-      QMessageBox::warning(this, T("POV-Ray nicht gefunden"),
-                           T("POV-Ray ist nicht installiert oder wurde nicht gefunden."));
+      TPOVError notice(this);
+      notice.exec();
       return true;
     }
     const QString base = fileName_.isEmpty() ? T("Planung") : QFileInfo(fileName_).completeBaseName();

@@ -4,6 +4,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -14,6 +18,7 @@
 #include <QFile>
 #include <sys/resource.h>
 
+#include "DLGPOVnotFound.h"
 #include "DlgEinstellungen.h"
 #include "GLBase.h"
 #include "GLInteractor.h"
@@ -231,6 +236,32 @@ TEST_F(Settings, DefaultsFileIsReadBackAndSurvivesAFullDisk) {
   EXPECT_EQ(f.readAll(), kept);
   EXPECT_FALSE(QFile::exists(file + ".part")) << "no partial file beside it";
   EXPECT_FALSE(w.ProgressBar()->isVisible());
+}
+
+// The links open their target and close the notice; the shipped
+// installation files are offered only when their folder is there.
+TEST(PovRayNotice, LinksAndShippedFiles) {
+  const QString shipped = TPOVError::ShippedFolder();
+  ASSERT_FALSE(QDir(shipped).exists());
+  for (const bool withFolder : {false, true}) {
+    SCOPED_TRACE(withFolder);
+    if (withFolder) ASSERT_TRUE(QDir().mkpath(shipped));
+    for (const int link : {2, 4}) {
+      TPOVError d;
+      d.show();
+      EXPECT_EQ(d.Label3->isVisible(), withFolder);
+      EXPECT_EQ(d.Label4->isVisible(), withFolder);
+      EXPECT_TRUE(d.Label1->text().startsWith("Bitte installieren sie die aktuelle Version von POV-Ray"));
+      QStringList opened;
+      d.Open = [&](const QString& t) { opened << t; };
+      if (link == 4 && !withFolder) continue;
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(link == 2 ? d.Label2 : d.Label4, &release);
+      EXPECT_EQ(opened, QStringList{link == 2 ? d.Label2->text() : shipped});
+      EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+  }
+  QDir(shipped).removeRecursively();
 }
 
 }  // namespace
