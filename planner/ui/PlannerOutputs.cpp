@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QTabBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -78,10 +80,23 @@ bool TForm_Main::ExecuteOutput(const std::string& Name) {
       povRay_->SetDefaultFileName(base);
       povRay_->exec();
     } else {
-      progress_->setFormat(T("Foto erzeugen"));
-      progress_->show();
+      // The bar moves on while POV-Ray runs; it is put back on every path.
+      if (tabs_->currentIndex() != 1) {
+        progress_->setFormat(T("Foto erzeugen"));
+        progress_->show();
+        progress_->repaint();
+      }
+      struct TBack {
+        TForm_Main* w;
+        ~TBack() {
+          w->ProgressTimer()->stop();
+          w->ProgressBar()->setFormat(QString());
+          w->ProgressBar()->setValue(0);
+          w->ProgressBar()->hide();
+        }
+      } back{this};
+      timer1_->start();
       povRay_->FastRendering(base);
-      progress_->hide();
     }
     return true;
   }
