@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QLabel>
 #include <QApplication>
@@ -21,6 +24,11 @@
 #include "DLGPOVnotFound.h"
 #include "DlgEinstellungen.h"
 #include "GLBase.h"
+#include "GLBlockPool.h"
+#include "GLMaterialProxyObject.h"
+#include "GLObjects.h"
+#include "MeshUtils.h"
+#include "MyGLGraphic.h"
 #include "GLInteractor.h"
 #include "GLSceneManager.h"
 #include "GLSceneViewerWidget.h"
@@ -262,6 +270,38 @@ TEST(PovRayNotice, LinksAndShippedFiles) {
     }
   }
   QDir(shipped).removeRecursively();
+}
+
+// "Block exportieren" follows the selection as the menu opens and writes
+// the selected graphic; a failed write says so and leaves nothing.
+TEST(WindowBlockExport, FollowsTheSelection) {
+  TForm_Main w;
+  QString error;
+  w.ShowError = [&](const QString& t) { error = t; };
+  TGLSceneManager& m = w.SceneManager();
+  TGLBlock* block = m.BlockPool->AddBlock("Kiste", "1");
+  BuildBoxMesh(*block->AddNewChild<gl::TGLFreeForm>(), {0, 0, 0}, {1, 1, 1}, false);
+  auto* g = m.Sceneqvo->AddGraphic(nullptr);
+  g->AddProxy3D()->SetMasterObject(block);
+  QMenu* extras = nullptr;
+  for (QAction* a : w.MainMenu(false)->actions())
+    if (a->menu() && a->menu()->actions().contains(w.Action("Export_Block"))) extras = a->menu();
+  ASSERT_TRUE(extras);
+  emit extras->aboutToShow();
+  EXPECT_FALSE(w.Action("Export_Block")->isEnabled());
+  w.Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 0, 0);
+  emit extras->aboutToShow();
+  EXPECT_TRUE(w.Action("Export_Block")->isEnabled());
+
+  QTemporaryDir dir;
+  const QString model = dir.filePath("kiste.3ds");
+  ASSERT_TRUE(w.ExportBlockFile(model, true)) << error.toStdString();
+  QFile f(model);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.read(2), QByteArray("\x4d\x4d", 2));  // the main chunk
+  EXPECT_FALSE(w.ExportBlockFile(dir.filePath("fehlt/kiste.dxf"), false));
+  EXPECT_TRUE(error.startsWith("Die DXF-Datei kann nicht geschrieben werden")) << error.toStdString();
+  EXPECT_FALSE(QDir(dir.filePath("fehlt")).exists());
 }
 
 }  // namespace
