@@ -31,6 +31,7 @@
 
 #include "DlgCameraViewer.h"
 #include "DlgDXFOptions.h"
+#include "DlgEinstellungen.h"
 #include "SceneDXF.h"
 #include "DlgFloorEditor.h"
 #include "UnitConfig.h"
@@ -73,7 +74,7 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
 
 // The actions this window carries out itself; every other one waits for
 // its part and stays disabled (Undo_Action and Info follow their state).
-const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "Beenden", "ImportObject", "Export_ToDXF", "ToolBar_Top_2D_Visible",
+const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "Beenden", "ImportObject", "Export_ToDXF", "Export_Block", "ActEinstellungen_3D", "ActEinstellungen_2D", "ToolBar_Top_2D_Visible",
                               "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
                               "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
                               "Navigation", "Objektfang", "MouseFang", "RasterFang", "Zoom_Box", "Add_Cube",
@@ -466,6 +467,8 @@ QMenu* TForm_Main::AddMenu(QMenuBar* Bar, const char* Caption, std::initializer_
       m->addAction(action);
     } else if (std::string(a) == "Neu öffnen") {
       recentMenus_.push_back(m->addMenu(T(a)));
+    } else if (std::string(a) == "Voreinstellungen speichern") {
+      m->addAction(T(a), this, [this] { SaveDefaultsScene(); })->setObjectName(a);
     } else if (std::string(a) == "Drucker einrichten") {
       m->addAction(T(a), this, [this] { ExecuteOutput("Drucker einrichten"); })->setObjectName("Drucker einrichten");
     } else {
@@ -542,8 +545,15 @@ void TForm_Main::CreateMenus() {
                                             "LoadFromClipboard", "CopyToClipboard"});
     // A block is saved from the selection: enabled as the menu opens.
     Action("SaveBlock")->setEnabled(false);
-    connect(extras, &QMenu::aboutToShow, this,
-            [this] { Action("SaveBlock")->setEnabled(!scene_->GetSelectedIDs().empty()); });
+    Action("Export_Block")->setEnabled(false);
+    connect(extras, &QMenu::aboutToShow, this, [this] {
+      Action("SaveBlock")->setEnabled(!scene_->GetSelectedIDs().empty());
+      // Lights and floors alone give no block.
+      bool block = false;
+      for (gl::TGLBaseSceneObject* o : Interactor().SelectedObjects())
+        block = block || (!dynamic_cast<gl::TGLLightSource*>(o) && !dynamic_cast<TGLFloor*>(o));
+      Action("Export_Block")->setEnabled(block);
+    });
     if (in3D)
       AddMenu(bar, "Voreinstellungen", {"ActEinstellungen_3D", "Voreinstellungen speichern"});
     else
@@ -810,6 +820,20 @@ bool TForm_Main::ExportDXF(const QString& FileName, bool Export3D, bool Contours
   }
 }
 
+bool TForm_Main::ExportBlockFile(const QString& FileName, bool As3DS, bool Export3D, bool Contours, bool Fill) {
+  try {
+    const std::vector<gl::TGLBaseSceneObject*>& selected = Interactor().SelectedObjects();
+    if (As3DS)
+      ExportBlock3DS(selected, FileName.toStdString());
+    else
+      ExportDXFDrawing(*scene_, selected.empty() ? nullptr : selected.front(), FileName.toStdString(), Export3D, Contours, Fill);
+    return true;
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return false;
+  }
+}
+
 TGLFloor* TForm_Main::AddFloor() {
   Interactor().ClearSelection();
   auto made = std::make_unique<TGLFloor>();
@@ -850,6 +874,30 @@ void TForm_Main::Execute(const std::string& Name) {
     const QString all = T("Alle") + " (*.qvo *.qvos *.qvv);;" + filter + ";;Kelmoria 4 (*.qvo);;Kelmoria 5 (*.qvos)";
     const QString f = QFileDialog::getOpenFileName(this, T("Datei öffnen"), QFileInfo(fileName_).path(), all);
     if (!f.isEmpty()) OpenSceneFile(f);
+  } else if (Name == "ActEinstellungen_3D" || Name == "ActEinstellungen_2D") {
+    const bool world = Name == "ActEinstellungen_3D";
+    if (tabs_->currentIndex() != (world ? 2 : 0)) return;
+    std::unique_ptr<TEinstellungenBase> dialog;
+    if (world) {
+      auto d = std::make_unique<TEinstellungen_3D>(this);
+      d->SetSceneManager(scene_.get());
+      d->Buffer = &viewer_->Buffer;
+      d->Fill();
+      dialog = std::move(d);
+    } else {
+      auto d = std::make_unique<TEinstellungen_2D>(this);
+      d->SetSceneManager(scene_.get());
+      d->Fill(&Interactor());
+      dialog = std::move(d);
+    }
+    if (RunSettingsDialog) RunSettingsDialog(*dialog);
+    else dialog->exec();
+    if (scene_->Grid) {
+      scene_->Grid->Visible =
+          dialog->Edit_Raster->Value() < dialog->Edit_Raster->MaxValue && Action("Rasteranzeigen")->isChecked();
+      Action("RasterFang")->setChecked(scene_->Grid->UseGrid);
+    }
+    viewer_->Invalidate();
   } else if (Name == "Add_Etage") {
     AddFloor();
   } else if (Name == "Act_AddSceneToExe") {
@@ -873,13 +921,27 @@ void TForm_Main::Execute(const std::string& Name) {
     if (f.isEmpty()) return;
     if (QFileInfo(f).suffix().compare("3ds", Qt::CaseInsensitive) == 0) ImportModelFile(f);
     else ImportDXF(f);
-  } else if (Name == "Export_ToDXF") {
+  } else if (Name == "Export_ToDXF" || Name == "Export_Block") {
+    const bool block = Name == "Export_Block";
+    const QString dxf = "AutoCAD (dxf) (*.dxf)";
+    QString chosen;
+    QString f = QFileDialog::getSaveFileName(this, T(block ? "Block exportieren" : "Grafik exportieren"),
+                                             qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
+                                             block ? dxf + ";;3D Studio (3ds) (*.3ds)" : dxf, &chosen);
+    if (f.isEmpty()) return;
+    // Only a name without extension gets the chosen kind's.
+    const bool asDXF = chosen.isEmpty() || chosen == dxf;
+    if (QFileInfo(f).suffix().isEmpty()) f += asDXF ? ".dxf" : ".3ds";
+    if (!asDXF) {
+      ExportBlockFile(f, true);
+      return;
+    }
     TDXF_Export options(this);
     if (options.exec() != QDialog::Accepted) return;
-    QString f = QFileDialog::getSaveFileName(this, T("Grafik exportieren"), {}, "DXF (*.dxf)");
-    if (f.isEmpty()) return;
-    if (QFileInfo(f).suffix().isEmpty()) f += ".dxf";
-    ExportDXF(f, options.RadioButton_3D->isChecked(), options.CheckBox_Konturen->isChecked(), options.CheckBox_fill->isChecked());
+    const bool e3D = options.RadioButton_3D->isChecked(), contours = options.CheckBox_Konturen->isChecked(),
+               fill = options.CheckBox_fill->isChecked();
+    if (block) ExportBlockFile(f, false, e3D, contours, fill);
+    else ExportDXF(f, e3D, contours, fill);
   } else if (Name == "SaveBlock") {
     const std::vector<int> ids = scene_->GetSelectedIDs();
     if (ids.empty()) return;

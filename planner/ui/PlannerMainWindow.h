@@ -31,6 +31,7 @@ namespace kelmoria {
 
 class TDockProperties;
 class TDXFImportOptions;
+class TEinstellungenBase;
 class TGLFloor;
 class TGLFloorEditor;
 class TGLInteractor;
@@ -96,6 +97,9 @@ class TForm_Main : public QMainWindow {
   bool ImportDXF(const QString& FileName, const std::function<std::optional<double>(TDXFImportOptions&)>& Ask = {});
   // "Grafik exportieren" once the options are chosen.
   bool ExportDXF(const QString& FileName, bool Export3D, bool Contours, bool Fill);
+  // "Block exportieren": as 3DS every selected object, as DXF the first
+  // selected one with the options.
+  bool ExportBlockFile(const QString& FileName, bool As3DS, bool Export3D = true, bool Contours = true, bool Fill = false);
   // A 3DS model as a new graphic; false after a message or a cancel.
   bool ImportModelFile(const QString& FileName);
   bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {});
@@ -110,6 +114,12 @@ class TForm_Main : public QMainWindow {
   std::function<void(const QString& Text)> ShowError;
   // Runs the floor editor modally (its result); tests draw in it instead.
   std::function<int(TGLFloorEditor& Editor)> RunFloorEditor;
+  // "Voreinstellungen speichern": the settings block as "defaults.qvv" of
+  // the user folder (false after the message; an old file stays whole).
+  bool SaveDefaultsScene();
+  QString DefaultsFileName() const;
+  // Runs the world or page settings modally; tests fill them in instead.
+  std::function<void(TEinstellungenBase& Dialog)> RunSettingsDialog;
   // "Etage einfügen": a new floor drawn in the floor editor; nullptr when
   // the editor was cancelled or left the floor with fewer than 2 nodes.
   TGLFloor* AddFloor();

@@ -4,9 +4,12 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QTabBar>
+#include <QTimer>
 
 #include <cmath>
 
+#include "DLGPOVnotFound.h"
 #include "DlgPOVRayExport.h"
 #include "DlgSceneTree.h"
 #include "Dlgprint2D.h"
@@ -67,8 +70,8 @@ bool TForm_Main::ExecuteOutput(const std::string& Name) {
   if (Name == "PovRay" || Name == "FastRendering") {
     if (!povRay_) povRay_ = new TPOVRayExport(*scene_, &Interactor(), this);
     if (PovRayProgram(povRay_->PovRayHome).isEmpty()) {
-      QMessageBox::warning(this, T("POV-Ray nicht gefunden"),
-                           T("POV-Ray ist nicht installiert oder wurde nicht gefunden."));
+      TPOVError notice(this);
+      notice.exec();
       return true;
     }
     const QString base = fileName_.isEmpty() ? T("Planung") : QFileInfo(fileName_).completeBaseName();
@@ -77,10 +80,23 @@ bool TForm_Main::ExecuteOutput(const std::string& Name) {
       povRay_->SetDefaultFileName(base);
       povRay_->exec();
     } else {
-      progress_->setFormat(T("Foto erzeugen"));
-      progress_->show();
+      // The bar moves on while POV-Ray runs; it is put back on every path.
+      if (tabs_->currentIndex() != 1) {
+        progress_->setFormat(T("Foto erzeugen"));
+        progress_->show();
+        progress_->repaint();
+      }
+      struct TBack {
+        TForm_Main* w;
+        ~TBack() {
+          w->ProgressTimer()->stop();
+          w->ProgressBar()->setFormat(QString());
+          w->ProgressBar()->setValue(0);
+          w->ProgressBar()->hide();
+        }
+      } back{this};
+      timer1_->start();
       povRay_->FastRendering(base);
-      progress_->hide();
     }
     return true;
   }

@@ -4,7 +4,12 @@
 #include <stdexcept>
 
 #include "DXFBlockImport.h"
+#include "GLMaterialProxyObject.h"
+#include "GLBlockPool.h"
 #include "GLObjectContainer.h"
+#include "GLObjects.h"
+#include "MeshUtils.h"
+#include "Model_3DS.h"
 #include "GLSceneManager.h"
 #include "SceneDXFExport.h"
 #include "Translation.h"
@@ -61,6 +66,41 @@ void ExportDXFDrawing(TGLSceneManager& Manager, gl::TGLBaseSceneObject* Object, 
     std::error_code ec;
     std::filesystem::remove(temp, ec);
     throw Tqvo_exception(_("Die DXF-Datei kann nicht geschrieben werden: ") + e.what());
+  }
+}
+
+namespace {
+// Proxies draw their block's meshes where the proxy stands: the mesh is
+// taken out of the block's place in the pool and put at the proxy's.
+void Collect3DS(gl::TGLBaseSceneObject& Object, Model_3DS& Model) {
+  for (int i = 0; i < Object.Count(); ++i) {
+    gl::TGLBaseSceneObject* child = Object.Children(i);
+    if (!child->Visible) continue;
+    if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(child)) {
+      if (TGLBlock* b = p->Block()) {
+        const gl::TMatrix place = gl::MatrixMultiply(gl::MatrixInvert(b->AbsoluteMatrix()), p->AbsoluteMatrix());
+        for (int k = 0; k < b->Count(); ++k)
+          if (auto* ff = dynamic_cast<gl::TGLFreeForm*>(b->Children(k)); ff && !ff->MeshObjects.empty() && ff->MeshObjects.front())
+            AddFreeFormTo3DS(ff, p->Material, place, Model);
+      }
+    } else if (auto* ff = dynamic_cast<gl::TGLFreeForm*>(child); ff && !ff->MeshObjects.empty() && ff->MeshObjects.front()) {
+      AddFreeFormTo3DS(ff, ff->Material, gl::IdentityMatrix(), Model);
+    }
+    Collect3DS(*child, Model);
+  }
+}
+}  // namespace
+
+void ExportBlock3DS(const std::vector<gl::TGLBaseSceneObject*>& Objects, const std::string& Path) {
+  Model_3DS model;
+  model.Name = std::filesystem::path(Path).stem().string();
+  for (gl::TGLBaseSceneObject* o : Objects)
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(o)) Collect3DS(*c, model);
+  if (model.Objects.empty()) throw Tqvo_exception(_("Die Auswahl enthält nichts, was als 3DS-Datei geschrieben werden kann."));
+  try {
+    model.SaveToFile(Path);
+  } catch (const std::exception& e) {
+    throw Tqvo_exception(_("Die 3DS-Datei kann nicht geschrieben werden: ") + Path);
   }
 }
 

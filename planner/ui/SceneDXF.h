@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelmoria {
 
@@ -24,5 +25,9 @@ TMyGLGraphic* ImportDXFObject(TGLSceneManager& Manager, const std::string& Path,
 // The planning (or the one object) into the file; failures raise.
 void ExportDXFDrawing(TGLSceneManager& Manager, gl::TGLBaseSceneObject* Object, const std::string& Path, bool Export3D,
                       bool Contours, bool Fill);
+// "Block exportieren" as 3DS: the meshes of every given container, placed
+// as in the planning. Raises (German message) when there is nothing to
+// write or the file cannot be written; the target is then left alone.
+void ExportBlock3DS(const std::vector<gl::TGLBaseSceneObject*>& Objects, const std::string& Path);
 
 }  // namespace kelmoria

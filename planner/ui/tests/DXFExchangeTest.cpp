@@ -6,13 +6,22 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
+
+#include <lib3ds/file.h>
+#include <lib3ds/mesh.h>
 
 #include "DXF_structs.h"
 #include "DlgDXFOptions.h"
 #include "GLBase.h"
+#include "GLBlockPool.h"
+#include "GLMaterialProxyObject.h"
 #include "GLObjectContainer.h"
+#include "GLObjects.h"
+#include "MeshUtils.h"
 #include "GLSceneManager.h"
 #include "MyGLGraphic.h"
 #include "SceneDXF.h"
@@ -134,6 +143,109 @@ TEST(DXFExchange, BadFilesLeaveTheSceneAlone) {
   EXPECT_EQ(objects(), o);
   // An export into a folder that does not exist fails with its message.
   EXPECT_THROW(ExportDXFDrawing(m, nullptr, "/nonexistent/folder/x.dxf", false, true, false), Tqvo_exception);
+}
+
+// A unit box as a block's mesh, placed 2 m along x by its graphic.
+TMyGLGraphic* AddBoxGraphic(TGLSceneManager& m) {
+  TGLBlock* block = m.BlockPool->AddBlock("Kiste", "1");
+  BuildBoxMesh(*block->AddNewChild<gl::TGLFreeForm>(), {0, 0, 0}, {1, 1, 1}, false);
+  auto* g = m.Sceneqvo->AddGraphic(nullptr);
+  g->AddProxy3D()->SetMasterObject(block);
+  g->SetPosition({2, 0, 0});
+  return g;
+}
+
+std::string ReadAll(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(BlockExport3DS, TheSelectionIsWrittenWhereItStands) {
+  TGLSceneManager m(false, nullptr, nullptr);
+  TMyGLGraphic* g = AddBoxGraphic(m);
+  const std::string out = (kelmoria::testing::TempDir() / "block.3ds").string();
+  ExportBlock3DS({g}, out);
+  std::unique_ptr<Lib3dsFile, void (*)(Lib3dsFile*)> file(lib3ds_file_load(out.c_str()), lib3ds_file_free);
+  ASSERT_TRUE(file);
+  int meshes = 0;
+  float lo = 1e9f, hi = -1e9f;
+  for (Lib3dsMesh* mesh = file->meshes; mesh; mesh = mesh->next, ++meshes) {
+    EXPECT_EQ(mesh->faces, 12u);
+    for (Lib3dsDword i = 0; i < mesh->points; ++i) lo = std::min(lo, mesh->pointL[i].pos[0]), hi = std::max(hi, mesh->pointL[i].pos[0]);
+  }
+  EXPECT_EQ(meshes, 1);
+  EXPECT_NEAR(lo, 2, 1e-4);
+  EXPECT_NEAR(hi, 3, 1e-4);
+  EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+}
+
+// Every failed export leaves the file that was there, and nothing beside it.
+TEST(BlockExport3DS, FailuresLeaveNoFile) {
+  TGLSceneManager m(false, nullptr, nullptr);
+  TMyGLGraphic* g = AddBoxGraphic(m);
+  const auto dir = kelmoria::testing::TempDir() / "fail3ds";
+  std::filesystem::create_directories(dir);
+  const std::string target = (dir / "alt.3ds").string();
+  struct {
+    const char* why;
+    std::vector<gl::TGLBaseSceneObject*> objects;
+    std::string path;
+    rlim_t sizeLimit;  // 0: none
+    const char* message;
+  } cases[] = {
+      {"nothing selected", {}, target, 0, "Die Auswahl enthält nichts"},
+      {"folder missing", {g}, (dir / "fehlt" / "x.3ds").string(), 0, "Die 3DS-Datei kann nicht geschrieben werden"},
+      {"disk full", {g}, target, 100, "Die 3DS-Datei kann nicht geschrieben werden"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Write("fail3ds/alt.3ds", "old model");
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    if (c.sizeLimit) {
+      rlimit lim = old;
+      lim.rlim_cur = c.sizeLimit;
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    std::string message;
+    try {
+      ExportBlock3DS(c.objects, c.path);
+    } catch (const Tqvo_exception& e) {
+      message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_EQ(ReadAll(target), "old model");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no partial file beside it";
+  }
+}
+
+// The DXF writer under a full disk: the old drawing stays, no temporary.
+TEST(DXFExchange, FullDiskKeepsTheOldDrawing) {
+  TGLSceneManager m(false, nullptr, nullptr);
+  AddBoxGraphic(m);
+  const auto dir = kelmoria::testing::TempDir() / "faildxf";
+  std::filesystem::create_directories(dir);
+  const std::string target = Write("faildxf/alt.dxf", "old drawing");
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lim = old;
+  lim.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &lim);
+  bool thrown = false;
+  try {
+    ExportDXFDrawing(m, nullptr, target, true, true, true);
+  } catch (const Tqvo_exception&) {
+    thrown = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(ReadAll(target), "old drawing");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
 }  // namespace
