@@ -708,7 +708,7 @@ void TDMVZ::CheckLieferanten() {
   if (!IsBestellbar()) return;
   for (const auto& z : zeilen_)
     if (!z.ART_ID.empty() && !HatLieferant(z.ART_ID))
-      throw std::runtime_error(_("Speichern nicht möglich, da mind. einem Artikel kein Lieferant zugewiesen wurde. "
+      throw TKeinLieferantFehler(_("Speichern nicht möglich, da mind. einem Artikel kein Lieferant zugewiesen wurde. "
                                  "Folgender Artikel besitzt keinen Lieferanten:") +
                                "\n\r" + z.ARTIKELNUMMER_H);
 }
@@ -921,6 +921,10 @@ void TDMVZ::A_VZ_Edit_Artikel() {
   }
   EnsureStarted();
   if (Dialogs().ArtikelBearbeiten(zeile.ART_ID, zeile.PARENT, *transaction_).empty()) return;
+  // the line's totals are taken from its article copy when the line is
+  // written: a price changed in the dialog reaches them only this way
+  Exec("update T_VORGANGSZEILEN set MENGE = MENGE where ID = :ID", {{"ID", zeile.ID.str()}});
+  Exec("execute procedure P_ORDER_VZ(:V)", {{"V", std::string(vorgangID_)}});
   ModifiedEx = true;
   ReloadLocate(zeile.ID);
   if (r) {

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@
 #include "UnitVorgangTypes.h"
 
 namespace kelmoria {
+
+// A stockable article of an orderable document without any supplier: the
+// document cannot be stored (the purchasing would have nobody to order from).
+struct TKeinLieferantFehler : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class TDMMain;
 class TUndo;

@@ -318,6 +318,50 @@ TEST_F(VZTest, AManualArticleBecomesTheLineOfTheDocument) {
   EXPECT_EQ(vz_->Zeilen().size(), zeilen);
 }
 
+// A price changed in the article dialog shows at once in the line's total,
+// the VAT row and the totals, not only once the line is written again.
+TEST_F(VZTest, APriceChangedInTheArticleDialogReachesTheLineTotal) {
+  dialogs_.ArtikelDialog = [&](const std::string&, db::TTransaction& t) {
+    db::TStatement(&t,
+                   "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELNUMMER_H, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, "
+                   "PREIS_LISTE, PROZ_MWST, KURZTEXT, LAGERFAEHIG) values ('man', 'M-1', 'M-1', 1, 'L', "
+                   "'LISTEN_PREIS', 0, 19, 'Regal', 'N')")
+        .Execute();
+    return std::string("man");
+  };
+  const TUID id = vz_->InsertManuellerArtikel("", 0);
+  ASSERT_FALSE(id.empty());
+  vz_->SetFieldText("MENGE", "2");
+  vz_->Post();
+  EXPECT_EQ(Line(id).GESAMTPREIS, Currency(0));
+  struct {
+    const char* preis;
+    Currency vk, gesamt;
+  } cases[] = {{"450", Currency(450), Currency(900)}, {"12.5", Currency::FromString("12.5"), Currency(25)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preis);
+    std::string gefragt;
+    dialogs_.ArtikelDialog = [&](const std::string& artID, db::TTransaction& t) {
+      gefragt = artID;
+      db::TStatement(&t, std::string("update T_ART set PREIS_LISTE = ") + c.preis + ", PREIS_VK = " + c.preis +
+                                  " where ID='man'").Execute();
+      return artID;
+    };
+    vz_->ReloadLocate(id);
+    vz_->A_VZ_Edit_Artikel();
+    EXPECT_EQ(gefragt, "man");
+    EXPECT_EQ(Line(id).VKPREIS, c.vk);
+    EXPECT_EQ(Line(id).GESAMTPREIS, c.gesamt);
+    db::TStatement mwst(&vz_->Transaction(),
+                        "select GESAMTNETTO from T_VORGANG_MWST where VORGANG_ID='v1' and MWST=19");
+    ASSERT_TRUE(mwst.Open());
+    EXPECT_EQ(Currency::FromString(mwst.Field(0).AsString()), c.gesamt);
+    mwst.Close();
+  }
+  vz_->A_ZwischenspeichernExecute();
+  EXPECT_EQ(Currency::FromString(Q("select GESAMTPREIS_NETTO from P_SELECT_GESAMTWERTE('v1')")), Currency(25));
+}
+
 TEST_F(VZTest, InsertModePutsTheNewArticleBehindTheCurrentLine) {
   qvoConfig->SetInsertModus(true);
   std::vector<TUID> ids;

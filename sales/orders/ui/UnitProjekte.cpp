@@ -46,6 +46,7 @@
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangDialogs.h"
 #include "UnitVorgangEdit.h"
+#include "UnitVorgangListe.h"
 #include "UnitWarenkorb.h"
 
 namespace kelmoria {
@@ -542,9 +543,22 @@ TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* 
   PanelKeinVertreter->setObjectName(QStringLiteral("PanelKeinVertreter"));
   StackVertreter = wahlSeite(TabVertreter, FrameKontaktEdit1, PanelKeinVertreter, "StackVertreter");
   TabVorgaenge = seite("TabVorgaenge", T("Vorgänge"));
-  GridVorgaenge =
-      Grid(TabVorgaenge, "GridVorgaenge", {T("Vorgangsart"), T("Vorgangsnummer"), T("Matchcode"), T("Titel")});
-  TabVorgaenge->layout()->addWidget(GridVorgaenge);
+  // the document list of the project; its own actions create, open and convert
+  auto liste = [&](QWidget* seite, const char* name) {
+    auto* f = new TFrameVorgangsliste(dm, seite, dialogs ? dialogs : dialogs_.get());
+    f->setObjectName(QString::fromLatin1(name));
+    f->A_Close->setVisible(false);
+    f->Ask = [this](const QString& text, unsigned buttons) { return Ask(text, buttons); };
+    f->Bearbeiten = [this](const std::string& id) {
+      if (VorgangBearbeiten)
+        VorgangBearbeiten(id);
+      else
+        BearbeiteVorgang(dm_, id, this);
+    };
+    seite->layout()->addWidget(f);
+    return f;
+  };
+  FrameVorgangsliste1 = liste(TabVorgaenge, "FrameVorgangsliste1");
   BtnNeuerVorgang = new QPushButton(T("Neuer Vorgang"), TabVorgaenge);
   BtnNeuerVorgang->setObjectName(QStringLiteral("BtnNeuerVorgang"));
   BtnNeuerVorgang->setEnabled(false);
@@ -561,8 +575,7 @@ TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* 
   FrameWarenkorb1->setObjectName(QStringLiteral("FrameWarenkorb1"));
   TabBestellwesen->layout()->addWidget(FrameWarenkorb1);
   TabArchiv = seite("TabArchiv", T("Archiv-Vorgänge"));
-  GridArchiv = Grid(TabArchiv, "GridArchiv", {T("Vorgangsart"), T("Vorgangsnummer"), T("Matchcode"), T("Titel")});
-  TabArchiv->layout()->addWidget(GridArchiv);
+  FrameVorgangsliste2 = liste(TabArchiv, "FrameVorgangsliste2");
   TabKonditionen = seite("TabKonditionen", T("Projektkonditionen"));
   FrameProjVorgangKondition1 = new TFrameProjVorgangKondition(TabKonditionen);
   FrameProjVorgangKondition1->setObjectName(QStringLiteral("FrameProjVorgangKondition1"));
@@ -620,21 +633,6 @@ TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* 
       ShowException(e, this);
     }
   });
-  for (QTableWidget* grid : {GridVorgaenge, GridArchiv})
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this, grid](int row) {
-      const QTableWidgetItem* it = grid->item(row, 0);
-      if (!it) return;
-      try {
-        const std::string id = it->data(Qt::UserRole).toString().toStdString();
-        if (VorgangBearbeiten)
-          VorgangBearbeiten(id);
-        else
-          BearbeiteVorgang(dm_, id, this);
-        FillVorgaenge();
-      } catch (const std::exception& e) {
-        ShowException(e, this);
-      }
-    });
   Loaded();
 }
 
@@ -651,6 +649,9 @@ TFormProjektEdit::~TFormProjektEdit() {
   delete FrameKontaktEdit1;
   delete FrameAdressEdit1;
   delete FrameNotizen1;
+  // their modules use the dialogs, which go before the child widgets
+  delete FrameVorgangsliste1;
+  delete FrameVorgangsliste2;
 }
 
 bool TFormProjektEdit::HatKunde() const { return DM->Current() && !DM->Current()->KUNDEN_ID.empty(); }
@@ -698,6 +699,10 @@ bool TFormProjektEdit::LoadProjekt(const std::string& projID) {
     DM->Edit();
     FrameProjektKopf1->Show(DM->Current());
     FrameProjektKopf1->LockFields(true);
+    FrameVorgangsliste1->Init(projID, 2, "");
+    FrameVorgangsliste2->Init(projID, 1, "");
+    standVorgaenge_.clear();
+    standArchiv_.clear();
     FillVorgaenge();
     FillLog();
     LoadSeiten();
@@ -718,48 +723,32 @@ bool TFormProjektEdit::LoadProjekt(const std::string& projID) {
 }
 
 void TFormProjektEdit::FillVorgaenge() {
-  FillVorgaenge(GridVorgaenge, false);
-  FillVorgaenge(GridArchiv, true);
+  FillVorgaenge(FrameVorgangsliste1, false, standVorgaenge_);
+  FillVorgaenge(FrameVorgangsliste2, true, standArchiv_);
 }
 
-void TFormProjektEdit::FillVorgaenge(QTableWidget* grid, bool archiv) {
-  std::vector<QStringList> zeilen;  // ID, then the shown columns
+void TFormProjektEdit::FillVorgaenge(TFrameVorgangsliste* liste, bool archiv, QString& stand) {
+  QString jetzt;
   db::TTransaction t(&dm_.IBDatabase1, masterdata::ReadCommittedNowait());
   t.Start();
   db::TStatement st(&t,
-                    "select v.ID, va.VORGANGSART, v.VORGANGSNUMMER, v.MATCHCODE, v.TITEL from T_VORGANG v join "
-                    "T_VORGANG_ARTEN va on va.ID=v.VORGANGSART where v.PROJ_ID=:P and v.BACKUP_STATUS=0 and "
-                    "v.ARCHIV=:A order by v.DATUM, v.VORGANGSNUMMER");
+                    "select v.ID, v.VORGANGSART, v.VORGANGSNUMMER, v.MATCHCODE, v.TITEL, v.VORGANGSSTATUS, "
+                    "v.BEARBEITER, v.KUNDEN_ID from T_VORGANG v where v.PROJ_ID=:P and v.BACKUP_STATUS=0 and "
+                    "v.ARCHIV=:A order by v.ID");
   st.Param("P").SetString(projID_.str());
   st.Param("A").SetString(archiv ? "J" : "N");
   for (bool row = st.Open(); row; row = st.Fetch()) {
-    QStringList z;
-    for (int c = 0; c < 5; ++c) z << Q(FeldText(st.Field(c)));
-    zeilen.push_back(z);
+    for (std::size_t c = 0; c < st.FieldCount(); ++c) jetzt += Q(FeldText(st.Field(c))) + QChar(0x1f);
+    jetzt += QChar(0x1e);
   }
   st.Close();
   t.Commit();
-  // The list is read again whenever the window becomes active, and a click
-  // into it activates the window: rebuilt rows would swallow the double
+  // The lists are read again whenever the window becomes active, and a click
+  // into one activates the window: a rebuilt list would swallow the double
   // click that opens a document, so an unchanged list stays as it is.
-  bool gleich = grid->rowCount() == int(zeilen.size());
-  for (int r = 0; gleich && r < grid->rowCount(); ++r) {
-    gleich = grid->item(r, 0) && grid->item(r, 0)->data(Qt::UserRole).toString() == zeilen[size_t(r)][0];
-    for (int c = 0; gleich && c < 4; ++c) gleich = grid->item(r, c) && grid->item(r, c)->text() == zeilen[size_t(r)][c + 1];
-  }
-  if (gleich) return;
-  const QTableWidgetItem* aktuell = grid->currentRow() >= 0 ? grid->item(grid->currentRow(), 0) : nullptr;
-  const QString aktuellID = aktuell ? aktuell->data(Qt::UserRole).toString() : QString();
-  grid->setRowCount(0);
-  for (const QStringList& z : zeilen) {
-    const int r = grid->rowCount();
-    grid->insertRow(r);
-    for (int c = 0; c < 4; ++c) grid->setItem(r, c, new QTableWidgetItem(z[c + 1]));
-    grid->item(r, 0)->setData(Qt::UserRole, z[0]);
-    if (!aktuellID.isEmpty() && z[0] == aktuellID) grid->selectRow(r);
-  }
-  // kind, number and matchcode as wide as they are; the title takes the rest
-  for (int c = 0; c < 3; ++c) grid->resizeColumnToContents(c);
+  if (jetzt == stand) return;
+  stand = jetzt;
+  liste->ApplyFilter();
 }
 
 void TFormProjektEdit::FillLog() {

@@ -36,6 +36,7 @@ class TFrameAdressSuche;
 class TFrameKontaktSuche;
 class TFrameRichEdit;
 class TFrameWarenkorb;
+class TFrameVorgangsliste;
 class TChoiceModel;
 
 // Questions of the windows: the result of the pressed button (mrYes ...).
@@ -142,11 +143,11 @@ class TFormProjektEdit : public TFrmModalMDI {
   QLabel* PanelKeinKunde;
   TFrameKontaktEdit* FrameKontaktEdit1;
   QLabel* PanelKeinVertreter;
-  QTableWidget* GridVorgaenge;
+  TFrameVorgangsliste* FrameVorgangsliste1;  // the project's active documents
   TFrameNotizen* FrameNotizen1;
   QTableWidget* GridLog;
   TFrameWarenkorb* FrameWarenkorb1;  // the purchasing basket of this project's documents
-  QTableWidget* GridArchiv;
+  TFrameVorgangsliste* FrameVorgangsliste2;  // the project's archived documents
   TFrameProjVorgangKondition* FrameProjVorgangKondition1;
   QPushButton *BtnSpeichern, *BtnRueckgaengig, *BtnSchliessen, *BtnNeuerVorgang;
   TProjektAsk Ask;
@@ -162,7 +163,7 @@ class TFormProjektEdit : public TFrmModalMDI {
 
  private:
   void FillVorgaenge();
-  void FillVorgaenge(QTableWidget* grid, bool archiv);
+  void FillVorgaenge(TFrameVorgangsliste* liste, bool archiv, QString& stand);
   void FillLog();
   void LoadSeiten();
   void PageChanged(int index);
@@ -171,6 +172,7 @@ class TFormProjektEdit : public TFrmModalMDI {
   TDMMain& dm_;
   TUID projID_;
   bool seitenGeladen_ = false;
+  QString standVorgaenge_, standArchiv_;  // what the two document lists were last read from
 };
 
 class TFormProjektAnlegenWizzard : public TFormWizzard {

@@ -236,7 +236,15 @@ void TFormVorgangEdit::QuerySave(bool& canClose, int& result, bool final) {
     canClose = true;
     result = 1;
   }
-  if (canClose && !head_->NurLesen) FrameVorgangszeilen1->VZ().A_BestellenExecute();
+  if (canClose && !head_->NurLesen) {
+    // the document is stored or discarded by now and its lines are closed:
+    // a hand-over that cannot run is reported, it does not keep the editor open
+    try {
+      FrameVorgangszeilen1->VZ().A_BestellenExecute();
+    } catch (const TKeinLieferantFehler& e) {
+      dialogs_.Error(e.what());
+    }
+  }
 }
 
 void TFormVorgangEdit::Save(bool final, bool save) {
@@ -261,6 +269,10 @@ void TFormVorgangEdit::done(int result) {
   int r = 0;
   try {
     QuerySave(canClose, r, true);
+  } catch (const TKeinLieferantFehler& e) {
+    // nothing stored, nothing lost; "Nein" closes without storing
+    dialogs_.Error(e.what());
+    return;
   } catch (const std::exception& e) {
     // the editor stays open with everything typed
     dialogs_.Error(SpeicherFehler(e));

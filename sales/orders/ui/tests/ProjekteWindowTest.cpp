@@ -2,6 +2,8 @@
 // its action states, the creation wizard (stored with copies, cancelled at
 // every step without a trace) and the editor (save, close question, a
 // project deleted at another workstation).
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -28,6 +31,10 @@
 #include "UnitKontaktSuche.h"
 #include "Translation.h"
 #include "UnitProjekte.h"
+#include "UnitVorgangListe.h"
+#include "UnitVorgangAnlegenWizzard.h"
+#include "UnitFormVorgangKopfEdit.h"
+#include "UnitChoiceModel.h"
 #include "UnitWarenkorb.h"
 
 using namespace kelmoria;
@@ -227,7 +234,7 @@ TEST_F(ProjekteWindowTest, EditorSavesStaysOpenAsksOnCloseAndReportsAProjectDele
     QPointer<TFormProjektEdit> e = new TFormProjektEdit(*dm_, &area_, &dialogs_);
     e->Ask = Recorder();
     ASSERT_TRUE(e->LoadProjekt("p1"));
-    EXPECT_EQ(e->GridVorgaenge->rowCount(), 1);
+    EXPECT_EQ(e->FrameVorgangsliste1->Model->rowCount(), 1);
     EXPECT_FALSE(e->FrameProjektKopf1->EditProjektnummer->isEnabled());
     e->FrameProjektKopf1->EditTitel->setText("Erster Titel");
     e->BtnSpeichern->click();
@@ -243,7 +250,7 @@ TEST_F(ProjekteWindowTest, EditorSavesStaysOpenAsksOnCloseAndReportsAProjectDele
       return std::string("v7");
     };
     e->BtnNeuerVorgang->click();
-    EXPECT_EQ(e->GridVorgaenge->rowCount(), 2);
+    EXPECT_EQ(e->FrameVorgangsliste1->Model->rowCount(), 2);
     area_.resize(1100, 700);
     area_.show();
     QApplication::processEvents();
@@ -306,10 +313,10 @@ TEST_F(ProjekteWindowTest, EditorPagesAndTheQuestionOnTurningToTheDocuments) {
     // a document made meanwhile in another window is listed once this one is active again
     Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values "
                    "('v9', 'p5', 'k-anna', -3, 'AU-9', 'N')"});
-    EXPECT_EQ(e->GridVorgaenge->rowCount(), 0);
+    EXPECT_EQ(e->FrameVorgangsliste1->Model->rowCount(), 0);
     QEvent aktiv(QEvent::WindowActivate);
     QApplication::sendEvent(e.get(), &aktiv);
-    EXPECT_EQ(e->GridVorgaenge->rowCount(), 1);
+    EXPECT_EQ(e->FrameVorgangsliste1->Model->rowCount(), 1);
   }
   // with customer: an edited address copy asks when the documents page is shown again
   struct {
@@ -324,9 +331,9 @@ TEST_F(ProjekteWindowTest, EditorPagesAndTheQuestionOnTurningToTheDocuments) {
     ASSERT_TRUE(e->LoadProjekt("p1"));
     EXPECT_EQ(e->StackKunde->currentWidget(), e->FrameAdressEdit1);
     EXPECT_EQ(e->StackVertreter->currentWidget(), static_cast<QWidget*>(e->FrameKontaktEdit1));
-    EXPECT_EQ(e->GridVorgaenge->rowCount(), 1);
-    ASSERT_EQ(e->GridArchiv->rowCount(), 1);
-    EXPECT_EQ(e->GridArchiv->item(0, 1)->text().toStdString(), "AN-8");
+    EXPECT_EQ(e->FrameVorgangsliste1->Model->rowCount(), 1);
+    ASSERT_EQ(e->FrameVorgangsliste2->Model->rowCount(), 1);
+    EXPECT_TRUE(e->FrameVorgangsliste2->Model->index(0, 1).data().toString().startsWith("AN-8"));
     e->JvPageControl1->setCurrentWidget(e->TabKunde);
     EXPECT_TRUE(asked_.empty());
     e->FrameAdressEdit1->EditMatchcode->setText("NEU");
@@ -362,17 +369,18 @@ TEST_F(ProjekteWindowTest, DoubleClickOpensTheDocumentEvenWhenTheClickActivatedT
   area_.show();
   struct {
     QWidget* seite;
-    QTableWidget* grid;
+    TFrameVorgangsliste* liste;
     const char* vorgang;
-  } faelle[] = {{e->TabVorgaenge, e->GridVorgaenge, "v1"}, {e->TabArchiv, e->GridArchiv, "v8"}};
+  } faelle[] = {{e->TabVorgaenge, e->FrameVorgangsliste1, "v1"}, {e->TabArchiv, e->FrameVorgangsliste2, "v8"}};
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.vorgang);
     geoeffnet.clear();
     e->JvPageControl1->setCurrentWidget(f.seite);
     QApplication::processEvents();
-    ASSERT_EQ(f.grid->rowCount(), 1);
-    QWidget* vp = f.grid->viewport();
-    const QPoint pos = f.grid->visualItemRect(f.grid->item(0, 1)).center();
+    ASSERT_EQ(f.liste->Model->rowCount(), 1);
+    QTableView* grid = f.liste->wwDBGrid1;
+    QWidget* vp = grid->viewport();
+    const QPoint pos = grid->visualRect(f.liste->Model->index(0, 1)).center();
     const auto maus = [&](QEvent::Type typ) {
       QMouseEvent m(typ, QPointF(pos), vp->mapToGlobal(QPointF(pos)), Qt::LeftButton,
                     typ == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
@@ -386,6 +394,83 @@ TEST_F(ProjekteWindowTest, DoubleClickOpensTheDocumentEvenWhenTheClickActivatedT
     maus(QEvent::MouseButtonRelease);
     EXPECT_EQ(geoeffnet, std::vector<std::string>{f.vorgang});
   }
+  e->Save(false, true);
+  delete e.data();
+}
+
+// The document pages hold the document list of this project: a document of
+// another project is not listed; a new one gets this project and opens; a
+// converted one opens, and its archived source moves to "Archiv-Vorgänge".
+TEST_F(ProjekteWindowTest, TheDocumentPagesCreateAndConvertWithinTheProject) {
+  Exec(tenant_, {"insert into T_PROJ (ID, PROJ_IDENT, MATCHCODE, BEARBEITER_ID, ARCHIV) values ('p5', 'P-5', "
+                 "'FUENF', 'k-anna', 'N')",
+                 "insert into T_VORGANG (ID, PROJ_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values "
+                 "('v5', 'p5', 'k-anna', -1, 'AN-5', 'N')"});
+  QPointer<TFormProjektEdit> e = new TFormProjektEdit(*dm_, &area_, &dialogs_);
+  e->Ask = Recorder();
+  ASSERT_TRUE(e->LoadProjekt("p1"));
+  std::vector<std::string> geoeffnet;
+  e->VorgangBearbeiten = [&](const std::string& id) { geoeffnet.push_back(id); };
+  TFrameVorgangsliste& aktiv = *e->FrameVorgangsliste1;
+  TFrameVorgangsliste& archiv = *e->FrameVorgangsliste2;
+  const auto ids = [](TFrameVorgangsliste& f) {
+    std::vector<std::string> v;
+    for (const auto& k : f.DM->Liste()) v.push_back(k.ID.str());
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(ids(aktiv), std::vector<std::string>{"v1"});
+  EXPECT_TRUE(ids(archiv).empty());
+  // the window's own close button closes the project; the archive takes no new documents
+  EXPECT_FALSE(aktiv.A_Close->isVisible());
+  EXPECT_FALSE(archiv.A_Close->isVisible());
+  EXPECT_TRUE(aktiv.A_New->isEnabled());
+  EXPECT_FALSE(archiv.A_New->isEnabled());
+
+  std::string neu;
+  aktiv.RunDialog = [&](QDialog& d) {
+    auto* w = dynamic_cast<TFormVorgangAnlegenWizzard*>(&d);
+    if (!w) return int(QDialog::Rejected);
+    w->show();
+    for (int schritt = 1; schritt < 7; ++schritt) {
+      if (schritt == 3) {
+        QComboBox* c = w->FrameVorgangKopfEinzel1->wwDBComboBox1;
+        c->setCurrentIndex(w->FrameVorgangKopfEinzel1->Arten->FindValue(QStringLiteral("-1")));
+        emit c->activated(c->currentIndex());
+      }
+      w->BitBtn2->click();
+    }
+    w->BitBtn2->click();  // the last step stores and ends with OK
+    if (w->result() == QDialog::Accepted) neu = w->GetVorgangID().str();
+    return w->result();
+  };
+  aktiv.A_New->trigger();
+  ASSERT_FALSE(neu.empty());
+  EXPECT_EQ(Q("select PROJ_ID from T_VORGANG where ID='" + neu + "'"), "p1");
+  EXPECT_EQ(geoeffnet, std::vector<std::string>{neu});
+  std::vector<std::string> beide{neu, "v1"};
+  std::sort(beide.begin(), beide.end());
+  EXPECT_EQ(ids(aktiv), beide);
+
+  // converting v1 (in its own module, as the wizard does): the target opens, the source is archived
+  geoeffnet.clear();
+  aktiv.DM->Locate("v1");
+  aktiv.Wandeln = [&](const std::string& id) {
+    EXPECT_EQ(id, "v1");
+    Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values "
+                   "('v2', 'p1', 'k-anna', -3, 'BE-2', 'N')",
+                   "update T_VORGANG set ARCHIV='J' where ID='v1'"});
+    return TUID("v2");
+  };
+  ASSERT_TRUE(aktiv.A_Change->isEnabled());
+  aktiv.A_Change->trigger();
+  EXPECT_EQ(geoeffnet, std::vector<std::string>{"v2"});
+  EXPECT_EQ(aktiv.DM->GetVorgangID().str(), "v2");
+  QEvent wieder(QEvent::WindowActivate);
+  QApplication::sendEvent(e.data(), &wieder);
+  EXPECT_EQ(ids(archiv), std::vector<std::string>{"v1"});
+  const auto nachher = ids(aktiv);
+  EXPECT_EQ(std::count(nachher.begin(), nachher.end(), std::string("v1")), 0);
   e->Save(false, true);
   delete e.data();
 }

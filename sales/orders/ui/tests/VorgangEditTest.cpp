@@ -720,6 +720,59 @@ TEST_F(VorgangEditTest, HeadDialogCancelDiscardsTextsToo) {
 
 namespace {
 
+// A customer order with a stockable article that has no supplier: storing
+// it is refused with its message and keeps the input, but the user can always
+// leave the editor (discarding, or closing and converting a stored document).
+TEST_F(VorgangEditTest, AnOrderWithoutSupplierCannotBeStoredButCanBeClosed) {
+  const std::string keinLieferant =
+      "Speichern nicht möglich, da mind. einem Artikel kein Lieferant zugewiesen wurde. Folgender Artikel besitzt "
+      "keinen Lieferanten:\n\rH-2";
+  enum TWeg { NeinNachJa, GespeichertSchliessen, GespeichertWandeln };
+  struct {
+    TWeg weg;
+    const char* lines;  // stored lines of the order afterwards
+  } cases[] = {{NeinNachJa, "0"}, {GespeichertSchliessen, "1"}, {GespeichertWandeln, "1"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string id = "b" + std::to_string(++n);
+    Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, "
+                   "MATCHCODE, ARCHIV) values ('" + id + "', 'p1', 'kunde', 'k-anna', -3, 'BE-" + id +
+                   "', 'BEST', 'N')"});
+    auto f = Editor(id);
+    dialogs_.Artikel = "a2";
+    Lines(*f).Action("A_Add_Stamm_Article")->trigger();
+    ASSERT_EQ(Lines(*f).Model->rowCount(), 1) << c.weg;
+    dialogs_.Errors.clear();
+    if (c.weg == NeinNachJa) {
+      answers_ = {mrYes};
+      f->close();
+      EXPECT_TRUE(f->isVisible()) << "storing is refused";
+      ASSERT_EQ(dialogs_.Errors.size(), 1u);
+      EXPECT_EQ(dialogs_.Errors[0], keinLieferant);
+      EXPECT_EQ(Lines(*f).Model->rowCount(), 1) << "the input is kept";
+      EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + id + "'"), "0");
+      answers_ = {mrNo};
+      f->close();
+      EXPECT_FALSE(f->isVisible()) << "discarding closes";
+    } else {
+      // stored without the close (the toolbar's "Speichern"), as a conversion leaves it
+      Lines(*f).Action("A_Save")->trigger();
+      ASSERT_FALSE(f->IsModified());
+      dialogs_.Errors.clear();
+      if (c.weg == GespeichertSchliessen)
+        f->close();
+      else
+        f->A_Wandeln->trigger();
+      EXPECT_FALSE(f->isVisible()) << c.weg;
+      EXPECT_EQ(f->WandelnGewuenscht(), c.weg == GespeichertWandeln);
+      ASSERT_EQ(dialogs_.Errors.size(), 1u) << "the hand-over to purchasing could not run";
+      EXPECT_EQ(dialogs_.Errors[0], keinLieferant);
+    }
+    EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + id + "'"), c.lines) << c.weg;
+    EXPECT_EQ(Q("select BEARBEITER from T_VORGANG where ID='" + id + "'"), "") << "the document is free again";
+  }
+}
+
 TEST_F(VorgangEditTest, ArticleDeletedElsewhereAndASaveThatFails) {
   auto f = Editor("v1");
   auto& g = Lines(*f);
