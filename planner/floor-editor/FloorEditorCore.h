@@ -21,6 +21,7 @@ class TGLWall;
 class TGLWallElement;
 class TGLRoom;
 class TGLDimensionLine;
+class TGLWallDrawingHelper;
 
 enum class TStraighten { Links, Rechts, Oben, Unten };
 
@@ -75,6 +76,29 @@ class TFloorEditorCore {
   // Undoes the newest step; an error of the step is swallowed.
   void UndoLast();
 
+  // ---- wall drawing
+  bool WallMode = false;
+  // Thickness of the next wall (metres); a typed one carries over.
+  float WallThickness = 0.24f;
+  // Nodes nearer than this to the click join the wall (metres).
+  float WallSnapRadius = 0.2f;
+  // The wall the next one continues from.
+  TGLWall* PreviousWall = nullptr;
+  TGLWallDrawingHelper* Helper() const { return helper_; }
+  void EnterWallMode(float Thickness);
+  // Frees the helper without building and leaves the mode.
+  void EndWallMode();
+  // The cursor moved in the wall mode (cursor point already snapped);
+  // Ctrl keeps the line horizontal or vertical.
+  void WallMove(bool Ctrl);
+  // A left press in the wall mode at the cursor point; Tolerance is the
+  // pick reach of a wall in metres. True when the floor changed.
+  bool WallClick(float Tolerance);
+  void ToggleWallSide();
+  // The helper's page is shown or dropped.
+  std::function<void(TGLWallDrawingHelper*)> ShowHelper;
+  std::function<void(const std::string&)> SetStatus;
+
   // The inspector shows that object's page (nullptr: none).
   std::function<void(gl::TGLBaseSceneObject*)> ShowPage;
   // "Kopieren" follows the wall-element selection.
@@ -87,6 +111,11 @@ class TFloorEditorCore {
   void EndStep();
   void Highlight(bool On);
   void MoveNode(int Index, const gl::TAffineVector& P);
+  void FreeHelper();
+  // Splits the wall at P; the helper (if any) may end on its first half.
+  // False when P is the wall's first node (nothing split).
+  bool SplitWall(TGLWall& Wall, const gl::TAffineVector& P, bool EndOnFirstHalf);
+  TGLWallDrawingHelper* helper_ = nullptr;
   TGLFloor& floor_;
   bool inch_;
   TUndo undo_;

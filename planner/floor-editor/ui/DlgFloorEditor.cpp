@@ -31,10 +31,12 @@
 #include "FloorWizard.h"
 #include "GLDimension.h"
 #include "GLFloor.h"
+#include "GLBase.h"
 #include "GLFloorFiles.h"
 #include "GLObjectGeometry.h"
 #include "GLRoom.h"
 #include "GLSceneViewerWidget.h"
+#include "GLWallDrawingHelper.h"
 #include "GLWallElement.h"
 #include "IconTheme.h"
 #include "QtText.h"
@@ -150,6 +152,8 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
 
   core_->ShowPage = [this](TGLBaseSceneObject* o) { ShowPage(o); };
   core_->UpdateProperties = [this] { UpdateProperties(); };
+  core_->ShowHelper = [this](TGLWallDrawingHelper* h) { ShowPage(h); };
+  core_->SetStatus = [this](const std::string& Text) { panels_[1]->setText(Q(Text)); };
   // Copying wall elements comes with the insertion modes.
   core_->SetCopyEnabled = [](bool) {};
   undoAction_ = std::make_unique<TUndoAction>();
@@ -274,12 +278,12 @@ const TGLFloorEditor::TActionDef* Actions(std::size_t& Count) {
       {"Act_CloseCancel", "Schließen", "Änderungen verwerfen", "", kOff, kOff, kOn, "dialog-cancel"},
       {"Homeposition", "Homeposition", nullptr, "", kOff, kOff, kOn, "go-home"},
       {"StartWizard", "Etagen-Wizard", "Etagen-Wizard aufrufen", "", kOff, kOff, kOn, "tools-wizard"},
-      {"AddWall60", "6 cm Wand", "6 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"AddWall115", "11,5 cm Wand", "11,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"AddWall175", "17,5 cm Wand", "17,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"AddWall240", "24 cm Wand", "24 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"AddWall365", "36,5 cm Wand", "36,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"AddWall480", "48 cm Wand", "48 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
+      {"AddWall60", "6 cm Wand", "6 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
+      {"AddWall115", "11,5 cm Wand", "11,5 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
+      {"AddWall175", "17,5 cm Wand", "17,5 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
+      {"AddWall240", "24 cm Wand", "24 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
+      {"AddWall365", "36,5 cm Wand", "36,5 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
+      {"AddWall480", "48 cm Wand", "48 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
       {"Add_Window", "Fenster setzen", nullptr, "", kOn, kOff, kOff, "window"},
       {"Add_Door", "Tür setzen", nullptr, "", kOn, kOff, kOff, "draw-halfcircle1"},
       {"Add_Room", "Raum anlegen", nullptr, "", kOn, kOff, kOff, "draw-polygon"},
@@ -467,6 +471,8 @@ void TGLFloorEditor::Execute(const std::string& Name) {
     HomeView();
   } else if (Name == "StartWizard") {
     StartWizard();
+  } else if (Name.rfind("AddWall", 0) == 0) {
+    StartWallMode(Name);
   } else if (Name == "Delete_Selected") {
     if (inspector_->Editing()) return;
     EndCurrentMode();
@@ -529,10 +535,35 @@ void TGLFloorEditor::UpdateUndo(const TUndoAction& State) {
 
 // ---- modes and selection
 
+namespace {
+const char* const kWallPresets[] = {"AddWall60", "AddWall115", "AddWall175", "AddWall240", "AddWall365", "AddWall480"};
+}
+
+void TGLFloorEditor::StartWallMode(const std::string& Preset) {
+  static const float metric[] = {0.06f, 0.115f, 0.175f, 0.24f, 0.365f, 0.48f};
+  static const float inch[] = {0.0508f, 0.1016f, 0.1524f, 0.2032f, 0.254f, 0.3048f};
+  std::size_t i = 0;
+  while (i < std::size(kWallPresets) && Preset != kWallPresets[i]) ++i;
+  if (i == std::size(kWallPresets)) return;
+  EndCurrentMode();
+  ClearSelection();
+  To2D();
+  keyTarget_->setCursor(Qt::CrossCursor);
+  const int radius = ObjectDefaults.WallSnapRadius;
+  core_->WallSnapRadius = inch_ ? static_cast<float>(radius) / 100.0f / 39.370079f : static_cast<float>(radius) / 1000.0f;
+  core_->EnterWallMode(inch_ ? inch[i] : metric[i]);
+  if (auto* b = findChild<QToolButton*>("AddWallBtn")) b->setDefaultAction(Action(Preset));
+  Action(Preset)->setChecked(true);
+  viewer_->Invalidate();
+}
+
 void TGLFloorEditor::EndCurrentMode() {
-  // Only the select mode is open here; the drawing and insertion modes
-  // end themselves once they exist.
+  if (core_ && (core_->WallMode || core_->Helper())) core_->EndWallMode();
+  for (const char* p : kWallPresets)
+    if (QAction* a = Action(p)) a->setChecked(false);
+  if (keyTarget_) keyTarget_->unsetCursor();
   unsetCursor();
+  if (viewer_) viewer_->Invalidate();
 }
 
 void TGLFloorEditor::ClearSelection() {
@@ -691,6 +722,19 @@ void TGLFloorEditor::MouseDown(int Button, int Shift, int X, int Y) {
     return;
   }
   if (tabs_->currentIndex() != 0) return;
+  if (core_->WallMode) {
+    if (button == TMouseButton::mbRight) {
+      EndCurrentMode();
+      return;
+    }
+    if (button != TMouseButton::mbLeft) return;
+    if (inspector_->isVisible()) inspector_->EndEdit();
+    core_->SetCursor(WorldAt(X, Y));
+    // The walls under a 3 x 3 pixel square around the press.
+    core_->WallClick(1.5f * PixelSize());
+    viewer_->Invalidate();
+    return;
+  }
   if (inspector_->isVisible()) inspector_->EndEdit();
   inspector_->SetManager(nullptr);
   page_.reset();
@@ -729,11 +773,18 @@ void TGLFloorEditor::MouseMove(int Shift, int X, int Y) {
   topRuler_->SetHairLine(X);
   leftRuler_->SetHairLine(Y);
   panels_[0]->setText(" " + T("Cursor: (") + Q(FormatLength(raw[0])) + " ; " + Q(FormatLength(-raw[2])) + ")");
+  if (core_->WallMode) {
+    core_->WallMove(Shift & ssCtrl);
+    viewer_->Invalidate();
+    return;
+  }
   if ((Shift & ssLeft) && core_->DragCandidate() && core_->Drag(X, Y)) viewer_->Invalidate();
 }
 
 void TGLFloorEditor::MouseUp(int Button, int X, int Y) {
   (void)X, (void)Y;
+  // The middle button turns the wall being drawn to the other side.
+  if (static_cast<TMouseButton>(Button) == TMouseButton::mbMiddle && core_->Helper()) core_->ToggleWallSide();
   panning_ = false;
   if (handCursor_ && !spacePan_) {
     keyTarget_->unsetCursor();
@@ -821,6 +872,10 @@ bool TGLFloorEditor::KeyRelease(int Key, bool Repeat) {
   }
   core_->DragOffset = {0, 0, 0};
   spacePan_ = false;
+  if (core_->Helper()) {
+    core_->ToggleWallSide();
+    viewer_->Invalidate();
+  }
   return true;
 }
 

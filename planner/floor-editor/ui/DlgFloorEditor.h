@@ -128,6 +128,7 @@ class TGLFloorEditor : public QDialog {
   float PixelSize() const;
   void ShowPage(gl::TGLBaseSceneObject* Object);
   void StartWizard();
+  void StartWallMode(const std::string& Preset);
   void SaveFloor();
   void LoadFloor();
   void Straighten(int Kind);

@@ -25,6 +25,11 @@
 #include "GLRoom.h"
 #include "GLSceneViewerWidget.h"
 #include "ViewMath.h"
+#include "GLFloorFiles.h"
+#include "GLWall.h"
+#include "GLWallDrawingHelper.h"
+#include <pugixml.hpp>
+#include <sstream>
 #include "DlgDockProperties.h"
 
 namespace kelmoria {
@@ -101,9 +106,9 @@ TEST(FloorEditorWindow, EveryActionsStateAsATable) {
       {"ShowqvoScene", true, false},     {"RasterAusrichten", true, false}, {"OrthoNachRechts", true, false},
       {"OrthoNachLinks", true, false},   {"OrthoNachOben", true, false},    {"OrthoNachUnten", true, false},
       {"SaveFloor", true, false},        {"LoadFloor", true, false},
-      // Drawing, insertion and copying come with their modes.
-      {"AddWall60", false, false},       {"AddWall115", false, false},      {"AddWall175", false, false},
-      {"AddWall240", false, false},      {"AddWall365", false, false},      {"AddWall480", false, false},
+      {"AddWall60", true, false},        {"AddWall115", true, false},       {"AddWall175", true, false},
+      {"AddWall240", true, false},       {"AddWall365", true, false},       {"AddWall480", true, false},
+      // Insertion and copying come with their modes.
       {"Add_Window", false, false},      {"Add_Door", false, false},        {"Add_Room", false, false},
       {"Add_Dimension_VH", false, false}, {"Add_Dimension_H", false, false}, {"Add_Dimension_V", false, false},
       {"Add_Dimension", false, false},   {"Copy_Selected", false, false},   {"Akt_Objektfang", false, false},
@@ -125,6 +130,50 @@ TEST(FloorEditorWindow, EveryActionsStateAsATable) {
   e.Office();
   EXPECT_TRUE(e.w->Action("Undo_Action")->isEnabled());
   EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Wizard");
+}
+
+std::string FloorXML(const TGLFloor& Floor) {
+  pugi::xml_document doc;
+  SaveFloorToXML(Floor, doc.append_child("XML"));
+  std::ostringstream out;
+  doc.save(out);
+  return out.str();
+}
+
+TEST(FloorEditorWindow, AChainOfWallsDrawnByClicksIsUndoneStepByStep) {
+  Editor e;
+  e.Office();
+  TGLFloor& f = e.w->Floor();
+  e.w->Action("AddWall115")->trigger();
+  EXPECT_TRUE(e.w->Action("AddWall115")->isChecked());
+  EXPECT_TRUE(e.w->Core().WallMode);
+  std::vector<std::string> floors{FloorXML(f)};
+  const std::size_t steps = e.w->Core().History().Transactions.size();
+  // From the middle of the bottom wall into the room, then to the right.
+  for (TAffineVector p : {TAffineVector{3.0f, 0, -0.1f}, {3.0f, 0, -2.0f}, {5.0f, 0, -2.0f}}) {
+    const QPoint at = e.PixelOf(p);
+    e.Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    e.Click(at);
+    floors.push_back(FloorXML(f));
+  }
+  EXPECT_EQ(e.w->StatusText(1), "Wandausrichtung über mittlere Maustaste änderbar");
+  // The split at the start, then two walls of 11.5 cm.
+  EXPECT_EQ(f.Walls().size(), 7u);
+  EXPECT_FLOAT_EQ(f.Walls().back()->thickness, 0.115f);
+  EXPECT_EQ(e.w->Core().History().Transactions.size(), steps + 3);
+  EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Wand einfügen");
+  // A right press ends the chain without building the wall under the mouse.
+  e.Send(QEvent::MouseMove, e.PixelOf({5.0f, 0, -4.0f}), Qt::NoButton, Qt::NoButton);
+  e.Click(e.PixelOf({5.0f, 0, -4.0f}), Qt::RightButton);
+  EXPECT_FALSE(e.w->Core().WallMode);
+  EXPECT_FALSE(e.w->Action("AddWall115")->isChecked());
+  EXPECT_EQ(FloorXML(f), floors.back());
+  for (std::size_t i = floors.size() - 1; i > 0; --i) {
+    SCOPED_TRACE(i);
+    QTest::keyClick(e.View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FloorXML(f), floors[i - 1]);
+  }
+  EXPECT_EQ(f.Walls().size(), 4u);
 }
 
 TEST(FloorEditorWindow, TheWizardDrawsTheOfficeAndASecondTakeAsks) {
