@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FloorUndo.h"
+#include "GLBase.h"
 #include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLRoom.h"
@@ -639,6 +640,58 @@ bool TFloorEditorCore::WallClick(float Tolerance) {
   if (ShowHelper) ShowHelper(helper_);
   if (SetStatus) SetStatus(_("Wandausrichtung über mittlere Maustaste änderbar"));
   return changed;
+}
+
+// ---- element insertion
+
+void TFloorEditorCore::EndElementMode() {
+  ElementFile.clear();
+  CopyTemplate.reset();
+}
+
+bool TFloorEditorCore::InsertElement(float Tolerance) {
+  if (!ElementMode()) return false;
+  TGLWall* wall = nullptr;
+  for (TGLBaseSceneObject* o : PickAt(CursorPoint, Tolerance))
+    if (auto* w = o->Parent() ? dynamic_cast<TGLWall*>(o->Parent()) : nullptr) {
+      wall = w;
+      break;
+    }
+  if (!wall || !floor_.NodeList.Valid(wall->point1)) return false;
+  BeginFloorStep(undo_, floor_, _("Wandelement einfügen"));
+  TGLWallElement* e = nullptr;
+  try {
+    e = static_cast<TGLWallElement*>(wall->AddChild(std::make_unique<TGLWallElement>(wall)));
+    if (!ElementFile.empty()) {
+      e->LoadFromFile(ElementFile);
+      // Windows and doors take the sizes set for new ones.
+      const auto metres = [&](int V) { return inch_ ? static_cast<float>(V) / 100.0f / 39.370079f : static_cast<float>(V) / 1000.0f; };
+      const TObjectDefaults& d = ObjectDefaults;
+      if (e->Mode == 0 || e->Mode == 1) {
+        const bool window = e->Mode == 0;
+        e->SetHeight(metres(window ? d.WindowHeight : d.DoorHeight));
+        e->SetWidth(metres(window ? d.WindowWidth : d.DoorWidth));
+        e->SetBruestung(metres(window ? d.WindowParapet : d.DoorParapet));
+        e->SetDrehenUm180(true);
+      }
+    } else {
+      e->Assign(*CopyTemplate);
+    }
+    wall->RefitElements();
+    const TAffineVector n = floor_.NodeList[wall->point1];
+    e->SetAbstandP1(std::hypot(CursorPoint[0] - n[0], CursorPoint[2] - n[2]));
+    e->FitToWallThickness();
+    wall->BuildMeshes();
+  } catch (...) {
+    // A half-made element must not stay in the wall.
+    undo_.CancelTransaction();
+    if (e && e->Parent()) e->Parent()->Remove(e);
+    wall->RefitElements();
+    wall->BuildMeshes();
+    throw;
+  }
+  undo_.EndTransaction();
+  return true;
 }
 
 // ---- the top view

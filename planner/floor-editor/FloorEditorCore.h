@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,19 @@ class TFloorEditorCore {
   // The helper's page is shown or dropped.
   std::function<void(TGLWallDrawingHelper*)> ShowHelper;
   std::function<void(const std::string&)> SetStatus;
+
+  // ---- element insertion
+  // The wall-element file put into walls, or empty.
+  std::string ElementFile;
+  // Without a file: the element copied.
+  std::unique_ptr<TGLWallElement> CopyTemplate;
+  bool ElementMode() const { return !ElementFile.empty() || CopyTemplate; }
+  void EndElementMode();
+  // Puts the element into the wall under the cursor point at the cursor
+  // (one step); false when no wall lies there. When the element cannot be
+  // made it is taken out again, the wall stays as it was and the error
+  // goes on to the caller.
+  bool InsertElement(float Tolerance);
 
   // The inspector shows that object's page (nullptr: none).
   std::function<void(gl::TGLBaseSceneObject*)> ShowPage;

@@ -38,6 +38,7 @@
 #include "GLSceneViewerWidget.h"
 #include "GLWallDrawingHelper.h"
 #include "GLWallElement.h"
+#include "WallElementLibrary.h"
 #include "IconTheme.h"
 #include "QtText.h"
 #include "UnitConfig.h"
@@ -284,8 +285,8 @@ const TGLFloorEditor::TActionDef* Actions(std::size_t& Count) {
       {"AddWall240", "24 cm Wand", "24 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
       {"AddWall365", "36,5 cm Wand", "36,5 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
       {"AddWall480", "48 cm Wand", "48 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
-      {"Add_Window", "Fenster setzen", nullptr, "", kOn, kOff, kOff, "window"},
-      {"Add_Door", "Tür setzen", nullptr, "", kOn, kOff, kOff, "draw-halfcircle1"},
+      {"Add_Window", "Fenster setzen", nullptr, "", kOn, kOff, kOn, "window"},
+      {"Add_Door", "Tür setzen", nullptr, "", kOn, kOff, kOn, "draw-halfcircle1"},
       {"Add_Room", "Raum anlegen", nullptr, "", kOn, kOff, kOff, "draw-polygon"},
       {"Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
       {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
@@ -473,6 +474,11 @@ void TGLFloorEditor::Execute(const std::string& Name) {
     StartWizard();
   } else if (Name.rfind("AddWall", 0) == 0) {
     StartWallMode(Name);
+  } else if (Name == "Add_Door" || Name == "Add_Window") {
+    EndCurrentMode();
+    To2D();
+    const bool door = Name == "Add_Door";
+    StartElementInsertion(door ? 1 : 0, DefaultElementFile(door));
   } else if (Name == "Delete_Selected") {
     if (inspector_->Editing()) return;
     EndCurrentMode();
@@ -557,8 +563,27 @@ void TGLFloorEditor::StartWallMode(const std::string& Preset) {
   viewer_->Invalidate();
 }
 
+std::string TGLFloorEditor::DefaultElementFile(bool Door) const {
+  const std::string name = Door ? "tür2.qvvw" : "fenster1.qvvw";
+  std::string path = FindWallElementFile(name);
+  if (path.empty() && ShowError) ShowError(T("Die Wandelement-Datei wurde nicht gefunden: ") + Q(name));
+  return path;
+}
+
+void TGLFloorEditor::StartElementInsertion(int Tab, const std::string& File) {
+  EndCurrentMode();
+  ClearSelection();
+  if (File.empty()) return;
+  core_->ElementFile = File;
+  Action(Tab != 0 ? "Add_Door" : "Add_Window")->setChecked(true);
+  keyTarget_->setCursor(Qt::CrossCursor);
+}
+
 void TGLFloorEditor::EndCurrentMode() {
   if (core_ && (core_->WallMode || core_->Helper())) core_->EndWallMode();
+  if (core_) core_->EndElementMode();
+  for (const char* p : {"Add_Door", "Add_Window"})
+    if (QAction* a = Action(p)) a->setChecked(false);
   for (const char* p : kWallPresets)
     if (QAction* a = Action(p)) a->setChecked(false);
   if (keyTarget_) keyTarget_->unsetCursor();
@@ -722,6 +747,22 @@ void TGLFloorEditor::MouseDown(int Button, int Shift, int X, int Y) {
     return;
   }
   if (tabs_->currentIndex() != 0) return;
+  if (core_->ElementMode()) {
+    if (button == TMouseButton::mbRight) {
+      EndCurrentMode();
+      return;
+    }
+    if (button != TMouseButton::mbLeft) return;
+    core_->SetCursor(WorldAt(X, Y));
+    try {
+      core_->InsertElement(1.5f * PixelSize());
+    } catch (const std::exception& Error) {
+      EndCurrentMode();
+      ShowError(T("Das Wandelement konnte nicht eingefügt werden: ") + QString::fromUtf8(Error.what()));
+    }
+    viewer_->Invalidate();
+    return;
+  }
   if (core_->WallMode) {
     if (button == TMouseButton::mbRight) {
       EndCurrentMode();

@@ -129,6 +129,9 @@ class TGLFloorEditor : public QDialog {
   void ShowPage(gl::TGLBaseSceneObject* Object);
   void StartWizard();
   void StartWallMode(const std::string& Preset);
+  // Tab 0 windows, 1 doors; an empty file starts nothing.
+  void StartElementInsertion(int Tab, const std::string& File);
+  std::string DefaultElementFile(bool Door) const;
   void SaveFloor();
   void LoadFloor();
   void Straighten(int Kind);

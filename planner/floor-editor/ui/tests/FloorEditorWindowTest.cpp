@@ -30,6 +30,11 @@
 #include "GLWallDrawingHelper.h"
 #include <pugixml.hpp>
 #include <sstream>
+#include <filesystem>
+#include <fstream>
+#include "../../../building/tests/WallElementFixture.h"
+#include "GLWallElement.h"
+#include "WallElementLibrary.h"
 #include "DlgDockProperties.h"
 
 namespace kelmoria {
@@ -109,7 +114,7 @@ TEST(FloorEditorWindow, EveryActionsStateAsATable) {
       {"AddWall60", true, false},        {"AddWall115", true, false},       {"AddWall175", true, false},
       {"AddWall240", true, false},       {"AddWall365", true, false},       {"AddWall480", true, false},
       // Insertion and copying come with their modes.
-      {"Add_Window", false, false},      {"Add_Door", false, false},        {"Add_Room", false, false},
+      {"Add_Window", true, false},       {"Add_Door", true, false},        {"Add_Room", false, false},
       {"Add_Dimension_VH", false, false}, {"Add_Dimension_H", false, false}, {"Add_Dimension_V", false, false},
       {"Add_Dimension", false, false},   {"Copy_Selected", false, false},   {"Akt_Objektfang", false, false},
       {"ShowRuler", true, false},
@@ -174,6 +179,41 @@ TEST(FloorEditorWindow, AChainOfWallsDrawnByClicksIsUndoneStepByStep) {
     EXPECT_EQ(FloorXML(f), floors[i - 1]);
   }
   EXPECT_EQ(f.Walls().size(), 4u);
+}
+
+TEST(FloorEditorWindow, WindowsGoIntoTheClickedWallAndABrokenFileIsRefusedInGerman) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("floor-elements-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "fenster1.qvvw", std::ios::binary) << testing_support::MakeTemplate(weWindow)->SaveToBytes();
+  std::ofstream(dir / "tür2.qvvw", std::ios::binary) << "kein Wandelement";
+  const TWallElementFolders saved = WallElementFolders;
+  WallElementFolders = {dir.string(), (dir / "user").string()};
+  {
+    Editor e;
+    std::vector<QString> errors;
+    e.w->ShowError = [&](const QString& Text) { errors.push_back(Text); };
+    e.Office();
+    TGLFloor& f = e.w->Floor();
+    e.w->Action("Add_Window")->trigger();
+    EXPECT_TRUE(e.w->Action("Add_Window")->isChecked());
+    e.Click(e.PixelOf({3.0f, 0, -0.1f}));
+    e.Click(e.PixelOf({3.0f, 0, -2.0f}));  // in the room: nothing
+    std::size_t elements = 0;
+    for (TGLWall* w : f.Walls()) elements += w->Elements().size();
+    EXPECT_EQ(elements, 1u);
+    EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Wandelement einfügen");
+    EXPECT_TRUE(e.w->Action("Add_Window")->isChecked()) << "the mode goes on";
+    const std::string before = FloorXML(f);
+    e.w->Action("Add_Door")->trigger();
+    e.Click(e.PixelOf({3.0f, 0, -4.3f}));
+    EXPECT_EQ(FloorXML(f), before);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith("Das Wandelement konnte nicht eingefügt werden: ")) << errors[0].toStdString();
+    EXPECT_FALSE(e.w->Action("Add_Door")->isChecked()) << "the mode ends";
+  }
+  WallElementFolders = saved;
+  fs::remove_all(dir);
 }
 
 TEST(FloorEditorWindow, TheWizardDrawsTheOfficeAndASecondTakeAsks) {
