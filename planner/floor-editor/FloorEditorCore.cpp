@@ -11,6 +11,7 @@
 #include "GLWall.h"
 #include "GLWallDrawingHelper.h"
 #include "GLWallElement.h"
+#include "RoomSearch.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -692,6 +693,37 @@ bool TFloorEditorCore::InsertElement(float Tolerance) {
   }
   undo_.EndTransaction();
   return true;
+}
+
+// ---- rooms
+
+int TFloorEditorCore::CreateRoomAtCursor() {
+  const float x = CursorPoint[0], z = CursorPoint[2];
+  TGLWall* nearest = nullptr;
+  float best = 0;
+  for (TGLWall* w : floor_.Walls()) {
+    if (!floor_.NodeList.Valid(w->point1) || !floor_.NodeList.Valid(w->point2)) continue;
+    const TAffineVector a = floor_.NodeList[w->point1], b = floor_.NodeList[w->point2];
+    const float d = SegmentDistance(x, z, a[0], a[2], b[0], b[2]);
+    // The first wall wins a tie.
+    if (!nearest || d < best) nearest = w, best = d;
+  }
+  if (!nearest) return 0;
+  TRaumsuche search;
+  search.SetFloor(floor_);
+  search.PointX = x, search.PointZ = z;
+  search.StartIndex = nearest->point1;
+  if (!search.Run() || search.Result.size() < 3) return 0;
+  if (floor_.FindRoomByNodes(search.Result)) return -1;
+  BeginFloorStep(undo_, floor_, _("Raum anlegen"));
+  try {
+    floor_.AddRoom(search.Result);
+  } catch (...) {
+    undo_.CancelTransaction();
+    throw;
+  }
+  undo_.EndTransaction();
+  return 1;
 }
 
 // ---- the top view

@@ -113,6 +113,13 @@ class TFloorEditorCore {
   // goes on to the caller.
   bool InsertElement(float Tolerance);
 
+  // ---- rooms
+  bool RoomMode = false;
+  // The room of the wall loop around the cursor point, beginning at the
+  // first node of the nearest wall, as one step. 1: made, 0: no loop
+  // there, -1: the floor has that room already.
+  int CreateRoomAtCursor();
+
   // The inspector shows that object's page (nullptr: none).
   std::function<void(gl::TGLBaseSceneObject*)> ShowPage;
   // "Kopieren" follows the wall-element selection.

@@ -230,3 +230,46 @@ TEST(WallDrawing, ATypedThicknessCarriesOverAndLeavingTheModeBuildsNothing) {
 
 }  // namespace
 }  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+TEST(RoomInsertion, AClickInsideAClosedLoopMakesItsRoomOnce) {
+  Drawing d;
+  d.Office();
+  // The partition of the office into two rooms, the wizard's room taken
+  // away; areas are measured between the wall faces.
+  d.Click(3.0f, -0.05f);
+  d.Click(3.0f, -4.3f);
+  d.core.EndWallMode();
+  d.floor.Rooms->Remove(d.floor.RoomList()[0]);
+  const std::size_t steps = d.core.History().Transactions.size();
+  struct {
+    const char* Why;
+    float x, z;
+    int Result;
+    std::size_t Rooms;
+    double Area;
+  } const cases[] = {
+      {"the left room", 1.0f, -2.0f, 1, 1, 2.64 * 4.0},
+      {"the left room again: already there", 2.0f, -1.0f, -1, 1, 0},
+      {"the right room", 5.0f, -2.0f, 1, 2, 3.12 * 4.0},
+      {"outside the walls", -3.0f, 3.0f, 0, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    d.core.CursorPoint = {c.x, 0, c.z};
+    EXPECT_EQ(d.core.CreateRoomAtCursor(), c.Result);
+    ASSERT_EQ(d.floor.RoomList().size(), c.Rooms);
+    if (c.Result == 1) {
+      EXPECT_NEAR(d.floor.RoomList().back()->UpdateArea(), c.Area, 1e-3);
+      EXPECT_EQ(d.core.History().Transactions.back()->Name, "Raum anlegen");
+    }
+  }
+  EXPECT_EQ(d.core.History().Transactions.size(), steps + 2);
+  d.core.UndoLast();
+  EXPECT_EQ(d.floor.RoomList().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kelmoria

@@ -170,6 +170,7 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
                 : QFileDialog::getOpenFileName(this, QString(), QString(), Filter);
   };
   ShowError = [this](const QString& Text) { QMessageBox::critical(this, windowTitle(), Text); };
+  Inform = [this](const QString& Text) { QMessageBox::information(this, windowTitle(), Text); };
 
   // The stored grid switches: set to the opposite, then toggled once.
   bool show = true, snap = true;
@@ -287,7 +288,7 @@ const TGLFloorEditor::TActionDef* Actions(std::size_t& Count) {
       {"AddWall480", "48 cm Wand", "48 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
       {"Add_Window", "Fenster setzen", nullptr, "", kOn, kOff, kOn, "window"},
       {"Add_Door", "Tür setzen", nullptr, "", kOn, kOff, kOn, "draw-halfcircle1"},
-      {"Add_Room", "Raum anlegen", nullptr, "", kOn, kOff, kOff, "draw-polygon"},
+      {"Add_Room", "Raum anlegen", nullptr, "", kOn, kOff, kOn, "draw-polygon"},
       {"Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
       {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
       {"Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
@@ -474,6 +475,13 @@ void TGLFloorEditor::Execute(const std::string& Name) {
     StartWizard();
   } else if (Name.rfind("AddWall", 0) == 0) {
     StartWallMode(Name);
+  } else if (Name == "Add_Room") {
+    EndCurrentMode();
+    ClearSelection();
+    To2D();
+    keyTarget_->setCursor(Qt::CrossCursor);
+    core_->RoomMode = true;
+    Action(Name)->setChecked(true);
   } else if (Name == "Add_Door" || Name == "Add_Window") {
     EndCurrentMode();
     To2D();
@@ -582,7 +590,8 @@ void TGLFloorEditor::StartElementInsertion(int Tab, const std::string& File) {
 void TGLFloorEditor::EndCurrentMode() {
   if (core_ && (core_->WallMode || core_->Helper())) core_->EndWallMode();
   if (core_) core_->EndElementMode();
-  for (const char* p : {"Add_Door", "Add_Window"})
+  if (core_) core_->RoomMode = false;
+  for (const char* p : {"Add_Door", "Add_Window", "Add_Room"})
     if (QAction* a = Action(p)) a->setChecked(false);
   for (const char* p : kWallPresets)
     if (QAction* a = Action(p)) a->setChecked(false);
@@ -747,6 +756,25 @@ void TGLFloorEditor::MouseDown(int Button, int Shift, int X, int Y) {
     return;
   }
   if (tabs_->currentIndex() != 0) return;
+  if (core_->RoomMode) {
+    if (button == TMouseButton::mbRight) {
+      EndCurrentMode();
+      return;
+    }
+    if (button != TMouseButton::mbLeft) return;
+    core_->SetCursor(WorldAt(X, Y));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int made = 0;
+    try {
+      made = core_->CreateRoomAtCursor();
+    } catch (const std::exception&) {
+      // The floor is as it was; the search found nothing to add.
+    }
+    QApplication::restoreOverrideCursor();
+    if (made < 0) Inform(T("Raum existiert bereits!"));
+    viewer_->Invalidate();
+    return;
+  }
   if (core_->ElementMode()) {
     if (button == TMouseButton::mbRight) {
       EndCurrentMode();

@@ -99,6 +99,7 @@ class TGLFloorEditor : public QDialog {
   std::function<bool(const QString& Caption, const QString& Text)> Ask;
   std::function<QString(bool Save, const QString& Filter)> ChooseFile;
   std::function<void(const QString& Text)> ShowError;
+  std::function<void(const QString& Text)> Inform;
 
  public slots:
   void done(int Result) override;

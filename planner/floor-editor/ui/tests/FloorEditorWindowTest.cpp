@@ -114,7 +114,7 @@ TEST(FloorEditorWindow, EveryActionsStateAsATable) {
       {"AddWall60", true, false},        {"AddWall115", true, false},       {"AddWall175", true, false},
       {"AddWall240", true, false},       {"AddWall365", true, false},       {"AddWall480", true, false},
       // Insertion and copying come with their modes.
-      {"Add_Window", true, false},       {"Add_Door", true, false},        {"Add_Room", false, false},
+      {"Add_Window", true, false},       {"Add_Door", true, false},        {"Add_Room", true, false},
       {"Add_Dimension_VH", false, false}, {"Add_Dimension_H", false, false}, {"Add_Dimension_V", false, false},
       {"Add_Dimension", false, false},   {"Copy_Selected", false, false},   {"Akt_Objektfang", false, false},
       {"ShowRuler", true, false},
@@ -214,6 +214,28 @@ TEST(FloorEditorWindow, WindowsGoIntoTheClickedWallAndABrokenFileIsRefusedInGerm
   }
   WallElementFolders = saved;
   fs::remove_all(dir);
+}
+
+TEST(FloorEditorWindow, ARoomClickedTwiceIsMadeOnceAndThenReported) {
+  Editor e;
+  std::vector<QString> told;
+  e.w->Inform = [&](const QString& Text) { told.push_back(Text); };
+  e.Office();
+  TGLFloor& f = e.w->Floor();
+  f.Rooms->Remove(f.RoomList()[0]);
+  e.w->Action("Add_Room")->trigger();
+  EXPECT_TRUE(e.w->Action("Add_Room")->isChecked());
+  e.Click(e.PixelOf({3.0f, 0, -2.0f}));
+  ASSERT_EQ(f.RoomList().size(), 1u);
+  EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Raum anlegen");
+  EXPECT_TRUE(told.empty());
+  e.Click(e.PixelOf({2.0f, 0, -1.0f}));
+  EXPECT_EQ(f.RoomList().size(), 1u);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Raum existiert bereits!");
+  e.Click(e.PixelOf({2.0f, 0, -1.0f}), Qt::RightButton);
+  EXPECT_FALSE(e.w->Action("Add_Room")->isChecked());
+  EXPECT_FALSE(e.w->Core().RoomMode);
 }
 
 TEST(FloorEditorWindow, TheWizardDrawsTheOfficeAndASecondTakeAsks) {
