@@ -156,7 +156,7 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
   core_->ShowHelper = [this](TGLWallDrawingHelper* h) { ShowPage(h); };
   core_->SetStatus = [this](const std::string& Text) { panels_[1]->setText(Q(Text)); };
   // Copying wall elements comes with the insertion modes.
-  core_->SetCopyEnabled = [](bool) {};
+  core_->SetCopyEnabled = [this](bool On) { Action("Copy_Selected")->setEnabled(On); };
   undoAction_ = std::make_unique<TUndoAction>();
   undoAction_->OnUpdate = [this](const TUndoAction& s) { UpdateUndo(s); };
   core_->History().SetUndoAction(undoAction_.get());
@@ -475,6 +475,22 @@ void TGLFloorEditor::Execute(const std::string& Name) {
     StartWizard();
   } else if (Name.rfind("AddWall", 0) == 0) {
     StartWallMode(Name);
+  } else if (Name == "Copy_Selected") {
+    if (inspector_->Editing()) return;
+    TGLWallElement* selected = core_->SelectedElement;
+    std::unique_ptr<TGLWallElement> copy;
+    if (selected) {
+      copy = std::make_unique<TGLWallElement>(nullptr);
+      copy->Assign(*selected);
+    }
+    EndCurrentMode();
+    To2D();
+    if (!copy) return;
+    const bool door = copy->Mode != 0;
+    core_->CopyTemplate = std::move(copy);
+    Action(door ? "Add_Door" : "Add_Window")->setChecked(true);
+    ClearSelection();
+    keyTarget_->setCursor(Qt::CrossCursor);
   } else if (Name == "Add_Room") {
     EndCurrentMode();
     ClearSelection();

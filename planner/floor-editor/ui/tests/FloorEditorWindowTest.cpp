@@ -204,7 +204,26 @@ TEST(FloorEditorWindow, WindowsGoIntoTheClickedWallAndABrokenFileIsRefusedInGerm
     EXPECT_EQ(elements, 1u);
     EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Wandelement einfügen");
     EXPECT_TRUE(e.w->Action("Add_Window")->isChecked()) << "the mode goes on";
+    // A copy of the selected window goes into the opposite wall.
+    e.Click(e.PixelOf({3.0f, 0, -2.0f}), Qt::RightButton);
+    EXPECT_FALSE(e.w->Action("Copy_Selected")->isEnabled());
+    e.Click(e.PixelOf({3.0f, 0, -0.12f}));
+    ASSERT_NE(e.w->Core().SelectedElement, nullptr);
+    EXPECT_TRUE(e.w->Action("Copy_Selected")->isEnabled());
+    const float width = e.w->Core().SelectedElement->Width;
+    e.w->Action("Copy_Selected")->trigger();
+    EXPECT_TRUE(e.w->Action("Add_Window")->isChecked());
+    e.Click(e.PixelOf({2.0f, 0, -4.3f}));
+    elements = 0;
+    for (TGLWall* w : f.Walls())
+      for (auto* x : w->Elements()) {
+        ++elements;
+        EXPECT_FLOAT_EQ(static_cast<TGLWallElement*>(x)->Width, width);
+      }
+    EXPECT_EQ(elements, 2u);
+    e.Click(e.PixelOf({2.0f, 0, -2.0f}), Qt::RightButton);
     const std::string before = FloorXML(f);
+    errors.clear();
     e.w->Action("Add_Door")->trigger();
     e.Click(e.PixelOf({3.0f, 0, -4.3f}));
     EXPECT_EQ(FloorXML(f), before);
