@@ -388,6 +388,7 @@ void TFloorEditorCore::AlignToGrid() {
 
 void TFloorEditorCore::UndoLast() {
   // The step puts back other wall objects; nothing may point at the old.
+  EndDimensionMode();
   FreeHelper();
   PreviousWall = nullptr;
   ClearSelection();
@@ -724,6 +725,92 @@ int TFloorEditorCore::CreateRoomAtCursor() {
   }
   undo_.EndTransaction();
   return 1;
+}
+
+// ---- dimensions
+
+void TFloorEditorCore::EnterDimensionMode(int Kind, bool Auto) {
+  EndDimensionMode();
+  ClearSelection();
+  DimensionKind = Kind;
+  DimensionAuto = Auto;
+}
+
+void TFloorEditorCore::EndDimensionMode() {
+  if (DimensionInProgress) {
+    if (DimensionInProgress->Parent()) DimensionInProgress->Parent()->Remove(DimensionInProgress);
+    DimensionInProgress = nullptr;
+    undo_.CancelTransaction();
+  }
+  DimensionKind = -1;
+  DimensionAuto = false;
+  SnapObject = nullptr;
+  SnapCorner = -1;
+}
+
+void TFloorEditorCore::DimensionMove(const TAffineVector& Raw, float Radius) {
+  CursorPoint = {Raw[0], 0, Raw[2]};
+  float best = 9999999;
+  TGLBaseSceneObject* object = nullptr;
+  int corner = -1;
+  TAffineVector point{0, 0, 0};
+  floor_.FindNearestWallCorner(CursorPoint, best, object, corner, point, Radius);
+  TGLDimensionLine* d = DimensionInProgress;
+  if (object && best < Radius) {
+    SnapObject = object, SnapCorner = corner, SnapPoint = point;
+    if (d) d->V2 = point;
+  } else {
+    SnapObject = nullptr, SnapCorner = -1;
+    if (d) {
+      if (GridSnap) CursorPoint = SnapToGrid(CursorPoint);
+      d->V2 = CursorPoint;
+    }
+  }
+  if (d && DimensionAuto) d->SetMode(std::abs(d->V1[0] - d->V2[0]) > std::abs(d->V1[2] - d->V2[2]) ? 0 : 1);
+}
+
+bool TFloorEditorCore::DimensionClick() {
+  if (DimensionKind < 0 || !floor_.Dimensions) return false;
+  const bool snapped = SnapObject && SnapCorner >= 0;
+  if (!DimensionInProgress) {
+    BeginFloorStep(undo_, floor_, _("Bemaßung einfügen"));
+    auto* d = static_cast<TGLDimensionLine*>(floor_.Dimensions->AddChild(std::make_unique<TGLDimensionLine>(&floor_, floor_.SceneManager)));
+    if (snapped) {
+      d->SetObject1(SnapObject);
+      d->Edge1 = SnapCorner;
+      d->V1 = SnapPoint;
+    } else {
+      d->V1 = CursorPoint;
+    }
+    d->V2 = CursorPoint;
+    d->SetDistance(DimensionOffset);
+    d->SetMode(DimensionKind);
+    DimensionInProgress = d;
+    if (SetStatus) SetStatus(_("Maßausrichtung über mittlere Maustaste änderbar"));
+    return false;
+  }
+  TGLDimensionLine* d = DimensionInProgress;
+  DimensionInProgress = nullptr;
+  if (snapped) {
+    d->SetObject2(SnapObject);
+    d->Edge2 = SnapCorner;
+    d->V2 = SnapPoint;
+  } else {
+    d->V2 = CursorPoint;
+  }
+  DimensionOffset = d->Distance;
+  // Both ends on the same corner of the same object measure nothing.
+  if (d->Object1 && d->Object1 == d->Object2 && d->Edge1 == d->Edge2) {
+    if (d->Parent()) d->Parent()->Remove(d);
+    undo_.CancelTransaction();
+    return false;
+  }
+  undo_.EndTransaction();
+  return true;
+}
+
+void TFloorEditorCore::FlipDimension() {
+  if (DimensionInProgress) DimensionInProgress->SetDistance(-DimensionInProgress->Distance);
 }
 
 // ---- the top view

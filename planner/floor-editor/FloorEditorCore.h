@@ -120,6 +120,26 @@ class TFloorEditorCore {
   // there, -1: the floor has that room already.
   int CreateRoomAtCursor();
 
+  // ---- dimensions
+  // -1 off, else the kind of the next dimension (0 horizontal, 1 vertical,
+  // 2 diagonal); Auto picks horizontal or vertical while drawing.
+  int DimensionKind = -1;
+  bool DimensionAuto = false;
+  float DimensionOffset = 0.5f;
+  TGLDimensionLine* DimensionInProgress = nullptr;
+  gl::TGLBaseSceneObject* SnapObject = nullptr;
+  int SnapCorner = -1;
+  gl::TAffineVector SnapPoint{0, 0, 0};
+  void EnterDimensionMode(int Kind, bool Auto);
+  // Drops an unfinished dimension with its step.
+  void EndDimensionMode();
+  // The raw plan point under the pointer; corners within Radius catch it.
+  void DimensionMove(const gl::TAffineVector& Raw, float Radius);
+  // A left press: starts a dimension or finishes it. True when one was
+  // kept.
+  bool DimensionClick();
+  void FlipDimension();
+
   // The inspector shows that object's page (nullptr: none).
   std::function<void(gl::TGLBaseSceneObject*)> ShowPage;
   // "Kopieren" follows the wall-element selection.

@@ -10,6 +10,7 @@
 
 #include "FloorEditorCore.h"
 #include "FloorWizard.h"
+#include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLFloorFiles.h"
 #include "GLRoom.h"
@@ -269,6 +270,72 @@ TEST(RoomInsertion, AClickInsideAClosedLoopMakesItsRoomOnce) {
   EXPECT_EQ(d.core.History().Transactions.size(), steps + 2);
   d.core.UndoLast();
   EXPECT_EQ(d.floor.RoomList().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+namespace kelmoria {
+namespace {
+
+TEST(DimensionInsertion, TwoPressesMeasureCornersOrPointsAndTheSameCornerTwiceIsDropped) {
+  struct {
+    const char* Why;
+    float x1, z1, x2, z2;
+    bool Kept;
+    bool OnWalls;
+    int Mode;
+  } const cases[] = {
+      {"outer corners of the bottom wall", 0.001f, 0.002f, 6.479f, 0.001f, true, true, 0},
+      {"free points, the second on the grid, steep: vertical", -2.0f, 2.0f, -2.03f, 4.04f, true, false, 1},
+      {"the same corner twice: nothing", 0.001f, 0.002f, 0.002f, 0.001f, false, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    Drawing d;
+    d.Office();
+    d.core.GridSnap = true;
+    d.core.EndWallMode();
+    d.core.EnterDimensionMode(1, true);
+    const int before = d.floor.Dimensions->Count();
+    const std::string floor = FloorXML(d.floor);
+    d.core.DimensionMove({c.x1, 0, c.z1}, 0.02f);
+    EXPECT_FALSE(d.core.DimensionClick());
+    d.core.DimensionMove({c.x2, 0, c.z2}, 0.02f);
+    EXPECT_EQ(d.core.DimensionClick(), c.Kept);
+    EXPECT_EQ(d.floor.Dimensions->Count(), before + (c.Kept ? 1 : 0));
+    EXPECT_FALSE(d.core.History().InTransaction());
+    EXPECT_EQ(d.core.History().Transactions.size(), c.Kept ? 1u : 0u);
+    if (!c.Kept) {
+      EXPECT_EQ(FloorXML(d.floor), floor);
+      continue;
+    }
+    auto* dim = static_cast<TGLDimensionLine*>(d.floor.Dimensions->Children(d.floor.Dimensions->Count() - 1));
+    EXPECT_EQ(dim->Object1 != nullptr, c.OnWalls);
+    EXPECT_EQ(dim->Object2 != nullptr, c.OnWalls);
+    EXPECT_EQ(dim->Mode, c.Mode);
+    if (!c.OnWalls) {
+      ExpectNear(dim->V1, {c.x1, 0, c.z1});  // the first point is not on the grid
+      ExpectNear(dim->V2, {-2.0f, 0, 4.0f});
+    }
+    d.core.UndoLast();
+    EXPECT_EQ(FloorXML(d.floor), floor);
+  }
+}
+
+TEST(DimensionInsertion, LeavingTheModeDropsAnUnfinishedDimensionWithItsStep) {
+  Drawing d;
+  d.core.EndWallMode();
+  d.core.EnterDimensionMode(2, false);
+  d.core.DimensionMove({0, 0, 0}, 0.02f);
+  d.core.DimensionClick();
+  ASSERT_TRUE(d.core.History().InTransaction());
+  d.core.FlipDimension();
+  EXPECT_FLOAT_EQ(d.core.DimensionInProgress->Distance, -0.5f);
+  d.core.EndDimensionMode();
+  EXPECT_EQ(d.floor.Dimensions->Count(), 0);
+  EXPECT_FALSE(d.core.History().InTransaction());
+  EXPECT_TRUE(d.core.History().Transactions.empty());
 }
 
 }  // namespace

@@ -289,10 +289,10 @@ const TGLFloorEditor::TActionDef* Actions(std::size_t& Count) {
       {"Add_Window", "Fenster setzen", nullptr, "", kOn, kOff, kOn, "window"},
       {"Add_Door", "Tür setzen", nullptr, "", kOn, kOff, kOn, "draw-halfcircle1"},
       {"Add_Room", "Raum anlegen", nullptr, "", kOn, kOff, kOn, "draw-polygon"},
-      {"Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
-      {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
-      {"Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
-      {"Add_Dimension", "Bemaßung diagonal", "Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
+      {"Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
+      {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
+      {"Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
+      {"Add_Dimension", "Bemaßung diagonal", "Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
       {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", kOff, kOff, kOff, "edit-copy"},
       {"Delete_Selected", "Löschen", "Selektierte Objekte löschen", "Del", kOff, kOff, kOn, "edit-delete"},
       {"ShowGrid", "Raster anzeigen", nullptr, "Ctrl+R", kOn, kOn, kOn, "view-grid"},
@@ -491,6 +491,15 @@ void TGLFloorEditor::Execute(const std::string& Name) {
     Action(door ? "Add_Door" : "Add_Window")->setChecked(true);
     ClearSelection();
     keyTarget_->setCursor(Qt::CrossCursor);
+  } else if (Name.rfind("Add_Dimension", 0) == 0) {
+    EndCurrentMode();
+    ClearSelection();
+    To2D();
+    Action(Name)->setChecked(true);
+    keyTarget_->setCursor(Qt::CrossCursor);
+    const int kind = Name == "Add_Dimension_H" ? 0 : Name == "Add_Dimension" ? 2 : 1;
+    core_->EnterDimensionMode(kind, Name == "Add_Dimension_VH");
+    if (auto* b = findChild<QToolButton*>("AddDimensionBtn")) b->setDefaultAction(Action(Name));
   } else if (Name == "Add_Room") {
     EndCurrentMode();
     ClearSelection();
@@ -607,7 +616,8 @@ void TGLFloorEditor::EndCurrentMode() {
   if (core_ && (core_->WallMode || core_->Helper())) core_->EndWallMode();
   if (core_) core_->EndElementMode();
   if (core_) core_->RoomMode = false;
-  for (const char* p : {"Add_Door", "Add_Window", "Add_Room"})
+  if (core_) core_->EndDimensionMode();
+  for (const char* p : {"Add_Door", "Add_Window", "Add_Room", "Add_Dimension_VH", "Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"})
     if (QAction* a = Action(p)) a->setChecked(false);
   for (const char* p : kWallPresets)
     if (QAction* a = Action(p)) a->setChecked(false);
@@ -772,6 +782,17 @@ void TGLFloorEditor::MouseDown(int Button, int Shift, int X, int Y) {
     return;
   }
   if (tabs_->currentIndex() != 0) return;
+  if (core_->DimensionKind >= 0) {
+    if (button == TMouseButton::mbRight) {
+      EndCurrentMode();
+      return;
+    }
+    if (button != TMouseButton::mbLeft) return;
+    core_->DimensionMove(WorldAt(X, Y), 0.02f / camera_->SceneScale);
+    core_->DimensionClick();
+    viewer_->Invalidate();
+    return;
+  }
   if (core_->RoomMode) {
     if (button == TMouseButton::mbRight) {
       EndCurrentMode();
@@ -858,6 +879,11 @@ void TGLFloorEditor::MouseMove(int Shift, int X, int Y) {
   topRuler_->SetHairLine(X);
   leftRuler_->SetHairLine(Y);
   panels_[0]->setText(" " + T("Cursor: (") + Q(FormatLength(raw[0])) + " ; " + Q(FormatLength(-raw[2])) + ")");
+  if (core_->DimensionKind >= 0) {
+    core_->DimensionMove(raw, 0.02f / camera_->SceneScale);
+    viewer_->Invalidate();
+    return;
+  }
   if (core_->WallMode) {
     core_->WallMove(Shift & ssCtrl);
     viewer_->Invalidate();
@@ -869,7 +895,10 @@ void TGLFloorEditor::MouseMove(int Shift, int X, int Y) {
 void TGLFloorEditor::MouseUp(int Button, int X, int Y) {
   (void)X, (void)Y;
   // The middle button turns the wall being drawn to the other side.
-  if (static_cast<TMouseButton>(Button) == TMouseButton::mbMiddle && core_->Helper()) core_->ToggleWallSide();
+  if (static_cast<TMouseButton>(Button) == TMouseButton::mbMiddle) {
+    if (core_->Helper()) core_->ToggleWallSide();
+    core_->FlipDimension();
+  }
   panning_ = false;
   if (handCursor_ && !spacePan_) {
     keyTarget_->unsetCursor();
@@ -957,8 +986,9 @@ bool TGLFloorEditor::KeyRelease(int Key, bool Repeat) {
   }
   core_->DragOffset = {0, 0, 0};
   spacePan_ = false;
-  if (core_->Helper()) {
+  if (core_->Helper() || core_->DimensionInProgress) {
     core_->ToggleWallSide();
+    core_->FlipDimension();
     viewer_->Invalidate();
   }
   return true;

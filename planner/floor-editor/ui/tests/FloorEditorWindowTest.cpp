@@ -115,8 +115,8 @@ TEST(FloorEditorWindow, EveryActionsStateAsATable) {
       {"AddWall240", true, false},       {"AddWall365", true, false},       {"AddWall480", true, false},
       // Insertion and copying come with their modes.
       {"Add_Window", true, false},       {"Add_Door", true, false},        {"Add_Room", true, false},
-      {"Add_Dimension_VH", false, false}, {"Add_Dimension_H", false, false}, {"Add_Dimension_V", false, false},
-      {"Add_Dimension", false, false},   {"Copy_Selected", false, false},   {"Akt_Objektfang", false, false},
+      {"Add_Dimension_VH", true, false}, {"Add_Dimension_H", true, false}, {"Add_Dimension_V", true, false},
+      {"Add_Dimension", true, false},   {"Copy_Selected", false, false},   {"Akt_Objektfang", false, false},
       {"ShowRuler", true, false},
   };
   std::set<std::string> listed;
@@ -255,6 +255,32 @@ TEST(FloorEditorWindow, ARoomClickedTwiceIsMadeOnceAndThenReported) {
   e.Click(e.PixelOf({2.0f, 0, -1.0f}), Qt::RightButton);
   EXPECT_FALSE(e.w->Action("Add_Room")->isChecked());
   EXPECT_FALSE(e.w->Core().RoomMode);
+}
+
+TEST(FloorEditorWindow, ADimensionIsDrawnWithTwoClicksAsOneStep) {
+  Editor e;
+  e.Office();
+  TGLFloor& f = e.w->Floor();
+  const int before = f.Dimensions->Count();
+  e.w->Action("Add_Dimension_H")->trigger();
+  EXPECT_TRUE(e.w->Action("Add_Dimension_H")->isChecked());
+  for (TAffineVector p : {TAffineVector{1.0f, 0, -2.0f}, {4.0f, 0, -2.0f}}) {
+    e.Send(QEvent::MouseMove, e.PixelOf(p), Qt::NoButton, Qt::NoButton);
+    e.Click(e.PixelOf(p));
+  }
+  EXPECT_EQ(e.w->StatusText(1), "Maßausrichtung über mittlere Maustaste änderbar");
+  ASSERT_EQ(f.Dimensions->Count(), before + 1);
+  auto* d = static_cast<TGLDimensionLine*>(f.Dimensions->Children(before));
+  EXPECT_EQ(d->Mode, 0);
+  EXPECT_NEAR(d->V2[0] - d->V1[0], 3.0f, 0.02f);
+  EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Bemaßung einfügen");
+  // A started one goes with the right press.
+  e.Click(e.PixelOf({1.0f, 0, -3.0f}));
+  e.Click(e.PixelOf({1.0f, 0, -3.0f}), Qt::RightButton);
+  EXPECT_EQ(f.Dimensions->Count(), before + 1);
+  EXPECT_FALSE(e.w->Action("Add_Dimension_H")->isChecked());
+  QTest::keyClick(e.View(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(f.Dimensions->Count(), before);
 }
 
 TEST(FloorEditorWindow, TheWizardDrawsTheOfficeAndASecondTakeAsks) {
