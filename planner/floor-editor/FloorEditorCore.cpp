@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "FloorUndo.h"
+#include "GLBase.h"
 #include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLRoom.h"
 #include "GLWall.h"
 #include "GLWallDrawingHelper.h"
 #include "GLWallElement.h"
+#include "RoomSearch.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -385,6 +387,10 @@ void TFloorEditorCore::AlignToGrid() {
 }
 
 void TFloorEditorCore::UndoLast() {
+  // The step puts back other wall objects; nothing may point at the old.
+  EndDimensionMode();
+  FreeHelper();
+  PreviousWall = nullptr;
   ClearSelection();
   NodeIndex = -1;
   dragCandidate_ = false;
@@ -401,6 +407,410 @@ void TFloorEditorCore::UndoLast() {
       floor_.Remove(floor_.Children(i));
       break;
     }
+}
+
+// ---- wall drawing
+
+namespace {
+
+TAffineVector NearestOnSegment(const TAffineVector& P, const TAffineVector& A, const TAffineVector& B) {
+  const float dx = B[0] - A[0], dz = B[2] - A[2], len2 = dx * dx + dz * dz;
+  const float t = len2 > 0 ? std::clamp(((P[0] - A[0]) * dx + (P[2] - A[2]) * dz) / len2, 0.0f, 1.0f) : 0;
+  return {A[0] + t * dx, 0, A[2] + t * dz};
+}
+
+float PlanDistance(const TAffineVector& A, const TAffineVector& B) { return std::hypot(A[0] - B[0], A[2] - B[2]); }
+
+}  // namespace
+
+void TFloorEditorCore::EnterWallMode(float Thickness) {
+  EndWallMode();
+  ClearSelection();
+  WallMode = true;
+  WallThickness = Thickness;
+}
+
+void TFloorEditorCore::FreeHelper() {
+  if (!helper_) return;
+  if (ShowHelper) ShowHelper(nullptr);
+  if (helper_->Parent()) helper_->Parent()->Remove(helper_);
+  helper_ = nullptr;
+}
+
+void TFloorEditorCore::EndWallMode() {
+  FreeHelper();
+  PreviousWall = nullptr;
+  WallMode = false;
+}
+
+void TFloorEditorCore::WallMove(bool Ctrl) {
+  if (!helper_) return;
+  TAffineVector p = CursorPoint;
+  if (Ctrl) {
+    const TAffineVector& s = helper_->StartPoint();
+    if (std::abs(p[0] - s[0]) >= std::abs(p[2] - s[2])) p[2] = s[2];
+    else p[0] = s[0];
+  }
+  helper_->SetEndPoint(p);
+  CursorPoint = helper_->GetEndPoint();
+  if (UpdateProperties) UpdateProperties();
+}
+
+void TFloorEditorCore::ToggleWallSide() {
+  if (helper_) helper_->SetSide(!helper_->BodyOnFirstSide);
+}
+
+bool TFloorEditorCore::SplitWall(TGLWall& Old, const TAffineVector& P, bool EndOnFirstHalf) {
+  const TAffineVector q1 = floor_.NodeList[Old.point1], q2 = floor_.NodeList[Old.point2];
+  // At one of its own nodes there is nothing to split; at the second one
+  // the first half would double the wall.
+  if (PlanDistance(P, q1) < 0.001f || PlanDistance(P, q2) < 0.001f) return false;
+  const float h1 = Old.heightp1, h2 = Old.heightp2, hm = (h1 + h2) / 2, t = Old.thickness;
+  TGLWall* w1 = floor_.AddWall(q1, P);
+  if (!w1) return false;
+  w1->heightp1 = h1, w1->heightp2 = hm;
+  w1->SetThickness(t);
+  if (helper_ && EndOnFirstHalf) {
+    helper_->EndWall = w1;
+    helper_->EndWallEnd = 2;
+  }
+  TGLWall* w2 = floor_.AddWall(P, q2);
+  if (!w2) return true;
+  w2->heightp1 = hm, w2->heightp2 = h2;
+  w2->SetThickness(t);
+  const TAffineVector a1 = floor_.NodeList[w1->point1], b1 = floor_.NodeList[w1->point2];
+  const TAffineVector a2 = floor_.NodeList[w2->point1], b2 = floor_.NodeList[w2->point2];
+  const float len1 = PlanDistance(a1, b1);
+  const auto elements = Old.Elements();
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    auto* e = dynamic_cast<TGLWallElement*>(*it);
+    if (!e) continue;
+    const TAffineVector c = e->GetWallPosition();
+    const float left = e->GetAbstandLinks();
+    const float d1 = SegmentDistance(c[0], c[2], a1[0], a1[2], b1[0], b1[2]);
+    const float d2 = SegmentDistance(c[0], c[2], a2[0], a2[2], b2[0], b2[2]);
+    if (std::abs(d1) >= std::abs(d2)) {
+      w2->AddChild(Old.Remove(e));
+      e->SetAbstandLinks(left - len1);
+    } else {
+      w1->AddChild(Old.Remove(e));
+      e->SetAbstandLinks(left);
+    }
+  }
+  floor_.InsertNodeIntoRooms(w1->point1, w2->point2, w1->point2);
+  if (PreviousWall == &Old) PreviousWall = nullptr;
+  floor_.RemoveWall(&Old);
+  floor_.UpdateNodeJoints(w1->point1, true);
+  floor_.UpdateNodeJoints(w2->point2, true);
+  return true;
+}
+
+bool TFloorEditorCore::WallClick(float Tolerance) {
+  if (!WallMode) return false;
+  // The step is open before anything changes, so undo also takes back a
+  // split of an existing wall (at the chain's start too). The snapshot is
+  // taken without the helper.
+  {
+    std::unique_ptr<TGLBaseSceneObject> away;
+    if (helper_ && helper_->Parent()) away = helper_->Parent()->Remove(helper_);
+    BeginFloorStep(undo_, floor_, _("Wand einfügen"));
+    if (away) floor_.AddChild(std::move(away));
+  }
+  bool changed = false;
+  bool found = false, centred = false, side = false, keepEnd = true;
+  int startWallEnd = 1, startCorner = 1;
+  TAffineVector cursor = CursorPoint;
+
+  // Nodes within the radius; the highest index decides.
+  const auto walls = floor_.Walls();
+  for (int b = 0; b < floor_.NodeList.Count(); ++b) {
+    const TAffineVector nb = floor_.NodeList[b];
+    if (PlanDistance(nb, CursorPoint) >= WallSnapRadius) continue;
+    const int uses = static_cast<std::size_t>(b) < floor_.NodesUsed.size() ? floor_.NodesUsed[static_cast<std::size_t>(b)] : 0;
+    if (uses == 1) {
+      for (TGLWall* w : walls) {
+        if (w->point1 != b && w->point2 != b) continue;
+        const bool atStart = w->point1 == b;
+        if (helper_) {
+          helper_->EndWall = w;
+          helper_->EndWallEnd = atStart ? 1 : 2;
+          helper_->SetEndPoint(atStart ? w->FirstStart : w->FirstEnd);
+          centred = true;
+        } else {
+          cursor = atStart ? w->SecondStart : w->FirstEnd;
+          PreviousWall = w;
+          side = false;
+          startWallEnd = atStart ? 1 : 2;
+          startCorner = atStart ? 3 : 2;
+        }
+        found = true;
+        break;
+      }
+    } else {
+      // A junction (or a lone node): the wall is drawn on its axis to it.
+      if (helper_) {
+        helper_->EndWall = nullptr;
+        for (TGLWall* w : walls)
+          if (w->point1 == b || w->point2 == b) {
+            helper_->EndWall = w;
+            helper_->EndWallEnd = w->point1 == b ? 1 : 2;
+            break;
+          }
+        helper_->SetEndPoint(nb);
+      }
+      cursor = nb;
+      centred = true;
+      found = true;
+    }
+  }
+
+  // On a wall: split it where the new wall meets it.
+  if (!found) {
+    TGLWall* hit = nullptr;
+    for (TGLBaseSceneObject* o : PickAt(CursorPoint, Tolerance)) {
+      auto* w = o->Parent() ? dynamic_cast<TGLWall*>(o->Parent()) : nullptr;
+      if (w && w != PreviousWall && (!helper_ || w != helper_->StartWall)) {
+        hit = w;
+        break;
+      }
+    }
+    if (hit && floor_.NodeList.Valid(hit->point1) && floor_.NodeList.Valid(hit->point2)) {
+      const TAffineVector q1 = floor_.NodeList[hit->point1], q2 = floor_.NodeList[hit->point2];
+      bool crossing = false;
+      if (helper_) {
+        const TAffineVector a = helper_->GetAxisStart(), b = helper_->GetAxisEnd();
+        cursor = b;
+        const float ux = q1[0] - q2[0], uz = q1[2] - q2[2], vx = a[0] - b[0], vz = a[2] - b[2];
+        const float cross = ux * vz - uz * vx;
+        if (std::abs(cross) > 1e-9f * std::hypot(ux, uz) * std::hypot(vx, vz) && std::hypot(vx, vz) > 0) {
+          crossing = true;
+          // Where the drawn axis meets the wall's axis.
+          const float t = ((q1[0] - a[0]) * uz - (q1[2] - a[2]) * ux) / (vx * uz - vz * ux);
+          cursor = {a[0] + t * vx, 0, a[2] + t * vz};
+        }
+      } else {
+        cursor = NearestOnSegment(CursorPoint, q1, q2);
+      }
+      centred = true;
+      keepEnd = false;
+      if (SplitWall(*hit, cursor, crossing)) changed = true;
+    }
+  }
+
+  if (helper_) {
+    TGLWall* w = helper_->CreateWall(floor_);
+    if (w) {
+      side = helper_->BodyOnFirstSide;
+      if (keepEnd) cursor = helper_->GetEndPoint();
+      WallThickness = helper_->Thickness;
+      if (helper_->CentreMode && keepEnd) cursor = w->FirstEnd;
+      if (TGLWall* end = helper_->EndWall)
+        cursor = floor_.NodeList[helper_->EndWallEnd == 1 ? end->point1 : end->point2];
+      PreviousWall = w;
+      FreeHelper();
+      startWallEnd = 2;
+      startCorner = 2;
+      changed = true;
+    } else {
+      PreviousWall = nullptr;
+      FreeHelper();
+      startWallEnd = 1;
+      startCorner = 1;
+      centred = false;
+      side = false;
+    }
+  }
+  if (changed) {
+    floor_.RebuildChangedWalls();
+    undo_.EndTransaction();
+  } else {
+    undo_.CancelTransaction();
+  }
+
+  // The next wall starts here.
+  CursorPoint = cursor;
+  auto h = std::make_unique<TGLWallDrawingHelper>();
+  helper_ = h.get();
+  helper_->Thickness = WallThickness;
+  helper_->CentreMode = centred;
+  helper_->StartWallEnd = startWallEnd;
+  helper_->StartCorner = startCorner;
+  helper_->StartWall = PreviousWall;
+  helper_->SetSide(side);
+  floor_.AddChild(std::move(h));
+  helper_->SetStartPoint(cursor);
+  if (ShowHelper) ShowHelper(helper_);
+  if (SetStatus) SetStatus(_("Wandausrichtung über mittlere Maustaste änderbar"));
+  return changed;
+}
+
+// ---- element insertion
+
+void TFloorEditorCore::EndElementMode() {
+  ElementFile.clear();
+  CopyTemplate.reset();
+}
+
+bool TFloorEditorCore::InsertElement(float Tolerance) {
+  if (!ElementMode()) return false;
+  TGLWall* wall = nullptr;
+  for (TGLBaseSceneObject* o : PickAt(CursorPoint, Tolerance))
+    if (auto* w = o->Parent() ? dynamic_cast<TGLWall*>(o->Parent()) : nullptr) {
+      wall = w;
+      break;
+    }
+  if (!wall || !floor_.NodeList.Valid(wall->point1)) return false;
+  BeginFloorStep(undo_, floor_, _("Wandelement einfügen"));
+  TGLWallElement* e = nullptr;
+  try {
+    e = static_cast<TGLWallElement*>(wall->AddChild(std::make_unique<TGLWallElement>(wall)));
+    if (!ElementFile.empty()) {
+      e->LoadFromFile(ElementFile);
+      // Windows and doors take the sizes set for new ones.
+      const auto metres = [&](int V) { return inch_ ? static_cast<float>(V) / 100.0f / 39.370079f : static_cast<float>(V) / 1000.0f; };
+      const TObjectDefaults& d = ObjectDefaults;
+      if (e->Mode == 0 || e->Mode == 1) {
+        const bool window = e->Mode == 0;
+        e->SetHeight(metres(window ? d.WindowHeight : d.DoorHeight));
+        e->SetWidth(metres(window ? d.WindowWidth : d.DoorWidth));
+        e->SetBruestung(metres(window ? d.WindowParapet : d.DoorParapet));
+        e->SetDrehenUm180(true);
+      }
+    } else {
+      e->Assign(*CopyTemplate);
+    }
+    wall->RefitElements();
+    const TAffineVector n = floor_.NodeList[wall->point1];
+    e->SetAbstandP1(std::hypot(CursorPoint[0] - n[0], CursorPoint[2] - n[2]));
+    e->FitToWallThickness();
+    wall->BuildMeshes();
+  } catch (...) {
+    // A half-made element must not stay in the wall.
+    undo_.CancelTransaction();
+    if (e && e->Parent()) e->Parent()->Remove(e);
+    wall->RefitElements();
+    wall->BuildMeshes();
+    throw;
+  }
+  undo_.EndTransaction();
+  return true;
+}
+
+// ---- rooms
+
+int TFloorEditorCore::CreateRoomAtCursor() {
+  const float x = CursorPoint[0], z = CursorPoint[2];
+  TGLWall* nearest = nullptr;
+  float best = 0;
+  for (TGLWall* w : floor_.Walls()) {
+    if (!floor_.NodeList.Valid(w->point1) || !floor_.NodeList.Valid(w->point2)) continue;
+    const TAffineVector a = floor_.NodeList[w->point1], b = floor_.NodeList[w->point2];
+    const float d = SegmentDistance(x, z, a[0], a[2], b[0], b[2]);
+    // The first wall wins a tie.
+    if (!nearest || d < best) nearest = w, best = d;
+  }
+  if (!nearest) return 0;
+  TRaumsuche search;
+  search.SetFloor(floor_);
+  search.PointX = x, search.PointZ = z;
+  search.StartIndex = nearest->point1;
+  if (!search.Run() || search.Result.size() < 3) return 0;
+  if (floor_.FindRoomByNodes(search.Result)) return -1;
+  BeginFloorStep(undo_, floor_, _("Raum anlegen"));
+  try {
+    floor_.AddRoom(search.Result);
+  } catch (...) {
+    undo_.CancelTransaction();
+    throw;
+  }
+  undo_.EndTransaction();
+  return 1;
+}
+
+// ---- dimensions
+
+void TFloorEditorCore::EnterDimensionMode(int Kind, bool Auto) {
+  EndDimensionMode();
+  ClearSelection();
+  DimensionKind = Kind;
+  DimensionAuto = Auto;
+}
+
+void TFloorEditorCore::EndDimensionMode() {
+  if (DimensionInProgress) {
+    if (DimensionInProgress->Parent()) DimensionInProgress->Parent()->Remove(DimensionInProgress);
+    DimensionInProgress = nullptr;
+    undo_.CancelTransaction();
+  }
+  DimensionKind = -1;
+  DimensionAuto = false;
+  SnapObject = nullptr;
+  SnapCorner = -1;
+}
+
+void TFloorEditorCore::DimensionMove(const TAffineVector& Raw, float Radius) {
+  CursorPoint = {Raw[0], 0, Raw[2]};
+  float best = 9999999;
+  TGLBaseSceneObject* object = nullptr;
+  int corner = -1;
+  TAffineVector point{0, 0, 0};
+  floor_.FindNearestWallCorner(CursorPoint, best, object, corner, point, Radius);
+  TGLDimensionLine* d = DimensionInProgress;
+  if (object && best < Radius) {
+    SnapObject = object, SnapCorner = corner, SnapPoint = point;
+    if (d) d->V2 = point;
+  } else {
+    SnapObject = nullptr, SnapCorner = -1;
+    if (d) {
+      if (GridSnap) CursorPoint = SnapToGrid(CursorPoint);
+      d->V2 = CursorPoint;
+    }
+  }
+  if (d && DimensionAuto) d->SetMode(std::abs(d->V1[0] - d->V2[0]) > std::abs(d->V1[2] - d->V2[2]) ? 0 : 1);
+}
+
+bool TFloorEditorCore::DimensionClick() {
+  if (DimensionKind < 0 || !floor_.Dimensions) return false;
+  const bool snapped = SnapObject && SnapCorner >= 0;
+  if (!DimensionInProgress) {
+    BeginFloorStep(undo_, floor_, _("Bemaßung einfügen"));
+    auto* d = static_cast<TGLDimensionLine*>(floor_.Dimensions->AddChild(std::make_unique<TGLDimensionLine>(&floor_, floor_.SceneManager)));
+    if (snapped) {
+      d->SetObject1(SnapObject);
+      d->Edge1 = SnapCorner;
+      d->V1 = SnapPoint;
+    } else {
+      d->V1 = CursorPoint;
+    }
+    d->V2 = CursorPoint;
+    d->SetDistance(DimensionOffset);
+    d->SetMode(DimensionKind);
+    DimensionInProgress = d;
+    if (SetStatus) SetStatus(_("Maßausrichtung über mittlere Maustaste änderbar"));
+    return false;
+  }
+  TGLDimensionLine* d = DimensionInProgress;
+  DimensionInProgress = nullptr;
+  if (snapped) {
+    d->SetObject2(SnapObject);
+    d->Edge2 = SnapCorner;
+    d->V2 = SnapPoint;
+  } else {
+    d->V2 = CursorPoint;
+  }
+  DimensionOffset = d->Distance;
+  // Both ends on the same corner of the same object measure nothing.
+  if (d->Object1 && d->Object1 == d->Object2 && d->Edge1 == d->Edge2) {
+    if (d->Parent()) d->Parent()->Remove(d);
+    undo_.CancelTransaction();
+    return false;
+  }
+  undo_.EndTransaction();
+  return true;
+}
+
+void TFloorEditorCore::FlipDimension() {
+  if (DimensionInProgress) DimensionInProgress->SetDistance(-DimensionInProgress->Distance);
 }
 
 // ---- the top view

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class TGLWall;
 class TGLWallElement;
 class TGLRoom;
 class TGLDimensionLine;
+class TGLWallDrawingHelper;
 
 enum class TStraighten { Links, Rechts, Oben, Unten };
 
@@ -75,6 +77,69 @@ class TFloorEditorCore {
   // Undoes the newest step; an error of the step is swallowed.
   void UndoLast();
 
+  // ---- wall drawing
+  bool WallMode = false;
+  // Thickness of the next wall (metres); a typed one carries over.
+  float WallThickness = 0.24f;
+  // Nodes nearer than this to the click join the wall (metres).
+  float WallSnapRadius = 0.2f;
+  // The wall the next one continues from.
+  TGLWall* PreviousWall = nullptr;
+  TGLWallDrawingHelper* Helper() const { return helper_; }
+  void EnterWallMode(float Thickness);
+  // Frees the helper without building and leaves the mode.
+  void EndWallMode();
+  // The cursor moved in the wall mode (cursor point already snapped);
+  // Ctrl keeps the line horizontal or vertical.
+  void WallMove(bool Ctrl);
+  // A left press in the wall mode at the cursor point; Tolerance is the
+  // pick reach of a wall in metres. True when the floor changed.
+  bool WallClick(float Tolerance);
+  void ToggleWallSide();
+  // The helper's page is shown or dropped.
+  std::function<void(TGLWallDrawingHelper*)> ShowHelper;
+  std::function<void(const std::string&)> SetStatus;
+
+  // ---- element insertion
+  // The wall-element file put into walls, or empty.
+  std::string ElementFile;
+  // Without a file: the element copied.
+  std::unique_ptr<TGLWallElement> CopyTemplate;
+  bool ElementMode() const { return !ElementFile.empty() || CopyTemplate; }
+  void EndElementMode();
+  // Puts the element into the wall under the cursor point at the cursor
+  // (one step); false when no wall lies there. When the element cannot be
+  // made it is taken out again, the wall stays as it was and the error
+  // goes on to the caller.
+  bool InsertElement(float Tolerance);
+
+  // ---- rooms
+  bool RoomMode = false;
+  // The room of the wall loop around the cursor point, beginning at the
+  // first node of the nearest wall, as one step. 1: made, 0: no loop
+  // there, -1: the floor has that room already.
+  int CreateRoomAtCursor();
+
+  // ---- dimensions
+  // -1 off, else the kind of the next dimension (0 horizontal, 1 vertical,
+  // 2 diagonal); Auto picks horizontal or vertical while drawing.
+  int DimensionKind = -1;
+  bool DimensionAuto = false;
+  float DimensionOffset = 0.5f;
+  TGLDimensionLine* DimensionInProgress = nullptr;
+  gl::TGLBaseSceneObject* SnapObject = nullptr;
+  int SnapCorner = -1;
+  gl::TAffineVector SnapPoint{0, 0, 0};
+  void EnterDimensionMode(int Kind, bool Auto);
+  // Drops an unfinished dimension with its step.
+  void EndDimensionMode();
+  // The raw plan point under the pointer; corners within Radius catch it.
+  void DimensionMove(const gl::TAffineVector& Raw, float Radius);
+  // A left press: starts a dimension or finishes it. True when one was
+  // kept.
+  bool DimensionClick();
+  void FlipDimension();
+
   // The inspector shows that object's page (nullptr: none).
   std::function<void(gl::TGLBaseSceneObject*)> ShowPage;
   // "Kopieren" follows the wall-element selection.
@@ -87,6 +152,11 @@ class TFloorEditorCore {
   void EndStep();
   void Highlight(bool On);
   void MoveNode(int Index, const gl::TAffineVector& P);
+  void FreeHelper();
+  // Splits the wall at P; the helper (if any) may end on its first half.
+  // False when P is the wall's first node (nothing split).
+  bool SplitWall(TGLWall& Wall, const gl::TAffineVector& P, bool EndOnFirstHalf);
+  TGLWallDrawingHelper* helper_ = nullptr;
   TGLFloor& floor_;
   bool inch_;
   TUndo undo_;

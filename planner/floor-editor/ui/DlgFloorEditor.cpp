@@ -31,11 +31,14 @@
 #include "FloorWizard.h"
 #include "GLDimension.h"
 #include "GLFloor.h"
+#include "GLBase.h"
 #include "GLFloorFiles.h"
 #include "GLObjectGeometry.h"
 #include "GLRoom.h"
 #include "GLSceneViewerWidget.h"
+#include "GLWallDrawingHelper.h"
 #include "GLWallElement.h"
+#include "WallElementLibrary.h"
 #include "IconTheme.h"
 #include "QtText.h"
 #include "UnitConfig.h"
@@ -150,8 +153,10 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
 
   core_->ShowPage = [this](TGLBaseSceneObject* o) { ShowPage(o); };
   core_->UpdateProperties = [this] { UpdateProperties(); };
+  core_->ShowHelper = [this](TGLWallDrawingHelper* h) { ShowPage(h); };
+  core_->SetStatus = [this](const std::string& Text) { panels_[1]->setText(Q(Text)); };
   // Copying wall elements comes with the insertion modes.
-  core_->SetCopyEnabled = [](bool) {};
+  core_->SetCopyEnabled = [this](bool On) { Action("Copy_Selected")->setEnabled(On); };
   undoAction_ = std::make_unique<TUndoAction>();
   undoAction_->OnUpdate = [this](const TUndoAction& s) { UpdateUndo(s); };
   core_->History().SetUndoAction(undoAction_.get());
@@ -165,6 +170,7 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
                 : QFileDialog::getOpenFileName(this, QString(), QString(), Filter);
   };
   ShowError = [this](const QString& Text) { QMessageBox::critical(this, windowTitle(), Text); };
+  Inform = [this](const QString& Text) { QMessageBox::information(this, windowTitle(), Text); };
 
   // The stored grid switches: set to the opposite, then toggled once.
   bool show = true, snap = true;
@@ -274,19 +280,19 @@ const TGLFloorEditor::TActionDef* Actions(std::size_t& Count) {
       {"Act_CloseCancel", "Schließen", "Änderungen verwerfen", "", kOff, kOff, kOn, "dialog-cancel"},
       {"Homeposition", "Homeposition", nullptr, "", kOff, kOff, kOn, "go-home"},
       {"StartWizard", "Etagen-Wizard", "Etagen-Wizard aufrufen", "", kOff, kOff, kOn, "tools-wizard"},
-      {"AddWall60", "6 cm Wand", "6 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"AddWall115", "11,5 cm Wand", "11,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"AddWall175", "17,5 cm Wand", "17,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"AddWall240", "24 cm Wand", "24 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"AddWall365", "36,5 cm Wand", "36,5 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"AddWall480", "48 cm Wand", "48 cm Wand setzen", "", kOn, kOff, kOff, "draw-rectangle"},
-      {"Add_Window", "Fenster setzen", nullptr, "", kOn, kOff, kOff, "window"},
-      {"Add_Door", "Tür setzen", nullptr, "", kOn, kOff, kOff, "draw-halfcircle1"},
-      {"Add_Room", "Raum anlegen", nullptr, "", kOn, kOff, kOff, "draw-polygon"},
-      {"Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
-      {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
-      {"Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
-      {"Add_Dimension", "Bemaßung diagonal", "Bemaßung einfügen", "", kOn, kOff, kOff, "measure"},
+      {"AddWall60", "6 cm Wand", "6 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
+      {"AddWall115", "11,5 cm Wand", "11,5 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
+      {"AddWall175", "17,5 cm Wand", "17,5 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
+      {"AddWall240", "24 cm Wand", "24 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
+      {"AddWall365", "36,5 cm Wand", "36,5 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
+      {"AddWall480", "48 cm Wand", "48 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
+      {"Add_Window", "Fenster setzen", nullptr, "", kOn, kOff, kOn, "window"},
+      {"Add_Door", "Tür setzen", nullptr, "", kOn, kOff, kOn, "draw-halfcircle1"},
+      {"Add_Room", "Raum anlegen", nullptr, "", kOn, kOff, kOn, "draw-polygon"},
+      {"Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
+      {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
+      {"Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
+      {"Add_Dimension", "Bemaßung diagonal", "Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
       {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", kOff, kOff, kOff, "edit-copy"},
       {"Delete_Selected", "Löschen", "Selektierte Objekte löschen", "Del", kOff, kOff, kOn, "edit-delete"},
       {"ShowGrid", "Raster anzeigen", nullptr, "Ctrl+R", kOn, kOn, kOn, "view-grid"},
@@ -467,6 +473,45 @@ void TGLFloorEditor::Execute(const std::string& Name) {
     HomeView();
   } else if (Name == "StartWizard") {
     StartWizard();
+  } else if (Name.rfind("AddWall", 0) == 0) {
+    StartWallMode(Name);
+  } else if (Name == "Copy_Selected") {
+    if (inspector_->Editing()) return;
+    TGLWallElement* selected = core_->SelectedElement;
+    std::unique_ptr<TGLWallElement> copy;
+    if (selected) {
+      copy = std::make_unique<TGLWallElement>(nullptr);
+      copy->Assign(*selected);
+    }
+    EndCurrentMode();
+    To2D();
+    if (!copy) return;
+    const bool door = copy->Mode != 0;
+    core_->CopyTemplate = std::move(copy);
+    Action(door ? "Add_Door" : "Add_Window")->setChecked(true);
+    ClearSelection();
+    keyTarget_->setCursor(Qt::CrossCursor);
+  } else if (Name.rfind("Add_Dimension", 0) == 0) {
+    EndCurrentMode();
+    ClearSelection();
+    To2D();
+    Action(Name)->setChecked(true);
+    keyTarget_->setCursor(Qt::CrossCursor);
+    const int kind = Name == "Add_Dimension_H" ? 0 : Name == "Add_Dimension" ? 2 : 1;
+    core_->EnterDimensionMode(kind, Name == "Add_Dimension_VH");
+    if (auto* b = findChild<QToolButton*>("AddDimensionBtn")) b->setDefaultAction(Action(Name));
+  } else if (Name == "Add_Room") {
+    EndCurrentMode();
+    ClearSelection();
+    To2D();
+    keyTarget_->setCursor(Qt::CrossCursor);
+    core_->RoomMode = true;
+    Action(Name)->setChecked(true);
+  } else if (Name == "Add_Door" || Name == "Add_Window") {
+    EndCurrentMode();
+    To2D();
+    const bool door = Name == "Add_Door";
+    StartElementInsertion(door ? 1 : 0, DefaultElementFile(door));
   } else if (Name == "Delete_Selected") {
     if (inspector_->Editing()) return;
     EndCurrentMode();
@@ -529,10 +574,56 @@ void TGLFloorEditor::UpdateUndo(const TUndoAction& State) {
 
 // ---- modes and selection
 
+namespace {
+const char* const kWallPresets[] = {"AddWall60", "AddWall115", "AddWall175", "AddWall240", "AddWall365", "AddWall480"};
+}
+
+void TGLFloorEditor::StartWallMode(const std::string& Preset) {
+  static const float metric[] = {0.06f, 0.115f, 0.175f, 0.24f, 0.365f, 0.48f};
+  static const float inch[] = {0.0508f, 0.1016f, 0.1524f, 0.2032f, 0.254f, 0.3048f};
+  std::size_t i = 0;
+  while (i < std::size(kWallPresets) && Preset != kWallPresets[i]) ++i;
+  if (i == std::size(kWallPresets)) return;
+  EndCurrentMode();
+  ClearSelection();
+  To2D();
+  keyTarget_->setCursor(Qt::CrossCursor);
+  const int radius = ObjectDefaults.WallSnapRadius;
+  core_->WallSnapRadius = inch_ ? static_cast<float>(radius) / 100.0f / 39.370079f : static_cast<float>(radius) / 1000.0f;
+  core_->EnterWallMode(inch_ ? inch[i] : metric[i]);
+  if (auto* b = findChild<QToolButton*>("AddWallBtn")) b->setDefaultAction(Action(Preset));
+  Action(Preset)->setChecked(true);
+  viewer_->Invalidate();
+}
+
+std::string TGLFloorEditor::DefaultElementFile(bool Door) const {
+  const std::string name = Door ? "tür2.qvvw" : "fenster1.qvvw";
+  std::string path = FindWallElementFile(name);
+  if (path.empty() && ShowError) ShowError(T("Die Wandelement-Datei wurde nicht gefunden: ") + Q(name));
+  return path;
+}
+
+void TGLFloorEditor::StartElementInsertion(int Tab, const std::string& File) {
+  EndCurrentMode();
+  ClearSelection();
+  if (File.empty()) return;
+  core_->ElementFile = File;
+  Action(Tab != 0 ? "Add_Door" : "Add_Window")->setChecked(true);
+  keyTarget_->setCursor(Qt::CrossCursor);
+}
+
 void TGLFloorEditor::EndCurrentMode() {
-  // Only the select mode is open here; the drawing and insertion modes
-  // end themselves once they exist.
+  if (core_ && (core_->WallMode || core_->Helper())) core_->EndWallMode();
+  if (core_) core_->EndElementMode();
+  if (core_) core_->RoomMode = false;
+  if (core_) core_->EndDimensionMode();
+  for (const char* p : {"Add_Door", "Add_Window", "Add_Room", "Add_Dimension_VH", "Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"})
+    if (QAction* a = Action(p)) a->setChecked(false);
+  for (const char* p : kWallPresets)
+    if (QAction* a = Action(p)) a->setChecked(false);
+  if (keyTarget_) keyTarget_->unsetCursor();
   unsetCursor();
+  if (viewer_) viewer_->Invalidate();
 }
 
 void TGLFloorEditor::ClearSelection() {
@@ -691,6 +782,65 @@ void TGLFloorEditor::MouseDown(int Button, int Shift, int X, int Y) {
     return;
   }
   if (tabs_->currentIndex() != 0) return;
+  if (core_->DimensionKind >= 0) {
+    if (button == TMouseButton::mbRight) {
+      EndCurrentMode();
+      return;
+    }
+    if (button != TMouseButton::mbLeft) return;
+    core_->DimensionMove(WorldAt(X, Y), 0.02f / camera_->SceneScale);
+    core_->DimensionClick();
+    viewer_->Invalidate();
+    return;
+  }
+  if (core_->RoomMode) {
+    if (button == TMouseButton::mbRight) {
+      EndCurrentMode();
+      return;
+    }
+    if (button != TMouseButton::mbLeft) return;
+    core_->SetCursor(WorldAt(X, Y));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int made = 0;
+    try {
+      made = core_->CreateRoomAtCursor();
+    } catch (const std::exception&) {
+      // The floor is as it was; the search found nothing to add.
+    }
+    QApplication::restoreOverrideCursor();
+    if (made < 0) Inform(T("Raum existiert bereits!"));
+    viewer_->Invalidate();
+    return;
+  }
+  if (core_->ElementMode()) {
+    if (button == TMouseButton::mbRight) {
+      EndCurrentMode();
+      return;
+    }
+    if (button != TMouseButton::mbLeft) return;
+    core_->SetCursor(WorldAt(X, Y));
+    try {
+      core_->InsertElement(1.5f * PixelSize());
+    } catch (const std::exception& Error) {
+      EndCurrentMode();
+      ShowError(T("Das Wandelement konnte nicht eingefügt werden: ") + QString::fromUtf8(Error.what()));
+    }
+    viewer_->Invalidate();
+    return;
+  }
+  if (core_->WallMode) {
+    if (button == TMouseButton::mbRight) {
+      EndCurrentMode();
+      return;
+    }
+    if (button != TMouseButton::mbLeft) return;
+    if (inspector_->isVisible()) inspector_->EndEdit();
+    core_->SetCursor(WorldAt(X, Y));
+    // The walls under a 3 x 3 pixel square around the press.
+    core_->WallClick(1.5f * PixelSize());
+    viewer_->Invalidate();
+    return;
+  }
   if (inspector_->isVisible()) inspector_->EndEdit();
   inspector_->SetManager(nullptr);
   page_.reset();
@@ -729,11 +879,26 @@ void TGLFloorEditor::MouseMove(int Shift, int X, int Y) {
   topRuler_->SetHairLine(X);
   leftRuler_->SetHairLine(Y);
   panels_[0]->setText(" " + T("Cursor: (") + Q(FormatLength(raw[0])) + " ; " + Q(FormatLength(-raw[2])) + ")");
+  if (core_->DimensionKind >= 0) {
+    core_->DimensionMove(raw, 0.02f / camera_->SceneScale);
+    viewer_->Invalidate();
+    return;
+  }
+  if (core_->WallMode) {
+    core_->WallMove(Shift & ssCtrl);
+    viewer_->Invalidate();
+    return;
+  }
   if ((Shift & ssLeft) && core_->DragCandidate() && core_->Drag(X, Y)) viewer_->Invalidate();
 }
 
 void TGLFloorEditor::MouseUp(int Button, int X, int Y) {
   (void)X, (void)Y;
+  // The middle button turns the wall being drawn to the other side.
+  if (static_cast<TMouseButton>(Button) == TMouseButton::mbMiddle) {
+    if (core_->Helper()) core_->ToggleWallSide();
+    core_->FlipDimension();
+  }
   panning_ = false;
   if (handCursor_ && !spacePan_) {
     keyTarget_->unsetCursor();
@@ -821,6 +986,11 @@ bool TGLFloorEditor::KeyRelease(int Key, bool Repeat) {
   }
   core_->DragOffset = {0, 0, 0};
   spacePan_ = false;
+  if (core_->Helper() || core_->DimensionInProgress) {
+    core_->ToggleWallSide();
+    core_->FlipDimension();
+    viewer_->Invalidate();
+  }
   return true;
 }
 

@@ -99,6 +99,7 @@ class TGLFloorEditor : public QDialog {
   std::function<bool(const QString& Caption, const QString& Text)> Ask;
   std::function<QString(bool Save, const QString& Filter)> ChooseFile;
   std::function<void(const QString& Text)> ShowError;
+  std::function<void(const QString& Text)> Inform;
 
  public slots:
   void done(int Result) override;
@@ -128,6 +129,10 @@ class TGLFloorEditor : public QDialog {
   float PixelSize() const;
   void ShowPage(gl::TGLBaseSceneObject* Object);
   void StartWizard();
+  void StartWallMode(const std::string& Preset);
+  // Tab 0 windows, 1 doors; an empty file starts nothing.
+  void StartElementInsertion(int Tab, const std::string& File);
+  std::string DefaultElementFile(bool Door) const;
   void SaveFloor();
   void LoadFloor();
   void Straighten(int Kind);

@@ -25,6 +25,16 @@
 #include "GLRoom.h"
 #include "GLSceneViewerWidget.h"
 #include "ViewMath.h"
+#include "GLFloorFiles.h"
+#include "GLWall.h"
+#include "GLWallDrawingHelper.h"
+#include <pugixml.hpp>
+#include <sstream>
+#include <filesystem>
+#include <fstream>
+#include "../../../building/tests/WallElementFixture.h"
+#include "GLWallElement.h"
+#include "WallElementLibrary.h"
 #include "DlgDockProperties.h"
 
 namespace kelmoria {
@@ -101,12 +111,12 @@ TEST(FloorEditorWindow, EveryActionsStateAsATable) {
       {"ShowqvoScene", true, false},     {"RasterAusrichten", true, false}, {"OrthoNachRechts", true, false},
       {"OrthoNachLinks", true, false},   {"OrthoNachOben", true, false},    {"OrthoNachUnten", true, false},
       {"SaveFloor", true, false},        {"LoadFloor", true, false},
-      // Drawing, insertion and copying come with their modes.
-      {"AddWall60", false, false},       {"AddWall115", false, false},      {"AddWall175", false, false},
-      {"AddWall240", false, false},      {"AddWall365", false, false},      {"AddWall480", false, false},
-      {"Add_Window", false, false},      {"Add_Door", false, false},        {"Add_Room", false, false},
-      {"Add_Dimension_VH", false, false}, {"Add_Dimension_H", false, false}, {"Add_Dimension_V", false, false},
-      {"Add_Dimension", false, false},   {"Copy_Selected", false, false},   {"Akt_Objektfang", false, false},
+      {"AddWall60", true, false},        {"AddWall115", true, false},       {"AddWall175", true, false},
+      {"AddWall240", true, false},       {"AddWall365", true, false},       {"AddWall480", true, false},
+      // Insertion and copying come with their modes.
+      {"Add_Window", true, false},       {"Add_Door", true, false},        {"Add_Room", true, false},
+      {"Add_Dimension_VH", true, false}, {"Add_Dimension_H", true, false}, {"Add_Dimension_V", true, false},
+      {"Add_Dimension", true, false},   {"Copy_Selected", false, false},   {"Akt_Objektfang", false, false},
       {"ShowRuler", true, false},
   };
   std::set<std::string> listed;
@@ -125,6 +135,152 @@ TEST(FloorEditorWindow, EveryActionsStateAsATable) {
   e.Office();
   EXPECT_TRUE(e.w->Action("Undo_Action")->isEnabled());
   EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Wizard");
+}
+
+std::string FloorXML(const TGLFloor& Floor) {
+  pugi::xml_document doc;
+  SaveFloorToXML(Floor, doc.append_child("XML"));
+  std::ostringstream out;
+  doc.save(out);
+  return out.str();
+}
+
+TEST(FloorEditorWindow, AChainOfWallsDrawnByClicksIsUndoneStepByStep) {
+  Editor e;
+  e.Office();
+  TGLFloor& f = e.w->Floor();
+  e.w->Action("AddWall115")->trigger();
+  EXPECT_TRUE(e.w->Action("AddWall115")->isChecked());
+  EXPECT_TRUE(e.w->Core().WallMode);
+  std::vector<std::string> floors{FloorXML(f)};
+  const std::size_t steps = e.w->Core().History().Transactions.size();
+  // From the middle of the bottom wall into the room, then to the right.
+  for (TAffineVector p : {TAffineVector{3.0f, 0, -0.1f}, {3.0f, 0, -2.0f}, {5.0f, 0, -2.0f}}) {
+    const QPoint at = e.PixelOf(p);
+    e.Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    e.Click(at);
+    floors.push_back(FloorXML(f));
+  }
+  EXPECT_EQ(e.w->StatusText(1), "Wandausrichtung über mittlere Maustaste änderbar");
+  // The split at the start, then two walls of 11.5 cm.
+  EXPECT_EQ(f.Walls().size(), 7u);
+  EXPECT_FLOAT_EQ(f.Walls().back()->thickness, 0.115f);
+  EXPECT_EQ(e.w->Core().History().Transactions.size(), steps + 3);
+  EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Wand einfügen");
+  // A right press ends the chain without building the wall under the mouse.
+  e.Send(QEvent::MouseMove, e.PixelOf({5.0f, 0, -4.0f}), Qt::NoButton, Qt::NoButton);
+  e.Click(e.PixelOf({5.0f, 0, -4.0f}), Qt::RightButton);
+  EXPECT_FALSE(e.w->Core().WallMode);
+  EXPECT_FALSE(e.w->Action("AddWall115")->isChecked());
+  EXPECT_EQ(FloorXML(f), floors.back());
+  for (std::size_t i = floors.size() - 1; i > 0; --i) {
+    SCOPED_TRACE(i);
+    QTest::keyClick(e.View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FloorXML(f), floors[i - 1]);
+  }
+  EXPECT_EQ(f.Walls().size(), 4u);
+}
+
+TEST(FloorEditorWindow, WindowsGoIntoTheClickedWallAndABrokenFileIsRefusedInGerman) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("floor-elements-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "fenster1.qvvw", std::ios::binary) << testing_support::MakeTemplate(weWindow)->SaveToBytes();
+  std::ofstream(dir / "tür2.qvvw", std::ios::binary) << "kein Wandelement";
+  const TWallElementFolders saved = WallElementFolders;
+  WallElementFolders = {dir.string(), (dir / "user").string()};
+  {
+    Editor e;
+    std::vector<QString> errors;
+    e.w->ShowError = [&](const QString& Text) { errors.push_back(Text); };
+    e.Office();
+    TGLFloor& f = e.w->Floor();
+    e.w->Action("Add_Window")->trigger();
+    EXPECT_TRUE(e.w->Action("Add_Window")->isChecked());
+    e.Click(e.PixelOf({3.0f, 0, -0.1f}));
+    e.Click(e.PixelOf({3.0f, 0, -2.0f}));  // in the room: nothing
+    std::size_t elements = 0;
+    for (TGLWall* w : f.Walls()) elements += w->Elements().size();
+    EXPECT_EQ(elements, 1u);
+    EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Wandelement einfügen");
+    EXPECT_TRUE(e.w->Action("Add_Window")->isChecked()) << "the mode goes on";
+    // A copy of the selected window goes into the opposite wall.
+    e.Click(e.PixelOf({3.0f, 0, -2.0f}), Qt::RightButton);
+    EXPECT_FALSE(e.w->Action("Copy_Selected")->isEnabled());
+    e.Click(e.PixelOf({3.0f, 0, -0.12f}));
+    ASSERT_NE(e.w->Core().SelectedElement, nullptr);
+    EXPECT_TRUE(e.w->Action("Copy_Selected")->isEnabled());
+    const float width = e.w->Core().SelectedElement->Width;
+    e.w->Action("Copy_Selected")->trigger();
+    EXPECT_TRUE(e.w->Action("Add_Window")->isChecked());
+    e.Click(e.PixelOf({2.0f, 0, -4.3f}));
+    elements = 0;
+    for (TGLWall* w : f.Walls())
+      for (auto* x : w->Elements()) {
+        ++elements;
+        EXPECT_FLOAT_EQ(static_cast<TGLWallElement*>(x)->Width, width);
+      }
+    EXPECT_EQ(elements, 2u);
+    e.Click(e.PixelOf({2.0f, 0, -2.0f}), Qt::RightButton);
+    const std::string before = FloorXML(f);
+    errors.clear();
+    e.w->Action("Add_Door")->trigger();
+    e.Click(e.PixelOf({3.0f, 0, -4.3f}));
+    EXPECT_EQ(FloorXML(f), before);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith("Das Wandelement konnte nicht eingefügt werden: ")) << errors[0].toStdString();
+    EXPECT_FALSE(e.w->Action("Add_Door")->isChecked()) << "the mode ends";
+  }
+  WallElementFolders = saved;
+  fs::remove_all(dir);
+}
+
+TEST(FloorEditorWindow, ARoomClickedTwiceIsMadeOnceAndThenReported) {
+  Editor e;
+  std::vector<QString> told;
+  e.w->Inform = [&](const QString& Text) { told.push_back(Text); };
+  e.Office();
+  TGLFloor& f = e.w->Floor();
+  f.Rooms->Remove(f.RoomList()[0]);
+  e.w->Action("Add_Room")->trigger();
+  EXPECT_TRUE(e.w->Action("Add_Room")->isChecked());
+  e.Click(e.PixelOf({3.0f, 0, -2.0f}));
+  ASSERT_EQ(f.RoomList().size(), 1u);
+  EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Raum anlegen");
+  EXPECT_TRUE(told.empty());
+  e.Click(e.PixelOf({2.0f, 0, -1.0f}));
+  EXPECT_EQ(f.RoomList().size(), 1u);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Raum existiert bereits!");
+  e.Click(e.PixelOf({2.0f, 0, -1.0f}), Qt::RightButton);
+  EXPECT_FALSE(e.w->Action("Add_Room")->isChecked());
+  EXPECT_FALSE(e.w->Core().RoomMode);
+}
+
+TEST(FloorEditorWindow, ADimensionIsDrawnWithTwoClicksAsOneStep) {
+  Editor e;
+  e.Office();
+  TGLFloor& f = e.w->Floor();
+  const int before = f.Dimensions->Count();
+  e.w->Action("Add_Dimension_H")->trigger();
+  EXPECT_TRUE(e.w->Action("Add_Dimension_H")->isChecked());
+  for (TAffineVector p : {TAffineVector{1.0f, 0, -2.0f}, {4.0f, 0, -2.0f}}) {
+    e.Send(QEvent::MouseMove, e.PixelOf(p), Qt::NoButton, Qt::NoButton);
+    e.Click(e.PixelOf(p));
+  }
+  EXPECT_EQ(e.w->StatusText(1), "Maßausrichtung über mittlere Maustaste änderbar");
+  ASSERT_EQ(f.Dimensions->Count(), before + 1);
+  auto* d = static_cast<TGLDimensionLine*>(f.Dimensions->Children(before));
+  EXPECT_EQ(d->Mode, 0);
+  EXPECT_NEAR(d->V2[0] - d->V1[0], 3.0f, 0.02f);
+  EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Bemaßung einfügen");
+  // A started one goes with the right press.
+  e.Click(e.PixelOf({1.0f, 0, -3.0f}));
+  e.Click(e.PixelOf({1.0f, 0, -3.0f}), Qt::RightButton);
+  EXPECT_EQ(f.Dimensions->Count(), before + 1);
+  EXPECT_FALSE(e.w->Action("Add_Dimension_H")->isChecked());
+  QTest::keyClick(e.View(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(f.Dimensions->Count(), before);
 }
 
 TEST(FloorEditorWindow, TheWizardDrawsTheOfficeAndASecondTakeAsks) {
