@@ -101,10 +101,13 @@ TEST_F(ProjekteWindowTest, TypingQueriesOnce300msAfterTheFirstKeyAndAgainAfterAL
   f.EditProjektnummer->setText("P-");
   Wait(100);
   f.EditProjektnummer->setText("P-1");  // within the 300 ms: does not restart the timer
-  while (f.Abfragen == 1 && t.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  // At least 200 ms of the first arming have gone, so at most 100 remain;
+  // restarted by the last change 300 would remain. Read off the timer, not
+  // the clock, which a loaded machine stretches.
+  EXPECT_LT(f.Timer1->remainingTime(), 150);
+  while (f.Abfragen == 1 && t.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_EQ(f.Abfragen, 2);
   EXPECT_GE(t.elapsed(), 250);
-  EXPECT_LT(t.elapsed(), 480);  // restarted by the last change it would be 500
   Wait(400);
   EXPECT_EQ(f.Abfragen, 2);
   f.EditProjektnummer->setText("X");
