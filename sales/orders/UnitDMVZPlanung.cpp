@@ -138,6 +138,23 @@ TVZArtikelDaten TDMVZ::GetArtikelByGrafikID(std::int32_t grafikID) {
 }
 TVZArtikelDaten TDMVZ::GetArtikelByVZID(const std::string& vzID) { return GetArtikel("vz.ID=:KEY", vzID); }
 
+TVZArtikelKeys TDMVZ::GetArtikelKeysByVZID(const std::string& vzID) {
+  TVZArtikelKeys k;
+  if (vzID.empty()) return k;
+  EnsureStarted();
+  db::TStatement st(transaction_,
+                    "select a.COMQVO_BASIS_ART_NR, a.COMQVO_SERIE_ID, a.COMQVO_HERST_ID, a.COMQVO_REINIT from T_ART a "
+                    "join T_VORGANGSZEILEN vz on a.ID=vz.ART_ID where vz.VORGANG_ID=:VORGANG_ID and vz.ID=:VZ_ID");
+  st.Param("VORGANG_ID").SetString(std::string(vorgangID_));
+  st.Param("VZ_ID").SetString(vzID);
+  if (!st.Open()) return k;
+  k.BasisArtNr = FeldText(st.Field("COMQVO_BASIS_ART_NR"));
+  k.SerieID = FeldText(st.Field("COMQVO_SERIE_ID"));
+  k.HerstID = FeldText(st.Field("COMQVO_HERST_ID"));
+  k.ReInit = FeldText(st.Field("COMQVO_REINIT"));
+  return k;
+}
+
 void TDMVZ::GetVZIDsByGrafikIDs(TIntegerDynArray& grafikIDs, TUIDArray& vzIDs, bool sort) {
   std::vector<int> pos(grafikIDs.size(), -1);
   vzIDs.assign(grafikIDs.size(), TUID());

@@ -536,4 +536,23 @@ TEST_F(VZTest, GraphicIdRewriteIsAllOrNothing) {
   EXPECT_THROW(vz_->GrafikZuweisen(0, l1, Line(l1).ART_ID, std::nullopt), std::runtime_error);
 }
 
+TEST_F(VZTest, CatalogueKeysOfALineOfThisDocumentOnly) {
+  TFOSArtikel a = Fos("F-1");
+  a.BasisArtNr = "TISCH-100";
+  a.SerieID = "BUERO";
+  a.HerstID = "KEL";
+  a.Reinit = "ROOT;NET;OCD;KEL;FARBE.FARBE=\"GRAU\";";
+  const TUID l1 = vz_->InsertFOSArtikel(a, 11, "", "");
+  const TVZArtikelKeys k = vz_->GetArtikelKeysByVZID(l1.str());
+  EXPECT_EQ(k.BasisArtNr, "TISCH-100");
+  EXPECT_EQ(k.SerieID, "BUERO");
+  EXPECT_EQ(k.HerstID, "KEL");
+  EXPECT_EQ(k.ReInit, a.Reinit);
+  for (const std::string& id : {std::string(), std::string("fremd")}) {
+    SCOPED_TRACE(id);
+    const TVZArtikelKeys none = vz_->GetArtikelKeysByVZID(id);
+    EXPECT_EQ(none.BasisArtNr + none.SerieID + none.HerstID + none.ReInit, "");
+  }
+}
+
 }  // namespace

@@ -1,0 +1,165 @@
+// The stored planning of a document on a real tenant: created, updated,
+// read back, older compressed scenes, previews, and a failing save.
+
+#include <gtest/gtest.h>
+
+#include "BZip2Streams.h"
+#include "OrdersTestSupport.h"
+#include "Streams.h"
+#include "UnitDMPlanungen.h"
+
+namespace kelmoria {
+namespace {
+
+using namespace testsupport;
+
+TPlanungBytes B(const std::string& s) { return TPlanungBytes(s.begin(), s.end()); }
+
+// A 2 x 2 bitmap, 24 bits, bottom-up.
+TPlanungBytes Bitmap() {
+  TPlanungBytes b = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+                     0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 2; ++i) {
+    for (int p = 0; p < 6; ++p) b.push_back(static_cast<std::uint8_t>(40 * (p + i)));
+    b.push_back(0);
+    b.push_back(0);
+  }
+  return b;
+}
+
+class PlanungenTest : public OrdersDbTest {
+ protected:
+  void SetUp() override {
+    OrdersDbTest::SetUp();
+    t_ = std::make_unique<db::TTransaction>(&dm_->IBDatabase1);
+    t_->Start();
+  }
+  void TearDown() override {
+    if (t_->Active()) t_->Rollback();
+    t_.reset();
+    OrdersDbTest::TearDown();
+  }
+  // One row of the pair as text, as another connection sees it.
+  std::string Row(const std::string& where = "VORGANG_ID = 'v1'") {
+    return Q("select count(*) || '|' || trim(max(PROJ_ID)) || '|' || trim(coalesce(max(VORGANG_ID), '-')) || '|' || "
+             "max(MATCHCODE) || '|' || max(VERSION) || '|' || coalesce(max(octet_length(PLANUNG_BIN)), -1) || '|' "
+             "|| coalesce(max(octet_length(BMP2D)), -1) || '|' || coalesce(max(octet_length(JPG2D)), -1) from "
+             "T_PLANUNGEN where " +
+             where);
+  }
+  std::unique_ptr<db::TTransaction> t_;
+};
+
+TEST_F(PlanungenTest, WithoutTransactionTheModuleRefuses) {
+  try {
+    TDMPlanungen p(*dm_, nullptr);
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Übergebenes Objekt nicht initialisiert!");
+  }
+}
+
+TEST_F(PlanungenTest, SavedInTheDocumentsTransactionThenUpdatedInPlace) {
+  TDMPlanungen p(*dm_, t_.get());
+  p.OpenPlanung("p1", "v1");
+  TPlanungBytes stream = B("unberuehrt");
+  EXPECT_EQ(p.LoadPlanungStream(stream), -1);
+  EXPECT_EQ(stream, B("unberuehrt"));
+
+  TPlanungVorschau v;
+  v.BMP2D = Bitmap();
+  v.JPG2D = Bitmap();
+  p.SavePlanung("Planung", B("<scene>1</scene>"), v);
+  const std::string id = p.PlanungID();
+  EXPECT_FALSE(id.empty());
+  // committed with the document, not before
+  EXPECT_EQ(Q("select count(*) from T_PLANUNGEN"), "0");
+  t_->CommitRetaining();
+  EXPECT_EQ(Row(), "1|p1|v1|Planung|1|16|70|" + Q("select octet_length(JPG2D) from T_PLANUNGEN"));
+  EXPECT_EQ(Q("select substring(JPG2D from 1 for 2) = x'FFD8' from T_PLANUNGEN"), "true");
+
+  // the same record again; previews not given keep their pictures, a bad bitmap too
+  TPlanungVorschau bad;
+  bad.JPG2D = B("kein Bild");
+  const std::string jpg = Q("select octet_length(JPG2D) from T_PLANUNGEN");
+  p.OpenPlanung("p1", "v1");
+  EXPECT_EQ(p.PlanungID(), id);
+  p.SavePlanung("Planung", B("<scene>2</scene>"), bad);
+  t_->CommitRetaining();
+  EXPECT_EQ(Row(), "1|p1|v1|Planung|1|16|70|" + jpg);
+
+  TDMPlanungen again(*dm_, t_.get());
+  again.OpenPlanung("p1", "v1");
+  EXPECT_EQ(again.LoadPlanungStream(stream), 1);
+  EXPECT_EQ(stream, B("<scene>2</scene>"));
+}
+
+TEST_F(PlanungenTest, OlderCompressedScenesComeDecompressedAndADamagedOneRaises) {
+  TMemoryStream plain(std::string("alte Szene"));
+  TMemoryStream packed;
+  BZCompressStream(&plain, &packed);
+  db::TStatement ins(t_.get(),
+                     "insert into T_PLANUNGEN (ID, PROJ_ID, VORGANG_ID, MATCHCODE, PLANUNG_BIN, VERSION) values "
+                     "(?, 'p1', ?, 'alt', ?, 0)");
+  for (auto [id, vorgang, bytes] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"pl-0", "v1", packed.DataString()}, {"pl-x", "vx", "kaputt"}}) {
+    ins.Param(0).SetString(id);
+    ins.Param(1).SetString(vorgang);
+    ins.Param(2).SetBytes(db::TBytes(bytes.begin(), bytes.end()));
+    ins.Execute();
+  }
+  TDMPlanungen p(*dm_, t_.get());
+  p.OpenPlanung("p1", "v1");
+  TPlanungBytes stream;
+  EXPECT_EQ(p.LoadPlanungStream(stream), 0);
+  EXPECT_EQ(stream, B("alte Szene"));
+  p.OpenPlanung("p1", "vx");
+  stream = B("vorher");
+  EXPECT_ANY_THROW(p.LoadPlanungStream(stream));
+  EXPECT_EQ(stream, B("vorher"));
+}
+
+TEST_F(PlanungenTest, WithoutDocumentTheRecordHasNoDocument) {
+  TDMPlanungen p(*dm_, t_.get());
+  p.OpenPlanung("p1", "");
+  p.SavePlanung("Planung", B("x"));
+  t_->CommitRetaining();
+  EXPECT_EQ(Row("PROJ_ID = 'p1'"), "1|p1|-|Planung|1|1|-1|-1");
+}
+
+TEST_F(PlanungenTest, AFailingSaveLeavesTheStoredPlanningAsItWas) {
+  {
+    TDMPlanungen p(*dm_, t_.get());
+    p.OpenPlanung("p1", "v1");
+    TPlanungVorschau v;
+    v.BMP2D = Bitmap();
+    p.SavePlanung("Planung", B("<scene>1</scene>"), v);
+    t_->Commit();
+  }
+  const std::string vorher = Row();
+  // another workstation holds the record
+  TDMMain dm2;
+  dm2.ConnectMandant(tenant_);
+  db::TTransaction other(&dm2.IBDatabase1);
+  other.Start();
+  db::TStatement st(&other, "update T_PLANUNGEN set TITEL = 'x'");
+  st.Execute();
+
+  t_->Start();
+  TDMPlanungen p(*dm_, t_.get());
+  p.OpenPlanung("p1", "v1");
+  TPlanungVorschau v;
+  v.BMP2D = B("BMneu");
+  EXPECT_ANY_THROW(p.SavePlanung("Neu", B("<scene>neu</scene>"), v));
+  other.Rollback();
+  t_->Rollback();
+  EXPECT_EQ(Row(), vorher);
+  TPlanungBytes stream;
+  TDMPlanungen again(*dm_, t_.get());
+  again.OpenPlanung("p1", "v1");
+  EXPECT_EQ(again.LoadPlanungStream(stream), 1);
+  EXPECT_EQ(stream, B("<scene>1</scene>"));
+}
+
+}  // namespace
+}  // namespace kelmoria
