@@ -126,4 +126,26 @@ void TDMPlanungen::ClosePlanung() {
   bin_.clear();
 }
 
+bool LoadStoredPlanung(IPlanungSzene* szene, TDMPlanungen* storage, const std::string& projID,
+                       const std::string& vorgangID) {
+  if (!szene || !storage || projID.empty() || vorgangID.empty()) return false;
+  szene->SetCadencersEnabled(false);
+  storage->OpenPlanung(projID, vorgangID);
+  TPlanungBytes stream;
+  const int version = storage->LoadPlanungStream(stream);
+  if (stream.empty()) return false;
+  return version != 0 ? szene->LoadSceneStream(stream) : szene->LoadqvoSceneStream(stream);
+}
+
+void SavePlanungScene(IPlanungSzene& szene, TDMPlanungen& storage, bool withTextures) {
+  TPlanungVorschau vorschau;
+  vorschau.BMP2D = szene.Get2DBitmap(88, 62);
+  vorschau.JPG2D = szene.Get2DBitmap(1024, 768);
+  TPlanungBytes stream;
+  // an empty or partial scene must not replace the stored planning
+  if (!szene.SaveSceneStream(stream, withTextures) || stream.empty())
+    throw std::runtime_error(_("Die Planung konnte nicht gespeichert werden."));
+  storage.SavePlanung("Planung", stream, vorschau);
+}
+
 }  // namespace kelmoria

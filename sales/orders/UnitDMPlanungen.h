@@ -48,4 +48,28 @@ class TDMPlanungen {
   TPlanungBytes bin_;
 };
 
+// What the document's planning frame needs of the planner to load and save.
+class IPlanungSzene {
+ public:
+  virtual ~IPlanungSzene() = default;
+  virtual void SetCadencersEnabled(bool on) = 0;
+  virtual bool LoadSceneStream(const TPlanungBytes& stream) = 0;
+  // The older text scene of VERSION 0 records.
+  virtual bool LoadqvoSceneStream(const TPlanungBytes& stream) = 0;
+  virtual void LoadDefaultScene() = 0;
+  // False when the planner could not write its scene.
+  virtual bool SaveSceneStream(TPlanungBytes& stream, bool withTextures) = 0;
+  // The 2D plan as 24-bit BMP of that size.
+  virtual TPlanungBytes Get2DBitmap(int width, int height) = 0;
+};
+
+// Loads the stored planning of the pair into the planner; false (the frame
+// then starts the default planning) without planner, storage, IDs or a
+// stored scene.
+bool LoadStoredPlanung(IPlanungSzene* szene, TDMPlanungen* storage, const std::string& projID,
+                       const std::string& vorgangID);
+// The planning as "Planung" with its 2D previews, inside the document's
+// transaction. A scene the planner cannot write raises and stores nothing.
+void SavePlanungScene(IPlanungSzene& szene, TDMPlanungen& storage, bool withTextures);
+
 }  // namespace kelmoria

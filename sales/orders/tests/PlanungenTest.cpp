@@ -161,5 +161,76 @@ TEST_F(PlanungenTest, AFailingSaveLeavesTheStoredPlanningAsItWas) {
   EXPECT_EQ(stream, B("<scene>1</scene>"));
 }
 
+// The planner as the frame drives it, recording what it was given.
+struct TSzene : IPlanungSzene {
+  std::vector<std::string> Calls;
+  TPlanungBytes Scene = B("<scene>plan</scene>");
+  bool SaveOk = true;
+  void SetCadencersEnabled(bool on) override { Calls.push_back(on ? "on" : "off"); }
+  bool LoadSceneStream(const TPlanungBytes& s) override {
+    Calls.push_back("xml " + std::string(s.begin(), s.end()));
+    return true;
+  }
+  bool LoadqvoSceneStream(const TPlanungBytes& s) override {
+    Calls.push_back("qvo " + std::string(s.begin(), s.end()));
+    return true;
+  }
+  void LoadDefaultScene() override { Calls.push_back("default"); }
+  bool SaveSceneStream(TPlanungBytes& s, bool textures) override {
+    Calls.push_back(textures ? "save+tex" : "save");
+    if (!SaveOk) s = B("<sce");
+    else s = Scene;
+    return SaveOk;
+  }
+  TPlanungBytes Get2DBitmap(int, int) override { return Bitmap(); }
+};
+
+TEST_F(PlanungenTest, TheFrameLoadsWhatItSavedAndAFailedSceneStoresNothing) {
+  TSzene szene;
+  TDMPlanungen p(*dm_, t_.get());
+  // nothing to load: no planner, no IDs, no record
+  EXPECT_FALSE(LoadStoredPlanung(nullptr, &p, "p1", "v1"));
+  EXPECT_FALSE(LoadStoredPlanung(&szene, &p, "p1", ""));
+  EXPECT_FALSE(LoadStoredPlanung(&szene, &p, "p1", "v1"));
+  EXPECT_EQ(szene.Calls, (std::vector<std::string>{"off"}));
+
+  SavePlanungScene(szene, p, false);
+  t_->CommitRetaining();
+  EXPECT_EQ(Row(), "1|p1|v1|Planung|1|19|70|" + Q("select octet_length(JPG2D) from T_PLANUNGEN"));
+  szene.Calls.clear();
+  TDMPlanungen other(*dm_, t_.get());
+  EXPECT_TRUE(LoadStoredPlanung(&szene, &other, "p1", "v1"));
+  EXPECT_EQ(szene.Calls, (std::vector<std::string>{"off", "xml <scene>plan</scene>"}));
+
+  // the planner fails half way: the stored planning stays
+  const std::string vorher = Row();
+  szene.SaveOk = false;
+  try {
+    SavePlanungScene(szene, other, true);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Die Planung konnte nicht gespeichert werden.");
+  }
+  t_->CommitRetaining();
+  EXPECT_EQ(Row(), vorher);
+  TPlanungBytes stream;
+  other.OpenPlanung("p1", "v1");
+  EXPECT_EQ(other.LoadPlanungStream(stream), 1);
+  EXPECT_EQ(stream, B("<scene>plan</scene>"));
+
+  // an older record is read as text scene
+  {
+    TMemoryStream plain(std::string("alt"));
+    TMemoryStream packed;
+    BZCompressStream(&plain, &packed);
+    db::TStatement up(t_.get(), "update T_PLANUNGEN set VERSION = 0, PLANUNG_BIN = ?");
+    up.Param(0).SetBytes(db::TBytes(packed.DataString().begin(), packed.DataString().end()));
+    up.Execute();
+  }
+  szene.Calls.clear();
+  EXPECT_TRUE(LoadStoredPlanung(&szene, &other, "p1", "v1"));
+  EXPECT_EQ(szene.Calls, (std::vector<std::string>{"off", "qvo alt"}));
+}
+
 }  // namespace
 }  // namespace kelmoria
