@@ -148,4 +148,30 @@ void SavePlanungScene(IPlanungSzene& szene, TDMPlanungen& storage, bool withText
   storage.SavePlanung("Planung", stream, vorschau);
 }
 
+void CopyPlanungGrafiken(IPlanungSzene& szene, TDMPlanungen& storage, const std::string& quelleProjID,
+                         const std::string& quelleVorgangID, const std::string& zielProjID,
+                         const std::string& zielVorgangID, std::vector<std::int32_t>& grafikIDs,
+                         std::vector<std::int32_t>& neueIDs) {
+  neueIDs.clear();
+  // without a target pair the source's planning would be written back under the source
+  if (zielProjID.empty() || zielVorgangID.empty())
+    throw std::runtime_error(_("Die Planung konnte nicht gespeichert werden."));
+  TPlanungBytes block;
+  const bool quelle = LoadStoredPlanung(&szene, &storage, quelleProjID, quelleVorgangID);
+  if (quelle && !grafikIDs.empty() && !szene.SaveGrafikenToBlockStream(grafikIDs, block)) block.clear();
+  szene.SetCadencersEnabled(false);
+  if (!LoadStoredPlanung(&szene, &storage, zielProjID, zielVorgangID)) {
+    // LoadStoredPlanung opened the target pair; a target without planning starts from the default one
+    szene.LoadDefaultScene();
+  }
+  std::vector<std::int32_t> alte;
+  if (!block.empty()) {
+    szene.LoadFromBlockStream(block, alte, neueIDs);
+    grafikIDs = alte;
+  } else {
+    grafikIDs.clear();
+  }
+  SavePlanungScene(szene, storage, false);
+}
+
 }  // namespace kelmoria

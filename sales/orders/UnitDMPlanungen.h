@@ -3,7 +3,9 @@
 // stream and its previews, one record per project and document, read and
 // written inside the document's transaction.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Database.h"
 #include "PlanungSlots.h"
@@ -61,6 +63,11 @@ class IPlanungSzene {
   virtual bool SaveSceneStream(TPlanungBytes& stream, bool withTextures) = 0;
   // The 2D plan as 24-bit BMP of that size.
   virtual TPlanungBytes Get2DBitmap(int width, int height) = 0;
+  // The graphics with these IDs, textures included; false when none was written.
+  virtual bool SaveGrafikenToBlockStream(const std::vector<std::int32_t>& ids, TPlanungBytes& stream) = 0;
+  // Inserts a block stream without asking; the graphics' stored and new IDs, in the same order.
+  virtual bool LoadFromBlockStream(const TPlanungBytes& stream, std::vector<std::int32_t>& oldIDs,
+                                   std::vector<std::int32_t>& newIDs) = 0;
 };
 
 // Loads the stored planning of the pair into the planner; false (the frame
@@ -71,5 +78,14 @@ bool LoadStoredPlanung(IPlanungSzene* szene, TDMPlanungen* storage, const std::s
 // The planning as "Planung" with its 2D previews, inside the document's
 // transaction. A scene the planner cannot write raises and stores nothing.
 void SavePlanungScene(IPlanungSzene& szene, TDMPlanungen& storage, bool withTextures);
+// Copies the graphics with these IDs from the source document's stored
+// planning into the target's, which is saved (created from the default
+// planning when it has none). On return grafikIDs holds the IDs the planner
+// reports as stored and neueIDs the new ones; both are empty when the source
+// has no planning. Raises without a target pair, storing nothing.
+void CopyPlanungGrafiken(IPlanungSzene& szene, TDMPlanungen& storage, const std::string& quelleProjID,
+                         const std::string& quelleVorgangID, const std::string& zielProjID,
+                         const std::string& zielVorgangID, std::vector<std::int32_t>& grafikIDs,
+                         std::vector<std::int32_t>& neueIDs);
 
 }  // namespace kelmoria

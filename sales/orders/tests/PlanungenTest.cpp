@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "BZip2Streams.h"
 #include "OrdersTestSupport.h"
 #include "Streams.h"
@@ -183,6 +185,25 @@ struct TSzene : IPlanungSzene {
     return SaveOk;
   }
   TPlanungBytes Get2DBitmap(int, int) override { return Bitmap(); }
+  // the loaded scene's graphics, renumbered from 100 when inserted
+  bool SaveGrafikenToBlockStream(const std::vector<std::int32_t>& ids, TPlanungBytes& s) override {
+    std::string t = "block";
+    for (int id : ids) t += " " + std::to_string(id);
+    s = B(t);
+    Calls.push_back(t);
+    return true;
+  }
+  bool LoadFromBlockStream(const TPlanungBytes& s, std::vector<std::int32_t>& oldIDs,
+                           std::vector<std::int32_t>& newIDs) override {
+    Calls.push_back("insert " + std::string(s.begin(), s.end()));
+    std::istringstream in(std::string(s.begin() + 5, s.end()));
+    for (int id; in >> id;) {
+      oldIDs.push_back(id);
+      newIDs.push_back(100 + id);
+    }
+    Scene = B("<scene>kopie</scene>");
+    return true;
+  }
 };
 
 TEST_F(PlanungenTest, TheFrameLoadsWhatItSavedAndAFailedSceneStoresNothing) {
@@ -230,6 +251,42 @@ TEST_F(PlanungenTest, TheFrameLoadsWhatItSavedAndAFailedSceneStoresNothing) {
   szene.Calls.clear();
   EXPECT_TRUE(LoadStoredPlanung(&szene, &other, "p1", "v1"));
   EXPECT_EQ(szene.Calls, (std::vector<std::string>{"off", "qvo alt"}));
+}
+
+TEST_F(PlanungenTest, GraphicsAreCopiedIntoTheTargetsStoredPlanning) {
+  TDMPlanungen p(*dm_, t_.get());
+  TSzene szene;
+  p.OpenPlanung("p1", "v1");
+  SavePlanungScene(szene, p, false);
+  struct Case {
+    const char* Quelle;
+    std::vector<std::int32_t> IDs;
+    std::vector<std::string> Calls;
+    std::vector<std::int32_t> Alte, Neue;
+  };
+  const std::vector<Case> cases = {
+      {"v1", {3, 5}, {"off", "xml <scene>plan</scene>", "block 3 5", "off", "off", "default", "insert block 3 5",
+                      "save"}, {3, 5}, {103, 105}},
+      // a source without planning gives no graphics: the caller unbinds the copied lines
+      {"ohne", {3}, {"off", "off", "off", "xml <scene>kopie</scene>", "save"}, {}, {}},
+      {"v1", {}, {"off", "xml <scene>plan</scene>", "off", "off", "xml <scene>plan</scene>", "save"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Quelle);
+    szene.Calls.clear();
+    szene.Scene = B("<scene>plan</scene>");
+    std::vector<std::int32_t> ids = c.IDs, neue = {7};
+    CopyPlanungGrafiken(szene, p, "p1", c.Quelle, "p1", "v2", ids, neue);
+    EXPECT_EQ(szene.Calls, c.Calls);
+    EXPECT_EQ(ids, c.Alte);
+    EXPECT_EQ(neue, c.Neue);
+  }
+  t_->CommitRetaining();
+  EXPECT_EQ(Q("select count(*) from T_PLANUNGEN where VORGANG_ID = 'v2' and VERSION = 1"), "1");
+  // no target: nothing written
+  std::vector<std::int32_t> ids = {3}, neue;
+  EXPECT_THROW(CopyPlanungGrafiken(szene, p, "p1", "v1", "p1", "", ids, neue), std::runtime_error);
+  EXPECT_EQ(Q("select count(*) from T_PLANUNGEN"), "2");
 }
 
 }  // namespace
