@@ -7,6 +7,7 @@
 #include "UnitBlanks.h"
 #include "Undo.h"
 #include "UnitDMVZ.h"
+#include "UnitDMMain.h"
 #include "UnitUndoVZ.h"
 
 namespace kelmoria {
@@ -60,7 +61,14 @@ TUID TDMVZ::InsertFOSArtikel(const TFOSArtikel& a, std::int32_t grafikID, const 
   st.Param("PLANUNG_ID").SetValue(Opt(planungID));
   st.Param("ARTIKELTYP").SetInt32(a.Artikeltyp);
   st.Param("KALKART").SetString(a.Kalkart);
-  st.Param("WAEHRUNG").SetValue(Opt(a.Waehrung));
+  std::string waehrung = a.Waehrung;
+  if (waehrung.find_first_not_of(' ') == std::string::npos) {
+    // no code from the catalogue: the tenant's default currency, not an empty one
+    std::string name;
+    Currency faktor;
+    dm_.GetDefaultWaehrung(name, waehrung, faktor);
+  }
+  st.Param("WAEHRUNG").SetValue(Opt(waehrung));
   st.Execute();
   const TUID id(FeldText(st.Field("VORGANGZEILE_ID")));
   ModifiedEx = true;

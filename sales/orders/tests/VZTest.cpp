@@ -555,4 +555,18 @@ TEST_F(VZTest, CatalogueKeysOfALineOfThisDocumentOnly) {
   }
 }
 
+TEST_F(VZTest, ACatalogueArticleWithoutCurrencyTakesTheTenantsDefault) {
+  Exec(tenant_, {"update T_ADR_WAEHRUNG set DEFAULTW='N'",
+                 "insert into T_ADR_WAEHRUNG (ID, NAME, KUERZEL, FAKTOR, DEFAULTW) values ('w-chf', 'Franken', "
+                 "'CHF', 1, 'J')"});
+  for (const char* code : {"", "  "}) {
+    SCOPED_TRACE(code);
+    TFOSArtikel a = Fos("F-1");
+    a.Waehrung = code;
+    const TUID l = vz_->InsertFOSArtikel(a, 0, "", "");
+    vz_->A_ZwischenspeichernExecute();
+    EXPECT_EQ(Q("select trim(WAEHRUNGSKUERZEL) from T_ART where VORGANGZEILE_ID='" + l.str() + "'"), "CHF");
+  }
+}
+
 }  // namespace
