@@ -83,6 +83,11 @@ struct TVZArtikelDaten {
 
 // The values of a configured catalogue article (InsertFOSArtikel /
 // UpdateFOSArtikel).
+// The catalogue keys of a line's article, all empty for an unknown line.
+struct TVZArtikelKeys {
+  std::string BasisArtNr, SerieID, HerstID, ReInit;
+};
+
 struct TFOSArtikel {
   std::string Artikelnummer, Matchcode, Kurztext, Langtext, Vartext, HerstID, SerieID, Reinit, BasisArtNr,
       GrafikArtNr, ArtVersion, SerieText;
@@ -240,6 +245,8 @@ class TDMVZ {
   bool CountGrafikZeilen(std::int32_t grafikID);
   TVZArtikelDaten GetArtikelByGrafikID(std::int32_t grafikID);
   TVZArtikelDaten GetArtikelByVZID(const std::string& vzID);
+  // Only lines of this document count.
+  TVZArtikelKeys GetArtikelKeysByVZID(const std::string& vzID);
   // Line IDs (empty for graphics without line) of the graphics; with sort
   // ordered by position, graphics without line first.
   void GetVZIDsByGrafikIDs(TIntegerDynArray& grafikIDs, TUIDArray& vzIDs, bool sort);

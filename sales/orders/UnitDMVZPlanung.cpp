@@ -7,6 +7,7 @@
 #include "UnitBlanks.h"
 #include "Undo.h"
 #include "UnitDMVZ.h"
+#include "UnitDMMain.h"
 #include "UnitUndoVZ.h"
 
 namespace kelmoria {
@@ -60,7 +61,14 @@ TUID TDMVZ::InsertFOSArtikel(const TFOSArtikel& a, std::int32_t grafikID, const 
   st.Param("PLANUNG_ID").SetValue(Opt(planungID));
   st.Param("ARTIKELTYP").SetInt32(a.Artikeltyp);
   st.Param("KALKART").SetString(a.Kalkart);
-  st.Param("WAEHRUNG").SetValue(Opt(a.Waehrung));
+  std::string waehrung = a.Waehrung;
+  if (waehrung.find_first_not_of(' ') == std::string::npos) {
+    // no code from the catalogue: the tenant's default currency, not an empty one
+    std::string name;
+    Currency faktor;
+    dm_.GetDefaultWaehrung(name, waehrung, faktor);
+  }
+  st.Param("WAEHRUNG").SetValue(Opt(waehrung));
   st.Execute();
   const TUID id(FeldText(st.Field("VORGANGZEILE_ID")));
   ModifiedEx = true;
@@ -137,6 +145,23 @@ TVZArtikelDaten TDMVZ::GetArtikelByGrafikID(std::int32_t grafikID) {
   return GetArtikel("vz.GRAFIK_ID=:KEY", grafikID);
 }
 TVZArtikelDaten TDMVZ::GetArtikelByVZID(const std::string& vzID) { return GetArtikel("vz.ID=:KEY", vzID); }
+
+TVZArtikelKeys TDMVZ::GetArtikelKeysByVZID(const std::string& vzID) {
+  TVZArtikelKeys k;
+  if (vzID.empty()) return k;
+  EnsureStarted();
+  db::TStatement st(transaction_,
+                    "select a.COMQVO_BASIS_ART_NR, a.COMQVO_SERIE_ID, a.COMQVO_HERST_ID, a.COMQVO_REINIT from T_ART a "
+                    "join T_VORGANGSZEILEN vz on a.ID=vz.ART_ID where vz.VORGANG_ID=:VORGANG_ID and vz.ID=:VZ_ID");
+  st.Param("VORGANG_ID").SetString(std::string(vorgangID_));
+  st.Param("VZ_ID").SetString(vzID);
+  if (!st.Open()) return k;
+  k.BasisArtNr = FeldText(st.Field("COMQVO_BASIS_ART_NR"));
+  k.SerieID = FeldText(st.Field("COMQVO_SERIE_ID"));
+  k.HerstID = FeldText(st.Field("COMQVO_HERST_ID"));
+  k.ReInit = FeldText(st.Field("COMQVO_REINIT"));
+  return k;
+}
 
 void TDMVZ::GetVZIDsByGrafikIDs(TIntegerDynArray& grafikIDs, TUIDArray& vzIDs, bool sort) {
   std::vector<int> pos(grafikIDs.size(), -1);

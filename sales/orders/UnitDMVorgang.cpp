@@ -989,8 +989,17 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
     if (!grafiken.empty() && OrdersSlots().CopyPlanungGrafiken) {
       const auto neu = OrdersSlots().CopyPlanungGrafiken(quelle.ID.str(), quelle.PROJ_ID.str(), ziel.str(),
                                                          zielProj.str(), grafiken, IBT);
+      // no graphic copied (the source has no planning): the lines must not point at unrelated graphics
+      if (neu.empty()) {
+        db::TStatement up(&IBT, "Update T_VORGANGSZEILEN set GRAFIK_ID=null where VORGANG_ID=:VORGANG_ID and ID=:ID");
+        for (const auto& p : paare) {
+          up.Param("VORGANG_ID").SetString(ziel.str());
+          up.Param("ID").SetString(p.VZID.str());
+          up.Execute();
+        }
+      }
       // lists of different length cannot be paired: nothing of the conversion is kept
-      if (neu.size() != grafiken.size())
+      if (!neu.empty() && neu.size() != grafiken.size())
         throw std::runtime_error(_("Die Grafik-IDs konnten nicht zugeordnet werden: die Listen sind verschieden lang."));
       {
         db::TStatement up(&IBT,

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "ArtivonXRootNode.h"
+#include "ArticleCatalogue.h"
 #include "ArtivonXSlots.h"
 #include "CatalogueFixture.h"
 #include "ServerFixture.h"
@@ -362,6 +363,48 @@ TEST_F(TreeTest, PictureThreadStopsWithTheSelection) {
   QCoreApplication::processEvents();
   EXPECT_EQ(root.BitmapThread(), nullptr);
   // the root stops the last one when it goes; nothing queued touches freed nodes
+}
+
+}  // namespace
+}  // namespace kelmoria::configurator::artivonx
+
+namespace kelmoria::configurator::artivonx {
+namespace {
+
+// A stored re-init text rebuilds its article: char values come back quoted
+// and are read again; values the article base fixes stay at the base.
+TEST_F(TreeTest, StoredReInitTextRebuildsItsArticle) {
+  testing::TCatalogueWriter((data_ / "ocd" / "kel.fdb").string()).Exec("update SERIES set SVERSION = SERIES_COUNTER");
+  TRootNode root(Sources(false, true));
+  struct Case {
+    const char* Basic;
+    std::string ReInit;
+    std::string Expected;
+  };
+  const std::string kel = "ROOT;NET;OCD;KEL;";
+  const std::vector<Case> cases = {
+      {"TISCH-100", kel + "FARBE.FARBE=\"GRAU\";",
+       kel + "TISCH.BREITE=160;TISCH.HOEHE=72;FARBE.FARBE=\"GRAU\";FARBE.GRAVUR=\"\";"},
+      {"TISCH-100", kel + "FARBE.FARBE=GRAU;FARBE.GRAVUR=\"A;B\";",
+       kel + "TISCH.BREITE=160;TISCH.HOEHE=72;FARBE.FARBE=\"GRAU\";FARBE.GRAVUR=\"A;B\";"},
+      // the article base allows one width and one height only
+      {"TISCH-100", kel + "TISCH.HOEHE=76.5;TISCH.BREITE=120;",
+       kel + "TISCH.BREITE=160;TISCH.HOEHE=72;FARBE.FARBE=\"WEISS\";FARBE.GRAVUR=\"\";"},
+      {"STUHL-200", kel + "STUHL.ROLLEN=\"WEICH\";FARBE.FARBE=\"SCHWARZ\";",
+       kel + "STUHL.ARMLEHNE=\"J\";STUHL.ROLLEN=\"WEICH\";FARBE.FARBE=\"SCHWARZ\";FARBE.GRAVUR=\"\";"},
+      // armrests are fixed by the base too, quoted or not
+      {"STUHL-200", kel + "STUHL.ARMLEHNE=\"N\";STUHL.ROLLEN=GLEIT;",
+       kel + "STUHL.ARMLEHNE=\"J\";STUHL.ROLLEN=\"GLEIT\";FARBE.FARBE=\"WEISS\";FARBE.GRAVUR=\"\";"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ReInit);
+    ASSERT_EQ(root.vqvox_ArticleEdit(false, "KEL", "BUERO", c.Basic, c.ReInit), 1);
+    const std::string written = root.vqvox_ArticleBasics(0).ArticleReinit;
+    EXPECT_EQ(written, c.Expected);
+    // and what was written reads back to the same article
+    ASSERT_EQ(root.vqvox_ArticleEdit(false, "KEL", "BUERO", c.Basic, written), 1);
+    EXPECT_EQ(root.vqvox_ArticleBasics(0).ArticleReinit, written);
+  }
 }
 
 }  // namespace

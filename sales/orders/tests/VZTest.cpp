@@ -580,4 +580,37 @@ TEST_F(VZTest, GraphicIdRewriteIsAllOrNothing) {
   EXPECT_THROW(vz_->GrafikZuweisen(0, l1, Line(l1).ART_ID, std::nullopt), std::runtime_error);
 }
 
+TEST_F(VZTest, CatalogueKeysOfALineOfThisDocumentOnly) {
+  TFOSArtikel a = Fos("F-1");
+  a.BasisArtNr = "TISCH-100";
+  a.SerieID = "BUERO";
+  a.HerstID = "KEL";
+  a.Reinit = "ROOT;NET;OCD;KEL;FARBE.FARBE=\"GRAU\";";
+  const TUID l1 = vz_->InsertFOSArtikel(a, 11, "", "");
+  const TVZArtikelKeys k = vz_->GetArtikelKeysByVZID(l1.str());
+  EXPECT_EQ(k.BasisArtNr, "TISCH-100");
+  EXPECT_EQ(k.SerieID, "BUERO");
+  EXPECT_EQ(k.HerstID, "KEL");
+  EXPECT_EQ(k.ReInit, a.Reinit);
+  for (const std::string& id : {std::string(), std::string("fremd")}) {
+    SCOPED_TRACE(id);
+    const TVZArtikelKeys none = vz_->GetArtikelKeysByVZID(id);
+    EXPECT_EQ(none.BasisArtNr + none.SerieID + none.HerstID + none.ReInit, "");
+  }
+}
+
+TEST_F(VZTest, ACatalogueArticleWithoutCurrencyTakesTheTenantsDefault) {
+  Exec(tenant_, {"update T_ADR_WAEHRUNG set DEFAULTW='N'",
+                 "insert into T_ADR_WAEHRUNG (ID, NAME, KUERZEL, FAKTOR, DEFAULTW) values ('w-chf', 'Franken', "
+                 "'CHF', 1, 'J')"});
+  for (const char* code : {"", "  "}) {
+    SCOPED_TRACE(code);
+    TFOSArtikel a = Fos("F-1");
+    a.Waehrung = code;
+    const TUID l = vz_->InsertFOSArtikel(a, 0, "", "");
+    vz_->A_ZwischenspeichernExecute();
+    EXPECT_EQ(Q("select trim(WAEHRUNGSKUERZEL) from T_ART where VORGANGZEILE_ID='" + l.str() + "'"), "CHF");
+  }
+}
+
 }  // namespace

@@ -303,6 +303,24 @@ TEST_F(OperationenTest, AConversionWhoseGraphicsCannotBePairedKeepsNothing) {
   EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID='v1'"), "1");
 }
 
+TEST_F(OperationenTest, ConvertedLinesWhoseGraphicsWereNotCopiedLoseTheirGraphic) {
+  Exec(tenant_, {"update T_VORGANGSZEILEN set GRAFIK_ID=7 where VORGANG_ID='v1'"});
+  // the source has no planning: nothing copied
+  OrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+                                         const std::string&, const std::vector<std::int32_t>&, db::TTransaction&) {
+    return std::vector<std::int32_t>();
+  };
+  TWandelnAuswahl a;
+  a.Vorgangsart = vaAuftragsbestaetigung;
+  a.Vorgangsnummer = "AB-8";
+  a.Zeilen = Auf("v1").WandelnZeilen("v1");
+  const TUID ziel = m_->WandelnAusfuehren(a);
+  EXPECT_NE(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + ziel.str() + "'"), "0");
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + ziel.str() + "' and GRAFIK_ID is not null"),
+            "0");
+  EXPECT_NE(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='v1' and GRAFIK_ID=7"), "0");
+}
+
 class MehrereTest : public OperationenTest {
  protected:
   // n quotes copied from v1, listed in number order
