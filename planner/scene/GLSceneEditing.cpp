@@ -261,7 +261,7 @@ TGLSceneManager::TNewBlock TGLSceneManager::NewLineBlock(const std::string& Type
     centre[2] = height / 2;
   }
   if (!b) return {};
-  return {b, plan, centre, {1, 1, 1}, b->Name.substr(0, b->Name.find('_'))};
+  return {b, plan, centre, {1, 1, 1}, b->Nameqvo.substr(0, b->Nameqvo.find('_'))};
 }
 
 bool TGLSceneManager::SetObjectText(int ID, const std::string& Text) {
