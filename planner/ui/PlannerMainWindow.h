@@ -33,6 +33,7 @@ class TDockProperties;
 class TDXFImportOptions;
 class TGLFloor;
 class TGLFloorEditor;
+class TSingleView;
 class TGLInteractor;
 class TGLSceneManager;
 class TGLTreeViewManager;
@@ -97,6 +98,8 @@ class TForm_Main : public QMainWindow {
   // "Grafik exportieren" once the options are chosen.
   bool ExportDXF(const QString& FileName, bool Export3D, bool Contours, bool Fill);
   // A 3DS model as a new graphic; false after a message or a cancel.
+  // A new graphic drawn in the object modeller, placed with the mouse.
+  void AddGraphic();
   bool ImportModelFile(const QString& FileName);
   bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {});
   // Viewer packages: the open planning appended to the viewer program
@@ -110,6 +113,8 @@ class TForm_Main : public QMainWindow {
   std::function<void(const QString& Text)> ShowError;
   // Runs the floor editor modally (its result); tests draw in it instead.
   std::function<int(TGLFloorEditor& Editor)> RunFloorEditor;
+  // Runs the object modeller on the graphic (its result); tests edit in it.
+  std::function<int(TSingleView& Modeller, std::unique_ptr<gl::TGLBaseSceneObject>& Graphic)> RunModeller;
   // "Etage einfügen": a new floor drawn in the floor editor; nullptr when
   // the editor was cancelled or left the floor with fewer than 2 nodes.
   TGLFloor* AddFloor();
