@@ -13,6 +13,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "GLObjects.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneViewerWidget.h"
@@ -42,16 +45,16 @@ const TSingleView::TActionDef kActions[] = {
     {"BlockImport", "Bauteile importieren", "Bauteile importieren", "", false, true},
     {"Show_2D", "2D Bauteile anzeigen", "2D Bauteile anzeigen", "", true, true},
     {"Show_3D", "3D Bauteile anzeigen", "3D Bauteile anzeigen", "", true, true},
-    {"Add_Cube", "Quader", "Quader einfügen", "", false, false},
-    {"Add_Sphere", "Kugel", "Kugel einfügen", "", false, false},
-    {"Add_Cylinder", "Zylinder", "Zylinder einfügen", "", false, false},
-    {"Add_Cone", "Kegel", "Kegel einfügen", "", false, false},
-    {"Add_Plane", "Quadrat", "Quadrat einfügen", "", false, false},
-    {"Add_Circle", "Kreis", "Kreis einfügen", "", false, false},
-    {"Add_Extrusion", "Extruder", "hochgezogenes Polygon einfügen", "", false, false},
-    {"Add_Line", "Linie", "Linie einfügen", "", false, false},
-    {"Add_PolyLine", "Polylinie", "Polylinie einfügen", "", false, false},
-    {"Add_Polygon", "Polygon", "Polygon einfügen", "", false, false},
+    {"Add_Cube", "Quader", "Quader einfügen", "", false, true},
+    {"Add_Sphere", "Kugel", "Kugel einfügen", "", false, true},
+    {"Add_Cylinder", "Zylinder", "Zylinder einfügen", "", false, true},
+    {"Add_Cone", "Kegel", "Kegel einfügen", "", false, true},
+    {"Add_Plane", "Quadrat", "Quadrat einfügen", "", false, true},
+    {"Add_Circle", "Kreis", "Kreis einfügen", "", false, true},
+    {"Add_Extrusion", "Extruder", "hochgezogenes Polygon einfügen", "", false, true},
+    {"Add_Line", "Linie", "Linie einfügen", "", false, true},
+    {"Add_PolyLine", "Polylinie", "Polylinie einfügen", "", false, true},
+    {"Add_Polygon", "Polygon", "Polygon einfügen", "", false, true},
     {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", false, true},
     {"Show_Grid", "Raster anzeigen", "Raster anzeigen", "Ctrl+R", true, true},
     {"RasterFang", "Rasterfang aktiv", "Rasterfang aktiv", "Alt+R", true, true},
@@ -70,6 +73,19 @@ const TSingleView::TActionDef kActions[] = {
 };
 
 constexpr int kPartRole = Qt::UserRole + 1;
+
+// The kinds of new parts: action, kind tag, drawn as a box (else by points).
+struct TAddKind {
+  const char* Action;
+  const char* Kind;
+  bool Box;
+};
+const TAddKind kAddKinds[] = {
+    {"Add_Cube", "TGLCubeEx", true},   {"Add_Sphere", "TGLSphereEx", true}, {"Add_Cylinder", "TGLCylinderEx", true},
+    {"Add_Cone", "TGLConeEx", true},   {"Add_Plane", "Plane", true},        {"Add_Circle", "Circle", true},
+    {"Add_Extrusion", "Extrusion", false}, {"Add_Line", "Line", false},     {"Add_PolyLine", "PolyLine", false},
+    {"Add_Polygon", "Polygone", false},
+};
 
 }  // namespace
 
@@ -137,6 +153,9 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
     if (model_.SelectedPart()) partMenu_->popup(tree_->viewport()->mapToGlobal(At));
   });
   scene_.OnChange = [this] { viewer_->Invalidate(); };
+  viewer_->OnMouseDown = [this](const TGLMouseEvent& E) { ViewerMouseDown(E); };
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int Index) { SetTab(Index); });
+  SetTab(1);
   model_.Undo.SetUndoAction(nullptr);
   UpdateUndoAction();
 }
@@ -255,9 +274,94 @@ void TSingleView::done(int Result) {
   QDialog::done(Result);
 }
 
+void TSingleView::SetTab(int Index) {
+  model_.ClearSelection();
+  addKind_.clear();
+  points_.clear();
+  TGLCamera& c = *camera_;
+  if (Index == 0) {
+    c.CameraStyle = TGLCameraStyle::csOrthogonal;
+    c.SceneScale = stored2DScale_;
+    c.NearPlaneBias = 1;
+    c.FocalLength = 100;
+    c.TargetObject = nullptr;
+    c.SetPosition(stored2DPosition_);
+    c.SetDirection({0, -1, 0});
+    c.SetUp({0, 0, -1});
+  } else if (c.CameraStyle == TGLCameraStyle::csOrthogonal) {
+    stored2DPosition_ = c.Position();
+    stored2DScale_ = c.SceneScale;
+    c.SetDirection({0, 0, -1});
+    c.SetUp({0, 1, 0});
+    c.NearPlaneBias = 0.1f;
+    c.SetPosition(-2, 2, 3);
+    c.SceneScale = 1;
+    c.FocalLength = 50;
+    c.CameraStyle = TGLCameraStyle::csPerspective;
+    c.TargetObject = target_;
+    CenterCamera();
+  }
+  scene_.Unlit = [Index] { return Index == 0; };
+  // New parts are drawn on the floor plan only.
+  for (const TAddKind& k : kAddKinds) Action(k.Action)->setVisible(Index == 0);
+  viewer_->Invalidate();
+}
+
+TAffineVector TSingleView::ScreenToPlane(int X, int Y) const {
+  const float h = std::max(1, viewer_->Height()), w = std::max(1, viewer_->Width());
+  const float perPixel = 2 * camera_->OrthoHalfHeight() / h;
+  const TAffineVector at = camera_->Position();
+  // The root turns the graphic's floor into the scene's x/-z plane.
+  TAffineVector p{at[0] + (X - w / 2) * perPixel, -at[2] + (h / 2 - Y) * perPixel, 0};
+  if (Action("RasterFang")->isChecked()) {
+    const float step = grid_->XSamplingScale.Step;
+    for (int i = 0; i < 2; ++i) p[i] = std::round(p[i] / step) * step;
+  }
+  return p;
+}
+
+void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
+  if (addKind_.empty() || tabs_->currentIndex() != 0) return;
+  try {
+    if (E.Button == TMouseButton::mbRight) {
+      // a right click ends the input; point kinds make their part of it
+      if (!addingBox_ && (addKind_ == "PolyLine" || points_.size() > 2)) model_.AddLines(addKind_, points_);
+      addKind_.clear();
+      points_.clear();
+      Changed();
+      return;
+    }
+    if (E.Button != TMouseButton::mbLeft) return;
+    points_.push_back(ScreenToPlane(E.X, E.Y));
+    if (addingBox_ && points_.size() == 2) {
+      const std::vector<TAffineVector> corners = std::move(points_);
+      points_.clear();  // the box stays armed for the next one
+      model_.AddPrimitive(addKind_, corners[0], corners[1]);
+      Changed();
+    } else if (addKind_ == "Line" && points_.size() == 2) {
+      const std::vector<TAffineVector> ends = std::move(points_);
+      points_.clear();
+      model_.AddLines(addKind_, ends);
+      Changed();
+    }
+  } catch (const std::exception& e) {
+    points_.clear();
+    Ask(QMessageBox::Warning, windowTitle(), QString::fromStdString(e.what()), QMessageBox::Ok);
+  }
+}
+
 void TSingleView::Run(const std::string& Name) {
   TMyGLGraphic* g = model_.Graphic();
   TGLMaterialProxyObject* part = model_.SelectedPart();
+  for (const TAddKind& k : kAddKinds)
+    if (Name == k.Action) {
+      if (tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
+      model_.ClearSelection();
+      addKind_ = k.Kind;
+      addingBox_ = k.Box;
+      points_.clear();
+      return;
+    }
   try {
     if (Name == "ActCloseSave") {
       model_.Undo.SetModified(false);

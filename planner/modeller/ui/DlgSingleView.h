@@ -10,6 +10,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
+
+#include "GLViewer.h"
 
 #include "GLScene.h"
 #include "SingleViewModel.h"
@@ -50,6 +53,15 @@ class TSingleView : public QDialog {
   // Fills the tree again from the graphic.
   void RefreshPartsTree();
   void CenterCamera();
+  // 0 the plan tab (drawing new parts), 1 the 3D tab.
+  void SetTab(int Index);
+  // The floor point of the graphic under a viewer pixel in the plan tab,
+  // on the grid when grid snap is on.
+  gl::TAffineVector ScreenToPlane(int X, int Y) const;
+  // A click of the plan view: corners of a box kind, points of a line kind
+  // (a right click ends them).
+  void ViewerMouseDown(const gl::TGLMouseEvent& E);
+  const std::string& AddKind() const { return addKind_; }
   // The choices of the window's message boxes; tests answer them.
   std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString& Caption, const QString& Text,
                                             QMessageBox::StandardButtons)>
@@ -88,6 +100,11 @@ class TSingleView : public QDialog {
   QTreeWidget* tree_ = nullptr;
   QMenu* partMenu_ = nullptr;
   bool filling_ = false;
+  std::string addKind_;
+  bool addingBox_ = false;
+  std::vector<gl::TAffineVector> points_;
+  gl::TAffineVector stored2DPosition_{0, 50, 0};
+  float stored2DScale_ = 0.1f;
   bool closing_ = false;
 };
 

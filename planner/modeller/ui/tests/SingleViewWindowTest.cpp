@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "DlgSingleView.h"
+#include "GLSceneViewerWidget.h"
 
 namespace kelmoria {
 namespace {
@@ -186,8 +187,49 @@ TEST_F(SingleViewWindowTest, ABrokenImportShowsItsMessageAndChangesNothing) {
   EXPECT_EQ(asked.size(), 1u) << "nothing changed, so closing does not ask";
 }
 
+TEST_F(SingleViewWindowTest, PartsDrawnOnThePlan) {
+  Run(
+      [&] {
+        view.Action("Add_Cube")->trigger();
+        EXPECT_EQ(view.AddKind(), "TGLCubeEx");
+        EXPECT_TRUE(view.Action("Add_Cube")->isVisible()) << "the plan tab is shown for drawing";
+        view.Action("RasterFang")->setChecked(false);
+        gl::TGLSceneViewer& v = *view.findChild<gl::TGLSceneViewerWidget*>("SceneViewer");
+        const int cx = v.Width() / 2, cy = v.Height() / 2;
+        const auto click = [&](int X, int Y, gl::TMouseButton B = gl::TMouseButton::mbLeft) {
+          view.ViewerMouseDown({B, 0, X, Y, 0});
+        };
+        // upper right of the centre, drawn from its lower right to its upper left corner
+        click(cx + 60, cy - 20);
+        click(cx + 20, cy - 60);
+        TMyGLGraphic* g = view.Model().Graphic();
+        ASSERT_EQ(g->Proxys3D()->Count(), 1);
+        auto* cube = dynamic_cast<TGLMaterialProxyObject*>(g->Proxys3D()->Children(0));
+        EXPECT_GT(cube->Position()[0], 0) << "right on the screen is +x";
+        EXPECT_GT(cube->Position()[1], 0) << "up on the screen is +y";
+        EXPECT_NEAR(cube->Position()[0], cube->Position()[1], 0.05) << "a square drawn about the diagonal (to a pixel)";
+        EXPECT_EQ(view.AddKind(), "TGLCubeEx") << "a box kind stays armed";
+        click(0, 0, gl::TMouseButton::mbRight);
+        EXPECT_TRUE(view.AddKind().empty());
+
+        view.Action("Add_Polygon")->trigger();
+        click(cx, cy);
+        click(cx + 40, cy);
+        click(cx + 40, cy + 40);
+        click(0, 0, gl::TMouseButton::mbRight);
+        EXPECT_EQ(g->Proxys2D()->Count(), 1);
+        view.Action("Add_Polygon")->trigger();
+        click(cx, cy);
+        click(cx + 40, cy);
+        click(0, 0, gl::TMouseButton::mbRight);
+        EXPECT_EQ(g->Proxys2D()->Count(), 1) << "a polygon of two points makes nothing";
+        EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Polygon");
+      },
+      "ActCloseSave");
+}
+
 TEST_F(SingleViewWindowTest, ActionsWithoutTheirHandlingStayDisabled) {
-  for (const char* n : {"Add_Cube", "Add_Line", "LoadBlock", "BlockExport", "Material"})
+  for (const char* n : {"LoadBlock", "BlockExport", "Material"})
     EXPECT_FALSE(view.Action(n)->isEnabled()) << n;
   for (const char* n : {"Copy_Selected", "Delete_Selected", "BlockImport", "ActCloseSave", "Show_Grid"})
     EXPECT_TRUE(view.Action(n)->isEnabled()) << n;
