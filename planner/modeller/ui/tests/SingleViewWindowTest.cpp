@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -224,6 +225,15 @@ TEST_F(SingleViewWindowTest, PartsDrawnOnThePlan) {
         click(0, 0, gl::TMouseButton::mbRight);
         EXPECT_EQ(g->Proxys2D()->Count(), 1) << "a polygon of two points makes nothing";
         EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Polygon");
+        if (const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR")) {
+          view.RefreshPartsTree();
+          view.resize(1200, 760);
+          QApplication::processEvents();
+          view.grab().save(QString(dir) + "/modeller-2d.png");
+          view.findChild<QTabBar*>()->setCurrentIndex(1);
+          QApplication::processEvents();
+          view.grab().save(QString(dir) + "/modeller-3d.png");
+        }
       },
       "ActCloseSave");
 }
