@@ -136,12 +136,7 @@ TMyGLGraphic* PlaceBlock(TGLSceneManager& m, TGLBlock* block, bool plan, const T
   TGLMaterialProxyObject* p = plan ? g->AddProxy2D() : g->AddProxy3D();
   p->SetScale(proxyScale);
   p->SetMasterObject(block);
-  p->Material.MaterialLibrary = &m.MaterialManager->MaterialLibrary;
-  for (auto* face : {&p->Material.FrontProperties, &p->Material.BackProperties}) {
-    face->Diffuse = ColorToVector(colour);
-    face->Specular = {1, 1, 1, 1};
-    face->Shininess = 40;
-  }
+  m.SetNewPartMaterial(*p, colour);
   g->SetPatternIndex(PlannerDefaults.Pattern2D);
   g->SetColor2D(plan ? VectorToColor(p->Material.FrontProperties.Diffuse) : PlannerDefaults.Color2D);
   if (m.Slots.SetCursor) m.Slots.SetCursor(0);
@@ -156,10 +151,25 @@ TMyGLGraphic* PlaceBlock(TGLSceneManager& m, TGLBlock* block, bool plan, const T
 void RefuseSize() { throw Tqvo_exception(_("Das Objekt braucht eine Größe über 0 in jeder Richtung.")); }
 }  // namespace
 
+void TGLSceneManager::SetNewPartMaterial(TGLMaterialProxyObject& Part, TColor Colour) {
+  Part.Material.MaterialLibrary = &MaterialManager->MaterialLibrary;
+  for (auto* face : {&Part.Material.FrontProperties, &Part.Material.BackProperties}) {
+    face->Diffuse = ColorToVector(Colour);
+    face->Specular = {1, 1, 1, 1};
+    face->Shininess = 40;
+  }
+}
+
 TMyGLGraphic* TGLSceneManager::AddPrimitive(const std::string& TypeName, TAffineVector Corner1, TAffineVector Corner2) {
+  const TNewBlock n = NewPrimitiveBlock(TypeName, Corner1, Corner2);
+  return n.Block ? PlaceBlock(*this, n.Block, n.Plan, n.Position, n.Scale) : nullptr;
+}
+
+TGLSceneManager::TNewBlock TGLSceneManager::NewPrimitiveBlock(const std::string& TypeName, TAffineVector Corner1,
+                                                              TAffineVector Corner2) {
   static const char* const types[] = {"TGLCubeEx", "TGLSphereEx", "TGLCylinderEx", "TGLConeEx", "Plane", "Circle"};
   if (std::find_if(std::begin(types), std::end(types), [&](const char* t) { return TypeName == t; }) == std::end(types))
-    return nullptr;
+    return {};
   for (std::size_t i = 0; i < 2; ++i)
     if (Corner2[i] < Corner1[i]) std::swap(Corner1[i], Corner2[i]);
   const float dx = Corner2[0] - Corner1[0], dy = Corner2[1] - Corner1[1];
@@ -167,7 +177,11 @@ TMyGLGraphic* TGLSceneManager::AddPrimitive(const std::string& TypeName, TAffine
   const bool plan = TypeName == "Plane" || TypeName == "Circle";
   if (!Positive(dx) || !Positive(dy) || (!plan && !Positive(height))) RefuseSize();
   const std::string guid = NewGUID();
-  const auto block = [&](const char* word) { return BlockPool->AddBlock(_(word) + "_" + guid, "1"); };
+  std::string word;
+  const auto block = [&](const char* w) {
+    word = _(w);
+    return BlockPool->AddBlock(word + "_" + guid, "1");
+  };
   TAffineVector scale{1, 1, 1};
   float centre = 0;
   TGLBlock* b = nullptr;
@@ -207,10 +221,15 @@ TMyGLGraphic* TGLSceneManager::AddPrimitive(const std::string& TypeName, TAffine
     BuildCircleBlock(*b, true, dx / 2);
     scale = {1, dy / dx, 1};
   }
-  return PlaceBlock(*this, b, plan, {(Corner1[0] + Corner2[0]) / 2, (Corner1[1] + Corner2[1]) / 2, centre}, scale);
+  return {b, plan, {(Corner1[0] + Corner2[0]) / 2, (Corner1[1] + Corner2[1]) / 2, centre}, scale, word};
 }
 
 TMyGLGraphic* TGLSceneManager::AddLineObject(const std::string& TypeName, std::vector<TAffineVector> Points) {
+  const TNewBlock n = NewLineBlock(TypeName, std::move(Points));
+  return n.Block ? PlaceBlock(*this, n.Block, n.Plan, n.Position, n.Scale) : nullptr;
+}
+
+TGLSceneManager::TNewBlock TGLSceneManager::NewLineBlock(const std::string& TypeName, std::vector<TAffineVector> Points) {
   TAffineVector centre{0, 0, 0};
   if (!Points.empty()) {
     TAffineVector lo = Points.front(), hi = Points.front();
@@ -241,8 +260,8 @@ TMyGLGraphic* TGLSceneManager::AddLineObject(const std::string& TypeName, std::v
     plan = false;
     centre[2] = height / 2;
   }
-  if (!b) return nullptr;
-  return PlaceBlock(*this, b, plan, centre, {1, 1, 1});
+  if (!b) return {};
+  return {b, plan, centre, {1, 1, 1}, b->Nameqvo.substr(0, b->Nameqvo.find('_'))};
 }
 
 bool TGLSceneManager::SetObjectText(int ID, const std::string& Text) {

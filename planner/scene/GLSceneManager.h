@@ -36,6 +36,7 @@ class TSceneProgress {
 };
 
 class TMyGLGraphic;
+class TGLMaterialProxyObject;
 class IArtivonXGraphics;
 
 class TGLSceneManager : public TGLScene {
@@ -129,6 +130,20 @@ class TGLSceneManager : public TGLScene {
   // nullptr for another type. A box without width or depth (or a 3D body
   // without height) raises Tqvo_exception and adds nothing.
   TMyGLGraphic* AddPrimitive(const std::string& TypeName, TAffineVector Corner1, TAffineVector Corner2);
+  // The block of a new primitive or line object (built in the pool), where
+  // its holder goes and how it is placed; Word names the kind to the user.
+  // Block is nullptr for another kind; the size checks are those below.
+  struct TNewBlock {
+    TGLBlock* Block = nullptr;
+    bool Plan = false;
+    TAffineVector Position{0, 0, 0};
+    TAffineVector Scale{1, 1, 1};
+    std::string Word;
+  };
+  TNewBlock NewPrimitiveBlock(const std::string& TypeName, TAffineVector Corner1, TAffineVector Corner2);
+  TNewBlock NewLineBlock(const std::string& TypeName, std::vector<TAffineVector> Points);
+  // The library and colour of a new primitive's holder.
+  void SetNewPartMaterial(TGLMaterialProxyObject& Part, TColor Colour);
   // "Line", "PolyLine", "Polygone" and "Extrusion" (the last two from 3
   // points) centred on the points' box; nullptr otherwise.
   TMyGLGraphic* AddLineObject(const std::string& TypeName, std::vector<TAffineVector> Points);

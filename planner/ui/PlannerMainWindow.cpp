@@ -34,6 +34,7 @@
 #include "DlgEinstellungen.h"
 #include "SceneDXF.h"
 #include "DlgFloorEditor.h"
+#include "DlgSingleView.h"
 #include "UnitConfig.h"
 #include "DlgNavigation.h"
 #include "GLInteractor.h"
@@ -80,7 +81,7 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "Navigation", "Objektfang", "MouseFang", "RasterFang", "Zoom_Box", "Add_Cube",
                               "Add_Sphere", "Add_Cylinder", "Add_Cone", "Add_Plane", "Add_Circle", "Add_Line",
                               "Add_PolyLine", "Add_Polygone", "Add_Extrusion", "Add_Dimension", "Add_Dimension_VH",
-                              "Add_Dimension_H", "Add_Dimension_V", "Show_Eigenschaften", "TopView", "FrontView", "BackView",
+                              "Add_Dimension_H", "Add_Dimension_V", "Add_Graphic", "Show_Eigenschaften", "TopView", "FrontView", "BackView",
                               "RightView", "LeftView", "FrontLeftView", "FrontRightView", "BackLeftView", "BackRightView",
                               "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
                               "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
@@ -744,6 +745,32 @@ bool TForm_Main::OpenBlockFile(const QString& FileName) {
   return true;
 }
 
+void TForm_Main::AddGraphic() {
+  Interactor().UnselectObject(nullptr);
+  TGLqvoScene& placed = *scene_->Sceneqvo;
+  std::unique_ptr<gl::TGLBaseSceneObject> graphic = placed.Remove(placed.AddGraphic(nullptr));
+  int result = 0;
+  {
+    TSingleView modeller(*scene_, this, ObjectDefaults.Inch);
+    modeller.setWindowState(Qt::WindowMaximized);
+    result = RunModeller ? RunModeller(modeller, graphic) : modeller.Execute(graphic);
+  }
+  auto* g = dynamic_cast<TMyGLGraphic*>(graphic.get());
+  // An empty graphic, or one the user did not take, does not enter the planning.
+  if (result != QDialog::Accepted || !g || g->Proxys2D()->Count() + g->Proxys3D()->Count() == 0) return;
+  placed.AddChild(std::move(graphic));
+  const PlannerSceneSlots& hooks = scene_->Slots;
+  if (hooks.SetObjectLoaded) hooks.SetObjectLoaded(g);
+  if (hooks.SelectObject) hooks.SelectObject(g);
+  Interactor().DragUndoAllowed = false;
+  if (scene_->Undo) {
+    scene_->Undo->BeginTransaction(Translate("Grafik einfügen"));
+    scene_->Undo->AddItem(1, 0, std::make_unique<TGLUndoObject>(g));
+    scene_->Undo->EndTransaction();
+  }
+  viewer_->Invalidate();
+}
+
 bool TForm_Main::ImportModelFile(const QString& FileName) {
   if (QFileInfo(FileName).suffix().toLower() != "3ds") return false;
   try {
@@ -900,6 +927,8 @@ void TForm_Main::Execute(const std::string& Name) {
     viewer_->Invalidate();
   } else if (Name == "Add_Etage") {
     AddFloor();
+  } else if (Name == "Add_Graphic") {
+    AddGraphic();
   } else if (Name == "Act_AddSceneToExe") {
     // a program file: no extension on this platform
     const QString f = QFileDialog::getSaveFileName(this, T("Viewer-Paket erstellen"), {}, T("Anwendung") + " (*)");

@@ -34,6 +34,7 @@ class TDXFImportOptions;
 class TEinstellungenBase;
 class TGLFloor;
 class TGLFloorEditor;
+class TSingleView;
 class TGLInteractor;
 class TGLSceneManager;
 class TGLTreeViewManager;
@@ -101,6 +102,8 @@ class TForm_Main : public QMainWindow {
   // selected one with the options.
   bool ExportBlockFile(const QString& FileName, bool As3DS, bool Export3D = true, bool Contours = true, bool Fill = false);
   // A 3DS model as a new graphic; false after a message or a cancel.
+  // A new graphic drawn in the object modeller, placed with the mouse.
+  void AddGraphic();
   bool ImportModelFile(const QString& FileName);
   bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {});
   // Viewer packages: the open planning appended to the viewer program
@@ -120,6 +123,8 @@ class TForm_Main : public QMainWindow {
   QString DefaultsFileName() const;
   // Runs the world or page settings modally; tests fill them in instead.
   std::function<void(TEinstellungenBase& Dialog)> RunSettingsDialog;
+  // Runs the object modeller on the graphic (its result); tests edit in it.
+  std::function<int(TSingleView& Modeller, std::unique_ptr<gl::TGLBaseSceneObject>& Graphic)> RunModeller;
   // "Etage einfügen": a new floor drawn in the floor editor; nullptr when
   // the editor was cancelled or left the floor with fewer than 2 nodes.
   TGLFloor* AddFloor();

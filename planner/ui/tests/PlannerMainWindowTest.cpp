@@ -31,6 +31,7 @@
 #include "DlgDXFOptions.h"
 #include "PlannerMainWindow.h"
 #include "DlgFloorEditor.h"
+#include "DlgSingleView.h"
 #include "FloorWizard.h"
 #include "FloorEditorCore.h"
 #include "PlannerTestSupport.h"
@@ -426,6 +427,46 @@ TEST(PlannerMainWindow, AFloorDrawnInTheEditorJoinsThePlanning) {
   EXPECT_EQ(w.Action("Undo_Action")->toolTip(), "Rückgängig - Etage einfügen");
   w.Action("Undo_Action")->trigger();
   EXPECT_EQ(rooms.Count(), 0);
+}
+
+TEST(PlannerMainWindow, AGraphicBuiltInTheModellerJoinsThePlanning) {
+  TForm_Main w;
+  TGLqvoScene& placed = *w.SceneManager().Sceneqvo;
+  const int before = placed.Count();
+  struct {
+    const char* Why;
+    int Parts;
+    bool Take;
+    int Added;
+  } const cases[] = {
+      {"cancelled: nothing", 1, false, 0},
+      {"taken without parts: nothing", 0, true, 0},
+      {"taken with three parts and a group", 3, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    w.RunModeller = [&](TSingleView& m, std::unique_ptr<gl::TGLBaseSceneObject>& Graphic) {
+      EXPECT_EQ(m.windowTitle(), "Modeller");
+      QTimer::singleShot(0, &m, [&] {
+        const char* kinds[] = {"TGLCubeEx", "TGLCylinderEx", "Plane"};
+        for (int i = 0; i < c.Parts; ++i) m.Model().AddPrimitive(kinds[i], {float(i), 0, 0}, {float(i) + 1, 1, 0});
+        if (c.Parts) m.Model().CreateGroup(*m.Model().Graphic()->Proxys3D());
+        m.Ask = [](auto&&...) { return QMessageBox::Ok; };
+        m.Action(c.Take ? "ActCloseSave" : "ActCloseCancel")->trigger();
+        if (m.isVisible()) m.reject();
+      });
+      return m.Execute(Graphic);
+    };
+    w.Action("Add_Graphic")->trigger();
+    ASSERT_EQ(placed.Count(), before + c.Added);
+  }
+  auto* g = dynamic_cast<TMyGLGraphic*>(placed.Children(placed.Count() - 1));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Proxys3D()->Count(), 3) << "two bodies and the group";
+  EXPECT_EQ(g->Proxys2D()->Count(), 1);
+  EXPECT_EQ(w.Action("Undo_Action")->toolTip(), "Rückgängig - Grafik einfügen");
+  w.Action("Undo_Action")->trigger();
+  EXPECT_EQ(placed.Count(), before);
 }
 
 // Closing the right panel (dragged to nothing) hides what its docks hold

@@ -1,0 +1,91 @@
+#pragma once
+// What the object modeller does to the one graphic it edits, apart from
+// its window: the graphic is taken out of the planning to the modeller's
+// origin and given back with its own placement; parts are added, copied,
+// deleted, hidden, grouped and moved between groups, each change one step
+// of the modeller's own undo history; the closing checks and question
+// follow from the graphic and that history. Headless.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GLSceneManager.h"
+#include "MyGLGraphic.h"
+#include "Undo.h"
+
+namespace kelmoria {
+
+// What the close query says about the edited graphic.
+enum class TModellerCloseCheck { Allowed, AllPartsHidden, NoParts };
+
+class TSingleViewModel {
+ public:
+  // Planner: the scene whose pool, materials and defaults new parts use.
+  // Root: the modeller's own root (tag 101) that holds the graphic.
+  TSingleViewModel(TGLSceneManager& Planner, gl::TGLBaseSceneObject& Root);
+  ~TSingleViewModel();
+  TSingleViewModel(const TSingleViewModel&) = delete;
+  TSingleViewModel& operator=(const TSingleViewModel&) = delete;
+
+  TGLSceneManager& Planner;
+  gl::TGLBaseSceneObject& Root;
+  TUndo Undo;
+
+  // Takes the graphic from its parent to the root at the origin with
+  // neutral rotation and scale, keeping its own placement to give back.
+  void Open(std::unique_ptr<gl::TGLBaseSceneObject> Object);
+  // The graphic leaves the root with its own placement again.
+  std::unique_ptr<gl::TGLBaseSceneObject> Close();
+  gl::TGLBaseSceneObject* Edited() const { return edited_; }
+  TMyGLGraphic* Graphic() const { return dynamic_cast<TMyGLGraphic*>(edited_); }
+
+  TModellerCloseCheck CloseCheck() const;
+  // Any step added or undone since the modeller opened.
+  bool Changed() const { return Undo.Modified; }
+
+  // ---- selection: repeated left clicks cycle the handles 1, 2, 3, 1 ...
+  void SelectPart(TGLMaterialProxyObject* Part, bool LeftButton = true);
+  void ClearSelection();
+  TGLMaterialProxyObject* SelectedPart() const { return selected_; }
+  int HandleMode() const { return handleMode_; }
+
+  // ---- part commands
+  // A box kind between two floor corners; nullptr for another kind. A
+  // zero-size box raises Tqvo_exception and adds nothing.
+  TGLMaterialProxyObject* AddPrimitive(const std::string& Kind, const gl::TAffineVector& Corner1,
+                                       const gl::TAffineVector& Corner2);
+  // A point kind from floor points; nullptr when it makes nothing.
+  TGLMaterialProxyObject* AddLines(const std::string& Kind, const std::vector<gl::TAffineVector>& Points);
+  // Beside the selected part (0.25 m in x and y), not selected; one step.
+  TGLMaterialProxyObject* CopySelected();
+  void DeleteSelected();
+  void SetPartVisible(TGLMaterialProxyObject& Part, bool Visible);
+  void SetPartColor(TGLMaterialProxyObject& Part, const gl::TVector& Colour);
+  void SetPartMaterial(TGLMaterialProxyObject& Part, const std::string& MaterialName);
+  void SetPartTransparent(TGLMaterialProxyObject& Part, bool On);
+  void SetPartMirror(TGLMaterialProxyObject& Part, bool On);
+  // A new empty group under Parent (a container of the graphic or a group).
+  TGLMaterialProxyObject* CreateGroup(gl::TGLBaseSceneObject& Parent);
+  // Whether the tree may drop Part on Target, and the drop itself.
+  bool CanMovePart(const gl::TGLBaseSceneObject& Part, const gl::TGLBaseSceneObject& Target) const;
+  void MovePartToGroup(TGLMaterialProxyObject& Part, gl::TGLBaseSceneObject& Target);
+  // The meshes of a 3DS file as new parts; false when the import dialog
+  // was cancelled. A file that does not read or gives no part raises
+  // Tqvo_exception with the graphic unchanged and no step.
+  bool ImportParts(const std::string& FileName);
+  void UndoLast();
+
+ private:
+  TGLMaterialProxyObject* NewPart(TGLSceneManager::TNewBlock& Block);
+  void Snapshot(const std::string& Step);
+
+  gl::TGLBaseSceneObject* edited_ = nullptr;
+  struct TPlacement {
+    gl::TAffineVector Position{0, 0, 0}, Rotation{0, 0, 0}, Up{0, 1, 0}, Direction{0, 0, 1}, Scale{1, 1, 1};
+  } saved_;
+  TGLMaterialProxyObject* selected_ = nullptr;
+  int handleMode_ = 0;
+};
+
+}  // namespace kelmoria

@@ -1,0 +1,187 @@
+// The modeller on a real planner scene: parts built from primitives,
+// grouped, copied, deleted and hidden under the modeller's own history,
+// the closing checks, the placement given back, and imports that fail.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "SingleViewModel.h"
+#include "qvoException.h"
+
+namespace kelmoria {
+namespace {
+
+using gl::TAffineVector;
+
+class SingleViewModelTest : public ::testing::Test {
+ protected:
+  SingleViewModelTest() : model(m, *root) {
+    root->Tag = ObjectModellerRootTag;
+    graphic = m.Sceneqvo->AddGraphic(nullptr);
+    graphic->SetPosition(3, 4, 0);
+    graphic->SetScale({2, 2, 2});
+    graphic->Turn(30);
+    placed = graphic->LocalMatrix();
+    model.Open(m.Sceneqvo->Remove(graphic));
+  }
+  TGLMaterialProxyObject* Box(float x) { return model.AddPrimitive("TGLCubeEx", {x, 0, 0}, {x + 1, 1, 0}); }
+
+  TGLSceneManager m{false, nullptr, nullptr};
+  std::unique_ptr<gl::TGLDummyCube> root = std::make_unique<gl::TGLDummyCube>();
+  TSingleViewModel model;
+  TMyGLGraphic* graphic = nullptr;
+  gl::TMatrix placed;
+};
+
+TEST_F(SingleViewModelTest, EditsAtTheOriginAndGivesThePlacementBack) {
+  EXPECT_EQ(graphic->Parent(), root.get());
+  EXPECT_EQ(graphic->Position(), (TAffineVector{0, 0, 0}));
+  EXPECT_EQ(graphic->Scale(), (TAffineVector{1, 1, 1}));
+  Box(0);
+  auto back = model.Close();
+  ASSERT_EQ(back.get(), graphic);
+  EXPECT_EQ(root->Count(), 0);
+  const gl::TMatrix now = graphic->LocalMatrix();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(now[r][c], placed[r][c], 1e-5) << r << "," << c;
+  EXPECT_EQ(graphic->Proxys3D()->Count(), 1);  // the edit stays
+}
+
+TEST_F(SingleViewModelTest, ThreePrimitivesGroupedAndUndone) {
+  auto* a = Box(0);
+  auto* s = model.AddPrimitive("TGLSphereEx", {1, 0, 0}, {3, 1, 0});
+  auto* c = model.AddPrimitive("Circle", {0, 0, 0}, {1, 1, 0});
+  ASSERT_TRUE(a && s && c);
+  EXPECT_EQ(graphic->Proxys3D()->Count(), 2);
+  EXPECT_EQ(graphic->Proxys2D()->Count(), 1);
+  // A sphere on a 2 x 1 rectangle: radius 1, scaled to the footprint, on the floor.
+  EXPECT_EQ(s->Scale(), (TAffineVector{1, 0.5f, 0.75f}));
+  EXPECT_FLOAT_EQ(s->Position()[2], 0.75f);
+  EXPECT_EQ(model.Undo.Transactions.back()->Name, "Kreis");
+
+  auto* group = model.CreateGroup(*graphic->Proxys3D());
+  ASSERT_TRUE(group);
+  model.MovePartToGroup(*a, *group);
+  model.MovePartToGroup(*s, *group);
+  EXPECT_EQ(group->Count(), 2);
+  EXPECT_EQ(graphic->Proxys3D()->Count(), 1);
+  EXPECT_FALSE(model.CanMovePart(*group, *group)) << "a group cannot go into itself";
+  EXPECT_FALSE(model.CanMovePart(*graphic->Proxys3D(), *group)) << "a container is not a part";
+
+  model.UndoLast();  // the second move
+  model.UndoLast();  // the first move
+  model.UndoLast();  // the group
+  ASSERT_EQ(graphic->Proxys3D()->Count(), 2);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(dynamic_cast<TGLMaterialProxyObject*>(graphic->Proxys3D()->Children(i))->Block());
+}
+
+TEST_F(SingleViewModelTest, ACopyIsAChangeAndOneStep) {
+  auto* a = Box(0);
+  model.Undo.SetModified(false);
+  const std::size_t steps = model.Undo.Transactions.size();
+  model.SelectPart(a);
+  auto* copy = model.CopySelected();
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(model.Changed()) << "closing must ask after a copy";
+  EXPECT_EQ(model.Undo.Transactions.size(), steps + 1);
+  EXPECT_EQ(copy->Block(), a->Block());
+  EXPECT_FLOAT_EQ(copy->Position()[0], a->Position()[0] + 0.25f);
+  EXPECT_FLOAT_EQ(copy->Position()[1], a->Position()[1] + 0.25f);
+  EXPECT_EQ(model.SelectedPart(), nullptr);
+  model.UndoLast();
+  EXPECT_EQ(graphic->Proxys3D()->Count(), 1);
+  EXPECT_EQ(graphic->Proxys3D()->Children(0), a);
+}
+
+TEST_F(SingleViewModelTest, PartCommandsAreStepsThatUndo) {
+  auto* a = Box(0);
+  Box(2);
+  struct Case {
+    const char* step;
+    std::function<void()> run;
+    std::function<bool()> changed;
+  };
+  const std::vector<Case> cases = {
+      {"Sichtbarkeit", [&] { model.SetPartVisible(*a, false); }, [&] { return !a->Visible; }},
+      {"Transparent", [&] { model.SetPartTransparent(*a, true); }, [&] { return a->Transparent(); }},
+      {"Farbe ändern", [&] { model.SetPartColor(*a, {1, 0, 0, 1}); },
+       [&] { return a->Material.FrontProperties.Diffuse == gl::TVector{1, 0, 0, 1}; }},
+      {"Löschen", [&] { model.SelectPart(a); model.DeleteSelected(); }, [&] { return graphic->Proxys3D()->Count() == 1; }},
+  };
+  for (const Case& c : cases) {
+    c.run();
+    EXPECT_TRUE(c.changed()) << c.step;
+    EXPECT_EQ(model.Undo.Transactions.back()->Name, c.step);
+    model.UndoLast();
+    a = dynamic_cast<TGLMaterialProxyObject*>(graphic->Proxys3D()->Children(0));
+    ASSERT_TRUE(a) << c.step;
+    EXPECT_FALSE(c.changed()) << c.step << " undone";
+  }
+}
+
+TEST_F(SingleViewModelTest, HandleModesCycleOnRepeatedLeftClicks) {
+  auto* a = Box(0);  // selected as it is made
+  std::vector<int> modes;
+  for (int i = 0; i < 5; ++i) {
+    model.SelectPart(a, true);
+    modes.push_back(model.HandleMode());
+  }
+  EXPECT_EQ(modes, (std::vector<int>{1, 2, 3, 1, 2}));
+  model.SelectPart(a, false);
+  EXPECT_EQ(model.HandleMode(), 2) << "a right click keeps the mode";
+}
+
+TEST_F(SingleViewModelTest, CloseChecks) {
+  EXPECT_EQ(model.CloseCheck(), TModellerCloseCheck::NoParts);
+  auto* a = Box(0);
+  EXPECT_EQ(model.CloseCheck(), TModellerCloseCheck::Allowed);
+  model.SetPartVisible(*a, false);
+  EXPECT_EQ(model.CloseCheck(), TModellerCloseCheck::AllPartsHidden);
+  model.Undo.SetModified(false);
+  model.UndoLast();
+  EXPECT_TRUE(model.Changed()) << "an undone step is a change";
+}
+
+TEST_F(SingleViewModelTest, AZeroSizeBoxAddsNothing) {
+  EXPECT_THROW(model.AddPrimitive("TGLCubeEx", {1, 0, 0}, {1, 1, 0}), Tqvo_exception);
+  EXPECT_EQ(graphic->Proxys3D()->Count(), 0);
+  EXPECT_FALSE(model.Undo.InTransaction());
+  EXPECT_EQ(model.AddPrimitive("Unknown", {0, 0, 0}, {1, 1, 0}), nullptr);
+  EXPECT_EQ(model.AddLines("Polygone", {{0, 0, 0}, {1, 0, 0}}), nullptr) << "a polygon needs three points";
+  EXPECT_FALSE(model.Changed());
+}
+
+TEST_F(SingleViewModelTest, ABrokenImportLeavesTheGraphicAlone) {
+  Box(0);
+  model.Undo.SetModified(false);
+  QTemporaryDir dir;
+  struct Case {
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "kein lesbares 3DS-Modell"},                                          // empty file
+      {std::string("\x4d\x4d\x10\x00\x00\x00garbage", 14), "enthält keine Bauteile"},  // a header and nothing
+  };
+  for (const auto& [bytes, message] : cases) {
+    const std::string file = dir.filePath("broken.3ds").toStdString();
+    std::ofstream(file, std::ios::binary) << bytes;
+    const std::size_t steps = model.Undo.Transactions.size();
+    try {
+      model.ImportParts(file);
+      ADD_FAILURE() << "no error for a broken file";
+    } catch (const Tqvo_exception& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(graphic->Proxys3D()->Count(), 1);
+    EXPECT_EQ(model.Undo.Transactions.size(), steps);
+    EXPECT_FALSE(model.Undo.InTransaction());
+    EXPECT_FALSE(model.Changed());
+  }
+}
+
+}  // namespace
+}  // namespace kelmoria

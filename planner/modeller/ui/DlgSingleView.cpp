@@ -1,0 +1,523 @@
+#include "DlgSingleView.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "GLObjects.h"
+#include "render/GLSceneDrawers.h"
+#include "GLSceneViewerWidget.h"
+#include "QtText.h"
+#include "UnitConfig.h"
+#include "qvoException.h"
+
+namespace kelmoria {
+
+using namespace gl;
+
+struct TSingleView::TActionDef {
+  const char* Name;
+  const char* Caption;
+  const char* Hint;
+  const char* Key;
+  bool Checkable;
+  bool Built;  // an action whose handling is not here yet stays disabled
+};
+
+namespace {
+
+const TSingleView::TActionDef kActions[] = {
+    {"Delete_Selected", "Löschen", "Selektiertes Objekt löschen", "Del", false, true},
+    {"ActCloseSave", "Übernehmen && Schließen", "Grafik in Planung übernehmen", "", false, true},
+    {"ActCloseCancel", "Schließen", "Änderungen verwerfen", "", false, true},
+    {"BlockImport", "Bauteile importieren", "Bauteile importieren", "", false, true},
+    {"Show_2D", "2D Bauteile anzeigen", "2D Bauteile anzeigen", "", true, true},
+    {"Show_3D", "3D Bauteile anzeigen", "3D Bauteile anzeigen", "", true, true},
+    {"Add_Cube", "Quader", "Quader einfügen", "", false, true},
+    {"Add_Sphere", "Kugel", "Kugel einfügen", "", false, true},
+    {"Add_Cylinder", "Zylinder", "Zylinder einfügen", "", false, true},
+    {"Add_Cone", "Kegel", "Kegel einfügen", "", false, true},
+    {"Add_Plane", "Quadrat", "Quadrat einfügen", "", false, true},
+    {"Add_Circle", "Kreis", "Kreis einfügen", "", false, true},
+    {"Add_Extrusion", "Extruder", "hochgezogenes Polygon einfügen", "", false, true},
+    {"Add_Line", "Linie", "Linie einfügen", "", false, true},
+    {"Add_PolyLine", "Polylinie", "Polylinie einfügen", "", false, true},
+    {"Add_Polygon", "Polygon", "Polygon einfügen", "", false, true},
+    {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", false, true},
+    {"Show_Grid", "Raster anzeigen", "Raster anzeigen", "Ctrl+R", true, true},
+    {"RasterFang", "Rasterfang aktiv", "Rasterfang aktiv", "Alt+R", true, true},
+    {"Akt_MouseFang", "Akt_MouseFang", "", "Ctrl+F", false, false},
+    {"Undo_Action", "Rückgängig", "Rückgängig", "Ctrl+Z", false, true},
+    {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, false},
+    {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, false},
+    {"ShowRuler", "Lineal", "Lineal anzeigen", "", true, false},
+    {"LoadBlock", "Block laden", "Block laden", "", false, false},
+    {"BlockExport", "Bauteile exportieren", "Bauteile exportieren", "", false, false},
+    // the context menu of a part
+    {"Farbe", "Farbe Ändern", "", "", false, true},
+    {"Material", "Material Ändern", "", "", false, false},
+    {"Spiegelung", "Spiegelung", "", "", true, true},
+    {"Transparent", "Transparent", "", "", true, true},
+};
+
+constexpr int kPartRole = Qt::UserRole + 1;
+
+// The kinds of new parts: action, kind tag, drawn as a box (else by points).
+struct TAddKind {
+  const char* Action;
+  const char* Kind;
+  bool Box;
+};
+const TAddKind kAddKinds[] = {
+    {"Add_Cube", "TGLCubeEx", true},   {"Add_Sphere", "TGLSphereEx", true}, {"Add_Cylinder", "TGLCylinderEx", true},
+    {"Add_Cone", "TGLConeEx", true},   {"Add_Plane", "Plane", true},        {"Add_Circle", "Circle", true},
+    {"Add_Extrusion", "Extrusion", false}, {"Add_Line", "Line", false},     {"Add_PolyLine", "PolyLine", false},
+    {"Add_Polygon", "Polygone", false},
+};
+
+}  // namespace
+
+TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
+    : QDialog(Parent), planner_(Planner), model_(Planner, [this, Inch]() -> TGLBaseSceneObject& {
+        CreateScene(Inch);
+        return *root_;
+      }()) {
+  setObjectName("TSingleView");
+  setWindowTitle(T("Modeller"));
+  RegisterSceneDrawers();
+  Ask = [this](QMessageBox::Icon Icon, const QString& Caption, const QString& Text, QMessageBox::StandardButtons B) {
+    QMessageBox box(Icon, Caption, Text, B, this);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+  };
+  ChooseOpenFile = [this](const QString& Caption, const QString& Filter) {
+    const QString folder = qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString();
+    return QFileDialog::getOpenFileName(this, Caption, folder, Filter);
+  };
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  CreateActions();
+  CreateMenus();
+  tabs_ = new QTabBar(this);
+  tabs_->addTab(T("2D"));
+  tabs_->addTab(T("3D"));
+  tabs_->setCurrentIndex(1);
+  layout->addWidget(tabs_);
+  auto* bar = new QToolBar(this);
+  for (const char* n : {"ActCloseSave", "ActCloseCancel", "", "Add_Plane", "Add_Cube", "", "Akt_Objektfang", "Copy_Selected",
+                        "Delete_Selected", "", "Show_Grid", "RasterFang", "Show_2D", "Show_3D"}) {
+    if (!*n) bar->addSeparator();
+    else bar->addAction(Action(n));
+  }
+  layout->addWidget(bar);
+
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  viewer_ = new TGLSceneViewerWidget(split);
+  viewer_->setObjectName("SceneViewer");
+  viewer_->Buffer.BackgroundColor = {1, 1, 1, 1};
+  viewer_->SetCamera(camera_);
+  auto* side = new QWidget(split);
+  auto* sideLayout = new QVBoxLayout(side);
+  sideLayout->setContentsMargins(0, 0, 0, 0);
+  tree_ = new QTreeWidget(side);
+  tree_->setObjectName("PartsTree");
+  tree_->setHeaderHidden(true);
+  tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  sideLayout->addWidget(tree_, 1);
+  auto* group = new QPushButton(T("Gruppe anlegen"), side);
+  group->setObjectName("GroupButton");
+  sideLayout->addWidget(group);
+  split->addWidget(viewer_);
+  split->addWidget(side);
+  split->setStretchFactor(0, 1);
+  split->setSizes({1000, 260});
+  layout->addWidget(split, 1);
+
+  connect(group, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Item) { TreeSelect(Item); });
+  connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Item, int) { TreeChanged(Item); });
+  connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    if (model_.SelectedPart()) partMenu_->popup(tree_->viewport()->mapToGlobal(At));
+  });
+  scene_.OnChange = [this] { viewer_->Invalidate(); };
+  viewer_->OnMouseDown = [this](const TGLMouseEvent& E) { ViewerMouseDown(E); };
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int Index) { SetTab(Index); });
+  SetTab(1);
+  model_.Undo.SetUndoAction(nullptr);
+  UpdateUndoAction();
+}
+
+TSingleView::~TSingleView() = default;
+
+void TSingleView::CreateScene(bool Inch) {
+  auto& root = scene_.Objects();
+  scene_.ObjectsSorting = TGLObjectsSorting::osNone;
+  grid_ = root.AddNewChild<TGLXYZGrid>();
+  grid_->Name = "Grid";
+  grid_->SetPosition(0, -0.001f, 0);
+  grid_->LineColor = {0.9f, 0.9f, 0.9f, 1};
+  const float step = Inch ? 0.127f : 0.1f;
+  grid_->XSamplingScale = {-8, 8, step};
+  grid_->YSamplingScale = {-8, 8, step};
+  grid_->ZSamplingScale.Step = step;
+  grid_->SetPitchAngle(90);
+  root_ = root.AddNewChild<TGLDummyCube>();
+  root_->Name = "Root";
+  root_->Tag = ObjectModellerRootTag;
+  root_->SetPitchAngle(90);
+  target_ = root.AddNewChild<TGLDummyCube>();
+  target_->Name = "Dummy";
+  camera_ = root.AddNewChild<TGLCamera>();
+  camera_->Name = "Camera";
+  camera_->DepthOfView = 200;
+  camera_->FocalLength = 50;
+  camera_->NearPlaneBias = 0.1f;
+  camera_->TargetObject = target_;
+  camera_->SetPosition(-2, 2, 3);
+  for (int i = 0; i < 2; ++i) {
+    auto* light = camera_->AddNewChild<TGLLightSource>();
+    light->LightStyle = TLightStyle::lsOmni;
+  }
+}
+
+QAction* TSingleView::Action(const char* Name) const {
+  auto it = actions_.find(Name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void TSingleView::CreateActions() {
+  for (const TActionDef& d : kActions) {
+    auto* a = new QAction(T(d.Caption), this);
+    a->setObjectName(d.Name);
+    if (*d.Hint) a->setToolTip(T(d.Hint));
+    if (*d.Key) a->setShortcut(QKeySequence(d.Key));
+    a->setCheckable(d.Checkable);
+    a->setEnabled(d.Built);
+    actions_[d.Name] = a;
+    const std::string name = d.Name;
+    connect(a, &QAction::triggered, this, [this, name] { Run(name); });
+  }
+  for (const char* n : {"Show_2D", "Show_3D", "Show_Grid", "RasterFang", "ShowRuler"}) Action(n)->setChecked(true);
+}
+
+void TSingleView::CreateMenus() {
+  auto* bar = new QMenuBar(this);
+  layout()->setMenuBar(bar);
+  const auto fill = [this](QMenu* m, std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      if (!*n) m->addSeparator();
+      else m->addAction(Action(n));
+    }
+  };
+  fill(bar->addMenu(T("Datei")), {"LoadBlock", "BlockImport", "BlockExport", "", "ActCloseSave", "ActCloseCancel"});
+  fill(bar->addMenu(T("Bearbeiten")), {"Undo_Action", "", "Copy_Selected", "Delete_Selected"});
+  fill(bar->addMenu(T("Ansicht")), {"Show_Grid", "Show_2D", "Show_3D"});
+  fill(bar->addMenu(T("Fenster")), {"ShowRuler"});
+  partMenu_ = new QMenu(this);
+  partMenu_->setObjectName("PopupMenu1");
+  fill(partMenu_, {"Farbe", "Material", "Spiegelung", "Transparent"});
+}
+
+int TSingleView::Execute(std::unique_ptr<TGLBaseSceneObject>& Graphic) {
+  if (!Graphic) return 0;
+  model_.Open(std::move(Graphic));
+  CenterCamera();
+  RefreshPartsTree();
+  bool raster = true, rasterOn = true;
+  if (qvoConfig) qvoConfig->LoadModellerSettings(raster, rasterOn);
+  Action("Show_Grid")->setChecked(raster);
+  grid_->Visible = raster;
+  Action("RasterFang")->setChecked(rasterOn);
+  closing_ = false;
+  const int result = exec();
+  Graphic = model_.Close();
+  return result;
+}
+
+void TSingleView::done(int Result) {
+  if (closing_) return QDialog::done(Result);
+  switch (model_.CloseCheck()) {
+    case TModellerCloseCheck::AllPartsHidden:
+      Ask(QMessageBox::Information, T("Alle Bauteile unsichtbar!"), T("Es muss mindestens ein Bauteil sichtbar sein."),
+          QMessageBox::Ok);
+      return;
+    case TModellerCloseCheck::NoParts:
+      if (Ask(QMessageBox::Question, T("Grafik enthält keine Bauteile!"),
+              T("Das Grafikobjekt wird gelöscht, da es keine Bauteile mehr enthält.") + "\n\r" + T("Wollen sie fortfahren?"),
+              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+      break;
+    case TModellerCloseCheck::Allowed:
+      break;
+  }
+  if (Result == Rejected && model_.Changed())
+    Result = Ask(QMessageBox::Question, T("übernehmen?"), T("Alle Änderungen übernehmen?"), QMessageBox::Yes | QMessageBox::No) ==
+                     QMessageBox::Yes
+                 ? Accepted
+                 : Rejected;
+  model_.ClearSelection();
+  if (qvoConfig) qvoConfig->SaveModellerSettings(Action("Show_Grid")->isChecked(), Action("RasterFang")->isChecked());
+  closing_ = true;
+  QDialog::done(Result);
+}
+
+void TSingleView::SetTab(int Index) {
+  model_.ClearSelection();
+  addKind_.clear();
+  points_.clear();
+  TGLCamera& c = *camera_;
+  if (Index == 0) {
+    c.CameraStyle = TGLCameraStyle::csOrthogonal;
+    c.SceneScale = stored2DScale_;
+    c.NearPlaneBias = 1;
+    c.FocalLength = 100;
+    c.TargetObject = nullptr;
+    c.SetPosition(stored2DPosition_);
+    c.SetDirection({0, -1, 0});
+    c.SetUp({0, 0, -1});
+  } else if (c.CameraStyle == TGLCameraStyle::csOrthogonal) {
+    stored2DPosition_ = c.Position();
+    stored2DScale_ = c.SceneScale;
+    c.SetDirection({0, 0, -1});
+    c.SetUp({0, 1, 0});
+    c.NearPlaneBias = 0.1f;
+    c.SetPosition(-2, 2, 3);
+    c.SceneScale = 1;
+    c.FocalLength = 50;
+    c.CameraStyle = TGLCameraStyle::csPerspective;
+    c.TargetObject = target_;
+    CenterCamera();
+  }
+  scene_.Unlit = [Index] { return Index == 0; };
+  // New parts are drawn on the floor plan only.
+  for (const TAddKind& k : kAddKinds) Action(k.Action)->setVisible(Index == 0);
+  viewer_->Invalidate();
+}
+
+TAffineVector TSingleView::ScreenToPlane(int X, int Y) const {
+  const float h = std::max(1, viewer_->Height()), w = std::max(1, viewer_->Width());
+  const float perPixel = 2 * camera_->OrthoHalfHeight() / h;
+  const TAffineVector at = camera_->Position();
+  // The root turns the graphic's floor into the scene's x/-z plane.
+  TAffineVector p{at[0] + (X - w / 2) * perPixel, -at[2] + (h / 2 - Y) * perPixel, 0};
+  if (Action("RasterFang")->isChecked()) {
+    const float step = grid_->XSamplingScale.Step;
+    for (int i = 0; i < 2; ++i) p[i] = std::round(p[i] / step) * step;
+  }
+  return p;
+}
+
+void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
+  if (addKind_.empty() || tabs_->currentIndex() != 0) return;
+  try {
+    if (E.Button == TMouseButton::mbRight) {
+      // a right click ends the input; point kinds make their part of it
+      if (!addingBox_ && (addKind_ == "PolyLine" || points_.size() > 2)) model_.AddLines(addKind_, points_);
+      addKind_.clear();
+      points_.clear();
+      Changed();
+      return;
+    }
+    if (E.Button != TMouseButton::mbLeft) return;
+    points_.push_back(ScreenToPlane(E.X, E.Y));
+    if (addingBox_ && points_.size() == 2) {
+      const std::vector<TAffineVector> corners = std::move(points_);
+      points_.clear();  // the box stays armed for the next one
+      model_.AddPrimitive(addKind_, corners[0], corners[1]);
+      Changed();
+    } else if (addKind_ == "Line" && points_.size() == 2) {
+      const std::vector<TAffineVector> ends = std::move(points_);
+      points_.clear();
+      model_.AddLines(addKind_, ends);
+      Changed();
+    }
+  } catch (const std::exception& e) {
+    points_.clear();
+    Ask(QMessageBox::Warning, windowTitle(), QString::fromStdString(e.what()), QMessageBox::Ok);
+  }
+}
+
+void TSingleView::Run(const std::string& Name) {
+  TMyGLGraphic* g = model_.Graphic();
+  TGLMaterialProxyObject* part = model_.SelectedPart();
+  for (const TAddKind& k : kAddKinds)
+    if (Name == k.Action) {
+      if (tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
+      model_.ClearSelection();
+      addKind_ = k.Kind;
+      addingBox_ = k.Box;
+      points_.clear();
+      return;
+    }
+  try {
+    if (Name == "ActCloseSave") {
+      model_.Undo.SetModified(false);
+      done(Accepted);
+    } else if (Name == "ActCloseCancel") {
+      done(Rejected);
+    } else if (Name == "Show_2D" || Name == "Show_3D") {
+      if (g) (Name == "Show_2D" ? g->Proxys2D() : g->Proxys3D())->Visible = Action(Name.c_str())->isChecked();
+    } else if (Name == "Show_Grid") {
+      grid_->Visible = Action("Show_Grid")->isChecked();
+    } else if (Name == "Copy_Selected") {
+      if (model_.CopySelected()) Changed();
+    } else if (Name == "Delete_Selected") {
+      if (!part) return;
+      model_.DeleteSelected();
+      Changed();
+    } else if (Name == "Undo_Action") {
+      model_.UndoLast();
+      Changed();
+      CenterCamera();
+    } else if (Name == "Farbe" && part) {
+      const QColor c = QColorDialog::getColor(Qt::white, this);
+      if (!c.isValid()) return;
+      model_.SetPartColor(*part, {float(c.redF()), float(c.greenF()), float(c.blueF()), 1});
+      Changed();
+    } else if (Name == "Spiegelung" && part) {
+      model_.SetPartMirror(*part, Action("Spiegelung")->isChecked());
+      Changed();
+    } else if (Name == "Transparent" && part) {
+      model_.SetPartTransparent(*part, Action("Transparent")->isChecked());
+      Changed();
+    } else if (Name == "BlockImport") {
+      const QString f = ChooseOpenFile(T("Bauteile importieren"), "3D Studio MAX (3ds) (*.3ds *.3DS)");
+      if (f.isEmpty()) return;
+      model_.ImportParts(f.toStdString());
+      CenterCamera();
+      Changed();
+    }
+  } catch (const std::exception& e) {
+    Ask(QMessageBox::Warning, windowTitle(), QString::fromStdString(e.what()), QMessageBox::Ok);
+    Changed();
+  }
+}
+
+void TSingleView::Changed() {
+  RefreshPartsTree();
+  UpdateUndoAction();
+  viewer_->Invalidate();
+}
+
+void TSingleView::UpdateUndoAction() {
+  QAction* a = Action("Undo_Action");
+  const bool any = !model_.Undo.Transactions.empty();
+  a->setEnabled(any);
+  QString text = T("Rückgängig");
+  if (any) text += " - " + QString::fromStdString(model_.Undo.Transactions.back()->Name);
+  a->setText(text);
+  a->setToolTip(text);
+}
+
+namespace {
+QString PartText(const TGLMaterialProxyObject& p) {
+  if (const TGLBlock* b = p.Block()) return QString::fromStdString(b->Nameqvo);
+  return "-[ " + T("Gruppe") + " ]-";
+}
+
+void AddNodes(QTreeWidgetItem& Node, const TGLBaseSceneObject& Holder) {
+  for (int i = 0; i < Holder.Count(); ++i) {
+    auto* p = dynamic_cast<TGLMaterialProxyObject*>(Holder.Children(i));
+    if (!p) continue;
+    auto* item = new QTreeWidgetItem(&Node, {PartText(*p)});
+    item->setData(0, kPartRole, QVariant::fromValue(static_cast<void*>(p)));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, p->Visible ? Qt::Checked : Qt::Unchecked);
+    if (!p->Block()) AddNodes(*item, *p);
+  }
+}
+}  // namespace
+
+void TSingleView::RefreshPartsTree() {
+  filling_ = true;
+  tree_->clear();
+  if (TMyGLGraphic* g = model_.Graphic()) {
+    for (auto [caption, holder] : {std::pair{"2D-Objekte", g->Proxys2D()}, std::pair{"3D-Objekte", g->Proxys3D()}}) {
+      auto* node = new QTreeWidgetItem(tree_, {T(caption)});
+      node->setData(0, kPartRole, QVariant::fromValue(static_cast<void*>(holder)));
+      AddNodes(*node, *holder);
+    }
+    tree_->expandAll();
+    if (TGLMaterialProxyObject* s = model_.SelectedPart()) {
+      for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        if (PartOf(*it) == s) tree_->setCurrentItem(*it);
+    }
+  }
+  filling_ = false;
+}
+
+TGLMaterialProxyObject* TSingleView::PartOf(QTreeWidgetItem* Item) const {
+  if (!Item) return nullptr;
+  return dynamic_cast<TGLMaterialProxyObject*>(static_cast<TGLBaseSceneObject*>(Item->data(0, kPartRole).value<void*>()));
+}
+
+void TSingleView::TreeSelect(QTreeWidgetItem* Item) {
+  if (filling_) return;
+  TGLMaterialProxyObject* p = PartOf(Item);
+  if (!p || !p->Visible) {
+    model_.ClearSelection();
+  } else if (p != model_.SelectedPart()) {
+    model_.SelectPart(p, true);
+    ShowPart(p);
+  }
+  viewer_->Invalidate();
+}
+
+void TSingleView::ShowPart(TGLMaterialProxyObject* Part) {
+  Action("Transparent")->setChecked(Part->Transparent());
+  Action("Spiegelung")->setChecked(Part->MultiTexture());
+}
+
+void TSingleView::TreeChanged(QTreeWidgetItem* Item) {
+  if (filling_) return;
+  if (TGLMaterialProxyObject* p = PartOf(Item)) {
+    model_.SetPartVisible(*p, Item->checkState(0) == Qt::Checked);
+    QMetaObject::invokeMethod(this, [this] { Changed(); }, Qt::QueuedConnection);
+  }
+}
+
+void TSingleView::GroupButtonClick() {
+  QTreeWidgetItem* item = tree_->currentItem();
+  TMyGLGraphic* g = model_.Graphic();
+  if (!item || !g) return;
+  auto* object = static_cast<TGLBaseSceneObject*>(item->data(0, kPartRole).value<void*>());
+  TGLBaseSceneObject* parent = object;
+  if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(object); p && p->Block()) parent = p->Parent();
+  if (!parent) return;
+  TGLMaterialProxyObject* group = model_.CreateGroup(*parent);
+  Changed();
+  for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+    if (PartOf(*it) == group) tree_->setCurrentItem(*it);
+}
+
+void TSingleView::CenterCamera() {
+  TMyGLGraphic* g = model_.Graphic();
+  if (!g) return;
+  TAffineVector lo{0, 0, 0}, hi{0, 0, 0};
+  TGLObjectContainer* holder = g->Proxys3D()->Count() > 0 ? g->Proxys3D() : g->Proxys2D()->Count() > 0 ? g->Proxys2D() : nullptr;
+  if (!holder) {
+    target_->SetPosition(0, 0, 0);
+    return;
+  }
+  if (holder == g->Proxys2D() && !Action("Show_2D")->isChecked()) Action("Show_2D")->trigger();
+  holder->ContainerBounds(lo, hi);
+  const TAffineVector s = g->Scale();
+  TAffineVector c{0, 0, 0};
+  for (int i = 0; i < 3; ++i) c[i] = (lo[i] + hi[i]) / 2 / (s[i] != 0 ? s[i] : 1);
+  target_->SetPosition(c[0], c[2], -c[1]);
+}
+
+}  // namespace kelmoria

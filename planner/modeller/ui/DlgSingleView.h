@@ -1,0 +1,111 @@
+#pragma once
+// The object modeller's window: one graphic of the planning alone in a
+// view of its own, its parts in a tree (2D and 3D parts), the part
+// commands in menus, tool bar and the parts' context menu, the parts'
+// import, and the closing question when anything changed.
+
+#include <QDialog>
+#include <QMessageBox>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "GLViewer.h"
+
+#include "GLScene.h"
+#include "SingleViewModel.h"
+
+class QAction;
+class QMenu;
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kelmoria {
+
+namespace gl {
+class TGLCamera;
+class TGLDummyCube;
+class TGLSceneViewerWidget;
+class TGLXYZGrid;
+}  // namespace gl
+
+class TSingleView : public QDialog {
+  Q_OBJECT
+ public:
+  TSingleView(TGLSceneManager& Planner, QWidget* Parent = nullptr, bool Inch = false);
+  ~TSingleView() override;
+
+  // Edits the graphic (taken from the caller and handed back in Graphic,
+  // without parent and with its own placement): QDialog::Accepted when the
+  // user takes the changes, Rejected otherwise; 0 without a graphic.
+  int Execute(std::unique_ptr<gl::TGLBaseSceneObject>& Graphic);
+
+  TSingleViewModel& Model() { return model_; }
+  QAction* Action(const char* Name) const;
+  QTreeWidget* PartsTree() const { return tree_; }
+  QMenu* PartMenu() const { return partMenu_; }
+  gl::TGLXYZGrid& Grid() const { return *grid_; }
+  gl::TGLCamera& Camera() const { return *camera_; }
+  gl::TGLDummyCube& Target() const { return *target_; }
+  // Fills the tree again from the graphic.
+  void RefreshPartsTree();
+  void CenterCamera();
+  // 0 the plan tab (drawing new parts), 1 the 3D tab.
+  void SetTab(int Index);
+  // The floor point of the graphic under a viewer pixel in the plan tab,
+  // on the grid when grid snap is on.
+  gl::TAffineVector ScreenToPlane(int X, int Y) const;
+  // A click of the plan view: corners of a box kind, points of a line kind
+  // (a right click ends them).
+  void ViewerMouseDown(const gl::TGLMouseEvent& E);
+  const std::string& AddKind() const { return addKind_; }
+  // The choices of the window's message boxes; tests answer them.
+  std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString& Caption, const QString& Text,
+                                            QMessageBox::StandardButtons)>
+      Ask;
+  // A file to open for the import (empty: cancelled); tests supply it.
+  std::function<QString(const QString& Caption, const QString& Filter)> ChooseOpenFile;
+
+  struct TActionDef;
+
+ protected:
+  void done(int Result) override;
+
+ private:
+  void CreateScene(bool Inch);
+  void CreateActions();
+  void CreateMenus();
+  void Run(const std::string& Name);
+  void TreeSelect(QTreeWidgetItem* Item);
+  void TreeChanged(QTreeWidgetItem* Item);
+  TGLMaterialProxyObject* PartOf(QTreeWidgetItem* Item) const;
+  void GroupButtonClick();
+  void ShowPart(TGLMaterialProxyObject* Part);
+  void Changed();
+  void UpdateUndoAction();
+
+  TGLSceneManager& planner_;
+  gl::TGLScene scene_;
+  gl::TGLXYZGrid* grid_ = nullptr;
+  gl::TGLDummyCube* root_ = nullptr;
+  gl::TGLDummyCube* target_ = nullptr;
+  gl::TGLCamera* camera_ = nullptr;
+  TSingleViewModel model_;
+  std::map<std::string, QAction*> actions_;
+  QTabBar* tabs_ = nullptr;
+  gl::TGLSceneViewerWidget* viewer_ = nullptr;
+  QTreeWidget* tree_ = nullptr;
+  QMenu* partMenu_ = nullptr;
+  bool filling_ = false;
+  std::string addKind_;
+  bool addingBox_ = false;
+  std::vector<gl::TAffineVector> points_;
+  gl::TAffineVector stored2DPosition_{0, 50, 0};
+  float stored2DScale_ = 0.1f;
+  bool closing_ = false;
+};
+
+}  // namespace kelmoria
