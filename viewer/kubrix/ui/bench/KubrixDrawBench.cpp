@@ -40,11 +40,11 @@ std::string SheetGEO(int n) {
   return t;
 }
 
-void TurningBlockOf100kTriangles(benchmark::State& state) {
+void TurningBlockOfSheetTriangles(benchmark::State& state) {
   App();
   QTemporaryDir dir;
   const std::string file = dir.filePath("sheet.geo").toStdString();
-  std::ofstream(file) << SheetGEO(224);  // 100 352 triangles
+  std::ofstream(file) << SheetGEO(static_cast<int>(state.range(0)));  // 224: 100 352 triangles
   TKubrixBlockViewer viewer(nullptr, 0xFFFFFF, false, true, false, false);
   viewer.resize(800, 600);
   viewer.show();
@@ -63,11 +63,12 @@ void TurningBlockOf100kTriangles(benchmark::State& state) {
     const float r = std::hypot(rel[0], rel[2]);
     angle += 0.05f;
     viewer.Camera->SetPosition({t[0] + r * std::cos(angle), viewer.Camera->Position()[1], t[2] + r * std::sin(angle)});
-    viewer.Viewer->repaint();
+    // drawn off-screen at the control's size and read back: a whole frame
+    benchmark::DoNotOptimize(viewer.GetBitmap(QSize(800, 600)));
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(TurningBlockOf100kTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TurningBlockOfSheetTriangles)->Arg(40)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kelmoria
