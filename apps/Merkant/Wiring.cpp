@@ -29,6 +29,7 @@
 #include "UnitAdressListe.h"
 #include "UnitArtikelEdit.h"
 #include "UnitArtikelliste.h"
+#include "UnitBlockViewer.h"
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
 #include "UnitDMReport.h"
@@ -185,6 +186,8 @@ void WireMerkant() {
     static TReportVorgangDruck report;
     return static_cast<IReportVorgang*>(&report);
   };
+  // the article's stored graphic in the block-viewer control (libKubrix.so)
+  PlanungsSlots().BlockViewer = [] { return NewFormBlockViewer(QApplication::activeWindow()); };  // planung.BlockViewer
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export
   RegisterOEXExport();  // planung.ShowOEXExport, masterdata.Bestellwesen.ShowOEXExportMail
   RegisterStammdatenAustausch();  // masterdata.AdressImport, AdressExport, Artikel.Importieren, Artikel.Exportieren

@@ -143,7 +143,7 @@ TEST_F(WindowActionsTest, ArticleEditor) {
       {"A_OpenWarengruppen", [] { return bool(MasterdataSlots().Artikel.Optionen); }},
       {"ButtonWarengruppe", [] { return bool(MasterdataSlots().Artikel.Optionen); }},
       {"ButtonInfoText", [] { return bool(MasterdataSlots().ArtikelEdit.ShowOptionen); }},
-      {"A_GL", [] { return ArtikelPlanungVorhanden(); }},
+      {"A_GL", [] { return bool(PlanungsSlots().BlockViewer); }},
       {"A_Add_Artivon_Article", [] { return ArtikelPlanungVorhanden(); }},
   };
   Walk(f.FrameArtikelkopf1, kopf, "article editor, head");

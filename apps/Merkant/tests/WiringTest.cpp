@@ -204,7 +204,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"core.GetDMqvo", TWindow::None, "no planning module to create"},
     {"core.OpenPlanungsVorgang", TWindow::None, "the planning-only mode shows no order editor"},
     {"planung.DMqvo", TWindow::ArticleHead, "A_Add_Artivon_Article"},
-    {"planung.BlockViewer", TWindow::ArticleHead, "A_GL"},
     {"planung.ImportPlanungsZeilen", TWindow::None, "no document editor yet"},
     {"orders.CopyPlanungGrafiken", TWindow::None, "no planning graphics yet: converted lines keep their graphic ids"},
     // the windows of parts not built yet

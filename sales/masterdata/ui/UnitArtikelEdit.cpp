@@ -379,7 +379,8 @@ void TFrameArtikelkopf::UpdateActions() {
   A_Add_Artivon_Article->setVisible(neu);
   A_Add_Artivon_Article->setEnabled(neu && planung);
   ButtonArtivon->setVisible(neu);
-  A_GL->setEnabled(planung && !t.AsString("ARTIKEL_BIN").empty());
+  // showing the stored graphic needs the viewer alone, not the configurator
+  A_GL->setEnabled(bool(PlanungsSlots().BlockViewer) && !t.AsString("ARTIKEL_BIN").empty());
   const bool bild = !t.AsString("BILD").empty();
   A_Save_Image->setEnabled(bild);
   A_Delete_Image->setEnabled(bild);

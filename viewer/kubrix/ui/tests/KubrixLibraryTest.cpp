@@ -1,0 +1,185 @@
+// The control loaded from libKubrix.so the way a host loads it: a block
+// converted and drawn, its picture where the block's projection falls, the
+// block stream round trip, and bad input that fails and keeps the picture.
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+#include "GLObjectContainer.h"
+#include "IKubrix.h"
+#include "KubrixTestFiles.h"
+#include "KubrixViewer.h"
+#include "Streams.h"
+
+namespace kelmoria {
+namespace {
+
+namespace kx = kelmoria::kubrix;
+using namespace kubrix_test;
+
+using TCreate = kx::HRESULT (*)(QWidget*, kx::IKubrix**);
+
+TCreate Factory() {
+  static void* lib = dlopen(KUBRIX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return nullptr;
+  return reinterpret_cast<TCreate>(dlsym(lib, "CreateKubrix"));
+}
+
+std::unique_ptr<kx::IKubrix> NewControl(QWidget* parent) {
+  kx::IKubrix* c = nullptr;
+  TCreate create = Factory();
+  if (!create || !kx::Succeeded(create(parent, &c))) return nullptr;
+  return std::unique_ptr<kx::IKubrix>(c);
+}
+
+QByteArray BlankBitmap(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB888);
+  image.fill(Qt::black);
+  QByteArray bytes;
+  QBuffer b(&bytes);
+  b.open(QIODevice::WriteOnly);
+  image.save(&b, "BMP");
+  return bytes;
+}
+
+class KubrixLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.resize(400, 300);
+    control_ = NewControl(&host_);
+    ASSERT_NE(control_, nullptr) << dlerror();
+  }
+  // A 1 x 1 x 1 box shown in the control, on a black background.
+  void ShowBox() {
+    ASSERT_EQ(control_->GL_CreateGLWindow(0x1FFFFFFF, false, true, false, false), kx::S_OK);
+    const std::string file = WriteFile(dir_.path().toStdString(), "box.geo", BoxGEO(1, 1, 1));
+    QByteArray json;
+    ASSERT_EQ(control_->GL_ConvertGeoJson(QString::fromStdString(file), "box", "tisch", "KEL", json), kx::S_OK);
+    ASSERT_FALSE(json.isEmpty());
+    ASSERT_EQ(control_->GL_SetColor(0x000000), kx::S_OK);
+    // the host shows the control at its size
+    control_->Widget()->setGeometry(0, 0, 400, 300);
+    host_.show();
+    QApplication::processEvents();
+  }
+  QImage Picture(int w, int h) {
+    QByteArray bmp = BlankBitmap(w, h);
+    EXPECT_EQ(control_->GL_GetArticlesBitmap3D(bmp, 0), kx::S_OK) << control_->LastError().toStdString();
+    return QImage::fromData(bmp, "BMP");
+  }
+  QTemporaryDir dir_;
+  QWidget host_;
+  std::unique_ptr<kx::IKubrix> control_;
+};
+
+TEST_F(KubrixLibrary, OnlyTheFactoryIsExported) {
+  void* lib = dlopen(KUBRIX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_NE(dlsym(lib, "CreateKubrix"), nullptr);
+  EXPECT_EQ(dlsym(lib, "_ZN7kelmoria6kubrix6TKubrix17GL_CreateGLWindowEibbbb"), nullptr);
+  kx::HRESULT (*create)(QWidget*, kx::IKubrix**) = Factory();
+  EXPECT_EQ(create(nullptr, nullptr), kx::E_POINTER);
+}
+
+TEST_F(KubrixLibrary, MethodsBeforeTheViewerFailWithAMessage) {
+  std::int32_t id = 5;
+  EXPECT_EQ(control_->GL_GetCurrentID(id), kx::S_OK);
+  EXPECT_EQ(id, 0);
+  double x = 1, y = 1, z = 1;
+  EXPECT_EQ(control_->GL_GetSize(x, y, z), kx::E_FAIL);
+  EXPECT_EQ(control_->LastError(), "Der Blockbetrachter wurde noch nicht angelegt.");
+  EXPECT_EQ(control_->GL_SetCam("top", 1), kx::E_FAIL);
+  ASSERT_EQ(control_->GL_CreateGLWindow(0, true, true, false, false), kx::S_OK);
+  EXPECT_TRUE(control_->LastError().isEmpty());
+  control_->GL_GetCurrentID(id);
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(control_->GL_GetSize(x, y, z), kx::S_OK);
+  EXPECT_EQ(x + y + z, 0) << "no graphic shown";
+}
+
+TEST_F(KubrixLibrary, TheBlockIsDrawnWhereItsProjectionFalls) {
+  ShowBox();
+  double x = 0, y = 0, z = 0;
+  ASSERT_EQ(control_->GL_GetSize(x, y, z), kx::S_OK);
+  EXPECT_NEAR(x, 1, 1e-5);
+  EXPECT_NEAR(y, 1, 1e-5);
+  EXPECT_NEAR(z, 1, 1e-5);
+  for (const char* view : {"front", "top"}) {
+    for (int style : {1, 0}) {
+      ASSERT_EQ(control_->GL_SetCam(view, style), kx::S_OK);
+      const QImage p = Picture(200, 150);
+      ASSERT_EQ(p.size(), QSize(200, 150));
+      if (qEnvironmentVariableIsSet("KUBRIX_SHOTS")) p.save(QString("/tmp/kubrix-%1-%2.png").arg(view).arg(style));
+      const QRgb background = qRgb(0, 0, 0);
+      EXPECT_NE(p.pixel(100, 75), background) << view << style << ": the box covers the centre";
+      if (style == 1) {  // the fitted perspective view fills the picture
+        EXPECT_EQ(p.pixel(1, 1), background) << view << style << ": a corner stays background";
+        EXPECT_EQ(p.pixel(198, 148), background) << view << style;
+      }
+    }
+  }
+}
+
+TEST_F(KubrixLibrary, BlockStreamRoundTripAndBadInputKeepsThePicture) {
+  // the stored stream of a box graphic, as a viewer of the program writes it
+  TKubrixBlockViewer maker(nullptr, clNone, false, true, false, false);
+  TMemoryStream packed;
+  maker.ConvertGeoToJson(WriteFile(dir_.path().toStdString(), "box.geo", BoxGEO(1, 1, 1)), "b", "s", "h", &packed);
+  ASSERT_NE(maker.Graphic, nullptr);
+  TMemoryStream blocks;
+  ASSERT_TRUE(maker.SaveToBlockStream(false, &blocks, {maker.Graphic->ID()}));
+  const QByteArray stream = QByteArray::fromStdString(blocks.DataString());
+  bool res = false;
+
+  auto other = NewControl(&host_);
+  ASSERT_EQ(other->GL_CreateGLWindow(0, false, true, false, false), kx::S_OK);
+  kx::TIDList olds, news;
+  ASSERT_EQ(other->GL_LoadFromBlockStream(stream, olds, news, res), kx::S_OK) << other->LastError().toStdString();
+  EXPECT_TRUE(res);
+  double x = 0, y = 0, z = 0;
+  other->GL_GetSize(x, y, z);
+  EXPECT_NEAR(x * y * z, 1, 1e-4);
+  ASSERT_EQ(news.size(), 1u);
+  QByteArray again;
+  EXPECT_EQ(other->GL_SaveToBlockStream(true, again, news, res), kx::S_OK);
+  EXPECT_TRUE(res);
+  EXPECT_FALSE(again.isEmpty());
+
+  struct Case {
+    const char* why;
+    QByteArray bytes;
+  } cases[] = {
+      {"empty", QByteArray()},
+      {"garbage", QByteArray("no bzip2 here at all")},
+  };
+  for (const auto& c : cases) {
+    olds = {7};
+    res = true;
+    EXPECT_EQ(other->GL_LoadFromBlockStream(c.bytes, olds, news, res), kx::E_FAIL) << c.why;
+    EXPECT_FALSE(res) << c.why;
+    EXPECT_FALSE(other->LastError().isEmpty()) << c.why;
+    EXPECT_EQ(olds, kx::TIDList{7}) << c.why;
+    double a = 0, b = 0, d = 0;
+    other->GL_GetSize(a, b, d);
+    EXPECT_NEAR(a * b * d, 1, 1e-4) << c.why << ": the last picture stays";
+  }
+  QByteArray out("keep");
+  EXPECT_EQ(other->GL_SaveToBlockStream(false, out, {123456}, res), kx::E_FAIL);
+  EXPECT_EQ(other->LastError(), "Die Grafik 123456 ist nicht vorhanden.");
+  EXPECT_EQ(out, "keep");
+  QByteArray bmp("not a bitmap");
+  EXPECT_EQ(other->GL_GetArticlesBitmap3D(bmp, 0), kx::E_FAIL);
+  EXPECT_EQ(bmp, "not a bitmap");
+}
+
+}  // namespace
+}  // namespace kelmoria
