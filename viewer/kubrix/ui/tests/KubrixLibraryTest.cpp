@@ -29,6 +29,10 @@ using namespace kubrix_test;
 using TCreate = kx::HRESULT (*)(QWidget*, kx::IKubrix**);
 
 TCreate Factory() {
+  // The library sets up its own translation from the environment when it
+  // is first created; the messages below are its German ones.
+  static const bool german = (qputenv("LANGUAGE", "de"), true);
+  (void)german;
   static void* lib = dlopen(KUBRIX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   if (!lib) return nullptr;
   return reinterpret_cast<TCreate>(dlsym(lib, "CreateKubrix"));
