@@ -280,9 +280,11 @@ void TGLWallElement::Assign(const TGLBaseSceneObject& Source) {
 }
 
 TGLSceneManager* TGLWallElement::SceneManager() const {
-  if (manager_) return manager_;
-  const TGLWall* w = Wall();
-  return w ? w->SceneManager() : nullptr;
+  // The wall's scene first: a scene read into a trial manager and taken
+  // over keeps its elements, whose remembered manager is gone by then.
+  if (const TGLWall* w = Wall())
+    if (TGLSceneManager* m = w->SceneManager()) return m;
+  return manager_;
 }
 
 float TGLWallElement::WallThickness() const {

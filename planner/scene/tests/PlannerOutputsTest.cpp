@@ -53,9 +53,11 @@ TEST(AddFreeFormTo3DS, OneObjectAndOneMaterialPerMesh) {
   EXPECT_FLOAT_EQ(o.Vertices[0][2], v[1] + 2);
   EXPECT_EQ(o.LocalAxes, (std::array<float, 12>{1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}));
 
-  // The object counter runs on with every export.
+  // The object counter runs on with every export (the first object's name
+  // kept: the list may move as it grows).
+  const std::string first = o.Name;
   AddFreeFormTo3DS(ff, red, IdentityMatrix(), model);
-  EXPECT_NE(model.Objects[1].Name, o.Name);
+  EXPECT_NE(model.Objects[1].Name, first);
 
   // Nothing for no free form; a free form without mesh changes nothing.
   AddFreeFormTo3DS(nullptr, red, IdentityMatrix(), model);
