@@ -338,6 +338,9 @@ void RegisterFloorFiles() {
   io.FloorsTakenOver = [](TGLRoomManager& m) {
     for (auto* f : FloorsOf(m)) {
       f->SetSceneManager(m.SceneManager);
+      for (auto* w : f->Walls())
+        for (auto* e : w->Elements())
+          if (auto* we = dynamic_cast<TGLWallElement*>(e)) we->SetSceneManager(m.SceneManager);
       // The floor keeps the layer it was read with.
       f->LayerManager = m.SceneManager ? m.SceneManager->LayerManager.get() : nullptr;
       f->RegisterIDs();

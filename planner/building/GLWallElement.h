@@ -95,6 +95,9 @@ class TGLWallElement : public TGLWallElementBase {
   // The scene manager the element was created for, or for a copy that of
   // the wall holding it (a detached copy has none and gives no id back).
   TGLSceneManager* SceneManager() const;
+  // The scene that took the element over (a scene read into a trial
+  // manager moves on to the real one).
+  void SetSceneManager(TGLSceneManager* Manager) { manager_ = Manager; }
 
   // ---- the wall
   TGLWall* Wall() const { return dynamic_cast<TGLWall*>(Parent()); }

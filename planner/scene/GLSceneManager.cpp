@@ -469,6 +469,7 @@ bool TGLSceneManager::ReadLegacyLines(const TLegacyLines& Lines) {
   CameraManager->CheckedCamera = active;
   ReadLegacySceneKeys(Lines);
   ReportSkippedLegacyObjects(skipped);
+  legacyReadManager_ = std::move(loaded);
   return true;
 }
 

@@ -237,6 +237,9 @@ class TGLSceneManager : public TGLScene {
   TGLSceneViewer* viewer_ = nullptr;
   std::uint8_t interactorMode_ = 0;
   std::string lastProgressText_;
+  // The manager an older scene was read into: the wall elements taken over
+  // from it still name its materials, so it lives as long as they do.
+  std::unique_ptr<TGLSceneManager> legacyReadManager_;
   std::size_t gapScanFrom_ = 0;
 };
 
