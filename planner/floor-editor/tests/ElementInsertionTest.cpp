@@ -72,7 +72,9 @@ TEST(ElementInsertion, WindowsAndDoorsTakeTheDefaultsOthersKeepTheirFile) {
     auto* e = static_cast<TGLWallElement*>(i.wall->Elements()[0]);
     EXPECT_NEAR(e->Width, c.Width, 1e-4);
     EXPECT_NEAR(e->Height, c.Height, 1e-4);
-    if (c.Sill >= 0) EXPECT_NEAR(e->GetBruestung(), c.Sill, 1e-4);
+    if (c.Sill >= 0) {
+      EXPECT_NEAR(e->GetBruestung(), c.Sill, 1e-4);
+    }
     EXPECT_NEAR(e->GetAbstandP1(), std::hypot(2.0f, 0.05f), 1e-4) << "centred at the click's distance from the first node";
     ASSERT_EQ(i.core.History().Transactions.size(), 1u);
     EXPECT_EQ(i.core.History().Transactions[0]->Name, "Wandelement einfügen");

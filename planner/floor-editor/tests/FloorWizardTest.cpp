@@ -149,7 +149,9 @@ TEST(FloorWizard, TakingTheFloorIsOneStepAndTheDimensionsShowLengths) {
   for (auto* d : Dims(edited)) {
     EXPECT_TRUE(d->Text.empty());
     EXPECT_NE(d->Object1, nullptr) << "the copied dimension measures the copied wall";
-    if (d->Object1) EXPECT_EQ(d->Object1->Parent(), &edited);
+    if (d->Object1) {
+      EXPECT_EQ(d->Object1->Parent(), &edited);
+    }
   }
   undo.Undo();
   ASSERT_EQ(edited.Walls().size(), 1u);

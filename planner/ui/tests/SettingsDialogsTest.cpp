@@ -253,7 +253,9 @@ TEST(PovRayNotice, LinksAndShippedFiles) {
   ASSERT_FALSE(QDir(shipped).exists());
   for (const bool withFolder : {false, true}) {
     SCOPED_TRACE(withFolder);
-    if (withFolder) ASSERT_TRUE(QDir().mkpath(shipped));
+    if (withFolder) {
+      ASSERT_TRUE(QDir().mkpath(shipped));
+    }
     for (const int link : {2, 4}) {
       TPOVError d;
       d.show();

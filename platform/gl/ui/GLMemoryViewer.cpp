@@ -46,15 +46,7 @@ void TGLMemoryViewer::SetSize(int width, int height) {
 
 QImage TGLMemoryViewer::Render() {
   auto& d = *impl_;
-  if (!d.ready) {
-    d.surface.setFormat(CompatibilityFormat());
-    d.surface.create();
-    d.context.setFormat(CompatibilityFormat());
-    d.context.setShareContext(QOpenGLContext::globalShareContext());
-    if (!d.context.create()) throw std::runtime_error(_("OpenGL-Kontext konnte nicht erstellt werden"));
-    d.ready = true;
-  }
-  if (!d.context.makeCurrent(&d.surface)) throw std::runtime_error(_("OpenGL-Kontext konnte nicht aktiviert werden"));
+  MakeOffscreenCurrent(d.surface, d.context, d.ready);
   if (d.rendererName.empty())
     if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) d.rendererName = name;
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -139,6 +140,18 @@ QSurfaceFormat CompatibilityFormat() {
   f.setDepthBufferSize(24);
   f.setStencilBufferSize(8);
   return f;
+}
+
+void MakeOffscreenCurrent(QOffscreenSurface& Surface, QOpenGLContext& Context, bool& Ready) {
+  if (!Ready) {
+    Surface.setFormat(CompatibilityFormat());
+    Surface.create();
+    Context.setFormat(CompatibilityFormat());
+    Context.setShareContext(QOpenGLContext::globalShareContext());
+    if (!Context.create()) throw std::runtime_error(_("OpenGL-Kontext konnte nicht erstellt werden"));
+    Ready = true;
+  }
+  if (!Context.makeCurrent(&Surface)) throw std::runtime_error(_("OpenGL-Kontext konnte nicht aktiviert werden"));
 }
 
 bool OpenGLAvailable() {

@@ -13,10 +13,18 @@
 
 #include "GLViewer.h"
 
+class QOffscreenSurface;
+class QOpenGLContext;
+
 namespace kelmoria::gl {
 
 // OpenGL 2.1 compatibility profile with depth and stencil buffers.
 QSurfaceFormat CompatibilityFormat();
+
+// Creates the off-screen surface and its context on first use (Ready says
+// whether that happened) and makes the context current; throws with a German
+// message when either fails.
+void MakeOffscreenCurrent(QOffscreenSurface& Surface, QOpenGLContext& Context, bool& Ready);
 
 // Whether the platform gives an OpenGL context of that format (asked once
 // per process; false before the QGuiApplication exists).

@@ -78,15 +78,7 @@ void TGLTRMemoryViewer::Render(QImage& Image) {
     Image = QImage(ImageWidth, ImageHeight, QImage::Format_RGBA8888);
   if (Image.isNull()) throw std::runtime_error(_("Bitmap konnte nicht im Speicher angelegt werden!"));
   auto& d = *impl_;
-  if (!d.ready) {
-    d.surface.setFormat(CompatibilityFormat());
-    d.surface.create();
-    d.context.setFormat(CompatibilityFormat());
-    d.context.setShareContext(QOpenGLContext::globalShareContext());
-    if (!d.context.create()) throw std::runtime_error(_("OpenGL-Kontext konnte nicht erstellt werden"));
-    d.ready = true;
-  }
-  if (!d.context.makeCurrent(&d.surface)) throw std::runtime_error(_("OpenGL-Kontext konnte nicht aktiviert werden"));
+  MakeOffscreenCurrent(d.surface, d.context, d.ready);
   struct TDone {
     QOpenGLContext& c;
     ~TDone() { c.doneCurrent(); }

@@ -127,7 +127,9 @@ TEST_F(MailHandoverTest, ClientResultsMapOntoTheCodes) {
     StandIn(c.exit);
     EXPECT_EQ(Send(), c.code) << c.exit;
     EXPECT_EQ(shown_.size(), c.shown ? 1u : 0u);
-    if (c.shown && !shown_.empty()) EXPECT_EQ(shown_[0], c.shown);
+    if (c.shown && !shown_.empty()) {
+      EXPECT_EQ(shown_[0], c.shown);
+    }
   }
   // no mail program at all counts as a cancellation
   shown_.clear();

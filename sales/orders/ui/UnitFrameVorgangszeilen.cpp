@@ -49,9 +49,7 @@
 namespace kelmoria {
 
 namespace {
-QString Title(const char* s, bool translate) {
-  return (translate ? T(s) : QString::fromUtf8(s)).replace(QLatin1Char('~'), QLatin1Char('\n'));
-}
+QString Title(const char* s) { return T(s).replace(QLatin1Char('~'), QLatin1Char('\n')); }
 
 QString Betrag(const std::optional<Currency>& c) {
   if (!c) return {};
@@ -341,14 +339,14 @@ QVariant TVZModel::data(const QModelIndex& index, int role) const {
 QVariant TVZModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
-    case cPosition: return Title("Position", true);
-    case cArtikel: return Title("Artikelnummer (Lieferant)~Artikelnummer~Lieferant", true);
-    case cText: return Title("Text", true);
-    case cMenge: return Title("Menge~Einheit~", true);
-    case cPreis: return Title("Listenpreis~VK Rabatt~VK Preis", false);
-    case cGesamt: return Title("Zeilengesamtpreis~Zeilenerlös~", false);
-    case cBild: return Title("Artikelgrafik", true);
-    case cStatus: return Title("Status~Bestellwesen~", true);
+    case cPosition: return Title("Position");
+    case cArtikel: return Title("Artikelnummer (Lieferant)~Artikelnummer~Lieferant");
+    case cText: return Title("Text");
+    case cMenge: return Title("Menge~Einheit~");
+    case cPreis: return Title("Listenpreis~VK Rabatt~VK Preis");
+    case cGesamt: return Title("Zeilengesamtpreis~Zeilenerlös~");
+    case cBild: return Title("Artikelgrafik");
+    case cStatus: return Title("Status~Bestellwesen~");
   }
   return {};
 }

@@ -58,10 +58,6 @@ ax::HRESULT Guarded(F&& aCall) {
   }
 }
 
-QByteArray Bytes(const std::vector<std::uint8_t>& aBytes) {
-  return QByteArray(reinterpret_cast<const char*>(aBytes.data()), static_cast<qsizetype>(aBytes.size()));
-}
-
 std::vector<std::uint8_t> Bytes(const QByteArray& aBytes) {
   return std::vector<std::uint8_t>(aBytes.begin(), aBytes.end());
 }

@@ -90,7 +90,9 @@ TEST_F(ControllerTest, PathBarHasOneButtonPerLevelBelowTheRoot) {
     SCOPED_TRACE(c.why);
     Go(c.path);
     EXPECT_EQ(Texts(&bar_), c.buttons);
-    if (!c.lastMenu.isEmpty()) EXPECT_EQ(MenuOf(NodePathButtons(&bar_).back()), c.lastMenu);
+    if (!c.lastMenu.isEmpty()) {
+      EXPECT_EQ(MenuOf(NodePathButtons(&bar_).back()), c.lastMenu);
+    }
   }
   BuildNodePathToolBar(nullptr, &bar_, {});
   EXPECT_TRUE(NodePathButtons(&bar_).isEmpty());

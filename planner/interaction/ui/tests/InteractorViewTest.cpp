@@ -555,10 +555,10 @@ TEST_F(InteractorViewFixture, PerspectiveKeysAndKeypadCadencer) {
   EXPECT_TRUE(view->Cadencer()->isActive());
   const float x = Cam().Position()[0];
   // until the timer has moved it: a loaded machine may take longer than 60 ms
-  QTest::qWaitFor([&] { return Cam().Position()[0] < x; }, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Cam().Position()[0] < x; }, 2000));
   QTest::keyRelease(target, Qt::Key_4, Qt::KeypadModifier);
   EXPECT_LT(Cam().Position()[0], x) << "keypad 4 slides left";
-  QTest::qWaitFor([&] { return !view->Cadencer()->isActive(); }, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view->Cadencer()->isActive(); }, 2000));
   EXPECT_FALSE(view->Cadencer()->isActive());
 }
 

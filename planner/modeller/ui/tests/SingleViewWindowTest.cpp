@@ -97,7 +97,9 @@ TEST_F(SingleViewWindowTest, WaysOfClosing) {
         c.close);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(asked.size(), c.asks ? 1u : 0u);
-    if (c.asks && !asked.empty()) EXPECT_EQ(asked[0].Text, "Alle Änderungen übernehmen?");
+    if (c.asks && !asked.empty()) {
+      EXPECT_EQ(asked[0].Text, "Alle Änderungen übernehmen?");
+    }
     ASSERT_TRUE(graphic);
     EXPECT_EQ(graphic->Parent(), nullptr);
     EXPECT_EQ(graphic->Position(), (gl::TAffineVector{2, 1, 0})) << "the placement comes back";
