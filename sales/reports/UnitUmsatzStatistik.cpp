@@ -1,6 +1,9 @@
 #include "UnitUmsatzStatistik.h"
 
 #include <chrono>
+#include <cmath>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 #include "Translation.h"
@@ -222,26 +225,104 @@ TWarengruppeSumme& TWarengruppeSumme::operator+=(const TWarengruppeSumme& o) {
 std::map<std::string, TWarengruppeSumme> WarengruppenSummen(db::TTransaction* t, const std::vector<std::string>& gruppen,
                                                             const TStatistikZeitraum& z) {
   PruefeZeitraum(z);
-  // one pass over the booked lines for every group at once
-  const std::string s = kVorzeichen;
-  std::string sql = "select a.WARENGRUPPE, sum(" + s + " * vz.MENGE), sum(" + s + " * a.PREIS_EK1 * vz.MENGE), sum(" +
-                    s + " * a.PREIS_VK * vz.MENGE), sum(" + s + " * a.PREIS_BRUTTO * vz.MENGE), sum(" + s +
-                    " * a.PREIS_ERLOES * vz.MENGE) from T_RE_JOURNAL r join T_VORGANG v on v.ID = r.VORGANG_ID "
-                    "join T_VORGANGSZEILEN vz on vz.VORGANG_ID = r.VORGANG_ID join T_ART a on a.VORGANGZEILE_ID = vz.ID "
-                    "where v.VORGANGSART in (-5, -6)";
+  // One pass over the booked lines for every group at once, summed here:
+  // for a handful of groups, Firebird's sort of a year's lines costs more
+  // than handing them over. The figures are exact: currency times pieces.
+  std::string sql =
+      "select a.WARENGRUPPE, v.VORGANGSART, vz.MENGE, a.PREIS_EK1, a.PREIS_VK, a.PREIS_BRUTTO, a.PREIS_ERLOES "
+      "from T_RE_JOURNAL r join T_VORGANG v on v.ID = r.VORGANG_ID "
+      "join T_VORGANGSZEILEN vz on vz.VORGANG_ID = r.VORGANG_ID join T_ART a on a.VORGANGZEILE_ID = vz.ID "
+      "where v.VORGANGSART in (-5, -6)";
   masterdata::TParams params;
   Periode(sql, params, z, "r.RE_DATUM");
-  sql += " group by a.WARENGRUPPE";
   std::map<std::string, TWarengruppeSumme> out;
   for (const auto& g : gruppen) out[g] = {};
+  // the lines come in document order: most follow a line of the same group
+  db::TBytes letzte;
+  TWarengruppeSumme* summe = nullptr;
+  bool gesucht = false;
   db::TStatement st(t);
   ForEachRow(st, sql, params, [&](db::TStatement& r) {
-    auto it = out.find(TrimRight(r.Field(0).AsString()));
-    if (it == out.end()) return;
-    it->second = {r.Field(1).AsInt32(), r.Field(2).AsCurrency(), r.Field(3).AsCurrency(), r.Field(4).AsCurrency(),
-                  r.Field(5).AsCurrency()};
+    db::TBytes gruppe = r.Field(0).AsBytes();
+    if (!gesucht || gruppe != letzte) {
+      auto it = out.find(TrimRight(r.Field(0).AsString()));
+      summe = it == out.end() ? nullptr : &it->second;
+      letzte = std::move(gruppe);
+      gesucht = true;
+    }
+    if (!summe || r.Field(2).IsNull()) return;  // a line without quantity adds nothing
+    const std::int64_t menge = (r.Field(1).AsInt32() == -5 ? 1 : -1) * std::int64_t(r.Field(2).AsInt32());
+    summe->Menge += static_cast<std::int32_t>(menge);
+    summe->EK += r.Field(3).AsCurrency() * menge;
+    summe->VKNetto += r.Field(4).AsCurrency() * menge;
+    summe->VKBrutto += r.Field(5).AsCurrency() * menge;
+    summe->Erloes += r.Field(6).AsCurrency() * menge;
   });
   return out;
+}
+
+namespace {
+
+const char* const kStatistikTabellen = "('T_RE_JOURNAL', 'T_VORGANG', 'T_VORGANGSZEILEN', 'T_ART')";
+
+}  // namespace
+
+bool IndexStatistikVeraltet(db::TTransaction* t) {
+  double selektivitaet = 0;
+  std::int64_t jetzt = 0;
+  db::TStatement s(t);
+  // a key's figure is 1 / distinct keys, that is 1 / rows
+  ForEachRow(s, "select RDB$STATISTICS from RDB$INDICES where RDB$INDEX_NAME = 'PK_T_RE_JOURNAL'", {},
+             [&](db::TStatement& r) { selektivitaet = r.Field(0).AsDouble(); });
+  ForEachRow(s, "select count(*) from T_RE_JOURNAL", {}, [&](db::TStatement& r) { jetzt = r.Field(0).AsInt64(); });
+  const std::int64_t damals = selektivitaet > 0 ? std::llround(1 / selektivitaet) : 0;
+  return jetzt > 2 * damals && jetzt >= damals + 100;
+}
+
+void AktualisiereIndexStatistik(db::TAttachment& eigentuemer) {
+  db::TTransaction t(&eigentuemer);
+  t.Start();
+  std::vector<std::string> indizes;
+  {
+    db::TStatement s(&t);
+    ForEachRow(s,
+               std::string("select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                           "and RDB$RELATION_NAME in ") +
+                   kStatistikTabellen + " order by RDB$INDEX_NAME",
+               {}, [&](db::TStatement& r) { indizes.push_back(r.Field(0).AsString()); });
+  }
+  for (const auto& i : indizes) eigentuemer.ExecuteImmediate("SET STATISTICS INDEX " + i, &t);
+  t.Commit();
+}
+
+bool PflegeIndexStatistik(db::TAttachment& benutzer, const TDatabaseLogin& admin) {
+  static std::mutex m;
+  static std::set<std::string> fehlgeschlagen;
+  const std::string datenbank = benutzer.Params().Database;
+  {
+    std::lock_guard lock(m);
+    if (fehlgeschlagen.count(datenbank)) return false;
+  }
+  try {
+    {
+      db::TTransaction t(&benutzer, {db::TIsolation::ReadCommitted, false, 0, true});
+      t.Start();
+      if (!IndexStatistikVeraltet(&t)) return false;
+      t.Commit();
+    }
+    db::TConnectParams p = benutzer.Params();
+    p.User = admin.User;
+    p.Password = admin.Password;
+    db::TAttachment eigentuemer;
+    eigentuemer.Connect(p);
+    AktualisiereIndexStatistik(eigentuemer);
+    return true;
+  } catch (const std::exception&) {
+    // the figures only steer the plans: the statistic runs with the old ones
+    std::lock_guard lock(m);
+    fehlgeschlagen.insert(datenbank);
+    return false;
+  }
 }
 
 }  // namespace kelmoria
