@@ -225,38 +225,24 @@ TWarengruppeSumme& TWarengruppeSumme::operator+=(const TWarengruppeSumme& o) {
 std::map<std::string, TWarengruppeSumme> WarengruppenSummen(db::TTransaction* t, const std::vector<std::string>& gruppen,
                                                             const TStatistikZeitraum& z) {
   PruefeZeitraum(z);
-  // One pass over the booked lines for every group at once, summed here:
-  // for a handful of groups, Firebird's sort of a year's lines costs more
-  // than handing them over. The figures are exact: currency times pieces.
-  std::string sql =
-      "select a.WARENGRUPPE, v.VORGANGSART, vz.MENGE, a.PREIS_EK1, a.PREIS_VK, a.PREIS_BRUTTO, a.PREIS_ERLOES "
-      "from T_RE_JOURNAL r join T_VORGANG v on v.ID = r.VORGANG_ID "
-      "join T_VORGANGSZEILEN vz on vz.VORGANG_ID = r.VORGANG_ID join T_ART a on a.VORGANGZEILE_ID = vz.ID "
-      "where v.VORGANGSART in (-5, -6)";
+  // one pass over the booked lines for every group at once
+  const std::string s = kVorzeichen;
+  std::string sql = "select a.WARENGRUPPE, sum(" + s + " * vz.MENGE), sum(" + s + " * a.PREIS_EK1 * vz.MENGE), sum(" +
+                    s + " * a.PREIS_VK * vz.MENGE), sum(" + s + " * a.PREIS_BRUTTO * vz.MENGE), sum(" + s +
+                    " * a.PREIS_ERLOES * vz.MENGE) from T_RE_JOURNAL r join T_VORGANG v on v.ID = r.VORGANG_ID "
+                    "join T_VORGANGSZEILEN vz on vz.VORGANG_ID = r.VORGANG_ID join T_ART a on a.VORGANGZEILE_ID = vz.ID "
+                    "where v.VORGANGSART in (-5, -6)";
   masterdata::TParams params;
   Periode(sql, params, z, "r.RE_DATUM");
+  sql += " group by a.WARENGRUPPE";
   std::map<std::string, TWarengruppeSumme> out;
   for (const auto& g : gruppen) out[g] = {};
-  // the lines come in document order: most follow a line of the same group
-  db::TBytes letzte;
-  TWarengruppeSumme* summe = nullptr;
-  bool gesucht = false;
   db::TStatement st(t);
   ForEachRow(st, sql, params, [&](db::TStatement& r) {
-    db::TBytes gruppe = r.Field(0).AsBytes();
-    if (!gesucht || gruppe != letzte) {
-      auto it = out.find(TrimRight(r.Field(0).AsString()));
-      summe = it == out.end() ? nullptr : &it->second;
-      letzte = std::move(gruppe);
-      gesucht = true;
-    }
-    if (!summe || r.Field(2).IsNull()) return;  // a line without quantity adds nothing
-    const std::int64_t menge = (r.Field(1).AsInt32() == -5 ? 1 : -1) * std::int64_t(r.Field(2).AsInt32());
-    summe->Menge += static_cast<std::int32_t>(menge);
-    summe->EK += r.Field(3).AsCurrency() * menge;
-    summe->VKNetto += r.Field(4).AsCurrency() * menge;
-    summe->VKBrutto += r.Field(5).AsCurrency() * menge;
-    summe->Erloes += r.Field(6).AsCurrency() * menge;
+    auto it = out.find(TrimRight(r.Field(0).AsString()));
+    if (it == out.end()) return;
+    it->second = {r.Field(1).AsInt32(), r.Field(2).AsCurrency(), r.Field(3).AsCurrency(), r.Field(4).AsCurrency(),
+                  r.Field(5).AsCurrency()};
   });
   return out;
 }
