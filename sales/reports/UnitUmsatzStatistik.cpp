@@ -1,6 +1,9 @@
 #include "UnitUmsatzStatistik.h"
 
 #include <chrono>
+#include <cmath>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 #include "Translation.h"
@@ -242,6 +245,70 @@ std::map<std::string, TWarengruppeSumme> WarengruppenSummen(db::TTransaction* t,
                   r.Field(5).AsCurrency()};
   });
   return out;
+}
+
+namespace {
+
+const char* const kStatistikTabellen = "('T_RE_JOURNAL', 'T_VORGANG', 'T_VORGANGSZEILEN', 'T_ART')";
+
+}  // namespace
+
+bool IndexStatistikVeraltet(db::TTransaction* t) {
+  double selektivitaet = 0;
+  std::int64_t jetzt = 0;
+  db::TStatement s(t);
+  // a key's figure is 1 / distinct keys, that is 1 / rows
+  ForEachRow(s, "select RDB$STATISTICS from RDB$INDICES where RDB$INDEX_NAME = 'PK_T_RE_JOURNAL'", {},
+             [&](db::TStatement& r) { selektivitaet = r.Field(0).AsDouble(); });
+  ForEachRow(s, "select count(*) from T_RE_JOURNAL", {}, [&](db::TStatement& r) { jetzt = r.Field(0).AsInt64(); });
+  const std::int64_t damals = selektivitaet > 0 ? std::llround(1 / selektivitaet) : 0;
+  return jetzt > 2 * damals && jetzt >= damals + 100;
+}
+
+void AktualisiereIndexStatistik(db::TAttachment& eigentuemer) {
+  db::TTransaction t(&eigentuemer);
+  t.Start();
+  std::vector<std::string> indizes;
+  {
+    db::TStatement s(&t);
+    ForEachRow(s,
+               std::string("select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                           "and RDB$RELATION_NAME in ") +
+                   kStatistikTabellen + " order by RDB$INDEX_NAME",
+               {}, [&](db::TStatement& r) { indizes.push_back(r.Field(0).AsString()); });
+  }
+  for (const auto& i : indizes) eigentuemer.ExecuteImmediate("SET STATISTICS INDEX " + i, &t);
+  t.Commit();
+}
+
+bool PflegeIndexStatistik(db::TAttachment& benutzer, const TDatabaseLogin& admin) {
+  static std::mutex m;
+  static std::set<std::string> fehlgeschlagen;
+  const std::string datenbank = benutzer.Params().Database;
+  {
+    std::lock_guard lock(m);
+    if (fehlgeschlagen.count(datenbank)) return false;
+  }
+  try {
+    {
+      db::TTransaction t(&benutzer, {db::TIsolation::ReadCommitted, false, 0, true});
+      t.Start();
+      if (!IndexStatistikVeraltet(&t)) return false;
+      t.Commit();
+    }
+    db::TConnectParams p = benutzer.Params();
+    p.User = admin.User;
+    p.Password = admin.Password;
+    db::TAttachment eigentuemer;
+    eigentuemer.Connect(p);
+    AktualisiereIndexStatistik(eigentuemer);
+    return true;
+  } catch (const std::exception&) {
+    // the figures only steer the plans: the statistic runs with the old ones
+    std::lock_guard lock(m);
+    fehlgeschlagen.insert(datenbank);
+    return false;
+  }
 }
 
 }  // namespace kelmoria

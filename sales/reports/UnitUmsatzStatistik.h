@@ -11,6 +11,7 @@
 
 #include "Database.h"
 #include "DelphiTypes.h"
+#include "UnitDMMain.h"
 #include "UnitMasterdataDB.h"
 
 namespace kelmoria {
@@ -113,5 +114,20 @@ struct TWarengruppeSumme {
 // quantities too, limited to the period when one is given.
 std::map<std::string, TWarengruppeSumme> WarengruppenSummen(db::TTransaction* t, const std::vector<std::string>& gruppen,
                                                             const TStatistikZeitraum& z);
+
+// Index figures of the tables the statistics join (journal, documents,
+// lines, article copies). Firebird plans with the figures of the last
+// recomputation, so a tenant that grew much since plans as if it were small
+// (up to a scan of every article copy). Stale when the journal holds more
+// than twice the rows its key's figures stand for, and at least 100 more.
+bool IndexStatistikVeraltet(db::TTransaction* t);
+// Recomputes the figures of every index of those tables; needs a login that
+// may alter them (the owner's).
+void AktualisiereIndexStatistik(db::TAttachment& eigentuemer);
+// The step before a statistic: checks on the user's connection and, when
+// stale, recomputes through the administrative login. True when it did. A
+// failure leaves the old figures (the statistic still runs) and is not tried
+// again for this database while the program runs.
+bool PflegeIndexStatistik(db::TAttachment& benutzer, const TDatabaseLogin& admin);
 
 }  // namespace kelmoria

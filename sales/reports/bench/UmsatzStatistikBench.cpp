@@ -1,8 +1,8 @@
 // The revenue statistics over 1,000,000 booked invoice lines of one year
 // (100,000 invoices of 10 lines, four article groups, ten articles): the
 // article statistic of the year over all articles, and the sums of the
-// four article groups of the year; then the same for one month, and the
-// address statistic's rows of the month.
+// four article groups of the year; then the same for one month, the
+// address statistic's rows of the month, and the check of the index figures.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -155,6 +155,19 @@ void BM_AdressUmsatzMonat(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AdressUmsatzMonat)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The check the statistics window makes before every output: are the index
+// figures those of a much smaller tenant?
+void BM_IndexStatistikPruefung(benchmark::State& state) {
+  auto& a = Tenant();
+  for (auto _ : state) {
+    db::TTransaction t(&a);
+    t.Start();
+    benchmark::DoNotOptimize(IndexStatistikVeraltet(&t));
+    t.Commit();
+  }
+}
+BENCHMARK(BM_IndexStatistikPruefung)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

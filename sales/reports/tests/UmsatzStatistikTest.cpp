@@ -285,4 +285,134 @@ TEST_F(UmsatzStatistikTest, ArticleGroupsAndTheirSumsSubtractCreditNoteQuantitie
   }
 }
 
+TEST_F(UmsatzStatistikTest, GroupSumsEqualTheDatabasesOwnSumsAtTheEdges) {
+  std::vector<std::string> sql;
+  // the last and the first day of a year
+  Doc(sql, "e1", -5, "kunde", "p1", "2025-12-31", "0", "0");
+  Line(sql, "e1", 1, "gA", "A-1", 4, "120", "200", "238", "80");
+  Line(sql, "e1", 2, "gB", "A-2", 1, "60", "100", "119", "40");
+  sql.push_back("update T_VORGANGSZEILEN set MENGE = null where ID = 'vz-e1-2'");  // a line without quantity
+  sql.push_back("update T_ART set PREIS_EK1 = null where ID = 'a-e1-1'");           // an article without price
+  sql.push_back("insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, MENGE) values ('vz-e1-3', 'e1', 1, 3)");  // no article
+  Doc(sql, "e2", -6, "kunde", "p1", "2026-01-01", "0", "0");
+  Line(sql, "e2", 1, "gB", "A-2", 1, "70", "125", "148.75", "55");
+  Line(sql, "e2", 2, "gX", "A-7", 6, "1", "2", "3", "4");  // a group not asked for
+  sql.push_back("update T_ART set WARENGRUPPE = null where ID = 'a-e2-2'");
+  // another kind of document in the journal counts neither way
+  Doc(sql, "e3", -1, "kunde", "p1", "2026-01-01", "0", "0");
+  Line(sql, "e3", 1, "gA", "A-1", 7, "120", "200", "238", "80");
+  Exec(tenant_, sql);
+
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  const std::vector<std::string> gruppen = {"gA", "gA1", "gB", "gC"};
+  // what Firebird sums itself, grouped in the statement
+  auto datenbank = [&](const TStatistikZeitraum& z) {
+    const char* s = "(case when v.VORGANGSART = -5 then 1 else -1 end)";
+    std::string q = std::string("select a.WARENGRUPPE, sum(") + s + " * vz.MENGE), sum(" + s +
+                    " * a.PREIS_EK1 * vz.MENGE), sum(" + s + " * a.PREIS_VK * vz.MENGE), sum(" + s +
+                    " * a.PREIS_BRUTTO * vz.MENGE), sum(" + s +
+                    " * a.PREIS_ERLOES * vz.MENGE) from T_RE_JOURNAL r join T_VORGANG v on v.ID = r.VORGANG_ID "
+                    "join T_VORGANGSZEILEN vz on vz.VORGANG_ID = r.VORGANG_ID join T_ART a on a.VORGANGZEILE_ID = "
+                    "vz.ID where v.VORGANGSART in (-5, -6)";
+    masterdata::TParams p;
+    if (z.Aktiv()) {
+      q += " and r.RE_DATUM between :VON and :BIS";
+      p.emplace_back("VON", TDateTime::FromSysDays(z.Von->ToSysDays()));
+      p.emplace_back("BIS", TDateTime::FromSysDays(z.Bis->ToSysDays()));
+    }
+    std::map<std::string, std::string> out;
+    db::TStatement st(&t);
+    masterdata::ForEachRow(st, q + " group by a.WARENGRUPPE", p, [&](db::TStatement& r) {
+      out[masterdata::TrimRight(r.Field(0).AsString())] =
+          std::to_string(r.Field(1).AsInt64()) + " " + r.Field(2).AsCurrency().ToString(2) + " " +
+          r.Field(3).AsCurrency().ToString(2) + " " + r.Field(4).AsCurrency().ToString(2) + " " +
+          r.Field(5).AsCurrency().ToString(2);
+    });
+    return out;
+  };
+  struct {
+    const char* why;
+    TStatistikZeitraum z;
+    const char *gruppe, *erwartet;
+  } cases[] = {
+      {"the year's last day is in it; a line without price adds its pieces only", Jahr(2025), "gA",
+       "9 600.00 1800.00 2142.00 720.00"},
+      {"a line without quantity adds nothing", Jahr(2025), "gB", "3 180.00 300.00 357.00 120.00"},
+      {"the year's first day is in it; the credit note counts against", Jahr(2026), "gB",
+       "1 70.00 125.00 148.75 55.00"},
+      {"the quote in the journal does not count", Jahr(2026), "gA", "-2 -240.00 -400.00 -476.00 -160.00"},
+      {"one day", {TDateTime(2025, 12, 31), TDateTime(2025, 12, 31)}, "gA", "4 0.00 800.00 952.00 320.00"},
+      {"no period", {}, "gA", "7 360.00 1400.00 1666.00 560.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const auto summen = WarengruppenSummen(&t, gruppen, c.z);
+    const auto soll = datenbank(c.z);
+    for (const auto& g : gruppen) {
+      const auto& e = summen.at(g);
+      const std::string ist = std::to_string(e.Menge) + " " + e.EK.ToString(2) + " " + e.VKNetto.ToString(2) + " " +
+                              e.VKBrutto.ToString(2) + " " + e.Erloes.ToString(2);
+      const auto it = soll.find(g);
+      EXPECT_EQ(ist, it == soll.end() ? "0 0.00 0.00 0.00 0.00" : it->second) << g;
+      if (g == c.gruppe) {
+        EXPECT_EQ(ist, c.erwartet) << g;
+      }
+    }
+  }
+}
+
+class IndexStatistikTest : public UmsatzDbTest {
+ protected:
+  // n more booked documents, as a tenant gathers them after its upgrade
+  void Buche(int n) {
+    const std::string von = std::to_string(gebucht_), bis = std::to_string(gebucht_ += n);
+    Exec(tenant_, {"execute block as declare i integer = " + von + "; begin while (i < " + bis +
+                   ") do begin insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) "
+                   "values ('x' || :i, 'p1', 'kunde', -5, 'X-' || :i, 'N'); insert into T_RE_JOURNAL (VORGANG_ID, "
+                   "RE_DATUM) values ('x' || :i, '2024-01-01'); i = i + 1; end end"});
+  }
+  double Figur(const char* index) {
+    db::TAttachment a;
+    a.Connect({tenant_, "SYSDBA", "", "", "ISO8859_1"});
+    db::TTransaction t(&a);
+    t.Start();
+    db::TStatement s(&t, std::string("select RDB$STATISTICS from RDB$INDICES where RDB$INDEX_NAME = '") + index + "'");
+    return s.Open() ? s.Field(0).AsDouble() : -1;
+  }
+  bool Veraltet() {
+    db::TTransaction t(&dm_->IBDatabase1);
+    t.Start();
+    return IndexStatistikVeraltet(&t);
+  }
+  int gebucht_ = 0;
+};
+
+TEST_F(IndexStatistikTest, FiguresOfAGrownTenantAreRecomputedThroughTheOwnersLogin) {
+  // the tenant's figures were taken on empty tables
+  EXPECT_EQ(Figur("PK_T_RE_JOURNAL"), 0);
+  EXPECT_FALSE(Veraltet());  // four journal rows: too few to matter
+  Buche(300);
+  EXPECT_TRUE(Veraltet());
+  // the user's own login may not alter the tables
+  EXPECT_THROW(AktualisiereIndexStatistik(dm_->IBDatabase1), db::EDatabaseError);
+  EXPECT_TRUE(PflegeIndexStatistik(dm_->IBDatabase1, AdminLogin()));
+  EXPECT_NEAR(Figur("PK_T_RE_JOURNAL"), 1.0 / 304, 1e-6);
+  for (const char* i : {"T_RE_JOURNAL_IDX2", "PK_T_VORGANG", "FK_T_VORGANGSZEILEN_VORGANG", "T_ART_IDX1"})
+    EXPECT_GT(Figur(i), 0) << i;
+  EXPECT_FALSE(Veraltet());
+  EXPECT_FALSE(PflegeIndexStatistik(dm_->IBDatabase1, AdminLogin()));  // fresh: nothing to do
+  // growing by less than double keeps them
+  Buche(250);
+  EXPECT_FALSE(Veraltet());
+}
+
+TEST_F(IndexStatistikTest, AFailedRecomputationKeepsTheFiguresAndIsNotRepeated) {
+  Buche(300);
+  EXPECT_FALSE(PflegeIndexStatistik(dm_->IBDatabase1, SalesLogin()));
+  EXPECT_EQ(Figur("PK_T_RE_JOURNAL"), 0);
+  EXPECT_FALSE(PflegeIndexStatistik(dm_->IBDatabase1, AdminLogin()));
+  EXPECT_EQ(Figur("PK_T_RE_JOURNAL"), 0);
+}
+
 }  // namespace

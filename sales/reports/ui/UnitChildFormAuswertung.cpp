@@ -209,6 +209,9 @@ TChildFormAuswertung::TChildFormAuswertung(TDMMain& dm, QMdiArea* area)
   ListBox1->setCurrentRow(0);
   ComboZeitraum->setCurrentIndex(int(TZeitraumArt::AktuellesJahr));
   ZeitraumChange(int(TZeitraumArt::AktuellesJahr));
+  // the reports walk the rows opened for the output: running the statement
+  // again for the preview and the print costs its whole time each pass
+  FStatistik.ReopenOnFirst = false;
   FStatistik.Bind = [this](db::TStatement& s) {
     for (const auto& [name, value] : params_) s.Param(name).SetValue(value);
   };
@@ -290,6 +293,8 @@ std::string TChildFormAuswertung::GetZeitraumText() const {
 void TChildFormAuswertung::OpenStatistik(const TStatistikAbfrage& abfrage) {
   FStatistik.Close();
   if (IBTStatistik.Active()) IBTStatistik.Commit();
+  // before preparing: figures of a much smaller tenant make the plans scan
+  PflegeIndexStatistik(dm_.IBDatabase1, AdminLogin());
   IBTStatistik.Start();
   params_ = abfrage.Params;
   FStatistik.SetSQL(abfrage.Sql);

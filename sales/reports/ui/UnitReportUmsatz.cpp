@@ -7,6 +7,20 @@ namespace kelmoria {
 
 namespace {
 
+// The values of a statistic row as the query pipeline holds them.
+std::int64_t Ganzzahl(const db::TValue& v) {
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
+  if (const auto* c = std::get_if<Currency>(&v)) return c->Raw() / Currency::Scale;
+  return 0;
+}
+Currency Betrag(const db::TValue& v) {
+  if (const auto* c = std::get_if<Currency>(&v)) return *c;
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return Currency(*i);
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return Currency(std::int64_t(*i));
+  return {};
+}
+
 const std::vector<std::string> kSummenFelder = {"GesamtNetto", "GesamtBrutto", "GesamtSteuer", "GesamtErloes"};
 const std::vector<std::string> kGruppenFelder = {"Menge", "GesamtEK", "GesamtVKnetto", "GeamtVKbrutto", "GesamtErloes"};
 
@@ -159,15 +173,25 @@ TFormReportArtikelUmsatz::TFormReportArtikelUmsatz(TDMMain& dm, QWidget* parent,
 void TFormReportArtikelUmsatz::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID,
                                                  const TStatistikAbfrage& abfrage) {
   TCustomReportFormAuswertung::ExecuteAuswertung(statistik, formularID);
-  // the statement once more: the totals over all its rows
+  // the totals over all rows of the statement; the window's rows are that
+  // statement's result already, and running it again costs its whole time
   summen_.clear();
   menge_ = 0;
-  db::TStatement s(FTransaction);
-  masterdata::ForEachRow(s, abfrage.Sql, abfrage.Params, [&](db::TStatement& r) {
-    menge_ += r.Field("MENGE").AsInt64();
-    for (const char* f : {"GesamtEK", "GesamtVKnetto", "GeamtVKbrutto", "GesamtErloes"})
-      summen_[f] += r.Field(f).AsCurrency();
-  });
+  static const char* const kBetraege[] = {"GesamtEK", "GesamtVKnetto", "GeamtVKbrutto", "GesamtErloes"};
+  if (statistik && statistik->Active()) {
+    for (std::size_t i = 0; i < statistik->RowCount(); ++i) {
+      statistik->SetPosition(i);
+      menge_ += Ganzzahl(statistik->Value("MENGE"));
+      for (const char* f : kBetraege) summen_[f] += Betrag(statistik->Value(f));
+    }
+    statistik->SetPosition(0);
+  } else {
+    db::TStatement s(FTransaction);
+    masterdata::ForEachRow(s, abfrage.Sql, abfrage.Params, [&](db::TStatement& r) {
+      menge_ += r.Field("MENGE").AsInt64();
+      for (const char* f : kBetraege) summen_[f] += r.Field(f).AsCurrency();
+    });
+  }
   FReport->Pipelines = ReportPipelines();
 }
 

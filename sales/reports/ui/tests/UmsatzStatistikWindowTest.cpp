@@ -179,6 +179,41 @@ TEST_F(UmsatzWindowTest, EveryStatisticPrintsItsSumsToPdf) {
   }
 }
 
+// Rows of the document lines this connection has read so far.
+std::int64_t ZeilenGelesen(db::TAttachment& a) {
+  db::TTransaction t(&a);
+  t.Start();  // the monitoring tables are a snapshot per transaction
+  db::TStatement s(&t,
+                   "select coalesce(sum(r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS ts "
+                   "join MON$RECORD_STATS r on r.MON$STAT_ID = ts.MON$RECORD_STAT_ID join MON$ATTACHMENTS a on "
+                   "a.MON$STAT_ID = ts.MON$STAT_ID where a.MON$ATTACHMENT_ID = current_connection and "
+                   "ts.MON$TABLE_NAME = 'T_VORGANGSZEILEN'");
+  return s.Open() ? s.Field(0).AsInt64() : -1;
+}
+
+TEST_F(UmsatzWindowTest, AnArticleOutputRunsItsStatementOnce) {
+  // over a year of lines the statement is the whole time of the output
+  auto& a = dm_->IBDatabase1;
+  std::int64_t vorher = ZeilenGelesen(a);
+  {
+    const auto q = ArtikelUmsatzAbfrage("", {});
+    db::TTransaction t(&a);
+    t.Start();
+    db::TStatement s(&t);
+    masterdata::ForEachRow(s, q.Sql, q.Params, [](db::TStatement&) {});
+  }
+  const std::int64_t einmal = ZeilenGelesen(a) - vorher;
+  ASSERT_GT(einmal, 0);
+  auto w = Window(dir_ / "artikel.pdf");
+  w->ListBox1->setCurrentRow(1);
+  Period(*w, TZeitraumArt::Unbegrenzt);
+  vorher = ZeilenGelesen(a);
+  w->Ausgabe();
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(dialogs_, 1);
+  EXPECT_EQ(ZeilenGelesen(a) - vorher, einmal);
+}
+
 TEST_F(UmsatzWindowTest, TheAddressStatisticInXlsxHoldsTheExactSums) {
   const auto file = dir_ / "umsatz.xlsx";
   auto w = Window(file, 1);
