@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "GLMaterialProxyObject.h"
+#include "GLSceneImports.h"
 #include "GLMemoryViewer.h"
 #include "GLObjectContainer.h"
 #include "GLSceneManager.h"
@@ -163,6 +164,34 @@ bool TGLBlockViewer::LoadFromBlockStream(TStream* Stream, std::vector<int>& OldI
   FitView();
   FirstLoad = false;
   return true;
+}
+
+void TGLBlockViewer::ClearPlacedObjects() {
+  Graphic = nullptr;
+  for (int i = scene_->Sceneqvo->Count() - 1; i >= 0; --i) {
+    TGLBaseSceneObject* c = scene_->Sceneqvo->Children(i);
+    if (auto* container = dynamic_cast<TGLObjectContainer*>(c)) scene_->ReleaseID(container->ID());
+    scene_->Sceneqvo->Remove(c);
+  }
+}
+
+int TGLBlockViewer::LoadArticle(const std::function<int()>& Import) {
+  ClearPlacedObjects();
+  const int id = Import();
+  Graphic = id ? dynamic_cast<TGLObjectContainer*>(scene_->FindObjectByID(id)) : nullptr;
+  UpdateView();
+  FitView();
+  Viewer->Invalidate();
+  return id;
+}
+
+int TGLBlockViewer::LoadSalesX(int Index, IArtivonXGraphics* Control, const std::vector<std::uint8_t>& Layers,
+                               const std::vector<std::uint8_t>& BlockList, const std::vector<std::uint8_t>& Versions) {
+  return LoadArticle([&] { return scene_->ImportPartsList(Index, Control, false, Layers, BlockList, Versions, 0); });
+}
+
+int TGLBlockViewer::LoadSalesOFML(int Index, IArtivonXGraphics* Control, const std::string& ODB2D, const std::string& ODB3D) {
+  return LoadArticle([&] { return scene_->ImportODBGraphics(Index, Control, false, ODB3D, ODB2D, 0); });
 }
 
 void TGLBlockViewer::SetViewOptions(const TBlockViewOptions& Value) {
