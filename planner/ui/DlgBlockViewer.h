@@ -16,6 +16,7 @@
 #include "GLVectorGeometry.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace kelmoria {
@@ -76,9 +77,15 @@ class TGLBlockViewer : public QWidget {
   void SetCameraMode(int Mode);
   void FitView();
   void MouseWheel(int Delta);
+  // The camera's and the target's values into the status panel.
+  void UpdateStatusPanel();
   // The graphic rendered off-screen into a picture of that size.
   QImage GetBitmap(const QSize& Size);
 
+  // "Statusinformationen": camera and target, above the view (hidden).
+  QWidget* Panel2 = nullptr;
+  QLabel* StatusCamera = nullptr;
+  QLabel* StatusTarget = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction *Menue_3D, *Menue_2D, *Menue_2D3D, *Menue_perspektive, *Menue_Ortho, *Menue_Textur, *Menue_Kontur,
       *Menue_TexturKontur, *Menue_AnsichtSkizze, *Menue_Schattiert, *Menue_schwach, *Menue_Axes, *Menue_Status;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 
 #include <sstream>
 
@@ -128,6 +129,47 @@ TEST(BlockViewer, ShowsConfiguredArticles) {
   EXPECT_THROW(v.LoadSalesOFML(0, &control, "", "<l><e>"), Tqvo_exception);
   EXPECT_FALSE(v.Graphic);
   EXPECT_EQ(Graphics(v.SceneManager()), 0);
+}
+
+// Status panel, plan in 3D and snap-point markers follow the options.
+TEST(BlockViewer, StatusPlanIn3DAndSnapMarkersFollowTheOptions) {
+  RegisterPrimitiveClasses();
+  TGLSceneManager planner(false, nullptr, nullptr);
+  TGLBlockViewer v(nullptr, planner.BlockPool, clNone, true, true, false, false);
+  TBauliste41 entry;
+  entry.SetShortString(256, 40, "PLATTE");
+  entry.SetShortString(297, 16, "2");
+  TBauteile41 part;
+  part.SetShortString(0, 40, "PLATTE");
+  part.SetShortString(168, 2, "3D");
+  std::vector<std::uint8_t> parts = {1, 0, 0, 0};
+  parts.insert(parts.end(), part.Bytes.begin(), part.Bytes.end());
+  TGLBlock* b = planner.BlockPool->AddBlock("PLATTE", "2");
+  b->AddNewChild<TGLCubeEx>();
+  b->SnapPoints.push_back({0.5f, 0, 0});
+  FakeControl control;
+  ASSERT_NE(v.LoadSalesX(0, &control, {}, BaulisteToVariant({entry}), parts), 0);
+  ASSERT_TRUE(v.SceneManager().SnapMarkers);
+  EXPECT_FALSE(v.Panel2->isVisibleTo(&v));
+  EXPECT_EQ(v.SceneManager().SnapMarkers->Count(), 0);
+
+  TBlockViewOptions o = v.Options;
+  o.ShowStatus = 1;
+  o.Mixed2D3D = 1;
+  o.ShowSnapPoints = 1;
+  v.SetViewOptions(o);
+  EXPECT_TRUE(v.Panel2->isVisibleTo(&v));
+  EXPECT_TRUE(v.StatusCamera->text().contains("Kamera: ("));
+  EXPECT_TRUE(v.StatusTarget->text().contains("Ziel: ("));
+  EXPECT_TRUE(v.SceneManager().Sceneqvo->Render2Din3D);
+  EXPECT_TRUE(v.Menue_2D3D->isChecked());
+  EXPECT_GT(v.SceneManager().SnapMarkers->Count(), 0);
+
+  o.ShowSnapPoints = 0;
+  o.Mixed2D3D = 0;
+  v.SetViewOptions(o);
+  EXPECT_EQ(v.SceneManager().SnapMarkers->Count(), 0);
+  EXPECT_FALSE(v.SceneManager().Sceneqvo->Render2Din3D);
 }
 
 TEST(BlockViewer, PreviewOptionsGoFromViewerToViewer) {
