@@ -13,8 +13,10 @@
 
 #include "ArtivonXSlots.h"
 #include "ConfiguratorControlSlots.h"
+#include "DlgDXFOptions.h"
 #include "ExchangeWindows.h"
 #include "FrmConnectionDefaults.h"
+#include "GLSceneImports.h"
 #include "GridTexts.h"
 #include "PlannerMainWindow.h"
 #include "PlanungSlots.h"
@@ -204,6 +206,10 @@ void WireMerkant() {
   // ---- the planner: its window on an empty planning. The planning of a
   // document (PlanungSlots.h) comes with the documents: those slots stay
   // null and their actions disabled.
+  // a configurator parts list brings the blocks the pool lacks as CXF data
+  PartsListBlockLoader = LoadPartsListCXFBlocks;
+  // "Objekt-Import" asks for the scale of a 3DS model ("Grafik importieren")
+  InstallObjectImportDialog();
   CoreSlots().ShowPlanung = [] {
     Guarded([] {
       auto* planner = new TForm_Main();

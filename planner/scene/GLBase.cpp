@@ -426,7 +426,9 @@ void TGLCameraManager::ExportPOVRay(std::vector<std::string>& Lines) const {
   }
   Lines.insert(Lines.end(), {"//Aktive Kamera", "camera", "{", "\tlocation <0,0,0>", "\tdirection <0,0,-1>",
                              "\tright x*image_width/image_height"});
-  Lines.push_back("\tlook_at " + POVVectorStr({-d[0], d[1], d[2]}));
+  // The frame above is right-handed like the scene's, so the view
+  // direction goes over unchanged (a mirrored x looked past the scene).
+  Lines.push_back("\tlook_at " + POVVectorStr(d));
   Lines.push_back("\ttranslate " + POVVectorStr(c->Position()));
   Lines.push_back("}");
   Lines.push_back("");

@@ -15,6 +15,8 @@
 #include <sstream>
 
 #include "BZip2Streams.h"
+#include "BlockFileConvert.h"
+#include "GLBlockPool.h"
 #include "GLMaterialProxyObject.h"
 #include "GLSceneManager.h"
 #include "MeshUtils.h"
@@ -31,6 +33,14 @@ using namespace gl;
 
 TCXFBlockLoader PartsListBlockLoader;
 std::function<bool(float& Scale, const TAffineVector& Size)> ObjectImportOptions;
+
+TCXFLoad LoadPartsListCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::string& Dimension) {
+  const int before = Pool.Count();
+  const TCXFLoad result = LoadCXFBlocks(Stream, Pool, Dimension);
+  for (int i = before; i < Pool.Count(); ++i)
+    if (TGLBlock* b = Pool.Blocks(i); b && !b->Version.empty() && b->Version.back() == ' ') b->Version.pop_back();
+  return result;
+}
 
 bool HexToBytes(const std::string& Text, std::string& Bytes) {
   Bytes.clear();

@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <sstream>
 
 #include "GLMaterialProxyObject.h"
+#include "GLSceneImports.h"
 #include "GLMemoryViewer.h"
 #include "GLObjectContainer.h"
 #include "GLSceneManager.h"
@@ -57,6 +60,18 @@ TGLBlockViewer::TGLBlockViewer(QWidget* Parent, TGLBlockPool* Pool, std::int32_t
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  Panel2 = new QWidget(this);
+  Panel2->setObjectName("Panel2");
+  auto* status = new QHBoxLayout(Panel2);
+  StatusCamera = new QLabel(Panel2);
+  StatusTarget = new QLabel(Panel2);
+  for (QLabel* l : {StatusCamera, StatusTarget}) {
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status->addWidget(l, 1);
+  }
+  Panel2->hide();
+  layout->addWidget(Panel2);
   Viewer = new TGLSceneViewerWidget(this);
   Viewer->Buffer.BackgroundColor = {1, 1, 1, 1};
   layout->addWidget(Viewer);
@@ -134,6 +149,47 @@ TGLBlockViewer::~TGLBlockViewer() {
 void TGLBlockViewer::RememberCamera() {
   if (Camera) Options.CameraPosition = Camera->Position();
   if (Target) Options.TargetPosition = Target->Position();
+  if (Panel2 && Panel2->isVisibleTo(this)) UpdateStatusPanel();
+}
+
+namespace {
+std::string VectorText(const TAffineVector& V) {
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  s.precision(4);
+  s << "(" << V[0] << "; " << V[1] << "; " << V[2] << ")";
+  return s.str();
+}
+std::string NumberText(double V) {
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  s.precision(5);
+  s << V;
+  return s.str();
+}
+}  // namespace
+
+void TGLBlockViewer::UpdateStatusPanel() {
+  if (!Camera) return;
+  const TAffineVector p = Camera->Position();
+  const float distance = Target ? VectorLength(VectorSubtract(Target->AbsolutePosition(), Camera->AbsolutePosition())) : 0;
+  const QStringList camera = {
+      T("Kamera") + ": " + Q(VectorText(p)), T("Richtung") + ": " + Q(VectorText(Camera->Direction())),
+      T("Rotation") + ": " + Q(VectorText(Camera->Rotation())), T("Oben") + ": " + Q(VectorText(Camera->Up())),
+      T("Skalierung") + ": " + Q(VectorText(Camera->Scale())),
+      T("Abstand zum Ziel") + ": " + (Target ? Q(NumberText(distance)) : QString("nil")),
+      T("Brennweite") + ": " + Q(NumberText(Camera->FocalLength)),
+      T("Drehwinkel") + ": " + Q(NumberText(Camera->TurnAngle())) + "  " + T("Rollwinkel") + ": " + Q(NumberText(Camera->RollAngle())),
+      T("Szenenmaßstab") + ": " + Q(NumberText(Camera->SceneScale)),
+      T("Gemerkte Position") + ": " + Q(VectorText(Options.CameraPosition))};
+  StatusCamera->setText(camera.join("\n"));
+  const auto or_nil = [&](const std::string& t) { return Target ? Q(t) : QString("nil"); };
+  const QStringList target = {
+      T("Ziel") + ": " + or_nil(Target ? VectorText(Target->Position()) : ""),
+      T("Rotation") + ": " + or_nil(Target ? VectorText(Target->Rotation()) : ""),
+      T("Richtung") + ": " + or_nil(Target ? VectorText(Target->Direction()) : ""),
+      T("Gemerkte Position") + ": " + or_nil(VectorText(Options.TargetPosition))};
+  StatusTarget->setText(target.join("\n"));
 }
 
 bool TGLBlockViewer::LoadFromBlockStream(TStream* Stream, std::vector<int>& OldIDs, std::vector<int>& NewIDs) {
@@ -165,6 +221,34 @@ bool TGLBlockViewer::LoadFromBlockStream(TStream* Stream, std::vector<int>& OldI
   return true;
 }
 
+void TGLBlockViewer::ClearPlacedObjects() {
+  Graphic = nullptr;
+  for (int i = scene_->Sceneqvo->Count() - 1; i >= 0; --i) {
+    TGLBaseSceneObject* c = scene_->Sceneqvo->Children(i);
+    if (auto* container = dynamic_cast<TGLObjectContainer*>(c)) scene_->ReleaseID(container->ID());
+    scene_->Sceneqvo->Remove(c);
+  }
+}
+
+int TGLBlockViewer::LoadArticle(const std::function<int()>& Import) {
+  ClearPlacedObjects();
+  const int id = Import();
+  Graphic = id ? dynamic_cast<TGLObjectContainer*>(scene_->FindObjectByID(id)) : nullptr;
+  UpdateView();
+  FitView();
+  Viewer->Invalidate();
+  return id;
+}
+
+int TGLBlockViewer::LoadSalesX(int Index, IArtivonXGraphics* Control, const std::vector<std::uint8_t>& Layers,
+                               const std::vector<std::uint8_t>& BlockList, const std::vector<std::uint8_t>& Versions) {
+  return LoadArticle([&] { return scene_->ImportPartsList(Index, Control, false, Layers, BlockList, Versions, 0); });
+}
+
+int TGLBlockViewer::LoadSalesOFML(int Index, IArtivonXGraphics* Control, const std::string& ODB2D, const std::string& ODB3D) {
+  return LoadArticle([&] { return scene_->ImportODBGraphics(Index, Control, false, ODB3D, ODB2D, 0); });
+}
+
 void TGLBlockViewer::SetViewOptions(const TBlockViewOptions& Value) {
   Options = Value;
   UpdateMenus();
@@ -172,8 +256,15 @@ void TGLBlockViewer::SetViewOptions(const TBlockViewOptions& Value) {
 }
 
 void TGLBlockViewer::UpdateView() {
+  Panel2->setVisible(Options.ShowStatus);
   if (Graphic && Options.Color != clNone) PaintProxies(*Graphic, ColourOf(Options.Color));
-  if (scene_->Sceneqvo) scene_->Sceneqvo->Render2D = Options.Only2D;
+  if (scene_->Sceneqvo) {
+    scene_->Sceneqvo->Render2D = Options.Only2D;
+    scene_->Sceneqvo->Render2Din3D = Options.Mixed2D3D;
+    for (int i = 0; i < scene_->Sceneqvo->Count(); ++i)
+      if (auto* g = dynamic_cast<TMyGLGraphic*>(scene_->Sceneqvo->Children(i))) g->UpdateVisibility();
+  }
+  scene_->ShowSnapMarkers(Options.ShowSnapPoints, !Options.Only2D, true, nullptr, false);
   TRenderMode mode = TRenderMode::Textured;
   if (Options.Sketch) mode = TRenderMode::White;
   else if (Options.TextureContour) mode = TRenderMode::Both;
@@ -182,6 +273,7 @@ void TGLBlockViewer::UpdateView() {
   if (scene_->Sceneqvo) scene_->Sceneqvo->SetRenderMode2D(ContourMode(mode), ContourColour(Options.WeakContour));
   const bool ortho = Camera && Camera->CameraStyle == TGLCameraStyle::csOrthogonal;
   if (Camera && ortho != (Options.CameraMode == 1)) SetCameraMode(Options.CameraMode);
+  if (Options.ShowStatus) UpdateStatusPanel();
   Viewer->Invalidate();
 }
 

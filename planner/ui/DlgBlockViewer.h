@@ -8,16 +8,20 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GLVectorGeometry.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace kelmoria {
 
+class IArtivonXGraphics;
 class TGLBlockPool;
 class TGLObjectContainer;
 class TGLSceneManager;
@@ -60,6 +64,12 @@ class TGLBlockViewer : public QWidget {
   // False for no stream and for a document that is not a block (nothing
   // is then loaded); the placed objects are replaced.
   bool LoadFromBlockStream(TStream* Stream, std::vector<int>& OldIDs, std::vector<int>& NewIDs);
+  // A configured article in place of the shown one: its parts list, or its
+  // two ODB texts, through the scene imports; the id of its graphic (0 when
+  // nothing was built). A failing import raises and leaves the viewer empty.
+  int LoadSalesX(int Index, IArtivonXGraphics* Control, const std::vector<std::uint8_t>& Layers,
+                 const std::vector<std::uint8_t>& BlockList, const std::vector<std::uint8_t>& Versions);
+  int LoadSalesOFML(int Index, IArtivonXGraphics* Control, const std::string& ODB2D, const std::string& ODB3D);
   void SetViewOptions(const TBlockViewOptions& Value);
   void UpdateView();
   void UpdateMenus();
@@ -67,9 +77,15 @@ class TGLBlockViewer : public QWidget {
   void SetCameraMode(int Mode);
   void FitView();
   void MouseWheel(int Delta);
+  // The camera's and the target's values into the status panel.
+  void UpdateStatusPanel();
   // The graphic rendered off-screen into a picture of that size.
   QImage GetBitmap(const QSize& Size);
 
+  // "Statusinformationen": camera and target, above the view (hidden).
+  QWidget* Panel2 = nullptr;
+  QLabel* StatusCamera = nullptr;
+  QLabel* StatusTarget = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QAction *Menue_3D, *Menue_2D, *Menue_2D3D, *Menue_perspektive, *Menue_Ortho, *Menue_Textur, *Menue_Kontur,
       *Menue_TexturKontur, *Menue_AnsichtSkizze, *Menue_Schattiert, *Menue_schwach, *Menue_Axes, *Menue_Status;
@@ -77,6 +93,8 @@ class TGLBlockViewer : public QWidget {
 
  private:
   void MenuChosen();
+  void ClearPlacedObjects();
+  int LoadArticle(const std::function<int()>& Import);
   void RememberCamera();
   std::unique_ptr<TGLSceneManager> scene_;
   int lastX_ = 0, lastY_ = 0;

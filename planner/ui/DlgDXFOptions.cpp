@@ -1,5 +1,6 @@
 #include "DlgDXFOptions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -12,6 +13,7 @@
 
 #include "GLBase.h"
 #include "GLObjectGeometry.h"
+#include "GLSceneImports.h"
 #include "IconTheme.h"
 #include "QtText.h"
 
@@ -113,6 +115,16 @@ void TDXFImportOptions::RadioButton1Click() {
   Label1->setEnabled(false);
   JvCalcEdit1->setEnabled(false);
 }
+
+bool AskObjectImportScale(float& Scale, const gl::TAffineVector& Size) {
+  TDXFImportOptions dialog(QApplication::activeWindow());
+  dialog.Prepare(Scale, Size[0], Size[1], Size[2]);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  Scale = static_cast<float>(dialog.ChosenScale());
+  return true;
+}
+
+void InstallObjectImportDialog() { ObjectImportOptions = AskObjectImportScale; }
 
 TDXF_Export::TDXF_Export(QWidget* Parent) : QDialog(Parent) {
   setObjectName("DXF_Export");

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "GLVectorGeometry.h"
+
 class QDoubleSpinBox;
 class QCheckBox;
 class QGroupBox;
@@ -48,5 +50,11 @@ class TDXF_Export : public QDialog {
   void RadioButton_2dClick();
   void RadioButton_3DClick();
 };
+
+// "Objekt-Import" before a model (3DS) enters the scene: the proposed
+// factor in Scale, the model's size in its own units. False for cancel.
+bool AskObjectImportScale(float& Scale, const gl::TAffineVector& Size);
+// The dialog as the scene's question for every model import.
+void InstallObjectImportDialog();
 
 }  // namespace kelmoria

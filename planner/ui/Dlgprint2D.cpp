@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPen>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -202,6 +203,15 @@ void TPrintDialog2D::Paint(QPrinter* Printer) {
   painter.setWindow(0, 0, static_cast<int>(std::lround(paper.width())), static_cast<int>(std::lround(paper.height())));
   PlanPrintSettings.ScreenScale = 1;
   PaintPlanPage(painter, scene_, paper, printable, CheckBox3->isChecked());
+  if (printing_) return;
+  // On the screen only: the printable area, dotted, across the paper.
+  QPen dotted(QColor(0xC0, 0xC0, 0xC0), 1, Qt::DotLine);
+  dotted.setCosmetic(true);  // one screen pixel
+  painter.setPen(dotted);
+  painter.drawLine(QLineF(printable.left(), 0, printable.left(), paper.height()));
+  painter.drawLine(QLineF(printable.right(), 0, printable.right(), paper.height()));
+  painter.drawLine(QLineF(0, printable.top(), paper.width(), printable.top()));
+  painter.drawLine(QLineF(0, printable.bottom(), paper.width(), printable.bottom()));
 }
 
 void TPrintDialog2D::Print() {
@@ -209,7 +219,9 @@ void TPrintDialog2D::Print() {
     TPrintDialog2D* d;
     ~TClose() { d->accept(); }
   } close{this};
+  printing_ = true;
   Preview->print();
+  printing_ = false;
 }
 
 }  // namespace kelmoria

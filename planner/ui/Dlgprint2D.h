@@ -62,6 +62,7 @@ class TPrintDialog2D : public QDialog {
   void Paint(QPrinter* Printer);
   std::unique_ptr<QPrinter> printer_;
   TGLSceneManager* scene_ = nullptr;
+  bool printing_ = false;  // the real page: no screen marks
 };
 
 }  // namespace kelmoria

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPen>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
@@ -338,6 +339,18 @@ void TPrintDialog::Paint(QPrinter* Printer) {
   }
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(target, picture_);
+  if (printing_) return;
+  // On the screen only: the printable area dotted, the top margin blue and
+  // the left margin red, each across the paper.
+  painter.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 0, Qt::DotLine));
+  painter.drawLine(QLineF(printable.left(), 0, printable.left(), ph));
+  painter.drawLine(QLineF(printable.right(), 0, printable.right(), ph));
+  painter.drawLine(QLineF(0, printable.top(), pw, printable.top()));
+  painter.drawLine(QLineF(0, printable.bottom(), pw, printable.bottom()));
+  painter.setPen(QPen(Qt::blue, 0));
+  painter.drawLine(QLineF(0, top, pw, top));
+  painter.setPen(QPen(Qt::red, 0));
+  painter.drawLine(QLineF(left, 0, left, ph));
 }
 
 bool TPrintDialog::Output() {
@@ -382,7 +395,10 @@ bool TPrintDialog::Output() {
     case 0:
       Progressbar->setFormat(T("Bild wird gedruckt"));
       UpdatePreview();
+      printing_ = true;
       PrintPreview->print();
+      printing_ = false;
+      UpdatePreview();
       break;
     case 1:
       Progressbar->setFormat(T("Bild wird gespeichert"));

@@ -83,6 +83,7 @@ class TPrintDialog : public QDialog {
   TGLSceneManager* scene_ = nullptr;
   gl::TGLSceneViewer* view_ = nullptr;
   bool updating_ = false;
+  bool printing_ = false;  // the real page: no screen marks
 };
 
 }  // namespace kelmoria

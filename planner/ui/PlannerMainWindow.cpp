@@ -86,7 +86,8 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
                               "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
                               "Beides", "Render_White", "RM_Konturen_schwach", "Drucken", "Bild_Drucken", "PovRay",
-                              "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage"};
+                              "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage",
+                              "Artivon_Open"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
 struct TDrawingTool {

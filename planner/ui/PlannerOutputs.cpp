@@ -12,6 +12,7 @@
 #include "DLGPOVnotFound.h"
 #include "DlgPOVRayExport.h"
 #include "DlgSceneTree.h"
+#include "DlgTest.h"
 #include "Dlgprint2D.h"
 #include "Dlgprintext.h"
 #include "GLInteractor.h"
@@ -20,6 +21,7 @@
 #include "GLSceneManager.h"
 #include "GLSceneViewerWidget.h"
 #include "PlanDrawing.h"
+#include "NachrichtenManager.h"
 #include "PlannerMainWindow.h"
 #include "QtText.h"
 
@@ -109,6 +111,20 @@ bool TForm_Main::ExecuteOutput(const std::string& Name) {
     };
     tree.ShowScene(*scene_);
     tree.exec();
+    viewer_->Invalidate();
+    return true;
+  }
+  if (Name == "Artivon_Open") {
+    // A host inserts articles through its own configurator and order lines.
+    if (messages_ && messages_->OnInsertArticle) {
+      messages_->OnInsertArticle(this);
+      return true;
+    }
+    try {
+      RunArtivonTestWindow(*scene_, this, [this](const std::string& Text) { ShowError(Q(Text)); });
+    } catch (const std::exception& e) {
+      ShowError(Q(e.what()));
+    }
     viewer_->Invalidate();
     return true;
   }

@@ -7,6 +7,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "ArtivonXLibrary.h"
+#include "DlgTest.h"
 #include "GLBlockPool.h"
 #include "GLBase.h"
 #include "GLMemoryViewer.h"
@@ -32,9 +34,13 @@ TSalesInterface::TSalesInterface(QWidget* Parent) : window_(new TForm_Main(&mess
     window_->setFixedSize(1, 1);
   }
   window_->show();
-  // No preview viewer of blocks in this planner yet: the control's draw
-  // requests then draw nothing and its pictures are blank.
+  // The control's article preview: a block viewer on the planning's pool
+  // inside the control's window.
   TArtivonClientSlots hooks;
+  hooks.CreatePreview = [w = window_](TArtivonWindow Window) -> std::unique_ptr<IArtivonPreview> {
+    if (!w || !ArtivonWindowWidget(Window)) return nullptr;
+    return std::make_unique<TBlockViewerPreview>(Window, w->SceneManager().BlockPool);
+  };
   hooks.ShowMessage = [w = window_](const std::string& Text) {
     if (w) w->ShowError(QString::fromStdString(Text));
   };

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "GLSceneImports.h"
 #include "GridTexts.h"
 #include "MasterdataTestSupport.h"
 #include "PlanungSlots.h"
@@ -25,6 +26,8 @@ inline void UnwireMerkant() {
   registry::SetProblemHandler({});
   SetSettingMessageHandler({});
   db::SetGridTranslator({});
+  PartsListBlockLoader = nullptr;
+  ObjectImportOptions = nullptr;
 }
 
 class WiredTest : public testsupport::MasterdataDbTest {

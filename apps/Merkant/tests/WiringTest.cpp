@@ -29,6 +29,7 @@
 #include "UnitWarenkorb.h"
 #include "ArtivonXSlots.h"
 #include "ConfiguratorControlSlots.h"
+#include "GLSceneImports.h"
 #include "WiredTest.h"
 
 using namespace kelmoria;
@@ -312,4 +313,11 @@ TEST_F(WiringTest, EveryNullSlotIsListedWithItsDisabledAction) {
       ADD_FAILURE() << "no action " << n.Action << " in its window";
   }
   for (const auto& n : kNullOnPurpose) EXPECT_TRUE(seen.count(n.Slot)) << "no such slot: " << n.Slot;
+}
+
+// The planner's scene imports: parts-list block data are read, not refused,
+// and a 3DS model asks for its scale.
+TEST_F(WiringTest, SceneImportHooksAreFilled) {
+  EXPECT_TRUE(PartsListBlockLoader);
+  EXPECT_TRUE(ObjectImportOptions);
 }

@@ -5,7 +5,11 @@
 
 #include "BlockFileConvert.h"
 #include "CXFTestFiles.h"
+#include "GLMaterialProxyObject.h"
 #include "GLObjects.h"
+#include "GLSceneImports.h"
+#include "GLSceneManager.h"
+#include "MyGLGraphic.h"
 #include "MyGLLinesEx.h"
 #include "PlannerFormatsSlots.h"
 
@@ -200,6 +204,64 @@ TEST_F(BlockConversion, UnreadableDataIsReportedToTheUser) {
     EXPECT_EQ(warnings[0].rfind("Die Blockdaten können nicht gelesen werden: ", 0), 0u) << warnings[0];
     EXPECT_EQ(pool.Count(), 0);
   }
+}
+
+
+// The configurator hands the missing blocks of a parts list as CXF data.
+struct CXFControl : IArtivonXGraphics {
+  std::vector<std::uint8_t> cxf;
+  int asked = 0;
+  std::string vqvox_ArticleFOSMaterial(int, const std::string&) override { return {}; }
+  std::string vqvox_ArticleOCDLayerXML(int, const std::string& t) override { return t; }
+  std::string vqvox_ArticleOCDBitmapXML(int, const std::string& t) override { return t; }
+  std::vector<std::uint8_t> vqvox_ArticleFOScxfGraphic(int, const std::vector<std::uint8_t>&) override {
+    ++asked;
+    return cxf;
+  }
+  void vqvox_ArticleOCDGraphicXML(int, std::string&) override {}
+};
+
+// A parts list whose block the pool lacks: the block data the control
+// answers become the pool block the part shows.
+TEST_F(BlockConversion, APartsListLoadsItsCXFBlockData) {
+  PartsListBlockLoader = LoadPartsListCXFBlocks;
+  TGLSceneManager m(false, nullptr, nullptr);
+  TBauliste41 entry;
+  entry.SetShortString(256, 40, "TISCH");
+  entry.SetShortString(297, 16, "1");
+  TBauteile41 part;
+  part.SetShortString(0, 40, "TISCH");
+  part.SetShortString(168, 2, "3D");
+  std::vector<std::uint8_t> parts = {1, 0, 0, 0};
+  parts.insert(parts.end(), part.Bytes.begin(), part.Bytes.end());
+  CXFControl control;
+  const std::string data = Stream({{"TISCH", "1", BlockBody("TISCH", Face({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, 0)), {}}});
+  control.cxf.assign(data.begin(), data.end());
+  const int id = m.ImportPartsList(0, &control, false, {}, BaulisteToVariant({entry}), parts, 0);
+  EXPECT_EQ(control.asked, 1);
+  auto* g = dynamic_cast<TMyGLGraphic*>(m.FindObjectByID(id));
+  ASSERT_TRUE(g);
+  ASSERT_EQ(g->Proxys3D()->Count(), 1);
+  const Converted c = Measure(dynamic_cast<TGLMaterialProxyObject*>(g->Proxys3D()->Children(0))->Block());
+  ASSERT_TRUE(c.Block);
+  EXPECT_EQ(c.Block->Nameqvo, "TISCH");
+  EXPECT_EQ(c.Block->Version, "1") << "as the list names it";
+  EXPECT_EQ(c.Triangles, 4);
+
+  // Data the loader cannot read place nothing and say so.
+  std::vector<std::string> warnings;
+  FormatsSlots().DXFWarning = [&](const std::string& t, const std::string&) { warnings.push_back(t); };
+  entry.SetShortString(256, 40, "STUHL");
+  part.SetShortString(0, 40, "STUHL");
+  parts.assign({1, 0, 0, 0});
+  parts.insert(parts.end(), part.Bytes.begin(), part.Bytes.end());
+  control.cxf.resize(control.cxf.size() - 3);
+  const int count = m.Sceneqvo->Count();
+  EXPECT_THROW(m.ImportPartsList(0, &control, false, {}, BaulisteToVariant({entry}), parts, 0), Tqvo_exception);
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(m.Sceneqvo->Count(), count);
+  EXPECT_FALSE(m.BlockPool->FindBlock("STUHL", "1"));
+  PartsListBlockLoader = nullptr;
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "GLMaterialManager.h"
@@ -313,6 +315,58 @@ TEST_F(SceneFixture, RayTracerRendersTheMaterialsColour) {
   EXPECT_GT(qGreen(middle), 40);
   // The corner is the black background.
   EXPECT_LT(qGreen(image.pixel(0, 0)), 20);
+}
+
+
+// A camera away from x = 0 looks at what it faces, and left stays left:
+// red left of x = 0, blue right of it, seen obliquely from the front right.
+TEST_F(SceneFixture, RayTracerCameraOffTheAxisSeesItsScene) {
+  m->CameraManager->ActivateCamera(StandardCameraName);
+  TGLCamera* c = viewer.Camera();
+  c->SetPosition(4, 0, 4);
+  c->SetDirection({-1, 0, -1});
+  c->SetUp({0, 1, 0});
+  m->LightManager->AddLight()->SetPosition(4, -4, 0);  // plan coordinates: beside the camera
+
+  const auto square = [](float x0, float x1, TVector Colour) {
+    auto ff = std::make_unique<TGLFreeForm>();
+    auto* mo = ff->AddMeshObject();
+    mo->Vertices = {{x0, -1, 0}, {x1, -1, 0}, {x1, 1, 0}, {x0, 1, 0}};
+    mo->Normals.assign(4, {0, 0, 1});
+    mo->TexCoords = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    auto* fg = mo->AddFaceGroup();
+    fg->VertexIndices = fg->NormalIndices = fg->TexCoordIndices = {0, 1, 2, 2, 3, 0};
+    ff->Material.FrontProperties.Diffuse = Colour;
+    return ff;
+  };
+  TPOVLines lines{"background { color rgb <0, 0, 0> }"};
+  m->CameraManager->ExportPOVRay(lines);
+  const auto look = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("\tlook_at <-0.7", 0) == 0; });
+  EXPECT_NE(look, lines.end()) << "the view direction as it is";
+  m->LightManager->ExportPOVRay(lines);
+  ExportPOVMesh(*square(-2, 0, {1, 0, 0, 1}), lines, true);
+  ExportPOVMesh(*square(0, 2, {0, 0, 1, 1}), lines, true);
+
+  const QString povray = QStandardPaths::findExecutable("povray");
+  if (povray.isEmpty()) KELMORIA_SKIP_MISSING("povray");
+  QTemporaryDir dir;
+  const QString scene = dir.filePath("szene.pov"), picture = dir.filePath("bild.png");
+  {
+    std::ofstream out(scene.toStdString());
+    for (const auto& line : lines) out << line << "\n";
+  }
+  QProcess run;
+  run.setWorkingDirectory(dir.path());
+  run.start(povray, {"+I" + scene, "+O" + picture, "+W40", "+H30", "-D", "+FN", "-GA"});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  QImage image(picture);
+  ASSERT_EQ(image.size(), QSize(40, 30));
+  const QRgb left = image.pixel(17, 15), right = image.pixel(24, 15);
+  EXPECT_GT(qRed(left), 30) << qRed(left) << " " << qGreen(left) << " " << qBlue(left);
+  EXPECT_GT(qRed(left), 2 * qBlue(left));
+  EXPECT_GT(qBlue(right), 30) << qRed(right) << " " << qGreen(right) << " " << qBlue(right);
+  EXPECT_GT(qBlue(right), 2 * qRed(right));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTimer>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "DlgDXFOptions.h"
 #include "GLBase.h"
 #include "GLBlockPool.h"
+#include "GLSceneImports.h"
 #include "GLMaterialProxyObject.h"
 #include "GLObjectContainer.h"
 #include "GLObjects.h"
@@ -246,6 +248,66 @@ TEST(DXFExchange, FullDiskKeepsTheOldDrawing) {
   EXPECT_TRUE(thrown);
   EXPECT_EQ(ReadAll(target), "old drawing");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+
+// The mesh width along x of the only new block the import made.
+float ImportedWidth(TGLSceneManager& m, TMyGLGraphic* g) {
+  auto* p = g ? dynamic_cast<TGLMaterialProxyObject*>(g->Proxys3D()->Children(0)) : nullptr;
+  const auto* ff = p && p->Block() ? dynamic_cast<const gl::TGLFreeForm*>(p->Block()->Children(0)) : nullptr;
+  gl::TAffineVector lo, hi;
+  if (!ff || !ff->LocalBounds(lo, hi)) return -1;
+  return hi[0] - lo[0];
+}
+
+// "Grafik importieren" of a 3DS model asks "Objekt-Import" for the scale and
+// takes the one chosen there.
+TEST(DXFImportOptions, A3DSModelTakesTheChosenScale) {
+  ObjectDefaults.Inch = false;
+  TGLSceneManager source(false, nullptr, nullptr);
+  const std::string file = (kelmoria::testing::TempDir() / "kiste.3ds").string();
+  ExportBlock3DS({AddBoxGraphic(source)}, file);
+  InstallObjectImportDialog();
+  struct {
+    const char* why;
+    std::function<void(TDXFImportOptions&)> answer;
+    float width;  // -1: nothing imported
+  } cases[] = {
+      {"manuell 0.5", [](TDXFImportOptions& d) {
+         d.RadioButton2->click();
+         d.JvCalcEdit1->setValue(0.5);
+         d.accept();
+       }, 0.5f},
+      {"automatisch: the proposal", [](TDXFImportOptions& d) { d.accept(); }, 0},
+      {"cancel", [](TDXFImportOptions& d) { d.reject(); }, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TGLSceneManager m(false, nullptr, nullptr);
+    const int blocks = m.BlockPool->Count();
+    QString sizeShown;
+    double proposal = 0;
+    QTimer::singleShot(0, [&] {
+      auto* d = dynamic_cast<TDXFImportOptions*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(d);
+      EXPECT_EQ(d->windowTitle(), "Objekt-Import");
+      sizeShown = d->Label_Z->text();
+      proposal = d->JvCalcEdit1->value();
+      c.answer(*d);
+    });
+    TMyGLGraphic* g = m.Import3DS(file, nullptr);
+    if (c.width < 0) {
+      EXPECT_FALSE(g);
+      EXPECT_EQ(m.BlockPool->Count(), blocks) << "a cancel adds nothing";
+      continue;
+    }
+    ASSERT_TRUE(g);
+    // The box is 1 wide: its width is the factor taken.
+    EXPECT_NEAR(ImportedWidth(m, g), c.width > 0 ? c.width : proposal, 1e-4);
+    EXPECT_GT(proposal, 1) << "the floor's size over the model's";
+    EXPECT_FALSE(sizeShown.isEmpty());
+  }
+  ObjectImportOptions = nullptr;
 }
 
 }  // namespace

@@ -68,7 +68,6 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       // the parts not built yet keep their place, disabled
       {"Delete_Selected", false, false, "Del"},
       {"Copy_Selected", false, false, "Ctrl+C"},
-      {"Artivon_Open", false, false, "F3"},
       {"CenterCam", false, false, "F6"},
       // the views, the inspector, the render modes and the plan's box zoom are live
       {"Zoom_Box", true, false, "F9"},
@@ -90,6 +89,8 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"Texturiert", true, true, ""},
       {"ShowDimensions", false, true, ""},
       {"Navigation", true, false, ""},
+      // the configurator: the host's, or the test window
+      {"Artivon_Open", true, false, "F3"},
       // a floor is drawn in the floor editor
       {"Add_Etage", true, false, ""},
   };

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -199,6 +200,39 @@ TEST_F(Outputs, PictureSavedInTheFormatOfItsName) {
   d.ComboBox1->setCurrentIndex(1);
   EXPECT_FALSE(d.Output());
   EXPECT_EQ(told, QStringList{"Bitte die Ausgabedatei festlegen!"});
+}
+
+// The margin marks show in the preview and stay off the printed page.
+TEST_F(Outputs, MarginMarksAreForTheScreenOnly) {
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) KELMORIA_SKIP_MISSING("pdftoppm (poppler-utils)");
+  QImage snapshot(80, 60, QImage::Format_RGB32);
+  snapshot.fill(Qt::green);
+  TPrintDialog d;
+  d.Prepare(nullptr, nullptr, snapshot, false);
+  const auto redPixels = [&](const QString& pdf) {
+    Run("pdftoppm", {"-r", "50", "-singlefile", pdf, dir.filePath("seite")});
+    QImage page(dir.filePath("seite.ppm"));
+    QFile::remove(dir.filePath("seite.ppm"));
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QRgb c = page.pixel(x, y);
+        red += qRed(c) > 160 && qGreen(c) < 90 && qBlue(c) < 90;
+      }
+    return page.isNull() ? -1 : red;
+  };
+  QPrinter screen(QPrinter::HighResolution);
+  screen.setOutputFormat(QPrinter::PdfFormat);
+  screen.setOutputFileName(dir.filePath("vorschau.pdf"));
+  screen.setPageSize(QPageSize(QPageSize::A4));
+  emit d.PrintPreview->paintRequested(&screen);
+  EXPECT_GT(redPixels(dir.filePath("vorschau.pdf")), 20) << "the left margin, red, down the page";
+
+  d.Printer().setOutputFormat(QPrinter::PdfFormat);
+  d.Printer().setOutputFileName(dir.filePath("druck.pdf"));
+  d.ComboBox1->setCurrentIndex(0);
+  ASSERT_TRUE(d.Output());
+  EXPECT_EQ(redPixels(dir.filePath("druck.pdf")), 0);
 }
 
 // The picture rendered anew at factor 1 shows the planner's 3D view.
