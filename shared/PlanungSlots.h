@@ -107,8 +107,9 @@ struct PlanungSlots {
   std::function<IVorgangExport*()> Export;
   // The document reports of the planner. Null: none.
   std::function<IReportVorgang*()> Report;
-  // The lines of an older planning data file into the document, inside the transaction. Null: nothing imported.
-  std::function<void(const std::string& fileName, const std::string& vorgangID, const TVZGrafikIDArray& grafikIDs,
+  // The lines of an older planning data file into the document, inside the transaction; appends a (new line,
+  // graphic) pair per catalogue article to grafikIDs. Null: nothing imported.
+  std::function<void(const std::string& fileName, const std::string& vorgangID, TVZGrafikIDArray& grafikIDs,
                      db::TTransaction& transaction)>
       ImportPlanungsZeilen;
   // The OEX order dialog "el. Bestellung (OEX)" for a document. Null: not offered.

@@ -42,6 +42,7 @@
 #include "UnitFormImportExport.h"
 #include "UnitFormOEXExport.h"
 #include "UnitFormText.h"
+#include "UnitDMImportqvo.h"
 #include "UnitAdressauswahl.h"
 #include "UnitChildFormAuswertung.h"
 #include "UnitFrameReJournal.h"
@@ -159,6 +160,16 @@ void WireMerkant() {
   RegisterVorgangWindows();  // orders.LieferantAuswahl, core.NeuerVorgang, core.VorgangOeffnen
   RegisterProjektWindows();  // Views "A_Projekte", "A_ArchivProjekte"
   RegisterVorgangListeWindows();  // Views "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"
+  // the older planner's planning data files: the first-run wizard's address
+  // and suppliers, and the lines of an older block file in a document
+  CoreSlots().DMImportqvo = [](TDMMain& dm) -> std::unique_ptr<IDMImportqvo> {  // core.DMImportqvo
+    return std::make_unique<TDMImportqvo>(dm);
+  };
+  PlanungsSlots().ImportPlanungsZeilen = [](const std::string& fileName, const std::string& vorgangID,
+                                            TVZGrafikIDArray& pairs, db::TTransaction& transaction) {
+    TDMImportqvo m(*DMMain);  // planung.ImportPlanungsZeilen
+    m.ImportZeilen(fileName, TUID(vorgangID), pairs, transaction);
+  };
 
   // ---- the order exchange
   ReportsSlots().DruckeVorgang = DruckeVorgang;  // reports.DruckeVorgang

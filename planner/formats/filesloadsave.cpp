@@ -185,28 +185,35 @@ int StrToIntNaN(std::string_view Text) {
   return static_cast<int>(value);
 }
 
-float StrToFloatNaN(std::string_view Text) {
-  if (Text.empty() || Text == "NAN" || Text == "INF") return 0;
+bool LegacyDoubleValue(std::string_view Text, double& Value) {
+  Value = 0;
+  if (Text.empty() || Text == "NAN" || Text == "INF") return false;
   char separator = '.';
   if (Text.find(',') != std::string_view::npos) separator = ',';
   if (Text.find('.') != std::string_view::npos) separator = '.';
   std::string s(Text);
   // Leading and trailing blanks are allowed, as the platform's conversion does.
   const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return 0;
+  if (first == std::string::npos) return false;
   s = s.substr(first, s.find_last_not_of(' ') - first + 1);
   for (char& c : s) {
     if (c == separator) c = '.';
-    else if (c == '.' || c == ',') return 0;  // no thousands separators
-    else if (!(c >= '0' && c <= '9') && c != '+' && c != '-' && c != 'e' && c != 'E') return 0;
+    else if (c == '.' || c == ',') return false;  // no thousands separators
+    else if (!(c >= '0' && c <= '9') && c != '+' && c != '-' && c != 'e' && c != 'E') return false;
   }
   std::size_t start = 0;
   if (s[0] == '+') start = 1;
-  if (start < s.size() && s[start] == '+') return 0;
+  if (start < s.size() && s[start] == '+') return false;
   double value = 0;
   const auto r = std::from_chars(s.data() + start, s.data() + s.size(), value, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(value)) return 0;
-  if (std::fabs(value) > std::numeric_limits<float>::max()) return 0;
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(value)) return false;
+  Value = value;
+  return true;
+}
+
+float StrToFloatNaN(std::string_view Text) {
+  double value = 0;
+  if (!LegacyDoubleValue(Text, value) || std::fabs(value) > std::numeric_limits<float>::max()) return 0;
   return static_cast<float>(value);
 }
 

@@ -45,6 +45,9 @@ int StrToIntNaN(std::string_view Text);
 // "." wins over ","; NAN, INF, empty and unreadable text give 0; single
 // precision.
 float StrToFloatNaN(std::string_view Text);
+// The same rules in double precision; false (Value 0) for NAN, INF, empty
+// and unreadable text.
+bool LegacyDoubleValue(std::string_view Text, double& Value);
 
 bool GetValueString(std::string_view Line, std::string& Value);
 bool GetValueShortString(std::string_view Line, std::string& Value, int MaxLength);

@@ -263,7 +263,7 @@ class TDMVZ {
   // Through the order exchange's files; nothing without it.
   void ExportToFile(const std::string& fileName, TIntegerDynArray grafikIDs, const db::TBytes* block);
   db::TBytes ImportFromFile(const std::string& fileName, TVZGrafikIDArray& grafikIDs);
-  void ImportPlanungsdatei(const std::string& fileName, const TVZGrafikIDArray& grafikIDs);
+  void ImportPlanungsdatei(const std::string& fileName, TVZGrafikIDArray& grafikIDs);
   void OEXBestellung();
   void DuplicateVorgangszeilen(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs, TVZGrafikIDArray& out);
   // Raises (and changes nothing) when the two lists differ in length; a

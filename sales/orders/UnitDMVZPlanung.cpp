@@ -324,7 +324,7 @@ db::TBytes TDMVZ::ImportFromFile(const std::string& fileName, TVZGrafikIDArray& 
   return block;
 }
 
-void TDMVZ::ImportPlanungsdatei(const std::string& fileName, const TVZGrafikIDArray& grafikIDs) {
+void TDMVZ::ImportPlanungsdatei(const std::string& fileName, TVZGrafikIDArray& grafikIDs) {
   if (!PlanungsSlots().ImportPlanungsZeilen) return;
   EnsureStarted();
   PlanungsSlots().ImportPlanungsZeilen(fileName, vorgangID_, grafikIDs, *transaction_);

@@ -192,7 +192,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     // built-in defaults that stand in until a part brings its own
     {"core.DBUpdater", TWindow::None, "the built-in schema updater"},
     {"core.TapiLine", TWindow::None, "no telephony back end: the line has no devices and refuses to open"},
-    {"core.DMImportqvo", TWindow::None, "the first-run wizard reads places only"},
     {"masterdata.AdrEditor.ShowError", TWindow::None, "message boxes"},
     {"masterdata.AdrEditor.RunDialog", TWindow::None, "exec()"},
     {"masterdata.ArtikelEdit.UnterartikelListe", TWindow::None, "the article list frame"},
@@ -205,7 +204,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"core.GetDMqvo", TWindow::None, "no planning module to create"},
     {"core.OpenPlanungsVorgang", TWindow::None, "the planning-only mode shows no order editor"},
     {"planung.DMqvo", TWindow::ArticleHead, "A_Add_Artivon_Article"},
-    {"planung.ImportPlanungsZeilen", TWindow::None, "no document editor yet"},
     {"orders.CopyPlanungGrafiken", TWindow::None, "no planning graphics yet: converted lines keep their graphic ids"},
     // the windows of parts not built yet
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},

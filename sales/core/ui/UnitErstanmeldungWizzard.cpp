@@ -296,7 +296,14 @@ void TFormErstanmeldungWizzard::FormCreate() {
 
   FImport = CoreSlots().DMImportqvo ? CoreSlots().DMImportqvo(FDM) : std::make_unique<TDMImportqvoOrte>(FDM);
   const std::string legacy = qvoConfig ? qvoConfig->DefaultqvoFile() : std::string();
-  if (!legacy.empty() && QFileInfo(QString::fromStdString(legacy)).isFile()) FImport->ReadProjektdaten(legacy);
+  // a damaged older file must not stop the first run: the fields stay empty
+  if (!legacy.empty() && QFileInfo(QString::fromStdString(legacy)).isFile()) {
+    try {
+      FImport->ReadProjektdaten(legacy);
+    } catch (const std::exception& e) {
+      MessageDlg(QString::fromStdString(e.what()), TMsgDlgType::mtWarning, mbOK, this);
+    }
+  }
   const TImportqvoAdresse& d = FImport->Adresse();
   auto q = [](const std::string& s) { return QString::fromStdString(s); };
   EditMatchcode->setText(q(d.Name1).toUpper().left(30));
@@ -413,7 +420,14 @@ void TFormErstanmeldungWizzard::Speichern() {
     MessageDlg(TranslateQ(QStringLiteral("Fehler beim Anlegen der Adresse!")), TMsgDlgType::mtError, mbOK, this);
     throw;
   }
-  FImport->AdressenSpeichern();
+  // the tenant stands; the suppliers of the older file are only missing
+  try {
+    FImport->AdressenSpeichern();
+  } catch (const std::exception& e) {
+    MessageDlg(TranslateQ(QStringLiteral("Die Lieferanten der Planungsdatei konnten nicht gespeichert werden:")) +
+                   QStringLiteral("\n") + QString::fromStdString(e.what()),
+               TMsgDlgType::mtError, mbOK, this);
+  }
 }
 
 void TFormErstanmeldungWizzard::SpeedButton2Click() {
