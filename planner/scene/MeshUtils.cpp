@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "GLObjectGeometry.h"
 #include "Translation.h"
@@ -284,27 +287,73 @@ void ExtractFeatureEdges(TGLLinesEx& Lines, const TGLFreeForm& FreeForm) {
     return VectorNormalize(VectorCrossProduct(VectorSubtract(vertex(idx[t + 1]), vertex(idx[t])), VectorSubtract(vertex(idx[t + 2]), vertex(idx[t]))));
   };
   const std::size_t count = idx.size() / 3 * 3;
-  for (std::size_t t1 = 0; t1 < count; t1 += 3)
-    for (std::size_t t2 = t1 + 3; t2 < count; t2 += 3) {
-      int shared[2], found = 0;
-      for (std::size_t a = t1; a < t1 + 3 && found < 2; ++a)
-        for (std::size_t b = t2; b < t2 + 3; ++b)
-          if (idx[a] == idx[b]) {
-            shared[found++] = idx[a];
-            break;
-          }
-      if (found < 2) continue;
-      const TAffineVector n1 = normal(t1), n2 = normal(t2);
-      int angle = 0;
-      if (VectorLength(n1) > 0 && VectorLength(n2) > 0) {
-        const double d = std::clamp(static_cast<double>(VectorDotProduct(n1, n2)), -1.0, 1.0);
-        angle = static_cast<int>(std::lround(std::acos(d) / cPIdiv180)) % 180;
-      }
-      if (angle >= 16 && angle <= 164) {
-        Lines.AddNodeUnique(vertex(shared[0]));
-        Lines.AddNodeUnique(vertex(shared[1]));
-      }
+  // Triangles that share two vertex indices share one of their three edges:
+  // the candidate pairs come from an edge table instead of comparing every
+  // triangle with every other (a large mesh took minutes).
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> byEdge;
+  byEdge.reserve(count);
+  const auto key = [](int a, int b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+  };
+  for (std::size_t t = 0; t < count; t += 3)
+    for (int e = 0; e < 3; ++e) {
+      const int a = idx[t + static_cast<std::size_t>(e)], b = idx[t + static_cast<std::size_t>((e + 1) % 3)];
+      if (a != b) byEdge[key(a, b)].push_back(static_cast<std::uint32_t>(t));
     }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  for (auto& [k, ts] : byEdge) {
+    std::sort(ts.begin(), ts.end());
+    ts.erase(std::unique(ts.begin(), ts.end()), ts.end());
+    for (std::size_t i = 0; i < ts.size(); ++i)
+      for (std::size_t j = i + 1; j < ts.size(); ++j) pairs.emplace_back(ts[i], ts[j]);
+  }
+  // the pairs in the order the old scan met them, each once
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+
+  // the nodes by position, as the unique add finds them (exact equality;
+  // a point with NaN never equals another)
+  struct PointKey {
+    std::size_t operator()(const TAffineVector& p) const {
+      std::size_t h = 0;
+      for (float f : p) h = h * 1000003u ^ std::hash<float>()(f == 0.0f ? 0.0f : f);
+      return h;
+    }
+  };
+  std::unordered_map<TAffineVector, int, PointKey> nodeOf;
+  const auto addUnique = [&](const TAffineVector& p) {
+    const bool comparable = !(std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]));
+    if (comparable)
+      if (auto it = nodeOf.find(p); it != nodeOf.end()) {
+        Lines.NodeIndices.push_back(it->second);
+        return;
+      }
+    Lines.AddNode(p);
+    const int i = static_cast<int>(Lines.Nodes.size()) - 1;
+    if (comparable) nodeOf.emplace(p, i);
+    Lines.NodeIndices.push_back(i);
+  };
+  for (const auto& [t1, t2] : pairs) {
+    int shared[2], found = 0;
+    for (std::size_t a = t1; a < t1 + 3u && found < 2; ++a)
+      for (std::size_t b = t2; b < t2 + 3u; ++b)
+        if (idx[a] == idx[b]) {
+          shared[found++] = idx[a];
+          break;
+        }
+    if (found < 2) continue;
+    const TAffineVector n1 = normal(t1), n2 = normal(t2);
+    int angle = 0;
+    if (VectorLength(n1) > 0 && VectorLength(n2) > 0) {
+      const double d = std::clamp(static_cast<double>(VectorDotProduct(n1, n2)), -1.0, 1.0);
+      angle = static_cast<int>(std::lround(std::acos(d) / cPIdiv180)) % 180;
+    }
+    if (angle >= 16 && angle <= 164) {
+      addUnique(vertex(shared[0]));
+      addUnique(vertex(shared[1]));
+    }
+  }
   Lines.SplineMode = TLineSplineMode::lsmSegments;
 }
 

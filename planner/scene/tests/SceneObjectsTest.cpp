@@ -2,6 +2,7 @@
 // utilities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "GLObjectGeometry.h"
@@ -366,6 +367,42 @@ TEST(MeshUtils, WeldingAndFeatureEdges) {
   mo->AddFaceGroup()->VertexIndices = {0, 1, 2, 0, 2, 3, 1, 4, 5, 1, 5, 2};
   ExtractFeatureEdges(edges, flat);
   EXPECT_TRUE(edges.NodeIndices.empty());
+}
+
+// The edges of a welded sphere as the pairwise rule gives them: every pair
+// of triangles sharing two indices, in the order of the pairs.
+TEST(MeshUtils, FeatureEdgesFollowThePairwiseRuleInItsOrder) {
+  TGLFreeForm sphere;
+  BuildSphereMesh(sphere, 6, 4, 1);
+  WeldFreeFormVertices(sphere, 0.0001f);
+  const auto& mo = *sphere.MeshObjects[0];
+  const auto& idx = mo.FaceGroups[0]->VertexIndices;
+  std::vector<int> expected;
+  for (std::size_t t1 = 0; t1 + 2 < idx.size(); t1 += 3)
+    for (std::size_t t2 = t1 + 3; t2 + 2 < idx.size(); t2 += 3) {
+      int shared[2], found = 0;
+      for (std::size_t a = t1; a < t1 + 3 && found < 2; ++a)
+        for (std::size_t b = t2; b < t2 + 3; ++b)
+          if (idx[a] == idx[b]) {
+            shared[found++] = idx[a];
+            break;
+          }
+      if (found < 2) continue;
+      const auto n = [&](std::size_t t) {
+        const auto& v = mo.Vertices;
+        return VectorNormalize(VectorCrossProduct(VectorSubtract(v[idx[t + 1]], v[idx[t]]), VectorSubtract(v[idx[t + 2]], v[idx[t]])));
+      };
+      const TAffineVector n1 = n(t1), n2 = n(t2);
+      if (VectorLength(n1) == 0 || VectorLength(n2) == 0) continue;
+      const int angle = static_cast<int>(std::lround(std::acos(std::clamp(static_cast<double>(VectorDotProduct(n1, n2)), -1.0, 1.0)) / cPIdiv180)) % 180;
+      if (angle >= 16 && angle <= 164) expected.insert(expected.end(), {shared[0], shared[1]});
+    }
+  ASSERT_FALSE(expected.empty());
+  TGLLinesEx edges;
+  ExtractFeatureEdges(edges, sphere);
+  ASSERT_EQ(edges.NodeIndices.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(edges.Nodes[static_cast<std::size_t>(edges.NodeIndices[i])].Point, mo.Vertices[static_cast<std::size_t>(expected[i])]) << i;
 }
 
 TEST(MeshUtils, BoxMappingAndCentring) {
