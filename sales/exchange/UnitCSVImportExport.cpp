@@ -136,19 +136,23 @@ void TCSVExport::Execute() {
     out += "\r\n";
   }
   // A quote character inside a value is doubled so that the value stays one
-  // field for every reader.
-  const auto quoted = [&](const std::string& value) {
-    if (Quote.empty()) return value;
-    std::string q = Quote;
-    for (std::size_t p = 0; p < value.size();) {
-      if (value.compare(p, Quote.size(), Quote) == 0) {
-        q += Quote + Quote;
-        p += Quote.size();
-      } else {
-        q += value[p++];
-      }
+  // field for every reader. Appended in place: this runs for every field of
+  // every row.
+  const auto appendQuoted = [&](const std::string& value) {
+    if (Quote.empty()) {
+      out += value;
+      return;
     }
-    return q + Quote;
+    out += Quote;
+    std::size_t from = 0;
+    for (std::size_t p = value.find(Quote); p != std::string::npos; p = value.find(Quote, from)) {
+      out.append(value, from, p - from);
+      out += Quote;
+      out += Quote;
+      from = p + Quote.size();
+    }
+    out.append(value, from, std::string::npos);
+    out += Quote;
   };
   int n = 1;
   for (bool row = DataSet->Fetch(); row; row = DataSet->Fetch(), ++n) {
@@ -156,13 +160,16 @@ void TCSVExport::Execute() {
       const TExportValue v = ExportValue(e, n, ',');
       switch (v.Rule) {
         case 4:
-          out += Quote.empty() ? THelperClass::LineBreaksToBlanks(v.Text) : quoted(v.Text);
+          if (Quote.empty())
+            out += THelperClass::LineBreaksToBlanks(v.Text);
+          else
+            appendQuoted(v.Text);
           break;
         case 1:
         case 2:
         case 7:
         case 8:
-          out += quoted(v.Text);
+          appendQuoted(v.Text);
           break;
         default:
           out += Quote + Quote;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,7 +46,9 @@ struct TFixture {
     std::error_code ec;
     std::filesystem::remove_all(Dir(), ec);
   }
-  void Import(const std::string& tenant, bool commit) {
+  // Seconds the end of the transaction took (the rollback of the timed run
+  // undoes every row, which the program's import, ending in a commit, does not).
+  double Import(const std::string& tenant, bool commit) {
     db::TAttachment a;
     a.Connect({tenant, "SYSDBA", "", "", "ISO8859_1"});
     db::TTransaction t(&a);
@@ -57,10 +60,12 @@ struct TFixture {
     import.Map = MapAdresse();
     import.UpdateIfExists = false;
     import.Execute();
+    const auto end = std::chrono::steady_clock::now();
     if (commit)
       t.Commit();
     else
       t.Rollback();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - end).count();
   }
   std::string csv, source, target;
 };
@@ -72,8 +77,10 @@ TFixture& Fixture() {
 
 void BM_ImportAdressenCSV(benchmark::State& state) {
   auto& f = Fixture();
-  for (auto _ : state) f.Import(f.target, false);
+  double rollback = 0;
+  for (auto _ : state) rollback = f.Import(f.target, false);
   state.counters["addresses"] = kAdressen;
+  state.counters["rollback_s"] = rollback;
 }
 BENCHMARK(BM_ImportAdressenCSV)->Unit(benchmark::kSecond)->Iterations(1);
 

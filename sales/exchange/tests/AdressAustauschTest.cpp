@@ -177,6 +177,34 @@ TEST_F(AdressCSVTest, UTF8FileAndSkippedHeader) {
   EXPECT_EQ(Scalar(tenant_, "select ORT from T_ADR_ORT"), "Köln");
 }
 
+TEST_F(AdressCSVTest, ExportDoublesTheChosenQuoteWhereverItStands) {
+  // quotes at the start and the end of a value, two in a row, and the other
+  // quote character inside
+  WriteFile(dir_ / "q.csv", CsvLine(34, {{0, "1"}, {1, "M"}, {10, "\"\"\"Alt\"\" & \"\"Neu\"\"\""},
+                                          {11, "\"\"\"\"\"\""}, {13, "\"O'Neil-Weg\""}, {15, "Ulm"}}));
+  ImportCSV(tenant_, (dir_ / "q.csv").string());
+  ASSERT_EQ(Scalar(tenant_, "select NAME1 from T_ADR_ANSCHRIFTEN"), "\"Alt\" & \"Neu\"");
+  struct TCase {
+    const char* Why;
+    std::string Quote;
+    std::string Fields;  // NAME1;NAME2;NAME3;STRASSE as written
+  } cases[] = {
+      {"double quotes", "\"", "\"\"\"Alt\"\" & \"\"Neu\"\"\";\"\"\"\"\"\";\"\";\"O'Neil-Weg\";"},
+      {"apostrophes", "'", "'\"Alt\" & \"Neu\"';'\"\"';'';'O''Neil-Weg';"},
+      {"none", "", "\"Alt\" & \"Neu\";\"\";;O'Neil-Weg;"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    TCSVExport e;
+    e.FileName = (dir_ / "q-out.csv").string();
+    e.Map = MapAdresse();
+    e.Quote = c.Quote;
+    RunExport(tenant_, "select * from P_EXPORT_ADRESSE", e);
+    const std::string out = ReadFile(dir_ / "q-out.csv");
+    EXPECT_NE(out.find(c.Fields), std::string::npos) << out;
+  }
+}
+
 TEST_F(AdressCSVTest, ExportToAnUnwritablePlaceLeavesNoFile) {
   const auto target = dir_ / "kein-ordner" / "out.csv";
   EXPECT_THROW(ExportCSV(tenant_, target.string(), false), std::runtime_error);
