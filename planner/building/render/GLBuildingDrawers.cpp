@@ -8,6 +8,9 @@
 #include <cmath>
 #include <mutex>
 #include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "GLDimension.h"
 #include "GLFloor.h"
@@ -69,18 +72,6 @@ void DrawPlanText(TGLRenderer& r, const std::string& Text, const TPlanText& Meas
 // The colours of the length and angle texts, as TColor values.
 constexpr TColor PlanLengthColor = 0x800000, PlanAngleColor = 0x70BB70;
 
-// The quad and the joint triangles of a wall's plan.
-void PlanShapes(const TGLWall& w) {
-  glNormal3f(0, 1, 0);
-  glBegin(GL_QUADS);
-  Vertex(w.SecondEnd), Vertex(w.SecondStart), Vertex(w.FirstStart), Vertex(w.FirstEnd);
-  glEnd();
-  glBegin(GL_TRIANGLES);
-  if (w.JointTriangleAtStart()) Vertex(w.FirstStart), Vertex(w.SecondStart), Vertex(w.JointStart);
-  if (w.JointTriangleAtEnd()) Vertex(w.SecondEnd), Vertex(w.FirstEnd), Vertex(w.JointEnd);
-  glEnd();
-}
-
 // The face lengths along the wall, each reading from its own side.
 void DrawWallLengths(TGLRenderer& r, const TGLWall& w) {
   const float angle = w.GetAngle();
@@ -103,50 +94,150 @@ void DrawWallLengths(TGLRenderer& r, const TGLWall& w) {
   }
 }
 
-void DrawWallPlan(TGLRenderer& r, TGLBaseSceneObject& o) {
-  auto& plan = static_cast<TGLWallPlanDrawing&>(o);
-  auto* w = dynamic_cast<TGLWall*>(plan.Parent());
-  if (!w || w->point1 < 0 || w->point2 < 0 || !w->Floor()) return;
-  const int pattern = std::clamp(w->patternindex, 0, HatchPatternCount - 1);
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT);
+// The plan of many walls in a few draws: the outlines of all, then their
+// fills, then their patterns grouped by mask. Drawing wall by wall costs a
+// state change and a stipple upload per wall, which a large floor cannot
+// afford while a node is dragged.
+struct TPlanArrays {
+  std::vector<float> Vertices, Colours;
+  void Clear() { Vertices.clear(), Colours.clear(); }
+  void Add(const TAffineVector& V, const float* Colour, float Raise = 0) {
+    Vertices.insert(Vertices.end(), {V[0], V[1] + Raise, V[2]});
+    Colours.insert(Colours.end(), Colour, Colour + 4);
+  }
+  void Draw(GLenum Mode) const {
+    if (Vertices.empty()) return;
+    glVertexPointer(3, GL_FLOAT, 0, Vertices.data());
+    glColorPointer(4, GL_FLOAT, 0, Colours.data());
+    glDrawArrays(Mode, 0, static_cast<GLsizei>(Vertices.size() / 3));
+  }
+};
+
+void AddPlanShapes(const TGLWall& w, const float* Colour, TPlanArrays& Quads, TPlanArrays& Triangles) {
+  Quads.Add(w.SecondEnd, Colour), Quads.Add(w.SecondStart, Colour), Quads.Add(w.FirstStart, Colour), Quads.Add(w.FirstEnd, Colour);
+  if (w.JointTriangleAtStart()) Triangles.Add(w.FirstStart, Colour), Triangles.Add(w.SecondStart, Colour), Triangles.Add(w.JointStart, Colour);
+  if (w.JointTriangleAtEnd()) Triangles.Add(w.SecondEnd, Colour), Triangles.Add(w.FirstEnd, Colour), Triangles.Add(w.JointEnd, Colour);
+}
+
+bool Drawable(const TGLWall* w) { return w && w->point1 >= 0 && w->point2 >= 0 && w->Floor(); }
+
+// Draws the plans (children of their walls), all under the current matrix.
+void DrawWallPlans(TGLRenderer& r, const std::vector<const TGLWallPlanDrawing*>& Plans) {
+  std::vector<const TGLWall*> Walls;
+  Walls.reserve(Plans.size());
+  for (const auto* p : Plans) Walls.push_back(static_cast<const TGLWall*>(p->Parent()));
+  static TPlanArrays lines, quads, triangles;
+  static std::array<TPlanArrays, HatchPatternCount> patternQuads, patternTriangles;
+  lines.Clear(), quads.Clear(), triangles.Clear();
+  for (auto& a : patternQuads) a.Clear();
+  for (auto& a : patternTriangles) a.Clear();
+  static const float black[4] = {0, 0, 0, 1}, helper[4] = {0.5f, 0.2f, 0.2f, 1};
+  std::vector<const TGLWall*> marked;
+  for (std::size_t i = 0; i < Walls.size(); ++i) {
+    const TGLWall* w = Walls[i];
+    if (w->MarkStart) marked.push_back(w);
+    const TGLFloor* floor = w->Floor();
+    if (floor && !floor->UnderRoomManager() && floor->RenderHelpers) lines.Add(w->StartPos, helper, 0.01f), lines.Add(w->EndPos, helper, 0.01f);
+    lines.Add(w->FirstStart, black), lines.Add(w->FirstEnd, black);
+    lines.Add(w->SecondStart, black), lines.Add(w->SecondEnd, black);
+    if (!w->MitredStart) lines.Add(w->FirstStart, black), lines.Add(w->SecondStart, black);
+    if (!w->MitredEnd) lines.Add(w->FirstEnd, black), lines.Add(w->SecondEnd, black);
+    AddPlanShapes(*w, Plans[i]->Diffuse.data(), quads, triangles);
+    const auto pattern = static_cast<std::size_t>(std::clamp(w->patternindex, 0, HatchPatternCount - 1));
+    AddPlanShapes(*w, w->PatternColor.data(), patternQuads[pattern], patternTriangles[pattern]);
+  }
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   TUnlit unlit;
   glDisable(GL_CULL_FACE);
-  if (w->MarkStart) {
+  if (!marked.empty()) {
     glPointSize(5);
     glColor3f(0, 0, 0);
     glBegin(GL_POINTS);
-    Vertex(w->FirstStart, 0.05f);
+    for (const TGLWall* w : marked) Vertex(w->FirstStart, 0.05f);
     glEnd();
     glPointSize(1);
   }
-  const TGLFloor* floor = w->Floor();
-  glBegin(GL_LINES);
-  if (floor && !floor->UnderRoomManager() && floor->RenderHelpers) {
-    glColor3f(0.5f, 0.2f, 0.2f);
-    Vertex(w->StartPos, 0.01f), Vertex(w->EndPos, 0.01f);
-  }
-  glColor3f(0, 0, 0);
-  Vertex(w->FirstStart), Vertex(w->FirstEnd);
-  Vertex(w->SecondStart), Vertex(w->SecondEnd);
-  if (!w->MitredStart) Vertex(w->FirstStart), Vertex(w->SecondStart);
-  if (!w->MitredEnd) Vertex(w->FirstEnd), Vertex(w->SecondEnd);
-  glEnd();
-  // The fill first, then the pattern over it at the same height: the
-  // pattern shows in the pattern colour whatever depth test the scene uses.
-  glColor4fv(plan.Diffuse.data());
-  PlanShapes(*w);
-  glPushAttrib(GL_DEPTH_BUFFER_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  lines.Draw(GL_LINES);
+  glNormal3f(0, 1, 0);
+  quads.Draw(GL_QUADS);
+  triangles.Draw(GL_TRIANGLES);
+  // The pattern over the fill at the same height: it shows in the
+  // pattern colour whatever depth test the scene uses.
   glDepthFunc(GL_LEQUAL);
-  // The mask is set while stippling is on: Mesa takes a mask set before
-  // only at a later draw.
-  glEnable(GL_POLYGON_STIPPLE);
-  glPolygonStipple(StipplePatterns()[static_cast<std::size_t>(pattern)].data());
-  glColor4fv(w->PatternColor.data());
-  PlanShapes(*w);
-  glDisable(GL_POLYGON_STIPPLE);
+  for (std::size_t p = 0; p < patternQuads.size(); ++p) {
+    if (patternQuads[p].Vertices.empty()) continue;
+    const auto& mask = StipplePatterns()[p];
+    // A mask without a bit set draws nothing.
+    if (std::all_of(mask.begin(), mask.end(), [](auto b) { return b == 0; })) continue;
+    // The mask is set while stippling is on: Mesa takes a mask set before
+    // only at a later draw.
+    glEnable(GL_POLYGON_STIPPLE);
+    glPolygonStipple(mask.data());
+    patternQuads[p].Draw(GL_QUADS);
+    patternTriangles[p].Draw(GL_TRIANGLES);
+    glDisable(GL_POLYGON_STIPPLE);
+  }
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glPopClientAttrib();
+  for (const TGLWall* w : Walls)
+    if (w->ShowLengths) DrawWallLengths(r, *w);
   glPopAttrib();
-  if (w->ShowLengths) DrawWallLengths(r, *w);
-  glPopAttrib();
+}
+
+// The walls of a floor whose plans the renderer meets in this picture,
+// batched: the first plan met draws them all, the others nothing. A wall
+// with a placement of its own, or a plan drawn outside its floor's
+// picture, draws alone.
+struct TPlanBatch {
+  std::vector<const TGLWallPlanDrawing*> Plans;
+  std::unordered_set<const TGLBaseSceneObject*> Pending;
+  bool Drawn = false;
+};
+
+std::unordered_map<const TGLFloor*, TPlanBatch>& PlanBatches() {
+  static std::unordered_map<const TGLFloor*, TPlanBatch> batches;
+  return batches;
+}
+
+void PreparePlanBatch(const TGLFloor& floor) {
+  auto& batches = PlanBatches();
+  batches.erase(&floor);
+  TPlanBatch batch;
+  bool first = true;
+  TMatrix firstWall{}, firstPlan{};
+  for (int i = 0; i < floor.Count(); ++i) {
+    const auto* w = dynamic_cast<const TGLWall*>(floor.Children(i));
+    if (!w || !w->Visible || !w->PlanDrawing || !w->PlanDrawing->Visible || !Drawable(w) || w->Floor() != &floor) continue;
+    const TMatrix wm = w->LocalMatrix(), pm = w->PlanDrawing->LocalMatrix();
+    if (first) {
+      firstWall = wm, firstPlan = pm;
+      first = false;
+    } else if (wm != firstWall || pm != firstPlan) {
+      continue;
+    }
+    batch.Plans.push_back(w->PlanDrawing);
+    batch.Pending.insert(w->PlanDrawing);
+  }
+  if (batch.Plans.size() >= 2) batches.emplace(&floor, std::move(batch));
+}
+
+void DrawWallPlan(TGLRenderer& r, TGLBaseSceneObject& o) {
+  auto& plan = static_cast<TGLWallPlanDrawing&>(o);
+  auto* w = dynamic_cast<TGLWall*>(plan.Parent());
+  if (!Drawable(w)) return;
+  auto& batches = PlanBatches();
+  if (auto it = batches.find(w->Floor()); it != batches.end() && it->second.Pending.erase(&plan)) {
+    TPlanBatch& batch = it->second;
+    if (!batch.Drawn) DrawWallPlans(r, batch.Plans);
+    batch.Drawn = true;
+    if (batch.Pending.empty()) batches.erase(it);
+    return;
+  }
+  DrawWallPlans(r, {&plan});
 }
 
 void DrawWallFace(TGLRenderer& r, TGLBaseSceneObject& o) {
@@ -250,6 +341,7 @@ void DrawRoom(TGLRenderer& r, TGLBaseSceneObject& o) {
 void DrawFloor(TGLRenderer&, TGLBaseSceneObject& o) {
   auto& floor = static_cast<TGLFloor&>(o);
   floor.UpdateViewMode(floor.SceneManager && floor.SceneManager->InteractorMode() == 1);
+  PreparePlanBatch(floor);
 }
 
 // The clear distances from the element's corners to the ends of the wall
