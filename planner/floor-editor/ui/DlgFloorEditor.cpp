@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "DlgFloorWizard.h"
+#include "DlgMoveText.h"
 #include "DlgNavigation.h"
 #include "FloorEditorCore.h"
 #include "FloorEditorPages.h"
@@ -450,14 +451,27 @@ void TGLFloorEditor::CreateMenus() {
   mainPopup_->addAction(Action("RasterAusrichten"));
   mainPopup_->addSeparator();
   for (const char* o : {"OrthoNachRechts", "OrthoNachLinks", "OrthoNachOben", "OrthoNachUnten"}) mainPopup_->addAction(Action(o));
+  QAction* label = mainPopup_->addAction(T("Beschriftung verschieben"));
+  label->setObjectName("Beschriftungverschieben1");
+  connect(label, &QAction::triggered, this, [this] { MoveRoomLabel(); });
 }
 
 void TGLFloorEditor::ShowMainPopup(const QPoint& Global) {
   const auto items = mainPopup_->actions();
   const bool wall = core_->SelectedWall != nullptr;
   items[0]->setVisible(!core_->SelectedDimension && !core_->SelectedElement);
-  for (int i = 1; i < items.size(); ++i) items[i]->setVisible(wall);
+  for (int i = 1; i + 1 < items.size(); ++i) items[i]->setVisible(wall);
+  items.back()->setVisible(core_->SelectedRoom != nullptr);
   mainPopup_->popup(Global);
+}
+
+void TGLFloorEditor::MoveRoomLabel() {
+  if (!core_->BeginLabelMove()) return;
+  TMoveText dialog(this);
+  dialog.SetRoom([this] { return Room(); }, [this] { viewer_->Invalidate(); });
+  const int result = RunMoveText ? RunMoveText(dialog) : dialog.exec();
+  core_->EndLabelMove(result == QDialog::Accepted);
+  viewer_->Invalidate();
 }
 
 void TGLFloorEditor::Execute(const std::string& Name) {
