@@ -245,6 +245,12 @@ void DrawWallFace(TGLRenderer& r, TGLBaseSceneObject& o) {
   const auto* w = dynamic_cast<const TGLWall*>(face.Parent());
   TGLMaterial material = face.Material;
   if (w && w->Render3DWhite) material.LibMaterialName = "white_Material";
+  // The prisms' triangles face inwards and their normals outwards, so every
+  // face seen from outside is a back face: two-sided lighting would turn
+  // its normal away from the light (black tops and faces). The normals as
+  // they are light both sides.
+  glPushAttrib(GL_LIGHTING_BIT);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
   r.ApplyMaterial(material);
   for (const auto& mo : face.MeshObjects)
     for (const auto& fg : mo->FaceGroups) {
@@ -261,6 +267,7 @@ void DrawWallFace(TGLRenderer& r, TGLBaseSceneObject& o) {
       glEnd();
     }
   r.UnApplyMaterial();
+  glPopAttrib();
 }
 
 void DrawNodeMarker(TGLRenderer& r, TGLBaseSceneObject& o) {

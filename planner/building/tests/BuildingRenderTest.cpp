@@ -141,6 +141,27 @@ TEST(BuildingRender, RoomFloorFollowsItsOutline) {
   EXPECT_TRUE(IsWhite(img.pixel(PlanView::At(2, -2)))) << "the notch of the L";
 }
 
+// In 3D display under a light from above: the room's floor shows in its
+// 3D colour and the tops of the walls are lit, not black.
+TEST(BuildingRender, LitStoreyShowsRoomFloorsAndWallTops) {
+  PlanView v;
+  auto* light = v.camera->AddNewChild<TGLLightSource>();
+  light->LightStyle = TLightStyle::lsOmni;
+  const TAffineVector p[] = {{-4, 0, 4}, {4, 0, 4}, {4, 0, -4}, {-4, 0, -4}};
+  for (int i = 0; i < 4; ++i) v.floor->AddWall(p[i], p[(i + 1) % 4])->SetThickness(0.5f);
+  for (int i = 0; i < 4; ++i) v.floor->UpdateNodeJoints(i, true);
+  TGLRoom* r = v.floor->AddRoom({0, 1, 2, 3});
+  r->Material3D.FrontProperties.Diffuse = r->Material3D.BackProperties.Diffuse = {1, 0, 0, 1};
+  v.floor->SetRender2D(false);
+  v.floor->RebuildWalls();
+  const QImage img = v.viewer.Render();
+  const QRgb floor = img.pixel(PlanView::At(1, 1));
+  EXPECT_GT(qRed(floor), 100) << std::hex << floor;
+  EXPECT_LT(qGreen(floor), 60) << std::hex << floor;
+  const QRgb top = img.pixel(PlanView::At(0, 4));
+  EXPECT_GT(qGray(top), 100) << std::hex << top;
+}
+
 // Any dark pixel within a pixel of the point.
 bool DarkNear(const QImage& img, QPoint p) {
   for (int dy = -1; dy <= 1; ++dy)

@@ -226,11 +226,6 @@ void TGLFloorEditor::CreateScene() {
   SetEditor2DCamera(*camera_);
   auto* light = camera_->AddNewChild<TGLLightSource>();
   light->LightStyle = TLightStyle::lsOmni;
-  // A second light high above the storey in the 3D tab (its height runs
-  // along -z there), so the wall faces the head light leaves dark show.
-  auto* above = root.AddNewChild<TGLLightSource>();
-  above->LightStyle = TLightStyle::lsOmni;
-  above->SetPosition(0, -20, -30);
   // The plan shows the materials' own colours; the 3D tab is lit.
   scene_.Unlit = [this] { return !tabs_ || tabs_->currentIndex() == 0; };
 }
