@@ -270,22 +270,83 @@ void DrawWallFace(TGLRenderer& r, TGLBaseSceneObject& o) {
   glPopAttrib();
 }
 
+// The squares of node markers (8 cm, just above the plan), in one draw.
+void DrawMarkerSquares(const TGLFloor& floor, const std::vector<const TGLNodeMarker*>& Markers) {
+  static TPlanArrays quads;
+  quads.Clear();
+  for (const TGLNodeMarker* m : Markers) {
+    const TAffineVector p = floor.NodeList[m->Tag];
+    const float x = p[0], y = p[1] + 0.01f, z = p[2];
+    for (const TAffineVector& c : {TAffineVector{x + 0.04f, y, z - 0.04f}, TAffineVector{x - 0.04f, y, z - 0.04f},
+                                   TAffineVector{x - 0.04f, y, z + 0.04f}, TAffineVector{x + 0.04f, y, z + 0.04f}})
+      quads.Add(c, m->Diffuse.data());
+  }
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  TUnlit unlit;
+  glNormal3f(0, 1, 0);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  quads.Draw(GL_QUADS);
+  glPopClientAttrib();
+  glPopAttrib();
+}
+
+// A floor's node markers met in this picture, batched as its wall plans.
+struct TMarkerBatch {
+  std::vector<const TGLNodeMarker*> Markers;
+  std::unordered_set<const TGLBaseSceneObject*> Pending;
+  bool Drawn = false;
+};
+
+std::unordered_map<const TGLFloor*, TMarkerBatch>& MarkerBatches() {
+  static std::unordered_map<const TGLFloor*, TMarkerBatch> batches;
+  return batches;
+}
+
+bool MarkerShown(const TGLFloor* floor, const TGLNodeMarker& m) {
+  return floor && !floor->UnderRoomManager() && floor->RenderHelpers && floor->NodeList.Valid(m.Tag);
+}
+
+void PrepareMarkerBatch(const TGLFloor& floor) {
+  auto& batches = MarkerBatches();
+  batches.erase(&floor);
+  TMarkerBatch batch;
+  bool first = true;
+  TMatrix firstMatrix{};
+  for (int i = 0; i < floor.Count(); ++i) {
+    const auto* m = dynamic_cast<const TGLNodeMarker*>(floor.Children(i));
+    if (!m || !m->Visible || !MarkerShown(&floor, *m)) continue;
+    const TMatrix mm = m->LocalMatrix();
+    if (first) {
+      firstMatrix = mm;
+      first = false;
+    } else if (mm != firstMatrix) {
+      continue;
+    }
+    batch.Markers.push_back(m);
+    batch.Pending.insert(m);
+  }
+  if (batch.Markers.size() >= 2) batches.emplace(&floor, std::move(batch));
+}
+
 void DrawNodeMarker(TGLRenderer& r, TGLBaseSceneObject& o) {
   auto& m = static_cast<TGLNodeMarker&>(o);
   auto* floor = dynamic_cast<TGLFloor*>(m.Parent());
-  if (!floor || floor->UnderRoomManager() || !floor->RenderHelpers || !floor->NodeList.Valid(m.Tag)) return;
+  if (!MarkerShown(floor, m)) return;
+  auto& batches = MarkerBatches();
+  if (auto it = batches.find(floor); it != batches.end() && it->second.Pending.erase(&m)) {
+    TMarkerBatch& batch = it->second;
+    if (!batch.Drawn) DrawMarkerSquares(*floor, batch.Markers);
+    batch.Drawn = true;
+    if (batch.Pending.empty()) batches.erase(it);
+  } else {
+    DrawMarkerSquares(*floor, {&m});
+  }
   const TAffineVector p = floor->NodeList[m.Tag];
   const float x = p[0], y = p[1], z = p[2];
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
   TUnlit unlit;
-  glColor4fv(m.Diffuse.data());
-  glNormal3f(0, 1, 0);
-  glBegin(GL_QUADS);
-  glVertex3f(x + 0.04f, y + 0.01f, z - 0.04f);
-  glVertex3f(x - 0.04f, y + 0.01f, z - 0.04f);
-  glVertex3f(x - 0.04f, y + 0.01f, z + 0.04f);
-  glVertex3f(x + 0.04f, y + 0.01f, z + 0.04f);
-  glEnd();
   if (m.TagFloat > 0 && floor->DrawAngles) {
     for (const auto& l : floor->NodeAngles(m.Tag)) {
       glLineWidth(1);
@@ -349,6 +410,7 @@ void DrawFloor(TGLRenderer&, TGLBaseSceneObject& o) {
   auto& floor = static_cast<TGLFloor&>(o);
   floor.UpdateViewMode(floor.SceneManager && floor.SceneManager->InteractorMode() == 1);
   PreparePlanBatch(floor);
+  PrepareMarkerBatch(floor);
 }
 
 // The clear distances from the element's corners to the ends of the wall
