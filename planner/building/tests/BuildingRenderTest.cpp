@@ -2,6 +2,8 @@
 // above (1 m = 20 pixels, the floor origin at the picture's centre).
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cmath>
 
 #include "GLDimension.h"
@@ -139,6 +141,59 @@ TEST(BuildingRender, RoomFloorFollowsItsOutline) {
   EXPECT_TRUE(IsRed(img.pixel(PlanView::At(-2, 2)))) << std::hex << img.pixel(PlanView::At(-2, 2));
   EXPECT_TRUE(IsRed(img.pixel(PlanView::At(-2, -2))));
   EXPECT_TRUE(IsWhite(img.pixel(PlanView::At(2, -2)))) << "the notch of the L";
+}
+
+// The plans of a floor's walls are drawn together in a few passes; the
+// picture is the one of each wall drawn by itself: patterns, a highlighted
+// wall, a marked start, a T-junction and a hidden wall left out.
+TEST(BuildingRender, WallPlansDrawnTogetherLookAsDrawnOneByOne) {
+  const auto build = [](TGLFloor& f) {
+    f.RenderHelpers = false;
+    // Two rooms: the partition meets the outer walls in T-junctions.
+    const TAffineVector p[] = {{-4, 0, 3}, {0, 0, 3}, {4, 0, 3}, {4, 0, -3}, {0, 0, -3}, {-4, 0, -3}};
+    for (int i = 0; i < 6; ++i) f.AddWall(p[i], p[(i + 1) % 6])->SetThickness(0.4f);
+    f.AddWall(p[1], p[4])->SetThickness(0.2f);
+    for (int i = 0; i < f.NodeList.Count(); ++i) f.UpdateNodeJoints(i, true);
+    f.SetRender2D(true);
+    const auto walls = f.Walls();
+    walls[0]->patternindex = 2;
+    walls[1]->patternindex = 0;
+    walls[1]->PatternColor = {0, 0, 1, 1};
+    walls[3]->patternindex = 6;
+    walls[6]->PlanDrawing->Diffuse = {0.7f, 0.6f, 0.6f, 1};
+    walls[6]->MarkStart = true;
+    walls[2]->PlanDrawing->Visible = false;
+  };
+  PlanView together;
+  build(*together.floor);
+  const QImage a = together.viewer.Render();
+  // The same walls drawn one by one: a floor outside the scene, each wall
+  // rendered on its own.
+  PlanView alone;
+  alone.floor->Visible = false;
+  TGLFloor loose;
+  build(loose);
+  auto* hook = alone.scene.Objects().AddNewChild<TGLDirectOpenGL>();
+  hook->OnRender = [&](TGLRenderContext& c) {
+    for (TGLWall* w : loose.Walls())
+      if (w->PlanDrawing->Visible) {
+        glPushMatrix();
+        const TMatrix m = w->PlanDrawing->LocalMatrix();
+        glMultMatrixf(&m[0][0]);
+        c.RenderObject(*w->PlanDrawing);
+        glPopMatrix();
+      }
+  };
+  const QImage b = alone.viewer.Render();
+  int differ = 0, drawn = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      differ += a.pixel(x, y) != b.pixel(x, y);
+      drawn += !IsWhite(b.pixel(x, y));
+    }
+  EXPECT_GT(drawn, 2000);
+  EXPECT_EQ(differ, 0);
+  EXPECT_TRUE(IsWhite(a.pixel(PlanView::At(4, 0)))) << "the hidden wall";
 }
 
 // In 3D display under a light from above: the room's floor shows in its
