@@ -24,7 +24,8 @@ void TForm_Main::ConnectFloorDoubleClick() {
 
 bool TForm_Main::EditFloor(TGLFloor* Floor) {
   if (!Floor || !scene_->RoomManager || Floor->Parent() != scene_->RoomManager) return false;
-  Interactor().ClearSelection();
+  // No pick is left on the floor, which may leave the planning below.
+  Interactor().UnselectObject(nullptr);
   // The floor as it was: what undo restores, and what a cancel puts back.
   auto before = std::make_unique<TGLUndoObject>(Floor, &undo_, true);
   const int index = Floor->Index();
