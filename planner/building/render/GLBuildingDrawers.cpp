@@ -406,11 +406,14 @@ void DrawRoom(TGLRenderer& r, TGLBaseSceneObject& o) {
   room.FinishRender();
 }
 
+void PrepareSymbolBatch(const TGLFloor& floor);
+
 void DrawFloor(TGLRenderer&, TGLBaseSceneObject& o) {
   auto& floor = static_cast<TGLFloor&>(o);
   floor.UpdateViewMode(floor.SceneManager && floor.SceneManager->InteractorMode() == 1);
   PreparePlanBatch(floor);
   PrepareMarkerBatch(floor);
+  PrepareSymbolBatch(floor);
 }
 
 // The clear distances from the element's corners to the ends of the wall
@@ -436,39 +439,132 @@ void DrawWallElementTexts(TGLRenderer& r, const TGLWallElement& e, float Thickne
   }
 }
 
-// The plan symbol of a wall element, given unswapped (the symbol's x
+// The plan symbols of wall elements, given unswapped (the symbol's x
 // scale mirrors it) and lowered to just above the floor whatever the sill
-// height.
+// height. Each symbol's points go through its matrix (relative to the
+// frame drawn in, or none), so many symbols take one draw per kind.
+struct TSymbolArrays {
+  TPlanArrays Lines, Arcs, Quads;
+  std::vector<GLint> ArcFirst;
+  std::vector<GLsizei> ArcCount;
+  void Clear() {
+    Lines.Clear(), Arcs.Clear(), Quads.Clear();
+    ArcFirst.clear(), ArcCount.clear();
+  }
+};
+
+void AddSymbol(const TGLWallElement& e, const TGLWallElementSymbol& symbol, const TMatrix* m, TSymbolArrays& a) {
+  const TWallElementSymbolShape s = WallElementSymbolShape(e.Mode, e.Width, e.WallThickness());
+  const float h0 = e.Position()[1];
+  const auto at = [&](float x, float y, float z) {
+    const TAffineVector p{x, y, z};
+    return m ? VectorTransform(p, *m) : p;
+  };
+  static const float black[4] = {0, 0, 0, 1}, glass[4] = {0.9f, 0.9f, 0.9f, 1};
+  for (const auto& l : s.Lines)
+    for (const auto& p : l) a.Lines.Add(at(p.x, 0.002f - h0, p.z), black);
+  if (!s.Arc.empty()) {
+    a.ArcFirst.push_back(static_cast<GLint>(a.Arcs.Vertices.size() / 3));
+    a.ArcCount.push_back(static_cast<GLsizei>(s.Arc.size()));
+    for (const auto& p : s.Arc) a.Arcs.Add(at(p.x, 0.002f - h0, p.z), black);
+  }
+  for (const auto& p : s.Fill) a.Quads.Add(at(p.x, 0.001f - h0, p.z), symbol.Diffuse.data());
+  if (s.Glass) {
+    const float hw = e.Width / 2;
+    for (const auto& p : {TWallElementSymbolShape::TPoint2{-hw, 0.05f}, {hw, 0.05f}, {hw, -0.05f}, {-hw, -0.05f}})
+      a.Quads.Add(at(p.x, 0.0015f - h0, p.z), glass);
+  }
+}
+
+void DrawSymbols(const TSymbolArrays& a) {
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  TUnlit unlit;
+  glDisable(GL_CULL_FACE);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  a.Lines.Draw(GL_LINES);
+  if (!a.ArcFirst.empty()) {
+    glVertexPointer(3, GL_FLOAT, 0, a.Arcs.Vertices.data());
+    glColorPointer(4, GL_FLOAT, 0, a.Arcs.Colours.data());
+    for (std::size_t i = 0; i < a.ArcFirst.size(); ++i) glDrawArrays(GL_LINE_STRIP, a.ArcFirst[i], a.ArcCount[i]);
+  }
+  glNormal3f(0, 1, 0);
+  a.Quads.Draw(GL_QUADS);
+  glPopClientAttrib();
+  glPopAttrib();
+}
+
+// A floor's wall-element symbols met in this picture, batched as its wall
+// plans; a symbol whose element, holder or wall is hidden is left out, as
+// the renderer leaves it.
+struct TSymbolBatch {
+  std::vector<std::pair<const TGLWallElement*, const TGLWallElementSymbol*>> Symbols;
+  std::vector<TMatrix> ToFloor;
+  std::unordered_set<const TGLBaseSceneObject*> Pending;
+  bool Drawn = false;
+};
+
+std::unordered_map<const TGLFloor*, TSymbolBatch>& SymbolBatches() {
+  static std::unordered_map<const TGLFloor*, TSymbolBatch> batches;
+  return batches;
+}
+
+void PrepareSymbolBatch(const TGLFloor& floor) {
+  auto& batches = SymbolBatches();
+  batches.erase(&floor);
+  TSymbolBatch batch;
+  for (int i = 0; i < floor.Count(); ++i) {
+    const auto* w = dynamic_cast<const TGLWall*>(floor.Children(i));
+    if (!w || !w->Visible) continue;
+    for (int k = 0; k < w->Count(); ++k) {
+      const auto* e = dynamic_cast<const TGLWallElement*>(w->Children(k));
+      const TGLWallElementSymbol* sym = e ? e->WallElement2D : nullptr;
+      if (!sym || !e->Visible || !sym->Visible || !sym->Parent() || !sym->Parent()->Visible || sym->Parent()->Parent() != e) continue;
+      TMatrix m = sym->LocalMatrix();
+      for (const TGLBaseSceneObject* p = sym->Parent(); p != &floor; p = p->Parent()) m = MatrixMultiply(m, p->LocalMatrix());
+      batch.Symbols.push_back({e, sym});
+      batch.ToFloor.push_back(m);
+      batch.Pending.insert(sym);
+    }
+  }
+  if (batch.Symbols.size() >= 2) batches.emplace(&floor, std::move(batch));
+}
+
 void DrawWallElementSymbol(TGLRenderer& r, TGLBaseSceneObject& o) {
   auto& symbol = static_cast<TGLWallElementSymbol&>(o);
   auto* e = symbol.Parent() ? dynamic_cast<TGLWallElement*>(symbol.Parent()->Parent()) : nullptr;
   if (!e) return;
-  const TWallElementSymbolShape s = WallElementSymbolShape(e->Mode, e->Width, e->WallThickness());
-  const float h0 = e->Position()[1];
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
-  TUnlit unlit;
-  glDisable(GL_CULL_FACE);
-  glColor3f(0, 0, 0);
-  glBegin(GL_LINES);
-  for (const auto& l : s.Lines)
-    for (const auto& p : l) glVertex3f(p.x, 0.002f - h0, p.z);
-  glEnd();
-  glBegin(GL_LINE_STRIP);
-  for (const auto& p : s.Arc) glVertex3f(p.x, 0.002f - h0, p.z);
-  glEnd();
-  glNormal3f(0, 1, 0);
-  glColor4fv(symbol.Diffuse.data());
-  glBegin(GL_QUADS);
-  for (const auto& p : s.Fill) glVertex3f(p.x, 0.001f - h0, p.z);
-  if (s.Glass) {
-    const float hw = e->Width / 2;
-    glColor3f(0.9f, 0.9f, 0.9f);
-    for (const auto& p : {TWallElementSymbolShape::TPoint2{-hw, 0.05f}, {hw, 0.05f}, {hw, -0.05f}, {-hw, -0.05f}})
-      glVertex3f(p.x, 0.0015f - h0, p.z);
+  static TSymbolArrays arrays;
+  arrays.Clear();
+  const auto* w = dynamic_cast<const TGLWall*>(e->Parent());
+  auto& batches = SymbolBatches();
+  auto it = w ? batches.find(w->Floor()) : batches.end();
+  if (it != batches.end() && it->second.Pending.erase(&symbol)) {
+    TSymbolBatch& batch = it->second;
+    if (!batch.Drawn) {
+      // All symbols in the frame of this one.
+      std::size_t self = 0;
+      while (batch.Symbols[self].second != &symbol) ++self;
+      const TMatrix back = MatrixInvert(batch.ToFloor[self]);
+      for (std::size_t i = 0; i < batch.Symbols.size(); ++i) {
+        const TMatrix m = MatrixMultiply(batch.ToFloor[i], back);
+        AddSymbol(*batch.Symbols[i].first, *batch.Symbols[i].second, i == self ? nullptr : &m, arrays);
+      }
+      DrawSymbols(arrays);
+    }
+    batch.Drawn = true;
+    if (batch.Pending.empty()) batches.erase(it);
+  } else {
+    AddSymbol(*e, symbol, nullptr, arrays);
+    DrawSymbols(arrays);
   }
-  glEnd();
-  if (e->ShowText) DrawWallElementTexts(r, *e, e->WallThickness(), h0);
-  glPopAttrib();
+  if (e->ShowText) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
+    TUnlit unlit;
+    DrawWallElementTexts(r, *e, e->WallThickness(), e->Position()[1]);
+    glPopAttrib();
+  }
 }
 
 // The dimension's text at the middle of its line, beside it away from the

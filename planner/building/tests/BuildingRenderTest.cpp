@@ -196,6 +196,62 @@ TEST(BuildingRender, WallPlansDrawnTogetherLookAsDrawnOneByOne) {
   EXPECT_TRUE(IsWhite(a.pixel(PlanView::At(4, 0)))) << "the hidden wall";
 }
 
+// Door and window symbols of a floor are drawn together as well: the
+// picture is the one of each symbol drawn by itself, also for a swapped
+// door and an element raised to a sill.
+TEST(BuildingRender, ElementSymbolsDrawnTogetherLookAsDrawnOneByOne) {
+  const auto build = [](TGLFloor& f) {
+    f.RenderHelpers = false;
+    // Walls apart from each other: only the symbols meet.
+    for (float z : {-3.0f, 0.0f, 3.0f}) f.AddWall({-3, 0, z}, {3, 0, z})->SetThickness(0.4f);
+    for (int i = 0; i < f.NodeList.Count(); ++i) f.UpdateNodeJoints(i, true);
+    const auto walls = f.Walls();
+    auto* door = PlanView::CentredElement(walls[0], weDoor, 1);
+    door->SetBruestung(0);
+    PlanView::CentredElement(walls[1], weWindow, 1.5f)->SetBruestung(0.9f);
+    auto* swapped = PlanView::CentredElement(walls[2], weDoor, 1);
+    swapped->SetBruestung(0);
+    swapped->SetAnschlagWechseln(true);
+    f.SetRender2D(true);
+  };
+  PlanView together;
+  build(*together.floor);
+  const QImage a = together.viewer.Render();
+  PlanView alone;
+  alone.floor->Visible = false;
+  TGLFloor loose;
+  build(loose);
+  auto* hook = alone.scene.Objects().AddNewChild<TGLDirectOpenGL>();
+  hook->OnRender = [&](TGLRenderContext& c) {
+    for (TGLWall* w : loose.Walls()) {
+      // The plan by itself, then each symbol in its own frame.
+      const TMatrix pm = w->PlanDrawing->LocalMatrix();
+      glPushMatrix();
+      glMultMatrixf(&pm[0][0]);
+      c.RenderObject(*w->PlanDrawing);
+      glPopMatrix();
+      for (TGLWallElementBase* b : w->Elements()) {
+        auto* e = dynamic_cast<TGLWallElement*>(b);
+        TMatrix m = e->WallElement2D->LocalMatrix();
+        for (const TGLBaseSceneObject* q = e->WallElement2D->Parent(); q != &loose; q = q->Parent()) m = MatrixMultiply(m, q->LocalMatrix());
+        glPushMatrix();
+        glMultMatrixf(&m[0][0]);
+        c.RenderObject(*e->WallElement2D);
+        glPopMatrix();
+      }
+    }
+  };
+  const QImage b = alone.viewer.Render();
+  int differ = 0, dark = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      differ += a.pixel(x, y) != b.pixel(x, y);
+      dark += qGray(b.pixel(x, y)) < 80;
+    }
+  EXPECT_GT(dark, 300);
+  EXPECT_EQ(differ, 0);
+}
+
 // In 3D display under a light from above: the room's floor shows in its
 // 3D colour and the tops of the walls are lit, not black.
 TEST(BuildingRender, LitStoreyShowsRoomFloorsAndWallTops) {
