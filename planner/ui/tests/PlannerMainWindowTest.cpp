@@ -30,6 +30,7 @@
 #include "NachrichtenManager.h"
 #include "DlgDXFOptions.h"
 #include "PlannerMainWindow.h"
+#include "GLInteractor.h"
 #include "DlgFloorEditor.h"
 #include "DlgSingleView.h"
 #include "FloorWizard.h"
@@ -487,7 +488,20 @@ TEST(PlannerMainWindow, AFloorEditedInTheEditorKeepsItsPlaceAndUndoes) {
   EXPECT_EQ(rooms.Count(), 0);
   w.Action("Undo_Action")->trigger();
   EXPECT_EQ(rooms.Count(), 1);
-  EXPECT_TRUE(w.Viewer()->OnDblClick) << "a double-click opens it";
+  // The viewer's double-click with the floor picked opens the editor on it.
+  ASSERT_TRUE(w.Viewer()->OnDblClick);
+  floor = static_cast<TGLFloor*>(rooms.Children(0));
+  TGLFloor* opened = nullptr;
+  w.RunFloorEditor = [&](TGLFloorEditor& e) {
+    opened = &e.Floor();
+    return int(QDialog::Rejected);
+  };
+  w.Interactor().SelectObject(floor, gl::TMouseButton::mbLeft, 0, 0, 0);
+  gl::TGLMouseEvent click;
+  click.Button = gl::TMouseButton::mbLeft;
+  w.Viewer()->OnDblClick(click);
+  EXPECT_EQ(opened, floor);
+  EXPECT_EQ(w.Interactor().Pick(), nullptr) << "the pick is dropped";
 }
 
 TEST(PlannerMainWindow, AGraphicBuiltInTheModellerJoinsThePlanning) {
