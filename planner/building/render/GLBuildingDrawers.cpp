@@ -516,7 +516,8 @@ void PrepareSymbolBatch(const TGLFloor& floor) {
   TSymbolBatch batch;
   for (int i = 0; i < floor.Count(); ++i) {
     const auto* w = dynamic_cast<const TGLWall*>(floor.Children(i));
-    if (!w || !w->Visible) continue;
+    // Looked up by the wall's floor when drawn.
+    if (!w || !w->Visible || w->Floor() != &floor) continue;
     for (int k = 0; k < w->Count(); ++k) {
       const auto* e = dynamic_cast<const TGLWallElement*>(w->Children(k));
       const TGLWallElementSymbol* sym = e ? e->WallElement2D : nullptr;
