@@ -369,6 +369,20 @@ void TFloorEditorCore::Straighten(TStraighten Direction) {
   }
 }
 
+bool TFloorEditorCore::BeginLabelMove() {
+  if (!SelectedRoom || undo_.InTransaction()) return false;
+  BeginStep("Beschriftung verschieben");
+  return true;
+}
+
+void TFloorEditorCore::EndLabelMove(bool Keep) {
+  if (!undo_.InTransaction()) return;
+  if (Keep)
+    EndStep();
+  else
+    undo_.CancelTransaction();
+}
+
 void TFloorEditorCore::AlignToGrid() {
   const TAffineVector keep = DragOffset;
   DragOffset = {0, 0, 0};

@@ -74,6 +74,11 @@ class TFloorEditorCore {
   void DeleteSelected();
   void Straighten(TStraighten Direction);
   void AlignToGrid();
+  // The selected room's label moved in a dialog: the step "Beschriftung
+  // verschieben" opens (false without a selected room) and is kept or
+  // dropped at the end.
+  bool BeginLabelMove();
+  void EndLabelMove(bool Keep);
   // Undoes the newest step; an error of the step is swallowed.
   void UndoLast();
 

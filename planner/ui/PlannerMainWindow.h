@@ -128,6 +128,10 @@ class TForm_Main : public QMainWindow {
   // "Etage einfügen": a new floor drawn in the floor editor; nullptr when
   // the editor was cancelled or left the floor with fewer than 2 nodes.
   TGLFloor* AddFloor();
+  // The floor editor on a floor of the planning (a double-click on it):
+  // OK keeps the edit as one undo step "Etage bearbeiten", cancel leaves
+  // the floor as it was. True when the edit was kept.
+  bool EditFloor(TGLFloor* Floor);
   // The box about a graphics card without off-screen buffers, shown at
   // creation (before ShowError can be replaced); start-up goes on.
   static std::function<void(QWidget* Owner, const QString& Title, const QString& Text)> ShowGraphicsError;
@@ -177,6 +181,7 @@ class TForm_Main : public QMainWindow {
   bool ExecuteOutput(const std::string& Name);
   TPOVRayExport* povRay_ = nullptr;  // a child, made at first use
   void ApplyRenderModes();
+  void ConnectFloorDoubleClick();
 
   TNachrichtenManager* messages_;
   TUndo undo_;

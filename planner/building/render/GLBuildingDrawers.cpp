@@ -8,6 +8,9 @@
 #include <cmath>
 #include <mutex>
 #include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "GLDimension.h"
 #include "GLFloor.h"
@@ -69,18 +72,6 @@ void DrawPlanText(TGLRenderer& r, const std::string& Text, const TPlanText& Meas
 // The colours of the length and angle texts, as TColor values.
 constexpr TColor PlanLengthColor = 0x800000, PlanAngleColor = 0x70BB70;
 
-// The quad and the joint triangles of a wall's plan.
-void PlanShapes(const TGLWall& w) {
-  glNormal3f(0, 1, 0);
-  glBegin(GL_QUADS);
-  Vertex(w.SecondEnd), Vertex(w.SecondStart), Vertex(w.FirstStart), Vertex(w.FirstEnd);
-  glEnd();
-  glBegin(GL_TRIANGLES);
-  if (w.JointTriangleAtStart()) Vertex(w.FirstStart), Vertex(w.SecondStart), Vertex(w.JointStart);
-  if (w.JointTriangleAtEnd()) Vertex(w.SecondEnd), Vertex(w.FirstEnd), Vertex(w.JointEnd);
-  glEnd();
-}
-
 // The face lengths along the wall, each reading from its own side.
 void DrawWallLengths(TGLRenderer& r, const TGLWall& w) {
   const float angle = w.GetAngle();
@@ -103,50 +94,150 @@ void DrawWallLengths(TGLRenderer& r, const TGLWall& w) {
   }
 }
 
-void DrawWallPlan(TGLRenderer& r, TGLBaseSceneObject& o) {
-  auto& plan = static_cast<TGLWallPlanDrawing&>(o);
-  auto* w = dynamic_cast<TGLWall*>(plan.Parent());
-  if (!w || w->point1 < 0 || w->point2 < 0 || !w->Floor()) return;
-  const int pattern = std::clamp(w->patternindex, 0, HatchPatternCount - 1);
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT);
+// The plan of many walls in a few draws: the outlines of all, then their
+// fills, then their patterns grouped by mask. Drawing wall by wall costs a
+// state change and a stipple upload per wall, which a large floor cannot
+// afford while a node is dragged.
+struct TPlanArrays {
+  std::vector<float> Vertices, Colours;
+  void Clear() { Vertices.clear(), Colours.clear(); }
+  void Add(const TAffineVector& V, const float* Colour, float Raise = 0) {
+    Vertices.insert(Vertices.end(), {V[0], V[1] + Raise, V[2]});
+    Colours.insert(Colours.end(), Colour, Colour + 4);
+  }
+  void Draw(GLenum Mode) const {
+    if (Vertices.empty()) return;
+    glVertexPointer(3, GL_FLOAT, 0, Vertices.data());
+    glColorPointer(4, GL_FLOAT, 0, Colours.data());
+    glDrawArrays(Mode, 0, static_cast<GLsizei>(Vertices.size() / 3));
+  }
+};
+
+void AddPlanShapes(const TGLWall& w, const float* Colour, TPlanArrays& Quads, TPlanArrays& Triangles) {
+  Quads.Add(w.SecondEnd, Colour), Quads.Add(w.SecondStart, Colour), Quads.Add(w.FirstStart, Colour), Quads.Add(w.FirstEnd, Colour);
+  if (w.JointTriangleAtStart()) Triangles.Add(w.FirstStart, Colour), Triangles.Add(w.SecondStart, Colour), Triangles.Add(w.JointStart, Colour);
+  if (w.JointTriangleAtEnd()) Triangles.Add(w.SecondEnd, Colour), Triangles.Add(w.FirstEnd, Colour), Triangles.Add(w.JointEnd, Colour);
+}
+
+bool Drawable(const TGLWall* w) { return w && w->point1 >= 0 && w->point2 >= 0 && w->Floor(); }
+
+// Draws the plans (children of their walls), all under the current matrix.
+void DrawWallPlans(TGLRenderer& r, const std::vector<const TGLWallPlanDrawing*>& Plans) {
+  std::vector<const TGLWall*> Walls;
+  Walls.reserve(Plans.size());
+  for (const auto* p : Plans) Walls.push_back(static_cast<const TGLWall*>(p->Parent()));
+  static TPlanArrays lines, quads, triangles;
+  static std::array<TPlanArrays, HatchPatternCount> patternQuads, patternTriangles;
+  lines.Clear(), quads.Clear(), triangles.Clear();
+  for (auto& a : patternQuads) a.Clear();
+  for (auto& a : patternTriangles) a.Clear();
+  static const float black[4] = {0, 0, 0, 1}, helper[4] = {0.5f, 0.2f, 0.2f, 1};
+  std::vector<const TGLWall*> marked;
+  for (std::size_t i = 0; i < Walls.size(); ++i) {
+    const TGLWall* w = Walls[i];
+    if (w->MarkStart) marked.push_back(w);
+    const TGLFloor* floor = w->Floor();
+    if (floor && !floor->UnderRoomManager() && floor->RenderHelpers) lines.Add(w->StartPos, helper, 0.01f), lines.Add(w->EndPos, helper, 0.01f);
+    lines.Add(w->FirstStart, black), lines.Add(w->FirstEnd, black);
+    lines.Add(w->SecondStart, black), lines.Add(w->SecondEnd, black);
+    if (!w->MitredStart) lines.Add(w->FirstStart, black), lines.Add(w->SecondStart, black);
+    if (!w->MitredEnd) lines.Add(w->FirstEnd, black), lines.Add(w->SecondEnd, black);
+    AddPlanShapes(*w, Plans[i]->Diffuse.data(), quads, triangles);
+    const auto pattern = static_cast<std::size_t>(std::clamp(w->patternindex, 0, HatchPatternCount - 1));
+    AddPlanShapes(*w, w->PatternColor.data(), patternQuads[pattern], patternTriangles[pattern]);
+  }
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   TUnlit unlit;
   glDisable(GL_CULL_FACE);
-  if (w->MarkStart) {
+  if (!marked.empty()) {
     glPointSize(5);
     glColor3f(0, 0, 0);
     glBegin(GL_POINTS);
-    Vertex(w->FirstStart, 0.05f);
+    for (const TGLWall* w : marked) Vertex(w->FirstStart, 0.05f);
     glEnd();
     glPointSize(1);
   }
-  const TGLFloor* floor = w->Floor();
-  glBegin(GL_LINES);
-  if (floor && !floor->UnderRoomManager() && floor->RenderHelpers) {
-    glColor3f(0.5f, 0.2f, 0.2f);
-    Vertex(w->StartPos, 0.01f), Vertex(w->EndPos, 0.01f);
-  }
-  glColor3f(0, 0, 0);
-  Vertex(w->FirstStart), Vertex(w->FirstEnd);
-  Vertex(w->SecondStart), Vertex(w->SecondEnd);
-  if (!w->MitredStart) Vertex(w->FirstStart), Vertex(w->SecondStart);
-  if (!w->MitredEnd) Vertex(w->FirstEnd), Vertex(w->SecondEnd);
-  glEnd();
-  // The fill first, then the pattern over it at the same height: the
-  // pattern shows in the pattern colour whatever depth test the scene uses.
-  glColor4fv(plan.Diffuse.data());
-  PlanShapes(*w);
-  glPushAttrib(GL_DEPTH_BUFFER_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  lines.Draw(GL_LINES);
+  glNormal3f(0, 1, 0);
+  quads.Draw(GL_QUADS);
+  triangles.Draw(GL_TRIANGLES);
+  // The pattern over the fill at the same height: it shows in the
+  // pattern colour whatever depth test the scene uses.
   glDepthFunc(GL_LEQUAL);
-  // The mask is set while stippling is on: Mesa takes a mask set before
-  // only at a later draw.
-  glEnable(GL_POLYGON_STIPPLE);
-  glPolygonStipple(StipplePatterns()[static_cast<std::size_t>(pattern)].data());
-  glColor4fv(w->PatternColor.data());
-  PlanShapes(*w);
-  glDisable(GL_POLYGON_STIPPLE);
+  for (std::size_t p = 0; p < patternQuads.size(); ++p) {
+    if (patternQuads[p].Vertices.empty()) continue;
+    const auto& mask = StipplePatterns()[p];
+    // A mask without a bit set draws nothing.
+    if (std::all_of(mask.begin(), mask.end(), [](auto b) { return b == 0; })) continue;
+    // The mask is set while stippling is on: Mesa takes a mask set before
+    // only at a later draw.
+    glEnable(GL_POLYGON_STIPPLE);
+    glPolygonStipple(mask.data());
+    patternQuads[p].Draw(GL_QUADS);
+    patternTriangles[p].Draw(GL_TRIANGLES);
+    glDisable(GL_POLYGON_STIPPLE);
+  }
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glPopClientAttrib();
+  for (const TGLWall* w : Walls)
+    if (w->ShowLengths) DrawWallLengths(r, *w);
   glPopAttrib();
-  if (w->ShowLengths) DrawWallLengths(r, *w);
-  glPopAttrib();
+}
+
+// The walls of a floor whose plans the renderer meets in this picture,
+// batched: the first plan met draws them all, the others nothing. A wall
+// with a placement of its own, or a plan drawn outside its floor's
+// picture, draws alone.
+struct TPlanBatch {
+  std::vector<const TGLWallPlanDrawing*> Plans;
+  std::unordered_set<const TGLBaseSceneObject*> Pending;
+  bool Drawn = false;
+};
+
+std::unordered_map<const TGLFloor*, TPlanBatch>& PlanBatches() {
+  static std::unordered_map<const TGLFloor*, TPlanBatch> batches;
+  return batches;
+}
+
+void PreparePlanBatch(const TGLFloor& floor) {
+  auto& batches = PlanBatches();
+  batches.erase(&floor);
+  TPlanBatch batch;
+  bool first = true;
+  TMatrix firstWall{}, firstPlan{};
+  for (int i = 0; i < floor.Count(); ++i) {
+    const auto* w = dynamic_cast<const TGLWall*>(floor.Children(i));
+    if (!w || !w->Visible || !w->PlanDrawing || !w->PlanDrawing->Visible || !Drawable(w) || w->Floor() != &floor) continue;
+    const TMatrix wm = w->LocalMatrix(), pm = w->PlanDrawing->LocalMatrix();
+    if (first) {
+      firstWall = wm, firstPlan = pm;
+      first = false;
+    } else if (wm != firstWall || pm != firstPlan) {
+      continue;
+    }
+    batch.Plans.push_back(w->PlanDrawing);
+    batch.Pending.insert(w->PlanDrawing);
+  }
+  if (batch.Plans.size() >= 2) batches.emplace(&floor, std::move(batch));
+}
+
+void DrawWallPlan(TGLRenderer& r, TGLBaseSceneObject& o) {
+  auto& plan = static_cast<TGLWallPlanDrawing&>(o);
+  auto* w = dynamic_cast<TGLWall*>(plan.Parent());
+  if (!Drawable(w)) return;
+  auto& batches = PlanBatches();
+  if (auto it = batches.find(w->Floor()); it != batches.end() && it->second.Pending.erase(&plan)) {
+    TPlanBatch& batch = it->second;
+    if (!batch.Drawn) DrawWallPlans(r, batch.Plans);
+    batch.Drawn = true;
+    if (batch.Pending.empty()) batches.erase(it);
+    return;
+  }
+  DrawWallPlans(r, {&plan});
 }
 
 void DrawWallFace(TGLRenderer& r, TGLBaseSceneObject& o) {
@@ -154,6 +245,12 @@ void DrawWallFace(TGLRenderer& r, TGLBaseSceneObject& o) {
   const auto* w = dynamic_cast<const TGLWall*>(face.Parent());
   TGLMaterial material = face.Material;
   if (w && w->Render3DWhite) material.LibMaterialName = "white_Material";
+  // The prisms' triangles face inwards and their normals outwards, so every
+  // face seen from outside is a back face: two-sided lighting would turn
+  // its normal away from the light (black tops and faces). The normals as
+  // they are light both sides.
+  glPushAttrib(GL_LIGHTING_BIT);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
   r.ApplyMaterial(material);
   for (const auto& mo : face.MeshObjects)
     for (const auto& fg : mo->FaceGroups) {
@@ -170,24 +267,86 @@ void DrawWallFace(TGLRenderer& r, TGLBaseSceneObject& o) {
       glEnd();
     }
   r.UnApplyMaterial();
+  glPopAttrib();
+}
+
+// The squares of node markers (8 cm, just above the plan), in one draw.
+void DrawMarkerSquares(const TGLFloor& floor, const std::vector<const TGLNodeMarker*>& Markers) {
+  static TPlanArrays quads;
+  quads.Clear();
+  for (const TGLNodeMarker* m : Markers) {
+    const TAffineVector p = floor.NodeList[m->Tag];
+    const float x = p[0], y = p[1] + 0.01f, z = p[2];
+    for (const TAffineVector& c : {TAffineVector{x + 0.04f, y, z - 0.04f}, TAffineVector{x - 0.04f, y, z - 0.04f},
+                                   TAffineVector{x - 0.04f, y, z + 0.04f}, TAffineVector{x + 0.04f, y, z + 0.04f}})
+      quads.Add(c, m->Diffuse.data());
+  }
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  TUnlit unlit;
+  glNormal3f(0, 1, 0);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  quads.Draw(GL_QUADS);
+  glPopClientAttrib();
+  glPopAttrib();
+}
+
+// A floor's node markers met in this picture, batched as its wall plans.
+struct TMarkerBatch {
+  std::vector<const TGLNodeMarker*> Markers;
+  std::unordered_set<const TGLBaseSceneObject*> Pending;
+  bool Drawn = false;
+};
+
+std::unordered_map<const TGLFloor*, TMarkerBatch>& MarkerBatches() {
+  static std::unordered_map<const TGLFloor*, TMarkerBatch> batches;
+  return batches;
+}
+
+bool MarkerShown(const TGLFloor* floor, const TGLNodeMarker& m) {
+  return floor && !floor->UnderRoomManager() && floor->RenderHelpers && floor->NodeList.Valid(m.Tag);
+}
+
+void PrepareMarkerBatch(const TGLFloor& floor) {
+  auto& batches = MarkerBatches();
+  batches.erase(&floor);
+  TMarkerBatch batch;
+  bool first = true;
+  TMatrix firstMatrix{};
+  for (int i = 0; i < floor.Count(); ++i) {
+    const auto* m = dynamic_cast<const TGLNodeMarker*>(floor.Children(i));
+    if (!m || !m->Visible || !MarkerShown(&floor, *m)) continue;
+    const TMatrix mm = m->LocalMatrix();
+    if (first) {
+      firstMatrix = mm;
+      first = false;
+    } else if (mm != firstMatrix) {
+      continue;
+    }
+    batch.Markers.push_back(m);
+    batch.Pending.insert(m);
+  }
+  if (batch.Markers.size() >= 2) batches.emplace(&floor, std::move(batch));
 }
 
 void DrawNodeMarker(TGLRenderer& r, TGLBaseSceneObject& o) {
   auto& m = static_cast<TGLNodeMarker&>(o);
   auto* floor = dynamic_cast<TGLFloor*>(m.Parent());
-  if (!floor || floor->UnderRoomManager() || !floor->RenderHelpers || !floor->NodeList.Valid(m.Tag)) return;
+  if (!MarkerShown(floor, m)) return;
+  auto& batches = MarkerBatches();
+  if (auto it = batches.find(floor); it != batches.end() && it->second.Pending.erase(&m)) {
+    TMarkerBatch& batch = it->second;
+    if (!batch.Drawn) DrawMarkerSquares(*floor, batch.Markers);
+    batch.Drawn = true;
+    if (batch.Pending.empty()) batches.erase(it);
+  } else {
+    DrawMarkerSquares(*floor, {&m});
+  }
   const TAffineVector p = floor->NodeList[m.Tag];
   const float x = p[0], y = p[1], z = p[2];
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
   TUnlit unlit;
-  glColor4fv(m.Diffuse.data());
-  glNormal3f(0, 1, 0);
-  glBegin(GL_QUADS);
-  glVertex3f(x + 0.04f, y + 0.01f, z - 0.04f);
-  glVertex3f(x - 0.04f, y + 0.01f, z - 0.04f);
-  glVertex3f(x - 0.04f, y + 0.01f, z + 0.04f);
-  glVertex3f(x + 0.04f, y + 0.01f, z + 0.04f);
-  glEnd();
   if (m.TagFloat > 0 && floor->DrawAngles) {
     for (const auto& l : floor->NodeAngles(m.Tag)) {
       glLineWidth(1);
@@ -247,9 +406,14 @@ void DrawRoom(TGLRenderer& r, TGLBaseSceneObject& o) {
   room.FinishRender();
 }
 
+void PrepareSymbolBatch(const TGLFloor& floor);
+
 void DrawFloor(TGLRenderer&, TGLBaseSceneObject& o) {
   auto& floor = static_cast<TGLFloor&>(o);
   floor.UpdateViewMode(floor.SceneManager && floor.SceneManager->InteractorMode() == 1);
+  PreparePlanBatch(floor);
+  PrepareMarkerBatch(floor);
+  PrepareSymbolBatch(floor);
 }
 
 // The clear distances from the element's corners to the ends of the wall
@@ -275,39 +439,133 @@ void DrawWallElementTexts(TGLRenderer& r, const TGLWallElement& e, float Thickne
   }
 }
 
-// The plan symbol of a wall element, given unswapped (the symbol's x
+// The plan symbols of wall elements, given unswapped (the symbol's x
 // scale mirrors it) and lowered to just above the floor whatever the sill
-// height.
+// height. Each symbol's points go through its matrix (relative to the
+// frame drawn in, or none), so many symbols take one draw per kind.
+struct TSymbolArrays {
+  TPlanArrays Lines, Arcs, Quads;
+  std::vector<GLint> ArcFirst;
+  std::vector<GLsizei> ArcCount;
+  void Clear() {
+    Lines.Clear(), Arcs.Clear(), Quads.Clear();
+    ArcFirst.clear(), ArcCount.clear();
+  }
+};
+
+void AddSymbol(const TGLWallElement& e, const TGLWallElementSymbol& symbol, const TMatrix* m, TSymbolArrays& a) {
+  const TWallElementSymbolShape s = WallElementSymbolShape(e.Mode, e.Width, e.WallThickness());
+  const float h0 = e.Position()[1];
+  const auto at = [&](float x, float y, float z) {
+    const TAffineVector p{x, y, z};
+    return m ? VectorTransform(p, *m) : p;
+  };
+  static const float black[4] = {0, 0, 0, 1}, glass[4] = {0.9f, 0.9f, 0.9f, 1};
+  for (const auto& l : s.Lines)
+    for (const auto& p : l) a.Lines.Add(at(p.x, 0.002f - h0, p.z), black);
+  if (!s.Arc.empty()) {
+    a.ArcFirst.push_back(static_cast<GLint>(a.Arcs.Vertices.size() / 3));
+    a.ArcCount.push_back(static_cast<GLsizei>(s.Arc.size()));
+    for (const auto& p : s.Arc) a.Arcs.Add(at(p.x, 0.002f - h0, p.z), black);
+  }
+  for (const auto& p : s.Fill) a.Quads.Add(at(p.x, 0.001f - h0, p.z), symbol.Diffuse.data());
+  if (s.Glass) {
+    const float hw = e.Width / 2;
+    for (const auto& p : {TWallElementSymbolShape::TPoint2{-hw, 0.05f}, {hw, 0.05f}, {hw, -0.05f}, {-hw, -0.05f}})
+      a.Quads.Add(at(p.x, 0.0015f - h0, p.z), glass);
+  }
+}
+
+void DrawSymbols(const TSymbolArrays& a) {
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  TUnlit unlit;
+  glDisable(GL_CULL_FACE);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  a.Lines.Draw(GL_LINES);
+  if (!a.ArcFirst.empty()) {
+    glVertexPointer(3, GL_FLOAT, 0, a.Arcs.Vertices.data());
+    glColorPointer(4, GL_FLOAT, 0, a.Arcs.Colours.data());
+    for (std::size_t i = 0; i < a.ArcFirst.size(); ++i) glDrawArrays(GL_LINE_STRIP, a.ArcFirst[i], a.ArcCount[i]);
+  }
+  glNormal3f(0, 1, 0);
+  a.Quads.Draw(GL_QUADS);
+  glPopClientAttrib();
+  glPopAttrib();
+}
+
+// A floor's wall-element symbols met in this picture, batched as its wall
+// plans; a symbol whose element, holder or wall is hidden is left out, as
+// the renderer leaves it.
+struct TSymbolBatch {
+  std::vector<std::pair<const TGLWallElement*, const TGLWallElementSymbol*>> Symbols;
+  std::vector<TMatrix> ToFloor;
+  std::unordered_set<const TGLBaseSceneObject*> Pending;
+  bool Drawn = false;
+};
+
+std::unordered_map<const TGLFloor*, TSymbolBatch>& SymbolBatches() {
+  static std::unordered_map<const TGLFloor*, TSymbolBatch> batches;
+  return batches;
+}
+
+void PrepareSymbolBatch(const TGLFloor& floor) {
+  auto& batches = SymbolBatches();
+  batches.erase(&floor);
+  TSymbolBatch batch;
+  for (int i = 0; i < floor.Count(); ++i) {
+    const auto* w = dynamic_cast<const TGLWall*>(floor.Children(i));
+    // Looked up by the wall's floor when drawn.
+    if (!w || !w->Visible || w->Floor() != &floor) continue;
+    for (int k = 0; k < w->Count(); ++k) {
+      const auto* e = dynamic_cast<const TGLWallElement*>(w->Children(k));
+      const TGLWallElementSymbol* sym = e ? e->WallElement2D : nullptr;
+      if (!sym || !e->Visible || !sym->Visible || !sym->Parent() || !sym->Parent()->Visible || sym->Parent()->Parent() != e) continue;
+      TMatrix m = sym->LocalMatrix();
+      for (const TGLBaseSceneObject* p = sym->Parent(); p != &floor; p = p->Parent()) m = MatrixMultiply(m, p->LocalMatrix());
+      batch.Symbols.push_back({e, sym});
+      batch.ToFloor.push_back(m);
+      batch.Pending.insert(sym);
+    }
+  }
+  if (batch.Symbols.size() >= 2) batches.emplace(&floor, std::move(batch));
+}
+
 void DrawWallElementSymbol(TGLRenderer& r, TGLBaseSceneObject& o) {
   auto& symbol = static_cast<TGLWallElementSymbol&>(o);
   auto* e = symbol.Parent() ? dynamic_cast<TGLWallElement*>(symbol.Parent()->Parent()) : nullptr;
   if (!e) return;
-  const TWallElementSymbolShape s = WallElementSymbolShape(e->Mode, e->Width, e->WallThickness());
-  const float h0 = e->Position()[1];
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
-  TUnlit unlit;
-  glDisable(GL_CULL_FACE);
-  glColor3f(0, 0, 0);
-  glBegin(GL_LINES);
-  for (const auto& l : s.Lines)
-    for (const auto& p : l) glVertex3f(p.x, 0.002f - h0, p.z);
-  glEnd();
-  glBegin(GL_LINE_STRIP);
-  for (const auto& p : s.Arc) glVertex3f(p.x, 0.002f - h0, p.z);
-  glEnd();
-  glNormal3f(0, 1, 0);
-  glColor4fv(symbol.Diffuse.data());
-  glBegin(GL_QUADS);
-  for (const auto& p : s.Fill) glVertex3f(p.x, 0.001f - h0, p.z);
-  if (s.Glass) {
-    const float hw = e->Width / 2;
-    glColor3f(0.9f, 0.9f, 0.9f);
-    for (const auto& p : {TWallElementSymbolShape::TPoint2{-hw, 0.05f}, {hw, 0.05f}, {hw, -0.05f}, {-hw, -0.05f}})
-      glVertex3f(p.x, 0.0015f - h0, p.z);
+  static TSymbolArrays arrays;
+  arrays.Clear();
+  const auto* w = dynamic_cast<const TGLWall*>(e->Parent());
+  auto& batches = SymbolBatches();
+  auto it = w ? batches.find(w->Floor()) : batches.end();
+  if (it != batches.end() && it->second.Pending.erase(&symbol)) {
+    TSymbolBatch& batch = it->second;
+    if (!batch.Drawn) {
+      // All symbols in the frame of this one.
+      std::size_t self = 0;
+      while (batch.Symbols[self].second != &symbol) ++self;
+      const TMatrix back = MatrixInvert(batch.ToFloor[self]);
+      for (std::size_t i = 0; i < batch.Symbols.size(); ++i) {
+        const TMatrix m = MatrixMultiply(batch.ToFloor[i], back);
+        AddSymbol(*batch.Symbols[i].first, *batch.Symbols[i].second, i == self ? nullptr : &m, arrays);
+      }
+      DrawSymbols(arrays);
+    }
+    batch.Drawn = true;
+    if (batch.Pending.empty()) batches.erase(it);
+  } else {
+    AddSymbol(*e, symbol, nullptr, arrays);
+    DrawSymbols(arrays);
   }
-  glEnd();
-  if (e->ShowText) DrawWallElementTexts(r, *e, e->WallThickness(), h0);
-  glPopAttrib();
+  if (e->ShowText) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
+    TUnlit unlit;
+    DrawWallElementTexts(r, *e, e->WallThickness(), e->Position()[1]);
+    glPopAttrib();
+  }
 }
 
 // The dimension's text at the middle of its line, beside it away from the

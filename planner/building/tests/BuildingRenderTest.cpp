@@ -2,6 +2,8 @@
 // above (1 m = 20 pixels, the floor origin at the picture's centre).
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cmath>
 
 #include "GLDimension.h"
@@ -139,6 +141,136 @@ TEST(BuildingRender, RoomFloorFollowsItsOutline) {
   EXPECT_TRUE(IsRed(img.pixel(PlanView::At(-2, 2)))) << std::hex << img.pixel(PlanView::At(-2, 2));
   EXPECT_TRUE(IsRed(img.pixel(PlanView::At(-2, -2))));
   EXPECT_TRUE(IsWhite(img.pixel(PlanView::At(2, -2)))) << "the notch of the L";
+}
+
+// The plans of a floor's walls are drawn together in a few passes; the
+// picture is the one of each wall drawn by itself: patterns, a highlighted
+// wall, a marked start, a T-junction and a hidden wall left out.
+TEST(BuildingRender, WallPlansDrawnTogetherLookAsDrawnOneByOne) {
+  const auto build = [](TGLFloor& f) {
+    f.RenderHelpers = false;
+    // Two rooms: the partition meets the outer walls in T-junctions.
+    const TAffineVector p[] = {{-4, 0, 3}, {0, 0, 3}, {4, 0, 3}, {4, 0, -3}, {0, 0, -3}, {-4, 0, -3}};
+    for (int i = 0; i < 6; ++i) f.AddWall(p[i], p[(i + 1) % 6])->SetThickness(0.4f);
+    f.AddWall(p[1], p[4])->SetThickness(0.2f);
+    for (int i = 0; i < f.NodeList.Count(); ++i) f.UpdateNodeJoints(i, true);
+    f.SetRender2D(true);
+    const auto walls = f.Walls();
+    walls[0]->patternindex = 2;
+    walls[1]->patternindex = 0;
+    walls[1]->PatternColor = {0, 0, 1, 1};
+    walls[3]->patternindex = 6;
+    walls[6]->PlanDrawing->Diffuse = {0.7f, 0.6f, 0.6f, 1};
+    walls[6]->MarkStart = true;
+    walls[2]->PlanDrawing->Visible = false;
+  };
+  PlanView together;
+  build(*together.floor);
+  const QImage a = together.viewer.Render();
+  // The same walls drawn one by one: a floor outside the scene, each wall
+  // rendered on its own.
+  PlanView alone;
+  alone.floor->Visible = false;
+  TGLFloor loose;
+  build(loose);
+  auto* hook = alone.scene.Objects().AddNewChild<TGLDirectOpenGL>();
+  hook->OnRender = [&](TGLRenderContext& c) {
+    for (TGLWall* w : loose.Walls())
+      if (w->PlanDrawing->Visible) {
+        glPushMatrix();
+        const TMatrix m = w->PlanDrawing->LocalMatrix();
+        glMultMatrixf(&m[0][0]);
+        c.RenderObject(*w->PlanDrawing);
+        glPopMatrix();
+      }
+  };
+  const QImage b = alone.viewer.Render();
+  int differ = 0, drawn = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      differ += a.pixel(x, y) != b.pixel(x, y);
+      drawn += !IsWhite(b.pixel(x, y));
+    }
+  EXPECT_GT(drawn, 2000);
+  EXPECT_EQ(differ, 0);
+  EXPECT_TRUE(IsWhite(a.pixel(PlanView::At(4, 0)))) << "the hidden wall";
+}
+
+// Door and window symbols of a floor are drawn together as well: the
+// picture is the one of each symbol drawn by itself, also for a swapped
+// door and an element raised to a sill.
+TEST(BuildingRender, ElementSymbolsDrawnTogetherLookAsDrawnOneByOne) {
+  const auto build = [](TGLFloor& f) {
+    f.RenderHelpers = false;
+    // Walls apart from each other: only the symbols meet.
+    for (float z : {-3.0f, 0.0f, 3.0f}) f.AddWall({-3, 0, z}, {3, 0, z})->SetThickness(0.4f);
+    for (int i = 0; i < f.NodeList.Count(); ++i) f.UpdateNodeJoints(i, true);
+    const auto walls = f.Walls();
+    auto* door = PlanView::CentredElement(walls[0], weDoor, 1);
+    door->SetBruestung(0);
+    PlanView::CentredElement(walls[1], weWindow, 1.5f)->SetBruestung(0.9f);
+    auto* swapped = PlanView::CentredElement(walls[2], weDoor, 1);
+    swapped->SetBruestung(0);
+    swapped->SetAnschlagWechseln(true);
+    f.SetRender2D(true);
+  };
+  PlanView together;
+  build(*together.floor);
+  const QImage a = together.viewer.Render();
+  PlanView alone;
+  alone.floor->Visible = false;
+  TGLFloor loose;
+  build(loose);
+  auto* hook = alone.scene.Objects().AddNewChild<TGLDirectOpenGL>();
+  hook->OnRender = [&](TGLRenderContext& c) {
+    for (TGLWall* w : loose.Walls()) {
+      // The plan by itself, then each symbol in its own frame.
+      const TMatrix pm = w->PlanDrawing->LocalMatrix();
+      glPushMatrix();
+      glMultMatrixf(&pm[0][0]);
+      c.RenderObject(*w->PlanDrawing);
+      glPopMatrix();
+      for (TGLWallElementBase* b : w->Elements()) {
+        auto* e = dynamic_cast<TGLWallElement*>(b);
+        TMatrix m = e->WallElement2D->LocalMatrix();
+        for (const TGLBaseSceneObject* q = e->WallElement2D->Parent(); q != &loose; q = q->Parent()) m = MatrixMultiply(m, q->LocalMatrix());
+        glPushMatrix();
+        glMultMatrixf(&m[0][0]);
+        c.RenderObject(*e->WallElement2D);
+        glPopMatrix();
+      }
+    }
+  };
+  const QImage b = alone.viewer.Render();
+  int differ = 0, dark = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      differ += a.pixel(x, y) != b.pixel(x, y);
+      dark += qGray(b.pixel(x, y)) < 80;
+    }
+  EXPECT_GT(dark, 300);
+  EXPECT_EQ(differ, 0);
+}
+
+// In 3D display under a light from above: the room's floor shows in its
+// 3D colour and the tops of the walls are lit, not black.
+TEST(BuildingRender, LitStoreyShowsRoomFloorsAndWallTops) {
+  PlanView v;
+  auto* light = v.camera->AddNewChild<TGLLightSource>();
+  light->LightStyle = TLightStyle::lsOmni;
+  const TAffineVector p[] = {{-4, 0, 4}, {4, 0, 4}, {4, 0, -4}, {-4, 0, -4}};
+  for (int i = 0; i < 4; ++i) v.floor->AddWall(p[i], p[(i + 1) % 4])->SetThickness(0.5f);
+  for (int i = 0; i < 4; ++i) v.floor->UpdateNodeJoints(i, true);
+  TGLRoom* r = v.floor->AddRoom({0, 1, 2, 3});
+  r->Material3D.FrontProperties.Diffuse = r->Material3D.BackProperties.Diffuse = {1, 0, 0, 1};
+  v.floor->SetRender2D(false);
+  v.floor->RebuildWalls();
+  const QImage img = v.viewer.Render();
+  const QRgb floor = img.pixel(PlanView::At(1, 1));
+  EXPECT_GT(qRed(floor), 100) << std::hex << floor;
+  EXPECT_LT(qGreen(floor), 60) << std::hex << floor;
+  const QRgb top = img.pixel(PlanView::At(0, 4));
+  EXPECT_GT(qGray(top), 100) << std::hex << top;
 }
 
 // Any dark pixel within a pixel of the point.

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "DlgFloorWizard.h"
+#include "DlgMoveText.h"
 #include "DlgNavigation.h"
 #include "FloorEditorCore.h"
 #include "FloorEditorPages.h"
@@ -225,11 +226,6 @@ void TGLFloorEditor::CreateScene() {
   SetEditor2DCamera(*camera_);
   auto* light = camera_->AddNewChild<TGLLightSource>();
   light->LightStyle = TLightStyle::lsOmni;
-  // A second light high above the storey in the 3D tab (its height runs
-  // along -z there), so the wall faces the head light leaves dark show.
-  auto* above = root.AddNewChild<TGLLightSource>();
-  above->LightStyle = TLightStyle::lsOmni;
-  above->SetPosition(0, -20, -30);
   // The plan shows the materials' own colours; the 3D tab is lit.
   scene_.Unlit = [this] { return !tabs_ || tabs_->currentIndex() == 0; };
 }
@@ -450,14 +446,27 @@ void TGLFloorEditor::CreateMenus() {
   mainPopup_->addAction(Action("RasterAusrichten"));
   mainPopup_->addSeparator();
   for (const char* o : {"OrthoNachRechts", "OrthoNachLinks", "OrthoNachOben", "OrthoNachUnten"}) mainPopup_->addAction(Action(o));
+  QAction* label = mainPopup_->addAction(T("Beschriftung verschieben"));
+  label->setObjectName("Beschriftungverschieben1");
+  connect(label, &QAction::triggered, this, [this] { MoveRoomLabel(); });
 }
 
 void TGLFloorEditor::ShowMainPopup(const QPoint& Global) {
   const auto items = mainPopup_->actions();
   const bool wall = core_->SelectedWall != nullptr;
   items[0]->setVisible(!core_->SelectedDimension && !core_->SelectedElement);
-  for (int i = 1; i < items.size(); ++i) items[i]->setVisible(wall);
+  for (int i = 1; i + 1 < items.size(); ++i) items[i]->setVisible(wall);
+  items.back()->setVisible(core_->SelectedRoom != nullptr);
   mainPopup_->popup(Global);
+}
+
+void TGLFloorEditor::MoveRoomLabel() {
+  if (!core_->BeginLabelMove()) return;
+  TMoveText dialog(this);
+  dialog.SetRoom([this] { return Room(); }, [this] { viewer_->Invalidate(); });
+  const int result = RunMoveText ? RunMoveText(dialog) : dialog.exec();
+  core_->EndLabelMove(result == QDialog::Accepted);
+  viewer_->Invalidate();
 }
 
 void TGLFloorEditor::Execute(const std::string& Name) {

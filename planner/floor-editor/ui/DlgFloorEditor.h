@@ -36,6 +36,7 @@ class TFloorWizard;
 class TGLFloor;
 class TGLRoom;
 class TGLTreeViewManager;
+class TMoveText;
 class TNavigation;
 struct TUndoAction;
 namespace gl {
@@ -100,6 +101,8 @@ class TGLFloorEditor : public QDialog {
   std::function<QString(bool Save, const QString& Filter)> ChooseFile;
   std::function<void(const QString& Text)> ShowError;
   std::function<void(const QString& Text)> Inform;
+  // The text-position dialog of "Beschriftung verschieben" (its result).
+  std::function<int(TMoveText&)> RunMoveText;
 
  public slots:
   void done(int Result) override;
@@ -140,6 +143,7 @@ class TGLFloorEditor : public QDialog {
   void UpdateUndo(const TUndoAction& State);
   void Splitter1Moved();
   void ShowMainPopup(const QPoint& Global);
+  void MoveRoomLabel();
   // The keypad keys held: pan and zoom per frame by the time passed.
   void Tick();
 

@@ -30,6 +30,7 @@
 #include "NachrichtenManager.h"
 #include "DlgDXFOptions.h"
 #include "PlannerMainWindow.h"
+#include "GLInteractor.h"
 #include "DlgFloorEditor.h"
 #include "DlgSingleView.h"
 #include "FloorWizard.h"
@@ -428,6 +429,80 @@ TEST(PlannerMainWindow, AFloorDrawnInTheEditorJoinsThePlanning) {
   EXPECT_EQ(w.Action("Undo_Action")->toolTip(), "Rückgängig - Etage einfügen");
   w.Action("Undo_Action")->trigger();
   EXPECT_EQ(rooms.Count(), 0);
+}
+
+// A floor of the planning edited in the floor editor (the double-click on
+// it): OK keeps the edit as one step "Etage bearbeiten" that undo takes
+// back, cancel leaves the floor exactly as it was, and a floor emptied in
+// the editor leaves the planning until undo.
+TEST(PlannerMainWindow, AFloorEditedInTheEditorKeepsItsPlaceAndUndoes) {
+  TForm_Main w;
+  auto& rooms = *w.SceneManager().RoomManager;
+  w.RunFloorEditor = [&](TGLFloorEditor& e) {
+    TGLFloor working;
+    working.SceneManager = e.Floor().SceneManager;
+    BuildFloorShape(working, fsRechteckig, TFloorWizardValues{});
+    TakeWizardFloor(e.Floor(), working, e.Core().History());
+    return int(QDialog::Accepted);
+  };
+  w.Action("Add_Etage")->trigger();
+  ASSERT_EQ(rooms.Count(), 1);
+  auto* floor = static_cast<TGLFloor*>(rooms.Children(0));
+  floor->SetPosition(2, 0, 1);
+  const TAffineVector node = floor->NodeList[2];
+  const std::size_t steps = w.Undo().Transactions.size();
+  struct {
+    const char* Why;
+    int Result;
+    bool Empty;
+    float Moved;
+    std::size_t NewSteps;
+  } const cases[] = {
+      {"cancelled: as it was", QDialog::Rejected, false, 0, 0},
+      {"kept: the node moved", QDialog::Accepted, false, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    w.RunFloorEditor = [&](TGLFloorEditor& e) {
+      EXPECT_EQ(e.Floor().Position()[0], 0) << "the editor draws the floor at the origin";
+      e.Floor().NodeList.SetPoint(2, {node[0] + 1, node[1], node[2]});
+      return c.Result;
+    };
+    EXPECT_EQ(w.EditFloor(floor), c.Result == QDialog::Accepted);
+    ASSERT_EQ(rooms.Count(), 1);
+    EXPECT_EQ(rooms.Children(0), floor) << "the same floor in its place";
+    EXPECT_NEAR(floor->NodeList[2][0], node[0] + c.Moved, 1e-5);
+    EXPECT_FLOAT_EQ(floor->Position()[0], 2);
+    EXPECT_FLOAT_EQ(std::fmod(floor->PitchAngle() + 360, 360), 270);
+    EXPECT_EQ(w.Undo().Transactions.size(), steps + c.NewSteps);
+  }
+  EXPECT_EQ(w.Action("Undo_Action")->toolTip(), "Rückgängig - Etage bearbeiten");
+  w.Action("Undo_Action")->trigger();
+  EXPECT_NEAR(static_cast<TGLFloor*>(rooms.Children(0))->NodeList[2][0], node[0], 1e-5) << "undo";
+  // Emptied in the editor: the floor leaves, undo brings it back.
+  floor = static_cast<TGLFloor*>(rooms.Children(0));
+  w.RunFloorEditor = [&](TGLFloorEditor& e) {
+    e.Floor().Clear();
+    return int(QDialog::Accepted);
+  };
+  EXPECT_TRUE(w.EditFloor(floor));
+  EXPECT_EQ(rooms.Count(), 0);
+  w.Action("Undo_Action")->trigger();
+  EXPECT_EQ(rooms.Count(), 1);
+  // The viewer's double-click with the floor picked opens the editor on it.
+  ASSERT_TRUE(w.Viewer()->OnDblClick);
+  floor = static_cast<TGLFloor*>(rooms.Children(0));
+  TGLFloor* opened = nullptr;
+  w.RunFloorEditor = [&](TGLFloorEditor& e) {
+    opened = &e.Floor();
+    return int(QDialog::Rejected);
+  };
+  w.Interactor().SelectObject(floor, gl::TMouseButton::mbLeft, 0, 0, 0);
+  gl::TGLMouseEvent click;
+  click.Button = gl::TMouseButton::mbLeft;
+  w.Viewer()->OnDblClick(click);
+  EXPECT_EQ(opened, floor);
+  EXPECT_EQ(w.Interactor().Pick(), nullptr) << "the pick is dropped";
 }
 
 TEST(PlannerMainWindow, AGraphicBuiltInTheModellerJoinsThePlanning) {

@@ -199,6 +199,7 @@ void Face(float nx, float ny, float nz, const float (*v)[3]) {
 TGLRenderer::TGLRenderer() = default;
 
 TGLRenderer::~TGLRenderer() {
+  grid_.reset();
   if (quadric_) gluDeleteQuadric(static_cast<GLUquadric*>(quadric_));
 }
 
@@ -473,6 +474,19 @@ struct TProjector {
 };
 }  // namespace
 
+// The grid's lines as last laid out, with what they were laid out for:
+// the layout (a projection per piece of every line) is made again only
+// when the view or the grid changes, not with every picture.
+struct TGLRenderer::TGridCache {
+  std::array<GLdouble, 16> Model{}, Projection{};
+  std::array<GLint, 4> Viewport{};
+  std::array<float, 6> Scales{};
+  int Parts = 0;
+  TVector Colour{};
+  bool Valid = false;
+  std::vector<float> OpaqueVertices, OpaqueColours, FadedVertices, FadedColours;
+};
+
 void TGLRenderer::DrawGrid(TGLXYZGrid& g) {
   glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
   glDisable(GL_LIGHTING);
@@ -484,56 +498,85 @@ void TGLRenderer::DrawGrid(TGLXYZGrid& g) {
   // the grid (the floor) still shows through them.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  struct TPiece {
-    float x0, y0, x1, y1, alpha;
-  };
-  std::vector<TPiece> opaque, faded;
   const TProjector projector;
   const auto& xs = g.XSamplingScale;
   const auto& ys = g.YSamplingScale;
-  const auto steps = [](const TGLSamplingScale& s) { return s.Step > 0 ? static_cast<int>((s.Max - s.Min) / s.Step + 1e-3f) : 0; };
-  // Pixel distance between neighbouring lines at a point of the grid.
-  const auto spacing = [&](float x0, float y0, float x1, float y1) {
-    double ax, ay, bx, by;
-    if (!projector.Project(x0, y0, ax, ay) || !projector.Project(x1, y1, bx, by)) return 1e9;
-    return std::hypot(bx - ax, by - ay);
+  if (!grid_) grid_ = std::make_unique<TGridCache>();
+  TGridCache& c = *grid_;
+  const std::array<float, 6> scales{xs.Min, xs.Max, xs.Step, ys.Min, ys.Max, ys.Step};
+  const bool same = c.Valid && std::equal(std::begin(projector.model), std::end(projector.model), c.Model.begin()) &&
+                    std::equal(std::begin(projector.projection), std::end(projector.projection), c.Projection.begin()) &&
+                    std::equal(std::begin(projector.viewport), std::end(projector.viewport), c.Viewport.begin()) &&
+                    scales == c.Scales && g.Parts == c.Parts && g.LineColor == c.Colour;
+  if (!same) {
+    std::copy(std::begin(projector.model), std::end(projector.model), c.Model.begin());
+    std::copy(std::begin(projector.projection), std::end(projector.projection), c.Projection.begin());
+    std::copy(std::begin(projector.viewport), std::end(projector.viewport), c.Viewport.begin());
+    c.Scales = scales, c.Parts = g.Parts, c.Colour = g.LineColor, c.Valid = true;
+    c.OpaqueVertices.clear(), c.OpaqueColours.clear(), c.FadedVertices.clear(), c.FadedColours.clear();
+    const auto steps = [](const TGLSamplingScale& s) { return s.Step > 0 ? static_cast<int>((s.Max - s.Min) / s.Step + 1e-3f) : 0; };
+    // Pixel distance between neighbouring lines at a point of the grid.
+    const auto spacing = [&](float x0, float y0, float x1, float y1) {
+      double ax, ay, bx, by;
+      if (!projector.Project(x0, y0, ax, ay) || !projector.Project(x1, y1, bx, by)) return 1e9;
+      return std::hypot(bx - ax, by - ay);
+    };
+    // In perspective the spacing changes along a line: each line is drawn
+    // in pieces, each faded by the spacing at its middle; neighbouring
+    // pieces of the same fade are one segment.
+    constexpr int pieces = 16;
+    const auto line = [&](float x0, float y0, float x1, float y1, float nx, float ny) {
+      float lastAlpha = -1;
+      std::vector<float>* lastList = nullptr;
+      for (int k = 0; k < pieces; ++k) {
+        const float t0 = static_cast<float>(k) / pieces, t1 = static_cast<float>(k + 1) / pieces, tm = (t0 + t1) / 2;
+        const float mx = x0 + (x1 - x0) * tm, my = y0 + (y1 - y0) * tm;
+        const double fade = std::clamp((spacing(mx, my, mx + nx, my + ny) - 0.5) / 1.5, 0.0, 1.0);
+        if (fade <= 0) {
+          lastList = nullptr;
+          continue;
+        }
+        const float alpha = g.LineColor[3] * static_cast<float>(fade);
+        auto& vertices = fade >= 1 ? c.OpaqueVertices : c.FadedVertices;
+        auto& colours = fade >= 1 ? c.OpaqueColours : c.FadedColours;
+        const float ex = x0 + (x1 - x0) * t1, ey = y0 + (y1 - y0) * t1;
+        if (lastList == &vertices && alpha == lastAlpha) {
+          vertices[vertices.size() - 3] = ex, vertices[vertices.size() - 2] = ey;
+          continue;
+        }
+        vertices.insert(vertices.end(), {x0 + (x1 - x0) * t0, y0 + (y1 - y0) * t0, 0, ex, ey, 0});
+        for (int n = 0; n < 2; ++n) colours.insert(colours.end(), {g.LineColor[0], g.LineColor[1], g.LineColor[2], alpha});
+        lastList = &vertices, lastAlpha = alpha;
+      }
+    };
+    if (g.Parts & static_cast<int>(TGLGridPart::gpX))
+      for (int i = 0; i <= steps(ys); ++i) {
+        const float y = ys.Min + static_cast<float>(i) * ys.Step;
+        line(xs.Min, y, xs.Max, y, 0, ys.Step);
+      }
+    if (g.Parts & static_cast<int>(TGLGridPart::gpY))
+      for (int i = 0; i <= steps(xs); ++i) {
+        const float x = xs.Min + static_cast<float>(i) * xs.Step;
+        line(x, ys.Min, x, ys.Max, xs.Step, 0);
+      }
+  }
+  const auto draw = [](const std::vector<float>& vertices, const std::vector<float>& colours) {
+    if (vertices.empty()) return;
+    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size() / 3));
   };
-  // In perspective the spacing changes along a line: each line is drawn
-  // in pieces, each faded by the spacing at its middle.
-  constexpr int pieces = 16;
-  const auto line = [&](float x0, float y0, float x1, float y1, float nx, float ny) {
-    for (int k = 0; k < pieces; ++k) {
-      const float t0 = static_cast<float>(k) / pieces, t1 = static_cast<float>(k + 1) / pieces, tm = (t0 + t1) / 2;
-      const float mx = x0 + (x1 - x0) * tm, my = y0 + (y1 - y0) * tm;
-      const double fade = std::clamp((spacing(mx, my, mx + nx, my + ny) - 0.5) / 1.5, 0.0, 1.0);
-      if (fade <= 0) continue;
-      const TPiece piece{x0 + (x1 - x0) * t0, y0 + (y1 - y0) * t0, x0 + (x1 - x0) * t1, y0 + (y1 - y0) * t1,
-                         g.LineColor[3] * static_cast<float>(fade)};
-      (fade >= 1 ? opaque : faded).push_back(piece);
-    }
-  };
-  if (g.Parts & static_cast<int>(TGLGridPart::gpX))
-    for (int i = 0; i <= steps(ys); ++i) {
-      const float y = ys.Min + static_cast<float>(i) * ys.Step;
-      line(xs.Min, y, xs.Max, y, 0, ys.Step);
-    }
-  if (g.Parts & static_cast<int>(TGLGridPart::gpY))
-    for (int i = 0; i <= steps(xs); ++i) {
-      const float x = xs.Min + static_cast<float>(i) * xs.Step;
-      line(x, ys.Min, x, ys.Max, xs.Step, 0);
-    }
-  const auto draw = [&](const std::vector<TPiece>& list) {
-    glBegin(GL_LINES);
-    for (const auto& p : list) {
-      glColor4f(g.LineColor[0], g.LineColor[1], g.LineColor[2], p.alpha);
-      glVertex3f(p.x0, p.y0, 0), glVertex3f(p.x1, p.y1, 0);
-    }
-    glEnd();
-  };
-  draw(opaque);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  // Opaque lines need no blending: the same pixels without reading them.
+  if (g.LineColor[3] >= 1) glDisable(GL_BLEND);
+  draw(c.OpaqueVertices, c.OpaqueColours);
+  glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  draw(faded);
+  draw(c.FadedVertices, c.FadedColours);
   glDepthMask(GL_TRUE);
+  glPopClientAttrib();
   glPopAttrib();
 }
 

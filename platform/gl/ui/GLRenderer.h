@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -102,6 +103,8 @@ class TGLRenderer : public TGLRenderContext {
   };
   std::vector<TLayer> layers_;
   void* quadric_ = nullptr;
+  struct TGridCache;
+  std::unique_ptr<TGridCache> grid_;
 };
 
 }  // namespace kelmoria::gl

@@ -14,9 +14,11 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "DlgFloorEditor.h"
 #include "DlgFloorWizard.h"
+#include "DlgMoveText.h"
 #include "FloorEditorCore.h"
 #include "FloorRuler.h"
 #include "FloorWizard.h"
@@ -369,6 +371,53 @@ TEST(FloorEditorWindow, ClicksSelectWhatLiesUnderThePointer) {
   e.Click(e.PixelOf({-3.0f, 0, 3.0f}));
   EXPECT_FALSE(core.HasSelection()) << "nothing";
   EXPECT_EQ(e.w->Inspector()->Manager(), nullptr);
+}
+
+// "Beschriftung verschieben" from the pop-up of a selected room: the
+// arrows move the label by 0.1 m a press; OK keeps one step, cancelling
+// puts the label back and leaves no step.
+TEST(FloorEditorWindow, TheRoomLabelMovesInItsDialogAsOneStep) {
+  const struct {
+    int Result;
+    TAffineVector After;
+    std::size_t NewSteps;
+  } rows[] = {{QDialog::Accepted, {0.2f, 0, -0.1f}, 1}, {QDialog::Rejected, {0, 0, 0}, 0}};
+  for (const auto& row : rows) {
+    Editor e;
+    e.Office();
+    TGLRoom* room = e.w->Floor().RoomList()[0];
+    const TAffineVector text = room->AreaTextObject->Position();
+    e.Click(e.PixelOf({3.0f, 0, -2.0f}), Qt::RightButton);
+    ASSERT_EQ(e.w->Room(), room);
+    auto* popup = e.w->findChild<QMenu*>("MainPopup");
+    ASSERT_NE(popup, nullptr);
+    QAction* label = popup->findChild<QAction*>("Beschriftungverschieben1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible()) << "shown for a room";
+    popup->close();
+    const std::size_t steps = e.w->Core().History().Transactions.size();
+    e.w->RunMoveText = [&](TMoveText& d) {
+      d.show();
+      for (const char* b : {"Btn_Right", "Btn_Right", "Btn_Up"}) d.Button(b)->click();
+      EXPECT_NEAR(room->textdeltapos[0], 0.2f, 1e-6);
+      EXPECT_NEAR(room->AreaTextObject->Position()[0], text[0] + 0.2f, 1e-5) << "the texts follow";
+      if (row.Result == QDialog::Accepted) d.accept();
+      else d.reject();
+      return d.result();
+    };
+    label->trigger();
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(room->textdeltapos[k], row.After[k], 1e-6) << row.Result;
+    EXPECT_EQ(e.w->Core().History().Transactions.size(), steps + row.NewSteps);
+    if (row.NewSteps) {
+      EXPECT_EQ(e.w->Action("Undo_Action")->text(), "Rückgängig - Beschriftung verschieben");
+      e.w->Action("Undo_Action")->trigger();
+      EXPECT_NEAR(e.w->Floor().RoomList()[0]->textdeltapos[0], 0, 1e-6) << "undo puts the label back";
+    }
+    // A wall's pop-up has no label entry.
+    e.Click(e.PixelOf({3.0f, 0, -4.36f}), Qt::RightButton);
+    EXPECT_FALSE(label->isVisible());
+    popup->close();
+  }
 }
 
 TEST(FloorEditorWindow, DraggingANodeIsOneStepAndUndoPutsItBack) {
