@@ -1,0 +1,226 @@
+// Articles in the control without a configurator: the two OFML texts with
+// the host answering the blocks event, the display flags they set, bad
+// texts that leave the last picture, parts lists from a missing block
+// file; the mesh arrays the drawing builds; the form's properties.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <sstream>
+
+#include "BZip2Streams.h"
+#include "GLMaterialProxyObject.h"
+#include "GLObjectContainer.h"
+#include "GLObjects.h"
+#include "GLPrimitives.h"
+#include "GLSceneManager.h"
+#include "KubrixControl.h"
+#include "KubrixMeshDrawing.h"
+#include "KubrixTestFiles.h"
+#include "KubrixViewer.h"
+#include "MyGLGraphic.h"
+#include "Streams.h"
+
+namespace kelmoria {
+namespace {
+
+namespace kx = kelmoria::kubrix;
+using namespace kubrix_test;
+
+// A bzip2 single-block document with one cube of 1 x 2 x 3, as hex text.
+std::string PackedCube() {
+  std::string xml = "<XML type=\"Kelmoria gl_block\"><object type=\"TGLBlock\" name=\"x\" version=\"1\"><children>"
+                    "<object type=\"TGLCubeEx\" name=\"c\"><cubesize>1 2 3;</cubesize></object></children></object></XML>";
+  TMemoryStream plain(xml), packed;
+  BZCompressStream(&plain, &packed);
+  static const char* digits = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : packed.DataString()) hex += digits[c >> 4], hex += digits[c & 15];
+  return hex;
+}
+
+const std::string Imp3D =
+    "<l><e><odb3dI><OEx>1</OEx><OCrI><ICt>imp\n1\n1\n1\ntisch</ICt><ImpI><IMf>ABC</IMf><ISe>S1</ISe></ImpI></OCrI>"
+    "</odb3dI></e></l>";
+
+// Fills every requested block with the cube.
+std::string AnswerAll(const std::string& Request) {
+  pugi::xml_document d;
+  d.load_string(Request.c_str());
+  for (auto e : d.child("XML").children("odbgsI")) e.append_child("OGB").text() = PackedCube().c_str();
+  std::ostringstream s;
+  d.save(s, "", pugi::format_raw);
+  return s.str();
+}
+
+class KubrixArticle : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterPrimitiveClasses(); }
+  TKubrixBlockViewer viewer_{nullptr, 0xFFFFFF, false, true, false, false};
+};
+
+TEST_F(KubrixArticle, OFMLTextsWithTheHostsBlocks) {
+  std::vector<std::string> asked;
+  viewer_.SceneManager().OnOMFLBlocksNeeded = [&](const std::string& r) {
+    asked.push_back(r);
+    return AnswerAll(r);
+  };
+  const int id = viewer_.LoadXmlOFML(1, "", Imp3D);
+  ASSERT_NE(id, 0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("Kelmoria ODB Graphics"), std::string::npos);
+  ASSERT_NE(viewer_.Graphic, nullptr);
+  EXPECT_EQ(viewer_.Graphic->ID(), id);
+  EXPECT_TRUE(viewer_.SingleView) << "only the 3D text";
+  EXPECT_FALSE(viewer_.Options.Only2D);
+  EXPECT_FALSE(viewer_.PanelDimensions->isHidden());
+  EXPECT_FALSE(viewer_.LabelWidth->text().isEmpty());
+
+  // A malformed text raises and the article shown stays.
+  EXPECT_THROW(viewer_.LoadXmlOFML(1, "<l>", Imp3D), std::exception);
+  ASSERT_NE(viewer_.Graphic, nullptr);
+  EXPECT_EQ(viewer_.Graphic->ID(), id);
+  EXPECT_EQ(viewer_.SceneManager().Sceneqvo->Count(), 1);
+}
+
+TEST_F(KubrixArticle, WithoutAnAnswerTheGraphicIsKeptEmpty) {
+  // graphic id 1 keeps the graphic though no block gets content
+  const int id = viewer_.LoadXmlOFML(1, "", Imp3D);
+  ASSERT_NE(id, 0);
+  ASSERT_NE(viewer_.Graphic, nullptr);
+  auto* g = dynamic_cast<TMyGLGraphic*>(viewer_.Graphic);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Proxys3D()->Count(), 0) << "the empty blocks are dropped";
+}
+
+TEST_F(KubrixArticle, DisplayFlagsFromTheTexts) {
+  const std::string imp2D = "<l></l>";
+  struct Case {
+    const char* why;
+    std::string text2D, text3D;
+    bool single, only2D;
+  } cases[] = {
+      {"2D only", imp2D, "", true, true},
+      {"both", imp2D, Imp3D, false, false},
+      {"3D only", "", Imp3D, true, false},
+  };
+  viewer_.SceneManager().OnOMFLBlocksNeeded = AnswerAll;
+  for (const auto& c : cases) {
+    viewer_.Options.Only2D = 0;
+    viewer_.LoadXmlOFML(1, c.text2D, c.text3D);
+    ASSERT_NE(viewer_.Graphic, nullptr) << c.why;
+    EXPECT_EQ(viewer_.SingleView, c.single) << c.why;
+    EXPECT_EQ(static_cast<bool>(viewer_.Options.Only2D), c.only2D) << c.why;
+  }
+}
+
+// Boxes far smaller and far larger than a room stay inside the near and
+// far planes of the fitted perspective view; a picture leaves the camera
+// of the view where it was.
+TEST_F(KubrixArticle, FittedPerspectiveShowsTinyAndHugeBoxes) {
+  QTemporaryDir dir;
+  viewer_.SetBackgroundColor(0);
+  for (double size : {0.01, 1.0, 500.0}) {
+    TMemoryStream json;
+    viewer_.ConvertGeoToJson(WriteFile(dir.path().toStdString(), "box.geo", BoxGEO(size, size, size)), "b", "s", "h",
+                             &json);
+    ASSERT_NE(viewer_.Graphic, nullptr) << size;
+    viewer_.SetCameraByName("front", 0);
+    const gl::TAffineVector before = viewer_.Camera->Position();
+    const QImage p = viewer_.GetBitmap(QSize(120, 90));
+    EXPECT_NE(p.pixel(60, 45), qRgb(0, 0, 0)) << size << ": the box is drawn";
+    EXPECT_EQ(p.pixel(1, 1), qRgb(0, 0, 0)) << size << ": and fits";
+    EXPECT_EQ(viewer_.Camera->Position(), before) << size;
+  }
+}
+
+TEST(KubrixMeshBatch, CornersSharedAndBadGroupsRefused) {
+  gl::TMeshObject mesh;
+  mesh.Vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  mesh.Normals = {{0, 0, 1}, {0, 0, -1}};
+  mesh.TexCoords = {{0, 0, 0}, {1, 1, 0}};
+  struct Case {
+    const char* why;
+    std::vector<int> v, n, t;
+    bool drawable;
+    std::size_t corners;
+  } cases[] = {
+      {"two triangles share an edge", {0, 1, 2, 0, 2, 3}, {0, 0, 0, 0, 0, 0}, {}, true, 4},
+      {"a vertex with two normals is two corners", {0, 1, 2, 0, 2, 3}, {0, 0, 0, 1, 1, 1}, {}, true, 6},
+      {"texture coordinates count as well", {0, 1, 2, 0, 2, 3}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, true, 5},
+      {"a vertex the mesh lacks", {0, 1, 9}, {}, {}, false, 0},
+      {"a normal the mesh lacks", {0, 1, 2}, {0, 0, 5}, {}, false, 0},
+      {"index lists of different length", {0, 1, 2}, {0, 0}, {}, false, 0},
+  };
+  for (const auto& c : cases) {
+    gl::TFGVertexNormalTexIndexList g;
+    g.VertexIndices = c.v;
+    g.NormalIndices = c.n;
+    g.TexCoordIndices = c.t;
+    kx::TMeshBatch b;
+    EXPECT_EQ(kx::BuildMeshBatch(mesh, g, b), c.drawable) << c.why;
+    if (!c.drawable) continue;
+    EXPECT_EQ(b.Corners.size(), c.corners) << c.why;
+    ASSERT_EQ(b.Indices.size(), c.v.size()) << c.why;
+    for (std::size_t k = 0; k < c.v.size(); ++k) {
+      const auto& corner = b.Corners[b.Indices[k]];
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(corner.Position[i], mesh.Vertices[static_cast<std::size_t>(c.v[k])][static_cast<std::size_t>(i)])
+            << c.why;
+      if (!c.n.empty())
+        EXPECT_EQ(corner.Normal[2], mesh.Normals[static_cast<std::size_t>(c.n[k])][2]) << c.why;
+    }
+  }
+}
+
+TEST(KubrixForm, StandardPropertiesRoundTrip) {
+  kx::TKubrix control(nullptr);
+  QString caption;
+  EXPECT_EQ(control.get_Caption(caption), kx::S_OK);
+  EXPECT_EQ(caption, "BlockViewerActiveX");
+  EXPECT_EQ(control.put_Caption("Artikel"), kx::S_OK);
+  control.get_Caption(caption);
+  EXPECT_EQ(caption, "Artikel");
+  EXPECT_EQ(control.put_Color(0x00336699), kx::S_OK);
+  std::uint32_t colour = 0;
+  control.get_Color(colour);
+  EXPECT_EQ(colour, 0x00336699u);
+  kx::TxActiveFormBorderStyle style{};
+  control.get_AxBorderStyle(style);
+  EXPECT_EQ(style, kx::TxActiveFormBorderStyle::afbNone);
+  EXPECT_EQ(control.put_AxBorderStyle(static_cast<kx::TxActiveFormBorderStyle>(7)), kx::E_FAIL);
+  EXPECT_FALSE(control.LastError().isEmpty());
+  control.get_AxBorderStyle(style);
+  EXPECT_EQ(style, kx::TxActiveFormBorderStyle::afbNone) << "a bad value changes nothing";
+  bool enabled = false;
+  EXPECT_EQ(control.put_Enabled(false), kx::S_OK);
+  control.get_Enabled(enabled);
+  EXPECT_FALSE(enabled);
+  std::int32_t snap = 0;
+  control.put_SnapBuffer(4);
+  control.get_SnapBuffer(snap);
+  EXPECT_EQ(snap, 4);
+}
+
+TEST(KubrixForm, BlockListFromAMissingFileWarnsAndSucceeds) {
+  kx::TKubrix control(nullptr);
+  QStringList shown;
+  static QStringList* sink = nullptr;
+  sink = &shown;
+  kx::TKubrix::ShowMessage = [](QWidget*, const QString& t) { sink->push_back(t); };
+  ASSERT_EQ(control.GL_CreateGLWindow(0, false, true, false, false), kx::S_OK);
+  EXPECT_EQ(control.GL_ViewBlockList(QByteArray(), "/nowhere/blocks.cxf"), kx::S_OK);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0], "Datei /nowhere/blocks.cxf nicht gefunden!");
+  // a parts list that does not hold its records fails with a message
+  QTemporaryDir dir;
+  const std::string file = WriteFile(dir.path().toStdString(), "blocks.cxf", "x");
+  EXPECT_EQ(control.GL_ViewBlockList(QByteArray("\x05\x00\x00\x00", 4), QString::fromStdString(file)), kx::E_FAIL);
+  EXPECT_FALSE(control.LastError().isEmpty());
+  kx::TKubrix::ShowMessage = nullptr;
+}
+
+}  // namespace
+}  // namespace kelmoria
