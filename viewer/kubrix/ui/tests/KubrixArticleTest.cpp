@@ -15,6 +15,7 @@
 #include "GLObjectContainer.h"
 #include "GLObjects.h"
 #include "GLPrimitives.h"
+#include "GLSceneImports.h"
 #include "GLSceneManager.h"
 #include "KubrixControl.h"
 #include "KubrixMeshDrawing.h"
@@ -83,6 +84,38 @@ TEST_F(KubrixArticle, OFMLTextsWithTheHostsBlocks) {
   ASSERT_NE(viewer_.Graphic, nullptr);
   EXPECT_EQ(viewer_.Graphic->ID(), id);
   EXPECT_EQ(viewer_.SceneManager().Sceneqvo->Count(), 1);
+}
+
+// The configurator's side as the scene imports ask it.
+struct Configurator : IArtivonXGraphics {
+  int asked = 0;
+  std::vector<std::uint8_t> vqvox_ArticleFOScxfGraphic(int, const std::vector<std::uint8_t>&) override { return {}; }
+  void vqvox_ArticleOCDGraphicXML(int, std::string& XML) override {
+    ++asked;
+    XML = AnswerAll(XML);
+  }
+  std::string vqvox_ArticleFOSMaterial(int, const std::string&) override { return {}; }
+  std::string vqvox_ArticleOCDLayerXML(int, const std::string& t) override { return t; }
+  std::string vqvox_ArticleOCDBitmapXML(int, const std::string& t) override { return t; }
+};
+
+TEST_F(KubrixArticle, ConfiguratorArticleReplacesTheOneShown) {
+  Configurator c;
+  const int first = viewer_.LoadSalesOFML(0, &c, 0, "", Imp3D);
+  ASSERT_NE(first, 0);
+  EXPECT_EQ(c.asked, 1);
+  ASSERT_NE(viewer_.Graphic, nullptr);
+  EXPECT_EQ(viewer_.Graphic->ID(), first);
+  const int second = viewer_.LoadSalesOFML(0, &c, 0, "", Imp3D);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(viewer_.SceneManager().Sceneqvo->Count(), 1) << "one article at a time";
+  EXPECT_EQ(viewer_.Graphic->ID(), second);
+  // Bad XML changes nothing.
+  EXPECT_THROW(viewer_.LoadSalesOFML(0, &c, 0, "", "<l>"), std::exception);
+  EXPECT_EQ(viewer_.Graphic->ID(), second);
+  // A parts list that does not hold its records fails and keeps it too.
+  EXPECT_THROW(viewer_.LoadSalesX(0, &c, 0, {9, 0, 0, 0, 1}, {1, 0, 0, 0}, {}), std::exception);
+  EXPECT_EQ(viewer_.Graphic->ID(), second);
 }
 
 TEST_F(KubrixArticle, WithoutAnAnswerTheGraphicIsKeptEmpty) {
@@ -202,6 +235,31 @@ TEST(KubrixForm, StandardPropertiesRoundTrip) {
   control.put_SnapBuffer(4);
   control.get_SnapBuffer(snap);
   EXPECT_EQ(snap, 4);
+}
+
+TEST(KubrixForm, DrawingIntoAWindowByItsId) {
+  QWidget host;
+  host.resize(320, 240);
+  host.show();
+  kx::TKubrix control(nullptr);
+  static QStringList shown;
+  kx::TKubrix::ShowMessage = [](QWidget*, const QString& t) { shown.push_back(t); };
+  ASSERT_EQ(control.GL_CreateGLWindow(0, false, true, false, false), kx::S_OK);
+  EXPECT_EQ(control.GL_DrawArticle2(host.winId(), "XYZ"), kx::S_OK) << control.LastError().toStdString();
+  EXPECT_EQ(control.parentWidget(), &host);
+  EXPECT_EQ(control.geometry(), QRect(0, 0, 320, 240));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0], "Artikeltyp = XYZ");
+  std::int32_t id = 0;
+  control.GL_GetCurrentID(id);
+  EXPECT_EQ(id, -1) << "nothing drawn, the id stays";
+  // a window nobody knows fails; an empty type undocks and hides
+  EXPECT_EQ(control.GL_DrawArticle2(0, "FOS"), kx::E_FAIL);
+  EXPECT_FALSE(control.LastError().isEmpty());
+  EXPECT_EQ(control.GL_DrawArticle2(host.winId(), ""), kx::S_OK);
+  EXPECT_EQ(control.parentWidget(), nullptr);
+  EXPECT_TRUE(control.isHidden());
+  kx::TKubrix::ShowMessage = nullptr;
 }
 
 TEST(KubrixForm, BlockListFromAMissingFileWarnsAndSucceeds) {
