@@ -10,6 +10,10 @@
 #include <cmath>
 #include <fstream>
 
+#include "GLBlockPool.h"
+#include "GLObjectContainer.h"
+#include "GLObjects.h"
+#include "GLSceneManager.h"
 #include "GLScene.h"
 #include "GLSceneViewerWidget.h"
 #include "KubrixViewer.h"
@@ -81,6 +85,13 @@ void TurningBlockOfSheetTriangles(benchmark::State& state) {
       benchmark::DoNotOptimize(view->grabFramebuffer());
     }
   }
+  // the contour lines drawn with the mesh
+  std::size_t lineNodes = 0;
+  TGLBlockPool& pool = *viewer.SceneManager().BlockPool;
+  for (int k = 0; k < pool.Count(); ++k)
+    for (int i = 0; i < pool.Children(k)->Count(); ++i)
+      if (auto* l = dynamic_cast<gl::TGLLines*>(pool.Children(k)->Children(i))) lineNodes += l->Nodes.size();
+  state.counters["line_nodes"] = static_cast<double>(lineNodes);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 // Sheet size (224: 100 352 triangles); 0: the view's frames, 1: pictures.
