@@ -17,6 +17,7 @@
 #include "GLPrimitives.h"
 #include "GLSceneImports.h"
 #include "GLSceneManager.h"
+#include "IArtivonX.h"
 #include "KubrixControl.h"
 #include "KubrixMeshDrawing.h"
 #include "KubrixTestFiles.h"
@@ -235,6 +236,101 @@ TEST(KubrixForm, StandardPropertiesRoundTrip) {
   control.put_SnapBuffer(4);
   control.get_SnapBuffer(snap);
   EXPECT_EQ(snap, 4);
+}
+
+// The configurator control with an OCD article whose blocks it answers;
+// its parts-list calls fail.
+using artivonx::TArtivonXBasics;
+using artivonx::TxActiveFormBorderStyle;
+using artivonx::TxPrintScale;
+
+class TConfiguratorDouble : public artivonx::IArtivonX {
+ public:
+  using HRESULT = artivonx::HRESULT;
+  QString odb2D, odb3D = QString::fromStdString(Imp3D);
+  int graphicRequests = 0;
+  QWidget* Widget() override { return nullptr; }
+  void SetEventSink(artivonx::IArtivonXEvents*) override {}
+  HRESULT vqvox_ArticleOCDBlockXML(std::int32_t, QString& ODB2d, QString& ODB3d) override {
+    ODB2d = odb2D;
+    ODB3d = odb3D;
+    return 0;
+  }
+  HRESULT vqvox_ArticleOCDGraphicXML(std::int32_t, QString& GraphicXML) override {
+    ++graphicRequests;
+    GraphicXML = QString::fromStdString(AnswerAll(GraphicXML.toStdString()));
+    return 0;
+  }
+  HRESULT vqvox_ArticleFOSBlockList(std::int32_t, QByteArray&, QByteArray&) override { return kx::E_FAIL; }
+  HRESULT vqvox_ArticleFOSGraphicLayerExt(std::int32_t, QByteArray&) override { return 0; }
+  HRESULT get_Visible(bool& Value) override { return 0; }
+  HRESULT put_Visible(bool Value) override { return 0; }
+  HRESULT get_AutoScroll(bool& Value) override { return 0; }
+  HRESULT put_AutoScroll(bool Value) override { return 0; }
+  HRESULT get_AxBorderStyle(TxActiveFormBorderStyle& Value) override { return 0; }
+  HRESULT put_AxBorderStyle(TxActiveFormBorderStyle Value) override { return 0; }
+  HRESULT get_Caption(QString& Value) override { return 0; }
+  HRESULT put_Caption(const QString& Value) override { return 0; }
+  HRESULT get_Color(std::uint32_t& Value) override { return 0; }
+  HRESULT put_Color(std::uint32_t Value) override { return 0; }
+  HRESULT get_KeyPreview(bool& Value) override { return 0; }
+  HRESULT put_KeyPreview(bool Value) override { return 0; }
+  HRESULT get_PrintScale(TxPrintScale& Value) override { return 0; }
+  HRESULT put_PrintScale(TxPrintScale Value) override { return 0; }
+  HRESULT get_Active(bool& Value) override { return 0; }
+  HRESULT get_DoubleBuffered(bool& Value) override { return 0; }
+  HRESULT put_DoubleBuffered(bool Value) override { return 0; }
+  HRESULT get_Enabled(bool& Value) override { return 0; }
+  HRESULT put_Enabled(bool Value) override { return 0; }
+  HRESULT AboutBox() override { return 0; }
+  HRESULT vqvox_ArticleCount(std::int32_t& ArticleCount) override { return 0; }
+  HRESULT vqvox_ArticleBasics(std::int32_t ArticleIndex, TArtivonXBasics& Basics) override { return 0; }
+  HRESULT vqvox_ArticleEditDialog(const QString& ArticleManufacturID, const QString& ArticleSerieID, const QString& ArticleNumberBasic, const QString& ArticleNumberGraphic, const QString& ArticleReinit, std::int32_t& DialogModalResult) override { return 0; }
+  HRESULT vqvox_ArticleFOScxfGraphic(std::int32_t ArticleIndex, const QByteArray& BlockList, QByteArray& cxfGraphic) override { return 0; }
+  HRESULT vqvox_ArticleFOSMaterial(std::int32_t ArticleIndex, const QString& MaterialName, QByteArray& JPeg) override { return 0; }
+  HRESULT vqvox_ArticleOCDBitmapXML(std::int32_t ArticleIndex, QString& BitmapXML) override { return 0; }
+  HRESULT vqvox_ArticleOCDLayerXML(std::int32_t ArticleIndex, QString& LayerXML) override { return 0; }
+  HRESULT vqvox_ArticleCheckDialog(const QString& ArticleManufacturID, const QString& ArticleSerieID, const QString& ArticleNumberBasic, const QString& ArticleNumberGraphic, const QString& ArticleReinit, std::int32_t& DialogModalResult) override { return 0; }
+  HRESULT vqvox_ArticleCopyProfil(const QString& ArticleManufacturID, const QString& ArticleSerieID, const QString& ArticleNumberBasic, const QString& ArticleNumberGraphic, const QString& ArticleReinit, std::int32_t& CopyProfilResult) override { return 0; }
+  HRESULT vqvox_ArticleRefresh(const QString& ArticleManufacturID, const QString& ArticleSerieID, const QString& ArticleNumberBasic, const QString& ArticleNumberGraphic, const QString& ArticleReinit, std::int32_t& RefreshResult) override { return 0; }
+  HRESULT vqvox_CountCopyProfilManufID(const QString& ManufacturerID, std::int32_t& ExistsCopyProfil) override { return 0; }
+  HRESULT vqvox_GetEditablePropertiesForPlausiPruefung(std::int32_t aArticleIndex, QString& aReInitString) override { return 0; }
+  HRESULT vqvox_GotoNamePath(const QString& aPath) override { return 0; }
+  HRESULT vqvox_GetLastSelectedNamePath(QString& aPath) override { return 0; }
+};
+
+TEST(KubrixForm, ConfiguratorArticlesDrawnIntoTheHost) {
+  RegisterPrimitiveClasses();
+  QWidget host;
+  host.resize(320, 240);
+  host.show();
+  kx::TKubrix control(nullptr);
+  TConfiguratorDouble configurator;
+  ASSERT_EQ(control.GL_CreateGLWindow(0, false, true, false, false), kx::S_OK);
+  ASSERT_EQ(control.GL_ArtivonOpen(&configurator), kx::S_OK);
+  QString type = "OCD21";
+  ASSERT_EQ(control.GL_DrawArticle(&host, type), kx::S_OK) << control.LastError().toStdString();
+  EXPECT_EQ(configurator.graphicRequests, 1);
+  std::int32_t id = 0;
+  control.GL_GetCurrentID(id);
+  EXPECT_GT(id, 0);
+  double x = 0, y = 0, z = 0;
+  control.GL_GetSize(x, y, z);
+  EXPECT_GT(x * y * z, 0) << "the cube of the answered block";
+  // A configurator that fails: failure with a message, the id stays.
+  type = "FOS";
+  EXPECT_EQ(control.GL_DrawArticle(&host, type), kx::E_FAIL);
+  EXPECT_FALSE(control.LastError().isEmpty());
+  std::int32_t again = 0;
+  control.GL_GetCurrentID(again);
+  EXPECT_EQ(again, id);
+  // Bad ODB text of the configurator: failure, the article stays.
+  configurator.odb3D = "<l>";
+  type = "OCD21";
+  EXPECT_EQ(control.GL_DrawArticle(&host, type), kx::E_FAIL);
+  control.GL_GetCurrentID(again);
+  EXPECT_EQ(again, id);
+  EXPECT_EQ(control.GL_ArtivonClose(&configurator), kx::S_OK);
 }
 
 TEST(KubrixForm, DrawingIntoAWindowByItsId) {
