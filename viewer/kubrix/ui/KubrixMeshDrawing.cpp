@@ -257,6 +257,27 @@ bool BuildMeshBatch(const TMeshObject& Mesh, const TFGVertexNormalTexIndexList& 
     }
     Batch.Indices.push_back(it->second);
   }
+  // Two-sided lighting lights a face by the normal on its winding's side.
+  // Meshes built with their normals turned inwards (the outline meshes of
+  // catalogue blocks) would show only ambient light: such normals are
+  // turned to agree with the winding.
+  if (Batch.HasNormals && Group.Mode == TFaceGroupMeshMode::fgmmTriangles) {
+    double agreement = 0;
+    for (std::size_t t = 0; t + 2 < Batch.Indices.size(); t += 3) {
+      const auto& a = Batch.Corners[Batch.Indices[t]];
+      const auto& b = Batch.Corners[Batch.Indices[t + 1]];
+      const auto& c = Batch.Corners[Batch.Indices[t + 2]];
+      const TAffineVector face = VectorCrossProduct(
+          {b.Position[0] - a.Position[0], b.Position[1] - a.Position[1], b.Position[2] - a.Position[2]},
+          {c.Position[0] - a.Position[0], c.Position[1] - a.Position[1], c.Position[2] - a.Position[2]});
+      for (const auto* corner : {&a, &b, &c})
+        agreement += VectorDotProduct(face, {corner->Normal[0], corner->Normal[1], corner->Normal[2]});
+    }
+    Batch.NormalsTurned = agreement < 0;
+    if (Batch.NormalsTurned)
+      for (auto& corner : Batch.Corners)
+        for (float& n : corner.Normal) n = -n;
+  }
   return true;
 }
 

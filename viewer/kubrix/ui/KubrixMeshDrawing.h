@@ -24,11 +24,14 @@ struct TMeshBatch {
   std::vector<TCorner> Corners;
   std::vector<std::uint32_t> Indices;
   bool HasNormals = false, HasTexCoords = false;
+  // The mesh's normals pointed against its winding and were turned.
+  bool NormalsTurned = false;
 };
 
 // False where a corner names a vertex, normal or texture coordinate the
 // mesh lacks, or the lists differ in length: such a group is drawn call by
-// call as before, so that it looks the same.
+// call as before, so that it looks the same. Normals that point against
+// the triangles' winding as a whole are turned round.
 bool BuildMeshBatch(const gl::TMeshObject& Mesh, const gl::TFGVertexNormalTexIndexList& Group, TMeshBatch& Batch);
 
 // Installs the array drawing for free-form meshes (once per process).

@@ -164,7 +164,7 @@ TEST_F(KubrixArticle, FittedPerspectiveShowsTinyAndHugeBoxes) {
     viewer_.SetCameraByName("front", 0);
     const gl::TAffineVector before = viewer_.Camera->Position();
     const QImage p = viewer_.GetBitmap(QSize(120, 90));
-    EXPECT_NE(p.pixel(60, 45), qRgb(0, 0, 0)) << size << ": the box is drawn";
+    EXPECT_GT(qGray(p.pixel(60, 45)), 60) << size << ": the box is drawn, lit from the camera";
     EXPECT_EQ(p.pixel(1, 1), qRgb(0, 0, 0)) << size << ": and fits";
     EXPECT_EQ(viewer_.Camera->Position(), before) << size;
   }
@@ -173,7 +173,7 @@ TEST_F(KubrixArticle, FittedPerspectiveShowsTinyAndHugeBoxes) {
 TEST(KubrixMeshBatch, CornersSharedAndBadGroupsRefused) {
   gl::TMeshObject mesh;
   mesh.Vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  mesh.Normals = {{0, 0, 1}, {0, 0, -1}};
+  mesh.Normals = {{0, 0, 1}, {0, 0, 1}};
   mesh.TexCoords = {{0, 0, 0}, {1, 1, 0}};
   struct Case {
     const char* why;
@@ -183,6 +183,7 @@ TEST(KubrixMeshBatch, CornersSharedAndBadGroupsRefused) {
   } cases[] = {
       {"two triangles share an edge", {0, 1, 2, 0, 2, 3}, {0, 0, 0, 0, 0, 0}, {}, true, 4},
       {"a vertex with two normals is two corners", {0, 1, 2, 0, 2, 3}, {0, 0, 0, 1, 1, 1}, {}, true, 6},
+      {"normals against the winding are turned", {0, 2, 1, 0, 3, 2}, {0, 0, 0, 0, 0, 0}, {}, true, 4},
       {"texture coordinates count as well", {0, 1, 2, 0, 2, 3}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, true, 5},
       {"a vertex the mesh lacks", {0, 1, 9}, {}, {}, false, 0},
       {"a normal the mesh lacks", {0, 1, 2}, {0, 0, 5}, {}, false, 0},
@@ -197,14 +198,15 @@ TEST(KubrixMeshBatch, CornersSharedAndBadGroupsRefused) {
     EXPECT_EQ(kx::BuildMeshBatch(mesh, g, b), c.drawable) << c.why;
     if (!c.drawable) continue;
     EXPECT_EQ(b.Corners.size(), c.corners) << c.why;
+    EXPECT_EQ(b.NormalsTurned, c.v[1] == 2) << c.why;
     ASSERT_EQ(b.Indices.size(), c.v.size()) << c.why;
     for (std::size_t k = 0; k < c.v.size(); ++k) {
       const auto& corner = b.Corners[b.Indices[k]];
       for (int i = 0; i < 3; ++i)
         EXPECT_EQ(corner.Position[i], mesh.Vertices[static_cast<std::size_t>(c.v[k])][static_cast<std::size_t>(i)])
             << c.why;
-      if (!c.n.empty())
-        EXPECT_EQ(corner.Normal[2], mesh.Normals[static_cast<std::size_t>(c.n[k])][2]) << c.why;
+      // the quad winds counter-clockwise about +z unless listed the other way
+      if (!c.n.empty()) EXPECT_EQ(corner.Normal[2], b.NormalsTurned ? -1.f : 1.f) << c.why;
     }
   }
 }
