@@ -12,9 +12,15 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "GLBlockPool.h"
 #include "GLObjectContainer.h"
+#include "GLPartsList.h"
+#include "GLSceneImports.h"
 #include "GLSceneManager.h"
+#include "IArtivonX.h"
 #include "KubrixViewer.h"
 #include "Streams.h"
 #include "Translation.h"
@@ -33,6 +39,49 @@ std::string S(const QString& s) { return s.toStdString(); }
 
 TIDList ToIDList(const std::vector<int>& ids) { return TIDList(ids.begin(), ids.end()); }
 
+std::vector<std::uint8_t> Bytes(const QByteArray& a) { return {a.begin(), a.end()}; }
+QByteArray Bytes(const std::vector<std::uint8_t>& v) {
+  return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+// The configurator control as the scene imports ask it; a failed call
+// stops the drawing with the control's message.
+class TConfiguratorGraphics : public IArtivonXGraphics {
+ public:
+  explicit TConfiguratorGraphics(artivonx::IArtivonX& C) : c_(C) {}
+  std::vector<std::uint8_t> vqvox_ArticleFOScxfGraphic(int Index, const std::vector<std::uint8_t>& BlockList) override {
+    QByteArray out;
+    Check(c_.vqvox_ArticleFOScxfGraphic(Index, Bytes(BlockList), out));
+    return Bytes(out);
+  }
+  void vqvox_ArticleOCDGraphicXML(int Index, std::string& XML) override {
+    QString text = Q(XML);
+    Check(c_.vqvox_ArticleOCDGraphicXML(Index, text));
+    XML = S(text);
+  }
+  std::string vqvox_ArticleFOSMaterial(int Index, const std::string& Name) override {
+    QByteArray jpeg;
+    Check(c_.vqvox_ArticleFOSMaterial(Index, Q(Name), jpeg));
+    return jpeg.toStdString();
+  }
+  std::string vqvox_ArticleOCDLayerXML(int Index, const std::string& Text) override {
+    QString text = Q(Text);
+    Check(c_.vqvox_ArticleOCDLayerXML(Index, text));
+    return S(text);
+  }
+  std::string vqvox_ArticleOCDBitmapXML(int Index, const std::string& Text) override {
+    QString text = Q(Text);
+    Check(c_.vqvox_ArticleOCDBitmapXML(Index, text));
+    return S(text);
+  }
+
+ private:
+  static void Check(artivonx::HRESULT r) {
+    if (r < 0) throw EKubrix(_("Der Konfigurator hat die Grafikdaten des Artikels nicht geliefert."));
+  }
+  artivonx::IArtivonX& c_;
+};
+
 }  // namespace
 
 TKubrix::TKubrix(QWidget* Parent) : QWidget(Parent) {
@@ -46,19 +95,9 @@ TKubrix::~TKubrix() {
   if (events_) events_->OnDestroy();
 }
 
-template <class F>
-HRESULT TKubrix::Call(F&& Body) {
-  lastError_.clear();
-  try {
-    Body();
-    return S_OK;
-  } catch (const std::exception& e) {
-    lastError_ = Q(e.what());
-  } catch (...) {
-    lastError_ = Q(_("Unbekannter Fehler im Blockbetrachter"));
-  }
+void TKubrix::Failed(const QString& Message) {
+  lastError_ = Message.isEmpty() ? Q(_("Unbekannter Fehler im Blockbetrachter")) : Message;
   spdlog::warn("Kubrix: {}", lastError_.toStdString());
-  return E_FAIL;
 }
 
 TKubrixBlockViewer& TKubrix::RequireViewer() {
@@ -194,28 +233,137 @@ HRESULT TKubrix::GL_GetCurrentID(std::int32_t& Result) {
 
 HRESULT TKubrix::GL_DrawArticle(QWidget* Host, QString& ArticleType) {
   return Call([&] {
-    if (ArticleType.isEmpty()) {
-      setParent(nullptr);
-      hide();
-      return;
-    }
-    if (!Host) throw EKubrix(_("Kein Fenster für die Artikelgrafik angegeben."));
-    if (parentWidget() != Host) setParent(Host);
+    if (!ArticleType.isEmpty() && !Host) throw EKubrix(_("Kein Fenster für die Artikelgrafik angegeben."));
+    DrawArticleInto(Host, ArticleType, false);
+  });
+}
+
+HRESULT TKubrix::GL_DrawArticle2(quintptr Handle, const QString& ArticleTyp) {
+  return Call([&] {
+    QWidget* host = Handle ? QWidget::find(static_cast<WId>(Handle)) : nullptr;
+    if (!ArticleTyp.isEmpty() && !host) throw EKubrix(_("Kein Fenster für die Artikelgrafik angegeben."));
+    DrawArticleInto(host, ArticleTyp, true);
+  });
+}
+
+void TKubrix::ShowMessageText(const QString& Text) {
+  if (ShowMessage) ShowMessage(this, Text);
+  else QMessageBox::information(this, QStringLiteral("Kubrix"), Text);
+}
+
+void TKubrix::DrawArticleInto(QWidget* Host, const QString& ArticleType, bool FillHost) {
+  if (ArticleType.isEmpty()) {
+    setParent(nullptr);
+    hide();
+    return;
+  }
+  if (parentWidget() != Host) setParent(Host);
+  if (FillHost) {
+    show();
+    setGeometry(0, 0, Host->width(), Host->height());
+  } else {
     if (!Host->layout()) {
       auto* l = new QVBoxLayout(Host);
       l->setContentsMargins(0, 0, 0, 0);
     }
     Host->layout()->addWidget(this);
     show();
-    if (!isVisible()) return;  // a hidden host: docked, nothing drawn
-    RequireViewer();
-    if (ArticleType == QLatin1String("FOS") || ArticleType == QLatin1String("OCD21")) {
-      if (!configurator_) throw EKubrix(_("Es ist kein Konfigurator verbunden."));
-      throw EKubrix(_("Artikelgrafiken des Konfigurators können hier noch nicht gezeichnet werden."));
+  }
+  if (!isVisible()) return;  // a hidden host: docked, nothing drawn
+  TKubrixBlockViewer& v = RequireViewer();
+  if (ArticleType == QLatin1String("FOS") || ArticleType == QLatin1String("OCD21")) {
+    if (!configurator_) throw EKubrix(_("Es ist kein Konfigurator verbunden."));
+    TConfiguratorGraphics graphics(*configurator_);
+    std::int32_t id = 0;
+    if (ArticleType == QLatin1String("FOS")) {
+      QByteArray layers, blocks, versions;
+      if (configurator_->vqvox_ArticleFOSGraphicLayerExt(0, layers) < 0 ||
+          configurator_->vqvox_ArticleFOSBlockList(0, blocks, versions) < 0)
+        throw EKubrix(_("Der Konfigurator hat die Grafikdaten des Artikels nicht geliefert."));
+      id = v.LoadSalesX(0, &graphics, 0, Bytes(blocks), Bytes(versions), Bytes(layers));
+    } else {
+      QString odb2D, odb3D;
+      if (configurator_->vqvox_ArticleOCDBlockXML(0, odb2D, odb3D) < 0)
+        throw EKubrix(_("Der Konfigurator hat die Grafikdaten des Artikels nicht geliefert."));
+      id = v.LoadSalesOFML(0, &graphics, 0, S(odb2D), S(odb3D));
     }
-    const QString text = Q(_("Artikeltyp = ")) + ArticleType;
-    if (ShowMessage) ShowMessage(this, text);
-    else QMessageBox::information(this, QStringLiteral("Kubrix"), text);
+    currentID_ = id;
+    return;
+  }
+  ShowMessageText(Q(_("Artikeltyp = ")) + ArticleType);
+}
+
+HRESULT TKubrix::GL_LoadSalesX(std::int32_t ArtikelIndex, artivonx::IArtivonX* VqvoInterface, std::int32_t AGraphicID,
+                               const QByteArray& ABlockList, const QByteArray& AVersionList,
+                               const QByteArray& AGraphicLayer, std::int32_t& res) {
+  return Call([&] {
+    TKubrixBlockViewer& v = RequireViewer();
+    std::unique_ptr<TConfiguratorGraphics> graphics;
+    if (VqvoInterface) graphics = std::make_unique<TConfiguratorGraphics>(*VqvoInterface);
+    res = v.LoadSalesX(ArtikelIndex, graphics.get(), AGraphicID, Bytes(ABlockList), Bytes(AVersionList),
+                       Bytes(AGraphicLayer));
+  });
+}
+
+HRESULT TKubrix::GL_LoadSalesOFML(std::int32_t ArtikelIndex, artivonx::IArtivonX* VqvoInterface,
+                                  std::int32_t AGraphicID, const QString& Bt2D, const QString& Bt3D,
+                                  std::int32_t& res) {
+  return Call([&] {
+    TKubrixBlockViewer& v = RequireViewer();
+    std::unique_ptr<TConfiguratorGraphics> graphics;
+    if (VqvoInterface) graphics = std::make_unique<TConfiguratorGraphics>(*VqvoInterface);
+    res = v.LoadSalesOFML(ArtikelIndex, graphics.get(), AGraphicID, S(Bt2D), S(Bt3D));
+  });
+}
+
+HRESULT TKubrix::GL_LoadXmlOFML(const QString& Bt2D, const QString& Bt3D, std::int32_t& res) {
+  return Call([&] { res = RequireViewer().LoadXmlOFML(1, S(Bt2D), S(Bt3D)); });
+}
+
+HRESULT TKubrix::GL_ViewBlockList(const QByteArray& ABlockList, const QString& ACXFFile) {
+  return Call([&] {
+    TKubrixBlockViewer& v = RequireViewer();
+    if (!QFileInfo(ACXFFile).isFile()) {
+      ShowMessageText(Q(_("Datei ")) + ACXFFile + Q(_(" nicht gefunden!")));
+      return;
+    }
+    const auto parts = VariantToBauteile(Bytes(ABlockList));
+    if (!parts) throw EKubrix(_("Die Stückliste ist unvollständig."));
+    std::vector<TBauliste41> list;
+    for (const TBauteile41& p : *parts) {
+      if (p.Name().find("3D99_") != std::string::npos) continue;
+      TBauliste41 e;
+      e.SetShortString(0, 255, S(ACXFFile));
+      e.SetShortString(256, 40, p.Name());
+      e.SetShortString(297, 16, p.Version());
+      list.push_back(e);
+    }
+    QFile file(ACXFFile);
+    if (!file.open(QIODevice::ReadOnly)) throw EKubrix(S(Q(_("Datei ")) + ACXFFile + Q(_(" kann nicht gelesen werden."))));
+    const std::string data = file.readAll().toStdString();
+    v.LoadSalesX(0, nullptr, 0, Bytes(ABlockList), BaulisteToVariant(list), {}, &data);
+  });
+}
+
+HRESULT TKubrix::put_AxBorderStyle(TxActiveFormBorderStyle Value) {
+  return Call([&] {
+    if (static_cast<std::int32_t>(Value) < 0 || static_cast<std::int32_t>(Value) > 3)
+      throw EKubrix(_("Ungültiger Rahmenstil."));
+    borderStyle_ = Value;
+  });
+}
+
+HRESULT TKubrix::get_Color(std::uint32_t& Value) {
+  const QColor c = palette().color(QPalette::Window);
+  return Get(Value, static_cast<std::uint32_t>(c.red() | c.green() << 8 | c.blue() << 16));
+}
+
+HRESULT TKubrix::put_Color(std::uint32_t Value) {
+  return Call([&] {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF));
+    setPalette(p);
+    setAutoFillBackground(true);
   });
 }
 

@@ -1,15 +1,23 @@
 #include "KubrixViewer.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
+#include <QMenu>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 
 #include <pugixml.hpp>
 
 #include "BZip2Streams.h"
+#include "BlockFileConvert.h"
 #include "EGMSUtils.h"
 #include "GEOUtils.h"
 #include "GLBlockPool.h"
@@ -17,11 +25,16 @@
 #include "GLObjects.h"
 #include "GLSceneManager.h"
 #include "GLSceneViewerWidget.h"
+#include "GLBase.h"
+#include "render/GLSceneDrawers.h"
+#include "GLSceneImports.h"
 #include "JsonLoadSave.h"
+#include "KubrixMeshDrawing.h"
 #include "MyGLGraphic.h"
 #include "SceneDocuments.h"
 #include "Streams.h"
 #include "Translation.h"
+#include "qvoException.h"
 
 namespace kelmoria {
 
@@ -56,6 +69,45 @@ bool FileExists(const std::string& FileName) {
 
 void FreeBlock(TGLBlockPool& Pool, TGLBlock* Block) {
   if (Block && Block->IsUsed == 0) Pool.Remove(Block);
+}
+
+// The host's three answers in the place of a configurator: the blocks go
+// to the blocks handler, layers and bitmaps to theirs.
+class TNotifyGraphics : public IArtivonXGraphics {
+ public:
+  explicit TNotifyGraphics(TGLSceneManager& M) : m_(M) {}
+  std::vector<std::uint8_t> vqvox_ArticleFOScxfGraphic(int, const std::vector<std::uint8_t>&) override { return {}; }
+  void vqvox_ArticleOCDGraphicXML(int, std::string& XML) override {
+    if (m_.OnOMFLBlocksNeeded) XML = m_.OnOMFLBlocksNeeded(XML);
+  }
+  std::string vqvox_ArticleFOSMaterial(int, const std::string&) override { return {}; }
+  std::string vqvox_ArticleOCDLayerXML(int, const std::string& Text) override { return m_.OnOFMLLayersNeeded(Text); }
+  std::string vqvox_ArticleOCDBitmapXML(int, const std::string& Text) override { return m_.OnOFMLBitmapsNeeded(Text); }
+
+ private:
+  TGLSceneManager& m_;
+};
+
+// The block data of a parts list read from a block-pool file.
+class TFileBlocks : public IArtivonXGraphics {
+ public:
+  explicit TFileBlocks(const std::string& Data) : data_(Data) {}
+  std::vector<std::uint8_t> vqvox_ArticleFOScxfGraphic(int, const std::vector<std::uint8_t>&) override {
+    return {data_.begin(), data_.end()};
+  }
+  void vqvox_ArticleOCDGraphicXML(int, std::string&) override {}
+  std::string vqvox_ArticleFOSMaterial(int, const std::string&) override { return {}; }
+  std::string vqvox_ArticleOCDLayerXML(int, const std::string& Text) override { return Text; }
+  std::string vqvox_ArticleOCDBitmapXML(int, const std::string& Text) override { return Text; }
+
+ private:
+  const std::string& data_;
+};
+
+std::string Number4(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f", v);
+  return text;
 }
 
 }  // namespace
@@ -119,8 +171,137 @@ TGLBlock* AddBlockFromEGM(TGLBlockPool& Pool, const std::vector<std::string>& Li
 TKubrixBlockViewer::TKubrixBlockViewer(QWidget* Parent, std::int32_t Color, bool ShowLines, bool ShowMesh,
                                        bool ShowAxes, bool ShowSnapPoints)
     : TGLBlockViewer(Parent, nullptr, clNone, ShowLines, ShowMesh, ShowAxes, ShowSnapPoints) {
+  // the scene's own drawers (proxies, containers, line sets) and the
+  // array drawing of large meshes
+  RegisterSceneDrawers();
+  kubrix::RegisterMeshDrawing();
+  if (!PartsListBlockLoader) PartsListBlockLoader = LoadCXFBlocks;
+  // The head lights ride on the cameras; their bulbs would surround the
+  // eye and hide the whole perspective view. They still shine.
+  if (TGLCameraManager* cameras = SceneManager().CameraManager)
+    for (int i = 0; i < cameras->Count(); ++i)
+      for (int k = 0; k < cameras->Children(i)->Count(); ++k)
+        if (auto* light = dynamic_cast<TGLLight*>(cameras->Children(i)->Children(k))) light->SetShowLight(false);
   // the colour is the background's here, not the graphic's
   SetBackgroundColor(Color);
+  // The planner's fit runs first where its viewer fits; this one follows.
+  for (QAction* a : {Menue_perspektive, Menue_Ortho})
+    connect(a, &QAction::triggered, this, [this] {
+      FitView();
+      Viewer->Invalidate();
+    });
+  auto planned = Viewer->OnMouseDown;
+  Viewer->OnMouseDown = [this, planned](const gl::TGLMouseEvent& e) {
+    if (planned) planned(e);
+    if (e.Button == gl::TMouseButton::mbMiddle) {
+      FitView();
+      Viewer->Invalidate();
+    }
+  };
+
+  PanelDimensions = new QWidget(this);
+  auto* grid = new QGridLayout(PanelDimensions);
+  grid->setContentsMargins(4, 2, 4, 2);
+  int row = 0;
+  for (auto [label, caption] : {std::pair{&LabelWidth, "Breite (X):"}, {&LabelHeight, "Höhe (Y):"},
+                                {&LabelDepth, "Tiefe (Z):"}, {&LabelPosX, "Position (X) :"},
+                                {&LabelPosY, "Position (Y):"}, {&LabelPosZ, "Position (Z):"}}) {
+    grid->addWidget(new QLabel(QString::fromStdString(_(caption)), PanelDimensions), row % 3, row / 3 * 2);
+    *label = new QLabel(PanelDimensions);
+    grid->addWidget(*label, row % 3, row / 3 * 2 + 1);
+    ++row;
+  }
+  layout()->addWidget(PanelDimensions);
+  PanelDimensions->hide();
+}
+
+void TKubrixBlockViewer::FitView() { FitViewTo(Viewer->width(), Viewer->height()); }
+
+void TKubrixBlockViewer::FitViewTo(int Width, int Height) {
+  if (!Graphic || !Camera) return;
+  TAffineVector min, max;
+  SceneManager().GetSceneExtents(min, max);
+  if (min == TAffineVector{0, 0, 0} && max == TAffineVector{0, 0, 0}) return;
+  const TAffineVector centre = VectorScale(VectorAdd(min, max), 0.5f);
+  const float radius = std::max(VectorDistance(min, max) / 2, 1e-4f);
+  if (Target) Target->SetPosition(centre);
+  Camera->TargetObject = Target;
+  TAffineVector back = VectorSubtract(Camera->Position(), centre);
+  back = VectorLength(back) > 0 ? VectorNormalize(back) : TAffineVector{0, 0, 1};
+  const float aspect = static_cast<float>(std::max(Width, 1)) / static_cast<float>(std::max(Height, 1));
+  const float margin = 1.05f;
+  if (Camera->CameraStyle == TGLCameraStyle::csOrthogonal) {
+    // The box's outline across and up the view.
+    TAffineVector up = Camera->AbsoluteUp();
+    TAffineVector right = VectorCrossProduct(up, back);
+    if (VectorLength(right) < 1e-6f) right = VectorCrossProduct({0, 0, -1}, back);
+    right = VectorNormalize(right);
+    up = VectorNormalize(VectorCrossProduct(back, right));
+    float across = 0, upward = 0;
+    for (int k = 0; k < 8; ++k) {
+      const TAffineVector corner{k & 1 ? max[0] : min[0], k & 2 ? max[1] : min[1], k & 4 ? max[2] : min[2]};
+      const TAffineVector d = VectorSubtract(corner, centre);
+      across = std::max(across, std::abs(VectorDotProduct(d, right)));
+      upward = std::max(upward, std::abs(VectorDotProduct(d, up)));
+    }
+    const float half = std::max({upward, across / aspect, 1e-4f}) * margin;
+    Camera->SceneScale = 1;
+    Camera->SceneScale = Camera->OrthoHalfHeight() / half;
+    // in front of the box, which lies well inside the depth of view
+    Camera->SetPosition(VectorAdd(centre, VectorScale(back, 2 * radius + 1)));
+    Camera->DepthOfView = std::max(1000.f, 4 * radius + 2);
+  } else {
+    Camera->FocalLength = 50;
+    const float vertical = Camera->FieldOfView() * cPIdiv180 / 2;
+    const float horizontal = std::atan(std::tan(vertical) * aspect);
+    const float distance = radius * margin / std::sin(std::min(vertical, horizontal));
+    Camera->SetPosition(VectorAdd(centre, VectorScale(back, distance)));
+    // the near plane (a tenth of the bias) before the sphere, the far one behind it
+    Camera->NearPlaneBias = std::clamp((distance - radius) * 0.5f / 0.1f, 1e-4f, 0.2f);
+    Camera->DepthOfView = std::max(200.f, distance + 2 * radius);
+  }
+  Options.CameraPosition = Camera->Position();
+  if (Target) Options.TargetPosition = Target->Position();
+}
+
+bool TKubrixBlockViewer::LoadFromBlockStream(TStream* Stream, std::vector<int>& OldIDs, std::vector<int>& NewIDs) {
+  if (!TGLBlockViewer::LoadFromBlockStream(Stream, OldIDs, NewIDs)) return false;
+  FitView();
+  Viewer->Invalidate();
+  return true;
+}
+
+QImage TKubrixBlockViewer::GetBitmap(const QSize& Size) {
+  if (!Graphic || !Camera) return {};
+  struct TKept {
+    TAffineVector Position;
+    float SceneScale, FocalLength, DepthOfView, NearPlaneBias;
+  } kept{Camera->Position(), Camera->SceneScale, Camera->FocalLength, Camera->DepthOfView, Camera->NearPlaneBias};
+  const TBlockViewOptions options = Options;
+  FitViewTo(Size.width(), Size.height());
+  QImage picture;
+  try {
+    picture = TGLBlockViewer::GetBitmap(Size);
+  } catch (...) {
+    picture = {};
+  }
+  Camera->SetPosition(kept.Position);
+  Camera->SceneScale = kept.SceneScale;
+  Camera->FocalLength = kept.FocalLength;
+  Camera->DepthOfView = kept.DepthOfView;
+  Camera->NearPlaneBias = kept.NearPlaneBias;
+  Options.CameraPosition = options.CameraPosition;
+  if (picture.isNull()) throw std::runtime_error(_("Die Grafik konnte nicht gezeichnet werden."));
+  return picture;
+}
+
+void TKubrixBlockViewer::ResetCamera() {
+  if (SceneManager().CameraManager) SceneManager().CameraManager->ResetCamera(StandardCameraName);
+  if (!Camera) return;
+  // the viewer's camera keeps looking at its target in the chosen style
+  Camera->ResetRotations();
+  Camera->TargetObject = Target;
+  SetCameraMode(Options.CameraMode);
 }
 
 void TKubrixBlockViewer::SetCameraByName(const std::string& View, std::int32_t CamStyle) {
@@ -134,17 +315,16 @@ void TKubrixBlockViewer::SetCameraByName(const std::string& View, std::int32_t C
   for (float& v : c)
     if (v == 0) v = Tiny;
   Options.CameraMode = CamStyle == 1 ? 1 : 3;
+  (CamStyle == 1 ? Menue_Ortho : Menue_perspektive)->setChecked(true);
   SetCameraMode(Options.CameraMode);
   UpdateMenus();
   if (CamStyle == 1) {
     TargetPosition = {c[0], c[2] + Graphic->Position()[2], -c[1]};
     if (Target) Target->SetPosition(TargetPosition);
-  } else if (Camera) {
-    // the fit looks from the named position towards the centre
-    Camera->SetPosition(PerspectivePosition);
   }
+  // the fit looks from the named position towards the centre
+  if (Camera) Camera->SetPosition(PerspectivePosition);
   FitView();
-  Options.TargetPosition = TargetPosition;
   Viewer->Invalidate();
 }
 
@@ -172,7 +352,22 @@ bool TKubrixBlockViewer::SaveToBlockStream(bool TextureSave, TMemoryStream* Stre
 }
 
 void TKubrixBlockViewer::ClearGraphic() {
-  if (SceneManager().Sceneqvo) SceneManager().Sceneqvo->ClearObjects();
+  if (SceneManager().Sceneqvo) {
+    for (int i = 0; i < SceneManager().Sceneqvo->Count(); ++i) kubrix::ShowGraphicAxes(SceneManager().Sceneqvo->Children(i), false);
+    SceneManager().Sceneqvo->ClearObjects();
+  }
+  Graphic = nullptr;
+}
+
+TMyGLGraphic* TKubrixBlockViewer::NewGraphic() {
+  TMyGLGraphic* g = SceneManager().Sceneqvo->AddGraphic(nullptr);
+  kubrix::ShowGraphicAxes(g, Options.ShowAxes);
+  return g;
+}
+
+void TKubrixBlockViewer::RemoveGraphic(TMyGLGraphic* G) {
+  kubrix::ShowGraphicAxes(G, false);
+  SceneManager().Sceneqvo->Remove(G);
   Graphic = nullptr;
 }
 
@@ -183,9 +378,88 @@ void TKubrixBlockViewer::ShowBlock(TMyGLGraphic* NewGraphic, TGLBlock* Block, bo
   Graphic = NewGraphic;
   Options.Only2D = Plan;
   UpdateView();
-  SetCameraMode(Options.CameraMode);
+  ResetCamera();
   FitView();
   Viewer->Invalidate();
+}
+
+void TKubrixBlockViewer::ShowDimensions() {
+  if (!Graphic) return;
+  const TAffineVector size = Graphic->GetDimensions();
+  TAffineVector min, max;
+  Graphic->ContainerBounds(min, max);
+  PanelDimensions->show();
+  const auto put = [](QLabel* l, double v) {
+    l->setText(QString::fromStdString(Number4(v)).replace(QLatin1Char('.'), QLocale().decimalPoint()));
+  };
+  put(LabelWidth, std::abs(size[0]));
+  put(LabelHeight, std::abs(size[2]));
+  put(LabelDepth, std::abs(size[1]));
+  put(LabelPosX, min[0]);
+  put(LabelPosY, min[2]);
+  put(LabelPosZ, -max[1]);
+}
+
+int TKubrixBlockViewer::ShowGraphic(int Id) {
+  Graphic = Id != 0 && SceneManager().Sceneqvo ? SceneManager().Sceneqvo->FindContainerByID(Id) : nullptr;
+  if (!Graphic) return Id;
+  UpdateMenus();
+  UpdateView();
+  FitView();
+  Viewer->Invalidate();
+  return Id;
+}
+
+int TKubrixBlockViewer::KeepOnly(int Id) {
+  // nothing built: the article shown stays
+  if (Id == 0) return 0;
+  TGLSceneManager& m = SceneManager();
+  for (int i = m.Sceneqvo->Count() - 1; i >= 0; --i)
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(m.Sceneqvo->Children(i)); c && c->ID() != Id) {
+      kubrix::ShowGraphicAxes(c, false);
+      m.Sceneqvo->Remove(c);
+    }
+  return ShowGraphic(Id);
+}
+
+int TKubrixBlockViewer::LoadXmlOFML(int GraphicId, const std::string& Text2D, const std::string& Text3D) {
+  TGLSceneManager& m = SceneManager();
+  // Bad texts fail before anything is cleared: the last article stays.
+  for (const std::string* text : {&Text2D, &Text3D}) {
+    pugi::xml_document doc;
+    if (!text->empty() && !doc.load_string(text->c_str()))
+      throw Tqvo_exception(_("Die Grafikdaten des Artikels sind kein lesbares XML."));
+  }
+  ClearGraphic();
+  // Layers and bitmaps are asked for only when the host answers both.
+  TNotifyGraphics host(m);
+  const bool materials = m.OnOFMLLayersNeeded && m.OnOFMLBitmapsNeeded;
+  const int id = m.ImportODBGraphics(0, materials ? &host : nullptr, false, Text3D, Text2D, GraphicId);
+  Graphic = m.Sceneqvo->FindContainerByID(id);
+  if (!Graphic) return id;
+  SingleView = Text2D.empty() || Text3D.empty();
+  Options.HideDisplayMenu = SingleView;
+  Options.Only2D = !Text2D.empty() && Text3D.empty();
+  ShowGraphic(id);
+  ShowDimensions();
+  return id;
+}
+
+int TKubrixBlockViewer::LoadSalesX(int ArtikelIndex, IArtivonXGraphics* Configurator, int GraphicId,
+                                   const std::vector<std::uint8_t>& Parts, const std::vector<std::uint8_t>& Blocks,
+                                   const std::vector<std::uint8_t>& GraphicLayer, const std::string* BlockData) {
+  TGLSceneManager& m = SceneManager();
+  std::unique_ptr<TFileBlocks> file;
+  if (!Configurator && BlockData) Configurator = (file = std::make_unique<TFileBlocks>(*BlockData)).get();
+  const int id = m.ImportPartsList(ArtikelIndex, Configurator, false, GraphicLayer, Blocks, Parts, GraphicId);
+  return KeepOnly(id);
+}
+
+int TKubrixBlockViewer::LoadSalesOFML(int ArtikelIndex, IArtivonXGraphics* Configurator, int GraphicId,
+                                      const std::string& Text2D, const std::string& Text3D) {
+  TGLSceneManager& m = SceneManager();
+  const int id = m.ImportODBGraphics(ArtikelIndex, Configurator, false, Text3D, Text2D, GraphicId);
+  return KeepOnly(id);
 }
 
 void TKubrixBlockViewer::ConvertGeoToJson(const std::string& GeoFile, const std::string& ODBName,
@@ -196,7 +470,7 @@ void TKubrixBlockViewer::ConvertGeoToJson(const std::string& GeoFile, const std:
     ClearGraphic();
     Stream->Clear();
     if (!FileExists(GeoFile) || LowerExtension(GeoFile) != ".geo") return;
-    TMyGLGraphic* graphic = SceneManager().Sceneqvo->AddGraphic(nullptr);
+    TMyGLGraphic* graphic = NewGraphic();
     TGLBlock* block = nullptr;
     try {
       block = AddBlockFromGEO(*SceneManager().BlockPool, ReadLines(GeoFile),
@@ -206,8 +480,7 @@ void TKubrixBlockViewer::ConvertGeoToJson(const std::string& GeoFile, const std:
     }
     if (!block) {
       Stream->Clear();
-      SceneManager().Sceneqvo->Remove(graphic);
-      Graphic = nullptr;
+      RemoveGraphic(graphic);
       return;
     }
     ShowBlock(graphic, block, false);
@@ -238,12 +511,11 @@ void TKubrixBlockViewer::ConvertOFMLBlock(const std::string& AFile, const std::s
       Msg = " Warnung bei: " + AFile + "  --> " + _("Datei nicht gefunden");
       return;
     }
-    TMyGLGraphic* graphic = SceneManager().Sceneqvo->AddGraphic(nullptr);
+    TMyGLGraphic* graphic = NewGraphic();
     const std::string ext = LowerExtension(AFile);
     const bool geo = ext == ".geo", egms = ext == ".egms";
     if (!geo && !egms) {
-      SceneManager().Sceneqvo->Remove(graphic);
-      Graphic = nullptr;
+      RemoveGraphic(graphic);
       Msg = " Warnung bei: " + AFile + "  --> " + _("falsche Dateiendung");
       return;
     }
@@ -258,8 +530,7 @@ void TKubrixBlockViewer::ConvertOFMLBlock(const std::string& AFile, const std::s
       Msg = " Fehler bei: " + AFile + (geo ? "  --> " : "   ") + e.what();
     }
     if (!block) {
-      SceneManager().Sceneqvo->Remove(graphic);
-      Graphic = nullptr;
+      RemoveGraphic(graphic);
       Msg += " Warnung bei: " + AFile + "  --> " + _("leerer Block");
       return;
     }

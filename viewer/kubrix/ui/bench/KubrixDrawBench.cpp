@@ -1,13 +1,19 @@
 // A block of 100 000 triangles drawn by the control's viewer at 800 × 600
-// while it turns round the block, run under xvfb-run: frames per second.
+// while it turns round the block, run under xvfb-run: frames per second of
+// the view itself, and of pictures taken off-screen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QOpenGLWidget>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <fstream>
 
+#include "GLBlockPool.h"
+#include "GLObjectContainer.h"
+#include "GLObjects.h"
+#include "GLSceneManager.h"
 #include "GLScene.h"
 #include "GLSceneViewerWidget.h"
 #include "KubrixViewer.h"
@@ -56,6 +62,13 @@ void TurningBlockOfSheetTriangles(benchmark::State& state) {
     return;
   }
   QApplication::processEvents();
+  // The control's own view: its context, renderer and kept mesh arrays.
+  auto* view = viewer.Viewer->findChild<QOpenGLWidget*>();
+  if (!view) {
+    state.SkipWithError("no OpenGL view");
+    return;
+  }
+  const bool readBack = state.range(1) != 0;
   float angle = 0;
   for (auto _ : state) {
     const gl::TAffineVector t = viewer.Target->AbsolutePosition();
@@ -63,12 +76,31 @@ void TurningBlockOfSheetTriangles(benchmark::State& state) {
     const float r = std::hypot(rel[0], rel[2]);
     angle += 0.05f;
     viewer.Camera->SetPosition({t[0] + r * std::cos(angle), viewer.Camera->Position()[1], t[2] + r * std::sin(angle)});
-    // drawn off-screen at the control's size and read back: a whole frame
-    benchmark::DoNotOptimize(viewer.GetBitmap(QSize(800, 600)));
+    if (readBack) {
+      // drawn off-screen into a new picture fitted to it, and read back
+      benchmark::DoNotOptimize(viewer.GetBitmap(QSize(800, 600)));
+    } else {
+      // one frame of the turning view, finished (read back as the window
+      // system would take it)
+      benchmark::DoNotOptimize(view->grabFramebuffer());
+    }
   }
+  // the contour lines drawn with the mesh
+  std::size_t lineNodes = 0;
+  TGLBlockPool& pool = *viewer.SceneManager().BlockPool;
+  for (int k = 0; k < pool.Count(); ++k)
+    for (int i = 0; i < pool.Children(k)->Count(); ++i)
+      if (auto* l = dynamic_cast<gl::TGLLines*>(pool.Children(k)->Children(i))) lineNodes += l->Nodes.size();
+  state.counters["line_nodes"] = static_cast<double>(lineNodes);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(TurningBlockOfSheetTriangles)->Arg(40)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Sheet size (224: 100 352 triangles); 0: the view's frames, 1: pictures.
+BENCHMARK(TurningBlockOfSheetTriangles)
+    ->Args({40, 0})
+    ->Args({224, 0})
+    ->Args({224, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace kelmoria

@@ -117,7 +117,9 @@ TEST_F(KubrixLibrary, TheBlockIsDrawnWhereItsProjectionFalls) {
   EXPECT_NEAR(x, 1, 1e-5);
   EXPECT_NEAR(y, 1, 1e-5);
   EXPECT_NEAR(z, 1, 1e-5);
-  for (const char* view : {"front", "top"}) {
+  // Fitted, the box fills much of the picture and leaves its corners free,
+  // orthogonally and in perspective.
+  for (const char* view : {"front", "top", "left"}) {
     for (int style : {1, 0}) {
       ASSERT_EQ(control_->GL_SetCam(view, style), kx::S_OK);
       const QImage p = Picture(200, 150);
@@ -125,10 +127,14 @@ TEST_F(KubrixLibrary, TheBlockIsDrawnWhereItsProjectionFalls) {
       if (qEnvironmentVariableIsSet("KUBRIX_SHOTS")) p.save(QString("/tmp/kubrix-%1-%2.png").arg(view).arg(style));
       const QRgb background = qRgb(0, 0, 0);
       EXPECT_NE(p.pixel(100, 75), background) << view << style << ": the box covers the centre";
-      if (style == 1) {  // the fitted perspective view fills the picture
-        EXPECT_EQ(p.pixel(1, 1), background) << view << style << ": a corner stays background";
-        EXPECT_EQ(p.pixel(198, 148), background) << view << style;
-      }
+      for (const QPoint& corner : {QPoint(1, 1), QPoint(198, 1), QPoint(1, 148), QPoint(198, 148)})
+        EXPECT_EQ(p.pixel(corner), background) << view << style << ": a corner stays background";
+      int covered = 0;
+      for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) covered += p.pixel(x, y) != background;
+      const double share = static_cast<double>(covered) / (p.width() * p.height());
+      EXPECT_GT(share, style == 1 ? 0.4 : 0.15) << view << style << ": the box fills the view";
+      EXPECT_LT(share, 0.9) << view << style;
     }
   }
 }

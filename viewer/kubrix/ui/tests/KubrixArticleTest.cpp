@@ -1,0 +1,382 @@
+// Articles in the control without a configurator: the two OFML texts with
+// the host answering the blocks event, the display flags they set, bad
+// texts that leave the last picture, parts lists from a missing block
+// file; the mesh arrays the drawing builds; the form's properties.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <sstream>
+
+#include "BZip2Streams.h"
+#include "GLMaterialProxyObject.h"
+#include "GLObjectContainer.h"
+#include "GLObjects.h"
+#include "GLPrimitives.h"
+#include "GLSceneImports.h"
+#include "GLSceneManager.h"
+#include "IArtivonX.h"
+#include "KubrixControl.h"
+#include "KubrixMeshDrawing.h"
+#include "KubrixTestFiles.h"
+#include "KubrixViewer.h"
+#include "MyGLGraphic.h"
+#include "Streams.h"
+
+namespace kelmoria {
+namespace {
+
+namespace kx = kelmoria::kubrix;
+using namespace kubrix_test;
+
+// A bzip2 single-block document with one cube of 1 x 2 x 3, as hex text.
+std::string PackedCube() {
+  std::string xml = "<XML type=\"Kelmoria gl_block\"><object type=\"TGLBlock\" name=\"x\" version=\"1\"><children>"
+                    "<object type=\"TGLCubeEx\" name=\"c\"><cubesize>1 2 3;</cubesize></object></children></object></XML>";
+  TMemoryStream plain(xml), packed;
+  BZCompressStream(&plain, &packed);
+  static const char* digits = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : packed.DataString()) hex += digits[c >> 4], hex += digits[c & 15];
+  return hex;
+}
+
+const std::string Imp3D =
+    "<l><e><odb3dI><OEx>1</OEx><OCrI><ICt>imp\n1\n1\n1\ntisch</ICt><ImpI><IMf>ABC</IMf><ISe>S1</ISe></ImpI></OCrI>"
+    "</odb3dI></e></l>";
+
+// Fills every requested block with the cube.
+std::string AnswerAll(const std::string& Request) {
+  pugi::xml_document d;
+  d.load_string(Request.c_str());
+  for (auto e : d.child("XML").children("odbgsI")) e.append_child("OGB").text() = PackedCube().c_str();
+  std::ostringstream s;
+  d.save(s, "", pugi::format_raw);
+  return s.str();
+}
+
+class KubrixArticle : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterPrimitiveClasses(); }
+  TKubrixBlockViewer viewer_{nullptr, 0xFFFFFF, false, true, false, false};
+};
+
+TEST_F(KubrixArticle, OFMLTextsWithTheHostsBlocks) {
+  std::vector<std::string> asked;
+  viewer_.SceneManager().OnOMFLBlocksNeeded = [&](const std::string& r) {
+    asked.push_back(r);
+    return AnswerAll(r);
+  };
+  const int id = viewer_.LoadXmlOFML(1, "", Imp3D);
+  ASSERT_NE(id, 0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("Kelmoria ODB Graphics"), std::string::npos);
+  ASSERT_NE(viewer_.Graphic, nullptr);
+  EXPECT_EQ(viewer_.Graphic->ID(), id);
+  EXPECT_TRUE(viewer_.SingleView) << "only the 3D text";
+  EXPECT_FALSE(viewer_.Options.Only2D);
+  EXPECT_FALSE(viewer_.PanelDimensions->isHidden());
+  EXPECT_FALSE(viewer_.LabelWidth->text().isEmpty());
+
+  // A malformed text raises and the article shown stays.
+  EXPECT_THROW(viewer_.LoadXmlOFML(1, "<l>", Imp3D), std::exception);
+  ASSERT_NE(viewer_.Graphic, nullptr);
+  EXPECT_EQ(viewer_.Graphic->ID(), id);
+  EXPECT_EQ(viewer_.SceneManager().Sceneqvo->Count(), 1);
+}
+
+// The configurator's side as the scene imports ask it.
+struct Configurator : IArtivonXGraphics {
+  int asked = 0;
+  std::vector<std::uint8_t> vqvox_ArticleFOScxfGraphic(int, const std::vector<std::uint8_t>&) override { return {}; }
+  void vqvox_ArticleOCDGraphicXML(int, std::string& XML) override {
+    ++asked;
+    XML = AnswerAll(XML);
+  }
+  std::string vqvox_ArticleFOSMaterial(int, const std::string&) override { return {}; }
+  std::string vqvox_ArticleOCDLayerXML(int, const std::string& t) override { return t; }
+  std::string vqvox_ArticleOCDBitmapXML(int, const std::string& t) override { return t; }
+};
+
+TEST_F(KubrixArticle, ConfiguratorArticleReplacesTheOneShown) {
+  Configurator c;
+  const int first = viewer_.LoadSalesOFML(0, &c, 0, "", Imp3D);
+  ASSERT_NE(first, 0);
+  EXPECT_EQ(c.asked, 1);
+  ASSERT_NE(viewer_.Graphic, nullptr);
+  EXPECT_EQ(viewer_.Graphic->ID(), first);
+  const int second = viewer_.LoadSalesOFML(0, &c, 0, "", Imp3D);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(viewer_.SceneManager().Sceneqvo->Count(), 1) << "one article at a time";
+  EXPECT_EQ(viewer_.Graphic->ID(), second);
+  // Bad XML changes nothing.
+  EXPECT_THROW(viewer_.LoadSalesOFML(0, &c, 0, "", "<l>"), std::exception);
+  EXPECT_EQ(viewer_.Graphic->ID(), second);
+  // A parts list that does not hold its records fails and keeps it too.
+  EXPECT_THROW(viewer_.LoadSalesX(0, &c, 0, {9, 0, 0, 0, 1}, {1, 0, 0, 0}, {}), std::exception);
+  EXPECT_EQ(viewer_.Graphic->ID(), second);
+}
+
+TEST_F(KubrixArticle, WithoutAnAnswerTheGraphicIsKeptEmpty) {
+  // graphic id 1 keeps the graphic though no block gets content
+  const int id = viewer_.LoadXmlOFML(1, "", Imp3D);
+  ASSERT_NE(id, 0);
+  ASSERT_NE(viewer_.Graphic, nullptr);
+  auto* g = dynamic_cast<TMyGLGraphic*>(viewer_.Graphic);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Proxys3D()->Count(), 0) << "the empty blocks are dropped";
+}
+
+TEST_F(KubrixArticle, DisplayFlagsFromTheTexts) {
+  const std::string imp2D = "<l></l>";
+  struct Case {
+    const char* why;
+    std::string text2D, text3D;
+    bool single, only2D;
+  } cases[] = {
+      {"2D only", imp2D, "", true, true},
+      {"both", imp2D, Imp3D, false, false},
+      {"3D only", "", Imp3D, true, false},
+  };
+  viewer_.SceneManager().OnOMFLBlocksNeeded = AnswerAll;
+  for (const auto& c : cases) {
+    viewer_.Options.Only2D = 0;
+    viewer_.LoadXmlOFML(1, c.text2D, c.text3D);
+    ASSERT_NE(viewer_.Graphic, nullptr) << c.why;
+    EXPECT_EQ(viewer_.SingleView, c.single) << c.why;
+    EXPECT_EQ(static_cast<bool>(viewer_.Options.Only2D), c.only2D) << c.why;
+  }
+}
+
+// Boxes far smaller and far larger than a room stay inside the near and
+// far planes of the fitted perspective view; a picture leaves the camera
+// of the view where it was.
+TEST_F(KubrixArticle, FittedPerspectiveShowsTinyAndHugeBoxes) {
+  QTemporaryDir dir;
+  viewer_.SetBackgroundColor(0);
+  for (double size : {0.01, 1.0, 500.0}) {
+    TMemoryStream json;
+    viewer_.ConvertGeoToJson(WriteFile(dir.path().toStdString(), "box.geo", BoxGEO(size, size, size)), "b", "s", "h",
+                             &json);
+    ASSERT_NE(viewer_.Graphic, nullptr) << size;
+    viewer_.SetCameraByName("front", 0);
+    const gl::TAffineVector before = viewer_.Camera->Position();
+    const QImage p = viewer_.GetBitmap(QSize(120, 90));
+    EXPECT_GT(qGray(p.pixel(60, 45)), 60) << size << ": the box is drawn, lit from the camera";
+    EXPECT_EQ(p.pixel(1, 1), qRgb(0, 0, 0)) << size << ": and fits";
+    EXPECT_EQ(viewer_.Camera->Position(), before) << size;
+  }
+}
+
+TEST(KubrixMeshBatch, CornersSharedAndBadGroupsRefused) {
+  gl::TMeshObject mesh;
+  mesh.Vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  mesh.Normals = {{0, 0, 1}, {0, 0, 1}};
+  mesh.TexCoords = {{0, 0, 0}, {1, 1, 0}};
+  struct Case {
+    const char* why;
+    std::vector<int> v, n, t;
+    bool drawable;
+    std::size_t corners;
+  } cases[] = {
+      {"two triangles share an edge", {0, 1, 2, 0, 2, 3}, {0, 0, 0, 0, 0, 0}, {}, true, 4},
+      {"a vertex with two normals is two corners", {0, 1, 2, 0, 2, 3}, {0, 0, 0, 1, 1, 1}, {}, true, 6},
+      {"normals against the winding are turned", {0, 2, 1, 0, 3, 2}, {0, 0, 0, 0, 0, 0}, {}, true, 4},
+      {"texture coordinates count as well", {0, 1, 2, 0, 2, 3}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, true, 5},
+      {"a vertex the mesh lacks", {0, 1, 9}, {}, {}, false, 0},
+      {"a normal the mesh lacks", {0, 1, 2}, {0, 0, 5}, {}, false, 0},
+      {"index lists of different length", {0, 1, 2}, {0, 0}, {}, false, 0},
+  };
+  for (const auto& c : cases) {
+    gl::TFGVertexNormalTexIndexList g;
+    g.VertexIndices = c.v;
+    g.NormalIndices = c.n;
+    g.TexCoordIndices = c.t;
+    kx::TMeshBatch b;
+    EXPECT_EQ(kx::BuildMeshBatch(mesh, g, b), c.drawable) << c.why;
+    if (!c.drawable) continue;
+    EXPECT_EQ(b.Corners.size(), c.corners) << c.why;
+    EXPECT_EQ(b.NormalsTurned, c.v[1] == 2) << c.why;
+    ASSERT_EQ(b.Indices.size(), c.v.size()) << c.why;
+    for (std::size_t k = 0; k < c.v.size(); ++k) {
+      const auto& corner = b.Corners[b.Indices[k]];
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(corner.Position[i], mesh.Vertices[static_cast<std::size_t>(c.v[k])][static_cast<std::size_t>(i)])
+            << c.why;
+      // the quad winds counter-clockwise about +z unless listed the other way
+      if (!c.n.empty()) EXPECT_EQ(corner.Normal[2], b.NormalsTurned ? -1.f : 1.f) << c.why;
+    }
+  }
+}
+
+TEST(KubrixForm, StandardPropertiesRoundTrip) {
+  kx::TKubrix control(nullptr);
+  QString caption;
+  EXPECT_EQ(control.get_Caption(caption), kx::S_OK);
+  EXPECT_EQ(caption, "BlockViewerActiveX");
+  EXPECT_EQ(control.put_Caption("Artikel"), kx::S_OK);
+  control.get_Caption(caption);
+  EXPECT_EQ(caption, "Artikel");
+  EXPECT_EQ(control.put_Color(0x00336699), kx::S_OK);
+  std::uint32_t colour = 0;
+  control.get_Color(colour);
+  EXPECT_EQ(colour, 0x00336699u);
+  kx::TxActiveFormBorderStyle style{};
+  control.get_AxBorderStyle(style);
+  EXPECT_EQ(style, kx::TxActiveFormBorderStyle::afbNone);
+  EXPECT_EQ(control.put_AxBorderStyle(static_cast<kx::TxActiveFormBorderStyle>(7)), kx::E_FAIL);
+  EXPECT_FALSE(control.LastError().isEmpty());
+  control.get_AxBorderStyle(style);
+  EXPECT_EQ(style, kx::TxActiveFormBorderStyle::afbNone) << "a bad value changes nothing";
+  bool enabled = false;
+  EXPECT_EQ(control.put_Enabled(false), kx::S_OK);
+  control.get_Enabled(enabled);
+  EXPECT_FALSE(enabled);
+  std::int32_t snap = 0;
+  control.put_SnapBuffer(4);
+  control.get_SnapBuffer(snap);
+  EXPECT_EQ(snap, 4);
+}
+
+// The configurator control with an OCD article whose blocks it answers;
+// its parts-list calls fail.
+using artivonx::TArtivonXBasics;
+using artivonx::TxActiveFormBorderStyle;
+using artivonx::TxPrintScale;
+
+class TConfiguratorDouble : public artivonx::IArtivonX {
+ public:
+  using HRESULT = artivonx::HRESULT;
+  QString odb2D, odb3D = QString::fromStdString(Imp3D);
+  int graphicRequests = 0;
+  QWidget* Widget() override { return nullptr; }
+  void SetEventSink(artivonx::IArtivonXEvents*) override {}
+  HRESULT vqvox_ArticleOCDBlockXML(std::int32_t, QString& ODB2d, QString& ODB3d) override {
+    ODB2d = odb2D;
+    ODB3d = odb3D;
+    return 0;
+  }
+  HRESULT vqvox_ArticleOCDGraphicXML(std::int32_t, QString& GraphicXML) override {
+    ++graphicRequests;
+    GraphicXML = QString::fromStdString(AnswerAll(GraphicXML.toStdString()));
+    return 0;
+  }
+  HRESULT vqvox_ArticleFOSBlockList(std::int32_t, QByteArray&, QByteArray&) override { return kx::E_FAIL; }
+  HRESULT vqvox_ArticleFOSGraphicLayerExt(std::int32_t, QByteArray&) override { return 0; }
+  HRESULT get_Visible(bool& Value) override { return 0; }
+  HRESULT put_Visible(bool Value) override { return 0; }
+  HRESULT get_AutoScroll(bool& Value) override { return 0; }
+  HRESULT put_AutoScroll(bool Value) override { return 0; }
+  HRESULT get_AxBorderStyle(TxActiveFormBorderStyle& Value) override { return 0; }
+  HRESULT put_AxBorderStyle(TxActiveFormBorderStyle Value) override { return 0; }
+  HRESULT get_Caption(QString& Value) override { return 0; }
+  HRESULT put_Caption(const QString& Value) override { return 0; }
+  HRESULT get_Color(std::uint32_t& Value) override { return 0; }
+  HRESULT put_Color(std::uint32_t Value) override { return 0; }
+  HRESULT get_KeyPreview(bool& Value) override { return 0; }
+  HRESULT put_KeyPreview(bool Value) override { return 0; }
+  HRESULT get_PrintScale(TxPrintScale& Value) override { return 0; }
+  HRESULT put_PrintScale(TxPrintScale Value) override { return 0; }
+  HRESULT get_Active(bool& Value) override { return 0; }
+  HRESULT get_DoubleBuffered(bool& Value) override { return 0; }
+  HRESULT put_DoubleBuffered(bool Value) override { return 0; }
+  HRESULT get_Enabled(bool& Value) override { return 0; }
+  HRESULT put_Enabled(bool Value) override { return 0; }
+  HRESULT AboutBox() override { return 0; }
+  HRESULT vqvox_ArticleCount(std::int32_t& ArticleCount) override { return 0; }
+  HRESULT vqvox_ArticleBasics(std::int32_t ArticleIndex, TArtivonXBasics& Basics) override { return 0; }
+  HRESULT vqvox_ArticleEditDialog(const QString& ArticleManufacturID, const QString& ArticleSerieID, const QString& ArticleNumberBasic, const QString& ArticleNumberGraphic, const QString& ArticleReinit, std::int32_t& DialogModalResult) override { return 0; }
+  HRESULT vqvox_ArticleFOScxfGraphic(std::int32_t ArticleIndex, const QByteArray& BlockList, QByteArray& cxfGraphic) override { return 0; }
+  HRESULT vqvox_ArticleFOSMaterial(std::int32_t ArticleIndex, const QString& MaterialName, QByteArray& JPeg) override { return 0; }
+  HRESULT vqvox_ArticleOCDBitmapXML(std::int32_t ArticleIndex, QString& BitmapXML) override { return 0; }
+  HRESULT vqvox_ArticleOCDLayerXML(std::int32_t ArticleIndex, QString& LayerXML) override { return 0; }
+  HRESULT vqvox_ArticleCheckDialog(const QString& ArticleManufacturID, const QString& ArticleSerieID, const QString& ArticleNumberBasic, const QString& ArticleNumberGraphic, const QString& ArticleReinit, std::int32_t& DialogModalResult) override { return 0; }
+  HRESULT vqvox_ArticleCopyProfil(const QString& ArticleManufacturID, const QString& ArticleSerieID, const QString& ArticleNumberBasic, const QString& ArticleNumberGraphic, const QString& ArticleReinit, std::int32_t& CopyProfilResult) override { return 0; }
+  HRESULT vqvox_ArticleRefresh(const QString& ArticleManufacturID, const QString& ArticleSerieID, const QString& ArticleNumberBasic, const QString& ArticleNumberGraphic, const QString& ArticleReinit, std::int32_t& RefreshResult) override { return 0; }
+  HRESULT vqvox_CountCopyProfilManufID(const QString& ManufacturerID, std::int32_t& ExistsCopyProfil) override { return 0; }
+  HRESULT vqvox_GetEditablePropertiesForPlausiPruefung(std::int32_t aArticleIndex, QString& aReInitString) override { return 0; }
+  HRESULT vqvox_GotoNamePath(const QString& aPath) override { return 0; }
+  HRESULT vqvox_GetLastSelectedNamePath(QString& aPath) override { return 0; }
+};
+
+TEST(KubrixForm, ConfiguratorArticlesDrawnIntoTheHost) {
+  RegisterPrimitiveClasses();
+  QWidget host;
+  host.resize(320, 240);
+  host.show();
+  kx::TKubrix control(nullptr);
+  TConfiguratorDouble configurator;
+  ASSERT_EQ(control.GL_CreateGLWindow(0, false, true, false, false), kx::S_OK);
+  ASSERT_EQ(control.GL_ArtivonOpen(&configurator), kx::S_OK);
+  QString type = "OCD21";
+  ASSERT_EQ(control.GL_DrawArticle(&host, type), kx::S_OK) << control.LastError().toStdString();
+  EXPECT_EQ(configurator.graphicRequests, 1);
+  std::int32_t id = 0;
+  control.GL_GetCurrentID(id);
+  EXPECT_GT(id, 0);
+  double x = 0, y = 0, z = 0;
+  control.GL_GetSize(x, y, z);
+  EXPECT_GT(x * y * z, 0) << "the cube of the answered block";
+  // A configurator that fails: failure with a message, the id stays.
+  type = "FOS";
+  EXPECT_EQ(control.GL_DrawArticle(&host, type), kx::E_FAIL);
+  EXPECT_FALSE(control.LastError().isEmpty());
+  std::int32_t again = 0;
+  control.GL_GetCurrentID(again);
+  EXPECT_EQ(again, id);
+  // Bad ODB text of the configurator: failure, the article stays.
+  configurator.odb3D = "<l>";
+  type = "OCD21";
+  EXPECT_EQ(control.GL_DrawArticle(&host, type), kx::E_FAIL);
+  control.GL_GetCurrentID(again);
+  EXPECT_EQ(again, id);
+  EXPECT_EQ(control.GL_ArtivonClose(&configurator), kx::S_OK);
+}
+
+TEST(KubrixForm, DrawingIntoAWindowByItsId) {
+  QWidget host;
+  host.resize(320, 240);
+  host.show();
+  kx::TKubrix control(nullptr);
+  static QStringList shown;
+  kx::TKubrix::ShowMessage = [](QWidget*, const QString& t) { shown.push_back(t); };
+  ASSERT_EQ(control.GL_CreateGLWindow(0, false, true, false, false), kx::S_OK);
+  EXPECT_EQ(control.GL_DrawArticle2(host.winId(), "XYZ"), kx::S_OK) << control.LastError().toStdString();
+  EXPECT_EQ(control.parentWidget(), &host);
+  EXPECT_EQ(control.geometry(), QRect(0, 0, 320, 240));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0], "Artikeltyp = XYZ");
+  std::int32_t id = 0;
+  control.GL_GetCurrentID(id);
+  EXPECT_EQ(id, -1) << "nothing drawn, the id stays";
+  // a window nobody knows fails; an empty type undocks and hides
+  EXPECT_EQ(control.GL_DrawArticle2(0, "FOS"), kx::E_FAIL);
+  EXPECT_FALSE(control.LastError().isEmpty());
+  EXPECT_EQ(control.GL_DrawArticle2(host.winId(), ""), kx::S_OK);
+  EXPECT_EQ(control.parentWidget(), nullptr);
+  EXPECT_TRUE(control.isHidden());
+  kx::TKubrix::ShowMessage = nullptr;
+}
+
+TEST(KubrixForm, BlockListFromAMissingFileWarnsAndSucceeds) {
+  kx::TKubrix control(nullptr);
+  QStringList shown;
+  static QStringList* sink = nullptr;
+  sink = &shown;
+  kx::TKubrix::ShowMessage = [](QWidget*, const QString& t) { sink->push_back(t); };
+  ASSERT_EQ(control.GL_CreateGLWindow(0, false, true, false, false), kx::S_OK);
+  EXPECT_EQ(control.GL_ViewBlockList(QByteArray(), "/nowhere/blocks.cxf"), kx::S_OK);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0], "Datei /nowhere/blocks.cxf nicht gefunden!");
+  // a parts list that does not hold its records fails with a message
+  QTemporaryDir dir;
+  const std::string file = WriteFile(dir.path().toStdString(), "blocks.cxf", "x");
+  EXPECT_EQ(control.GL_ViewBlockList(QByteArray("\x05\x00\x00\x00", 4), QString::fromStdString(file)), kx::E_FAIL);
+  EXPECT_FALSE(control.LastError().isEmpty());
+  kx::TKubrix::ShowMessage = nullptr;
+}
+
+}  // namespace
+}  // namespace kelmoria
