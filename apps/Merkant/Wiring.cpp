@@ -18,6 +18,7 @@
 #include "GridTexts.h"
 #include "PlannerMainWindow.h"
 #include "PlanungSlots.h"
+#include "UnitFrameqvoPlanung.h"
 #include "Registry.h"
 #include "SalesCoreSlots.h"
 #include "SalesMasterdataSlots.h"
@@ -201,9 +202,10 @@ void WireMerkant() {
     QMessageBox::critical(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), QString::fromStdString(message));
   };
 
-  // ---- the planner: its window on an empty planning. The planning of a
-  // document (PlanungSlots.h) comes with the documents: those slots stay
-  // null and their actions disabled.
+  // ---- the planner: the document editor's planning frame and the copy of
+  // graphics between stored plannings
+  RegisterSalesPlanung();  // orders.PlanungsFrame, orders.CopyPlanungGrafiken
+  // its window on an empty planning
   CoreSlots().ShowPlanung = [] {
     Guarded([] {
       auto* planner = new TForm_Main();
