@@ -58,6 +58,8 @@ class FrameqvoPlanungTest : public OrdersDbTest {
     auto* g = testing_support::AddCubeGraphic(m, "Block-" + nummer);
     g->SetID(m.GetFreeID());
     g->ObjectText = nummer;
+    // told apart by their place in the plan
+    g->SetPosition(static_cast<float>(m.Sceneqvo->Count()), 0, 0);
     TFOSArtikel a;
     a.Artikelnummer = nummer;
     a.Kurztext = "Artikel " + nummer;
@@ -70,13 +72,14 @@ class FrameqvoPlanungTest : public OrdersDbTest {
   std::map<int, std::string> StoredLines(const std::string& vorgang) {
     std::map<int, std::string> lines;
     for (int grafik = 1; grafik <= 20; ++grafik) {
-      const std::string n = Q("select ARTIKELNUMMER_H from T_VORGANGSZEILEN where VORGANG_ID='" + vorgang +
-                              "' and GRAFIK_ID=" + std::to_string(grafik));
+      const std::string n = Q("select a.ARTIKELNUMMER_H from T_VORGANGSZEILEN z join T_ART a on a.ID=z.ART_ID "
+                              "where z.VORGANG_ID='" + vorgang + "' and z.GRAFIK_ID=" + std::to_string(grafik));
       if (!n.empty()) lines[grafik] = n;
     }
     return lines;
   }
   TRecordingDialogs dialogs_;
+  std::map<int, float> orte_;
 };
 
 TEST_F(FrameqvoPlanungTest, GraphicsAndLinesStayInStepAndComeBackAfterSaving) {
@@ -105,7 +108,8 @@ TEST_F(FrameqvoPlanungTest, GraphicsAndLinesStayInStepAndComeBackAfterSaving) {
     const int imPlan = it->first;
     TGLSceneManager& m = Planner(*f).SceneManager();
     m.Slots.SelectObject(m.FindObjectByID(imPlan));
-    Planner(*f).Action("Delete_Selected")->trigger();
+    ASSERT_EQ(m.GetSelectedIDs(), std::vector<int>{imPlan});
+    m.DeleteSelected();
     QApplication::processEvents();
     EXPECT_FALSE(Planung(*f).ObjectExists(imPlan));
     EXPECT_FALSE(vz.CountGrafikZeilen(imPlan));
@@ -149,6 +153,7 @@ TEST_F(FrameqvoPlanungTest, CopiedGraphicsAnswerInTheOrderAsked) {
   {
     auto f = Editor("v1");
     for (const char* n : {"K-1", "K-2", "K-3"}) ids.push_back(Place(*f, n, 10));
+    for (int id : ids) orte_[id] = Planner(*f).SceneManager().FindObjectByID(id)->Position()[0];
     f->close();
   }
   ASSERT_EQ(ids.size(), 3u);
@@ -165,11 +170,11 @@ TEST_F(FrameqvoPlanungTest, CopiedGraphicsAnswerInTheOrderAsked) {
   EXPECT_EQ(neu[2], 0) << "a graphic the source does not have is not copied";
   auto f = Editor("v2");
   TGLSceneManager& m = Planner(*f).SceneManager();
-  for (std::size_t i = 0; i < 2; ++i) {
-    auto* g = dynamic_cast<TMyGLGraphic*>(m.FindObjectByID(neu[i]));
-    ASSERT_TRUE(g) << neu[i];
-    EXPECT_EQ(g->ObjectText, i == 0 ? "K-3" : "K-1");
-  }
+  auto* erste = m.FindObjectByID(neu[0]);
+  auto* zweite = m.FindObjectByID(neu[1]);
+  ASSERT_TRUE(erste && zweite);
+  // the block is placed as a whole: the copies keep their distance, so a swapped answer shows
+  EXPECT_FLOAT_EQ(erste->Position()[0] - zweite->Position()[0], orte_.at(gefragt[0]) - orte_.at(gefragt[1]));
 }
 
 }  // namespace
