@@ -66,7 +66,7 @@ std::string Tenant(int zeilen) {
   a.ExecuteImmediate("execute procedure P_ORDER_VZ('v1')", &t);
   // graphic i on line i
   a.ExecuteImmediate("execute block as declare i integer = 0; declare id char(30); begin for select ID from "
-                     "T_VORGANGSZEILEN where VORGANG_ID='v1' order by POS_ORDER into :id do begin i = i + 1; update "
+                     "T_VORGANGSZEILEN where VORGANG_ID='v1' order by ID into :id do begin i = i + 1; update "
                      "T_VORGANGSZEILEN set GRAFIK_ID=:i where ID=:id; end end",
                      &t);
   t.Commit();
@@ -119,6 +119,9 @@ void BM_OpenUntilThePlansFirstFrame(benchmark::State& state) {
     auto* viewer = dynamic_cast<TFrameqvoPlanung&>(*f->FrameqvoPlanung1).SalesInterface()->MainWindow().Viewer();
     benchmark::DoNotOptimize(viewer->grab());
     state.PauseTiming();
+    // timing an empty plan would prove nothing
+    if (!dynamic_cast<TFrameqvoPlanung&>(*f->FrameqvoPlanung1).ObjectExists(static_cast<int>(state.range(0))))
+      state.SkipWithError("the stored planning did not come back");
     f->close();
     f.reset();
     state.ResumeTiming();
