@@ -177,4 +177,38 @@ TEST_F(FrameqvoPlanungTest, CopiedGraphicsAnswerInTheOrderAsked) {
   EXPECT_FLOAT_EQ(erste->Position()[0] - zweite->Position()[0], orte_.at(gefragt[0]) - orte_.at(gefragt[1]));
 }
 
+TEST_F(FrameqvoPlanungTest, APlanningThatCannotBeStoredKeepsTheEditorOpenAndStoresNothing) {
+  {
+    auto f = Editor("v1");
+    Place(*f, "S-1", 10);
+    f->close();
+  }
+  const std::string planung = "select VERSION || ' ' || octet_length(PLANUNG_BIN) from T_PLANUNGEN where VORGANG_ID='v1'";
+  const std::string zeilen = "select count(*) from T_VORGANGSZEILEN where VORGANG_ID='v1'";
+  const std::string vorher = Q(planung);
+  ASSERT_EQ(Q(zeilen), "1");
+  auto f = Editor("v1");
+  Place(*f, "S-2", 20);
+  {
+    // another workstation holds the planning record
+    TDMMain dm2;
+    dm2.ConnectMandant(tenant_);
+    db::TTransaction other(&dm2.IBDatabase1);
+    other.Start();
+    db::TStatement st(&other, "update T_PLANUNGEN set TITEL = 'x'");
+    st.Execute();
+    f->close();  // "Ja": the planning cannot be written
+    QApplication::processEvents();
+    EXPECT_TRUE(f->isVisible()) << "the editor stays open with what was planned";
+    EXPECT_EQ(dialogs_.Errors.size(), 1u);
+    other.Rollback();
+  }
+  EXPECT_EQ(Q(planung), vorher);
+  EXPECT_EQ(Q(zeilen), "1") << "the lines are not stored without their planning";
+  // once the record is free again, the same close stores both
+  f->close();
+  EXPECT_EQ(Q(zeilen), "2");
+  EXPECT_NE(Q(planung), vorher);
+}
+
 }  // namespace
