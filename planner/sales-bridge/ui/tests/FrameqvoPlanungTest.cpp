@@ -129,6 +129,15 @@ TEST_F(FrameqvoPlanungTest, GraphicsAndLinesStayInStepAndComeBackAfterSaving) {
     EXPECT_EQ(vz.Zeilen().size(), 1u);
     placed.erase(placed.begin());
 
+    QApplication::processEvents();
+    EXPECT_EQ(f->FrameVorgangszeilen1->Model->rowCount(), 1);
+    Screenshot(*f, "planung-zeilen");
+    f->SwitchView(2);
+    QApplication::processEvents();
+    EXPECT_EQ(Planner(*f).Tabs()->currentIndex(), 2);
+    Screenshot(*f, "planung-3d");
+    f->SwitchView(1);
+
     EXPECT_TRUE(f->IsModified());
     f->close();  // "Ja" to the save question
   }
