@@ -146,6 +146,7 @@ void TFrameqvoPlanung::ConnectPlanner() {
   m.OnDetachInvoicing = [this](const TNachrichtenManager::TIDs& ids) {
     if (!vz_) return;
     vz_->FakturaAbtrennen(TIntegerDynArray(ids.begin(), ids.end()));
+    vz_->RefreshCurrent();
     Refresh();
   };
   m.OnObjectTextChanged = [this](void*) { Refresh(); };

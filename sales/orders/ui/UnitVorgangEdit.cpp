@@ -84,7 +84,11 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
     FrameqvoPlanung1->setObjectName(QStringLiteral("FrameqvoPlanung1"));
     l->addWidget(FrameqvoPlanung1, 1);
     FrameqvoPlanung1->hide();
-    FrameqvoPlanung1->OnDeleteClick = [this](const TIntegerDynArray& g) { DeleteClick({{}, g, {}, {}}); };
+    FrameqvoPlanung1->OnDeleteClick = [this](const TIntegerDynArray& g) {
+      DeleteClick({{}, g, {}, {}});
+      // the line page shows the lines and totals that are left
+      FrameVorgangszeilen1->VZ().RefreshCurrent();
+    };
     FrameqvoPlanung1->OnRefresh2DBeschriftung = [this] { Refresh2DBeschriftung(); };
     FrameqvoPlanung1->OnSaveClick = [this] { SaveClick(); };
     FrameqvoPlanung1->OnExitClick = [this] { ExitClick(); };

@@ -4,6 +4,7 @@
 // plannings of two documents in the order they were asked for.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QTabBar>
 
 #include "MyGLGraphic.h"
@@ -107,12 +108,14 @@ TEST_F(FrameqvoPlanungTest, GraphicsAndLinesStayInStepAndComeBackAfterSaving) {
     auto it = placed.begin();
     const int imPlan = it->first;
     TGLSceneManager& m = Planner(*f).SceneManager();
+    const QString summeVorher = f->FrameVorgangszeilen1->SummenWerte[0]->text();
     m.Slots.SelectObject(m.FindObjectByID(imPlan));
     ASSERT_EQ(m.GetSelectedIDs(), std::vector<int>{imPlan});
     m.DeleteSelected();
     QApplication::processEvents();
     EXPECT_FALSE(Planung(*f).ObjectExists(imPlan));
     EXPECT_FALSE(vz.CountGrafikZeilen(imPlan));
+    EXPECT_NE(f->FrameVorgangszeilen1->SummenWerte[0]->text(), summeVorher) << "the totals follow the deleted line";
     placed.erase(it);
 
     // deleted in the line grid: its graphic goes from the plan
@@ -121,10 +124,10 @@ TEST_F(FrameqvoPlanungTest, GraphicsAndLinesStayInStepAndComeBackAfterSaving) {
     EXPECT_TRUE(f->FrameVorgangszeilen1->isVisible());
     EXPECT_FALSE(f->FrameqvoPlanung1->isVisible());
     const int inZeilen = placed.begin()->first;
-    TUIDArray ids;
-    TIntegerDynArray g{inZeilen};
-    vz.GetVZIDsByGrafikIDs(g, ids, false);
-    f->DeleteClick({ids, {inZeilen}, {}, {}});
+    int row = 0;
+    while (vz.Zeilen()[static_cast<std::size_t>(row)].GRAFIK_ID != inZeilen) ++row;
+    f->FrameVorgangszeilen1->SelectRows(row, 1);
+    f->FrameVorgangszeilen1->DeleteSelected();
     EXPECT_FALSE(Planung(*f).ObjectExists(inZeilen));
     EXPECT_EQ(vz.Zeilen().size(), 1u);
     placed.erase(placed.begin());
