@@ -20,6 +20,7 @@
 #include "GridTexts.h"
 #include "PlannerMainWindow.h"
 #include "PlanungSlots.h"
+#include "UnitFrameqvoPlanung.h"
 #include "Registry.h"
 #include "SalesCoreSlots.h"
 #include "SalesMasterdataSlots.h"
@@ -214,13 +215,14 @@ void WireMerkant() {
     QMessageBox::critical(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), QString::fromStdString(message));
   };
 
-  // ---- the planner: its window on an empty planning. The planning of a
-  // document (PlanungSlots.h) comes with the documents: those slots stay
-  // null and their actions disabled.
+  // ---- the planner: the document editor's planning frame and the copy of
+  // graphics between stored plannings
+  RegisterSalesPlanung();  // orders.PlanungsFrame, orders.CopyPlanungGrafiken
   // a configurator parts list brings the blocks the pool lacks as CXF data
   PartsListBlockLoader = LoadPartsListCXFBlocks;
   // "Objekt-Import" asks for the scale of a 3DS model ("Grafik importieren")
   InstallObjectImportDialog();
+  // its window on an empty planning
   CoreSlots().ShowPlanung = [] {
     Guarded([] {
       auto* planner = new TForm_Main();

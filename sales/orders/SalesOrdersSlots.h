@@ -23,6 +23,7 @@ class TTransaction;
 }
 class TDMMain;
 class TDMProjekte;
+class TFrameqvoPlanungBasis;
 
 struct SalesOrdersSlots {
   // The calculation dialog of marked articles: the input on OK, nothing on cancel (orders/ui). Null: the
@@ -42,6 +43,9 @@ struct SalesOrdersSlots {
                                           const std::string& zielVorgangID, const std::string& zielProjID,
                                           const std::vector<std::int32_t>& grafikIDs, db::TTransaction& transaction)>
       CopyPlanungGrafiken;
+  // The planning frame of the document editor, a child of parent (the planner bridge). Null: the editor shows its
+  // lines only and the planning pages stay disabled.
+  std::function<TFrameqvoPlanungBasis*(QWidget* parent)> PlanungsFrame;
   // "Bestellung drucken" of the document editor: the document's purchase orders per default supplier, modally,
   // in the editor's transaction (the reports part). Null: the action is disabled.
   std::function<void(QWidget* parent, TDMMain& dm, const std::string& vorgangID, db::TTransaction* editor)>

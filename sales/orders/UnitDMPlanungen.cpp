@@ -174,4 +174,18 @@ void CopyPlanungGrafiken(IPlanungSzene& szene, TDMPlanungen& storage, const std:
   SavePlanungScene(szene, storage, false);
 }
 
+std::vector<std::int32_t> NeueGrafikIDsInReihenfolge(const std::vector<std::int32_t>& gefragt,
+                                                     const std::vector<std::int32_t>& alte,
+                                                     const std::vector<std::int32_t>& neue) {
+  if (neue.empty()) return {};
+  std::vector<std::int32_t> result(gefragt.size(), 0);
+  for (std::size_t i = 0; i < gefragt.size(); ++i)
+    for (std::size_t j = 0; j < alte.size() && j < neue.size(); ++j)
+      if (alte[j] == gefragt[i]) {
+        result[i] = neue[j];
+        break;
+      }
+  return result;
+}
+
 }  // namespace kelmoria

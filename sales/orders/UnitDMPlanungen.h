@@ -88,4 +88,11 @@ void CopyPlanungGrafiken(IPlanungSzene& szene, TDMPlanungen& storage, const std:
                          const std::string& zielVorgangID, std::vector<std::int32_t>& grafikIDs,
                          std::vector<std::int32_t>& neueIDs);
 
+// The new IDs in the order of the asked ones (the planner answers in the
+// order of its block). An asked graphic it did not copy gets 0; nothing
+// copied at all gives an empty list.
+std::vector<std::int32_t> NeueGrafikIDsInReihenfolge(const std::vector<std::int32_t>& gefragt,
+                                                     const std::vector<std::int32_t>& alte,
+                                                     const std::vector<std::int32_t>& neue);
+
 }  // namespace kelmoria

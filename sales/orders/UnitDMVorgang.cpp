@@ -1007,7 +1007,9 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
                           "VORGANG_ID=:VORGANG_ID and ID=:ID");
         for (std::size_t i = 0; i < neu.size(); ++i) {
           if (neu[i] == grafiken[i]) continue;
-          up.Param("GRAFIK_ID").SetInt32(neu[i]);
+          // a graphic the planner did not copy: the line loses it
+          if (neu[i] == 0) up.Param("GRAFIK_ID").SetNull();
+          else up.Param("GRAFIK_ID").SetInt32(neu[i]);
           up.Param("OLD_GRAFIK_ID").SetInt32(paare[i].GrafikID);
           up.Param("VORGANG_ID").SetString(ziel.str());
           up.Param("ID").SetString(paare[i].VZID.str());

@@ -49,7 +49,7 @@ constexpr std::size_t kFn = sizeof(std::function<void()>);
 static_assert(sizeof(SalesCoreSlots) == 20 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
               "a slot of SalesCoreSlots is missing from AllSlots()");
 static_assert(sizeof(SalesMasterdataSlots) == 39 * kFn, "a slot of SalesMasterdataSlots is missing from AllSlots()");
-static_assert(sizeof(SalesOrdersSlots) == 8 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
+static_assert(sizeof(SalesOrdersSlots) == 9 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
 static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
 static_assert(sizeof(SalesReportsSlots) == 2 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
@@ -143,6 +143,7 @@ std::vector<TSlot> AllSlots() {
   ROW("orders", o, LieferantAuswahl);
   ROW("orders", o, AdresseBearbeiten);
   ROW("orders", o, CopyPlanungGrafiken);
+  ROW("orders", o, PlanungsFrame);
   ROW("orders", o, BestellungDrucken);
   ROW("orders", o, ProjektReJournal);
   ROW("orders", o, ProjekteDrucken);
@@ -204,7 +205,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"core.GetDMqvo", TWindow::None, "no planning module to create"},
     {"core.OpenPlanungsVorgang", TWindow::None, "the planning-only mode shows no order editor"},
     {"planung.DMqvo", TWindow::ArticleHead, "A_Add_Artivon_Article"},
-    {"orders.CopyPlanungGrafiken", TWindow::None, "no planning graphics yet: converted lines keep their graphic ids"},
     // the windows of parts not built yet
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},

@@ -289,5 +289,21 @@ TEST_F(PlanungenTest, GraphicsAreCopiedIntoTheTargetsStoredPlanning) {
   EXPECT_EQ(Q("select count(*) from T_PLANUNGEN"), "2");
 }
 
+// The planner answers in the order of its block; the conversion pairs the
+// answer with the lines by position, so it must come in the asked order.
+TEST(PlanungsReihenfolge, NewIDsComeInTheOrderOfTheAskedOnes) {
+  struct Case {
+    const char* Warum;
+    std::vector<std::int32_t> Gefragt, Alte, Neue, Erwartet;
+  };
+  const std::vector<Case> cases = {
+      {"same order", {3, 5}, {3, 5}, {103, 105}, {103, 105}},
+      {"block order differs", {5, 3, 9}, {3, 9, 5}, {103, 109, 105}, {105, 103, 109}},
+      {"a graphic not copied gets 0", {3, 4}, {3}, {103}, {103, 0}},
+      {"nothing copied: empty, the lines lose their graphics", {3, 4}, {}, {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NeueGrafikIDsInReihenfolge(c.Gefragt, c.Alte, c.Neue), c.Erwartet) << c.Warum;
+}
+
 }  // namespace
 }  // namespace kelmoria

@@ -265,4 +265,30 @@ TEST_F(WandelnTest, GraphicsGoIntoTheTargetDocumentsProject) {
   EXPECT_EQ(Q("select GRAFIK_ID from T_VORGANGSZEILEN where VORGANG_ID='v1' and GRAFIK_ID is not null"), "7");
 }
 
+TEST_F(WandelnTest, ALineWhoseGraphicWasNotCopiedLosesItInsteadOfPointingAtGraphicZero) {
+  Exec(tenant_, {"update T_VORGANGSZEILEN z set GRAFIK_ID=7 where exists (select 1 from T_ART a where a.ID=z.ART_ID "
+                 "and a.ARTIKELNUMMER_H='H-2')",
+                 "update T_VORGANGSZEILEN z set GRAFIK_ID=8 where exists (select 1 from T_ART a where a.ID=z.ART_ID "
+                 "and a.ARTIKELNUMMER_H='H-1')",
+                 "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, "
+                 "ARCHIV) values ('v9', 'p1', 'kunde', 'k-anna', -3, 'AU-9', 'N')"});
+  // the planning part answers 0 for a graphic its source planning does not hold
+  OrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+                                         const std::string&, const std::vector<std::int32_t>& ids,
+                                         db::TTransaction&) {
+    std::vector<std::int32_t> neu;
+    for (std::int32_t id : ids) neu.push_back(id == 7 ? 70 : 0);
+    return neu;
+  };
+  TWandelnAuswahl a;
+  a.NeuerVorgang = false;
+  a.ZielVorgangID = TUID("v9");
+  a.Zeilen = Auf("v1").WandelnZeilen("v1");
+  m_->WandelnAusfuehren(a);
+  EXPECT_EQ(Q("select list(GRAFIK_ID) from T_VORGANGSZEILEN where VORGANG_ID='v9' and GRAFIK_ID is not null"), "70");
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN z join T_ART a on a.ID=z.ART_ID where z.VORGANG_ID='v9' and "
+              "a.ARTIKELNUMMER_H='H-1' and z.GRAFIK_ID is null"),
+            "1");
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "UnitVZImportWizzard.h"
 
+#include "UnitFrameqvoPlanungBasis.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -174,18 +176,26 @@ bool ImportVorgangszeilen(TDMMain& dm, TDMVZ& vz, QWidget* owner, const std::fun
   if ((run ? run(w) : w.exec()) != QDialog::Accepted) return false;
   TWaitCursor wait(vz.Dialogs());
   const TVZImportErgebnis r = VZImportieren(vz, w.Zeilen);
-  if (!r.AlteGrafikIDs.empty() && OrdersSlots().CopyPlanungGrafiken) {
+  if (r.AlteGrafikIDs.empty()) return true;
+  std::vector<std::int32_t> neu;
+  if (auto* frame = dynamic_cast<TFrameqvoPlanungBasis*>(vz.FrameqvoPlanung)) {
+    // the document is open in the editor: the graphics go into its shown planning, which its save stores
+    neu = frame->CopyGrafikenFromVorgang(w.GetQuellProjektID().str(), w.GetQuellVorgangID().str(), r.AlteGrafikIDs);
+  } else if (OrdersSlots().CopyPlanungGrafiken) {
     std::string zielProj;
     {
       db::TStatement st(&vz.Transaction(), "select PROJ_ID from T_VORGANG where ID=:ID");
       st.Param("ID").SetString(vz.GetVorgangID().str());
       if (st.Open()) zielProj = FeldText(st.Field(0));
     }
-    const auto neu = OrdersSlots().CopyPlanungGrafiken(w.GetQuellVorgangID().str(), w.GetQuellProjektID().str(),
-                                                       vz.GetVorgangID().str(), zielProj,
-                                                       r.AlteGrafikIDs, vz.Transaction());
-    vz.UpdateGrafikIDs(r.AlteGrafikIDs, neu, r.Paare);
+    neu = OrdersSlots().CopyPlanungGrafiken(w.GetQuellVorgangID().str(), w.GetQuellProjektID().str(),
+                                            vz.GetVorgangID().str(), zielProj, r.AlteGrafikIDs, vz.Transaction());
+  } else {
+    return true;
   }
+  // nothing copied (the source has no planning): the lines must not point at unrelated graphics
+  if (neu.empty()) neu.assign(r.AlteGrafikIDs.size(), 0);
+  vz.UpdateGrafikIDs(r.AlteGrafikIDs, neu, r.Paare);
   return true;
 }
 

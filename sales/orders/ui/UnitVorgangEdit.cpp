@@ -1,5 +1,7 @@
 #include "UnitVorgangEdit.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QToolBar>
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "Translation.h"
@@ -19,6 +22,8 @@
 #include "UnitFrameKontaktEdit.h"
 #include "UnitFrameProjVorgangKondition.h"
 #include "UnitFrameVorgangszeilen.h"
+#include "UnitFrameqvoPlanungBasis.h"
+#include "SalesOrdersSlots.h"
 #include "UnitKontaktSuche.h"
 #include "UnitStandardLook.h"
 #include "UnitUndoVZ.h"
@@ -74,6 +79,25 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   l->addWidget(PanelNurLesen);
   FrameVorgangszeilen1 = new TFrameVorgangszeilen(dm, &dialogs_, this);
   l->addWidget(FrameVorgangszeilen1, 1);
+  if (OrdersSlots().PlanungsFrame) {
+    FrameqvoPlanung1 = OrdersSlots().PlanungsFrame(this);
+    FrameqvoPlanung1->setObjectName(QStringLiteral("FrameqvoPlanung1"));
+    l->addWidget(FrameqvoPlanung1, 1);
+    FrameqvoPlanung1->hide();
+    FrameqvoPlanung1->OnDeleteClick = [this](const TIntegerDynArray& g) {
+      DeleteClick({{}, g, {}, {}});
+      // the line page shows the lines and totals that are left
+      FrameVorgangszeilen1->VZ().RefreshCurrent();
+    };
+    FrameqvoPlanung1->OnRefresh2DBeschriftung = [this] { Refresh2DBeschriftung(); };
+    FrameqvoPlanung1->OnSaveClick = [this] { SaveClick(); };
+    FrameqvoPlanung1->OnExitClick = [this] { ExitClick(); };
+    FrameqvoPlanung1->OnPageChange = [this](int i) { SwitchView(i); };
+    FrameqvoPlanung1->OnGetPlanungName = [this] {
+      const TVorgangKopf* k = head_->Current();
+      return k ? k->VORGANGSNUMMER + " " + k->MATCHCODE : std::string();
+    };
+  }
 
   auto& ev = FrameVorgangszeilen1->Events;
   ev.OnSaveClick = [this] { SaveClick(); };
@@ -91,6 +115,8 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   ev.OnKonditionenClick = [this] { KonditionenClick(); };
   ev.OnPrintClick = [this](bool b) { PrintClick(b); };
   ev.OnUpdateActions = [this](int) { UpdateVertreterActions(); };
+  ev.OnTabChange = [this](int i) { SwitchView(i); };
+  ev.OnRefresh2DBeschriftung = [this] { Refresh2DBeschriftung(); };
   // the line page is the only page while there is no planner
   FrameVorgangszeilen1->SetShortCuts();
   undoAction_.OnUpdate = [this](const TUndoAction& a) {
@@ -121,6 +147,10 @@ TFormVorgangEdit::~TFormVorgangEdit() {
   FrameVorgangszeilen1->Events = {};
   Undo.SetUndoAction(nullptr);
   Undo.Clear();
+  // the planning (and the planner in it) goes before the head's transaction it stores in
+  FrameVorgangszeilen1->VZ().FrameqvoPlanung = nullptr;
+  delete FrameqvoPlanung1;
+  FrameqvoPlanung1 = nullptr;
   head_->Kondition = nullptr;
 }
 
@@ -168,7 +198,11 @@ void TFormVorgangEdit::LoadVorgang() {
   kondition_ = std::make_unique<TDMVorgangKondition>(dm_, &dialogs_);
   head_->Kondition = kondition_.get();
   kondition_->Open(vorgangID_, k.PROJ_ID, head_->IBT);
-  FrameVorgangszeilen1->Init(k.PROJ_ID, vorgangID_, &Undo, &head_->IBT, nullptr);
+  FrameVorgangszeilen1->Init(k.PROJ_ID, vorgangID_, &Undo, &head_->IBT, FrameqvoPlanung1);
+  if (FrameqvoPlanung1) {
+    FrameqvoPlanung1->LoadPlanung(FrameVorgangszeilen1->VZ(), k.PROJ_ID.str(), vorgangID_.str());
+    FrameqvoPlanung1->Deactivate();
+  }
 
   // read-only decision, first match wins
   bool nurLesen = true;
@@ -200,7 +234,45 @@ void TFormVorgangEdit::LoadVorgang() {
   PanelNurLesen->setVisible(nurLesen);
   UpdateVertreterActions();
   FrameVorgangszeilen1->UpdateActions();
+  Refresh2DBeschriftung();
+  // stock orders and credit notes have no planning page
+  TDMVZ& vz = FrameVorgangszeilen1->VZ();
+  SwitchView(FrameqvoPlanung1 && !vz.Lagerbestellung() && !vz.GetIsGutschrift() ? 0 : 1);
   Undo.SetModified(false);
+}
+
+void TFormVorgangEdit::SwitchView(int index) {
+  if (!FrameqvoPlanung1) index = 1;
+  const bool lines = index == 1;
+  FrameVorgangszeilen1->setVisible(lines);
+  if (FrameqvoPlanung1) {
+    FrameqvoPlanung1->setVisible(!lines);
+    if (lines) {
+      FrameqvoPlanung1->Deactivate();
+      FrameqvoPlanung1->SetShortCuts(false);
+      FrameVorgangszeilen1->SetShortCuts();
+    } else {
+      FrameVorgangszeilen1->ClearShortCuts();
+      FrameqvoPlanung1->SetPage(index);
+      FrameqvoPlanung1->SetShortCuts(true);
+      FrameqvoPlanung1->Activate();
+    }
+  }
+  const QSignalBlocker block(FrameVorgangszeilen1->JvgPageControlSales);
+  FrameVorgangszeilen1->JvgPageControlSales->setCurrentIndex(index);
+}
+
+void TFormVorgangEdit::Refresh2DBeschriftung() {
+  if (!FrameqvoPlanung1) return;
+  const int art = FrameqvoPlanung1->GetGrafikTextIndex();
+  if (art == 0) return;
+  for (const TVZZeile& z : FrameVorgangszeilen1->VZ().Zeilen()) {
+    if (!z.GRAFIK_ID || *z.GRAFIK_ID == 0) continue;
+    std::string t = art == 1 ? z.POSITION : art == 2 ? z.ARTIKELNUMMER_H : z.TXT_ZEILE1;
+    if (z.MENGE && *z.MENGE > 1) t += " (" + std::to_string(*z.MENGE) + " " + z.MENGENEINHEIT + ")";
+    if (t.size() > 255) t.resize(255);
+    FrameqvoPlanung1->SetGrafikBeschriftung(*z.GRAFIK_ID, t);
+  }
 }
 
 void TFormVorgangEdit::UpdateCaption() {
@@ -212,7 +284,7 @@ void TFormVorgangEdit::UpdateCaption() {
 
 bool TFormVorgangEdit::IsModified() const {
   if (head_->NurLesen) return false;
-  return FrameVorgangszeilen1->IsModified() || Undo.Modified;
+  return FrameVorgangszeilen1->IsModified() || Undo.Modified || (FrameqvoPlanung1 && FrameqvoPlanung1->IsModified());
 }
 
 void TFormVorgangEdit::QuerySave(bool& canClose, int& result, bool final) {
@@ -255,8 +327,11 @@ void TFormVorgangEdit::Save(bool final, bool save) {
         (k->VORGANGSART == vaBestellungKunde || k->VORGANGSART == vaLieferschein || k->VORGANGSART == vaRechnung) &&
         !k->LIEFERTERMIN)
       head_->EditBuffer().LIEFERTERMIN = TDateTime::Now();
+    // the planning goes into the same transaction before the lines end it
+    if (FrameqvoPlanung1) FrameqvoPlanung1->SavePlanung(save, false);
     FrameVorgangszeilen1->CloseVorgangszeilen(save);
   } else {
+    if (FrameqvoPlanung1) FrameqvoPlanung1->SavePlanung(save, false);
     FrameVorgangszeilen1->VZ().A_ZwischenspeichernExecute();
   }
   head_->CloseVorgang(final, save);
@@ -301,6 +376,12 @@ void TFormVorgangEdit::DeleteClick(const TDeleteRequest& r) {
   TUIDArray ids = r.VZIDs;
   TIntegerDynArray g = r.GrafikIDs;
   if (ids.empty()) vz.GetVZIDsByGrafikIDs(g, ids, false);
+  // graphics without a line of this document: nothing to delete here
+  ids.erase(std::remove_if(ids.begin(), ids.end(), [](const TUID& id) { return id.empty(); }), ids.end());
+  if (ids.empty()) {
+    if (FrameqvoPlanung1) FrameqvoPlanung1->DeleteGrafiken(g);
+    return;
+  }
   std::unique_ptr<TUndoVZ> receiver;
   IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
   try {
@@ -313,6 +394,8 @@ void TFormVorgangEdit::DeleteClick(const TDeleteRequest& r) {
     }
     // the line to show after the delete, then the anchor
     vz.DeleteVorgangszeilen(ids, r.AnzeigeID, r.AnchorID);
+    // graphics the planner deleted itself are gone already
+    if (FrameqvoPlanung1) FrameqvoPlanung1->DeleteGrafiken(g);
     if (receiver) {
       Undo.AddItem(3, 0, std::move(receiver));
       Undo.EndTransaction();

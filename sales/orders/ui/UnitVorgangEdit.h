@@ -22,6 +22,7 @@ namespace kelmoria {
 class TDMMain;
 class TDMVorgangKondition;
 class TFrameVorgangszeilen;
+class TFrameqvoPlanungBasis;
 struct TDeleteRequest;
 
 class TFormVorgangEdit : public TFrmModalMDI {
@@ -56,12 +57,18 @@ class TFormVorgangEdit : public TFrmModalMDI {
   void KonditionenClick();
   void PrintClick(bool bestellung);
   void UpdateVertreterActions();
+  // 1 the lines, every other index the planning (when there is a planner).
+  void SwitchView(int index);
+  // The graphics' labels from their lines, as the planner's label setting asks.
+  void Refresh2DBeschriftung();
 
   TDMVorgang& Head() { return *head_; }
   // "Vorgang wandeln": the editor closed to convert its document.
   bool WandelnGewuenscht() const { return wandeln_; }
   QAction* A_Wandeln;
   TFrameVorgangszeilen* FrameVorgangszeilen1;
+  // The document's planning; nullptr without a planner in the program.
+  TFrameqvoPlanungBasis* FrameqvoPlanung1 = nullptr;
   QWidget* PanelNurLesen;
   QLabel* LabelNurLesen;
   TUndo Undo;

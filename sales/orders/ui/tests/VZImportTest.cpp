@@ -62,6 +62,24 @@ class VZImportTest : public OrdersDbTest {
   std::unique_ptr<TDMVZ> vz_;
 };
 
+TEST_F(VZImportTest, LinesFromASourceWithoutPlanningKeepNoForeignGraphic) {
+  // the planning part copied nothing: the source has no stored planning
+  OrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+                                         const std::string&, const std::vector<std::int32_t>&,
+                                         db::TTransaction&) { return std::vector<std::int32_t>{}; };
+  const bool ok = ImportVorgangszeilen(*dm_, *vz_, nullptr, [](QDialog& d) {
+    auto& w = dynamic_cast<TFormVorgangZuVorgangImportWizzard&>(d);
+    w.LadeZeilen("v1");
+    w.BitBtn2->click();
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(ok);
+  db::TStatement st(&vz_->Transaction(), "select count(*), count(GRAFIK_ID) from T_VORGANGSZEILEN where VORGANG_ID='v2'");
+  ASSERT_TRUE(st.Open());
+  EXPECT_NE(FeldText(st.Field(0)), "0");
+  EXPECT_EQ(FeldText(st.Field(1)), "0") << "graphic ids 11, 31, 32 belong to the source's planning only";
+}
+
 TEST_F(VZImportTest, ChosenLinesWithTheirSubArticlesAndTheGraphicsPairedWithTheNewMainLine) {
   std::string gerufen;
   OrdersSlots().CopyPlanungGrafiken = [&](const std::string& qv, const std::string& qp, const std::string& zv,

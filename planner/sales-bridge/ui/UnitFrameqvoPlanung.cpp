@@ -1,0 +1,269 @@
+#include "UnitFrameqvoPlanung.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+#include "PlannerMainWindow.h"
+#include "SalesOrdersSlots.h"
+#include "Translation.h"
+#include "UnitDMMain.h"
+#include "UnitDMVZ.h"
+#include "UnitConfig.h"
+
+namespace kelmoria {
+
+namespace {
+
+TMemoryStream ToStream(const TPlanungBytes& bytes) {
+  return TMemoryStream(std::string(bytes.begin(), bytes.end()));
+}
+
+TPlanungBytes ToBytes(const TMemoryStream& stream) {
+  const std::string& s = stream.DataString();
+  return TPlanungBytes(s.begin(), s.end());
+}
+
+// The hourglass for the time of a load, also when it raises.
+struct TSanduhr {
+  TSanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TSanduhr() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+// ---- the planner for the planning storage ---------------------------------------
+
+bool TSalesPlanungSzene::LoadSceneStream(const TPlanungBytes& stream) {
+  TMemoryStream s = ToStream(stream);
+  return bridge_.LoadSceneStream(s);
+}
+
+bool TSalesPlanungSzene::LoadqvoSceneStream(const TPlanungBytes& stream) {
+  TMemoryStream s = ToStream(stream);
+  return bridge_.LoadqvoSceneStream(s);
+}
+
+void TSalesPlanungSzene::LoadDefaultScene() {
+  TForm_Main& w = bridge_.MainWindow();
+  w.StartScene();
+  QFile f(w.DefaultsFileName());
+  if (!f.exists() || !f.open(QIODevice::ReadOnly)) return;
+  const QByteArray data = f.readAll();
+  TMemoryStream s(std::string(data.constData(), static_cast<std::size_t>(data.size())));
+  // a defaults file the planner cannot read leaves the empty planning
+  if (!bridge_.LoadSceneStream(s)) w.StartScene();
+}
+
+bool TSalesPlanungSzene::SaveSceneStream(TPlanungBytes& stream, bool withTextures) {
+  std::unique_ptr<TMemoryStream> s;
+  if (!bridge_.SaveSceneStream(s, withTextures) || !s) return false;
+  stream = ToBytes(*s);
+  return !stream.empty();
+}
+
+TPlanungBytes TSalesPlanungSzene::Get2DBitmap(int width, int height) {
+  QImage bild(width, height, QImage::Format_RGB888);
+  bild.fill(Qt::white);
+  bridge_.GetBitmap2D(bild);
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  if (!bild.save(&buffer, "BMP")) return {};
+  return TPlanungBytes(data.begin(), data.end());
+}
+
+bool TSalesPlanungSzene::SaveGrafikenToBlockStream(const std::vector<std::int32_t>& ids, TPlanungBytes& stream) {
+  if (ids.empty()) return false;
+  TMemoryStream s;
+  if (!bridge_.SaveToBlockStream(true, &s, TSalesInterface::TIDs(ids.begin(), ids.end()), false)) return false;
+  if (s.Size() == 0) return false;
+  stream = ToBytes(s);
+  return true;
+}
+
+bool TSalesPlanungSzene::LoadFromBlockStream(const TPlanungBytes& stream, std::vector<std::int32_t>& oldIDs,
+                                             std::vector<std::int32_t>& newIDs) {
+  TMemoryStream s = ToStream(stream);
+  s.SetPosition(0);
+  TSalesInterface::TIDs alte, neue;
+  const bool ok = bridge_.LoadFromBlockStream(&s, alte, neue, false);
+  oldIDs.assign(alte.begin(), alte.end());
+  newIDs.assign(neue.begin(), neue.end());
+  return ok;
+}
+
+// ---- the frame ----------------------------------------------------------------------
+
+TFrameqvoPlanung::TFrameqvoPlanung(QWidget* parent) : TFrameqvoPlanungBasis(parent) {
+  setObjectName(QStringLiteral("FrameqvoPlanung1"));
+  resize(797, 533);
+}
+
+TFrameqvoPlanung::~TFrameqvoPlanung() {
+  if (bridge_) DisconnectPlanner();
+  if (storage_) storage_->ClosePlanung();
+  storage_.reset();
+  vz_ = nullptr;
+  szene_.reset();
+  bridge_.reset();
+}
+
+void TFrameqvoPlanung::LoadPlanung(TDMVZ& vz, const std::string& projID, const std::string& vorgangID) {
+  projID_ = projID.substr(0, 30);
+  vorgangID_ = vorgangID.substr(0, 30);
+  TSanduhr sanduhr;
+  vz_ = &vz;
+  if (!bridge_) {
+    bridge_ = std::make_unique<TSalesInterface>(this);
+    szene_ = std::make_unique<TSalesPlanungSzene>(*bridge_);
+  }
+  // new, open and save as belong to the planning-only mode
+  bridge_->SetFileActionsEnabled(qvoConfig && qvoConfig->ForceSalesLight);
+  // a later document of the same frame works in its own transaction
+  if (!storage_ || &vz.Transaction() != storageTransaction_) {
+    storage_ = std::make_unique<TDMPlanungen>(vz.DM(), &vz.Transaction());
+    storageTransaction_ = &vz.Transaction();
+  }
+  if (!LoadStoredPlanung(szene_.get(), storage_.get(), projID_, vorgangID_)) szene_->LoadDefaultScene();
+  // what was loaded is the unchanged state
+  bridge_->MainWindow().Undo().SetModified(false);
+  ConnectPlanner();
+}
+
+void TFrameqvoPlanung::ConnectPlanner() {
+  if (!bridge_) return;
+  TNachrichtenManager& m = bridge_->Messages();
+  m.OnHasSalesLines = [this](int id) { return vz_ && vz_->CountGrafikZeilen(id); };
+  m.OnDeleteObjects = [this](const TNachrichtenManager::TIDs& ids) {
+    if (OnDeleteClick) OnDeleteClick(TIntegerDynArray(ids.begin(), ids.end()));
+    Refresh();
+  };
+  m.OnDetachInvoicing = [this](const TNachrichtenManager::TIDs& ids) {
+    if (!vz_) return;
+    vz_->FakturaAbtrennen(TIntegerDynArray(ids.begin(), ids.end()));
+    vz_->RefreshCurrent();
+    Refresh();
+  };
+  m.OnObjectTextChanged = [this](void*) { Refresh(); };
+  m.OnPageChanged = [this](int page) {
+    if (OnPageChange) OnPageChange(page);
+  };
+  m.OnSaveScene = [this](void*) {
+    if (OnSaveClick) OnSaveClick();
+  };
+  m.OnClosePlanner = [this](void*) {
+    if (OnExitClick) OnExitClick();
+  };
+  m.OnGetPlanningName = [this] { return OnGetPlanungName ? OnGetPlanungName() : std::string(); };
+}
+
+void TFrameqvoPlanung::DisconnectPlanner() {
+  if (!bridge_) return;
+  bridge_->Messages().Clear();
+  bridge_->SetShortCuts(false);
+}
+
+void TFrameqvoPlanung::Refresh() {
+  if (OnRefresh2DBeschriftung) OnRefresh2DBeschriftung();
+}
+
+void TFrameqvoPlanung::Activate() {
+  if (bridge_) bridge_->SetShortCuts(shortCuts_);
+}
+
+void TFrameqvoPlanung::Deactivate() {
+  if (bridge_) bridge_->SetShortCuts(false);
+}
+
+void TFrameqvoPlanung::SetShortCuts(bool on) {
+  shortCuts_ = on;
+  if (bridge_) bridge_->SetShortCuts(on);
+}
+
+void TFrameqvoPlanung::SetPage(int index) {
+  if (bridge_) bridge_->SetActivePage(index);
+}
+
+bool TFrameqvoPlanung::IsModified() const { return bridge_ && bridge_->IsModified(); }
+
+void TFrameqvoPlanung::SavePlanung(bool doSave, bool withTextures) {
+  if (!doSave || !bridge_ || !storage_) return;
+  SavePlanungScene(*szene_, *storage_, withTextures);
+  bridge_->MainWindow().Undo().SetModified(false);
+}
+
+void TFrameqvoPlanung::DeleteGrafiken(const TIntegerDynArray& ids) {
+  if (!bridge_) return;
+  for (std::int32_t id : ids)
+    if (id != 0) bridge_->DeleteObject(id);
+}
+
+int TFrameqvoPlanung::GetGrafikTextIndex() const { return bridge_ ? bridge_->GetGraphicsTextIndex() : 0; }
+
+bool TFrameqvoPlanung::ObjectExists(std::int32_t id) const { return !bridge_ || bridge_->ObjectExists(id); }
+
+void TFrameqvoPlanung::SetGrafikBeschriftung(std::int32_t grafikID, const std::string& text) {
+  if (bridge_) bridge_->SetObjectText(grafikID, text.substr(0, 255));
+}
+
+bool TFrameqvoPlanung::SaveToBlockStream(TPlanungBytes& stream, const TIntegerDynArray& ids, bool withTextures) {
+  if (!bridge_ || ids.empty()) return false;
+  TMemoryStream s;
+  if (!bridge_->SaveToBlockStream(withTextures, &s, TSalesInterface::TIDs(ids.begin(), ids.end()), false))
+    return false;
+  stream = ToBytes(s);
+  return true;
+}
+
+bool TFrameqvoPlanung::LoadFromBlockStream(const TPlanungBytes& stream, TIntegerDynArray& oldIDs,
+                                           TIntegerDynArray& newIDs) {
+  if (!szene_) return false;
+  return szene_->LoadFromBlockStream(stream, oldIDs, newIDs);
+}
+
+std::vector<std::int32_t> TFrameqvoPlanung::CopyGrafikenFromVorgang(const std::string& quelleProjID,
+                                                                   const std::string& quelleVorgangID,
+                                                                   const std::vector<std::int32_t>& grafikIDs) {
+  if (!bridge_ || !vz_ || grafikIDs.empty()) return {};
+  TSanduhr sanduhr;
+  // the source opens in an off-screen planner; the shown one only receives the block
+  TSalesInterface quelle(nullptr);
+  TSalesPlanungSzene szene(quelle);
+  TDMPlanungen storage(vz_->DM(), &vz_->Transaction());
+  TPlanungBytes block;
+  if (!LoadStoredPlanung(&szene, &storage, quelleProjID, quelleVorgangID) ||
+      !szene.SaveGrafikenToBlockStream(grafikIDs, block))
+    return {};
+  std::vector<std::int32_t> alte, neue;
+  szene_->LoadFromBlockStream(block, alte, neue);
+  return NeueGrafikIDsInReihenfolge(grafikIDs, alte, neue);
+}
+
+int TFrameqvoPlanung::AddPlaneObject() { return bridge_ ? bridge_->AddPlane() : 0; }
+
+// ---- wiring -----------------------------------------------------------------------------
+
+void RegisterSalesPlanung() {
+  OrdersSlots().PlanungsFrame = [](QWidget* parent) -> TFrameqvoPlanungBasis* {
+    return new TFrameqvoPlanung(parent);
+  };
+  OrdersSlots().CopyPlanungGrafiken = [](const std::string& quelleVorgangID, const std::string& quelleProjID,
+                                         const std::string& zielVorgangID, const std::string& zielProjID,
+                                         const std::vector<std::int32_t>& grafikIDs, db::TTransaction& transaction) {
+    if (!DMMain) throw std::runtime_error(_("Die Planung konnte nicht gespeichert werden."));
+    // an off-screen planner: the user sees nothing of the copy
+    TSalesInterface bridge(nullptr);
+    TSalesPlanungSzene szene(bridge);
+    TDMPlanungen storage(*DMMain, &transaction);
+    std::vector<std::int32_t> alte = grafikIDs, neue;
+    CopyPlanungGrafiken(szene, storage, quelleProjID, quelleVorgangID, zielProjID, zielVorgangID, alte, neue);
+    return NeueGrafikIDsInReihenfolge(grafikIDs, alte, neue);
+  };
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,87 @@
+#pragma once
+// The planning frame of the document editor: the planner, embedded through
+// its bridge, on one document's stored planning. It keeps the planner's
+// graphics and the document's lines in step: graphics deleted or cut loose
+// in the plan take their lines along, labels follow the lines, and the
+// planning is stored with its previews inside the document's transaction.
+
+#include <memory>
+#include <string>
+
+#include "Sales_Interface.h"
+#include "UnitDMPlanungen.h"
+#include "UnitFrameqvoPlanungBasis.h"
+
+namespace kelmoria {
+
+class TDMVZ;
+
+// The planner as the planning storage sees it.
+class TSalesPlanungSzene : public IPlanungSzene {
+ public:
+  explicit TSalesPlanungSzene(TSalesInterface& bridge) : bridge_(bridge) {}
+  // The planner redraws on demand; it has no render timers to stop.
+  void SetCadencersEnabled(bool) override {}
+  bool LoadSceneStream(const TPlanungBytes& stream) override;
+  bool LoadqvoSceneStream(const TPlanungBytes& stream) override;
+  // The user's defaults planning, else an empty one.
+  void LoadDefaultScene() override;
+  bool SaveSceneStream(TPlanungBytes& stream, bool withTextures) override;
+  TPlanungBytes Get2DBitmap(int width, int height) override;
+  bool SaveGrafikenToBlockStream(const std::vector<std::int32_t>& ids, TPlanungBytes& stream) override;
+  bool LoadFromBlockStream(const TPlanungBytes& stream, std::vector<std::int32_t>& oldIDs,
+                           std::vector<std::int32_t>& newIDs) override;
+
+ private:
+  TSalesInterface& bridge_;
+};
+
+class TFrameqvoPlanung : public TFrameqvoPlanungBasis {
+ public:
+  explicit TFrameqvoPlanung(QWidget* parent = nullptr);
+  ~TFrameqvoPlanung() override;
+
+  void LoadPlanung(TDMVZ& vz, const std::string& projID, const std::string& vorgangID) override;
+  void Activate() override;
+  void Deactivate() override;
+  void SetShortCuts(bool on) override;
+  void SetPage(int index) override;
+  bool IsModified() const override;
+  void SavePlanung(bool doSave, bool withTextures) override;
+  void DeleteGrafiken(const TIntegerDynArray& ids) override;
+  int GetGrafikTextIndex() const override;
+  bool ObjectExists(std::int32_t id) const override;
+  std::vector<std::int32_t> CopyGrafikenFromVorgang(const std::string& quelleProjID, const std::string& quelleVorgangID,
+                                                    const std::vector<std::int32_t>& grafikIDs) override;
+  // No single-graphic view in the planner yet: the article keeps its picture.
+  TPlanungBytes GetGrafikBitmap(const std::string&) override { return {}; }
+  void SetGrafikBeschriftung(std::int32_t grafikID, const std::string& text) override;
+
+  // False without planner, IDs or a written block.
+  bool SaveToBlockStream(TPlanungBytes& stream, const TIntegerDynArray& ids, bool withTextures);
+  // Inserted as a programmatic copy; true when the block was read.
+  bool LoadFromBlockStream(const TPlanungBytes& stream, TIntegerDynArray& oldIDs, TIntegerDynArray& newIDs);
+  // A placeholder graphic; 0 without planner.
+  int AddPlaneObject();
+
+  TSalesInterface* SalesInterface() const { return bridge_.get(); }
+  TDMPlanungen* DMPlanungen() const { return storage_.get(); }
+
+ private:
+  void ConnectPlanner();
+  void DisconnectPlanner();
+  void Refresh();
+
+  std::unique_ptr<TSalesInterface> bridge_;
+  std::unique_ptr<TSalesPlanungSzene> szene_;
+  std::unique_ptr<TDMPlanungen> storage_;
+  TDMVZ* vz_ = nullptr;
+  db::TTransaction* storageTransaction_ = nullptr;
+  bool shortCuts_ = false;
+  std::string projID_, vorgangID_;
+};
+
+// Fills OrdersSlots().PlanungsFrame and OrdersSlots().CopyPlanungGrafiken.
+void RegisterSalesPlanung();
+
+}  // namespace kelmoria

@@ -1,0 +1,226 @@
+// The planning page of the document editor on a real tenant with the real
+// planner: graphics and lines in step both ways, the planning stored with
+// the document and read back, and graphics copied between the stored
+// plannings of two documents in the order they were asked for.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTabBar>
+
+#include "MyGLGraphic.h"
+#include "PlannerMainWindow.h"
+#include "PlannerTestSupport.h"
+#include "SalesOrdersSlots.h"
+#include "UiTestSupport.h"
+#include "UnitDMMain.h"
+#include "UnitDMPlanungen.h"
+#include "UnitDMVZ.h"
+#include "UnitDialogHelpers.h"
+#include "UnitFrameVorgangszeilen.h"
+#include "UnitFrameqvoPlanung.h"
+#include "UnitVorgangEdit.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+
+namespace {
+
+class FrameqvoPlanungTest : public OrdersDbTest {
+ protected:
+  void SetUp() override {
+    OrdersDbTest::SetUp();
+    Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, "
+                   "MATCHCODE, ARCHIV) values ('v2', 'p1', 'kunde', 'k-anna', -1, 'AN-2', 'ZWEI', 'N')"});
+    RegisterSalesPlanung();
+    DMMain = dm_.get();
+  }
+  void TearDown() override {
+    OrdersSlots().PlanungsFrame = nullptr;
+    OrdersSlots().CopyPlanungGrafiken = nullptr;
+    DMMain = nullptr;
+    OrdersDbTest::TearDown();
+  }
+  std::unique_ptr<TFormVorgangEdit> Editor(const std::string& id) {
+    auto f = std::make_unique<TFormVorgangEdit>(*dm_, nullptr, &dialogs_);
+    f->Ask = [](const QString&, unsigned) { return int(mrYes); };
+    f->OpenVorgang(id);
+    f->show();
+    QApplication::processEvents();
+    f->setWindowState(Qt::WindowNoState);
+    f->resize(1280, 800);
+    QApplication::processEvents();
+    return f;
+  }
+  static TFrameqvoPlanung& Planung(TFormVorgangEdit& f) { return dynamic_cast<TFrameqvoPlanung&>(*f.FrameqvoPlanung1); }
+  static TForm_Main& Planner(TFormVorgangEdit& f) { return Planung(f).SalesInterface()->MainWindow(); }
+  // A placed graphic with its document line, as the insertion of an article makes them.
+  static int Place(TFormVorgangEdit& f, const std::string& nummer, double preis) {
+    TGLSceneManager& m = Planner(f).SceneManager();
+    auto* g = testing_support::AddCubeGraphic(m, "Block-" + nummer);
+    g->SetID(m.GetFreeID());
+    g->ObjectText = nummer;
+    // told apart by their place in the plan
+    g->SetPosition(static_cast<float>(m.Sceneqvo->Count()), 0, 0);
+    TFOSArtikel a;
+    a.Artikelnummer = nummer;
+    a.Kurztext = "Artikel " + nummer;
+    a.Listenpreis = Currency(preis);
+    a.Waehrung = "EUR";
+    f.FrameVorgangszeilen1->VZ().InsertFOSArtikel(a, g->ID(), "1", "");
+    return g->ID();
+  }
+  // Graphic id -> article number of the document's lines, as stored.
+  std::map<int, std::string> StoredLines(const std::string& vorgang) {
+    std::map<int, std::string> lines;
+    for (int grafik = 1; grafik <= 20; ++grafik) {
+      const std::string n = Q("select a.ARTIKELNUMMER_H from T_VORGANGSZEILEN z join T_ART a on a.ID=z.ART_ID "
+                              "where z.VORGANG_ID='" + vorgang + "' and z.GRAFIK_ID=" + std::to_string(grafik));
+      if (!n.empty()) lines[grafik] = n;
+    }
+    return lines;
+  }
+  TRecordingDialogs dialogs_;
+  std::map<int, float> orte_;
+};
+
+TEST_F(FrameqvoPlanungTest, GraphicsAndLinesStayInStepAndComeBackAfterSaving) {
+  std::map<int, std::string> placed;
+  std::vector<int> alle;
+  {
+    auto f = Editor("v1");
+    ASSERT_TRUE(f->FrameqvoPlanung1);
+    // a quote opens on its plan; the line page is one tab away
+    EXPECT_TRUE(f->FrameqvoPlanung1->isVisible());
+    EXPECT_FALSE(f->FrameVorgangszeilen1->isVisible());
+    for (const auto& [n, p] : std::vector<std::pair<std::string, double>>{{"T-1", 100}, {"T-2", 250}, {"T-3", 40}})
+      placed[Place(*f, n, p)] = n;
+    for (const auto& [id, n] : placed) alle.push_back(id);
+    TDMVZ& vz = f->FrameVorgangszeilen1->VZ();
+    ASSERT_EQ(vz.Zeilen().size(), 3u);
+    for (const auto& z : vz.Zeilen()) {
+      ASSERT_TRUE(z.GRAFIK_ID);
+      EXPECT_EQ(placed.at(*z.GRAFIK_ID), z.ARTIKELNUMMER_H);
+      EXPECT_TRUE(vz.CountGrafikZeilen(*z.GRAFIK_ID));
+    }
+    Screenshot(*f, "planung-editor");
+
+    // deleted in the plan: the planner hands the delete to the document, line and graphic go
+    auto it = placed.begin();
+    const int imPlan = it->first;
+    TGLSceneManager& m = Planner(*f).SceneManager();
+    const QString summeVorher = f->FrameVorgangszeilen1->SummenWerte[0]->text();
+    m.Slots.SelectObject(m.FindObjectByID(imPlan));
+    ASSERT_EQ(m.GetSelectedIDs(), std::vector<int>{imPlan});
+    m.DeleteSelected();
+    QApplication::processEvents();
+    EXPECT_FALSE(Planung(*f).ObjectExists(imPlan));
+    EXPECT_FALSE(vz.CountGrafikZeilen(imPlan));
+    EXPECT_NE(f->FrameVorgangszeilen1->SummenWerte[0]->text(), summeVorher) << "the totals follow the deleted line";
+    placed.erase(it);
+
+    // deleted in the line grid: its graphic goes from the plan
+    f->FrameVorgangszeilen1->JvgPageControlSales->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->FrameVorgangszeilen1->isVisible());
+    EXPECT_FALSE(f->FrameqvoPlanung1->isVisible());
+    const int inZeilen = placed.begin()->first;
+    int row = 0;
+    while (vz.Zeilen()[static_cast<std::size_t>(row)].GRAFIK_ID != inZeilen) ++row;
+    f->FrameVorgangszeilen1->SelectRows(row, 1);
+    f->FrameVorgangszeilen1->DeleteSelected();
+    EXPECT_FALSE(Planung(*f).ObjectExists(inZeilen));
+    EXPECT_EQ(vz.Zeilen().size(), 1u);
+    placed.erase(placed.begin());
+
+    QApplication::processEvents();
+    EXPECT_EQ(f->FrameVorgangszeilen1->Model->rowCount(), 1);
+    Screenshot(*f, "planung-zeilen");
+    f->SwitchView(2);
+    QApplication::processEvents();
+    EXPECT_EQ(Planner(*f).Tabs()->currentIndex(), 2);
+    Screenshot(*f, "planung-3d");
+    f->SwitchView(1);
+
+    EXPECT_TRUE(f->IsModified());
+    f->close();  // "Ja" to the save question
+  }
+  EXPECT_EQ(StoredLines("v1"), placed);
+  EXPECT_EQ(Q("select VERSION from T_PLANUNGEN where PROJ_ID='p1' and VORGANG_ID='v1'"), "1");
+  EXPECT_NE(Q("select octet_length(BMP2D) from T_PLANUNGEN where VORGANG_ID='v1'"), "");
+
+  // reopened: the plan holds exactly the graphics of the lines
+  auto f = Editor("v1");
+  const int bleibt = placed.begin()->first;
+  EXPECT_TRUE(Planung(*f).ObjectExists(bleibt));
+  for (int id : alle) {
+    if (id != bleibt) {
+      EXPECT_FALSE(Planung(*f).ObjectExists(id)) << id;
+    }
+  }
+  EXPECT_FALSE(f->IsModified());
+}
+
+TEST_F(FrameqvoPlanungTest, CopiedGraphicsAnswerInTheOrderAsked) {
+  std::vector<int> ids;
+  {
+    auto f = Editor("v1");
+    for (const char* n : {"K-1", "K-2", "K-3"}) ids.push_back(Place(*f, n, 10));
+    for (int id : ids) orte_[id] = Planner(*f).SceneManager().FindObjectByID(id)->Position()[0];
+    f->close();
+  }
+  ASSERT_EQ(ids.size(), 3u);
+  // asked against the order of the block: the answer pairs by the asked ids
+  const std::vector<std::int32_t> gefragt = {ids[2], ids[0], 999};
+  std::vector<std::int32_t> neu;
+  {
+    db::TTransaction t(&dm_->IBDatabase1);
+    t.Start();
+    neu = OrdersSlots().CopyPlanungGrafiken("v1", "p1", "v2", "p1", gefragt, t);
+    t.Commit();
+  }
+  ASSERT_EQ(neu.size(), gefragt.size());
+  EXPECT_EQ(neu[2], 0) << "a graphic the source does not have is not copied";
+  auto f = Editor("v2");
+  TGLSceneManager& m = Planner(*f).SceneManager();
+  auto* erste = m.FindObjectByID(neu[0]);
+  auto* zweite = m.FindObjectByID(neu[1]);
+  ASSERT_TRUE(erste && zweite);
+  // the block is placed as a whole: the copies keep their distance, so a swapped answer shows
+  EXPECT_FLOAT_EQ(erste->Position()[0] - zweite->Position()[0], orte_.at(gefragt[0]) - orte_.at(gefragt[1]));
+}
+
+TEST_F(FrameqvoPlanungTest, APlanningThatCannotBeStoredKeepsTheEditorOpenAndStoresNothing) {
+  {
+    auto f = Editor("v1");
+    Place(*f, "S-1", 10);
+    f->close();
+  }
+  const std::string planung = "select VERSION || ' ' || octet_length(PLANUNG_BIN) from T_PLANUNGEN where VORGANG_ID='v1'";
+  const std::string zeilen = "select count(*) from T_VORGANGSZEILEN where VORGANG_ID='v1'";
+  const std::string vorher = Q(planung);
+  ASSERT_EQ(Q(zeilen), "1");
+  auto f = Editor("v1");
+  Place(*f, "S-2", 20);
+  {
+    // another workstation holds the planning record
+    TDMMain dm2;
+    dm2.ConnectMandant(tenant_);
+    db::TTransaction other(&dm2.IBDatabase1);
+    other.Start();
+    db::TStatement st(&other, "update T_PLANUNGEN set TITEL = 'x'");
+    st.Execute();
+    f->close();  // "Ja": the planning cannot be written
+    QApplication::processEvents();
+    EXPECT_TRUE(f->isVisible()) << "the editor stays open with what was planned";
+    EXPECT_EQ(dialogs_.Errors.size(), 1u);
+    other.Rollback();
+  }
+  EXPECT_EQ(Q(planung), vorher);
+  EXPECT_EQ(Q(zeilen), "1") << "the lines are not stored without their planning";
+  // once the record is free again, the same close stores both
+  f->close();
+  EXPECT_EQ(Q(zeilen), "2");
+  EXPECT_NE(Q(planung), vorher);
+}
+
+}  // namespace
