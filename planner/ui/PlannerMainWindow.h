@@ -34,6 +34,8 @@ class TDXFImportOptions;
 class TEinstellungenBase;
 class TGLFloor;
 class TGLFloorEditor;
+class TGLLight;
+class TMemoEditPopUp;
 class TSingleView;
 class TGLInteractor;
 class TGLSceneManager;
@@ -153,6 +155,35 @@ class TForm_Main : public QMainWindow {
   QObject* Converter() const { return converter_.get(); }
   void ConverterClosed();
 
+  // ---- editing and insertion (PlannerEditing.cpp)
+  // The labels of placed graphics: 0 none, 1 position, 2 article number,
+  // 3 short text.
+  int LabelMode() const { return labelMode_; }
+  // The menu items "keine", "Position", "Artikelnummer", "Kurztext".
+  QAction* LabelItem(int Mode) const { return labelItems_[Mode]; }
+  // "Licht einfügen": the new light at 2.6 m, following the mouse;
+  // nullptr beyond the lights' maximum.
+  TGLLight* AddLight();
+  // "Text": the text window, then a label of its lines in its font.
+  bool AddText();
+  // The state of the Edit menu for the picked object.
+  void UpdateEditMenu();
+  // Every placed object and floor shown; only the selection (or the open
+  // group) shown, for the elevations.
+  void ShowAllObjects();
+  void ShowSelectionOnly();
+  // The host's clipboard and paste commands are live only while it serves them.
+  void UpdateHostActions();
+  // Whether the container belongs to a line of the host's document (a
+  // group: any member); false without a host.
+  bool HasArticleData(gl::TGLBaseSceneObject* Object) const;
+  // The colour dialog, the material chooser, the yes/no question and the
+  // text window; tests answer them in place of the user.
+  std::function<std::optional<unsigned>(unsigned Current)> ChooseColour;
+  std::function<std::optional<std::string>(const std::string& Current)> ChooseMaterial;
+  std::function<bool(const QString& Text, const QString& Caption)> Confirm;
+  std::function<int(TMemoEditPopUp& Window)> RunTextWindow;
+
   // A row of the action table.
   struct TActionDef;
 
@@ -177,6 +208,19 @@ class TForm_Main : public QMainWindow {
   bool ExecuteOutput(const std::string& Name);
   TPOVRayExport* povRay_ = nullptr;  // a child, made at first use
   void ApplyRenderModes();
+  bool ExecuteEditing(const std::string& Name);
+  void Group();
+  void UnGroup();
+  void CopySelected();
+  void CopyToHostClipboard();
+  void SetLabelMode(int Mode);
+  void ToggleObjectText();
+  void ChangeAppearance(const std::string& Name);
+  void DeleteAllLights();
+  void CreateLabelItems(QMenu* Menu);
+  void KeepDrawingButton(const std::string& Action);
+  int labelMode_ = 1;
+  QAction* labelItems_[4] = {};
 
   TNachrichtenManager* messages_;
   TUndo undo_;

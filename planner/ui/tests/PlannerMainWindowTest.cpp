@@ -66,8 +66,6 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       // without a host there is nobody to tell
       {"Info", false, false, ""},
       // the parts not built yet keep their place, disabled
-      {"Delete_Selected", false, false, "Del"},
-      {"Copy_Selected", false, false, "Ctrl+C"},
       {"Artivon_Open", false, false, "F3"},
       {"CenterCam", false, false, "F6"},
       // the views, the inspector, the render modes and the plan's box zoom are live
@@ -92,6 +90,16 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"Navigation", true, false, ""},
       // a floor is drawn in the floor editor
       {"Add_Etage", true, false, ""},
+      // the editing and insertion commands; paste and the clipboard only for a host
+      {"Delete_Selected", true, false, "Del"},
+      {"Copy_Selected", true, false, "Ctrl+C"},
+      {"Gruppieren", true, false, "Ctrl+G"},
+      {"Add_Light", true, false, ""},
+      {"Add_Text", true, false, ""},
+      {"ObjectText", true, true, "F11"},
+      {"Act_DeleteLights", true, false, ""},
+      {"Act_Paste", false, false, "Ctrl+V"},
+      {"CopyToClipboard", false, false, ""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
