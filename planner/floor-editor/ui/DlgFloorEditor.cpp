@@ -38,7 +38,10 @@
 #include "GLSceneViewerWidget.h"
 #include "GLWallDrawingHelper.h"
 #include "GLWallElement.h"
+#include "WallDrawingPage.h"
 #include "WallElementLibrary.h"
+#include "DlgWallElementViewer.h"
+#include "WallHelperOutline.h"
 #include "IconTheme.h"
 #include "QtText.h"
 #include "UnitConfig.h"
@@ -76,6 +79,7 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
   setWindowTitle(T("Etagen Editor"));
   setObjectName("TGLFloorEditor");
   RegisterBuildingDrawers();
+  RegisterWallHelperDrawer();
   CreateScene();
   floor_ = static_cast<TGLFloor*>(scene_.Objects().AddChild(std::move(Floor)));
   floor_->SetRender2D(true);
@@ -380,6 +384,15 @@ void TGLFloorEditor::CreateToolBar(QWidget* Parent) {
            {"AddWall60", "AddWall115", "AddWall175", "AddWall240", "AddWall365", "AddWall480"});
   toolBar_->addAction(Action("Add_Window"));
   toolBar_->addAction(Action("Add_Door"));
+  // Beside each button its library tab.
+  for (const auto& [name, tab] : {std::pair{"Add_Window", 0}, std::pair{"Add_Door", 1}})
+    if (auto* b = qobject_cast<QToolButton*>(toolBar_->widgetForAction(Action(name)))) {
+      auto* m = new QMenu(b);
+      m->addAction(T("Bibliothek"), this, [this, tab = tab] { ShowElementLibrary(tab); })
+          ->setObjectName(tab == 0 ? "Bibliothek1" : "Bibliothek2");
+      b->setMenu(m);
+      b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
   toolBar_->addAction(Action("Add_Room"));
   dropDown("AddDimensionBtn", "Add_Dimension_VH", {"Add_Dimension_VH", "Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"});
   toolBar_->addSeparator();
@@ -420,7 +433,8 @@ void TGLFloorEditor::CreateMenus() {
   insert->addAction(Action("Add_Window"));
   insert->addAction(Action("Add_Door"));
   // The library inserts with the insertion modes.
-  insert->addAction(T("Wandelement-Bibliothek"))->setEnabled(false);
+  insert->addAction(T("Wandelement-Bibliothek"), this, [this] { ShowElementLibrary(0); })
+      ->setObjectName("WandelementBibliothek1");
   insert->addAction(Action("Add_Room"));
   QMenu* dims = insert->addMenu(T("Bemaßung"));
   for (const char* d : {"Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"}) dims->addAction(Action(d));
@@ -596,7 +610,32 @@ void TGLFloorEditor::StartWallMode(const std::string& Preset) {
   viewer_->Invalidate();
 }
 
+TGLWallElementViewer& TGLFloorEditor::ElementLibrary() {
+  if (!elementLibrary_) {
+    elementLibrary_ = new TGLWallElementViewer(this);
+    elementLibrary_->OnElementChosen = [this](const std::string& Path) { ElementPicked(Path); };
+  }
+  return *elementLibrary_;
+}
+
+void TGLFloorEditor::ShowElementLibrary(int Tab) {
+  To2D();
+  ElementLibrary().SelectTab(Tab);
+  elementLibrary_->show();
+  elementLibrary_->raise();
+}
+
+void TGLFloorEditor::ElementPicked(const std::string& File) {
+  if (!elementLibrary_) return;
+  // A window or door picked here is what the buttons insert from now on.
+  const int tab = elementLibrary_->CurrentTab();
+  if (tab == 0) defaultWindow_ = File;
+  else if (tab == 1) defaultDoor_ = File;
+  StartElementInsertion(tab, File);
+}
+
 std::string TGLFloorEditor::DefaultElementFile(bool Door) const {
+  if (const std::string& picked = Door ? defaultDoor_ : defaultWindow_; !picked.empty()) return picked;
   const std::string name = Door ? "tür2.qvvw" : "fenster1.qvvw";
   std::string path = FindWallElementFile(name);
   if (path.empty() && ShowError) ShowError(T("Die Wandelement-Datei wurde nicht gefunden: ") + Q(name));
@@ -613,6 +652,11 @@ void TGLFloorEditor::StartElementInsertion(int Tab, const std::string& File) {
 }
 
 void TGLFloorEditor::EndCurrentMode() {
+  // The helper's page goes with the helper.
+  if (core_ && core_->Helper() && page_ && page_->EditedObject == core_->Helper()) {
+    inspector_->SetManager(nullptr);
+    page_.reset();
+  }
   if (core_ && (core_->WallMode || core_->Helper())) core_->EndWallMode();
   if (core_) core_->EndElementMode();
   if (core_) core_->RoomMode = false;
@@ -654,6 +698,18 @@ void TGLFloorEditor::ShowPage(TGLBaseSceneObject* Object) {
     floor_->RebuildChangedWalls();
     viewer_->Invalidate();
   };
+  inspector_->SetManager(page_.get());
+}
+
+void TGLFloorEditor::ShowHelperPage() {
+  TGLWallDrawingHelper* h = core_->Helper();
+  if (!h) return;
+  auto p = std::make_unique<TWallDrawingHelperTreeViewManager>();
+  p->EditedObject = h;
+  p->SceneManager = floor_->SceneManager;
+  // A typed value moves the rectangle; the mouse goes on from there.
+  p->Redraw = [this] { viewer_->Invalidate(); };
+  page_ = std::move(p);
   inspector_->SetManager(page_.get());
 }
 
@@ -837,7 +893,10 @@ void TGLFloorEditor::MouseDown(int Button, int Shift, int X, int Y) {
     if (inspector_->isVisible()) inspector_->EndEdit();
     core_->SetCursor(WorldAt(X, Y));
     // The walls under a 3 x 3 pixel square around the press.
+    inspector_->SetManager(nullptr);
+    page_.reset();
     core_->WallClick(1.5f * PixelSize());
+    ShowHelperPage();
     viewer_->Invalidate();
     return;
   }
