@@ -84,6 +84,12 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
   floor_ = static_cast<TGLFloor*>(scene_.Objects().AddChild(std::move(Floor)));
   floor_->SetRender2D(true);
   core_ = std::make_unique<TFloorEditorCore>(*floor_, inch_);
+  // However the helper goes, its page goes first.
+  core_->ShowHelper = [this](TGLWallDrawingHelper* H) {
+    if (H || !page_ || page_->EditedObject != core_->Helper()) return;
+    inspector_->SetManager(nullptr);
+    page_.reset();
+  };
   grid_->XSamplingScale.Step = grid_->YSamplingScale.Step = core_->GridStep;
 
   auto* layout = new QVBoxLayout(this);
@@ -217,6 +223,13 @@ void TGLFloorEditor::CreateScene() {
   grid_->YSamplingScale = {-10, 30, 0.1f};
   grid_->SetPosition(0, -0.01f, 0);
   grid_->SetPitchAngle(90);
+  // The arrow from the cursor to the point it snapped to.
+  auto* arrow = root.AddNewChild<TGLDirectOpenGL>();
+  arrow->Name = "ArrowDummy";
+  arrow->OnRender = [this](TGLRenderContext&) {
+    if (core_ && core_->SnapArrow.Shown && tabs_->currentIndex() == 0)
+      DrawSnapArrow(core_->SnapArrow.From, core_->SnapArrow.To, 1.0f / camera_->SceneScale / 20.0f);
+  };
   dummy_ = root.AddNewChild<TGLDummyCube>();
   dummy_->Name = "GLDummy";
   dummy_->SetPosition(5, 0, -4);
@@ -303,7 +316,7 @@ const TGLFloorEditor::TActionDef* Actions(std::size_t& Count) {
       {"RasterFang", "Rasterfang aktiv", nullptr, "Alt+R", kOn, kOn, kOn, "snap-grid-guide-intersections"},
       {"Act_DrawAngles", "Winkel anzeigen", nullptr, "Ctrl+W", kOn, kOn, kOn, "draw-triangle"},
       {"ShowqvoScene", "Grafikobjekte anzeigen", "alle Grafikobjekte anzeigen", "", kOn, kOff, kOn, "view-visible"},
-      {"Akt_Objektfang", "Objektfang", nullptr, "Ctrl+F", kOn, kOff, kOff, "snap-nodes-cusp"},
+      {"Akt_Objektfang", "Objektfang", nullptr, "Ctrl+F", kOn, kOff, kOn, "snap-nodes-cusp"},
       {"Undo_Action", "Rückgängig", nullptr, "Ctrl+Z", kOff, kOff, kOn, "edit-undo"},
       {"RasterAusrichten", "am Raster ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
       {"OrthoNachRechts", "nach rechts ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
@@ -541,6 +554,10 @@ void TGLFloorEditor::Execute(const std::string& Name) {
     floor_->DrawAngles = !floor_->DrawAngles;
     Action(Name)->setChecked(floor_->DrawAngles);
     viewer_->Invalidate();
+  } else if (Name == "Akt_Objektfang") {
+    core_->ObjectSnap = Action(Name)->isChecked();
+    core_->SnapArrow.Shown = false;
+    viewer_->Invalidate();
   } else if (Name == "ShowqvoScene") {
     if (tabs_->currentIndex() == 0) backgroundNode_->Visible = Action(Name)->isChecked();
     viewer_->Invalidate();
@@ -605,6 +622,11 @@ void TGLFloorEditor::StartWallMode(const std::string& Preset) {
   const int radius = ObjectDefaults.WallSnapRadius;
   core_->WallSnapRadius = inch_ ? static_cast<float>(radius) / 100.0f / 39.370079f : static_cast<float>(radius) / 1000.0f;
   core_->EnterWallMode(inch_ ? inch[i] : metric[i]);
+  // With the planning's objects shown their points catch the cursor.
+  if (Action("ShowqvoScene")->isChecked()) {
+    Action("Akt_Objektfang")->setChecked(true);
+    core_->ObjectSnap = true;
+  }
   if (auto* b = findChild<QToolButton*>("AddWallBtn")) b->setDefaultAction(Action(Preset));
   Action(Preset)->setChecked(true);
   viewer_->Invalidate();
@@ -658,6 +680,7 @@ void TGLFloorEditor::EndCurrentMode() {
     page_.reset();
   }
   if (core_ && (core_->WallMode || core_->Helper())) core_->EndWallMode();
+  if (QAction* a = Action("Akt_Objektfang")) a->setChecked(false);
   if (core_) core_->EndElementMode();
   if (core_) core_->RoomMode = false;
   if (core_) core_->EndDimensionMode();
@@ -934,6 +957,8 @@ void TGLFloorEditor::MouseMove(int Shift, int X, int Y) {
     return;
   }
   const TAffineVector raw = WorldAt(X, Y);
+  core_->SnapScene = background_;
+  core_->ObjectSnapRadius = 0.02f / camera_->SceneScale;
   core_->SetCursor(raw);
   topRuler_->SetHairLine(X);
   leftRuler_->SetHairLine(Y);

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <typeindex>
 
@@ -53,6 +55,27 @@ void DrawOutline(TGLRenderer& R, TGLBaseSceneObject& O) {
 }
 
 }  // namespace
+
+void DrawSnapArrow(const TAffineVector& From, const TAffineVector& To, float Scale) {
+  const float dx = To[0] - From[0], dz = To[2] - From[2];
+  const float length = std::sqrt(dx * dx + dz * dz);
+  if (length <= 0) return;
+  const GLboolean lit = glIsEnabled(GL_LIGHTING);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glColor4f(1, 0, 1, 1);
+  const float ux = dx / length, uz = dz / length, head = std::min(length, Scale);
+  const float bx = To[0] - ux * head, bz = To[2] - uz * head, w = head * 0.4f;
+  glBegin(GL_LINES);
+  glVertex3f(From[0], 0.1f, From[2]), glVertex3f(bx, 0.1f, bz);
+  glEnd();
+  glBegin(GL_TRIANGLES);
+  glVertex3f(To[0], 0.1f, To[2]);
+  glVertex3f(bx - uz * w, 0.1f, bz + ux * w);
+  glVertex3f(bx + uz * w, 0.1f, bz - ux * w);
+  glEnd();
+  if (lit) glEnable(GL_LIGHTING);
+}
 
 void RegisterWallHelperDrawer() {
   static std::once_flag once;

@@ -109,6 +109,60 @@ TEST(WallDrawingWindow, TheWallBeingDrawnShowsItsOutlineAndTakesTypedValues) {
   EXPECT_FALSE(inspector->Manager());
 }
 
+// Magenta pixels in a square around a point.
+int ArrowPixels(const QImage& Shot, QPoint At, int Reach) {
+  int n = 0;
+  for (int y = At.y() - Reach; y <= At.y() + Reach; ++y)
+    for (int x = At.x() - Reach; x <= At.x() + Reach; ++x)
+      if (x >= 0 && y >= 0 && x < Shot.width() && y < Shot.height()) {
+        const QColor c = Shot.pixelColor(x, y);
+        if (c.red() > 200 && c.blue() > 200 && c.green() < 60) ++n;
+      }
+  return n;
+}
+
+QImage Shot(TShownEditor& E) {
+  E.w->Viewer()->Invalidate();
+  QApplication::processEvents();
+  auto* gl = E.w->Viewer()->findChild<QOpenGLWidget*>();
+  return gl ? gl->grabFramebuffer() : QImage();
+}
+
+TEST(WallDrawingWindow, TheSnapArrowPointsAtTheCornerCaughtAndTheObjectSnapFollowsItsSwitch) {
+  TShownEditor e;
+  TGLFloor& f = e.w->Floor();
+  f.AddWall({0, 0, 0}, {3, 0, 0});
+  e.w->Action("Add_Dimension_H")->trigger();
+  // Beside the wall's end, within the catch radius of its corner.
+  TGLWall* w = f.Walls()[0];
+  const TAffineVector corner = w->FirstEnd;
+  const QPoint cornerPixel = e.PixelOf(corner), cursor = cornerPixel + QPoint(6, 4);
+  e.Send(QEvent::MouseMove, cursor, Qt::NoButton, Qt::NoButton);
+  ASSERT_TRUE(e.w->Core().SnapArrow.Shown);
+  EXPECT_GT(ArrowPixels(Shot(e), cornerPixel, 8), 0) << "the arrow is drawn at the corner";
+  e.Send(QEvent::MouseMove, e.PixelOf({1.5f, 0, -2}), Qt::NoButton, Qt::NoButton);
+  EXPECT_FALSE(e.w->Core().SnapArrow.Shown) << "nothing near: no arrow";
+  EXPECT_EQ(ArrowPixels(Shot(e), cornerPixel, 8), 0);
+  e.MoveAndClick({1.5f, 0, -2}, Qt::RightButton);
+
+  // The wall mode switches the object snap on while the planning's
+  // objects are shown; the switch and leaving the mode take it off.
+  e.w->Action("AddWall240")->trigger();
+  EXPECT_FALSE(e.w->Core().ObjectSnap) << "the objects are hidden";
+  e.MoveAndClick({1.5f, 0, -2}, Qt::RightButton);
+  e.w->Action("ShowqvoScene")->trigger();
+  e.w->Action("AddWall240")->trigger();
+  EXPECT_TRUE(e.w->Core().ObjectSnap);
+  EXPECT_TRUE(e.w->Action("Akt_Objektfang")->isChecked());
+  QTest::keyClick(e.View(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_FALSE(e.w->Core().ObjectSnap);
+  QTest::keyClick(e.View(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(e.w->Core().ObjectSnap);
+  e.MoveAndClick({1.5f, 0, -2}, Qt::RightButton);
+  EXPECT_FALSE(e.w->Core().ObjectSnap);
+  EXPECT_FALSE(e.w->Action("Akt_Objektfang")->isChecked());
+}
+
 TEST(WallDrawingWindow, AWindowOrDoorPickedInTheLibraryIsInsertedAndStaysTheDefault) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("library-picks-" + std::to_string(::getpid()));
