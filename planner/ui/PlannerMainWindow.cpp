@@ -87,7 +87,7 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
                               "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
                               "Beides", "Render_White", "RM_Konturen_schwach", "Drucken", "Bild_Drucken", "PovRay",
-                              "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage", "Gruppieren",
+                              "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage", "Gruppieren", "Import_Grundriss",
                               "GruppierungAufloesen", "Copy_Selected", "Delete_Selected", "Add_Light", "Add_Text", "ObjectText",
                               "ChangeColor_2D", "ChangeColor_3D", "ChangeMaterial_2D", "ChangeMaterial_3D", "ChangeShadow",
                               "ChangeTransparent", "ChangeMultitextur", "Act_DeleteLights"};
@@ -432,7 +432,13 @@ void TForm_Main::AdvanceProgress() {
 
 void TForm_Main::ConverterClosed() {
   // The converter reports its end from inside its own event.
-  QMetaObject::invokeMethod(this, [this] { converter_.reset(); }, Qt::QueuedConnection);
+  // Only the client that reported: a later conversion keeps its own.
+  QObject* reported = converter_.get();
+  QMetaObject::invokeMethod(
+      this, [this, reported] {
+        if (converter_.get() == reported) converter_.reset();
+      },
+      Qt::QueuedConnection);
 }
 
 QToolBar* TForm_Main::ToolBar(const std::string& Name) const {
@@ -976,14 +982,31 @@ void TForm_Main::Execute(const std::string& Name) {
     }
     const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, blockFilter + ";;Kelmoria 4 Block (*.qvb)");
     if (!f.isEmpty()) OpenBlockFile(f);
-  } else if (Name == "ImportObject") {
-    // Drawings and 3DS models, by their extension.
-    const QString f = QFileDialog::getOpenFileName(
-        this, T("Grafik importieren"), qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
-        T("Alle") + " (*.dxf *.DXF *.3ds *.3DS);;DXF (*.dxf *.DXF);;3D Studio MAX (3ds) (*.3ds *.3DS)");
+  } else if (Name == "ImportObject" || Name == "Import_Grundriss") {
+    const bool plan = Name == "Import_Grundriss";
+    // The floor plan goes only through the converter: asked first.
+    if (plan && !AskConverterUploadConsent()) return;
+    const QString caption = T(plan ? "Grundriss importieren" : "Grafik importieren");
+    const QString filter = plan ? QString("Autocad-DWG (dwg) (*.dwg *.DWG);;Autocad-DXF (dxf) (*.dxf *.DXF)")
+                                : QString("Autocad-DXF (dxf) (*.dxf *.DXF);;Autocad-DWG (dwg) (*.dwg *.DWG);;"
+                                          "3D Studio MAX (3ds) (*.3ds *.3DS)");
+    const QString f = ChooseImportFile ? ChooseImportFile(caption, filter)
+                                       : QFileDialog::getOpenFileName(
+                                             this, caption, qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
+                                             filter);
     if (f.isEmpty()) return;
-    if (QFileInfo(f).suffix().compare("3ds", Qt::CaseInsensitive) == 0) ImportModelFile(f);
-    else ImportDXF(f);
+    const QString ext = QFileInfo(f).suffix().toLower();
+    if (plan) {
+      QApplication::processEvents();
+      ImportDrawing(f, true);
+    } else if (ext == "3ds") {
+      ImportModelFile(f);
+    } else if (AskConverterUploadConsent()) {
+      ImportDrawing(f, false);
+    } else if (ext == "dxf") {
+      // Without the upload a drawing of the open format is read here.
+      ImportDXF(f);
+    }
   } else if (Name == "Export_ToDXF" || Name == "Export_Block") {
     const bool block = Name == "Export_Block";
     const QString dxf = "AutoCAD (dxf) (*.dxf)";

@@ -184,6 +184,23 @@ class TForm_Main : public QMainWindow {
   std::function<bool(const QString& Text, const QString& Caption)> Confirm;
   std::function<int(TMemoEditPopUp& Window)> RunTextWindow;
 
+  // ---- DWG and DXF through the converter (PlannerConverter.cpp)
+  // The upload permission: asked unless given and to be remembered.
+  bool AskConverterUploadConsent();
+  // One conversion at a time ("Es läuft bereits ein DWG-Import"); the
+  // block comes later through the converter's event.
+  void StartConversion(const QString& FileName, bool As2D);
+  // The converter's block document as a new object (placed with the mouse
+  // in the plan), one undo step.
+  void CadopusFinished(const std::string& BlockXML);
+  // The converter program ("Cadopus" beside this one when empty) and the
+  // access token handed to the conversion service.
+  QString ConverterProgram;
+  std::string AccessToken;
+  std::function<int(class TFrmDlgAllowInternetForDWGConvert& Dialog)> RunConsentDialog;
+  // Asks for each file of an import dialog in place of the user (tests).
+  std::function<QString(const QString& Caption, const QString& Filter)> ChooseImportFile;
+
   // A row of the action table.
   struct TActionDef;
 
@@ -209,6 +226,7 @@ class TForm_Main : public QMainWindow {
   TPOVRayExport* povRay_ = nullptr;  // a child, made at first use
   void ApplyRenderModes();
   bool ExecuteEditing(const std::string& Name);
+  void ImportDrawing(const QString& FileName, bool As2D);
   void Group();
   void UnGroup();
   void CopySelected();

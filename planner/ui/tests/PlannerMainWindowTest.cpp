@@ -81,7 +81,7 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"LoadBlock", true, false, "Ctrl+B"},
       {"ImportObject", true, false, ""},
       {"Export_ToDXF", true, false, ""},
-      {"Import_Grundriss", false, false, ""},
+      {"Import_Grundriss", true, false, ""},
       // saved from a selection, enabled as the Extras menu opens
       {"SaveBlock", false, false, "Ctrl+Alt+B"},
       {"Show_Eigenschaften", true, true, ""},
