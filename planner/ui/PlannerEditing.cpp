@@ -392,25 +392,21 @@ void TForm_Main::ShowSelectionOnly() {
   viewer_->Invalidate();
 }
 
-void TForm_Main::KeepDrawingButton(const std::string& Action) {
-  static const std::pair<const char*, std::vector<const char*>> groups[] = {
-      {"Primitive3DTB", {"Add_Cube", "Add_Sphere", "Add_Cylinder", "Add_Cone", "Add_Extrusion"}},
-      {"Primitive2DTB", {"Add_Plane", "Add_Circle", "Add_Line", "Add_PolyLine", "Add_Polygone"}},
-      {"AddDimensionBtn", {"Add_Dimension_VH", "Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"}}};
-  for (const auto& [button, members] : groups)
-    for (const char* m : members)
-      if (Action == m)
-        for (auto* b : findChildren<QToolButton*>(button)) {
-          QMenu* kept = b->menu();
-          b->setDefaultAction(this->Action(Action));
-          b->setMenu(kept);
-          for (QToolBar* t : findChildren<QToolBar*>())
-            for (QAction* entry : t->actions())
-              if (entry->objectName() == button) {
-                entry->setIcon(this->Action(Action)->icon());
-                entry->setText(this->Action(Action)->text());
-              }
+void TForm_Main::KeepDrawingButton(const std::string& Name) {
+  // The drop-down button whose menu holds the tool shows it from now on.
+  QAction* tool = Action(Name);
+  for (auto* b : findChildren<QToolButton*>()) {
+    if (!b->menu() || !b->menu()->actions().contains(tool)) continue;
+    QMenu* kept = b->menu();
+    b->setDefaultAction(tool);
+    b->setMenu(kept);
+    for (QToolBar* t : findChildren<QToolBar*>())
+      for (QAction* entry : t->actions())
+        if (entry->objectName() == b->objectName()) {
+          entry->setIcon(tool->icon());
+          entry->setText(tool->text());
         }
+  }
 }
 
 }  // namespace kelmoria

@@ -236,7 +236,7 @@ class TForm_Main : public QMainWindow {
   void ChangeAppearance(const std::string& Name);
   void DeleteAllLights();
   void CreateLabelItems(QMenu* Menu);
-  void KeepDrawingButton(const std::string& Action);
+  void KeepDrawingButton(const std::string& Name);
   int labelMode_ = 1;
   QAction* labelItems_[4] = {};
 

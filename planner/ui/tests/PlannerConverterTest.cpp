@@ -59,6 +59,7 @@ struct TConverterFixture : ::testing::Test {
       ++Asked;
       EXPECT_EQ(D.windowTitle(), "Achtung");
       D.CheckBoxDontAsk->setChecked(DontAsk);
+      if (const char* keep = std::getenv("KEEP_SHOT")) D.grab().save(keep);
       return Allow ? QDialog::Accepted : QDialog::Rejected;
     };
   }
