@@ -642,6 +642,8 @@ void TForm_Main::CreateToolBars() {
       entry->setObjectName(drop->second.first);
       entry->setIcon(Action(a)->icon());
       entry->setText(Action(a)->text());
+      // Hidden with its first tool (the viewer's build hides them).
+      connect(Action(a), &QAction::visibleChanged, entry, [entry, tool = Action(a)] { entry->setVisible(tool->isVisible()); });
     }
     addToolBar(b.area, t);
     toolBars_[b.name] = t;
