@@ -40,7 +40,7 @@ bool LineCrossing(const TAffineVector& A, const TAffineVector& B, const TAffineV
 
 TGLWallDrawingHelper::TGLWallDrawingHelper() {
   AxisHolder = AddNewChild<TGLDummyCube>();
-  Outline = AxisHolder->AddNewChild<TGLDirectOpenGL>();
+  Outline = AxisHolder->AddNewChild<TGLWallHelperOutline>();
   Outline->SetPosition(0, 0.005f, 0);
   Thickness = ObjectDefaults.Inch ? 0.1524f : 0.24f;
   HeightStart = HeightEnd = ObjectDefaults.Metres(ObjectDefaults.WallHeight);

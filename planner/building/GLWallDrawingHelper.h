@@ -10,6 +10,12 @@ namespace kelmoria {
 class TGLFloor;
 class TGLWall;
 
+// The helper's rectangle and length label, drawn by the editor's renderer.
+class TGLWallHelperOutline : public gl::TGLDirectOpenGL {
+ public:
+  std::unique_ptr<gl::TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
+};
+
 class TGLWallDrawingHelper : public gl::TGLBaseSceneObject {
  public:
   TGLWallDrawingHelper();
@@ -18,7 +24,7 @@ class TGLWallDrawingHelper : public gl::TGLBaseSceneObject {
 
   // Its position is the start point, its turn angle the drawing direction.
   gl::TGLBaseSceneObject* AxisHolder = nullptr;
-  gl::TGLDirectOpenGL* Outline = nullptr;
+  TGLWallHelperOutline* Outline = nullptr;
 
   float Thickness = 0.24f;
   float HeightStart = 2.6f, HeightEnd = 2.6f;

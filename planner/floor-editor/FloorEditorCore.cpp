@@ -67,7 +67,12 @@ TAffineVector TFloorEditorCore::SnapToGrid(const TAffineVector& P) const {
 }
 
 void TFloorEditorCore::SetCursor(const TAffineVector& Raw) {
-  CursorPoint = GridSnap ? SnapToGrid({Raw[0], 0, Raw[2]}) : TAffineVector{Raw[0], 0, Raw[2]};
+  TAffineVector p{Raw[0], 0, Raw[2]};
+  if (ObjectSnap && SnapToSceneObjects(p)) {
+    CursorPoint = p;
+    return;
+  }
+  CursorPoint = GridSnap ? SnapToGrid(p) : p;
 }
 
 bool TFloorEditorCore::HasSelection() const {
@@ -455,6 +460,8 @@ void TFloorEditorCore::EndWallMode() {
   FreeHelper();
   PreviousWall = nullptr;
   WallMode = false;
+  ObjectSnap = false;
+  SnapArrow.Shown = false;
 }
 
 void TFloorEditorCore::WallMove(bool Ctrl) {
@@ -760,6 +767,7 @@ void TFloorEditorCore::EndDimensionMode() {
   DimensionAuto = false;
   SnapObject = nullptr;
   SnapCorner = -1;
+  SnapArrow.Shown = false;
 }
 
 void TFloorEditorCore::DimensionMove(const TAffineVector& Raw, float Radius) {
@@ -772,9 +780,11 @@ void TFloorEditorCore::DimensionMove(const TAffineVector& Raw, float Radius) {
   TGLDimensionLine* d = DimensionInProgress;
   if (object && best < Radius) {
     SnapObject = object, SnapCorner = corner, SnapPoint = point;
+    SnapArrow = {true, CursorPoint, point};
     if (d) d->V2 = point;
   } else {
     SnapObject = nullptr, SnapCorner = -1;
+    SnapArrow.Shown = false;
     if (d) {
       if (GridSnap) CursorPoint = SnapToGrid(CursorPoint);
       d->V2 = CursorPoint;

@@ -43,9 +43,27 @@ class TFloorEditorCore {
   gl::TAffineVector DragOffset{0, 0, 0};
   // Adds the drag offset, then rounds x and z to the grid (halves to even).
   gl::TAffineVector SnapToGrid(const gl::TAffineVector& P) const;
-  // The raw plan point under the pointer becomes the cursor point, snapped
-  // to the grid when the snap is on.
+  // The raw plan point under the pointer becomes the cursor point: the
+  // snap point of a placed object near it while the object snap is on,
+  // else snapped to the grid when the grid snap is on.
   void SetCursor(const gl::TAffineVector& Raw);
+
+  // ---- object snap against the planning's placed objects behind the floor
+  bool ObjectSnap = false;
+  gl::TGLBaseSceneObject* SnapScene = nullptr;
+  // Where the floor lies in the planning (x, plan y).
+  gl::TAffineVector FloorPosition{0, 0, 0};
+  // Metres; the view sets 0.02 / its scene scale.
+  float ObjectSnapRadius = 0.1f;
+  // The arrow from the cursor to the point it snapped to, while there is one.
+  struct TSnapArrow {
+    bool Shown = false;
+    gl::TAffineVector From{0, 0, 0}, To{0, 0, 0};
+  } SnapArrow;
+  // The nearest snap point of a visible placed object within the radius
+  // replaces Point (floor coordinates); its graphic, or nullptr with Point
+  // unchanged.
+  gl::TGLBaseSceneObject* SnapToSceneObjects(gl::TAffineVector& Point);
 
   // ---- selection
   TGLNodeMarker* SelectedMarker = nullptr;

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <cmath>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "DlgCameraViewer.h"
@@ -86,8 +87,10 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
                               "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
                               "Beides", "Render_White", "RM_Konturen_schwach", "Drucken", "Bild_Drucken", "PovRay",
-                              "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage",
-                              "Artivon_Open"};
+                              "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage", "Gruppieren", "Import_Grundriss",
+                              "GruppierungAufloesen", "Copy_Selected", "Delete_Selected", "Add_Light", "Add_Text", "ObjectText",
+                              "ChangeColor_2D", "ChangeColor_3D", "ChangeMaterial_2D", "ChangeMaterial_3D", "ChangeShadow",
+                              "ChangeTransparent", "ChangeMultitextur", "Act_DeleteLights", "Artivon_Open"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
 struct TDrawingTool {
@@ -305,6 +308,9 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
   undoState_.OnUpdate = [this](const TUndoAction& State) { UpdateUndoAction(State); };
   undo_.SetUndoAction(&undoState_);
   undo_.UpdateAction();
+  if (!scene_->Slots.HasArticleData)
+    scene_->Slots.HasArticleData = [this](gl::TGLBaseSceneObject* Object) { return HasArticleData(Object); };
+  UpdateHostActions();
   CreateInspector();
 
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { SetPage(i); });
@@ -360,6 +366,7 @@ void TForm_Main::StartDrawingTool(const std::string& Name) {
     if (t.Mode == kBox) scene_->StartAddPrimitive(t.Kind);
     else if (t.Mode == kLines) scene_->StartAddLines(t.Kind);
     else scene_->StartAddDimension(t.Kind);
+    KeepDrawingButton(Name);
     viewer_->setFocus();
     return;
   }
@@ -426,7 +433,13 @@ void TForm_Main::AdvanceProgress() {
 
 void TForm_Main::ConverterClosed() {
   // The converter reports its end from inside its own event.
-  QMetaObject::invokeMethod(this, [this] { converter_.reset(); }, Qt::QueuedConnection);
+  // Only the client that reported: a later conversion keeps its own.
+  QObject* reported = converter_.get();
+  QMetaObject::invokeMethod(
+      this, [this, reported] {
+        if (converter_.get() == reported) converter_.reset();
+      },
+      Qt::QueuedConnection);
 }
 
 QToolBar* TForm_Main::ToolBar(const std::string& Name) const {
@@ -451,6 +464,8 @@ void TForm_Main::CreateActions() {
     a->setEnabled(In(kBuilt, d.Name));
     const std::string name = d.Name;
     connect(a, &QAction::triggered, this, [this, name] { Execute(name); });
+    // Keys work also for actions on no menu or bar (MouseFang).
+    addAction(a);
     actions_[name] = a;
     order_.push_back(name);
   }
@@ -498,13 +513,15 @@ void TForm_Main::CreateMenus() {
       AddMenu(bar, "Datei", {"DateiNeu", "DateiOeffnen", "Neu öffnen", "SaveScene", "SaveSceneAs", nullptr, "Drucken",
                              "Drucker einrichten", "Bild_Drucken", "Act_AddSceneToExe", nullptr, "Import_Grundriss", "ImportObject",
                              "Export_ToDXF", nullptr, "Beenden"});
-    if (in3D)
-      AddMenu(bar, "Bearbeiten", {"Undo_Action", nullptr, "Copy_Selected", "Act_Paste", "Delete_Selected", nullptr, "Gruppieren",
-                                  "GruppierungAufloesen", nullptr, "ChangeColor_3D", "ChangeMaterial_3D", "ChangeShadow",
-                                  "ChangeTransparent", "ChangeMultitextur"});
-    else
-      AddMenu(bar, "Bearbeiten", {"Undo_Action", nullptr, "Copy_Selected", "Act_Paste", "Delete_Selected", nullptr, "Gruppieren",
-                                  "GruppierungAufloesen", nullptr, "ChangeColor_2D", "ChangeMaterial_2D", "ChangeShadow"});
+    QMenu* edit =
+        in3D ? AddMenu(bar, "Bearbeiten", {"Undo_Action", nullptr, "Copy_Selected", "Act_Paste", "Delete_Selected", nullptr,
+                                           "Gruppieren", "GruppierungAufloesen", nullptr, "ChangeColor_3D", "ChangeMaterial_3D",
+                                           "ChangeShadow", "ChangeTransparent", "ChangeMultitextur"})
+             : AddMenu(bar, "Bearbeiten", {"Undo_Action", nullptr, "Copy_Selected", "Act_Paste", "Delete_Selected", nullptr,
+                                           "Gruppieren", "GruppierungAufloesen", nullptr, "ChangeColor_2D", "ChangeMaterial_2D",
+                                           "ChangeShadow"});
+    edit->setObjectName(in3D ? "Bearbeiten3D" : "Bearbeiten1");
+    connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
     if (in3D) {
       QMenu* view = AddMenu(bar, "Ansicht", {"Homeposition", "CenterCam"});
       QMenu* std = view->addMenu(T("Standardansicht"));
@@ -521,11 +538,7 @@ void TForm_Main::CreateMenus() {
       for (const char* a : {"TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D"}) std->addAction(Action(a));
       view->addAction(Action("Zoom_Out"));
       view->addAction(Action("Zoom_In"));
-      QMenu* labels = view->addMenu(T("Objektbeschriftung"));
-      labels->addAction(T("keine"))->setEnabled(false);
-      labels->addAction(Action("ObjectText"));
-      labels->addAction(T("Artikelnummer"))->setEnabled(false);
-      labels->addAction(T("Kurztext"))->setEnabled(false);
+      CreateLabelItems(view->addMenu(T("Objektbeschriftung")));
       for (const char* a : {"Crosshair", "LichtkugelnAnzeigen", "ShowDimensions", "Rasteranzeigen", "WaendeAnzeigen", "Only2DObjects"})
         view->addAction(Action(a));
     }
@@ -546,6 +559,7 @@ void TForm_Main::CreateMenus() {
     }
     QMenu* extras = AddMenu(bar, "Extras", {"Act_DeleteLights", nullptr, "LoadBlock", "SaveBlock", "Export_Block", nullptr,
                                             "LoadFromClipboard", "CopyToClipboard"});
+    connect(extras, &QMenu::aboutToShow, this, [this] { UpdateHostActions(); });
     // A block is saved from the selection: enabled as the menu opens.
     Action("SaveBlock")->setEnabled(false);
     Action("Export_Block")->setEnabled(false);
@@ -561,12 +575,13 @@ void TForm_Main::CreateMenus() {
       AddMenu(bar, "Voreinstellungen", {"ActEinstellungen_3D", "Voreinstellungen speichern"});
     else
       AddMenu(bar, "Voreinstellungen", {"ActEinstellungen_2D", "Act_ObjectSettings", "Voreinstellungen speichern"});
-    if (in3D)
-      AddMenu(bar, "Fenster", {"ToolBar_Top_3D_Visible", "ToolBar_Left_3D_Visible", "StatusBar_Visible", "Show_Eigenschaften",
-                               "Ebenenverwaltung", "Kameraverwaltung", "Navigation"});
-    else
-      AddMenu(bar, "Fenster", {"ToolBar_Top_2D_Visible", "ToolBar_Left_2D_Visible", "StatusBar_Visible", "Show_Eigenschaften",
-                               "ShowLineal", "Ebenenverwaltung", "Navigation"});
+    QMenu* windows =
+        in3D ? AddMenu(bar, "Fenster", {"ToolBar_Top_3D_Visible", "ToolBar_Left_3D_Visible", "StatusBar_Visible",
+                                        "Show_Eigenschaften", "Ebenenverwaltung", "Kameraverwaltung", "Navigation"})
+             : AddMenu(bar, "Fenster", {"ToolBar_Top_2D_Visible", "ToolBar_Left_2D_Visible", "StatusBar_Visible",
+                                        "Show_Eigenschaften", "ShowLineal", "Ebenenverwaltung", "Navigation"});
+    connect(windows, &QMenu::aboutToShow, this,
+            [this] { Action("Show_Eigenschaften")->setChecked(mainSplitter_->sizes().value(1) > 1); });
     AddMenu(bar, "Hilfe", {"Info", "Acthelp"});
     menus_->addWidget(bar);
   }
@@ -575,6 +590,10 @@ void TForm_Main::CreateMenus() {
 }
 
 void TForm_Main::CreateToolBars() {
+  static const std::map<std::string, std::pair<const char*, std::vector<const char*>>> DrawingButtons = {
+      {"Add_Plane", {"Primitive2DTB", {"Add_Plane", "Add_Circle", "Add_Line", "Add_PolyLine", "Add_Polygone"}}},
+      {"Add_Cube", {"Primitive3DTB", {"Add_Cube", "Add_Sphere", "Add_Cylinder", "Add_Cone", "Add_Extrusion"}}},
+      {"Add_Dimension_VH", {"AddDimensionBtn", {"Add_Dimension_VH", "Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"}}}};
   const struct {
     const char* name;
     Qt::ToolBarArea area;
@@ -602,8 +621,30 @@ void TForm_Main::CreateToolBars() {
     t->setIconSize(QSize(24, 24));
     t->setMovable(false);
     for (const char* a : b.actions) {
-      if (a) t->addAction(Action(a));
-      else t->addSeparator();
+      if (!a) {
+        t->addSeparator();
+        continue;
+      }
+      // The drawing tools of a kind share one button showing the last used.
+      const auto drop = DrawingButtons.find(a);
+      if (drop == DrawingButtons.end()) {
+        t->addAction(Action(a));
+        continue;
+      }
+      auto* button = new QToolButton(t);
+      button->setObjectName(drop->second.first);
+      button->setPopupMode(QToolButton::MenuButtonPopup);
+      auto* menu = new QMenu(button);
+      for (const char* m : drop->second.second) menu->addAction(Action(m));
+      button->setMenu(menu);
+      button->setDefaultAction(Action(a));
+      // The bar's entry shows what the button shows.
+      QAction* entry = t->addWidget(button);
+      entry->setObjectName(drop->second.first);
+      entry->setIcon(Action(a)->icon());
+      entry->setText(Action(a)->text());
+      // Hidden with its first tool (the viewer's build hides them).
+      connect(Action(a), &QAction::visibleChanged, entry, [entry, tool = Action(a)] { entry->setVisible(tool->isVisible()); });
     }
     addToolBar(b.area, t);
     toolBars_[b.name] = t;
@@ -892,7 +933,7 @@ TGLFloor* TForm_Main::AddFloor() {
 }
 
 void TForm_Main::Execute(const std::string& Name) {
-  if (ExecuteView(Name) || ExecuteOutput(Name)) return;
+  if (ExecuteView(Name) || ExecuteOutput(Name) || ExecuteEditing(Name)) return;
   const QString filter = "Vistrel (*.qvv)";
   const QString blockFilter = "Vistrel Block (*.qvvb)";
   if (Name == "DateiNeu") {
@@ -944,14 +985,31 @@ void TForm_Main::Execute(const std::string& Name) {
     }
     const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, blockFilter + ";;Kelmoria 4 Block (*.qvb)");
     if (!f.isEmpty()) OpenBlockFile(f);
-  } else if (Name == "ImportObject") {
-    // Drawings and 3DS models, by their extension.
-    const QString f = QFileDialog::getOpenFileName(
-        this, T("Grafik importieren"), qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
-        T("Alle") + " (*.dxf *.DXF *.3ds *.3DS);;DXF (*.dxf *.DXF);;3D Studio MAX (3ds) (*.3ds *.3DS)");
+  } else if (Name == "ImportObject" || Name == "Import_Grundriss") {
+    const bool plan = Name == "Import_Grundriss";
+    // The floor plan goes only through the converter: asked first.
+    if (plan && !AskConverterUploadConsent()) return;
+    const QString caption = T(plan ? "Grundriss importieren" : "Grafik importieren");
+    const QString filter = plan ? QString("Autocad-DWG (dwg) (*.dwg *.DWG);;Autocad-DXF (dxf) (*.dxf *.DXF)")
+                                : QString("Autocad-DXF (dxf) (*.dxf *.DXF);;Autocad-DWG (dwg) (*.dwg *.DWG);;"
+                                          "3D Studio MAX (3ds) (*.3ds *.3DS)");
+    const QString f = ChooseImportFile ? ChooseImportFile(caption, filter)
+                                       : QFileDialog::getOpenFileName(
+                                             this, caption, qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
+                                             filter);
     if (f.isEmpty()) return;
-    if (QFileInfo(f).suffix().compare("3ds", Qt::CaseInsensitive) == 0) ImportModelFile(f);
-    else ImportDXF(f);
+    const QString ext = QFileInfo(f).suffix().toLower();
+    if (plan) {
+      QApplication::processEvents();
+      ImportDrawing(f, true);
+    } else if (ext == "3ds") {
+      ImportModelFile(f);
+    } else if (AskConverterUploadConsent()) {
+      ImportDrawing(f, false);
+    } else if (ext == "dxf") {
+      // Without the upload a drawing of the open format is read here.
+      ImportDXF(f);
+    }
   } else if (Name == "Export_ToDXF" || Name == "Export_Block") {
     const bool block = Name == "Export_Block";
     const QString dxf = "AutoCAD (dxf) (*.dxf)";
@@ -1008,7 +1066,11 @@ void TForm_Main::Execute(const std::string& Name) {
     // nor the shown page may point at what is gone.
     Interactor().UnselectObject(nullptr);
     ShowProperties(nullptr);
-    undo_.Undo();
+    try {
+      undo_.Undo();
+    } catch (...) {
+      // The history stays as undo left it.
+    }
     viewer_->Invalidate();
   } else if (Name == "Info") {
     if (messages_ && messages_->OnShowSceneInfo) messages_->OnShowSceneInfo(scene_->CountObjects());
@@ -1029,12 +1091,18 @@ void TForm_Main::Execute(const std::string& Name) {
   } else if (Name == "Homeposition") {
     HomePosition();
   } else if (Name == "Objektfang") {
-    const bool on = Action(Name)->isChecked();
-    Interactor().UnselectObject(nullptr);
-    Interactor().ObjektFang = on;
-    Action(Name)->setChecked(on);
+    // Switched on here; the snap's second click switches it off.
+    if (tabs_->currentIndex() == 0 && !Interactor().ObjektFang) {
+      Interactor().UnselectObject(nullptr);
+      if (scene_->Slots.SetCursor) scene_->Slots.SetCursor(3);
+      Interactor().ObjektFang = true;
+    }
+    Action(Name)->setChecked(Interactor().ObjektFang);
   } else if (Name == "MouseFang") {
-    Interactor().MouseFang = Action(Name)->isChecked();
+    // Only while a primitive is drawn in the plan from the top.
+    if (Interactor().Orthogonal() && Interactor().ViewTag() == 0 && (Interactor().AddWithBox || Interactor().AddWithLines))
+      Interactor().MouseFang = !Interactor().MouseFang;
+    Action(Name)->setChecked(Interactor().MouseFang);
   } else if (Name == "RasterFang") {
     scene_->Grid->UseGrid = Action(Name)->isChecked();
   } else if (Name == "Zoom_Box") {

@@ -34,6 +34,8 @@ class TDXFImportOptions;
 class TEinstellungenBase;
 class TGLFloor;
 class TGLFloorEditor;
+class TGLLight;
+class TMemoEditPopUp;
 class TSingleView;
 class TGLInteractor;
 class TGLSceneManager;
@@ -157,6 +159,52 @@ class TForm_Main : public QMainWindow {
   QObject* Converter() const { return converter_.get(); }
   void ConverterClosed();
 
+  // ---- editing and insertion (PlannerEditing.cpp)
+  // The labels of placed graphics: 0 none, 1 position, 2 article number,
+  // 3 short text.
+  int LabelMode() const { return labelMode_; }
+  // The menu items "keine", "Position", "Artikelnummer", "Kurztext".
+  QAction* LabelItem(int Mode) const { return labelItems_[Mode]; }
+  // "Licht einfügen": the new light at 2.6 m, following the mouse;
+  // nullptr beyond the lights' maximum.
+  TGLLight* AddLight();
+  // "Text": the text window, then a label of its lines in its font.
+  bool AddText();
+  // The state of the Edit menu for the picked object.
+  void UpdateEditMenu();
+  // Every placed object and floor shown; only the selection (or the open
+  // group) shown, for the elevations.
+  void ShowAllObjects();
+  void ShowSelectionOnly();
+  // The host's clipboard and paste commands are live only while it serves them.
+  void UpdateHostActions();
+  // Whether the container belongs to a line of the host's document (a
+  // group: any member); false without a host.
+  bool HasArticleData(gl::TGLBaseSceneObject* Object) const;
+  // The colour dialog, the material chooser, the yes/no question and the
+  // text window; tests answer them in place of the user.
+  std::function<std::optional<unsigned>(unsigned Current)> ChooseColour;
+  std::function<std::optional<std::string>(const std::string& Current)> ChooseMaterial;
+  std::function<bool(const QString& Text, const QString& Caption)> Confirm;
+  std::function<int(TMemoEditPopUp& Window)> RunTextWindow;
+
+  // ---- DWG and DXF through the converter (PlannerConverter.cpp)
+  // The upload permission: asked unless given and to be remembered.
+  bool AskConverterUploadConsent();
+  // One conversion at a time ("Es läuft bereits ein DWG-Import"); the
+  // block comes later through the converter's event.
+  void StartConversion(const QString& FileName, bool As2D);
+  // The converter's block document as a new object (placed with the mouse
+  // in the plan), one undo step.
+  void CadopusFinished(const std::string& BlockXML);
+  // The converter program ("Cadopus" beside this one when empty) and the
+  // access token handed to the conversion service.
+  QString ConverterProgram;
+  std::string AccessToken;
+  std::function<int(class TFrmDlgAllowInternetForDWGConvert& Dialog)> RunConsentDialog;
+  // Asks for each file of an import dialog in place of the user (tests).
+  std::function<QString(const QString& Caption, const QString& Filter)> ChooseImportFile;
+
   // A row of the action table.
   struct TActionDef;
 
@@ -182,6 +230,20 @@ class TForm_Main : public QMainWindow {
   TPOVRayExport* povRay_ = nullptr;  // a child, made at first use
   void ApplyRenderModes();
   void ConnectFloorDoubleClick();
+  bool ExecuteEditing(const std::string& Name);
+  void ImportDrawing(const QString& FileName, bool As2D);
+  void Group();
+  void UnGroup();
+  void CopySelected();
+  void CopyToHostClipboard();
+  void SetLabelMode(int Mode);
+  void ToggleObjectText();
+  void ChangeAppearance(const std::string& Name);
+  void DeleteAllLights();
+  void CreateLabelItems(QMenu* Menu);
+  void KeepDrawingButton(const std::string& Name);
+  int labelMode_ = 1;
+  QAction* labelItems_[4] = {};
 
   TNachrichtenManager* messages_;
   TUndo undo_;

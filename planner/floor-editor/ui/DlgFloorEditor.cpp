@@ -39,7 +39,10 @@
 #include "GLSceneViewerWidget.h"
 #include "GLWallDrawingHelper.h"
 #include "GLWallElement.h"
+#include "WallDrawingPage.h"
 #include "WallElementLibrary.h"
+#include "DlgWallElementViewer.h"
+#include "WallHelperOutline.h"
 #include "IconTheme.h"
 #include "QtText.h"
 #include "UnitConfig.h"
@@ -77,10 +80,17 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
   setWindowTitle(T("Etagen Editor"));
   setObjectName("TGLFloorEditor");
   RegisterBuildingDrawers();
+  RegisterWallHelperDrawer();
   CreateScene();
   floor_ = static_cast<TGLFloor*>(scene_.Objects().AddChild(std::move(Floor)));
   floor_->SetRender2D(true);
   core_ = std::make_unique<TFloorEditorCore>(*floor_, inch_);
+  // However the helper goes, its page goes first.
+  core_->ShowHelper = [this](TGLWallDrawingHelper* H) {
+    if (H || !page_ || page_->EditedObject != core_->Helper()) return;
+    inspector_->SetManager(nullptr);
+    page_.reset();
+  };
   grid_->XSamplingScale.Step = grid_->YSamplingScale.Step = core_->GridStep;
 
   auto* layout = new QVBoxLayout(this);
@@ -214,6 +224,13 @@ void TGLFloorEditor::CreateScene() {
   grid_->YSamplingScale = {-10, 30, 0.1f};
   grid_->SetPosition(0, -0.01f, 0);
   grid_->SetPitchAngle(90);
+  // The arrow from the cursor to the point it snapped to.
+  auto* arrow = root.AddNewChild<TGLDirectOpenGL>();
+  arrow->Name = "ArrowDummy";
+  arrow->OnRender = [this](TGLRenderContext&) {
+    if (core_ && core_->SnapArrow.Shown && tabs_->currentIndex() == 0)
+      DrawSnapArrow(core_->SnapArrow.From, core_->SnapArrow.To, 1.0f / camera_->SceneScale / 20.0f);
+  };
   dummy_ = root.AddNewChild<TGLDummyCube>();
   dummy_->Name = "GLDummy";
   dummy_->SetPosition(5, 0, -4);
@@ -295,7 +312,7 @@ const TGLFloorEditor::TActionDef* Actions(std::size_t& Count) {
       {"RasterFang", "Rasterfang aktiv", nullptr, "Alt+R", kOn, kOn, kOn, "snap-grid-guide-intersections"},
       {"Act_DrawAngles", "Winkel anzeigen", nullptr, "Ctrl+W", kOn, kOn, kOn, "draw-triangle"},
       {"ShowqvoScene", "Grafikobjekte anzeigen", "alle Grafikobjekte anzeigen", "", kOn, kOff, kOn, "view-visible"},
-      {"Akt_Objektfang", "Objektfang", nullptr, "Ctrl+F", kOn, kOff, kOff, "snap-nodes-cusp"},
+      {"Akt_Objektfang", "Objektfang", nullptr, "Ctrl+F", kOn, kOff, kOn, "snap-nodes-cusp"},
       {"Undo_Action", "Rückgängig", nullptr, "Ctrl+Z", kOff, kOff, kOn, "edit-undo"},
       {"RasterAusrichten", "am Raster ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
       {"OrthoNachRechts", "nach rechts ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
@@ -376,6 +393,15 @@ void TGLFloorEditor::CreateToolBar(QWidget* Parent) {
            {"AddWall60", "AddWall115", "AddWall175", "AddWall240", "AddWall365", "AddWall480"});
   toolBar_->addAction(Action("Add_Window"));
   toolBar_->addAction(Action("Add_Door"));
+  // Beside each button its library tab.
+  for (const auto& [name, tab] : {std::pair{"Add_Window", 0}, std::pair{"Add_Door", 1}})
+    if (auto* b = qobject_cast<QToolButton*>(toolBar_->widgetForAction(Action(name)))) {
+      auto* m = new QMenu(b);
+      m->addAction(T("Bibliothek"), this, [this, tab = tab] { ShowElementLibrary(tab); })
+          ->setObjectName(tab == 0 ? "Bibliothek1" : "Bibliothek2");
+      b->setMenu(m);
+      b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
   toolBar_->addAction(Action("Add_Room"));
   dropDown("AddDimensionBtn", "Add_Dimension_VH", {"Add_Dimension_VH", "Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"});
   toolBar_->addSeparator();
@@ -416,7 +442,8 @@ void TGLFloorEditor::CreateMenus() {
   insert->addAction(Action("Add_Window"));
   insert->addAction(Action("Add_Door"));
   // The library inserts with the insertion modes.
-  insert->addAction(T("Wandelement-Bibliothek"))->setEnabled(false);
+  insert->addAction(T("Wandelement-Bibliothek"), this, [this] { ShowElementLibrary(0); })
+      ->setObjectName("WandelementBibliothek1");
   insert->addAction(Action("Add_Room"));
   QMenu* dims = insert->addMenu(T("Bemaßung"));
   for (const char* d : {"Add_Dimension_H", "Add_Dimension_V", "Add_Dimension"}) dims->addAction(Action(d));
@@ -536,6 +563,10 @@ void TGLFloorEditor::Execute(const std::string& Name) {
     floor_->DrawAngles = !floor_->DrawAngles;
     Action(Name)->setChecked(floor_->DrawAngles);
     viewer_->Invalidate();
+  } else if (Name == "Akt_Objektfang") {
+    core_->ObjectSnap = Action(Name)->isChecked();
+    core_->SnapArrow.Shown = false;
+    viewer_->Invalidate();
   } else if (Name == "ShowqvoScene") {
     if (tabs_->currentIndex() == 0) backgroundNode_->Visible = Action(Name)->isChecked();
     viewer_->Invalidate();
@@ -600,12 +631,42 @@ void TGLFloorEditor::StartWallMode(const std::string& Preset) {
   const int radius = ObjectDefaults.WallSnapRadius;
   core_->WallSnapRadius = inch_ ? static_cast<float>(radius) / 100.0f / 39.370079f : static_cast<float>(radius) / 1000.0f;
   core_->EnterWallMode(inch_ ? inch[i] : metric[i]);
+  // With the planning's objects shown their points catch the cursor.
+  if (Action("ShowqvoScene")->isChecked()) {
+    Action("Akt_Objektfang")->setChecked(true);
+    core_->ObjectSnap = true;
+  }
   if (auto* b = findChild<QToolButton*>("AddWallBtn")) b->setDefaultAction(Action(Preset));
   Action(Preset)->setChecked(true);
   viewer_->Invalidate();
 }
 
+TGLWallElementViewer& TGLFloorEditor::ElementLibrary() {
+  if (!elementLibrary_) {
+    elementLibrary_ = new TGLWallElementViewer(this);
+    elementLibrary_->OnElementChosen = [this](const std::string& Path) { ElementPicked(Path); };
+  }
+  return *elementLibrary_;
+}
+
+void TGLFloorEditor::ShowElementLibrary(int Tab) {
+  To2D();
+  ElementLibrary().SelectTab(Tab);
+  elementLibrary_->show();
+  elementLibrary_->raise();
+}
+
+void TGLFloorEditor::ElementPicked(const std::string& File) {
+  if (!elementLibrary_) return;
+  // A window or door picked here is what the buttons insert from now on.
+  const int tab = elementLibrary_->CurrentTab();
+  if (tab == 0) defaultWindow_ = File;
+  else if (tab == 1) defaultDoor_ = File;
+  StartElementInsertion(tab, File);
+}
+
 std::string TGLFloorEditor::DefaultElementFile(bool Door) const {
+  if (const std::string& picked = Door ? defaultDoor_ : defaultWindow_; !picked.empty()) return picked;
   const std::string name = Door ? "tür2.qvvw" : "fenster1.qvvw";
   std::string path = FindWallElementFile(name);
   if (path.empty() && ShowError) ShowError(T("Die Wandelement-Datei wurde nicht gefunden: ") + Q(name));
@@ -622,7 +683,13 @@ void TGLFloorEditor::StartElementInsertion(int Tab, const std::string& File) {
 }
 
 void TGLFloorEditor::EndCurrentMode() {
+  // The helper's page goes with the helper.
+  if (core_ && core_->Helper() && page_ && page_->EditedObject == core_->Helper()) {
+    inspector_->SetManager(nullptr);
+    page_.reset();
+  }
   if (core_ && (core_->WallMode || core_->Helper())) core_->EndWallMode();
+  if (QAction* a = Action("Akt_Objektfang")) a->setChecked(false);
   if (core_) core_->EndElementMode();
   if (core_) core_->RoomMode = false;
   if (core_) core_->EndDimensionMode();
@@ -663,6 +730,18 @@ void TGLFloorEditor::ShowPage(TGLBaseSceneObject* Object) {
     floor_->RebuildChangedWalls();
     viewer_->Invalidate();
   };
+  inspector_->SetManager(page_.get());
+}
+
+void TGLFloorEditor::ShowHelperPage() {
+  TGLWallDrawingHelper* h = core_->Helper();
+  if (!h) return;
+  auto p = std::make_unique<TWallDrawingHelperTreeViewManager>();
+  p->EditedObject = h;
+  p->SceneManager = floor_->SceneManager;
+  // A typed value moves the rectangle; the mouse goes on from there.
+  p->Redraw = [this] { viewer_->Invalidate(); };
+  page_ = std::move(p);
   inspector_->SetManager(page_.get());
 }
 
@@ -846,7 +925,10 @@ void TGLFloorEditor::MouseDown(int Button, int Shift, int X, int Y) {
     if (inspector_->isVisible()) inspector_->EndEdit();
     core_->SetCursor(WorldAt(X, Y));
     // The walls under a 3 x 3 pixel square around the press.
+    inspector_->SetManager(nullptr);
+    page_.reset();
     core_->WallClick(1.5f * PixelSize());
+    ShowHelperPage();
     viewer_->Invalidate();
     return;
   }
@@ -884,6 +966,8 @@ void TGLFloorEditor::MouseMove(int Shift, int X, int Y) {
     return;
   }
   const TAffineVector raw = WorldAt(X, Y);
+  core_->SnapScene = background_;
+  core_->ObjectSnapRadius = 0.02f / camera_->SceneScale;
   core_->SetCursor(raw);
   topRuler_->SetHairLine(X);
   leftRuler_->SetHairLine(Y);

@@ -37,6 +37,7 @@ class TGLFloor;
 class TGLRoom;
 class TGLTreeViewManager;
 class TMoveText;
+class TGLWallElementViewer;
 class TNavigation;
 struct TUndoAction;
 namespace gl {
@@ -104,6 +105,13 @@ class TGLFloorEditor : public QDialog {
   // The text-position dialog of "Beschriftung verschieben" (its result).
   std::function<int(TMoveText&)> RunMoveText;
 
+  // "Wandelement-Bibliothek", made at first use, shown on the tab (0
+  // windows, 1 doors); a double click there starts the insertion of the
+  // picked file, and a picked window or door is the default from then on.
+  TGLWallElementViewer& ElementLibrary();
+  void ShowElementLibrary(int Tab);
+  void ElementPicked(const std::string& File);
+
  public slots:
   void done(int Result) override;
 
@@ -131,6 +139,8 @@ class TGLFloorEditor : public QDialog {
   gl::TAffineVector WorldAt(int X, int Y) const;
   float PixelSize() const;
   void ShowPage(gl::TGLBaseSceneObject* Object);
+  // The page of the wall being drawn, while one is.
+  void ShowHelperPage();
   void StartWizard();
   void StartWallMode(const std::string& Preset);
   // Tab 0 windows, 1 doors; an empty file starts nothing.
@@ -159,6 +169,8 @@ class TGLFloorEditor : public QDialog {
   std::unique_ptr<TFloorEditorCore> core_;
   std::unique_ptr<TUndoAction> undoAction_;
   std::unique_ptr<TGLTreeViewManager> page_;
+  TGLWallElementViewer* elementLibrary_ = nullptr;
+  std::string defaultWindow_, defaultDoor_;
   bool inch_;
   std::map<std::string, QAction*> actions_;
   std::vector<std::string> order_;

@@ -67,8 +67,6 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       // without a host there is nobody to tell
       {"Info", false, false, ""},
       // the parts not built yet keep their place, disabled
-      {"Delete_Selected", false, false, "Del"},
-      {"Copy_Selected", false, false, "Ctrl+C"},
       {"CenterCam", false, false, "F6"},
       // the views, the inspector, the render modes and the plan's box zoom are live
       {"Zoom_Box", true, false, "F9"},
@@ -83,7 +81,7 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"LoadBlock", true, false, "Ctrl+B"},
       {"ImportObject", true, false, ""},
       {"Export_ToDXF", true, false, ""},
-      {"Import_Grundriss", false, false, ""},
+      {"Import_Grundriss", true, false, ""},
       // saved from a selection, enabled as the Extras menu opens
       {"SaveBlock", false, false, "Ctrl+Alt+B"},
       {"Show_Eigenschaften", true, true, ""},
@@ -94,6 +92,16 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"Artivon_Open", true, false, "F3"},
       // a floor is drawn in the floor editor
       {"Add_Etage", true, false, ""},
+      // the editing and insertion commands; paste and the clipboard only for a host
+      {"Delete_Selected", true, false, "Del"},
+      {"Copy_Selected", true, false, "Ctrl+C"},
+      {"Gruppieren", true, false, "Ctrl+G"},
+      {"Add_Light", true, false, ""},
+      {"Add_Text", true, false, ""},
+      {"ObjectText", true, true, "F11"},
+      {"Act_DeleteLights", true, false, ""},
+      {"Act_Paste", false, false, "Ctrl+V"},
+      {"CopyToClipboard", false, false, ""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QToolBar>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -149,6 +150,16 @@ TEST(ViewerPackage, TheViewerHidesEveryEditingCommand) {
   }
   for (const char* name : {"RasterFang", "Add_Plane", "Add_Cube", "Add_Dimension_VH"})
     EXPECT_FALSE(w.Action(name)->isVisible()) << name;
+  // and the drop-down buttons that carry them
+  int buttons = 0;
+  for (QToolBar* t : w.findChildren<QToolBar*>())
+    for (QAction* entry : t->actions())
+      if (entry->objectName() == "Primitive2DTB" || entry->objectName() == "Primitive3DTB" ||
+          entry->objectName() == "AddDimensionBtn") {
+        ++buttons;
+        EXPECT_FALSE(entry->isVisible()) << entry->objectName().toStdString();
+      }
+  EXPECT_EQ(buttons, 3);
   EXPECT_TRUE(w.Action("DateiOeffnen")->isVisible()) << "looking at other plannings stays";
   for (bool in3D : {false, true})
     for (QAction* m : w.MainMenu(in3D)->actions())

@@ -118,7 +118,7 @@ TEST(FloorEditorWindow, EveryActionsStateAsATable) {
       // Insertion and copying come with their modes.
       {"Add_Window", true, false},       {"Add_Door", true, false},        {"Add_Room", true, false},
       {"Add_Dimension_VH", true, false}, {"Add_Dimension_H", true, false}, {"Add_Dimension_V", true, false},
-      {"Add_Dimension", true, false},   {"Copy_Selected", false, false},   {"Akt_Objektfang", false, false},
+      {"Add_Dimension", true, false},   {"Copy_Selected", false, false},   {"Akt_Objektfang", true, false},
       {"ShowRuler", true, false},
   };
   std::set<std::string> listed;

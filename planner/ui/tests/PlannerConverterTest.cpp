@@ -1,0 +1,125 @@
+// DWG drawings through the real converter program (the scripted user
+// takes the drawing over) and a conversion service on loopback: nothing
+// leaves the machine without the upload permission.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "../../../cad-converter/app/ui/tests/SampleDrawing.h"
+#include "DlgAllowInternetForDWGConvert.h"
+#include "FakeConversionService.h"
+#include "GLSceneManager.h"
+#include "PlannerMainWindow.h"
+#include "Registry.h"
+#include "TestEnvironment.h"
+#include "UnitConfig.h"
+
+namespace kelmoria {
+namespace {
+
+using cadopus::testing::TFakeConversionService;
+
+struct TConverterFixture : ::testing::Test {
+  TFakeConversionService service;
+  std::unique_ptr<TqvoConfig> config;
+  std::string drawing;
+  TqvoConfig* kept = nullptr;
+
+  void SetUp() override {
+    kept = qvoConfig;
+    config = std::make_unique<TqvoConfig>();
+    qvoConfig = config.get();
+    TqvoConfig::WriteRegString(registry::THive::HKEY_LOCAL_MACHINE, "\\Software\\Tarvik\\Kelmoria5\\Cadopus", "ServiceHost",
+                               service.Address());
+    service.Dump = cadopus::testing::kSampleDump;
+    drawing = (testing::TempDir() / "Empfang.dwg").string();
+    testing::WriteFile(drawing, "AC1027 kein echtes DWG");
+  }
+  void TearDown() override { qvoConfig = kept; }
+  bool WaitFor(const std::function<bool()>& Done, int Ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < Ms) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(5);
+    }
+    return Done();
+  }
+  // A window whose imports choose the drawing and whose consent dialog
+  // answers as told.
+  void Prepare(TForm_Main& W, QStringList& Errors, int& Asked, bool Allow, bool DontAsk) {
+    W.ConverterProgram = QStringLiteral(CADOPUS_SCRIPTED);
+    W.AccessToken = "planer-token";
+    W.ShowError = [&Errors](const QString& T) { Errors << T; };
+    W.ChooseImportFile = [this](const QString&, const QString&) { return QString::fromStdString(drawing); };
+    W.RunConsentDialog = [&Asked, Allow, DontAsk](TFrmDlgAllowInternetForDWGConvert& D) {
+      ++Asked;
+      EXPECT_EQ(D.windowTitle(), "Achtung");
+      D.CheckBoxDontAsk->setChecked(DontAsk);
+      if (const char* keep = std::getenv("KEEP_SHOT")) D.grab().save(keep);
+      return Allow ? QDialog::Accepted : QDialog::Rejected;
+    };
+  }
+};
+
+TEST_F(TConverterFixture, ARefusedUploadSendsNothingAndAskesAgainNextTime) {
+  TForm_Main w;
+  QStringList errors;
+  int asked = 0;
+  Prepare(w, errors, asked, false, true);
+  const int before = w.SceneManager().Sceneqvo->Count();
+  w.Action("ImportObject")->trigger();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(w.Converter(), nullptr) << "no converter started";
+  EXPECT_FALSE(qvoConfig->CadopusInternetAllowed());
+  EXPECT_FALSE(qvoConfig->CadopusAskAgain());
+  // The floor plan asks before any file dialog, and again after a refusal.
+  bool chosen = false;
+  w.ChooseImportFile = [&](const QString&, const QString&) {
+    chosen = true;
+    return QString::fromStdString(drawing);
+  };
+  w.Action("Import_Grundriss")->trigger();
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(chosen);
+  QThread::msleep(200);
+  EXPECT_TRUE(service.Calls().empty()) << "the drawing never left";
+  EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), before);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(TConverterFixture, AGivenUploadBringsTheBlockInAndIsRemembered) {
+  TForm_Main w;
+  QStringList errors;
+  int asked = 0;
+  Prepare(w, errors, asked, true, true);
+  w.SetPage(2);  // the 3D world: placed where the converter put it
+  const int before = w.SceneManager().Sceneqvo->Count();
+  w.Action("ImportObject")->trigger();
+  EXPECT_EQ(asked, 1);
+  ASSERT_NE(w.Converter(), nullptr) << errors.join("; ").toStdString();
+  EXPECT_TRUE(qvoConfig->CadopusInternetAllowed());
+  EXPECT_FALSE(qvoConfig->CadopusAskAgain());
+  // One conversion at a time.
+  w.Action("ImportObject")->trigger();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_EQ(errors[0], "Es läuft bereits ein DWG-Import");
+  EXPECT_EQ(asked, 1) << "remembered: not asked again";
+  ASSERT_TRUE(WaitFor([&] { return w.SceneManager().Sceneqvo->Count() == before + 1; }, 60000));
+  EXPECT_EQ(w.Action("Undo_Action")->toolTip(), "Rückgängig - Block einfügen");
+  EXPECT_FALSE(service.Calls().empty());
+  EXPECT_EQ(service.Calls()[2].Params.at(0), "planer-token");
+  ASSERT_TRUE(WaitFor([&] { return w.Converter() == nullptr; }, 30000)) << "freed after its end";
+  // The next import starts at once.
+  w.Action("ImportObject")->trigger();
+  EXPECT_NE(w.Converter(), nullptr);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(errors.size(), 1);
+  WaitFor([&] { return w.SceneManager().Sceneqvo->Count() == before + 2 && w.Converter() == nullptr; }, 60000);
+}
+
+}  // namespace
+}  // namespace kelmoria
