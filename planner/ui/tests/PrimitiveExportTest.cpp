@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -287,6 +288,38 @@ TEST(PrimitiveExport, X3DKeepsTurnAndBothRadii) {
       EXPECT_NE(text.find(c.cone || c.top == 0 ? "<Cone" : "<Cylinder"), std::string::npos) << text;
     }
   }
+}
+
+// The frame of the X3D file follows the sky and the floor, and numbers keep
+// their "." under a German locale.
+TEST(PrimitiveExport, X3DFrameFollowsSkyAndFloor) {
+  struct {
+    bool sky, floor;
+    bool skyAngles, floorBox;
+  } rows[] = {{true, true, true, true}, {false, false, false, false}};
+  const std::string kept = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.sky ? "sky and floor" : "neither");
+    TScene s(Cases[0]);
+    s.m.Sky->Visible = r.sky;
+    s.m.Floor->Visible = r.floor;
+    const std::string path = (kelmoria::testing::TempDir() / "frame.x3d").string();
+    s.m.ExportX3D(path);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(path.c_str()));
+    const auto scene = doc.child("X3D").child("Scene");
+    EXPECT_STREQ(doc.child("X3D").attribute("profile").value(), "Immersive");
+    EXPECT_STREQ(scene.child("NavigationInfo").attribute("type").value(), "\"WALK\" \"ANY\"");
+    const auto bg = scene.child("Background");
+    EXPECT_EQ(bool(bg.attribute("skyAngle")), r.skyAngles);
+    EXPECT_TRUE(bg.attribute("skyColor"));
+    EXPECT_EQ(bool(scene.child("Transform").child("Shape").child("Box")), r.floorBox);
+    const std::string text = kelmoria::testing::ReadFile(path);
+    EXPECT_EQ(text.find("0,5"), std::string::npos);
+    EXPECT_NE(text.find("3 0.5 -1"), std::string::npos);
+  }
+  std::setlocale(LC_ALL, kept.c_str());
 }
 
 TEST(PrimitiveExport, AnUnwritableX3DTargetKeepsTheOldFile) {
