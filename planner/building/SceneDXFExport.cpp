@@ -12,6 +12,7 @@
 #include "MeshUtils.h"
 #include "MyGLGraphic.h"
 #include "MyGLLinesEx.h"
+#include "PrimitiveExport.h"
 
 namespace kelmoria {
 
@@ -40,21 +41,10 @@ TDXFPlainBlock::TInsert PlacementOf(const TGLBaseSceneObject& o, const std::stri
   return i;
 }
 
-// A primitive as the mesh the planner draws for it, at its own transform.
+// A primitive as the mesh the planner draws for it, at its full local matrix.
 void PrimitiveToDXF(TDXFPlainBlock& Block, const TGLBaseSceneObject& Primitive, bool Contours, bool Fill) {
   TGLFreeForm ff;
-  if (const auto* c = dynamic_cast<const TGLCubeEx*>(&Primitive)) {
-    const TAffineVector h{c->CubeWidth / 2, c->CubeHeight / 2, c->CubeDepth / 2};
-    BuildBoxMesh(ff, {-h[0], -h[1], -h[2]}, h, false);
-  } else if (const auto* y = dynamic_cast<const TGLCylinderEx*>(&Primitive)) {
-    BuildCylinderMesh(ff, y->Slices, std::max(y->BottomRadius, y->TopRadius), y->Height);
-  } else if (const auto* k = dynamic_cast<const TGLConeEx*>(&Primitive)) {
-    BuildConeMesh(ff, k->Slices, k->BottomRadius, k->Height);
-  } else if (const auto* s = dynamic_cast<const TGLSphereEx*>(&Primitive)) {
-    BuildSphereMesh(ff, s->Slices, s->Stacks, s->Radius);
-  } else {
-    return;
-  }
+  if (!PrimitiveMesh(Primitive, ff)) return;
   const TMatrix m = Primitive.LocalMatrix();
   const auto at = [&](const TAffineVector& p) -> TDXFPoint {
     const TAffineVector w = VectorTransform(p, m);

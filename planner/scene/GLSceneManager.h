@@ -89,6 +89,9 @@ class TGLSceneManager : public TGLScene {
   std::function<std::vector<TGLObjectContainer*>()> OnGetSelection;
 
   void ClearScene();
+  // The whole plan as X3D (textures beside the file); nothing is left at
+  // the target when writing fails.
+  void ExportX3D(const std::string& FileName);
   // Position of the id in IDList; -1 when Unique and the id is taken.
   int RegisterID(int ID, bool Unique);
   void ReleaseID(int ID);

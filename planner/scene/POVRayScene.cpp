@@ -9,6 +9,7 @@
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
 #include "POVRayText.h"
+#include "PrimitiveExport.h"
 #include "Translation.h"
 #include "qvoException.h"
 
@@ -29,14 +30,10 @@ void DeclareBlock(const TGLBlock& Block, TPOVLines& Lines) {
   TPOVLines parts;
   for (int i = 0; i < Block.Count(); ++i) {
     const TGLBaseSceneObject* c = Block.Children(i);
-    const std::string m = "\t" + POVMatrixStr(c->LocalMatrix());
     if (const auto* ff = dynamic_cast<const TGLFreeForm*>(c)) {
       ExportPOVMesh(*ff, parts, false);
-    } else if (const auto* cube = dynamic_cast<const TGLCube*>(c)) {
-      const float w = cube->CubeWidth / 2, h = cube->CubeHeight / 2, d = cube->CubeDepth / 2;
-      parts.insert(parts.end(), {"box", "{", "\t" + POVVectorStr({-w, -h, -d}) + " " + POVVectorStr({w, h, d}), m, "}"});
-    } else if (const auto* s = dynamic_cast<const TGLSphere*>(c)) {
-      parts.insert(parts.end(), {"sphere", "{", "\t<0, 0, 0>, " + POVFloatStr(s->Radius), m, "}"});
+    } else {
+      PrimitiveToPOV(*c, parts);
     }
   }
   if (parts.empty()) return;

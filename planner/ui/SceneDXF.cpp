@@ -11,6 +11,7 @@
 #include "MeshUtils.h"
 #include "Model_3DS.h"
 #include "GLSceneManager.h"
+#include "PrimitiveExport.h"
 #include "SceneDXFExport.h"
 #include "Translation.h"
 #include "qvoException.h"
@@ -82,6 +83,8 @@ void Collect3DS(gl::TGLBaseSceneObject& Object, Model_3DS& Model) {
         for (int k = 0; k < b->Count(); ++k)
           if (auto* ff = dynamic_cast<gl::TGLFreeForm*>(b->Children(k)); ff && !ff->MeshObjects.empty() && ff->MeshObjects.front())
             AddFreeFormTo3DS(ff, p->Material, place, Model);
+          else
+            PrimitiveTo3DS(*b->Children(k), p->Material, place, Model);
       }
     } else if (auto* ff = dynamic_cast<gl::TGLFreeForm*>(child); ff && !ff->MeshObjects.empty() && ff->MeshObjects.front()) {
       AddFreeFormTo3DS(ff, ff->Material, gl::IdentityMatrix(), Model);
