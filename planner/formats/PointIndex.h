@@ -31,21 +31,31 @@ class TPointIndex {
     if (p[0] != p[0] || p[1] != p[1] || p[2] != p[2]) return -1;
     if ((count_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t s = Hash(p) & mask;; s = (s + 1) & mask) {
-      const int k = slots_[s];
-      if (k < 0) {
-        slots_[s] = Next;
+    const std::uint64_t h = Hash(p);
+    // The hash's upper half stands beside the position: most probes are
+    // decided without a look into the caller's list.
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
+    for (std::size_t s = h & mask;; s = (s + 1) & mask) {
+      TSlot& slot = slots_[s];
+      if (slot.at < 0) {
+        slot = {Next, tag};
         ++count_;
         return -1;
       }
-      const auto& q = at_(k);
-      if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) return k;
+      if (slot.tag != tag) continue;
+      const auto& q = at_(slot.at);
+      if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) return slot.at;
     }
   }
 
  private:
+  struct TSlot {
+    int at = -1;
+    std::uint32_t tag = 0;
+  };
+
   template <class P>
-  static std::size_t Hash(const P& p) {
+  static std::uint64_t Hash(const P& p) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull;
     for (int i = 0; i < 3; ++i) {
       float f = p[i] + 0.0f;  // -0 and 0 land together
@@ -54,23 +64,23 @@ class TPointIndex {
       h = (h ^ u) * 0xFF51AFD7ED558CCDull;
       h ^= h >> 29;
     }
-    return static_cast<std::size_t>(h ^ (h >> 32));
+    return h ^ (h >> 31);
   }
 
   void Rehash(std::size_t size) {
-    std::vector<int> old(size, -1);
+    std::vector<TSlot> old(size);
     old.swap(slots_);
     const std::size_t mask = size - 1;
-    for (int k : old) {
-      if (k < 0) continue;
-      std::size_t s = Hash(at_(k)) & mask;
-      while (slots_[s] >= 0) s = (s + 1) & mask;
-      slots_[s] = k;
+    for (const TSlot& o : old) {
+      if (o.at < 0) continue;
+      std::size_t s = Hash(at_(o.at)) & mask;
+      while (slots_[s].at >= 0) s = (s + 1) & mask;
+      slots_[s] = o;
     }
   }
 
   At at_;
-  std::vector<int> slots_;
+  std::vector<TSlot> slots_;
   std::size_t count_ = 0;
 };
 

@@ -91,10 +91,9 @@ class TPoolBlockTarget : public TDXFGLTarget {
       k = static_cast<int>(mo_->Vertices.size());
       mo_->Vertices.push_back(v);
     }
+    // Normals and texture coordinates are made afresh once the mesh is
+    // welded: only the corners are kept until then.
     fg_->VertexIndices.push_back(k);
-    mo_->Normals.push_back({0, 0, 0});
-    fg_->NormalIndices.push_back(static_cast<int>(mo_->Normals.size()) - 1);
-    fg_->TexCoordIndices.push_back(0);
   }
   void Node(const TAffineVector& p) {
     int k = nodeIndex_.FindOrKeep(p, static_cast<int>(lines_->Nodes.size()));
@@ -105,7 +104,9 @@ class TPoolBlockTarget : public TDXFGLTarget {
     lines_->NodeIndices.push_back(k);
   }
   void FlatNormals() {
+    mo_->Normals.clear();
     for (auto& fg : mo_->FaceGroups) {
+      mo_->Normals.reserve(mo_->Normals.size() + fg->VertexIndices.size() / 3);
       fg->NormalIndices.resize(fg->VertexIndices.size());
       for (std::size_t t = 0; t + 2 < fg->VertexIndices.size(); t += 3) {
         const auto& a = mo_->Vertices[static_cast<std::size_t>(fg->VertexIndices[t])];
@@ -188,7 +189,7 @@ double ProposedDXFScale(const DXF_Object& Drawing) {
   return size > 50 ? 0.001 : 1;
 }
 
-void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graphic, double Scale) {
+void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graphic, double Scale, bool UseUp) {
   DXFImportVersion = NewGuidText();
   for (std::size_t q = 0; q < Drawing.Layers.size(); ++q) {
     DXF_Layer& layer = *Drawing.Layers[q];
@@ -197,6 +198,14 @@ void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graph
     for (auto& list : layer.Lists)
       for (auto& e : list->Entities)
         if (!dynamic_cast<Block_*>(e.get())) e->AddToGL(target, Scale);
+    // What is built no longer needs its entities; blocks stay for the
+    // inserts of later layers.
+    if (UseUp)
+      for (auto& list : layer.Lists) {
+        auto& v = list->Entities;
+        v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return !dynamic_cast<Block_*>(e.get()); }), v.end());
+        v.shrink_to_fit();
+      }
     target.Finish();
     if (block->Count() == 0) {
       Pool.Remove(block);

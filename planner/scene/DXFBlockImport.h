@@ -16,7 +16,9 @@ namespace kelmoria {
 // import, so that blocks of equal names from two imports stay apart).
 extern std::string DXFImportVersion;
 
-void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graphic, double Scale);
+// With UseUp the layers' entities other than blocks are freed as each
+// layer is built (the import throws the drawing away afterwards).
+void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graphic, double Scale, bool UseUp = false);
 
 // The scale an import proposes: drawings larger than 50 units are taken to
 // be in millimetres.

@@ -67,7 +67,7 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
       h = (h ^ static_cast<std::uint64_t>(v)) * 0xFF51AFD7ED558CCDull;
       h ^= h >> 29;
     }
-    return static_cast<std::size_t>(h ^ (h >> 32));
+    return static_cast<std::size_t>(h ^ (h >> 31));
   };
   // The cells in an open-addressing table of their first kept point; the
   // points of a cell follow each other through next in the order they were
@@ -75,12 +75,18 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
   // cost two heap blocks per cell on large imports.
   std::size_t size = 16;
   while (size < Points.size() * 2) size *= 2;
+  // Beside each head a tag of the cell's hash, so that a probe rarely has
+  // to look at the cells' keys.
   std::vector<int> cellHeads(size, -1), next, tail;
+  std::vector<std::uint32_t> tags(size, 0);
   std::vector<TCell> keys;
   const std::size_t mask = size - 1;
   const auto slotOf = [&](const TCell& c) {
-    std::size_t s = hash(c) & mask;
-    while (cellHeads[s] >= 0 && keys[static_cast<std::size_t>(cellHeads[s])] != c) s = (s + 1) & mask;
+    const std::size_t h = hash(c);
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
+    std::size_t s = h & mask;
+    while (cellHeads[s] >= 0 && (tags[s] != tag || keys[static_cast<std::size_t>(cellHeads[s])] != c)) s = (s + 1) & mask;
+    tags[s] = tag;  // the cell's own tag, or the one it gets when it is kept
     return s;
   };
   for (std::size_t i = 0; i < Points.size(); ++i) {

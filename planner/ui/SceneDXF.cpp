@@ -38,7 +38,7 @@ TMyGLGraphic* ImportDXFObject(TGLSceneManager& Manager, const std::string& Path,
   TMyGLGraphic* graphic = Manager.Sceneqvo->AddGraphic(group);
   const int poolBefore = Manager.BlockPool->Count();
   try {
-    DXFToBlockPool(*drawing, *Manager.BlockPool, *graphic, *scale);
+    DXFToBlockPool(*drawing, *Manager.BlockPool, *graphic, *scale, true);
   } catch (...) {
     Manager.Sceneqvo->Remove(group);
     while (Manager.BlockPool->Count() > poolBefore) Manager.BlockPool->Remove(Manager.BlockPool->Children(Manager.BlockPool->Count() - 1));

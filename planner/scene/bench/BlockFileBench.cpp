@@ -96,7 +96,7 @@ void BM_DXFPlanIntoPoolBlocks(benchmark::State& state) {
     ResetPeak();
     auto drawing = DXF_Object::CreateFromFile(path.string(), nullptr);
     TMyGLGraphic* g = m.Sceneqvo->AddGraphic(m.Sceneqvo->AddGroup(nullptr));
-    DXFToBlockPool(*drawing, *m.BlockPool, *g, 0.001);
+    DXFToBlockPool(*drawing, *m.BlockPool, *g, 0.001, true);
     extra = std::max(extra, PeakRSS() - before);
     benchmark::DoNotOptimize(m.BlockPool->Count());
   }
