@@ -76,18 +76,27 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
   std::size_t size = 16;
   while (size < Points.size() * 2) size *= 2;
   // Beside each head a tag of the cell's hash, so that a probe rarely has
-  // to look at the cells' keys.
-  std::vector<int> cellHeads(size, -1), next, tail;
-  std::vector<std::uint32_t> tags(size, 0);
+  // to look at the cells' keys; a bit per home slot answers most probes of
+  // empty neighbours from a table small enough to stay in the cache.
+  struct TSlot {
+    int head = -1;
+    std::uint32_t tag = 0;
+  };
+  std::vector<TSlot> cells(size);
+  std::vector<std::uint64_t> homes(size / 64 + 1, 0);
+  std::vector<int> next, tail;
   std::vector<TCell> keys;
   const std::size_t mask = size - 1;
-  const auto slotOf = [&](const TCell& c) {
-    const std::size_t h = hash(c);
+  const auto slotOf = [&](const TCell& c, std::size_t h) {
     const auto tag = static_cast<std::uint32_t>(h >> 32);
     std::size_t s = h & mask;
-    while (cellHeads[s] >= 0 && (tags[s] != tag || keys[static_cast<std::size_t>(cellHeads[s])] != c)) s = (s + 1) & mask;
-    tags[s] = tag;  // the cell's own tag, or the one it gets when it is kept
+    while (cells[s].head >= 0 && (cells[s].tag != tag || keys[static_cast<std::size_t>(cells[s].head)] != c)) s = (s + 1) & mask;
     return s;
+  };
+  const auto headOf = [&](const TCell& c) {
+    const std::size_t h = hash(c), home = h & mask;
+    if (!(homes[home / 64] >> (home % 64) & 1)) return -1;
+    return cells[slotOf(c, h)].head;
   };
   for (std::size_t i = 0; i < Points.size(); ++i) {
     const auto& p = Points[i];
@@ -103,7 +112,7 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
         for (int oz = 0; oz < 2 && match < 0; ++oz) {
           if ((ox && !side[0]) || (oy && !side[1]) || (oz && !side[2])) continue;
           const long long dx = ox * side[0], dy = oy * side[1], dz = oz * side[2];
-          for (int j = cellHeads[slotOf({k[0] + dx, k[1] + dy, k[2] + dz})]; j >= 0; j = next[static_cast<std::size_t>(j)]) {
+          for (int j = headOf({k[0] + dx, k[1] + dy, k[2] + dz}); j >= 0; j = next[static_cast<std::size_t>(j)]) {
             const auto& q = kept[static_cast<std::size_t>(j)];
             if (std::fabs(q[0] - p[0]) <= Tolerance && std::fabs(q[1] - p[1]) <= Tolerance && std::fabs(q[2] - p[2]) <= Tolerance) {
               match = j;
@@ -119,11 +128,12 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
       keys.push_back(k);
       next.push_back(-1);
       tail.push_back(match);
-      const std::size_t s = slotOf(k);
-      if (cellHeads[s] < 0) {
-        cellHeads[s] = match;
+      const std::size_t h = hash(k), s = slotOf(k, h);
+      if (cells[s].head < 0) {
+        cells[s] = {match, static_cast<std::uint32_t>(h >> 32)};
+        homes[(h & mask) / 64] |= std::uint64_t{1} << ((h & mask) % 64);
       } else {
-        const auto head = static_cast<std::size_t>(cellHeads[s]);
+        const auto head = static_cast<std::size_t>(cells[s].head);
         next[static_cast<std::size_t>(tail[head])] = match;
         tail[head] = match;
       }
