@@ -704,94 +704,85 @@ bool TDXFBlock::WriteToLines(TDXFOutLines& out) const {
   return Entities.WriteToLines(out);
 }
 
-bool TDXFTable::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
+namespace {
+// The walk of a container up to its code-0 pair End: at each code-0 pair
+// Child, Read(c) reads one child and moves c behind it, or fails the
+// container; every other pair is passed over.
+template <class F>
+bool WalkContainer(const TDXFLines& L, std::size_t& Pos, std::string_view End, std::string_view Child, F Read) {
   if (L.size() <= 3) return false;
   for (std::size_t c = Pos;;) {
     if (c + 1 >= L.size()) return false;
     const int code = Code(L, c);
     const std::string_view value = Word(L, c + 1);
-    if (code == 0 && value == "ENDTAB") {
+    if (code == 0 && value == End) {
       Pos = c;
       return true;
     }
-    if (code == 0 && value == "LAYER") {
-      TDXFLayer layer;
-      std::size_t d = c + 2;
-      try {
-        for (;; d += 2) {
-          if (d + 1 >= L.size()) throw EBlockFileRead("past the end");
-          const int k = Code(L, d);
-          if (k == 2) layer.Name = Word(L, d + 1);
-          if (k == 6) layer.LineType = Word(L, d + 1);
-          if (k == 62) layer.ColorNumber = NaNWord(L, d + 1);
-          if (k == 70) layer.Flags = NaNWord(L, d + 1);
-          if (k == 0) break;
-        }
-      } catch (const EBlockFileRead&) {
-        return false;
-      }
-      Layers.push_back(std::move(layer));
-      c = d;
+    if (code == 0 && value == Child) {
+      if (!Read(c)) return false;
       continue;
     }
     c += 2;
   }
+}
+}  // namespace
+
+bool TDXFTable::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
+  return WalkContainer(L, Pos, "ENDTAB", "LAYER", [&](std::size_t& c) {
+    TDXFLayer layer;
+    std::size_t d = c + 2;
+    try {
+      for (;; d += 2) {
+        if (d + 1 >= L.size()) throw EBlockFileRead("past the end");
+        const int k = Code(L, d);
+        if (k == 2) layer.Name = Word(L, d + 1);
+        if (k == 6) layer.LineType = Word(L, d + 1);
+        if (k == 62) layer.ColorNumber = NaNWord(L, d + 1);
+        if (k == 70) layer.Flags = NaNWord(L, d + 1);
+        if (k == 0) break;
+      }
+    } catch (const EBlockFileRead&) {
+      return false;
+    }
+    Layers.push_back(std::move(layer));
+    c = d;
+    return true;
+  });
 }
 
 bool TDXFTables::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
-  if (L.size() <= 3) return false;
-  for (std::size_t c = Pos;;) {
-    if (c + 1 >= L.size()) return false;
-    const int code = Code(L, c);
-    const std::string_view value = Word(L, c + 1);
-    if (code == 0 && value == "ENDSEC") {
-      Pos = c;
-      return true;
+  return WalkContainer(L, Pos, "ENDSEC", "TABLE", [&](std::size_t& c) {
+    auto table = std::make_unique<TDXFTable>();
+    std::size_t p = c + 2;
+    if (!table->ReadFromLines(L, p)) {
+      Message("DXF-Konvertierungsfehler in Section Tables !");
+      return false;
     }
-    if (code == 0 && value == "TABLE") {
-      auto table = std::make_unique<TDXFTable>();
-      std::size_t p = c + 2;
-      if (!table->ReadFromLines(L, p)) {
-        Message("DXF-Konvertierungsfehler in Section Tables !");
-        return false;
-      }
-      Tables.push_back(std::move(table));
-      c = p + 2;
-      continue;
-    }
-    c += 2;
-  }
+    Tables.push_back(std::move(table));
+    c = p + 2;
+    return true;
+  });
 }
 
 bool TDXFBlocks::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
-  if (L.size() <= 3) return false;
-  for (std::size_t c = Pos;;) {
-    if (c + 1 >= L.size()) return false;
-    const int code = Code(L, c);
-    const std::string_view value = Word(L, c + 1);
-    if (code == 0 && value == "ENDSEC") {
-      Pos = c;
-      return true;
+  return WalkContainer(L, Pos, "ENDSEC", "BLOCK", [&](std::size_t& c) {
+    auto block = std::make_unique<TDXFBlock>();
+    std::size_t p = c + 2;
+    bool ok = false, raised = false;
+    try {
+      ok = block->ReadFromLines(L, p);
+    } catch (const EBlockFileRead&) {
+      raised = true;
     }
-    if (code == 0 && value == "BLOCK") {
-      auto block = std::make_unique<TDXFBlock>();
-      std::size_t p = c + 2;
-      bool ok = false, raised = false;
-      try {
-        ok = block->ReadFromLines(L, p);
-      } catch (const EBlockFileRead&) {
-        raised = true;
-      }
-      if (!ok) {
-        if (!raised) Message("DXF-Konvertierungsfehler in Section Blöcke !");
-        return false;
-      }
-      Blocks.push_back(std::move(block));
-      c = p + 2;
-      continue;
+    if (!ok) {
+      if (!raised) Message("DXF-Konvertierungsfehler in Section Blöcke !");
+      return false;
     }
-    c += 2;
-  }
+    Blocks.push_back(std::move(block));
+    c = p + 2;
+    return true;
+  });
 }
 
 bool TDXFSections::ReadFromLines(const TDXFLines& L, std::size_t Pos) {

@@ -130,6 +130,11 @@ TEST_F(SceneExport, ThePeerAuditsTheFileClean) {
 }
 
 TEST(PrimitiveExport, EachPrimitiveWritesItsOwnFacesAndEdges) {
+  const auto sphere = [](TGLBlock& b) {
+    auto* s = b.AddNewChild<TGLSphereEx>();
+    s->Slices = 4;
+    s->Stacks = 2;
+  };
   struct {
     const char* why;
     std::function<void(TGLBlock&)> add;
@@ -147,20 +152,8 @@ TEST(PrimitiveExport, EachPrimitiveWritesItsOwnFacesAndEdges) {
        [](TGLBlock& b) { b.AddNewChild<TGLCylinderEx>()->Slices = 8; }, true, true, 20, 8, 24},
       {"cone of 8: a fan and 8 sides; the rim and 8 lines to the apex",
        [](TGLBlock& b) { b.AddNewChild<TGLConeEx>()->Slices = 8; }, true, true, 14, 0, 16},
-      {"sphere of 4 by 2: 8 quads; one latitude of 4, two meridians of 4",
-       [](TGLBlock& b) {
-         auto* s = b.AddNewChild<TGLSphereEx>();
-         s->Slices = 4;
-         s->Stacks = 2;
-       },
-       true, true, 8, 8, 12},
-      {"sphere, contours only",
-       [](TGLBlock& b) {
-         auto* s = b.AddNewChild<TGLSphereEx>();
-         s->Slices = 4;
-         s->Stacks = 2;
-       },
-       true, false, 0, 0, 12},
+      {"sphere of 4 by 2: 8 quads; one latitude of 4, two meridians of 4", sphere, true, true, 8, 8, 12},
+      {"sphere, contours only", sphere, true, false, 0, 0, 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
