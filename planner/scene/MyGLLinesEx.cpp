@@ -76,14 +76,17 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
   std::size_t size = 16;
   while (size < Points.size() * 2) size *= 2;
   // Beside each head a tag of the cell's hash, so that a probe rarely has
-  // to look at the cells' keys; a bit per home slot answers most probes of
-  // empty neighbours from a table small enough to stay in the cache.
+  // to look at the cells' keys; a bit table of the cells kept answers most
+  // probes of empty neighbours from memory small enough to stay in the cache.
   struct TSlot {
     int head = -1;
     std::uint32_t tag = 0;
   };
   std::vector<TSlot> cells(size);
-  std::vector<std::uint64_t> homes(size / 64 + 1, 0);
+  // Eight bits a slot: most probes of empty cells end at a clear bit.
+  const std::size_t bits = size * 8;
+  std::vector<std::uint64_t> homes(bits / 64, 0);
+  const auto bitOf = [&](std::size_t h) { return (h ^ (h >> 23)) & (bits - 1); };
   std::vector<int> next, tail;
   std::vector<TCell> keys;
   const std::size_t mask = size - 1;
@@ -94,8 +97,8 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
     return s;
   };
   const auto headOf = [&](const TCell& c) {
-    const std::size_t h = hash(c), home = h & mask;
-    if (!(homes[home / 64] >> (home % 64) & 1)) return -1;
+    const std::size_t h = hash(c), b = bitOf(h);
+    if (!(homes[b / 64] >> (b % 64) & 1)) return -1;
     return cells[slotOf(c, h)].head;
   };
   for (std::size_t i = 0; i < Points.size(); ++i) {
@@ -131,7 +134,7 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
       const std::size_t h = hash(k), s = slotOf(k, h);
       if (cells[s].head < 0) {
         cells[s] = {match, static_cast<std::uint32_t>(h >> 32)};
-        homes[(h & mask) / 64] |= std::uint64_t{1} << ((h & mask) % 64);
+        homes[bitOf(h) / 64] |= std::uint64_t{1} << (bitOf(h) % 64);
       } else {
         const auto head = static_cast<std::size_t>(cells[s].head);
         next[static_cast<std::size_t>(tail[head])] = match;
