@@ -57,10 +57,9 @@ struct TBlockBuilder {
       k = static_cast<int>(Mesh.Vertices.size());
       Mesh.Vertices.push_back(v);
     }
+    // Normals and texture coordinates are made afresh for every corner
+    // once the block is welded: only the corner is kept until then.
     Group.VertexIndices.push_back(k);
-    Mesh.Normals.push_back({0, 0, 0});
-    Group.NormalIndices.push_back(static_cast<int>(Mesh.Normals.size()) - 1);
-    Group.TexCoordIndices.push_back(0);
   }
   void Triangle(const TAffineVector& a, const TAffineVector& b, const TAffineVector& c, bool bothSides = true) {
     Corner(a), Corner(b), Corner(c);
@@ -185,8 +184,12 @@ struct TBlockBuilder {
   }
 };
 
-// Flat normals, one per corner, from the triangle it belongs to.
+// Flat normals, one per corner, from the triangle it belongs to. When every
+// group is a triangle list, all corners get new normals and the old ones go.
 void FaceNormals(TMeshObject& Mesh) {
+  if (std::all_of(Mesh.FaceGroups.begin(), Mesh.FaceGroups.end(),
+                  [](const auto& fg) { return fg->Mode == TFaceGroupMeshMode::fgmmTriangles; }))
+    Mesh.Normals.clear();
   for (auto& fg : Mesh.FaceGroups) {
     if (fg->Mode != TFaceGroupMeshMode::fgmmTriangles) continue;
     fg->NormalIndices.resize(fg->VertexIndices.size());
@@ -343,6 +346,7 @@ bool TDXF::ConvertBlocksToPool(TGLBlockPool* Pool, const std::string& Dimension,
     const int before = Pool->Count();
     try {
       ConvertBlock(*Pool, blk->Entities, blk->BasePoint, blk->Name, blk->Version);
+      if (UseUpEntities) std::vector<std::unique_ptr<TDXFObject>>().swap(blk->Entities.Entities);
     } catch (const std::exception& e) {
       // Neither the half-built block nor its insert holders stay behind.
       while (Pool->Count() > before) Pool->Remove(Pool->Children(Pool->Count() - 1));
@@ -383,6 +387,7 @@ TCXFLoad LoadCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::stri
     return TCXFLoad::Unreadable;
   }
   TDXF dxf;
+  dxf.UseUpEntities = true;
   if (!dxf.LoadFromStream(data)) return TCXFLoad::Unreadable;
   // The model holds what it needs: the text goes before the geometry is built.
   std::string().swap(data.DataString());
