@@ -1,6 +1,7 @@
 #include "SceneDXFExport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "GLBlockPool.h"
 #include "GLFloor.h"
@@ -41,32 +42,121 @@ TDXFPlainBlock::TInsert PlacementOf(const TGLBaseSceneObject& o, const std::stri
   return i;
 }
 
-// A primitive as the mesh the planner draws for it, at its full local matrix.
-void PrimitiveToDXF(TDXFPlainBlock& Block, const TGLBaseSceneObject& Primitive, bool Contours, bool Fill) {
-  TGLFreeForm ff;
-  if (!PrimitiveMesh(Primitive, ff)) return;
-  const TMatrix m = Primitive.LocalMatrix();
-  const auto at = [&](const TAffineVector& p) -> TDXFPoint {
-    const TAffineVector w = VectorTransform(p, m);
+// The primitives' own writers: points in the primitive's frame, placed by
+// its full local matrix (scale, turn and position); faces of colour 0 when
+// Fill, lines of colour 250 when Contours.
+struct TPrimitiveDXF {
+  TDXFPlainBlock& Block;
+  const TGLBaseSceneObject& Primitive;
+  bool Contours, Fill;
+
+  TDXFPoint At(const TAffineVector& p) const {
+    const TAffineVector w = VectorTransform(p, Primitive.LocalMatrix());
     return {w[0], w[1], w[2]};
-  };
-  if (Fill)
-    for (const auto& mo : ff.MeshObjects)
-      for (const auto& fg : mo->FaceGroups) {
-        if (fg->Mode != TFaceGroupMeshMode::fgmmTriangles) continue;
-        const auto& v = fg->VertexIndices;
-        for (std::size_t t = 0; t + 2 < v.size(); t += 3)
-          Block.Faces.push_back({{at(mo->Vertices[static_cast<std::size_t>(v[t])]), at(mo->Vertices[static_cast<std::size_t>(v[t + 1])]),
-                                  at(mo->Vertices[static_cast<std::size_t>(v[t + 2])])},
-                                 0});
-      }
-  if (Contours) {
-    TGLLinesEx edges;
-    ExtractFeatureEdges(edges, ff);
-    for (std::size_t i = 0; i + 1 < edges.NodeIndices.size(); i += 2)
-      Block.Lines.push_back({at(edges.Nodes[static_cast<std::size_t>(edges.NodeIndices[i])].Point),
-                             at(edges.Nodes[static_cast<std::size_t>(edges.NodeIndices[i + 1])].Point), 250});
   }
+  void Face(std::initializer_list<TAffineVector> c) {
+    if (!Fill) return;
+    TDXFPlainBlock::TFace f;
+    std::size_t k = 0;
+    for (const auto& p : c) f.Corners[k++] = At(p);
+    f.Quad = k == 4;
+    Block.Faces.push_back(f);
+  }
+  void Line(const TAffineVector& a, const TAffineVector& b) {
+    if (Contours) Block.Lines.push_back({At(a), At(b), 250});
+  }
+
+  void Cube(const TGLCubeEx& c) {
+    const float w = c.CubeWidth / 2, h = c.CubeHeight / 2, d = c.CubeDepth / 2;
+    const auto has = [&](int part) { return (c.Parts & part) != 0; };
+    if (has(cpFront)) Face({{w, h, d}, {w, -h, d}, {-w, -h, d}, {-w, h, d}});
+    if (has(cpBack)) Face({{w, h, -d}, {-w, h, -d}, {-w, -h, -d}, {w, -h, -d}});
+    if (has(cpLeft)) Face({{-w, h, d}, {-w, -h, d}, {-w, -h, -d}, {-w, h, -d}});
+    if (has(cpRight)) Face({{w, h, d}, {w, h, -d}, {w, -h, -d}, {w, -h, d}});
+    if (has(cpTop)) Face({{-w, h, -d}, {-w, h, d}, {w, h, d}, {w, h, -d}});
+    if (has(cpBottom)) Face({{-w, -h, -d}, {w, -h, -d}, {w, -h, d}, {-w, -h, d}});
+    const TAffineVector front[4] = {{w, h, d}, {-w, h, d}, {-w, -h, d}, {w, -h, d}};
+    const TAffineVector back[4] = {{w, h, -d}, {w, -h, -d}, {-w, -h, -d}, {-w, h, -d}};
+    for (int k = 0; k < 4; ++k) Line(front[k], front[(k + 1) % 4]);
+    for (int k = 0; k < 4; ++k) Line(back[k], back[(k + 1) % 4]);
+    for (const auto& e : front) Line(e, {e[0], e[1], -d});
+  }
+
+  // Slice k of n on a circle of radius r at height z.
+  static TAffineVector Rim(float r, int k, int n, float z) {
+    const double a = 2 * 3.14159265358979323846 * k / n;
+    return {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), z};
+  }
+
+  void Cylinder(const TGLCylinderEx& y) {
+    const int n = std::max(y.Slices, 1);
+    const float lo = -y.Height / 2, hi = y.Height / 2;
+    const auto B = [&](int k) { return Rim(y.BottomRadius, k, n, lo); };
+    const auto T = [&](int k) { return Rim(y.TopRadius, k, n, hi); };
+    for (int k = 2; k <= n - 1; ++k) Face({B(0), B(k - 1), B(k)});
+    for (int k = 2; k <= n - 1; ++k) Face({T(0), T(k), T(k - 1)});
+    for (int k = 1; k <= n; ++k) Face({T(k - 1), T(k), B(k), B(k - 1)});
+    for (int k = 1; k <= n; ++k) Line(T(k - 1), T(k));
+    for (int k = 1; k <= n; ++k) Line(B(k - 1), B(k));
+    for (int k = 0; k < n; ++k) Line(B(k), T(k));
+  }
+
+  void Cone(const TGLConeEx& c) {
+    const int n = std::max(c.Slices, 1);
+    const TAffineVector apex{0, 0, c.Height / 2};
+    const auto B = [&](int k) { return Rim(c.BottomRadius, k, n, -c.Height / 2); };
+    for (int k = 2; k <= n - 1; ++k) Face({B(0), B(k - 1), B(k)});
+    for (int k = 1; k <= n; ++k) Face({apex, B(k), B(k - 1)});
+    for (int k = 1; k <= n; ++k) Line(B(k - 1), B(k));
+    for (int k = 0; k < n; ++k) Line(apex, B(k));
+  }
+
+  void Sphere(const TGLSphereEx& s) {
+    const int slices = std::max(s.Slices, 1), stacks = std::max(s.Stacks, 1);
+    const float r = s.Radius;
+    constexpr double rad = 3.14159265358979323846 / 180;
+    // Y is the pole axis until the turn by -90 degrees about X: (x, y, z) -> (x, z, -y).
+    const auto turned = [&](double x, double y, double z) {
+      return TAffineVector{static_cast<float>(x), static_cast<float>(z), static_cast<float>(-y)};
+    };
+    const auto point = [&](double latitude, double longitude) {
+      const double f = latitude * rad, l = longitude * rad;
+      return turned(r * std::cos(f) * std::sin(l), r * std::sin(f), r * std::cos(f) * std::cos(l));
+    };
+    for (int i = 1; i <= stacks; ++i) {
+      const double up = s.Top + (s.Bottom - s.Top) * (i - 1) / stacks, down = s.Top + (s.Bottom - s.Top) * i / stacks;
+      for (int j = 1; j <= slices; ++j) {
+        const double a = s.Start + (s.Stop - s.Start) * (j - 1) / slices, b = s.Start + (s.Stop - s.Start) * j / slices;
+        Face({point(up, a), point(up, b), point(down, b), point(down, a)});
+      }
+    }
+    // Circles of latitude, then meridians, each closed.
+    for (int m = 1; m <= stacks - 1; ++m) {
+      const double t = 180.0 / stacks * m * rad, h = r * std::cos(t), q = r * std::sin(t);
+      const auto at = [&](int k) {
+        const double l = 2 * 3.14159265358979323846 * k / slices;
+        return turned(q * std::sin(l), h, q * std::cos(l));
+      };
+      for (int k = 1; k <= slices; ++k) Line(at(k - 1), at(k));
+    }
+    for (int o = 0; o < slices / 2; ++o) {
+      const double turn = 360.0 / slices * o * rad;
+      const auto at = [&](int k) {
+        const double t = 3.14159265358979323846 * k / stacks;  // from the pole (0, r, 0)
+        const double x = r * std::sin(t), y = r * std::cos(t);
+        return turned(x * std::cos(turn), y, -x * std::sin(turn));
+      };
+      for (int k = 1; k <= 2 * stacks; ++k) Line(at(k - 1), at(k));
+    }
+  }
+};
+
+void PrimitiveToDXF(TDXFPlainBlock& Block, const TGLBaseSceneObject& Primitive, bool Contours, bool Fill) {
+  TPrimitiveDXF w{Block, Primitive, Contours, Fill};
+  if (const auto* c = dynamic_cast<const TGLCubeEx*>(&Primitive)) w.Cube(*c);
+  else if (const auto* y = dynamic_cast<const TGLCylinderEx*>(&Primitive)) w.Cylinder(*y);
+  else if (const auto* k = dynamic_cast<const TGLConeEx*>(&Primitive)) w.Cone(*k);
+  else if (const auto* s = dynamic_cast<const TGLSphereEx*>(&Primitive)) w.Sphere(*s);
 }
 
 struct TExport {

@@ -12,8 +12,11 @@ Point3D P(const TDXFPoint& p) { return {p[0], p[1], p[2]}; }
 template <class Add>
 void AddEntitiesOf(const TDXFPlainBlock& b, Add add) {
   for (const auto& l : b.Lines) add(std::make_unique<Line_>(P(l.A), P(l.B), l.ColorIndex));
-  for (const auto& f : b.Faces)
-    add(std::make_unique<Face3D_>(std::vector<Point3D>{P(f.Corners[0]), P(f.Corners[1]), P(f.Corners[2])}, f.ColorIndex, true));
+  for (const auto& f : b.Faces) {
+    std::vector<Point3D> c{P(f.Corners[0]), P(f.Corners[1]), P(f.Corners[2])};
+    if (f.Quad) c.push_back(P(f.Corners[3]));
+    add(std::make_unique<Face3D_>(c, f.ColorIndex, true));
+  }
   for (const auto& i : b.Inserts)
     add(std::make_unique<Insert_>(Point3D{0, 0, 1}, P(i.Position), P(i.Scale), i.RotationDegrees, i.ColorIndex, 0,
                                   std::vector<std::unique_ptr<DXF_Entity>>{}, i.Block));

@@ -20,8 +20,9 @@ struct TDXFPlainBlock {
     int ColorIndex = 0;
   };
   struct TFace {
-    std::array<TDXFPoint, 3> Corners;
+    std::array<TDXFPoint, 4> Corners;  // the fourth only on a quad
     int ColorIndex = 0;
+    bool Quad = false;
   };
   struct TInsert {
     std::string Block;

@@ -1,6 +1,9 @@
 #include "BlockFileCXF.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -327,7 +330,10 @@ bool ExpandCXFBlocks(TMemoryStream* Stream, std::string* Error) {
   if (!Stream) return false;
   const std::string& in = Stream->DataString();
   try {
-    TMemoryStream output, packed, plain;
+    TMemoryStream output;
+    // Room for the text ahead: only the pages written count, and a growing
+    // buffer would hold the old and the new copy at once.
+    output.DataString().reserve(std::min<std::size_t>(CXFExpandLimit + 4096, in.size() * 16 + 4096));
     for (const char* l : {"0", "SECTION", "2", "BLOCKS"}) WriteCXFLine(output, l);
     if (!HeaderIs(in, CXFHeaderDXF)) {
       KeepUnreadableStream(in);
@@ -336,27 +342,68 @@ bool ExpandCXFBlocks(TMemoryStream* Stream, std::string* Error) {
     const std::int32_t m = Int32At(in, CXFHeaderSize);
     if (m < 0 || static_cast<std::size_t>(m) > (in.size() - 133) / CXFRecordSize)
       throw ECXFError(_("Die Blockdaten sind unvollständig."));
+    struct TPacked {
+      std::string version;
+      std::size_t offset, size;
+    };
+    std::vector<TPacked> blocks;
+    blocks.reserve(static_cast<std::size_t>(m));
     for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k) {
       const std::size_t at = 133 + k * CXFRecordSize;
-      const std::string version = ShortStringAt(in, at + 41, 16);
       const std::int32_t offset = Int32At(in, at + 60), size = Int32At(in, at + 64);
       if (size <= 0 || offset < 0 || static_cast<std::size_t>(offset) > in.size() ||
           in.size() - static_cast<std::size_t>(offset) < static_cast<std::size_t>(size))
         throw ECXFError(_("Die Blockdaten sind unvollständig."));
-      packed.Clear();
-      plain.Clear();
-      packed.Write(in.data() + offset, static_cast<std::size_t>(size));
-      const std::size_t room = CXFExpandLimit > output.DataString().size() ? CXFExpandLimit - output.DataString().size() : 0;
-      BZDecompressMemoryStream(&packed, &plain, [room](TStream& s) {
-        if (static_cast<std::size_t>(s.Position()) > room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
-      });
-      if (plain.DataString().size() > room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
-      InjectBlockVersion(version, plain);
-      output.Write(plain.Memory(), plain.DataString().size());
+      blocks.push_back({ShortStringAt(in, at + 41, 16), static_cast<std::size_t>(offset), static_cast<std::size_t>(size)});
+    }
+    // The blocks are packed one by one, so they unpack side by side (bzip2
+    // is what takes the time); a batch at a time, joined in their order. The
+    // limit holds for all a batch has unpacked so far, so a damaged file
+    // cannot make every worker fill it.
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t batch = workers * 8;
+    for (std::size_t first = 0; first < blocks.size(); first += batch) {
+      const std::size_t last = std::min(blocks.size(), first + batch);
+      const std::size_t base = output.DataString().size();
+      const std::size_t room = CXFExpandLimit > base ? CXFExpandLimit - base : 0;
+      std::vector<std::string> texts(last - first);
+      std::vector<std::exception_ptr> errors(last - first);
+      std::atomic<std::size_t> next{first}, unpacked{0};
+      const auto work = [&] {
+        for (std::size_t k; (k = next++) < last;) {
+          try {
+            TMemoryStream packed, plain;
+            packed.Write(in.data() + blocks[k].offset, blocks[k].size);
+            std::size_t counted = 0;
+            BZDecompressMemoryStream(&packed, &plain, [&](TStream& s) {
+              const auto now = static_cast<std::size_t>(s.Position());
+              unpacked += now - std::min(now, counted);
+              counted = std::max(now, counted);
+              if (now > room || unpacked > room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
+            });
+            if (plain.DataString().size() > room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
+            InjectBlockVersion(blocks[k].version, plain);
+            texts[k - first] = std::move(plain.DataString());
+          } catch (...) {
+            errors[k - first] = std::current_exception();
+          }
+        }
+      };
+      std::vector<std::thread> helpers;
+      for (std::size_t w = 1; w < std::min(workers, last - first); ++w) helpers.emplace_back(work);
+      work();
+      for (auto& t : helpers) t.join();
+      for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (errors[k]) std::rethrow_exception(errors[k]);
+        output.Write(texts[k].data(), texts[k].size());
+        std::string().swap(texts[k]);
+      }
     }
     for (const char* l : {"0", "ENDSEC"}) WriteCXFLine(output, l);
+    // Handed over, not copied; the position stands at the end as after a write.
     Stream->Clear();
-    Stream->Write(output.Memory(), output.DataString().size());
+    Stream->DataString().swap(output.DataString());
+    Stream->Seek(0, TSeekOrigin::soEnd);
     return true;
   } catch (const std::exception& e) {
     if (Error) *Error = e.what();

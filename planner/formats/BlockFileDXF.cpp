@@ -26,9 +26,9 @@ std::string_view LineAt(const TDXFLines& L, std::size_t i) {
   return L[i];
 }
 
-std::string Word(const TDXFLines& L, std::size_t i, int n = 1) { return DXFStrLCopy(LineAt(L, i), n); }
+std::string_view Word(const TDXFLines& L, std::size_t i, int n = 1) { return DXFWordView(LineAt(L, i), n); }
 
-int Code(const TDXFLines& L, std::size_t c) { return DXFStrToIntDef(DXFStrLCopy(LineAt(L, c), 1)); }
+int Code(const TDXFLines& L, std::size_t c) { return DXFStrToIntDef(DXFWordView(LineAt(L, c), 1)); }
 
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -111,21 +111,25 @@ bool WalkToCodeZero(const TDXFLines& L, std::size_t& Pos, F handle) {
 
 }  // namespace
 
-TDXFLines SplitDXFLines(std::string_view Text) {
-  TDXFLines lines;
-  lines.reserve(Text.size() / 6);
-  std::size_t pos = 0;
-  while (pos < Text.size()) {
-    const std::size_t e = Text.find_first_of("\r\n", pos);
-    if (e == std::string_view::npos) {
-      lines.push_back(Text.substr(pos));
-      break;
-    }
-    lines.push_back(Text.substr(pos, e - pos));
-    pos = e + ((Text[e] == '\r' && e + 1 < Text.size() && Text[e + 1] == '\n') ? 2 : 1);
+TDXFLines::TDXFLines(std::string_view Text) : text_(Text) {
+  if (Text.size() >= (std::size_t{1} << 32)) throw std::length_error("text too long for its line index");
+  const char* const base = Text.data();
+  const char* p = base;
+  const char* const end = base + Text.size();
+  // Counted first, so the index is allocated once and at its size.
+  std::size_t breaks = 0;
+  for (const char* q = base; q < end; ++q) breaks += *q == '\n' || (*q == '\r' && (q + 1 == end || q[1] != '\n'));
+  starts_.reserve(breaks + 2);
+  while (p < end) {
+    starts_.push_back(static_cast<std::uint32_t>(p - base));
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    if (p == end) break;
+    p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
   }
-  return lines;
+  starts_.push_back(static_cast<std::uint32_t>(Text.size()));
 }
+
+TDXFLines SplitDXFLines(std::string_view Text) { return TDXFLines(Text); }
 
 void TDXFObject::ReadObjectPair(const TDXFLines& L, std::size_t c, int code) {
   if (code == 8) {
@@ -155,13 +159,36 @@ void TDXFHR_Object::WriteHR(TDXFOutLines& out) const {
 
 // ---- simple entities
 
-bool TDXFPoint::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
+template <class F>
+bool TDXFObject::ReadFields(const TDXFLines& L, std::size_t& Pos, std::initializer_list<TPointField> Points,
+                            std::initializer_list<TRealField> Reals, std::initializer_list<TIntField> Ints, F Extra) {
   return WalkToCodeZero(L, Pos, [&](int code, std::size_t c) {
-    ReadObjectPair(L, c, code);
-    ReadHRPair(L, c, code);
-    if (code == 10 || code == 20 || code == 30) SetCoord(Position, code / 10 - 1, RealWord(L, c + 1));
+    ReadCommonPair(L, c, code);
+    for (const auto& p : Points)
+      if (code == p.Code || code == p.Code + 10 || code == p.Code + 20) {
+        SetCoord(*p.To, (code - p.Code) / 10, RealWord(L, c + 1));
+        return;
+      }
+    for (const auto& r : Reals)
+      if (code == r.Code) {
+        *r.To = RealWord(L, c + 1);
+        return;
+      }
+    for (const auto& i : Ints)
+      if (code == i.Code) {
+        *i.To = NaNWord(L, c + 1);
+        return;
+      }
+    Extra(code, c);
   });
 }
+
+bool TDXFObject::ReadFields(const TDXFLines& L, std::size_t& Pos, std::initializer_list<TPointField> Points,
+                            std::initializer_list<TRealField> Reals, std::initializer_list<TIntField> Ints) {
+  return ReadFields(L, Pos, Points, Reals, Ints, [](int, std::size_t) {});
+}
+
+bool TDXFPoint::ReadFromLines(const TDXFLines& L, std::size_t& Pos) { return ReadFields(L, Pos, {{10, &Position}}); }
 bool TDXFPoint::WriteToLines(TDXFOutLines& out) const {
   WriteLayer(out);
   PutPoint(out, 10, Position);
@@ -169,21 +196,7 @@ bool TDXFPoint::WriteToLines(TDXFOutLines& out) const {
   return true;
 }
 
-namespace {
-template <class E>
-void StartEnd(E& e, const TDXFLines& L, std::size_t c, int code) {
-  if (code == 10 || code == 20 || code == 30) SetCoord(e.Start, code / 10 - 1, RealWord(L, c + 1));
-  if (code == 11 || code == 21 || code == 31) SetCoord(e.End, code / 10 - 1, RealWord(L, c + 1));
-}
-}  // namespace
-
-bool TDXFLine::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
-  return WalkToCodeZero(L, Pos, [&](int code, std::size_t c) {
-    ReadObjectPair(L, c, code);
-    ReadHRPair(L, c, code);
-    StartEnd(*this, L, c, code);
-  });
-}
+bool TDXFLine::ReadFromLines(const TDXFLines& L, std::size_t& Pos) { return ReadFields(L, Pos, {{10, &Start}, {11, &End}}); }
 bool TDXFLine::WriteToLines(TDXFOutLines& out) const {
   WriteLayer(out);
   PutPoint(out, 10, Start);
@@ -192,12 +205,7 @@ bool TDXFLine::WriteToLines(TDXFOutLines& out) const {
   return true;
 }
 
-bool TDXF3DLine::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
-  return WalkToCodeZero(L, Pos, [&](int code, std::size_t c) {
-    ReadObjectPair(L, c, code);
-    StartEnd(*this, L, c, code);
-  });
-}
+bool TDXF3DLine::ReadFromLines(const TDXFLines& L, std::size_t& Pos) { return ReadFields(L, Pos, {{10, &Start}, {11, &End}}); }
 bool TDXF3DLine::WriteToLines(TDXFOutLines& out) const {
   WriteLayer(out);
   PutPoint(out, 10, Start);
@@ -205,14 +213,7 @@ bool TDXF3DLine::WriteToLines(TDXFOutLines& out) const {
   return true;
 }
 
-bool TDXFCircle::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
-  return WalkToCodeZero(L, Pos, [&](int code, std::size_t c) {
-    ReadObjectPair(L, c, code);
-    ReadHRPair(L, c, code);
-    if (code == 10 || code == 20 || code == 30) SetCoord(Centre, code / 10 - 1, RealWord(L, c + 1));
-    if (code == 40) Radius = RealWord(L, c + 1);
-  });
-}
+bool TDXFCircle::ReadFromLines(const TDXFLines& L, std::size_t& Pos) { return ReadFields(L, Pos, {{10, &Centre}}, {{40, &Radius}}); }
 bool TDXFCircle::WriteToLines(TDXFOutLines& out) const {
   WriteLayer(out);
   PutPoint(out, 10, Centre);
@@ -223,14 +224,7 @@ bool TDXFCircle::WriteToLines(TDXFOutLines& out) const {
 }
 
 bool TDXFArc::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
-  return WalkToCodeZero(L, Pos, [&](int code, std::size_t c) {
-    ReadObjectPair(L, c, code);
-    ReadHRPair(L, c, code);
-    if (code == 10 || code == 20 || code == 30) SetCoord(Centre, code / 10 - 1, RealWord(L, c + 1));
-    if (code == 40) Radius = RealWord(L, c + 1);
-    if (code == 50) StartAngle = RealWord(L, c + 1);
-    if (code == 51) EndAngle = RealWord(L, c + 1);
-  });
+  return ReadFields(L, Pos, {{10, &Centre}}, {{40, &Radius}, {50, &StartAngle}, {51, &EndAngle}});
 }
 bool TDXFArc::WriteToLines(TDXFOutLines& out) const {
   WriteLayer(out);
@@ -244,15 +238,7 @@ bool TDXFArc::WriteToLines(TDXFOutLines& out) const {
 }
 
 bool TDXFEllipse::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
-  return WalkToCodeZero(L, Pos, [&](int code, std::size_t c) {
-    ReadObjectPair(L, c, code);
-    ReadHRPair(L, c, code);
-    if (code == 10 || code == 20 || code == 30) SetCoord(Centre, code / 10 - 1, RealWord(L, c + 1));
-    if (code == 11 || code == 21 || code == 31) SetCoord(AxisEnd, code / 10 - 1, RealWord(L, c + 1));
-    if (code == 40) Ratio = RealWord(L, c + 1);
-    if (code == 41) StartParam = RealWord(L, c + 1);
-    if (code == 42) EndParam = RealWord(L, c + 1);
-  });
+  return ReadFields(L, Pos, {{10, &Centre}, {11, &AxisEnd}}, {{40, &Ratio}, {41, &StartParam}, {42, &EndParam}});
 }
 bool TDXFEllipse::WriteToLines(TDXFOutLines& out) const {
   WriteLayer(out);
@@ -267,24 +253,12 @@ bool TDXFEllipse::WriteToLines(TDXFOutLines& out) const {
 }
 
 bool TDXFInsert::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
-  const bool ok = WalkToCodeZero(L, Pos, [&](int code, std::size_t c) {
-    ReadObjectPair(L, c, code);
-    ReadHRPair(L, c, code);
-    switch (code) {
-      case 2: BlockName = Word(L, c + 1); break;
-      case 10: case 20: case 30: SetCoord(InsertPoint, code / 10 - 1, RealWord(L, c + 1)); break;
-      case 41: ScaleX = RealWord(L, c + 1); break;
-      case 42: ScaleY = RealWord(L, c + 1); break;
-      case 43: ScaleZ = RealWord(L, c + 1); break;
-      case 44: ColumnSpacing = RealWord(L, c + 1); break;
-      case 45: RowSpacing = RealWord(L, c + 1); break;
-      case 50: Rotation = RealWord(L, c + 1); break;
-      case 66: AttributesFollow = NaNWord(L, c + 1); break;
-      case 70: ColumnCount = NaNWord(L, c + 1); break;
-      case 71: RowCount = NaNWord(L, c + 1); break;
-      default: break;
-    }
-  });
+  const bool ok = ReadFields(
+      L, Pos, {{10, &InsertPoint}},
+      {{41, &ScaleX}, {42, &ScaleY}, {43, &ScaleZ}, {44, &ColumnSpacing}, {45, &RowSpacing}, {50, &Rotation}},
+      {{66, &AttributesFollow}, {70, &ColumnCount}, {71, &RowCount}}, [&](int code, std::size_t c) {
+        if (code == 2) BlockName = Word(L, c + 1);
+      });
   if (ok && BlockName.empty()) Message("Fehler - INSERT hat keinen Blocknamen!");
   return ok;
 }
@@ -306,19 +280,8 @@ bool TDXFInsert::WriteToLines(TDXFOutLines& out) const {
 }
 
 bool TDXFVertex::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
-  return WalkToCodeZero(L, Pos, [&](int code, std::size_t c) {
-    ReadObjectPair(L, c, code);
-    ReadHRPair(L, c, code);
-    switch (code) {
-      case 10: case 20: case 30: SetCoord(Position, code / 10 - 1, RealWord(L, c + 1)); break;
-      case 40: StartWidth = RealWord(L, c + 1); break;
-      case 41: EndWidth = RealWord(L, c + 1); break;
-      case 42: Bulge = RealWord(L, c + 1); break;
-      case 70: Flags = NaNWord(L, c + 1); break;
-      case 71: case 72: case 73: case 74: FaceVertex[code - 71] = NaNWord(L, c + 1); break;
-      default: break;
-    }
-  });
+  return ReadFields(L, Pos, {{10, &Position}}, {{40, &StartWidth}, {41, &EndWidth}, {42, &Bulge}},
+                    {{70, &Flags}, {71, &FaceVertex[0]}, {72, &FaceVertex[1]}, {73, &FaceVertex[2]}, {74, &FaceVertex[3]}});
 }
 bool TDXFVertex::WriteToLines(TDXFOutLines& out) const {
   WriteLayer(out);
@@ -399,7 +362,7 @@ bool TDXFPolyLinie::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
       default: break;
     }
     if (code == 0) {
-      const std::string v = Word(L, c + 1);
+      const std::string_view v = Word(L, c + 1);
       if (v == "SEQEND") {
         Pos = c;
         return true;
@@ -647,7 +610,7 @@ bool TDXFElementBlock::ReadFromLines(const TDXFLines& L, std::size_t& Pos, std::
   for (std::size_t c = Pos;;) {
     if (c + 1 >= L.size()) return false;
     const int code = Code(L, c);
-    const std::string value = Word(L, c + 1);
+    const std::string_view value = Word(L, c + 1);
     if (code == 1001 && value == "Kelmoria") {
       if (IsPair(L, c + 4, 1000, "UMRISS")) {
         if (c + 6 < L.size() && Code(L, c + 6) == 1070) Outline = StrictWord(L, c + 7);
@@ -722,7 +685,7 @@ bool TDXFBlock::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
       break;
     }
     if (code == 1001 && Word(L, c + 1) == "Kelmoria" && IsPair(L, c + 4, 1000, "VERSION")) {
-      if (c + 6 < L.size() && Code(L, c + 6) == 1000) Version = Word(L, c + 7, 1) + " " + Word(L, c + 7, 2);
+      if (c + 6 < L.size() && Code(L, c + 6) == 1000) Version = std::string(Word(L, c + 7, 1)) + " " + std::string(Word(L, c + 7, 2));
       c += 10;
       continue;
     }
@@ -741,103 +704,94 @@ bool TDXFBlock::WriteToLines(TDXFOutLines& out) const {
   return Entities.WriteToLines(out);
 }
 
-bool TDXFTable::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
+namespace {
+// The walk of a container up to its code-0 pair End: at each code-0 pair
+// Child, Read(c) reads one child and moves c behind it, or fails the
+// container; every other pair is passed over.
+template <class F>
+bool WalkContainer(const TDXFLines& L, std::size_t& Pos, std::string_view End, std::string_view Child, F Read) {
   if (L.size() <= 3) return false;
   for (std::size_t c = Pos;;) {
     if (c + 1 >= L.size()) return false;
     const int code = Code(L, c);
-    const std::string value = Word(L, c + 1);
-    if (code == 0 && value == "ENDTAB") {
+    const std::string_view value = Word(L, c + 1);
+    if (code == 0 && value == End) {
       Pos = c;
       return true;
     }
-    if (code == 0 && value == "LAYER") {
-      TDXFLayer layer;
-      std::size_t d = c + 2;
-      try {
-        for (;; d += 2) {
-          if (d + 1 >= L.size()) throw EBlockFileRead("past the end");
-          const int k = Code(L, d);
-          if (k == 2) layer.Name = Word(L, d + 1);
-          if (k == 6) layer.LineType = Word(L, d + 1);
-          if (k == 62) layer.ColorNumber = NaNWord(L, d + 1);
-          if (k == 70) layer.Flags = NaNWord(L, d + 1);
-          if (k == 0) break;
-        }
-      } catch (const EBlockFileRead&) {
-        return false;
-      }
-      Layers.push_back(std::move(layer));
-      c = d;
+    if (code == 0 && value == Child) {
+      if (!Read(c)) return false;
       continue;
     }
     c += 2;
   }
+}
+}  // namespace
+
+bool TDXFTable::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
+  return WalkContainer(L, Pos, "ENDTAB", "LAYER", [&](std::size_t& c) {
+    TDXFLayer layer;
+    std::size_t d = c + 2;
+    try {
+      for (;; d += 2) {
+        if (d + 1 >= L.size()) throw EBlockFileRead("past the end");
+        const int k = Code(L, d);
+        if (k == 2) layer.Name = Word(L, d + 1);
+        if (k == 6) layer.LineType = Word(L, d + 1);
+        if (k == 62) layer.ColorNumber = NaNWord(L, d + 1);
+        if (k == 70) layer.Flags = NaNWord(L, d + 1);
+        if (k == 0) break;
+      }
+    } catch (const EBlockFileRead&) {
+      return false;
+    }
+    Layers.push_back(std::move(layer));
+    c = d;
+    return true;
+  });
 }
 
 bool TDXFTables::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
-  if (L.size() <= 3) return false;
-  for (std::size_t c = Pos;;) {
-    if (c + 1 >= L.size()) return false;
-    const int code = Code(L, c);
-    const std::string value = Word(L, c + 1);
-    if (code == 0 && value == "ENDSEC") {
-      Pos = c;
-      return true;
+  return WalkContainer(L, Pos, "ENDSEC", "TABLE", [&](std::size_t& c) {
+    auto table = std::make_unique<TDXFTable>();
+    std::size_t p = c + 2;
+    if (!table->ReadFromLines(L, p)) {
+      Message("DXF-Konvertierungsfehler in Section Tables !");
+      return false;
     }
-    if (code == 0 && value == "TABLE") {
-      auto table = std::make_unique<TDXFTable>();
-      std::size_t p = c + 2;
-      if (!table->ReadFromLines(L, p)) {
-        Message("DXF-Konvertierungsfehler in Section Tables !");
-        return false;
-      }
-      Tables.push_back(std::move(table));
-      c = p + 2;
-      continue;
-    }
-    c += 2;
-  }
+    Tables.push_back(std::move(table));
+    c = p + 2;
+    return true;
+  });
 }
 
 bool TDXFBlocks::ReadFromLines(const TDXFLines& L, std::size_t& Pos) {
-  if (L.size() <= 3) return false;
-  for (std::size_t c = Pos;;) {
-    if (c + 1 >= L.size()) return false;
-    const int code = Code(L, c);
-    const std::string value = Word(L, c + 1);
-    if (code == 0 && value == "ENDSEC") {
-      Pos = c;
-      return true;
+  return WalkContainer(L, Pos, "ENDSEC", "BLOCK", [&](std::size_t& c) {
+    auto block = std::make_unique<TDXFBlock>();
+    std::size_t p = c + 2;
+    bool ok = false, raised = false;
+    try {
+      ok = block->ReadFromLines(L, p);
+    } catch (const EBlockFileRead&) {
+      raised = true;
     }
-    if (code == 0 && value == "BLOCK") {
-      auto block = std::make_unique<TDXFBlock>();
-      std::size_t p = c + 2;
-      bool ok = false, raised = false;
-      try {
-        ok = block->ReadFromLines(L, p);
-      } catch (const EBlockFileRead&) {
-        raised = true;
-      }
-      if (!ok) {
-        if (!raised) Message("DXF-Konvertierungsfehler in Section Blöcke !");
-        return false;
-      }
-      Blocks.push_back(std::move(block));
-      c = p + 2;
-      continue;
+    if (!ok) {
+      if (!raised) Message("DXF-Konvertierungsfehler in Section Blöcke !");
+      return false;
     }
-    c += 2;
-  }
+    Blocks.push_back(std::move(block));
+    c = p + 2;
+    return true;
+  });
 }
 
 bool TDXFSections::ReadFromLines(const TDXFLines& L, std::size_t Pos) {
   for (std::size_t c = Pos; c + 1 < L.size();) {
     const int code = Code(L, c);
-    const std::string value = Word(L, c + 1);
+    const std::string_view value = Word(L, c + 1);
     if (code == 0 && value == "EOF") return true;
     if (code == 0 && value == "SECTION" && c + 3 < L.size() && Code(L, c + 2) == 2) {
-      const std::string name = Word(L, c + 3);
+      const std::string_view name = Word(L, c + 3);
       std::size_t p = c + 4;
       bool ok = true;
       if (name == "HEADER") {
@@ -859,7 +813,7 @@ bool TDXFSections::ReadFromLines(const TDXFLines& L, std::size_t Pos) {
       continue;
     }
     if (code == 102 && value == "EXTNAMES" && c + 5 < L.size() && Code(L, c + 2) == 1 && Code(L, c + 4) == 2) {
-      const std::string from = Word(L, c + 3), to = Word(L, c + 5);
+      const std::string_view from = Word(L, c + 3), to = Word(L, c + 5);
       if (Blocks)
         for (auto& b : Blocks->Blocks)
           if (b->Name == from) b->Name = to;

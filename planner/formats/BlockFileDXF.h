@@ -5,6 +5,7 @@
 // lines (views into a buffer the caller keeps) and writes the same dialect.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,10 +15,30 @@
 
 namespace kelmoria {
 
-using TDXFLines = std::vector<std::string_view>;
+// The lines of a text, split at CR LF, CR or LF (no empty last line), as
+// views into the text, which must outlive them. Only where each line starts
+// is kept, in four bytes: the index stays well below the text's own size.
+class TDXFLines {
+ public:
+  TDXFLines() = default;
+  // Texts of 4 GiB and more are refused (std::length_error).
+  explicit TDXFLines(std::string_view Text);
+  std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+  bool empty() const { return size() == 0; }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t b = starts_[i];
+    std::size_t e = starts_[i + 1];
+    if (e > b && text_[e - 1] == '\n') --e;
+    if (e > b && text_[e - 1] == '\r') --e;
+    return text_.substr(b, e - b);
+  }
+
+ private:
+  std::string_view text_;
+  std::vector<std::uint32_t> starts_;  // one more than there are lines
+};
 using TDXFOutLines = std::vector<std::string>;
 
-// The lines of a text, split at CR LF, CR or LF (no empty last line).
 TDXFLines SplitDXFLines(std::string_view Text);
 
 class TDXFObject {
@@ -33,6 +54,27 @@ class TDXFObject {
 
  protected:
   void ReadObjectPair(const TDXFLines& Lines, std::size_t c, int Code);
+  // The pairs every entity of the class reads, whatever its own fields.
+  virtual void ReadCommonPair(const TDXFLines& Lines, std::size_t c, int Code) { ReadObjectPair(Lines, c, Code); }
+  struct TPointField {
+    int Code;  // of x: 10 reads 10, 20 and 30
+    TVector3f* To;
+  };
+  struct TRealField {
+    int Code;
+    float* To;
+  };
+  struct TIntField {
+    int Code;
+    int* To;  // "NAN" and bad numbers read as 0
+  };
+  // The walk of a simple entity up to the next code-0 pair: the common
+  // pairs, then the fields by their codes, then Extra (code, c) for the rest.
+  template <class F>
+  bool ReadFields(const TDXFLines& Lines, std::size_t& Pos, std::initializer_list<TPointField> Points,
+                  std::initializer_list<TRealField> Reals, std::initializer_list<TIntField> Ints, F Extra);
+  bool ReadFields(const TDXFLines& Lines, std::size_t& Pos, std::initializer_list<TPointField> Points,
+                  std::initializer_list<TRealField> Reals = {}, std::initializer_list<TIntField> Ints = {});
   void WriteLayer(TDXFOutLines& Lines) const;
   void WriteFillMode(TDXFOutLines& Lines) const;
 };
@@ -44,6 +86,10 @@ class TDXFHR_Object : public TDXFObject {
 
  protected:
   void ReadHRPair(const TDXFLines& Lines, std::size_t c, int Code);
+  void ReadCommonPair(const TDXFLines& Lines, std::size_t c, int Code) override {
+    ReadObjectPair(Lines, c, Code);
+    ReadHRPair(Lines, c, Code);
+  }
   void WriteHR(TDXFOutLines& Lines) const;
 };
 

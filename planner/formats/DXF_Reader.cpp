@@ -116,6 +116,20 @@ bool DXF_Reader::Fill() {
 bool DXF_Reader::ReadLine() {
   ++lineCount_;
   lineLen_ = 0;
+  // Most lines end inside the buffer: they are read where they stand.
+  if (pos_ < fill_) {
+    const char* start = buffer_ + pos_;
+    const char* end = buffer_ + fill_;
+    const char* stop = start;
+    while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+    const bool lf = stop < end && *stop == '\n', crlf = stop + 1 < end && *stop == '\r' && stop[1] == '\n';
+    if (lf || crlf) {
+      lineView_ = {start, std::min<std::size_t>(static_cast<std::size_t>(stop - start), MaxLineLength)};
+      pos_ = static_cast<int>(stop - buffer_) + (crlf ? 2 : 1);
+      return true;
+    }
+  }
+  lineView_ = {line_, 0};
   for (;;) {
     if (pos_ >= fill_ && !Fill()) return false;
     // the rest of the line inside the buffer in one go
@@ -126,6 +140,7 @@ bool DXF_Reader::ReadLine() {
     const int take = std::min<int>(static_cast<int>(stop - start), MaxLineLength - lineLen_);
     std::memcpy(line_ + lineLen_, start, take);
     lineLen_ += take;
+    lineView_ = {line_, static_cast<std::size_t>(lineLen_)};
     pos_ = static_cast<int>(stop - buffer_);
     if (stop == end) continue;
     ++pos_;
@@ -142,14 +157,19 @@ bool DXF_Reader::ReadLine() {
 int DXF_Reader::ReadPair() {
   do {
     if (!ReadLine()) return -2;
-  } while (lineLen_ == 0);
-  std::string_view codeText(line_, lineLen_);
+  } while (lineView_.empty());
+  std::string_view codeText = lineView_;
   while (!codeText.empty() && codeText.front() == ' ') codeText.remove_prefix(1);
   int code = 0;
   if (!ParseInt(codeText, code)) return -2;
   if (!ReadLine()) return -2;
-  std::memcpy(value_, line_, lineLen_);
-  valueLen_ = lineLen_;
+  // A line put together in line_ is kept apart: the next line reuses line_.
+  if (lineView_.data() == line_) {
+    std::memcpy(value_, line_, lineView_.size());
+    valueView_ = {value_, lineView_.size()};
+  } else {
+    valueView_ = lineView_;
+  }
   return code;
 }
 

@@ -77,7 +77,8 @@ class DXF_Reader {
   int ReadPair();
   int NextGroupCode();
   void PushBack(int code);
-  std::string_view Value() const { return {value_, static_cast<std::size_t>(valueLen_)}; }
+  // The value of the last pair: valid until the next pair is read.
+  std::string_view Value() const { return valueView_; }
   double ValueDouble() const;
   int ValueInt() const;
   // The value as UTF-8, read in the encoding the header gave.
@@ -117,7 +118,8 @@ class DXF_Reader {
   char line_[MaxLineLength + 1];
   int lineLen_ = 0;
   char value_[MaxLineLength + 1];
-  int valueLen_ = 0;
+  std::string_view lineView_;   // into buffer_ or line_
+  std::string_view valueView_;  // into buffer_ or value_
   bool pushedBack_ = false;
   int pushedCode_ = 0;
   int lineCount_ = 0;

@@ -32,7 +32,7 @@ int DXFStrToIntNaN(std::string_view text) {
   return ParseWholeInt(text, v) ? v : 0;
 }
 
-std::string DXFStrLCopy(std::string_view line, int n) {
+std::string_view DXFWordView(std::string_view line, int n) {
   constexpr std::size_t skipLimit = 2048;
   constexpr std::size_t maxWord = 4095;
   const std::size_t size = line.size();
@@ -45,8 +45,10 @@ std::string DXFStrLCopy(std::string_view line, int n) {
   }
   std::size_t end = i;
   while (end < size && !EndsWord(at(end)) && end - i < maxWord) ++end;
-  return std::string(line.substr(std::min(i, size), end - std::min(i, size)));
+  return line.substr(std::min(i, size), end - std::min(i, size));
 }
+
+std::string DXFStrLCopy(std::string_view line, int n) { return std::string(DXFWordView(line, n)); }
 
 std::string DXFBlockName(std::string_view path) {
   const auto slash = path.find_last_of('/');

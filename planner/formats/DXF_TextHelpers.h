@@ -17,6 +17,8 @@ int DXFStrToIntNaN(std::string_view text);
 // CR, LF, NUL or the end of the text. Skipping stops at position 2048; a
 // word is cut to 4095 characters.
 std::string DXFStrLCopy(std::string_view line, int n);
+// The same word as a view into the line.
+std::string_view DXFWordView(std::string_view line, int n);
 // Upper-case file name of the path, its last 31 characters when it has 32
 // or more, every character but 0-9, A-Z, "$", "-" and "*" replaced by "_".
 std::string DXFBlockName(std::string_view path);

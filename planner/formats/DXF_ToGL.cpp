@@ -87,12 +87,13 @@ void Polyline_::AddToGL(TDXFGLTarget& target, double scale) {
 }
 
 void Face3D_::AddToGL(TDXFGLTarget& target, double scale) {
-  std::vector<Point3D> p;
-  for (const auto& v : Vertices) p.push_back(Placed(v, scale));
-  if (p.size() == 3) {
+  if (Vertices.size() != 3 && Vertices.size() != 4) return;
+  Point3D p[4];
+  for (std::size_t i = 0; i < Vertices.size(); ++i) p[i] = Placed(Vertices[i], scale);
+  if (Vertices.size() == 3) {
     BothWindings(target, p[0], p[1], p[2]);
     target.AddSegment(p[0], p[1]), target.AddSegment(p[1], p[2]), target.AddSegment(p[2], p[0]);
-  } else if (p.size() == 4) {
+  } else {
     target.AddTriangle(p[0], p[1], p[2]);
     target.AddTriangle(p[0], p[2], p[3]);
     target.AddTriangle(p[1], p[0], p[2]);

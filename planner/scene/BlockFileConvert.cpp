@@ -14,6 +14,7 @@
 #include "MeshUtils.h"
 #include "MyGLLinesEx.h"
 #include "PlannerFormatsSlots.h"
+#include "PointIndex.h"
 #include "Translation.h"
 #include "qvoException.h"
 
@@ -27,48 +28,51 @@ void Message(const std::string& text) {
 
 TAffineVector V(const TVector3f& p) { return {p.x, p.y, p.z}; }
 
-struct TPointKey {
-  std::size_t operator()(const TAffineVector& p) const {
-    std::size_t h = 0;
-    for (float f : p) {
-      f += 0.0f;  // -0 and 0 are the same point
-      std::uint32_t u;
-      std::memcpy(&u, &f, 4);
-      h = h * 1000003u ^ u;
-    }
-    return h;
-  }
-};
-
 // Exact sharing of equal points while a block is filled; the linear
 // searches of the general adders would make large blocks quadratic.
+struct TListAt {
+  const std::vector<TAffineVector>* list;
+  const TAffineVector& operator()(int i) const { return (*list)[static_cast<std::size_t>(i)]; }
+};
+struct TNodeAt {
+  TGLLinesEx* const* lines;
+  const TAffineVector& operator()(int i) const { return (*lines)->Nodes[static_cast<std::size_t>(i)].Point; }
+};
+
 struct TBlockBuilder {
+  TBlockBuilder(TGLBlock& B, TMeshObject& M, TFGVertexNormalTexIndexList& G, bool F) : Block(B), Mesh(M), Group(G), Flatten(F) {}
   TGLBlock& Block;
   TMeshObject& Mesh;
   TFGVertexNormalTexIndexList& Group;
   bool Flatten;
   TGLLinesEx* Segments = nullptr;
-  std::unordered_map<TAffineVector, int, TPointKey> vertexIndex, nodeIndex;
+  TPointIndex<TListAt> vertexIndex{TListAt{&Mesh.Vertices}};
+  TPointIndex<TNodeAt> nodeIndex{TNodeAt{&Segments}};
 
   TAffineVector P(const TVector3f& p) const { return {p.x, p.y, Flatten ? 0.0f : p.z}; }
 
   void Corner(const TAffineVector& v) {
-    auto [it, added] = vertexIndex.try_emplace(v, static_cast<int>(Mesh.Vertices.size()));
-    if (added) Mesh.Vertices.push_back(v);
-    Group.VertexIndices.push_back(it->second);
-    Mesh.Normals.push_back({0, 0, 0});
-    Group.NormalIndices.push_back(static_cast<int>(Mesh.Normals.size()) - 1);
-    Group.TexCoordIndices.push_back(0);
+    int k = vertexIndex.FindOrKeep(v, static_cast<int>(Mesh.Vertices.size()));
+    if (k < 0) {
+      k = static_cast<int>(Mesh.Vertices.size());
+      Mesh.Vertices.push_back(v);
+    }
+    // Normals and texture coordinates are made afresh for every corner
+    // once the block is welded: only the corner is kept until then.
+    Group.VertexIndices.push_back(k);
   }
   void Triangle(const TAffineVector& a, const TAffineVector& b, const TAffineVector& c, bool bothSides = true) {
     Corner(a), Corner(b), Corner(c);
     if (bothSides) Corner(c), Corner(b), Corner(a);
   }
   int Node(const TAffineVector& p) {
-    auto [it, added] = nodeIndex.try_emplace(p, static_cast<int>(Segments->Nodes.size()));
-    if (added) Segments->AddNode(p);
-    Segments->NodeIndices.push_back(it->second);
-    return it->second;
+    int k = nodeIndex.FindOrKeep(p, static_cast<int>(Segments->Nodes.size()));
+    if (k < 0) {
+      k = static_cast<int>(Segments->Nodes.size());
+      Segments->AddNode(p);
+    }
+    Segments->NodeIndices.push_back(k);
+    return k;
   }
   void Segment(const TAffineVector& a, const TAffineVector& b) {
     if (!Segments) {
@@ -106,11 +110,14 @@ struct TBlockBuilder {
     // Equal points merged; every vertex number names its merged point.
     std::vector<TAffineVector> points;
     std::vector<int> merged;
-    std::unordered_map<TAffineVector, int, TPointKey> seen;
+    auto seen = MakePointIndex(TListAt{&points});
     for (const auto& v : f.Vertices) {
-      auto [it, added] = seen.try_emplace(P(v), static_cast<int>(points.size()));
-      if (added) points.push_back(P(v));
-      merged.push_back(it->second);
+      int k = seen.FindOrKeep(P(v), static_cast<int>(points.size()));
+      if (k < 0) {
+        k = static_cast<int>(points.size());
+        points.push_back(P(v));
+      }
+      merged.push_back(k);
     }
     const auto& ix = f.Indices;
     const auto at = [&](std::size_t u) -> int {
@@ -158,9 +165,9 @@ struct TBlockBuilder {
     lines->SplineMode = TLineSplineMode::lsmLines;
     lines->LineColor = {0, 0, 0, 1};
     std::vector<TAffineVector> outline;
-    std::unordered_map<TAffineVector, int, TPointKey> have;
+    auto have = MakePointIndex(TListAt{&outline});
     for (const auto& v : pl.Vertices)
-      if (have.try_emplace(P(v->Position), 0).second) {
+      if (have.FindOrKeep(P(v->Position), static_cast<int>(outline.size())) < 0) {
         lines->AddNode(P(v->Position));
         outline.push_back(P(v->Position));
       }
@@ -177,8 +184,12 @@ struct TBlockBuilder {
   }
 };
 
-// Flat normals, one per corner, from the triangle it belongs to.
+// Flat normals, one per corner, from the triangle it belongs to. When every
+// group is a triangle list, all corners get new normals and the old ones go.
 void FaceNormals(TMeshObject& Mesh) {
+  if (std::all_of(Mesh.FaceGroups.begin(), Mesh.FaceGroups.end(),
+                  [](const auto& fg) { return fg->Mode == TFaceGroupMeshMode::fgmmTriangles; }))
+    Mesh.Normals.clear();
   for (auto& fg : Mesh.FaceGroups) {
     if (fg->Mode != TFaceGroupMeshMode::fgmmTriangles) continue;
     fg->NormalIndices.resize(fg->VertexIndices.size());
@@ -259,7 +270,7 @@ TGLBlock* TDXF::ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entitie
   TMeshObject* mo = ff->AddMeshObject();
   mo->Mode = TMeshObjectMode::momFaceGroups;
   TFGVertexNormalTexIndexList* fg = mo->AddFaceGroup();
-  TBlockBuilder b{*block, *mo, *fg, Name.find("2D72") != std::string::npos, nullptr, {}, {}};
+  TBlockBuilder b(*block, *mo, *fg, Name.find("2D72") != std::string::npos);
 
   const auto finish = [&] {
     if (mo->FaceGroups.front()->VertexIndices.empty()) mo->FaceGroups.erase(mo->FaceGroups.begin());
@@ -335,6 +346,7 @@ bool TDXF::ConvertBlocksToPool(TGLBlockPool* Pool, const std::string& Dimension,
     const int before = Pool->Count();
     try {
       ConvertBlock(*Pool, blk->Entities, blk->BasePoint, blk->Name, blk->Version);
+      if (UseUpEntities) std::vector<std::unique_ptr<TDXFObject>>().swap(blk->Entities.Entities);
     } catch (const std::exception& e) {
       // Neither the half-built block nor its insert holders stay behind.
       while (Pool->Count() > before) Pool->Remove(Pool->Children(Pool->Count() - 1));
@@ -347,7 +359,26 @@ bool TDXF::ConvertBlocksToPool(TGLBlockPool* Pool, const std::string& Dimension,
 }
 
 TCXFLoad LoadCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::string& Dimension) {
-  TMemoryStream data(std::string(std::istreambuf_iterator<char>(Stream), {}));
+  // Read at its size where the stream tells it, not grown step by step.
+  std::string raw;
+  bool sized = false;
+  const std::istream::pos_type from = Stream.tellg();
+  if (from != std::istream::pos_type(-1) && Stream.seekg(0, std::ios::end)) {
+    const std::istream::pos_type to = Stream.tellg();
+    Stream.seekg(from);
+    if (to != std::istream::pos_type(-1) && to >= from && Stream) {
+      raw.resize(static_cast<std::size_t>(to - from));
+      Stream.read(raw.data(), static_cast<std::streamsize>(raw.size()));
+      raw.resize(static_cast<std::size_t>(Stream.gcount()));
+      sized = true;
+    }
+  }
+  if (!sized) {
+    Stream.clear();
+    if (from != std::istream::pos_type(-1)) Stream.seekg(from);
+    raw.assign(std::istreambuf_iterator<char>(Stream), {});
+  }
+  TMemoryStream data(std::move(raw));
   std::string reason;
   if (!ExpandCXFBlocks(&data, &reason)) {
     spdlog::warn("Blockdaten unlesbar: {} (Diagnose in {})", reason, BlockDataLogFolder());
@@ -356,7 +387,10 @@ TCXFLoad LoadCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::stri
     return TCXFLoad::Unreadable;
   }
   TDXF dxf;
+  dxf.UseUpEntities = true;
   if (!dxf.LoadFromStream(data)) return TCXFLoad::Unreadable;
+  // The model holds what it needs: the text goes before the geometry is built.
+  std::string().swap(data.DataString());
   return dxf.ConvertBlocksToPool(&Pool, Dimension, nullptr) ? TCXFLoad::Loaded : TCXFLoad::PoolFailed;
 }
 

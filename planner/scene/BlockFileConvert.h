@@ -34,6 +34,9 @@ class TDXF {
   // that fails is added there and ends the run with false (it is not left
   // half-built in the pool).
   bool ConvertBlocksToPool(TGLBlockPool* Pool, const std::string& Dimension, std::vector<std::string>* Skip);
+  // When set, each block's entities are freed once it is converted (for a
+  // caller that throws the model away afterwards).
+  bool UseUpEntities = false;
   // One block; raises on error (the pool block stays, the caller decides).
   TGLBlock* ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entities, const TVector3f& BasePoint,
                          const std::string& Name, const std::string& Version);

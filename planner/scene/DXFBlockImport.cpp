@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <unordered_map>
 
@@ -10,6 +11,7 @@
 #include "GLSceneManager.h"
 #include "MeshUtils.h"
 #include "MyGLLinesEx.h"
+#include "PointIndex.h"
 
 namespace kelmoria {
 
@@ -38,19 +40,6 @@ TVector TableColor(int n, float factor = 1) {
 
 TAffineVector F(const Point3D& p) { return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)}; }
 
-struct TKey {
-  std::size_t operator()(const TAffineVector& p) const {
-    std::size_t h = 0;
-    for (float f : p) {
-      f += 0.0f;
-      std::uint32_t u;
-      std::memcpy(&u, &f, 4);
-      h = h * 1000003u ^ u;
-    }
-    return h;
-  }
-};
-
 class TPoolBlockTarget : public TDXFGLTarget {
  public:
   TPoolBlockTarget(TGLBlock& Block, TMyGLGraphic& Graphic, TGLBaseSceneObject* Parent, const TVector& LineColor)
@@ -65,6 +54,8 @@ class TPoolBlockTarget : public TDXFGLTarget {
     lines_->LineWidth = 1;
     lines_->SplineMode = TLineSplineMode::lsmSegments;
     lines_->LineColor = LineColor;
+    vertexIndex_ = TPointIndex<TVertexAt>(TVertexAt{mo_});
+    nodeIndex_ = TPointIndex<TNodeAt>(TNodeAt{lines_});
   }
 
   void AddSegment(const Point3D& a, const Point3D& b) override { Node(F(a)), Node(F(b)); }
@@ -95,20 +86,27 @@ class TPoolBlockTarget : public TDXFGLTarget {
 
  private:
   void Corner(const TAffineVector& v) {
-    auto [it, added] = vertexIndex_.try_emplace(v, static_cast<int>(mo_->Vertices.size()));
-    if (added) mo_->Vertices.push_back(v);
-    fg_->VertexIndices.push_back(it->second);
-    mo_->Normals.push_back({0, 0, 0});
-    fg_->NormalIndices.push_back(static_cast<int>(mo_->Normals.size()) - 1);
-    fg_->TexCoordIndices.push_back(0);
+    int k = vertexIndex_.FindOrKeep(v, static_cast<int>(mo_->Vertices.size()));
+    if (k < 0) {
+      k = static_cast<int>(mo_->Vertices.size());
+      mo_->Vertices.push_back(v);
+    }
+    // Normals and texture coordinates are made afresh once the mesh is
+    // welded: only the corners are kept until then.
+    fg_->VertexIndices.push_back(k);
   }
   void Node(const TAffineVector& p) {
-    auto [it, added] = nodeIndex_.try_emplace(p, static_cast<int>(lines_->Nodes.size()));
-    if (added) lines_->AddNode(p);
-    lines_->NodeIndices.push_back(it->second);
+    int k = nodeIndex_.FindOrKeep(p, static_cast<int>(lines_->Nodes.size()));
+    if (k < 0) {
+      k = static_cast<int>(lines_->Nodes.size());
+      lines_->AddNode(p);
+    }
+    lines_->NodeIndices.push_back(k);
   }
   void FlatNormals() {
+    mo_->Normals.clear();
     for (auto& fg : mo_->FaceGroups) {
+      mo_->Normals.reserve(mo_->Normals.size() + fg->VertexIndices.size() / 3);
       fg->NormalIndices.resize(fg->VertexIndices.size());
       for (std::size_t t = 0; t + 2 < fg->VertexIndices.size(); t += 3) {
         const auto& a = mo_->Vertices[static_cast<std::size_t>(fg->VertexIndices[t])];
@@ -127,7 +125,16 @@ class TPoolBlockTarget : public TDXFGLTarget {
   TMeshObject* mo_;
   TFGVertexNormalTexIndexList* fg_;
   TGLLinesEx* lines_;
-  std::unordered_map<TAffineVector, int, TKey> vertexIndex_, nodeIndex_;
+  struct TVertexAt {
+    const TMeshObject* m;
+    const TAffineVector& operator()(int i) const { return m->Vertices[static_cast<std::size_t>(i)]; }
+  };
+  struct TNodeAt {
+    const TGLLinesEx* l;
+    const TAffineVector& operator()(int i) const { return l->Nodes[static_cast<std::size_t>(i)].Point; }
+  };
+  TPointIndex<TVertexAt> vertexIndex_{TVertexAt{nullptr}};
+  TPointIndex<TNodeAt> nodeIndex_{TNodeAt{nullptr}};
 };
 
 TVector LineColorOf(int colorIndex) { return colorIndex < 0 ? TVector{0, 0, 0, 1} : TableColor(colorIndex); }
@@ -182,7 +189,7 @@ double ProposedDXFScale(const DXF_Object& Drawing) {
   return size > 50 ? 0.001 : 1;
 }
 
-void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graphic, double Scale) {
+void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graphic, double Scale, bool UseUp) {
   DXFImportVersion = NewGuidText();
   for (std::size_t q = 0; q < Drawing.Layers.size(); ++q) {
     DXF_Layer& layer = *Drawing.Layers[q];
@@ -191,6 +198,14 @@ void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graph
     for (auto& list : layer.Lists)
       for (auto& e : list->Entities)
         if (!dynamic_cast<Block_*>(e.get())) e->AddToGL(target, Scale);
+    // What is built no longer needs its entities; blocks stay for the
+    // inserts of later layers.
+    if (UseUp)
+      for (auto& list : layer.Lists) {
+        auto& v = list->Entities;
+        v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return !dynamic_cast<Block_*>(e.get()); }), v.end());
+        v.shrink_to_fit();
+      }
     target.Finish();
     if (block->Count() == 0) {
       Pool.Remove(block);
@@ -198,6 +213,28 @@ void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graph
     }
     ShowBlock(Graphic, *block, layer.ColorIndex);
   }
+}
+
+TDXFImportUndo::TDXFImportUndo(TGLqvoScene& Scene, TGLBlockPool& Pool, TGLObjectContainer& Group, std::string Version)
+    : scene_(Scene), pool_(Pool), group_(&Group), version_(std::move(Version)) {}
+
+void TDXFImportUndo::Undo(std::uint8_t, int, TUndoData*) {
+  // The group is looked for, not trusted: it may have been deleted or
+  // grouped with others since.
+  const std::function<bool(TGLBaseSceneObject&)> take = [&](TGLBaseSceneObject& o) {
+    for (int i = 0; i < o.Count(); ++i) {
+      if (o.Children(i) == group_) {
+        o.Remove(group_);
+        return true;
+      }
+      if (take(*o.Children(i))) return true;
+    }
+    return false;
+  };
+  if (group_) take(scene_);
+  group_ = nullptr;
+  for (int i = pool_.Count() - 1; i >= 0; --i)
+    if (TGLBlock* b = pool_.Blocks(i); b && b->Version == version_ && b->IsUsed < 1) pool_.Remove(b);
 }
 
 }  // namespace kelmoria

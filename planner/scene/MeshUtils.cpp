@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GLObjectGeometry.h"
+#include "PointIndex.h"
 #include "Translation.h"
 #include "qvoException.h"
 
@@ -172,19 +173,15 @@ void BoxMapTexCoords(TMeshObject& Mesh) {
   fg.TexCoordIndices.clear();
   // Equal coordinates share one entry, found by hash: a linear search made
   // large imported meshes quadratic.
-  struct TKey {
-    std::size_t operator()(const TAffineVector& p) const {
-      std::size_t h = 0;
-      for (float f : p) h = h * 1000003u ^ std::hash<float>()(f);
-      return h;
-    }
-  };
-  std::unordered_map<TAffineVector, int, TKey> known;
+  auto known = MakePointIndex([&](int i) -> const TAffineVector& { return Mesh.TexCoords[static_cast<std::size_t>(i)]; });
+  known.Reserve(fg.VertexIndices.size() / 2);
   const auto findOrAdd = [&](const TAffineVector& t) {
-    auto [it, added] = known.try_emplace(t, static_cast<int>(Mesh.TexCoords.size()));
-    if (added) Mesh.TexCoords.push_back(t);
-    return it->second;
+    const int k = known.FindOrKeep(t, static_cast<int>(Mesh.TexCoords.size()));
+    if (k >= 0) return k;
+    Mesh.TexCoords.push_back(t);
+    return static_cast<int>(Mesh.TexCoords.size()) - 1;
   };
+  fg.TexCoordIndices.reserve(fg.VertexIndices.size());
   for (std::size_t i = 0; i < fg.VertexIndices.size(); ++i) {
     const auto ni = i < fg.NormalIndices.size() ? static_cast<std::size_t>(fg.NormalIndices[i]) : Mesh.Normals.size();
     const auto vi = static_cast<std::size_t>(fg.VertexIndices[i]);

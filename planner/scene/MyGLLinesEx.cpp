@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 
@@ -52,22 +53,54 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
   std::vector<TAffineVector> kept, sums;
   std::vector<int> counts;
   const float cell = Tolerance > 0 ? 2 * Tolerance : 1e-6f;
-  struct TCellHash {
-    std::size_t operator()(const std::array<long long, 3>& c) const {
-      const auto u = [](long long v) { return static_cast<unsigned long long>(v); };
-      return static_cast<std::size_t>(u(c[0]) * 73856093ULL ^ u(c[1]) * 19349663ULL ^ u(c[2]) * 83492791ULL);
-    }
-  };
-  // Hashed cells: an ordered map made welding large imports slow.
-  std::unordered_map<std::array<long long, 3>, std::vector<int>, TCellHash> grid;
-  grid.reserve(Points.size());
+  using TCell = std::array<long long, 3>;
   // Out-of-range and non-finite coordinates share the outermost cells (a
   // conversion of them to an integer would be undefined).
   const auto index = [&](float v) {
     const double c = std::floor(static_cast<double>(v) / cell);
     return std::isfinite(c) ? static_cast<long long>(std::clamp(c, -4e18, 4e18)) : 0LL;
   };
-  const auto key = [&](const TAffineVector& p) { return std::array<long long, 3>{index(p[0]), index(p[1]), index(p[2])}; };
+  const auto key = [&](const TAffineVector& p) { return TCell{index(p[0]), index(p[1]), index(p[2])}; };
+  const auto hash = [](const TCell& c) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (long long v : c) {
+      h = (h ^ static_cast<std::uint64_t>(v)) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  };
+  // The cells in an open-addressing table of their first kept point; the
+  // points of a cell follow each other through next in the order they were
+  // kept, so the first match is the same as it always was. A map of vectors
+  // cost two heap blocks per cell on large imports.
+  std::size_t size = 16;
+  while (size < Points.size() * 2) size *= 2;
+  // Beside each head a tag of the cell's hash, so that a probe rarely has
+  // to look at the cells' keys; a bit table of the cells kept answers most
+  // probes of empty neighbours from memory small enough to stay in the cache.
+  struct TSlot {
+    int head = -1;
+    std::uint32_t tag = 0;
+  };
+  std::vector<TSlot> cells(size);
+  // Eight bits a slot: most probes of empty cells end at a clear bit.
+  const std::size_t bits = size * 8;
+  std::vector<std::uint64_t> homes(bits / 64, 0);
+  const auto bitOf = [&](std::size_t h) { return (h ^ (h >> 23)) & (bits - 1); };
+  std::vector<int> next, tail;
+  std::vector<TCell> keys;
+  const std::size_t mask = size - 1;
+  const auto slotOf = [&](const TCell& c, std::size_t h) {
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
+    std::size_t s = h & mask;
+    while (cells[s].head >= 0 && (cells[s].tag != tag || keys[static_cast<std::size_t>(cells[s].head)] != c)) s = (s + 1) & mask;
+    return s;
+  };
+  const auto headOf = [&](const TCell& c) {
+    const std::size_t h = hash(c), b = bitOf(h);
+    if (!(homes[b / 64] >> (b % 64) & 1)) return -1;
+    return cells[slotOf(c, h)].head;
+  };
   for (std::size_t i = 0; i < Points.size(); ++i) {
     const auto& p = Points[i];
     const auto k = key(p);
@@ -82,9 +115,7 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
         for (int oz = 0; oz < 2 && match < 0; ++oz) {
           if ((ox && !side[0]) || (oy && !side[1]) || (oz && !side[2])) continue;
           const long long dx = ox * side[0], dy = oy * side[1], dz = oz * side[2];
-          auto it = grid.find({k[0] + dx, k[1] + dy, k[2] + dz});
-          if (it == grid.end()) continue;
-          for (int j : it->second) {
+          for (int j = headOf({k[0] + dx, k[1] + dy, k[2] + dz}); j >= 0; j = next[static_cast<std::size_t>(j)]) {
             const auto& q = kept[static_cast<std::size_t>(j)];
             if (std::fabs(q[0] - p[0]) <= Tolerance && std::fabs(q[1] - p[1]) <= Tolerance && std::fabs(q[2] - p[2]) <= Tolerance) {
               match = j;
@@ -97,7 +128,18 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
       kept.push_back(p);
       sums.push_back(p);
       counts.push_back(1);
-      grid[k].push_back(match);
+      keys.push_back(k);
+      next.push_back(-1);
+      tail.push_back(match);
+      const std::size_t h = hash(k), s = slotOf(k, h);
+      if (cells[s].head < 0) {
+        cells[s] = {match, static_cast<std::uint32_t>(h >> 32)};
+        homes[bitOf(h) / 64] |= std::uint64_t{1} << (bitOf(h) % 64);
+      } else {
+        const auto head = static_cast<std::size_t>(cells[s].head);
+        next[static_cast<std::size_t>(tail[head])] = match;
+        tail[head] = match;
+      }
     } else {
       sums[static_cast<std::size_t>(match)] = VectorAdd(sums[static_cast<std::size_t>(match)], p);
       ++counts[static_cast<std::size_t>(match)];

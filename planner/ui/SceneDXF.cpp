@@ -39,7 +39,7 @@ TMyGLGraphic* ImportDXFObject(TGLSceneManager& Manager, const std::string& Path,
   TMyGLGraphic* graphic = Manager.Sceneqvo->AddGraphic(group);
   const int poolBefore = Manager.BlockPool->Count();
   try {
-    DXFToBlockPool(*drawing, *Manager.BlockPool, *graphic, *scale);
+    DXFToBlockPool(*drawing, *Manager.BlockPool, *graphic, *scale, true);
   } catch (...) {
     Manager.Sceneqvo->Remove(group);
     while (Manager.BlockPool->Count() > poolBefore) Manager.BlockPool->Remove(Manager.BlockPool->Children(Manager.BlockPool->Count() - 1));
@@ -49,6 +49,12 @@ TMyGLGraphic* ImportDXFObject(TGLSceneManager& Manager, const std::string& Path,
     Manager.Sceneqvo->Remove(group);
     while (Manager.BlockPool->Count() > poolBefore) Manager.BlockPool->Remove(Manager.BlockPool->Children(Manager.BlockPool->Count() - 1));
     throw Tqvo_exception(_("Die DXF-Datei enthält nichts, was die Planung darstellen kann."));
+  }
+  // One step back takes the whole import away, pool blocks included.
+  if (Manager.Undo) {
+    Manager.Undo->BeginTransaction(_("Grafik importieren"));
+    Manager.Undo->AddItem(1, 0, std::make_unique<TDXFImportUndo>(*Manager.Sceneqvo, *Manager.BlockPool, *group, DXFImportVersion));
+    Manager.Undo->EndTransaction();
   }
   if (Manager.OnObjectImported) Manager.OnObjectImported(Manager);
   return graphic;

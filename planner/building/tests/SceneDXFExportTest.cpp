@@ -7,6 +7,7 @@
 #include <map>
 
 #include "GLBlockPool.h"
+#include "GLPrimitives.h"
 #include "MissingDependency.h"
 #include "MyGLGraphic.h"
 #include "MyGLLinesEx.h"
@@ -126,6 +127,57 @@ TEST_F(SceneExport, ThePeerAuditsTheFileClean) {
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (code == 77 || code == 127) KELMORIA_SKIP_MISSING("ezdxf (python3-ezdxf) is not installed");
   EXPECT_EQ(code, 0) << kelmoria::testing::ReadFile(path + ".log");
+}
+
+TEST(PrimitiveExport, EachPrimitiveWritesItsOwnFacesAndEdges) {
+  const auto sphere = [](TGLBlock& b) {
+    auto* s = b.AddNewChild<TGLSphereEx>();
+    s->Slices = 4;
+    s->Stacks = 2;
+  };
+  struct {
+    const char* why;
+    std::function<void(TGLBlock&)> add;
+    bool contours, fill;
+    std::size_t faces, quads, lines;
+  } cases[] = {
+      {"cube: the parts present, all twelve edges",
+       [](TGLBlock& b) {
+         auto* c = b.AddNewChild<TGLCubeEx>();
+         c->Parts = gl::cpTop | gl::cpFront;
+       },
+       true, true, 2, 2, 12},
+      {"cube without contours", [](TGLBlock& b) { b.AddNewChild<TGLCubeEx>(); }, false, true, 6, 6, 0},
+      {"cylinder of 8: two fans, 8 sides; two rims and 8 side lines",
+       [](TGLBlock& b) { b.AddNewChild<TGLCylinderEx>()->Slices = 8; }, true, true, 20, 8, 24},
+      {"cone of 8: a fan and 8 sides; the rim and 8 lines to the apex",
+       [](TGLBlock& b) { b.AddNewChild<TGLConeEx>()->Slices = 8; }, true, true, 14, 0, 16},
+      {"sphere of 4 by 2: 8 quads; one latitude of 4, two meridians of 4", sphere, true, true, 8, 8, 12},
+      {"sphere, contours only", sphere, true, false, 0, 0, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TGLBlock block;
+    c.add(block);
+    TDXFPlainBlock out;
+    BlockFromGLBlock(out, &block, c.contours, c.fill);
+    EXPECT_EQ(out.Faces.size(), c.faces);
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(out.Faces.begin(), out.Faces.end(), [](const auto& f) { return f.Quad; })), c.quads);
+    EXPECT_EQ(out.Lines.size(), c.lines);
+    for (const auto& l : out.Lines) EXPECT_EQ(l.ColorIndex, 250);
+  }
+  // Placed by scale and position only: the front face's first corner.
+  TGLBlock block;
+  auto* cube = block.AddNewChild<TGLCubeEx>();
+  cube->CubeWidth = 2;
+  cube->Parts = gl::cpFront;
+  cube->SetPosition({1, 0, 0});
+  cube->SetScale({1, 2, 1});
+  cube->SetTurnAngle(90);
+  TDXFPlainBlock out;
+  BlockFromGLBlock(out, &block, false, true);
+  ASSERT_EQ(out.Faces.size(), 1u);
+  EXPECT_EQ(out.Faces[0].Corners[0], (TDXFPoint{2, 1, 0.5}));
 }
 
 }  // namespace

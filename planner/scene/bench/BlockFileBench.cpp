@@ -96,8 +96,12 @@ void BM_DXFPlanIntoPoolBlocks(benchmark::State& state) {
     ResetPeak();
     auto drawing = DXF_Object::CreateFromFile(path.string(), nullptr);
     TMyGLGraphic* g = m.Sceneqvo->AddGraphic(m.Sceneqvo->AddGroup(nullptr));
-    DXFToBlockPool(*drawing, *m.BlockPool, *g, 0.001);
+    const long read = PeakRSS() - before;
+    DXFToBlockPool(*drawing, *m.BlockPool, *g, 0.001, true);
     extra = std::max(extra, PeakRSS() - before);
+    state.counters["read_MB"] = static_cast<double>(read) / 1e6;
+    drawing.reset();
+    state.counters["kept_MB"] = static_cast<double>(CurrentRSS() - before) / 1e6;
     benchmark::DoNotOptimize(m.BlockPool->Count());
   }
   std::filesystem::remove(path);
@@ -167,6 +171,7 @@ void BM_BlockFileIntoPoolBlocks(benchmark::State& state) {
     std::istringstream in(stream);
     const TCXFLoad r = LoadCXFBlocks(in, pool, "");
     extra = std::max(extra, PeakRSS() - before);
+    state.counters["kept_MB"] = static_cast<double>(CurrentRSS() - before) / 1e6;
     if (r != TCXFLoad::Loaded) state.SkipWithError("not loaded");
     benchmark::DoNotOptimize(pool.Count());
   }

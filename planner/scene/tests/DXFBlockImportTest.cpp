@@ -89,5 +89,30 @@ TEST_F(DXFImport, TheScaleReachesTheGeometry) {
   EXPECT_FLOAT_EQ(lines->Position()[0] + lines->Nodes[1].Point[0], 1);
 }
 
+// Welding at the import's tolerance when a point lies within reach of two
+// kept ones: its own cell is searched first, then the neighbours, each in
+// the order its points were kept. The flat cell table must keep that order.
+TEST(DXFImportWeld, APointBetweenTwoKeptOnesJoinsTheOneItAlwaysJoined) {
+  constexpr float t = 0.00001f;  // cells of 2t
+  struct {
+    const char* why;
+    std::vector<TAffineVector> points;
+    std::vector<int> map;
+    float firstX;  // the first kept point after averaging
+  } cases[] = {
+      {"one cell: the older of the two", {{0, 0, 0}, {1.5e-5f, 0, 0}, {0.75e-5f, 0, 0}}, {0, 1, 0}, 0.375e-5f},
+      {"own cell before the older, nearer neighbour", {{2.5e-5f, 0, 0}, {1.2e-5f, 0, 0}, {1.9e-5f, 0, 0}}, {0, 1, 1}, 2.5e-5f},
+      {"out of reach of both", {{0, 0, 0}, {3e-5f, 0, 0}, {1.5e-5f, 2e-5f, 0}}, {0, 1, 2}, 0},
+      {"equal points, -0 and 0", {{0, 0, 0}, {-0.0f, 0, 0}, {0, -0.0f, 0}}, {0, 0, 0}, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<int> map;
+    TGLLinesEx::WeldPoints(c.points, t, map);
+    EXPECT_EQ(map, c.map);
+    EXPECT_NEAR(c.points.front()[0], c.firstX, 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace kelmoria

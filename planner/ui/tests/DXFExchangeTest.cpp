@@ -28,6 +28,7 @@
 #include "MyGLGraphic.h"
 #include "SceneDXF.h"
 #include "TestEnvironment.h"
+#include "Undo.h"
 #include "qvoException.h"
 
 namespace kelmoria {
@@ -145,6 +146,45 @@ TEST(DXFExchange, BadFilesLeaveTheSceneAlone) {
   EXPECT_EQ(objects(), o);
   // An export into a folder that does not exist fails with its message.
   EXPECT_THROW(ExportDXFDrawing(m, nullptr, "/nonexistent/folder/x.dxf", false, true, false), Tqvo_exception);
+}
+
+TEST(DXFExchange, AnImportIsOneUndoStep) {
+  TGLSceneManager m(false, nullptr, nullptr);
+  TUndo undo;
+  m.Undo = &undo;
+  // A layer of lines and an INSERT of block "A": two pool blocks and a group.
+  const std::string in = Write("undo.dxf", Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "A", "70", "0", "10", "0",
+                                                  "20", "0", "30", "0", "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "1",
+                                                  "21", "0", "31", "0", "0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
+                                                  "0", "LINE", "8", "Wand", "10", "0", "20", "0", "30", "0", "11", "5", "21", "0", "31", "0",
+                                                  "0", "INSERT", "8", "Wand", "2", "A", "10", "2", "20", "2", "30", "0", "0", "ENDSEC",
+                                                  "0", "EOF"}));
+  const auto scale1 = [](double, float, float, float) -> std::optional<double> { return 1.0; };
+  const int objects = m.Sceneqvo->Count(), blocks = m.BlockPool->Count();
+  ASSERT_TRUE(ImportDXFObject(m, in, scale1));
+  const int afterFirst = m.BlockPool->Count();
+  EXPECT_EQ(afterFirst, blocks + 2);
+  ASSERT_TRUE(ImportDXFObject(m, in, scale1));
+  EXPECT_EQ(m.BlockPool->Count(), blocks + 4);
+  ASSERT_EQ(undo.Transactions.size(), 2u);
+  EXPECT_EQ(undo.Transactions.back()->Name, "Grafik importieren");
+
+  // The second import goes, the first stays whole.
+  undo.Undo();
+  EXPECT_EQ(m.Sceneqvo->Count(), objects + 1);
+  EXPECT_EQ(m.BlockPool->Count(), afterFirst);
+  undo.Undo();
+  EXPECT_EQ(m.Sceneqvo->Count(), objects);
+  EXPECT_EQ(m.BlockPool->Count(), blocks);
+  EXPECT_TRUE(undo.Transactions.empty());
+
+  // A group deleted before the undo is not touched again.
+  ASSERT_TRUE(ImportDXFObject(m, in, scale1));
+  m.Sceneqvo->Remove(m.Sceneqvo->Children(m.Sceneqvo->Count() - 1));
+  undo.Undo();
+  EXPECT_EQ(m.Sceneqvo->Count(), objects);
+  EXPECT_EQ(m.BlockPool->Count(), blocks);
+  m.Undo = nullptr;
 }
 
 // A unit box as a block's mesh, placed 2 m along x by its graphic.
