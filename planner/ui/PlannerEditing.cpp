@@ -12,7 +12,7 @@
 
 #include "properties/DlgDockProperties.h"
 #include "DlgMaterialViewer.h"
-#include "DlgMemoEdit.h"
+#include "DlgMemoEditPopup.h"
 #include "GLFloor.h"
 #include "GLRoom.h"
 #include "GLInteractor.h"
@@ -187,11 +187,12 @@ bool TForm_Main::AddText() {
     ~TGiveBack() { a->setShortcut(QKeySequence(Qt::Key_Delete)); }
   } giveBack{del};
   TMemoEditPopUp window(this);
-  window.SetFontName(PlannerDefaults.TextFont);
+  window.SetFontName(QString::fromStdString(PlannerDefaults.TextFont));
   window.move(geometry().center() - window.rect().center());
   const int result = RunTextWindow ? RunTextWindow(window) : window.exec();
   if (result != QDialog::Accepted) return false;
-  const std::vector<std::string> lines = window.Lines();
+  std::vector<std::string> lines;
+  for (const QString& l : window.Lines()) lines.push_back(l.toStdString());
   Interactor().DragUndoAllowed = false;
   TGLText* t = nullptr;
   try {
@@ -201,7 +202,7 @@ bool TForm_Main::AddText() {
     return false;
   }
   if (!t) return false;
-  t->SetFontName(window.FontName());
+  t->SetFontName(window.FontName().toStdString());
   undo_.BeginTransaction(T("Text einfügen").toStdString());
   undo_.AddItem(1, 0, std::make_unique<TGLUndoObject>(t, &undo_));
   undo_.EndTransaction();

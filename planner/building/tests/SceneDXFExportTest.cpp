@@ -166,7 +166,8 @@ TEST(PrimitiveExport, EachPrimitiveWritesItsOwnFacesAndEdges) {
     EXPECT_EQ(out.Lines.size(), c.lines);
     for (const auto& l : out.Lines) EXPECT_EQ(l.ColorIndex, 250);
   }
-  // Placed by scale and position only: the front face's first corner.
+  // Placed by the full local matrix: the front face's first corner (1, 0.5,
+  // 0.5), scaled to (1, 1, 0.5), turned by 90 degrees about y and moved.
   TGLBlock block;
   auto* cube = block.AddNewChild<TGLCubeEx>();
   cube->CubeWidth = 2;
@@ -177,7 +178,10 @@ TEST(PrimitiveExport, EachPrimitiveWritesItsOwnFacesAndEdges) {
   TDXFPlainBlock out;
   BlockFromGLBlock(out, &block, false, true);
   ASSERT_EQ(out.Faces.size(), 1u);
-  EXPECT_EQ(out.Faces[0].Corners[0], (TDXFPoint{2, 1, 0.5}));
+  const TDXFPoint c = out.Faces[0].Corners[0];
+  EXPECT_NEAR(c[0], 1.5, 1e-6);
+  EXPECT_NEAR(c[1], 1, 1e-6);
+  EXPECT_NEAR(c[2], -1, 1e-6);
 }
 
 }  // namespace

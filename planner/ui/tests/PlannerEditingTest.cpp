@@ -14,7 +14,7 @@
 
 #include <set>
 
-#include "DlgMemoEdit.h"
+#include "DlgMemoEditPopup.h"
 #include "GLFloor.h"
 #include "GLInteractor.h"
 #include "GLSceneManager.h"
