@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "GLMaterialProxyObject.h"
+#include "GLObjects.h"
 #include "GLSceneImports.h"
 #include "GLMemoryViewer.h"
 #include "GLObjectContainer.h"
@@ -85,6 +87,8 @@ TGLBlockViewer::TGLBlockViewer(QWidget* Parent, TGLBlockPool* Pool, std::int32_t
     Camera->TargetObject = Target;
   }
   RememberCamera();
+  // "schattiert" off draws the graphic unlit; the plan mode stays unlit as before
+  scene_->Unlit = [this, plan = scene_->Unlit] { return !Options.Shaded || (plan && plan()); };
 
   PopupMenu1 = new QMenu(this);
   auto radio = [this](QMenu* m, std::initializer_list<QAction**> items, std::initializer_list<const char*> captions) {
@@ -265,6 +269,7 @@ void TGLBlockViewer::UpdateView() {
       if (auto* g = dynamic_cast<TMyGLGraphic*>(scene_->Sceneqvo->Children(i))) g->UpdateVisibility();
   }
   scene_->ShowSnapMarkers(Options.ShowSnapPoints, !Options.Only2D, true, nullptr, false);
+  UpdateAxes();
   TRenderMode mode = TRenderMode::Textured;
   if (Options.Sketch) mode = TRenderMode::White;
   else if (Options.TextureContour) mode = TRenderMode::Both;
@@ -275,6 +280,33 @@ void TGLBlockViewer::UpdateView() {
   if (Camera && ortho != (Options.CameraMode == 1)) SetCameraMode(Options.CameraMode);
   if (Options.ShowStatus) UpdateStatusPanel();
   Viewer->Invalidate();
+}
+
+void TGLBlockViewer::UpdateAxes() {
+  if (!Options.ShowAxes || !Graphic) {
+    if (Axes) Axes->Visible = false;
+    return;
+  }
+  if (!Axes) {
+    if (!Camera || !Camera->Scene()) return;
+    Axes = Camera->Scene()->Objects().AddNewChild<TGLLines>();
+    Axes->SplineMode = TLineSplineMode::lsmSegments;
+    Axes->NodesAspect = TLineNodesAspect::lnaInvisible;
+    Axes->LineWidth = 1;
+  }
+  // as long as the graphic's largest side, at least one unit, from its origin
+  const TAffineVector d = Graphic->GetDimensions();
+  const float length = std::max({1.0f, std::abs(d[0]), std::abs(d[1]), std::abs(d[2])});
+  const TAffineVector o = Graphic->AbsolutePosition();
+  Axes->Nodes.clear();
+  for (int a = 0; a < 3; ++a) {
+    TVector colour{a == 0 ? 1.0f : 0.0f, a == 1 ? 1.0f : 0.0f, a == 2 ? 1.0f : 0.0f, 1};
+    TAffineVector to = o;
+    to[static_cast<std::size_t>(a)] += length;
+    Axes->Nodes.push_back({o, colour});
+    Axes->Nodes.push_back({to, colour});
+  }
+  Axes->Visible = true;
 }
 
 void TGLBlockViewer::SetCameraMode(int Mode) {

@@ -29,6 +29,7 @@ class TStream;
 namespace gl {
 class TGLCamera;
 class TGLDummyCube;
+class TGLLines;
 class TGLSceneViewerWidget;
 }
 
@@ -58,6 +59,8 @@ class TGLBlockViewer : public QWidget {
   gl::TGLSceneViewerWidget* Viewer = nullptr;
   gl::TGLCamera* Camera = nullptr;
   gl::TGLDummyCube* Target = nullptr;
+  // The graphic's axes (x red, y green, z blue) under the scene root.
+  gl::TGLLines* Axes = nullptr;
   TGLObjectContainer* Graphic = nullptr;
   bool FirstLoad = true;
 
@@ -72,6 +75,7 @@ class TGLBlockViewer : public QWidget {
   int LoadSalesOFML(int Index, IArtivonXGraphics* Control, const std::string& ODB2D, const std::string& ODB3D);
   void SetViewOptions(const TBlockViewOptions& Value);
   void UpdateView();
+  void UpdateAxes();
   void UpdateMenus();
   void ReadMenus();
   void SetCameraMode(int Mode);

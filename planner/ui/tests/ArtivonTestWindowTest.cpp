@@ -170,6 +170,31 @@ TEST(BlockViewer, StatusPlanIn3DAndSnapMarkersFollowTheOptions) {
   v.SetViewOptions(o);
   EXPECT_EQ(v.SceneManager().SnapMarkers->Count(), 0);
   EXPECT_FALSE(v.SceneManager().Sceneqvo->Render2Din3D);
+
+  // "schattiert" and "Axenansicht"
+  ASSERT_TRUE(v.SceneManager().Unlit);
+  EXPECT_FALSE(v.SceneManager().Unlit()) << "lit at creation";
+  EXPECT_FALSE(v.Axes && v.Axes->Visible);
+  o.Shaded = 0;
+  o.ShowAxes = 1;
+  v.SetViewOptions(o);
+  EXPECT_TRUE(v.SceneManager().Unlit());
+  EXPECT_TRUE(v.Menue_Axes->isChecked());
+  ASSERT_TRUE(v.Axes);
+  EXPECT_TRUE(v.Axes->Visible);
+  ASSERT_EQ(v.Axes->Nodes.size(), 6u);
+  for (std::size_t a = 0; a < 3; ++a) {
+    const auto& from = v.Axes->Nodes[2 * a].Point;
+    const auto& to = v.Axes->Nodes[2 * a + 1].Point;
+    EXPECT_GE(to[a] - from[a], 1.0f) << a;
+    EXPECT_EQ(v.Axes->Nodes[2 * a].Color[a], 1.0f) << "x red, y green, z blue";
+  }
+  o.Shaded = 1;
+  o.ShowAxes = 0;
+  o.Only2D = 1;
+  v.SetViewOptions(o);
+  EXPECT_FALSE(v.Axes->Visible);
+  EXPECT_TRUE(v.SceneManager().Unlit()) << "the plan stays unlit";
 }
 
 TEST(BlockViewer, PreviewOptionsGoFromViewerToViewer) {
