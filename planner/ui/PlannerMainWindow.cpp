@@ -33,6 +33,8 @@
 #include "DlgCameraViewer.h"
 #include "DlgDXFOptions.h"
 #include "DlgEinstellungen.h"
+#include "DlgXMLSaveOptions.h"
+#include "X3DEncodings.h"
 #include "SceneDXF.h"
 #include "DlgFloorEditor.h"
 #include "DlgSingleView.h"
@@ -890,6 +892,31 @@ bool TForm_Main::ExportDXF(const QString& FileName, bool Export3D, bool Contours
   }
 }
 
+bool TForm_Main::ExportX3DFile(const QString& FileName) {
+  TXMLSaveOptions options(this);
+  options.exec();
+  // the 3D objects must exist for the export
+  QAction* only2D = Action("Only2DObjects");
+  const bool was2D = only2D && only2D->isChecked();
+  if (was2D) {
+    only2D->setChecked(false);
+    Execute("Only2DObjects");
+  }
+  X3DWithTextures = options.Chk_Textures->isChecked();
+  bool ok = true;
+  try {
+    scene_->ExportX3D(FileName.toStdString());
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    ok = false;
+  }
+  if (was2D) {
+    only2D->setChecked(true);
+    Execute("Only2DObjects");
+  }
+  return ok;
+}
+
 bool TForm_Main::ExportBlockFile(const QString& FileName, bool As3DS, bool Export3D, bool Contours, bool Fill) {
   try {
     const std::vector<gl::TGLBaseSceneObject*>& selected = Interactor().SelectedObjects();
@@ -1016,13 +1043,17 @@ void TForm_Main::Execute(const std::string& Name) {
     QString chosen;
     QString f = QFileDialog::getSaveFileName(this, T(block ? "Block exportieren" : "Grafik exportieren"),
                                              qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
-                                             block ? dxf + ";;3D Studio (3ds) (*.3ds)" : dxf, &chosen);
+                                             dxf + (block ? ";;3D Studio (3ds) (*.3ds)" : ";;X3D (x3d) (*.x3d)"), &chosen);
     if (f.isEmpty()) return;
     // Only a name without extension gets the chosen kind's.
     const bool asDXF = chosen.isEmpty() || chosen == dxf;
-    if (QFileInfo(f).suffix().isEmpty()) f += asDXF ? ".dxf" : ".3ds";
-    if (!asDXF) {
+    if (QFileInfo(f).suffix().isEmpty()) f += asDXF ? ".dxf" : block ? ".3ds" : ".x3d";
+    if (!asDXF && block) {
       ExportBlockFile(f, true);
+      return;
+    }
+    if (!asDXF) {
+      ExportX3DFile(f);
       return;
     }
     TDXF_Export options(this);

@@ -102,6 +102,8 @@ class TForm_Main : public QMainWindow {
   bool ExportDXF(const QString& FileName, bool Export3D, bool Contours, bool Fill);
   // "Block exportieren": as 3DS every selected object, as DXF the first
   // selected one with the options.
+  // The whole plan as X3D after "Speicheroptionen"; false after the message.
+  bool ExportX3DFile(const QString& FileName);
   bool ExportBlockFile(const QString& FileName, bool As3DS, bool Export3D = true, bool Contours = true, bool Fill = false);
   // A 3DS model as a new graphic; false after a message or a cancel.
   // A new graphic drawn in the object modeller, placed with the mouse.

@@ -1,6 +1,9 @@
 // The planner's window: its actions, the page switch and scene files.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QPushButton>
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -29,7 +32,9 @@
 #include "MyGLGraphic.h"
 #include "NachrichtenManager.h"
 #include "DlgDXFOptions.h"
+#include "DlgXMLSaveOptions.h"
 #include "PlannerMainWindow.h"
+#include "X3DEncodings.h"
 #include "GLInteractor.h"
 #include "DlgFloorEditor.h"
 #include "DlgSingleView.h"
@@ -144,6 +149,52 @@ TEST(PlannerMainWindow, DrawingsComeInAndGoOutAsDXF) {
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].startsWith("Die DXF-Datei kann nicht gelesen werden"));
   EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), before + 1);
+}
+
+// "Grafik exportieren" as X3D: "Speicheroptionen" first, then the whole
+// plan with the 3D objects, "nur 2D Objekte" given back afterwards.
+TEST(PlannerMainWindow, X3DExportAsksForTexturesAndKeepsThe2DSwitch) {
+  TForm_Main w;
+  QStringList errors;
+  w.ShowError = [&](const QString& t) { errors << t; };
+  QTemporaryDir dir;
+  const struct {
+    bool textures, only2D;
+    QString file;
+    bool ok;
+  } cases[] = {
+      {true, true, dir.filePath("plan.x3d"), true},
+      {false, false, dir.filePath("plan2.x3d"), true},
+      {false, false, dir.filePath("fehlt/plan.x3d"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    errors.clear();
+    w.Action("Only2DObjects")->setChecked(c.only2D);
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<TXMLSaveOptions*>(QApplication::activeModalWidget());
+      if (!d) return;
+      asked = true;
+      EXPECT_EQ(d->windowTitle(), "Speicheroptionen");
+      EXPECT_FALSE(d->Chk_Textures->isChecked());
+      d->Chk_Textures->setChecked(c.textures);
+      d->Button1->click();
+    });
+    EXPECT_EQ(w.ExportX3DFile(c.file), c.ok);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(X3DWithTextures, c.textures);
+    EXPECT_EQ(w.Action("Only2DObjects")->isChecked(), c.only2D);
+    EXPECT_EQ(errors.size(), c.ok ? 0 : 1);
+    if (c.ok) {
+      QFile f(c.file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(f.readAll().contains("<X3D"));
+    } else {
+      EXPECT_FALSE(QFile::exists(c.file));
+    }
+  }
+  X3DWithTextures = false;
 }
 
 TEST(PlannerMainWindow, PageSwitchShowsTheTabsMenusAndToolBarsAndTellsTheHost) {
