@@ -10,13 +10,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QAction>
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 
 #include "DlgObjectSettings.h"
 #include "GLBase.h"
 #include "GLSceneManager.h"
+#include "PlannerMainWindow.h"
 #include "SceneDocuments.h"
 #include "UnitConfig.h"
 
@@ -234,6 +238,33 @@ TEST_F(ObjectSettings, OkStoresAndCancelKeepsEverything) {
     (c.ok ? d.ButtonOK : d.ButtonCancel)->click();
     EXPECT_EQ(d.result(), c.ok ? QDialog::Accepted : QDialog::Rejected);
     c.check(d);
+  }
+}
+
+// The window's action shows the dialog; its OK reaches the defaults and the
+// planning's reflection setting.
+TEST_F(ObjectSettings, WindowActionShowsTheDialogAndTakesItsValues) {
+  TForm_Main w;
+  QAction* a = w.Action("Act_ObjectSettings");
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(a->isEnabled());
+  const bool before = w.SceneSettings().UseMultitexture.value_or(MultitextureForAdapter(GraphicsCardName));
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<TObjectSettings*>(t); d && d->isVisible()) {
+          seen = true;
+          d->CheckBoxMultitexture->setChecked(!before);
+          d->ContourWidths["graphics_staerke_kontur"]->setValue(7);
+          (ok ? d->ButtonOK : d->ButtonCancel)->click();
+        }
+    });
+    a->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(PlannerDefaults.ContourWidth, ok ? 7 : guard.planner.ContourWidth);
+    EXPECT_EQ(w.SceneSettings().UseMultitexture.value_or(before), ok ? !before : before);
   }
 }
 
