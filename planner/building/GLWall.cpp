@@ -19,7 +19,6 @@ namespace kelmoria {
 
 using namespace gl;
 
-TBuildingDefaults BuildingDefaults;
 bool CopyTextFlagsOnAssign = true;
 bool AssignWallMeshes = true;
 

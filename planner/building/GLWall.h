@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GLBase.h"
 #include "GLObjectContainer.h"
 #include "GLObjectGeometry.h"
 #include "GLObjects.h"
@@ -68,16 +69,10 @@ class TGLWallFace : public gl::TGLFreeForm {
   std::unique_ptr<gl::TGLBaseSceneObject> CopyWithoutChildren() const override { return CopyOf(*this); }
 };
 
-// The planner's default settings of new walls and rooms (window colours).
-struct TBuildingDefaults {
-  TColor WallColor3D = 0xBEB4B4;
-  TColor WallColor2D = 0x808080;
-  int WallPattern2D = 2;
-  TColor RoomColor2D = 0xC0C0C0;
-  TColor RoomColor3D = 0xC0C0C0;
-  int RoomPattern2D = 3;
-};
-extern TBuildingDefaults BuildingDefaults;
+// The wall and room defaults live with the other object defaults, so
+// the settings block and the object settings reach new walls and rooms.
+using TBuildingDefaults = TPlannerDefaults;
+inline TPlannerDefaults& BuildingDefaults = PlannerDefaults;
 
 // Process-wide copy switches of walls beside the scene's NewIDOnAssign and
 // ReleaseIDOnDestroy (cleared by the undo receiver while it copies or

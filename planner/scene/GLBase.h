@@ -276,6 +276,15 @@ struct TPlannerDefaults {
   std::string TextFont = "Arial";          // "text_font"
   std::uint32_t Primitive3DColor = 0xC0C0C0;  // colour of new 3D primitives
   std::uint32_t Primitive2DColor = 0xD0F7FD;  // colour of new plan primitives
+  std::uint32_t Primitive3D2DColor = 0xFF00FF;  // "primitives_color_3d_2d"
+  int Primitive2DPattern = 0, Primitive3DPattern = 0;
+  std::uint32_t PrimitiveContour2DColor = 0, PrimitiveContour3DColor = 0;
+  int PrimitiveContour2DWidth = 1, PrimitiveContour3DWidth = 1;
+  // New walls and rooms take these.
+  std::uint32_t WallColor2D = 0x808080, WallColor3D = 0xBEB4B4;
+  int WallPattern2D = 2;
+  std::uint32_t RoomColor2D = 0xC0C0C0, RoomColor3D = 0xC0C0C0;
+  int RoomPattern2D = 3;
 };
 extern TPlannerDefaults PlannerDefaults;
 

@@ -26,17 +26,6 @@ namespace {
 constexpr double kInch = 39.370079;
 
 // ---- object defaults of the block
-// Defaults the planner keeps no other home for (yet); stored and handed
-// back unchanged so that no planning loses them.
-struct TOtherDefaults {
-  int Primitive3D2DColor = 16711935, Primitive3DPattern = 0, Primitive2DPattern = 0;
-  int PrimitiveContour2DColor = 0, PrimitiveContour2DWidth = 1, PrimitiveContour3DColor = 0,
-      PrimitiveContour3DWidth = 1;
-  int WallColor2D = 8421504, WallColor3D = 12498100, WallPattern2D = 2;
-  int RoomColor2D = 12632256, RoomColor3D = 12632256, RoomPattern2D = 3;
-};
-TOtherDefaults OtherDefaults;
-
 enum TGroup { gMain, gContour, gPattern, gAfter };
 
 struct TDefaultKey {
@@ -51,18 +40,18 @@ struct TDefaultKey {
 const std::vector<TDefaultKey>& DefaultKeys() {
   auto& o = ObjectDefaults;
   auto& p = PlannerDefaults;
-  auto& x = OtherDefaults;
+  auto& x = PlannerDefaults;
   static const std::vector<TDefaultKey> keys = {
       {"graphics_color_2d", gMain, true, nullptr, &p.Color2D},
       {"graphics_color_3d", gMain, true, nullptr, &p.Color3D},
       {"primitives_color_2d", gMain, true, nullptr, &p.Primitive2DColor},
       {"primitives_color_3d", gMain, true, nullptr, &p.Primitive3DColor},
-      {"primitives_color_3d_2d", gMain, false, &x.Primitive3D2DColor, nullptr},
+      {"primitives_color_3d_2d", gMain, false, nullptr, &x.Primitive3D2DColor},
       {"primitives_height_3d", gMain, true, &o.PrimitiveHeight, nullptr},
       {"text_color", gMain, true, nullptr, &p.TextColor},
       {"text_height", gMain, true, &o.TextHeight, nullptr},
-      {"wall_color_2d", gMain, true, &x.WallColor2D, nullptr},
-      {"wall_color_3d", gMain, true, &x.WallColor3D, nullptr},
+      {"wall_color_2d", gMain, true, nullptr, &x.WallColor2D},
+      {"wall_color_3d", gMain, true, nullptr, &x.WallColor3D},
       {"wall_height", gMain, true, &o.WallHeight, nullptr},
       {"wall_fangradius", gMain, true, &o.WallSnapRadius, nullptr},
       {"fenster_width", gMain, true, &o.WindowWidth, nullptr},
@@ -73,16 +62,16 @@ const std::vector<TDefaultKey>& DefaultKeys() {
       {"tuer_bruestung", gMain, true, &o.DoorParapet, nullptr},
       {"graphics_color_kontur", gContour, true, nullptr, &p.ContourColor},
       {"graphics_staerke_kontur", gContour, true, &p.ContourWidth, nullptr},
-      {"primitives_color_kontur_2d", gContour, true, &x.PrimitiveContour2DColor, nullptr},
+      {"primitives_color_kontur_2d", gContour, true, nullptr, &x.PrimitiveContour2DColor},
       {"primitives_staerke_kontur_2d", gContour, true, &x.PrimitiveContour2DWidth, nullptr},
-      {"primitives_color_kontur_3d", gContour, true, &x.PrimitiveContour3DColor, nullptr},
+      {"primitives_color_kontur_3d", gContour, true, nullptr, &x.PrimitiveContour3DColor},
       {"primitives_staerke_kontur_3d", gContour, true, &x.PrimitiveContour3DWidth, nullptr},
       {"graphics_pattern_2d", gPattern, true, &p.Pattern2D, nullptr},
       {"primitives_pattern_2d", gPattern, true, &x.Primitive2DPattern, nullptr},
       {"primitives_pattern_3d", gPattern, true, &x.Primitive3DPattern, nullptr},
       {"wall_pattern_2d", gPattern, true, &x.WallPattern2D, nullptr},
-      {"room_color_2d", gPattern, true, &x.RoomColor2D, nullptr},
-      {"room_color_3d", gPattern, true, &x.RoomColor3D, nullptr},
+      {"room_color_2d", gPattern, true, nullptr, &x.RoomColor2D},
+      {"room_color_3d", gPattern, true, nullptr, &x.RoomColor3D},
       {"room_pattern_2d", gPattern, true, &x.RoomPattern2D, nullptr},
       {"dimension_dist", gAfter, false, &o.DimensionDistance, nullptr},
   };

@@ -35,6 +35,7 @@
 #include "DlgEinstellungen.h"
 #include "DlgXMLSaveOptions.h"
 #include "X3DEncodings.h"
+#include "DlgObjectSettings.h"
 #include "SceneDXF.h"
 #include "DlgFloorEditor.h"
 #include "DlgSingleView.h"
@@ -78,7 +79,7 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
 
 // The actions this window carries out itself; every other one waits for
 // its part and stays disabled (Undo_Action and Info follow their state).
-const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "Beenden", "ImportObject", "Export_ToDXF", "Export_Block", "ActEinstellungen_3D", "ActEinstellungen_2D", "ToolBar_Top_2D_Visible",
+const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "Beenden", "ImportObject", "Export_ToDXF", "Export_Block", "ActEinstellungen_3D", "ActEinstellungen_2D", "Act_ObjectSettings", "ToolBar_Top_2D_Visible",
                               "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
                               "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
                               "Navigation", "Objektfang", "MouseFang", "RasterFang", "Zoom_Box", "Add_Cube",
@@ -995,6 +996,13 @@ void TForm_Main::Execute(const std::string& Name) {
       Action("RasterFang")->setChecked(scene_->Grid->UseGrid);
     }
     viewer_->Invalidate();
+  } else if (Name == "Act_ObjectSettings") {
+    const bool before = settings_.UseMultitexture.value_or(MultitextureForAdapter(GraphicsCardName));
+    TObjectSettings d(GraphicsCardName, before, this);
+    if (d.exec() == QDialog::Accepted && d.UseMultitexture() != before) {
+      settings_.UseMultitexture = d.UseMultitexture();
+      scene_->RefreshMultiTextures();
+    }
   } else if (Name == "Add_Etage") {
     AddFloor();
   } else if (Name == "Add_Graphic") {

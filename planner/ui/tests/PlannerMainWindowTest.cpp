@@ -107,6 +107,7 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"Act_DeleteLights", true, false, ""},
       {"Act_Paste", false, false, "Ctrl+V"},
       {"CopyToClipboard", false, false, ""},
+      {"Act_ObjectSettings", true, false, ""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
