@@ -33,7 +33,9 @@ function(kelmoria_test name)
   add_test(NAME ${name} COMMAND ${name})
   set(env "KELMORIA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${KELMORIA_SANITIZE_ENVIRONMENT})
   if(ARG_GL)
-    set_tests_properties(${name} PROPERTIES LABELS "gl")
+    # The OpenGL tests share one X server: two of their windows at once
+    # would take each other's activation and keyboard focus.
+    set_tests_properties(${name} PROPERTIES LABELS "gl" RESOURCE_LOCK x_display)
     list(APPEND env ${KELMORIA_SANITIZE_GL_ENVIRONMENT})
   else()
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
