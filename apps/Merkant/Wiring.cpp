@@ -1,6 +1,7 @@
 #include "Wiring.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "PlanungSlots.h"
 #include "UnitFrameqvoPlanung.h"
 #include "Registry.h"
+#include "Translation.h"
 #include "SalesCoreSlots.h"
 #include "SalesMasterdataSlots.h"
 #include "SalesOrdersSlots.h"
@@ -58,7 +60,11 @@
 #include "UnitReportVorgangBL.h"
 #include "UnitReportLight.h"
 #include "UnitReportListen.h"
+#include "UnitVorgangAnlegenWizzard.h"
+#include "UnitVorgangDialogs.h"
 #include "UnitVorgangListe.h"
+#include "UnitVorgangOperationen.h"
+#include "SalesExchangeSlots.h"
 #include "UnitReportVorgang.h"
 #include "UnitVorgangTypes.h"
 #include "UnitSalesShellHooks.h"
@@ -203,6 +209,28 @@ void WireMerkant() {
   // the article's stored graphic in the block-viewer control (libKubrix.so)
   PlanungsSlots().BlockViewer = [] { return NewFormBlockViewer(QApplication::activeWindow()); };  // planung.BlockViewer
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export
+  // an older planning file becomes a new document through its own import;
+  // every other file stays with the order exchange
+  SalesExchangeSlots().VorgangImportieren = [austausch = SalesExchangeSlots().VorgangImportieren](
+                                                const std::string& given) -> TUID {
+    if (!DMMain) return {};
+    QWidget* parent = QApplication::activeWindow();
+    std::string file = given;
+    if (file.empty())
+      file = QFileDialog::getOpenFileName(parent, QString::fromStdString(_("Vorgang importieren")), {},
+                                          QString::fromStdString(_("Vorgang (*.qvos);;XML (*.xml);;Planung (*.qvo)")))
+                 .toStdString();
+    if (file.empty()) return {};
+    if (!IstPlanungsdatei(file)) return austausch ? austausch(file) : TUID();
+    TVorgangDialogsUI dialogs(*DMMain, parent);
+    auto neuerVorgang = [parent]() -> TUID {
+      TFormVorgangAnlegenWizzard w(*DMMain, parent);
+      w.Init({});
+      if (w.exec() != QDialog::Accepted) return {};
+      return w.GetVorgangID();
+    };
+    return ImportPlanungsdatei(*DMMain, dialogs, file, neuerVorgang, OrdersSlots().qvoPlanung);
+  };
   RegisterOEXExport();  // planung.ShowOEXExport, masterdata.Bestellwesen.ShowOEXExportMail
   RegisterStammdatenAustausch();  // masterdata.AdressImport, AdressExport, Artikel.Importieren, Artikel.Exportieren
 
@@ -217,7 +245,7 @@ void WireMerkant() {
 
   // ---- the planner: the document editor's planning frame and the copy of
   // graphics between stored plannings
-  RegisterSalesPlanung();  // orders.PlanungsFrame, orders.CopyPlanungGrafiken
+  RegisterSalesPlanung();  // orders.PlanungsFrame, orders.CopyPlanungGrafiken, orders.qvoPlanung
   // a configurator parts list brings the blocks the pool lacks as CXF data
   PartsListBlockLoader = LoadPartsListCXFBlocks;
   // "Objekt-Import" asks for the scale of a 3DS model ("Grafik importieren")

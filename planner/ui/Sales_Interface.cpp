@@ -190,6 +190,27 @@ void RenderPage(TForm_Main& Window, int Page, QImage& Bitmap) {
 void TSalesInterface::GetBitmap2D(QImage& Bitmap) { RenderPage(*window_, 0, Bitmap); }
 void TSalesInterface::GetBitmap3D(QImage& Bitmap) { RenderPage(*window_, 2, Bitmap); }
 
+bool TSalesInterface::GetObjectBitmap(int ID, QImage& Bitmap) {
+  auto& m = window_->SceneManager();
+  gl::TGLBaseSceneObject* object = ID != 0 ? m.FindObjectByID(ID) : nullptr;
+  if (!object || Bitmap.isNull()) return false;
+  // hide the siblings along the path up to the planning, and show them again after
+  std::vector<gl::TGLBaseSceneObject*> hidden;
+  for (gl::TGLBaseSceneObject* o = object; o && o != m.Sceneqvo && o->Parent(); o = o->Parent()) {
+    gl::TGLBaseSceneObject* parent = o->Parent();
+    for (int i = 0; i < parent->Count(); ++i) {
+      gl::TGLBaseSceneObject* sibling = parent->Children(i);
+      if (sibling != o && sibling->Visible) {
+        sibling->Visible = false;
+        hidden.push_back(sibling);
+      }
+    }
+  }
+  RenderPage(*window_, 2, Bitmap);
+  for (gl::TGLBaseSceneObject* o : hidden) o->Visible = true;
+  return true;
+}
+
 bool TSalesInterface::DeleteObject(int ID) { return window_->SceneManager().DeleteObjectByID(ID); }
 
 bool TSalesInterface::ObjectExists(int ID) const { return ID != 0 && window_->SceneManager().FindObjectByID(ID); }

@@ -68,6 +68,9 @@ class TSalesInterface {
   // picture that cannot be rendered keeps what it had.
   void GetBitmap2D(QImage& Bitmap);
   void GetBitmap3D(QImage& Bitmap);
+  // One graphic alone in the 3D world, the others hidden for the time of
+  // the render; false for an unknown id.
+  bool GetObjectBitmap(int ID, QImage& Bitmap);
 
   bool DeleteObject(int ID);
   bool ObjectExists(int ID) const;

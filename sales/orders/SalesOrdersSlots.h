@@ -5,9 +5,10 @@
 // the action behind it stays disabled. The planner's side of the documents
 // is in PlanungSlots.h.
 
-#include <functional>
-#include <optional>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ class TTransaction;
 class TDMMain;
 class TDMProjekte;
 class TFrameqvoPlanungBasis;
+namespace qvo {
+class IqvoPlanung;
+}
 
 struct SalesOrdersSlots {
   // The calculation dialog of marked articles: the input on OK, nothing on cancel (orders/ui). Null: the
@@ -56,6 +60,9 @@ struct SalesOrdersSlots {
   // "Ausgabe" of the project list: the list report dialog over the opened list, starting on the current project,
   // modally (the reports part). Null: the action is hidden.
   std::function<void(QWidget* parent, TDMMain& dm, TDMProjekte& projekte)> ProjekteDrucken;
+  // The off-screen planner of an older planning file's import: its scene, the previews of its graphics and the
+  // scene to store (the planner bridge). Null: the import stores lines only and no planning.
+  std::function<std::unique_ptr<qvo::IqvoPlanung>()> qvoPlanung;
 };
 
 // The process's one set.

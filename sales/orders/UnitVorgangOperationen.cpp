@@ -1,5 +1,7 @@
 #include "UnitVorgangOperationen.h"
 
+#include <QString>
+
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -303,6 +305,59 @@ std::string TVorgangOperationen::ExportToFile(const std::string& fileName) {
     throw std::runtime_error(Ersetze(_("Die Planungsdatei %s kann nicht geschrieben werden."), name));
   }
   return name;
+}
+
+bool IstPlanungsdatei(const std::string& fileName) {
+  return QString::fromStdString(std::filesystem::path(fileName).extension().string()).toUpper() == ".QVO";
+}
+
+TUID ImportPlanungsdatei(TDMMain& dm, TVorgangDialogs& dialogs, const std::string& fileName,
+                         const std::function<TUID()>& neuerVorgang, const qvo::TqvoPlanungFactory& planung) {
+  if (fileName.empty() || !neuerVorgang) return {};
+  const std::string name = std::filesystem::path(fileName).filename().string();
+  int vorhanden = 0;
+  {
+    db::TTransaction t(&dm.IBDatabase1, {db::TIsolation::ReadCommitted, false, 0, true});
+    t.Start();
+    db::TStatement st(&t, "select count(ID) from T_VORGANG where MATCHCODE=:MATCHCODE");
+    st.Param("MATCHCODE").SetString(QString::fromStdString(name).left(30).toStdString());
+    if (st.Open()) vorhanden = st.Field(0).AsInt32();
+    t.Commit();
+  }
+  if (vorhanden > 0 &&
+      !dialogs.Confirm(Ersetze(_("Eine Planung mit der Bezeichnung %s ist bereits vorhanden. Möchten Sie die Planung "
+                                 "dennoch importieren?"),
+                               name)))
+    return {};
+  TUID vorgangID = neuerVorgang();
+  if (vorgangID.str().empty()) return {};
+  TWaitCursor wait(dialogs);
+  try {
+    TDMImportqvo import(dm, planung ? planung() : nullptr);
+    import.ImportDatei(fileName, vorgangID);
+  } catch (const std::exception& e) {
+    // nothing of the file stays: the new document goes again, in the sales
+    // mode as well (the main module removes documents only in the planning-only one)
+    db::TTransaction t(&dm.IBDatabase1, {db::TIsolation::ReadCommitted, false});
+    try {
+      t.Start();
+      for (const char* sql : {"delete from T_VORGANGSZEILEN where VORGANG_ID=:ID",
+                              "delete from T_VORGANG_MWST where VORGANG_ID=:ID",
+                              "delete from T_VORGANG_KONDITIONEN where VORGANG_ID=:ID", "delete from T_VORGANG where ID=:ID"}) {
+        db::TStatement st(&t, sql);
+        st.Param("ID").SetString(vorgangID.str());
+        st.Execute();
+      }
+      t.Commit();
+    } catch (const std::exception& d) {
+      if (t.Active()) t.Rollback();
+      dialogs.Error(_("Fehler beim Laden der qvo-Datei.") + "\n\r" + e.what() + "\n\r" + d.what());
+      return {};
+    }
+    dialogs.Error(_("Fehler beim Laden der qvo-Datei.") + "\n\r" + e.what());
+    return {};
+  }
+  return vorgangID;
 }
 
 // ------------------------------------------------------------ several documents

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "UnitDMImportqvo.h"
 #include "UnitDMVorgang.h"
 
 namespace kelmoria {
@@ -41,6 +42,15 @@ std::string PlanungsdateiName(const std::string& fileName);
 // An existing file of that name is kept as ".$qvos" (an older one replaced);
 // false when that failed.
 bool PlanungsdateiSichern(const std::string& fileName);
+
+// An older planning file: its extension is ".qvo" in any case.
+bool IstPlanungsdatei(const std::string& fileName);
+// The older planning file read into a new document that neuerVorgang
+// creates (empty when cancelled), after the question when a document named
+// like the file exists. The new document's ID, empty when nothing was
+// imported; a failed import removes the new document again and shows why.
+TUID ImportPlanungsdatei(TDMMain& dm, TVorgangDialogs& dialogs, const std::string& fileName,
+                         const std::function<TUID()>& neuerVorgang, const qvo::TqvoPlanungFactory& planung);
 
 // One document offered by the archive-all and convert-all dialogs.
 struct TMultiZeile {

@@ -49,7 +49,7 @@ constexpr std::size_t kFn = sizeof(std::function<void()>);
 static_assert(sizeof(SalesCoreSlots) == 20 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
               "a slot of SalesCoreSlots is missing from AllSlots()");
 static_assert(sizeof(SalesMasterdataSlots) == 39 * kFn, "a slot of SalesMasterdataSlots is missing from AllSlots()");
-static_assert(sizeof(SalesOrdersSlots) == 9 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
+static_assert(sizeof(SalesOrdersSlots) == 10 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
 static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
 static_assert(sizeof(SalesReportsSlots) == 2 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
@@ -147,6 +147,7 @@ std::vector<TSlot> AllSlots() {
   ROW("orders", o, BestellungDrucken);
   ROW("orders", o, ProjektReJournal);
   ROW("orders", o, ProjekteDrucken);
+  ROW("orders", o, qvoPlanung);
 
   const PlanungSlots& p = PlanungsSlots();
   ROW("planung", p, DMqvo);

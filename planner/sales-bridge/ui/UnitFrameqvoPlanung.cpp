@@ -246,6 +246,46 @@ std::vector<std::int32_t> TFrameqvoPlanung::CopyGrafikenFromVorgang(const std::s
 
 int TFrameqvoPlanung::AddPlaneObject() { return bridge_ ? bridge_->AddPlane() : 0; }
 
+// ---- an older planning file for its import -------------------------------------------
+
+TqvoPlanungImport::TqvoPlanungImport() : bridge_(nullptr) {}
+TqvoPlanungImport::~TqvoPlanungImport() = default;
+
+void TqvoPlanungImport::LoadqvoPlanungFile(const std::string& FileName) {
+  QFile file(QString::fromStdString(FileName));
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error(_("Die Datei kann nicht gelesen werden: ") + FileName);
+  const QByteArray data = file.readAll();
+  TMemoryStream stream(std::string(data.constData(), static_cast<std::size_t>(data.size())));
+  bool loaded = false;
+  try {
+    loaded = bridge_.LoadqvoSceneStream(stream);
+  } catch (const std::exception&) {
+  }
+  if (!loaded) throw std::runtime_error(_("Die Planung der Datei kann nicht geladen werden: ") + FileName);
+}
+
+bool TqvoPlanungImport::ObjectExists(std::int32_t GrafikID) { return bridge_.ObjectExists(GrafikID); }
+
+db::TBytes TqvoPlanungImport::GetBitmap(std::int32_t GrafikID) {
+  QImage bild(200, 150, QImage::Format_RGB888);
+  bild.fill(Qt::white);
+  if (!bridge_.GetObjectBitmap(GrafikID, bild)) return {};
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  if (!bild.save(&buffer, "JPG")) return {};
+  return db::TBytes(data.begin(), data.end());
+}
+
+db::TBytes TqvoPlanungImport::SaveSceneToStream() {
+  std::unique_ptr<TMemoryStream> s;
+  if (!bridge_.SaveSceneStream(s, false) || !s)
+    throw std::runtime_error(_("Die Planung konnte nicht gespeichert werden."));
+  const std::string& d = s->DataString();
+  return db::TBytes(d.begin(), d.end());
+}
+
 // ---- wiring -----------------------------------------------------------------------------
 
 void RegisterSalesPlanung() {
@@ -264,6 +304,7 @@ void RegisterSalesPlanung() {
     CopyPlanungGrafiken(szene, storage, quelleProjID, quelleVorgangID, zielProjID, zielVorgangID, alte, neue);
     return NeueGrafikIDsInReihenfolge(grafikIDs, alte, neue);
   };
+  OrdersSlots().qvoPlanung = []() -> std::unique_ptr<IqvoPlanung> { return std::make_unique<TqvoPlanungImport>(); };
 }
 
 }  // namespace kelmoria

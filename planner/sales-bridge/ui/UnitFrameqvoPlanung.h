@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Sales_Interface.h"
+#include "UnitDMImportqvo.h"
 #include "UnitDMPlanungen.h"
 #include "UnitFrameqvoPlanungBasis.h"
 
@@ -81,7 +82,22 @@ class TFrameqvoPlanung : public TFrameqvoPlanungBasis {
   std::string projID_, vorgangID_;
 };
 
-// Fills OrdersSlots().PlanungsFrame and OrdersSlots().CopyPlanungGrafiken.
+// An older planning file's scene in an off-screen planner, for its import.
+class TqvoPlanungImport : public IqvoPlanung {
+ public:
+  TqvoPlanungImport();
+  ~TqvoPlanungImport() override;
+  // Raises with a German message when the file cannot be read or is no planning.
+  void LoadqvoPlanungFile(const std::string& FileName) override;
+  bool ObjectExists(std::int32_t GrafikID) override;
+  db::TBytes GetBitmap(std::int32_t GrafikID) override;
+  db::TBytes SaveSceneToStream() override;
+
+ private:
+  TSalesInterface bridge_;
+};
+
+// Fills OrdersSlots().PlanungsFrame, OrdersSlots().CopyPlanungGrafiken and OrdersSlots().qvoPlanung.
 void RegisterSalesPlanung();
 
 }  // namespace kelmoria

@@ -9,6 +9,7 @@
 #include "OrdersTestSupport.h"
 #include "Streams.h"
 #include "UnitDMImportqvo.h"
+#include "UnitVorgangOperationen.h"
 
 namespace kelmoria {
 namespace {
@@ -303,6 +304,78 @@ TEST_F(ImportqvoTest, AFailedSupplierSaveIsReportedAndKeepsNothing) {
   EXPECT_ANY_THROW(m.AdressenSpeichern());
   EXPECT_EQ(Q("select count(*) from T_ADR"), before);
   for (const auto& l : m.Daten().Lieferanten()) EXPECT_TRUE(l.AdrID.str().empty());
+}
+
+// Questions and errors of the document import, recorded; the answer is given.
+struct TAntworten : TVorgangDialogs {
+  bool Confirm(const std::string& t) override {
+    fragen.push_back(t);
+    return ja;
+  }
+  void Error(const std::string& t) override { fehler.push_back(t); }
+  bool ja = false;
+  std::vector<std::string> fragen, fehler;
+};
+
+TEST(ImportqvoDokument, OnlyQvoFilesAreOlderPlannings) {
+  const std::pair<const char*, bool> cases[] = {{"a.qvo", true},  {"/x/B.QVO", true}, {"c.Qvo", true},
+                                                {"d.qvos", false}, {"e.xml", false},  {"qvo", false}};
+  for (const auto& [name, ist] : cases) EXPECT_EQ(IstPlanungsdatei(name), ist) << name;
+}
+
+// A planning file into a new document: made only after the question for a
+// known name, and removed again when the file cannot be imported.
+TEST_F(ImportqvoTest, ImportIntoANewDocumentAsksForAKnownNameAndRemovesAFailedOne) {
+  const std::string file = Write("Buero Sued.qvo", Datei("Kelmoria d\r\n" + Hersteller("VX") + Fos("T-1", "VX", 7)));
+  int angelegt = 0;
+  auto neuerVorgang = [&]() -> TUID {
+    const std::string id = "neu" + std::to_string(++angelegt);
+    Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, "
+                   "MATCHCODE, ARCHIV) values ('" + id + "', 'p1', 'kunde', 'k-anna', -1, 'AN-" + id + "', 'NEU', 'N')"});
+    return TUID(id);
+  };
+  TAntworten dialoge;
+  auto planung = [] { return std::unique_ptr<IqvoPlanung>(std::make_unique<TFakePlanung>()); };
+
+  EXPECT_EQ(ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, planung).str(), "neu1");
+  EXPECT_TRUE(dialoge.fragen.empty());
+  EXPECT_EQ(Q("select MATCHCODE || '|' || (select count(*) from T_VORGANGSZEILEN where VORGANG_ID = 'neu1') from "
+              "T_VORGANG where ID = 'neu1'"),
+            "Buero Sued.qvo|1");
+
+  // the name is known now: declined, nothing is made
+  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, planung).str().empty());
+  ASSERT_EQ(dialoge.fragen.size(), 1u);
+  EXPECT_NE(dialoge.fragen[0].find("Buero Sued.qvo"), std::string::npos) << dialoge.fragen[0];
+  EXPECT_EQ(angelegt, 1);
+
+  // confirmed, but the preview fails: the new document goes again
+  dialoge.ja = true;
+  auto kaputt = [] {
+    auto f = std::make_unique<TFakePlanung>();
+    f->failAt = 1;
+    return std::unique_ptr<IqvoPlanung>(std::move(f));
+  };
+  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, kaputt).str().empty());
+  EXPECT_EQ(angelegt, 2);
+  EXPECT_EQ(Q("select count(*) from T_VORGANG where ID = 'neu2'"), "0");
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID = 'neu2'"), "0");
+  ASSERT_EQ(dialoge.fehler.size(), 1u);
+  EXPECT_EQ(dialoge.fehler[0].rfind("Fehler beim Laden der qvo-Datei.\n\r", 0), 0u) << dialoge.fehler[0];
+  EXPECT_NE(dialoge.fehler[0].find("Vorschau misslungen"), std::string::npos);
+
+  // a truncated file: also nothing stays
+  const std::string kurz = Write("Kurz.qvo", "zu kurz");
+  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, kurz, neuerVorgang, planung).str().empty());
+  EXPECT_EQ(Q("select count(*) from T_VORGANG where ID = 'neu3'"), "0");
+  EXPECT_EQ(dialoge.fehler.size(), 2u);
+
+  // the creation cancelled: nothing is imported
+  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, Write("Leer.qvo", Datei("Kelmoria d\r\n")), [] { return TUID(); },
+                                  planung)
+                  .str()
+                  .empty());
+  EXPECT_EQ(dialoge.fehler.size(), 2u);
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 // plannings of two documents in the order they were asked for.
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QTabBar>
 
+#include "LegacyTestFiles.h"
 #include "MyGLGraphic.h"
 #include "PlannerMainWindow.h"
 #include "PlannerTestSupport.h"
@@ -221,6 +226,58 @@ TEST_F(FrameqvoPlanungTest, APlanningThatCannotBeStoredKeepsTheEditorOpenAndStor
   f->close();
   EXPECT_EQ(Q(zeilen), "2");
   EXPECT_NE(Q(planung), vorher);
+}
+
+// An older planning file in the import's off-screen planner: its graphics
+// found by id, one graphic's preview as a small JPEG, the scene stored as
+// a stream the planning frame opens; unreadable files raise.
+TEST(qvoPlanungImport, LoadsTheFileAndDrawsAndStoresItsGraphics) {
+  using namespace legacytest;
+  QTemporaryDir dir;
+  TLines lines = {"Kelmoria d"};
+  Append(lines, Pool({PoolBlock("TISCH", SquareFace()), PoolBlock("STUHL", SquareFace(2000))}));
+  Append(lines, Object("tblockpoly", 7, {Insert("TISCH")}, {}));
+  Append(lines, Object("tblockpoly", 9, {Insert("STUHL")}, {}));
+  const std::string good = dir.filePath("plan.qvo").toStdString(), bad = dir.filePath("kaputt.qvo").toStdString();
+  for (const auto& [file, bytes] : {std::pair{good, Container(lines)}, std::pair{bad, Container(lines).substr(0, 120)}}) {
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+
+  TqvoPlanungImport planung;
+  planung.LoadqvoPlanungFile(good);
+  EXPECT_TRUE(planung.ObjectExists(7));
+  EXPECT_TRUE(planung.ObjectExists(9));
+  EXPECT_FALSE(planung.ObjectExists(8));
+  EXPECT_FALSE(planung.ObjectExists(0));
+
+  const db::TBytes bild = planung.GetBitmap(7);
+  ASSERT_GT(bild.size(), 2u);
+  EXPECT_EQ(bild[0], 0xFF);
+  EXPECT_EQ(bild[1], 0xD8) << "a JPEG";
+  QImage gelesen;
+  ASSERT_TRUE(gelesen.loadFromData(bild.data(), static_cast<int>(bild.size()), "JPG"));
+  EXPECT_EQ(gelesen.size(), QSize(200, 150));
+  EXPECT_TRUE(planung.GetBitmap(8).empty());
+
+  const db::TBytes szene = planung.SaveSceneToStream();
+  ASSERT_FALSE(szene.empty());
+  TSalesInterface zurueck(nullptr);
+  TMemoryStream s(std::string(szene.begin(), szene.end()));
+  ASSERT_TRUE(zurueck.LoadSceneStream(s)) << zurueck.LastMessage();
+  EXPECT_TRUE(zurueck.ObjectExists(7));
+  EXPECT_TRUE(zurueck.ObjectExists(9));
+
+  for (const std::string& file : {bad, dir.filePath("fehlt.qvo").toStdString()}) {
+    TqvoPlanungImport andere;
+    try {
+      andere.LoadqvoPlanungFile(file);
+      ADD_FAILURE() << file;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace
