@@ -13,30 +13,35 @@ namespace kelmoria::cadopus {
 
 using nlohmann::json;
 
-TCadopusClient::TCadopusClient(QString aProgramFile, QObject* parent) : QObject(parent), FProgramFile(std::move(aProgramFile)) {
+TCadopusClient::TCadopusClient(QString aProgramFile, QObject* parent)
+    : QObject(parent), FProcess(new QProcess), FProgramFile(std::move(aProgramFile)) {
   if (FProgramFile.isEmpty()) FProgramFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Cadopus");
-  FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  connect(&FProcess, &QProcess::readyReadStandardOutput, this, &TCadopusClient::ReadLines);
+  FProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  connect(FProcess, &QProcess::readyReadStandardOutput, this, &TCadopusClient::ReadLines);
 }
 
 TCadopusClient::~TCadopusClient() {
-  disconnect(&FProcess, nullptr, this, nullptr);
-  if (FProcess.state() != QProcess::NotRunning) {
-    FProcess.closeWriteChannel();
-    // the converter lives on with its window; it is no child of ours to wait for
-    FProcess.waitForFinished(0);
+  disconnect(FProcess, nullptr, this, nullptr);
+  if (FProcess->state() == QProcess::NotRunning) {
+    delete FProcess;
+    return;
   }
+  // The end of its input tells the converter that the object was released;
+  // its window stays. The process object goes only when the converter has
+  // ended, so that it is reaped and never killed by us.
+  FProcess->closeWriteChannel();
+  QObject::connect(FProcess, &QProcess::finished, FProcess, &QObject::deleteLater);
 }
 
 bool TCadopusClient::Start(int aTimeoutMs) {
-  FProcess.start(FProgramFile, {QString::fromLatin1(kAutomationSwitch)});
-  return FProcess.waitForStarted(aTimeoutMs);
+  FProcess->start(FProgramFile, {QString::fromLatin1(kAutomationSwitch)});
+  return FProcess->waitForStarted(aTimeoutMs);
 }
 
 void TCadopusClient::Write(const std::string& aLine) {
   const std::string l = aLine + "\n";
-  FProcess.write(l.data(), static_cast<qint64>(l.size()));
-  FProcess.waitForBytesWritten(1000);
+  FProcess->write(l.data(), static_cast<qint64>(l.size()));
+  FProcess->waitForBytesWritten(1000);
 }
 
 void TCadopusClient::Advise() { Write(json{{"op", "advise"}}.dump()); }
@@ -50,16 +55,21 @@ std::int32_t TCadopusClient::Cadopus(const std::string& aFileName, bool a2DMode,
             .dump(-1, ' ', false, json::error_handler_t::replace));
   QElapsedTimer t;
   t.start();
-  while (!FResult && t.elapsed() < aTimeoutMs && FProcess.state() == QProcess::Running) {
-    FProcess.waitForReadyRead(50);
+  while (!FResult && t.elapsed() < aTimeoutMs && FProcess->state() == QProcess::Running) {
+    FProcess->waitForReadyRead(50);
     ReadLines();
   }
-  if (!FResult) throw std::runtime_error(_("Der Konverter antwortet nicht"));
+  if (!FResult) {
+    // never connected: released, a silent converter would live on unseen
+    FProcess->kill();
+    FProcess->waitForFinished(2000);
+    throw std::runtime_error(_("Der Konverter antwortet nicht"));
+  }
   return *FResult;
 }
 
 void TCadopusClient::ReadLines() {
-  FPending += FProcess.readAllStandardOutput();
+  FPending += FProcess->readAllStandardOutput();
   int pos;
   while ((pos = FPending.indexOf('\n')) >= 0) {
     const std::string line = FPending.left(pos).toStdString();

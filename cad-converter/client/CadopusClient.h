@@ -19,6 +19,7 @@ class TCadopusClient : public QObject {
   // aProgramFile: the converter program; empty: "Cadopus" beside this program.
   explicit TCadopusClient(QString aProgramFile = {}, QObject* parent = nullptr);
   // Releases the object: the converter's window stays until the user ends it.
+  // The process lives on without this client; it is reaped once it ends.
   ~TCadopusClient() override;
 
   // Starts the converter process; false when it cannot be started.
@@ -26,7 +27,8 @@ class TCadopusClient : public QObject {
   void Advise();
   void Unadvise();
   // The HRESULT of the call; the conversion itself runs afterwards in the
-  // converter. Raises when the converter does not answer in time.
+  // converter. Raises when the converter does not answer in time; that
+  // converter is ended first.
   std::int32_t Cadopus(const std::string& aFileName, bool a2DMode, const std::string& aToken,
                        int aTimeoutMs = 10000);
 
@@ -34,12 +36,13 @@ class TCadopusClient : public QObject {
   std::function<void(const std::string& aqvoBlock)> OnCadopusFinished;
   std::function<void()> OnCadopusClosed;
 
-  QProcess& Process() { return FProcess; }
+  QProcess& Process() { return *FProcess; }
 
  private:
   void Write(const std::string& aLine);
   void ReadLines();
-  QProcess FProcess;
+  // Not owned by value: QProcess ends its child when it is destroyed.
+  QProcess* FProcess;
   QString FProgramFile;
   QByteArray FPending;
   std::optional<std::int32_t> FResult;

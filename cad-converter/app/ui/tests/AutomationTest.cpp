@@ -6,7 +6,10 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 
 #include "CadopusClient.h"
 #include "FakeConversionService.h"
@@ -91,6 +94,49 @@ TEST_F(TAutomationFixture, TheProgramAnswersTheCallBeforeItLoads) {
   EXPECT_TRUE(service.Calls().empty());
   client.Process().kill();
   client.Process().waitForFinished(5000);
+}
+
+// A living process, not a zombie waiting to be reaped.
+bool Alive(qint64 aPid) {
+  std::ifstream stat("/proc/" + std::to_string(aPid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const auto pos = line.rfind(')');
+  return pos != std::string::npos && pos + 2 < line.size() && line[pos + 2] != 'Z';
+}
+
+TEST_F(TAutomationFixture, ReleasingTheClientLeavesTheConverterRunning) {
+  // the planner frees its client after the first block; the converter's
+  // window must stay until the user closes it
+  qint64 pid = 0;
+  {
+    auto client = std::make_unique<TCadopusClient>(QStringLiteral(CADOPUS_PROGRAM));
+    Connect(*client);
+    ASSERT_TRUE(client->Start());
+    client->Advise();
+    EXPECT_EQ(client->Cadopus((kelmoria::testing::TempDir() / "fehlt.dwg").string(), true, ""), 0);
+    pid = client->Process().processId();
+  }
+  ASSERT_GT(pid, 0);
+  WaitFor([] { return false; }, 500);
+  EXPECT_TRUE(Alive(pid));
+  ::kill(static_cast<pid_t>(pid), SIGKILL);
+  // once it ends, the released process object reaps it
+  EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }, 10000));
+}
+
+TEST_F(TAutomationFixture, AConverterThatNeverAnswersIsEndedWithTheError) {
+  const auto program = kelmoria::testing::TempDir() / "stumm.sh";
+  kelmoria::testing::WriteFile(program.string(), "#!/bin/sh\nexec sleep 60\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  qint64 pid = 0;
+  {
+    TCadopusClient client(QString::fromStdString(program.string()));
+    ASSERT_TRUE(client.Start());
+    pid = client.Process().processId();
+    EXPECT_THROW(client.Cadopus(drawing, true, "", 300), std::runtime_error);
+  }
+  EXPECT_FALSE(Alive(pid));
 }
 
 // The protocol object alone: malformed lines are refused, the sink is
