@@ -170,7 +170,9 @@ TEST(PlannerEditing, CopyNeedsTheViewsFocusAndGoesToTheHostExceptForFloors) {
     }
     EXPECT_EQ(holder->Count(), before + c.localCopies);
     EXPECT_EQ(calls, c.hostCalls);
-    if (c.hostCalls) EXPECT_EQ(given, std::vector<int>{static_cast<TGLObjectContainer*>(picked)->ID()});
+    if (c.hostCalls) {
+      EXPECT_EQ(given, std::vector<int>{static_cast<TGLObjectContainer*>(picked)->ID()});
+    }
     if (c.floor && holder->Count() == 2) {
       auto* copy = dynamic_cast<TGLFloor*>(holder->Children(1));
       ASSERT_TRUE(copy);

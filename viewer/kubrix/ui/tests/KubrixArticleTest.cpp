@@ -206,7 +206,9 @@ TEST(KubrixMeshBatch, CornersSharedAndBadGroupsRefused) {
         EXPECT_EQ(corner.Position[i], mesh.Vertices[static_cast<std::size_t>(c.v[k])][static_cast<std::size_t>(i)])
             << c.why;
       // the quad winds counter-clockwise about +z unless listed the other way
-      if (!c.n.empty()) EXPECT_EQ(corner.Normal[2], b.NormalsTurned ? -1.f : 1.f) << c.why;
+      if (!c.n.empty()) {
+        EXPECT_EQ(corner.Normal[2], b.NormalsTurned ? -1.f : 1.f) << c.why;
+      }
     }
   }
 }
