@@ -5,7 +5,8 @@
 # fuzz targets) and runs the whole suite there, so that no memory error
 # lands. Exits non-zero when anything fails. Each stage prints its time.
 # KELMORIA_JOBS sets the parallel build and test jobs (default: all cores);
-# KELMORIA_SANITIZE_STAGE=0 leaves the sanitizer stage out.
+# KELMORIA_SANITIZE_STAGE=0 leaves the sanitizer stage out; KELMORIA_FREE_BUILD=1
+# removes the normal build folder once its tests have passed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELMORIA_BUILD_DIR:-$here/build}"
@@ -50,6 +51,11 @@ test_stage() {
 build_stage "build" "$build" -DKELMORIA_BUILD_BENCHMARKS=ON
 test_stage "tests" "$build" "$@"
 if [ "${KELMORIA_SANITIZE_STAGE:-1}" != 0 ]; then
+  # KELMORIA_FREE_BUILD=1 (the CI run) removes the tested normal build
+  # first: both folders at once outgrow the disk of a build machine
+  if [ "${KELMORIA_FREE_BUILD:-0}" = 1 ]; then
+    rm -rf "$build"
+  fi
   # line tables only: the sanitizers' reports keep file and line, the
   # folder stays under half the size
   build_stage "sanitizer build" "$build_san" -DKELMORIA_SANITIZE=ON -DKELMORIA_BUILD_BENCHMARKS=OFF \
