@@ -97,6 +97,11 @@ TGLInteractor::TGLInteractor(TGLSceneManager& S) : Scene(S) {
     SetCursor(icDraw);
   };
   s.Pick = [this] { return pick_; };
+  s.TakeDimension = [this]() -> TGLDimension* {
+    TGLDimensionLine* d = pickedDimension_;
+    ReleaseDimension();
+    return d;
+  };
   Scene.OnGetSelection = [this] {
     std::vector<TGLObjectContainer*> r;
     if (group_) {
@@ -352,6 +357,7 @@ TGLBaseSceneObject* TGLInteractor::PickFromHits(const std::vector<TPickHit>& Hit
     TGLBaseSceneObject* parent = o->Parent();
     TGLBaseSceneObject* grand = parent ? parent->Parent() : nullptr;
     if (dynamic_cast<TGLRoom*>(o) || dynamic_cast<TGLRoom*>(parent)) continue;
+    if (dynamic_cast<TGLDimensionLine*>(o)) return o;
     if (dynamic_cast<TGLLight*>(parent)) return parent;
     if (dynamic_cast<TGLFloor*>(grand)) return grand;
     if (dynamic_cast<TGLFloor*>(parent) && dynamic_cast<TGLWall*>(o)) return parent;
@@ -380,9 +386,20 @@ void TGLInteractor::Restore() {
 
 void TGLInteractor::SelectObject(TGLBaseSceneObject* Obj, TMouseButton Button, int Shift, int X, int Y) {
   dragStarted_ = false;
+  ReleaseDimension();
   pick_ = Obj;
   if (!Obj) {
     UnselectObject(nullptr);
+    return;
+  }
+  if (auto* d = dynamic_cast<TGLDimensionLine*>(Obj)) {
+    // A floor's dimension belongs to the floor editor.
+    UnselectObject(nullptr);
+    if (d->Floor) return;
+    pickedDimension_ = d;
+    pickedDimensionColour_ = d->Diffuse;
+    d->Diffuse = {1, 0, 0, 1};
+    Refresh();
     return;
   }
   bool added = false;
@@ -534,6 +551,7 @@ void TGLInteractor::UnselectObject(TGLBaseSceneObject* Obj) {
     activeHandle_ = nullptr;
     manipulatorMode_ = 0;
     holdMode_ = newPick_ = true;
+    ReleaseDimension();
     Dissolve();
     if (TGLCamera* c = Camera(); c && c->TargetObject) {
       const TAffineVector to = VectorSubtract(c->TargetObject->AbsolutePosition(), c->AbsolutePosition());
@@ -551,6 +569,40 @@ void TGLInteractor::UnselectObject(TGLBaseSceneObject* Obj) {
   autoFangObject_ = nullptr;
   if (Scene.Viewer()) Scene.UpdateStatusBar();
   if (OnSelectionChanged) OnSelectionChanged();
+}
+
+void TGLInteractor::ReleaseDimension() {
+  if (!pickedDimension_) return;
+  pickedDimension_->Diffuse = pickedDimensionColour_;
+  pickedDimension_ = nullptr;
+}
+
+// A dimension line has no box of its own: it is hit where the pixel lies
+// within a few pixels of its line.
+void TGLInteractor::AddDimensionHits(std::vector<TPickHit>& Hits, int X, int Y) {
+  if (!Scene.Dimensions || !Scene.Dimensions->Visible) return;
+  constexpr float kNear = 4;  // pixels
+  const TViewMatrices v = View();
+  const TPixelRay ray = RayAtPixel(v, static_cast<float>(X), static_cast<float>(Y));
+  bool any = false;
+  for (int i = 0; i < Scene.Dimensions->Count(); ++i) {
+    auto* d = dynamic_cast<TGLDimensionLine*>(Scene.Dimensions->Children(i));
+    if (!d || !d->Visible || d->Floor || !d->VisibleInPlan()) continue;
+    const TGLDimensionLine::TGeometry g = d->Geometry();
+    if (g.Empty) continue;
+    const TMatrix m = d->AbsoluteMatrix();
+    const TAffineVector a = VectorTransform(g.A, m), b = VectorTransform(g.B, m);
+    float ax, ay, bx, by;
+    if (!PixelOfWorld(v, a, ax, ay) || !PixelOfWorld(v, b, bx, by)) continue;
+    const float dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+    const float t = length2 > 0 ? std::clamp(((X - ax) * dx + (Y - ay) * dy) / length2, 0.0f, 1.0f) : 0.0f;
+    const float ex = ax + t * dx - X, ey = ay + t * dy - Y;
+    if (ex * ex + ey * ey > kNear * kNear) continue;
+    const TAffineVector at = VectorAdd(a, VectorScale(VectorSubtract(b, a), t));
+    Hits.push_back({d, VectorDistance(at, ray.Origin)});
+    any = true;
+  }
+  if (any) std::stable_sort(Hits.begin(), Hits.end(), [](const TPickHit& l, const TPickHit& r) { return l.Depth < r.Depth; });
 }
 
 void TGLInteractor::EndDrawing() {
@@ -615,7 +667,8 @@ void TGLInteractor::MouseDown(const TGLMouseEvent& E) {
   }
   if (AddWithBox || AddWithLines || AddDimension || BoxZoom) return;
 
-  const auto hits = PickObjects(Scene, View(), E.X - 1, E.Y - 1, E.X + 1, E.Y + 1, 64);
+  auto hits = PickObjects(Scene, View(), E.X - 1, E.Y - 1, E.X + 1, E.Y + 1, 64);
+  if (Orthogonal()) AddDimensionHits(hits, E.X, E.Y);
   if (E.Button == TMouseButton::mbLeft)
     for (const TPickHit& h : hits)
       if (auto* op = dynamic_cast<TGLPickOperation*>(h.Object->Parent()); op && !op->OpType.empty()) {

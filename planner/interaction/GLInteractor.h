@@ -51,6 +51,9 @@ class TGLInteractor {
   bool AddWithBox = false, AddWithLines = false, AddDimension = false;
   // The dimension line being drawn (owned by the scene's dimensions).
   class TGLDimensionLine* Dimension() const { return dimension_; }
+  // The dimension line of the scene picked in the view (shown red), or
+  // nullptr; it is no member of the selection.
+  class TGLDimensionLine* PickedDimension() const { return pickedDimension_; }
   std::string NewPrimitiveType;
   gl::TGLBaseSceneObject* ObjectLoaded = nullptr;  // follows the mouse until dropped
   bool DragUndoAllowed = true;
@@ -160,6 +163,9 @@ class TGLInteractor {
   void DragHandle3D(const gl::TGLMouseEvent& E);
   void FreeMoveHandles();
   void KeepReference(const gl::TAffineVector& Before);
+  void AddDimensionHits(std::vector<struct TPickHit>& Hits, int X, int Y);
+  // The picked dimension gets its own colour back and is let go.
+  void ReleaseDimension();
   void SetCursor(int C) const {
     if (OnCursor) OnCursor(C);
   }
@@ -173,6 +179,8 @@ class TGLInteractor {
   class TGLPickOperationDummy* moveHolder_ = nullptr;
   gl::TAffineVector dragAccumulator_{0, 0, 0};
   class TGLDimensionLine* dimension_ = nullptr;
+  class TGLDimensionLine* pickedDimension_ = nullptr;
+  gl::TVector pickedDimensionColour_{0, 0, 0, 1};
   int cornerIndex_ = 0;  // which point of a placed object snaps (End)
   std::vector<gl::TGLBaseSceneObject*> selected_;
   TGLObjectContainer* group_ = nullptr;

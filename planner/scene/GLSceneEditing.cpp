@@ -40,6 +40,17 @@ void TGLSceneManager::GetObjectIDs(const TGLObjectContainer& Object, std::vector
 }
 
 void TGLSceneManager::DeleteSelected() {
+  if (TGLDimension* d = Slots.TakeDimension ? Slots.TakeDimension() : nullptr; d && d->Parent()) {
+    if (Undo) {
+      Undo->BeginTransaction(_("Löschen"));
+      Undo->AddItem(3, 0, std::make_unique<TGLDeleteUndoObject>(*d));  // it keeps the line
+      Undo->EndTransaction();
+    } else {
+      d->Parent()->Remove(d);
+    }
+    if (Viewer()) Viewer()->Invalidate();
+    return;
+  }
   const std::vector<int> ids = GetSelectedIDs();
   if (Slots.ClearSelection) Slots.ClearSelection();
   if (ids.empty()) return;

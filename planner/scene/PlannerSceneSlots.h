@@ -13,6 +13,7 @@
 namespace kelmoria {
 
 class TGLObjectContainer;
+class TGLDimension;
 
 // How the interactor draws a new object after a start operation.
 enum class TDrawingMode { Box, Lines, Dimension };
@@ -37,6 +38,9 @@ struct PlannerSceneSlots {
   std::function<void(int Cursor)> SetCursor;
   // The picked object of the interactor, or nullptr.
   std::function<gl::TGLBaseSceneObject*()> Pick;
+  // The picked dimension line of the scene, handed over: the interactor
+  // lets go of it and gives it its own colour back. nullptr: none picked.
+  std::function<TGLDimension*()> TakeDimension;
   // The building model's copy switches (wall meshes, length labels),
   // off while an undo copy is taken or put back. Null: none to switch.
   std::function<void(bool On)> SetCopySwitches;

@@ -67,7 +67,7 @@ bool TForm_Main::ExecuteEditing(const std::string& Name) {
   } else if (Name == "Act_Paste") {
     if (!editing && viewer_->hasFocus() && messages_ && messages_->OnPaste) messages_->OnPaste(this);
   } else if (Name == "Delete_Selected") {
-    if (editing || Interactor().SelectedObjects().empty()) return true;
+    if (editing || (Interactor().SelectedObjects().empty() && !Interactor().PickedDimension())) return true;
     ShowProperties(nullptr);
     scene_->DeleteSelected();
     viewer_->Invalidate();

@@ -89,7 +89,7 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "RightView", "LeftView", "FrontLeftView", "FrontRightView", "BackLeftView", "BackRightView",
                               "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
                               "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
-                              "Beides", "Render_White", "RM_Konturen_schwach", "Drucken", "Bild_Drucken", "PovRay",
+                              "Beides", "Render_White", "Render_Shaded", "RM_Konturen_schwach", "Drucken", "Bild_Drucken", "PovRay",
                               "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage", "Gruppieren", "Import_Grundriss",
                               "GruppierungAufloesen", "Copy_Selected", "Delete_Selected", "Add_Light", "Add_Text", "ObjectText",
                               "ChangeColor_2D", "ChangeColor_3D", "ChangeMaterial_2D", "ChangeMaterial_3D", "ChangeShadow",
@@ -285,6 +285,7 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWi
 
   CreateActions();
   CreateInteraction();
+  CreateRenderModeItems();
   CreateMenus();
   CreateToolBars();
   CreateStatusBar();
@@ -532,6 +533,8 @@ void TForm_Main::CreateMenus() {
                             "BackLeftView", "BackRightView"})
         std->addAction(Action(a));
       for (const char* a : {"LichtkugelnAnzeigen", "Rasteranzeigen", "WaendeAnzeigen", "Only2DObjects"}) view->addAction(Action(a));
+      AddAntiAliasingMenu(view);
+      connect(view, &QMenu::aboutToShow, this, [this] { UpdateViewMenuState(); });
       QMenu* mode = view->addMenu(T("Rendermodus"));
       for (const char* a : {"Texturiert", "Konturen", "Beides", "Render_White", "Render_Shaded", "RM_Konturen_schwach"})
         mode->addAction(Action(a));

@@ -231,6 +231,13 @@ class TForm_Main : public QMainWindow {
   bool ExecuteOutput(const std::string& Name);
   TPOVRayExport* povRay_ = nullptr;  // a child, made at first use
   void ApplyRenderModes();
+  // Lighting, anti-aliasing and the 3D view's context menu.
+  void CreateRenderModeItems();
+  void AddAntiAliasingMenu(QMenu* Parent);
+  void UpdateViewMenuState();
+  void SetShaded();
+  QAction* antiAliasing_[6] = {};
+  QMenu* popup3D_ = nullptr;
   void ConnectFloorDoubleClick();
   bool ExecuteEditing(const std::string& Name);
   void ImportDrawing(const QString& FileName, bool As2D);

@@ -136,6 +136,8 @@ bool TForm_Main::ExecuteView(const std::string& Name) {
   } else if (Name == "Texturiert" || Name == "Konturen" || Name == "Beides" || Name == "Render_White" ||
              Name == "RM_Konturen_schwach") {
     ApplyRenderModes();
+  } else if (Name == "Render_Shaded") {
+    SetShaded();
   } else if (Name == "Show_Eigenschaften") {
     const QList<int> sizes = mainSplitter_->sizes();
     const int total = sizes.value(0) + sizes.value(1);

@@ -15,6 +15,11 @@ struct TGLSceneBuffer {
   TVector BackgroundColor{1, 1, 1, 1};
   bool FogEnable = false;
   int ContextOptions = roDoubleBuffer;
+  // Off: the scene is drawn unlit, in its plain material colours.
+  bool Lighting = true;
+  // Multisampling of an on-screen view: 0 the platform's default, 1 none,
+  // 2 two samples, 3 two of high quality, 4 four, 5 four of high quality.
+  int AntiAliasing = 0;
 };
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle, mbNone };

@@ -334,17 +334,17 @@ void TGLRenderer::Render(TGLScene& scene, TGLCamera* camera, const TGLSceneBuffe
   glGetFloatv(GL_MODELVIEW_MATRIX, &modelView_[0][0]);
   viewSet_ = true;
 
-  SetupLights(scene);
+  SetupLights(scene, buffer.Lighting);
   RenderTree(scene.Objects());
   UnApplyMaterial();
   glDisable(GL_LIGHTING);
 }
 
-void TGLRenderer::SetupLights(TGLScene& scene) {
+void TGLRenderer::SetupLights(TGLScene& scene, bool enabled) {
   std::vector<TGLLightSource*> lights;
   CollectLights(scene.Objects(), lights);
   for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
-  lighting_ = !lights.empty() && !(scene.Unlit && scene.Unlit());
+  lighting_ = enabled && !lights.empty() && !(scene.Unlit && scene.Unlit());
   if (!lighting_) {
     glDisable(GL_LIGHTING);
     return;

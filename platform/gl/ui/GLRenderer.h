@@ -84,7 +84,7 @@ class TGLRenderer : public TGLRenderContext {
   void RenderSelf(TGLBaseSceneObject& object);
   void DrawGrid(TGLXYZGrid& grid);
   void RenderTree(TGLBaseSceneObject& object);
-  void SetupLights(TGLScene& scene);
+  void SetupLights(TGLScene& scene, bool enabled);
   unsigned TextureFor(const QImage& image);
   // The picture on all six faces of a cube map (reflection layers).
   unsigned CubeMapFor(const QImage& image);

@@ -2,9 +2,14 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <memory>
 
 #include "Translation.h"
 
@@ -31,6 +36,16 @@ int ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
   return s;
 }
 
+// Samples per pixel of an anti-aliasing mode; 0 draws straight into the
+// view as the platform gives it.
+int SamplesOf(int Mode) {
+  switch (Mode) {
+    case 2: case 3: return 2;
+    case 4: case 5: return 4;
+    default: return 0;
+  }
+}
+
 TGLMouseEvent EventOf(const QMouseEvent* e) {
   TGLMouseEvent ev;
   ev.Button = ButtonOf(e->button());
@@ -52,18 +67,51 @@ class TGLSceneViewerWidget::TView : public QOpenGLWidget {
   ~TView() override {
     makeCurrent();
     if (context()) renderer_.ReleaseTextures();
+    samples_.reset();
     doneCurrent();
   }
+  int Samples() const { return drawnSamples_; }
 
  protected:
   void paintGL() override {
     const qreal dpr = devicePixelRatioF();
     const int w = static_cast<int>(width() * dpr), h = static_cast<int>(height() * dpr);
+    // Anti-aliasing: the picture is drawn into a multisampled buffer of
+    // the view's size and resolved into the view. The view itself stays
+    // as it was made, so whoever holds it keeps it.
+    const int wanted = SamplesOf(owner_.Buffer.AntiAliasing);
+    const bool multisample = wanted > 0 && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
+                             QOpenGLFramebufferObject::hasOpenGLFramebufferObjects();
+    if (!multisample) {
+      samples_.reset();
+    } else if (!samples_ || samples_->size() != QSize(w, h) || samplesAsked_ != wanted) {
+      QOpenGLFramebufferObjectFormat f;
+      f.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+      f.setSamples(wanted);
+      samples_ = std::make_unique<QOpenGLFramebufferObject>(QSize(w, h), f);
+      samplesAsked_ = wanted;
+    }
+    const bool into = multisample && samples_->isValid() && samples_->bind();
+    if (into && owner_.Buffer.AntiAliasing % 2 == 1) {
+      // The high-quality modes ask for the nicest resolve where the
+      // driver offers a choice.
+      constexpr unsigned kMultisampleFilterHint = 0x8534;
+      if (context()->hasExtension("GL_NV_multisample_filter_hint")) glHint(kMultisampleFilterHint, GL_NICEST);
+    }
     if (TGLCamera* cam = owner_.Camera(); cam && cam->Scene()) {
       renderer_.Render(*cam->Scene(), cam, owner_.Buffer, w, h);
     } else {
       TGLScene empty;
       renderer_.Render(empty, nullptr, owner_.Buffer, w, h);
+    }
+    drawnSamples_ = 0;
+    if (into) {
+      drawnSamples_ = samples_->format().samples();
+      const QRect all(0, 0, w, h);
+      QOpenGLFramebufferObject::blitFramebuffer(nullptr, all, samples_.get(), all, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      QOpenGLFramebufferObject::bindDefault();
+      // bindDefault binds the context's own buffer, not the view's.
+      context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     }
   }
   void mousePressEvent(QMouseEvent* e) override {
@@ -92,6 +140,8 @@ class TGLSceneViewerWidget::TView : public QOpenGLWidget {
  private:
   TGLSceneViewerWidget& owner_;
   TGLRenderer renderer_;
+  std::unique_ptr<QOpenGLFramebufferObject> samples_;
+  int samplesAsked_ = 0, drawnSamples_ = 0;
 };
 
 TGLSceneViewerWidget::TGLSceneViewerWidget(QWidget* parent) : QWidget(parent) {
@@ -117,5 +167,9 @@ TGLSceneViewerWidget::~TGLSceneViewerWidget() = default;
 void TGLSceneViewerWidget::Invalidate() {
   if (view_) view_->update();
 }
+
+int TGLSceneViewerWidget::Samples() const { return view_ ? view_->Samples() : 0; }
+
+QImage TGLSceneViewerWidget::Picture() { return view_ ? view_->grabFramebuffer() : QImage(); }
 
 }  // namespace kelmoria::gl

@@ -25,6 +25,11 @@ class TGLSceneViewerWidget : public QWidget, public TGLSceneViewer {
   bool DrawsWithOpenGL() const { return view_ != nullptr; }
   // The text shown without OpenGL (nullptr with it).
   QLabel* Message() const { return message_; }
+  // The samples per pixel of the last picture (0: drawn straight into the
+  // view, no multisampling); Buffer.AntiAliasing chooses them.
+  int Samples() const;
+  // What the view shows (empty without OpenGL).
+  QImage Picture();
 
  private:
   class TView;

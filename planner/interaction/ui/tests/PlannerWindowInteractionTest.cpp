@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "DlgNavigation.h"
+#include "GLDimension.h"
 #include "properties/DlgDockProperties.h"
 #include "properties/PropertyPage.h"
 #include "GLInteractor.h"
@@ -121,6 +122,60 @@ TEST_F(PlannerWindowFixture, NavigationWidgetDrivesTheView) {
   nav->Step(0.05f);
   nav->Release();
   EXPECT_NEAR(cam.SceneScale, s * 0.95f, 1e-5f);
+}
+
+// A dimension line of the scene is picked by a click on its line, shown
+// red, deleted by the window's command in one step and brought back, as
+// it was, by undo.
+TEST_F(PlannerWindowFixture, APickedDimensionLineIsDeletedInOneUndoStep) {
+  TGLSceneManager& m = w.SceneManager();
+  ASSERT_NE(m.Dimensions, nullptr);
+  auto* d = static_cast<TGLDimensionLine*>(m.Dimensions->AddChild(std::make_unique<TGLDimensionLine>(nullptr, &m)));
+  d->SetMode(dmHorizontal);
+  d->V1 = {1, 0, -1};
+  d->V2 = {4, 0, -1};
+  const int count = m.Dimensions->Count();
+  TGLDimensionLine::TGeometry g = d->Geometry();
+  ASSERT_FALSE(g.Empty);
+  const TMatrix at = d->AbsoluteMatrix();
+  const QPoint a = PixelOf3D(VectorTransform(g.A, at)), b = PixelOf3D(VectorTransform(g.B, at));
+  const QPoint mid = (a + b) / 2;
+  ASSERT_GT((b - a).manhattanLength(), 40) << "the line is long enough on the screen";
+  const QPoint across = std::abs(b.x() - a.x()) > std::abs(b.y() - a.y()) ? QPoint(0, 1) : QPoint(1, 0);
+
+  const struct {
+    const char* where;
+    QPoint pixel;
+    bool picked;
+  } clicks[] = {{"on the line", mid, true},
+                {"two pixels beside it", mid + 2 * across, true},
+                {"near its end", a + (b - a) / 10, true},
+                {"well beside it", mid + 15 * across, false}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.where);
+    Click(c.pixel);
+    EXPECT_EQ(w.Interactor().PickedDimension(), c.picked ? d : nullptr);
+    EXPECT_EQ(d->Diffuse, (c.picked ? TVector{1, 0, 0, 1} : TVector{0, 0, 0, 1})) << "red while picked, else its own colour";
+    EXPECT_TRUE(w.Interactor().SelectedObjects().empty());
+  }
+
+  Click(mid);
+  ASSERT_EQ(w.Interactor().PickedDimension(), d);
+  ASSERT_TRUE(w.Action("Delete_Selected")->isEnabled());
+  w.Action("Delete_Selected")->trigger();
+  EXPECT_EQ(m.Dimensions->Count(), count - 1);
+  EXPECT_EQ(w.Interactor().PickedDimension(), nullptr);
+  EXPECT_EQ(w.Action("Undo_Action")->toolTip(), "Rückgängig - Löschen");
+  w.Action("Delete_Selected")->trigger();  // nothing picked now: nothing more goes
+  EXPECT_EQ(m.Dimensions->Count(), count - 1);
+
+  w.Action("Undo_Action")->trigger();
+  ASSERT_EQ(m.Dimensions->Count(), count);
+  EXPECT_EQ(m.Dimensions->Children(count - 1), d) << "the same line, in its place";
+  EXPECT_EQ(d->Diffuse, (TVector{0, 0, 0, 1})) << "back unhighlighted";
+  EXPECT_FALSE(w.Action("Undo_Action")->isEnabled()) << "the deletion was one step";
+  Click(mid);
+  EXPECT_EQ(w.Interactor().PickedDimension(), d) << "it can be picked again";
 }
 
 }  // namespace
