@@ -100,7 +100,9 @@ TGLInteractor::TGLInteractor(TGLSceneManager& S) : Scene(S) {
   s.TakeDimension = [this]() -> TGLDimension* {
     TGLDimensionLine* d = pickedDimension_;
     ReleaseDimension();
-    return d;
+    for (int i = 0; d && Scene.Dimensions && i < Scene.Dimensions->Count(); ++i)
+      if (Scene.Dimensions->Children(i) == d) return d;
+    return nullptr;
   };
   Scene.OnGetSelection = [this] {
     std::vector<TGLObjectContainer*> r;
@@ -573,7 +575,12 @@ void TGLInteractor::UnselectObject(TGLBaseSceneObject* Obj) {
 
 void TGLInteractor::ReleaseDimension() {
   if (!pickedDimension_) return;
-  pickedDimension_->Diffuse = pickedDimensionColour_;
+  // Only while it is still a line of the scene: a new or loaded scene may
+  // have taken it away.
+  bool kept = false;
+  for (int i = 0; Scene.Dimensions && i < Scene.Dimensions->Count() && !kept; ++i)
+    kept = Scene.Dimensions->Children(i) == pickedDimension_;
+  if (kept) pickedDimension_->Diffuse = pickedDimensionColour_;
   pickedDimension_ = nullptr;
 }
 
