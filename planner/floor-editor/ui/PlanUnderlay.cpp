@@ -59,7 +59,9 @@ void TPlanUnderlay::Draw(TGLRenderContext& Context, const std::vector<TGLBaseSce
   }
   auto found = std::find_if(kept_.begin(), kept_.end(), [&](const TKept& k) { return k.Context == context; });
   if (found == kept_.end()) {
-    kept_.push_back({context});
+    TKept k;
+    k.Context = context;
+    kept_.push_back(std::move(k));
     found = kept_.end() - 1;
     QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, &guard_, [this, context] {
       std::erase_if(kept_, [&](const TKept& k) { return k.Context == context; });
