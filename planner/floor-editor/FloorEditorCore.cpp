@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "FloorUndo.h"
 #include "GLBase.h"
@@ -44,6 +45,38 @@ bool InPolygon(const std::vector<std::array<float, 2>>& P, float x, float z) {
   return in;
 }
 
+using TPlanPolygon = std::vector<std::array<float, 2>>;
+
+// Whether a convex polygon or a segment (x, z corners) meets the square of
+// half side H around (cx, cz): no axis of the square or of an edge
+// separates them.
+bool ConvexMeetsSquare(const TPlanPolygon& P, float cx, float cz, float H) {
+  if (P.empty()) return false;
+  const auto separated = [&](float nx, float nz) {
+    float lo = std::numeric_limits<float>::max(), hi = -lo;
+    for (const auto& q : P) {
+      const float d = (q[0] - cx) * nx + (q[1] - cz) * nz;
+      lo = std::min(lo, d), hi = std::max(hi, d);
+    }
+    const float r = H * (std::abs(nx) + std::abs(nz));
+    return lo > r || hi < -r;
+  };
+  if (separated(1, 0) || separated(0, 1)) return false;
+  for (std::size_t i = 0, j = P.size() - 1; i < P.size(); j = i++) {
+    const float ex = P[i][0] - P[j][0], ez = P[i][1] - P[j][1];
+    if ((ex != 0 || ez != 0) && separated(-ez, ex)) return false;
+  }
+  return true;
+}
+
+// The same for any simple polygon (a room): its inside or an edge.
+bool PolygonMeetsSquare(const TPlanPolygon& P, float cx, float cz, float H) {
+  if (InPolygon(P, cx, cz)) return true;
+  for (std::size_t i = 0, j = P.size() - 1; i < P.size(); j = i++)
+    if (ConvexMeetsSquare({P[j], P[i]}, cx, cz, H)) return true;
+  return false;
+}
+
 // Takes every dimension that measures the object out of the floor.
 void DetachDimensionsOf(TGLFloor& Floor, const TGLBaseSceneObject& Object) {
   if (!Floor.Dimensions) return;
@@ -81,14 +114,15 @@ bool TFloorEditorCore::HasSelection() const {
 
 std::vector<TGLBaseSceneObject*> TFloorEditorCore::PickAt(const TAffineVector& W, float Tolerance) const {
   std::vector<TGLBaseSceneObject*> hits;
-  const float px = W[0], pz = W[2];
-  // Markers are 8 cm squares; a far zoom still finds them within the tolerance.
-  const float reach = std::max(0.04f, Tolerance);
+  const float px = W[0], pz = W[2], h = Tolerance;
+  const auto xz = [](const TAffineVector& v) { return std::array<float, 2>{v[0], v[2]}; };
+  // Markers are drawn as 8 cm squares.
+  constexpr float marker = 0.04f;
   std::vector<std::pair<float, TGLBaseSceneObject*>> markers;
   for (TGLNodeMarker* m : floor_.NodeMarkers()) {
     if (!floor_.NodeList.Valid(m->Tag)) continue;
     const TAffineVector& n = floor_.NodeList[m->Tag];
-    if (std::abs(n[0] - px) <= reach && std::abs(n[2] - pz) <= reach) markers.push_back({std::hypot(n[0] - px, n[2] - pz), m});
+    if (std::abs(n[0] - px) <= marker + h && std::abs(n[2] - pz) <= marker + h) markers.push_back({std::hypot(n[0] - px, n[2] - pz), m});
   }
   std::stable_sort(markers.begin(), markers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& m : markers) hits.push_back(m.second);
@@ -103,26 +137,40 @@ std::vector<TGLBaseSceneObject*> TFloorEditorCore::PickAt(const TAffineVector& W
       auto* e = dynamic_cast<TGLWallElement*>(base);
       if (!e) continue;
       const TAffineVector c = e->GetWallPosition();
-      const float along = (px - c[0]) * ux + (pz - c[2]) * uz, across = -(px - c[0]) * uz + (pz - c[2]) * ux;
-      if (std::abs(along) <= e->Width / 2 + Tolerance && std::abs(across) <= w->thickness / 2 + Tolerance) hits.push_back(e);
+      const float along = e->Width / 2, across = w->thickness / 2;
+      TPlanPolygon box;
+      for (const auto& [sa, sc] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+        box.push_back({c[0] + sa * along * ux - sc * across * uz, c[2] + sa * along * uz + sc * across * ux});
+      if (ConvexMeetsSquare(box, px, pz, h)) hits.push_back(e);
     }
   }
   if (floor_.Dimensions)
     for (int i = 0; i < floor_.Dimensions->Count(); ++i)
       if (auto* d = dynamic_cast<TGLDimensionLine*>(floor_.Dimensions->Children(i)); d && d->Visible) {
         const auto g = d->Geometry();
-        if (!g.Empty && SegmentDistance(px, pz, g.A[0], g.A[2], g.B[0], g.B[2]) <= Tolerance) hits.push_back(d);
+        if (!g.Empty && ConvexMeetsSquare({xz(g.A), xz(g.B)}, px, pz, h)) hits.push_back(d);
       }
   for (TGLRoom* r : floor_.RoomList()) {
-    std::vector<std::array<float, 2>> poly;
+    TPlanPolygon poly;
     for (int n : r->nodeindices)
-      if (floor_.NodeList.Valid(n)) poly.push_back({floor_.NodeList[n][0], floor_.NodeList[n][2]});
-    if (poly.size() >= 3 && InPolygon(poly, px, pz)) hits.push_back(r);
+      if (floor_.NodeList.Valid(n)) poly.push_back(xz(floor_.NodeList[n]));
+    if (poly.size() >= 3 && PolygonMeetsSquare(poly, px, pz, h)) hits.push_back(r);
   }
   for (TGLWall* w : walls) {
-    if (!floor_.NodeList.Valid(w->point1) || !floor_.NodeList.Valid(w->point2)) continue;
-    const TAffineVector a = floor_.NodeList[w->point1], b = floor_.NodeList[w->point2];
-    if (SegmentDistance(px, pz, a[0], a[2], b[0], b[2]) <= w->thickness / 2 + Tolerance && w->PlanDrawing) hits.push_back(w->PlanDrawing);
+    if (!w->PlanDrawing || !floor_.NodeList.Valid(w->point1) || !floor_.NodeList.Valid(w->point2)) continue;
+    // The wall as drawn: its four corners and the joint triangles; before
+    // its corners are laid out, the band along its axis.
+    TPlanPolygon quad{xz(w->SecondEnd), xz(w->SecondStart), xz(w->FirstStart), xz(w->FirstEnd)};
+    if (quad[0] == quad[1] && quad[1] == quad[2] && quad[2] == quad[3]) {
+      const TAffineVector a = floor_.NodeList[w->point1], b = floor_.NodeList[w->point2];
+      const float len = std::hypot(b[0] - a[0], b[2] - a[2]);
+      const float nx = len > 0 ? -(b[2] - a[2]) / len * w->thickness / 2 : 0, nz = len > 0 ? (b[0] - a[0]) / len * w->thickness / 2 : 0;
+      quad = {{a[0] + nx, a[2] + nz}, {b[0] + nx, b[2] + nz}, {b[0] - nx, b[2] - nz}, {a[0] - nx, a[2] - nz}};
+    }
+    bool hit = ConvexMeetsSquare(quad, px, pz, h);
+    if (!hit && w->JointTriangleAtStart()) hit = ConvexMeetsSquare({xz(w->FirstStart), xz(w->SecondStart), xz(w->JointStart)}, px, pz, h);
+    if (!hit && w->JointTriangleAtEnd()) hit = ConvexMeetsSquare({xz(w->SecondEnd), xz(w->FirstEnd), xz(w->JointEnd)}, px, pz, h);
+    if (hit) hits.push_back(w->PlanDrawing);
   }
   return hits;
 }

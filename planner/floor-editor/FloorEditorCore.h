@@ -73,7 +73,8 @@ class TFloorEditorCore {
   TGLRoom* SelectedRoom = nullptr;
   TGLDimensionLine* SelectedDimension = nullptr;
   bool HasSelection() const;
-  // The objects under a plan point within Tolerance metres, in the order
+  // The objects whose drawn shape meets the square of half side Tolerance
+  // metres around a plan point (a press's 3 x 3 pixels), in the order
   // the selection rules read them: node markers, wall elements,
   // dimensions, rooms, walls.
   std::vector<gl::TGLBaseSceneObject*> PickAt(const gl::TAffineVector& World, float Tolerance) const;

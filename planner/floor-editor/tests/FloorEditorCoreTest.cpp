@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "FloorEditorCore.h"
 #include "FloorWizard.h"
@@ -64,6 +65,46 @@ TEST(FloorEditorCore, WhatAPressSelects) {
                              : o.core.SelectedDimension ? "dimension"
                                                         : "none";
     EXPECT_EQ(kind, c.Kind);
+  }
+}
+
+// The press takes what is drawn under a square around it (the window's
+// 3 x 3 pixels; here of half side 0.05 m), not under a circle: its corners
+// reach further, and a node marker is its drawn 8 cm square.
+TEST(FloorEditorCore, ThePressSquareMeetsTheDrawnShapes) {
+  {
+    Office o;
+    const struct {
+      const char* Why;
+      float d;
+      const char* Kind;
+    } cases[] = {
+        {"the square's corner on the marker's corner", 0.085f, "node"},
+        {"just beyond both", 0.095f, "wall"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Why);
+      o.PressAt(0.12f + c.d, -0.12f + c.d);
+      EXPECT_EQ(o.core.SelectedMarker ? "node" : o.core.SelectedWall ? "wall" : "none", std::string(c.Kind));
+    }
+  }
+  TGLFloor floor;
+  floor.AddWall({0, 0, 0}, {4, 0, -4});
+  floor.RebuildWalls();
+  TFloorEditorCore core{floor};
+  TGLWall* w = floor.Walls()[0];
+  // Off the wall's face square to it, at 45 degrees: the square reaches
+  // 0.05 * sqrt(2) there.
+  const struct {
+    float Off;
+    bool Picked;
+  } cases[] = {{0.0f, true}, {0.065f, true}, {0.075f, false}};
+  for (const auto& c : cases) {
+    const float n = std::sqrt(0.5f) * (w->thickness / 2 + c.Off);
+    const TAffineVector p{2 + n, 0, -2 + n};
+    core.SetCursor(p);
+    core.Press(100, 100, p, 0.05f);
+    EXPECT_EQ(core.SelectedWall == w, c.Picked) << c.Off;
   }
 }
 

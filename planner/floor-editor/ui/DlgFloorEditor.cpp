@@ -211,19 +211,43 @@ void TGLFloorEditor::CreateScene() {
     // The floor is drawn over the placed objects.
     Context.ClearDepthBuffer();
   };
-  plane_ = root.AddNewChild<TGLPlane>();
+  // The plane and the grid are drawn by the underlay node, from a kept
+  // picture while the view stays; their holder is not drawn itself.
+  auto* underlay = root.AddNewChild<TGLDirectOpenGL>();
+  underlay->Name = "GLUnderlay";
+  auto* holder = root.AddNewChild<TGLDummyCube>();
+  holder->Name = "GLUnderlayObjects";
+  holder->Visible = false;
+  plane_ = holder->AddNewChild<TGLPlane>();
   plane_->Name = "GLPlane1";
   plane_->Width = plane_->Height = 60;
   plane_->Material.FrontProperties.Diffuse = {1, 1, 1, 0.7f};
   plane_->SetPosition(0, -1, 0);
   plane_->SetPitchAngle(90);
-  grid_ = root.AddNewChild<TGLXYZGrid>();
+  grid_ = holder->AddNewChild<TGLXYZGrid>();
   grid_->Name = "Grid";
   grid_->LineColor = {0.9f, 0.9f, 0.9f, 1};
   grid_->XSamplingScale = {-10, 30, 0.1f};
   grid_->YSamplingScale = {-10, 30, 0.1f};
   grid_->SetPosition(0, -0.01f, 0);
   grid_->SetPitchAngle(90);
+  underlay->OnRender = [this](TGLRenderContext& Context) {
+    const bool background = backgroundNode_->Visible && background_ && tabs_->currentIndex() == 0;
+    std::vector<float> key;
+    for (TGLBaseSceneObject* o : {static_cast<TGLBaseSceneObject*>(plane_), static_cast<TGLBaseSceneObject*>(grid_)}) {
+      const TMatrix m = o->LocalMatrix();
+      key.push_back(o->Visible ? 1.0f : 0.0f);
+      for (const auto& row : m) key.insert(key.end(), row.begin(), row.end());
+    }
+    key.insert(key.end(), {plane_->Width, plane_->Height});
+    const auto& d = plane_->Material.FrontProperties.Diffuse;
+    key.insert(key.end(), d.begin(), d.end());
+    for (const TGLSamplingScale* s : {&grid_->XSamplingScale, &grid_->YSamplingScale, &grid_->ZSamplingScale})
+      key.insert(key.end(), {s->Min, s->Max, s->Step});
+    key.insert(key.end(), grid_->LineColor.begin(), grid_->LineColor.end());
+    key.insert(key.end(), {static_cast<float>(grid_->Parts), grid_->ShowAxes ? 1.0f : 0.0f});
+    underlay_.Draw(Context, {plane_, grid_}, !background, key);
+  };
   // The arrow from the cursor to the point it snapped to.
   auto* arrow = root.AddNewChild<TGLDirectOpenGL>();
   arrow->Name = "ArrowDummy";
@@ -938,7 +962,8 @@ void TGLFloorEditor::MouseDown(int Button, int Shift, int X, int Y) {
   const TAffineVector raw = WorldAt(X, Y);
   core_->DragOffset = {0, 0, 0};
   core_->SetCursor(raw);
-  core_->Press(X, Y, raw, 4 * PixelSize());
+  // What lies under the 3 x 3 pixels around the press.
+  core_->Press(X, Y, raw, 1.5f * PixelSize());
   viewer_->Invalidate();
   if (button == TMouseButton::mbRight) EndCurrentMode();
 }

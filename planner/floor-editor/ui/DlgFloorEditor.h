@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GLScene.h"
+#include "PlanUnderlay.h"
 
 class QAction;
 class QElapsedTimer;
@@ -77,6 +78,8 @@ class TGLFloorEditor : public QDialog {
   gl::TGLSceneViewerWidget* Viewer() const { return viewer_; }
   gl::TGLCamera& Camera() const { return *camera_; }
   gl::TGLXYZGrid& Grid() const { return *grid_; }
+  // Whether the last picture took the plane and the grid from the kept one.
+  bool UnderlayKept() const { return underlay_.LastFromCache(); }
   TDockProperties* Inspector() const { return inspector_; }
   TNavigation* Navigation() const { return navigation_; }
   QStatusBar* StatusBar() const { return status_; }
@@ -163,6 +166,7 @@ class TGLFloorEditor : public QDialog {
   gl::TGLXYZGrid* grid_ = nullptr;
   gl::TGLPlane* plane_ = nullptr;
   gl::TGLDirectOpenGL* backgroundNode_ = nullptr;
+  TPlanUnderlay underlay_;
   gl::TGLBaseSceneObject* dummy_ = nullptr;
   gl::TGLBaseSceneObject* background_ = nullptr;
   gl::TGLMaterialLibrary* library_ = nullptr;

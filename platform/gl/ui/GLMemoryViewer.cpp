@@ -66,6 +66,10 @@ QImage TGLMemoryViewer::Render() {
   fbo.bind();
   TGLScene* scene = Camera() ? Camera()->Scene() : nullptr;
   QImage result(width_, height_, QImage::Format_RGB32);
+  // Translucent parts of the picture (alpha below 1) are laid over the
+  // background, not over whatever the new image's memory held.
+  const auto& bg = Buffer.BackgroundColor;
+  result.fill(QColor::fromRgbF(bg[0], bg[1], bg[2]));
   QPainter painter(&result);
   for (int y0 = 0; y0 < height_; y0 += th) {
     for (int x0 = 0; x0 < width_; x0 += tw) {

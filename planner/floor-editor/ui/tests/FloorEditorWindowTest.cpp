@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTreeView>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <set>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -25,6 +28,7 @@
 #include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLRoom.h"
+#include "GLMemoryViewer.h"
 #include "GLSceneViewerWidget.h"
 #include "ViewMath.h"
 #include "GLFloorFiles.h"
@@ -371,6 +375,94 @@ TEST(FloorEditorWindow, ClicksSelectWhatLiesUnderThePointer) {
   e.Click(e.PixelOf({-3.0f, 0, 3.0f}));
   EXPECT_FALSE(core.HasSelection()) << "nothing";
   EXPECT_EQ(e.w->Inspector()->Manager(), nullptr);
+}
+
+// A press picks what lies under the 3 x 3 pixels around it: a pixel beside
+// a wall's face still takes the wall, two pixels beside it do not.
+TEST(FloorEditorWindow, APressPicksWithinOnePixelOfWhatIsDrawn) {
+  Editor e;
+  e.Office();
+  auto& core = e.w->Core();
+  TGLFloor& floor = e.w->Floor();
+  // The bottom wall (along x at the origin) and the left one (along z).
+  TGLWall *bottom = nullptr, *left = nullptr;
+  for (TGLWall* w : floor.Walls()) {
+    const TAffineVector a = floor.NodeList[w->point1], b = floor.NodeList[w->point2];
+    if (std::abs(a[2] - b[2]) < 1e-3f && std::abs(a[2] + 0.12f) < 1e-3f) bottom = w;
+    if (std::abs(a[0] - b[0]) < 1e-3f && std::abs(a[0] - 0.12f) < 1e-3f) left = w;
+  }
+  ASSERT_TRUE(bottom && left);
+  const auto faces = [](const TGLWall* w, int Axis) {
+    return std::minmax({w->FirstStart[Axis], w->SecondStart[Axis], w->FirstEnd[Axis], w->SecondEnd[Axis]});
+  };
+  const auto [bottomIn, bottomOut] = faces(bottom, 2);
+  const auto [leftOut, leftIn] = faces(left, 0);
+  // Pixels away from the face: outwards down (bottom) or left, inwards into the room.
+  const struct {
+    const char* What;
+    TGLWall* Wall;
+    TAffineVector Face;
+    int Dx, Dy;
+    bool Picked;
+  } cases[] = {
+      {"below the bottom wall, 1 px", bottom, {3.0f, 0, bottomOut}, 0, 1, true},
+      {"below the bottom wall, 2 px", bottom, {3.0f, 0, bottomOut}, 0, 2, false},
+      {"in the room above it, 1 px", bottom, {3.0f, 0, bottomIn}, 0, -1, true},
+      {"in the room above it, 2 px", bottom, {3.0f, 0, bottomIn}, 0, -2, false},
+      {"left of the left wall, 1 px", left, {leftOut, 0, -2.0f}, -1, 0, true},
+      {"left of the left wall, 2 px", left, {leftOut, 0, -2.0f}, -2, 0, false},
+      {"in the room right of it, 1 px", left, {leftIn, 0, -2.0f}, 1, 0, true},
+      {"in the room right of it, 2 px", left, {leftIn, 0, -2.0f}, 2, 0, false},
+  };
+  const auto v = CameraMatrices(e.w->Camera(), e.w->Viewer()->width(), e.w->Viewer()->height());
+  for (const auto& c : cases) {
+    float x = 0, y = 0;
+    ASSERT_TRUE(PixelOfWorld(v, c.Face, x, y));
+    // The face lies within half a pixel of the press pixel's neighbour
+    // towards it (1 px) or of the one after (2 px).
+    const QPoint at(static_cast<int>(std::lround(x + static_cast<float>(c.Dx))), static_cast<int>(std::lround(y + static_cast<float>(c.Dy))));
+    e.Click(at);
+    EXPECT_EQ(core.SelectedWall == c.Wall, c.Picked) << c.What;
+    const bool inside = c.Dy < 0 || c.Dx > 0;
+    if (!c.Picked) {
+      EXPECT_EQ(e.w->Room() != nullptr, inside) << c.What << ": the room or nothing";
+    }
+  }
+}
+
+// The plane and the grid come from a kept picture while nothing of them
+// changes: that picture is the one drawn live, and a change of the view or
+// of the grid is drawn anew.
+TEST(FloorEditorWindow, TheKeptGridGivesTheLivePicture) {
+  Editor e;
+  e.Office();
+  gl::TGLMemoryViewer viewer(640, 400);
+  viewer.Buffer.BackgroundColor = {1, 1, 1, 1};
+  viewer.SetCamera(&e.w->Camera());
+  const QImage live = viewer.Render();
+  EXPECT_FALSE(e.w->UnderlayKept());
+  EXPECT_EQ(viewer.Render(), live);
+  ASSERT_TRUE(e.w->UnderlayKept());
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+  } changes[] = {
+      {"zoomed", [&] { e.w->Camera().SceneScale *= 1.25f; }},
+      {"panned", [&] { e.w->Camera().SetPosition(gl::VectorAdd(e.w->Camera().Position(), {0.37f, 0, 0})); }},
+      {"grid hidden", [&] { e.w->Grid().Visible = false; }},
+      {"grid shown in red", [&] { e.w->Grid().Visible = true, e.w->Grid().LineColor = {1, 0, 0, 1}; }},
+      {"another background", [&] { viewer.Buffer.BackgroundColor = {0.5f, 0.6f, 0.7f, 1}; }},
+  };
+  QImage before = live;
+  for (const auto& c : changes) {
+    c.Change();
+    const QImage changed = viewer.Render();
+    EXPECT_FALSE(e.w->UnderlayKept()) << c.What;
+    EXPECT_NE(changed, before) << c.What;
+    EXPECT_EQ(viewer.Render(), changed) << c.What << ": kept";
+    EXPECT_TRUE(e.w->UnderlayKept()) << c.What;
+    before = changed;
+  }
 }
 
 // "Beschriftung verschieben" from the pop-up of a selected room: the
