@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QOpenGLWidget>
 #include <QTemporaryDir>
 
 #include <sstream>
@@ -17,6 +20,7 @@
 #include "GLPrimitives.h"
 #include "GLSceneImports.h"
 #include "GLSceneManager.h"
+#include "GLSceneViewerWidget.h"
 #include "IArtivonX.h"
 #include "KubrixControl.h"
 #include "KubrixMeshDrawing.h"
@@ -85,6 +89,64 @@ TEST_F(KubrixArticle, OFMLTextsWithTheHostsBlocks) {
   ASSERT_NE(viewer_.Graphic, nullptr);
   EXPECT_EQ(viewer_.Graphic->ID(), id);
   EXPECT_EQ(viewer_.SceneManager().Sceneqvo->Count(), 1);
+}
+
+// Paint events a widget receives.
+struct TPaintCounter : QObject {
+  int Paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+// Runs the event loop until the counter has seen more than Seen paints or
+// the time is up.
+bool PaintedAfter(const TPaintCounter& Counter, int Seen, int Milliseconds) {
+  QElapsedTimer t;
+  t.start();
+  while (Counter.Paints <= Seen && t.elapsed() < Milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return Counter.Paints > Seen;
+}
+
+// The host's answers may run the event loop (a progress window, a
+// dialogue): the view neither draws the half-built article nor the
+// emptied scene meanwhile, and draws once the article stands, also when
+// the answer makes the import fail.
+TEST_F(KubrixArticle, ViewHeldWhileTheArticleIsBuilt) {
+  viewer_.resize(240, 180);
+  viewer_.show();
+  auto* view = viewer_.Viewer->findChild<QOpenGLWidget*>();
+  if (!view) GTEST_SKIP() << "no OpenGL on this display";
+  TPaintCounter counter;
+  view->installEventFilter(&counter);
+  viewer_.Viewer->Invalidate();
+  ASSERT_TRUE(PaintedAfter(counter, 0, 5000)) << "the view draws at all";
+  struct Case {
+    const char* why;
+    bool answerFails;
+  } cases[] = {{"the host answers", false}, {"the host's answer fails", true}};
+  for (const auto& c : cases) {
+    int paintsWhileBuilt = -1;
+    viewer_.SceneManager().OnOMFLBlocksNeeded = [&](const std::string& r) {
+      const int before = counter.Paints;
+      viewer_.Viewer->Invalidate();
+      view->update();
+      PaintedAfter(counter, before, 300);
+      paintsWhileBuilt = counter.Paints - before;
+      if (c.answerFails) throw std::runtime_error("no blocks");
+      return AnswerAll(r);
+    };
+    const int seen = counter.Paints;
+    if (c.answerFails) {
+      EXPECT_ANY_THROW(viewer_.LoadXmlOFML(1, "", Imp3D)) << c.why;
+    } else {
+      EXPECT_NE(viewer_.LoadXmlOFML(1, "", Imp3D), 0) << c.why;
+    }
+    EXPECT_EQ(paintsWhileBuilt, 0) << c.why;
+    EXPECT_TRUE(viewer_.Viewer->updatesEnabled()) << c.why;
+    EXPECT_TRUE(PaintedAfter(counter, seen, 5000)) << c.why << ": drawn when released";
+  }
 }
 
 // The configurator's side as the scene imports ask it.
