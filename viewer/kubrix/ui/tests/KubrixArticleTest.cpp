@@ -15,6 +15,7 @@
 
 #include "BZip2Streams.h"
 #include "GLMaterialProxyObject.h"
+#include "GLMemoryViewer.h"
 #include "GLObjectContainer.h"
 #include "GLObjects.h"
 #include "GLPrimitives.h"
@@ -272,6 +273,55 @@ TEST(KubrixMeshBatch, CornersSharedAndBadGroupsRefused) {
         EXPECT_EQ(corner.Normal[2], b.NormalsTurned ? -1.f : 1.f) << c.why;
       }
     }
+  }
+}
+
+// The mesh arrays kept for drawing follow the mesh: moved in place it is
+// drawn where it now lies, in the context that holds its arrays and in a
+// second one; unlit red seen from above, 1 unit = 25 pixels.
+TEST(KubrixMeshBatch, DrawnWhereTheMeshNowLies) {
+  kx::RegisterMeshDrawing();
+  gl::TGLScene scene;
+  auto* camera = scene.Objects().AddNewChild<gl::TGLCamera>();
+  camera->CameraStyle = gl::TGLCameraStyle::csOrthogonal;
+  camera->SetPosition(0, 0, 10);
+  camera->SetDirection({0, 0, -1});
+  camera->SetUp({0, 1, 0});
+  camera->FocalLength = 50;
+  camera->SceneScale = 0.25f;
+  auto* ff = scene.Objects().AddNewChild<gl::TGLFreeForm>();
+  ff->Material.FrontProperties.Diffuse = {1, 0, 0, 1};
+  gl::TMeshObject& mo = *ff->AddMeshObject();
+  mo.Vertices = {{-2, -1, 0}, {-1, -1, 0}, {-1, 1, 0}, {-2, 1, 0}};
+  mo.Normals = {{0, 0, 1}};
+  auto& fg = *mo.AddFaceGroup();
+  fg.VertexIndices = {0, 1, 2, 0, 2, 3};
+  fg.NormalIndices.assign(6, 0);
+  gl::TGLMemoryViewer first(200, 200), second(200, 200);
+  for (auto* v : {&first, &second}) {
+    v->Buffer.BackgroundColor = {1, 1, 1, 1};
+    v->SetCamera(camera);
+  }
+  const auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
+  const QPoint left(100 - 37, 100), right(100 + 37, 100);
+  struct Case {
+    const char* why;
+    gl::TGLMemoryViewer* viewer;
+    float shift;
+  } cases[] = {
+      {"first drawing", &first, 0},
+      {"drawn again unchanged", &first, 0},
+      {"moved in place", &first, 3},
+      {"a second context", &second, 0},
+      {"moved back, the first context again", &first, -3},
+  };
+  bool onTheRight = false;
+  for (const auto& c : cases) {
+    for (auto& p : mo.Vertices) p[0] += c.shift;
+    if (c.shift != 0) onTheRight = !onTheRight;
+    const QImage img = c.viewer->Render();
+    EXPECT_EQ(red(img.pixel(onTheRight ? right : left)), true) << c.why;
+    EXPECT_EQ(red(img.pixel(onTheRight ? left : right)), false) << c.why;
   }
 }
 
