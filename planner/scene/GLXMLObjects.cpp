@@ -5,6 +5,7 @@
 
 #include "GLMaterialManager.h"
 #include "GLSceneManager.h"
+#include "MeshWinding.h"
 
 namespace kelmoria {
 
@@ -155,6 +156,8 @@ void LoadMeshFromXML(pugi::xml_node Node, TGLFreeForm& Mesh, bool OmitGeometry) 
   ReadInts(Node, "vertexindices", fg->VertexIndices);
   ReadInts(Node, "normalindices", fg->NormalIndices);
   ReadInts(Node, "texcoordindices", fg->TexCoordIndices);
+  // meshes written with inward normals would draw nearly black
+  TurnNormalsToWinding(*mo);
   auto sk = Node.child("skeleton");
   if (!sk) return;
   Mesh.Skeleton.Clear();

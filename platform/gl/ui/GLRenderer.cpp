@@ -353,26 +353,63 @@ void TGLRenderer::SetupLights(TGLScene& scene, bool enabled) {
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
   const float ambient[4] = {0.2f, 0.2f, 0.2f, 1};
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  // Lights alike in all but their colours (the block viewer's two head
+  // lights) light as one of their summed colours: the same picture, each
+  // vertex lit once fewer.
+  struct TSetting {
+    float Position[4];
+    TVector Ambient, Diffuse, Specular;
+    float Attenuation[3];
+    bool Spot;
+    TAffineVector SpotDirection;
+    float SpotCutOff, SpotExponent;
+    bool SameSpot(const TSetting& o) const {
+      return std::equal(Position, Position + 4, o.Position) && std::equal(Attenuation, Attenuation + 3, o.Attenuation) &&
+             Spot == o.Spot && (!Spot || (SpotDirection == o.SpotDirection && SpotCutOff == o.SpotCutOff &&
+                                          SpotExponent == o.SpotExponent));
+    }
+  };
+  std::vector<TSetting> settings;
   for (std::size_t i = 0; i < lights.size() && i < 8; ++i) {
     const auto* l = lights[i];
-    const GLenum id = GL_LIGHT0 + static_cast<GLenum>(i);
+    TSetting s{};
     const TAffineVector p = l->AbsolutePosition();
-    float pos[4] = {p[0], p[1], p[2], 1};
+    s.Position[0] = p[0], s.Position[1] = p[1], s.Position[2] = p[2], s.Position[3] = 1;
     if (l->LightStyle == TLightStyle::lsParallel) {
       const TAffineVector d = l->AbsoluteDirection();
-      pos[0] = -d[0], pos[1] = -d[1], pos[2] = -d[2], pos[3] = 0;
+      s.Position[0] = -d[0], s.Position[1] = -d[1], s.Position[2] = -d[2], s.Position[3] = 0;
     }
-    glLightfv(id, GL_POSITION, pos);
-    glLightfv(id, GL_AMBIENT, l->Ambient.data());
-    glLightfv(id, GL_DIFFUSE, l->Diffuse.data());
-    glLightfv(id, GL_SPECULAR, l->Specular.data());
-    glLightf(id, GL_CONSTANT_ATTENUATION, l->ConstAttenuation);
-    glLightf(id, GL_LINEAR_ATTENUATION, l->LinearAttenuation);
-    glLightf(id, GL_QUADRATIC_ATTENUATION, l->QuadraticAttenuation);
-    if (l->LightStyle == TLightStyle::lsSpot && l->SpotCutOff < 180) {
-      glLightfv(id, GL_SPOT_DIRECTION, l->SpotDirection.data());
-      glLightf(id, GL_SPOT_CUTOFF, l->SpotCutOff);
-      glLightf(id, GL_SPOT_EXPONENT, l->SpotExponent);
+    s.Ambient = l->Ambient, s.Diffuse = l->Diffuse, s.Specular = l->Specular;
+    s.Attenuation[0] = l->ConstAttenuation, s.Attenuation[1] = l->LinearAttenuation,
+    s.Attenuation[2] = l->QuadraticAttenuation;
+    s.Spot = l->LightStyle == TLightStyle::lsSpot && l->SpotCutOff < 180;
+    s.SpotDirection = l->SpotDirection, s.SpotCutOff = l->SpotCutOff, s.SpotExponent = l->SpotExponent;
+    auto same = std::find_if(settings.begin(), settings.end(), [&](const TSetting& o) { return o.SameSpot(s); });
+    if (same == settings.end()) {
+      settings.push_back(s);
+      continue;
+    }
+    // alpha is no light: it stays that of the first
+    for (std::size_t k = 0; k < 3; ++k) {
+      same->Ambient[k] += s.Ambient[k];
+      same->Diffuse[k] += s.Diffuse[k];
+      same->Specular[k] += s.Specular[k];
+    }
+  }
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    const TSetting& s = settings[i];
+    const GLenum id = GL_LIGHT0 + static_cast<GLenum>(i);
+    glLightfv(id, GL_POSITION, s.Position);
+    glLightfv(id, GL_AMBIENT, s.Ambient.data());
+    glLightfv(id, GL_DIFFUSE, s.Diffuse.data());
+    glLightfv(id, GL_SPECULAR, s.Specular.data());
+    glLightf(id, GL_CONSTANT_ATTENUATION, s.Attenuation[0]);
+    glLightf(id, GL_LINEAR_ATTENUATION, s.Attenuation[1]);
+    glLightf(id, GL_QUADRATIC_ATTENUATION, s.Attenuation[2]);
+    if (s.Spot) {
+      glLightfv(id, GL_SPOT_DIRECTION, s.SpotDirection.data());
+      glLightf(id, GL_SPOT_CUTOFF, s.SpotCutOff);
+      glLightf(id, GL_SPOT_EXPONENT, s.SpotExponent);
     } else {
       glLightf(id, GL_SPOT_CUTOFF, 180);
     }

@@ -2,6 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -37,32 +40,43 @@ GLenum ModeOf(TFaceGroupMeshMode m) {
 
 // A content hash of everything a batch is built from: a mesh edited in
 // place, or a new one at a freed one's address, never draws a stale batch.
+// It runs every frame over the whole mesh, so four independent lanes keep
+// the multiplications from waiting on each other.
 class THash {
  public:
   void Add(const void* Data, std::size_t Bytes) {
     const auto* p = static_cast<const unsigned char*>(Data);
     std::size_t i = 0;
+    for (; i + 32 <= Bytes; i += 32) {
+      std::uint64_t w[4];
+      std::memcpy(w, p + i, 32);
+      for (int k = 0; k < 4; ++k) h_[k] = Mix(h_[k], w[k]);
+    }
     for (; i + 8 <= Bytes; i += 8) {
       std::uint64_t w;
       std::memcpy(&w, p + i, 8);
-      Mix(w);
+      h_[0] = Mix(h_[0], w);
     }
     std::uint64_t tail = 0;
-    std::memcpy(&tail, p + i, Bytes - i);
-    Mix(tail ^ (static_cast<std::uint64_t>(Bytes) << 56));
+    if (Bytes > i) std::memcpy(&tail, p + i, Bytes - i);
+    h_[1] = Mix(h_[1], tail ^ (static_cast<std::uint64_t>(Bytes) << 56));
   }
   template <class T>
   void Add(const std::vector<T>& v) {
     Add(v.data(), v.size() * sizeof(T));
   }
-  std::uint64_t Value() const { return h_; }
+  std::uint64_t Value() const {
+    std::uint64_t v = 0;
+    for (std::uint64_t h : h_) v = Mix(v, h);
+    return v;
+  }
 
  private:
-  void Mix(std::uint64_t w) {
-    h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
-    h_ ^= h_ >> 29;
+  static std::uint64_t Mix(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
   }
-  std::uint64_t h_ = 0xCBF29CE484222325ull;
+  std::uint64_t h_[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full};
 };
 
 std::uint64_t Fingerprint(const TMeshObject& Mesh, const TFGVertexNormalTexIndexList& Group) {
@@ -78,10 +92,40 @@ std::uint64_t Fingerprint(const TMeshObject& Mesh, const TFGVertexNormalTexIndex
   return h.Value();
 }
 
+// A batch's arrays held by the OpenGL driver, so that a frame sends no
+// vertex data: only the attributes the batch has, indices as short as its
+// corner count allows. They belong to the context (and its sharing group)
+// they were made in.
+struct TBuffers {
+  QOpenGLContext* Context = nullptr;
+  GLuint Vertices = 0, Indices = 0;
+  GLsizei Stride = 0, Count = 0;
+  GLenum IndexType = GL_UNSIGNED_INT;
+  std::size_t NormalOffset = 0, TexCoordOffset = 0;
+};
+
+bool Usable(const TBuffers& b, QOpenGLContext* Current) {
+  return b.Vertices != 0 && Current &&
+         (b.Context == Current || QOpenGLContext::areSharing(b.Context, Current));
+}
+
+// Freed where their context is current; a context going away takes them
+// with it.
+void Release(TBuffers& b) {
+  if (b.Vertices != 0) {
+    if (QOpenGLContext* c = QOpenGLContext::currentContext(); Usable(b, c)) {
+      const GLuint ids[2] = {b.Vertices, b.Indices};
+      c->functions()->glDeleteBuffers(2, ids);
+    }
+  }
+  b = {};
+}
+
 struct TEntry {
   std::uint64_t Fingerprint = 0;
   bool Drawable = false;
   TMeshBatch Batch;
+  TBuffers Gpu;
   std::list<const void*>::iterator Use;
 };
 
@@ -89,7 +133,7 @@ struct TEntry {
 // once all together hold more corners than a few large blocks need.
 class TBatchCache {
  public:
-  const TEntry& For(const TMeshObject& Mesh, const TFGVertexNormalTexIndexList& Group) {
+  TEntry& For(const TMeshObject& Mesh, const TFGVertexNormalTexIndexList& Group) {
     const std::uint64_t f = Fingerprint(Mesh, Group);
     auto [it, added] = entries_.try_emplace(&Group);
     TEntry& e = it->second;
@@ -100,6 +144,7 @@ class TBatchCache {
       use_.splice(use_.begin(), use_, e.Use);
     }
     if (added || e.Fingerprint != f) {
+      Release(e.Gpu);
       corners_ -= e.Batch.Corners.size();
       e.Fingerprint = f;
       e.Drawable = BuildMeshBatch(Mesh, Group, e.Batch);
@@ -109,6 +154,11 @@ class TBatchCache {
     return e;
   }
   std::size_t Count() const { return entries_.size(); }
+  // Buffers of a context about to go are gone with it.
+  void Forget(QOpenGLContext* Context) {
+    for (auto& [key, e] : entries_)
+      if (e.Gpu.Context == Context) e.Gpu = {};
+  }
 
  private:
   void Trim(const void* Keep) {
@@ -116,6 +166,7 @@ class TBatchCache {
     while (corners_ > limit && use_.size() > 1 && use_.back() != Keep) {
       auto it = entries_.find(use_.back());
       corners_ -= it->second.Batch.Corners.size();
+      Release(it->second.Gpu);
       entries_.erase(it);
       use_.pop_back();
     }
@@ -149,8 +200,8 @@ void DrawCallByCall(const TMeshObject& mo, const TFGVertexNormalTexIndexList& fg
   glEnd();
 }
 
-void DrawBatch(const TMeshBatch& b, GLenum Mode) {
-  if (b.Indices.empty()) return;
+// Client arrays: the driver copies them at every draw.
+void DrawFromMemory(const TMeshBatch& b, GLenum Mode) {
   constexpr GLsizei stride = sizeof(TMeshBatch::TCorner);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -167,13 +218,83 @@ void DrawBatch(const TMeshBatch& b, GLenum Mode) {
   glPopClientAttrib();
 }
 
+void Upload(const TMeshBatch& b, QOpenGLContext& Context, TBuffers& Gpu) {
+  static std::unordered_set<QOpenGLContext*> watched;
+  if (watched.insert(&Context).second)
+    QObject::connect(&Context, &QOpenGLContext::aboutToBeDestroyed, [c = &Context] {
+      Cache().Forget(c);
+      watched.erase(c);
+    });
+  QOpenGLFunctions& f = *Context.functions();
+  const std::size_t floats = 3 + (b.HasNormals ? 3 : 0) + (b.HasTexCoords ? 2 : 0);
+  std::vector<float> packed;
+  packed.reserve(b.Corners.size() * floats);
+  for (const auto& c : b.Corners) {
+    packed.insert(packed.end(), c.Position, c.Position + 3);
+    if (b.HasNormals) packed.insert(packed.end(), c.Normal, c.Normal + 3);
+    if (b.HasTexCoords) packed.insert(packed.end(), c.TexCoord, c.TexCoord + 2);
+  }
+  GLuint ids[2] = {0, 0};
+  f.glGenBuffers(2, ids);
+  Gpu.Context = &Context;
+  Gpu.Vertices = ids[0];
+  Gpu.Indices = ids[1];
+  Gpu.Stride = static_cast<GLsizei>(floats * sizeof(float));
+  Gpu.NormalOffset = 3 * sizeof(float);
+  Gpu.TexCoordOffset = (b.HasNormals ? 6 : 3) * sizeof(float);
+  Gpu.Count = static_cast<GLsizei>(b.Indices.size());
+  f.glBindBuffer(GL_ARRAY_BUFFER, Gpu.Vertices);
+  f.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(float)), packed.data(), GL_STATIC_DRAW);
+  f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Gpu.Indices);
+  if (b.Corners.size() <= 0x10000) {
+    const std::vector<std::uint16_t> shorts(b.Indices.begin(), b.Indices.end());
+    Gpu.IndexType = GL_UNSIGNED_SHORT;
+    f.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shorts.size() * sizeof(std::uint16_t)), shorts.data(),
+                   GL_STATIC_DRAW);
+  } else {
+    Gpu.IndexType = GL_UNSIGNED_INT;
+    f.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.Indices.size() * sizeof(std::uint32_t)),
+                   b.Indices.data(), GL_STATIC_DRAW);
+  }
+}
+
+void DrawBatch(TEntry& e, GLenum Mode) {
+  const TMeshBatch& b = e.Batch;
+  if (b.Indices.empty()) return;
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  if (!context || (e.Gpu.Vertices != 0 && !Usable(e.Gpu, context))) {
+    DrawFromMemory(b, Mode);
+    return;
+  }
+  if (e.Gpu.Vertices == 0) Upload(b, *context, e.Gpu);
+  QOpenGLFunctions& f = *context->functions();
+  const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  f.glBindBuffer(GL_ARRAY_BUFFER, e.Gpu.Vertices);
+  f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.Gpu.Indices);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, e.Gpu.Stride, at(0));
+  if (b.HasNormals) {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, e.Gpu.Stride, at(e.Gpu.NormalOffset));
+  }
+  if (b.HasTexCoords) {
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, e.Gpu.Stride, at(e.Gpu.TexCoordOffset));
+  }
+  glDrawElements(Mode, e.Gpu.Count, e.Gpu.IndexType, nullptr);
+  f.glBindBuffer(GL_ARRAY_BUFFER, 0);
+  f.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glPopClientAttrib();
+}
+
 void DrawFreeForm(TGLRenderer& r, TGLBaseSceneObject& o) {
   auto& ff = static_cast<TGLFreeForm&>(o);
   r.ApplyMaterial(ff.Material);
   for (const auto& mo : ff.MeshObjects)
     for (const auto& fg : mo->FaceGroups) {
-      const TEntry& e = Cache().For(*mo, *fg);
-      if (e.Drawable) DrawBatch(e.Batch, ModeOf(fg->Mode));
+      TEntry& e = Cache().For(*mo, *fg);
+      if (e.Drawable) DrawBatch(e, ModeOf(fg->Mode));
       else DrawCallByCall(*mo, *fg);
     }
   r.UnApplyMaterial();

@@ -1,6 +1,7 @@
 #include "KubrixViewer.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
@@ -102,6 +103,33 @@ class TFileBlocks : public IArtivonXGraphics {
 
  private:
   const std::string& data_;
+};
+
+// Holds a view's painting from construction to destruction; on release
+// the view is drawn once. A paint already on its way when the hold begins
+// is dropped as well: the view keeps the picture it last drew.
+class TUpdateHold : public QObject {
+ public:
+  explicit TUpdateHold(TGLSceneViewerWidget& W) : w_(W), was_(W.updatesEnabled()) {
+    w_.setUpdatesEnabled(false);
+    w_.installEventFilter(this);
+    for (QWidget* child : w_.findChildren<QWidget*>()) child->installEventFilter(this);
+  }
+  ~TUpdateHold() override {
+    w_.removeEventFilter(this);
+    for (QWidget* child : w_.findChildren<QWidget*>()) child->removeEventFilter(this);
+    w_.setUpdatesEnabled(was_);
+    if (was_) w_.Invalidate();
+  }
+  TUpdateHold(const TUpdateHold&) = delete;
+  TUpdateHold& operator=(const TUpdateHold&) = delete;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Paint; }
+
+ private:
+  TGLSceneViewerWidget& w_;
+  bool was_;
 };
 
 std::string Number4(double v) {
@@ -430,6 +458,10 @@ int TKubrixBlockViewer::LoadXmlOFML(int GraphicId, const std::string& Text2D, co
     if (!text->empty() && !doc.load_string(text->c_str()))
       throw Tqvo_exception(_("Die Grafikdaten des Artikels sind kein lesbares XML."));
   }
+  // The host's answers to the needed-events may run the event loop: until
+  // the article is built and fitted the view keeps its last picture, and
+  // draws once afterwards, also when the import fails.
+  const TUpdateHold hold(*Viewer);
   ClearGraphic();
   // Layers and bitmaps are asked for only when the host answers both.
   TNotifyGraphics host(m);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <vector>
+
 #include "GLMemoryViewer.h"
 #include "GLSceneViewerWidget.h"
 
@@ -46,6 +48,42 @@ TEST(GLMemoryViewer, RendersTheCameraView) {
 
   s.box->Visible = false;
   EXPECT_TRUE(IsWhite(viewer.Render().pixel(100, 50)));
+}
+
+// Lights alike but for their colours add up; lights elsewhere light on
+// their own: the top of a grey box lit from above, by its red channel.
+TEST(GLMemoryViewer, LightsAtOnePlaceAddUp) {
+  struct TLight {
+    float y, diffuse;
+  };
+  const auto topOfTheBox = [](std::vector<TLight> lights) {
+    BoxScene s;
+    s.box->Material.FrontProperties.Diffuse = {0.5f, 0.5f, 0.5f, 1};
+    s.box->Material.FrontProperties.Ambient = {0, 0, 0, 1};
+    for (const TLight& l : lights) {
+      auto* light = s.scene.Objects().AddNewChild<TGLLightSource>();
+      light->LightStyle = TLightStyle::lsOmni;
+      light->SetPosition(0, l.y, 0);
+      light->Diffuse = {l.diffuse, l.diffuse, l.diffuse, 1};
+    }
+    TGLMemoryViewer viewer(200, 100);
+    viewer.SetCamera(s.camera);
+    return qRed(viewer.Render().pixel(100, 50));
+  };
+  struct Case {
+    const char* why;
+    std::vector<TLight> lights, alike;
+  } cases[] = {
+      {"two at one place", {{10, 0.4f}, {10, 0.4f}}, {{10, 0.8f}}},
+      {"three at one place", {{10, 0.3f}, {10, 0.3f}, {10, 0.3f}}, {{10, 0.9f}}},
+      {"one below lights no top", {{10, 0.4f}, {-10, 0.4f}}, {{10, 0.4f}}},
+      {"two above, one below", {{10, 0.4f}, {-10, 0.4f}, {10, 0.4f}}, {{10, 0.8f}}},
+  };
+  for (const auto& c : cases) {
+    const int got = topOfTheBox(c.lights), expected = topOfTheBox(c.alike);
+    EXPECT_NEAR(got, expected, 2) << c.why;
+    EXPECT_GT(got, 40) << c.why << ": lit at all";
+  }
 }
 
 TEST(GLMemoryViewer, LargePicturesAreTiledSeamlessly) {

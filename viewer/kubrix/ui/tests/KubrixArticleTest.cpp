@@ -5,18 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QOpenGLWidget>
 #include <QTemporaryDir>
 
 #include <sstream>
 
 #include "BZip2Streams.h"
 #include "GLMaterialProxyObject.h"
+#include "GLMemoryViewer.h"
 #include "GLObjectContainer.h"
 #include "GLObjects.h"
 #include "GLPrimitives.h"
 #include "GLSceneImports.h"
 #include "GLSceneManager.h"
+#include "GLSceneViewerWidget.h"
 #include "IArtivonX.h"
 #include "KubrixControl.h"
 #include "KubrixMeshDrawing.h"
@@ -85,6 +90,64 @@ TEST_F(KubrixArticle, OFMLTextsWithTheHostsBlocks) {
   ASSERT_NE(viewer_.Graphic, nullptr);
   EXPECT_EQ(viewer_.Graphic->ID(), id);
   EXPECT_EQ(viewer_.SceneManager().Sceneqvo->Count(), 1);
+}
+
+// Paint events a widget receives.
+struct TPaintCounter : QObject {
+  int Paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+// Runs the event loop until the counter has seen more than Seen paints or
+// the time is up.
+bool PaintedAfter(const TPaintCounter& Counter, int Seen, int Milliseconds) {
+  QElapsedTimer t;
+  t.start();
+  while (Counter.Paints <= Seen && t.elapsed() < Milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return Counter.Paints > Seen;
+}
+
+// The host's answers may run the event loop (a progress window, a
+// dialogue): the view neither draws the half-built article nor the
+// emptied scene meanwhile, and draws once the article stands, also when
+// the answer makes the import fail.
+TEST_F(KubrixArticle, ViewHeldWhileTheArticleIsBuilt) {
+  viewer_.resize(240, 180);
+  viewer_.show();
+  auto* view = viewer_.Viewer->findChild<QOpenGLWidget*>();
+  if (!view) GTEST_SKIP() << "no OpenGL on this display";
+  TPaintCounter counter;
+  view->installEventFilter(&counter);
+  viewer_.Viewer->Invalidate();
+  ASSERT_TRUE(PaintedAfter(counter, 0, 5000)) << "the view draws at all";
+  struct Case {
+    const char* why;
+    bool answerFails;
+  } cases[] = {{"the host answers", false}, {"the host's answer fails", true}};
+  for (const auto& c : cases) {
+    int paintsWhileBuilt = -1;
+    viewer_.SceneManager().OnOMFLBlocksNeeded = [&](const std::string& r) {
+      const int before = counter.Paints;
+      viewer_.Viewer->Invalidate();
+      view->update();
+      PaintedAfter(counter, before, 300);
+      paintsWhileBuilt = counter.Paints - before;
+      if (c.answerFails) throw std::runtime_error("no blocks");
+      return AnswerAll(r);
+    };
+    const int seen = counter.Paints;
+    if (c.answerFails) {
+      EXPECT_ANY_THROW(viewer_.LoadXmlOFML(1, "", Imp3D)) << c.why;
+    } else {
+      EXPECT_NE(viewer_.LoadXmlOFML(1, "", Imp3D), 0) << c.why;
+    }
+    EXPECT_EQ(paintsWhileBuilt, 0) << c.why;
+    EXPECT_TRUE(viewer_.Viewer->updatesEnabled()) << c.why;
+    EXPECT_TRUE(PaintedAfter(counter, seen, 5000)) << c.why << ": drawn when released";
+  }
 }
 
 // The configurator's side as the scene imports ask it.
@@ -210,6 +273,55 @@ TEST(KubrixMeshBatch, CornersSharedAndBadGroupsRefused) {
         EXPECT_EQ(corner.Normal[2], b.NormalsTurned ? -1.f : 1.f) << c.why;
       }
     }
+  }
+}
+
+// The mesh arrays kept for drawing follow the mesh: moved in place it is
+// drawn where it now lies, in the context that holds its arrays and in a
+// second one; unlit red seen from above, 1 unit = 25 pixels.
+TEST(KubrixMeshBatch, DrawnWhereTheMeshNowLies) {
+  kx::RegisterMeshDrawing();
+  gl::TGLScene scene;
+  auto* camera = scene.Objects().AddNewChild<gl::TGLCamera>();
+  camera->CameraStyle = gl::TGLCameraStyle::csOrthogonal;
+  camera->SetPosition(0, 0, 10);
+  camera->SetDirection({0, 0, -1});
+  camera->SetUp({0, 1, 0});
+  camera->FocalLength = 50;
+  camera->SceneScale = 0.25f;
+  auto* ff = scene.Objects().AddNewChild<gl::TGLFreeForm>();
+  ff->Material.FrontProperties.Diffuse = {1, 0, 0, 1};
+  gl::TMeshObject& mo = *ff->AddMeshObject();
+  mo.Vertices = {{-2, -1, 0}, {-1, -1, 0}, {-1, 1, 0}, {-2, 1, 0}};
+  mo.Normals = {{0, 0, 1}};
+  auto& fg = *mo.AddFaceGroup();
+  fg.VertexIndices = {0, 1, 2, 0, 2, 3};
+  fg.NormalIndices.assign(6, 0);
+  gl::TGLMemoryViewer first(200, 200), second(200, 200);
+  for (auto* v : {&first, &second}) {
+    v->Buffer.BackgroundColor = {1, 1, 1, 1};
+    v->SetCamera(camera);
+  }
+  const auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
+  const QPoint left(100 - 37, 100), right(100 + 37, 100);
+  struct Case {
+    const char* why;
+    gl::TGLMemoryViewer* viewer;
+    float shift;
+  } cases[] = {
+      {"first drawing", &first, 0},
+      {"drawn again unchanged", &first, 0},
+      {"moved in place", &first, 3},
+      {"a second context", &second, 0},
+      {"moved back, the first context again", &first, -3},
+  };
+  bool onTheRight = false;
+  for (const auto& c : cases) {
+    for (auto& p : mo.Vertices) p[0] += c.shift;
+    if (c.shift != 0) onTheRight = !onTheRight;
+    const QImage img = c.viewer->Render();
+    EXPECT_EQ(red(img.pixel(onTheRight ? right : left)), true) << c.why;
+    EXPECT_EQ(red(img.pixel(onTheRight ? left : right)), false) << c.why;
   }
 }
 
