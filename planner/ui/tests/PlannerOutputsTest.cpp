@@ -25,6 +25,7 @@
 #include <QSpinBox>
 
 #include "DlgBlockViewer.h"
+#include "DlgLayerViewer.h"
 #include "DlgPOVRayExport.h"
 #include "DlgSceneTree.h"
 #include "Dlgprint2D.h"
@@ -39,6 +40,7 @@
 #include "MyGLGraphic.h"
 #include "PlanDrawing.h"
 #include "PlannerMainWindow.h"
+#include "PlannerTestSupport.h"
 #include "SceneDocuments.h"
 #include "Streams.h"
 
@@ -248,6 +250,44 @@ TEST_F(Outputs, PictureRenderedAnewInTiles) {
   const QSize expected = PictureSizeForFactor(1, w.Viewer()->width(), w.Viewer()->height());
   EXPECT_EQ(d.Picture().size(), expected);
   EXPECT_EQ(d.Progressbar->value(), 100);
+}
+
+// "Ansicht drucken" takes its picture without the layer window, the
+// crosshair and the selection; window and crosshair come back after.
+TEST_F(Outputs, ViewPrintedWithoutWindowsAndMarks) {
+  for (const bool crosshair : {true, false}) {
+    SCOPED_TRACE(crosshair ? "crosshair on" : "crosshair off");
+    TForm_Main w;
+    w.resize(800, 600);
+    w.show();
+    auto& m = w.SceneManager();
+    auto* g = testing_support::AddCubeGraphic(m, "Tisch");
+    w.Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 0, 0);
+    ASSERT_FALSE(w.Interactor().SelectedObjects().empty());
+    auto* layers = new TGLLayerViewer(*m.LayerManager, &w);
+    layers->show();
+    w.Action("Crosshair")->setChecked(crosshair);
+    m.Canvas->Crosshair = crosshair;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = dynamic_cast<TPrintDialog*>(QApplication::activeModalWidget());
+      if (!d) {
+        ADD_FAILURE() << "no print dialog";
+        if (QWidget* other = QApplication::activeModalWidget()) other->close();
+        return;
+      }
+      seen = true;
+      EXPECT_FALSE(layers->isVisible());
+      EXPECT_FALSE(m.Canvas->Crosshair);
+      EXPECT_TRUE(w.Interactor().SelectedObjects().empty());
+      EXPECT_EQ(d->Picture().size(), w.Viewer()->size());
+      d->reject();
+    });
+    w.Action("Bild_Drucken")->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(layers->isVisible());
+    EXPECT_EQ(m.Canvas->Crosshair, crosshair);
+  }
 }
 
 TEST(PovRay, CommandLine) {
