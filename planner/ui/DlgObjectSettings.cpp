@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -148,8 +149,14 @@ TObjectSettings::TObjectSettings(const std::string& GraphicsCard, bool UseMultit
       if (c.isValid()) SetColor(b, FromQColor(c));
     });
   }
-  // Each name with its picture, hatched as the plan prints the pattern.
-  const std::vector<QImage> patternPictures = CreateStipplePatternImages();
+  // Each name with its picture, hatched as the plan prints the pattern and
+  // framed in grey as the inspector shows it, so "empty" shows too.
+  std::vector<QImage> patternPictures = CreateStipplePatternImages();
+  for (QImage& picture : patternPictures) {
+    QPainter frame(&picture);
+    frame.setPen(Qt::gray);
+    frame.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+  }
   for (const auto& k : PatternKeys()) {
     auto* c = new QComboBox(this);
     c->setIconSize(QSize(14, 14));

@@ -259,8 +259,12 @@ TEST_F(ObjectSettings, PatternBoxesShowTheHatchesAndButtonsTheirGlyphs) {
     for (int i = 0; i < box->count(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(box->itemText(i).toStdString(), names[std::size_t(i)]);
-      const QImage shown = box->itemIcon(i).pixmap(hatches[0].size()).toImage().convertToFormat(QImage::Format_ARGB32);
-      EXPECT_EQ(shown, hatches[std::size_t(i)].convertToFormat(QImage::Format_ARGB32));
+      const QImage shown = box->itemIcon(i).pixmap(hatches[0].size()).toImage();
+      const QImage& hatch = hatches[std::size_t(i)];
+      ASSERT_EQ(shown.size(), hatch.size());
+      const QRect inside = hatch.rect().adjusted(1, 1, -1, -1);
+      EXPECT_EQ(shown.copy(inside).convertToFormat(QImage::Format_ARGB32), hatch.copy(inside).convertToFormat(QImage::Format_ARGB32));
+      EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::gray)) << "framed";
     }
   }
   // Solid, empty and the two diagonals are told apart by their pictures.
