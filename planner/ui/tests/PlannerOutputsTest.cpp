@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
@@ -202,6 +203,32 @@ TEST_F(Outputs, PictureSavedInTheFormatOfItsName) {
   d.ComboBox1->setCurrentIndex(1);
   EXPECT_FALSE(d.Output());
   EXPECT_EQ(told, QStringList{"Bitte die Ausgabedatei festlegen!"});
+}
+
+// "Drucker" without a printer to print on says so and keeps the dialog
+// open; a page that has somewhere to go prints.
+TEST_F(Outputs, PrintingWithoutAPrinterIsReported) {
+  QImage snapshot(40, 30, QImage::Format_RGB32);
+  snapshot.fill(Qt::blue);
+  struct TCase {
+    const char* Why;
+    QString File;
+    bool Printed;
+  };
+  for (const TCase& c : {TCase{"no printer, no file", QString(), false}, TCase{"to a PDF file", dir.filePath("seite.pdf"), true}}) {
+    SCOPED_TRACE(c.Why);
+    TPrintDialog d;
+    QStringList told;
+    d.ShowMessage = [&](const QString& t) { told << t; };
+    d.Prepare(nullptr, nullptr, snapshot, false);
+    d.Printer().setOutputFormat(QPrinter::PdfFormat);
+    d.Printer().setOutputFileName(c.File);
+    d.ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(d.Output(), c.Printed);
+    EXPECT_EQ(told.isEmpty(), c.Printed) << told.join("|").toStdString();
+    EXPECT_TRUE(d.Btn_Print->isEnabled());
+    if (c.Printed) EXPECT_GT(QFileInfo(c.File).size(), 0);
+  }
 }
 
 // The margin marks show in the preview and stay off the printed page.
