@@ -8,9 +8,13 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -23,6 +27,8 @@
 #include <vector>
 
 #include "GLBase.h"
+#include "IconTheme.h"
+#include "PlanDrawing.h"
 #include "PlannerGeometry.h"
 #include "PropertyPage.h"
 #include "QtText.h"
@@ -143,9 +149,20 @@ TObjectSettings::TObjectSettings(const std::string& GraphicsCard, bool UseMultit
       if (c.isValid()) SetColor(b, FromQColor(c));
     });
   }
+  // Each name with its picture, hatched as the plan prints the pattern and
+  // framed in grey as the inspector shows it, so "empty" shows too.
+  std::vector<QImage> patternPictures = CreateStipplePatternImages();
+  for (QImage& picture : patternPictures) {
+    QPainter frame(&picture);
+    frame.setPen(Qt::gray);
+    frame.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+  }
   for (const auto& k : PatternKeys()) {
     auto* c = new QComboBox(this);
-    for (const auto& n : patternNames) c->addItem(QString::fromStdString(n));
+    c->setIconSize(QSize(14, 14));
+    for (std::size_t i = 0; i < patternNames.size(); ++i)
+      c->addItem(i < patternPictures.size() ? QIcon(QPixmap::fromImage(patternPictures[i])) : QIcon(),
+                 QString::fromStdString(patternNames[i]));
     PatternBoxes[k.Key] = c;
   }
   for (const auto& k : ContourKeys()) {
@@ -330,6 +347,8 @@ TObjectSettings::TObjectSettings(const std::string& GraphicsCard, bool UseMultit
   ButtonStandard = new QPushButton(T("Standardeinstellungen"), this);
   ButtonOK = new QPushButton(T("OK"), this);
   ButtonOK->setDefault(true);
+  ButtonOK->setIcon(ThemeIcon({"dialog-ok-apply", "dialog-ok"}));
+  ButtonCancel->setIcon(ThemeIcon({"dialog-cancel"}));
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ButtonStandard, &QPushButton::clicked, this, &TObjectSettings::Standard);
   connect(ButtonOK, &QPushButton::clicked, this, [this] {

@@ -49,6 +49,13 @@ QSize TileSizeForBuffer(const QSize& Buffer) {
   return {fit(Buffer.width()), fit(Buffer.height())};
 }
 
+bool PrinterReady(const QPrinter& Printer) {
+  // Without a print system Qt falls back to PDF; with no file to write
+  // that prints nothing at all.
+  if (Printer.outputFormat() == QPrinter::PdfFormat) return !Printer.outputFileName().isEmpty();
+  return Printer.isValid() && !Printer.printerName().isEmpty();
+}
+
 QString FormatMemorySize(qint64 n) {
   const QLocale l;
   if (n > 1073741824) return l.toString(static_cast<double>(n) / 1073741824, 'f', 3) + " GB";
@@ -361,6 +368,10 @@ bool TPrintDialog::Output() {
     return false;
   }
   // What is wrong with the target is said before anything is rendered.
+  if (device == 0 && !PrinterReady(*printer_)) {
+    ShowMessage(T("Es ist kein Drucker eingerichtet. Bitte einen Drucker einrichten oder das Bild als Datei speichern."));
+    return false;
+  }
   QByteArray format;
   if (device == 1) {
     if (!QFileInfo(QFileInfo(file).absolutePath()).isDir()) {

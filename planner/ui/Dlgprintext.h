@@ -34,6 +34,8 @@ QSize PictureSizeForFactor(int Factor, int ViewWidth, int ViewHeight);
 // size: 256, or the largest power of two within a lower buffer.
 QSize TileBufferSize(int ViewWidth, int ViewHeight);
 QSize TileSizeForBuffer(const QSize& Buffer);
+// A printer to print on, or a file the page goes to.
+bool PrinterReady(const QPrinter& Printer);
 // Bytes as Byte, KB, MB or GB with the locale's separators.
 QString FormatMemorySize(qint64 Bytes);
 

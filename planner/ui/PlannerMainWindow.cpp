@@ -592,7 +592,7 @@ void TForm_Main::CreateMenus() {
     menus_->addWidget(bar);
   }
   setMenuWidget(menus_);
-  RebuildRecentMenus();
+  ConnectRecentMenus();
 }
 
 void TForm_Main::CreateToolBars() {
@@ -760,7 +760,6 @@ bool TForm_Main::OpenSceneFile(const QString& FileName) {
   undo_.Clear();
   // Only a scene file is saved back under its own name.
   fileName_ = IsSceneDocumentFile(FileName.toStdString()) ? FileName : QString();
-  AddRecentFile(FileName);
   SetPage(tabs_->currentIndex());
   HomePosition();
   // Seconds with "." whatever the locale.
@@ -778,7 +777,6 @@ bool TForm_Main::SaveSceneFileAs(const QString& FileName) {
   }
   fileName_ = FileName;
   undo_.SetModified(false);
-  AddRecentFile(FileName);
   return true;
 }
 
@@ -840,25 +838,6 @@ bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>
     return false;
   }
   return true;
-}
-
-void TForm_Main::AddRecentFile(const QString& FileName) {
-  recent_.removeAll(FileName);
-  recent_.prepend(FileName);
-  while (recent_.size() > 10) recent_.removeLast();
-  RebuildRecentMenus();
-}
-
-void TForm_Main::RebuildRecentMenus() {
-  for (QMenu* m : recentMenus_) {
-    m->clear();
-    for (const QString& f : recent_)
-      connect(m->addAction(f), &QAction::triggered, this, [this, f] {
-        if (messages_ && messages_->OnLoadScene) messages_->OnLoadScene(f.toStdString());
-        else OpenSceneFile(f);
-      });
-    m->setEnabled(!recent_.isEmpty());
-  }
 }
 
 void TForm_Main::UpdateUndoAction(const TUndoAction& State) {

@@ -216,8 +216,11 @@ class TForm_Main : public QMainWindow {
   void CreateToolBars();
   void CreateStatusBar();
   QMenu* AddMenu(QMenuBar* Bar, const char* Caption, std::initializer_list<const char*> Actions);
-  void AddRecentFile(const QString& FileName);
+  // "Neu öffnen": refilled from the settings object when "Datei" opens;
+  // an entry goes to the host's open.
+  void ConnectRecentMenus();
   void RebuildRecentMenus();
+  void OpenRecentFile(int Index);
   void Execute(const std::string& Name);
   void UpdateUndoAction(const TUndoAction& State);
   void HomePosition();

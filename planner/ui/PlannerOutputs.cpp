@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QTabBar>
@@ -10,6 +11,8 @@
 #include <cmath>
 
 #include "DLGPOVnotFound.h"
+#include "DlgCameraViewer.h"
+#include "DlgLayerViewer.h"
 #include "DlgPOVRayExport.h"
 #include "DlgSceneTree.h"
 #include "DlgTest.h"
@@ -52,6 +55,27 @@ bool TForm_Main::ExecuteOutput(const std::string& Name) {
     return true;
   }
   if (Name == "Bild_Drucken") {
+    // The picture is taken without the manager windows, the crosshair and
+    // the selection marks; windows and crosshair come back on every path.
+    struct TClearView {
+      TForm_Main* w;
+      std::vector<QPointer<QWidget>> windows;
+      ~TClearView() {
+        for (const auto& v : windows)
+          if (v) v->show();
+        if (w->Action("Crosshair")->isChecked() && w->SceneManager().Canvas) w->SceneManager().Canvas->Crosshair = true;
+      }
+    } clear{this, {}};
+    for (QDialog* d : findChildren<QDialog*>())
+      if (d->isVisible() && (qobject_cast<TGLCameraViewer*>(d) || qobject_cast<TGLLayerViewer*>(d))) {
+        clear.windows.emplace_back(d);
+        d->hide();
+      }
+    if (Action("Crosshair")->isChecked() && scene_->Canvas) scene_->Canvas->Crosshair = false;
+    Interactor().UnselectObject(nullptr);
+    ShowProperties(nullptr);
+    viewer_->Invalidate();
+    viewer_->update();
     QImage snapshot(std::max(viewer_->width(), 1), std::max(viewer_->height(), 1), QImage::Format_RGB32);
     snapshot.fill(Qt::white);
     try {

@@ -20,6 +20,9 @@
 #include "DlgObjectSettings.h"
 #include "GLBase.h"
 #include "GLSceneManager.h"
+#include "IconTheme.h"
+#include "PlanDrawing.h"
+#include "PlannerGeometry.h"
 #include "PlannerMainWindow.h"
 #include "SceneDocuments.h"
 #include "UnitConfig.h"
@@ -239,6 +242,36 @@ TEST_F(ObjectSettings, OkStoresAndCancelKeepsEverything) {
     EXPECT_EQ(d.result(), c.ok ? QDialog::Accepted : QDialog::Rejected);
     c.check(d);
   }
+}
+
+// Every pattern box shows each hatch under its name with the picture the
+// plan's hatch gives, in pattern order; OK and cancel carry their glyphs.
+TEST_F(ObjectSettings, PatternBoxesShowTheHatchesAndButtonsTheirGlyphs) {
+  InitIconTheme();
+  TObjectSettings d("", false);
+  const std::vector<QImage> hatches = CreateStipplePatternImages();
+  const std::vector<std::string> names = CreateStipplePatternNames();
+  ASSERT_EQ(hatches.size(), std::size_t(HatchPatternCount));
+  ASSERT_EQ(d.PatternBoxes.size(), 5u);
+  for (const auto& [key, box] : d.PatternBoxes) {
+    SCOPED_TRACE(key);
+    ASSERT_EQ(box->count(), HatchPatternCount);
+    for (int i = 0; i < box->count(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(box->itemText(i).toStdString(), names[std::size_t(i)]);
+      const QImage shown = box->itemIcon(i).pixmap(hatches[0].size()).toImage();
+      const QImage& hatch = hatches[std::size_t(i)];
+      ASSERT_EQ(shown.size(), hatch.size());
+      const QRect inside = hatch.rect().adjusted(1, 1, -1, -1);
+      EXPECT_EQ(shown.copy(inside).convertToFormat(QImage::Format_ARGB32), hatch.copy(inside).convertToFormat(QImage::Format_ARGB32));
+      EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::gray)) << "framed";
+    }
+  }
+  // Solid, empty and the two diagonals are told apart by their pictures.
+  EXPECT_EQ(hatches[0].pixelColor(5, 5), QColor(Qt::black));
+  EXPECT_EQ(hatches[1].pixelColor(5, 5), QColor(Qt::white));
+  EXPECT_NE(hatches[2], hatches[3]);
+  for (QPushButton* b : {d.ButtonOK, d.ButtonCancel}) EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
 }
 
 // The window's action shows the dialog; its OK reaches the defaults and the

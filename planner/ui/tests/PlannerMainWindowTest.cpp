@@ -257,7 +257,7 @@ TEST(PlannerMainWindow, OpenEditSaveReopenAndUndo) {
   auto* loaded = dynamic_cast<TMyGLGraphic*>(o.Sceneqvo->Children(0));
   ASSERT_TRUE(loaded);
   EXPECT_FLOAT_EQ(loaded->Position()[1], 2);
-  EXPECT_EQ(other.RecentFiles(), QStringList{file});
+  EXPECT_TRUE(other.RecentFiles().isEmpty());  // the host keeps the recent files
   EXPECT_EQ(other.FileName(), file);
 
   // An edit with its undo step, saved, reopened; then undone.

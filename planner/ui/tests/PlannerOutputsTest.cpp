@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
@@ -25,6 +26,7 @@
 #include <QSpinBox>
 
 #include "DlgBlockViewer.h"
+#include "DlgLayerViewer.h"
 #include "DlgPOVRayExport.h"
 #include "DlgSceneTree.h"
 #include "Dlgprint2D.h"
@@ -39,6 +41,7 @@
 #include "MyGLGraphic.h"
 #include "PlanDrawing.h"
 #include "PlannerMainWindow.h"
+#include "PlannerTestSupport.h"
 #include "SceneDocuments.h"
 #include "Streams.h"
 
@@ -202,6 +205,32 @@ TEST_F(Outputs, PictureSavedInTheFormatOfItsName) {
   EXPECT_EQ(told, QStringList{"Bitte die Ausgabedatei festlegen!"});
 }
 
+// "Drucker" without a printer to print on says so and keeps the dialog
+// open; a page that has somewhere to go prints.
+TEST_F(Outputs, PrintingWithoutAPrinterIsReported) {
+  QImage snapshot(40, 30, QImage::Format_RGB32);
+  snapshot.fill(Qt::blue);
+  struct TCase {
+    const char* Why;
+    QString File;
+    bool Printed;
+  };
+  for (const TCase& c : {TCase{"no printer, no file", QString(), false}, TCase{"to a PDF file", dir.filePath("seite.pdf"), true}}) {
+    SCOPED_TRACE(c.Why);
+    TPrintDialog d;
+    QStringList told;
+    d.ShowMessage = [&](const QString& t) { told << t; };
+    d.Prepare(nullptr, nullptr, snapshot, false);
+    d.Printer().setOutputFormat(QPrinter::PdfFormat);
+    d.Printer().setOutputFileName(c.File);
+    d.ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(d.Output(), c.Printed);
+    EXPECT_EQ(told.isEmpty(), c.Printed) << told.join("|").toStdString();
+    EXPECT_TRUE(d.Btn_Print->isEnabled());
+    if (c.Printed) EXPECT_GT(QFileInfo(c.File).size(), 0);
+  }
+}
+
 // The margin marks show in the preview and stay off the printed page.
 TEST_F(Outputs, MarginMarksAreForTheScreenOnly) {
   if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) KELMORIA_SKIP_MISSING("pdftoppm (poppler-utils)");
@@ -248,6 +277,44 @@ TEST_F(Outputs, PictureRenderedAnewInTiles) {
   const QSize expected = PictureSizeForFactor(1, w.Viewer()->width(), w.Viewer()->height());
   EXPECT_EQ(d.Picture().size(), expected);
   EXPECT_EQ(d.Progressbar->value(), 100);
+}
+
+// "Ansicht drucken" takes its picture without the layer window, the
+// crosshair and the selection; window and crosshair come back after.
+TEST_F(Outputs, ViewPrintedWithoutWindowsAndMarks) {
+  for (const bool crosshair : {true, false}) {
+    SCOPED_TRACE(crosshair ? "crosshair on" : "crosshair off");
+    TForm_Main w;
+    w.resize(800, 600);
+    w.show();
+    auto& m = w.SceneManager();
+    auto* g = testing_support::AddCubeGraphic(m, "Tisch");
+    w.Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 0, 0);
+    ASSERT_FALSE(w.Interactor().SelectedObjects().empty());
+    auto* layers = new TGLLayerViewer(*m.LayerManager, &w);
+    layers->show();
+    w.Action("Crosshair")->setChecked(crosshair);
+    m.Canvas->Crosshair = crosshair;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = dynamic_cast<TPrintDialog*>(QApplication::activeModalWidget());
+      if (!d) {
+        ADD_FAILURE() << "no print dialog";
+        if (QWidget* other = QApplication::activeModalWidget()) other->close();
+        return;
+      }
+      seen = true;
+      EXPECT_FALSE(layers->isVisible());
+      EXPECT_FALSE(m.Canvas->Crosshair);
+      EXPECT_TRUE(w.Interactor().SelectedObjects().empty());
+      EXPECT_EQ(d->Picture().size(), w.Viewer()->size());
+      d->reject();
+    });
+    w.Action("Bild_Drucken")->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(layers->isVisible());
+    EXPECT_EQ(m.Canvas->Crosshair, crosshair);
+  }
 }
 
 TEST(PovRay, CommandLine) {
