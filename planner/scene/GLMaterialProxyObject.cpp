@@ -605,6 +605,7 @@ void TGLMaterialProxyObject::ExportX3D(pugi::xml_node Parent, bool WriteTextures
     const TGLMaterial& effective = EffectiveMaterial(Material);
     const std::optional<QImage> picture = MaterialToBitmap(&Material);
     const bool hasPicture = picture && !picture->isNull();
+    if (!hasPicture) NoteX3DMissingTexture(Material);
     std::string colour;
     if (hasPicture && WriteTextures) {
       colour = "0 0 0";

@@ -90,8 +90,9 @@ class TGLSceneManager : public TGLScene {
 
   void ClearScene();
   // The whole plan as X3D (textures beside the file); nothing is left at
-  // the target when writing fails.
-  void ExportX3D(const std::string& FileName);
+  // the target when writing fails. Gives the textures that were missing
+  // (each once); their parts were written in their plain colour.
+  std::vector<std::string> ExportX3D(const std::string& FileName);
   // Position of the id in IDList; -1 when Unique and the id is taken.
   int RegisterID(int ID, bool Unique);
   void ReleaseID(int ID);

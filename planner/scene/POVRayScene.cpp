@@ -1,5 +1,6 @@
 #include "POVRayScene.h"
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -72,10 +73,23 @@ std::vector<std::string> ExportPOVRayScene(const TGLSceneManager& Manager, const
 
 void SavePOVRayScene(const TGLSceneManager& Manager, const TPOVSceneOptions& Options, const std::string& FileName) {
   const auto lines = ExportPOVRayScene(Manager, Options);
-  std::ofstream out(FileName, std::ios::trunc);
-  for (const auto& l : lines) out << l << "\n";
-  out.close();
-  if (!out) throw Tqvo_exception(_("Die Datei kann nicht geschrieben werden: ") + FileName);
+  // Written beside the target first: a failure keeps the old scene file and
+  // leaves no half one.
+  const std::string temp = FileName + ".tmp";
+  std::error_code ec;
+  bool written = false;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    for (const auto& l : lines) out << l << "\n";
+    out.flush();
+    out.close();
+    written = static_cast<bool>(out);
+  }
+  if (written) std::filesystem::rename(temp, FileName, ec);
+  if (!written || ec) {
+    std::filesystem::remove(temp, ec);
+    throw Tqvo_exception(_("Die Datei kann nicht geschrieben werden: ") + FileName);
+  }
 }
 
 }  // namespace kelmoria

@@ -119,8 +119,9 @@ std::string SceneX3DText(TGLSceneManager& Manager, const std::string& ExportFold
   return out.str();
 }
 
-void TGLSceneManager::ExportX3D(const std::string& FileName) {
+std::vector<std::string> TGLSceneManager::ExportX3D(const std::string& FileName) {
   TWaitCursor wait;
+  X3DMissingTextures.clear();
   const std::filesystem::path target(FileName);
   const std::string folder = target.parent_path().string();
   const std::string keptPath = X3DExportPath;
@@ -152,6 +153,7 @@ void TGLSceneManager::ExportX3D(const std::string& FileName) {
     std::filesystem::remove(temp, ec);
     throw Tqvo_exception(_("Die X3D-Datei kann nicht geschrieben werden: ") + FileName);
   }
+  return std::move(X3DMissingTextures);
 }
 
 }  // namespace kelmoria

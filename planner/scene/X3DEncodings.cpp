@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 #include "GLObjectGeometry.h"
@@ -14,6 +15,18 @@ using namespace gl;
 
 std::string X3DExportPath;
 bool X3DWithTextures = false;
+std::vector<std::string> X3DMissingTextures;
+
+void NoteX3DMissingTexture(const TGLMaterial& Material) {
+  const std::string& name = Material.LibMaterialName;
+  if (name.empty() || name.find("temp_color_mat") != std::string::npos || !Material.MaterialLibrary) return;
+  const TGLLibMaterial* lib = Material.MaterialLibrary->LibMaterialByName(name);
+  // A library material without a picture file is a plain colour, not a loss.
+  if (lib && (!lib->Material.Texture.Image.isNull() || lib->Material.Texture.FileName.empty())) return;
+  const std::string shown = lib ? lib->Material.Texture.FileName : name;
+  if (std::find(X3DMissingTextures.begin(), X3DMissingTextures.end(), shown) == X3DMissingTextures.end())
+    X3DMissingTextures.push_back(shown);
+}
 
 std::string X3DPointText(const TAffineVector& V) { return POVFloatStr(V[0]) + " " + POVFloatStr(V[1]) + " " + POVFloatStr(V[2]); }
 
@@ -97,6 +110,7 @@ void ExportX3DMaterial(pugi::xml_node Element, const TGLMaterial& Material, bool
   }
   const std::optional<QImage> picture = MaterialToBitmap(&Material);
   const bool hasPicture = picture && !picture->isNull();
+  if (!hasPicture) NoteX3DMissingTexture(Material);
   TAffineVector diffuse{0, 0, 0};
   double transparency = 0;
   if (hasPicture) {

@@ -18,6 +18,11 @@ namespace kelmoria {
 extern std::string X3DExportPath;
 // Textures are written ("Texturen speichern").
 extern bool X3DWithTextures;
+// The textures the export did not find, each once (the file name, or the
+// material's name when no file is known); those parts take their plain colour.
+extern std::vector<std::string> X3DMissingTextures;
+// Notes the material's texture when it names one whose picture is missing.
+void NoteX3DMissingTexture(const gl::TGLMaterial& Material);
 
 std::string X3DPointText(const gl::TAffineVector& V);
 std::string X3DPointListText(const std::vector<gl::TAffineVector>& List);

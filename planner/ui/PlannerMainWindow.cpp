@@ -888,7 +888,12 @@ bool TForm_Main::ExportX3DFile(const QString& FileName) {
   X3DWithTextures = options.Chk_Textures->isChecked();
   bool ok = true;
   try {
-    scene_->ExportX3D(FileName.toStdString());
+    const std::vector<std::string> missing = scene_->ExportX3D(FileName.toStdString());
+    if (!missing.empty()) {
+      QStringList lines;
+      for (const std::string& m : missing) lines << T("Die Textur %1 fehlt; die Teile werden in ihrer Farbe exportiert.").arg(Q(m));
+      ShowError(lines.join("\n"));
+    }
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     ok = false;

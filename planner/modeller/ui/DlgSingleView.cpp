@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DlgBlockTreeView.h"
 #include "GLObjects.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneViewerWidget.h"
@@ -71,8 +72,6 @@ const TSingleView::TActionDef kActions[] = {
     {"Spiegelung", "Spiegelung", "", "", true, true},
     {"Transparent", "Transparent", "", "", true, true},
 };
-
-constexpr int kPartRole = Qt::UserRole + 1;
 
 // The kinds of new parts: action, kind tag, drawn as a box (else by points).
 struct TAddKind {
@@ -132,25 +131,21 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
   auto* side = new QWidget(split);
   auto* sideLayout = new QVBoxLayout(side);
   sideLayout->setContentsMargins(0, 0, 0, 0);
-  tree_ = new QTreeWidget(side);
-  tree_->setObjectName("PartsTree");
-  tree_->setHeaderHidden(true);
-  tree_->setContextMenuPolicy(Qt::CustomContextMenu);
-  sideLayout->addWidget(tree_, 1);
-  auto* group = new QPushButton(T("Gruppe anlegen"), side);
-  group->setObjectName("GroupButton");
-  sideLayout->addWidget(group);
+  blockTree_ = new TBlockTreeView(side);
+  blockTree_->GLTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  sideLayout->addWidget(blockTree_, 1);
   split->addWidget(viewer_);
   split->addWidget(side);
   split->setStretchFactor(0, 1);
   split->setSizes({1000, 260});
   layout->addWidget(split, 1);
 
-  connect(group, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
-  connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Item) { TreeSelect(Item); });
-  connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Item, int) { TreeChanged(Item); });
-  connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-    if (model_.SelectedPart()) partMenu_->popup(tree_->viewport()->mapToGlobal(At));
+  connect(blockTree_->BitBtn1, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
+  blockTree_->OnSelectObject = [this](TGLBaseSceneObject* o) { TreeSelect(o); };
+  blockTree_->OnVisibilityChange = [this](TGLBaseSceneObject* o, bool On) { TreeVisibility(o, On); };
+  blockTree_->OnMoveObject = [this](TGLBaseSceneObject* o, TGLBaseSceneObject* Target) { TreeMove(o, Target); };
+  connect(blockTree_->GLTree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+    if (model_.SelectedPart()) partMenu_->popup(blockTree_->GLTree->viewport()->mapToGlobal(At));
   });
   scene_.OnChange = [this] { viewer_->Invalidate(); };
   viewer_->OnMouseDown = [this](const TGLMouseEvent& E) { ViewerMouseDown(E); };
@@ -422,51 +417,19 @@ void TSingleView::UpdateUndoAction() {
   a->setToolTip(text);
 }
 
-namespace {
-QString PartText(const TGLMaterialProxyObject& p) {
-  if (const TGLBlock* b = p.Block()) return QString::fromStdString(b->Nameqvo);
-  return "-[ " + T("Gruppe") + " ]-";
-}
-
-void AddNodes(QTreeWidgetItem& Node, const TGLBaseSceneObject& Holder) {
-  for (int i = 0; i < Holder.Count(); ++i) {
-    auto* p = dynamic_cast<TGLMaterialProxyObject*>(Holder.Children(i));
-    if (!p) continue;
-    auto* item = new QTreeWidgetItem(&Node, {PartText(*p)});
-    item->setData(0, kPartRole, QVariant::fromValue(static_cast<void*>(p)));
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, p->Visible ? Qt::Checked : Qt::Unchecked);
-    if (!p->Block()) AddNodes(*item, *p);
-  }
-}
-}  // namespace
+QTreeWidget* TSingleView::PartsTree() const { return blockTree_->GLTree; }
 
 void TSingleView::RefreshPartsTree() {
+  // The tree's own focus events while it is filled are no choice of the user.
   filling_ = true;
-  tree_->clear();
-  if (TMyGLGraphic* g = model_.Graphic()) {
-    for (auto [caption, holder] : {std::pair{"2D-Objekte", g->Proxys2D()}, std::pair{"3D-Objekte", g->Proxys3D()}}) {
-      auto* node = new QTreeWidgetItem(tree_, {T(caption)});
-      node->setData(0, kPartRole, QVariant::fromValue(static_cast<void*>(holder)));
-      AddNodes(*node, *holder);
-    }
-    tree_->expandAll();
-    if (TGLMaterialProxyObject* s = model_.SelectedPart()) {
-      for (QTreeWidgetItemIterator it(tree_); *it; ++it)
-        if (PartOf(*it) == s) tree_->setCurrentItem(*it);
-    }
-  }
+  blockTree_->LoadGraphic(model_.Graphic());
+  blockTree_->SelectObject(model_.SelectedPart());
   filling_ = false;
 }
 
-TGLMaterialProxyObject* TSingleView::PartOf(QTreeWidgetItem* Item) const {
-  if (!Item) return nullptr;
-  return dynamic_cast<TGLMaterialProxyObject*>(static_cast<TGLBaseSceneObject*>(Item->data(0, kPartRole).value<void*>()));
-}
-
-void TSingleView::TreeSelect(QTreeWidgetItem* Item) {
+void TSingleView::TreeSelect(TGLBaseSceneObject* Object) {
   if (filling_) return;
-  TGLMaterialProxyObject* p = PartOf(Item);
+  auto* p = dynamic_cast<TGLMaterialProxyObject*>(Object);
   if (!p || !p->Visible) {
     model_.ClearSelection();
   } else if (p != model_.SelectedPart()) {
@@ -481,26 +444,34 @@ void TSingleView::ShowPart(TGLMaterialProxyObject* Part) {
   Action("Spiegelung")->setChecked(Part->MultiTexture());
 }
 
-void TSingleView::TreeChanged(QTreeWidgetItem* Item) {
+void TSingleView::TreeVisibility(TGLBaseSceneObject* Object, bool Visible) {
   if (filling_) return;
-  if (TGLMaterialProxyObject* p = PartOf(Item)) {
-    model_.SetPartVisible(*p, Item->checkState(0) == Qt::Checked);
+  if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(Object)) {
+    model_.SetPartVisible(*p, Visible);
     QMetaObject::invokeMethod(this, [this] { Changed(); }, Qt::QueuedConnection);
   }
 }
 
+void TSingleView::TreeMove(TGLBaseSceneObject* Object, TGLBaseSceneObject* Target) {
+  auto* p = dynamic_cast<TGLMaterialProxyObject*>(Object);
+  if (!p || !Target) return;
+  model_.MovePartToGroup(*p, *Target);
+  // The tree moved its node itself; read it again from the graphic.
+  QMetaObject::invokeMethod(this, [this] { Changed(); }, Qt::QueuedConnection);
+}
+
 void TSingleView::GroupButtonClick() {
-  QTreeWidgetItem* item = tree_->currentItem();
   TMyGLGraphic* g = model_.Graphic();
-  if (!item || !g) return;
-  auto* object = static_cast<TGLBaseSceneObject*>(item->data(0, kPartRole).value<void*>());
+  TGLBaseSceneObject* object = blockTree_->GetSelectedObject();
+  if (!object || !g) return;
   TGLBaseSceneObject* parent = object;
   if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(object); p && p->Block()) parent = p->Parent();
   if (!parent) return;
   TGLMaterialProxyObject* group = model_.CreateGroup(*parent);
-  Changed();
-  for (QTreeWidgetItemIterator it(tree_); *it; ++it)
-    if (PartOf(*it) == group) tree_->setCurrentItem(*it);
+  blockTree_->ReinitObject(parent);
+  blockTree_->SelectObject(group);
+  UpdateUndoAction();
+  viewer_->Invalidate();
 }
 
 void TSingleView::CenterCamera() {

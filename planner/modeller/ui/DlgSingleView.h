@@ -25,6 +25,8 @@ class QTreeWidgetItem;
 
 namespace kelmoria {
 
+class TBlockTreeView;
+
 namespace gl {
 class TGLCamera;
 class TGLDummyCube;
@@ -45,7 +47,9 @@ class TSingleView : public QDialog {
 
   TSingleViewModel& Model() { return model_; }
   QAction* Action(const char* Name) const;
-  QTreeWidget* PartsTree() const { return tree_; }
+  // "Bauteilliste" and its tree.
+  TBlockTreeView* BlockTree() const { return blockTree_; }
+  QTreeWidget* PartsTree() const;
   QMenu* PartMenu() const { return partMenu_; }
   gl::TGLXYZGrid& Grid() const { return *grid_; }
   gl::TGLCamera& Camera() const { return *camera_; }
@@ -79,9 +83,9 @@ class TSingleView : public QDialog {
   void CreateActions();
   void CreateMenus();
   void Run(const std::string& Name);
-  void TreeSelect(QTreeWidgetItem* Item);
-  void TreeChanged(QTreeWidgetItem* Item);
-  TGLMaterialProxyObject* PartOf(QTreeWidgetItem* Item) const;
+  void TreeSelect(gl::TGLBaseSceneObject* Object);
+  void TreeVisibility(gl::TGLBaseSceneObject* Object, bool Visible);
+  void TreeMove(gl::TGLBaseSceneObject* Object, gl::TGLBaseSceneObject* Target);
   void GroupButtonClick();
   void ShowPart(TGLMaterialProxyObject* Part);
   void Changed();
@@ -97,7 +101,7 @@ class TSingleView : public QDialog {
   std::map<std::string, QAction*> actions_;
   QTabBar* tabs_ = nullptr;
   gl::TGLSceneViewerWidget* viewer_ = nullptr;
-  QTreeWidget* tree_ = nullptr;
+  TBlockTreeView* blockTree_ = nullptr;
   QMenu* partMenu_ = nullptr;
   bool filling_ = false;
   std::string addKind_;

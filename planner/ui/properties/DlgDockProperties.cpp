@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "GLMaterialManager.h"
+#include "MyJvColorButton.h"
 #include "PlanDrawing.h"
 #include "PlannerGeometry.h"
 #include "QtText.h"
@@ -119,36 +120,23 @@ void TMemoEdit::ButtonClick() {
 
 // ---- colour editor
 
-TColorButton::TColorButton(QWidget* Parent) : QWidget(Parent) {
-  auto* l = new QHBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  button_ = new QToolButton(this);
-  button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  l->addWidget(button_);
-  setFocusProxy(button_);
-  connect(button_, &QToolButton::clicked, this, [this] {
-    const std::vector<TColor> custom = CustomColours(qvoConfig ? qvoConfig->GetCustomColors() : std::string());
-    for (int i = 0; i < QColorDialog::customCount() && i < static_cast<int>(custom.size()); ++i)
-      QColorDialog::setCustomColor(i, WindowColour(custom[static_cast<std::size_t>(i)]));
-    QColorDialog d(WindowColour(Colour), this);
-    d.setWindowTitle(T("Farbe"));
-    if (d.exec() != QDialog::Accepted) return;
-    std::vector<TColor> chosen;
-    for (int i = 0; i < QColorDialog::customCount(); ++i) chosen.push_back(FromQColor(QColorDialog::customColor(i)));
-    if (qvoConfig) qvoConfig->SetCustomColors(CustomColoursText(chosen));
-    Choose(FromQColor(d.selectedColor()));
-  });
+namespace {
+QString ColourName(TColor c) { return WindowColour(c).name(); }
+
+// The user's custom colours, the last three replaced by the planner's defaults.
+QStringList StoredCustomColours() {
+  QStringList names;
+  for (TColor c : CustomColours(qvoConfig ? qvoConfig->GetCustomColors() : std::string())) names << ColourName(c);
+  return names;
 }
 
-void TColorButton::SetColour(TColor C) {
-  Colour = C;
-  button_->setStyleSheet(QString("background: %1").arg(WindowColour(C).name()));
+void StoreCustomColours(const QStringList& Names) {
+  if (!qvoConfig || Names.isEmpty()) return;
+  std::vector<TColor> colours;
+  for (const QString& n : Names) colours.push_back(FromQColor(QColor(n)));
+  qvoConfig->SetCustomColors(CustomColoursText(colours));
 }
-
-void TColorButton::Choose(TColor C) {
-  SetColour(C);
-  emit Chosen();
-}
+}  // namespace
 
 // ---- delegate
 
@@ -177,8 +165,11 @@ QWidget* TPropertyDelegate::createEditor(QWidget* Parent, const QStyleOptionView
       break;
     }
     case TPropertyKind::Color: {
-      auto* e = new TColorButton(Parent);
-      connect(e, &TColorButton::Chosen, self, [self, e] { self->PostCommit(e); });
+      auto* e = new TMyJvColorButton(Parent);
+      e->SetOtherCaption(T("&Andere..."));
+      e->CustomColors = StoredCustomColours();
+      // Bound in setEditorData once the row's colour is shown, so loading
+      // the row never counts as the user's choice.
       editor = e;
       break;
     }
@@ -218,10 +209,16 @@ void TPropertyDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index)
     m->Text = row->Value;
     m->FontName = row->FontName;
     m->Edit->setText(row->Extra);
-  } else if (auto* c = qobject_cast<TColorButton*>(Editor)) {
+  } else if (auto* c = qobject_cast<TMyJvColorButton*>(Editor)) {
     TColor colour = 0;
     ParseColorText(row->Value, colour);
-    c->SetColour(colour);
+    c->OnChange = nullptr;
+    c->SetColor(colour);
+    auto* self = const_cast<TPropertyDelegate*>(this);
+    c->OnChange = [self](TMyJvColorButton& b) {
+      StoreCustomColours(b.CustomColors);
+      self->PostCommit(&b);
+    };
   } else if (auto* f = qobject_cast<QFontComboBox*>(Editor)) {
     f->setCurrentFont(QFont(row->Value));
   } else if (auto* b = qobject_cast<QComboBox*>(Editor); b && b->count() == 0) {
@@ -255,7 +252,7 @@ void TPropertyDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index)
 QString TPropertyDelegate::EntryOf(QWidget* Editor, const TPropertyRow& Row) const {
   if (auto* e = qobject_cast<QLineEdit*>(Editor)) return e->text();
   if (auto* m = qobject_cast<TMemoEdit*>(Editor)) return m->Text;
-  if (auto* c = qobject_cast<TColorButton*>(Editor)) return ColorText(c->Colour);
+  if (auto* c = qobject_cast<TMyJvColorButton*>(Editor)) return ColorText(c->Color());
   if (auto* f = qobject_cast<QFontComboBox*>(Editor)) return f->currentFont().family();
   if (auto* b = qobject_cast<QComboBox*>(Editor))
     return Row.Kind == TPropertyKind::Material ? b->currentData().toString() : QString::number(b->currentIndex());
@@ -371,6 +368,8 @@ bool TPropertyDelegate::eventFilter(QObject* Object, QEvent* Event) {
     // Focus moving to the editor's own parts or its popups keeps it open.
     QWidget* to = QApplication::focusWidget();
     if (to && (to == editor || editor->isAncestorOf(to))) return false;
+    // The colour button's drop-down is a window of its own.
+    if (auto* c = qobject_cast<TMyJvColorButton*>(editor); c && c->Form()->isVisible()) return false;
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
     // An entry is taken when the focus moves on.
     PostCommit(editor);

@@ -51,22 +51,6 @@ class TMemoEdit : public QWidget {
   void ButtonClick();
 };
 
-// A colour row's editor: shows the colour, opens the colour dialog.
-class TColorButton : public QWidget {
-  Q_OBJECT
- public:
-  explicit TColorButton(QWidget* Parent);
-  TColor Colour = 0;
-  void SetColour(TColor C);
-  // The chosen colour is taken (the edit commits).
-  void Choose(TColor C);
- signals:
-  void Chosen();
-
- private:
-  QToolButton* button_;
-};
-
 class TPropertyDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:

@@ -22,7 +22,9 @@
 #include <QToolBar>
 
 #include "BZip2Streams.h"
+#include "GLBlockPool.h"
 #include "GLFloor.h"
+#include "GLMaterialProxyObject.h"
 #include "filesloadsave.h"
 #include "IconTheme.h"
 #include "GLWall.h"
@@ -196,6 +198,32 @@ TEST(PlannerMainWindow, X3DExportAsksForTexturesAndKeepsThe2DSwitch) {
     }
   }
   X3DWithTextures = false;
+}
+
+// A part whose texture is gone: the export is written all the same, and the
+// window names the texture once in a warning.
+TEST(PlannerMainWindow, X3DExportWarnsOfAMissingTextureOnce) {
+  TForm_Main w;
+  QStringList errors;
+  w.ShowError = [&](const QString& t) { errors << t; };
+  TGLSceneManager& m = w.SceneManager();
+  TGLBlock* block = m.BlockPool->AddBlock("Teil", "1");
+  block->AddNewChild<TGLCubeEx>();
+  TMyGLGraphic* g = m.Sceneqvo->AddGraphic(nullptr);
+  for (int i = 0; i < 2; ++i) {
+    TGLMaterialProxyObject* p = g->AddProxy3D();
+    p->SetMasterObject(block);
+    p->Material.MaterialLibrary = &m.MaterialManager->MaterialLibrary;
+    p->Material.LibMaterialName = "Nussbaum";
+  }
+  QTemporaryDir dir;
+  QTimer::singleShot(0, [] {
+    if (auto* d = qobject_cast<TXMLSaveOptions*>(QApplication::activeModalWidget())) d->Button1->click();
+  });
+  EXPECT_TRUE(w.ExportX3DFile(dir.filePath("plan.x3d")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("plan.x3d")));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_EQ(errors[0], "Die Textur Nussbaum fehlt; die Teile werden in ihrer Farbe exportiert.");
 }
 
 TEST(PlannerMainWindow, PageSwitchShowsTheTabsMenusAndToolBarsAndTellsTheHost) {

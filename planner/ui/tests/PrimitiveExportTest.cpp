@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@
 #include "POVRayScene.h"
 #include "SceneDXF.h"
 #include "TestEnvironment.h"
+#include "X3DEncodings.h"
 #include "qvoException.h"
 
 namespace kelmoria {
@@ -322,38 +324,88 @@ TEST(PrimitiveExport, X3DFrameFollowsSkyAndFloor) {
   std::setlocale(LC_ALL, kept.c_str());
 }
 
-TEST(PrimitiveExport, AnUnwritableX3DTargetKeepsTheOldFile) {
+// A part whose texture is gone is written in its plain colour; the export
+// names each missing texture once, and a second export starts afresh.
+TEST(PrimitiveExport, X3DNamesEachMissingTextureOnceAndGoesOn) {
+  for (const bool textures : {false, true}) {
+    SCOPED_TRACE(textures ? "with textures" : "without textures");
+    TScene s(Cases[0]);
+    gl::TGLMaterialLibrary* lib = &s.m.MaterialManager->MaterialLibrary;
+    // known by its file, but the picture was never read
+    lib->Add("Kirsche")->Material.Texture.FileName = "/weg/texture/kirsche.jpg";
+    auto* block = dynamic_cast<TGLMaterialProxyObject*>(s.graphic->Proxys3D()->Children(0))->Block();
+    for (const char* name : {"Eiche", "Eiche", "Kirsche"}) {
+      TGLMaterialProxyObject* p = s.graphic->AddProxy3D();
+      p->SetMasterObject(block);
+      p->Material.MaterialLibrary = lib;
+      p->Material.LibMaterialName = name;
+      p->Material.FrontProperties.Diffuse = {0.25f, 0.5f, 0.75f, 1};
+    }
+    X3DWithTextures = textures;
+    const auto dir = kelmoria::testing::TempDir() / (textures ? "missing-t" : "missing");
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "plan.x3d").string();
+    const std::vector<std::string> expected{"Eiche", "/weg/texture/kirsche.jpg"};
+    EXPECT_EQ(s.m.ExportX3D(path), expected);
+    EXPECT_EQ(s.m.ExportX3D(path), expected) << "the list of the export before is not carried on";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(path.c_str()));
+    int plain = 0;
+    for (const auto& n : doc.select_nodes("//ProtoInstance/fieldValue[@name='color']"))
+      if (std::string(n.node().attribute("value").value()) == "0.25 0.5 0.75") ++plain;
+    EXPECT_EQ(plain, 3) << "each part without its texture keeps its colour";
+    X3DWithTextures = false;
+  }
+}
+
+// An unwritable target (a missing folder, a full disk) keeps the old file
+// and leaves nothing beside it, for the X3D and the POV-Ray scene alike.
+TEST(PrimitiveExport, AnUnwritableTargetKeepsTheOldFile) {
   TScene s(Cases[0]);
-  const auto dir = kelmoria::testing::TempDir() / "failx3d";
-  std::filesystem::create_directories(dir);
-  const std::string target = (dir / "alt.x3d").string();
-  struct {
-    const char* why;
-    std::string path;
-    rlim_t sizeLimit;
-  } rows[] = {{"folder missing", (dir / "fehlt" / "x.x3d").string(), 0}, {"disk full", target, 200}};
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.why);
-    std::ofstream(target) << "old scene";
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    if (r.sizeLimit) {
-      rlimit lim = old;
-      lim.rlim_cur = r.sizeLimit;
-      setrlimit(RLIMIT_FSIZE, &lim);
+  struct TWriter {
+    const char* name;
+    const char* message;
+    std::function<void(const std::string&)> write;
+  } writers[] = {
+      {"x3d", "Die X3D-Datei kann nicht geschrieben werden", [&](const std::string& f) { s.m.ExportX3D(f); }},
+      {"pov", "Die Datei kann nicht geschrieben werden", [&](const std::string& f) { SavePOVRayScene(s.m, {}, f); }},
+  };
+  for (const auto& w : writers) {
+    const auto dir = kelmoria::testing::TempDir() / (std::string("fail") + w.name);
+    std::filesystem::create_directories(dir);
+    const std::string target = (dir / (std::string("alt.") + w.name)).string();
+    struct {
+      const char* why;
+      std::string path;
+      rlim_t sizeLimit;
+    } rows[] = {{"folder missing", (dir / "fehlt" / "x").string(), 0}, {"disk full", target, 200}};
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(w.name) + ": " + r.why);
+      std::ofstream(target) << "old scene";
+      rlimit old{};
+      getrlimit(RLIMIT_FSIZE, &old);
+      auto handler = std::signal(SIGXFSZ, SIG_IGN);
+      if (r.sizeLimit) {
+        rlimit lim = old;
+        lim.rlim_cur = r.sizeLimit;
+        setrlimit(RLIMIT_FSIZE, &lim);
+      }
+      std::string message;
+      try {
+        w.write(r.path);
+      } catch (const Tqvo_exception& e) {
+        message = e.what();
+      }
+      setrlimit(RLIMIT_FSIZE, &old);
+      std::signal(SIGXFSZ, handler);
+      EXPECT_NE(message.find(w.message), std::string::npos) << message;
+      EXPECT_EQ(kelmoria::testing::ReadFile(target), "old scene");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no partial file beside it";
     }
-    std::string message;
-    try {
-      s.m.ExportX3D(r.path);
-    } catch (const Tqvo_exception& e) {
-      message = e.what();
-    }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, handler);
-    EXPECT_NE(message.find("Die X3D-Datei kann nicht geschrieben werden"), std::string::npos) << message;
-    EXPECT_EQ(kelmoria::testing::ReadFile(target), "old scene");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no partial file beside it";
+    // and a writable target takes the new scene whole, without a leftover
+    w.write(target);
+    EXPECT_NE(kelmoria::testing::ReadFile(target), "old scene");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   }
 }
 

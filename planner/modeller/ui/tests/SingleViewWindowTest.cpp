@@ -13,6 +13,7 @@
 
 #include <fstream>
 
+#include "DlgBlockTreeView.h"
 #include "DlgSingleView.h"
 #include "GLSceneViewerWidget.h"
 
@@ -156,7 +157,7 @@ TEST_F(SingleViewWindowTest, TreeShowsPartsAndGroupsAndHidesThroughItsBoxes) {
         EXPECT_TRUE(tree->topLevelItem(1)->child(0)->text(0).startsWith("Quader_{"))
             << tree->topLevelItem(1)->child(0)->text(0).toStdString();
         tree->setCurrentItem(tree->topLevelItem(1));
-        view.findChild<QPushButton*>("GroupButton")->click();
+        view.BlockTree()->BitBtn1->click();
         ASSERT_EQ(tree->topLevelItem(1)->childCount(), 2);
         EXPECT_EQ(tree->topLevelItem(1)->child(1)->text(0), "-[ Gruppe ]-");
         QTreeWidgetItem* box = tree->topLevelItem(1)->child(0);
@@ -165,6 +166,32 @@ TEST_F(SingleViewWindowTest, TreeShowsPartsAndGroupsAndHidesThroughItsBoxes) {
         EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Sichtbarkeit");
         view.Action("Undo_Action")->trigger();
         EXPECT_TRUE(view.Model().Graphic()->Proxys3D()->Children(0)->Visible);
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewWindowTest, ADropInTheTreeMovesThePartAsOneStep) {
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = AddBox();
+        TMyGLGraphic* g = view.Model().Graphic();
+        TGLMaterialProxyObject* group = view.Model().CreateGroup(*g->Proxys3D());
+        view.RefreshPartsTree();
+        TBlockTreeView& t = *view.BlockTree();
+        EXPECT_FALSE(t.GLTreeDragOver(t.NodeOf(box), t.NodeOf(box)));
+        ASSERT_TRUE(t.GLTreeDragOver(t.NodeOf(box), t.NodeOf(group)));
+        t.GLTreeDragDrop(t.NodeOf(box), t.NodeOf(group));
+        QApplication::processEvents();
+        EXPECT_EQ(box->Parent(), group);
+        EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Block verschieben");
+        ASSERT_NE(t.NodeOf(box), nullptr);
+        EXPECT_EQ(t.NodeOf(box)->parent(), t.NodeOf(group));
+        EXPECT_EQ(view.Model().SelectedPart(), box);
+        EXPECT_EQ(t.GetSelectedObject(), box);
+        view.Action("Undo_Action")->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(view.Model().Graphic()->Proxys3D()->Count(), 2);
+        EXPECT_EQ(view.PartsTree()->topLevelItem(1)->childCount(), 2) << "the tree follows the undo";
       },
       "ActCloseSave");
 }

@@ -3,6 +3,8 @@
 // records one undo step; refused entries keep the field and the object.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -10,8 +12,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTest>
 
 #include "DlgDockProperties.h"
+#include "MyJvColorButton.h"
 #include "GLBase.h"
 #include "GLDimension.h"
 #include "GLFloor.h"
@@ -121,6 +125,8 @@ struct InspectorFixture : ::testing::Test {
     form.show();
   }
   void Attach(TGLBaseSceneObject& Object) {
+    // As the window does: the old page leaves the form before it goes.
+    form.SetManager(nullptr);
     page = CreatePropertyPage(Object, &sm);
     ASSERT_TRUE(page);
     page->Undo = &undo;
@@ -154,7 +160,65 @@ struct InspectorFixture : ::testing::Test {
   }
   QString Shown(const std::vector<const char*>& Path) { return form.ValueIndex(Path).data().toString(); }
   std::string LastUndoName() const { return undo.Transactions.empty() ? "" : undo.Transactions.back()->Name; }
+  // Drops the button's palette with a click and clicks the colour's square.
+  static void Pick(TMyJvColorButton* Button, TColor Colour) {
+    QTest::mouseClick(Button, Qt::LeftButton);
+    ASSERT_TRUE(Button->Form()->isVisible());
+    for (TColorSquare* q : Button->Form()->Squares)
+      if (q->Colour() == Colour) {
+        QTest::mouseClick(q, Qt::LeftButton, {}, q->rect().center());
+        Settle();
+        return;
+      }
+    ADD_FAILURE() << "no square of " << Colour;
+  }
 };
+
+// Showing a colour row (a selection, the row's editor opening) is no
+// choice of the user: no step, the editor stays. Only a picked colour
+// changes the object, as one step that undo takes back.
+TEST_F(InspectorFixture, ColourRowsRecordAStepOnlyForAPickedColour) {
+  wall->PatternColor = ColorToVector(0xFFFFFF);
+  light->Diffuse = ColorToVector(0x808080);
+  for (int round = 0; round < 2; ++round) {
+    Attach(*wall);
+    Settle();  // the user clicks once the inspector shows the object
+    auto* colour = qobject_cast<TMyJvColorButton*>(Open({"2D Eigenschaften", "Füllfarbe"}));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->Color(), 0xFFFFFFu);
+    Attach(*light);
+    Settle();
+    auto* lamp = qobject_cast<TMyJvColorButton*>(Open({"Farbe"}));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->Color(), 0x808080u);
+    EXPECT_TRUE(form.Editing()) << "the editor stays open";
+  }
+  EXPECT_TRUE(undo.Transactions.empty());
+
+  Attach(*wall);
+  Settle();
+  auto* colour = qobject_cast<TMyJvColorButton*>(Open({"2D Eigenschaften", "Füllfarbe"}));
+  ASSERT_NE(colour, nullptr);
+  EXPECT_EQ(colour->OtherCaption(), "&Andere...");
+  if (const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR")) {
+    QTest::mouseClick(colour, Qt::LeftButton);
+    form.grab().save(QString(dir) + "/inspector-colour-row.png");
+    colour->Form()->grab().save(QString(dir) + "/inspector-colour-palette.png");
+    colour->Form()->CloseUp(TMyJvColorForm::Cancel);
+  }
+  Pick(colour, 0xFFFFFF);
+  EXPECT_TRUE(undo.Transactions.empty()) << "the colour it had is no change";
+  colour = qobject_cast<TMyJvColorButton*>(Open({"2D Eigenschaften", "Füllfarbe"}));
+  ASSERT_NE(colour, nullptr);
+  Pick(colour, 0x0000FF);
+  EXPECT_EQ(VectorToColor(wall->PatternColor), 0x0000FFu);
+  ASSERT_EQ(undo.Transactions.size(), 1u);
+  EXPECT_EQ(LastUndoName(), "Füllfarbe");
+  EXPECT_EQ(Shown({"2D Eigenschaften", "Füllfarbe"}), ColorText(0x0000FF));
+  form.SetManager(nullptr);
+  undo.Undo();
+  EXPECT_EQ(VectorToColor(wall->PatternColor), 0xFFFFFFu);
+}
 
 TEST_F(InspectorFixture, TypedLengthsAndNumbersChangeTheObjectInOneUndoStep) {
   struct Case {
@@ -274,10 +338,9 @@ TEST_F(InspectorFixture, SwitchesToggleWithOneClickAndUndoRestores) {
 
 TEST_F(InspectorFixture, ChoicesOfColourPatternAndListCommitAtOnce) {
   Attach(*wall);
-  auto* colour = qobject_cast<TColorButton*>(Open({"2D Eigenschaften", "Füllfarbe"}));
+  auto* colour = qobject_cast<TMyJvColorButton*>(Open({"2D Eigenschaften", "Füllfarbe"}));
   ASSERT_NE(colour, nullptr);
-  colour->Choose(0x0000FF);
-  Settle();
+  Pick(colour, 0x0000FF);
   EXPECT_EQ(VectorToColor(wall->PatternColor), 0x0000FFu);
   EXPECT_EQ(LastUndoName(), "Füllfarbe");
 
@@ -464,10 +527,9 @@ TEST_F(InspectorFixture, SelectionGroupWritesOnlyTheMembersOfTheRowsClass) {
     EXPECT_FALSE(form.Tree()->isRowHidden(i.row(), i.parent())) << name;
   }
   const TColor labelColour = label->GetColor();
-  auto* colour = qobject_cast<TColorButton*>(Open({"2D-Eigenschaften", "Füllfarbe"}));
+  auto* colour = qobject_cast<TMyJvColorButton*>(Open({"2D-Eigenschaften", "Füllfarbe"}));
   ASSERT_NE(colour, nullptr);
-  colour->Choose(0x00FF00);
-  Settle();
+  Pick(colour, 0x00FF00);
   EXPECT_EQ(g->Color2D(), 0x00FF00u);
   EXPECT_EQ(label->GetColor(), labelColour);
   ASSERT_EQ(undo.Transactions.size(), 1u);

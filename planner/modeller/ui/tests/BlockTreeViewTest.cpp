@@ -60,6 +60,9 @@ struct BlockTree : ::testing::Test {
 };
 
 TEST_F(BlockTree, ShowsBothContainersAndTheNamesOfTheBlocks) {
+  // an imported part carries its mesh as a child: no node of its own
+  tisch->AddNewChild<gl::TGLFreeForm>();
+  view.LoadGraphic(g);
   ASSERT_EQ(view.GLTree->topLevelItemCount(), 2);
   EXPECT_EQ(view.GLTree->topLevelItem(0)->text(0), "2D-Objekte");
   EXPECT_EQ(view.GLTree->topLevelItem(0)->childCount(), 0);
@@ -67,6 +70,7 @@ TEST_F(BlockTree, ShowsBothContainersAndTheNamesOfTheBlocks) {
   EXPECT_EQ(d3->text(0), "3D-Objekte");
   ASSERT_EQ(d3->childCount(), 3);
   EXPECT_EQ(d3->child(0)->text(0), "Tisch");
+  EXPECT_EQ(d3->child(0)->childCount(), 0);
   EXPECT_EQ(d3->child(2)->text(0), "-[ Gruppe ]-");
   EXPECT_EQ(d3->child(2)->child(0)->child(0)->text(0), "Stuhl");
   EXPECT_EQ(d3->child(0)->checkState(0), Qt::Checked);

@@ -119,9 +119,13 @@ QTreeWidgetItem* TBlockTreeView::NewNode(QTreeWidgetItem* Parent, TGLBaseSceneOb
 
 void TBlockTreeView::Fill(QTreeWidgetItem* Node, TGLBaseSceneObject* Object) {
   if (!Object) return;
+  // Only parts and groups: a part's own mesh is no node, and what a block
+  // holds is the block's, not the graphic's.
   for (int i = 0; i < Object->Count(); ++i) {
-    TGLBaseSceneObject* c = Object->Children(i);
-    Fill(NewNode(Node, c, true), c);
+    auto* p = dynamic_cast<TGLMaterialProxyObject*>(Object->Children(i));
+    if (!p) continue;
+    QTreeWidgetItem* n = NewNode(Node, p, true);
+    if (!p->Block()) Fill(n, p);
   }
 }
 
