@@ -159,6 +159,16 @@ void TSingleViewModel::SetPartVisible(TGLMaterialProxyObject& Part, bool Visible
   Undo.EndTransaction();
 }
 
+void TSingleViewModel::NudgeSelected(float Dx, float Dy) {
+  if (!selected_) return;
+  Snapshot(_("Verschiebung"));
+  TAffineVector p = selected_->Position();
+  p[0] += Dx;
+  p[1] += Dy;
+  selected_->SetPosition(p);
+  Undo.EndTransaction();
+}
+
 void TSingleViewModel::SetPartColor(TGLMaterialProxyObject& Part, const gl::TVector& Colour) {
   Snapshot(_("Farbe ändern"));
   Part.SetColor(Colour);

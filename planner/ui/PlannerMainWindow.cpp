@@ -39,6 +39,7 @@
 #include "SceneDXF.h"
 #include "DlgFloorEditor.h"
 #include "DlgSingleView.h"
+#include "ModellerConnection.h"
 #include "UnitConfig.h"
 #include "DlgNavigation.h"
 #include "GLInteractor.h"
@@ -798,6 +799,7 @@ void TForm_Main::AddGraphic() {
   int result = 0;
   {
     TSingleView modeller(*scene_, this, ObjectDefaults.Inch);
+    ConnectModeller(modeller, *scene_);
     modeller.setWindowState(Qt::WindowMaximized);
     result = RunModeller ? RunModeller(modeller, graphic) : modeller.Execute(graphic);
   }
@@ -830,6 +832,11 @@ bool TForm_Main::ImportModelFile(const QString& FileName) {
 }
 
 bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs) {
+  // A folder or a bare extension would become a hidden file without a name.
+  if (FileName.endsWith('/') || QFileInfo(FileName).completeBaseName().isEmpty()) {
+    ShowError(T("Bitte einen Blocknamen angeben."));
+    return false;
+  }
   try {
     SaveBlockFile(*scene_, FileName.toStdString(), false, IDs.empty() ? scene_->GetSelectedIDs() : IDs);
   } catch (const std::exception& e) {

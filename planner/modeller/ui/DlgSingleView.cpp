@@ -154,6 +154,7 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
   });
   scene_.OnChange = [this] { viewer_->Invalidate(); };
   viewer_->OnMouseDown = [this](const TGLMouseEvent& E) { ViewerMouseDown(E); };
+  viewer_->installEventFilter(this);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int Index) { SetTab(Index); });
   SetTab(1);
   model_.Undo.SetUndoAction(nullptr);
@@ -242,6 +243,7 @@ int TSingleView::Execute(std::unique_ptr<TGLBaseSceneObject>& Graphic) {
   grid_->Visible = raster;
   Action("RasterFang")->setChecked(rasterOn);
   closing_ = false;
+  EnableHookedActions();
   const int result = exec();
   Graphic = model_.Close();
   return result;
@@ -321,7 +323,8 @@ TAffineVector TSingleView::ScreenToPlane(int X, int Y) const {
 }
 
 void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
-  if (addKind_.empty() || tabs_->currentIndex() != 0) return;
+  if (addKind_.empty()) return ViewerPick(E);
+  if (tabs_->currentIndex() != 0) return;
   try {
     if (E.Button == TMouseButton::mbRight) {
       // a right click ends the input; point kinds make their part of it
@@ -332,7 +335,7 @@ void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
       return;
     }
     if (E.Button != TMouseButton::mbLeft) return;
-    points_.push_back(ScreenToPlane(E.X, E.Y));
+    points_.push_back(InputPoint(E));
     if (addingBox_ && points_.size() == 2) {
       const std::vector<TAffineVector> corners = std::move(points_);
       points_.clear();  // the box stays armed for the next one
@@ -363,6 +366,7 @@ void TSingleView::Run(const std::string& Name) {
       return;
     }
   try {
+    if (RunCommand(Name)) return;
     if (Name == "ActCloseSave") {
       model_.Undo.SetModified(false);
       done(Accepted);
