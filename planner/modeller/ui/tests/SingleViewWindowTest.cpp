@@ -325,6 +325,44 @@ TEST_F(SingleViewWindowTest, ClicksInTheViewPickPartsAndTheTreeFollows) {
       "ActCloseCancel");
 }
 
+TEST_F(SingleViewWindowTest, ThePickedPartsMenuCommandsAndTheirUndo) {
+  view.Slots.ChooseMaterial = [](const std::string&) { return std::optional<std::string>("Buche"); };
+  Run(
+      [&] {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        AddBox();
+        view.CenterCamera();
+        const auto part = [&] { return dynamic_cast<TGLMaterialProxyObject*>(view.Model().Graphic()->Proxys3D()->Children(0)); };
+        struct Case {
+          const char* action;
+          const char* step;
+          std::function<bool(TGLMaterialProxyObject&)> changed;
+        } const cases[] = {
+            {"Spiegelung", "Spiegelung", [](TGLMaterialProxyObject& p) { return p.MultiTexture(); }},
+            {"Transparent", "Transparent", [](TGLMaterialProxyObject& p) { return p.Transparent(); }},
+            {"Material", "Material ändern", [](TGLMaterialProxyObject& p) { return p.UsedMaterialName() == "Buche"; }},
+        };
+        for (const Case& c : cases) {
+          SCOPED_TRACE(c.action);
+          const QPoint at = PixelOf(view, *part());
+          view.ViewerMouseDown({gl::TMouseButton::mbRight, 0, at.x(), at.y(), 0});
+          ASSERT_EQ(view.Model().SelectedPart(), part());
+          ASSERT_TRUE(view.PartMenu()->isVisible());
+          QAction* a = view.Action(c.action);
+          EXPECT_TRUE(view.PartMenu()->actions().contains(a));
+          EXPECT_FALSE(a->isChecked()) << "the item shows the part's state";
+          a->trigger();
+          view.PartMenu()->hide();
+          EXPECT_TRUE(c.changed(*part()));
+          EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, c.step);
+          view.Action("Undo_Action")->trigger();
+          EXPECT_FALSE(c.changed(*part())) << "undone";
+        }
+      },
+      "ActCloseSave");
+}
+
 TEST_F(SingleViewWindowTest, ArrowKeysNudgeTheSelectedPart) {
   Run(
       [&] {
