@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "properties/DlgDockProperties.h"
+#include "DlgCloneObject.h"
 #include "DlgMaterialViewer.h"
 #include "DlgMemoEditPopup.h"
 #include "GLFloor.h"
@@ -85,6 +86,12 @@ bool TForm_Main::ExecuteEditing(const std::string& Name) {
              Name == "ChangeMaterial_2D" || Name == "ChangeMultitextur" || Name == "ChangeTransparent" ||
              Name == "ChangeShadow") {
     ChangeAppearance(Name);
+  } else if (Name == "Duplicate") {
+    if (!Interactor().Pick()) return true;
+    TFrmCloneObject dialog(this);
+    dialog.Setup(&Interactor());
+    dialog.exec();
+    viewer_->Invalidate();
   } else if (Name == "Act_DeleteLights") {
     DeleteAllLights();
   } else {
@@ -254,6 +261,9 @@ void TForm_Main::UpdateEditMenu() {
   const char* looks[] = {"ChangeColor_3D", "ChangeMaterial_3D", "ChangeColor_2D", "ChangeMaterial_2D",
                          "ChangeShadow",   "ChangeTransparent", "ChangeMultitextur"};
   for (const char* a : looks) Action(a)->setVisible(false);
+  // lights, floors and the open group are not duplicated
+  Action("Duplicate")->setVisible(pick && !dynamic_cast<TGLLight*>(pick) && !dynamic_cast<TGLFloor*>(pick) &&
+                                  pick != Interactor().GroupedObjects());
   if (!pick) return;
   // An object of a document line takes its look from the article.
   const bool locked = HasArticleData(pick);

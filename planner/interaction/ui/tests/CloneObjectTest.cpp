@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -14,6 +15,8 @@
 #include "GLDuplicate.h"
 #include "GLSceneManager.h"
 #include "GLSceneViewerWidget.h"
+#include "GLInteractor.h"
+#include "PlannerMainWindow.h"
 #include "InteractorView.h"
 #include "MyGLGraphic.h"
 #include "ViewMath.h"
@@ -161,6 +164,37 @@ TEST_F(CloneObjectFixture, TheArrowsFollowThePlannerCamera) {
     d.Setup(&I());
     ExpectNear(d.Root().Up(), c.up);
   }
+}
+
+// The planner window's "Duplizieren" opens the dialog on the pick; two
+// arrow clicks give two copies, each its own step of the planner's history.
+TEST(CloneObjectInPlanner, DuplicateOpensTheDialogOnThePick) {
+  TForm_Main w;
+  TGLSceneManager& m = w.SceneManager();
+  TMyGLGraphic* g = testing_support::AddCubeGraphic(m, "Wuerfel");
+  w.Interactor().SelectObject(g, TMouseButton::mbLeft, 0, 0, 0);
+  const int before = m.Sceneqvo->Count();
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<TFrmCloneObject*>(QApplication::activeModalWidget());
+    if (!d) return;
+    shown = true;
+    EXPECT_TRUE(d->Bound());
+    EXPECT_EQ(d->windowTitle(), "Duplizieren");
+    float x = 0, y = 0;
+    QApplication::processEvents();
+    EXPECT_TRUE(PixelOfWorld(CameraMatrices(d->Camera(), d->View()->width(), d->View()->height()),
+                             d->Arrow("Arrow_Oben")->AbsolutePosition(), x, y));
+    for (int i = 0; i < 2; ++i) {
+      d->Press(int(x), int(y), true);
+      d->Release();
+    }
+    d->OkButton()->click();
+  });
+  w.Action("Duplicate")->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(m.Sceneqvo->Count(), before + 2);
+  EXPECT_EQ(w.Action("Undo_Action")->toolTip(), "Rückgängig - Objekt duplizieren");
 }
 
 }  // namespace
