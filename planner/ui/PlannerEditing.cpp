@@ -14,6 +14,7 @@
 #include "DlgCloneObject.h"
 #include "DlgMaterialViewer.h"
 #include "DlgMemoEditPopup.h"
+#include "DlgMoveText.h"
 #include "GLFloor.h"
 #include "GLRoom.h"
 #include "GLInteractor.h"
@@ -92,6 +93,8 @@ bool TForm_Main::ExecuteEditing(const std::string& Name) {
     dialog.Setup(&Interactor());
     dialog.exec();
     viewer_->Invalidate();
+  } else if (Name == "MoveLabel") {
+    MoveLabel();
   } else if (Name == "Act_DeleteLights") {
     DeleteAllLights();
   } else {
@@ -264,6 +267,9 @@ void TForm_Main::UpdateEditMenu() {
   // lights, floors and the open group are not duplicated
   Action("Duplicate")->setVisible(pick && !dynamic_cast<TGLLight*>(pick) && !dynamic_cast<TGLFloor*>(pick) &&
                                   pick != Interactor().GroupedObjects());
+  // a graphic's label shows its document lines
+  auto* labelled = dynamic_cast<TMyGLGraphic*>(pick);
+  Action("MoveLabel")->setVisible(labelled && messages_ && messages_->OnHasSalesLines && messages_->OnHasSalesLines(labelled->ID()));
   if (!pick) return;
   // An object of a document line takes its look from the article.
   const bool locked = HasArticleData(pick);
@@ -362,6 +368,22 @@ void TForm_Main::ChangeAppearance(const std::string& Name) {
     return;
   }
   if (inspector_) inspector_->Refresh();
+  viewer_->Invalidate();
+}
+
+void TForm_Main::MoveLabel() {
+  auto* g = dynamic_cast<TMyGLGraphic*>(Interactor().Pick());
+  if (!g) return;
+  undo_.BeginTransaction(T("Beschriftung verschieben").toStdString());
+  undo_.AddItem(2, 0, std::make_unique<TGLUndoObject>(g, &undo_, true));
+  TMoveText dialog(this);
+  const auto offset = [this]() -> gl::TAffineVector* {
+    auto* pick = dynamic_cast<TMyGLGraphic*>(Interactor().Pick());
+    return pick ? &pick->ObjectTextOffset : nullptr;
+  };
+  dialog.SetOffset(offset, 1, [this] { viewer_->Invalidate(); });
+  if ((RunMoveText ? RunMoveText(dialog) : dialog.exec()) == QDialog::Accepted) undo_.EndTransaction();
+  else undo_.CancelTransaction();
   viewer_->Invalidate();
 }
 

@@ -93,7 +93,7 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "Beides", "Render_White", "RM_Konturen_schwach", "Drucken", "Bild_Drucken", "PovRay",
                               "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage", "Gruppieren", "Import_Grundriss",
                               "GruppierungAufloesen", "Copy_Selected", "Delete_Selected", "Add_Light", "Add_Text", "ObjectText",
-                              "ChangeColor_2D", "ChangeColor_3D", "ChangeMaterial_2D", "ChangeMaterial_3D", "ChangeShadow", "Duplicate",
+                              "ChangeColor_2D", "ChangeColor_3D", "ChangeMaterial_2D", "ChangeMaterial_3D", "ChangeShadow", "Duplicate", "MoveLabel",
                               "ChangeTransparent", "ChangeMultitextur", "Act_DeleteLights", "Artivon_Open"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
@@ -523,7 +523,7 @@ void TForm_Main::CreateMenus() {
                                            "ChangeShadow", "ChangeTransparent", "ChangeMultitextur"})
              : AddMenu(bar, "Bearbeiten", {"Undo_Action", nullptr, "Copy_Selected", "Act_Paste", "Delete_Selected", nullptr,
                                            "Gruppieren", "GruppierungAufloesen", nullptr, "ChangeColor_2D", "ChangeMaterial_2D",
-                                           "ChangeShadow", "Duplicate"});
+                                           "ChangeShadow", "MoveLabel", "Duplicate"});
     edit->setObjectName(in3D ? "Bearbeiten3D" : "Bearbeiten1");
     connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
     if (in3D) {
@@ -1234,6 +1234,7 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count) {
     {"ChangeTransparent", "Transparent", nullptr, ""},
     {"ChangeMultitextur", "Spiegelung", nullptr, ""},
     {"Duplicate", "Duplizieren", nullptr, ""},
+    {"MoveLabel", "Beschriftung verschieben", nullptr, ""},
     {"Artivon_Open", "Artivon öffnen", nullptr, "F3"},
     {"Add_Light", "Licht einfügen", "Lichtquelle einfügen", ""},
     {"Add_Etage", "Etage einfügen", nullptr, ""},

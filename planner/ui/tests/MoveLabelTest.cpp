@@ -1,0 +1,89 @@
+// "Beschriftung verschieben" on a picked graphic: the text-position dialog
+// moves its label by 0.05 a press; OK keeps it as one undo step, Cancel
+// (also after "zurücksetzen") gives back the offset from before.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QToolButton>
+
+#include "DlgMoveText.h"
+#include "GLInteractor.h"
+#include "GLSceneManager.h"
+#include "MyGLGraphic.h"
+#include "NachrichtenManager.h"
+#include "PlannerMainWindow.h"
+#include "PlannerTestSupport.h"
+
+namespace kelmoria {
+namespace {
+
+TEST(PlannerMoveLabel, ArrowsMoveThePickedGraphicsLabel) {
+  TNachrichtenManager host;
+  std::set<int> lined;
+  host.OnHasSalesLines = [&](int ID) { return lined.count(ID) > 0; };
+  TForm_Main w(&host);
+  TGLSceneManager& m = w.SceneManager();
+  TMyGLGraphic* g = testing_support::AddCubeGraphic(m, "Tisch");
+  g->SetID(m.GetFreeID());
+  g->ObjectTextOffset = {0.3f, 0, 0.1f};
+  w.Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 0, 0);
+  const auto menuShows = [&] {
+    QMenu* edit = w.findChild<QMenu*>("Bearbeiten1");
+    if (edit) emit edit->aboutToShow();
+    return w.Action("MoveLabel")->isVisible();
+  };
+  EXPECT_FALSE(menuShows()) << "a graphic without document lines shows no label";
+  lined.insert(g->ID());
+  EXPECT_TRUE(menuShows());
+
+  struct Case {
+    const char* why;
+    std::vector<const char*> presses;
+    bool ok;
+    gl::TAffineVector after;
+    bool step;
+  } const cases[] = {
+      {"two to the right, OK", {"Btn_Right", "Btn_Right"}, true, {0.4f, 0, 0.1f}, true},
+      {"two to the right, Cancel", {"Btn_Right", "Btn_Right"}, false, {0.4f, 0, 0.1f}, false},
+      {"up and left, OK", {"Btn_Up", "Btn_Left"}, true, {0.35f, 0, 0.05f}, true},
+      {"down, OK", {"Btn_Down"}, true, {0.35f, 0, 0.1f}, true},
+      {"reset, OK", {"SpeedButton1"}, true, {0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::size_t steps = w.SceneManager().Undo->Transactions.size();
+    w.RunMoveText = [&](TMoveText& d) {
+      EXPECT_EQ(d.windowTitle(), "Textposition");
+      d.show();
+      for (const char* b : c.presses) d.Button(b)->click();
+      if (c.ok) d.accept();
+      else d.reject();
+      return d.result();
+    };
+    w.Action("MoveLabel")->trigger();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(g->ObjectTextOffset[i], c.after[i], 1e-5) << i;
+    EXPECT_EQ(w.SceneManager().Undo->Transactions.size(), steps + (c.step ? 1 : 0));
+    if (c.step) {
+      EXPECT_EQ(w.Action("Undo_Action")->toolTip(), "Rückgängig - Beschriftung verschieben");
+    }
+  }
+  // "zurücksetzen" then Cancel: the offset from before the dialog
+  w.RunMoveText = [&](TMoveText& d) {
+    d.show();
+    d.Button("Btn_Right")->click();
+    d.Button("SpeedButton1")->click();
+    d.reject();
+    return d.result();
+  };
+  g->ObjectTextOffset = {0.2f, 0, 0.2f};
+  w.Action("MoveLabel")->trigger();
+  EXPECT_NEAR(g->ObjectTextOffset[0], 0.2f, 1e-5);
+  EXPECT_NEAR(g->ObjectTextOffset[2], 0.2f, 1e-5);
+}
+
+}  // namespace
+}  // namespace kelmoria
