@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "DlgCloneObject.h"
 #include "GLDuplicate.h"
@@ -144,6 +145,7 @@ TEST_F(CloneObjectFixture, EachArrowClickMakesOneMoreCopyUntilOK) {
   d.Press(2, 2, true);  // beside every arrow
   d.Release();
   EXPECT_EQ(scene->Sceneqvo->Count(), before + 2);
+  if (const char* dir = std::getenv("KELMORIA_SCREENSHOT_DIR")) d.grab().save(QString(dir) + "/duplicate-dialog.png");
   d.OkButton()->click();
   EXPECT_FALSE(d.isVisible());
 }
