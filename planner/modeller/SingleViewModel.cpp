@@ -169,6 +169,13 @@ void TSingleViewModel::NudgeSelected(float Dx, float Dy) {
   Undo.EndTransaction();
 }
 
+void TSingleViewModel::PlaceSelected(const TAffineVector& Position, const std::string& Step) {
+  if (!selected_) return;
+  Snapshot(Step);
+  selected_->SetPosition(Position);
+  Undo.EndTransaction();
+}
+
 void TSingleViewModel::SetPartColor(TGLMaterialProxyObject& Part, const gl::TVector& Colour) {
   Snapshot(_("Farbe ändern"));
   Part.SetColor(Colour);

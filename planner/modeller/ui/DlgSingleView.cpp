@@ -60,7 +60,7 @@ const TSingleView::TActionDef kActions[] = {
     {"RasterFang", "Rasterfang aktiv", "Rasterfang aktiv", "Alt+R", true, true},
     {"Akt_MouseFang", "Akt_MouseFang", "", "Ctrl+F", false, false},
     {"Undo_Action", "Rückgängig", "Rückgängig", "Ctrl+Z", false, true},
-    {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, false},
+    {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, true},
     {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, false},
     {"ShowRuler", "Lineal", "Lineal anzeigen", "", true, false},
     {"LoadBlock", "Block laden", "Block laden", "", false, false},
@@ -229,7 +229,7 @@ void TSingleView::CreateMenus() {
   fill(bar->addMenu(T("Fenster")), {"ShowRuler"});
   partMenu_ = new QMenu(this);
   partMenu_->setObjectName("PopupMenu1");
-  fill(partMenu_, {"Farbe", "Material", "Spiegelung", "Transparent"});
+  fill(partMenu_, {"Farbe", "Material", "Spiegelung", "Transparent", "", "RasterAusrichten"});
 }
 
 int TSingleView::Execute(std::unique_ptr<TGLBaseSceneObject>& Graphic) {

@@ -59,6 +59,9 @@ class TSingleView : public QDialog {
   // The floor point of the graphic under a viewer pixel in the plan tab,
   // on the grid when grid snap is on.
   gl::TAffineVector ScreenToPlane(int X, int Y) const;
+  // x and y to the nearest grid line (ties to even), z as well while the
+  // camera is not orthogonal (the 3D tab).
+  gl::TAffineVector SnapToGrid(const gl::TAffineVector& P) const;
   // A drawn point: on the floor under the cursor, with Ctrl held in line
   // with the last point (the origin before the first) across or along.
   gl::TAffineVector InputPoint(const gl::TGLMouseEvent& E) const;

@@ -103,8 +103,23 @@ bool TSingleView::ExportGraphic(QString File, int Filter) {
   return written;
 }
 
+TAffineVector TSingleView::SnapToGrid(const TAffineVector& P) const {
+  const auto snap = [](float V, float Step) { return Step > 0 ? std::nearbyint(V / Step) * Step : V; };
+  TAffineVector s = P;
+  s[0] = snap(P[0], grid_->XSamplingScale.Step);
+  s[1] = snap(P[1], grid_->YSamplingScale.Step);
+  if (camera_->CameraStyle != TGLCameraStyle::csOrthogonal) s[2] = snap(P[2], grid_->ZSamplingScale.Step);
+  return s;
+}
+
 bool TSingleView::RunCommand(const std::string& Name) {
   TGLMaterialProxyObject* part = model_.SelectedPart();
+  if (Name == "RasterAusrichten") {
+    if (part) model_.PlaceSelected(SnapToGrid(part->Position()), _("am Raster ausrichten"));
+    UpdateUndoAction();
+    viewer_->Invalidate();
+    return true;
+  }
   if (Name == "Material") {
     if (!part || !Slots.ChooseMaterial) return true;
     // The edit colour of a selected part must not be taken for its own.

@@ -404,6 +404,36 @@ TEST_F(SingleViewWindowTest, ArrowKeysNudgeTheSelectedPart) {
       "ActCloseSave");
 }
 
+TEST_F(SingleViewWindowTest, AlignToGridRoundsThePartsPlace) {
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = AddBox();
+        struct Case {
+          int tab;
+          gl::TAffineVector from, to;
+        } const cases[] = {
+            {1, {0.26f, -0.34f, 0.47f}, {0.3f, -0.3f, 0.5f}},  // 3D: z as well
+            {0, {0.26f, -0.34f, 0.47f}, {0.3f, -0.3f, 0.47f}},  // plan: x and y only
+            {1, {0.25f, 0.35f, 0}, {0.2f, 0.4f, 0}},            // halves to the even line
+        };
+        for (const Case& c : cases) {
+          SCOPED_TRACE(c.tab);
+          view.SetTab(c.tab);
+          view.Model().SelectPart(box);
+          box->SetPosition(c.from);
+          view.Action("RasterAusrichten")->trigger();
+          EXPECT_TRUE(view.PartMenu()->actions().contains(view.Action("RasterAusrichten")));
+          for (int i = 0; i < 3; ++i) EXPECT_NEAR(box->Position()[i], c.to[i], 1e-5) << i;
+          EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "am Raster ausrichten");
+        }
+        view.Model().ClearSelection();
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        view.Action("RasterAusrichten")->trigger();
+        EXPECT_EQ(view.Model().Undo.Transactions.size(), steps) << "nothing selected: no step";
+      },
+      "ActCloseSave");
+}
+
 TEST_F(SingleViewWindowTest, CtrlKeepsADrawnLineAcrossOrAlong) {
   Run(
       [&] {
