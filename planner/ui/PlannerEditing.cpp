@@ -371,6 +371,21 @@ void TForm_Main::ChangeAppearance(const std::string& Name) {
   viewer_->Invalidate();
 }
 
+void TForm_Main::ConnectPickMenus() {
+  const auto menu = [this](const char* Name, std::initializer_list<const char*> Actions) {
+    auto* m = new QMenu(this);
+    m->setObjectName(Name);
+    for (const char* a : Actions) m->addAction(Action(a));
+    return m;
+  };
+  QMenu* menu3D = menu("PopupMenu_3D", {"ChangeColor_3D", "ChangeMaterial_3D", "ChangeMultitextur", "ChangeTransparent", "ChangeShadow"});
+  QMenu* menu2D = menu("PopupMenu_2D", {"ChangeColor_2D", "ChangeMaterial_2D", "ChangeShadow", "MoveLabel", "Duplicate"});
+  Interactor().OnPopupPick = [this, menu3D, menu2D](int X, int Y, bool Orthogonal) {
+    UpdateEditMenu();  // the entries the pick allows
+    (Orthogonal ? menu2D : menu3D)->popup(viewer_->mapToGlobal(QPoint(X, Y)));
+  };
+}
+
 void TForm_Main::MoveLabel() {
   auto* g = dynamic_cast<TMyGLGraphic*>(Interactor().Pick());
   if (!g) return;

@@ -342,6 +342,7 @@ TGLInteractor& TForm_Main::Interactor() const { return interaction_->Interactor(
 void TForm_Main::CreateInteraction() {
   interaction_ = std::make_unique<TInteractorView>(*scene_, *viewer_);
   ConnectFloorDoubleClick();
+  ConnectPickMenus();
   navigation_ = new TNavigation(dockPanel2_);
   dockPanel2_->layout()->addWidget(navigation_);
   navigation_->TargetViewer = viewer_;

@@ -235,6 +235,8 @@ class TForm_Main : public QMainWindow {
   TPOVRayExport* povRay_ = nullptr;  // a child, made at first use
   void ApplyRenderModes();
   void ConnectFloorDoubleClick();
+  // The context menus of a right-clicked pick (plan view and 3D view).
+  void ConnectPickMenus();
   bool ExecuteEditing(const std::string& Name);
   void ImportDrawing(const QString& FileName, bool As2D);
   void Group();

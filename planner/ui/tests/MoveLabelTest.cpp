@@ -85,5 +85,30 @@ TEST(PlannerMoveLabel, ArrowsMoveThePickedGraphicsLabel) {
   EXPECT_NEAR(g->ObjectTextOffset[2], 0.2f, 1e-5);
 }
 
+// A right click on a pick opens the menu of the view with the entries the
+// pick allows; a light has no duplicate.
+TEST(PlannerPickMenus, ARightClickedPickOpensTheMenuOfItsView) {
+  TForm_Main w;
+  w.show();
+  QApplication::processEvents();
+  TGLSceneManager& m = w.SceneManager();
+  TMyGLGraphic* g = testing_support::AddCubeGraphic(m, "Tisch");
+  auto* menu2D = w.findChild<QMenu*>("PopupMenu_2D");
+  auto* menu3D = w.findChild<QMenu*>("PopupMenu_3D");
+  ASSERT_TRUE(menu2D && menu3D);
+  const bool plan = w.Interactor().Orthogonal();
+  QMenu* shown = plan ? menu2D : menu3D;
+  QMenu* other = plan ? menu3D : menu2D;
+  w.Interactor().SelectObject(g, gl::TMouseButton::mbRight, 0, 20, 20);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_FALSE(other->isVisible());
+  const char* entry = plan ? "Duplicate" : "ChangeMultitextur";
+  EXPECT_TRUE(shown->actions().contains(w.Action(entry)));
+  EXPECT_TRUE(w.Action(entry)->isVisible()) << "a graphic offers " << entry;
+  shown->hide();
+  w.Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 20, 20);
+  EXPECT_FALSE(shown->isVisible()) << "a left click opens nothing";
+}
+
 }  // namespace
 }  // namespace kelmoria
