@@ -1,5 +1,6 @@
 #include "GLDuplicate.h"
 
+#include <cmath>
 #include <memory>
 
 #include "GLBase.h"
@@ -49,6 +50,40 @@ TGLBaseSceneObject* DuplicateObject(TGLInteractor& Interactor, int Direction) {
   }
   Interactor.SelectObject(copy, TMouseButton::mbLeft, 0, 0, 0);
   return copy;
+}
+
+TAffineVector SnapPointToGrid(const TGLInteractor& Interactor, const TAffineVector& P) {
+  const TGLGrid* grid = Interactor.Scene.Grid;
+  if (!grid) return P;
+  const auto snap = [](float V, float Step) { return Step > 0 ? std::round(V / Step) * Step : V; };
+  const bool ortho = Interactor.Orthogonal(), top = ortho && Interactor.ViewTag() == 0;
+  TAffineVector s = P;
+  if (!ortho || top) {
+    s[0] = snap(P[0], grid->XSamplingScale.Step);
+    s[1] = snap(P[1], grid->YSamplingScale.Step);
+  }
+  if (!top) s[2] = snap(P[2], grid->ZSamplingScale.Step);
+  return s;
+}
+
+bool AlignPickToGrid(TGLInteractor& Interactor) {
+  TGLBaseSceneObject* pick = Interactor.Pick();
+  if (!pick) return false;
+  TUndo* undo = Interactor.Scene.Undo;
+  if (undo) {
+    undo->BeginTransaction(_("am Raster ausrichten"));
+    undo->AddItem(2, 0, std::make_unique<TGLUndoObject>(pick, undo, true));
+  }
+  pick->SetPosition(SnapPointToGrid(Interactor, pick->Position()));
+  if (undo) undo->EndTransaction();
+  return true;
+}
+
+bool ResetPickRotation(TGLInteractor& Interactor) {
+  TGLBaseSceneObject* pick = Interactor.Pick();
+  if (!pick) return false;
+  pick->ResetRotations();
+  return true;
 }
 
 }  // namespace kelmoria

@@ -17,6 +17,7 @@
 #include "DlgMoveText.h"
 #include "GLFloor.h"
 #include "GLRoom.h"
+#include "GLDuplicate.h"
 #include "GLInteractor.h"
 #include "GLMaterialProxyObject.h"
 #include "GLSceneManager.h"
@@ -95,6 +96,12 @@ bool TForm_Main::ExecuteEditing(const std::string& Name) {
     viewer_->Invalidate();
   } else if (Name == "MoveLabel") {
     MoveLabel();
+  } else if (Name == "AlignToGrid" || Name == "ResetRotation") {
+    const bool done = Name == "AlignToGrid" ? AlignPickToGrid(Interactor()) : ResetPickRotation(Interactor());
+    if (done) {
+      ShowProperties(Interactor().Pick());
+      viewer_->Invalidate();
+    }
   } else if (Name == "Act_DeleteLights") {
     DeleteAllLights();
   } else {
@@ -267,6 +274,8 @@ void TForm_Main::UpdateEditMenu() {
   // lights, floors and the open group are not duplicated
   Action("Duplicate")->setVisible(pick && !dynamic_cast<TGLLight*>(pick) && !dynamic_cast<TGLFloor*>(pick) &&
                                   pick != Interactor().GroupedObjects());
+  // lights and floors keep their turn
+  Action("ResetRotation")->setVisible(pick && !dynamic_cast<TGLLight*>(pick) && !dynamic_cast<TGLFloor*>(pick));
   // a graphic's label shows its document lines
   auto* labelled = dynamic_cast<TMyGLGraphic*>(pick);
   Action("MoveLabel")->setVisible(labelled && messages_ && messages_->OnHasSalesLines && messages_->OnHasSalesLines(labelled->ID()));
@@ -375,11 +384,16 @@ void TForm_Main::ConnectPickMenus() {
   const auto menu = [this](const char* Name, std::initializer_list<const char*> Actions) {
     auto* m = new QMenu(this);
     m->setObjectName(Name);
-    for (const char* a : Actions) m->addAction(Action(a));
+    for (const char* a : Actions) {
+      if (a) m->addAction(Action(a));
+      else m->addSeparator();
+    }
     return m;
   };
-  QMenu* menu3D = menu("PopupMenu_3D", {"ChangeColor_3D", "ChangeMaterial_3D", "ChangeMultitextur", "ChangeTransparent", "ChangeShadow"});
-  QMenu* menu2D = menu("PopupMenu_2D", {"ChangeColor_2D", "ChangeMaterial_2D", "ChangeShadow", "MoveLabel", "Duplicate"});
+  QMenu* menu3D = menu("PopupMenu_3D", {"ChangeColor_3D", "ChangeMaterial_3D", "ChangeMultitextur", "ChangeTransparent",
+                                        "ChangeShadow", nullptr, "AlignToGrid", "ResetRotation"});
+  QMenu* menu2D = menu("PopupMenu_2D", {"ChangeColor_2D", "ChangeMaterial_2D", "ChangeShadow", nullptr, "AlignToGrid",
+                                        "ResetRotation", "MoveLabel", "Duplicate"});
   Interactor().OnPopupPick = [this, menu3D, menu2D](int X, int Y, bool Orthogonal) {
     UpdateEditMenu();  // the entries the pick allows
     (Orthogonal ? menu2D : menu3D)->popup(viewer_->mapToGlobal(QPoint(X, Y)));

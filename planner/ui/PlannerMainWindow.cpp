@@ -93,7 +93,7 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "Beides", "Render_White", "RM_Konturen_schwach", "Drucken", "Bild_Drucken", "PovRay",
                               "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage", "Gruppieren", "Import_Grundriss",
                               "GruppierungAufloesen", "Copy_Selected", "Delete_Selected", "Add_Light", "Add_Text", "ObjectText",
-                              "ChangeColor_2D", "ChangeColor_3D", "ChangeMaterial_2D", "ChangeMaterial_3D", "ChangeShadow", "Duplicate", "MoveLabel",
+                              "ChangeColor_2D", "ChangeColor_3D", "ChangeMaterial_2D", "ChangeMaterial_3D", "ChangeShadow", "Duplicate", "MoveLabel", "AlignToGrid", "ResetRotation",
                               "ChangeTransparent", "ChangeMultitextur", "Act_DeleteLights", "Artivon_Open"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
@@ -1236,6 +1236,8 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count) {
     {"ChangeMultitextur", "Spiegelung", nullptr, ""},
     {"Duplicate", "Duplizieren", nullptr, ""},
     {"MoveLabel", "Beschriftung verschieben", nullptr, ""},
+    {"AlignToGrid", "am Raster ausrichten", nullptr, ""},
+    {"ResetRotation", "Rotation zurücksetzen", nullptr, ""},
     {"Artivon_Open", "Artivon öffnen", nullptr, "F3"},
     {"Add_Light", "Licht einfügen", "Lichtquelle einfügen", ""},
     {"Add_Etage", "Etage einfügen", nullptr, ""},

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "DlgMoveText.h"
+#include "GLDuplicate.h"
 #include "GLInteractor.h"
 #include "GLSceneManager.h"
 #include "MyGLGraphic.h"
@@ -105,9 +106,51 @@ TEST(PlannerPickMenus, ARightClickedPickOpensTheMenuOfItsView) {
   const char* entry = plan ? "Duplicate" : "ChangeMultitextur";
   EXPECT_TRUE(shown->actions().contains(w.Action(entry)));
   EXPECT_TRUE(w.Action(entry)->isVisible()) << "a graphic offers " << entry;
+  for (const char* a : {"AlignToGrid", "ResetRotation"}) EXPECT_TRUE(shown->actions().contains(w.Action(a))) << a;
   shown->hide();
   w.Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 20, 20);
   EXPECT_FALSE(shown->isVisible()) << "a left click opens nothing";
+
+  // "am Raster ausrichten" is one step, "Rotation zurücksetzen" none
+  g->SetPosition(0.26f, 0.34f, 0.07f);
+  g->SetTurnAngle(30);
+  const std::size_t steps = m.Undo->Transactions.size();
+  w.Action("AlignToGrid")->trigger();
+  const gl::TAffineVector snapped = SnapPointToGrid(w.Interactor(), {0.26f, 0.34f, 0.07f});
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(g->Position()[i], snapped[i]) << i;
+  EXPECT_NE(snapped, (gl::TAffineVector{0.26f, 0.34f, 0.07f})) << "the grid moved it";
+  EXPECT_EQ(m.Undo->Transactions.size(), steps + 1);
+  EXPECT_EQ(m.Undo->Transactions.back()->Name, "am Raster ausrichten");
+  w.Action("ResetRotation")->trigger();
+  EXPECT_EQ(g->Up(), (gl::TAffineVector{0, 1, 0}));
+  EXPECT_EQ(g->Direction(), (gl::TAffineVector{0, 0, 1}));
+  EXPECT_EQ(m.Undo->Transactions.size(), steps + 1);
+}
+
+// Which axes the grid takes in each kind of view.
+TEST(PlannerPickMenus, GridAxesFollowTheView) {
+  TForm_Main w;
+  TGLSceneManager& m = w.SceneManager();
+  gl::TGLCamera* cam = w.Interactor().Camera();
+  ASSERT_NE(cam, nullptr);
+  m.Grid->XSamplingScale.Step = m.Grid->YSamplingScale.Step = m.Grid->ZSamplingScale.Step = 0.5f;
+  const gl::TAffineVector p{0.3f, 0.8f, 1.2f};
+  struct Case {
+    gl::TGLCameraStyle style;
+    int tag;
+    gl::TAffineVector snapped;
+  } const cases[] = {
+      {gl::TGLCameraStyle::csOrthogonal, 0, {0.5f, 1, 1.2f}},    // top view: x and y
+      {gl::TGLCameraStyle::csOrthogonal, 1, {0.3f, 0.8f, 1}},    // front view: height only
+      {gl::TGLCameraStyle::csPerspective, 0, {0.5f, 1, 1}},      // 3D: all three
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    cam->CameraStyle = c.style;
+    cam->Tag = c.tag;
+    const gl::TAffineVector s = SnapPointToGrid(w.Interactor(), p);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(s[i], c.snapped[i]) << i;
+  }
 }
 
 }  // namespace
