@@ -18,6 +18,7 @@
 #include "NachrichtenManager.h"
 #include "PlannerMainWindow.h"
 #include "PlannerTestSupport.h"
+#include "ViewerBuild.h"
 
 namespace kelmoria {
 namespace {
@@ -125,6 +126,10 @@ TEST(PlannerPickMenus, ARightClickedPickOpensTheMenuOfItsView) {
   EXPECT_EQ(g->Up(), (gl::TAffineVector{0, 1, 0}));
   EXPECT_EQ(g->Direction(), (gl::TAffineVector{0, 0, 1}));
   EXPECT_EQ(m.Undo->Transactions.size(), steps + 1);
+
+  ApplyViewerRestrictions(w);
+  w.Interactor().SelectObject(g, gl::TMouseButton::mbRight, 0, 20, 20);
+  EXPECT_FALSE(menu2D->isVisible() || menu3D->isVisible()) << "the viewer edits nothing";
 }
 
 // Which axes the grid takes in each kind of view.
