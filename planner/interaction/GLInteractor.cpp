@@ -452,6 +452,7 @@ void TGLInteractor::SelectObject(TGLBaseSceneObject* Obj, TMouseButton Button, i
   if (added) ShowSelectionBox(*Obj, false);
   if (Button == TMouseButton::mbLeft && !(Shift & ssDouble)) BeginDrag(X, Y);
   Refresh();
+  if (Button == TMouseButton::mbRight && OnPopupPick) OnPopupPick(X, Y, Orthogonal());
 }
 
 // Shift+click and box selection build the open group of a multiple

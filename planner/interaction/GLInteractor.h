@@ -123,6 +123,8 @@ class TGLInteractor {
   std::function<void(int Cursor)> OnCursor;
   // A right click on empty space in the perspective view (viewer pixels).
   std::function<void(int X, int Y)> OnPopup3D;
+  // A right click on a pick: the context menu of the current view.
+  std::function<void(int X, int Y, bool Orthogonal)> OnPopupPick;
   std::function<void()> OnSelectionChanged;
   std::function<void()> OnFocusViewer;
   // The 3D camera's orbit centre was put on a pick (true) or let go.

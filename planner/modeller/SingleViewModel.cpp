@@ -159,6 +159,23 @@ void TSingleViewModel::SetPartVisible(TGLMaterialProxyObject& Part, bool Visible
   Undo.EndTransaction();
 }
 
+void TSingleViewModel::NudgeSelected(float Dx, float Dy) {
+  if (!selected_) return;
+  Snapshot(_("Verschiebung"));
+  TAffineVector p = selected_->Position();
+  p[0] += Dx;
+  p[1] += Dy;
+  selected_->SetPosition(p);
+  Undo.EndTransaction();
+}
+
+void TSingleViewModel::PlaceSelected(const TAffineVector& Position, const std::string& Step) {
+  if (!selected_) return;
+  Snapshot(Step);
+  selected_->SetPosition(Position);
+  Undo.EndTransaction();
+}
+
 void TSingleViewModel::SetPartColor(TGLMaterialProxyObject& Part, const gl::TVector& Colour) {
   Snapshot(_("Farbe ändern"));
   Part.SetColor(Colour);

@@ -60,6 +60,11 @@ class TSingleViewModel {
   // Beside the selected part (0.25 m in x and y), not selected; one step.
   TGLMaterialProxyObject* CopySelected();
   void DeleteSelected();
+  // The arrow keys: the selected part moved in the floor plane (metres),
+  // one step "Verschiebung" per press; nothing without a selection.
+  void NudgeSelected(float Dx, float Dy);
+  // "am Raster ausrichten": the selected part's position becomes Position.
+  void PlaceSelected(const gl::TAffineVector& Position, const std::string& Step);
   void SetPartVisible(TGLMaterialProxyObject& Part, bool Visible);
   void SetPartColor(TGLMaterialProxyObject& Part, const gl::TVector& Colour);
   void SetPartMaterial(TGLMaterialProxyObject& Part, const std::string& MaterialName);

@@ -11,10 +11,13 @@
 #include <QToolButton>
 
 #include "properties/DlgDockProperties.h"
+#include "DlgCloneObject.h"
 #include "DlgMaterialViewer.h"
 #include "DlgMemoEditPopup.h"
+#include "DlgMoveText.h"
 #include "GLFloor.h"
 #include "GLRoom.h"
+#include "GLDuplicate.h"
 #include "GLInteractor.h"
 #include "GLMaterialProxyObject.h"
 #include "GLSceneManager.h"
@@ -85,6 +88,20 @@ bool TForm_Main::ExecuteEditing(const std::string& Name) {
              Name == "ChangeMaterial_2D" || Name == "ChangeMultitextur" || Name == "ChangeTransparent" ||
              Name == "ChangeShadow") {
     ChangeAppearance(Name);
+  } else if (Name == "Duplicate") {
+    if (!Interactor().Pick()) return true;
+    TFrmCloneObject dialog(this);
+    dialog.Setup(&Interactor());
+    dialog.exec();
+    viewer_->Invalidate();
+  } else if (Name == "MoveLabel") {
+    MoveLabel();
+  } else if (Name == "AlignToGrid" || Name == "ResetRotation") {
+    const bool done = Name == "AlignToGrid" ? AlignPickToGrid(Interactor()) : ResetPickRotation(Interactor());
+    if (done) {
+      ShowProperties(Interactor().Pick());
+      viewer_->Invalidate();
+    }
   } else if (Name == "Act_DeleteLights") {
     DeleteAllLights();
   } else {
@@ -254,6 +271,14 @@ void TForm_Main::UpdateEditMenu() {
   const char* looks[] = {"ChangeColor_3D", "ChangeMaterial_3D", "ChangeColor_2D", "ChangeMaterial_2D",
                          "ChangeShadow",   "ChangeTransparent", "ChangeMultitextur"};
   for (const char* a : looks) Action(a)->setVisible(false);
+  // lights, floors and the open group are not duplicated
+  Action("Duplicate")->setVisible(pick && !dynamic_cast<TGLLight*>(pick) && !dynamic_cast<TGLFloor*>(pick) &&
+                                  pick != Interactor().GroupedObjects());
+  // lights and floors keep their turn
+  Action("ResetRotation")->setVisible(pick && !dynamic_cast<TGLLight*>(pick) && !dynamic_cast<TGLFloor*>(pick));
+  // a graphic's label shows its document lines
+  auto* labelled = dynamic_cast<TMyGLGraphic*>(pick);
+  Action("MoveLabel")->setVisible(labelled && messages_ && messages_->OnHasSalesLines && messages_->OnHasSalesLines(labelled->ID()));
   if (!pick) return;
   // An object of a document line takes its look from the article.
   const bool locked = HasArticleData(pick);
@@ -352,6 +377,42 @@ void TForm_Main::ChangeAppearance(const std::string& Name) {
     return;
   }
   if (inspector_) inspector_->Refresh();
+  viewer_->Invalidate();
+}
+
+void TForm_Main::ConnectPickMenus() {
+  const auto menu = [this](const char* Name, std::initializer_list<const char*> Actions) {
+    auto* m = new QMenu(this);
+    m->setObjectName(Name);
+    for (const char* a : Actions) {
+      if (a) m->addAction(Action(a));
+      else m->addSeparator();
+    }
+    return m;
+  };
+  QMenu* menu3D = menu("PopupMenu_3D", {"ChangeColor_3D", "ChangeMaterial_3D", "ChangeMultitextur", "ChangeTransparent",
+                                        "ChangeShadow", nullptr, "AlignToGrid", "ResetRotation"});
+  QMenu* menu2D = menu("PopupMenu_2D", {"ChangeColor_2D", "ChangeMaterial_2D", "ChangeShadow", nullptr, "AlignToGrid",
+                                        "ResetRotation", "MoveLabel", "Duplicate"});
+  Interactor().OnPopupPick = [this, menu3D, menu2D](int X, int Y, bool Orthogonal) {
+    UpdateEditMenu();  // the entries the pick allows
+    (Orthogonal ? menu2D : menu3D)->popup(viewer_->mapToGlobal(QPoint(X, Y)));
+  };
+}
+
+void TForm_Main::MoveLabel() {
+  auto* g = dynamic_cast<TMyGLGraphic*>(Interactor().Pick());
+  if (!g) return;
+  undo_.BeginTransaction(T("Beschriftung verschieben").toStdString());
+  undo_.AddItem(2, 0, std::make_unique<TGLUndoObject>(g, &undo_, true));
+  TMoveText dialog(this);
+  const auto offset = [this]() -> gl::TAffineVector* {
+    auto* pick = dynamic_cast<TMyGLGraphic*>(Interactor().Pick());
+    return pick ? &pick->ObjectTextOffset : nullptr;
+  };
+  dialog.SetOffset(offset, 1, [this] { viewer_->Invalidate(); });
+  if ((RunMoveText ? RunMoveText(dialog) : dialog.exec()) == QDialog::Accepted) undo_.EndTransaction();
+  else undo_.CancelTransaction();
   viewer_->Invalidate();
 }
 

@@ -39,6 +39,7 @@
 #include "SceneDXF.h"
 #include "DlgFloorEditor.h"
 #include "DlgSingleView.h"
+#include "ModellerConnection.h"
 #include "UnitConfig.h"
 #include "DlgNavigation.h"
 #include "GLInteractor.h"
@@ -92,7 +93,7 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "Beides", "Render_White", "Render_Shaded", "RM_Konturen_schwach", "Drucken", "Bild_Drucken", "PovRay",
                               "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage", "Gruppieren", "Import_Grundriss",
                               "GruppierungAufloesen", "Copy_Selected", "Delete_Selected", "Add_Light", "Add_Text", "ObjectText",
-                              "ChangeColor_2D", "ChangeColor_3D", "ChangeMaterial_2D", "ChangeMaterial_3D", "ChangeShadow",
+                              "ChangeColor_2D", "ChangeColor_3D", "ChangeMaterial_2D", "ChangeMaterial_3D", "ChangeShadow", "Duplicate", "MoveLabel", "AlignToGrid", "ResetRotation",
                               "ChangeTransparent", "ChangeMultitextur", "Act_DeleteLights", "Artivon_Open"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
@@ -342,6 +343,7 @@ TGLInteractor& TForm_Main::Interactor() const { return interaction_->Interactor(
 void TForm_Main::CreateInteraction() {
   interaction_ = std::make_unique<TInteractorView>(*scene_, *viewer_);
   ConnectFloorDoubleClick();
+  ConnectPickMenus();
   navigation_ = new TNavigation(dockPanel2_);
   dockPanel2_->layout()->addWidget(navigation_);
   navigation_->TargetViewer = viewer_;
@@ -523,7 +525,7 @@ void TForm_Main::CreateMenus() {
                                            "ChangeShadow", "ChangeTransparent", "ChangeMultitextur"})
              : AddMenu(bar, "Bearbeiten", {"Undo_Action", nullptr, "Copy_Selected", "Act_Paste", "Delete_Selected", nullptr,
                                            "Gruppieren", "GruppierungAufloesen", nullptr, "ChangeColor_2D", "ChangeMaterial_2D",
-                                           "ChangeShadow"});
+                                           "ChangeShadow", "MoveLabel", "Duplicate"});
     edit->setObjectName(in3D ? "Bearbeiten3D" : "Bearbeiten1");
     connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
     if (in3D) {
@@ -799,6 +801,7 @@ void TForm_Main::AddGraphic() {
   int result = 0;
   {
     TSingleView modeller(*scene_, this, ObjectDefaults.Inch);
+    ConnectModeller(modeller, *scene_);
     modeller.setWindowState(Qt::WindowMaximized);
     result = RunModeller ? RunModeller(modeller, graphic) : modeller.Execute(graphic);
   }
@@ -831,6 +834,11 @@ bool TForm_Main::ImportModelFile(const QString& FileName) {
 }
 
 bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs) {
+  // A folder or a bare extension would become a hidden file without a name.
+  if (FileName.endsWith('/') || QFileInfo(FileName).completeBaseName().isEmpty()) {
+    ShowError(T("Bitte einen Blocknamen angeben."));
+    return false;
+  }
   try {
     SaveBlockFile(*scene_, FileName.toStdString(), false, IDs.empty() ? scene_->GetSelectedIDs() : IDs);
   } catch (const std::exception& e) {
@@ -1213,6 +1221,10 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count) {
     {"ChangeShadow", "Schatten werfen", nullptr, ""},
     {"ChangeTransparent", "Transparent", nullptr, ""},
     {"ChangeMultitextur", "Spiegelung", nullptr, ""},
+    {"Duplicate", "Duplizieren", nullptr, ""},
+    {"MoveLabel", "Beschriftung verschieben", nullptr, ""},
+    {"AlignToGrid", "am Raster ausrichten", nullptr, ""},
+    {"ResetRotation", "Rotation zurücksetzen", nullptr, ""},
     {"Artivon_Open", "Artivon öffnen", nullptr, "F3"},
     {"Add_Light", "Licht einfügen", "Lichtquelle einfügen", ""},
     {"Add_Etage", "Etage einfügen", nullptr, ""},

@@ -37,6 +37,7 @@ class TGLFloorEditor;
 class TGLLight;
 class TMemoEditPopUp;
 class TSingleView;
+class TMoveText;
 class TGLInteractor;
 class TGLSceneManager;
 class TGLTreeViewManager;
@@ -129,6 +130,8 @@ class TForm_Main : public QMainWindow {
   std::function<void(TEinstellungenBase& Dialog)> RunSettingsDialog;
   // Runs the object modeller on the graphic (its result); tests edit in it.
   std::function<int(TSingleView& Modeller, std::unique_ptr<gl::TGLBaseSceneObject>& Graphic)> RunModeller;
+  // Runs the text-position dialog of "Beschriftung verschieben" (its result); tests press its buttons.
+  std::function<int(TMoveText& Dialog)> RunMoveText;
   // "Etage einfügen": a new floor drawn in the floor editor; nullptr when
   // the editor was cancelled or left the floor with fewer than 2 nodes.
   TGLFloor* AddFloor();
@@ -242,6 +245,8 @@ class TForm_Main : public QMainWindow {
   QAction* antiAliasing_[6] = {};
   QMenu* popup3D_ = nullptr;
   void ConnectFloorDoubleClick();
+  // The context menus of a right-clicked pick (plan view and 3D view).
+  void ConnectPickMenus();
   bool ExecuteEditing(const std::string& Name);
   void ImportDrawing(const QString& FileName, bool As2D);
   void Group();
@@ -252,6 +257,8 @@ class TForm_Main : public QMainWindow {
   void ToggleObjectText();
   void ChangeAppearance(const std::string& Name);
   void DeleteAllLights();
+  // "Beschriftung verschieben": the picked graphic's label in the text-position dialog, one step on OK.
+  void MoveLabel();
   void CreateLabelItems(QMenu* Menu);
   void KeepDrawingButton(const std::string& Name);
   int labelMode_ = 1;

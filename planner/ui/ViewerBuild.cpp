@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QToolBar>
 
+#include "GLInteractor.h"
 #include "PlannerMainWindow.h"
 #include "QtText.h"
 #include "UnitConfig.h"
@@ -47,6 +48,8 @@ void ApplyViewerRestrictions(TForm_Main& Window) {
   }
   // the article list belongs to the sales program
   if (QTabBar* tabs = Window.Tabs(); tabs && tabs->count() > 1) tabs->setTabVisible(1, false);
+  // the pick's menus hold editing commands too, as the hidden menus do
+  Window.Interactor().OnPopupPick = nullptr;
 }
 
 void OpenViewerStartScene(TForm_Main& Window, const QString& ProgramFile) {

@@ -32,11 +32,10 @@ TMoveText::TMoveText(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
     button->setIcon(ThemeIcon({b.Icon}));
     button->setGeometry(b.X, b.Y, 32, 32);
   }
-  // Twice the step per press, as the arrows always went.
-  connect(Button("Btn_Up"), &QToolButton::clicked, this, [this] { Nudge(0, -2 * step_); });
-  connect(Button("Btn_Down"), &QToolButton::clicked, this, [this] { Nudge(0, 2 * step_); });
-  connect(Button("Btn_Left"), &QToolButton::clicked, this, [this] { Nudge(-2 * step_, 0); });
-  connect(Button("Btn_Right"), &QToolButton::clicked, this, [this] { Nudge(2 * step_, 0); });
+  connect(Button("Btn_Up"), &QToolButton::clicked, this, [this] { Nudge(0, -factor_ * step_); });
+  connect(Button("Btn_Down"), &QToolButton::clicked, this, [this] { Nudge(0, factor_ * step_); });
+  connect(Button("Btn_Left"), &QToolButton::clicked, this, [this] { Nudge(-factor_ * step_, 0); });
+  connect(Button("Btn_Right"), &QToolButton::clicked, this, [this] { Nudge(factor_ * step_, 0); });
   connect(Button("SpeedButton1"), &QToolButton::clicked, this, [this] { Reset(); });
   auto* panel = new QWidget(this);
   panel->setObjectName("Panel1");
@@ -59,7 +58,22 @@ TMoveText::TMoveText(QWidget* Parent) : QDialog(Parent, Qt::Tool) {
 }
 
 void TMoveText::SetRoom(std::function<TGLRoom*()> Room, std::function<void()> Changed) {
-  room_ = std::move(Room);
+  // Twice the step per press, as the room's arrows always went; the room
+  // rebuilds its labels after each change.
+  const auto offset = [Room]() -> gl::TAffineVector* {
+    TGLRoom* r = Room ? Room() : nullptr;
+    return r ? &r->textdeltapos : nullptr;
+  };
+  const auto changed = [Room, Changed] {
+    if (TGLRoom* r = Room ? Room() : nullptr) r->UpdateArea();
+    if (Changed) Changed();
+  };
+  SetOffset(offset, 2, changed);
+}
+
+void TMoveText::SetOffset(std::function<gl::TAffineVector*()> Offset, float Factor, std::function<void()> Changed) {
+  offset_ = std::move(Offset);
+  factor_ = Factor;
   changed_ = std::move(Changed);
   step_ = 0.05f;
 }
@@ -68,30 +82,27 @@ QToolButton* TMoveText::Button(const char* Name) const { return findChild<QToolB
 
 void TMoveText::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
-  if (TGLRoom* r = room_ ? room_() : nullptr) atOpening_ = r->textdeltapos;
+  if (gl::TAffineVector* o = offset_ ? offset_() : nullptr) atOpening_ = *o;
 }
 
 void TMoveText::Nudge(float Dx, float Dz) {
-  TGLRoom* r = room_ ? room_() : nullptr;
-  if (!r) return;
-  r->textdeltapos[0] += Dx;
-  r->textdeltapos[2] += Dz;
-  r->UpdateArea();
+  gl::TAffineVector* o = offset_ ? offset_() : nullptr;
+  if (!o) return;
+  (*o)[0] += Dx;
+  (*o)[2] += Dz;
   if (changed_) changed_();
 }
 
 void TMoveText::Reset() {
-  TGLRoom* r = room_ ? room_() : nullptr;
-  if (!r) return;
-  r->textdeltapos = {0, 0, 0};
-  r->UpdateArea();
+  gl::TAffineVector* o = offset_ ? offset_() : nullptr;
+  if (!o) return;
+  *o = {0, 0, 0};
   if (changed_) changed_();
 }
 
 void TMoveText::reject() {
-  if (TGLRoom* r = room_ ? room_() : nullptr) {
-    r->textdeltapos = atOpening_;
-    r->UpdateArea();
+  if (gl::TAffineVector* o = offset_ ? offset_() : nullptr) {
+    *o = atOpening_;
     if (changed_) changed_();
   }
   QDialog::reject();

@@ -1,7 +1,8 @@
 #pragma once
-// "Textposition": four arrows nudge the label of the selected room, the
-// middle button puts it back on its normal place; OK keeps the result,
-// cancelling restores the offset the label had when the dialog opened.
+// "Textposition": four arrows nudge a label (of the selected room, or of
+// the planner's picked graphic), the middle button puts it back on its
+// normal place; OK keeps the result, cancelling restores the offset the
+// label had when the dialog opened.
 
 #include <QDialog>
 
@@ -22,6 +23,9 @@ class TMoveText : public QDialog {
   // Binds the room the arrows move (asked at each press; nothing without
   // one) and sets the step to 0.05 m. Changed runs after every move.
   void SetRoom(std::function<TGLRoom*()> Room, std::function<void()> Changed = {});
+  // Binds any label offset (asked at each press; nothing without one),
+  // moved by Factor times the step per press.
+  void SetOffset(std::function<gl::TAffineVector*()> Offset, float Factor, std::function<void()> Changed = {});
   float Step() const { return step_; }
   QToolButton* Button(const char* Name) const;
 
@@ -34,7 +38,8 @@ class TMoveText : public QDialog {
  private:
   void Nudge(float Dx, float Dz);
   void Reset();
-  std::function<TGLRoom*()> room_;
+  std::function<gl::TAffineVector*()> offset_;
+  float factor_ = 1;
   std::function<void()> changed_;
   float step_ = 0.05f;
   gl::TAffineVector atOpening_{0, 0, 0};

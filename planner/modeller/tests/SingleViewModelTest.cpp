@@ -3,6 +3,8 @@
 // the closing checks, the placement given back, and imports that fail.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -99,6 +101,7 @@ TEST_F(SingleViewModelTest, ACopyIsAChangeAndOneStep) {
 TEST_F(SingleViewModelTest, PartCommandsAreStepsThatUndo) {
   auto* a = Box(0);
   Box(2);
+  const float x0 = a->Position()[0], y0 = a->Position()[1];
   struct Case {
     const char* step;
     std::function<void()> run;
@@ -107,6 +110,9 @@ TEST_F(SingleViewModelTest, PartCommandsAreStepsThatUndo) {
   const std::vector<Case> cases = {
       {"Sichtbarkeit", [&] { model.SetPartVisible(*a, false); }, [&] { return !a->Visible; }},
       {"Transparent", [&] { model.SetPartTransparent(*a, true); }, [&] { return a->Transparent(); }},
+      {"Spiegelung", [&] { model.SetPartMirror(*a, true); }, [&] { return a->MultiTexture(); }},
+      {"Verschiebung", [&] { model.SelectPart(a); model.NudgeSelected(0.01f, -0.001f); },
+       [&] { return std::abs(a->Position()[0] - x0 - 0.01f) < 1e-6f && std::abs(a->Position()[1] - y0 + 0.001f) < 1e-6f; }},
       {"Farbe ändern", [&] { model.SetPartColor(*a, {1, 0, 0, 1}); },
        [&] { return a->Material.FrontProperties.Diffuse == gl::TVector{1, 0, 0, 1}; }},
       {"Löschen", [&] { model.SelectPart(a); model.DeleteSelected(); }, [&] { return graphic->Proxys3D()->Count() == 1; }},

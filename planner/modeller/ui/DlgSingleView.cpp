@@ -61,7 +61,7 @@ const TSingleView::TActionDef kActions[] = {
     {"RasterFang", "Rasterfang aktiv", "Rasterfang aktiv", "Alt+R", true, true},
     {"Akt_MouseFang", "Akt_MouseFang", "", "Ctrl+F", false, false},
     {"Undo_Action", "Rückgängig", "Rückgängig", "Ctrl+Z", false, true},
-    {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, false},
+    {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, true},
     {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, false},
     {"ShowRuler", "Lineal", "Lineal anzeigen", "", true, false},
     {"LoadBlock", "Block laden", "Block laden", "", false, false},
@@ -149,6 +149,7 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
   });
   scene_.OnChange = [this] { viewer_->Invalidate(); };
   viewer_->OnMouseDown = [this](const TGLMouseEvent& E) { ViewerMouseDown(E); };
+  viewer_->installEventFilter(this);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int Index) { SetTab(Index); });
   SetTab(1);
   model_.Undo.SetUndoAction(nullptr);
@@ -223,7 +224,7 @@ void TSingleView::CreateMenus() {
   fill(bar->addMenu(T("Fenster")), {"ShowRuler"});
   partMenu_ = new QMenu(this);
   partMenu_->setObjectName("PopupMenu1");
-  fill(partMenu_, {"Farbe", "Material", "Spiegelung", "Transparent"});
+  fill(partMenu_, {"Farbe", "Material", "Spiegelung", "Transparent", "", "RasterAusrichten"});
 }
 
 int TSingleView::Execute(std::unique_ptr<TGLBaseSceneObject>& Graphic) {
@@ -237,6 +238,7 @@ int TSingleView::Execute(std::unique_ptr<TGLBaseSceneObject>& Graphic) {
   grid_->Visible = raster;
   Action("RasterFang")->setChecked(rasterOn);
   closing_ = false;
+  EnableHookedActions();
   const int result = exec();
   Graphic = model_.Close();
   return result;
@@ -316,7 +318,8 @@ TAffineVector TSingleView::ScreenToPlane(int X, int Y) const {
 }
 
 void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
-  if (addKind_.empty() || tabs_->currentIndex() != 0) return;
+  if (addKind_.empty()) return ViewerPick(E);
+  if (tabs_->currentIndex() != 0) return;
   try {
     if (E.Button == TMouseButton::mbRight) {
       // a right click ends the input; point kinds make their part of it
@@ -327,7 +330,7 @@ void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
       return;
     }
     if (E.Button != TMouseButton::mbLeft) return;
-    points_.push_back(ScreenToPlane(E.X, E.Y));
+    points_.push_back(InputPoint(E));
     if (addingBox_ && points_.size() == 2) {
       const std::vector<TAffineVector> corners = std::move(points_);
       points_.clear();  // the box stays armed for the next one
@@ -358,6 +361,7 @@ void TSingleView::Run(const std::string& Name) {
       return;
     }
   try {
+    if (RunCommand(Name)) return;
     if (Name == "ActCloseSave") {
       model_.Undo.SetModified(false);
       done(Accepted);

@@ -15,6 +15,7 @@
 #include "GLViewer.h"
 
 #include "GLScene.h"
+#include "ModellerSlots.h"
 #include "SingleViewModel.h"
 
 class QAction;
@@ -62,6 +63,12 @@ class TSingleView : public QDialog {
   // The floor point of the graphic under a viewer pixel in the plan tab,
   // on the grid when grid snap is on.
   gl::TAffineVector ScreenToPlane(int X, int Y) const;
+  // x and y to the nearest grid line (ties to even), z as well while the
+  // camera is not orthogonal (the 3D tab).
+  gl::TAffineVector SnapToGrid(const gl::TAffineVector& P) const;
+  // A drawn point: on the floor under the cursor, with Ctrl held in line
+  // with the last point (the origin before the first) across or along.
+  gl::TAffineVector InputPoint(const gl::TGLMouseEvent& E) const;
   // A click of the plan view: corners of a box kind, points of a line kind
   // (a right click ends them).
   void ViewerMouseDown(const gl::TGLMouseEvent& E);
@@ -72,6 +79,16 @@ class TSingleView : public QDialog {
       Ask;
   // A file to open for the import (empty: cancelled); tests supply it.
   std::function<QString(const QString& Caption, const QString& Filter)> ChooseOpenFile;
+  // A file to write and the index of the chosen filter (empty: cancelled).
+  std::function<QString(const QString& Caption, const QStringList& Filters, int& Chosen)> ChooseSaveFile;
+  // Filled by the planner before Execute.
+  ModellerSlots Slots;
+
+  // The part under a viewer pixel (nearest first), or nullptr.
+  TGLMaterialProxyObject* PartAt(int X, int Y) const;
+  // "Bauteile exportieren" into File with the filter chosen (0 DXF, 1 3DS);
+  // a name without extension gets the filter's. False when cancelled.
+  bool ExportGraphic(QString File, int Filter);
 
   struct TActionDef;
 
@@ -83,6 +100,11 @@ class TSingleView : public QDialog {
   void CreateActions();
   void CreateMenus();
   void Run(const std::string& Name);
+  // The commands kept in DlgSingleViewCommands.cpp; true when Name was one.
+  bool RunCommand(const std::string& Name);
+  void ViewerPick(const gl::TGLMouseEvent& E);
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void EnableHookedActions();
   void TreeSelect(gl::TGLBaseSceneObject* Object);
   void TreeVisibility(gl::TGLBaseSceneObject* Object, bool Visible);
   void TreeMove(gl::TGLBaseSceneObject* Object, gl::TGLBaseSceneObject* Target);

@@ -52,7 +52,7 @@ namespace {
 TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
   TForm_Main w;
   EXPECT_EQ(w.windowTitle(), "Vistrel");
-  EXPECT_EQ(w.ActionNames().size(), 103u);
+  EXPECT_EQ(w.ActionNames().size(), 107u);
   const struct {
     const char* name;
     bool enabled, checked;

@@ -5,17 +5,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "DlgBlockTreeView.h"
 #include "DlgSingleView.h"
 #include "GLSceneViewerWidget.h"
+#include "ViewMath.h"
+#include "qvoException.h"
 
 namespace kelmoria {
 namespace {
@@ -272,6 +278,321 @@ TEST_F(SingleViewWindowTest, ActionsWithoutTheirHandlingStayDisabled) {
     EXPECT_FALSE(view.Action(n)->isEnabled()) << n;
   for (const char* n : {"Copy_Selected", "Delete_Selected", "BlockImport", "ActCloseSave", "Show_Grid"})
     EXPECT_TRUE(view.Action(n)->isEnabled()) << n;
+  Run([&] { EXPECT_FALSE(view.Action("Material")->isEnabled()) << "no chooser given"; }, "ActCloseCancel");
+  view.Slots.ChooseMaterial = [](const std::string&) { return std::nullopt; };
+  view.Slots.ExportDXF = [](gl::TGLBaseSceneObject&, const std::string&) { return false; };
+  view.Slots.Export3DS = [](gl::TGLBaseSceneObject&, const std::string&) {};
+  Run(
+      [&] {
+        EXPECT_TRUE(view.Action("Material")->isEnabled());
+        EXPECT_TRUE(view.Action("BlockExport")->isEnabled());
+      },
+      "ActCloseCancel");
+}
+
+float ScreenX(TSingleView& View, int X) { return View.ScreenToPlane(X, 0)[0]; }
+
+// The pixel of a part's centre in the window's view.
+QPoint PixelOf(TSingleView& View, const gl::TGLBaseSceneObject& Part) {
+  gl::TGLSceneViewer& v = *View.findChild<gl::TGLSceneViewerWidget*>("SceneViewer");
+  float x = 0, y = 0;
+  EXPECT_TRUE(PixelOfWorld(CameraMatrices(View.Camera(), v.Width(), v.Height()), Part.AbsolutePosition(), x, y));
+  return {int(std::lround(x)), int(std::lround(y))};
+}
+
+TEST_F(SingleViewWindowTest, ClicksInTheViewPickPartsAndTheTreeFollows) {
+  Run(
+      [&] {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        TGLMaterialProxyObject* left = view.Model().AddPrimitive("TGLCubeEx", {-1.5f, -0.5f, 0}, {-0.5f, 0.5f, 0});
+        TGLMaterialProxyObject* right = view.Model().AddPrimitive("TGLCylinderEx", {0.5f, -0.5f, 0}, {1.5f, 0.5f, 0});
+        view.Model().ClearSelection();
+        view.CenterCamera();
+        view.RefreshPartsTree();
+        const QPoint atLeft = PixelOf(view, *left), atRight = PixelOf(view, *right);
+        const auto press = [&](QPoint At, gl::TMouseButton B) { view.ViewerMouseDown({B, 0, At.x(), At.y(), 0}); };
+        struct Step {
+          const char* why;
+          QPoint at;
+          gl::TMouseButton button;
+          TGLMaterialProxyObject* selected;
+          int handleMode;
+          bool menu;
+        } const steps[] = {
+            {"left click on the box", atLeft, gl::TMouseButton::mbLeft, left, 0, false},
+            {"again: the move handles", atLeft, gl::TMouseButton::mbLeft, left, 1, false},
+            {"the other part", atRight, gl::TMouseButton::mbLeft, right, 0, false},
+            {"right click: its menu", atLeft, gl::TMouseButton::mbRight, left, 0, true},
+            {"the middle button picks nothing", atRight, gl::TMouseButton::mbMiddle, left, 0, false},
+            {"a click beside everything clears", {3, 3}, gl::TMouseButton::mbLeft, nullptr, 0, false},
+        };
+        for (const Step& s : steps) {
+          SCOPED_TRACE(s.why);
+          press(s.at, s.button);
+          EXPECT_EQ(view.Model().SelectedPart(), s.selected);
+          EXPECT_EQ(view.Model().HandleMode(), s.handleMode);
+          EXPECT_EQ(view.PartMenu()->isVisible(), s.menu);
+          if (s.menu && std::getenv("KELMORIA_SCREENSHOT_DIR")) {
+            QApplication::processEvents();
+            view.grab().save(QString(std::getenv("KELMORIA_SCREENSHOT_DIR")) + "/modeller-picked.png");
+            view.PartMenu()->grab().save(QString(std::getenv("KELMORIA_SCREENSHOT_DIR")) + "/modeller-part-menu.png");
+          }
+          view.PartMenu()->hide();
+          QTreeWidgetItem* current = view.PartsTree()->currentItem();
+          if (s.selected) {
+            ASSERT_NE(current, nullptr);
+            EXPECT_EQ(current->text(0), QString::fromStdString(s.selected->Block()->Nameqvo));
+          }
+        }
+        left->Visible = false;
+        press(atLeft, gl::TMouseButton::mbLeft);
+        EXPECT_EQ(view.Model().SelectedPart(), nullptr) << "a hidden part is not picked";
+      },
+      "ActCloseCancel");
+}
+
+TEST_F(SingleViewWindowTest, ThePickedPartsMenuCommandsAndTheirUndo) {
+  view.Slots.ChooseMaterial = [](const std::string&) { return std::optional<std::string>("Buche"); };
+  Run(
+      [&] {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        AddBox();
+        view.CenterCamera();
+        const auto part = [&] { return dynamic_cast<TGLMaterialProxyObject*>(view.Model().Graphic()->Proxys3D()->Children(0)); };
+        struct Case {
+          const char* action;
+          const char* step;
+          std::function<bool(TGLMaterialProxyObject&)> changed;
+        } const cases[] = {
+            {"Spiegelung", "Spiegelung", [](TGLMaterialProxyObject& p) { return p.MultiTexture(); }},
+            {"Transparent", "Transparent", [](TGLMaterialProxyObject& p) { return p.Transparent(); }},
+            {"Material", "Material ändern", [](TGLMaterialProxyObject& p) { return p.UsedMaterialName() == "Buche"; }},
+        };
+        for (const Case& c : cases) {
+          SCOPED_TRACE(c.action);
+          const QPoint at = PixelOf(view, *part());
+          view.ViewerMouseDown({gl::TMouseButton::mbRight, 0, at.x(), at.y(), 0});
+          ASSERT_EQ(view.Model().SelectedPart(), part());
+          ASSERT_TRUE(view.PartMenu()->isVisible());
+          QAction* a = view.Action(c.action);
+          EXPECT_TRUE(view.PartMenu()->actions().contains(a));
+          EXPECT_FALSE(a->isChecked()) << "the item shows the part's state";
+          a->trigger();
+          view.PartMenu()->hide();
+          EXPECT_TRUE(c.changed(*part()));
+          EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, c.step);
+          view.Action("Undo_Action")->trigger();
+          EXPECT_FALSE(c.changed(*part())) << "undone";
+        }
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewWindowTest, ArrowKeysNudgeTheSelectedPart) {
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = AddBox();
+        view.Model().ClearSelection();
+        auto* viewer = view.findChild<gl::TGLSceneViewerWidget*>("SceneViewer");
+        const auto key = [&](int Key, Qt::KeyboardModifiers Mods) {
+          QKeyEvent e(QEvent::KeyPress, Key, Mods);
+          QApplication::sendEvent(viewer, &e);
+        };
+        const gl::TAffineVector start = box->Position();
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        key(Qt::Key_Right, Qt::NoModifier);
+        EXPECT_EQ(box->Position(), start) << "nothing selected: no move";
+        EXPECT_EQ(view.Model().Undo.Transactions.size(), steps);
+        view.Model().SelectPart(box);
+        struct Case {
+          int key;
+          Qt::KeyboardModifiers mods;
+          float dx, dy;
+        } const cases[] = {
+            {Qt::Key_Right, Qt::NoModifier, 0.001f, 0},  {Qt::Key_Left, Qt::ShiftModifier, -0.01f, 0},
+            {Qt::Key_Up, Qt::NoModifier, 0, 0.001f},     {Qt::Key_Down, Qt::ShiftModifier, 0, -0.01f},
+        };
+        for (const Case& c : cases) {
+          SCOPED_TRACE(c.key);
+          const gl::TAffineVector before = box->Position();
+          key(c.key, c.mods);
+          EXPECT_NEAR(box->Position()[0] - before[0], c.dx, 1e-6);
+          EXPECT_NEAR(box->Position()[1] - before[1], c.dy, 1e-6);
+          EXPECT_FLOAT_EQ(box->Position()[2], before[2]);
+          EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Verschiebung");
+        }
+        EXPECT_EQ(view.Model().Undo.Transactions.size(), steps + 4) << "one step per press";
+        for (int i = 0; i < 4; ++i) view.Action("Undo_Action")->trigger();
+        auto* back = view.Model().Graphic()->Proxys3D()->Children(0);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(back->Position()[i], start[i], 1e-6);
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewWindowTest, AlignToGridRoundsThePartsPlace) {
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = AddBox();
+        struct Case {
+          int tab;
+          gl::TAffineVector from, to;
+        } const cases[] = {
+            {1, {0.26f, -0.34f, 0.47f}, {0.3f, -0.3f, 0.5f}},  // 3D: z as well
+            {0, {0.26f, -0.34f, 0.47f}, {0.3f, -0.3f, 0.47f}},  // plan: x and y only
+            {1, {0.25f, 0.35f, 0}, {0.2f, 0.4f, 0}},            // halves to the even line
+        };
+        for (const Case& c : cases) {
+          SCOPED_TRACE(c.tab);
+          view.SetTab(c.tab);
+          view.Model().SelectPart(box);
+          box->SetPosition(c.from);
+          view.Action("RasterAusrichten")->trigger();
+          EXPECT_TRUE(view.PartMenu()->actions().contains(view.Action("RasterAusrichten")));
+          for (int i = 0; i < 3; ++i) EXPECT_NEAR(box->Position()[i], c.to[i], 1e-5) << i;
+          EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "am Raster ausrichten");
+        }
+        view.Model().ClearSelection();
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        view.Action("RasterAusrichten")->trigger();
+        EXPECT_EQ(view.Model().Undo.Transactions.size(), steps) << "nothing selected: no step";
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewWindowTest, CtrlKeepsADrawnLineAcrossOrAlong) {
+  Run(
+      [&] {
+        view.Action("RasterFang")->setChecked(false);
+        view.Action("Add_PolyLine")->trigger();
+        gl::TGLSceneViewer& v = *view.findChild<gl::TGLSceneViewerWidget*>("SceneViewer");
+        const int cx = v.Width() / 2, cy = v.Height() / 2;
+        const auto at = [&](int X, int Y, bool Ctrl) {
+          return view.InputPoint({gl::TMouseButton::mbLeft, Ctrl ? gl::ssCtrl : 0, X, Y, 0});
+        };
+        const gl::TAffineVector free = at(cx + 50, cy - 10, false);
+        const gl::TAffineVector first = at(cx + 50, cy - 10, true);
+        EXPECT_FLOAT_EQ(first[0], free[0]);
+        EXPECT_FLOAT_EQ(first[1], 0) << "the first point lies in line with the origin";
+        view.ViewerMouseDown({gl::TMouseButton::mbLeft, gl::ssCtrl, cx + 50, cy - 10, 0});
+        const gl::TAffineVector second = at(cx + 55, cy - 70, true);
+        EXPECT_FLOAT_EQ(second[0], first[0]) << "mostly upwards: straight up from the last point";
+        EXPECT_GT(second[1], first[1]);
+        EXPECT_FLOAT_EQ(at(cx + 55, cy - 70, false)[0], ScreenX(view, cx + 55)) << "without Ctrl the cursor's own point";
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewWindowTest, MaterialComesFromTheChooserAsOneStep) {
+  std::vector<std::string> offered;
+  std::optional<std::string> answer;
+  view.Slots.ChooseMaterial = [&](const std::string& Current) {
+    offered.push_back(Current);
+    return answer;
+  };
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = AddBox();
+        view.Model().SetPartMaterial(*box, "Eiche");
+        const std::string before = box->UsedMaterialName();
+        view.Model().SelectPart(box);
+        view.Model().SelectPart(box);  // the move handles show the edit colour
+        ASSERT_NE(box->Material.LibMaterialName, before);
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        answer = std::nullopt;
+        view.Action("Material")->trigger();
+        EXPECT_EQ(view.Model().Undo.Transactions.size(), steps) << "cancelled: no step";
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0], before) << "offered with its own material, not the edit colour";
+        answer = "Buche";
+        view.Action("Material")->trigger();
+        EXPECT_EQ(box->UsedMaterialName(), "Buche");
+        EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Material ändern");
+        EXPECT_TRUE(view.Model().Changed());
+        view.Model().ClearSelection();
+        EXPECT_EQ(box->UsedMaterialName(), "Buche") << "deselecting keeps the chosen material";
+        view.Action("Undo_Action")->trigger();
+        auto* back = dynamic_cast<TGLMaterialProxyObject*>(view.Model().Graphic()->Proxys3D()->Children(0));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->UsedMaterialName(), before);
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewWindowTest, ExportTakesTheChosenFilterAndItsExtension) {
+  std::vector<std::pair<std::string, std::string>> written;  // kind, file
+  view.Slots.ExportDXF = [&](gl::TGLBaseSceneObject& G, const std::string& Path) {
+    EXPECT_EQ(G.Position(), (gl::TAffineVector{0, 0, 0})) << "exported as it stands in the modeller";
+    written.emplace_back("dxf", Path);
+    return true;
+  };
+  view.Slots.Export3DS = [&](gl::TGLBaseSceneObject&, const std::string& Path) { written.emplace_back("3ds", Path); };
+  struct Case {
+    const char* file;
+    int filter;
+    const char* kind;
+    const char* path;
+    const char* message;
+  } const cases[] = {
+      {"/tmp/theke", 0, "dxf", "/tmp/theke.dxf", nullptr},
+      {"/tmp/theke", 1, "3ds", "/tmp/theke.3ds", nullptr},
+      {"/tmp/theke.DXF", 0, "dxf", "/tmp/theke.DXF", nullptr},
+      {"", 0, nullptr, nullptr, nullptr},
+      {"/tmp/", 0, nullptr, nullptr, "Bitte einen Dateinamen angeben."},
+      {"/tmp/.3ds", 1, nullptr, nullptr, "Bitte einen Dateinamen angeben."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    written.clear();
+    asked.clear();
+    view.ChooseSaveFile = [&](const QString&, const QStringList& Filters, int& Chosen) {
+      EXPECT_EQ(Filters.size(), 2);
+      Chosen = c.filter;
+      return QString(c.file);
+    };
+    Run(
+        [&] {
+          view.Model().SelectPart(AddBox());
+          view.Action("BlockExport")->trigger();
+          EXPECT_EQ(view.Model().SelectedPart() != nullptr, true) << "the selection stays";
+        },
+        "ActCloseSave");
+    if (!c.kind) {
+      EXPECT_TRUE(written.empty());
+      if (c.message) {
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].Text, c.message);
+      } else {
+        EXPECT_TRUE(asked.empty());
+      }
+      continue;
+    }
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].first, c.kind);
+    EXPECT_EQ(written[0].second, c.path);
+  }
+}
+
+TEST_F(SingleViewWindowTest, AFailedExportShowsItsMessage) {
+  view.Slots.ExportDXF = [](gl::TGLBaseSceneObject&, const std::string&) -> bool { throw Tqvo_exception("kaputt"); };
+  view.Slots.Export3DS = [](gl::TGLBaseSceneObject&, const std::string&) {};
+  view.ChooseSaveFile = [](const QString&, const QStringList&, int& Chosen) {
+    Chosen = 0;
+    return QString("/tmp/x");
+  };
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = AddBox();
+        view.Model().SelectPart(box);
+        view.Model().Undo.SetModified(false);
+        view.Action("BlockExport")->trigger();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].Text, "kaputt");
+        EXPECT_EQ(view.Model().SelectedPart(), box);
+        EXPECT_FALSE(view.Model().Changed());
+      },
+      "ActCloseCancel");
 }
 
 }  // namespace

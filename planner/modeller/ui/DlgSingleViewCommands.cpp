@@ -1,0 +1,152 @@
+// The modeller window's picking in its view, the Ctrl line lock and the
+// arrow-key nudges, and the commands that reach the planner through its
+// slots: the material chooser and the export.
+#include "DlgSingleView.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <cmath>
+
+#include "GLSceneViewerWidget.h"
+#include "Picking.h"
+#include "QtText.h"
+#include "Translation.h"
+#include "UnitConfig.h"
+#include "ViewMath.h"
+#include "qvoException.h"
+
+namespace kelmoria {
+
+using namespace gl;
+
+TGLMaterialProxyObject* TSingleView::PartAt(int X, int Y) const {
+  if (!camera_) return nullptr;
+  const TViewMatrices view = CameraMatrices(*camera_, std::max(1, viewer_->Width()), std::max(1, viewer_->Height()));
+  for (const TPickHit& h : PickObjects(const_cast<TGLScene&>(scene_), view, X - 1, Y - 1, X + 1, Y + 1, 64)) {
+    // only what belongs to the edited graphic can be picked
+    auto* p = dynamic_cast<TGLMaterialProxyObject*>(h.Object);
+    if (!p) continue;
+    for (TGLBaseSceneObject* up = p; up; up = up->Parent())
+      if (up == model_.Edited()) return p;
+  }
+  return nullptr;
+}
+
+void TSingleView::ViewerPick(const TGLMouseEvent& E) {
+  if (E.Button == TMouseButton::mbMiddle || E.Button == TMouseButton::mbNone) return;
+  viewer_->setFocus();
+  TGLMaterialProxyObject* p = PartAt(E.X, E.Y);
+  model_.SelectPart(p, E.Button == TMouseButton::mbLeft);
+  if (p) ShowPart(p);
+  RefreshPartsTree();  // the tree follows the view
+  viewer_->Invalidate();
+  if (p && E.Button == TMouseButton::mbRight) partMenu_->popup(viewer_->mapToGlobal(QPoint(E.X, E.Y)));
+}
+
+TAffineVector TSingleView::InputPoint(const TGLMouseEvent& E) const {
+  TAffineVector p = ScreenToPlane(E.X, E.Y);
+  if (addingBox_ || !(E.Shift & ssCtrl)) return p;
+  const TAffineVector q = points_.empty() ? TAffineVector{0, 0, 0} : points_.back();
+  if (std::abs(q[1] - p[1]) >= std::abs(q[0] - p[0])) p[0] = q[0];
+  else p[1] = q[1];
+  return p;
+}
+
+bool TSingleView::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched != viewer_ || Event->type() != QEvent::KeyPress || !model_.SelectedPart()) return QDialog::eventFilter(Watched, Event);
+  auto* key = static_cast<QKeyEvent*>(Event);
+  // metres, whatever the inch setting
+  const float step = key->modifiers() & Qt::ShiftModifier ? 0.01f : 0.001f;
+  float dx = 0, dy = 0;
+  switch (key->key()) {
+    case Qt::Key_Left: dx = -step; break;
+    case Qt::Key_Right: dx = step; break;
+    case Qt::Key_Up: dy = step; break;
+    case Qt::Key_Down: dy = -step; break;
+    default: return QDialog::eventFilter(Watched, Event);
+  }
+  model_.NudgeSelected(dx, dy);
+  UpdateUndoAction();
+  viewer_->Invalidate();
+  return true;
+}
+
+void TSingleView::EnableHookedActions() {
+  Action("Material")->setEnabled(bool(Slots.ChooseMaterial));
+  Action("BlockExport")->setEnabled(bool(Slots.ExportDXF) && bool(Slots.Export3DS));
+}
+
+bool TSingleView::ExportGraphic(QString File, int Filter) {
+  TGLBaseSceneObject* g = model_.Edited();
+  if (!g || File.isEmpty()) return false;
+  // A folder or a bare extension would write a hidden file without a name.
+  if (File.endsWith('/') || QFileInfo(File).completeBaseName().isEmpty())
+    throw Tqvo_exception(_("Bitte einen Dateinamen angeben."));
+  if (QFileInfo(File).suffix().isEmpty()) File += Filter == 0 ? ".dxf" : ".3ds";
+  // The graphic leaves the modeller as it stands there: at the origin,
+  // unturned and unscaled; handles and edit colours stay out of the file.
+  TGLMaterialProxyObject* selected = model_.SelectedPart();
+  model_.ClearSelection();
+  bool written = true;
+  try {
+    if (Filter == 0) written = Slots.ExportDXF(*g, File.toStdString());
+    else Slots.Export3DS(*g, File.toStdString());
+  } catch (...) {
+    if (selected) model_.SelectPart(selected);
+    throw;
+  }
+  if (selected) model_.SelectPart(selected);
+  return written;
+}
+
+TAffineVector TSingleView::SnapToGrid(const TAffineVector& P) const {
+  const auto snap = [](float V, float Step) { return Step > 0 ? std::nearbyint(V / Step) * Step : V; };
+  TAffineVector s = P;
+  s[0] = snap(P[0], grid_->XSamplingScale.Step);
+  s[1] = snap(P[1], grid_->YSamplingScale.Step);
+  if (camera_->CameraStyle != TGLCameraStyle::csOrthogonal) s[2] = snap(P[2], grid_->ZSamplingScale.Step);
+  return s;
+}
+
+bool TSingleView::RunCommand(const std::string& Name) {
+  TGLMaterialProxyObject* part = model_.SelectedPart();
+  if (Name == "RasterAusrichten") {
+    if (part) model_.PlaceSelected(SnapToGrid(part->Position()), _("am Raster ausrichten"));
+    UpdateUndoAction();
+    viewer_->Invalidate();
+    return true;
+  }
+  if (Name == "Material") {
+    if (!part || !Slots.ChooseMaterial) return true;
+    // The edit colour of a selected part must not be taken for its own.
+    model_.ClearSelection();
+    const std::optional<std::string> chosen = Slots.ChooseMaterial(part->UsedMaterialName());
+    if (chosen) model_.SetPartMaterial(*part, *chosen);
+    model_.SelectPart(part);
+    Changed();
+    return true;
+  }
+  if (Name == "BlockExport") {
+    if (!Slots.ExportDXF || !Slots.Export3DS) return true;
+    const QStringList filters{"AutoCAD (dxf) (*.dxf)", "3D Studio (3ds) (*.3ds)"};
+    int chosen = 0;
+    QString f;
+    if (ChooseSaveFile) {
+      f = ChooseSaveFile(T("Bauteile exportieren"), filters, chosen);
+    } else {
+      const QString folder = qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString();
+      QString selected = filters.front();
+      f = QFileDialog::getSaveFileName(this, T("Bauteile exportieren"), folder, filters.join(";;"), &selected);
+      chosen = std::max<int>(0, static_cast<int>(filters.indexOf(selected)));
+    }
+    ExportGraphic(f, chosen);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kelmoria
