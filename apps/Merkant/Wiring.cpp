@@ -229,7 +229,12 @@ void WireMerkant() {
       if (w.exec() != QDialog::Accepted) return {};
       return w.GetVorgangID();
     };
-    return ImportPlanungsdatei(*DMMain, dialogs, file, neuerVorgang, OrdersSlots().qvoPlanung);
+    // the planning-only mode takes the account's new working document
+    auto planungsVorgang = []() -> TUID {
+      ISalesStartUp* shell = Form1Sales ? Form1Sales->DMMain() : nullptr;
+      return shell ? shell->CreatePlanungsVorgang() : TUID();
+    };
+    return ImportPlanungsdatei(*DMMain, dialogs, file, neuerVorgang, planungsVorgang, OrdersSlots().qvoPlanung);
   };
   RegisterOEXExport();  // planung.ShowOEXExport, masterdata.Bestellwesen.ShowOEXExportMail
   RegisterStammdatenAustausch();  // masterdata.AdressImport, AdressExport, Artikel.Importieren, Artikel.Exportieren

@@ -7,6 +7,11 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+
 #include "ArtivonXLibrary.h"
 #include "DlgTest.h"
 #include "GLBlockPool.h"
@@ -165,13 +170,34 @@ TSalesInterface::TIDs TSalesInterface::CopyObjects(const TIDs& IDs, bool Group) 
 
 namespace {
 
-void RenderPage(TForm_Main& Window, int Page, QImage& Bitmap) {
+using namespace gl;
+
+// Aim, when given, points the page's camera before the render; the camera
+// is put back as it was afterwards, so the shown view does not move.
+void RenderPage(TForm_Main& Window, int Page, QImage& Bitmap,
+                const std::function<void(gl::TGLCamera&, int Width, int Height)>& Aim = {}) {
   if (Bitmap.isNull()) return;
   const int shown = Window.Tabs()->currentIndex();
   gl::TGLCamera* before = Window.Viewer()->Camera();
   Window.SetPage(Page, true);
+  gl::TGLCamera* camera = Window.Viewer()->Camera();
+  struct TKamera {
+    TMatrix Matrix;
+    TAffineVector Rotation;
+    gl::TGLCameraStyle Style;
+    float FocalLength, DepthOfView, NearPlaneBias, SceneScale;
+    gl::TGLBaseSceneObject* Target;
+    std::function<gl::TGLCamera::TPerspective(int, int)> Perspective;
+  };
+  std::optional<TKamera> saved;
   try {
-    if (gl::TGLCamera* camera = Window.Viewer()->Camera()) {
+    if (camera) {
+      if (Aim) {
+        saved = TKamera{camera->LocalMatrix(), camera->Rotation(), camera->CameraStyle, camera->FocalLength,
+                        camera->DepthOfView, camera->NearPlaneBias, camera->SceneScale, camera->TargetObject,
+                        camera->OnCustomPerspective};
+        Aim(*camera, Bitmap.width(), Bitmap.height());
+      }
       gl::TGLMemoryViewer viewer(Bitmap.width(), Bitmap.height());
       viewer.SetCamera(camera);
       const QImage picture = viewer.Render();
@@ -180,9 +206,48 @@ void RenderPage(TForm_Main& Window, int Page, QImage& Bitmap) {
     }
   } catch (const std::exception&) {
   }
+  if (camera && saved) {
+    camera->SetLocalMatrix(saved->Matrix);
+    camera->SetRotation(saved->Rotation);
+    camera->CameraStyle = saved->Style;
+    camera->FocalLength = saved->FocalLength;
+    camera->DepthOfView = saved->DepthOfView;
+    camera->NearPlaneBias = saved->NearPlaneBias;
+    camera->SceneScale = saved->SceneScale;
+    camera->TargetObject = saved->Target;
+    camera->OnCustomPerspective = std::move(saved->Perspective);
+  }
   Window.SetPage(shown, true);
   // The article-list page has no camera of its own: the one it showed with.
   Window.Viewer()->SetCamera(before);
+}
+
+// The camera keeps its line of sight and moves onto the box: the box's
+// bounding sphere just fits the picture's narrower angle, and the near and
+// far planes are set around it so that small and large graphics both show.
+void AimAtBox(gl::TGLCamera& Camera, const TAffineVector& Min, const TAffineVector& Max, int Width, int Height) {
+  float fov = Camera.FieldOfView();
+  if (Camera.CameraStyle == gl::TGLCameraStyle::csCustom && Camera.OnCustomPerspective)
+    fov = Camera.OnCustomPerspective(Width, Height).FieldOfView;
+  const float aspect = Height > 0 ? static_cast<float>(Width) / static_cast<float>(Height) : 1.0f;
+  float halfAngle = fov * cPIdiv180 / 2;
+  // a picture higher than wide is limited by its horizontal angle
+  if (aspect < 1) halfAngle = std::atan(std::tan(halfAngle) * aspect);
+  const TAffineVector centre = VectorScale(VectorAdd(Min, Max), 0.5f);
+  const float radius = std::max(VectorDistance(Min, Max) / 2, 0.001f);
+  const float distance = radius / std::sin(halfAngle);
+  TAffineVector direction = Camera.AbsoluteDirection();
+  if (Camera.TargetObject)
+    direction = VectorSubtract(Camera.TargetObject->AbsolutePosition(), Camera.AbsolutePosition());
+  if (VectorLength(direction) == 0) direction = {0, 0, -1};
+  direction = VectorNormalize(direction);
+  Camera.TargetObject = nullptr;
+  Camera.SetPosition(VectorSubtract(centre, VectorScale(direction, distance)));
+  Camera.SetDirection(direction);
+  const float nah = std::max((distance - radius) / 2, 0.001f), fern = distance + 2 * radius;
+  Camera.CameraStyle = gl::TGLCameraStyle::csCustom;
+  Camera.SceneScale = 1;
+  Camera.OnCustomPerspective = [fov, nah, fern](int, int) { return gl::TGLCamera::TPerspective{fov, nah, fern}; };
 }
 
 }  // namespace
@@ -194,7 +259,8 @@ bool TSalesInterface::GetObjectBitmap(int ID, QImage& Bitmap) {
   auto& m = window_->SceneManager();
   gl::TGLBaseSceneObject* object = ID != 0 ? m.FindObjectByID(ID) : nullptr;
   if (!object || Bitmap.isNull()) return false;
-  // hide the siblings along the path up to the planning, and show them again after
+  // hide the siblings along the path up to the planning, and the building,
+  // and show them again after
   std::vector<gl::TGLBaseSceneObject*> hidden;
   for (gl::TGLBaseSceneObject* o = object; o && o != m.Sceneqvo && o->Parent(); o = o->Parent()) {
     gl::TGLBaseSceneObject* parent = o->Parent();
@@ -206,7 +272,18 @@ bool TSalesInterface::GetObjectBitmap(int ID, QImage& Bitmap) {
       }
     }
   }
-  RenderPage(*window_, 2, Bitmap);
+  for (gl::TGLBaseSceneObject* o : {static_cast<gl::TGLBaseSceneObject*>(m.RoomManager),
+                                    static_cast<gl::TGLBaseSceneObject*>(m.Floor)})
+    if (o && o->Visible) {
+      o->Visible = false;
+      hidden.push_back(o);
+    }
+  // the box in the world, where the camera lives
+  gl::TAffineVector min, max;
+  const bool box = gl::SubtreeBounds(*object, nullptr, min, max);
+  std::function<void(gl::TGLCamera&, int, int)> aim;
+  if (box) aim = [&](gl::TGLCamera& c, int w, int h) { AimAtBox(c, min, max, w, h); };
+  RenderPage(*window_, 2, Bitmap, aim);
   for (gl::TGLBaseSceneObject* o : hidden) o->Visible = true;
   return true;
 }

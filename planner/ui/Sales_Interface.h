@@ -68,8 +68,9 @@ class TSalesInterface {
   // picture that cannot be rendered keeps what it had.
   void GetBitmap2D(QImage& Bitmap);
   void GetBitmap3D(QImage& Bitmap);
-  // One graphic alone in the 3D world, the others hidden for the time of
-  // the render; false for an unknown id.
+  // One graphic alone in the 3D world, the others and the building hidden
+  // for the time of the render, seen along the 3D camera's line of sight
+  // from where it fills the picture; false for an unknown id.
   bool GetObjectBitmap(int ID, QImage& Bitmap);
 
   bool DeleteObject(int ID);

@@ -312,8 +312,11 @@ bool IstPlanungsdatei(const std::string& fileName) {
 }
 
 TUID ImportPlanungsdatei(TDMMain& dm, TVorgangDialogs& dialogs, const std::string& fileName,
-                         const std::function<TUID()>& neuerVorgang, const qvo::TqvoPlanungFactory& planung) {
-  if (fileName.empty() || !neuerVorgang) return {};
+                         const std::function<TUID()>& neuerVorgang, const std::function<TUID()>& planungsVorgang,
+                         const qvo::TqvoPlanungFactory& planung) {
+  const bool nurPlanung = qvoConfig && qvoConfig->ForceSalesLight;
+  const std::function<TUID()>& anlegen = nurPlanung ? planungsVorgang : neuerVorgang;
+  if (fileName.empty() || !anlegen) return {};
   const std::string name = std::filesystem::path(fileName).filename().string();
   int vorhanden = 0;
   {
@@ -329,15 +332,18 @@ TUID ImportPlanungsdatei(TDMMain& dm, TVorgangDialogs& dialogs, const std::strin
                                  "dennoch importieren?"),
                                name)))
     return {};
-  TUID vorgangID = neuerVorgang();
-  if (vorgangID.str().empty()) return {};
+  TUID vorgangID = anlegen();
+  if (blanks::Trim(vorgangID.str()).empty()) return {};
   TWaitCursor wait(dialogs);
   try {
     TDMImportqvo import(dm, planung ? planung() : nullptr);
     import.ImportDatei(fileName, vorgangID);
   } catch (const std::exception& e) {
-    // nothing of the file stays: the new document goes again, in the sales
-    // mode as well (the main module removes documents only in the planning-only one)
+    // nothing of the file stays: the new document goes again. The main
+    // module removes the working document of the planning-only mode, but
+    // quietly and only there; what it left (or the wizard's document in the
+    // sales mode) goes here, and a failure of that is shown.
+    if (nurPlanung) dm.DeleteVorgang(vorgangID.str());
     db::TTransaction t(&dm.IBDatabase1, {db::TIsolation::ReadCommitted, false});
     try {
       t.Start();

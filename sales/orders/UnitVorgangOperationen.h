@@ -45,12 +45,15 @@ bool PlanungsdateiSichern(const std::string& fileName);
 
 // An older planning file: its extension is ".qvo" in any case.
 bool IstPlanungsdatei(const std::string& fileName);
-// The older planning file read into a new document that neuerVorgang
-// creates (empty when cancelled), after the question when a document named
-// like the file exists. The new document's ID, empty when nothing was
+// The older planning file read into a new document, after the question
+// when a document named like the file exists. The new document comes from
+// planungsVorgang in the planning-only mode (the account's new working
+// document), else from neuerVorgang (the creation wizard); either gives
+// an empty ID when cancelled. The new document's ID, empty when nothing was
 // imported; a failed import removes the new document again and shows why.
 TUID ImportPlanungsdatei(TDMMain& dm, TVorgangDialogs& dialogs, const std::string& fileName,
-                         const std::function<TUID()>& neuerVorgang, const qvo::TqvoPlanungFactory& planung);
+                         const std::function<TUID()>& neuerVorgang, const std::function<TUID()>& planungsVorgang,
+                         const qvo::TqvoPlanungFactory& planung);
 
 // One document offered by the archive-all and convert-all dialogs.
 struct TMultiZeile {

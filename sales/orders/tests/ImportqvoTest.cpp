@@ -337,14 +337,14 @@ TEST_F(ImportqvoTest, ImportIntoANewDocumentAsksForAKnownNameAndRemovesAFailedOn
   TAntworten dialoge;
   auto planung = [] { return std::unique_ptr<IqvoPlanung>(std::make_unique<TFakePlanung>()); };
 
-  EXPECT_EQ(ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, planung).str(), "neu1");
+  EXPECT_EQ(ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, {}, planung).str(), "neu1");
   EXPECT_TRUE(dialoge.fragen.empty());
   EXPECT_EQ(Q("select MATCHCODE || '|' || (select count(*) from T_VORGANGSZEILEN where VORGANG_ID = 'neu1') from "
               "T_VORGANG where ID = 'neu1'"),
             "Buero Sued.qvo|1");
 
   // the name is known now: declined, nothing is made
-  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, planung).str().empty());
+  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, {}, planung).str().empty());
   ASSERT_EQ(dialoge.fragen.size(), 1u);
   EXPECT_NE(dialoge.fragen[0].find("Buero Sued.qvo"), std::string::npos) << dialoge.fragen[0];
   EXPECT_EQ(angelegt, 1);
@@ -356,7 +356,7 @@ TEST_F(ImportqvoTest, ImportIntoANewDocumentAsksForAKnownNameAndRemovesAFailedOn
     f->failAt = 1;
     return std::unique_ptr<IqvoPlanung>(std::move(f));
   };
-  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, kaputt).str().empty());
+  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, {}, kaputt).str().empty());
   EXPECT_EQ(angelegt, 2);
   EXPECT_EQ(Q("select count(*) from T_VORGANG where ID = 'neu2'"), "0");
   EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID = 'neu2'"), "0");
@@ -366,16 +366,70 @@ TEST_F(ImportqvoTest, ImportIntoANewDocumentAsksForAKnownNameAndRemovesAFailedOn
 
   // a truncated file: also nothing stays
   const std::string kurz = Write("Kurz.qvo", "zu kurz");
-  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, kurz, neuerVorgang, planung).str().empty());
+  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, kurz, neuerVorgang, {}, planung).str().empty());
   EXPECT_EQ(Q("select count(*) from T_VORGANG where ID = 'neu3'"), "0");
   EXPECT_EQ(dialoge.fehler.size(), 2u);
 
   // the creation cancelled: nothing is imported
   EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, Write("Leer.qvo", Datei("Kelmoria d\r\n")), [] { return TUID(); },
-                                  planung)
+                                  {}, planung)
                   .str()
                   .empty());
   EXPECT_EQ(dialoge.fehler.size(), 2u);
+}
+
+
+// The planning-only mode: the account's new working document takes the
+// file, never the creation wizard; a failed import removes that document.
+TEST_F(ImportqvoTest, ThePlanningOnlyModeImportsIntoANewWorkingDocument) {
+  struct TNurPlanung {
+    TNurPlanung() { qvoConfig->ForceSalesLight = true; }
+    ~TNurPlanung() { qvoConfig->ForceSalesLight = false; }
+  } modus;
+  int assistent = 0;
+  auto neuerVorgang = [&]() -> TUID {
+    ++assistent;
+    return TUID("falsch");
+  };
+  auto arbeitsVorgang = [&]() -> TUID {
+    db::TTransaction t(&dm_->IBDatabase1, {db::TIsolation::ReadCommitted, false});
+    t.Start();
+    auto sp = dm_->ExecStoredProc(&t, "P_CREATE_LIGHT_PLANUNG", {db::TValue(std::string("planer"))});
+    const std::string id = blanks::TrimRight(sp->Field("VORGANG_ID").AsString());
+    sp.reset();
+    t.Commit();
+    return TUID(id);
+  };
+  TAntworten dialoge;
+  dialoge.ja = true;
+  auto planung = [] { return std::unique_ptr<IqvoPlanung>(std::make_unique<TFakePlanung>()); };
+  auto kaputt = [] {
+    auto f = std::make_unique<TFakePlanung>();
+    f->failAt = 1;
+    return std::unique_ptr<IqvoPlanung>(std::move(f));
+  };
+  const std::string file = Write("Nur Planung.qvo", Datei("Kelmoria d\r\n" + Hersteller("VX") + Fos("T-1", "VX", 7)));
+  const std::string vorher = Q("select count(*) from T_VORGANG");
+
+  const TUID neu = ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, arbeitsVorgang, planung);
+  ASSERT_FALSE(neu.str().empty()) << (dialoge.fehler.empty() ? "" : dialoge.fehler[0]);
+  EXPECT_EQ(assistent, 0);
+  EXPECT_EQ(Q("select PROJ_ID || '|' || (select count(*) from T_VORGANGSZEILEN where VORGANG_ID = v.ID) from "
+              "T_VORGANG v where ID = '" + neu.str() + "'"),
+            "000000000000000000000000000000|1");
+
+  // the preview fails: the working document made for it goes again
+  const std::string mitErstem = Q("select count(*) from T_VORGANG");
+  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, arbeitsVorgang, kaputt).str().empty());
+  EXPECT_EQ(Q("select count(*) from T_VORGANG"), mitErstem);
+  EXPECT_EQ(assistent, 0);
+  ASSERT_EQ(dialoge.fehler.size(), 1u);
+  EXPECT_NE(dialoge.fehler[0].find("Vorschau misslungen"), std::string::npos) << dialoge.fehler[0];
+
+  // without a way to make the working document nothing is imported
+  EXPECT_TRUE(ImportPlanungsdatei(*dm_, dialoge, file, neuerVorgang, {}, planung).str().empty());
+  EXPECT_EQ(Q("select count(*) from T_VORGANG"), mitErstem);
+  EXPECT_NE(vorher, mitErstem);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "UnitOrdersUiHelpers.h"
 #include "QtText.h"
 #include "SalesCoreSlots.h"
+#include "SalesExchangeSlots.h"
 #include "PlanungSlots.h"
 #include "Translation.h"
 #include "Unit1Sales.h"
@@ -97,6 +98,7 @@ TListeFreigabe ListeFreigabe(const TVorgangKopf* k, bool backupListe, bool eigen
     gruppeAus();
   }
   if (keinNeu) f.New = false;
+  f.Import = f.New;
   return f;
 }
 
@@ -219,6 +221,7 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   A_Backup->setVisible(false);
   A_Versionen->setVisible(false);
   A_Print = Action(this, "A_Print", "Drucken", "Vorgang drucken", "Ctrl+P");
+  A_Import = Action(this, "A_Import", "Import", "Import");
   A_Export = Action(this, "A_Export", "Export", "Export");
   A_VortextDeInt = Action(this, "A_VortextDeInt", "Vortext zurücksetzen", "Vortext zurücksetzen");
   A_NachtextDeInit = Action(this, "A_NachtextDeInit", "Nachtext zurücksetzen", "Nachtext zurücksetzen");
@@ -233,8 +236,7 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   ToolBar1->addSeparator();
   ToolBar1->addActions({A_New, A_Edit, A_Copy, A_Change, A_Archiv, A_Delete});
   ToolBar1->addSeparator();
-  ToolBar1->addAction(A_Print);
-  ToolBar1->addAction(A_Export);
+  ToolBar1->addActions({A_Print, A_Import, A_Export});
   BtnHistorie = new QToolButton(ToolBar1);
   BtnHistorie->setObjectName(QStringLiteral("BtnHistorie"));
   BtnHistorie->setText(T("Historie/Zukunft anzeigen"));
@@ -248,7 +250,7 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   menu->addActions({A_New, A_Edit, A_Copy, A_Change, A_AlleWandeln, A_Archiv, A_AlleArchivieren, A_Backup,
                     A_ChangeBearbeiter, A_AddOutlookErinnerung});
   menu->addSeparator();
-  menu->addActions({A_Delete, A_Print, A_Export});
+  menu->addActions({A_Delete, A_Print, A_Import, A_Export});
   JvMainMenu1->setVisible(false);  // merged into the main window's menu
 
   auto* filter = new QGroupBox(T("Filter "), this);
@@ -401,6 +403,7 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   });
   connect(A_Archiv, &QAction::triggered, this, [this] { Guarded([this] { Ops->Archivieren(); Neu(""); }); });
   connect(A_Delete, &QAction::triggered, this, [this] { Guarded([this] { Ops->StornierenAktuell(); Neu(""); }); });
+  connect(A_Import, &QAction::triggered, this, [this] { Guarded([this] { ImportExecute(); }); });
   connect(A_Export, &QAction::triggered, this, [this] { Guarded([this] { ExportExecute(); }); });
   // The print books and marks in a transaction of its own; the list then
   // shows the document as it is now.
@@ -555,6 +558,7 @@ void TFrameVorgangsliste::UpdateActions() {
       {A_Archiv, f.Archiv},
       {A_Backup, f.Backup},
       {A_Versionen, f.Versionen},
+      {A_Import, f.Import && bool(SalesExchangeSlots().VorgangImportieren)},
       {A_Export, f.Export && export_},
       {A_Print, f.Print && bool(PlanungsSlots().Report)},
       {A_VortextDeInt, f.Vortext},
@@ -607,6 +611,28 @@ void TFrameVorgangsliste::ExportExecute() {
     if (!name.empty() && qvoConfig) qvoConfig->SetTempPlanungsDir(QFileInfo(Q(name)).absolutePath().toStdString());
   }
   if (!name.empty()) Ops->ExportToFile(name);
+}
+
+// A planning file or an exchange file becomes a new document; the import
+// works in modules of its own, so the list is read again and stands on it.
+void TFrameVorgangsliste::ImportExecute() {
+  const auto& importieren = SalesExchangeSlots().VorgangImportieren;
+  if (!importieren) return;
+  std::string name;
+  if (ImportDateiname) {
+    name = ImportDateiname();
+  } else {
+    name = QFileDialog::getOpenFileName(
+               this, T("Import"), Q(qvoConfig ? qvoConfig->TempPlanungsDir() : std::string()),
+               T("Planungs- und Vorgangsdateien (*.qvo *.qvos *.xml);;Planung (*.qvo);;Vorgang (*.qvos);;XML (*.xml)"))
+               .toStdString();
+    if (!name.empty() && qvoConfig) qvoConfig->SetTempPlanungsDir(QFileInfo(Q(name)).absolutePath().toStdString());
+  }
+  if (name.empty()) return;
+  const std::string vorher = DM->GetVorgangID().str();
+  const TUID neu = importieren(name);
+  ApplyFilter();
+  Neu(neu.empty() ? vorher : neu.str());
 }
 
 // ---------------------------------------------------------------- window

@@ -40,11 +40,12 @@ class TFrameAdressSuche;
 struct TListeFreigabe {
   bool New = true, Edit = true, Delete = true, Change = true, Copy = true, Archiv = true, Backup = true,
        Versionen = true, Export = true, Vortext = true, Bearbeiter = true, AlleArchivieren = true, AlleWandeln = true,
-       Erinnerung = true, Print = true;
+       Erinnerung = true, Print = true, Import = true;
 };
 // k: the current document (null: none); backupListe: the list shows backup
 // copies; eigeneAdresse: its customer is the own company; keinNeu: archive
-// mode or backup list (no new documents there).
+// mode or backup list (no new documents there). Import follows New: it
+// makes a new document as well.
 TListeFreigabe ListeFreigabe(const TVorgangKopf* k, bool backupListe, bool eigeneAdresse, bool keinNeu);
 
 // The appointment as an .ics file in the temporary folder, opened with the
@@ -101,7 +102,7 @@ class TFrameVorgangsliste : public QWidget {
   QTableView* wwDBGrid1;
   QToolBar* ToolBar1;
   QMenuBar* JvMainMenu1;
-  QAction *A_Close, *A_New, *A_Edit, *A_Delete, *A_Copy, *A_Change, *A_Archiv, *A_Backup, *A_Versionen, *A_Print, *A_Export,
+  QAction *A_Close, *A_New, *A_Edit, *A_Delete, *A_Copy, *A_Change, *A_Archiv, *A_Backup, *A_Versionen, *A_Print, *A_Import, *A_Export,
       *A_VortextDeInt, *A_NachtextDeInit, *A_ChangeBearbeiter, *A_AlleArchivieren, *A_AlleWandeln,
       *A_AddOutlookErinnerung;
   std::vector<TExpertBedingung> Expert;
@@ -115,6 +116,8 @@ class TFrameVorgangsliste : public QWidget {
   ITerminSink* TerminSink = nullptr;
   // The file name chosen for an export (tests fill it). Null: the save dialog.
   std::function<std::string()> ExportDateiname;
+  // The file chosen for an import (tests fill it). Null: the open dialog.
+  std::function<std::string()> ImportDateiname;
 
  private:
   void Guarded(const std::function<void()>& f);
@@ -122,6 +125,7 @@ class TFrameVorgangsliste : public QWidget {
   void AlleBearbeiten(bool wandeln);
   void Erinnerung();
   void ExportExecute();
+  void ImportExecute();
   TDMMain& dm_;
   std::unique_ptr<TVorgangDialogs> ownDialogs_;
   int archivModus_ = 2;

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QTabBar>
 
+#include <cstdlib>
+
+#include "GLSceneViewerWidget.h"
 #include "LegacyTestFiles.h"
 #include "MyGLGraphic.h"
 #include "PlannerMainWindow.h"
@@ -278,6 +281,57 @@ TEST(qvoPlanungImport, LoadsTheFileAndDrawsAndStoresItsGraphics) {
       EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
     }
   }
+}
+
+// One graphic's preview is zoomed onto it: a small graphic far from the 3D
+// view's camera fills the picture's middle, the others do not show, and
+// the 3D view keeps its camera.
+TEST(qvoPlanungImport, APreviewShowsItsGraphicLargeInTheMiddle) {
+  TSalesInterface bridge(nullptr);
+  TGLSceneManager& m = bridge.MainWindow().SceneManager();
+  auto* klein = testing_support::AddCubeGraphic(m, "KLEIN");
+  klein->SetID(m.GetFreeID());
+  klein->SetScale({0.25f, 0.25f, 0.25f});
+  klein->SetPosition(9, -7, 0);
+  auto* gross = testing_support::AddCubeGraphic(m, "GROSS");
+  gross->SetID(m.GetFreeID());
+  gross->SetScale({3, 3, 3});
+  gross->SetPosition(-4, 2, 0);
+  bridge.MainWindow().SetPage(2, true);
+  gl::TGLCamera* kamera = bridge.MainWindow().Viewer()->Camera();
+  ASSERT_NE(kamera, nullptr);
+  const gl::TMatrix vorher = kamera->LocalMatrix();
+
+  struct Fall {
+    const char* name;
+    int id;
+  };
+  for (const Fall& c : {Fall{"klein und fern", klein->ID()}, Fall{"gross", gross->ID()}}) {
+    QImage bild(200, 150, QImage::Format_RGB888);
+    bild.fill(Qt::white);
+    ASSERT_TRUE(bridge.GetObjectBitmap(c.id, bild)) << c.name;
+    if (const char* dir = std::getenv("KELMORIA_SCREENSHOTS"); dir && *dir)
+      bild.save(QString::fromUtf8(dir) + "/vorschau-" + QString::number(c.id) + ".png");
+    const QRgb grund = bild.pixel(0, 0);
+    int belegt = 0, links = bild.width(), rechts = -1, oben = bild.height(), unten = -1;
+    for (int y = 0; y < bild.height(); ++y)
+      for (int x = 0; x < bild.width(); ++x)
+        if (bild.pixel(x, y) != grund) {
+          ++belegt;
+          links = std::min(links, x), rechts = std::max(rechts, x);
+          oben = std::min(oben, y), unten = std::max(unten, y);
+        }
+    EXPECT_GT(belegt, bild.width() * bild.height() / 6) << c.name;
+    EXPECT_GT(unten - oben, bild.height() / 3) << c.name;
+    EXPECT_NEAR((links + rechts) / 2.0, bild.width() / 2.0, bild.width() / 8.0) << c.name;
+    EXPECT_NEAR((oben + unten) / 2.0, bild.height() / 2.0, bild.height() / 8.0) << c.name;
+    EXPECT_TRUE(klein->Visible && gross->Visible) << "shown again after";
+    const gl::TMatrix nachher = kamera->LocalMatrix();
+    for (std::size_t i = 0; i < 4; ++i)
+      for (std::size_t j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(nachher[i][j], vorher[i][j]) << c.name;
+  }
+  QImage leer(200, 150, QImage::Format_RGB888);
+  EXPECT_FALSE(bridge.GetObjectBitmap(4711, leer));
 }
 
 }  // namespace

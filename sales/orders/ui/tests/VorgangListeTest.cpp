@@ -9,8 +9,14 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <algorithm>
+#include <fstream>
+
+#include "BZip2Streams.h"
+#include "Streams.h"
+#include "UnitVorgangOperationen.h"
 
 #include "SalesCoreSlots.h"
+#include "SalesExchangeSlots.h"
 #include "Translation.h"
 #include "UiTestSupport.h"
 #include "UnitAdressSuche.h"
@@ -37,25 +43,25 @@ TEST(ListeFreigabe, WhatEachDocumentAllows) {
     const char* name;
     std::optional<TVorgangKopf> k;
     bool backup, eigene, keinNeu;
-    // New Edit Delete Change Copy Archiv Backup Export AlleArchivieren Erinnerung Print
+    // New Edit Delete Change Copy Archiv Backup Export AlleArchivieren Erinnerung Print Import
     const char* erwartet;
   };
   const Fall faelle[] = {
-      {"kein Vorgang", std::nullopt, false, false, false, "J N N N N N N N N N N"},
-      {"Angebot", kopf(vaAngebot, "N"), false, false, false, "J J J J J J J J J J J"},
-      {"Auftrag", kopf(vaAuftragsbestaetigung, "N"), false, false, false, "J J J J N J N N J J J"},
-      {"Lagerbestellung", kopf(vaBestellungKunde, "N"), false, true, false, "J J J N N J N N J J J"},
-      {"Sicherungskopie", kopf(vaAngebot, "N"), true, false, true, "N J J N N N N N N J J"},
-      {"archivierte Rechnung", kopf(vaRechnung, "J"), false, false, false, "N J J J N N N N N J J"},
-      {"archivierte Gutschrift", kopf(vaGutschrift, "J"), false, false, false, "N J J N N N N N N J J"},
-      {"archiviertes Angebot", kopf(vaAngebot, "J"), false, false, true, "N J N N N N N N N J J"},
-      {"Archivansicht", kopf(vaAngebot, "N"), false, false, true, "N J J J J J J J J J J"},
+      {"kein Vorgang", std::nullopt, false, false, false, "J N N N N N N N N N N J"},
+      {"Angebot", kopf(vaAngebot, "N"), false, false, false, "J J J J J J J J J J J J"},
+      {"Auftrag", kopf(vaAuftragsbestaetigung, "N"), false, false, false, "J J J J N J N N J J J J"},
+      {"Lagerbestellung", kopf(vaBestellungKunde, "N"), false, true, false, "J J J N N J N N J J J J"},
+      {"Sicherungskopie", kopf(vaAngebot, "N"), true, false, true, "N J J N N N N N N J J N"},
+      {"archivierte Rechnung", kopf(vaRechnung, "J"), false, false, false, "N J J J N N N N N J J N"},
+      {"archivierte Gutschrift", kopf(vaGutschrift, "J"), false, false, false, "N J J N N N N N N J J N"},
+      {"archiviertes Angebot", kopf(vaAngebot, "J"), false, false, true, "N J N N N N N N N J J N"},
+      {"Archivansicht", kopf(vaAngebot, "N"), false, false, true, "N J J J J J J J J J J N"},
   };
   for (const auto& f : faelle) {
     const TListeFreigabe r = ListeFreigabe(f.k ? &*f.k : nullptr, f.backup, f.eigene, f.keinNeu);
     std::string ist;
     for (bool b : {r.New, r.Edit, r.Delete, r.Change, r.Copy, r.Archiv, r.Backup, r.Export, r.AlleArchivieren,
-                   r.Erinnerung, r.Print})
+                   r.Erinnerung, r.Print, r.Import})
       ist += std::string(ist.empty() ? "" : " ") + (b ? "J" : "N");
     EXPECT_EQ(ist, f.erwartet) << f.name;
   }
@@ -334,6 +340,119 @@ TEST_F(VorgangListeTest, AnEmptyListOffersNoBulkActions) {
   for (QAction* a : {f.A_AlleArchivieren, f.A_AlleWandeln, f.A_Edit, f.A_Delete, f.A_Archiv})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   EXPECT_TRUE(f.A_New->isEnabled());
+}
+
+// "Import" hands the chosen file to the exchange's import and stands on the
+// new document; offered only where a new document may be made, and only
+// when an import is there.
+TEST_F(VorgangListeTest, ImportIsOfferedWhereNewDocumentsMayBeMade) {
+  const auto vorher = SalesExchangeSlots().VorgangImportieren;
+  SalesExchangeSlots().VorgangImportieren = [](const std::string&) { return TUID(); };
+  struct Fall {
+    const char* name;
+    int modus;
+    const char* backup;
+    const char* aktuell;  // the document made current, empty: the first
+    bool auswahl, erwartet;
+  };
+  const Fall faelle[] = {
+      {"aktive Vorgänge", 2, "", "", false, true},
+      {"alle Vorgänge auf einem archivierten", 0, "", "v4", false, false},
+      {"alle Vorgänge auf einem offenen", 0, "", "v1", false, true},
+      {"Archiv", 1, "", "", false, false},
+      {"Sicherungskopien", 2, "AN-1", "", false, false},
+      {"Auswahl", 2, "", "", true, false},
+  };
+  for (const auto& c : faelle) {
+    TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+    if (c.auswahl) f.SetAuswahlModus();
+    f.Init("", c.modus, c.backup);
+    if (*c.aktuell) {
+      const auto& liste = f.DM->Liste();
+      for (std::size_t r = 0; r < liste.size(); ++r)
+        if (liste[r].ID.str() == c.aktuell) f.SelectRow(int(r));
+      ASSERT_EQ(f.DM->GetVorgangID().str(), c.aktuell) << c.name;
+    }
+    EXPECT_EQ(f.A_Import->isEnabled(), c.erwartet) << c.name;
+  }
+  SalesExchangeSlots().VorgangImportieren = nullptr;
+  TFrameVorgangsliste ohne(*dm_, nullptr, &dialogs_);
+  ohne.Init("", 2, "");
+  EXPECT_FALSE(ohne.A_Import->isEnabled()) << "no import built in";
+  SalesExchangeSlots().VorgangImportieren = vorher;
+}
+
+TEST_F(VorgangListeTest, ImportTurnsAPlanningFileIntoANewDocumentAndStandsOnIt) {
+  // an older planning file as its planner wrote it: 256 header bytes, bzip2 text
+  auto datei = [](const std::string& name, const std::string& text) {
+    std::string header(256, 'x');
+    header[0] = 10;
+    header.replace(1, 10, "Kelmoria c");
+    TMemoryStream source(text), packed;
+    BZCompressStream(&source, &packed);
+    const auto p = kelmoria::testing::TempDir() / name;
+    std::ofstream(p, std::ios::binary) << header + packed.DataString();
+    return p.string();
+  };
+  const std::string gut = datei("Empfang Nord.qvo",
+                                "Kelmoria d\r\ndata_begin einzel_hersteller\r\nher.fos=VX\r\nher.name1=Hersteller VX\r\n"
+                                "data_end einzel_hersteller\r\ndata_begin artikel_eurofos\r\nartikel_aufg=T-1\r\n"
+                                "artikel.he_c=VX\r\nartikel_menge=2\r\nartikel_preis=100,5\r\n"
+                                "data_end artikel_eurofos\r\n");
+  const std::string kaputt = datei("Kaputt.qvo", "Kelmoria c\r\n");
+  int angelegt = 0;
+  std::vector<std::string> uebergeben;
+  const auto vorher = SalesExchangeSlots().VorgangImportieren;
+  SalesExchangeSlots().VorgangImportieren = [&](const std::string& file) -> TUID {
+    uebergeben.push_back(file);
+    auto neuerVorgang = [&]() -> TUID {
+      const std::string id = "imp" + std::to_string(++angelegt);
+      Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, "
+                     "ARCHIV) values ('" + id + "', 'p1', 'kunde', -1, 'AN-" + id + "', 'NEU', 'N')"});
+      return TUID(id);
+    };
+    return ImportPlanungsdatei(*dm_, dialogs_, file, neuerVorgang, {}, {});
+  };
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Ask = Recorder();
+  f.Init("", 2, "");
+  const std::string erster = f.DM->GetVorgangID().str();
+  const std::size_t anzahl = f.DM->Liste().size();
+  std::string gewaehlt;
+  f.ImportDateiname = [&] { return gewaehlt; };
+
+  // the dialog cancelled: the import is not asked
+  f.A_Import->trigger();
+  EXPECT_TRUE(uebergeben.empty());
+
+  gewaehlt = gut;
+  ASSERT_TRUE(f.A_Import->isEnabled());
+  f.A_Import->trigger();
+  EXPECT_EQ(uebergeben, std::vector<std::string>{gut});
+  EXPECT_EQ(f.DM->Liste().size(), anzahl + 1);
+  EXPECT_EQ(f.DM->GetVorgangID().str(), "imp1");
+  EXPECT_EQ(f.wwDBGrid1->currentIndex().row() >= 0 ? f.DM->Liste()[std::size_t(f.wwDBGrid1->currentIndex().row())].ID.str()
+                                                    : std::string(),
+            "imp1");
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID = 'imp1'"), "1");
+  EXPECT_TRUE(dialogs_.Errors.empty()) << dialogs_.Errors.front();
+  f.resize(1200, 500);
+  Screenshot(f, "vorgangsliste-import-de");
+
+  // a file the import refuses: its error is shown, no document stays, the
+  // list stays where it was
+  f.SelectRow(0);
+  const std::string davor = f.DM->GetVorgangID().str();
+  gewaehlt = kaputt;
+  f.A_Import->trigger();
+  EXPECT_EQ(angelegt, 2);
+  EXPECT_EQ(Q("select count(*) from T_VORGANG where ID = 'imp2'"), "0");
+  EXPECT_EQ(f.DM->Liste().size(), anzahl + 1);
+  EXPECT_EQ(f.DM->GetVorgangID().str(), davor);
+  ASSERT_EQ(dialogs_.Errors.size(), 1u);
+  EXPECT_EQ(dialogs_.Errors[0].rfind("Fehler beim Laden der qvo-Datei.", 0), 0u) << dialogs_.Errors[0];
+  EXPECT_FALSE(erster.empty());
+  SalesExchangeSlots().VorgangImportieren = vorher;
 }
 
 TEST_F(VorgangListeTest, TheMainMenuOpensTheListsAndEnglishTexts) {
