@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -85,14 +86,32 @@ void TGLSceneManager::GetSceneExtents(TAffineVector& Min, TAffineVector& Max) co
 void TGLSceneManager::FitCameraToBox(const TAffineVector& Min, const TAffineVector& Max) {
   TGLCamera* camera = viewer_ ? viewer_->Camera() : nullptr;
   if (!camera) return;
-  const float h = static_cast<float>(viewer_->Height());
-  camera->FocalLength = 1500 * std::sqrt(2 * h * h) / std::sqrt(720000.0f);
+  const int w = std::max(viewer_->Width(), 1), h = std::max(viewer_->Height(), 1);
+  camera->FocalLength = 1500 * std::sqrt(2.0f * h * h) / std::sqrt(720000.0f);
+  // The distance follows the angles the picture is drawn with: a custom
+  // camera's own projection, not the one its focal length would give.
+  const bool custom = camera->CameraStyle == TGLCameraStyle::csCustom && camera->OnCustomPerspective;
+  TGLCamera::TPerspective p{camera->FieldOfView(), 0.1f * camera->NearPlaneBias, camera->DepthOfView};
+  if (custom) p = camera->OnCustomPerspective(w, h);
+  const float halfV = std::clamp(p.FieldOfView, 1e-3f, 179.0f) * cPIdiv180 / 2;
+  const float halfH = std::atan(std::tan(halfV) * static_cast<float>(w) / static_cast<float>(h));
   const TAffineVector centre = VectorScale(VectorAdd(Min, Max), 0.5f);
   const float radius = VectorDistance(Min, Max) / 2;
   TAffineVector direction = VectorNormalize(VectorSubtract(camera->Position(), centre));
   if (VectorLength(direction) == 0) direction = {0, 0, 1};
-  const float distance = std::max(radius * 0.5f / std::tan(camera->FieldOfView() * cPIdiv180 / 2), 0.3f);
+  // The box's sphere inside the narrower angle: the whole box is seen.
+  const float distance = std::max(radius / std::sin(std::min(halfV, halfH)), 0.3f);
   camera->SetPosition(VectorAdd(centre, VectorScale(direction, distance)));
+  // The far plane well behind the box's back, or the box is clipped away
+  // (a diagonal view fits a cube that a long planning sticks out of).
+  const float far = (distance + radius) * 1.5f;
+  if (far > p.Far) {
+    camera->DepthOfView = std::max(camera->DepthOfView, far);
+    if (custom) {
+      const TGLCamera::TPerspective wide{p.FieldOfView, p.Near, far};
+      camera->OnCustomPerspective = [wide](int, int) { return wide; };
+    }
+  }
   viewer_->Invalidate();
 }
 

@@ -733,9 +733,11 @@ TEST_F(Views, CameraFitTakesTheFocalLengthOfTheViewAndKeepsItsDistance) {
   camera.SetPosition(0, 0, 20);
   m->FitCameraToBox({-1, -1, -1}, {1, 1, 1});
   EXPECT_NEAR(camera.FocalLength, 2.5f * 300, 1e-2f);
-  const float expected = std::sqrt(3.0f) * 0.5f / std::tan(camera.FieldOfView() * cPIdiv180 / 2);
-  EXPECT_NEAR(camera.Position()[2], expected, 1e-4f);
+  // The box's sphere inside the (narrower) vertical angle, the far plane behind it.
+  const float expected = std::sqrt(3.0f) / std::sin(camera.FieldOfView() * cPIdiv180 / 2);
+  EXPECT_NEAR(camera.Position()[2], expected, expected * 1e-4f);
   EXPECT_NEAR(camera.Position()[0], 0, 1e-6f) << "along the line it looked from";
+  EXPECT_GT(camera.DepthOfView, expected + std::sqrt(3.0f)) << "the box is inside the far plane";
   m->FitCameraToBox({5, 0, 0}, {5.001f, 0.001f, 0.001f});
   EXPECT_NEAR(VectorDistance(camera.Position(), {5.0005f, 0.0005f, 0.0005f}), 0.3f, 1e-4f) << "never nearer than 0.3";
 }

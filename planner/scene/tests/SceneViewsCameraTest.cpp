@@ -23,17 +23,18 @@ void ExpectVector(const TAffineVector& Got, const TAffineVector& Want, const cha
 }
 
 // An empty scene spans (0, 0, 0) to (1, 1, -1); the camera looks along
-// the view's direction at its centre from where the box fills the view.
+// the view's direction at its centre from where the box's sphere just
+// fits the 50 degrees of the 3D camera: 0.866 / sin 25 = 2.049 away.
 TEST_F(ViewsFixture, StandardViewsLookAtTheSceneCentreAlongTheirAxis) {
   struct Case {
     TStandardView view;
     TAffineVector direction, position;
   } cases[] = {
-      {TStandardView::Top, {0, -1, 0.001f}, {0.5f, 22.1506f, -0.52167f}},
-      {TStandardView::Front, {0, 0, -1}, {0.5f, 0.5f, 21.1506f}},
-      {TStandardView::Back, {0, 0, 1}, {0.5f, 0.5f, -22.1506f}},
-      {TStandardView::Right, {-1, 0, 0}, {22.1506f, 0.5f, -0.5f}},
-      {TStandardView::Left, {1, 0, 0}, {-21.1506f, 0.5f, -0.5f}},
+      {TStandardView::Top, {0, -1, 0.001f}, {0.5f, 2.5493f, -0.50205f}},
+      {TStandardView::Front, {0, 0, -1}, {0.5f, 0.5f, 1.5493f}},
+      {TStandardView::Back, {0, 0, 1}, {0.5f, 0.5f, -2.5493f}},
+      {TStandardView::Right, {-1, 0, 0}, {2.5493f, 0.5f, -0.5f}},
+      {TStandardView::Left, {1, 0, 0}, {-1.5493f, 0.5f, -0.5f}},
   };
   for (const auto& c : cases) {
     Camera().SetPosition(7, 7, 7);

@@ -5,6 +5,7 @@
 #include "GLMemoryViewer.h"
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
+#include "GLSceneViews.h"
 #include "MyGLGraphic.h"
 #include "render/GLSceneDrawers.h"
 
@@ -126,6 +127,53 @@ TEST(SceneViews, LabelTextInkWhereItsPointProjectsInThePlan) {
   EXPECT_NEAR(ink.center().y(), 150, 4);
   g->ObjectText.clear();
   EXPECT_TRUE(Ink(s.viewer.Render(), navy).isEmpty()) << "no text, no label";
+}
+
+
+// The standard and diagonal views of a small, a room-sized and a huge
+// planning: the whole box stays in the picture, inside the far plane, and
+// takes a fair share of it; the floor plane stays visible as in use.
+TEST(SceneViews, StandardViewsShowTheWholePlanning) {
+  const struct {
+    const char* name;
+    float w, h, d;
+  } boxes[] = {{"half a metre", 0.5f, 0.5f, 0.5f}, {"a room", 12, 6, 8}, {"a hall", 200, 120, 160}};
+  const std::function<void(TGLSceneManager&)> views[] = {
+      [](TGLSceneManager& m) { ApplyStandardView(m, TStandardView::Top); },
+      [](TGLSceneManager& m) { ApplyStandardView(m, TStandardView::Front); },
+      [](TGLSceneManager& m) { ApplyStandardView(m, TStandardView::Back); },
+      [](TGLSceneManager& m) { ApplyStandardView(m, TStandardView::Right); },
+      [](TGLSceneManager& m) { ApplyStandardView(m, TStandardView::Left); },
+      [](TGLSceneManager& m) { ApplyDiagonalView(m, TDiagonalView::FrontLeft); },
+      [](TGLSceneManager& m) { ApplyDiagonalView(m, TDiagonalView::FrontRight); },
+      [](TGLSceneManager& m) { ApplyDiagonalView(m, TDiagonalView::BackLeft); },
+      [](TGLSceneManager& m) { ApplyDiagonalView(m, TDiagonalView::BackRight); },
+  };
+  const auto red = [](QRgb p) { return qRed(p) > qGreen(p) + 40 && qRed(p) > qBlue(p) + 40; };
+  for (const auto& b : boxes) {
+    ViewScene s(false, 240, 160);
+    auto* cube = static_cast<TGLCubeEx*>(s.block->Children(0));
+    cube->CubeWidth = b.w, cube->CubeHeight = b.h, cube->CubeDepth = b.d;
+    s.Graphic();
+    s.m->Grid->Visible = false;  // its red axis would count as the box
+    s.viewer.SetCamera(s.m->CameraManager->FindCamera(StandardCameraName));
+    for (std::size_t v = 0; v < std::size(views); ++v) {
+      SCOPED_TRACE(std::string(b.name) + ", view " + std::to_string(v));
+      views[v](*s.m);
+      const QImage shot = s.viewer.Render();
+      const QRect ink = Ink(shot, red);
+      ASSERT_FALSE(ink.isEmpty()) << "the planning is on screen";
+      // The diagonal views fit the mean cube of the extents: only a cube
+      // is sure to keep off the edges there.
+      if (v < 5 || (b.w == b.h && b.h == b.d)) {
+        EXPECT_GT(ink.left(), 0);
+        EXPECT_LT(ink.right(), 239);
+        EXPECT_GT(ink.top(), 0);
+        EXPECT_LT(ink.bottom(), 159);
+      }
+      EXPECT_GT(std::max(ink.width() / 240.0, ink.height() / 160.0), 0.3) << "it fills a fair share";
+    }
+  }
 }
 
 }  // namespace
