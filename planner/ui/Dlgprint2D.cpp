@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPen>
@@ -21,6 +22,7 @@
 #include "GLBase.h"
 #include "GLObjectContainer.h"
 #include "GLSceneManager.h"
+#include "Dlgprintext.h"
 #include "PlanDrawing.h"
 #include "QtText.h"
 #include "SceneDocuments.h"
@@ -88,6 +90,7 @@ TPrintDialog2D::TPrintDialog2D(QWidget* Parent) : QDialog(Parent), printer_(std:
   setWindowTitle(T("Drucken"));
   printer_->setPageOrientation(QPageLayout::Landscape);
   AskPageSetup = [this](QPrinter& Printer) { return QPageSetupDialog(&Printer, this).exec() == QDialog::Accepted; };
+  ShowMessage = [this](const QString& Text) { QMessageBox::information(this, windowTitle(), Text); };
   auto* top = new QHBoxLayout(this);
   Preview = new QPrintPreviewWidget(printer_.get(), this);
   connect(Preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { Paint(p); });
@@ -214,7 +217,12 @@ void TPrintDialog2D::Paint(QPrinter* Printer) {
   painter.drawLine(QLineF(0, printable.bottom(), paper.width(), printable.bottom()));
 }
 
-void TPrintDialog2D::Print() {
+bool TPrintDialog2D::Print() {
+  // Without a printer the page would go nowhere: say so and stay open.
+  if (!PrinterReady(*printer_)) {
+    ShowMessage(T("Es ist kein Drucker eingerichtet. Bitte einen Drucker einrichten oder das Bild als Datei speichern."));
+    return false;
+  }
   struct TClose {
     TPrintDialog2D* d;
     ~TClose() { d->accept(); }
@@ -222,6 +230,7 @@ void TPrintDialog2D::Print() {
   printing_ = true;
   Preview->print();
   printing_ = false;
+  return true;
 }
 
 }  // namespace kelmoria

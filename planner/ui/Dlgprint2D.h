@@ -49,14 +49,17 @@ class TPrintDialog2D : public QDialog {
   // scene the plan takes the chosen orientation and paper size.
   bool PrinterSetup(TGLSceneManager* Scene, TSceneSettings* Settings = nullptr);
   void UpdatePreview();
-  // Prints the page (through the preview's printer) and closes.
-  void Print();
+  // Prints the page (through the preview's printer) and closes; without
+  // a printer it says so, stays open and gives false.
+  bool Print();
 
   QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBoxRahmen;
   QComboBox* CB_Zoom;
   QPrintPreviewWidget* Preview;
   // The page set-up dialog; tests answer it.
   std::function<bool(QPrinter&)> AskPageSetup;
+  // Messages to the user; tests read them.
+  std::function<void(const QString& Text)> ShowMessage;
 
  private:
   void Paint(QPrinter* Printer);

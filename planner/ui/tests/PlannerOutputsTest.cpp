@@ -97,6 +97,42 @@ TEST_F(Outputs, PlanPrintedToPdfAtItsScale) {
   EXPECT_NEAR(longest, 236, 4);
 }
 
+// Without a printer the plan print says so and stays open for another
+// try; with a target it prints and closes.
+TEST_F(Outputs, PlanPrintWithoutAPrinterIsReported) {
+  struct TCase {
+    const char* Why;
+    QString File;
+    bool Printed;
+  };
+  for (const TCase& c : {TCase{"no printer, no file", QString(), false}, TCase{"to a PDF file", dir.filePath("plan.pdf"), true}}) {
+    SCOPED_TRACE(c.Why);
+    TForm_Main w;
+    TPrintDialog2D dialog(&w);
+    QStringList told;
+    dialog.ShowMessage = [&](const QString& t) { told << t; };
+    dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
+    dialog.Printer().setOutputFileName(c.File);
+    bool printed = !c.Printed, open = c.Printed;
+    QTimer::singleShot(0, &dialog, [&] {
+      printed = dialog.Print();
+      open = dialog.isVisible();
+      if (open) dialog.reject();
+    });
+    const int result = dialog.ShowModal(&w.SceneManager());
+    EXPECT_EQ(printed, c.Printed);
+    EXPECT_EQ(open, !c.Printed);
+    EXPECT_EQ(result, c.Printed ? QDialog::Accepted : QDialog::Rejected);
+    if (c.Printed) {
+      EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
+      EXPECT_GT(QFileInfo(c.File).size(), 0);
+    } else {
+      ASSERT_EQ(told.size(), 1);
+      EXPECT_TRUE(told[0].startsWith("Es ist kein Drucker eingerichtet.")) << told[0].toStdString();
+    }
+  }
+}
+
 TEST_F(Outputs, PrinterSetupFixesThePlansPaper) {
   struct TCase {
     const char* Why;
