@@ -98,7 +98,7 @@ void BM_DragNodeFrame(benchmark::State& state) {
 BENCHMARK(BM_DragNodeFrame)->Args({500, 200, 1})->Args({500, 200, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The shown editor window of 1280 x 800: after each drag step its view is
-// repainted and the window's events run, and the frame ends when the GPU
+// invalidated and the window's events run, and the frame ends when the GPU
 // has finished the view's drawing. Needs a display (xcb), not offscreen.
 void BM_DragNodeOnScreen(benchmark::State& state) {
   QApplication& app = App();
@@ -124,8 +124,10 @@ void BM_DragNodeOnScreen(benchmark::State& state) {
   }
   ZoomToBox(editor.Camera(), widget->width(), widget->height(), {-0.5f, 0, 0.5f}, {45.5f, 100, -48.5f});
   const auto frame = [&] {
+    // As a mouse move does: the view asks for an update, the event loop
+    // draws it and puts the window on the screen. A repaint() on top
+    // would draw each frame twice.
     widget->Invalidate();
-    view->repaint();
     app.processEvents();
     view->makeCurrent();
     view->context()->functions()->glFinish();
