@@ -217,6 +217,10 @@ TEST_F(InspectorFixture, ColourRowsRecordAStepOnlyForAPickedColour) {
   EXPECT_EQ(Shown({"2D Eigenschaften", "Füllfarbe"}), ColorText(0x0000FF));
   form.SetManager(nullptr);
   undo.Undo();
+  // The step puts the whole floor back: its walls are new objects, the old
+  // pointer is gone with them.
+  ASSERT_EQ(floor->Walls().size(), 1u);
+  wall = floor->Walls().front();
   EXPECT_EQ(VectorToColor(wall->PatternColor), 0xFFFFFFu);
 }
 
