@@ -28,8 +28,10 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "planner_floor_editor_bench";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: after a shown window, the application's clean-up at
+  // exit runs after Qt's own statics are gone and crashes.
+  static auto* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // A grid of 15 x 16 rooms of 3 m: 511 walls; a window in each of the
@@ -54,6 +56,29 @@ std::unique_ptr<TGLFloor> OfficeFloor(int Elements) {
   return f;
 }
 
+// Drags the node in the middle (shared by four walls) one step per
+// iteration, Frame drawing after each step.
+template <typename F>
+void DragMiddleNode(benchmark::State& state, TFloorEditorCore& core, F&& Frame) {
+  core.GridSnap = false;
+  const gl::TAffineVector node{21, 0, -24};
+  core.SetCursor(node);
+  core.Press(100, 100, node, 0.05f);
+  if (!core.SelectedMarker) {
+    state.SkipWithError("no node picked");
+    return;
+  }
+  int i = 0;
+  for (auto _ : state) {
+    const float dx = 0.02f * static_cast<float>(i % 40);
+    core.SetCursor({node[0] + 0.5f + dx, 0, node[2]});
+    core.Drag(130 + i % 40, 100);
+    Frame();
+    ++i;
+  }
+  core.Release();
+}
+
 void BM_DragNodeFrame(benchmark::State& state) {
   App();
   auto floor = OfficeFloor(static_cast<int>(state.range(1)));
@@ -71,25 +96,9 @@ void BM_DragNodeFrame(benchmark::State& state) {
     state.SkipWithError(e.what());
     return;
   }
-  TFloorEditorCore& core = editor.Core();
-  core.GridSnap = false;
-  // A node in the middle, shared by four walls.
-  const gl::TAffineVector node{21, 0, -24};
-  core.SetCursor(node);
-  core.Press(100, 100, node, 0.05f);
-  if (!core.SelectedMarker) {
-    state.SkipWithError("no node picked");
-    return;
-  }
-  int i = 0;
-  for (auto _ : state) {
-    const float dx = 0.02f * static_cast<float>(i % 40);
-    core.SetCursor({node[0] + 0.5f + dx, 0, node[2]});
-    core.Drag(130 + i % 40, 100);
+  DragMiddleNode(state, editor.Core(), [&] {
     if (state.range(2)) benchmark::DoNotOptimize(viewer.Render());
-    ++i;
-  }
-  core.Release();
+  });
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["walls"] = static_cast<double>(walls);
   state.SetLabel("off-screen picture, " + viewer.RendererName());
@@ -134,24 +143,7 @@ void BM_DragNodeOnScreen(benchmark::State& state) {
     view->doneCurrent();
   };
   frame();
-  TFloorEditorCore& core = editor.Core();
-  core.GridSnap = false;
-  const gl::TAffineVector node{21, 0, -24};
-  core.SetCursor(node);
-  core.Press(100, 100, node, 0.05f);
-  if (!core.SelectedMarker) {
-    state.SkipWithError("no node picked");
-    return;
-  }
-  int i = 0;
-  for (auto _ : state) {
-    const float dx = 0.02f * static_cast<float>(i % 40);
-    core.SetCursor({node[0] + 0.5f + dx, 0, node[2]});
-    core.Drag(130 + i % 40, 100);
-    frame();
-    ++i;
-  }
-  core.Release();
+  DragMiddleNode(state, editor.Core(), frame);
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["walls"] = static_cast<double>(walls);
   state.counters["view_width"] = widget->width();
