@@ -59,6 +59,20 @@ QString WithoutCopySuffix(const QString& Name) {
   return i < 0 ? Name : Name.left(i);
 }
 
+// Rows the tree can keep: the same captions, kinds and groups all the way down.
+bool SameRows(const std::vector<TPropertyRow>& A, const std::vector<TPropertyRow>& B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (A[i].Caption != B[i].Caption || A[i].Kind != B[i].Kind || A[i].Group != B[i].Group || !SameRows(A[i].Rows, B[i].Rows))
+      return false;
+  return true;
+}
+
+// Sets only what differs: an unchanged cell is not repainted.
+void SetRole(QStandardItem* Item, const QVariant& Value, int Role) {
+  if (Item->data(Role) != Value) Item->setData(Value, Role);
+}
+
 bool LineEditKind(TPropertyKind K) {
   return K == TPropertyKind::Text || K == TPropertyKind::Length || K == TPropertyKind::Decimal || K == TPropertyKind::Spin;
 }
@@ -518,16 +532,35 @@ void TDockProperties::AddRows(QStandardItem* Parent, std::vector<TPropertyRow>& 
   }
 }
 
+void TDockProperties::UpdateRows(QStandardItem* Parent, std::vector<TPropertyRow>& Shown, std::vector<TPropertyRow>& Fresh) {
+  for (std::size_t i = 0; i < Shown.size(); ++i) {
+    TPropertyRow& r = Shown[i];
+    UpdateRows(Parent->child(static_cast<int>(i), 0), r.Rows, Fresh[i].Rows);
+    // The items point at the shown rows: those stay where they are.
+    std::vector<TPropertyRow> children = std::move(r.Rows);
+    r = std::move(Fresh[i]);
+    r.Rows = std::move(children);
+    QStandardItem* caption = Parent->child(static_cast<int>(i), 0);
+    QStandardItem* value = Parent->child(static_cast<int>(i), 1);
+    SetRole(value, r.Kind == TPropertyKind::Memo ? r.Extra : r.Value, Qt::DisplayRole);
+    SetRole(caption, r.CaptionColor ? QVariant(QBrush(WindowColour(r.CaptionColor))) : QVariant(), Qt::ForegroundRole);
+    for (QStandardItem* item : {caption, value})
+      if (item->isEnabled() == r.Disabled) item->setEnabled(!r.Disabled);
+    const bool editable = r.Group.empty() && r.Kind != TPropertyKind::None && r.Kind != TPropertyKind::Boolean && !r.Disabled;
+    if (value->isEditable() != editable) value->setEditable(editable);
+  }
+}
+
 void TDockProperties::ApplyTreeStates(const QModelIndex& Parent) {
   for (int i = 0; i < model_->rowCount(Parent); ++i) {
     const QModelIndex c = model_->index(i, 0, Parent);
     const TPropertyRow* r = RowAt(c);
     if (!r) continue;
-    VSTree->setRowHidden(i, Parent, r->Hidden);
+    if (VSTree->isRowHidden(i, Parent) != r->Hidden) VSTree->setRowHidden(i, Parent, r->Hidden);
     if (!r->Group.empty()) {
       // A group's caption takes the whole row: nothing of it is cut.
-      VSTree->setFirstColumnSpanned(i, Parent, true);
-      VSTree->setExpanded(c, GroupExpanded(r->Group));
+      if (!VSTree->isFirstColumnSpanned(i, Parent)) VSTree->setFirstColumnSpanned(i, Parent, true);
+      if (VSTree->isExpanded(c) != GroupExpanded(r->Group)) VSTree->setExpanded(c, GroupExpanded(r->Group));
       ApplyTreeStates(c);
     }
   }
@@ -535,6 +568,23 @@ void TDockProperties::ApplyTreeStates(const QModelIndex& Parent) {
 
 void TDockProperties::Refresh() {
   building_ = true;
+  if (page_ && !editing_ && model_->rowCount() == 1) {
+    std::vector<TPropertyRow> fresh = page_->Rows();
+    if (SameRows(rows_, fresh)) {
+      QStandardItem* title = model_->item(0, 0);
+      SetRole(title, page_->Title(), Qt::DisplayRole);
+      UpdateRows(title, rows_, fresh);
+      ApplyTreeStates(title->index());
+      // As below; the header leaves an unchanged width alone.
+      VSTree->resizeColumnToContents(0);
+      const int most = VSTree->viewport()->width() * 2 / 3;
+      if (most > 0 && VSTree->columnWidth(0) > most) VSTree->setColumnWidth(0, most);
+      VSTree->selectionModel()->clearSelection();
+      VSTree->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+      building_ = false;
+      return;
+    }
+  }
   model_->removeRows(0, model_->rowCount());
   rows_.clear();
   if (page_) {

@@ -124,6 +124,9 @@ class TDockProperties : public QWidget {
 
  private:
   void AddRows(QStandardItem* Parent, std::vector<TPropertyRow>& Rows);
+  // The same rows read anew (a drag step): their values are taken over in
+  // place, so the view only repaints the cells that changed.
+  void UpdateRows(QStandardItem* Parent, std::vector<TPropertyRow>& Shown, std::vector<TPropertyRow>& Fresh);
   void ApplyTreeStates(const QModelIndex& Parent);
   void CurrentChanged(const QModelIndex& Current);
 

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTest>
@@ -449,6 +450,42 @@ TEST_F(InspectorFixture, TitlesAndGroupsOfPlacedObjects) {
   EXPECT_TRUE(form.ValueIndex({"Position", "X"}).flags() & Qt::ItemIsEnabled);
   Open({"Größe", "X"});
   EXPECT_FALSE(form.Editing());
+}
+
+// A refresh of the same rows (each step of a drag) keeps the tree's rows
+// and only changes the values that moved; other rows bring a new tree.
+TEST_F(InspectorFixture, ARefreshOfTheSameRowsUpdatesTheValuesInPlace) {
+  Attach(*graphic);
+  const QPersistentModelIndex x(form.ValueIndex({"Position", "X"}));
+  const QPersistentModelIndex y(form.ValueIndex({"Position", "Y"}));
+  ASSERT_TRUE(x.isValid());
+  const QString yWas = y.data().toString();
+  QSignalSpy removed(form.Tree()->model(), &QAbstractItemModel::rowsRemoved);
+  QSignalSpy reset(form.Tree()->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy changed(form.Tree()->model(), &QAbstractItemModel::dataChanged);
+  graphic->SetPosition(2.5f, graphic->Position()[1], graphic->Position()[2]);
+  form.Refresh();
+  EXPECT_EQ(removed.count(), 0);
+  EXPECT_EQ(reset.count(), 0);
+  ASSERT_TRUE(x.isValid());
+  EXPECT_EQ(QModelIndex(x), form.ValueIndex({"Position", "X"}));
+  EXPECT_EQ(x.data().toString(), "2500");
+  EXPECT_EQ(y.data().toString(), yWas);
+  ASSERT_NE(form.RowAt(x), nullptr);
+  EXPECT_EQ(form.RowAt(x)->Value, "2500");
+  // Only the moved cell is told: the others are not repainted.
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.front().at(0).toModelIndex(), QModelIndex(x));
+  // An edit typed into the kept row still reaches the object.
+  Type({"Position", "X"}, "750");
+  EXPECT_NEAR(graphic->Position()[0], 0.75f, 1e-4);
+  EXPECT_EQ(Shown({"Position", "X"}), "750");
+
+  // A page with other rows is built anew.
+  form.SetManager(nullptr);
+  Attach(*light);
+  EXPECT_FALSE(x.isValid());
+  EXPECT_TRUE(form.ValueIndex({"Position", "X"}).isValid());
 }
 
 TEST_F(InspectorFixture, CollapsedGroupsStayCollapsedOnTheNextObject) {
