@@ -568,6 +568,18 @@ void TDockProperties::ApplyTreeStates(const QModelIndex& Parent) {
 
 void TDockProperties::Refresh() {
   building_ = true;
+  const auto finish = [this](bool Sized) {
+    if (Sized) {
+      // The captions are read whole; the values take what is left, at
+      // least a third of the width.
+      VSTree->resizeColumnToContents(0);
+      const int most = VSTree->viewport()->width() * 2 / 3;
+      if (most > 0 && VSTree->columnWidth(0) > most) VSTree->setColumnWidth(0, most);
+    }
+    VSTree->selectionModel()->clearSelection();
+    VSTree->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    building_ = false;
+  };
   if (page_ && !editing_ && model_->rowCount() == 1) {
     std::vector<TPropertyRow> fresh = page_->Rows();
     if (SameRows(rows_, fresh)) {
@@ -575,13 +587,8 @@ void TDockProperties::Refresh() {
       SetRole(title, page_->Title(), Qt::DisplayRole);
       UpdateRows(title, rows_, fresh);
       ApplyTreeStates(title->index());
-      // As below; the header leaves an unchanged width alone.
-      VSTree->resizeColumnToContents(0);
-      const int most = VSTree->viewport()->width() * 2 / 3;
-      if (most > 0 && VSTree->columnWidth(0) > most) VSTree->setColumnWidth(0, most);
-      VSTree->selectionModel()->clearSelection();
-      VSTree->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-      building_ = false;
+      // The header leaves an unchanged width alone.
+      finish(true);
       return;
     }
   }
@@ -605,15 +612,8 @@ void TDockProperties::Refresh() {
     VSTree->setFirstColumnSpanned(0, QModelIndex(), true);
     VSTree->setExpanded(t, true);
     ApplyTreeStates(t);
-    // The captions are read whole; the values take what is left, at
-    // least a third of the width.
-    VSTree->resizeColumnToContents(0);
-    const int most = VSTree->viewport()->width() * 2 / 3;
-    if (most > 0 && VSTree->columnWidth(0) > most) VSTree->setColumnWidth(0, most);
   }
-  VSTree->selectionModel()->clearSelection();
-  VSTree->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-  building_ = false;
+  finish(page_ != nullptr);
 }
 
 const TPropertyRow* TDockProperties::RowAt(const QModelIndex& Index) const {
