@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "BlockFileConvert.h"
@@ -9,6 +10,7 @@
 #include "GLObjects.h"
 #include "GLSceneImports.h"
 #include "GLSceneManager.h"
+#include "GeometryDigest.h"
 #include "MyGLGraphic.h"
 #include "MyGLLinesEx.h"
 #include "PlannerFormatsSlots.h"
@@ -262,6 +264,40 @@ TEST_F(BlockConversion, APartsListLoadsItsCXFBlockData) {
   EXPECT_EQ(m.Sceneqvo->Count(), count);
   EXPECT_FALSE(m.BlockPool->FindBlock("STUHL", "1"));
   PartsListBlockLoader = nullptr;
+}
+
+// Blocks of faces on a coarse grid (shared and degenerate corners, every
+// edge flag), lines, points, a face set, a filled outline and inserts, as
+// one number over the pool; recorded from the build of before the speed work.
+TEST_F(BlockConversion, TheBlockGeometryStaysAsItWas) {
+  std::mt19937 g(5);
+  const auto n = [&] { return std::to_string(std::uniform_int_distribution<int>(0, 6)(g)); };
+  std::vector<TBody> bodies;
+  for (int b = 0; b < 4; ++b) {
+    std::vector<std::string> e;
+    for (int f = 0; f < 120; ++f) {
+      e.insert(e.end(), {"0", f % 9 ? "3DFACE" : "SOLID"});
+      for (int c = 0; c < 4; ++c)
+        e.insert(e.end(), {std::to_string(10 + c), n(), std::to_string(20 + c), n(), std::to_string(30 + c), f % 2 ? n() : "0"});
+      e.insert(e.end(), {"70", std::to_string(f % 32)});
+    }
+    for (int l = 0; l < 40; ++l)
+      e.insert(e.end(), {"0", l % 3 ? "LINE" : "3DLINE", "10", n(), "20", n(), "30", n(), "11", n(), "21", n(), "31", n()});
+    for (int k = 0; k < 5; ++k) e.insert(e.end(), {"0", "POINT", "10", n(), "20", n(), "30", "0"});
+    e.insert(e.end(), {"0", "POLYFACE", "4", "PFBLOCKS", "4", "VERTEXBLOCK", "71", "5", "1000", "0 0 0", "1000", "3 0 0", "1000", "3 2 0",
+                       "1000", "0 2 1", "1000", "3 0 0", "4", "INDEXBLOCK", "71", "3", "400", "4 0 1 2 3 0 " + std::to_string(b * 6),
+                       "400", "3 0 4 2 0 5", "400", "2 1 3 0 0", "4", "NORMBLOCK", "71", "0"});
+    e.insert(e.end(), {"0", "POLYLINE", "1001", "Kelmoria", "1002", "{", "1000", "FILLMODE", "1070", "1", "1002", "}",
+                       "0", "VERTEX", "10", "0", "20", "0", "0", "VERTEX", "10", "4", "20", "0", "0", "VERTEX", "10", "4", "20", "3",
+                       "0", "VERTEX", "10", "2", "20", "1", "0", "VERTEX", "10", "0", "20", "3", "0", "SEQEND"});
+    if (b > 0) e.insert(e.end(), {"0", "INSERT", "2", "3DG" + std::to_string(b - 1), "10", "100", "20", "5", "30", "0", "50", "90"});
+    const std::string name = (b == 3 ? "2D72G" : "3DG") + std::to_string(b);
+    bodies.push_back({name, "1", BlockBody(name, e), {}});
+  }
+  ASSERT_EQ(Load(bodies), TCXFLoad::Loaded);
+  testing::TGeometryDigest d;
+  d.Add(pool);
+  EXPECT_EQ(d.Value(), 2791855561747684101ull);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <random>
 
 #include "DXFBlockImport.h"
 #include "GLObjectContainer.h"
 #include "GLSceneManager.h"
+#include "GeometryDigest.h"
 #include "MyGLLinesEx.h"
 #include "TestEnvironment.h"
 
@@ -111,6 +114,112 @@ TEST(DXFImportWeld, APointBetweenTwoKeptOnesJoinsTheOneItAlwaysJoined) {
     TGLLinesEx::WeldPoints(c.points, t, map);
     EXPECT_EQ(map, c.map);
     EXPECT_NEAR(c.points.front()[0], c.firstX, 1e-9);
+  }
+}
+
+// A plan of every entity kind the import builds, on a coarse grid so that
+// corners are shared, some a hair apart so that the weld joins them, with
+// nested inserts; with or without the HEADER and TABLES sections.
+std::string MixedPlan(bool withHeader) {
+  std::mt19937 g(3);
+  const auto n = [&](int range) {
+    char b[32];
+    const int k = std::uniform_int_distribution<int>(0, range)(g);
+    std::snprintf(b, sizeof b, "%.6f", k * 0.5 + (k % 7 == 0 ? 0.000004 : 0));
+    return std::string(b);
+  };
+  const auto xyz = [&](int i, int range) {
+    return std::to_string(10 + i) + "\r\n" + n(range) + "\r\n" + std::to_string(20 + i) + "\r\n" + n(range) + "\r\n" +
+           std::to_string(30 + i) + "\r\n" + n(range / 4) + "\r\n";
+  };
+  std::string s;
+  if (withHeader)
+    s += "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$EXTMIN\r\n10\r\n0\r\n20\r\n0\r\n9\r\n$EXTMAX\r\n10\r\n40\r\n20\r\n40\r\n"
+         "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n0\r\nLAYER\r\n2\r\nL2\r\n62\r\n5\r\n"
+         "0\r\nLAYER\r\n2\r\nL0\r\n62\r\n-1\r\n0\r\nENDTAB\r\n0\r\nENDSEC\r\n";
+  s += "0\r\nSECTION\r\n2\r\nBLOCKS\r\n";
+  for (int b = 0; b < 3; ++b) {
+    s += "0\r\nBLOCK\r\n8\r\n0\r\n2\r\nB" + std::to_string(b) + "\r\n70\r\n0\r\n10\r\n1\r\n20\r\n2\r\n30\r\n0\r\n";
+    for (int f = 0; f < 6; ++f) s += "0\r\n3DFACE\r\n8\r\n0\r\n" + xyz(0, 8) + xyz(1, 8) + xyz(2, 8) + xyz(3, 8);
+    if (b > 0) s += "0\r\nINSERT\r\n8\r\n0\r\n2\r\nB" + std::to_string(b - 1) + "\r\n10\r\n3\r\n20\r\n0\r\n30\r\n0\r\n50\r\n30\r\n";
+    s += "0\r\nENDBLK\r\n";
+  }
+  s += "0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+  for (int i = 0; i < 600; ++i) {
+    const std::string layer = "8\r\nL" + std::to_string(i % 4) + "\r\n";
+    switch (i % 12) {
+      case 0:
+        s += "0\r\nINSERT\r\n" + layer + "2\r\nB" + std::to_string(i % 3) + "\r\n" + xyz(0, 80) + "41\r\n2\r\n50\r\n45\r\n62\r\n" +
+             std::to_string(i % 9) + "\r\n";
+        break;
+      case 1:
+        s += "0\r\nCIRCLE\r\n" + layer + xyz(0, 80) + "40\r\n" + n(6) + "\r\n";
+        break;
+      case 2:
+        s += "0\r\nARC\r\n" + layer + xyz(0, 80) + "40\r\n" + n(6) + "\r\n50\r\n" + std::to_string(i % 360) + "\r\n51\r\n" +
+             std::to_string((i * 7) % 360) + "\r\n";
+        break;
+      case 3:
+        s += "0\r\nSOLID\r\n" + layer + xyz(0, 40) + xyz(1, 40) + xyz(2, 40) + xyz(3, 40) + "39\r\n" + std::to_string(i % 3) + "\r\n";
+        break;
+      case 4: {
+        s += "0\r\nPOLYLINE\r\n" + layer + "66\r\n1\r\n70\r\n" + std::to_string(i % 2) + "\r\n";
+        for (int v = 0; v < 5; ++v) s += "0\r\nVERTEX\r\n" + layer + xyz(0, 40);
+        s += "0\r\nSEQEND\r\n";
+        break;
+      }
+      case 5: {
+        s += "0\r\nPOLYLINE\r\n" + layer + "66\r\n1\r\n70\r\n16\r\n71\r\n2\r\n72\r\n3\r\n";
+        for (int v = 0; v < 6; ++v) s += "0\r\nVERTEX\r\n" + layer + "70\r\n64\r\n" + xyz(0, 40);
+        s += "0\r\nSEQEND\r\n";
+        break;
+      }
+      case 6: {
+        s += "0\r\nPOLYLINE\r\n" + layer + "66\r\n1\r\n70\r\n64\r\n71\r\n4\r\n72\r\n2\r\n";
+        for (int v = 0; v < 4; ++v) s += "0\r\nVERTEX\r\n" + layer + "70\r\n192\r\n" + xyz(0, 40);
+        s += "0\r\nVERTEX\r\n" + layer + "70\r\n128\r\n71\r\n1\r\n72\r\n2\r\n73\r\n3\r\n74\r\n-4\r\n";
+        s += "0\r\nVERTEX\r\n" + layer + "70\r\n128\r\n71\r\n1\r\n72\r\n3\r\n73\r\n4\r\n";
+        s += "0\r\nSEQEND\r\n";
+        break;
+      }
+      case 7:
+      case 8:
+        s += "0\r\n3DFACE\r\n" + layer + xyz(0, 40) + xyz(1, 40) + xyz(2, 40) + (i % 24 == 7 ? xyz(2, 0) : xyz(3, 40));
+        break;
+      case 9:
+        s += "0\r\nTEXT\r\n" + layer + xyz(0, 40) + "40\r\n1\r\n1\r\nHallo\r\n";
+        break;
+      default:
+        s += "0\r\nLINE\r\n" + layer + xyz(0, 40) + xyz(1, 40);
+        break;
+    }
+  }
+  return s + "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+}
+
+// The scene and pool an import leaves, as one number; recorded from the
+// straightforward build of before the speed work.
+TEST_F(DXFImport, ThePlanGeometryStaysAsItWas) {
+  struct {
+    const char* why;
+    std::string text;
+    double scale;
+    std::uint64_t digest;
+  } cases[] = {
+      {"with header and tables", MixedPlan(true), 0.001, 14876662648739347696ull},
+      {"without them", MixedPlan(false), 1, 12626628974667441432ull},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TGLSceneManager scene(false, nullptr, nullptr);
+    TMyGLGraphic* graphic = scene.Sceneqvo->AddGraphic(scene.Sceneqvo->AddGroup(nullptr));
+    auto drawing = Read(c.text);
+    ASSERT_TRUE(drawing);
+    DXFToBlockPool(*drawing, *scene.BlockPool, *graphic, c.scale, true);
+    testing::TGeometryDigest d;
+    d.Add(*scene.Sceneqvo);
+    d.Add(*scene.BlockPool);
+    EXPECT_EQ(d.Value(), c.digest);
   }
 }
 
