@@ -218,19 +218,27 @@ void DXF_Reader::Skipped(std::string_view name) {
   if (skipped_) skipped_->emplace_back(name);
 }
 
-void DXF_Reader::Mark() { mark_ = bufferStart_ + pos_; }
+void DXF_Reader::Mark() {
+  mark_ = Offset();
+  markLine_ = lineCount_;
+}
 
-void DXF_Reader::Rewind() {
+// Back to the mark, its line number included, so that a message after a
+// missed section names the line of the file and not of the passes over it.
+void DXF_Reader::Rewind() { SeekTo(mark_, markLine_); }
+
+void DXF_Reader::SeekTo(long long offset, int lineCount) {
   std::clearerr(file_);
-  if (fseeko(file_, static_cast<off_t>(mark_), SEEK_SET) != 0) {
+  if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) {
     status_ = 1;
     return;
   }
-  bufferStart_ = mark_;
+  bufferStart_ = offset;
   fill_ = 0;
   pos_ = 0;
   pushedBack_ = false;
   status_ = 0;
+  lineCount_ = lineCount;
 }
 
 void DXF_Reader::Notice(const std::string& text) {
@@ -241,19 +249,69 @@ void DXF_Reader::Notice(const std::string& text) {
 // ---- sections --------------------------------------------------------------
 
 bool DXF_Reader::FindSection(std::string_view name) {
+  bool found = false;
+  if (FindSectionSeen(name, found)) return found;
+  return ScanForSection(name);
+}
+
+// Answers from the last missed search when it passed the current position:
+// the same pairs would be read again with the same result.
+bool DXF_Reader::FindSectionSeen(std::string_view name, bool& found) {
+  const long long at = Offset();
+  if (pushedBack_ || missed_.from < 0 || at < missed_.from || at > missed_.end) return false;
+  const TSectionSeen* hit = nullptr;
+  for (const auto& s : missed_.seen)
+    if (s.start >= at && s.name == name) {
+      hit = &s;
+      break;
+    }
+  const long long until = hit ? hit->start : missed_.end;
+  if (skipped_)
+    for (std::size_t i = 0; i < missed_.skippedAt.size(); ++i)
+      if (missed_.skippedAt[i] >= at && missed_.skippedAt[i] < until) {
+        std::string value = (*skipped_)[missed_.skippedFrom + i];
+        skipped_->push_back(std::move(value));
+      }
+  if (hit)
+    SeekTo(hit->after, hit->line);
+  else
+    SeekTo(missed_.end, missed_.endLine);
+  if (!hit) status_ = -1;
+  found = hit != nullptr;
+  return true;
+}
+
+bool DXF_Reader::ScanForSection(std::string_view name) {
+  TSectionScan scan;
+  scan.from = pushedBack_ ? -1 : Offset();
+  scan.skippedFrom = skipped_ ? skipped_->size() : 0;
+  const auto skip = [&](long long at) {
+    if (!skipped_) return;
+    scan.skippedAt.push_back(at);
+    Skipped(Value());
+  };
   for (;;) {
+    const long long start = Offset();
     int code = NextGroupCode();
-    if (code < 0) return false;
+    if (code < 0) break;
     if (code != 0) continue;
     if (Value() != "SECTION") {
-      Skipped(Value());
+      skip(start);
       continue;
     }
+    const long long nameAt = Offset();
     code = NextGroupCode();
-    if (code < 0) return false;
+    if (code < 0) break;
     if (code == 2 && Value() == name) return true;
-    if (code != 2) Skipped(Value());
+    if (code == 2)
+      scan.seen.push_back({std::string(Value()), start, Offset(), lineCount_});
+    else
+      skip(nameAt);
   }
+  scan.end = Offset();
+  scan.endLine = lineCount_;
+  missed_ = std::move(scan);
+  return false;
 }
 
 bool DXF_Reader::ReadHeader() {

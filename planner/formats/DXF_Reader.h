@@ -87,9 +87,13 @@ class DXF_Reader {
 
   void Mark();
   void Rewind();
+  long long Offset() const { return bufferStart_ + pos_; }
+  void SeekTo(long long offset, int lineCount);
   void Notice(const std::string& text);
 
   bool FindSection(std::string_view name);
+  bool ScanForSection(std::string_view name);
+  bool FindSectionSeen(std::string_view name, bool& found);
   bool ReadHeader();
   bool ReadTables();
   bool ReadLayerTable();
@@ -114,6 +118,7 @@ class DXF_Reader {
   int pos_ = 0;
   long long bufferStart_ = 0;
   long long mark_ = 0;
+  int markLine_ = 0;
   int status_ = 0;
   char line_[MaxLineLength + 1];
   int lineLen_ = 0;
@@ -132,6 +137,25 @@ class DXF_Reader {
   Point3D extMax_;
   std::vector<Insert_*> unresolved_;
   std::vector<std::string>* skipped_ = nullptr;
+
+  // What the last search that missed its section passed on its way: a file
+  // without HEADER or TABLES is then not read again for each section
+  // looked for after it.
+  struct TSectionSeen {
+    std::string name;
+    long long start = 0;  // the "0" / "SECTION" pair
+    long long after = 0;  // behind the name pair
+    int line = 0;
+  };
+  struct TSectionScan {
+    long long from = -1, end = -1;
+    int endLine = 0;
+    std::vector<TSectionSeen> seen;
+    // the pairs whose values went to the skipped list, from skippedFrom on
+    std::vector<long long> skippedAt;
+    std::size_t skippedFrom = 0;
+  };
+  TSectionScan missed_;
 };
 
 }  // namespace kelmoria

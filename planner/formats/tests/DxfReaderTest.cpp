@@ -456,6 +456,24 @@ TEST_F(DxfReader, UnknownEntitiesArePassedOverQuietly) {
   EXPECT_NE(std::find(skipped.begin(), skipped.end(), "MTEXT"), skipped.end());
 }
 
+// A file of only an ENTITIES section is searched for HEADER, TABLES and
+// BLOCKS first: the searches after the first one answer from what it saw,
+// with the same passed-over names, and messages name the file's own lines.
+TEST_F(DxfReader, SectionsMissedAreNotSoughtByReadingTheFileAgain) {
+  std::vector<std::string> skipped;
+  auto d = ReadText(Lines({"0", "SECTION", "2", "ENTITIES", "0", "MTEXT", "8", "X", "0", "LINE", "8", "W", "10", "1,5",
+                           "0", "ENDSEC", "0", "EOF"}),
+                    &skipped);
+  ASSERT_TRUE(d);
+  const std::vector<std::string> pass = {"MTEXT", "LINE", "ENDSEC", "EOF"};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3; ++i) expected.insert(expected.end(), pass.begin(), pass.end());
+  expected.push_back("MTEXT");
+  EXPECT_EQ(skipped, expected);
+  EXPECT_NE(Log().find("Invalid Floating point conversion\r\nError occured at or near line number 14\n"), std::string::npos)
+      << Log();
+}
+
 TEST_F(DxfReader, PolylineVertexLimit) {
   auto polyline = [](int vertices) {
     std::string body = "0\nPOLYLINE\n8\nP\n70\n8\n";
