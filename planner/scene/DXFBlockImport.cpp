@@ -5,6 +5,9 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unordered_map>
 
 #include "GLObjectContainer.h"
@@ -58,9 +61,37 @@ class TPoolBlockTarget : public TDXFGLTarget {
     nodeIndex_ = TPointIndex<TNodeAt>(TNodeAt{lines_});
   }
 
+  // Room for what the entities will add, so that the lists are not grown
+  // step by step (each step leaves the old list behind as free memory).
+  void Reserve(const std::vector<std::unique_ptr<Entity_List>>& Lists) {
+    std::size_t corners = 0, vertices = 0, ends = 0, nodes = 0;
+    for (const auto& list : Lists)
+      for (const auto& e : list->Entities) {
+        if (dynamic_cast<const Line_*>(e.get())) {
+          ends += 2, nodes += 2;
+        } else if (auto* f = dynamic_cast<const Face3D_*>(e.get()); f && !dynamic_cast<const Solid_*>(f)) {
+          const std::size_t n = f->Vertices.size();
+          if (n != 3 && n != 4) continue;
+          corners += n == 4 ? 12 : 6, vertices += n, ends += 2 * n, nodes += n;
+        }
+      }
+    fg_->VertexIndices.reserve(corners);
+    mo_->Vertices.reserve(vertices);
+    vertexIndex_.Reserve(vertices);
+    lines_->NodeIndices.reserve(ends);
+    lines_->Nodes.reserve(nodes);
+    nodeIndex_.Reserve(nodes);
+  }
+
   void AddSegment(const Point3D& a, const Point3D& b) override { Node(F(a)), Node(F(b)); }
   void AddTriangle(const Point3D& a, const Point3D& b, const Point3D& c) override { Corner(F(a)), Corner(F(b)), Corner(F(c)); }
   void AddInsert(Insert_& insert, double scale) override;
+
+  // Once the content is in, equal points are no longer looked for.
+  void DropPointTables() {
+    vertexIndex_ = TPointIndex<TVertexAt>(TVertexAt{mo_});
+    nodeIndex_ = TPointIndex<TNodeAt>(TNodeAt{lines_});
+  }
 
   // Steps after the content: empty parts go, the rest is centred.
   void Finish() {
@@ -137,6 +168,15 @@ class TPoolBlockTarget : public TDXFGLTarget {
   TPointIndex<TNodeAt> nodeIndex_{TNodeAt{nullptr}};
 };
 
+// What a layer's build set free (its entities, its point tables) goes back
+// to the system before the weld and the next layer; left in the heap it
+// would add up with the geometry to the import's peak.
+void ReturnFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 TVector LineColorOf(int colorIndex) { return colorIndex < 0 ? TVector{0, 0, 0, 1} : TableColor(colorIndex); }
 
 void ShowBlock(TMyGLGraphic& Graphic, TGLBlock& Block, int ColorIndex) {
@@ -195,6 +235,7 @@ void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graph
     DXF_Layer& layer = *Drawing.Layers[q];
     TGLBlock* block = Pool.AddBlock("DxfBlock_" + std::to_string(q), DXFImportVersion);
     TPoolBlockTarget target(*block, Graphic, Graphic.Parent(), LineColorOf(layer.ColorIndex));
+    target.Reserve(layer.Lists);
     for (auto& list : layer.Lists)
       for (auto& e : list->Entities)
         if (!dynamic_cast<Block_*>(e.get())) e->AddToGL(target, Scale);
@@ -206,6 +247,8 @@ void DXFToBlockPool(DXF_Object& Drawing, TGLBlockPool& Pool, TMyGLGraphic& Graph
         v.erase(std::remove_if(v.begin(), v.end(), [](const auto& e) { return !dynamic_cast<Block_*>(e.get()); }), v.end());
         v.shrink_to_fit();
       }
+    target.DropPointTables();
+    ReturnFreeMemory();
     target.Finish();
     if (block->Count() == 0) {
       Pool.Remove(block);

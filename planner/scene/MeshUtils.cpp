@@ -174,7 +174,9 @@ void BoxMapTexCoords(TMeshObject& Mesh) {
   // Equal coordinates share one entry, found by hash: a linear search made
   // large imported meshes quadratic.
   auto known = MakePointIndex([&](int i) -> const TAffineVector& { return Mesh.TexCoords[static_cast<std::size_t>(i)]; });
-  known.Reserve(fg.VertexIndices.size() / 2);
+  // Planar faces give about one entry per vertex.
+  known.Reserve(Mesh.Vertices.size());
+  Mesh.TexCoords.reserve(Mesh.Vertices.size());
   const auto findOrAdd = [&](const TAffineVector& t) {
     const int k = known.FindOrKeep(t, static_cast<int>(Mesh.TexCoords.size()));
     if (k >= 0) return k;
@@ -362,21 +364,23 @@ void WeldMeshVertices(TMeshObject& Mesh, float Tolerance) {
     for (int& i : v)
       if (i >= 0 && static_cast<std::size_t>(i) < map.size()) i = map[static_cast<std::size_t>(i)];
     // the normal and texture indices of a collapsed triangle go with it,
-    // or every later triangle would take its neighbour's
+    // or every later triangle would take its neighbour's; kept in place
     auto& n = fg->NormalIndices;
     auto& tc = fg->TexCoordIndices;
     const bool withN = n.size() == v.size(), withT = tc.size() == v.size();
-    std::vector<int> kept, keptN, keptT;
-    kept.reserve(v.size());
+    std::size_t kept = 0;
     for (std::size_t t = 0; t + 2 < v.size(); t += 3)
       if (v[t] != v[t + 1] && v[t + 1] != v[t + 2] && v[t] != v[t + 2]) {
-        kept.insert(kept.end(), {v[t], v[t + 1], v[t + 2]});
-        if (withN) keptN.insert(keptN.end(), {n[t], n[t + 1], n[t + 2]});
-        if (withT) keptT.insert(keptT.end(), {tc[t], tc[t + 1], tc[t + 2]});
+        for (std::size_t k = 0; k < 3; ++k) {
+          v[kept + k] = v[t + k];
+          if (withN) n[kept + k] = n[t + k];
+          if (withT) tc[kept + k] = tc[t + k];
+        }
+        kept += 3;
       }
-    v = std::move(kept);
-    if (withN) n = std::move(keptN);
-    if (withT) tc = std::move(keptT);
+    v.resize(kept);
+    if (withN) n.resize(kept);
+    if (withT) tc.resize(kept);
   }
 }
 

@@ -50,8 +50,11 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
   // lies in its own cell or the neighbour on the nearer side, per axis (8
   // cells); equal points (tolerance 0) share a cell.
   Map.assign(Points.size(), -1);
-  std::vector<TAffineVector> kept, sums;
-  std::vector<int> counts;
+  // The kept points are written over the front of Points as they are met
+  // (a point is never kept behind the place it was read from); the sums of
+  // the few groups that take a second point are held apart.
+  std::size_t kept = 0;
+  std::unordered_map<int, std::pair<TAffineVector, int>> groups;
   const float cell = Tolerance > 0 ? 2 * Tolerance : 1e-6f;
   using TCell = std::array<long long, 3>;
   // Out-of-range and non-finite coordinates share the outermost cells (a
@@ -76,8 +79,9 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
   std::size_t size = 16;
   while (size < Points.size() * 2) size *= 2;
   // Beside each head a tag of the cell's hash, so that a probe rarely has
-  // to look at the cells' keys; a bit table of the cells kept answers most
-  // probes of empty neighbours from memory small enough to stay in the cache.
+  // to look at the cells' keys (a cell's key is its first point's); a bit
+  // table of the cells kept answers most probes of empty neighbours from
+  // memory small enough to stay in the cache.
   struct TSlot {
     int head = -1;
     std::uint32_t tag = 0;
@@ -88,12 +92,13 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
   std::vector<std::uint64_t> homes(bits / 64, 0);
   const auto bitOf = [&](std::size_t h) { return (h ^ (h >> 23)) & (bits - 1); };
   std::vector<int> next, tail;
-  std::vector<TCell> keys;
+  next.reserve(Points.size());
+  tail.reserve(Points.size());
   const std::size_t mask = size - 1;
   const auto slotOf = [&](const TCell& c, std::size_t h) {
     const auto tag = static_cast<std::uint32_t>(h >> 32);
     std::size_t s = h & mask;
-    while (cells[s].head >= 0 && (cells[s].tag != tag || keys[static_cast<std::size_t>(cells[s].head)] != c)) s = (s + 1) & mask;
+    while (cells[s].head >= 0 && (cells[s].tag != tag || key(Points[static_cast<std::size_t>(cells[s].head)]) != c)) s = (s + 1) & mask;
     return s;
   };
   const auto headOf = [&](const TCell& c) {
@@ -102,7 +107,7 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
     return cells[slotOf(c, h)].head;
   };
   for (std::size_t i = 0; i < Points.size(); ++i) {
-    const auto& p = Points[i];
+    const TAffineVector p = Points[i];
     const auto k = key(p);
     // The neighbour to probe per axis: -1 or +1 by the half of the cell the
     // point lies in, none without a tolerance.
@@ -116,7 +121,7 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
           if ((ox && !side[0]) || (oy && !side[1]) || (oz && !side[2])) continue;
           const long long dx = ox * side[0], dy = oy * side[1], dz = oz * side[2];
           for (int j = headOf({k[0] + dx, k[1] + dy, k[2] + dz}); j >= 0; j = next[static_cast<std::size_t>(j)]) {
-            const auto& q = kept[static_cast<std::size_t>(j)];
+            const auto& q = Points[static_cast<std::size_t>(j)];
             if (std::fabs(q[0] - p[0]) <= Tolerance && std::fabs(q[1] - p[1]) <= Tolerance && std::fabs(q[2] - p[2]) <= Tolerance) {
               match = j;
               break;
@@ -124,11 +129,8 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
           }
         }
     if (match < 0) {
-      match = static_cast<int>(kept.size());
-      kept.push_back(p);
-      sums.push_back(p);
-      counts.push_back(1);
-      keys.push_back(k);
+      match = static_cast<int>(kept);
+      Points[kept++] = p;
       next.push_back(-1);
       tail.push_back(match);
       const std::size_t h = hash(k), s = slotOf(k, h);
@@ -141,13 +143,15 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
         tail[head] = match;
       }
     } else {
-      sums[static_cast<std::size_t>(match)] = VectorAdd(sums[static_cast<std::size_t>(match)], p);
-      ++counts[static_cast<std::size_t>(match)];
+      auto [g, fresh] = groups.try_emplace(match, Points[static_cast<std::size_t>(match)], 1);
+      g->second.first = VectorAdd(g->second.first, p);
+      ++g->second.second;
     }
     Map[i] = match;
   }
-  for (std::size_t j = 0; j < kept.size(); ++j) kept[j] = VectorScale(sums[j], 1.0f / static_cast<float>(counts[j]));
-  Points = std::move(kept);
+  Points.resize(kept);
+  // A point kept alone stays as it was: times 1 it would be the same.
+  for (const auto& [j, g] : groups) Points[static_cast<std::size_t>(j)] = VectorScale(g.first, 1.0f / static_cast<float>(g.second));
 }
 
 void TGLLinesEx::WeldNodes(float Tolerance) {
