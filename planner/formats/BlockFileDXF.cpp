@@ -118,11 +118,14 @@ TDXFLines::TDXFLines(std::string_view Text) : text_(Text) {
   const char* const end = base + Text.size();
   // Counted first, so the index is allocated once and at its size.
   std::size_t breaks = 0;
-  for (const char* q = base; q < end; ++q) breaks += *q == '\n' || (*q == '\r' && (q + 1 == end || q[1] != '\n'));
+  for (const char* q = DXFLineEnd(base, end); q < end; q = DXFLineEnd(q, end)) {
+    ++breaks;
+    q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
+  }
   starts_.reserve(breaks + 2);
   while (p < end) {
     starts_.push_back(static_cast<std::uint32_t>(p - base));
-    while (p < end && *p != '\r' && *p != '\n') ++p;
+    p = DXFLineEnd(p, end);
     if (p == end) break;
     p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
   }

@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
 
 #include "AppHooks.h"
+#include "DXF_TextHelpers.h"
 #include "DlgThinkbox.h"
 #include "Translation.h"
 
@@ -45,6 +47,17 @@ std::string_view Trimmed(std::string_view s) {
 bool ParseInt(std::string_view s, int& out) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
+  // Group codes: a few digits, read here without the general parser.
+  if (s.size() <= 9 && s.front() != '-') {
+    int v = 0;
+    for (const char c : s) {
+      const auto d = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+      if (d > 9) return false;
+      v = v * 10 + static_cast<int>(d);
+    }
+    out = v;
+    return true;
+  }
   const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
   return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
@@ -120,8 +133,7 @@ bool DXF_Reader::ReadLine() {
   if (pos_ < fill_) {
     const char* start = buffer_ + pos_;
     const char* end = buffer_ + fill_;
-    const char* stop = start;
-    while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+    const char* stop = DXFLineEnd(start, end);
     const bool lf = stop < end && *stop == '\n', crlf = stop + 1 < end && *stop == '\r' && stop[1] == '\n';
     if (lf || crlf) {
       lineView_ = {start, std::min<std::size_t>(static_cast<std::size_t>(stop - start), MaxLineLength)};
@@ -135,8 +147,7 @@ bool DXF_Reader::ReadLine() {
     // the rest of the line inside the buffer in one go
     const char* start = buffer_ + pos_;
     const char* end = buffer_ + fill_;
-    const char* stop = start;
-    while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+    const char* stop = DXFLineEnd(start, end);
     const int take = std::min<int>(static_cast<int>(stop - start), MaxLineLength - lineLen_);
     std::memcpy(line_ + lineLen_, start, take);
     lineLen_ += take;

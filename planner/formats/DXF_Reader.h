@@ -51,7 +51,7 @@ struct abstract_entity {
 
 class DXF_Reader {
  public:
-  static constexpr int BufferSize = 4096;
+  static constexpr int BufferSize = 65536;
   static constexpr int MaxLineLength = 255;
   static constexpr std::size_t MaxPolylineVertices = 8192;
   static constexpr std::size_t MaxPolyfaceFaces = 4095;

@@ -1,5 +1,6 @@
 #include "DXF_TextHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -13,6 +14,17 @@ bool ParseWholeInt(std::string_view s, int& out) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
+  // Group codes: a few digits, read here without the general parser.
+  if (s.size() <= 9 && s.front() != '-') {
+    int v = 0;
+    for (const char c : s) {
+      const auto d = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+      if (d > 9) return false;
+      v = v * 10 + static_cast<int>(d);
+    }
+    out = v;
+    return true;
+  }
   const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
   return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
@@ -36,6 +48,16 @@ std::string_view DXFWordView(std::string_view line, int n) {
   constexpr std::size_t skipLimit = 2048;
   constexpr std::size_t maxWord = 4095;
   const std::size_t size = line.size();
+  if (n == 1) {
+    // the value of a pair: most lines are read for their first word only
+    const std::size_t limit = std::min(size, skipLimit);
+    std::size_t i = 0;
+    while (i < limit && line[i] == ' ') ++i;
+    std::size_t end = i;
+    const std::size_t stop = std::min(size, i + maxWord);
+    while (end < stop && !EndsWord(line[end])) ++end;
+    return line.substr(i, end - i);
+  }
   auto at = [&](std::size_t i) { return i < size ? line[i] : '\0'; };
   std::size_t i = 0;
   while (i < skipLimit && i < size && at(i) == ' ') ++i;

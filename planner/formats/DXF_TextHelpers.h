@@ -2,6 +2,8 @@
 // Small text routines of the DXF block-file readers: group codes and words
 // of a line, tolerant integers, block names made from file names.
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -37,5 +39,22 @@ void SwapVector3(T& a, T& b) {
 }
 
 bool VectorsEqual(const TVector3f& a, const TVector3f& b);
+
+// The first CR or LF in [p, end), or end: eight bytes at a time, as most
+// lines of a DXF text are shorter than that.
+inline const char* DXFLineEnd(const char* p, const char* end) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const std::uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
+    // the lowest marked byte is the first one equal to LF or CR
+    const std::uint64_t hit = (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs;
+    if (hit) return p + (__builtin_ctzll(hit) >> 3);
+    p += 8;
+  }
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
 
 }  // namespace kelmoria
