@@ -40,6 +40,7 @@ float Real(std::string_view text) {
   text = Trimmed(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   float v = 0;
+  if (DXFPlainDecimal(text, v)) return v;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
     throw EBlockFileRead("not a number");

@@ -166,6 +166,31 @@ bool DXF_Reader::ReadLine() {
 }
 
 int DXF_Reader::ReadPair() {
+  // Both lines inside the buffer: read where they stand, in one go.
+  if (pos_ < fill_) {
+    const char* const end = buffer_ + fill_;
+    const auto lineBreak = [end](const char* at) {
+      return at < end ? (*at == '\n' ? 1 : (*at == '\r' && at + 1 < end && at[1] == '\n') ? 2 : 0) : 0;
+    };
+    const char* const code = buffer_ + pos_;
+    const char* const codeEnd = DXFLineEnd(code, end);
+    const int codeBreak = lineBreak(codeEnd);
+    if (codeBreak && codeEnd > code) {
+      const char* const value = codeEnd + codeBreak;
+      const char* const valueEnd = DXFLineEnd(value, end);
+      const int valueBreak = lineBreak(valueEnd);
+      std::string_view codeText(code, std::min<std::size_t>(static_cast<std::size_t>(codeEnd - code), MaxLineLength));
+      while (!codeText.empty() && codeText.front() == ' ') codeText.remove_prefix(1);
+      int parsed = 0;
+      if (valueBreak && ParseInt(codeText, parsed)) {
+        lineCount_ += 2;
+        lineLen_ = 0;
+        lineView_ = valueView_ = {value, std::min<std::size_t>(static_cast<std::size_t>(valueEnd - value), MaxLineLength)};
+        pos_ = static_cast<int>(valueEnd - buffer_) + valueBreak;
+        return parsed;
+      }
+    }
+  }
   do {
     if (!ReadLine()) return -2;
   } while (lineView_.empty());
@@ -205,6 +230,7 @@ double DXF_Reader::ValueDouble() const {
   std::string_view s = Trimmed(Value());
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double v = 0;
+  if (DXFPlainDecimal(s, v)) return v;
   const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v))
     throw DXF_read_exception("Invalid Floating point conversion", lineCount_);

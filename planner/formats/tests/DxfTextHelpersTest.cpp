@@ -1,11 +1,49 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "DXF_TextHelpers.h"
 
 namespace kelmoria {
 namespace {
+
+// The quick reading of plain decimals gives the general parser's value to
+// the bit, or leaves the text to it.
+template <class T>
+void PlainDecimalsAsTheGeneralParser() {
+  std::vector<std::string> texts = {"0", "-0", "-0.000", "12.375", "0.1", "-2500", "4999.999", "0.0000001", "123456.7",
+                                    "1234567", "12345678", "9007199254740993", "0.30000000000000004", "1e3", "5.",
+                                    ".5", "-", "", "1.2.3", "12x", "+5", "-.5", "00000000000000000001.5"};
+  std::mt19937 g(9);
+  for (int i = 0; i < 20000; ++i) {
+    char b[48];
+    const double v = std::uniform_real_distribution<double>(-1e6, 1e6)(g);
+    std::snprintf(b, sizeof b, "%.*f", i % 9, v / std::pow(10.0, i % 5));
+    texts.push_back(b);
+  }
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t);
+    T quick = 0, general = 0;
+    if (!DXFPlainDecimal<T>(t, quick)) continue;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), general);
+    ASSERT_TRUE(r.ec == std::errc() && r.ptr == t.data() + t.size());
+    EXPECT_EQ(std::memcmp(&quick, &general, sizeof(T)), 0) << quick << " " << general;
+  }
+  T v = 0;
+  for (const char* refused : {"1e3", "5.", ".5", "-", "", "1.2.3", "12x", "+5", "9007199254740993"})
+    EXPECT_FALSE(DXFPlainDecimal<T>(refused, v)) << refused;
+}
+
+TEST(DxfTextHelpers, PlainDecimalsReadAsTheGeneralParserReadsThem) {
+  PlainDecimalsAsTheGeneralParser<double>();
+  PlainDecimalsAsTheGeneralParser<float>();
+}
 
 TEST(DxfTextHelpers, Integers) {
   struct {
