@@ -181,7 +181,9 @@ void BM_BlockFileIntoPoolBlocks(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(extra) / 1e6;
   state.counters["peak_per_text"] = static_cast<double>(extra) / static_cast<double>(textBytes);
 }
-BENCHMARK(BM_BlockFileIntoPoolBlocks)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The bodies are unpacked by worker threads: the rate is taken by the clock,
+// not by the calling thread's processor time.
+BENCHMARK(BM_BlockFileIntoPoolBlocks)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace kelmoria
