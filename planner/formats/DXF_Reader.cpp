@@ -436,6 +436,12 @@ DXF_Layer* DXF_Reader::LayerNamed(const std::string& name) {
   return layer;
 }
 
+TEntityStorage* DXF_Reader::StorageOf(const DXF_Layer* layer) {
+  auto& s = storage_[layer];
+  if (!s) s = std::make_unique<TEntityStorage>();
+  return s.get();
+}
+
 Entity_List* DXF_Reader::BlockList() {
   // blocks are filed into layer "0" only, so the first list found stays it
   if (!blockList_)
@@ -655,6 +661,7 @@ bool DXF_Reader::ReadSimple(std::string_view kind, std::unique_ptr<DXF_Entity>& 
   abstract_entity e;
   if (!ReadEntityGroups(e)) return false;
   layer = LayerNamed(e.layer);
+  const TEntityStorage::TScope inLayer(StorageOf(layer));
   auto corners = [&e] {
     std::vector<Point3D> c{e.p1, e.p2, e.p3};
     if (!SamePoint3D(e.p3, e.p4)) c.push_back(e.p4);
@@ -705,6 +712,7 @@ bool DXF_Reader::ReadInsert(std::unique_ptr<DXF_Entity>& entity, DXF_Layer*& lay
     // the SEQEND pair itself, when the attribute read left it pushed back
     if (seqendPushedBack) NextGroupCode();
   }
+  const TEntityStorage::TScope inLayer(StorageOf(layer));
   if (e.scale.x == 0) e.scale.x = 1;
   if (e.scale.y == 0) e.scale.y = 1;
   if (e.scale.z == 0) e.scale.z = 1;
@@ -755,6 +763,7 @@ bool DXF_Reader::ReadPolyline(std::unique_ptr<DXF_Entity>& entity, DXF_Layer*& l
     if (Value() == "SEQEND") break;
   }
   if (NextGroupCode() != 0) return false;
+  const TEntityStorage::TScope inLayer(StorageOf(layer));
   if (kind == Plain) {
     entity = std::make_unique<Polyline_>(e.extrusion, points, e.color, (e.flags & 1) != 0);
   } else if (kind == Mesh) {

@@ -103,6 +103,8 @@ class DXF_Reader {
 
   bool ReadEntityGroups(abstract_entity& e);
   DXF_Layer* LayerNamed(const std::string& name);
+  // The storage of the layer's entities while the file is read.
+  TEntityStorage* StorageOf(const DXF_Layer* layer);
   // Reads the entity whose code-0 pair was just read.
   TDispatch Dispatch(std::string_view endMarker, std::unique_ptr<DXF_Entity>& entity, DXF_Layer*& layer);
   bool ReadSimple(std::string_view kind, std::unique_ptr<DXF_Entity>& entity, DXF_Layer*& layer);
@@ -132,6 +134,7 @@ class DXF_Reader {
 
   DXF_LayerList layers_;
   std::unordered_map<std::string, DXF_Layer*> layerIndex_;
+  std::unordered_map<const DXF_Layer*, std::unique_ptr<TEntityStorage>> storage_;
   Entity_List* blockList_ = nullptr;
   Point3D extMin_;
   Point3D extMax_;

@@ -1,8 +1,11 @@
 #include "DXF_structs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <numbers>
 
 #include "DXF_Reader.h"
@@ -199,6 +202,70 @@ void DXF_Entity::SelectPen(TDXFCanvas& canvas) const {
 Block_::Block_(const std::string& name, const Point3D& basePoint) : Name(name), BasePoint(basePoint) {
   if (!SamePoint3D(basePoint, {0, 0, 0}))
     OCS = std::make_unique<Matrix>(TranslationMatrix({-basePoint.x, -basePoint.y, -basePoint.z}));
+}
+
+// ---- entity storage ----------------------------------------------------------
+
+struct TEntityStorage::TBlock {
+  std::atomic<std::size_t> live{0};
+  std::atomic<bool> open{true};
+  // Frees the block once it is closed and empty.
+  void Release() {
+    if (--live == 0 && !open.load()) std::free(this);
+  }
+  void Close() {
+    open = false;
+    if (live.load() == 0) std::free(this);
+  }
+};
+
+namespace {
+constexpr std::size_t kStorageBlock = std::size_t{1} << 16;
+// Before every entity: the block it lies in, or null for one from the heap.
+constexpr std::size_t kEntityHead = 16;
+constexpr std::size_t kBlockHead = (sizeof(TEntityStorage::TBlock) + 15) / 16 * 16;
+thread_local TEntityStorage* currentStorage = nullptr;
+}  // namespace
+
+TEntityStorage::~TEntityStorage() {
+  if (open_) open_->Close();
+}
+
+TEntityStorage::TScope::TScope(TEntityStorage* Storage) : previous_(currentStorage) { currentStorage = Storage; }
+TEntityStorage::TScope::~TScope() { currentStorage = previous_; }
+
+void* TEntityStorage::Take(std::size_t Size, TBlock*& In) {
+  Size = (Size + 15) / 16 * 16;
+  if (Size > kStorageBlock - kBlockHead) return nullptr;
+  if (!open_ || used_ + Size > kStorageBlock) {
+    void* raw = std::malloc(kStorageBlock);
+    if (!raw) throw std::bad_alloc();
+    if (open_) open_->Close();
+    open_ = new (raw) TBlock;
+    used_ = kBlockHead;
+  }
+  void* p = reinterpret_cast<char*>(open_) + used_;
+  used_ += Size;
+  ++open_->live;
+  In = open_;
+  return p;
+}
+
+void* DXF_Entity::operator new(std::size_t size) {
+  TEntityStorage::TBlock* in = nullptr;
+  void* p = currentStorage ? currentStorage->Take(size + kEntityHead, in) : nullptr;
+  if (!p) p = ::operator new(size + kEntityHead);
+  *static_cast<TEntityStorage::TBlock**>(p) = in;
+  return static_cast<char*>(p) + kEntityHead;
+}
+
+void DXF_Entity::operator delete(void* p, std::size_t) {
+  if (!p) return;
+  void* head = static_cast<char*>(p) - kEntityHead;
+  if (TEntityStorage::TBlock* in = *static_cast<TEntityStorage::TBlock**>(head))
+    in->Release();
+  else
+    ::operator delete(head);
 }
 
 Block_::~Block_() {

@@ -93,9 +93,46 @@ void DrawCross(TDXFCanvas& canvas, TCanvasPoint at);
 
 // ---- entities --------------------------------------------------------------
 
+// Storage for the entities of one layer while a file is read: they lie
+// together in blocks of their own, so that freeing a layer's entities gives
+// whole blocks back (spread among the other layers' entities, as the file
+// interleaves them, their memory would stay with the process). A block goes
+// when its last entity does, also after the storage itself is gone.
+class TEntityStorage {
+ public:
+  TEntityStorage() = default;
+  ~TEntityStorage();
+  TEntityStorage(const TEntityStorage&) = delete;
+  TEntityStorage& operator=(const TEntityStorage&) = delete;
+
+  // While a scope lives, the entities created on its thread go into Storage.
+  class TScope {
+   public:
+    explicit TScope(TEntityStorage* Storage);
+    ~TScope();
+    TScope(const TScope&) = delete;
+    TScope& operator=(const TScope&) = delete;
+
+   private:
+    TEntityStorage* previous_;
+  };
+
+  struct TBlock;
+  // Room for Size bytes in the open block (a new block when it is full);
+  // null when Size does not fit a block at all.
+  void* Take(std::size_t Size, TBlock*& In);
+
+ private:
+  TBlock* open_ = nullptr;
+  std::size_t used_ = 0;
+};
+
 class DXF_Entity {
  public:
   virtual ~DXF_Entity() = default;
+  // From the storage of the current scope, else from the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   DXF_Entity(const DXF_Entity&) = delete;
   DXF_Entity& operator=(const DXF_Entity&) = delete;
 

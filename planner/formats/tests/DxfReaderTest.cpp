@@ -474,6 +474,57 @@ TEST_F(DxfReader, SectionsMissedAreNotSoughtByReadingTheFileAgain) {
       << Log();
 }
 
+// Entities read into their layer's storage outlive it, may move to other
+// lists and go in any order; entities made outside a scope use the heap.
+TEST(DxfEntityStorage, EntitiesOutliveTheirStorageAndGoInAnyOrder) {
+  std::vector<std::unique_ptr<DXF_Entity>> kept;
+  {
+    TEntityStorage storage;
+    const TEntityStorage::TScope scope(&storage);
+    // more than one block's worth, of several sizes
+    for (int i = 0; i < 3000; ++i) {
+      if (i % 3 == 0) kept.push_back(std::make_unique<Line_>(Point3D{double(i), 0, 0}, Point3D{0, double(i), 0}, 1));
+      else if (i % 3 == 1) kept.push_back(std::make_unique<Face3D_>(std::vector<Point3D>{{0, 0, 0}, {1, 0, 0}, {double(i), 1, 0}}, 2, true));
+      else kept.push_back(std::make_unique<Text_>(Point3D{0, 0, 1}, Point3D{}, Point3D{}, std::string(40, 'x'), 1, 3, 0));
+    }
+    {
+      const TEntityStorage::TScope none(nullptr);
+      kept.push_back(std::make_unique<Point_>(Point3D{0, 0, 1}, Point3D{7, 7, 7}, 4));
+    }
+  }
+  // every other one first, then the rest from the back; the values held
+  // until the end tell that no block went early
+  for (std::size_t i = 0; i < kept.size(); i += 2) kept[i].reset();
+  for (std::size_t i = kept.size(); i-- > 0;)
+    if (kept[i]) {
+      if (auto* l = dynamic_cast<Line_*>(kept[i].get())) EXPECT_EQ(l->Position.x, l->EndPoint.y);
+      if (auto* f = dynamic_cast<Face3D_*>(kept[i].get())) EXPECT_EQ(f->Vertices[2].x, static_cast<double>(i));
+      if (auto* t = dynamic_cast<Text_*>(kept[i].get())) EXPECT_EQ(t->Text, std::string(40, 'x'));
+      kept[i].reset();
+    }
+}
+
+TEST_F(DxfReader, ADrawingsLayersCanGoOneByOne) {
+  std::string body;
+  for (int i = 0; i < 2000; ++i)
+    body += "0\nLINE\n8\nL" + std::to_string(i % 5) + "\n10\n" + std::to_string(i) + "\n11\n1\n0\nCIRCLE\n8\nL" +
+            std::to_string(i % 3) + "\n40\n2\n";
+  auto d = ReadText(EntitiesFile(body));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(All<Line_>(*d).size(), 2000u);
+  // one list moved to another layer, then the layers freed from the front
+  ASSERT_GE(d->Layers.size(), 2u);
+  auto moved = std::move(d->Layers[0]->Lists);
+  for (auto& layer : d->Layers) {
+    for (auto& l : layer->Lists) EXPECT_FALSE(l->Entities.empty());
+    layer.reset();
+  }
+  std::size_t lines = 0;
+  for (auto& l : moved)
+    for (auto& e : l->Entities) lines += dynamic_cast<Line_*>(e.get()) != nullptr;
+  EXPECT_EQ(lines, 400u);
+}
+
 TEST_F(DxfReader, PolylineVertexLimit) {
   auto polyline = [](int vertices) {
     std::string body = "0\nPOLYLINE\n8\nP\n70\n8\n";
