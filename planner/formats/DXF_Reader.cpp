@@ -44,23 +44,7 @@ std::string_view Trimmed(std::string_view s) {
 }
 
 // Decimal integer of the whole text; false when it is not one.
-bool ParseInt(std::string_view s, int& out) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return false;
-  // Group codes: a few digits, read here without the general parser.
-  if (s.size() <= 9 && s.front() != '-') {
-    int v = 0;
-    for (const char c : s) {
-      const auto d = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
-      if (d > 9) return false;
-      v = v * 10 + static_cast<int>(d);
-    }
-    out = v;
-    return true;
-  }
-  const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
-  return res.ec == std::errc() && res.ptr == s.data() + s.size();
-}
+bool ParseInt(std::string_view s, int& out) { return DXFWholeInt(s, out); }
 
 // The text with each "%d" replaced by the next number.
 std::string WithNumbers(std::string text, std::initializer_list<long long> numbers) {

@@ -12,21 +12,7 @@ namespace {
 
 bool ParseWholeInt(std::string_view s, int& out) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return false;
-  // Group codes: a few digits, read here without the general parser.
-  if (s.size() <= 9 && s.front() != '-') {
-    int v = 0;
-    for (const char c : s) {
-      const auto d = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
-      if (d > 9) return false;
-      v = v * 10 + static_cast<int>(d);
-    }
-    out = v;
-    return true;
-  }
-  const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
-  return res.ec == std::errc() && res.ptr == s.data() + s.size();
+  return DXFWholeInt(s, out);
 }
 
 bool EndsWord(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\0'; }

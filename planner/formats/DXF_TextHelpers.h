@@ -2,6 +2,7 @@
 // Small text routines of the DXF block-file readers: group codes and words
 // of a line, tolerant integers, block names made from file names.
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -39,6 +40,26 @@ void SwapVector3(T& a, T& b) {
 }
 
 bool VectorsEqual(const TVector3f& a, const TVector3f& b);
+
+// The whole text as a decimal integer, a leading "+" allowed; false when
+// it is not one. Group codes (a few digits) are read without the general
+// parser.
+inline bool DXFWholeInt(std::string_view s, int& out) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  if (s.size() <= 9 && s.front() != '-') {
+    int v = 0;
+    for (const char c : s) {
+      const auto d = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+      if (d > 9) return false;
+      v = v * 10 + static_cast<int>(d);
+    }
+    out = v;
+    return true;
+  }
+  const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+  return res.ec == std::errc() && res.ptr == s.data() + s.size();
+}
 
 // A plain decimal ("-12.375": digits, at most one point with digits on
 // both sides) whose digits make an exact float or double, divided by its
