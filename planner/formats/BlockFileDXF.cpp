@@ -117,15 +117,12 @@ TDXFLines::TDXFLines(std::string_view Text) : text_(Text) {
   const char* const base = Text.data();
   const char* p = base;
   const char* const end = base + Text.size();
-  // Counted first, so the index is allocated once and at its size: a loop
-  // without branches, which the compiler runs many bytes at a time.
+  // Counted first, so the index is allocated once and at its size.
   std::size_t breaks = 0;
-  const std::size_t n = Text.size();
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(base[i]), next = static_cast<unsigned char>(base[i + 1]);
-    breaks += static_cast<std::size_t>((c == '\n') | ((c == '\r') & (next != '\n')));
+  for (const char* q = DXFLineEnd(base, end); q < end; q = DXFLineEnd(q, end)) {
+    ++breaks;
+    q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
   }
-  if (n > 0) breaks += base[n - 1] == '\n' || base[n - 1] == '\r';
   starts_.reserve(breaks + 2);
   while (p < end) {
     starts_.push_back(static_cast<std::uint32_t>(p - base));
