@@ -471,37 +471,37 @@ void DrawNodeMarker(TGLRenderer& r, TGLBaseSceneObject& o) {
   } else {
     DrawMarkerSquares(*floor, {&m});
   }
+  // Most markers show no angles: no state to save for them.
+  if (!(m.TagFloat > 0 && floor->DrawAngles)) return;
   const TAffineVector p = floor->NodeList[m.Tag];
   const float x = p[0], y = p[1], z = p[2];
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
   TUnlit unlit;
-  if (m.TagFloat > 0 && floor->DrawAngles) {
-    for (const auto& l : floor->NodeAngles(m.Tag)) {
-      glLineWidth(1);
-      glColor3f(0.5f, 0.7f, 0.5f);
-      glBegin(GL_LINE_STRIP);
-      for (int a = 0; a <= 360; a += 10)
-        glVertex3f(x + 0.6f * std::sin(a * cPIdiv180), y + 0.1f, z - 0.6f * std::cos(a * cPIdiv180));
-      glEnd();
-      glLineWidth(4);
-      const float q = l.TickAngle * cPIdiv180;
-      glBegin(GL_LINES);
-      glVertex3f(x + 0.55f * std::cos(q), y + 0.1f, z - 0.55f * std::sin(q));
-      glVertex3f(x + 0.63f * std::cos(q), y + 0.1f, z - 0.63f * std::sin(q));
-      glEnd();
-      const std::string text = std::to_string(l.Degrees) + "\u00B0";
-      const TPlanText m(text);
-      const float b = l.Bisector * cPIdiv180;
-      glPushMatrix();
-      glTranslatef(x + 0.4f * std::cos(b), y + 0.1f, z - 0.4f * std::sin(b));
-      glScalef(PlanTextScale, PlanTextScale, PlanTextScale);
-      glRotatef(90, 1, 0, 0);
-      glTranslatef(-m.Width / 2, -m.Height / 2, 0);
-      DrawPlanText(r, text, m, ColorToVector(PlanAngleColor));
-      glPopMatrix();
-    }
+  for (const auto& l : floor->NodeAngles(m.Tag)) {
     glLineWidth(1);
+    glColor3f(0.5f, 0.7f, 0.5f);
+    glBegin(GL_LINE_STRIP);
+    for (int a = 0; a <= 360; a += 10)
+      glVertex3f(x + 0.6f * std::sin(a * cPIdiv180), y + 0.1f, z - 0.6f * std::cos(a * cPIdiv180));
+    glEnd();
+    glLineWidth(4);
+    const float q = l.TickAngle * cPIdiv180;
+    glBegin(GL_LINES);
+    glVertex3f(x + 0.55f * std::cos(q), y + 0.1f, z - 0.55f * std::sin(q));
+    glVertex3f(x + 0.63f * std::cos(q), y + 0.1f, z - 0.63f * std::sin(q));
+    glEnd();
+    const std::string text = std::to_string(l.Degrees) + "\u00B0";
+    const TPlanText m(text);
+    const float b = l.Bisector * cPIdiv180;
+    glPushMatrix();
+    glTranslatef(x + 0.4f * std::cos(b), y + 0.1f, z - 0.4f * std::sin(b));
+    glScalef(PlanTextScale, PlanTextScale, PlanTextScale);
+    glRotatef(90, 1, 0, 0);
+    glTranslatef(-m.Width / 2, -m.Height / 2, 0);
+    DrawPlanText(r, text, m, ColorToVector(PlanAngleColor));
+    glPopMatrix();
   }
+  glLineWidth(1);
   glPopAttrib();
 }
 

@@ -342,7 +342,8 @@ void TGLRenderer::Render(TGLScene& scene, TGLCamera* camera, const TGLSceneBuffe
 
 void TGLRenderer::SetupLights(TGLScene& scene, bool enabled) {
   std::vector<TGLLightSource*> lights;
-  CollectLights(scene.Objects(), lights);
+  // An unlit picture (the plan views) needs no walk through the scene.
+  if (enabled) CollectLights(scene.Objects(), lights);
   for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
   lighting_ = enabled && !lights.empty() && !(scene.Unlit && scene.Unlit());
   if (!lighting_) {
