@@ -766,6 +766,10 @@ void RegisterBuildingDrawers() {
     // The floor's pane pass draws the panes of wall elements; a wall
     // without elements has none.
     TGLRenderer::RegisterDrawer(typeid(TGLDirectScheibe), [](TGLRenderer&, TGLBaseSceneObject&) {});
+    // Walls and wall elements draw only through their children; known as
+    // such they are not tried against every kind the renderer draws.
+    for (const std::type_index t : {std::type_index(typeid(TGLWall)), std::type_index(typeid(TGLWallElement))})
+      TGLRenderer::RegisterDrawer(t, [](TGLRenderer&, TGLBaseSceneObject&) {});
   });
 }
 
