@@ -83,6 +83,20 @@ struct PlanView {
   }
 };
 
+// The pixels in which two pictures differ, and the dark ones of the second.
+struct TPictureDiff {
+  int Differ = 0, Dark = 0;
+};
+TPictureDiff Compare(const QImage& A, const QImage& B) {
+  TPictureDiff d;
+  for (int y = 0; y < B.height(); ++y)
+    for (int x = 0; x < B.width(); ++x) {
+      d.Differ += A.pixel(x, y) != B.pixel(x, y);
+      d.Dark += qGray(B.pixel(x, y)) < 80;
+    }
+  return d;
+}
+
 bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
 bool IsWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
 
@@ -243,14 +257,9 @@ TEST(BuildingRender, ElementSymbolsDrawnTogetherLookAsDrawnOneByOne) {
     }
   };
   const QImage b = alone.viewer.Render();
-  int differ = 0, dark = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      differ += a.pixel(x, y) != b.pixel(x, y);
-      dark += qGray(b.pixel(x, y)) < 80;
-    }
-  EXPECT_GT(dark, 300);
-  EXPECT_EQ(differ, 0);
+  const TPictureDiff d = Compare(a, b);
+  EXPECT_GT(d.Dark, 300);
+  EXPECT_EQ(d.Differ, 0);
 }
 
 // While a node is dragged a picture writes again only the plans of the
@@ -314,14 +323,9 @@ TEST(BuildingRender, DraggedNodeRedrawsOnlyItsWallsAsAWholeRebuildWould) {
     ForgetKeptWallPlans();
     const QImage whole = v.viewer.Render();
     EXPECT_TRUE(LastWallPlanDraw(*v.floor).Whole);
-    int differ = 0, dark = 0;
-    for (int y = 0; y < whole.height(); ++y)
-      for (int x = 0; x < whole.width(); ++x) {
-        differ += kept.pixel(x, y) != whole.pixel(x, y);
-        dark += qGray(whole.pixel(x, y)) < 80;
-      }
-    EXPECT_GT(dark, 300);
-    EXPECT_EQ(differ, 0);
+    const TPictureDiff d = Compare(kept, whole);
+    EXPECT_GT(d.Dark, 300);
+    EXPECT_EQ(d.Differ, 0);
   }
 }
 
