@@ -101,9 +101,15 @@ void DrawWallLengths(TGLRenderer& r, const TGLWall& w) {
 struct TPlanArrays {
   std::vector<float> Vertices, Colours;
   void Clear() { Vertices.clear(), Colours.clear(); }
+  std::size_t Count() const { return Vertices.size() / 3; }
   void Add(const TAffineVector& V, const float* Colour, float Raise = 0) {
     Vertices.insert(Vertices.end(), {V[0], V[1] + Raise, V[2]});
     Colours.insert(Colours.end(), Colour, Colour + 4);
+  }
+  // Writes Source's vertices over the ones from vertex First on.
+  void Overwrite(std::size_t First, const TPlanArrays& Source) {
+    std::copy(Source.Vertices.begin(), Source.Vertices.end(), Vertices.begin() + static_cast<std::ptrdiff_t>(First * 3));
+    std::copy(Source.Colours.begin(), Source.Colours.end(), Colours.begin() + static_cast<std::ptrdiff_t>(First * 4));
   }
   void Draw(GLenum Mode) const {
     if (Vertices.empty()) return;
@@ -113,39 +119,75 @@ struct TPlanArrays {
   }
 };
 
-void AddPlanShapes(const TGLWall& w, const float* Colour, TPlanArrays& Quads, TPlanArrays& Triangles) {
-  Quads.Add(w.SecondEnd, Colour), Quads.Add(w.SecondStart, Colour), Quads.Add(w.FirstStart, Colour), Quads.Add(w.FirstEnd, Colour);
-  if (w.JointTriangleAtStart()) Triangles.Add(w.FirstStart, Colour), Triangles.Add(w.SecondStart, Colour), Triangles.Add(w.JointStart, Colour);
-  if (w.JointTriangleAtEnd()) Triangles.Add(w.SecondEnd, Colour), Triangles.Add(w.FirstEnd, Colour), Triangles.Add(w.JointEnd, Colour);
+struct TWallPlanArrays {
+  TPlanArrays Lines, Quads, Triangles;
+  std::array<TPlanArrays, HatchPatternCount> PatternQuads, PatternTriangles;
+  void Clear() {
+    Lines.Clear(), Quads.Clear(), Triangles.Clear();
+    for (auto& a : PatternQuads) a.Clear();
+    for (auto& a : PatternTriangles) a.Clear();
+  }
+};
+
+// Everything of a wall its share of the arrays is made from.
+struct TWallPlanInputs {
+  // StartPos, EndPos, FirstStart, FirstEnd, SecondStart, SecondEnd,
+  // JointStart, JointEnd.
+  std::array<TAffineVector, 8> Points{};
+  TVector Fill{}, Pattern{};
+  std::size_t PatternIndex = 0;
+  bool Helper = false, MitredStart = false, MitredEnd = false, JointStart = false, JointEnd = false;
+  bool operator==(const TWallPlanInputs&) const = default;
+  // Inputs of the same layout take the same number of vertices in the
+  // same arrays.
+  bool SameLayout(const TWallPlanInputs& o) const {
+    return PatternIndex == o.PatternIndex && Helper == o.Helper && MitredStart == o.MitredStart && MitredEnd == o.MitredEnd &&
+           JointStart == o.JointStart && JointEnd == o.JointEnd;
+  }
+};
+
+TWallPlanInputs PlanInputs(const TGLWall& w, const TGLWallPlanDrawing& Plan) {
+  TWallPlanInputs in;
+  in.Points = {w.StartPos, w.EndPos, w.FirstStart, w.FirstEnd, w.SecondStart, w.SecondEnd, w.JointStart, w.JointEnd};
+  in.Fill = Plan.Diffuse;
+  in.Pattern = w.PatternColor;
+  in.PatternIndex = static_cast<std::size_t>(std::clamp(w.patternindex, 0, HatchPatternCount - 1));
+  const TGLFloor* floor = w.Floor();
+  in.Helper = floor && !floor->UnderRoomManager() && floor->RenderHelpers;
+  in.MitredStart = w.MitredStart, in.MitredEnd = w.MitredEnd;
+  in.JointStart = w.JointTriangleAtStart(), in.JointEnd = w.JointTriangleAtEnd();
+  return in;
+}
+
+void AddPlanShapes(const TWallPlanInputs& in, const float* Colour, TPlanArrays& Quads, TPlanArrays& Triangles) {
+  const auto& [start, end, f1, f2, s1, s2, j1, j2] = in.Points;
+  (void)start, (void)end;
+  Quads.Add(s2, Colour), Quads.Add(s1, Colour), Quads.Add(f1, Colour), Quads.Add(f2, Colour);
+  if (in.JointStart) Triangles.Add(f1, Colour), Triangles.Add(s1, Colour), Triangles.Add(j1, Colour);
+  if (in.JointEnd) Triangles.Add(s2, Colour), Triangles.Add(f2, Colour), Triangles.Add(j2, Colour);
+}
+
+void AddWallPlan(const TWallPlanInputs& in, TWallPlanArrays& a) {
+  static const float black[4] = {0, 0, 0, 1}, helper[4] = {0.5f, 0.2f, 0.2f, 1};
+  const auto& [start, end, f1, f2, s1, s2, j1, j2] = in.Points;
+  (void)j1, (void)j2;
+  if (in.Helper) a.Lines.Add(start, helper, 0.01f), a.Lines.Add(end, helper, 0.01f);
+  a.Lines.Add(f1, black), a.Lines.Add(f2, black);
+  a.Lines.Add(s1, black), a.Lines.Add(s2, black);
+  if (!in.MitredStart) a.Lines.Add(f1, black), a.Lines.Add(s1, black);
+  if (!in.MitredEnd) a.Lines.Add(f2, black), a.Lines.Add(s2, black);
+  AddPlanShapes(in, in.Fill.data(), a.Quads, a.Triangles);
+  AddPlanShapes(in, in.Pattern.data(), a.PatternQuads[in.PatternIndex], a.PatternTriangles[in.PatternIndex]);
 }
 
 bool Drawable(const TGLWall* w) { return w && w->point1 >= 0 && w->point2 >= 0 && w->Floor(); }
 
-// Draws the plans (children of their walls), all under the current matrix.
-void DrawWallPlans(TGLRenderer& r, const std::vector<const TGLWallPlanDrawing*>& Plans) {
-  std::vector<const TGLWall*> Walls;
-  Walls.reserve(Plans.size());
-  for (const auto* p : Plans) Walls.push_back(static_cast<const TGLWall*>(p->Parent()));
-  static TPlanArrays lines, quads, triangles;
-  static std::array<TPlanArrays, HatchPatternCount> patternQuads, patternTriangles;
-  lines.Clear(), quads.Clear(), triangles.Clear();
-  for (auto& a : patternQuads) a.Clear();
-  for (auto& a : patternTriangles) a.Clear();
-  static const float black[4] = {0, 0, 0, 1}, helper[4] = {0.5f, 0.2f, 0.2f, 1};
+// Draws the arrays of the walls (children of their plans' walls), all
+// under the current matrix, with their start marks and face lengths.
+void DrawPlanArrays(TGLRenderer& r, const std::vector<const TGLWall*>& Walls, const TWallPlanArrays& a) {
   std::vector<const TGLWall*> marked;
-  for (std::size_t i = 0; i < Walls.size(); ++i) {
-    const TGLWall* w = Walls[i];
+  for (const TGLWall* w : Walls)
     if (w->MarkStart) marked.push_back(w);
-    const TGLFloor* floor = w->Floor();
-    if (floor && !floor->UnderRoomManager() && floor->RenderHelpers) lines.Add(w->StartPos, helper, 0.01f), lines.Add(w->EndPos, helper, 0.01f);
-    lines.Add(w->FirstStart, black), lines.Add(w->FirstEnd, black);
-    lines.Add(w->SecondStart, black), lines.Add(w->SecondEnd, black);
-    if (!w->MitredStart) lines.Add(w->FirstStart, black), lines.Add(w->SecondStart, black);
-    if (!w->MitredEnd) lines.Add(w->FirstEnd, black), lines.Add(w->SecondEnd, black);
-    AddPlanShapes(*w, Plans[i]->Diffuse.data(), quads, triangles);
-    const auto pattern = static_cast<std::size_t>(std::clamp(w->patternindex, 0, HatchPatternCount - 1));
-    AddPlanShapes(*w, w->PatternColor.data(), patternQuads[pattern], patternTriangles[pattern]);
-  }
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
   TUnlit unlit;
@@ -160,15 +202,15 @@ void DrawWallPlans(TGLRenderer& r, const std::vector<const TGLWallPlanDrawing*>&
   }
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
-  lines.Draw(GL_LINES);
+  a.Lines.Draw(GL_LINES);
   glNormal3f(0, 1, 0);
-  quads.Draw(GL_QUADS);
-  triangles.Draw(GL_TRIANGLES);
+  a.Quads.Draw(GL_QUADS);
+  a.Triangles.Draw(GL_TRIANGLES);
   // The pattern over the fill at the same height: it shows in the
   // pattern colour whatever depth test the scene uses.
   glDepthFunc(GL_LEQUAL);
-  for (std::size_t p = 0; p < patternQuads.size(); ++p) {
-    if (patternQuads[p].Vertices.empty()) continue;
+  for (std::size_t p = 0; p < a.PatternQuads.size(); ++p) {
+    if (a.PatternQuads[p].Vertices.empty()) continue;
     const auto& mask = StipplePatterns()[p];
     // A mask without a bit set draws nothing.
     if (std::all_of(mask.begin(), mask.end(), [](auto b) { return b == 0; })) continue;
@@ -176,8 +218,8 @@ void DrawWallPlans(TGLRenderer& r, const std::vector<const TGLWallPlanDrawing*>&
     // only at a later draw.
     glEnable(GL_POLYGON_STIPPLE);
     glPolygonStipple(mask.data());
-    patternQuads[p].Draw(GL_QUADS);
-    patternTriangles[p].Draw(GL_TRIANGLES);
+    a.PatternQuads[p].Draw(GL_QUADS);
+    a.PatternTriangles[p].Draw(GL_TRIANGLES);
     glDisable(GL_POLYGON_STIPPLE);
   }
   glDisableClientState(GL_COLOR_ARRAY);
@@ -186,6 +228,92 @@ void DrawWallPlans(TGLRenderer& r, const std::vector<const TGLWallPlanDrawing*>&
   for (const TGLWall* w : Walls)
     if (w->ShowLengths) DrawWallLengths(r, *w);
   glPopAttrib();
+}
+
+const TGLWall* WallOf(const TGLWallPlanDrawing* Plan) { return static_cast<const TGLWall*>(Plan->Parent()); }
+
+// A floor's wall plans as last drawn, each wall's share of the arrays
+// with the inputs it was made from. A picture writes again only the
+// shares of walls whose inputs changed: after a node moved, the walls
+// ending there and the neighbours whose mitred corners followed. The
+// arrays are then the ones a build from scratch makes.
+struct TKeptPlan {
+  struct TShare {
+    std::size_t Lines, Quads, Triangles, PatternQuads, PatternTriangles;
+  };
+  std::vector<const TGLWallPlanDrawing*> Plans;
+  std::vector<TWallPlanInputs> Inputs;
+  std::vector<TShare> Shares;
+  TWallPlanArrays Arrays;
+  TPlanDrawCounts Last;
+
+  void Build(const std::vector<const TGLWallPlanDrawing*>& From, std::vector<TWallPlanInputs> With) {
+    Plans = From;
+    Inputs = std::move(With);
+    Shares.clear();
+    Arrays.Clear();
+    for (const TWallPlanInputs& in : Inputs) {
+      Shares.push_back({Arrays.Lines.Count(), Arrays.Quads.Count(), Arrays.Triangles.Count(),
+                        Arrays.PatternQuads[in.PatternIndex].Count(), Arrays.PatternTriangles[in.PatternIndex].Count()});
+      AddWallPlan(in, Arrays);
+    }
+    Last = {static_cast<int>(Plans.size()), true};
+  }
+
+  void Update(const std::vector<const TGLWallPlanDrawing*>& Now) {
+    std::vector<TWallPlanInputs> now;
+    now.reserve(Now.size());
+    for (const auto* p : Now) now.push_back(PlanInputs(*WallOf(p), *p));
+    if (Now != Plans) return Build(Now, std::move(now));
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (now[i] == Inputs[i]) continue;
+      // A share that would grow or shrink moves all after it.
+      if (!now[i].SameLayout(Inputs[i])) return Build(Now, std::move(now));
+      changed.push_back(i);
+    }
+    static TWallPlanArrays one;
+    for (std::size_t i : changed) {
+      one.Clear();
+      AddWallPlan(now[i], one);
+      const TShare& at = Shares[i];
+      const std::size_t pattern = now[i].PatternIndex;
+      Arrays.Lines.Overwrite(at.Lines, one.Lines);
+      Arrays.Quads.Overwrite(at.Quads, one.Quads);
+      Arrays.Triangles.Overwrite(at.Triangles, one.Triangles);
+      Arrays.PatternQuads[pattern].Overwrite(at.PatternQuads, one.PatternQuads[pattern]);
+      Arrays.PatternTriangles[pattern].Overwrite(at.PatternTriangles, one.PatternTriangles[pattern]);
+      Inputs[i] = now[i];
+    }
+    Last = {static_cast<int>(changed.size()), false};
+  }
+};
+
+std::unordered_map<const TGLFloor*, TKeptPlan>& KeptPlans() {
+  static std::unordered_map<const TGLFloor*, TKeptPlan> kept;
+  return kept;
+}
+
+// Draws the plans (children of their walls), all under the current
+// matrix; a floor's whole batch from its kept arrays.
+void DrawWallPlans(TGLRenderer& r, const std::vector<const TGLWallPlanDrawing*>& Plans, const TGLFloor* Batch = nullptr) {
+  std::vector<const TGLWall*> walls;
+  walls.reserve(Plans.size());
+  for (const auto* p : Plans) walls.push_back(WallOf(p));
+  if (Batch) {
+    auto& kept = KeptPlans();
+    // Floors come and go; what is kept for ones no longer drawn is
+    // dropped now and then.
+    if (kept.size() > 16 && !kept.count(Batch)) kept.clear();
+    TKeptPlan& k = kept[Batch];
+    k.Update(Plans);
+    DrawPlanArrays(r, walls, k.Arrays);
+    return;
+  }
+  static TWallPlanArrays arrays;
+  arrays.Clear();
+  for (const auto* p : Plans) AddWallPlan(PlanInputs(*WallOf(p), *p), arrays);
+  DrawPlanArrays(r, walls, arrays);
 }
 
 // The walls of a floor whose plans the renderer meets in this picture,
@@ -232,7 +360,7 @@ void DrawWallPlan(TGLRenderer& r, TGLBaseSceneObject& o) {
   auto& batches = PlanBatches();
   if (auto it = batches.find(w->Floor()); it != batches.end() && it->second.Pending.erase(&plan)) {
     TPlanBatch& batch = it->second;
-    if (!batch.Drawn) DrawWallPlans(r, batch.Plans);
+    if (!batch.Drawn) DrawWallPlans(r, batch.Plans, it->first);
     batch.Drawn = true;
     if (batch.Pending.empty()) batches.erase(it);
     return;
@@ -343,37 +471,37 @@ void DrawNodeMarker(TGLRenderer& r, TGLBaseSceneObject& o) {
   } else {
     DrawMarkerSquares(*floor, {&m});
   }
+  // Most markers show no angles: no state to save for them.
+  if (!(m.TagFloat > 0 && floor->DrawAngles)) return;
   const TAffineVector p = floor->NodeList[m.Tag];
   const float x = p[0], y = p[1], z = p[2];
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
   TUnlit unlit;
-  if (m.TagFloat > 0 && floor->DrawAngles) {
-    for (const auto& l : floor->NodeAngles(m.Tag)) {
-      glLineWidth(1);
-      glColor3f(0.5f, 0.7f, 0.5f);
-      glBegin(GL_LINE_STRIP);
-      for (int a = 0; a <= 360; a += 10)
-        glVertex3f(x + 0.6f * std::sin(a * cPIdiv180), y + 0.1f, z - 0.6f * std::cos(a * cPIdiv180));
-      glEnd();
-      glLineWidth(4);
-      const float q = l.TickAngle * cPIdiv180;
-      glBegin(GL_LINES);
-      glVertex3f(x + 0.55f * std::cos(q), y + 0.1f, z - 0.55f * std::sin(q));
-      glVertex3f(x + 0.63f * std::cos(q), y + 0.1f, z - 0.63f * std::sin(q));
-      glEnd();
-      const std::string text = std::to_string(l.Degrees) + "\u00B0";
-      const TPlanText m(text);
-      const float b = l.Bisector * cPIdiv180;
-      glPushMatrix();
-      glTranslatef(x + 0.4f * std::cos(b), y + 0.1f, z - 0.4f * std::sin(b));
-      glScalef(PlanTextScale, PlanTextScale, PlanTextScale);
-      glRotatef(90, 1, 0, 0);
-      glTranslatef(-m.Width / 2, -m.Height / 2, 0);
-      DrawPlanText(r, text, m, ColorToVector(PlanAngleColor));
-      glPopMatrix();
-    }
+  for (const auto& l : floor->NodeAngles(m.Tag)) {
     glLineWidth(1);
+    glColor3f(0.5f, 0.7f, 0.5f);
+    glBegin(GL_LINE_STRIP);
+    for (int a = 0; a <= 360; a += 10)
+      glVertex3f(x + 0.6f * std::sin(a * cPIdiv180), y + 0.1f, z - 0.6f * std::cos(a * cPIdiv180));
+    glEnd();
+    glLineWidth(4);
+    const float q = l.TickAngle * cPIdiv180;
+    glBegin(GL_LINES);
+    glVertex3f(x + 0.55f * std::cos(q), y + 0.1f, z - 0.55f * std::sin(q));
+    glVertex3f(x + 0.63f * std::cos(q), y + 0.1f, z - 0.63f * std::sin(q));
+    glEnd();
+    const std::string text = std::to_string(l.Degrees) + "\u00B0";
+    const TPlanText m(text);
+    const float b = l.Bisector * cPIdiv180;
+    glPushMatrix();
+    glTranslatef(x + 0.4f * std::cos(b), y + 0.1f, z - 0.4f * std::sin(b));
+    glScalef(PlanTextScale, PlanTextScale, PlanTextScale);
+    glRotatef(90, 1, 0, 0);
+    glTranslatef(-m.Width / 2, -m.Height / 2, 0);
+    DrawPlanText(r, text, m, ColorToVector(PlanAngleColor));
+    glPopMatrix();
   }
+  glLineWidth(1);
   glPopAttrib();
 }
 
@@ -615,6 +743,14 @@ void DrawDimension(TGLRenderer& r, TGLBaseSceneObject& o) {
 
 }  // namespace
 
+TPlanDrawCounts LastWallPlanDraw(const TGLFloor& Floor) {
+  const auto& kept = KeptPlans();
+  const auto it = kept.find(&Floor);
+  return it == kept.end() ? TPlanDrawCounts{} : it->second.Last;
+}
+
+void ForgetKeptWallPlans() { KeptPlans().clear(); }
+
 void RegisterBuildingDrawers() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -630,6 +766,10 @@ void RegisterBuildingDrawers() {
     // The floor's pane pass draws the panes of wall elements; a wall
     // without elements has none.
     TGLRenderer::RegisterDrawer(typeid(TGLDirectScheibe), [](TGLRenderer&, TGLBaseSceneObject&) {});
+    // Walls and wall elements draw only through their children; known as
+    // such they are not tried against every kind the renderer draws.
+    for (const std::type_index t : {std::type_index(typeid(TGLWall)), std::type_index(typeid(TGLWallElement))})
+      TGLRenderer::RegisterDrawer(t, [](TGLRenderer&, TGLBaseSceneObject&) {});
   });
 }
 

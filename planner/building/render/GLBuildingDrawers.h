@@ -6,6 +6,18 @@
 
 namespace kelmoria {
 
+class TGLFloor;
+
 void RegisterBuildingDrawers();
+
+// The walls whose plans the floor's last picture wrote (the others were
+// drawn as kept from the picture before), and whether all were written.
+struct TPlanDrawCounts {
+  int Walls = 0;
+  bool Whole = false;
+};
+TPlanDrawCounts LastWallPlanDraw(const TGLFloor& Floor);
+// The next picture of every floor writes all its wall plans.
+void ForgetKeptWallPlans();
 
 }  // namespace kelmoria

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <functional>
 
 #include "GLDimension.h"
 #include "GLFloor.h"
@@ -81,6 +82,20 @@ struct PlanView {
     return have[hi] - have[lo] >= (want[hi] - want[lo]) / 4;
   }
 };
+
+// The pixels in which two pictures differ, and the dark ones of the second.
+struct TPictureDiff {
+  int Differ = 0, Dark = 0;
+};
+TPictureDiff Compare(const QImage& A, const QImage& B) {
+  TPictureDiff d;
+  for (int y = 0; y < B.height(); ++y)
+    for (int x = 0; x < B.width(); ++x) {
+      d.Differ += A.pixel(x, y) != B.pixel(x, y);
+      d.Dark += qGray(B.pixel(x, y)) < 80;
+    }
+  return d;
+}
 
 bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
 bool IsWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
@@ -242,14 +257,106 @@ TEST(BuildingRender, ElementSymbolsDrawnTogetherLookAsDrawnOneByOne) {
     }
   };
   const QImage b = alone.viewer.Render();
-  int differ = 0, dark = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      differ += a.pixel(x, y) != b.pixel(x, y);
-      dark += qGray(b.pixel(x, y)) < 80;
+  const TPictureDiff d = Compare(a, b);
+  EXPECT_GT(d.Dark, 300);
+  EXPECT_EQ(d.Differ, 0);
+}
+
+// While a node is dragged a picture writes again only the plans of the
+// walls whose shape the move changed (the walls at the node and the
+// neighbours whose mitred corners follow), keeping the others from the
+// picture before; the picture is the one drawn from scratch. A table over
+// the kinds of node: a wall's free end, a T-junction, a node between walls
+// with windows and a room's corner.
+TEST(BuildingRender, DraggedNodeRedrawsOnlyItsWallsAsAWholeRebuildWould) {
+  const auto build = [](TGLFloor& f) {
+    // Two rooms side by side: the partition meets the outer walls in
+    // T-junctions; a stub sticks out of the top right corner.
+    const TAffineVector p[] = {{-4, 0, 3}, {0, 0, 3}, {4, 0, 3}, {4, 0, -3}, {0, 0, -3}, {-4, 0, -3}};
+    for (int i = 0; i < 6; ++i) f.AddWall(p[i], p[(i + 1) % 6])->SetThickness(0.4f);
+    f.AddWall(p[1], p[4])->SetThickness(0.2f);
+    f.AddWall(p[2], {6, 0, 3})->SetThickness(0.2f);
+    for (int i = 0; i < f.NodeList.Count(); ++i) f.UpdateNodeJoints(i, true);
+    const auto walls = f.Walls();
+    PlanView::CentredElement(walls[3], weWindow, 1.5f);
+    PlanView::CentredElement(walls[4], weWindow, 1.5f);
+    walls[0]->patternindex = 6;
+    walls[4]->PatternColor = {0, 0, 1, 1};
+    f.AddRoom({0, 1, 4, 5});
+    f.SetRender2D(true);
+  };
+  const auto nodeAt = [](const TGLFloor& f, float x, float z) {
+    for (int i = 0; i < f.NodeList.Count(); ++i)
+      if (f.NodeList[i][0] == x && f.NodeList[i][2] == z) return i;
+    return -1;
+  };
+  const struct {
+    const char* kind;
+    float x, z;  // the node
+    float dx, dz;  // each drag step
+    int walls;  // written again in each step
+  } cases[] = {
+      {"free end", 6, 3, 0.1f, 0.15f, 2},
+      {"T-junction", 0, 3, 0.15f, -0.1f, 7},
+      {"between windows", 0, -3, -0.1f, 0.1f, 7},
+      {"room corner", -4, -3, 0.1f, 0.2f, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    PlanView v;
+    v.floor->RenderHelpers = true;
+    build(*v.floor);
+    const int node = nodeAt(*v.floor, c.x, c.z);
+    ASSERT_GE(node, 0);
+    v.viewer.Render();
+    EXPECT_TRUE(LastWallPlanDraw(*v.floor).Whole);
+    QImage kept;
+    for (int step = 1; step <= 3; ++step) {
+      TAffineVector q = v.floor->NodeList[node];
+      q[0] += c.dx, q[2] += c.dz;
+      v.floor->NodeList.SetPoint(node, q);
+      kept = v.viewer.Render();
+      const TPlanDrawCounts drawn = LastWallPlanDraw(*v.floor);
+      EXPECT_FALSE(drawn.Whole) << step;
+      EXPECT_EQ(drawn.Walls, c.walls) << step;
     }
-  EXPECT_GT(dark, 300);
-  EXPECT_EQ(differ, 0);
+    ForgetKeptWallPlans();
+    const QImage whole = v.viewer.Render();
+    EXPECT_TRUE(LastWallPlanDraw(*v.floor).Whole);
+    const TPictureDiff d = Compare(kept, whole);
+    EXPECT_GT(d.Dark, 300);
+    EXPECT_EQ(d.Differ, 0);
+  }
+}
+
+// A change that makes a wall take more or fewer vertices (another
+// pattern, a mitre given up, a wall taken away) makes the next picture
+// write all plans, again as a build from scratch draws them.
+TEST(BuildingRender, KeptWallPlansRebuiltWhenAWallChangesItsLayout) {
+  PlanView v;
+  v.floor->AddWall({-3, 0, 0}, {0, 0, 0});
+  TGLWall* b = v.floor->AddWall({0, 0, 0}, {0, 0, -3});
+  TGLWall* c = v.floor->AddWall({3, 0, 2}, {3, 0, -2});
+  for (int i = 0; i < v.floor->NodeList.Count(); ++i) v.floor->UpdateNodeJoints(i, true);
+  v.floor->SetRender2D(true);
+  v.viewer.Render();
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } cases[] = {
+      {"another pattern", [&] { b->patternindex = 0; }},
+      {"a wall taken away", [&] { v.floor->RemoveWall(c); }},
+      // The corner pulled straight: the two walls no longer mitre.
+      {"a mitre given up", [&] { v.floor->NodeList.SetPoint(2, {3, 0, 0}); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.change);
+    k.apply();
+    const QImage kept = v.viewer.Render();
+    EXPECT_TRUE(LastWallPlanDraw(*v.floor).Whole);
+    ForgetKeptWallPlans();
+    EXPECT_EQ(kept, v.viewer.Render());
+  }
 }
 
 // In 3D display under a light from above: the room's floor shows in its

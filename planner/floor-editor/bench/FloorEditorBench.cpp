@@ -104,7 +104,7 @@ void BM_DragNodeFrame(benchmark::State& state) {
   state.SetLabel("off-screen picture, " + viewer.RendererName());
 }
 // The last argument 0 leaves the picture out: the drag's own share.
-BENCHMARK(BM_DragNodeFrame)->Args({500, 200, 1})->Args({500, 200, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragNodeFrame)->Args({500, 200, 1})->Args({500, 200, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The shown editor window of 1280 x 800: after each drag step its view is
 // invalidated and the window's events run, and the frame ends when the GPU
@@ -154,7 +154,9 @@ void BM_DragNodeOnScreen(benchmark::State& state) {
   state.SetLabel(std::string("on screen, ") + (renderer ? renderer : ""));
   editor.hide();
 }
-BENCHMARK(BM_DragNodeOnScreen)->Args({500, 200})->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU is that of the whole process, the driver's drawing threads
+// included: less bent by other programs on the machine than the real time.
+BENCHMARK(BM_DragNodeOnScreen)->Args({500, 200})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace kelmoria

@@ -31,6 +31,8 @@ class TPlanUnderlay {
   struct TKept {
     const void* Context = nullptr;
     unsigned Texture = 0;
+    // Reads the texture for the copy into the frame.
+    unsigned Framebuffer = 0;
     int Width = 0, Height = 0;
     bool Valid = false;
     std::vector<float> Key;

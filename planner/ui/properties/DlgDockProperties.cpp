@@ -663,8 +663,17 @@ bool TDockProperties::Commit(const QModelIndex& Index, const QString& Entry) {
 }
 
 void TDockProperties::PostRefresh() {
-  // Every value is read back from the object once the editor has gone.
-  QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
+  // Every value is read back from the object once the editor has gone;
+  // the refreshes asked for until then (a drag's steps) are one.
+  if (refreshPosted_) return;
+  refreshPosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        refreshPosted_ = false;
+        Refresh();
+      },
+      Qt::QueuedConnection);
 }
 
 void TDockProperties::OpenRow(const QModelIndex& Index) {

@@ -138,6 +138,7 @@ class TDockProperties : public QWidget {
   std::vector<TPropertyRow> rows_;
   bool editing_ = false;
   bool building_ = false;
+  bool refreshPosted_ = false;
 };
 
 }  // namespace kelmoria

@@ -342,9 +342,11 @@ void TGLRenderer::Render(TGLScene& scene, TGLCamera* camera, const TGLSceneBuffe
 
 void TGLRenderer::SetupLights(TGLScene& scene, bool enabled) {
   std::vector<TGLLightSource*> lights;
-  CollectLights(scene.Objects(), lights);
+  // An unlit picture (the plan views) needs no walk through the scene.
+  const bool unlit = !enabled || (scene.Unlit && scene.Unlit());
+  if (!unlit) CollectLights(scene.Objects(), lights);
   for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
-  lighting_ = enabled && !lights.empty() && !(scene.Unlit && scene.Unlit());
+  lighting_ = !unlit && !lights.empty();
   if (!lighting_) {
     glDisable(GL_LIGHTING);
     return;

@@ -488,6 +488,41 @@ TEST_F(InspectorFixture, ARefreshOfTheSameRowsUpdatesTheValuesInPlace) {
   EXPECT_TRUE(form.ValueIndex({"Position", "X"}).isValid());
 }
 
+// The refreshes a drag's steps ask for before the event loop comes round
+// are one, which reads the last values; one asked for later runs again.
+TEST_F(InspectorFixture, RefreshesAskedForTogetherRunOnce) {
+  struct TCounted : TTreeViewManager {
+    int reads = 0;
+    QString value = "1";
+    QString Title() const override { return "Zähler"; }
+    std::vector<TPropertyRow> Rows() override {
+      ++reads;
+      TPropertyRow r;
+      r.Caption = "X";
+      r.Kind = TPropertyKind::Text;
+      r.Value = value;
+      return {r};
+    }
+    bool ApplyEdit(const TPropertyRow&, const QVariant&) override { return false; }
+  } counted;
+  form.SetManager(&counted);
+  QCoreApplication::processEvents();
+  const int before = counted.reads;
+  for (const char* v : {"2", "3", "4"}) {
+    counted.value = v;
+    form.PostRefresh();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counted.reads, before + 1);
+  EXPECT_EQ(form.ValueIndex({"X"}).data().toString(), "4");
+  counted.value = "5";
+  form.PostRefresh();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counted.reads, before + 2);
+  EXPECT_EQ(form.ValueIndex({"X"}).data().toString(), "5");
+  form.SetManager(nullptr);
+}
+
 TEST_F(InspectorFixture, CollapsedGroupsStayCollapsedOnTheNextObject) {
   Attach(*graphic);
   const QModelIndex pos = form.ValueIndex({"Position"}).siblingAtColumn(0);
