@@ -77,8 +77,18 @@ db::TAttachment& Tenant() {
     {
       const auto start = std::chrono::steady_clock::now();
       if (!VerdichteUmsatzTage(a)) std::abort();
-      std::fprintf(stderr, "folding the day sums of the year: %.0f ms\n",
-                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      const auto gefaltet = std::chrono::steady_clock::now();
+      // the million rows the folding deleted are cleared by the next reader;
+      // here, not in the first statistic
+      db::TTransaction s(&a);
+      s.Start();
+      db::TStatement q(&s, "select count(*) from T_UMSATZ_TAG");
+      q.Open();
+      q.Close();
+      s.Commit();
+      const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+      std::fprintf(stderr, "folding the day sums of the year: %.0f ms, clearing the folded rows: %.0f ms\n",
+                   ms(gefaltet - start), ms(std::chrono::steady_clock::now() - gefaltet));
     }
     // for comparison: the same runs without the booking-date index
     if (std::getenv("KELMORIA_BENCH_NO_DATE_INDEX")) a.ExecuteImmediate("drop index T_RE_JOURNAL_IDX2");
