@@ -57,6 +57,34 @@ CREATE UNIQUE INDEX T_RE_JOURNAL_IDX1 ON T_RE_JOURNAL (VORGANG_ID);
 -- The statistics and the journal list filter by the booking date.
 CREATE INDEX T_RE_JOURNAL_IDX2 ON T_RE_JOURNAL (RE_DATUM);
 
+-- The booked article lines summed per booking day, article and group, for
+-- the article and article-group statistics. Triggers on the journal, the
+-- documents, the lines and the article copies add each change as a row of
+-- differences (never an update: concurrent bookings do not collide);
+-- P_UMSATZ_TAG_VERDICHTEN folds the rows of a key into one. The counts
+-- tell a sum over no value (null) from a sum that is 0.
+CREATE TABLE T_UMSATZ_TAG (
+  ID BIGINT NOT NULL,
+  RE_DATUM DATE,
+  ARTIKELNUMMER_E VARCHAR(255) NOT NULL,
+  MATCHCODE VARCHAR(30),
+  WARENGRUPPE D_UID,
+  NEU SMALLINT DEFAULT 1 NOT NULL,
+  ZEILEN BIGINT NOT NULL,
+  N_MENGE BIGINT NOT NULL,
+  N_EK BIGINT NOT NULL,
+  N_VK BIGINT NOT NULL,
+  N_BRUTTO BIGINT NOT NULL,
+  N_ERLOES BIGINT NOT NULL,
+  MENGE BIGINT NOT NULL,
+  EK NUMERIC(18,2) NOT NULL,
+  VK NUMERIC(18,2) NOT NULL,
+  BRUTTO NUMERIC(18,2) NOT NULL,
+  ERLOES NUMERIC(18,2) NOT NULL,
+  CONSTRAINT PK_T_UMSATZ_TAG PRIMARY KEY (ID));
+CREATE INDEX T_UMSATZ_TAG_IDX1 ON T_UMSATZ_TAG (RE_DATUM, ARTIKELNUMMER_E);
+CREATE INDEX T_UMSATZ_TAG_IDX2 ON T_UMSATZ_TAG (NEU);
+
 CREATE TABLE T_STORNO_JOURNAL (
   ID D_UID_NN,
   NUMMER VARCHAR(50) NOT NULL,

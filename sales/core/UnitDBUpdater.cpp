@@ -406,6 +406,15 @@ void TDBUpdater::RunStep(int from) {
       CommitRetaining();
       UpdateStatistics();
       break;
+    case 31:
+      RunItems(31, UpdateScript("Update31auf32a"));
+      CommitRetaining();  // the table before the procedures and triggers that write it
+      RunItems(31, UpdateScript("Update31auf32b"));
+      CommitRetaining();  // the triggers before the sums they keep
+      RunItems(31, UpdateScript("Update31auf32c"));
+      CommitRetaining();
+      UpdateStatistics();
+      break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));
   }

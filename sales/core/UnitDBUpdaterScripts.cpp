@@ -477,6 +477,44 @@ std::map<std::string, TScriptItems> MakeScripts() {
     auto& u = s["Update30auf31"];
     SchemaIndex(u, "T_RE_JOURNAL_IDX2");
   }
+  {
+    // the day sums of the booked article lines and the triggers that keep them
+    auto& u = s["Update31auf32a"];
+    Table(u, "T_UMSATZ_TAG");
+    u.push_back(CreateGenerator("GEN_UMSATZ_TAG", "SEQUENCE"));
+    auto& k = s["Update31auf32b"];
+    for (const char* p : {"P_UMSATZ_TAG_BUCHEN", "P_UMSATZ_TAG_VERDICHTEN"}) Proc(k, p);
+    for (const char* t : {"TR_RE_JOURNAL_UMSATZ", "TR_VORGANG_UMSATZ", "TR_VORGANGSZEILEN_UMSATZ", "TR_ART_UMSATZ"})
+      Trigger(k, t);
+    k.push_back(Grant("ALL ON T_UMSATZ_TAG", std::string(db::kAdminUser) + " WITH GRANT OPTION"));
+    k.push_back(Grant("ALL ON T_UMSATZ_TAG"));
+    k.push_back(Grant("USAGE ON SEQUENCE GEN_UMSATZ_TAG", std::string(db::kAdminUser) + " WITH GRANT OPTION"));
+    k.push_back(Grant("USAGE ON SEQUENCE GEN_UMSATZ_TAG"));
+    for (const char* p : {"P_UMSATZ_TAG_BUCHEN", "P_UMSATZ_TAG_VERDICHTEN"}) {
+      k.push_back(Grant("EXECUTE ON PROCEDURE " + std::string(p), std::string(db::kAdminUser) + " WITH GRANT OPTION"));
+      k.push_back(Grant("EXECUTE ON PROCEDURE " + std::string(p)));
+    }
+    // the sums of what is booked so far, replacing whatever an interrupted
+    // run left; from here on the triggers keep them
+    auto& b = s["Update31auf32c"];
+    b.push_back("DELETE FROM T_UMSATZ_TAG");
+    const std::string vz = "(CASE WHEN v.VORGANGSART = -5 THEN 1 ELSE -1 END) * vz.MENGE";
+    std::string q =
+        "INSERT INTO T_UMSATZ_TAG (ID, RE_DATUM, ARTIKELNUMMER_E, MATCHCODE, WARENGRUPPE, NEU, ZEILEN, N_MENGE, N_EK, "
+        "N_VK, N_BRUTTO, N_ERLOES, MENGE, EK, VK, BRUTTO, ERLOES) SELECT NEXT VALUE FOR GEN_UMSATZ_TAG, s.* FROM "
+        "(SELECT r.RE_DATUM, a.ARTIKELNUMMER_E, a.MATCHCODE, a.WARENGRUPPE, 0, COUNT(*), COUNT(vz.MENGE)";
+    for (const char* p : {"PREIS_EK1", "PREIS_VK", "PREIS_BRUTTO", "PREIS_ERLOES"})
+      q += std::string(", COUNT(a.") + p + " * vz.MENGE)";
+    q += ", COALESCE(SUM(" + vz + "), 0)";
+    for (const char* p : {"PREIS_EK1", "PREIS_VK", "PREIS_BRUTTO", "PREIS_ERLOES"})
+      q += ", COALESCE(SUM(" + vz + " * a." + p + "), 0)";
+    q += " FROM T_RE_JOURNAL r JOIN T_VORGANG v ON v.ID = r.VORGANG_ID JOIN T_VORGANGSZEILEN vz ON vz.VORGANG_ID = "
+         "r.VORGANG_ID JOIN T_ART a ON a.VORGANGZEILE_ID = vz.ID WHERE v.VORGANGSART IN (-5, -6) "
+         "GROUP BY r.RE_DATUM, a.ARTIKELNUMMER_E, a.MATCHCODE, a.WARENGRUPPE PLAN JOIN (R NATURAL, V INDEX "
+         "(PK_T_VORGANG), VZ INDEX (FK_T_VORGANGSZEILEN_VORGANG), A INDEX (T_ART_IDX1))) s (RE_DATUM, ARTIKELNUMMER_E, MATCHCODE, "
+         "WARENGRUPPE, NEU, ZEILEN, N_MENGE, N_EK, N_VK, N_BRUTTO, N_ERLOES, MENGE, EK, VK, BRUTTO, ERLOES)";
+    b.push_back(q);
+  }
   return s;
 }
 

@@ -36,6 +36,31 @@ __extension__ typedef __int128 TInt128;
 // Invoices count, credit notes count against them.
 const char* const kVorzeichen = "(case when v.VORGANGSART = -5 then 1 else -1 end)";
 
+// The booked lines: journal row, document, line and article copy.
+const char* const kBuchungen =
+    " from T_RE_JOURNAL r join T_VORGANG v on v.ID = r.VORGANG_ID join T_VORGANGSZEILEN vz on vz.VORGANG_ID = "
+    "r.VORGANG_ID join T_ART a on a.VORGANGZEILE_ID = vz.ID where v.VORGANGSART in (-5, -6)";
+
+// Quantity and the four amounts: sums over the booked lines, or over the
+// day sums (null, as over the lines, when no line had a value).
+std::string Summen(TUmsatzQuelle q) {
+  if (q == TUmsatzQuelle::Buchungen) {
+    const std::string s = kVorzeichen;
+    return "sum(" + s + " * vz.MENGE) as MENGE, sum(" + s + " * a.PREIS_EK1 * vz.MENGE) as \"GesamtEK\", sum(" + s +
+           " * a.PREIS_VK * vz.MENGE) as \"GesamtVKnetto\", sum(" + s +
+           " * a.PREIS_BRUTTO * vz.MENGE) as \"GeamtVKbrutto\", sum(" + s +
+           " * a.PREIS_ERLOES * vz.MENGE) as \"GesamtErloes\"";
+  }
+  auto summe = [](const char* wert, const char* alias) {
+    return std::string("case when sum(N_") + wert + ") > 0 then sum(" + wert + ") end as " + alias;
+  };
+  return summe("MENGE", "MENGE") + ", " + summe("EK", "\"GesamtEK\"") + ", " + summe("VK", "\"GesamtVKnetto\"") +
+         ", " + summe("BRUTTO", "\"GeamtVKbrutto\"") + ", " + summe("ERLOES", "\"GesamtErloes\"");
+}
+
+// A day-sum row of no line (all its lines left) adds nothing.
+const char* const kTagessummen = " from T_UMSATZ_TAG a where a.ZEILEN <> 0";
+
 }  // namespace
 
 TStatistikZeitraum ZeitraumFuer(TZeitraumArt art, TDateTime now) {
@@ -93,22 +118,20 @@ TStatistikAbfrage ProjektUmsatzAbfrage(const std::string& projektnummer, const T
   return a;
 }
 
-TStatistikAbfrage ArtikelUmsatzAbfrage(const std::string& artikelnummer, const TStatistikZeitraum& z) {
+TStatistikAbfrage ArtikelUmsatzAbfrage(const std::string& artikelnummer, const TStatistikZeitraum& z,
+                                       TUmsatzQuelle quelle) {
   PruefeZeitraum(z);
-  const std::string s = kVorzeichen;
+  const bool tage = quelle == TUmsatzQuelle::Tagessummen;
   TStatistikAbfrage a;
-  a.Sql = "select a.ARTIKELNUMMER_E, a.MATCHCODE, sum(" + s + " * vz.MENGE) as MENGE, sum(" + s +
-          " * a.PREIS_EK1 * vz.MENGE) as \"GesamtEK\", sum(" + s + " * a.PREIS_VK * vz.MENGE) as \"GesamtVKnetto\", sum(" +
-          s + " * a.PREIS_BRUTTO * vz.MENGE) as \"GeamtVKbrutto\", sum(" + s +
-          " * a.PREIS_ERLOES * vz.MENGE) as \"GesamtErloes\" from T_RE_JOURNAL r "
-          "join T_VORGANG v on v.ID = r.VORGANG_ID join T_VORGANGSZEILEN vz on vz.VORGANG_ID = r.VORGANG_ID "
-          "join T_ART a on a.VORGANGZEILE_ID = vz.ID where v.VORGANGSART in (-5, -6)";
+  a.Sql = "select a.ARTIKELNUMMER_E, a.MATCHCODE, " + Summen(quelle) + (tage ? kTagessummen : kBuchungen);
   if (!artikelnummer.empty()) {
     a.Sql += " and a.ARTIKELNUMMER_E = :ARTIKELNUMMER";
     a.Params.emplace_back("ARTIKELNUMMER", artikelnummer);
   }
-  Periode(a.Sql, a.Params, z, "r.RE_DATUM");
-  a.Sql += " group by a.ARTIKELNUMMER_E, a.MATCHCODE order by a.ARTIKELNUMMER_E, a.MATCHCODE";
+  Periode(a.Sql, a.Params, z, tage ? "a.RE_DATUM" : "r.RE_DATUM");
+  a.Sql += " group by a.ARTIKELNUMMER_E, a.MATCHCODE";
+  if (tage) a.Sql += " having sum(a.ZEILEN) > 0";
+  a.Sql += " order by a.ARTIKELNUMMER_E, a.MATCHCODE";
   return a;
 }
 
@@ -223,18 +246,15 @@ TWarengruppeSumme& TWarengruppeSumme::operator+=(const TWarengruppeSumme& o) {
 }
 
 std::map<std::string, TWarengruppeSumme> WarengruppenSummen(db::TTransaction* t, const std::vector<std::string>& gruppen,
-                                                            const TStatistikZeitraum& z) {
+                                                            const TStatistikZeitraum& z, TUmsatzQuelle quelle) {
   PruefeZeitraum(z);
-  // one pass over the booked lines for every group at once
-  const std::string s = kVorzeichen;
-  std::string sql = "select a.WARENGRUPPE, sum(" + s + " * vz.MENGE), sum(" + s + " * a.PREIS_EK1 * vz.MENGE), sum(" +
-                    s + " * a.PREIS_VK * vz.MENGE), sum(" + s + " * a.PREIS_BRUTTO * vz.MENGE), sum(" + s +
-                    " * a.PREIS_ERLOES * vz.MENGE) from T_RE_JOURNAL r join T_VORGANG v on v.ID = r.VORGANG_ID "
-                    "join T_VORGANGSZEILEN vz on vz.VORGANG_ID = r.VORGANG_ID join T_ART a on a.VORGANGZEILE_ID = vz.ID "
-                    "where v.VORGANGSART in (-5, -6)";
+  // one pass for every group at once
+  const bool tage = quelle == TUmsatzQuelle::Tagessummen;
+  std::string sql = "select a.WARENGRUPPE, " + Summen(quelle) + (tage ? kTagessummen : kBuchungen);
   masterdata::TParams params;
-  Periode(sql, params, z, "r.RE_DATUM");
+  Periode(sql, params, z, tage ? "a.RE_DATUM" : "r.RE_DATUM");
   sql += " group by a.WARENGRUPPE";
+  if (tage) sql += " having sum(a.ZEILEN) > 0";
   std::map<std::string, TWarengruppeSumme> out;
   for (const auto& g : gruppen) out[g] = {};
   db::TStatement st(t);
@@ -245,6 +265,19 @@ std::map<std::string, TWarengruppeSumme> WarengruppenSummen(db::TTransaction* t,
                   r.Field(5).AsCurrency()};
   });
   return out;
+}
+
+bool VerdichteUmsatzTage(db::TAttachment& a) {
+  try {
+    // the procedure's sums and deletions must see the same rows
+    db::TTransaction t(&a, {db::TIsolation::Concurrency, false, 0, false});
+    t.Start();
+    a.ExecuteImmediate("execute procedure P_UMSATZ_TAG_VERDICHTEN", &t);
+    t.Commit();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 namespace {

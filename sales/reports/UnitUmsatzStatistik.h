@@ -45,12 +45,18 @@ inline constexpr int kFormularProjektUmsatz = 900200;
 inline constexpr int kFormularWarengruppeUmsatz = 900300;
 inline constexpr int kFormularVertreterUmsatz = 900400;
 
+// Where the article and article-group statistics add up: the day sums the
+// triggers keep (T_UMSATZ_TAG), or the booked lines themselves. Both give
+// the same rows and sums; the day sums read a row per day and article.
+enum class TUmsatzQuelle { Tagessummen, Buchungen };
+
 // Empty number: every address / project / article.
 TStatistikAbfrage AdressUmsatzAbfrage(const std::string& adressnummer, const TStatistikZeitraum& z);
 TStatistikAbfrage ProjektUmsatzAbfrage(const std::string& projektnummer, const TStatistikZeitraum& z);
 // One row per article number and matchcode; quantity and amounts are
 // invoices minus credit notes booked in the period.
-TStatistikAbfrage ArtikelUmsatzAbfrage(const std::string& artikelnummer, const TStatistikZeitraum& z);
+TStatistikAbfrage ArtikelUmsatzAbfrage(const std::string& artikelnummer, const TStatistikZeitraum& z,
+                                       TUmsatzQuelle quelle = TUmsatzQuelle::Tagessummen);
 // The article groups to sum over: all (no group), the group alone, or the
 // group with every group below it.
 TStatistikAbfrage WarengruppenAbfrage(const std::string& warengruppeID, bool untergruppen);
@@ -113,7 +119,14 @@ struct TWarengruppeSumme {
 // Sums of the booked article lines per group: invoices minus credit notes,
 // quantities too, limited to the period when one is given.
 std::map<std::string, TWarengruppeSumme> WarengruppenSummen(db::TTransaction* t, const std::vector<std::string>& gruppen,
-                                                            const TStatistikZeitraum& z);
+                                                            const TStatistikZeitraum& z,
+                                                            TUmsatzQuelle quelle = TUmsatzQuelle::Tagessummen);
+
+// Folds the day sums' rows of changes into one row per day and key, in a
+// snapshot of its own (the reads stay exact without it, only slower). True
+// when it did; a concurrent folding or any failure leaves the rows as they
+// are.
+bool VerdichteUmsatzTage(db::TAttachment& a);
 
 // Index figures of the tables the statistics join (journal, documents,
 // lines, article copies). Firebird plans with the figures of the last

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "DMMainTestSupport.h"
 #include "FirebirdTestServer.h"
 #include "LegacyTenant.h"
@@ -57,7 +59,7 @@ class UpdaterTest : public ::testing::Test {
 };
 
 TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
-  for (int version : {30, 29, 27, 26, 25, 24, 22}) {
+  for (int version : {31, 30, 29, 27, 26, 25, 24, 22}) {
     SCOPED_TRACE(version);
     const std::string db = Legacy("v" + std::to_string(version), version);
     Exec(db, {"insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KONTO_PW) values ('m1', 'anna', 'geheim')"});
@@ -65,9 +67,9 @@ TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
     ASSERT_TRUE(updater.UpdateDatabase(db)) << updater.LastError();
     EXPECT_EQ(Scalar(db, "select DBVERSION || '/' || DBVERSION1 || '/' || PROGRAMMVERSION1 from T_VERSION"),
               std::to_string(TDBUpdater::FinalVersion) + "/5.8.3/5.8.3");
-    // the document lines' triggers and procedures with their bodies
+    // the document lines' triggers and procedures with their bodies (and the day sums' trigger)
     EXPECT_EQ(Scalar(db, "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME starting with 'TR_VORGANGSZEILEN_'"),
-              "8");
+              "9");
     EXPECT_EQ(Scalar(db, "select GESAMTPREIS_NETTO from P_SELECT_GESAMTWERTE('x')"), "0.00");
     // the address list's sort orders read from indexes, each way round
     EXPECT_EQ(Scalar(db, "select count(*) from RDB$INDICES where RDB$INDEX_NAME in ('T_ADR_IDX6', 'T_ADR_IDX7', "
@@ -113,6 +115,41 @@ TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
     EXPECT_TRUE(again.UpdateDatabase(db));
     EXPECT_EQ(Scalar(db, "select KONTO_PW from T_ADR_MITARBEITER where ID = 'm1'"), pw);
   }
+}
+
+TEST_F(UpdaterTest, WhatWasBookedBeforeTheUpgradeEntersTheDaySums) {
+  const std::string db = Legacy("umsatz", 31);
+  std::vector<std::string> sql = {"insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('p1', 'P-1', 'N')"};
+  // an invoice, a credit note, a quote in the journal and an invoice not booked
+  for (auto [id, art, datum] : {std::tuple{"r1", -5, "'2025-12-31'"}, std::tuple{"g1", -6, "'2026-01-01'"},
+                                std::tuple{"q1", -1, "'2026-01-01'"}, std::tuple{"r2", -5, ""}}) {
+    sql.push_back(std::string("insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('") +
+                  id + "', 'p1', " + std::to_string(art) + ", '" + id + "', 'N')");
+    if (*datum)
+      sql.push_back(std::string("insert into T_RE_JOURNAL (ID, VORGANG_ID, RE_DATUM) values ('j") + id + "', '" + id +
+                    "', " + datum + ")");
+    for (int n = 1; n <= 2; ++n) {
+      const std::string z = std::string(id) + "-" + std::to_string(n);
+      sql.push_back("insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, MENGE) values ('" + z + "', '" + id + "', 0, " +
+                    std::to_string(n + 1) + ")");
+      sql.push_back("insert into T_ART (ID, VORGANGZEILE_ID, ARTIKELNUMMER_E, ARTIKELTYP, WARENGRUPPE, PREIS_EK1, "
+                    "PREIS_VK, PREIS_BRUTTO, PREIS_ERLOES) values ('" + z + "', '" + z + "', 'A-" + std::to_string(n) +
+                    "', 1, 'g" + std::to_string(n) + "', 10.5, 20.25, " + (n == 1 ? "null" : "24.10") + ", 9.75)");
+    }
+  }
+  Exec(db, sql);
+  TDBUpdater updater;
+  ASSERT_TRUE(updater.UpdateDatabase(db)) << updater.LastError();
+  const std::string tage = "select list(x, ' ') from (select trim(ARTIKELNUMMER_E) || ':' || RE_DATUM || ':' || "
+                           "sum(ZEILEN) || ':' || sum(MENGE) || ':' || sum(EK) || ':' || sum(N_BRUTTO) || ':' || "
+                           "sum(BRUTTO) as x from T_UMSATZ_TAG group by ARTIKELNUMMER_E, RE_DATUM "
+                           "order by ARTIKELNUMMER_E, RE_DATUM)";
+  EXPECT_EQ(Scalar(db, tage), "A-1:2025-12-31:1:2:21.00:0:0.00 A-1:2026-01-01:1:-2:-21.00:0:0.00 "
+                              "A-2:2025-12-31:1:3:31.50:1:72.30 A-2:2026-01-01:1:-3:-31.50:1:-72.30");
+  // from here on the triggers keep them: the credit note's second line leaves
+  Exec(db, {"delete from T_VORGANGSZEILEN where ID = 'g1-2'"});
+  EXPECT_EQ(Scalar(db, tage), "A-1:2025-12-31:1:2:21.00:0:0.00 A-1:2026-01-01:1:-2:-21.00:0:0.00 "
+                              "A-2:2025-12-31:1:3:31.50:1:72.30 A-2:2026-01-01:0:0:0.00:0:0.00");
 }
 
 TEST_F(UpdaterTest, EveryStepRunsAgainOnADatabaseWhereItRan) {

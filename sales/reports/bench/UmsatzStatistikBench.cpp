@@ -1,12 +1,16 @@
 // The revenue statistics over 1,000,000 booked invoice lines of one year
 // (100,000 invoices of 10 lines, four article groups, ten articles): the
 // article statistic of the year over all articles, and the sums of the
-// four article groups of the year; then the same for one month, the
-// address statistic's rows of the month, and the check of the index figures.
+// four article groups of the year, from the day sums and, for comparison,
+// over the booked lines themselves; then the same for one month, the
+// address statistic's rows of the month, the check of the index figures,
+// and the folding of one more day's bookings into the day sums.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -68,6 +72,24 @@ db::TAttachment& Tenant() {
       for (const auto& n : names) a.ExecuteImmediate("set statistics index " + n, &s);
       s.Commit();
     }
+    // the triggers wrote a row per booked line; folded as the statistics
+    // window does before its first output
+    {
+      const auto start = std::chrono::steady_clock::now();
+      if (!VerdichteUmsatzTage(a)) std::abort();
+      const auto gefaltet = std::chrono::steady_clock::now();
+      // the million rows the folding deleted are cleared by the next reader;
+      // here, not in the first statistic
+      db::TTransaction s(&a);
+      s.Start();
+      db::TStatement q(&s, "select count(*) from T_UMSATZ_TAG");
+      q.Open();
+      q.Close();
+      s.Commit();
+      const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+      std::fprintf(stderr, "folding the day sums of the year: %.0f ms, clearing the folded rows: %.0f ms\n",
+                   ms(gefaltet - start), ms(std::chrono::steady_clock::now() - gefaltet));
+    }
     // for comparison: the same runs without the booking-date index
     if (std::getenv("KELMORIA_BENCH_NO_DATE_INDEX")) a.ExecuteImmediate("drop index T_RE_JOURNAL_IDX2");
     std::atexit([] {
@@ -83,12 +105,17 @@ db::TAttachment& Tenant() {
 
 const TStatistikZeitraum kJahr{TDateTime(2026, 1, 1), TDateTime(2026, 12, 31, 23, 59, 59)};
 
+TUmsatzQuelle Quelle(const benchmark::State& state) {
+  return state.range(0) ? TUmsatzQuelle::Buchungen : TUmsatzQuelle::Tagessummen;
+}
+
+// Argument 0: from the day sums; 1: over the booked lines.
 void BM_ArtikelUmsatzJahr(benchmark::State& state) {
   auto& a = Tenant();
   for (auto _ : state) {
     db::TTransaction t(&a);
     t.Start();
-    const auto q = ArtikelUmsatzAbfrage("", kJahr);
+    const auto q = ArtikelUmsatzAbfrage("", kJahr, Quelle(state));
     db::TStatement s(&t);
     int rows = 0;
     masterdata::ForEachRow(s, q.Sql, q.Params, [&](db::TStatement&) { ++rows; });
@@ -96,19 +123,19 @@ void BM_ArtikelUmsatzJahr(benchmark::State& state) {
     t.Commit();
   }
 }
-BENCHMARK(BM_ArtikelUmsatzJahr)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArtikelUmsatzJahr)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WarengruppenSummenJahr(benchmark::State& state) {
   auto& a = Tenant();
   for (auto _ : state) {
     db::TTransaction t(&a);
     t.Start();
-    const auto s = WarengruppenSummen(&t, {"g0", "g1", "g2", "g3"}, kJahr);
+    const auto s = WarengruppenSummen(&t, {"g0", "g1", "g2", "g3"}, kJahr, Quelle(state));
     benchmark::DoNotOptimize(s);
     t.Commit();
   }
 }
-BENCHMARK(BM_WarengruppenSummenJahr)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WarengruppenSummenJahr)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One month of the year: the booking-date index reads a twelfth of the journal.
 const TStatistikZeitraum kMonat{TDateTime(2026, 3, 1), TDateTime(2026, 3, 31, 23, 59, 59)};
@@ -118,7 +145,7 @@ void BM_ArtikelUmsatzMonat(benchmark::State& state) {
   for (auto _ : state) {
     db::TTransaction t(&a);
     t.Start();
-    const auto q = ArtikelUmsatzAbfrage("", kMonat);
+    const auto q = ArtikelUmsatzAbfrage("", kMonat, Quelle(state));
     db::TStatement s(&t);
     int rows = 0;
     masterdata::ForEachRow(s, q.Sql, q.Params, [&](db::TStatement&) { ++rows; });
@@ -126,19 +153,19 @@ void BM_ArtikelUmsatzMonat(benchmark::State& state) {
     t.Commit();
   }
 }
-BENCHMARK(BM_ArtikelUmsatzMonat)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArtikelUmsatzMonat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WarengruppenSummenMonat(benchmark::State& state) {
   auto& a = Tenant();
   for (auto _ : state) {
     db::TTransaction t(&a);
     t.Start();
-    const auto s = WarengruppenSummen(&t, {"g0", "g1", "g2", "g3"}, kMonat);
+    const auto s = WarengruppenSummen(&t, {"g0", "g1", "g2", "g3"}, kMonat, Quelle(state));
     benchmark::DoNotOptimize(s);
     t.Commit();
   }
 }
-BENCHMARK(BM_WarengruppenSummenMonat)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WarengruppenSummenMonat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The address statistic's rows of one month, in booking-date order.
 void BM_AdressUmsatzMonat(benchmark::State& state) {
@@ -168,6 +195,33 @@ void BM_IndexStatistikPruefung(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IndexStatistikPruefung)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One more day of bookings (300 invoices of 10 lines, booked after their
+// lines as the printing does), then the folding before the next output.
+void BM_VerdichtenEinTag(benchmark::State& state) {
+  auto& a = Tenant();
+  static int tag = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string von = std::to_string(kRechnungen + tag * 300), bis = std::to_string(kRechnungen + ++tag * 300);
+    db::TTransaction t(&a);
+    t.Start();
+    a.ExecuteImmediate(
+        "execute block as declare i integer = " + von + "; declare j integer; declare id varchar(30); declare z "
+        "varchar(30); begin while (i < " + bis + ") do begin id = 'v' || i; "
+        "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values (:id, 'p1', "
+        "'kunde', -5, 'RE-' || :i, 'N'); j = 0; while (j < " + std::to_string(kZeilen) + ") do begin "
+        "z = :id || '-' || j; insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, MENGE) values (:z, :id, 0, 1); "
+        "insert into T_ART (ID, VORGANGZEILE_ID, ARTIKELNUMMER_E, MATCHCODE, ARTIKELTYP, WARENGRUPPE, PREIS_VK) "
+        "values (:z, :z, 'A-' || :j, 'M' || :j, 1, 'g' || mod(:j, 4), 100); j = j + 1; end "
+        "insert into T_RE_JOURNAL (VORGANG_ID, RE_DATUM) values (:id, date '2026-12-31'); i = i + 1; end end",
+        &t);
+    t.Commit();
+    state.ResumeTiming();
+    if (!VerdichteUmsatzTage(a)) state.SkipWithError("folding failed");
+  }
+}
+BENCHMARK(BM_VerdichtenEinTag)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

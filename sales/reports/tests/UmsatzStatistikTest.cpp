@@ -3,6 +3,8 @@
 // commissions, each as a table of expected sums.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "UmsatzStatistikTestSupport.h"
 #include "UnitUmsatzStatistik.h"
 
@@ -416,3 +418,239 @@ TEST_F(IndexStatistikTest, AFailedRecomputationKeepsTheFiguresAndIsNotRepeated) 
 }
 
 }  // namespace
+
+// The day sums against the booked lines themselves: after every step of a
+// seeded sequence of bookings, line edits, cancellations, credit notes,
+// deletions and article-group moves, every statistic read from the day sums
+// equals the same statistic summed over the lines, for periods that meet at
+// the turn of the year.
+class UmsatzTagessummenTest : public UmsatzDbTest {
+ protected:
+  void SetUp() override {
+    UmsatzDbTest::SetUp();
+    owner_.Connect({tenant_, "SYSDBA", "", "", "ISO8859_1"});
+  }
+  void TearDown() override {
+    owner_.Disconnect();
+    UmsatzDbTest::TearDown();
+  }
+  static TStatistikZeitraum Jahr(int y) { return {TDateTime(y, 1, 1), TDateTime(y, 12, 31, 23, 59, 59)}; }
+  void Run(const std::vector<std::string>& sql) {
+    db::TTransaction t(&owner_);
+    t.Start();
+    for (const auto& s : sql) owner_.ExecuteImmediate(s, &t);
+    t.Commit();
+  }
+  std::vector<std::string> Keys(const std::string& sql) {
+    std::vector<std::string> out;
+    db::TTransaction t(&owner_);
+    t.Start();
+    db::TStatement s(&t);
+    masterdata::ForEachRow(s, sql, {}, [&](db::TStatement& r) { out.push_back(masterdata::TrimRight(r.Field(0).AsString())); });
+    return out;
+  }
+  static std::string Rows(db::TTransaction& t, const TStatistikAbfrage& a) {
+    std::string out;
+    db::TStatement s(&t);
+    masterdata::ForEachRow(s, a.Sql, a.Params, [&](db::TStatement& r) {
+      for (int i = 0; i < 7; ++i)
+        out += (r.Field(i).IsNull() ? std::string("null") : masterdata::TrimRight(r.Field(i).AsString())) + "|";
+      out += "\n";
+    });
+    return out;
+  }
+  static std::string Gruppen(const std::map<std::string, TWarengruppeSumme>& m) {
+    std::string out;
+    for (const auto& [g, e] : m)
+      out += g + ":" + std::to_string(e.Menge) + " " + e.EK.ToString(2) + " " + e.VKNetto.ToString(2) + " " +
+             e.VKBrutto.ToString(2) + " " + e.Erloes.ToString(2) + "\n";
+    return out;
+  }
+  // every statistic from both sources, for every period
+  void Vergleiche(const std::string& schritt) {
+    const TStatistikZeitraum perioden[] = {
+        {},
+        Jahr(2025),
+        Jahr(2026),
+        {TDateTime(2025, 12, 31), TDateTime(2025, 12, 31, 23, 59, 59)},
+        {TDateTime(2026, 1, 1), TDateTime(2026, 1, 1)},
+        {TDateTime(2025, 12, 31), TDateTime(2026, 1, 1, 23, 59, 59)},
+    };
+    const std::vector<std::string> gruppen = {"gA", "gA1", "gB", "gC", "gD"};
+    db::TTransaction t(&dm_->IBDatabase1);
+    t.Start();
+    for (std::size_t p = 0; p < std::size(perioden); ++p) {
+      SCOPED_TRACE(schritt + ", period " + std::to_string(p));
+      for (const char* nr : {"", "A-1", "A-5"})
+        ASSERT_EQ(Rows(t, ArtikelUmsatzAbfrage(nr, perioden[p])),
+                  Rows(t, ArtikelUmsatzAbfrage(nr, perioden[p], TUmsatzQuelle::Buchungen)))
+            << nr;
+      ASSERT_EQ(Gruppen(WarengruppenSummen(&t, gruppen, perioden[p])),
+                Gruppen(WarengruppenSummen(&t, gruppen, perioden[p], TUmsatzQuelle::Buchungen)));
+    }
+  }
+  db::TAttachment owner_;
+};
+
+TEST_F(UmsatzTagessummenTest, EveryStatisticFromTheDaySumsEqualsTheBookedLinesAfterEveryChange) {
+  std::mt19937 zufall(40);
+  auto wahl = [&](int n) { return static_cast<int>(zufall() % static_cast<unsigned>(n)); };
+  const char* const tage[] = {"'2025-12-30'", "'2025-12-31'", "'2026-01-01'", "'2026-01-02'", "'2026-06-15'", "null"};
+  const char* const gruppen[] = {"'gA'", "'gA1'", "'gB'", "'gD'", "null"};
+  const char* const preise[] = {"120", "0.01", "99999.99", "-5", "null", "33.33"};
+  const char* const mengen[] = {"1", "3", "0", "-2", "null", "250"};
+  auto pick = [&](const auto& liste) { return std::string(liste[wahl(static_cast<int>(std::size(liste)))]); };
+  auto irgendein = [&](const std::string& sql) {
+    const auto k = Keys(sql);
+    return k.empty() ? std::string() : k[static_cast<std::size_t>(wahl(static_cast<int>(k.size())))];
+  };
+  int neu = 0, zeilen = 0;
+  auto zeile = [&](std::vector<std::string>& sql, const std::string& doc) {
+    const std::string z = "tz" + std::to_string(++zeilen), nr = "A-" + std::to_string(1 + wahl(6));
+    sql.push_back("insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, MENGE) values ('" + z + "', '" + doc + "', 0, " +
+                  pick(mengen) + ")");
+    sql.push_back("insert into T_ART (ID, VORGANGZEILE_ID, ARTIKELNUMMER_E, MATCHCODE, ARTIKELTYP, WARENGRUPPE, "
+                  "PREIS_EK1, PREIS_VK, PREIS_BRUTTO, PREIS_ERLOES) values ('" + z + "', '" + z + "', '" + nr + "', " +
+                  (wahl(4) ? "'M " + nr + "'" : std::string("null")) + ", 1, " + pick(gruppen) + ", " + pick(preise) +
+                  ", " + pick(preise) + ", " + pick(preise) + ", " + pick(preise) + ")");
+  };
+  const char* const booked = "select v.ID from T_VORGANG v join T_RE_JOURNAL r on r.VORGANG_ID = v.ID order by v.ID";
+  const char* const lines = "select ID from T_VORGANGSZEILEN order by ID";
+  Vergleiche("start");
+  for (int schritt = 0; schritt < 120; ++schritt) {
+    std::vector<std::string> sql;
+    std::string was;
+    switch (wahl(12)) {
+      case 0:
+      case 1: {  // a new document booked after its lines, or booked first and filled afterwards
+        const std::string doc = "t" + std::to_string(++neu);
+        const int art = wahl(5) == 0 ? -1 : (wahl(3) == 0 ? -6 : -5);
+        sql.push_back("insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('" +
+                      doc + "', 'p1', 'kunde', " + std::to_string(art) + ", '" + doc + "', 'N')");
+        const bool zuerst = wahl(2);
+        const std::string journal = "insert into T_RE_JOURNAL (ID, VORGANG_ID, RE_DATUM) values ('j" + doc + "', '" +
+                                    doc + "', " + pick(tage) + ")";
+        if (zuerst) sql.push_back(journal);
+        for (int n = 1 + wahl(3); n > 0; --n) zeile(sql, doc);
+        if (!zuerst) sql.push_back(journal);
+        was = "booking " + doc;
+        break;
+      }
+      case 2: {  // a line added to a booked document
+        const std::string doc = irgendein(booked);
+        if (doc.empty()) continue;
+        zeile(sql, doc);
+        was = "line added to " + doc;
+        break;
+      }
+      case 3: {
+        const std::string z = irgendein(lines);
+        if (z.empty()) continue;
+        sql.push_back("update T_VORGANGSZEILEN set MENGE = " + pick(mengen) + " where ID = '" + z + "'");
+        was = "quantity of " + z;
+        break;
+      }
+      case 4: {
+        const std::string z = irgendein("select ID from T_ART where VORGANGZEILE_ID is not null order by ID");
+        if (z.empty()) continue;
+        sql.push_back("update T_ART set PREIS_EK1 = " + pick(preise) + ", PREIS_ERLOES = " + pick(preise) +
+                      ", MATCHCODE = " + (wahl(2) ? "'M neu'" : "MATCHCODE") + " where ID = '" + z + "'");
+        was = "prices of " + z;
+        break;
+      }
+      case 5: {  // a cancellation takes the document out of the journal
+        const std::string doc = irgendein(booked);
+        if (doc.empty()) continue;
+        sql.push_back("delete from T_RE_JOURNAL where VORGANG_ID = '" + doc + "'");
+        was = "cancellation of " + doc;
+        break;
+      }
+      case 6: {  // an invoice becomes a credit note or the other way round
+        const std::string doc = irgendein("select ID from T_VORGANG order by ID");
+        if (doc.empty()) continue;
+        sql.push_back("update T_VORGANG set VORGANGSART = " + std::string(wahl(2) ? "-6" : "-5") + " where ID = '" +
+                      doc + "'");
+        was = "kind of " + doc;
+        break;
+      }
+      case 7: {  // a line deleted takes its article copy with it
+        const std::string z = irgendein(lines);
+        if (z.empty()) continue;
+        sql.push_back("delete from T_VORGANGSZEILEN where ID = '" + z + "'");
+        was = "deletion of line " + z;
+        break;
+      }
+      case 8: {  // a whole document deleted, its journal row stays behind
+        const std::string doc = irgendein("select ID from T_VORGANG where ID starting with 't' order by ID");
+        if (doc.empty()) continue;
+        sql.push_back("delete from T_VORGANG where ID = '" + doc + "'");
+        was = "deletion of document " + doc;
+        break;
+      }
+      case 9: {  // every copy of an article moves to another group
+        const std::string nr = "A-" + std::to_string(1 + wahl(6));
+        sql.push_back("update T_ART set WARENGRUPPE = " + pick(gruppen) + " where ARTIKELNUMMER_E = '" + nr + "'");
+        was = "group move of " + nr;
+        break;
+      }
+      case 10: {  // the booking date moves, or a line moves to another document
+        if (wahl(2)) {
+          const std::string doc = irgendein(booked);
+          if (doc.empty()) continue;
+          sql.push_back("update T_RE_JOURNAL set RE_DATUM = " + pick(tage) + " where VORGANG_ID = '" + doc + "'");
+          was = "booking date of " + doc;
+        } else {
+          const std::string z = irgendein(lines), doc = irgendein("select ID from T_VORGANG order by ID");
+          if (z.empty() || doc.empty()) continue;
+          sql.push_back("update T_VORGANGSZEILEN set VORGANG_ID = '" + doc + "' where ID = '" + z + "'");
+          was = "line " + z + " moved to " + doc;
+        }
+        break;
+      }
+      case 11:
+        EXPECT_TRUE(VerdichteUmsatzTage(dm_->IBDatabase1));
+        was = "folding";
+        break;
+    }
+    Run(sql);
+    Vergleiche(std::to_string(schritt) + ": " + was);
+    if (HasFatalFailure()) return;
+  }
+  // folded, the day sums hold a row per day and key
+  EXPECT_TRUE(VerdichteUmsatzTage(dm_->IBDatabase1));
+  Vergleiche("folded at the end");
+  EXPECT_EQ(Keys("select count(*) from T_UMSATZ_TAG group by RE_DATUM, ARTIKELNUMMER_E, MATCHCODE, WARENGRUPPE "
+                 "having count(*) > 1"),
+            std::vector<std::string>{});
+}
+
+TEST_F(UmsatzTagessummenTest, ConcurrentBookingsOfTheSameArticleAndDayDoNotCollide) {
+  db::TAttachment zweite;
+  zweite.Connect({tenant_, "SYSDBA", "", "", "ISO8859_1"});
+  db::TTransaction t1(&owner_), t2(&zweite);
+  t1.Start();
+  t2.Start();
+  auto buche = [](db::TAttachment& a, db::TTransaction& t, const std::string& doc) {
+    for (const std::string& s :
+         {"insert into T_VORGANG (ID, PROJ_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('" + doc + "', 'p1', -5, '" +
+              doc + "', 'N')",
+          "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, MENGE) values ('z" + doc + "', '" + doc + "', 0, 2)",
+          "insert into T_ART (ID, VORGANGZEILE_ID, ARTIKELNUMMER_E, ARTIKELTYP, WARENGRUPPE, PREIS_VK) values ('a" +
+              doc + "', 'z" + doc + "', 'A-1', 1, 'gA', 200)",
+          "insert into T_RE_JOURNAL (ID, VORGANG_ID, RE_DATUM) values ('j" + doc + "', '" + doc + "', '2026-02-05')"})
+      a.ExecuteImmediate(s, &t);
+  };
+  buche(owner_, t1, "c1");
+  buche(zweite, t2, "c2");
+  // folding meanwhile leaves the rows of both open bookings alone
+  EXPECT_TRUE(VerdichteUmsatzTage(dm_->IBDatabase1));
+  EXPECT_NO_THROW(t1.Commit());
+  EXPECT_NO_THROW(t2.Commit());
+  zweite.Disconnect();
+  Vergleiche("two bookings at once");
+  db::TTransaction t(&dm_->IBDatabase1);
+  t.Start();
+  // the credit note g1 of the fixture (2 pieces) against 4 pieces booked at once
+  EXPECT_EQ(Rows(t, ArtikelUmsatzAbfrage("A-1", {TDateTime(2026, 2, 5), TDateTime(2026, 2, 5)})),
+            "A-1|null|4|0.00|800.00|0.00|0.00|\nA-1|M A-1|-2|-240.00|-400.00|-476.00|-160.00|\n");
+}

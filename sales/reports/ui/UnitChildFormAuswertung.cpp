@@ -295,6 +295,8 @@ void TChildFormAuswertung::OpenStatistik(const TStatistikAbfrage& abfrage) {
   if (IBTStatistik.Active()) IBTStatistik.Commit();
   // before preparing: figures of a much smaller tenant make the plans scan
   PflegeIndexStatistik(dm_.IBDatabase1, AdminLogin());
+  // the article statistics read the day sums: fewer rows once folded
+  VerdichteUmsatzTage(dm_.IBDatabase1);
   IBTStatistik.Start();
   params_ = abfrage.Params;
   FStatistik.SetSQL(abfrage.Sql);

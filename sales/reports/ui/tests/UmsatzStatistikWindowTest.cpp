@@ -179,7 +179,8 @@ TEST_F(UmsatzWindowTest, EveryStatisticPrintsItsSumsToPdf) {
   }
 }
 
-// Rows of the document lines this connection has read so far.
+// Rows of the day sums (what the article statistic reads) this connection
+// has read so far.
 std::int64_t ZeilenGelesen(db::TAttachment& a) {
   db::TTransaction t(&a);
   t.Start();  // the monitoring tables are a snapshot per transaction
@@ -187,13 +188,15 @@ std::int64_t ZeilenGelesen(db::TAttachment& a) {
                    "select coalesce(sum(r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS), 0) from MON$TABLE_STATS ts "
                    "join MON$RECORD_STATS r on r.MON$STAT_ID = ts.MON$RECORD_STAT_ID join MON$ATTACHMENTS a on "
                    "a.MON$STAT_ID = ts.MON$STAT_ID where a.MON$ATTACHMENT_ID = current_connection and "
-                   "ts.MON$TABLE_NAME = 'T_VORGANGSZEILEN'");
+                   "ts.MON$TABLE_NAME = 'T_UMSATZ_TAG'");
   return s.Open() ? s.Field(0).AsInt64() : -1;
 }
 
 TEST_F(UmsatzWindowTest, AnArticleOutputRunsItsStatementOnce) {
   // over a year of lines the statement is the whole time of the output
   auto& a = dm_->IBDatabase1;
+  // folded already: the output's own folding finds nothing new
+  ASSERT_TRUE(VerdichteUmsatzTage(a));
   std::int64_t vorher = ZeilenGelesen(a);
   {
     const auto q = ArtikelUmsatzAbfrage("", {});
