@@ -406,6 +406,9 @@ void TDBUpdater::RunStep(int from) {
       CommitRetaining();
       UpdateStatistics();
       break;
+    case 31:
+      RunItems(31, UpdateScript("Update31auf32"));
+      break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));
   }

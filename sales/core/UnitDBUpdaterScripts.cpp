@@ -477,6 +477,11 @@ std::map<std::string, TScriptItems> MakeScripts() {
     auto& u = s["Update30auf31"];
     SchemaIndex(u, "T_RE_JOURNAL_IDX2");
   }
+  {
+    // the address export in one pass over the joined parts of the addresses
+    auto& u = s["Update31auf32"];
+    Proc(u, "P_EXPORT_ADRESSE");
+  }
   return s;
 }
 

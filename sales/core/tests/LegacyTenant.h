@@ -30,7 +30,7 @@ inline bool StartsWith(const std::string& stmt, const std::string& head) {
   return std::regex_search(stmt, std::regex("^\\s*" + head + "\\b", std::regex::icase));
 }
 
-// Creates path as a tenant database of the given version (22, 24, 25, 26, 27, 29 or 30).
+// Creates path as a tenant database of the given version (22, 24, 25, 26, 27, 29, 30 or 31).
 inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
   std::filesystem::create_directories(path.parent_path());
   db::TAttachment att;
@@ -45,7 +45,10 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
       if (version <= 25 && StartsWith(stmt, "CREATE DOMAIN D_PLZ")) ReplaceOnce(stmt, "VARCHAR(20)", "VARCHAR(10)");
       if (version <= 25 && StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE"))
         ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
-      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(31, '31',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(32, '32',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      // the address export of version 32, standing in for the one of three lookups per address
+      if (version <= 31 && StartsWith(stmt, "CREATE PROCEDURE P_EXPORT_ADRESSE"))
+        stmt = stmt.substr(0, stmt.find("AS\n")) + "AS BEGIN EXIT; END";
       // the booking-date index of version 31
       if (version <= 30 && StartsWith(stmt, "CREATE INDEX T_RE_JOURNAL_IDX2")) continue;
       // the whole-document copy of version 30
