@@ -274,6 +274,49 @@ TEST_F(ProceduresTest, AddressCopiesCarryPostalAddressesContactsAndCurrency) {
   EXPECT_EQ(Count("T_ADR_ANSCHRIFTEN where ADR_ID = ?", {copy}), 0);
 }
 
+TEST_F(ProceduresTest, AddressExportTakesInvoiceAddressFirstTermAndDefaultCurrency) {
+  Exec("insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('O1', '1', 'Ulm', 'D')");
+  Exec("insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('O2', '2', 'Köln', 'D')");
+  const char* rows[] = {
+      // B: the invoice address among delivery addresses, the first of two
+      // terms, the default among three currencies (18 rows joined)
+      "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE) values ('B', 2, 'K2', 'B')",
+      "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
+      "values ('B2', 'B', 'Firma', 'Lager', 'O1', 'N', 'J')",
+      "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
+      "values ('B3', 'B', 'Firma', 'Zentrale', 'O2', 'J', 'N')",
+      "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
+      "values ('B1', 'B', 'Firma', 'Halle', 'O1', 'N', 'J')",
+      "insert into T_ADR_ZAHLBED (ID, ADR_ID, ZAHL_TEXT) values ('Z2', 'B', 'später')",
+      "insert into T_ADR_ZAHLBED (ID, ADR_ID, ZAHL_TEXT) values ('Z1', 'B', 'sofort')",
+      "insert into T_ADR_WAEHRUNG (ID, ADR_ID, KUERZEL, FAKTOR, DEFAULTW) values ('W1', 'B', 'CHF', 1, 'N')",
+      "insert into T_ADR_WAEHRUNG (ID, ADR_ID, KUERZEL, FAKTOR, DEFAULTW) values ('W3', 'B', 'EUR', 1, 'J')",
+      "insert into T_ADR_WAEHRUNG (ID, ADR_ID, KUERZEL, FAKTOR, DEFAULTW) values ('W2', 'B', 'USD', 1, 'N')",
+      // A: no invoice address and no default currency: the first of each
+      "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE) values ('A', 2, 'K1', 'A')",
+      "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
+      "values ('A2', 'A', 'Herr', 'Zweite', 'O1', 'N', 'J')",
+      "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
+      "values ('A1', 'A', 'Herr', 'Erste', 'O2', 'N', 'J')",
+      "insert into T_ADR_WAEHRUNG (ID, ADR_ID, KUERZEL, FAKTOR, DEFAULTW) values ('V2', 'A', 'GBP', 1, 'N')",
+      "insert into T_ADR_WAEHRUNG (ID, ADR_ID, KUERZEL, FAKTOR, DEFAULTW) values ('V1', 'A', 'DKK', 1, 'N')",
+      // C: nothing but the head; a project copy of A is no master address
+      "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE) values ('C', 1, 'K3', 'C')",
+      "insert into T_ADR (ID, PROJ_ID, ADR_TYP, ADRESSNUMMER, MATCHCODE) values ('P', 'PX', 2, 'K1', 'Kopie')",
+  };
+  for (const char* r : rows) Exec(r);
+  TTransaction tr(att_.get());
+  tr.Start();
+  TStatement st(&tr,
+                "select ADRESSNUMMER || '|' || coalesce(NAME1, '-') || '|' || coalesce(ORT, '-') || '|' || "
+                "coalesce(RE_ANSCHRIFT, '-') || '|' || coalesce(ZAHL_TEXT, '-') || '|' || coalesce(KUERZEL, '-') "
+                "from P_EXPORT_ADRESSE");
+  std::vector<std::string> got;
+  for (bool r = st.Open(); r; r = st.Fetch()) got.push_back(st.Field(0).AsString());
+  tr.Commit();
+  EXPECT_EQ(got, (std::vector<std::string>{"K1|Erste|Köln|N|-|DKK", "K2|Zentrale|Köln|J|sofort|EUR", "K3|-|-|-|-|-"}));
+}
+
 TEST_F(ProceduresTest, DeletingTheLastContactOfAnAccountDeletesTheAccount) {
   Exec("insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE) values ('A1', 0, 'M1', 'EIGEN')");
   Exec("insert into T_ADR_ORT (ID, PLZ, LAND) values ('O1', '1', 'D')");

@@ -1236,6 +1236,15 @@ TBytes TField::AsBytes() const {
   }
 }
 
+bool TField::Cp1252Text(std::string_view& bytes) const {
+  if ((sqlType_ != SQL_TEXT && sqlType_ != SQL_VARYING) || charSet_ == 1 || IsNull()) return false;
+  if (!owner_->tr_ || !owner_->tr_->Database() || !owner_->tr_->Database()->TranscodesCp1252()) return false;
+  const std::uint8_t* p = owner_->outBuf_.data() + offset_;
+  const char* text = reinterpret_cast<const char*>(p);
+  bytes = sqlType_ == SQL_TEXT ? std::string_view(text, length_) : std::string_view(text + 2, Load<unsigned short>(p));
+  return true;
+}
+
 std::string TField::AsString() const {
   if (IsNull()) return {};
   const std::uint8_t* p = owner_->outBuf_.data() + offset_;

@@ -222,6 +222,10 @@ class TField {
   Currency AsCurrency() const;  // exact for scale <= 4, rounded half-even beyond
   TDateTime AsDateTime() const;
   TBytes AsBytes() const;       // raw bytes (blob content, text without transcoding)
+  // The bytes of a text column that AsString reads as cp1252 (not null, not
+  // OCTETS, on an attachment that transcodes), in place until the next
+  // fetch; false for every other column and value.
+  bool Cp1252Text(std::string_view& bytes) const;
   TValue Value() const;         // natural type; monostate for null
 
  private:

@@ -415,6 +415,9 @@ void TDBUpdater::RunStep(int from) {
       CommitRetaining();
       UpdateStatistics();
       break;
+    case 32:
+      RunItems(32, UpdateScript("Update32auf33"));
+      break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));
   }

@@ -515,6 +515,11 @@ std::map<std::string, TScriptItems> MakeScripts() {
          "WARENGRUPPE, NEU, ZEILEN, N_MENGE, N_EK, N_VK, N_BRUTTO, N_ERLOES, MENGE, EK, VK, BRUTTO, ERLOES)";
     b.push_back(q);
   }
+  {
+    // the address export in one pass over the joined parts of the addresses
+    auto& u = s["Update32auf33"];
+    Proc(u, "P_EXPORT_ADRESSE");
+  }
   return s;
 }
 

@@ -129,38 +129,44 @@ void TCSVImport::Execute() {
 }
 
 void TCSVExport::Execute() {
+  // The file is cp1252 and written as such: every piece is converted on its
+  // own (separator and quotes too), text columns the attachment already
+  // gives in cp1252 are taken as they are.
+  Cp1252Text = true;
   std::string out;
-  const std::string sep(1, Separator);
+  const std::string sep = ToAnsi(std::string(1, Separator));
+  const std::string quote = ToAnsi(Quote);
   if (WithHeader && !Map.empty()) {
-    for (const TMapRecord& e : Map) out += "\"" + e.Name + "\"" + sep;
+    for (const TMapRecord& e : Map) out += ToAnsi("\"" + e.Name + "\"") + sep;
     out += "\r\n";
   }
   // A quote character inside a value is doubled so that the value stays one
   // field for every reader. Appended in place: this runs for every field of
   // every row.
   const auto appendQuoted = [&](const std::string& value) {
-    if (Quote.empty()) {
+    if (quote.empty()) {
       out += value;
       return;
     }
-    out += Quote;
+    out += quote;
     std::size_t from = 0;
-    for (std::size_t p = value.find(Quote); p != std::string::npos; p = value.find(Quote, from)) {
+    for (std::size_t p = value.find(quote); p != std::string::npos; p = value.find(quote, from)) {
       out.append(value, from, p - from);
-      out += Quote;
-      out += Quote;
-      from = p + Quote.size();
+      out += quote;
+      out += quote;
+      from = p + quote.size();
     }
     out.append(value, from, std::string::npos);
-    out += Quote;
+    out += quote;
   };
   int n = 1;
   for (bool row = DataSet->Fetch(); row; row = DataSet->Fetch(), ++n) {
-    for (const TMapRecord& e : Map) {
-      const TExportValue v = ExportValue(e, n, ',');
+    for (std::size_t i = 0; i < Map.size(); ++i) {
+      TExportValue v = ExportValue(i, n, ',');
+      if (!v.Cp1252) v.Text = ToAnsi(v.Text);
       switch (v.Rule) {
         case 4:
-          if (Quote.empty())
+          if (quote.empty())
             out += THelperClass::LineBreaksToBlanks(v.Text);
           else
             appendQuoted(v.Text);
@@ -172,7 +178,7 @@ void TCSVExport::Execute() {
           appendQuoted(v.Text);
           break;
         default:
-          out += Quote + Quote;
+          out += quote + quote;
           break;
       }
       out += sep;
@@ -180,7 +186,7 @@ void TCSVExport::Execute() {
     out += "\r\n";
     Advance(n, 0);
   }
-  SaveFileAtomic(FileName, ToAnsi(out));
+  SaveFileAtomic(FileName, out);
 }
 
 }  // namespace kelmoria

@@ -87,7 +87,7 @@ void TExcelExport::Execute() {
   for (bool row = DataSet->Fetch(); row; row = DataSet->Fetch(), ++n, ++r) {
     lxw_format* f = rows[(r + 1) % 2];  // odd sheet rows one shade, even ones the other
     for (std::size_t c = 0; c < Map.size(); ++c) {
-      const TExportValue v = ExportValue(Map[c], n, ',');
+      const TExportValue v = ExportValue(c, n, ',');
       std::string text = v.Text;
       if (v.Rule == 5 && PicturesAsFiles) {
         const std::string name = THelperClass::MakeFileNameSafe(DataSet->Field("ARTIKELNUMMER_E").AsString()) + ".jpg";

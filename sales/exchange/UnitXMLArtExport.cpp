@@ -77,8 +77,9 @@ void TXMLArtExport::Execute() {
   for (bool row = DataSet->Fetch(); row; row = DataSet->Fetch(), ++n) {
     pugi::xml_node art = list.append_child("ARTIKEL");
     art.append_attribute("ID") = Trim(DataSet->Field("ID").AsString()).c_str();
-    for (const TMapRecord& e : Map) {
-      const TExportValue v = ExportValue(e, n, '.');
+    for (std::size_t i = 0; i < Map.size(); ++i) {
+      const TMapRecord& e = Map[i];
+      const TExportValue v = ExportValue(i, n, '.');
       switch (v.Rule) {
         case 1:
         case 4:

@@ -248,8 +248,23 @@ std::string ColumnText(const db::TField& f, char decimal) {
 
 }  // namespace
 
-TExportValue TAbstractExport::ExportValue(const TMapRecord& e, int n, char decimal) {
-  const db::TField* f = DataSet->FindField(e.Name);
+TExportValue TAbstractExport::ExportValue(std::size_t i, int n, char decimal) {
+  // by name once per export, not for every field of every row
+  if ((n == 1 && i == 0) || columns_.size() != Map.size()) {
+    columns_.clear();
+    for (const TMapRecord& m : Map) columns_.push_back(DataSet->FindField(m.Name));
+  }
+  const TMapRecord& e = Map[i];
+  const db::TField* f = columns_[i];
+  std::string_view bytes;
+  if (Cp1252Text && f && e.Kind != 1 && !e.Converter && f->Cp1252Text(bytes) && !bytes.empty()) {
+    // the text rule without the trip through UTF-8 and back
+    TExportValue v;
+    v.Rule = 1;
+    v.Text = THelperClass::NormalizeLineBreaks(bytes);
+    v.Cp1252 = true;
+    return v;
+  }
   std::optional<TExportColumn> column;
   if (f) {
     const bool blob = f->Type() == db::TFieldType::TextBlob || f->Type() == db::TFieldType::BinaryBlob;

@@ -109,9 +109,10 @@ class TAbstractImport : public TAbstractImportExport {
 
 // One written value of an export row.
 struct TExportValue {
-  int Rule = 3;       // the write rule
-  std::string Text;   // rules 1, 2, 4, 7, 8
-  std::string Bytes;  // rule 5: the picture
+  int Rule = 3;         // the write rule
+  std::string Text;     // rules 1, 2, 4, 7, 8
+  std::string Bytes;    // rule 5: the picture
+  bool Cp1252 = false;  // Text is in cp1252 already, not UTF-8
 };
 
 class TAbstractExport : public TAbstractImportExport {
@@ -120,9 +121,16 @@ class TAbstractExport : public TAbstractImportExport {
   db::TStatement* DataSet = nullptr;
 
  protected:
-  // The value of map entry e in the current row n: numbers with the given
-  // decimal mark, dates "dd.MM.yy". Rule 0 throws the German message.
-  TExportValue ExportValue(const TMapRecord& e, int n, char decimal);
+  // The value of map entry i in the current row n: numbers with the given
+  // decimal mark, dates "dd.MM.yy". Rule 0 throws the German message. Rows
+  // count from 1; the data set's columns are looked up by name on row 1.
+  TExportValue ExportValue(std::size_t i, int n, char decimal);
+  // Set by exporters that write cp1252: a text column the attachment gives
+  // in cp1252 then comes as its own bytes (TExportValue::Cp1252).
+  bool Cp1252Text = false;
+
+ private:
+  std::vector<const db::TField*> columns_;  // of each map entry; null: none
 };
 
 // A number of an import file, "," as decimal mark; throws the German

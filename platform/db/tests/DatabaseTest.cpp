@@ -157,6 +157,11 @@ TEST_F(DatabaseTest, Cp1252BytesAreStoredAsTheyWereOnWindows) {
   EXPECT_EQ(sel.Field("TXT").AsString(), utf8);
   TBytes raw = sel.Field("RAW").AsBytes();
   EXPECT_EQ(std::string(raw.begin(), raw.end()), high.substr(0, 60));
+  // the stored bytes in place; not for octets, which AsString leaves as they are
+  std::string_view bytes;
+  EXPECT_TRUE(sel.Field("NAME1").Cp1252Text(bytes));
+  EXPECT_EQ(bytes, high.substr(0, 60));
+  EXPECT_FALSE(sel.Field("RAW").Cp1252Text(bytes));
   tr.Commit();
 }
 
@@ -482,6 +487,8 @@ TEST(DatabaseConnect, Utf8AttachmentPassesTextThrough) {
   TStatement sel(&tr, "select S from T");
   ASSERT_TRUE(sel.Open());
   EXPECT_EQ(sel.Field(0).AsString(), "Ωmega €");
+  std::string_view bytes;
+  EXPECT_FALSE(sel.Field(0).Cp1252Text(bytes));
   tr.Commit();
   EXPECT_FALSE(db.TranscodesCp1252());
   EXPECT_EQ(db.ServerVersion().substr(0, 2), "3.");

@@ -45,11 +45,14 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
       if (version <= 25 && StartsWith(stmt, "CREATE DOMAIN D_PLZ")) ReplaceOnce(stmt, "VARCHAR(20)", "VARCHAR(10)");
       if (version <= 25 && StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE"))
         ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
-      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(32, '32',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(33, '33',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
       // the day sums of the booked article lines of version 32
       if (version <= 31 && StartsWith(stmt, "CREATE (TABLE T_UMSATZ_TAG|INDEX T_UMSATZ_TAG_IDX\\d|SEQUENCE GEN_UMSATZ_TAG|"
                                             "PROCEDURE P_UMSATZ_TAG_\\w+|TRIGGER TR_\\w+_UMSATZ)"))
         continue;
+      // the address export of version 33, standing in for the one of three lookups per address
+      if (version <= 32 && StartsWith(stmt, "CREATE PROCEDURE P_EXPORT_ADRESSE"))
+        stmt = stmt.substr(0, stmt.find("AS\n")) + "AS BEGIN EXIT; END";
       // the booking-date index of version 31
       if (version <= 30 && StartsWith(stmt, "CREATE INDEX T_RE_JOURNAL_IDX2")) continue;
       // the whole-document copy of version 30

@@ -59,7 +59,7 @@ class UpdaterTest : public ::testing::Test {
 };
 
 TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
-  for (int version : {31, 30, 29, 27, 26, 25, 24, 22}) {
+  for (int version : {32, 31, 30, 29, 27, 26, 25, 24, 22}) {
     SCOPED_TRACE(version);
     const std::string db = Legacy("v" + std::to_string(version), version);
     Exec(db, {"insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KONTO_PW) values ('m1', 'anna', 'geheim')"});
@@ -84,6 +84,10 @@ TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
     // the booked documents of a period read from an index
     EXPECT_EQ(Scalar(db, "select count(*) from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = 'T_RE_JOURNAL_IDX2' and "
                          "RDB$FIELD_NAME = 'RE_DATUM'"),
+              "1");
+    // the address export in one pass
+    EXPECT_EQ(Scalar(db, "select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_EXPORT_ADRESSE' "
+                         "and RDB$PROCEDURE_SOURCE containing 'LEFT JOIN T_ADR_WAEHRUNG'"),
               "1");
     // an article typed into a document becomes its line
     EXPECT_EQ(Scalar(db, "select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_SELECT_VZ_INSERT_MAN_ARTIKEL' "

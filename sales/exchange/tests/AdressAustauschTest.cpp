@@ -205,6 +205,38 @@ TEST_F(AdressCSVTest, ExportDoublesTheChosenQuoteWhereverItStands) {
   }
 }
 
+// A tenant with what the export has to choose between and to convert: two
+// postal addresses, payment terms and currencies for one address, none for
+// another, a copy in a project, texts with quotes, separators, line breaks,
+// padded columns, cp1252 characters and an RTF remark. Its export is held in
+// data/adressen-export.csv byte for byte.
+TEST_F(AdressCSVTest, ExportOfAFixtureTenantKeepsEveryByte) {
+  Exec(tenant_,
+       {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '89073', 'Ulm', 'D')",
+        "insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o2', '10115', 'Berlin \"Mitte\"', 'Deutschland')",
+        "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, INFO1, INFO2, GESPERRT, SPERRBEMERKUNG) values "
+        "('a2', 1, 'L-2', 'Möbel; \"Süd\"', 'Info €', 'zwei\r\nZeilen', 'J', 'wegen \"Mahnung\"\r\nseit März')",
+        "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, TITEL, NAME1, NAME2, NAME3, STRASSE, LAND_PLZ_ORT, "
+        "POSTFACH, TELEFON1, FAX, E_MAIL1, RE_ANSCHRIFT, LI_ANSCHRIFT, BEMERKUNG) values ('n2', 'a2', 'Firma', 'Dr.', "
+        "'Lager Süd', 'Tor 3', 'Ä – Ö', 'Am Hafen 1', 'o2', '12 34', '030 1', ' 030 2 ', 'l@s.de', 'J', 'N', "
+        "'{\\rtf1\\ansi Liefer\\par zeiten {\\b Mo}}')",
+        "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, STRASSE, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
+        "values ('n1', 'a2', 'Herr', 'Lieferadresse', 'Weg 2', 'o1', 'N', 'J')",
+        "insert into T_ADR_ZAHLBED (ID, ADR_ID, ZAHL_TEXT, SKONTO, SKONTO_TAGE, TAGE) values ('z2', 'a2', 'später', 3, 7, 60)",
+        "insert into T_ADR_ZAHLBED (ID, ADR_ID, ZAHL_TEXT, SKONTO, SKONTO_TAGE, TAGE) values "
+        "('z1', 'a2', '14 Tage; 2 % \"Skonto\"', 2.5, 14, 30)",
+        "insert into T_ADR_WAEHRUNG (ID, ADR_ID, KUERZEL, NAME, FAKTOR, DEFAULTW) values ('w1', 'a2', 'CHF', 'Franken', 0.95, 'N')",
+        "insert into T_ADR_WAEHRUNG (ID, ADR_ID, KUERZEL, NAME, FAKTOR, DEFAULTW) values ('w2', 'a2', 'EUR', 'Euro', 1, 'J')",
+        "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('a1', 2, 'K-1', 'Kunde', 'N')",
+        "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) "
+        "values ('n3', 'a1', ' ', 'Kunde Eins', 'o1', 'J', 'J')",
+        "insert into T_ADR (ID, PROJ_ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values "
+        "('p1', 'projekt', 2, 'K-1', 'Kopie', 'N')"});
+  ExportCSV(tenant_, (dir_ / "fixture.csv").string(), true);
+  const auto expected = kelmoria::testing::SourceDir() / "sales/exchange/tests/data/adressen-export.csv";
+  EXPECT_EQ(ReadFile(dir_ / "fixture.csv"), ReadFile(expected));
+}
+
 TEST_F(AdressCSVTest, ExportToAnUnwritablePlaceLeavesNoFile) {
   const auto target = dir_ / "kein-ordner" / "out.csv";
   EXPECT_THROW(ExportCSV(tenant_, target.string(), false), std::runtime_error);
