@@ -1,5 +1,8 @@
 #include "SingleViewModel.h"
 
+#include <array>
+#include <cmath>
+
 #include "GLBase.h"
 #include "GLSceneImports.h"
 #include "Translation.h"
@@ -9,6 +12,23 @@ namespace kelmoria {
 
 using gl::TAffineVector;
 using gl::TGLBaseSceneObject;
+using namespace gl;
+
+namespace {
+constexpr int kBoxLinesTag = 201;
+
+// c0 (max, max, max), c1 (max, min, max), c2 (max, min, min), c3 (max,
+// max, min), c4 (min, max, max), c5 (min, min, max), c6 (min, min, min),
+// c7 (min, max, min): c6 faces c0, c7 c1, c4 c2, c5 c3.
+std::array<TAffineVector, 8> BoxCorners(const TAffineVector& a, const TAffineVector& b) {
+  return {{{b[0], b[1], b[2]}, {b[0], a[1], b[2]}, {b[0], a[1], a[2]}, {b[0], b[1], a[2]},
+           {a[0], b[1], b[2]}, {a[0], a[1], b[2]}, {a[0], a[1], a[2]}, {a[0], b[1], a[2]}}};
+}
+
+TGLCustomSceneObject* HandleBody(TGLBaseSceneObject& H) {
+  return H.Count() > 0 ? dynamic_cast<TGLCustomSceneObject*>(H.Children(0)) : nullptr;
+}
+}  // namespace
 
 TSingleViewModel::TSingleViewModel(TGLSceneManager& planner, TGLBaseSceneObject& root) : Planner(planner), Root(root) {}
 
@@ -64,19 +84,210 @@ void TSingleViewModel::SelectPart(TGLMaterialProxyObject* Part, bool LeftButton)
   } else {
     handleMode_ = 0;
   }
+  RemoveManipulators();
   selected_ = Part;
+  Commit();
   if (TMyGLGraphic* g = Graphic()) {
     g->SetEditMaterial(handleMode_ != 0);
     g->SetRender3DLines(handleMode_ != 0);
   }
+  BuildManipulators();
 }
 
 void TSingleViewModel::ClearSelection() {
+  RemoveManipulators();
   if (selected_)
     if (TMyGLGraphic* g = Graphic()) g->SetEditMaterial(false);
   selected_ = nullptr;
   handleMode_ = 0;
   if (TMyGLGraphic* g = Graphic()) g->SetRender3DLines(false);
+}
+
+void TSingleViewModel::Commit() {
+  if (selected_)
+    committed_ = {selected_->Position(), selected_->Rotation(), selected_->Up(), selected_->Direction(), selected_->Scale()};
+}
+
+void TSingleViewModel::RemoveManipulators() {
+  activeHandle_ = nullptr;
+  if (moveHolder_ && moveHolder_->Parent()) moveHolder_->Parent()->Remove(moveHolder_);
+  moveHolder_ = nullptr;
+  if (boxLines_ && boxLines_->Parent()) boxLines_->Parent()->Remove(boxLines_);
+  boxLines_ = nullptr;
+}
+
+void TSingleViewModel::BuildManipulators() {
+  TGLMaterialProxyObject* part = selected_;
+  if (!part) return;
+  TAffineVector a{0, 0, 0}, b{0, 0, 0};
+  SubtreeBounds(*part, part, a, b);
+  const auto c = BoxCorners(a, b);
+  auto box = std::make_unique<TGLLines>();
+  box->Name = "Boxlines";
+  box->Tag = kBoxLinesTag;
+  box->LineWidth = 2;
+  box->NodesAspect = TLineNodesAspect::lnaInvisible;
+  box->SplineMode = TLineSplineMode::lsmSegments;
+  box->LineColor = {1, 0, 0, 1};
+  static constexpr int edges[24] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 4, 5, 5, 1, 4, 7, 7, 6, 6, 5, 7, 3, 6, 2};
+  for (int e : edges) box->AddNode(c[static_cast<std::size_t>(e)]);
+  boxLines_ = static_cast<TGLLines*>(part->AddChild(std::move(box)));
+
+  // An arrow along its axis (red x, green y, blue z) or a small cube.
+  const auto handle = [part](TGLBaseSceneObject& Holder, const TAffineVector& At, const TAffineVector& Axis, const char* Op,
+                             float Length) {
+    auto* h = Holder.AddNewChild<TGLPickOperation>();
+    h->OpType = Op;
+    h->OpObject = part;
+    h->RefObject = h;
+    h->SetPosition(At);
+    h->SetScale({0, 0, 0});
+    auto* body = h->AddNewChild<TGLCube>();
+    if (Length > 0) {
+      h->SetDirection(Axis);
+      body->CubeWidth = body->CubeHeight = 0.8f;  // a few pixels wide: easy to grab
+      body->CubeDepth = Length;
+      body->SetPosition(0, 0, Length / 2);
+      body->Material.FrontProperties.Diffuse = {Axis[0], Axis[1], Axis[2], 1};
+    } else {
+      body->CubeWidth = body->CubeHeight = body->CubeDepth = 2.5f;
+      body->Material.FrontProperties.Diffuse = {0, 0, 0.8f, 1};
+    }
+    return h;
+  };
+  const TAffineVector axes[3] = {ZVector, XVector, YVector};
+  const TAffineVector centre = VectorScale(VectorAdd(c[0], c[6]), 0.5f);
+  if (handleMode_ == 1 && part->Parent()) {
+    // In the frame of the part's parent, beside the graphic: the parts
+    // tree, the closing checks and the undo copies see only parts.
+    TGLBaseSceneObject& holderParent = Root.Parent() ? *Root.Parent() : Root;
+    moveHolder_ = holderParent.AddNewChild<TGLPickOperationDummy>();
+    moveHolder_->SetLocalMatrix(
+        MatrixMultiply(part->Parent()->AbsoluteMatrix(), MatrixInvert(holderParent.AbsoluteMatrix())));
+    moveHolder_->OpObject = part;
+    moveHolder_->Corner1 = {c[0][0], c[0][1], c[0][2], 1};
+    moveHolder_->Corner2 = {c[6][0], c[6][1], c[6][2], 1};
+    const char* names[3] = {"Move_Z", "Move_X", "Move_Y"};
+    for (int corner = 0; corner < 2; ++corner)
+      for (int i = 0; i < 3; ++i) handle(*moveHolder_, {0, 0, 0}, axes[i], names[i], 10);
+    moveHolder_->UpdateCorners();
+  } else if (handleMode_ == 2) {
+    const char* names[3] = {"Rot_Z", "Rot_X", "Rot_Y"};
+    for (int i = 0; i < 3; ++i) handle(*boxLines_, centre, axes[i], names[i], 13);
+  } else if (handleMode_ == 3) {
+    handle(*boxLines_, centre, {}, "Scale", 0);
+    TGLPickOperation* corner[8];
+    for (std::size_t i = 0; i < 8; ++i) corner[i] = handle(*boxLines_, c[i], {}, "Scale", 0);
+    static constexpr std::size_t opposite[8] = {6, 7, 4, 5, 2, 3, 0, 1};
+    for (std::size_t i = 0; i < 8; ++i) corner[i]->RefObject = corner[opposite[i]];
+  }
+}
+
+std::vector<TGLPickOperation*> TSingleViewModel::Handles() const {
+  std::vector<TGLPickOperation*> r;
+  for (TGLBaseSceneObject* holder : {static_cast<TGLBaseSceneObject*>(moveHolder_), static_cast<TGLBaseSceneObject*>(boxLines_)}) {
+    if (!holder) continue;
+    for (int i = 0; i < holder->Count(); ++i)
+      if (auto* h = dynamic_cast<TGLPickOperation*>(holder->Children(i))) r.push_back(h);
+  }
+  return r;
+}
+
+void TSingleViewModel::UpdateHandles(const TGLCamera& Camera) {
+  if (moveHolder_) moveHolder_->UpdateCorners();
+  for (TGLPickOperation* h : Handles()) h->UpdateScale(Camera);
+}
+
+void TSingleViewModel::BeginHandleDrag(TGLPickOperation& Handle) {
+  if (!selected_) return;
+  activeHandle_ = &Handle;
+  dragStepOpen_ = false;
+  modifiedBeforeDrag_ = Undo.Modified;
+  if (TGLCustomSceneObject* body = HandleBody(Handle)) {
+    handleColour_ = body->Material.FrontProperties.Diffuse;
+    body->Material.FrontProperties.Diffuse = {0, 0.8f, 0, 1};
+  }
+  dragPosition_ = selected_->Position();
+}
+
+void TSingleViewModel::PartSnapshot(const std::string& Step) {
+  Undo.BeginTransaction(Step);
+  Undo.AddItem(2, 0, std::make_unique<TGLUndoObject>(selected_, &Undo, true));
+}
+
+void TSingleViewModel::KeepInPlace(const TAffineVector& Before, const TGLBaseSceneObject& Point) {
+  const TAffineVector after = Point.AbsolutePosition();
+  const TMatrix toParent = selected_->Parent() ? MatrixInvert(selected_->Parent()->AbsoluteMatrix()) : IdentityMatrix();
+  selected_->SetPosition(VectorAdd(selected_->Position(), VectorTransformDirection(VectorSubtract(Before, after), toParent)));
+}
+
+void TSingleViewModel::DragMove(float Delta, bool GridSnap, float GridStep) {
+  if (!selected_ || !activeHandle_ || activeHandle_->OpType.size() != 6 || activeHandle_->OpType.rfind("Move_", 0) != 0)
+    return;
+  const std::size_t a = static_cast<std::size_t>(activeHandle_->OpType[5] - 'X');
+  TAffineVector p = selected_->Position();
+  if (!GridSnap || GridStep <= 0) {
+    if (!dragStepOpen_) PartSnapshot(_("Verschiebung")), dragStepOpen_ = true;
+    p[a] += Delta;
+  } else {
+    dragPosition_[a] += Delta;
+    if (std::abs(p[a] - dragPosition_[a]) <= GridStep / 2) return;
+    if (!dragStepOpen_) PartSnapshot(_("Verschiebung")), dragStepOpen_ = true;
+    p[a] = std::round(dragPosition_[a] / GridStep) * GridStep + (p[a] - std::round(p[a] / GridStep) * GridStep);
+  }
+  selected_->SetPosition(p);
+}
+
+bool TSingleViewModel::DragRotate(int Pixels, int Angle) {
+  if (!selected_ || !activeHandle_ || activeHandle_->OpType.size() != 5 || activeHandle_->OpType.rfind("Rot_", 0) != 0)
+    return false;
+  Angle = std::max(Angle, 1);
+  if (std::abs(Pixels) < Angle) return false;
+  if (!dragStepOpen_) PartSnapshot(_("Rotation")), dragStepOpen_ = true;
+  const TGLBaseSceneObject& ref = activeHandle_->RefObject ? *activeHandle_->RefObject : *activeHandle_;
+  const TAffineVector before = ref.AbsolutePosition();
+  const float deg = static_cast<float>(Pixels >= 0 ? Angle : -Angle);
+  switch (activeHandle_->OpType[4]) {
+    case 'X': selected_->Pitch(deg); break;
+    case 'Y': selected_->Turn(deg); break;
+    default: selected_->Roll(-deg); break;
+  }
+  KeepInPlace(before, ref);
+  return true;
+}
+
+void TSingleViewModel::DragScale(float Factor) {
+  if (!selected_ || !activeHandle_ || activeHandle_->OpType != "Scale" || Factor == 1) return;
+  if (!dragStepOpen_) PartSnapshot(_("Skalierung")), dragStepOpen_ = true;
+  const TGLBaseSceneObject& ref = activeHandle_->RefObject ? *activeHandle_->RefObject : *activeHandle_;
+  const TAffineVector before = ref.AbsolutePosition();
+  selected_->SetScale(VectorScale(selected_->Scale(), Factor));
+  KeepInPlace(before, ref);
+}
+
+void TSingleViewModel::EndHandleDrag() {
+  if (activeHandle_)
+    if (TGLCustomSceneObject* body = HandleBody(*activeHandle_)) body->Material.FrontProperties.Diffuse = handleColour_;
+  activeHandle_ = nullptr;
+  if (dragStepOpen_) Undo.EndTransaction();
+  dragStepOpen_ = false;
+  Commit();
+}
+
+void TSingleViewModel::CancelDrag() {
+  if (!selected_) return;
+  if (dragStepOpen_) {
+    Undo.CancelTransaction();
+    Undo.SetModified(modifiedBeforeDrag_);
+  }
+  dragStepOpen_ = false;
+  selected_->SetPosition(committed_.Position);
+  selected_->SetScale(committed_.Scale);
+  selected_->SetDirection(committed_.Direction);
+  selected_->SetUp(committed_.Up);
+  selected_->SetRotation(committed_.Rotation);
+  dragPosition_ = committed_.Position;
+  ClearSelection();
 }
 
 TGLMaterialProxyObject* TSingleViewModel::NewPart(TGLSceneManager::TNewBlock& Block) {
@@ -146,9 +357,13 @@ void TSingleViewModel::DeleteSelected() {
 
 void TSingleViewModel::Snapshot(const std::string& Step) {
   // The graphic's copy holds each part whole (block, material, state);
-  // a part's own copy would give back its place only.
+  // a part's own copy would give back its place only. The box and the
+  // handles are no part of it.
+  const bool shown = boxLines_ || moveHolder_;
+  RemoveManipulators();
   Undo.BeginTransaction(Step);
   Undo.AddItem(2, 0, std::make_unique<TGLUndoObject>(edited_, &Undo, true));
+  if (shown) BuildManipulators();
 }
 
 void TSingleViewModel::SetPartVisible(TGLMaterialProxyObject& Part, bool Visible) {
@@ -161,7 +376,7 @@ void TSingleViewModel::SetPartVisible(TGLMaterialProxyObject& Part, bool Visible
 
 void TSingleViewModel::NudgeSelected(float Dx, float Dy) {
   if (!selected_) return;
-  Snapshot(_("Verschiebung"));
+  PartSnapshot(_("Verschiebung"));
   TAffineVector p = selected_->Position();
   p[0] += Dx;
   p[1] += Dy;
@@ -171,7 +386,7 @@ void TSingleViewModel::NudgeSelected(float Dx, float Dy) {
 
 void TSingleViewModel::PlaceSelected(const TAffineVector& Position, const std::string& Step) {
   if (!selected_) return;
-  Snapshot(Step);
+  PartSnapshot(Step);
   selected_->SetPosition(Position);
   Undo.EndTransaction();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GLPickMarkers.h"
 #include "GLSceneManager.h"
 #include "MyGLGraphic.h"
 #include "Undo.h"
@@ -49,6 +50,30 @@ class TSingleViewModel {
   void ClearSelection();
   TGLMaterialProxyObject* SelectedPart() const { return selected_; }
   int HandleMode() const { return handleMode_; }
+  // The red box (tag 201) round the selected part, nullptr without one.
+  gl::TGLLines* BoxLines() const { return boxLines_; }
+  // The handles of the mode: move arrows at two opposite corners, turn
+  // arrows at the box centre, scale cubes at the corners and the centre.
+  std::vector<TGLPickOperation*> Handles() const;
+  // Before a frame: the handles keep their size on screen and follow the part.
+  void UpdateHandles(const gl::TGLCamera& Camera);
+
+  // ---- handle drags: one step per drag, opened at its first change
+  void BeginHandleDrag(TGLPickOperation& Handle);
+  TGLPickOperation* ActiveHandle() const { return activeHandle_; }
+  // A move arrow: Delta metres along its axis; with the grid the part
+  // jumps to the line nearest the accumulated place, keeping its offset.
+  void DragMove(float Delta, bool GridSnap, float GridStep);
+  // A turn arrow: Pixels of vertical travel (up positive); one Angle per
+  // Angle pixels, about the box centre. False while below one step.
+  bool DragRotate(int Pixels, int Angle);
+  // A scale cube: the part's scale times Factor about the cube's reference.
+  void DragScale(float Factor);
+  // The release: the step closes, the place becomes the committed one.
+  void EndHandleDrag();
+  // Esc: the part back where the last release or selection left it, the
+  // open step dropped, the selection cleared.
+  void CancelDrag();
 
   // ---- part commands
   // A box kind between two floor corners; nullptr for another kind. A
@@ -84,6 +109,13 @@ class TSingleViewModel {
  private:
   TGLMaterialProxyObject* NewPart(TGLSceneManager::TNewBlock& Block);
   void Snapshot(const std::string& Step);
+  // A step holding the selected part alone (its place, turn and scale).
+  void PartSnapshot(const std::string& Step);
+  void BuildManipulators();
+  void RemoveManipulators();
+  void Commit();
+  // The part moved so that Point (absolute) is where Before was.
+  void KeepInPlace(const gl::TAffineVector& Before, const gl::TGLBaseSceneObject& Point);
 
   gl::TGLBaseSceneObject* edited_ = nullptr;
   struct TPlacement {
@@ -91,6 +123,13 @@ class TSingleViewModel {
   } saved_;
   TGLMaterialProxyObject* selected_ = nullptr;
   int handleMode_ = 0;
+  gl::TGLLines* boxLines_ = nullptr;
+  TGLPickOperationDummy* moveHolder_ = nullptr;
+  TGLPickOperation* activeHandle_ = nullptr;
+  gl::TVector handleColour_{0, 0, 0, 1};
+  bool dragStepOpen_ = false, modifiedBeforeDrag_ = false;
+  gl::TAffineVector dragPosition_{0, 0, 0};
+  TPlacement committed_;
 };
 
 }  // namespace kelmoria

@@ -189,5 +189,72 @@ TEST_F(SingleViewModelTest, ABrokenImportLeavesTheGraphicAlone) {
   }
 }
 
+TEST_F(SingleViewModelTest, TheSelectedPartShowsItsBoxAndTheHandlesOfItsMode) {
+  auto* a = Box(0);
+  model.ClearSelection();
+  EXPECT_EQ(model.BoxLines(), nullptr);
+  struct Step {
+    int mode;
+    std::size_t handles;
+    const char* first;
+  } const steps[] = {{0, 0, nullptr}, {1, 6, "Move_Z"}, {2, 3, "Rot_Z"}, {3, 9, "Scale"}, {1, 6, "Move_Z"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.mode);
+    model.SelectPart(a);
+    ASSERT_EQ(model.HandleMode(), s.mode);
+    ASSERT_NE(model.BoxLines(), nullptr);
+    EXPECT_EQ(model.BoxLines()->Parent(), a);
+    EXPECT_EQ(model.BoxLines()->Tag, 201);
+    EXPECT_EQ(model.BoxLines()->Nodes.size(), 24u) << "the twelve edges";
+    const auto handles = model.Handles();
+    ASSERT_EQ(handles.size(), s.handles);
+    if (s.first) EXPECT_EQ(handles.front()->OpType, s.first);
+  }
+  EXPECT_EQ(graphic->Proxys3D()->Count(), 1) << "the move handles stay out of the graphic";
+  // A step of the whole graphic while handles show keeps neither box nor handles.
+  model.SetPartColor(*a, {0, 1, 0, 1});
+  model.UndoLast();
+  auto* back = graphic->Proxys3D()->Children(0);
+  for (int i = 0; i < back->Count(); ++i) EXPECT_EQ(dynamic_cast<gl::TGLLines*>(back->Children(i)), nullptr);
+  model.ClearSelection();
+  EXPECT_EQ(model.Handles().size(), 0u);
+}
+
+TEST_F(SingleViewModelTest, AGridSnappedMoveJumpsToTheNearestLineKeepingItsOffset) {
+  auto* a = Box(0);
+  const TAffineVector start{0.03f, 0.5f, 0.5f};
+  const char* axes[] = {"Move_X", "Move_Y", "Move_Z"};
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    a->SetPosition(start);
+    model.SelectPart(a);
+    if (model.HandleMode() != 1) model.SelectPart(a);
+    TGLPickOperation* h = nullptr;
+    for (TGLPickOperation* o : model.Handles())
+      if (o->OpType == axes[axis]) h = o;
+    ASSERT_NE(h, nullptr);
+    const std::size_t steps = model.Undo.Transactions.size();
+    model.BeginHandleDrag(*h);
+    model.DragMove(0.04f, true, 0.1f);
+    EXPECT_FLOAT_EQ(a->Position()[axis], start[axis]) << "not yet half a step away";
+    model.DragMove(0.04f, true, 0.1f);  // accumulated 0.08 away
+    const float offset = start[axis] - std::round(start[axis] / 0.1f) * 0.1f;
+    EXPECT_NEAR(a->Position()[axis], std::round((start[axis] + 0.08f) / 0.1f) * 0.1f + offset, 1e-5);
+    for (std::size_t o = 0; o < 3; ++o)
+      if (o != axis) EXPECT_FLOAT_EQ(a->Position()[o], start[o]) << "only along the arrow";
+    model.DragMove(-0.5f, false, 0.1f);
+    EXPECT_NEAR(a->Position()[axis], std::round((start[axis] + 0.08f) / 0.1f) * 0.1f + offset - 0.5f, 1e-5)
+        << "without the grid the part follows";
+    model.EndHandleDrag();
+    ASSERT_EQ(model.Undo.Transactions.size(), steps + 1) << "one step per drag";
+    EXPECT_EQ(model.Undo.Transactions.back()->Name, "Verschiebung");
+    model.UndoLast();
+    auto* back = graphic->Proxys3D()->Children(0);
+    EXPECT_NEAR(back->Position()[axis], start[axis], 1e-6);
+    a = dynamic_cast<TGLMaterialProxyObject*>(back);
+    ASSERT_NE(a, nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace kelmoria

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -149,7 +150,15 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
   });
   scene_.OnChange = [this] { viewer_->Invalidate(); };
   viewer_->OnMouseDown = [this](const TGLMouseEvent& E) { ViewerMouseDown(E); };
+  viewer_->OnMouseMove = [this](const TGLMouseEvent& E) { ViewerMouseMove(E); };
+  viewer_->OnMouseUp = [this](const TGLMouseEvent& E) { ViewerMouseUp(E); };
+  viewer_->OnMouseWheel = [this](const TGLMouseEvent& E) { ViewerMouseWheel(E); };
   viewer_->installEventFilter(this);
+  if (QWidget* keys = viewer_->focusProxy()) keys->installEventFilter(this);
+  // While keypad keys are held the camera moves by the time gone.
+  keypadTimer_ = new QTimer(this);
+  keypadTimer_->setInterval(3);
+  connect(keypadTimer_, &QTimer::timeout, this, [this] { KeypadTick(); });
   connect(tabs_, &QTabBar::currentChanged, this, [this](int Index) { SetTab(Index); });
   SetTab(1);
   model_.Undo.SetUndoAction(nullptr);
@@ -318,6 +327,8 @@ TAffineVector TSingleView::ScreenToPlane(int X, int Y) const {
 }
 
 void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
+  dragAnchor_ = {E.X, E.Y};
+  viewer_->setFocus(Qt::MouseFocusReason);
   if (addKind_.empty()) return ViewerPick(E);
   if (tabs_->currentIndex() != 0) return;
   try {

@@ -5,11 +5,14 @@
 // import, and the closing question when anything changed.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPoint>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "GLViewer.h"
@@ -19,7 +22,9 @@
 #include "SingleViewModel.h"
 
 class QAction;
+class QKeyEvent;
 class QMenu;
+class QTimer;
 class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -72,6 +77,13 @@ class TSingleView : public QDialog {
   // A click of the plan view: corners of a box kind, points of a line kind
   // (a right click ends them).
   void ViewerMouseDown(const gl::TGLMouseEvent& E);
+  // A held handle drags the part; the middle button or the space bar
+  // pans the plan or orbits the 3D view.
+  void ViewerMouseMove(const gl::TGLMouseEvent& E);
+  void ViewerMouseUp(const gl::TGLMouseEvent& E);
+  void ViewerMouseWheel(const gl::TGLMouseEvent& E);
+  // The handle under a viewer pixel, or nullptr.
+  TGLPickOperation* HandleAt(int X, int Y) const;
   const std::string& AddKind() const { return addKind_; }
   // The choices of the window's message boxes; tests answer them.
   std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString& Caption, const QString& Text,
@@ -112,6 +124,13 @@ class TSingleView : public QDialog {
   void ShowPart(TGLMaterialProxyObject* Part);
   void Changed();
   void UpdateUndoAction();
+  // Handles keep their size; repaint.
+  void ViewChanged();
+  gl::TAffineVector HandleDragPoint(int X, int Y) const;
+  void CancelDrag();
+  // The view's keys: true when used up.
+  bool ViewerKey(QKeyEvent& Key, bool Press);
+  void KeypadTick();
 
   TGLSceneManager& planner_;
   gl::TGLScene scene_;
@@ -132,6 +151,12 @@ class TSingleView : public QDialog {
   gl::TAffineVector stored2DPosition_{0, 50, 0};
   float stored2DScale_ = 0.1f;
   bool closing_ = false;
+  QPoint dragAnchor_;
+  gl::TAffineVector dragValue_{0, 0, 0};
+  bool mouseLook_ = false;
+  std::set<int> heldKeypad_;
+  QTimer* keypadTimer_ = nullptr;
+  QElapsedTimer keypadClock_;
 };
 
 }  // namespace kelmoria

@@ -38,12 +38,18 @@ TGLMaterialProxyObject* TSingleView::PartAt(int X, int Y) const {
 
 void TSingleView::ViewerPick(const TGLMouseEvent& E) {
   if (E.Button == TMouseButton::mbMiddle || E.Button == TMouseButton::mbNone) return;
-  viewer_->setFocus();
+  if (TGLPickOperation* h = HandleAt(E.X, E.Y)) {
+    model_.BeginHandleDrag(*h);
+    dragValue_ = HandleDragPoint(E.X, E.Y);
+    viewer_->setCursor(Qt::SizeVerCursor);
+    ViewChanged();
+    return;
+  }
   TGLMaterialProxyObject* p = PartAt(E.X, E.Y);
   model_.SelectPart(p, E.Button == TMouseButton::mbLeft);
   if (p) ShowPart(p);
   RefreshPartsTree();  // the tree follows the view
-  viewer_->Invalidate();
+  ViewChanged();
   if (p && E.Button == TMouseButton::mbRight) partMenu_->popup(viewer_->mapToGlobal(QPoint(E.X, E.Y)));
 }
 
@@ -57,22 +63,10 @@ TAffineVector TSingleView::InputPoint(const TGLMouseEvent& E) const {
 }
 
 bool TSingleView::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched != viewer_ || Event->type() != QEvent::KeyPress || !model_.SelectedPart()) return QDialog::eventFilter(Watched, Event);
-  auto* key = static_cast<QKeyEvent*>(Event);
-  // metres, whatever the inch setting
-  const float step = key->modifiers() & Qt::ShiftModifier ? 0.01f : 0.001f;
-  float dx = 0, dy = 0;
-  switch (key->key()) {
-    case Qt::Key_Left: dx = -step; break;
-    case Qt::Key_Right: dx = step; break;
-    case Qt::Key_Up: dy = step; break;
-    case Qt::Key_Down: dy = -step; break;
-    default: return QDialog::eventFilter(Watched, Event);
-  }
-  model_.NudgeSelected(dx, dy);
-  UpdateUndoAction();
-  viewer_->Invalidate();
-  return true;
+  const bool view = Watched == viewer_ || Watched == viewer_->focusProxy();
+  if (view && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease))
+    if (ViewerKey(*static_cast<QKeyEvent*>(Event), Event->type() == QEvent::KeyPress)) return true;
+  return QDialog::eventFilter(Watched, Event);
 }
 
 void TSingleView::EnableHookedActions() {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -591,6 +592,177 @@ TEST_F(SingleViewWindowTest, AFailedExportShowsItsMessage) {
         EXPECT_EQ(asked[0].Text, "kaputt");
         EXPECT_EQ(view.Model().SelectedPart(), box);
         EXPECT_FALSE(view.Model().Changed());
+      },
+      "ActCloseCancel");
+}
+
+// The drawing child of the view, which takes the real mouse and keys.
+QWidget* ViewInput(TSingleView& View) {
+  auto* v = View.findChild<gl::TGLSceneViewerWidget*>("SceneViewer");
+  return v->focusProxy() ? v->focusProxy() : v;
+}
+
+// The pixel of the visible body of the first handle of that kind.
+QPoint HandlePixel(TSingleView& View, const char* Op, std::size_t Index = 0) {
+  std::size_t n = 0;
+  for (TGLPickOperation* h : View.Model().Handles())
+    if (h->OpType == Op && n++ == Index) return PixelOf(View, *h->Children(0));
+  ADD_FAILURE() << "no handle " << Op;
+  return {};
+}
+
+class SingleViewDragTest : public SingleViewWindowTest {
+ protected:
+  // A box in the 3D view, selected with Clicks real left clicks.
+  TGLMaterialProxyObject* Selected(int Clicks) {
+    view.resize(1000, 700);
+    QApplication::processEvents();
+    TGLMaterialProxyObject* box = view.Model().AddPrimitive("TGLCubeEx", {-0.4f, -0.3f, 0}, {0.4f, 0.3f, 0});
+    view.Model().ClearSelection();
+    view.CenterCamera();
+    view.Action("RasterFang")->setChecked(false);
+    // beside the centre, where the turn arrows stand
+    gl::TGLDummyCube beside;
+    beside.SetPosition(gl::VectorTransform(gl::TAffineVector{0.25f, 0.15f, 0}, box->AbsoluteMatrix()));
+    for (int i = 0; i < Clicks; ++i) QTest::mouseClick(ViewInput(view), Qt::LeftButton, {}, PixelOf(view, beside));
+    view.Model().Undo.SetModified(false);
+    return box;
+  }
+  void Drag(QPoint From, QPoint To, int Moves = 4) {
+    QWidget* w = ViewInput(view);
+    QTest::mousePress(w, Qt::LeftButton, {}, From);
+    for (int i = 1; i <= Moves; ++i) QTest::mouseMove(w, From + (To - From) * i / Moves);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, To);
+  }
+};
+
+TEST_F(SingleViewDragTest, AMoveArrowFollowsTheVerticalMouseMotion) {
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = Selected(2);
+        ASSERT_EQ(view.Model().HandleMode(), 1);
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        const gl::TAffineVector start = box->Position();
+        for (const char* op : {"Move_Z", "Move_X"}) {
+          SCOPED_TRACE(op);
+          const gl::TAffineVector before = box->Position();
+          const QPoint at = HandlePixel(view, op);
+          // 64 pixels up, and sideways, which does not count
+          Drag(at, at + QPoint(17, -64));
+          const std::size_t a = op[5] == 'Z' ? 2 : 0;
+          for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(box->Position()[i] - before[i], i == a ? 1.0f : 0.0f, 1e-4) << i;
+        }
+        ASSERT_EQ(view.Model().Undo.Transactions.size(), steps + 2) << "one step per drag";
+        EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Verschiebung");
+        EXPECT_TRUE(view.Model().Changed());
+        view.Action("Undo_Action")->trigger();
+        view.Action("Undo_Action")->trigger();
+        auto* back = view.Model().Graphic()->Proxys3D()->Children(0);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(back->Position()[i], start[i], 1e-5) << "undone";
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewDragTest, ATurnArrowTurnsInStepsAboutTheBoxCentre) {
+  m.RotAngle = 15;
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = Selected(3);
+        ASSERT_EQ(view.Model().HandleMode(), 2);
+        const auto centre = [&] {
+          // each corner of the box is in three of its edges
+          const gl::TGLLines& lines = *view.Model().BoxLines();
+          gl::TAffineVector sum{0, 0, 0};
+          for (const auto& n : lines.Nodes) sum = gl::VectorAdd(sum, n.Point);
+          return gl::VectorTransform(gl::VectorScale(sum, 1.0f / lines.Nodes.size()), lines.AbsoluteMatrix());
+        };
+        const gl::TAffineVector c0 = centre(), up0 = box->Up();
+        const QPoint at = HandlePixel(view, "Rot_Z");
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        Drag(at, at + QPoint(0, -10), 1);
+        EXPECT_EQ(box->Up(), up0) << "less than the angle in pixels: no turn";
+        EXPECT_EQ(view.Model().Undo.Transactions.size(), steps);
+        Drag(at, at + QPoint(0, -45), 3);  // three steps of 15 pixels
+        const float turned = std::acos(std::clamp(gl::VectorDotProduct(box->Up(), up0), -1.0f, 1.0f)) * 180 / 3.14159265f;
+        EXPECT_NEAR(turned, 45, 0.1);
+        const gl::TAffineVector c1 = centre();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(c1[i], c0[i], 1e-4) << "the centre stays";
+        ASSERT_EQ(view.Model().Undo.Transactions.size(), steps + 1);
+        EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Rotation");
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewDragTest, AScaleCornerKeepsTheOppositeCornerInPlace) {
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = Selected(4);
+        ASSERT_EQ(view.Model().HandleMode(), 3);
+        const auto handles = view.Model().Handles();
+        ASSERT_EQ(handles.size(), 9u);
+        TGLPickOperation* corner = handles[1];  // the first corner; its reference the opposite one
+        ASSERT_NE(corner->RefObject, corner);
+        const gl::TAffineVector fixed = corner->RefObject->AbsolutePosition();
+        const gl::TAffineVector scale = box->Scale();
+        const QPoint at = PixelOf(view, *corner->Children(0));
+        // 10 up and 10 right: 1.2 times
+        QWidget* w = ViewInput(view);
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        ASSERT_EQ(view.Model().ActiveHandle(), corner);
+        QTest::mouseMove(w, at + QPoint(1, 0));
+        QTest::mouseMove(w, at + QPoint(10, -10));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(10, -10));
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(box->Scale()[i], scale[i] * 1.01f * (1 + 19.0f / 100), 1e-4) << i;
+        const gl::TAffineVector now = corner->RefObject->AbsolutePosition();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], fixed[i], 1e-4) << "the opposite corner stays";
+        EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Skalierung");
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewDragTest, EscDuringADragPutsThePartBackWithoutAStep) {
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = Selected(2);
+        const gl::TAffineVector before = box->Position();
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        QWidget* w = ViewInput(view);
+        const QPoint at = HandlePixel(view, "Move_Z");
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseMove(w, at + QPoint(0, -32));
+        QTest::mouseMove(w, at + QPoint(0, -64));
+        ASSERT_NEAR(box->Position()[2] - before[2], 1, 1e-4);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::mouseMove(w, at + QPoint(0, -128));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(0, -128));
+        EXPECT_TRUE(view.isVisible()) << "Esc does not close the window";
+        EXPECT_EQ(box->Position(), before);
+        EXPECT_EQ(view.Model().SelectedPart(), nullptr);
+        EXPECT_EQ(view.Model().Undo.Transactions.size(), steps);
+        EXPECT_FALSE(view.Model().Changed());
+      },
+      "ActCloseCancel");
+  EXPECT_TRUE(asked.empty()) << "nothing changed, no question";
+}
+
+TEST_F(SingleViewDragTest, TheWheelAndTheKeypadMoveTheCamera) {
+  Run(
+      [&] {
+        Selected(0);
+        QWidget* w = ViewInput(view);
+        gl::TGLCamera& cam = view.Camera();
+        const auto distance = [&] { return gl::VectorLength(gl::VectorSubtract(cam.Position(), view.Target().AbsolutePosition())); };
+        const float d0 = distance();
+        QWheelEvent wheel(QPointF(50, 50), w->mapToGlobal(QPointF(50, 50)), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
+        EXPECT_NEAR(distance(), d0 * 0.95f, 1e-3) << "a notch forward: nearer";
+        view.SetTab(0);
+        const float s0 = cam.SceneScale;
+        w->setFocus();
+        QTest::keyPress(w, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::qWait(60);
+        QTest::keyRelease(w, Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_GT(cam.SceneScale, s0) << "keypad + zooms in the plan";
       },
       "ActCloseCancel");
 }
