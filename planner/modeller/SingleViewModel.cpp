@@ -3,8 +3,16 @@
 #include <array>
 #include <cmath>
 
+#include <fstream>
+#include <iterator>
+
+#include <pugixml.hpp>
+
+#include "BZip2Streams.h"
 #include "GLBase.h"
 #include "GLSceneImports.h"
+#include "SceneDocuments.h"
+#include "UnitBase64.h"
 #include "Translation.h"
 #include "qvoException.h"
 
@@ -42,6 +50,11 @@ void TSingleViewModel::Open(std::unique_ptr<TGLBaseSceneObject> Object) {
   edited_->ResetRotations();
   edited_->SetScale({1, 1, 1});
   Root.AddChild(std::move(Object));
+  PrepareDisplay();
+  Undo.SetModified(false);
+}
+
+void TSingleViewModel::PrepareDisplay() {
   if (TMyGLGraphic* g = Graphic()) {
     g->Proxys2D()->Visible = true;
     g->Proxys3D()->Visible = true;
@@ -50,7 +63,6 @@ void TSingleViewModel::Open(std::unique_ptr<TGLBaseSceneObject> Object) {
     g->SetRenderMode3D(true, false, false);
     g->Set2DStyle(false, "", -1, 0);
   }
-  Undo.SetModified(false);
 }
 
 std::unique_ptr<TGLBaseSceneObject> TSingleViewModel::Close() {
@@ -487,6 +499,99 @@ bool TSingleViewModel::ImportParts(const std::string& FileName) {
   ObjectImportOptions = options;
   Undo.EndTransaction();
   return true;
+}
+
+namespace {
+// Expands a bzip2 stream, refusing what grows beyond what a planning may.
+std::string Expand(const std::string& Packed) {
+  TMemoryStream source(Packed), plain;
+  BZDecompressStream(&source, &plain, [](TStream& Sender) {
+    if (Sender.Position() > MaxExpandedDocumentBytes) throw Tqvo_exception(_("Die Daten sind entpackt zu groß."));
+  });
+  return plain.DataString();
+}
+
+// The block document carried in a sales block file, or an empty node.
+pugi::xml_node ReadSalesBlockFile(const std::string& FileName, pugi::xml_document& Doc) {
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in) return {};
+  const std::string packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    const std::string outerText = Expand(packed);
+    pugi::xml_document outer;
+    if (!outer.load_buffer(outerText.data(), outerText.size())) return {};
+    const pugi::xml_node data = outer.child("sales_qvo").child("T_BLOCK").child("BLOCKDATA");
+    if (!data) return {};
+    const std::string blockText = Expand(Base64Decode(data.text().get()));
+    if (!Doc.load_buffer(blockText.data(), blockText.size())) return {};
+  } catch (const std::exception&) {
+    return {};
+  }
+  const pugi::xml_node root = Doc.child("XML");
+  if (std::string(root.attribute("type").value()) != kBlockDocumentType) return {};
+  return root;
+}
+}  // namespace
+
+TGLMaterialProxyObject* TSingleViewModel::NewGroup(TGLBaseSceneObject& Parent, const TGLBaseSceneObject& Placement) {
+  auto* group = Parent.AddNewChild<TGLMaterialProxyObject>(&Planner);
+  group->SetLocalMatrix(Placement.LocalMatrix());
+  return group;
+}
+
+void TSingleViewModel::MergeGraphic(TMyGLGraphic& Loaded, TGLBaseSceneObject* Target2D, TGLBaseSceneObject* Target3D) {
+  TMyGLGraphic* g = Graphic();
+  if (!g) return;
+  const struct {
+    TGLObjectContainer* from;
+    TGLBaseSceneObject* to;
+  } sides[] = {{Loaded.Proxys2D(), Target2D ? Target2D : g->Proxys2D()}, {Loaded.Proxys3D(), Target3D ? Target3D : g->Proxys3D()}};
+  for (const auto& s : sides) {
+    if (!s.from || s.from->Count() == 0) continue;
+    TGLMaterialProxyObject* group = NewGroup(*s.to, Loaded);
+    for (int i = 0; i < s.from->Count(); ++i)
+      if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(s.from->Children(i)))
+        if (auto copy = p->Clone()) group->AddChild(std::move(copy));
+  }
+}
+
+void TSingleViewModel::MergeContainer(TGLObjectContainer& Loaded, TGLBaseSceneObject* Target2D, TGLBaseSceneObject* Target3D) {
+  TMyGLGraphic* g = Graphic();
+  if (!g) return;
+  if (auto* graphic = dynamic_cast<TMyGLGraphic*>(&Loaded)) return MergeGraphic(*graphic, Target2D, Target3D);
+  // A group of the planning: its place on both sides, its members inside.
+  TGLMaterialProxyObject* group2D = NewGroup(Target2D ? *Target2D : *g->Proxys2D(), Loaded);
+  TGLMaterialProxyObject* group3D = NewGroup(Target3D ? *Target3D : *g->Proxys3D(), Loaded);
+  for (int i = 0; i < Loaded.Count(); ++i)
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(Loaded.Children(i))) MergeContainer(*c, group2D, group3D);
+}
+
+void TSingleViewModel::LoadSalesBlock(const std::string& FileName) {
+  if (!Graphic()) return;
+  ClearSelection();
+  pugi::xml_document doc;
+  const pugi::xml_node root = ReadSalesBlockFile(FileName, doc);
+  if (!root) throw Tqvo_exception(_("Die Datei \"") + FileName + _("\" ist keine lesbare Blockdatei."));
+  // The planner's own history has no part in the modeller's loading.
+  TUndo* plannerUndo = Planner.Undo;
+  Planner.Undo = nullptr;
+  std::vector<int> oldIDs, newIDs;
+  TGLObjectContainer* loaded = nullptr;
+  try {
+    loaded = Planner.LoadBlockXML(root, oldIDs, newIDs, false, true);
+  } catch (...) {
+    Planner.Undo = plannerUndo;
+    throw;
+  }
+  Planner.Undo = plannerUndo;
+  if (!loaded) throw Tqvo_exception(_("Die Datei \"") + FileName + _("\" enthält keine Bauteile, die geladen werden können."));
+  // What was loaded leaves the planning again; only its parts stay here.
+  std::unique_ptr<TGLBaseSceneObject> owned = loaded->Parent() ? loaded->Parent()->Remove(loaded) : nullptr;
+  Snapshot(_("Block laden"));
+  loaded->SetPosition(0, 0, 0);
+  MergeContainer(*loaded, nullptr, nullptr);
+  Undo.EndTransaction();
+  PrepareDisplay();
 }
 
 void TSingleViewModel::UndoLast() {

@@ -104,10 +104,20 @@ class TSingleViewModel {
   // was cancelled. A file that does not read or gives no part raises
   // Tqvo_exception with the graphic unchanged and no step.
   bool ImportParts(const std::string& FileName);
+  // "Block laden": the parts of a sales block file (".qvvsb") in new
+  // groups under both containers, keeping the loaded graphics' turn and
+  // scale; one step "Block laden". Its materials and blocks join the
+  // planner's. A file that does not read raises Tqvo_exception with the
+  // graphic unchanged and no step.
+  void LoadSalesBlock(const std::string& FileName);
   void UndoLast();
 
  private:
   TGLMaterialProxyObject* NewPart(TGLSceneManager::TNewBlock& Block);
+  void PrepareDisplay();
+  TGLMaterialProxyObject* NewGroup(gl::TGLBaseSceneObject& Parent, const gl::TGLBaseSceneObject& Placement);
+  void MergeContainer(TGLObjectContainer& Loaded, gl::TGLBaseSceneObject* Target2D, gl::TGLBaseSceneObject* Target3D);
+  void MergeGraphic(TMyGLGraphic& Loaded, gl::TGLBaseSceneObject* Target2D, gl::TGLBaseSceneObject* Target3D);
   void Snapshot(const std::string& Step);
   // A step holding the selected part alone (its place, turn and scale).
   void PartSnapshot(const std::string& Step);

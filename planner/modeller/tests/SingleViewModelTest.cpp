@@ -9,7 +9,9 @@
 
 #include <fstream>
 
+#include "SalesBlockFile.h"
 #include "SingleViewModel.h"
+#include "UnitBase64.h"
 #include "qvoException.h"
 
 namespace kelmoria {
@@ -253,6 +255,63 @@ TEST_F(SingleViewModelTest, AGridSnappedMoveJumpsToTheNearestLineKeepingItsOffse
     EXPECT_NEAR(back->Position()[axis], start[axis], 1e-6);
     a = dynamic_cast<TGLMaterialProxyObject*>(back);
     ASSERT_NE(a, nullptr);
+  }
+}
+
+TEST_F(SingleViewModelTest, ASalesBlockBringsItsPartsInGroupsUnderBothContainers) {
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("theke.qvvsb").toStdString();
+  const TAffineVector direction = WriteTwoPartSalesBlock(file);
+  Box(0);
+  const int placed = m.Sceneqvo->Count();
+  model.LoadSalesBlock(file);
+  EXPECT_EQ(m.Sceneqvo->Count(), placed) << "the planning gains no object";
+  ASSERT_EQ(graphic->Proxys3D()->Count(), 2);
+  ASSERT_EQ(graphic->Proxys2D()->Count(), 1);
+  for (TGLObjectContainer* side : {graphic->Proxys2D(), graphic->Proxys3D()}) {
+    auto* group = dynamic_cast<TGLMaterialProxyObject*>(side->Children(side->Count() - 1));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Block(), nullptr) << "a group";
+    ASSERT_EQ(group->Count(), 1);
+    auto* part = dynamic_cast<TGLMaterialProxyObject*>(group->Children(0));
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->Block(), nullptr);
+    EXPECT_EQ(m.BlockPool->FindBlock(part->Block()->Nameqvo, part->Block()->Version), part->Block()) << "the block is the planner's";
+    EXPECT_EQ(group->Position(), (TAffineVector{0, 0, 0})) << "at the origin";
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(group->Scale()[i], 2, 1e-5) << "scale kept";
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(group->Direction()[i], direction[i], 1e-4) << "turn kept";
+  }
+  EXPECT_EQ(model.Undo.Transactions.back()->Name, "Block laden");
+  model.UndoLast();
+  EXPECT_EQ(graphic->Proxys3D()->Count(), 1) << "undo takes them out again";
+  EXPECT_EQ(graphic->Proxys2D()->Count(), 0);
+}
+
+TEST_F(SingleViewModelTest, AFileThatIsNoSalesBlockChangesNothing) {
+  QTemporaryDir dir;
+  const auto path = [&](const char* n) { return dir.filePath(n).toStdString(); };
+  std::ofstream(path("leer.qvvsb"), std::ios::binary) << "";
+  std::ofstream(path("text.qvvsb"), std::ios::binary) << "kein bzip2";
+  std::ofstream(path("fremd.qvvsb"), std::ios::binary) << Pack("<andere><T_BLOCK/></andere>");
+  std::ofstream(path("kaputt.qvvsb"), std::ios::binary)
+      << Pack("<sales_qvo><T_BLOCK><BLOCKDATA>" + Base64Encode("nicht gepackt") + "</BLOCKDATA></T_BLOCK></sales_qvo>");
+  std::ofstream(path("szene.qvvsb"), std::ios::binary)
+      << Pack("<sales_qvo><T_BLOCK><BLOCKDATA>" + Base64Encode(Pack("<XML type=\"Kelmoria scene\"/>")) +
+              "</BLOCKDATA></T_BLOCK></sales_qvo>");
+  Box(0);
+  model.Undo.SetModified(false);
+  const std::size_t steps = model.Undo.Transactions.size();
+  for (const char* n : {"fehlt.qvvsb", "leer.qvvsb", "text.qvvsb", "fremd.qvvsb", "kaputt.qvvsb", "szene.qvvsb"}) {
+    SCOPED_TRACE(n);
+    try {
+      model.LoadSalesBlock(path(n));
+      ADD_FAILURE() << "no message";
+    } catch (const Tqvo_exception& e) {
+      EXPECT_NE(std::string(e.what()).find("keine lesbare Blockdatei"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(graphic->Proxys3D()->Count(), 1);
+    EXPECT_EQ(model.Undo.Transactions.size(), steps);
+    EXPECT_FALSE(model.Changed());
   }
 }
 

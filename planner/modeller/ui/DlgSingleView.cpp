@@ -65,7 +65,7 @@ const TSingleView::TActionDef kActions[] = {
     {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, true},
     {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, false},
     {"ShowRuler", "Lineal", "Lineal anzeigen", "", true, false},
-    {"LoadBlock", "Block laden", "Block laden", "", false, false},
+    {"LoadBlock", "Block laden", "Block laden", "", false, true},
     {"BlockExport", "Bauteile exportieren", "Bauteile exportieren", "", false, false},
     // the context menu of a part
     {"Farbe", "Farbe Ändern", "", "", false, true},
@@ -101,9 +101,8 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
     QMessageBox box(Icon, Caption, Text, B, this);
     return static_cast<QMessageBox::StandardButton>(box.exec());
   };
-  ChooseOpenFile = [this](const QString& Caption, const QString& Filter) {
-    const QString folder = qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString();
-    return QFileDialog::getOpenFileName(this, Caption, folder, Filter);
+  ChooseOpenFile = [this](const QString& Caption, const QString& Filter, const QString& Folder) {
+    return QFileDialog::getOpenFileName(this, Caption, Folder, Filter);
   };
 
   auto* layout = new QVBoxLayout(this);
@@ -404,9 +403,17 @@ void TSingleView::Run(const std::string& Name) {
       model_.SetPartTransparent(*part, Action("Transparent")->isChecked());
       Changed();
     } else if (Name == "BlockImport") {
-      const QString f = ChooseOpenFile(T("Bauteile importieren"), "3D Studio MAX (3ds) (*.3ds *.3DS)");
+      const QString folder = qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString();
+      const QString f = ChooseOpenFile(T("Bauteile importieren"), "3D Studio MAX (3ds) (*.3ds *.3DS)", folder);
       if (f.isEmpty()) return;
       model_.ImportParts(f.toStdString());
+      CenterCamera();
+      Changed();
+    } else if (Name == "LoadBlock") {
+      const QString folder = qvoConfig ? QString::fromStdString(qvoConfig->BlockPfad()) : QString();
+      const QString f = ChooseOpenFile(T("Block laden"), "QVO-Sales Block (qvvsb) (*.qvvsb)", folder);
+      if (f.isEmpty()) return;
+      model_.LoadSalesBlock(f.toStdString());
       CenterCamera();
       Changed();
     }

@@ -89,8 +89,8 @@ class TSingleView : public QDialog {
   std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString& Caption, const QString& Text,
                                             QMessageBox::StandardButtons)>
       Ask;
-  // A file to open for the import (empty: cancelled); tests supply it.
-  std::function<QString(const QString& Caption, const QString& Filter)> ChooseOpenFile;
+  // A file to open from Folder (empty: cancelled); tests supply it.
+  std::function<QString(const QString& Caption, const QString& Filter, const QString& Folder)> ChooseOpenFile;
   // A file to write and the index of the chosen filter (empty: cancelled).
   std::function<QString(const QString& Caption, const QStringList& Filters, int& Chosen)> ChooseSaveFile;
   // Filled by the planner before Execute.

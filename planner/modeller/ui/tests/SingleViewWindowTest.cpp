@@ -21,6 +21,7 @@
 #include "DlgBlockTreeView.h"
 #include "DlgSingleView.h"
 #include "GLSceneViewerWidget.h"
+#include "../../tests/SalesBlockFile.h"
 #include "ViewMath.h"
 #include "qvoException.h"
 
@@ -207,7 +208,7 @@ TEST_F(SingleViewWindowTest, ABrokenImportShowsItsMessageAndChangesNothing) {
   QTemporaryDir dir;
   const QString file = dir.filePath("kaputt.3ds");
   std::ofstream(file.toStdString(), std::ios::binary) << "";  // not even a header
-  view.ChooseOpenFile = [&](const QString&, const QString&) { return file; };
+  view.ChooseOpenFile = [&](const QString&, const QString&, const QString&) { return file; };
   Run(
       [&] {
         AddBox();
@@ -275,9 +276,9 @@ TEST_F(SingleViewWindowTest, PartsDrawnOnThePlan) {
 }
 
 TEST_F(SingleViewWindowTest, ActionsWithoutTheirHandlingStayDisabled) {
-  for (const char* n : {"LoadBlock", "BlockExport", "Material"})
+  for (const char* n : {"BlockExport", "Material"})
     EXPECT_FALSE(view.Action(n)->isEnabled()) << n;
-  for (const char* n : {"Copy_Selected", "Delete_Selected", "BlockImport", "ActCloseSave", "Show_Grid"})
+  for (const char* n : {"Copy_Selected", "Delete_Selected", "BlockImport", "LoadBlock", "ActCloseSave", "Show_Grid"})
     EXPECT_TRUE(view.Action(n)->isEnabled()) << n;
   Run([&] { EXPECT_FALSE(view.Action("Material")->isEnabled()) << "no chooser given"; }, "ActCloseCancel");
   view.Slots.ChooseMaterial = [](const std::string&) { return std::nullopt; };
@@ -763,6 +764,42 @@ TEST_F(SingleViewDragTest, TheWheelAndTheKeypadMoveTheCamera) {
         QTest::qWait(60);
         QTest::keyRelease(w, Qt::Key_Plus, Qt::KeypadModifier);
         EXPECT_GT(cam.SceneScale, s0) << "keypad + zooms in the plan";
+      },
+      "ActCloseCancel");
+}
+
+TEST_F(SingleViewWindowTest, LoadingASalesBlockShowsItsPartsInTheTree) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("theke.qvvsb");
+  WriteTwoPartSalesBlock(file.toStdString());
+  QString offeredFilter;
+  view.ChooseOpenFile = [&](const QString&, const QString& Filter, const QString&) {
+    offeredFilter = Filter;
+    return file;
+  };
+  Run(
+      [&] {
+        view.Action("LoadBlock")->trigger();
+        EXPECT_TRUE(offeredFilter.contains("*.qvvsb"));
+        EXPECT_TRUE(asked.empty());
+        QTreeWidget* tree = view.PartsTree();
+        for (int side = 0; side < 2; ++side) {
+          SCOPED_TRACE(side);
+          ASSERT_EQ(tree->topLevelItem(side)->childCount(), 1);
+          QTreeWidgetItem* group = tree->topLevelItem(side)->child(0);
+          EXPECT_EQ(group->text(0), "-[ Gruppe ]-");
+          ASSERT_EQ(group->childCount(), 1);
+          EXPECT_TRUE(group->child(0)->text(0).startsWith(side == 0 ? "Rechteck_{" : "Quader_{")) << group->child(0)->text(0).toStdString();
+        }
+        EXPECT_TRUE(view.Action("Undo_Action")->text().endsWith("Block laden"));
+        view.Action("Undo_Action")->trigger();
+        EXPECT_EQ(view.PartsTree()->topLevelItem(1)->childCount(), 0);
+        // a file that is none: its message, nothing changed
+        std::ofstream(file.toStdString(), std::ios::binary) << "kaputt";
+        view.Action("LoadBlock")->trigger();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked[0].Text.contains("keine lesbare Blockdatei")) << asked[0].Text.toStdString();
+        EXPECT_EQ(view.Model().Graphic()->Proxys3D()->Count(), 0);
       },
       "ActCloseCancel");
 }
