@@ -107,6 +107,7 @@ void TSingleViewModel::SelectPart(TGLMaterialProxyObject* Part, bool LeftButton)
 }
 
 void TSingleViewModel::ClearSelection() {
+  EndSnapMode();
   RemoveManipulators();
   if (selected_)
     if (TMyGLGraphic* g = Graphic()) g->SetEditMaterial(false);
@@ -300,6 +301,92 @@ void TSingleViewModel::CancelDrag() {
   selected_->SetRotation(committed_.Rotation);
   dragPosition_ = committed_.Position;
   ClearSelection();
+}
+
+void TSingleViewModel::StartSnapMode() {
+  if (snapMode_) return;
+  ClearSelection();
+  snapMode_ = true;
+  waitingForPart_ = true;
+}
+
+void TSingleViewModel::EndSnapMode() {
+  snapMode_ = false;
+  waitingForPart_ = true;
+  snapSourcePart_ = nullptr;
+  ClearSnapMarkers();
+}
+
+void TSingleViewModel::ClearSnapMarkers() {
+  if (snapHolder_) snapHolder_->DeleteChildren();
+}
+
+std::vector<TGLSnapMarker*> TSingleViewModel::SnapMarkers() const {
+  std::vector<TGLSnapMarker*> r;
+  if (snapHolder_)
+    for (int i = 0; i < snapHolder_->Count(); ++i)
+      if (auto* m = dynamic_cast<TGLSnapMarker*>(snapHolder_->Children(i)); m && m->Segments.empty()) r.push_back(m);
+  return r;
+}
+
+void TSingleViewModel::ShowSnapMarkers(TGLMaterialProxyObject& Part) {
+  if (!snapHolder_) {
+    // Beside the graphic, in absolute coordinates.
+    TGLBaseSceneObject& holderParent = Root.Parent() ? *Root.Parent() : Root;
+    snapHolder_ = holderParent.AddNewChild<TGLDummyCube>();
+    snapHolder_->Name = "GLSnapPoints";
+  }
+  const TMatrix m = Part.AbsoluteMatrix();
+  const auto point = [&](const TAffineVector& Local, const TVector& Colour) {
+    auto* mk = snapHolder_->AddNewChild<TGLSnapMarker>();
+    mk->Point = VectorTransform(Local, m);
+    mk->Colour = Colour;
+    mk->Owner = &Part;
+    return mk;
+  };
+  point({0, 0, 0}, {0, 0, 1, 1});
+  TAffineVector a{0, 0, 0}, b{0, 0, 0};
+  SubtreeBounds(Part, &Part, a, b);
+  const auto c = BoxCorners(a, b);
+  for (const TAffineVector& corner : c) point(corner, {1, 0, 0, 1});
+  if (TGLBlock* block = Part.Block())
+    for (const TAffineVector& s : block->SnapPoints) point(s, {0, 1, 0, 1});
+  auto* box = snapHolder_->AddNewChild<TGLSnapMarker>();
+  box->Tag = kBoxLinesTag;
+  box->Colour = {0.5f, 0.5f, 1, 1};
+  box->Owner = &Part;
+  static constexpr int edges[24] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 4, 5, 5, 1, 4, 7, 7, 6, 6, 5, 7, 3, 6, 2};
+  for (int e : edges) box->Segments.push_back(VectorTransform(c[static_cast<std::size_t>(e)], m));
+  waitingForPart_ = false;
+}
+
+bool TSingleViewModel::ChooseSnapMarker(const TGLSnapMarker& Marker) {
+  auto* part = dynamic_cast<TGLMaterialProxyObject*>(Marker.Owner);
+  if (!snapMode_ || !part) return false;
+  if (!snapSourcePart_) {
+    snapSourcePart_ = part;
+    snapSourceMarker_.Point = Marker.Point;
+    snapSourceMarker_.Owner = part;
+    // The chosen point shows lighter.
+    for (TGLSnapMarker* m : SnapMarkers())
+      if (m == &Marker)
+        for (int i = 0; i < 3; ++i) m->Colour[i] = std::min(1.0f, m->Colour[i] + 0.5f);
+    waitingForPart_ = true;
+    return false;
+  }
+  if (part == snapSourcePart_) return false;
+  // The target's chosen point onto the source's, in the target's frame.
+  Undo.BeginTransaction(_("Objektfang"));
+  Undo.AddItem(2, 0, std::make_unique<TGLUndoObject>(part, &Undo, true));
+  const TMatrix toParent = part->Parent() ? MatrixInvert(part->Parent()->AbsoluteMatrix()) : IdentityMatrix();
+  const TAffineVector shift = VectorTransformDirection(VectorSubtract(snapSourceMarker_.Point, Marker.Point), toParent);
+  part->SetPosition(VectorAdd(part->Position(), shift));
+  Undo.EndTransaction();
+  // The mode stays for the next pair.
+  snapSourcePart_ = nullptr;
+  waitingForPart_ = true;
+  ClearSnapMarkers();
+  return true;
 }
 
 TGLMaterialProxyObject* TSingleViewModel::NewPart(TGLSceneManager::TNewBlock& Block) {

@@ -12,6 +12,7 @@
 
 #include "GLPickMarkers.h"
 #include "GLSceneManager.h"
+#include "GLSceneViews.h"
 #include "MyGLGraphic.h"
 #include "Undo.h"
 
@@ -75,6 +76,23 @@ class TSingleViewModel {
   // open step dropped, the selection cleared.
   void CancelDrag();
 
+  // ---- the two-point snap "Objektfang": a point of one part onto a
+  // point of another. A clearing of the selection ends it.
+  void StartSnapMode();
+  void EndSnapMode();
+  bool SnapMode() const { return snapMode_; }
+  // The next click chooses a part (else one of the shown points).
+  bool WaitingForPart() const { return waitingForPart_; }
+  // The part's points shown beside the others: its origin (blue), its box
+  // corners (red), its block's snap points (green), its box (light blue).
+  void ShowSnapMarkers(TGLMaterialProxyObject& Part);
+  std::vector<TGLSnapMarker*> SnapMarkers() const;
+  // A chosen point: the first one is the source; one of another part is
+  // the target, which moves so that it lies on the source, as one step
+  // "Objektfang". True when that move was made.
+  bool ChooseSnapMarker(const TGLSnapMarker& Marker);
+  const TGLSnapMarker* SnapSource() const { return snapSourcePart_ ? &snapSourceMarker_ : nullptr; }
+
   // ---- part commands
   // A box kind between two floor corners; nullptr for another kind. A
   // zero-size box raises Tqvo_exception and adds nothing.
@@ -126,6 +144,7 @@ class TSingleViewModel {
   void Commit();
   // The part moved so that Point (absolute) is where Before was.
   void KeepInPlace(const gl::TAffineVector& Before, const gl::TGLBaseSceneObject& Point);
+  void ClearSnapMarkers();
 
   gl::TGLBaseSceneObject* edited_ = nullptr;
   struct TPlacement {
@@ -140,6 +159,10 @@ class TSingleViewModel {
   bool dragStepOpen_ = false, modifiedBeforeDrag_ = false;
   gl::TAffineVector dragPosition_{0, 0, 0};
   TPlacement committed_;
+  bool snapMode_ = false, waitingForPart_ = true;
+  gl::TGLBaseSceneObject* snapHolder_ = nullptr;
+  TGLSnapMarker snapSourceMarker_;
+  TGLMaterialProxyObject* snapSourcePart_ = nullptr;
 };
 
 }  // namespace kelmoria

@@ -26,7 +26,8 @@ namespace kelmoria {
 
 void TForm_Main::ConnectFloorDoubleClick() {
   viewer_->OnDblClick = [this](const gl::TGLMouseEvent& e) {
-    if (e.Button == gl::TMouseButton::mbLeft) EditPick();
+    // The viewer build edits nothing.
+    if (e.Button == gl::TMouseButton::mbLeft && Action("EditPick")->isEnabled()) EditPick();
   };
 }
 

@@ -63,7 +63,7 @@ const TSingleView::TActionDef kActions[] = {
     {"Akt_MouseFang", "Akt_MouseFang", "", "Ctrl+F", false, false},
     {"Undo_Action", "Rückgängig", "Rückgängig", "Ctrl+Z", false, true},
     {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, true},
-    {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, false},
+    {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, true},
     {"ShowRuler", "Lineal", "Lineal anzeigen", "", true, false},
     {"LoadBlock", "Block laden", "Block laden", "", false, true},
     {"BlockExport", "Bauteile exportieren", "Bauteile exportieren", "", false, false},
@@ -328,6 +328,7 @@ TAffineVector TSingleView::ScreenToPlane(int X, int Y) const {
 void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
   dragAnchor_ = {E.X, E.Y};
   viewer_->setFocus(Qt::MouseFocusReason);
+  if (model_.SnapMode()) return SnapModeClick(E);
   if (addKind_.empty()) return ViewerPick(E);
   if (tabs_->currentIndex() != 0) return;
   try {
@@ -379,6 +380,13 @@ void TSingleView::Run(const std::string& Name) {
       done(Rejected);
     } else if (Name == "Show_2D" || Name == "Show_3D") {
       if (g) (Name == "Show_2D" ? g->Proxys2D() : g->Proxys3D())->Visible = Action(Name.c_str())->isChecked();
+    } else if (Name == "Akt_Objektfang") {
+      if (model_.SnapMode()) return;
+      addKind_.clear();
+      points_.clear();
+      model_.StartSnapMode();
+      viewer_->setCursor(Qt::PointingHandCursor);
+      ViewChanged();
     } else if (Name == "Show_Grid") {
       grid_->Visible = Action("Show_Grid")->isChecked();
     } else if (Name == "Copy_Selected") {

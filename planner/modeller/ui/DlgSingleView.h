@@ -96,8 +96,10 @@ class TSingleView : public QDialog {
   // Filled by the planner before Execute.
   ModellerSlots Slots;
 
-  // The part under a viewer pixel (nearest first), or nullptr.
-  TGLMaterialProxyObject* PartAt(int X, int Y) const;
+  // The part within Radius pixels of a viewer pixel (nearest first), or nullptr.
+  TGLMaterialProxyObject* PartAt(int X, int Y, int Radius = 1) const;
+  // The shown snap point nearest to a viewer pixel within 3 pixels, or nullptr.
+  TGLSnapMarker* SnapMarkerAt(int X, int Y) const;
   // "Bauteile exportieren" into File with the filter chosen (0 DXF, 1 3DS);
   // a name without extension gets the filter's. False when cancelled.
   bool ExportGraphic(QString File, int Filter);
@@ -131,6 +133,8 @@ class TSingleView : public QDialog {
   // The view's keys: true when used up.
   bool ViewerKey(QKeyEvent& Key, bool Press);
   void KeypadTick();
+  // A press in the snap mode "Objektfang".
+  void SnapModeClick(const gl::TGLMouseEvent& E);
 
   TGLSceneManager& planner_;
   gl::TGLScene scene_;

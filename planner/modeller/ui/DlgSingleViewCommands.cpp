@@ -23,10 +23,10 @@ namespace kelmoria {
 
 using namespace gl;
 
-TGLMaterialProxyObject* TSingleView::PartAt(int X, int Y) const {
+TGLMaterialProxyObject* TSingleView::PartAt(int X, int Y, int Radius) const {
   if (!camera_) return nullptr;
   const TViewMatrices view = CameraMatrices(*camera_, std::max(1, viewer_->Width()), std::max(1, viewer_->Height()));
-  for (const TPickHit& h : PickObjects(const_cast<TGLScene&>(scene_), view, X - 1, Y - 1, X + 1, Y + 1, 64)) {
+  for (const TPickHit& h : PickObjects(const_cast<TGLScene&>(scene_), view, X - Radius, Y - Radius, X + Radius, Y + Radius, 64)) {
     // only what belongs to the edited graphic can be picked
     auto* p = dynamic_cast<TGLMaterialProxyObject*>(h.Object);
     if (!p) continue;
@@ -51,6 +51,43 @@ void TSingleView::ViewerPick(const TGLMouseEvent& E) {
   RefreshPartsTree();  // the tree follows the view
   ViewChanged();
   if (p && E.Button == TMouseButton::mbRight) partMenu_->popup(viewer_->mapToGlobal(QPoint(E.X, E.Y)));
+}
+
+TGLSnapMarker* TSingleView::SnapMarkerAt(int X, int Y) const {
+  const TViewMatrices view = CameraMatrices(*camera_, std::max(1, viewer_->Width()), std::max(1, viewer_->Height()));
+  TGLSnapMarker* best = nullptr;
+  float nearest = 0;
+  for (TGLSnapMarker* m : model_.SnapMarkers()) {
+    float px = 0, py = 0;
+    if (!PixelOfWorld(view, m->Point, px, py)) continue;
+    const float dx = std::abs(px - static_cast<float>(X)), dy = std::abs(py - static_cast<float>(Y));
+    if (dx > 3 || dy > 3) continue;
+    if (!best || dx * dx + dy * dy < nearest) best = m, nearest = dx * dx + dy * dy;
+  }
+  return best;
+}
+
+void TSingleView::SnapModeClick(const TGLMouseEvent& E) {
+  if (E.Button == TMouseButton::mbRight) {
+    model_.EndSnapMode();
+    viewer_->unsetCursor();
+  } else if (E.Button == TMouseButton::mbLeft) {
+    TGLSnapMarker* marker = SnapMarkerAt(E.X, E.Y);
+    if (model_.WaitingForPart())
+      if (TGLMaterialProxyObject* part = PartAt(E.X, E.Y, 3)) {
+        bool shown = false;
+        for (TGLSnapMarker* m : model_.SnapMarkers()) shown = shown || m->Owner == part;
+        if (!shown) model_.ShowSnapMarkers(*part);
+      }
+    // A point shown before the press and under it counts at once.
+    if (marker && (!model_.SnapSource() || marker->Owner != model_.SnapSource()->Owner)) {
+      if (model_.ChooseSnapMarker(*marker)) {
+        UpdateUndoAction();
+        RefreshPartsTree();
+      }
+    }
+  }
+  ViewChanged();
 }
 
 TAffineVector TSingleView::InputPoint(const TGLMouseEvent& E) const {

@@ -804,5 +804,66 @@ TEST_F(SingleViewWindowTest, LoadingASalesBlockShowsItsPartsInTheTree) {
       "ActCloseCancel");
 }
 
+TEST_F(SingleViewDragTest, TheSnapModePutsAPointOfOnePartOnAPointOfAnother) {
+  Run(
+      [&] {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        TGLMaterialProxyObject* a = view.Model().AddPrimitive("TGLCubeEx", {-1.5f, -0.4f, 0}, {-0.7f, 0.4f, 0});
+        TGLMaterialProxyObject* b = view.Model().AddPrimitive("TGLCubeEx", {0.6f, -0.3f, 0}, {1.2f, 0.3f, 0});
+        view.Model().ClearSelection();
+        view.CenterCamera();
+        QWidget* w = ViewInput(view);
+        const auto click = [&](QPoint At, Qt::MouseButton B = Qt::LeftButton) { QTest::mouseClick(w, B, {}, At); };
+        const auto beside = [&](TGLMaterialProxyObject* P) {
+          gl::TGLDummyCube d;
+          d.SetPosition(gl::VectorTransform(gl::TAffineVector{0.1f, 0.1f, 0}, P->AbsoluteMatrix()));
+          return PixelOf(view, d);
+        };
+        // The pixel of a shown point of the part: its corner K (1 to 8 after the origin).
+        const auto corner = [&](TGLMaterialProxyObject* P, std::size_t K, gl::TAffineVector& At) {
+          std::size_t n = 0;
+          for (TGLSnapMarker* m : view.Model().SnapMarkers())
+            if (m->Owner == P && n++ == K) {
+              At = m->Point;
+              gl::TGLDummyCube d;
+              d.SetPosition(m->Point);
+              return PixelOf(view, d);
+            }
+          ADD_FAILURE() << "no point " << K;
+          return QPoint();
+        };
+        view.Action("Akt_Objektfang")->trigger();
+        ASSERT_TRUE(view.Model().SnapMode());
+        click(beside(a));
+        EXPECT_EQ(view.Model().SnapMarkers().size(), 9u) << "origin and eight corners";
+        gl::TAffineVector source, target;
+        click(corner(a, 1, source));
+        ASSERT_NE(view.Model().SnapSource(), nullptr);
+        const gl::TAffineVector bBefore = b->Position();
+        gl::TAffineVector ignored;
+        click(corner(a, 7, ignored));
+        EXPECT_EQ(b->Position(), bBefore) << "a point of the source's own part is no target";
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        click(beside(b));
+        click(corner(b, 7, target));
+        // the target's chosen corner (its lowest) now lies on the source's
+        gl::TAffineVector lo, hi;
+        gl::SubtreeBounds(*b, b, lo, hi);
+        const gl::TAffineVector now = gl::VectorTransform(lo, b->AbsoluteMatrix());
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], source[i], 1e-4) << i;
+        ASSERT_EQ(view.Model().Undo.Transactions.size(), steps + 1);
+        EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Objektfang");
+        EXPECT_TRUE(view.Model().SnapMode()) << "the mode stays for the next pair";
+        EXPECT_TRUE(view.Model().SnapMarkers().empty());
+        click(beside(a), Qt::RightButton);
+        EXPECT_FALSE(view.Model().SnapMode());
+        view.Action("Undo_Action")->trigger();
+        auto* back = view.Model().Graphic()->Proxys3D()->Children(1);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(back->Position()[i], bBefore[i], 1e-5) << "undone";
+      },
+      "ActCloseSave");
+}
+
 }  // namespace
 }  // namespace kelmoria
