@@ -60,7 +60,7 @@ const TSingleView::TActionDef kActions[] = {
     {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", false, true},
     {"Show_Grid", "Raster anzeigen", "Raster anzeigen", "Ctrl+R", true, true},
     {"RasterFang", "Rasterfang aktiv", "Rasterfang aktiv", "Alt+R", true, true},
-    {"Akt_MouseFang", "Akt_MouseFang", "", "Ctrl+F", false, false},
+    {"Akt_MouseFang", "Akt_MouseFang", "", "Ctrl+F", false, true},
     {"Undo_Action", "Rückgängig", "Rückgängig", "Ctrl+Z", false, true},
     {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, true},
     {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, true},
@@ -96,6 +96,10 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
       }()) {
   setObjectName("TSingleView");
   setWindowTitle(T("Modeller"));
+  snapArrow_ = scene_.Objects().AddNewChild<TGLSnapMarker>();
+  snapArrow_->Name = "SnapArrow";
+  snapArrow_->Colour = {1, 0, 1, 1};
+  snapArrow_->Visible = false;
   RegisterSceneDrawers();
   Ask = [this](QMessageBox::Icon Icon, const QString& Caption, const QString& Text, QMessageBox::StandardButtons B) {
     QMessageBox box(Icon, Caption, Text, B, this);
@@ -210,6 +214,7 @@ void TSingleView::CreateActions() {
     if (*d.Key) a->setShortcut(QKeySequence(d.Key));
     a->setCheckable(d.Checkable);
     a->setEnabled(d.Built);
+    addAction(a);  // the keys work in the whole window, also those in no menu
     actions_[d.Name] = a;
     const std::string name = d.Name;
     connect(a, &QAction::triggered, this, [this, name] { Run(name); });
@@ -283,6 +288,8 @@ void TSingleView::SetTab(int Index) {
   model_.ClearSelection();
   addKind_.clear();
   points_.clear();
+  objectSnap_ = false;
+  if (snapArrow_) snapArrow_->Visible = false;
   TGLCamera& c = *camera_;
   if (Index == 0) {
     c.CameraStyle = TGLCameraStyle::csOrthogonal;
@@ -312,12 +319,16 @@ void TSingleView::SetTab(int Index) {
   viewer_->Invalidate();
 }
 
-TAffineVector TSingleView::ScreenToPlane(int X, int Y) const {
+TAffineVector TSingleView::PlanePointAt(int X, int Y) const {
   const float h = std::max(1, viewer_->Height()), w = std::max(1, viewer_->Width());
   const float perPixel = 2 * camera_->OrthoHalfHeight() / h;
   const TAffineVector at = camera_->Position();
   // The root turns the graphic's floor into the scene's x/-z plane.
-  TAffineVector p{at[0] + (X - w / 2) * perPixel, -at[2] + (h / 2 - Y) * perPixel, 0};
+  return {at[0] + (X - w / 2) * perPixel, -at[2] + (h / 2 - Y) * perPixel, 0};
+}
+
+TAffineVector TSingleView::ScreenToPlane(int X, int Y) const {
+  TAffineVector p = PlanePointAt(X, Y);
   if (Action("RasterFang")->isChecked()) {
     const float step = grid_->XSamplingScale.Step;
     for (int i = 0; i < 2; ++i) p[i] = std::round(p[i] / step) * step;
@@ -337,6 +348,8 @@ void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
       if (!addingBox_ && (addKind_ == "PolyLine" || points_.size() > 2)) model_.AddLines(addKind_, points_);
       addKind_.clear();
       points_.clear();
+      objectSnap_ = false;
+      snapArrow_->Visible = false;
       Changed();
       return;
     }
@@ -368,6 +381,7 @@ void TSingleView::Run(const std::string& Name) {
       model_.ClearSelection();
       addKind_ = k.Kind;
       addingBox_ = k.Box;
+      objectSnap_ = true;
       points_.clear();
       return;
     }
@@ -380,6 +394,11 @@ void TSingleView::Run(const std::string& Name) {
       done(Rejected);
     } else if (Name == "Show_2D" || Name == "Show_3D") {
       if (g) (Name == "Show_2D" ? g->Proxys2D() : g->Proxys3D())->Visible = Action(Name.c_str())->isChecked();
+    } else if (Name == "Akt_MouseFang") {
+      // Only while a part is drawn on the plan.
+      if (!addKind_.empty() && camera_->CameraStyle == TGLCameraStyle::csOrthogonal && camera_->Tag == 0) objectSnap_ = !objectSnap_;
+      if (!objectSnap_) snapArrow_->Visible = false;
+      ViewChanged();
     } else if (Name == "Akt_Objektfang") {
       if (model_.SnapMode()) return;
       addKind_.clear();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -74,6 +75,12 @@ class TSingleView : public QDialog {
   // A drawn point: on the floor under the cursor, with Ctrl held in line
   // with the last point (the origin before the first) across or along.
   gl::TAffineVector InputPoint(const gl::TGLMouseEvent& E) const;
+  // Object snap of drawn points (on while an input is armed, Ctrl+F
+  // flips it): the snap point of the graphic's blocks nearest to a floor
+  // point within the radius, shown by the magenta arrow; nothing else.
+  std::optional<gl::TAffineVector> FindObjectSnap(const gl::TAffineVector& PlanePoint);
+  bool ObjectSnapActive() const { return objectSnap_; }
+  gl::TGLBaseSceneObject* SnapArrow() const { return snapArrow_; }
   // A click of the plan view: corners of a box kind, points of a line kind
   // (a right click ends them).
   void ViewerMouseDown(const gl::TGLMouseEvent& E);
@@ -129,6 +136,8 @@ class TSingleView : public QDialog {
   // Handles keep their size; repaint.
   void ViewChanged();
   gl::TAffineVector HandleDragPoint(int X, int Y) const;
+  // The floor point under a pixel of the plan, before any snap.
+  gl::TAffineVector PlanePointAt(int X, int Y) const;
   void CancelDrag();
   // The view's keys: true when used up.
   bool ViewerKey(QKeyEvent& Key, bool Press);
@@ -158,6 +167,8 @@ class TSingleView : public QDialog {
   QPoint dragAnchor_;
   gl::TAffineVector dragValue_{0, 0, 0};
   bool mouseLook_ = false;
+  bool objectSnap_ = false;
+  class TGLSnapMarker* snapArrow_ = nullptr;
   std::set<int> heldKeypad_;
   QTimer* keypadTimer_ = nullptr;
   QElapsedTimer keypadClock_;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "GLObjectGeometry.h"
 #include "GLSceneViewerWidget.h"
 #include "Picking.h"
 #include "QtText.h"
@@ -90,8 +91,31 @@ void TSingleView::SnapModeClick(const TGLMouseEvent& E) {
   ViewChanged();
 }
 
+std::optional<TAffineVector> TSingleView::FindObjectSnap(const TAffineVector& PlanePoint) {
+  TMyGLGraphic* g = model_.Graphic();
+  snapArrow_->Visible = false;
+  if (!g || camera_->SceneScale <= 0) return std::nullopt;
+  // The floor point in the scene's axes; the radius a few pixels at any zoom.
+  const TAffineVector v{PlanePoint[0], 0, -PlanePoint[1]};
+  const float r = 0.02f * camera_->NearPlaneBias / camera_->SceneScale;
+  const auto tag = ActiveViewTag;
+  ActiveViewTag = [] { return 0; };  // the modeller draws on its plan, whatever the planner shows
+  TGLMaterialProxyObject* proxy = nullptr;
+  TAffineVector s{9999999, 9999999, 9999999};
+  FindSnapPoint(v, g, proxy, r, s);
+  ActiveViewTag = tag;
+  s[1] = 0;
+  if (VectorDistance(s, v) >= r) return std::nullopt;
+  snapArrow_->Point = s;
+  snapArrow_->Segments = {v, s};
+  snapArrow_->Visible = true;
+  return TAffineVector{s[0], -s[2], 0};
+}
+
 TAffineVector TSingleView::InputPoint(const TGLMouseEvent& E) const {
-  TAffineVector p = ScreenToPlane(E.X, E.Y);
+  std::optional<TAffineVector> snapped;
+  if (objectSnap_) snapped = const_cast<TSingleView*>(this)->FindObjectSnap(PlanePointAt(E.X, E.Y));
+  TAffineVector p = snapped ? *snapped : ScreenToPlane(E.X, E.Y);
   if (addingBox_ || !(E.Shift & ssCtrl)) return p;
   const TAffineVector q = points_.empty() ? TAffineVector{0, 0, 0} : points_.back();
   if (std::abs(q[1] - p[1]) >= std::abs(q[0] - p[0])) p[0] = q[0];

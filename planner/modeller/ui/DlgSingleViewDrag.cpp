@@ -70,6 +70,10 @@ void TSingleView::ViewerMouseMove(const TGLMouseEvent& E) {
     ViewChanged();
     return;
   }
+  if (objectSnap_ && !addKind_.empty()) {
+    FindObjectSnap(PlanePointAt(E.X, E.Y));
+    viewer_->Invalidate();
+  }
   if ((E.Shift & ssMiddle) || mouseLook_) {
     const int dx = dragAnchor_.x() - E.X, dy = E.Y - dragAnchor_.y();
     if (cam.CameraStyle == TGLCameraStyle::csOrthogonal) {

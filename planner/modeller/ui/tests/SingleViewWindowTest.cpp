@@ -865,5 +865,41 @@ TEST_F(SingleViewDragTest, TheSnapModePutsAPointOfOnePartOnAPointOfAnother) {
       "ActCloseSave");
 }
 
+TEST_F(SingleViewWindowTest, DrawnPointsSnapToThePartsPointsUntilCtrlFSwitchesItOff) {
+  Run(
+      [&] {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        view.SetTab(0);
+        view.Action("RasterFang")->setChecked(false);
+        view.Model().AddPrimitive("TGLCubeEx", {0, 0, 0}, {1, 1, 0});
+        view.Model().ClearSelection();
+        const auto pixel = [&](float X, float Y) {
+          gl::TGLDummyCube d;
+          d.SetPosition(X, 0, -Y);  // the floor in the scene's axes
+          return PixelOf(view, d);
+        };
+        view.Action("Add_Line")->trigger();
+        EXPECT_TRUE(view.ObjectSnapActive()) << "on with the input";
+        const QPoint near = pixel(1.04f, 0.97f);
+        const gl::TAffineVector p = view.InputPoint({gl::TMouseButton::mbLeft, 0, near.x(), near.y(), 0});
+        EXPECT_NEAR(p[0], 1, 1e-4);
+        EXPECT_NEAR(p[1], 1, 1e-4);
+        EXPECT_TRUE(view.SnapArrow()->Visible);
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        ViewInput(view)->setFocus();
+        QTest::keyClick(ViewInput(view), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_FALSE(view.ObjectSnapActive());
+        const gl::TAffineVector free = view.InputPoint({gl::TMouseButton::mbLeft, 0, near.x(), near.y(), 0});
+        EXPECT_NEAR(free[0], 1.04f, 0.01f) << "the cursor's own point";
+        EXPECT_FALSE(view.SnapArrow()->Visible);
+        view.ViewerMouseDown({gl::TMouseButton::mbRight, 0, 0, 0, 0});
+        view.Action("Akt_MouseFang")->trigger();
+        EXPECT_FALSE(view.ObjectSnapActive()) << "nothing armed: no object snap";
+      },
+      "ActCloseSave");
+}
+
 }  // namespace
 }  // namespace kelmoria
