@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFrame>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include <cmath>
 
 #include "DlgBlockTreeView.h"
+#include "DlgNavigation.h"
 #include "GLObjects.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneViewerWidget.h"
@@ -61,6 +63,8 @@ const TSingleView::TActionDef kActions[] = {
     {"Show_Grid", "Raster anzeigen", "Raster anzeigen", "Ctrl+R", true, true},
     {"RasterFang", "Rasterfang aktiv", "Rasterfang aktiv", "Alt+R", true, true},
     {"Akt_MouseFang", "Akt_MouseFang", "", "Ctrl+F", false, true},
+    {"Eigenschaften", "Eigenschaften", "", "", true, true},
+    {"Bauteilliste", "Bauteilliste", "", "", true, true},
     {"Undo_Action", "Rückgängig", "Rückgängig", "Ctrl+Z", false, true},
     {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, true},
     {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, true},
@@ -127,22 +131,36 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
   }
   layout->addWidget(bar);
 
-  auto* split = new QSplitter(Qt::Horizontal, this);
-  viewer_ = new TGLSceneViewerWidget(split);
+  mainSplit_ = new QSplitter(Qt::Horizontal, this);
+  mainSplit_->setObjectName("JvNetscapeSplitter1");
+  viewer_ = new TGLSceneViewerWidget(mainSplit_);
   viewer_->setObjectName("SceneViewer");
   viewer_->Buffer.BackgroundColor = {1, 1, 1, 1};
   viewer_->SetCamera(camera_);
-  auto* side = new QWidget(split);
-  auto* sideLayout = new QVBoxLayout(side);
-  sideLayout->setContentsMargins(0, 0, 0, 0);
-  blockTree_ = new TBlockTreeView(side);
+  // The right panel: parts tree, property inspector, navigation.
+  panel_ = new QSplitter(Qt::Vertical, mainSplit_);
+  panel_->setObjectName("Panel2");
+  for (int i = 0; i < 3; ++i) {
+    docks_[i] = new QWidget(panel_);
+    docks_[i]->setObjectName(QString("DockPanel%1").arg(i + 1));
+    auto* l = new QVBoxLayout(docks_[i]);
+    l->setContentsMargins(0, 0, 0, 0);
+  }
+  blockTree_ = new TBlockTreeView(docks_[0]);
   blockTree_->GLTree->setContextMenuPolicy(Qt::CustomContextMenu);
-  sideLayout->addWidget(blockTree_, 1);
-  split->addWidget(viewer_);
-  split->addWidget(side);
-  split->setStretchFactor(0, 1);
-  split->setSizes({1000, 260});
-  layout->addWidget(split, 1);
+  docks_[0]->layout()->addWidget(blockTree_);
+  navigation_ = new TNavigation(docks_[2]);
+  navigation_->TargetViewer = viewer_;
+  navigation_->RotationToggle()->hide();
+  docks_[2]->layout()->addWidget(navigation_);
+  panel_->setSizes({300, 300, 125});
+  mainSplit_->addWidget(viewer_);
+  mainSplit_->addWidget(panel_);
+  mainSplit_->setStretchFactor(0, 1);
+  mainSplit_->setSizes({1000, 260});
+  layout->addWidget(mainSplit_, 1);
+  connect(mainSplit_, &QSplitter::splitterMoved, this, [this] { PanelsMoved(); });
+  connect(panel_, &QSplitter::splitterMoved, this, [this] { PanelsMoved(); });
 
   connect(blockTree_->BitBtn1, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
   blockTree_->OnSelectObject = [this](TGLBaseSceneObject* o) { TreeSelect(o); };
@@ -219,7 +237,8 @@ void TSingleView::CreateActions() {
     const std::string name = d.Name;
     connect(a, &QAction::triggered, this, [this, name] { Run(name); });
   }
-  for (const char* n : {"Show_2D", "Show_3D", "Show_Grid", "RasterFang", "ShowRuler"}) Action(n)->setChecked(true);
+  for (const char* n : {"Show_2D", "Show_3D", "Show_Grid", "RasterFang", "ShowRuler", "Eigenschaften", "Bauteilliste"})
+    Action(n)->setChecked(true);
 }
 
 void TSingleView::CreateMenus() {
@@ -234,10 +253,10 @@ void TSingleView::CreateMenus() {
   fill(bar->addMenu(T("Datei")), {"LoadBlock", "BlockImport", "BlockExport", "", "ActCloseSave", "ActCloseCancel"});
   fill(bar->addMenu(T("Bearbeiten")), {"Undo_Action", "", "Copy_Selected", "Delete_Selected"});
   fill(bar->addMenu(T("Ansicht")), {"Show_Grid", "Show_2D", "Show_3D"});
-  fill(bar->addMenu(T("Fenster")), {"ShowRuler"});
+  fill(bar->addMenu(T("Fenster")), {"Eigenschaften", "Bauteilliste", "ShowRuler"});
   partMenu_ = new QMenu(this);
   partMenu_->setObjectName("PopupMenu1");
-  fill(partMenu_, {"Farbe", "Material", "Spiegelung", "Transparent", "", "RasterAusrichten"});
+  fill(partMenu_, {"Farbe", "Material", "Spiegelung", "Transparent", "Eigenschaften", "", "RasterAusrichten"});
 }
 
 int TSingleView::Execute(std::unique_ptr<TGLBaseSceneObject>& Graphic) {
@@ -279,6 +298,7 @@ void TSingleView::done(int Result) {
                  ? Accepted
                  : Rejected;
   model_.ClearSelection();
+  SyncInspector();
   if (qvoConfig) qvoConfig->SaveModellerSettings(Action("Show_Grid")->isChecked(), Action("RasterFang")->isChecked());
   closing_ = true;
   QDialog::done(Result);
@@ -313,6 +333,7 @@ void TSingleView::SetTab(int Index) {
     c.TargetObject = target_;
     CenterCamera();
   }
+  navigation_->UpdateCameraStyle();
   scene_.Unlit = [Index] { return Index == 0; };
   // New parts are drawn on the floor plan only.
   for (const TAddKind& k : kAddKinds) Action(k.Action)->setVisible(Index == 0);
@@ -406,6 +427,17 @@ void TSingleView::Run(const std::string& Name) {
       model_.StartSnapMode();
       viewer_->setCursor(Qt::PointingHandCursor);
       ViewChanged();
+    } else if (Name == "Eigenschaften") {
+      const int total = mainSplit_->sizes().value(0) + mainSplit_->sizes().value(1);
+      mainSplit_->setSizes(Action("Eigenschaften")->isChecked() ? QList<int>{std::max(total - 260, 0), 260} : QList<int>{total, 0});
+      PanelsMoved();
+    } else if (Name == "Bauteilliste") {
+      QList<int> s = panel_->sizes();
+      const int total = s.value(0) + s.value(1) + s.value(2);
+      s[0] = Action("Bauteilliste")->isChecked() ? total / 2 : 0;
+      s[1] = total - s[0] - s.value(2);
+      panel_->setSizes(s);
+      PanelsMoved();
     } else if (Name == "Show_Grid") {
       grid_->Visible = Action("Show_Grid")->isChecked();
     } else if (Name == "Copy_Selected") {
@@ -450,7 +482,30 @@ void TSingleView::Run(const std::string& Name) {
   }
 }
 
+void TSingleView::PanelsMoved() {
+  const bool open = mainSplit_->sizes().value(1) > 1;
+  if (!open && inspector_ && Slots.EndInspectorEdit) Slots.EndInspectorEdit();
+  for (QWidget* d : docks_) d->setVisible(open);
+  Action("Eigenschaften")->setChecked(open);
+  Action("Bauteilliste")->setChecked(open && panel_->sizes().value(0) > 1);
+}
+
+void TSingleView::SyncInspector() {
+  if (!inspector_ || !Slots.ShowInInspector) return;
+  TGLMaterialProxyObject* part = model_.SelectedPart();
+  if (part == inspected_) {
+    if (Slots.RefreshInspector) Slots.RefreshInspector();
+    return;
+  }
+  inspected_ = part;
+  Slots.ShowInInspector(part, model_.Undo, [this] {
+    UpdateUndoAction();
+    ViewChanged();
+  });
+}
+
 void TSingleView::Changed() {
+  SyncInspector();
   RefreshPartsTree();
   UpdateUndoAction();
   viewer_->Invalidate();
@@ -485,7 +540,7 @@ void TSingleView::TreeSelect(TGLBaseSceneObject* Object) {
     model_.SelectPart(p, true);
     ShowPart(p);
   }
-  viewer_->Invalidate();
+  ViewChanged();
 }
 
 void TSingleView::ShowPart(TGLMaterialProxyObject* Part) {

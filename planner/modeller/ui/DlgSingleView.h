@@ -24,6 +24,7 @@
 
 class QAction;
 class QKeyEvent;
+class QSplitter;
 class QMenu;
 class QTimer;
 class QTabBar;
@@ -33,6 +34,7 @@ class QTreeWidgetItem;
 namespace kelmoria {
 
 class TBlockTreeView;
+class TNavigation;
 
 namespace gl {
 class TGLCamera;
@@ -58,6 +60,12 @@ class TSingleView : public QDialog {
   TBlockTreeView* BlockTree() const { return blockTree_; }
   QTreeWidget* PartsTree() const;
   QMenu* PartMenu() const { return partMenu_; }
+  // The right panel beside the view and its three docks: parts tree,
+  // property inspector (given by the planner), navigation.
+  QSplitter* MainSplitter() const { return mainSplit_; }
+  QWidget* DockPanel(int Index) const { return docks_[Index]; }
+  QWidget* Inspector() const { return inspector_; }
+  TNavigation* Navigation() const { return navigation_; }
   gl::TGLXYZGrid& Grid() const { return *grid_; }
   gl::TGLCamera& Camera() const { return *camera_; }
   gl::TGLDummyCube& Target() const { return *target_; }
@@ -142,6 +150,9 @@ class TSingleView : public QDialog {
   // The view's keys: true when used up.
   bool ViewerKey(QKeyEvent& Key, bool Press);
   void KeypadTick();
+  void PanelsMoved();
+  // The inspector shows the selected part's page (or none).
+  void SyncInspector();
   // A press in the snap mode "Objektfang".
   void SnapModeClick(const gl::TGLMouseEvent& E);
 
@@ -167,6 +178,12 @@ class TSingleView : public QDialog {
   QPoint dragAnchor_;
   gl::TAffineVector dragValue_{0, 0, 0};
   bool mouseLook_ = false;
+  QSplitter* mainSplit_ = nullptr;
+  QSplitter* panel_ = nullptr;
+  QWidget* docks_[3] = {};
+  QWidget* inspector_ = nullptr;
+  TGLMaterialProxyObject* inspected_ = nullptr;
+  TNavigation* navigation_ = nullptr;
   bool objectSnap_ = false;
   class TGLSnapMarker* snapArrow_ = nullptr;
   std::set<int> heldKeypad_;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 
 #include <cmath>
@@ -131,6 +132,10 @@ bool TSingleView::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TSingleView::EnableHookedActions() {
+  if (!inspector_ && Slots.CreateInspector) {
+    inspector_ = Slots.CreateInspector(docks_[1]);
+    if (inspector_) docks_[1]->layout()->addWidget(inspector_);
+  }
   Action("Material")->setEnabled(bool(Slots.ChooseMaterial));
   Action("BlockExport")->setEnabled(bool(Slots.ExportDXF) && bool(Slots.Export3DS));
 }

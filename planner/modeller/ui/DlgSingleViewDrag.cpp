@@ -111,6 +111,7 @@ void TSingleView::ViewerMouseWheel(const TGLMouseEvent& E) {
 }
 
 void TSingleView::ViewChanged() {
+  SyncInspector();
   model_.UpdateHandles(*camera_);
   viewer_->Invalidate();
 }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -19,6 +20,7 @@
 #include <optional>
 
 #include "DlgBlockTreeView.h"
+#include "DlgNavigation.h"
 #include "DlgSingleView.h"
 #include "GLSceneViewerWidget.h"
 #include "../../tests/SalesBlockFile.h"
@@ -897,6 +899,29 @@ TEST_F(SingleViewWindowTest, DrawnPointsSnapToThePartsPointsUntilCtrlFSwitchesIt
         view.ViewerMouseDown({gl::TMouseButton::mbRight, 0, 0, 0, 0});
         view.Action("Akt_MouseFang")->trigger();
         EXPECT_FALSE(view.ObjectSnapActive()) << "nothing armed: no object snap";
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewWindowTest, TheRightPanelFoldsAwayAndComesBack) {
+  Run(
+      [&] {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(view.Navigation()->TargetViewer, view.findChild<gl::TGLSceneViewerWidget*>("SceneViewer"));
+        EXPECT_EQ(view.Navigation()->parentWidget(), view.DockPanel(2));
+        EXPECT_TRUE(view.PartMenu()->actions().contains(view.Action("Eigenschaften")));
+        view.Action("Eigenschaften")->trigger();  // checked at start: folds away
+        EXPECT_LE(view.MainSplitter()->sizes().value(1), 1);
+        EXPECT_FALSE(view.PartsTree()->isVisible());
+        EXPECT_FALSE(view.Action("Bauteilliste")->isChecked());
+        view.Action("Eigenschaften")->trigger();
+        EXPECT_GT(view.MainSplitter()->sizes().value(1), 1);
+        EXPECT_TRUE(view.PartsTree()->isVisible());
+        EXPECT_TRUE(view.Action("Eigenschaften")->isChecked());
+        view.Action("Bauteilliste")->trigger();
+        EXPECT_LE(view.DockPanel(0)->height(), 1);
+        EXPECT_FALSE(view.Action("Bauteilliste")->isChecked());
       },
       "ActCloseSave");
 }
