@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 
 #include "DlgBlockTreeView.h"
 #include "DlgNavigation.h"
+#include "ModellerRuler.h"
 #include "GLObjects.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneViewerWidget.h"
@@ -68,7 +70,7 @@ const TSingleView::TActionDef kActions[] = {
     {"Undo_Action", "Rückgängig", "Rückgängig", "Ctrl+Z", false, true},
     {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, true},
     {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, true},
-    {"ShowRuler", "Lineal", "Lineal anzeigen", "", true, false},
+    {"ShowRuler", "Lineal", "Lineal anzeigen", "", true, true},
     {"LoadBlock", "Block laden", "Block laden", "", false, true},
     {"BlockExport", "Bauteile exportieren", "Bauteile exportieren", "", false, false},
     // the context menu of a part
@@ -100,6 +102,7 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
       }()) {
   setObjectName("TSingleView");
   setWindowTitle(T("Modeller"));
+  inch_ = Inch;
   snapArrow_ = scene_.Objects().AddNewChild<TGLSnapMarker>();
   snapArrow_->Name = "SnapArrow";
   snapArrow_->Colour = {1, 0, 1, 1};
@@ -133,7 +136,21 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
 
   mainSplit_ = new QSplitter(Qt::Horizontal, this);
   mainSplit_->setObjectName("JvNetscapeSplitter1");
-  viewer_ = new TGLSceneViewerWidget(mainSplit_);
+  // The view with its rulers above and at the left (the plan tab only).
+  auto* viewArea = new QWidget(mainSplit_);
+  viewArea->setObjectName("Panel1");
+  auto* grid = new QGridLayout(viewArea);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  rulerCorner_ = new QWidget(viewArea);
+  rulerCorner_->setFixedSize(17, 18);
+  topRuler_ = new TModellerRuler(Qt::Horizontal, viewArea);
+  leftRuler_ = new TModellerRuler(Qt::Vertical, viewArea);
+  viewer_ = new TGLSceneViewerWidget(viewArea);
+  grid->addWidget(rulerCorner_, 0, 0);
+  grid->addWidget(topRuler_, 0, 1);
+  grid->addWidget(leftRuler_, 1, 0);
+  grid->addWidget(viewer_, 1, 1);
   viewer_->setObjectName("SceneViewer");
   viewer_->Buffer.BackgroundColor = {1, 1, 1, 1};
   viewer_->SetCamera(camera_);
@@ -154,7 +171,7 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
   navigation_->RotationToggle()->hide();
   docks_[2]->layout()->addWidget(navigation_);
   panel_->setSizes({300, 300, 125});
-  mainSplit_->addWidget(viewer_);
+  mainSplit_->addWidget(viewArea);
   mainSplit_->addWidget(panel_);
   mainSplit_->setStretchFactor(0, 1);
   mainSplit_->setSizes({1000, 260});
@@ -305,6 +322,7 @@ void TSingleView::done(int Result) {
 }
 
 void TSingleView::SetTab(int Index) {
+  tab_ = Index;
   model_.ClearSelection();
   addKind_.clear();
   points_.clear();
@@ -335,6 +353,8 @@ void TSingleView::SetTab(int Index) {
   }
   navigation_->UpdateCameraStyle();
   scene_.Unlit = [Index] { return Index == 0; };
+  Action("ShowRuler")->setEnabled(Index == 0);
+  UpdateRulers();
   // New parts are drawn on the floor plan only.
   for (const TAddKind& k : kAddKinds) Action(k.Action)->setVisible(Index == 0);
   viewer_->Invalidate();
@@ -427,6 +447,8 @@ void TSingleView::Run(const std::string& Name) {
       model_.StartSnapMode();
       viewer_->setCursor(Qt::PointingHandCursor);
       ViewChanged();
+    } else if (Name == "ShowRuler") {
+      UpdateRulers();
     } else if (Name == "Eigenschaften") {
       const int total = mainSplit_->sizes().value(0) + mainSplit_->sizes().value(1);
       mainSplit_->setSizes(Action("Eigenschaften")->isChecked() ? QList<int>{std::max(total - 260, 0), 260} : QList<int>{total, 0});

@@ -34,6 +34,7 @@ class QTreeWidgetItem;
 namespace kelmoria {
 
 class TBlockTreeView;
+class TModellerRuler;
 class TNavigation;
 
 namespace gl {
@@ -66,6 +67,9 @@ class TSingleView : public QDialog {
   QWidget* DockPanel(int Index) const { return docks_[Index]; }
   QWidget* Inspector() const { return inspector_; }
   TNavigation* Navigation() const { return navigation_; }
+  // The rulers of the plan tab ("Lineal").
+  TModellerRuler* TopRuler() const { return topRuler_; }
+  TModellerRuler* LeftRuler() const { return leftRuler_; }
   gl::TGLXYZGrid& Grid() const { return *grid_; }
   gl::TGLCamera& Camera() const { return *camera_; }
   gl::TGLDummyCube& Target() const { return *target_; }
@@ -151,6 +155,8 @@ class TSingleView : public QDialog {
   bool ViewerKey(QKeyEvent& Key, bool Press);
   void KeypadTick();
   void PanelsMoved();
+  // Shown in the plan tab while "Lineal" is checked; zero at the graphic's origin.
+  void UpdateRulers();
   // The inspector shows the selected part's page (or none).
   void SyncInspector();
   // A press in the snap mode "Objektfang".
@@ -184,6 +190,11 @@ class TSingleView : public QDialog {
   QWidget* inspector_ = nullptr;
   TGLMaterialProxyObject* inspected_ = nullptr;
   TNavigation* navigation_ = nullptr;
+  TModellerRuler* topRuler_ = nullptr;
+  TModellerRuler* leftRuler_ = nullptr;
+  QWidget* rulerCorner_ = nullptr;
+  bool inch_ = false;
+  int tab_ = 1;
   bool objectSnap_ = false;
   class TGLSnapMarker* snapArrow_ = nullptr;
   std::set<int> heldKeypad_;

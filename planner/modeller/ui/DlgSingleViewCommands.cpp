@@ -126,6 +126,7 @@ TAffineVector TSingleView::InputPoint(const TGLMouseEvent& E) const {
 
 bool TSingleView::eventFilter(QObject* Watched, QEvent* Event) {
   const bool view = Watched == viewer_ || Watched == viewer_->focusProxy();
+  if (Watched == viewer_ && Event->type() == QEvent::Resize) UpdateRulers();
   if (view && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease))
     if (ViewerKey(*static_cast<QKeyEvent*>(Event), Event->type() == QEvent::KeyPress)) return true;
   return QDialog::eventFilter(Watched, Event);

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "GLSceneViewerWidget.h"
+#include "ModellerRuler.h"
 #include "Picking.h"
 #include "ViewMath.h"
 
@@ -49,6 +50,10 @@ TAffineVector TSingleView::HandleDragPoint(int X, int Y) const {
 
 void TSingleView::ViewerMouseMove(const TGLMouseEvent& E) {
   TGLCamera& cam = *camera_;
+  if (topRuler_->isVisible()) {
+    topRuler_->SetHairLine(E.X);
+    leftRuler_->SetHairLine(E.Y);
+  }
   if (model_.ActiveHandle()) {
     if (!(E.Shift & ssLeft)) return;
     const TAffineVector value = HandleDragPoint(E.X, E.Y);
@@ -110,8 +115,21 @@ void TSingleView::ViewerMouseWheel(const TGLMouseEvent& E) {
   ViewChanged();
 }
 
+void TSingleView::UpdateRulers() {
+  const bool shown = tab_ == 0 && Action("ShowRuler")->isChecked();
+  for (QWidget* w : {static_cast<QWidget*>(topRuler_), static_cast<QWidget*>(leftRuler_), rulerCorner_}) w->setVisible(shown);
+  if (!shown) return;
+  const TViewMatrices view = CameraMatrices(*camera_, std::max(1, viewer_->Width()), std::max(1, viewer_->Height()));
+  const TAffineVector origin = root_->AbsolutePosition();
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (!PixelOfWorld(view, origin, x0, y0) || !PixelOfWorld(view, VectorAdd(origin, XVector), x1, y1)) return;
+  topRuler_->SetView(static_cast<int>(std::lround(x0)), x1 - x0, inch_);
+  leftRuler_->SetView(static_cast<int>(std::lround(y0)), x1 - x0, inch_);
+}
+
 void TSingleView::ViewChanged() {
   SyncInspector();
+  UpdateRulers();
   model_.UpdateHandles(*camera_);
   viewer_->Invalidate();
 }

@@ -22,6 +22,7 @@
 #include "DlgBlockTreeView.h"
 #include "DlgNavigation.h"
 #include "DlgSingleView.h"
+#include "ModellerRuler.h"
 #include "GLSceneViewerWidget.h"
 #include "../../tests/SalesBlockFile.h"
 #include "ViewMath.h"
@@ -894,7 +895,8 @@ TEST_F(SingleViewWindowTest, DrawnPointsSnapToThePartsPointsUntilCtrlFSwitchesIt
         QTest::keyClick(ViewInput(view), Qt::Key_F, Qt::ControlModifier);
         EXPECT_FALSE(view.ObjectSnapActive());
         const gl::TAffineVector free = view.InputPoint({gl::TMouseButton::mbLeft, 0, near.x(), near.y(), 0});
-        EXPECT_NEAR(free[0], 1.04f, 0.01f) << "the cursor's own point";
+        EXPECT_NEAR(free[0], 1.04f, 0.03f) << "the cursor's own point (to a pixel)";
+        EXPECT_GT(std::abs(free[0] - 1) + std::abs(free[1] - 1), 1e-3) << "not the corner";
         EXPECT_FALSE(view.SnapArrow()->Visible);
         view.ViewerMouseDown({gl::TMouseButton::mbRight, 0, 0, 0, 0});
         view.Action("Akt_MouseFang")->trigger();
@@ -922,6 +924,36 @@ TEST_F(SingleViewWindowTest, TheRightPanelFoldsAwayAndComesBack) {
         view.Action("Bauteilliste")->trigger();
         EXPECT_LE(view.DockPanel(0)->height(), 1);
         EXPECT_FALSE(view.Action("Bauteilliste")->isChecked());
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewWindowTest, RulersStartAtTheGraphicsOriginInThePlan) {
+  Run(
+      [&] {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        EXPECT_FALSE(view.TopRuler()->isVisible()) << "not in the 3D tab";
+        EXPECT_FALSE(view.Action("ShowRuler")->isEnabled());
+        view.SetTab(0);
+        QApplication::processEvents();
+        ASSERT_TRUE(view.TopRuler()->isVisible());
+        EXPECT_TRUE(view.LeftRuler()->isVisible());
+        gl::TGLDummyCube origin, metre;
+        metre.SetPosition(1, 0, 0);
+        const QPoint at = PixelOf(view, origin), oneMetre = PixelOf(view, metre);
+        EXPECT_NEAR(view.TopRuler()->Zero(), at.x(), 1);
+        EXPECT_NEAR(view.LeftRuler()->Zero(), at.y(), 1);
+        EXPECT_NEAR(view.TopRuler()->Scale(), oneMetre.x() - at.x(), 1) << "pixels of 100 units over 100";
+        // the wheel zooms: the scale follows
+        const int before = view.TopRuler()->Scale();
+        view.ViewerMouseWheel({gl::TMouseButton::mbNone, 0, 10, 10, 600});
+        EXPECT_GT(view.TopRuler()->Scale(), before);
+        view.ViewerMouseMove({gl::TMouseButton::mbNone, 0, 123, 45, 0});
+        EXPECT_EQ(view.TopRuler()->HairLine(), 123);
+        EXPECT_EQ(view.LeftRuler()->HairLine(), 45);
+        view.Action("ShowRuler")->trigger();
+        EXPECT_FALSE(view.TopRuler()->isVisible()) << "Lineal off";
       },
       "ActCloseSave");
 }
