@@ -25,14 +25,6 @@ using namespace gl;
 namespace {
 constexpr int kBoxLinesTag = 201;
 
-// c0 (max, max, max), c1 (max, min, max), c2 (max, min, min), c3 (max,
-// max, min), c4 (min, max, max), c5 (min, min, max), c6 (min, min, min),
-// c7 (min, max, min): c6 faces c0, c7 c1, c4 c2, c5 c3.
-std::array<TAffineVector, 8> BoxCorners(const TAffineVector& a, const TAffineVector& b) {
-  return {{{b[0], b[1], b[2]}, {b[0], a[1], b[2]}, {b[0], a[1], a[2]}, {b[0], b[1], a[2]},
-           {a[0], b[1], b[2]}, {a[0], a[1], b[2]}, {a[0], a[1], a[2]}, {a[0], b[1], a[2]}}};
-}
-
 TGLCustomSceneObject* HandleBody(TGLBaseSceneObject& H) {
   return H.Count() > 0 ? dynamic_cast<TGLCustomSceneObject*>(H.Children(0)) : nullptr;
 }
@@ -142,8 +134,7 @@ void TSingleViewModel::BuildManipulators() {
   box->NodesAspect = TLineNodesAspect::lnaInvisible;
   box->SplineMode = TLineSplineMode::lsmSegments;
   box->LineColor = {1, 0, 0, 1};
-  static constexpr int edges[24] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 4, 5, 5, 1, 4, 7, 7, 6, 6, 5, 7, 3, 6, 2};
-  for (int e : edges) box->AddNode(c[static_cast<std::size_t>(e)]);
+  for (int e : kBoxEdges) box->AddNode(c[static_cast<std::size_t>(e)]);
   boxLines_ = static_cast<TGLLines*>(part->AddChild(std::move(box)));
 
   // An arrow along its axis (red x, green y, blue z) or a small cube.
@@ -355,8 +346,7 @@ void TSingleViewModel::ShowSnapMarkers(TGLMaterialProxyObject& Part) {
   box->Tag = kBoxLinesTag;
   box->Colour = {0.5f, 0.5f, 1, 1};
   box->Owner = &Part;
-  static constexpr int edges[24] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 4, 5, 5, 1, 4, 7, 7, 6, 6, 5, 7, 3, 6, 2};
-  for (int e : edges) box->Segments.push_back(VectorTransform(c[static_cast<std::size_t>(e)], m));
+  for (int e : kBoxEdges) box->Segments.push_back(VectorTransform(c[static_cast<std::size_t>(e)], m));
   waitingForPart_ = false;
 }
 

@@ -21,7 +21,7 @@
 
 #include "DlgBlockTreeView.h"
 #include "DlgNavigation.h"
-#include "ModellerRuler.h"
+#include "FloorRuler.h"
 #include "GLObjects.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneViewerWidget.h"
@@ -144,8 +144,8 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
   grid->setSpacing(0);
   rulerCorner_ = new QWidget(viewArea);
   rulerCorner_->setFixedSize(17, 18);
-  topRuler_ = new TModellerRuler(Qt::Horizontal, viewArea);
-  leftRuler_ = new TModellerRuler(Qt::Vertical, viewArea);
+  topRuler_ = new TFloorRuler(Qt::Horizontal, Inch, viewArea);
+  leftRuler_ = new TFloorRuler(Qt::Vertical, Inch, viewArea);
   viewer_ = new TGLSceneViewerWidget(viewArea);
   grid->addWidget(rulerCorner_, 0, 0);
   grid->addWidget(topRuler_, 0, 1);
@@ -483,18 +483,14 @@ void TSingleView::Run(const std::string& Name) {
     } else if (Name == "Transparent" && part) {
       model_.SetPartTransparent(*part, Action("Transparent")->isChecked());
       Changed();
-    } else if (Name == "BlockImport") {
-      const QString folder = qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString();
-      const QString f = ChooseOpenFile(T("Bauteile importieren"), "3D Studio MAX (3ds) (*.3ds *.3DS)", folder);
+    } else if (Name == "BlockImport" || Name == "LoadBlock") {
+      const bool block = Name == "LoadBlock";
+      const QString folder = qvoConfig ? QString::fromStdString(block ? qvoConfig->BlockPfad() : qvoConfig->ImportPfad()) : QString();
+      const QString f = block ? ChooseOpenFile(T("Block laden"), "QVO-Sales Block (qvvsb) (*.qvvsb)", folder)
+                              : ChooseOpenFile(T("Bauteile importieren"), "3D Studio MAX (3ds) (*.3ds *.3DS)", folder);
       if (f.isEmpty()) return;
-      model_.ImportParts(f.toStdString());
-      CenterCamera();
-      Changed();
-    } else if (Name == "LoadBlock") {
-      const QString folder = qvoConfig ? QString::fromStdString(qvoConfig->BlockPfad()) : QString();
-      const QString f = ChooseOpenFile(T("Block laden"), "QVO-Sales Block (qvvsb) (*.qvvsb)", folder);
-      if (f.isEmpty()) return;
-      model_.LoadSalesBlock(f.toStdString());
+      if (block) model_.LoadSalesBlock(f.toStdString());
+      else model_.ImportParts(f.toStdString());
       CenterCamera();
       Changed();
     }

@@ -34,7 +34,7 @@ class QTreeWidgetItem;
 namespace kelmoria {
 
 class TBlockTreeView;
-class TModellerRuler;
+class TFloorRuler;
 class TNavigation;
 
 namespace gl {
@@ -68,8 +68,8 @@ class TSingleView : public QDialog {
   QWidget* Inspector() const { return inspector_; }
   TNavigation* Navigation() const { return navigation_; }
   // The rulers of the plan tab ("Lineal").
-  TModellerRuler* TopRuler() const { return topRuler_; }
-  TModellerRuler* LeftRuler() const { return leftRuler_; }
+  TFloorRuler* TopRuler() const { return topRuler_; }
+  TFloorRuler* LeftRuler() const { return leftRuler_; }
   gl::TGLXYZGrid& Grid() const { return *grid_; }
   gl::TGLCamera& Camera() const { return *camera_; }
   gl::TGLDummyCube& Target() const { return *target_; }
@@ -190,8 +190,8 @@ class TSingleView : public QDialog {
   QWidget* inspector_ = nullptr;
   TGLMaterialProxyObject* inspected_ = nullptr;
   TNavigation* navigation_ = nullptr;
-  TModellerRuler* topRuler_ = nullptr;
-  TModellerRuler* leftRuler_ = nullptr;
+  TFloorRuler* topRuler_ = nullptr;
+  TFloorRuler* leftRuler_ = nullptr;
   QWidget* rulerCorner_ = nullptr;
   bool inch_ = false;
   int tab_ = 1;

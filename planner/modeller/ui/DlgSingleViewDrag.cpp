@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "GLSceneViewerWidget.h"
-#include "ModellerRuler.h"
+#include "FloorRuler.h"
 #include "Picking.h"
 #include "ViewMath.h"
 
@@ -123,8 +123,10 @@ void TSingleView::UpdateRulers() {
   const TAffineVector origin = root_->AbsolutePosition();
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   if (!PixelOfWorld(view, origin, x0, y0) || !PixelOfWorld(view, VectorAdd(origin, XVector), x1, y1)) return;
-  topRuler_->SetView(static_cast<int>(std::lround(x0)), x1 - x0, inch_);
-  leftRuler_->SetView(static_cast<int>(std::lround(y0)), x1 - x0, inch_);
+  // pixels of 100 units (1 m, or 2.54 m in inch mode) over 100
+  const int scale = static_cast<int>(std::lround((inch_ ? 254.0f : 100.0f) * (x1 - x0) / 100));
+  topRuler_->SetView(static_cast<int>(std::lround(x0)), scale);
+  leftRuler_->SetView(static_cast<int>(std::lround(y0)), scale);
 }
 
 void TSingleView::ViewChanged() {

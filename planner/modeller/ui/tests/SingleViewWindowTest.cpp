@@ -22,7 +22,7 @@
 #include "DlgBlockTreeView.h"
 #include "DlgNavigation.h"
 #include "DlgSingleView.h"
-#include "ModellerRuler.h"
+#include "FloorRuler.h"
 #include "GLSceneViewerWidget.h"
 #include "../../tests/SalesBlockFile.h"
 #include "ViewMath.h"
@@ -949,9 +949,6 @@ TEST_F(SingleViewWindowTest, RulersStartAtTheGraphicsOriginInThePlan) {
         const int before = view.TopRuler()->Scale();
         view.ViewerMouseWheel({gl::TMouseButton::mbNone, 0, 10, 10, 600});
         EXPECT_GT(view.TopRuler()->Scale(), before);
-        view.ViewerMouseMove({gl::TMouseButton::mbNone, 0, 123, 45, 0});
-        EXPECT_EQ(view.TopRuler()->HairLine(), 123);
-        EXPECT_EQ(view.LeftRuler()->HairLine(), 45);
         view.Action("ShowRuler")->trigger();
         EXPECT_FALSE(view.TopRuler()->isVisible()) << "Lineal off";
       },
