@@ -7,6 +7,7 @@
 #include "GLInteractor.h"
 #include "GLObjectContainer.h"
 #include "GLSceneManager.h"
+#include "NachrichtenManager.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -43,11 +44,23 @@ TGLBaseSceneObject* DuplicateObject(TGLInteractor& Interactor, int Direction) {
   if (negative) shift = VectorScale(shift, -1);
   const TMatrix toParent = MatrixInvert(copy->Parent()->AbsoluteMatrix());
   copy->SetPosition(VectorAdd(copy->Position(), VectorTransformDirection(shift, toParent)));
-  if (TUndo* undo = Interactor.Scene.Undo) {
+  TUndo* undo = Interactor.Scene.Undo;
+  if (undo) {
     undo->BeginTransaction(_("Objekt duplizieren"));
     undo->AddItem(1, 0, std::make_unique<TGLUndoObject>(copy));
-    undo->EndTransaction();
   }
+  // The host copies the document lines: the copy's ids, and those of the
+  // source in the same order (a copy keeps no old id of its own).
+  const TNachrichtenManager* host = Interactor.Scene.Messages;
+  auto* made = dynamic_cast<TGLObjectContainer*>(copy);
+  auto* source = dynamic_cast<TGLObjectContainer*>(pick);
+  if (made && source && host && host->OnObjectsDuplicated) {
+    std::vector<int> newIDs, oldIDs, ignored;
+    TGLSceneManager::GetObjectIDs(*made, newIDs, ignored);
+    TGLSceneManager::GetObjectIDs(*source, oldIDs, ignored);
+    host->OnObjectsDuplicated(newIDs, oldIDs);
+  }
+  if (undo) undo->EndTransaction();
   Interactor.SelectObject(copy, TMouseButton::mbLeft, 0, 0, 0);
   return copy;
 }

@@ -39,14 +39,6 @@ T* AncestorOf(TGLBaseSceneObject* o) {
   return nullptr;
 }
 
-// Corners in the order c0 (max, max, max), c1 (max, min, max), c2 (max,
-// min, min), c3 (max, max, min), c4 (min, max, max), c5 (min, min, max),
-// c6 (min, min, min), c7 (min, max, min).
-std::array<TAffineVector, 8> BoxCorners(const TAffineVector& a, const TAffineVector& b) {
-  return {{{b[0], b[1], b[2]}, {b[0], a[1], b[2]}, {b[0], a[1], a[2]}, {b[0], b[1], a[2]},
-           {a[0], b[1], b[2]}, {a[0], a[1], b[2]}, {a[0], a[1], a[2]}, {a[0], b[1], a[2]}}};
-}
-
 bool OwnBounds(const TGLBaseSceneObject& o, TAffineVector& a, TAffineVector& b) {
   if (auto* c = dynamic_cast<const TGLObjectContainer*>(&o)) {
     c->ContainerBounds(a, b);
@@ -314,8 +306,7 @@ void TGLInteractor::ShowSelectionBox(TGLBaseSceneObject& Obj, bool Member) {
   box->SplineMode = TLineSplineMode::lsmSegments;
   box->LineColor = Member ? TVector{0, 0, 1, 1} : TVector{1, 0, 0, 1};
   const auto c = BoxCorners(a, b);
-  static constexpr int edges[24] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 4, 5, 5, 1, 4, 7, 7, 6, 6, 5, 7, 3, 6, 2};
-  for (int e : edges) box->AddNode(c[static_cast<std::size_t>(e)]);
+  for (int e : kBoxEdges) box->AddNode(c[static_cast<std::size_t>(e)]);
   TGLLines* frame = static_cast<TGLLines*>(light ? Obj.AddChild(std::move(box)) : Obj.InsertChild(0, std::move(box)));
   if (!Member && !groupAddMode_) AddHandles(Obj, *frame, c);
 }

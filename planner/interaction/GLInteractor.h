@@ -71,6 +71,14 @@ class TGLInteractor {
   // the front, back and side views 1 scale. Clicks on the selected object
   // advance it; a press and drag keeps it.
   int ManipulatorMode() const { return manipulatorMode_; }
+  // The context menu's "Verschieben", "Rotieren", "Skalieren": the mode
+  // the next reselection of the pick advances from; Hold keeps the plain
+  // drag of the top view.
+  void SetManipulatorMode(int Mode, bool Hold) {
+    manipulatorMode_ = Mode;
+    holdMode_ = Hold;
+    newPick_ = true;
+  }
   // The handles of the pick ("Rotate" or "Scale"; in the perspective view
   // "Move_*" on their holder, "Rot_*" or "Scale"), in creation order.
   std::vector<class TGLPickOperation*> Handles() const;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "GLPickMarkers.h"
 #include "GLSceneManager.h"
+#include "GLSceneViews.h"
 #include "MyGLGraphic.h"
 #include "Undo.h"
 
@@ -49,6 +51,47 @@ class TSingleViewModel {
   void ClearSelection();
   TGLMaterialProxyObject* SelectedPart() const { return selected_; }
   int HandleMode() const { return handleMode_; }
+  // The red box (tag 201) round the selected part, nullptr without one.
+  gl::TGLLines* BoxLines() const { return boxLines_; }
+  // The handles of the mode: move arrows at two opposite corners, turn
+  // arrows at the box centre, scale cubes at the corners and the centre.
+  std::vector<TGLPickOperation*> Handles() const;
+  // Before a frame: the handles keep their size on screen and follow the part.
+  void UpdateHandles(const gl::TGLCamera& Camera);
+
+  // ---- handle drags: one step per drag, opened at its first change
+  void BeginHandleDrag(TGLPickOperation& Handle);
+  TGLPickOperation* ActiveHandle() const { return activeHandle_; }
+  // A move arrow: Delta metres along its axis; with the grid the part
+  // jumps to the line nearest the accumulated place, keeping its offset.
+  void DragMove(float Delta, bool GridSnap, float GridStep);
+  // A turn arrow: Pixels of vertical travel (up positive); one Angle per
+  // Angle pixels, about the box centre. False while below one step.
+  bool DragRotate(int Pixels, int Angle);
+  // A scale cube: the part's scale times Factor about the cube's reference.
+  void DragScale(float Factor);
+  // The release: the step closes, the place becomes the committed one.
+  void EndHandleDrag();
+  // Esc: the part back where the last release or selection left it, the
+  // open step dropped, the selection cleared.
+  void CancelDrag();
+
+  // ---- the two-point snap "Objektfang": a point of one part onto a
+  // point of another. A clearing of the selection ends it.
+  void StartSnapMode();
+  void EndSnapMode();
+  bool SnapMode() const { return snapMode_; }
+  // The next click chooses a part (else one of the shown points).
+  bool WaitingForPart() const { return waitingForPart_; }
+  // The part's points shown beside the others: its origin (blue), its box
+  // corners (red), its block's snap points (green), its box (light blue).
+  void ShowSnapMarkers(TGLMaterialProxyObject& Part);
+  std::vector<TGLSnapMarker*> SnapMarkers() const;
+  // A chosen point: the first one is the source; one of another part is
+  // the target, which moves so that it lies on the source, as one step
+  // "Objektfang". True when that move was made.
+  bool ChooseSnapMarker(const TGLSnapMarker& Marker);
+  const TGLSnapMarker* SnapSource() const { return snapSourcePart_ ? &snapSourceMarker_ : nullptr; }
 
   // ---- part commands
   // A box kind between two floor corners; nullptr for another kind. A
@@ -79,11 +122,29 @@ class TSingleViewModel {
   // was cancelled. A file that does not read or gives no part raises
   // Tqvo_exception with the graphic unchanged and no step.
   bool ImportParts(const std::string& FileName);
+  // "Block laden": the parts of a sales block file (".qvvsb") in new
+  // groups under both containers, keeping the loaded graphics' turn and
+  // scale; one step "Block laden". Its materials and blocks join the
+  // planner's. A file that does not read raises Tqvo_exception with the
+  // graphic unchanged and no step.
+  void LoadSalesBlock(const std::string& FileName);
   void UndoLast();
 
  private:
   TGLMaterialProxyObject* NewPart(TGLSceneManager::TNewBlock& Block);
+  void PrepareDisplay();
+  TGLMaterialProxyObject* NewGroup(gl::TGLBaseSceneObject& Parent, const gl::TGLBaseSceneObject& Placement);
+  void MergeContainer(TGLObjectContainer& Loaded, gl::TGLBaseSceneObject* Target2D, gl::TGLBaseSceneObject* Target3D);
+  void MergeGraphic(TMyGLGraphic& Loaded, gl::TGLBaseSceneObject* Target2D, gl::TGLBaseSceneObject* Target3D);
   void Snapshot(const std::string& Step);
+  // A step holding the selected part alone (its place, turn and scale).
+  void PartSnapshot(const std::string& Step);
+  void BuildManipulators();
+  void RemoveManipulators();
+  void Commit();
+  // The part moved so that Point (absolute) is where Before was.
+  void KeepInPlace(const gl::TAffineVector& Before, const gl::TGLBaseSceneObject& Point);
+  void ClearSnapMarkers();
 
   gl::TGLBaseSceneObject* edited_ = nullptr;
   struct TPlacement {
@@ -91,6 +152,17 @@ class TSingleViewModel {
   } saved_;
   TGLMaterialProxyObject* selected_ = nullptr;
   int handleMode_ = 0;
+  gl::TGLLines* boxLines_ = nullptr;
+  TGLPickOperationDummy* moveHolder_ = nullptr;
+  TGLPickOperation* activeHandle_ = nullptr;
+  gl::TVector handleColour_{0, 0, 0, 1};
+  bool dragStepOpen_ = false, modifiedBeforeDrag_ = false;
+  gl::TAffineVector dragPosition_{0, 0, 0};
+  TPlacement committed_;
+  bool snapMode_ = false, waitingForPart_ = true;
+  gl::TGLBaseSceneObject* snapHolder_ = nullptr;
+  TGLSnapMarker snapSourceMarker_;
+  TGLMaterialProxyObject* snapSourcePart_ = nullptr;
 };
 
 }  // namespace kelmoria

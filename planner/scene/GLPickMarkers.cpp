@@ -6,6 +6,11 @@ namespace kelmoria {
 
 using namespace gl;
 
+std::array<TAffineVector, 8> BoxCorners(const TAffineVector& a, const TAffineVector& b) {
+  return {{{b[0], b[1], b[2]}, {b[0], a[1], b[2]}, {b[0], a[1], a[2]}, {b[0], b[1], a[2]},
+           {a[0], b[1], b[2]}, {a[0], a[1], b[2]}, {a[0], a[1], a[2]}, {a[0], b[1], a[2]}}};
+}
+
 void TGLPickOperation::UpdateScale(const TGLCamera& Camera) {
   float a;
   if (Camera.CameraStyle == TGLCameraStyle::csOrthogonal)

@@ -3,11 +3,20 @@
 // scale it along an axis. They keep their size on the screen at any zoom;
 // carriers hold three of them at each of two corners of the object's box.
 
+#include <array>
 #include <string>
 
 #include "GLObjects.h"
 
 namespace kelmoria {
+
+// The eight corners of the box from A (minimum) to B (maximum) in the
+// order c0 (max, max, max), c1 (max, min, max), c2 (max, min, min), c3
+// (max, max, min), c4 (min, max, max), c5 (min, min, max), c6 (min, min,
+// min), c7 (min, max, min): c6 faces c0, c7 c1, c4 c2, c5 c3.
+std::array<gl::TAffineVector, 8> BoxCorners(const gl::TAffineVector& A, const gl::TAffineVector& B);
+// Its twelve edges as 24 corner indices, two per edge.
+inline constexpr int kBoxEdges[24] = {0, 1, 1, 2, 2, 3, 3, 0, 0, 4, 4, 5, 5, 1, 4, 7, 7, 6, 6, 5, 7, 3, 6, 2};
 
 class TGLPickOperation : public gl::TGLBaseSceneObject {
  public:

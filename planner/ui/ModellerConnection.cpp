@@ -3,11 +3,15 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
+#include <memory>
+
 #include "DlgDXFOptions.h"
 #include "DlgMaterialViewer.h"
 #include "DlgSingleView.h"
 #include "GLSceneManager.h"
 #include "SceneDXF.h"
+#include "properties/DlgDockProperties.h"
+#include "properties/PropertyPages.h"
 
 namespace kelmoria {
 
@@ -26,6 +30,34 @@ void ConnectModeller(TSingleView& Modeller, TGLSceneManager& Scene) {
     return true;
   };
   s.Export3DS = [](gl::TGLBaseSceneObject& Graphic, const std::string& Path) { ExportBlock3DS({&Graphic}, Path); };
+  // The planner's inspector in the modeller's dock, with the part's page.
+  struct TInspector {
+    TDockProperties* Form = nullptr;
+    std::unique_ptr<TGLTreeViewManager> Page;
+  };
+  auto inspector = std::make_shared<TInspector>();
+  s.CreateInspector = [inspector](QWidget* Parent) {
+    inspector->Form = new TDockProperties(Parent);
+    return inspector->Form;
+  };
+  s.ShowInInspector = [inspector, &Scene](gl::TGLBaseSceneObject* Part, TUndo& Undo, std::function<void()> Changed) {
+    if (!inspector->Form) return;
+    // The edit in progress is committed on the old part first.
+    inspector->Form->SetManager(nullptr);
+    inspector->Page.reset();
+    if (!Part) return;
+    inspector->Page = CreatePropertyPage(*Part, &Scene);
+    if (!inspector->Page) return;
+    inspector->Page->Undo = &Undo;
+    inspector->Page->Redraw = std::move(Changed);
+    inspector->Form->SetManager(inspector->Page.get());
+  };
+  s.RefreshInspector = [inspector] {
+    if (inspector->Form && inspector->Page) inspector->Form->Refresh();
+  };
+  s.EndInspectorEdit = [inspector] {
+    if (inspector->Form) inspector->Form->EndEdit();
+  };
 }
 
 }  // namespace kelmoria

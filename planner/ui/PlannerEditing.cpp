@@ -57,6 +57,12 @@ void TForm_Main::UpdateHostActions() {
   Action("Act_Paste")->setEnabled(messages_ && messages_->OnPaste);
   Action("CopyToClipboard")->setEnabled(messages_ && messages_->OnCopyToClipboard);
   Action("LoadFromClipboard")->setEnabled(messages_ && messages_->OnPasteFromClipboard);
+  // The invoicing entries of the pick's menus answer only through the host.
+  Action("ShowInvoiceProperties")->setEnabled(messages_ && messages_->OnInvoiceProperties);
+  Action("CopyFeatures")->setEnabled(messages_ && messages_->OnCopyFeatures);
+  Action("ApplyFeatures")->setEnabled(messages_ && messages_->OnApplyFeatures);
+  Action("DetachInvoice")->setEnabled(messages_ && messages_->OnDetachInvoicing);
+  Action("AssignInvoice")->setEnabled(messages_ && messages_->OnAssignInvoicing);
 }
 
 bool TForm_Main::ExecuteEditing(const std::string& Name) {
@@ -378,26 +384,6 @@ void TForm_Main::ChangeAppearance(const std::string& Name) {
   }
   if (inspector_) inspector_->Refresh();
   viewer_->Invalidate();
-}
-
-void TForm_Main::ConnectPickMenus() {
-  const auto menu = [this](const char* Name, std::initializer_list<const char*> Actions) {
-    auto* m = new QMenu(this);
-    m->setObjectName(Name);
-    for (const char* a : Actions) {
-      if (a) m->addAction(Action(a));
-      else m->addSeparator();
-    }
-    return m;
-  };
-  QMenu* menu3D = menu("PopupMenu_3D", {"ChangeColor_3D", "ChangeMaterial_3D", "ChangeMultitextur", "ChangeTransparent",
-                                        "ChangeShadow", nullptr, "AlignToGrid", "ResetRotation"});
-  QMenu* menu2D = menu("PopupMenu_2D", {"ChangeColor_2D", "ChangeMaterial_2D", "ChangeShadow", nullptr, "AlignToGrid",
-                                        "ResetRotation", "MoveLabel", "Duplicate"});
-  Interactor().OnPopupPick = [this, menu3D, menu2D](int X, int Y, bool Orthogonal) {
-    UpdateEditMenu();  // the entries the pick allows
-    (Orthogonal ? menu2D : menu3D)->popup(viewer_->mapToGlobal(QPoint(X, Y)));
-  };
 }
 
 void TForm_Main::MoveLabel() {

@@ -94,7 +94,8 @@ const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveScen
                               "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage", "Gruppieren", "Import_Grundriss",
                               "GruppierungAufloesen", "Copy_Selected", "Delete_Selected", "Add_Light", "Add_Text", "ObjectText",
                               "ChangeColor_2D", "ChangeColor_3D", "ChangeMaterial_2D", "ChangeMaterial_3D", "ChangeShadow", "Duplicate", "MoveLabel", "AlignToGrid", "ResetRotation",
-                              "ChangeTransparent", "ChangeMultitextur", "Act_DeleteLights", "Artivon_Open"};
+                              "ChangeTransparent", "ChangeMultitextur", "Act_DeleteLights", "Artivon_Open",
+                              "ShowProperties", "EditPick", "SetMoveMode", "SetRotateMode", "SetScaleMode"};
 
 // The drawing tools of the plan: action, kind, how it is drawn.
 struct TDrawingTool {
@@ -956,7 +957,7 @@ TGLFloor* TForm_Main::AddFloor() {
 }
 
 void TForm_Main::Execute(const std::string& Name) {
-  if (ExecuteView(Name) || ExecuteOutput(Name) || ExecuteEditing(Name)) return;
+  if (ExecuteView(Name) || ExecuteOutput(Name) || ExecuteEditing(Name) || ExecutePick(Name)) return;
   const QString filter = "Vistrel (*.qvv)";
   const QString blockFilter = "Vistrel Block (*.qvvb)";
   if (Name == "DateiNeu") {
@@ -1225,6 +1226,16 @@ const TForm_Main::TActionDef* ActionTable(std::size_t& Count) {
     {"MoveLabel", "Beschriftung verschieben", nullptr, ""},
     {"AlignToGrid", "am Raster ausrichten", nullptr, ""},
     {"ResetRotation", "Rotation zurücksetzen", nullptr, ""},
+    {"ShowInvoiceProperties", "Fakturaeigenschaften", nullptr, ""},
+    {"CopyFeatures", "Merkmale kopieren", nullptr, ""},
+    {"ApplyFeatures", "Merkmale anwenden", nullptr, ""},
+    {"DetachInvoice", "Faktura abtrennen", nullptr, ""},
+    {"AssignInvoice", "Faktura zuweisen", nullptr, ""},
+    {"ShowProperties", "Eigenschaften", nullptr, ""},
+    {"EditPick", "Bearbeiten", nullptr, ""},
+    {"SetMoveMode", "Verschieben", nullptr, ""},
+    {"SetRotateMode", "Rotieren", nullptr, ""},
+    {"SetScaleMode", "Skalieren", nullptr, ""},
     {"Artivon_Open", "Artivon öffnen", nullptr, "F3"},
     {"Add_Light", "Licht einfügen", "Lichtquelle einfügen", ""},
     {"Add_Etage", "Etage einfügen", nullptr, ""},

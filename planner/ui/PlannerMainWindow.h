@@ -35,7 +35,9 @@ class TEinstellungenBase;
 class TGLFloor;
 class TGLFloorEditor;
 class TGLLight;
+class TGLText;
 class TMemoEditPopUp;
+class TMyGLGraphic;
 class TSingleView;
 class TMoveText;
 class TGLInteractor;
@@ -139,6 +141,15 @@ class TForm_Main : public QMainWindow {
   // OK keeps the edit as one undo step "Etage bearbeiten", cancel leaves
   // the floor as it was. True when the edit was kept.
   bool EditFloor(TGLFloor* Floor);
+  // A double-click, or "Bearbeiten": the pick in its editor (a floor, a
+  // graphic in the object modeller, a text in the text window).
+  void EditPick();
+  // The object modeller on a placed graphic: OK keeps the edit as one
+  // undo step "Grafik bearbeiten" (an emptied graphic leaves the planning),
+  // cancel leaves it as it was. Nothing for a graphic of a document line.
+  bool EditGraphic(TMyGLGraphic* Graphic);
+  // The text window on a label: OK is one undo step "Text bearbeiten".
+  bool EditText(TGLText* Text);
   // The box about a graphics card without off-screen buffers, shown at
   // creation (before ShowError can be replaced); start-up goes on.
   static std::function<void(QWidget* Owner, const QString& Title, const QString& Text)> ShowGraphicsError;
@@ -245,8 +256,12 @@ class TForm_Main : public QMainWindow {
   QAction* antiAliasing_[6] = {};
   QMenu* popup3D_ = nullptr;
   void ConnectFloorDoubleClick();
-  // The context menus of a right-clicked pick (plan view and 3D view).
+  // The context menus of a right-clicked pick (plan view and 3D view),
+  // the entries the pick allows in the one about to show, and their
+  // commands (PlannerPickMenu.cpp).
   void ConnectPickMenus();
+  void UpdatePickMenu(bool Orthogonal);
+  bool ExecutePick(const std::string& Name);
   bool ExecuteEditing(const std::string& Name);
   void ImportDrawing(const QString& FileName, bool As2D);
   void Group();

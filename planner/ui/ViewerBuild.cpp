@@ -21,7 +21,7 @@ const char* const kViewerOff[] = {
     "Add_Light", "Add_Text", "Artivon_Open", "Add_Etage", "Add_Graphic", "Objektfang", "DateiNeu", "SaveScene",
     "Undo_Action", "Copy_Selected", "Act_Paste", "Delete_Selected", "Gruppieren", "GruppierungAufloesen",
     "SaveSceneAs", "ImportObject", "Export_ToDXF", "Act_ObjectSettings", "LoadBlock", "SaveBlock",
-    "Act_AddSceneToExe", "Import_Grundriss", "Acthelp"};
+    "Act_AddSceneToExe", "Import_Grundriss", "Acthelp", "EditPick"};
 
 // Menus of the editing commands, by their captions in both menu bars.
 const char* const kViewerMenus[] = {"Einfügen", "Bearbeiten", "Extras"};

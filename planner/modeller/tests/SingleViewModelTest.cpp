@@ -9,7 +9,9 @@
 
 #include <fstream>
 
+#include "SalesBlockFile.h"
 #include "SingleViewModel.h"
+#include "UnitBase64.h"
 #include "qvoException.h"
 
 namespace kelmoria {
@@ -185,6 +187,130 @@ TEST_F(SingleViewModelTest, ABrokenImportLeavesTheGraphicAlone) {
     EXPECT_EQ(graphic->Proxys3D()->Count(), 1);
     EXPECT_EQ(model.Undo.Transactions.size(), steps);
     EXPECT_FALSE(model.Undo.InTransaction());
+    EXPECT_FALSE(model.Changed());
+  }
+}
+
+TEST_F(SingleViewModelTest, TheSelectedPartShowsItsBoxAndTheHandlesOfItsMode) {
+  auto* a = Box(0);
+  model.ClearSelection();
+  EXPECT_EQ(model.BoxLines(), nullptr);
+  struct Step {
+    int mode;
+    std::size_t handles;
+    const char* first;
+  } const steps[] = {{0, 0, nullptr}, {1, 6, "Move_Z"}, {2, 3, "Rot_Z"}, {3, 9, "Scale"}, {1, 6, "Move_Z"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.mode);
+    model.SelectPart(a);
+    ASSERT_EQ(model.HandleMode(), s.mode);
+    ASSERT_NE(model.BoxLines(), nullptr);
+    EXPECT_EQ(model.BoxLines()->Parent(), a);
+    EXPECT_EQ(model.BoxLines()->Tag, 201);
+    EXPECT_EQ(model.BoxLines()->Nodes.size(), 24u) << "the twelve edges";
+    const auto handles = model.Handles();
+    ASSERT_EQ(handles.size(), s.handles);
+    if (s.first) EXPECT_EQ(handles.front()->OpType, s.first);
+  }
+  EXPECT_EQ(graphic->Proxys3D()->Count(), 1) << "the move handles stay out of the graphic";
+  // A step of the whole graphic while handles show keeps neither box nor handles.
+  model.SetPartColor(*a, {0, 1, 0, 1});
+  model.UndoLast();
+  auto* back = graphic->Proxys3D()->Children(0);
+  for (int i = 0; i < back->Count(); ++i) EXPECT_EQ(dynamic_cast<gl::TGLLines*>(back->Children(i)), nullptr);
+  model.ClearSelection();
+  EXPECT_EQ(model.Handles().size(), 0u);
+}
+
+TEST_F(SingleViewModelTest, AGridSnappedMoveJumpsToTheNearestLineKeepingItsOffset) {
+  auto* a = Box(0);
+  const TAffineVector start{0.03f, 0.5f, 0.5f};
+  const char* axes[] = {"Move_X", "Move_Y", "Move_Z"};
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    a->SetPosition(start);
+    model.SelectPart(a);
+    if (model.HandleMode() != 1) model.SelectPart(a);
+    TGLPickOperation* h = nullptr;
+    for (TGLPickOperation* o : model.Handles())
+      if (o->OpType == axes[axis]) h = o;
+    ASSERT_NE(h, nullptr);
+    const std::size_t steps = model.Undo.Transactions.size();
+    model.BeginHandleDrag(*h);
+    model.DragMove(0.04f, true, 0.1f);
+    EXPECT_FLOAT_EQ(a->Position()[axis], start[axis]) << "not yet half a step away";
+    model.DragMove(0.04f, true, 0.1f);  // accumulated 0.08 away
+    const float offset = start[axis] - std::round(start[axis] / 0.1f) * 0.1f;
+    EXPECT_NEAR(a->Position()[axis], std::round((start[axis] + 0.08f) / 0.1f) * 0.1f + offset, 1e-5);
+    for (std::size_t o = 0; o < 3; ++o)
+      if (o != axis) EXPECT_FLOAT_EQ(a->Position()[o], start[o]) << "only along the arrow";
+    model.DragMove(-0.5f, false, 0.1f);
+    EXPECT_NEAR(a->Position()[axis], std::round((start[axis] + 0.08f) / 0.1f) * 0.1f + offset - 0.5f, 1e-5)
+        << "without the grid the part follows";
+    model.EndHandleDrag();
+    ASSERT_EQ(model.Undo.Transactions.size(), steps + 1) << "one step per drag";
+    EXPECT_EQ(model.Undo.Transactions.back()->Name, "Verschiebung");
+    model.UndoLast();
+    auto* back = graphic->Proxys3D()->Children(0);
+    EXPECT_NEAR(back->Position()[axis], start[axis], 1e-6);
+    a = dynamic_cast<TGLMaterialProxyObject*>(back);
+    ASSERT_NE(a, nullptr);
+  }
+}
+
+TEST_F(SingleViewModelTest, ASalesBlockBringsItsPartsInGroupsUnderBothContainers) {
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("theke.qvvsb").toStdString();
+  const TAffineVector direction = WriteTwoPartSalesBlock(file);
+  Box(0);
+  const int placed = m.Sceneqvo->Count();
+  model.LoadSalesBlock(file);
+  EXPECT_EQ(m.Sceneqvo->Count(), placed) << "the planning gains no object";
+  ASSERT_EQ(graphic->Proxys3D()->Count(), 2);
+  ASSERT_EQ(graphic->Proxys2D()->Count(), 1);
+  for (TGLObjectContainer* side : {graphic->Proxys2D(), graphic->Proxys3D()}) {
+    auto* group = dynamic_cast<TGLMaterialProxyObject*>(side->Children(side->Count() - 1));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Block(), nullptr) << "a group";
+    ASSERT_EQ(group->Count(), 1);
+    auto* part = dynamic_cast<TGLMaterialProxyObject*>(group->Children(0));
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->Block(), nullptr);
+    EXPECT_EQ(m.BlockPool->FindBlock(part->Block()->Nameqvo, part->Block()->Version), part->Block()) << "the block is the planner's";
+    EXPECT_EQ(group->Position(), (TAffineVector{0, 0, 0})) << "at the origin";
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(group->Scale()[i], 2, 1e-5) << "scale kept";
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(group->Direction()[i], direction[i], 1e-4) << "turn kept";
+  }
+  EXPECT_EQ(model.Undo.Transactions.back()->Name, "Block laden");
+  model.UndoLast();
+  EXPECT_EQ(graphic->Proxys3D()->Count(), 1) << "undo takes them out again";
+  EXPECT_EQ(graphic->Proxys2D()->Count(), 0);
+}
+
+TEST_F(SingleViewModelTest, AFileThatIsNoSalesBlockChangesNothing) {
+  QTemporaryDir dir;
+  const auto path = [&](const char* n) { return dir.filePath(n).toStdString(); };
+  std::ofstream(path("leer.qvvsb"), std::ios::binary) << "";
+  std::ofstream(path("text.qvvsb"), std::ios::binary) << "kein bzip2";
+  std::ofstream(path("fremd.qvvsb"), std::ios::binary) << Pack("<andere><T_BLOCK/></andere>");
+  std::ofstream(path("kaputt.qvvsb"), std::ios::binary)
+      << Pack("<sales_qvo><T_BLOCK><BLOCKDATA>" + Base64Encode("nicht gepackt") + "</BLOCKDATA></T_BLOCK></sales_qvo>");
+  std::ofstream(path("szene.qvvsb"), std::ios::binary)
+      << Pack("<sales_qvo><T_BLOCK><BLOCKDATA>" + Base64Encode(Pack("<XML type=\"Kelmoria scene\"/>")) +
+              "</BLOCKDATA></T_BLOCK></sales_qvo>");
+  Box(0);
+  model.Undo.SetModified(false);
+  const std::size_t steps = model.Undo.Transactions.size();
+  for (const char* n : {"fehlt.qvvsb", "leer.qvvsb", "text.qvvsb", "fremd.qvvsb", "kaputt.qvvsb", "szene.qvvsb"}) {
+    SCOPED_TRACE(n);
+    try {
+      model.LoadSalesBlock(path(n));
+      ADD_FAILURE() << "no message";
+    } catch (const Tqvo_exception& e) {
+      EXPECT_NE(std::string(e.what()).find("keine lesbare Blockdatei"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(graphic->Proxys3D()->Count(), 1);
+    EXPECT_EQ(model.Undo.Transactions.size(), steps);
     EXPECT_FALSE(model.Changed());
   }
 }

@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -17,6 +20,8 @@
 #include <cmath>
 
 #include "DlgBlockTreeView.h"
+#include "DlgNavigation.h"
+#include "FloorRuler.h"
 #include "GLObjects.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneViewerWidget.h"
@@ -59,12 +64,14 @@ const TSingleView::TActionDef kActions[] = {
     {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", false, true},
     {"Show_Grid", "Raster anzeigen", "Raster anzeigen", "Ctrl+R", true, true},
     {"RasterFang", "Rasterfang aktiv", "Rasterfang aktiv", "Alt+R", true, true},
-    {"Akt_MouseFang", "Akt_MouseFang", "", "Ctrl+F", false, false},
+    {"Akt_MouseFang", "Akt_MouseFang", "", "Ctrl+F", false, true},
+    {"Eigenschaften", "Eigenschaften", "", "", true, true},
+    {"Bauteilliste", "Bauteilliste", "", "", true, true},
     {"Undo_Action", "Rückgängig", "Rückgängig", "Ctrl+Z", false, true},
     {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, true},
-    {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, false},
-    {"ShowRuler", "Lineal", "Lineal anzeigen", "", true, false},
-    {"LoadBlock", "Block laden", "Block laden", "", false, false},
+    {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, true},
+    {"ShowRuler", "Lineal", "Lineal anzeigen", "", true, true},
+    {"LoadBlock", "Block laden", "Block laden", "", false, true},
     {"BlockExport", "Bauteile exportieren", "Bauteile exportieren", "", false, false},
     // the context menu of a part
     {"Farbe", "Farbe Ändern", "", "", false, true},
@@ -95,14 +102,18 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
       }()) {
   setObjectName("TSingleView");
   setWindowTitle(T("Modeller"));
+  inch_ = Inch;
+  snapArrow_ = scene_.Objects().AddNewChild<TGLSnapMarker>();
+  snapArrow_->Name = "SnapArrow";
+  snapArrow_->Colour = {1, 0, 1, 1};
+  snapArrow_->Visible = false;
   RegisterSceneDrawers();
   Ask = [this](QMessageBox::Icon Icon, const QString& Caption, const QString& Text, QMessageBox::StandardButtons B) {
     QMessageBox box(Icon, Caption, Text, B, this);
     return static_cast<QMessageBox::StandardButton>(box.exec());
   };
-  ChooseOpenFile = [this](const QString& Caption, const QString& Filter) {
-    const QString folder = qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString();
-    return QFileDialog::getOpenFileName(this, Caption, folder, Filter);
+  ChooseOpenFile = [this](const QString& Caption, const QString& Filter, const QString& Folder) {
+    return QFileDialog::getOpenFileName(this, Caption, Folder, Filter);
   };
 
   auto* layout = new QVBoxLayout(this);
@@ -123,22 +134,50 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
   }
   layout->addWidget(bar);
 
-  auto* split = new QSplitter(Qt::Horizontal, this);
-  viewer_ = new TGLSceneViewerWidget(split);
+  mainSplit_ = new QSplitter(Qt::Horizontal, this);
+  mainSplit_->setObjectName("JvNetscapeSplitter1");
+  // The view with its rulers above and at the left (the plan tab only).
+  auto* viewArea = new QWidget(mainSplit_);
+  viewArea->setObjectName("Panel1");
+  auto* grid = new QGridLayout(viewArea);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  rulerCorner_ = new QWidget(viewArea);
+  rulerCorner_->setFixedSize(17, 18);
+  topRuler_ = new TFloorRuler(Qt::Horizontal, Inch, viewArea);
+  leftRuler_ = new TFloorRuler(Qt::Vertical, Inch, viewArea);
+  viewer_ = new TGLSceneViewerWidget(viewArea);
+  grid->addWidget(rulerCorner_, 0, 0);
+  grid->addWidget(topRuler_, 0, 1);
+  grid->addWidget(leftRuler_, 1, 0);
+  grid->addWidget(viewer_, 1, 1);
   viewer_->setObjectName("SceneViewer");
   viewer_->Buffer.BackgroundColor = {1, 1, 1, 1};
   viewer_->SetCamera(camera_);
-  auto* side = new QWidget(split);
-  auto* sideLayout = new QVBoxLayout(side);
-  sideLayout->setContentsMargins(0, 0, 0, 0);
-  blockTree_ = new TBlockTreeView(side);
+  // The right panel: parts tree, property inspector, navigation.
+  panel_ = new QSplitter(Qt::Vertical, mainSplit_);
+  panel_->setObjectName("Panel2");
+  for (int i = 0; i < 3; ++i) {
+    docks_[i] = new QWidget(panel_);
+    docks_[i]->setObjectName(QString("DockPanel%1").arg(i + 1));
+    auto* l = new QVBoxLayout(docks_[i]);
+    l->setContentsMargins(0, 0, 0, 0);
+  }
+  blockTree_ = new TBlockTreeView(docks_[0]);
   blockTree_->GLTree->setContextMenuPolicy(Qt::CustomContextMenu);
-  sideLayout->addWidget(blockTree_, 1);
-  split->addWidget(viewer_);
-  split->addWidget(side);
-  split->setStretchFactor(0, 1);
-  split->setSizes({1000, 260});
-  layout->addWidget(split, 1);
+  docks_[0]->layout()->addWidget(blockTree_);
+  navigation_ = new TNavigation(docks_[2]);
+  navigation_->TargetViewer = viewer_;
+  navigation_->RotationToggle()->hide();
+  docks_[2]->layout()->addWidget(navigation_);
+  panel_->setSizes({300, 300, 125});
+  mainSplit_->addWidget(viewArea);
+  mainSplit_->addWidget(panel_);
+  mainSplit_->setStretchFactor(0, 1);
+  mainSplit_->setSizes({1000, 260});
+  layout->addWidget(mainSplit_, 1);
+  connect(mainSplit_, &QSplitter::splitterMoved, this, [this] { PanelsMoved(); });
+  connect(panel_, &QSplitter::splitterMoved, this, [this] { PanelsMoved(); });
 
   connect(blockTree_->BitBtn1, &QPushButton::clicked, this, [this] { GroupButtonClick(); });
   blockTree_->OnSelectObject = [this](TGLBaseSceneObject* o) { TreeSelect(o); };
@@ -149,7 +188,15 @@ TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
   });
   scene_.OnChange = [this] { viewer_->Invalidate(); };
   viewer_->OnMouseDown = [this](const TGLMouseEvent& E) { ViewerMouseDown(E); };
+  viewer_->OnMouseMove = [this](const TGLMouseEvent& E) { ViewerMouseMove(E); };
+  viewer_->OnMouseUp = [this](const TGLMouseEvent& E) { ViewerMouseUp(E); };
+  viewer_->OnMouseWheel = [this](const TGLMouseEvent& E) { ViewerMouseWheel(E); };
   viewer_->installEventFilter(this);
+  if (QWidget* keys = viewer_->focusProxy()) keys->installEventFilter(this);
+  // While keypad keys are held the camera moves by the time gone.
+  keypadTimer_ = new QTimer(this);
+  keypadTimer_->setInterval(3);
+  connect(keypadTimer_, &QTimer::timeout, this, [this] { KeypadTick(); });
   connect(tabs_, &QTabBar::currentChanged, this, [this](int Index) { SetTab(Index); });
   SetTab(1);
   model_.Undo.SetUndoAction(nullptr);
@@ -202,11 +249,13 @@ void TSingleView::CreateActions() {
     if (*d.Key) a->setShortcut(QKeySequence(d.Key));
     a->setCheckable(d.Checkable);
     a->setEnabled(d.Built);
+    addAction(a);  // the keys work in the whole window, also those in no menu
     actions_[d.Name] = a;
     const std::string name = d.Name;
     connect(a, &QAction::triggered, this, [this, name] { Run(name); });
   }
-  for (const char* n : {"Show_2D", "Show_3D", "Show_Grid", "RasterFang", "ShowRuler"}) Action(n)->setChecked(true);
+  for (const char* n : {"Show_2D", "Show_3D", "Show_Grid", "RasterFang", "ShowRuler", "Eigenschaften", "Bauteilliste"})
+    Action(n)->setChecked(true);
 }
 
 void TSingleView::CreateMenus() {
@@ -221,10 +270,10 @@ void TSingleView::CreateMenus() {
   fill(bar->addMenu(T("Datei")), {"LoadBlock", "BlockImport", "BlockExport", "", "ActCloseSave", "ActCloseCancel"});
   fill(bar->addMenu(T("Bearbeiten")), {"Undo_Action", "", "Copy_Selected", "Delete_Selected"});
   fill(bar->addMenu(T("Ansicht")), {"Show_Grid", "Show_2D", "Show_3D"});
-  fill(bar->addMenu(T("Fenster")), {"ShowRuler"});
+  fill(bar->addMenu(T("Fenster")), {"Eigenschaften", "Bauteilliste", "ShowRuler"});
   partMenu_ = new QMenu(this);
   partMenu_->setObjectName("PopupMenu1");
-  fill(partMenu_, {"Farbe", "Material", "Spiegelung", "Transparent", "", "RasterAusrichten"});
+  fill(partMenu_, {"Farbe", "Material", "Spiegelung", "Transparent", "Eigenschaften", "", "RasterAusrichten"});
 }
 
 int TSingleView::Execute(std::unique_ptr<TGLBaseSceneObject>& Graphic) {
@@ -266,15 +315,19 @@ void TSingleView::done(int Result) {
                  ? Accepted
                  : Rejected;
   model_.ClearSelection();
+  SyncInspector();
   if (qvoConfig) qvoConfig->SaveModellerSettings(Action("Show_Grid")->isChecked(), Action("RasterFang")->isChecked());
   closing_ = true;
   QDialog::done(Result);
 }
 
 void TSingleView::SetTab(int Index) {
+  tab_ = Index;
   model_.ClearSelection();
   addKind_.clear();
   points_.clear();
+  objectSnap_ = false;
+  if (snapArrow_) snapArrow_->Visible = false;
   TGLCamera& c = *camera_;
   if (Index == 0) {
     c.CameraStyle = TGLCameraStyle::csOrthogonal;
@@ -298,18 +351,25 @@ void TSingleView::SetTab(int Index) {
     c.TargetObject = target_;
     CenterCamera();
   }
+  navigation_->UpdateCameraStyle();
   scene_.Unlit = [Index] { return Index == 0; };
+  Action("ShowRuler")->setEnabled(Index == 0);
+  UpdateRulers();
   // New parts are drawn on the floor plan only.
   for (const TAddKind& k : kAddKinds) Action(k.Action)->setVisible(Index == 0);
   viewer_->Invalidate();
 }
 
-TAffineVector TSingleView::ScreenToPlane(int X, int Y) const {
+TAffineVector TSingleView::PlanePointAt(int X, int Y) const {
   const float h = std::max(1, viewer_->Height()), w = std::max(1, viewer_->Width());
   const float perPixel = 2 * camera_->OrthoHalfHeight() / h;
   const TAffineVector at = camera_->Position();
   // The root turns the graphic's floor into the scene's x/-z plane.
-  TAffineVector p{at[0] + (X - w / 2) * perPixel, -at[2] + (h / 2 - Y) * perPixel, 0};
+  return {at[0] + (X - w / 2) * perPixel, -at[2] + (h / 2 - Y) * perPixel, 0};
+}
+
+TAffineVector TSingleView::ScreenToPlane(int X, int Y) const {
+  TAffineVector p = PlanePointAt(X, Y);
   if (Action("RasterFang")->isChecked()) {
     const float step = grid_->XSamplingScale.Step;
     for (int i = 0; i < 2; ++i) p[i] = std::round(p[i] / step) * step;
@@ -318,6 +378,9 @@ TAffineVector TSingleView::ScreenToPlane(int X, int Y) const {
 }
 
 void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
+  dragAnchor_ = {E.X, E.Y};
+  viewer_->setFocus(Qt::MouseFocusReason);
+  if (model_.SnapMode()) return SnapModeClick(E);
   if (addKind_.empty()) return ViewerPick(E);
   if (tabs_->currentIndex() != 0) return;
   try {
@@ -326,6 +389,8 @@ void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
       if (!addingBox_ && (addKind_ == "PolyLine" || points_.size() > 2)) model_.AddLines(addKind_, points_);
       addKind_.clear();
       points_.clear();
+      objectSnap_ = false;
+      snapArrow_->Visible = false;
       Changed();
       return;
     }
@@ -357,6 +422,7 @@ void TSingleView::Run(const std::string& Name) {
       model_.ClearSelection();
       addKind_ = k.Kind;
       addingBox_ = k.Box;
+      objectSnap_ = true;
       points_.clear();
       return;
     }
@@ -369,6 +435,31 @@ void TSingleView::Run(const std::string& Name) {
       done(Rejected);
     } else if (Name == "Show_2D" || Name == "Show_3D") {
       if (g) (Name == "Show_2D" ? g->Proxys2D() : g->Proxys3D())->Visible = Action(Name.c_str())->isChecked();
+    } else if (Name == "Akt_MouseFang") {
+      // Only while a part is drawn on the plan.
+      if (!addKind_.empty() && camera_->CameraStyle == TGLCameraStyle::csOrthogonal && camera_->Tag == 0) objectSnap_ = !objectSnap_;
+      if (!objectSnap_) snapArrow_->Visible = false;
+      ViewChanged();
+    } else if (Name == "Akt_Objektfang") {
+      if (model_.SnapMode()) return;
+      addKind_.clear();
+      points_.clear();
+      model_.StartSnapMode();
+      viewer_->setCursor(Qt::PointingHandCursor);
+      ViewChanged();
+    } else if (Name == "ShowRuler") {
+      UpdateRulers();
+    } else if (Name == "Eigenschaften") {
+      const int total = mainSplit_->sizes().value(0) + mainSplit_->sizes().value(1);
+      mainSplit_->setSizes(Action("Eigenschaften")->isChecked() ? QList<int>{std::max(total - 260, 0), 260} : QList<int>{total, 0});
+      PanelsMoved();
+    } else if (Name == "Bauteilliste") {
+      QList<int> s = panel_->sizes();
+      const int total = s.value(0) + s.value(1) + s.value(2);
+      s[0] = Action("Bauteilliste")->isChecked() ? total / 2 : 0;
+      s[1] = total - s[0] - s.value(2);
+      panel_->setSizes(s);
+      PanelsMoved();
     } else if (Name == "Show_Grid") {
       grid_->Visible = Action("Show_Grid")->isChecked();
     } else if (Name == "Copy_Selected") {
@@ -392,10 +483,14 @@ void TSingleView::Run(const std::string& Name) {
     } else if (Name == "Transparent" && part) {
       model_.SetPartTransparent(*part, Action("Transparent")->isChecked());
       Changed();
-    } else if (Name == "BlockImport") {
-      const QString f = ChooseOpenFile(T("Bauteile importieren"), "3D Studio MAX (3ds) (*.3ds *.3DS)");
+    } else if (Name == "BlockImport" || Name == "LoadBlock") {
+      const bool block = Name == "LoadBlock";
+      const QString folder = qvoConfig ? QString::fromStdString(block ? qvoConfig->BlockPfad() : qvoConfig->ImportPfad()) : QString();
+      const QString f = block ? ChooseOpenFile(T("Block laden"), "QVO-Sales Block (qvvsb) (*.qvvsb)", folder)
+                              : ChooseOpenFile(T("Bauteile importieren"), "3D Studio MAX (3ds) (*.3ds *.3DS)", folder);
       if (f.isEmpty()) return;
-      model_.ImportParts(f.toStdString());
+      if (block) model_.LoadSalesBlock(f.toStdString());
+      else model_.ImportParts(f.toStdString());
       CenterCamera();
       Changed();
     }
@@ -405,7 +500,30 @@ void TSingleView::Run(const std::string& Name) {
   }
 }
 
+void TSingleView::PanelsMoved() {
+  const bool open = mainSplit_->sizes().value(1) > 1;
+  if (!open && inspector_ && Slots.EndInspectorEdit) Slots.EndInspectorEdit();
+  for (QWidget* d : docks_) d->setVisible(open);
+  Action("Eigenschaften")->setChecked(open);
+  Action("Bauteilliste")->setChecked(open && panel_->sizes().value(0) > 1);
+}
+
+void TSingleView::SyncInspector() {
+  if (!inspector_ || !Slots.ShowInInspector) return;
+  TGLMaterialProxyObject* part = model_.SelectedPart();
+  if (part == inspected_) {
+    if (Slots.RefreshInspector) Slots.RefreshInspector();
+    return;
+  }
+  inspected_ = part;
+  Slots.ShowInInspector(part, model_.Undo, [this] {
+    UpdateUndoAction();
+    ViewChanged();
+  });
+}
+
 void TSingleView::Changed() {
+  SyncInspector();
   RefreshPartsTree();
   UpdateUndoAction();
   viewer_->Invalidate();
@@ -440,7 +558,7 @@ void TSingleView::TreeSelect(TGLBaseSceneObject* Object) {
     model_.SelectPart(p, true);
     ShowPart(p);
   }
-  viewer_->Invalidate();
+  ViewChanged();
 }
 
 void TSingleView::ShowPart(TGLMaterialProxyObject* Part) {

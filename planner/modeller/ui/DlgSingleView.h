@@ -5,11 +5,15 @@
 // import, and the closing question when anything changed.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPoint>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "GLViewer.h"
@@ -19,7 +23,10 @@
 #include "SingleViewModel.h"
 
 class QAction;
+class QKeyEvent;
+class QSplitter;
 class QMenu;
+class QTimer;
 class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -27,6 +34,8 @@ class QTreeWidgetItem;
 namespace kelmoria {
 
 class TBlockTreeView;
+class TFloorRuler;
+class TNavigation;
 
 namespace gl {
 class TGLCamera;
@@ -52,6 +61,15 @@ class TSingleView : public QDialog {
   TBlockTreeView* BlockTree() const { return blockTree_; }
   QTreeWidget* PartsTree() const;
   QMenu* PartMenu() const { return partMenu_; }
+  // The right panel beside the view and its three docks: parts tree,
+  // property inspector (given by the planner), navigation.
+  QSplitter* MainSplitter() const { return mainSplit_; }
+  QWidget* DockPanel(int Index) const { return docks_[Index]; }
+  QWidget* Inspector() const { return inspector_; }
+  TNavigation* Navigation() const { return navigation_; }
+  // The rulers of the plan tab ("Lineal").
+  TFloorRuler* TopRuler() const { return topRuler_; }
+  TFloorRuler* LeftRuler() const { return leftRuler_; }
   gl::TGLXYZGrid& Grid() const { return *grid_; }
   gl::TGLCamera& Camera() const { return *camera_; }
   gl::TGLDummyCube& Target() const { return *target_; }
@@ -69,23 +87,38 @@ class TSingleView : public QDialog {
   // A drawn point: on the floor under the cursor, with Ctrl held in line
   // with the last point (the origin before the first) across or along.
   gl::TAffineVector InputPoint(const gl::TGLMouseEvent& E) const;
+  // Object snap of drawn points (on while an input is armed, Ctrl+F
+  // flips it): the snap point of the graphic's blocks nearest to a floor
+  // point within the radius, shown by the magenta arrow; nothing else.
+  std::optional<gl::TAffineVector> FindObjectSnap(const gl::TAffineVector& PlanePoint);
+  bool ObjectSnapActive() const { return objectSnap_; }
+  gl::TGLBaseSceneObject* SnapArrow() const { return snapArrow_; }
   // A click of the plan view: corners of a box kind, points of a line kind
   // (a right click ends them).
   void ViewerMouseDown(const gl::TGLMouseEvent& E);
+  // A held handle drags the part; the middle button or the space bar
+  // pans the plan or orbits the 3D view.
+  void ViewerMouseMove(const gl::TGLMouseEvent& E);
+  void ViewerMouseUp(const gl::TGLMouseEvent& E);
+  void ViewerMouseWheel(const gl::TGLMouseEvent& E);
+  // The handle under a viewer pixel, or nullptr.
+  TGLPickOperation* HandleAt(int X, int Y) const;
   const std::string& AddKind() const { return addKind_; }
   // The choices of the window's message boxes; tests answer them.
   std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString& Caption, const QString& Text,
                                             QMessageBox::StandardButtons)>
       Ask;
-  // A file to open for the import (empty: cancelled); tests supply it.
-  std::function<QString(const QString& Caption, const QString& Filter)> ChooseOpenFile;
+  // A file to open from Folder (empty: cancelled); tests supply it.
+  std::function<QString(const QString& Caption, const QString& Filter, const QString& Folder)> ChooseOpenFile;
   // A file to write and the index of the chosen filter (empty: cancelled).
   std::function<QString(const QString& Caption, const QStringList& Filters, int& Chosen)> ChooseSaveFile;
   // Filled by the planner before Execute.
   ModellerSlots Slots;
 
-  // The part under a viewer pixel (nearest first), or nullptr.
-  TGLMaterialProxyObject* PartAt(int X, int Y) const;
+  // The part within Radius pixels of a viewer pixel (nearest first), or nullptr.
+  TGLMaterialProxyObject* PartAt(int X, int Y, int Radius = 1) const;
+  // The shown snap point nearest to a viewer pixel within 3 pixels, or nullptr.
+  TGLSnapMarker* SnapMarkerAt(int X, int Y) const;
   // "Bauteile exportieren" into File with the filter chosen (0 DXF, 1 3DS);
   // a name without extension gets the filter's. False when cancelled.
   bool ExportGraphic(QString File, int Filter);
@@ -112,6 +145,22 @@ class TSingleView : public QDialog {
   void ShowPart(TGLMaterialProxyObject* Part);
   void Changed();
   void UpdateUndoAction();
+  // Handles keep their size; repaint.
+  void ViewChanged();
+  gl::TAffineVector HandleDragPoint(int X, int Y) const;
+  // The floor point under a pixel of the plan, before any snap.
+  gl::TAffineVector PlanePointAt(int X, int Y) const;
+  void CancelDrag();
+  // The view's keys: true when used up.
+  bool ViewerKey(QKeyEvent& Key, bool Press);
+  void KeypadTick();
+  void PanelsMoved();
+  // Shown in the plan tab while "Lineal" is checked; zero at the graphic's origin.
+  void UpdateRulers();
+  // The inspector shows the selected part's page (or none).
+  void SyncInspector();
+  // A press in the snap mode "Objektfang".
+  void SnapModeClick(const gl::TGLMouseEvent& E);
 
   TGLSceneManager& planner_;
   gl::TGLScene scene_;
@@ -132,6 +181,25 @@ class TSingleView : public QDialog {
   gl::TAffineVector stored2DPosition_{0, 50, 0};
   float stored2DScale_ = 0.1f;
   bool closing_ = false;
+  QPoint dragAnchor_;
+  gl::TAffineVector dragValue_{0, 0, 0};
+  bool mouseLook_ = false;
+  QSplitter* mainSplit_ = nullptr;
+  QSplitter* panel_ = nullptr;
+  QWidget* docks_[3] = {};
+  QWidget* inspector_ = nullptr;
+  TGLMaterialProxyObject* inspected_ = nullptr;
+  TNavigation* navigation_ = nullptr;
+  TFloorRuler* topRuler_ = nullptr;
+  TFloorRuler* leftRuler_ = nullptr;
+  QWidget* rulerCorner_ = nullptr;
+  bool inch_ = false;
+  int tab_ = 1;
+  bool objectSnap_ = false;
+  class TGLSnapMarker* snapArrow_ = nullptr;
+  std::set<int> heldKeypad_;
+  QTimer* keypadTimer_ = nullptr;
+  QElapsedTimer keypadClock_;
 };
 
 }  // namespace kelmoria

@@ -7,10 +7,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 
 #include <cmath>
 
+#include "GLObjectGeometry.h"
 #include "GLSceneViewerWidget.h"
 #include "Picking.h"
 #include "QtText.h"
@@ -23,10 +25,10 @@ namespace kelmoria {
 
 using namespace gl;
 
-TGLMaterialProxyObject* TSingleView::PartAt(int X, int Y) const {
+TGLMaterialProxyObject* TSingleView::PartAt(int X, int Y, int Radius) const {
   if (!camera_) return nullptr;
   const TViewMatrices view = CameraMatrices(*camera_, std::max(1, viewer_->Width()), std::max(1, viewer_->Height()));
-  for (const TPickHit& h : PickObjects(const_cast<TGLScene&>(scene_), view, X - 1, Y - 1, X + 1, Y + 1, 64)) {
+  for (const TPickHit& h : PickObjects(const_cast<TGLScene&>(scene_), view, X - Radius, Y - Radius, X + Radius, Y + Radius, 64)) {
     // only what belongs to the edited graphic can be picked
     auto* p = dynamic_cast<TGLMaterialProxyObject*>(h.Object);
     if (!p) continue;
@@ -38,17 +40,83 @@ TGLMaterialProxyObject* TSingleView::PartAt(int X, int Y) const {
 
 void TSingleView::ViewerPick(const TGLMouseEvent& E) {
   if (E.Button == TMouseButton::mbMiddle || E.Button == TMouseButton::mbNone) return;
-  viewer_->setFocus();
+  if (TGLPickOperation* h = HandleAt(E.X, E.Y)) {
+    model_.BeginHandleDrag(*h);
+    dragValue_ = HandleDragPoint(E.X, E.Y);
+    viewer_->setCursor(Qt::SizeVerCursor);
+    ViewChanged();
+    return;
+  }
   TGLMaterialProxyObject* p = PartAt(E.X, E.Y);
   model_.SelectPart(p, E.Button == TMouseButton::mbLeft);
   if (p) ShowPart(p);
   RefreshPartsTree();  // the tree follows the view
-  viewer_->Invalidate();
+  ViewChanged();
   if (p && E.Button == TMouseButton::mbRight) partMenu_->popup(viewer_->mapToGlobal(QPoint(E.X, E.Y)));
 }
 
+TGLSnapMarker* TSingleView::SnapMarkerAt(int X, int Y) const {
+  const TViewMatrices view = CameraMatrices(*camera_, std::max(1, viewer_->Width()), std::max(1, viewer_->Height()));
+  TGLSnapMarker* best = nullptr;
+  float nearest = 0;
+  for (TGLSnapMarker* m : model_.SnapMarkers()) {
+    float px = 0, py = 0;
+    if (!PixelOfWorld(view, m->Point, px, py)) continue;
+    const float dx = std::abs(px - static_cast<float>(X)), dy = std::abs(py - static_cast<float>(Y));
+    if (dx > 3 || dy > 3) continue;
+    if (!best || dx * dx + dy * dy < nearest) best = m, nearest = dx * dx + dy * dy;
+  }
+  return best;
+}
+
+void TSingleView::SnapModeClick(const TGLMouseEvent& E) {
+  if (E.Button == TMouseButton::mbRight) {
+    model_.EndSnapMode();
+    viewer_->unsetCursor();
+  } else if (E.Button == TMouseButton::mbLeft) {
+    TGLSnapMarker* marker = SnapMarkerAt(E.X, E.Y);
+    if (model_.WaitingForPart())
+      if (TGLMaterialProxyObject* part = PartAt(E.X, E.Y, 3)) {
+        bool shown = false;
+        for (TGLSnapMarker* m : model_.SnapMarkers()) shown = shown || m->Owner == part;
+        if (!shown) model_.ShowSnapMarkers(*part);
+      }
+    // A point shown before the press and under it counts at once.
+    if (marker && (!model_.SnapSource() || marker->Owner != model_.SnapSource()->Owner)) {
+      if (model_.ChooseSnapMarker(*marker)) {
+        UpdateUndoAction();
+        RefreshPartsTree();
+      }
+    }
+  }
+  ViewChanged();
+}
+
+std::optional<TAffineVector> TSingleView::FindObjectSnap(const TAffineVector& PlanePoint) {
+  TMyGLGraphic* g = model_.Graphic();
+  snapArrow_->Visible = false;
+  if (!g || camera_->SceneScale <= 0) return std::nullopt;
+  // The floor point in the scene's axes; the radius a few pixels at any zoom.
+  const TAffineVector v{PlanePoint[0], 0, -PlanePoint[1]};
+  const float r = 0.02f * camera_->NearPlaneBias / camera_->SceneScale;
+  const auto tag = ActiveViewTag;
+  ActiveViewTag = [] { return 0; };  // the modeller draws on its plan, whatever the planner shows
+  TGLMaterialProxyObject* proxy = nullptr;
+  TAffineVector s{9999999, 9999999, 9999999};
+  FindSnapPoint(v, g, proxy, r, s);
+  ActiveViewTag = tag;
+  s[1] = 0;
+  if (VectorDistance(s, v) >= r) return std::nullopt;
+  snapArrow_->Point = s;
+  snapArrow_->Segments = {v, s};
+  snapArrow_->Visible = true;
+  return TAffineVector{s[0], -s[2], 0};
+}
+
 TAffineVector TSingleView::InputPoint(const TGLMouseEvent& E) const {
-  TAffineVector p = ScreenToPlane(E.X, E.Y);
+  std::optional<TAffineVector> snapped;
+  if (objectSnap_) snapped = const_cast<TSingleView*>(this)->FindObjectSnap(PlanePointAt(E.X, E.Y));
+  TAffineVector p = snapped ? *snapped : ScreenToPlane(E.X, E.Y);
   if (addingBox_ || !(E.Shift & ssCtrl)) return p;
   const TAffineVector q = points_.empty() ? TAffineVector{0, 0, 0} : points_.back();
   if (std::abs(q[1] - p[1]) >= std::abs(q[0] - p[0])) p[0] = q[0];
@@ -57,25 +125,18 @@ TAffineVector TSingleView::InputPoint(const TGLMouseEvent& E) const {
 }
 
 bool TSingleView::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched != viewer_ || Event->type() != QEvent::KeyPress || !model_.SelectedPart()) return QDialog::eventFilter(Watched, Event);
-  auto* key = static_cast<QKeyEvent*>(Event);
-  // metres, whatever the inch setting
-  const float step = key->modifiers() & Qt::ShiftModifier ? 0.01f : 0.001f;
-  float dx = 0, dy = 0;
-  switch (key->key()) {
-    case Qt::Key_Left: dx = -step; break;
-    case Qt::Key_Right: dx = step; break;
-    case Qt::Key_Up: dy = step; break;
-    case Qt::Key_Down: dy = -step; break;
-    default: return QDialog::eventFilter(Watched, Event);
-  }
-  model_.NudgeSelected(dx, dy);
-  UpdateUndoAction();
-  viewer_->Invalidate();
-  return true;
+  const bool view = Watched == viewer_ || Watched == viewer_->focusProxy();
+  if (Watched == viewer_ && Event->type() == QEvent::Resize) UpdateRulers();
+  if (view && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease))
+    if (ViewerKey(*static_cast<QKeyEvent*>(Event), Event->type() == QEvent::KeyPress)) return true;
+  return QDialog::eventFilter(Watched, Event);
 }
 
 void TSingleView::EnableHookedActions() {
+  if (!inspector_ && Slots.CreateInspector) {
+    inspector_ = Slots.CreateInspector(docks_[1]);
+    if (inspector_) docks_[1]->layout()->addWidget(inspector_);
+  }
   Action("Material")->setEnabled(bool(Slots.ChooseMaterial));
   Action("BlockExport")->setEnabled(bool(Slots.ExportDXF) && bool(Slots.Export3DS));
 }

@@ -8,8 +8,11 @@
 #include <optional>
 #include <string>
 
+class QWidget;
+
 namespace kelmoria {
 
+class TUndo;
 namespace gl {
 class TGLBaseSceneObject;
 }
@@ -22,6 +25,13 @@ struct ModellerSlots {
   std::function<bool(gl::TGLBaseSceneObject& Graphic, const std::string& Path)> ExportDXF;
   // The graphic's meshes as a 3DS file; failures raise.
   std::function<void(gl::TGLBaseSceneObject& Graphic, const std::string& Path)> Export3DS;
+  // The property inspector, made in Parent; the page of a part (nullptr:
+  // none) whose edits become steps of Undo, Changed after each; a repaint
+  // of the page shown; the end of an edit in progress.
+  std::function<QWidget*(QWidget* Parent)> CreateInspector;
+  std::function<void(gl::TGLBaseSceneObject* Part, TUndo& Undo, std::function<void()> Changed)> ShowInInspector;
+  std::function<void()> RefreshInspector;
+  std::function<void()> EndInspectorEdit;
 };
 
 }  // namespace kelmoria

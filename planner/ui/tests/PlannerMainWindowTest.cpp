@@ -52,7 +52,7 @@ namespace {
 TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
   TForm_Main w;
   EXPECT_EQ(w.windowTitle(), "Vistrel");
-  EXPECT_EQ(w.ActionNames().size(), 107u);
+  EXPECT_EQ(w.ActionNames().size(), 117u);
   const struct {
     const char* name;
     bool enabled, checked;
@@ -110,6 +110,11 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"Act_Paste", false, false, "Ctrl+V"},
       {"CopyToClipboard", false, false, ""},
       {"Act_ObjectSettings", true, false, ""},
+      // the pick's menus: the invoicing entries only for a host that serves them
+      {"ShowInvoiceProperties", false, false, ""},
+      {"AssignInvoice", false, false, ""},
+      {"EditPick", true, false, ""},
+      {"SetScaleMode", true, false, ""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);

@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
+#include "DlgBlockTreeView.h"
 #include "DlgDXFOptions.h"
 #include "DlgSingleView.h"
+#include "properties/DlgDockProperties.h"
 #include "GLSceneManager.h"
 #include "MyGLGraphic.h"
 #include "PlannerMainWindow.h"
@@ -131,6 +134,48 @@ TEST(ModellerInPlanner, ABlockNeedsAName) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
         << "nothing written";
   }
+}
+
+TEST(ModellerInPlanner, TheDockedInspectorEditsTheSelectedPartAsAModellerStep) {
+  TForm_Main w;
+  bool ran = false;
+  w.RunModeller = [&](TSingleView& m, std::unique_ptr<gl::TGLBaseSceneObject>& Graphic) {
+    QTimer::singleShot(0, &m, [&] {
+      // the checks, then the window closes whatever they found
+      [&] {
+      ran = true;
+      auto* inspector = dynamic_cast<TDockProperties*>(m.Inspector());
+      ASSERT_NE(inspector, nullptr) << "the planner's inspector in the modeller's dock";
+      EXPECT_EQ(inspector->parentWidget(), m.DockPanel(1));
+      TSingleViewModel& model = m.Model();
+      TGLMaterialProxyObject* box = model.AddPrimitive("TGLCubeEx", {0, 0, 0}, {1, 1, 0});
+      model.ClearSelection();
+      m.RefreshPartsTree();
+      m.PartsTree()->setCurrentItem(m.BlockTree()->NodeOf(box));
+      ASSERT_EQ(model.SelectedPart(), box);
+      ASSERT_NE(inspector->Manager(), nullptr) << "the part's page";
+      const std::size_t steps = model.Undo.Transactions.size();
+      QModelIndex x;
+      for (const char* caption : {"X", "Position X", "x"})
+        if (!x.isValid()) x = inspector->ValueIndex({"Position", caption});
+      if (x.isValid()) {
+        EXPECT_TRUE(inspector->Commit(x, "250"));
+        EXPECT_EQ(model.Undo.Transactions.size(), steps + 1) << "an edit there is the modeller's step";
+        EXPECT_TRUE(m.Action("Undo_Action")->isEnabled());
+      } else {
+        ADD_FAILURE() << "no position row on the part's page";
+      }
+      m.ViewerMouseDown({gl::TMouseButton::mbLeft, 0, 2, 2, 0});  // a click beside everything
+      EXPECT_EQ(model.SelectedPart(), nullptr);
+      EXPECT_EQ(inspector->Manager(), nullptr) << "nothing selected: no page";
+      }();
+      m.Action("ActCloseSave")->trigger();
+      if (m.isVisible()) m.reject();
+    });
+    return m.Execute(Graphic);
+  };
+  w.Action("Add_Graphic")->trigger();
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -18,8 +20,11 @@
 #include <optional>
 
 #include "DlgBlockTreeView.h"
+#include "DlgNavigation.h"
 #include "DlgSingleView.h"
+#include "FloorRuler.h"
 #include "GLSceneViewerWidget.h"
+#include "../../tests/SalesBlockFile.h"
 #include "ViewMath.h"
 #include "qvoException.h"
 
@@ -206,7 +211,7 @@ TEST_F(SingleViewWindowTest, ABrokenImportShowsItsMessageAndChangesNothing) {
   QTemporaryDir dir;
   const QString file = dir.filePath("kaputt.3ds");
   std::ofstream(file.toStdString(), std::ios::binary) << "";  // not even a header
-  view.ChooseOpenFile = [&](const QString&, const QString&) { return file; };
+  view.ChooseOpenFile = [&](const QString&, const QString&, const QString&) { return file; };
   Run(
       [&] {
         AddBox();
@@ -274,9 +279,9 @@ TEST_F(SingleViewWindowTest, PartsDrawnOnThePlan) {
 }
 
 TEST_F(SingleViewWindowTest, ActionsWithoutTheirHandlingStayDisabled) {
-  for (const char* n : {"LoadBlock", "BlockExport", "Material"})
+  for (const char* n : {"BlockExport", "Material"})
     EXPECT_FALSE(view.Action(n)->isEnabled()) << n;
-  for (const char* n : {"Copy_Selected", "Delete_Selected", "BlockImport", "ActCloseSave", "Show_Grid"})
+  for (const char* n : {"Copy_Selected", "Delete_Selected", "BlockImport", "LoadBlock", "ActCloseSave", "Show_Grid"})
     EXPECT_TRUE(view.Action(n)->isEnabled()) << n;
   Run([&] { EXPECT_FALSE(view.Action("Material")->isEnabled()) << "no chooser given"; }, "ActCloseCancel");
   view.Slots.ChooseMaterial = [](const std::string&) { return std::nullopt; };
@@ -593,6 +598,361 @@ TEST_F(SingleViewWindowTest, AFailedExportShowsItsMessage) {
         EXPECT_FALSE(view.Model().Changed());
       },
       "ActCloseCancel");
+}
+
+// The drawing child of the view, which takes the real mouse and keys.
+QWidget* ViewInput(TSingleView& View) {
+  auto* v = View.findChild<gl::TGLSceneViewerWidget*>("SceneViewer");
+  return v->focusProxy() ? v->focusProxy() : v;
+}
+
+// The pixel of the visible body of the first handle of that kind.
+QPoint HandlePixel(TSingleView& View, const char* Op, std::size_t Index = 0) {
+  std::size_t n = 0;
+  for (TGLPickOperation* h : View.Model().Handles())
+    if (h->OpType == Op && n++ == Index) return PixelOf(View, *h->Children(0));
+  ADD_FAILURE() << "no handle " << Op;
+  return {};
+}
+
+class SingleViewDragTest : public SingleViewWindowTest {
+ protected:
+  // A box in the 3D view, selected with Clicks real left clicks.
+  TGLMaterialProxyObject* Selected(int Clicks) {
+    view.resize(1000, 700);
+    QApplication::processEvents();
+    TGLMaterialProxyObject* box = view.Model().AddPrimitive("TGLCubeEx", {-0.4f, -0.3f, 0}, {0.4f, 0.3f, 0});
+    view.Model().ClearSelection();
+    view.CenterCamera();
+    view.Action("RasterFang")->setChecked(false);
+    // beside the centre, where the turn arrows stand
+    gl::TGLDummyCube beside;
+    beside.SetPosition(gl::VectorTransform(gl::TAffineVector{0.25f, 0.15f, 0}, box->AbsoluteMatrix()));
+    for (int i = 0; i < Clicks; ++i) QTest::mouseClick(ViewInput(view), Qt::LeftButton, {}, PixelOf(view, beside));
+    view.Model().Undo.SetModified(false);
+    return box;
+  }
+  void Drag(QPoint From, QPoint To, int Moves = 4) {
+    QWidget* w = ViewInput(view);
+    QTest::mousePress(w, Qt::LeftButton, {}, From);
+    for (int i = 1; i <= Moves; ++i) QTest::mouseMove(w, From + (To - From) * i / Moves);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, To);
+  }
+};
+
+TEST_F(SingleViewDragTest, AMoveArrowFollowsTheVerticalMouseMotion) {
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = Selected(2);
+        ASSERT_EQ(view.Model().HandleMode(), 1);
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        const gl::TAffineVector start = box->Position();
+        for (const char* op : {"Move_Z", "Move_X"}) {
+          SCOPED_TRACE(op);
+          const gl::TAffineVector before = box->Position();
+          const QPoint at = HandlePixel(view, op);
+          // 64 pixels up, and sideways, which does not count
+          Drag(at, at + QPoint(17, -64));
+          const std::size_t a = op[5] == 'Z' ? 2 : 0;
+          for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(box->Position()[i] - before[i], i == a ? 1.0f : 0.0f, 1e-4) << i;
+        }
+        ASSERT_EQ(view.Model().Undo.Transactions.size(), steps + 2) << "one step per drag";
+        EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Verschiebung");
+        EXPECT_TRUE(view.Model().Changed());
+        view.Action("Undo_Action")->trigger();
+        view.Action("Undo_Action")->trigger();
+        auto* back = view.Model().Graphic()->Proxys3D()->Children(0);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(back->Position()[i], start[i], 1e-5) << "undone";
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewDragTest, ATurnArrowTurnsInStepsAboutTheBoxCentre) {
+  m.RotAngle = 15;
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = Selected(3);
+        ASSERT_EQ(view.Model().HandleMode(), 2);
+        const auto centre = [&] {
+          // each corner of the box is in three of its edges
+          const gl::TGLLines& lines = *view.Model().BoxLines();
+          gl::TAffineVector sum{0, 0, 0};
+          for (const auto& n : lines.Nodes) sum = gl::VectorAdd(sum, n.Point);
+          return gl::VectorTransform(gl::VectorScale(sum, 1.0f / lines.Nodes.size()), lines.AbsoluteMatrix());
+        };
+        const gl::TAffineVector c0 = centre(), up0 = box->Up();
+        const QPoint at = HandlePixel(view, "Rot_Z");
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        Drag(at, at + QPoint(0, -10), 1);
+        EXPECT_EQ(box->Up(), up0) << "less than the angle in pixels: no turn";
+        EXPECT_EQ(view.Model().Undo.Transactions.size(), steps);
+        Drag(at, at + QPoint(0, -45), 3);  // three steps of 15 pixels
+        const float turned = std::acos(std::clamp(gl::VectorDotProduct(box->Up(), up0), -1.0f, 1.0f)) * 180 / 3.14159265f;
+        EXPECT_NEAR(turned, 45, 0.1);
+        const gl::TAffineVector c1 = centre();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(c1[i], c0[i], 1e-4) << "the centre stays";
+        ASSERT_EQ(view.Model().Undo.Transactions.size(), steps + 1);
+        EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Rotation");
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewDragTest, AScaleCornerKeepsTheOppositeCornerInPlace) {
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = Selected(4);
+        ASSERT_EQ(view.Model().HandleMode(), 3);
+        const auto handles = view.Model().Handles();
+        ASSERT_EQ(handles.size(), 9u);
+        TGLPickOperation* corner = handles[1];  // the first corner; its reference the opposite one
+        ASSERT_NE(corner->RefObject, corner);
+        const gl::TAffineVector fixed = corner->RefObject->AbsolutePosition();
+        const gl::TAffineVector scale = box->Scale();
+        const QPoint at = PixelOf(view, *corner->Children(0));
+        // 10 up and 10 right: 1.2 times
+        QWidget* w = ViewInput(view);
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        ASSERT_EQ(view.Model().ActiveHandle(), corner);
+        QTest::mouseMove(w, at + QPoint(1, 0));
+        QTest::mouseMove(w, at + QPoint(10, -10));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(10, -10));
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(box->Scale()[i], scale[i] * 1.01f * (1 + 19.0f / 100), 1e-4) << i;
+        const gl::TAffineVector now = corner->RefObject->AbsolutePosition();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], fixed[i], 1e-4) << "the opposite corner stays";
+        EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Skalierung");
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewDragTest, EscDuringADragPutsThePartBackWithoutAStep) {
+  Run(
+      [&] {
+        TGLMaterialProxyObject* box = Selected(2);
+        const gl::TAffineVector before = box->Position();
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        QWidget* w = ViewInput(view);
+        const QPoint at = HandlePixel(view, "Move_Z");
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseMove(w, at + QPoint(0, -32));
+        QTest::mouseMove(w, at + QPoint(0, -64));
+        ASSERT_NEAR(box->Position()[2] - before[2], 1, 1e-4);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::mouseMove(w, at + QPoint(0, -128));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(0, -128));
+        EXPECT_TRUE(view.isVisible()) << "Esc does not close the window";
+        EXPECT_EQ(box->Position(), before);
+        EXPECT_EQ(view.Model().SelectedPart(), nullptr);
+        EXPECT_EQ(view.Model().Undo.Transactions.size(), steps);
+        EXPECT_FALSE(view.Model().Changed());
+      },
+      "ActCloseCancel");
+  EXPECT_TRUE(asked.empty()) << "nothing changed, no question";
+}
+
+TEST_F(SingleViewDragTest, TheWheelAndTheKeypadMoveTheCamera) {
+  Run(
+      [&] {
+        Selected(0);
+        QWidget* w = ViewInput(view);
+        gl::TGLCamera& cam = view.Camera();
+        const auto distance = [&] { return gl::VectorLength(gl::VectorSubtract(cam.Position(), view.Target().AbsolutePosition())); };
+        const float d0 = distance();
+        QWheelEvent wheel(QPointF(50, 50), w->mapToGlobal(QPointF(50, 50)), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
+        EXPECT_NEAR(distance(), d0 * 0.95f, 1e-3) << "a notch forward: nearer";
+        view.SetTab(0);
+        const float s0 = cam.SceneScale;
+        w->setFocus();
+        QTest::keyPress(w, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::qWait(60);
+        QTest::keyRelease(w, Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_GT(cam.SceneScale, s0) << "keypad + zooms in the plan";
+      },
+      "ActCloseCancel");
+}
+
+TEST_F(SingleViewWindowTest, LoadingASalesBlockShowsItsPartsInTheTree) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("theke.qvvsb");
+  WriteTwoPartSalesBlock(file.toStdString());
+  QString offeredFilter;
+  view.ChooseOpenFile = [&](const QString&, const QString& Filter, const QString&) {
+    offeredFilter = Filter;
+    return file;
+  };
+  Run(
+      [&] {
+        view.Action("LoadBlock")->trigger();
+        EXPECT_TRUE(offeredFilter.contains("*.qvvsb"));
+        EXPECT_TRUE(asked.empty());
+        QTreeWidget* tree = view.PartsTree();
+        for (int side = 0; side < 2; ++side) {
+          SCOPED_TRACE(side);
+          ASSERT_EQ(tree->topLevelItem(side)->childCount(), 1);
+          QTreeWidgetItem* group = tree->topLevelItem(side)->child(0);
+          EXPECT_EQ(group->text(0), "-[ Gruppe ]-");
+          ASSERT_EQ(group->childCount(), 1);
+          EXPECT_TRUE(group->child(0)->text(0).startsWith(side == 0 ? "Rechteck_{" : "Quader_{")) << group->child(0)->text(0).toStdString();
+        }
+        EXPECT_TRUE(view.Action("Undo_Action")->text().endsWith("Block laden"));
+        view.Action("Undo_Action")->trigger();
+        EXPECT_EQ(view.PartsTree()->topLevelItem(1)->childCount(), 0);
+        // a file that is none: its message, nothing changed
+        std::ofstream(file.toStdString(), std::ios::binary) << "kaputt";
+        view.Action("LoadBlock")->trigger();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked[0].Text.contains("keine lesbare Blockdatei")) << asked[0].Text.toStdString();
+        EXPECT_EQ(view.Model().Graphic()->Proxys3D()->Count(), 0);
+      },
+      "ActCloseCancel");
+}
+
+TEST_F(SingleViewDragTest, TheSnapModePutsAPointOfOnePartOnAPointOfAnother) {
+  Run(
+      [&] {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        TGLMaterialProxyObject* a = view.Model().AddPrimitive("TGLCubeEx", {-1.5f, -0.4f, 0}, {-0.7f, 0.4f, 0});
+        TGLMaterialProxyObject* b = view.Model().AddPrimitive("TGLCubeEx", {0.6f, -0.3f, 0}, {1.2f, 0.3f, 0});
+        view.Model().ClearSelection();
+        view.CenterCamera();
+        QWidget* w = ViewInput(view);
+        const auto click = [&](QPoint At, Qt::MouseButton B = Qt::LeftButton) { QTest::mouseClick(w, B, {}, At); };
+        const auto beside = [&](TGLMaterialProxyObject* P) {
+          gl::TGLDummyCube d;
+          d.SetPosition(gl::VectorTransform(gl::TAffineVector{0.1f, 0.1f, 0}, P->AbsoluteMatrix()));
+          return PixelOf(view, d);
+        };
+        // The pixel of a shown point of the part: its corner K (1 to 8 after the origin).
+        const auto corner = [&](TGLMaterialProxyObject* P, std::size_t K, gl::TAffineVector& At) {
+          std::size_t n = 0;
+          for (TGLSnapMarker* m : view.Model().SnapMarkers())
+            if (m->Owner == P && n++ == K) {
+              At = m->Point;
+              gl::TGLDummyCube d;
+              d.SetPosition(m->Point);
+              return PixelOf(view, d);
+            }
+          ADD_FAILURE() << "no point " << K;
+          return QPoint();
+        };
+        view.Action("Akt_Objektfang")->trigger();
+        ASSERT_TRUE(view.Model().SnapMode());
+        click(beside(a));
+        EXPECT_EQ(view.Model().SnapMarkers().size(), 9u) << "origin and eight corners";
+        gl::TAffineVector source, target;
+        click(corner(a, 1, source));
+        ASSERT_NE(view.Model().SnapSource(), nullptr);
+        const gl::TAffineVector bBefore = b->Position();
+        gl::TAffineVector ignored;
+        click(corner(a, 7, ignored));
+        EXPECT_EQ(b->Position(), bBefore) << "a point of the source's own part is no target";
+        const std::size_t steps = view.Model().Undo.Transactions.size();
+        click(beside(b));
+        click(corner(b, 7, target));
+        // the target's chosen corner (its lowest) now lies on the source's
+        gl::TAffineVector lo, hi;
+        gl::SubtreeBounds(*b, b, lo, hi);
+        const gl::TAffineVector now = gl::VectorTransform(lo, b->AbsoluteMatrix());
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], source[i], 1e-4) << i;
+        ASSERT_EQ(view.Model().Undo.Transactions.size(), steps + 1);
+        EXPECT_EQ(view.Model().Undo.Transactions.back()->Name, "Objektfang");
+        EXPECT_TRUE(view.Model().SnapMode()) << "the mode stays for the next pair";
+        EXPECT_TRUE(view.Model().SnapMarkers().empty());
+        click(beside(a), Qt::RightButton);
+        EXPECT_FALSE(view.Model().SnapMode());
+        view.Action("Undo_Action")->trigger();
+        auto* back = view.Model().Graphic()->Proxys3D()->Children(1);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(back->Position()[i], bBefore[i], 1e-5) << "undone";
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewWindowTest, DrawnPointsSnapToThePartsPointsUntilCtrlFSwitchesItOff) {
+  Run(
+      [&] {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        view.SetTab(0);
+        view.Action("RasterFang")->setChecked(false);
+        view.Model().AddPrimitive("TGLCubeEx", {0, 0, 0}, {1, 1, 0});
+        view.Model().ClearSelection();
+        const auto pixel = [&](float X, float Y) {
+          gl::TGLDummyCube d;
+          d.SetPosition(X, 0, -Y);  // the floor in the scene's axes
+          return PixelOf(view, d);
+        };
+        view.Action("Add_Line")->trigger();
+        EXPECT_TRUE(view.ObjectSnapActive()) << "on with the input";
+        const QPoint near = pixel(1.04f, 0.97f);
+        const gl::TAffineVector p = view.InputPoint({gl::TMouseButton::mbLeft, 0, near.x(), near.y(), 0});
+        EXPECT_NEAR(p[0], 1, 1e-4);
+        EXPECT_NEAR(p[1], 1, 1e-4);
+        EXPECT_TRUE(view.SnapArrow()->Visible);
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        ViewInput(view)->setFocus();
+        QTest::keyClick(ViewInput(view), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_FALSE(view.ObjectSnapActive());
+        const gl::TAffineVector free = view.InputPoint({gl::TMouseButton::mbLeft, 0, near.x(), near.y(), 0});
+        EXPECT_NEAR(free[0], 1.04f, 0.03f) << "the cursor's own point (to a pixel)";
+        EXPECT_GT(std::abs(free[0] - 1) + std::abs(free[1] - 1), 1e-3) << "not the corner";
+        EXPECT_FALSE(view.SnapArrow()->Visible);
+        view.ViewerMouseDown({gl::TMouseButton::mbRight, 0, 0, 0, 0});
+        view.Action("Akt_MouseFang")->trigger();
+        EXPECT_FALSE(view.ObjectSnapActive()) << "nothing armed: no object snap";
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewWindowTest, TheRightPanelFoldsAwayAndComesBack) {
+  Run(
+      [&] {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(view.Navigation()->TargetViewer, view.findChild<gl::TGLSceneViewerWidget*>("SceneViewer"));
+        EXPECT_EQ(view.Navigation()->parentWidget(), view.DockPanel(2));
+        EXPECT_TRUE(view.PartMenu()->actions().contains(view.Action("Eigenschaften")));
+        view.Action("Eigenschaften")->trigger();  // checked at start: folds away
+        EXPECT_LE(view.MainSplitter()->sizes().value(1), 1);
+        EXPECT_FALSE(view.PartsTree()->isVisible());
+        EXPECT_FALSE(view.Action("Bauteilliste")->isChecked());
+        view.Action("Eigenschaften")->trigger();
+        EXPECT_GT(view.MainSplitter()->sizes().value(1), 1);
+        EXPECT_TRUE(view.PartsTree()->isVisible());
+        EXPECT_TRUE(view.Action("Eigenschaften")->isChecked());
+        view.Action("Bauteilliste")->trigger();
+        EXPECT_LE(view.DockPanel(0)->height(), 1);
+        EXPECT_FALSE(view.Action("Bauteilliste")->isChecked());
+      },
+      "ActCloseSave");
+}
+
+TEST_F(SingleViewWindowTest, RulersStartAtTheGraphicsOriginInThePlan) {
+  Run(
+      [&] {
+        view.resize(1000, 700);
+        QApplication::processEvents();
+        EXPECT_FALSE(view.TopRuler()->isVisible()) << "not in the 3D tab";
+        EXPECT_FALSE(view.Action("ShowRuler")->isEnabled());
+        view.SetTab(0);
+        QApplication::processEvents();
+        ASSERT_TRUE(view.TopRuler()->isVisible());
+        EXPECT_TRUE(view.LeftRuler()->isVisible());
+        gl::TGLDummyCube origin, metre;
+        metre.SetPosition(1, 0, 0);
+        const QPoint at = PixelOf(view, origin), oneMetre = PixelOf(view, metre);
+        EXPECT_NEAR(view.TopRuler()->Zero(), at.x(), 1);
+        EXPECT_NEAR(view.LeftRuler()->Zero(), at.y(), 1);
+        EXPECT_NEAR(view.TopRuler()->Scale(), oneMetre.x() - at.x(), 1) << "pixels of 100 units over 100";
+        // the wheel zooms: the scale follows
+        const int before = view.TopRuler()->Scale();
+        view.ViewerMouseWheel({gl::TMouseButton::mbNone, 0, 10, 10, 600});
+        EXPECT_GT(view.TopRuler()->Scale(), before);
+        view.Action("ShowRuler")->trigger();
+        EXPECT_FALSE(view.TopRuler()->isVisible()) << "Lineal off";
+      },
+      "ActCloseSave");
 }
 
 }  // namespace
