@@ -27,7 +27,8 @@
 
 namespace kelmoria {
 
-TSalesInterface::TSalesInterface(QWidget* Parent) : window_(new TForm_Main(&messages_)) {
+TSalesInterface::TSalesInterface(QWidget* Parent, TUndo* SharedUndo)
+    : window_(new TForm_Main(&messages_, nullptr, SharedUndo)) {
   window_->setWindowFlags(Qt::FramelessWindowHint);
   if (Parent) {
     window_->setParent(Parent, Qt::Widget | Qt::FramelessWindowHint);
@@ -286,6 +287,23 @@ bool TSalesInterface::GetObjectBitmap(int ID, QImage& Bitmap) {
   RenderPage(*window_, 2, Bitmap, aim);
   for (gl::TGLBaseSceneObject* o : hidden) o->Visible = true;
   return true;
+}
+
+int TSalesInterface::InsertFOSArticle(int Kind, IArtivonX& Control, bool Interactive, const TArtivonBytes& LayerData,
+                                      const TArtivonBytes& VersionList, const TArtivonBytes& BlockList, int ReplaceID) {
+  TArtivonGraphics graphics(Control);
+  const int id = window_->SceneManager().ImportPartsList(Kind, graphics.get(), Interactive, LayerData, BlockList,
+                                                        VersionList, ReplaceID);
+  window_->Viewer()->Invalidate();
+  return id;
+}
+
+int TSalesInterface::InsertOCDArticle(int Kind, IArtivonX& Control, bool Interactive, const std::string& ODB2D,
+                                      const std::string& ODB3D, int ReplaceID) {
+  TArtivonGraphics graphics(Control);
+  const int id = window_->SceneManager().ImportODBGraphics(Kind, graphics.get(), Interactive, ODB3D, ODB2D, ReplaceID);
+  window_->Viewer()->Invalidate();
+  return id;
 }
 
 bool TSalesInterface::DeleteObject(int ID) { return window_->SceneManager().DeleteObjectByID(ID); }

@@ -27,7 +27,8 @@ class TSalesInterface {
  public:
   using TIDs = std::vector<int>;
 
-  explicit TSalesInterface(QWidget* Parent);
+  // SharedUndo: the host's history, shared with the planner (not owned).
+  explicit TSalesInterface(QWidget* Parent, TUndo* SharedUndo = nullptr);
   ~TSalesInterface();
   TSalesInterface(const TSalesInterface&) = delete;
   TSalesInterface& operator=(const TSalesInterface&) = delete;
@@ -72,6 +73,18 @@ class TSalesInterface {
   // for the time of the render, seen along the 3D camera's line of sight
   // from where it fills the picture; false for an unknown id.
   bool GetObjectBitmap(int ID, QImage& Bitmap);
+
+  // A configured article's graphic from the configurator's data (Kind: the
+  // article's index in the control, 0). ReplaceID 0 adds a new graphic,
+  // hung at the mouse when Interactive; the id of a placed graphic rebuilds
+  // that one in place, keeping its id, place, 2D colour, pattern and
+  // texture. Inside the caller's open undo step the planner records its
+  // own item (1 new, 2 rebuilt). The graphic's id; 0 when nothing was built.
+  // Data the planner cannot read raise and leave the plan as it was.
+  int InsertFOSArticle(int Kind, IArtivonX& Control, bool Interactive, const TArtivonBytes& LayerData,
+                       const TArtivonBytes& VersionList, const TArtivonBytes& BlockList, int ReplaceID);
+  int InsertOCDArticle(int Kind, IArtivonX& Control, bool Interactive, const std::string& ODB2D,
+                       const std::string& ODB3D, int ReplaceID);
 
   bool DeleteObject(int ID);
   bool ObjectExists(int ID) const;

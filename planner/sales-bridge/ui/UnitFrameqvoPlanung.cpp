@@ -105,6 +105,7 @@ TFrameqvoPlanung::TFrameqvoPlanung(QWidget* parent) : TFrameqvoPlanungBasis(pare
 }
 
 TFrameqvoPlanung::~TFrameqvoPlanung() {
+  if (UndoVerwaltung) UndoVerwaltung->OnBeforeUndo = nullptr;
   if (bridge_) DisconnectPlanner();
   if (storage_) storage_->ClosePlanung();
   storage_.reset();
@@ -119,7 +120,7 @@ void TFrameqvoPlanung::LoadPlanung(TDMVZ& vz, const std::string& projID, const s
   TSanduhr sanduhr;
   vz_ = &vz;
   if (!bridge_) {
-    bridge_ = std::make_unique<TSalesInterface>(this);
+    bridge_ = std::make_unique<TSalesInterface>(this, UndoVerwaltung);
     szene_ = std::make_unique<TSalesPlanungSzene>(*bridge_);
   }
   // new, open and save as belong to the planning-only mode
@@ -160,6 +161,7 @@ void TFrameqvoPlanung::ConnectPlanner() {
     if (OnExitClick) OnExitClick();
   };
   m.OnGetPlanningName = [this] { return OnGetPlanungName ? OnGetPlanungName() : std::string(); };
+  ConnectArtikel(m);
 }
 
 void TFrameqvoPlanung::DisconnectPlanner() {
@@ -173,7 +175,10 @@ void TFrameqvoPlanung::Refresh() {
 }
 
 void TFrameqvoPlanung::Activate() {
-  if (bridge_) bridge_->SetShortCuts(shortCuts_);
+  if (!bridge_) return;
+  bridge_->SetShortCuts(shortCuts_);
+  // the shared history shows in the planner's undo action while it is on screen
+  if (UndoVerwaltung) bridge_->MainWindow().BindUndoAction();
 }
 
 void TFrameqvoPlanung::Deactivate() {
@@ -268,14 +273,7 @@ void TqvoPlanungImport::LoadqvoPlanungFile(const std::string& FileName) {
 bool TqvoPlanungImport::ObjectExists(std::int32_t GrafikID) { return bridge_.ObjectExists(GrafikID); }
 
 db::TBytes TqvoPlanungImport::GetBitmap(std::int32_t GrafikID) {
-  QImage bild(200, 150, QImage::Format_RGB888);
-  bild.fill(Qt::white);
-  if (!bridge_.GetObjectBitmap(GrafikID, bild)) return {};
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  if (!bild.save(&buffer, "JPG")) return {};
-  return db::TBytes(data.begin(), data.end());
+  return GrafikJpeg(bridge_, GrafikID);
 }
 
 db::TBytes TqvoPlanungImport::SaveSceneToStream() {

@@ -10,6 +10,7 @@
 
 #include "Sales_Interface.h"
 #include "UnitDMImportqvo.h"
+#include "UnitDMVZ.h"
 #include "UnitDMPlanungen.h"
 #include "UnitFrameqvoPlanungBasis.h"
 
@@ -68,10 +69,42 @@ class TFrameqvoPlanung : public TFrameqvoPlanungBasis {
   TSalesInterface* SalesInterface() const { return bridge_.get(); }
   TDMPlanungen* DMPlanungen() const { return storage_.get(); }
 
+  // ---- configured catalogue articles (UnitFrameqvoPlanungArtikel.cpp);
+  // each does nothing (false, empty) while no document is bound
+  void ArtikelEinfuegen(bool interactive, const std::string& positionID) override;
+  void FakturaeigenschaftenBearbeiten(std::int32_t grafikID, const std::string& positionID) override;
+  void ArtikelBearbeitenByVZID(const std::string& vzID, const std::string& positionID) override;
+  void ArtikelPruefen(std::int32_t grafikID, const std::string& positionID) override;
+  bool MerkmaleAnwenden(std::int32_t grafikID, const std::string& positionID, bool& sonderanfertigung) override;
+  bool ArtikelAktualisieren(std::int32_t grafikID, const std::string& positionID) override;
+  std::string GetEditableProperties(const std::string& vzID) override;
+  void ClearMerkmalCache() override;
+  bool HasCopyProfil(const std::string& herstID) override;
+  // "Merkmale anwenden" from the plan: the copied profile on each graphic,
+  // with a progress window; the lines reloaded once, failures and special
+  // makes told.
+  void MerkmaleAnwendenListe(const TIntegerDynArray& grafikIDs);
+  // Re-init string and base article number of the last article of the
+  // batch a profile (or refresh) was applied to.
+  std::string MerkmalCacheReInit, MerkmalCacheBasisArtNr;
+
  private:
   void ConnectPlanner();
   void DisconnectPlanner();
   void Refresh();
+  // The planner's configurator action and its article commands.
+  void ConnectArtikel(TNachrichtenManager& m);
+  // The configurator's article (in TDMqvo) as graphic: a new one, or with
+  // replaceID the placed one rebuilt in place. 0 when none was placed.
+  std::int32_t ArtikelPlatzieren(bool interactive, std::int32_t replaceID);
+  // The edit dialog (pruefen: with property check boxes) for a line's article.
+  void ArtikelDialog(std::int32_t grafikID, const TVZArtikelDaten& alt, const std::string& positionID, bool pruefen);
+  // Graphic (0: none) and line rewritten from the article TDMqvo holds, one
+  // undo step "Artikel bearbeiten".
+  void ArtikelNeuSchreiben(std::int32_t grafikID, bool refresh, const TVZArtikelDaten& alt,
+                           const std::string& positionID, const std::string& vzID);
+  // The profile (profil) or the current catalogue data applied to a graphic's article.
+  bool ArtikelNeuLesen(std::int32_t grafikID, const std::string& positionID, bool profil, bool& sonderanfertigung);
 
   std::unique_ptr<TSalesInterface> bridge_;
   std::unique_ptr<TSalesPlanungSzene> szene_;
@@ -96,6 +129,12 @@ class TqvoPlanungImport : public IqvoPlanung {
  private:
   TSalesInterface bridge_;
 };
+
+// True when the configurator holds a copied property profile for the manufacturer.
+bool HasCopyProfil(const std::string& herstID);
+// The graphic rendered alone at 200 x 150 as JPEG (a line's picture); empty
+// for an unknown ID.
+TPlanungBytes GrafikJpeg(TSalesInterface& bridge, std::int32_t grafikID);
 
 // Fills OrdersSlots().PlanungsFrame, OrdersSlots().CopyPlanungGrafiken and OrdersSlots().qvoPlanung.
 void RegisterSalesPlanung();

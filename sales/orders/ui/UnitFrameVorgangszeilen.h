@@ -30,6 +30,7 @@ class QDialog;
 
 namespace kelmoria {
 
+class IArtikelPlanung;
 class TDMMain;
 class TUndo;
 
@@ -170,6 +171,16 @@ class TFrameVorgangszeilen : public QWidget {
   void ShowPreise();
   void ToggleFold(int row);
 
+  // ---- configured catalogue articles, through the planning frame
+  // (UnitFrameVorgangszeilenArtikel.cpp); null: their actions stay off
+  void SetArtikelPlanungDienste(IArtikelPlanung* dienste);
+  void ArtikelEinfuegen();
+  void Fakturaeigenschaften();
+  void MerkmaleKopieren();
+  void KopierteMerkmaleAnwenden();
+  void AlleArtikelAktualisieren();
+  void ArtikelkonfigurationenPruefen();
+
   QAction* Action(const std::string& name) const;
   const std::map<std::string, QAction*>& Actions() const { return actions_; }
 
@@ -194,6 +205,7 @@ class TFrameVorgangszeilen : public QWidget {
 
  private:
   void BuildActions();
+  void BuildArtikelActions();
   void BuildMenu();
   void BuildToolBar();
   void BuildGrids();
@@ -214,6 +226,7 @@ class TFrameVorgangszeilen : public QWidget {
   TUID projID_, vorgangID_;
   TUndo* undo_ = nullptr;
   IFrameqvoPlanung* planung_ = nullptr;
+  IArtikelPlanung* artikel_ = nullptr;
   bool nurLesen_ = false;
   bool loading_ = false;
   int clickRow_ = 0;

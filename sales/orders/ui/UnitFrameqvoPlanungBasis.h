@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "PlanungSlots.h"
+#include "Undo.h"
+#include "UnitArtikelPlanung.h"
 #include "UnitVorgangTypes.h"
 
 namespace kelmoria {
 
 class TDMVZ;
 
-class TFrameqvoPlanungBasis : public QWidget, public IFrameqvoPlanung {
+class TFrameqvoPlanungBasis : public QWidget, public IFrameqvoPlanung, public IArtikelPlanung {
  public:
   using QWidget::QWidget;
 
@@ -44,6 +46,10 @@ class TFrameqvoPlanungBasis : public QWidget, public IFrameqvoPlanung {
   virtual std::vector<std::int32_t> CopyGrafikenFromVorgang(const std::string& quelleProjID,
                                                             const std::string& quelleVorgangID,
                                                             const std::vector<std::int32_t>& grafikIDs) = 0;
+
+  // The editor's undo history; the planner records into it (not owned).
+  // Set before the first LoadPlanung.
+  TUndo* UndoVerwaltung = nullptr;
 
   // Fired by the planner through the frame; each only when set.
   std::function<void(const TIntegerDynArray& grafikIDs)> OnDeleteClick;

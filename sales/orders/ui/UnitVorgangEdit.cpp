@@ -97,6 +97,8 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
       const TVorgangKopf* k = head_->Current();
       return k ? k->VORGANGSNUMMER + " " + k->MATCHCODE : std::string();
     };
+    // plan and lines share one history
+    FrameqvoPlanung1->UndoVerwaltung = &Undo;
   }
 
   auto& ev = FrameVorgangszeilen1->Events;
@@ -117,6 +119,8 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   ev.OnUpdateActions = [this](int) { UpdateVertreterActions(); };
   ev.OnTabChange = [this](int i) { SwitchView(i); };
   ev.OnRefresh2DBeschriftung = [this] { Refresh2DBeschriftung(); };
+  // the article actions work through the planning
+  if (FrameqvoPlanung1) FrameVorgangszeilen1->SetArtikelPlanungDienste(FrameqvoPlanung1);
   // the line page is the only page while there is no planner
   FrameVorgangszeilen1->SetShortCuts();
   undoAction_.OnUpdate = [this](const TUndoAction& a) {
@@ -251,6 +255,7 @@ void TFormVorgangEdit::SwitchView(int index) {
       FrameqvoPlanung1->Deactivate();
       FrameqvoPlanung1->SetShortCuts(false);
       FrameVorgangszeilen1->SetShortCuts();
+      Undo.SetUndoAction(&undoAction_);
     } else {
       FrameVorgangszeilen1->ClearShortCuts();
       FrameqvoPlanung1->SetPage(index);
