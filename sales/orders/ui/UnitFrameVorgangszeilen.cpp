@@ -1134,7 +1134,9 @@ void TFrameVorgangszeilen::UpdateActions() {
     Action("A_Optional")->setChecked(artikel && cur->OPTIONAL == "J");
     Action("A_Sonder")->setChecked(artikel && cur->SONDERANFERTIGUNG == "J");
     en("A_ArticleCheckDialog", artikel_ && cur && !cur->REINIT_STRING.empty());
-    en("A_ArticleCopyProfile", artikel_ && cur && artikel_->HasCopyProfil(cur->HERST_ID));
+    // only a configured article's manufacturer can hold a copied profile
+    en("A_ArticleCopyProfile",
+       artikel_ && cur && !cur->REINIT_STRING.empty() && artikel_->HasCopyProfil(cur->HERST_ID));
     en("A_Artivon", artikel_ && !vz_->Lagerbestellung());
     en("A_Add_Man_Article", !vz_->Lagerbestellung());
     en("A_GLFenster", cur && cur->GRAFIK_ID);

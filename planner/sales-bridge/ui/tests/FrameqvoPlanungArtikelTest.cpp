@@ -8,10 +8,6 @@
 #include <QImage>
 #include <QTabBar>
 
-#include <pugixml.hpp>
-
-#include <sstream>
-
 #include "GLInteractor.h"
 #include "GLObjectContainer.h"
 #include "GLSceneImports.h"
@@ -38,14 +34,13 @@ const std::string Tisch3D = "<l><e><odb3dI><OEx>1</OEx><OCrI><ICt>imp\n1\n1\n1\n
 
 // The configurator: one article as the test sets it, ODB blocks answered
 // with a cube, every keyed call written down.
-struct FakeArtivon : IArtivonX, IArtivonXGraphics {
+struct FakeArtivon : IArtivonX, testing_support::TCubeGraphics {
   TArtivonXEvents events;
   TArtivonArticleBasics basics;
   std::vector<std::string> calls;
   // result of the edit, check, profile and refresh calls
   std::function<int(const std::string& call, const TArtivonArticleKeys&)> answer =
       [](const std::string&, const TArtivonArticleKeys&) { return 1; };
-  bool fosBlocks = false;
 
   int Keyed(const std::string& name, const TArtivonArticleKeys& k) {
     calls.push_back(name + " " + k.ReInitString);
@@ -55,10 +50,10 @@ struct FakeArtivon : IArtivonX, IArtivonXGraphics {
   int vqvox_ArticleCount() override { return 1; }
   TArtivonArticleBasics vqvox_ArticleBasics(int) override { return basics; }
   int vqvox_ArticleEditDialog(const TArtivonArticleKeys& k) override { return Keyed("Edit", k); }
+  // parts-list articles come without blocks
   void vqvox_ArticleFOSBlockList(int, TArtivonBytes& b, TArtivonBytes& v) override {
     b.clear();
     v.clear();
-    if (fosBlocks) b.push_back(1), v.push_back(1);
   }
   TArtivonBytes vqvox_ArticleFOSGraphicLayerExt(int) override { return {}; }
   void vqvox_ArticleOCDBlockXML(int, std::string& odb2D, std::string& odb3D) override {
@@ -72,20 +67,6 @@ struct FakeArtivon : IArtivonX, IArtivonXGraphics {
   std::string vqvox_GetEditablePropertiesForPlausiPruefung(int) override { return "ROOT;FARBE=rot;\"rot\";x"; }
   void vqvox_GotoNamePath(const std::string&) override {}
   std::string vqvox_GetLastSelectedNamePath() override { return {}; }
-
-  std::string vqvox_ArticleFOSMaterial(int, const std::string&) override { return {}; }
-  std::string vqvox_ArticleOCDLayerXML(int, const std::string& t) override { return t; }
-  std::string vqvox_ArticleOCDBitmapXML(int, const std::string& t) override { return t; }
-  std::vector<std::uint8_t> vqvox_ArticleFOScxfGraphic(int, const std::vector<std::uint8_t>&) override { return {}; }
-  void vqvox_ArticleOCDGraphicXML(int, std::string& xml) override {
-    pugi::xml_document d;
-    d.load_string(xml.c_str());
-    for (auto e : d.child("XML").children("odbgsI"))
-      e.append_child("OGB").text() = testing_support::PackedCubeHex().c_str();
-    std::ostringstream s;
-    d.save(s, "", pugi::format_raw);
-    xml = s.str();
-  }
 };
 
 class FrameqvoPlanungArtikelTest : public OrdersDbTest {
@@ -384,8 +365,21 @@ TEST_F(FrameqvoPlanungArtikelTest, TheLinePageRefreshesAndChecksThroughThePlanni
   ASSERT_EQ(dialogs_.Errors.size(), 1u);
   EXPECT_EQ(dialogs_.Errors[0], "Folgende Positione(n) konnte(n) nicht aktualisiert werden: " + ZeileZu(*f, b)->POSITION + "; ");
 
-  // every line reads the same editable properties: nothing differs
+  // the copied profile on the selected rows, each article asked once
   fake_->answer = [](const std::string&, const TArtivonArticleKeys&) { return 1; };
+  fake_->calls.clear();
+  Artikel("OCD21", "TISCH-100", 140);
+  f->FrameVorgangszeilen1->SelectRows(0, 2);
+  f->FrameVorgangszeilen1->UpdateActions();
+  QAction* profil = f->FrameVorgangszeilen1->Action("A_ArticleCopyProfile");
+  ASSERT_TRUE(profil->isEnabled());
+  profil->trigger();
+  EXPECT_EQ(Calls("CopyProfil"), 2u);
+  EXPECT_EQ(ZeileZu(*f, a)->LISTENPREIS.value_or(Currency()), Currency(140));
+  EXPECT_EQ(ZeileZu(*f, b)->LISTENPREIS.value_or(Currency()), Currency(140));
+  EXPECT_EQ(dialogs_.Errors.size(), 1u) << "nothing failed this time";
+
+  // every line reads the same editable properties: nothing differs
   f->FrameVorgangszeilen1->Action("A_Plausi")->trigger();
   ASSERT_EQ(dialogs_.Infos.size(), 1u);
   EXPECT_EQ(dialogs_.Infos[0], "Keine Unstimmigkeiten in der Konfiguration gefunden.");
