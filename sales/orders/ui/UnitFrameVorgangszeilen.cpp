@@ -1,6 +1,7 @@
 #include "UnitFrameVorgangszeilen.h"
 
 #include "UnitFormPlausiPruefung.h"
+#include "UnitFrameqvoPlanungBasis.h"
 #include "UnitVZImportWizzard.h"
 
 #include <QAction>
@@ -143,7 +144,7 @@ const TActionDef kActions[] = {
 // The actions whose feature is built elsewhere and not yet there: they stay off.
 bool NichtGebaut(const std::string& name) {
   static const std::set<std::string> off = {"A_Artivon",            "A_Faktura",
-                                            "A_GLFenster",          "A_ArticleRefresh",    "A_ArticleCheckDialog",
+                                            "A_ArticleRefresh",     "A_ArticleCheckDialog",
                                             "A_ArticleCopyProfile", "A_ArtToStamm"};
   return off.count(name) > 0;
 }
@@ -693,6 +694,7 @@ void TFrameVorgangszeilen::BuildActions() {
                         "A_Add_Stamm_Article"})
     on(a, [this, a] { AddZeile(a); });
   on("A_Edit", [this] { EditCurrent(); });
+  on("A_GLFenster", [this] { Bild3DAendern(); });
   on("A_Kalkulation", [this] { Kalkulation(); });
   on("A_Import", [this] {
     if (ImportVorgangszeilen(dm_, *vz_, this, RunImport)) {
@@ -1136,7 +1138,7 @@ void TFrameVorgangszeilen::UpdateActions() {
     en("A_ArticleCheckDialog", cur && !cur->REINIT_STRING.empty());
     en("A_Artivon", !vz_->Lagerbestellung());
     en("A_Add_Man_Article", !vz_->Lagerbestellung());
-    en("A_GLFenster", cur && cur->GRAFIK_ID);
+    en("A_GLFenster", cur && cur->GRAFIK_ID && dynamic_cast<TFrameqvoPlanungBasis*>(planung_));
     en("A_FastPaste", Events.OnCanFastPaste && Events.OnCanFastPaste());
     if (sales) {
       en("A_Import", true);
@@ -1340,6 +1342,20 @@ void TFrameVorgangszeilen::MoveUp() {
   wwDBGrid1->clearSelection();
   if (first > 0) vz_->VerschiebeVorgangszeilen(Block(ids, pos, true), target, true);
   Verschoben(ids, anchor);
+}
+
+void TFrameVorgangszeilen::Bild3DAendern() {
+  const auto rows = SelectedRows();
+  if (!rows.empty()) vz_->Locate(vz_->Zeilen()[static_cast<std::size_t>(rows.front())].ID);
+  const TVZZeile* z = vz_->Current();
+  auto* planung = dynamic_cast<TFrameqvoPlanungBasis*>(planung_);
+  if (z && z->GRAFIK_ID && planung) {
+    const std::int32_t grafik = *z->GRAFIK_ID;
+    const std::string id = z->ID.str(), anchor = GetAnchorID(VisibleRows(), false, 0);
+    planung->UpdateArtikelBilder(grafik, id, anchor);
+  }
+  vz_->ModifiedEx = true;
+  UpdateActions();
 }
 
 void TFrameVorgangszeilen::MoveDown() {
