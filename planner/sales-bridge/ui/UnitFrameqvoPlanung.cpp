@@ -204,6 +204,28 @@ void TFrameqvoPlanung::ConnectPlanner() {
   m.OnSaveSceneAs = [this](void*) {
     if (OnSaveAsClick) OnSaveAsClick();
   };
+  m.OnAssignInvoicing = [this](int id) {
+    if (!vz_) return;
+    Gemeldet([&] { vz_->FakturaZuweisen(id, Vorschau(id)); });
+    Refresh();
+  };
+  m.OnGetOwnAddressField = [this](const std::string& feld) { return EigeneAdresse(feld); };
+}
+
+std::string TFrameqvoPlanung::EigeneAdresse(const std::string& feld) {
+  if (!userData_) {
+    if (!vz_) return {};
+    userData_ = vz_->DM().GetUserDataObject();
+    if (!userData_) return {};
+  }
+  const TOnSalesGetUserDataObject& u = *userData_;
+  const std::pair<const char*, const std::string*> felder[] = {
+      {"Anrede", &u.Anrede}, {"Nachname", &u.Nachname}, {"Vorname", &u.Vorname}, {"Firma", &u.Firma},
+      {"Strasse", &u.Strasse}, {"PLZ", &u.PLZ}, {"Ort", &u.Ort}, {"Land", &u.Land},
+      {"Mail", &u.Mail}, {"Telefon", &u.Telefon}, {"Fax", &u.Fax}};
+  for (const auto& [name, wert] : felder)
+    if (feld == name) return *wert;
+  return {};
 }
 
 void TFrameqvoPlanung::Gemeldet(const std::function<void()>& work) {

@@ -11,6 +11,7 @@
 
 #include "Sales_Interface.h"
 #include "UnitDMImportqvo.h"
+#include "UnitDMMain.h"
 #include "UnitDMPlanungen.h"
 #include "UnitFrameqvoPlanungBasis.h"
 
@@ -82,12 +83,17 @@ class TFrameqvoPlanung : public TFrameqvoPlanungBasis {
   void Refresh();
   // The graphic rendered alone at 200 x 150 as JPEG; empty for an unknown ID.
   TPlanungBytes Vorschau(std::int32_t grafikID);
+  // A field of the dealer's own address for the planner's title blocks
+  // (compared exactly); empty for any other name.
+  std::string EigeneAdresse(const std::string& feld);
   // A failure of a planner action shown in the planner, which goes on.
   void Gemeldet(const std::function<void()>& work);
 
   std::unique_ptr<TSalesInterface> bridge_;
   std::unique_ptr<TSalesPlanungSzene> szene_;
   std::unique_ptr<TDMPlanungen> storage_;
+  // fetched on the first question
+  std::unique_ptr<TOnSalesGetUserDataObject> userData_;
   TDMVZ* vz_ = nullptr;
   db::TTransaction* storageTransaction_ = nullptr;
   bool shortCuts_ = false;

@@ -607,4 +607,36 @@ TEST_F(PlanungZeilenTest, ThePlanningOnlyEditorOpensItsFilesThroughThePlannersRe
   f->close();
 }
 
+// The planner's context menu "Faktura zuweisen" binds a line without
+// graphic to the graphic, with the graphic's picture; the title blocks ask
+// for the dealer's own address by the field's exact name.
+TEST_F(PlanungZeilenTest, AGraphicTakesOverALineAndTitleBlocksReadTheOwnAddress) {
+  auto f = Editor("v1");
+  TDMVZ& vz = f->FrameVorgangszeilen1->VZ();
+  const int a = Place(*f, "Z-1", 10);
+  vz.FakturaAbtrennen({a});
+  ASSERT_FALSE(vz.Zeilen()[0].GRAFIK_ID);
+  dialogs_.Faktura = 0;
+  TNachrichtenManager& m = Planung(*f).SalesInterface()->Messages();
+  m.OnAssignInvoicing(a);
+  ASSERT_EQ(dialogs_.FakturaKandidaten.size(), 1u);
+  ASSERT_TRUE(vz.Zeilen()[0].GRAFIK_ID);
+  EXPECT_EQ(*vz.Zeilen()[0].GRAFIK_ID, a);
+  db::TStatement st(&vz.Transaction(), "select a.BILD from T_ART a where a.ID=:ID");
+  st.Param("ID").SetString(vz.Zeilen()[0].ART_ID.str());
+  ASSERT_TRUE(st.Open() && !st.Field(0).IsNull()) << "the line shows its graphic";
+
+  const std::unique_ptr<TOnSalesGetUserDataObject> u = dm_->GetUserDataObject();
+  ASSERT_TRUE(u);
+  const std::pair<const char*, std::string> faelle[] = {
+      {"Anrede", u->Anrede}, {"Nachname", u->Nachname}, {"Vorname", u->Vorname}, {"Firma", u->Firma},
+      {"Strasse", u->Strasse}, {"PLZ", u->PLZ},         {"Ort", u->Ort},         {"Land", u->Land},
+      {"Mail", u->Mail},       {"Telefon", u->Telefon}, {"Fax", u->Fax},         {"firma", ""},
+      {"Handy", ""}};
+  for (const auto& [feld, wert] : faelle) EXPECT_EQ(m.OwnAddressField(feld), wert) << feld;
+  EXPECT_FALSE(u->Firma.empty()) << "the tenant has an own address";
+  f->Ask = [](const QString&, unsigned) { return int(mrNo); };
+  f->close();
+}
+
 }  // namespace
