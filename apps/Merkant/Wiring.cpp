@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "ArtivonXSlots.h"
@@ -62,6 +63,7 @@
 #include "UnitReportListen.h"
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangDialogs.h"
+#include "UnitVorgangEdit.h"
 #include "UnitVorgangListe.h"
 #include "UnitVorgangOperationen.h"
 #include "SalesExchangeSlots.h"
@@ -235,6 +237,25 @@ void WireMerkant() {
       return shell ? shell->CreatePlanungsVorgang() : TUID();
     };
     return ImportPlanungsdatei(*DMMain, dialogs, file, neuerVorgang, planungsVorgang, OrdersSlots().qvoPlanung);
+  };
+  // the planning-only editor's working document lives in an exchange file
+  OrdersSlots().PlanungsdateiSchreiben = [](const std::string& vorgangID, const std::string& file) {
+    if (!DMMain) return;
+    TQtVorgangExportDialogs dialogs(QApplication::activeWindow(), &DMMain->IBDatabase1);
+    TDMVorgangExport ex(&dialogs);
+    TWaitCursorGuard wait;
+    if (!ex.ExportVorgang(DMMain->IBDatabase1, TUID(vorgangID), ExchangeDateiKomprimiert(file), file))
+      throw std::runtime_error(_("Die Planung konnte nicht gespeichert werden."));
+  };
+  OrdersSlots().PlanungsdateiLesen = [](const std::string& file) {
+    const auto& lesen = SalesExchangeSlots().VorgangImportieren;
+    return lesen ? lesen(file).str() : std::string();
+  };
+  CoreSlots().OpenPlanungsVorgang = [](QMdiArea* area, const TUID& vorgangID) -> QWidget* {
+    if (!DMMain) return nullptr;
+    auto* f = new TFormVorgangEdit(*DMMain, nullptr, nullptr, area);
+    f->OpenVorgang(vorgangID.str());
+    return f;
   };
   RegisterOEXExport();  // planung.ShowOEXExport, masterdata.Bestellwesen.ShowOEXExportMail
   RegisterStammdatenAustausch();  // masterdata.AdressImport, AdressExport, Artikel.Importieren, Artikel.Exportieren

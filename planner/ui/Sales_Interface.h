@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPointer>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "PlannerMainWindow.h"
 #include "Streams.h"
 
+class QDialog;
 class QWidget;
 
 namespace kelmoria {
@@ -51,6 +54,9 @@ class TSalesInterface {
   bool SaveSceneStream(std::unique_ptr<TMemoryStream>& Stream, bool SaveTextures);
   bool LoadFromBlockStream(TStream* Stream, TIDs& OldIDs, TIDs& NewIDs, bool Interactive);
   bool SaveToBlockStream(bool SaveTextures, TStream* Stream, const TIDs& IDs, bool Interactive);
+  // A block file: an older text block (".qvb" in any case) or a block
+  // document; raises with a German message when it cannot be read.
+  void LoadBlockFile(const std::string& FileName, TIDs& OldIDs, TIDs& NewIDs, bool Interactive);
 
   // The planner's shortcuts on, or all 26 off while the host's
   // configurator dialog is open.
@@ -85,6 +91,12 @@ class TSalesInterface {
                        const TArtivonBytes& VersionList, const TArtivonBytes& BlockList, int ReplaceID);
   int InsertOCDArticle(int Kind, IArtivonX& Control, bool Interactive, const std::string& ODB2D,
                        const std::string& ODB3D, int ReplaceID);
+  // The graphic or group alone in the modal "Artikelansicht": 1 "Ok",
+  // 8 "Alle", 2 cancelled; 0 without showing anything when the ID is
+  // neither.
+  int ShowArticleView(int ID);
+  // Runs the article view modally; tests answer it.
+  std::function<int(QDialog&)> RunArticleView;
 
   bool DeleteObject(int ID);
   bool ObjectExists(int ID) const;

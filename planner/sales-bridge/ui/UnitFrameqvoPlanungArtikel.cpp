@@ -136,7 +136,7 @@ void TFrameqvoPlanung::ArtikelEinfuegen(bool interactive, const std::string& pos
   try {
     grafikID = ArtikelPlatzieren(interactive, 0);
     TFOSArtikel a = AusKonfigurator(qvo);
-    if (grafikID != 0) a.Bild = GrafikJpeg(*bridge_, grafikID);
+    if (grafikID != 0) a.Bild = Vorschau(grafikID);
     const TUID id = vz_->InsertFOSArtikel(a, grafikID, "1", positionID);
     if (undo && !id.empty()) {
       auto r = std::make_unique<TUndoVZ>(*vz_);
@@ -266,7 +266,7 @@ void TFrameqvoPlanung::ArtikelNeuSchreiben(std::int32_t grafikID, bool refresh, 
     // a graphic gone from the plan is not built anew under the line's old ID
     if (grafikID != 0 && bridge_ && bridge_->ObjectExists(grafikID)) {
       ArtikelPlatzieren(false, grafikID);
-      TPlanungBytes bild = GrafikJpeg(*bridge_, grafikID);
+      TPlanungBytes bild = Vorschau(grafikID);
       if (!bild.empty()) a.Bild = std::move(bild);
     }
     vz_->UpdateFOSArtikel(a, vzID, positionID, refresh);
@@ -292,24 +292,16 @@ void TFrameqvoPlanung::ConnectArtikel(TNachrichtenManager& m) {
       w.Interactor().ObjectLoaded = nullptr;
       w.ShowProperties(nullptr);
     };
-  // a failure is told, and the planner goes on
-  const auto gemeldet = [this](const std::function<void()>& work) {
-    try {
-      work();
-    } catch (const std::exception& e) {
-      if (vz_) vz_->Dialogs().Error(e.what());
-    }
-  };
-  m.OnInsertArticle = [this, gemeldet](void*) {
+  m.OnInsertArticle = [this](void*) {
     // the configurator dialog gets the keys the planner would take
     bridge_->SetShortCuts(false);
-    gemeldet([this] { ArtikelEinfuegen(true, ""); });
+    Gemeldet([this] { ArtikelEinfuegen(true, ""); });
     bridge_->SetShortCuts(shortCuts_);
   };
-  m.OnInvoiceProperties = [this, gemeldet](int id) { gemeldet([&] { FakturaeigenschaftenBearbeiten(id, ""); }); };
-  m.OnCopyFeatures = [this, gemeldet](int id) { gemeldet([&] { ArtikelPruefen(id, ""); }); };
-  m.OnApplyFeatures = [this, gemeldet](const TNachrichtenManager::TIDs& ids) {
-    gemeldet([&] { MerkmaleAnwendenListe(TIntegerDynArray(ids.begin(), ids.end())); });
+  m.OnInvoiceProperties = [this](int id) { Gemeldet([&] { FakturaeigenschaftenBearbeiten(id, ""); }); };
+  m.OnCopyFeatures = [this](int id) { Gemeldet([&] { ArtikelPruefen(id, ""); }); };
+  m.OnApplyFeatures = [this](const TNachrichtenManager::TIDs& ids) {
+    Gemeldet([&] { MerkmaleAnwendenListe(TIntegerDynArray(ids.begin(), ids.end())); });
   };
 }
 

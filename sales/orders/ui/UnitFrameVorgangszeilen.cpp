@@ -2,6 +2,7 @@
 
 #include "UnitArtikelPlanung.h"
 #include "UnitFormPlausiPruefung.h"
+#include "UnitFrameqvoPlanungBasis.h"
 #include "UnitVZImportWizzard.h"
 
 #include <QAction>
@@ -143,7 +144,7 @@ const TActionDef kActions[] = {
 
 // The actions whose feature is built elsewhere and not yet there: they stay off.
 bool NichtGebaut(const std::string& name) {
-  static const std::set<std::string> off = {"A_GLFenster", "A_ArtToStamm"};
+  static const std::set<std::string> off = {"A_ArtToStamm"};
   return off.count(name) > 0;
 }
 
@@ -692,6 +693,7 @@ void TFrameVorgangszeilen::BuildActions() {
                         "A_Add_Stamm_Article"})
     on(a, [this, a] { AddZeile(a); });
   on("A_Edit", [this] { EditCurrent(); });
+  on("A_GLFenster", [this] { Bild3DAendern(); });
   on("A_Kalkulation", [this] { Kalkulation(); });
   on("A_Import", [this] {
     if (ImportVorgangszeilen(dm_, *vz_, this, RunImport)) {
@@ -1139,7 +1141,7 @@ void TFrameVorgangszeilen::UpdateActions() {
        artikel_ && cur && !cur->REINIT_STRING.empty() && artikel_->HasCopyProfil(cur->HERST_ID));
     en("A_Artivon", artikel_ && !vz_->Lagerbestellung());
     en("A_Add_Man_Article", !vz_->Lagerbestellung());
-    en("A_GLFenster", cur && cur->GRAFIK_ID);
+    en("A_GLFenster", cur && cur->GRAFIK_ID && dynamic_cast<TFrameqvoPlanungBasis*>(planung_));
     en("A_FastPaste", Events.OnCanFastPaste && Events.OnCanFastPaste());
     if (sales) {
       en("A_Import", true);
@@ -1343,6 +1345,20 @@ void TFrameVorgangszeilen::MoveUp() {
   wwDBGrid1->clearSelection();
   if (first > 0) vz_->VerschiebeVorgangszeilen(Block(ids, pos, true), target, true);
   Verschoben(ids, anchor);
+}
+
+void TFrameVorgangszeilen::Bild3DAendern() {
+  const auto rows = SelectedRows();
+  if (!rows.empty()) vz_->Locate(vz_->Zeilen()[static_cast<std::size_t>(rows.front())].ID);
+  const TVZZeile* z = vz_->Current();
+  auto* planung = dynamic_cast<TFrameqvoPlanungBasis*>(planung_);
+  if (z && z->GRAFIK_ID && planung) {
+    const std::int32_t grafik = *z->GRAFIK_ID;
+    const std::string id = z->ID.str(), anchor = GetAnchorID(VisibleRows(), false, 0);
+    planung->UpdateArtikelBilder(grafik, id, anchor);
+  }
+  vz_->ModifiedEx = true;
+  UpdateActions();
 }
 
 void TFrameVorgangszeilen::MoveDown() {

@@ -157,6 +157,9 @@ class TFrameVorgangszeilen : public QWidget {
   void AddZeile(const std::string& action);
   void MoveUp();
   void MoveDown();
+  // "3D Bild ändern": the first selected line's graphic in the planner's
+  // article view; the document counts as changed in any case.
+  void Bild3DAendern();
   void MoveTo(int dropRow);
   void DeleteSelected();
   void DeleteAll();

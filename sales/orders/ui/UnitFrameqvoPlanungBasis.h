@@ -47,6 +47,19 @@ class TFrameqvoPlanungBasis : public QWidget, public IFrameqvoPlanung, public IA
                                                             const std::string& quelleVorgangID,
                                                             const std::vector<std::int32_t>& grafikIDs) = 0;
 
+  // The graphics as a block document; false without planner, IDs or a written block.
+  virtual bool SaveToBlockStream(TPlanungBytes& stream, const TIntegerDynArray& ids, bool withTextures) = 0;
+  // A block document into the plan; mode 1 hands the graphics to the user
+  // for placing. The stored and the new IDs in the same order; true when read.
+  virtual bool LoadFromBlockStreamMode(const TPlanungBytes& stream, TIntegerDynArray& oldIDs, int mode,
+                                       TIntegerDynArray& newIDs) = 0;
+  // Copies beside the graphics, inside the open undo step; their IDs in the
+  // same order (0 for one not copied).
+  virtual TIntegerDynArray CloneGrafiken(const TIntegerDynArray& ids, bool group) = 0;
+  // The planner's article view for the graphic: "Ok" renews the picture of
+  // line vzID, "Alle" those of every line with a graphic.
+  virtual void UpdateArtikelBilder(std::int32_t grafikID, const std::string& vzID, const std::string& anchorID) = 0;
+
   // The editor's undo history; the planner records into it (not owned).
   // Set before the first LoadPlanung.
   TUndo* UndoVerwaltung = nullptr;
@@ -56,6 +69,15 @@ class TFrameqvoPlanungBasis : public QWidget, public IFrameqvoPlanung, public IA
   std::function<void()> OnRefresh2DBeschriftung, OnSaveClick, OnExitClick;
   std::function<void(int page)> OnPageChange;
   std::function<std::string()> OnGetPlanungName;
+  // The planner's clipboard: the graphics with their block document.
+  std::function<void(const TIntegerDynArray& grafikIDs, const TPlanungBytes& block)> OnCopyClick;
+  // Pasted from the clipboard or the fast-copy memory; userInsert: placed by the user.
+  std::function<void(bool userInsert)> OnPasteClick, OnFastPasteClick;
+  std::function<void(const TIntegerDynArray& grafikIDs)> OnFastCopyClick;
+  std::function<void(const TIntegerDynArray& neu, const TIntegerDynArray& alt)> OnCloneClick;
+  // The planning-only file commands; fileName empty: the open dialog asks.
+  std::function<void()> OnNewClick, OnSaveAsClick;
+  std::function<void(const std::string& fileName)> OnOpenClick;
 };
 
 }  // namespace kelmoria

@@ -118,6 +118,8 @@ class FrameqvoPlanungArtikelTest : public OrdersDbTest {
     f->setWindowState(Qt::WindowNoState);
     f->resize(1280, 800);
     QApplication::processEvents();
+    // what the planner tells is written down with the rest
+    Planner(*f).ShowError = [this](const QString& t) { dialogs_.Errors.push_back(t.toStdString()); };
     return f;
   }
   static TFrameqvoPlanung& Planung(TFormVorgangEdit& f) { return dynamic_cast<TFrameqvoPlanung&>(*f.FrameqvoPlanung1); }
