@@ -202,10 +202,7 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"masterdata.ArtikelEdit.InputBox", TWindow::None, "an input dialog"},
     {"masterdata.ArtikelEdit.RunDialog", TWindow::None, "exec()"},
     // the planner is not part of the program yet
-    {"core.DMqvoDatabaseBinder", TWindow::None, "no planning module to bind"},
-    {"core.GetDMqvo", TWindow::None, "no planning module to create"},
     {"core.OpenPlanungsVorgang", TWindow::None, "the planning-only mode shows no order editor"},
-    {"planung.DMqvo", TWindow::ArticleHead, "A_Add_Artivon_Article"},
     // the windows of parts not built yet
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},
