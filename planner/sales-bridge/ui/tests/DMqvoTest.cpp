@@ -10,6 +10,7 @@
 
 #include "OrdersTestSupport.h"
 #include "PlanungSlots.h"
+#include "UnitDMArtikel.h"
 #include "UnitDMMain.h"
 #include "UnitDMqvo.h"
 #include "UnitFormArtivon.h"
@@ -421,6 +422,28 @@ TEST_F(DMqvoTest, AMissingManufacturerSavedWithoutEditingIsFoundAfterwards) {
               "a.ADR_TYP=1 and a.PROJ_ID is null"),
             "1");
   EXPECT_FALSE(qvo_->GetLieferantIDByFOS("NEU").empty());
+}
+
+// ---- the article editor's "aus Artivon übernehmen"
+
+TEST_F(DMqvoTest, TheArticleEditorTakesTheChosenArticleWithItsSupplier) {
+  PlanungsSlots().DMqvo = [this]() -> IDMqvo& { return *qvo_; };
+  PlanungsSlots().BlockViewer = [] { return std::make_unique<RecordingViewer>(); };
+  TDMArtikel a(*dm_);
+  a.Open("-1", "");
+  a.BeginEdit("", false, "", Currency(19));
+  a.ArtikelAusKonfiguratorUebernehmen();
+  PlanungsSlots().DMqvo = nullptr;
+  PlanungsSlots().BlockViewer = nullptr;
+  EXPECT_EQ(a.Artikel.AsString("ARTIKELNUMMER_E"), "V-100");
+  EXPECT_EQ(a.Artikel.AsString("MATCHCODE"), "TISCH-100");
+  EXPECT_EQ(a.Artikel.AsString("KURZTEXT"), "Schreibtisch");
+  EXPECT_EQ(a.Artikel.AsString("COMQVO_HERST_ID"), "ABC");
+  EXPECT_EQ(a.Artikel.AsCurrency("PREIS_LISTE"), Currency::FromRaw(1234500));
+  // the manufacturer's supplier with the catalogue's number and price
+  ASSERT_EQ(a.Kondition->CDSKondition.RecordCount(), 1u);
+  EXPECT_EQ(a.Kondition->CDSKondition.AsString("ADR_ID"), "lief");
+  EXPECT_EQ(a.Kondition->CDSKondition.AsString("ARTIKELNUMMER"), "V-100");
 }
 
 // ---- currencies
