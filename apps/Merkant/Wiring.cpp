@@ -22,6 +22,7 @@
 #include "GridTexts.h"
 #include "PlannerMainWindow.h"
 #include "PlanungSlots.h"
+#include "UnitDMqvo.h"
 #include "UnitFrameqvoPlanung.h"
 #include "Registry.h"
 #include "Translation.h"
@@ -272,6 +273,8 @@ void WireMerkant() {
   // ---- the planner: the document editor's planning frame and the copy of
   // graphics between stored plannings
   RegisterSalesPlanung();  // orders.PlanungsFrame, orders.CopyPlanungGrafiken, orders.qvoPlanung
+  // the configurator host, made by the start window and bound to each tenant
+  RegisterDMqvo();  // core.GetDMqvo, core.DMqvoDatabaseBinder, planung.DMqvo
   // a configurator parts list brings the blocks the pool lacks as CXF data
   PartsListBlockLoader = LoadPartsListCXFBlocks;
   // "Objekt-Import" asks for the scale of a 3DS model ("Grafik importieren")

@@ -203,10 +203,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"masterdata.ArtikelEdit.AskYesNo", TWindow::None, "message boxes"},
     {"masterdata.ArtikelEdit.InputBox", TWindow::None, "an input dialog"},
     {"masterdata.ArtikelEdit.RunDialog", TWindow::None, "exec()"},
-    // the planner is not part of the program yet
-    {"core.DMqvoDatabaseBinder", TWindow::None, "no planning module to bind"},
-    {"core.GetDMqvo", TWindow::None, "no planning module to create"},
-    {"planung.DMqvo", TWindow::ArticleHead, "A_Add_Artivon_Article"},
     // the windows of parts not built yet
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},

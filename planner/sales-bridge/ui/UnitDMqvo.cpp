@@ -167,53 +167,38 @@ class TAttached {
 
 }  // namespace
 
-int TDMqvo::ArtikelBearbeiten(TSalesInterface* Bridge) {
-  IArtivonX& control = Control();
-  int result = 0;
-  {
-    TAttached attached(Bridge, control);
-    result = MitReInitPfad([&](const TArtivonArticleKeys& k) { return control.vqvox_ArticleEditDialog(k); });
-  }
-  if (result != 1) return result;
-  artikel_.ArtikelCount = control.vqvox_ArticleCount();
-  if (artikel_.ArtikelCount <= 0) return 3;
+bool TDMqvo::WiederEinlesen() {
+  artikel_.ArtikelCount = Control().vqvox_ArticleCount();
+  if (artikel_.ArtikelCount <= 0) return false;
   ReadArtikel();
-  return 1;
+  return true;
+}
+
+int TDMqvo::MitDialog(TSalesInterface* Bridge, TArtivonKeyCall Call) {
+  IArtivonX& control = Control();
+  TAttached attached(Bridge, control);
+  return MitReInitPfad([&](const TArtivonArticleKeys& k) { return (control.*Call)(k); });
+}
+
+int TDMqvo::ArtikelBearbeiten(TSalesInterface* Bridge) {
+  const int result = MitDialog(Bridge, &IArtivonX::vqvox_ArticleEditDialog);
+  if (result != 1) return result;
+  // accepted, but the control calls the article not valid and the user did not go on
+  return WiederEinlesen() ? 1 : 3;
 }
 
 int TDMqvo::ArtikelPruefen(TSalesInterface* Bridge) {
-  IArtivonX& control = Control();
-  int result = 0;
-  {
-    TAttached attached(Bridge, control);
-    result = MitReInitPfad([&](const TArtivonArticleKeys& k) { return control.vqvox_ArticleCheckDialog(k); });
-  }
-  if (result != 1) return 3;
-  artikel_.ArtikelCount = control.vqvox_ArticleCount();
-  if (artikel_.ArtikelCount <= 0) return 3;
-  ReadArtikel();
-  return 1;
+  return MitDialog(Bridge, &IArtivonX::vqvox_ArticleCheckDialog) == 1 && WiederEinlesen() ? 1 : 3;
 }
 
-bool TDMqvo::MerkmaleAnwenden() {
+bool TDMqvo::OhneDialog(TArtivonKeyCall Call) {
   IArtivonX& control = Control();
-  if (MitReInitPfad([&](const TArtivonArticleKeys& k) { return control.vqvox_ArticleCopyProfil(k); }) != 1)
-    return false;
-  artikel_.ArtikelCount = control.vqvox_ArticleCount();
-  if (artikel_.ArtikelCount <= 0) return false;
-  ReadArtikel();
-  return true;
+  return MitReInitPfad([&](const TArtivonArticleKeys& k) { return (control.*Call)(k); }) == 1 && WiederEinlesen();
 }
 
-bool TDMqvo::ArtikelAktualisieren() {
-  IArtivonX& control = Control();
-  if (MitReInitPfad([&](const TArtivonArticleKeys& k) { return control.vqvox_ArticleRefresh(k); }) != 1)
-    return false;
-  artikel_.ArtikelCount = control.vqvox_ArticleCount();
-  if (artikel_.ArtikelCount <= 0) return false;
-  ReadArtikel();
-  return true;
-}
+bool TDMqvo::MerkmaleAnwenden() { return OhneDialog(&IArtivonX::vqvox_ArticleCopyProfil); }
+
+bool TDMqvo::ArtikelAktualisieren() { return OhneDialog(&IArtivonX::vqvox_ArticleRefresh); }
 
 std::string TDMqvo::GetEditableProperties() { return Control().vqvox_GetEditablePropertiesForPlausiPruefung(0); }
 

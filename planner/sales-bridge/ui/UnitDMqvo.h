@@ -136,6 +136,13 @@ class TDMqvo : public IDMqvo {
   // The local catalogue first, then the network one, for a string without path.
   int MitReInitPfad(const std::function<int(const TArtivonArticleKeys& Keys)>& Call);
   TArtivonArticleKeys Keys() const;
+  using TArtivonKeyCall = int (IArtivonX::*)(const TArtivonArticleKeys& Keys);
+  // The control's dialog on the current keys, the planner attached meanwhile.
+  int MitDialog(TSalesInterface* Bridge, TArtivonKeyCall Call);
+  // True when the call found the article and it was re-read.
+  bool OhneDialog(TArtivonKeyCall Call);
+  // The control's article count; above 0 article 0 is read.
+  bool WiederEinlesen();
   int Message(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons);
   // In the module's transaction: committed after the work, rolled back when it fails.
   template <class F>

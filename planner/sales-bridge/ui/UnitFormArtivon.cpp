@@ -25,6 +25,15 @@ artivonx::IArtivonX* RawControl(IArtivonX& Control) {
   return library ? &library->Control() : nullptr;
 }
 
+template <class F>
+void Logged(F work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    spdlog::warn("Artivon: {}", e.what());
+  }
+}
+
 }  // namespace
 
 QWidget* ArtivonWidget(IArtivonX& Control) {
@@ -92,11 +101,12 @@ void TFormArtivon::CoupleToBlockViewer(IArtivonX& Control, IBlockViewer* Viewer)
   viewer_ = Viewer;
   if (viewer_) viewer_->ArtivonOpen(RawControl(Control));
   TArtivonXEvents& e = Control.Events();
+  // a preview that fails is logged; the control's event must not end in an exception
   e.Onvqvox_GLArtivonDraw2 = [this](TArtivonWindow window, std::string& type) {
-    if (viewer_) viewer_->DrawArticle2(ArtivonWindowWidget(window), type);
+    if (viewer_) Logged([&] { viewer_->DrawArticle2(ArtivonWindowWidget(window), type); });
   };
   e.Onvqvox_GLArtivonUpdatePosition = [this](TArtivonWindow window) {
-    if (viewer_) viewer_->UpdatePosition(ArtivonWindowWidget(window));
+    if (viewer_) Logged([&] { viewer_->UpdatePosition(ArtivonWindowWidget(window)); });
   };
 }
 

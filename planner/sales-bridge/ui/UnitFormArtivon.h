@@ -18,7 +18,6 @@ class TArtivonXLibrary;
 class TSalesInterface;
 
 class TFormArtivon : public QDialog {
-  Q_OBJECT
  public:
   explicit TFormArtivon(QWidget* Parent = nullptr);
   ~TFormArtivon() override;
