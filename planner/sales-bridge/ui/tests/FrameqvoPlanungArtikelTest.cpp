@@ -245,6 +245,16 @@ TEST_F(FrameqvoPlanungArtikelTest, AnEditedArticleChangesItsLineAndRebuildsItsGr
   ASSERT_TRUE(z);
   EXPECT_EQ(z->LISTENPREIS.value_or(Currency()), Currency(100)) << "undone: the old price";
 
+  // a line whose graphic is gone from the plan: no new graphic under its old ID
+  const std::int32_t weg = Einfuegen(*f, "TISCH-300", 100);
+  ASSERT_TRUE(Planung(*f).SalesInterface()->DeleteObject(weg));
+  const int ohneWeg = Grafiken(*f);
+  Artikel("OCD21", "TISCH-300", 160);
+  Planung(*f).FakturaeigenschaftenBearbeiten(weg, "");
+  EXPECT_EQ(Grafiken(*f), ohneWeg);
+  ASSERT_TRUE(ZeileZu(*f, weg));
+  EXPECT_EQ(ZeileZu(*f, weg)->LISTENPREIS.value_or(Currency()), Currency(160));
+
   // a line without graphic: the planner stays as it is, the picture too
   TDMVZ& vz = VZ(*f);
   const TUID ohne = vz.InsertFOSArtikel([] {
