@@ -110,6 +110,8 @@ class DMqvoTest : public OrdersDbTest {
     };
     d.ShowOptionen = [this](int page) { optionen_.push_back(page); };
     qvo_ = std::make_unique<TDMqvo>([this] { return std::unique_ptr<IArtivonX>(fake_); }, d);
+    // the module owns the fake from here on
+    ASSERT_EQ(&qvo_->GetControlInterface(), fake_);
     qvo_->SetDatabase(dm_->IBDatabase1);
   }
   void TearDown() override {
