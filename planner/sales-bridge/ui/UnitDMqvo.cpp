@@ -37,16 +37,7 @@ bool OhneHersteller(const std::string& herstID) { return Upper(herstID) == "_Z";
 }  // namespace
 
 TDMqvo::TDMqvo(TArtivonXFactory Control, TDMqvoDialoge Dialoge)
-    : factory_(std::move(Control)), dialoge_(std::move(Dialoge)) {
-  // Made now and kept hidden, so the library is loaded at start and every
-  // dialog borrows the same control.
-  try {
-    control_ = factory_ ? factory_() : std::make_unique<TArtivonXLibrary>(nullptr);
-  } catch (const std::exception& e) {
-    controlError_ = e.what();
-    spdlog::error("{}", controlError_);
-  }
-}
+    : factory_(std::move(Control)), dialoge_(std::move(Dialoge)) {}
 
 TDMqvo::~TDMqvo() {
   if (IBT.Active()) IBT.Rollback();
@@ -58,6 +49,18 @@ void TDMqvo::SetDatabase(db::TAttachment& Database) {
 }
 
 IArtivonX& TDMqvo::Control() {
+  // Made on first use, not with the module: loaded at start, the control
+  // library reports the settings store's messages before it knows the
+  // user's language. Kept hidden; every dialog borrows the same control.
+  if (!control_ && !triedControl_) {
+    triedControl_ = true;
+    try {
+      control_ = factory_ ? factory_() : std::make_unique<TArtivonXLibrary>(nullptr);
+    } catch (const std::exception& e) {
+      controlError_ = e.what();
+      spdlog::error("{}", controlError_);
+    }
+  }
   if (!control_)
     throw std::runtime_error(controlError_.empty() ? _("Der Konfigurator ist nicht verfügbar.") : controlError_);
   return *control_;

@@ -51,8 +51,8 @@ using TArtivonXFactory = std::function<std::unique_ptr<IArtivonX>()>;
 
 class TDMqvo : public IDMqvo {
  public:
-  // Control: the control's maker (empty: libArtivonX.so). The control is
-  // made here, so its library is loaded at program start.
+  // Control: the control's maker (empty: libArtivonX.so), called at the
+  // first operation that needs the control.
   explicit TDMqvo(TArtivonXFactory Control = {}, TDMqvoDialoge Dialoge = {});
   ~TDMqvo() override;
   TDMqvo(const TDMqvo&) = delete;
@@ -155,6 +155,7 @@ class TDMqvo : public IDMqvo {
   TDMqvoDialoge dialoge_;
   std::unique_ptr<IArtivonX> control_;
   std::string controlError_;
+  bool triedControl_ = false;
   TMatchcodeArray lieferanten_;
   std::vector<std::string> waehrungen_;
   TKonfigurierterArtikel artikel_;

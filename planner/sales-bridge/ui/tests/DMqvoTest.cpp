@@ -10,6 +10,7 @@
 
 #include "OrdersTestSupport.h"
 #include "PlanungSlots.h"
+#include "Sales_Interface.h"
 #include "UnitDMArtikel.h"
 #include "UnitDMMain.h"
 #include "UnitDMqvo.h"
@@ -110,6 +111,8 @@ class DMqvoTest : public OrdersDbTest {
     };
     d.ShowOptionen = [this](int page) { optionen_.push_back(page); };
     qvo_ = std::make_unique<TDMqvo>([this] { return std::unique_ptr<IArtivonX>(fake_); }, d);
+    // the module owns the fake from here on
+    ASSERT_EQ(&qvo_->GetControlInterface(), fake_);
     qvo_->SetDatabase(dm_->IBDatabase1);
   }
   void TearDown() override {
@@ -549,6 +552,35 @@ TEST_F(DMqvoTest, TheDialogCouplesTheViewerAndHandsTheControlBackUncoupled) {
   EXPECT_FALSE(fake_->events.Onvqvox_ClearBlockPool);
   EXPECT_FALSE(fake_->events.Onvqvox_GLArtivonDraw2);
   EXPECT_FALSE(fake_->events.Onvqvox_GLArtivonUpdatePosition);
+}
+
+TEST_F(DMqvoTest, ThePlannerIsAttachedWhileTheDialogsRun) {
+  TSalesInterface bridge(nullptr);
+  // the choosing dialog: attached for its lifetime, the control's pool clean-up reaches the planner
+  whileShown_ = [&](TFormArtivon& f) {
+    EXPECT_EQ(f.Bridge(), &bridge);
+    EXPECT_EQ(bridge.ArtivonClient().Control(), fake_);
+    ASSERT_TRUE(fake_->events.Onvqvox_ClearBlockPool);
+    fake_->events.Onvqvox_ClearBlockPool();
+  };
+  close_ = false;
+  qvo_->ArtikelAuswaehlen(&bridge);
+  EXPECT_EQ(bridge.ArtivonClient().Control(), nullptr);
+  EXPECT_FALSE(fake_->events.Onvqvox_ClearBlockPool);
+  // the edit and check dialogs: attached during the control's call only
+  std::vector<bool> attached;
+  fake_->answer = [&](const TArtivonArticleKeys&) {
+    attached.push_back(bridge.ArtivonClient().Control() == fake_);
+    return 1;
+  };
+  Keys("ROOT;LOC;FOS;ABC;B=1");
+  EXPECT_EQ(qvo_->ArtikelBearbeiten(&bridge), 1);
+  EXPECT_EQ(qvo_->ArtikelPruefen(&bridge), 1);
+  EXPECT_EQ(attached, (std::vector<bool>{true, true}));
+  EXPECT_EQ(bridge.ArtivonClient().Control(), nullptr);
+  // profile and refresh run without the planner
+  EXPECT_TRUE(qvo_->MerkmaleAnwenden());
+  EXPECT_EQ(attached.back(), false);
 }
 
 TEST_F(DMqvoTest, TheButtonsCloseWithOkAndAbort) {
