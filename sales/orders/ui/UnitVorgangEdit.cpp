@@ -517,15 +517,23 @@ void TFormVorgangEdit::FastPasteClick() {
       }
     }
     if (!ids.empty()) vz.RefreshLocate(ids.front());
-    auto r = std::make_unique<TUndoVZ>(vz);
-    r->SetVZIDs(ids);
-    Undo.AddItem(1, 0, std::move(r));
-    Undo.EndTransaction();
-    vz.ModifiedEx = true;
+    EinfuegenAbschliessen(vz, ids);
   } catch (...) {
     if (Undo.InTransaction()) Undo.CancelTransaction();
     throw;
   }
+}
+
+void TFormVorgangEdit::EinfuegungMerken(TDMVZ& vz, const TUIDArray& vzIDs) {
+  auto r = std::make_unique<TUndoVZ>(vz);
+  r->SetVZIDs(vzIDs);
+  Undo.AddItem(1, 0, std::move(r));
+}
+
+void TFormVorgangEdit::EinfuegenAbschliessen(TDMVZ& vz, const TUIDArray& vzIDs) {
+  EinfuegungMerken(vz, vzIDs);
+  Undo.EndTransaction();
+  vz.ModifiedEx = true;
 }
 
 void TFormVorgangEdit::CopyClick(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs, const db::TBytes& block) {
@@ -560,11 +568,7 @@ void TFormVorgangEdit::PasteClick(bool userInsert) {
     }
     TUIDArray ids;
     for (const auto& n : neu) ids.push_back(n.VZID);
-    auto r = std::make_unique<TUndoVZ>(vz);
-    r->SetVZIDs(ids);
-    Undo.AddItem(1, 0, std::move(r));
-    Undo.EndTransaction();
-    vz.ModifiedEx = true;
+    EinfuegenAbschliessen(vz, ids);
   } catch (...) {
     if (Undo.InTransaction()) Undo.CancelTransaction();
     throw;
@@ -594,9 +598,7 @@ void TFormVorgangEdit::CloneClick(const TIntegerDynArray& neu, const TIntegerDyn
   if (Undo.InTransaction()) {
     TUIDArray neueZeilen;
     for (const auto& k : kopien) neueZeilen.push_back(k.VZID);
-    auto r = std::make_unique<TUndoVZ>(vz);
-    r->SetVZIDs(neueZeilen);
-    Undo.AddItem(1, 0, std::move(r));
+    EinfuegungMerken(vz, neueZeilen);
   }
   vz.ModifiedEx = true;
   Refresh2DBeschriftung();

@@ -22,6 +22,7 @@ namespace kelmoria {
 
 class TDMMain;
 class TDMVorgangKondition;
+class TDMVZ;
 class TFrameVorgangszeilen;
 class TFrameqvoPlanungBasis;
 struct TDeleteRequest;
@@ -107,6 +108,10 @@ class TFormVorgangEdit : public TFrmModalMDI {
   void Warnung(const std::string& text);
   int Run(QDialog& d);
   static bool NurPlanung();
+  // The inserted lines as an insert item of the open undo step.
+  void EinfuegungMerken(TDMVZ& vz, const TUIDArray& vzIDs);
+  // ... and the step closed; the document counts as changed.
+  void EinfuegenAbschliessen(TDMVZ& vz, const TUIDArray& vzIDs);
   // Another working document into the editor.
   void LadeNeu(const TUID& vorgangID);
   TDMMain& dm_;
