@@ -199,7 +199,16 @@ void TFormVorgangEdit::Warnung(const std::string& text) { Ask(Q(text), mbOK); }
 
 int TFormVorgangEdit::Run(QDialog& d) { return RunDialog(&d); }
 
-void TFormVorgangEdit::OpenVorgang(const std::string& vorgangID) { vorgangID_ = vorgangID; }
+void TFormVorgangEdit::OpenVorgang(const std::string& vorgangID) {
+  vorgangID_ = vorgangID;
+  // the main window's child is shown already: it loads at once
+  if (!IsMDIChild() || loaded_) return;
+  try {
+    LoadVorgang();
+  } catch (const std::exception& e) {
+    dialogs_.Error(e.what());
+  }
+}
 
 void TFormVorgangEdit::showEvent(QShowEvent* e) {
   TFrmModalMDI::showEvent(e);

@@ -36,7 +36,8 @@ class TFormVorgangEdit : public TFrmModalMDI {
                    QMdiArea* mdiArea = nullptr);
   ~TFormVorgangEdit() override;
 
-  // Stores the ID; the editor loads when it is first shown.
+  // Stores the ID; a modal editor loads when it is first shown, the main
+  // window's child at once.
   void OpenVorgang(const std::string& vorgangID);
   void LoadVorgang();
   void UpdateCaption();

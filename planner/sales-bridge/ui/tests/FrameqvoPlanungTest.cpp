@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTabBar>
 
@@ -553,6 +554,23 @@ TEST_F(PlanungZeilenTest, ThePlanningOnlyEditorOpensItsFilesThroughThePlannersRe
   }
 
   qvoConfig->ForceSalesLight = true;
+  {
+    // the main window's one child, as the planning-only start shows it: loaded at once, on its plan
+    QMdiArea area;
+    area.resize(1280, 800);
+    area.show();
+    auto* kind = new TFormVorgangEdit(*dm_, nullptr, &dialogs_, &area);
+    kind->Ask = [](const QString&, unsigned) { return int(mrNo); };
+    kind->OpenVorgang("v2");
+    kind->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(kind->Head().Current());
+    EXPECT_EQ(kind->Head().Current()->VORGANGSNUMMER, "AN-2");
+    EXPECT_TRUE(kind->FrameqvoPlanung1->isVisible());
+    EXPECT_TRUE(Planner(*kind).isVisible());
+    kind->close();
+    QApplication::processEvents();
+  }
   const std::string datei = dir.filePath("buero").toStdString();
   std::vector<std::string> gefragt;
   auto f = Editor("v1");
