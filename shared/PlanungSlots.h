@@ -16,10 +16,15 @@
 #include "DelphiTypes.h"
 #include "UnitConfig.h"
 
+class QWidget;
+
 namespace kelmoria {
 
 namespace db {
 class TTransaction;
+}
+namespace artivonx {
+class IArtivonX;
 }
 class IVorgangExport;
 class IReportVorgang;
@@ -40,14 +45,27 @@ class IBlockViewer {
   // The block stream of that one graphic; empty when the control failed.
   virtual TPlanungBytes SaveToBlockStream(int grafikID) = 0;
   virtual int GetCurrentID() = 0;
+
+  // While the configurator dialog is coupled to the viewer, the configurator
+  // draws its article previews through it; a viewer without control ignores them.
+  virtual void ArtivonOpen(artivonx::IArtivonX* control) { (void)control; }
+  virtual void ArtivonClose(artivonx::IArtivonX* control) { (void)control; }
+  // Draws the configurator's article into the window; an empty type hides it.
+  virtual void DrawArticle2(QWidget* window, std::string& articleType) { (void)window, (void)articleType; }
+  // The window changed its size.
+  virtual void UpdatePosition(QWidget* window) { (void)window; }
 };
+
+enum class TArtikeltyp { atFOS, atEigener, atStckListe, atOFML21 };
 
 // The article the configurator handed over (the planning module's properties).
 struct TKonfigurierterArtikel {
   int ArtikelCount = 0;  // 0 = none
   std::string Artikelnummer, Matchcode, Kurztext;
-  Currency Preis;
+  kelmoria::Currency Preis;
   std::string Langtext, VarText, Serie, HerstID, SerieID, ArtikelVersion, ReInitString;
+  std::string BasisArtNr, GrafikArtNr, Hersteller, Currency, PriceTyp, Konzern;
+  TArtikeltyp ArticleType = TArtikeltyp::atFOS;
 };
 
 // The planning data module as the article module uses it.

@@ -49,6 +49,7 @@ void TUndo::CancelTransaction() {
 
 void TUndo::Undo() {
   if (CurrentTransaction || Transactions.empty()) return;
+  if (OnBeforeUndo) OnBeforeUndo();
   // Taken out first, so a receiver that looks at the history sees it gone.
   std::unique_ptr<TUndoTransaction> newest = std::move(Transactions.back());
   Transactions.pop_back();

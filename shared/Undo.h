@@ -81,6 +81,9 @@ class TUndo {
   TUndoTransaction* CurrentTransaction = nullptr;
   TUndoAction* UndoAction = nullptr;
   bool Modified = false;
+  // Called before an undo puts anything back: a window sharing the history
+  // lets go of what the step may take away (its selection, say).
+  std::function<void()> OnBeforeUndo;
 };
 
 }  // namespace kelmoria

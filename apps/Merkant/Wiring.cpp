@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "ArtivonXSlots.h"
@@ -21,6 +22,7 @@
 #include "GridTexts.h"
 #include "PlannerMainWindow.h"
 #include "PlanungSlots.h"
+#include "UnitDMqvo.h"
 #include "UnitFrameqvoPlanung.h"
 #include "Registry.h"
 #include "Translation.h"
@@ -62,6 +64,7 @@
 #include "UnitReportListen.h"
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangDialogs.h"
+#include "UnitVorgangEdit.h"
 #include "UnitVorgangListe.h"
 #include "UnitVorgangOperationen.h"
 #include "SalesExchangeSlots.h"
@@ -236,6 +239,25 @@ void WireMerkant() {
     };
     return ImportPlanungsdatei(*DMMain, dialogs, file, neuerVorgang, planungsVorgang, OrdersSlots().qvoPlanung);
   };
+  // the planning-only editor's working document lives in an exchange file
+  OrdersSlots().PlanungsdateiSchreiben = [](const std::string& vorgangID, const std::string& file) {
+    if (!DMMain) return;
+    TQtVorgangExportDialogs dialogs(QApplication::activeWindow(), &DMMain->IBDatabase1);
+    TDMVorgangExport ex(&dialogs);
+    TWaitCursorGuard wait;
+    if (!ex.ExportVorgang(DMMain->IBDatabase1, TUID(vorgangID), ExchangeDateiKomprimiert(file), file))
+      throw std::runtime_error(_("Die Planung konnte nicht gespeichert werden."));
+  };
+  OrdersSlots().PlanungsdateiLesen = [](const std::string& file) {
+    const auto& lesen = SalesExchangeSlots().VorgangImportieren;
+    return lesen ? lesen(file).str() : std::string();
+  };
+  CoreSlots().OpenPlanungsVorgang = [](QMdiArea* area, const TUID& vorgangID) -> QWidget* {
+    if (!DMMain) return nullptr;
+    auto* f = new TFormVorgangEdit(*DMMain, nullptr, nullptr, area);
+    f->OpenVorgang(vorgangID.str());
+    return f;
+  };
   RegisterOEXExport();  // planung.ShowOEXExport, masterdata.Bestellwesen.ShowOEXExportMail
   RegisterStammdatenAustausch();  // masterdata.AdressImport, AdressExport, Artikel.Importieren, Artikel.Exportieren
 
@@ -251,6 +273,8 @@ void WireMerkant() {
   // ---- the planner: the document editor's planning frame and the copy of
   // graphics between stored plannings
   RegisterSalesPlanung();  // orders.PlanungsFrame, orders.CopyPlanungGrafiken, orders.qvoPlanung
+  // the configurator host, made by the start window and bound to each tenant
+  RegisterDMqvo();  // core.GetDMqvo, core.DMqvoDatabaseBinder, planung.DMqvo
   // a configurator parts list brings the blocks the pool lacks as CXF data
   PartsListBlockLoader = LoadPartsListCXFBlocks;
   // "Objekt-Import" asks for the scale of a 3DS model ("Grafik importieren")

@@ -414,7 +414,8 @@ TDlgArticleView::TDlgArticleView(QWidget* Parent, TGLBlockPool* Pool) : QDialog(
   auto* all = buttons->addButton(T("Alle"), QDialogButtonBox::ActionRole);
   buttons->addButton(T("Ok"), QDialogButtonBox::AcceptRole);
   buttons->addButton(T("Abrechen"), QDialogButtonBox::RejectRole);
-  connect(all, &QPushButton::clicked, this, [this] { done(2); });
+  // not the cancel's answer: "Alle" renews the pictures of all lines
+  connect(all, &QPushButton::clicked, this, [this] { done(mrAlle); });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);

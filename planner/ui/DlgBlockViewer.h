@@ -108,6 +108,8 @@ class TGLBlockViewer : public QWidget {
 class TDlgArticleView : public QDialog {
   Q_OBJECT
  public:
+  // "Alle": the picture of every line is renewed.
+  static constexpr int mrAlle = 8;
   TDlgArticleView(QWidget* Parent, TGLBlockPool* Pool);
   TGLBlockViewer* Viewer;
 };

@@ -259,7 +259,8 @@ void TForm_Main::ReportGraphicsCard(const TGraphicsCardInfo& Card, QWidget* Owne
                         T("OpenGL Funktionen (WGL_ARB_pbuffer) um die Anwendung korrekt auszuführen."));
 }
 
-TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent) : QMainWindow(Parent), messages_(Messages) {
+TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent, TUndo* SharedUndo)
+    : QMainWindow(Parent), messages_(Messages), undo_(SharedUndo ? *SharedUndo : ownUndo_) {
   RegisterSceneDrawers();
   setObjectName("Form_Main");
   setWindowTitle("Vistrel");
@@ -327,7 +328,7 @@ TForm_Main::~TForm_Main() {
   // The page refers to objects of the scene.
   if (inspector_) inspector_->SetManager(nullptr);
   page_.reset();
-  undo_.SetUndoAction(nullptr);
+  if (undo_.UndoAction == &undoState_) undo_.SetUndoAction(nullptr);
   navigation_->TargetViewer = nullptr;
   navigation_->Interactor = nullptr;
   interaction_.reset();

@@ -68,12 +68,15 @@ TGraphicsCardInfo QueryGraphicsCard();
 class TForm_Main : public QMainWindow {
   Q_OBJECT
  public:
-  // Messages: the host's callbacks, nullptr without a host.
-  explicit TForm_Main(TNachrichtenManager* Messages = nullptr, QWidget* Parent = nullptr);
+  // Messages: the host's callbacks, nullptr without a host. SharedUndo: the
+  // host's history, which the planner then records into (not owned).
+  explicit TForm_Main(TNachrichtenManager* Messages = nullptr, QWidget* Parent = nullptr, TUndo* SharedUndo = nullptr);
   ~TForm_Main() override;
 
   TGLSceneManager& SceneManager() const { return *scene_; }
   TUndo& Undo() { return undo_; }
+  // The undo action shows the history again (a host shares it with its own action).
+  void BindUndoAction() { undo_.SetUndoAction(&undoState_); }
   QAction* Action(const std::string& Name) const;
   // Every action by name, in table order.
   std::vector<std::string> ActionNames() const;
@@ -280,7 +283,8 @@ class TForm_Main : public QMainWindow {
   QAction* labelItems_[4] = {};
 
   TNachrichtenManager* messages_;
-  TUndo undo_;
+  TUndo ownUndo_;
+  TUndo& undo_;
   TUndoAction undoState_;
   std::unique_ptr<TGLSceneManager> scene_;
   gl::TGLSceneViewerWidget* viewer_ = nullptr;

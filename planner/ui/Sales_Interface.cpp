@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "ArtivonXLibrary.h"
+#include "DlgBlockViewer.h"
 #include "DlgTest.h"
 #include "GLBlockPool.h"
 #include "GLBase.h"
@@ -24,10 +25,12 @@
 #include "PlannerMainWindow.h"
 #include "QtText.h"
 #include "SceneDocuments.h"
+#include "SceneFiles.h"
 
 namespace kelmoria {
 
-TSalesInterface::TSalesInterface(QWidget* Parent) : window_(new TForm_Main(&messages_)) {
+TSalesInterface::TSalesInterface(QWidget* Parent, TUndo* SharedUndo)
+    : window_(new TForm_Main(&messages_, nullptr, SharedUndo)) {
   window_->setWindowFlags(Qt::FramelessWindowHint);
   if (Parent) {
     window_->setParent(Parent, Qt::Widget | Qt::FramelessWindowHint);
@@ -106,6 +109,10 @@ bool TSalesInterface::LoadFromBlockStream(TStream* Stream, TIDs& OldIDs, TIDs& N
 
 bool TSalesInterface::SaveToBlockStream(bool SaveTextures, TStream* Stream, const TIDs& IDs, bool Interactive) {
   return kelmoria::SaveToBlockStream(window_->SceneManager(), SaveTextures, Stream, IDs, Interactive);
+}
+
+void TSalesInterface::LoadBlockFile(const std::string& FileName, TIDs& OldIDs, TIDs& NewIDs, bool Interactive) {
+  kelmoria::LoadBlockFile(window_->SceneManager(), FileName, OldIDs, NewIDs, Interactive);
 }
 
 void TSalesInterface::SetShortCuts(bool On) {
@@ -286,6 +293,39 @@ bool TSalesInterface::GetObjectBitmap(int ID, QImage& Bitmap) {
   RenderPage(*window_, 2, Bitmap, aim);
   for (gl::TGLBaseSceneObject* o : hidden) o->Visible = true;
   return true;
+}
+
+int TSalesInterface::InsertFOSArticle(int Kind, IArtivonX& Control, bool Interactive, const TArtivonBytes& LayerData,
+                                      const TArtivonBytes& VersionList, const TArtivonBytes& BlockList, int ReplaceID) {
+  TArtivonGraphics graphics(Control);
+  const int id = window_->SceneManager().ImportPartsList(Kind, graphics.get(), Interactive, LayerData, BlockList,
+                                                        VersionList, ReplaceID);
+  window_->Viewer()->Invalidate();
+  return id;
+}
+
+int TSalesInterface::InsertOCDArticle(int Kind, IArtivonX& Control, bool Interactive, const std::string& ODB2D,
+                                      const std::string& ODB3D, int ReplaceID) {
+  TArtivonGraphics graphics(Control);
+  const int id = window_->SceneManager().ImportODBGraphics(Kind, graphics.get(), Interactive, ODB3D, ODB2D, ReplaceID);
+  window_->Viewer()->Invalidate();
+  return id;
+}
+
+int TSalesInterface::ShowArticleView(int ID) {
+  auto& m = window_->SceneManager();
+  auto* c = ID != 0 ? m.Sceneqvo->FindByID(ID) : nullptr;
+  if (!c || (!dynamic_cast<TMyGLGraphic*>(c) && !c->IsGroup)) return 0;
+  // a copy through the block document, so the placed one stays as it is
+  TMemoryStream block;
+  if (!SaveToBlockStream(true, &block, {ID}, false)) return 0;
+  block.SetPosition(0);
+  TDlgArticleView view(window_, m.BlockPool);
+  TIDs alte, neue;
+  if (!view.Viewer->LoadFromBlockStream(&block, alte, neue)) return 0;
+  const int result = RunArticleView ? RunArticleView(view) : view.exec();
+  // the dialog's own answers are 1 and 8; closing it is a cancel
+  return result == QDialog::Accepted || result == TDlgArticleView::mrAlle ? result : 2;
 }
 
 bool TSalesInterface::DeleteObject(int ID) { return window_->SceneManager().DeleteObjectByID(ID); }

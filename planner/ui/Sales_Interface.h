@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPointer>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "PlannerMainWindow.h"
 #include "Streams.h"
 
+class QDialog;
 class QWidget;
 
 namespace kelmoria {
@@ -27,7 +30,8 @@ class TSalesInterface {
  public:
   using TIDs = std::vector<int>;
 
-  explicit TSalesInterface(QWidget* Parent);
+  // SharedUndo: the host's history, shared with the planner (not owned).
+  explicit TSalesInterface(QWidget* Parent, TUndo* SharedUndo = nullptr);
   ~TSalesInterface();
   TSalesInterface(const TSalesInterface&) = delete;
   TSalesInterface& operator=(const TSalesInterface&) = delete;
@@ -50,6 +54,9 @@ class TSalesInterface {
   bool SaveSceneStream(std::unique_ptr<TMemoryStream>& Stream, bool SaveTextures);
   bool LoadFromBlockStream(TStream* Stream, TIDs& OldIDs, TIDs& NewIDs, bool Interactive);
   bool SaveToBlockStream(bool SaveTextures, TStream* Stream, const TIDs& IDs, bool Interactive);
+  // A block file: an older text block (".qvb" in any case) or a block
+  // document; raises with a German message when it cannot be read.
+  void LoadBlockFile(const std::string& FileName, TIDs& OldIDs, TIDs& NewIDs, bool Interactive);
 
   // The planner's shortcuts on, or all 26 off while the host's
   // configurator dialog is open.
@@ -72,6 +79,24 @@ class TSalesInterface {
   // for the time of the render, seen along the 3D camera's line of sight
   // from where it fills the picture; false for an unknown id.
   bool GetObjectBitmap(int ID, QImage& Bitmap);
+
+  // A configured article's graphic from the configurator's data (Kind: the
+  // article's index in the control, 0). ReplaceID 0 adds a new graphic,
+  // hung at the mouse when Interactive; the id of a placed graphic rebuilds
+  // that one in place, keeping its id, place, 2D colour, pattern and
+  // texture. Inside the caller's open undo step the planner records its
+  // own item (1 new, 2 rebuilt). The graphic's id; 0 when nothing was built.
+  // Data the planner cannot read raise and leave the plan as it was.
+  int InsertFOSArticle(int Kind, IArtivonX& Control, bool Interactive, const TArtivonBytes& LayerData,
+                       const TArtivonBytes& VersionList, const TArtivonBytes& BlockList, int ReplaceID);
+  int InsertOCDArticle(int Kind, IArtivonX& Control, bool Interactive, const std::string& ODB2D,
+                       const std::string& ODB3D, int ReplaceID);
+  // The graphic or group alone in the modal "Artikelansicht": 1 "Ok",
+  // 8 "Alle", 2 cancelled; 0 without showing anything when the ID is
+  // neither.
+  int ShowArticleView(int ID);
+  // Runs the article view modally; tests answer it.
+  std::function<int(QDialog&)> RunArticleView;
 
   bool DeleteObject(int ID);
   bool ObjectExists(int ID) const;

@@ -190,6 +190,8 @@ class TDMMain {
   // ---- planning-only services and address changes (UnitDMMainPlanung)
   // Planning-only mode only; a failure rolls back silently.
   void DeleteVorgang(const std::string& vorgangID);
+  // A new working document of the user's planning account; its ID.
+  TUID CreatePlanungsVorgang();
   // Empties the working documents, only in the planning-only mode and only
   // when this is the last running copy of the program.
   void ClearPlanungsdaten();

@@ -116,6 +116,21 @@ void TDMMain::DeleteVorgang(const std::string& vorgangID) {
   }
 }
 
+TUID TDMMain::CreatePlanungsVorgang() {
+  db::TTransaction* tr = &IBTransaction1;
+  StartTransaction(tr);
+  TUID id;
+  try {
+    auto sp = ExecStoredProc(tr, "P_CREATE_LIGHT_PLANUNG", {db::TValue(qvoConfig->AktUser.str())});
+    id = blanks::TrimRight(sp->Field("VORGANG_ID").AsString());
+  } catch (...) {
+    EndTransaction(tr, false);
+    throw;
+  }
+  EndTransaction(tr, true);
+  return id;
+}
+
 void TDMMain::ClearPlanungsdaten() {
   if (!SalesLight() || CountProgramInstances() != 1) return;
   try {

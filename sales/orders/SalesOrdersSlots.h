@@ -63,6 +63,11 @@ struct SalesOrdersSlots {
   // The off-screen planner of an older planning file's import: its scene, the previews of its graphics and the
   // scene to store (the planner bridge). Null: the import stores lines only and no planning.
   std::function<std::unique_ptr<qvo::IqvoPlanung>()> qvoPlanung;
+  // The planning-only mode's working document written to its file, and a file read into a new document (its
+  // ID, empty when nothing came out; failures are shown there) (the order exchange). Null: the editor's file
+  // commands keep the document in the database only.
+  std::function<void(const std::string& vorgangID, const std::string& fileName)> PlanungsdateiSchreiben;
+  std::function<std::string(const std::string& fileName)> PlanungsdateiLesen;
 };
 
 // The process's one set.

@@ -815,7 +815,7 @@ TUID TDMVZ::InsertMitDialog(const char* undoName, const char* fehler, int pos, c
     if (id.empty()) return id;
     if (undo_) {
       auto r = std::make_unique<TUndoVZ>(*this);
-      r->AddVZID(id);
+      r->SetVZID(id);
       undo_->BeginTransaction(_(undoName));
       undo_->AddItem(1, 0, std::move(r));
       undo_->EndTransaction();

@@ -16,7 +16,7 @@ namespace kelmoria {
 class TUndoVZ : public TUndoObject {
  public:
   explicit TUndoVZ(TDMVZ& owner) : Owner(owner) {}
-  void AddVZID(const std::string& vzID) { VZIDs = {TUID(vzID)}; }
+  void SetVZID(const std::string& vzID) { VZIDs = {TUID(vzID)}; }
   void SetVZIDs(const TUIDArray& ids) { VZIDs = ids; }
   void SaveArtikel(const TFOSArtikel& artikel, const std::string& vzID) {
     Artikel = artikel;

@@ -89,7 +89,7 @@ int Einfuegen(TDMVZ& vz, std::vector<TNeueZeile>& zeilen, const TImportEGRHooks&
       ++made;
       if (undo) {
         auto r = std::make_unique<TUndoVZ>(vz);
-        r->AddVZID(id);
+        r->SetVZID(id);
         undo->AddItem(1, 0, std::move(r));
       }
     }

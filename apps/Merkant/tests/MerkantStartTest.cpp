@@ -51,6 +51,9 @@ TStart StartMerkant(const fs::path& registryRoot, const std::string& language, c
     setenv("KELMORIA_REGISTRY_ROOT", registryRoot.c_str(), 1);
     setenv("KELMORIA_STARTUP_CHECK", checkMode.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // the off-screen platform would take the display's OpenGL, which it
+    // cannot put into the planner's window (Qt ends in a crash)
+    unsetenv("DISPLAY");
     setenv("LANGUAGE", language.c_str(), 1);
     execl(KELMORIA_MERKANT, KELMORIA_MERKANT, argument, static_cast<char*>(nullptr));
     _exit(127);

@@ -49,7 +49,7 @@ constexpr std::size_t kFn = sizeof(std::function<void()>);
 static_assert(sizeof(SalesCoreSlots) == 20 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
               "a slot of SalesCoreSlots is missing from AllSlots()");
 static_assert(sizeof(SalesMasterdataSlots) == 39 * kFn, "a slot of SalesMasterdataSlots is missing from AllSlots()");
-static_assert(sizeof(SalesOrdersSlots) == 10 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
+static_assert(sizeof(SalesOrdersSlots) == 12 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
 static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
 static_assert(sizeof(SalesReportsSlots) == 2 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
@@ -148,6 +148,8 @@ std::vector<TSlot> AllSlots() {
   ROW("orders", o, ProjektReJournal);
   ROW("orders", o, ProjekteDrucken);
   ROW("orders", o, qvoPlanung);
+  ROW("orders", o, PlanungsdateiSchreiben);
+  ROW("orders", o, PlanungsdateiLesen);
 
   const PlanungSlots& p = PlanungsSlots();
   ROW("planung", p, DMqvo);
@@ -201,11 +203,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"masterdata.ArtikelEdit.AskYesNo", TWindow::None, "message boxes"},
     {"masterdata.ArtikelEdit.InputBox", TWindow::None, "an input dialog"},
     {"masterdata.ArtikelEdit.RunDialog", TWindow::None, "exec()"},
-    // the planner is not part of the program yet
-    {"core.DMqvoDatabaseBinder", TWindow::None, "no planning module to bind"},
-    {"core.GetDMqvo", TWindow::None, "no planning module to create"},
-    {"core.OpenPlanungsVorgang", TWindow::None, "the planning-only mode shows no order editor"},
-    {"planung.DMqvo", TWindow::ArticleHead, "A_Add_Artivon_Article"},
     // the windows of parts not built yet
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},

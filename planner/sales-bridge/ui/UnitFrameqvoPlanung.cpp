@@ -3,16 +3,20 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "DlgBlockViewer.h"
 #include "PlannerMainWindow.h"
 #include "SalesOrdersSlots.h"
 #include "Translation.h"
 #include "UnitDMMain.h"
 #include "UnitDMVZ.h"
+#include "UnitUndoVZ.h"
 #include "UnitConfig.h"
 
 namespace kelmoria {
@@ -105,6 +109,7 @@ TFrameqvoPlanung::TFrameqvoPlanung(QWidget* parent) : TFrameqvoPlanungBasis(pare
 }
 
 TFrameqvoPlanung::~TFrameqvoPlanung() {
+  if (UndoVerwaltung) UndoVerwaltung->OnBeforeUndo = nullptr;
   if (bridge_) DisconnectPlanner();
   if (storage_) storage_->ClosePlanung();
   storage_.reset();
@@ -119,7 +124,7 @@ void TFrameqvoPlanung::LoadPlanung(TDMVZ& vz, const std::string& projID, const s
   TSanduhr sanduhr;
   vz_ = &vz;
   if (!bridge_) {
-    bridge_ = std::make_unique<TSalesInterface>(this);
+    bridge_ = std::make_unique<TSalesInterface>(this, UndoVerwaltung);
     szene_ = std::make_unique<TSalesPlanungSzene>(*bridge_);
   }
   // new, open and save as belong to the planning-only mode
@@ -160,6 +165,77 @@ void TFrameqvoPlanung::ConnectPlanner() {
     if (OnExitClick) OnExitClick();
   };
   m.OnGetPlanningName = [this] { return OnGetPlanungName ? OnGetPlanungName() : std::string(); };
+  ConnectArtikel(m);
+  m.OnCopyToClipboard = [this](const TNachrichtenManager::TIDs& ids, TStream* block) {
+    if (!vz_ || !block || block->Size() == 0) return;
+    block->SetPosition(0);
+    TPlanungBytes bytes(static_cast<std::size_t>(block->Size()));
+    bytes.resize(block->Read(bytes.data(), bytes.size()));
+    Deactivate();
+    if (OnCopyClick) OnCopyClick(TIntegerDynArray(ids.begin(), ids.end()), bytes);
+    Activate();
+  };
+  m.OnCopyObjects = [this](const TNachrichtenManager::TIDs& ids) {
+    if (OnFastCopyClick) OnFastCopyClick(TIntegerDynArray(ids.begin(), ids.end()));
+  };
+  m.OnPasteFromClipboard = [this](void*) {
+    if (OnPasteClick) OnPasteClick(true);
+    Refresh();
+  };
+  m.OnPaste = [this](void*) {
+    if (OnFastPasteClick) OnFastPasteClick(true);
+    Refresh();
+  };
+  m.OnObjectsDuplicated = [this](const TNachrichtenManager::TIDs& neu, const TNachrichtenManager::TIDs& alt) {
+    if (OnCloneClick) OnCloneClick(TIntegerDynArray(neu.begin(), neu.end()), TIntegerDynArray(alt.begin(), alt.end()));
+  };
+  m.OnSaveBlock = [this](const TNachrichtenManager::TIDs& ids, const std::string& fileName, TStream* block) {
+    if (!vz_ || !block) return;
+    block->SetPosition(0);
+    TPlanungBytes bytes(static_cast<std::size_t>(block->Size()));
+    bytes.resize(block->Read(bytes.data(), bytes.size()));
+    Gemeldet([&] { vz_->ExportToFile(fileName, TIntegerDynArray(ids.begin(), ids.end()), &bytes); });
+  };
+  m.OnLoadBlock = [this](const std::string& fileName) { Gemeldet([&] { LoadBlockFile(fileName); }); };
+  m.OnNewScene = [this](void*) {
+    if (OnNewClick) OnNewClick();
+  };
+  m.OnLoadScene = [this](const std::string& fileName) {
+    if (OnOpenClick) OnOpenClick(fileName);
+  };
+  m.OnSaveSceneAs = [this](void*) {
+    if (OnSaveAsClick) OnSaveAsClick();
+  };
+  m.OnAssignInvoicing = [this](int id) {
+    if (!vz_) return;
+    Gemeldet([&] { vz_->FakturaZuweisen(id, Vorschau(id)); });
+    Refresh();
+  };
+  m.OnGetOwnAddressField = [this](const std::string& feld) { return EigeneAdresse(feld); };
+}
+
+std::string TFrameqvoPlanung::EigeneAdresse(const std::string& feld) {
+  if (!userData_) {
+    if (!vz_) return {};
+    userData_ = vz_->DM().GetUserDataObject();
+    if (!userData_) return {};
+  }
+  const TOnSalesGetUserDataObject& u = *userData_;
+  const std::pair<const char*, const std::string*> felder[] = {
+      {"Anrede", &u.Anrede}, {"Nachname", &u.Nachname}, {"Vorname", &u.Vorname}, {"Firma", &u.Firma},
+      {"Strasse", &u.Strasse}, {"PLZ", &u.PLZ}, {"Ort", &u.Ort}, {"Land", &u.Land},
+      {"Mail", &u.Mail}, {"Telefon", &u.Telefon}, {"Fax", &u.Fax}};
+  for (const auto& [name, wert] : felder)
+    if (feld == name) return *wert;
+  return {};
+}
+
+void TFrameqvoPlanung::Gemeldet(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    if (bridge_ && bridge_->MainWindow().ShowError) bridge_->MainWindow().ShowError(QString::fromStdString(e.what()));
+  }
 }
 
 void TFrameqvoPlanung::DisconnectPlanner() {
@@ -173,7 +249,10 @@ void TFrameqvoPlanung::Refresh() {
 }
 
 void TFrameqvoPlanung::Activate() {
-  if (bridge_) bridge_->SetShortCuts(shortCuts_);
+  if (!bridge_) return;
+  bridge_->SetShortCuts(shortCuts_);
+  // the shared history shows in the planner's undo action while it is on screen
+  if (UndoVerwaltung) bridge_->MainWindow().BindUndoAction();
 }
 
 void TFrameqvoPlanung::Deactivate() {
@@ -246,6 +325,106 @@ std::vector<std::int32_t> TFrameqvoPlanung::CopyGrafikenFromVorgang(const std::s
 
 int TFrameqvoPlanung::AddPlaneObject() { return bridge_ ? bridge_->AddPlane() : 0; }
 
+bool TFrameqvoPlanung::LoadFromBlockStreamMode(const TPlanungBytes& stream, TIntegerDynArray& oldIDs, int mode,
+                                               TIntegerDynArray& newIDs) {
+  if (!bridge_) return false;
+  TMemoryStream s = ToStream(stream);
+  s.SetPosition(0);
+  TSalesInterface::TIDs alte, neue;
+  const bool ok = bridge_->LoadFromBlockStream(&s, alte, neue, mode == 1);
+  oldIDs.assign(alte.begin(), alte.end());
+  newIDs.assign(neue.begin(), neue.end());
+  return ok;
+}
+
+TIntegerDynArray TFrameqvoPlanung::CloneGrafiken(const TIntegerDynArray& ids, bool group) {
+  if (!bridge_) return {};
+  const TSalesInterface::TIDs neu = bridge_->CopyObjects(TSalesInterface::TIDs(ids.begin(), ids.end()), group);
+  return TIntegerDynArray(neu.begin(), neu.end());
+}
+
+TPlanungBytes TFrameqvoPlanung::Vorschau(std::int32_t grafikID) {
+  return bridge_ ? GrafikJpeg(*bridge_, grafikID) : TPlanungBytes();
+}
+
+TPlanungBytes TFrameqvoPlanung::GetGrafikBitmap(const std::string& grafikID) {
+  if (!bridge_ || !vz_) return {};
+  std::int32_t id = 0;
+  try {
+    id = std::stoi(grafikID);
+  } catch (const std::exception&) {
+    return {};
+  }
+  if (bridge_->ShowArticleView(id) != 1) return {};
+  return Vorschau(id);
+}
+
+void TFrameqvoPlanung::UpdateArtikelBilder(std::int32_t grafikID, const std::string& vzID, const std::string& anchorID) {
+  if (!bridge_ || !vz_) return;
+  const int wahl = bridge_->ShowArticleView(grafikID);
+  if (wahl == 1) {
+    const TPlanungBytes bild = Vorschau(grafikID);
+    if (!bild.empty()) vz_->UpdateArtikelBild(vzID, bild);
+  } else if (wahl == TDlgArticleView::mrAlle) {
+    TSanduhr sanduhr;
+    for (const TVZZeile& z : std::vector<TVZZeile>(vz_->Zeilen())) {
+      if (!z.GRAFIK_ID) continue;
+      // a graphic missing from the plan keeps its line's picture
+      const TPlanungBytes bild = Vorschau(*z.GRAFIK_ID);
+      if (!bild.empty()) vz_->UpdateArtikelBild(z.ID, bild);
+    }
+  } else {
+    return;
+  }
+  vz_->RefreshLocatePosition(vzID, anchorID);
+}
+
+void TFrameqvoPlanung::LoadBlockFile(const std::string& fileName) {
+  if (!vz_ || !bridge_ || !QFile::exists(QString::fromStdString(fileName))) return;
+  TSanduhr sanduhr;
+  TUndo* undo = UndoVerwaltung;
+  if (undo) undo->BeginTransaction(_("Block laden"));
+  try {
+    TVZGrafikIDArray zeilen;
+    TSalesInterface::TIDs alte, neue;
+    if (QFileInfo(QString::fromStdString(fileName)).suffix().toUpper() != QStringLiteral("QVB")) {
+      const TPlanungBytes block = vz_->ImportFromFile(fileName, zeilen);
+      TMemoryStream s = ToStream(block);
+      s.SetPosition(0);
+      if (!block.empty()) bridge_->LoadFromBlockStream(&s, alte, neue, true);
+      vz_->UpdateGrafikIDs(TIntegerDynArray(alte.begin(), alte.end()), TIntegerDynArray(neue.begin(), neue.end()),
+                           zeilen);
+    } else {
+      vz_->ImportPlanungsdatei(fileName, zeilen);
+      bridge_->LoadBlockFile(fileName, alte, neue, true);
+      vz_->UpdateGrafikIDs(TIntegerDynArray(alte.begin(), alte.end()), TIntegerDynArray(neue.begin(), neue.end()),
+                           zeilen);
+      // the older file has no pictures: each line gets its graphic's
+      for (std::size_t i = 0; i < alte.size() && i < neue.size(); ++i) {
+        auto it = std::find_if(zeilen.begin(), zeilen.end(),
+                               [&](const TVZGrafikID& z) { return z.GrafikID == alte[i]; });
+        if (it == zeilen.end()) continue;
+        const TPlanungBytes bild = Vorschau(neue[i]);
+        if (!bild.empty()) vz_->UpdateArtikelBild(it->VZID, bild);
+      }
+      vz_->RefreshCurrent();
+    }
+    if (undo && undo->InTransaction()) {
+      auto r = std::make_unique<TUndoVZ>(*vz_);
+      TUIDArray ids;
+      for (const TVZGrafikID& z : zeilen) ids.push_back(z.VZID);
+      r->SetVZIDs(ids);
+      undo->AddItem(1, 0, std::move(r));
+      undo->EndTransaction();
+    }
+  } catch (...) {
+    if (undo && undo->InTransaction()) undo->CancelTransaction();
+    Refresh();
+    throw;
+  }
+  Refresh();
+}
+
 // ---- an older planning file for its import -------------------------------------------
 
 TqvoPlanungImport::TqvoPlanungImport() : bridge_(nullptr) {}
@@ -268,14 +447,7 @@ void TqvoPlanungImport::LoadqvoPlanungFile(const std::string& FileName) {
 bool TqvoPlanungImport::ObjectExists(std::int32_t GrafikID) { return bridge_.ObjectExists(GrafikID); }
 
 db::TBytes TqvoPlanungImport::GetBitmap(std::int32_t GrafikID) {
-  QImage bild(200, 150, QImage::Format_RGB888);
-  bild.fill(Qt::white);
-  if (!bridge_.GetObjectBitmap(GrafikID, bild)) return {};
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  if (!bild.save(&buffer, "JPG")) return {};
-  return db::TBytes(data.begin(), data.end());
+  return GrafikJpeg(bridge_, GrafikID);
 }
 
 db::TBytes TqvoPlanungImport::SaveSceneToStream() {

@@ -5,11 +5,14 @@
 // in the plan take their lines along, labels follow the lines, and the
 // planning is stored with its previews inside the document's transaction.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "Sales_Interface.h"
 #include "UnitDMImportqvo.h"
+#include "UnitDMVZ.h"
+#include "UnitDMMain.h"
 #include "UnitDMPlanungen.h"
 #include "UnitFrameqvoPlanungBasis.h"
 
@@ -54,28 +57,76 @@ class TFrameqvoPlanung : public TFrameqvoPlanungBasis {
   bool ObjectExists(std::int32_t id) const override;
   std::vector<std::int32_t> CopyGrafikenFromVorgang(const std::string& quelleProjID, const std::string& quelleVorgangID,
                                                     const std::vector<std::int32_t>& grafikIDs) override;
-  // No single-graphic view in the planner yet: the article keeps its picture.
-  TPlanungBytes GetGrafikBitmap(const std::string&) override { return {}; }
+  // The graphic in the planner's article view; its 200 x 150 JPEG preview
+  // after "Ok", else empty.
+  TPlanungBytes GetGrafikBitmap(const std::string& grafikID) override;
   void SetGrafikBeschriftung(std::int32_t grafikID, const std::string& text) override;
 
-  // False without planner, IDs or a written block.
-  bool SaveToBlockStream(TPlanungBytes& stream, const TIntegerDynArray& ids, bool withTextures);
+  bool SaveToBlockStream(TPlanungBytes& stream, const TIntegerDynArray& ids, bool withTextures) override;
   // Inserted as a programmatic copy; true when the block was read.
   bool LoadFromBlockStream(const TPlanungBytes& stream, TIntegerDynArray& oldIDs, TIntegerDynArray& newIDs);
+  bool LoadFromBlockStreamMode(const TPlanungBytes& stream, TIntegerDynArray& oldIDs, int mode,
+                               TIntegerDynArray& newIDs) override;
+  TIntegerDynArray CloneGrafiken(const TIntegerDynArray& ids, bool group) override;
+  void UpdateArtikelBilder(std::int32_t grafikID, const std::string& vzID, const std::string& anchorID) override;
+  // A sales block file (".qvvsb") or an older block file (".qvb", any case)
+  // into plan and document, one undo step "Block laden".
+  void LoadBlockFile(const std::string& fileName);
   // A placeholder graphic; 0 without planner.
   int AddPlaneObject();
 
   TSalesInterface* SalesInterface() const { return bridge_.get(); }
   TDMPlanungen* DMPlanungen() const { return storage_.get(); }
 
+  // ---- configured catalogue articles (UnitFrameqvoPlanungArtikel.cpp);
+  // each does nothing (false, empty) while no document is bound
+  void ArtikelEinfuegen(bool interactive, const std::string& positionID) override;
+  void FakturaeigenschaftenBearbeiten(std::int32_t grafikID, const std::string& positionID) override;
+  void ArtikelBearbeitenByVZID(const std::string& vzID, const std::string& positionID) override;
+  void ArtikelPruefen(std::int32_t grafikID, const std::string& positionID) override;
+  bool MerkmaleAnwenden(std::int32_t grafikID, const std::string& positionID, bool& sonderanfertigung) override;
+  bool ArtikelAktualisieren(std::int32_t grafikID, const std::string& positionID) override;
+  std::string GetEditableProperties(const std::string& vzID) override;
+  void ClearMerkmalCache() override;
+  bool HasCopyProfil(const std::string& herstID) override;
+  // "Merkmale anwenden" from the plan: the copied profile on each graphic,
+  // with a progress window; the lines reloaded once, failures and special
+  // makes told.
+  void MerkmaleAnwendenListe(const TIntegerDynArray& grafikIDs);
+  // Re-init string and base article number of the last article of the
+  // batch a profile (or refresh) was applied to.
+  std::string MerkmalCacheReInit, MerkmalCacheBasisArtNr;
+
  private:
   void ConnectPlanner();
   void DisconnectPlanner();
   void Refresh();
+  // The planner's configurator action and its article commands.
+  void ConnectArtikel(TNachrichtenManager& m);
+  // The configurator's article (in TDMqvo) as graphic: a new one, or with
+  // replaceID the placed one rebuilt in place. 0 when none was placed.
+  std::int32_t ArtikelPlatzieren(bool interactive, std::int32_t replaceID);
+  // The edit dialog (pruefen: with property check boxes) for a line's article.
+  void ArtikelDialog(std::int32_t grafikID, const TVZArtikelDaten& alt, const std::string& positionID, bool pruefen);
+  // Graphic (0: none) and line rewritten from the article TDMqvo holds, one
+  // undo step "Artikel bearbeiten".
+  void ArtikelNeuSchreiben(std::int32_t grafikID, bool refresh, const TVZArtikelDaten& alt,
+                           const std::string& positionID, const std::string& vzID);
+  // The profile (profil) or the current catalogue data applied to a graphic's article.
+  bool ArtikelNeuLesen(std::int32_t grafikID, const std::string& positionID, bool profil, bool& sonderanfertigung);
+  // The graphic rendered alone at 200 x 150 as JPEG; empty for an unknown ID.
+  TPlanungBytes Vorschau(std::int32_t grafikID);
+  // A field of the dealer's own address for the planner's title blocks
+  // (compared exactly); empty for any other name.
+  std::string EigeneAdresse(const std::string& feld);
+  // A failure of a planner action shown in the planner, which goes on.
+  void Gemeldet(const std::function<void()>& work);
 
   std::unique_ptr<TSalesInterface> bridge_;
   std::unique_ptr<TSalesPlanungSzene> szene_;
   std::unique_ptr<TDMPlanungen> storage_;
+  // fetched on the first question
+  std::unique_ptr<TOnSalesGetUserDataObject> userData_;
   TDMVZ* vz_ = nullptr;
   db::TTransaction* storageTransaction_ = nullptr;
   bool shortCuts_ = false;
@@ -96,6 +147,12 @@ class TqvoPlanungImport : public IqvoPlanung {
  private:
   TSalesInterface bridge_;
 };
+
+// True when the configurator holds a copied property profile for the manufacturer.
+bool HasCopyProfil(const std::string& herstID);
+// The graphic rendered alone at 200 x 150 as JPEG (a line's picture); empty
+// for an unknown ID.
+TPlanungBytes GrafikJpeg(TSalesInterface& bridge, std::int32_t grafikID);
 
 // Fills OrdersSlots().PlanungsFrame, OrdersSlots().CopyPlanungGrafiken and OrdersSlots().qvoPlanung.
 void RegisterSalesPlanung();

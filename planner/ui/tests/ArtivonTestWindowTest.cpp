@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "ArtivonXLibrary.h"
-#include "BZip2Streams.h"
 #include "DlgTest.h"
 #include "GLBlockPool.h"
 #include "GLMaterialProxyObject.h"
@@ -22,27 +21,16 @@
 #include "MyGLGraphic.h"
 #include "NachrichtenManager.h"
 #include "PlannerMainWindow.h"
+#include "PlannerTestSupport.h"
 
 namespace kelmoria {
 namespace {
-
-// The hexadecimal text of a bzip2 single-block document with one cube.
-std::string PackedCube() {
-  std::string xml = "<XML type=\"Kelmoria gl_block\"><object type=\"TGLBlock\" name=\"x\" version=\"1\"><children>"
-                    "<object type=\"TGLCubeEx\" name=\"c\"><cubesize>1 1 1;</cubesize></object></children></object></XML>";
-  TMemoryStream plain(xml), packed;
-  BZCompressStream(&plain, &packed);
-  static const char* digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : packed.DataString()) hex += digits[c >> 4], hex += digits[c & 15];
-  return hex;
-}
 
 const std::string Table3D = "<l><e><odb3dI><OEx>1</OEx><OCrI><ICt>imp\n1\n1\n1\ntisch</ICt><ImpI><IMf>ABC</IMf><ISe>S1</ISe></ImpI></OCrI></odb3dI></e></l>";
 
 // The configurator: one article of a chosen type, whose ODB graphic is a
 // table the answer fills with a cube.
-struct FakeControl : IArtivonX, IArtivonXGraphics {
+struct FakeControl : IArtivonX, testing_support::TCubeGraphics {
   TArtivonXEvents events;
   std::string type = "OCD21";
   std::string odb3D = Table3D;
@@ -74,19 +62,6 @@ struct FakeControl : IArtivonX, IArtivonXGraphics {
   std::string vqvox_GetEditablePropertiesForPlausiPruefung(int) override { return {}; }
   void vqvox_GotoNamePath(const std::string&) override {}
   std::string vqvox_GetLastSelectedNamePath() override { return {}; }
-
-  std::string vqvox_ArticleFOSMaterial(int, const std::string&) override { return {}; }
-  std::string vqvox_ArticleOCDLayerXML(int, const std::string& t) override { return t; }
-  std::string vqvox_ArticleOCDBitmapXML(int, const std::string& t) override { return t; }
-  std::vector<std::uint8_t> vqvox_ArticleFOScxfGraphic(int, const std::vector<std::uint8_t>&) override { return {}; }
-  void vqvox_ArticleOCDGraphicXML(int, std::string& xml) override {
-    pugi::xml_document d;
-    d.load_string(xml.c_str());
-    for (auto e : d.child("XML").children("odbgsI")) e.append_child("OGB").text() = PackedCube().c_str();
-    std::ostringstream s;
-    d.save(s, "", pugi::format_raw);
-    xml = s.str();
-  }
 };
 
 int Graphics(const TGLSceneManager& m) { return m.Sceneqvo->Count(); }

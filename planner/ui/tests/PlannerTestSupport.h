@@ -1,10 +1,15 @@
 #pragma once
 // A placed graphic with one cube block, as the planner's window tests use it.
 
+#include <pugixml.hpp>
+
+#include <sstream>
 #include <string>
 
+#include "BZip2Streams.h"
 #include "GLBlockPool.h"
 #include "GLPrimitives.h"
+#include "GLSceneImports.h"
 #include "GLSceneManager.h"
 #include "MyGLGraphic.h"
 
@@ -21,5 +26,35 @@ inline TMyGLGraphic* AddCubeGraphic(TGLSceneManager& m, const std::string& Block
   g->AddProxy3D()->SetMasterObject(block);
   return g;
 }
+
+// The hexadecimal text of a bzip2 single-block document with one cube, as
+// the configurator answers for the blocks of an ODB graphic.
+inline std::string PackedCubeHex() {
+  std::string xml = "<XML type=\"Kelmoria gl_block\"><object type=\"TGLBlock\" name=\"x\" version=\"1\"><children>"
+                    "<object type=\"TGLCubeEx\" name=\"c\"><cubesize>1 1 1;</cubesize></object></children></object></XML>";
+  TMemoryStream plain(xml), packed;
+  BZCompressStream(&plain, &packed);
+  static const char* digits = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : packed.DataString()) hex += digits[c >> 4], hex += digits[c & 15];
+  return hex;
+}
+
+// A configurator's answers to the scene imports: every block an ODB graphic
+// names is a cube, and there are no materials.
+struct TCubeGraphics : IArtivonXGraphics {
+  std::string vqvox_ArticleFOSMaterial(int, const std::string&) override { return {}; }
+  std::string vqvox_ArticleOCDLayerXML(int, const std::string& t) override { return t; }
+  std::string vqvox_ArticleOCDBitmapXML(int, const std::string& t) override { return t; }
+  std::vector<std::uint8_t> vqvox_ArticleFOScxfGraphic(int, const std::vector<std::uint8_t>&) override { return {}; }
+  void vqvox_ArticleOCDGraphicXML(int, std::string& xml) override {
+    pugi::xml_document d;
+    d.load_string(xml.c_str());
+    for (auto e : d.child("XML").children("odbgsI")) e.append_child("OGB").text() = PackedCubeHex().c_str();
+    std::ostringstream s;
+    d.save(s, "", pugi::format_raw);
+    xml = s.str();
+  }
+};
 
 }  // namespace kelmoria::testing_support

@@ -12,8 +12,18 @@ namespace kelmoria {
 
 TFrmModalMDI::TFrmModalMDI(QWidget* Owner) : QDialog(Owner) { MarkAsForm(this); }
 
-TFrmModalMDI::TFrmModalMDI(TAsMDIChild, QMdiArea* Area) : QDialog(nullptr), FIsMDIChild(true) {
+TFrmModalMDI::TFrmModalMDI(TAsMDIChild, QMdiArea* Area) : QDialog(nullptr) {
   MarkAsForm(this);
+  MakeMDIChild(Area);
+}
+
+TFrmModalMDI::TFrmModalMDI(QWidget* Owner, QMdiArea* Area) : QDialog(Area ? nullptr : Owner) {
+  MarkAsForm(this);
+  if (Area) MakeMDIChild(Area);
+}
+
+void TFrmModalMDI::MakeMDIChild(QMdiArea* Area) {
+  FIsMDIChild = true;
   FArea = Area ? Area : MainMdiArea();
   if (!FArea) {
     std::string text = Translate("Kann Formular %s nicht als MDI-Child erzeugen");

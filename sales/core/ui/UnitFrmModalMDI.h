@@ -25,6 +25,8 @@ class TFrmModalMDI : public QDialog {
   // "Kann Formular %s nicht als MDI-Child erzeugen" when there is no work
   // area to hold it.
   TFrmModalMDI(TAsMDIChild, QMdiArea* Area = nullptr);
+  // A child window of Area when one is given, else a modal dialog of Owner.
+  TFrmModalMDI(QWidget* Owner, QMdiArea* Area);
 
   bool IsMDIChild() const { return FIsMDIChild; }
 
@@ -34,6 +36,7 @@ class TFrmModalMDI : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void MakeMDIChild(QMdiArea* Area);
   bool FIsMDIChild = false;
   QMdiArea* FArea = nullptr;
 };

@@ -110,20 +110,7 @@ void TSalesStartUp::Disconnect() { FDM->Disconnect(); }
 TUID TSalesStartUp::GetEigeneAdrID() { return FDM->GetEigeneAdrID(true); }
 std::string TSalesStartUp::PlanungsAccountName() const { return PlanungsAccount(); }
 
-TUID TSalesStartUp::CreatePlanungsVorgang() {
-  db::TTransaction* tr = &FDM->IBTransaction1;
-  TDMMain::StartTransaction(tr);
-  TUID id;
-  try {
-    auto sp = FDM->ExecStoredProc(tr, "P_CREATE_LIGHT_PLANUNG", {db::TValue(qvoConfig->AktUser.str())});
-    id = blanks::TrimRight(sp->Field("VORGANG_ID").AsString());
-  } catch (...) {
-    TDMMain::EndTransaction(tr, false);
-    throw;
-  }
-  TDMMain::EndTransaction(tr, true);
-  return id;
-}
+TUID TSalesStartUp::CreatePlanungsVorgang() { return FDM->CreatePlanungsVorgang(); }
 
 void TSalesStartUp::ClearPlanungsdaten() { FDM->ClearPlanungsdaten(); }
 

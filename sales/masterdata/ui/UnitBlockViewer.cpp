@@ -119,6 +119,17 @@ int TFormBlockViewer::GetCurrentID() {
   return id;
 }
 
+void TFormBlockViewer::ArtivonOpen(artivonx::IArtivonX* control) { Check(*control_, control_->GL_ArtivonOpen(control)); }
+
+void TFormBlockViewer::ArtivonClose(artivonx::IArtivonX* control) { Check(*control_, control_->GL_ArtivonClose(control)); }
+
+void TFormBlockViewer::DrawArticle2(QWidget* window, std::string& articleType) {
+  const quintptr handle = window ? static_cast<quintptr>(window->winId()) : 0;
+  Check(*control_, control_->GL_DrawArticle2(handle, QString::fromStdString(articleType)));
+}
+
+void TFormBlockViewer::UpdatePosition(QWidget* window) { Check(*control_, control_->GL_UpdatePosition(window)); }
+
 std::unique_ptr<IBlockViewer> NewFormBlockViewer(QWidget* Parent) {
   try {
     return std::make_unique<TFormBlockViewer>(Parent);

@@ -29,6 +29,11 @@ class TFormBlockViewer : public QDialog, public IBlockViewer {
   TPlanungBytes GetArticleBitmap(int grafikID) override;
   TPlanungBytes SaveToBlockStream(int grafikID) override;
   int GetCurrentID() override;
+  // The configurator dialog coupled to this form draws its previews here.
+  void ArtivonOpen(artivonx::IArtivonX* control) override;
+  void ArtivonClose(artivonx::IArtivonX* control) override;
+  void DrawArticle2(QWidget* window, std::string& articleType) override;
+  void UpdatePosition(QWidget* window) override;
 
  private:
   kubrix::IKubrix* control_ = nullptr;

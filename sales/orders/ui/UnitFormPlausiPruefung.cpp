@@ -9,7 +9,9 @@
 
 #include "QtText.h"
 #include "Translation.h"
+#include "UnitArtikelPlanung.h"
 #include "UnitDMVZ.h"
+#include "UnitFormProgress.h"
 
 namespace kelmoria {
 
@@ -83,18 +85,43 @@ void ClosePlausiPruefung() {
   }
 }
 
-TFormPlausiPruefung* PlausiPruefen(TDMVZ& vz, QWidget*) {
+TFormPlausiPruefung* PlausiPruefen(TDMVZ& vz, QWidget* owner, IArtikelPlanung* planung) {
   TPlausiPruefer p;
   std::vector<std::pair<std::string, std::string>> nicht;
-  for (const auto& z : vz.Zeilen()) {
-    if (z.TYP != 0 || z.SONDERANFERTIGUNG == "J") continue;
-    if (z.REINIT_STRING.empty())
-      nicht.emplace_back(z.POSITION, z.ARTIKELNUMMER_H);
-    else
-      p.AddArticle(z.POSITION, z.ARTIKELNUMMER_H, z.HERST_ID, z.REINIT_STRING);
+  {
+    TWaitCursor wait(vz.Dialogs());
+    const TUID aktuell = vz.Current() ? vz.Current()->ID : TUID();
+    const std::vector<TVZZeile> zeilen = vz.Zeilen();
+    TFormProgress progress(owner);
+    progress.SetMax(static_cast<int>(zeilen.size()));
+    progress.show();
+    QApplication::processEvents();
+    for (const auto& z : zeilen) {
+      if (z.TYP == 0 && z.SONDERANFERTIGUNG != "J") {
+        const std::string merkmale = planung ? planung->GetEditableProperties(z.ID.str()) : z.REINIT_STRING;
+        if (merkmale.empty())
+          nicht.emplace_back(z.POSITION, z.ARTIKELNUMMER_H);
+        else
+          p.AddArticle(z.POSITION, z.ARTIKELNUMMER_H, z.HERST_ID, merkmale);
+      }
+      progress.StepIt();
+    }
+    // reading through the configurator may have moved the lines
+    if (planung) vz.RefreshLocatePosition(aktuell, "");
   }
   p.Pruefen();
-  return ShowPlausiPruefung(p.Differenzen(), nicht);
+  if (!p.Differenzen().empty()) return ShowPlausiPruefung(p.Differenzen(), nicht);
+  if (nicht.empty()) {
+    vz.Dialogs().Information(_("Keine Unstimmigkeiten in der Konfiguration gefunden."));
+  } else {
+    std::string positionen;
+    for (const auto& n : nicht) positionen += n.first + "; ";
+    std::string text = _("Folgende Positione(n) konnte(n) nicht geprüft werden: %s");
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, positionen);
+    vz.Dialogs().Information(text + "\n" +
+                             _("Bei allen anderen Artikeln wurden keine Unstimmigkeiten in der Konfiguration gefunden."));
+  }
+  return nullptr;
 }
 
 }  // namespace kelmoria

@@ -14,6 +14,7 @@ class QTableWidget;
 
 namespace kelmoria {
 
+class IArtikelPlanung;
 class TDMVZ;
 
 class TFormPlausiPruefung : public QDialog {
@@ -31,8 +32,11 @@ TFormPlausiPruefung* ShowPlausiPruefung(const std::vector<TPlausiArticleDiff>& d
                                         const std::vector<std::pair<std::string, std::string>>& nichtPruefbar);
 void ClosePlausiPruefung();
 
-// The document's article lines that are no special make, with the
-// configuration each line stores; lines without one cannot be checked.
-TFormPlausiPruefung* PlausiPruefen(TDMVZ& vz, QWidget* owner);
+// The document's article lines that are no special make, each with the
+// editable properties the configurator reads for it through the planning
+// (without planning: the configuration the line stores); lines without
+// one cannot be checked. The window when differences were found; otherwise
+// a message and nullptr.
+TFormPlausiPruefung* PlausiPruefen(TDMVZ& vz, QWidget* owner, IArtikelPlanung* planung = nullptr);
 
 }  // namespace kelmoria

@@ -1,6 +1,8 @@
 #include "UnitFrameVorgangszeilen.h"
 
+#include "UnitArtikelPlanung.h"
 #include "UnitFormPlausiPruefung.h"
+#include "UnitFrameqvoPlanungBasis.h"
 #include "UnitVZImportWizzard.h"
 
 #include <QAction>
@@ -142,9 +144,7 @@ const TActionDef kActions[] = {
 
 // The actions whose feature is built elsewhere and not yet there: they stay off.
 bool NichtGebaut(const std::string& name) {
-  static const std::set<std::string> off = {"A_Artivon",            "A_Faktura",
-                                            "A_GLFenster",          "A_ArticleRefresh",    "A_ArticleCheckDialog",
-                                            "A_ArticleCopyProfile", "A_ArtToStamm"};
+  static const std::set<std::string> off = {"A_ArtToStamm"};
   return off.count(name) > 0;
 }
 
@@ -693,6 +693,7 @@ void TFrameVorgangszeilen::BuildActions() {
                         "A_Add_Stamm_Article"})
     on(a, [this, a] { AddZeile(a); });
   on("A_Edit", [this] { EditCurrent(); });
+  on("A_GLFenster", [this] { Bild3DAendern(); });
   on("A_Kalkulation", [this] { Kalkulation(); });
   on("A_Import", [this] {
     if (ImportVorgangszeilen(dm_, *vz_, this, RunImport)) {
@@ -700,7 +701,8 @@ void TFrameVorgangszeilen::BuildActions() {
       DMVZDataChange();
     }
   });
-  on("A_Plausi", [this] { PlausiPruefen(*vz_, this); });
+  on("A_Plausi", [this] { ArtikelkonfigurationenPruefen(); });
+  BuildArtikelActions();
   on("A_ImportEGR", [this] {
     if (!undo_) return;
     QFileDialog dlg(this, Action("A_ImportEGR")->text());
@@ -1113,7 +1115,7 @@ void TFrameVorgangszeilen::UpdateActions() {
   en("A_OEXBestellung", static_cast<bool>(PlanungsSlots().ShowOEXExport));
   en("A_Hilfe", static_cast<bool>(AppHooks().ShellOpen));
   en("A_LiveSupport", qvoConfig && qvoConfig->LiveSupportExeExists());
-  en("A_Faktura", cur && !cur->REINIT_STRING.empty());
+  en("A_Faktura", artikel_ && cur && !cur->REINIT_STRING.empty());
   en("A_Edit", cur != nullptr);
   // 3. only when editable
   if (!nurLesen_) {
@@ -1124,8 +1126,8 @@ void TFrameVorgangszeilen::UpdateActions() {
     en("A_ImportEGR", undo_ != nullptr);
     en("A_Undo", undo_ != nullptr);
     en("A_Kalkulation", !SelectedRows().empty());
-    for (const char* a : {"A_ArticleRefresh", "A_Delete", "A_DeleteAll", "A_Copy", "A_Move_Up", "A_Move_Down"})
-      en(a, cur != nullptr);
+    for (const char* a : {"A_Delete", "A_DeleteAll", "A_Copy", "A_Move_Up", "A_Move_Down"}) en(a, cur != nullptr);
+    en("A_ArticleRefresh", artikel_ && cur);
     const bool artikel = cur && cur->TYP == 0;
     en("A_Alternativ", artikel);
     en("A_Optional", artikel);
@@ -1133,10 +1135,13 @@ void TFrameVorgangszeilen::UpdateActions() {
     Action("A_Alternativ")->setChecked(artikel && cur->ALTERNATIV == "J");
     Action("A_Optional")->setChecked(artikel && cur->OPTIONAL == "J");
     Action("A_Sonder")->setChecked(artikel && cur->SONDERANFERTIGUNG == "J");
-    en("A_ArticleCheckDialog", cur && !cur->REINIT_STRING.empty());
-    en("A_Artivon", !vz_->Lagerbestellung());
+    en("A_ArticleCheckDialog", artikel_ && cur && !cur->REINIT_STRING.empty());
+    // only a configured article's manufacturer can hold a copied profile
+    en("A_ArticleCopyProfile",
+       artikel_ && cur && !cur->REINIT_STRING.empty() && artikel_->HasCopyProfil(cur->HERST_ID));
+    en("A_Artivon", artikel_ && !vz_->Lagerbestellung());
     en("A_Add_Man_Article", !vz_->Lagerbestellung());
-    en("A_GLFenster", cur && cur->GRAFIK_ID);
+    en("A_GLFenster", cur && cur->GRAFIK_ID && dynamic_cast<TFrameqvoPlanungBasis*>(planung_));
     en("A_FastPaste", Events.OnCanFastPaste && Events.OnCanFastPaste());
     if (sales) {
       en("A_Import", true);
@@ -1340,6 +1345,20 @@ void TFrameVorgangszeilen::MoveUp() {
   wwDBGrid1->clearSelection();
   if (first > 0) vz_->VerschiebeVorgangszeilen(Block(ids, pos, true), target, true);
   Verschoben(ids, anchor);
+}
+
+void TFrameVorgangszeilen::Bild3DAendern() {
+  const auto rows = SelectedRows();
+  if (!rows.empty()) vz_->Locate(vz_->Zeilen()[static_cast<std::size_t>(rows.front())].ID);
+  const TVZZeile* z = vz_->Current();
+  auto* planung = dynamic_cast<TFrameqvoPlanungBasis*>(planung_);
+  if (z && z->GRAFIK_ID && planung) {
+    const std::int32_t grafik = *z->GRAFIK_ID;
+    const std::string id = z->ID.str(), anchor = GetAnchorID(VisibleRows(), false, 0);
+    planung->UpdateArtikelBilder(grafik, id, anchor);
+  }
+  vz_->ModifiedEx = true;
+  UpdateActions();
 }
 
 void TFrameVorgangszeilen::MoveDown() {

@@ -30,6 +30,7 @@ class QDialog;
 
 namespace kelmoria {
 
+class IArtikelPlanung;
 class TDMMain;
 class TUndo;
 
@@ -156,6 +157,9 @@ class TFrameVorgangszeilen : public QWidget {
   void AddZeile(const std::string& action);
   void MoveUp();
   void MoveDown();
+  // "3D Bild ändern": the first selected line's graphic in the planner's
+  // article view; the document counts as changed in any case.
+  void Bild3DAendern();
   void MoveTo(int dropRow);
   void DeleteSelected();
   void DeleteAll();
@@ -169,6 +173,16 @@ class TFrameVorgangszeilen : public QWidget {
   void ShowErloes();
   void ShowPreise();
   void ToggleFold(int row);
+
+  // ---- configured catalogue articles, through the planning frame
+  // (UnitFrameVorgangszeilenArtikel.cpp); null: their actions stay off
+  void SetArtikelPlanungDienste(IArtikelPlanung* dienste);
+  void ArtikelEinfuegen();
+  void Fakturaeigenschaften();
+  void MerkmaleKopieren();
+  void KopierteMerkmaleAnwenden();
+  void AlleArtikelAktualisieren();
+  void ArtikelkonfigurationenPruefen();
 
   QAction* Action(const std::string& name) const;
   const std::map<std::string, QAction*>& Actions() const { return actions_; }
@@ -194,6 +208,7 @@ class TFrameVorgangszeilen : public QWidget {
 
  private:
   void BuildActions();
+  void BuildArtikelActions();
   void BuildMenu();
   void BuildToolBar();
   void BuildGrids();
@@ -214,6 +229,7 @@ class TFrameVorgangszeilen : public QWidget {
   TUID projID_, vorgangID_;
   TUndo* undo_ = nullptr;
   IFrameqvoPlanung* planung_ = nullptr;
+  IArtikelPlanung* artikel_ = nullptr;
   bool nurLesen_ = false;
   bool loading_ = false;
   int clickRow_ = 0;

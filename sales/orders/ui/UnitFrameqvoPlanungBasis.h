@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "PlanungSlots.h"
+#include "Undo.h"
+#include "UnitArtikelPlanung.h"
 #include "UnitVorgangTypes.h"
 
 namespace kelmoria {
 
 class TDMVZ;
 
-class TFrameqvoPlanungBasis : public QWidget, public IFrameqvoPlanung {
+class TFrameqvoPlanungBasis : public QWidget, public IFrameqvoPlanung, public IArtikelPlanung {
  public:
   using QWidget::QWidget;
 
@@ -45,11 +47,37 @@ class TFrameqvoPlanungBasis : public QWidget, public IFrameqvoPlanung {
                                                             const std::string& quelleVorgangID,
                                                             const std::vector<std::int32_t>& grafikIDs) = 0;
 
+  // The graphics as a block document; false without planner, IDs or a written block.
+  virtual bool SaveToBlockStream(TPlanungBytes& stream, const TIntegerDynArray& ids, bool withTextures) = 0;
+  // A block document into the plan; mode 1 hands the graphics to the user
+  // for placing. The stored and the new IDs in the same order; true when read.
+  virtual bool LoadFromBlockStreamMode(const TPlanungBytes& stream, TIntegerDynArray& oldIDs, int mode,
+                                       TIntegerDynArray& newIDs) = 0;
+  // Copies beside the graphics, inside the open undo step; their IDs in the
+  // same order (0 for one not copied).
+  virtual TIntegerDynArray CloneGrafiken(const TIntegerDynArray& ids, bool group) = 0;
+  // The planner's article view for the graphic: "Ok" renews the picture of
+  // line vzID, "Alle" those of every line with a graphic.
+  virtual void UpdateArtikelBilder(std::int32_t grafikID, const std::string& vzID, const std::string& anchorID) = 0;
+
+  // The editor's undo history; the planner records into it (not owned).
+  // Set before the first LoadPlanung.
+  TUndo* UndoVerwaltung = nullptr;
+
   // Fired by the planner through the frame; each only when set.
   std::function<void(const TIntegerDynArray& grafikIDs)> OnDeleteClick;
   std::function<void()> OnRefresh2DBeschriftung, OnSaveClick, OnExitClick;
   std::function<void(int page)> OnPageChange;
   std::function<std::string()> OnGetPlanungName;
+  // The planner's clipboard: the graphics with their block document.
+  std::function<void(const TIntegerDynArray& grafikIDs, const TPlanungBytes& block)> OnCopyClick;
+  // Pasted from the clipboard or the fast-copy memory; userInsert: placed by the user.
+  std::function<void(bool userInsert)> OnPasteClick, OnFastPasteClick;
+  std::function<void(const TIntegerDynArray& grafikIDs)> OnFastCopyClick;
+  std::function<void(const TIntegerDynArray& neu, const TIntegerDynArray& alt)> OnCloneClick;
+  // The planning-only file commands; fileName empty: the open dialog asks.
+  std::function<void()> OnNewClick, OnSaveAsClick;
+  std::function<void(const std::string& fileName)> OnOpenClick;
 };
 
 }  // namespace kelmoria

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QToolBar>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -29,6 +31,7 @@
 #include "UnitUndoVZ.h"
 #include "QtText.h"
 #include "PlanungSlots.h"
+#include "UnitVorgangOperationen.h"
 #include "UnitVorgangWandelnWizzard.h"
 
 namespace kelmoria {
@@ -48,19 +51,25 @@ std::string SpeicherFehler(const std::exception& e) {
 }
 }  // namespace
 
-TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs* dialogs)
-    : TFrmModalMDI(owner),
+TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs* dialogs, QMdiArea* mdiArea)
+    : TFrmModalMDI(owner, mdiArea),
       dm_(dm),
       ownDialogs_(dm, this),
       dialogs_(dialogs ? *dialogs : ownDialogs_),
       head_(std::make_unique<TDMVorgang>(dm, &dialogs_)) {
   setObjectName(QStringLiteral("FormVorgangEdit"));
   setMinimumSize(800, 600);
-  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  if (!IsMDIChild()) setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   Ask = [this](const QString& text, unsigned buttons) {
     return MessageDlg(text, TMsgDlgType::mtConfirmation, buttons, this);
   };
   RunDialog = [](QDialog* d) { return d->exec(); };
+  WaehleDatei = [this](bool speichern) {
+    const QString filter = T("Planung") + QStringLiteral(" (*.qvos *.qvo)");
+    const QString f = speichern ? QFileDialog::getSaveFileName(this, T("Speichern unter"), Q(dateiName_), filter)
+                                : QFileDialog::getOpenFileName(this, T("Öffnen"), Q(dateiName_), filter);
+    return f.toStdString();
+  };
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(2, 2, 2, 2);
   PanelNurLesen = new QWidget(this);
@@ -94,9 +103,24 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
     FrameqvoPlanung1->OnExitClick = [this] { ExitClick(); };
     FrameqvoPlanung1->OnPageChange = [this](int i) { SwitchView(i); };
     FrameqvoPlanung1->OnGetPlanungName = [this] {
+      if (NurPlanung()) return dateiName_.empty() ? _("Neu") : QFileInfo(Q(dateiName_)).completeBaseName().toStdString();
       const TVorgangKopf* k = head_->Current();
       return k ? k->VORGANGSNUMMER + " " + k->MATCHCODE : std::string();
     };
+    // plan and lines share one history
+    FrameqvoPlanung1->UndoVerwaltung = &Undo;
+    FrameqvoPlanung1->OnCopyClick = [this](const TIntegerDynArray& g, const TPlanungBytes& block) {
+      Guarded([&] { CopyClick({}, g, block); });
+    };
+    FrameqvoPlanung1->OnPasteClick = [this](bool userInsert) { Guarded([&] { PasteClick(userInsert); }); };
+    FrameqvoPlanung1->OnFastCopyClick = [this](const TIntegerDynArray& g) { FastCopyClick({}, g); };
+    FrameqvoPlanung1->OnFastPasteClick = [this](bool) { Guarded([&] { FastPasteClick(); }); };
+    FrameqvoPlanung1->OnCloneClick = [this](const TIntegerDynArray& neu, const TIntegerDynArray& alt) {
+      Guarded([&] { CloneClick(neu, alt); });
+    };
+    FrameqvoPlanung1->OnNewClick = [this] { Guarded([&] { NewClick(); }); };
+    FrameqvoPlanung1->OnOpenClick = [this](const std::string& datei) { Guarded([&] { OpenClick(datei); }); };
+    FrameqvoPlanung1->OnSaveAsClick = [this] { SaveAsClick(); };
   }
 
   auto& ev = FrameVorgangszeilen1->Events;
@@ -105,6 +129,13 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   ev.OnDeleteClick = [this](const TDeleteRequest& r) { DeleteClick(r); };
   ev.OnFastCopyClick = [this](const TUIDArray& ids, const TIntegerDynArray& g) { FastCopyClick(ids, g); };
   ev.OnFastPasteClick = [this](int) { FastPasteClick(); };
+  ev.OnCopyClick = [this](const TUIDArray& ids, db::TBytes& block, const TIntegerDynArray& g) {
+    CopyClick(ids, g, block);
+  };
+  ev.OnPasteClick = [this](int userInsert) { PasteClick(userInsert != 0); };
+  ev.OnNewClick = [this] { NewClick(); };
+  ev.OnOpenClick = [this](const std::string& datei) { OpenClick(datei); };
+  ev.OnSaveAsClick = [this] { SaveAsClick(); };
   ev.OnCanFastPaste = [this] { return !fastCopyIDs_.empty(); };
   ev.OnVorgangEditClick = [this] { KopfClick(); };
   ev.OnKundenAdresseClick = [this] { KundeClick(); };
@@ -117,6 +148,8 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   ev.OnUpdateActions = [this](int) { UpdateVertreterActions(); };
   ev.OnTabChange = [this](int i) { SwitchView(i); };
   ev.OnRefresh2DBeschriftung = [this] { Refresh2DBeschriftung(); };
+  // the article actions work through the planning
+  if (FrameqvoPlanung1) FrameVorgangszeilen1->SetArtikelPlanungDienste(FrameqvoPlanung1);
   // the line page is the only page while there is no planner
   FrameVorgangszeilen1->SetShortCuts();
   undoAction_.OnUpdate = [this](const TUndoAction& a) {
@@ -166,7 +199,16 @@ void TFormVorgangEdit::Warnung(const std::string& text) { Ask(Q(text), mbOK); }
 
 int TFormVorgangEdit::Run(QDialog& d) { return RunDialog(&d); }
 
-void TFormVorgangEdit::OpenVorgang(const std::string& vorgangID) { vorgangID_ = vorgangID; }
+void TFormVorgangEdit::OpenVorgang(const std::string& vorgangID) {
+  vorgangID_ = vorgangID;
+  // the main window's child is shown already: it loads at once
+  if (!IsMDIChild() || loaded_) return;
+  try {
+    LoadVorgang();
+  } catch (const std::exception& e) {
+    dialogs_.Error(e.what());
+  }
+}
 
 void TFormVorgangEdit::showEvent(QShowEvent* e) {
   TFrmModalMDI::showEvent(e);
@@ -251,6 +293,7 @@ void TFormVorgangEdit::SwitchView(int index) {
       FrameqvoPlanung1->Deactivate();
       FrameqvoPlanung1->SetShortCuts(false);
       FrameVorgangszeilen1->SetShortCuts();
+      Undo.SetUndoAction(&undoAction_);
     } else {
       FrameVorgangszeilen1->ClearShortCuts();
       FrameqvoPlanung1->SetPage(index);
@@ -276,6 +319,12 @@ void TFormVorgangEdit::Refresh2DBeschriftung() {
 }
 
 void TFormVorgangEdit::UpdateCaption() {
+  if (NurPlanung()) {
+    QString datei = Q(dateiName_);
+    if (datei.size() > 110) datei = fontMetrics().elidedText(datei, Qt::ElideMiddle, 600);
+    setWindowTitle(T("Planung Kelmoria") + QStringLiteral(" \"") + datei + QLatin1Char('"'));
+    return;
+  }
   const TVorgangKopf* k = head_->Current();
   if (!k) return;
   setWindowTitle(T("Vorgang bearbeiten") + QStringLiteral(": \"") + Q(k->VORGANGSNUMMER) + QLatin1Char(' ') +
@@ -317,10 +366,20 @@ void TFormVorgangEdit::QuerySave(bool& canClose, int& result, bool final) {
       dialogs_.Error(e.what());
     }
   }
+  // the working document lives in its file
+  if (canClose && final && NurPlanung()) dm_.DeleteVorgang(vorgangID_.str());
 }
 
 void TFormVorgangEdit::Save(bool final, bool save) {
   if (head_->NurLesen) save = false;
+  // the working document lives in its file: without one nothing is closed
+  std::string datei;
+  if (save && NurPlanung() && OrdersSlots().PlanungsdateiSchreiben) {
+    datei = dateiName_.empty() ? WaehleDatei(true) : dateiName_;
+    if (datei.empty()) throw std::runtime_error(_("Die Planung wurde nicht gespeichert: es wurde keine Datei gewählt."));
+    if (QFileInfo(Q(datei)).suffix().isEmpty()) datei += ".qvos";
+    datei = PlanungsdateiName(datei);
+  }
   if (final) {
     const TVorgangKopf* k = head_->Current();
     if (save && k &&
@@ -335,6 +394,11 @@ void TFormVorgangEdit::Save(bool final, bool save) {
     FrameVorgangszeilen1->VZ().A_ZwischenspeichernExecute();
   }
   head_->CloseVorgang(final, save);
+  if (!datei.empty()) {
+    OrdersSlots().PlanungsdateiSchreiben(vorgangID_.str(), datei);
+    dateiName_ = datei;
+    if (qvoConfig) qvoConfig->AddRecentFile(datei);
+  }
   Undo.SetModified(false);
 }
 
@@ -368,7 +432,12 @@ void TFormVorgangEdit::SaveClick() {
   FrameVorgangszeilen1->UpdateActions();
 }
 
-void TFormVorgangEdit::ExitClick() { close(); }
+void TFormVorgangEdit::ExitClick() {
+  // the planning-only mode's editor is the main window's content: the program ends
+  QWidget* haupt = IsMDIChild() && parentWidget() ? parentWidget()->window() : nullptr;
+  if (haupt) haupt->close();
+  else close();
+}
 
 void TFormVorgangEdit::DeleteClick(const TDeleteRequest& r) {
   TDMVZ& vz = FrameVorgangszeilen1->VZ();
@@ -409,10 +478,12 @@ void TFormVorgangEdit::DeleteClick(const TDeleteRequest& r) {
 void TFormVorgangEdit::FastCopyClick(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs) {
   fastCopyIDs_ = vzIDs;
   fastCopyGrafik_ = grafikIDs;
+  if (!vzIDs.empty()) return;
+  FrameVorgangszeilen1->VZ().GetVZIDsByGrafikIDs(fastCopyGrafik_, fastCopyIDs_, true);
 }
 
 void TFormVorgangEdit::FastPasteClick() {
-  if (fastCopyIDs_.empty()) return;
+  if (fastCopyIDs_.empty() && fastCopyGrafik_.empty()) return;
   TDMVZ& vz = FrameVorgangszeilen1->VZ();
   TWaitCursorGuard wait;
   Undo.BeginTransaction(_("Einfügen"));
@@ -421,8 +492,29 @@ void TFormVorgangEdit::FastPasteClick() {
     const bool insert = qvoConfig && qvoConfig->InsertModus();
     if (insert && vz.RecNo() >= 0 && vz.RecNo() + 1 < static_cast<int>(vz.Zeilen().size()))
       pos = vz.Zeilen()[static_cast<std::size_t>(vz.RecNo() + 1)].POS_ORDER;
+    // graphics without a line are cloned, only lines are duplicated
+    TUIDArray zeilen;
+    TIntegerDynArray zeilenGrafik;
+    for (std::size_t i = 0; i < fastCopyIDs_.size(); ++i)
+      if (!fastCopyIDs_[i].empty()) {
+        zeilen.push_back(fastCopyIDs_[i]);
+        zeilenGrafik.push_back(i < fastCopyGrafik_.size() ? fastCopyGrafik_[i] : 0);
+      }
     TVZGrafikIDArray neu;
-    vz.DuplicateVorgangszeilen(fastCopyIDs_, fastCopyGrafik_, neu);
+    if (!zeilen.empty()) vz.DuplicateVorgangszeilen(zeilen, zeilenGrafik, neu);
+    if (FrameqvoPlanung1) {
+      TIntegerDynArray alt;
+      for (std::int32_t g : fastCopyGrafik_)
+        if (g != 0) alt.push_back(g);
+      const TIntegerDynArray kopien = FrameqvoPlanung1->CloneGrafiken(alt, true);
+      // the copies' lines must not point at the originals' graphics
+      TIntegerDynArray mitZeile, neueIDs;
+      for (std::size_t i = 0; i < alt.size() && i < kopien.size(); ++i) {
+        mitZeile.push_back(alt[i]);
+        neueIDs.push_back(kopien[i]);
+      }
+      if (!neu.empty()) vz.UpdateGrafikIDs(mitZeile, neueIDs, neu);
+    }
     TUIDArray ids;
     for (const auto& n : neu) ids.push_back(n.VZID);
     if (pos > 0) {
@@ -434,15 +526,146 @@ void TFormVorgangEdit::FastPasteClick() {
       }
     }
     if (!ids.empty()) vz.RefreshLocate(ids.front());
-    auto r = std::make_unique<TUndoVZ>(vz);
-    r->SetVZIDs(ids);
-    Undo.AddItem(1, 0, std::move(r));
-    Undo.EndTransaction();
-    vz.ModifiedEx = true;
+    EinfuegenAbschliessen(vz, ids);
   } catch (...) {
     if (Undo.InTransaction()) Undo.CancelTransaction();
     throw;
   }
+}
+
+void TFormVorgangEdit::EinfuegungMerken(TDMVZ& vz, const TUIDArray& vzIDs) {
+  auto r = std::make_unique<TUndoVZ>(vz);
+  r->SetVZIDs(vzIDs);
+  Undo.AddItem(1, 0, std::move(r));
+}
+
+void TFormVorgangEdit::EinfuegenAbschliessen(TDMVZ& vz, const TUIDArray& vzIDs) {
+  EinfuegungMerken(vz, vzIDs);
+  Undo.EndTransaction();
+  vz.ModifiedEx = true;
+}
+
+void TFormVorgangEdit::CopyClick(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs, const db::TBytes& block) {
+  TDMVZ& vz = FrameVorgangszeilen1->VZ();
+  TWaitCursorGuard wait;
+  TUIDArray ids = vzIDs;
+  TIntegerDynArray g = grafikIDs;
+  if (ids.empty()) vz.GetVZIDsByGrafikIDs(g, ids, true);
+  db::TBytes stream = block;
+  if (stream.empty() && FrameqvoPlanung1) {
+    TIntegerDynArray mitGrafik;
+    for (std::int32_t id : g)
+      if (id != 0) mitGrafik.push_back(id);
+    FrameqvoPlanung1->SaveToBlockStream(stream, mitGrafik, false);
+  }
+  vz.CopyToZwischenablage(ids, stream.empty() ? nullptr : &stream);
+}
+
+void TFormVorgangEdit::PasteClick(bool userInsert) {
+  TDMVZ& vz = FrameVorgangszeilen1->VZ();
+  if (!vz.HasZwischenablage()) return;
+  TWaitCursorGuard wait;
+  Undo.BeginTransaction(_("Einfügen"));
+  try {
+    db::TBytes block;
+    TVZGrafikIDArray neu;
+    vz.PasteFromZwischenablage(block, neu);
+    if (!block.empty() && FrameqvoPlanung1) {
+      TIntegerDynArray alt, neuGrafik;
+      FrameqvoPlanung1->LoadFromBlockStreamMode(block, alt, userInsert ? 1 : 0, neuGrafik);
+      vz.UpdateGrafikIDs(alt, neuGrafik, neu);
+    }
+    TUIDArray ids;
+    for (const auto& n : neu) ids.push_back(n.VZID);
+    EinfuegenAbschliessen(vz, ids);
+  } catch (...) {
+    if (Undo.InTransaction()) Undo.CancelTransaction();
+    throw;
+  }
+  FrameVorgangszeilen1->UpdateActions();
+}
+
+void TFormVorgangEdit::CloneClick(const TIntegerDynArray& neu, const TIntegerDynArray& alt) {
+  TDMVZ& vz = FrameVorgangszeilen1->VZ();
+  TWaitCursorGuard wait;
+  TIntegerDynArray g = alt;
+  TUIDArray ids;
+  vz.GetVZIDsByGrafikIDs(g, ids, false);
+  TUIDArray zeilen;
+  TIntegerDynArray zeilenGrafik, zeilenNeu;
+  for (std::size_t i = 0; i < ids.size() && i < neu.size(); ++i)
+    if (!ids[i].empty()) {
+      zeilen.push_back(ids[i]);
+      zeilenGrafik.push_back(alt[i]);
+      zeilenNeu.push_back(neu[i]);
+    }
+  if (zeilen.empty()) return;
+  TVZGrafikIDArray kopien;
+  vz.DuplicateVorgangszeilen(zeilen, zeilenGrafik, kopien);
+  vz.UpdateGrafikIDs(zeilenGrafik, zeilenNeu, kopien);
+  // the planner holds the step open that its copies are in
+  if (Undo.InTransaction()) {
+    TUIDArray neueZeilen;
+    for (const auto& k : kopien) neueZeilen.push_back(k.VZID);
+    EinfuegungMerken(vz, neueZeilen);
+  }
+  vz.ModifiedEx = true;
+  Refresh2DBeschriftung();
+}
+
+bool TFormVorgangEdit::NurPlanung() { return qvoConfig && qvoConfig->ForceSalesLight; }
+
+void TFormVorgangEdit::LadeNeu(const TUID& vorgangID) {
+  vorgangID_ = vorgangID;
+  Undo.Clear();
+  LoadVorgang();
+}
+
+void TFormVorgangEdit::NewClick() {
+  if (!NurPlanung()) return;
+  bool canClose = false;
+  int r = 0;
+  QuerySave(canClose, r, true);
+  if (!canClose) return;
+  dateiName_.clear();
+  LadeNeu(dm_.CreatePlanungsVorgang());
+}
+
+void TFormVorgangEdit::OpenClick(const std::string& dateiName) {
+  if (!NurPlanung()) return;
+  std::string datei = dateiName;
+  if (!datei.empty() && !QFileInfo::exists(Q(datei))) {
+    Ask(Q(FillName(_("Datei \"%s\" konnte nicht gefunden werden!"), datei)), mbOK);
+    return;
+  }
+  // chosen before the save question: a cancelled choice keeps the document as it is
+  if (datei.empty()) datei = WaehleDatei(false);
+  if (datei.empty()) return;
+  bool canClose = false;
+  int r = 0;
+  QuerySave(canClose, r, true);
+  if (!canClose) return;
+  TUID neu;
+  if (OrdersSlots().PlanungsdateiLesen) {
+    TWaitCursorGuard wait;
+    neu = TUID(OrdersSlots().PlanungsdateiLesen(datei));
+  }
+  if (neu.empty()) {
+    // the close question took the previous working document: a new one,
+    // not bound to any file, so that no save overwrites one with it
+    dateiName_.clear();
+    neu = dm_.CreatePlanungsVorgang();
+  } else {
+    dateiName_ = datei;
+    if (qvoConfig) qvoConfig->AddRecentFile(datei);
+  }
+  LadeNeu(neu);
+}
+
+void TFormVorgangEdit::SaveAsClick() {
+  if (!NurPlanung()) return;
+  dateiName_.clear();
+  SaveClick();
 }
 
 void TFormVorgangEdit::KopfClick() {

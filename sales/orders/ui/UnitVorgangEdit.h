@@ -16,11 +16,13 @@
 
 class QAction;
 class QLabel;
+class QMdiArea;
 
 namespace kelmoria {
 
 class TDMMain;
 class TDMVorgangKondition;
+class TDMVZ;
 class TFrameVorgangszeilen;
 class TFrameqvoPlanungBasis;
 struct TDeleteRequest;
@@ -29,10 +31,13 @@ class TFormVorgangEdit : public TFrmModalMDI {
   Q_OBJECT
  public:
   // dialogs: the modules' questions and windows (none: real windows).
-  TFormVorgangEdit(TDMMain& dm, QWidget* owner = nullptr, TVorgangDialogs* dialogs = nullptr);
+  // mdiArea: the planning-only mode's one window inside the main window.
+  TFormVorgangEdit(TDMMain& dm, QWidget* owner = nullptr, TVorgangDialogs* dialogs = nullptr,
+                   QMdiArea* mdiArea = nullptr);
   ~TFormVorgangEdit() override;
 
-  // Stores the ID; the editor loads when it is first shown.
+  // Stores the ID; a modal editor loads when it is first shown, the main
+  // window's child at once.
   void OpenVorgang(const std::string& vorgangID);
   void LoadVorgang();
   void UpdateCaption();
@@ -46,8 +51,26 @@ class TFormVorgangEdit : public TFrmModalMDI {
   void SaveClick();
   void ExitClick();
   void DeleteClick(const TDeleteRequest& r);
+  // Without line IDs the lines of the graphics, in position order.
   void FastCopyClick(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs);
+  // The remembered lines duplicated and their graphics cloned: one undo step "Einfügen".
   void FastPasteClick();
+  // Lines and block of the graphics into the line module's copy buffer;
+  // an empty block is taken from the planning.
+  void CopyClick(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs, const db::TBytes& block);
+  // The copy buffer's lines and graphics into the document: one undo step "Einfügen".
+  void PasteClick(bool userInsert);
+  // The planner duplicated graphics: their lines follow.
+  void CloneClick(const TIntegerDynArray& neu, const TIntegerDynArray& alt);
+  // The planning-only mode's file commands; each does nothing in the sales
+  // mode. Open with an empty name lets the user choose the file.
+  void NewClick();
+  void OpenClick(const std::string& dateiName);
+  void SaveAsClick();
+  // The working document's file; empty while it was never saved.
+  const std::string& DateiName() const { return dateiName_; }
+  // The file to open (speichern false) or to save to; empty when cancelled. Tests answer.
+  std::function<std::string(bool speichern)> WaehleDatei;
   void KopfClick();
   void KundeClick();
   void EigeneAdresseClick();
@@ -85,6 +108,13 @@ class TFormVorgangEdit : public TFrmModalMDI {
   void Guarded(const std::function<void()>& work);
   void Warnung(const std::string& text);
   int Run(QDialog& d);
+  static bool NurPlanung();
+  // The inserted lines as an insert item of the open undo step.
+  void EinfuegungMerken(TDMVZ& vz, const TUIDArray& vzIDs);
+  // ... and the step closed; the document counts as changed.
+  void EinfuegenAbschliessen(TDMVZ& vz, const TUIDArray& vzIDs);
+  // Another working document into the editor.
+  void LadeNeu(const TUID& vorgangID);
   TDMMain& dm_;
   TVorgangDialogsUI ownDialogs_;
   TVorgangDialogs& dialogs_;
@@ -96,6 +126,7 @@ class TFormVorgangEdit : public TFrmModalMDI {
   bool wandeln_ = false;
   TUIDArray fastCopyIDs_;
   TIntegerDynArray fastCopyGrafik_;
+  std::string dateiName_;
   TUndoAction undoAction_;
 };
 

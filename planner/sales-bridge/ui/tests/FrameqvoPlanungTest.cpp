@@ -9,9 +9,13 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
 #include <QTabBar>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "GLSceneViewerWidget.h"
 #include "LegacyTestFiles.h"
@@ -20,9 +24,11 @@
 #include "PlannerTestSupport.h"
 #include "SalesOrdersSlots.h"
 #include "UiTestSupport.h"
+#include "UnitBlanks.h"
 #include "UnitDMMain.h"
 #include "UnitDMPlanungen.h"
 #include "UnitDMVZ.h"
+#include "UnitDMVorgangExport.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFrameVorgangszeilen.h"
 #include "UnitFrameqvoPlanung.h"
@@ -332,6 +338,323 @@ TEST(qvoPlanungImport, APreviewShowsItsGraphicLargeInTheMiddle) {
   }
   QImage leer(200, 150, QImage::Format_RGB888);
   EXPECT_FALSE(bridge.GetObjectBitmap(4711, leer));
+}
+
+// ---- clipboard, block files and line pictures ------------------------------------
+
+class PlanungZeilenTest : public FrameqvoPlanungTest {
+ protected:
+  void SetUp() override {
+    FrameqvoPlanungTest::SetUp();
+    // lines travel through the order exchange, as in the program
+    RegisterVorgangTabellenImport();
+  }
+  void TearDown() override {
+    PlanungsSlots().Export = nullptr;
+    FrameqvoPlanungTest::TearDown();
+  }
+  // The graphics' block document, as the planner hands it to its host.
+  static TMemoryStream Block(TFormVorgangEdit& f, const std::vector<int>& ids) {
+    TMemoryStream s;
+    EXPECT_TRUE(Planung(f).SalesInterface()->SaveToBlockStream(false, &s, ids, false));
+    s.SetPosition(0);
+    return s;
+  }
+  // Graphic ids of the document's lines, in line order.
+  static std::vector<int> ZeilenGrafiken(TFormVorgangEdit& f) {
+    std::vector<int> g;
+    for (const auto& z : f.FrameVorgangszeilen1->VZ().Zeilen()) g.push_back(z.GRAFIK_ID.value_or(0));
+    return g;
+  }
+};
+
+TEST_F(PlanungZeilenTest, ThePlannersClipboardBringsGraphicsAndLinesBackAsOneUndoStep) {
+  auto f = Editor("v1");
+  const std::vector<int> original = {Place(*f, "C-1", 10), Place(*f, "C-2", 20)};
+  TSalesInterface& bridge = *Planung(*f).SalesInterface();
+  TMemoryStream block = Block(*f, original);
+  bridge.Messages().OnCopyToClipboard(original, &block);
+  ASSERT_TRUE(f->FrameVorgangszeilen1->VZ().HasZwischenablage());
+
+  // pasted in the planner: the same articles on new graphics
+  Planner(*f).UpdateHostActions();
+  QAction* einfuegen = Planner(*f).Action("LoadFromClipboard");
+  ASSERT_TRUE(einfuegen->isEnabled());
+  einfuegen->trigger();
+  QApplication::processEvents();
+  const std::vector<int> g = ZeilenGrafiken(*f);
+  ASSERT_EQ(g.size(), 4u);
+  std::set<int> neu;
+  for (std::size_t i = 2; i < g.size(); ++i) {
+    EXPECT_TRUE(Planung(*f).ObjectExists(g[i])) << g[i];
+    EXPECT_EQ(std::count(original.begin(), original.end(), g[i]), 0) << "a pasted line keeps no original's graphic";
+    neu.insert(g[i]);
+  }
+  EXPECT_EQ(neu.size(), 2u);
+  EXPECT_EQ(f->FrameVorgangszeilen1->VZ().Zeilen()[2].ARTIKELNUMMER_H, "C-1");
+  EXPECT_EQ(f->FrameVorgangszeilen1->VZ().Zeilen()[3].ARTIKELNUMMER_H, "C-2");
+
+  // the planner's undo takes lines and graphics back in one step
+  ASSERT_EQ(f->Undo.Transactions.back()->Name, "Einfügen");
+  Planner(*f).Action("Undo_Action")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(ZeilenGrafiken(*f), original);
+  for (int id : neu) EXPECT_FALSE(Planung(*f).ObjectExists(id)) << id;
+  for (int id : original) EXPECT_TRUE(Planung(*f).ObjectExists(id)) << id;
+}
+
+TEST_F(PlanungZeilenTest, AFastCopyInThePlanCopiesTheGraphicsWithTheirLines) {
+  auto f = Editor("v1");
+  const int a = Place(*f, "F-1", 10);
+  TSalesInterface& bridge = *Planung(*f).SalesInterface();
+  bridge.Messages().OnCopyObjects({a});
+  bridge.Messages().OnPaste(&Planner(*f));
+  const std::vector<int> g = ZeilenGrafiken(*f);
+  ASSERT_EQ(g.size(), 2u);
+  EXPECT_EQ(g[0], a);
+  EXPECT_NE(g[1], a);
+  EXPECT_TRUE(Planung(*f).ObjectExists(g[1]));
+  f->Undo.Undo();
+  EXPECT_EQ(ZeilenGrafiken(*f), std::vector<int>{a});
+  EXPECT_FALSE(Planung(*f).ObjectExists(g[1]));
+}
+
+TEST_F(PlanungZeilenTest, ASalesBlockFileCarriesGraphicsAndLinesIntoAnotherDocument) {
+  QTemporaryDir dir;
+  const std::string datei = dir.filePath("tisch.qvvsb").toStdString();
+  {
+    auto f = Editor("v1");
+    const std::vector<int> ids = {Place(*f, "B-1", 100), Place(*f, "B-2", 50)};
+    TMemoryStream block = Block(*f, ids);
+    Planung(*f).SalesInterface()->Messages().OnSaveBlock(ids, datei, &block);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(datei)));
+    f->close();
+  }
+  auto f = Editor("v2");
+  TSalesInterface& bridge = *Planung(*f).SalesInterface();
+  std::string fehler;
+  Planner(*f).ShowError = [&](const QString& t) { fehler = t.toStdString(); };
+  // a file that is gone changes nothing
+  bridge.Messages().OnLoadBlock(dir.filePath("fehlt.qvvsb").toStdString());
+  EXPECT_TRUE(f->FrameVorgangszeilen1->VZ().Zeilen().empty());
+  bridge.Messages().OnLoadBlock(datei);
+  EXPECT_EQ(fehler, "");
+  const auto& z = f->FrameVorgangszeilen1->VZ().Zeilen();
+  ASSERT_EQ(z.size(), 2u);
+  std::set<std::string> nummern;
+  for (const auto& zeile : z) {
+    ASSERT_TRUE(zeile.GRAFIK_ID);
+    EXPECT_TRUE(Planung(*f).ObjectExists(*zeile.GRAFIK_ID));
+    nummern.insert(zeile.ARTIKELNUMMER_H);
+  }
+  EXPECT_EQ(nummern, (std::set<std::string>{"B-1", "B-2"}));
+  const std::vector<int> g = ZeilenGrafiken(*f);
+  ASSERT_EQ(f->Undo.Transactions.back()->Name, "Block laden");
+  f->Undo.Undo();
+  EXPECT_TRUE(f->FrameVorgangszeilen1->VZ().Zeilen().empty());
+  for (int id : g) EXPECT_FALSE(Planung(*f).ObjectExists(id)) << id;
+}
+
+// "3D Bild ändern" of the line page: the planner's article view answers.
+TEST_F(PlanungZeilenTest, TheArticleViewRenewsLinePicturesAsAnswered) {
+  struct Fall {
+    const char* name;
+    int antwort;  // of the article view; 0: a line without graphic
+    bool ersteNeu, zweiteNeu;
+  };
+  // read in the editor's transaction: nothing is stored yet
+  auto bild = [](TDMVZ& vz, const std::string& nummer) {
+    db::TStatement st(&vz.Transaction(), "select a.BILD from T_VORGANGSZEILEN z join T_ART a on a.ID=z.ART_ID "
+                                         "where z.VORGANG_ID=:V and a.ARTIKELNUMMER_H=:N");
+    st.Param("V").SetString("v1");
+    st.Param("N").SetString(nummer);
+    return st.Open() && !st.Field(0).IsNull() ? st.Field(0).AsBytes() : db::TBytes();
+  };
+  for (const Fall& c : {Fall{"Ok", 1, true, false}, Fall{"Alle", 8, true, true},
+                        Fall{"Abbrechen", 2, false, false}, Fall{"ohne Grafik", 0, false, false}}) {
+    SCOPED_TRACE(c.name);
+    auto f = Editor("v1");
+    TDMVZ& vz = f->FrameVorgangszeilen1->VZ();
+    const std::string n1 = std::string("P1-") + c.name, n2 = std::string("P2-") + c.name;
+    Place(*f, n1, 10);
+    Place(*f, n2, 10);
+    int gefragt = 0;
+    Planung(*f).SalesInterface()->RunArticleView = [&](QDialog& d) {
+      ++gefragt;
+      EXPECT_EQ(d.windowTitle(), "Artikelansicht");
+      return c.antwort;
+    };
+    f->SwitchView(1);
+    int row = 0;
+    while (vz.Zeilen()[static_cast<std::size_t>(row)].ARTIKELNUMMER_H != n1) ++row;
+    if (c.antwort == 0) {
+      // the line's graphic went from the plan and the line forgot it
+      vz.FakturaAbtrennen({*vz.Zeilen()[static_cast<std::size_t>(row)].GRAFIK_ID});
+    }
+    vz.ModifiedEx = false;
+    f->FrameVorgangszeilen1->SelectRows(row, 1);
+    f->FrameVorgangszeilen1->Bild3DAendern();
+    EXPECT_EQ(gefragt, c.antwort == 0 ? 0 : 1);
+    EXPECT_TRUE(vz.ModifiedEx) << "the document counts as changed";
+    const db::TBytes erste = bild(vz, n1);
+    EXPECT_EQ(!erste.empty(), c.ersteNeu);
+    EXPECT_EQ(!bild(vz, n2).empty(), c.zweiteNeu);
+    if (c.ersteNeu) {
+      QImage gelesen;
+      ASSERT_TRUE(gelesen.loadFromData(erste.data(), static_cast<int>(erste.size()), "JPG"));
+      EXPECT_EQ(gelesen.size(), QSize(200, 150));
+    }
+    // the article editor's way: the preview only after "Ok"
+    if (c.antwort != 0) {
+      const TPlanungBytes vorschau =
+          Planung(*f).GetGrafikBitmap(std::to_string(*vz.Zeilen()[static_cast<std::size_t>(row)].GRAFIK_ID));
+      EXPECT_EQ(!vorschau.empty(), c.antwort == 1);
+    }
+    f->Ask = [](const QString&, unsigned) { return int(mrNo); };
+    f->close();
+  }
+}
+
+// The planning-only mode: the working document saved to a file and opened
+// again from the planner's "Neu öffnen", which the sales mode hides.
+TEST_F(PlanungZeilenTest, ThePlanningOnlyEditorOpensItsFilesThroughThePlannersRecentFiles) {
+  QTemporaryDir dir;
+  OrdersSlots().PlanungsdateiSchreiben = [this](const std::string& id, const std::string& file) {
+    TDMVorgangExport ex;
+    ASSERT_TRUE(ex.ExportVorgang(dm_->IBDatabase1, TUID(id), true, file));
+  };
+  OrdersSlots().PlanungsdateiLesen = [this](const std::string& file) {
+    TDMVorgangExport ex;
+    return ex.ImportVorgangFromFile(dm_->IBDatabase1, file, true).str();
+  };
+  struct TZurueck {
+    ~TZurueck() {
+      qvoConfig->ForceSalesLight = false;
+      OrdersSlots().PlanungsdateiSchreiben = nullptr;
+      OrdersSlots().PlanungsdateiLesen = nullptr;
+    }
+  } zurueck;
+  auto neuOeffnen = [](TForm_Main& planner) -> QMenu* {
+    for (QMenu* m : planner.findChildren<QMenu*>())
+      if (m->objectName() == "NeuOeffnen2D") {
+        // filled when its "Datei" menu opens
+        if (auto* datei = qobject_cast<QMenu*>(m->parentWidget())) emit datei->aboutToShow();
+        return m;
+      }
+    return nullptr;
+  };
+  {
+    // the sales mode opens plannings only through its documents
+    auto f = Editor("v2");
+    QMenu* m = neuOeffnen(Planner(*f));
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->menuAction()->isVisible());
+    f->Ask = [](const QString&, unsigned) { return int(mrNo); };
+    f->close();
+  }
+
+  qvoConfig->ForceSalesLight = true;
+  {
+    // the main window's one child, as the planning-only start shows it: loaded at once, on its plan
+    QMdiArea area;
+    area.resize(1280, 800);
+    area.show();
+    auto* kind = new TFormVorgangEdit(*dm_, nullptr, &dialogs_, &area);
+    kind->Ask = [](const QString&, unsigned) { return int(mrNo); };
+    kind->OpenVorgang("v2");
+    kind->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(kind->Head().Current());
+    EXPECT_EQ(kind->Head().Current()->VORGANGSNUMMER, "AN-2");
+    EXPECT_TRUE(kind->FrameqvoPlanung1->isVisible());
+    EXPECT_TRUE(Planner(*kind).isVisible());
+    kind->close();
+    QApplication::processEvents();
+  }
+  const std::string datei = dir.filePath("buero").toStdString();
+  std::vector<std::string> gefragt;
+  auto f = Editor("v1");
+  f->Ask = [&](const QString& t, unsigned) {
+    gefragt.push_back(t.toStdString());
+    return int(mrYes);
+  };
+  f->WaehleDatei = [&](bool speichern) { return speichern ? datei : std::string(); };
+  Place(*f, "P-1", 75);
+  f->SaveClick();
+  ASSERT_EQ(f->DateiName(), datei + ".qvos");
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(f->DateiName())));
+  // a long name is shortened in its middle
+  const QString titel = f->windowTitle();
+  EXPECT_TRUE(titel.startsWith("Planung Kelmoria \"/")) << titel.toStdString();
+  EXPECT_TRUE(titel.endsWith("/buero.qvos\"")) << titel.toStdString();
+  EXPECT_EQ(datei.size() > 110, titel.contains(QChar(0x2026))) << titel.toStdString();
+
+  // a file that went after the menu was filled: the message, nothing else
+  TSalesInterface& bridge = *Planung(*f).SalesInterface();
+  const std::string fehlt = dir.filePath("fehlt.qvos").toStdString();
+  bridge.Messages().OnLoadScene(fehlt);
+  ASSERT_EQ(gefragt.size(), 1u);
+  EXPECT_EQ(gefragt[0], "Datei \"" + fehlt + "\" konnte nicht gefunden werden!");
+  EXPECT_EQ(blanks::Trim(f->Head().Current()->ID.str()), "v1");
+
+  QMenu* m = neuOeffnen(Planner(*f));
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->menuAction()->isVisible());
+  QAction* eintrag = nullptr;
+  for (QAction* a : m->actions())
+    if (a->text().toStdString() == datei + ".qvos") eintrag = a;
+  ASSERT_TRUE(eintrag);
+  ASSERT_TRUE(eintrag->isEnabled());
+  // planned on, then the file opened again without saving: the file's state
+  Place(*f, "P-2", 30);
+  f->Ask = [&](const QString& t, unsigned) {
+    gefragt.push_back(t.toStdString());
+    return int(mrNo);
+  };
+  eintrag->trigger();
+  QApplication::processEvents();
+  for (const auto& e : dialogs_.Errors) ADD_FAILURE() << e;
+  EXPECT_EQ(gefragt.back(), "Möchten Sie die Änderungen speichern?");
+  const auto& z = f->FrameVorgangszeilen1->VZ().Zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_EQ(z[0].ARTIKELNUMMER_H, "P-1");
+  ASSERT_TRUE(z[0].GRAFIK_ID);
+  EXPECT_TRUE(Planung(*f).ObjectExists(*z[0].GRAFIK_ID)) << "the file brings its planning";
+  EXPECT_EQ(Planner(*f).SceneManager().Sceneqvo->Count(), 1);
+  EXPECT_EQ(f->DateiName(), datei + ".qvos");
+  f->close();
+}
+
+// The planner's context menu "Faktura zuweisen" binds a line without
+// graphic to the graphic, with the graphic's picture; the title blocks ask
+// for the dealer's own address by the field's exact name.
+TEST_F(PlanungZeilenTest, AGraphicTakesOverALineAndTitleBlocksReadTheOwnAddress) {
+  auto f = Editor("v1");
+  TDMVZ& vz = f->FrameVorgangszeilen1->VZ();
+  const int a = Place(*f, "Z-1", 10);
+  vz.FakturaAbtrennen({a});
+  ASSERT_FALSE(vz.Zeilen()[0].GRAFIK_ID);
+  dialogs_.Faktura = 0;
+  TNachrichtenManager& m = Planung(*f).SalesInterface()->Messages();
+  m.OnAssignInvoicing(a);
+  ASSERT_EQ(dialogs_.FakturaKandidaten.size(), 1u);
+  ASSERT_TRUE(vz.Zeilen()[0].GRAFIK_ID);
+  EXPECT_EQ(*vz.Zeilen()[0].GRAFIK_ID, a);
+  db::TStatement st(&vz.Transaction(), "select a.BILD from T_ART a where a.ID=:ID");
+  st.Param("ID").SetString(vz.Zeilen()[0].ART_ID.str());
+  ASSERT_TRUE(st.Open() && !st.Field(0).IsNull()) << "the line shows its graphic";
+
+  const std::unique_ptr<TOnSalesGetUserDataObject> u = dm_->GetUserDataObject();
+  ASSERT_TRUE(u);
+  const std::pair<const char*, std::string> faelle[] = {
+      {"Anrede", u->Anrede}, {"Nachname", u->Nachname}, {"Vorname", u->Vorname}, {"Firma", u->Firma},
+      {"Strasse", u->Strasse}, {"PLZ", u->PLZ},         {"Ort", u->Ort},         {"Land", u->Land},
+      {"Mail", u->Mail},       {"Telefon", u->Telefon}, {"Fax", u->Fax},         {"firma", ""},
+      {"Handy", ""}};
+  for (const auto& [feld, wert] : faelle) EXPECT_EQ(m.OwnAddressField(feld), wert) << feld;
+  EXPECT_FALSE(u->Firma.empty()) << "the tenant has an own address";
+  f->Ask = [](const QString&, unsigned) { return int(mrNo); };
+  f->close();
 }
 
 }  // namespace

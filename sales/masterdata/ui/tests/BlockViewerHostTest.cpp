@@ -62,6 +62,26 @@ TEST(BlockViewerHost, StoredGraphicPreviewAndStream) {
   EXPECT_TRUE(again.empty());
 }
 
+// While the configurator dialog is coupled, its preview window gets the
+// control; a failing control call raises with the control's message.
+TEST(BlockViewerHost, TheConfiguratorsPreviewWindowsAreForwarded) {
+  TFormBlockViewer form(nullptr, KUBRIX_LIBRARY);
+  QWidget preview;
+  preview.resize(320, 240);
+  preview.show();
+  form.ArtivonOpen(nullptr);
+  form.UpdatePosition(&preview);
+  EXPECT_EQ(form.Control().Widget()->size(), QSize(320, 240));
+  std::string type = "FOS";
+  EXPECT_THROW(form.DrawArticle2(nullptr, type), std::runtime_error) << "no window to draw into";
+  EXPECT_THROW(form.UpdatePosition(nullptr), std::runtime_error);
+  // an empty type takes the control out of the preview window again
+  type.clear();
+  form.DrawArticle2(&preview, type);
+  EXPECT_NE(form.Control().Widget()->parentWidget(), &preview);
+  form.ArtivonClose(nullptr);
+}
+
 TEST(BlockViewerHost, AMissingLibraryIsAGermanError) {
   try {
     TFormBlockViewer form(nullptr, "/nonexistent/libKubrix.so");
