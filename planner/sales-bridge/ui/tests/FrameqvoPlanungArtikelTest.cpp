@@ -14,6 +14,7 @@
 #include "MyGLGraphic.h"
 #include "OrdersTestSupport.h"
 #include "PlannerMainWindow.h"
+#include "PlanungEditorTestSupport.h"
 #include "PlannerTestSupport.h"
 #include "SalesOrdersSlots.h"
 #include "UnitDMMain.h"
@@ -110,14 +111,7 @@ class FrameqvoPlanungArtikelTest : public OrdersDbTest {
     fake_->basics.SalesPrice = Currency(preis);
   }
   std::unique_ptr<TFormVorgangEdit> Editor(const std::string& id) {
-    auto f = std::make_unique<TFormVorgangEdit>(*dm_, nullptr, &dialogs_);
-    f->Ask = [](const QString&, unsigned) { return int(mrNo); };
-    f->OpenVorgang(id);
-    f->show();
-    QApplication::processEvents();
-    f->setWindowState(Qt::WindowNoState);
-    f->resize(1280, 800);
-    QApplication::processEvents();
+    auto f = ShownEditor(*dm_, dialogs_, mrNo, id);
     // what the planner tells is written down with the rest
     Planner(*f).ShowError = [this](const QString& t) { dialogs_.Errors.push_back(t.toStdString()); };
     return f;

@@ -21,6 +21,7 @@
 #include "LegacyTestFiles.h"
 #include "MyGLGraphic.h"
 #include "PlannerMainWindow.h"
+#include "PlanungEditorTestSupport.h"
 #include "PlannerTestSupport.h"
 #include "SalesOrdersSlots.h"
 #include "UiTestSupport.h"
@@ -54,17 +55,7 @@ class FrameqvoPlanungTest : public OrdersDbTest {
     DMMain = nullptr;
     OrdersDbTest::TearDown();
   }
-  std::unique_ptr<TFormVorgangEdit> Editor(const std::string& id) {
-    auto f = std::make_unique<TFormVorgangEdit>(*dm_, nullptr, &dialogs_);
-    f->Ask = [](const QString&, unsigned) { return int(mrYes); };
-    f->OpenVorgang(id);
-    f->show();
-    QApplication::processEvents();
-    f->setWindowState(Qt::WindowNoState);
-    f->resize(1280, 800);
-    QApplication::processEvents();
-    return f;
-  }
+  std::unique_ptr<TFormVorgangEdit> Editor(const std::string& id) { return ShownEditor(*dm_, dialogs_, mrYes, id); }
   static TFrameqvoPlanung& Planung(TFormVorgangEdit& f) { return dynamic_cast<TFrameqvoPlanung&>(*f.FrameqvoPlanung1); }
   static TForm_Main& Planner(TFormVorgangEdit& f) { return Planung(f).SalesInterface()->MainWindow(); }
   // A placed graphic with its document line, as the insertion of an article makes them.
