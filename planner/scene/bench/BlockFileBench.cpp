@@ -3,12 +3,15 @@
 // memory beyond what the process held before, against the file's size.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "BZip2Streams.h"
 #include "BlockFileCXF.h"
@@ -44,6 +47,16 @@ long CurrentRSS() {
   return kb * 1024;
 }
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Pages the process has had to fault in so far: fresh memory costs the
+// kernel's time as well as the import's.
+long MinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
 
 std::string Num(std::mt19937& g) {
   char b[32];
@@ -94,10 +107,17 @@ void BM_DXFPlanIntoPoolBlocks(benchmark::State& state) {
     TGLSceneManager m(false, nullptr, nullptr);
     const long before = CurrentRSS();
     ResetPeak();
+    const long faults = MinorFaults();
+    auto start = std::chrono::steady_clock::now();
     auto drawing = DXF_Object::CreateFromFile(path.string(), nullptr);
+    state.counters["read_s"] = SecondsSince(start);
+    state.counters["read_faults"] = static_cast<double>(MinorFaults() - faults);
     TMyGLGraphic* g = m.Sceneqvo->AddGraphic(m.Sceneqvo->AddGroup(nullptr));
     const long read = PeakRSS() - before;
+    start = std::chrono::steady_clock::now();
     DXFToBlockPool(*drawing, *m.BlockPool, *g, 0.001, true);
+    state.counters["convert_s"] = SecondsSince(start);
+    state.counters["faults"] = static_cast<double>(MinorFaults() - faults);
     extra = std::max(extra, PeakRSS() - before);
     state.counters["read_MB"] = static_cast<double>(read) / 1e6;
     drawing.reset();
