@@ -122,4 +122,10 @@ std::string UpperLatin1(std::string_view utf8) {
   return s;
 }
 
+std::string Utf8Left(std::string_view text, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t chars = 0; i < text.size() && chars < n; ++chars) i += DecodeUtf8(text, i).length;
+  return std::string(text.substr(0, i));
+}
+
 }  // namespace kelmoria

@@ -24,6 +24,8 @@ struct TUtf8Char {
 TUtf8Char DecodeUtf8(std::string_view text, std::size_t pos);
 // True when the whole text is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
+// The first n characters of a UTF-8 text (the whole text when it is shorter).
+std::string Utf8Left(std::string_view text, std::size_t n);
 
 // Code point of a cp1252 byte; the five bytes cp1252 leaves undefined (0x81,
 // 0x8D, 0x8F, 0x90, 0x9D) keep their number, so every byte round-trips.

@@ -1080,8 +1080,10 @@ void TForm_Main::Execute(const std::string& Name) {
       SaveBlockFileAs(f, ids);
       return;
     }
+    TXMLSaveOptions options(this);
+    options.exec();
     TMemoryStream stream;
-    SaveToBlockStream(*scene_, false, &stream, ids, false);
+    SaveToBlockStream(*scene_, options.Chk_Textures->isChecked(), &stream, ids, false);
     // The stream lives for the call; the host copies what it keeps.
     messages_->OnSaveBlock(ids, f.toStdString(), &stream);
   } else if (Name == "SaveScene" || Name == "SaveSceneAs") {

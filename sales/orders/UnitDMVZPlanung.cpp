@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "TextCodec.h"
 #include "Translation.h"
 #include "UnitBlanks.h"
 #include "Undo.h"
@@ -15,11 +16,13 @@ namespace kelmoria {
 namespace {
 db::TValue Opt(const std::string& s) { return s.empty() ? db::TValue() : db::TValue(s); }
 db::TValue OptBytes(const db::TBytes& b) { return b.empty() ? db::TValue() : db::TValue(b); }
-// The values both catalogue-article procedures take.
+// The values both catalogue-article procedures take. The configurator hands
+// longer short texts and series names than the procedures take, so they are
+// cut here rather than refusing the article.
 void BindArtikel(db::TStatement& st, const TFOSArtikel& a) {
   st.Param("ARTIKELNUMMER").SetString(a.Artikelnummer);
   st.Param("MATCHCODE").SetValue(Opt(a.Matchcode));
-  st.Param("KURZTEXT").SetValue(Opt(a.Kurztext));
+  st.Param("KURZTEXT").SetValue(Opt(Utf8Left(a.Kurztext, 250)));
   st.Param("LANGTEXT").SetValue(Opt(a.Langtext));
   st.Param("VARTEXT").SetValue(Opt(a.Vartext));
   st.Param("LISTENPREIS").SetCurrency(a.Listenpreis);
@@ -31,7 +34,7 @@ void BindArtikel(db::TStatement& st, const TFOSArtikel& a) {
   st.Param("ART_VERSION").SetValue(Opt(a.ArtVersion));
   st.Param("ARTIKEL_BIN").SetValue(OptBytes(a.Block));
   st.Param("BILD").SetValue(OptBytes(a.Bild));
-  st.Param("SERIE_TEXT").SetValue(Opt(a.SerieText));
+  st.Param("SERIE_TEXT").SetValue(Opt(Utf8Left(a.SerieText, 80)));
 }
 }  // namespace
 

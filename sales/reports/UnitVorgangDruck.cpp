@@ -1,6 +1,7 @@
 #include "UnitVorgangDruck.h"
 
 #include "ReportText.h"
+#include "TextCodec.h"
 #include "Translation.h"
 #include "UnitDMKopien.h"
 #include "UnitDMLager.h"
@@ -94,17 +95,6 @@ void BindKey(report::TQueryPipeline& p, const TUID* key) {
   p.Bind = [key](db::TStatement& s) {
     for (std::size_t i = 0; i < s.ParamCount(); ++i) s.Param(i).SetString(key->str());
   };
-}
-
-// The first n characters of a UTF-8 text.
-std::string CutChars(const std::string& s, std::size_t n) {
-  std::size_t i = 0, chars = 0;
-  while (i < s.size() && chars < n) {
-    ++chars;
-    ++i;
-    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-  }
-  return s.substr(0, i);
 }
 
 }  // namespace
@@ -259,7 +249,7 @@ void TVorgangDruck::BuildSource() {
       if (!plain.empty()) plain += '\n';
       plain += p;
     }
-    row.emplace_back(CutChars(plain, kPlainTextLength));
+    row.emplace_back(Utf8Left(plain, kPlainTextLength));
     row.emplace_back(alternativ ? _("Alternativposition") : optional ? _("Optional") : std::string());
     const bool zaehlt = artikel && !alternativ && !optional && ValueText(Quelle.Value("Parent")).empty();
     row.emplace_back(zaehlt ? ValueCurrency(Quelle.Value("Gesamtpreis")) : Currency());

@@ -100,4 +100,13 @@ TEST(TextCodecTest, Utf8ToCp1252Failures) {
 }
 
 }  // namespace
+TEST(TextCodecTest, Utf8LeftCountsCharactersNotBytes) {
+  const struct {
+    std::string text;
+    std::size_t n;
+    std::string left;
+  } cases[] = {{"Bürotisch", 3, "Bür"}, {"äöü", 2, "äö"}, {"abc", 10, "abc"}, {"abc", 0, ""}, {"", 4, ""}};
+  for (const auto& c : cases) EXPECT_EQ(Utf8Left(c.text, c.n), c.left) << c.text << " " << c.n;
+}
+
 }  // namespace kelmoria

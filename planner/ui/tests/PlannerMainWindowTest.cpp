@@ -7,8 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPointer>
@@ -43,6 +47,7 @@
 #include "FloorWizard.h"
 #include "FloorEditorCore.h"
 #include "PlannerTestSupport.h"
+#include "SceneDocuments.h"
 #include "UnitBase64.h"
 #include "../../scene/tests/LegacyTestFiles.h"
 
@@ -229,6 +234,70 @@ TEST(PlannerMainWindow, X3DExportWarnsOfAMissingTextureOnce) {
   EXPECT_TRUE(QFile::exists(dir.filePath("plan.x3d")));
   ASSERT_EQ(errors.size(), 1);
   EXPECT_EQ(errors[0], "Die Textur Nussbaum fehlt; die Teile werden in ihrer Farbe exportiert.");
+}
+
+// "Block speichern" for the sales host: after the file name "Speicheroptionen"
+// asks, and the block handed to the host carries the textures as answered.
+TEST(PlannerMainWindow, TheSalesBlockTakesItsTexturesAsAnswered) {
+  TNachrichtenManager host;
+  std::string saved, file;
+  std::vector<int> savedIDs;
+  host.OnSaveBlock = [&](const TNachrichtenManager::TIDs& ids, const std::string& name, TStream* block) {
+    savedIDs = ids;
+    file = name;
+    saved = static_cast<TMemoryStream*>(block)->DataString();
+  };
+  TForm_Main w(&host);
+  w.show();
+  TGLSceneManager& m = w.SceneManager();
+  QTemporaryDir dir;
+  const std::string texture = dir.filePath("gruen.jpg").toStdString();
+  QImage green(8, 8, QImage::Format_RGB888);
+  green.fill(QColor(20, 200, 40));
+  ASSERT_TRUE(green.save(QString::fromStdString(texture), "JPEG", 95));
+  ASSERT_TRUE(m.MaterialManager->AddMaterialFromFile("Grün", texture, 1, 1));
+  TMyGLGraphic* g = testing_support::AddCubeGraphic(m, "Tisch");
+  g->SetID(m.GetFreeID());
+  TGLMaterialProxyObject* p = g->AddProxy3D();
+  p->SetMasterObject(m.BlockPool->FindBlock("Tisch", "1"));
+  p->Material.MaterialLibrary = &m.MaterialManager->MaterialLibrary;
+  p->Material.LibMaterialName = "Grün";
+  w.Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 0, 0);
+  ASSERT_EQ(m.GetSelectedIDs(), std::vector<int>{g->ID()});
+  const auto block = [&](bool textures) {
+    TMemoryStream s;
+    SaveToBlockStream(m, textures, &s, {g->ID()}, false);
+    return s.DataString();
+  };
+  ASSERT_NE(block(true), block(false));
+  for (const bool textures : {true, false}) {
+    SCOPED_TRACE(textures);
+    saved.clear();
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* f = qobject_cast<QFileDialog*>(modal)) {
+        EXPECT_TRUE(saved.empty());
+        f->setDirectory(dir.path());
+        if (auto* name = f->findChild<QLineEdit*>("fileNameEdit")) name->setText("tisch");
+        QTest::keyClick(f, Qt::Key_Return);
+      } else if (auto* d = qobject_cast<TXMLSaveOptions*>(modal)) {
+        EXPECT_TRUE(saved.empty());
+        asked = true;
+        d->Chk_Textures->setChecked(textures);
+        d->Button1->click();
+      }
+    });
+    answer.start(20);
+    w.Action("SaveBlock")->setEnabled(true);  // as the "Extras" menu does on opening with a selection
+    w.Action("SaveBlock")->trigger();
+    answer.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(file, dir.filePath("tisch.qvvsb").toStdString());
+    EXPECT_EQ(savedIDs, std::vector<int>{g->ID()});
+    EXPECT_EQ(saved, block(textures));
+  }
 }
 
 TEST(PlannerMainWindow, PageSwitchShowsTheTabsMenusAndToolBarsAndTellsTheHost) {

@@ -168,10 +168,10 @@ TEST_F(VZImportEGRTest, BadFilesAreRefusedInGermanAndLeaveTheDocumentAsItWas) {
 
 TEST_F(VZImportEGRTest, AFailingLineUndoesTheLinesBeforeIt) {
   const std::string before = Snapshot(vz_->Transaction(), "v1");
-  // the database refuses the second article's series text (too long)
+  // the database refuses the second article's number (too long)
   const std::string basket = "<oBasket><items><bskArticle><artNr type=\"final\">T1</artNr></bskArticle><bskArticle>"
-                             "<artNr type=\"final\">T2</artNr><series id=\"S\"><name lang=\"de\">" +
-                             std::string(400, 'x') + "</name></series></bskArticle></items></oBasket>";
+                             "<artNr type=\"final\">" +
+                             std::string(400, 'x') + "</artNr></bskArticle></items></oBasket>";
   const auto file = kt::TempDir() / "lang.obx";
   kt::WriteFile(file, basket);
   EXPECT_ANY_THROW(ImportOBX(*vz_, file.string(), hooks_));

@@ -4,6 +4,7 @@
 // moving, bad input and the planner-article operations.
 #include "OrdersTestSupport.h"
 #include "Undo.h"
+#include "TextCodec.h"
 #include "UnitDMVZ.h"
 
 using namespace kelmoria;
@@ -611,6 +612,28 @@ TEST_F(VZTest, ACatalogueArticleWithoutCurrencyTakesTheTenantsDefault) {
     vz_->A_ZwischenspeichernExecute();
     EXPECT_EQ(Q("select trim(WAEHRUNGSKUERZEL) from T_ART where VORGANGZEILE_ID='" + l.str() + "'"), "CHF");
   }
+}
+
+TEST_F(VZTest, ACatalogueArticleWithLongTextsIsCutToTheLineColumns) {
+  // the configurator hands up to 255 characters of short text and series names of any length
+  TFOSArtikel a = Fos("F-1");
+  std::string kurz;
+  for (int i = 0; i < 255; ++i) kurz += i % 10 == 0 ? "ä" : "k";
+  std::string serie;
+  for (int i = 0; i < 100; ++i) serie += i % 10 == 0 ? "ö" : "s";
+  a.Kurztext = kurz;
+  a.SerieText = serie;
+  const TUID l = vz_->InsertFOSArtikel(a, 31, "", "");
+  ASSERT_FALSE(l.empty());
+  TVZArtikelDaten d = vz_->GetArtikelByGrafikID(31);
+  EXPECT_EQ(d.Kurztext, Utf8Left(kurz, 250));
+  EXPECT_EQ(d.SerieText, Utf8Left(serie, 80));
+  // a refresh of the line with the same texts goes through as well
+  a.Kurztext = "x" + kurz;
+  vz_->UpdateFOSArtikel(a, l.str(), "", true);
+  d = vz_->GetArtikelByGrafikID(31);
+  EXPECT_EQ(d.Kurztext, Utf8Left(a.Kurztext, 250));
+  EXPECT_EQ(d.SerieText, Utf8Left(serie, 80));
 }
 
 }  // namespace

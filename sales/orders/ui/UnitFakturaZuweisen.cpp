@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "MemTableModel.h"
+#include "TextCodec.h"
 #include "Translation.h"
 #include "UnitOrdersDialogButtons.h"
 #include "QtText.h"
@@ -14,16 +15,6 @@
 namespace kelmoria {
 
 using memtable::TFieldKind;
-
-namespace {
-// The first n characters of a UTF-8 text.
-std::string Utf8Left(const std::string& s, std::size_t n) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == n) return s.substr(0, i);
-  return s;
-}
-}  // namespace
 
 TFormFakturaZuweisen::TFormFakturaZuweisen(QWidget* parent) : QDialog(parent) {
   setWindowTitle(T("Faktura zuweisen"));

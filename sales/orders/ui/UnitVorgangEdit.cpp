@@ -207,7 +207,13 @@ void TFormVorgangEdit::OpenVorgang(const std::string& vorgangID) {
     LoadVorgang();
   } catch (const std::exception& e) {
     dialogs_.Error(e.what());
+    return;
   }
+  // a planning file named on the command line is taken in once, at the start
+  if (!NurPlanung() || !qvoConfig || qvoConfig->OpenFile.empty()) return;
+  const std::string datei = qvoConfig->OpenFile;
+  qvoConfig->OpenFile.clear();
+  if (QFileInfo::exists(Q(datei))) Guarded([&] { OpenClick(datei); });
 }
 
 void TFormVorgangEdit::showEvent(QShowEvent* e) {

@@ -614,6 +614,36 @@ TEST_F(PlanungZeilenTest, ThePlanningOnlyEditorOpensItsFilesThroughThePlannersRe
   EXPECT_EQ(Planner(*f).SceneManager().Sceneqvo->Count(), 1);
   EXPECT_EQ(f->DateiName(), datei + ".qvos");
   f->close();
+  QApplication::processEvents();
+
+  // the planning-only start with a file on the command line: the main window's child takes it in once
+  for (const std::string& genannt : {datei + ".qvos", dir.filePath("fehlt.qvos").toStdString()}) {
+    SCOPED_TRACE(genannt);
+    const bool da = QFile::exists(QString::fromStdString(genannt));
+    qvoConfig->OpenFile = genannt;
+    QMdiArea area;
+    area.show();
+    auto* kind = new TFormVorgangEdit(*dm_, nullptr, &dialogs_, &area);
+    kind->Ask = [](const QString&, unsigned) { return int(mrNo); };
+    const std::string arbeit = blanks::Trim(dm_->CreatePlanungsVorgang().str());
+    kind->OpenVorgang(arbeit);
+    kind->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(qvoConfig->OpenFile.empty());
+    for (const auto& e : dialogs_.Errors) ADD_FAILURE() << e;
+    EXPECT_EQ(kind->DateiName(), da ? genannt : std::string());
+    ASSERT_TRUE(kind->Head().Current());
+    if (da) {
+      EXPECT_NE(blanks::Trim(kind->Head().Current()->ID.str()), arbeit);
+      const auto& zeilen = kind->FrameVorgangszeilen1->VZ().Zeilen();
+      ASSERT_EQ(zeilen.size(), 1u);
+      EXPECT_EQ(zeilen[0].ARTIKELNUMMER_H, "P-1");
+    } else {
+      EXPECT_EQ(blanks::Trim(kind->Head().Current()->ID.str()), arbeit);
+    }
+    kind->close();
+    QApplication::processEvents();
+  }
 }
 
 // The planner's context menu "Faktura zuweisen" binds a line without
