@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "BZip2Streams.h"
+#include "PackedCube.h"
 #include "GLMaterialProxyObject.h"
 #include "GLPrimitives.h"
 #include "GLSceneImports.h"
@@ -44,18 +45,6 @@ struct RecordingControl : IArtivonXGraphics {
   }
 };
 
-// The hexadecimal text of a bzip2 single-block document with one cube.
-std::string PackedCube() {
-  std::string xml = "<XML type=\"Kelmoria gl_block\"><object type=\"TGLBlock\" name=\"x\" version=\"1\"><children>"
-                    "<object type=\"TGLCubeEx\" name=\"c\"><cubesize>1 1 1;</cubesize></object></children></object></XML>";
-  TMemoryStream plain(xml), packed;
-  BZCompressStream(&plain, &packed);
-  static const char* digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : packed.DataString()) hex += digits[c >> 4], hex += digits[c & 15];
-  return hex;
-}
-
 const std::string Imp3D = "<l><e><odb3dI><OEx>1</OEx><OCrI><ICt>imp\n1\n1\n1\ntisch</ICt><ImpI><IMf>ABC</IMf><ISe>S1</ISe></ImpI></OCrI></odb3dI></e>"
                           "<e><odb3dI><OEx>1</OEx><OCrI><ICt>imp\n1\n1\n1\nstuhl</ICt><ImpI><IMf>ABC</IMf><ISe>S1</ISe></ImpI></OCrI></odb3dI></e></l>";
 
@@ -79,7 +68,7 @@ struct Imports : ::testing::Test {
 };
 
 TEST_F(Imports, ODBBlocksComeFromTheAnswer) {
-  AnswerWith("TISCH", PackedCube());
+  AnswerWith("TISCH", testing_support::PackedCubeHex());
   history.BeginTransaction("Artikel einfügen");
   const int id = m->ImportODBGraphics(0, &control, false, Imp3D, "", 0);
   history.EndTransaction();
@@ -109,7 +98,7 @@ TEST_F(Imports, NothingBuiltLeavesNothing) {
 }
 
 TEST_F(Imports, BadODBInputChangesNothing) {
-  AnswerWith("TISCH", PackedCube());
+  AnswerWith("TISCH", testing_support::PackedCubeHex());
   const int id = m->ImportODBGraphics(0, &control, false, Imp3D, "", 0);
   ASSERT_NE(id, 0);
   const int graphics = m->Sceneqvo->Count(), blocks = m->BlockPool->Count();
@@ -119,7 +108,7 @@ TEST_F(Imports, BadODBInputChangesNothing) {
     const char* message;
   };
   const std::string hole = "<l><e><odb3dI><OEx>1</OEx><OCrI><ICt>hole\n0\n0\n0.025\n0\n0.5\nC\n1\n0.025\n0.8\n1.2\nR</ICt></OCrI></odb3dI></e></l>";
-  const std::string packed = PackedCube();
+  const std::string packed = testing_support::PackedCubeHex();
   const Case cases[] = {
       {"<l><e>", packed, 0, "Die Grafikdaten des Artikels sind kein lesbares XML."},
       {hole, packed, 0, "Hole konnte nicht erzeug werden"},
@@ -148,7 +137,7 @@ TEST_F(Imports, BadODBInputChangesNothing) {
 }
 
 TEST_F(Imports, EditingAnArticleKeepsIdAndPlanSettings) {
-  AnswerWith("TISCH", PackedCube());
+  AnswerWith("TISCH", testing_support::PackedCubeHex());
   const int id = m->ImportODBGraphics(0, &control, false, Imp3D, "", 0);
   TMyGLGraphic* g = Graphic(id);
   g->SetColor2D(0x123456);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BZip2Streams.h"
+#include "../../scene/tests/PackedCube.h"
 #include "GLBlockPool.h"
 #include "GLPrimitives.h"
 #include "GLSceneImports.h"
@@ -27,19 +28,6 @@ inline TMyGLGraphic* AddCubeGraphic(TGLSceneManager& m, const std::string& Block
   return g;
 }
 
-// The hexadecimal text of a bzip2 single-block document with one cube, as
-// the configurator answers for the blocks of an ODB graphic.
-inline std::string PackedCubeHex() {
-  std::string xml = "<XML type=\"Kelmoria gl_block\"><object type=\"TGLBlock\" name=\"x\" version=\"1\"><children>"
-                    "<object type=\"TGLCubeEx\" name=\"c\"><cubesize>1 1 1;</cubesize></object></children></object></XML>";
-  TMemoryStream plain(xml), packed;
-  BZCompressStream(&plain, &packed);
-  static const char* digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : packed.DataString()) hex += digits[c >> 4], hex += digits[c & 15];
-  return hex;
-}
-
 // A configurator's answers to the scene imports: every block an ODB graphic
 // names is a cube, and there are no materials.
 struct TCubeGraphics : IArtivonXGraphics {
@@ -50,7 +38,7 @@ struct TCubeGraphics : IArtivonXGraphics {
   void vqvox_ArticleOCDGraphicXML(int, std::string& xml) override {
     pugi::xml_document d;
     d.load_string(xml.c_str());
-    for (auto e : d.child("XML").children("odbgsI")) e.append_child("OGB").text() = PackedCubeHex().c_str();
+    for (auto e : d.child("XML").children("odbgsI")) e.append_child("OGB").text() = testing_support::PackedCubeHex().c_str();
     std::ostringstream s;
     d.save(s, "", pugi::format_raw);
     xml = s.str();

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "BZip2Streams.h"
+#include "../../../../planner/scene/tests/PackedCube.h"
 #include "GLMaterialProxyObject.h"
 #include "GLMemoryViewer.h"
 #include "GLObjectContainer.h"
@@ -37,16 +38,6 @@ namespace kx = kelmoria::kubrix;
 using namespace kubrix_test;
 
 // A bzip2 single-block document with one cube of 1 x 2 x 3, as hex text.
-std::string PackedCube() {
-  std::string xml = "<XML type=\"Kelmoria gl_block\"><object type=\"TGLBlock\" name=\"x\" version=\"1\"><children>"
-                    "<object type=\"TGLCubeEx\" name=\"c\"><cubesize>1 2 3;</cubesize></object></children></object></XML>";
-  TMemoryStream plain(xml), packed;
-  BZCompressStream(&plain, &packed);
-  static const char* digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : packed.DataString()) hex += digits[c >> 4], hex += digits[c & 15];
-  return hex;
-}
 
 const std::string Imp3D =
     "<l><e><odb3dI><OEx>1</OEx><OCrI><ICt>imp\n1\n1\n1\ntisch</ICt><ImpI><IMf>ABC</IMf><ISe>S1</ISe></ImpI></OCrI>"
@@ -56,7 +47,7 @@ const std::string Imp3D =
 std::string AnswerAll(const std::string& Request) {
   pugi::xml_document d;
   d.load_string(Request.c_str());
-  for (auto e : d.child("XML").children("odbgsI")) e.append_child("OGB").text() = PackedCube().c_str();
+  for (auto e : d.child("XML").children("odbgsI")) e.append_child("OGB").text() = testing_support::PackedCubeHex().c_str();
   std::ostringstream s;
   d.save(s, "", pugi::format_raw);
   return s.str();
