@@ -27,11 +27,15 @@ class TPointIndex {
   // Next (the position the caller gives p in its list) is kept for it.
   template <class P>
   int FindOrKeep(const P& p, int Next) {
+    return FindOrKeep(p, Next, Hash(p));
+  }
+  // The same with the point's hash (HashOf) taken before.
+  template <class P>
+  int FindOrKeep(const P& p, int Next, std::uint64_t h) {
     // A point with NaN equals none; kept out, it cannot lengthen the probes.
     if (p[0] != p[0] || p[1] != p[1] || p[2] != p[2]) return -1;
     if ((count_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
     const std::size_t mask = slots_.size() - 1;
-    const std::uint64_t h = Hash(p);
     // The hash's upper half stands beside the position: most probes are
     // decided without a look into the caller's list.
     const auto tag = static_cast<std::uint32_t>(h >> 32);
@@ -46,6 +50,15 @@ class TPointIndex {
       const auto& q = at_(slot.at);
       if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) return slot.at;
     }
+  }
+
+  template <class P>
+  static std::uint64_t HashOf(const P& p) {
+    return Hash(p);
+  }
+  // Fetches the slot a point of hash h is first looked for in.
+  void Prefetch(std::uint64_t h) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[h & (slots_.size() - 1)]);
   }
 
  private:
@@ -82,6 +95,32 @@ class TPointIndex {
   At at_;
   std::vector<TSlot> slots_;
   std::size_t count_ = 0;
+};
+
+// Points for a TPointIndex gathered in groups: a group's hashes are taken
+// and its slots fetched together, so that the table's cache misses overlap
+// instead of following one another. The lookups still run one by one in
+// the order the points came, so the positions found are the same.
+template <class P, std::size_t N = 32>
+class TPointBatch {
+ public:
+  // True when the batch is full and wants draining.
+  bool Add(const P& p) {
+    points_[n_++] = p;
+    return n_ == N;
+  }
+  // Lookup(p, hash) for each point held, in order; the batch is empty after.
+  template <class Index, class Lookup>
+  void Drain(const Index& index, Lookup&& lookup) {
+    for (std::size_t i = 0; i < n_; ++i) index.Prefetch(hashes_[i] = Index::HashOf(points_[i]));
+    for (std::size_t i = 0; i < n_; ++i) lookup(points_[i], hashes_[i]);
+    n_ = 0;
+  }
+
+ private:
+  P points_[N];
+  std::uint64_t hashes_[N];
+  std::size_t n_ = 0;
 };
 
 template <class At>

@@ -89,12 +89,14 @@ class TPoolBlockTarget : public TDXFGLTarget {
 
   // Once the content is in, equal points are no longer looked for.
   void DropPointTables() {
+    Flush();
     vertexIndex_ = TPointIndex<TVertexAt>(TVertexAt{mo_});
     nodeIndex_ = TPointIndex<TNodeAt>(TNodeAt{lines_});
   }
 
   // Steps after the content: empty parts go, the rest is centred.
   void Finish() {
+    Flush();
     if (fg_->VertexIndices.empty()) mo_->FaceGroups.clear();
     if (!mo_->FaceGroups.empty()) {
       WeldFreeFormVertices(*ff_, 0.00001f);
@@ -116,23 +118,36 @@ class TPoolBlockTarget : public TDXFGLTarget {
   }
 
  private:
+  // Corners and nodes are looked up in batches; what is still pending goes
+  // in before anything reads the lists.
   void Corner(const TAffineVector& v) {
-    int k = vertexIndex_.FindOrKeep(v, static_cast<int>(mo_->Vertices.size()));
-    if (k < 0) {
-      k = static_cast<int>(mo_->Vertices.size());
-      mo_->Vertices.push_back(v);
-    }
-    // Normals and texture coordinates are made afresh once the mesh is
-    // welded: only the corners are kept until then.
-    fg_->VertexIndices.push_back(k);
+    if (corners_.Add(v)) FlushCorners();
   }
   void Node(const TAffineVector& p) {
-    int k = nodeIndex_.FindOrKeep(p, static_cast<int>(lines_->Nodes.size()));
-    if (k < 0) {
-      k = static_cast<int>(lines_->Nodes.size());
-      lines_->AddNode(p);
-    }
-    lines_->NodeIndices.push_back(k);
+    if (nodes_.Add(p)) FlushNodes();
+  }
+  void Flush() { FlushCorners(), FlushNodes(); }
+  void FlushCorners() {
+    corners_.Drain(vertexIndex_, [&](const TAffineVector& v, std::uint64_t h) {
+      int k = vertexIndex_.FindOrKeep(v, static_cast<int>(mo_->Vertices.size()), h);
+      if (k < 0) {
+        k = static_cast<int>(mo_->Vertices.size());
+        mo_->Vertices.push_back(v);
+      }
+      // Normals and texture coordinates are made afresh once the mesh is
+      // welded: only the corners are kept until then.
+      fg_->VertexIndices.push_back(k);
+    });
+  }
+  void FlushNodes() {
+    nodes_.Drain(nodeIndex_, [&](const TAffineVector& p, std::uint64_t h) {
+      int k = nodeIndex_.FindOrKeep(p, static_cast<int>(lines_->Nodes.size()), h);
+      if (k < 0) {
+        k = static_cast<int>(lines_->Nodes.size());
+        lines_->AddNode(p);
+      }
+      lines_->NodeIndices.push_back(k);
+    });
   }
   void FlatNormals() {
     mo_->Normals.clear();
@@ -166,6 +181,7 @@ class TPoolBlockTarget : public TDXFGLTarget {
   };
   TPointIndex<TVertexAt> vertexIndex_{TVertexAt{nullptr}};
   TPointIndex<TNodeAt> nodeIndex_{TNodeAt{nullptr}};
+  TPointBatch<TAffineVector> corners_, nodes_;
 };
 
 // What a layer's build set free (its entities, its point tables) goes back

@@ -19,14 +19,15 @@ namespace kelmoria {
 using namespace gl;
 
 namespace {
-bool Extents(const std::vector<TAffineVector>& points, TAffineVector& centre) {
-  if (points.empty()) return false;
-  TAffineVector min = points.front(), max = points.front();
-  for (const auto& p : points)
-    for (int i = 0; i < 3; ++i) {
-      min[static_cast<std::size_t>(i)] = std::min(min[static_cast<std::size_t>(i)], p[static_cast<std::size_t>(i)]);
-      max[static_cast<std::size_t>(i)] = std::max(max[static_cast<std::size_t>(i)], p[static_cast<std::size_t>(i)]);
-    }
+// The centre of the box around Of(e) for the elements e of a list.
+template <class List, class Of>
+bool Extents(const List& list, Of of, TAffineVector& centre) {
+  if (list.empty()) return false;
+  TAffineVector min = of(list.front()), max = min;
+  for (const auto& e : list) {
+    const TAffineVector& p = of(e);
+    for (std::size_t i = 0; i < 3; ++i) min[i] = std::min(min[i], p[i]), max[i] = std::max(max[i], p[i]);
+  }
   centre = VectorScale(VectorAdd(min, max), 0.5f);
   return true;
 }
@@ -77,10 +78,8 @@ void CenterBlockLines(TGLBlock& Block) {
   for (int i = 0; i < Block.Count(); ++i) {
     auto* l = dynamic_cast<TGLLinesEx*>(Block.Children(i));
     if (!l || l->Nodes.empty()) continue;
-    std::vector<TAffineVector> pts;
-    for (const auto& n : l->Nodes) pts.push_back(n.Point);
     TAffineVector c;
-    Extents(pts, c);
+    Extents(l->Nodes, [](const TGLLinesNode& n) -> const TAffineVector& { return n.Point; }, c);
     for (auto& n : l->Nodes) n.Point = VectorSubtract(n.Point, c);
     l->SetPosition(c);
   }
@@ -92,7 +91,7 @@ void CenterBlockMeshes(TGLBlock& Block) {
     if (!ff) continue;
     for (auto& mo : ff->MeshObjects) {
       TAffineVector c;
-      if (!Extents(mo->Vertices, c)) continue;
+      if (!Extents(mo->Vertices, [](const TAffineVector& v) -> const TAffineVector& { return v; }, c)) continue;
       for (auto& v : mo->Vertices) v = VectorSubtract(v, c);
       ff->SetPosition(c);
     }
@@ -177,11 +176,16 @@ void BoxMapTexCoords(TMeshObject& Mesh) {
   // Planar faces give about one entry per vertex.
   known.Reserve(Mesh.Vertices.size());
   Mesh.TexCoords.reserve(Mesh.Vertices.size());
-  const auto findOrAdd = [&](const TAffineVector& t) {
-    const int k = known.FindOrKeep(t, static_cast<int>(Mesh.TexCoords.size()));
-    if (k >= 0) return k;
-    Mesh.TexCoords.push_back(t);
-    return static_cast<int>(Mesh.TexCoords.size()) - 1;
+  TPointBatch<TAffineVector> batch;
+  const auto drain = [&] {
+    batch.Drain(known, [&](const TAffineVector& t, std::uint64_t h) {
+      int k = known.FindOrKeep(t, static_cast<int>(Mesh.TexCoords.size()), h);
+      if (k < 0) {
+        k = static_cast<int>(Mesh.TexCoords.size());
+        Mesh.TexCoords.push_back(t);
+      }
+      fg.TexCoordIndices.push_back(k);
+    });
   };
   fg.TexCoordIndices.reserve(fg.VertexIndices.size());
   for (std::size_t i = 0; i < fg.VertexIndices.size(); ++i) {
@@ -193,8 +197,9 @@ void BoxMapTexCoords(TMeshObject& Mesh) {
     TAffineVector t{v[0] - 0.5f, v[1] - 0.5f, 1};  // the z rule, which wins ties with y
     if (ax >= ay && ax >= az) t = {v[1] - 0.5f, v[2] - 0.5f, 1};
     else if (ay >= ax && ay >= az && !(az >= ax && az >= ay)) t = {v[0] - 0.5f, v[2] - 0.5f, 1};
-    fg.TexCoordIndices.push_back(findOrAdd(t));
+    if (batch.Add(t)) drain();
   }
+  drain();
 }
 
 void BuildBoxMesh(TGLFreeForm& FreeForm, TAffineVector A, TAffineVector B, bool Inverted) {

@@ -101,53 +101,106 @@ void TGLLinesEx::WeldPoints(std::vector<TAffineVector>& Points, float Tolerance,
     while (cells[s].head >= 0 && (cells[s].tag != tag || key(Points[static_cast<std::size_t>(cells[s].head)]) != c)) s = (s + 1) & mask;
     return s;
   };
+  // A coarser filter over blocks of 4 x 4 x 4 cells: a point's reach
+  // (one cell wide) mostly lies in one block, so a new point far from the
+  // kept ones is told by one or two bits instead of eight cell probes.
+  std::size_t blockBits = 64;
+  while (blockBits < Points.size() * 8) blockBits *= 2;
+  std::vector<std::uint64_t> blocks(blockBits / 64, 0);
+  const auto blockBitOf = [&](long long x, long long y, long long z) { return hash(TCell{x, y, z}) & (blockBits - 1); };
+  const auto blockKept = [&](long long x, long long y, long long z) {
+    const std::size_t b = blockBitOf(x, y, z);
+    return (blocks[b / 64] >> (b % 64) & 1) != 0;
+  };
+  // Any kept point in the blocks of the cells a point reaches?
+  const auto nearKept = [&](const TCell& k, const long long* side) {
+    long long lo[3], hi[3];
+    for (std::size_t a = 0; a < 3; ++a) {
+      const long long other = k[a] + side[a];
+      lo[a] = std::min(k[a], other) >> 2;
+      hi[a] = std::max(k[a], other) >> 2;
+    }
+    for (long long x = lo[0]; x <= hi[0]; ++x)
+      for (long long y = lo[1]; y <= hi[1]; ++y)
+        for (long long z = lo[2]; z <= hi[2]; ++z)
+          if (blockKept(x, y, z)) return true;
+    return false;
+  };
   const auto headOf = [&](const TCell& c) {
     const std::size_t h = hash(c), b = bitOf(h);
     if (!(homes[b / 64] >> (b % 64) & 1)) return -1;
     return cells[slotOf(c, h)].head;
   };
-  for (std::size_t i = 0; i < Points.size(); ++i) {
-    const TAffineVector p = Points[i];
-    const auto k = key(p);
-    // The neighbour to probe per axis: -1 or +1 by the half of the cell the
-    // point lies in, none without a tolerance.
+  // The points go in groups: a group's cells are found and their table
+  // entries fetched first, so that the cache misses overlap; the points
+  // are then welded one by one in their order. Points ahead of the one
+  // being welded are never overwritten (kept ones only go in front).
+  struct TAhead {
+    TAffineVector p;
+    TCell k;
+    // The neighbour to probe per axis: -1 or +1 by the half of the cell
+    // the point lies in, none without a tolerance.
     long long side[3];
-    for (int a = 0; a < 3; ++a)
-      side[a] = Tolerance > 0 ? (p[static_cast<std::size_t>(a)] / cell - static_cast<float>(k[static_cast<std::size_t>(a)]) < 0.5f ? -1 : 1) : 0;
-    int match = -1;
-    for (int ox = 0; ox < 2 && match < 0; ++ox)
-      for (int oy = 0; oy < 2 && match < 0; ++oy)
-        for (int oz = 0; oz < 2 && match < 0; ++oz) {
-          if ((ox && !side[0]) || (oy && !side[1]) || (oz && !side[2])) continue;
-          const long long dx = ox * side[0], dy = oy * side[1], dz = oz * side[2];
-          for (int j = headOf({k[0] + dx, k[1] + dy, k[2] + dz}); j >= 0; j = next[static_cast<std::size_t>(j)]) {
-            const auto& q = Points[static_cast<std::size_t>(j)];
-            if (std::fabs(q[0] - p[0]) <= Tolerance && std::fabs(q[1] - p[1]) <= Tolerance && std::fabs(q[2] - p[2]) <= Tolerance) {
-              match = j;
-              break;
+    std::size_t h;
+  };
+  constexpr std::size_t kGroup = 32;
+  TAhead ahead[kGroup];
+  for (std::size_t first = 0; first < Points.size(); first += kGroup) {
+    const std::size_t n = std::min(kGroup, Points.size() - first);
+    for (std::size_t j = 0; j < n; ++j) {
+      TAhead& a = ahead[j];
+      a.p = Points[first + j];
+      a.k = key(a.p);
+      for (std::size_t x = 0; x < 3; ++x) a.side[x] = Tolerance > 0 ? (a.p[x] / cell - static_cast<float>(a.k[x]) < 0.5f ? -1 : 1) : 0;
+      a.h = hash(a.k);
+      const std::size_t b = bitOf(a.h), w = blockBitOf(a.k[0] >> 2, a.k[1] >> 2, a.k[2] >> 2);
+      __builtin_prefetch(&blocks[w / 64]);
+      __builtin_prefetch(&homes[b / 64]);
+      __builtin_prefetch(&cells[a.h & mask]);
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::size_t i = first + j;
+      const TAffineVector& p = ahead[j].p;
+      const TCell& k = ahead[j].k;
+      const long long* side = ahead[j].side;
+      int match = -1;
+      const bool probe = nearKept(k, side);
+      for (int ox = 0; ox < 2 && match < 0 && probe; ++ox)
+        for (int oy = 0; oy < 2 && match < 0; ++oy)
+          for (int oz = 0; oz < 2 && match < 0; ++oz) {
+            if ((ox && !side[0]) || (oy && !side[1]) || (oz && !side[2])) continue;
+            const long long dx = ox * side[0], dy = oy * side[1], dz = oz * side[2];
+            for (int q = headOf({k[0] + dx, k[1] + dy, k[2] + dz}); q >= 0; q = next[static_cast<std::size_t>(q)]) {
+              const auto& o = Points[static_cast<std::size_t>(q)];
+              if (std::fabs(o[0] - p[0]) <= Tolerance && std::fabs(o[1] - p[1]) <= Tolerance && std::fabs(o[2] - p[2]) <= Tolerance) {
+                match = q;
+                break;
+              }
             }
           }
+      if (match < 0) {
+        match = static_cast<int>(kept);
+        Points[kept++] = p;
+        next.push_back(-1);
+        tail.push_back(match);
+        const std::size_t h = ahead[j].h, s = slotOf(k, h);
+        if (cells[s].head < 0) {
+          cells[s] = {match, static_cast<std::uint32_t>(h >> 32)};
+          homes[bitOf(h) / 64] |= std::uint64_t{1} << (bitOf(h) % 64);
+          const std::size_t b = blockBitOf(k[0] >> 2, k[1] >> 2, k[2] >> 2);
+          blocks[b / 64] |= std::uint64_t{1} << (b % 64);
+        } else {
+          const auto head = static_cast<std::size_t>(cells[s].head);
+          next[static_cast<std::size_t>(tail[head])] = match;
+          tail[head] = match;
         }
-    if (match < 0) {
-      match = static_cast<int>(kept);
-      Points[kept++] = p;
-      next.push_back(-1);
-      tail.push_back(match);
-      const std::size_t h = hash(k), s = slotOf(k, h);
-      if (cells[s].head < 0) {
-        cells[s] = {match, static_cast<std::uint32_t>(h >> 32)};
-        homes[bitOf(h) / 64] |= std::uint64_t{1} << (bitOf(h) % 64);
       } else {
-        const auto head = static_cast<std::size_t>(cells[s].head);
-        next[static_cast<std::size_t>(tail[head])] = match;
-        tail[head] = match;
+        auto [g, fresh] = groups.try_emplace(match, Points[static_cast<std::size_t>(match)], 1);
+        g->second.first = VectorAdd(g->second.first, p);
+        ++g->second.second;
       }
-    } else {
-      auto [g, fresh] = groups.try_emplace(match, Points[static_cast<std::size_t>(match)], 1);
-      g->second.first = VectorAdd(g->second.first, p);
-      ++g->second.second;
+      Map[i] = match;
     }
-    Map[i] = match;
   }
   Points.resize(kept);
   // A point kept alone stays as it was: times 1 it would be the same.

@@ -94,7 +94,8 @@ TEST_F(DXFImport, TheScaleReachesTheGeometry) {
 
 // Welding at the import's tolerance when a point lies within reach of two
 // kept ones: its own cell is searched first, then the neighbours, each in
-// the order its points were kept. The flat cell table must keep that order.
+// the order its points were kept. The flat cell table must keep that order,
+// and the coarse filter over blocks of cells must not hide a neighbour.
 TEST(DXFImportWeld, APointBetweenTwoKeptOnesJoinsTheOneItAlwaysJoined) {
   constexpr float t = 0.00001f;  // cells of 2t
   struct {
@@ -107,6 +108,9 @@ TEST(DXFImportWeld, APointBetweenTwoKeptOnesJoinsTheOneItAlwaysJoined) {
       {"own cell before the older, nearer neighbour", {{2.5e-5f, 0, 0}, {1.2e-5f, 0, 0}, {1.9e-5f, 0, 0}}, {0, 1, 1}, 2.5e-5f},
       {"out of reach of both", {{0, 0, 0}, {3e-5f, 0, 0}, {1.5e-5f, 2e-5f, 0}}, {0, 1, 2}, 0},
       {"equal points, -0 and 0", {{0, 0, 0}, {-0.0f, 0, 0}, {0, -0.0f, 0}}, {0, 0, 0}, 0},
+      // cells 3 and 4, and -1 and 0, lie in different blocks of the filter
+      {"neighbours across a block of cells", {{7.9e-5f, 0, 0}, {8.2e-5f, 0, 0}}, {0, 0}, 8.05e-5f},
+      {"neighbours across zero", {{0, 0.1e-5f, 0}, {0, -0.1e-5f, 0}, {0, 0, -0.3e-5f}}, {0, 0, 0}, 0},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.why);
