@@ -169,7 +169,11 @@ int DXF_Reader::ReadPair() {
       if (valueBreak && ParseInt(codeText, parsed)) {
         lineCount_ += 2;
         lineLen_ = 0;
-        lineView_ = valueView_ = {value, std::min<std::size_t>(static_cast<std::size_t>(valueEnd - value), MaxLineLength)};
+        // Both views from one local: copying one view into the other made
+        // the processor wait for the stores it had just made.
+        const std::string_view v{value, std::min<std::size_t>(static_cast<std::size_t>(valueEnd - value), MaxLineLength)};
+        lineView_ = v;
+        valueView_ = v;
         pos_ = static_cast<int>(valueEnd - buffer_) + valueBreak;
         return parsed;
       }

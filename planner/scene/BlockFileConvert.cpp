@@ -3,6 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -257,20 +261,36 @@ bool TDXF::ReadSections(TMemoryStream& Stream) {
   return ok;
 }
 
-TGLBlock* TDXF::ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entities, const TVector3f& BasePoint,
-                             const std::string& Name, const std::string& Version) {
-  const std::string sceneName = names_->Take(Pool);
-  auto* block = Pool.AddNewChild<TGLBlock>();
-  block->Name = sceneName;
-  block->Nameqvo = Name;
-  block->Version = Version;
-  block->Cached = Pool.CacheNewBlocks;
-  auto* ff = block->AddNewChild<TGLFreeForm>();
+namespace {
+
+// The lists grew step by step while the block was built: held at their
+// size, a block costs a fifth less for as long as it stays in the pool.
+template <class V>
+void Compact(V& v) {
+  if (v.capacity() - v.size() > v.size() / 16) V(v.begin(), v.end()).swap(v);
+}
+void CompactBlock(TGLBlock& Block) {
+  for (int i = 0; i < Block.Count(); ++i)
+    if (auto* ff = dynamic_cast<TGLFreeForm*>(Block.Children(i))) {
+      for (auto& mo : ff->MeshObjects) {
+        Compact(mo->Vertices), Compact(mo->Normals), Compact(mo->TexCoords);
+        for (auto& fg : mo->FaceGroups) Compact(fg->VertexIndices), Compact(fg->NormalIndices), Compact(fg->TexCoordIndices);
+      }
+    } else if (auto* l = dynamic_cast<TGLLinesEx*>(Block.Children(i))) {
+      Compact(l->Nodes), Compact(l->NodeIndices);
+    }
+}
+
+// A block's own geometry: the mesh, its line sets and snap points; its
+// inserts are the caller's. Touches nothing but Block, so blocks can be
+// built side by side before they go into the pool.
+void BuildBlockGeometry(TGLBlock& Block, const TDXFElementBlock& Entities, bool Flatten) {
+  auto* ff = Block.AddNewChild<TGLFreeForm>();
   ff->UseMeshMaterials = false;
   TMeshObject* mo = ff->AddMeshObject();
   mo->Mode = TMeshObjectMode::momFaceGroups;
   TFGVertexNormalTexIndexList* fg = mo->AddFaceGroup();
-  TBlockBuilder b(*block, *mo, *fg, Name.find("2D72") != std::string::npos);
+  TBlockBuilder b(Block, *mo, *fg, Flatten);
 
   const auto finish = [&] {
     if (mo->FaceGroups.front()->VertexIndices.empty()) mo->FaceGroups.erase(mo->FaceGroups.begin());
@@ -287,35 +307,18 @@ TGLBlock* TDXF::ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entitie
       for (auto& v : mo->Vertices) v = VectorSubtract(v, c);
       ff->SetPosition(c);
     }
-    if (b.Segments && b.Segments->Nodes.size() < 2) block->Remove(b.Segments);
-    CenterBlockLines(*block);
-    if (mo->Vertices.empty()) block->Remove(ff);
+    if (b.Segments && b.Segments->Nodes.size() < 2) Block.Remove(b.Segments);
+    CenterBlockLines(Block);
+    if (mo->Vertices.empty()) Block.Remove(ff);
   };
 
   try {
-    for (const auto& e : Entities.Entities)
-      if (const auto* ins = dynamic_cast<const TDXFInsert*>(e.get())) {
-        const int k = Pool.Count();
-        block->RefBlocks.push_back("Insert_" + std::to_string(k));
-        block->IsInsert = true;
-        const std::string holderName = names_->Take(Pool);
-        auto* holder = Pool.AddNewChild<TGLBlock>();
-        holder->Name = holderName;
-        holder->Nameqvo = "Insert_" + std::to_string(k);
-        holder->Version = "1";
-        holder->IsInsert = true;
-        holder->RefBlocks = {ins->BlockName};
-        holder->SetPosition({BasePoint.x / 1000 + ins->InsertPoint.x, BasePoint.y / 1000 + ins->InsertPoint.y,
-                             BasePoint.z / 1000 + ins->InsertPoint.z});
-        holder->SetScale({ins->ScaleX, ins->ScaleY, ins->ScaleZ});
-        holder->SetTurnAngle(-ins->Rotation);
-      }
     for (const auto& e : Entities.Entities) {
       const TDXFObject* o = e.get();
       if (const auto* p = dynamic_cast<const TDXFPoint*>(o)) {
         const TAffineVector v = V(p->Position);
-        if (std::find(block->SnapPoints.begin(), block->SnapPoints.end(), v) == block->SnapPoints.end())
-          block->SnapPoints.push_back(v);
+        if (std::find(Block.SnapPoints.begin(), Block.SnapPoints.end(), v) == Block.SnapPoints.end())
+          Block.SnapPoints.push_back(v);
       } else if (const auto* l = dynamic_cast<const TDXFLine*>(o)) {
         if (l->Thickness == 0) b.Segment(b.P(l->Start), b.P(l->End));
       } else if (const auto* l3 = dynamic_cast<const TDXF3DLine*>(o)) {
@@ -333,19 +336,154 @@ TGLBlock* TDXF::ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entitie
     throw;
   }
   finish();
+}
+
+bool FlatBlock(const std::string& Name) { return Name.find("2D72") != std::string::npos; }
+
+}  // namespace
+
+TGLBlock* TDXF::AttachBlock(TGLBlockPool& Pool, std::unique_ptr<TGLBlock> Block, const TDXFElementBlock& Entities,
+                            const TVector3f& BasePoint, const std::string& Name, const std::string& Version) {
+  const std::string sceneName = names_->Take(Pool);
+  auto* block = static_cast<TGLBlock*>(Pool.AddChild(std::move(Block)));
+  block->Name = sceneName;
+  block->Nameqvo = Name;
+  block->Version = Version;
+  block->Cached = Pool.CacheNewBlocks;
+  for (const auto& e : Entities.Entities)
+    if (const auto* ins = dynamic_cast<const TDXFInsert*>(e.get())) {
+      const int k = Pool.Count();
+      block->RefBlocks.push_back("Insert_" + std::to_string(k));
+      block->IsInsert = true;
+      const std::string holderName = names_->Take(Pool);
+      auto* holder = Pool.AddNewChild<TGLBlock>();
+      holder->Name = holderName;
+      holder->Nameqvo = "Insert_" + std::to_string(k);
+      holder->Version = "1";
+      holder->IsInsert = true;
+      holder->RefBlocks = {ins->BlockName};
+      holder->SetPosition({BasePoint.x / 1000 + ins->InsertPoint.x, BasePoint.y / 1000 + ins->InsertPoint.y,
+                           BasePoint.z / 1000 + ins->InsertPoint.z});
+      holder->SetScale({ins->ScaleX, ins->ScaleY, ins->ScaleZ});
+      holder->SetTurnAngle(-ins->Rotation);
+    }
+  return block;
+}
+
+TGLBlock* TDXF::ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entities, const TVector3f& BasePoint,
+                             const std::string& Name, const std::string& Version) {
+  TGLBlock* block = AttachBlock(Pool, std::make_unique<TGLBlock>(), Entities, BasePoint, Name, Version);
+  BuildBlockGeometry(*block, Entities, FlatBlock(Name));
   return block;
 }
 
 bool TDXF::ConvertBlocksToPool(TGLBlockPool* Pool, const std::string& Dimension, std::vector<std::string>* Skip) {
   if (!Sections || !Sections->Blocks || !Pool) return false;
   *names_ = TSceneNames();
-  for (const auto& blk : Sections->Blocks->Blocks) {
+  const auto& blocks = Sections->Blocks->Blocks;
+  // The geometry of the blocks is built side by side, each block on its
+  // own; they go into the pool one by one in file order, with their names
+  // and insert holders, as if built there. Skip only grows when the run
+  // ends, so what is built is known before.
+  struct TBuilt {
+    bool wanted = false;
+    bool done = false;
+    std::unique_ptr<TGLBlock> block;
+    std::exception_ptr error;
+  };
+  std::vector<TBuilt> built(blocks.size());
+  for (std::size_t k = 0; k < blocks.size(); ++k)
+    built[k].wanted = !Skip || std::find(Skip->begin(), Skip->end(), blocks[k]->Name) == Skip->end();
+  std::mutex m;
+  std::condition_variable ready;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  // How far the helpers may build ahead of the blocks taken into the pool:
+  // what they hold stays in their own heaps until it is taken.
+  std::size_t attached = 0;
+  constexpr std::size_t kAhead = 32;
+  // Takes the next block still to build; false when there is none.
+  const auto buildOne = [&](bool helper) {
+    std::size_t k;
+    do k = next++;
+    while (k < blocks.size() && !built[k].wanted);
+    if (k >= blocks.size() || stop) return false;
+    if (helper) {
+      std::unique_lock<std::mutex> lock(m);
+      ready.wait(lock, [&] { return stop || k < attached + kAhead; });
+      if (stop) return false;
+    }
+    std::unique_ptr<TGLBlock> block;
+    std::exception_ptr error;
+    try {
+      block = std::make_unique<TGLBlock>();
+      BuildBlockGeometry(*block, blocks[k]->Entities, FlatBlock(blocks[k]->Name));
+    } catch (...) {
+      error = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> lock(m);
+      built[k].block = std::move(block);
+      built[k].error = error;
+      built[k].done = true;
+    }
+    ready.notify_all();
+    return true;
+  };
+  // Whatever ends the run, the helpers stop and are waited for first.
+  std::vector<std::thread> helpers;
+  struct TJoin {
+    std::vector<std::thread>& helpers;
+    std::atomic<bool>& stop;
+    std::mutex& m;
+    std::condition_variable& ready;
+    ~TJoin() {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        stop = true;
+      }
+      ready.notify_all();
+      for (auto& t : helpers) t.join();
+    }
+  } join{helpers, stop, m, ready};
+  const auto wanted = static_cast<std::size_t>(std::count_if(built.begin(), built.end(), [](const TBuilt& b) { return b.wanted; }));
+  const std::size_t workers = std::min<std::size_t>(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8), wanted);
+  for (std::size_t w = 1; w < workers; ++w)
+    helpers.emplace_back([&] {
+      while (buildOne(true)) {
+      }
+    });
+
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    // Everything before k is settled: the window moves on before this
+    // thread waits for block k, or the helper building it could be the one
+    // waiting for the window.
+    {
+      std::lock_guard<std::mutex> lock(m);
+      attached = k;
+    }
+    ready.notify_all();
+    const auto& blk = blocks[k];
     const std::string dim = !Dimension.empty() ? Dimension : blk->Name.substr(0, 2);
     if (dim != "2D" && dim != "3D") Message(_("Falsche Dimension"));
-    if (Skip && std::find(Skip->begin(), Skip->end(), blk->Name) != Skip->end()) continue;
+    if (!built[k].wanted) continue;
+    // While its block is not built yet, this thread builds others.
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(m);
+        if (built[k].done) break;
+        if (next >= blocks.size()) {
+          ready.wait(lock, [&] { return built[k].done; });
+          break;
+        }
+      }
+      buildOne(false);
+    }
     const int before = Pool->Count();
     try {
-      ConvertBlock(*Pool, blk->Entities, blk->BasePoint, blk->Name, blk->Version);
+      if (built[k].error) std::rethrow_exception(built[k].error);
+      CompactBlock(*built[k].block);
+      AttachBlock(*Pool, std::move(built[k].block), blk->Entities, blk->BasePoint, blk->Name, blk->Version);
       if (UseUpEntities) std::vector<std::unique_ptr<TDXFObject>>().swap(blk->Entities.Entities);
     } catch (const std::exception& e) {
       // Neither the half-built block nor its insert holders stay behind.

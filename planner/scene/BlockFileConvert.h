@@ -42,6 +42,9 @@ class TDXF {
                          const std::string& Name, const std::string& Version);
 
  private:
+  // Into the pool with its scene name and the holders of its inserts.
+  TGLBlock* AttachBlock(TGLBlockPool& Pool, std::unique_ptr<TGLBlock> Block, const TDXFElementBlock& Entities,
+                        const TVector3f& BasePoint, const std::string& Name, const std::string& Version);
   struct TSceneNames;
   std::unique_ptr<TSceneNames> names_;
 };

@@ -185,6 +185,53 @@ TEST_F(BlockConversion, AFailedBlockLeavesNothingHalfBuilt) {
   EXPECT_EQ(pool.Count(), 1);  // nor its insert holder
 }
 
+// The blocks are built side by side but go into the pool as if one after
+// another: in file order with their names and insert holders, past a run
+// of skipped blocks longer than the builders may run ahead, up to a block
+// that fails and ends the run.
+TEST_F(BlockConversion, ManyBlocksGoInInFileOrderUpToTheOneThatFails) {
+  const std::vector<std::string> bad = {"0", "POLYFACE", "4", "PFBLOCKS", "4", "VERTEXBLOCK", "71", "1", "1000", "0 0 0",
+                                        "4", "INDEXBLOCK", "71", "1", "400", "3 0 1 9 0 0", "4", "NORMBLOCK", "71", "0"};
+  constexpr int kBlocks = 300, kFailing = 250;
+  std::string text = Lines({"0", "SECTION", "2", "BLOCKS"});
+  std::vector<std::string> skip, expected;
+  for (int b = 0; b < kBlocks; ++b) {
+    const std::string name = "3DB" + std::to_string(b);
+    const auto w = static_cast<float>(b + 1);
+    // enough faces that the builders have work side by side
+    std::vector<std::string> e;
+    for (int f = 0; f < 60; ++f) {
+      const auto face = Face({0, 0, 0, w, 0, static_cast<float>(f), w, 1, 0, 0, 1, 0}, 0);
+      e.insert(e.end(), face.begin(), face.end());
+    }
+    if (b % 7 == 0) e.insert(e.end(), {"0", "INSERT", "2", "3DB0", "10", "1"});
+    if (b == kFailing) e = bad;
+    text += BlockBody(name, e);
+    if (b >= 100 && b < 160) {
+      skip.push_back(name);
+      continue;
+    }
+    if (b >= kFailing) continue;
+    expected.push_back("GLBlock_" + std::to_string(expected.size()) + " " + name);
+    if (b % 7 == 0) expected.push_back("GLBlock_" + std::to_string(expected.size()) + " Insert_" + std::to_string(expected.size()));
+  }
+  text += Lines({"0", "ENDSEC"});
+  TMemoryStream stream(text);
+  TDXF dxf;
+  ASSERT_TRUE(dxf.LoadFromStream(stream));
+  EXPECT_FALSE(dxf.ConvertBlocksToPool(&pool, "", &skip));
+  std::vector<std::string> names;
+  for (int i = 0; i < pool.Count(); ++i) names.push_back(pool.Children(i)->Name + " " + pool.Blocks(i)->Nameqvo);
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(skip.back(), "3DB" + std::to_string(kFailing));
+  for (int b : {0, 1, 99, 160, 249}) {
+    SCOPED_TRACE(b);
+    const Converted m = Measure(Named("3DB" + std::to_string(b)));
+    ASSERT_TRUE(m.Block);
+    EXPECT_EQ(m.Max[0], static_cast<float>(b + 1));
+  }
+}
+
 TEST_F(BlockConversion, UnreadableDataIsReportedToTheUser) {
   std::vector<std::string> warnings;
   FormatsSlots().DXFWarning = [&](const std::string& t, const std::string&) { warnings.push_back(t); };
