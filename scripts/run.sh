@@ -40,4 +40,12 @@ datafolder="$(registered_value Datenpfad || true)"
 if [ -z "$datafolder" ]; then
   "$build/bin/kelmoria-db" set-data-folder "${XDG_DATA_HOME:-$HOME/.local/share}/kelmoria5/demo/daten"
 fi
+# The planning-only mode (scripts/run.sh -planung) has a database of its
+# own; the demo installation gets one when none is registered.
+if [ -z "$(registered_value MANDANT_DB_LIGHT || true)" ]; then
+  planning="${XDG_DATA_HOME:-$HOME/.local/share}/kelmoria5/demo/planung.fdb"
+  mkdir -p "$(dirname "$planning")"
+  [ -f "$planning" ] && mv "$planning" "$planning.$(date +%Y%m%d-%H%M%S)"
+  "$build/bin/kelmoria-db" create-planning "$planning"
+fi
 exec "$build/bin/Merkant" "$@"

@@ -24,6 +24,7 @@ void Usage() {
                "  kelmoria-db create-tenant LISTE MANDANT NAME\n"
                "  kelmoria-db register LISTE    (trägt auch den Programmordner ein)\n"
                "  kelmoria-db set-data-folder ORDNER    (Datenordner der Herstellerdaten, legt fos und ocd an)\n"
+               "  kelmoria-db create-planning MANDANT    (Datenbank des Planungsmodus, wird eingetragen)\n"
                "LISTE und MANDANT sind Verbindungen zu Firebird-Datenbanken: ein Dateipfad für die\n"
                "eingebettete Datenbank oder \"Server:Pfad\". Für einen Server werden die Anmeldung des\n"
                "Serveradministrators aus ISC_USER und ISC_PASSWORD gelesen.\n";
@@ -34,6 +35,14 @@ std::string ReadMachineString(const char* name) {
   reg.SetRootKey(THive::HKEY_LOCAL_MACHINE);
   if (!reg.OpenKeyReadOnly(kKeyKelmoria5) || !reg.ValueExists(name)) return {};
   return reg.ReadString(name);
+}
+
+void WriteMachineString(const char* name, const std::string& value) {
+  TRegistry reg;
+  reg.SetRootKey(THive::HKEY_LOCAL_MACHINE);
+  if (!reg.OpenKey(kKeyKelmoria5, true))
+    throw std::runtime_error("Der Registrierungsschlüssel kann nicht geöffnet werden.");
+  reg.WriteString(name, value);
 }
 
 // The database logins are installation settings (HKLM), the server
@@ -50,15 +59,11 @@ kelmoria::db::TCreateOptions Options() {
 void Register(const std::string& list) {
   // a file that is no tenant list would make every later start fail
   kelmoria::db::CheckTenantList(list, Options());
-  TRegistry reg;
-  reg.SetRootKey(THive::HKEY_LOCAL_MACHINE);
-  if (!reg.OpenKey(kKeyKelmoria5, true))
-    throw std::runtime_error("Der Registrierungsschlüssel kann nicht geöffnet werden.");
-  reg.WriteString("MANDANT_DB_LOKAL", list);
+  WriteMachineString("MANDANT_DB_LOKAL", list);
   // The programs of the installation lie beside this tool.
   std::error_code ec;
   auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) reg.WriteString("PROGRAMMDIR", self.parent_path().string());
+  if (!ec) WriteMachineString("PROGRAMMDIR", self.parent_path().string());
 }
 
 // The manufacturers' data folder the data manager installs into.
@@ -70,11 +75,14 @@ void SetDataFolder(const std::string& folder) {
     if (!fs::is_directory(fs::path(folder) / kind))
       throw std::runtime_error("Der Ordner " + (fs::path(folder) / kind).string() + " kann nicht angelegt werden.");
   }
-  TRegistry reg;
-  reg.SetRootKey(THive::HKEY_LOCAL_MACHINE);
-  if (!reg.OpenKey(kKeyKelmoria5, true))
-    throw std::runtime_error("Der Registrierungsschlüssel kann nicht geöffnet werden.");
-  reg.WriteString("Datenpfad", folder);
+  WriteMachineString("Datenpfad", folder);
+}
+
+// The planning-only mode ("-planung") works on a tenant database of its
+// own, outside the tenant list.
+void CreatePlanning(const std::string& database) {
+  kelmoria::db::CreateTenantDatabase(database, Options());
+  WriteMachineString("MANDANT_DB_LIGHT", database);
 }
 
 // The tenant list names databases for programs started anywhere: local
@@ -108,6 +116,9 @@ int main(int argc, char** argv) {
       const std::string folder = std::filesystem::absolute(args[1]).lexically_normal().string();
       SetDataFolder(folder);
       std::cout << "Datenordner " << folder << " eingetragen.\n";
+    } else if (cmd == "create-planning" && args.size() == 2) {
+      CreatePlanning(args[1]);
+      std::cout << "Planungsdatenbank " << args[1] << " angelegt und eingetragen.\n";
     } else {
       Usage();
       return 2;

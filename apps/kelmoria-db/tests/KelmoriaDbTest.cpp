@@ -325,3 +325,17 @@ TEST(KelmoriaDbTool, SetDataFolderRegistersTheFolderWithItsKindFolders) {
   EXPECT_NE(r.output.find("kann nicht angelegt werden"), std::string::npos) << r.output;
   EXPECT_EQ(MachineValue("Datenpfad"), dir.string());
 }
+
+TEST(KelmoriaDbTool, CreatePlanningMakesTheDatabaseAndRegistersIt) {
+  const fs::path db = TempDir() / "planung" / "planung.fdb";
+  fs::create_directories(db.parent_path());
+  TRun r = Tool({"create-planning", db.string()});
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(fs::exists(db));
+  EXPECT_EQ(MachineValue("MANDANT_DB_LIGHT"), db.string());
+  // an existing database is refused, and the value stays
+  r = Tool({"create-planning", db.string()});
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("Fehler: "), std::string::npos) << r.output;
+  EXPECT_EQ(MachineValue("MANDANT_DB_LIGHT"), db.string());
+}
