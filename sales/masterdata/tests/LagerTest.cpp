@@ -488,7 +488,9 @@ TEST_F(UmbuchungTest, TwoWorkstationsOnTheSameStoreBothCountAndNeverGoNegative) 
 }
 
 TEST_F(UmbuchungTest, ConcurrentThreadsLoseNoPosting) {
-  Exec(tenant_, {"update T_BESTELL_LAGER set LAM = 40 where ID = 'sA'"});
+  // sB holds enough for the back transfers even when their thread runs first
+  Exec(tenant_, {"update T_BESTELL_LAGER set LAM = 40 where ID = 'sA'",
+                 "update T_BESTELL_LAGER set LAM = 20 where ID = 'sB'"});
   constexpr int kProThread = 15;
   std::atomic<int> konflikte{0};
   auto work = [&](const std::string& von, const std::string& nach) {
@@ -511,7 +513,7 @@ TEST_F(UmbuchungTest, ConcurrentThreadsLoseNoPosting) {
   t2.join();
   t3.join();
   EXPECT_EQ(Lam("sA"), std::to_string(40 - 2 * kProThread + kProThread));
-  EXPECT_EQ(Lam("sB"), std::to_string(5 + kProThread));
+  EXPECT_EQ(Lam("sB"), std::to_string(20 + kProThread));
 }
 
 TEST_F(UmbuchungTest, EightWorkstationsWaitTheirTurnAndTheTotalsStayExact) {
