@@ -34,8 +34,14 @@ int SplitLine(std::string_view separators, std::string_view blanks, std::vector<
     }
     std::string field(text.substr(start, i - start));
     if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
-      field = field.substr(1, field.size() - 2);
-      for (auto p = field.find("\"\""); p != std::string::npos; p = field.find("\"\"", p + 1)) field.erase(p, 1);
+      // one pass: erasing each doubled quote in place grows with the square of the field
+      std::string unquoted;
+      unquoted.reserve(field.size() - 2);
+      for (std::size_t k = 1; k + 1 < field.size(); ++k) {
+        unquoted += field[k];
+        if (field[k] == '"' && k + 2 < field.size() && field[k + 1] == '"') ++k;
+      }
+      field = std::move(unquoted);
     }
     list.push_back(std::move(field));
     ++i;  // past the character that ended the field

@@ -76,6 +76,8 @@ TEST(CSVSplitLine, FieldsAsTheImportSeesThem) {
       {"a separator at the end adds no field", "a;b;", {"a", "b"}},
       {"leading blanks dropped, trailing kept", "  a ; b", {"a ", "b"}},
       {"doubled quotes in a quoted field read as one", "\"Sagt \"\"Hallo\"\"\";x", {"Sagt \"Hallo\"", "x"}},
+      {"four quotes in a row read as two", "\"a\"\"\"\"b\"", {"a\"\"b"}},
+      {"a quoted field of only a doubled quote reads as one quote", "\"\"\"\";y", {"\"", "y"}},
       {"an apostrophe without its pair takes the rest", "O'Neil;Ulm;D", {"O'Neil;Ulm;D"}},
       {"a line break inside quotes belongs to the field", "\"eins\nzwei\";3", {"eins\nzwei", "3"}},
       {"an empty line gives no fields", "", {}},
