@@ -39,6 +39,10 @@ enum class TCp1252Result { Ok, InvalidUtf8, Unmappable };
 // On Unmappable, bad holds the first character cp1252 cannot hold.
 TCp1252Result Utf8ToCp1252(std::string_view utf8, std::string& out, char32_t& bad);
 
+// UTF-16 (little or big endian, no byte-order mark) as UTF-8; false when the
+// length is odd or a surrogate has no partner.
+bool Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out);
+
 // UTF-8 text with a-z and the Latin-1 letters U+00E0..U+00FE (except
 // U+00F7) upper-cased; "ß", "ÿ" and everything outside Latin-1 unchanged.
 std::string UpperLatin1(std::string_view utf8);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ImportFile.h"
 #include "TextCodec.h"
 #include "Translation.h"
 
@@ -109,18 +110,10 @@ class TLineReader {
   bool utf8_ = false;
 };
 
-std::string ReadFileBytes(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw std::runtime_error(WithArgs(_("Die Datei „%1“ kann nicht gelesen werden."), {fileName}));
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 void TCSVImport::Execute() {
-  TLineReader reader(ReadFileBytes(FileName));
+  TLineReader reader(ReadImportFile(FileName));
   const std::string separators(1, Separator);
   if (SkipFirstLine && !reader.Eof()) reader.ReadLine(0);
   std::vector<std::string> fields;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "ImportFile.h"
 #include "Streams.h"
 #include "Translation.h"
 #include "UnitBase64.h"
@@ -628,11 +629,7 @@ void TDMVorgangExport::Upsert(const char* table, const TUID& id, const TParams& 
 // ---------------------------------------------------------------- import frame
 
 TUID TDMVorgangExport::ImportVorgangFromFile(db::TAttachment& database, const std::string& fileName, bool compressed) {
-  std::string data;
-  {
-    TFileStream file(fileName, TFileMode::fmOpenRead);
-    data = ReadRest(file);
-  }
+  std::string data = ReadImportFile(fileName);
   try {
     return ImportVorgang(database, data, compressed);
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 // the database as a statement parameter.
 #include <cstdio>
 
+#include "ImportFile.h"
 #include "Streams.h"
 #include "Translation.h"
 #include "UnitDMVorgangExport.h"
@@ -728,11 +729,7 @@ db::TBytes TDMVorgangExport::ImportVorgangszeilen(db::TTransaction& transaction,
 db::TBytes TDMVorgangExport::ImportVorgangszeilenFromFile(db::TTransaction& transaction, bool newKeys,
                                                           TVZGrafikIDArray& grafikIDs, const std::string& fileName,
                                                           const TUID& vorgangID) {
-  std::string data;
-  {
-    TFileStream file(fileName, TFileMode::fmOpenRead);
-    data = ReadRest(file);
-  }
+  std::string data = ReadImportFile(fileName);
   // one run, told by the magic: a second run would leave the first one's rows
   if (IsBzip2(data)) data = DecompressExchangeText(data);
   return ImportVorgangszeilen(transaction, newKeys, grafikIDs, data, vorgangID);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ImportFile.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -21,7 +22,6 @@ namespace {
 // Excel's own limits; a cell reference beyond them is a damaged file.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-constexpr zip_uint64_t kMaxPartSize = 512ull << 20;
 
 std::runtime_error NoWorkbook(const std::string& fileName) {
   return std::runtime_error(WithArgs(_("Die Datei „%1“ ist keine lesbare Excel-Arbeitsmappe."), {fileName}));
@@ -233,7 +233,10 @@ class TXlsxReader {
       if (required) throw NoWorkbook(fileName_);
       return false;
     }
-    if (st.size > kMaxPartSize) throw NoWorkbook(fileName_);
+    // the declared sizes of all parts read count against one bound: a small
+    // zip can unpack to far more than the workstation holds
+    unpacked_ += st.size;
+    if (unpacked_ > kMaxImportBytes) ThrowImportTooLarge(fileName_);
     zip_file_t* f = zip_fopen(zip_.get(), name.c_str(), 0);
     if (!f) throw NoWorkbook(fileName_);
     std::string bytes(static_cast<std::size_t>(st.size), '\0');
@@ -245,6 +248,7 @@ class TXlsxReader {
   }
 
   std::string fileName_;
+  zip_uint64_t unpacked_ = 0;
   std::unique_ptr<zip_t, TZipCloser> zip_;
   std::vector<std::string> strings_;
   std::vector<bool> dateStyles_;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ImportFile.h"
 #include "TextCodec.h"
 #include "Translation.h"
 
@@ -51,11 +52,7 @@ Currency ParseCents(std::string_view text) {
 }
 
 void TSpicersImport::Execute() {
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) throw std::runtime_error(WithArgs(_("Die Datei „%1“ kann nicht gelesen werden."), {FileName}));
-  std::ostringstream s;
-  s << in.rdbuf();
-  const std::string data = s.str();
+  const std::string data = ReadImportFile(FileName);
   db::TTransaction* tr = DataSet->Transaction();
   int n = 0;
   for (std::size_t pos = 0; pos < data.size(); pos += kSatz) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ImportFile.h"
 #include "TextCodec.h"
 #include "Translation.h"
 
@@ -69,10 +70,14 @@ std::string UTF8TextWithoutBOM(std::string text, const std::string& fileName) {
 std::string LoadUTF8AsAnsi(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EOBXError(WithArgs(_("Die Datei „%1“ kann nicht geöffnet werden."), {fileName}));
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) throw EOBXError(WithArgs(_("Die Datei „%1“ kann nicht gelesen werden."), {fileName}));
-  return UTF8TextWithoutBOM(s.str(), fileName);
+  in.close();
+  std::string text;
+  try {
+    text = ReadImportFile(fileName);
+  } catch (const std::runtime_error& e) {
+    throw EOBXError(e.what());
+  }
+  return UTF8TextWithoutBOM(text, fileName);
 }
 
 void TOBX::LoadFromFile(const std::string& fileName) { LoadFromText(LoadUTF8AsAnsi(fileName)); }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ImportFile.h"
 #include "TextCodec.h"
 #include "Translation.h"
 #include "UnitConfig.h"
@@ -88,7 +89,42 @@ std::string Part(const TVCardProperty& p, std::size_t i) {
   return i < p.Components.size() ? Trimmed(p.Components[i]) : std::string();
 }
 
+[[noreturn]] void Unreadable(const std::string& fileName) {
+  throw std::runtime_error(
+      WithArgs(_("Die Datei „%1“ ist keine lesbare vCard-Datei (erwartet: UTF-8 oder UTF-16)."), {fileName}));
+}
+
 }  // namespace
+
+std::string VCardText(std::string bytes, const std::string& fileName) {
+  const auto starts = [&](std::string_view mark) { return std::string_view(bytes).substr(0, mark.size()) == mark; };
+  // UTF-32 begins like UTF-16 little endian: tell it first
+  if (starts(std::string_view("\xFF\xFE\0\0", 4)) || starts(std::string_view("\0\0\xFE\xFF", 4))) Unreadable(fileName);
+  std::string text;
+  int utf16 = 0;  // 1 little, 2 big endian
+  if (starts("\xFF\xFE")) {
+    utf16 = 1;
+    bytes.erase(0, 2);
+  } else if (starts("\xFE\xFF")) {
+    utf16 = 2;
+    bytes.erase(0, 2);
+  } else if (bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0') {
+    utf16 = 1;
+  } else if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0') {
+    utf16 = 2;
+  }
+  if (utf16) {
+    if (!Utf16ToUtf8(bytes, utf16 == 2, text)) Unreadable(fileName);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  } else {
+    if (starts("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    if (bytes.find('\0') != std::string::npos) Unreadable(fileName);
+    // vCards are UTF-8; an old export in the Windows code page is taken as that
+    text = IsValidUtf8(bytes) ? std::move(bytes) : Cp1252ToUtf8(bytes);
+  }
+  if (Upper(text).find("BEGIN:VCARD") == std::string::npos) Unreadable(fileName);
+  return text;
+}
 
 std::vector<TVCard> ReadVCards(std::string_view text) {
   // unfold: a line break followed by a blank or tab continues the line
@@ -174,15 +210,7 @@ TVCardKontakt KontaktAus(const TVCard& card) {
 }
 
 void TOutlookImport::Execute() {
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) throw std::runtime_error(WithArgs(_("Die Datei „%1“ kann nicht gelesen werden."), {FileName}));
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string text = s.str();
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  // vCards are UTF-8; an old export in the Windows code page is taken as that
-  if (!IsValidUtf8(text)) text = Cp1252ToUtf8(text);
-  const std::vector<TVCard> cards = ReadVCards(text);
+  const std::vector<TVCard> cards = ReadVCards(VCardText(ReadImportFile(FileName), FileName));
   OhnePflichtfelder = KeineKontakte = 0;
   const std::string land = qvoConfig->Land();
   int n = 0;

@@ -23,6 +23,12 @@ struct TVCardProperty {
 };
 using TVCard = std::vector<TVCardProperty>;
 
+// The file's bytes as UTF-8 text: UTF-8 with or without its mark, UTF-16 in
+// either byte order with or without its mark, or (an old export) the Windows
+// code page. Anything else, and a text without a single BEGIN:VCARD, is
+// refused with a message naming the file.
+std::string VCardText(std::string bytes, const std::string& fileName);
+
 // Every BEGIN:VCARD ... END:VCARD of the text, folded lines joined.
 std::vector<TVCard> ReadVCards(std::string_view text);
 

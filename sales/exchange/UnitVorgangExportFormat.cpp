@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "BZip2Streams.h"
+#include "ImportFile.h"
 #include "Streams.h"
 #include "Translation.h"
 
@@ -127,13 +128,22 @@ std::string CompressExchangeText(std::string_view text) {
 
 std::string DecompressExchangeText(std::string_view data) {
   if (data.empty()) Fail(_("Die Datei ist keine komprimierte Vorgangsdatei oder sie ist beschädigt."));
-  TMemoryStream in{std::string(data)}, out;
+  TMemoryStream in{std::string(data)};
+  std::string out;
   try {
-    BZDecompressStream(&in, &out);
+    TBZDecompressionStream z(in);
+    char piece[1 << 16];
+    // a few kilobytes can unpack to gigabytes: stop at the import bound
+    for (std::size_t n; (n = z.Read(piece, sizeof piece)) > 0;) {
+      if (out.size() + n > kMaxImportBytes)
+        Fail(WithArgs(_("Die Vorgangsdatei ist entpackt größer als %1 MB und wird nicht gelesen."),
+                      {std::to_string(kMaxImportBytes >> 20)}));
+      out.append(piece, n);
+    }
   } catch (const EBZip2Error&) {
     Fail(_("Die Datei ist keine komprimierte Vorgangsdatei oder sie ist beschädigt."));
   }
-  return std::move(out.DataString());
+  return out;
 }
 
 void WriteVersion(pugi::xml_node root, int version) {

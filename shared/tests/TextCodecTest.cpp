@@ -109,4 +109,25 @@ TEST(TextCodecTest, Utf8LeftCountsCharactersNotBytes) {
   for (const auto& c : cases) EXPECT_EQ(Utf8Left(c.text, c.n), c.left) << c.text << " " << c.n;
 }
 
+TEST(TextCodecTest, Utf16InEitherByteOrder) {
+  const struct {
+    std::string bytes;
+    bool big;
+    bool ok;
+    std::string utf8;
+  } cases[] = {
+      {std::string("A\0\xFC\0", 4), false, true, "Aü"},
+      {std::string("\0A\0\xFC", 4), true, true, "Aü"},
+      {std::string("\x3D\xD8\x00\xDE", 4), false, true, "\xF0\x9F\x98\x80"},  // a surrogate pair
+      {std::string("\x3D\xD8", 2), false, false, ""},                         // the pair cut short
+      {std::string("\x00\xDE", 2), false, false, ""},                         // a low half alone
+      {std::string("A\0B", 3), false, false, ""},                             // an odd length
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(Utf16ToUtf8(c.bytes, c.big, out), c.ok) << c.utf8;
+    if (c.ok) EXPECT_EQ(out, c.utf8);
+  }
+}
+
 }  // namespace kelmoria

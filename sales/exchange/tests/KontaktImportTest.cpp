@@ -89,4 +89,54 @@ TEST_F(KontaktImportTest, EntriesWithoutLastNameAndNonContactsAreCounted) {
             "1 Einträge waren keine Kontakte (z.B. Verteilerlisten) und wurden übersprungen.");
 }
 
+// The encodings mail programs write: each reads to the same card; what is
+// none of them is refused by name instead of giving no cards and no word.
+TEST(VCardTextTest, EncodingsWithAndWithoutMark) {
+  const std::string utf8 = "BEGIN:VCARD\r\nN:M\xC3\xBCller;Jo\r\nEND:VCARD\r\n";
+  const auto utf16 = [&](bool big) {
+    std::u16string u;
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      char16_t c = static_cast<unsigned char>(utf8[i]);
+      if (utf8[i] == '\xC3') c = 0xFC, ++i;  // the one umlaut of the card
+      out += big ? std::string{static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)}
+                 : std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    }
+    return out;
+  };
+  struct TCase {
+    const char* Why;
+    std::string Bytes;
+    bool Readable;
+  } cases[] = {
+      {"UTF-8 without mark", utf8, true},
+      {"UTF-8 with mark", "\xEF\xBB\xBF" + utf8, true},
+      {"UTF-16 little endian with mark", "\xFF\xFE" + utf16(false), true},
+      {"UTF-16 big endian with mark", "\xFE\xFF" + utf16(true), true},
+      {"UTF-16 little endian without mark", utf16(false), true},
+      {"UTF-16 big endian without mark", utf16(true), true},
+      {"the Windows code page of old exports", "BEGIN:VCARD\r\nN:M\xFCller;Jo\r\nEND:VCARD\r\n", true},
+      {"UTF-32 is none of them", std::string("\xFF\xFE\0\0", 4) + "B\0\0\0", false},
+      {"UTF-16 cut in the middle of a character", "\xFF\xFE" + utf16(false) + "B", false},
+      {"a text without a card", "Hallo Welt\r\n", false},
+      {"an empty file", "", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    if (!c.Readable) {
+      try {
+        VCardText(c.Bytes, "/tmp/kontakte.vcf");
+        ADD_FAILURE() << "read";
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("„/tmp/kontakte.vcf“ ist keine lesbare vCard-Datei"), std::string::npos)
+            << e.what();
+      }
+      continue;
+    }
+    const auto cards = ReadVCards(VCardText(c.Bytes, "k.vcf"));
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(KontaktAus(cards[0]).LastName, "Müller");
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The exchange file's frame and value texts, without a database.
 #include <gtest/gtest.h>
 
+#include "ImportFile.h"
 #include "UnitVorgangExportFormat.h"
 
 namespace kelmoria {
@@ -135,6 +136,15 @@ TEST(VorgangExportFormat, DamagedContainersAreRefusedInGerman) {
     EXPECT_EQ(Message([&] { DecompressExchangeText(bad); }),
               "Die Datei ist keine komprimierte Vorgangsdatei oder sie ist beschädigt.");
   EXPECT_EQ(Message([] { Doc("<sales_qvo><VERSION>1</VERSION>"); }).rfind("Die Datei enthält kein gültiges XML", 0), 0u);
+}
+
+// A few kilobytes of bzip2 that unpack beyond the import bound are refused,
+// not held in memory.
+TEST(VorgangExportFormat, AContainerUnpackingBeyondTheBoundIsRefused) {
+  const std::string packed = CompressExchangeText(std::string(kMaxImportBytes + 1, ' '));
+  ASSERT_LT(packed.size(), 1u << 20);
+  EXPECT_EQ(Message([&] { DecompressExchangeText(packed); }),
+            "Die Vorgangsdatei ist entpackt größer als 256 MB und wird nicht gelesen.");
 }
 
 }  // namespace
