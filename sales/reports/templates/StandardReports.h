@@ -1,5 +1,8 @@
 #pragma once
-// The maker's report templates shipped in the program.
+// The maker's report templates shipped in the program. Their layouts are
+// the files beside this header, one per report key (<key>.xml), compiled
+// in as resources; the parts they share are in shared/ and are resolved
+// when a layout is read here, so a tenant stores the plain layout.
 
 #include <optional>
 #include <string>
@@ -18,6 +21,12 @@ struct TStandardReport {
 };
 
 const std::vector<TStandardReport>& StandardReports();
+
+// The shipped layout of a report key; EReportError when a file is missing
+// or broken.
+std::string ShippedLayout(const std::string& key);
+TStandardReport ShippedReport(std::string key, std::string ownerClass, int ownerNumber, std::string ownerName,
+                              std::optional<int> vorgangsart, std::string name);
 
 // Class name and owner number of the address list's reports: the list
 // frame asks for its owner number by its own class name.
