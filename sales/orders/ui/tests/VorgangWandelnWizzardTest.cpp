@@ -38,12 +38,7 @@ class VorgangWandelnTest : public OrdersDbTest {
  protected:
   void SetUp() override {
     OrdersDbTest::SetUp();
-    TDMVZ vz(*dm_, &dialogs_);
-    vz.Init("v1", nullptr);
-    vz.Open();
-    vz.InsertArtikel("a1", 2, false);
-    vz.InsertArtikel("a3", 1, false);  // a parts list: two component lines
-    vz.Close(true);
+    ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a3", 1}});  // a3: a parts list of two components
   }
   TRecordingDialogs dialogs_;
 };
