@@ -574,6 +574,129 @@ bool TFloorEditorCore::SplitWall(TGLWall& Old, const TAffineVector& P, bool EndO
   return true;
 }
 
+void TFloorEditorCore::WallSnapToFreeEnd(TWallClick& C, TGLWall& W, bool AtStart) {
+  if (helper_) {
+    helper_->EndWall = &W;
+    helper_->EndWallEnd = AtStart ? 1 : 2;
+    helper_->SetEndPoint(AtStart ? W.FirstStart : W.FirstEnd);
+    C.Centred = true;
+  } else {
+    // the chain starts at the wall's face corner
+    C.Cursor = AtStart ? W.SecondStart : W.FirstEnd;
+    PreviousWall = &W;
+    C.Side = false;
+    C.StartWallEnd = AtStart ? 1 : 2;
+    C.StartCorner = AtStart ? 3 : 2;
+  }
+  C.Found = true;
+}
+
+void TFloorEditorCore::WallSnapToJunction(TWallClick& C, int B) {
+  // A junction (or a lone node): the wall is drawn on its axis to it.
+  const TAffineVector nb = floor_.NodeList[B];
+  if (helper_) {
+    helper_->EndWall = nullptr;
+    for (TGLWall* w : floor_.Walls())
+      if (w->point1 == B || w->point2 == B) {
+        helper_->EndWall = w;
+        helper_->EndWallEnd = w->point1 == B ? 1 : 2;
+        break;
+      }
+    helper_->SetEndPoint(nb);
+  }
+  C.Cursor = nb;
+  C.Centred = true;
+  C.Found = true;
+}
+
+void TFloorEditorCore::WallSnapToNode(TWallClick& C) {
+  const auto walls = floor_.Walls();
+  for (int b = 0; b < floor_.NodeList.Count(); ++b) {
+    if (PlanDistance(floor_.NodeList[b], CursorPoint) >= WallSnapRadius) continue;
+    const int uses = static_cast<std::size_t>(b) < floor_.NodesUsed.size() ? floor_.NodesUsed[static_cast<std::size_t>(b)] : 0;
+    if (uses != 1) {
+      WallSnapToJunction(C, b);
+      continue;
+    }
+    for (TGLWall* w : walls)
+      if (w->point1 == b || w->point2 == b) {
+        WallSnapToFreeEnd(C, *w, w->point1 == b);
+        break;
+      }
+  }
+}
+
+void TFloorEditorCore::WallSnapToWall(TWallClick& C, float Tolerance) {
+  TGLWall* hit = nullptr;
+  for (TGLBaseSceneObject* o : PickAt(CursorPoint, Tolerance)) {
+    auto* w = o->Parent() ? dynamic_cast<TGLWall*>(o->Parent()) : nullptr;
+    if (w && w != PreviousWall && (!helper_ || w != helper_->StartWall)) {
+      hit = w;
+      break;
+    }
+  }
+  if (!hit || !floor_.NodeList.Valid(hit->point1) || !floor_.NodeList.Valid(hit->point2)) return;
+  const TAffineVector q1 = floor_.NodeList[hit->point1], q2 = floor_.NodeList[hit->point2];
+  bool crossing = false;
+  if (helper_) {
+    const TAffineVector a = helper_->GetAxisStart(), b = helper_->GetAxisEnd();
+    C.Cursor = b;
+    const float ux = q1[0] - q2[0], uz = q1[2] - q2[2], vx = a[0] - b[0], vz = a[2] - b[2];
+    const float cross = ux * vz - uz * vx;
+    if (std::abs(cross) > 1e-9f * std::hypot(ux, uz) * std::hypot(vx, vz) && std::hypot(vx, vz) > 0) {
+      crossing = true;
+      // Where the drawn axis meets the wall's axis.
+      const float t = ((q1[0] - a[0]) * uz - (q1[2] - a[2]) * ux) / (vx * uz - vz * ux);
+      C.Cursor = {a[0] + t * vx, 0, a[2] + t * vz};
+    }
+  } else {
+    C.Cursor = NearestOnSegment(CursorPoint, q1, q2);
+  }
+  C.Centred = true;
+  C.KeepEnd = false;
+  if (SplitWall(*hit, C.Cursor, crossing)) C.Changed = true;
+}
+
+void TFloorEditorCore::WallBuild(TWallClick& C) {
+  if (!helper_) return;
+  TGLWall* w = helper_->CreateWall(floor_);
+  if (!w) {
+    PreviousWall = nullptr;
+    FreeHelper();
+    C.StartWallEnd = 1;
+    C.StartCorner = 1;
+    C.Centred = false;
+    C.Side = false;
+    return;
+  }
+  C.Side = helper_->BodyOnFirstSide;
+  if (C.KeepEnd) C.Cursor = helper_->GetEndPoint();
+  WallThickness = helper_->Thickness;
+  if (helper_->CentreMode && C.KeepEnd) C.Cursor = w->FirstEnd;
+  if (TGLWall* end = helper_->EndWall) C.Cursor = floor_.NodeList[helper_->EndWallEnd == 1 ? end->point1 : end->point2];
+  PreviousWall = w;
+  FreeHelper();
+  C.StartWallEnd = 2;
+  C.StartCorner = 2;
+  C.Changed = true;
+}
+
+void TFloorEditorCore::WallStartNext(const TWallClick& C) {
+  CursorPoint = C.Cursor;
+  auto h = std::make_unique<TGLWallDrawingHelper>();
+  helper_ = h.get();
+  helper_->Thickness = WallThickness;
+  helper_->CentreMode = C.Centred;
+  helper_->StartWallEnd = C.StartWallEnd;
+  helper_->StartCorner = C.StartCorner;
+  helper_->StartWall = PreviousWall;
+  helper_->SetSide(C.Side);
+  floor_.AddChild(std::move(h));
+  helper_->SetStartPoint(C.Cursor);
+  if (ShowHelper) ShowHelper(helper_);
+  if (SetStatus) SetStatus(_("Wandausrichtung über mittlere Maustaste änderbar"));
+}
+
 bool TFloorEditorCore::WallClick(float Tolerance) {
   if (!WallMode) return false;
   // The step is open before anything changes, so undo also takes back a
@@ -585,132 +708,20 @@ bool TFloorEditorCore::WallClick(float Tolerance) {
     BeginFloorStep(undo_, floor_, _("Wand einfügen"));
     if (away) floor_.AddChild(std::move(away));
   }
-  bool changed = false;
-  bool found = false, centred = false, side = false, keepEnd = true;
-  int startWallEnd = 1, startCorner = 1;
-  TAffineVector cursor = CursorPoint;
-
-  // Nodes within the radius; the highest index decides.
-  const auto walls = floor_.Walls();
-  for (int b = 0; b < floor_.NodeList.Count(); ++b) {
-    const TAffineVector nb = floor_.NodeList[b];
-    if (PlanDistance(nb, CursorPoint) >= WallSnapRadius) continue;
-    const int uses = static_cast<std::size_t>(b) < floor_.NodesUsed.size() ? floor_.NodesUsed[static_cast<std::size_t>(b)] : 0;
-    if (uses == 1) {
-      for (TGLWall* w : walls) {
-        if (w->point1 != b && w->point2 != b) continue;
-        const bool atStart = w->point1 == b;
-        if (helper_) {
-          helper_->EndWall = w;
-          helper_->EndWallEnd = atStart ? 1 : 2;
-          helper_->SetEndPoint(atStart ? w->FirstStart : w->FirstEnd);
-          centred = true;
-        } else {
-          cursor = atStart ? w->SecondStart : w->FirstEnd;
-          PreviousWall = w;
-          side = false;
-          startWallEnd = atStart ? 1 : 2;
-          startCorner = atStart ? 3 : 2;
-        }
-        found = true;
-        break;
-      }
-    } else {
-      // A junction (or a lone node): the wall is drawn on its axis to it.
-      if (helper_) {
-        helper_->EndWall = nullptr;
-        for (TGLWall* w : walls)
-          if (w->point1 == b || w->point2 == b) {
-            helper_->EndWall = w;
-            helper_->EndWallEnd = w->point1 == b ? 1 : 2;
-            break;
-          }
-        helper_->SetEndPoint(nb);
-      }
-      cursor = nb;
-      centred = true;
-      found = true;
-    }
-  }
-
-  // On a wall: split it where the new wall meets it.
-  if (!found) {
-    TGLWall* hit = nullptr;
-    for (TGLBaseSceneObject* o : PickAt(CursorPoint, Tolerance)) {
-      auto* w = o->Parent() ? dynamic_cast<TGLWall*>(o->Parent()) : nullptr;
-      if (w && w != PreviousWall && (!helper_ || w != helper_->StartWall)) {
-        hit = w;
-        break;
-      }
-    }
-    if (hit && floor_.NodeList.Valid(hit->point1) && floor_.NodeList.Valid(hit->point2)) {
-      const TAffineVector q1 = floor_.NodeList[hit->point1], q2 = floor_.NodeList[hit->point2];
-      bool crossing = false;
-      if (helper_) {
-        const TAffineVector a = helper_->GetAxisStart(), b = helper_->GetAxisEnd();
-        cursor = b;
-        const float ux = q1[0] - q2[0], uz = q1[2] - q2[2], vx = a[0] - b[0], vz = a[2] - b[2];
-        const float cross = ux * vz - uz * vx;
-        if (std::abs(cross) > 1e-9f * std::hypot(ux, uz) * std::hypot(vx, vz) && std::hypot(vx, vz) > 0) {
-          crossing = true;
-          // Where the drawn axis meets the wall's axis.
-          const float t = ((q1[0] - a[0]) * uz - (q1[2] - a[2]) * ux) / (vx * uz - vz * ux);
-          cursor = {a[0] + t * vx, 0, a[2] + t * vz};
-        }
-      } else {
-        cursor = NearestOnSegment(CursorPoint, q1, q2);
-      }
-      centred = true;
-      keepEnd = false;
-      if (SplitWall(*hit, cursor, crossing)) changed = true;
-    }
-  }
-
-  if (helper_) {
-    TGLWall* w = helper_->CreateWall(floor_);
-    if (w) {
-      side = helper_->BodyOnFirstSide;
-      if (keepEnd) cursor = helper_->GetEndPoint();
-      WallThickness = helper_->Thickness;
-      if (helper_->CentreMode && keepEnd) cursor = w->FirstEnd;
-      if (TGLWall* end = helper_->EndWall)
-        cursor = floor_.NodeList[helper_->EndWallEnd == 1 ? end->point1 : end->point2];
-      PreviousWall = w;
-      FreeHelper();
-      startWallEnd = 2;
-      startCorner = 2;
-      changed = true;
-    } else {
-      PreviousWall = nullptr;
-      FreeHelper();
-      startWallEnd = 1;
-      startCorner = 1;
-      centred = false;
-      side = false;
-    }
-  }
-  if (changed) {
+  TWallClick c;
+  c.Cursor = CursorPoint;
+  WallSnapToNode(c);
+  if (!c.Found) WallSnapToWall(c, Tolerance);
+  WallBuild(c);
+  if (c.Changed) {
     floor_.RebuildChangedWalls();
     undo_.EndTransaction();
   } else {
     undo_.CancelTransaction();
   }
-
   // The next wall starts here.
-  CursorPoint = cursor;
-  auto h = std::make_unique<TGLWallDrawingHelper>();
-  helper_ = h.get();
-  helper_->Thickness = WallThickness;
-  helper_->CentreMode = centred;
-  helper_->StartWallEnd = startWallEnd;
-  helper_->StartCorner = startCorner;
-  helper_->StartWall = PreviousWall;
-  helper_->SetSide(side);
-  floor_.AddChild(std::move(h));
-  helper_->SetStartPoint(cursor);
-  if (ShowHelper) ShowHelper(helper_);
-  if (SetStatus) SetStatus(_("Wandausrichtung über mittlere Maustaste änderbar"));
-  return changed;
+  WallStartNext(c);
+  return c.Changed;
 }
 
 // ---- element insertion

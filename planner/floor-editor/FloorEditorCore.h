@@ -119,6 +119,28 @@ class TFloorEditorCore {
   // A left press in the wall mode at the cursor point; Tolerance is the
   // pick reach of a wall in metres. True when the floor changed.
   bool WallClick(float Tolerance);
+  // What one click in the wall mode has settled so far; its steps below
+  // hand it on in this order.
+  struct TWallClick {
+    gl::TAffineVector Cursor{0, 0, 0};  // where the next wall starts
+    bool Found = false;                 // a node caught the click
+    bool Centred = false;               // the next wall starts on its axis
+    bool Side = false;                  // the next wall's body side
+    bool KeepEnd = true;                // the built wall ends at the helper's end point
+    bool Changed = false;               // the floor changed
+    int StartWallEnd = 1, StartCorner = 1;
+  };
+  // Nodes within the snap radius, every one in index order (the highest
+  // decides): a free wall end or a junction.
+  void WallSnapToNode(TWallClick& Click);
+  // Without a node: the wall under the click is split where the new wall
+  // meets it (its axis crossing, or the foot of the click at a chain's start).
+  void WallSnapToWall(TWallClick& Click, float Tolerance);
+  // The helper's wall built; none built (no length, or on its start
+  // wall): the chain starts over at the point, without a previous wall.
+  void WallBuild(TWallClick& Click);
+  // The helper of the next wall, starting at the click's cursor.
+  void WallStartNext(const TWallClick& Click);
   void ToggleWallSide();
   // The helper's page is shown or dropped.
   std::function<void(TGLWallDrawingHelper*)> ShowHelper;
@@ -180,6 +202,9 @@ class TFloorEditorCore {
   // Splits the wall at P; the helper (if any) may end on its first half.
   // False when P is the wall's first node (nothing split).
   bool SplitWall(TGLWall& Wall, const gl::TAffineVector& P, bool EndOnFirstHalf);
+  // The two node cases of WallSnapToNode.
+  void WallSnapToFreeEnd(TWallClick& Click, TGLWall& Wall, bool AtStart);
+  void WallSnapToJunction(TWallClick& Click, int Node);
   TGLWallDrawingHelper* helper_ = nullptr;
   TGLFloor& floor_;
   bool inch_;

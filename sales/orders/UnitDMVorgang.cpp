@@ -63,6 +63,14 @@ class TKopfRecord : public TRequiredFieldRecord {
   const TVorgangKopf& k_;
 };
 
+// Ends a new number's lock on leaving the scope of its transaction.
+struct TSperreFreigabe {
+  std::unique_ptr<TNummernSperre>& sperre;
+  ~TSperreFreigabe() {
+    if (sperre) sperre->Freigeben();
+  }
+};
+
 }  // namespace
 
 TDMVorgang::TDMVorgang(TDMMain& dm, TVorgangDialogs* dialogs)
@@ -452,29 +460,12 @@ void TDMVorgang::PostVorgang(bool& save) {
   TVorgangKopf k = edit_;
   const bool insert = state_ == TKopfState::Insert;
   if (insert && !gezogeneNummer_.empty() && k.VORGANGSNUMMER == gezogeneNummer_) {
-    // The number was drawn for this head: taken meanwhile by another
-    // workstation (committed or not), the next one is drawn and stored
-    // without troubling the user, who never chose it.
-    // Under the lock (held until the head's transaction ends) the draw sees
-    // every number stored before: drawn again, the first try fits.
-    if (!nummernSperre_) nummernSperre_ = std::make_unique<TNummernSperre>(dm_);
-    const bool gesperrt = nummernSperre_->Vorgangsnummern(gezogeneArt_);
-    try {
-      StoreWithDrawnNumber(
-          [&](const std::string& refused) {
-            if (refused.empty()) return gesperrt ? dm_.GetNextVorgangsnummer(gezogeneArt_) : gezogeneNummer_;
-            return GetNextVorgangsnummerNach(dm_, gezogeneArt_, refused);
-          },
-          [&](const std::string& nummer) {
-            k = edit_;
-            k.VORGANGSNUMMER = nummer;
-            WriteNewOrChanged(k, true);
-          },
-          kNummernVersuche);
-    } catch (...) {
-      nummernSperre_->Freigeben();  // nothing was stored
-      throw;
-    }
+    // the number was drawn for this head, not chosen by the user
+    MitGezogenerNummerSpeichern(gezogeneArt_, gezogeneNummer_, [&](const std::string& nummer) {
+      k = edit_;
+      k.VORGANGSNUMMER = nummer;
+      WriteNewOrChanged(k, true);
+    });
     gezogeneNummer_.clear();
   } else {
     WriteNewOrChanged(k, insert);
@@ -511,12 +502,7 @@ void TDMVorgang::WriteNewOrChanged(TVorgangKopf& k, bool insert) {
 
 void TDMVorgang::CloseVorgang(bool final, bool save) {
   // the lock of a new head's number ends with the transaction that stored it
-  struct TFreigabe {
-    std::unique_ptr<TNummernSperre>& sperre;
-    ~TFreigabe() {
-      if (sperre) sperre->Freigeben();
-    }
-  } freigabe{nummernSperre_};
+  TSperreFreigabe freigabe{nummernSperre_};
   PostVorgang(save);
   if (final) {
     if (Kondition) Kondition->Close(save);
@@ -884,139 +870,230 @@ std::vector<TWandelnZeile> TDMVorgang::WandelnZeilen(const std::string& vorgangI
   return zeilen;
 }
 
+TWandelnZiel WandelnPruefen(const TVorgangKopf& quelle, const TWandelnAuswahl& a, const TWandelnLage& lage) {
+  if (!a.NeuerVorgang && a.ZielVorgangID.empty()) throw std::runtime_error(_("Kein Vorgang ausgewählt!"));
+  if (a.NeuerVorgang && (a.Vorgangsart == 0 || blanks::Trim(a.Vorgangsnummer).empty()))
+    throw std::runtime_error(_("Die Eingabe darf nicht leer sein!"));
+  if (lage.EigeneAdresse) throw std::runtime_error(_("Eine Lagerbestellung kann nicht gewandelt werden."));
+  if ((quelle.VORGANGSART == vaBestellungKunde || quelle.VORGANGSART == vaLieferschein ||
+       quelle.VORGANGSART == vaRechnung) &&
+      lage.KomplettGewandelt)
+    throw std::runtime_error(
+        _("Dieser Vorgang wurde bereits in einen anderen Vorgang gewandelt. Sie müssen diesen zuerst stornieren, um "
+          "den aktuellen Vorgang erneut wandeln zu können."));
+  // the target's kind decides what may be converted into it
+  TWandelnZiel ziel{a.Vorgangsart, quelle.PROJ_ID};
+  if (!a.NeuerVorgang) {
+    if (!lage.ZielGefunden) throw std::runtime_error(_("Der gewählte Vorgang ist nicht mehr vorhanden oder archiviert."));
+    ziel = {lage.ZielArt, lage.ZielProjID};
+  }
+  if (!TDMVorgang::WandelnErlaubt(quelle.VORGANGSART, ziel.Art))
+    throw std::runtime_error(_("Eine Rechnung kann nur in eine Gutschrift gewandelt werden."));
+  if (!a.NeuerVorgang && a.ZielVorgangID == quelle.ID)
+    throw std::runtime_error(_("Ein Vorgang kann nicht an sich selbst angehängt werden."));
+  return ziel;
+}
+
+TWandelnPlan WandelnZeilenWaehlen(const std::vector<TWandelnZeile>& zeilen, const std::set<std::string>& eigene,
+                                  const std::set<std::string>& gewandelt) {
+  TWandelnPlan plan;
+  for (const auto& z : zeilen) {
+    if (z.WANDELN != "J") continue;
+    if (z.PARENT.empty()) {
+      if (!eigene.count(z.ID.str()) || gewandelt.count(z.ID.str()))
+        throw std::runtime_error(_("Mindestens eine Vorgangszeile wurde bereits in einen anderen Vorgang gewandelt."));
+      plan.Kopieren.push_back(z.ID);
+    }
+    if (z.GRAFIK_ID != 0) {
+      plan.Grafiken.push_back(z.GRAFIK_ID);
+      plan.GrafikZeile.push_back(static_cast<int>(plan.Kopieren.size()) - 1);
+    }
+  }
+  return plan;
+}
+
+std::vector<TWandelnGrafikAenderung> WandelnGrafikAenderungen(const TVZGrafikIDArray& paare,
+                                                              const std::vector<std::int32_t>& alt,
+                                                              const std::vector<std::int32_t>& neu) {
+  std::vector<TWandelnGrafikAenderung> aenderungen;
+  // no graphic copied (the source has no planning): the lines must not point at unrelated graphics
+  if (neu.empty()) {
+    for (const auto& p : paare) aenderungen.push_back({p.VZID, std::nullopt, 0});
+    return aenderungen;
+  }
+  // lists of different length cannot be paired: nothing of the conversion is kept
+  if (neu.size() != alt.size() || paare.size() != alt.size())
+    throw std::runtime_error(_("Die Grafik-IDs konnten nicht zugeordnet werden: die Listen sind verschieden lang."));
+  for (std::size_t i = 0; i < neu.size(); ++i)
+    if (neu[i] != alt[i]) aenderungen.push_back({paare[i].VZID, paare[i].GrafikID, neu[i]});  // 0: not copied
+  return aenderungen;
+}
+
+TWandelnLage TDMVorgang::WandelnLageLesen(const TVorgangKopf& quelle, const TWandelnAuswahl& a) {
+  EnsureStarted();
+  TWandelnLage lage;
+  lage.EigeneAdresse = IstEigeneAdresse(&IBT, quelle.ID.str());
+  if (quelle.VORGANGSART == vaBestellungKunde || quelle.VORGANGSART == vaLieferschein ||
+      quelle.VORGANGSART == vaRechnung)
+    lage.KomplettGewandelt = IstKomplettGewandelt(quelle.ID.str());
+  if (!a.NeuerVorgang && !a.ZielVorgangID.empty()) {
+    db::TStatement st(&IBT, "select VORGANGSART, PROJ_ID from T_VORGANG where ID=:ID and ARCHIV='N'");
+    st.Param("ID").SetString(a.ZielVorgangID.str());
+    if (st.Open()) {
+      lage.ZielGefunden = true;
+      lage.ZielArt = st.Field(0).AsInt32();
+      lage.ZielProjID = TUID(FeldText(st.Field(1)));
+    }
+  }
+  return lage;
+}
+
+std::string TDMVorgang::MitGezogenerNummerSpeichern(int art, const std::string& gezogen,
+                                                    const std::function<void(const std::string&)>& store) {
+  // Taken meanwhile by another workstation (committed or not), the next
+  // number is drawn and stored without troubling the user, who never
+  // chose it. Under the lock (held until the head's transaction ends) the
+  // draw sees every number stored before: drawn again, the first try fits.
+  if (!nummernSperre_) nummernSperre_ = std::make_unique<TNummernSperre>(dm_);
+  const bool gesperrt = nummernSperre_->Vorgangsnummern(art);
+  try {
+    return StoreWithDrawnNumber(
+        [&](const std::string& refused) {
+          if (refused.empty()) return gesperrt ? dm_.GetNextVorgangsnummer(art) : gezogen;
+          return GetNextVorgangsnummerNach(dm_, art, refused);
+        },
+        store, kNummernVersuche);
+  } catch (...) {
+    nummernSperre_->Freigeben();  // nothing was stored
+    throw;
+  }
+}
+
+TUID TDMVorgang::WandelnKopfAnlegen(const TVorgangKopf& quelle, const TWandelnAuswahl& a, int zielArt) {
+  EnsureStarted();
+  TVorgangKopf k = quelle;
+  k.ID = dm_.GetNewID();
+  k.VORGANGSART = zielArt;
+  k.VORGANGSSTATUS = 1;
+  k.ARCHIV = "N";
+  k.DATUM = a.Datum;
+  // the copies live and die with the head: a refused number leaves none behind
+  db::TAttachment& db = *IBT.Database();
+  const auto store = [&](const std::string& nummer) {
+    db.ExecuteImmediate("SAVEPOINT WANDELN_KOPF", &IBT);
+    try {
+      TVorgangKopf n = k;
+      n.VORGANGSNUMMER = nummer;
+      if (!n.KUNDEN_ID.empty()) n.KUNDEN_ID = dm_.CopyAdresse(n.KUNDEN_ID, n.PROJ_ID, n.ID, &IBT);
+      if (!n.VERTRETER_ID.empty()) n.VERTRETER_ID = dm_.CopyKontakt(n.VERTRETER_ID, n.PROJ_ID, n.ID, &IBT);
+      if (!n.VORTEXT.empty()) n.VORTEXT = dm_.CopyText(n.VORTEXT, n.ID, "", &IBT);
+      if (!n.NACHTEXT.empty()) n.NACHTEXT = dm_.CopyText(n.NACHTEXT, n.ID, "", &IBT);
+      WriteHead(n, true);
+      CopyKonditionen(quelle.ID.str(), n.ID.str());
+      db.ExecuteImmediate("RELEASE SAVEPOINT WANDELN_KOPF", &IBT);
+    } catch (...) {
+      if (IBT.Active()) db.ExecuteImmediate("ROLLBACK TO SAVEPOINT WANDELN_KOPF", &IBT);
+      throw;
+    }
+  };
+  if (!a.GezogeneNummer.empty() && a.Vorgangsnummer == a.GezogeneNummer) {
+    MitGezogenerNummerSpeichern(zielArt, a.Vorgangsnummer, store);
+  } else {
+    if (dm_.IsVorgangsnummerVorhanden(a.Vorgangsnummer)) throw std::runtime_error(_("Vorgangsnummer bereits vorhanden."));
+    store(a.Vorgangsnummer);
+  }
+  return k.ID;
+}
+
+TWandelnPlan TDMVorgang::WandelnPlan(const TVorgangKopf& quelle, const TWandelnAuswahl& a) {
+  EnsureStarted();
+  // the source's lines and those of them already carried over, read once
+  std::set<std::string> eigene, gewandelt;
+  db::TStatement st(&IBT,
+                    "select q.ID, (select first 1 f.ID from T_VORGANGSZEILEN f join T_VORGANG fv on fv.ID = "
+                    "f.VORGANG_ID where f.ZEILENFOLGE = q.ID and fv.BACKUP_STATUS = 0) from T_VORGANGSZEILEN q "
+                    "where q.VORGANG_ID=:VORGANG_ID");
+  st.Param("VORGANG_ID").SetString(quelle.ID.str());
+  for (bool row = st.Open(); row; row = st.Fetch()) {
+    const std::string id = FeldText(st.Field(0));
+    eigene.insert(id);
+    if (!st.Field(1).IsNull()) gewandelt.insert(id);
+  }
+  return WandelnZeilenWaehlen(a.Zeilen, eigene, gewandelt);
+}
+
+std::vector<TUID> TDMVorgang::WandelnZeilenKopieren(const TWandelnPlan& plan, const TUID& ziel) {
+  EnsureStarted();
+  // the line triggers keep still while the lines come in; the target's sums follow once
+  const auto ruhe = [&](const char* wert) {
+    db::TStatement ctx(&IBT, std::string("select RDB$SET_CONTEXT('USER_TRANSACTION', 'VZ_RUHE', ") + wert +
+                                 ") from RDB$DATABASE");
+    ctx.Open();
+  };
+  ruhe("'1'");
+  std::vector<TUID> neu;
+  {
+    db::TStatement copy(&IBT,
+                        "execute procedure P_COPY_VORGANGSZEILE(:VORGANGZEILE_ID, :VORGANG_ID, 'J', null, -1, 'J')");
+    for (const TUID& id : plan.Kopieren) {
+      copy.Param("VORGANGZEILE_ID").SetString(id.str());
+      copy.Param("VORGANG_ID").SetString(ziel.str());
+      copy.Execute();
+      neu.push_back(TUID(FeldText(copy.Field("NEU_VZ_ID"))));
+    }
+  }
+  ruhe("null");
+  for (const char* sql : {"execute procedure P_INSERT_VORGANG_MWST(:V)", "execute procedure P_ORDER_VZ(:V)"}) {
+    db::TStatement st(&IBT, sql);
+    st.Param("V").SetString(ziel.str());
+    st.Execute();
+  }
+  return neu;
+}
+
+void TDMVorgang::WandelnGrafikenKopieren(const TVorgangKopf& quelle, const TWandelnZiel& zielDaten, const TUID& ziel,
+                                         const TWandelnPlan& plan, const std::vector<TUID>& neueZeilen) {
+  if (plan.Grafiken.empty() || !OrdersSlots().CopyPlanungGrafiken) return;
+  TVZGrafikIDArray paare;
+  for (std::size_t i = 0; i < plan.Grafiken.size(); ++i) {
+    const int z = plan.GrafikZeile[i];
+    paare.push_back({z >= 0 ? neueZeilen.at(static_cast<std::size_t>(z)) : TUID(), plan.Grafiken[i]});
+  }
+  // The graphics go into the target's planning, which may belong to another project.
+  const auto neu = OrdersSlots().CopyPlanungGrafiken(quelle.ID.str(), quelle.PROJ_ID.str(), ziel.str(),
+                                                     zielDaten.ProjID.str(), plan.Grafiken, IBT);
+  db::TStatement loesen(&IBT, "Update T_VORGANGSZEILEN set GRAFIK_ID=null where VORGANG_ID=:VORGANG_ID and ID=:ID");
+  db::TStatement up(&IBT,
+                    "Update T_VORGANGSZEILEN set GRAFIK_ID=:GRAFIK_ID where GRAFIK_ID=:OLD_GRAFIK_ID and "
+                    "VORGANG_ID=:VORGANG_ID and ID=:ID");
+  for (const auto& c : WandelnGrafikAenderungen(paare, plan.Grafiken, neu)) {
+    db::TStatement& st = c.Alt ? up : loesen;
+    if (c.Alt) {
+      // a graphic the planner did not copy: the line loses it
+      if (c.Neu == 0) st.Param("GRAFIK_ID").SetNull();
+      else st.Param("GRAFIK_ID").SetInt32(c.Neu);
+      st.Param("OLD_GRAFIK_ID").SetInt32(*c.Alt);
+    }
+    st.Param("VORGANG_ID").SetString(ziel.str());
+    st.Param("ID").SetString(c.VZID.str());
+    st.Execute();
+  }
+}
+
 TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
   CheckInitialisiert();
   const TVorgangKopf* cur = Current();
   if (!cur) throw std::runtime_error(_("Kein Vorgang ausgewählt!"));
   const TVorgangKopf quelle = *cur;
-  if (!a.NeuerVorgang && a.ZielVorgangID.empty()) throw std::runtime_error(_("Kein Vorgang ausgewählt!"));
-  if (a.NeuerVorgang && (a.Vorgangsart == 0 || blanks::Trim(a.Vorgangsnummer).empty()))
-    throw std::runtime_error(_("Die Eingabe darf nicht leer sein!"));
   EnsureStarted();
-  if (IstEigeneAdresse(&IBT, quelle.ID.str()))
-    throw std::runtime_error(_("Eine Lagerbestellung kann nicht gewandelt werden."));
-  if ((quelle.VORGANGSART == vaBestellungKunde || quelle.VORGANGSART == vaLieferschein ||
-       quelle.VORGANGSART == vaRechnung) &&
-      IstKomplettGewandelt(quelle.ID.str()))
-    throw std::runtime_error(
-        _("Dieser Vorgang wurde bereits in einen anderen Vorgang gewandelt. Sie müssen diesen zuerst stornieren, um "
-          "den aktuellen Vorgang erneut wandeln zu können."));
-  EnsureStarted();
+  // a new number's lock ends with the transaction that stored it
+  TSperreFreigabe freigabe{nummernSperre_};
   try {
-    // the target's kind decides what may be converted into it
-    int zielArt = a.Vorgangsart;
-    TUID zielProj = quelle.PROJ_ID;
-    if (!a.NeuerVorgang) {
-      db::TStatement st(&IBT, "select VORGANGSART, PROJ_ID from T_VORGANG where ID=:ID and ARCHIV='N'");
-      st.Param("ID").SetString(a.ZielVorgangID.str());
-      if (!st.Open()) throw std::runtime_error(_("Der gewählte Vorgang ist nicht mehr vorhanden oder archiviert."));
-      zielArt = st.Field(0).AsInt32();
-      zielProj = TUID(FeldText(st.Field(1)));
-    }
-    if (!WandelnErlaubt(quelle.VORGANGSART, zielArt))
-      throw std::runtime_error(_("Eine Rechnung kann nur in eine Gutschrift gewandelt werden."));
-    if (!a.NeuerVorgang && a.ZielVorgangID == quelle.ID)
-      throw std::runtime_error(_("Ein Vorgang kann nicht an sich selbst angehängt werden."));
-
-    TUID ziel = a.ZielVorgangID;
-    if (a.NeuerVorgang) {
-      if (dm_.IsVorgangsnummerVorhanden(a.Vorgangsnummer)) throw std::runtime_error(_("Vorgangsnummer bereits vorhanden."));
-      TVorgangKopf k = quelle;
-      k.ID = dm_.GetNewID();
-      k.VORGANGSART = zielArt;
-      k.VORGANGSNUMMER = a.Vorgangsnummer;
-      k.VORGANGSSTATUS = 1;
-      k.ARCHIV = "N";
-      k.DATUM = a.Datum;
-      if (!k.KUNDEN_ID.empty()) k.KUNDEN_ID = dm_.CopyAdresse(k.KUNDEN_ID, k.PROJ_ID, k.ID, &IBT);
-      if (!k.VERTRETER_ID.empty()) k.VERTRETER_ID = dm_.CopyKontakt(k.VERTRETER_ID, k.PROJ_ID, k.ID, &IBT);
-      if (!k.VORTEXT.empty()) k.VORTEXT = dm_.CopyText(k.VORTEXT, k.ID, "", &IBT);
-      if (!k.NACHTEXT.empty()) k.NACHTEXT = dm_.CopyText(k.NACHTEXT, k.ID, "", &IBT);
-      WriteHead(k, true);
-      CopyKonditionen(quelle.ID.str(), k.ID.str());
-      ziel = k.ID;
-    }
-
-    // Only lines nobody carried over yet; components come with their parent.
-    std::vector<std::int32_t> grafiken;
-    TVZGrafikIDArray paare;
-    {
-      db::TStatement ctx(&IBT, "select RDB$SET_CONTEXT('USER_TRANSACTION', 'VZ_RUHE', '1') from RDB$DATABASE");
-      ctx.Open();
-    }
-    // the source's lines and those of them already carried over, read once
-    std::set<std::string> eigene, gewandelt;
-    {
-      db::TStatement st(&IBT,
-                        "select q.ID, (select first 1 f.ID from T_VORGANGSZEILEN f join T_VORGANG fv on fv.ID = "
-                        "f.VORGANG_ID where f.ZEILENFOLGE = q.ID and fv.BACKUP_STATUS = 0) from T_VORGANGSZEILEN q "
-                        "where q.VORGANG_ID=:VORGANG_ID");
-      st.Param("VORGANG_ID").SetString(quelle.ID.str());
-      for (bool row = st.Open(); row; row = st.Fetch()) {
-        const std::string id = FeldText(st.Field(0));
-        eigene.insert(id);
-        if (!st.Field(1).IsNull()) gewandelt.insert(id);
-      }
-    }
-    db::TStatement copy(&IBT,
-                        "execute procedure P_COPY_VORGANGSZEILE(:VORGANGZEILE_ID, :VORGANG_ID, 'J', null, -1, 'J')");
-    TUID zuletzt;
-    for (const auto& z : a.Zeilen) {
-      if (z.WANDELN != "J") continue;
-      if (z.PARENT.empty()) {
-        if (!eigene.count(z.ID.str()) || gewandelt.count(z.ID.str()))
-          throw std::runtime_error(_("Mindestens eine Vorgangszeile wurde bereits in einen anderen Vorgang gewandelt."));
-        copy.Param("VORGANGZEILE_ID").SetString(z.ID.str());
-        copy.Param("VORGANG_ID").SetString(ziel.str());
-        copy.Execute();
-        zuletzt = TUID(FeldText(copy.Field("NEU_VZ_ID")));
-      }
-      if (z.GRAFIK_ID != 0) {
-        grafiken.push_back(z.GRAFIK_ID);
-        paare.push_back({zuletzt, z.GRAFIK_ID});
-      }
-    }
-    {
-      db::TStatement ctx(&IBT, "select RDB$SET_CONTEXT('USER_TRANSACTION', 'VZ_RUHE', null) from RDB$DATABASE");
-      ctx.Open();
-    }
-    for (const char* sql : {"execute procedure P_INSERT_VORGANG_MWST(:V)", "execute procedure P_ORDER_VZ(:V)"}) {
-      db::TStatement st(&IBT, sql);
-      st.Param("V").SetString(ziel.str());
-      st.Execute();
-    }
-    // The graphics go into the target's planning, which may belong to another project.
-    if (!grafiken.empty() && OrdersSlots().CopyPlanungGrafiken) {
-      const auto neu = OrdersSlots().CopyPlanungGrafiken(quelle.ID.str(), quelle.PROJ_ID.str(), ziel.str(),
-                                                         zielProj.str(), grafiken, IBT);
-      // no graphic copied (the source has no planning): the lines must not point at unrelated graphics
-      if (neu.empty()) {
-        db::TStatement up(&IBT, "Update T_VORGANGSZEILEN set GRAFIK_ID=null where VORGANG_ID=:VORGANG_ID and ID=:ID");
-        for (const auto& p : paare) {
-          up.Param("VORGANG_ID").SetString(ziel.str());
-          up.Param("ID").SetString(p.VZID.str());
-          up.Execute();
-        }
-      }
-      // lists of different length cannot be paired: nothing of the conversion is kept
-      if (!neu.empty() && neu.size() != grafiken.size())
-        throw std::runtime_error(_("Die Grafik-IDs konnten nicht zugeordnet werden: die Listen sind verschieden lang."));
-      {
-        db::TStatement up(&IBT,
-                          "Update T_VORGANGSZEILEN set GRAFIK_ID=:GRAFIK_ID where GRAFIK_ID=:OLD_GRAFIK_ID and "
-                          "VORGANG_ID=:VORGANG_ID and ID=:ID");
-        for (std::size_t i = 0; i < neu.size(); ++i) {
-          if (neu[i] == grafiken[i]) continue;
-          // a graphic the planner did not copy: the line loses it
-          if (neu[i] == 0) up.Param("GRAFIK_ID").SetNull();
-          else up.Param("GRAFIK_ID").SetInt32(neu[i]);
-          up.Param("OLD_GRAFIK_ID").SetInt32(paare[i].GrafikID);
-          up.Param("VORGANG_ID").SetString(ziel.str());
-          up.Param("ID").SetString(paare[i].VZID.str());
-          up.Execute();
-        }
-      }
-    }
+    const TWandelnZiel zielDaten = WandelnPruefen(quelle, a, WandelnLageLesen(quelle, a));
+    const TUID ziel = a.NeuerVorgang ? WandelnKopfAnlegen(quelle, a, zielDaten.Art) : a.ZielVorgangID;
+    const TWandelnPlan plan = WandelnPlan(quelle, a);
+    const std::vector<TUID> neueZeilen = WandelnZeilenKopieren(plan, ziel);
+    WandelnGrafikenKopieren(quelle, zielDaten, ziel, plan, neueZeilen);
     if (quelle.ARCHIV != "J") {
       db::TStatement st(&IBT, "update T_VORGANG set VORGANGSSTATUS=:S where ID=:ID");
       st.Param("S").SetInt32(NeuerVorgangsstatus(quelle.VORGANGSSTATUS, 2));
@@ -1024,8 +1101,10 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
       st.Execute();
     }
     IBT.Commit();
+    if (nummernSperre_) nummernSperre_->Freigeben();
     if (quelle.ARCHIV != "J" && IstKomplettGewandelt(quelle.ID.str())) WriteArchivJ(quelle.ID.str());
-    for (const auto& [code, proj, id] : {std::tuple{5, quelle.PROJ_ID, quelle.ID}, std::tuple{2, zielProj, ziel}}) {
+    for (const auto& [code, proj, id] :
+         {std::tuple{5, quelle.PROJ_ID, quelle.ID}, std::tuple{2, zielDaten.ProjID, ziel}}) {
       try {
         dm_.InsertProjektLog(code, proj, id);
       } catch (...) {

@@ -18,10 +18,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Database.h"
+#include "PlanungSlots.h"
 #include "DelphiTypes.h"
 #include "UnitNummernmaske.h"
 #include "UnitOrderBy.h"
@@ -87,6 +89,10 @@ struct TWandelnAuswahl {
   bool NeuerVorgang = true;
   int Vorgangsart = 0;  // 0: none chosen
   std::string Vorgangsnummer;
+  // The number drawn for the new document (empty: none drawn). While
+  // Vorgangsnummer is still that number, a taken number is replaced by the
+  // next free one; a number the user typed is refused when taken.
+  std::string GezogeneNummer;
   TUID ZielVorgangID;
   bool AlleAuswaehlen = true;
   TDateTime Datum = TDateTime::Date();
@@ -96,6 +102,55 @@ struct TWandelnAuswahl {
 // The mark of row i passed to its parent and siblings (component) or to its
 // components (parent).
 void WandelnMarkeAbgleichen(std::vector<TWandelnZeile>& zeilen, std::size_t i);
+
+// ---- the steps of a conversion, apart from the database
+
+// What the check needs to know about the database: the source's customer is
+// the own address (a stock order), all its lines are carried over already,
+// and the chosen existing target (found: not archived).
+struct TWandelnLage {
+  bool EigeneAdresse = false;
+  bool KomplettGewandelt = false;
+  bool ZielGefunden = false;
+  int ZielArt = 0;
+  TUID ZielProjID;
+};
+// The target of a conversion: its kind and project.
+struct TWandelnZiel {
+  int Art = 0;
+  TUID ProjID;
+};
+// The target of converting quelle as chosen; a refusal throws with its
+// German text.
+TWandelnZiel WandelnPruefen(const TVorgangKopf& quelle, const TWandelnAuswahl& a, const TWandelnLage& lage);
+
+// The lines a conversion copies and the graphics that go with them.
+struct TWandelnPlan {
+  std::vector<TUID> Kopieren;  // top-level lines, in the wizard's order
+  std::vector<std::int32_t> Grafiken;
+  // per graphic: the index in Kopieren of the line it belongs to (the last
+  // top-level line copied before it; -1: none yet)
+  std::vector<int> GrafikZeile;
+};
+// The marked lines; components come with their parent. A top-level line
+// that is not the source's own (eigene) or already carried over
+// (gewandelt) refuses the whole conversion.
+TWandelnPlan WandelnZeilenWaehlen(const std::vector<TWandelnZeile>& zeilen, const std::set<std::string>& eigene,
+                                  const std::set<std::string>& gewandelt);
+
+// One line of the target whose graphic changes after the planning copied
+// the graphics: to neu (0: none), only where it still shows alt when given.
+struct TWandelnGrafikAenderung {
+  TUID VZID;
+  std::optional<std::int32_t> Alt;
+  std::int32_t Neu = 0;
+};
+// The changes for the graphic IDs the planning gave back (neu, in the order
+// of alt; empty: nothing copied, the lines lose their graphics). Lists of
+// different length cannot be paired and throw.
+std::vector<TWandelnGrafikAenderung> WandelnGrafikAenderungen(const TVZGrafikIDArray& paare,
+                                                              const std::vector<std::int32_t>& alt,
+                                                              const std::vector<std::int32_t>& neu);
 
 // A line row whose first columns are ID, PARENT, ART_ID, POSITION,
 // ARTIKELNUMMER_H, KURZTEXT, MENGE, GESAMTPREIS and GRAFIK_ID.
@@ -176,6 +231,20 @@ class TDMVorgang {
   // The current document converted as chosen, committed; the target's ID.
   // Refusals and errors roll everything back and throw with the German text.
   TUID WandelnAusfuehren(const TWandelnAuswahl& a);
+  // Its steps, all in the head transaction, nothing committed:
+  // the facts the check needs,
+  TWandelnLage WandelnLageLesen(const TVorgangKopf& quelle, const TWandelnAuswahl& a);
+  // the new target head with copies of address, contact, texts and
+  // conditions (a drawn number taken meanwhile: the next free one),
+  TUID WandelnKopfAnlegen(const TVorgangKopf& quelle, const TWandelnAuswahl& a, int zielArt);
+  // the lines to copy (the source's lines read once),
+  TWandelnPlan WandelnPlan(const TVorgangKopf& quelle, const TWandelnAuswahl& a);
+  // the lines copied into the target with its VAT rows and order; the new
+  // line IDs in the plan's order,
+  std::vector<TUID> WandelnZeilenKopieren(const TWandelnPlan& plan, const TUID& ziel);
+  // and the graphics copied into the target's planning.
+  void WandelnGrafikenKopieren(const TVorgangKopf& quelle, const TWandelnZiel& zielDaten, const TUID& ziel,
+                               const TWandelnPlan& plan, const std::vector<TUID>& neueZeilen);
 
   // ---- lock and chain
   bool CheckBearbeiter();
@@ -243,6 +312,12 @@ class TDMVorgang {
   // held from storing a new head with a drawn number until its transaction ends
   std::unique_ptr<TNummernSperre> nummernSperre_;
   void WriteNewOrChanged(TVorgangKopf& k, bool insert);
+  // Stores a new head of the kind whose number was drawn for it: under the
+  // number lock, and a number taken meanwhile gives way to the next free
+  // one (bounded tries). store writes the head with the given number and
+  // leaves nothing behind when it throws. Gives the stored number.
+  std::string MitGezogenerNummerSpeichern(int art, const std::string& gezogen,
+                                          const std::function<void(const std::string&)>& store);
   TVorgangText vortext_, nachtext_;
 };
 

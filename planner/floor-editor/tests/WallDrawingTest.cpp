@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <pugixml.hpp>
 
@@ -45,6 +46,14 @@ struct Drawing {
     BuildFloorShape(floor, fsRechteckig, v);
     floor.RebuildWalls();
   }
+  // The floors the snap cases start from: the office, one wall from
+  // (0, 0) to (4, 0), or that wall and a second one from (4.1, 0) to (8, 0).
+  enum Kind { OfficeFloor, OneWall, TwoFreeEnds };
+  void Make(Kind K) {
+    if (K == OfficeFloor) return Office();
+    Wall({0, 0, 0}, {4, 0, 0});
+    if (K == TwoFreeEnds) Wall({4.1f, 0, 0}, {8, 0, 0});
+  }
   TGLWall* Wall(const TAffineVector& A, const TAffineVector& B, float Thickness = 0.24f) {
     TGLWall* w = floor.AddWall(A, B);
     w->SetThickness(Thickness);
@@ -67,10 +76,10 @@ void ExpectNear(const TAffineVector& A, const TAffineVector& B, float Eps = 1e-4
 }
 
 TEST(WallDrawing, WhereTheFirstClickStartsTheChain) {
-  enum Floor { Office, OneWall, TwoFreeEnds };
+  constexpr auto Office = Drawing::OfficeFloor, OneWall = Drawing::OneWall, TwoFreeEnds = Drawing::TwoFreeEnds;
   struct {
     const char* Why;
-    Floor Kind;
+    Drawing::Kind Kind;
     float x, z;
     TAffineVector Start;
     bool Centred;
@@ -84,9 +93,7 @@ TEST(WallDrawing, WhereTheFirstClickStartsTheChain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Why);
     Drawing d;
-    if (c.Kind == Office) d.Office();
-    if (c.Kind != Office) d.Wall({0, 0, 0}, {4, 0, 0});
-    if (c.Kind == TwoFreeEnds) d.Wall({4.1f, 0, 0}, {8, 0, 0});
+    d.Make(c.Kind);
     const std::string before = FloorXML(d.floor);
     EXPECT_FALSE(d.Click(c.x, c.z)) << "a start alone changes nothing";
     ASSERT_NE(d.core.Helper(), nullptr);
@@ -336,6 +343,230 @@ TEST(DimensionInsertion, LeavingTheModeDropsAnUnfinishedDimensionWithItsStep) {
   EXPECT_EQ(d.floor.Dimensions->Count(), 0);
   EXPECT_FALSE(d.core.History().InTransaction());
   EXPECT_TRUE(d.core.History().Transactions.empty());
+}
+
+}  // namespace
+}  // namespace kelmoria
+
+// The steps of a click in the wall mode one by one: the node snap (free
+// wall end or junction), the wall snap with its split, building the
+// helper's wall and starting the next one.
+namespace kelmoria {
+namespace {
+
+int IndexOf(const TGLFloor& Floor, const TGLWall* W) {
+  const auto walls = Floor.Walls();
+  for (std::size_t i = 0; i < walls.size(); ++i)
+    if (walls[i] == W) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(WallClickSteps, NodeSnap) {
+  constexpr auto Office = Drawing::OfficeFloor, OneWall = Drawing::OneWall, TwoFreeEnds = Drawing::TwoFreeEnds;
+  const std::optional<TAffineVector> open;
+  struct {
+    const char* Why;
+    Drawing::Kind Kind;
+    std::optional<TAffineVector> DrawingFrom;  // a helper drawing from there
+    float x, z;
+    bool Found, Centred;
+    TAffineVector Cursor;  // where the next wall starts
+    int PreviousWall, StartWallEnd, StartCorner;
+    int EndWall, EndWallEnd;  // the helper's, -1: none
+    std::optional<TAffineVector> HelperEnd;
+  } const cases[] = {
+      {"a chain starting at a wall's free end: its first face corner", OneWall, open, 4.05f, 0.1f, true, false,
+       {4, 0, 0.12f}, 0, 2, 2, -1, 0, {}},
+      {"a chain starting at a wall's free start: its second face corner", OneWall, open, -0.05f, 0.0f, true, false,
+       {0, 0, -0.12f}, 0, 1, 3, -1, 0, {}},
+      {"a chain starting at a junction: centred on the node", Office, open, 0.12f, 0.07f, true, true,
+       {0.12f, 0, -0.12f}, -1, 1, 1, -1, 0, {}},
+      {"two nodes within the radius: the higher index decides", TwoFreeEnds, open, 4.06f, 0.0f, true, false,
+       {4.1f, 0, -0.12f}, 1, 1, 3, -1, 0, {}},
+      {"no node within the radius", Office, open, 0.12f, 0.09f, false, false, {0.12f, 0, 0.09f}, -1, 1, 1, -1, 0, {}},
+      {"drawing to a free end: the helper ends at its face corner", OneWall, TAffineVector{4, 0, 3}, 4.05f, 0.1f, true,
+       true, {4.05f, 0, 0.1f}, -1, 1, 1, 0, 2, TAffineVector{4, 0, 0.12f}},
+      {"drawing to a free start: at the start's face corner", OneWall, TAffineVector{0, 0, 3}, 0.05f, 0.1f, true, true,
+       {0.05f, 0, 0.1f}, -1, 1, 1, 0, 1, std::nullopt},
+      {"drawing to a junction: the helper ends on the node", Office, TAffineVector{3, 0, -2}, 0.12f, -0.1f, true,
+       true, {0.12f, 0, -0.12f}, -1, 1, 1, 0, 1, TAffineVector{0.12f, 0, -0.12f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    Drawing d;
+    d.Make(c.Kind);
+    if (c.DrawingFrom) d.Click((*c.DrawingFrom)[0], (*c.DrawingFrom)[2]);
+    d.MoveTo(c.x, c.z);
+    TFloorEditorCore::TWallClick click;
+    click.Cursor = d.core.CursorPoint;
+    d.core.WallSnapToNode(click);
+    EXPECT_EQ(click.Found, c.Found);
+    EXPECT_EQ(click.Centred, c.Centred);
+    ExpectNear(click.Cursor, c.Cursor);
+    EXPECT_EQ(IndexOf(d.floor, d.core.PreviousWall), c.PreviousWall);
+    EXPECT_EQ(click.StartWallEnd, c.StartWallEnd);
+    EXPECT_EQ(click.StartCorner, c.StartCorner);
+    EXPECT_FALSE(click.Changed) << "a snap to a node changes nothing";
+    if (!c.DrawingFrom) continue;
+    EXPECT_EQ(IndexOf(d.floor, d.core.Helper()->EndWall), c.EndWall);
+    EXPECT_EQ(d.core.Helper()->EndWallEnd, c.EndWallEnd);
+    if (c.HelperEnd) ExpectNear(d.core.Helper()->GetEndPoint(), *c.HelperEnd);
+  }
+}
+
+TEST(WallClickSteps, WallSnapSplitsTheWallWhereTheNewOneMeetsIt) {
+  const std::optional<TAffineVector> open;
+  struct {
+    const char* Why;
+    std::optional<TAffineVector> DrawingFrom;
+    float x, z;
+    bool AfterPrevious;  // the wall under the click is the previous wall
+    bool Changed;
+    std::size_t Walls;
+    TAffineVector Cursor;
+    bool Centred, KeepEnd;
+    bool EndsOnFirstHalf;
+  } const cases[] = {
+      {"a chain's start on a wall: split at the foot of the click", open, 3.0f, -0.05f, false, true, 5,
+       {3.0f, 0, -0.12f}, true, false, false},
+      {"drawing across a wall: split where both axes cross, ending on the first half", TAffineVector{3, 0, -2}, 3.1f,
+       -4.3f, false, true, 5, {3.0f + 0.1f * 2.36f / 2.3f, 0, -4.36f}, true, false, true},
+      {"at the wall's own node: nothing split", open, 0.12f, -0.05f, false, false, 4, {0.12f, 0, -0.12f}, true,
+       false, false},
+      {"the previous wall is never split", open, 3.0f, -0.05f, true, false, 4, {3.0f, 0, -0.05f}, false, true, false},
+      {"no wall under the click", open, 3.0f, -2.0f, false, false, 4, {3.0f, 0, -2.0f}, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    Drawing d;
+    d.Office();
+    if (c.DrawingFrom) {
+      d.Click((*c.DrawingFrom)[0], (*c.DrawingFrom)[2]);
+      d.core.Helper()->CentreMode = true;  // the drawn line is the axis
+    }
+    d.MoveTo(c.x, c.z);
+    if (c.AfterPrevious) {
+      for (auto* o : d.core.PickAt(d.core.CursorPoint, 0.01f))
+        if (auto* w = o->Parent() ? dynamic_cast<TGLWall*>(o->Parent()) : nullptr) d.core.PreviousWall = w;
+      ASSERT_NE(d.core.PreviousWall, nullptr);
+    }
+    TFloorEditorCore::TWallClick click;
+    click.Cursor = d.core.CursorPoint;
+    d.core.WallSnapToWall(click, 0.01f);
+    EXPECT_EQ(click.Changed, c.Changed);
+    EXPECT_EQ(d.floor.Walls().size(), c.Walls);
+    ExpectNear(click.Cursor, c.Cursor);
+    EXPECT_EQ(click.Centred, c.Centred);
+    EXPECT_EQ(click.KeepEnd, c.KeepEnd);
+    if (!c.DrawingFrom) continue;
+    const TGLWall* end = d.core.Helper()->EndWall;
+    ASSERT_EQ(end != nullptr, c.EndsOnFirstHalf);
+    if (end) {
+      EXPECT_EQ(d.core.Helper()->EndWallEnd, 2);
+      ExpectNear(d.floor.NodeList[end->point2], c.Cursor);
+    }
+  }
+}
+
+TEST(WallClickSteps, BuildingTheHelpersWall) {
+  enum Start { Open, OnAJunction };
+  struct {
+    const char* Why;
+    Start From;
+    float x1, z1, x2, z2;
+    bool SnapEnd;  // the end snapped to a node first
+    bool KeepEnd;
+    bool Built;
+    std::optional<TAffineVector> Cursor;  // nullopt: the new wall's first end corner
+    int StartWallEnd, StartCorner;
+  } const cases[] = {
+      {"in the open: the next wall starts at its end", Open, 1, -1, 3, -1, false, true, true, TAffineVector{3, 0, -1},
+       2, 2},
+      {"no length: nothing built, the chain starts over", Open, 2, -2, 2, -2, false, true, false,
+       TAffineVector{2, 0, -2}, 1, 1},
+      {"from a junction: the next starts at the new wall's first end corner", OnAJunction, 0.12f, -0.1f, 3, -2, false,
+       true, true, std::nullopt, 2, 2},
+      {"to a junction: the next starts on its node", Open, 3, -2, 0.12f, -0.1f, true, true, true,
+       TAffineVector{0.12f, 0, -0.12f}, 2, 2},
+      {"ended on a split: the next starts at the split point", Open, 3, -2, 3, -3, false, false, true,
+       TAffineVector{3, 0, -3}, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    Drawing d;
+    d.Office();
+    d.Click(c.x1, c.z1);
+    ASSERT_EQ(d.core.Helper()->CentreMode, c.From == OnAJunction);
+    d.core.Helper()->Thickness = 0.3f;
+    d.MoveTo(c.x2, c.z2);
+    TFloorEditorCore::TWallClick click;
+    click.Cursor = d.core.CursorPoint;
+    click.KeepEnd = c.KeepEnd;
+    click.Side = true;
+    click.Centred = true;
+    if (c.SnapEnd) d.core.WallSnapToNode(click);
+    const std::size_t walls = d.floor.Walls().size();
+    d.core.WallBuild(click);
+    EXPECT_EQ(d.core.Helper(), nullptr) << "built or not, the helper is gone";
+    EXPECT_EQ(click.Changed, c.Built);
+    ASSERT_EQ(d.floor.Walls().size(), walls + (c.Built ? 1 : 0));
+    EXPECT_EQ(d.core.PreviousWall, c.Built ? d.floor.Walls().back() : nullptr);
+    ExpectNear(click.Cursor, c.Cursor ? *c.Cursor : d.floor.Walls().back()->FirstEnd);
+    EXPECT_EQ(click.StartWallEnd, c.StartWallEnd);
+    EXPECT_EQ(click.StartCorner, c.StartCorner);
+    if (c.Built) {
+      EXPECT_FLOAT_EQ(d.core.WallThickness, 0.3f) << "a typed thickness carries over";
+    } else {
+      EXPECT_FALSE(click.Centred);
+      EXPECT_FALSE(click.Side);
+    }
+  }
+}
+
+TEST(WallClickSteps, TheNextWallStartsWhereTheClickSettled) {
+  struct {
+    const char* Why;
+    bool Centred, Side, AfterWall;
+    int StartWallEnd, StartCorner;
+    bool BodyOnFirstSide;
+    int Corner;  // the helper's start corner
+  } const cases[] = {
+      {"a chain's first wall in the open", false, false, false, 1, 1, false, 1},
+      {"in the open, the body on the other side", false, true, false, 1, 1, true, 1},
+      {"centred on a node: the side does not apply", true, true, false, 1, 1, false, 1},
+      {"continuing from the wall built", false, false, true, 2, 2, false, 2},
+      {"continuing with the body on the other side: the other face's corner", false, true, true, 2, 2, true, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    Drawing d;
+    if (c.AfterWall) d.core.PreviousWall = d.Wall({0, 0, 0}, {2, 0, 0});
+    TGLWallDrawingHelper* shown = nullptr;
+    std::string status;
+    d.core.ShowHelper = [&](TGLWallDrawingHelper* h) { shown = h; };
+    d.core.SetStatus = [&](const std::string& s) { status = s; };
+    d.core.WallThickness = 0.3f;
+    TFloorEditorCore::TWallClick click;
+    click.Cursor = {2, 0, 0};
+    click.Centred = c.Centred;
+    click.Side = c.Side;
+    click.StartWallEnd = c.StartWallEnd;
+    click.StartCorner = c.StartCorner;
+    d.core.WallStartNext(click);
+    TGLWallDrawingHelper* h = d.core.Helper();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->Parent(), &d.floor);
+    EXPECT_EQ(shown, h);
+    EXPECT_EQ(status, "Wandausrichtung über mittlere Maustaste änderbar");
+    ExpectNear(d.core.CursorPoint, click.Cursor);
+    EXPECT_FLOAT_EQ(h->Thickness, 0.3f);
+    EXPECT_EQ(h->CentreMode, c.Centred);
+    EXPECT_EQ(h->BodyOnFirstSide, c.BodyOnFirstSide);
+    EXPECT_EQ(h->StartWall, d.core.PreviousWall);
+    EXPECT_EQ(h->StartWallEnd, c.StartWallEnd);
+    EXPECT_EQ(h->StartCorner, c.Corner);
+    ExpectNear(h->StartPoint(), click.Cursor);  // the start is the cursor the click settled
+  }
 }
 
 }  // namespace

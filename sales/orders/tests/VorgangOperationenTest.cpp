@@ -57,12 +57,7 @@ class OperationenTest : public OrdersDbTest {
  protected:
   void SetUp() override {
     OrdersDbTest::SetUp();
-    TDMVZ vz(*dm_, &dialogs_);
-    vz.Init("v1", nullptr);
-    vz.Open();
-    vz.InsertArtikel("a1", 2, false);
-    vz.InsertArtikel("a3", 1, false);  // a parts list with two component lines
-    vz.Close(true);
+    ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a3", 1}});  // a3: a parts list with two component lines
     m_ = std::make_unique<TDMVorgang>(*dm_, &dialogs_);
     m_->Init("", "", "", 1);
     m_->Open("");

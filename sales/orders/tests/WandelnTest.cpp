@@ -16,13 +16,7 @@ class WandelnTest : public OrdersDbTest {
  protected:
   void SetUp() override {
     OrdersDbTest::SetUp();
-    TDMVZ vz(*dm_, &dialogs_);
-    vz.Init("v1", nullptr);
-    vz.Open();
-    vz.InsertArtikel("a1", 2, false);
-    vz.InsertArtikel("a2", 3, false);
-    vz.InsertArtikel("a3", 1, false);  // a parts list: two component lines
-    vz.Close(true);
+    ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a2", 3}, {"a3", 1}});  // a3: a parts list of two components
     m_ = std::make_unique<TDMVorgang>(*dm_, &dialogs_);
     m_->Init("", "", "", 1);
   }

@@ -180,14 +180,17 @@ int TFormVorgangWandelnWizzard::Art() const {
   return ok && wwDBComboBox1->currentIndex() >= 0 ? art : 0;
 }
 
-void TFormVorgangWandelnWizzard::ArtGewaehlt() {
+void TFormVorgangWandelnWizzard::NummerZiehen() {
   if (const int art = Art()) {
     try {
-      Edit1->setText(Q(dm_.GetNextVorgangsnummer(art)));
+      gezogen_ = dm_.GetNextVorgangsnummer(art);
+      Edit1->setText(Q(gezogen_));
     } catch (...) {
     }
   }
 }
+
+void TFormVorgangWandelnWizzard::ArtGewaehlt() { NummerZiehen(); }
 
 void TFormVorgangWandelnWizzard::StepShown(int step) {
   if (step == 2) WahlGeaendert();
@@ -231,10 +234,7 @@ void TFormVorgangWandelnWizzard::done(int r) {
   if (r == mrOk && RadioButton1->isChecked() && dm_.IsVorgangsnummerVorhanden(Edit1->text().toStdString())) {
     if (AskNummer(T("Vorgangsnummer bereits vorhanden! Möchten Sie automatisch die nächst höhere verwenden?")) != mrYes)
       return;
-    try {
-      Edit1->setText(Q(dm_.GetNextVorgangsnummer(Art())));
-    } catch (...) {
-    }
+    NummerZiehen();
     if (dm_.IsVorgangsnummerVorhanden(Edit1->text().toStdString())) {
       MessageDlg(T("Fehler beim Holen der neuen Vorgangsnummer."), TMsgDlgType::mtError, mbOK, this);
       return;
@@ -248,6 +248,7 @@ TWandelnAuswahl TFormVorgangWandelnWizzard::Auswahl() const {
   a.NeuerVorgang = RadioButton1->isChecked();
   a.Vorgangsart = Art();
   a.Vorgangsnummer = Edit1->text().trimmed().toStdString();
+  a.GezogeneNummer = gezogen_;
   a.ZielVorgangID = TUID(wwDBLookupCombo1->currentData().toString().toStdString());
   a.AlleAuswaehlen = CheckBox1->isChecked();
   const QDate d = DateTimePicker1->date();

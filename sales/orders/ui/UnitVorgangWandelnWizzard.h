@@ -64,6 +64,9 @@ class TFormVorgangWandelnWizzard : public TFormWizzard {
   std::unique_ptr<TDMVorgang> vorgaenge_;  // all active documents
   std::vector<TWandelnZeile> zeilen_;
   bool sync_ = false;
+  // the number last drawn into the number field (the user may type another)
+  std::string gezogen_;
+  void NummerZiehen();
 };
 
 // Converts the document through the wizard; the new or appended document's

@@ -23,14 +23,7 @@ class VZImportTest : public OrdersDbTest {
  protected:
   void SetUp() override {
     OrdersDbTest::SetUp();
-    {
-      TDMVZ vz(*dm_, &dialogs_);
-      vz.Init("v1", nullptr);
-      vz.Open();
-      vz.InsertArtikel("a1", 2, false);
-      vz.InsertArtikel("a3", 1, false);  // a parts list with two component lines
-      vz.Close(true);
-    }
+    ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a3", 1}});  // a3: a parts list with two component lines
     // graphics: 11 on the table, 31 and 32 on the components of the set
     Exec(tenant_,
          {"update T_VORGANGSZEILEN z set GRAFIK_ID=11 where exists (select 1 from T_ART a where a.ID=z.ART_ID and "

@@ -38,12 +38,7 @@ class VorgangWandelnTest : public OrdersDbTest {
  protected:
   void SetUp() override {
     OrdersDbTest::SetUp();
-    TDMVZ vz(*dm_, &dialogs_);
-    vz.Init("v1", nullptr);
-    vz.Open();
-    vz.InsertArtikel("a1", 2, false);
-    vz.InsertArtikel("a3", 1, false);  // a parts list: two component lines
-    vz.Close(true);
+    ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a3", 1}});  // a3: a parts list of two components
   }
   TRecordingDialogs dialogs_;
 };
@@ -125,6 +120,34 @@ TEST_F(VorgangWandelnTest, StepsMarksAndTheNumberQuestion) {
   const std::string ziel = m.WandelnAusfuehren(a).str();
   EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + ziel + "'"), "1");
   EXPECT_EQ(Q("select VORGANGSNUMMER from T_VORGANG where ID='" + ziel + "'"), a.Vorgangsnummer);
+}
+
+TEST_F(VorgangWandelnTest, TheNumberItDrewGivesWayWhenTakenMeanwhileATypedOneDoesNot) {
+  TWandeln w(*dm_);
+  w.Init("v1", vaAngebot);
+  w.Art(vaBestellungKunde);
+  const std::string gezogen = w.Edit1->text().toStdString();
+  ASSERT_FALSE(gezogen.empty());
+  TDMVorgang m(*dm_, &dialogs_);
+  m.Init("", "v1", "", 0);
+  m.Open("");
+  // typed over, the number is the user's: one in use is refused, not replaced
+  w.Edit1->setText("AN-1");
+  try {
+    m.WandelnAusfuehren(w.Auswahl());
+    ADD_FAILURE() << "a typed number in use was replaced";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Vorgangsnummer bereits vorhanden.");
+  }
+  // the drawn number, stored by another workstation before OK
+  w.Edit1->setText(QString::fromStdString(gezogen));
+  Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) "
+                 "values ('v2', 'p1', 'kunde', 'k-anna', -3, '" + gezogen + "', 'N')"});
+  const std::string ziel = m.WandelnAusfuehren(w.Auswahl()).str();
+  const std::string nummer = Q("select VORGANGSNUMMER from T_VORGANG where ID='" + ziel + "'");
+  EXPECT_GT(nummer, gezogen) << "the next free number of the kind";
+  EXPECT_EQ(nummer.substr(0, 3), gezogen.substr(0, 3));
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + ziel + "'"), "4");
 }
 
 TEST_F(VorgangWandelnTest, CancelledConversionChangesNothing) {
