@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "DMMainTestSupport.h"
-#include "UnitDMVZ.h"
 #include "UnitVorgangTypes.h"
 
 namespace kelmoria::testsupport {
@@ -54,17 +53,6 @@ struct TRecordingDialogs : TVorgangDialogs {
     return a;
   }
 };
-
-// Lines of master articles (article, quantity) put into a document through
-// the line module and saved; a parts list brings its component lines.
-inline void ArtikelZeilen(TDMMain& dm, TVorgangDialogs& dialogs, const std::string& vorgangID,
-                          std::initializer_list<std::pair<const char*, int>> artikel) {
-  TDMVZ vz(dm, &dialogs);
-  vz.Init(vorgangID, nullptr);
-  vz.Open();
-  for (const auto& [id, menge] : artikel) vz.InsertArtikel(id, menge, false);
-  vz.Close(true);
-}
 
 class OrdersDbTest : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ArtikelZeilenSupport.h"
 #include "OrdersTestSupport.h"
 #include "PlanungSlots.h"
 #include "SalesOrdersSlots.h"

@@ -2,6 +2,7 @@
 // the pairing of graphics apart from the database; the new head (its
 // number) and the copy of lines on a real tenant, inside the head
 // transaction as the conversion runs them.
+#include "ArtikelZeilenSupport.h"
 #include "OrdersTestSupport.h"
 #include "UnitDMVZ.h"
 #include "UnitDMVorgang.h"

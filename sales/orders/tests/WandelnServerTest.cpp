@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "ArtikelZeilenSupport.h"
 #include "FirebirdTestServer.h"
 #include "OrdersTestSupport.h"
 #include "UnitDMVZ.h"

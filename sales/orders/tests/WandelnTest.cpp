@@ -2,6 +2,7 @@
 // notes -> invoice (one converted, one appended) -> credit note, step by
 // step with lines, their predecessors and the status; refusals; the
 // parent/component marks; the graphics going into the target's project.
+#include "ArtikelZeilenSupport.h"
 #include "OrdersTestSupport.h"
 #include "SalesOrdersSlots.h"
 #include "UnitDMVZ.h"

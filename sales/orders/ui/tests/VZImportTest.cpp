@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "ArtikelZeilenSupport.h"
 #include "SalesOrdersSlots.h"
 #include "Translation.h"
 #include "UiTestSupport.h"

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include "ArtikelZeilenSupport.h"
 #include "UiTestSupport.h"
 #include "UnitDMMain.h"
 #include "UnitDMVZ.h"
