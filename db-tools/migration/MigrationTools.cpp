@@ -251,12 +251,17 @@ void TProgressDots::operator()(const std::string&) {
 }
 
 void TDMBackup::Firebird20Backup(const std::string& DB, const std::string& User, const std::string& PW) {
+  Firebird20Backup(DB, ChangeFileExt(DB, ".fbk"), User, PW);
+}
+
+void TDMBackup::Firebird20Backup(const std::string& DB, const std::string& Target, const std::string& User,
+                                 const std::string& PW) {
   progress_ = {};
   TReleaseConnection release;
   CreateFirebirdConnection(TServerGeneration::Firebird2, settings_, "", "", "");
   db::TServices svc;
   svc.Attach({settings_.ServerHost, User, PW});
-  svc.Backup(DB, ChangeFileExt(DB, ".fbk"), {}, [this](const std::string& l) { progress_(l); });
+  svc.Backup(DB, Target, {}, [this](const std::string& l) { progress_(l); });
 }
 
 void TDMRestore::Firebird30Restore(const std::string& Backup, const std::string& DB, const std::string& User,
@@ -272,26 +277,63 @@ void TDMRestore::Firebird30Restore(const std::string& Backup, const std::string&
   svc.Restore(Backup, DB, o, [this](const std::string& l) { progress_(l); });
 }
 
+namespace {
+
+// A run's own name beside a file. The server goes on writing a backup or a
+// restore whose tool was killed, so the next run must not write to the
+// same name; what earlier runs left is removed (the server keeps writing
+// an unlinked file if it is still at it, and nothing reads that).
+std::string RunOwnName(const std::string& file, const char* kind) {
+  return file + kind + std::to_string(::getpid());
+}
+void RemoveEarlierRuns(const std::string& file, const char* kind) {
+  const fs::path p(file);
+  const std::string prefix = p.filename().string() + kind;
+  std::error_code ec;
+  for (fs::directory_iterator it(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+      std::error_code rm;
+      fs::remove(it->path(), rm);
+    }
+  }
+}
+constexpr const char* kBackupPart = ".part-";
+constexpr const char* kRestoreCopy = ".restore-";
+
+}  // namespace
+
 bool BackupDatabase(const TDataBaseFile& entry, const TMigrationSettings& settings) {
   const std::string& path = entry.DatabasePathAndName();
   LogMessage(_("Sichere Datenbank: ") + path);
   const TLogin& login = BackupLogin(entry, settings);
   bool ok = true;
+  // written under a name of this run and renamed when complete: a
+  // half-written backup is never taken for a good one later
+  const std::string fbk = ChangeFileExt(path, ".fbk"), part = RunOwnName(fbk, kBackupPart);
+  RemoveEarlierRuns(fbk, kBackupPart);
   try {
     TDMBackup dm(settings);
-    dm.Firebird20Backup(path, login.User, login.Password);
+    dm.Firebird20Backup(path, part, login.User, login.Password);
     // a backup holds every row of the database: its owner's alone
     std::error_code ec;
-    fs::permissions(ChangeFileExt(path, ".fbk"), fs::perms::owner_read | fs::perms::owner_write,
-                    fs::perm_options::replace, ec);
+    fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
     if (ec)
-      LogMessage(ChangeFileExt(path, ".fbk") + ": " + _("Die Zugriffsrechte der Sicherung können nicht eingeschränkt werden: ") +
+      LogMessage(fbk + ": " + _("Die Zugriffsrechte der Sicherung können nicht eingeschränkt werden: ") +
                  ec.message());
+    fs::rename(part, fbk, ec);
+    if (ec) {
+      LogMessage(fbk + ": " + ec.message());
+      fs::remove(part, ec);
+      ok = false;
+    }
   } catch (const db::EDatabaseError& e) {
     LogMessage(path + ": " + e.what());
-    // a half-written backup must not be taken for a good one later
     std::error_code ec;
-    fs::remove(ChangeFileExt(path, ".fbk"), ec);
+    fs::remove(part, ec);
+    fs::remove(fbk, ec);
     ok = false;
   }
   std::cout << std::endl;
@@ -325,16 +367,25 @@ void SwapStep(int step) {
 }
 
 std::string OldDatabaseName(const std::string& path) { return ChangeFileExt(path, ".old_firebird20_databasefile"); }
-std::string RestoredCopyName(const std::string& path) { return path + ".restore"; }
 std::string RestoreJournalName(const std::string& path) { return path + ".restore-journal"; }
+
+// The copy a journal names; journals of older runs name "<path>.restore".
+std::string JournalCopy(const std::string& path) {
+  std::ifstream in(RestoreJournalName(path));
+  std::string line;
+  std::getline(in, line);
+  const std::string prefix = "restored " + path + ".restore";
+  if (line.compare(0, prefix.size(), prefix) == 0) return line.substr(std::string("restored ").size());
+  return path + ".restore";
+}
 
 // Written, and synced, only once the restored copy is complete: with it
 // the swap may be finished, without it the old database must come back.
-void WriteRestoreJournal(const std::string& path) {
+void WriteRestoreJournal(const std::string& path, const std::string& copy) {
   const std::string journal = RestoreJournalName(path), tmp = journal + ".tmp";
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw std::runtime_error(_("Das Protokoll der Wiederherstellung kann nicht geschrieben werden: ") + journal);
-  const std::string text = "restored " + RestoredCopyName(path) + "\n";
+  const std::string text = "restored " + copy + "\n";
   const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
   ::close(fd);
   std::error_code ec;
@@ -350,9 +401,11 @@ void WriteRestoreJournal(const std::string& path) {
 void SetSwapStepHook(TSwapStepHook hook) { SwapStepHook() = std::move(hook); }
 
 void RecoverRestoreSwap(const std::string& path) {
-  const std::string journal = RestoreJournalName(path), copy = RestoredCopyName(path), old = OldDatabaseName(path);
+  const std::string journal = RestoreJournalName(path), old = OldDatabaseName(path);
   std::error_code ec;
+  fs::remove(journal + ".tmp", ec);
   if (fs::exists(journal, ec)) {
+    const std::string copy = JournalCopy(path);
     // the restored copy is complete: finish the swap
     if (fs::exists(copy, ec)) {
       if (fs::exists(path, ec) && !fs::exists(old, ec)) fs::rename(path, old, ec);
@@ -369,7 +422,8 @@ void RecoverRestoreSwap(const std::string& path) {
   }
   // no journal: a copy lying there is unfinished, and an old database whose
   // path is empty goes back
-  if (fs::exists(copy, ec)) fs::remove(copy, ec);
+  fs::remove(path + ".restore", ec);
+  RemoveEarlierRuns(path, kRestoreCopy);
   if (!fs::exists(path, ec) && fs::exists(old, ec)) {
     fs::rename(old, path, ec);
     LogMessage(path + ": " +
@@ -402,8 +456,7 @@ bool RestoreDatabase(const TDataBaseFile& entry, const TMigrationSettings& setti
   }
   // The restore goes to a name beside the database; the database itself is
   // replaced only when the restore has succeeded.
-  const std::string temp = RestoredCopyName(path);
-  fs::remove(temp, ec);
+  const std::string temp = RunOwnName(path, kRestoreCopy);
   const TLogin& login = BackupLogin(entry, settings);
   if (fs::exists(path, ec) && InUseOnServer(path, login, settings)) {
     LogMessage(path + ": " + _("Die Datenbank wird noch benutzt und wird nicht ersetzt."));
@@ -424,7 +477,7 @@ bool RestoreDatabase(const TDataBaseFile& entry, const TMigrationSettings& setti
     ok = false;
   }
   if (ok) {
-    WriteRestoreJournal(path);
+    WriteRestoreJournal(path, temp);
     bool hadOld = fs::exists(path, ec);
     SwapStep(1);
     if (hadOld) fs::rename(path, old, ec);

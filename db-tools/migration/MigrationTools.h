@@ -55,6 +55,9 @@ class TDMBackup {
  public:
   explicit TDMBackup(const TMigrationSettings& settings) : settings_(settings) {}
   void Firebird20Backup(const std::string& DB, const std::string& User, const std::string& PW);
+  // The same into another file than the database's ".fbk".
+  void Firebird20Backup(const std::string& DB, const std::string& Target, const std::string& User,
+                        const std::string& PW);
 
  private:
   const TMigrationSettings& settings_;

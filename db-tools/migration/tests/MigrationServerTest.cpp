@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +25,8 @@
 #include "TestEnvironment.h"
 #include "UnitConfig.h"
 #include "Unit_AppSettings.h"
+
+extern char** environ;
 
 using namespace kelmoria::dbtools;
 using namespace kelmoria::dbtools::testsupport;
@@ -55,6 +63,32 @@ class MigrationServer : public ::testing::Test {
 
 std::string Old(const fs::path& db) { return ChangeFileExt(db.string(), ".old_firebird20_databasefile"); }
 std::string Fbk(const fs::path& db) { return ChangeFileExt(db.string(), ".fbk"); }
+
+// The names a run writes beside a database and its backup that a finished
+// run leaves none of, joined by blanks.
+std::string Leftovers(const fs::path& db) {
+  std::string found;
+  const std::string base = db.filename().string(), fbk = fs::path(Fbk(db)).filename().string();
+  for (const auto& e : fs::directory_iterator(db.parent_path())) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind(base + ".restore", 0) == 0 || n.rfind(fbk + ".part-", 0) == 0) found += n + " ";
+  }
+  return found;
+}
+
+// A tool's program with its output thrown away; its pid.
+pid_t SpawnQuietly(const char* program) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(program), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program, &fa, nullptr, argv, environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
 
 std::map<fs::path, TTableDigests> Digests(const std::vector<fs::path>& dbs) {
   std::map<fs::path, TTableDigests> d;
@@ -420,8 +454,7 @@ TEST_F(MigrationServer, ARestoreKilledAtAnyStepOfItsSwapIsFinishedOrRolledBackBy
     // in place, complete, and restored on the new server
     EXPECT_TRUE(fs::exists(inst.Tenant1));
     EXPECT_TRUE(fs::exists(Old(inst.Tenant1)));
-    EXPECT_FALSE(fs::exists(inst.Tenant1.string() + ".restore"));
-    EXPECT_FALSE(fs::exists(inst.Tenant1.string() + ".restore-journal"));
+    EXPECT_EQ(Leftovers(inst.Tenant1), "");
     EXPECT_EQ(Scalar(inst.Tenant1, "select MON$PAGE_SIZE from MON$DATABASE"), "16384");
     EXPECT_EQ(Digest(inst.Tenant1), before[inst.Tenant1]);
   }
@@ -443,8 +476,60 @@ TEST_F(MigrationServer, ARestoreKilledAtAnyStepOfItsSwapIsFinishedOrRolledBackBy
   RecoverRestoreSwap(inst.Tenant2.string());
   EXPECT_TRUE(fs::exists(inst.Tenant2));
   EXPECT_FALSE(fs::exists(Old(inst.Tenant2)));
-  EXPECT_FALSE(fs::exists(inst.Tenant2.string() + ".restore"));
+  EXPECT_EQ(Leftovers(inst.Tenant2), "");
   EXPECT_EQ(Digest(inst.Tenant2), before[inst.Tenant2]);
+}
+
+// The tools' programs killed while the server writes for them: the server
+// goes on with the killed run's backup or restore, and a run started at once
+// must neither write to that file nor take it for its own.
+TEST_F(MigrationServer, AToolKilledWhileTheServerWritesRunsAgainAtOnce) {
+  TInstallation inst(TempDir() / "inst");
+  PointSettingsAt(inst);
+  const std::vector<fs::path> dbs = {inst.List, inst.Tenant1, inst.Tenant2, inst.Catalogue};
+  std::map<fs::path, TTableDigests> before = Digests(dbs);
+  struct TStep {
+    const char* Why;
+    const char* Program;
+    const char* Written;  // the run's own file, by its name's middle part
+    bool Firebird2, Firebird3;
+    std::function<int()> Again;
+  } steps[] = {
+      {"backup", KELMORIA_BAKFOLD, ".part-", true, false, [] { return RunBakfold(); }},
+      {"restore", KELMORIA_REKOVA, ".restore-", false, true, [] { return RunRekova(); }},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Why);
+    SetInstalledServers(s.Firebird2, s.Firebird3);
+    if (s.Program == std::string(KELMORIA_REKOVA)) {
+      std::ostringstream out;
+      std::istringstream in;
+      ASSERT_EQ(RunNutzora(in, out), kExitOk) << out.str();
+    }
+    const pid_t pid = SpawnQuietly(s.Program);
+    ASSERT_GT(pid, 0);
+    // killed as soon as the server has begun a file for it
+    const std::string mark = std::string(s.Written) + std::to_string(pid);
+    bool seen = false;
+    int status = 0;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+      for (const auto& db : dbs)
+        for (const auto& e : fs::directory_iterator(db.parent_path()))
+          if (e.path().filename().string().find(mark) != std::string::npos) seen = true;
+      if (!seen && ::waitpid(pid, &status, WNOHANG) == pid) break;
+      if (!seen) ::usleep(500);
+    }
+    EXPECT_TRUE(seen) << "the run ended before it wrote";
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(Quietly(s.Again), kExitOk) << Log();
+    for (const auto& db : dbs) EXPECT_EQ(Leftovers(db), "") << db;
+  }
+  // restored on the new server with every row (the series texts back in)
+  for (const auto& db : dbs) {
+    EXPECT_EQ(Scalar(db, "select MON$PAGE_SIZE from MON$DATABASE"), "16384") << db;
+    EXPECT_EQ(Digest(db), before[db]) << db;
+  }
 }
 
 TEST_F(MigrationServer, BackupsAreReadableByTheirOwnerOnly) {
