@@ -2,6 +2,10 @@
 # Builds the libFuzzer targets with clang into build-fuzz/ and, given a
 # target name, runs it: scripts/fuzz.sh <target> [seconds] [libFuzzer options...]
 # (KELMORIA_JOBS sets the parallel build jobs, default: all cores).
+# scripts/fuzz.sh all [seconds] [runs] runs every target for that time each
+# (or until it made that many runs), KELMORIA_FUZZ_PARALLEL at once (default:
+# half the cores), each with its log in build-fuzz/logs/; it prints a line of
+# runs, corpus and crashes per target and fails when one crashed.
 # A target starts from the seed corpus in its folder
 # (<folder>/fuzz/corpus/<target>/); the inputs it finds go to
 # build-fuzz/corpus/<target>/, so the seeds in the tree stay as they are.
@@ -17,8 +21,38 @@ if [ $# -eq 0 ]; then
   ls "$build/fuzz"
   exit 0
 fi
+seeds_of() {
+  find "$here" -path "$build" -prune -o -type d -path "*/fuzz/corpus/$1" -print | head -n 1
+}
+if [ "$1" = all ]; then
+  seconds="${2:-120}"; runs="${3:-}"
+  cmake --build "$build" --parallel "$jobs"
+  mkdir -p "$build/logs"
+  parallel="${KELMORIA_FUZZ_PARALLEL:-$(( ($(nproc) + 1) / 2 ))}"
+  mapfile -t targets < <(cd "$build/fuzz" && ls)
+  for target in "${targets[@]}"; do
+    seeds="$(seeds_of "$target")"
+    [ -n "$seeds" ] || { echo "Kein Startkorpus für $target." >&2; exit 1; }
+    mkdir -p "$build/corpus/$target"
+    # at most $parallel at once; each writes its crash inputs into its log folder
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    "$build/fuzz/$target" -max_total_time="$seconds" ${runs:+-runs="$runs"} \
+      -artifact_prefix="$build/logs/$target-" "$build/corpus/$target" "$seeds" > "$build/logs/$target.log" 2>&1 &
+  done
+  wait || true
+  failed=0
+  for target in "${targets[@]}"; do
+    log="$build/logs/$target.log"
+    last="$(grep -E '^Done [0-9]+ runs' "$log" | tail -n 1)"
+    cov="$(grep -E '^#[0-9]+' "$log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9/]+[a-zA-Z]*')"
+    crash="$(grep -cE '^==[0-9]+==ERROR|deadly signal|Test unit written' "$log" || true)"
+    printf '%-40s %s  %s  crashes: %s\n' "$target" "${last:-no run}" "$cov" "$crash"
+    [ "$crash" = 0 ] || failed=1
+  done
+  exit "$failed"
+fi
 target="$1"; seconds="${2:-120}"; shift; [ $# -gt 0 ] && shift
-seeds="$(find "$here" -path "$build" -prune -o -type d -path "*/fuzz/corpus/$target" -print | head -n 1)"
+seeds="$(seeds_of "$target")"
 if [ -z "$seeds" ]; then
   echo "Kein Startkorpus für $target (erwartet: <Ordner>/fuzz/corpus/$target/)." >&2
   exit 1

@@ -452,9 +452,10 @@ void TDMVorgangExport::WriteRows(const TTable& table, pugi::xml_node parent, con
   }
 
   for (auto& [by, id, cells] : rows) {
-    auto column = [&](const char* n) -> TCell& {
+    // the binding by another name: clang before 16 cannot capture a structured binding
+    auto column = [&, &rowCells = cells](const char* n) -> TCell& {
       for (std::size_t i = 0; i < cols.size(); ++i)
-        if (std::string_view(cols[i]->Name) == n) return cells[i];
+        if (std::string_view(cols[i]->Name) == n) return rowCells[i];
       throw std::logic_error(n);
     };
     pugi::xml_node e = parent.append_child(table.Name);
