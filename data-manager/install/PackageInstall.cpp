@@ -117,7 +117,10 @@ void WriteSwapJournal(const fs::path& aFile, const TSwapJournal& j) {
   bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);
   std::error_code ec;
-  if (ok) fs::rename(tmp, aFile, ec);
+  if (ok) {
+    InstallStep();  // a kill here leaves the synced record beside the one it replaces
+    fs::rename(tmp, aFile, ec);
+  }
   if (!ok || ec) {
     fs::remove(tmp, ec);
     throw EInstallError(Format(_("Das Protokoll der Installation %s kann nicht geschrieben werden."), aFile.string()));
@@ -212,17 +215,24 @@ std::vector<std::string> RecoverInterruptedInstalls(const std::string& aDatenPfa
     const fs::path folder = fs::path(aDatenPfad) / kind;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) continue;
-    std::vector<fs::path> journals, work;
+    std::vector<fs::path> journals, work, records;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = it->path().filename().string();
       const pid_t pid = WorkFolderPid(name);
       if (pid == 0 || OtherProcessAlive(pid)) continue;
       if (name.size() > 8 && name.compare(name.size() - 8, 8, ".journal") == 0) journals.push_back(it->path());
+      else if (name.size() > 12 && name.compare(name.size() - 12, 12, ".journal.tmp") == 0) records.push_back(it->path());
       else if (name.find(".tmp") == std::string::npos) work.push_back(it->path());
     }
     for (const auto& file : journals) {
       TSwapJournal j;
-      if (!ReadSwapJournal(file, j)) {
+      // killed while the record of a complete swap was renamed over the
+      // pending one: the synced copy beside it tells the truth
+      TSwapJournal done;
+      const fs::path pending = file.string() + ".tmp";
+      const bool completeBeside = fs::exists(pending, ec) && ReadSwapJournal(pending, done) && done.Complete;
+      if (completeBeside) j = done;
+      if (!completeBeside && !ReadSwapJournal(file, j)) {
         // not ours to judge: leave the data, tell the user
         messages.push_back(Format(_("Das Protokoll %s einer unterbrochenen Installation ist unlesbar und bleibt liegen."),
                                   file.string()));
@@ -238,6 +248,7 @@ std::vector<std::string> RecoverInterruptedInstalls(const std::string& aDatenPfa
                    folder.string()));
       }
       fs::remove(file, ec);
+      fs::remove(pending, ec);
     }
     for (const auto& p : work) {
       if (!fs::exists(p, ec)) continue;
@@ -252,6 +263,8 @@ std::vector<std::string> RecoverInterruptedInstalls(const std::string& aDatenPfa
       }
       fs::remove(fs::path(p.string() + ".journal.tmp"), ec);
     }
+    // a record begun by a dead process and never renamed into place
+    for (const auto& r : records) fs::remove(r, ec);
   }
   return messages;
 }

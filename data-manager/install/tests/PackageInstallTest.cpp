@@ -431,7 +431,9 @@ TEST(InstallRecoveryTest, AKillAtAnyRenameLeavesTheOldOrTheNewDataComplete) {
   const std::string oldDb = "alte Datenbank " + std::string(1000, 'a');
   const std::string newDb = "neue Datenbank " + std::string(1000, 'n');
   for (const bool ocd : {false, true}) {
-    for (int step = 1; step <= 4; ++step) {
+    // steps: the record written, the old data aside, the new data in, the
+    // record of the complete swap renamed into place, the old data to the trash
+    for (int step = 1; step <= 6; ++step) {
       SCOPED_TRACE(std::string(ocd ? "OCD" : "FOS") + " step " + std::to_string(step));
       const fs::path data = TempDir() / ("daten" + std::to_string(step) + (ocd ? "o" : "f"));
       fs::path package;
@@ -461,10 +463,11 @@ TEST(InstallRecoveryTest, AKillAtAnyRenameLeavesTheOldOrTheNewDataComplete) {
       SetInstallStepHook({});
       // the next start deals with what the kill left
       const std::vector<std::string> messages = RecoverInterruptedInstalls(data.string());
-      EXPECT_EQ(messages.empty(), !killed);
+      // killed before the first record was in place nothing had moved: nothing to tell
+      EXPECT_EQ(messages.empty(), !killed || step == 1);
       const std::string now = Installed(data, ocd);
       // the old data come back unless every new entry was in place
-      const bool expectNew = !killed || step >= 3;
+      const bool expectNew = !killed || step >= 4;
       EXPECT_EQ(now, expectNew ? (ocd ? newDb : "neu") : (ocd ? oldDb : "alt"));
       for (const char* kind : {"fos", "ocd"}) {
         if (!fs::exists(data / kind)) continue;
