@@ -152,7 +152,7 @@ void TOCDArticlePrices::LoadPriceItems(const std::string& aPriceXML, bool aIsSer
     fLoadError = WithArgs(_("Artikel %1: Die Preisliste ist kein gültiges XML."), {ArticleName()});
     return;
   }
-  const TDateTime today = TDateTime::Date();
+  const TDateTime today = Today();
   int row = 0;
   for (pugi::xml_node n : doc.document_element().children("PriceI")) {
     ++row;
@@ -361,18 +361,18 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
   }
   fUsedPriceIsPurchasePrice = false;
 
+  // every amount worked out is one component, also the sales amounts that
+  // summed to 0 before the purchase prices were tried: a profile that
+  // transforms each part sees them all
   fPriceBasis = Basis(kSales);
   if (fPriceBasis == Currency()) {
-    fComponents.clear();
     fPriceBasis = Basis(kPurchase);
     fUsedPriceIsPurchasePrice = fPriceBasis != Currency();
   }
   auto choose = [&](auto step, Currency from) {
     if (fUsedPriceIsPurchasePrice) return (this->*step)(kPurchase, from);
-    const std::size_t before = fComponents.size();
     Currency total = (this->*step)(kSales, from);
     if (total != from) return total;
-    fComponents.resize(before);
     total = (this->*step)(kPurchase, from);
     if (total != from) fUsedPriceIsPurchasePrice = true;
     return total;
@@ -397,10 +397,20 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
   TComConnection* con = fOCD_CacheManager ? fOCD_CacheManager->ComCon() : nullptr;
   if (fArticle && con && con->Connected()) {
     const TOCDCatalogXCFRec& rec = fArticle->BasicCatalogXCF();
-    if (auto answer = CallOCD(con, katalia::dispid::pprPriceProfile,
-                              {rec.ManufacturerID, rec.SerieID, rec.XCFArticleID, std::string(), fPriceCurrency, xml})) {
+    std::string key;
+    key.reserve(rec.SerieID.size() + rec.XCFArticleID.size() + fPriceCurrency.size() + xml.size() + 16);
+    key.append(rec.SerieID).append(1, '\x1f').append(rec.XCFArticleID).append(1, '\x1f').append(fPriceCurrency);
+    key.append(1, '\x1f').append(std::to_string(static_cast<std::int64_t>(aDate.Value()))).append(1, '\x1f');
+    key.append(xml);
+    if (const auto* known = fOCD_CacheManager->FindPriceProfile(key)) {
+      xml = known->XML;
+      sum = known->Sum;
+    } else if (auto answer = CallOCD(con, katalia::dispid::pprPriceProfile, {rec.ManufacturerID, rec.SerieID,
+                                                                             rec.XCFArticleID, std::string(),
+                                                                             fPriceCurrency, xml})) {
       xml = AnswerText(*answer, 5);
       sum = SumOfProfile(xml);
+      fOCD_CacheManager->AddPriceProfile(key, {xml, sum});
     }
   }
   fXMLPrice = std::move(xml);
@@ -429,6 +439,10 @@ Currency TOCDArticlePrices::SumOfProfile(const std::string& aXML) const {
   return sum;
 }
 
+TDateTime TOCDArticlePrices::Today() const {
+  return fOCD_CacheManager ? fOCD_CacheManager->Today() : TDateTime::Date();
+}
+
 std::vector<std::string> TOCDArticlePrices::XMLPriceList() const {
   std::vector<std::string> lines;
   std::istringstream in(fXMLPrice);
@@ -437,22 +451,22 @@ std::vector<std::string> TOCDArticlePrices::XMLPriceList() const {
 }
 
 Currency TOCDArticlePrices::GetPriceValue() {
-  if (!fValid) EvaluatePrice("EUR", TDateTime::Date());
+  if (!fValid) EvaluatePrice("EUR", Today());
   return fPrice;
 }
 
 std::string TOCDArticlePrices::GetPriceUnit() {
-  if (!fValid) EvaluatePrice("EUR", TDateTime::Date());
+  if (!fValid) EvaluatePrice("EUR", Today());
   return fPriceCurrency;
 }
 
 std::string TOCDArticlePrices::GetPriceType() {
-  if (!fValid) EvaluatePrice("EUR", TDateTime::Date());
+  if (!fValid) EvaluatePrice("EUR", Today());
   return fUsedPriceIsPurchasePrice ? "P" : "GS";
 }
 
 std::string TOCDArticlePrices::GetPriceAsString() {
-  if (!fValid) EvaluatePrice("EUR", TDateTime::Date());
+  if (!fValid) EvaluatePrice("EUR", Today());
   std::string digits = fPrice.ToString(2);  // "-1234567.89"
   const bool negative = !digits.empty() && digits[0] == '-';
   if (negative) digits.erase(0, 1);

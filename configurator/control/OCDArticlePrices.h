@@ -128,7 +128,8 @@ class TOCDArticlePrices {
   bool Valid() const { return fValid; }
   const std::string& LoadError() const { return fLoadError; }
 
-  // Each evaluates for "EUR" and today first when the price is not valid.
+  // Each evaluates for "EUR" and today (the cache manager's clock) first
+  // when the price is not valid.
   Currency GetPriceValue();
   std::string GetPriceUnit();
   std::string GetPriceType();
@@ -153,6 +154,7 @@ class TOCDArticlePrices {
   void AddComponent(Currency aAmount);
   std::string RowName(int aRow, const std::string& aVarCond, const std::string& aLevel) const;
   std::string ArticleName() const;
+  TDateTime Today() const;  // the cache manager's clock
 
   TOCD_CacheManager* fOCD_CacheManager;
   TOCDArticle* fArticle;

@@ -106,6 +106,24 @@ void BM_PriceOfConfiguredArticle(benchmark::State& state) {
 }
 BENCHMARK(BM_PriceOfConfiguredArticle)->UseRealTime();
 
+// The share of the price relations in the evaluation above.
+void BM_PriceRelationsOfConfiguredArticle(benchmark::State& state) {
+  PrepareOnce();
+  TComConnection con(TConInterf::ciOCD, TConType::ctLocal, DefaultConProperties());
+  TOCDManufacturerRec manufacturer;
+  manufacturer.ManufacturerID = "KEL";
+  TOCD_CacheManager cache(&con, &manufacturer);
+  TOCDArticle article(&cache, BueroRecord("PREIS-20"), "", "");
+  article.InitCommercial();
+  for (auto _ : state) {
+    article.RunPriceRelations();
+    benchmark::DoNotOptimize(article.VarConds().Items().size());
+  }
+  if (article.VarConds().Items().size() != kConditions) state.SkipWithError("the price relations did not run");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PriceRelationsOfConfiguredArticle)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();
