@@ -218,6 +218,8 @@ std::string TOCDManufNode::GetCaptionSubItem3() const { return "converts :" + Ge
 
 void TOCDManufNode::LoadChildNodes() {
   if (HasChildNodes()) return;
+  // the catalogue is read anew: its price profile may have changed
+  fOCD_CacheManager->ClearPriceProfiles();
   auto* search = new TOCDSearchNode(this, true);
   auto answer =
       CallOCD(fCon, katalia::dispid::ocdGetXCFCatalog, {fManufacturOCD.ManufacturerID, 0, "DE", rpc::TRpcValue{}});
