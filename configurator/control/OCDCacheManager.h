@@ -225,6 +225,15 @@ class TOCD_CacheManager {
                                   const std::vector<std::string>& aOutputValues);
   void ClearAllRelObjectsValidation(const void* aLastRelObjArticle);
 
+  // The tree's user profile (the dealer's own standard): its re-init text
+  // for a manufacturer, none while the profile is not in use. The tree sets
+  // the source; without one no profile applies.
+  using TUserProfileSource = std::function<std::optional<std::string>(const std::string& aManufID)>;
+  void SetUserProfileSource(TUserProfileSource aSource) { fUserProfileSource = std::move(aSource); }
+  std::optional<std::string> GetRootNodeUserProfile(const std::string& aManufID) const {
+    return fUserProfileSource ? fUserProfileSource(aManufID) : std::nullopt;
+  }
+
   // "Today" of the catalogue's validity dates: the system date unless a
   // clock is set (tests fix the day).
   TDateTime Today() const { return fToday ? fToday() : TDateTime::Date(); }
@@ -259,6 +268,7 @@ class TOCD_CacheManager {
   std::unique_ptr<TExternalTableCache> fExternalTableCache;
   const void* fLastRelObjArticle = nullptr;
   std::function<TDateTime()> fToday;
+  TUserProfileSource fUserProfileSource;
   std::unordered_map<std::string, TPriceProfileAnswer> fPriceProfiles;
 };
 
