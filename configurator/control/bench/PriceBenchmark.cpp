@@ -3,7 +3,8 @@
 // items, every amount through its rounding. First the amount evaluation
 // alone (a price list without article: no relations, no server), then the
 // whole evaluation of a loaded article: its 20 price relations run and the
-// in-process catalogue server's price profile is asked.
+// price profile is asked of the in-process catalogue server once, then
+// taken from the manufacturer's cache; last the relations alone.
 #include <benchmark/benchmark.h>
 #include <string>
 
@@ -86,14 +87,23 @@ void PrepareOnce() {
   (void)done;
 }
 
+// PREIS-20 configured on the in-process catalogue server.
+struct TConfiguredPriceArticle {
+  TConfiguredPriceArticle() { article.InitCommercial(); }
+  bool prepared = (PrepareOnce(), true);  // the catalogue and the local server before the connection
+  TComConnection con{TConInterf::ciOCD, TConType::ctLocal, DefaultConProperties()};
+  TOCDManufacturerRec manufacturer = [] {
+    TOCDManufacturerRec m;
+    m.ManufacturerID = "KEL";
+    return m;
+  }();
+  TOCD_CacheManager cache{&con, &manufacturer};
+  TOCDArticle article{&cache, BueroRecord("PREIS-20"), "", ""};
+};
+
 void BM_PriceOfConfiguredArticle(benchmark::State& state) {
-  PrepareOnce();
-  TComConnection con(TConInterf::ciOCD, TConType::ctLocal, DefaultConProperties());
-  TOCDManufacturerRec manufacturer;
-  manufacturer.ManufacturerID = "KEL";
-  TOCD_CacheManager cache(&con, &manufacturer);
-  TOCDArticle article(&cache, BueroRecord("PREIS-20"), "", "");
-  article.InitCommercial();
+  TConfiguredPriceArticle a;
+  TOCDArticle& article = a.article;
   const TDateTime today = TDateTime::Date();
   for (auto _ : state) {
     article.ARPrices().EvaluatePrice("EUR", today);
@@ -108,18 +118,12 @@ BENCHMARK(BM_PriceOfConfiguredArticle)->UseRealTime();
 
 // The share of the price relations in the evaluation above.
 void BM_PriceRelationsOfConfiguredArticle(benchmark::State& state) {
-  PrepareOnce();
-  TComConnection con(TConInterf::ciOCD, TConType::ctLocal, DefaultConProperties());
-  TOCDManufacturerRec manufacturer;
-  manufacturer.ManufacturerID = "KEL";
-  TOCD_CacheManager cache(&con, &manufacturer);
-  TOCDArticle article(&cache, BueroRecord("PREIS-20"), "", "");
-  article.InitCommercial();
+  TConfiguredPriceArticle a;
   for (auto _ : state) {
-    article.RunPriceRelations();
-    benchmark::DoNotOptimize(article.VarConds().Items().size());
+    a.article.RunPriceRelations();
+    benchmark::DoNotOptimize(a.article.VarConds().Items().size());
   }
-  if (article.VarConds().Items().size() != kConditions) state.SkipWithError("the price relations did not run");
+  if (a.article.VarConds().Items().size() != kConditions) state.SkipWithError("the price relations did not run");
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PriceRelationsOfConfiguredArticle)->UseRealTime();
