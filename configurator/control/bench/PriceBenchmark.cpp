@@ -1,7 +1,8 @@
 // The price of a configured article with 20 variant conditions: base
 // price, a surcharge and a discount per condition plus unconditional
-// items, every amount through its rounding. First the amount evaluation
-// alone (a price list without article: no relations, no server), then the
+// items, every amount through its rounding. First a price list without
+// article (no relations, no server), evaluated again with the same factors
+// and with a factor that changes each time, then the
 // whole evaluation of a loaded article: its 20 price relations run and the
 // price profile is asked of the in-process catalogue server once, then
 // taken from the manufacturer's cache; last the relations alone.
@@ -52,6 +53,33 @@ void BM_PriceWith20VariantConditions(benchmark::State& state) {
   state.counters["price"] = prices.GetPriceValue().ToDouble();
 }
 BENCHMARK(BM_PriceWith20VariantConditions);
+
+// The same list with a pricing factor that changes at every evaluation:
+// the amounts are worked out each time.
+void BM_PriceWith20VariantConditionsChanging(benchmark::State& state) {
+  TOCDArticleVarCond conds;
+  std::string xml = "<XML>" + Row("", "B", "499,50", "1") + Row("", "X", "2,5", "0") + Row("", "D", "3", "0");
+  for (int i = 0; i < kConditions; ++i) {
+    const std::string name = "VC" + std::to_string(i);
+    conds.AddVarCond("PREIS.P" + std::to_string(i), "R" + std::to_string(i), name, 1, false);
+    xml += Row(name, "B", std::to_string(10 + i) + ",25", "1");
+    xml += Row(name, "X", std::to_string(i) + ",5", i % 2 ? "1" : "0");
+    xml += Row(name, "D", "1,5", "0", i % 2 ? "1" : "2");
+  }
+  xml += "</XML>";
+  TOCDArticlePrices prices(nullptr, nullptr, &conds);
+  prices.LoadPriceItems(xml, false);
+  const TDateTime today = TDateTime::Date();
+  bool up = true;
+  for (auto _ : state) {
+    conds.AddVarCond("PREIS.P0", "R0", "VC0", up ? 2.0 : 0.5, true);
+    up = !up;
+    prices.EvaluatePrice("EUR", today);
+    benchmark::DoNotOptimize(prices.GetPriceValue());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PriceWith20VariantConditionsChanging);
 
 // PREIS-20: twenty properties whose chosen value sets its condition.
 void PrepareOnce() {

@@ -183,9 +183,21 @@ TEST_F(PricesTest, ConfigurationsGiveExactPrices) {
     EXPECT_EQ(prices.GetDebugPriceDiscount(), C(c.discount)) << label;
     EXPECT_EQ(a.Get_SalesPriceCurrency(), "EUR");
     EXPECT_EQ(a.Get_SalesPriceType(), "GS");
-    // a second evaluation gives the same price: factors are not multiplied again
-    prices.EvaluatePrice("EUR", TDateTime::Date());
+    // a second evaluation gives the same price: factors are not multiplied
+    // again, and each item shows the same part it took
+    auto debug = [&] {
+      std::string out;
+      for (int i = 0; i < prices.PriceItemsCount(); ++i)
+        out += std::to_string(prices.PriceItemAtIndex(i).PDebugPriceRelevance()) + "/" +
+               std::to_string(prices.PriceItemAtIndex(i).PDebugPricingFactor()) + " ";
+      return out;
+    };
+    const std::string first = debug();
+    const std::vector<std::string> profile = prices.XMLPriceList();
+    prices.EvaluatePrice("EUR", prices.GetDebugPriceDate());
     EXPECT_EQ(prices.GetPriceValue(), C(c.price)) << label;
+    EXPECT_EQ(debug(), first) << label;
+    EXPECT_EQ(prices.XMLPriceList(), profile) << label;
     EXPECT_DOUBLE_EQ(a.Get_SalesPrice(), C(c.price).ToDouble());
   }
   // another currency: only its own fixed base price counts
