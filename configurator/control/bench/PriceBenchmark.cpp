@@ -30,52 +30,49 @@ std::string Row(const std::string& var, const char* lev, const std::string& valu
          "</PVal><FVal>" + fix + "</FVal><Cur>EUR</Cur><DFr>01.01.2020</DFr><DTo>31.12.2099</DTo></PriceI>";
 }
 
-void BM_PriceWith20VariantConditions(benchmark::State& state) {
-  TOCDArticleVarCond conds;
-  std::string xml = "<XML>" + Row("", "B", "499,50", "1") + Row("", "X", "2,5", "0") + Row("", "D", "3", "0");
-  for (int i = 0; i < kConditions; ++i) {
-    const std::string name = "VC" + std::to_string(i);
-    conds.AddVarCond("PREIS.P" + std::to_string(i), "R" + std::to_string(i), name, 1, false);
-    if (i % 4 == 0) conds.AddVarCond("PREIS.P" + std::to_string(i), "R" + std::to_string(i), name, 1.5, true);
-    xml += Row(name, "B", std::to_string(10 + i) + ",25", "1");
-    xml += Row(name, "X", std::to_string(i) + ",5", i % 2 ? "1" : "0");
-    xml += Row(name, "D", "1,5", "0", i % 2 ? "1" : "2");
+// The bare list: unconditional items and a base price, a surcharge and a
+// discount for each of the 20 conditions, all set (every fourth with a
+// pricing factor of 1.5).
+struct TBareList {
+  TBareList() {
+    std::string xml = "<XML>" + Row("", "B", "499,50", "1") + Row("", "X", "2,5", "0") + Row("", "D", "3", "0");
+    for (int i = 0; i < kConditions; ++i) {
+      const std::string name = "VC" + std::to_string(i);
+      conds.AddVarCond("PREIS.P" + std::to_string(i), "R" + std::to_string(i), name, 1, false);
+      if (i % 4 == 0) conds.AddVarCond("PREIS.P" + std::to_string(i), "R" + std::to_string(i), name, 1.5, true);
+      xml += Row(name, "B", std::to_string(10 + i) + ",25", "1");
+      xml += Row(name, "X", std::to_string(i) + ",5", i % 2 ? "1" : "0");
+      xml += Row(name, "D", "1,5", "0", i % 2 ? "1" : "2");
+    }
+    prices.LoadPriceItems(xml + "</XML>", false);
   }
-  xml += "</XML>";
-  TOCDArticlePrices prices(nullptr, nullptr, &conds);
-  prices.LoadPriceItems(xml, false);
+  TOCDArticleVarCond conds;
+  TOCDArticlePrices prices{nullptr, nullptr, &conds};
+};
+
+void BM_PriceWith20VariantConditions(benchmark::State& state) {
+  TBareList list;
   const TDateTime today = TDateTime::Date();
   for (auto _ : state) {
-    prices.EvaluatePrice("EUR", today);
-    benchmark::DoNotOptimize(prices.GetPriceValue());
+    list.prices.EvaluatePrice("EUR", today);
+    benchmark::DoNotOptimize(list.prices.GetPriceValue());
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["price"] = prices.GetPriceValue().ToDouble();
+  state.counters["price"] = list.prices.GetPriceValue().ToDouble();
 }
 BENCHMARK(BM_PriceWith20VariantConditions);
 
 // The same list with a pricing factor that changes at every evaluation:
 // the amounts are worked out each time.
 void BM_PriceWith20VariantConditionsChanging(benchmark::State& state) {
-  TOCDArticleVarCond conds;
-  std::string xml = "<XML>" + Row("", "B", "499,50", "1") + Row("", "X", "2,5", "0") + Row("", "D", "3", "0");
-  for (int i = 0; i < kConditions; ++i) {
-    const std::string name = "VC" + std::to_string(i);
-    conds.AddVarCond("PREIS.P" + std::to_string(i), "R" + std::to_string(i), name, 1, false);
-    xml += Row(name, "B", std::to_string(10 + i) + ",25", "1");
-    xml += Row(name, "X", std::to_string(i) + ",5", i % 2 ? "1" : "0");
-    xml += Row(name, "D", "1,5", "0", i % 2 ? "1" : "2");
-  }
-  xml += "</XML>";
-  TOCDArticlePrices prices(nullptr, nullptr, &conds);
-  prices.LoadPriceItems(xml, false);
+  TBareList list;
   const TDateTime today = TDateTime::Date();
   bool up = true;
   for (auto _ : state) {
-    conds.AddVarCond("PREIS.P0", "R0", "VC0", up ? 2.0 : 0.5, true);
+    list.conds.AddVarCond("PREIS.P0", "R0", "VC0", up ? 2.0 : 0.5, true);
     up = !up;
-    prices.EvaluatePrice("EUR", today);
-    benchmark::DoNotOptimize(prices.GetPriceValue());
+    list.prices.EvaluatePrice("EUR", today);
+    benchmark::DoNotOptimize(list.prices.GetPriceValue());
   }
   state.SetItemsProcessed(state.iterations());
 }
