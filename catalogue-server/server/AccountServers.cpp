@@ -174,7 +174,7 @@ std::string TDSRestConnection::BaseUrl() const {
 
 json TDSRestConnection::Execute(const std::string& requestType, const std::string& command,
                                 const std::vector<std::string>& pathArgs, const json* body,
-                                const std::string& filter) {
+                                const std::string& filter, bool cacheVariant, bool hasResult) {
   const std::string call = CallName(command);
   std::string url = BaseUrl() + "datasnap/rest/";
   {
@@ -185,7 +185,33 @@ json TDSRestConnection::Execute(const std::string& requestType, const std::strin
   }
   for (const auto& a : pathArgs) url += EncodePathValue(a) + "/";
   if (!filter.empty()) url += filter[0] == '?' ? filter : "?" + filter;
+  const json answer = Send(call, url, requestType, body, cacheVariant ? "application/rest" : "application/JSON");
+  if (!hasResult) return nullptr;
+  if (!answer.is_object() || !answer.contains("result") || !answer["result"].is_array()) return nullptr;
+  if (answer["result"].empty())
+    throw EServerCallError(call + ": " + _("Die Antwort des Portal-Servers enthält kein Ergebnis."), 0);
+  return answer["result"][0];
+}
 
+json TDSRestConnection::FetchCached(const std::string& reference) {
+  // the reference is the server's ("0/0/0"): each part stays one path segment
+  std::string url = BaseUrl() + "datasnap/cache/";
+  std::size_t from = 0;
+  while (from <= reference.size()) {
+    const std::size_t slash = reference.find('/', from);
+    const std::string part = reference.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+    if (!part.empty()) url += EncodePathValue(part) + "/";
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  const json answer = Send("cache", url, "GET", nullptr, "application/JSON");
+  if (answer.is_object() && answer.contains("result") && answer["result"].is_array() && !answer["result"].empty())
+    return answer["result"][0];
+  return answer;
+}
+
+json TDSRestConnection::Send(const std::string& call, const std::string& url, const std::string& requestType,
+                             const json* body, const char* accept) {
   if (!curl_) curl_ = curl_easy_init();
   CURL* curl = static_cast<CURL*>(curl_);
   if (!curl) throw EServerCallError(call + ": " + _("Verbindung zum Portal-Server konnte nicht angelegt werden."), 0);
@@ -193,7 +219,7 @@ json TDSRestConnection::Execute(const std::string& requestType, const std::strin
   TReply reply;
   reply.Limit = settings_.MaxAnswerBytes;
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Accept: application/JSON");
+  headers = curl_slist_append(headers, (std::string("Accept: ") + accept).c_str());
   headers = curl_slist_append(headers, "Content-Type: text/plain;charset=UTF-8");
   headers = curl_slist_append(headers, "If-Modified-Since: Mon, 1 Oct 1990 05:00:00 GMT");
   headers = curl_slist_append(headers, "Connection: Keep-Alive");
@@ -253,31 +279,633 @@ json TDSRestConnection::Execute(const std::string& requestType, const std::strin
     std::string id = reply.Pragma.substr(p + 10);
     sessionId_ = id.substr(0, id.find(','));
   }
-  if (!answer.is_object() || !answer.contains("result") || !answer["result"].is_array()) return nullptr;
-  if (answer["result"].empty())
-    throw EServerCallError(call + ": " + _("Die Antwort des Portal-Servers enthält kein Ergebnis."), 0);
-  return answer["result"][0];
+  return answer;
 }
 
-json TAdmqvoSrvClient::GetManuList(const std::string& aToken, std::int64_t aAddressID, const std::string& filter) {
-  return connection_.Execute("GET", "AdmqvoSrv.GetManuList", {aToken, std::to_string(aAddressID)}, nullptr, filter);
+// ---- proxies ------------------------------------------------------------------
+
+TDSRestClient::TCommand& TDSRestClient::Run(const char* requestType, const char* method, std::vector<std::string> path,
+                                            const json* body, const std::string& filter, bool cacheVariant,
+                                            bool hasResult) {
+  std::string key = method;
+  key.erase(std::remove(key.begin(), key.end(), '"'), key.end());
+  if (cacheVariant) key += "_Cache";
+  auto [it, made] = commands_.try_emplace(key);
+  TCommand& c = it->second;
+  if (made) {
+    c.RequestType = requestType;
+    c.Text = serverClass_ + "." + method;
+  }
+  c.Path = std::move(path);
+  c.Body = body ? *body : json();
+  c.Result = nullptr;  // the last result goes with the next call
+  c.Result = connection_.Execute(c.RequestType, c.Text, c.Path, body ? &c.Body : nullptr, filter, cacheVariant,
+                                 hasResult);
+  return c;
 }
 
-json TAdmqvoSrvClient::GetManufacturerOverview(const std::string& filter) {
-  return connection_.Execute("GET", "AdmqvoSrv.GetManufacturerOverview", {}, nullptr, filter);
+namespace {
+
+[[noreturn]] void WrongKind(const std::string& text, const json& r, const char* expected) {
+  std::string call = text.substr(text.find('.') + 1);
+  call.erase(std::remove(call.begin(), call.end(), '"'), call.end());
+  throw EServerCallError(call + ": " + _("Der Portal-Server gab keinen Wert der erwarteten Art zurück") + " (" +
+                             expected + "): " + r.dump().substr(0, 40),
+                         0);
 }
 
-std::int64_t TAuthSrvClient::GetAdressIDByToken(const std::string& aToken, const std::string& filter) {
-  const json r = connection_.Execute("GET", "AuthSrv.GetAdressIDByToken", {aToken}, nullptr, filter);
-  if (r.is_null()) return 0;
-  if (r.is_number_integer()) return r.get<std::int64_t>();
-  throw EServerCallError(
-      "GetAdressIDByToken: " + _("Der Anmeldeserver gab keine ganze Zahl zurück: ") + r.dump().substr(0, 40), 0);
+}  // namespace
+
+const json& TDSRestClient::CallJson(const char* requestType, const char* method, std::vector<std::string> path,
+                                    const json* body, const std::string& filter) {
+  return Run(requestType, method, std::move(path), body, filter, false).Result;
 }
 
-json TAuthSrvClient::GetAdressAndUserIDByToken(const std::string& aToken, const std::string& filter) {
-  return connection_.Execute("GET", "AuthSrv.GetAdressAndUserIDByToken", {aToken}, nullptr, filter);
+std::string TDSRestClient::CallText(const char* requestType, const char* method, std::vector<std::string> path,
+                                    const json* body, const std::string& filter) {
+  const TCommand& c = Run(requestType, method, std::move(path), body, filter, false);
+  if (c.Result.is_null()) return {};
+  return c.Result.is_string() ? c.Result.get<std::string>() : c.Result.dump();
 }
+
+std::int64_t TDSRestClient::CallInt64(const char* requestType, const char* method, std::vector<std::string> path,
+                                      const json* body, const std::string& filter) {
+  const TCommand& c = Run(requestType, method, std::move(path), body, filter, false);
+  if (c.Result.is_null()) return 0;
+  if (c.Result.is_number_integer()) return c.Result.get<std::int64_t>();
+  WrongKind(c.Text, c.Result, "Int64");
+}
+
+bool TDSRestClient::CallBool(const char* requestType, const char* method, std::vector<std::string> path,
+                             const json* body, const std::string& filter) {
+  const TCommand& c = Run(requestType, method, std::move(path), body, filter, false);
+  if (c.Result.is_null()) return false;
+  if (c.Result.is_boolean()) return c.Result.get<bool>();
+  WrongKind(c.Text, c.Result, "Boolean");
+}
+
+void TDSRestClient::CallNone(const char* requestType, const char* method, std::vector<std::string> path,
+                             const json* body, const std::string& filter) {
+  Run(requestType, method, std::move(path), body, filter, false, false);
+}
+
+std::string TDSRestClient::CallCached(const char* requestType, const char* method, std::vector<std::string> path,
+                                      const json* body, const std::string& filter) {
+  const TCommand& c = Run(requestType, method, std::move(path), body, filter, true);
+  if (c.Result.is_null()) return {};
+  return c.Result.is_string() ? c.Result.get<std::string>() : c.Result.dump();
+}
+
+std::string TAdmqvoSrvClient::EchoString(const std::string& Value, const std::string& ARequestFilter) {
+  return CallText("GET", "EchoString", {Value}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::GetInactiveReasons(const std::string& aToken,
+                                                           const std::string& ARequestFilter) {
+  return CallJson("GET", "GetInactiveReasons", {aToken}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetInactiveReasons_Cache(const std::string& aToken,
+                                                                  const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(),
+                                CallCached("GET", "GetInactiveReasons", {aToken}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::InactiveReasons(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "InactiveReasons", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::InactiveReasons_Cache(const std::string& Token,
+                                                               const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "InactiveReasons", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::GetAddresses(const std::string& aToken, const std::string& ARequestFilter) {
+  return CallJson("GET", "GetAddresses", {aToken}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetAddresses_Cache(const std::string& aToken,
+                                                            const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "GetAddresses", {aToken}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::Addresses(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "Addresses", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::Addresses_Cache(const std::string& Token, const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "Addresses", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::updateAddress(const std::string& Token, const nlohmann::json& Value,
+                                                      const std::string& ARequestFilter) {
+  return CallJson("POST", "\"updateAddress\"", {Token}, &Value, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::updateAddress_Cache(const std::string& Token, const nlohmann::json& Value,
+                                                              const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("POST", "\"updateAddress\"", {Token}, &Value, ARequestFilter));
+}
+bool TAdmqvoSrvClient::cancelAddress(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter) {
+  return CallBool("GET", "cancelAddress", {Token, std::to_string(ID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::GetAddressesPortal(const std::string& aToken,
+                                                           const std::string& ARequestFilter) {
+  return CallJson("GET", "GetAddressesPortal", {aToken}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetAddressesPortal_Cache(const std::string& aToken,
+                                                                  const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(),
+                                CallCached("GET", "GetAddressesPortal", {aToken}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::AddressesPortal(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "AddressesPortal", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::AddressesPortal_Cache(const std::string& Token,
+                                                               const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "AddressesPortal", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::PostAddress(const std::string& aToken, const nlohmann::json& aValue,
+                                                    const std::string& ARequestFilter) {
+  return CallJson("POST", "\"PostAddress\"", {aToken}, &aValue, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::PostAddress_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                                            const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("POST", "\"PostAddress\"", {aToken}, &aValue, ARequestFilter));
+}
+bool TAdmqvoSrvClient::DeleteAddress(const std::string& aToken, std::int64_t aID, const std::string& ARequestFilter) {
+  return CallBool("GET", "DeleteAddress", {aToken, std::to_string(aID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::GetAllDefaultContacts(const std::string& aToken,
+                                                              const std::string& ARequestFilter) {
+  return CallJson("GET", "GetAllDefaultContacts", {aToken}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetAllDefaultContacts_Cache(const std::string& aToken,
+                                                                     const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(),
+                                CallCached("GET", "GetAllDefaultContacts", {aToken}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::AllDefaultContacts(const std::string& Token,
+                                                           const std::string& ARequestFilter) {
+  return CallJson("GET", "AllDefaultContacts", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::AllDefaultContacts_Cache(const std::string& Token,
+                                                                  const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(),
+                                CallCached("GET", "AllDefaultContacts", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::GetContacts(const std::string& aToken, std::int64_t aAddressID,
+                                                    const std::string& ARequestFilter) {
+  return CallJson("GET", "GetContacts", {aToken, std::to_string(aAddressID)}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetContacts_Cache(const std::string& aToken, std::int64_t aAddressID,
+                                                           const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(
+      Connection(), CallCached("GET", "GetContacts", {aToken, std::to_string(aAddressID)}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::Contacts(const std::string& Token, std::int64_t AddressID,
+                                                 const std::string& ARequestFilter) {
+  return CallJson("GET", "Contacts", {Token, std::to_string(AddressID)}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::Contacts_Cache(const std::string& Token, std::int64_t AddressID,
+                                                        const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(
+      Connection(), CallCached("GET", "Contacts", {Token, std::to_string(AddressID)}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::updateContacts(const std::string& Token, const nlohmann::json& Value,
+                                                       const std::string& ARequestFilter) {
+  return CallJson("POST", "\"updateContacts\"", {Token}, &Value, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::updateContacts_Cache(const std::string& Token, const nlohmann::json& Value,
+                                                               const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("POST", "\"updateContacts\"", {Token}, &Value, ARequestFilter));
+}
+bool TAdmqvoSrvClient::cancelContacts(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter) {
+  return CallBool("GET", "cancelContacts", {Token, std::to_string(ID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::PostContact(const std::string& aToken, const nlohmann::json& aValue,
+                                                    const std::string& ARequestFilter) {
+  return CallJson("POST", "\"PostContact\"", {aToken}, &aValue, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::PostContact_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                                            const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("POST", "\"PostContact\"", {aToken}, &aValue, ARequestFilter));
+}
+bool TAdmqvoSrvClient::DeleteContact(const std::string& aToken, std::int64_t aID, const std::string& ARequestFilter) {
+  return CallBool("GET", "DeleteContact", {aToken, std::to_string(aID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::GetActivities(const std::string& aToken, std::int64_t aAddressID,
+                                                      const std::string& ARequestFilter) {
+  return CallJson("GET", "GetActivities", {aToken, std::to_string(aAddressID)}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetActivities_Cache(const std::string& aToken, std::int64_t aAddressID,
+                                                             const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(
+      Connection(), CallCached("GET", "GetActivities", {aToken, std::to_string(aAddressID)}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::Activities(const std::string& Token, std::int64_t AddressID,
+                                                   const std::string& ARequestFilter) {
+  return CallJson("GET", "Activities", {Token, std::to_string(AddressID)}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::Activities_Cache(const std::string& Token, std::int64_t AddressID,
+                                                          const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(
+      Connection(), CallCached("GET", "Activities", {Token, std::to_string(AddressID)}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::updateActivities(const std::string& Token, const nlohmann::json& Value,
+                                                         const std::string& ARequestFilter) {
+  return CallJson("POST", "\"updateActivities\"", {Token}, &Value, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::updateActivities_Cache(const std::string& Token, const nlohmann::json& Value,
+                                                                 const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("POST", "\"updateActivities\"", {Token}, &Value, ARequestFilter));
+}
+bool TAdmqvoSrvClient::cancelActivities(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter) {
+  return CallBool("GET", "cancelActivities", {Token, std::to_string(ID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::PostActivity(const std::string& aToken, const nlohmann::json& aValue,
+                                                     const std::string& ARequestFilter) {
+  return CallJson("POST", "\"PostActivity\"", {aToken}, &aValue, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::PostActivity_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                                             const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("POST", "\"PostActivity\"", {aToken}, &aValue, ARequestFilter));
+}
+bool TAdmqvoSrvClient::DeleteActivity(const std::string& aToken, std::int64_t aID, const std::string& ARequestFilter) {
+  return CallBool("GET", "DeleteActivity", {aToken, std::to_string(aID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::GetVertriebsgebiete(const std::string& aToken,
+                                                            const std::string& ARequestFilter) {
+  return CallJson("GET", "GetVertriebsgebiete", {aToken}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetVertriebsgebiete_Cache(const std::string& aToken,
+                                                                   const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(),
+                                CallCached("GET", "GetVertriebsgebiete", {aToken}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::Vertriebsgebiete(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "Vertriebsgebiete", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::Vertriebsgebiete_Cache(const std::string& Token,
+                                                                const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "Vertriebsgebiete", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::updateVertriebsgebiete(const std::string& Token, const nlohmann::json& Value,
+                                                               const std::string& ARequestFilter) {
+  return CallJson("POST", "\"updateVertriebsgebiete\"", {Token}, &Value, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::updateVertriebsgebiete_Cache(const std::string& Token,
+                                                                       const nlohmann::json& Value,
+                                                                       const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("POST", "\"updateVertriebsgebiete\"", {Token}, &Value, ARequestFilter));
+}
+bool TAdmqvoSrvClient::cancelVertriebsgebiete(const std::string& Token, std::int64_t ID,
+                                              const std::string& ARequestFilter) {
+  return CallBool("GET", "cancelVertriebsgebiete", {Token, std::to_string(ID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::PostVertriebsgebiet(const std::string& aToken, const nlohmann::json& aValue,
+                                                            const std::string& ARequestFilter) {
+  return CallJson("POST", "\"PostVertriebsgebiet\"", {aToken}, &aValue, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::PostVertriebsgebiet_Cache(const std::string& aToken,
+                                                                    const nlohmann::json& aValue,
+                                                                    const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("POST", "\"PostVertriebsgebiet\"", {aToken}, &aValue, ARequestFilter));
+}
+bool TAdmqvoSrvClient::DeleteVertriebsgebiet(const std::string& aToken, std::int64_t aID,
+                                             const std::string& ARequestFilter) {
+  return CallBool("GET", "DeleteVertriebsgebiet", {aToken, std::to_string(aID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::GetUsers(const std::string& aToken, const std::string& ARequestFilter) {
+  return CallJson("GET", "GetUsers", {aToken}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetUsers_Cache(const std::string& aToken, const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "GetUsers", {aToken}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::Users(const std::string& aToken, std::int64_t aAddressID,
+                                              const std::string& ARequestFilter) {
+  return CallJson("GET", "Users", {aToken, std::to_string(aAddressID)}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::Users_Cache(const std::string& aToken, std::int64_t aAddressID,
+                                                     const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(
+      Connection(), CallCached("GET", "Users", {aToken, std::to_string(aAddressID)}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::GetUserGroups(const std::string& aToken, const std::string& ARequestFilter) {
+  return CallJson("GET", "GetUserGroups", {aToken}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetUserGroups_Cache(const std::string& aToken,
+                                                             const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "GetUserGroups", {aToken}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::AllUsers(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "AllUsers", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::AllUsers_Cache(const std::string& Token, const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "AllUsers", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::OwnUsers(const std::string& Token, std::int64_t AddressID,
+                                                 const std::string& ARequestFilter) {
+  return CallJson("GET", "OwnUsers", {Token, std::to_string(AddressID)}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::OwnUsers_Cache(const std::string& Token, std::int64_t AddressID,
+                                                        const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(
+      Connection(), CallCached("GET", "OwnUsers", {Token, std::to_string(AddressID)}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::updateUsers(const std::string& Token, const nlohmann::json& Value,
+                                                    const std::string& ARequestFilter) {
+  return CallJson("POST", "\"updateUsers\"", {Token}, &Value, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::updateUsers_Cache(const std::string& Token, const nlohmann::json& Value,
+                                                            const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(), CallCached("POST", "\"updateUsers\"", {Token}, &Value, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::updateUsersPortal(const std::string& Token, const nlohmann::json& Value,
+                                                          const std::string& ARequestFilter) {
+  return CallJson("POST", "\"updateUsersPortal\"", {Token}, &Value, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::updateUsersPortal_Cache(const std::string& Token, const nlohmann::json& Value,
+                                                                  const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("POST", "\"updateUsersPortal\"", {Token}, &Value, ARequestFilter));
+}
+bool TAdmqvoSrvClient::cancelUsers(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter) {
+  return CallBool("GET", "cancelUsers", {Token, std::to_string(ID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::UserGroups(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "UserGroups", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::UserGroups_Cache(const std::string& Token, const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "UserGroups", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::User(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "User", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::User_Cache(const std::string& Token, const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(), CallCached("GET", "User", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::PostUser(const std::string& aToken, const nlohmann::json& aValue,
+                                                 const std::string& ARequestFilter) {
+  return CallJson("POST", "\"PostUser\"", {aToken}, &aValue, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::PostUser_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                                         const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(), CallCached("POST", "\"PostUser\"", {aToken}, &aValue, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::PostUserPortal(const std::string& aToken, const nlohmann::json& aValue,
+                                                       const std::string& ARequestFilter) {
+  return CallJson("POST", "\"PostUserPortal\"", {aToken}, &aValue, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::PostUserPortal_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                                               const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("POST", "\"PostUserPortal\"", {aToken}, &aValue, ARequestFilter));
+}
+bool TAdmqvoSrvClient::DeleteUser(const std::string& aToken, std::int64_t aID, const std::string& ARequestFilter) {
+  return CallBool("GET", "DeleteUser", {aToken, std::to_string(aID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::GetUserInfo(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "GetUserInfo", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::GetUserInfo_Cache(const std::string& Token,
+                                                            const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(), CallCached("GET", "GetUserInfo", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::UserInfo(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "UserInfo", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::UserInfo_Cache(const std::string& Token, const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(), CallCached("GET", "UserInfo", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::GetCompleteManuList(const std::string& aToken,
+                                                            const std::string& ARequestFilter) {
+  return CallJson("GET", "GetCompleteManuList", {aToken}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetCompleteManuList_Cache(const std::string& aToken,
+                                                                   const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(),
+                                CallCached("GET", "GetCompleteManuList", {aToken}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::CompleteManuList(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "CompleteManuList", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::CompleteManuList_Cache(const std::string& Token,
+                                                                const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "CompleteManuList", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::GetManuList(const std::string& aToken, std::int64_t aAddressID,
+                                                    const std::string& ARequestFilter) {
+  return CallJson("GET", "GetManuList", {aToken, std::to_string(aAddressID)}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetManuList_Cache(const std::string& aToken, std::int64_t aAddressID,
+                                                           const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(
+      Connection(), CallCached("GET", "GetManuList", {aToken, std::to_string(aAddressID)}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::GetManuListPortal(const std::string& aToken,
+                                                          const std::string& ARequestFilter) {
+  return CallJson("GET", "GetManuListPortal", {aToken}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetManuListPortal_Cache(const std::string& aToken,
+                                                                 const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(),
+                                CallCached("GET", "GetManuListPortal", {aToken}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::ManuList(const std::string& Token, std::int64_t AddressID,
+                                                 const std::string& ARequestFilter) {
+  return CallJson("GET", "ManuList", {Token, std::to_string(AddressID)}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::ManuList_Cache(const std::string& Token, std::int64_t AddressID,
+                                                        const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(
+      Connection(), CallCached("GET", "ManuList", {Token, std::to_string(AddressID)}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::ManuListPortal(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "ManuListPortal", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::ManuListPortal_Cache(const std::string& Token,
+                                                              const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "ManuListPortal", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::updateManuList(const std::string& Token, std::int64_t AddressID,
+                                                       const nlohmann::json& Value, const std::string& ARequestFilter) {
+  return CallJson("POST", "\"updateManuList\"", {Token, std::to_string(AddressID)}, &Value, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::updateManuList_Cache(const std::string& Token, std::int64_t AddressID,
+                                                               const nlohmann::json& Value,
+                                                               const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(), CallCached("POST", "\"updateManuList\"",
+                                                          {Token, std::to_string(AddressID)}, &Value, ARequestFilter));
+}
+bool TAdmqvoSrvClient::cancelManuList(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter) {
+  return CallBool("GET", "cancelManuList", {Token, std::to_string(ID)}, nullptr, ARequestFilter);
+}
+void TAdmqvoSrvClient::updateGetManuList(const std::string& aToken, std::int64_t aAddressID,
+                                         const nlohmann::json& aValue) {
+  CallNone("POST", "\"updateGetManuList\"", {aToken, std::to_string(aAddressID)}, &aValue, {});
+}
+const nlohmann::json& TAdmqvoSrvClient::GetManufacturerOverview(const std::string& ARequestFilter) {
+  return CallJson("GET", "GetManufacturerOverview", {}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetManufacturerOverview_Cache(const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(),
+                                CallCached("GET", "GetManufacturerOverview", {}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::ManufacturerOverview(const std::string& ARequestFilter) {
+  return CallJson("GET", "ManufacturerOverview", {}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::ManufacturerOverview_Cache(const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "ManufacturerOverview", {}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::PostHaendlerHerstellerMap(const std::string& aToken,
+                                                                  const nlohmann::json& aValue,
+                                                                  const std::string& ARequestFilter) {
+  return CallJson("POST", "\"PostHaendlerHerstellerMap\"", {aToken}, &aValue, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::PostHaendlerHerstellerMap_Cache(const std::string& aToken,
+                                                                          const nlohmann::json& aValue,
+                                                                          const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(
+      Connection(), CallCached("POST", "\"PostHaendlerHerstellerMap\"", {aToken}, &aValue, ARequestFilter));
+}
+bool TAdmqvoSrvClient::DeleteHaendlerHerstellerMap(const std::string& aToken, std::int64_t aID,
+                                                   const std::string& ARequestFilter) {
+  return CallBool("GET", "DeleteHaendlerHerstellerMap", {aToken, std::to_string(aID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::updateHaendlerHerstellerMap(const std::string& Token,
+                                                                    const nlohmann::json& Value,
+                                                                    const std::string& ARequestFilter) {
+  return CallJson("POST", "\"updateHaendlerHerstellerMap\"", {Token}, &Value, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::updateHaendlerHerstellerMap_Cache(const std::string& Token,
+                                                                            const nlohmann::json& Value,
+                                                                            const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(
+      Connection(), CallCached("POST", "\"updateHaendlerHerstellerMap\"", {Token}, &Value, ARequestFilter));
+}
+bool TAdmqvoSrvClient::cancelHaendlerHerstellerMap(const std::string& Token, std::int64_t ID,
+                                                   const std::string& ARequestFilter) {
+  return CallBool("GET", "cancelHaendlerHerstellerMap", {Token, std::to_string(ID)}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::GetClientList(const std::string& aToken, std::int64_t aAddressID,
+                                                      const std::string& ARequestFilter) {
+  return CallJson("GET", "GetClientList", {aToken, std::to_string(aAddressID)}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetClientList_Cache(const std::string& aToken, std::int64_t aAddressID,
+                                                             const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(
+      Connection(), CallCached("GET", "GetClientList", {aToken, std::to_string(aAddressID)}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::ClientList(const std::string& Token, std::int64_t AddressID,
+                                                   const std::string& ARequestFilter) {
+  return CallJson("GET", "ClientList", {Token, std::to_string(AddressID)}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::ClientList_Cache(const std::string& Token, std::int64_t AddressID,
+                                                          const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(
+      Connection(), CallCached("GET", "ClientList", {Token, std::to_string(AddressID)}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::GetTodaysFiles(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "GetTodaysFiles", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetTodaysFiles_Cache(const std::string& Token,
+                                                              const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "GetTodaysFiles", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::TodaysFiles(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "TodaysFiles", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::TodaysFiles_Cache(const std::string& Token,
+                                                           const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "TodaysFiles", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::ArchivPortal(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "ArchivPortal", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::ArchivPortal_Cache(const std::string& Token,
+                                                            const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "ArchivPortal", {Token}, nullptr, ARequestFilter));
+}
+std::int64_t TAdmqvoSrvClient::PostArchivPortal(const std::string& Token, const nlohmann::json& Value,
+                                                const std::string& ARequestFilter) {
+  return CallInt64("POST", "\"PostArchivPortal\"", {Token}, &Value, ARequestFilter);
+}
+std::int64_t TAdmqvoSrvClient::updateArchivPortal(const std::string& Token, const nlohmann::json& Value,
+                                                  const std::string& ARequestFilter) {
+  return CallInt64("POST", "\"updateArchivPortal\"", {Token}, &Value, ARequestFilter);
+}
+bool TAdmqvoSrvClient::DeleteArchivPortal(const std::string& Token, const std::string& FileName,
+                                          const std::string& ARequestFilter) {
+  return CallBool("GET", "DeleteArchivPortal", {Token, FileName}, nullptr, ARequestFilter);
+}
+bool TAdmqvoSrvClient::cancelArchivPortal(const std::string& Token, const std::string& FileName,
+                                          const std::string& ARequestFilter) {
+  return CallBool("GET", "cancelArchivPortal", {Token, FileName}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAdmqvoSrvClient::ManufRequests(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "ManufRequests", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::ManufRequests_Cache(const std::string& Token,
+                                                             const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "ManufRequests", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::updateManufRequests(const std::string& Token, const nlohmann::json& Value,
+                                                            const std::string& ARequestFilter) {
+  return CallJson("POST", "\"updateManufRequests\"", {Token}, &Value, ARequestFilter);
+}
+TDSRestCachedJSONObject TAdmqvoSrvClient::updateManufRequests_Cache(const std::string& Token,
+                                                                    const nlohmann::json& Value,
+                                                                    const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("POST", "\"updateManufRequests\"", {Token}, &Value, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::GetLogs(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "GetLogs", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::GetLogs_Cache(const std::string& Token, const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "GetLogs", {Token}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAdmqvoSrvClient::Logs(const std::string& Token, const std::string& ARequestFilter) {
+  return CallJson("GET", "Logs", {Token}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAdmqvoSrvClient::Logs_Cache(const std::string& Token, const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "Logs", {Token}, nullptr, ARequestFilter));
+}
+
+std::string TAuthSrvClient::EchoString(const std::string& Value, const std::string& ARequestFilter) {
+  return CallText("GET", "EchoString", {Value}, nullptr, ARequestFilter);
+}
+std::string TAuthSrvClient::GetSessionID(const std::string& ARequestFilter) {
+  return CallText("GET", "GetSessionID", {}, nullptr, ARequestFilter);
+}
+std::string TAuthSrvClient::GetPublicKey(const std::string& ARequestFilter) {
+  return CallText("GET", "GetPublicKey", {}, nullptr, ARequestFilter);
+}
+std::string TAuthSrvClient::GetSessionToken(const nlohmann::json& aLogin, const std::string& ARequestFilter) {
+  return CallText("POST", "\"GetSessionToken\"", {}, &aLogin, ARequestFilter);
+}
+bool TAuthSrvClient::IsTokenValid(const std::string& aToken, const std::string& ARequestFilter) {
+  return CallBool("GET", "IsTokenValid", {aToken}, nullptr, ARequestFilter);
+}
+std::int64_t TAuthSrvClient::GetAdressIDByToken(const std::string& aToken, const std::string& ARequestFilter) {
+  return CallInt64("GET", "GetAdressIDByToken", {aToken}, nullptr, ARequestFilter);
+}
+const nlohmann::json& TAuthSrvClient::GetAdressAndUserIDByToken(const std::string& aToken,
+                                                                const std::string& ARequestFilter) {
+  return CallJson("GET", "GetAdressAndUserIDByToken", {aToken}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONObject TAuthSrvClient::GetAdressAndUserIDByToken_Cache(const std::string& aToken,
+                                                                        const std::string& ARequestFilter) {
+  return TDSRestCachedJSONObject(Connection(),
+                                 CallCached("GET", "GetAdressAndUserIDByToken", {aToken}, nullptr, ARequestFilter));
+}
+const nlohmann::json& TAuthSrvClient::GetSessionList(const std::string& aToken, const std::string& ARequestFilter) {
+  return CallJson("GET", "GetSessionList", {aToken}, nullptr, ARequestFilter);
+}
+TDSRestCachedJSONArray TAuthSrvClient::GetSessionList_Cache(const std::string& aToken,
+                                                            const std::string& ARequestFilter) {
+  return TDSRestCachedJSONArray(Connection(), CallCached("GET", "GetSessionList", {aToken}, nullptr, ARequestFilter));
+}
+void TAuthSrvClient::Logout(const std::string& Token) { CallNone("GET", "Logout", {Token}, nullptr, {}); }
 
 TTokenAccount TAccountServers::GetAdressAndUserIDByToken(const std::string& token) {
   TAuthSrvClientConnection module(settings_);

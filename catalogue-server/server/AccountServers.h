@@ -7,6 +7,7 @@
 // that call's thread alone.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -63,12 +64,20 @@ class TDSRestConnection {
   // One request: command "Class.Method" (a quoted method name for POST),
   // the path arguments, an optional JSON body and the request filter. The
   // result is the first element of the answer's "result" array, or null
-  // when the answer holds no such array.
+  // when the answer holds no such array (always for a member without
+  // result). A cache variant asks the server to keep the answer in its
+  // session cache.
   nlohmann::json Execute(const std::string& requestType, const std::string& command,
                          const std::vector<std::string>& pathArgs, const nlohmann::json* body,
-                         const std::string& filter);
+                         const std::string& filter, bool cacheVariant = false, bool hasResult = true);
+  // A value the server keeps in its session cache, by its reference.
+  nlohmann::json FetchCached(const std::string& reference);
 
  private:
+  // The answer's JSON after the status checks.
+  nlohmann::json Send(const std::string& call, const std::string& url, const std::string& requestType,
+                      const nlohmann::json* body, const char* accept);
+
   TPortalSettings settings_;
   std::string urlPath_;
   std::string sessionId_;
@@ -79,28 +88,279 @@ class TDSRestConnection {
 // characters that would end or split a path segment become "%XX".
 std::string EncodePathValue(const std::string& value);
 
-class TAdmqvoSrvClient {
+// The answer of a cache variant: the reference of a value the server keeps
+// for the session, fetched from the connection's cache context on demand.
+class TDSRestCachedJSONValue {
  public:
-  explicit TAdmqvoSrvClient(TDSRestConnection& connection) : connection_(connection) {}
-  // Array of objects with "kuerzel" (and "konv_date"); null when the
-  // answer held no result.
-  nlohmann::json GetManuList(const std::string& aToken, std::int64_t aAddressID, const std::string& filter = {});
-  nlohmann::json GetManufacturerOverview(const std::string& filter = {});
+  TDSRestCachedJSONValue(TDSRestConnection& connection, std::string reference)
+      : connection_(&connection), reference_(std::move(reference)) {}
+  const std::string& Reference() const { return reference_; }
+  nlohmann::json GetValue() { return connection_->FetchCached(reference_); }
 
  private:
-  TDSRestConnection& connection_;
+  TDSRestConnection* connection_;
+  std::string reference_;
+};
+class TDSRestCachedJSONArray : public TDSRestCachedJSONValue {
+  using TDSRestCachedJSONValue::TDSRestCachedJSONValue;
+};
+class TDSRestCachedJSONObject : public TDSRestCachedJSONValue {
+  using TDSRestCachedJSONValue::TDSRestCachedJSONValue;
 };
 
-class TAuthSrvClient {
+// What the proxies share: one command per member, made on the member's
+// first call and kept with its last arguments and result. A JSON result
+// stays the proxy's: it is valid until the same member is called again or
+// the proxy goes.
+class TDSRestClient {
  public:
-  explicit TAuthSrvClient(TDSRestConnection& connection) : connection_(connection) {}
-  // The address id; 0 when the answer held no result.
-  std::int64_t GetAdressIDByToken(const std::string& aToken, const std::string& filter = {});
-  // The token's object ("aid", "usergroup"); null when the answer held none.
-  nlohmann::json GetAdressAndUserIDByToken(const std::string& aToken, const std::string& filter = {});
+  TDSRestClient(const TDSRestClient&) = delete;
+  TDSRestClient& operator=(const TDSRestClient&) = delete;
+  // The members called so far (their commands), for the checks of tests.
+  std::size_t CommandCount() const { return commands_.size(); }
+
+ protected:
+  TDSRestClient(TDSRestConnection& connection, std::string serverClass)
+      : connection_(connection), serverClass_(std::move(serverClass)) {}
+  TDSRestConnection& Connection() { return connection_; }
+  // The method is quoted ("\"name\"") for POST.
+  const nlohmann::json& CallJson(const char* requestType, const char* method, std::vector<std::string> path,
+                                 const nlohmann::json* body, const std::string& filter);
+  std::string CallText(const char* requestType, const char* method, std::vector<std::string> path,
+                       const nlohmann::json* body, const std::string& filter);
+  std::int64_t CallInt64(const char* requestType, const char* method, std::vector<std::string> path,
+                         const nlohmann::json* body, const std::string& filter);
+  bool CallBool(const char* requestType, const char* method, std::vector<std::string> path,
+                const nlohmann::json* body, const std::string& filter);
+  void CallNone(const char* requestType, const char* method, std::vector<std::string> path,
+                const nlohmann::json* body, const std::string& filter);
+  // The reference text a cache variant hands back.
+  std::string CallCached(const char* requestType, const char* method, std::vector<std::string> path,
+                         const nlohmann::json* body, const std::string& filter);
 
  private:
+  struct TCommand {
+    std::string RequestType, Text;
+    std::vector<std::string> Path;
+    nlohmann::json Body, Result;
+  };
+  TCommand& Run(const char* requestType, const char* method, std::vector<std::string> path,
+                const nlohmann::json* body, const std::string& filter, bool cacheVariant, bool hasResult = true);
+
   TDSRestConnection& connection_;
+  std::string serverClass_;
+  std::map<std::string, TCommand> commands_;
+};
+
+// The administration server's proxy: one member per remote method of
+// "AdmqvoSrv"; the catalogue server itself calls GetManuList and
+// GetManufacturerOverview.
+class TAdmqvoSrvClient : public TDSRestClient {
+ public:
+  explicit TAdmqvoSrvClient(TDSRestConnection& connection) : TDSRestClient(connection, "AdmqvoSrv") {}
+  std::string EchoString(const std::string& Value, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetInactiveReasons(const std::string& aToken, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetInactiveReasons_Cache(const std::string& aToken, const std::string& ARequestFilter = {});
+  const nlohmann::json& InactiveReasons(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray InactiveReasons_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetAddresses(const std::string& aToken, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetAddresses_Cache(const std::string& aToken, const std::string& ARequestFilter = {});
+  const nlohmann::json& Addresses(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray Addresses_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& updateAddress(const std::string& Token, const nlohmann::json& Value,
+                                      const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject updateAddress_Cache(const std::string& Token, const nlohmann::json& Value,
+                                              const std::string& ARequestFilter = {});
+  bool cancelAddress(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetAddressesPortal(const std::string& aToken, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetAddressesPortal_Cache(const std::string& aToken, const std::string& ARequestFilter = {});
+  const nlohmann::json& AddressesPortal(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray AddressesPortal_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& PostAddress(const std::string& aToken, const nlohmann::json& aValue,
+                                    const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject PostAddress_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                            const std::string& ARequestFilter = {});
+  bool DeleteAddress(const std::string& aToken, std::int64_t aID, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetAllDefaultContacts(const std::string& aToken, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetAllDefaultContacts_Cache(const std::string& aToken, const std::string& ARequestFilter = {});
+  const nlohmann::json& AllDefaultContacts(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray AllDefaultContacts_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetContacts(const std::string& aToken, std::int64_t aAddressID,
+                                    const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetContacts_Cache(const std::string& aToken, std::int64_t aAddressID,
+                                           const std::string& ARequestFilter = {});
+  const nlohmann::json& Contacts(const std::string& Token, std::int64_t AddressID,
+                                 const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray Contacts_Cache(const std::string& Token, std::int64_t AddressID,
+                                        const std::string& ARequestFilter = {});
+  const nlohmann::json& updateContacts(const std::string& Token, const nlohmann::json& Value,
+                                       const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject updateContacts_Cache(const std::string& Token, const nlohmann::json& Value,
+                                               const std::string& ARequestFilter = {});
+  bool cancelContacts(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter = {});
+  const nlohmann::json& PostContact(const std::string& aToken, const nlohmann::json& aValue,
+                                    const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject PostContact_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                            const std::string& ARequestFilter = {});
+  bool DeleteContact(const std::string& aToken, std::int64_t aID, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetActivities(const std::string& aToken, std::int64_t aAddressID,
+                                      const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetActivities_Cache(const std::string& aToken, std::int64_t aAddressID,
+                                             const std::string& ARequestFilter = {});
+  const nlohmann::json& Activities(const std::string& Token, std::int64_t AddressID,
+                                   const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray Activities_Cache(const std::string& Token, std::int64_t AddressID,
+                                          const std::string& ARequestFilter = {});
+  const nlohmann::json& updateActivities(const std::string& Token, const nlohmann::json& Value,
+                                         const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject updateActivities_Cache(const std::string& Token, const nlohmann::json& Value,
+                                                 const std::string& ARequestFilter = {});
+  bool cancelActivities(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter = {});
+  const nlohmann::json& PostActivity(const std::string& aToken, const nlohmann::json& aValue,
+                                     const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject PostActivity_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                             const std::string& ARequestFilter = {});
+  bool DeleteActivity(const std::string& aToken, std::int64_t aID, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetVertriebsgebiete(const std::string& aToken, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetVertriebsgebiete_Cache(const std::string& aToken, const std::string& ARequestFilter = {});
+  const nlohmann::json& Vertriebsgebiete(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray Vertriebsgebiete_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& updateVertriebsgebiete(const std::string& Token, const nlohmann::json& Value,
+                                               const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject updateVertriebsgebiete_Cache(const std::string& Token, const nlohmann::json& Value,
+                                                       const std::string& ARequestFilter = {});
+  bool cancelVertriebsgebiete(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter = {});
+  const nlohmann::json& PostVertriebsgebiet(const std::string& aToken, const nlohmann::json& aValue,
+                                            const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject PostVertriebsgebiet_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                                    const std::string& ARequestFilter = {});
+  bool DeleteVertriebsgebiet(const std::string& aToken, std::int64_t aID, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetUsers(const std::string& aToken, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetUsers_Cache(const std::string& aToken, const std::string& ARequestFilter = {});
+  const nlohmann::json& Users(const std::string& aToken, std::int64_t aAddressID,
+                              const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray Users_Cache(const std::string& aToken, std::int64_t aAddressID,
+                                     const std::string& ARequestFilter = {});
+  const nlohmann::json& GetUserGroups(const std::string& aToken, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetUserGroups_Cache(const std::string& aToken, const std::string& ARequestFilter = {});
+  const nlohmann::json& AllUsers(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray AllUsers_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& OwnUsers(const std::string& Token, std::int64_t AddressID,
+                                 const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray OwnUsers_Cache(const std::string& Token, std::int64_t AddressID,
+                                        const std::string& ARequestFilter = {});
+  const nlohmann::json& updateUsers(const std::string& Token, const nlohmann::json& Value,
+                                    const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject updateUsers_Cache(const std::string& Token, const nlohmann::json& Value,
+                                            const std::string& ARequestFilter = {});
+  const nlohmann::json& updateUsersPortal(const std::string& Token, const nlohmann::json& Value,
+                                          const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject updateUsersPortal_Cache(const std::string& Token, const nlohmann::json& Value,
+                                                  const std::string& ARequestFilter = {});
+  bool cancelUsers(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter = {});
+  const nlohmann::json& UserGroups(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray UserGroups_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& User(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject User_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& PostUser(const std::string& aToken, const nlohmann::json& aValue,
+                                 const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject PostUser_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                         const std::string& ARequestFilter = {});
+  const nlohmann::json& PostUserPortal(const std::string& aToken, const nlohmann::json& aValue,
+                                       const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject PostUserPortal_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                               const std::string& ARequestFilter = {});
+  bool DeleteUser(const std::string& aToken, std::int64_t aID, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetUserInfo(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject GetUserInfo_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& UserInfo(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject UserInfo_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetCompleteManuList(const std::string& aToken, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetCompleteManuList_Cache(const std::string& aToken, const std::string& ARequestFilter = {});
+  const nlohmann::json& CompleteManuList(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray CompleteManuList_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetManuList(const std::string& aToken, std::int64_t aAddressID,
+                                    const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetManuList_Cache(const std::string& aToken, std::int64_t aAddressID,
+                                           const std::string& ARequestFilter = {});
+  const nlohmann::json& GetManuListPortal(const std::string& aToken, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetManuListPortal_Cache(const std::string& aToken, const std::string& ARequestFilter = {});
+  const nlohmann::json& ManuList(const std::string& Token, std::int64_t AddressID,
+                                 const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray ManuList_Cache(const std::string& Token, std::int64_t AddressID,
+                                        const std::string& ARequestFilter = {});
+  const nlohmann::json& ManuListPortal(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray ManuListPortal_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& updateManuList(const std::string& Token, std::int64_t AddressID, const nlohmann::json& Value,
+                                       const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject updateManuList_Cache(const std::string& Token, std::int64_t AddressID,
+                                               const nlohmann::json& Value, const std::string& ARequestFilter = {});
+  bool cancelManuList(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter = {});
+  void updateGetManuList(const std::string& aToken, std::int64_t aAddressID, const nlohmann::json& aValue);
+  const nlohmann::json& GetManufacturerOverview(const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetManufacturerOverview_Cache(const std::string& ARequestFilter = {});
+  const nlohmann::json& ManufacturerOverview(const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray ManufacturerOverview_Cache(const std::string& ARequestFilter = {});
+  const nlohmann::json& PostHaendlerHerstellerMap(const std::string& aToken, const nlohmann::json& aValue,
+                                                  const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject PostHaendlerHerstellerMap_Cache(const std::string& aToken, const nlohmann::json& aValue,
+                                                          const std::string& ARequestFilter = {});
+  bool DeleteHaendlerHerstellerMap(const std::string& aToken, std::int64_t aID, const std::string& ARequestFilter = {});
+  const nlohmann::json& updateHaendlerHerstellerMap(const std::string& Token, const nlohmann::json& Value,
+                                                    const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject updateHaendlerHerstellerMap_Cache(const std::string& Token, const nlohmann::json& Value,
+                                                            const std::string& ARequestFilter = {});
+  bool cancelHaendlerHerstellerMap(const std::string& Token, std::int64_t ID, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetClientList(const std::string& aToken, std::int64_t aAddressID,
+                                      const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetClientList_Cache(const std::string& aToken, std::int64_t aAddressID,
+                                             const std::string& ARequestFilter = {});
+  const nlohmann::json& ClientList(const std::string& Token, std::int64_t AddressID,
+                                   const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray ClientList_Cache(const std::string& Token, std::int64_t AddressID,
+                                          const std::string& ARequestFilter = {});
+  const nlohmann::json& GetTodaysFiles(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetTodaysFiles_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& TodaysFiles(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray TodaysFiles_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& ArchivPortal(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray ArchivPortal_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  std::int64_t PostArchivPortal(const std::string& Token, const nlohmann::json& Value,
+                                const std::string& ARequestFilter = {});
+  std::int64_t updateArchivPortal(const std::string& Token, const nlohmann::json& Value,
+                                  const std::string& ARequestFilter = {});
+  bool DeleteArchivPortal(const std::string& Token, const std::string& FileName,
+                          const std::string& ARequestFilter = {});
+  bool cancelArchivPortal(const std::string& Token, const std::string& FileName,
+                          const std::string& ARequestFilter = {});
+  const nlohmann::json& ManufRequests(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray ManufRequests_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& updateManufRequests(const std::string& Token, const nlohmann::json& Value,
+                                            const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject updateManufRequests_Cache(const std::string& Token, const nlohmann::json& Value,
+                                                    const std::string& ARequestFilter = {});
+  const nlohmann::json& GetLogs(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetLogs_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+  const nlohmann::json& Logs(const std::string& Token, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray Logs_Cache(const std::string& Token, const std::string& ARequestFilter = {});
+};
+
+// The login server's proxy: one member per remote method of "AuthSrv".
+class TAuthSrvClient : public TDSRestClient {
+ public:
+  explicit TAuthSrvClient(TDSRestConnection& connection) : TDSRestClient(connection, "AuthSrv") {}
+  std::string EchoString(const std::string& Value, const std::string& ARequestFilter = {});
+  std::string GetSessionID(const std::string& ARequestFilter = {});
+  std::string GetPublicKey(const std::string& ARequestFilter = {});
+  std::string GetSessionToken(const nlohmann::json& aLogin, const std::string& ARequestFilter = {});
+  bool IsTokenValid(const std::string& aToken, const std::string& ARequestFilter = {});
+  std::int64_t GetAdressIDByToken(const std::string& aToken, const std::string& ARequestFilter = {});
+  const nlohmann::json& GetAdressAndUserIDByToken(const std::string& aToken, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONObject GetAdressAndUserIDByToken_Cache(const std::string& aToken,
+                                                          const std::string& ARequestFilter = {});
+  const nlohmann::json& GetSessionList(const std::string& aToken, const std::string& ARequestFilter = {});
+  TDSRestCachedJSONArray GetSessionList_Cache(const std::string& aToken, const std::string& ARequestFilter = {});
+  void Logout(const std::string& Token);
 };
 
 // The connection module of a server: owns its REST connection and hands

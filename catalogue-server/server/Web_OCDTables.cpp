@@ -44,12 +44,20 @@ std::int64_t IntegerField(const std::string& text, const char* what) {
   return v;
 }
 
+// The elements of a manufacturer list answer: the method relies on JSON
+// objects, so an element of another kind fails the whole call.
+const nlohmann::json& ObjectElement(const nlohmann::json& e, const char* call) {
+  if (!e.is_object())
+    throw std::runtime_error(std::string(call) + ": " + _("Der Verwaltungsserver gab keine Liste von Objekten zurück."));
+  return e;
+}
+
 // Every "kuerzel" of the elements of a JSON array answer.
-std::vector<std::string> ShortNames(const nlohmann::json& answer) {
+std::vector<std::string> ShortNames(const nlohmann::json& answer, const char* call) {
   std::vector<std::string> out;
   if (!answer.is_array()) return out;
   for (const auto& e : answer)
-    if (e.is_object() && e.contains("kuerzel")) out.push_back(JsonText(e["kuerzel"]));
+    if (ObjectElement(e, call).contains("kuerzel")) out.push_back(JsonText(e["kuerzel"]));
   return out;
 }
 
@@ -186,9 +194,10 @@ TOcdResult TWeb_OCD::ocdGetManufacturerDB15_V2(TText Token, TOut ManufacturerLis
     TTokenAccount account = servers->GetAdressAndUserIDByToken(Token);
     std::int64_t aid = IntegerField(account.Aid, "aid");
     std::int64_t group = IntegerField(account.UserGroup, "usergroup");
-    std::vector<std::string> granted = ShortNames(servers->GetManuList(Token, aid));
+    std::vector<std::string> granted = ShortNames(servers->GetManuList(Token, aid), "GetManuList");
     std::vector<std::string> visible;
-    if (group != 3) visible = ShortNames(servers->GetManufacturerOverview("onlywebvisiblewithoutprice=J"));
+    if (group != 3) visible = ShortNames(servers->GetManufacturerOverview("onlywebvisiblewithoutprice=J"),
+                                                   "GetManufacturerOverview");
     pugi::xml_document doc;
     pugi::xml_node root = AddAnswerRoot(doc, "Kelmoria OCD manufacturer list", false);
     for (const auto& id : InstalledManufacturers()) {
@@ -210,7 +219,7 @@ TOcdResult TWeb_OCD::ocdGetManufacturerDates(TText Token, TOut ManufacturerDates
     std::string lines;
     if (list.is_array())
       for (const auto& e : list)
-        if (e.is_object() && e.contains("kuerzel") && e.contains("konv_date"))
+        if (ObjectElement(e, "GetManuList").contains("kuerzel") && e.contains("konv_date"))
           lines += JsonText(e["kuerzel"]) + ";" + JsonText(e["konv_date"]) + "\r\n";
     ManufacturerDatesList = std::move(lines);
   });

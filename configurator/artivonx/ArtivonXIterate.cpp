@@ -132,7 +132,7 @@ bool IterateNode(TRootNode& aRoot, TCustomNode* aNode, const TIterateNodesWindow
       try {
         article = dynamic_cast<TOCDArticle*>(articleNode->GetArticle());
         if (article) {
-          errorLog = WithoutFinalBreak(article->GetErrorLog());
+          errorLog = WithoutFinalBreak(GetErrorLogReport(*article));
           passed = article->IsCommercialValid(false) && article->IsVisiblePropertiesWithValue();
           minLog = GetErrorLog_Min(*article);
         }

@@ -197,6 +197,12 @@ TOCDManufNode::TOCDManufNode(TCustomNode* ANode, bool NewLevel, const TOCDManufa
                              TComConnection* aConThread)
     : TCustomManufNode(ANode, NewLevel), fManufacturOCD(aRec), fCon(aCon), fConThread(aConThread) {
   fOCD_CacheManager = std::make_unique<TOCD_CacheManager>(fCon, &fManufacturOCD, this);
+  // new articles start from the dealer's own standard while it is switched on
+  fOCD_CacheManager->SetUserProfileSource([this](const std::string& aManufID) -> std::optional<std::string> {
+    TRootNode* root = GetRootNode();
+    if (!root || !root->UserProfiles().UseProfile) return std::nullopt;
+    return root->UserProfiles().GetReInit(aManufID);
+  });
 }
 
 TOCDManufNode::~TOCDManufNode() {
@@ -218,6 +224,8 @@ std::string TOCDManufNode::GetCaptionSubItem3() const { return "converts :" + Ge
 
 void TOCDManufNode::LoadChildNodes() {
   if (HasChildNodes()) return;
+  // the catalogue is read anew: its price profile may have changed
+  fOCD_CacheManager->ClearPriceProfiles();
   auto* search = new TOCDSearchNode(this, true);
   auto answer =
       CallOCD(fCon, katalia::dispid::ocdGetXCFCatalog, {fManufacturOCD.ManufacturerID, 0, "DE", rpc::TRpcValue{}});

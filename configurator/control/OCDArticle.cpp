@@ -256,6 +256,9 @@ bool TOCDArticle::InitConfiguration(const std::vector<std::string>* aReInitList)
     }
     RunRelations();
     std::vector<std::string> presets;
+    // the dealer's own standard first: a variant of the catalogue record overrides it
+    if (auto profile = fOCD_CacheManager->GetRootNodeUserProfile(fBasicCatalogXCF.ManufacturerID))
+      presets = SplitAt(*profile, '\n', false);
     if (!fBasicCatalogXCF.XCFVariant_ID.empty()) ApplyVariantCode(fBasicCatalogXCF.XCFVariant_ID, presets);
     if (!presets.empty()) {
       const std::vector<TNameValueLine> lines = SplitNameValueLines(presets);

@@ -183,6 +183,13 @@ std::string GetErrorLogReport(TOCDArticle& aArticle, const std::string& aNow) {
   return out;
 }
 
+std::string GetErrorLogReport(TOCDArticle& aArticle) {
+  const TDateTime::Parts t = TDateTime::Now().Decode();
+  char now[32];
+  std::snprintf(now, sizeof now, "%02d.%02d.%04d %02d:%02d:%02d", t.Day, t.Month, t.Year, t.Hour, t.Minute, t.Second);
+  return GetErrorLogReport(aArticle, now);
+}
+
 std::string GetErrorLog_Min(TOCDArticle& aArticle) {
   const TSalesFigures sales = SalesFigures(aArticle);
   std::string line;

@@ -37,6 +37,9 @@ void CreateDumpFile(TOCDArticle& aArticle, std::vector<std::string>& aContent);
 // The full error log: identity, checks and parser errors, each line
 // followed by a line break. aNow is the time written in its head.
 std::string GetErrorLogReport(TOCDArticle& aArticle, const std::string& aNow);
+// The same with the current local time ("dd.mm.yyyy hh:mm:ss") in its head:
+// what the error report and the batch article test show.
+std::string GetErrorLogReport(TOCDArticle& aArticle);
 
 // Series, basic number, end article number, price text and re-init text,
 // each in double quotes (inner quotes doubled) and followed by ";".

@@ -14,12 +14,6 @@ namespace kelmoria::configurator {
 
 namespace {
 
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
-  return out;
-}
-
 bool IsKind(const TOCD_RelObject& o, const char* typ, const char* domain) {
   return o.Typ() == typ && o.Domain() == domain;
 }
@@ -61,7 +55,7 @@ bool TOCDArticleParser::Parse(TOCD_RelObject* aParsingRelObject) {
     ~TClear() { p->fParsingRelObject = nullptr; }
   } clear{this};
   fParsingRelObject = aParsingRelObject;
-  return Parse(aParsingRelObject->Typ(), aParsingRelObject->Domain(), JoinLines(aParsingRelObject->Code()));
+  return Parse(aParsingRelObject->Typ(), aParsingRelObject->Domain(), aParsingRelObject->Source());
 }
 
 void TOCDArticleParser::LogParserError(TOCD_RelObject* aRelObject, const std::string& aWhat) {
@@ -150,7 +144,7 @@ bool TOCDArticleParser::RunConditions(TOCD_RelObjectClass* aRelObject, const cha
     if (!IsKind(*o, aTyp, "C")) continue;
     bool r = false;
     try {
-      r = Parse(o->Typ(), o->Domain(), JoinLines(o->Code()));
+      r = Parse(o->Typ(), o->Domain(), o->Source());
     } catch (const std::exception& e) {
       LogParserError(o, e.what());
       r = fInterpreter->VResultException();

@@ -147,12 +147,13 @@ int TOCDArticlePrices::PriceItemByKey(const std::string& VarCond, const std::str
 
 void TOCDArticlePrices::LoadPriceItems(const std::string& aPriceXML, bool aIsSeriesPrice) {
   if (aPriceXML.empty() || !fLoadError.empty()) return;
+  fLastAmounts.Valid = false;
   pugi::xml_document doc;
   if (!doc.load_string(aPriceXML.c_str())) {
     fLoadError = WithArgs(_("Artikel %1: Die Preisliste ist kein gültiges XML."), {ArticleName()});
     return;
   }
-  const TDateTime today = TDateTime::Date();
+  const TDateTime today = Today();
   int row = 0;
   for (pugi::xml_node n : doc.document_element().children("PriceI")) {
     ++row;
@@ -320,6 +321,31 @@ Currency TOCDArticlePrices::Discounts(char aTypeKind, Currency aTotal) {
   return aTotal;
 }
 
+// Base price, surcharges and discounts of the items with the factors they
+// hold.
+void TOCDArticlePrices::EvaluateAmounts() {
+  // every amount worked out is one component, also the sales amounts that
+  // summed to 0 before the purchase prices were tried: a profile that
+  // transforms each part sees them all
+  fPriceBasis = Basis(kSales);
+  if (fPriceBasis == Currency()) {
+    fPriceBasis = Basis(kPurchase);
+    fUsedPriceIsPurchasePrice = fPriceBasis != Currency();
+  }
+  auto choose = [&](auto step, Currency from) {
+    if (fUsedPriceIsPurchasePrice) return (this->*step)(kPurchase, from);
+    Currency total = (this->*step)(kSales, from);
+    if (total != from) return total;
+    total = (this->*step)(kPurchase, from);
+    if (total != from) fUsedPriceIsPurchasePrice = true;
+    return total;
+  };
+  const Currency withExtras = choose(&TOCDArticlePrices::Extras, fPriceBasis);
+  fPriceExtra = withExtras - fPriceBasis;
+  const Currency withDiscounts = choose(&TOCDArticlePrices::Discounts, withExtras);
+  fPriceDiscount = withDiscounts - withExtras;
+}
+
 void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aDate) {
   fValid = false;
   fPrice = Currency();
@@ -361,26 +387,39 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
   }
   fUsedPriceIsPurchasePrice = false;
 
-  fPriceBasis = Basis(kSales);
-  if (fPriceBasis == Currency()) {
-    fComponents.clear();
-    fPriceBasis = Basis(kPurchase);
-    fUsedPriceIsPurchasePrice = fPriceBasis != Currency();
+  // the same factors on the same day give the same amounts: taken as the
+  // last evaluation left them
+  std::string key = fPriceCurrency;
+  key.append(reinterpret_cast<const char*>(&aDate), sizeof aDate);
+  for (std::size_t i = 0; i < fArticlePrices.size(); ++i) {
+    const auto& f = fArticlePrices[i]->fFactors;
+    if (f.empty()) continue;
+    const std::size_t n = f.size();
+    key.append(reinterpret_cast<const char*>(&i), sizeof i).append(reinterpret_cast<const char*>(&n), sizeof n);
+    key.append(reinterpret_cast<const char*>(f.data()), n * sizeof(double));
   }
-  auto choose = [&](auto step, Currency from) {
-    if (fUsedPriceIsPurchasePrice) return (this->*step)(kPurchase, from);
-    const std::size_t before = fComponents.size();
-    Currency total = (this->*step)(kSales, from);
-    if (total != from) return total;
-    fComponents.resize(before);
-    total = (this->*step)(kPurchase, from);
-    if (total != from) fUsedPriceIsPurchasePrice = true;
-    return total;
-  };
-  const Currency withExtras = choose(&TOCDArticlePrices::Extras, fPriceBasis);
-  fPriceExtra = withExtras - fPriceBasis;
-  const Currency withDiscounts = choose(&TOCDArticlePrices::Discounts, withExtras);
-  fPriceDiscount = withDiscounts - withExtras;
+  if (fLastAmounts.Valid && key == fLastAmounts.Key) {
+    fPriceBasis = fLastAmounts.Basis;
+    fPriceExtra = fLastAmounts.Extra;
+    fPriceDiscount = fLastAmounts.Discount;
+    fUsedPriceIsPurchasePrice = fLastAmounts.Purchase;
+    fComponents = fLastAmounts.Components;
+    for (std::size_t i = 0; i < fArticlePrices.size(); ++i) {
+      fArticlePrices[i]->fPriceRelevance = fLastAmounts.Debug[i].first;
+      fArticlePrices[i]->fDebugPricingFactor = fLastAmounts.Debug[i].second;
+    }
+  } else {
+    EvaluateAmounts();
+    fLastAmounts.Valid = true;
+    fLastAmounts.Key = std::move(key);
+    fLastAmounts.Basis = fPriceBasis;
+    fLastAmounts.Extra = fPriceExtra;
+    fLastAmounts.Discount = fPriceDiscount;
+    fLastAmounts.Purchase = fUsedPriceIsPurchasePrice;
+    fLastAmounts.Components = fComponents;
+    fLastAmounts.Debug.clear();
+    for (const auto& p : fArticlePrices) fLastAmounts.Debug.emplace_back(p->fPriceRelevance, p->fDebugPricingFactor);
+  }
 
   std::string xml;
   xml.reserve(96 + fComponents.size() * 32);
@@ -397,10 +436,20 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
   TComConnection* con = fOCD_CacheManager ? fOCD_CacheManager->ComCon() : nullptr;
   if (fArticle && con && con->Connected()) {
     const TOCDCatalogXCFRec& rec = fArticle->BasicCatalogXCF();
-    if (auto answer = CallOCD(con, katalia::dispid::pprPriceProfile,
-                              {rec.ManufacturerID, rec.SerieID, rec.XCFArticleID, std::string(), fPriceCurrency, xml})) {
+    std::string key;
+    key.reserve(rec.SerieID.size() + rec.XCFArticleID.size() + fPriceCurrency.size() + xml.size() + 16);
+    key.append(rec.SerieID).append(1, '\x1f').append(rec.XCFArticleID).append(1, '\x1f').append(fPriceCurrency);
+    key.append(1, '\x1f').append(std::to_string(static_cast<std::int64_t>(aDate.Value()))).append(1, '\x1f');
+    key.append(xml);
+    if (const auto* known = fOCD_CacheManager->FindPriceProfile(key)) {
+      xml = known->XML;
+      sum = known->Sum;
+    } else if (auto answer = CallOCD(con, katalia::dispid::pprPriceProfile, {rec.ManufacturerID, rec.SerieID,
+                                                                             rec.XCFArticleID, std::string(),
+                                                                             fPriceCurrency, xml})) {
       xml = AnswerText(*answer, 5);
       sum = SumOfProfile(xml);
+      fOCD_CacheManager->AddPriceProfile(key, {xml, sum});
     }
   }
   fXMLPrice = std::move(xml);
@@ -429,6 +478,10 @@ Currency TOCDArticlePrices::SumOfProfile(const std::string& aXML) const {
   return sum;
 }
 
+TDateTime TOCDArticlePrices::Today() const {
+  return fOCD_CacheManager ? fOCD_CacheManager->Today() : TDateTime::Date();
+}
+
 std::vector<std::string> TOCDArticlePrices::XMLPriceList() const {
   std::vector<std::string> lines;
   std::istringstream in(fXMLPrice);
@@ -437,22 +490,22 @@ std::vector<std::string> TOCDArticlePrices::XMLPriceList() const {
 }
 
 Currency TOCDArticlePrices::GetPriceValue() {
-  if (!fValid) EvaluatePrice("EUR", TDateTime::Date());
+  if (!fValid) EvaluatePrice("EUR", Today());
   return fPrice;
 }
 
 std::string TOCDArticlePrices::GetPriceUnit() {
-  if (!fValid) EvaluatePrice("EUR", TDateTime::Date());
+  if (!fValid) EvaluatePrice("EUR", Today());
   return fPriceCurrency;
 }
 
 std::string TOCDArticlePrices::GetPriceType() {
-  if (!fValid) EvaluatePrice("EUR", TDateTime::Date());
+  if (!fValid) EvaluatePrice("EUR", Today());
   return fUsedPriceIsPurchasePrice ? "P" : "GS";
 }
 
 std::string TOCDArticlePrices::GetPriceAsString() {
-  if (!fValid) EvaluatePrice("EUR", TDateTime::Date());
+  if (!fValid) EvaluatePrice("EUR", Today());
   std::string digits = fPrice.ToString(2);  // "-1234567.89"
   const bool negative = !digits.empty() && digits[0] == '-';
   if (negative) digits.erase(0, 1);

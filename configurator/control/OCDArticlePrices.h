@@ -128,7 +128,8 @@ class TOCDArticlePrices {
   bool Valid() const { return fValid; }
   const std::string& LoadError() const { return fLoadError; }
 
-  // Each evaluates for "EUR" and today first when the price is not valid.
+  // Each evaluates for "EUR" and today (the cache manager's clock) first
+  // when the price is not valid.
   Currency GetPriceValue();
   std::string GetPriceUnit();
   std::string GetPriceType();
@@ -151,8 +152,10 @@ class TOCDArticlePrices {
   Currency Extras(char aTypeKind, Currency aTotal);
   Currency Discounts(char aTypeKind, Currency aTotal);
   void AddComponent(Currency aAmount);
+  void EvaluateAmounts();
   std::string RowName(int aRow, const std::string& aVarCond, const std::string& aLevel) const;
   std::string ArticleName() const;
+  TDateTime Today() const;  // the cache manager's clock
 
   TOCD_CacheManager* fOCD_CacheManager;
   TOCDArticle* fArticle;
@@ -167,6 +170,17 @@ class TOCDArticlePrices {
   bool fUsedPriceIsPurchasePrice = false;
   TDateTime fPriceDate;
   std::vector<Currency> fComponents;  // the "pprS" elements in order
+  // The amounts of the last evaluation with what decides them (currency,
+  // day and the factors each conditional item got).
+  struct TAmounts {
+    bool Valid = false;
+    std::string Key;
+    Currency Basis, Extra, Discount;
+    bool Purchase = false;
+    std::vector<Currency> Components;
+    std::vector<std::pair<bool, double>> Debug;  // per item: relevance, pricing factor
+  };
+  TAmounts fLastAmounts;
   std::string fXMLPrice;
   std::string fLoadError;
   TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor

@@ -658,7 +658,9 @@ void TOCDArticleProperties::RunPriceActions() {
       const std::string& scope = p->Scope();
       if (((scope == "C" || scope == "RV") && !p->Restricted()) ||
           ((scope == "RG" || scope == "R") && !Blank(p->CurrentValue()))) {
-        parser.RunPriceAction(p->OCDProperty()->PRRelOb(), c->APCName() + "." + p->Name());
+        // the level key only for a property that has relations: every evaluation passes here
+        if (TOCD_RelObjectClass* r = p->OCDProperty()->PRRelOb())
+          parser.RunPriceAction(r, c->APCName() + "." + p->Name());
         p->ArticlePropValues().RunPriceActions();
       }
     }

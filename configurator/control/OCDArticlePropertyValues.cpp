@@ -368,11 +368,14 @@ bool TOCDArticlePropertyValues::RestrictPropertyValues(const std::vector<std::st
 }
 
 void TOCDArticlePropertyValues::RunPriceActions() {
-  const std::string key = fAPCParent->ParentAPC()->APCName() + "." + fAPCParent->Name() + ".";
-  for (auto& v : fList)
-    if (v->APVSet())
-      fAPCParent->APArticle()->ARParser().RunPriceAction(
-          v->PropertyValue()->PVRelOb(), key + v->PropertyValue()->PVOPFrom() + v->PropertyValue()->PVValueFrom());
+  std::string key;
+  for (auto& v : fList) {
+    TOCD_RelObjectClass* r = v->APVSet() ? v->PropertyValue()->PVRelOb() : nullptr;
+    if (!r) continue;
+    if (key.empty()) key = fAPCParent->ParentAPC()->APCName() + "." + fAPCParent->Name() + ".";
+    fAPCParent->APArticle()->ARParser().RunPriceAction(
+        r, key + v->PropertyValue()->PVOPFrom() + v->PropertyValue()->PVValueFrom());
+  }
 }
 
 bool TOCDArticlePropertyValues::IsSet() const {

@@ -351,6 +351,18 @@ TOCD_CacheManager::TOCD_CacheManager(TComConnection* aComCon, const TOCDManufact
   fExternalTableCache = std::make_unique<TExternalTableCache>();
 }
 
+const TOCD_CacheManager::TPriceProfileAnswer* TOCD_CacheManager::FindPriceProfile(const std::string& aKey) const {
+  auto it = fPriceProfiles.find(aKey);
+  return it == fPriceProfiles.end() ? nullptr : &it->second;
+}
+
+void TOCD_CacheManager::AddPriceProfile(const std::string& aKey, TPriceProfileAnswer aAnswer) {
+  // every configuration tried makes a key: keep the memory bounded
+  constexpr std::size_t kMaxPriceProfiles = 4096;
+  if (fPriceProfiles.size() >= kMaxPriceProfiles) fPriceProfiles.clear();
+  fPriceProfiles.insert_or_assign(aKey, std::move(aAnswer));
+}
+
 TOCD_CacheManager::~TOCD_CacheManager() {
   fExternalTableCache.reset();
   fTextureCache.reset();

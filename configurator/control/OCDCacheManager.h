@@ -6,6 +6,7 @@
 // answers are kept; a call that was skipped for want of a connection
 // leaves nothing behind, so the next request asks again.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <pugixml.hpp>
 
+#include "DelphiTypes.h"
 #include "OCDDefinitions.h"
 #include "UnitRounding.h"
 #include "typen_OCD.h"
@@ -223,6 +225,32 @@ class TOCD_CacheManager {
                                   const std::vector<std::string>& aOutputValues);
   void ClearAllRelObjectsValidation(const void* aLastRelObjArticle);
 
+  // The tree's user profile (the dealer's own standard): its re-init text
+  // for a manufacturer, none while the profile is not in use. The tree sets
+  // the source; without one no profile applies.
+  using TUserProfileSource = std::function<std::optional<std::string>(const std::string& aManufID)>;
+  void SetUserProfileSource(TUserProfileSource aSource) { fUserProfileSource = std::move(aSource); }
+  std::optional<std::string> GetRootNodeUserProfile(const std::string& aManufID) const {
+    return fUserProfileSource ? fUserProfileSource(aManufID) : std::nullopt;
+  }
+
+  // "Today" of the catalogue's validity dates: the system date unless a
+  // clock is set (tests fix the day).
+  TDateTime Today() const { return fToday ? fToday() : TDateTime::Date(); }
+  void SetToday(std::function<TDateTime()> aToday) { fToday = std::move(aToday); }
+
+  // Answers of the server's price profile. The profile and its formulas
+  // depend only on the article, the currency, the day and the components
+  // sent, so one answer serves every later evaluation with the same key
+  // until the catalogue is read anew (ClearPriceProfiles).
+  struct TPriceProfileAnswer {
+    std::string XML;
+    Currency Sum;
+  };
+  const TPriceProfileAnswer* FindPriceProfile(const std::string& aKey) const;
+  void AddPriceProfile(const std::string& aKey, TPriceProfileAnswer aAnswer);
+  void ClearPriceProfiles() { fPriceProfiles.clear(); }
+
   TOCD_SeriePool& SeriePool() { return *fSeriePool; }
   TOCD_RelObjectPool& RelObPool() { return *fRelObPool; }
   TOCD_PropertyClassPool& PropertyClassPool() { return *fPropertyClassPool; }
@@ -239,6 +267,9 @@ class TOCD_CacheManager {
   std::unique_ptr<TPreviewTextureCache> fTextureCache;
   std::unique_ptr<TExternalTableCache> fExternalTableCache;
   const void* fLastRelObjArticle = nullptr;
+  std::function<TDateTime()> fToday;
+  TUserProfileSource fUserProfileSource;
+  std::unordered_map<std::string, TPriceProfileAnswer> fPriceProfiles;
 };
 
 }  // namespace kelmoria::configurator

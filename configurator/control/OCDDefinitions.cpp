@@ -181,6 +181,8 @@ bool TOCD_RelObject::LoadFromXML(const pugi::xml_node& aXMLNode) {
     else if (name == "Rel")
       for (pugi::xml_node co : c.children("Co")) fCode.push_back(co.child_value());
   }
+  fSource.clear();
+  for (std::size_t i = 0; i < fCode.size(); ++i) fSource.append(i ? "\n" : "").append(fCode[i]);
   return true;
 }
 

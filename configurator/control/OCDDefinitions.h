@@ -93,12 +93,15 @@ class TOCD_RelObject : public TOCD_RelState {
   const std::string& Typ() const { return fTyp; }
   const std::string& Domain() const { return fDomain; }
   const std::vector<std::string>& Code() const { return fCode; }
+  // The code lines joined by line breaks: the source the interpreter runs.
+  const std::string& Source() const { return fSource; }
   // Run state of the relation passes: cleared by the pool on request.
   void ClearValidation() { ClearInputOutputValuesAndResetExecuted(); }
 
  private:
   std::string fName, fTyp, fDomain;
   std::vector<std::string> fCode;
+  std::string fSource;  // joined once: the relation passes run it again and again
   TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor
 };
 

@@ -518,9 +518,32 @@ TOCDValue TInterpreterExpression::TypedExpression(TExpect expect) {
   return v;
 }
 
-TOCDValue TInterpreterExpression::Evaluate(int pending) {
+bool TInterpreterExpression::NoOperandHere() const {
+  switch (Kind()) {
+    case ttEnd:
+    case ttCloseParen:
+    case ttCloseBracket:
+    case ttCloseBrace:
+    case ttComma:
+    case ttSemicolon:
+    case ttColon:
+    case ttIf:
+    case ttWhere:
+    case ttCondition:
+    case ttRestrictions:
+    case ttInferences:
+      return true;
+    default:
+      return false;
+  }
+}
+
+TOCDValue TInterpreterExpression::Evaluate(int pending, bool required) {
   Push();
   TDepth depth{m_run.depth};
+  // a truncated relation is broken data, not an empty value: it must not
+  // read as a false condition
+  if ((pending >= 0 || required) && NoOperandHere()) FailExpected(std::string(ErrorText(ecExpression)));
   TOCDValue left = Operand();
   if (IsValueToken(m_run.prevKind) && IsValueToken(Kind())) Fail(ecMissingOperator);
   for (;;) {
@@ -714,7 +737,7 @@ TOCDValue TInterpreterExpression::Operand() {
       return SpecifiedPrefix();
     case ttOpenParen: {
       NextToken();
-      TOCDValue v = Evaluate(-1);
+      TOCDValue v = Evaluate(-1, true);
       if (Kind() == ttCloseParen) NextToken();
       else if (!AtEnd()) FailExpected("')'");
       return v;
@@ -1495,8 +1518,10 @@ void TInterpreterExpression::EnterState(const TCompiled& c, int state) {
   if (s.valueSet) m_run.tokenValue = s.value;
 }
 
-int TInterpreterExpression::CompileEvaluate(TCompiled& c, int pending, int depth) {
+int TInterpreterExpression::CompileEvaluate(TCompiled& c, int pending, int depth, bool required) {
   if (depth >= kMaxCompiledDepth) throw TNotCompilable{};
+  // the reading from the text raises the error of a missing operand
+  if ((pending >= 0 || required) && NoOperandHere()) throw TNotCompilable{};
   TCEval e;
   e.first = CompileOperand(c, depth + 1);
   if (IsValueToken(m_run.prevKind) && IsValueToken(Kind())) throw TNotCompilable{};
@@ -1642,7 +1667,7 @@ int TInterpreterExpression::CompileOperand(TCompiled& c, int depth) {
     case ttOpenParen:
       CompileNext(c);
       o.kind = TKind::Group;
-      o.sub = CompileEvaluate(c, -1, depth);
+      o.sub = CompileEvaluate(c, -1, depth, true);
       if (Kind() == ttCloseParen) CompileNext(c);
       else if (!AtEnd()) throw TNotCompilable{};
       break;
@@ -2399,6 +2424,7 @@ void TInterpreterFunction::ValueRestriction() {
   if (Kind() == ttEqual) {
     afterEqual = true;
     NextToken();
+    if (NoOperandHere()) FailExpected(std::string(ErrorText(ecExpression)));
     if (Kind() == ttIdentifier) {
       const std::string v = ReadRestrictionValue(m_run.tokenValue.TextValue());
       if (!v.empty()) values.push_back(v);

@@ -236,8 +236,13 @@ class TInterpreterExpression {
   // A whole expression starting at the current token.
   TOCDValue Expression();
   TOCDValue TypedExpression(TExpect expect);
-  TOCDValue Evaluate(int pending);
+  // required: an operand must stand here (inside a parenthesis); the right
+  // side of an operator (pending >= 0) always needs one.
+  TOCDValue Evaluate(int pending, bool required = false);
   TOCDValue Operand();
+  // A source cut off where an operand must follow: the end, or a token
+  // that closes a list or a parenthesis.
+  bool NoOperandHere() const;
   // selfForm: $self.X, whose "specified" asks the value, not the host.
   TOCDValue IdentifierOperand(bool selfForm = false);
   // A condition that starts with $self.X: the statement level passes the
@@ -270,7 +275,7 @@ class TInterpreterExpression {
   int FindCompiledEntry(const TCompiled& c) const;
   // Compiles the expression at the current token; returns its entry.
   int CompileEntry(TCompiled& c);
-  int CompileEvaluate(TCompiled& c, int pending, int depth);
+  int CompileEvaluate(TCompiled& c, int pending, int depth, bool required = false);
   int CompileOperand(TCompiled& c, int depth);
   void CompileInList(TCompiled& c, TCStep& step);
   void CompileArguments(TCompiled& c, int depth);

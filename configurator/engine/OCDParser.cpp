@@ -135,8 +135,17 @@ void TOCDParser::SetSource(std::string_view source) {
   const auto nul = source.find('\0');
   if (nul != std::string_view::npos) source = source.substr(0, nul);
   if (source != std::string_view(m_source)) {
+    constexpr std::size_t kMaxOtherSources = 512;
+    if (!m_remembered.empty()) {
+      if (m_others.size() >= kMaxOtherSources) m_others.clear();
+      m_others.insert_or_assign(m_source, std::move(m_remembered));
+    }
     m_source.assign(source.data(), source.size());  // keeps the buffer between runs
     m_remembered.clear();
+    if (auto it = m_others.find(m_source); it != m_others.end()) {
+      m_remembered = std::move(it->second);
+      m_others.erase(it);
+    }
     ++m_generation;
   }
   m_hint = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "OCDConst.h"
@@ -69,6 +70,9 @@ class TOCDParser {
   std::string m_source;
   std::size_t m_pos = 0;
   std::vector<TRemembered> m_remembered;  // sorted by `from`
+  // The tokens of the sources read before: an article's relation passes go
+  // round the same few texts, each would be cut into tokens again.
+  std::unordered_map<std::string, std::vector<TRemembered>> m_others;
   std::size_t m_hint = 0;                 // the entry most likely asked next
   std::uint64_t m_generation = 0;
   std::string m_scratch;

@@ -64,6 +64,410 @@ TEST(AccountServersTest, RequestsAndAnswersOfTheTwoClients) {
   EXPECT_EQ(headers[2].find("Pragma:"), std::string::npos);
 }
 
+// One row per member of a proxy: what it sends and what it hands back of
+// the answer. Simple arguments go into the path (texts encoded, integers in
+// decimal), the JSON argument alone is the body of a POST, the filter is the
+// query; a cache variant sends the same request asking for the session
+// cache and hands back the reference.
+template <class TClient>
+struct TMemberCase {
+  const char* Member;
+  const char* Method;
+  const char* Url;     // after "datasnap/rest/"
+  const char* Body;    // of a POST
+  const char* Answer;  // the answer's body
+  const char* Seen;    // the result as text
+  std::string (*Call)(TClient&);
+};
+
+json Body() { return json::parse(R"({"k":"ä"})"); }
+
+template <class TConnection, class TClient>
+void CheckMembers(const std::vector<TMemberCase<TClient>>& cases, const std::string& urlPath,
+                  TClient& (TConnection::*proxy)()) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Member);
+    TFakePortal fake([&](const std::string&, const std::string&) { return JsonReply(c.Answer); });
+    TConnection module(Portal(fake));
+    try {
+      EXPECT_EQ(c.Call((module.*proxy)()), c.Seen);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    const auto requests = fake.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], std::string(c.Method) + " /" + urlPath + "/datasnap/rest/" + c.Url + " HTTP/1.1");
+    EXPECT_EQ(fake.RequestBodies()[0], c.Body);
+    const bool cached = std::string(c.Member).ends_with("_Cache");
+    EXPECT_NE(fake.RequestHeaders()[0].find(cached ? "Accept: application/rest" : "Accept: application/JSON"),
+              std::string::npos);
+  }
+}
+
+TEST(AccountServersTest, EveryMemberOfTheAdministrationServer) {
+  const std::vector<TMemberCase<TAdmqvoSrvClient>> cases = {
+      {"EchoString", "GET", "AdmqvoSrv/EchoString/t%2Fk%2E1/?f=1", "", R"({"result":["echo"]})", "echo",
+       [](TAdmqvoSrvClient& c) { return c.EchoString("t/k.1", "f=1"); }},
+      {"GetInactiveReasons", "GET", "AdmqvoSrv/GetInactiveReasons/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetInactiveReasons("t/k.1", "f=1").dump(); }},
+      {"GetInactiveReasons_Cache", "GET", "AdmqvoSrv/GetInactiveReasons/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.GetInactiveReasons_Cache("t/k.1", "f=1").Reference(); }},
+      {"InactiveReasons", "GET", "AdmqvoSrv/InactiveReasons/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.InactiveReasons("t/k.1", "f=1").dump(); }},
+      {"InactiveReasons_Cache", "GET", "AdmqvoSrv/InactiveReasons/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.InactiveReasons_Cache("t/k.1", "f=1").Reference(); }},
+      {"GetAddresses", "GET", "AdmqvoSrv/GetAddresses/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetAddresses("t/k.1", "f=1").dump(); }},
+      {"GetAddresses_Cache", "GET", "AdmqvoSrv/GetAddresses/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.GetAddresses_Cache("t/k.1", "f=1").Reference(); }},
+      {"Addresses", "GET", "AdmqvoSrv/Addresses/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.Addresses("t/k.1", "f=1").dump(); }},
+      {"Addresses_Cache", "GET", "AdmqvoSrv/Addresses/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.Addresses_Cache("t/k.1", "f=1").Reference(); }},
+      {"updateAddress", "POST", "AdmqvoSrv/%22updateAddress%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.updateAddress("t/k.1", Body(), "f=1").dump(); }},
+      {"updateAddress_Cache", "POST", "AdmqvoSrv/%22updateAddress%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.updateAddress_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"cancelAddress", "GET", "AdmqvoSrv/cancelAddress/t%2Fk%2E1/42/?f=1", "", R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient& c) { return std::string(c.cancelAddress("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"GetAddressesPortal", "GET", "AdmqvoSrv/GetAddressesPortal/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetAddressesPortal("t/k.1", "f=1").dump(); }},
+      {"GetAddressesPortal_Cache", "GET", "AdmqvoSrv/GetAddressesPortal/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.GetAddressesPortal_Cache("t/k.1", "f=1").Reference(); }},
+      {"AddressesPortal", "GET", "AdmqvoSrv/AddressesPortal/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.AddressesPortal("t/k.1", "f=1").dump(); }},
+      {"AddressesPortal_Cache", "GET", "AdmqvoSrv/AddressesPortal/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.AddressesPortal_Cache("t/k.1", "f=1").Reference(); }},
+      {"PostAddress", "POST", "AdmqvoSrv/%22PostAddress%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.PostAddress("t/k.1", Body(), "f=1").dump(); }},
+      {"PostAddress_Cache", "POST", "AdmqvoSrv/%22PostAddress%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.PostAddress_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"DeleteAddress", "GET", "AdmqvoSrv/DeleteAddress/t%2Fk%2E1/42/?f=1", "", R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient& c) { return std::string(c.DeleteAddress("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"GetAllDefaultContacts", "GET", "AdmqvoSrv/GetAllDefaultContacts/t%2Fk%2E1/?f=1", "",
+       R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.GetAllDefaultContacts("t/k.1", "f=1").dump(); }},
+      {"GetAllDefaultContacts_Cache", "GET", "AdmqvoSrv/GetAllDefaultContacts/t%2Fk%2E1/?f=1", "",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.GetAllDefaultContacts_Cache("t/k.1", "f=1").Reference(); }},
+      {"AllDefaultContacts", "GET", "AdmqvoSrv/AllDefaultContacts/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.AllDefaultContacts("t/k.1", "f=1").dump(); }},
+      {"AllDefaultContacts_Cache", "GET", "AdmqvoSrv/AllDefaultContacts/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.AllDefaultContacts_Cache("t/k.1", "f=1").Reference(); }},
+      {"GetContacts", "GET", "AdmqvoSrv/GetContacts/t%2Fk%2E1/42/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetContacts("t/k.1", 42, "f=1").dump(); }},
+      {"GetContacts_Cache", "GET", "AdmqvoSrv/GetContacts/t%2Fk%2E1/42/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.GetContacts_Cache("t/k.1", 42, "f=1").Reference(); }},
+      {"Contacts", "GET", "AdmqvoSrv/Contacts/t%2Fk%2E1/42/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.Contacts("t/k.1", 42, "f=1").dump(); }},
+      {"Contacts_Cache", "GET", "AdmqvoSrv/Contacts/t%2Fk%2E1/42/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.Contacts_Cache("t/k.1", 42, "f=1").Reference(); }},
+      {"updateContacts", "POST", "AdmqvoSrv/%22updateContacts%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.updateContacts("t/k.1", Body(), "f=1").dump(); }},
+      {"updateContacts_Cache", "POST", "AdmqvoSrv/%22updateContacts%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.updateContacts_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"cancelContacts", "GET", "AdmqvoSrv/cancelContacts/t%2Fk%2E1/42/?f=1", "", R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient& c) { return std::string(c.cancelContacts("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"PostContact", "POST", "AdmqvoSrv/%22PostContact%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.PostContact("t/k.1", Body(), "f=1").dump(); }},
+      {"PostContact_Cache", "POST", "AdmqvoSrv/%22PostContact%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.PostContact_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"DeleteContact", "GET", "AdmqvoSrv/DeleteContact/t%2Fk%2E1/42/?f=1", "", R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient& c) { return std::string(c.DeleteContact("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"GetActivities", "GET", "AdmqvoSrv/GetActivities/t%2Fk%2E1/42/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetActivities("t/k.1", 42, "f=1").dump(); }},
+      {"GetActivities_Cache", "GET", "AdmqvoSrv/GetActivities/t%2Fk%2E1/42/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.GetActivities_Cache("t/k.1", 42, "f=1").Reference(); }},
+      {"Activities", "GET", "AdmqvoSrv/Activities/t%2Fk%2E1/42/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.Activities("t/k.1", 42, "f=1").dump(); }},
+      {"Activities_Cache", "GET", "AdmqvoSrv/Activities/t%2Fk%2E1/42/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.Activities_Cache("t/k.1", 42, "f=1").Reference(); }},
+      {"updateActivities", "POST", "AdmqvoSrv/%22updateActivities%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.updateActivities("t/k.1", Body(), "f=1").dump(); }},
+      {"updateActivities_Cache", "POST", "AdmqvoSrv/%22updateActivities%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.updateActivities_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"cancelActivities", "GET", "AdmqvoSrv/cancelActivities/t%2Fk%2E1/42/?f=1", "", R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient& c) { return std::string(c.cancelActivities("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"PostActivity", "POST", "AdmqvoSrv/%22PostActivity%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.PostActivity("t/k.1", Body(), "f=1").dump(); }},
+      {"PostActivity_Cache", "POST", "AdmqvoSrv/%22PostActivity%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.PostActivity_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"DeleteActivity", "GET", "AdmqvoSrv/DeleteActivity/t%2Fk%2E1/42/?f=1", "", R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient& c) { return std::string(c.DeleteActivity("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"GetVertriebsgebiete", "GET", "AdmqvoSrv/GetVertriebsgebiete/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetVertriebsgebiete("t/k.1", "f=1").dump(); }},
+      {"GetVertriebsgebiete_Cache", "GET", "AdmqvoSrv/GetVertriebsgebiete/t%2Fk%2E1/?f=1", "",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.GetVertriebsgebiete_Cache("t/k.1", "f=1").Reference(); }},
+      {"Vertriebsgebiete", "GET", "AdmqvoSrv/Vertriebsgebiete/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.Vertriebsgebiete("t/k.1", "f=1").dump(); }},
+      {"Vertriebsgebiete_Cache", "GET", "AdmqvoSrv/Vertriebsgebiete/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.Vertriebsgebiete_Cache("t/k.1", "f=1").Reference(); }},
+      {"updateVertriebsgebiete", "POST", "AdmqvoSrv/%22updateVertriebsgebiete%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.updateVertriebsgebiete("t/k.1", Body(), "f=1").dump(); }},
+      {"updateVertriebsgebiete_Cache", "POST", "AdmqvoSrv/%22updateVertriebsgebiete%22/t%2Fk%2E1/?f=1",
+       R"({"k":"\u00e4"})", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.updateVertriebsgebiete_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"cancelVertriebsgebiete", "GET", "AdmqvoSrv/cancelVertriebsgebiete/t%2Fk%2E1/42/?f=1", "",
+       R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient& c) {
+         return std::string(c.cancelVertriebsgebiete("t/k.1", 42, "f=1") ? "true" : "false");
+       }},
+      {"PostVertriebsgebiet", "POST", "AdmqvoSrv/%22PostVertriebsgebiet%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.PostVertriebsgebiet("t/k.1", Body(), "f=1").dump(); }},
+      {"PostVertriebsgebiet_Cache", "POST", "AdmqvoSrv/%22PostVertriebsgebiet%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.PostVertriebsgebiet_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"DeleteVertriebsgebiet", "GET", "AdmqvoSrv/DeleteVertriebsgebiet/t%2Fk%2E1/42/?f=1", "", R"({"result":[true]})",
+       "true",
+       [](TAdmqvoSrvClient& c) { return std::string(c.DeleteVertriebsgebiet("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"GetUsers", "GET", "AdmqvoSrv/GetUsers/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.GetUsers("t/k.1", "f=1").dump(); }},
+      {"GetUsers_Cache", "GET", "AdmqvoSrv/GetUsers/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.GetUsers_Cache("t/k.1", "f=1").Reference(); }},
+      {"Users", "GET", "AdmqvoSrv/Users/t%2Fk%2E1/42/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.Users("t/k.1", 42, "f=1").dump(); }},
+      {"Users_Cache", "GET", "AdmqvoSrv/Users/t%2Fk%2E1/42/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.Users_Cache("t/k.1", 42, "f=1").Reference(); }},
+      {"GetUserGroups", "GET", "AdmqvoSrv/GetUserGroups/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetUserGroups("t/k.1", "f=1").dump(); }},
+      {"GetUserGroups_Cache", "GET", "AdmqvoSrv/GetUserGroups/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.GetUserGroups_Cache("t/k.1", "f=1").Reference(); }},
+      {"AllUsers", "GET", "AdmqvoSrv/AllUsers/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.AllUsers("t/k.1", "f=1").dump(); }},
+      {"AllUsers_Cache", "GET", "AdmqvoSrv/AllUsers/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.AllUsers_Cache("t/k.1", "f=1").Reference(); }},
+      {"OwnUsers", "GET", "AdmqvoSrv/OwnUsers/t%2Fk%2E1/42/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.OwnUsers("t/k.1", 42, "f=1").dump(); }},
+      {"OwnUsers_Cache", "GET", "AdmqvoSrv/OwnUsers/t%2Fk%2E1/42/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.OwnUsers_Cache("t/k.1", 42, "f=1").Reference(); }},
+      {"updateUsers", "POST", "AdmqvoSrv/%22updateUsers%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.updateUsers("t/k.1", Body(), "f=1").dump(); }},
+      {"updateUsers_Cache", "POST", "AdmqvoSrv/%22updateUsers%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.updateUsers_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"updateUsersPortal", "POST", "AdmqvoSrv/%22updateUsersPortal%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.updateUsersPortal("t/k.1", Body(), "f=1").dump(); }},
+      {"updateUsersPortal_Cache", "POST", "AdmqvoSrv/%22updateUsersPortal%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.updateUsersPortal_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"cancelUsers", "GET", "AdmqvoSrv/cancelUsers/t%2Fk%2E1/42/?f=1", "", R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient& c) { return std::string(c.cancelUsers("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"UserGroups", "GET", "AdmqvoSrv/UserGroups/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.UserGroups("t/k.1", "f=1").dump(); }},
+      {"UserGroups_Cache", "GET", "AdmqvoSrv/UserGroups/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.UserGroups_Cache("t/k.1", "f=1").Reference(); }},
+      {"User", "GET", "AdmqvoSrv/User/t%2Fk%2E1/?f=1", "", R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.User("t/k.1", "f=1").dump(); }},
+      {"User_Cache", "GET", "AdmqvoSrv/User/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.User_Cache("t/k.1", "f=1").Reference(); }},
+      {"PostUser", "POST", "AdmqvoSrv/%22PostUser%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})", R"({"result":[{"id":5}]})",
+       R"({"id":5})", [](TAdmqvoSrvClient& c) { return c.PostUser("t/k.1", Body(), "f=1").dump(); }},
+      {"PostUser_Cache", "POST", "AdmqvoSrv/%22PostUser%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.PostUser_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"PostUserPortal", "POST", "AdmqvoSrv/%22PostUserPortal%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.PostUserPortal("t/k.1", Body(), "f=1").dump(); }},
+      {"PostUserPortal_Cache", "POST", "AdmqvoSrv/%22PostUserPortal%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.PostUserPortal_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"DeleteUser", "GET", "AdmqvoSrv/DeleteUser/t%2Fk%2E1/42/?f=1", "", R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient& c) { return std::string(c.DeleteUser("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"GetUserInfo", "GET", "AdmqvoSrv/GetUserInfo/t%2Fk%2E1/?f=1", "", R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.GetUserInfo("t/k.1", "f=1").dump(); }},
+      {"GetUserInfo_Cache", "GET", "AdmqvoSrv/GetUserInfo/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.GetUserInfo_Cache("t/k.1", "f=1").Reference(); }},
+      {"UserInfo", "GET", "AdmqvoSrv/UserInfo/t%2Fk%2E1/?f=1", "", R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.UserInfo("t/k.1", "f=1").dump(); }},
+      {"UserInfo_Cache", "GET", "AdmqvoSrv/UserInfo/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.UserInfo_Cache("t/k.1", "f=1").Reference(); }},
+      {"GetCompleteManuList", "GET", "AdmqvoSrv/GetCompleteManuList/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetCompleteManuList("t/k.1", "f=1").dump(); }},
+      {"GetCompleteManuList_Cache", "GET", "AdmqvoSrv/GetCompleteManuList/t%2Fk%2E1/?f=1", "",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.GetCompleteManuList_Cache("t/k.1", "f=1").Reference(); }},
+      {"CompleteManuList", "GET", "AdmqvoSrv/CompleteManuList/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.CompleteManuList("t/k.1", "f=1").dump(); }},
+      {"CompleteManuList_Cache", "GET", "AdmqvoSrv/CompleteManuList/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.CompleteManuList_Cache("t/k.1", "f=1").Reference(); }},
+      {"GetManuList", "GET", "AdmqvoSrv/GetManuList/t%2Fk%2E1/42/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetManuList("t/k.1", 42, "f=1").dump(); }},
+      {"GetManuList_Cache", "GET", "AdmqvoSrv/GetManuList/t%2Fk%2E1/42/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.GetManuList_Cache("t/k.1", 42, "f=1").Reference(); }},
+      {"GetManuListPortal", "GET", "AdmqvoSrv/GetManuListPortal/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetManuListPortal("t/k.1", "f=1").dump(); }},
+      {"GetManuListPortal_Cache", "GET", "AdmqvoSrv/GetManuListPortal/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.GetManuListPortal_Cache("t/k.1", "f=1").Reference(); }},
+      {"ManuList", "GET", "AdmqvoSrv/ManuList/t%2Fk%2E1/42/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.ManuList("t/k.1", 42, "f=1").dump(); }},
+      {"ManuList_Cache", "GET", "AdmqvoSrv/ManuList/t%2Fk%2E1/42/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.ManuList_Cache("t/k.1", 42, "f=1").Reference(); }},
+      {"ManuListPortal", "GET", "AdmqvoSrv/ManuListPortal/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.ManuListPortal("t/k.1", "f=1").dump(); }},
+      {"ManuListPortal_Cache", "GET", "AdmqvoSrv/ManuListPortal/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.ManuListPortal_Cache("t/k.1", "f=1").Reference(); }},
+      {"updateManuList", "POST", "AdmqvoSrv/%22updateManuList%22/t%2Fk%2E1/42/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.updateManuList("t/k.1", 42, Body(), "f=1").dump(); }},
+      {"updateManuList_Cache", "POST", "AdmqvoSrv/%22updateManuList%22/t%2Fk%2E1/42/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.updateManuList_Cache("t/k.1", 42, Body(), "f=1").Reference(); }},
+      {"cancelManuList", "GET", "AdmqvoSrv/cancelManuList/t%2Fk%2E1/42/?f=1", "", R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient& c) { return std::string(c.cancelManuList("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"updateGetManuList", "POST", "AdmqvoSrv/%22updateGetManuList%22/t%2Fk%2E1/42/", R"({"k":"\u00e4"})",
+       R"({"result":[]})", "",
+       [](TAdmqvoSrvClient& c) { return (c.updateGetManuList("t/k.1", 42, Body()), std::string()); }},
+      {"GetManufacturerOverview", "GET", "AdmqvoSrv/GetManufacturerOverview/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetManufacturerOverview("f=1").dump(); }},
+      {"GetManufacturerOverview_Cache", "GET", "AdmqvoSrv/GetManufacturerOverview/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.GetManufacturerOverview_Cache("f=1").Reference(); }},
+      {"ManufacturerOverview", "GET", "AdmqvoSrv/ManufacturerOverview/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.ManufacturerOverview("f=1").dump(); }},
+      {"ManufacturerOverview_Cache", "GET", "AdmqvoSrv/ManufacturerOverview/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.ManufacturerOverview_Cache("f=1").Reference(); }},
+      {"PostHaendlerHerstellerMap", "POST", "AdmqvoSrv/%22PostHaendlerHerstellerMap%22/t%2Fk%2E1/?f=1",
+       R"({"k":"\u00e4"})", R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.PostHaendlerHerstellerMap("t/k.1", Body(), "f=1").dump(); }},
+      {"PostHaendlerHerstellerMap_Cache", "POST", "AdmqvoSrv/%22PostHaendlerHerstellerMap%22/t%2Fk%2E1/?f=1",
+       R"({"k":"\u00e4"})", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.PostHaendlerHerstellerMap_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"DeleteHaendlerHerstellerMap", "GET", "AdmqvoSrv/DeleteHaendlerHerstellerMap/t%2Fk%2E1/42/?f=1", "",
+       R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient&
+              c) { return std::string(c.DeleteHaendlerHerstellerMap("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"updateHaendlerHerstellerMap", "POST", "AdmqvoSrv/%22updateHaendlerHerstellerMap%22/t%2Fk%2E1/?f=1",
+       R"({"k":"\u00e4"})", R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.updateHaendlerHerstellerMap("t/k.1", Body(), "f=1").dump(); }},
+      {"updateHaendlerHerstellerMap_Cache", "POST", "AdmqvoSrv/%22updateHaendlerHerstellerMap%22/t%2Fk%2E1/?f=1",
+       R"({"k":"\u00e4"})", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.updateHaendlerHerstellerMap_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"cancelHaendlerHerstellerMap", "GET", "AdmqvoSrv/cancelHaendlerHerstellerMap/t%2Fk%2E1/42/?f=1", "",
+       R"({"result":[true]})", "true",
+       [](TAdmqvoSrvClient&
+              c) { return std::string(c.cancelHaendlerHerstellerMap("t/k.1", 42, "f=1") ? "true" : "false"); }},
+      {"GetClientList", "GET", "AdmqvoSrv/GetClientList/t%2Fk%2E1/42/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetClientList("t/k.1", 42, "f=1").dump(); }},
+      {"GetClientList_Cache", "GET", "AdmqvoSrv/GetClientList/t%2Fk%2E1/42/?f=1", "", R"({"result":["0/0/1"]})",
+       "0/0/1", [](TAdmqvoSrvClient& c) { return c.GetClientList_Cache("t/k.1", 42, "f=1").Reference(); }},
+      {"ClientList", "GET", "AdmqvoSrv/ClientList/t%2Fk%2E1/42/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.ClientList("t/k.1", 42, "f=1").dump(); }},
+      {"ClientList_Cache", "GET", "AdmqvoSrv/ClientList/t%2Fk%2E1/42/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.ClientList_Cache("t/k.1", 42, "f=1").Reference(); }},
+      {"GetTodaysFiles", "GET", "AdmqvoSrv/GetTodaysFiles/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.GetTodaysFiles("t/k.1", "f=1").dump(); }},
+      {"GetTodaysFiles_Cache", "GET", "AdmqvoSrv/GetTodaysFiles/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.GetTodaysFiles_Cache("t/k.1", "f=1").Reference(); }},
+      {"TodaysFiles", "GET", "AdmqvoSrv/TodaysFiles/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.TodaysFiles("t/k.1", "f=1").dump(); }},
+      {"TodaysFiles_Cache", "GET", "AdmqvoSrv/TodaysFiles/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.TodaysFiles_Cache("t/k.1", "f=1").Reference(); }},
+      {"ArchivPortal", "GET", "AdmqvoSrv/ArchivPortal/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.ArchivPortal("t/k.1", "f=1").dump(); }},
+      {"ArchivPortal_Cache", "GET", "AdmqvoSrv/ArchivPortal/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.ArchivPortal_Cache("t/k.1", "f=1").Reference(); }},
+      {"PostArchivPortal", "POST", "AdmqvoSrv/%22PostArchivPortal%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[4711]})", "4711",
+       [](TAdmqvoSrvClient& c) { return std::to_string(c.PostArchivPortal("t/k.1", Body(), "f=1")); }},
+      {"updateArchivPortal", "POST", "AdmqvoSrv/%22updateArchivPortal%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[4711]})", "4711",
+       [](TAdmqvoSrvClient& c) { return std::to_string(c.updateArchivPortal("t/k.1", Body(), "f=1")); }},
+      {"DeleteArchivPortal", "GET", "AdmqvoSrv/DeleteArchivPortal/t%2Fk%2E1/t%2Fk%2E1/?f=1", "", R"({"result":[true]})",
+       "true",
+       [](TAdmqvoSrvClient&
+              c) { return std::string(c.DeleteArchivPortal("t/k.1", "t/k.1", "f=1") ? "true" : "false"); }},
+      {"cancelArchivPortal", "GET", "AdmqvoSrv/cancelArchivPortal/t%2Fk%2E1/t%2Fk%2E1/?f=1", "", R"({"result":[true]})",
+       "true",
+       [](TAdmqvoSrvClient&
+              c) { return std::string(c.cancelArchivPortal("t/k.1", "t/k.1", "f=1") ? "true" : "false"); }},
+      {"ManufRequests", "GET", "AdmqvoSrv/ManufRequests/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAdmqvoSrvClient& c) { return c.ManufRequests("t/k.1", "f=1").dump(); }},
+      {"ManufRequests_Cache", "GET", "AdmqvoSrv/ManufRequests/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.ManufRequests_Cache("t/k.1", "f=1").Reference(); }},
+      {"updateManufRequests", "POST", "AdmqvoSrv/%22updateManufRequests%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAdmqvoSrvClient& c) { return c.updateManufRequests("t/k.1", Body(), "f=1").dump(); }},
+      {"updateManufRequests_Cache", "POST", "AdmqvoSrv/%22updateManufRequests%22/t%2Fk%2E1/?f=1", R"({"k":"\u00e4"})",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.updateManufRequests_Cache("t/k.1", Body(), "f=1").Reference(); }},
+      {"GetLogs", "GET", "AdmqvoSrv/GetLogs/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.GetLogs("t/k.1", "f=1").dump(); }},
+      {"GetLogs_Cache", "GET", "AdmqvoSrv/GetLogs/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.GetLogs_Cache("t/k.1", "f=1").Reference(); }},
+      {"Logs", "GET", "AdmqvoSrv/Logs/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})", R"([{"id":5}])",
+       [](TAdmqvoSrvClient& c) { return c.Logs("t/k.1", "f=1").dump(); }},
+      {"Logs_Cache", "GET", "AdmqvoSrv/Logs/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAdmqvoSrvClient& c) { return c.Logs_Cache("t/k.1", "f=1").Reference(); }},
+  };
+  CheckMembers(cases, kAdmqvoSrvUrlPath, &TAdmqvoSrvClientConnection::AdmqvoSrv);
+}
+
+TEST(AccountServersTest, EveryMemberOfTheLoginServer) {
+  const std::vector<TMemberCase<TAuthSrvClient>> cases = {
+      {"EchoString", "GET", "AuthSrv/EchoString/t%2Fk%2E1/?f=1", "", R"({"result":["echo"]})", "echo",
+       [](TAuthSrvClient& c) { return c.EchoString("t/k.1", "f=1"); }},
+      {"GetSessionID", "GET", "AuthSrv/GetSessionID/?f=1", "", R"({"result":["echo"]})", "echo",
+       [](TAuthSrvClient& c) { return c.GetSessionID("f=1"); }},
+      {"GetPublicKey", "GET", "AuthSrv/GetPublicKey/?f=1", "", R"({"result":["echo"]})", "echo",
+       [](TAuthSrvClient& c) { return c.GetPublicKey("f=1"); }},
+      {"GetSessionToken", "POST", "AuthSrv/%22GetSessionToken%22/?f=1", R"({"k":"\u00e4"})", R"({"result":["echo"]})",
+       "echo", [](TAuthSrvClient& c) { return c.GetSessionToken(Body(), "f=1"); }},
+      {"IsTokenValid", "GET", "AuthSrv/IsTokenValid/t%2Fk%2E1/?f=1", "", R"({"result":[true]})", "true",
+       [](TAuthSrvClient& c) { return std::string(c.IsTokenValid("t/k.1", "f=1") ? "true" : "false"); }},
+      {"GetAdressIDByToken", "GET", "AuthSrv/GetAdressIDByToken/t%2Fk%2E1/?f=1", "", R"({"result":[4711]})", "4711",
+       [](TAuthSrvClient& c) { return std::to_string(c.GetAdressIDByToken("t/k.1", "f=1")); }},
+      {"GetAdressAndUserIDByToken", "GET", "AuthSrv/GetAdressAndUserIDByToken/t%2Fk%2E1/?f=1", "",
+       R"({"result":[{"id":5}]})", R"({"id":5})",
+       [](TAuthSrvClient& c) { return c.GetAdressAndUserIDByToken("t/k.1", "f=1").dump(); }},
+      {"GetAdressAndUserIDByToken_Cache", "GET", "AuthSrv/GetAdressAndUserIDByToken/t%2Fk%2E1/?f=1", "",
+       R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAuthSrvClient& c) { return c.GetAdressAndUserIDByToken_Cache("t/k.1", "f=1").Reference(); }},
+      {"GetSessionList", "GET", "AuthSrv/GetSessionList/t%2Fk%2E1/?f=1", "", R"({"result":[[{"id":5}]]})",
+       R"([{"id":5}])", [](TAuthSrvClient& c) { return c.GetSessionList("t/k.1", "f=1").dump(); }},
+      {"GetSessionList_Cache", "GET", "AuthSrv/GetSessionList/t%2Fk%2E1/?f=1", "", R"({"result":["0/0/1"]})", "0/0/1",
+       [](TAuthSrvClient& c) { return c.GetSessionList_Cache("t/k.1", "f=1").Reference(); }},
+      {"Logout", "GET", "AuthSrv/Logout/t%2Fk%2E1/", "", R"({"result":[]})", "",
+       [](TAuthSrvClient& c) { return (c.Logout("t/k.1"), std::string()); }},
+  };
+  CheckMembers(cases, kAuthSrvUrlPath, &TAuthSrvClientConnection::AuthSrv);
+}
+
+TEST(AccountServersTest, CommandsAreKeptAndCachedValuesFetched) {
+  TFakePortal fake([](const std::string& line, const std::string&) {
+    if (line.find("/datasnap/cache/") != std::string::npos) return JsonReply(R"({"result":[[{"kuerzel":"KEL"}]]})");
+    if (line.find("/cancelContacts/") != std::string::npos) return JsonReply(R"({"result":["ja"]})");
+    return JsonReply(R"({"result":["0/0/1"]})");
+  });
+  TAdmqvoSrvClientConnection admin(Portal(fake));
+  TAdmqvoSrvClient& c = admin.AdmqvoSrv();
+  TDSRestCachedJSONArray handle = c.GetManuList_Cache("tok", 17);
+  EXPECT_EQ(handle.Reference(), "0/0/1");
+  EXPECT_EQ(handle.GetValue(), json::parse(R"([{"kuerzel":"KEL"}])"));
+  EXPECT_EQ(fake.Requests().back(), "GET /admqvosrv/AdmqvoSrvISAPI.dll/datasnap/cache/0/0/1/ HTTP/1.1");
+  // one command per member and variant, kept for later calls
+  c.GetManuList_Cache("tok", 18);
+  c.EchoString("x");
+  EXPECT_EQ(c.CommandCount(), 2u);
+  // a result of the wrong kind is no "false"
+  EXPECT_THROW(c.cancelContacts("tok", 1), EServerCallError);
+}
+
 TEST(AccountServersTest, PathEncodingKeepsEachValueOneSegment) {
   EXPECT_EQ(EncodePathValue("a b#c%d.e/f:g?h\\i^j`k{l|m}n"), "a%20b%23c%25d%2Ee%2Ff%3Ag%3Fh%5Ci%5Ej%60k%7Bl%7Cm%7Dn");
   EXPECT_EQ(EncodePathValue("\xC3\xA4~!"), "%C3%A4~!");

@@ -62,6 +62,10 @@ class TFakePortal {
     std::lock_guard<std::mutex> g(lock_);
     return headers_;
   }
+  std::vector<std::string> RequestBodies() {
+    std::lock_guard<std::mutex> g(lock_);
+    return bodies_;
+  }
 
  private:
   void Serve() {
@@ -76,12 +80,23 @@ class TFakePortal {
         in.append(buf, static_cast<std::size_t>(n));
       }
       const std::size_t eol = in.find("\r\n");
+      const std::size_t headEnd = in.find("\r\n\r\n");
       const std::string line = in.substr(0, eol);
       const std::string headers = eol == std::string::npos ? "" : in.substr(eol + 2);
+      // the body as far as Content-Length says
+      std::string body = headEnd == std::string::npos ? "" : in.substr(headEnd + 4);
+      const std::size_t cl = in.find("Content-Length: ");
+      const std::size_t want = cl == std::string::npos || cl > headEnd ? 0 : std::stoul(in.substr(cl + 16));
+      while (body.size() < want) {
+        ssize_t n = ::recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        body.append(buf, static_cast<std::size_t>(n));
+      }
       {
         std::lock_guard<std::mutex> g(lock_);
         requests_.push_back(line);
         headers_.push_back(headers);
+        bodies_.push_back(body);
       }
       TFakeReply r = handler_(line, headers);
       if (r.Delay.count()) std::this_thread::sleep_for(r.Delay);
@@ -99,6 +114,7 @@ class TFakePortal {
   std::mutex lock_;
   std::vector<std::string> requests_;
   std::vector<std::string> headers_;
+  std::vector<std::string> bodies_;
 };
 
 }  // namespace kelmoria::katalia::testing

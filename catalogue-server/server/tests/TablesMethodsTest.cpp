@@ -210,6 +210,31 @@ TEST_F(TokenListsTest, FailuresOfTheAccountServers) {
   std::string dates = "alt";
   EXPECT_FALSE(module_->ocdGetManufacturerDates("tok", dates).Ok());
   EXPECT_EQ(dates, "");
+  // a list element that is no object fails the call, in either list and in the dates
+  state_.FailAdmin = false;
+  struct TBadList {
+    nlohmann::json granted, visible;
+    const char* call;
+  };
+  const TBadList bad[] = {
+      {nlohmann::json::parse(R"([{"kuerzel":"KEL"},"MINI"])"), nlohmann::json::array(), "GetManuList"},
+      {nlohmann::json::parse(R"([{"kuerzel":"KEL"}])"), nlohmann::json::parse(R"([{"kuerzel":"MINI"},7])"),
+       "GetManufacturerOverview"},
+  };
+  for (const auto& b : bad) {
+    state_.Group = "1";
+    state_.Granted = b.granted;
+    state_.Visible = b.visible;
+    std::string xml = "alt";
+    TOcdResult r = module_->ocdGetManufacturerDB15_V2("tok", xml);
+    EXPECT_FALSE(r.Ok()) << b.call;
+    EXPECT_NE(r.Message.find(b.call), std::string::npos) << r.Message;
+    EXPECT_EQ(xml, "");
+  }
+  state_.Granted = nlohmann::json::parse(R"([{"kuerzel":"KEL","konv_date":"15.03.2026"},null])");
+  dates = "alt";
+  EXPECT_FALSE(module_->ocdGetManufacturerDates("tok", dates).Ok());
+  EXPECT_EQ(dates, "");
   // without servers set up the methods fail with a message
   auto plain = NewModule();
   EXPECT_FALSE(plain->ocdGetManufacturerDates("tok", dates).Ok());

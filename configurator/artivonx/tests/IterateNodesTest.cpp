@@ -155,6 +155,15 @@ TEST_F(IterateNodesTest, WalksAManufacturerAndWritesItsReports) {
   EXPECT_NE(std::find_if(errors.begin(), errors.end(),
                          [](const std::string& l) { return l.find("SCHRANK-400") != std::string::npos; }),
             errors.end());
+  // every block of an article that loads is its full log, not only its
+  // relation errors; the cabinet does not load and its block is the message
+  const auto starts = [](const std::vector<std::string>& lines, const std::string& head) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+  };
+  EXPECT_EQ(starts(full, "OCD Article report "), 2);
+  EXPECT_EQ(starts(full, "ManufID : KEL"), 2);
+  EXPECT_EQ(starts(full, "ArticleBasicID : TISCH-100"), 1);
+  EXPECT_EQ(starts(full, "ArticleBasicID : STUHL-200"), 1);
   const auto csv = Lines(folder_ / "qvoexport.csv");
   ASSERT_EQ(csv.size(), 2u);
   EXPECT_NE(csv.front().find("TISCH-100.jpg"), std::string::npos) << csv.front();

@@ -114,6 +114,55 @@ TEST_F(ProfilesTest, StoredAndReadBackWithPictureAndFlag) {
   EXPECT_EQ(back.Count(), 4);
 }
 
+TEST_F(ProfilesTest, NewArticlesStartFromTheSavedOwnStandardWhileItIsOn) {
+  // the dealer's standard: black on square feet, saved as the default file
+  P("FARBE")->SetValue(TValueSource::pvUser, TOCDValue::Text("SCHWARZ"));
+  P("FUSS")->SetValue(TValueSource::pvUser, TOCDValue::Text("ECKIG"));
+  TProfiles standard;
+  std::vector<TOCDArticleProperty*> both = {P("FARBE"), P("FUSS")};
+  standard.AddList(article_.get(), &both, true);
+  const std::string file = (kelmoria::testing::TempDir() / "defaults.qvom").string();
+  struct TCase {
+    bool use;                 // the "eigenen Standard" toggle
+    const char* variant;      // the catalogue record's variant
+    const char* farbe;
+    const char* fuss;
+  };
+  const TCase cases[] = {
+      {true, "", "SCHWARZ", "ECKIG"},
+      {false, "", "WEISS", "RUND"},
+      {false, "FARBE=SCHWARZ", "SCHWARZ", "RUND"},
+      // the own standard overrides the manufacturer's presets, the record's variant too
+      {true, "FARBE=WEISS", "SCHWARZ", "ECKIG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.use ? "on " : "off ") + c.variant);
+    standard.UseProfile = c.use;
+    ASSERT_TRUE(standard.SaveToFile(file));
+    TCon_Properties p = Props();
+    p.Network_Enabled = p.Internet_Enabled = false;
+    TRootNode root(p);
+    root.LoadUserProfiles(file);
+    std::vector<std::string> rest;
+    auto* manuf = dynamic_cast<TOCDManufNode*>(root.FindNodeByNamePath("ROOT;LOC;OCD;KEL;", rest));
+    ASSERT_NE(manuf, nullptr);
+    TOCDCatalogXCFRec rec;
+    rec.XCFArticleID = "FARB-1";
+    rec.ManufacturerID = "KEL";
+    rec.SerieID = "BUERO";
+    rec.XCFVariant_ID = c.variant;
+    TOCDArticle fresh(manuf->CacheManagerOCD(), rec, "", "");
+    fresh.InitCommercial();
+    EXPECT_EQ(fresh.ArticleProperties().PropertyByName("FARBE")->CurrentValue().ToText(), c.farbe);
+    EXPECT_EQ(fresh.ArticleProperties().PropertyByName("FUSS")->CurrentValue().ToText(), c.fuss);
+    // switching the standard off later leaves a configured article alone
+    root.UserProfiles().UseProfile = !c.use;
+    fresh.SetArticleInitStatus(false);
+    fresh.InitCommercial();
+    EXPECT_EQ(fresh.ArticleProperties().PropertyByName("FARBE")->CurrentValue().ToText(), c.farbe);
+  }
+}
+
 TEST_F(ProfilesTest, HostServicesOnTheArticleOfAStoredLineWithTheCopyProfile) {
   TProfiles copy;
   P("FUSS")->SetValue(TValueSource::pvUser, TOCDValue::Text("ECKIG"));

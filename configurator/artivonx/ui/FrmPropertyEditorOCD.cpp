@@ -638,7 +638,7 @@ void TForm_PropertyEditor::ShowErrorReport() {
   auto* memo = new QPlainTextEdit(&report);
   memo->setReadOnly(true);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo->setPlainText(Q(ocd->GetErrorLog()));
+  memo->setPlainText(Q(GetErrorLogReport(*ocd)));
   auto* layout = new QVBoxLayout(&report);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(memo);

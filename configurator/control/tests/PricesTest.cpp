@@ -183,9 +183,21 @@ TEST_F(PricesTest, ConfigurationsGiveExactPrices) {
     EXPECT_EQ(prices.GetDebugPriceDiscount(), C(c.discount)) << label;
     EXPECT_EQ(a.Get_SalesPriceCurrency(), "EUR");
     EXPECT_EQ(a.Get_SalesPriceType(), "GS");
-    // a second evaluation gives the same price: factors are not multiplied again
-    prices.EvaluatePrice("EUR", TDateTime::Date());
+    // a second evaluation gives the same price: factors are not multiplied
+    // again, and each item shows the same part it took
+    auto debug = [&] {
+      std::string out;
+      for (int i = 0; i < prices.PriceItemsCount(); ++i)
+        out += std::to_string(prices.PriceItemAtIndex(i).PDebugPriceRelevance()) + "/" +
+               std::to_string(prices.PriceItemAtIndex(i).PDebugPricingFactor()) + " ";
+      return out;
+    };
+    const std::string first = debug();
+    const std::vector<std::string> profile = prices.XMLPriceList();
+    prices.EvaluatePrice("EUR", prices.GetDebugPriceDate());
     EXPECT_EQ(prices.GetPriceValue(), C(c.price)) << label;
+    EXPECT_EQ(debug(), first) << label;
+    EXPECT_EQ(prices.XMLPriceList(), profile) << label;
     EXPECT_DOUBLE_EQ(a.Get_SalesPrice(), C(c.price).ToDouble());
   }
   // another currency: only its own fixed base price counts
@@ -222,6 +234,87 @@ TEST_F(PricesTest, ThePriceProfileOfTheServerAdjustsEveryComponent) {
   a.ARPrices().EvaluatePrice("EUR", TDateTime::Date());
   EXPECT_EQ(a.ARPrices().GetPriceValue(), C("344.7"));
   EXPECT_TRUE(log_.FailOnce.empty());
+}
+
+TEST_F(PricesTest, TheSameComponentsAskThePriceProfileOnce) {
+  {
+    TCatalogueWriter w((data_ / "ocd" / "kel.fdb").string());
+    w.Exec("update MANUFACTURER set PPR_REGION = 'DE'");
+  }
+  TOCDArticle& a = Article("PREIS-700", TConType::ctSocket);
+  const int before = log_.Count(katalia::dispid::pprPriceProfile);
+  for (int i = 0; i < 3; ++i) {
+    a.ARPrices().EvaluatePrice("EUR", TDateTime(2026, 6, 1));
+    EXPECT_EQ(a.ARPrices().GetPriceValue(), C("344.7"));
+  }
+  EXPECT_EQ(log_.Count(katalia::dispid::pprPriceProfile), before + 1);
+  // other components are another question: the answer of the first is not reused
+  Choose("MODELL", "B");
+  const Currency modelB = a.ARPrices().GetPriceValue();
+  EXPECT_NE(modelB, C("344.7"));
+  EXPECT_EQ(log_.Count(katalia::dispid::pprPriceProfile), before + 2);
+  // a catalogue read anew asks again, with the same answer
+  cache_->ClearPriceProfiles();
+  a.ARPrices().EvaluatePrice("EUR", a.ARPrices().GetDebugPriceDate());
+  EXPECT_EQ(log_.Count(katalia::dispid::pprPriceProfile), before + 3);
+  EXPECT_EQ(a.ARPrices().GetPriceValue(), modelB);
+}
+
+TEST_F(PricesTest, PriceDatesFollowTheCatalogueClock) {
+  struct TCase {
+    TDateTime today;
+    const char* price;
+    const char* why;
+  };
+  const TCase cases[] = {
+      {TDateTime(2019, 6, 1), "0", "before every item's validity"},
+      {TDateTime(2021, 6, 15), "222.5", "GRUND of 2021 (5) is the latest valid one"},
+      {TDateTime(2026, 6, 1), "224.5", "GRUND of 2022 (7)"},
+      // same key as the 8.52 % row, which keeps its percentage kind: 1000 % of 200 through R1
+      {TDateTime(2095, 1, 1), "2206.95", "the surcharge row valid from 2090 takes over the value"},
+  };
+  for (const auto& c : cases) {
+    article_.reset();
+    cache_.reset();
+    con_ = Connect(TConType::ctLocal);
+    cache_ = std::make_unique<TOCD_CacheManager>(con_.get(), &manufacturer_);
+    cache_->SetToday([d = c.today] { return d; });
+    TOCDArticle a(cache_.get(), BueroRecord("PREIS-700"), "", "");
+    a.InitConfiguration(nullptr);
+    EXPECT_EQ(a.ARPrices().GetPriceValue(), C(c.price)) << c.why;
+    EXPECT_EQ(a.ARPrices().GetDebugPriceDate(), c.today) << c.why;
+  }
+}
+
+TEST_F(PricesTest, EveryAmountGoesToThePriceProfile) {
+  struct TCase {
+    std::vector<std::string> rows;
+    const char* components;
+    const char* price;
+    const char* why;
+  };
+  const TCase cases[] = {
+      // rows of one key merge: the two sales rows differ in their type
+      {{PriceRow("", "S", "B", "10,00", "1"), PriceRow("", "GS", "B", "-10,00", "1"),
+        PriceRow("", "P", "B", "80,00", "1")},
+       "<pprS>100000</pprS><pprS>-100000</pprS><pprS>800000</pprS>", "80", "sales base summing to 0, then purchase"},
+      {{PriceRow("", "S", "B", "100,00", "1"), PriceRow("", "S", "X", "5,00", "1"), PriceRow("", "NS", "X", "-5,00", "1"),
+        PriceRow("", "P", "X", "2,00", "1")},
+       "<pprS>1000000</pprS><pprS>50000</pprS><pprS>-50000</pprS><pprS>20000</pprS>", "102",
+       "sales surcharges summing to 0, then purchase surcharges"},
+      {{PriceRow("", "S", "B", "100,00", "1"), PriceRow("", "S", "D", "10", "0")},
+       "<pprS>1000000</pprS><pprS>-100000</pprS>", "90", "a discount is written negated"},
+  };
+  for (const auto& c : cases) {
+    TOCDArticleVarCond conds;
+    TOCDArticlePrices prices(nullptr, nullptr, &conds);
+    prices.LoadPriceItems(Prices(c.rows), false);
+    prices.EvaluatePrice("EUR", TDateTime(2026, 6, 1));
+    ASSERT_EQ(prices.XMLPriceList().size(), 1u) << c.why;
+    EXPECT_NE(prices.XMLPriceList()[0].find(std::string("<pprSI>") + c.components + "</pprSI>"), std::string::npos)
+        << c.why << ": " << prices.XMLPriceList()[0];
+    EXPECT_EQ(prices.GetPriceValue(), C(c.price)) << c.why;
+  }
 }
 
 TEST_F(PricesTest, BadPriceDataIsNeverShownAsAValidPrice) {

@@ -167,6 +167,51 @@ const TRelationCase kRelations[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, OcdRelation, ::testing::ValuesIn(kRelations));
 
+// A relation cut off inside a parenthesis or after an operator is broken
+// catalogue data, never a false condition or an empty value: every kind of
+// relation reports the interpreter's error with its code, read from the text
+// and compiled alike.
+TEST(OcdRelation, TruncatedSourcesFailInEveryKind) {
+  const char* const kinds[] = {"1/C", "2/C", "3/C", "3/P", "4/C", "5/C", "6/C"};
+  struct TCase {
+    const char* source;
+    const char* found;  // the token where the operand is missing
+  };
+  const TCase cases[] = {
+      {"MASS = (", "End of File"},        {"MASS = ( )", "')'"},           {"MASS = 1 +", "End of File"},
+      {"MASS = 1 + (", "End of File"},    {"MASS = (1 *", "End of File"},  {"MASS = 1 and", "End of File"},
+      {"MASS = (1 + 2) ||", "End of File"}, {"MASS = 1 + )", "')'"},      {"MASS = not", "End of File"},
+  };
+  for (const char* kind : kinds) {
+    for (const auto& c : cases) {
+      // a constraint carries the expression in its condition, which ends at "restrictions"
+      const bool constraint = std::string(kind) == "4/C";
+      const std::string source =
+          constraint ? std::string("condition: ") + c.source + " restrictions: Q = 'Z'" : std::string(c.source);
+      const std::string found = constraint && std::string(c.found) == "End of File" ? "'restrictions'" : c.found;
+      const std::string error = "error 103: Expression expected but " + found + " found";
+      for (const bool compiled : {false, true}) {
+        TInterpreter_OCD interpreter;
+        interpreter.SetCompiledExpressions(compiled);
+        for (int run = 0; run < (compiled ? 2 : 1); ++run) {
+          TTestHost host;
+          host.Props["MASS"] = TOCDValue::Integer(1);
+          interpreter.SetHost(&host);
+          EXPECT_EQ(RunRelation(interpreter, kind, source.c_str()), error)
+              << kind << " " << source << (compiled ? " compiled, run " + std::to_string(run) : std::string());
+          EXPECT_EQ(host.LogText(), "") << kind << " " << source;
+        }
+      }
+    }
+  }
+  // a value restriction cut off after its "="
+  TInterpreter_OCD interpreter;
+  TTestHost host;
+  interpreter.SetHost(&host);
+  EXPECT_EQ(RunRelation(interpreter, "4/C", "restrictions: Q ="), "error 103: Expression expected but End of File found");
+  EXPECT_EQ(host.LogText(), "");
+}
+
 // "$self.X specified" looks at X's value also where a condition starts with
 // it; the host here answers the opposite of the value, so asking it shows.
 TEST(OcdRelation, SelfSpecifiedLooksAtTheValue) {

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "ArtivonXProfiles.h"
@@ -319,6 +320,23 @@ TEST_F(PropertyEditorTest, CopyProfileIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(questions_, std::vector<std::string>{"Keine Eigenschaften zum Kopieren ausgewählt! Fortsetzen?"});
     EXPECT_EQ(copy_.CountForManufID(""), yes ? 0 : 1);
   }
+}
+
+TEST_F(PropertyEditorTest, ErrorReportShowsTheArticlesFullLog) {
+  std::string shown, title;
+  QTimer::singleShot(0, [&] {
+    QWidget* report = QApplication::activeModalWidget();
+    ASSERT_NE(report, nullptr);
+    title = report->windowTitle().toStdString();
+    if (auto* memo = report->findChild<QPlainTextEdit*>()) shown = memo->toPlainText().toStdString();
+    report->close();
+  });
+  editor_->Action_Errors->trigger();
+  EXPECT_EQ(title, "Error Report");
+  // the head and the identity of the full log, not only the relation errors
+  EXPECT_EQ(shown.rfind("OCD Article report ", 0), 0u) << shown;
+  for (const char* line : {"\nManufID : KEL\n", "\nArticleBasicID : DESK-900\n", "\nArticlePrice : "})
+    EXPECT_NE(shown.find(line), std::string::npos) << line << " in " << shown;
 }
 
 TEST_F(PropertyEditorTest, DumpAndPictureAreWrittenByteForByte) {
