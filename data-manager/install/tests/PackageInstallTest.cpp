@@ -500,7 +500,7 @@ TEST_F(PackageInstallTest, TheNextInstallRollsBackAKilledOneAndSaysSo) {
   WriteFile(data / "fos" / "ab" / "inhalt.txt", "alt");
   struct TKilledHere {};
   SetInstallStepHook([](int step) {
-    if (step == 2) throw TKilledHere{};
+    if (step == 3) throw TKilledHere{};
   });
   EXPECT_THROW(InstallPackageStaged(Save(FosPackage("ab", "Abacus", 2025, 1, 1, "neu"), "ab.fos").string(),
                                     data.string(), {(data / "fos" / "ab").string()}),

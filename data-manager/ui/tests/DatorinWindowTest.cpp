@@ -240,7 +240,7 @@ TEST_F(DatorinWindowTest, AStartAfterAKilledInstallBringsTheOldDataBack) {
   struct TKilled {};
   // killed after the old data moved aside, before the new moved in
   SetInstallStepHook([](int step) {
-    if (step == 2) throw TKilled{};
+    if (step == 3) throw TKilled{};
   });
   EXPECT_THROW(InstallPackageStaged(package.string(), data.string(), {(data / "fos" / "ab").string()}), TKilled);
   SetInstallStepHook({});
