@@ -577,4 +577,16 @@ std::vector<TProjektLogZeile> ProjektLog(TDMMain& dm, const std::string& projID)
   return log;
 }
 
+std::vector<std::pair<std::string, std::string>> ProjektAuswahlListe(db::TAttachment& database) {
+  std::vector<std::pair<std::string, std::string>> out;
+  db::TTransaction t(&database, {db::TIsolation::ReadCommitted, false, 0, true});
+  t.Start();
+  db::TStatement q(&t, "select ID, PROJ_IDENT, MATCHCODE, TITEL from T_PROJ order by PROJ_IDENT");
+  for (bool row = q.Open(); row; row = q.Fetch())
+    out.emplace_back(blanks::TrimRight(q.Field("ID").AsString()), blanks::TrimRight(q.Field("PROJ_IDENT").AsString()) +
+                                                                     " - " + q.Field("MATCHCODE").AsString() + " " +
+                                                                     q.Field("TITEL").AsString());
+  return out;
+}
+
 }  // namespace kelmoria

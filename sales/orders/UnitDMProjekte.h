@@ -136,5 +136,8 @@ struct TProjektLogZeile {
   std::string Benutzer;
 };
 std::vector<TProjektLogZeile> ProjektLog(TDMMain& dm, const std::string& projID);
+// Every project by number, to choose one: key and "number - match code
+// title", in a read-only transaction on the given database.
+std::vector<std::pair<std::string, std::string>> ProjektAuswahlListe(db::TAttachment& database);
 
 }  // namespace kelmoria
