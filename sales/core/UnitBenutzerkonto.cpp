@@ -69,6 +69,21 @@ bool KontoNameVorhanden(db::TTransaction& Transaction, const std::string& KontoN
   return found;
 }
 
+bool AnmeldungGueltig(db::TTransaction& Transaction, const std::string& KontoName, const std::string& Password) {
+  db::TStatement st(&Transaction,
+                    "select m.KONTO_PW from T_ADR_MITARBEITER m   join T_ADR_KONTAKT k on m.id = k.MITARBEITER_ID where "
+                    "m.KONTO_NAME=:KONTO_NAME   and k.PROJ_ID is null and k.VORGANG_ID is null and k.GESPERRT = 'N'");
+  st.Param("KONTO_NAME").SetString(KontoName);
+  st.Execute();
+  bool accepted = false;
+  while (!accepted && st.Fetch()) {
+    const db::TField& pw = st.Field("KONTO_PW");
+    accepted = BCryptCheck(Password, pw.IsNull() ? std::string() : pw.AsString());
+  }
+  st.Close();
+  return accepted;
+}
+
 void CheckKontoNameFrei(db::TTransaction& Transaction, const std::string& KontoName, const std::string& ExceptID) {
   if (!KontoNameVorhanden(Transaction, KontoName, ExceptID)) return;
   std::string msg = _("Der Benutzername \"%s\" ist bereits vergeben.");

@@ -38,6 +38,9 @@ class EKontoNameVergeben : public std::runtime_error {
 // the login compares it (by the database, case as given).
 bool KontoNameVorhanden(db::TTransaction& Transaction, const std::string& KontoName,
                         const std::string& ExceptID = {});
+// Whether an active account of the tenant (the contact of no project or
+// document, not locked) has this login name and password.
+bool AnmeldungGueltig(db::TTransaction& Transaction, const std::string& KontoName, const std::string& Password);
 // Raises EKontoNameVergeben with the message to show when the name is taken.
 void CheckKontoNameFrei(db::TTransaction& Transaction, const std::string& KontoName,
                         const std::string& ExceptID = {});

@@ -228,4 +228,19 @@ const TMapRecordArray& MapArtikelXML() {
   return map;
 }
 
+namespace {
+const char* ExportProzedur(bool adressen) { return adressen ? "P_EXPORT_ADRESSE" : "P_EXPORT_ARTIKEL"; }
+}  // namespace
+
+std::int64_t ExportZeilenzahl(db::TTransaction& transaction, bool adressen) {
+  db::TStatement count(&transaction, std::string("select count(*) from ") + ExportProzedur(adressen));
+  return count.Open() ? count.Field(0).AsInt64() : 0;
+}
+
+std::unique_ptr<db::TStatement> ExportZeilen(db::TTransaction& transaction, bool adressen) {
+  auto data = std::make_unique<db::TStatement>(&transaction, std::string("select * from ") + ExportProzedur(adressen));
+  data->Execute();
+  return data;
+}
+
 }  // namespace kelmoria

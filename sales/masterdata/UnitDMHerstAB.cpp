@@ -218,4 +218,20 @@ TUID TDMHerstAB::GetRecordID() {
   return TUID(IBDataSetHerstAB.AsString("ID").substr(0, 30));
 }
 
+std::vector<std::pair<std::string, std::string>> HerstABLieferanten(TDMMain& dm) {
+  db::TTransaction tr(&dm.IBDatabase1, {db::TIsolation::ReadCommitted, false, 0, true});
+  tr.Start();
+  db::TStatement q(&tr);
+  std::vector<std::pair<std::string, std::string>> out;
+  for (bool row = masterdata::Open(q,
+                                   "select ID, MATCHCODE from T_ADR where ADR_TYP = :ADR_TYP and PROJ_ID is null and "
+                                   "VORGANG_ID is null order by MATCHCODE",
+                                   {{"ADR_TYP", std::int32_t(adLieferant)}});
+       row; row = q.Fetch())
+    out.emplace_back(masterdata::TrimRight(q.Field("ID").AsString()), q.Field("MATCHCODE").AsString());
+  q.Close();
+  tr.Commit();
+  return out;
+}
+
 }  // namespace kelmoria

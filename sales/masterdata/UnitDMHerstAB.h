@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Database.h"
 #include "MemTable.h"
@@ -73,5 +75,9 @@ class TDMHerstAB : public TCustomDataModul {
 
   TUID vorgangID_, blID_;
 };
+
+// The suppliers' master addresses (of no project or document) by match
+// code: key and match code, in a read-only transaction of their own.
+std::vector<std::pair<std::string, std::string>> HerstABLieferanten(TDMMain& dm);
 
 }  // namespace kelmoria

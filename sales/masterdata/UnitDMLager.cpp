@@ -375,4 +375,13 @@ void TDMLager::GutschriftStornieren(db::TTransaction* transaction, const std::st
   journal->DeleteBuchung(transaction, vorgangID);
 }
 
+std::optional<std::pair<std::string, std::string>> TDMLager::UmbuchungArtikel(const std::string& artID) {
+  db::TStatement s(&IBTLagerumbuchung);
+  std::optional<std::pair<std::string, std::string>> out;
+  if (masterdata::Open(s, "select ARTIKELNUMMER_E, KURZTEXT from T_ART where ID=:ID", {{"ID", artID}}))
+    out.emplace(s.Field(0).AsString(), s.Field(1).AsString());
+  s.Close();
+  return out;
+}
+
 }  // namespace kelmoria

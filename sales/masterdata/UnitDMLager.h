@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ class TDMLager {
     int LAM = 0;
   };
   void OpenLagerumbuchung(const std::string& artID);
+  // Number and short text of the article, read in IBTLagerumbuchung; empty
+  // when there is no such article.
+  std::optional<std::pair<std::string, std::string>> UmbuchungArtikel(const std::string& artID);
   // Moves q from one master-store record to the other in IBTLagerumbuchung;
   // relative in the database, refused when q <= 0 or above the source's
   // stock as it is now. On refusal nothing of the call stays.

@@ -39,6 +39,9 @@ class TStammArtikelMultiEditDaten {
 
   // Every master article, all selected.
   void LoadArtikel();
+  // The supplier addresses by match code, as choice entries
+  // "matchcode (number)\tkey".
+  std::vector<std::string> LieferantenEintraege();
   void SetAlle(bool alle);
   // The assignment list's statement for the ticked columns; empty when none
   // is ticked. Raises for a column outside the allowed list.

@@ -494,4 +494,99 @@ bool TDMProjekte::Loeschen() {
   return true;
 }
 
+// ---------------------------------------------------------------- reads for the windows
+
+namespace {
+
+// Runs a read in a transaction of its own; the statement gets its
+// parameters from `bind` and each row goes to `row`.
+template <class Bind, class Row>
+void Lesen(TDMMain& dm, const std::string& sql, Bind bind, Row row) {
+  db::TTransaction t(&dm.IBDatabase1, masterdata::ReadCommittedNowait());
+  t.Start();
+  db::TStatement st(&t, sql);
+  bind(st);
+  for (bool more = st.Open(); more; more = st.Fetch()) row(st);
+  st.Close();
+  t.Commit();
+}
+
+}  // namespace
+
+std::string AnschriftText(TDMMain& dm, const std::string& adrID, bool re) {
+  if (adrID.empty()) return {};
+  std::string s;
+  Lesen(
+      dm,
+      std::string("select an.NAME1, an.NAME2, an.STRASSE, o.PLZ, o.ORT from T_ADR_ANSCHRIFTEN an "
+                  "left join T_ADR_ORT o on o.ID=an.LAND_PLZ_ORT where an.ADR_ID=:ID and an.") +
+          (re ? "RE_ANSCHRIFT" : "LI_ANSCHRIFT") + "='J'",
+      [&](db::TStatement& st) { st.Param("ID").SetString(adrID); },
+      [&](db::TStatement& st) {
+        if (!s.empty()) return;  // the first row only
+        auto f = [&](int i) { return FeldText(st.Field(i)); };
+        s = f(0) + (f(1).empty() ? "" : " " + f(1)) + "\n" + f(2) + "\n" + f(3) + " " + f(4);
+      });
+  return s;
+}
+
+std::string KontaktText(TDMMain& dm, const std::string& kontaktID) {
+  if (kontaktID.empty()) return {};
+  std::string s;
+  Lesen(
+      dm, "select ANREDE, VORNAME, NAME1, TELEFON, E_MAIL from T_ADR_KONTAKT where ID=:ID",
+      [&](db::TStatement& st) { st.Param("ID").SetString(kontaktID); },
+      [&](db::TStatement& st) {
+        if (!s.empty()) return;
+        auto f = [&](int i) { return FeldText(st.Field(i)); };
+        s = f(0) + " " + f(1) + " " + f(2) + "\n" + f(3) + "\n" + f(4);
+      });
+  return s;
+}
+
+std::vector<std::vector<std::string>> ProjektVorgaenge(TDMMain& dm, const std::string& projID, bool archiv) {
+  std::vector<std::vector<std::string>> rows;
+  Lesen(
+      dm,
+      "select v.ID, v.VORGANGSART, v.VORGANGSNUMMER, v.MATCHCODE, v.TITEL, v.VORGANGSSTATUS, "
+      "v.BEARBEITER, v.KUNDEN_ID from T_VORGANG v where v.PROJ_ID=:P and v.BACKUP_STATUS=0 and "
+      "v.ARCHIV=:A order by v.ID",
+      [&](db::TStatement& st) {
+        st.Param("P").SetString(projID);
+        st.Param("A").SetString(archiv ? "J" : "N");
+      },
+      [&](db::TStatement& st) {
+        std::vector<std::string> row;
+        for (std::size_t c = 0; c < st.FieldCount(); ++c) row.push_back(FeldText(st.Field(c)));
+        rows.push_back(std::move(row));
+      });
+  return rows;
+}
+
+std::vector<TProjektLogZeile> ProjektLog(TDMMain& dm, const std::string& projID) {
+  std::vector<TProjektLogZeile> log;
+  Lesen(
+      dm,
+      "select l.AKTION, va.VORGANGSART || ' ' || v.VORGANGSNUMMER || ' ' || coalesce(v.MATCHCODE, ''), "
+      "l.ZEITPUNKT, l.BENUTZER from T_PROJ_LOG l left join T_VORGANG v on v.ID=l.VORGANG_ID left join "
+      "T_VORGANG_ARTEN va on va.ID=v.VORGANGSART where l.PROJ_ID=:P order by l.ZEITPUNKT desc",
+      [&](db::TStatement& st) { st.Param("P").SetString(projID); },
+      [&](db::TStatement& st) {
+        log.push_back({FeldText(st.Field(0)), FeldText(st.Field(1)), st.Field(2).AsDateTime(), FeldText(st.Field(3))});
+      });
+  return log;
+}
+
+std::vector<std::pair<std::string, std::string>> ProjektAuswahlListe(db::TAttachment& database) {
+  std::vector<std::pair<std::string, std::string>> out;
+  db::TTransaction t(&database, {db::TIsolation::ReadCommitted, false, 0, true});
+  t.Start();
+  db::TStatement q(&t, "select ID, PROJ_IDENT, MATCHCODE, TITEL from T_PROJ order by PROJ_IDENT");
+  for (bool row = q.Open(); row; row = q.Fetch())
+    out.emplace_back(blanks::TrimRight(q.Field("ID").AsString()), blanks::TrimRight(q.Field("PROJ_IDENT").AsString()) +
+                                                                     " - " + q.Field("MATCHCODE").AsString() + " " +
+                                                                     q.Field("TITEL").AsString());
+  return out;
+}
+
 }  // namespace kelmoria

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Database.h"
+#include "DelphiTypes.h"
 #include "UnitOrderBy.h"
 #include "UnitVorgangTypes.h"
 
@@ -117,5 +118,26 @@ class TDMProjekte {
   TProjektState state_ = TProjektState::Browse;
   TProjekt edit_;
 };
+
+// Reads for the project windows, each in a short transaction of its own
+// (read committed, no wait) beside the project's.
+// The invoice (re) or delivery address of an address: name, street, place.
+std::string AnschriftText(TDMMain& dm, const std::string& adrID, bool re);
+// Salutation and name, phone, mail of a contact.
+std::string KontaktText(TDMMain& dm, const std::string& kontaktID);
+// The project's current or archived documents, in key order: ID,
+// VORGANGSART, VORGANGSNUMMER, MATCHCODE, TITEL, VORGANGSSTATUS,
+// BEARBEITER, KUNDEN_ID, each as trimmed text.
+std::vector<std::vector<std::string>> ProjektVorgaenge(TDMMain& dm, const std::string& projID, bool archiv);
+// The project's log, newest first.
+struct TProjektLogZeile {
+  std::string Aktion, Vorgang;  // Vorgang: kind, number and match code
+  TDateTime Zeitpunkt;
+  std::string Benutzer;
+};
+std::vector<TProjektLogZeile> ProjektLog(TDMMain& dm, const std::string& projID);
+// Every project by number, to choose one: key and "number - match code
+// title", in a read-only transaction on the given database.
+std::vector<std::pair<std::string, std::string>> ProjektAuswahlListe(db::TAttachment& database);
 
 }  // namespace kelmoria

@@ -188,4 +188,22 @@ void TDMReportAdressen::LoadKontakteRechnung(const std::string& anschriftID) {
   LoadKontakte(*ppDBPipelineKontakteRechnug, anschriftID);
 }
 
+std::vector<std::string> ReportMailAdressen(db::TTransaction& t, const std::vector<std::string>& adressIDs) {
+  std::vector<std::string> out;
+  if (adressIDs.empty()) return out;
+  std::string in;
+  for (std::size_t i = 0; i < adressIDs.size(); ++i) in += i ? ", ?" : "?";
+  db::TStatement s(&t, "select distinct an.E_MAIL1, an.E_MAIL2, k.E_MAIL from T_ADR_ANSCHRIFTEN an "
+                       "left outer join T_ADR_KONTAKT k on k.ANSCHRIFT_ID = an.ID where an.ADR_ID in (" + in + ")");
+  s.Prepare();
+  for (std::size_t i = 0; i < adressIDs.size(); ++i) s.Param(i).SetString(adressIDs[i]);
+  s.Execute();
+  while (s.Fetch())
+    for (int c = 0; c < 3; ++c) {
+      std::string v = s.Field(c).AsString();
+      if (!v.empty()) out.push_back(std::move(v));
+    }
+  return out;
+}
+
 }  // namespace kelmoria

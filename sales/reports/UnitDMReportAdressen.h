@@ -53,4 +53,8 @@ class TDMReportAdressen {
 // The postal address columns under their captions (phones trimmed or not).
 std::string AnschriftColumns(bool trimPhones);
 
+// The mail addresses (both of each postal address, and its contacts') of
+// the addresses, for the output dialog's mail choice; empty ones left out.
+std::vector<std::string> ReportMailAdressen(db::TTransaction& t, const std::vector<std::string>& adressIDs);
+
 }  // namespace kelmoria

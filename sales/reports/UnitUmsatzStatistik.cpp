@@ -344,4 +344,56 @@ bool PflegeIndexStatistik(db::TAttachment& benutzer, const TDatabaseLogin& admin
   }
 }
 
+namespace {
+std::string ErsterWert(db::TTransaction& t, const char* sql, const std::string& id) {
+  db::TStatement s(&t);
+  return masterdata::Open(s, sql, {{"ID", id}}) ? masterdata::TrimRight(s.Field(0).AsString()) : std::string();
+}
+}  // namespace
+
+std::string StatistikAdressnummer(db::TTransaction& t, const std::string& adrID) {
+  return ErsterWert(t, "select ADRESSNUMMER from T_ADR where ID = :ID", adrID);
+}
+
+std::string StatistikArtikelnummer(db::TTransaction& t, const std::string& artID) {
+  return ErsterWert(t, "select ARTIKELNUMMER_E from T_ART where ID = :ID", artID);
+}
+
+std::vector<TStatistikWarengruppe> StatistikWarengruppen(db::TTransaction& t) {
+  std::vector<TStatistikWarengruppe> gruppen;
+  db::TStatement s(&t);
+  masterdata::ForEachRow(s, "select ID, NAME, PARENT, READONLY from T_ART_WARENGRUPPE order by NAME", {},
+                         [&](db::TStatement& r) {
+                           gruppen.push_back({masterdata::TrimRight(r.Field(0).AsString()), r.Field(1).AsString(),
+                                              masterdata::TrimRight(r.Field(2).AsString())});
+                         });
+  return gruppen;
+}
+
+std::vector<TStatistikVertreter> StatistikVertreter(db::TTransaction& t) {
+  std::vector<TStatistikVertreter> vertreter;
+  db::TStatement s(&t);
+  masterdata::ForEachRow(
+      s,
+      "select k.ID, k.ANSCHRIFT_ID, k.MITARBEITER_ID, k.NAME1, k.NAME2, k.VORNAME from T_ADR_KONTAKT k "
+      "join T_ADR_ANSCHRIFTEN an on k.ANSCHRIFT_ID = an.ID join T_ADR a on an.ADR_ID = a.ID "
+      "where a.ADR_TYP = 0 and k.MITARBEITER_ID is not null and k.PROJ_ID is null and k.VORGANG_ID is null "
+      "and a.PROJ_ID is null and a.VORGANG_ID is null order by k.NAME1, k.VORNAME",
+      {}, [&](db::TStatement& r) {
+        vertreter.push_back({masterdata::TrimRight(r.Field(2).AsString()), r.Field(3).AsString(),
+                             r.Field(4).AsString(), r.Field(5).AsString()});
+      });
+  return vertreter;
+}
+
+std::vector<std::pair<std::string, std::string>> StatistikProjekte(db::TTransaction& t) {
+  std::vector<std::pair<std::string, std::string>> projekte;
+  db::TStatement s(&t);
+  masterdata::ForEachRow(s, "select PROJ_IDENT, MATCHCODE from T_PROJ where ARCHIV is distinct from 'J' order by PROJ_IDENT",
+                         {}, [&](db::TStatement& r) {
+                           projekte.emplace_back(masterdata::TrimRight(r.Field(0).AsString()), r.Field(1).AsString());
+                         });
+  return projekte;
+}
+
 }  // namespace kelmoria

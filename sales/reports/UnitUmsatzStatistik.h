@@ -143,4 +143,24 @@ void AktualisiereIndexStatistik(db::TAttachment& eigentuemer);
 // again for this database while the program runs.
 bool PflegeIndexStatistik(db::TAttachment& benutzer, const TDatabaseLogin& admin);
 
+// ---- the choices of the statistics window's filter, each read in the given transaction
+
+// The address number of an address, the article number of an article;
+// empty when there is none.
+std::string StatistikAdressnummer(db::TTransaction& t, const std::string& adrID);
+std::string StatistikArtikelnummer(db::TTransaction& t, const std::string& artID);
+// Every article group by name: key and parent trimmed, the name as stored.
+struct TStatistikWarengruppe {
+  std::string ID, Name, Parent;
+};
+std::vector<TStatistikWarengruppe> StatistikWarengruppen(db::TTransaction& t);
+// The representatives: the own company's contacts with an employee record,
+// by name. Names as stored, the employee key trimmed.
+struct TStatistikVertreter {
+  std::string MitarbeiterID, Name1, Name2, Vorname;
+};
+std::vector<TStatistikVertreter> StatistikVertreter(db::TTransaction& t);
+// The projects not archived, by number: number trimmed, match code as stored.
+std::vector<std::pair<std::string, std::string>> StatistikProjekte(db::TTransaction& t);
+
 }  // namespace kelmoria

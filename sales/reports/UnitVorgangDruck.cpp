@@ -458,4 +458,24 @@ void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* edito
   t.Commit();
 }
 
+std::vector<std::pair<std::string, std::string>> VorgangDruckKontakte(db::TTransaction& t,
+                                                                      const std::string& vorgangID) {
+  std::vector<std::pair<std::string, std::string>> out;
+  db::TStatement st(&t,
+                    "select k.ID, k.ANREDE, k.VORNAME, k.NAME1, k.NAME2 from T_ADR_KONTAKT k "
+                    "join T_ADR_ANSCHRIFTEN an on an.ID = k.ANSCHRIFT_ID join T_ADR a on a.ID = an.ADR_ID "
+                    "where a.VORGANG_ID = ? order by k.NAME1, k.ID");
+  st.Param(0).SetString(vorgangID);
+  for (bool row = st.Open(); row; row = st.Fetch()) {
+    std::string text;
+    for (int c = 1; c <= 4; ++c) {
+      const std::string part = st.Field(c).AsString();
+      if (part.empty()) continue;
+      text += (text.empty() ? "" : " ") + part;
+    }
+    out.emplace_back(st.Field(0).AsString(), text);
+  }
+  return out;
+}
+
 }  // namespace kelmoria

@@ -117,4 +117,9 @@ using TArchivFrage = std::function<bool(const std::string& frage)>;
 void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor = nullptr,
                      const TArchivFrage& archivieren = {});
 
+// The contacts of the document's own copy of the customer address, by
+// name: key and the filled parts of salutation, first name, name 1 and 2.
+std::vector<std::pair<std::string, std::string>> VorgangDruckKontakte(db::TTransaction& t,
+                                                                      const std::string& vorgangID);
+
 }  // namespace kelmoria

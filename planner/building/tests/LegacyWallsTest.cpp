@@ -12,7 +12,7 @@
 #include "GLSceneManager.h"
 #include "GLWall.h"
 #include "GLWallElement.h"
-#include "../../scene/tests/LegacyTestFiles.h"
+#include "LegacyTestFiles.h"
 #include "LegacyWalls.h"
 #include "WallElementFixture.h"
 #include "WallElementLibrary.h"

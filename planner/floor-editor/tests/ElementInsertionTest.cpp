@@ -9,7 +9,7 @@
 #include <sstream>
 #include <pugixml.hpp>
 
-#include "../../building/tests/WallElementFixture.h"
+#include "WallElementFixture.h"
 #include "FloorEditorCore.h"
 #include "GLBase.h"
 #include "GLFloor.h"

@@ -18,6 +18,7 @@
 #include "UnitBlanks.h"
 #include "UnitDMMain.h"
 #include "UnitFormArtivon.h"
+#include "UnitPlanerStammdaten.h"
 
 namespace kelmoria {
 
@@ -243,16 +244,7 @@ auto TDMqvo::InTransaction(F work) {
 TUID TDMqvo::GetLieferantIDByFOS(const std::string& HerstID) {
   for (const TMatchcode& m : lieferanten_)
     if (m.HerstID == HerstID) return TUID(m.LieferantID);
-  const std::string id = InTransaction([&] {
-    db::TStatement q(&IBT,
-                     "select a.ID from T_ADR a join T_ADR_FOS af on a.ADR_FOS_ID=af.ID where (a.PROJ_ID is null) and "
-                     "(a.VORGANG_ID is null) and (upper(af.FOS)=upper(:HERST_ID))");
-    q.Param("HERST_ID").SetString(HerstID);
-    std::string found;
-    if (q.Open()) found = blanks::TrimRight(q.Field(0).AsString()).substr(0, 30);
-    q.Close();
-    return found;
-  });
+  const std::string id = InTransaction([&] { return stammdaten::LieferantZuHersteller(IBT, HerstID); });
   if (id.empty()) return {};
   lieferanten_.push_back({id, HerstID});
   return TUID(id);
@@ -260,37 +252,20 @@ TUID TDMqvo::GetLieferantIDByFOS(const std::string& HerstID) {
 
 bool TDMqvo::WaehrungExists(const std::string& Kuerzel) {
   if (std::find(waehrungen_.begin(), waehrungen_.end(), Kuerzel) != waehrungen_.end()) return true;
-  const int count = InTransaction([&] {
-    db::TStatement q(&IBT, "select count(ID) from T_ADR_WAEHRUNG where ADR_ID is null and KUERZEL=:KUERZEL");
-    q.Param("KUERZEL").SetString(Kuerzel);
-    const int n = q.Open() ? q.Field(0).AsInt32() : 0;
-    q.Close();
-    return n;
-  });
-  if (count <= 0) return false;
+  if (!InTransaction([&] { return stammdaten::WaehrungVorhanden(IBT, Kuerzel); })) return false;
   waehrungen_.push_back(Kuerzel);
   return true;
 }
 
 void TDMqvo::InsertWaehrung(const std::string& Kuerzel) {
   InTransaction([&] {
-    db::TStatement q(&IBT, "insert into T_ADR_WAEHRUNG (KUERZEL,FAKTOR,DEFAULTW) values (:KUERZEL, :FAKTOR, :DEFAULTW)");
-    q.Param("KUERZEL").SetString(Kuerzel);
-    q.Param("FAKTOR").SetCurrency(kelmoria::Currency(1));
-    q.Param("DEFAULTW").SetString("N");
-    q.Execute();
+    stammdaten::WaehrungAnlegen(IBT, Kuerzel);
     return 0;
   });
 }
 
 std::string TDMqvo::DefaultWaehrung() {
-  return InTransaction([&] {
-    db::TStatement q(&IBT, "select KUERZEL from T_ADR_WAEHRUNG where ADR_ID is null and DEFAULTW='J'");
-    std::string kuerzel;
-    if (q.Open()) kuerzel = blanks::TrimRight(q.Field(0).AsString());
-    q.Close();
-    return kuerzel;
-  });
+  return InTransaction([&] { return stammdaten::StandardWaehrung(IBT); });
 }
 
 // ---- manufacturer and currency

@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "../../../cad-converter/app/ui/tests/SampleDrawing.h"
+#include "SampleDrawing.h"
 #include "DlgAllowInternetForDWGConvert.h"
 #include "FakeConversionService.h"
 #include "GLSceneManager.h"

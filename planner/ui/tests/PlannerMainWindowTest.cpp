@@ -49,7 +49,7 @@
 #include "PlannerTestSupport.h"
 #include "SceneDocuments.h"
 #include "UnitBase64.h"
-#include "../../scene/tests/LegacyTestFiles.h"
+#include "LegacyTestFiles.h"
 
 namespace kelmoria {
 namespace {

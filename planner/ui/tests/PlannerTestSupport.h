@@ -7,7 +7,7 @@
 #include <string>
 
 #include "BZip2Streams.h"
-#include "../../scene/tests/PackedCube.h"
+#include "PackedCube.h"
 #include "GLBlockPool.h"
 #include "GLPrimitives.h"
 #include "GLSceneImports.h"

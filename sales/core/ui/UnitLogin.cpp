@@ -26,20 +26,11 @@
 
 namespace kelmoria {
 
-namespace {
-
-constexpr const char* kCheckUserSQL =
-    "select m.KONTO_PW from T_ADR_MITARBEITER m   join T_ADR_KONTAKT k on m.id = k.MITARBEITER_ID where "
-    "m.KONTO_NAME=:KONTO_NAME   and k.PROJ_ID is null and k.VORGANG_ID is null and k.GESPERRT = 'N'";
-
-}  // namespace
-
 // ---- the window -----------------------------------------------------------------
 
 TFormLogin::TFormLogin(TDMMain& DM, QWidget* Parent)
     : QDialog(Parent),
       IBTransaction1(&DM.IBDatabase1, {db::TIsolation::Concurrency, false}),
-      IBDataSetCheckUser(&IBTransaction1),
       FDM(DM) {
   setObjectName(QStringLiteral("FormLogin"));
   setWindowTitle(QStringLiteral("Login"));
@@ -118,7 +109,6 @@ TFormLogin::TFormLogin(TDMMain& DM, QWidget* Parent)
 }
 
 TFormLogin::~TFormLogin() {
-  IBDataSetCheckUser.Close();
   if (IBTransaction1.Active()) {
     try {
       IBTransaction1.Commit();
@@ -132,7 +122,6 @@ void TFormLogin::FormCreate() {
   TranslateComponent(this);
   BitBtn1->setIcon(SalesGlyph("OKBITMAP"));
   BitBtn2->setIcon(SalesGlyph("CANCELBITMAP"));
-  IBDataSetCheckUser.SetSQL(kCheckUserSQL);
 
   // the remembered user and tenant are conveniences: of another type, none
   Edit1->setText(QString::fromStdString(ReadSettingOr([] { return qvoConfig->LastUser(); }, [] { return std::string(); })));
@@ -269,16 +258,8 @@ void TFormLogin::BitBtn1Click() {
   bool accepted = false;
   IBTransaction1.Start();
   try {
-    IBDataSetCheckUser.Close();
-    IBDataSetCheckUser.Param("KONTO_NAME").SetString(user);
-    IBDataSetCheckUser.Execute();
-    while (!accepted && IBDataSetCheckUser.Fetch()) {
-      const db::TField& pw = IBDataSetCheckUser.Field("KONTO_PW");
-      accepted = BCryptCheck(password, pw.IsNull() ? std::string() : pw.AsString());
-    }
-    IBDataSetCheckUser.Close();
+    accepted = AnmeldungGueltig(IBTransaction1, user, password);
   } catch (...) {
-    IBDataSetCheckUser.Close();
     try {
       IBTransaction1.Commit();
     } catch (...) {

@@ -63,7 +63,6 @@ class TFormLogin : public QDialog {
   QPushButton* BitBtn3 = nullptr;  // help
 
   db::TTransaction IBTransaction1;
-  db::TStatement IBDataSetCheckUser;
 
  public slots:
   void done(int Result) override;

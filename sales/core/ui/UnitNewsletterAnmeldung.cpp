@@ -21,6 +21,7 @@
 #include "UnitBlanks.h"
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
+#include "UnitEigeneAnschrift.h"
 #include "UnitDialogHelpers.h"
 #include "UnitMdiChild.h"
 #include "UnitSalesShellHooks.h"
@@ -136,42 +137,15 @@ TFormNewsletterAnmeldung::TFormNewsletterAnmeldung(TDMMain& DM, QWidget* Owner) 
 }
 
 void TFormNewsletterAnmeldung::FillFromOwnAddress() {
-  const TUID adrID = FDM.GetEigeneAdrID(true);
-  if (adrID.empty()) return;
-  db::TTransaction tr(&FDM.IBDatabase1, {db::TIsolation::ReadCommitted, false, 0, true});
-  tr.Start();
-  db::TStatement st(&tr,
-                    "select first 1 an.NAME1, an.NAME2, an.NAME3, an.STRASSE, an.POSTFACH, o.PLZ, o.ORT, o.LAND, "
-                    "an.E_MAIL1, an.E_MAIL2 from T_ADR_ANSCHRIFTEN an left join T_ADR_ORT o on o.ID = an.LAND_PLZ_ORT "
-                    "where an.ADR_ID = :ADR_ID order by an.RE_ANSCHRIFT desc");
-  st.Param("ADR_ID").SetString(adrID.str());
-  QStringList lines;
-  std::vector<std::string> mails;
-  if (st.Open()) {
-    auto f = [&](const char* name) { return blanks::TrimRight(st.Field(name).AsString()); };
-    // the postal text: one line per filled part
-    for (const char* n : {"NAME1", "NAME2", "NAME3", "STRASSE", "POSTFACH"})
-      if (!f(n).empty()) lines << QString::fromStdString(f(n));
-    const std::string ort = blanks::TrimRight(f("PLZ") + " " + f("ORT"));
-    if (!ort.empty()) lines << QString::fromStdString(ort);
-    if (!f("LAND").empty()) lines << QString::fromStdString(f("LAND"));
-    for (const char* n : {"E_MAIL1", "E_MAIL2"})
-      if (!f(n).empty()) mails.push_back(f(n));
-  }
-  st.Close();
+  if (FDM.GetEigeneAdrID(true).empty()) return;
+  const TEigeneAnschrift a = EigeneAnschrift(FDM);
+  QStringList lines, person;
+  for (const std::string& z : a.Zeilen) lines << QString::fromStdString(z);
   lines << QString();
-  const TUID kontakt = FDM.GetBenutzerKontaktID();
-  QStringList person;
-  if (!kontakt.empty()) {
-    db::TStatement k(&tr, "select ANREDE, TITEL, NAME1, NAME2, VORNAME from T_ADR_KONTAKT where ID = :ID");
-    k.Param("ID").SetString(kontakt.str());
-    if (k.Open())
-      for (std::size_t i = 0; i < 5; ++i) person << QString::fromStdString(blanks::TrimRight(k.Field(i).AsString()));
-  }
-  tr.Commit();
+  for (const std::string& p : a.Person) person << QString::fromStdString(p);
   lines << person.join(QLatin1Char(' '));
   Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-  for (const auto& m : mails) ComboBoxEMail->addItem(QString::fromStdString(m));
+  for (const auto& m : a.Mails) ComboBoxEMail->addItem(QString::fromStdString(m));
   if (ComboBoxEMail->count() > 0) ComboBoxEMail->setCurrentIndex(0);
 }
 

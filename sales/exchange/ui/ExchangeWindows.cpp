@@ -12,6 +12,7 @@
 #include "Translation.h"
 #include "Unit1Sales.h"
 #include "UnitDMMain.h"
+#include "UnitDMProjekte.h"
 #include "UnitDialogHelpers.h"
 #include "QtText.h"
 
@@ -54,17 +55,9 @@ std::optional<TUID> TQtVorgangExportDialogs::ProjektAuswahl() {
   auto* list = new QListWidget(&dlg);
   list->setObjectName("ListProjekte");
   layout->addWidget(list);
-  {
-    db::TTransaction t(database_, {db::TIsolation::ReadCommitted, false, 0, true});
-    t.Start();
-    db::TStatement q(&t, "select ID, PROJ_IDENT, MATCHCODE, TITEL from T_PROJ order by PROJ_IDENT");
-    for (bool row = q.Open(); row; row = q.Fetch()) {
-      auto* item = new QListWidgetItem(
-          Q(Trim(q.Field("PROJ_IDENT").AsString()) + " - " + q.Field("MATCHCODE").AsString() + " " +
-            q.Field("TITEL").AsString()),
-          list);
-      item->setData(Qt::UserRole, Q(Trim(q.Field("ID").AsString())));
-    }
+  for (const auto& [id, text] : ProjektAuswahlListe(*database_)) {
+    auto* item = new QListWidgetItem(Q(text), list);
+    item->setData(Qt::UserRole, Q(id));
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
   buttons->button(QDialogButtonBox::Ok)->setText(Q(_("OK")));

@@ -430,22 +430,17 @@ bool TFormExport::Export() {
     return false;
   }
   const bool adressen = art_ == TAustauschArt::Adressen;
-  const std::string proc = adressen ? "P_EXPORT_ADRESSE" : "P_EXPORT_ARTIKEL";
   BeginRun();
   bool ok = false;
   try {
     IBT.Start();
-    std::int64_t total = 0;
-    {
-      db::TStatement count(&IBT, "select count(*) from " + proc);
-      if (count.Open()) total = count.Field(0).AsInt64();
-    }
+    const std::int64_t total = ExportZeilenzahl(IBT, adressen);
     const TImportExportStep step = [this, total](std::int64_t p, std::int64_t) { return Fortschritt(p, total); };
     if (xml) {
       ExportArtikelXML(IBT, FrameXML->FileName(), step);
     } else {
-      db::TStatement data(&IBT, "select * from " + proc);
-      data.Execute();
+      const std::unique_ptr<db::TStatement> zeilen = ExportZeilen(IBT, adressen);
+      db::TStatement& data = *zeilen;
       if (excel) {
         TExcelExport e;
         e.FileName = FrameExcel->FileName();

@@ -34,27 +34,6 @@
 
 namespace kelmoria {
 
-namespace {
-
-// The suppliers' master addresses: key and match code.
-std::vector<std::pair<std::string, std::string>> Lieferanten(TDMMain& dm) {
-  db::TTransaction tr(&dm.IBDatabase1, {db::TIsolation::ReadCommitted, false, 0, true});
-  tr.Start();
-  db::TStatement q(&tr);
-  std::vector<std::pair<std::string, std::string>> out;
-  for (bool row = masterdata::Open(q,
-                                   "select ID, MATCHCODE from T_ADR where ADR_TYP = :ADR_TYP and PROJ_ID is null and "
-                                   "VORGANG_ID is null order by MATCHCODE",
-                                   {{"ADR_TYP", std::int32_t(adLieferant)}});
-       row; row = q.Fetch())
-    out.emplace_back(masterdata::TrimRight(q.Field("ID").AsString()), q.Field("MATCHCODE").AsString());
-  q.Close();
-  tr.Commit();
-  return out;
-}
-
-}  // namespace
-
 // ---- the edit dialog --------------------------------------------------------
 
 TFormHerstABVorgangEdit::TFormHerstABVorgangEdit(TDMMain& dm, QWidget* parent) : QDialog(parent) {
@@ -225,7 +204,7 @@ void TFormHerstABVorgang::Reopen() {
 
 void TFormHerstABVorgang::Refresh() {
   std::map<std::string, std::string> names;
-  for (const auto& [id, matchcode] : Lieferanten(dm_)) names[id] = matchcode;
+  for (const auto& [id, matchcode] : HerstABLieferanten(dm_)) names[id] = matchcode;
   auto& ds = FHerstAB->IBDataSetHerstAB;
   wwDBGrid1->setRowCount(0);
   int row = 0;

@@ -670,17 +670,7 @@ void TFormStammArtikelMultiEdit::LoadArtikel() {
   TWaitCursorGuard wait;
   Daten.LoadArtikel();
   // the supplier search lists supplier addresses only
-  std::vector<std::string> entries;
-  db::TTransaction tr(&dm_.IBDatabase1, masterdata::ReadCommittedNowait());
-  tr.Start();
-  db::TStatement s(&tr);
-  masterdata::ForEachRow(s, "select ID, MATCHCODE, ADRESSNUMMER from T_ADR where ADR_TYP = :TYP order by MATCHCODE",
-                         {{"TYP", std::int32_t{adLieferant}}}, [&entries](db::TStatement& r) {
-                           entries.push_back(masterdata::TrimRight(r.Field(1).AsString()) + " (" +
-                                             masterdata::TrimRight(r.Field(2).AsString()) + ")\t" +
-                                             masterdata::TrimRight(r.Field(0).AsString()));
-                         });
-  tr.Commit();
+  const std::vector<std::string> entries = Daten.LieferantenEintraege();
   lieferanten_->SetEntries(entries);
   Lieferant->setCurrentIndex(-1);
 }

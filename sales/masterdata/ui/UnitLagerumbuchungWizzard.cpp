@@ -108,11 +108,9 @@ TFormLagerumbuchungWizzard::~TFormLagerumbuchungWizzard() {
 
 void TFormLagerumbuchungWizzard::Init(const std::string& artID) {
   FLager->OpenLagerumbuchung(artID);
-  db::TStatement s(&FLager->IBTLagerumbuchung);
-  if (masterdata::Open(s, "select ARTIKELNUMMER_E, KURZTEXT from T_ART where ID=:ID", {{"ID", artID}}))
-    LabelArtikel->setText(T("Artikel:") + QStringLiteral(" ") + Q(s.Field(0).AsString()) + QStringLiteral("  ") +
-                          Q(s.Field(1).AsString()));
-  s.Close();
+  if (const auto artikel = FLager->UmbuchungArtikel(artID))
+    LabelArtikel->setText(T("Artikel:") + QStringLiteral(" ") + Q(artikel->first) + QStringLiteral("  ") +
+                          Q(artikel->second));
   FillGrids();
 }
 

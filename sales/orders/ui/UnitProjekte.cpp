@@ -76,40 +76,6 @@ QString Zelle(const std::string& s) {
 
 }  // namespace
 
-std::string AnschriftText(TDMMain& dm, const std::string& adrID, bool re) {
-  if (adrID.empty()) return {};
-  db::TTransaction t(&dm.IBDatabase1, masterdata::ReadCommittedNowait());
-  t.Start();
-  db::TStatement st(&t, std::string("select an.NAME1, an.NAME2, an.STRASSE, o.PLZ, o.ORT from T_ADR_ANSCHRIFTEN an "
-                                    "left join T_ADR_ORT o on o.ID=an.LAND_PLZ_ORT where an.ADR_ID=:ID and an.") +
-                            (re ? "RE_ANSCHRIFT" : "LI_ANSCHRIFT") + "='J'");
-  st.Param("ID").SetString(adrID);
-  std::string s;
-  if (st.Open()) {
-    auto f = [&](int i) { return FeldText(st.Field(i)); };
-    s = f(0) + (f(1).empty() ? "" : " " + f(1)) + "\n" + f(2) + "\n" + f(3) + " " + f(4);
-  }
-  st.Close();
-  t.Commit();
-  return s;
-}
-
-std::string KontaktText(TDMMain& dm, const std::string& kontaktID) {
-  if (kontaktID.empty()) return {};
-  db::TTransaction t(&dm.IBDatabase1, masterdata::ReadCommittedNowait());
-  t.Start();
-  db::TStatement st(&t, "select ANREDE, VORNAME, NAME1, TELEFON, E_MAIL from T_ADR_KONTAKT where ID=:ID");
-  st.Param("ID").SetString(kontaktID);
-  std::string s;
-  if (st.Open()) {
-    auto f = [&](int i) { return FeldText(st.Field(i)); };
-    s = f(0) + " " + f(1) + " " + f(2) + "\n" + f(3) + "\n" + f(4);
-  }
-  st.Close();
-  t.Commit();
-  return s;
-}
-
 QString AnschriftenText(TDMMain& dm, const std::string& adrID) {
   if (adrID.empty()) return {};
   return T("Rechnungsanschrift:") + QStringLiteral("\n") + Q(AnschriftText(dm, adrID, true)) +
@@ -729,20 +695,10 @@ void TFormProjektEdit::FillVorgaenge() {
 
 void TFormProjektEdit::FillVorgaenge(TFrameVorgangsliste* liste, bool archiv, QString& stand) {
   QString jetzt;
-  db::TTransaction t(&dm_.IBDatabase1, masterdata::ReadCommittedNowait());
-  t.Start();
-  db::TStatement st(&t,
-                    "select v.ID, v.VORGANGSART, v.VORGANGSNUMMER, v.MATCHCODE, v.TITEL, v.VORGANGSSTATUS, "
-                    "v.BEARBEITER, v.KUNDEN_ID from T_VORGANG v where v.PROJ_ID=:P and v.BACKUP_STATUS=0 and "
-                    "v.ARCHIV=:A order by v.ID");
-  st.Param("P").SetString(projID_.str());
-  st.Param("A").SetString(archiv ? "J" : "N");
-  for (bool row = st.Open(); row; row = st.Fetch()) {
-    for (std::size_t c = 0; c < st.FieldCount(); ++c) jetzt += Q(FeldText(st.Field(c))) + QChar(0x1f);
+  for (const auto& row : ProjektVorgaenge(dm_, projID_.str(), archiv)) {
+    for (const std::string& feld : row) jetzt += Q(feld) + QChar(0x1f);
     jetzt += QChar(0x1e);
   }
-  st.Close();
-  t.Commit();
   // The lists are read again whenever the window becomes active, and a click
   // into one activates the window: a rebuilt list would swallow the double
   // click that opens a document, so an unchanged list stays as it is.
@@ -753,26 +709,16 @@ void TFormProjektEdit::FillVorgaenge(TFrameVorgangsliste* liste, bool archiv, QS
 
 void TFormProjektEdit::FillLog() {
   GridLog->setRowCount(0);
-  db::TTransaction t(&dm_.IBDatabase1, masterdata::ReadCommittedNowait());
-  t.Start();
-  db::TStatement st(&t,
-                    "select l.AKTION, va.VORGANGSART || ' ' || v.VORGANGSNUMMER || ' ' || coalesce(v.MATCHCODE, ''), "
-                    "l.ZEITPUNKT, l.BENUTZER from T_PROJ_LOG l left join T_VORGANG v on v.ID=l.VORGANG_ID left join "
-                    "T_VORGANG_ARTEN va on va.ID=v.VORGANGSART where l.PROJ_ID=:P order by l.ZEITPUNKT desc");
-  st.Param("P").SetString(projID_.str());
-  for (bool row = st.Open(); row; row = st.Fetch()) {
+  for (const TProjektLogZeile& z : ProjektLog(dm_, projID_.str())) {
     const int r = GridLog->rowCount();
     GridLog->insertRow(r);
-    GridLog->setItem(r, 0, new QTableWidgetItem(Q(FeldText(st.Field(0)))));
-    GridLog->setItem(r, 1, new QTableWidgetItem(Q(FeldText(st.Field(1))).left(132)));
+    GridLog->setItem(r, 0, new QTableWidgetItem(Q(z.Aktion)));
+    GridLog->setItem(r, 1, new QTableWidgetItem(Q(z.Vorgang).left(132)));
     int h = 0, m = 0, sec = 0, ms = 0;
-    const TDateTime zeit = st.Field(2).AsDateTime();
-    zeit.DecodeTime(h, m, sec, ms);
-    GridLog->setItem(r, 2, new QTableWidgetItem(Q(zeit.FormatDate()) + QString::asprintf(" %02d:%02d", h, m)));
-    GridLog->setItem(r, 3, new QTableWidgetItem(Q(FeldText(st.Field(3)))));
+    z.Zeitpunkt.DecodeTime(h, m, sec, ms);
+    GridLog->setItem(r, 2, new QTableWidgetItem(Q(z.Zeitpunkt.FormatDate()) + QString::asprintf(" %02d:%02d", h, m)));
+    GridLog->setItem(r, 3, new QTableWidgetItem(Q(z.Benutzer)));
   }
-  st.Close();
-  t.Commit();
 }
 
 bool TFormProjektEdit::IsModified() {

@@ -203,10 +203,7 @@ class TFormProjektAnlegenWizzard : public TFormWizzard {
 };
 
 // The invoice and the delivery address of an address, for display.
-std::string AnschriftText(TDMMain& dm, const std::string& adrID, bool re);
 QString AnschriftenText(TDMMain& dm, const std::string& adrID);
-// Name, phone and mail of a contact, for display.
-std::string KontaktText(TDMMain& dm, const std::string& kontaktID);
 
 // The main window's views "A_Projekte" and "A_ArchivProjekte".
 void RegisterProjektWindows();

@@ -18,6 +18,7 @@
 #include "Translation.h"
 #include "UnitDMMain.h"
 #include "UnitDMVZ.h"
+#include "UnitVorgangAnlage.h"
 #include "UnitVorgangListe.h"
 
 namespace kelmoria {
@@ -182,12 +183,7 @@ bool ImportVorgangszeilen(TDMMain& dm, TDMVZ& vz, QWidget* owner, const std::fun
     // the document is open in the editor: the graphics go into its shown planning, which its save stores
     neu = frame->CopyGrafikenFromVorgang(w.GetQuellProjektID().str(), w.GetQuellVorgangID().str(), r.AlteGrafikIDs);
   } else if (OrdersSlots().CopyPlanungGrafiken) {
-    std::string zielProj;
-    {
-      db::TStatement st(&vz.Transaction(), "select PROJ_ID from T_VORGANG where ID=:ID");
-      st.Param("ID").SetString(vz.GetVorgangID().str());
-      if (st.Open()) zielProj = FeldText(st.Field(0));
-    }
+    const std::string zielProj = VorgangProjektID(vz.Transaction(), vz.GetVorgangID().str());
     neu = OrdersSlots().CopyPlanungGrafiken(w.GetQuellVorgangID().str(), w.GetQuellProjektID().str(),
                                             vz.GetVorgangID().str(), zielProj, r.AlteGrafikIDs, vz.Transaction());
   } else {

@@ -75,19 +75,10 @@ TFormVorgangOeffnen::TFormVorgangOeffnen(TDMMain& dm, QWidget* parent) : QDialog
 void TFormVorgangOeffnen::FillNummern() {
   ComboNummer->clear();
   try {
-    db::TTransaction t(&dm_.IBDatabase1, masterdata::ReadCommittedNowait());
-    t.Start();
-    db::TStatement st(&t,
-                      "select VORGANGSNUMMER, MATCHCODE from T_VORGANG where VORGANGSART=:A and ARCHIV=:N and "
-                      "BACKUP_STATUS=0 order by VORGANGSNUMMER desc");
-    st.Param("A").SetInt32(ComboArt->currentData().toInt());
-    st.Param("N").SetString("N");
-    for (bool row = st.Open(); row; row = st.Fetch()) {
-      const QString nr = Q(FeldText(st.Field(0)));
-      ComboNummer->addItem(nr + QStringLiteral("  ") + Q(FeldText(st.Field(1))), nr);
+    for (const auto& [nummer, matchcode] : VorgangsnummernZurArt(dm_, ComboArt->currentData().toInt())) {
+      const QString nr = Q(nummer);
+      ComboNummer->addItem(nr + QStringLiteral("  ") + Q(matchcode), nr);
     }
-    st.Close();
-    t.Commit();
   } catch (const std::exception& e) {
     ShowException(e, this);
   }

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "../../orders/tests/OrdersTestSupport.h"
+#include "OrdersTestSupport.h"
 #include "SalesMasterdataSlots.h"
 #include "TextCodec.h"
 #include "UnitDMLager.h"

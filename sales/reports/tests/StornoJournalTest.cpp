@@ -2,7 +2,7 @@
 // ignore case, whole days at both ends, and the sort order.
 #include <gtest/gtest.h>
 
-#include "../../orders/tests/OrdersTestSupport.h"
+#include "OrdersTestSupport.h"
 #include "UnitStornoJournal.h"
 
 using namespace kelmoria;

@@ -11,7 +11,7 @@
 //  r4   -5    K-2      P-2     not booked   999    1188.81  gC A-9 9 x 1/111/132.09/1
 // gA1 lies below gA; gC has no booked line.
 
-#include "../../orders/tests/OrdersTestSupport.h"
+#include "OrdersTestSupport.h"
 
 namespace kelmoria::testsupport {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../orders/tests/OrdersTestSupport.h"
+#include "OrdersTestSupport.h"
 
 namespace kelmoria::testsupport {
 

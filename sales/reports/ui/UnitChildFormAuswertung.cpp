@@ -64,10 +64,6 @@ const TSeite kSeiten[] = {
 const char* const kZeitraeume[] = {"unbegrenzt",     "manuelle Auswahl", "letztes Jahr",
                                    "aktuelles Jahr", "letzter Monat",    "aktueller Monat"};
 
-std::string Lookup(db::TTransaction& t, const char* sql, const std::string& id) {
-  db::TStatement s(&t);
-  return masterdata::Open(s, sql, {{"ID", id}}) ? TrimRight(s.Field(0).AsString()) : std::string();
-}
 
 }  // namespace
 
@@ -189,12 +185,12 @@ TChildFormAuswertung::TChildFormAuswertung(TDMMain& dm, QMdiArea* area)
   ChooseAdresse = [this] {
     const TUID id = ReportsSlots().AdressAuswahl(dm_, 0b1111, this);  // address types 0 to 3
     return id.empty() ? std::string()
-                      : Lookup(IBTLookup, "select ADRESSNUMMER from T_ADR where ID = :ID", id);
+                      : StatistikAdressnummer(IBTLookup, id);
   };
   ChooseArtikel = [this] {
     const TUID id = MasterdataSlots().Artikel.Auswahl(dm_, false);
     return id.empty() ? std::string()
-                      : Lookup(IBTLookup, "select ARTIKELNUMMER_E from T_ART where ID = :ID", id);
+                      : StatistikArtikelnummer(IBTLookup, id);
   };
   ChooseProjekt = [this] { return ProjektAuswahl(); };
   choose(ButtonAdresse, EditAdressnummer, ChooseAdresse);
@@ -234,36 +230,23 @@ void TChildFormAuswertung::FillLookups() {
   if (IBTLookup.Active()) IBTLookup.Commit();
   IBTLookup.Start();
   // the article groups as a tree: each below its parent, indented
-  struct TGruppe { std::string id, name, parent; };
-  std::vector<TGruppe> gruppen;
-  db::TStatement s(&IBTLookup);
-  masterdata::ForEachRow(s, "select ID, NAME, PARENT, READONLY from T_ART_WARENGRUPPE order by NAME", {},
-                         [&](db::TStatement& r) {
-                           gruppen.push_back({TrimRight(r.Field(0).AsString()), r.Field(1).AsString(),
-                                              TrimRight(r.Field(2).AsString())});
-                         });
+  const std::vector<TStatistikWarengruppe> gruppen = StatistikWarengruppen(IBTLookup);
   ComboWarengruppe->clear();
   ComboWarengruppe->addItem(QString(), QString());
   std::function<void(const std::string&, int)> add = [&](const std::string& parent, int depth) {
     for (const auto& g : gruppen)
-      if (g.parent == parent) {
-        ComboWarengruppe->addItem(QString(depth * 2, QLatin1Char(' ')) + Q(g.name), Q(g.id));
-        if (depth < 32) add(g.id, depth + 1);
+      if (g.Parent == parent) {
+        ComboWarengruppe->addItem(QString(depth * 2, QLatin1Char(' ')) + Q(g.Name), Q(g.ID));
+        if (depth < 32) add(g.ID, depth + 1);
       }
   };
   add("", 0);
   ComboVertreter->clear();
   ComboVertreter->addItem(QString(), QString());
-  masterdata::ForEachRow(
-      s,
-      "select k.ID, k.ANSCHRIFT_ID, k.MITARBEITER_ID, k.NAME1, k.NAME2, k.VORNAME from T_ADR_KONTAKT k "
-      "join T_ADR_ANSCHRIFTEN an on k.ANSCHRIFT_ID = an.ID join T_ADR a on an.ADR_ID = a.ID "
-      "where a.ADR_TYP = 0 and k.MITARBEITER_ID is not null and k.PROJ_ID is null and k.VORGANG_ID is null "
-      "and a.PROJ_ID is null and a.VORGANG_ID is null order by k.NAME1, k.VORNAME",
-      {}, [&](db::TStatement& r) {
-        auto col = [&](int i) { return Q(r.Field(i).AsString()).left(30).leftJustified(30, QLatin1Char(' ')); };
-        ComboVertreter->addItem(col(3) + col(4) + col(5).trimmed(), Q(TrimRight(r.Field(2).AsString())));
-      });
+  for (const TStatistikVertreter& v : StatistikVertreter(IBTLookup)) {
+    auto col = [](const std::string& t) { return Q(t).left(30).leftJustified(30, QLatin1Char(' ')); };
+    ComboVertreter->addItem(col(v.Name1) + col(v.Name2) + col(v.Vorname).trimmed(), Q(v.MitarbeiterID));
+  }
 }
 
 void TChildFormAuswertung::ShowSeite(int n) {
@@ -372,14 +355,12 @@ std::string TChildFormAuswertung::ProjektAuswahl() {
   auto* l = new QVBoxLayout(&dlg);
   auto* list = new QListWidget(&dlg);
   l->addWidget(list);
-  db::TStatement s(&IBTLookup);
   if (!IBTLookup.Active()) IBTLookup.Start();
-  masterdata::ForEachRow(s, "select PROJ_IDENT, MATCHCODE from T_PROJ where ARCHIV is distinct from 'J' order by PROJ_IDENT",
-                         {}, [&](db::TStatement& r) {
-                           const QString nr = Q(TrimRight(r.Field(0).AsString()));
-                           auto* item = new QListWidgetItem(nr + QStringLiteral(" - ") + Q(r.Field(1).AsString()), list);
-                           item->setData(Qt::UserRole, nr);
-                         });
+  for (const auto& [nummer, matchcode] : StatistikProjekte(IBTLookup)) {
+    const QString nr = Q(nummer);
+    auto* item = new QListWidgetItem(nr + QStringLiteral(" - ") + Q(matchcode), list);
+    item->setData(Qt::UserRole, nr);
+  }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
   l->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);

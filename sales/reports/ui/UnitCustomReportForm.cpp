@@ -35,6 +35,7 @@
 #include "Translation.h"
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
+#include "UnitDMReportAdressen.h"
 #include "QtText.h"
 
 namespace kelmoria {
@@ -433,18 +434,7 @@ void TCustomReportForm::FillEMailCombo() { ComboBox1->clear(); }
 
 void TCustomReportForm::FillEMailAdressen(const std::vector<std::string>& adressIDs) {
   if (adressIDs.empty()) return;
-  std::string in;
-  for (std::size_t i = 0; i < adressIDs.size(); ++i) in += i ? ", ?" : "?";
-  db::TStatement s(FTransaction, "select distinct an.E_MAIL1, an.E_MAIL2, k.E_MAIL from T_ADR_ANSCHRIFTEN an "
-                                 "left outer join T_ADR_KONTAKT k on k.ANSCHRIFT_ID = an.ID where an.ADR_ID in (" + in + ")");
-  s.Prepare();
-  for (std::size_t i = 0; i < adressIDs.size(); ++i) s.Param(i).SetString(adressIDs[i]);
-  s.Execute();
-  while (s.Fetch())
-    for (int c = 0; c < 3; ++c) {
-      std::string v = s.Field(c).AsString();
-      if (!v.empty()) ComboBox1->addItem(Q(v));
-    }
+  for (const std::string& mail : ReportMailAdressen(*FTransaction, adressIDs)) ComboBox1->addItem(Q(mail));
 }
 
 void TCustomReportForm::RadioGroupGeraeteClick(int index) {

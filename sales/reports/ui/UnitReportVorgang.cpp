@@ -149,19 +149,8 @@ void TFormReportVorgang::Execute(report::TReportPipeline* mainData, int formular
   FKontakte.clear();
   ComboBoxKontakte->clear();
   if (Loaded()) {
-    db::TStatement st(FTransaction,
-                      "select k.ID, k.ANREDE, k.VORNAME, k.NAME1, k.NAME2 from T_ADR_KONTAKT k "
-                      "join T_ADR_ANSCHRIFTEN an on an.ID = k.ANSCHRIFT_ID join T_ADR a on a.ID = an.ADR_ID "
-                      "where a.VORGANG_ID = ? order by k.NAME1, k.ID");
-    st.Param(0).SetString(ValueText(mainData->Value("ID")));
-    for (bool row = st.Open(); row; row = st.Fetch()) {
-      std::string text;
-      for (int c = 1; c <= 4; ++c) {
-        const std::string part = st.Field(c).AsString();
-        if (part.empty()) continue;
-        text += (text.empty() ? "" : " ") + part;
-      }
-      FKontakte.emplace_back(TUID(st.Field(0).AsString()), text);
+    for (const auto& [id, text] : VorgangDruckKontakte(*FTransaction, ValueText(mainData->Value("ID")))) {
+      FKontakte.emplace_back(TUID(id), text);
       ComboBoxKontakte->addItem(Q(text));
     }
     if (!FKontakte.empty()) ComboBoxKontakte->setCurrentIndex(0);

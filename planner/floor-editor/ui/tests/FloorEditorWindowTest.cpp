@@ -38,7 +38,7 @@
 #include <sstream>
 #include <filesystem>
 #include <fstream>
-#include "../../../building/tests/WallElementFixture.h"
+#include "WallElementFixture.h"
 #include "GLWallElement.h"
 #include "WallElementLibrary.h"
 #include "DlgDockProperties.h"

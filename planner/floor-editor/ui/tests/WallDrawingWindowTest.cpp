@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../../building/tests/WallElementFixture.h"
+#include "WallElementFixture.h"
 #include "DlgDockProperties.h"
 #include "DlgFloorEditor.h"
 #include "DlgWallElementViewer.h"

@@ -23,7 +23,7 @@
 #include "ViewMath.h"
 #include "render/GLBuildingDrawers.h"
 #include "render/GLSceneDrawers.h"
-#include "../../../ui/tests/PlannerTestSupport.h"
+#include "PlannerTestSupport.h"
 
 namespace kelmoria {
 namespace {

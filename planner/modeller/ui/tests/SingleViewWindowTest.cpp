@@ -24,7 +24,7 @@
 #include "DlgSingleView.h"
 #include "FloorRuler.h"
 #include "GLSceneViewerWidget.h"
-#include "../../tests/SalesBlockFile.h"
+#include "SalesBlockFile.h"
 #include "ViewMath.h"
 #include "qvoException.h"
 

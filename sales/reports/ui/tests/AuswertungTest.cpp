@@ -16,7 +16,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../../orders/tests/OrdersTestSupport.h"
+#include "OrdersTestSupport.h"
 #include "AppHooks.h"
 #include "ResultSetModel.h"
 #include "UnitFormAuswertungEinfach.h"

@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../../../orders/tests/OrdersTestSupport.h"
+#include "OrdersTestSupport.h"
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "UnitDMReport.h"
-#include "../../tests/VorgangTestSupport.h"
+#include "VorgangTestSupport.h"
 #include "UnitFrameReJournal.h"
 #include "UnitReportReJournal.h"
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../../tests/ReportsTestSupport.h"
-#include "../../tests/VorgangTestSupport.h"
+#include "ReportsTestSupport.h"
+#include "VorgangTestSupport.h"
 #include "UnitDMBL.h"
 #include "UnitReportBL.h"
 #include "UnitReportVorgangBL.h"

@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "../../../orders/tests/OrdersTestSupport.h"
+#include "OrdersTestSupport.h"
 #include "MemTable.h"
 #include "ReportTestSupport.h"
 #include "UnitBlanks.h"

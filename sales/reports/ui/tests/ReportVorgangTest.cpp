@@ -15,8 +15,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../tests/ReportsTestSupport.h"
-#include "../../tests/VorgangTestSupport.h"
+#include "ReportsTestSupport.h"
+#include "VorgangTestSupport.h"
 #include "TextCodec.h"
 #include "UnitDMMain.h"
 #include "UnitReportLight.h"

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 
-#include "../../../orders/tests/OrdersTestSupport.h"
+#include "OrdersTestSupport.h"
 #include "UnitFrameStornoJournal.h"
 
 using namespace kelmoria;

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../tests/UmsatzStatistikTestSupport.h"
+#include "UmsatzStatistikTestSupport.h"
 #include "ReportTestSupport.h"
 #include "UnitChildFormAuswertung.h"
 #include "UnitDMReport.h"

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "BZip2Streams.h"
-#include "../../../../planner/scene/tests/PackedCube.h"
+#include "PackedCube.h"
 #include "GLMaterialProxyObject.h"
 #include "GLMemoryViewer.h"
 #include "GLObjectContainer.h"
