@@ -44,7 +44,9 @@ void TActionTable::Build(QWidget* Owner, std::vector<TActionRow> Rows, TActionLo
     }
     a->setCheckable(r.Checkable || r.Checked);
     a->setChecked(r.Checked);
-    a->setEnabled(r.Handler && (!r.Enabled || r.Enabled()));
+    // A rule may ask for parts of the window not made yet: it is first
+    // asked at the window's first Refresh.
+    a->setEnabled(r.Handler && !r.Enabled);
     if (r.Handler) QObject::connect(a, &QAction::triggered, Owner, [this, i] { Run(rows_[i].Name); });
     if (Look.AddToOwner) Owner->addAction(a);
     actions_.push_back(a);

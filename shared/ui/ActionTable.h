@@ -28,7 +28,9 @@ struct TActionRow {
   // icon theme names, the first the theme has wins, separated by spaces
   const char* Icon;
   std::function<void()> Handler;  // empty: not built, the action stays disabled
-  std::function<bool()> Enabled;  // empty: always, once there is a handler
+  // empty: always, once there is a handler; a ruled row is off until the
+  // window's first Refresh
+  std::function<bool()> Enabled;
   bool Checkable;
   bool Checked;
 

@@ -41,7 +41,7 @@ TEST(ActionTable, BuildsActionsWithTheirStateFromTheRows) {
       {"A_New", true, false, false, "neue Planung", "Ctrl+N"},
       // no handler: its part is missing, whatever else the row says
       {"A_Later", false, false, false, "Später", "Ctrl+L"},
-      // the rule decides once there is a handler
+      // the rule decides once there is a handler, from the first Refresh
       {"A_Ruled", false, false, false, "Geregelt", ""},
       // checked implies checkable
       {"A_Shown", true, true, true, "Anzeigen", ""},
@@ -68,8 +68,9 @@ TEST(ActionTable, BuildsActionsWithTheirStateFromTheRows) {
 
 TEST(ActionTable, RefreshFollowsTheRulesAndKeepsMissingPartsOff) {
   TWindow t;
-  t.Build();
   t.allowed = true;
+  t.Build();
+  EXPECT_FALSE(t.table.Find("A_Ruled")->isEnabled()) << "the window may not be ready for its rules";
   // someone switched on what has no handler
   t.table.Find("A_Later")->setEnabled(true);
   // a row without a rule keeps what its window set
