@@ -515,11 +515,11 @@ void TFrameVorgangszeilen::BuildActions() {
   };
   const auto cur = [this] { return vz_->Current(); };
   const auto editable = [this] { return !nurLesen_; };
-  const auto editableLine = [=] { return editable() && cur(); };
-  const auto editableArticle = [=] { return editable() && cur() && cur()->TYP == 0; };
-  const auto configured = [=] { return artikel_ && cur() && !cur()->REINIT_STRING.empty(); };
-  const auto inSales = [=] { return editable() && SalesMode(); };
-  const auto inPlanning = [=] { return editable() && !SalesMode(); };
+  const auto editableLine = [=, this] { return editable() && cur(); };
+  const auto editableArticle = [=, this] { return editable() && cur() && cur()->TYP == 0; };
+  const auto configured = [=, this] { return artikel_ && cur() && !cur()->REINIT_STRING.empty(); };
+  const auto inSales = [=, this] { return editable() && SalesMode(); };
+  const auto inPlanning = [=, this] { return editable() && !SalesMode(); };
   // printing needs the document reports
   const auto drucken = [this] { return static_cast<bool>(PlanungsSlots().Report) && static_cast<bool>(Events.OnPrintClick); };
   // the host's editor switches these in its OnUpdateActions
@@ -544,7 +544,7 @@ void TFrameVorgangszeilen::BuildActions() {
        inSales},
       // the import is one undo step: only with an undo history
       {"A_ImportEGR", "Aus pCon importieren ...", nullptr, nullptr, "document-import", [this] { ImportEGRDialog(); },
-       [=] { return editable() && undo_; }},
+       [=, this] { return editable() && undo_; }},
       {"A_Save", "Speichern", "Speichern", "Ctrl+S", "document-save", raise(&TVorgangszeilenEvents::OnSaveClick),
        editable},
       {"A_SaveAs", "Speichern unter...", nullptr, "Shift+Ctrl+S", "document-save-as",
@@ -570,7 +570,7 @@ void TFrameVorgangszeilen::BuildActions() {
          if (undo_) undo_->Undo();
          DMVZDataChange();
        },
-       [=] { return editable() && undo_; }},
+       [=, this] { return editable() && undo_; }},
       {"A_FastCopy", "Kopieren", "Kopieren", "Ctrl+C", "edit-copy", [this] { FastCopy(); }, editable},
       {"A_FastPaste", "Einfügen", "Einfügen", "Ctrl+V", "edit-paste",
        [this] {
@@ -578,29 +578,29 @@ void TFrameVorgangszeilen::BuildActions() {
          DMVZDataChange();
          Reselect(1);
        },
-       [=] { return editable() && Events.OnCanFastPaste && Events.OnCanFastPaste(); }},
+       [=, this] { return editable() && Events.OnCanFastPaste && Events.OnCanFastPaste(); }},
       {"A_Copy", "in Zwischenablage kopieren", "", nullptr, "edit-copy", [this] { CopyToClipboard(); }, editableLine},
       {"A_Paste", "aus Zwischenablage einfügen", "", nullptr, "edit-paste",
        [this] {
          if (Events.OnPasteClick) Events.OnPasteClick(0);
        },
-       [=] { return inPlanning() && vz_->HasZwischenablage() && static_cast<bool>(Events.OnPasteClick); }},
+       [=, this] { return inPlanning() && vz_->HasZwischenablage() && static_cast<bool>(Events.OnPasteClick); }},
       {"A_Artivon", "Artivon", "Artivon öffnen", "F3", "applications-engineering",
-       artikel(&TFrameVorgangszeilen::ArtikelEinfuegen), [=] { return editable() && artikel_ && !vz_->Lagerbestellung(); }},
+       artikel(&TFrameVorgangszeilen::ArtikelEinfuegen), [=, this] { return editable() && artikel_ && !vz_->Lagerbestellung(); }},
       {"A_Add_Title", "Titel anfügen", "", nullptr, "format-text-bold", addZeile("A_Add_Title"), editable},
       {"A_Add_Sum", "Zwischensumme anfügen", "", nullptr, "accessories-calculator", addZeile("A_Add_Sum"), editable},
       {"A_Add_Memo", "Memo anfügen", "", nullptr, "text-plain", addZeile("A_Add_Memo"), editable},
       {"A_Add_Text", "Textbaustein anfügen", "", nullptr, "insert-text", addZeile("A_Add_Text"), editable},
       {"A_Add_Man_Article", "manuellen Artikel anfügen", "", nullptr, "list-add", addZeile("A_Add_Man_Article"),
-       [=] { return editable() && !vz_->Lagerbestellung(); }},
+       [=, this] { return editable() && !vz_->Lagerbestellung(); }},
       {"A_Add_Stamm_Article", "Stammdatenartikel anfügen", "", nullptr, "list-add", addZeile("A_Add_Stamm_Article"),
        inSales},
       {"A_Edit", "Eigenschaften", "Eigenschaften", nullptr, "document-properties", [this] { EditCurrent(); },
-       [=] { return cur() != nullptr; }},
+       [=, this] { return cur() != nullptr; }},
       {"A_Faktura", "Fakturaeigenschaften", "", nullptr, "document-properties",
        artikel(&TFrameVorgangszeilen::Fakturaeigenschaften), configured},
       {"A_Kalkulation", "markierte Artikel kalkulieren", "", nullptr, "accessories-calculator", [this] { Kalkulation(); },
-       [=] { return editable() && !SelectedRows().empty(); }},
+       [=, this] { return editable() && !SelectedRows().empty(); }},
       {"A_Alternativ", "Alternativ", "Position zur alternativen Position machen.", nullptr, nullptr,
        toggle("A_Alternativ"), editableArticle, true},
       {"A_Optional", "Optional", "Position zur optionalen Position machen.", nullptr, nullptr, toggle("A_Optional"),
@@ -632,7 +632,7 @@ void TFrameVorgangszeilen::BuildActions() {
        [this] { PanelSumme->setVisible(Action("A_ShowSumme")->isChecked()); }, {}, true, true},
       {"A_ShowPreise", "Preise anzeigen", nullptr, nullptr, nullptr, [this] { ShowPreise(); }, {}, true},
       {"A_GLFenster", "3D Bild ändern", "", nullptr, "view-preview", [this] { Bild3DAendern(); },
-       [=] { return editable() && cur() && cur()->GRAFIK_ID && dynamic_cast<TFrameqvoPlanungBasis*>(planung_); }},
+       [=, this] { return editable() && cur() && cur()->GRAFIK_ID && dynamic_cast<TFrameqvoPlanungBasis*>(planung_); }},
       {"A_ZeilenHoehe", "Zeilenhöhe", "Zeilenhöhe ändern", nullptr, "format-line-spacing-triple",
        [this] {
          rowHeight300_ = !rowHeight300_;
@@ -643,13 +643,13 @@ void TFrameVorgangszeilen::BuildActions() {
       {"A_RefreshSumme", "Zwischensummen aktualisieren", nullptr, nullptr, "view-refresh", [this] { RefreshSumme(); },
        editable},
       {"A_ArticleRefresh", "alle Artikel aktualisieren", nullptr, nullptr, "view-refresh",
-       artikel(&TFrameVorgangszeilen::AlleArtikelAktualisieren), [=] { return editable() && artikel_ && cur(); }},
+       artikel(&TFrameVorgangszeilen::AlleArtikelAktualisieren), [=, this] { return editable() && artikel_ && cur(); }},
       {"A_ArticleCheckDialog", "Merkmale kopieren", "Merkmale des markierten Artikels kopieren", nullptr, nullptr,
-       artikel(&TFrameVorgangszeilen::MerkmaleKopieren), [=] { return editable() && configured(); }},
+       artikel(&TFrameVorgangszeilen::MerkmaleKopieren), [=, this] { return editable() && configured(); }},
       // only a configured article's manufacturer can hold a copied profile
       {"A_ArticleCopyProfile", "kopierte Merkmale anwenden", "kopierte Merkmale auf markierte Artikel anwenden", nullptr,
        nullptr, artikel(&TFrameVorgangszeilen::KopierteMerkmaleAnwenden),
-       [=] { return editable() && configured() && artikel_->HasCopyProfil(cur()->HERST_ID); }},
+       [=, this] { return editable() && configured() && artikel_->HasCopyProfil(cur()->HERST_ID); }},
       {"A_Plausi", "Artikelkonfigurationen prüfen", nullptr, nullptr, nullptr, [this] { ArtikelkonfigurationenPruefen(); }},
       // its feature is built elsewhere and not yet there
       {"A_ArtToStamm", "Artikel in Stammdaten kopieren"},
@@ -660,7 +660,7 @@ void TFrameVorgangszeilen::BuildActions() {
        raise(&TVorgangszeilenEvents::OnKundenAdresseClick)},
       {"A_ChangeKunde", "Kundenadresse wechseln", nullptr, nullptr, nullptr,
        raise(&TVorgangszeilenEvents::OnChangeKundeClick),
-       [=] { return inSales() && static_cast<bool>(Events.OnChangeKundeClick); }},
+       [=, this] { return inSales() && static_cast<bool>(Events.OnChangeKundeClick); }},
       {"A_Vertreter", "Vertreter bearbeiten", nullptr, nullptr, nullptr, raise(&TVorgangszeilenEvents::OnVertreterClick),
        hostDecides},
       {"A_VertreterAdd", "Vertreter hinzufügen", nullptr, nullptr, nullptr,
