@@ -1123,14 +1123,11 @@ void TFrameVorgangszeilen::ClearShortCuts() {
 }
 
 void TFrameVorgangszeilen::SetShortCuts() {
-  static const std::pair<const char*, const char*> keys[] = {
-      {"A_New", "Ctrl+N"},      {"A_Open", "Ctrl+O"},      {"A_Import", "Ctrl+I"},    {"A_Save", "Ctrl+S"},
-      {"A_Print", "Ctrl+P"},    {"A_Close", "Alt+F4"},     {"A_Artivon", "F3"},       {"A_Delete", "Del"},
-      {"A_SelectAll", "Ctrl+A"}, {"A_FastCopy", "Ctrl+C"}, {"A_FastPaste", "Ctrl+V"}, {"A_Undo", "Ctrl+Z"},
-      {"A_SaveAs", "Shift+Ctrl+S"}, {"A_LiveSupport", "F2"}};
-  // Strg+P now belongs to "Faktura drucken", not to "Drucken"
+  // the design's keys again, but Strg+P now belongs to "Faktura drucken", not to "Drucken"
+  for (const TActionRow& r : actions_.Rows())
+    if (r.Shortcut) Action(r.Name)->setShortcut(QKeySequence(QString::fromLatin1(r.Shortcut)));
+  Action("A_Print")->setShortcut(Action("A_PrintLight")->shortcut());
   Action("A_PrintLight")->setShortcut(QKeySequence());
-  for (const auto& [name, key] : keys) Action(name)->setShortcut(QKeySequence(QString::fromLatin1(key)));
 }
 
 void TFrameVorgangszeilen::CheckOptionalAlternativ() {

@@ -317,7 +317,15 @@ TEST_F(LinePageTest, EnablingMatrixByReadOnlyModeAndLineKind) {
 TEST_F(LinePageTest, EveryEnabledActionHasAHandlerAndKeysAreUnique) {
   Select(Add("a1"));
   for (bool editorKeys : {false, true}) {
-    if (editorKeys) frame_->SetShortCuts();
+    if (editorKeys) {
+      // the planner's page took the keys; back on the lines the editor's come
+      frame_->ClearShortCuts();
+      frame_->SetShortCuts();
+      EXPECT_EQ(frame_->Action("A_Print")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+      EXPECT_TRUE(frame_->Action("A_PrintLight")->shortcut().isEmpty());
+      EXPECT_EQ(frame_->Action("A_Delete")->shortcut(), QKeySequence(Qt::Key_Delete));
+      EXPECT_EQ(frame_->Action("A_SaveAs")->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+S")));
+    }
     for (bool planung : {false, true})
       for (bool nurLesen : {false, true}) {
         SCOPED_TRACE(::testing::Message() << "editor keys " << editorKeys << ", planning " << planung << ", read-only "
