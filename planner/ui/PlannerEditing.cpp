@@ -53,67 +53,27 @@ bool TForm_Main::HasArticleData(gl::TGLBaseSceneObject* Object) const {
   return false;
 }
 
-void TForm_Main::UpdateHostActions() {
-  Action("Act_Paste")->setEnabled(messages_ && messages_->OnPaste);
-  Action("CopyToClipboard")->setEnabled(messages_ && messages_->OnCopyToClipboard);
-  Action("LoadFromClipboard")->setEnabled(messages_ && messages_->OnPasteFromClipboard);
-  // The invoicing entries of the pick's menus answer only through the host.
-  Action("ShowInvoiceProperties")->setEnabled(messages_ && messages_->OnInvoiceProperties);
-  Action("CopyFeatures")->setEnabled(messages_ && messages_->OnCopyFeatures);
-  Action("ApplyFeatures")->setEnabled(messages_ && messages_->OnApplyFeatures);
-  Action("DetachInvoice")->setEnabled(messages_ && messages_->OnDetachInvoicing);
-  Action("AssignInvoice")->setEnabled(messages_ && messages_->OnAssignInvoicing);
+bool TForm_Main::InspectorEditing() const { return inspector_ && inspector_->Editing(); }
+
+void TForm_Main::DeleteSelected() {
+  if (InspectorEditing() || (Interactor().SelectedObjects().empty() && !Interactor().PickedDimension())) return;
+  ShowProperties(nullptr);
+  scene_->DeleteSelected();
+  viewer_->Invalidate();
 }
 
-bool TForm_Main::ExecuteEditing(const std::string& Name) {
-  const bool editing = inspector_ && inspector_->Editing();
-  if (Name == "Gruppieren") {
-    Group();
-  } else if (Name == "GruppierungAufloesen") {
-    UnGroup();
-  } else if (Name == "Copy_Selected") {
-    if (!editing && viewer_->hasFocus()) CopySelected();
-  } else if (Name == "Act_Paste") {
-    if (!editing && viewer_->hasFocus() && messages_ && messages_->OnPaste) messages_->OnPaste(this);
-  } else if (Name == "Delete_Selected") {
-    if (editing || (Interactor().SelectedObjects().empty() && !Interactor().PickedDimension())) return true;
-    ShowProperties(nullptr);
-    scene_->DeleteSelected();
-    viewer_->Invalidate();
-  } else if (Name == "CopyToClipboard") {
-    CopyToHostClipboard();
-  } else if (Name == "LoadFromClipboard") {
-    if (messages_ && messages_->OnPasteFromClipboard) messages_->OnPasteFromClipboard(this);
-  } else if (Name == "Add_Light") {
-    AddLight();
-  } else if (Name == "Add_Text") {
-    AddText();
-  } else if (Name == "ObjectText") {
-    ToggleObjectText();
-  } else if (Name == "ChangeColor_3D" || Name == "ChangeMaterial_3D" || Name == "ChangeColor_2D" ||
-             Name == "ChangeMaterial_2D" || Name == "ChangeMultitextur" || Name == "ChangeTransparent" ||
-             Name == "ChangeShadow") {
-    ChangeAppearance(Name);
-  } else if (Name == "Duplicate") {
-    if (!Interactor().Pick()) return true;
-    TFrmCloneObject dialog(this);
-    dialog.Setup(&Interactor());
-    dialog.exec();
-    viewer_->Invalidate();
-  } else if (Name == "MoveLabel") {
-    MoveLabel();
-  } else if (Name == "AlignToGrid" || Name == "ResetRotation") {
-    const bool done = Name == "AlignToGrid" ? AlignPickToGrid(Interactor()) : ResetPickRotation(Interactor());
-    if (done) {
-      ShowProperties(Interactor().Pick());
-      viewer_->Invalidate();
-    }
-  } else if (Name == "Act_DeleteLights") {
-    DeleteAllLights();
-  } else {
-    return false;
-  }
-  return true;
+void TForm_Main::DuplicatePick() {
+  if (!Interactor().Pick()) return;
+  TFrmCloneObject dialog(this);
+  dialog.Setup(&Interactor());
+  dialog.exec();
+  viewer_->Invalidate();
+}
+
+void TForm_Main::AlignPick(bool ToGrid) {
+  if (!(ToGrid ? AlignPickToGrid(Interactor()) : ResetPickRotation(Interactor()))) return;
+  ShowProperties(Interactor().Pick());
+  viewer_->Invalidate();
 }
 
 void TForm_Main::Group() {

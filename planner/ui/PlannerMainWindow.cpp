@@ -13,16 +13,12 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QPainter>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <cmath>
@@ -53,181 +49,15 @@
 #include "GLSceneManager.h"
 #include "GLSceneViews.h"
 #include "GLWall.h"
-#include "IconTheme.h"
 #include "GLSceneViewerWidget.h"
 #include "NachrichtenManager.h"
 #include "QtText.h"
 #include "SceneFiles.h"
 #include "qvoException.h"
-#include "IconTheme.h"
-
-static void InitPlannerIconResources() { Q_INIT_RESOURCE(PlannerIcons); }
 
 namespace kelmoria {
 
 using gl::TGLSceneViewerWidget;
-
-struct TForm_Main::TActionDef {
-  const char* Name;
-  const char* Caption;
-  const char* Hint;  // nullptr: the caption; "": none
-  const char* Key;
-};
-
-namespace {
-
-const TForm_Main::TActionDef* ActionTable(std::size_t& Count);
-
-// The actions this window carries out itself; every other one waits for
-// its part and stays disabled (Undo_Action and Info follow their state).
-const char* const kBuilt[] = {"DateiNeu", "DateiOeffnen", "SaveScene", "SaveSceneAs", "LoadBlock", "SaveBlock", "Beenden", "ImportObject", "Export_ToDXF", "Export_Block", "ActEinstellungen_3D", "ActEinstellungen_2D", "Act_ObjectSettings", "ToolBar_Top_2D_Visible",
-                              "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
-                              "StatusBar_Visible", "Ebenenverwaltung", "Kameraverwaltung", "Homeposition",
-                              "Navigation", "Objektfang", "MouseFang", "RasterFang", "Zoom_Box", "Add_Cube",
-                              "Add_Sphere", "Add_Cylinder", "Add_Cone", "Add_Plane", "Add_Circle", "Add_Line",
-                              "Add_PolyLine", "Add_Polygone", "Add_Extrusion", "Add_Dimension", "Add_Dimension_VH",
-                              "Add_Dimension_H", "Add_Dimension_V", "Add_Graphic", "Show_Eigenschaften", "TopView", "FrontView", "BackView",
-                              "RightView", "LeftView", "FrontLeftView", "FrontRightView", "BackLeftView", "BackRightView",
-                              "TopView_2D", "FrontView_2D", "BackView_2D", "RightView_2D", "LeftView_2D", "Zoom_In",
-                              "Zoom_Out", "Rasteranzeigen", "LichtkugelnAnzeigen", "WaendeAnzeigen", "Texturiert", "Konturen",
-                              "Beides", "Render_White", "Render_Shaded", "RM_Konturen_schwach", "Drucken", "Bild_Drucken", "PovRay",
-                              "FastRendering", "ShowSceneTree", "Act_AddSceneToExe", "Add_Etage", "Gruppieren", "Import_Grundriss",
-                              "GruppierungAufloesen", "Copy_Selected", "Delete_Selected", "Add_Light", "Add_Text", "ObjectText",
-                              "ChangeColor_2D", "ChangeColor_3D", "ChangeMaterial_2D", "ChangeMaterial_3D", "ChangeShadow", "Duplicate", "MoveLabel", "AlignToGrid", "ResetRotation",
-                              "ChangeTransparent", "ChangeMultitextur", "Act_DeleteLights", "Artivon_Open",
-                              "ShowProperties", "EditPick", "SetMoveMode", "SetRotateMode", "SetScaleMode"};
-
-// The drawing tools of the plan: action, kind, how it is drawn.
-struct TDrawingTool {
-  const char* Action;
-  const char* Kind;
-  TDrawingMode Mode;
-};
-constexpr TDrawingMode kBox = TDrawingMode::Box, kLines = TDrawingMode::Lines, kDimension = TDrawingMode::Dimension;
-const TDrawingTool kDrawingTools[] = {
-    {"Add_Cube", "TGLCubeEx", kBox},         {"Add_Sphere", "TGLSphereEx", kBox},   {"Add_Cylinder", "TGLCylinderEx", kBox},
-    {"Add_Cone", "TGLConeEx", kBox},         {"Add_Plane", "Plane", kBox},          {"Add_Circle", "Circle", kBox},
-    {"Add_Line", "Line", kLines},            {"Add_PolyLine", "PolyLine", kLines},  {"Add_Polygone", "Polygone", kLines},
-    {"Add_Extrusion", "Extrusion", kLines},  {"Add_Dimension", "Dimension", kDimension},
-    {"Add_Dimension_VH", "Dimension_VH", kDimension}, {"Add_Dimension_H", "Dimension_H", kDimension},
-    {"Add_Dimension_V", "Dimension_V", kDimension}};
-
-const char* const kChecked[] = {"LichtkugelnAnzeigen", "Texturiert", "WaendeAnzeigen", "ToolBar_Top_2D_Visible",
-                                "ToolBar_Top_3D_Visible", "ToolBar_Left_2D_Visible", "ToolBar_Left_3D_Visible",
-                                "StatusBar_Visible", "Show_Eigenschaften", "Render_Shaded", "ObjectText", "ShowLineal",
-                                "ShowDimensions"};
-
-const char* const kCheckable[] = {"Crosshair", "Rasteranzeigen", "RasterFang", "Objektfang", "MouseFang", "Only2DObjects",
-                                  "Walls2D", "Konturen", "Beides", "Render_White", "RM_Konturen_schwach", "ChangeShadow",
-                                  "ChangeTransparent", "ChangeMultitextur"};
-
-template <std::size_t N>
-bool In(const char* const (&List)[N], const std::string& Name) {
-  for (const char* n : List)
-    if (Name == n) return true;
-  return false;
-}
-
-// Our own drawing where there is one, then the icon theme's picture, then
-// the style's standard one, else the caption's initials.
-QIcon ActionIcon(const std::string& Name, const QString& Caption, QStyle* Style) {
-  InitPlannerIconResources();
-  const QString own = ":/planner/icons/" + QString::fromStdString(Name) + ".svg";
-  if (QFile::exists(own)) return QIcon(own);
-  static const std::map<std::string, std::vector<const char*>> themed = {
-      {"DateiNeu", {"document-new"}},
-      {"DateiOeffnen", {"document-open"}},
-      {"SaveScene", {"document-save"}},
-      {"SaveSceneAs", {"document-save-as"}},
-      {"SaveBlock", {"document-save-all"}},
-      {"LoadBlock", {"document-import"}},
-      {"Beenden", {"application-exit"}},
-      {"Info", {"help-about"}},
-      {"Navigation", {"transform-move"}},
-      {"Homeposition", {"go-home"}},
-      {"CenterCam", {"zoom-fit-best"}},
-      {"Zoom_In", {"zoom-in"}},
-      {"Zoom_Out", {"zoom-out"}},
-      {"Zoom_Box", {"zoom-select"}},
-      {"Crosshair", {"crosshairs"}},
-      {"Texturiert", {"texture"}},
-      {"Konturen", {"format-stroke-color"}},
-      {"Render_White", {"draw-brush"}},
-      {"Render_Shaded", {"contrast"}},
-      {"Rasteranzeigen", {"view-grid", "show-grid"}},
-      {"ShowLineal", {"tool-measure"}},
-      {"Ebenenverwaltung", {"layer-visible-on", "dialog-layers"}},
-      {"Undo_Action", {"edit-undo"}},
-      {"Copy_Selected", {"edit-copy"}},
-      {"Act_Paste", {"edit-paste"}},
-      {"Delete_Selected", {"edit-delete"}},
-      {"Gruppieren", {"object-group"}},
-      {"GruppierungAufloesen", {"object-ungroup"}},
-      {"ChangeColor_2D", {"color-picker"}},
-      {"ChangeColor_3D", {"color-picker"}},
-      {"ChangeMaterial_2D", {"color-management"}},
-      {"ChangeMaterial_3D", {"color-management"}},
-      {"ChangeTransparent", {"view-hidden"}},
-      {"ChangeMultitextur", {"object-flip-horizontal"}},
-      {"Add_Text", {"draw-text"}},
-      {"Add_Cube", {"draw-cuboid"}},
-      {"Add_Sphere", {"kstars_planets"}},
-      {"Add_Plane", {"draw-rectangle"}},
-      {"Add_Circle", {"draw-circle"}},
-      {"Add_Line", {"draw-line"}},
-      {"Add_PolyLine", {"draw-polyline"}},
-      {"Add_Polygone", {"draw-polygon"}},
-      {"Objektfang", {"snap-nodes-cusp"}},
-      {"MouseFang", {"snap-angle"}},
-      {"RasterFang", {"snap-grid-guide-intersections", "snap-page"}},
-      {"ObjectText", {"insert-text"}},
-      {"Act_DeleteLights", {"edit-clear-all"}},
-      {"Show_Eigenschaften", {"view-list-details"}},
-      {"Act_ObjectSettings", {"configure"}},
-      {"ImportObject", {"document-import"}},
-      {"Import_Grundriss", {"insert-image"}},
-      {"Export_ToDXF", {"document-export"}},
-      {"Drucken", {"document-print"}},
-      {"Bild_Drucken", {"document-print-frame", "document-print-preview"}},
-      {"PovRay", {"preview-render-on"}},
-      {"ShowSceneTree", {"view-list-tree"}},
-      {"Add_Dimension_VH", {"measure"}},
-      {"Acthelp", {"help-contents"}},
-      {"ActEinstellungen_3D", {"settings-configure"}},
-      {"ActEinstellungen_2D", {"document-properties"}}};
-  if (auto it = themed.find(Name); it != themed.end()) {
-    for (const char* n : it->second) {
-      QIcon icon = ThemeIcon({n});
-      if (!icon.isNull()) return icon;
-    }
-  }
-  static const std::map<std::string, QStyle::StandardPixmap> standard = {
-      {"DateiNeu", QStyle::SP_FileIcon},        {"DateiOeffnen", QStyle::SP_DialogOpenButton},
-      {"SaveScene", QStyle::SP_DialogSaveButton}, {"Undo_Action", QStyle::SP_ArrowBack},
-      {"Delete_Selected", QStyle::SP_TrashIcon}, {"Homeposition", QStyle::SP_DirHomeIcon},
-      {"Info", QStyle::SP_MessageBoxInformation}, {"Acthelp", QStyle::SP_DialogHelpButton},
-      {"Beenden", QStyle::SP_DialogCloseButton}};
-  if (auto it = standard.find(Name); it != standard.end()) return Style->standardIcon(it->second);
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(0x3c, 0x6e, 0xb4));
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(QRectF(1, 1, 22, 22), 4, 4);
-  p.setPen(Qt::white);
-  QFont f = p.font();
-  f.setPixelSize(10);
-  f.setBold(true);
-  p.setFont(f);
-  QString letters;
-  for (const QString& w : Caption.split(QRegularExpression("[ +-]"), Qt::SkipEmptyParts))
-    if (letters.size() < 2 && w[0].isLetterOrNumber()) letters += w[0].toUpper();
-  p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, letters);
-  return QIcon(pm);
-}
-
-}  // namespace
 
 std::string GraphicsCardName;
 
@@ -367,25 +197,12 @@ void TForm_Main::CreateInteraction() {
 }
 
 // Drawing happens in the plan: from the 3D world the tool opens it first.
-void TForm_Main::StartDrawingTool(const std::string& Name) {
-  for (const auto& t : kDrawingTools) {
-    if (Name != t.Action) continue;
-    if (tabs_->currentIndex() != 0) SetPage(0);
-    if (t.Mode == kBox) scene_->StartAddPrimitive(t.Kind);
-    else if (t.Mode == kLines) scene_->StartAddLines(t.Kind);
-    else scene_->StartAddDimension(t.Kind);
-    KeepDrawingButton(Name);
-    viewer_->setFocus();
-    return;
-  }
+void TForm_Main::StartDrawingTool(const std::string& Name, const std::function<void()>& Start) {
+  if (tabs_->currentIndex() != 0) SetPage(0);
+  Start();
+  KeepDrawingButton(Name);
+  viewer_->setFocus();
 }
-
-QAction* TForm_Main::Action(const std::string& Name) const {
-  auto it = actions_.find(Name);
-  return it == actions_.end() ? nullptr : it->second;
-}
-
-std::vector<std::string> TForm_Main::ActionNames() const { return order_; }
 
 void TForm_Main::CreatePanels(QWidget* Central) {
   mainSplitter_ = new QSplitter(Qt::Horizontal, Central);
@@ -455,35 +272,6 @@ QToolBar* TForm_Main::ToolBar(const std::string& Name) const {
   return it == toolBars_.end() ? nullptr : it->second;
 }
 
-void TForm_Main::CreateActions() {
-  std::size_t count = 0;
-  const TActionDef* table = ActionTable(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto& d = table[i];
-    const QString caption = T(d.Caption);
-    auto* a = new QAction(ActionIcon(d.Name, caption, style()), caption, this);
-    a->setObjectName(d.Name);
-    a->setToolTip(d.Hint ? T(d.Hint) : caption);
-    a->setStatusTip(a->toolTip());
-    if (*d.Key) a->setShortcut(QKeySequence(QString::fromLatin1(d.Key)));
-    const bool checked = In(kChecked, d.Name);
-    a->setCheckable(checked || In(kCheckable, d.Name));
-    a->setChecked(checked);
-    a->setEnabled(In(kBuilt, d.Name));
-    const std::string name = d.Name;
-    connect(a, &QAction::triggered, this, [this, name] { Execute(name); });
-    // Keys work also for actions on no menu or bar (MouseFang).
-    addAction(a);
-    actions_[name] = a;
-    order_.push_back(name);
-  }
-  Action("ShowSceneTree")->setVisible(false);
-  Action("Info")->setEnabled(messages_ && messages_->OnShowSceneInfo);
-  // Exactly one render mode is current.
-  auto* modes = new QActionGroup(this);
-  for (const char* a : {"Texturiert", "Konturen", "Beides", "Render_White"}) modes->addAction(Action(a));
-}
-
 QMenu* TForm_Main::AddMenu(QMenuBar* Bar, const char* Caption, std::initializer_list<const char*> Actions) {
   QMenu* m = Bar->addMenu(T(Caption));
   for (const char* a : Actions) {
@@ -496,7 +284,7 @@ QMenu* TForm_Main::AddMenu(QMenuBar* Bar, const char* Caption, std::initializer_
     } else if (std::string(a) == "Voreinstellungen speichern") {
       m->addAction(T(a), this, [this] { SaveDefaultsScene(); })->setObjectName(a);
     } else if (std::string(a) == "Drucker einrichten") {
-      m->addAction(T(a), this, [this] { ExecuteOutput("Drucker einrichten"); })->setObjectName("Drucker einrichten");
+      m->addAction(T(a), this, [this] { SetUpPrinter(); })->setObjectName("Drucker einrichten");
     } else {
       // Items without an action of their own wait for their part.
       m->addAction(T(a))->setEnabled(false);
@@ -569,18 +357,8 @@ void TForm_Main::CreateMenus() {
     }
     QMenu* extras = AddMenu(bar, "Extras", {"Act_DeleteLights", nullptr, "LoadBlock", "SaveBlock", "Export_Block", nullptr,
                                             "LoadFromClipboard", "CopyToClipboard"});
+    // the host's commands and the blocks of the selection, as the menu opens
     connect(extras, &QMenu::aboutToShow, this, [this] { UpdateHostActions(); });
-    // A block is saved from the selection: enabled as the menu opens.
-    Action("SaveBlock")->setEnabled(false);
-    Action("Export_Block")->setEnabled(false);
-    connect(extras, &QMenu::aboutToShow, this, [this] {
-      Action("SaveBlock")->setEnabled(!scene_->GetSelectedIDs().empty());
-      // Lights and floors alone give no block.
-      bool block = false;
-      for (gl::TGLBaseSceneObject* o : Interactor().SelectedObjects())
-        block = block || (!dynamic_cast<gl::TGLLightSource*>(o) && !dynamic_cast<TGLFloor*>(o));
-      Action("Export_Block")->setEnabled(block);
-    });
     if (in3D)
       AddMenu(bar, "Voreinstellungen", {"ActEinstellungen_3D", "Voreinstellungen speichern"});
     else
@@ -893,7 +671,7 @@ bool TForm_Main::ExportX3DFile(const QString& FileName) {
   const bool was2D = only2D && only2D->isChecked();
   if (was2D) {
     only2D->setChecked(false);
-    Execute("Only2DObjects");
+    actions_.Run("Only2DObjects");
   }
   X3DWithTextures = options.Chk_Textures->isChecked();
   bool ok = true;
@@ -910,7 +688,7 @@ bool TForm_Main::ExportX3DFile(const QString& FileName) {
   }
   if (was2D) {
     only2D->setChecked(true);
-    Execute("Only2DObjects");
+    actions_.Run("Only2DObjects");
   }
   return ok;
 }
@@ -957,332 +735,188 @@ TGLFloor* TForm_Main::AddFloor() {
   return added;
 }
 
-void TForm_Main::Execute(const std::string& Name) {
-  if (ExecuteView(Name) || ExecuteOutput(Name) || ExecuteEditing(Name) || ExecutePick(Name)) return;
-  const QString filter = "Vistrel (*.qvv)";
-  const QString blockFilter = "Vistrel Block (*.qvvb)";
-  if (Name == "DateiNeu") {
-    if (messages_ && messages_->OnNewScene) messages_->OnNewScene(this);
-    else StartScene();
-  } else if (Name == "DateiOeffnen") {
-    if (messages_ && messages_->OnLoadScene) return messages_->OnLoadScene("");
-    const QString all = T("Alle") + " (*.qvo *.qvos *.qvv);;" + filter + ";;Kelmoria 4 (*.qvo);;Kelmoria 5 (*.qvos)";
-    const QString f = QFileDialog::getOpenFileName(this, T("Datei öffnen"), QFileInfo(fileName_).path(), all);
-    if (!f.isEmpty()) OpenSceneFile(f);
-  } else if (Name == "ActEinstellungen_3D" || Name == "ActEinstellungen_2D") {
-    const bool world = Name == "ActEinstellungen_3D";
-    if (tabs_->currentIndex() != (world ? 2 : 0)) return;
-    std::unique_ptr<TEinstellungenBase> dialog;
-    if (world) {
-      auto d = std::make_unique<TEinstellungen_3D>(this);
-      d->SetSceneManager(scene_.get());
-      d->Buffer = &viewer_->Buffer;
-      d->Fill();
-      dialog = std::move(d);
-    } else {
-      auto d = std::make_unique<TEinstellungen_2D>(this);
-      d->SetSceneManager(scene_.get());
-      d->Fill(&Interactor());
-      dialog = std::move(d);
-    }
-    if (RunSettingsDialog) RunSettingsDialog(*dialog);
-    else dialog->exec();
-    if (scene_->Grid) {
-      scene_->Grid->Visible =
-          dialog->Edit_Raster->Value() < dialog->Edit_Raster->MaxValue && Action("Rasteranzeigen")->isChecked();
-      Action("RasterFang")->setChecked(scene_->Grid->UseGrid);
-    }
-    viewer_->Invalidate();
-  } else if (Name == "Act_ObjectSettings") {
-    const bool before = settings_.UseMultitexture.value_or(MultitextureForAdapter(GraphicsCardName));
-    TObjectSettings d(GraphicsCardName, before, this);
-    if (d.exec() == QDialog::Accepted && d.UseMultitexture() != before) {
-      settings_.UseMultitexture = d.UseMultitexture();
-      scene_->RefreshMultiTextures();
-    }
-  } else if (Name == "Add_Etage") {
-    AddFloor();
-  } else if (Name == "Add_Graphic") {
-    AddGraphic();
-  } else if (Name == "Act_AddSceneToExe") {
-    // a program file: no extension on this platform
-    const QString f = QFileDialog::getSaveFileName(this, T("Viewer-Paket erstellen"), {}, T("Anwendung") + " (*)");
-    if (!f.isEmpty()) SaveViewerPackage(f);
-  } else if (Name == "LoadBlock") {
-    if (messages_ && messages_->OnLoadBlock) {
-      const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {},
-                                                     "QVO-Sales Block (*.qvvsb);;Kelmoria Block (*.qvb)");
-      if (!f.isEmpty()) messages_->OnLoadBlock(f.toStdString());
-      return;
-    }
-    const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, blockFilter + ";;Kelmoria 4 Block (*.qvb)");
-    if (!f.isEmpty()) OpenBlockFile(f);
-  } else if (Name == "ImportObject" || Name == "Import_Grundriss") {
-    const bool plan = Name == "Import_Grundriss";
-    // The floor plan goes only through the converter: asked first.
-    if (plan && !AskConverterUploadConsent()) return;
-    const QString caption = T(plan ? "Grundriss importieren" : "Grafik importieren");
-    const QString filter = plan ? QString("Autocad-DWG (dwg) (*.dwg *.DWG);;Autocad-DXF (dxf) (*.dxf *.DXF)")
-                                : QString("Autocad-DXF (dxf) (*.dxf *.DXF);;Autocad-DWG (dwg) (*.dwg *.DWG);;"
-                                          "3D Studio MAX (3ds) (*.3ds *.3DS)");
-    const QString f = ChooseImportFile ? ChooseImportFile(caption, filter)
-                                       : QFileDialog::getOpenFileName(
-                                             this, caption, qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
-                                             filter);
-    if (f.isEmpty()) return;
-    const QString ext = QFileInfo(f).suffix().toLower();
-    if (plan) {
-      QApplication::processEvents();
-      ImportDrawing(f, true);
-    } else if (ext == "3ds") {
-      ImportModelFile(f);
-    } else if (AskConverterUploadConsent()) {
-      ImportDrawing(f, false);
-    } else if (ext == "dxf") {
-      // Without the upload a drawing of the open format is read here.
-      ImportDXF(f);
-    }
-  } else if (Name == "Export_ToDXF" || Name == "Export_Block") {
-    const bool block = Name == "Export_Block";
-    const QString dxf = "AutoCAD (dxf) (*.dxf)";
-    QString chosen;
-    QString f = QFileDialog::getSaveFileName(this, T(block ? "Block exportieren" : "Grafik exportieren"),
-                                             qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
-                                             dxf + (block ? ";;3D Studio (3ds) (*.3ds)" : ";;X3D (x3d) (*.x3d)"), &chosen);
-    if (f.isEmpty()) return;
-    // Only a name without extension gets the chosen kind's.
-    const bool asDXF = chosen.isEmpty() || chosen == dxf;
-    if (QFileInfo(f).suffix().isEmpty()) f += asDXF ? ".dxf" : block ? ".3ds" : ".x3d";
-    if (!asDXF && block) {
-      ExportBlockFile(f, true);
-      return;
-    }
-    if (!asDXF) {
-      ExportX3DFile(f);
-      return;
-    }
-    TDXF_Export options(this);
-    if (options.exec() != QDialog::Accepted) return;
-    const bool e3D = options.RadioButton_3D->isChecked(), contours = options.CheckBox_Konturen->isChecked(),
-               fill = options.CheckBox_fill->isChecked();
-    if (block) ExportBlockFile(f, false, e3D, contours, fill);
-    else ExportDXF(f, e3D, contours, fill);
-  } else if (Name == "SaveBlock") {
-    const std::vector<int> ids = scene_->GetSelectedIDs();
-    if (ids.empty()) return;
-    const bool host = messages_ && messages_->OnSaveBlock;
-    const QString ext = host ? ".qvvsb" : ".qvvb";
-    QString f = QFileDialog::getSaveFileName(this, T("Block speichern"), {},
-                                             host ? QString("QVO-Sales Block (*.qvvsb)") : blockFilter);
-    if (f.isEmpty()) return;
-    if (QFileInfo(f).suffix().isEmpty()) f += ext;
-    if (!host) {
-      SaveBlockFileAs(f, ids);
-      return;
-    }
-    TXMLSaveOptions options(this);
-    options.exec();
-    TMemoryStream stream;
-    SaveToBlockStream(*scene_, options.Chk_Textures->isChecked(), &stream, ids, false);
-    // The stream lives for the call; the host copies what it keeps.
-    messages_->OnSaveBlock(ids, f.toStdString(), &stream);
-  } else if (Name == "SaveScene" || Name == "SaveSceneAs") {
-    const bool as = Name == "SaveSceneAs";
-    if (messages_ && (as ? bool(messages_->OnSaveSceneAs) : bool(messages_->OnSaveScene)))
-      return as ? messages_->OnSaveSceneAs(this) : messages_->OnSaveScene(this);
-    QString f = as ? QString() : fileName_;
-    if (f.isEmpty()) f = QFileDialog::getSaveFileName(this, T("Planung speichern unter"), fileName_, filter);
-    if (f.isEmpty()) return;
-    if (!f.endsWith(".qvv", Qt::CaseInsensitive)) f += ".qvv";
-    SaveSceneFileAs(f);
-  } else if (Name == "Beenden") {
-    if (messages_ && messages_->OnClosePlanner) messages_->OnClosePlanner(this);
-    else close();
-  } else if (Name == "Undo_Action") {
-    // An undone insertion takes its object away, and undo puts copies in
-    // place of parts of the scene (a floor's walls): neither the selection
-    // nor the shown page may point at what is gone.
-    Interactor().UnselectObject(nullptr);
-    ShowProperties(nullptr);
-    try {
-      undo_.Undo();
-    } catch (...) {
-      // The history stays as undo left it.
-    }
-    viewer_->Invalidate();
-  } else if (Name == "Info") {
-    if (messages_ && messages_->OnShowSceneInfo) messages_->OnShowSceneInfo(scene_->CountObjects());
-  } else if (Name == "StatusBar_Visible") {
-    statusBar()->setVisible(Action(Name)->isChecked());
-  } else if (Name.starts_with("ToolBar_")) {
-    const std::string bar = Name.substr(0, Name.size() - std::string("_Visible").size());
-    const bool in3D = bar.ends_with("_3D");
-    toolBars_[bar]->setVisible(Action(Name)->isChecked() && (tabs_->currentIndex() == 2) == in3D);
-  } else if (Name == "Ebenenverwaltung") {
-    TGLLayerViewer w(*scene_->LayerManager, this);
-    w.exec();
-    viewer_->Invalidate();
-  } else if (Name == "Kameraverwaltung") {
-    TGLCameraViewer w(*scene_->CameraManager, this);
-    w.exec();
-    viewer_->Invalidate();
-  } else if (Name == "Homeposition") {
-    HomePosition();
-  } else if (Name == "Objektfang") {
-    // Switched on here; the snap's second click switches it off.
-    if (tabs_->currentIndex() == 0 && !Interactor().ObjektFang) {
-      Interactor().UnselectObject(nullptr);
-      if (scene_->Slots.SetCursor) scene_->Slots.SetCursor(3);
-      Interactor().ObjektFang = true;
-    }
-    Action(Name)->setChecked(Interactor().ObjektFang);
-  } else if (Name == "MouseFang") {
-    // Only while a primitive is drawn in the plan from the top.
-    if (Interactor().Orthogonal() && Interactor().ViewTag() == 0 && (Interactor().AddWithBox || Interactor().AddWithLines))
-      Interactor().MouseFang = !Interactor().MouseFang;
-    Action(Name)->setChecked(Interactor().MouseFang);
-  } else if (Name == "RasterFang") {
-    scene_->Grid->UseGrid = Action(Name)->isChecked();
-  } else if (Name == "Zoom_Box") {
-    Interactor().UnselectObject(nullptr);
-    Interactor().BoxZoom = true;
-  } else if (Name.starts_with("Add_")) {
-    StartDrawingTool(Name);
-  } else if (Name == "Navigation") {
-    // The navigation panel opens again at its height.
-    QList<int> sizes = panelSplitter_->sizes();
-    if (sizes.value(1) <= 1) {
-      const int total = sizes.value(0) + sizes.value(1);
-      panelSplitter_->setSizes({std::max(total - 125, 0), 125});
-    }
-    PanelSplitterMoved();
+namespace {
+const QString kSceneFilter = "Vistrel (*.qvv)";
+const QString kBlockFilter = "Vistrel Block (*.qvvb)";
+}  // namespace
+
+void TForm_Main::NewScene() {
+  if (messages_ && messages_->OnNewScene) messages_->OnNewScene(this);
+  else StartScene();
+}
+
+void TForm_Main::OpenSceneDialog() {
+  if (messages_ && messages_->OnLoadScene) return messages_->OnLoadScene("");
+  const QString all = T("Alle") + " (*.qvo *.qvos *.qvv);;" + kSceneFilter + ";;Kelmoria 4 (*.qvo);;Kelmoria 5 (*.qvos)";
+  const QString f = QFileDialog::getOpenFileName(this, T("Datei öffnen"), QFileInfo(fileName_).path(), all);
+  if (!f.isEmpty()) OpenSceneFile(f);
+}
+
+void TForm_Main::EditSettings(bool World) {
+  if (tabs_->currentIndex() != (World ? 2 : 0)) return;
+  std::unique_ptr<TEinstellungenBase> dialog;
+  if (World) {
+    auto d = std::make_unique<TEinstellungen_3D>(this);
+    d->SetSceneManager(scene_.get());
+    d->Buffer = &viewer_->Buffer;
+    d->Fill();
+    dialog = std::move(d);
+  } else {
+    auto d = std::make_unique<TEinstellungen_2D>(this);
+    d->SetSceneManager(scene_.get());
+    d->Fill(&Interactor());
+    dialog = std::move(d);
+  }
+  if (RunSettingsDialog) RunSettingsDialog(*dialog);
+  else dialog->exec();
+  if (scene_->Grid) {
+    scene_->Grid->Visible = dialog->Edit_Raster->Value() < dialog->Edit_Raster->MaxValue && Action("Rasteranzeigen")->isChecked();
+    Action("RasterFang")->setChecked(scene_->Grid->UseGrid);
+  }
+  viewer_->Invalidate();
+}
+
+void TForm_Main::EditObjectSettings() {
+  const bool before = settings_.UseMultitexture.value_or(MultitextureForAdapter(GraphicsCardName));
+  TObjectSettings d(GraphicsCardName, before, this);
+  if (d.exec() == QDialog::Accepted && d.UseMultitexture() != before) {
+    settings_.UseMultitexture = d.UseMultitexture();
+    scene_->RefreshMultiTextures();
   }
 }
 
-namespace {
-const TForm_Main::TActionDef* ActionTable(std::size_t& Count) {
-  static const TForm_Main::TActionDef table[] = {
-    {"DateiNeu", "Neu", "neue Planung anlegen", "Ctrl+N"},
-    {"DateiOeffnen", "Öffnen", "Datei öffnen", "Ctrl+O"},
-    {"SaveScene", "Speichern", "Planung speichern", "Ctrl+S"},
-    {"SaveSceneAs", "Speichern unter", "Planung speichern unter", "Ctrl+Shift+S"},
-    {"SaveBlock", "Block speichern", nullptr, "Ctrl+Alt+B"},
-    {"LoadBlock", "Block laden", nullptr, "Ctrl+B"},
-    {"Beenden", "Beenden", nullptr, "Alt+F4"},
-    {"Info", "Info", nullptr, ""},
-    {"Navigation", "Navigation", nullptr, ""},
-    {"ToolBar_Top_2D_Visible", "Toolbar oben", nullptr, ""},
-    {"ToolBar_Top_3D_Visible", "Toolbar oben", nullptr, ""},
-    {"ToolBar_Left_2D_Visible", "Toolbar links", nullptr, ""},
-    {"ToolBar_Left_3D_Visible", "Toolbar links", nullptr, ""},
-    {"StatusBar_Visible", "Statusziele", "", ""},
-    {"Homeposition", "Homeposition", nullptr, "Ctrl+H"},
-    {"CenterCam", "Kamera zentrieren", "Kamera auf gewähltes Objekt zentrieren", "F6"},
-    {"TopView", "Draufsicht", nullptr, ""},
-    {"TopView_2D", "Draufsicht", nullptr, ""},
-    {"FrontView", "Vorderansicht", nullptr, ""},
-    {"FrontView_2D", "Vorderansicht", nullptr, ""},
-    {"BackView", "Rückansicht", nullptr, ""},
-    {"BackView_2D", "Rückansicht", nullptr, ""},
-    {"RightView", "Seitenansicht Rechts", nullptr, ""},
-    {"RightView_2D", "Seitenansicht Rechts", nullptr, ""},
-    {"LeftView", "Seitenansicht Links", nullptr, ""},
-    {"LeftView_2D", "Seitenansicht Links", nullptr, ""},
-    {"FrontLeftView", "Ansicht vorn links", nullptr, ""},
-    {"FrontRightView", "Ansicht vorn rechts", nullptr, ""},
-    {"BackLeftView", "Ansicht hinten links", nullptr, ""},
-    {"BackRightView", "Ansicht hinten rechts", nullptr, ""},
-    {"Zoom_In", "Zoom 2x", nullptr, "F8"},
-    {"Zoom_Out", "Zoom ½", nullptr, "F7"},
-    {"Zoom_Box", "Zoom Box", nullptr, "F9"},
-    {"Crosshair", "Fadenkreuz", "Fadenkreuz anzeigen", "F12"},
-    {"Texturiert", "Texturiert", "", ""},
-    {"Konturen", "Konturen", "", ""},
-    {"Beides", "Textur + Kontur", "", ""},
-    {"Render_White", "Skizze-Weiss", "", ""},
-    {"Render_Shaded", "Schattiert", "", ""},
-    {"RM_Konturen_schwach", "Konturen schwach", "", ""},
-    {"Only2DObjects", "nur 2D Objekte", "es werden nur 2D Objekte angezeigt", ""},
-    {"LichtkugelnAnzeigen", "Lichtkugeln anzeigen", nullptr, ""},
-    {"Rasteranzeigen", "Raster anzeigen", nullptr, "Ctrl+R"},
-    {"WaendeAnzeigen", "Wände anzeigen", nullptr, ""},
-    {"Walls2D", "Wände in 2D", nullptr, ""},
-    {"ShowDimensions", "Bemaßung anzeigen", nullptr, ""},
-    {"ShowLineal", "Lineal", "Lineal anzeigen", ""},
-    {"ShowSceneTree", "ShowSceneTree", nullptr, ""},
-    {"Ebenenverwaltung", "Ebenenverwaltung", nullptr, ""},
-    {"Kameraverwaltung", "Kameraverwaltung", nullptr, ""},
-    {"Undo_Action", "Rückgangig", nullptr, "Ctrl+Z"},
-    {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C"},
-    {"Act_Paste", "Einfügen", nullptr, "Ctrl+V"},
-    {"Delete_Selected", "Löschen", "Selektierte Objekte löschen", "Del"},
-    {"Gruppieren", "Gruppieren", nullptr, "Ctrl+G"},
-    {"GruppierungAufloesen", "Gruppierung auflösen", nullptr, "Ctrl+U"},
-    {"ChangeColor_2D", "Farbe ändern", nullptr, ""},
-    {"ChangeColor_3D", "Farbe ändern", nullptr, ""},
-    {"ChangeMaterial_2D", "Material ändern", nullptr, ""},
-    {"ChangeMaterial_3D", "Material ändern", nullptr, ""},
-    {"ChangeShadow", "Schatten werfen", nullptr, ""},
-    {"ChangeTransparent", "Transparent", nullptr, ""},
-    {"ChangeMultitextur", "Spiegelung", nullptr, ""},
-    {"Duplicate", "Duplizieren", nullptr, ""},
-    {"MoveLabel", "Beschriftung verschieben", nullptr, ""},
-    {"AlignToGrid", "am Raster ausrichten", nullptr, ""},
-    {"ResetRotation", "Rotation zurücksetzen", nullptr, ""},
-    {"ShowInvoiceProperties", "Fakturaeigenschaften", nullptr, ""},
-    {"CopyFeatures", "Merkmale kopieren", nullptr, ""},
-    {"ApplyFeatures", "Merkmale anwenden", nullptr, ""},
-    {"DetachInvoice", "Faktura abtrennen", nullptr, ""},
-    {"AssignInvoice", "Faktura zuweisen", nullptr, ""},
-    {"ShowProperties", "Eigenschaften", nullptr, ""},
-    {"EditPick", "Bearbeiten", nullptr, ""},
-    {"SetMoveMode", "Verschieben", nullptr, ""},
-    {"SetRotateMode", "Rotieren", nullptr, ""},
-    {"SetScaleMode", "Skalieren", nullptr, ""},
-    {"Artivon_Open", "Artivon öffnen", nullptr, "F3"},
-    {"Add_Light", "Licht einfügen", "Lichtquelle einfügen", ""},
-    {"Add_Etage", "Etage einfügen", nullptr, ""},
-    {"Add_Text", "Text", "Text einfügen", ""},
-    {"Add_Graphic", "Modeller öffnen ", "Modeller öffnen", ""},
-    {"Add_Cube", "Quader", "Quader einfügen", ""},
-    {"Add_Sphere", "Kugel", "Kugel einfügen", ""},
-    {"Add_Cylinder", "Zylinder", "Zylinder einfügen", ""},
-    {"Add_Cone", "Kegel", "Kegel einfügen", ""},
-    {"Add_Plane", "Rechteck", "Rechteck einfügen", ""},
-    {"Add_Circle", "Kreis", "Kreis einfügen", ""},
-    {"Add_Line", "Linie", "Linie einfügen", ""},
-    {"Add_PolyLine", "Polylinie", "Polylinie einfügen", ""},
-    {"Add_Polygone", "Polygon", "Polgon einfügen", ""},
-    {"Add_Extrusion", "Extruder", "hochgezogenes Polygon einfügen", ""},
-    {"Add_Dimension", "Bemaßung diagonal", "Bemaßung einfügen", ""},
-    {"Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", ""},
-    {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", ""},
-    {"Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", ""},
-    {"Objektfang", "Objektfang", nullptr, ""},
-    {"MouseFang", "MouseFang", "", "Ctrl+F"},
-    {"RasterFang", "Rasterfang aktiv", nullptr, "Alt+R"},
-    {"ObjectText", "Position", "", "F11"},
-    {"Act_DeleteLights", "alle Lichtquellen löschen", nullptr, ""},
-    {"Show_Eigenschaften", "Eigenschaften", "Eigenschaften anzeigen", ""},
-    {"Act_ObjectSettings", "Objekt-Voreinstellungen", nullptr, ""},
-    {"ImportObject", "Grafik importieren", nullptr, ""},
-    {"Import_Grundriss", "Grundriss importieren", "", ""},
-    {"Export_ToDXF", "Grafik exportieren", nullptr, ""},
-    {"Export_Block", "Block exportieren", nullptr, ""},
-    {"CopyToClipboard", "in Zwischenablage kopieren", nullptr, ""},
-    {"LoadFromClipboard", "aus Zwischenablage einfügen", nullptr, ""},
-    {"Drucken", "Planung drucken", nullptr, "Ctrl+P"},
-    {"Bild_Drucken", "Ansicht drucken", "aktuelle Ansicht drucken", ""},
-    {"PovRay", "POV-Ray Export", nullptr, ""},
-    {"FastRendering", "Foto erzeugen", nullptr, ""},
-    {"Act_AddSceneToExe", "Viewer-Paket erstellen", "Planung zur Weitergabe an Endkunden speichern", ""},
-    {"Acthelp", "Hilfe", "", ""},
-    {"ActEinstellungen_3D", "3D-Welt Eigenschaften", nullptr, ""},
-    {"ActEinstellungen_2D", "Seite einrichten", nullptr, "Ctrl+Alt+P"},
-  };
-  Count = std::size(table);
-  return table;
+void TForm_Main::LoadBlockDialog() {
+  if (messages_ && messages_->OnLoadBlock) {
+    const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {},
+                                                   "QVO-Sales Block (*.qvvsb);;Kelmoria Block (*.qvb)");
+    if (!f.isEmpty()) messages_->OnLoadBlock(f.toStdString());
+    return;
+  }
+  const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, kBlockFilter + ";;Kelmoria 4 Block (*.qvb)");
+  if (!f.isEmpty()) OpenBlockFile(f);
 }
-}  // namespace
+
+void TForm_Main::ImportFileDialog(bool Plan) {
+  // The floor plan goes only through the converter: asked first.
+  if (Plan && !AskConverterUploadConsent()) return;
+  const QString caption = T(Plan ? "Grundriss importieren" : "Grafik importieren");
+  const QString filter = Plan ? QString("Autocad-DWG (dwg) (*.dwg *.DWG);;Autocad-DXF (dxf) (*.dxf *.DXF)")
+                              : QString("Autocad-DXF (dxf) (*.dxf *.DXF);;Autocad-DWG (dwg) (*.dwg *.DWG);;"
+                                        "3D Studio MAX (3ds) (*.3ds *.3DS)");
+  const QString f = ChooseImportFile ? ChooseImportFile(caption, filter)
+                                     : QFileDialog::getOpenFileName(
+                                           this, caption, qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
+                                           filter);
+  if (f.isEmpty()) return;
+  const QString ext = QFileInfo(f).suffix().toLower();
+  if (Plan) {
+    QApplication::processEvents();
+    ImportDrawing(f, true);
+  } else if (ext == "3ds") {
+    ImportModelFile(f);
+  } else if (AskConverterUploadConsent()) {
+    ImportDrawing(f, false);
+  } else if (ext == "dxf") {
+    // Without the upload a drawing of the open format is read here.
+    ImportDXF(f);
+  }
+}
+
+void TForm_Main::ExportFileDialog(bool Block) {
+  const QString dxf = "AutoCAD (dxf) (*.dxf)";
+  QString chosen;
+  QString f = QFileDialog::getSaveFileName(this, T(Block ? "Block exportieren" : "Grafik exportieren"),
+                                           qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString(),
+                                           dxf + (Block ? ";;3D Studio (3ds) (*.3ds)" : ";;X3D (x3d) (*.x3d)"), &chosen);
+  if (f.isEmpty()) return;
+  // Only a name without extension gets the chosen kind's.
+  const bool asDXF = chosen.isEmpty() || chosen == dxf;
+  if (QFileInfo(f).suffix().isEmpty()) f += asDXF ? ".dxf" : Block ? ".3ds" : ".x3d";
+  if (!asDXF && Block) {
+    ExportBlockFile(f, true);
+    return;
+  }
+  if (!asDXF) {
+    ExportX3DFile(f);
+    return;
+  }
+  TDXF_Export options(this);
+  if (options.exec() != QDialog::Accepted) return;
+  const bool e3D = options.RadioButton_3D->isChecked(), contours = options.CheckBox_Konturen->isChecked(),
+             fill = options.CheckBox_fill->isChecked();
+  if (Block) ExportBlockFile(f, false, e3D, contours, fill);
+  else ExportDXF(f, e3D, contours, fill);
+}
+
+void TForm_Main::SaveBlockDialog() {
+  const std::vector<int> ids = scene_->GetSelectedIDs();
+  if (ids.empty()) return;
+  const bool host = messages_ && messages_->OnSaveBlock;
+  const QString ext = host ? ".qvvsb" : ".qvvb";
+  QString f = QFileDialog::getSaveFileName(this, T("Block speichern"), {}, host ? QString("QVO-Sales Block (*.qvvsb)") : kBlockFilter);
+  if (f.isEmpty()) return;
+  if (QFileInfo(f).suffix().isEmpty()) f += ext;
+  if (!host) {
+    SaveBlockFileAs(f, ids);
+    return;
+  }
+  TXMLSaveOptions options(this);
+  options.exec();
+  TMemoryStream stream;
+  SaveToBlockStream(*scene_, options.Chk_Textures->isChecked(), &stream, ids, false);
+  // The stream lives for the call; the host copies what it keeps.
+  messages_->OnSaveBlock(ids, f.toStdString(), &stream);
+}
+
+void TForm_Main::SaveSceneDialog(bool As) {
+  if (messages_ && (As ? bool(messages_->OnSaveSceneAs) : bool(messages_->OnSaveScene)))
+    return As ? messages_->OnSaveSceneAs(this) : messages_->OnSaveScene(this);
+  QString f = As ? QString() : fileName_;
+  if (f.isEmpty()) f = QFileDialog::getSaveFileName(this, T("Planung speichern unter"), fileName_, kSceneFilter);
+  if (f.isEmpty()) return;
+  if (!f.endsWith(".qvv", Qt::CaseInsensitive)) f += ".qvv";
+  SaveSceneFileAs(f);
+}
+
+void TForm_Main::UndoLast() {
+  // An undone insertion takes its object away, and undo puts copies in
+  // place of parts of the scene (a floor's walls): neither the selection
+  // nor the shown page may point at what is gone.
+  Interactor().UnselectObject(nullptr);
+  ShowProperties(nullptr);
+  try {
+    undo_.Undo();
+  } catch (...) {
+    // The history stays as undo left it.
+  }
+  viewer_->Invalidate();
+}
+
+void TForm_Main::ToggleObjectSnap() {
+  // Switched on here; the snap's second click switches it off.
+  if (tabs_->currentIndex() == 0 && !Interactor().ObjektFang) {
+    Interactor().UnselectObject(nullptr);
+    if (scene_->Slots.SetCursor) scene_->Slots.SetCursor(3);
+    Interactor().ObjektFang = true;
+  }
+  Action("Objektfang")->setChecked(Interactor().ObjektFang);
+}
+
+void TForm_Main::ToggleMouseSnap() {
+  // Only while a primitive is drawn in the plan from the top.
+  if (Interactor().Orthogonal() && Interactor().ViewTag() == 0 && (Interactor().AddWithBox || Interactor().AddWithLines))
+    Interactor().MouseFang = !Interactor().MouseFang;
+  Action("MouseFang")->setChecked(Interactor().MouseFang);
+}
+
+void TForm_Main::ShowNavigation() {
+  // The navigation panel opens again at its height.
+  QList<int> sizes = panelSplitter_->sizes();
+  if (sizes.value(1) <= 1) {
+    const int total = sizes.value(0) + sizes.value(1);
+    panelSplitter_->setSizes({std::max(total - 125, 0), 125});
+  }
+  PanelSplitterMoved();
+}
 
 }  // namespace kelmoria

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "ActionTable.h"
 #include "SceneDocuments.h"
 #include "Undo.h"
 
@@ -77,9 +78,11 @@ class TForm_Main : public QMainWindow {
   TUndo& Undo() { return undo_; }
   // The undo action shows the history again (a host shares it with its own action).
   void BindUndoAction() { undo_.SetUndoAction(&undoState_); }
-  QAction* Action(const std::string& Name) const;
+  QAction* Action(const std::string& Name) const { return actions_.Find(Name); }
   // Every action by name, in table order.
-  std::vector<std::string> ActionNames() const;
+  std::vector<std::string> ActionNames() const { return actions_.Names(); }
+  // The window's actions, one row each with what it does and when.
+  const TActionTable& Actions() const { return actions_; }
   QToolBar* ToolBar(const std::string& Name) const;
   QMenuBar* MainMenu(bool In3D) const { return In3D ? menu3D_ : menu2D_; }
   QTabBar* Tabs() const { return tabs_; }
@@ -195,7 +198,9 @@ class TForm_Main : public QMainWindow {
   // group) shown, for the elevations.
   void ShowAllObjects();
   void ShowSelectionOnly();
-  // The host's clipboard and paste commands are live only while it serves them.
+  // The enabling rules again: the host's clipboard, paste and invoicing
+  // commands are live only while it serves them, a block is saved only
+  // from a selection.
   void UpdateHostActions();
   // Whether the container belongs to a line of the host's document (a
   // group: any member); false without a host.
@@ -224,9 +229,6 @@ class TForm_Main : public QMainWindow {
   // Asks for each file of an import dialog in place of the user (tests).
   std::function<QString(const QString& Caption, const QString& Filter)> ChooseImportFile;
 
-  // A row of the action table.
-  struct TActionDef;
-
  private:
   void CreateActions();
   void CreateMenus();
@@ -238,7 +240,20 @@ class TForm_Main : public QMainWindow {
   void ConnectRecentMenus();
   void RebuildRecentMenus();
   void OpenRecentFile(int Index);
-  void Execute(const std::string& Name);
+  // The commands behind the actions that do more than a line or two.
+  void NewScene();
+  void OpenSceneDialog();
+  void SaveSceneDialog(bool As);
+  void LoadBlockDialog();
+  void SaveBlockDialog();
+  void ImportFileDialog(bool Plan);
+  void ExportFileDialog(bool Block);
+  void EditSettings(bool World);
+  void EditObjectSettings();
+  void UndoLast();
+  void ToggleObjectSnap();
+  void ToggleMouseSnap();
+  void ShowNavigation();
   void UpdateUndoAction(const TUndoAction& State);
   void HomePosition();
   void CreatePanels(QWidget* Central);
@@ -246,9 +261,15 @@ class TForm_Main : public QMainWindow {
   void PanelSplitterMoved();
   void AdvanceProgress();
   void CreateInspector();
-  bool ExecuteView(const std::string& Name);
-  // Printing, pictures and photos of the planning.
-  bool ExecuteOutput(const std::string& Name);
+  // "Show_Eigenschaften": the inspector's panel opened or closed as the action is checked.
+  void ShowInspector();
+  // Printing, pictures and photos of the planning (PlannerOutputs.cpp).
+  void PrintPlan();
+  void SetUpPrinter();
+  void PrintView();
+  void RenderPhoto(bool Fast);
+  void ShowSceneTree();
+  void OpenConfigurator();
   TPOVRayExport* povRay_ = nullptr;  // a child, made at first use
   void ApplyRenderModes();
   // Lighting, anti-aliasing and the 3D view's context menu.
@@ -264,8 +285,15 @@ class TForm_Main : public QMainWindow {
   // commands (PlannerPickMenu.cpp).
   void ConnectPickMenus();
   void UpdatePickMenu(bool Orthogonal);
-  bool ExecutePick(const std::string& Name);
-  bool ExecuteEditing(const std::string& Name);
+  void DetachInvoicing();
+  void AssignInvoicing();
+  // 0 move, 1 rotate, 2 scale: the pick's handles.
+  void SetHandleMode(int Mode);
+  // True while the inspector edits a value: the keys belong to it.
+  bool InspectorEditing() const;
+  void DeleteSelected();
+  void DuplicatePick();
+  void AlignPick(bool ToGrid);
   void ImportDrawing(const QString& FileName, bool As2D);
   void Group();
   void UnGroup();
@@ -291,14 +319,14 @@ class TForm_Main : public QMainWindow {
   std::unique_ptr<TInteractorView> interaction_;
   TNavigation* navigation_ = nullptr;
   void CreateInteraction();
-  void StartDrawingTool(const std::string& Action);
+  // Start begins the figure of the tool named Name.
+  void StartDrawingTool(const std::string& Name, const std::function<void()>& Start);
   QTabBar* tabs_ = nullptr;
   QStackedWidget* menus_ = nullptr;
   QMenuBar* menu2D_ = nullptr;
   QMenuBar* menu3D_ = nullptr;
   std::vector<QMenu*> recentMenus_;
-  std::map<std::string, QAction*> actions_;
-  std::vector<std::string> order_;
+  TActionTable actions_;
   std::map<std::string, QToolBar*> toolBars_;
   QLabel* status_[3] = {};
   QProgressBar* progress_ = nullptr;

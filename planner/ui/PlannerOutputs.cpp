@@ -38,121 +38,117 @@ int PlanPrintScale(const TGLSceneManager& Scene) {
 }
 }  // namespace
 
-bool TForm_Main::ExecuteOutput(const std::string& Name) {
-  if (Name == "Drucken") {
-    TPrintDialog2D dialog(this);
-    PlanPrintSettings.Scale = PlanPrintScale(*scene_);
-    PrintOnlySelected = !Interactor().SelectedObjects().empty();
-    dialog.ShowModal(scene_.get());
-    return true;
+void TForm_Main::PrintPlan() {
+  TPrintDialog2D dialog(this);
+  PlanPrintSettings.Scale = PlanPrintScale(*scene_);
+  PrintOnlySelected = !Interactor().SelectedObjects().empty();
+  dialog.ShowModal(scene_.get());
+}
+
+void TForm_Main::SetUpPrinter() {
+  TPrintDialog2D dialog(this);
+  PlanPrintSettings.Scale = PlanPrintScale(*scene_);
+  dialog.Printer().setPageOrientation(scene_->PrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  if (settings_.PaperType) dialog.Printer().setPageSize(PaperTypeToPageSize(*settings_.PaperType));
+  dialog.PrinterSetup(scene_.get(), &settings_);
+}
+
+void TForm_Main::PrintView() {
+  // The picture is taken without the manager windows, the crosshair and
+  // the selection marks; windows and crosshair come back on every path.
+  struct TClearView {
+    TForm_Main* w;
+    std::vector<QPointer<QWidget>> windows;
+    ~TClearView() {
+      for (const auto& v : windows)
+        if (v) v->show();
+      if (w->Action("Crosshair")->isChecked() && w->SceneManager().Canvas) w->SceneManager().Canvas->Crosshair = true;
+    }
+  } clear{this, {}};
+  for (QDialog* d : findChildren<QDialog*>())
+    if (d->isVisible() && (qobject_cast<TGLCameraViewer*>(d) || qobject_cast<TGLLayerViewer*>(d))) {
+      clear.windows.emplace_back(d);
+      d->hide();
+    }
+  if (Action("Crosshair")->isChecked() && scene_->Canvas) scene_->Canvas->Crosshair = false;
+  Interactor().UnselectObject(nullptr);
+  ShowProperties(nullptr);
+  viewer_->Invalidate();
+  viewer_->update();
+  QImage snapshot(std::max(viewer_->width(), 1), std::max(viewer_->height(), 1), QImage::Format_RGB32);
+  snapshot.fill(Qt::white);
+  try {
+    if (viewer_->Camera()) {
+      gl::TGLMemoryViewer memory(snapshot.width(), snapshot.height());
+      memory.Buffer = viewer_->Buffer;
+      memory.SetCamera(viewer_->Camera());
+      snapshot = memory.Render();
+    }
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
+    return;
   }
-  if (Name == "Drucker einrichten") {
-    TPrintDialog2D dialog(this);
-    PlanPrintSettings.Scale = PlanPrintScale(*scene_);
-    dialog.Printer().setPageOrientation(scene_->PrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (settings_.PaperType) dialog.Printer().setPageSize(PaperTypeToPageSize(*settings_.PaperType));
-    dialog.PrinterSetup(scene_.get(), &settings_);
-    return true;
+  TPrintDialog dialog(this);
+  dialog.ShowModal(scene_.get(), viewer_, snapshot, QueryGraphicsCard().OffscreenBuffers);
+}
+
+void TForm_Main::RenderPhoto(bool Fast) {
+  if (!povRay_) povRay_ = new TPOVRayExport(*scene_, &Interactor(), this);
+  if (PovRayProgram(povRay_->PovRayHome).isEmpty()) {
+    TPOVError notice(this);
+    notice.exec();
+    return;
   }
-  if (Name == "Bild_Drucken") {
-    // The picture is taken without the manager windows, the crosshair and
-    // the selection marks; windows and crosshair come back on every path.
-    struct TClearView {
+  const QString base = fileName_.isEmpty() ? T("Planung") : QFileInfo(fileName_).completeBaseName();
+  if (!Fast) {
+    povRay_->SetPlanungsaufloesung(viewer_->width(), viewer_->height());
+    povRay_->SetDefaultFileName(base);
+    povRay_->exec();
+  } else {
+    // The bar moves on while POV-Ray runs; it is put back on every path.
+    if (tabs_->currentIndex() != 1) {
+      progress_->setFormat(T("Foto erzeugen"));
+      progress_->show();
+      progress_->repaint();
+    }
+    struct TBack {
       TForm_Main* w;
-      std::vector<QPointer<QWidget>> windows;
-      ~TClearView() {
-        for (const auto& v : windows)
-          if (v) v->show();
-        if (w->Action("Crosshair")->isChecked() && w->SceneManager().Canvas) w->SceneManager().Canvas->Crosshair = true;
+      ~TBack() {
+        w->ProgressTimer()->stop();
+        w->ProgressBar()->setFormat(QString());
+        w->ProgressBar()->setValue(0);
+        w->ProgressBar()->hide();
       }
-    } clear{this, {}};
-    for (QDialog* d : findChildren<QDialog*>())
-      if (d->isVisible() && (qobject_cast<TGLCameraViewer*>(d) || qobject_cast<TGLLayerViewer*>(d))) {
-        clear.windows.emplace_back(d);
-        d->hide();
-      }
-    if (Action("Crosshair")->isChecked() && scene_->Canvas) scene_->Canvas->Crosshair = false;
+    } back{this};
+    timer1_->start();
+    povRay_->FastRendering(base);
+  }
+}
+
+void TForm_Main::ShowSceneTree() {
+  TFrmSceneTree tree(this);
+  // What goes must not stay selected or shown in the inspector.
+  tree.OnFreeing = [this](gl::TGLBaseSceneObject*) {
     Interactor().UnselectObject(nullptr);
     ShowProperties(nullptr);
-    viewer_->Invalidate();
-    viewer_->update();
-    QImage snapshot(std::max(viewer_->width(), 1), std::max(viewer_->height(), 1), QImage::Format_RGB32);
-    snapshot.fill(Qt::white);
-    try {
-      if (viewer_->Camera()) {
-        gl::TGLMemoryViewer memory(snapshot.width(), snapshot.height());
-        memory.Buffer = viewer_->Buffer;
-        memory.SetCamera(viewer_->Camera());
-        snapshot = memory.Render();
-      }
-    } catch (const std::exception& e) {
-      ShowError(Q(e.what()));
-      return true;
-    }
-    TPrintDialog dialog(this);
-    dialog.ShowModal(scene_.get(), viewer_, snapshot, QueryGraphicsCard().OffscreenBuffers);
-    return true;
+  };
+  tree.ShowScene(*scene_);
+  tree.exec();
+  viewer_->Invalidate();
+}
+
+void TForm_Main::OpenConfigurator() {
+  // A host inserts articles through its own configurator and order lines.
+  if (messages_ && messages_->OnInsertArticle) {
+    messages_->OnInsertArticle(this);
+    return;
   }
-  if (Name == "PovRay" || Name == "FastRendering") {
-    if (!povRay_) povRay_ = new TPOVRayExport(*scene_, &Interactor(), this);
-    if (PovRayProgram(povRay_->PovRayHome).isEmpty()) {
-      TPOVError notice(this);
-      notice.exec();
-      return true;
-    }
-    const QString base = fileName_.isEmpty() ? T("Planung") : QFileInfo(fileName_).completeBaseName();
-    if (Name == "PovRay") {
-      povRay_->SetPlanungsaufloesung(viewer_->width(), viewer_->height());
-      povRay_->SetDefaultFileName(base);
-      povRay_->exec();
-    } else {
-      // The bar moves on while POV-Ray runs; it is put back on every path.
-      if (tabs_->currentIndex() != 1) {
-        progress_->setFormat(T("Foto erzeugen"));
-        progress_->show();
-        progress_->repaint();
-      }
-      struct TBack {
-        TForm_Main* w;
-        ~TBack() {
-          w->ProgressTimer()->stop();
-          w->ProgressBar()->setFormat(QString());
-          w->ProgressBar()->setValue(0);
-          w->ProgressBar()->hide();
-        }
-      } back{this};
-      timer1_->start();
-      povRay_->FastRendering(base);
-    }
-    return true;
+  try {
+    RunArtivonTestWindow(*scene_, this, [this](const std::string& Text) { ShowError(Q(Text)); });
+  } catch (const std::exception& e) {
+    ShowError(Q(e.what()));
   }
-  if (Name == "ShowSceneTree") {
-    TFrmSceneTree tree(this);
-    // What goes must not stay selected or shown in the inspector.
-    tree.OnFreeing = [this](gl::TGLBaseSceneObject*) {
-      Interactor().UnselectObject(nullptr);
-      ShowProperties(nullptr);
-    };
-    tree.ShowScene(*scene_);
-    tree.exec();
-    viewer_->Invalidate();
-    return true;
-  }
-  if (Name == "Artivon_Open") {
-    // A host inserts articles through its own configurator and order lines.
-    if (messages_ && messages_->OnInsertArticle) {
-      messages_->OnInsertArticle(this);
-      return true;
-    }
-    try {
-      RunArtivonTestWindow(*scene_, this, [this](const std::string& Text) { ShowError(Q(Text)); });
-    } catch (const std::exception& e) {
-      ShowError(Q(e.what()));
-    }
-    viewer_->Invalidate();
-    return true;
-  }
-  return false;
+  viewer_->Invalidate();
 }
 
 }  // namespace kelmoria

@@ -60,52 +60,39 @@ void TForm_Main::UpdatePickMenu(bool Orthogonal) {
   show("SetScaleMode", container && !article);
 }
 
-bool TForm_Main::ExecutePick(const std::string& Name) {
+void TForm_Main::DetachInvoicing() {
+  if (!dynamic_cast<TGLObjectContainer*>(Interactor().Pick()) || !messages_ || !messages_->OnDetachInvoicing) return;
+  const std::vector<int> ids = scene_->GetSelectedIDs();
+  // The labels named the document lines the graphics leave.
+  for (int id : ids) scene_->SetObjectText(id, "");
+  messages_->OnDetachInvoicing(ids);
+  Interactor().UnselectObject(nullptr);
+  viewer_->unsetCursor();
+  viewer_->Invalidate();
+}
+
+void TForm_Main::AssignInvoicing() {
   TGLInteractor& in = Interactor();
   auto* container = dynamic_cast<TGLObjectContainer*>(in.Pick());
-  if (Name == "ShowInvoiceProperties") {
-    if (container && messages_ && messages_->OnInvoiceProperties) messages_->OnInvoiceProperties(container->ID());
-  } else if (Name == "CopyFeatures") {
-    if (container && messages_ && messages_->OnCopyFeatures) messages_->OnCopyFeatures(container->ID());
-  } else if (Name == "ApplyFeatures") {
-    if (!container || !messages_ || !messages_->OnApplyFeatures) return true;
-    const std::vector<int> ids = scene_->GetSelectedIDs();
-    if (!ids.empty()) messages_->OnApplyFeatures(ids);
-  } else if (Name == "DetachInvoice") {
-    if (!container || !messages_ || !messages_->OnDetachInvoicing) return true;
-    const std::vector<int> ids = scene_->GetSelectedIDs();
-    // The labels named the document lines the graphics leave.
-    for (int id : ids) scene_->SetObjectText(id, "");
-    messages_->OnDetachInvoicing(ids);
-    in.UnselectObject(nullptr);
-    viewer_->unsetCursor();
-    viewer_->Invalidate();
-  } else if (Name == "AssignInvoice") {
-    if (!container || container->ID() <= 0 || !messages_ || !messages_->OnAssignInvoicing) return true;
-    messages_->OnAssignInvoicing(container->ID());
-    in.UnselectObject(nullptr);
-    in.SelectObject(container, gl::TMouseButton::mbLeft, 0, 0, 0);
-    viewer_->unsetCursor();
-    viewer_->Invalidate();
-  } else if (Name == "ShowProperties") {
-    Action("Show_Eigenschaften")->setChecked(true);
-    ExecuteView("Show_Eigenschaften");
-  } else if (Name == "EditPick") {
-    EditPick();
-  } else if (Name == "SetMoveMode" || Name == "SetRotateMode" || Name == "SetScaleMode") {
-    gl::TGLBaseSceneObject* pick = in.Pick();
-    if (!pick) return true;
-    const bool ortho = in.Orthogonal(), top = ortho && in.ViewTag() == 0;
-    // The reselection below advances the mode by one, to the handles asked for.
-    if (Name == "SetMoveMode") in.SetManipulatorMode(0, true);
-    else if (Name == "SetRotateMode") in.SetManipulatorMode(ortho ? 0 : 1, false);
-    else in.SetManipulatorMode(!ortho ? 2 : top ? 1 : 0, false);
-    in.SelectObject(pick, gl::TMouseButton::mbLeft, 0, 0, 0);
-    viewer_->Invalidate();
-  } else {
-    return false;
-  }
-  return true;
+  if (!container || container->ID() <= 0 || !messages_ || !messages_->OnAssignInvoicing) return;
+  messages_->OnAssignInvoicing(container->ID());
+  in.UnselectObject(nullptr);
+  in.SelectObject(container, gl::TMouseButton::mbLeft, 0, 0, 0);
+  viewer_->unsetCursor();
+  viewer_->Invalidate();
+}
+
+void TForm_Main::SetHandleMode(int Mode) {
+  TGLInteractor& in = Interactor();
+  gl::TGLBaseSceneObject* pick = in.Pick();
+  if (!pick) return;
+  const bool ortho = in.Orthogonal(), top = ortho && in.ViewTag() == 0;
+  // The reselection below advances the mode by one, to the handles asked for.
+  if (Mode == 0) in.SetManipulatorMode(0, true);
+  else if (Mode == 1) in.SetManipulatorMode(ortho ? 0 : 1, false);
+  else in.SetManipulatorMode(!ortho ? 2 : top ? 1 : 0, false);
+  in.SelectObject(pick, gl::TMouseButton::mbLeft, 0, 0, 0);
+  viewer_->Invalidate();
 }
 
 }  // namespace kelmoria

@@ -1,6 +1,4 @@
-// The main window's docked inspector and its view actions: cameras of the
-// 3D views and of the plan's elevations, the plan's zoom, the grid, the
-// light spheres and the render modes.
+// The main window's docked inspector and the render modes of its views.
 #include <QAction>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -82,71 +80,12 @@ void TForm_Main::ApplyRenderModes() {
   viewer_->Invalidate();
 }
 
-bool TForm_Main::ExecuteView(const std::string& Name) {
-  static const std::pair<const char*, TStandardView> standard[] = {{"TopView", TStandardView::Top},
-                                                                   {"FrontView", TStandardView::Front},
-                                                                   {"BackView", TStandardView::Back},
-                                                                   {"RightView", TStandardView::Right},
-                                                                   {"LeftView", TStandardView::Left}};
-  static const std::pair<const char*, TDiagonalView> diagonal[] = {{"FrontLeftView", TDiagonalView::FrontLeft},
-                                                                   {"FrontRightView", TDiagonalView::FrontRight},
-                                                                   {"BackLeftView", TDiagonalView::BackLeft},
-                                                                   {"BackRightView", TDiagonalView::BackRight}};
-  static const std::pair<const char*, TElevation> elevations[] = {{"FrontView_2D", TElevation::Front},
-                                                                  {"BackView_2D", TElevation::Back},
-                                                                  {"RightView_2D", TElevation::Right},
-                                                                  {"LeftView_2D", TElevation::Left}};
-  const bool plan = tabs_->currentIndex() == 0;
-  for (const auto& [n, v] : standard)
-    if (Name == n) {
-      ApplyStandardView(*scene_, v);
-      viewer_->Invalidate();
-      return true;
-    }
-  for (const auto& [n, v] : diagonal)
-    if (Name == n) {
-      ApplyDiagonalView(*scene_, v);
-      viewer_->Invalidate();
-      return true;
-    }
-  for (const auto& [n, v] : elevations)
-    if (Name == n) {
-      if (scene_->Slots.ClearSelection) scene_->Slots.ClearSelection();
-      ApplyElevation(*scene_, v, &keptPlanCamera_);
-      viewer_->Invalidate();
-      return true;
-    }
-  if (Name == "TopView_2D") {
-    if (scene_->Slots.ClearSelection) scene_->Slots.ClearSelection();
-    ApplyPlanView(*scene_, &keptPlanCamera_);
-    viewer_->Invalidate();
-  } else if (Name == "Zoom_In" || Name == "Zoom_Out") {
-    // The plan's zoom; the 3D world zooms with the mouse.
-    if (gl::TGLCamera* c = viewer_->Camera(); c && plan) c->SceneScale = ZoomedSceneScale(c->SceneScale, Name == "Zoom_In");
-    viewer_->Invalidate();
-  } else if (Name == "Rasteranzeigen") {
-    if (scene_->Grid) ShowGrid(*scene_->Grid, Action(Name)->isChecked());
-    viewer_->Invalidate();
-  } else if (Name == "WaendeAnzeigen") {
-    if (scene_->RoomManager) scene_->RoomManager->Visible = Action(Name)->isChecked();
-    viewer_->Invalidate();
-  } else if (Name == "LichtkugelnAnzeigen") {
-    if (scene_->LightManager) scene_->LightManager->SetShowLights(Action(Name)->isChecked());
-    viewer_->Invalidate();
-  } else if (Name == "Texturiert" || Name == "Konturen" || Name == "Beides" || Name == "Render_White" ||
-             Name == "RM_Konturen_schwach") {
-    ApplyRenderModes();
-  } else if (Name == "Render_Shaded") {
-    SetShaded();
-  } else if (Name == "Show_Eigenschaften") {
-    const QList<int> sizes = mainSplitter_->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    mainSplitter_->setSizes(Action(Name)->isChecked() ? QList<int>{std::max(total - 250, 0), 250} : QList<int>{total, 0});
-    MainSplitterMoved();
-  } else {
-    return false;
-  }
-  return true;
+void TForm_Main::ShowInspector() {
+  const QList<int> sizes = mainSplitter_->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  mainSplitter_->setSizes(Action("Show_Eigenschaften")->isChecked() ? QList<int>{std::max(total - 250, 0), 250}
+                                                                     : QList<int>{total, 0});
+  MainSplitterMoved();
 }
 
 }  // namespace kelmoria

@@ -116,24 +116,10 @@ void TSalesInterface::LoadBlockFile(const std::string& FileName, TIDs& OldIDs, T
 }
 
 void TSalesInterface::SetShortCuts(bool On) {
-  // German key names, as the host's users know them.
-  static const std::pair<const char*, const char*> keys[] = {
-      {"DateiOeffnen", "Strg+O"},        {"SaveSceneAs", "Umsch+Strg+S"}, {"Rasteranzeigen", "Strg+R"},
-      {"SaveScene", "Strg+S"},           {"RasterFang", "Alt+R"},        {"Delete_Selected", "Entf"},
-      {"Gruppieren", "Strg+G"},          {"Copy_Selected", "Strg+C"},    {"GruppierungAufloesen", "Strg+U"},
-      {"DateiNeu", "Strg+N"},            {"Beenden", "Alt+F4"},          {"Act_Paste", "Strg+V"},
-      {"Homeposition", "Strg+H"},        {"MouseFang", "Strg+F"},        {"ActEinstellungen_2D", "Strg+Alt+P"},
-      {"Drucken", "Strg+P"},             {"Crosshair", "F12"},           {"Undo_Action", "Strg+Z"},
-      {"Zoom_In", "F8"},                 {"Artivon_Open", "F3"},         {"Zoom_Box", "F9"},
-      {"LoadBlock", "Strg+B"},           {"Zoom_Out", "F7"},             {"SaveBlock", "Strg+Alt+B"},
-      {"CenterCam", "F6"},               {"ObjectText", "F11"}};
-  for (const auto& [name, key] : keys) {
-    QAction* a = window_->Action(name);
-    if (!a) continue;
-    QString text = QString::fromUtf8(key);
-    text.replace("Strg", "Ctrl").replace("Umsch", "Shift").replace("Entf", "Del");
-    a->setShortcut(On ? QKeySequence(text, QKeySequence::PortableText) : QKeySequence());
-  }
+  // Every key of the window's table, back as the table gives it.
+  for (const TActionRow& r : window_->Actions().Rows())
+    if (r.Shortcut && *r.Shortcut)
+      window_->Action(r.Name)->setShortcut(On ? QKeySequence(QString::fromLatin1(r.Shortcut)) : QKeySequence());
 }
 
 int TSalesInterface::AddPlane() {

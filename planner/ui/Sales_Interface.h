@@ -58,8 +58,8 @@ class TSalesInterface {
   // document; raises with a German message when it cannot be read.
   void LoadBlockFile(const std::string& FileName, TIDs& OldIDs, TIDs& NewIDs, bool Interactive);
 
-  // The planner's shortcuts on, or all 26 off while the host's
-  // configurator dialog is open.
+  // The planner's shortcuts (the keys of its action table) on, or all off
+  // while the host's configurator dialog is open.
   void SetShortCuts(bool On);
   // A 0.1 m square in the floor plane as a placeholder graphic; its id.
   int AddPlane();

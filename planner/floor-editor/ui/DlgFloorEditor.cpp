@@ -55,26 +55,6 @@ namespace kelmoria {
 
 using namespace gl;
 
-struct TGLFloorEditor::TActionDef {
-  const char* Name;
-  const char* Caption;
-  const char* Hint;  // nullptr: the caption
-  const char* Key;
-  bool Checkable, Checked;
-  // Carried out by this window; the others wait for the drawing and
-  // insertion modes and stay disabled.
-  bool Built;
-  const char* Icon;  // a theme icon, or nullptr
-};
-
-namespace {
-
-constexpr bool kOn = true, kOff = false;
-
-const TGLFloorEditor::TActionDef* Actions(std::size_t& Count);
-
-}  // namespace
-
 TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent, bool Inch)
     : QDialog(Parent), inch_(Inch) {
   setWindowTitle(T("Etagen Editor"));
@@ -296,10 +276,7 @@ void TGLFloorEditor::SetGridSize(int N, float PaperWidth, float PaperHeight) {
   grid_->YSamplingScale.Max = static_cast<float>(N) * PaperHeight;
 }
 
-QAction* TGLFloorEditor::Action(const std::string& Name) const {
-  auto it = actions_.find(Name);
-  return it == actions_.end() ? nullptr : it->second;
-}
+QAction* TGLFloorEditor::Action(const std::string& Name) const { return actions_.Find(Name); }
 
 QMenu* TGLFloorEditor::Menu(const std::string& Caption) const {
   auto it = menus_.find(Caption);
@@ -310,73 +287,145 @@ QString TGLFloorEditor::StatusText(int Panel) const { return panels_[Panel == 0 
 
 // ---- actions
 
-namespace {
-const TGLFloorEditor::TActionDef* Actions(std::size_t& Count) {
-  static const TGLFloorEditor::TActionDef table[] = {
-      {"Act_CloseSave", "Übernehmen && Schließen", "Etage in Planung übernehmen", "", kOff, kOff, kOn, "dialog-ok-apply"},
-      {"Act_CloseCancel", "Schließen", "Änderungen verwerfen", "", kOff, kOff, kOn, "dialog-cancel"},
-      {"Homeposition", "Homeposition", nullptr, "", kOff, kOff, kOn, "go-home"},
-      {"StartWizard", "Etagen-Wizard", "Etagen-Wizard aufrufen", "", kOff, kOff, kOn, "tools-wizard"},
-      {"AddWall60", "6 cm Wand", "6 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
-      {"AddWall115", "11,5 cm Wand", "11,5 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
-      {"AddWall175", "17,5 cm Wand", "17,5 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
-      {"AddWall240", "24 cm Wand", "24 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
-      {"AddWall365", "36,5 cm Wand", "36,5 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
-      {"AddWall480", "48 cm Wand", "48 cm Wand setzen", "", kOn, kOff, kOn, "draw-rectangle"},
-      {"Add_Window", "Fenster setzen", nullptr, "", kOn, kOff, kOn, "window"},
-      {"Add_Door", "Tür setzen", nullptr, "", kOn, kOff, kOn, "draw-halfcircle1"},
-      {"Add_Room", "Raum anlegen", nullptr, "", kOn, kOff, kOn, "draw-polygon"},
-      {"Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
-      {"Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
-      {"Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
-      {"Add_Dimension", "Bemaßung diagonal", "Bemaßung einfügen", "", kOn, kOff, kOn, "measure"},
-      {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", kOff, kOff, kOff, "edit-copy"},
-      {"Delete_Selected", "Löschen", "Selektierte Objekte löschen", "Del", kOff, kOff, kOn, "edit-delete"},
-      {"ShowGrid", "Raster anzeigen", nullptr, "Ctrl+R", kOn, kOn, kOn, "view-grid"},
-      {"RasterFang", "Rasterfang aktiv", nullptr, "Alt+R", kOn, kOn, kOn, "snap-grid-guide-intersections"},
-      {"Act_DrawAngles", "Winkel anzeigen", nullptr, "Ctrl+W", kOn, kOn, kOn, "draw-triangle"},
-      {"ShowqvoScene", "Grafikobjekte anzeigen", "alle Grafikobjekte anzeigen", "", kOn, kOff, kOn, "view-visible"},
-      {"Akt_Objektfang", "Objektfang", nullptr, "Ctrl+F", kOn, kOff, kOn, "snap-nodes-cusp"},
-      {"Undo_Action", "Rückgängig", nullptr, "Ctrl+Z", kOff, kOff, kOn, "edit-undo"},
-      {"RasterAusrichten", "am Raster ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
-      {"OrthoNachRechts", "nach rechts ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
-      {"OrthoNachLinks", "nach links ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
-      {"OrthoNachOben", "nach oben ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
-      {"OrthoNachUnten", "nach unten ausrichten", nullptr, "", kOff, kOff, kOn, nullptr},
-      {"SaveFloor", "Etage in Datei speichern", nullptr, "", kOff, kOff, kOn, "document-save"},
-      {"LoadFloor", "Etage aus Datei laden", nullptr, "", kOff, kOff, kOn, "document-open"},
-      {"ShowRuler", "Lineal", "Lineal anzeigen", "", kOn, kOff, kOn, "tool-measure"},
-  };
-  Count = std::size(table);
-  return table;
-}
-}  // namespace
-
-QAction* TGLFloorEditor::Add(const TActionDef& d) {
-  auto* a = new QAction(T(d.Caption).replace("&&", "&&"), this);
-  a->setObjectName(d.Name);
-  a->setToolTip(T(d.Hint ? d.Hint : d.Caption));
-  a->setStatusTip(a->toolTip());
-  if (*d.Key) {
-    a->setShortcut(QKeySequence(QString::fromLatin1(d.Key)));
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  }
-  a->setCheckable(d.Checkable);
-  a->setChecked(d.Checked);
-  a->setEnabled(d.Built);
-  if (d.Icon) a->setIcon(ThemeIcon({d.Icon}));
-  const std::string name = d.Name;
-  connect(a, &QAction::triggered, this, [this, name] { Execute(name); });
-  actions_[name] = a;
-  order_.push_back(name);
-  addAction(a);
-  return a;
-}
-
 void TGLFloorEditor::CreateActions() {
-  std::size_t n = 0;
-  const TActionDef* table = Actions(n);
-  for (std::size_t i = 0; i < n; ++i) Add(table[i]);
+  const auto invalidate = [this] { viewer_->Invalidate(); };
+  const auto wall = [this](const char* Name, const char* Caption, const char* Hint) {
+    return TActionRow(Name, Caption, Hint, nullptr, "draw-rectangle", [this, Name] { StartWallMode(Name); }, {}, true);
+  };
+  const auto dimension = [this](const char* Name, const char* Caption, const char* Hint, int Kind) {
+    return TActionRow(Name, Caption, Hint, nullptr, "measure",
+                      [this, Name, Kind] {
+                        EndCurrentMode();
+                        ClearSelection();
+                        To2D();
+                        Action(Name)->setChecked(true);
+                        keyTarget_->setCursor(Qt::CrossCursor);
+                        core_->EnterDimensionMode(Kind, std::string(Name) == "Add_Dimension_VH");
+                        if (auto* b = findChild<QToolButton*>("AddDimensionBtn")) b->setDefaultAction(Action(Name));
+                      },
+                      {}, true);
+  };
+  const auto element = [this](bool Door) {
+    return [this, Door] {
+      EndCurrentMode();
+      To2D();
+      StartElementInsertion(Door ? 1 : 0, DefaultElementFile(Door));
+    };
+  };
+  const auto straighten = [this](int Kind) { return [this, Kind] { Straighten(Kind); }; };
+  const bool checkable = true, checked = true;
+  std::vector<TActionRow> rows = {
+      {"Act_CloseSave", "Übernehmen && Schließen", "Etage in Planung übernehmen", nullptr, "dialog-ok-apply",
+       [this] {
+         ClearSelection();
+         core_->History().SetModified(false);
+         done(QDialog::Accepted);
+       }},
+      {"Act_CloseCancel", "Schließen", "Änderungen verwerfen", nullptr, "dialog-cancel",
+       [this] { done(QDialog::Rejected); }},
+      {"Homeposition", "Homeposition", "", nullptr, "go-home",
+       [this] {
+         To2D();
+         homeNeeded_ = true;
+         HomeView();
+       }},
+      {"StartWizard", "Etagen-Wizard", "Etagen-Wizard aufrufen", nullptr, "tools-wizard", [this] { StartWizard(); }},
+      wall("AddWall60", "6 cm Wand", "6 cm Wand setzen"),
+      wall("AddWall115", "11,5 cm Wand", "11,5 cm Wand setzen"),
+      wall("AddWall175", "17,5 cm Wand", "17,5 cm Wand setzen"),
+      wall("AddWall240", "24 cm Wand", "24 cm Wand setzen"),
+      wall("AddWall365", "36,5 cm Wand", "36,5 cm Wand setzen"),
+      wall("AddWall480", "48 cm Wand", "48 cm Wand setzen"),
+      {"Add_Window", "Fenster setzen", "", nullptr, "window", element(false), {}, checkable},
+      {"Add_Door", "Tür setzen", "", nullptr, "draw-halfcircle1", element(true), {}, checkable},
+      {"Add_Room", "Raum anlegen", "", nullptr, "draw-polygon",
+       [this] {
+         EndCurrentMode();
+         ClearSelection();
+         To2D();
+         keyTarget_->setCursor(Qt::CrossCursor);
+         core_->RoomMode = true;
+         Action("Add_Room")->setChecked(true);
+       },
+       {}, checkable},
+      dimension("Add_Dimension_VH", "Bemaßung", "Bemaßung einfügen", 1),
+      dimension("Add_Dimension_H", "Bemaßung horizontal", "horizontale Bemaßung einfügen", 0),
+      dimension("Add_Dimension_V", "Bemaßung vertikal", "vertikale Bemaßung einfügen", 1),
+      dimension("Add_Dimension", "Bemaßung diagonal", "Bemaßung einfügen", 2),
+      // follows the wall-element selection
+      {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", "edit-copy", [this] { CopyElement(); }},
+      {"Delete_Selected", "Löschen", "Selektierte Objekte löschen", "Del", "edit-delete",
+       [=, this] {
+         if (inspector_->Editing()) return;
+         EndCurrentMode();
+         To2D();
+         core_->DeleteSelected();
+         invalidate();
+       }},
+      {"ShowGrid", "Raster anzeigen", "", "Ctrl+R", "view-grid",
+       [=, this] {
+         if (tabs_->currentIndex() == 0) grid_->Visible = Action("ShowGrid")->isChecked();
+         invalidate();
+       },
+       {}, checkable, checked},
+      {"RasterFang", "Rasterfang aktiv", "", "Alt+R", "snap-grid-guide-intersections",
+       [this] { core_->GridSnap = Action("RasterFang")->isChecked(); }, {}, checkable, checked},
+      {"Act_DrawAngles", "Winkel anzeigen", "", "Ctrl+W", "draw-triangle",
+       [=, this] {
+         floor_->DrawAngles = !floor_->DrawAngles;
+         Action("Act_DrawAngles")->setChecked(floor_->DrawAngles);
+         invalidate();
+       },
+       {}, checkable, checked},
+      {"ShowqvoScene", "Grafikobjekte anzeigen", "alle Grafikobjekte anzeigen", nullptr, "view-visible",
+       [=, this] {
+         if (tabs_->currentIndex() == 0) backgroundNode_->Visible = Action("ShowqvoScene")->isChecked();
+         invalidate();
+       },
+       {}, checkable},
+      {"Akt_Objektfang", "Objektfang", "", "Ctrl+F", "snap-nodes-cusp",
+       [=, this] {
+         core_->ObjectSnap = Action("Akt_Objektfang")->isChecked();
+         core_->SnapArrow.Shown = false;
+         invalidate();
+       },
+       {}, checkable},
+      // enabled by the history's state
+      {"Undo_Action", "Rückgängig", "", "Ctrl+Z", "edit-undo",
+       [=, this] {
+         EndCurrentMode();
+         To2D();
+         inspector_->SetManager(nullptr);
+         page_.reset();
+         core_->UndoLast();
+         invalidate();
+       }},
+      {"RasterAusrichten", "am Raster ausrichten", "", nullptr, nullptr,
+       [=, this] {
+         core_->AlignToGrid();
+         invalidate();
+       }},
+      {"OrthoNachRechts", "nach rechts ausrichten", "", nullptr, nullptr, straighten(1)},
+      {"OrthoNachLinks", "nach links ausrichten", "", nullptr, nullptr, straighten(0)},
+      {"OrthoNachOben", "nach oben ausrichten", "", nullptr, nullptr, straighten(2)},
+      {"OrthoNachUnten", "nach unten ausrichten", "", nullptr, nullptr, straighten(3)},
+      {"SaveFloor", "Etage in Datei speichern", "", nullptr, "document-save", [this] { SaveFloor(); }},
+      {"LoadFloor", "Etage aus Datei laden", "", nullptr, "document-open", [this] { LoadFloor(); }},
+      {"ShowRuler", "Lineal", "Lineal anzeigen", nullptr, "tool-measure",
+       [this] {
+         const bool on = Action("ShowRuler")->isChecked() && tabs_->currentIndex() == 0;
+         for (QWidget* r : {rulerCorner_, static_cast<QWidget*>(topRuler_), static_cast<QWidget*>(leftRuler_)})
+           r->setVisible(on);
+         UpdateRulers();
+       },
+       {}, checkable},
+  };
+  TActionLook look;
+  look.Text = [](const char* s) { return T(s); };
+  look.Icon = [](const TActionRow& Row, const QString&) { return Row.Icon ? ThemeIcon({Row.Icon}) : QIcon(); };
+  look.ShortcutContext = Qt::WidgetWithChildrenShortcut;
+  look.StatusTips = true;
+  actions_.Build(this, std::move(rows), std::move(look));
   // "Copy" starts disabled and follows the wall-element selection.
   Action("Copy_Selected")->setEnabled(false);
   Action("Undo_Action")->setEnabled(false);
@@ -520,107 +569,22 @@ void TGLFloorEditor::MoveRoomLabel() {
   viewer_->Invalidate();
 }
 
-void TGLFloorEditor::Execute(const std::string& Name) {
-  if (Name == "Act_CloseSave") {
-    ClearSelection();
-    core_->History().SetModified(false);
-    done(QDialog::Accepted);
-  } else if (Name == "Act_CloseCancel") {
-    done(QDialog::Rejected);
-  } else if (Name == "Homeposition") {
-    To2D();
-    homeNeeded_ = true;
-    HomeView();
-  } else if (Name == "StartWizard") {
-    StartWizard();
-  } else if (Name.rfind("AddWall", 0) == 0) {
-    StartWallMode(Name);
-  } else if (Name == "Copy_Selected") {
-    if (inspector_->Editing()) return;
-    TGLWallElement* selected = core_->SelectedElement;
-    std::unique_ptr<TGLWallElement> copy;
-    if (selected) {
-      copy = std::make_unique<TGLWallElement>(nullptr);
-      copy->Assign(*selected);
-    }
-    EndCurrentMode();
-    To2D();
-    if (!copy) return;
-    const bool door = copy->Mode != 0;
-    core_->CopyTemplate = std::move(copy);
-    Action(door ? "Add_Door" : "Add_Window")->setChecked(true);
-    ClearSelection();
-    keyTarget_->setCursor(Qt::CrossCursor);
-  } else if (Name.rfind("Add_Dimension", 0) == 0) {
-    EndCurrentMode();
-    ClearSelection();
-    To2D();
-    Action(Name)->setChecked(true);
-    keyTarget_->setCursor(Qt::CrossCursor);
-    const int kind = Name == "Add_Dimension_H" ? 0 : Name == "Add_Dimension" ? 2 : 1;
-    core_->EnterDimensionMode(kind, Name == "Add_Dimension_VH");
-    if (auto* b = findChild<QToolButton*>("AddDimensionBtn")) b->setDefaultAction(Action(Name));
-  } else if (Name == "Add_Room") {
-    EndCurrentMode();
-    ClearSelection();
-    To2D();
-    keyTarget_->setCursor(Qt::CrossCursor);
-    core_->RoomMode = true;
-    Action(Name)->setChecked(true);
-  } else if (Name == "Add_Door" || Name == "Add_Window") {
-    EndCurrentMode();
-    To2D();
-    const bool door = Name == "Add_Door";
-    StartElementInsertion(door ? 1 : 0, DefaultElementFile(door));
-  } else if (Name == "Delete_Selected") {
-    if (inspector_->Editing()) return;
-    EndCurrentMode();
-    To2D();
-    core_->DeleteSelected();
-    viewer_->Invalidate();
-  } else if (Name == "ShowGrid") {
-    if (tabs_->currentIndex() == 0) grid_->Visible = Action(Name)->isChecked();
-    viewer_->Invalidate();
-  } else if (Name == "RasterFang") {
-    core_->GridSnap = Action(Name)->isChecked();
-  } else if (Name == "Act_DrawAngles") {
-    floor_->DrawAngles = !floor_->DrawAngles;
-    Action(Name)->setChecked(floor_->DrawAngles);
-    viewer_->Invalidate();
-  } else if (Name == "Akt_Objektfang") {
-    core_->ObjectSnap = Action(Name)->isChecked();
-    core_->SnapArrow.Shown = false;
-    viewer_->Invalidate();
-  } else if (Name == "ShowqvoScene") {
-    if (tabs_->currentIndex() == 0) backgroundNode_->Visible = Action(Name)->isChecked();
-    viewer_->Invalidate();
-  } else if (Name == "Undo_Action") {
-    EndCurrentMode();
-    To2D();
-    inspector_->SetManager(nullptr);
-    page_.reset();
-    core_->UndoLast();
-    viewer_->Invalidate();
-  } else if (Name == "RasterAusrichten") {
-    core_->AlignToGrid();
-    viewer_->Invalidate();
-  } else if (Name == "OrthoNachLinks") {
-    Straighten(0);
-  } else if (Name == "OrthoNachRechts") {
-    Straighten(1);
-  } else if (Name == "OrthoNachOben") {
-    Straighten(2);
-  } else if (Name == "OrthoNachUnten") {
-    Straighten(3);
-  } else if (Name == "ShowRuler") {
-    const bool on = Action(Name)->isChecked() && tabs_->currentIndex() == 0;
-    for (QWidget* r : {rulerCorner_, static_cast<QWidget*>(topRuler_), static_cast<QWidget*>(leftRuler_)}) r->setVisible(on);
-    UpdateRulers();
-  } else if (Name == "SaveFloor") {
-    SaveFloor();
-  } else if (Name == "LoadFloor") {
-    LoadFloor();
+void TGLFloorEditor::CopyElement() {
+  if (inspector_->Editing()) return;
+  TGLWallElement* selected = core_->SelectedElement;
+  std::unique_ptr<TGLWallElement> copy;
+  if (selected) {
+    copy = std::make_unique<TGLWallElement>(nullptr);
+    copy->Assign(*selected);
   }
+  EndCurrentMode();
+  To2D();
+  if (!copy) return;
+  const bool door = copy->Mode != 0;
+  core_->CopyTemplate = std::move(copy);
+  Action(door ? "Add_Door" : "Add_Window")->setChecked(true);
+  ClearSelection();
+  keyTarget_->setCursor(Qt::CrossCursor);
 }
 
 void TGLFloorEditor::Straighten(int Kind) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionTable.h"
 #include "GLScene.h"
 #include "PlanUnderlay.h"
 
@@ -70,7 +71,9 @@ class TGLFloorEditor : public QDialog {
 
   TFloorEditorCore& Core() const { return *core_; }
   QAction* Action(const std::string& Name) const;
-  std::vector<std::string> ActionNames() const { return order_; }
+  std::vector<std::string> ActionNames() const { return actions_.Names(); }
+  // The window's actions, one row each with what it does.
+  const TActionTable& Actions() const { return actions_; }
   QMenuBar* MainMenu() const { return menu_; }
   QMenu* Menu(const std::string& Caption) const;
   QToolBar* ToolBar() const { return toolBar_; }
@@ -118,10 +121,6 @@ class TGLFloorEditor : public QDialog {
  public slots:
   void done(int Result) override;
 
- public:
-  // A row of the action table.
-  struct TActionDef;
-
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
@@ -131,8 +130,8 @@ class TGLFloorEditor : public QDialog {
   void CreateActions();
   void CreateMenus();
   void CreateToolBar(QWidget* Parent);
-  QAction* Add(const TActionDef& Def);
-  void Execute(const std::string& Name);
+  // "Kopieren": the selected window or door becomes the one to insert.
+  void CopyElement();
   void MouseDown(int Button, int Shift, int X, int Y);
   void MouseMove(int Shift, int X, int Y);
   void MouseUp(int Button, int X, int Y);
@@ -176,8 +175,7 @@ class TGLFloorEditor : public QDialog {
   TGLWallElementViewer* elementLibrary_ = nullptr;
   std::string defaultWindow_, defaultDoor_;
   bool inch_;
-  std::map<std::string, QAction*> actions_;
-  std::vector<std::string> order_;
+  TActionTable actions_;
   QMenuBar* menu_ = nullptr;
   std::map<std::string, QMenu*> menus_;
   QMenu* mainPopup_ = nullptr;

@@ -33,68 +33,6 @@ namespace kelmoria {
 
 using namespace gl;
 
-struct TSingleView::TActionDef {
-  const char* Name;
-  const char* Caption;
-  const char* Hint;
-  const char* Key;
-  bool Checkable;
-  bool Built;  // an action whose handling is not here yet stays disabled
-};
-
-namespace {
-
-const TSingleView::TActionDef kActions[] = {
-    {"Delete_Selected", "Löschen", "Selektiertes Objekt löschen", "Del", false, true},
-    {"ActCloseSave", "Übernehmen && Schließen", "Grafik in Planung übernehmen", "", false, true},
-    {"ActCloseCancel", "Schließen", "Änderungen verwerfen", "", false, true},
-    {"BlockImport", "Bauteile importieren", "Bauteile importieren", "", false, true},
-    {"Show_2D", "2D Bauteile anzeigen", "2D Bauteile anzeigen", "", true, true},
-    {"Show_3D", "3D Bauteile anzeigen", "3D Bauteile anzeigen", "", true, true},
-    {"Add_Cube", "Quader", "Quader einfügen", "", false, true},
-    {"Add_Sphere", "Kugel", "Kugel einfügen", "", false, true},
-    {"Add_Cylinder", "Zylinder", "Zylinder einfügen", "", false, true},
-    {"Add_Cone", "Kegel", "Kegel einfügen", "", false, true},
-    {"Add_Plane", "Quadrat", "Quadrat einfügen", "", false, true},
-    {"Add_Circle", "Kreis", "Kreis einfügen", "", false, true},
-    {"Add_Extrusion", "Extruder", "hochgezogenes Polygon einfügen", "", false, true},
-    {"Add_Line", "Linie", "Linie einfügen", "", false, true},
-    {"Add_PolyLine", "Polylinie", "Polylinie einfügen", "", false, true},
-    {"Add_Polygon", "Polygon", "Polygon einfügen", "", false, true},
-    {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", false, true},
-    {"Show_Grid", "Raster anzeigen", "Raster anzeigen", "Ctrl+R", true, true},
-    {"RasterFang", "Rasterfang aktiv", "Rasterfang aktiv", "Alt+R", true, true},
-    {"Akt_MouseFang", "Akt_MouseFang", "", "Ctrl+F", false, true},
-    {"Eigenschaften", "Eigenschaften", "", "", true, true},
-    {"Bauteilliste", "Bauteilliste", "", "", true, true},
-    {"Undo_Action", "Rückgängig", "Rückgängig", "Ctrl+Z", false, true},
-    {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", "", false, true},
-    {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", "", false, true},
-    {"ShowRuler", "Lineal", "Lineal anzeigen", "", true, true},
-    {"LoadBlock", "Block laden", "Block laden", "", false, true},
-    {"BlockExport", "Bauteile exportieren", "Bauteile exportieren", "", false, false},
-    // the context menu of a part
-    {"Farbe", "Farbe Ändern", "", "", false, true},
-    {"Material", "Material Ändern", "", "", false, false},
-    {"Spiegelung", "Spiegelung", "", "", true, true},
-    {"Transparent", "Transparent", "", "", true, true},
-};
-
-// The kinds of new parts: action, kind tag, drawn as a box (else by points).
-struct TAddKind {
-  const char* Action;
-  const char* Kind;
-  bool Box;
-};
-const TAddKind kAddKinds[] = {
-    {"Add_Cube", "TGLCubeEx", true},   {"Add_Sphere", "TGLSphereEx", true}, {"Add_Cylinder", "TGLCylinderEx", true},
-    {"Add_Cone", "TGLConeEx", true},   {"Add_Plane", "Plane", true},        {"Add_Circle", "Circle", true},
-    {"Add_Extrusion", "Extrusion", false}, {"Add_Line", "Line", false},     {"Add_PolyLine", "PolyLine", false},
-    {"Add_Polygon", "Polygone", false},
-};
-
-}  // namespace
-
 TSingleView::TSingleView(TGLSceneManager& Planner, QWidget* Parent, bool Inch)
     : QDialog(Parent), planner_(Planner), model_(Planner, [this, Inch]() -> TGLBaseSceneObject& {
         CreateScene(Inch);
@@ -236,26 +174,164 @@ void TSingleView::CreateScene(bool Inch) {
   }
 }
 
-QAction* TSingleView::Action(const char* Name) const {
-  auto it = actions_.find(Name);
-  return it == actions_.end() ? nullptr : it->second;
-}
+QAction* TSingleView::Action(const char* Name) const { return actions_.Find(Name); }
 
 void TSingleView::CreateActions() {
-  for (const TActionDef& d : kActions) {
-    auto* a = new QAction(T(d.Caption), this);
-    a->setObjectName(d.Name);
-    if (*d.Hint) a->setToolTip(T(d.Hint));
-    if (*d.Key) a->setShortcut(QKeySequence(d.Key));
-    a->setCheckable(d.Checkable);
-    a->setEnabled(d.Built);
-    addAction(a);  // the keys work in the whole window, also those in no menu
-    actions_[d.Name] = a;
-    const std::string name = d.Name;
-    connect(a, &QAction::triggered, this, [this, name] { Run(name); });
-  }
-  for (const char* n : {"Show_2D", "Show_3D", "Show_Grid", "RasterFang", "ShowRuler", "Eigenschaften", "Bauteilliste"})
-    Action(n)->setChecked(true);
+  // a new part of a kind, drawn as a box or by its points
+  const auto add = [this](const char* Name, const char* Caption, const char* Hint, const char* Kind, bool Box) {
+    return TActionRow(Name, Caption, Hint, nullptr, nullptr, [this, Kind, Box] {
+      if (tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
+      model_.ClearSelection();
+      addKind_ = Kind;
+      addingBox_ = Box;
+      objectSnap_ = true;
+      points_.clear();
+    });
+  };
+  const auto part = [this] { return model_.SelectedPart(); };
+  const auto showProxies = [this](bool In2D) {
+    return [this, In2D] {
+      if (TMyGLGraphic* g = model_.Graphic())
+        (In2D ? g->Proxys2D() : g->Proxys3D())->Visible = Action(In2D ? "Show_2D" : "Show_3D")->isChecked();
+    };
+  };
+  const auto loadParts = [this](bool Block) {
+    return [this, Block] {
+      const QString folder =
+          qvoConfig ? QString::fromStdString(Block ? qvoConfig->BlockPfad() : qvoConfig->ImportPfad()) : QString();
+      const QString f = Block ? ChooseOpenFile(T("Block laden"), "QVO-Sales Block (qvvsb) (*.qvvsb)", folder)
+                              : ChooseOpenFile(T("Bauteile importieren"), "3D Studio MAX (3ds) (*.3ds *.3DS)", folder);
+      if (f.isEmpty()) return;
+      if (Block) model_.LoadSalesBlock(f.toStdString());
+      else model_.ImportParts(f.toStdString());
+      CenterCamera();
+      Changed();
+    };
+  };
+  const bool checkable = true, checked = true;
+  std::vector<TActionRow> rows = {
+      {"Delete_Selected", "Löschen", "Selektiertes Objekt löschen", "Del", nullptr,
+       [=, this] {
+         if (!part()) return;
+         model_.DeleteSelected();
+         Changed();
+       }},
+      {"ActCloseSave", "Übernehmen && Schließen", "Grafik in Planung übernehmen", nullptr, nullptr,
+       [this] {
+         model_.Undo.SetModified(false);
+         done(Accepted);
+       }},
+      {"ActCloseCancel", "Schließen", "Änderungen verwerfen", nullptr, nullptr, [this] { done(Rejected); }},
+      {"BlockImport", "Bauteile importieren", "Bauteile importieren", nullptr, nullptr, loadParts(false)},
+      {"Show_2D", "2D Bauteile anzeigen", "2D Bauteile anzeigen", nullptr, nullptr, showProxies(true), {}, checkable,
+       checked},
+      {"Show_3D", "3D Bauteile anzeigen", "3D Bauteile anzeigen", nullptr, nullptr, showProxies(false), {}, checkable,
+       checked},
+      add("Add_Cube", "Quader", "Quader einfügen", "TGLCubeEx", true),
+      add("Add_Sphere", "Kugel", "Kugel einfügen", "TGLSphereEx", true),
+      add("Add_Cylinder", "Zylinder", "Zylinder einfügen", "TGLCylinderEx", true),
+      add("Add_Cone", "Kegel", "Kegel einfügen", "TGLConeEx", true),
+      add("Add_Plane", "Quadrat", "Quadrat einfügen", "Plane", true),
+      add("Add_Circle", "Kreis", "Kreis einfügen", "Circle", true),
+      add("Add_Extrusion", "Extruder", "hochgezogenes Polygon einfügen", "Extrusion", false),
+      add("Add_Line", "Linie", "Linie einfügen", "Line", false),
+      add("Add_PolyLine", "Polylinie", "Polylinie einfügen", "PolyLine", false),
+      add("Add_Polygon", "Polygon", "Polygon einfügen", "Polygone", false),
+      {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", nullptr,
+       [this] {
+         if (model_.CopySelected()) Changed();
+       }},
+      {"Show_Grid", "Raster anzeigen", "Raster anzeigen", "Ctrl+R", nullptr,
+       [this] { grid_->Visible = Action("Show_Grid")->isChecked(); }, {}, checkable, checked},
+      // the check is the switch: placing and dragging read it
+      {"RasterFang", "Rasterfang aktiv", "Rasterfang aktiv", "Alt+R", nullptr, [] {}, {}, checkable, checked},
+      {"Akt_MouseFang", "Akt_MouseFang", nullptr, "Ctrl+F", nullptr,
+       [this] {
+         // Only while a part is drawn on the plan.
+         if (!addKind_.empty() && camera_->CameraStyle == TGLCameraStyle::csOrthogonal && camera_->Tag == 0)
+           objectSnap_ = !objectSnap_;
+         if (!objectSnap_) snapArrow_->Visible = false;
+         ViewChanged();
+       }},
+      {"Eigenschaften", "Eigenschaften", nullptr, nullptr, nullptr,
+       [this] {
+         const int total = mainSplit_->sizes().value(0) + mainSplit_->sizes().value(1);
+         mainSplit_->setSizes(Action("Eigenschaften")->isChecked() ? QList<int>{std::max(total - 260, 0), 260}
+                                                                  : QList<int>{total, 0});
+         PanelsMoved();
+       },
+       {}, checkable, checked},
+      {"Bauteilliste", "Bauteilliste", nullptr, nullptr, nullptr,
+       [this] {
+         QList<int> s = panel_->sizes();
+         const int total = s.value(0) + s.value(1) + s.value(2);
+         s[0] = Action("Bauteilliste")->isChecked() ? total / 2 : 0;
+         s[1] = total - s[0] - s.value(2);
+         panel_->setSizes(s);
+         PanelsMoved();
+       },
+       {}, checkable, checked},
+      {"Undo_Action", "Rückgängig", "Rückgängig", "Ctrl+Z", nullptr,
+       [this] {
+         model_.UndoLast();
+         Changed();
+         CenterCamera();
+       }},
+      {"RasterAusrichten", "am Raster ausrichten", "am Raster ausrichten", nullptr, nullptr, [this] { AlignToGrid(); }},
+      {"Akt_Objektfang", "Akt_Objektfang", "Objektfang", nullptr, nullptr,
+       [this] {
+         if (model_.SnapMode()) return;
+         addKind_.clear();
+         points_.clear();
+         model_.StartSnapMode();
+         viewer_->setCursor(Qt::PointingHandCursor);
+         ViewChanged();
+       }},
+      {"ShowRuler", "Lineal", "Lineal anzeigen", nullptr, nullptr, [this] { UpdateRulers(); }, {}, checkable, checked},
+      {"LoadBlock", "Block laden", "Block laden", nullptr, nullptr, loadParts(true)},
+      // written by the planner's exchange formats when the program has them
+      {"BlockExport", "Bauteile exportieren", "Bauteile exportieren", nullptr, nullptr, [this] { ExportPartsDialog(); },
+       [this] { return bool(Slots.ExportDXF) && bool(Slots.Export3DS); }},
+      // the context menu of a part
+      {"Farbe", "Farbe Ändern", nullptr, nullptr, nullptr,
+       [=, this] {
+         TGLMaterialProxyObject* p = part();
+         if (!p) return;
+         const QColor c = QColorDialog::getColor(Qt::white, this);
+         if (!c.isValid()) return;
+         model_.SetPartColor(*p, {float(c.redF()), float(c.greenF()), float(c.blueF()), 1});
+         Changed();
+       }},
+      {"Material", "Material Ändern", nullptr, nullptr, nullptr, [this] { ChoosePartMaterial(); },
+       [this] { return bool(Slots.ChooseMaterial); }},
+      {"Spiegelung", "Spiegelung", nullptr, nullptr, nullptr,
+       [=, this] {
+         if (TGLMaterialProxyObject* p = part()) {
+           model_.SetPartMirror(*p, Action("Spiegelung")->isChecked());
+           Changed();
+         }
+       },
+       {}, checkable},
+      {"Transparent", "Transparent", nullptr, nullptr, nullptr,
+       [=, this] {
+         if (TGLMaterialProxyObject* p = part()) {
+           model_.SetPartTransparent(*p, Action("Transparent")->isChecked());
+           Changed();
+         }
+       },
+       {}, checkable},
+  };
+  TActionLook look;
+  look.Text = [](const char* s) { return T(s); };
+  look.Run = [this](const std::function<void()>& Handler) {
+    try {
+      Handler();
+    } catch (const std::exception& e) {
+      Ask(QMessageBox::Warning, windowTitle(), QString::fromStdString(e.what()), QMessageBox::Ok);
+      Changed();
+    }
+  };
+  actions_.Build(this, std::move(rows), std::move(look));
 }
 
 void TSingleView::CreateMenus() {
@@ -356,7 +432,8 @@ void TSingleView::SetTab(int Index) {
   Action("ShowRuler")->setEnabled(Index == 0);
   UpdateRulers();
   // New parts are drawn on the floor plan only.
-  for (const TAddKind& k : kAddKinds) Action(k.Action)->setVisible(Index == 0);
+  for (QAction* a : actions_.Actions())
+    if (a->objectName().startsWith("Add_")) a->setVisible(Index == 0);
   viewer_->Invalidate();
 }
 
@@ -410,93 +487,6 @@ void TSingleView::ViewerMouseDown(const TGLMouseEvent& E) {
   } catch (const std::exception& e) {
     points_.clear();
     Ask(QMessageBox::Warning, windowTitle(), QString::fromStdString(e.what()), QMessageBox::Ok);
-  }
-}
-
-void TSingleView::Run(const std::string& Name) {
-  TMyGLGraphic* g = model_.Graphic();
-  TGLMaterialProxyObject* part = model_.SelectedPart();
-  for (const TAddKind& k : kAddKinds)
-    if (Name == k.Action) {
-      if (tabs_->currentIndex() != 0) tabs_->setCurrentIndex(0);
-      model_.ClearSelection();
-      addKind_ = k.Kind;
-      addingBox_ = k.Box;
-      objectSnap_ = true;
-      points_.clear();
-      return;
-    }
-  try {
-    if (RunCommand(Name)) return;
-    if (Name == "ActCloseSave") {
-      model_.Undo.SetModified(false);
-      done(Accepted);
-    } else if (Name == "ActCloseCancel") {
-      done(Rejected);
-    } else if (Name == "Show_2D" || Name == "Show_3D") {
-      if (g) (Name == "Show_2D" ? g->Proxys2D() : g->Proxys3D())->Visible = Action(Name.c_str())->isChecked();
-    } else if (Name == "Akt_MouseFang") {
-      // Only while a part is drawn on the plan.
-      if (!addKind_.empty() && camera_->CameraStyle == TGLCameraStyle::csOrthogonal && camera_->Tag == 0) objectSnap_ = !objectSnap_;
-      if (!objectSnap_) snapArrow_->Visible = false;
-      ViewChanged();
-    } else if (Name == "Akt_Objektfang") {
-      if (model_.SnapMode()) return;
-      addKind_.clear();
-      points_.clear();
-      model_.StartSnapMode();
-      viewer_->setCursor(Qt::PointingHandCursor);
-      ViewChanged();
-    } else if (Name == "ShowRuler") {
-      UpdateRulers();
-    } else if (Name == "Eigenschaften") {
-      const int total = mainSplit_->sizes().value(0) + mainSplit_->sizes().value(1);
-      mainSplit_->setSizes(Action("Eigenschaften")->isChecked() ? QList<int>{std::max(total - 260, 0), 260} : QList<int>{total, 0});
-      PanelsMoved();
-    } else if (Name == "Bauteilliste") {
-      QList<int> s = panel_->sizes();
-      const int total = s.value(0) + s.value(1) + s.value(2);
-      s[0] = Action("Bauteilliste")->isChecked() ? total / 2 : 0;
-      s[1] = total - s[0] - s.value(2);
-      panel_->setSizes(s);
-      PanelsMoved();
-    } else if (Name == "Show_Grid") {
-      grid_->Visible = Action("Show_Grid")->isChecked();
-    } else if (Name == "Copy_Selected") {
-      if (model_.CopySelected()) Changed();
-    } else if (Name == "Delete_Selected") {
-      if (!part) return;
-      model_.DeleteSelected();
-      Changed();
-    } else if (Name == "Undo_Action") {
-      model_.UndoLast();
-      Changed();
-      CenterCamera();
-    } else if (Name == "Farbe" && part) {
-      const QColor c = QColorDialog::getColor(Qt::white, this);
-      if (!c.isValid()) return;
-      model_.SetPartColor(*part, {float(c.redF()), float(c.greenF()), float(c.blueF()), 1});
-      Changed();
-    } else if (Name == "Spiegelung" && part) {
-      model_.SetPartMirror(*part, Action("Spiegelung")->isChecked());
-      Changed();
-    } else if (Name == "Transparent" && part) {
-      model_.SetPartTransparent(*part, Action("Transparent")->isChecked());
-      Changed();
-    } else if (Name == "BlockImport" || Name == "LoadBlock") {
-      const bool block = Name == "LoadBlock";
-      const QString folder = qvoConfig ? QString::fromStdString(block ? qvoConfig->BlockPfad() : qvoConfig->ImportPfad()) : QString();
-      const QString f = block ? ChooseOpenFile(T("Block laden"), "QVO-Sales Block (qvvsb) (*.qvvsb)", folder)
-                              : ChooseOpenFile(T("Bauteile importieren"), "3D Studio MAX (3ds) (*.3ds *.3DS)", folder);
-      if (f.isEmpty()) return;
-      if (block) model_.LoadSalesBlock(f.toStdString());
-      else model_.ImportParts(f.toStdString());
-      CenterCamera();
-      Changed();
-    }
-  } catch (const std::exception& e) {
-    Ask(QMessageBox::Warning, windowTitle(), QString::fromStdString(e.what()), QMessageBox::Ok);
-    Changed();
   }
 }
 

@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "ActionTable.h"
 #include "GLViewer.h"
 
 #include "GLScene.h"
@@ -123,7 +124,8 @@ class TSingleView : public QDialog {
   // a name without extension gets the filter's. False when cancelled.
   bool ExportGraphic(QString File, int Filter);
 
-  struct TActionDef;
+  // The window's actions, one row each with what it does and when.
+  const TActionTable& Actions() const { return actions_; }
 
  protected:
   void done(int Result) override;
@@ -132,9 +134,10 @@ class TSingleView : public QDialog {
   void CreateScene(bool Inch);
   void CreateActions();
   void CreateMenus();
-  void Run(const std::string& Name);
-  // The commands kept in DlgSingleViewCommands.cpp; true when Name was one.
-  bool RunCommand(const std::string& Name);
+  // The commands kept in DlgSingleViewCommands.cpp.
+  void AlignToGrid();
+  void ChoosePartMaterial();
+  void ExportPartsDialog();
   void ViewerPick(const gl::TGLMouseEvent& E);
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void EnableHookedActions();
@@ -169,7 +172,7 @@ class TSingleView : public QDialog {
   gl::TGLDummyCube* target_ = nullptr;
   gl::TGLCamera* camera_ = nullptr;
   TSingleViewModel model_;
-  std::map<std::string, QAction*> actions_;
+  TActionTable actions_;
   QTabBar* tabs_ = nullptr;
   gl::TGLSceneViewerWidget* viewer_ = nullptr;
   TBlockTreeView* blockTree_ = nullptr;

@@ -137,8 +137,8 @@ void TSingleView::EnableHookedActions() {
     inspector_ = Slots.CreateInspector(docks_[1]);
     if (inspector_) docks_[1]->layout()->addWidget(inspector_);
   }
-  Action("Material")->setEnabled(bool(Slots.ChooseMaterial));
-  Action("BlockExport")->setEnabled(bool(Slots.ExportDXF) && bool(Slots.Export3DS));
+  // the material chooser and the export formats come through the slots
+  actions_.Refresh();
 }
 
 bool TSingleView::ExportGraphic(QString File, int Filter) {
@@ -173,41 +173,38 @@ TAffineVector TSingleView::SnapToGrid(const TAffineVector& P) const {
   return s;
 }
 
-bool TSingleView::RunCommand(const std::string& Name) {
+void TSingleView::AlignToGrid() {
+  if (TGLMaterialProxyObject* part = model_.SelectedPart())
+    model_.PlaceSelected(SnapToGrid(part->Position()), _("am Raster ausrichten"));
+  UpdateUndoAction();
+  viewer_->Invalidate();
+}
+
+void TSingleView::ChoosePartMaterial() {
   TGLMaterialProxyObject* part = model_.SelectedPart();
-  if (Name == "RasterAusrichten") {
-    if (part) model_.PlaceSelected(SnapToGrid(part->Position()), _("am Raster ausrichten"));
-    UpdateUndoAction();
-    viewer_->Invalidate();
-    return true;
+  if (!part || !Slots.ChooseMaterial) return;
+  // The edit colour of a selected part must not be taken for its own.
+  model_.ClearSelection();
+  const std::optional<std::string> chosen = Slots.ChooseMaterial(part->UsedMaterialName());
+  if (chosen) model_.SetPartMaterial(*part, *chosen);
+  model_.SelectPart(part);
+  Changed();
+}
+
+void TSingleView::ExportPartsDialog() {
+  if (!Slots.ExportDXF || !Slots.Export3DS) return;
+  const QStringList filters{"AutoCAD (dxf) (*.dxf)", "3D Studio (3ds) (*.3ds)"};
+  int chosen = 0;
+  QString f;
+  if (ChooseSaveFile) {
+    f = ChooseSaveFile(T("Bauteile exportieren"), filters, chosen);
+  } else {
+    const QString folder = qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString();
+    QString selected = filters.front();
+    f = QFileDialog::getSaveFileName(this, T("Bauteile exportieren"), folder, filters.join(";;"), &selected);
+    chosen = std::max<int>(0, static_cast<int>(filters.indexOf(selected)));
   }
-  if (Name == "Material") {
-    if (!part || !Slots.ChooseMaterial) return true;
-    // The edit colour of a selected part must not be taken for its own.
-    model_.ClearSelection();
-    const std::optional<std::string> chosen = Slots.ChooseMaterial(part->UsedMaterialName());
-    if (chosen) model_.SetPartMaterial(*part, *chosen);
-    model_.SelectPart(part);
-    Changed();
-    return true;
-  }
-  if (Name == "BlockExport") {
-    if (!Slots.ExportDXF || !Slots.Export3DS) return true;
-    const QStringList filters{"AutoCAD (dxf) (*.dxf)", "3D Studio (3ds) (*.3ds)"};
-    int chosen = 0;
-    QString f;
-    if (ChooseSaveFile) {
-      f = ChooseSaveFile(T("Bauteile exportieren"), filters, chosen);
-    } else {
-      const QString folder = qvoConfig ? QString::fromStdString(qvoConfig->ImportPfad()) : QString();
-      QString selected = filters.front();
-      f = QFileDialog::getSaveFileName(this, T("Bauteile exportieren"), folder, filters.join(";;"), &selected);
-      chosen = std::max<int>(0, static_cast<int>(filters.indexOf(selected)));
-    }
-    ExportGraphic(f, chosen);
-    return true;
-  }
-  return false;
+  ExportGraphic(f, chosen);
 }
 
 }  // namespace kelmoria

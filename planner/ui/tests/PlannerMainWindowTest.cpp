@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include "ActionTableChecks.h"
 #include "BZip2Streams.h"
 #include "GLBlockPool.h"
 #include "GLFloor.h"
@@ -135,6 +136,38 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
   }
   EXPECT_EQ(w.Action("Add_Polygone")->toolTip(), "Polgon einfügen");
   EXPECT_EQ(w.Action("Zoom_Out")->text(), "Zoom ½");
+}
+
+// Alone and under a host that serves every command, on the plan and in the
+// 3D world, with nothing and with an object selected: an enabled action
+// does something, no key is on two actions (Qt would fire neither), no menu
+// or bar shows one text twice. Under such a host the host's commands are live.
+TEST(PlannerMainWindow, EveryEnabledActionHasAHandlerAndKeysAreUnique) {
+  TNachrichtenManager host;
+  host.OnPaste = host.OnPasteFromClipboard = host.OnNewScene = host.OnSaveScene = host.OnSaveSceneAs = [](void*) {};
+  host.OnCopyToClipboard = [](const TNachrichtenManager::TIDs&, TStream*) {};
+  host.OnInvoiceProperties = host.OnCopyFeatures = host.OnAssignInvoicing = host.OnShowSceneInfo = [](int) {};
+  host.OnApplyFeatures = host.OnDetachInvoicing = [](const TNachrichtenManager::TIDs&) {};
+  for (TNachrichtenManager* messages : {static_cast<TNachrichtenManager*>(nullptr), &host}) {
+    TForm_Main w(messages);
+    w.UpdateHostActions();
+    for (const char* a : {"Act_Paste", "CopyToClipboard", "LoadFromClipboard", "ShowInvoiceProperties", "CopyFeatures",
+                          "ApplyFeatures", "DetachInvoice", "AssignInvoice", "Info"})
+      EXPECT_EQ(w.Action(a)->isEnabled(), messages != nullptr) << a;
+    TMyGLGraphic* cube = w.SceneManager().AddPrimitive("TGLCubeEx", {0, 0, 0}, {1, 1, 1});
+    for (int page : {0, 2})
+      for (bool selected : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "host " << (messages != nullptr) << ", selected " << selected << ", page "
+                                          << page);
+        // the page switch drops the selection
+        w.SetPage(page);
+        if (selected) w.Interactor().SelectObject(cube, gl::TMouseButton::mbLeft, 0, 0, 0);
+        w.UpdateHostActions();
+        w.UpdateEditMenu();
+        EXPECT_EQ(w.Action("SaveBlock")->isEnabled(), selected);
+        EXPECT_EQ(kelmoria::testing::ActionTableFaults(w.Actions(), w), std::vector<std::string>{});
+      }
+  }
 }
 
 TEST(PlannerMainWindow, DrawingsComeInAndGoOutAsDXF) {

@@ -195,8 +195,7 @@ TEST(SalesInterface, ShortCutsOffAndOnAndThePlaceholderPlane) {
   TSalesInterface bridge(nullptr);
   auto& w = bridge.MainWindow();
   bridge.SetShortCuts(false);
-  EXPECT_TRUE(w.Action("DateiOeffnen")->shortcut().isEmpty());
-  EXPECT_TRUE(w.Action("ObjectText")->shortcut().isEmpty());
+  for (const auto& n : w.ActionNames()) EXPECT_TRUE(w.Action(n)->shortcut().isEmpty()) << n;
   bridge.SetShortCuts(true);
   EXPECT_EQ(w.Action("SaveSceneAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
   EXPECT_EQ(w.Action("Delete_Selected")->shortcut(), QKeySequence(Qt::Key_Delete));

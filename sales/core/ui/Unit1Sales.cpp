@@ -19,6 +19,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <type_traits>
+
 #include "AppHooks.h"
 #include "TranslateWidgets.h"
 #include "Translation.h"
@@ -40,54 +42,34 @@ namespace kelmoria {
 
 TForm1Sales* Form1Sales = nullptr;
 
-const std::vector<TSalesActionInfo> SalesActions = {
-    {"A_Home", "Home", -1},
-    {"A_CloseAll", "Alles schließen", -1},
-    {"A_Close", "Beenden", -1},
-    {"A_Adresse", "Adressen", 0},
-    {"A_EditEigeneAdresse", "Eigene Adresse", -1},
-    {"A_Artikel", "Artikel", 0},
-    {"A_Textbausteine", "Textbausteine", 0},
-    {"A_Projekte", "Projekte", 1},
-    {"A_ArchivProjekte", "archivierte Projekte", 1},
-    {"A_Vorgaenge", "Vorgänge", 1},
-    {"A_VorgangNeu", "Neuer Vorgang", 1},
-    {"A_VorgangOeffnen", "Vorgang öffnen", 1},
-    {"A_VorgaengeGlobal", "alle Vorgänge", 1},
-    {"A_ArchivVorgaenge", "archivierte Vorgänge", 1},
-    {"A_Bestellwesen", "Bestellwesen", 1},
-    {"A_Voreinstellungen", "Voreinstellungen", -1},
-    {"A_Notizen", "Notizen", -1},
-    {"A_StornoJournal", "Stornojournal", 3},
-    {"A_ReJournal", "Rechnungsjournal", 3},
-    {"A_Auswertung", "Auswertung", 3},
-    {"A_IBBackup", "Sicherung erstellen", -1},
-    {"A_Raumplanung", "Raumplanung", -1},
-    {"A_BestellwesenBereinigen", "Bestellwesen bereinigen", -1},
-    {"A_Hilfe", "Hilfe", -1},
-    {"A_Info", "Info", -1},
-    {"A_LiveSupport", "Live Support starten", -1},
-};
-
 namespace {
 
 // How the header reads after a view opened.
 enum class THeader { Stammdaten, Extras, VCaption, VP, VPA, VO, VOA };
 
+// A view's action opens the window its slot makes, on its outlook page.
 struct TViewInfo {
   const char* Action;
+  const char* Caption;
+  int Page;  // outlook page index, -1 for none
   THeader Header;
   bool MergeMenu;
 };
 
 constexpr TViewInfo kViews[] = {
-    {"A_Adresse", THeader::Stammdaten, true},      {"A_Artikel", THeader::Stammdaten, true},
-    {"A_Textbausteine", THeader::Stammdaten, false}, {"A_Projekte", THeader::VP, false},
-    {"A_ArchivProjekte", THeader::VPA, false},     {"A_Vorgaenge", THeader::VO, true},
-    {"A_VorgaengeGlobal", THeader::VO, true},      {"A_ArchivVorgaenge", THeader::VOA, false},
-    {"A_Bestellwesen", THeader::VCaption, false},  {"A_StornoJournal", THeader::Extras, false},
-    {"A_ReJournal", THeader::Extras, false},       {"A_Auswertung", THeader::Extras, false},
-    {"A_IBBackup", THeader::Extras, false},
+    {"A_Adresse", "Adressen", 0, THeader::Stammdaten, true},
+    {"A_Artikel", "Artikel", 0, THeader::Stammdaten, true},
+    {"A_Textbausteine", "Textbausteine", 0, THeader::Stammdaten, false},
+    {"A_Projekte", "Projekte", 1, THeader::VP, false},
+    {"A_ArchivProjekte", "archivierte Projekte", 1, THeader::VPA, false},
+    {"A_Vorgaenge", "Vorgänge", 1, THeader::VO, true},
+    {"A_VorgaengeGlobal", "alle Vorgänge", 1, THeader::VO, true},
+    {"A_ArchivVorgaenge", "archivierte Vorgänge", 1, THeader::VOA, false},
+    {"A_Bestellwesen", "Bestellwesen", 1, THeader::VCaption, false},
+    {"A_StornoJournal", "Stornojournal", 3, THeader::Extras, false},
+    {"A_ReJournal", "Rechnungsjournal", 3, THeader::Extras, false},
+    {"A_Auswertung", "Auswertung", 3, THeader::Extras, false},
+    {"A_IBBackup", "Sicherung erstellen", -1, THeader::Extras, false},
 };
 
 const TViewInfo* FindView(const std::string& name) {
@@ -252,15 +234,57 @@ void TForm1Sales::FormCreate() {
   UpdateActions();
 }
 
+// The commands of the window, then one action per view.
 void TForm1Sales::BuildActions() {
-  for (const auto& info : SalesActions) {
-    auto* action = new QAction(QString::fromUtf8(info.Caption), this);
-    action->setObjectName(QString::fromLatin1(info.Name));
-    action->setIcon(SalesActionIcon(action->objectName()));
-    const std::string name = info.Name;
-    connect(action, &QAction::triggered, this, [this, name] { ExecuteAction(name); });
-  }
-  Action("A_LiveSupport")->setShortcut(QKeySequence(Qt::Key_F2));
+  using TCoreSlots = std::remove_reference_t<decltype(CoreSlots())>;
+  // a slot of the core's hooks, called when it is filled
+  const auto call = [](auto TCoreSlots::*Slot, auto... Args) {
+    return [Slot, Args...] {
+      if (CoreSlots().*Slot) (CoreSlots().*Slot)(Args...);
+    };
+  };
+  const auto filled = [](auto TCoreSlots::*Slot) { return [Slot] { return bool(CoreSlots().*Slot); }; };
+  std::vector<TActionRow> rows = {
+      {"A_Home", "Home", nullptr, nullptr, nullptr, [this] { OpenHome(); }},
+      {"A_CloseAll", "Alles schließen", nullptr, nullptr, nullptr, [this] { CloseAll(); }},
+      {"A_Close", "Beenden", nullptr, nullptr, nullptr, [this] { close(); }},
+      {"A_EditEigeneAdresse", "Eigene Adresse", nullptr, nullptr, nullptr, call(&TCoreSlots::EditEigeneAdresse),
+       filled(&TCoreSlots::EditEigeneAdresse)},
+      {"A_VorgangNeu", "Neuer Vorgang", nullptr, nullptr, nullptr, call(&TCoreSlots::NeuerVorgang),
+       filled(&TCoreSlots::NeuerVorgang)},
+      {"A_VorgangOeffnen", "Vorgang öffnen", nullptr, nullptr, nullptr, call(&TCoreSlots::VorgangOeffnen),
+       filled(&TCoreSlots::VorgangOeffnen)},
+      {"A_Voreinstellungen", "Voreinstellungen", nullptr, nullptr, nullptr, call(&TCoreSlots::ShowOptionen, 0),
+       filled(&TCoreSlots::ShowOptionen)},
+      {"A_Notizen", "Notizen", nullptr, nullptr, nullptr, call(&TCoreSlots::ShowNotizen),
+       filled(&TCoreSlots::ShowNotizen)},
+      {"A_Raumplanung", "Raumplanung", nullptr, nullptr, nullptr, call(&TCoreSlots::ShowPlanung),
+       filled(&TCoreSlots::ShowPlanung)},
+      {"A_BestellwesenBereinigen", "Bestellwesen bereinigen", nullptr, nullptr, nullptr,
+       [this] { BestellwesenBereinigen(); }, [this] { return FDMMain != nullptr; }},
+      {"A_Hilfe", "Hilfe", nullptr, nullptr, nullptr, [this] { ShowHelp(); }},
+      {"A_Info", "Info", nullptr, nullptr, nullptr, [this] { ShowInfo(); }},
+      {"A_LiveSupport", "Live Support starten", nullptr, "F2", nullptr,
+       [] {
+         if (qvoConfig) qvoConfig->LiveSupportStarten();
+       }},
+  };
+  for (const TViewInfo& v : kViews)
+    rows.push_back({v.Action, v.Caption, nullptr, nullptr, nullptr, [this, name = std::string(v.Action)] { OpenView(name); },
+                    [name = std::string(v.Action)] { return CoreSlots().Views.count(name) > 0; }});
+  TActionLook look;
+  // captions as written: the window is translated as a whole once made
+  look.Icon = [](const TActionRow& Row, const QString&) { return SalesActionIcon(QString::fromLatin1(Row.Name)); };
+  look.Run = [this](const std::function<void()>& Handler) {
+    try {
+      Handler();
+    } catch (const std::exception& e) {
+      ShowException(e, this);
+    }
+  };
+  // on the menus only, whose keys work while the shell shows
+  look.AddToOwner = false;
+  actions_.Build(this, std::move(rows), std::move(look));
 }
 
 void TForm1Sales::BuildMenu() {
@@ -323,24 +347,11 @@ void TForm1Sales::BuildOutlookBar() {
   }
 }
 
-QAction* TForm1Sales::Action(const char* Name) const {
-  return findChild<QAction*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
-}
+QAction* TForm1Sales::Action(const char* Name) const { return actions_.Find(Name); }
 
 QString TForm1Sales::HeaderText() const { return HeaderLabel->text(); }
 
-void TForm1Sales::UpdateActions() {
-  const auto& hooks = CoreSlots();
-  for (const auto& v : kViews)
-    if (QAction* a = Action(v.Action)) a->setEnabled(hooks.Views.count(v.Action) > 0);
-  Action("A_Voreinstellungen")->setEnabled(bool(hooks.ShowOptionen));
-  Action("A_Notizen")->setEnabled(bool(hooks.ShowNotizen));
-  Action("A_VorgangNeu")->setEnabled(bool(hooks.NeuerVorgang));
-  Action("A_VorgangOeffnen")->setEnabled(bool(hooks.VorgangOeffnen));
-  Action("A_Raumplanung")->setEnabled(bool(hooks.ShowPlanung));
-  Action("A_EditEigeneAdresse")->setEnabled(bool(hooks.EditEigeneAdresse));
-  Action("A_BestellwesenBereinigen")->setEnabled(FDMMain != nullptr);
-}
+void TForm1Sales::UpdateActions() { actions_.Refresh(); }
 
 // ---- start-up ----------------------------------------------------------------
 
@@ -371,7 +382,7 @@ void TForm1Sales::StartUp() {
       StatusPanels[3]->setText(Q(qvoConfig->AktMandant));
       FStarted = true;
       ShowShell();
-      ExecuteAction("A_Home");
+      actions_.Run("A_Home");
       CheckRechnungseinstellung();
     } else {
       const QString title = TranslateQ(QStringLiteral("Planung Kelmoria"));
@@ -482,42 +493,6 @@ void TForm1Sales::Timer1Timer() {
 
 // ---- actions -------------------------------------------------------------------
 
-void TForm1Sales::ExecuteAction(const std::string& Name) {
-  try {
-    if (Name == "A_Home") {
-      OpenHome();
-    } else if (Name == "A_CloseAll") {
-      CloseAll();
-    } else if (Name == "A_Close") {
-      close();
-    } else if (Name == "A_EditEigeneAdresse") {
-      if (CoreSlots().EditEigeneAdresse) CoreSlots().EditEigeneAdresse();
-    } else if (Name == "A_Voreinstellungen") {
-      if (CoreSlots().ShowOptionen) CoreSlots().ShowOptionen(0);
-    } else if (Name == "A_VorgangNeu") {
-      if (CoreSlots().NeuerVorgang) CoreSlots().NeuerVorgang();
-    } else if (Name == "A_VorgangOeffnen") {
-      if (CoreSlots().VorgangOeffnen) CoreSlots().VorgangOeffnen();
-    } else if (Name == "A_Notizen") {
-      if (CoreSlots().ShowNotizen) CoreSlots().ShowNotizen();
-    } else if (Name == "A_Raumplanung") {
-      if (CoreSlots().ShowPlanung) CoreSlots().ShowPlanung();
-    } else if (Name == "A_BestellwesenBereinigen") {
-      BestellwesenBereinigen();
-    } else if (Name == "A_Hilfe") {
-      ShowHelp();
-    } else if (Name == "A_Info") {
-      ShowInfo();
-    } else if (Name == "A_LiveSupport") {
-      if (qvoConfig) qvoConfig->LiveSupportStarten();
-    } else if (FindView(Name)) {
-      OpenView(Name);
-    }
-  } catch (const std::exception& e) {
-    ShowException(e, this);
-  }
-}
-
 void TForm1Sales::OpenHome() {
   if (FBusy) return;
   FBusy = true;
@@ -547,8 +522,7 @@ void TForm1Sales::OpenView(const std::string& Name) {
   FBusy = true;
   try {
     TWaitCursorGuard wait;
-    for (const auto& a : SalesActions)
-      if (Name == a.Name && a.Page >= 0) JvOutlookBar1->setCurrentIndex(a.Page);
+    if (info->Page >= 0) JvOutlookBar1->setCurrentIndex(info->Page);
     MinimizeOrCloseChildren();
     const TSalesView view = factory->second(*this);
     const QString caption = view.Window ? view.Window->windowTitle() : QString();
@@ -605,7 +579,7 @@ void TForm1Sales::BestellwesenBereinigen() {
     FDMMain->BestellwesenBereinigen();
   }
   MessageDlg(TranslateQ(QStringLiteral("Bestellwesen erfolgreich bereinigt.")), TMsgDlgType::mtInformation, mbOK, this);
-  ExecuteAction("A_Home");
+  actions_.Run("A_Home");
 }
 
 void TForm1Sales::ShowInfo() {

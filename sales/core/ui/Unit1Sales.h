@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionTable.h"
 #include "UnitSalesShellHooks.h"
 
 class QAction;
@@ -27,15 +28,6 @@ namespace kelmoria {
 
 class TFormmanager;
 class TFormStartseite;
-
-// One navigation or command action as the window offers it.
-struct TSalesActionInfo {
-  const char* Name;
-  const char* Caption;
-  // outlook page index, -1 for none
-  int Page;
-};
-extern const std::vector<TSalesActionInfo> SalesActions;
 
 inline constexpr const char* kOutlookPages[] = {"Stammdaten", "Projekte/Vorgänge", "Optionen", "Extras"};
 inline constexpr int kReminderIntervalMs = 1000;
@@ -63,6 +55,8 @@ class TForm1Sales : public QMainWindow {
   void UpdateActions();
 
   QAction* Action(const char* Name) const;
+  // Every action of the window, one row each with what it does and when.
+  const TActionTable& Actions() const { return actions_; }
   TFormmanager* Formmanager() const { return FFormmanager.get(); }
   ISalesStartUp* DMMain() const { return FDMMain.get(); }
   bool Busy() const { return FBusy; }
@@ -96,7 +90,6 @@ class TForm1Sales : public QMainWindow {
   void BuildMenu();
   void BuildOutlookBar();
   void ShowShell();
-  void ExecuteAction(const std::string& Name);
   void OpenView(const std::string& Name);
   void OpenHome();
   void CloseAll();
@@ -116,6 +109,7 @@ class TForm1Sales : public QMainWindow {
   std::string FHelpFile;
   std::vector<QPointer<QAction>> FMergedMenus;
   std::vector<QPointer<QAction>> FHiddenByMerge;
+  TActionTable actions_;
 };
 
 // Set while the main window exists.

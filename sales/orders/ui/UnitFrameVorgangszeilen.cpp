@@ -61,93 +61,6 @@ QString Betrag(const Currency& c) { return QLocale().toString(c.ToDouble(), 'f',
 
 const char* const kMime = "application/x-kelmoria-vorgangszeilen";
 
-struct TActionDef {
-  const char* Name;
-  const char* Caption;
-  const char* Hint;  // nullptr: none; "" : the caption
-  const char* Shortcut;
-  const char* Icon;
-  bool Checkable;
-};
-
-// The actions as the form has them (captions, hints, design shortcuts).
-const TActionDef kActions[] = {
-    {"A_New", "Neu", "Neu", "Ctrl+N", "document-new", false},
-    {"A_Open", "Öffnen", "Öffnen", "Ctrl+O", "document-open", false},
-    {"A_Import", "aus Vorgang kopieren", "Vorgangszeilen aus einem anderen Vorgang kopieren.", "Ctrl+I",
-     "document-import", false},
-    {"A_ImportEGR", "Aus pCon importieren ...", nullptr, nullptr, "document-import", false},
-    {"A_Save", "Speichern", "Speichern", "Ctrl+S", "document-save", false},
-    {"A_SaveAs", "Speichern unter...", nullptr, "Shift+Ctrl+S", "document-save-as", false},
-    {"A_PrintLight", "Drucken", "Drucken", "Ctrl+P", "document-print", false},
-    {"A_Print", "Faktura drucken", "Faktura drucken", nullptr, "document-print", false},
-    {"A_PrintBL", "Bestellung drucken", nullptr, nullptr, "document-print", false},
-    {"A_OEXBestellung", "el. Bestellung (OEX)", nullptr, nullptr, "document-send", false},
-    {"A_Close", "Schließen", "Schließen", "Alt+F4", "window-close", false},
-    {"A_Undo", "Rückgängig", nullptr, "Ctrl+Z", "edit-undo", false},
-    {"A_FastCopy", "Kopieren", "Kopieren", "Ctrl+C", "edit-copy", false},
-    {"A_FastPaste", "Einfügen", "Einfügen", "Ctrl+V", "edit-paste", false},
-    {"A_Copy", "in Zwischenablage kopieren", "", nullptr, "edit-copy", false},
-    {"A_Paste", "aus Zwischenablage einfügen", "", nullptr, "edit-paste", false},
-    {"A_Artivon", "Artivon", "Artivon öffnen", "F3", "applications-engineering", false},
-    {"A_Add_Title", "Titel anfügen", "", nullptr, "format-text-bold", false},
-    {"A_Add_Sum", "Zwischensumme anfügen", "", nullptr, "accessories-calculator", false},
-    {"A_Add_Memo", "Memo anfügen", "", nullptr, "text-plain", false},
-    {"A_Add_Text", "Textbaustein anfügen", "", nullptr, "insert-text", false},
-    {"A_Add_Man_Article", "manuellen Artikel anfügen", "", nullptr, "list-add", false},
-    {"A_Add_Stamm_Article", "Stammdatenartikel anfügen", "", nullptr, "list-add", false},
-    {"A_Edit", "Eigenschaften", "Eigenschaften", nullptr, "document-properties", false},
-    {"A_Faktura", "Fakturaeigenschaften", "", nullptr, "document-properties", false},
-    {"A_Kalkulation", "markierte Artikel kalkulieren", "", nullptr, "accessories-calculator", false},
-    {"A_Alternativ", "Alternativ", "Position zur alternativen Position machen.", nullptr, nullptr, true},
-    {"A_Optional", "Optional", "Position zur optionalen Position machen.", nullptr, nullptr, true},
-    {"A_Sonder", "Sonderanfertigung", "Artikel als Sonderanfertigung markieren", nullptr, nullptr, true},
-    {"A_Delete", "Löschen", "markierte Positionen löschen", "Del", "edit-delete", false},
-    {"A_DeleteAll", "Alle löschen", "alle Positionen löschen", nullptr, "edit-clear-all", false},
-    {"A_Move_Up", "nach oben verschieben", "Verschiebt eine Vorgangszeile um ein Position nach oben", nullptr,
-     "go-up", false},
-    {"A_Move_Down", "nach unten verschieben", "Verschiebt eine Vorgangszeile um eine Position nach unten.", nullptr,
-     "go-down", false},
-    {"A_InsertMode", "Anfügemodus", "Anfügemodus", nullptr, "insert-object", true},
-    {"A_SelectAll", "alle Zeilen auswählen", "", "Ctrl+A", "edit-select-all", false},
-    {"A_ShowErloes", "Erlöse anzeigen", nullptr, nullptr, nullptr, true},
-    {"A_ShowMwst", "Gesamt MwSt anzeigen", nullptr, nullptr, nullptr, true},
-    {"A_ShowSumme", "Gesamtsumme anzeigen", nullptr, nullptr, nullptr, true},
-    {"A_ShowPreise", "Preise anzeigen", nullptr, nullptr, nullptr, true},
-    {"A_GLFenster", "3D Bild ändern", "", nullptr, "view-preview", false},
-    {"A_ZeilenHoehe", "Zeilenhöhe", "Zeilenhöhe ändern", nullptr, "format-line-spacing-triple", false},
-    {"A_RefreshSumme", "Zwischensummen aktualisieren", nullptr, nullptr, "view-refresh", false},
-    {"A_ArticleRefresh", "alle Artikel aktualisieren", nullptr, nullptr, "view-refresh", false},
-    {"A_ArticleCheckDialog", "Merkmale kopieren", "Merkmale des markierten Artikels kopieren", nullptr, nullptr,
-     false},
-    {"A_ArticleCopyProfile", "kopierte Merkmale anwenden", "kopierte Merkmale auf markierte Artikel anwenden",
-     nullptr, nullptr, false},
-    {"A_Plausi", "Artikelkonfigurationen prüfen", nullptr, nullptr, nullptr, false},
-    {"A_ArtToStamm", "Artikel in Stammdaten kopieren", nullptr, nullptr, nullptr, false},
-    {"A_DebugFakturaAbtrennen", "Faktura abtrennen", nullptr, nullptr, nullptr, false},
-    {"A_EigeneAdresse", "Eigene Adresse", "Eigene Adresse bearbeiten", nullptr, "go-home", false},
-    {"A_KundenAdresse", "Kundenadresse", "Kundenadresse bearbeiten", nullptr, "contact-new", false},
-    {"A_ChangeKunde", "Kundenadresse wechseln", nullptr, nullptr, nullptr, false},
-    {"A_Vertreter", "Vertreter bearbeiten", nullptr, nullptr, nullptr, false},
-    {"A_VertreterAdd", "Vertreter hinzufügen", nullptr, nullptr, nullptr, false},
-    {"A_VertreterRemove", "Vertreter entfernen", "Vertreter entfernen", nullptr, nullptr, false},
-    {"A_VorgangEdit", "Vorgangsdaten", "Vorgangsdaten bearbeiten", nullptr, "document-edit", false},
-    {"A_Konditionen", "Vorgangskonditionen", "", nullptr, "view-financial-list", false},
-    {"A_Notizen", "Notizen", "Notizen", nullptr, "knotes", false},
-    {"A_Optionen", "Voreinstellungen", "", nullptr, "configure", false},
-    {"A_Hilfe", "Hilfe", nullptr, nullptr, "help-contents", false},
-    {"A_Internet", "www.kelmoria.de", nullptr, nullptr, "internet-web-browser", false},
-    {"A_LiveSupport", "Live Support starten", nullptr, "F2", "help-contextual", false},
-    {"A_InfoService", "Kelmoria Info Service", nullptr, nullptr, nullptr, false},
-    {"A_Newsletter", "Kelmoria Newsletter abonnieren", nullptr, nullptr, nullptr, false},
-};
-
-// The actions whose feature is built elsewhere and not yet there: they stay off.
-bool NichtGebaut(const std::string& name) {
-  static const std::set<std::string> off = {"A_ArtToStamm"};
-  return off.count(name) > 0;
-}
-
 // Several VAT rows in a grid; only the additional discount is edited.
 class TMwstModel : public QAbstractTableModel {
  public:
@@ -555,9 +468,9 @@ TFrameVorgangszeilen::~TFrameVorgangszeilen() {
 bool TFrameVorgangszeilen::SalesMode() const { return !(qvoConfig && qvoConfig->ForceSalesLight); }
 
 QAction* TFrameVorgangszeilen::Action(const std::string& name) const {
-  auto it = actions_.find(name);
-  if (it == actions_.end()) throw std::out_of_range("no action " + name);
-  return it->second;
+  QAction* a = actions_.Find(name);
+  if (!a) throw std::out_of_range("no action " + name);
+  return a;
 }
 
 void TFrameVorgangszeilen::Guarded(const std::function<void()>& work) {
@@ -587,168 +500,258 @@ void TFrameVorgangszeilen::ImportEGR(const std::string& fileName) {
   DMVZDataChange();
 }
 
+// The actions as the form has them (captions, hints, design shortcuts),
+// what each does and when it may be used.
 void TFrameVorgangszeilen::BuildActions() {
-  for (const auto& d : kActions) {
-    auto* a = new QAction(T(d.Caption), this);
-    a->setObjectName(QString::fromLatin1(d.Name));
-    if (d.Hint) a->setToolTip(*d.Hint ? T(d.Hint) : a->text());
-    if (d.Icon) a->setIcon(QIcon::fromTheme(QString::fromLatin1(d.Icon)));
-    a->setCheckable(d.Checkable);
-    if (d.Shortcut) {
-      designShortcuts_[d.Name] = QKeySequence(QString::fromLatin1(d.Shortcut));
-      a->setShortcut(designShortcuts_[d.Name]);
-      a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    addAction(a);
-    actions_[d.Name] = a;
-  }
-  Action("A_ShowMwst")->setChecked(true);
-  Action("A_ShowSumme")->setChecked(true);
-
-  auto on = [this](const char* name, std::function<void()> f) {
-    connect(Action(name), &QAction::triggered, this, [this, f = std::move(f)] { Guarded(f); });
-  };
-  auto raise = [&](const char* name, std::function<void()> TVorgangszeilenEvents::*ev) {
-    on(name, [this, ev] {
+  const auto raise = [this](std::function<void()> TVorgangszeilenEvents::*ev) {
+    return [this, ev] {
       if (Events.*ev) (Events.*ev)();
-    });
+    };
   };
-  raise("A_New", &TVorgangszeilenEvents::OnNewClick);
-  raise("A_Save", &TVorgangszeilenEvents::OnSaveClick);
-  raise("A_SaveAs", &TVorgangszeilenEvents::OnSaveAsClick);
-  raise("A_Close", &TVorgangszeilenEvents::OnExitClick);
-  raise("A_EigeneAdresse", &TVorgangszeilenEvents::OnEigeneAdresseClick);
-  raise("A_KundenAdresse", &TVorgangszeilenEvents::OnKundenAdresseClick);
-  raise("A_ChangeKunde", &TVorgangszeilenEvents::OnChangeKundeClick);
-  raise("A_Vertreter", &TVorgangszeilenEvents::OnVertreterClick);
-  raise("A_VertreterAdd", &TVorgangszeilenEvents::OnVertreterAddClick);
-  raise("A_VertreterRemove", &TVorgangszeilenEvents::OnVertreterRemoveClick);
-  raise("A_VorgangEdit", &TVorgangszeilenEvents::OnVorgangEditClick);
-  raise("A_Konditionen", &TVorgangszeilenEvents::OnKonditionenClick);
-  on("A_Open", [this] {
-    if (Events.OnOpenClick) Events.OnOpenClick("");
-  });
-  on("A_Print", [this] {
-    if (Events.OnPrintClick) Events.OnPrintClick(false);
-  });
-  on("A_PrintBL", [this] {
-    CheckOptionalAlternativ();
-    if (Events.OnPrintClick) Events.OnPrintClick(true);
-  });
-  on("A_PrintLight", [this] {
-    if (SalesMode()) {
+  const auto artikel = [this](void (TFrameVorgangszeilen::*handler)()) {
+    return [this, handler] {
+      if (artikel_) (this->*handler)();
+    };
+  };
+  const auto cur = [this] { return vz_->Current(); };
+  const auto editable = [this] { return !nurLesen_; };
+  const auto editableLine = [=, this] { return editable() && cur(); };
+  const auto editableArticle = [=, this] { return editable() && cur() && cur()->TYP == 0; };
+  const auto configured = [=, this] { return artikel_ && cur() && !cur()->REINIT_STRING.empty(); };
+  const auto inSales = [=, this] { return editable() && SalesMode(); };
+  const auto inPlanning = [=, this] { return editable() && !SalesMode(); };
+  // printing needs the document reports
+  const auto drucken = [this] { return static_cast<bool>(PlanungsSlots().Report) && static_cast<bool>(Events.OnPrintClick); };
+  // the host's editor switches these in its OnUpdateActions
+  const auto hostDecides = [] { return false; };
+  const auto addZeile = [this](const char* a) { return [this, a] { AddZeile(a); }; };
+  const auto toggle = [this](const char* a) { return [this, a] { Toggle(a); }; };
+  std::vector<TActionRow> rows = {
+      {"A_New", "Neu", "Neu", "Ctrl+N", "document-new", raise(&TVorgangszeilenEvents::OnNewClick), inPlanning},
+      {"A_Open", "Öffnen", "Öffnen", "Ctrl+O", "document-open",
+       [this] {
+         if (Events.OnOpenClick) Events.OnOpenClick("");
+       },
+       inPlanning},
+      {"A_Import", "aus Vorgang kopieren", "Vorgangszeilen aus einem anderen Vorgang kopieren.", "Ctrl+I",
+       "document-import",
+       [this] {
+         if (ImportVorgangszeilen(dm_, *vz_, this, RunImport)) {
+           vz_->ReloadLocate("");
+           DMVZDataChange();
+         }
+       },
+       inSales},
+      // the import is one undo step: only with an undo history
+      {"A_ImportEGR", "Aus pCon importieren ...", nullptr, nullptr, "document-import", [this] { ImportEGRDialog(); },
+       [=, this] { return editable() && undo_; }},
+      {"A_Save", "Speichern", "Speichern", "Ctrl+S", "document-save", raise(&TVorgangszeilenEvents::OnSaveClick),
+       editable},
+      {"A_SaveAs", "Speichern unter...", nullptr, "Shift+Ctrl+S", "document-save-as",
+       raise(&TVorgangszeilenEvents::OnSaveAsClick), inPlanning},
+      {"A_PrintLight", "Drucken", "Drucken", "Ctrl+P", "document-print", [this] { PrintLight(); }, drucken},
+      {"A_Print", "Faktura drucken", "Faktura drucken", nullptr, "document-print",
+       [this] {
+         if (Events.OnPrintClick) Events.OnPrintClick(false);
+       },
+       drucken},
+      // the purchase orders per supplier come from the purchase-order reports
+      {"A_PrintBL", "Bestellung drucken", nullptr, nullptr, "document-print",
+       [this] {
+         CheckOptionalAlternativ();
+         if (Events.OnPrintClick) Events.OnPrintClick(true);
+       },
+       [this] { return static_cast<bool>(OrdersSlots().BestellungDrucken) && static_cast<bool>(Events.OnPrintClick); }},
+      {"A_OEXBestellung", "el. Bestellung (OEX)", nullptr, nullptr, "document-send", [this] { vz_->OEXBestellung(); },
+       [] { return static_cast<bool>(PlanungsSlots().ShowOEXExport); }},
+      {"A_Close", "Schließen", "Schließen", "Alt+F4", "window-close", raise(&TVorgangszeilenEvents::OnExitClick)},
+      {"A_Undo", "Rückgängig", nullptr, "Ctrl+Z", "edit-undo",
+       [this] {
+         if (undo_) undo_->Undo();
+         DMVZDataChange();
+       },
+       [=, this] { return editable() && undo_; }},
+      {"A_FastCopy", "Kopieren", "Kopieren", "Ctrl+C", "edit-copy", [this] { FastCopy(); }, editable},
+      {"A_FastPaste", "Einfügen", "Einfügen", "Ctrl+V", "edit-paste",
+       [this] {
+         if (Events.OnFastPasteClick) Events.OnFastPasteClick(0);
+         DMVZDataChange();
+         Reselect(1);
+       },
+       [=, this] { return editable() && Events.OnCanFastPaste && Events.OnCanFastPaste(); }},
+      {"A_Copy", "in Zwischenablage kopieren", "", nullptr, "edit-copy", [this] { CopyToClipboard(); }, editableLine},
+      {"A_Paste", "aus Zwischenablage einfügen", "", nullptr, "edit-paste",
+       [this] {
+         if (Events.OnPasteClick) Events.OnPasteClick(0);
+       },
+       [=, this] { return inPlanning() && vz_->HasZwischenablage() && static_cast<bool>(Events.OnPasteClick); }},
+      {"A_Artivon", "Artivon", "Artivon öffnen", "F3", "applications-engineering",
+       artikel(&TFrameVorgangszeilen::ArtikelEinfuegen), [=, this] { return editable() && artikel_ && !vz_->Lagerbestellung(); }},
+      {"A_Add_Title", "Titel anfügen", "", nullptr, "format-text-bold", addZeile("A_Add_Title"), editable},
+      {"A_Add_Sum", "Zwischensumme anfügen", "", nullptr, "accessories-calculator", addZeile("A_Add_Sum"), editable},
+      {"A_Add_Memo", "Memo anfügen", "", nullptr, "text-plain", addZeile("A_Add_Memo"), editable},
+      {"A_Add_Text", "Textbaustein anfügen", "", nullptr, "insert-text", addZeile("A_Add_Text"), editable},
+      {"A_Add_Man_Article", "manuellen Artikel anfügen", "", nullptr, "list-add", addZeile("A_Add_Man_Article"),
+       [=, this] { return editable() && !vz_->Lagerbestellung(); }},
+      {"A_Add_Stamm_Article", "Stammdatenartikel anfügen", "", nullptr, "list-add", addZeile("A_Add_Stamm_Article"),
+       inSales},
+      {"A_Edit", "Eigenschaften", "Eigenschaften", nullptr, "document-properties", [this] { EditCurrent(); },
+       [=, this] { return cur() != nullptr; }},
+      {"A_Faktura", "Fakturaeigenschaften", "", nullptr, "document-properties",
+       artikel(&TFrameVorgangszeilen::Fakturaeigenschaften), configured},
+      {"A_Kalkulation", "markierte Artikel kalkulieren", "", nullptr, "accessories-calculator", [this] { Kalkulation(); },
+       [=, this] { return editable() && !SelectedRows().empty(); }},
+      {"A_Alternativ", "Alternativ", "Position zur alternativen Position machen.", nullptr, nullptr,
+       toggle("A_Alternativ"), editableArticle, true},
+      {"A_Optional", "Optional", "Position zur optionalen Position machen.", nullptr, nullptr, toggle("A_Optional"),
+       editableArticle, true},
+      {"A_Sonder", "Sonderanfertigung", "Artikel als Sonderanfertigung markieren", nullptr, nullptr, toggle("A_Sonder"),
+       editableArticle, true},
+      {"A_Delete", "Löschen", "markierte Positionen löschen", "Del", "edit-delete", [this] { DeleteSelected(); },
+       editableLine},
+      {"A_DeleteAll", "Alle löschen", "alle Positionen löschen", nullptr, "edit-clear-all", [this] { DeleteAll(); },
+       editableLine},
+      {"A_Move_Up", "nach oben verschieben", "Verschiebt eine Vorgangszeile um ein Position nach oben", nullptr, "go-up",
+       [this] { MoveUp(); }, editableLine},
+      {"A_Move_Down", "nach unten verschieben", "Verschiebt eine Vorgangszeile um eine Position nach unten.", nullptr,
+       "go-down", [this] { MoveDown(); }, editableLine},
+      {"A_InsertMode", "Anfügemodus", "Anfügemodus", nullptr, "insert-object",
+       [this] {
+         const bool c = Action("A_InsertMode")->isChecked();
+         Action("A_InsertMode")->setText(c ? T("Einfügemodus") : T("Anfügemodus"));
+         Action("A_InsertMode")->setToolTip(Action("A_InsertMode")->text());
+         if (qvoConfig) qvoConfig->SetInsertModus(c);
+       },
+       editable, true},
+      {"A_SelectAll", "alle Zeilen auswählen", "", "Ctrl+A", "edit-select-all", [this] { wwDBGrid1->selectAll(); },
+       editable},
+      {"A_ShowErloes", "Erlöse anzeigen", nullptr, nullptr, nullptr, [this] { ShowErloes(); }, {}, true},
+      {"A_ShowMwst", "Gesamt MwSt anzeigen", nullptr, nullptr, nullptr,
+       [this] { PanelMwst->setVisible(Action("A_ShowMwst")->isChecked()); }, {}, true, true},
+      {"A_ShowSumme", "Gesamtsumme anzeigen", nullptr, nullptr, nullptr,
+       [this] { PanelSumme->setVisible(Action("A_ShowSumme")->isChecked()); }, {}, true, true},
+      {"A_ShowPreise", "Preise anzeigen", nullptr, nullptr, nullptr, [this] { ShowPreise(); }, {}, true},
+      {"A_GLFenster", "3D Bild ändern", "", nullptr, "view-preview", [this] { Bild3DAendern(); },
+       [=, this] { return editable() && cur() && cur()->GRAFIK_ID && dynamic_cast<TFrameqvoPlanungBasis*>(planung_); }},
+      {"A_ZeilenHoehe", "Zeilenhöhe", "Zeilenhöhe ändern", nullptr, "format-line-spacing-triple",
+       [this] {
+         rowHeight300_ = !rowHeight300_;
+         const int line = wwDBGrid1->fontMetrics().height();
+         wwDBGrid1->verticalHeader()->setDefaultSectionSize(rowHeight300_ ? 3 * line + 6 : line + 6);
+         wwDBGrid1->horizontalHeader()->setFixedHeight(rowHeight300_ ? 3 * line + 8 : line + 8);
+       }},
+      {"A_RefreshSumme", "Zwischensummen aktualisieren", nullptr, nullptr, "view-refresh", [this] { RefreshSumme(); },
+       editable},
+      {"A_ArticleRefresh", "alle Artikel aktualisieren", nullptr, nullptr, "view-refresh",
+       artikel(&TFrameVorgangszeilen::AlleArtikelAktualisieren), [=, this] { return editable() && artikel_ && cur(); }},
+      {"A_ArticleCheckDialog", "Merkmale kopieren", "Merkmale des markierten Artikels kopieren", nullptr, nullptr,
+       artikel(&TFrameVorgangszeilen::MerkmaleKopieren), [=, this] { return editable() && configured(); }},
+      // only a configured article's manufacturer can hold a copied profile
+      {"A_ArticleCopyProfile", "kopierte Merkmale anwenden", "kopierte Merkmale auf markierte Artikel anwenden", nullptr,
+       nullptr, artikel(&TFrameVorgangszeilen::KopierteMerkmaleAnwenden),
+       [=, this] { return editable() && configured() && artikel_->HasCopyProfil(cur()->HERST_ID); }},
+      {"A_Plausi", "Artikelkonfigurationen prüfen", nullptr, nullptr, nullptr, [this] { ArtikelkonfigurationenPruefen(); }},
+      // its feature is built elsewhere and not yet there
+      {"A_ArtToStamm", "Artikel in Stammdaten kopieren"},
+      {"A_DebugFakturaAbtrennen", "Faktura abtrennen"},
+      {"A_EigeneAdresse", "Eigene Adresse", "Eigene Adresse bearbeiten", nullptr, "go-home",
+       raise(&TVorgangszeilenEvents::OnEigeneAdresseClick)},
+      {"A_KundenAdresse", "Kundenadresse", "Kundenadresse bearbeiten", nullptr, "contact-new",
+       raise(&TVorgangszeilenEvents::OnKundenAdresseClick)},
+      {"A_ChangeKunde", "Kundenadresse wechseln", nullptr, nullptr, nullptr,
+       raise(&TVorgangszeilenEvents::OnChangeKundeClick),
+       [=, this] { return inSales() && static_cast<bool>(Events.OnChangeKundeClick); }},
+      {"A_Vertreter", "Vertreter bearbeiten", nullptr, nullptr, nullptr, raise(&TVorgangszeilenEvents::OnVertreterClick),
+       hostDecides},
+      {"A_VertreterAdd", "Vertreter hinzufügen", nullptr, nullptr, nullptr,
+       raise(&TVorgangszeilenEvents::OnVertreterAddClick), hostDecides},
+      {"A_VertreterRemove", "Vertreter entfernen", "Vertreter entfernen", nullptr, nullptr,
+       raise(&TVorgangszeilenEvents::OnVertreterRemoveClick), hostDecides},
+      {"A_VorgangEdit", "Vorgangsdaten", "Vorgangsdaten bearbeiten", nullptr, "document-edit",
+       raise(&TVorgangszeilenEvents::OnVorgangEditClick)},
+      {"A_Konditionen", "Vorgangskonditionen", "", nullptr, "view-financial-list",
+       raise(&TVorgangszeilenEvents::OnKonditionenClick)},
+      {"A_Notizen", "Notizen", "Notizen", nullptr, "knotes",
+       [this] { ShowNotizen(dm_, projID_, vorgangID_, &vz_->Transaction()); }},
+      {"A_Optionen", "Voreinstellungen", "", nullptr, "configure",
+       [this] {
+         TUID key;
+         ShowOptionen(9, key);
+       }},
+      {"A_Hilfe", "Hilfe", nullptr, nullptr, "help-contents",
+       [this] { OpenUrl(Q(GetProgrammPfad() + "Hilfe/Kelmoria 5 Hilfe.chm")); },
+       [] { return static_cast<bool>(AppHooks().ShellOpen); }},
+      {"A_Internet", "www.kelmoria.de", nullptr, nullptr, "internet-web-browser",
+       [this] { OpenUrl(QString::fromLatin1(InternetAdresse)); }},
+      {"A_LiveSupport", "Live Support starten", nullptr, "F2", "help-contextual",
+       [] {
+         if (qvoConfig) qvoConfig->LiveSupportStarten();
+       },
+       [] { return qvoConfig && qvoConfig->LiveSupportExeExists(); }},
+      {"A_InfoService", "Kelmoria Info Service", nullptr, nullptr, nullptr, [] { ShowInfoService(); }},
+      {"A_Newsletter", "Kelmoria Newsletter abonnieren", nullptr, nullptr, nullptr, [] { ShowNewsletterAnmeldung(); }},
+  };
+  TActionLook look;
+  look.Text = [](const char* s) { return T(s); };
+  look.Run = [this](const std::function<void()>& f) { Guarded(f); };
+  look.ShortcutContext = Qt::WidgetWithChildrenShortcut;
+  actions_.Build(this, std::move(rows), std::move(look));
+}
+
+void TFrameVorgangszeilen::PrintLight() {
+  if (SalesMode()) {
+    Action("A_Print")->trigger();
+    return;
+  }
+  IReportVorgang* r = PlanungsSlots().Report ? PlanungsSlots().Report() : nullptr;
+  if (!r) return;
+  QAction* bestellung = Action("A_PrintBL");
+  switch (r->WaehleDruck(bestellung->isEnabled())) {
+    case IReportVorgang::TDruckWahl::Faktura:
       Action("A_Print")->trigger();
-      return;
-    }
-    IReportVorgang* r = PlanungsSlots().Report ? PlanungsSlots().Report() : nullptr;
-    if (!r) return;
-    QAction* bestellung = Action("A_PrintBL");
-    switch (r->WaehleDruck(bestellung->isEnabled())) {
-      case IReportVorgang::TDruckWahl::Faktura:
-        Action("A_Print")->trigger();
-        break;
-      case IReportVorgang::TDruckWahl::Bestellung:
-        if (bestellung->isEnabled()) bestellung->trigger();
-        break;
-      case IReportVorgang::TDruckWahl::Keine:
-        break;
-    }
-  });
-  on("A_OEXBestellung", [this] { vz_->OEXBestellung(); });
-  on("A_Undo", [this] {
-    if (undo_) undo_->Undo();
-    DMVZDataChange();
-  });
-  on("A_FastCopy", [this] {
-    if (!Events.OnFastCopyClick) return;
-    TWaitCursor wait(vz_->Dialogs());
-    TUIDArray ids;
-    TIntegerDynArray g;
-    Collect(SelectedRows(), ids, g);
-    Reselect(1);
-    if (!ids.empty()) {
-      Events.OnFastCopyClick(ids, g);
-      UpdateActions();
-    }
-  });
-  on("A_FastPaste", [this] {
-    if (Events.OnFastPasteClick) Events.OnFastPasteClick(0);
-    DMVZDataChange();
-    Reselect(1);
-  });
-  on("A_Copy", [this] {
-    if (!Events.OnCopyClick) return;
-    TUIDArray ids;
-    TIntegerDynArray g;
-    Collect(SelectedRows(), ids, g);
-    Reselect(1);
-    db::TBytes stream;
-    Events.OnCopyClick(ids, stream, g);
+      break;
+    case IReportVorgang::TDruckWahl::Bestellung:
+      if (bestellung->isEnabled()) bestellung->trigger();
+      break;
+    case IReportVorgang::TDruckWahl::Keine:
+      break;
+  }
+}
+
+void TFrameVorgangszeilen::FastCopy() {
+  if (!Events.OnFastCopyClick) return;
+  TWaitCursor wait(vz_->Dialogs());
+  TUIDArray ids;
+  TIntegerDynArray g;
+  Collect(SelectedRows(), ids, g);
+  Reselect(1);
+  if (!ids.empty()) {
+    Events.OnFastCopyClick(ids, g);
     UpdateActions();
-  });
-  on("A_Paste", [this] {
-    if (Events.OnPasteClick) Events.OnPasteClick(0);
-  });
-  for (const char* a : {"A_Add_Title", "A_Add_Sum", "A_Add_Memo", "A_Add_Text", "A_Add_Man_Article",
-                        "A_Add_Stamm_Article"})
-    on(a, [this, a] { AddZeile(a); });
-  on("A_Edit", [this] { EditCurrent(); });
-  on("A_GLFenster", [this] { Bild3DAendern(); });
-  on("A_Kalkulation", [this] { Kalkulation(); });
-  on("A_Import", [this] {
-    if (ImportVorgangszeilen(dm_, *vz_, this, RunImport)) {
-      vz_->ReloadLocate("");
-      DMVZDataChange();
-    }
-  });
-  on("A_Plausi", [this] { ArtikelkonfigurationenPruefen(); });
-  BuildArtikelActions();
-  on("A_ImportEGR", [this] {
-    if (!undo_) return;
-    QFileDialog dlg(this, Action("A_ImportEGR")->text());
-    dlg.setObjectName("OpenDialogImportEGR");
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilters({T("OBX-Dateien (*.obx)"), T("OEX-Dateien (*.oex *.xml)")});
-    dlg.setDefaultSuffix(QStringLiteral("obx"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    ImportEGR(dlg.selectedFiles().first().toStdString());
-  });
-  for (const char* a : {"A_Alternativ", "A_Optional", "A_Sonder"}) on(a, [this, a] { Toggle(a); });
-  on("A_Delete", [this] { DeleteSelected(); });
-  on("A_DeleteAll", [this] { DeleteAll(); });
-  on("A_Move_Up", [this] { MoveUp(); });
-  on("A_Move_Down", [this] { MoveDown(); });
-  on("A_InsertMode", [this] {
-    const bool c = Action("A_InsertMode")->isChecked();
-    Action("A_InsertMode")->setText(c ? T("Einfügemodus") : T("Anfügemodus"));
-    Action("A_InsertMode")->setToolTip(Action("A_InsertMode")->text());
-    if (qvoConfig) qvoConfig->SetInsertModus(c);
-  });
-  on("A_SelectAll", [this] { wwDBGrid1->selectAll(); });
-  on("A_ShowErloes", [this] { ShowErloes(); });
-  on("A_ShowPreise", [this] { ShowPreise(); });
-  on("A_ShowMwst", [this] { PanelMwst->setVisible(Action("A_ShowMwst")->isChecked()); });
-  on("A_ShowSumme", [this] { PanelSumme->setVisible(Action("A_ShowSumme")->isChecked()); });
-  on("A_ZeilenHoehe", [this] {
-    rowHeight300_ = !rowHeight300_;
-    const int line = wwDBGrid1->fontMetrics().height();
-    wwDBGrid1->verticalHeader()->setDefaultSectionSize(rowHeight300_ ? 3 * line + 6 : line + 6);
-    wwDBGrid1->horizontalHeader()->setFixedHeight(rowHeight300_ ? 3 * line + 8 : line + 8);
-  });
-  on("A_RefreshSumme", [this] { RefreshSumme(); });
-  on("A_Notizen", [this] { ShowNotizen(dm_, projID_, vorgangID_, &vz_->Transaction()); });
-  on("A_Optionen", [this] {
-    TUID key;
-    ShowOptionen(9, key);
-  });
-  on("A_Hilfe", [this] { OpenUrl(Q(GetProgrammPfad() + "Hilfe/Kelmoria 5 Hilfe.chm")); });
-  on("A_Internet", [this] { OpenUrl(QString::fromLatin1(InternetAdresse)); });
-  on("A_LiveSupport", [] {
-    if (qvoConfig) qvoConfig->LiveSupportStarten();
-  });
-  on("A_InfoService", [] { ShowInfoService(); });
-  on("A_Newsletter", [] { ShowNewsletterAnmeldung(); });
+  }
+}
+
+void TFrameVorgangszeilen::CopyToClipboard() {
+  if (!Events.OnCopyClick) return;
+  TUIDArray ids;
+  TIntegerDynArray g;
+  Collect(SelectedRows(), ids, g);
+  Reselect(1);
+  db::TBytes stream;
+  Events.OnCopyClick(ids, stream, g);
+  UpdateActions();
+}
+
+void TFrameVorgangszeilen::ImportEGRDialog() {
+  if (!undo_) return;
+  QFileDialog dlg(this, Action("A_ImportEGR")->text());
+  dlg.setObjectName("OpenDialogImportEGR");
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFile);
+  dlg.setNameFilters({T("OBX-Dateien (*.obx)"), T("OEX-Dateien (*.oex *.xml)")});
+  dlg.setDefaultSuffix(QStringLiteral("obx"));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+  ImportEGR(dlg.selectedFiles().first().toStdString());
 }
 
 void TFrameVorgangszeilen::BuildMenu() {
@@ -1100,63 +1103,13 @@ void TFrameVorgangszeilen::SetNurLesen(bool nurLesen) {
 void TFrameVorgangszeilen::UpdateActions() {
   const TVZZeile* cur = vz_->Current();
   const bool sales = SalesMode();
-  auto en = [this](const char* name, bool on) { Action(name)->setEnabled(on && !NichtGebaut(name)); };
-  for (auto& [name, a] : actions_) a->setEnabled(false);
-  // 2. always
-  for (const char* a : {"A_Hilfe", "A_Close", "A_ShowErloes", "A_ShowMwst", "A_ShowSumme", "A_ShowPreise",
-                        "A_EigeneAdresse", "A_KundenAdresse", "A_VorgangEdit", "A_Konditionen", "A_Optionen",
-                        "A_ZeilenHoehe", "A_Newsletter", "A_InfoService", "A_Notizen", "A_Plausi", "A_Internet"})
-    en(a, true);
-  // printing needs the document reports
-  const bool drucken = static_cast<bool>(PlanungsSlots().Report) && static_cast<bool>(Events.OnPrintClick);
-  for (const char* a : {"A_Print", "A_PrintLight"}) en(a, drucken);
-  // the purchase orders per supplier come from the purchase-order reports
-  en("A_PrintBL", static_cast<bool>(OrdersSlots().BestellungDrucken) && static_cast<bool>(Events.OnPrintClick));
-  en("A_OEXBestellung", static_cast<bool>(PlanungsSlots().ShowOEXExport));
-  en("A_Hilfe", static_cast<bool>(AppHooks().ShellOpen));
-  en("A_LiveSupport", qvoConfig && qvoConfig->LiveSupportExeExists());
-  en("A_Faktura", artikel_ && cur && !cur->REINIT_STRING.empty());
-  en("A_Edit", cur != nullptr);
-  // 3. only when editable
+  actions_.Refresh();
   if (!nurLesen_) {
-    for (const char* a : {"A_Save", "A_Add_Title", "A_Add_Sum", "A_Add_Memo", "A_Add_Text", "A_SelectAll",
-                          "A_InsertMode", "A_RefreshSumme", "A_FastCopy"})
-      en(a, true);
-    // the import is one undo step: only with an undo history
-    en("A_ImportEGR", undo_ != nullptr);
-    en("A_Undo", undo_ != nullptr);
-    en("A_Kalkulation", !SelectedRows().empty());
-    for (const char* a : {"A_Delete", "A_DeleteAll", "A_Copy", "A_Move_Up", "A_Move_Down"}) en(a, cur != nullptr);
-    en("A_ArticleRefresh", artikel_ && cur);
     const bool artikel = cur && cur->TYP == 0;
-    en("A_Alternativ", artikel);
-    en("A_Optional", artikel);
-    en("A_Sonder", artikel);
     Action("A_Alternativ")->setChecked(artikel && cur->ALTERNATIV == "J");
     Action("A_Optional")->setChecked(artikel && cur->OPTIONAL == "J");
     Action("A_Sonder")->setChecked(artikel && cur->SONDERANFERTIGUNG == "J");
-    en("A_ArticleCheckDialog", artikel_ && cur && !cur->REINIT_STRING.empty());
-    // only a configured article's manufacturer can hold a copied profile
-    en("A_ArticleCopyProfile",
-       artikel_ && cur && !cur->REINIT_STRING.empty() && artikel_->HasCopyProfil(cur->HERST_ID));
-    en("A_Artivon", artikel_ && !vz_->Lagerbestellung());
-    en("A_Add_Man_Article", !vz_->Lagerbestellung());
-    en("A_GLFenster", cur && cur->GRAFIK_ID && dynamic_cast<TFrameqvoPlanungBasis*>(planung_));
-    en("A_FastPaste", Events.OnCanFastPaste && Events.OnCanFastPaste());
-    if (sales) {
-      en("A_Import", true);
-      en("A_ChangeKunde", static_cast<bool>(Events.OnChangeKundeClick));
-      en("A_Add_Text", true);
-      en("A_Add_Stamm_Article", true);
-      en("A_ArtToStamm", artikel);
-    } else {
-      en("A_New", true);
-      en("A_Open", true);
-      en("A_SaveAs", true);
-      en("A_Paste", vz_->HasZwischenablage() && static_cast<bool>(Events.OnPasteClick));
-    }
   }
-  Action("A_DebugFakturaAbtrennen")->setEnabled(false);
   Action("A_DebugFakturaAbtrennen")->setVisible(false);
   // 4. visibility by mode
   for (const char* a : {"A_New", "A_Open", "A_SaveAs", "A_Copy", "A_Paste"}) Action(a)->setVisible(!sales);
@@ -1166,18 +1119,15 @@ void TFrameVorgangszeilen::UpdateActions() {
 }
 
 void TFrameVorgangszeilen::ClearShortCuts() {
-  for (auto& [name, a] : actions_) a->setShortcut(QKeySequence());
+  for (QAction* a : actions_.Actions()) a->setShortcut(QKeySequence());
 }
 
 void TFrameVorgangszeilen::SetShortCuts() {
-  static const std::pair<const char*, const char*> keys[] = {
-      {"A_New", "Ctrl+N"},      {"A_Open", "Ctrl+O"},      {"A_Import", "Ctrl+I"},    {"A_Save", "Ctrl+S"},
-      {"A_Print", "Ctrl+P"},    {"A_Close", "Alt+F4"},     {"A_Artivon", "F3"},       {"A_Delete", "Del"},
-      {"A_SelectAll", "Ctrl+A"}, {"A_FastCopy", "Ctrl+C"}, {"A_FastPaste", "Ctrl+V"}, {"A_Undo", "Ctrl+Z"},
-      {"A_SaveAs", "Shift+Ctrl+S"}, {"A_LiveSupport", "F2"}};
-  // Strg+P now belongs to "Faktura drucken", not to "Drucken"
+  // the design's keys again, but Strg+P now belongs to "Faktura drucken", not to "Drucken"
+  for (const TActionRow& r : actions_.Rows())
+    if (r.Shortcut) Action(r.Name)->setShortcut(QKeySequence(QString::fromLatin1(r.Shortcut)));
+  Action("A_Print")->setShortcut(Action("A_PrintLight")->shortcut());
   Action("A_PrintLight")->setShortcut(QKeySequence());
-  for (const auto& [name, key] : keys) Action(name)->setShortcut(QKeySequence(QString::fromLatin1(key)));
 }
 
 void TFrameVorgangszeilen::CheckOptionalAlternativ() {

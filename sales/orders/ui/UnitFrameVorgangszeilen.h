@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "ActionTable.h"
 #include "UnitDMVZ.h"
 
 class QAction;
@@ -185,7 +186,8 @@ class TFrameVorgangszeilen : public QWidget {
   void ArtikelkonfigurationenPruefen();
 
   QAction* Action(const std::string& name) const;
-  const std::map<std::string, QAction*>& Actions() const { return actions_; }
+  // The frame's actions, one row each with what it does and when.
+  const TActionTable& Actions() const { return actions_; }
 
   TDMVZ& VZ() { return *vz_; }
   TVorgangszeilenEvents Events;
@@ -208,7 +210,10 @@ class TFrameVorgangszeilen : public QWidget {
 
  private:
   void BuildActions();
-  void BuildArtikelActions();
+  void PrintLight();
+  void FastCopy();
+  void CopyToClipboard();
+  void ImportEGRDialog();
   void BuildMenu();
   void BuildToolBar();
   void BuildGrids();
@@ -224,8 +229,7 @@ class TFrameVorgangszeilen : public QWidget {
 
   TDMMain& dm_;
   std::unique_ptr<TDMVZ> vz_;
-  std::map<std::string, QAction*> actions_;
-  std::map<std::string, QKeySequence> designShortcuts_;
+  TActionTable actions_;
   TUID projID_, vorgangID_;
   TUndo* undo_ = nullptr;
   IFrameqvoPlanung* planung_ = nullptr;

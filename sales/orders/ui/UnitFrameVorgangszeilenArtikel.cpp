@@ -61,21 +61,6 @@ void MerkmaleAnwendenAlle(IArtikelPlanung& planung, TDMVZ& vz, const std::vector
 
 void TFrameVorgangszeilen::SetArtikelPlanungDienste(IArtikelPlanung* dienste) { artikel_ = dienste; }
 
-void TFrameVorgangszeilen::BuildArtikelActions() {
-  auto on = [this](const char* name, void (TFrameVorgangszeilen::*handler)()) {
-    connect(Action(name), &QAction::triggered, this, [this, handler] {
-      Guarded([this, handler] {
-        if (artikel_) (this->*handler)();
-      });
-    });
-  };
-  on("A_Artivon", &TFrameVorgangszeilen::ArtikelEinfuegen);
-  on("A_Faktura", &TFrameVorgangszeilen::Fakturaeigenschaften);
-  on("A_ArticleCheckDialog", &TFrameVorgangszeilen::MerkmaleKopieren);
-  on("A_ArticleCopyProfile", &TFrameVorgangszeilen::KopierteMerkmaleAnwenden);
-  on("A_ArticleRefresh", &TFrameVorgangszeilen::AlleArtikelAktualisieren);
-}
-
 void TFrameVorgangszeilen::ArtikelEinfuegen() {
   if (vz_->Lagerbestellung()) return;
   int pos = 0;

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "ActionTableChecks.h"
 #include "DlgFloorEditor.h"
 #include "DlgFloorWizard.h"
 #include "DlgMoveText.h"
@@ -135,6 +136,8 @@ TEST(FloorEditorWindow, EveryActionsStateAsATable) {
     EXPECT_EQ(a->isChecked(), r.Checked);
   }
   for (const auto& n : e.w->ActionNames()) EXPECT_TRUE(listed.count(n)) << n << " has no row";
+  // an enabled action does something; no key on two, no text twice in a menu or the bar
+  EXPECT_EQ(kelmoria::testing::ActionTableFaults(e.w->Actions(), *e.w), std::vector<std::string>{});
   EXPECT_EQ(e.w->Action("AddWall240")->text(), "24 cm Wand");
   EXPECT_EQ(e.w->Action("Delete_Selected")->shortcut(), QKeySequence(Qt::Key_Delete));
   // After a step the undo action names it.

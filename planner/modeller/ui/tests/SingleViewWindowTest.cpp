@@ -19,6 +19,7 @@
 #include <fstream>
 #include <optional>
 
+#include "ActionTableChecks.h"
 #include "DlgBlockTreeView.h"
 #include "DlgNavigation.h"
 #include "DlgSingleView.h"
@@ -278,12 +279,22 @@ TEST_F(SingleViewWindowTest, PartsDrawnOnThePlan) {
       "ActCloseSave");
 }
 
+// Also: an enabled action does something, no key is on two actions, no
+// menu shows one text twice; with the slots given and without.
 TEST_F(SingleViewWindowTest, ActionsWithoutTheirHandlingStayDisabled) {
+  const auto noFaults = [&] {
+    EXPECT_EQ(kelmoria::testing::ActionTableFaults(view.Actions(), view), std::vector<std::string>{});
+  };
   for (const char* n : {"BlockExport", "Material"})
     EXPECT_FALSE(view.Action(n)->isEnabled()) << n;
   for (const char* n : {"Copy_Selected", "Delete_Selected", "BlockImport", "LoadBlock", "ActCloseSave", "Show_Grid"})
     EXPECT_TRUE(view.Action(n)->isEnabled()) << n;
-  Run([&] { EXPECT_FALSE(view.Action("Material")->isEnabled()) << "no chooser given"; }, "ActCloseCancel");
+  Run(
+      [&] {
+        EXPECT_FALSE(view.Action("Material")->isEnabled()) << "no chooser given";
+        noFaults();
+      },
+      "ActCloseCancel");
   view.Slots.ChooseMaterial = [](const std::string&) { return std::nullopt; };
   view.Slots.ExportDXF = [](gl::TGLBaseSceneObject&, const std::string&) { return false; };
   view.Slots.Export3DS = [](gl::TGLBaseSceneObject&, const std::string&) {};
@@ -291,6 +302,7 @@ TEST_F(SingleViewWindowTest, ActionsWithoutTheirHandlingStayDisabled) {
       [&] {
         EXPECT_TRUE(view.Action("Material")->isEnabled());
         EXPECT_TRUE(view.Action("BlockExport")->isEnabled());
+        noFaults();
       },
       "ActCloseCancel");
 }

@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 
+#include "ActionTableChecks.h"
 #include "IconTheme.h"
 #include "MissingDependency.h"
 #include "ShellTestHelpers.h"
@@ -293,7 +294,7 @@ TEST_F(MainWindowTest, ReminderOpensTheNewsletterOnlyWhenNeverOffered) {
 TEST_F(MainWindowTest, ActionsCaptionsAndWhatIsThere) {
   Create();
   std::set<std::string> names;
-  for (const auto& a : SalesActions) {
+  for (const auto& a : window->Actions().Rows()) {
     QAction* action = window->Action(a.Name);
     ASSERT_TRUE(action) << a.Name;
     EXPECT_EQ(action->text().toStdString(), a.Caption);
@@ -310,6 +311,23 @@ TEST_F(MainWindowTest, ActionsCaptionsAndWhatIsThere) {
   EXPECT_FALSE(window->Action("A_LiveSupport")->isVisible()) << "no remote-support client installed";
 }
 
+// With no part there and with every part there, an enabled action of the
+// shell does something, and no key or menu entry is there twice; with
+// every part there every action is usable.
+TEST_F(MainWindowTest, EveryEnabledActionHasAHandlerAndNoEntryTwice) {
+  Create();
+  EXPECT_EQ(kt::ActionTableFaults(window->Actions(), *window), std::vector<std::string>{});
+  for (const auto& r : window->Actions().Rows()) CoreSlots().Views[r.Name] = [](TForm1Sales&) { return TSalesView{}; };
+  auto& hooks = CoreSlots();
+  hooks.ShowOptionen = [](int) {};
+  hooks.ShowNotizen = hooks.NeuerVorgang = hooks.VorgangOeffnen = hooks.ShowPlanung = hooks.EditEigeneAdresse = [] {};
+  window->UpdateActions();
+  // a hidden action is never enabled: the remote-support client is not installed here
+  for (const auto& r : window->Actions().Rows())
+    EXPECT_EQ(window->Action(r.Name)->isEnabled(), window->Action(r.Name)->isVisible()) << r.Name;
+  EXPECT_EQ(kt::ActionTableFaults(window->Actions(), *window), std::vector<std::string>{});
+}
+
 // Actions, menus and outlook buttons carry the theme's pictures; the
 // one the theme lacks comes from the program's resources.
 TEST_F(MainWindowTest, ActionsMenusAndButtonsShowIcons) {
@@ -322,7 +340,7 @@ TEST_F(MainWindowTest, ActionsMenusAndButtonsShowIcons) {
         if (qAlpha(image.pixel(x, y)) > 0) return true;
     return false;
   };
-  for (const auto& a : SalesActions) {
+  for (const auto& a : window->Actions().Rows()) {
     QAction* action = window->Action(a.Name);
     EXPECT_TRUE(painted(action->icon())) << a.Name;
   }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
+#include "ActionTableChecks.h"
 #include "SalesOrdersSlots.h"
 #include "UiTestSupport.h"
 #include "UnitAdressSuche.h"
@@ -308,6 +309,39 @@ TEST_F(LinePageTest, EnablingMatrixByReadOnlyModeAndLineKind) {
   frame_->VZ().RefreshLocatePosition("", "");
   frame_->UpdateActions();
   EXPECT_EQ(Enabled(watch), "A_Save A_Add_Stamm_Article A_Notizen A_VorgangEdit A_Internet ");
+}
+
+// Whatever the mode, an enabled action of the line page does something;
+// no key serves two of them (Qt would fire neither), no menu or the bar
+// shows one text twice. The editor's keys replace the design's.
+TEST_F(LinePageTest, EveryEnabledActionHasAHandlerAndKeysAreUnique) {
+  Select(Add("a1"));
+  for (bool editorKeys : {false, true}) {
+    if (editorKeys) {
+      // the planner's page took the keys; back on the lines the editor's come
+      frame_->ClearShortCuts();
+      frame_->SetShortCuts();
+      EXPECT_EQ(frame_->Action("A_Print")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+      EXPECT_TRUE(frame_->Action("A_PrintLight")->shortcut().isEmpty());
+      EXPECT_EQ(frame_->Action("A_Delete")->shortcut(), QKeySequence(Qt::Key_Delete));
+      EXPECT_EQ(frame_->Action("A_SaveAs")->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+S")));
+    }
+    for (bool planung : {false, true})
+      for (bool nurLesen : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "editor keys " << editorKeys << ", planning " << planung << ", read-only "
+                                        << nurLesen);
+        qvoConfig->ForceSalesLight = planung;
+        frame_->SetNurLesen(nurLesen);
+        frame_->UpdateActions();
+        EXPECT_EQ(kelmoria::testing::ActionTableFaults(frame_->Actions(), *frame_), std::vector<std::string>{});
+      }
+  }
+  // the part not there yet stays off even for an article line
+  qvoConfig->ForceSalesLight = false;
+  frame_->SetNurLesen(false);
+  frame_->UpdateActions();
+  EXPECT_FALSE(frame_->Action("A_ArtToStamm")->isEnabled());
+  EXPECT_FALSE(frame_->Actions().Row("A_ArtToStamm")->Handler);
 }
 
 // With the document reports there the customer's print is offered; the
