@@ -1,7 +1,11 @@
 #include "DemoCatalogue.h"
 
+#include <jpeglib.h>
 #include <unistd.h>
 #include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <array>
@@ -71,15 +75,16 @@ void PngChunk(std::string& out, const char* type, const std::string& data) {
 }
 
 struct TColumn {
-  std::string Name, Kind;  // Kind: "", "bz", "bin", "pic"
+  std::string Name, Kind;  // Kind: "", "bz", "bin", "pic", "jpg"
 };
 
 db::TValue Cell(const fs::path& source, const TColumn& column, const std::string& cell) {
   if (cell.empty()) return db::TValue{};
   std::string text = cell == "\"\"" ? std::string() : cell;
-  if (column.Kind == "pic") {
-    const std::string png = PictureToPng(ReadText(Inside(source, text)));
-    return db::TBytes(png.begin(), png.end());
+  if (column.Kind == "pic" || column.Kind == "jpg") {
+    const std::string picture = ReadText(Inside(source, text));
+    const std::string bytes = column.Kind == "pic" ? PictureToPng(picture) : PictureToJpeg(picture);
+    return db::TBytes(bytes.begin(), bytes.end());
   }
   if (!text.empty() && text[0] == '@') text = ReadText(Inside(source, text.substr(1)));
   if (column.Kind == "bz") text = db::CompressedCp1252(text);
@@ -136,7 +141,14 @@ std::map<std::string, std::string> ManufacturerHeader(const fs::path& source) {
 
 }  // namespace
 
-std::string PictureToPng(const std::string& aPicture) {
+namespace {
+
+struct TRgbPicture {
+  std::uint32_t Width = 0, Height = 0;
+  std::string Rows;  // 3 bytes a pixel, row after row
+};
+
+TRgbPicture ReadPicture(const std::string& aPicture) {
   std::map<char, std::array<unsigned char, 3>> palette;
   int scale = 1;
   std::vector<std::string> rows;
@@ -161,22 +173,35 @@ std::string PictureToPng(const std::string& aPicture) {
   if (rows.empty()) throw std::runtime_error("Bilddatei ohne Zeilen.");
   std::size_t width = 0;
   for (const auto& r : rows) width = std::max(width, r.size());
-  const std::uint32_t w = static_cast<std::uint32_t>(width * scale), h = static_cast<std::uint32_t>(rows.size() * scale);
-  std::string raw;
+  TRgbPicture out;
+  out.Width = static_cast<std::uint32_t>(width * scale);
+  out.Height = static_cast<std::uint32_t>(rows.size() * scale);
   for (const auto& r : rows) {
-    std::string line(1, '\0');
+    std::string line;
     for (std::size_t x = 0; x < width; ++x) {
       const char c = x < r.size() ? r[x] : ' ';
       const auto it = palette.find(c);
       if (it == palette.end()) throw std::runtime_error(std::string("Bilddatei: Zeichen '") + c + "' ohne Farbe.");
       for (int i = 0; i < scale; ++i) line.append(reinterpret_cast<const char*>(it->second.data()), 3);
     }
-    for (int i = 0; i < scale; ++i) raw += line;
+    for (int i = 0; i < scale; ++i) out.Rows += line;
   }
+  return out;
+}
+
+void JpegError(j_common_ptr) { throw std::runtime_error("JPEG-Kodierung fehlgeschlagen"); }
+
+}  // namespace
+
+std::string PictureToPng(const std::string& aPicture) {
+  const TRgbPicture pic = ReadPicture(aPicture);
+  std::string raw;
+  const std::size_t stride = static_cast<std::size_t>(pic.Width) * 3;
+  for (std::uint32_t y = 0; y < pic.Height; ++y) raw += '\0' + pic.Rows.substr(y * stride, stride);
   std::string png = "\x89PNG\r\n\x1a\n";
   std::string ihdr;
-  PutBE32(ihdr, w);
-  PutBE32(ihdr, h);
+  PutBE32(ihdr, pic.Width);
+  PutBE32(ihdr, pic.Height);
   ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB
   PngChunk(png, "IHDR", ihdr);
   uLongf len = compressBound(raw.size());
@@ -187,6 +212,42 @@ std::string PictureToPng(const std::string& aPicture) {
   PngChunk(png, "IDAT", z);
   PngChunk(png, "IEND", "");
   return png;
+}
+
+std::string PictureToJpeg(const std::string& aPicture) {
+  const TRgbPicture pic = ReadPicture(aPicture);
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  err.error_exit = JpegError;
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  std::string out;
+  try {
+    jpeg_mem_dest(&c, &buf, &size);
+    c.image_width = pic.Width;
+    c.image_height = pic.Height;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 92, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    const std::size_t stride = static_cast<std::size_t>(pic.Width) * 3;
+    for (std::uint32_t y = 0; y < pic.Height; ++y) {
+      JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(pic.Rows.data() + y * stride));
+      jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    out.assign(reinterpret_cast<char*>(buf), size);
+  } catch (...) {
+    jpeg_destroy_compress(&c);
+    std::free(buf);
+    throw;
+  }
+  jpeg_destroy_compress(&c);
+  std::free(buf);
+  return out;
 }
 
 void BuildDemoCatalogueDatabase(const fs::path& aSource, const fs::path& aDatabase) {

@@ -10,7 +10,8 @@
 // "@file" the text of a file of the folder. A column name may carry a
 // kind: "NAME:bz" stores the text compressed as bzip2 of Windows-1252 (as
 // relations and prices are kept), "NAME:bin" its bytes, "NAME:pic" the PNG
-// drawn from the picture file the cell names (see PictureToPng).
+// and "NAME:jpg" the JPEG drawn from the picture file the cell names (see
+// PictureToPng).
 // manufacturer.txt gives the package header: lines "key=value" with
 // Kuerzel, Hersteller, FOS and Version (dd.mm.yyyy).
 
@@ -31,5 +32,6 @@ void WriteDemoCataloguePackage(const std::filesystem::path& aSource, const std::
 // an optional "scale N", a blank line, then the rows of characters; each
 // character becomes N x N pixels. Returns the PNG bytes.
 std::string PictureToPng(const std::string& aPicture);
+std::string PictureToJpeg(const std::string& aPicture);
 
 }  // namespace kelmoria::datamanager

@@ -52,7 +52,8 @@ TEST(DemoCatalogueTest, TheShippedSourcesInstallAsTheManufacturerVarda) {
       {"select count(distinct LANGUAGE) from ARTSHORTTEXT2", "2"},
       // compressed and picture columns are stored as bytes, not as the file names
       {"select count(*) from PRICE_XML where octet_length(XML) > 50", "3"},
-      {"select count(*) from XCF_RESOURCE where substring(RESOURCE_BIN from 2 for 3) = 'PNG'", "6"},
+      {"select count(*) from XCF_RESOURCE where substring(RESOURCE_BIN from 2 for 3) = 'PNG'", "9"},
+      {"select count(*) from MANUFACTURER where substring(LOGO_BIN from 7 for 4) = 'JFIF'", "1"},
       {"select PCXML not like '@%' from PROPCLASS where NAME = 'TISCH'", "true"},
   };
   for (const auto& r : rows) EXPECT_EQ(Scalar(db, r.sql), r.expected) << r.sql;
