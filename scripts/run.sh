@@ -36,9 +36,20 @@ if [ -z "$list" ] || { [ "${list#*:}" = "$list" ] && [ ! -f "$list" ]; }; then
 fi
 # The data manager installs manufacturers' data into the data folder; the
 # demo installation gets one of its own when none is set.
+demodata="${XDG_DATA_HOME:-$HOME/.local/share}/kelmoria5/demo/daten"
 datafolder="$(registered_value Datenpfad || true)"
 if [ -z "$datafolder" ]; then
-  "$build/bin/kelmoria-db" set-data-folder "${XDG_DATA_HOME:-$HOME/.local/share}/kelmoria5/demo/daten"
+  "$build/bin/kelmoria-db" set-data-folder "$demodata"
+  datafolder="$demodata"
+fi
+# The demo data folder gets the demo manufacturer's catalogue (Varda, from
+# data-manager/demo/catalogue), packed by our own tools and installed the
+# way the data manager installs any package. A folder of the dealer's own
+# is left alone.
+if [ "$datafolder" = "$demodata" ] && [ ! -f "$demodata/ocd/varda.fdb" ]; then
+  mkdir -p "$build/demo-catalogue"
+  "$build/bin/kelmoria-db" create-demo-catalogue "$here/data-manager/demo/catalogue" "$build/demo-catalogue/varda.ocd"
+  "$build/bin/kelmoria-db" install-package "$build/demo-catalogue/varda.ocd"
 fi
 # The planning-only mode (scripts/run.sh -planung) has a database of its
 # own; the demo installation gets one when none is registered.

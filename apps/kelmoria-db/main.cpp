@@ -2,6 +2,8 @@
 // installation from the schema built into the program, and registers the
 // tenant list in the machine-wide settings.
 
+#include "DemoCatalogue.h"
+#include "PackageInstall.h"
 #include "Registry.h"
 #include "TenantSchema.h"
 
@@ -25,6 +27,8 @@ void Usage() {
                "  kelmoria-db register LISTE    (trägt auch den Programmordner ein)\n"
                "  kelmoria-db set-data-folder ORDNER    (Datenordner der Herstellerdaten, legt fos und ocd an)\n"
                "  kelmoria-db create-planning MANDANT    (Datenbank des Planungsmodus, wird eingetragen)\n"
+               "  kelmoria-db create-demo-catalogue QUELLE PAKET    (Katalogpaket des Demo-Herstellers aus seinen Quelldaten)\n"
+               "  kelmoria-db install-package PAKET    (installiert ein Datenpaket in den eingetragenen Datenordner)\n"
                "LISTE und MANDANT sind Verbindungen zu Firebird-Datenbanken: ein Dateipfad für die\n"
                "eingebettete Datenbank oder \"Server:Pfad\". Für einen Server werden die Anmeldung des\n"
                "Serveradministrators aus ISC_USER und ISC_PASSWORD gelesen.\n";
@@ -92,6 +96,24 @@ std::string Absolute(const std::string& connection) {
   return std::filesystem::absolute(connection).lexically_normal().string();
 }
 
+// Installs one package into the registered data folder the way the data
+// manager's compact installation does.
+void InstallPackage(const std::string& package) {
+  const std::string folder = ReadMachineString("Datenpfad");
+  if (folder.empty()) throw std::runtime_error("Es ist kein Datenordner eingetragen (set-data-folder).");
+  kelmoria::datamanager::TInstallList list;
+  list.Init(package, folder);
+  bool found = false;
+  for (std::size_t i = 0; i < list.Rows().size(); ++i) {
+    const bool it = list.Rows()[i].Row.Pfad == package;
+    list.SetChecked(i, it);
+    found = found || it;
+  }
+  if (!found) throw std::runtime_error("Das Datenpaket " + package + " wurde nicht gefunden.");
+  const auto failures = list.InstallChecked();
+  if (!failures.empty()) throw std::runtime_error(failures.front());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +141,12 @@ int main(int argc, char** argv) {
     } else if (cmd == "create-planning" && args.size() == 2) {
       CreatePlanning(args[1]);
       std::cout << "Planungsdatenbank " << args[1] << " angelegt und eingetragen.\n";
+    } else if (cmd == "create-demo-catalogue" && args.size() == 3) {
+      kelmoria::datamanager::WriteDemoCataloguePackage(args[1], args[2]);
+      std::cout << "Katalogpaket " << args[2] << " geschrieben.\n";
+    } else if (cmd == "install-package" && args.size() == 2) {
+      InstallPackage(args[1]);
+      std::cout << "Datenpaket " << args[1] << " installiert.\n";
     } else {
       Usage();
       return 2;

@@ -84,8 +84,9 @@ void HandOverPicture(TCustomNode* aNode, TImageList* aImageList, const QByteArra
     AddBitmapToImageList(aImageList, aNode->ImageListID(), picture, true);
 }
 
-TArtivonBitmapThread::TArtivonBitmapThread(TCustomNode* ANode, TImageList* AImageList)
-    : FNode(ANode), FImageList(AImageList), fThread([this] { Execute(); }) {}
+TArtivonBitmapThread::TArtivonBitmapThread(TCustomNode* ANode, TImageList* AImageList,
+                                           std::function<void(TCustomNode*)> AHandedOver)
+    : FNode(ANode), FImageList(AImageList), FHandedOver(std::move(AHandedOver)), fThread([this] { Execute(); }) {}
 
 TArtivonBitmapThread::~TArtivonBitmapThread() {
   Terminate();
@@ -104,10 +105,13 @@ void TArtivonBitmapThread::Execute() {
       if (bmp.isEmpty()) continue;
       std::weak_ptr<int> alive = fAlive;
       TImageList* list = FImageList;
+      auto handedOver = FHandedOver;
       QMetaObject::invokeMethod(
           QCoreApplication::instance(),
-          [alive, c, list, bmp] {
-            if (alive.lock()) HandOverPicture(c, list, bmp);
+          [alive, c, list, bmp, handedOver] {
+            if (!alive.lock()) return;
+            HandOverPicture(c, list, bmp);
+            if (handedOver) handedOver(c);
           },
           Qt::QueuedConnection);
     }

@@ -5,6 +5,7 @@
 // the level they were loaded for still stands.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -18,8 +19,11 @@ class TCustomNode;
 
 class TArtivonBitmapThread {
  public:
-  // Starts at once over the children of ANode.
-  TArtivonBitmapThread(TCustomNode* ANode, TImageList* AImageList);
+  // Starts at once over the children of ANode. AHandedOver is told on the
+  // main thread of each node whose picture reached the image list, so that
+  // views holding copies of the list's pictures can take the new one.
+  TArtivonBitmapThread(TCustomNode* ANode, TImageList* AImageList,
+                       std::function<void(TCustomNode*)> AHandedOver = {});
   // Stops and waits; hand-overs still queued are dropped.
   ~TArtivonBitmapThread();
   TArtivonBitmapThread(const TArtivonBitmapThread&) = delete;
@@ -38,6 +42,7 @@ class TArtivonBitmapThread {
 
   TCustomNode* FNode;
   TImageList* FImageList;
+  std::function<void(TCustomNode*)> FHandedOver;
   std::atomic<bool> fTerminated{false};
   std::atomic<bool> fRunning{true};
   // alive while the level stands; a queued hand-over checks it first

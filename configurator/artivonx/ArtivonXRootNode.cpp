@@ -97,7 +97,9 @@ void TRootNode::Select(TCustomNode* ANode) {
     if (OnArticleSelectionChange) OnArticleSelectionChange(FSelectedArticle);
   }
   if (FImageListCurrent && FSelectedNode)
-    FBitmapThreadX = std::make_unique<TArtivonBitmapThread>(FSelectedNode, FImageListCurrent);
+    FBitmapThreadX = std::make_unique<TArtivonBitmapThread>(FSelectedNode, FImageListCurrent, [this](TCustomNode* n) {
+      if (OnNodePicture) OnNodePicture(n);
+    });
 }
 
 void TRootNode::SetPrevLevel() {

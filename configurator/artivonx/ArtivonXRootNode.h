@@ -92,6 +92,8 @@ class TRootNode final : public TCustomNode {
 
   std::function<void(TCustomNode* Sender, bool Logic)> OnGotoNode;
   std::function<void(TCustomArticleNode* Sender)> OnArticleSelectionChange;
+  // A child of the selected level got its picture in the current image list.
+  std::function<void(TCustomNode* Node)> OnNodePicture;
   TNotifyEvent2 OnArticleGraphicChange;
   // A picture of the current article from the host, of the given width and
   // height, as the bytes of a picture file (empty: none). Bytes, not text:

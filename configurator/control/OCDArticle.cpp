@@ -118,8 +118,12 @@ bool TOCDArticle::LoadBasicsFromXML(const std::string& aXML) {
     for (pugi::xml_node c : article.children()) {
       const std::string name = c.name();
       if (name == "Typ") fBasicArticle.ArticleTyp = c.child_value();
-      else if (name == "RoId") fBasicArticle.RelObjID = ElementInteger(c);
-      else if (name == "FSup") fBasicArticle.FastSupply = StrToFloat(c.child_value(), OCDFormatPoint);
+      // the catalogue leaves RELOBJID null for an article without relations
+      // and keeps FASTSUPPLY as free text: neither refuses the article
+      else if (name == "RoId") fBasicArticle.RelObjID = *c.child_value() ? ElementInteger(c) : 0;
+      else if (name == "FSup") {
+        if (!TryStrToFloat(c.child_value(), fBasicArticle.FastSupply, OCDFormatPoint)) fBasicArticle.FastSupply = 0.0;
+      }
       else if (name == "OrUn") fBasicArticle.OrderUnit = c.child_value();
       else if (name == "SchId") fBasicArticle.SchemeID = c.child_value();
       else if (name == "ShTxt") fBasicArticle.ShortText = c.child_value();

@@ -29,6 +29,20 @@ std::int32_t ToInteger(std::string_view field) {
   return value;
 }
 
+// The catalogue keeps the series version as text ("1.0", "2.3a"); the
+// record holds it as a whole number, so only its leading whole number
+// counts, and a text without one gives 0. A version text is no reason to
+// refuse the whole series line.
+std::int32_t VersionNumber(std::string_view field) {
+  const std::string text = Dequote(field);
+  std::int32_t value = 0;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin != end && (*begin == ' ' || *begin == '+')) ++begin;
+  if (std::from_chars(begin, end, value).ec != std::errc()) return 0;
+  return value;
+}
+
 constexpr double kFirstSetDay = 18250.0;
 
 }  // namespace
@@ -85,7 +99,7 @@ bool ParseSerieLine(std::string_view line, TOCDSerieRec& serie, TOCDVersionRec& 
   s.Series_Counter = ToInteger(f[0]);
   s.SerieID = Dequote(f[1]);
   s.Distribution_Region = Dequote(f[2]);
-  s.SVersion = ToInteger(f[3]);
+  s.SVersion = VersionNumber(f[3]);
   s.Release_Version = Dequote(f[4]);
   s.Release_Date = DateFromQuotedText(f[5]);
   s.CatalogFormat = Dequote(f[6]);

@@ -113,6 +113,14 @@ TArtivonXController::TArtivonXController(QTreeWidget* aTreeView, QListWidget* aL
   // user's locale, so nothing has to be switched here
   FRootNode->SetImageLists(FImageListDefault, FImageListCurrent);
   FRootNode->OnGotoNode = [this](TCustomNode* node, bool logic) { DoGotoNode(node, logic); };
+  // the node list holds copies of the image list's pictures: a picture
+  // loaded in the background replaces the default one in its item
+  FRootNode->OnNodePicture = [this](TCustomNode* node) {
+    if (!FListView || !FImageListCurrent) return;
+    for (int i = 0; i < FListView->count(); ++i)
+      if (NodeOf(FListView->item(i)) == node)
+        if (QPixmap p = Picture(FImageListCurrent, node->ImageListID()); !p.isNull()) FListView->item(i)->setIcon(p);
+  };
   if (FTreeView) {
     auto* top = new QTreeWidgetItem({Caption(FRootNode.get())});
     SetNode(top, FRootNode.get());
@@ -150,6 +158,7 @@ TArtivonXController::~TArtivonXController() {
   }
   if (FToolBar) BuildNodePathToolBar(nullptr, FToolBar, {});
   FRootNode->OnGotoNode = {};
+  FRootNode->OnNodePicture = {};
   FRootNode.reset();
 }
 

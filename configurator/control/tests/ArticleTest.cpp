@@ -367,6 +367,33 @@ TEST_F(ArticleTest, AConnectionThatIsDownIsReportedAndALaterLoadSucceeds) {
   EXPECT_EQ(State(), "BREITE=160 HOEHE=72 FARBE=WEISS GRAVUR=");
 }
 
+// The catalogue keeps the relation object as a nullable number and the
+// fast-supply mark as text; neither may make an article unloadable.
+TEST_F(ArticleTest, BasicsTheCatalogueLeavesEmptyOrAsTextStillLoad) {
+  struct {
+    const char* relObj;
+    const char* fastSupply;
+    int expectedRelObj;
+    double expectedFastSupply;
+    const char* why;
+  } cases[] = {
+      {"null", "null", 0, 0.0, "both left empty"},
+      {"0", "'J'", 0, 0.0, "a mark that is no number"},
+      {"7", "'2.5'", 7, 2.5, "a number with a decimal point"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TCatalogueWriter((data_ / "ocd" / "kel.fdb").string())
+        .Exec(std::string("update ARTICLE set RELOBJID = ") + c.relObj + ", FASTSUPPLY = " + c.fastSupply +
+              " where ARTICLEID = 'STUHL-200'");
+    TOCDArticle& a = Article("STUHL-200");
+    ASSERT_TRUE(a.LoadBasics());
+    EXPECT_EQ(a.Get_ArticleShortText(), "Drehstuhl \"Komfort\"");
+    EXPECT_EQ(a.BasicArticle().RelObjID, c.expectedRelObj);
+    EXPECT_DOUBLE_EQ(a.BasicArticle().FastSupply, c.expectedFastSupply);
+  }
+}
+
 TEST_F(ArticleTest, WithoutAConnectionTheArticleIsEmptyButUsable) {
   TOCD_CacheManager cache(nullptr, &manufacturer_);
   TOCDCatalogXCFRec rec;

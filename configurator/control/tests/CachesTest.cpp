@@ -41,11 +41,13 @@ TEST_F(CachesTest, SeriesAreAskedForOnceAndUnknownOnesAgain) {
   EXPECT_EQ(log_.Count(dispid::ocdGetSerie), 3);
 }
 
-TEST_F(CachesTest, ASeriesLineThatDoesNotParseIsNotKept) {
-  Exec("update SERIES set SVERSION = '1.0' where SERIESID = 'LAGER'");
-  EXPECT_THROW(cache_->GetSerieRec("LAGER"), EConvertError);
-  EXPECT_THROW(cache_->GetSerieRec("LAGER"), EConvertError);
-  EXPECT_EQ(log_.Count(dispid::ocdGetSerie), 2);
+// Catalogues keep the series version as text; once that refused the whole
+// series (and with it every folder and article of the tree).
+TEST_F(CachesTest, ASeriesWithAVersionTextIsReadAndKept) {
+  Exec("update SERIES set SVERSION = '2.5b' where SERIESID = 'LAGER'");
+  EXPECT_EQ(cache_->GetSerieRec("LAGER").SerieID, "LAGER");
+  EXPECT_EQ(cache_->GetSerieRec("LAGER").SVersion, 2);
+  EXPECT_EQ(log_.Count(dispid::ocdGetSerie), 1);
 }
 
 TEST_F(CachesTest, PropertyClassesShareTheirRelationObjects) {

@@ -52,7 +52,7 @@ class TServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     data_ = kelmoria::testing::TempDir() / "daten";
-    katalia::fixture::InstallCatalogueFixture(data_);
+    InstallCatalogue();
     rpc::TRpcServerOptions o;
     o.Port = 0;
     auto factory = [this] { return std::make_unique<TCountingSession>(log_); };
@@ -71,6 +71,8 @@ class TServerTest : public ::testing::Test {
     tcp_->Stop();
     http_->Stop();
   }
+  // The manufacturers the server finds in data_; the fixture's by default.
+  virtual void InstallCatalogue() { katalia::fixture::InstallCatalogueFixture(data_); }
   TCon_Properties Props() const {
     TCon_Properties p = DefaultConProperties();
     p.Network_Enabled = true;

@@ -123,6 +123,23 @@ TEST(ConvertSerieLine, FieldCountsAndFallbacks) {
   EXPECT_EQ(v.Region, "keep");
 }
 
+TEST(ConvertSerieLine, TheSeriesVersionTextNeverRefusesTheLine) {
+  // catalogues store the series version as text; the record keeps its
+  // leading whole number
+  const std::pair<const char*, int> versions[] = {
+      {"3", 3}, {"1.0", 1}, {"12.5", 12}, {"2b", 2}, {"", 0}, {"V1", 0}, {"-1", -1}};
+  for (const auto& [text, expected] : versions) {
+    std::string line = SerieLine(20);
+    const std::string field = "\"EU\";\"3\";";
+    line.replace(line.find(field), field.size(), std::string("\"EU\";\"") + text + "\";");
+    TOCDSerieRec s;
+    TOCDVersionRec v;
+    ASSERT_TRUE(ParseSerieLine(line, s, v)) << text;
+    EXPECT_EQ(s.SVersion, expected) << text;
+    EXPECT_EQ(s.Release_Version, "1.0") << text;
+  }
+}
+
 TEST(ConvertSerieLine, FormatVersionAndDatabaseVersion) {
   const std::pair<const char*, double> versions[] = {{"4.1", 4.1}, {"4,1", 1.0}, {"", 1.0}, {"abc", 1.0}, {"3", 3.0}};
   for (const auto& [text, expected] : versions) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QtCore/qtestsupport_core.h>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -114,6 +115,26 @@ TEST_F(ControllerTest, PathMenuEntryJumpsSidewaysAndDropsTheButtonsAfterIt) {
   manuf->click();
   EXPECT_EQ(NodePathButtons(&bar_).size(), 3);
   EXPECT_EQ(controller_->RootNode()->SelectedNode(), Node("ROOT;LOC;OCD;KEL;"));
+}
+
+// The folder "Tische" has a catalogue picture of red and green pixels; the
+// default pictures and the frame are grey.
+TEST_F(ControllerTest, APictureLoadedInTheBackgroundReachesTheListItem) {
+  Go("ROOT;LOC;OCD;KEL;");
+  QListWidgetItem* tische = nullptr;
+  for (int i = 0; i < list_.count(); ++i)
+    if (list_.item(i)->text() == "Tische") tische = list_.item(i);
+  ASSERT_NE(tische, nullptr);
+  auto coloured = [&] {
+    const QImage image = tische->icon().pixmap(QSize(96, 96)).toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - c.green()) + std::abs(c.green() - c.blue()) > 80) return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(coloured, 5000)) << "the folder's own picture in place of the default";
 }
 
 TEST_F(ControllerTest, ListShowsALevelAndKeepsItForItsArticles) {
