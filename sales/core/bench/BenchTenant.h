@@ -33,6 +33,11 @@ std::string CreateBenchTenant(const std::filesystem::path& folder, const std::ve
 inline std::string CreateBenchTenant(const std::filesystem::path& folder, const std::string& fill) {
   return CreateBenchTenant(folder, std::vector<std::string>{fill});
 }
+// A fresh tenant with only what the schema scripts make, for benchmarks
+// that fill it themselves.
+inline std::string EmptyBenchTenant(const std::filesystem::path& folder) {
+  return CreateBenchTenant(folder, std::vector<std::string>{}, {.indexStatistics = false});
+}
 
 // Statements that give the document, for each (article, count) in turn,
 // count lines of the article (quantity 1 to 5 in turn), inserted without

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitUmsatzStatistik.h"
@@ -33,7 +34,7 @@ db::TAttachment& Tenant() {
   static db::TAttachment a;
   static const bool made = [] {
     std::filesystem::remove_all(Folder());
-    auto f = db::CreateTestTenantDatabase(Folder()).string();
+    auto f = bench::EmptyBenchTenant(Folder());
     a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
     db::TTransaction t(&a);
     t.Start();
