@@ -63,16 +63,7 @@ db::TAttachment& Tenant() {
     t.Commit();
     // the index statistics as an upgraded tenant has them (the indexes were
     // made on empty tables; stale figures make the optimizer scan T_ART)
-    if (!std::getenv("KELMORIA_BENCH_STALE_STATISTICS")) {
-      db::TTransaction s(&a);
-      s.Start();
-      std::vector<std::string> names;
-      db::TStatement q(&s, "select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
-      for (bool row = q.Open(); row; row = q.Fetch()) names.push_back(q.Field(0).AsString());
-      q.Close();
-      for (const auto& n : names) a.ExecuteImmediate("set statistics index " + n, &s);
-      s.Commit();
-    }
+    if (!std::getenv("KELMORIA_BENCH_STALE_STATISTICS")) bench::SetIndexStatistics(a);
     // the triggers wrote a row per booked line; folded as the statistics
     // window does before its first output
     {
