@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitDMMain.h"
@@ -28,7 +29,7 @@ BENCHMARK(BM_MaskExpansion);
 static void BM_10000Draws(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / "kelmoria-bench-nummern";
   std::filesystem::remove_all(dir);
-  auto file = db::CreateTestTenantDatabase(dir).string();
+  auto file = bench::EmptyBenchTenant(dir);
   if (!qvoConfig) qvoConfig = new TqvoConfig();
   qvoConfig->AktUser = "anna";
   {
@@ -93,7 +94,7 @@ TNumberTenant& NumberTenant(int stored) {
   if (!fresh) return t;
   t.dir = std::filesystem::temp_directory_path() / ("kelmoria-bench-draws-" + std::to_string(stored));
   std::filesystem::remove_all(t.dir);
-  t.file = db::CreateTestTenantDatabase(t.dir).string();
+  t.file = bench::EmptyBenchTenant(t.dir);
   if (!qvoConfig) qvoConfig = new TqvoConfig();
   qvoConfig->AktUser = "anna";
   {
@@ -159,7 +160,7 @@ BENCHMARK(BM_NumberQueryPatternOnly)->Arg(1000)->Arg(16000)->Arg(64000)->Unit(be
 static void BM_WarengruppenRefill(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / "kelmoria-bench-lookups";
   std::filesystem::remove_all(dir);
-  auto file = db::CreateTestTenantDatabase(dir).string();
+  auto file = bench::EmptyBenchTenant(dir);
   {
     db::TAttachment a;
     a.Connect({file, "SYSDBA", "", "", "ISO8859_1"});

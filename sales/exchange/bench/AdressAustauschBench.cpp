@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitCSVImportExport.h"
@@ -38,8 +39,8 @@ struct TFixture {
           << i << ";" << 10000 + i % 500 << ";Ort " << i % 500 << ";D;;0731 " << i << ";;;;mail" << i
           << "@example.de;;;J;J;14 Tage netto;2,5;14;30;EUR;Euro;1\r\n";
     out.close();
-    source = db::CreateTestTenantDatabase(Dir() / "quelle").string();
-    target = db::CreateTestTenantDatabase(Dir() / "ziel").string();
+    source = bench::EmptyBenchTenant(Dir() / "quelle");
+    target = bench::EmptyBenchTenant(Dir() / "ziel");
     Import(source, true);
   }
   ~TFixture() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "Streams.h"
 #include "TenantSchema.h"
@@ -26,7 +27,7 @@ std::filesystem::path Dir() {
 }
 
 std::string NewTenant(const std::string& name, bool withQuote) {
-  auto f = db::CreateTestTenantDatabase(Dir() / name).string();
+  auto f = bench::EmptyBenchTenant(Dir() / name);
   db::TAttachment a;
   a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
   db::TTransaction t(&a);

@@ -24,9 +24,8 @@ constexpr int kAdressen = 100000;
 
 const std::string& Tenant() {
   static const std::string file = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("kelmoria-bench-adr-" + std::to_string(::getpid()));
-    auto f = bench::CreateBenchTenant(
-        dir,
+    return bench::CreateBenchTenant(
+        bench::BenchFolder("adr"),
         "execute block as declare i integer = 0; begin "
         "while (i < 100) do begin insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o' || :i, lpad(:i, 5, '0'), "
         "'ORT' || :i, 'D'); i = i + 1; end "
@@ -41,12 +40,6 @@ const std::string& Tenant() {
         "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('k' || :i, 'an' || :i, "
         "'Herr', 'Kontakt ' || :i, 'N'); "
         "i = i + 1; end end");
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(
-          std::filesystem::temp_directory_path() / ("kelmoria-bench-adr-" + std::to_string(::getpid())), ec);
-    });
-    return f;
   }();
   return file;
 }

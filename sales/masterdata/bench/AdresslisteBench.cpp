@@ -24,9 +24,6 @@ namespace {
 
 constexpr int kAdressen = 100000;
 
-std::filesystem::path Folder() {
-  return std::filesystem::temp_directory_path() / ("kelmoria-bench-adrliste-" + std::to_string(::getpid()));
-}
 
 // About 8,000 postcodes with some 12 addresses each; names, streets and
 // places repeat, but the addresses of one postcode differ in street or
@@ -34,8 +31,8 @@ std::filesystem::path Folder() {
 const std::string& Tenant() {
   static const std::string file = [] {
     // every hundredth address repeats the one before it with a typing error
-    auto f = bench::CreateBenchTenant(
-        Folder(),
+    return bench::CreateBenchTenant(
+        bench::BenchFolder("adrliste"),
         "execute block as declare i integer = 0; declare j integer; declare k integer; begin "
         "while (i < 8000) do begin insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o' || :i, "
         "(10000 + mod(:i * 7919, 89999)), 'Ort ' || mod(:i, 700), 'D'); i = i + 1; end "
@@ -55,11 +52,6 @@ const std::string& Tenant() {
         "'Lindenallee', 5, 'Schulstraße', 6, 'Bergstraße', 7, 'Kirchplatz', 8, 'Ringstraße', 'Feldweg') || ' ' || "
         "mod(:j * 13, 200), 'o' || mod(:j, 8000), 'J', 'J'); "
         "i = i + 1; end end");
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Folder(), ec);
-    });
-    return f;
   }();
   return file;
 }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitArtikelKalkulation.h"
@@ -20,11 +21,7 @@ using namespace kelmoria;
 namespace {
 
 const std::string& Tenant() {
-  static const std::string file = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("kelmoria-bench-kalk-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    return db::CreateTestTenantDatabase(dir).string();
-  }();
+  static const std::string file = bench::EmptyBenchTenant(bench::BenchFolder("kalk"));
   return file;
 }
 

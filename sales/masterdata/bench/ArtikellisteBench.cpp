@@ -21,10 +21,7 @@ const char* const kFill =
     "iif(mod(:i, 50) = 0, 'J', 'N'), 'wg' || mod(:i, 20), mod(:i, 900) + 100); i = i + 1; end end";
 
 TDMMain& DM() {
-  static TDMMain* dm = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("kelmoria-bench-artliste-" + std::to_string(::getpid()));
-    return bench::NewBenchDM(bench::CreateBenchTenant(dir, kFill));
-  }();
+  static TDMMain* dm = bench::NewBenchDM(bench::CreateBenchTenant(bench::BenchFolder("artliste"), kFill));
   qvoConfig->AktRechte.ART_LESEN = true;
   return *dm;
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitBestellenWizzardDaten.h"
@@ -22,10 +23,6 @@ namespace {
 
 constexpr int kZeilen = 1000;
 constexpr int kStartbestand = 100000000;
-
-std::filesystem::path Folder() {
-  return std::filesystem::temp_directory_path() / ("kelmoria-bench-lager-" + std::to_string(::getpid()));
-}
 
 void Run(const std::string& file, const std::string& sql) {
   db::TAttachment a;
@@ -49,10 +46,9 @@ int Scalar(const std::string& file, const std::string& sql) {
 // customer order with 1,000 lines of 3 pieces of them.
 const std::string& Tenant() {
   static const std::string file = [] {
-    std::filesystem::remove_all(Folder());
-    const std::string f = db::CreateTestTenantDatabase(Folder()).string();
-    Run(f,
-        "execute block as declare i integer = 0; declare l char(30); begin "
+    return bench::CreateBenchTenant(
+        bench::BenchFolder("lager"),
+        {"execute block as declare i integer = 0; declare l char(30); begin "
         "select ID from T_ART_LAGER where DEFAULTL = 'J' into :l; "
         "insert into T_ART_LAGER (ID, NAME, DEFAULTL) values ('LB', 'Lager B', 'N'); "
         "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('own', 0, 'M-1', 'WIR', 'N'); "
@@ -73,12 +69,8 @@ const std::string& Tenant() {
         "insert into T_ART (ID, VORGANGZEILE_ID, ARTIKELNUMMER_E, ARTIKELTYP, LAGERFAEHIG, URSPRUNG) values "
         "('c' || :i, 'vz' || :i, 'NR' || mod(:i, 100), 0, 'J', 'm' || mod(:i, 100)); "
         "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) values ('k' || :i, 'c' || :i, 'lief', 'J'); "
-        "i = i + 1; end end");
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Folder(), ec);
-    });
-    return f;
+        "i = i + 1; end end"},
+        {.indexStatistics = false});
   }();
   return file;
 }

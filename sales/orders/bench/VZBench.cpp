@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "Undo.h"
@@ -23,55 +24,23 @@ namespace {
 constexpr int kZeilen = 2000;
 constexpr int kBlock = 500;
 
-void Exec(db::TAttachment& a, db::TTransaction& t, const std::string& sql) { a.ExecuteImmediate(sql, &t); }
-
 const std::string& Tenant() {
-  static const std::string file = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("kelmoria-bench-vz-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    auto f = db::CreateTestTenantDatabase(dir).string();
-    db::TAttachment a;
-    a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
-    db::TTransaction t(&a);
-    t.Start();
-    for (const char* s :
-         {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('kunde', 2, 'K-1', 'K', 'N')",
-          "insert into T_MWST (ID, MWST, DEFAULT_MWST) values ('mw19', 19, 'J')",
-          "insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('p1', 'P-1', 'N')",
-          "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('v1', 'p1', "
-          "'kunde', -1, 'AN-1', 'N')",
-          "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, PREIS_LISTE, PROZ_MWST, "
-          "TEXT_STAMM) values ('a1', 'A-1', 1, 'L', 'LISTEN_PREIS', 123.45, 19, 'Schreibtisch\nmit Auszug')",
-          "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, PREIS_LISTE, PROZ_MWST, "
-          "BERECHNUNGSART) values ('set', 'S-1', 2, 'L', 'LISTEN_PREIS', 0, 19, 'A')"})
-      Exec(a, t, s);
-    // the parts list: 499 sub-articles
-    Exec(a, t,
-         "execute block as declare i integer = 0; begin while (i < " + std::to_string(kBlock - 1) +
-             ") do begin insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, PREIS_LISTE, "
-             "PROZ_MWST, PARENT) values ('s' || lpad(:i, 4, '0'), 'S-' || :i, 1, 'L', 'LISTEN_PREIS', 1, 19, 'set'); "
-             "i = i + 1; end end");
-    // VAT rows and positions once at the end
-    Exec(a, t, "execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', '1'); end");
-    Exec(a, t,
-         "execute block as declare i integer = 0; declare id char(30); begin while (i < " +
-             std::to_string(kZeilen - kBlock) +
-             ") do begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, 'a1', null, null, null, 1 + "
-             "mod(:i, 5), 'N', null, null) returning_values :id; i = i + 1; end "
-             "execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, 'set', null, null, null, 1, 'N', null, null) "
-             "returning_values :id; end");
-    Exec(a, t, "execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', null); end");
-    Exec(a, t, "execute procedure P_INSERT_VORGANG_MWST('v1')");
-    Exec(a, t, "execute procedure P_ORDER_VZ('v1')");
-    t.Commit();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                      ("kelmoria-bench-vz-" + std::to_string(::getpid())),
-                                  ec);
-    });
-    return f;
-  }();
+  static const std::string file = bench::CreateBenchTenant(
+      bench::BenchFolder("vz"),
+      [] {
+        std::vector<std::string> fill = {
+            "update T_ART set PREIS_LISTE = 123.45, TEXT_STAMM = 'Schreibtisch\nmit Auszug' where ID = 'a1'",
+            "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, PREIS_LISTE, PROZ_MWST, "
+            "BERECHNUNGSART) values ('set', 'S-1', 2, 'L', 'LISTEN_PREIS', 0, 19, 'A')",
+            // the parts list: 499 sub-articles
+            "execute block as declare i integer = 0; begin while (i < " + std::to_string(kBlock - 1) +
+                ") do begin insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, "
+                "PREIS_LISTE, PROZ_MWST, PARENT) values ('s' || lpad(:i, 4, '0'), 'S-' || :i, 1, 'L', "
+                "'LISTEN_PREIS', 1, 19, 'set'); i = i + 1; end end"};
+        for (auto& s : bench::DocumentLines("v1", {{"a1", kZeilen - kBlock}, {"set", 1}})) fill.push_back(s);
+        return fill;
+      }(),
+      {.seedRows = true, .indexStatistics = false});
   return file;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitDMMain.h"
@@ -22,28 +23,9 @@ using namespace kelmoria;
 
 namespace {
 
-std::filesystem::path Dir() {
-  return std::filesystem::temp_directory_path() / ("kelmoria-bench-liste-" + std::to_string(::getpid()));
-}
-
 std::string Tenant(const std::string& name, int vorgaenge, int zeilen) {
-  static const bool aufgeraeumt = [] {
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Dir(), ec);
-    });
-    return true;
-  }();
-  (void)aufgeraeumt;
-  auto dir = Dir() / name;
-  std::filesystem::remove_all(dir);
-  auto f = db::CreateTestTenantDatabase(dir).string();
-  db::TAttachment a;
-  a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
-  db::TTransaction t(&a);
-  t.Start();
   const std::string n = std::to_string(vorgaenge);
-  for (const std::string& s : {
+  return bench::CreateBenchTenant(bench::BenchFolder("liste-" + name), {
            std::string("insert into T_MWST (ID, MWST, DEFAULT_MWST) values ('mw19', 19, 'J')"),
            std::string("insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('p1', 'P-1', 'N')"),
            std::string("insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '12345', 'Ulm', 'D')"),
@@ -66,10 +48,8 @@ std::string Tenant(const std::string& name, int vorgaenge, int zeilen) {
                ") do begin j = 0; while (j < " + std::to_string(zeilen) +
                ") do begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v' || :i, 0, 'a1', null, null, null, "
                "1, 'N', null, null) returning_values :id; j = j + 1; end i = i + 1; end end",
-       })
-    a.ExecuteImmediate(s, &t);
-  t.Commit();
-  return f;
+       },
+       {.indexStatistics = false});
 }
 
 void Init() {

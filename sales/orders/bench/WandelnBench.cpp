@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitDMMain.h"
@@ -19,46 +20,14 @@ using namespace kelmoria;
 
 namespace {
 
-std::filesystem::path Dir() {
-  return std::filesystem::temp_directory_path() / ("kelmoria-bench-wandeln-" + std::to_string(::getpid()));
-}
-
+// The seed rows' quote v1 as a customer order of that many lines.
 std::string Tenant(int zeilen) {
-  static const bool aufgeraeumt = [] {
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Dir(), ec);
-    });
-    return true;
-  }();
-  (void)aufgeraeumt;
-  auto dir = Dir() / std::to_string(zeilen);
-  std::filesystem::remove_all(dir);
-  auto f = db::CreateTestTenantDatabase(dir).string();
-  db::TAttachment a;
-  a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
-  db::TTransaction t(&a);
-  t.Start();
-  for (const std::string& s :
-       {std::string("insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('kunde', 2, 'K-1', "
-                    "'K', 'N')"),
-        std::string("insert into T_MWST (ID, MWST, DEFAULT_MWST) values ('mw19', 19, 'J')"),
-        std::string("insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('p1', 'P-1', 'N')"),
-        std::string("insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values "
-                    "('v1', 'p1', 'kunde', -3, 'AU-1', 'N')"),
-        std::string("insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, PREIS_LISTE, "
-                    "PROZ_MWST, TEXT_STAMM) values ('a1', 'A-1', 1, 'L', 'LISTEN_PREIS', 123.45, 19, 'Schreibtisch')"),
-        std::string("execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', "
-                    "'1'); end"),
-        "execute block as declare i integer = 0; declare id char(30); begin while (i < " + std::to_string(zeilen) +
-            ") do begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, 'a1', null, null, null, 1 + "
-            "mod(:i, 5), 'N', null, null) returning_values :id; i = i + 1; end end",
-        std::string("execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', "
-                    "null); end"),
-        std::string("execute procedure P_INSERT_VORGANG_MWST('v1')"), std::string("execute procedure P_ORDER_VZ('v1')")})
-    a.ExecuteImmediate(s, &t);
-  t.Commit();
-  return f;
+  std::vector<std::string> fill = {
+      "update T_VORGANG set VORGANGSART = -3, VORGANGSNUMMER = 'AU-1' where ID = 'v1'",
+      "update T_ART set PREIS_LISTE = 123.45, TEXT_STAMM = 'Schreibtisch' where ID = 'a1'"};
+  for (auto& s : bench::DocumentLines("v1", {{"a1", zeilen}})) fill.push_back(s);
+  return bench::CreateBenchTenant(bench::BenchFolder("wandeln-" + std::to_string(zeilen)), fill,
+                                  {.seedRows = true, .indexStatistics = false});
 }
 
 void BM_WandelnAuftragInLieferschein(benchmark::State& state) {

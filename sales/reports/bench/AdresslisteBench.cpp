@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "BenchTenant.h"
 #include "TenantSchema.h"
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
@@ -20,7 +21,7 @@ namespace {
 void BM_AddressListReportToPdf(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / ("adressliste-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  auto file = db::CreateTestTenantDatabase(dir).string();
+  auto file = bench::EmptyBenchTenant(dir);
   {
     db::TAttachment a;
     a.Connect({file, "SYSDBA", "", "", "ISO8859_1"});

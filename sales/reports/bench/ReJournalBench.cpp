@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitDMMain.h"
@@ -28,7 +29,7 @@ std::filesystem::path Folder() {
 const std::string& Tenant() {
   static const std::string file = [] {
     std::filesystem::remove_all(Folder());
-    auto f = db::CreateTestTenantDatabase(Folder()).string();
+    auto f = bench::EmptyBenchTenant(Folder());
     db::TAttachment a;
     a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
     db::TTransaction t(&a);

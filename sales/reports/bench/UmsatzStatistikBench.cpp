@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitUmsatzStatistik.h"
@@ -33,7 +34,7 @@ db::TAttachment& Tenant() {
   static db::TAttachment a;
   static const bool made = [] {
     std::filesystem::remove_all(Folder());
-    auto f = db::CreateTestTenantDatabase(Folder()).string();
+    auto f = bench::EmptyBenchTenant(Folder());
     a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
     db::TTransaction t(&a);
     t.Start();
@@ -62,16 +63,7 @@ db::TAttachment& Tenant() {
     t.Commit();
     // the index statistics as an upgraded tenant has them (the indexes were
     // made on empty tables; stale figures make the optimizer scan T_ART)
-    if (!std::getenv("KELMORIA_BENCH_STALE_STATISTICS")) {
-      db::TTransaction s(&a);
-      s.Start();
-      std::vector<std::string> names;
-      db::TStatement q(&s, "select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
-      for (bool row = q.Open(); row; row = q.Fetch()) names.push_back(q.Field(0).AsString());
-      q.Close();
-      for (const auto& n : names) a.ExecuteImmediate("set statistics index " + n, &s);
-      s.Commit();
-    }
+    if (!std::getenv("KELMORIA_BENCH_STALE_STATISTICS")) bench::SetIndexStatistics(a);
     // the triggers wrote a row per booked line; folded as the statistics
     // window does before its first output
     {

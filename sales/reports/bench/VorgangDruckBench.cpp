@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "ReportEngine.h"
 #include "TenantSchema.h"
@@ -30,7 +31,7 @@ std::filesystem::path Dir() {
 const std::string& Tenant() {
   static const std::string file = [] {
     std::filesystem::remove_all(Dir());
-    auto f = db::CreateTestTenantDatabase(Dir()).string();
+    auto f = bench::EmptyBenchTenant(Dir());
     db::TAttachment a;
     a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
     db::TTransaction t(&a);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "GLBlockPool.h"
 #include "GLPrimitives.h"
@@ -35,42 +36,16 @@ QApplication& App() {
   return *app;
 }
 
-std::filesystem::path Dir() {
-  return std::filesystem::temp_directory_path() / ("kelmoria-bench-planung-" + std::to_string(::getpid()));
-}
-
+// The seed rows' quote v1 with that many lines, graphic i on line i.
 std::string Tenant(int zeilen) {
-  auto dir = Dir();
-  std::filesystem::remove_all(dir);
-  auto f = db::CreateTestTenantDatabase(dir).string();
-  db::TAttachment a;
-  a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
-  db::TTransaction t(&a);
-  t.Start();
-  for (const char* s :
-       {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('kunde', 2, 'K-1', 'K', 'N')",
-        "insert into T_MWST (ID, MWST, DEFAULT_MWST) values ('mw19', 19, 'J')",
-        "insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('p1', 'P-1', 'N')",
-        "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('v1', 'p1', "
-        "'kunde', -1, 'AN-1', 'N')",
-        "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELNUMMER_H, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, PREIS_LISTE, "
-        "PROZ_MWST, KURZTEXT, TEXT_STAMM) values ('a1', 'A-1', 'H-1', 1, 'L', 'LISTEN_PREIS', 123.45, 19, "
-        "'Schreibtisch', 'Schreibtisch')"})
-    a.ExecuteImmediate(s, &t);
-  a.ExecuteImmediate("execute block as declare i integer = 0; declare id char(30); begin while (i < " +
-                         std::to_string(zeilen) +
-                         ") do begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, 'a1', null, null, "
-                         "null, 1, 'N', null, null) returning_values :id; i = i + 1; end end",
-                     &t);
-  a.ExecuteImmediate("execute procedure P_INSERT_VORGANG_MWST('v1')", &t);
-  a.ExecuteImmediate("execute procedure P_ORDER_VZ('v1')", &t);
-  // graphic i on line i
-  a.ExecuteImmediate("execute block as declare i integer = 0; declare id char(30); begin for select ID from "
-                     "T_VORGANGSZEILEN where VORGANG_ID='v1' order by ID into :id do begin i = i + 1; update "
-                     "T_VORGANGSZEILEN set GRAFIK_ID=:i where ID=:id; end end",
-                     &t);
-  t.Commit();
-  return f;
+  std::vector<std::string> fill = {
+      "update T_ART set PREIS_LISTE = 123.45, KURZTEXT = 'Schreibtisch', TEXT_STAMM = 'Schreibtisch' where ID = 'a1'"};
+  for (auto& s : bench::DocumentLines("v1", {{"a1", zeilen}})) fill.push_back(s);
+  fill.push_back(
+      "execute block as declare i integer = 0; declare id char(30); begin for select ID from T_VORGANGSZEILEN where "
+      "VORGANG_ID='v1' order by ID into :id do begin i = i + 1; update T_VORGANGSZEILEN set GRAFIK_ID=:i where "
+      "ID=:id; end end");
+  return bench::CreateBenchTenant(bench::BenchFolder("planung"), fill, {.seedRows = true, .indexStatistics = false});
 }
 
 struct TPlanung {
@@ -94,10 +69,6 @@ struct TPlanung {
     }
     f->Save(true, true);
     f->close();
-  }
-  ~TPlanung() {
-    std::error_code ec;
-    std::filesystem::remove_all(Dir(), ec);
   }
   std::unique_ptr<TFormVorgangEdit> Open() {
     auto f = std::make_unique<TFormVorgangEdit>(dm);

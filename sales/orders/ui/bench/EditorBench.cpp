@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 
+#include "BenchTenant.h"
 #include "Database.h"
 #include "TenantSchema.h"
 #include "UnitDMMain.h"
@@ -35,54 +36,18 @@ QApplication& App() {
   return *app;
 }
 
-std::filesystem::path Dir() {
-  return std::filesystem::temp_directory_path() / ("kelmoria-bench-editor-" + std::to_string(::getpid()));
-}
-
-// One tenant per line count, each with the quote v1 of that many lines.
+// One tenant per line count, each with the seed rows' quote v1 of that
+// many lines.
 const std::string& Tenant(int zeilen) {
   static std::map<int, std::string> tenants;
   auto it = tenants.find(zeilen);
   if (it != tenants.end()) return it->second;
-  auto dir = Dir() / std::to_string(zeilen);
-  std::filesystem::remove_all(dir);
-  auto f = db::CreateTestTenantDatabase(dir).string();
-  db::TAttachment a;
-  a.Connect({f, "SYSDBA", "", "", "ISO8859_1"});
-  db::TTransaction t(&a);
-  t.Start();
-  for (const char* s :
-       {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('kunde', 2, 'K-1', 'K', 'N')",
-        "insert into T_MWST (ID, MWST, DEFAULT_MWST) values ('mw19', 19, 'J')",
-        "insert into T_PROJ (ID, PROJ_IDENT, ARCHIV) values ('p1', 'P-1', 'N')",
-        "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) values ('v1', 'p1', "
-        "'kunde', -1, 'AN-1', 'N')",
-        "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELNUMMER_H, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, PREIS_LISTE, "
-        "PROZ_MWST, KURZTEXT, TEXT_STAMM) values ('a1', 'A-1', 'H-1', 1, 'L', 'LISTEN_PREIS', 123.45, 19, "
-        "'Schreibtisch', 'Schreibtisch\nmit Auszug')"})
-    a.ExecuteImmediate(s, &t);
-  a.ExecuteImmediate("execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', "
-                     "'1'); end",
-                     &t);
-  a.ExecuteImmediate("execute block as declare i integer = 0; declare id char(30); begin while (i < " +
-                         std::to_string(zeilen) +
-                         ") do begin execute procedure P_SELECT_VORGANGSZEILEN_INSERT('v1', 0, 'a1', null, null, "
-                         "null, 1 + mod(:i, 5), 'N', null, null) returning_values :id; i = i + 1; end end",
-                     &t);
-  a.ExecuteImmediate("execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', 'VZ_RUHE', "
-                     "null); end",
-                     &t);
-  a.ExecuteImmediate("execute procedure P_INSERT_VORGANG_MWST('v1')", &t);
-  a.ExecuteImmediate("execute procedure P_ORDER_VZ('v1')", &t);
-  t.Commit();
-  static bool cleanup = [] {
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Dir(), ec);
-    });
-    return true;
-  }();
-  (void)cleanup;
+  std::vector<std::string> fill = {
+      "update T_ART set PREIS_LISTE = 123.45, KURZTEXT = 'Schreibtisch', TEXT_STAMM = 'Schreibtisch\nmit Auszug' "
+      "where ID = 'a1'"};
+  for (auto& s : bench::DocumentLines("v1", {{"a1", zeilen}})) fill.push_back(s);
+  auto f = bench::CreateBenchTenant(bench::BenchFolder("editor-" + std::to_string(zeilen)), fill,
+                                    {.seedRows = true, .indexStatistics = false});
   return tenants.emplace(zeilen, f).first->second;
 }
 
