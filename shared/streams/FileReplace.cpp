@@ -90,6 +90,10 @@ void SyncFolder(const fs::path& Folder) {
 
 }  // namespace
 
+std::string SaveFailureReason(const EStreamError& Error) {
+  return Error.SystemError() != 0 ? FileErrorReason(Error.SystemError()) : std::string(Error.what());
+}
+
 bool IsReplacingTemporary(const std::string& Name, std::string* TargetName) {
   TParsed p;
   if (!Parse(Name, p)) return false;

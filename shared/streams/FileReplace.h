@@ -23,6 +23,10 @@ namespace kelmoria {
 void WriteFileReplacing(const std::string& FileName, const std::function<void(TStream&)>& Write);
 void WriteFileReplacing(const std::string& FileName, std::string_view Bytes);
 
+// Why a save failed, for a message that names the file itself: the German
+// reason of the system error, else the error's own text.
+std::string SaveFailureReason(const EStreamError& Error);
+
 // Whether a bare file name is a temporary of WriteFileReplacing; TargetName
 // is then set to (the start of) the name of the file it was meant for.
 bool IsReplacingTemporary(const std::string& Name, std::string* TargetName = nullptr);
