@@ -33,7 +33,6 @@
 #include "DlgCameraViewer.h"
 #include "DlgDXFOptions.h"
 #include "DlgEinstellungen.h"
-#include "DlgXMLSaveOptions.h"
 #include "X3DEncodings.h"
 #include "DlgObjectSettings.h"
 #include "SceneDXF.h"
@@ -321,6 +320,7 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent, TUndo* Sh
   CreateInspector();
 
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { SetPage(i); });
+  PrepareFilesAtStart();
   StartScene();
 }
 
@@ -771,10 +771,10 @@ bool TForm_Main::OpenSceneFile(const QString& FileName) {
   return true;
 }
 
-bool TForm_Main::SaveSceneFileAs(const QString& FileName) {
+bool TForm_Main::SaveSceneFileAs(const QString& FileName, bool SaveTextures) {
   try {
     const TShownProgress progress{progress_};
-    SaveSceneFile(*scene_, settings_, FileName.toStdString(), false, progress.Report());
+    SaveSceneFile(*scene_, settings_, FileName.toStdString(), SaveTextures, progress.Report());
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;
@@ -835,14 +835,14 @@ bool TForm_Main::ImportModelFile(const QString& FileName) {
   return true;
 }
 
-bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs) {
+bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs, bool SaveTextures) {
   // A folder or a bare extension would become a hidden file without a name.
   if (FileName.endsWith('/') || QFileInfo(FileName).completeBaseName().isEmpty()) {
     ShowError(T("Bitte einen Blocknamen angeben."));
     return false;
   }
   try {
-    SaveBlockFile(*scene_, FileName.toStdString(), false, IDs.empty() ? scene_->GetSelectedIDs() : IDs);
+    SaveBlockFile(*scene_, FileName.toStdString(), SaveTextures, IDs.empty() ? scene_->GetSelectedIDs() : IDs);
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;
@@ -886,8 +886,7 @@ bool TForm_Main::ExportDXF(const QString& FileName, bool Export3D, bool Contours
 }
 
 bool TForm_Main::ExportX3DFile(const QString& FileName) {
-  TXMLSaveOptions options(this);
-  options.exec();
+  const bool textures = AskTextures();
   // the 3D objects must exist for the export
   QAction* only2D = Action("Only2DObjects");
   const bool was2D = only2D && only2D->isChecked();
@@ -895,7 +894,7 @@ bool TForm_Main::ExportX3DFile(const QString& FileName) {
     only2D->setChecked(false);
     Execute("Only2DObjects");
   }
-  X3DWithTextures = options.Chk_Textures->isChecked();
+  X3DWithTextures = textures;
   bool ok = true;
   try {
     const std::vector<std::string> missing = scene_->ExportX3D(FileName.toStdString());
@@ -960,7 +959,6 @@ TGLFloor* TForm_Main::AddFloor() {
 void TForm_Main::Execute(const std::string& Name) {
   if (ExecuteView(Name) || ExecuteOutput(Name) || ExecuteEditing(Name) || ExecutePick(Name)) return;
   const QString filter = "Vistrel (*.qvv)";
-  const QString blockFilter = "Vistrel Block (*.qvvb)";
   if (Name == "DateiNeu") {
     if (messages_ && messages_->OnNewScene) messages_->OnNewScene(this);
     else StartScene();
@@ -1009,14 +1007,7 @@ void TForm_Main::Execute(const std::string& Name) {
     const QString f = QFileDialog::getSaveFileName(this, T("Viewer-Paket erstellen"), {}, T("Anwendung") + " (*)");
     if (!f.isEmpty()) SaveViewerPackage(f);
   } else if (Name == "LoadBlock") {
-    if (messages_ && messages_->OnLoadBlock) {
-      const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {},
-                                                     "QVO-Sales Block (*.qvvsb);;Kelmoria Block (*.qvb)");
-      if (!f.isEmpty()) messages_->OnLoadBlock(f.toStdString());
-      return;
-    }
-    const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, blockFilter + ";;Kelmoria 4 Block (*.qvb)");
-    if (!f.isEmpty()) OpenBlockFile(f);
+    LoadBlockAction();
   } else if (Name == "ImportObject" || Name == "Import_Grundriss") {
     const bool plan = Name == "Import_Grundriss";
     // The floor plan goes only through the converter: asked first.
@@ -1068,33 +1059,9 @@ void TForm_Main::Execute(const std::string& Name) {
     if (block) ExportBlockFile(f, false, e3D, contours, fill);
     else ExportDXF(f, e3D, contours, fill);
   } else if (Name == "SaveBlock") {
-    const std::vector<int> ids = scene_->GetSelectedIDs();
-    if (ids.empty()) return;
-    const bool host = messages_ && messages_->OnSaveBlock;
-    const QString ext = host ? ".qvvsb" : ".qvvb";
-    QString f = QFileDialog::getSaveFileName(this, T("Block speichern"), {},
-                                             host ? QString("QVO-Sales Block (*.qvvsb)") : blockFilter);
-    if (f.isEmpty()) return;
-    if (QFileInfo(f).suffix().isEmpty()) f += ext;
-    if (!host) {
-      SaveBlockFileAs(f, ids);
-      return;
-    }
-    TXMLSaveOptions options(this);
-    options.exec();
-    TMemoryStream stream;
-    SaveToBlockStream(*scene_, options.Chk_Textures->isChecked(), &stream, ids, false);
-    // The stream lives for the call; the host copies what it keeps.
-    messages_->OnSaveBlock(ids, f.toStdString(), &stream);
+    SaveBlockAction();
   } else if (Name == "SaveScene" || Name == "SaveSceneAs") {
-    const bool as = Name == "SaveSceneAs";
-    if (messages_ && (as ? bool(messages_->OnSaveSceneAs) : bool(messages_->OnSaveScene)))
-      return as ? messages_->OnSaveSceneAs(this) : messages_->OnSaveScene(this);
-    QString f = as ? QString() : fileName_;
-    if (f.isEmpty()) f = QFileDialog::getSaveFileName(this, T("Planung speichern unter"), fileName_, filter);
-    if (f.isEmpty()) return;
-    if (!f.endsWith(".qvv", Qt::CaseInsensitive)) f += ".qvv";
-    SaveSceneFileAs(f);
+    SaveSceneAction(Name == "SaveSceneAs");
   } else if (Name == "Beenden") {
     if (messages_ && messages_->OnClosePlanner) messages_->OnClosePlanner(this);
     else close();

@@ -98,7 +98,7 @@ class TForm_Main : public QMainWindow {
   void StartScene();
   // False after the error message; the scene is then as it was.
   bool OpenSceneFile(const QString& FileName);
-  bool SaveSceneFileAs(const QString& FileName);
+  bool SaveSceneFileAs(const QString& FileName, bool SaveTextures = false);
   // Block files: loaded for placing, saved from the selection (or the ids).
   bool OpenBlockFile(const QString& FileName);
   // "Grafik importieren": the drawing as a new group. Ask answers the scale
@@ -115,7 +115,7 @@ class TForm_Main : public QMainWindow {
   // A new graphic drawn in the object modeller, placed with the mouse.
   void AddGraphic();
   bool ImportModelFile(const QString& FileName);
-  bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {});
+  bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {}, bool SaveTextures = false);
   // Viewer packages: the open planning appended to the viewer program
   // beside this one (false after the error message), and the scene of a
   // package file (false, silently, when the file carries none).
@@ -223,6 +223,10 @@ class TForm_Main : public QMainWindow {
   std::function<int(class TFrmDlgAllowInternetForDWGConvert& Dialog)> RunConsentDialog;
   // Asks for each file of an import dialog in place of the user (tests).
   std::function<QString(const QString& Caption, const QString& Filter)> ChooseImportFile;
+  // The file dialogs of saving a planning and of saving and loading a
+  // block, and the answer of "Speicheroptionen", in place of the user (tests).
+  std::function<QString(bool Save, const QString& Caption, const QString& Folder, const QString& Filter)> ChooseFile;
+  std::function<bool()> AskSaveTextures;
 
   // A row of the action table.
   struct TActionDef;
@@ -266,6 +270,13 @@ class TForm_Main : public QMainWindow {
   void UpdatePickMenu(bool Orthogonal);
   bool ExecutePick(const std::string& Name);
   bool ExecuteEditing(const std::string& Name);
+  // "Speichern", "Speichern unter", "Block speichern" and "Block laden"
+  // with their dialogs (PlannerFileActions.cpp).
+  void SaveSceneAction(bool As);
+  void SaveBlockAction();
+  void LoadBlockAction();
+  bool AskTextures();
+  QString ChooseFileName(bool Save, const QString& Caption, const QString& Folder, const QString& Filter);
   void ImportDrawing(const QString& FileName, bool As2D);
   void Group();
   void UnGroup();
