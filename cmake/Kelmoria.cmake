@@ -73,6 +73,10 @@ function(kelmoria_program name)
   target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/shared/generated)
   target_compile_definitions(${name} PRIVATE KELMORIA_ORIGINAL_FILE_NAME="$<TARGET_FILE_NAME:${name}>")
   add_dependencies(${name} kelmoria_locale)
+  # the planner's programs find their doors and windows beside them
+  if(TARGET planner_wall_elements)
+    add_dependencies(${name} planner_wall_elements)
+  endif()
 endfunction()
 
 # kelmoria_fuzz(<name> SOURCES ... [LIBS ...])

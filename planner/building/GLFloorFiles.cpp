@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "CompressedXML.h"
+#include "FileReplace.h"
 #include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLRoomManager.h"
@@ -244,15 +245,17 @@ void SaveFloorToFile(const TGLFloor& Floor, const std::string& FileName) {
   if (!SaveEmbeddedWallElements(manager, WallElementFileNames({&Floor}), error)) Fail(error);
   SaveFloorToXML(Floor, root);
   const std::string bytes = CompressXML(doc);
+  // Written beside the old file first: a full disk keeps the old storey.
   try {
-    TFileStream f(FileName, TFileMode::fmCreate);
-    f.Write(bytes.data(), bytes.size());
-  } catch (const std::exception&) {
-    Fail(Translate("Die Geschossdatei kann nicht geschrieben werden: ") + FileName);
+    WriteFileReplacing(FileName, bytes);
+  } catch (const EStreamError& e) {
+    Fail(Translate("Die Geschossdatei kann nicht geschrieben werden: ") + FileName + "\n" + SaveFailureReason(e));
   }
 }
 
-void LoadFloorFromFile(TGLFloor& Floor, const std::string& FileName) {
+namespace {
+
+void ReadFloorFile(TGLFloor& Floor, const std::string& FileName) {
   std::string bytes;
   if (!ReadWholeFile(FileName, bytes)) Fail(Translate("Die Geschossdatei kann nicht geöffnet werden: ") + FileName);
   pugi::xml_document doc;
@@ -275,6 +278,18 @@ void LoadFloorFromFile(TGLFloor& Floor, const std::string& FileName) {
   std::vector<std::string> errors;
   if (auto walls = root.child("roommanager").child("wallelements")) LoadEmbeddedWallElements(walls, templates, errors);
   LoadFloorFromXML(Floor, floor, templates);
+}
+
+}  // namespace
+
+void LoadFloorFromFile(TGLFloor& Floor, const std::string& FileName) {
+  try {
+    ReadFloorFile(Floor, FileName);
+  } catch (const EFloorFileError& e) {
+    // Every refusal names the file it is about.
+    if (std::string_view(e.what()).find(FileName) != std::string_view::npos) throw;
+    Fail(FileName + ": " + e.what());
+  }
 }
 
 // ---- the room manager's section

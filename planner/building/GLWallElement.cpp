@@ -766,7 +766,12 @@ bool TGLWallElement::LoadFromBytes(const std::string& Compressed) {
 bool TGLWallElement::LoadFromFile(const std::string& Path) {
   std::string bytes;
   if (!ReadWholeFile(Path, bytes)) Fail(Translate("Die Wandelement-Datei kann nicht geöffnet werden: ") + Path);
-  return LoadFromBytes(bytes);
+  try {
+    return LoadFromBytes(bytes);
+  } catch (const EWallElementFileError& e) {
+    // The user has to know which file of the library is damaged.
+    Fail(Path + ": " + e.what());
+  }
 }
 
 std::string TGLWallElement::SaveToBytes() const {

@@ -1,7 +1,5 @@
 #include "WallElementLibrary.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <map>
 #include <system_error>
 
+#include "FileReplace.h"
 #include "GLWallElement.h"
 #include "Streams.h"
 #include "XMLValueEncodings.h"
@@ -102,21 +101,10 @@ bool StoreEmbeddedWallElement(const std::string& Name, const std::string& Bytes,
   std::error_code ec;
   fs::create_directories(folder, ec);
   const fs::path target = folder / Name;
-  const fs::path temp = folder / (".part-" + std::to_string(::getpid()) + "-" + Name);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      Error = Translate("Die Wandelement-Datei kann nicht gespeichert werden: ") + target.string();
-      return false;
-    }
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    Error = Translate("Die Wandelement-Datei kann nicht gespeichert werden: ") + target.string();
+  try {
+    WriteFileReplacing(target.string(), Bytes);
+  } catch (const EStreamError& e) {
+    Error = Translate("Die Wandelement-Datei kann nicht gespeichert werden: ") + target.string() + "\n" + SaveFailureReason(e);
     return false;
   }
   return true;

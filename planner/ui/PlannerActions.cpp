@@ -141,13 +141,13 @@ void TForm_Main::CreateActions() {
   std::vector<TActionRow> rows = {
       {"DateiNeu", "Neu", "neue Planung anlegen", "Ctrl+N", "document-new", [this] { NewScene(); }},
       {"DateiOeffnen", "Öffnen", "Datei öffnen", "Ctrl+O", "document-open", [this] { OpenSceneDialog(); }},
-      {"SaveScene", "Speichern", "Planung speichern", "Ctrl+S", "document-save", [this] { SaveSceneDialog(false); }},
+      {"SaveScene", "Speichern", "Planung speichern", "Ctrl+S", "document-save", [this] { SaveSceneAction(false); }},
       {"SaveSceneAs", "Speichern unter", "Planung speichern unter", "Ctrl+Shift+S", "document-save-as",
-       [this] { SaveSceneDialog(true); }},
+       [this] { SaveSceneAction(true); }},
       // saved from the selection
-      {"SaveBlock", "Block speichern", "", "Ctrl+Alt+B", "document-save-all", [this] { SaveBlockDialog(); },
+      {"SaveBlock", "Block speichern", "", "Ctrl+Alt+B", "document-save-all", [this] { SaveBlockAction(); },
        [this] { return !scene_->GetSelectedIDs().empty(); }},
-      {"LoadBlock", "Block laden", "", "Ctrl+B", "document-import", [this] { LoadBlockDialog(); }},
+      {"LoadBlock", "Block laden", "", "Ctrl+B", "document-import", [this] { LoadBlockAction(); }},
       {"Beenden", "Beenden", "", "Alt+F4", "application-exit",
        [this] {
          if (messages_ && messages_->OnClosePlanner) messages_->OnClosePlanner(this);

@@ -29,7 +29,6 @@
 #include "DlgCameraViewer.h"
 #include "DlgDXFOptions.h"
 #include "DlgEinstellungen.h"
-#include "DlgXMLSaveOptions.h"
 #include "X3DEncodings.h"
 #include "DlgObjectSettings.h"
 #include "SceneDXF.h"
@@ -151,6 +150,7 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent, TUndo* Sh
   CreateInspector();
 
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { SetPage(i); });
+  PrepareFilesAtStart();
   StartScene();
 }
 
@@ -549,10 +549,10 @@ bool TForm_Main::OpenSceneFile(const QString& FileName) {
   return true;
 }
 
-bool TForm_Main::SaveSceneFileAs(const QString& FileName) {
+bool TForm_Main::SaveSceneFileAs(const QString& FileName, bool SaveTextures) {
   try {
     const TShownProgress progress{progress_};
-    SaveSceneFile(*scene_, settings_, FileName.toStdString(), false, progress.Report());
+    SaveSceneFile(*scene_, settings_, FileName.toStdString(), SaveTextures, progress.Report());
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;
@@ -613,14 +613,14 @@ bool TForm_Main::ImportModelFile(const QString& FileName) {
   return true;
 }
 
-bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs) {
+bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs, bool SaveTextures) {
   // A folder or a bare extension would become a hidden file without a name.
   if (FileName.endsWith('/') || QFileInfo(FileName).completeBaseName().isEmpty()) {
     ShowError(T("Bitte einen Blocknamen angeben."));
     return false;
   }
   try {
-    SaveBlockFile(*scene_, FileName.toStdString(), false, IDs.empty() ? scene_->GetSelectedIDs() : IDs);
+    SaveBlockFile(*scene_, FileName.toStdString(), SaveTextures, IDs.empty() ? scene_->GetSelectedIDs() : IDs);
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;
@@ -664,8 +664,7 @@ bool TForm_Main::ExportDXF(const QString& FileName, bool Export3D, bool Contours
 }
 
 bool TForm_Main::ExportX3DFile(const QString& FileName) {
-  TXMLSaveOptions options(this);
-  options.exec();
+  const bool textures = AskTextures();
   // the 3D objects must exist for the export
   QAction* only2D = Action("Only2DObjects");
   const bool was2D = only2D && only2D->isChecked();
@@ -673,7 +672,7 @@ bool TForm_Main::ExportX3DFile(const QString& FileName) {
     only2D->setChecked(false);
     actions_.Run("Only2DObjects");
   }
-  X3DWithTextures = options.Chk_Textures->isChecked();
+  X3DWithTextures = textures;
   bool ok = true;
   try {
     const std::vector<std::string> missing = scene_->ExportX3D(FileName.toStdString());
@@ -737,7 +736,6 @@ TGLFloor* TForm_Main::AddFloor() {
 
 namespace {
 const QString kSceneFilter = "Vistrel (*.qvv)";
-const QString kBlockFilter = "Vistrel Block (*.qvvb)";
 }  // namespace
 
 void TForm_Main::NewScene() {
@@ -783,17 +781,6 @@ void TForm_Main::EditObjectSettings() {
     settings_.UseMultitexture = d.UseMultitexture();
     scene_->RefreshMultiTextures();
   }
-}
-
-void TForm_Main::LoadBlockDialog() {
-  if (messages_ && messages_->OnLoadBlock) {
-    const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {},
-                                                   "QVO-Sales Block (*.qvvsb);;Kelmoria Block (*.qvb)");
-    if (!f.isEmpty()) messages_->OnLoadBlock(f.toStdString());
-    return;
-  }
-  const QString f = QFileDialog::getOpenFileName(this, T("Block laden"), {}, kBlockFilter + ";;Kelmoria 4 Block (*.qvb)");
-  if (!f.isEmpty()) OpenBlockFile(f);
 }
 
 void TForm_Main::ImportFileDialog(bool Plan) {
@@ -846,36 +833,6 @@ void TForm_Main::ExportFileDialog(bool Block) {
              fill = options.CheckBox_fill->isChecked();
   if (Block) ExportBlockFile(f, false, e3D, contours, fill);
   else ExportDXF(f, e3D, contours, fill);
-}
-
-void TForm_Main::SaveBlockDialog() {
-  const std::vector<int> ids = scene_->GetSelectedIDs();
-  if (ids.empty()) return;
-  const bool host = messages_ && messages_->OnSaveBlock;
-  const QString ext = host ? ".qvvsb" : ".qvvb";
-  QString f = QFileDialog::getSaveFileName(this, T("Block speichern"), {}, host ? QString("QVO-Sales Block (*.qvvsb)") : kBlockFilter);
-  if (f.isEmpty()) return;
-  if (QFileInfo(f).suffix().isEmpty()) f += ext;
-  if (!host) {
-    SaveBlockFileAs(f, ids);
-    return;
-  }
-  TXMLSaveOptions options(this);
-  options.exec();
-  TMemoryStream stream;
-  SaveToBlockStream(*scene_, options.Chk_Textures->isChecked(), &stream, ids, false);
-  // The stream lives for the call; the host copies what it keeps.
-  messages_->OnSaveBlock(ids, f.toStdString(), &stream);
-}
-
-void TForm_Main::SaveSceneDialog(bool As) {
-  if (messages_ && (As ? bool(messages_->OnSaveSceneAs) : bool(messages_->OnSaveScene)))
-    return As ? messages_->OnSaveSceneAs(this) : messages_->OnSaveScene(this);
-  QString f = As ? QString() : fileName_;
-  if (f.isEmpty()) f = QFileDialog::getSaveFileName(this, T("Planung speichern unter"), fileName_, kSceneFilter);
-  if (f.isEmpty()) return;
-  if (!f.endsWith(".qvv", Qt::CaseInsensitive)) f += ".qvv";
-  SaveSceneFileAs(f);
 }
 
 void TForm_Main::UndoLast() {

@@ -101,7 +101,7 @@ class TForm_Main : public QMainWindow {
   void StartScene();
   // False after the error message; the scene is then as it was.
   bool OpenSceneFile(const QString& FileName);
-  bool SaveSceneFileAs(const QString& FileName);
+  bool SaveSceneFileAs(const QString& FileName, bool SaveTextures = false);
   // Block files: loaded for placing, saved from the selection (or the ids).
   bool OpenBlockFile(const QString& FileName);
   // "Grafik importieren": the drawing as a new group. Ask answers the scale
@@ -118,7 +118,7 @@ class TForm_Main : public QMainWindow {
   // A new graphic drawn in the object modeller, placed with the mouse.
   void AddGraphic();
   bool ImportModelFile(const QString& FileName);
-  bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {});
+  bool SaveBlockFileAs(const QString& FileName, const std::vector<int>& IDs = {}, bool SaveTextures = false);
   // Viewer packages: the open planning appended to the viewer program
   // beside this one (false after the error message), and the scene of a
   // package file (false, silently, when the file carries none).
@@ -228,6 +228,10 @@ class TForm_Main : public QMainWindow {
   std::function<int(class TFrmDlgAllowInternetForDWGConvert& Dialog)> RunConsentDialog;
   // Asks for each file of an import dialog in place of the user (tests).
   std::function<QString(const QString& Caption, const QString& Filter)> ChooseImportFile;
+  // The file dialogs of saving a planning and of saving and loading a
+  // block, and the answer of "Speicheroptionen", in place of the user (tests).
+  std::function<QString(bool Save, const QString& Caption, const QString& Folder, const QString& Filter)> ChooseFile;
+  std::function<bool()> AskSaveTextures;
 
  private:
   void CreateActions();
@@ -243,9 +247,6 @@ class TForm_Main : public QMainWindow {
   // The commands behind the actions that do more than a line or two.
   void NewScene();
   void OpenSceneDialog();
-  void SaveSceneDialog(bool As);
-  void LoadBlockDialog();
-  void SaveBlockDialog();
   void ImportFileDialog(bool Plan);
   void ExportFileDialog(bool Block);
   void EditSettings(bool World);
@@ -294,6 +295,13 @@ class TForm_Main : public QMainWindow {
   void DeleteSelected();
   void DuplicatePick();
   void AlignPick(bool ToGrid);
+  // "Speichern", "Speichern unter", "Block speichern" and "Block laden"
+  // with their dialogs (PlannerFileActions.cpp).
+  void SaveSceneAction(bool As);
+  void SaveBlockAction();
+  void LoadBlockAction();
+  bool AskTextures();
+  QString ChooseFileName(bool Save, const QString& Caption, const QString& Folder, const QString& Filter);
   void ImportDrawing(const QString& FileName, bool As2D);
   void Group();
   void UnGroup();

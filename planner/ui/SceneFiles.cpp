@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 
+#include "FileReplace.h"
 #include "GLSceneManager.h"
 #include "SalesExportPlanning.h"
+#include "StandardWallElements.h"
 #include "Streams.h"
 #include "Translation.h"
+#include "UnitConfig.h"
 #include "qvoException.h"
 
 namespace kelmoria {
@@ -40,18 +43,15 @@ std::unique_ptr<TMemoryStream> ReadWhole(const std::string& FileName, const std:
   return data;
 }
 
-// Writes through a temporary file beside the target and renames it.
+// The old file stays until the new one is wholly on the disk; the message
+// names the file and says why it failed.
 void WriteReplacing(const std::string& FileName, const std::string& Message, const std::function<void(TStream&)>& Write) {
-  const std::string temp = FileName + ".tmp";
   try {
-    {
-      TFileStream out(temp, TFileMode::fmCreate);
-      Write(out);
-    }
-    if (std::rename(temp.c_str(), FileName.c_str()) != 0) throw std::runtime_error(FileName);
-  } catch (const std::exception&) {
-    std::remove(temp.c_str());
-    throw Tqvo_exception(Message + FileName);
+    WriteFileReplacing(FileName, Write);
+  } catch (const EStreamError& e) {
+    throw Tqvo_exception(Message + FileName + "\n" + SaveFailureReason(e));
+  } catch (const std::exception& e) {
+    throw Tqvo_exception(Message + FileName + "\n" + e.what());
   }
 }
 
@@ -61,6 +61,25 @@ void SaveSceneFile(TGLSceneManager& Manager, const TSceneSettings& Settings, con
                    bool SaveTextures, const TDocumentProgress& OnProgress) {
   WriteReplacing(FileName, _("Die Planung konnte nicht gespeichert werden: "),
                  [&](TStream& out) { SaveSceneStream(Manager, Settings, SaveTextures, out, OnProgress); });
+}
+
+int RemoveStaleSaveTemporaries() {
+  if (!qvoConfig) return 0;
+  std::set<std::string> folders{qvoConfig->TempBlockDir(), qvoConfig->BlockPfad()};
+  std::vector<std::string> recent;
+  qvoConfig->GetRecentFiles(recent);
+  for (const std::string& f : recent) folders.insert(std::filesystem::path(f).parent_path().string());
+  int removed = 0;
+  for (const std::string& folder : folders)
+    if (!folder.empty()) removed += RemoveStaleTemporaries(folder);
+  return removed;
+}
+
+void PrepareFilesAtStart() {
+  RemoveStaleSaveTemporaries();
+  // A library that cannot be written shows later, when a door is placed.
+  std::string error;
+  EnsureStandardWallElements(error);
 }
 
 bool IsSceneDocumentFile(const std::string& FileName) { return Extension(FileName) == ".qvv"; }

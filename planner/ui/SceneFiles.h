@@ -25,6 +25,14 @@ bool LoadSceneFile(TGLSceneManager& Manager, TSceneSettings& Settings, const std
 // older text scene), whose name a later "Speichern" may reuse.
 bool IsSceneDocumentFile(const std::string& FileName);
 
+// At start: what saves killed in an earlier run left behind, in the
+// folders of the recent files and the block folders of the settings
+// object. Returns how many temporaries were removed.
+int RemoveStaleSaveTemporaries();
+// What a start does for the files: the above, and the standard doors and
+// windows made when the library lacks them (a fresh installation).
+void PrepareFilesAtStart();
+
 void SaveBlockFile(TGLSceneManager& Manager, const std::string& FileName, bool SaveTextures, const std::vector<int>& IDs,
                    const TDocumentProgress& OnProgress = {});
 // ".qvb" is an older text block, anything else a block document.

@@ -99,6 +99,8 @@ class TVorgangDialogs {
   }
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
+  // "Speicheroptionen": whether the planning file takes its textures along.
+  virtual bool TexturenSpeichern() { return false; }
 };
 
 // The document's supplier conditions (TDMVorgangKondition), working on

@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
+#include "Translation.h"
+
 namespace kelmoria {
 
 std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
@@ -36,40 +40,91 @@ void TMemoryStream::SetSize(std::size_t size) {
   pos_ = std::min(pos_, size);
 }
 
+std::string FileErrorReason(int Error) {
+  switch (Error) {
+    case ENOSPC:
+    case EDQUOT:
+      return Translate("Auf dem Datenträger ist nicht genug Platz.");
+    case EFBIG:
+      return Translate("Die Datei ist zu groß für den Datenträger.");
+    case EACCES:
+    case EPERM:
+      return Translate("Keine Berechtigung für diese Datei oder diesen Ordner.");
+    case EROFS:
+      return Translate("Der Datenträger ist schreibgeschützt.");
+    case ENOENT:
+      return Translate("Die Datei oder der Ordner existiert nicht.");
+    case EIO:
+      return Translate("Ein-/Ausgabefehler des Datenträgers.");
+    default:
+      return std::strerror(Error);
+  }
+}
+
 namespace {
-std::string Reason(const std::string& what, const std::string& fileName) {
-  return what + " \"" + fileName + "\": " + std::strerror(errno);
+EStreamError Reason(const std::string& what, const std::string& fileName) {
+  const int error = errno;
+  return EStreamError(what + " \"" + fileName + "\": " + FileErrorReason(error), error);
 }
 }  // namespace
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName) {
-  const char* m = mode == TFileMode::fmOpenRead ? "rb" : mode == TFileMode::fmCreate ? "w+b" : "r+b";
+  const char* m = mode == TFileMode::fmOpenRead        ? "rb"
+                  : mode == TFileMode::fmCreate        ? "w+b"
+                  : mode == TFileMode::fmCreateNew     ? "w+bx"
+                                                       : "r+b";
   file_ = std::fopen(fileName.c_str(), m);
-  if (!file_) throw EStreamError(Reason("Datei kann nicht geöffnet werden", fileName));
+  if (!file_) throw Reason("Datei kann nicht geöffnet werden", fileName);
 }
 
 TFileStream::~TFileStream() {
+  // A writer that wants to know calls Close; here nothing can be reported.
   if (file_) std::fclose(file_);
 }
 
+void TFileStream::Close(bool Sync) {
+  if (!file_) return;
+  std::FILE* f = file_;
+  file_ = nullptr;
+  int error = 0;
+  if (std::ferror(f)) error = EIO;
+  if (std::fflush(f) != 0 && !error) error = errno;
+  if (Sync && !error && ::fsync(fileno(f)) != 0) error = errno;
+  if (std::fclose(f) != 0 && !error) error = errno;
+  if (error) {
+    errno = error;
+    throw Reason("Schreibfehler in", fileName_);
+  }
+}
+
+namespace {
+[[noreturn]] void Closed(const std::string& fileName) {
+  throw EStreamError("Datei ist geschlossen: \"" + fileName + "\"");
+}
+}  // namespace
+
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+  if (!file_) Closed(fileName_);
   const std::size_t n = std::fread(buffer, 1, count, file_);
-  if (n < count && std::ferror(file_)) throw EStreamError(Reason("Lesefehler in", fileName_));
+  if (n < count && std::ferror(file_)) throw Reason("Lesefehler in", fileName_);
   return n;
 }
 
 void TFileStream::Write(const void* buffer, std::size_t count) {
+  if (!file_) Closed(fileName_);
   if (count == 0) return;
-  if (std::fwrite(buffer, 1, count, file_) != count) throw EStreamError(Reason("Schreibfehler in", fileName_));
+  if (std::fwrite(buffer, 1, count, file_) != count) throw Reason("Schreibfehler in", fileName_);
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  if (!file_) Closed(fileName_);
   const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
-  if (fseeko(file_, offset, whence) != 0) throw EStreamError(Reason("Ungültige Position in", fileName_));
+  if (fseeko(file_, offset, whence) != 0) throw Reason("Ungültige Position in", fileName_);
   return ftello(file_);
 }
 
 std::int64_t TFileStream::Size() const {
+  if (!file_) Closed(fileName_);
   const off_t here = ftello(file_);
   fseeko(file_, 0, SEEK_END);
   const off_t size = ftello(file_);

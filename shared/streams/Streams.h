@@ -14,6 +14,12 @@ namespace kelmoria {
 class EStreamError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  EStreamError(const std::string& What, int SystemError) : std::runtime_error(What), systemError_(SystemError) {}
+  // The errno of a failed file operation; 0 for other failures.
+  int SystemError() const { return systemError_; }
+
+ private:
+  int systemError_ = 0;
 };
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -53,7 +59,8 @@ class TMemoryStream : public TStream {
   std::size_t pos_ = 0;
 };
 
-enum class TFileMode { fmOpenRead, fmCreate, fmOpenReadWrite };
+// fmCreateNew refuses a file that exists already (for temporaries).
+enum class TFileMode { fmOpenRead, fmCreate, fmOpenReadWrite, fmCreateNew };
 
 class TFileStream : public TStream {
  public:
@@ -67,10 +74,18 @@ class TFileStream : public TStream {
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
   std::int64_t Size() const override;
 
+  // Writes out what is buffered (with Sync down to the disk) and closes
+  // the file; a full disk often shows only here, so a writer calls it and
+  // counts the data as written only when it returns. Throws EStreamError.
+  void Close(bool Sync = false);
+
  private:
   std::FILE* file_ = nullptr;
   std::string fileName_;
 };
+
+// The German reason for a system error number of a file operation.
+std::string FileErrorReason(int Error);
 
 // All bytes of a stream from its current position to its end.
 std::string ReadRest(TStream& stream);

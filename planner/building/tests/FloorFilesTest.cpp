@@ -3,11 +3,14 @@
 // elements find their embedded files by the one case rule.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <fstream>
 
 #include "BZip2Streams.h"
+#include "CompressedXML.h"
+#include "FileSizeLimit.h"
 #include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLFloorFiles.h"
@@ -219,6 +222,67 @@ TEST_F(FloorFiles, UnreadableAndForeignFiles) {
   WriteFloorFile(source, Path("other.qvve"), [](pugi::xml_node f) { f.parent().attribute("type") = "Kelmoria scene"; });
   LoadFloorFromFile(planning, Path("other.qvve"));
   EXPECT_TRUE(planning.Walls().empty());
+}
+
+TEST_F(FloorFiles, FullDiskKeepsTheOldStoreyFile) {
+  TGLFloor old, bigger;
+  old.AddWall({0, 0, 0}, {1, 0, 0});
+  SaveFloorToFile(old, Path("etage.qvve"));
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(Path("etage.qvve"), before));
+  DrawTwoRooms(bigger);
+  try {
+    testing::TFileSizeLimit full(before.size() + 10);
+    SaveFloorToFile(bigger, Path("etage.qvve"));
+    FAIL() << "the storey file was reported saved";
+  } catch (const EFloorFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("Die Geschossdatei kann nicht geschrieben werden: " + Path("etage.qvve")),
+              std::string::npos)
+        << e.what();
+    EXPECT_NE(std::string(e.what()).find("zu groß"), std::string::npos) << e.what();
+  }
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(Path("etage.qvve"), after));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"etage.qvve"});
+}
+
+TEST_F(FloorFiles, StoreyFileCutShortIsNamedAndChangesNothing) {
+  TGLFloor source;
+  DrawTwoRooms(source);
+  SaveFloorToFile(source, Path("ganz.qvve"));
+  std::string whole;
+  ASSERT_TRUE(ReadWholeFile(Path("ganz.qvve"), whole));
+  for (const std::size_t keep : {std::size_t{0}, std::size_t{4}, std::size_t{40}, whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(keep);
+    std::ofstream(Path("kurz.qvve"), std::ios::binary | std::ios::trunc) << whole.substr(0, keep);
+    TGLFloor planning;
+    planning.AddWall({0, 0, 0}, {1, 0, 0});
+    try {
+      LoadFloorFromFile(planning, Path("kurz.qvve"));
+      ADD_FAILURE() << "a cut file was read";
+    } catch (const EFloorFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(Path("kurz.qvve")), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(planning.Walls().size(), 1u);
+  }
+}
+
+TEST_F(FloorFiles, DamagedWallElementFileIsNamed) {
+  const std::string whole = testing_support::MakeTemplate(weDoor)->SaveToBytes();
+  const std::string path = Path("tür2.qvvw");
+  for (const std::string& bytes : {whole.substr(0, whole.size() / 2), std::string("kaputt"), std::string()}) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    TGLWallElement e(nullptr);
+    e.Width = 0.5f;
+    try {
+      e.LoadFromFile(path);
+      ADD_FAILURE() << "a damaged file was read";
+    } catch (const EWallElementFileError& err) {
+      EXPECT_NE(std::string(err.what()).find(path), std::string::npos) << err.what();
+    }
+    EXPECT_FLOAT_EQ(e.Width, 0.5f) << "the element is as it was";
+  }
 }
 
 TEST_F(FloorFiles, WallElementsOfOneNameInTwoSpellings) {

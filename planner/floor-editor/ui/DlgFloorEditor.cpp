@@ -40,6 +40,7 @@
 #include "GLWallDrawingHelper.h"
 #include "GLWallElement.h"
 #include "WallDrawingPage.h"
+#include "StandardWallElements.h"
 #include "WallElementLibrary.h"
 #include "DlgWallElementViewer.h"
 #include "WallHelperOutline.h"
@@ -657,7 +658,12 @@ std::string TGLFloorEditor::DefaultElementFile(bool Door) const {
   if (const std::string& picked = Door ? defaultDoor_ : defaultWindow_; !picked.empty()) return picked;
   const std::string name = Door ? "tür2.qvvw" : "fenster1.qvvw";
   std::string path = FindWallElementFile(name);
-  if (path.empty() && ShowError) ShowError(T("Die Wandelement-Datei wurde nicht gefunden: ") + Q(name));
+  if (!path.empty()) return path;
+  // A fresh installation makes its standard doors and windows.
+  std::string error;
+  if (EnsureStandardWallElements(error)) path = FindWallElementFile(name);
+  if (path.empty() && ShowError)
+    ShowError(T("Die Wandelement-Datei wurde nicht gefunden: ") + Q(name) + (error.empty() ? QString() : "\n" + Q(error)));
   return path;
 }
 

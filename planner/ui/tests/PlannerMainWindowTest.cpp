@@ -284,17 +284,8 @@ TEST(PlannerMainWindow, TheSalesBlockTakesItsTexturesAsAnswered) {
   w.show();
   TGLSceneManager& m = w.SceneManager();
   QTemporaryDir dir;
-  const std::string texture = dir.filePath("gruen.jpg").toStdString();
-  QImage green(8, 8, QImage::Format_RGB888);
-  green.fill(QColor(20, 200, 40));
-  ASSERT_TRUE(green.save(QString::fromStdString(texture), "JPEG", 95));
-  ASSERT_TRUE(m.MaterialManager->AddMaterialFromFile("Grün", texture, 1, 1));
-  TMyGLGraphic* g = testing_support::AddCubeGraphic(m, "Tisch");
-  g->SetID(m.GetFreeID());
-  TGLMaterialProxyObject* p = g->AddProxy3D();
-  p->SetMasterObject(m.BlockPool->FindBlock("Tisch", "1"));
-  p->Material.MaterialLibrary = &m.MaterialManager->MaterialLibrary;
-  p->Material.LibMaterialName = "Grün";
+  TMyGLGraphic* g = testing_support::AddTexturedCubeGraphic(m, dir.filePath("gruen.jpg").toStdString());
+  ASSERT_NE(g, nullptr);
   w.Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 0, 0);
   ASSERT_EQ(m.GetSelectedIDs(), std::vector<int>{g->ID()});
   const auto block = [&](bool textures) {

@@ -7,8 +7,12 @@
 #include <string>
 
 #include "BZip2Streams.h"
+#include <QImage>
+
 #include "PackedCube.h"
 #include "GLBlockPool.h"
+#include "GLMaterialManager.h"
+#include "GLMaterialProxyObject.h"
 #include "GLPrimitives.h"
 #include "GLSceneImports.h"
 #include "GLSceneManager.h"
@@ -25,6 +29,22 @@ inline TMyGLGraphic* AddCubeGraphic(TGLSceneManager& m, const std::string& Block
   }
   auto* g = m.Sceneqvo->AddGraphic(Parent ? Parent : m.Sceneqvo);
   g->AddProxy3D()->SetMasterObject(block);
+  return g;
+}
+
+// A cube graphic wearing a picture texture made at TextureFile (a green
+// JPEG), for what saves textures or leaves them out.
+inline TMyGLGraphic* AddTexturedCubeGraphic(TGLSceneManager& m, const std::string& TextureFile) {
+  QImage green(8, 8, QImage::Format_RGB888);
+  green.fill(QColor(20, 200, 40));
+  if (!green.save(QString::fromStdString(TextureFile), "JPEG", 95)) return nullptr;
+  if (!m.MaterialManager->AddMaterialFromFile("Grün", TextureFile, 1, 1)) return nullptr;
+  TMyGLGraphic* g = AddCubeGraphic(m, "Tisch");
+  g->SetID(m.GetFreeID());
+  TGLMaterialProxyObject* p = g->AddProxy3D();
+  p->SetMasterObject(m.BlockPool->FindBlock("Tisch", "1"));
+  p->Material.MaterialLibrary = &m.MaterialManager->MaterialLibrary;
+  p->Material.LibMaterialName = "Grün";
   return g;
 }
 

@@ -44,6 +44,13 @@ struct TRecordingDialogs : TVorgangDialogs {
     return Faktura;
   }
   std::vector<TFakturaKandidat> FakturaKandidaten;
+  // "Speicheroptionen": the answer, and how often it was asked.
+  bool Texturen = false;
+  int TexturFragen = 0;
+  bool TexturenSpeichern() override {
+    ++TexturFragen;
+    return Texturen;
+  }
 
  private:
   bool Answer(const std::string& t) {

@@ -1,9 +1,11 @@
 #include "UnitVorgangDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QBuffer>
 #include <QInputDialog>
 
+#include "DlgXMLSaveOptions.h"
 #include "Translation.h"
 #include "UnitArtikelEdit.h"
 #include "UnitArtikelliste.h"
@@ -92,5 +94,12 @@ std::optional<std::size_t> TVorgangDialogsUI::FakturaZuweisen(const std::vector<
 void TVorgangDialogsUI::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void TVorgangDialogsUI::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+bool TVorgangDialogsUI::TexturenSpeichern() {
+  // The dialog has no cancel: its box is the answer.
+  TXMLSaveOptions options(owner_);
+  options.exec();
+  return options.Chk_Textures->isChecked();
+}
 
 }  // namespace kelmoria

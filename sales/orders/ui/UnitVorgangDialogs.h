@@ -32,6 +32,7 @@ class TVorgangDialogsUI : public TVorgangDialogs {
   std::optional<std::size_t> FakturaZuweisen(const std::vector<TFakturaKandidat>& lines) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
+  bool TexturenSpeichern() override;
   IFrameqvoPlanung* Planung = nullptr;
 
  private:

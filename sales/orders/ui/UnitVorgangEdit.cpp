@@ -380,7 +380,12 @@ void TFormVorgangEdit::Save(bool final, bool save) {
   if (head_->NurLesen) save = false;
   // the working document lives in its file: without one nothing is closed
   std::string datei;
+  bool texturen = false;
   if (save && NurPlanung() && OrdersSlots().PlanungsdateiSchreiben) {
+    // "Speicheroptionen" belongs to the file: asked before a new file's
+    // name, then kept for that file's later saves
+    if (dateiName_.empty() || !texturen_) texturen_ = dialogs_.TexturenSpeichern();
+    texturen = *texturen_;
     datei = dateiName_.empty() ? WaehleDatei(true) : dateiName_;
     if (datei.empty()) throw std::runtime_error(_("Die Planung wurde nicht gespeichert: es wurde keine Datei gewählt."));
     if (QFileInfo(Q(datei)).suffix().isEmpty()) datei += ".qvos";
@@ -393,10 +398,10 @@ void TFormVorgangEdit::Save(bool final, bool save) {
         !k->LIEFERTERMIN)
       head_->EditBuffer().LIEFERTERMIN = TDateTime::Now();
     // the planning goes into the same transaction before the lines end it
-    if (FrameqvoPlanung1) FrameqvoPlanung1->SavePlanung(save, false);
+    if (FrameqvoPlanung1) FrameqvoPlanung1->SavePlanung(save, texturen);
     FrameVorgangszeilen1->CloseVorgangszeilen(save);
   } else {
-    if (FrameqvoPlanung1) FrameqvoPlanung1->SavePlanung(save, false);
+    if (FrameqvoPlanung1) FrameqvoPlanung1->SavePlanung(save, texturen);
     FrameVorgangszeilen1->VZ().A_ZwischenspeichernExecute();
   }
   head_->CloseVorgang(final, save);
@@ -634,6 +639,7 @@ void TFormVorgangEdit::NewClick() {
   QuerySave(canClose, r, true);
   if (!canClose) return;
   dateiName_.clear();
+  texturen_.reset();
   LadeNeu(dm_.CreatePlanungsVorgang());
 }
 
@@ -651,6 +657,7 @@ void TFormVorgangEdit::OpenClick(const std::string& dateiName) {
   int r = 0;
   QuerySave(canClose, r, true);
   if (!canClose) return;
+  texturen_.reset();
   TUID neu;
   if (OrdersSlots().PlanungsdateiLesen) {
     TWaitCursorGuard wait;
@@ -671,6 +678,7 @@ void TFormVorgangEdit::OpenClick(const std::string& dateiName) {
 void TFormVorgangEdit::SaveAsClick() {
   if (!NurPlanung()) return;
   dateiName_.clear();
+  texturen_.reset();
   SaveClick();
 }
 

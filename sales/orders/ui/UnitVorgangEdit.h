@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Undo.h"
@@ -127,6 +128,8 @@ class TFormVorgangEdit : public TFrmModalMDI {
   TUIDArray fastCopyIDs_;
   TIntegerDynArray fastCopyGrafik_;
   std::string dateiName_;
+  // the texture answer of the planning file (planning-only mode)
+  std::optional<bool> texturen_;
   TUndoAction undoAction_;
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -239,6 +240,38 @@ TEST(FloorEditorWindow, WindowsGoIntoTheClickedWallAndABrokenFileIsRefusedInGerm
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].startsWith("Das Wandelement konnte nicht eingefügt werden: ")) << errors[0].toStdString();
     EXPECT_FALSE(e.w->Action("Add_Door")->isChecked()) << "the mode ends";
+  }
+  WallElementFolders = saved;
+  fs::remove_all(dir);
+}
+
+TEST(FloorEditorWindow, AFreshInstallationPlacesADoorAndAWindow) {
+  // Nothing in either library folder and no settings: the standard doors
+  // and windows are made on first use.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("floor-fresh-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const TWallElementFolders saved = WallElementFolders;
+  WallElementFolders = {(dir / "programm").string(), (dir / "benutzer").string()};
+  {
+    Editor e;
+    std::vector<QString> errors;
+    e.w->ShowError = [&](const QString& Text) { errors.push_back(Text); };
+    e.Office();
+    e.w->Action("Add_Door")->trigger();
+    e.Click(e.PixelOf({3.0f, 0, -0.1f}));
+    e.w->Action("Add_Window")->trigger();
+    e.Click(e.PixelOf({2.0f, 0, -4.3f}));
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    std::map<std::string, int> placed;
+    for (TGLWall* w : e.w->Floor().Walls())
+      for (auto* x : w->Elements()) {
+        auto* el = static_cast<TGLWallElement*>(x);
+        ++placed[el->FileName];
+        EXPECT_GT(el->Rahmen->Count(), 0) << el->FileName << " came with its geometry";
+        EXPECT_FALSE(w->CutFailed);
+      }
+    EXPECT_EQ(placed, (std::map<std::string, int>{{"fenster1.qvvw", 1}, {"tür2.qvvw", 1}}));
   }
   WallElementFolders = saved;
   fs::remove_all(dir);

@@ -17,12 +17,14 @@
 #include <cstdlib>
 #include <set>
 
+#include "BZip2Streams.h"
 #include "GLSceneViewerWidget.h"
 #include "LegacyTestFiles.h"
 #include "MyGLGraphic.h"
 #include "PlannerMainWindow.h"
 #include "PlanungEditorTestSupport.h"
 #include "PlannerTestSupport.h"
+#include "SalesExportPlanning.h"
 #include "SalesOrdersSlots.h"
 #include "UiTestSupport.h"
 #include "UnitBlanks.h"
@@ -644,6 +646,64 @@ TEST_F(PlanungZeilenTest, ThePlanningOnlyEditorOpensItsFilesThroughThePlannersRe
     kind->close();
     QApplication::processEvents();
   }
+}
+
+// The planning-only save asks "Speicheroptionen" before a new file's name
+// and keeps the answer for that file; "Speichern unter" asks again. The
+// file carries the textures as answered.
+TEST_F(PlanungZeilenTest, ThePlanningFileTakesItsTexturesAsAnsweredOncePerFile) {
+  QTemporaryDir dir;
+  OrdersSlots().PlanungsdateiSchreiben = [this](const std::string& id, const std::string& file) {
+    TDMVorgangExport ex;
+    ASSERT_TRUE(ex.ExportVorgang(dm_->IBDatabase1, TUID(id), true, file));
+  };
+  struct TZurueck {
+    ~TZurueck() {
+      qvoConfig->ForceSalesLight = false;
+      OrdersSlots().PlanungsdateiSchreiben = nullptr;
+    }
+  } zurueck;
+  qvoConfig->ForceSalesLight = true;
+  auto f = Editor("v1");
+  f->Ask = [](const QString&, unsigned) { return int(mrNo); };
+  TGLSceneManager& m = Planner(*f).SceneManager();
+  ASSERT_NE(testing_support::AddTexturedCubeGraphic(m, dir.filePath("gruen.jpg").toStdString()), nullptr);
+  std::vector<std::string> order;
+  const std::string datei = dir.filePath("buero").toStdString();
+  f->WaehleDatei = [&](bool) {
+    order.push_back("Datei nach " + std::to_string(dialogs_.TexturFragen) + " Fragen");
+    return datei;
+  };
+  const auto traegtTexturen = [&] {
+    const auto szene = ReadSalesExportPlanningFile(f->DateiName());
+    if (!szene) return false;
+    TMemoryStream xml;
+    BZDecompressToStream(*szene, xml);
+    return xml.DataString().find("<jpeg>") != std::string::npos;
+  };
+  const struct {
+    const char* why;
+    bool saveAs, answer;
+    int asked;  // questions so far
+    bool textures;
+  } steps[] = {
+      {"a new file: asked before its name", false, true, 1, true},
+      {"the same file again: the kept answer", false, false, 1, true},
+      {"saved under another name: asked again", true, false, 2, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.why);
+    dialogs_.Texturen = s.answer;
+    Place(*f, "P-1", 10);
+    if (s.saveAs) f->SaveAsClick();
+    else f->SaveClick();
+    for (const auto& e : dialogs_.Errors) ADD_FAILURE() << e;
+    EXPECT_EQ(dialogs_.TexturFragen, s.asked);
+    ASSERT_EQ(f->DateiName(), datei + ".qvos");
+    EXPECT_EQ(traegtTexturen(), s.textures);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Datei nach 1 Fragen", "Datei nach 2 Fragen"}));
+  f->close();
 }
 
 // The planner's context menu "Faktura zuweisen" binds a line without
