@@ -296,7 +296,9 @@ TFrameArtikelkopf::TFrameArtikelkopf(TDMMain& dm, QWidget* parent)
   // each button is its action: enabled as it is
   const std::pair<QPushButton*, QAction*> knoepfe[] = {
       {ButtonArtivon, A_Add_Artivon_Article}, {buttonInfo, A_Info_Text}, {buttonWg, A_OpenWarengruppen}};
-  for (auto [button, action] : knoepfe) {
+  for (const auto& knopf : knoepfe) {
+    QPushButton* button = knopf.first;
+    QAction* action = knopf.second;
     connect(button, &QPushButton::clicked, action, &QAction::trigger);
     connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
   }
