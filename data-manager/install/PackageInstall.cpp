@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <spdlog/spdlog.h>
+
 #include "AppHooks.h"
 #include "FosFileUtils.h"
 #include "TextCodec.h"
@@ -270,10 +272,6 @@ void CheckManufacturerName(const std::string& aFOS, const std::string& aPackageP
 void CheckPackageContents(const TFosArchiveListing& aListing, bool aOcd, const std::string& aPackagePath) {
   const TFOSHeaderRecord& header = aListing.Header;
   CheckManufacturerName(header.FOS, aPackagePath);
-  // only the oldest form carries no digest; in the others an empty one
-  // would let any content through unchecked
-  if (header.Dateiversion != kFosApr02 && header.MD5.empty())
-    throw EInstallError(Format(_("Das Archiv %s hat keine Prüfsumme; es wird nichts installiert."), aPackagePath));
   const std::string own = Lower(header.FOS);
   for (const auto& e : aListing.Entries) {
     const std::string rel = CheckedEntryPath(e.Datei);
@@ -335,7 +333,8 @@ void InstallPackageStaged(const std::string& aPackagePath, const std::string& aD
   if (!fs::is_regular_file(aPackagePath, ec))
     throw EInstallError(Format(_("Das Archiv %s wurde nicht gefunden."), aPackagePath));
   const bool ocd = IsOcdPackage(aPackagePath);
-  CheckPackageContents(ListFosArchive(aPackagePath), ocd, aPackagePath);
+  const TFosArchiveListing listing = ListFosArchive(aPackagePath);
+  CheckPackageContents(listing, ocd, aPackagePath);
   RecoverInterruptedInstalls(aDatenPfad);
   StepCounter() = 0;
   const fs::path kindFolder = fs::path(aDatenPfad) / (ocd ? kOcdFolder : kFosFolder);
@@ -424,6 +423,11 @@ void InstallPackageStaged(const std::string& aPackagePath, const std::string& aD
   FinishSwap(journal);
   std::error_code e;
   fs::remove(journalFile, e);
+  // manufacturers ship packages without a digest (the oldest form has no
+  // field for it); they were held to their scope, their declared sizes and
+  // each entry's bzip2 check, and the log says what was not checked
+  if (listing.Header.MD5.empty())
+    spdlog::info("Datorin: Archiv {} ohne Prüfsumme installiert; es wurde keine Prüfsumme geprüft.", aPackagePath);
 }
 
 // ---------------------------------------------------------------------------

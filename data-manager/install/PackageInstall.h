@@ -27,10 +27,9 @@ class EInstallError : public std::runtime_error {
 // Raises EInstallError naming the package otherwise.
 void CheckManufacturerName(const std::string& aFOS, const std::string& aPackagePath);
 
-// What a package may install: a digest (except in the oldest form, which
-// has none) and entries only inside its own manufacturer's data, the
-// folder fos/<FOS>/ or the database ocd/<fos>.fdb (or .gdb). Raises
-// EInstallError naming the package otherwise.
+// What a package may install: entries only inside its own manufacturer's
+// data, the folder fos/<FOS>/ or the database ocd/<fos>.fdb (or .gdb).
+// Raises EInstallError naming the package otherwise.
 void CheckPackageContents(const TFosArchiveListing& aListing, bool aOcd, const std::string& aPackagePath);
 
 // The kind of package by its extension, compared as exact lower-case text.

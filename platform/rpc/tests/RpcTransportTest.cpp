@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <poll.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <thread>
 
+#include "LogCapture.h"
 #include "RpcTransport.h"
 
 namespace kelmoria::rpc {
@@ -198,23 +197,7 @@ std::string HttpPost(const std::string& body, const std::string& more = "", bool
          more + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-// The log lines written while it lives.
-class TLogCapture {
- public:
-  TLogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(1000)), old_(spdlog::default_logger()) {
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink_));
-  }
-  ~TLogCapture() { spdlog::set_default_logger(old_); }
-  bool Has(const std::string& part) const {
-    for (const auto& line : sink_->last_formatted())
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
-
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-  std::shared_ptr<spdlog::logger> old_;
-};
+using kelmoria::testing::TLogCapture;
 
 TEST(RpcTransportTest, ClientLeavingMidRequestEndsOnlyItsConnection) {
   TRpcTcpServer tcp(Factory(), AnyPort());
