@@ -481,11 +481,26 @@ int OcdPercent(std::int64_t aPosition, std::int64_t aStreamSize) {
   return static_cast<int>(std::clamp(percent, 0.0, 100.0));
 }
 
-void TDataManagerActions::OcdProgress(std::int64_t aPosition) {
-  if (!FProgressBar || FStreamSize == 0) return;
-  FProgressBar->SetPosition(OcdPercent(aPosition, FStreamSize));
-  FProgressBar->Repaint();
+void ShowOcdProgress(const TProgressSender& aSender, std::int64_t aStreamSize, IProgressBar* aBar) {
+  const auto* stream = dynamic_cast<const TProgressStream*>(&aSender);
+  if (!aBar || !stream || aStreamSize == 0) return;
+  aBar->SetPosition(OcdPercent(stream->Position(), aStreamSize));
+  aBar->Repaint();
 }
+
+void TOcdProgressBar::BeginOcdPackage(std::int64_t aStreamSize) {
+  FStreamSize = aStreamSize;
+  if (!FBar) return;
+  FBar->SetPosition(0);
+  FBar->SetMax(100);
+}
+
+namespace {
+TProgressHandler FollowedBy(IOcdProgress* aOcd) {
+  if (!aOcd) return {};
+  return [aOcd](const TProgressSender& aSender) { aOcd->OcdProgress(aSender); };
+}
+}  // namespace
 
 void TDataManagerActions::InstallArchive(const std::string& aPackagePath, const std::vector<std::string>& aReplace) {
   // what a killed install left is dealt with first, and the user told
@@ -495,12 +510,9 @@ void TDataManagerActions::InstallArchive(const std::string& aPackagePath, const 
     return;
   }
   FStreamSize = GetFileSize64(aPackagePath);
-  if (FProgressBar) {
-    FProgressBar->SetPosition(0);
-    FProgressBar->SetMax(100);
-  }
-  InstallPackageStaged(aPackagePath, FDatenPfad, aReplace, nullptr,
-                       [this](std::int64_t aPosition) { OcdProgress(aPosition); });
+  IOcdProgress* ocd = FOcdProgress ? FOcdProgress : &FOwnOcdProgress;
+  ocd->BeginOcdPackage(FStreamSize);
+  InstallPackageStaged(aPackagePath, FDatenPfad, aReplace, nullptr, FollowedBy(ocd));
 }
 
 bool TDataManagerActions::EnoughSpace(std::int64_t aNeeded, std::int64_t aAvailable) {
@@ -688,21 +700,17 @@ std::int64_t TInstallList::FreeMB() const {
   return free < 0 ? 0 : free / 1048576;
 }
 
-std::vector<std::string> TInstallList::InstallChecked(IProgressBar* aBar, const std::function<void(int)>& aPercent) {
+std::vector<std::string> TInstallList::InstallChecked(IProgressBar* aBar, IOcdProgress* aOcd) {
   std::vector<std::string> failures;
   for (auto& r : FRows) {
     if (!r.Checked) continue;
     const std::string& package = r.Row.Pfad;
     const bool ocd = !IsFosPackage(package) && IsOcdPackage(package);
-    const std::int64_t streamSize = GetFileSize64(package);
-    if (aPercent) aPercent(0);
-    TProgressHandler progress;
-    if (ocd && aPercent && streamSize != 0)
-      progress = [&](std::int64_t done) { aPercent(OcdPercent(done, streamSize)); };
+    if (ocd && aOcd) aOcd->BeginOcdPackage(GetFileSize64(package));
     try {
       CheckManufacturerName(r.Row.FOS, package);
       InstallPackageStaged(package, FZielqvoDatenPfad, InstalledDataPaths(FZielqvoDatenPfad, r.Row.FOS, ocd),
-                           ocd ? nullptr : aBar, progress);
+                           ocd ? nullptr : aBar, ocd ? FollowedBy(aOcd) : TProgressHandler{});
       r.Checked = false;
     } catch (const std::exception& e) {
       failures.push_back(e.what());
