@@ -123,11 +123,8 @@ class THttpConnection final : public TRpcConnection {
   void Next() override {
     if (!keepAlive_) return;
     if (!in_.empty()) return BeginRequest();
-    ArmIdle(kKeepAliveIdle);
-    socket_.async_wait(tcp::socket::wait_read, [self = Self()](const boost::system::error_code& ec) {
-      if (ec) return;
-      self->BeginRequest();
-    });
+    AwaitRequest(std::min<std::chrono::milliseconds>(kKeepAliveIdle, options_.IdleTimeout),
+                 [self = Self()] { self->BeginRequest(); });
   }
 
  private:
@@ -249,6 +246,7 @@ class THttpConnection final : public TRpcConnection {
 
   void Dispatch() {
     Disarm();
+    if (Stopping()) return Close();  // as on the socket transport
     std::string session;
     if (const std::string* id = head_.Field("x-katalia-session")) session = *id;
     std::string answer, answered;
@@ -351,7 +349,7 @@ void TRpcHttpServer::Start() {
       listener_, options_, "HTTP", [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
         auto c =
             std::make_shared<THttpConnection>(std::move(socket), std::move(peer), std::move(slot), *this, options_);
-        c->Next();
+        c->Begin();
       });
 }
 

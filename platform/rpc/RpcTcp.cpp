@@ -113,8 +113,7 @@ class TTcpConnection final : public TRpcConnection {
         options_(options) {}
 
   void Next() override {
-    socket_.async_wait(tcp::socket::wait_read, [self = Self()](const boost::system::error_code& ec) {
-      if (ec) return;
+    AwaitRequest(options_.IdleTimeout, [self = Self()] {
       self->Arm(true);
       self->ReadHeader();
     });
@@ -160,6 +159,9 @@ class TTcpConnection final : public TRpcConnection {
 
   void Dispatch() {
     Disarm();
+    // a stop closed the connection while the last bytes were on their way:
+    // the call is not run, as its answer could not be sent
+    if (Stopping()) return Close();
     std::string answer;
     try {
       if (!session_) session_ = factory_();
@@ -194,7 +196,7 @@ void TRpcTcpServer::Start() {
   StartListener(
       listener_, options_, "Socket", [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
         std::make_shared<TTcpConnection>(std::move(socket), std::move(peer), std::move(slot), factory_, options_)
-            ->Next();
+            ->Begin();
       });
 }
 
