@@ -58,12 +58,14 @@ long Number(const std::string& text, long max) {
 
 // the installation's access key; empty while the server listens on loopback only
 std::string g_accessKey;
+// wrong keys slow their address down across all sessions of both transports
+std::shared_ptr<katalia::TAccessKeyThrottle> g_throttle = std::make_shared<katalia::TAccessKeyThrottle>();
 
 std::unique_ptr<rpc::IRpcSession> NewSession() {
   katalia::IWeb_OCD* module = nullptr;
   if (CreateWeb_OCD(&module) != katalia::S_OK || !module)
     throw std::runtime_error(_("Das Katalogserver-Modul konnte nicht angelegt werden."));
-  return std::make_unique<katalia::TGuardedWeb_OCDSession>(module, g_accessKey);
+  return std::make_unique<katalia::TGuardedWeb_OCDSession>(module, g_accessKey, g_throttle);
 }
 
 }  // namespace

@@ -250,8 +250,10 @@ class THttpConnection final : public TRpcConnection {
     std::string session;
     if (const std::string* id = head_.Field("x-katalia-session")) session = *id;
     std::string answer, answered;
+    bool ended = false;
     try {
-      answer = server_.Answer(session, body_, answered);
+      answer = server_.Answer(session, body_, answered, Address(), ended);
+      if (ended) keepAlive_ = false;
     } catch (const std::exception& e) {
       spdlog::warn("Katalia: HTTP-Aufruf von {} abgewiesen: {}", peer_, e.what());
       answer = EncodeAnswer({kRpcFailed, e.what(), {}});
@@ -298,7 +300,7 @@ TRpcHttpServer::TRpcHttpServer(TRpcSessionFactory factory, TRpcServerOptions opt
 
 TRpcHttpServer::~TRpcHttpServer() { Stop(); }
 
-std::shared_ptr<TRpcHttpServer::TSession> TRpcHttpServer::SessionFor(const std::string& id) {
+std::shared_ptr<TRpcHttpServer::TSession> TRpcHttpServer::SessionFor(const std::string& id, const std::string& peer) {
   std::lock_guard lock(sessionsLock_);
   auto now = std::chrono::steady_clock::now();
   std::shared_ptr<TSession> found;
@@ -321,17 +323,28 @@ std::shared_ptr<TRpcHttpServer::TSession> TRpcHttpServer::SessionFor(const std::
     found = std::make_shared<TSession>();
     found->Id = NewSessionId();
     found->Session = factory_();
+    found->Session->SetPeer(peer);
     sessions_.push_back(found);
   }
   found->LastUse = now;
   return found;
 }
 
-std::string TRpcHttpServer::Answer(const std::string& sessionId, std::string_view body, std::string& answeredId) {
-  auto s = SessionFor(sessionId);
+std::string TRpcHttpServer::Answer(const std::string& sessionId, std::string_view body, std::string& answeredId,
+                                   const std::string& peer, bool& ended) {
+  auto s = SessionFor(sessionId, peer);
   answeredId = s->Id;
-  std::lock_guard lock(s->Lock);
-  return AnswerPayload(*s->Session, body);
+  std::string answer;
+  {
+    std::lock_guard lock(s->Lock);
+    answer = AnswerPayload(*s->Session, body);
+    ended = s->Session->Ended();
+  }
+  if (ended) {
+    std::lock_guard lock(sessionsLock_);
+    std::erase(sessions_, s);
+  }
+  return answer;
 }
 
 std::size_t TRpcHttpServer::SessionCount() {

@@ -46,6 +46,7 @@ class TRpcSlot {
   void SetWaiting(bool waiting);
   // A request of the connection has been answered.
   void SetServed();
+  const std::string& Address() const { return address_; }
 
  private:
   friend class TRpcListener;
@@ -131,6 +132,8 @@ class TRpcConnection : public std::enable_shared_from_this<TRpcConnection> {
   // A server that stops sends what is answered and goes no further.
   void Send(std::string data, bool goOn);
   bool Stopping() const { return stopping_; }
+  // the client's address, without its port
+  const std::string& Address() const { return slot_->Address(); }
   // A read or write that failed; a clean end where a request may begin
   // (quiet) says nothing.
   void Broken(const boost::system::error_code& ec, bool quiet);

@@ -164,7 +164,10 @@ class TTcpConnection final : public TRpcConnection {
     if (Stopping()) return Close();
     std::string answer;
     try {
-      if (!session_) session_ = factory_();
+      if (!session_) {
+        session_ = factory_();
+        session_->SetPeer(Address());
+      }
       answer = AnswerPayload(*session_, body_);
     } catch (const std::exception& e) {
       spdlog::warn("Katalia: Verbindung {} beendet: {}", peer_, e.what());
@@ -173,7 +176,8 @@ class TTcpConnection final : public TRpcConnection {
     }
     // a large request's buffer is not kept for the idle time after it
     if (body_.capacity() > 64 * 1024) std::string().swap(body_);
-    Send(Framed(answer), true);
+    // a session that takes no further call ends the connection after its answer
+    Send(Framed(answer), !session_->Ended());
   }
 
   const TRpcSessionFactory& factory_;

@@ -120,10 +120,13 @@ class TRpcHttpServer {
   std::size_t ConnectionCount() const;
 
   struct TSession;
-  // The session of a session header; a new one for an unknown or empty id.
-  std::shared_ptr<TSession> SessionFor(const std::string& id);
-  // Answers one request body on a session and names the session.
-  std::string Answer(const std::string& sessionId, std::string_view body, std::string& answeredId);
+  // The session of a session header; a new one for an unknown or empty id,
+  // told the client's address.
+  std::shared_ptr<TSession> SessionFor(const std::string& id, const std::string& peer);
+  // Answers one request body on a session and names the session. A session
+  // that ended with this answer is forgotten, and ended says so.
+  std::string Answer(const std::string& sessionId, std::string_view body, std::string& answeredId,
+                     const std::string& peer, bool& ended);
 
  private:
   TRpcSessionFactory factory_;

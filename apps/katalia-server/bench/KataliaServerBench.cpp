@@ -1,6 +1,9 @@
 // The daemon under hostile and heavy load, as a dealer's network can bring
 // it: a normal client while 256 silent connections from four addresses
 // are open, SIGTERM while 64 clients are busy, and 2,000 wrong access keys.
+// Before the idle time and the giving of places, the client was not
+// served within 45 s; before the throttle, all 2,000 keys were checked on
+// one connection in about 0.6 s.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <benchmark/benchmark.h>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "CatalogueFixture.h"
+#include "KataliaDaemon.h"
 #include "Katalia_TLB.h"
 #include "RpcTransport.h"
 #include "UnitConfig.h"
@@ -51,58 +55,21 @@ void PrepareOnce() {
   (void)done;
 }
 
-std::uint16_t FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
-// The daemon on free ports; stopped with SIGTERM when it goes.
-struct TDaemon {
-  pid_t pid = -1;
-  std::uint16_t port = FreePort(), httpPort = FreePort();
-  explicit TDaemon(std::vector<std::string> extra = {}) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      // the log of thousands of refusals goes to a file of the run
-      int log = ::open((g_root / "katalia-server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-      ::dup2(log, 2);
-      std::vector<std::string> args = {KATALIA_SERVER, "--port", std::to_string(port), "--http-port",
-                                       std::to_string(httpPort)};
-      args.insert(args.end(), extra.begin(), extra.end());
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(KATALIA_SERVER, argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    FILE* f = ::fdopen(out[0], "r");
-    char line[128] = "";
-    if (!std::fgets(line, sizeof line, f)) pid = -1;
-    std::fclose(f);
+// The daemon on free ports, its log in a file of the run; stopped with
+// SIGTERM when it goes.
+struct TDaemon : katalia::testing::TKataliaDaemon {
+  explicit TDaemon(const std::vector<std::string>& extra = {}) {
+    // a free port may be taken by a client's connection meanwhile: new ports
+    for (int attempt = 0; attempt < 5 && !ok; ++attempt)
+      ok = !Launch(extra, nullptr, (g_root / "katalia-server.log").string()).empty();
   }
   // milliseconds from SIGTERM to the end of the process
-  double Stop() {
-    if (pid <= 0) return -1;
-    const auto t0 = Clock::now();
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    pid = -1;
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  double StopMs() {
+    double ms = -1;
+    Stop(&ms);
+    return ms;
   }
-  ~TDaemon() { Stop(); }
+  bool ok = false;
 };
 
 int ConnectFrom(std::uint16_t port, const char* from) {
@@ -165,18 +132,18 @@ void BM_ClientBesideSilentConnections(benchmark::State& state) {
   double waited = 0;
   for (auto _ : state) {
     TDaemon daemon;
-    if (daemon.pid <= 0) return state.SkipWithError("the daemon did not start");
+    if (!daemon.ok) return state.SkipWithError("the daemon did not start");
     std::vector<int> silent;
     for (int i = 0; i < 256; ++i) {
       const std::string from = "127.0.0." + std::to_string(1 + i % 4);
-      int fd = ConnectFrom(daemon.port, from.c_str());
+      int fd = ConnectFrom(daemon.Port(), from.c_str());
       if (fd >= 0) silent.push_back(fd);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto t0 = Clock::now();
     bool served = false;
     while (!served && Clock::now() - t0 < std::chrono::seconds(45)) {
-      served = CallFrom(daemon.port, "127.0.0.5", kSerie);
+      served = CallFrom(daemon.Port(), "127.0.0.5", kSerie);
       if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     waited = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -196,7 +163,7 @@ void BM_SigtermUnderLoad(benchmark::State& state) {
   int torn = 0;
   for (auto _ : state) {
     TDaemon daemon;
-    if (daemon.pid <= 0) return state.SkipWithError("the daemon did not start");
+    if (!daemon.ok) return state.SkipWithError("the daemon did not start");
     std::atomic<long> answered{0};
     std::atomic<int> cut{0};
     std::vector<std::thread> clients;
@@ -206,9 +173,9 @@ void BM_SigtermUnderLoad(benchmark::State& state) {
           std::unique_ptr<rpc::TRpcTcpClient> t;
           std::unique_ptr<rpc::TRpcHttpClient> h;
           if (c % 2)
-            h = std::make_unique<rpc::TRpcHttpClient>("127.0.0.1", daemon.httpPort);
+            h = std::make_unique<rpc::TRpcHttpClient>("127.0.0.1", daemon.HttpPort());
           else
-            t = std::make_unique<rpc::TRpcTcpClient>("127.0.0.1", daemon.port);
+            t = std::make_unique<rpc::TRpcTcpClient>("127.0.0.1", daemon.Port());
           while (true) {
             t ? t->Call(kSerie) : h->Call(kSerie);
             ++answered;
@@ -218,7 +185,7 @@ void BM_SigtermUnderLoad(benchmark::State& state) {
         }
       });
     while (answered < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    exitMs = daemon.Stop();
+    exitMs = daemon.StopMs();
     for (auto& t : clients) t.join();
     torn = cut;
   }
@@ -227,35 +194,42 @@ void BM_SigtermUnderLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SigtermUnderLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Wrong access keys from one address for at most 10 s, reconnecting when
-// the server closes. Counters: tried (keys that got an answer, of 2,000),
-// connections it took, and the seconds they took.
+// 2,000 logons with wrong access keys from one address, for at most 10 s,
+// reconnecting when the server closes. Counters: attempts answered,
+// checked (keys the server compared; the others were refused unchecked
+// while the address had to wait), connections it took, and the seconds.
 void BM_WrongAccessKeys(benchmark::State& state) {
   PrepareOnce();
-  int tried = 0, connections = 0;
+  int attempts = 0, checked = 0, connections = 0;
   double seconds = 0;
   for (auto _ : state) {
     TDaemon daemon({"--bind", "0.0.0.0"});
-    if (daemon.pid <= 0) return state.SkipWithError("the daemon did not start");
+    if (!daemon.ok) return state.SkipWithError("the daemon did not start");
     const auto t0 = Clock::now();
     std::unique_ptr<rpc::TRpcTcpClient> client;
-    tried = connections = 0;
-    while (tried < 2000 && Clock::now() - t0 < std::chrono::seconds(10)) {
+    attempts = checked = connections = 0;
+    while (attempts < 2000 && Clock::now() - t0 < std::chrono::seconds(10)) {
       if (!client) {
-        client = std::make_unique<rpc::TRpcTcpClient>("127.0.0.1", daemon.port);
+        client = std::make_unique<rpc::TRpcTcpClient>("127.0.0.1", daemon.Port());
         ++connections;
       }
       try {
         const rpc::TRpcRequest logon{katalia::dispid::tarvikSessionLogon,
-                                     {"falsch-" + std::to_string(tried), std::string()}};
-        if (client->Call(logon).Code == katalia::kRpcAccessDenied) ++tried;
+                                     {"falsch-" + std::to_string(attempts), std::string()}};
+        const rpc::TRpcAnswer a = client->Call(logon);
+        if (a.Code != katalia::kRpcAccessDenied) continue;
+        ++attempts;
+        // the refusal of a key that was compared (German or English)
+        if (a.Message.find("ist falsch") != std::string::npos || a.Message.find("is wrong") != std::string::npos)
+          ++checked;
       } catch (const rpc::ERpcError&) {
         client.reset();
       }
     }
     seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   }
-  state.counters["tried"] = tried;
+  state.counters["attempts"] = attempts;
+  state.counters["checked"] = checked;
   state.counters["connections"] = connections;
   state.counters["seconds"] = seconds;
 }
