@@ -155,17 +155,19 @@ void BM_ClientBesideSilentConnections(benchmark::State& state) {
 BENCHMARK(BM_ClientBesideSilentConnections)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 32 socket and 32 HTTP clients busy with calls, then SIGTERM. Counters:
-// exit_ms from the signal to the end of the process, and torn: answers
-// cut off in the middle instead of sent whole or not begun.
+// exit_ms from the signal to the end of the process, torn: answers cut
+// off in the middle instead of sent whole or not begun, and the longest
+// call before the signal (a stop waits for the calls that run).
 void BM_SigtermUnderLoad(benchmark::State& state) {
   PrepareOnce();
-  double exitMs = 0;
+  double exitMs = 0, longestCall = 0;
   int torn = 0;
   for (auto _ : state) {
     TDaemon daemon;
     if (!daemon.ok) return state.SkipWithError("the daemon did not start");
     std::atomic<long> answered{0};
     std::atomic<int> cut{0};
+    std::atomic<double> longest{0};
     std::vector<std::thread> clients;
     for (int c = 0; c < 64; ++c)
       clients.emplace_back([&, c] {
@@ -177,7 +179,11 @@ void BM_SigtermUnderLoad(benchmark::State& state) {
           else
             t = std::make_unique<rpc::TRpcTcpClient>("127.0.0.1", daemon.Port());
           while (true) {
+            const auto begun = Clock::now();
             t ? t->Call(kSerie) : h->Call(kSerie);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+            for (double seen = longest; ms > seen && !longest.compare_exchange_weak(seen, ms);) {
+            }
             ++answered;
           }
         } catch (const rpc::ERpcError& e) {
@@ -185,12 +191,15 @@ void BM_SigtermUnderLoad(benchmark::State& state) {
         }
       });
     while (answered < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const double longestBefore = longest;
     exitMs = daemon.StopMs();
     for (auto& t : clients) t.join();
     torn = cut;
+    longestCall = longestBefore;
   }
   state.counters["exit_ms"] = exitMs;
   state.counters["torn"] = torn;
+  state.counters["longest_call_ms"] = longestCall;
 }
 BENCHMARK(BM_SigtermUnderLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
