@@ -35,11 +35,13 @@ class TKataliaDaemon {
     if (pid_ > 0) Stop();
   }
 
-  // Starts the daemon with both transports on fresh free ports and extra
-  // arguments; its log goes to logFile when one is named. Returns the first
-  // line it writes, empty when it ended first, with how it ended in exitCode.
+  // Starts the daemon (stopping the one before) with both transports on
+  // fresh free ports and extra arguments; its log goes to logFile when one
+  // is named. Returns the first line it writes, empty when it ended first,
+  // with how it ended in exitCode.
   std::string Launch(const std::vector<std::string>& extra = {}, int* exitCode = nullptr,
                      const std::string& logFile = {}) {
+    if (pid_ > 0) Stop();
     port_ = FreePort();
     httpPort_ = FreePort();
     int out[2];

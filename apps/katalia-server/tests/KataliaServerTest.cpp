@@ -89,7 +89,7 @@ TEST_F(KataliaServerTest, StopsOnSigtermWhileClientsAreBusy) {
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(::connect(half, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   ASSERT_EQ(::send(half, "\x20\0\0\0Q", 5, MSG_NOSIGNAL), 5);
-  std::atomic<int> answered{0}, ended{0};
+  std::atomic<int> answered{0}, ended{0}, torn{0};
   std::vector<std::thread> busy;
   for (int i = 0; i < 8; ++i) {
     busy.emplace_back([&, i] {
@@ -103,8 +103,10 @@ TEST_F(KataliaServerTest, StopsOnSigtermWhileClientsAreBusy) {
         while (true) {
           if ((tcp ? tcp->Call(serie) : http->Call(serie)).Code == 0) ++answered;
         }
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
         ++ended;
+        // an answer is sent whole or not begun
+        if (std::string(e.what()).find("mitten in einer Nachricht") != std::string::npos) ++torn;
       }
     });
   }
@@ -112,7 +114,32 @@ TEST_F(KataliaServerTest, StopsOnSigtermWhileClientsAreBusy) {
   EXPECT_EQ(Stop(), 0);
   for (auto& t : busy) t.join();
   EXPECT_EQ(ended, 8);
+  EXPECT_EQ(torn, 0);
   ::close(half);
+}
+
+// A connection that sends nothing is closed after the idle time the
+// option gives; the others are served as before.
+TEST_F(KataliaServerTest, SilentConnectionsGoAfterTheIdleTime) {
+  EXPECT_NE(Launch({"--idle-timeout", "1"}), "");
+  int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port_);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  timeval wait{5, 0};
+  ::setsockopt(silent, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  const auto t0 = std::chrono::steady_clock::now();
+  char c;
+  EXPECT_EQ(::recv(silent, &c, 1, 0), 0) << "closed by the server";
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(4));
+  ::close(silent);
+  rpc::TRpcTcpClient tcp("127.0.0.1", port_);
+  EXPECT_EQ(tcp.Call({dispid::tarvikGetEcho, {std::string("Test"), std::monostate{}}}).Code, 0);
+  int code = 0;
+  EXPECT_EQ(Launch({"--idle-timeout", "0"}, &code), "");
+  EXPECT_EQ(code, 2);
 }
 
 // Beyond loopback the daemon starts only with the installation's key, and
