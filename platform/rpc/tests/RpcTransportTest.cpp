@@ -230,7 +230,8 @@ TEST(RpcTransportTest, ServersListenOnLoopbackByDefault) {
 }
 
 // A request that has begun must be complete within the read timeout, also
-// when its bytes drip in; a connection that only waits is left alone.
+// when its bytes drip in; a connection that only waits is left alone for
+// its idle time.
 TEST(RpcTransportTest, UnfinishedRequestsAreClosedAfterTheReadTimeout) {
   TLogCapture log;
   auto o = AnyPort();
