@@ -27,6 +27,8 @@ void TRpcSlot::SetWaiting(bool waiting) {
   since_ = std::chrono::steady_clock::now();
 }
 
+bool TRpcSlot::ServerStopping() const { return listener_->stopping_; }
+
 void TRpcSlot::SetServed() {
   std::lock_guard lock(listener_->peersLock_);
   served_ = true;
@@ -215,6 +217,8 @@ void TRpcConnection::Begin() {
       if (auto self = weak.lock()) self->End(evicted);
     });
   });
+  // a stop that began before the line above did not see this connection
+  if (slot_->ServerStopping()) return End(false);
   Next();
 }
 

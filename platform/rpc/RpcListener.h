@@ -47,6 +47,8 @@ class TRpcSlot {
   // A request of the connection has been answered.
   void SetServed();
   const std::string& Address() const { return address_; }
+  // the server has begun to stop
+  bool ServerStopping() const;
 
  private:
   friend class TRpcListener;
