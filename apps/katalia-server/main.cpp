@@ -1,14 +1,16 @@
 // katalia-server: serves the catalogue data server to other workstations
 // over the socket transport (default port 211) and HTTP. One module
 // instance per client; listens on loopback unless told otherwise. Stops
-// on SIGTERM or SIGINT: the listeners and connections are closed, only a
-// call that runs is finished.
+// on SIGTERM or SIGINT: the listeners and the waiting connections are
+// closed, a call that runs is finished and its answer sent.
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <future>
 #include <string>
+#include <thread>
 
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
@@ -34,6 +36,8 @@ void Usage(std::ostream& out) {
       {"--max-per-address", MarkForTranslation("höchste Zahl gleichzeitiger Verbindungen einer Adresse (Vorgabe 64)")},
       {"--read-timeout",
        MarkForTranslation("Sekunden, in denen eine begonnene Anfrage vollständig sein muss (Vorgabe 30)")},
+      {"--idle-timeout",
+       MarkForTranslation("Sekunden, nach denen eine Verbindung ohne Anfrage geschlossen wird (Vorgabe 120)")},
   };
   for (const auto& o : options) {
     out << "  " << o[0] << std::string(o[0].size() < 19 ? 19 - o[0].size() : 1, ' ') << _(o[1]) << "\n";
@@ -54,12 +58,14 @@ long Number(const std::string& text, long max) {
 
 // the installation's access key; empty while the server listens on loopback only
 std::string g_accessKey;
+// wrong keys slow their address down across all sessions of both transports
+std::shared_ptr<katalia::TAccessKeyThrottle> g_throttle = std::make_shared<katalia::TAccessKeyThrottle>();
 
 std::unique_ptr<rpc::IRpcSession> NewSession() {
   katalia::IWeb_OCD* module = nullptr;
   if (CreateWeb_OCD(&module) != katalia::S_OK || !module)
     throw std::runtime_error(_("Das Katalogserver-Modul konnte nicht angelegt werden."));
-  return std::make_unique<katalia::TGuardedWeb_OCDSession>(module, g_accessKey);
+  return std::make_unique<katalia::TGuardedWeb_OCDSession>(module, g_accessKey, g_throttle);
 }
 
 }  // namespace
@@ -99,6 +105,9 @@ int main(int argc, char** argv) {
       } else if (arg == "--read-timeout") {
         socketOptions.ReadTimeout = std::chrono::seconds(Number(value, 3600));
         if (socketOptions.ReadTimeout.count() == 0) throw std::invalid_argument(arg);
+      } else if (arg == "--idle-timeout") {
+        socketOptions.IdleTimeout = std::chrono::seconds(Number(value, 86400));
+        if (socketOptions.IdleTimeout.count() == 0) throw std::invalid_argument(arg);
       } else {
         throw std::invalid_argument(arg);
       }
@@ -154,7 +163,22 @@ int main(int argc, char** argv) {
   int signal = 0;
   sigwait(&stopSignals, &signal);
   spdlog::info("katalia-server: beendet (Signal {})", signal);
-  socketServer.Stop();
-  httpServer.Stop();
+  // both at once: each sends the answers of its running calls within its
+  // grace. A call that runs on beyond it (a database that hangs) does not
+  // hold the end: the process goes without it, as a service manager wants
+  std::promise<void> stopped;
+  auto done = stopped.get_future();
+  std::thread stopper([&] {
+    std::thread httpStop([&] { httpServer.Stop(); });
+    socketServer.Stop();
+    httpStop.join();
+    stopped.set_value();
+  });
+  if (done.wait_for(socketOptions.StopGrace + std::chrono::milliseconds(300)) != std::future_status::ready) {
+    spdlog::warn("katalia-server: laufende Aufrufe werden nicht mehr beantwortet");
+    spdlog::default_logger()->flush();
+    std::_Exit(0);
+  }
+  stopper.join();
   return 0;
 }

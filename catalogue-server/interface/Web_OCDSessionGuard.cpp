@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 #include <pugixml.hpp>
 
@@ -54,11 +57,23 @@ bool HasNoManufacturer(std::int32_t id) {
 
 }  // namespace
 
-std::string ReadAccessKeyFile(const std::string& path) {
+std::string ReadAccessKeyFile(const std::string& path, bool ownerOnly) {
   std::ifstream in(path);
   std::string line;
   if (!in || !std::getline(in, line))
     throw std::runtime_error(_("Die Datei mit dem Zugriffsschlüssel kann nicht gelesen werden: ") + path);
+  // a key others can read is no secret any more
+  struct stat st {};
+  if (ownerOnly && ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    std::string text = _("Die Datei mit dem Zugriffsschlüssel %1 ist für andere zugänglich (Modus %2); sie wird "
+                         "nicht verwendet. Erlaubt ist höchstens Modus 0600: chmod 600 %1");
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"%1", path}, {"%2", mode}})
+      for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
+    throw std::runtime_error(text);
+  }
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
   line.erase(0, line.find_first_not_of(" \t"));
   if (line.empty()) throw std::runtime_error(_("Die Datei mit dem Zugriffsschlüssel ist leer: ") + path);
@@ -68,15 +83,51 @@ std::string ReadAccessKeyFile(const std::string& path) {
 std::string AccessKeyFromSettings() {
   const std::string file = TqvoConfig::ReadRegString(registry::THive::HKEY_LOCAL_MACHINE,
                                                      "\\Software\\Tarvik\\Kelmoria5\\Katalia", kRegAccessKeyFile);
-  return file.empty() ? std::string() : ReadAccessKeyFile(file);
+  return file.empty() ? std::string() : ReadAccessKeyFile(file, true);
 }
 
 bool IsLoopbackAddress(const std::string& address) {
   return address == "localhost" || address == "::1" || address == "[::1]" || address.rfind("127.", 0) == 0;
 }
 
-TGuardedWeb_OCDSession::TGuardedWeb_OCDSession(IWeb_OCD* module, std::string accessKey)
-    : module_(module), accessKey_(std::move(accessKey)) {}
+std::chrono::milliseconds TAccessKeyThrottle::Wait(const std::string& address) {
+  std::lock_guard guard(lock_);
+  auto it = entries_.find(address);
+  if (it == entries_.end()) return std::chrono::milliseconds(0);
+  const auto now = now_();
+  if (now >= it->second.Until) return std::chrono::milliseconds(0);
+  return std::chrono::ceil<std::chrono::milliseconds>(it->second.Until - now);
+}
+
+std::chrono::milliseconds TAccessKeyThrottle::Failed(const std::string& address) {
+  std::lock_guard guard(lock_);
+  const auto now = now_();
+  // addresses that have waited out their time long ago are forgotten, so
+  // the table stays small however many addresses try
+  if (entries_.size() >= 4096)
+    std::erase_if(entries_, [&](const auto& e) { return now - e.second.Until > kLongestDelay * 15; });
+  // and however many try at once: the one whose wait ends first goes
+  if (entries_.size() >= 65536)
+    entries_.erase(std::min_element(entries_.begin(), entries_.end(),
+                                    [](const auto& a, const auto& b) { return a.second.Until < b.second.Until; }));
+  TEntry& entry = entries_[address];
+  if (entry.Failures > 0 && now - entry.Until > kLongestDelay * 15) entry.Failures = 0;
+  ++entry.Failures;
+  auto delay = kFirstDelay;
+  for (int i = 1; i < entry.Failures && delay < kLongestDelay; ++i) delay *= 2;
+  delay = std::min(delay, kLongestDelay);
+  entry.Until = now + delay;
+  return delay;
+}
+
+void TAccessKeyThrottle::Succeeded(const std::string& address) {
+  std::lock_guard guard(lock_);
+  entries_.erase(address);
+}
+
+TGuardedWeb_OCDSession::TGuardedWeb_OCDSession(IWeb_OCD* module, std::string accessKey,
+                                               std::shared_ptr<TAccessKeyThrottle> throttle)
+    : module_(module), accessKey_(std::move(accessKey)), throttle_(std::move(throttle)) {}
 
 TGuardedWeb_OCDSession::~TGuardedWeb_OCDSession() {
   if (module_) module_->Release();
@@ -93,11 +144,33 @@ TRpcAnswer TGuardedWeb_OCDSession::Logon(const TRpcRequest& request) {
   const std::string* token = TextArg(request, 1);
   if (request.Args.size() != 2 || !key || !token)
     return Failed(rpc::kRpcBadParamCount, _("Falsche Anmeldung am Katalogserver: erwartet werden Schlüssel und Token."));
+  // each refusal is one log line, and the key given is never in it
+  if (!accessKey_.empty() && throttle_) {
+    if (const auto wait = throttle_->Wait(peer_); wait.count() > 0) {
+      ended_ = true;
+      spdlog::warn("katalia: Anmeldung von {} abgewiesen, ohne den Schlüssel zu prüfen: nach falschen "
+                   "Zugriffsschlüsseln wartet die Adresse noch {} ms; die Verbindung wird geschlossen",
+                   peer_, wait.count());
+      return Failed(kRpcAccessDenied, _("Nach falschen Zugriffsschlüsseln nimmt der Katalogserver von dieser Adresse "
+                                        "eine Weile keine Anmeldung an."));
+    }
+  }
   if (!accessKey_.empty() && !SameKey(*key, accessKey_)) {
-    // the key given is not logged
-    spdlog::warn("katalia: Anmeldung mit falschem Zugriffsschlüssel abgewiesen");
+    ++wrongKeys_;
+    std::string after;
+    if (throttle_) {
+      after = "; nächste Anmeldung dieser Adresse frühestens in " + std::to_string(throttle_->Failed(peer_).count()) +
+              " ms";
+      if (wrongKeys_ >= TAccessKeyThrottle::kWrongKeysPerConnection) {
+        ended_ = true;
+        after += "; die Verbindung wird geschlossen";
+      }
+    }
+    spdlog::warn("katalia: Anmeldung von {} mit falschem Zugriffsschlüssel abgewiesen ({}. in dieser Sitzung{})",
+                 peer_, wrongKeys_, after);
     return Failed(kRpcAccessDenied, _("Der Zugriffsschlüssel für den Katalogserver ist falsch."));
   }
+  if (!accessKey_.empty() && throttle_) throttle_->Succeeded(peer_);
   std::optional<std::map<std::string, bool>> granted;
   if (!token->empty()) {
     std::string xml;

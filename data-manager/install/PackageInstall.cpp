@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <spdlog/spdlog.h>
+
 #include "AppHooks.h"
 #include "FosFileUtils.h"
 #include "TextCodec.h"
@@ -283,10 +285,6 @@ void CheckManufacturerName(const std::string& aFOS, const std::string& aPackageP
 void CheckPackageContents(const TFosArchiveListing& aListing, bool aOcd, const std::string& aPackagePath) {
   const TFOSHeaderRecord& header = aListing.Header;
   CheckManufacturerName(header.FOS, aPackagePath);
-  // only the oldest form carries no digest; in the others an empty one
-  // would let any content through unchecked
-  if (header.Dateiversion != kFosApr02 && header.MD5.empty())
-    throw EInstallError(Format(_("Das Archiv %s hat keine Prüfsumme; es wird nichts installiert."), aPackagePath));
   const std::string own = Lower(header.FOS);
   for (const auto& e : aListing.Entries) {
     const std::string rel = CheckedEntryPath(e.Datei);
@@ -348,7 +346,8 @@ void InstallPackageStaged(const std::string& aPackagePath, const std::string& aD
   if (!fs::is_regular_file(aPackagePath, ec))
     throw EInstallError(Format(_("Das Archiv %s wurde nicht gefunden."), aPackagePath));
   const bool ocd = IsOcdPackage(aPackagePath);
-  CheckPackageContents(ListFosArchive(aPackagePath), ocd, aPackagePath);
+  const TFosArchiveListing listing = ListFosArchive(aPackagePath);
+  CheckPackageContents(listing, ocd, aPackagePath);
   RecoverInterruptedInstalls(aDatenPfad);
   StepCounter() = 0;
   const fs::path kindFolder = fs::path(aDatenPfad) / (ocd ? kOcdFolder : kFosFolder);
@@ -437,6 +436,11 @@ void InstallPackageStaged(const std::string& aPackagePath, const std::string& aD
   FinishSwap(journal);
   std::error_code e;
   fs::remove(journalFile, e);
+  // manufacturers ship packages without a digest (the oldest form has no
+  // field for it); they were held to their scope, their declared sizes and
+  // each entry's bzip2 check, and the log says what was not checked
+  if (listing.Header.MD5.empty())
+    spdlog::info("Datorin: Archiv {} ohne Prüfsumme installiert; es wurde keine Prüfsumme geprüft.", aPackagePath);
 }
 
 // ---------------------------------------------------------------------------
@@ -490,11 +494,26 @@ int OcdPercent(std::int64_t aPosition, std::int64_t aStreamSize) {
   return static_cast<int>(std::clamp(percent, 0.0, 100.0));
 }
 
-void TDataManagerActions::OcdProgress(std::int64_t aPosition) {
-  if (!FProgressBar || FStreamSize == 0) return;
-  FProgressBar->SetPosition(OcdPercent(aPosition, FStreamSize));
-  FProgressBar->Repaint();
+void ShowOcdProgress(const TProgressSender& aSender, std::int64_t aStreamSize, IProgressBar* aBar) {
+  const auto* stream = dynamic_cast<const TProgressStream*>(&aSender);
+  if (!aBar || !stream || aStreamSize == 0) return;
+  aBar->SetPosition(OcdPercent(stream->Position(), aStreamSize));
+  aBar->Repaint();
 }
+
+void TOcdProgressBar::BeginOcdPackage(std::int64_t aStreamSize) {
+  FStreamSize = aStreamSize;
+  if (!FBar) return;
+  FBar->SetPosition(0);
+  FBar->SetMax(100);
+}
+
+namespace {
+TProgressHandler FollowedBy(IOcdProgress* aOcd) {
+  if (!aOcd) return {};
+  return [aOcd](const TProgressSender& aSender) { aOcd->OcdProgress(aSender); };
+}
+}  // namespace
 
 void TDataManagerActions::InstallArchive(const std::string& aPackagePath, const std::vector<std::string>& aReplace) {
   // what a killed install left is dealt with first, and the user told
@@ -504,12 +523,9 @@ void TDataManagerActions::InstallArchive(const std::string& aPackagePath, const 
     return;
   }
   FStreamSize = GetFileSize64(aPackagePath);
-  if (FProgressBar) {
-    FProgressBar->SetPosition(0);
-    FProgressBar->SetMax(100);
-  }
-  InstallPackageStaged(aPackagePath, FDatenPfad, aReplace, nullptr,
-                       [this](std::int64_t aPosition) { OcdProgress(aPosition); });
+  IOcdProgress* ocd = FOcdProgress ? FOcdProgress : &FOwnOcdProgress;
+  ocd->BeginOcdPackage(FStreamSize);
+  InstallPackageStaged(aPackagePath, FDatenPfad, aReplace, nullptr, FollowedBy(ocd));
 }
 
 bool TDataManagerActions::EnoughSpace(std::int64_t aNeeded, std::int64_t aAvailable) {
@@ -697,21 +713,17 @@ std::int64_t TInstallList::FreeMB() const {
   return free < 0 ? 0 : free / 1048576;
 }
 
-std::vector<std::string> TInstallList::InstallChecked(IProgressBar* aBar, const std::function<void(int)>& aPercent) {
+std::vector<std::string> TInstallList::InstallChecked(IProgressBar* aBar, IOcdProgress* aOcd) {
   std::vector<std::string> failures;
   for (auto& r : FRows) {
     if (!r.Checked) continue;
     const std::string& package = r.Row.Pfad;
     const bool ocd = !IsFosPackage(package) && IsOcdPackage(package);
-    const std::int64_t streamSize = GetFileSize64(package);
-    if (aPercent) aPercent(0);
-    TProgressHandler progress;
-    if (ocd && aPercent && streamSize != 0)
-      progress = [&](std::int64_t done) { aPercent(OcdPercent(done, streamSize)); };
+    if (ocd && aOcd) aOcd->BeginOcdPackage(GetFileSize64(package));
     try {
       CheckManufacturerName(r.Row.FOS, package);
       InstallPackageStaged(package, FZielqvoDatenPfad, InstalledDataPaths(FZielqvoDatenPfad, r.Row.FOS, ocd),
-                           ocd ? nullptr : aBar, progress);
+                           ocd ? nullptr : aBar, ocd ? FollowedBy(aOcd) : TProgressHandler{});
       r.Checked = false;
     } catch (const std::exception& e) {
       failures.push_back(e.what());

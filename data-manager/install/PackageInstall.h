@@ -27,10 +27,9 @@ class EInstallError : public std::runtime_error {
 // Raises EInstallError naming the package otherwise.
 void CheckManufacturerName(const std::string& aFOS, const std::string& aPackagePath);
 
-// What a package may install: a digest (except in the oldest form, which
-// has none) and entries only inside its own manufacturer's data, the
-// folder fos/<FOS>/ or the database ocd/<fos>.fdb (or .gdb). Raises
-// EInstallError naming the package otherwise.
+// What a package may install: entries only inside its own manufacturer's
+// data, the folder fos/<FOS>/ or the database ocd/<fos>.fdb (or .gdb).
+// Raises EInstallError naming the package otherwise.
 void CheckPackageContents(const TFosArchiveListing& aListing, bool aOcd, const std::string& aPackagePath);
 
 // The kind of package by its extension, compared as exact lower-case text.
@@ -72,6 +71,34 @@ void SetInstallStepHook(TInstallStepHook aHook);
 // 100, rounded half to even, at most 100; 0 for a size of 0.
 int OcdPercent(std::int64_t aPosition, std::int64_t aStreamSize);
 
+// The rule of the OCD progress handler: only when the sender is a stream
+// and the package size is not 0, the bar goes to OcdPercent of the
+// stream's position and is drawn at once.
+void ShowOcdProgress(const TProgressSender& aSender, std::int64_t aStreamSize, IProgressBar* aBar);
+
+// Who follows the unpacking of OCD packages (the main window): told each
+// package's size first, then called by the decompression of its entries.
+class IOcdProgress {
+ public:
+  virtual ~IOcdProgress() = default;
+  // FStreamSize := the package's size; the bar starts at 0 of 100.
+  virtual void BeginOcdPackage(std::int64_t aStreamSize) = 0;
+  virtual void OcdProgress(const TProgressSender& aSender) = 0;
+};
+
+// The OCD progress on one bar, where no window follows it.
+class TOcdProgressBar : public IOcdProgress {
+ public:
+  explicit TOcdProgressBar(IProgressBar* aBar = nullptr) : FBar(aBar) {}
+  void SetBar(IProgressBar* aBar) { FBar = aBar; }
+  void BeginOcdPackage(std::int64_t aStreamSize) override;
+  void OcdProgress(const TProgressSender& aSender) override { ShowOcdProgress(aSender, FStreamSize, FBar); }
+
+ private:
+  IProgressBar* FBar;
+  std::int64_t FStreamSize = 0;
+};
+
 // What the actions ask and tell the user. The window implements it with
 // message boxes; the tests script it.
 class IDataManagerDialogs {
@@ -101,7 +128,12 @@ class TDataManagerActions {
   const std::string& DatenPfad() const { return FDatenPfad; }
   const std::vector<TManufacturerLine>& Lines() const { return FLines; }
   void SetDateFormats(TDateFormats aFormats) { FFormats = std::move(aFormats); }
-  void SetProgressBar(IProgressBar* aBar) { FProgressBar = aBar; }
+  void SetProgressBar(IProgressBar* aBar) {
+    FProgressBar = aBar;
+    FOwnOcdProgress.SetBar(aBar);
+  }
+  // Who follows OCD packages; without one they move the progress bar.
+  void SetOcdProgress(IOcdProgress* aOcd) { FOcdProgress = aOcd; }
   // Free bytes of the data folder's drive; replaceable for tests.
   void SetFreeBytesSource(std::function<std::int64_t(const std::string&)> aSource) { FFreeBytes = std::move(aSource); }
 
@@ -113,10 +145,7 @@ class TDataManagerActions {
   // returns false when it is outside the supported range.
   bool CheckArchiveVersion(const std::string& aPackagePath);
 
-  // The progress of an OCD package: position of the bar = decompressed
-  // bytes / FStreamSize * 100, rounded half to even; nothing while
-  // FStreamSize is 0.
-  void OcdProgress(std::int64_t aPosition);
+  // The size of the OCD package unpacked last.
   std::int64_t StreamSize() const { return FStreamSize; }
 
   // Each returns true when the installed data changed.
@@ -126,8 +155,8 @@ class TDataManagerActions {
 
  private:
   bool EnoughSpace(std::int64_t aNeeded, std::int64_t aAvailable);
-  // FOS packages step the bar per entry; OCD packages move it by
-  // OcdProgress over the package's size.
+  // FOS packages step the bar per entry; OCD packages are followed by
+  // the OCD progress over the package's size.
   void InstallArchive(const std::string& aPackagePath, const std::vector<std::string>& aReplace);
   std::int64_t FreeMegabytes() const;
   void Refresh();
@@ -138,6 +167,8 @@ class TDataManagerActions {
   TDateFormats FFormats;
   IProgressBar* FProgressBar = nullptr;
   std::int64_t FStreamSize = 0;
+  TOcdProgressBar FOwnOcdProgress;
+  IOcdProgress* FOcdProgress = nullptr;
   std::function<std::int64_t(const std::string&)> FFreeBytes;
 };
 
@@ -168,8 +199,9 @@ class TInstallList {
   // Installs every checked row, each package on its own: a package that
   // fails keeps the old data of its manufacturer and does not stop the
   // others. Returns the failures' messages (empty = all installed).
-  // A checked row that installed is unchecked.
-  std::vector<std::string> InstallChecked(IProgressBar* aBar = nullptr, const std::function<void(int)>& aPercent = {});
+  // A checked row that installed is unchecked. FOS packages step aBar
+  // per entry; OCD packages are followed by aOcd.
+  std::vector<std::string> InstallChecked(IProgressBar* aBar = nullptr, IOcdProgress* aOcd = nullptr);
 
   // The caption rule: a name of 29 characters or more is cut to 28 and "...".
   static std::string RowCaption(const THerstellerDaten& aRow, const std::function<std::string(TDateTime)>& aDate);

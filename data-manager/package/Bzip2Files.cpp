@@ -40,6 +40,7 @@ std::int64_t DecompressBzip2(const TBzip2Source& aSource, const TBzip2Sink& aSin
   std::vector<char> in(kInputBlock), out(kOutputBlock);
   bool inputEnded = false;
   std::int64_t total = 0;
+  TProgressStream stream;
   for (;;) {
     if (bz->avail_in == 0 && !inputEnded) {
       const std::size_t n = aSource(in.data(), in.size());
@@ -58,7 +59,8 @@ std::int64_t DecompressBzip2(const TBzip2Source& aSource, const TBzip2Sink& aSin
     if (produced > 0) {
       aSink(out.data(), produced);
       total += static_cast<std::int64_t>(produced);
-      if (aProgress) aProgress(total);
+      stream.SetPosition(total);
+      if (aProgress) aProgress(stream);
     }
     if (rc == BZ_STREAM_END) return total;
     if (inputEnded && bz->avail_in == 0 && produced == 0)

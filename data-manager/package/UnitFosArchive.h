@@ -76,8 +76,27 @@ class IProgressBar {
   virtual void Repaint() {}
 };
 
-// Called while decompressing with the number of bytes written so far.
-using TProgressHandler = std::function<void(std::int64_t aDecompressed)>;
+// What raises a progress event; handlers look at what kind it is.
+class TProgressSender {
+ public:
+  virtual ~TProgressSender() = default;
+};
+
+// The stream that decompresses one entry: the sender of the progress
+// events while it runs. Its position is the number of bytes it has
+// written so far, counted for its entry alone.
+class TProgressStream : public TProgressSender {
+ public:
+  explicit TProgressStream(std::int64_t aPosition = 0) : FPosition(aPosition) {}
+  std::int64_t Position() const { return FPosition; }
+  void SetPosition(std::int64_t aPosition) { FPosition = aPosition; }
+
+ private:
+  std::int64_t FPosition;
+};
+
+// Called while decompressing, with the decompressing stream as sender.
+using TProgressHandler = std::function<void(const TProgressSender& aSender)>;
 
 // Unpacks every entry below aTargetFolder. False when the package file does
 // not exist. Everything is unpacked into a temporary folder inside the

@@ -237,7 +237,7 @@ void TFormMain::Connect() {
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
     bool ok = false;
     try {
-      ok = FrameDataInstall1->Install();
+      ok = FrameDataInstall1->Install(this);
     } catch (const std::exception& e) {
       ShowError(e);
     }
@@ -297,6 +297,7 @@ void TFormMain::ApplyChoices() {
   FActions->SetDateFormats(formats);
   FBar = std::make_unique<TProgressBarAdapter>(ProgressBar1);
   FActions->SetProgressBar(FBar.get());
+  FActions->SetOcdProgress(this);
 
   std::error_code ec;
   if (!FDatenPfad.empty() && std::filesystem::is_directory(FDatenPfad, ec)) {
@@ -435,6 +436,20 @@ void TFormMain::SelectionChanged() {
   const bool any = Selected() >= 0 && FSound;
   A_Update->setEnabled(any);
   A_DeInstall->setEnabled(any);
+}
+
+QProgressBar* TFormMain::InstallBar() const { return FCompact ? FrameDataInstall1->ProgressBar1 : ProgressBar1; }
+
+void TFormMain::BeginOcdPackage(std::int64_t aStreamSize) {
+  FStreamSize = aStreamSize;
+  QProgressBar* bar = InstallBar();
+  bar->setValue(0);
+  bar->setMaximum(100);
+}
+
+void TFormMain::OcdProgress(const TProgressSender& aSender) {
+  TProgressBarAdapter bar(InstallBar());
+  ShowOcdProgress(aSender, FStreamSize, &bar);
 }
 
 void TFormMain::RunAction(bool (TDataManagerActions::*action)()) {

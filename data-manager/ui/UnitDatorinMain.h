@@ -44,7 +44,7 @@ std::string AskForDataFolder(QWidget* aParent);
 // 0 when the key or value is missing or unreadable.
 int GetOldVersionGlobal();
 
-class TFormMain : public QMainWindow {
+class TFormMain : public QMainWindow, public IOcdProgress {
   Q_OBJECT
  public:
   explicit TFormMain(TDatorinEnvironment aEnv, QWidget* parent = nullptr);
@@ -58,6 +58,15 @@ class TFormMain : public QMainWindow {
 
   void RefreshLists();
   void Timer1Timer();
+
+  // The progress of the OCD package being unpacked, on the bar of the
+  // mode: the main window's, or the installation frame's in compact mode.
+  void BeginOcdPackage(std::int64_t aStreamSize) override;
+  // The handler its decompression calls: only a stream as sender and an
+  // FStreamSize other than 0 move the bar (see ShowOcdProgress).
+  void OcdProgress(const TProgressSender& aSender) override;
+  // the size of the package being unpacked
+  std::int64_t FStreamSize = 0;
 
   QAction* A_Install = nullptr;
   QAction* A_Update = nullptr;
@@ -97,6 +106,7 @@ class TFormMain : public QMainWindow {
   void RunRowAction(bool (TDataManagerActions::*action)(int));
   void ShowError(const std::exception& e);
   void FillList();
+  QProgressBar* InstallBar() const;
 
   TDatorinEnvironment FEnv;
   std::string FDatenPfad;

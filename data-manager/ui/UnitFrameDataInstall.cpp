@@ -140,7 +140,7 @@ void TFrameDataInstall::UpdateSpaceLabels() {
                   QStringLiteral("\" :"));
 }
 
-bool TFrameDataInstall::Install() {
+bool TFrameDataInstall::Install(IOcdProgress* aOcd) {
   const qint64 free = LabelSP->text().toLongLong();
   const qint64 needed = LabelIG->text().toLongLong();
   if (free < needed) {
@@ -154,11 +154,8 @@ bool TFrameDataInstall::Install() {
   {
     TWaitCursorScope wait;
     TProgressBarAdapter bar(ProgressBar1);
-    failures = FList.InstallChecked(&bar, [this](int percent) {
-      ProgressBar1->setMaximum(100);
-      ProgressBar1->setValue(percent);
-      ProgressBar1->repaint();
-    });
+    TOcdProgressBar own(&bar);
+    failures = FList.InstallChecked(&bar, aOcd ? aOcd : &own);
   }
   for (std::size_t i = 0; i < CB.size(); ++i) {
     const QSignalBlocker block(CB[i]);

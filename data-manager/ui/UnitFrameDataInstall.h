@@ -23,8 +23,9 @@ class TFrameDataInstall : public QWidget {
 
   void Init(const std::string& QuelleArchivPfad, const std::string& ZielqvoDatenPfad);
   // True when every checked package was installed. Failures are shown and
-  // their rows stay checked.
-  bool Install();
+  // their rows stay checked. aOcd follows OCD packages (the main window);
+  // without it they move this frame's bar by the same rule.
+  bool Install(IOcdProgress* aOcd = nullptr);
 
   const TInstallList& List() const { return FList; }
   QLabel* LabelIG = nullptr;

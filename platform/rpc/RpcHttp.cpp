@@ -123,11 +123,8 @@ class THttpConnection final : public TRpcConnection {
   void Next() override {
     if (!keepAlive_) return;
     if (!in_.empty()) return BeginRequest();
-    ArmIdle(kKeepAliveIdle);
-    socket_.async_wait(tcp::socket::wait_read, [self = Self()](const boost::system::error_code& ec) {
-      if (ec) return;
-      self->BeginRequest();
-    });
+    AwaitRequest(std::min<std::chrono::milliseconds>(kKeepAliveIdle, options_.IdleTimeout),
+                 [self = Self()] { self->BeginRequest(); });
   }
 
  private:
@@ -249,11 +246,14 @@ class THttpConnection final : public TRpcConnection {
 
   void Dispatch() {
     Disarm();
+    if (Stopping()) return Close();  // as on the socket transport
     std::string session;
     if (const std::string* id = head_.Field("x-katalia-session")) session = *id;
     std::string answer, answered;
+    bool ended = false;
     try {
-      answer = server_.Answer(session, body_, answered);
+      answer = server_.Answer(session, body_, answered, Address(), ended);
+      if (ended) keepAlive_ = false;
     } catch (const std::exception& e) {
       spdlog::warn("Katalia: HTTP-Aufruf von {} abgewiesen: {}", peer_, e.what());
       answer = EncodeAnswer({kRpcFailed, e.what(), {}});
@@ -300,7 +300,7 @@ TRpcHttpServer::TRpcHttpServer(TRpcSessionFactory factory, TRpcServerOptions opt
 
 TRpcHttpServer::~TRpcHttpServer() { Stop(); }
 
-std::shared_ptr<TRpcHttpServer::TSession> TRpcHttpServer::SessionFor(const std::string& id) {
+std::shared_ptr<TRpcHttpServer::TSession> TRpcHttpServer::SessionFor(const std::string& id, const std::string& peer) {
   std::lock_guard lock(sessionsLock_);
   auto now = std::chrono::steady_clock::now();
   std::shared_ptr<TSession> found;
@@ -323,17 +323,28 @@ std::shared_ptr<TRpcHttpServer::TSession> TRpcHttpServer::SessionFor(const std::
     found = std::make_shared<TSession>();
     found->Id = NewSessionId();
     found->Session = factory_();
+    found->Session->SetPeer(peer);
     sessions_.push_back(found);
   }
   found->LastUse = now;
   return found;
 }
 
-std::string TRpcHttpServer::Answer(const std::string& sessionId, std::string_view body, std::string& answeredId) {
-  auto s = SessionFor(sessionId);
+std::string TRpcHttpServer::Answer(const std::string& sessionId, std::string_view body, std::string& answeredId,
+                                   const std::string& peer, bool& ended) {
+  auto s = SessionFor(sessionId, peer);
   answeredId = s->Id;
-  std::lock_guard lock(s->Lock);
-  return AnswerPayload(*s->Session, body);
+  std::string answer;
+  {
+    std::lock_guard lock(s->Lock);
+    answer = AnswerPayload(*s->Session, body);
+    ended = s->Session->Ended();
+  }
+  if (ended) {
+    std::lock_guard lock(sessionsLock_);
+    std::erase(sessions_, s);
+  }
+  return answer;
 }
 
 std::size_t TRpcHttpServer::SessionCount() {
@@ -351,7 +362,7 @@ void TRpcHttpServer::Start() {
       listener_, options_, "HTTP", [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
         auto c =
             std::make_shared<THttpConnection>(std::move(socket), std::move(peer), std::move(slot), *this, options_);
-        c->Next();
+        c->Begin();
       });
 }
 

@@ -3,12 +3,36 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "Translation.h"
 
 namespace kelmoria::rpc {
 
-TRpcSlot::~TRpcSlot() { listener_->Give(address_); }
+TRpcSlot::TRpcSlot(TRpcListener& listener, std::string address)
+    : listener_(&listener), address_(std::move(address)), since_(std::chrono::steady_clock::now()) {
+  listener_->Taken(*this);
+}
+
+TRpcSlot::~TRpcSlot() { listener_->Give(*this); }
+
+void TRpcSlot::OnEnd(std::function<void(bool)> end) {
+  std::lock_guard lock(listener_->peersLock_);
+  end_ = std::move(end);
+}
+
+void TRpcSlot::SetWaiting(bool waiting) {
+  std::lock_guard lock(listener_->peersLock_);
+  waiting_ = waiting;
+  since_ = std::chrono::steady_clock::now();
+}
+
+bool TRpcSlot::ServerStopping() const { return listener_->stopping_; }
+
+void TRpcSlot::SetServed() {
+  std::lock_guard lock(listener_->peersLock_);
+  served_ = true;
+}
 
 TRpcListener::TRpcListener(const TRpcServerOptions& options, std::string kind, TAccepted accepted)
     : options_(options), kind_(std::move(kind)), accepted_(std::move(accepted)) {}
@@ -64,6 +88,25 @@ void TRpcListener::Start() {
 
 void TRpcListener::Stop() {
   if (!io_) return;
+  stopping_ = true;
+  asio::post(*io_, [this] {
+    boost::system::error_code ignored;
+    acceptor_->close(ignored);
+    retry_->cancel();
+  });
+  // every connection ends: those that wait at once, those that work on a
+  // request once its answer is sent
+  std::vector<std::function<void(bool)>> ends;
+  {
+    std::lock_guard lock(peersLock_);
+    for (TRpcSlot* slot : slots_)
+      if (slot->end_) ends.push_back(slot->end_);
+  }
+  for (auto& end : ends) end(false);
+  {
+    std::unique_lock lock(peersLock_);
+    allGiven_.wait_for(lock, options_.StopGrace, [this] { return slots_.empty(); });
+  }
   io_->stop();
   for (auto& t : threads_) t.join();
   threads_.clear();
@@ -71,11 +114,12 @@ void TRpcListener::Stop() {
   acceptor_.reset();
   // the handlers that still wait hold the connections: they go with them
   io_.reset();
+  stopping_ = false;
 }
 
 void TRpcListener::Accept() {
   acceptor_->async_accept(asio::make_strand(*io_), [this](const boost::system::error_code& ec, tcp::socket socket) {
-    if (ec == asio::error::operation_aborted || !acceptor_->is_open()) return;
+    if (ec == asio::error::operation_aborted || !acceptor_->is_open() || stopping_) return;
     if (ec) {
       // out of file handles, say: try again a little later, not at once
       spdlog::warn("Katalia: {}-Verbindung nicht angenommen: {}", kind_, ec.message());
@@ -89,21 +133,35 @@ void TRpcListener::Accept() {
     tcp::endpoint remote = socket.remote_endpoint(peerError);
     std::string address = peerError ? std::string("?") : remote.address().to_string();
     std::string peer = address + ":" + std::to_string(remote.port());
-    bool taken = false;
+    // a full server gives the place of a connection that only waits to
+    // the newcomer: silent connections cannot keep clients out
+    bool taken = true;
+    std::function<void(bool)> evict;
     {
       std::lock_guard lock(peersLock_);
-      std::size_t& mine = peers_[address];
-      if (connections_ >= options_.MaxClients) {
-        spdlog::warn("Katalia: {}-Verbindung von {} abgewiesen, zu viele Clients", kind_, peer);
-      } else if (mine >= options_.MaxClientsPerPeer) {
-        spdlog::warn("Katalia: {}-Verbindung von {} abgewiesen, zu viele Verbindungen dieser Adresse", kind_, peer);
-      } else {
-        ++mine;
-        ++connections_;
-        taken = true;
+      auto it = peers_.find(address);
+      const std::size_t mine = it == peers_.end() ? 0 : it->second;
+      const bool atLimit = mine >= options_.MaxClientsPerPeer;
+      if (atLimit || connections_ >= options_.MaxClients) {
+        // an address at its limit makes room among its own connections
+        TRpcSlot* victim = VictimLocked(atLimit ? &address : nullptr);
+        if (!victim) {
+          if (atLimit)
+            spdlog::warn("Katalia: {}-Verbindung von {} abgewiesen, zu viele Verbindungen dieser Adresse", kind_,
+                         peer);
+          else
+            spdlog::warn("Katalia: {}-Verbindung von {} abgewiesen, zu viele Clients", kind_, peer);
+          taken = false;
+        } else {
+          spdlog::warn("Katalia: {}-Verbindung von {} geschlossen: sie wartet am längsten ohne Anfrage, ihr Platz "
+                       "geht an {}",
+                       kind_, victim->address_, peer);
+          evict = victim->end_;
+          GiveLocked(*victim);
+        }
       }
-      if (mine == 0) peers_.erase(address);
     }
+    if (evict) evict(true);
     if (taken) {
       socket.set_option(tcp::no_delay(true), peerError);
       accepted_(std::move(socket), peer, std::make_unique<TRpcSlot>(*this, address));
@@ -112,11 +170,35 @@ void TRpcListener::Accept() {
   });
 }
 
-void TRpcListener::Give(const std::string& address) {
+void TRpcListener::Taken(TRpcSlot& slot) {
   std::lock_guard lock(peersLock_);
-  auto it = peers_.find(address);
+  ++peers_[slot.address_];
+  ++connections_;
+  slots_.push_back(&slot);
+}
+
+void TRpcListener::GiveLocked(TRpcSlot& slot) {
+  if (slot.given_) return;
+  slot.given_ = true;
+  auto it = peers_.find(slot.address_);
   if (it != peers_.end() && --it->second == 0) peers_.erase(it);
   --connections_;
+}
+
+void TRpcListener::Give(TRpcSlot& slot) {
+  std::lock_guard lock(peersLock_);
+  GiveLocked(slot);
+  slots_.remove(&slot);
+  if (slots_.empty()) allGiven_.notify_all();
+}
+
+TRpcSlot* TRpcListener::VictimLocked(const std::string* address) {
+  TRpcSlot* victim = nullptr;
+  for (TRpcSlot* slot : slots_) {
+    if (!slot->waiting_ || slot->given_ || !slot->end_ || (address && slot->address_ != *address)) continue;
+    if (!victim || std::tie(slot->served_, slot->since_) < std::tie(victim->served_, victim->since_)) victim = slot;
+  }
+  return victim;
 }
 
 TRpcConnection::TRpcConnection(tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot,
@@ -128,6 +210,39 @@ TRpcConnection::TRpcConnection(tcp::socket socket, std::string peer, std::unique
       label_(label),
       request_(request),
       timeout_(timeout) {}
+
+void TRpcConnection::Begin() {
+  slot_->OnEnd([weak = weak_from_this(), executor = socket_.get_executor()](bool evicted) {
+    asio::post(executor, [weak, evicted] {
+      if (auto self = weak.lock()) self->End(evicted);
+    });
+  });
+  // a stop that began before the line above did not see this connection
+  if (slot_->ServerStopping()) return End(false);
+  Next();
+}
+
+void TRpcConnection::End(bool evicted) {
+  if (evicted) {
+    timedOut_ = true;  // says nothing more: the listener told why
+    return Close();
+  }
+  stopping_ = true;
+  // an answer on its way is sent whole; the connection ends after it
+  if (!writing_) Close();
+}
+
+void TRpcConnection::AwaitRequest(std::chrono::milliseconds after, std::function<void()> read) {
+  if (stopping_) return Close();
+  ArmIdle(after);
+  slot_->SetWaiting(true);
+  socket_.async_wait(tcp::socket::wait_read,
+                     [self = shared_from_this(), read = std::move(read)](const boost::system::error_code& ec) {
+                       if (ec) return;
+                       self->slot_->SetWaiting(false);
+                       read();
+                     });
+}
 
 void TRpcConnection::Arm(bool warn) { Expire(timeout_, warn); }
 
@@ -160,20 +275,24 @@ void TRpcConnection::Close() {
 
 void TRpcConnection::Broken(const boost::system::error_code& ec, bool quiet) {
   Disarm();
-  if (timedOut_ || (ec == asio::error::eof && quiet)) return;
+  // a stop or a timeout closed it: nothing more to tell
+  if (timedOut_ || stopping_ || (ec == asio::error::eof && quiet)) return;
   spdlog::warn("Katalia: {} {} beendet: {}", label_, peer_,
                ec == asio::error::eof ? _("Die Verbindung wurde mitten in einer Nachricht getrennt.") : ec.message());
 }
 
 void TRpcConnection::Send(std::string data, bool goOn) {
   out_ = std::move(data);
+  slot_->SetServed();
   Arm(false);
+  writing_ = true;
   asio::async_write(socket_, asio::buffer(out_),
                     [self = shared_from_this(), goOn](const boost::system::error_code& ec, std::size_t) {
+                      self->writing_ = false;
                       self->Disarm();
                       if (ec) return self->Broken(ec, false);
                       std::string().swap(self->out_);
-                      if (goOn) return self->Next();
+                      if (goOn && !self->stopping_) return self->Next();
                       boost::system::error_code ignored;
                       self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
                     });

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <condition_variable>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,17 +28,36 @@ using asio::ip::tcp;
 
 class TRpcListener;
 
-// A taken connection place; given back when the connection ends.
+// A taken connection place; given back when the connection ends. The
+// listener knows every place: whether its connection waits for a request
+// and since when, so a place can be given to a newcomer, and how to end
+// its connection from outside (its place is needed, or the server stops).
 class TRpcSlot {
  public:
-  TRpcSlot(TRpcListener& listener, std::string address) : listener_(&listener), address_(std::move(address)) {}
+  TRpcSlot(TRpcListener& listener, std::string address);
   ~TRpcSlot();
   TRpcSlot(const TRpcSlot&) = delete;
   TRpcSlot& operator=(const TRpcSlot&) = delete;
 
+  // Called on any thread, with true when the place goes to another client,
+  // false when the server stops; the connection ends itself on its strand.
+  void OnEnd(std::function<void(bool evicted)> end);
+  // The connection waits for its next request (true) or works on one.
+  void SetWaiting(bool waiting);
+  // A request of the connection has been answered.
+  void SetServed();
+  const std::string& Address() const { return address_; }
+  // the server has begun to stop
+  bool ServerStopping() const;
+
  private:
+  friend class TRpcListener;
   TRpcListener* listener_;
   std::string address_;
+  // under the listener's peersLock_
+  bool waiting_ = false, served_ = false, given_ = false;
+  std::chrono::steady_clock::time_point since_;
+  std::function<void(bool)> end_;
 };
 
 class TRpcListener {
@@ -49,8 +70,9 @@ class TRpcListener {
   ~TRpcListener();
 
   void Start();  // raises ERpcError
-  // Stops the threads after the handlers that run; every connection is
-  // closed with the handlers that still wait.
+  // Takes no more connections, closes those that wait for a request and
+  // lets those that work on one send their answer, for at most the stop
+  // grace; then stops the threads, and what is left is closed.
   void Stop();
   std::uint16_t Port() const { return port_; }
   std::size_t Connections() const { return connections_; }
@@ -58,7 +80,14 @@ class TRpcListener {
  private:
   friend class TRpcSlot;
   void Accept();
-  void Give(const std::string& address);
+  void Taken(TRpcSlot& slot);
+  void Give(TRpcSlot& slot);
+  // under peersLock_: gives the place back once
+  void GiveLocked(TRpcSlot& slot);
+  // under peersLock_: the waiting connection to make room for a newcomer,
+  // of the address when given, else of any: one that never had a request
+  // answered first, then the one that waits longest; null when none waits
+  TRpcSlot* VictimLocked(const std::string* address);
 
   TRpcServerOptions options_;
   std::string kind_;
@@ -69,8 +98,11 @@ class TRpcListener {
   std::vector<std::thread> threads_;
   std::uint16_t port_ = 0;
   std::atomic<std::size_t> connections_{0};
+  std::atomic<bool> stopping_{false};
   std::mutex peersLock_;
+  std::condition_variable allGiven_;
   std::map<std::string, std::size_t> peers_;
+  std::list<TRpcSlot*> slots_;
 };
 
 // What both kinds of connection share: the socket on its strand, its
@@ -84,6 +116,9 @@ class TRpcConnection : public std::enable_shared_from_this<TRpcConnection> {
                  std::chrono::milliseconds timeout, const char* label, const char* request);
   virtual ~TRpcConnection() = default;
 
+  // Makes the connection known to its place and waits for its first request.
+  void Begin();
+
  protected:
   // Closes the connection unless disarmed within the timeout; with warn, a
   // log line tells that the request was not complete in time. An idle
@@ -92,8 +127,15 @@ class TRpcConnection : public std::enable_shared_from_this<TRpcConnection> {
   void ArmIdle(std::chrono::milliseconds after);
   void Disarm();
   void Close();
+  // Waits for the next request: closed when none begins within after.
+  // Then the read; the connection counts as working on a request.
+  void AwaitRequest(std::chrono::milliseconds after, std::function<void()> read);
   // Sends data; then Next() with goOn, else the end of the connection.
+  // A server that stops sends what is answered and goes no further.
   void Send(std::string data, bool goOn);
+  bool Stopping() const { return stopping_; }
+  // the client's address, without its port
+  const std::string& Address() const { return slot_->Address(); }
   // A read or write that failed; a clean end where a request may begin
   // (quiet) says nothing.
   void Broken(const boost::system::error_code& ec, bool quiet);
@@ -106,8 +148,10 @@ class TRpcConnection : public std::enable_shared_from_this<TRpcConnection> {
 
  private:
   void Expire(std::chrono::milliseconds after, bool warn);
+  void End(bool evicted);
 
   std::unique_ptr<TRpcSlot> slot_;
+  bool writing_ = false, stopping_ = false;
   const char* label_;
   const char* request_;
   std::chrono::milliseconds timeout_;

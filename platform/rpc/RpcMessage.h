@@ -69,6 +69,11 @@ class IRpcSession {
  public:
   virtual ~IRpcSession() = default;
   virtual TRpcAnswer Call(TRpcRequest& request) = 0;
+  // The client's address, told by a transport before the first call.
+  virtual void SetPeer(const std::string& address) {}
+  // True when the session takes no further call: the transport closes the
+  // connection after the answer (HTTP also forgets the session).
+  virtual bool Ended() const { return false; }
 };
 
 }  // namespace kelmoria::rpc

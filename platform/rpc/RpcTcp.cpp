@@ -113,8 +113,7 @@ class TTcpConnection final : public TRpcConnection {
         options_(options) {}
 
   void Next() override {
-    socket_.async_wait(tcp::socket::wait_read, [self = Self()](const boost::system::error_code& ec) {
-      if (ec) return;
+    AwaitRequest(options_.IdleTimeout, [self = Self()] {
       self->Arm(true);
       self->ReadHeader();
     });
@@ -160,9 +159,15 @@ class TTcpConnection final : public TRpcConnection {
 
   void Dispatch() {
     Disarm();
+    // a stop closed the connection while the last bytes were on their way:
+    // the call is not run, as its answer could not be sent
+    if (Stopping()) return Close();
     std::string answer;
     try {
-      if (!session_) session_ = factory_();
+      if (!session_) {
+        session_ = factory_();
+        session_->SetPeer(Address());
+      }
       answer = AnswerPayload(*session_, body_);
     } catch (const std::exception& e) {
       spdlog::warn("Katalia: Verbindung {} beendet: {}", peer_, e.what());
@@ -171,7 +176,8 @@ class TTcpConnection final : public TRpcConnection {
     }
     // a large request's buffer is not kept for the idle time after it
     if (body_.capacity() > 64 * 1024) std::string().swap(body_);
-    Send(Framed(answer), true);
+    // a session that takes no further call ends the connection after its answer
+    Send(Framed(answer), !session_->Ended());
   }
 
   const TRpcSessionFactory& factory_;
@@ -194,7 +200,7 @@ void TRpcTcpServer::Start() {
   StartListener(
       listener_, options_, "Socket", [this](tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot) {
         std::make_shared<TTcpConnection>(std::move(socket), std::move(peer), std::move(slot), factory_, options_)
-            ->Next();
+            ->Begin();
       });
 }
 

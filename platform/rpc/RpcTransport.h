@@ -8,8 +8,12 @@
 // listen on loopback unless told otherwise.
 // Bad input gives an error answer or a closed connection and a log line;
 // the server keeps serving the others. A message that has begun must be
-// complete within the read timeout, and one address may hold only so many
-// connections.
+// complete within the read timeout; a connection that sends nothing is
+// closed after its idle time. One address may hold only so many
+// connections, and a full server (or address) gives the place of the
+// connection that waits longest for a request to a newcomer, so silent
+// connections cannot keep clients out. A stop sends the answers of the
+// calls that run, within its grace, and takes no further request.
 
 #include <atomic>
 #include <chrono>
@@ -43,6 +47,12 @@ struct TRpcServerOptions {
   // from the first byte of a request (socket frame; HTTP header and body)
   // to its last, and for sending an answer
   std::chrono::milliseconds ReadTimeout{30000};
+  // from the accept and from each answer to the first byte of the next
+  // request; a connection silent longer is closed (HTTP: at most 5 s
+  // between requests, its sessions outlive the connection)
+  std::chrono::milliseconds IdleTimeout{120000};
+  // how long a stop waits for the answers of the calls that run
+  std::chrono::milliseconds StopGrace{1500};
   std::size_t Workers = 0;                // threads serving the calls; 0: half the cores, 2 to 8
   std::chrono::seconds SessionIdle{600};  // HTTP sessions idle longer are dropped
   // (MaxClients bounds the HTTP sessions as well: the oldest gives way)
@@ -63,7 +73,7 @@ class TRpcTcpServer {
   // Binds and starts accepting; raises ERpcError when the port cannot be had.
   void Start();
   // Closes the listener and every client connection; a call that runs is
-  // finished first.
+  // finished and its answer sent first (within the stop grace).
   void Stop();
   std::uint16_t Port() const;
   std::size_t ClientCount() const;
@@ -110,10 +120,13 @@ class TRpcHttpServer {
   std::size_t ConnectionCount() const;
 
   struct TSession;
-  // The session of a session header; a new one for an unknown or empty id.
-  std::shared_ptr<TSession> SessionFor(const std::string& id);
-  // Answers one request body on a session and names the session.
-  std::string Answer(const std::string& sessionId, std::string_view body, std::string& answeredId);
+  // The session of a session header; a new one for an unknown or empty id,
+  // told the client's address.
+  std::shared_ptr<TSession> SessionFor(const std::string& id, const std::string& peer);
+  // Answers one request body on a session and names the session. A session
+  // that ended with this answer is forgotten, and ended says so.
+  std::string Answer(const std::string& sessionId, std::string_view body, std::string& answeredId,
+                     const std::string& peer, bool& ended);
 
  private:
   TRpcSessionFactory factory_;

@@ -7,12 +7,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CatalogueFixture.h"
+#include "KataliaDaemon.h"
 #include "Katalia_TLB.h"
 #include "RpcTransport.h"
 #include "TestEnvironment.h"
@@ -24,70 +26,22 @@ namespace {
 
 constexpr const char* kKeyKataliaSettings = "\\Software\\Tarvik\\Kelmoria5\\Katalia";
 
-std::uint16_t FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
 class KataliaServerTest : public ::testing::Test {
  protected:
   void SetUp() override { fixture::InstallCatalogueFixture(kelmoria::testing::TempDir() / "daten"); }
-  // Starts the daemon; the first line it writes (empty when it ended first)
-  // and, in exitCode, how it ended when it wrote none.
   std::string Launch(std::vector<std::string> extra = {}, int* exitCode = nullptr) {
-    port_ = FreePort();
-    httpPort_ = FreePort();
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      std::vector<std::string> args = {KATALIA_SERVER, "--port", std::to_string(port_), "--http-port",
-                                       std::to_string(httpPort_), "--max-request", "4096"};
-      args.insert(args.end(), extra.begin(), extra.end());
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(KATALIA_SERVER, argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    FILE* f = ::fdopen(out[0], "r");
-    char line[128] = "";
-    const bool got = std::fgets(line, sizeof line, f) != nullptr;
-    std::fclose(f);
-    if (!got) {
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-      pid_ = -1;
-      if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      return {};
-    }
+    extra.insert(extra.begin(), {"--max-request", "4096"});
+    const std::string line = daemon_.Launch(extra, exitCode);
+    port_ = daemon_.Port();
+    httpPort_ = daemon_.HttpPort();
     return line;
   }
   void Start() {
     const std::string line = Launch();
     EXPECT_EQ(line, "bereit " + std::to_string(port_) + " " + std::to_string(httpPort_) + "\n");
   }
-  int Stop() {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void TearDown() override {
-    if (pid_ > 0) Stop();
-  }
-  pid_t pid_ = -1;
+  int Stop() { return daemon_.Stop(); }
+  testing::TKataliaDaemon daemon_;
   std::uint16_t port_ = 0, httpPort_ = 0;
 };
 
@@ -135,7 +89,7 @@ TEST_F(KataliaServerTest, StopsOnSigtermWhileClientsAreBusy) {
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(::connect(half, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   ASSERT_EQ(::send(half, "\x20\0\0\0Q", 5, MSG_NOSIGNAL), 5);
-  std::atomic<int> answered{0}, ended{0};
+  std::atomic<int> answered{0}, ended{0}, torn{0};
   std::vector<std::thread> busy;
   for (int i = 0; i < 8; ++i) {
     busy.emplace_back([&, i] {
@@ -149,8 +103,10 @@ TEST_F(KataliaServerTest, StopsOnSigtermWhileClientsAreBusy) {
         while (true) {
           if ((tcp ? tcp->Call(serie) : http->Call(serie)).Code == 0) ++answered;
         }
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
         ++ended;
+        // an answer is sent whole or not begun
+        if (std::string(e.what()).find("mitten in einer Nachricht") != std::string::npos) ++torn;
       }
     });
   }
@@ -158,7 +114,32 @@ TEST_F(KataliaServerTest, StopsOnSigtermWhileClientsAreBusy) {
   EXPECT_EQ(Stop(), 0);
   for (auto& t : busy) t.join();
   EXPECT_EQ(ended, 8);
+  EXPECT_EQ(torn, 0);
   ::close(half);
+}
+
+// A connection that sends nothing is closed after the idle time the
+// option gives; the others are served as before.
+TEST_F(KataliaServerTest, SilentConnectionsGoAfterTheIdleTime) {
+  EXPECT_NE(Launch({"--idle-timeout", "1"}), "");
+  int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port_);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  timeval wait{5, 0};
+  ::setsockopt(silent, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  const auto t0 = std::chrono::steady_clock::now();
+  char c;
+  EXPECT_EQ(::recv(silent, &c, 1, 0), 0) << "closed by the server";
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(4));
+  ::close(silent);
+  rpc::TRpcTcpClient tcp("127.0.0.1", port_);
+  EXPECT_EQ(tcp.Call({dispid::tarvikGetEcho, {std::string("Test"), std::monostate{}}}).Code, 0);
+  int code = 0;
+  EXPECT_EQ(Launch({"--idle-timeout", "0"}, &code), "");
+  EXPECT_EQ(code, 2);
 }
 
 // Beyond loopback the daemon starts only with the installation's key, and
@@ -173,6 +154,12 @@ TEST_F(KataliaServerTest, BeyondLoopbackOnlyWithTheAccessKey) {
   EXPECT_EQ(Launch({"--bind", "0.0.0.0"}, &code), "");  // named, but not there
   EXPECT_EQ(code, 2);
   std::ofstream(keyFile) << "werkstatt-7f3a\n";
+  // a key others may read is refused, as ssh refuses such a private key
+  std::filesystem::permissions(keyFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                            std::filesystem::perms::group_read);
+  EXPECT_EQ(Launch({"--bind", "0.0.0.0"}, &code), "");
+  EXPECT_EQ(code, 2);
+  std::filesystem::permissions(keyFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   ASSERT_NE(Launch({"--bind", "0.0.0.0"}), "");
 
   const rpc::TRpcRequest serie{dispid::ocdGetSerie,

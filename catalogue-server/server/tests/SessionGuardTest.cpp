@@ -5,10 +5,13 @@
 #include "AccountServers.h"
 #include "FakePortal.h"
 #include "KataliaTestBase.h"
+#include "LogCapture.h"
 #include "RpcTransport.h"
 #include "TestEnvironment.h"
 #include "Web_OCDSessionGuard.h"
 
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 
 namespace kelmoria::katalia::testing {
@@ -40,10 +43,12 @@ class SessionGuardTest : public TKataliaTest, public ::testing::WithParamInterfa
     portal_ = std::make_unique<TFakePortal>(Portal);
     TPortalSettings settings;
     settings.Host = portal_->Host();
-    auto factory = [settings] {
+    // wrong keys slow the address down on a clock the test moves
+    throttle_ = std::make_shared<TAccessKeyThrottle>([this] { return start_ + elapsed_.load(); });
+    auto factory = [settings, throttle = throttle_] {
       auto* module = new TWeb_OCD();
       module->SetAccountServers(PortalAccountServers(settings));
-      return std::make_unique<TGuardedWeb_OCDSession>(module, "sesam-öffne-dich");
+      return std::make_unique<TGuardedWeb_OCDSession>(module, "sesam-öffne-dich", throttle);
     };
     rpc::TRpcServerOptions o;
     o.Port = 0;
@@ -68,6 +73,11 @@ class SessionGuardTest : public TKataliaTest, public ::testing::WithParamInterfa
   TRpcAnswer Call(const TRpcRequest& r) { return tcpClient_ ? tcpClient_->Call(r) : httpClient_->Call(r); }
   TRpcAnswer Logon(const char* key, const char* token) { return Call({dispid::tarvikSessionLogon, {S(key), S(token)}}); }
 
+  void Later(std::chrono::milliseconds by) { elapsed_ = elapsed_.load() + by; }
+
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::atomic<std::chrono::milliseconds> elapsed_{std::chrono::milliseconds(0)};
+  std::shared_ptr<TAccessKeyThrottle> throttle_;
   std::unique_ptr<TFakePortal> portal_;
   std::unique_ptr<rpc::TRpcTcpServer> tcp_;
   std::unique_ptr<rpc::TRpcHttpServer> http_;
@@ -146,6 +156,51 @@ TEST_P(SessionGuardTest, ARefusedTokenLeavesTheSessionWithout) {
   EXPECT_EQ(Call(kSerieKel).Code, 0);
 }
 
+// A few wrong keys close the connection and make the address wait longer
+// and longer; a logon within the wait is refused unchecked, and each
+// refusal is one log line without the key.
+TEST_P(SessionGuardTest, WrongKeysCloseTheConnectionAndSlowTheAddressDown) {
+  kelmoria::testing::TLogCapture log;
+  NewClient();
+  TRpcAnswer first = Logon("falsch-1", "");
+  EXPECT_EQ(first.Code, kRpcAccessDenied);
+  EXPECT_NE(first.Message.find("falsch."), std::string::npos) << first.Message;
+  EXPECT_EQ(throttle_->Wait("127.0.0.1"), TAccessKeyThrottle::kFirstDelay);
+  // within the wait even the right key is refused, and the connection ends
+  TRpcAnswer early = Logon("sesam-öffne-dich", "");
+  EXPECT_EQ(early.Code, kRpcAccessDenied);
+  EXPECT_NE(early.Message.find("eine Weile keine Anmeldung"), std::string::npos) << early.Message;
+  if (tcpClient_) {
+    EXPECT_THROW(Call(kEcho), rpc::ERpcError);
+  } else {
+    // the server forgot the session: the same client starts a new one
+    EXPECT_EQ(http_->SessionCount(), 0u);
+  }
+  // once the wait is over the right key opens a session and clears the address
+  Later(TAccessKeyThrottle::kFirstDelay);
+  NewClient();
+  ASSERT_EQ(Logon("sesam-öffne-dich", "").Code, 0);
+  EXPECT_EQ(Call(kEcho).Code, 0);
+  EXPECT_EQ(throttle_->Wait("127.0.0.1").count(), 0);
+
+  // three wrong keys, each after its wait, end the connection
+  NewClient();
+  for (int i = 1; i <= TAccessKeyThrottle::kWrongKeysPerConnection; ++i) {
+    EXPECT_EQ(Logon(("falsch-" + std::to_string(i + 1)).c_str(), "").Code, kRpcAccessDenied) << i;
+    Later(std::chrono::minutes(1));
+  }
+  if (tcpClient_)
+    EXPECT_THROW(Call(kEcho), rpc::ERpcError);
+  else
+    EXPECT_EQ(http_->SessionCount(), 1u) << "only the session of the right key is left";
+  // one line per refusal, none with a key
+  EXPECT_EQ(log.Count("mit falschem Zugriffsschlüssel abgewiesen"), 4u);
+  EXPECT_EQ(log.Count("ohne den Schlüssel zu prüfen"), 1u);
+  EXPECT_EQ(log.Count("die Verbindung wird geschlossen"), 2u);
+  EXPECT_EQ(log.Count("falsch-"), 0u);
+  EXPECT_EQ(log.Count("sesam"), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, SessionGuardTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("Http") : std::string("Tcp"); });
 
@@ -158,6 +213,68 @@ TEST(SessionGuard, LoopbackAndKeyFiles) {
   std::ofstream(dir / "leer") << "\n";
   EXPECT_THROW(ReadAccessKeyFile((dir / "leer").string()), std::runtime_error);
   EXPECT_THROW(ReadAccessKeyFile((dir / "fehlt").string()), std::runtime_error);
+
+  // the server's key: only its owner may reach the file, as ssh wants of a
+  // private key; the message names the file, its mode and the mode to set
+  namespace fs = std::filesystem;
+  const struct {
+    fs::perms mode;
+    const char* shown;  // empty: taken
+  } modes[] = {
+      {fs::perms::owner_read | fs::perms::owner_write, ""},
+      {fs::perms::owner_read, ""},
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, "0640"},
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read, "0604"},
+      {fs::perms::owner_read | fs::perms::group_write, "0420"},
+      {fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all, "0777"},
+  };
+  const std::string key = (dir / "key").string();
+  for (const auto& m : modes) {
+    fs::permissions(key, m.mode);
+    if (!*m.shown) {
+      EXPECT_EQ(ReadAccessKeyFile(key, true), "geheim");
+      continue;
+    }
+    try {
+      ReadAccessKeyFile(key, true);
+      ADD_FAILURE() << m.shown << " taken";
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(key), std::string::npos) << what;
+      EXPECT_NE(what.find(std::string("Modus ") + m.shown), std::string::npos) << what;
+      EXPECT_NE(what.find("chmod 600 " + key), std::string::npos) << what;
+    }
+    // a workstation's copy may be shared by the users of the programs
+    EXPECT_EQ(ReadAccessKeyFile(key), "geheim") << m.shown;
+  }
+}
+
+// Each wrong key of an address doubles its wait, up to a minute; a right
+// key clears it; other addresses are not touched.
+TEST(SessionGuard, TheThrottleDoublesTheWaitOfAnAddress) {
+  using std::chrono::milliseconds;
+  const auto start = std::chrono::steady_clock::now();
+  milliseconds elapsed{0};
+  TAccessKeyThrottle throttle([&] { return start + elapsed; });
+  const long expected[] = {250, 500, 1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000};
+  for (long wait : expected) {
+    EXPECT_EQ(throttle.Failed("10.0.0.7"), milliseconds(wait));
+    EXPECT_EQ(throttle.Wait("10.0.0.7"), milliseconds(wait));
+    elapsed += milliseconds(wait - 1);
+    EXPECT_EQ(throttle.Wait("10.0.0.7"), milliseconds(1));
+    elapsed += milliseconds(1);
+    EXPECT_EQ(throttle.Wait("10.0.0.7"), milliseconds(0));
+  }
+  EXPECT_EQ(throttle.Wait("10.0.0.8"), milliseconds(0));
+  EXPECT_EQ(throttle.Failed("10.0.0.8"), milliseconds(250)) << "an address of its own";
+  throttle.Succeeded("10.0.0.7");
+  EXPECT_EQ(throttle.Failed("10.0.0.7"), milliseconds(250)) << "cleared by the right key";
+  // an address that kept quiet long enough starts over
+  elapsed += std::chrono::hours(1);
+  throttle.Failed("10.0.0.8");
+  EXPECT_EQ(throttle.Failed("10.0.0.8"), milliseconds(500));
+  elapsed += std::chrono::hours(1);
+  EXPECT_EQ(throttle.Failed("10.0.0.8"), milliseconds(250));
 }
 
 // In process nothing changes: the plain session asks for no key.

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "FirebirdTestDb.h"
+#include "LogCapture.h"
 #include "PackageInstall.h"
 #include "PackageWriter.h"
 #include "ParadoxWriter.h"
@@ -373,6 +374,7 @@ TEST(PackageScopeTest, APackageWritesOnlyItsOwnManufacturersData) {
     std::vector<TTestEntry> entries;
     bool seal;          // with digest
     bool installs;
+    std::int64_t instGr = 0;  // the declared installed size, when not the default
   };
   const std::string k = kelmoria::datamanager::kFosFeb19;
   const Case cases[] = {
@@ -380,7 +382,13 @@ TEST(PackageScopeTest, APackageWritesOnlyItsOwnManufacturersData) {
       {"a file beside the folders", "zz.fos", k, {{"zz", "eine Datei statt des Ordners"}}, true, false},
       {"another catalogue database", "zz.ocd", k, {{"kk.fdb", "fremd"}}, true, false},
       {"a folder in the catalogue folder", "zz.ocd", k, {{"zz\\zz.fdb", "x"}}, true, false},
-      {"no digest", "zz.fos", k, {{"zz\\inhalt.txt", "zz"}}, false, false},
+      // manufacturers ship packages with an empty digest: they install, held
+      // to their scope, their sizes and their bzip2 checks all the same
+      {"no digest", "zz.fos", k, {{"zz\\inhalt.txt", "zz"}}, false, true},
+      {"no digest, older form", "zz.ocd", kelmoria::datamanager::kFosApr10, {{"zz.fdb", "zz"}}, false, true},
+      {"no digest, outside its data", "zz.fos", k, {{"zz\\inhalt.txt", "zz"}, {"kk\\inhalt.txt", "x"}}, false, false},
+      {"no digest, one name twice", "zz.fos", k, {{"zz\\a.txt", "1"}, {"ZZ\\A.txt", "2"}}, false, false},
+      {"no digest, more than it declares", "zz.fos", k, {{"zz\\inhalt.txt", std::string(200, 'x')}}, false, false, 100},
       {"its own folder", "zz.fos", k, {{"ZZ\\inhalt.txt", "zz"}}, true, true},
       {"its own database", "zz.ocd", k, {{"ZZ.fdb", "zz"}}, true, true},
       {"the oldest form has no digest to give", "zz.fos", kelmoria::datamanager::kFosApr02,
@@ -394,17 +402,24 @@ TEST(PackageScopeTest, APackageWritesOnlyItsOwnManufacturersData) {
     p.FOS = "zz";
     p.Entries = c.entries;
     if (c.seal) p.Seal();
+    if (c.instGr) p.InstGr = c.instGr;
     const fs::path file = Save(p, c.file);
+    kelmoria::testing::TLogCapture log;
     if (c.installs) {
       EXPECT_NO_THROW(InstallPackageStaged(file.string(), data.string(), {}));
     } else {
       try {
         InstallPackageStaged(file.string(), data.string(), {});
         ADD_FAILURE() << "installed";
-      } catch (const EInstallError& e) {
-        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+      } catch (const std::exception& e) {
+        // a refusal names the package, or the entry that stands twice
+        const std::string what = e.what();
+        EXPECT_TRUE(what.find(file.string()) != std::string::npos ||
+                    what.find("Doppelter Dateiname") != std::string::npos)
+            << what;
       }
     }
+    EXPECT_EQ(log.Has("keine Prüfsumme geprüft"), !c.seal && c.installs) << "the log tells when no digest was checked";
     EXPECT_EQ(ReadFile(data / "fos" / "kk" / "inhalt.txt"), "kk bleibt");
     EXPECT_EQ(ReadFile(data / "ocd" / "kk.fdb"), "kk bleibt");
     std::error_code ec;

@@ -257,7 +257,11 @@ TEST(FosExtractTest, ReportsProgress) {
   RecordingBar bar;
   std::vector<std::int64_t> totals;
   ASSERT_TRUE(ExtractFosArchive(Save(p), (TempDir() / "p").string(), &bar,
-                                [&](std::int64_t n) { totals.push_back(n); }));
+                                [&](const TProgressSender& sender) {
+                                  // the sender is the entry's decompressing stream
+                                  const auto* stream = dynamic_cast<const TProgressStream*>(&sender);
+                                  totals.push_back(stream ? stream->Position() : -1);
+                                }));
   EXPECT_EQ(bar.calls, (std::vector<std::string>{"pos 0", "max 2", "step", "step", "step"}));
   ASSERT_GE(totals.size(), 3u);
   EXPECT_EQ(totals.front(), 65536);  // blocks of 64 KiB

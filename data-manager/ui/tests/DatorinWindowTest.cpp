@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QTimer>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "PackageWriter.h"
 #include "Registry.h"
@@ -255,4 +257,76 @@ TEST_F(DatorinWindowTest, AStartAfterAKilledInstallBringsTheOldDataBack) {
   EXPECT_EQ(text, "alt");
   ASSERT_FALSE(closer.texts.empty());
   EXPECT_TRUE(closer.texts.front().contains("rückgängig gemacht")) << closer.texts.front().toStdString();
+}
+
+// While an OCD package unpacks, the main window's handler moves the bar of
+// its mode over the package's size; each entry's stream counts from 0.
+TEST_F(DatorinWindowTest, OcdPackagesMoveTheBarByTheMainWindowsHandler) {
+  namespace pkg = kelmoria::datamanager::testing;
+  const fs::path source = TempDir() / "quelle";
+  fs::create_directories(source);
+  // bytes that do not compress, so the package is about as large as its data
+  std::mt19937 random(7);
+  auto noise = [&](std::size_t n) {
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(random());
+    return s;
+  };
+  pkg::TTestPackage p;
+  p.FOS = "ab";
+  p.Entries.emplace_back("ab.fdb", noise(300000));
+  p.Entries.emplace_back("ab.gdb", noise(200000));
+  p.Seal();
+  std::ofstream(source / "ab.ocd", std::ios::binary) << p.Bytes();
+  const std::int64_t packageSize = static_cast<std::int64_t>(fs::file_size(source / "ab.ocd"));
+
+  TBoxCloser closer;
+  TFormMain w(Env({QString::fromStdString((source / "ab.ocd").string())}, true));
+  w.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.CompactMode());
+  QProgressBar* bar = w.FrameDataInstall1->ProgressBar1;
+
+  // the rule, driven with senders of both kinds
+  const struct {
+    const char* what;
+    bool stream;
+    std::int64_t size, position;
+    int value;
+  } cases[] = {
+      {"1.5 rounds up to even", true, 200, 3, 2},
+      {"2.5 rounds down to even", true, 200, 5, 2},
+      {"99.5 rounds to 100", true, 200, 199, 100},
+      {"more than the package holds stays at 100", true, 200, 900, 100},
+      {"a sender that is no stream moves nothing", false, 200, 100, 7},
+      {"without a size nothing moves", true, 0, 100, 7},
+  };
+  for (const auto& c : cases) {
+    bar->setRange(0, 100);
+    bar->setValue(7);
+    w.FStreamSize = c.size;
+    if (c.stream)
+      w.OcdProgress(TProgressStream(c.position));
+    else
+      w.OcdProgress(TProgressSender());
+    EXPECT_EQ(bar->value(), c.value) << c.what;
+  }
+
+  // the compact install of a package of two entries
+  std::vector<int> values;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
+  w.BitBtn1->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(fs::exists(data / "ocd" / "ab.gdb"));
+  EXPECT_EQ(w.FStreamSize, packageSize);
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(values.front(), 0) << "the bar starts at 0";
+  std::vector<int> peaks;  // where each entry's stream ended
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_LE(values[i], 100);
+    if (i + 1 == values.size() || values[i + 1] < values[i]) peaks.push_back(values[i]);
+  }
+  EXPECT_EQ(peaks, (std::vector<int>{OcdPercent(300000, packageSize), OcdPercent(200000, packageSize)}));
+  EXPECT_TRUE(std::find(closer.texts.begin(), closer.texts.end(), "Daten erfolgreich installiert.") !=
+              closer.texts.end());
 }

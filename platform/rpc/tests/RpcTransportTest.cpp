@@ -5,19 +5,18 @@
 #include <unistd.h>
 
 #include <poll.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <thread>
 
+#include "LogCapture.h"
 #include "RpcTransport.h"
 
 namespace kelmoria::rpc {
 namespace {
 
 // Answers with its own number and a call count, so tests see which
-// session served a call; dispid 2 throws, 3 sleeps.
+// session served a call; dispid 2 throws, 3 sleeps, 4 sleeps longer.
 std::atomic<int> g_sessions{0};
 
 class TCountingSession : public IRpcSession {
@@ -26,6 +25,7 @@ class TCountingSession : public IRpcSession {
   TRpcAnswer Call(TRpcRequest& request) override {
     if (request.DispId == 2) throw std::runtime_error("Absicht");
     if (request.DispId == 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (request.DispId == 4) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ++calls_;
     TRpcAnswer a;
     a.Args = request.Args;
@@ -198,23 +198,7 @@ std::string HttpPost(const std::string& body, const std::string& more = "", bool
          more + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-// The log lines written while it lives.
-class TLogCapture {
- public:
-  TLogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(1000)), old_(spdlog::default_logger()) {
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink_));
-  }
-  ~TLogCapture() { spdlog::set_default_logger(old_); }
-  bool Has(const std::string& part) const {
-    for (const auto& line : sink_->last_formatted())
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
-
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-  std::shared_ptr<spdlog::logger> old_;
-};
+using kelmoria::testing::TLogCapture;
 
 TEST(RpcTransportTest, ClientLeavingMidRequestEndsOnlyItsConnection) {
   TRpcTcpServer tcp(Factory(), AnyPort());
@@ -246,7 +230,8 @@ TEST(RpcTransportTest, ServersListenOnLoopbackByDefault) {
 }
 
 // A request that has begun must be complete within the read timeout, also
-// when its bytes drip in; a connection that only waits is left alone.
+// when its bytes drip in; a connection that only waits is left alone for
+// its idle time.
 TEST(RpcTransportTest, UnfinishedRequestsAreClosedAfterTheReadTimeout) {
   TLogCapture log;
   auto o = AnyPort();
@@ -302,50 +287,126 @@ TEST(RpcTransportTest, UnfinishedRequestsAreClosedAfterTheReadTimeout) {
   EXPECT_EQ(tcp.ClientCount(), 1u);
 }
 
+// One address holds at most its share of the places and the server at
+// most its total. Where the places are taken, a newcomer gets the place of
+// the connection that waits longest for a request (one that never sent any
+// first); only when every connection works on a request is it refused.
 TEST(RpcTransportTest, OneAddressCannotTakeEverySlot) {
   TLogCapture log;
   auto o = AnyPort();
-  o.MaxClients = 3;
+  o.MaxClients = 4;
   o.MaxClientsPerPeer = 2;
   TRpcTcpServer tcp(Factory(), o);
   TRpcHttpServer http(Factory(), o);
   tcp.Start();
   http.Start();
   const std::string request = EncodeRequest({1, {}});
-  // true when the connection from that address is served
+  // true when the connection is served; then it waits a moment, so the
+  // server has it waiting for the next request
   auto served = [&](bool overHttp, int fd) {
     SendAll(fd, overHttp ? HttpPost(request, "", true) : Framed(request));
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 2000) <= 0) return false;
     char buf[512];
-    return ::recv(fd, buf, sizeof buf, 0) > 0;
+    const bool got = ::recv(fd, buf, sizeof buf, 0) > 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return got;
+  };
+  auto closedSoon = [](int fd) {
+    bool closed = false;
+    ReadUntilClosed(fd, closed, std::chrono::milliseconds(2000));
+    return closed;
   };
   for (bool overHttp : {false, true}) {
-    std::uint16_t port = overHttp ? http.Port() : tcp.Port();
-    int first = RawConnect(port), second = RawConnect(port);
-    EXPECT_TRUE(served(overHttp, first)) << overHttp;
-    EXPECT_TRUE(served(overHttp, second)) << overHttp;
-    int third = RawConnect(port);
-    EXPECT_FALSE(served(overHttp, third)) << overHttp;
-    int other = RawConnect(port, "127.0.0.2");
-    EXPECT_TRUE(served(overHttp, other)) << overHttp;
-    // every slot is taken now, whatever the address
-    int fourth = RawConnect(port, "127.0.0.3");
-    EXPECT_FALSE(served(overHttp, fourth)) << overHttp;
+    SCOPED_TRACE(overHttp ? "HTTP" : "socket");
+    const std::uint16_t port = overHttp ? http.Port() : tcp.Port();
+    // an address at its limit: its silent connection gives way, not the
+    // one that was served
+    int served1 = RawConnect(port);
+    EXPECT_TRUE(served(overHttp, served1));
+    int silent1 = RawConnect(port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    int third1 = RawConnect(port);
+    EXPECT_TRUE(served(overHttp, third1));
+    EXPECT_TRUE(closedSoon(silent1));
+    EXPECT_TRUE(served(overHttp, served1));
+    // a full server: the connection that waits longest gives way, whatever its address
+    int first2 = RawConnect(port, "127.0.0.2"), second2 = RawConnect(port, "127.0.0.2");
+    EXPECT_TRUE(served(overHttp, first2));
+    EXPECT_TRUE(served(overHttp, second2));
+    int first3 = RawConnect(port, "127.0.0.3");
+    EXPECT_TRUE(served(overHttp, first3));
+    EXPECT_TRUE(closedSoon(third1));
+    EXPECT_TRUE(served(overHttp, served1));
+    // every connection at work on a request: newcomers are refused
+    const std::string half = overHttp ? std::string("POST /Katalia.Web_OCD HTTP/1.1\r\n") : std::string("\x20\0\0\0Q", 5);
+    for (int fd : {served1, first2, second2, first3}) SendAll(fd, half);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    int third2 = RawConnect(port, "127.0.0.2");
+    EXPECT_FALSE(served(overHttp, third2));
+    int first4 = RawConnect(port, "127.0.0.4");
+    EXPECT_FALSE(served(overHttp, first4));
     // a place given back can be had again
-    ::close(first);
+    ::close(served1);
     bool again = false;
     for (int i = 0; i < 100 && !again; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
       int next = RawConnect(port);
       again = served(overHttp, next);
       ::close(next);
     }
-    EXPECT_TRUE(again) << overHttp;
-    for (int fd : {second, third, other, fourth}) ::close(fd);
+    EXPECT_TRUE(again);
+    for (int fd : {silent1, third1, first2, second2, first3, third2, first4}) ::close(fd);
   }
   EXPECT_TRUE(log.Has("zu viele Verbindungen dieser Adresse"));
   EXPECT_TRUE(log.Has("zu viele Clients"));
+  EXPECT_TRUE(log.Has("wartet am längsten ohne Anfrage"));
+}
+
+// A connection that sends nothing is closed after the idle time, counted
+// from the accept and from each answer; while it works on a request the
+// idle time does not count.
+TEST(RpcTransportTest, SilentConnectionsAreClosedAfterTheIdleTime) {
+  auto o = AnyPort();
+  o.IdleTimeout = std::chrono::milliseconds(300);
+  o.ReadTimeout = std::chrono::milliseconds(2000);
+  TRpcTcpServer tcp(Factory(), o);
+  TRpcHttpServer http(Factory(), o);
+  tcp.Start();
+  http.Start();
+  for (bool overHttp : {false, true}) {
+    SCOPED_TRACE(overHttp ? "HTTP" : "socket");
+    const std::uint16_t port = overHttp ? http.Port() : tcp.Port();
+    const auto t0 = std::chrono::steady_clock::now();
+    int silent = RawConnect(port);
+    bool closed = false;
+    ReadUntilClosed(silent, closed, std::chrono::milliseconds(3000));
+    EXPECT_TRUE(closed) << "from the accept";
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000));
+    ::close(silent);
+
+    int client = RawConnect(port);
+    const std::string request = EncodeRequest({1, {}});
+    SendAll(client, overHttp ? HttpPost(request, "", true) : Framed(request));
+    pollfd p{client, POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 2000), 0);
+    char buf[512];
+    ASSERT_GT(::recv(client, buf, sizeof buf, 0), 0);
+    ReadUntilClosed(client, closed, std::chrono::milliseconds(3000));
+    EXPECT_TRUE(closed) << "after an answer";
+    ::close(client);
+  }
+  // a call longer than the idle time is answered, and a client that calls
+  // again within the idle time keeps its connection and session
+  TRpcTcpClient slow("127.0.0.1", tcp.Port());
+  for (int i = 0; i < 3; ++i) {
+    TRpcAnswer a = slow.Call({i == 0 ? 4 : 1, {}});
+    EXPECT_EQ(a.Code, 0);
+    if (i == 2) EXPECT_EQ(std::get<std::int32_t>(a.Args[1]), 3) << "one session for all three calls";
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  for (int i = 0; i < 100 && tcp.ClientCount() + http.ConnectionCount() > 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(tcp.ClientCount(), 1u);
 }
 
 TEST(RpcTransportTest, HttpBodiesAreBoundedWhateverTheirCoding) {
@@ -409,6 +470,52 @@ TEST(RpcTransportTest, HttpBodiesAreBoundedWhateverTheirCoding) {
       EXPECT_TRUE(log.Has(": " + std::to_string(c.status) + " ")) << c.name;
     }
   }
+}
+
+// A stop sends the answers of the calls that run: every call a session
+// finished reaches its client whole, and no client sees an answer cut off.
+TEST(RpcTransportTest, StopSendsTheAnswersOfTheCallsThatRun) {
+  std::atomic<int> finished{0}, answered{0}, torn{0};
+  struct TSlowSession : IRpcSession {
+    std::atomic<int>& finished;
+    explicit TSlowSession(std::atomic<int>& f) : finished(f) {}
+    TRpcAnswer Call(TRpcRequest& request) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      ++finished;
+      return {0, {}, {std::string(100000, 'a')}};
+    }
+  };
+  auto factory = [&] { return std::make_unique<TSlowSession>(finished); };
+  TRpcTcpServer tcp(factory, AnyPort());
+  TRpcHttpServer http(factory, AnyPort());
+  tcp.Start();
+  http.Start();
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 16; ++i) {
+    clients.emplace_back([&, i] {
+      try {
+        std::unique_ptr<TRpcTcpClient> t;
+        std::unique_ptr<TRpcHttpClient> h;
+        if (i % 2)
+          h = std::make_unique<TRpcHttpClient>("127.0.0.1", http.Port());
+        else
+          t = std::make_unique<TRpcTcpClient>("127.0.0.1", tcp.Port());
+        while (true) {
+          TRpcAnswer a = t ? t->Call({1, {}}) : h->Call({1, {}});
+          if (a.Code == 0 && std::get<std::string>(a.Args[0]).size() == 100000) ++answered;
+        }
+      } catch (const ERpcError& e) {
+        if (std::string(e.what()).find("mitten in einer Nachricht") != std::string::npos) ++torn;
+      }
+    });
+  }
+  while (answered < 48) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::thread stopHttp([&] { http.Stop(); });
+  tcp.Stop();
+  stopHttp.join();
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(answered.load(), finished.load());
+  EXPECT_EQ(torn.load(), 0);
 }
 
 // Stopping closes the connections that wait, half-sent ones and busy ones
