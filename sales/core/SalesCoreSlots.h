@@ -44,7 +44,7 @@ struct TSalesView {
 };
 using TSalesViewFactory = std::function<TSalesView(TForm1Sales& Main)>;
 
-struct SalesCoreSlots {
+struct TSalesCoreSlots {
   // ---- modules
   // The schema updater of a tenant at an older version; tests fill it. Null: the built-in TDBUpdater.
   TDBUpdaterFactory DBUpdater;
@@ -100,6 +100,6 @@ struct SalesCoreSlots {
 };
 
 // The process's one set.
-SalesCoreSlots& CoreSlots();
+TSalesCoreSlots& SalesCoreSlots();
 
 }  // namespace kelmoria

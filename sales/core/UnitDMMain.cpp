@@ -114,7 +114,7 @@ void TDMMain::Terminate() {
 }
 
 void TDMMain::BindDMqvo() {
-  if (const auto& bind = CoreSlots().DMqvoDatabaseBinder) bind(IBDatabase1);
+  if (const auto& bind = SalesCoreSlots().DMqvoDatabaseBinder) bind(IBDatabase1);
 }
 
 db::TConnectParams TDMMain::ConnectParams(const std::string& path) {

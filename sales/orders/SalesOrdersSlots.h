@@ -3,7 +3,7 @@
 // actions open. The program's wiring fills them once at start
 // (apps/Merkant/Wiring.cpp); a null member means the part is not there and
 // the action behind it stays disabled. The planner's side of the documents
-// is in PlanungSlots.h.
+// is in SharedSlots.h.
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +29,7 @@ namespace qvo {
 class IqvoPlanung;
 }
 
-struct SalesOrdersSlots {
+struct TSalesOrdersSlots {
   // The calculation dialog of marked articles: the input on OK, nothing on cancel (orders/ui). Null: the
   // calculation does nothing.
   std::function<std::optional<TKalkulationEingabe>()> KalkulationDialog;
@@ -71,6 +71,6 @@ struct SalesOrdersSlots {
 };
 
 // The process's one set.
-SalesOrdersSlots& OrdersSlots();
+TSalesOrdersSlots& SalesOrdersSlots();
 
 }  // namespace kelmoria

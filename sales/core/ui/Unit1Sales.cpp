@@ -23,6 +23,7 @@
 #include "TranslateWidgets.h"
 #include "Translation.h"
 #include "UnitConfig.h"
+#include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFormmanager.h"
 #include "UnitInfoDlg.h"
@@ -39,6 +40,15 @@
 namespace kelmoria {
 
 TForm1Sales* Form1Sales = nullptr;
+
+void RunShellAction(const std::function<void()>& Work) {
+  if (!DMMain) return;
+  try {
+    Work();
+  } catch (const std::exception& e) {
+    ShowException(e, Form1Sales);
+  }
+}
 
 const std::vector<TSalesActionInfo> SalesActions = {
     {"A_Home", "Home", -1},
@@ -124,7 +134,6 @@ TNullTelephony& NullTelephony() {
 TForm1Sales::TForm1Sales(TSalesStartUpFactory DMMainFactory, QWidget* Parent)
     : QMainWindow(Parent), FDMMainFactory(std::move(DMMainFactory)) {
   Form1Sales = this;
-  InstallBackupView();  // the core's own window behind "Sicherung erstellen"
   FormCreate();
 }
 
@@ -330,7 +339,7 @@ QAction* TForm1Sales::Action(const char* Name) const {
 QString TForm1Sales::HeaderText() const { return HeaderLabel->text(); }
 
 void TForm1Sales::UpdateActions() {
-  const auto& hooks = CoreSlots();
+  const auto& hooks = SalesCoreSlots();
   for (const auto& v : kViews)
     if (QAction* a = Action(v.Action)) a->setEnabled(hooks.Views.count(v.Action) > 0);
   Action("A_Voreinstellungen")->setEnabled(bool(hooks.ShowOptionen));
@@ -381,7 +390,7 @@ void TForm1Sales::StartUp() {
       FDMMain->ConnectMandant(qvoConfig->LightDB());
       if (!FDMMain->IsConnected()) return;
       if (FDMMain->GetEigeneAdrID().empty()) {
-        const auto& wizard = CoreSlots().RunErstanmeldungWizzard;
+        const auto& wizard = SalesCoreSlots().RunErstanmeldungWizzard;
         if (!wizard || !wizard(this)) {
           RequestTerminate();
           return;
@@ -396,7 +405,7 @@ void TForm1Sales::StartUp() {
       SplashStatus(TranslateQ(QStringLiteral("Planung öffnen...")));
       const TUID id = FDMMain->CreatePlanungsVorgang();
       ProcessMessages();
-      if (const auto& open = CoreSlots().OpenPlanungsVorgang) {
+      if (const auto& open = SalesCoreSlots().OpenPlanungsVorgang) {
         FormVorgangEdit = open(MDIArea, id);
         if (FormVorgangEdit) {
           FormVorgangEdit->setProperty(kPropOrderEditor, true);
@@ -410,7 +419,7 @@ void TForm1Sales::StartUp() {
 }
 
 ISalesTelephony* TForm1Sales::Telephony() {
-  const auto& get = CoreSlots().GetTapiManager;
+  const auto& get = SalesCoreSlots().GetTapiManager;
   ISalesTelephony* t = get ? get(!(qvoConfig && qvoConfig->ForceSalesLight)) : nullptr;
   return t ? t : &NullTelephony();
 }
@@ -450,11 +459,11 @@ void TForm1Sales::Dial(const std::string& Number) {
 }
 
 void TForm1Sales::ShowIncomingCall(const std::string& Number) {
-  if (CoreSlots().ShowIncomingCall) CoreSlots().ShowIncomingCall(Number);
+  if (SalesCoreSlots().ShowIncomingCall) SalesCoreSlots().ShowIncomingCall(Number);
 }
 
 void TForm1Sales::CloseIncomingCall() {
-  if (CoreSlots().CloseIncomingCall) CoreSlots().CloseIncomingCall();
+  if (SalesCoreSlots().CloseIncomingCall) SalesCoreSlots().CloseIncomingCall();
 }
 
 void TForm1Sales::CheckRechnungseinstellung() {
@@ -464,7 +473,7 @@ void TForm1Sales::CheckRechnungseinstellung() {
                  "worden sind. Dies ist ein einmaliger Vorgang und kann jederzeit unter dem Reiter "
                  "\"Rechnungseinstellungen\" im Optionsmenü geändert werden.")),
              TMsgDlgType::mtInformation, mbOK, this);
-  if (CoreSlots().ShowOptionen) CoreSlots().ShowOptionen(10);
+  if (SalesCoreSlots().ShowOptionen) SalesCoreSlots().ShowOptionen(10);
   if (!FDMMain->SettingsContains("RECHNUNG_DRUCK_BUCHEN")) {
     MessageDlg(TranslateQ(QStringLiteral("Rechnungen werden zukünftig nach Druck nicht verbucht. Diese Einstellung kann "
                                          "in den Optionen unter \"Rechnungseinstellungen\" geändert werden.")),
@@ -476,8 +485,8 @@ void TForm1Sales::CheckRechnungseinstellung() {
 
 void TForm1Sales::Timer1Timer() {
   Timer1->stop();
-  if (qvoConfig && qvoConfig->DateLastShowNewsletterAbo() == 0 && CoreSlots().ShowNewsletterAnmeldung)
-    CoreSlots().ShowNewsletterAnmeldung();
+  if (qvoConfig && qvoConfig->DateLastShowNewsletterAbo() == 0 && SalesCoreSlots().ShowNewsletterAnmeldung)
+    SalesCoreSlots().ShowNewsletterAnmeldung();
 }
 
 // ---- actions -------------------------------------------------------------------
@@ -491,17 +500,17 @@ void TForm1Sales::ExecuteAction(const std::string& Name) {
     } else if (Name == "A_Close") {
       close();
     } else if (Name == "A_EditEigeneAdresse") {
-      if (CoreSlots().EditEigeneAdresse) CoreSlots().EditEigeneAdresse();
+      if (SalesCoreSlots().EditEigeneAdresse) SalesCoreSlots().EditEigeneAdresse();
     } else if (Name == "A_Voreinstellungen") {
-      if (CoreSlots().ShowOptionen) CoreSlots().ShowOptionen(0);
+      if (SalesCoreSlots().ShowOptionen) SalesCoreSlots().ShowOptionen(0);
     } else if (Name == "A_VorgangNeu") {
-      if (CoreSlots().NeuerVorgang) CoreSlots().NeuerVorgang();
+      if (SalesCoreSlots().NeuerVorgang) SalesCoreSlots().NeuerVorgang();
     } else if (Name == "A_VorgangOeffnen") {
-      if (CoreSlots().VorgangOeffnen) CoreSlots().VorgangOeffnen();
+      if (SalesCoreSlots().VorgangOeffnen) SalesCoreSlots().VorgangOeffnen();
     } else if (Name == "A_Notizen") {
-      if (CoreSlots().ShowNotizen) CoreSlots().ShowNotizen();
+      if (SalesCoreSlots().ShowNotizen) SalesCoreSlots().ShowNotizen();
     } else if (Name == "A_Raumplanung") {
-      if (CoreSlots().ShowPlanung) CoreSlots().ShowPlanung();
+      if (SalesCoreSlots().ShowPlanung) SalesCoreSlots().ShowPlanung();
     } else if (Name == "A_BestellwesenBereinigen") {
       BestellwesenBereinigen();
     } else if (Name == "A_Hilfe") {
@@ -540,7 +549,7 @@ void TForm1Sales::OpenHome() {
 
 void TForm1Sales::OpenView(const std::string& Name) {
   const TViewInfo* info = FindView(Name);
-  const auto& views = CoreSlots().Views;
+  const auto& views = SalesCoreSlots().Views;
   auto factory = views.find(Name);
   if (!info || factory == views.end() || !factory->second) return;
   if (FBusy) return;

@@ -120,7 +120,7 @@ void TFormSplash::FormCreate(const QStringList& Params) {
   Label1->setText(TranslateQ(QStringLiteral("Artivon initialisieren...")));
   ProcessMessages();
 
-  if (CoreSlots().GetDMqvo) CoreSlots().GetDMqvo();
+  if (SalesCoreSlots().GetDMqvo) SalesCoreSlots().GetDMqvo();
 
   const QString folder = QFileInfo(QString::fromStdString(FProgramFile)).absolutePath() + QLatin1Char('/');
   const QString picture = folder + (planningOnly ? QStringLiteral("splash_basic.bmp") : QStringLiteral("splash_prof.bmp"));

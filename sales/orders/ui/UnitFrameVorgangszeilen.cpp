@@ -46,7 +46,7 @@
 #include "UnitOptionen.h"
 #include "UnitStandardLook.h"
 #include "QtText.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -640,7 +640,7 @@ void TFrameVorgangszeilen::BuildActions() {
       Action("A_Print")->trigger();
       return;
     }
-    IReportVorgang* r = PlanungsSlots().Report ? PlanungsSlots().Report() : nullptr;
+    IReportVorgang* r = SharedSlots().Report ? SharedSlots().Report() : nullptr;
     if (!r) return;
     QAction* bestellung = Action("A_PrintBL");
     switch (r->WaehleDruck(bestellung->isEnabled())) {
@@ -1108,11 +1108,11 @@ void TFrameVorgangszeilen::UpdateActions() {
                         "A_ZeilenHoehe", "A_Newsletter", "A_InfoService", "A_Notizen", "A_Plausi", "A_Internet"})
     en(a, true);
   // printing needs the document reports
-  const bool drucken = static_cast<bool>(PlanungsSlots().Report) && static_cast<bool>(Events.OnPrintClick);
+  const bool drucken = static_cast<bool>(SharedSlots().Report) && static_cast<bool>(Events.OnPrintClick);
   for (const char* a : {"A_Print", "A_PrintLight"}) en(a, drucken);
   // the purchase orders per supplier come from the purchase-order reports
-  en("A_PrintBL", static_cast<bool>(OrdersSlots().BestellungDrucken) && static_cast<bool>(Events.OnPrintClick));
-  en("A_OEXBestellung", static_cast<bool>(PlanungsSlots().ShowOEXExport));
+  en("A_PrintBL", static_cast<bool>(SalesOrdersSlots().BestellungDrucken) && static_cast<bool>(Events.OnPrintClick));
+  en("A_OEXBestellung", static_cast<bool>(SharedSlots().ShowOEXExport));
   en("A_Hilfe", static_cast<bool>(AppHooks().ShellOpen));
   en("A_LiveSupport", qvoConfig && qvoConfig->LiveSupportExeExists());
   en("A_Faktura", artikel_ && cur && !cur->REINIT_STRING.empty());

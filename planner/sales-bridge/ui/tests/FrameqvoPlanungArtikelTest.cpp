@@ -93,8 +93,8 @@ class FrameqvoPlanungArtikelTest : public OrdersDbTest {
   }
   void TearDown() override {
     SetDMqvo(nullptr);
-    OrdersSlots().PlanungsFrame = nullptr;
-    OrdersSlots().CopyPlanungGrafiken = nullptr;
+    SalesOrdersSlots().PlanungsFrame = nullptr;
+    SalesOrdersSlots().CopyPlanungGrafiken = nullptr;
     DMMain = nullptr;
     OrdersDbTest::TearDown();
   }

@@ -63,7 +63,7 @@ TEST(CommandLineTest, FileIsKeptAsTyped) {
 TEST(SplashTest, ReadsModeAndLivesAsTheGlobalReference) {
   kt::EnsureConfig();
   int planningModuleCreated = 0;
-  CoreSlots().GetDMqvo = [&] { ++planningModuleCreated; };
+  SalesCoreSlots().GetDMqvo = [&] { ++planningModuleCreated; };
   const std::string program = (kt::TempDir() / "Merkant").string();
   kt::WriteFile(program, "kein Versionsblock");
   kt::WriteFile(kt::TempDir() / "plan.qvo", "x");
@@ -82,7 +82,7 @@ TEST(SplashTest, ReadsModeAndLivesAsTheGlobalReference) {
   }
   EXPECT_EQ(FormSplash, nullptr);
   SplashStatus(QStringLiteral("ohne Fenster"));  // no splash: nothing happens
-  CoreSlots().GetDMqvo = nullptr;
+  SalesCoreSlots().GetDMqvo = nullptr;
   kt::EnsureConfig();
 }
 

@@ -49,7 +49,7 @@ class VZImportTest : public OrdersDbTest {
   }
   void TearDown() override {
     vz_.reset();
-    OrdersSlots().CopyPlanungGrafiken = nullptr;
+    SalesOrdersSlots().CopyPlanungGrafiken = nullptr;
     OrdersDbTest::TearDown();
   }
   std::string Artikel(db::TTransaction& t, const std::string& v) {
@@ -64,7 +64,7 @@ class VZImportTest : public OrdersDbTest {
 
 TEST_F(VZImportTest, LinesFromASourceWithoutPlanningKeepNoForeignGraphic) {
   // the planning part copied nothing: the source has no stored planning
-  OrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+  SalesOrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
                                          const std::string&, const std::vector<std::int32_t>&,
                                          db::TTransaction&) { return std::vector<std::int32_t>{}; };
   const bool ok = ImportVorgangszeilen(*dm_, *vz_, nullptr, [](QDialog& d) {
@@ -82,7 +82,7 @@ TEST_F(VZImportTest, LinesFromASourceWithoutPlanningKeepNoForeignGraphic) {
 
 TEST_F(VZImportTest, ChosenLinesWithTheirSubArticlesAndTheGraphicsPairedWithTheNewMainLine) {
   std::string gerufen;
-  OrdersSlots().CopyPlanungGrafiken = [&](const std::string& qv, const std::string& qp, const std::string& zv,
+  SalesOrdersSlots().CopyPlanungGrafiken = [&](const std::string& qv, const std::string& qp, const std::string& zv,
                                           const std::string& zp, const std::vector<std::int32_t>& ids,
                                           db::TTransaction&) {
     gerufen = qv + " " + qp + " -> " + zv + " " + zp;

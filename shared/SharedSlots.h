@@ -115,7 +115,7 @@ struct TVZGrafikID {
 };
 using TVZGrafikIDArray = std::vector<TVZGrafikID>;
 
-struct PlanungSlots {
+struct TSharedSlots {
   // The planning data module (configurator coupled to the block viewer). Null: a TNullDMqvo; "aus Artivon
   // übernehmen" disabled.
   std::function<IDMqvo&()> DMqvo;
@@ -135,6 +135,6 @@ struct PlanungSlots {
 };
 
 // The process's one set.
-PlanungSlots& PlanungsSlots();
+TSharedSlots& SharedSlots();
 
 }  // namespace kelmoria
