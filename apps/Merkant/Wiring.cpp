@@ -108,9 +108,9 @@ void WireMerkant() {
   // ---- the planner
   // the document editor's planning frame, the copy of graphics between
   // stored plannings and its window on an empty planning
-  RegisterSalesPlanung();  // orders.PlanungsFrame, CopyPlanungGrafiken, qvoPlanung, core.ShowPlanung
+  RegisterSalesPlanung();  // orders.PlanungsFrame, planung.CopyPlanungGrafiken, qvoPlanung, ShowPlanung
   // the configurator host, made by the start window and bound to each tenant
-  RegisterDMqvo();  // core.GetDMqvo, core.DMqvoDatabaseBinder, planung.DMqvo, scene.PartsListBlockLoader
+  RegisterDMqvo();  // planung.GetDMqvo, DMqvoDatabaseBinder, DMqvo, scene.PartsListBlockLoader
   // message boxes, the material chooser, "Objekt-Import"'s scale of a 3DS
   // model ("Grafik importieren") and the opener of finished photos
   RegisterPlannerWindows();

@@ -986,8 +986,8 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
       st.Execute();
     }
     // The graphics go into the target's planning, which may belong to another project.
-    if (!grafiken.empty() && SalesOrdersSlots().CopyPlanungGrafiken) {
-      const auto neu = SalesOrdersSlots().CopyPlanungGrafiken(quelle.ID.str(), quelle.PROJ_ID.str(), ziel.str(),
+    if (!grafiken.empty() && SharedSlots().CopyPlanungGrafiken) {
+      const auto neu = SharedSlots().CopyPlanungGrafiken(quelle.ID.str(), quelle.PROJ_ID.str(), ziel.str(),
                                                          zielProj.str(), grafiken, IBT);
       // no graphic copied (the source has no planning): the lines must not point at unrelated graphics
       if (neu.empty()) {

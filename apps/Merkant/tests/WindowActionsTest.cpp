@@ -28,6 +28,7 @@
 #include "UnitSalesShellHooks.h"
 #include "UnitWarenkorb.h"
 #include "WiredTest.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -96,7 +97,7 @@ TEST_F(WindowActionsTest, MainWindow) {
       {"A_Notizen", [] { return bool(SalesCoreSlots().ShowNotizen); }},
       {"A_VorgangNeu", [] { return bool(SalesCoreSlots().NeuerVorgang); }},
       {"A_VorgangOeffnen", [] { return bool(SalesCoreSlots().VorgangOeffnen); }},
-      {"A_Raumplanung", [] { return bool(SalesCoreSlots().ShowPlanung); }},
+      {"A_Raumplanung", [] { return bool(SharedSlots().ShowPlanung); }},
       {"A_EditEigeneAdresse", [] { return bool(SalesCoreSlots().EditEigeneAdresse); }},
   };
   Walk(&window, table, "main window");

@@ -43,11 +43,11 @@ using TSlot = TSlotRow;
 
 constexpr std::size_t kFn = sizeof(std::function<void()>);
 // A member added to a slots struct without a row below changes its size.
-static_assert(sizeof(TSalesCoreSlots) == 20 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
+static_assert(sizeof(TSalesCoreSlots) == 17 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
               "a slot of TSalesCoreSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesMasterdataSlots) == 39 * kFn, "a slot of TSalesMasterdataSlots is missing from AllSlots()");
-static_assert(sizeof(TSalesOrdersSlots) == 12 * kFn, "a slot of TSalesOrdersSlots is missing from AllSlots()");
-static_assert(sizeof(TSharedSlots) == 6 * kFn, "a slot of TSharedSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesOrdersSlots) == 10 * kFn, "a slot of TSalesOrdersSlots is missing from AllSlots()");
+static_assert(sizeof(TSharedSlots) == 11 * kFn, "a slot of TSharedSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesReportsSlots) == 2 * kFn, "a slot of TSalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
 static_assert(sizeof(configurator::TConfiguratorControlSlots) == 4 * kFn,
@@ -67,16 +67,13 @@ std::vector<TSlot> AllSlots() {
   std::vector<TSlot> rows;
   const TSalesCoreSlots& c = SalesCoreSlots();
   ROW("core", c, DBUpdater);
-  ROW("core", c, DMqvoDatabaseBinder);
   ROW("core", c, MandantVerbunden);
   ROW("core", c, StandardLayout);
   ROW("core", c, TapiLine);
   ROW("core", c, DMImportqvo);
   ROW("core", c, ErstanmeldungWizzard);
-  ROW("core", c, GetDMqvo);
   ROW("core", c, ShowOptionen);
   ROW("core", c, ShowNotizen);
-  ROW("core", c, ShowPlanung);
   ROW("core", c, EditEigeneAdresse);
   ROW("core", c, NeuerVorgang);
   ROW("core", c, VorgangOeffnen);
@@ -140,12 +137,10 @@ std::vector<TSlot> AllSlots() {
   ROW("orders", o, NotizenDruck);
   ROW("orders", o, LieferantAuswahl);
   ROW("orders", o, AdresseBearbeiten);
-  ROW("orders", o, CopyPlanungGrafiken);
   ROW("orders", o, PlanungsFrame);
   ROW("orders", o, BestellungDrucken);
   ROW("orders", o, ProjektReJournal);
   ROW("orders", o, ProjekteDrucken);
-  ROW("orders", o, qvoPlanung);
   ROW("orders", o, PlanungsdateiSchreiben);
   ROW("orders", o, PlanungsdateiLesen);
 
@@ -156,6 +151,11 @@ std::vector<TSlot> AllSlots() {
   ROW("planung", p, Report);
   ROW("planung", p, ImportPlanungsZeilen);
   ROW("planung", p, ShowOEXExport);
+  ROW("planung", p, GetDMqvo);
+  ROW("planung", p, DMqvoDatabaseBinder);
+  ROW("planung", p, ShowPlanung);
+  ROW("planung", p, CopyPlanungGrafiken);
+  ROW("planung", p, qvoPlanung);
 
   const TSalesExchangeSlots& x = SalesExchangeSlots();
   ROW("exchange", x, VorgangExportieren);

@@ -377,8 +377,8 @@ TDMqvo& GetDMqvo() {
 void SetDMqvo(std::unique_ptr<TDMqvo> Module) { Instance() = std::move(Module); }
 
 void RegisterDMqvo() {
-  SalesCoreSlots().GetDMqvo = [] { GetDMqvo(); };
-  SalesCoreSlots().DMqvoDatabaseBinder = [](db::TAttachment& database) { GetDMqvo().SetDatabase(database); };
+  SharedSlots().GetDMqvo = [] { GetDMqvo(); };
+  SharedSlots().DMqvoDatabaseBinder = [](db::TAttachment& database) { GetDMqvo().SetDatabase(database); };
   SharedSlots().DMqvo = []() -> IDMqvo& { return GetDMqvo(); };
   // a configurator parts list brings the blocks the pool lacks as CXF data
   PlannerSceneSlots().PartsListBlockLoader = LoadPartsListCXFBlocks;

@@ -166,7 +166,7 @@ TDMqvo& GetDMqvo();
 // Replaces the program's module (tests; null frees it).
 void SetDMqvo(std::unique_ptr<TDMqvo> Module);
 
-// Fills SalesCoreSlots().GetDMqvo and DMqvoDatabaseBinder and SharedSlots().DMqvo.
+// Fills SharedSlots().GetDMqvo, DMqvoDatabaseBinder and DMqvo, and PlannerSceneSlots().PartsListBlockLoader.
 void RegisterDMqvo();
 
 }  // namespace kelmoria

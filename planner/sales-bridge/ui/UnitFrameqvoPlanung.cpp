@@ -20,6 +20,7 @@
 #include "UnitConfig.h"
 #include "SalesCoreSlots.h"
 #include "Unit1Sales.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -464,7 +465,7 @@ db::TBytes TqvoPlanungImport::SaveSceneToStream() {
 
 void RegisterSalesPlanung() {
   // "Raumplanung": the planner's window on an empty planning
-  SalesCoreSlots().ShowPlanung = [] {
+  SharedSlots().ShowPlanung = [] {
     RunShellAction([] {
       auto* planner = new TForm_Main();
       planner->setAttribute(Qt::WA_DeleteOnClose);
@@ -474,7 +475,7 @@ void RegisterSalesPlanung() {
   SalesOrdersSlots().PlanungsFrame = [](QWidget* parent) -> TFrameqvoPlanungBasis* {
     return new TFrameqvoPlanung(parent);
   };
-  SalesOrdersSlots().CopyPlanungGrafiken = [](const std::string& quelleVorgangID, const std::string& quelleProjID,
+  SharedSlots().CopyPlanungGrafiken = [](const std::string& quelleVorgangID, const std::string& quelleProjID,
                                          const std::string& zielVorgangID, const std::string& zielProjID,
                                          const std::vector<std::int32_t>& grafikIDs, db::TTransaction& transaction) {
     if (!DMMain) throw std::runtime_error(_("Die Planung konnte nicht gespeichert werden."));
@@ -486,7 +487,7 @@ void RegisterSalesPlanung() {
     CopyPlanungGrafiken(szene, storage, quelleProjID, quelleVorgangID, zielProjID, zielVorgangID, alte, neue);
     return NeueGrafikIDsInReihenfolge(grafikIDs, alte, neue);
   };
-  SalesOrdersSlots().qvoPlanung = []() -> std::unique_ptr<IqvoPlanung> { return std::make_unique<TqvoPlanungImport>(); };
+  SharedSlots().qvoPlanung = []() -> std::unique_ptr<IqvoPlanung> { return std::make_unique<TqvoPlanungImport>(); };
 }
 
 }  // namespace kelmoria

@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "AppHooks.h"
+#include "AppHookRows.h"
 #include "PlannerFormatsSlots.h"
 #include "PlannerSceneSlots.h"
 #include "PlannerUiSlots.h"
 
 namespace kelmoria::testsupport {
-
-struct TSlotRow {
-  std::string Name;  // "folder.Member"
-  bool Filled;
-};
 
 namespace slotrows {
 constexpr std::size_t kFn = sizeof(std::function<void()>);
@@ -25,7 +20,6 @@ constexpr std::size_t kFn = sizeof(std::function<void()>);
 static_assert(sizeof(TPlannerSceneSlots) == 5 * kFn, "a slot of TPlannerSceneSlots is missing from PlannerSlotRows()");
 static_assert(sizeof(TPlannerFormatsSlots) == 4 * kFn, "a slot of TPlannerFormatsSlots is missing from PlannerSlotRows()");
 static_assert(sizeof(TPlannerUiSlots) == 2 * kFn, "a slot of TPlannerUiSlots is missing from PlannerSlotRows()");
-static_assert(sizeof(TAppHooks) == 4 * kFn, "a hook of TAppHooks is missing from PlannerSlotRows()");
 }  // namespace slotrows
 
 #define KELMORIA_SLOT_ROW(folder, s, member) rows.push_back({folder "." #member, bool(s.member)})
@@ -45,11 +39,7 @@ inline void AddPlannerSlotRows(std::vector<TSlotRow>& rows) {
   const TPlannerUiSlots& u = PlannerUiSlots();
   KELMORIA_SLOT_ROW("planner", u, OpenPovRayPicture);
   KELMORIA_SLOT_ROW("planner", u, ShowGraphicsError);
-  const TAppHooks& h = AppHooks();
-  KELMORIA_SLOT_ROW("app", h, ProcessMessages);
-  KELMORIA_SLOT_ROW("app", h, LogicalDpi);
-  KELMORIA_SLOT_ROW("app", h, ShellOpen);
-  KELMORIA_SLOT_ROW("app", h, TranslateToolkit);
+  AddAppHookRows(rows);
 }
 
 #undef KELMORIA_SLOT_ROW

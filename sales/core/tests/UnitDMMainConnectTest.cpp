@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DMMainTestSupport.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -19,7 +20,7 @@ class ConnectTest : public ::testing::Test {
   void TearDown() override {
     dm_.reset();
     SalesCoreSlots().DBUpdater = {};
-    SalesCoreSlots().DMqvoDatabaseBinder = {};
+    SharedSlots().DMqvoDatabaseBinder = {};
     SalesCoreSlots().MandantVerbunden = {};
     qvoConfig->ForceSalesLight = false;
   }
@@ -305,7 +306,7 @@ TEST_F(ConnectTest, DisconnectCommitsPendingWork) {
 
 TEST_F(ConnectTest, PlanningModeBindsThePlanningModuleOnly) {
   db::TAttachment* bound = nullptr;
-  SalesCoreSlots().DMqvoDatabaseBinder = [&](db::TAttachment& a) { bound = &a; };
+  SharedSlots().DMqvoDatabaseBinder = [&](db::TAttachment& a) { bound = &a; };
   SetRegistry("/gibt/es/nicht.fdb", "");
   qvoConfig->ForceSalesLight = true;
   dm_->DataModuleCreate();

@@ -36,6 +36,7 @@
 #include "UnitSalesFormat.h"
 #include "UnitSalesImages.h"
 #include "QtText.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -346,7 +347,7 @@ void TForm1Sales::UpdateActions() {
   Action("A_Notizen")->setEnabled(bool(hooks.ShowNotizen));
   Action("A_VorgangNeu")->setEnabled(bool(hooks.NeuerVorgang));
   Action("A_VorgangOeffnen")->setEnabled(bool(hooks.VorgangOeffnen));
-  Action("A_Raumplanung")->setEnabled(bool(hooks.ShowPlanung));
+  Action("A_Raumplanung")->setEnabled(bool(SharedSlots().ShowPlanung));
   Action("A_EditEigeneAdresse")->setEnabled(bool(hooks.EditEigeneAdresse));
   Action("A_BestellwesenBereinigen")->setEnabled(FDMMain != nullptr);
 }
@@ -510,7 +511,7 @@ void TForm1Sales::ExecuteAction(const std::string& Name) {
     } else if (Name == "A_Notizen") {
       if (SalesCoreSlots().ShowNotizen) SalesCoreSlots().ShowNotizen();
     } else if (Name == "A_Raumplanung") {
-      if (SalesCoreSlots().ShowPlanung) SalesCoreSlots().ShowPlanung();
+      if (SharedSlots().ShowPlanung) SharedSlots().ShowPlanung();
     } else if (Name == "A_BestellwesenBereinigen") {
       BestellwesenBereinigen();
     } else if (Name == "A_Hilfe") {

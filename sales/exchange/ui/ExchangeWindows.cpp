@@ -22,6 +22,7 @@
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangDialogs.h"
 #include "UnitVorgangOperationen.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -158,7 +159,7 @@ void RegisterPlanungsdateien() {
       ISalesStartUp* shell = Form1Sales ? Form1Sales->DMMain() : nullptr;
       return shell ? shell->CreatePlanungsVorgang() : TUID();
     };
-    return ImportPlanungsdatei(*DMMain, dialogs, file, neuerVorgang, planungsVorgang, SalesOrdersSlots().qvoPlanung);
+    return ImportPlanungsdatei(*DMMain, dialogs, file, neuerVorgang, planungsVorgang, SharedSlots().qvoPlanung);
   };
   SalesOrdersSlots().PlanungsdateiSchreiben = [](const std::string& vorgangID, const std::string& file) {
     if (!DMMain) return;

@@ -72,7 +72,7 @@ class OperationenTest : public OrdersDbTest {
     ops_.reset();
     m_.reset();
     SharedSlots().Export = nullptr;
-    SalesOrdersSlots().CopyPlanungGrafiken = nullptr;
+    SharedSlots().CopyPlanungGrafiken = nullptr;
     OrdersDbTest::TearDown();
   }
   // A copy of v1 of the kind and number; with chain its lines name v1's as predecessors.
@@ -284,7 +284,7 @@ TEST_F(OperationenTest, ThePlanningFileKeepsTheOlderOneAndABadFolderIsReported) 
 
 TEST_F(OperationenTest, AConversionWhoseGraphicsCannotBePairedKeepsNothing) {
   Exec(tenant_, {"update T_VORGANGSZEILEN set GRAFIK_ID=7 where VORGANG_ID='v1'"});
-  SalesOrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+  SharedSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
                                          const std::string&, const std::vector<std::int32_t>& ids, db::TTransaction&) {
     return std::vector<std::int32_t>(ids.size() + 1, 70);  // one ID too many
   };
@@ -306,7 +306,7 @@ TEST_F(OperationenTest, AConversionWhoseGraphicsCannotBePairedKeepsNothing) {
 TEST_F(OperationenTest, ConvertedLinesWhoseGraphicsWereNotCopiedLoseTheirGraphic) {
   Exec(tenant_, {"update T_VORGANGSZEILEN set GRAFIK_ID=7 where VORGANG_ID='v1'"});
   // the source has no planning: nothing copied
-  SalesOrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+  SharedSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
                                          const std::string&, const std::vector<std::int32_t>&, db::TTransaction&) {
     return std::vector<std::int32_t>();
   };

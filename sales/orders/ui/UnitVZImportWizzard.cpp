@@ -19,6 +19,7 @@
 #include "UnitDMMain.h"
 #include "UnitDMVZ.h"
 #include "UnitVorgangListe.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -181,14 +182,14 @@ bool ImportVorgangszeilen(TDMMain& dm, TDMVZ& vz, QWidget* owner, const std::fun
   if (auto* frame = dynamic_cast<TFrameqvoPlanungBasis*>(vz.FrameqvoPlanung)) {
     // the document is open in the editor: the graphics go into its shown planning, which its save stores
     neu = frame->CopyGrafikenFromVorgang(w.GetQuellProjektID().str(), w.GetQuellVorgangID().str(), r.AlteGrafikIDs);
-  } else if (SalesOrdersSlots().CopyPlanungGrafiken) {
+  } else if (SharedSlots().CopyPlanungGrafiken) {
     std::string zielProj;
     {
       db::TStatement st(&vz.Transaction(), "select PROJ_ID from T_VORGANG where ID=:ID");
       st.Param("ID").SetString(vz.GetVorgangID().str());
       if (st.Open()) zielProj = FeldText(st.Field(0));
     }
-    neu = SalesOrdersSlots().CopyPlanungGrafiken(w.GetQuellVorgangID().str(), w.GetQuellProjektID().str(),
+    neu = SharedSlots().CopyPlanungGrafiken(w.GetQuellVorgangID().str(), w.GetQuellProjektID().str(),
                                             vz.GetVorgangID().str(), zielProj, r.AlteGrafikIDs, vz.Transaction());
   } else {
     return true;

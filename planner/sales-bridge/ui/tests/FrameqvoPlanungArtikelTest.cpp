@@ -24,6 +24,7 @@
 #include "UnitFrameVorgangszeilen.h"
 #include "UnitFrameqvoPlanung.h"
 #include "UnitVorgangEdit.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -94,7 +95,7 @@ class FrameqvoPlanungArtikelTest : public OrdersDbTest {
   void TearDown() override {
     SetDMqvo(nullptr);
     SalesOrdersSlots().PlanungsFrame = nullptr;
-    SalesOrdersSlots().CopyPlanungGrafiken = nullptr;
+    SharedSlots().CopyPlanungGrafiken = nullptr;
     DMMain = nullptr;
     OrdersDbTest::TearDown();
   }

@@ -34,6 +34,7 @@
 #include "UnitFrameVorgangszeilen.h"
 #include "UnitFrameqvoPlanung.h"
 #include "UnitVorgangEdit.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -51,7 +52,7 @@ class FrameqvoPlanungTest : public OrdersDbTest {
   }
   void TearDown() override {
     SalesOrdersSlots().PlanungsFrame = nullptr;
-    SalesOrdersSlots().CopyPlanungGrafiken = nullptr;
+    SharedSlots().CopyPlanungGrafiken = nullptr;
     DMMain = nullptr;
     OrdersDbTest::TearDown();
   }
@@ -180,7 +181,7 @@ TEST_F(FrameqvoPlanungTest, CopiedGraphicsAnswerInTheOrderAsked) {
   {
     db::TTransaction t(&dm_->IBDatabase1);
     t.Start();
-    neu = SalesOrdersSlots().CopyPlanungGrafiken("v1", "p1", "v2", "p1", gefragt, t);
+    neu = SharedSlots().CopyPlanungGrafiken("v1", "p1", "v2", "p1", gefragt, t);
     t.Commit();
   }
   ASSERT_EQ(neu.size(), gefragt.size());

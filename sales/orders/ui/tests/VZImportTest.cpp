@@ -13,6 +13,7 @@
 #include "UnitDMVZ.h"
 #include "UnitFormPlausiPruefung.h"
 #include "UnitVZImportWizzard.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -49,7 +50,7 @@ class VZImportTest : public OrdersDbTest {
   }
   void TearDown() override {
     vz_.reset();
-    SalesOrdersSlots().CopyPlanungGrafiken = nullptr;
+    SharedSlots().CopyPlanungGrafiken = nullptr;
     OrdersDbTest::TearDown();
   }
   std::string Artikel(db::TTransaction& t, const std::string& v) {
@@ -64,7 +65,7 @@ class VZImportTest : public OrdersDbTest {
 
 TEST_F(VZImportTest, LinesFromASourceWithoutPlanningKeepNoForeignGraphic) {
   // the planning part copied nothing: the source has no stored planning
-  SalesOrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+  SharedSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
                                          const std::string&, const std::vector<std::int32_t>&,
                                          db::TTransaction&) { return std::vector<std::int32_t>{}; };
   const bool ok = ImportVorgangszeilen(*dm_, *vz_, nullptr, [](QDialog& d) {
@@ -82,7 +83,7 @@ TEST_F(VZImportTest, LinesFromASourceWithoutPlanningKeepNoForeignGraphic) {
 
 TEST_F(VZImportTest, ChosenLinesWithTheirSubArticlesAndTheGraphicsPairedWithTheNewMainLine) {
   std::string gerufen;
-  SalesOrdersSlots().CopyPlanungGrafiken = [&](const std::string& qv, const std::string& qp, const std::string& zv,
+  SharedSlots().CopyPlanungGrafiken = [&](const std::string& qv, const std::string& qp, const std::string& zv,
                                           const std::string& zp, const std::vector<std::int32_t>& ids,
                                           db::TTransaction&) {
     gerufen = qv + " " + qp + " -> " + zv + " " + zp;
