@@ -26,10 +26,12 @@ seeds_of() {
 }
 if [ "$1" = all ]; then
   seconds="${2:-120}"; runs="${3:-}"
-  cmake --build "$build" --parallel "$jobs"
+  # the fuzz targets alone, not the windows around them
+  mapfile -t names < <(cmake --build "$build" --target help | sed -n 's/^\([a-z0-9_]*_fuzz\): phony$/\1/p')
+  cmake --build "$build" --parallel "$jobs" --target "${names[@]}"
   mkdir -p "$build/logs"
   parallel="${KELMORIA_FUZZ_PARALLEL:-$(( ($(nproc) + 1) / 2 ))}"
-  mapfile -t targets < <(cd "$build/fuzz" && ls)
+  targets=("${names[@]}")
   for target in "${targets[@]}"; do
     seeds="$(seeds_of "$target")"
     [ -n "$seeds" ] || { echo "Kein Startkorpus für $target." >&2; exit 1; }

@@ -4,20 +4,15 @@
 #include <QTimer>
 
 #include "CatalogueEcho.h"
-#include "QtAppHooks.h"
-#include "Registry.h"
 #include "SocketServer.h"
 #include "UnitConfig.h"
 #include "UnitDatorinMain.h"
+#include "Wiring.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
-  kelmoria::InstallQtAppHooks();
-  kelmoria::registry::SetProblemHandler([](const std::string& message) {
-    QString text = QString::fromStdString(message);
-    QTimer::singleShot(0, [text] { QMessageBox::warning(nullptr, QStringLiteral("Kelmoria"), text); });
-  });
+  kelmoria::WireDatorin();
   kelmoria::InitUnitConfig(programDir + "/locale");
   QApplication::setApplicationName(QStringLiteral("Kelmoria Datenmanager"));
 

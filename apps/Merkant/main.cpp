@@ -16,15 +16,12 @@
 #include <spdlog/spdlog.h>
 
 #include "AppHooks.h"
-#include "QtAppHooks.h"
 #include "Registry.h"
 #include "Unit1Sales.h"
 #include "UnitConfig.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitSalesStartUp.h"
 #include "UnitSplash.h"
-#include "DlgMaterialViewer.h"
-#include "PlannerMessages.h"
 #include "Wiring.h"
 
 namespace {
@@ -141,7 +138,6 @@ int main(int argc, char** argv) {
   TMerkantApplication app(argc, argv);
   const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
   const std::string programFile = QCoreApplication::applicationFilePath().toStdString();
-  kelmoria::InstallQtAppHooks();
 
   std::unique_ptr<TStartupCheck> check;
   if (qEnvironmentVariableIsSet("KELMORIA_STARTUP_CHECK")) {
@@ -156,12 +152,9 @@ int main(int argc, char** argv) {
     QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, [&mainWindow] { CloseOnSignal(&mainWindow); });
   }
 
-  // Every slot of the parts and the settings' message boxes, before the
-  // settings are read (Wiring.cpp).
+  // Every slot of the parts, the toolkit's hooks and the settings' message
+  // boxes, before the settings are read (Wiring.cpp).
   kelmoria::WireMerkant();
-  // the planner's message boxes and material chooser
-  kelmoria::InstallPlannerMessageBoxes();
-  kelmoria::InstallMaterialViewer();
 
   // Unit start-up: translation and its exclusions, then the settings object
   // and its message table.

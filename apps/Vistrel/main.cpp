@@ -5,21 +5,17 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "DlgMaterialViewer.h"
 #include "GLSceneManager.h"
 #include "PlannerMainWindow.h"
-#include "PlannerMessages.h"
-#include "QtAppHooks.h"
 #include "UnitConfig.h"
 #include "ViewerBuild.h"
+#include "Wiring.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  kelmoria::InstallQtAppHooks();
+  kelmoria::WireVistrel();
   kelmoria::InitUnitConfig(QCoreApplication::applicationDirPath().toStdString() + "/locale");
   QApplication::setApplicationName(QStringLiteral("Vistrel"));
-  kelmoria::InstallPlannerMessageBoxes();
-  kelmoria::InstallMaterialViewer();
   int rc = 0;
   {
     kelmoria::TForm_Main window;

@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-#include "ArtivonXSlots.h"
+#include "ConfiguratorArtivonXSlots.h"
 #include "AsciiCase.h"
 #include "ComConnection.h"
 #include "Katalia_TLB.h"
@@ -15,8 +15,8 @@
 
 namespace kelmoria::configurator::artivonx {
 
-ArtivonXSlots& TreeSlots() {
-  static ArtivonXSlots s;
+TConfiguratorArtivonXSlots& ConfiguratorArtivonXSlots() {
+  static TConfiguratorArtivonXSlots s;
   return s;
 }
 
@@ -72,7 +72,7 @@ void TRootNode::LoadUserProfiles(const std::string& aFileName) {
   }
 }
 
-std::string TRootNode::LoginToken() const { return TreeSlots().LoginToken ? TreeSlots().LoginToken() : std::string(); }
+std::string TRootNode::LoginToken() const { return ConfiguratorArtivonXSlots().LoginToken ? ConfiguratorArtivonXSlots().LoginToken() : std::string(); }
 
 TCustomArticle* TRootNode::CurrentArticle() {
   if (FReInitArticle) return FReInitArticle.get();
@@ -222,7 +222,7 @@ int TRootNode::vqvox_ArticleCount() {
   TCustomArticle* a = CurrentArticle();
   if (!a) return 0;
   if (!a->IsCommercialValid(true)) {
-    const auto& ask = TreeSlots().AskYesNo;
+    const auto& ask = ConfiguratorArtivonXSlots().AskYesNo;
     if (!ask || !ask(_("Artikel ist ungültig! Wollen Sie trotzdem fortfahren?"))) return 0;
   }
   return a->ArticleCount();

@@ -179,14 +179,14 @@ void SaveConProperties(const TCon_Properties& aProps) {
         "Schreiben in Registry HKEY_LOCAL_MACHINE fehlgeschlagen! Stellen Sie sicher, dass Sie über lokale "
         "Administratorrechte verfügen.");
     try {
-      if (ControlSlots().ErrorMessage) ControlSlots().ErrorMessage(text);
+      if (ConfiguratorControlSlots().ErrorMessage) ConfiguratorControlSlots().ErrorMessage(text);
     } catch (...) {
     }
   }
 }
 
-ConfiguratorControlSlots& ControlSlots() {
-  static ConfiguratorControlSlots s;
+TConfiguratorControlSlots& ConfiguratorControlSlots() {
+  static TConfiguratorControlSlots s;
   return s;
 }
 
@@ -196,10 +196,10 @@ TIterateNodesState& IterateNodes() {
 }
 
 bool EditConnectionSettings() {
-  if (!ControlSlots().ConnectionDialog) return false;
+  if (!ConfiguratorControlSlots().ConnectionDialog) return false;
   TCon_Properties props;
   LoadConProperties(props);
-  if (!ControlSlots().ConnectionDialog(props)) return false;
+  if (!ConfiguratorControlSlots().ConnectionDialog(props)) return false;
   SaveConProperties(props);
   return true;
 }
@@ -247,7 +247,7 @@ bool TComConnection::Reconnect() {
   try {
     switch (fConType) {
       case TConType::ctLocal: {
-        const auto& factory = ControlSlots().LocalServer;
+        const auto& factory = ConfiguratorControlSlots().LocalServer;
         katalia::IWeb_OCD* module = factory ? factory() : OpenServerLibrary();
         if (!module) throw std::runtime_error(_("Der Katalogserver kann nicht erzeugt werden."));
         fOCDInterface = std::make_shared<TLocalDisp>(module);

@@ -68,7 +68,7 @@ class EOCDCallError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The in-process server object comes from ConfiguratorControlSlots::LocalServer;
+// The in-process server object comes from TConfiguratorControlSlots::LocalServer;
 // without one libKatalia.so is opened.
 
 class TComConnection {

@@ -15,7 +15,7 @@ namespace kelmoria::configurator {
 
 struct TCon_Properties;
 
-struct ConfiguratorControlSlots {
+struct TConfiguratorControlSlots {
   // An error message box with one OK button (a window layer). Null: the message is only logged by its caller.
   std::function<void(const std::string& message)> ErrorMessage;
   // The connection settings dialog; true when the user accepted the edited settings (a window layer). Null:
@@ -30,6 +30,6 @@ struct ConfiguratorControlSlots {
 };
 
 // The process's one set.
-ConfiguratorControlSlots& ControlSlots();
+TConfiguratorControlSlots& ConfiguratorControlSlots();
 
 }  // namespace kelmoria::configurator

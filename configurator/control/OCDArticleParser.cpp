@@ -329,7 +329,7 @@ void TOCDArticleParser::OnUserMessage(const std::string& aMessageID) {
                                                                       aMessageID, "DE");
   if (text.empty()) return;
   fOCDArticle->UserMessages().push_back(text);
-  if (ControlSlots().UserMessage && !IterateNodes().Active) ControlSlots().UserMessage(text);
+  if (ConfiguratorControlSlots().UserMessage && !IterateNodes().Active) ConfiguratorControlSlots().UserMessage(text);
 }
 
 }  // namespace kelmoria::configurator

@@ -23,7 +23,7 @@ void Search(TGLBaseSceneObject& O, const TAffineVector& Q, float Radius, TBest& 
   if (dynamic_cast<TMyGLGraphic*>(&O)) {
     TGLMaterialProxyObject* proxy = nullptr;
     TAffineVector p{9999999, 9999999, 9999999};
-    FindSnapPoint(Q, &O, proxy, Radius, p);
+    FindSnapPoint(Q, &O, proxy, Radius, p, 0);  // the floor is edited from above
     p[1] = 0;
     const float d = VectorDistance(Q, p);
     if (d < Best.Distance) Best = {d, &O, p};

@@ -85,7 +85,7 @@ TPoolFile LoadPool(const std::string& path) {
 }
 
 void Warn(const std::string& text) {
-  if (const auto& f = FormatsSlots().DXFWarning) f(text, _("Warnung"));
+  if (const auto& f = PlannerFormatsSlots().DXFWarning) f(text, _("Warnung"));
 }
 
 // One line of a text, without its end; pos moves behind the end (CR LF, CR or LF).

@@ -18,7 +18,7 @@ struct EBlockFileRead : std::runtime_error {
 };
 
 void Message(std::string_view text) {
-  if (const auto& f = FormatsSlots().DXFMessage) f(_(text));
+  if (const auto& f = PlannerFormatsSlots().DXFMessage) f(_(text));
 }
 
 std::string_view LineAt(const TDXFLines& L, std::size_t i) {

@@ -27,14 +27,14 @@ namespace {
 
 // The user's answers through the slots; without them the headless ones.
 void PromptWarning(const std::string& text, const std::string& caption) {
-  if (const auto& f = FormatsSlots().DXFWarning) f(text, caption);
+  if (const auto& f = PlannerFormatsSlots().DXFWarning) f(text, caption);
 }
 bool PromptConfirm(const std::string& text, const std::string& caption) {
-  const auto& f = FormatsSlots().DXFConfirm;
+  const auto& f = PlannerFormatsSlots().DXFConfirm;
   return !f || f(text, caption);
 }
 void PromptMessage(const std::string& text) {
-  if (const auto& f = FormatsSlots().DXFMessage) f(text);
+  if (const auto& f = PlannerFormatsSlots().DXFMessage) f(text);
 }
 
 std::string_view Trimmed(std::string_view s) {
@@ -66,8 +66,8 @@ struct THideBox {
 
 }  // namespace
 
-PlannerFormatsSlots& FormatsSlots() {
-  static PlannerFormatsSlots s;
+TPlannerFormatsSlots& PlannerFormatsSlots() {
+  static TPlannerFormatsSlots s;
   return s;
 }
 

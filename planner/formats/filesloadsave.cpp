@@ -13,12 +13,11 @@
 
 namespace kelmoria {
 
-std::function<void(TLegacyMessageKind Kind, const std::string& Text)> LegacyFileMessage;
 
 namespace {
 
 void Show(TLegacyMessageKind Kind, const std::string& Text) {
-  if (LegacyFileMessage) LegacyFileMessage(Kind, Text);
+  if (const auto& message = PlannerFormatsSlots().LegacyFileMessage) message(Kind, Text);
 }
 
 bool SignatureMatches(const unsigned char* Header) {

@@ -11,15 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "PlannerFormatsSlots.h"
 #include "Streams.h"
 
 namespace kelmoria {
 
 using TLegacyLines = std::vector<std::string>;
 
-enum class TLegacyMessageKind { Error, Information };
-// The window layer shows these as message boxes; empty shows nothing.
-extern std::function<void(TLegacyMessageKind Kind, const std::string& Text)> LegacyFileMessage;
 
 // False after the message was shown (file unreadable, wrong signature).
 // A body shorter than the header raises EStreamError, damaged bzip2 data

@@ -69,7 +69,7 @@ TGLInteractor::TGLInteractor(TGLSceneManager& S) : Scene(S) {
   snapMarker_->Visible = false;
   snapMarker_->Material.FrontProperties.Diffuse = {1, 0, 1, 1};
 
-  PlannerSceneSlots& s = Scene.Slots;
+  TSceneSlots& s = Scene.Slots;
   s.SelectedObjects = [this] { return selected_; };
   s.ClearSelection = [this] { UnselectObject(nullptr); };
   s.SelectObject = [this](TGLBaseSceneObject* o) { SelectObject(o, TMouseButton::mbLeft, 0, lastMouseX_, lastMouseY_); };
@@ -107,25 +107,22 @@ TGLInteractor::TGLInteractor(TGLSceneManager& S) : Scene(S) {
     }
     return r;
   };
-  ActiveViewTag = [this] { return ViewTag(); };
-  IsObjectSelected = [this](const TGLObjectContainer& c) { return IsSelected(const_cast<TGLObjectContainer*>(&c), true); };
+  s.IsObjectSelected = [this](const TGLObjectContainer& c) { return IsSelected(const_cast<TGLObjectContainer*>(&c), true); };
 }
 
 namespace {
 template <class... M>
-void ResetSlots(PlannerSceneSlots& S, M PlannerSceneSlots::*... Members) {
+void ResetSlots(TSceneSlots& S, M TSceneSlots::*... Members) {
   ((S.*Members = nullptr), ...);
 }
 }  // namespace
 
 TGLInteractor::~TGLInteractor() {
-  using P = PlannerSceneSlots;
+  using P = TSceneSlots;
   ResetSlots(Scene.Slots, &P::SelectedObjects, &P::ClearSelection, &P::SelectObject, &P::UnselectObject, &P::GroupedObjects,
              &P::ForgetGroupedObjects, &P::ClearGroupSelectionBoxes, &P::SetObjectLoaded, &P::SetAutoFangObject,
-             &P::SetDragOpensUndoStep, &P::StartDrawing, &P::Pick);
+             &P::SetDragOpensUndoStep, &P::StartDrawing, &P::Pick, &P::TakeDimension, &P::IsObjectSelected);
   Scene.OnGetSelection = nullptr;
-  ActiveViewTag = nullptr;
-  IsObjectSelected = nullptr;
 }
 
 // ---------------------------------------------------------------- view
@@ -1307,7 +1304,7 @@ TGLBaseSceneObject* TGLInteractor::FindSnapWorld(const TAffineVector& Query, TAf
     if (dynamic_cast<TMyGLGraphic*>(o)) {
       TGLMaterialProxyObject* proxy = nullptr;
       TAffineVector p{9999999, 9999999, 9999999};
-      FindSnapPoint(Query, o, proxy, radius, p);
+      FindSnapPoint(Query, o, proxy, radius, p, ViewTag());
       const float d = VectorDistance(p, Query);
       if (d < best) best = d, SnapPoint = p, result = owner;
     } else if (IsGroupContainer(o)) {
@@ -1378,7 +1375,7 @@ TGLBaseSceneObject* TGLInteractor::FindAutoFangPoint(const TAffineVector& PlanPo
   const TAffineVector q = FlattenForTag(PlanToWorld(PlanPoint), ViewTag());
   TGLMaterialProxyObject* proxy = nullptr;
   TAffineVector p{9999999, 9999999, 9999999};
-  FindSnapPoint(q, g, proxy, SnapRadius(), p);
+  FindSnapPoint(q, g, proxy, SnapRadius(), p, ViewTag());
   if (VectorDistance(p, q) >= SnapRadius()) return nullptr;
   autoFangObject_ = Climb(g, false);
   autoFangPoint_ = VectorTransform(p, MatrixInvert(autoFangObject_->AbsoluteMatrix()));

@@ -549,21 +549,14 @@ bool TSingleViewModel::ImportParts(const std::string& FileName) {
   Snapshot(_("Bauteile importieren"));
   // Tell a cancelled import dialog from a file that gave nothing.
   bool cancelled = false;
-  const auto options = ObjectImportOptions;
-  if (options)
-    ObjectImportOptions = [&](float& Scale, const TAffineVector& Size) {
-      cancelled = !options(Scale, Size);
-      return !cancelled;
-    };
   const auto dropStep = [&] {
-    ObjectImportOptions = options;
     Undo.CancelTransaction();  // the reader fails before it adds a part
     Undo.SetModified(wasChanged);
   };
   const int before = g->Proxys3D()->Count();
   TMyGLGraphic* done = nullptr;
   try {
-    done = Planner.Import3DS(FileName, g);
+    done = Planner.Import3DS(FileName, g, &cancelled);
   } catch (...) {
     dropStep();
     throw;
@@ -573,7 +566,6 @@ bool TSingleViewModel::ImportParts(const std::string& FileName) {
     if (cancelled) return false;
     throw Tqvo_exception(_("Die Datei \"") + FileName + _("\" enthält keine Bauteile, die importiert werden können."));
   }
-  ObjectImportOptions = options;
   Undo.EndTransaction();
   return true;
 }

@@ -27,7 +27,7 @@ namespace kelmoria {
 namespace {
 
 void Message(const std::string& text) {
-  if (const auto& f = FormatsSlots().DXFMessage) f(text);
+  if (const auto& f = PlannerFormatsSlots().DXFMessage) f(text);
 }
 
 TAffineVector V(const TVector3f& p) { return {p.x, p.y, p.z}; }
@@ -520,7 +520,7 @@ TCXFLoad LoadCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::stri
   std::string reason;
   if (!ExpandCXFBlocks(&data, &reason)) {
     spdlog::warn("Blockdaten unlesbar: {} (Diagnose in {})", reason, BlockDataLogFolder());
-    if (const auto& f = FormatsSlots().DXFWarning)
+    if (const auto& f = PlannerFormatsSlots().DXFWarning)
       f(_("Die Blockdaten können nicht gelesen werden: ") + reason, _("Blockdaten"));
     return TCXFLoad::Unreadable;
   }

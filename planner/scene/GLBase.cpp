@@ -19,8 +19,6 @@ namespace kelmoria {
 
 TObjectDefaults ObjectDefaults;
 TPlannerDefaults PlannerDefaults;
-std::function<bool(int& Steps)> POVAreaShadows;
-std::function<void(const std::string& Text)> SceneErrorMessage;
 float PaperWidth = 0.297f;
 float PaperHeight = 0.21f;
 
@@ -209,7 +207,7 @@ void TGLLight::Assign(const TGLBaseSceneObject& Source) {
 
 TGLLight* TGLLightManager::AddLight() {
   if (Count() > 6) {
-    if (SceneErrorMessage) SceneErrorMessage(_("Maximale Anzahl von 7(8) Lichtquellen ereicht!"));
+    if (const auto& message = PlannerSceneSlots().SceneErrorMessage) message(_("Maximale Anzahl von 7(8) Lichtquellen ereicht!"));
     return nullptr;
   }
   auto* light = AddNewChild<TGLLight>(owner_ ? owner_->LayerManager.get() : nullptr);
@@ -260,10 +258,10 @@ bool TGLLightManager::LoadLegacy(const std::vector<std::string>& Lines) {
   return ok;
 }
 
-void TGLLightManager::ExportPOVRay(std::vector<std::string>& Lines) const {
+void TGLLightManager::ExportPOVRay(std::vector<std::string>& Lines, bool AreaShadows, int Steps) const {
   Lines.push_back("//Lichter");
-  int steps = 0;
-  const bool area = POVAreaShadows && POVAreaShadows(steps);
+  const bool area = AreaShadows;
+  const int steps = Steps;
   for (int i = 0; i < Count(); ++i) {
     auto* l = dynamic_cast<TGLLight*>(Children(i));
     if (!l) continue;

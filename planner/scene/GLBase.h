@@ -85,19 +85,14 @@ class TGLLightManager : public TGLDummyCube {
   void SaveToXML(pugi::xml_node Node) const;
   void LoadFromXML(pugi::xml_node Section);
   bool LoadLegacy(const std::vector<std::string>& Lines);
-  void ExportPOVRay(std::vector<std::string>& Lines) const;
+  // AreaShadows with Steps: the photo export's shadow check box and track
+  // bar position; off, no area lights.
+  void ExportPOVRay(std::vector<std::string>& Lines, bool AreaShadows = false, int Steps = 0) const;
   void ExportX3D(pugi::xml_node Parent) const;
 
  private:
   TGLSceneManager* owner_;
 };
-
-// Error boxes of the managers (the light limit); empty shows nothing.
-extern std::function<void(const std::string& Text)> SceneErrorMessage;
-
-// The photo export dialog's shadow check box and track bar position;
-// empty: no area lights.
-extern std::function<bool(int& Steps)> POVAreaShadows;
 
 class TGLCameraManager : public TGLDummyCube {
  public:

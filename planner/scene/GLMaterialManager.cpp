@@ -13,6 +13,7 @@
 
 #include "GLMaterialProxyObject.h"
 #include "JpgImg.h"
+#include "PlannerSceneSlots.h"
 #include "Translation.h"
 #include "UnitConfig.h"
 #include "XMLValueEncodings.h"
@@ -24,15 +25,13 @@ namespace kelmoria {
 using namespace gl;
 
 std::string NoTextureMaterialName;
-std::function<std::unique_ptr<IMaterialViewer>(TGLMaterialManager&)> CreateMaterialViewer;
-std::function<void(const std::string& Text)> MaterialManagerMessage;
 
 namespace {
 
 constexpr const char* OwnKey = "TARVIK";
 
 void Message(const std::string& Text) {
-  if (MaterialManagerMessage) MaterialManagerMessage(Text);
+  if (const auto& message = PlannerSceneSlots().MaterialManagerMessage) message(Text);
 }
 
 std::string WithoutTrailingSlash(std::string s) {
@@ -68,7 +67,7 @@ bool TGLMaterialManager::IsFixedMaterial(const std::string& Name) {
 TGLMaterialManager::TGLMaterialManager(const std::string& TextureRoot) {
   VisibleAtRunTime = false;
   if (NoTextureMaterialName.empty()) NoTextureMaterialName = _("keine Textur");
-  if (CreateMaterialViewer) viewer_ = CreateMaterialViewer(*this);
+  if (const auto& create = PlannerSceneSlots().CreateMaterialViewer) viewer_ = create(*this);
   AddFixedMaterials();
   root_ = TextureRoot;
   if (root_.empty() && qvoConfig) {

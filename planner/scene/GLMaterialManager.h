@@ -38,12 +38,6 @@ class IMaterialViewer {
 };
 
 class TGLMaterialManager;
-// Installed by the window layer (planner/ui); without it a manager has no
-// chooser and the default pictures must already lie in the program or the
-// temporary folder.
-extern std::function<std::unique_ptr<IMaterialViewer>(TGLMaterialManager&)> CreateMaterialViewer;
-// Error boxes of the manager; empty shows nothing.
-extern std::function<void(const std::string& Text)> MaterialManagerMessage;
 
 // What the manager asks of the configurator control.
 class IArtivonXMaterials {

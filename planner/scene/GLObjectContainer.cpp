@@ -263,8 +263,10 @@ void TGLObjectContainer::LoadFromXML(pugi::xml_node Node) {
   LoadChildObjects(Node);
 }
 
-std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
-std::function<bool(const TGLObjectContainer&)> IsObjectSelected;
+bool IsObjectSelected(const TGLObjectContainer& Object) {
+  const TGLSceneManager* scene = Object.SceneManager();
+  return scene && scene->Slots.IsObjectSelected && scene->Slots.IsObjectSelected(Object);
+}
 
 bool TGLObjectContainer::HiddenByLayer() const {
   const TGLLayerManager* layers = manager_ ? manager_->LayerManager.get() : nullptr;
@@ -278,7 +280,7 @@ bool TGLObjectContainer::UpdateVisibility() {
   if (IsGroup) {
     const TGLLayerManager* layers = manager_ ? manager_->LayerManager.get() : nullptr;
     const bool show = !layers || layers->IsLayerVisible(0) || layers->IsLayerVisible(Layer) || IsGrouped ||
-                      (IsGroupBeingEdited && IsGroupBeingEdited(*this));
+                      (manager_ && manager_->Slots.IsGroupBeingEdited && manager_->Slots.IsGroupBeingEdited(*this));
     for (int i = 0; i < Count(); ++i) Children(i)->Visible = show;
   }
   return mirrors;
@@ -360,7 +362,7 @@ int CompareByAbsoluteY(const TGLBaseSceneObject* A, const TGLBaseSceneObject* B)
 
 void TGLObjectContainer::Draw2D(QPainter& Canvas) {
   if (IsGroup && HiddenByLayer()) return;
-  if (IsGroup && PrintOnlySelected && !(IsObjectSelected && IsObjectSelected(*this))) return;
+  if (IsGroup && PrintOnlySelected && !IsObjectSelected(*this)) return;
   std::vector<TGLBaseSceneObject*> list;
   for (int i = 0; i < Count(); ++i) list.push_back(Children(i));
   SortByAbsoluteY(list);
@@ -436,7 +438,7 @@ TGLText* TGLqvoScene::AddText(const std::vector<std::string>& Lines) {
   auto label = std::make_unique<TGLText>(manager_);
   label->SetText(text);  // too many lines raise before the label is placed
   auto* t = static_cast<TGLText*>(AddChild(std::move(label)));
-  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  const TSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
   const TGLCamera* camera = manager_ && manager_->Viewer() ? manager_->Viewer()->Camera() : nullptr;
   if (hooks && camera && camera->CameraStyle == TGLCameraStyle::csOrthogonal) {
     if (hooks->SetObjectLoaded) hooks->SetObjectLoaded(t);
@@ -478,7 +480,7 @@ TGLObjectContainer* TGLqvoScene::NewGroupOf(const std::vector<TGLBaseSceneObject
 }
 
 TGLObjectContainer* TGLqvoScene::GroupSelected() {
-  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  const TSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
   if (!hooks) return nullptr;
   if (TGLObjectContainer* temp = hooks->GroupedObjects ? hooks->GroupedObjects() : nullptr) {
     if (hooks->ClearGroupSelectionBoxes) hooks->ClearGroupSelectionBoxes();
@@ -504,7 +506,7 @@ TGLObjectContainer* TGLqvoScene::GroupObjects(const std::vector<TGLBaseSceneObje
 }
 
 bool TGLqvoScene::UnGroup(TGLObjectContainer* Group) {
-  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  const TSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
   TGLObjectContainer* temp = hooks && hooks->GroupedObjects ? hooks->GroupedObjects() : nullptr;
   if (!Group && hooks && hooks->SelectedObjects && !temp) {
     const auto selected = hooks->SelectedObjects();
@@ -536,7 +538,7 @@ void TGLqvoScene::MoveIntoGroup(TGLObjectContainer* Group, TGLBaseSceneObject* O
     Group->SetLocalMatrix(IdentityMatrix());
   }
   Object->MoveTo(Group);
-  const PlannerSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
+  const TSceneSlots* hooks = manager_ ? &manager_->Slots : nullptr;
   const bool temporary = hooks && hooks->GroupedObjects && hooks->GroupedObjects() == Group;
   if (auto* c = dynamic_cast<TGLObjectContainer*>(Object); c && !temporary) c->IsGrouped = true;
   if (Recentre) AlignWithoutPlan(*Group);

@@ -132,11 +132,9 @@ void SortByAbsoluteY(std::vector<T*>& objects) {
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < keyed.size(); ++i) objects[i] = keyed[i].second;
 }
-// The group being edited, which shows its members whatever its layer.
-extern std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
-// The interactor's selection test, climbing to the outermost container;
-// unset, nothing counts as selected.
-extern std::function<bool(const TGLObjectContainer&)> IsObjectSelected;
+// Whether the interactor of the object's scene has it selected (its
+// scene's IsObjectSelected); false without a scene or an interactor.
+bool IsObjectSelected(const TGLObjectContainer& Object);
 
 // Creates the placed object for an XML type; other parts register theirs
 // ("TMyGLGraphic", "TGLText"). Objects of a type no class is registered

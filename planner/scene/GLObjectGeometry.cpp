@@ -265,8 +265,6 @@ std::optional<QImage> MaterialToBitmap(const TGLMaterial* Material) {
 
 // ---- snap search
 
-std::function<int()> ActiveViewTag;
-
 namespace {
 struct TSnapSearch {
   TAffineVector Query;
@@ -338,11 +336,11 @@ float OutlineDistance(float px, float py, float ax, float ay, float bx, float by
 }  // namespace
 
 void FindSnapPoint(const TAffineVector& Query, TGLBaseSceneObject* Graphic, TGLMaterialProxyObject*& Proxy, float Radius,
-                   TAffineVector& Point) {
+                   TAffineVector& Point, int ViewTag) {
   auto* holders = dynamic_cast<TGraphicProxies*>(Graphic);
   auto* container = dynamic_cast<TGLObjectContainer*>(Graphic);
   if (!holders || !container) return;
-  const int tag = ActiveViewTag ? ActiveViewTag() : 0;
+  const int tag = ViewTag;
 
   // The graphic's box in absolute coordinates, seen along the view.
   TAffineVector a, b, lo{0, 0, 0}, hi{0, 0, 0};

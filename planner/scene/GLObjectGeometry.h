@@ -73,16 +73,15 @@ class TGraphicProxies {
   virtual TGLObjectContainer* Proxys2D() const = 0;
   virtual TGLObjectContainer* Proxys3D() const = 0;
 };
-// The camera tag of the active view (0 top, 1 and 2 front and back, 3 and
-// 4 the sides); unset: the top view.
-extern std::function<int()> ActiveViewTag;
 // The corner, node, primitive or block snap point of the graphic nearest
 // to the plan point, or an edge point when it lies at least the radius
 // from that corner and nearer to the query. A graphic whose outline is
 // farther than the radius and that does not cover the query gives
-// (9999999, 9999999, 9999999) and leaves the proxy as it was.
+// (9999999, 9999999, 9999999) and leaves the proxy as it was. ViewTag is
+// the camera tag of the view searched in (0 top, 1 and 2 front and back,
+// 3 and 4 the sides).
 void FindSnapPoint(const gl::TAffineVector& Query, gl::TGLBaseSceneObject* Graphic, TGLMaterialProxyObject*& Proxy, float Radius,
-                   gl::TAffineVector& Point);
+                   gl::TAffineVector& Point, int ViewTag = 0);
 
 // The 256 entries of the AutoCAD colour index table.
 TColor ACITableEntry(int Index);

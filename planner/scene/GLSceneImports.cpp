@@ -31,8 +31,6 @@ namespace kelmoria {
 
 using namespace gl;
 
-TCXFBlockLoader PartsListBlockLoader;
-std::function<bool(float& Scale, const TAffineVector& Size)> ObjectImportOptions;
 
 TCXFLoad LoadPartsListCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::string& Dimension) {
   const int before = Pool.Count();
@@ -223,7 +221,7 @@ int TGLSceneManager::ImportPartsList(int Handle, IArtivonXGraphics* Control, boo
     const auto data = Control->vqvox_ArticleFOScxfGraphic(Handle, BaulisteToVariant(missing));
     if (!data.empty()) stream = std::make_unique<std::istringstream>(std::string(data.begin(), data.end()));
   }
-  if (!LoadPartsListFromCXF(guard.Graphic(), BlockPool, *parts, stream.get(), "", PartsListBlockLoader))
+  if (!LoadPartsListFromCXF(guard.Graphic(), BlockPool, *parts, stream.get(), "", PlannerSceneSlots().PartsListBlockLoader))
     throw Tqvo_exception(_("Die Blockdaten des Artikels konnten nicht gelesen werden."));
   if (!ArticleData.empty() && !ApplyGraphicLayers(guard.Graphic(), ArticleData, *MaterialManager, Control))
     throw Tqvo_exception(_("Die Materialien des Artikels sind unvollständig."));
@@ -304,7 +302,7 @@ int TGLSceneManager::ImportODBGraphics(int Handle, IArtivonXGraphics* Control, b
   return id;
 }
 
-TMyGLGraphic* TGLSceneManager::Import3DS(const std::string& FileName, TMyGLGraphic* Graphic) {
+TMyGLGraphic* TGLSceneManager::Import3DS(const std::string& FileName, TMyGLGraphic* Graphic, bool* Cancelled) {
   std::unique_ptr<Lib3dsFile, void (*)(Lib3dsFile*)> file(lib3ds_file_load(FileName.c_str()), lib3ds_file_free);
   if (!file) throw Tqvo_exception(_("Die Datei \"") + FileName + _("\" ist kein lesbares 3DS-Modell."));
   // Every face must name points the mesh has.
@@ -326,7 +324,11 @@ TMyGLGraphic* TGLSceneManager::Import3DS(const std::string& FileName, TMyGLGraph
   const TAffineVector size{hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
   const float floorW = Floor ? Floor->Scale()[0] : PaperWidth, floorD = Floor ? Floor->Scale()[1] : PaperHeight;
   float scale = size[0] > size[1] ? (size[0] > 0 ? floorW / size[0] : 1) : (size[1] > 0 ? floorD / size[1] : 1);
-  if (ObjectImportOptions && !ObjectImportOptions(scale, size)) return nullptr;
+  if (Cancelled) *Cancelled = false;
+  if (const auto& ask = PlannerSceneSlots().ObjectImportOptions; ask && !ask(scale, size)) {
+    if (Cancelled) *Cancelled = true;
+    return nullptr;
+  }
   if (!std::isfinite(scale) || scale <= 0) scale = 1;
   const bool isNew = !Graphic;
   TMyGLGraphic* g = Graphic ? Graphic : Sceneqvo->AddGraphic(nullptr);

@@ -20,18 +20,11 @@ class IArtivonXGraphics : public IArtivonXMaterials {
   virtual void vqvox_ArticleOCDGraphicXML(int ArticleIndex, std::string& GraphicXML) = 0;
 };
 
-// Puts the blocks of a CXF stream into the pool; set where the CXF
-// reader lives. Without it a stream counts as unreadable.
-extern TCXFBlockLoader PartsListBlockLoader;
 // The shipped loader: LoadCXFBlocks, with the versions of the new blocks
 // as the parts list names them (the block reader joins a version's two
 // words with a blank, so a one-word version would end in one and no part
 // would find its block).
 TCXFLoad LoadPartsListCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::string& Dimension);
-
-// The "Objekt-Import" choice: the scale shown (default from the floor) and
-// the model's size; false for cancel. Without it the default is taken.
-extern std::function<bool(float& Scale, const gl::TAffineVector& Size)> ObjectImportOptions;
 
 // Two hexadecimal digits per byte; nothing for an odd length or another
 // character.

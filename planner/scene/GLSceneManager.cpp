@@ -9,6 +9,11 @@
 
 namespace kelmoria {
 
+TPlannerSceneSlots& PlannerSceneSlots() {
+  static TPlannerSceneSlots s;
+  return s;
+}
+
 namespace {
 template <class T>
 T* AddNamed(TGLBaseSceneObject& parent, const char* name, std::unique_ptr<T> obj) {
@@ -417,7 +422,7 @@ bool TGLSceneManager::LoadLegacyScene(TStream& Stream) {
 
 bool TGLSceneManager::ReadLegacyLines(const TLegacyLines& Lines) {
   if (Lines.empty() || Lines.front() != "Kelmoria d") {
-    if (LegacyFileMessage) LegacyFileMessage(TLegacyMessageKind::Information, _("Keine gültige Dateiversion"));
+    if (PlannerFormatsSlots().LegacyFileMessage) PlannerFormatsSlots().LegacyFileMessage(TLegacyMessageKind::Information, _("Keine gültige Dateiversion"));
     return false;
   }
   TUnknownTypeScope unknownTypes;
@@ -474,8 +479,8 @@ bool TGLSceneManager::ReadLegacyLines(const TLegacyLines& Lines) {
 }
 
 void TGLSceneManager::ReportSkippedLegacyObjects(int Skipped) {
-  if (Skipped > 0 && LegacyFileMessage)
-    LegacyFileMessage(TLegacyMessageKind::Information,
+  if (Skipped > 0 && PlannerFormatsSlots().LegacyFileMessage)
+    PlannerFormatsSlots().LegacyFileMessage(TLegacyMessageKind::Information,
                       std::to_string(Skipped) + _(" Objekte oder Blöcke der Datei sind fehlerhaft und wurden nicht geladen."));
 }
 
@@ -541,8 +546,8 @@ bool TGLSceneManager::LoadLegacyBlockFile(const std::string& FileName, TStream* 
     throw Tqvo_exception(_("Fehler beim Entpacken"));
   }
   if (lines.empty() || lines.front() != "Kelmoria d") {
-    if (LegacyFileMessage)
-      LegacyFileMessage(TLegacyMessageKind::Information, _("Datei kann nicht geladen werden!") + "\r" +
+    if (PlannerFormatsSlots().LegacyFileMessage)
+      PlannerFormatsSlots().LegacyFileMessage(TLegacyMessageKind::Information, _("Datei kann nicht geladen werden!") + "\r" +
                                                              _("Diese Datei wurde mit einer älteren Version von Kelmoria erzeugt.") + "\r" +
                                                              _("Bitte speichern sie die Datei mit der aktuellen Version (4.7) erneut ab."));
     return false;

@@ -82,7 +82,7 @@ class TGLSceneManager : public TGLScene {
   std::string RotationCaption, ScaleCaption, MoveCaption;
   std::function<std::string(const std::string&)> OnOMFLBlocksNeeded, OnOFMLLayersNeeded, OnOFMLBitmapsNeeded;
   std::function<void(TGLSceneManager&)> OnObjectImported;
-  PlannerSceneSlots Slots;
+  TSceneSlots Slots;
   TNachrichtenManager* Messages = nullptr;  // the host's, when embedded
   // The chosen objects of a block save without ids: the open group's
   // members, else the selection (filled by the interactor).
@@ -209,7 +209,9 @@ class TGLSceneManager : public TGLScene {
   // The meshes of a 3DS model as blocks of a new or the given graphic,
   // scaled to the floor unless the import dialog says otherwise; nullptr
   // after a cancel or for a model without faces.
-  TMyGLGraphic* Import3DS(const std::string& FileName, TMyGLGraphic* Graphic);
+  // Cancelled, when given, tells a cancelled scale question from a file
+  // that gave nothing (both give nullptr).
+  TMyGLGraphic* Import3DS(const std::string& FileName, TMyGLGraphic* Graphic, bool* Cancelled = nullptr);
 
   // An older block file (".qvb", or any stream): colour table, blocks and
   // placed objects added to the scene with fresh ids (stored and new id

@@ -237,7 +237,7 @@ std::vector<TObjectLabel> TGLSceneManager::ObjectLabels(bool OnlySelected) const
         continue;
       }
       if (!g->Visible || g->ObjectText.empty() || !OnVisibleLayer(*this, *g)) continue;
-      if (OnlySelected && !(IsObjectSelected && IsObjectSelected(*g))) continue;
+      if (OnlySelected && !(Slots.IsObjectSelected && Slots.IsObjectSelected(*g))) continue;
       TAffineVector lo, hi;
       if (!AbsoluteBox(*g, lo, hi)) continue;
       const TMatrix m = g->AbsoluteMatrix();

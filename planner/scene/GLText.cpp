@@ -148,7 +148,7 @@ void TGLText::ContainerBounds(TAffineVector& Min, TAffineVector& Max) const {
 
 void TGLText::Draw2D(QPainter& Canvas) {
   if (HiddenByLayer()) return;
-  if (PrintOnlySelected && !(IsObjectSelected && IsObjectSelected(*this))) return;
+  if (PrintOnlySelected && !IsObjectSelected(*this)) return;
   const auto* parent = dynamic_cast<const TGLObjectContainer*>(Parent());
   const bool grouped = parent && parent->IsGroup;
   for (int i = 0; i < Count(); ++i)

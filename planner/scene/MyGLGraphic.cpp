@@ -189,7 +189,7 @@ TAffineVector TMyGLGraphic::GetDimensions() const {
 
 void TMyGLGraphic::Draw2D(QPainter& Canvas) {
   if (HiddenByLayer()) return;
-  if (PrintOnlySelected && !(IsObjectSelected && IsObjectSelected(*this))) return;
+  if (PrintOnlySelected && !IsObjectSelected(*this)) return;
   (proxys2D_->Count() > 0 ? proxys2D_ : proxys3D_)->Draw2D(Canvas);
 }
 

@@ -60,7 +60,7 @@ std::vector<std::string> ExportPOVRayScene(const TGLSceneManager& Manager, const
   lines.push_back("background { color rgb <1, 1, 1> }");
   lines.push_back("");
   if (Manager.CameraManager) Manager.CameraManager->ExportPOVRay(lines);
-  if (Manager.LightManager) Manager.LightManager->ExportPOVRay(lines);
+  if (Manager.LightManager) Manager.LightManager->ExportPOVRay(lines, Options.AreaShadows, Options.AreaShadowSteps);
   lines.push_back("");
   if (Manager.Sceneqvo) {
     std::set<const TGLBlock*> blocks;

@@ -12,6 +12,10 @@ class TGLSceneManager;
 struct TPOVSceneOptions {
   bool Radiosity = false;
   int RadiosityCount = 50;
+  // The dialog's shadow check box and track bar: area lights of that many
+  // steps for the lights that cast shadows.
+  bool AreaShadows = false;
+  int AreaShadowSteps = 0;
 };
 
 std::vector<std::string> ExportPOVRayScene(const TGLSceneManager& Manager, const TPOVSceneOptions& Options);

@@ -1,14 +1,21 @@
 #pragma once
-// What the scene core asks of the planner's interactor (selection, the
-// object being placed, drawing modes) and of its window (status bar,
-// cursor). A null member means "not available": the scene then does
-// without it. One per scene manager, filled where the interactor is made.
+// What the scene core asks of the parts built around it. A null member
+// means "not available": the scene then does without it.
+// TPlannerSceneSlots: the process's one set (message boxes, the material
+// chooser, the parts lists' block reader, the import scale), filled by the
+// program's wiring. TSceneSlots: one per scene manager, what it asks of
+// its interactor (selection, the object being placed, drawing modes) and
+// of its window (status bar, cursor), filled by the interactor of that
+// scene, so two scenes with their interactors never see each other's.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "GLMaterialManager.h"
 #include "GLObjects.h"
+#include "GLPartsList.h"
 
 namespace kelmoria {
 
@@ -18,7 +25,30 @@ class TGLDimension;
 // How the interactor draws a new object after a start operation.
 enum class TDrawingMode { Box, Lines, Dimension };
 
-struct PlannerSceneSlots {
+struct TPlannerSceneSlots {
+  // Error boxes of the light and camera managers (the light limit)
+  // (planner/ui). Null: nothing shown.
+  std::function<void(const std::string& Text)> SceneErrorMessage;
+  // Error boxes of the material manager (planner/ui). Null: nothing shown.
+  std::function<void(const std::string& Text)> MaterialManagerMessage;
+  // The material chooser of a manager (planner/ui). Null: a manager has no
+  // chooser and the default pictures must already lie in the program or
+  // the temporary folder.
+  std::function<std::unique_ptr<IMaterialViewer>(TGLMaterialManager&)> CreateMaterialViewer;
+  // Puts the blocks of a parts list's CXF stream into the pool
+  // (LoadPartsListCXFBlocks, or the viewer's LoadCXFBlocks). Null: a stream
+  // counts as unreadable.
+  TCXFBlockLoader PartsListBlockLoader;
+  // The "Objekt-Import" choice: the scale shown (default from the floor)
+  // and the model's size; false for cancel (planner/ui). Null: the default
+  // is taken.
+  std::function<bool(float& Scale, const gl::TAffineVector& Size)> ObjectImportOptions;
+};
+
+// The process's one set.
+TPlannerSceneSlots& PlannerSceneSlots();
+
+struct TSceneSlots {
   std::function<std::vector<gl::TGLBaseSceneObject*>()> SelectedObjects;
   // Clears the selection and ends group editing.
   std::function<void()> ClearSelection;
@@ -55,6 +85,13 @@ struct PlannerSceneSlots {
   std::function<bool(gl::TGLBaseSceneObject*)> HasArticleData;
   // Panel 0 to 2 of the window's status bar.
   std::function<void(int Panel, const std::string& Text)> SetStatusText;
+  // The interactor's selection test, climbing to the outermost container
+  // (print and export of the selected objects only). Null: nothing counts
+  // as selected.
+  std::function<bool(const TGLObjectContainer&)> IsObjectSelected;
+  // The group being edited, which shows its members whatever its layer.
+  // Null: none.
+  std::function<bool(const TGLObjectContainer&)> IsGroupBeingEdited;
 };
 
 }  // namespace kelmoria

@@ -14,6 +14,7 @@
 #include "GLBase.h"
 #include "GLObjectGeometry.h"
 #include "GLSceneImports.h"
+#include "PlannerSceneSlots.h"
 #include "IconTheme.h"
 #include "QtText.h"
 
@@ -124,7 +125,7 @@ bool AskObjectImportScale(float& Scale, const gl::TAffineVector& Size) {
   return true;
 }
 
-void InstallObjectImportDialog() { ObjectImportOptions = AskObjectImportScale; }
+void RegisterObjectImportDialog() { PlannerSceneSlots().ObjectImportOptions = AskObjectImportScale; }
 
 TDXF_Export::TDXF_Export(QWidget* Parent) : QDialog(Parent) {
   setObjectName("DXF_Export");

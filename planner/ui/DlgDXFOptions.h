@@ -55,6 +55,6 @@ class TDXF_Export : public QDialog {
 // factor in Scale, the model's size in its own units. False for cancel.
 bool AskObjectImportScale(float& Scale, const gl::TAffineVector& Size);
 // The dialog as the scene's question for every model import.
-void InstallObjectImportDialog();
+void RegisterObjectImportDialog();
 
 }  // namespace kelmoria

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "GLSceneViewerWidget.h"
+#include "PlannerSceneSlots.h"
 #include "TranslateWidgets.h"
 #include "Translation.h"
 #include "UnitConfig.h"
@@ -211,8 +212,8 @@ bool TMaterialViewer::LoadTexture(const QString& FileName) {
   return manager_.AddMaterialFromFile(name, used.toStdString(), 1, 1);
 }
 
-void InstallMaterialViewer() {
-  CreateMaterialViewer = [](TGLMaterialManager& Manager) -> std::unique_ptr<IMaterialViewer> {
+void RegisterMaterialViewer() {
+  PlannerSceneSlots().CreateMaterialViewer = [](TGLMaterialManager& Manager) -> std::unique_ptr<IMaterialViewer> {
     return std::make_unique<TMaterialViewer>(Manager);
   };
 }

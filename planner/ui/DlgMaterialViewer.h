@@ -1,7 +1,7 @@
 #pragma once
 // "Texturverwaltung": the modal dialog in which the user picks a texture
 // material of the scene's library or loads a picture as a new one. Each
-// material manager owns one (installed through InstallMaterialViewer).
+// material manager owns one (installed through RegisterMaterialViewer).
 
 #include <QDialog>
 
@@ -70,6 +70,6 @@ class TMaterialViewer : public QDialog, public IMaterialViewer {
 };
 
 // Lets every material manager created from now on own a chooser.
-void InstallMaterialViewer();
+void RegisterMaterialViewer();
 
 }  // namespace kelmoria

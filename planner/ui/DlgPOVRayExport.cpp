@@ -30,6 +30,7 @@
 #include "GLSceneManager.h"
 #include "POVRayText.h"
 #include "POVRayScene.h"
+#include "PlannerUiSlots.h"
 #include "QtText.h"
 #include "Registry.h"
 #include "UnitConfig.h"
@@ -64,10 +65,6 @@ QSlider* Slider(int Min, int Max, int Position, QWidget* Parent) {
   return s;
 }
 }  // namespace
-
-std::function<void(const QString&)> OpenPovRayPicture = [](const QString& Picture) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(Picture));
-};
 
 void GetPovRayHome(std::string& Home37, std::string& Home36, std::string& Preferred) {
   Home37 = ReadHome("\\Software\\POV-Ray\\v3.7\\Windows");
@@ -150,7 +147,7 @@ bool RunPovRay(const std::string& Home, const QString& Picture, const QString& S
   delete run;
   finish();
   const bool ok = ended && QFileInfo::exists(Picture);
-  if (ok && OpenPovRayPicture) OpenPovRayPicture(Picture);
+  if (ok && PlannerUiSlots().OpenPovRayPicture) PlannerUiSlots().OpenPovRayPicture(Picture);
   return ok;
 }
 
@@ -321,22 +318,15 @@ bool TPOVRayExport::WriteSceneAndRun(const QString& Picture, bool Hidden, bool W
   }
   const QString scene = file.fileName();
   file.close();
-  int steps = TR_Shadow->value();
-  const bool shadow = CHK_Shadow->isChecked();
-  const auto keptShadows = POVAreaShadows;
-  POVAreaShadows = [shadow, steps](int& Steps) {
-    Steps = steps;
-    return shadow;
-  };
+  const TPOVSceneOptions options{CHK_Radiosity->isChecked(), TR_Radiosity->value(), CHK_Shadow->isChecked(),
+                                 TR_Shadow->value()};
   try {
-    SavePOVRayScene(scene_, {CHK_Radiosity->isChecked(), TR_Radiosity->value()}, scene.toStdString());
+    SavePOVRayScene(scene_, options, scene.toStdString());
   } catch (const std::exception& e) {
-    POVAreaShadows = keptShadows;
     QFile::remove(scene);
     ShowMessage(Q(e.what()));
     return false;
   }
-  POVAreaShadows = keptShadows;
   if (!RunPovRay(PovRayHome, Picture, scene, Hidden, Wait, true, Antialias, Width, Height, Depth)) {
     ShowMessage(T("POV-Ray konnte nicht gestartet werden oder hat kein Bild erzeugt."));
     return false;

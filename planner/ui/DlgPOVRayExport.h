@@ -36,8 +36,7 @@ QStringList PovRayArguments(const QString& Picture, const QString& Scene, bool H
 // picture is opened. The scene file is removed once the renderer ended.
 bool RunPovRay(const std::string& Home, const QString& Picture, const QString& Scene, bool Hidden, bool Wait, bool Exit,
                bool Antialias, int Width, int Height, int Depth);
-// Opens a finished picture (the desktop's viewer); tests replace it.
-extern std::function<void(const QString& Picture)> OpenPovRayPicture;
+// A finished picture is opened through PlannerUiSlots().OpenPovRayPicture.
 
 class TPOVRayExport : public QDialog {
   Q_OBJECT

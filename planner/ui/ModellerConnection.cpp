@@ -16,7 +16,7 @@
 namespace kelmoria {
 
 void ConnectModeller(TSingleView& Modeller, TGLSceneManager& Scene) {
-  ModellerSlots& s = Modeller.Slots;
+  TModellerSlots& s = Modeller.Slots;
   s.ChooseMaterial = [&Scene](const std::string& Current) -> std::optional<std::string> {
     auto* chooser = Scene.MaterialManager ? dynamic_cast<TMaterialViewer*>(Scene.MaterialManager->MaterialViewer()) : nullptr;
     if (!chooser || chooser->Execute(Current) != QDialog::Accepted) return std::nullopt;

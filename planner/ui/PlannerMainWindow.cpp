@@ -1,4 +1,5 @@
 #include "PlannerMainWindow.h"
+#include "PlannerUiSlots.h"
 
 #include "UnitConfig.h"
 
@@ -73,17 +74,10 @@ TGraphicsCardInfo QueryGraphicsCard() {
   return card;
 }
 
-std::function<void(QWidget*, const QString&, const QString&)> TForm_Main::ShowGraphicsError =
-    [](QWidget* Owner, const QString& Title, const QString& Text) {
-      // Not waited for: the window goes on starting behind it.
-      auto* box = new QMessageBox(QMessageBox::Critical, Title, Text, QMessageBox::Ok, Owner);
-      box->setAttribute(Qt::WA_DeleteOnClose);
-      box->open();
-    };
-
 void TForm_Main::ReportGraphicsCard(const TGraphicsCardInfo& Card, QWidget* Owner) {
-  if (Card.OffscreenBuffers || !ShowGraphicsError) return;
-  ShowGraphicsError(Owner, T("fehlende OpenGL Unterstützung"),
+  const auto& show = PlannerUiSlots().ShowGraphicsError;
+  if (Card.OffscreenBuffers || !show) return;
+  show(Owner, T("fehlende OpenGL Unterstützung"),
                     T("Ihre Grafikkarte unterstützt nicht die erforderlichen") + "\n" +
                         T("OpenGL Funktionen (WGL_ARB_pbuffer) um die Anwendung korrekt auszuführen."));
 }
@@ -589,7 +583,7 @@ void TForm_Main::AddGraphic() {
   // An empty graphic, or one the user did not take, does not enter the planning.
   if (result != QDialog::Accepted || !g || g->Proxys2D()->Count() + g->Proxys3D()->Count() == 0) return;
   placed.AddChild(std::move(graphic));
-  const PlannerSceneSlots& hooks = scene_->Slots;
+  const TSceneSlots& hooks = scene_->Slots;
   if (hooks.SetObjectLoaded) hooks.SetObjectLoaded(g);
   if (hooks.SelectObject) hooks.SelectObject(g);
   Interactor().DragUndoAllowed = false;

@@ -156,9 +156,6 @@ class TForm_Main : public QMainWindow {
   bool EditGraphic(TMyGLGraphic* Graphic);
   // The text window on a label: OK is one undo step "Text bearbeiten".
   bool EditText(TGLText* Text);
-  // The box about a graphics card without off-screen buffers, shown at
-  // creation (before ShowError can be replaced); start-up goes on.
-  static std::function<void(QWidget* Owner, const QString& Title, const QString& Text)> ShowGraphicsError;
   static void ReportGraphicsCard(const TGraphicsCardInfo& Card, QWidget* Owner);
 
   // The right panel beside the viewer (the inspector above, the navigation

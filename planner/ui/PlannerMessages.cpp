@@ -1,11 +1,15 @@
 #include "PlannerMessages.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMessageBox>
+#include <QUrl>
 
-#include "GLBase.h"
-#include "GLMaterialManager.h"
-#include "filesloadsave.h"
+#include "DlgDXFOptions.h"
+#include "DlgMaterialViewer.h"
+#include "PlannerFormatsSlots.h"
+#include "PlannerSceneSlots.h"
+#include "PlannerUiSlots.h"
 
 namespace kelmoria {
 
@@ -17,12 +21,32 @@ void Box(QMessageBox::Icon Icon, const std::string& Text) {
 }
 }  // namespace
 
-void InstallPlannerMessageBoxes() {
-  LegacyFileMessage = [](TLegacyMessageKind Kind, const std::string& Text) {
+void RegisterPlannerMessageBoxes() {
+  PlannerFormatsSlots().LegacyFileMessage = [](TLegacyMessageKind Kind, const std::string& Text) {
     Box(Kind == TLegacyMessageKind::Error ? QMessageBox::Critical : QMessageBox::Information, Text);
   };
-  MaterialManagerMessage = [](const std::string& Text) { Box(QMessageBox::Critical, Text); };
-  SceneErrorMessage = [](const std::string& Text) { Box(QMessageBox::Critical, Text); };
+  PlannerSceneSlots().MaterialManagerMessage = [](const std::string& Text) { Box(QMessageBox::Critical, Text); };
+  PlannerSceneSlots().SceneErrorMessage = [](const std::string& Text) { Box(QMessageBox::Critical, Text); };
+  PlannerUiSlots().ShowGraphicsError = [](QWidget* Owner, const QString& Title, const QString& Text) {
+    // Not waited for: the window goes on starting behind it.
+    auto* box = new QMessageBox(QMessageBox::Critical, Title, Text, QMessageBox::Ok, Owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  };
+}
+
+TPlannerUiSlots& PlannerUiSlots() {
+  static TPlannerUiSlots s;
+  return s;
+}
+
+void RegisterPlannerWindows() {
+  RegisterPlannerMessageBoxes();
+  RegisterMaterialViewer();
+  RegisterObjectImportDialog();
+  PlannerUiSlots().OpenPovRayPicture = [](const QString& Picture) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Picture));
+  };
 }
 
 }  // namespace kelmoria

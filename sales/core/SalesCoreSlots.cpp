@@ -2,8 +2,8 @@
 
 namespace kelmoria {
 
-SalesCoreSlots& CoreSlots() {
-  static SalesCoreSlots s;
+TSalesCoreSlots& SalesCoreSlots() {
+  static TSalesCoreSlots s;
   return s;
 }
 

@@ -30,7 +30,6 @@ class ITapiLine;
 class ITapiManager;
 
 using TDBUpdaterFactory = std::function<std::unique_ptr<TDBUpdaterBase>(TDMMain& owner)>;
-using TDMqvoDatabaseBinder = std::function<void(db::TAttachment& database)>;
 using TMandantVerbundenHandler = std::function<void(TDMMain& dm)>;
 using TTapiLineFactory = std::function<std::unique_ptr<ITapiLine>()>;
 using TErstanmeldungWizzardRunner = std::function<bool(QWidget* Owner, std::string& UserName)>;
@@ -44,12 +43,10 @@ struct TSalesView {
 };
 using TSalesViewFactory = std::function<TSalesView(TForm1Sales& Main)>;
 
-struct SalesCoreSlots {
+struct TSalesCoreSlots {
   // ---- modules
   // The schema updater of a tenant at an older version; tests fill it. Null: the built-in TDBUpdater.
   TDBUpdaterFactory DBUpdater;
-  // Binds the planning data module's transaction to the tenant database; the planning part. Null: nothing bound.
-  TDMqvoDatabaseBinder DMqvoDatabaseBinder;
   // Runs after a tenant is connected at the current version (a failure is only logged); the report store.
   // Null: nothing runs.
   TMandantVerbundenHandler MandantVerbunden;
@@ -65,15 +62,11 @@ struct SalesCoreSlots {
   // The first-run wizard of the login ("Erstanmeldung"); UserName gets the account; core/ui.
   // Null: the button is disabled.
   TErstanmeldungWizzardRunner ErstanmeldungWizzard;
-  // The planning data module, created on first call (splash window); the planning part. Null: none.
-  std::function<void()> GetDMqvo;
   // Views of the main window's navigation actions by action name ("A_Adresse" ...); each part's windows.
   // Absent: the action is disabled.
   std::map<std::string, TSalesViewFactory> Views;
   // Options dialog on a page code (0 all pages, 10 invoice settings); core/ui. Null: "Voreinstellungen" disabled.
   std::function<void(int PageCode)> ShowOptionen;
-  // The room planner's window on an empty planning; the planning part. Null: "Raumplanung" disabled.
-  std::function<void()> ShowPlanung;
   // The notes window; orders/ui. Null: "Notizen" disabled.
   std::function<void()> ShowNotizen;
   // The address editor on the own company; masterdata/ui. Null: "Eigene Adresse" disabled.
@@ -100,6 +93,6 @@ struct SalesCoreSlots {
 };
 
 // The process's one set.
-SalesCoreSlots& CoreSlots();
+TSalesCoreSlots& SalesCoreSlots();
 
 }  // namespace kelmoria

@@ -47,7 +47,7 @@ std::string AnsiUpper(const std::string& s) {
 }  // namespace
 
 std::optional<db::TBytes> StandardLayoutOf(const std::string& component) {
-  const auto& find = CoreSlots().StandardLayout;
+  const auto& find = SalesCoreSlots().StandardLayout;
   const std::optional<std::string> layout = find ? find(KeyOf(component)) : std::nullopt;
   if (!layout) return std::nullopt;
   return db::TBytes(layout->begin(), layout->end());
@@ -155,7 +155,7 @@ void TDBUpdater::InsertReportTemplate(const std::string& key, const std::string&
 }
 
 void TDBUpdater::WriteLayouts(const std::vector<std::string>& components) {
-  if (!CoreSlots().StandardLayout) return;
+  if (!SalesCoreSlots().StandardLayout) return;
   for (const auto& c : components)
     if (auto layout = StandardLayoutOf(c); layout && !layout->empty()) WriteReportTemplate(KeyOf(c), *layout);
 }

@@ -19,7 +19,7 @@
 
 namespace kelmoria {
 
-// The layouts of the standard reports come from SalesCoreSlots::StandardLayout
+// The layouts of the standard reports come from TSalesCoreSlots::StandardLayout
 // by their fixed T_REP_BIN key; the updater only writes what it is given.
 // The layout of a component ("ReportAB", "ReportAngebot", ...); nullopt when
 // there is none (the stored layout is then left as it is).

@@ -4,6 +4,7 @@
 #include "UnitBlanks.h"
 #include "AppHooks.h"
 #include "UnitMessages.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -114,7 +115,7 @@ void TDMMain::Terminate() {
 }
 
 void TDMMain::BindDMqvo() {
-  if (const auto& bind = CoreSlots().DMqvoDatabaseBinder) bind(IBDatabase1);
+  if (const auto& bind = SharedSlots().DMqvoDatabaseBinder) bind(IBDatabase1);
 }
 
 db::TConnectParams TDMMain::ConnectParams(const std::string& path) {

@@ -53,7 +53,7 @@ std::string Reason(std::exception_ptr failure) {
 }  // namespace
 
 void TDMMain::MandantVerbunden() {
-  const auto& verbunden = CoreSlots().MandantVerbunden;
+  const auto& verbunden = SalesCoreSlots().MandantVerbunden;
   if (!verbunden || !IBDatabase1.Connected()) return;
   try {
     verbunden(*this);
@@ -256,7 +256,7 @@ void TDMMain::ConnectMandant(const std::string& path) {
     bool updated = false;
     try {
       std::unique_ptr<TDBUpdaterBase> updater =
-          CoreSlots().DBUpdater ? CoreSlots().DBUpdater(*this) : std::make_unique<TDBUpdater>(&ui);
+          SalesCoreSlots().DBUpdater ? SalesCoreSlots().DBUpdater(*this) : std::make_unique<TDBUpdater>(&ui);
       updated = updater->UpdateDatabase(path);
     } catch (const std::exception&) {
       updated = false;

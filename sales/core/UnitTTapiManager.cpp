@@ -84,7 +84,7 @@ ITapiManager* GetTapiManager(bool SalesMode) {
   auto& m = Shared();
   if (!m) {
     if (SalesMode)
-      m = std::make_unique<TTapiManagerSales>(CoreSlots().TapiLine ? CoreSlots().TapiLine() : nullptr);
+      m = std::make_unique<TTapiManagerSales>(SalesCoreSlots().TapiLine ? SalesCoreSlots().TapiLine() : nullptr);
     else
       m = std::make_unique<TTapiManagerCompleteLight>();
   }

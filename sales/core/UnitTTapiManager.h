@@ -65,7 +65,7 @@ class ITapiLine {
   std::function<void(const TTapiCall&)> OnCallEnd;
 };
 
-// The back end of the sales manager is the slot SalesCoreSlots::TapiLine;
+// The back end of the sales manager is the slot TSalesCoreSlots::TapiLine;
 // without one the line has no devices and cannot be opened.
 
 class TTapiManagerSales : public ITapiManager {

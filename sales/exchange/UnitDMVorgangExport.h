@@ -73,7 +73,7 @@ struct TVorgangTabellenImport {
 };
 // The program's importers, filled at start; a module takes them at creation.
 TVorgangTabellenImport& VorgangTabellenImport();
-// Fills them with this module's table importers, and PlanungsSlots().Export
+// Fills them with this module's table importers, and SharedSlots().Export
 // with the line writer and reader the document editor copies, pastes and
 // undoes through.
 void RegisterVorgangTabellenImport();

@@ -786,7 +786,7 @@ void RegisterVorgangTabellenImport() {
   imp.Planung = [](TDMVorgangExport& ex, pugi::xml_node e, const TUID& v) { ex.ImportPlanung(e, v); };
   imp.VorgangMwSt = [](TDMVorgangExport& ex, pugi::xml_node e, const TUID& v) { ex.ImportVorgangMwst(e, v); };
   static TVorgangExportService service;
-  PlanungsSlots().Export = [] { return static_cast<IVorgangExport*>(&service); };
+  SharedSlots().Export = [] { return static_cast<IVorgangExport*>(&service); };
 }
 
 }  // namespace kelmoria

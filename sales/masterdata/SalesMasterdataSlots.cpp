@@ -2,8 +2,8 @@
 
 namespace kelmoria {
 
-SalesMasterdataSlots& MasterdataSlots() {
-  static SalesMasterdataSlots s;
+TSalesMasterdataSlots& SalesMasterdataSlots() {
+  static TSalesMasterdataSlots s;
   return s;
 }
 

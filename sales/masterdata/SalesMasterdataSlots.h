@@ -146,7 +146,7 @@ struct TArtikelEditHooks {
   std::function<int(QDialog* dialog)> RunDialog;
 };
 
-struct SalesMasterdataSlots {
+struct TSalesMasterdataSlots {
   // ---- addresses
   // The address import and export windows (the exchange part). Null: "Import" / "Export" disabled.
   TAdressImportFactory AdressImport;
@@ -184,6 +184,6 @@ struct SalesMasterdataSlots {
 };
 
 // The process's one set.
-SalesMasterdataSlots& MasterdataSlots();
+TSalesMasterdataSlots& SalesMasterdataSlots();
 
 }  // namespace kelmoria

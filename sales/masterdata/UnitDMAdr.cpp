@@ -20,12 +20,12 @@ using namespace masterdata;
 
 namespace {
 
-const TAdressImportFactory& ImportFactory() { return MasterdataSlots().AdressImport; }
-const TAdressExportFactory& ExportFactory() { return MasterdataSlots().AdressExport; }
-const TAdressEditorRunner& EditorRunner() { return MasterdataSlots().AdressEditor; }
-const TAdrOptionenRunner& OptionenRunner() { return MasterdataSlots().AdrOptionen; }
-const TAdrExpertFilterRunner& ExpertFilterRunner() { return MasterdataSlots().AdrExpertFilter; }
-const TAdrDruckRunner& DruckRunner() { return MasterdataSlots().AdrDruck; }
+const TAdressImportFactory& ImportFactory() { return SalesMasterdataSlots().AdressImport; }
+const TAdressExportFactory& ExportFactory() { return SalesMasterdataSlots().AdressExport; }
+const TAdressEditorRunner& EditorRunner() { return SalesMasterdataSlots().AdressEditor; }
+const TAdrOptionenRunner& OptionenRunner() { return SalesMasterdataSlots().AdrOptionen; }
+const TAdrExpertFilterRunner& ExpertFilterRunner() { return SalesMasterdataSlots().AdrExpertFilter; }
+const TAdrDruckRunner& DruckRunner() { return SalesMasterdataSlots().AdrDruck; }
 
 std::string Format(const std::string& templ, const std::string& value) {
   std::string s = templ;

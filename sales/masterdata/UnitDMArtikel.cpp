@@ -22,7 +22,7 @@ using namespace masterdata;
 
 namespace {
 
-TArtikelFenster& Fenster() { return MasterdataSlots().Artikel; }
+TArtikelFenster& Fenster() { return SalesMasterdataSlots().Artikel; }
 
 struct TSpalte {
   const char* name;
@@ -127,15 +127,15 @@ void Define(TMemTable& t, std::initializer_list<memtable::TFieldDef> fields) {
 
 }  // namespace
 
-bool ArtikelPlanungVorhanden() { return PlanungsSlots().DMqvo && PlanungsSlots().BlockViewer; }
+bool ArtikelPlanungVorhanden() { return SharedSlots().DMqvo && SharedSlots().BlockViewer; }
 
 IDMqvo& ArtikelDMqvo() {
   static TNullDMqvo none;
-  return PlanungsSlots().DMqvo ? PlanungsSlots().DMqvo() : none;
+  return SharedSlots().DMqvo ? SharedSlots().DMqvo() : none;
 }
 
 std::unique_ptr<IBlockViewer> NewArtikelBlockViewer() {
-  if (PlanungsSlots().BlockViewer) return PlanungsSlots().BlockViewer();
+  if (SharedSlots().BlockViewer) return SharedSlots().BlockViewer();
   return std::make_unique<TNullBlockViewer>();
 }
 

@@ -55,7 +55,7 @@ class TArtikelDialogs {
 
 class TDMArtikel;
 
-// The windows the list actions open are SalesMasterdataSlots::Artikel.
+// The windows the list actions open are TSalesMasterdataSlots::Artikel.
 
 // The picture rule: wider than 200, or at most 200 wide and at least 151
 // high, asks whether to scale the picture down.

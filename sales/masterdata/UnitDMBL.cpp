@@ -24,7 +24,7 @@ struct TWaitCursor {
   ~TWaitCursor() { ui.EndWaitCursor(); }
 };
 
-const TBLAusgabe& Ausgabe() { return MasterdataSlots().BLAusgabe; }
+const TBLAusgabe& Ausgabe() { return SalesMasterdataSlots().BLAusgabe; }
 
 }  // namespace
 

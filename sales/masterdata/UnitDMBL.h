@@ -20,7 +20,7 @@ namespace kelmoria {
 class TDMMain;
 class TDMBL;
 
-// The purchase-order report window is the slot SalesMasterdataSlots::BLAusgabe;
+// The purchase-order report window is the slot TSalesMasterdataSlots::BLAusgabe;
 // without it "Ausgabe" is disabled.
 
 class TDMBL {

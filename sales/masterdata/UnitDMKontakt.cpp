@@ -13,7 +13,7 @@ using memtable::TUpdateStatus;
 using namespace masterdata;
 
 namespace {
-const TKontaktDialogRunner& DialogRunner() { return MasterdataSlots().KontaktDialog; }
+const TKontaktDialogRunner& DialogRunner() { return SalesMasterdataSlots().KontaktDialog; }
 
 // Re-enables in every case.
 struct TControlsOff {

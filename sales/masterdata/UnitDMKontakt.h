@@ -16,7 +16,7 @@ namespace kelmoria {
 
 class TDMKontakt;
 
-// The contact dialog is the slot SalesMasterdataSlots::KontaktDialog.
+// The contact dialog is the slot TSalesMasterdataSlots::KontaktDialog.
 
 class TDMKontakt : public TCustomDataModul {
  public:

@@ -7,7 +7,7 @@ namespace kelmoria {
 
 namespace {
 
-const TReJournalFactory& Factory() { return MasterdataSlots().ReJournal; }
+const TReJournalFactory& Factory() { return SalesMasterdataSlots().ReJournal; }
 
 class TReJournalTabelle : public IReJournal {
  public:

@@ -23,7 +23,7 @@ class IReJournal {
   virtual void DeleteBuchung(db::TTransaction* transaction, const std::string& vorgangID) = 0;
 };
 
-// The real journal is the slot SalesMasterdataSlots::ReJournal; without it
+// The real journal is the slot TSalesMasterdataSlots::ReJournal; without it
 // the stand-in over T_RE_JOURNAL.
 std::unique_ptr<IReJournal> CreateReJournal(TDMMain& dm);
 

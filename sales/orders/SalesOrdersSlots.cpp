@@ -2,8 +2,8 @@
 
 namespace kelmoria {
 
-SalesOrdersSlots& OrdersSlots() {
-  static SalesOrdersSlots s;
+TSalesOrdersSlots& SalesOrdersSlots() {
+  static TSalesOrdersSlots s;
   return s;
 }
 

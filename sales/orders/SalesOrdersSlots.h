@@ -3,7 +3,7 @@
 // actions open. The program's wiring fills them once at start
 // (apps/Merkant/Wiring.cpp); a null member means the part is not there and
 // the action behind it stays disabled. The planner's side of the documents
-// is in PlanungSlots.h.
+// is in SharedSlots.h.
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +29,7 @@ namespace qvo {
 class IqvoPlanung;
 }
 
-struct SalesOrdersSlots {
+struct TSalesOrdersSlots {
   // The calculation dialog of marked articles: the input on OK, nothing on cancel (orders/ui). Null: the
   // calculation does nothing.
   std::function<std::optional<TKalkulationEingabe>()> KalkulationDialog;
@@ -40,13 +40,6 @@ struct SalesOrdersSlots {
   std::function<std::string()> LieferantAuswahl;
   // The address editor on a master address of the conditions, modally; true on OK (masterdata/ui). Null: nothing.
   std::function<bool(const std::string& adrID)> AdresseBearbeiten;
-  // The planner graphics of converted lines copied from the source document's planning into the target's
-  // (each document with its own project), inside the transaction; the new graphic IDs in the same order (the
-  // planning part). Null: the lines keep their graphic IDs.
-  std::function<std::vector<std::int32_t>(const std::string& quelleVorgangID, const std::string& quelleProjID,
-                                          const std::string& zielVorgangID, const std::string& zielProjID,
-                                          const std::vector<std::int32_t>& grafikIDs, db::TTransaction& transaction)>
-      CopyPlanungGrafiken;
   // The planning frame of the document editor, a child of parent (the planner bridge). Null: the editor shows its
   // lines only and the planning pages stay disabled.
   std::function<TFrameqvoPlanungBasis*(QWidget* parent)> PlanungsFrame;
@@ -60,9 +53,6 @@ struct SalesOrdersSlots {
   // "Ausgabe" of the project list: the list report dialog over the opened list, starting on the current project,
   // modally (the reports part). Null: the action is hidden.
   std::function<void(QWidget* parent, TDMMain& dm, TDMProjekte& projekte)> ProjekteDrucken;
-  // The off-screen planner of an older planning file's import: its scene, the previews of its graphics and the
-  // scene to store (the planner bridge). Null: the import stores lines only and no planning.
-  std::function<std::unique_ptr<qvo::IqvoPlanung>()> qvoPlanung;
   // The planning-only mode's working document written to its file, and a file read into a new document (its
   // ID, empty when nothing came out; failures are shown there) (the order exchange). Null: the editor's file
   // commands keep the document in the database only.
@@ -71,6 +61,6 @@ struct SalesOrdersSlots {
 };
 
 // The process's one set.
-SalesOrdersSlots& OrdersSlots();
+TSalesOrdersSlots& SalesOrdersSlots();
 
 }  // namespace kelmoria

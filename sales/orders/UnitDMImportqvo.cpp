@@ -18,6 +18,8 @@
 #include "UnitDMMain.h"
 #include "UnitMasterdataDB.h"
 #include "filesloadsave.h"
+#include "SalesCoreSlots.h"
+#include "SharedSlots.h"
 
 namespace kelmoria::qvo {
 
@@ -813,3 +815,20 @@ TUID TDMImportqvo::GetProjID() {
 }
 
 }  // namespace kelmoria::qvo
+
+namespace kelmoria {
+
+void RegisterDMImportqvo() {
+  // the first-run wizard's reader of an older planner's project file
+  SalesCoreSlots().DMImportqvo = [](TDMMain& dm) -> std::unique_ptr<IDMImportqvo> {
+    return std::make_unique<TDMImportqvo>(dm);
+  };
+  // the lines of an older block file in a document
+  SharedSlots().ImportPlanungsZeilen = [](const std::string& fileName, const std::string& vorgangID,
+                                          TVZGrafikIDArray& pairs, db::TTransaction& transaction) {
+    TDMImportqvo m(*DMMain);
+    m.ImportZeilen(fileName, TUID(vorgangID), pairs, transaction);
+  };
+}
+
+}  // namespace kelmoria

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Database.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "UnitConfig.h"
 #include "UnitErstanmeldung.h"
 
@@ -198,5 +198,9 @@ std::string BuildReInitString(const TFOSArtikel& A);
 
 using qvo::IqvoPlanung;
 using qvo::TDMImportqvo;
+
+// core.DMImportqvo and planung.ImportPlanungsZeilen: the older planner's
+// project and block files.
+void RegisterDMImportqvo();
 
 }  // namespace kelmoria

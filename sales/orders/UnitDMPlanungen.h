@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Database.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 

@@ -912,7 +912,7 @@ void TDMVZ::A_VZ_Edit_Artikel() {
   if (!z || z->ART_ID.empty()) return;
   const TVZZeile zeile = *z;
   std::unique_ptr<TUndoVZ> r;
-  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
+  IVorgangExport* ex = SharedSlots().Export ? SharedSlots().Export() : nullptr;
   if (undo_ && ex) {
     r = std::make_unique<TUndoVZ>(*this);
     db::TBytes xml;

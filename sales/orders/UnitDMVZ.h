@@ -233,7 +233,7 @@ class TDMVZ {
   void SetKalkulationswerte(const std::vector<TKalkulationswerte>& werte);
   std::vector<TKalkulationswerte> GetKalkulationswerte(const TUIDArray& artIDs);
   // "Kalkulation markierter Artikel" on article copies: the dialog of
-  // SalesOrdersSlots::KalkulationDialog, the ticked values written and
+  // TSalesOrdersSlots::KalkulationDialog, the ticked values written and
   // one undo step "Kalkulation".
   void KalkulationMarkierterArtikel(const TUIDArray& artIDs);
 
@@ -257,7 +257,7 @@ class TDMVZ {
   void FakturaAbtrennen(const TIntegerDynArray& grafikIDs);
   void GrafikLoesen(std::int32_t grafikID, const std::string& artID);
   void CopyToZwischenablage(const TUIDArray& vzIDs, const db::TBytes* block);
-  // Needs the order exchange (PlanungsSlots().Export); nothing without it.
+  // Needs the order exchange (SharedSlots().Export); nothing without it.
   bool PasteFromZwischenablage(db::TBytes& block, TVZGrafikIDArray& grafikIDs);
   bool HasZwischenablage() const { return !zwischenablage_.empty(); }
   // Through the order exchange's files; nothing without it.

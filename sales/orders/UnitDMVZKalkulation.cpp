@@ -40,8 +40,8 @@ std::string KalkulationUpdateSQL(const std::array<bool, kKalkulationsZeilen>& an
 
 void TDMVZ::KalkulationMarkierterArtikel(const TUIDArray& artIDs) {
   TWaitCursor wait(Dialogs());
-  if (!OrdersSlots().KalkulationDialog) return;
-  const std::optional<TKalkulationEingabe> e = OrdersSlots().KalkulationDialog();
+  if (!SalesOrdersSlots().KalkulationDialog) return;
+  const std::optional<TKalkulationEingabe> e = SalesOrdersSlots().KalkulationDialog();
   if (!e || !e->IsAnythingChecked()) return;
   EnsureStarted();
   std::unique_ptr<TUndoVZMultiKalk> receiver;

@@ -288,7 +288,7 @@ void TDMVZ::GrafikLoesen(std::int32_t grafikID, const std::string& artID) {
 
 void TDMVZ::CopyToZwischenablage(const TUIDArray& vzIDs, const db::TBytes* block) {
   zwischenablage_.clear();
-  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
+  IVorgangExport* ex = SharedSlots().Export ? SharedSlots().Export() : nullptr;
   if (!ex) return;
   EnsureStarted();
   ex->ExportVorgangszeilenToStream(*transaction_, zwischenablage_, block, vzIDs, vorgangID_);
@@ -296,7 +296,7 @@ void TDMVZ::CopyToZwischenablage(const TUIDArray& vzIDs, const db::TBytes* block
 
 bool TDMVZ::PasteFromZwischenablage(db::TBytes& block, TVZGrafikIDArray& grafikIDs) {
   if (zwischenablage_.empty()) return false;
-  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
+  IVorgangExport* ex = SharedSlots().Export ? SharedSlots().Export() : nullptr;
   if (!ex) return false;
   TWaitCursor wait(Dialogs());
   EnsureStarted();
@@ -307,7 +307,7 @@ bool TDMVZ::PasteFromZwischenablage(db::TBytes& block, TVZGrafikIDArray& grafikI
 }
 
 void TDMVZ::ExportToFile(const std::string& fileName, TIntegerDynArray grafikIDs, const db::TBytes* block) {
-  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
+  IVorgangExport* ex = SharedSlots().Export ? SharedSlots().Export() : nullptr;
   if (!ex) return;
   TWaitCursor wait(Dialogs());
   TUIDArray ids;
@@ -317,7 +317,7 @@ void TDMVZ::ExportToFile(const std::string& fileName, TIntegerDynArray grafikIDs
 }
 
 db::TBytes TDMVZ::ImportFromFile(const std::string& fileName, TVZGrafikIDArray& grafikIDs) {
-  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
+  IVorgangExport* ex = SharedSlots().Export ? SharedSlots().Export() : nullptr;
   if (!ex) return {};
   TWaitCursor wait(Dialogs());
   EnsureStarted();
@@ -328,16 +328,16 @@ db::TBytes TDMVZ::ImportFromFile(const std::string& fileName, TVZGrafikIDArray& 
 }
 
 void TDMVZ::ImportPlanungsdatei(const std::string& fileName, TVZGrafikIDArray& grafikIDs) {
-  if (!PlanungsSlots().ImportPlanungsZeilen) return;
+  if (!SharedSlots().ImportPlanungsZeilen) return;
   EnsureStarted();
-  PlanungsSlots().ImportPlanungsZeilen(fileName, vorgangID_, grafikIDs, *transaction_);
+  SharedSlots().ImportPlanungsZeilen(fileName, vorgangID_, grafikIDs, *transaction_);
   ModifiedEx = true;
 }
 
 void TDMVZ::OEXBestellung() {
-  if (!PlanungsSlots().ShowOEXExport) return;
+  if (!SharedSlots().ShowOEXExport) return;
   EnsureStarted();
-  PlanungsSlots().ShowOEXExport(vorgangID_, *transaction_);
+  SharedSlots().ShowOEXExport(vorgangID_, *transaction_);
 }
 
 void TDMVZ::DuplicateVorgangszeilen(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs,

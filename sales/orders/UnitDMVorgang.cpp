@@ -8,7 +8,7 @@
 #include "Translation.h"
 #include "UnitBlanks.h"
 #include "UnitCustomDataModul.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "SalesOrdersSlots.h"
 #include "UnitDMMain.h"
 #include "UnitNummernmaske.h"
@@ -1053,14 +1053,14 @@ std::vector<TUID> TDMVorgang::WandelnZeilenKopieren(const TWandelnPlan& plan, co
 
 void TDMVorgang::WandelnGrafikenKopieren(const TVorgangKopf& quelle, const TWandelnZiel& zielDaten, const TUID& ziel,
                                          const TWandelnPlan& plan, const std::vector<TUID>& neueZeilen) {
-  if (plan.Grafiken.empty() || !OrdersSlots().CopyPlanungGrafiken) return;
+  if (plan.Grafiken.empty() || !SharedSlots().CopyPlanungGrafiken) return;
   TVZGrafikIDArray paare;
   for (std::size_t i = 0; i < plan.Grafiken.size(); ++i) {
     const int z = plan.GrafikZeile[i];
     paare.push_back({z >= 0 ? neueZeilen.at(static_cast<std::size_t>(z)) : TUID(), plan.Grafiken[i]});
   }
   // The graphics go into the target's planning, which may belong to another project.
-  const auto neu = OrdersSlots().CopyPlanungGrafiken(quelle.ID.str(), quelle.PROJ_ID.str(), ziel.str(),
+  const auto neu = SharedSlots().CopyPlanungGrafiken(quelle.ID.str(), quelle.PROJ_ID.str(), ziel.str(),
                                                      zielDaten.ProjID.str(), plan.Grafiken, IBT);
   db::TStatement loesen(&IBT, "Update T_VORGANGSZEILEN set GRAFIK_ID=null where VORGANG_ID=:VORGANG_ID and ID=:ID");
   db::TStatement up(&IBT,

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "Database.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "DelphiTypes.h"
 #include "UnitNummernmaske.h"
 #include "UnitOrderBy.h"

@@ -184,7 +184,7 @@ bool TDMPVKondition::HasLieferant(const std::string& adrID) {
 
 void TDMPVKondition::AddLieferant() {
   if (!CDSKondition.Active()) return;
-  const std::string adrID = OrdersSlots().LieferantAuswahl ? OrdersSlots().LieferantAuswahl() : "";
+  const std::string adrID = SalesOrdersSlots().LieferantAuswahl ? SalesOrdersSlots().LieferantAuswahl() : "";
   if (!adrID.empty()) {
     if (HasLieferant(adrID)) {
       Dialogs().Error(_("Lieferant bereits hinzugefügt!"));
@@ -222,8 +222,8 @@ void TDMPVKondition::DeleteLieferant() {
 
 void TDMPVKondition::EditLieferant() {
   if (!CDSKondition.Active() || CDSKondition.IsEmpty()) return;
-  if (!OrdersSlots().AdresseBearbeiten) return;
-  if (OrdersSlots().AdresseBearbeiten(CDSKondition.AsString("ADR_ID"))) Refresh();
+  if (!SalesOrdersSlots().AdresseBearbeiten) return;
+  if (SalesOrdersSlots().AdresseBearbeiten(CDSKondition.AsString("ADR_ID"))) Refresh();
 }
 
 std::int64_t TDMPVKondition::ZaehleEinzel(const std::string& sql, const TParams& params) {

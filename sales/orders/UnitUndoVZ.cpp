@@ -8,7 +8,7 @@ void TUndoVZ::Undo(std::uint8_t Operation, int Value, TUndoData* Data) {
   auto* d = dynamic_cast<TUndoVZ*>(Data);
   if (!d) return;
   TDMVZ& o = d->Owner;
-  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
+  IVorgangExport* ex = SharedSlots().Export ? SharedSlots().Export() : nullptr;
   switch (Operation) {
     case 1:
       o.DeleteVorgangszeilen(d->VZIDs, "", "");

@@ -39,6 +39,6 @@ struct TKalkulationEingabe {
 // " where ID=:ID"; empty when nothing is ticked.
 std::string KalkulationUpdateSQL(const std::array<bool, kKalkulationsZeilen>& angehakt);
 
-// The dialog is the slot SalesOrdersSlots::KalkulationDialog.
+// The dialog is the slot TSalesOrdersSlots::KalkulationDialog.
 
 }  // namespace kelmoria

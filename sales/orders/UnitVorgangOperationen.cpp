@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "Translation.h"
 #include "UnitBlanks.h"
 #include "UnitDMLager.h"
@@ -285,7 +285,7 @@ bool TVorgangOperationen::Stornieren(const std::string& vorgangID, const std::st
 
 std::string TVorgangOperationen::ExportToFile(const std::string& fileName) {
   const TVorgangKopf* k = v_.Current();
-  IVorgangExport* exp = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
+  IVorgangExport* exp = SharedSlots().Export ? SharedSlots().Export() : nullptr;
   if (!k || !exp || fileName.empty()) return {};
   const std::string name = PlanungsdateiName(fileName);
   const std::filesystem::path ordner = std::filesystem::path(name).parent_path();

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "Database.h"
 #include "UnitArtikelPlanung.h"  // the document's planning frame
 #include "UnitBlanks.h"
@@ -115,7 +115,7 @@ class IVorgangKondition {
   virtual void Close(bool save) = 0;
 };
 
-// The planner's export, reports and imports are slots of PlanungSlots.h.
+// The planner's export, reports and imports are slots of SharedSlots.h.
 
 // Hourglass for a scope.
 class TWaitCursor {

@@ -2,8 +2,8 @@
 
 namespace kelmoria {
 
-SalesReportsSlots& ReportsSlots() {
-  static SalesReportsSlots slots;
+TSalesReportsSlots& SalesReportsSlots() {
+  static TSalesReportsSlots slots;
   return slots;
 }
 

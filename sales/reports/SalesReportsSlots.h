@@ -18,12 +18,12 @@ namespace kelmoria {
 
 class TDMMain;
 
-struct SalesReportsSlots {
+struct TSalesReportsSlots {
   // "Drucken" of a customer document: the document report window on its
   // reports (preview, printer, PDF, mail); after OK the stock postings and
   // the printed status, in the transaction of the editor that holds the
   // document when one is given (reports/ui); true after OK. The document
-  // editor reaches it through the planner seam's report (PlanungSlots.h).
+  // editor reaches it through the planner seam's report (SharedSlots.h).
   std::function<bool(QWidget* parent, TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor)> DruckeVorgang;
   // The address chooser of the statistics window: master addresses of the
   // types in the bit set (bit n: type n); the chosen key, empty when
@@ -31,6 +31,6 @@ struct SalesReportsSlots {
   std::function<TUID(TDMMain& dm, int adrTypen, QWidget* parent)> AdressAuswahl;
 };
 
-SalesReportsSlots& ReportsSlots();
+TSalesReportsSlots& SalesReportsSlots();
 
 }  // namespace kelmoria

@@ -1,5 +1,7 @@
 #include "UnitDMReport.h"
 
+#include <optional>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -491,11 +493,18 @@ void InstallMissingStandardReports(db::TTransaction& t) {
 }
 
 void RegisterStandardReportInstall() {
-  CoreSlots().MandantVerbunden = [](TDMMain& dm) {
+  SalesCoreSlots().MandantVerbunden = [](TDMMain& dm) {
     db::TTransaction t(&dm.IBDatabase1);
     t.Start();
     InstallMissingStandardReports(t);
     t.Commit();
+  };
+  // a tenant made at the current version still lacks the maker's layouts;
+  // the updater writes the same shipped layouts, found by their keys
+  SalesCoreSlots().StandardLayout = [](const std::string& key) {
+    for (const auto& r : reports::StandardReports())
+      if (r.Key == key) return std::optional<std::string>(r.Layout);
+    return std::optional<std::string>();
   };
 }
 

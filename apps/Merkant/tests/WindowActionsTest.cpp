@@ -28,6 +28,7 @@
 #include "UnitSalesShellHooks.h"
 #include "UnitWarenkorb.h"
 #include "WiredTest.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -66,16 +67,16 @@ class WindowActionsTest : public WiredTest {};
 // the article list frame, in its window and on the editor's children page
 const TSlots& ArtikellisteSlots() {
   static const TSlots s = {
-      {"A_New", [] { return bool(MasterdataSlots().Artikel.Editor); }},
-      {"A_Edit", [] { return bool(MasterdataSlots().Artikel.Editor); }},
-      {"A_NewList", [] { return bool(MasterdataSlots().Artikel.Editor); }},
-      {"A_Delete", [] { return bool(MasterdataSlots().Artikel.Loeschen); }},
-      {"A_AddArticle", [] { return bool(MasterdataSlots().Artikel.Auswahl); }},
-      {"A_Print", [] { return bool(MasterdataSlots().Artikel.Drucken); }},
-      {"A_Import", [] { return bool(MasterdataSlots().Artikel.Importieren); }},
-      {"A_Export", [] { return bool(MasterdataSlots().Artikel.Exportieren); }},
-      {"A_ListeLagermengen", [] { return bool(MasterdataSlots().ArtikelLagermengen); }},
-      {"SpeedButton1", [] { return bool(MasterdataSlots().Artikel.Suchen); }},
+      {"A_New", [] { return bool(SalesMasterdataSlots().Artikel.Editor); }},
+      {"A_Edit", [] { return bool(SalesMasterdataSlots().Artikel.Editor); }},
+      {"A_NewList", [] { return bool(SalesMasterdataSlots().Artikel.Editor); }},
+      {"A_Delete", [] { return bool(SalesMasterdataSlots().Artikel.Loeschen); }},
+      {"A_AddArticle", [] { return bool(SalesMasterdataSlots().Artikel.Auswahl); }},
+      {"A_Print", [] { return bool(SalesMasterdataSlots().Artikel.Drucken); }},
+      {"A_Import", [] { return bool(SalesMasterdataSlots().Artikel.Importieren); }},
+      {"A_Export", [] { return bool(SalesMasterdataSlots().Artikel.Exportieren); }},
+      {"A_ListeLagermengen", [] { return bool(SalesMasterdataSlots().ArtikelLagermengen); }},
+      {"SpeedButton1", [] { return bool(SalesMasterdataSlots().Artikel.Suchen); }},
   };
   return s;
 }
@@ -84,7 +85,7 @@ const TSlots& ArtikellisteSlots() {
 
 TEST_F(WindowActionsTest, MainWindow) {
   TForm1Sales window([] { return std::unique_ptr<ISalesStartUp>(); });
-  const auto view = [](const char* name) { return [name] { return CoreSlots().Views.count(name) > 0; }; };
+  const auto view = [](const char* name) { return [name] { return SalesCoreSlots().Views.count(name) > 0; }; };
   const TSlots table = {
       {"A_Adresse", view("A_Adresse")},         {"A_Artikel", view("A_Artikel")},
       {"A_Textbausteine", view("A_Textbausteine")}, {"A_Projekte", view("A_Projekte")},
@@ -92,12 +93,12 @@ TEST_F(WindowActionsTest, MainWindow) {
       {"A_VorgaengeGlobal", view("A_VorgaengeGlobal")}, {"A_ArchivVorgaenge", view("A_ArchivVorgaenge")},
       {"A_Bestellwesen", view("A_Bestellwesen")}, {"A_StornoJournal", view("A_StornoJournal")},
       {"A_ReJournal", view("A_ReJournal")},     {"A_Auswertung", view("A_Auswertung")},
-      {"A_Voreinstellungen", [] { return bool(CoreSlots().ShowOptionen); }},
-      {"A_Notizen", [] { return bool(CoreSlots().ShowNotizen); }},
-      {"A_VorgangNeu", [] { return bool(CoreSlots().NeuerVorgang); }},
-      {"A_VorgangOeffnen", [] { return bool(CoreSlots().VorgangOeffnen); }},
-      {"A_Raumplanung", [] { return bool(CoreSlots().ShowPlanung); }},
-      {"A_EditEigeneAdresse", [] { return bool(CoreSlots().EditEigeneAdresse); }},
+      {"A_Voreinstellungen", [] { return bool(SalesCoreSlots().ShowOptionen); }},
+      {"A_Notizen", [] { return bool(SalesCoreSlots().ShowNotizen); }},
+      {"A_VorgangNeu", [] { return bool(SalesCoreSlots().NeuerVorgang); }},
+      {"A_VorgangOeffnen", [] { return bool(SalesCoreSlots().VorgangOeffnen); }},
+      {"A_Raumplanung", [] { return bool(SharedSlots().ShowPlanung); }},
+      {"A_EditEigeneAdresse", [] { return bool(SalesCoreSlots().EditEigeneAdresse); }},
   };
   Walk(&window, table, "main window");
   // what the program registers is reachable
@@ -111,13 +112,13 @@ TEST_F(WindowActionsTest, AddressList) {
   frame.SetListModus(true, true, true);
   frame.Refresh();
   const TSlots table = {
-      {"A_New", [] { return bool(MasterdataSlots().AdressEditor); }},
-      {"A_Edit", [] { return bool(MasterdataSlots().AdressEditor); }},
-      {"A_Print", [] { return bool(MasterdataSlots().AdrDruck); }},
-      {"A_Import", [] { return bool(MasterdataSlots().AdressImport); }},
-      {"A_Export", [] { return bool(MasterdataSlots().AdressExport); }},
-      {"A_Serienbriefliste", [] { return bool(MasterdataSlots().SerienbriefListe); }},
-      {"ButtonExp", [] { return bool(MasterdataSlots().AdrExpertFilter); }},
+      {"A_New", [] { return bool(SalesMasterdataSlots().AdressEditor); }},
+      {"A_Edit", [] { return bool(SalesMasterdataSlots().AdressEditor); }},
+      {"A_Print", [] { return bool(SalesMasterdataSlots().AdrDruck); }},
+      {"A_Import", [] { return bool(SalesMasterdataSlots().AdressImport); }},
+      {"A_Export", [] { return bool(SalesMasterdataSlots().AdressExport); }},
+      {"A_Serienbriefliste", [] { return bool(SalesMasterdataSlots().SerienbriefListe); }},
+      {"ButtonExp", [] { return bool(SalesMasterdataSlots().AdrExpertFilter); }},
   };
   Walk(&frame, table, "address list");
   EXPECT_TRUE(Enabled(&frame, "A_New"));
@@ -139,15 +140,15 @@ TEST_F(WindowActionsTest, ArticleEditor) {
   QApplication::processEvents();
   TFrameArtikelEdit& f = *form.FrameArtikelEdit1;
   const TSlots kopf = {
-      {"A_Info_Text", [] { return bool(MasterdataSlots().ArtikelEdit.ShowOptionen); }},
-      {"A_OpenWarengruppen", [] { return bool(MasterdataSlots().Artikel.Optionen); }},
-      {"ButtonWarengruppe", [] { return bool(MasterdataSlots().Artikel.Optionen); }},
-      {"ButtonInfoText", [] { return bool(MasterdataSlots().ArtikelEdit.ShowOptionen); }},
-      {"A_GL", [] { return bool(PlanungsSlots().BlockViewer); }},
+      {"A_Info_Text", [] { return bool(SalesMasterdataSlots().ArtikelEdit.ShowOptionen); }},
+      {"A_OpenWarengruppen", [] { return bool(SalesMasterdataSlots().Artikel.Optionen); }},
+      {"ButtonWarengruppe", [] { return bool(SalesMasterdataSlots().Artikel.Optionen); }},
+      {"ButtonInfoText", [] { return bool(SalesMasterdataSlots().ArtikelEdit.ShowOptionen); }},
+      {"A_GL", [] { return bool(SharedSlots().BlockViewer); }},
       {"A_Add_Artivon_Article", [] { return ArtikelPlanungVorhanden(); }},
   };
   Walk(f.FrameArtikelkopf1, kopf, "article editor, head");
-  const TSlots lieferanten = {{"A_Add", [] { return bool(MasterdataSlots().Artikel.AdressAuswahl); }}};
+  const TSlots lieferanten = {{"A_Add", [] { return bool(SalesMasterdataSlots().Artikel.AdressAuswahl); }}};
   Walk(f.FrameArtAdr1, lieferanten, "article editor, suppliers");
   auto* kinder = f.TabUnterartikel->findChild<TFrameArtikelliste*>();
   ASSERT_NE(kinder, nullptr);
@@ -164,8 +165,8 @@ TEST_F(WindowActionsTest, PurchasingWindows) {
   TFrameWarenkorb frame(*dm_);
   frame.SetProjekt({});
   const TSlots table = {
-      {"BitBtnOEX", [] { return bool(MasterdataSlots().Bestellwesen.ShowOEXExportMail); }},
-      {"ButtonHerstAB", [] { return bool(MasterdataSlots().Bestellwesen.ShowHerstABVorgang); }},
+      {"BitBtnOEX", [] { return bool(SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail); }},
+      {"ButtonHerstAB", [] { return bool(SalesMasterdataSlots().Bestellwesen.ShowHerstABVorgang); }},
   };
   Walk(&frame, table, "purchasing");
   EXPECT_TRUE(Enabled(&frame, "BitBtnBestellen")) << "the ordering wizard is reached from here";
@@ -177,8 +178,8 @@ TEST_F(WindowActionsTest, SupplierChoiceAddsTheChosenSupplier) {
   Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
                  "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL) values ('art1', 'A-1', 'STUHL', "
                  "'Stuhl', 1, 'J', 'N', 'N', 'L', 'M', 'EUR')"});
-  MasterdataSlots().ArtikelEdit.AskYesNo = [](QWidget*, const std::string&) { return false; };
-  MasterdataSlots().ArtikelEdit.InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
+  SalesMasterdataSlots().ArtikelEdit.AskYesNo = [](QWidget*, const std::string&) { return false; };
+  SalesMasterdataSlots().ArtikelEdit.InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
     return std::optional<std::string>("100,00");
   };
   TFormArtikelEdit form(*dm_);

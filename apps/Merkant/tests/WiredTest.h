@@ -5,10 +5,13 @@
 
 #include <string>
 
-#include "GLSceneImports.h"
+#include "AppHooks.h"
+#include "DlgThinkboxWindow.h"
 #include "GridTexts.h"
 #include "MasterdataTestSupport.h"
-#include "PlanungSlots.h"
+#include "PlannerSceneSlots.h"
+#include "PlannerUiSlots.h"
+#include "SharedSlots.h"
 #include "Registry.h"
 #include "SalesCoreSlots.h"
 #include "SalesMasterdataSlots.h"
@@ -19,15 +22,17 @@
 namespace kelmoria {
 
 inline void UnwireMerkant() {
-  CoreSlots() = {};
-  MasterdataSlots() = {};
-  OrdersSlots() = {};
-  PlanungsSlots() = {};
+  SalesCoreSlots() = {};
+  SalesMasterdataSlots() = {};
+  SalesOrdersSlots() = {};
+  SharedSlots() = {};
   registry::SetProblemHandler({});
   SetSettingMessageHandler({});
   db::SetGridTranslator({});
-  PartsListBlockLoader = nullptr;
-  ObjectImportOptions = nullptr;
+  PlannerSceneSlots() = {};
+  PlannerUiSlots() = {};
+  RemoveDXFWindows();  // and the formats' slots with them
+  AppHooks() = {};
 }
 
 class WiredTest : public testsupport::MasterdataDbTest {

@@ -27,9 +27,9 @@
 #include "UnitFrameProjVorgangKondition.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitWarenkorb.h"
-#include "ArtivonXSlots.h"
+#include "ConfiguratorArtivonXSlots.h"
 #include "ConfiguratorControlSlots.h"
-#include "GLSceneImports.h"
+#include "PlannerSlotRows.h"
 #include "WiredTest.h"
 
 using namespace kelmoria;
@@ -39,46 +39,41 @@ namespace {
 
 // ---- every slot, by folder and name --------------------------------------------
 
-struct TSlot {
-  std::string Name;  // "folder.Member"
-  bool Filled;
-};
+using TSlot = TSlotRow;
 
 constexpr std::size_t kFn = sizeof(std::function<void()>);
 // A member added to a slots struct without a row below changes its size.
-static_assert(sizeof(SalesCoreSlots) == 20 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
-              "a slot of SalesCoreSlots is missing from AllSlots()");
-static_assert(sizeof(SalesMasterdataSlots) == 39 * kFn, "a slot of SalesMasterdataSlots is missing from AllSlots()");
-static_assert(sizeof(SalesOrdersSlots) == 12 * kFn, "a slot of SalesOrdersSlots is missing from AllSlots()");
-static_assert(sizeof(PlanungSlots) == 6 * kFn, "a slot of PlanungSlots is missing from AllSlots()");
-static_assert(sizeof(SalesReportsSlots) == 2 * kFn, "a slot of SalesReportsSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesCoreSlots) == 17 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
+              "a slot of TSalesCoreSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesMasterdataSlots) == 39 * kFn, "a slot of TSalesMasterdataSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesOrdersSlots) == 10 * kFn, "a slot of TSalesOrdersSlots is missing from AllSlots()");
+static_assert(sizeof(TSharedSlots) == 11 * kFn, "a slot of TSharedSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesReportsSlots) == 2 * kFn, "a slot of TSalesReportsSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
-static_assert(sizeof(configurator::ConfiguratorControlSlots) == 4 * kFn,
-              "a slot of ConfiguratorControlSlots is missing from AllSlots()");
-static_assert(sizeof(configurator::artivonx::ArtivonXSlots) == 2 * kFn,
-              "a slot of ArtivonXSlots is missing from AllSlots()");
+static_assert(sizeof(configurator::TConfiguratorControlSlots) == 4 * kFn,
+              "a slot of TConfiguratorControlSlots is missing from AllSlots()");
+static_assert(sizeof(configurator::artivonx::TConfiguratorArtivonXSlots) == 2 * kFn,
+              "a slot of TConfiguratorArtivonXSlots is missing from AllSlots()");
 
 // The views the main window's navigation actions open, by action name.
 const std::vector<std::string> kViews = {
     "A_Adresse",         "A_Artikel",         "A_Textbausteine", "A_Projekte",      "A_ArchivProjekte", "A_Vorgaenge",
-    "A_VorgaengeGlobal", "A_ArchivVorgaenge", "A_Bestellwesen",  "A_StornoJournal", "A_ReJournal",      "A_Auswertung"};
+    "A_VorgaengeGlobal", "A_ArchivVorgaenge", "A_Bestellwesen",  "A_StornoJournal", "A_ReJournal",      "A_Auswertung",
+    "A_IBBackup"};
 
 #define ROW(folder, s, member) rows.push_back({folder "." #member, bool(s.member)})
 
 std::vector<TSlot> AllSlots() {
   std::vector<TSlot> rows;
-  const SalesCoreSlots& c = CoreSlots();
+  const TSalesCoreSlots& c = SalesCoreSlots();
   ROW("core", c, DBUpdater);
-  ROW("core", c, DMqvoDatabaseBinder);
   ROW("core", c, MandantVerbunden);
   ROW("core", c, StandardLayout);
   ROW("core", c, TapiLine);
   ROW("core", c, DMImportqvo);
   ROW("core", c, ErstanmeldungWizzard);
-  ROW("core", c, GetDMqvo);
   ROW("core", c, ShowOptionen);
   ROW("core", c, ShowNotizen);
-  ROW("core", c, ShowPlanung);
   ROW("core", c, EditEigeneAdresse);
   ROW("core", c, NeuerVorgang);
   ROW("core", c, VorgangOeffnen);
@@ -96,7 +91,7 @@ std::vector<TSlot> AllSlots() {
     if (std::find(kViews.begin(), kViews.end(), name) == kViews.end())
       ADD_FAILURE() << "a view without a navigation action in the table: " << name;
 
-  const SalesMasterdataSlots& m = MasterdataSlots();
+  const TSalesMasterdataSlots& m = SalesMasterdataSlots();
   ROW("masterdata", m, AdressImport);
   ROW("masterdata", m, AdressExport);
   ROW("masterdata", m, AdressEditor);
@@ -137,45 +132,50 @@ std::vector<TSlot> AllSlots() {
   ROW("masterdata", m, ReJournal);
   ROW("masterdata", m, BLAusgabe);
 
-  const SalesOrdersSlots& o = OrdersSlots();
+  const TSalesOrdersSlots& o = SalesOrdersSlots();
   ROW("orders", o, KalkulationDialog);
   ROW("orders", o, NotizenDruck);
   ROW("orders", o, LieferantAuswahl);
   ROW("orders", o, AdresseBearbeiten);
-  ROW("orders", o, CopyPlanungGrafiken);
   ROW("orders", o, PlanungsFrame);
   ROW("orders", o, BestellungDrucken);
   ROW("orders", o, ProjektReJournal);
   ROW("orders", o, ProjekteDrucken);
-  ROW("orders", o, qvoPlanung);
   ROW("orders", o, PlanungsdateiSchreiben);
   ROW("orders", o, PlanungsdateiLesen);
 
-  const PlanungSlots& p = PlanungsSlots();
+  const TSharedSlots& p = SharedSlots();
   ROW("planung", p, DMqvo);
   ROW("planung", p, BlockViewer);
   ROW("planung", p, Export);
   ROW("planung", p, Report);
   ROW("planung", p, ImportPlanungsZeilen);
   ROW("planung", p, ShowOEXExport);
+  ROW("planung", p, GetDMqvo);
+  ROW("planung", p, DMqvoDatabaseBinder);
+  ROW("planung", p, ShowPlanung);
+  ROW("planung", p, CopyPlanungGrafiken);
+  ROW("planung", p, qvoPlanung);
 
   const TSalesExchangeSlots& x = SalesExchangeSlots();
   ROW("exchange", x, VorgangExportieren);
   ROW("exchange", x, VorgangImportieren);
 
-  const SalesReportsSlots& r = ReportsSlots();
+  const TSalesReportsSlots& r = SalesReportsSlots();
   ROW("reports", r, DruckeVorgang);
   ROW("reports", r, AdressAuswahl);
 
-  const configurator::ConfiguratorControlSlots& k = configurator::ControlSlots();
+  const configurator::TConfiguratorControlSlots& k = configurator::ConfiguratorControlSlots();
   ROW("configurator", k, ErrorMessage);
   ROW("configurator", k, ConnectionDialog);
   ROW("configurator", k, LocalServer);
   ROW("configurator", k, UserMessage);
 
-  const configurator::artivonx::ArtivonXSlots& t = configurator::artivonx::TreeSlots();
+  const configurator::artivonx::TConfiguratorArtivonXSlots& t = configurator::artivonx::ConfiguratorArtivonXSlots();
   ROW("artivonx", t, LoginToken);
   ROW("artivonx", t, AskYesNo);
+
+  AddPlannerSlotRows(rows);
   return rows;
 }
 
@@ -309,11 +309,4 @@ TEST_F(WiringTest, EveryNullSlotIsListedWithItsDisabledAction) {
       ADD_FAILURE() << "no action " << n.Action << " in its window";
   }
   for (const auto& n : kNullOnPurpose) EXPECT_TRUE(seen.count(n.Slot)) << "no such slot: " << n.Slot;
-}
-
-// The planner's scene imports: parts-list block data are read, not refused,
-// and a 3DS model asks for its scale.
-TEST_F(WiringTest, SceneImportHooksAreFilled) {
-  EXPECT_TRUE(PartsListBlockLoader);
-  EXPECT_TRUE(ObjectImportOptions);
 }

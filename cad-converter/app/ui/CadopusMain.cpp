@@ -11,7 +11,6 @@
 
 #include "Frm_UserInterface.h"
 #include "GLRenderer.h"
-#include "QtAppHooks.h"
 #include "UnitCadopus.h"
 #include "UnitConfig.h"
 
@@ -61,7 +60,8 @@ class TStdioChannel {
 
 }  // namespace
 
-int CadopusMain(int argc, char** argv, const std::function<void(TFormUserInterface&)>& aWindowCreated) {
+int CadopusMain(int argc, char** argv, const std::function<void()>& aWire,
+                const std::function<void(TFormUserInterface&)>& aWindowCreated) {
   bool automation = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], kAutomationSwitch) == 0) automation = true;
@@ -70,10 +70,9 @@ int CadopusMain(int argc, char** argv, const std::function<void(TFormUserInterfa
 
   QSurfaceFormat::setDefaultFormat(gl::CompatibilityFormat());
   QApplication app(argc, argv);
-  kelmoria::InstallQtAppHooks();
+  if (aWire) aWire();
   kelmoria::InitUnitConfig(QCoreApplication::applicationDirPath().toStdString() + "/locale");
   QApplication::setApplicationName(QStringLiteral("Cadopus"));
-  InstallPreviewView();
 
   int rc = 0;
   {

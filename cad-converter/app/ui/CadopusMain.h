@@ -8,7 +8,10 @@ namespace kelmoria::cadopus {
 
 class TFormUserInterface;
 
-// aWindowCreated runs once the window exists (test programs script it).
-int CadopusMain(int argc, char** argv, const std::function<void(TFormUserInterface&)>& aWindowCreated = {});
+// aWire fills the slots once the application object exists (the program's
+// wiring); aWindowCreated runs once the window exists (test programs
+// script it).
+int CadopusMain(int argc, char** argv, const std::function<void()>& aWire,
+                const std::function<void(TFormUserInterface&)>& aWindowCreated = {});
 
 }  // namespace kelmoria::cadopus

@@ -104,6 +104,6 @@ class TFormUserInterface : public QWidget, public ICadopusWindow {
 };
 
 // Makes the preview scenes put their view on the parent widget.
-void InstallPreviewView();
+void RegisterPreviewView();
 
 }  // namespace kelmoria::cadopus

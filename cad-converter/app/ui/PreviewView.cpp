@@ -134,7 +134,7 @@ void DrawPreviewText(gl::TGLRenderer& r, gl::TGLBaseSceneObject& o) {
 
 }  // namespace
 
-void InstallPreviewView() {
+void RegisterPreviewView() {
   gl::TGLRenderer::RegisterDrawer(typeid(TBoundingCube), &DrawBoundingCube);
   gl::TGLRenderer::RegisterDrawer(typeid(TMyGLLines), &DrawPreviewLines);
   gl::TGLRenderer::RegisterDrawer(typeid(TMyGLSpaceText), &DrawPreviewText);

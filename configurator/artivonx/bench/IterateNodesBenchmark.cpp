@@ -28,7 +28,7 @@ void PrepareOnce() {
     const fs::path file = testing::InstallBenchmarkCatalogue("/tmp/iterate-bench-XXXXXX");
     Reports() = fs::path(file).parent_path().parent_path().parent_path() / "reports";
     fs::create_directories(Reports());
-    ControlSlots().LocalServer = []() -> katalia::IWeb_OCD* { return new katalia::TWeb_OCD(); };
+    ConfiguratorControlSlots().LocalServer = []() -> katalia::IWeb_OCD* { return new katalia::TWeb_OCD(); };
     return true;
   }();
   (void)done;

@@ -26,7 +26,7 @@ void PrepareOnce() {
   static bool done = [] {
     TCatalogueWriter w(InstallBenchmarkCatalogue("/tmp/editor-bench-XXXXXX"));
     WriteWideCatalogue(w);
-    ControlSlots().LocalServer = [] { return static_cast<katalia::IWeb_OCD*>(new katalia::TWeb_OCD()); };
+    ConfiguratorControlSlots().LocalServer = [] { return static_cast<katalia::IWeb_OCD*>(new katalia::TWeb_OCD()); };
     return true;
   }();
   (void)done;

@@ -29,7 +29,7 @@ void PrepareOnce() {
     if (!std::getenv("FIREBIRD_LOCK")) ::setenv("FIREBIRD_LOCK", (root / "lock").c_str(), 1);
     katalia::fixture::InstallCatalogueFixture(root / "daten");
     katalia::fixture::CreateManufacturerDatabase(root / "daten", katalia::fixture::LargeManufacturer(kArticles));
-    ControlSlots().LocalServer = []() -> katalia::IWeb_OCD* { return new katalia::TWeb_OCD(); };
+    ConfiguratorControlSlots().LocalServer = []() -> katalia::IWeb_OCD* { return new katalia::TWeb_OCD(); };
     return true;
   }();
   (void)done;

@@ -7,7 +7,7 @@
 
 #include "ArtivonXRootNode.h"
 #include "ArticleCatalogue.h"
-#include "ArtivonXSlots.h"
+#include "ConfiguratorArtivonXSlots.h"
 #include "CatalogueFixture.h"
 #include "ServerFixture.h"
 
@@ -324,7 +324,7 @@ TEST_F(TreeTest, PreviewPicturesOfALevelFitTheList) {
 }
 
 TEST_F(TreeTest, InternetListRetriesWithTheTokenThroughTheConnection) {
-  TreeSlots().LoginToken = [] { return std::string("token-123"); };
+  ConfiguratorArtivonXSlots().LoginToken = [] { return std::string("token-123"); };
   TCon_Properties p = Props();
   p.Local_Enabled = p.Network_Enabled = false;
   TRootNode root(p);
@@ -339,7 +339,7 @@ TEST_F(TreeTest, InternetListRetriesWithTheTokenThroughTheConnection) {
   }
   // no login server here: the repeated call fails too, and that reaches the caller
   EXPECT_THROW(ocd->LoadChildNodes(), EOCDCallError);
-  TreeSlots().LoginToken = {};
+  ConfiguratorArtivonXSlots().LoginToken = {};
   std::vector<rpc::TRpcRequest> lists;
   for (const auto& r : log_.Requests)
     if (r.DispId != katalia::dispid::tarvikGetEcho) lists.push_back(r);

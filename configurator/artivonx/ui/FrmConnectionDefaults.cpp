@@ -26,6 +26,7 @@
 #include "WaitCursor.h"
 #include "Registry.h"
 #include "UnitConfig.h"
+#include "ConfiguratorControlSlots.h"
 
 namespace kelmoria::configurator::artivonx {
 
@@ -347,6 +348,15 @@ bool ShowConnectionDefaults(TCon_Properties& aProps, bool aDebugMode, QWidget* a
   if (!dialog.Change()) return false;
   aProps = dialog.fActualCon_Properties;
   return true;
+}
+
+void RegisterConnectionWindows() {
+  ConfiguratorControlSlots().ConnectionDialog = [](TCon_Properties& props) {
+    return ShowConnectionDefaults(props, false, QApplication::activeWindow());
+  };
+  ConfiguratorControlSlots().ErrorMessage = [](const std::string& message) {
+    QMessageBox::critical(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), QString::fromStdString(message));
+  };
 }
 
 }  // namespace kelmoria::configurator::artivonx

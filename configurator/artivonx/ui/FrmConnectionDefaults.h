@@ -111,4 +111,8 @@ class TFormConnectionTest : public QDialog {
 // settings now hold; true then.
 bool ShowConnectionDefaults(TCon_Properties& aProps, bool aDebugMode, QWidget* aOwner = nullptr);
 
+// The configurator control's connection settings dialog and its error box
+// ("Kelmoria") in a host program.
+void RegisterConnectionWindows();
+
 }  // namespace kelmoria::configurator::artivonx

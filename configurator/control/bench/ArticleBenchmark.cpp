@@ -61,7 +61,7 @@ void PrepareOnce() {
     }
     w.Relations(90, {{"4", "C", "ENG", "condition: P00 = 'V3' restrictions: P01 in ('V3', 'V4')"}});
     w.Article(30, "GROSS-700", 90, classes);
-    ControlSlots().LocalServer = [] { return static_cast<katalia::IWeb_OCD*>(new katalia::TWeb_OCD()); };
+    ConfiguratorControlSlots().LocalServer = [] { return static_cast<katalia::IWeb_OCD*>(new katalia::TWeb_OCD()); };
     return true;
   }();
   (void)done;

@@ -67,7 +67,7 @@ void PrepareOnce() {
       r.Execute();
     }
     tr.Commit();
-    ControlSlots().LocalServer = [] { return static_cast<katalia::IWeb_OCD*>(new katalia::TWeb_OCD()); };
+    ConfiguratorControlSlots().LocalServer = [] { return static_cast<katalia::IWeb_OCD*>(new katalia::TWeb_OCD()); };
     return true;
   }();
   (void)done;

@@ -106,7 +106,7 @@ void PrepareOnce() {
     w.Article(90, "PREIS-20", 0, {90});
     const std::string z = katalia::fixture::CompressedCp1252(xml);
     w.Row("PRICE_XML", "SERIES_COUNTER, ARTICLEID_COUNTER, XML", {1, 90, db::TBytes(z.begin(), z.end())});
-    ControlSlots().LocalServer = [] { return static_cast<katalia::IWeb_OCD*>(new katalia::TWeb_OCD()); };
+    ConfiguratorControlSlots().LocalServer = [] { return static_cast<katalia::IWeb_OCD*>(new katalia::TWeb_OCD()); };
     return true;
   }();
   (void)done;

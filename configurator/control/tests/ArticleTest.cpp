@@ -174,7 +174,7 @@ TEST_P(ArticleTest, FixtureArticlesLoadWithTheirPropertiesValuesAndVisibility) {
 
 TEST_P(ArticleTest, AChoicePropagatesThroughTheRelations) {
   std::vector<std::string> shown;
-  ControlSlots().UserMessage = [&](const std::string& text) { shown.push_back(text); };
+  ConfiguratorControlSlots().UserMessage = [&](const std::string& text) { shown.push_back(text); };
   TOCDArticle& a = Article("KONF-500", GetParam());
   a.InitCommercial();
   EXPECT_EQ(State(), "PLATTE=A BREITE=800 HOEHE=72 FARBE=WEISS ZUBEHOER=VOID (KANTE=DUENN)");
@@ -221,7 +221,7 @@ TEST_P(ArticleTest, AChoicePropagatesThroughTheRelations) {
   // the post-reaction of the user's choice of C, once: the refused C ran nothing
   EXPECT_EQ(shown, std::vector<std::string>{"Die Gravur verlängert die Lieferzeit.\nBitte prüfen."});
   EXPECT_EQ(a.UserMessages(), shown);
-  ControlSlots().UserMessage = nullptr;
+  ConfiguratorControlSlots().UserMessage = nullptr;
 }
 
 TEST_P(ArticleTest, ARefusedValueKeepsTheOldOne) {

@@ -73,28 +73,28 @@ TEST(ConnectionSettingsTest, SavedSettingsComeBack) {
 
 TEST(ConnectionSettingsTest, UnwritableRegistryShowsTheMessage) {
   std::string shown;
-  ControlSlots().ErrorMessage = [&](const std::string& m) { shown = m; };
+  ConfiguratorControlSlots().ErrorMessage = [&](const std::string& m) { shown = m; };
   std::filesystem::path hive = registry::HiveFile(registry::THive::HKEY_LOCAL_MACHINE);
   std::filesystem::remove_all(hive);
   std::filesystem::create_directories(hive);  // no file can be written there
   SaveConProperties(DefaultConProperties());
-  ControlSlots().ErrorMessage = {};
+  ConfiguratorControlSlots().ErrorMessage = {};
   EXPECT_NE(shown.find("HKEY_LOCAL_MACHINE"), std::string::npos) << shown;
 }
 
 TEST(ConnectionSettingsTest, DialogCallbackEditsAndSaves) {
   EXPECT_FALSE(EditConnectionSettings());  // no dialog installed
-  ControlSlots().ConnectionDialog = [](TCon_Properties& p) {
+  ConfiguratorControlSlots().ConnectionDialog = [](TCon_Properties& p) {
     p.Network_NameOrIP = "katalog-server";
     return true;
   };
   EXPECT_TRUE(EditConnectionSettings());
-  ControlSlots().ConnectionDialog = [](TCon_Properties& p) {
+  ConfiguratorControlSlots().ConnectionDialog = [](TCon_Properties& p) {
     p.Network_NameOrIP = "verworfen";
     return false;
   };
   EXPECT_FALSE(EditConnectionSettings());
-  ControlSlots().ConnectionDialog = {};
+  ConfiguratorControlSlots().ConnectionDialog = {};
   TCon_Properties p;
   LoadConProperties(p);
   EXPECT_EQ(p.Network_NameOrIP, "katalog-server");

@@ -60,14 +60,14 @@ class TServerTest : public ::testing::Test {
     http_ = std::make_unique<rpc::TRpcHttpServer>(factory, o);
     tcp_->Start();
     http_->Start();
-    ControlSlots().LocalServer = [this]() -> katalia::IWeb_OCD* {
+    ConfiguratorControlSlots().LocalServer = [this]() -> katalia::IWeb_OCD* {
       ++localCreations_;
       if (localFails_) throw std::runtime_error("Klasse nicht registriert");
       return new katalia::TWeb_OCD();
     };
   }
   void TearDown() override {
-    ControlSlots().LocalServer = {};
+    ConfiguratorControlSlots().LocalServer = {};
     tcp_->Stop();
     http_->Stop();
   }

@@ -130,14 +130,14 @@ TEST(LegacyWallKinds, FilesAndFactors) {
 
 TEST_F(LegacyWalls, BadWallBlocksAddNoFloor) {
   std::vector<std::string> messages;
-  LegacyFileMessage = [&](TLegacyMessageKind, const std::string& t) { messages.push_back(t); };
+  PlannerFormatsSlots().LegacyFileMessage = [&](TLegacyMessageKind, const std::string& t) { messages.push_back(t); };
   TLines truncated = Wall({});
   truncated.pop_back();
   TLines badNode = Wall({});
   badNode[7] = "qvo_transl";
   TMemoryStream s(Container(Scene({badNode, truncated})));
   ASSERT_TRUE(m->LoadLegacyScene(s));
-  LegacyFileMessage = nullptr;
+  PlannerFormatsSlots().LegacyFileMessage = nullptr;
   EXPECT_TRUE(Floors().empty()) << "a floor without walls goes";
   EXPECT_EQ(messages.size(), 1u);
 }

@@ -199,9 +199,9 @@ struct PoolFixture : ::testing::Test {
   std::string path = (kelmoria::testing::TempDir() / "pool.cxf").string();
   std::vector<std::string> warnings;
   void SetUp() override {
-    FormatsSlots().DXFWarning = [this](const std::string& t, const std::string&) { warnings.push_back(t); };
+    PlannerFormatsSlots().DXFWarning = [this](const std::string& t, const std::string&) { warnings.push_back(t); };
   }
-  void TearDown() override { FormatsSlots().DXFWarning = nullptr; }
+  void TearDown() override { PlannerFormatsSlots().DXFWarning = nullptr; }
   void Write(const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
   }

@@ -13,8 +13,8 @@ struct BlockFileModel : ::testing::Test {
   std::vector<std::string> messages;
   std::string text;
   std::unique_ptr<TDXFSections> sections = std::make_unique<TDXFSections>();
-  void SetUp() override { FormatsSlots().DXFMessage = [this](const std::string& t) { messages.push_back(t); }; }
-  void TearDown() override { FormatsSlots().DXFMessage = nullptr; }
+  void SetUp() override { PlannerFormatsSlots().DXFMessage = [this](const std::string& t) { messages.push_back(t); }; }
+  void TearDown() override { PlannerFormatsSlots().DXFMessage = nullptr; }
   bool Read(const std::vector<std::string>& lines) {
     text = Lines(lines);
     return sections->ReadFromLines(SplitDXFLines(text), 0);

@@ -34,11 +34,11 @@ class TRecordedPrompts {
 class DxfReader : public ::testing::Test {
  protected:
   void SetUp() override {
-    FormatsSlots().DXFWarning = [this](const std::string& t, const std::string& c) { prompts.Warning(t, c); };
-    FormatsSlots().DXFConfirm = [this](const std::string& t, const std::string& c) { return prompts.Confirm(t, c); };
-    FormatsSlots().DXFMessage = [this](const std::string& t) { prompts.Message(t); };
+    PlannerFormatsSlots().DXFWarning = [this](const std::string& t, const std::string& c) { prompts.Warning(t, c); };
+    PlannerFormatsSlots().DXFConfirm = [this](const std::string& t, const std::string& c) { return prompts.Confirm(t, c); };
+    PlannerFormatsSlots().DXFMessage = [this](const std::string& t) { prompts.Message(t); };
   }
-  void TearDown() override { FormatsSlots() = {}; }
+  void TearDown() override { PlannerFormatsSlots() = {}; }
 
   std::unique_ptr<DXF_Object> ReadText(const std::string& text, std::vector<std::string>* skipped = nullptr) {
     const auto path = testing::TempDir() / "in.dxf";

@@ -22,12 +22,12 @@ std::string Container(const std::string& Signature, const std::string& Text, cha
 
 struct MessageCatcher {
   MessageCatcher() {
-    LegacyFileMessage = [this](TLegacyMessageKind k, const std::string& t) {
+    PlannerFormatsSlots().LegacyFileMessage = [this](TLegacyMessageKind k, const std::string& t) {
       kind = k;
       text += t;
     };
   }
-  ~MessageCatcher() { LegacyFileMessage = nullptr; }
+  ~MessageCatcher() { PlannerFormatsSlots().LegacyFileMessage = nullptr; }
   TLegacyMessageKind kind = TLegacyMessageKind::Error;
   std::string text;
 };

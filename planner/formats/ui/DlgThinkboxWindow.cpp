@@ -96,11 +96,11 @@ std::unique_ptr<TThinkingBoxWindow> window;
 
 }  // namespace
 
-void InstallDXFWindows() {
+void RegisterDXFWindows() {
   if (window) return;
   window = std::make_unique<TThinkingBoxWindow>();
   Thinking_box().SetView(window.get());
-  auto& s = FormatsSlots();
+  auto& s = PlannerFormatsSlots();
   s.DXFWarning = [](const std::string& text, const std::string& caption) {
     QMessageBox::warning(nullptr, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
   };
@@ -118,7 +118,7 @@ void InstallDXFWindows() {
 
 void RemoveDXFWindows() {
   if (Thinking_box().View() == window.get()) Thinking_box().SetView(nullptr);
-  if (window) FormatsSlots() = {};
+  if (window) PlannerFormatsSlots() = {};
   window.reset();
 }
 

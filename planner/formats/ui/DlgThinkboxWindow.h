@@ -39,7 +39,7 @@ class TThinkingBoxWindow : public QWidget, public TThinkingBoxView {
 
 // Creates the window and the message boxes and installs them; they are
 // freed when the application quits or on RemoveDXFWindows.
-void InstallDXFWindows();
+void RegisterDXFWindows();
 void RemoveDXFWindows();
 TThinkingBoxWindow* ThinkingBoxWindow();
 

@@ -114,7 +114,7 @@ class TSingleView : public QDialog {
   // A file to write and the index of the chosen filter (empty: cancelled).
   std::function<QString(const QString& Caption, const QStringList& Filters, int& Chosen)> ChooseSaveFile;
   // Filled by the planner before Execute.
-  ModellerSlots Slots;
+  TModellerSlots Slots;
 
   // The part within Radius pixels of a viewer pixel (nearest first), or nullptr.
   TGLMaterialProxyObject* PartAt(int X, int Y, int Radius = 1) const;

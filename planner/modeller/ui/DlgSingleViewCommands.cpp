@@ -99,12 +99,9 @@ std::optional<TAffineVector> TSingleView::FindObjectSnap(const TAffineVector& Pl
   // The floor point in the scene's axes; the radius a few pixels at any zoom.
   const TAffineVector v{PlanePoint[0], 0, -PlanePoint[1]};
   const float r = 0.02f * camera_->NearPlaneBias / camera_->SceneScale;
-  const auto tag = ActiveViewTag;
-  ActiveViewTag = [] { return 0; };  // the modeller draws on its plan, whatever the planner shows
   TGLMaterialProxyObject* proxy = nullptr;
   TAffineVector s{9999999, 9999999, 9999999};
-  FindSnapPoint(v, g, proxy, r, s);
-  ActiveViewTag = tag;
+  FindSnapPoint(v, g, proxy, r, s, 0);  // the modeller draws on its plan, whatever the planner shows
   s[1] = 0;
   if (VectorDistance(s, v) >= r) return std::nullopt;
   snapArrow_->Point = s;

@@ -17,7 +17,7 @@ namespace gl {
 class TGLBaseSceneObject;
 }
 
-struct ModellerSlots {
+struct TModellerSlots {
   // The chooser preselected with the part's material; nothing: cancelled.
   std::function<std::optional<std::string>(const std::string& Current)> ChooseMaterial;
   // The graphic alone as a drawing, after asking the export options;

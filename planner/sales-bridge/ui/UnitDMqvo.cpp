@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "ArtivonXLibrary.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "Sales_Interface.h"
 #include "SalesCoreSlots.h"
 #include "Translation.h"
@@ -18,6 +18,8 @@
 #include "UnitBlanks.h"
 #include "UnitDMMain.h"
 #include "UnitFormArtivon.h"
+#include "GLSceneImports.h"
+#include "PlannerSceneSlots.h"
 #include "UnitPlanerStammdaten.h"
 
 namespace kelmoria {
@@ -322,7 +324,7 @@ void TDMqvo::CheckWaehrung(const std::string& HerstID, const std::string& Curren
           TMsgDlgType::mtConfirmation, mbOK);
   InsertWaehrung(Currency);
   if (dialoge_.ShowOptionen) dialoge_.ShowOptionen(1);
-  else if (CoreSlots().ShowOptionen) CoreSlots().ShowOptionen(1);
+  else if (SalesCoreSlots().ShowOptionen) SalesCoreSlots().ShowOptionen(1);
 }
 
 // ---- the program's module
@@ -350,9 +352,11 @@ TDMqvo& GetDMqvo() {
 void SetDMqvo(std::unique_ptr<TDMqvo> Module) { Instance() = std::move(Module); }
 
 void RegisterDMqvo() {
-  CoreSlots().GetDMqvo = [] { GetDMqvo(); };
-  CoreSlots().DMqvoDatabaseBinder = [](db::TAttachment& database) { GetDMqvo().SetDatabase(database); };
-  PlanungsSlots().DMqvo = []() -> IDMqvo& { return GetDMqvo(); };
+  SharedSlots().GetDMqvo = [] { GetDMqvo(); };
+  SharedSlots().DMqvoDatabaseBinder = [](db::TAttachment& database) { GetDMqvo().SetDatabase(database); };
+  SharedSlots().DMqvo = []() -> IDMqvo& { return GetDMqvo(); };
+  // a configurator parts list brings the blocks the pool lacks as CXF data
+  PlannerSceneSlots().PartsListBlockLoader = LoadPartsListCXFBlocks;
 }
 
 }  // namespace kelmoria

@@ -15,7 +15,7 @@
 #include "ArtivonXqvo_TLB.h"
 #include "Database.h"
 #include "DelphiTypes.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "UnitDialogHelpers.h"
 
 namespace kelmoria {
@@ -166,7 +166,7 @@ TDMqvo& GetDMqvo();
 // Replaces the program's module (tests; null frees it).
 void SetDMqvo(std::unique_ptr<TDMqvo> Module);
 
-// Fills CoreSlots().GetDMqvo and DMqvoDatabaseBinder and PlanungsSlots().DMqvo.
+// Fills SharedSlots().GetDMqvo, DMqvoDatabaseBinder and DMqvo, and PlannerSceneSlots().PartsListBlockLoader.
 void RegisterDMqvo();
 
 }  // namespace kelmoria

@@ -8,7 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "ArtivonXLibrary.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "QtText.h"
 #include "Sales_Interface.h"
 #include "UnitConfig.h"

@@ -18,6 +18,9 @@
 #include "UnitDMVZ.h"
 #include "UnitUndoVZ.h"
 #include "UnitConfig.h"
+#include "SalesCoreSlots.h"
+#include "Unit1Sales.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -461,10 +464,18 @@ db::TBytes TqvoPlanungImport::SaveSceneToStream() {
 // ---- wiring -----------------------------------------------------------------------------
 
 void RegisterSalesPlanung() {
-  OrdersSlots().PlanungsFrame = [](QWidget* parent) -> TFrameqvoPlanungBasis* {
+  // "Raumplanung": the planner's window on an empty planning
+  SharedSlots().ShowPlanung = [] {
+    RunShellAction([] {
+      auto* planner = new TForm_Main();
+      planner->setAttribute(Qt::WA_DeleteOnClose);
+      planner->show();
+    });
+  };
+  SalesOrdersSlots().PlanungsFrame = [](QWidget* parent) -> TFrameqvoPlanungBasis* {
     return new TFrameqvoPlanung(parent);
   };
-  OrdersSlots().CopyPlanungGrafiken = [](const std::string& quelleVorgangID, const std::string& quelleProjID,
+  SharedSlots().CopyPlanungGrafiken = [](const std::string& quelleVorgangID, const std::string& quelleProjID,
                                          const std::string& zielVorgangID, const std::string& zielProjID,
                                          const std::vector<std::int32_t>& grafikIDs, db::TTransaction& transaction) {
     if (!DMMain) throw std::runtime_error(_("Die Planung konnte nicht gespeichert werden."));
@@ -476,7 +487,7 @@ void RegisterSalesPlanung() {
     CopyPlanungGrafiken(szene, storage, quelleProjID, quelleVorgangID, zielProjID, zielVorgangID, alte, neue);
     return NeueGrafikIDsInReihenfolge(grafikIDs, alte, neue);
   };
-  OrdersSlots().qvoPlanung = []() -> std::unique_ptr<IqvoPlanung> { return std::make_unique<TqvoPlanungImport>(); };
+  SharedSlots().qvoPlanung = []() -> std::unique_ptr<IqvoPlanung> { return std::make_unique<TqvoPlanungImport>(); };
 }
 
 }  // namespace kelmoria

@@ -53,10 +53,10 @@ Converted Measure(TGLBlock* b) {
 struct BlockConversion : ::testing::Test {
   TGLBlockPool pool;
   std::vector<std::string> messages;
-  void SetUp() override { FormatsSlots().DXFMessage = [this](const std::string& t) { messages.push_back(t); }; }
+  void SetUp() override { PlannerFormatsSlots().DXFMessage = [this](const std::string& t) { messages.push_back(t); }; }
   void TearDown() override {
-    FormatsSlots().DXFMessage = nullptr;
-    FormatsSlots().DXFWarning = nullptr;
+    PlannerFormatsSlots().DXFMessage = nullptr;
+    PlannerFormatsSlots().DXFWarning = nullptr;
   }
   // The blocks as a CXF stream through the parts-list import's loader.
   TCXFLoad Load(const std::vector<TBody>& bodies) {
@@ -234,7 +234,7 @@ TEST_F(BlockConversion, ManyBlocksGoInInFileOrderUpToTheOneThatFails) {
 
 TEST_F(BlockConversion, UnreadableDataIsReportedToTheUser) {
   std::vector<std::string> warnings;
-  FormatsSlots().DXFWarning = [&](const std::string& t, const std::string&) { warnings.push_back(t); };
+  PlannerFormatsSlots().DXFWarning = [&](const std::string& t, const std::string&) { warnings.push_back(t); };
   const std::string good = Stream({{"3DA", "1", BlockBody("3DA", {}), {}}});
   struct {
     const char* why;
@@ -273,7 +273,7 @@ struct CXFControl : IArtivonXGraphics {
 // A parts list whose block the pool lacks: the block data the control
 // answers become the pool block the part shows.
 TEST_F(BlockConversion, APartsListLoadsItsCXFBlockData) {
-  PartsListBlockLoader = LoadPartsListCXFBlocks;
+  PlannerSceneSlots().PartsListBlockLoader = LoadPartsListCXFBlocks;
   TGLSceneManager m(false, nullptr, nullptr);
   TBauliste41 entry;
   entry.SetShortString(256, 40, "TISCH");
@@ -299,7 +299,7 @@ TEST_F(BlockConversion, APartsListLoadsItsCXFBlockData) {
 
   // Data the loader cannot read place nothing and say so.
   std::vector<std::string> warnings;
-  FormatsSlots().DXFWarning = [&](const std::string& t, const std::string&) { warnings.push_back(t); };
+  PlannerFormatsSlots().DXFWarning = [&](const std::string& t, const std::string&) { warnings.push_back(t); };
   entry.SetShortString(256, 40, "STUHL");
   part.SetShortString(0, 40, "STUHL");
   parts.assign({1, 0, 0, 0});
@@ -310,7 +310,7 @@ TEST_F(BlockConversion, APartsListLoadsItsCXFBlockData) {
   EXPECT_EQ(warnings.size(), 1u);
   EXPECT_EQ(m.Sceneqvo->Count(), count);
   EXPECT_FALSE(m.BlockPool->FindBlock("STUHL", "1"));
-  PartsListBlockLoader = nullptr;
+  PlannerSceneSlots().PartsListBlockLoader = nullptr;
 }
 
 // Blocks of faces on a coarse grid (shared and degenerate corners, every

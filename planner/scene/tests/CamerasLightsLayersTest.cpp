@@ -93,10 +93,10 @@ struct SceneFixture : ::testing::Test {
   std::unique_ptr<TGLSceneManager> m;
   std::vector<std::string> messages;
   void SetUp() override {
-    SceneErrorMessage = [this](const std::string& t) { messages.push_back(t); };
+    PlannerSceneSlots().SceneErrorMessage = [this](const std::string& t) { messages.push_back(t); };
     m = std::make_unique<TGLSceneManager>(false, nullptr, &viewer);
   }
-  void TearDown() override { SceneErrorMessage = nullptr; }
+  void TearDown() override { PlannerSceneSlots().SceneErrorMessage = nullptr; }
 };
 
 TEST_F(SceneFixture, LightsLimitBalanceShiningAndOlderBlock) {
@@ -212,13 +212,8 @@ TEST_F(SceneFixture, RayTracerTextOfCamerasAndLights) {
   l->CastShadow = false;
   auto* shadowed = lights.AddLight();
   shadowed->SetPosition(0, 0, 1);
-  POVAreaShadows = [](int& steps) {
-    steps = 3;
-    return true;
-  };
   TPOVLines lines;
-  lights.ExportPOVRay(lines);
-  POVAreaShadows = nullptr;
+  lights.ExportPOVRay(lines, true, 3);
   const TPOVLines want{"//Lichter",
                        "light_source",
                        "{",

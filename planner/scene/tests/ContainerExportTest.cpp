@@ -182,7 +182,7 @@ TEST_F(ContainerFixture, PrintOfSelectedObjectsOnlySkipsOtherGroups) {
   QImage image(10, 10, QImage::Format_RGB32);
   QPainter painter(&image);
   const TGLObjectContainer* selected = nullptr;
-  IsObjectSelected = [&](const TGLObjectContainer& c) { return &c == selected; };
+  m->Slots.IsObjectSelected = [&](const TGLObjectContainer& c) { return &c == selected; };
   struct Case {
     bool onlySelected;
     bool isSelected;
@@ -196,7 +196,7 @@ TEST_F(ContainerFixture, PrintOfSelectedObjectsOnlySkipsOtherGroups) {
     EXPECT_EQ(probe->drawn, k.drawn) << k.onlySelected << k.isSelected;
   }
   PrintOnlySelected = false;
-  IsObjectSelected = nullptr;
+  m->Slots.IsObjectSelected = nullptr;
 }
 
 TEST_F(ContainerFixture, SilhouetteOfTheBlockMesh) {

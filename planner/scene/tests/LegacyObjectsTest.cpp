@@ -49,12 +49,12 @@ struct LegacyObjects : ::testing::Test {
     return g;
   }
   void SetUp() override {
-    LegacyFileMessage = [this](TLegacyMessageKind, const std::string& t) { messages.push_back(t); };
+    PlannerFormatsSlots().LegacyFileMessage = [this](TLegacyMessageKind, const std::string& t) { messages.push_back(t); };
     m->Undo = &history;
     m->Slots.SetObjectLoaded = [this](TGLBaseSceneObject* c) { loaded = c; };
     m->Slots.SelectObject = [this](TGLBaseSceneObject* c) { selected = c; };
   }
-  void TearDown() override { LegacyFileMessage = nullptr; }
+  void TearDown() override { PlannerFormatsSlots().LegacyFileMessage = nullptr; }
   std::vector<TMyGLGraphic*> Graphics() const {
     std::vector<TMyGLGraphic*> g;
     for (int i = 0; i < m->Sceneqvo->Count(); ++i)

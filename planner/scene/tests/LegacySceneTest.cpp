@@ -62,8 +62,8 @@ struct LegacyFixture : ::testing::Test {
   std::unique_ptr<TGLSceneManager> m;
   std::vector<std::string> messages;
   void SetUp() override {
-    LegacyFileMessage = [this](TLegacyMessageKind, const std::string& t) { messages.push_back(t); };
-    MaterialManagerMessage = [this](const std::string& t) { messages.push_back(t); };
+    PlannerFormatsSlots().LegacyFileMessage = [this](TLegacyMessageKind, const std::string& t) { messages.push_back(t); };
+    PlannerSceneSlots().MaterialManagerMessage = [this](const std::string& t) { messages.push_back(t); };
     WriteDefaultMaterialPictures(TqvoConfig::GetTempDir());
     m = std::make_unique<TGLSceneManager>(false, nullptr, &viewer);
     m->LayerManager->Rename(5, "Vorher");
@@ -71,8 +71,8 @@ struct LegacyFixture : ::testing::Test {
     messages.clear();
   }
   void TearDown() override {
-    LegacyFileMessage = nullptr;
-    MaterialManagerMessage = nullptr;
+    PlannerFormatsSlots().LegacyFileMessage = nullptr;
+    PlannerSceneSlots().MaterialManagerMessage = nullptr;
   }
   void ExpectUnchanged() {
     EXPECT_EQ(m->LayerManager->LayerName(5), "Vorher");

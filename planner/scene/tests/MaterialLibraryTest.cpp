@@ -35,11 +35,11 @@ struct LibraryFixture : ::testing::Test {
   void SetUp() override {
     root = dir.filePath("textur").toStdString();
     QDir().mkpath(QString::fromStdString(root));
-    MaterialManagerMessage = [this](const std::string& t) { messages.push_back(t); };
+    PlannerSceneSlots().MaterialManagerMessage = [this](const std::string& t) { messages.push_back(t); };
     manager = std::make_unique<TGLMaterialManager>(root);
     messages.clear();  // the default pictures may be missing here
   }
-  void TearDown() override { MaterialManagerMessage = nullptr; }
+  void TearDown() override { PlannerSceneSlots().MaterialManagerMessage = nullptr; }
   std::string Write(const std::string& Relative, const std::string& Bytes) {
     const QString f = QString::fromStdString(root + "/" + Relative);
     QDir().mkpath(QFileInfo(f).absolutePath());

@@ -266,10 +266,10 @@ TEST_F(Imports, A3DSModelIsScaledToTheFloor) {
   ASSERT_TRUE(ff->LocalBounds(lo, hi));
   EXPECT_NEAR(hi[0] - lo[0], m->Floor->Scale()[0], 1e-3f) << "wider than deep: the floor's width";
   EXPECT_NEAR(hi[1] - lo[1], m->Floor->Scale()[0] / 2, 1e-3f);
-  ObjectImportOptions = [](float&, const TAffineVector&) { return false; };
+  PlannerSceneSlots().ObjectImportOptions = [](float&, const TAffineVector&) { return false; };
   const int blocks = m->BlockPool->Count();
   EXPECT_FALSE(m->Import3DS(path, nullptr));
-  ObjectImportOptions = nullptr;
+  PlannerSceneSlots().ObjectImportOptions = nullptr;
   EXPECT_EQ(m->BlockPool->Count(), blocks) << "a cancel adds no block";
   std::ofstream(path, std::ios::binary | std::ios::trunc) << Model3DS(2, 1).substr(0, 40);
   EXPECT_THROW(m->Import3DS(path, nullptr), Tqvo_exception);

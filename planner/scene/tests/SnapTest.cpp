@@ -36,7 +36,6 @@ struct SnapFixture : ::testing::Test {
   std::unique_ptr<TGLSceneManager> m;
   std::unique_ptr<TSnapGraphic> g;
   TGLMaterialProxyObject *plan = nullptr, *body = nullptr;
-  int tag = 0;
   void SetUp() override {
     m = std::make_unique<TGLSceneManager>(false, nullptr, nullptr);
     // Plan block: one segment from (0,0,0) to (1,0,0), a node raised to
@@ -57,9 +56,7 @@ struct SnapFixture : ::testing::Test {
     body = g->Proxys3D()->AddNewChild<TGLMaterialProxyObject>(m.get());
     body->SetMasterObject(box);
     body->SetPosition(2, 0.5f, 0);
-    ActiveViewTag = [this] { return tag; };
   }
-  void TearDown() override { ActiveViewTag = nullptr; }
 };
 
 TEST_F(SnapFixture, CornersNodesEdgesAndSnapPoints) {
@@ -82,10 +79,9 @@ TEST_F(SnapFixture, CornersNodesEdgesAndSnapPoints) {
       {"body edge", 1, {2.5f, 0.5f, 0}, {2.5f, 0.5f, 0}, false},
   };
   for (const Case& k : cases) {
-    tag = k.tag;
     TGLMaterialProxyObject* proxy = nullptr;
     TAffineVector point{-1, -1, -1};
-    FindSnapPoint(k.query, g.get(), proxy, 0.1f, point);
+    FindSnapPoint(k.query, g.get(), proxy, 0.1f, point, k.tag);
     ExpectNear(point, k.expected, k.what);
     EXPECT_EQ(proxy, k.fromPlan ? plan : body) << k.what;
   }

@@ -307,7 +307,7 @@ TEST(DXFImportOptions, A3DSModelTakesTheChosenScale) {
   TGLSceneManager source(false, nullptr, nullptr);
   const std::string file = (kelmoria::testing::TempDir() / "kiste.3ds").string();
   ExportBlock3DS({AddBoxGraphic(source)}, file);
-  InstallObjectImportDialog();
+  RegisterObjectImportDialog();
   struct {
     const char* why;
     std::function<void(TDXFImportOptions&)> answer;
@@ -347,7 +347,7 @@ TEST(DXFImportOptions, A3DSModelTakesTheChosenScale) {
     EXPECT_GT(proposal, 1) << "the floor's size over the model's";
     EXPECT_FALSE(sizeShown.isEmpty());
   }
-  ObjectImportOptions = nullptr;
+  PlannerSceneSlots().ObjectImportOptions = nullptr;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "PlannerSceneSlots.h"
 #include "DlgMaterialViewer.h"
 
 namespace kelmoria {
@@ -21,9 +22,9 @@ struct ChooserFixture : ::testing::Test {
   TMaterialViewer* viewer = nullptr;
   QStringList errors;
   void SetUp() override {
-    InstallMaterialViewer();
+    RegisterMaterialViewer();
     manager = std::make_unique<TGLMaterialManager>(dir.filePath("textur").toStdString());
-    CreateMaterialViewer = nullptr;
+    PlannerSceneSlots().CreateMaterialViewer = nullptr;
     viewer = static_cast<TMaterialViewer*>(manager->MaterialViewer());
     ASSERT_TRUE(viewer);
     viewer->OnError = [this](const QString& t) { errors << t; };

@@ -240,7 +240,7 @@ TEST(PlannerEditing, ALightComesAt260AndFollowsTheMouseUntilTheMaximum) {
   TShownWindow s;
   TGLLightManager& lights = *s.w.SceneManager().LightManager;
   QStringList refused;
-  SceneErrorMessage = [&](const std::string& Text) { refused << QString::fromStdString(Text); };
+  PlannerSceneSlots().SceneErrorMessage = [&](const std::string& Text) { refused << QString::fromStdString(Text); };
   const int before = lights.Count();
   s.Click("ToolBar_Left_2D", "Add_Light");
   ASSERT_EQ(lights.Count(), before + 1);
@@ -257,7 +257,7 @@ TEST(PlannerEditing, ALightComesAt260AndFollowsTheMouseUntilTheMaximum) {
   EXPECT_EQ(lights.Count(), 7);
   EXPECT_EQ(s.w.Undo().Transactions.size(), steps) << "none made, no step";
   EXPECT_EQ(refused.size(), 1);
-  SceneErrorMessage = nullptr;
+  PlannerSceneSlots().SceneErrorMessage = nullptr;
   s.w.Interactor().ObjectLoaded = nullptr;
   s.w.Action("Undo_Action")->trigger();
   EXPECT_EQ(lights.Count(), 6);

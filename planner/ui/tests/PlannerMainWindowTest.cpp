@@ -26,6 +26,7 @@
 #include <QToolBar>
 
 #include "ActionTableChecks.h"
+#include "PlannerUiSlots.h"
 #include "BZip2Streams.h"
 #include "GLBlockPool.h"
 #include "GLFloor.h"
@@ -480,10 +481,10 @@ TEST(PlannerMainWindow, FilesOfEachKindOfferedToEachOpen) {
     junk.write("keine Planung");
   }
   std::vector<std::string> legacy;
-  LegacyFileMessage = [&](TLegacyMessageKind, const std::string& t) { legacy.push_back(t); };
+  PlannerFormatsSlots().LegacyFileMessage = [&](TLegacyMessageKind, const std::string& t) { legacy.push_back(t); };
   errors.clear();
   EXPECT_FALSE(other.OpenSceneFile(dir.filePath("alt.qvo")));
-  LegacyFileMessage = nullptr;
+  PlannerFormatsSlots().LegacyFileMessage = nullptr;
   EXPECT_EQ(legacy.size() + errors.size(), 1u);
   EXPECT_EQ(other.SceneManager().Sceneqvo->Count(), 2);
 
@@ -803,8 +804,8 @@ TEST(PlannerMainWindow, ProgressTimerRunsTheShownBarRound) {
 
 TEST(PlannerMainWindow, GraphicsCardReadAndAMissingOffscreenBufferTold) {
   std::vector<QString> told;
-  const auto kept = TForm_Main::ShowGraphicsError;
-  TForm_Main::ShowGraphicsError = [&](QWidget*, const QString& Title, const QString& Text) { told.push_back(Title + "|" + Text); };
+  const auto kept = PlannerUiSlots().ShowGraphicsError;
+  PlannerUiSlots().ShowGraphicsError = [&](QWidget*, const QString& Title, const QString& Text) { told.push_back(Title + "|" + Text); };
   {
     TForm_Main w;
     const TGraphicsCardInfo card = QueryGraphicsCard();
@@ -819,7 +820,7 @@ TEST(PlannerMainWindow, GraphicsCardReadAndAMissingOffscreenBufferTold) {
   EXPECT_EQ(told[0],
             "fehlende OpenGL Unterstützung|Ihre Grafikkarte unterstützt nicht die erforderlichen\n"
             "OpenGL Funktionen (WGL_ARB_pbuffer) um die Anwendung korrekt auszuführen.");
-  TForm_Main::ShowGraphicsError = kept;
+  PlannerUiSlots().ShowGraphicsError = kept;
 }
 
 // The converter's client outlives the event that reported its end.

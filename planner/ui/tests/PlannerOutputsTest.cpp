@@ -25,6 +25,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include "PlannerUiSlots.h"
 #include "DlgBlockViewer.h"
 #include "DlgLayerViewer.h"
 #include "DlgPOVRayExport.h"
@@ -392,7 +393,10 @@ TEST_F(Outputs, PhotoRenderedForReal) {
   const int before = PrivateSceneFiles();
   TPOVRayExport d(w.SceneManager(), &w.Interactor(), &w);
   QStringList opened, told;
-  OpenPovRayPicture = [&](const QString& f) { opened << f; };
+  struct TForget {
+    ~TForget() { PlannerUiSlots().OpenPovRayPicture = nullptr; }
+  } forget;  // the catcher dies with this case
+  PlannerUiSlots().OpenPovRayPicture = [&](const QString& f) { opened << f; };
   d.ShowMessage = [&](const QString& t) { told << t; };
   d.TR_Shadow->setValue(2);
   ASSERT_TRUE(d.FastRendering("Buero")) << told.join("|").toStdString();

@@ -55,7 +55,7 @@ TImageBytes Bitmap24(int w, int h) {
 class UpdaterTest : public ::testing::Test {
  protected:
   void SetUp() override { InitConfig(); }
-  void TearDown() override { CoreSlots().StandardLayout = nullptr; }
+  void TearDown() override { SalesCoreSlots().StandardLayout = nullptr; }
 };
 
 TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
@@ -312,7 +312,7 @@ std::optional<std::string> ComponentAsLayout(const std::string& key) {
 }
 
 TEST_F(UpdaterTest, StandardLayoutsAreWrittenUnderTheirFixedKeys) {
-  CoreSlots().StandardLayout = ComponentAsLayout;
+  SalesCoreSlots().StandardLayout = ComponentAsLayout;
   const std::string db = NewTenant("berichte");
   // the layouts the initial database holds
   std::vector<std::string> rows;
@@ -350,7 +350,7 @@ TEST_F(UpdaterTest, StandardLayoutsAreWrittenUnderTheirFixedKeys) {
 
 TEST_F(UpdaterTest, OnlyShippedLayoutsBecomeReports) {
   // the program ships "Bestellung (qvo)" alone; an empty template counts as none
-  CoreSlots().StandardLayout = [](const std::string& key) -> std::optional<std::string> {
+  SalesCoreSlots().StandardLayout = [](const std::string& key) -> std::optional<std::string> {
     if (key == "1") return std::string("<kelmoria-report/>");
     if (key == "3") return std::string();
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DMMainTestSupport.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -18,9 +19,9 @@ class ConnectTest : public ::testing::Test {
   }
   void TearDown() override {
     dm_.reset();
-    CoreSlots().DBUpdater = {};
-    CoreSlots().DMqvoDatabaseBinder = {};
-    CoreSlots().MandantVerbunden = {};
+    SalesCoreSlots().DBUpdater = {};
+    SharedSlots().DMqvoDatabaseBinder = {};
+    SalesCoreSlots().MandantVerbunden = {};
     qvoConfig->ForceSalesLight = false;
   }
 
@@ -196,14 +197,14 @@ TEST_F(ConnectTest, VersionsOtherThanTheCurrentOne) {
     TFakeUpdater::Calls = 0;
     TFakeUpdater::Fail = c.updaterFails;
     if (c.withUpdater)
-      CoreSlots().DBUpdater = [](TDMMain&) { return std::make_unique<TFakeUpdater>(); };
+      SalesCoreSlots().DBUpdater = [](TDMMain&) { return std::make_unique<TFakeUpdater>(); };
     else
-      CoreSlots().DBUpdater = {};
+      SalesCoreSlots().DBUpdater = {};
     qvoConfig->ForceSalesLight = c.planning;
     ui_ = TRecordingUI();
     ui_.AnswerYes = c.backupDone;
     int handled = 0;
-    CoreSlots().MandantVerbunden = [&](TDMMain& dm) {
+    SalesCoreSlots().MandantVerbunden = [&](TDMMain& dm) {
       EXPECT_TRUE(dm.IBDatabase1.Connected());
       ++handled;
     };
@@ -247,7 +248,7 @@ TEST_F(ConnectTest, VersionsOtherThanTheCurrentOne) {
 TEST_F(ConnectTest, AFailingAfterConnectHandlerDoesNotStopTheLogin) {
   std::string tenant = NewTenant();
   int handled = 0;
-  CoreSlots().MandantVerbunden = [&](TDMMain&) {
+  SalesCoreSlots().MandantVerbunden = [&](TDMMain&) {
     ++handled;
     throw db::EDatabaseError("Tabelle gesperrt");
   };
@@ -305,7 +306,7 @@ TEST_F(ConnectTest, DisconnectCommitsPendingWork) {
 
 TEST_F(ConnectTest, PlanningModeBindsThePlanningModuleOnly) {
   db::TAttachment* bound = nullptr;
-  CoreSlots().DMqvoDatabaseBinder = [&](db::TAttachment& a) { bound = &a; };
+  SharedSlots().DMqvoDatabaseBinder = [&](db::TAttachment& a) { bound = &a; };
   SetRegistry("/gibt/es/nicht.fdb", "");
   qvoConfig->ForceSalesLight = true;
   dm_->DataModuleCreate();

@@ -25,6 +25,7 @@
 #include "TranslateWidgets.h"
 #include "Translation.h"
 #include "UnitConfig.h"
+#include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFormmanager.h"
 #include "UnitInfoDlg.h"
@@ -37,10 +38,20 @@
 #include "UnitSalesFormat.h"
 #include "UnitSalesImages.h"
 #include "QtText.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
 TForm1Sales* Form1Sales = nullptr;
+
+void RunShellAction(const std::function<void()>& Work) {
+  if (!DMMain) return;
+  try {
+    Work();
+  } catch (const std::exception& e) {
+    ShowException(e, Form1Sales);
+  }
+}
 
 namespace {
 
@@ -106,7 +117,6 @@ TNullTelephony& NullTelephony() {
 TForm1Sales::TForm1Sales(TSalesStartUpFactory DMMainFactory, QWidget* Parent)
     : QMainWindow(Parent), FDMMainFactory(std::move(DMMainFactory)) {
   Form1Sales = this;
-  InstallBackupView();  // the core's own window behind "Sicherung erstellen"
   FormCreate();
 }
 
@@ -236,14 +246,14 @@ void TForm1Sales::FormCreate() {
 
 // The commands of the window, then one action per view.
 void TForm1Sales::BuildActions() {
-  using TCoreSlots = std::remove_reference_t<decltype(CoreSlots())>;
+  using TCoreSlots = std::remove_reference_t<decltype(SalesCoreSlots())>;
   // a slot of the core's hooks, called when it is filled
   const auto call = [](auto TCoreSlots::*Slot, auto... Args) {
     return [Slot, Args...] {
-      if (CoreSlots().*Slot) (CoreSlots().*Slot)(Args...);
+      if (SalesCoreSlots().*Slot) (SalesCoreSlots().*Slot)(Args...);
     };
   };
-  const auto filled = [](auto TCoreSlots::*Slot) { return [Slot] { return bool(CoreSlots().*Slot); }; };
+  const auto filled = [](auto TCoreSlots::*Slot) { return [Slot] { return bool(SalesCoreSlots().*Slot); }; };
   std::vector<TActionRow> rows = {
       {"A_Home", "Home", nullptr, nullptr, nullptr, [this] { OpenHome(); }},
       {"A_CloseAll", "Alles schließen", nullptr, nullptr, nullptr, [this] { CloseAll(); }},
@@ -258,8 +268,11 @@ void TForm1Sales::BuildActions() {
        filled(&TCoreSlots::ShowOptionen)},
       {"A_Notizen", "Notizen", nullptr, nullptr, nullptr, call(&TCoreSlots::ShowNotizen),
        filled(&TCoreSlots::ShowNotizen)},
-      {"A_Raumplanung", "Raumplanung", nullptr, nullptr, nullptr, call(&TCoreSlots::ShowPlanung),
-       filled(&TCoreSlots::ShowPlanung)},
+      {"A_Raumplanung", "Raumplanung", nullptr, nullptr, nullptr,
+       [] {
+         if (SharedSlots().ShowPlanung) SharedSlots().ShowPlanung();
+       },
+       [] { return bool(SharedSlots().ShowPlanung); }},
       {"A_BestellwesenBereinigen", "Bestellwesen bereinigen", nullptr, nullptr, nullptr,
        [this] { BestellwesenBereinigen(); }, [this] { return FDMMain != nullptr; }},
       {"A_Hilfe", "Hilfe", nullptr, nullptr, nullptr, [this] { ShowHelp(); }},
@@ -271,7 +284,7 @@ void TForm1Sales::BuildActions() {
   };
   for (const TViewInfo& v : kViews)
     rows.push_back({v.Action, v.Caption, nullptr, nullptr, nullptr, [this, name = std::string(v.Action)] { OpenView(name); },
-                    [name = std::string(v.Action)] { return CoreSlots().Views.count(name) > 0; }});
+                    [name = std::string(v.Action)] { return SalesCoreSlots().Views.count(name) > 0; }});
   TActionLook look;
   // captions as written: the window is translated as a whole once made
   look.Icon = [](const TActionRow& Row, const QString&) { return SalesActionIcon(QString::fromLatin1(Row.Name)); };
@@ -392,7 +405,7 @@ void TForm1Sales::StartUp() {
       FDMMain->ConnectMandant(qvoConfig->LightDB());
       if (!FDMMain->IsConnected()) return;
       if (FDMMain->GetEigeneAdrID().empty()) {
-        const auto& wizard = CoreSlots().RunErstanmeldungWizzard;
+        const auto& wizard = SalesCoreSlots().RunErstanmeldungWizzard;
         if (!wizard || !wizard(this)) {
           RequestTerminate();
           return;
@@ -407,7 +420,7 @@ void TForm1Sales::StartUp() {
       SplashStatus(TranslateQ(QStringLiteral("Planung öffnen...")));
       const TUID id = FDMMain->CreatePlanungsVorgang();
       ProcessMessages();
-      if (const auto& open = CoreSlots().OpenPlanungsVorgang) {
+      if (const auto& open = SalesCoreSlots().OpenPlanungsVorgang) {
         FormVorgangEdit = open(MDIArea, id);
         if (FormVorgangEdit) {
           FormVorgangEdit->setProperty(kPropOrderEditor, true);
@@ -421,7 +434,7 @@ void TForm1Sales::StartUp() {
 }
 
 ISalesTelephony* TForm1Sales::Telephony() {
-  const auto& get = CoreSlots().GetTapiManager;
+  const auto& get = SalesCoreSlots().GetTapiManager;
   ISalesTelephony* t = get ? get(!(qvoConfig && qvoConfig->ForceSalesLight)) : nullptr;
   return t ? t : &NullTelephony();
 }
@@ -461,11 +474,11 @@ void TForm1Sales::Dial(const std::string& Number) {
 }
 
 void TForm1Sales::ShowIncomingCall(const std::string& Number) {
-  if (CoreSlots().ShowIncomingCall) CoreSlots().ShowIncomingCall(Number);
+  if (SalesCoreSlots().ShowIncomingCall) SalesCoreSlots().ShowIncomingCall(Number);
 }
 
 void TForm1Sales::CloseIncomingCall() {
-  if (CoreSlots().CloseIncomingCall) CoreSlots().CloseIncomingCall();
+  if (SalesCoreSlots().CloseIncomingCall) SalesCoreSlots().CloseIncomingCall();
 }
 
 void TForm1Sales::CheckRechnungseinstellung() {
@@ -475,7 +488,7 @@ void TForm1Sales::CheckRechnungseinstellung() {
                  "worden sind. Dies ist ein einmaliger Vorgang und kann jederzeit unter dem Reiter "
                  "\"Rechnungseinstellungen\" im Optionsmenü geändert werden.")),
              TMsgDlgType::mtInformation, mbOK, this);
-  if (CoreSlots().ShowOptionen) CoreSlots().ShowOptionen(10);
+  if (SalesCoreSlots().ShowOptionen) SalesCoreSlots().ShowOptionen(10);
   if (!FDMMain->SettingsContains("RECHNUNG_DRUCK_BUCHEN")) {
     MessageDlg(TranslateQ(QStringLiteral("Rechnungen werden zukünftig nach Druck nicht verbucht. Diese Einstellung kann "
                                          "in den Optionen unter \"Rechnungseinstellungen\" geändert werden.")),
@@ -487,8 +500,8 @@ void TForm1Sales::CheckRechnungseinstellung() {
 
 void TForm1Sales::Timer1Timer() {
   Timer1->stop();
-  if (qvoConfig && qvoConfig->DateLastShowNewsletterAbo() == 0 && CoreSlots().ShowNewsletterAnmeldung)
-    CoreSlots().ShowNewsletterAnmeldung();
+  if (qvoConfig && qvoConfig->DateLastShowNewsletterAbo() == 0 && SalesCoreSlots().ShowNewsletterAnmeldung)
+    SalesCoreSlots().ShowNewsletterAnmeldung();
 }
 
 // ---- actions -------------------------------------------------------------------
@@ -515,7 +528,7 @@ void TForm1Sales::OpenHome() {
 
 void TForm1Sales::OpenView(const std::string& Name) {
   const TViewInfo* info = FindView(Name);
-  const auto& views = CoreSlots().Views;
+  const auto& views = SalesCoreSlots().Views;
   auto factory = views.find(Name);
   if (!info || factory == views.end() || !factory->second) return;
   if (FBusy) return;

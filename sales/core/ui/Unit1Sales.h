@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,5 +115,9 @@ class TForm1Sales : public QMainWindow {
 
 // Set while the main window exists.
 extern TForm1Sales* Form1Sales;
+
+// A window of the shell's own actions: nothing without a tenant, a failure
+// shown over the main window.
+void RunShellAction(const std::function<void()>& Work);
 
 }  // namespace kelmoria

@@ -34,8 +34,8 @@ QStringList WindowsWithUnsavedChanges(const QWidget* except) {
   return names;
 }
 
-void InstallBackupView() {
-  auto& views = CoreSlots().Views;
+void RegisterBackupView() {
+  auto& views = SalesCoreSlots().Views;
   if (views.count("A_IBBackup") && views["A_IBBackup"]) return;
   views["A_IBBackup"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};

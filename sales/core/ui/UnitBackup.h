@@ -27,7 +27,7 @@ QStringList WindowsWithUnsavedChanges(const QWidget* except = nullptr);
 
 // Registers the window as the view of the action A_IBBackup (a maximised
 // child of the main window's work area) unless another view is registered.
-void InstallBackupView();
+void RegisterBackupView();
 
 class TFormBackup : public QWidget {
   Q_OBJECT

@@ -5,12 +5,16 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
 
 #include "TranslateWidgets.h"
 #include "Translation.h"
+#include "GridTexts.h"
+#include "Registry.h"
+#include "UnitConfig.h"
 
 namespace kelmoria {
 
@@ -118,6 +122,21 @@ void CheckRequiredEdit(QLineEdit* Edit, const std::string& FieldName) {
 
 void ShowException(const std::exception& e, QWidget* Parent) {
   MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK, Parent);
+}
+
+void RegisterSettingsMessages() {
+  // A damaged settings file must not go unnoticed. The store reports while
+  // it holds its lock, so the box waits for the loop.
+  registry::SetProblemHandler([](const std::string& message) {
+    QString text = QString::fromStdString(message);
+    QTimer::singleShot(
+        0, [text] { QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), text); });
+  });
+  SetSettingMessageHandler([](const std::string& message) {
+    QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"),
+                         QString::fromStdString(message));
+  });
+  db::SetGridTranslator([](const char* text) { return TranslateQ(QString::fromUtf8(text)); });
 }
 
 TWaitCursorGuard::TWaitCursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -62,6 +62,10 @@ void CheckRequiredEdit(QLineEdit* Edit, const std::string& FieldName);
 // Shows a failure that reached a window's event handler.
 void ShowException(const std::exception& e, QWidget* Parent = nullptr);
 
+// The settings store's and the settings object's message boxes and the
+// translation of the data grids' texts, for the sales program.
+void RegisterSettingsMessages();
+
 // The wait cursor for a scope, restored also when the work fails.
 struct TWaitCursorGuard {
   TWaitCursorGuard();

@@ -294,7 +294,7 @@ void TFormErstanmeldungWizzard::FormCreate() {
   ComboBoxKTitel->setCurrentIndex(-1);
   ComboBoxKTitel->setEditText(QString());
 
-  FImport = CoreSlots().DMImportqvo ? CoreSlots().DMImportqvo(FDM) : std::make_unique<TDMImportqvoOrte>(FDM);
+  FImport = SalesCoreSlots().DMImportqvo ? SalesCoreSlots().DMImportqvo(FDM) : std::make_unique<TDMImportqvoOrte>(FDM);
   const std::string legacy = qvoConfig ? qvoConfig->DefaultqvoFile() : std::string();
   // a damaged older file must not stop the first run: the fields stay empty
   if (!legacy.empty() && QFileInfo(QString::fromStdString(legacy)).isFile()) {
@@ -441,14 +441,14 @@ void TFormErstanmeldungWizzard::SpeedButton2Click() {
 // ---- registration ----------------------------------------------------------------------
 
 void RegisterErstanmeldungWizzard() {
-  CoreSlots().ErstanmeldungWizzard = [](QWidget* Owner, std::string& UserName) {
+  SalesCoreSlots().ErstanmeldungWizzard = [](QWidget* Owner, std::string& UserName) {
     if (!DMMain) return false;
     TFormErstanmeldungWizzard wizard(*DMMain, false, Owner);
     if (wizard.exec() != mrOk) return false;
     UserName = wizard.GetBenutzername();
     return true;
   };
-  CoreSlots().RunErstanmeldungWizzard = [](QWidget* Owner) {
+  SalesCoreSlots().RunErstanmeldungWizzard = [](QWidget* Owner) {
     if (!DMMain) return false;
     TFormErstanmeldungWizzard wizard(*DMMain, true, Owner);
     return wizard.exec() == mrOk;

@@ -22,7 +22,7 @@ namespace kelmoria {
 class TDMMain;
 class TChoiceModel;
 
-// The planning part's reader is the slot SalesCoreSlots::DMImportqvo; the
+// The planning part's reader is the slot TSalesCoreSlots::DMImportqvo; the
 // default is TDMImportqvoOrte.
 
 class TFormErstanmeldungWizzard : public TFormWizzard {

@@ -232,14 +232,14 @@ void TFormLogin::ConnectSelectedMandant() {
   if (FDM.TerminateRequested() || TerminateRequested()) return;
   const bool hasOwnAddress = !FDM.GetEigeneAdrID(false).empty();
   Button1->setVisible(!hasOwnAddress);
-  Button1->setEnabled(static_cast<bool>(CoreSlots().ErstanmeldungWizzard));
+  Button1->setEnabled(static_cast<bool>(SalesCoreSlots().ErstanmeldungWizzard));
   BitBtn1->setEnabled(hasOwnAddress);
 }
 
 void TFormLogin::Button1Click() {
   FDM.ConnectMandant(SelectedPath());
   if (CloseWhenTerminating()) return;
-  const TErstanmeldungWizzardRunner runner = CoreSlots().ErstanmeldungWizzard;
+  const TErstanmeldungWizzardRunner runner = SalesCoreSlots().ErstanmeldungWizzard;
   if (!runner) return;
   std::string userName;
   if (!runner(this, userName)) return;

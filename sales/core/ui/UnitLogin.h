@@ -27,7 +27,7 @@ class TDMMain;
 // ---- the window -----------------------------------------------------------------
 
 // The first-run wizard for the connected tenant is the slot
-// SalesCoreSlots::ErstanmeldungWizzard; without it "Erstanmeldung" is shown
+// TSalesCoreSlots::ErstanmeldungWizzard; without it "Erstanmeldung" is shown
 // but cannot be pressed.
 
 class TFormLogin : public QDialog {

@@ -276,7 +276,7 @@ void ShowNewsletterAnmeldung() {
 }
 
 void RegisterNewsletterAnmeldung() {
-  CoreSlots().ShowNewsletterAnmeldung = [] { ShowNewsletterAnmeldung(); };
+  SalesCoreSlots().ShowNewsletterAnmeldung = [] { ShowNewsletterAnmeldung(); };
 }
 
 }  // namespace kelmoria

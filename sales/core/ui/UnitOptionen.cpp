@@ -438,8 +438,8 @@ void TFormOptionen::ApplyChanges(bool Save, bool Final) {
     return;
   }
   settings.Save();
-  if (CoreSlots().GetTapiManager) {
-    if (ISalesTelephony* tapi = CoreSlots().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight)) {
+  if (SalesCoreSlots().GetTapiManager) {
+    if (ISalesTelephony* tapi = SalesCoreSlots().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight)) {
       tapi->SetDevice(ComboBoxTAPIDevice->currentText().toStdString());
       tapi->SetActive(CheckBoxTAPIEnabled->isChecked());
     }
@@ -454,7 +454,7 @@ void TFormOptionen::ApplyChanges(bool Save, bool Final) {
 
 void TFormOptionen::ButtonTestTapiDeviceClick() {
   ISalesTelephony* tapi =
-      CoreSlots().GetTapiManager ? CoreSlots().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight) : nullptr;
+      SalesCoreSlots().GetTapiManager ? SalesCoreSlots().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight) : nullptr;
   if (!tapi) throw std::runtime_error(_("Auf diesem Rechner ist keine Telefonanbindung eingerichtet."));
   tapi->TestDevice(ComboBoxTAPIDevice->currentText().toStdString());
   MessageDlg(T("Test erfolgreich."), TMsgDlgType::mtInformation, mbOK, this);
@@ -517,7 +517,7 @@ int ShowOptionen(int PageCode, TUID& SelectedKey) {
 }
 
 void RegisterOptionen() {
-  CoreSlots().ShowOptionen = [](int PageCode) {
+  SalesCoreSlots().ShowOptionen = [](int PageCode) {
     TUID key;
     ShowOptionen(PageCode, key);
   };

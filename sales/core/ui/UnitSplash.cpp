@@ -16,6 +16,7 @@
 #include "UnitConfig.h"
 #include "UnitSalesShellHooks.h"
 #include "zqUtils.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -120,7 +121,7 @@ void TFormSplash::FormCreate(const QStringList& Params) {
   Label1->setText(TranslateQ(QStringLiteral("Artivon initialisieren...")));
   ProcessMessages();
 
-  if (CoreSlots().GetDMqvo) CoreSlots().GetDMqvo();
+  if (SharedSlots().GetDMqvo) SharedSlots().GetDMqvo();
 
   const QString folder = QFileInfo(QString::fromStdString(FProgramFile)).absolutePath() + QLatin1Char('/');
   const QString picture = folder + (planningOnly ? QStringLiteral("splash_basic.bmp") : QStringLiteral("splash_prof.bmp"));

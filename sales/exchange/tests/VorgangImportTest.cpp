@@ -482,7 +482,7 @@ class QuoteRoundTripTest : public VorgangImportTest {
   }
   void TearDown() override {
     VorgangTabellenImport() = {};
-    PlanungsSlots().Export = nullptr;
+    SharedSlots().Export = nullptr;
     VorgangImportTest::TearDown();
   }
   std::vector<std::string> Alles() {

@@ -32,10 +32,10 @@ class VorgangszeilenTransferTest : public testsupport::ExchangeDbTest {
   void TearDown() override {
     t_.reset();
     VorgangTabellenImport() = {};
-    PlanungsSlots().Export = nullptr;
+    SharedSlots().Export = nullptr;
     ExchangeDbTest::TearDown();
   }
-  IVorgangExport& Ex() { return *PlanungsSlots().Export(); }
+  IVorgangExport& Ex() { return *SharedSlots().Export(); }
   db::TBytes Copy(const TUIDArray& ids, const db::TBytes* block = nullptr) {
     db::TBytes xml;
     Ex().ExportVorgangszeilenToStream(*t_, xml, block, ids, "v1");

@@ -1,5 +1,6 @@
 #include "ExchangeWindows.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 #include "SalesExchangeSlots.h"
 #include "Translation.h"
 #include "Unit1Sales.h"
@@ -15,6 +18,12 @@
 #include "UnitDMProjekte.h"
 #include "UnitDialogHelpers.h"
 #include "QtText.h"
+#include "SalesOrdersSlots.h"
+#include "UnitSalesShellHooks.h"
+#include "UnitVorgangAnlegenWizzard.h"
+#include "UnitVorgangDialogs.h"
+#include "UnitVorgangOperationen.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -115,6 +124,47 @@ void RegisterExchangeWindows() {
       ShowException(e, parent);
       return {};
     }
+  };
+}
+
+void RegisterPlanungsdateien() {
+  // every file but an older planning file stays with the order exchange
+  SalesExchangeSlots().VorgangImportieren = [austausch = SalesExchangeSlots().VorgangImportieren](
+                                                const std::string& given) -> TUID {
+    if (!DMMain) return {};
+    QWidget* parent = QApplication::activeWindow();
+    std::string file = given;
+    if (file.empty())
+      file = QFileDialog::getOpenFileName(parent, QString::fromStdString(_("Vorgang importieren")), {},
+                                          QString::fromStdString(_("Vorgang (*.qvos);;XML (*.xml);;Planung (*.qvo)")))
+                 .toStdString();
+    if (file.empty()) return {};
+    if (!IstPlanungsdatei(file)) return austausch ? austausch(file) : TUID();
+    TVorgangDialogsUI dialogs(*DMMain, parent);
+    auto neuerVorgang = [parent]() -> TUID {
+      TFormVorgangAnlegenWizzard w(*DMMain, parent);
+      w.Init({});
+      if (w.exec() != QDialog::Accepted) return {};
+      return w.GetVorgangID();
+    };
+    // the planning-only mode takes the account's new working document
+    auto planungsVorgang = []() -> TUID {
+      ISalesStartUp* shell = Form1Sales ? Form1Sales->DMMain() : nullptr;
+      return shell ? shell->CreatePlanungsVorgang() : TUID();
+    };
+    return ImportPlanungsdatei(*DMMain, dialogs, file, neuerVorgang, planungsVorgang, SharedSlots().qvoPlanung);
+  };
+  SalesOrdersSlots().PlanungsdateiSchreiben = [](const std::string& vorgangID, const std::string& file) {
+    if (!DMMain) return;
+    TQtVorgangExportDialogs dialogs(QApplication::activeWindow(), &DMMain->IBDatabase1);
+    TDMVorgangExport ex(&dialogs);
+    TWaitCursorGuard wait;
+    if (!ex.ExportVorgang(DMMain->IBDatabase1, TUID(vorgangID), ExchangeDateiKomprimiert(file), file))
+      throw std::runtime_error(_("Die Planung konnte nicht gespeichert werden."));
+  };
+  SalesOrdersSlots().PlanungsdateiLesen = [](const std::string& file) {
+    const auto& lesen = SalesExchangeSlots().VorgangImportieren;
+    return lesen ? lesen(file).str() : std::string();
   };
 }
 

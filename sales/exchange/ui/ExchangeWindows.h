@@ -35,4 +35,10 @@ bool ExchangeDateiKomprimiert(const std::string& fileName);
 // Fills SalesExchangeSlots for the sales program's main window and tenant.
 void RegisterExchangeWindows();
 
+// After RegisterExchangeWindows: "Vorgang importieren" also takes an older
+// planning file, which becomes a new document through its own import, and
+// the planning-only mode's working document lives in an exchange file
+// (orders.PlanungsdateiSchreiben, orders.PlanungsdateiLesen).
+void RegisterPlanungsdateien();
+
 }  // namespace kelmoria

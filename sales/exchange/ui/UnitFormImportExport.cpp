@@ -469,7 +469,7 @@ bool TFormExport::Export() {
 // ---- registration
 
 void RegisterStammdatenAustausch() {
-  auto& m = MasterdataSlots();
+  auto& m = SalesMasterdataSlots();
   m.AdressImport = [](TDMMain& dm) -> std::unique_ptr<TAdressImportDialog> {
     return std::make_unique<TFormImport>(dm.IBDatabase1, TAustauschArt::Adressen, Form1Sales);
   };

@@ -16,7 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "QtText.h"
 #include "SalesMasterdataSlots.h"
 #include "Translation.h"
@@ -237,10 +237,10 @@ void ShowOEXExportMail(QWidget* parent, TDMMain& dm, const std::string& blID, db
 }
 
 void RegisterOEXExport() {
-  PlanungsSlots().ShowOEXExport = [](const std::string& vorgangID, db::TTransaction& t) {
+  SharedSlots().ShowOEXExport = [](const std::string& vorgangID, db::TTransaction& t) {
     if (DMMain) ShowOEXExport(QApplication::activeWindow(), *DMMain, vorgangID, t);
   };
-  MasterdataSlots().Bestellwesen.ShowOEXExportMail = [](QWidget* owner, TDMBL& bl, const std::string& blID,
+  SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail = [](QWidget* owner, TDMBL& bl, const std::string& blID,
                                                         const std::string& bestellnummer) {
     if (!DMMain) return;
     db::TTransaction& t = bl.IBT;

@@ -332,13 +332,13 @@ TEST_F(AdrTest, AnImportThatEndsWithOkReopensTheList) {
   TDMAdr m(*dm_);
   m.SetFilter({});
   EXPECT_EQ(m.Adressen.RecordCount(), 3u);
-  MasterdataSlots().AdressImport = [this](TDMMain&) {
+  SalesMasterdataSlots().AdressImport = [this](TDMMain&) {
     auto d = std::make_unique<TImport>();
     d->tenant = tenant_;
     return d;
   };
   m.Importieren();
-  MasterdataSlots().AdressImport = nullptr;
+  SalesMasterdataSlots().AdressImport = nullptr;
   EXPECT_EQ(m.Adressen.RecordCount(), 4u);
   EXPECT_TRUE(m.Adressen.Locate("ID", std::string("imp")));
 }
@@ -356,7 +356,7 @@ TEST_F(AdrTest, EditorActionsChangeTheAddressRows) {
                  "update T_ADR set INFO2 = 'B' where ID = 'own'"});
   std::vector<int> pages;
   bool ok = true;
-  MasterdataSlots().AdrOptionen = [&](TDMMain&, int page, TUID& key) {
+  SalesMasterdataSlots().AdrOptionen = [&](TDMMain&, int page, TUID& key) {
     pages.push_back(page);
     key = TUID("zb1");
     return ok;
@@ -393,7 +393,7 @@ TEST_F(AdrTest, EditorActionsChangeTheAddressRows) {
   EXPECT_FALSE(m.A_ZusVertreter_LoeschenEnabled());
   m.A_ZusVertreter_Loeschen();  // nothing left: no fault
   m.Save(true);
-  MasterdataSlots().AdrOptionen = nullptr;
+  SalesMasterdataSlots().AdrOptionen = nullptr;
   EXPECT_EQ(Q("select ZAHL_TEXT || '/' || SKONTO_TAGE || '/' || TAGE from T_ADR_ZAHLBED where ADR_ID = 'kunde'"),
             "30 Tage netto/10/30");
   EXPECT_EQ(Q("select count(*) from T_ADR_ZUSVERTRETER where ADR_NR = 'kunde'"), "0");
@@ -440,7 +440,7 @@ TEST(ExpertFilter, ConditionsMatchAsTheGridFilterDoes) {
 TEST_F(AdrTest, TheExpertFilterWorksOnTheFetchedRows) {
   std::string caption;
   TExpertFilterValues typed = {{"NAME1", "%ag or kunde"}, {"WOHNORT", "12345"}};
-  MasterdataSlots().AdrExpertFilter = [&](const std::string& c, const std::vector<std::string>& fields,
+  SalesMasterdataSlots().AdrExpertFilter = [&](const std::string& c, const std::vector<std::string>& fields,
                                           TExpertFilterValues& v) {
     caption = c;
     EXPECT_EQ(fields.size(), 19u);
@@ -457,7 +457,7 @@ TEST_F(AdrTest, TheExpertFilterWorksOnTheFetchedRows) {
   EXPECT_EQ(ids, (std::vector<std::string>{"kunde", "lief"}));
   typed = {{"NAME1", " "}};  // nothing typed: all rows again
   m.A_ExpertFilter();
-  MasterdataSlots().AdrExpertFilter = nullptr;
+  SalesMasterdataSlots().AdrExpertFilter = nullptr;
   EXPECT_EQ(m.Adressen.RecordCount(), 3u);
 }
 
@@ -467,7 +467,7 @@ TEST_F(AdrTest, PrintingHandsTheOpenedListToTheReportDialog) {
   m.SetFilter({});
   m.Adressen.Locate("ID", std::string("lief"));
   int calls = 0;
-  MasterdataSlots().AdrDruck = [&](TDMMain&, memtable::TMemTable& list, int formularID, db::TTransaction* t) {
+  SalesMasterdataSlots().AdrDruck = [&](TDMMain&, memtable::TMemTable& list, int formularID, db::TTransaction* t) {
     ++calls;
     EXPECT_EQ(&list, &m.Adressen);
     EXPECT_EQ(list.AsString("ID"), "lief");  // on the row the user chose
@@ -476,7 +476,7 @@ TEST_F(AdrTest, PrintingHandsTheOpenedListToTheReportDialog) {
     EXPECT_TRUE(t->Active());
   };
   m.Drucken();
-  MasterdataSlots().AdrDruck = nullptr;
+  SalesMasterdataSlots().AdrDruck = nullptr;
   m.Drucken();  // no report windows: nothing happens
   EXPECT_EQ(calls, 1);
 }

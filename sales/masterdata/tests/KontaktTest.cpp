@@ -29,7 +29,7 @@ class KontaktTest : public MasterdataDbTest {
   }
   // A new employee of the own address through the dialog (answered here).
   void NewEmployee(TDMKontakt& k, const std::string& login, const std::string& pw) {
-    MasterdataSlots().KontaktDialog = [&](TDMKontakt& m, bool account, bool commission, const std::string&) {
+    SalesMasterdataSlots().KontaktDialog = [&](TDMKontakt& m, bool account, bool commission, const std::string&) {
       EXPECT_TRUE(account && commission);
       m.CDSKontakte.SetValue("ANREDE", std::string("Herr"));
       m.CDSKontakte.SetValue("NAME1", std::string("Neu"));
@@ -39,7 +39,7 @@ class KontaktTest : public MasterdataDbTest {
       return true;
     };
     k.NewKontakt();
-    MasterdataSlots().KontaktDialog = nullptr;
+    SalesMasterdataSlots().KontaktDialog = nullptr;
   }
   // The visible keys in key order (the query has no order of its own).
   std::string Ids(TDMKontakt& k) {
@@ -93,7 +93,7 @@ TEST_F(KontaktTest, AnEmployeeIsWrittenAccountFirstAndLogsInOnlyWithTheNewPasswo
   k.OpenKontakte("", "own", "", "");
   ASSERT_EQ(k.CDSKontakte.RecordCount(), 1u);
   std::string confirmation;
-  MasterdataSlots().KontaktDialog = [&](TDMKontakt& m, bool, bool, const std::string& pw) {
+  SalesMasterdataSlots().KontaktDialog = [&](TDMKontakt& m, bool, bool, const std::string& pw) {
     confirmation = pw;
     m.CDSKontakte.SetValue("TELEFON", std::string("0731 123"));
     return true;
@@ -103,12 +103,12 @@ TEST_F(KontaktTest, AnEmployeeIsWrittenAccountFirstAndLogsInOnlyWithTheNewPasswo
   k.Save(true);
   EXPECT_EQ(Q("select KONTO_PW from T_ADR_MITARBEITER where KONTO_NAME = 'anna'"), hash1);
 
-  MasterdataSlots().KontaktDialog = [&](TDMKontakt& m, bool, bool, const std::string&) {
+  SalesMasterdataSlots().KontaktDialog = [&](TDMKontakt& m, bool, bool, const std::string&) {
     m.CDSKontakte.SetValue("KONTO_PW", std::string("Neu-2"));
     return true;
   };
   k.EditKontakt();
-  MasterdataSlots().KontaktDialog = nullptr;
+  SalesMasterdataSlots().KontaktDialog = nullptr;
   k.Save(true);
   const std::string hash2 = Q("select KONTO_PW from T_ADR_MITARBEITER where KONTO_NAME = 'anna'");
   EXPECT_NE(hash2, hash1);
@@ -154,7 +154,7 @@ TEST_F(KontaktTest, AccountFieldsAreWrittenOnlyForTheOwnAddressInSalesMode) {
     k.Adresstyp = c.typ;
     k.OpenKontakte("", "", "", "");
     k.SetAnschriftID(c.anschrift);
-    MasterdataSlots().KontaktDialog = [](TDMKontakt& m, bool, bool, const std::string&) {
+    SalesMasterdataSlots().KontaktDialog = [](TDMKontakt& m, bool, bool, const std::string&) {
       m.CDSKontakte.SetValue("ANREDE", std::string("Herr"));
       m.CDSKontakte.SetValue("NAME1", std::string("Ohne Konto"));
       m.CDSKontakte.SetValue("KONTO_NAME", std::string("nie"));
@@ -163,7 +163,7 @@ TEST_F(KontaktTest, AccountFieldsAreWrittenOnlyForTheOwnAddressInSalesMode) {
       return true;
     };
     k.NewKontakt();
-    MasterdataSlots().KontaktDialog = nullptr;
+    SalesMasterdataSlots().KontaktDialog = nullptr;
     k.Save(true);
     EXPECT_EQ(Q(std::string("select count(*) from T_ADR_KONTAKT where ANSCHRIFT_ID = '") + c.anschrift + "'"),
               c.typ == adKunde ? "4" : "1");

@@ -15,7 +15,7 @@ class TapiTest : public ::testing::Test {
  protected:
   void TearDown() override {
     ReleaseTapiManager();
-    CoreSlots().TapiLine = {};
+    SalesCoreSlots().TapiLine = {};
   }
 };
 
@@ -50,7 +50,7 @@ TEST_F(TapiTest, TheDoNothingManager) {
 
 TEST_F(TapiTest, TheSalesManagerOverAScriptedLine) {
   TScriptedTapiLine* line = nullptr;
-  CoreSlots().TapiLine = [&] {
+  SalesCoreSlots().TapiLine = [&] {
     auto l = std::make_unique<TScriptedTapiLine>();
     l->DeviceList = {"Leitung 1", "Leitung 2"};
     l->FailingDevices = {"Leitung 2"};

@@ -66,8 +66,8 @@ void FillAnredeTitel(TDMMain* dm, QComboBox* anrede, QComboBox* titel) {
 }
 
 void ShowAdrError(QWidget* parent, const std::string& text) {
-  if (MasterdataSlots().AdrEditor.ShowError)
-    MasterdataSlots().AdrEditor.ShowError(parent, text);
+  if (SalesMasterdataSlots().AdrEditor.ShowError)
+    SalesMasterdataSlots().AdrEditor.ShowError(parent, text);
   else
     MessageDlg(QStr(text), TMsgDlgType::mtError, mbOK, parent);
 }

@@ -20,6 +20,7 @@
 #include "UnitSalesShellHooks.h"
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
+#include "UnitFormAdressDuplettenPruefung.h"
 
 namespace kelmoria {
 
@@ -33,7 +34,7 @@ TDMMain& MainDM(TDMMain* dm) {
 }
 
 int RunModal(QDialog& dialog) {
-  return MasterdataSlots().AdrEditor.RunDialog ? MasterdataSlots().AdrEditor.RunDialog(&dialog) : dialog.exec();
+  return SalesMasterdataSlots().AdrEditor.RunDialog ? SalesMasterdataSlots().AdrEditor.RunDialog(&dialog) : dialog.exec();
 }
 }  // namespace
 
@@ -195,11 +196,19 @@ TUID CreateAdresse(TAdresstyp typ, const std::string& fosKuerzel, const std::str
 }
 
 void RegisterAdressEditor() {
-  MasterdataSlots().AdressEditor = [](TDMMain& dm, const std::string& adrID, TAdresstyp typ) {
+  SalesMasterdataSlots().AdressEditor = [](TDMMain& dm, const std::string& adrID, TAdresstyp typ) {
     if (adrID.empty()) return ShowNeueAdresseEditor(Form1Sales, typ, &dm);
     return ShowAdresseEditor(Form1Sales, TUID(adrID), &dm);
   };
-  auto& hooks = MasterdataSlots().AdrEditor;
+  auto& hooks = SalesMasterdataSlots().AdrEditor;
+  // a new master is first checked against similar addresses
+  hooks.AehnlicheAdressen = [](QWidget* parent, TDMMain& dm, const TAehnlicheAdresseAnfrage& a) {
+    return AehnlicheAdressenPruefen(dm, a.AdrID, a.Name1, a.Name2, a.Name3, a.Strasse, a.PLZ, parent);
+  };
+  // "Eigene Adresse" of the main window
+  SalesCoreSlots().EditEigeneAdresse = [] {
+    RunShellAction([] { ShowAdresseEditor(nullptr, DMMain->GetEigeneAdrID(true)); });
+  };
   if (!hooks.ShowOptionen)
     hooks.ShowOptionen = [](TDMMain& dm, int page, TUID& key) {
       return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
@@ -207,7 +216,7 @@ void RegisterAdressEditor() {
   // The main window's telephony manager, as its own dialling uses it.
   if (!hooks.TelefonAktiv)
     hooks.TelefonAktiv = [] {
-      const auto& get = CoreSlots().GetTapiManager;
+      const auto& get = SalesCoreSlots().GetTapiManager;
       ISalesTelephony* tapi = get ? get(SalesMode()) : nullptr;
       return tapi && tapi->GetActive();
     };

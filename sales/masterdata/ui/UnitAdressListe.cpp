@@ -21,12 +21,14 @@
 #include "UnitTTapiManager.h"
 #include "UnitTelefonliste.h"
 #include "QtText.h"
+#include "SalesReportsSlots.h"
+#include "UnitAdressauswahl.h"
 
 namespace kelmoria {
 
 namespace {
 
-const std::function<void(const std::string&)>& VorgaengeRunner() { return MasterdataSlots().VorgaengeZurAdresse; }
+const std::function<void(const std::string&)>& VorgaengeRunner() { return SalesMasterdataSlots().VorgaengeZurAdresse; }
 
 }  // namespace
 
@@ -91,7 +93,7 @@ TFormIncomingCall::TFormIncomingCall(TDMMain& dm, QWidget* parent) : QDialog(par
   });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   ApplyStandardLook(this);
-  Button1->setEnabled(bool(MasterdataSlots().AdressEditor));
+  Button1->setEnabled(bool(SalesMasterdataSlots().AdressEditor));
   Button2->setEnabled(bool(VorgaengeRunner()));
 }
 
@@ -146,13 +148,17 @@ QPointer<TFormIncomingCall>& IncomingCall() {
 }  // namespace
 
 void RegisterAdressliste() {
-  auto& hooks = CoreSlots();
+  // the address chooser of the statistics window
+  SalesReportsSlots().AdressAuswahl = [](TDMMain& dm, int adrTypen, QWidget* parent) {
+    return AdresseAuswaehlen(dm, adrTypen, parent);
+  };
+  auto& hooks = SalesCoreSlots();
   hooks.Views["A_Adresse"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* f = new TFormAdressListe(*DMMain, main.MDIArea);
     return TSalesView{f, f->GetMainMenu()};
   };
-  if (bool(MasterdataSlots().AdressEditor))
+  if (bool(SalesMasterdataSlots().AdressEditor))
     hooks.EditEigeneAdresse = [] {
       if (DMMain) RunAdressEditor(*DMMain, DMMain->GetEigeneAdrID(true).str(), adMandant);
     };

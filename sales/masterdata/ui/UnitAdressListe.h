@@ -54,7 +54,7 @@ class TFormIncomingCall : public QDialog {
 };
 
 // The document list on an address number is the slot
-// SalesMasterdataSlots::VorgaengeZurAdresse; empty: "Vorgänge öffnen" is disabled.
+// TSalesMasterdataSlots::VorgaengeZurAdresse; empty: "Vorgänge öffnen" is disabled.
 
 // Fills the shell's slots: the address list view, the own address (when an
 // address editor is registered by then), the telephony manager and the

@@ -74,7 +74,7 @@ bool EditAnschriftDialog(QWidget* parent, TDMMain* dm, memtable::TMemTable& ansc
   TFormAnschriftEdit dialog(parent, dm);
   dialog.SetDataSource(&anschriften, &orte);
   dialog.FrameAnschriftEdit1->ReopenOrte = std::move(reopenOrte);
-  if (MasterdataSlots().AdrEditor.RunDialog) return MasterdataSlots().AdrEditor.RunDialog(&dialog) == QDialog::Accepted;
+  if (SalesMasterdataSlots().AdrEditor.RunDialog) return SalesMasterdataSlots().AdrEditor.RunDialog(&dialog) == QDialog::Accepted;
   return dialog.exec() == QDialog::Accepted;
 }
 

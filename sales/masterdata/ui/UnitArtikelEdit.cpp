@@ -62,14 +62,14 @@ constexpr int kOptInfotexte = 6;
 bool SalesMode() { return !(qvoConfig && qvoConfig->ForceSalesLight); }
 
 void ShowEditError(QWidget* parent, const std::string& text) {
-  if (MasterdataSlots().ArtikelEdit.ShowError)
-    MasterdataSlots().ArtikelEdit.ShowError(parent, text);
+  if (SalesMasterdataSlots().ArtikelEdit.ShowError)
+    SalesMasterdataSlots().ArtikelEdit.ShowError(parent, text);
   else
     MessageDlg(QStr(text), TMsgDlgType::mtError, mbOK, parent);
 }
 
 bool AskEdit(QWidget* parent, const std::string& text) {
-  if (MasterdataSlots().ArtikelEdit.AskYesNo) return MasterdataSlots().ArtikelEdit.AskYesNo(parent, text);
+  if (SalesMasterdataSlots().ArtikelEdit.AskYesNo) return SalesMasterdataSlots().ArtikelEdit.AskYesNo(parent, text);
   return MessageDlg(QStr(text), TMsgDlgType::mtConfirmation, mbYes | mbNo, parent) == mrYes;
 }
 
@@ -122,15 +122,15 @@ class TArtikelEditDialogs : public TArtikelDialogs, public TLockDialogs, public 
   explicit TArtikelEditDialogs(QWidget* owner) : owner_(owner) {}
   void ShowError(const std::string& text) override { ShowEditError(owner_, text); }
   void Information(const std::string& text) override {
-    if (MasterdataSlots().ArtikelEdit.ShowError)
-      MasterdataSlots().ArtikelEdit.ShowError(owner_, text);
+    if (SalesMasterdataSlots().ArtikelEdit.ShowError)
+      SalesMasterdataSlots().ArtikelEdit.ShowError(owner_, text);
     else
       MessageDlg(QStr(text), TMsgDlgType::mtInformation, mbOK, owner_);
   }
   bool AskYesNo(const std::string& text) override { return AskEdit(owner_, text); }
   TAntwort AskYesNoCancel(const std::string& text) override {
-    if (MasterdataSlots().ArtikelEdit.AskYesNo)
-      return MasterdataSlots().ArtikelEdit.AskYesNo(owner_, text) ? TAntwort::Ja : TAntwort::Nein;
+    if (SalesMasterdataSlots().ArtikelEdit.AskYesNo)
+      return SalesMasterdataSlots().ArtikelEdit.AskYesNo(owner_, text) ? TAntwort::Ja : TAntwort::Nein;
     const int r = MessageDlg(QStr(text), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, owner_);
     return r == mrYes ? TAntwort::Ja : r == mrNo ? TAntwort::Nein : TAntwort::Abbrechen;
   }
@@ -148,8 +148,8 @@ class TArtikelEditDialogs : public TArtikelDialogs, public TLockDialogs, public 
   bool WarnYesNo(const std::string& text) override { return AskEdit(owner_, text); }
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& text) override {
-    if (MasterdataSlots().ArtikelEdit.InputBox)
-      return MasterdataSlots().ArtikelEdit.InputBox(owner_, caption, prompt, text);
+    if (SalesMasterdataSlots().ArtikelEdit.InputBox)
+      return SalesMasterdataSlots().ArtikelEdit.InputBox(owner_, caption, prompt, text);
     bool ok = false;
     const QString v = QInputDialog::getText(owner_, QStr(caption), QStr(prompt), QLineEdit::Normal, QStr(text), &ok);
     if (!ok) return std::nullopt;
@@ -368,8 +368,8 @@ void TFrameArtikelkopf::ShowBild() {
 
 void TFrameArtikelkopf::UpdateActions() {
   // the windows of other parts: disabled while theirs is not there
-  A_Info_Text->setEnabled(bool(MasterdataSlots().ArtikelEdit.ShowOptionen));
-  A_OpenWarengruppen->setEnabled(bool(MasterdataSlots().Artikel.Optionen));
+  A_Info_Text->setEnabled(bool(SalesMasterdataSlots().ArtikelEdit.ShowOptionen));
+  A_OpenWarengruppen->setEnabled(bool(SalesMasterdataSlots().Artikel.Optionen));
   const bool planung = ArtikelPlanungVorhanden();
   if (!modul_ || !HasRow(modul_->Artikel)) {
     A_Add_Artivon_Article->setEnabled(false);
@@ -382,7 +382,7 @@ void TFrameArtikelkopf::UpdateActions() {
   A_Add_Artivon_Article->setEnabled(neu && planung);
   ButtonArtivon->setVisible(neu);
   // showing the stored graphic needs the viewer alone, not the configurator
-  A_GL->setEnabled(bool(PlanungsSlots().BlockViewer) && !t.AsString("ARTIKEL_BIN").empty());
+  A_GL->setEnabled(bool(SharedSlots().BlockViewer) && !t.AsString("ARTIKEL_BIN").empty());
   const bool bild = !t.AsString("BILD").empty();
   A_Save_Image->setEnabled(bild);
   A_Delete_Image->setEnabled(bild);
@@ -440,10 +440,10 @@ void TFrameArtikelkopf::A_Save_ImageExecute() {
   Run([this] { modul_->BildSpeichern(); });
 }
 void TFrameArtikelkopf::A_Info_TextExecute() {
-  if (!MasterdataSlots().ArtikelEdit.ShowOptionen) return;
+  if (!SalesMasterdataSlots().ArtikelEdit.ShowOptionen) return;
   TUID key;
   try {
-    MasterdataSlots().ArtikelEdit.ShowOptionen(dm_, kOptInfotexte, key);
+    SalesMasterdataSlots().ArtikelEdit.ShowOptionen(dm_, kOptInfotexte, key);
   } catch (const std::exception& e) {
     ShowEditError(this, e.what());
   }
@@ -623,7 +623,7 @@ void TFrameArtAdr::KonditionDataChange() {
 void TFrameArtAdr::SetDetailsEnabled(bool enabled) {
   for (QWidget* w : details_) w->setEnabled(enabled);
   // the supplier choice is another part's window
-  A_Add->setEnabled(bool(MasterdataSlots().Artikel.AdressAuswahl));
+  A_Add->setEnabled(bool(SalesMasterdataSlots().Artikel.AdressAuswahl));
 }
 
 void TFrameArtAdr::Run(const std::function<void()>& work) {
@@ -890,8 +890,8 @@ TFrameArtikelEdit::TFrameArtikelEdit(TDMMain& dm, QWidget* parent) : TAbstractFr
   TabZusatz->layout()->addWidget(FrameArtikelZusatz1);
   GroupBoxUnterartikel = new QGroupBox(QStr(_("Artikel der Stückliste")), TabUnterartikel);
   auto* ug = new QVBoxLayout(GroupBoxUnterartikel);
-  FrameArtikelliste1 = MasterdataSlots().ArtikelEdit.UnterartikelListe
-                           ? MasterdataSlots().ArtikelEdit.UnterartikelListe(GroupBoxUnterartikel, dm_)
+  FrameArtikelliste1 = SalesMasterdataSlots().ArtikelEdit.UnterartikelListe
+                           ? SalesMasterdataSlots().ArtikelEdit.UnterartikelListe(GroupBoxUnterartikel, dm_)
                            : new TUnterartikelFrame(GroupBoxUnterartikel, dm_);
   ug->addWidget(FrameArtikelliste1);
   TabUnterartikel->layout()->addWidget(GroupBoxUnterartikel);
@@ -1120,24 +1120,24 @@ bool ShowArtikelEditor(TDMMain& dm, const std::string& id, const std::string& pa
                        bool neueStueckliste, QWidget* owner) {
   TFormArtikelEdit form(dm, owner);
   form.Init(id, parent, warengruppe, planung, transaction, vorgangszeile, neueStueckliste);
-  const int r = MasterdataSlots().ArtikelEdit.RunDialog ? MasterdataSlots().ArtikelEdit.RunDialog(&form) : form.exec();
+  const int r = SalesMasterdataSlots().ArtikelEdit.RunDialog ? SalesMasterdataSlots().ArtikelEdit.RunDialog(&form) : form.exec();
   return r == mrOk;
 }
 
 void RegisterArtikelEditor() {
-  auto& hooks = MasterdataSlots().ArtikelEdit;
+  auto& hooks = SalesMasterdataSlots().ArtikelEdit;
   if (!hooks.ShowOptionen)
     hooks.ShowOptionen = [](TDMMain& dm, int page, TUID& key) {
       return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
     };
   // the article groups' page of the options and the supplier choice
-  MasterdataSlots().Artikel.Optionen = [](TDMMain& dm, int page, TUID& key) {
+  SalesMasterdataSlots().Artikel.Optionen = [](TDMMain& dm, int page, TUID& key) {
     return ShowOptionen(dm, Form1Sales, page, key) == mrOk;
   };
-  MasterdataSlots().Artikel.AdressAuswahl = [](TDMMain& dm, TAdresstyp typ) {
+  SalesMasterdataSlots().Artikel.AdressAuswahl = [](TDMMain& dm, TAdresstyp typ) {
     return typ == adLieferant ? LieferantAuswaehlen(dm, QApplication::activeWindow()) : TUID();
   };
-  MasterdataSlots().Artikel.Editor = [](TDMMain& dm, const std::string& id, const std::string& parent,
+  SalesMasterdataSlots().Artikel.Editor = [](TDMMain& dm, const std::string& id, const std::string& parent,
                                         const std::string& warengruppe, IFrameqvoPlanung* planung,
                                         db::TTransaction* transaction, bool vorgangszeile, bool neueStueckliste) {
     return ShowArtikelEditor(dm, id, parent, warengruppe, planung, transaction, vorgangszeile, neueStueckliste,

@@ -67,7 +67,7 @@ bool ArtikelLoeschenWizzard(TDMMain& dm, const std::string& id, QWidget* parent)
 void RegisterArtikelliste(TArtikelFenster& fenster) {
   fenster.Auswahl = [](TDMMain& dm, bool vorgangsArtikel) { return ArtikelAuswahl(dm, vorgangsArtikel); };
   fenster.Loeschen = [](TDMMain& dm, const std::string& id) { return ArtikelLoeschenWizzard(dm, id); };
-  CoreSlots().Views["A_Artikel"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreSlots().Views["A_Artikel"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* f = new TFormArtikelliste(*DMMain, main.MDIArea);
     return TSalesView{f, f->GetMainMenu()};

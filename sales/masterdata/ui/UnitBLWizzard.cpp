@@ -197,7 +197,7 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
   setObjectName(QStringLiteral("FormBLWizzard"));
   setWindowTitle(T("Bestellung an einen Lieferanten generieren"));
   setModal(true);
-  FLager->RichTextToPlain = MasterdataSlots().Bestellwesen.RichTextToPlain;
+  FLager->RichTextToPlain = SalesMasterdataSlots().Bestellwesen.RichTextToPlain;
   QWidget* area = StepArea();
 
   Panel1 = Page(area, "Panel1");
@@ -267,7 +267,7 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
   auto* texte = new QGroupBox(T("Texte "), Panel4);
   auto* tabs = new QTabWidget(texte);
   (new QVBoxLayout(texte))->addWidget(tabs);
-  const bool rich = bool(MasterdataSlots().Bestellwesen.TextToRichText);
+  const bool rich = bool(SalesMasterdataSlots().Bestellwesen.TextToRichText);
   auto textPage = [&](const char* caption, const char* button, const char* hint, QTextEdit*& editor) {
     auto* w = new QWidget(tabs);
     auto* v = new QVBoxLayout(w);
@@ -276,10 +276,10 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
     v->addWidget(editor);
     auto* b = new QPushButton(T(button), w);
     b->setToolTip(T(hint));
-    b->setEnabled(rich && bool(MasterdataSlots().Bestellwesen.TextbausteinWaehlen));
+    b->setEnabled(rich && bool(SalesMasterdataSlots().Bestellwesen.TextbausteinWaehlen));
     QTextEdit* e = editor;
     connect(b, &QPushButton::clicked, this, [this, e] {
-      if (auto text = MasterdataSlots().Bestellwesen.TextbausteinWaehlen(this)) {
+      if (auto text = SalesMasterdataSlots().Bestellwesen.TextbausteinWaehlen(this)) {
         e->clear();
         e->setPlainText(QString::fromStdString(FLager->RichTextToPlain ? FLager->RichTextToPlain(*text) : *text));
       }
@@ -410,7 +410,7 @@ void TFormBLWizzard::done(int r) {
     TWaitCursorGuard wait;
     try {
       auto text = [](QTextEdit* e) -> std::optional<std::string> {
-        const auto& conv = MasterdataSlots().Bestellwesen.TextToRichText;
+        const auto& conv = SalesMasterdataSlots().Bestellwesen.TextToRichText;
         if (!conv || e->toPlainText().trimmed().isEmpty()) return std::nullopt;
         return conv(e->toPlainText());
       };
@@ -430,7 +430,7 @@ TFormWareneingangWizzard::TFormWareneingangWizzard(TDMMain& dm, QWidget* owner)
   setObjectName(QStringLiteral("FormWareneingangWizzard"));
   setWindowTitle(T("Wareneingang"));
   setModal(true);
-  FLager->RichTextToPlain = MasterdataSlots().Bestellwesen.RichTextToPlain;
+  FLager->RichTextToPlain = SalesMasterdataSlots().Bestellwesen.RichTextToPlain;
   QWidget* area = StepArea();
   Panel1 = Page(area, "Panel1");
   auto* l1 = new QVBoxLayout(Panel1);

@@ -19,6 +19,7 @@
 #include "QtText.h"
 #include "Translation.h"
 #include "UnitSalesImages.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -137,6 +138,11 @@ std::unique_ptr<IBlockViewer> NewFormBlockViewer(QWidget* Parent) {
     spdlog::error("{}", e.what());
     return std::make_unique<TNullBlockViewer>();
   }
+}
+
+void RegisterBlockViewer() {
+  // the article's stored graphic in the block-viewer control (libKubrix.so)
+  SharedSlots().BlockViewer = [] { return NewFormBlockViewer(QApplication::activeWindow()); };
 }
 
 }  // namespace kelmoria

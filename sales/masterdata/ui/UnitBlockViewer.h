@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 
 namespace kelmoria::kubrix {
 class IKubrix;
@@ -41,5 +41,7 @@ class TFormBlockViewer : public QDialog, public IBlockViewer {
 
 // A form when the library loads, otherwise the null viewer (logged).
 std::unique_ptr<IBlockViewer> NewFormBlockViewer(QWidget* Parent);
+// planung.BlockViewer: a new block viewer over the active window.
+void RegisterBlockViewer();
 
 }  // namespace kelmoria

@@ -345,7 +345,7 @@ void TFormText::closeEvent(QCloseEvent* event) {
 }
 
 void RegisterTextbausteine() {
-  CoreSlots().Views["A_Textbausteine"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreSlots().Views["A_Textbausteine"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* form = new TFormText(*DMMain, TFrmModalMDI::TAsMDIChild{}, main.MDIArea);
     return {form, form->MainMenu1};

@@ -33,7 +33,7 @@ namespace kelmoria {
 
 namespace {
 
-const std::function<void(TDMMain&)>& SerienbriefRunner() { return MasterdataSlots().SerienbriefListe; }
+const std::function<void(TDMMain&)>& SerienbriefRunner() { return SalesMasterdataSlots().SerienbriefListe; }
 
 }  // namespace
 
@@ -338,7 +338,7 @@ void TFrameAdressListe::SetAnschriftenAufgeklappt(bool on) {
 
 void TFrameAdressListe::UpdateActions() {
   const bool selected = Model->rowCount() > 0;
-  const bool editor = bool(MasterdataSlots().AdressEditor);
+  const bool editor = bool(SalesMasterdataSlots().AdressEditor);
   const bool sales = !(qvoConfig && qvoConfig->ForceSalesLight);
   A_New->setEnabled(editor);
   A_Edit->setEnabled(editor && selected);
@@ -347,10 +347,10 @@ void TFrameAdressListe::UpdateActions() {
   A_InteressentZuKundeWandeln->setEnabled(selected && DMAdr->Adressen.AsInteger("ADR_TYP") == adInteressent);
   A_AdresseInAktivenVorgaengenAktualisieren->setEnabled(selected && sales);
   // the windows of other parts: disabled while theirs is not there
-  A_Output->setEnabled(bool(MasterdataSlots().AdrDruck));
-  A_Import->setEnabled(bool(MasterdataSlots().AdressImport));
-  A_Export->setEnabled(bool(MasterdataSlots().AdressExport));
-  ButtonExp->setEnabled(bool(MasterdataSlots().AdrExpertFilter));
+  A_Output->setEnabled(bool(SalesMasterdataSlots().AdrDruck));
+  A_Import->setEnabled(bool(SalesMasterdataSlots().AdressImport));
+  A_Export->setEnabled(bool(SalesMasterdataSlots().AdressExport));
+  ButtonExp->setEnabled(bool(SalesMasterdataSlots().AdrExpertFilter));
 }
 
 TUID TFrameAdressListe::GetAdrID() { return Model->rowCount() > 0 ? DMAdr->GetRecordID() : TUID(); }

@@ -116,7 +116,7 @@ class TFrameAdressListe : public TAbstractFrameFilterGrid {
 };
 
 // The evaluation list "Adressen + Ansprechpartner" is the slot
-// SalesMasterdataSlots::SerienbriefListe; empty: the action is disabled.
+// TSalesMasterdataSlots::SerienbriefListe; empty: the action is disabled.
 
 // The grid layout's place in the user settings.
 inline constexpr const char* kAdresslisteLayoutKey = "\\Software\\Tarvik\\Kelmoria5\\UserSettings\\Adressen";

@@ -37,9 +37,9 @@ namespace kelmoria {
 
 namespace {
 
-const std::function<void(TDMMain&)>& LagermengenRunner() { return MasterdataSlots().ArtikelLagermengen; }
+const std::function<void(TDMMain&)>& LagermengenRunner() { return SalesMasterdataSlots().ArtikelLagermengen; }
 
-bool EditorVorhanden() { return bool(MasterdataSlots().Artikel.Editor); }
+bool EditorVorhanden() { return bool(SalesMasterdataSlots().Artikel.Editor); }
 
 const QColor kGridColor(0xFF, 0xFF, 0xF5);  // $F5FFFF is BGR
 
@@ -444,7 +444,7 @@ void TFrameArtikelliste::UpdateActions() {
   A_NewList->setEnabled(EditorVorhanden() && parent_.empty());
   A_Edit->setEnabled(EditorVorhanden() && selected);
   A_Copy->setEnabled(selected);
-  const TArtikelFenster& f = MasterdataSlots().Artikel;
+  const TArtikelFenster& f = SalesMasterdataSlots().Artikel;
   A_Delete->setEnabled(selected && bool(f.Loeschen));
   A_ListeLagermengen->setEnabled(bool(LagermengenRunner()));
   A_AddArticle->setEnabled(bool(f.Auswahl));

@@ -145,7 +145,7 @@ class TFormStammArtikelMultiEdit : public QDialog {
   TChoiceModel* lieferanten_;
 };
 
-// Without the article editor (SalesMasterdataSlots::Artikel.Editor) "Neu",
+// Without the article editor (TSalesMasterdataSlots::Artikel.Editor) "Neu",
 // "Bearbeiten" and "Stückliste erstellen" stay disabled; without the stock
 // list (ArtikelLagermengen) its action.
 

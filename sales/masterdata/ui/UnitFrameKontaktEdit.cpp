@@ -334,7 +334,7 @@ void TFormKontaktEdit::BitBtn1Click() {
 }
 
 void RegisterKontaktDialog() {
-  MasterdataSlots().KontaktDialog = [](TDMKontakt& module, bool showAccount, bool showCommission,
+  SalesMasterdataSlots().KontaktDialog = [](TDMKontakt& module, bool showAccount, bool showCommission,
                                        const std::string& pw) {
     // the dialog works on the connected tenant; before one is connected the edit is cancelled
     if (!DMMain) return false;
@@ -347,7 +347,7 @@ void RegisterKontaktDialog() {
 }
 
 void RegisterAdrOptionen() {
-  MasterdataSlots().AdrOptionen = [](TDMMain& dm, int pageCode, TUID& selectedKey) {
+  SalesMasterdataSlots().AdrOptionen = [](TDMMain& dm, int pageCode, TUID& selectedKey) {
     return ShowOptionen(dm, Form1Sales, pageCode, selectedKey) == mrOk;
   };
 }
@@ -382,7 +382,7 @@ class TAdrListPipeline : public report::TReportPipeline {
 }  // namespace
 
 void RegisterAdrDrucken() {
-  MasterdataSlots().AdrDruck = [](TDMMain& dm, memtable::TMemTable& adressen, int formularID,
+  SalesMasterdataSlots().AdrDruck = [](TDMMain& dm, memtable::TMemTable& adressen, int formularID,
                                   db::TTransaction* transaction) {
     TAdrListPipeline list(adressen);
     TFormReportAdressen form(dm, Form1Sales);

@@ -135,7 +135,7 @@ bool HasDate(const QDateEdit* edit) { return edit->date() != edit->minimumDate()
 
 TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL(std::make_unique<TDMBL>(dm)) {
   setObjectName(QStringLiteral("FrameBL"));
-  FBL->RichTextToPlain = MasterdataSlots().Bestellwesen.RichTextToPlain;
+  FBL->RichTextToPlain = SalesMasterdataSlots().Bestellwesen.RichTextToPlain;
   FBL->SetTransaction(nullptr, std::to_string(dm.Lookups().GetFormularID("TFrameBL")));
   FBL->OnListeNeuOeffnen = [this] { FillGrids(); };
   auto* layout = new QVBoxLayout(this);
@@ -190,8 +190,8 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   buttons->addStretch();
   layout->addLayout(buttons);
   BitBtn2->setEnabled(FBL->A_AusgabeEnabled());
-  BitBtnOEX->setEnabled(bool(MasterdataSlots().Bestellwesen.ShowOEXExportMail));
-  ButtonHerstAB->setEnabled(bool(MasterdataSlots().Bestellwesen.ShowHerstABVorgang));
+  BitBtnOEX->setEnabled(bool(SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail));
+  ButtonHerstAB->setEnabled(bool(SalesMasterdataSlots().Bestellwesen.ShowHerstABVorgang));
 
   auto* menu = new QMenu(this);
   QAction* vorgang = menu->addAction(T("Vorgang anzeigen"));
@@ -199,13 +199,13 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   vorgang->setEnabled(false);  // set when the menu opens
   wwDBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(wwDBGrid2, &QWidget::customContextMenuRequested, this, [this, menu, vorgang](const QPoint& p) {
-    vorgang->setEnabled(!GetVorgangsnummer().empty() && bool(MasterdataSlots().Bestellwesen.ShowVorgangsliste));
+    vorgang->setEnabled(!GetVorgangsnummer().empty() && bool(SalesMasterdataSlots().Bestellwesen.ShowVorgangsliste));
     menu->popup(wwDBGrid2->viewport()->mapToGlobal(p));
   });
   connect(vorgang, &QAction::triggered, this, [this] {
     const std::string nr = GetVorgangsnummer();
-    if (!nr.empty() && MasterdataSlots().Bestellwesen.ShowVorgangsliste)
-      MasterdataSlots().Bestellwesen.ShowVorgangsliste(this, nr);
+    if (!nr.empty() && SalesMasterdataSlots().Bestellwesen.ShowVorgangsliste)
+      SalesMasterdataSlots().Bestellwesen.ShowVorgangsliste(this, nr);
   });
 
   connect(wwDBDateTimePicker1, &QDateEdit::dateChanged, this, [this] { Refilter(); });
@@ -236,14 +236,14 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   connect(BitBtn2, &QPushButton::clicked, this, [this] { FBL->A_AusgabeExecute(); });
   connect(BitBtnOEX, &QPushButton::clicked, this, [this] {
     const int c = FBL->Current();
-    if (c < 0 || !MasterdataSlots().Bestellwesen.ShowOEXExportMail) return;
-    MasterdataSlots().Bestellwesen.ShowOEXExportMail(this, *FBL, FBL->DSBL[size_t(c)].ID,
+    if (c < 0 || !SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail) return;
+    SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail(this, *FBL, FBL->DSBL[size_t(c)].ID,
                                                      FBL->DSBL[size_t(c)].BESTELLNUMMER);
   });
   connect(ButtonHerstAB, &QPushButton::clicked, this, [this] {
     const int c = FBL->Current();
-    if (c < 0 || !MasterdataSlots().Bestellwesen.ShowHerstABVorgang) return;
-    MasterdataSlots().Bestellwesen.ShowHerstABVorgang(this, FBL->DSBL[size_t(c)].BESTELLNUMMER,
+    if (c < 0 || !SalesMasterdataSlots().Bestellwesen.ShowHerstABVorgang) return;
+    SalesMasterdataSlots().Bestellwesen.ShowHerstABVorgang(this, FBL->DSBL[size_t(c)].BESTELLNUMMER,
                                                       FBL->DSBL[size_t(c)].ID);
   });
   ApplyStandardLook(this);
@@ -427,7 +427,7 @@ void TFrameWareneingangProtokoll::A_EinzelstornoExecute() {
 TFrameWarenkorb::TFrameWarenkorb(TDMMain& dm, QWidget* parent)
     : QWidget(parent), FDM(dm), FLager(std::make_unique<TDMLager>(dm)) {
   setObjectName(QStringLiteral("FrameWarenkorb"));
-  FLager->RichTextToPlain = MasterdataSlots().Bestellwesen.RichTextToPlain;
+  FLager->RichTextToPlain = SalesMasterdataSlots().Bestellwesen.RichTextToPlain;
   auto* layout = new QVBoxLayout(this);
   JvPageControl1 = new QTabWidget(this);
   JvPageControl1->setObjectName(QStringLiteral("JvPageControl1"));
@@ -708,13 +708,13 @@ void TFormWarenkorb::Activated() {
 }
 
 void RegisterWarenkorb() {
-  CoreSlots().Views["A_Bestellwesen"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreSlots().Views["A_Bestellwesen"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* f = new TFormWarenkorb(*DMMain, main.MDIArea);
     return TSalesView{f, nullptr};
   };
   // the texts, text modules and confirmations that are there already
-  auto& h = MasterdataSlots().Bestellwesen;
+  auto& h = SalesMasterdataSlots().Bestellwesen;
   if (!h.RichTextToPlain)
     h.RichTextToPlain = [](const std::string& text) {
       try {

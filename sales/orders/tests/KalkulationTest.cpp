@@ -49,7 +49,7 @@ class KalkulationTest : public OrdersDbTest {
     undo_.Clear();
   }
   void TearDown() override {
-    OrdersSlots().KalkulationDialog = nullptr;
+    SalesOrdersSlots().KalkulationDialog = nullptr;
     vz_.reset();
     OrdersDbTest::TearDown();
   }
@@ -77,7 +77,7 @@ TEST_F(KalkulationTest, WritesOnlyTheTickedValuesOfTheMarkedCopiesAndUndoes) {
   e.Angehakt[kzProzVK] = true;
   e.Wert[kzProzVK] = 12.5;
   e.Wert[kzProzLiefer] = 9;  // not ticked: not written
-  OrdersSlots().KalkulationDialog = [&] { return std::optional<TKalkulationEingabe>(e); };
+  SalesOrdersSlots().KalkulationDialog = [&] { return std::optional<TKalkulationEingabe>(e); };
   vz_->KalkulationMarkierterArtikel({TUID(c1)});
   EXPECT_EQ(Werte(c2), vor2);
   const std::string nach = Werte(c1);
@@ -92,14 +92,14 @@ TEST_F(KalkulationTest, WritesOnlyTheTickedValuesOfTheMarkedCopiesAndUndoes) {
 TEST_F(KalkulationTest, CancelNothingTickedAndNoIDsRecordNothing) {
   const std::string c1 = vz_->Zeilen().at(0).ART_ID.str();
   const std::string vor = Werte(c1);
-  OrdersSlots().KalkulationDialog = [] { return std::optional<TKalkulationEingabe>(); };
+  SalesOrdersSlots().KalkulationDialog = [] { return std::optional<TKalkulationEingabe>(); };
   vz_->KalkulationMarkierterArtikel({TUID(c1)});
-  OrdersSlots().KalkulationDialog = [] { return std::optional<TKalkulationEingabe>(TKalkulationEingabe{}); };
+  SalesOrdersSlots().KalkulationDialog = [] { return std::optional<TKalkulationEingabe>(TKalkulationEingabe{}); };
   vz_->KalkulationMarkierterArtikel({TUID(c1)});
   TKalkulationEingabe e;
   e.Angehakt[kzProzEK] = true;
   e.Wert[kzProzEK] = 50;
-  OrdersSlots().KalkulationDialog = [&] { return std::optional<TKalkulationEingabe>(e); };
+  SalesOrdersSlots().KalkulationDialog = [&] { return std::optional<TKalkulationEingabe>(e); };
   vz_->KalkulationMarkierterArtikel({});
   EXPECT_EQ(Werte(c1), vor);
   EXPECT_TRUE(undo_.Transactions.empty());

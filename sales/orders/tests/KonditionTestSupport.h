@@ -20,7 +20,7 @@ class KonditionDbTest : public OrdersDbTest {
   void TearDown() override {
     k_.reset();
     tr_.reset();
-    OrdersSlots() = {};
+    SalesOrdersSlots() = {};
     OrdersDbTest::TearDown();
   }
   // The first column of the first row as the owner's transaction sees it.

@@ -177,7 +177,7 @@ TEST_F(KonditionVorgangTest, KalkulierenChangesOnlyCopiesWithThisDefaultSupplier
 
 TEST_F(KonditionVorgangTest, AddingSuppliersTwiceAndDeletedMeanwhile) {
   std::string choice = "lief3";
-  OrdersSlots().LieferantAuswahl = [&] { return choice; };
+  SalesOrdersSlots().LieferantAuswahl = [&] { return choice; };
   k_->AddLieferant();
   ASSERT_EQ(k_->CDSKondition.RecordCount(), 2u);
   ASSERT_TRUE(k_->CDSKondition.Locate("ADR_ID", std::string("lief3")));
@@ -194,7 +194,7 @@ TEST_F(KonditionVorgangTest, AddingSuppliersTwiceAndDeletedMeanwhile) {
   Exec(tenant_, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('weg', 1, 'L-9', "
                  "'WEG', 'N')"});
   choice = "weg";
-  OrdersSlots().LieferantAuswahl = [&] {
+  SalesOrdersSlots().LieferantAuswahl = [&] {
     Exec(tenant_, {"delete from T_ADR where ID='weg'"});
     return choice;
   };
@@ -248,7 +248,7 @@ TEST_F(KonditionVorgangTest, ProjectConditionsHaveTheirOwnRowsAndCountEveryDocum
   p.SetTransaction(tr_.get());
   p.OpenForProjekt("p1");
   EXPECT_EQ(p.CDSKondition.RecordCount(), 0u);
-  OrdersSlots().LieferantAuswahl = [] { return std::string("lief"); };
+  SalesOrdersSlots().LieferantAuswahl = [] { return std::string("lief"); };
   p.AddLieferant();
   ASSERT_EQ(p.CDSKondition.RecordCount(), 1u);
   EXPECT_EQ(p.CDSKondition.AsString("PROJ_ID"), "p1");

@@ -58,10 +58,10 @@ class VZUndoTest : public OrdersDbTest {
     memo_ = vz_->InsertMemo("alt");
     vz_->ReloadLocate("");
     undo_.Clear();
-    PlanungsSlots().Export = [this] { return &export_; };
+    SharedSlots().Export = [this] { return &export_; };
   }
   void TearDown() override {
-    PlanungsSlots().Export = nullptr;
+    SharedSlots().Export = nullptr;
     vz_.reset();
     OrdersDbTest::TearDown();
   }

@@ -6,7 +6,7 @@
 
 #include "ArtikelZeilenSupport.h"
 #include "OrdersTestSupport.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "SalesOrdersSlots.h"
 #include "UnitDMMain.h"
 #include "UnitDMVZ.h"
@@ -67,8 +67,8 @@ class OperationenTest : public OrdersDbTest {
   void TearDown() override {
     ops_.reset();
     m_.reset();
-    PlanungsSlots().Export = nullptr;
-    OrdersSlots().CopyPlanungGrafiken = nullptr;
+    SharedSlots().Export = nullptr;
+    SharedSlots().CopyPlanungGrafiken = nullptr;
     OrdersDbTest::TearDown();
   }
   // A copy of v1 of the kind and number; with chain its lines name v1's as predecessors.
@@ -256,7 +256,7 @@ struct TDateiExport : IVorgangExport {
 
 TEST_F(OperationenTest, ThePlanningFileKeepsTheOlderOneAndABadFolderIsReported) {
   TDateiExport exp;
-  PlanungsSlots().Export = [&]() -> IVorgangExport* { return &exp; };
+  SharedSlots().Export = [&]() -> IVorgangExport* { return &exp; };
   const auto dir = std::filesystem::temp_directory_path() / ("kelmoria-exp-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "plan.qvos") << "older";
@@ -280,7 +280,7 @@ TEST_F(OperationenTest, ThePlanningFileKeepsTheOlderOneAndABadFolderIsReported) 
 
 TEST_F(OperationenTest, AConversionWhoseGraphicsCannotBePairedKeepsNothing) {
   Exec(tenant_, {"update T_VORGANGSZEILEN set GRAFIK_ID=7 where VORGANG_ID='v1'"});
-  OrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+  SharedSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
                                          const std::string&, const std::vector<std::int32_t>& ids, db::TTransaction&) {
     return std::vector<std::int32_t>(ids.size() + 1, 70);  // one ID too many
   };
@@ -302,7 +302,7 @@ TEST_F(OperationenTest, AConversionWhoseGraphicsCannotBePairedKeepsNothing) {
 TEST_F(OperationenTest, ConvertedLinesWhoseGraphicsWereNotCopiedLoseTheirGraphic) {
   Exec(tenant_, {"update T_VORGANGSZEILEN set GRAFIK_ID=7 where VORGANG_ID='v1'"});
   // the source has no planning: nothing copied
-  OrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+  SharedSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
                                          const std::string&, const std::vector<std::int32_t>&, db::TTransaction&) {
     return std::vector<std::int32_t>();
   };

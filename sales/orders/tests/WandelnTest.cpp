@@ -7,6 +7,7 @@
 #include "SalesOrdersSlots.h"
 #include "UnitDMVZ.h"
 #include "UnitDMVorgang.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -23,7 +24,7 @@ class WandelnTest : public OrdersDbTest {
   }
   void TearDown() override {
     m_.reset();
-    OrdersSlots().CopyPlanungGrafiken = nullptr;
+    SharedSlots().CopyPlanungGrafiken = nullptr;
     OrdersDbTest::TearDown();
   }
   TDMVorgang& Auf(const std::string& id) {
@@ -244,7 +245,7 @@ TEST_F(WandelnTest, GraphicsGoIntoTheTargetDocumentsProject) {
                  "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, "
                  "ARCHIV) values ('v9', 'p2', 'kunde', 'k-anna', -3, 'AU-9', 'N')"});
   std::string gerufen;
-  OrdersSlots().CopyPlanungGrafiken = [&](const std::string& qv, const std::string& qp, const std::string& zv,
+  SharedSlots().CopyPlanungGrafiken = [&](const std::string& qv, const std::string& qp, const std::string& zv,
                                           const std::string& zp, const std::vector<std::int32_t>& ids,
                                           db::TTransaction&) {
     gerufen = qv + " " + qp + " -> " + zv + " " + zp + " " + std::to_string(ids.size());
@@ -268,7 +269,7 @@ TEST_F(WandelnTest, ALineWhoseGraphicWasNotCopiedLosesItInsteadOfPointingAtGraph
                  "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, "
                  "ARCHIV) values ('v9', 'p1', 'kunde', 'k-anna', -3, 'AU-9', 'N')"});
   // the planning part answers 0 for a graphic its source planning does not hold
-  OrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+  SharedSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
                                          const std::string&, const std::vector<std::int32_t>& ids,
                                          db::TTransaction&) {
     std::vector<std::int32_t> neu;

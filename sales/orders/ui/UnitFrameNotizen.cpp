@@ -87,15 +87,15 @@ TFrameNotizen::TFrameNotizen(TDMMain& dm, QWidget* parent)
           this, [this] { if (IBDataSet1->State() == db::TDataSetState::Insert) EditNotiz(); }, Qt::QueuedConnection);
   });
   connect(A_Ausgabe, &QAction::triggered, this, [this] {
-    if (!OrdersSlots().NotizenDruck) return;
+    if (!SalesOrdersSlots().NotizenDruck) return;
     ApplyStandardLook(this);
     try {
-      OrdersSlots().NotizenDruck(this, *IBDataSet1);
+      SalesOrdersSlots().NotizenDruck(this, *IBDataSet1);
     } catch (const std::exception& e) {
       ShowException(e, this);
     }
   });
-  A_Ausgabe->setEnabled(static_cast<bool>(OrdersSlots().NotizenDruck));
+  A_Ausgabe->setEnabled(static_cast<bool>(SalesOrdersSlots().NotizenDruck));
   ApplyStandardLook(this);
 }
 

@@ -66,7 +66,7 @@ class TFormNotizen : public QDialog {
 // Creates the window without owner, initialises it, shows it modally.
 void ShowNotizen(TDMMain& dm, const std::string& projID, const std::string& vorgangID, db::TTransaction* transaction);
 
-// The printing of "Drucken" is the slot SalesOrdersSlots::NotizenDruck;
+// The printing of "Drucken" is the slot TSalesOrdersSlots::NotizenDruck;
 // empty: the action is off.
 
 }  // namespace kelmoria

@@ -253,9 +253,9 @@ void TFrameProjVorgangKondition::UpdateEnabling() {
   wwDBComboBoxKalkArt->setEnabled(row && !nurLesen_);
   wwDBComboBoxAufschlag->setEnabled(row && !nurLesen_);
   // the supplier choice and the address editor are other parts' windows
-  A_Add->setEnabled(!nurLesen_ && bool(OrdersSlots().LieferantAuswahl));
+  A_Add->setEnabled(!nurLesen_ && bool(SalesOrdersSlots().LieferantAuswahl));
   A_Delete->setEnabled(row && !nurLesen_);
-  A_Edit->setEnabled(row && !nurLesen_ && bool(OrdersSlots().AdresseBearbeiten));
+  A_Edit->setEnabled(row && !nurLesen_ && bool(SalesOrdersSlots().AdresseBearbeiten));
   A_Kalk->setEnabled(row && !nurLesen_);
 }
 

@@ -46,7 +46,7 @@
 #include "UnitOptionen.h"
 #include "UnitStandardLook.h"
 #include "QtText.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -521,7 +521,7 @@ void TFrameVorgangszeilen::BuildActions() {
   const auto inSales = [=, this] { return editable() && SalesMode(); };
   const auto inPlanning = [=, this] { return editable() && !SalesMode(); };
   // printing needs the document reports
-  const auto drucken = [this] { return static_cast<bool>(PlanungsSlots().Report) && static_cast<bool>(Events.OnPrintClick); };
+  const auto drucken = [this] { return static_cast<bool>(SharedSlots().Report) && static_cast<bool>(Events.OnPrintClick); };
   // the host's editor switches these in its OnUpdateActions
   const auto hostDecides = [] { return false; };
   const auto addZeile = [this](const char* a) { return [this, a] { AddZeile(a); }; };
@@ -561,9 +561,9 @@ void TFrameVorgangszeilen::BuildActions() {
          CheckOptionalAlternativ();
          if (Events.OnPrintClick) Events.OnPrintClick(true);
        },
-       [this] { return static_cast<bool>(OrdersSlots().BestellungDrucken) && static_cast<bool>(Events.OnPrintClick); }},
+       [this] { return static_cast<bool>(SalesOrdersSlots().BestellungDrucken) && static_cast<bool>(Events.OnPrintClick); }},
       {"A_OEXBestellung", "el. Bestellung (OEX)", nullptr, nullptr, "document-send", [this] { vz_->OEXBestellung(); },
-       [] { return static_cast<bool>(PlanungsSlots().ShowOEXExport); }},
+       [] { return static_cast<bool>(SharedSlots().ShowOEXExport); }},
       {"A_Close", "Schließen", "Schließen", "Alt+F4", "window-close", raise(&TVorgangszeilenEvents::OnExitClick)},
       {"A_Undo", "Rückgängig", nullptr, "Ctrl+Z", "edit-undo",
        [this] {
@@ -703,7 +703,7 @@ void TFrameVorgangszeilen::PrintLight() {
     Action("A_Print")->trigger();
     return;
   }
-  IReportVorgang* r = PlanungsSlots().Report ? PlanungsSlots().Report() : nullptr;
+  IReportVorgang* r = SharedSlots().Report ? SharedSlots().Report() : nullptr;
   if (!r) return;
   QAction* bestellung = Action("A_PrintBL");
   switch (r->WaehleDruck(bestellung->isEnabled())) {

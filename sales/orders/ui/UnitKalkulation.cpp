@@ -113,7 +113,7 @@ TKalkulationEingabe TFormKalkulation::Eingabe() const {
 }
 
 void RegisterKalkulationDialog() {
-  OrdersSlots().KalkulationDialog = []() -> std::optional<TKalkulationEingabe> {
+  SalesOrdersSlots().KalkulationDialog = []() -> std::optional<TKalkulationEingabe> {
     TFormKalkulation f;
     if (f.exec() != QDialog::Accepted) return std::nullopt;
     return f.Eingabe();

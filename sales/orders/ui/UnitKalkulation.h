@@ -33,7 +33,7 @@ class TFormKalkulation : public QDialog {
   bool updating_ = false;
 };
 
-// Fills SalesOrdersSlots::KalkulationDialog with this window.
+// Fills TSalesOrdersSlots::KalkulationDialog with this window.
 void RegisterKalkulationDialog();
 
 }  // namespace kelmoria

@@ -20,6 +20,7 @@
 #include "UnitDMVZ.h"
 #include "UnitVorgangAnlage.h"
 #include "UnitVorgangListe.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -182,9 +183,9 @@ bool ImportVorgangszeilen(TDMMain& dm, TDMVZ& vz, QWidget* owner, const std::fun
   if (auto* frame = dynamic_cast<TFrameqvoPlanungBasis*>(vz.FrameqvoPlanung)) {
     // the document is open in the editor: the graphics go into its shown planning, which its save stores
     neu = frame->CopyGrafikenFromVorgang(w.GetQuellProjektID().str(), w.GetQuellVorgangID().str(), r.AlteGrafikIDs);
-  } else if (OrdersSlots().CopyPlanungGrafiken) {
+  } else if (SharedSlots().CopyPlanungGrafiken) {
     const std::string zielProj = VorgangProjektID(vz.Transaction(), vz.GetVorgangID().str());
-    neu = OrdersSlots().CopyPlanungGrafiken(w.GetQuellVorgangID().str(), w.GetQuellProjektID().str(),
+    neu = SharedSlots().CopyPlanungGrafiken(w.GetQuellVorgangID().str(), w.GetQuellProjektID().str(),
                                             vz.GetVorgangID().str(), zielProj, r.AlteGrafikIDs, vz.Transaction());
   } else {
     return true;

@@ -49,7 +49,7 @@ std::string TVorgangDialogsUI::ArtikelBearbeiten(const std::string& artikelID, c
                                                  db::TTransaction& transaction) {
   TFormArtikelEdit form(dm_, owner_);
   form.Init(artikelID, parentID, "", Planung, &transaction, true, false);
-  const int r = MasterdataSlots().ArtikelEdit.RunDialog ? MasterdataSlots().ArtikelEdit.RunDialog(&form) : form.exec();
+  const int r = SalesMasterdataSlots().ArtikelEdit.RunDialog ? SalesMasterdataSlots().ArtikelEdit.RunDialog(&form) : form.exec();
   if (r != mrOk) return {};
   return form.GetArtikelID().str();
 }

@@ -30,7 +30,7 @@
 #include "UnitStandardLook.h"
 #include "UnitUndoVZ.h"
 #include "QtText.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "UnitVorgangOperationen.h"
 #include "UnitVorgangWandelnWizzard.h"
 
@@ -88,8 +88,8 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   l->addWidget(PanelNurLesen);
   FrameVorgangszeilen1 = new TFrameVorgangszeilen(dm, &dialogs_, this);
   l->addWidget(FrameVorgangszeilen1, 1);
-  if (OrdersSlots().PlanungsFrame) {
-    FrameqvoPlanung1 = OrdersSlots().PlanungsFrame(this);
+  if (SalesOrdersSlots().PlanungsFrame) {
+    FrameqvoPlanung1 = SalesOrdersSlots().PlanungsFrame(this);
     FrameqvoPlanung1->setObjectName(QStringLiteral("FrameqvoPlanung1"));
     l->addWidget(FrameqvoPlanung1, 1);
     FrameqvoPlanung1->hide();
@@ -381,7 +381,7 @@ void TFormVorgangEdit::Save(bool final, bool save) {
   // the working document lives in its file: without one nothing is closed
   std::string datei;
   bool texturen = false;
-  if (save && NurPlanung() && OrdersSlots().PlanungsdateiSchreiben) {
+  if (save && NurPlanung() && SalesOrdersSlots().PlanungsdateiSchreiben) {
     // "Speicheroptionen" belongs to the file: asked before a new file's
     // name, then kept for that file's later saves
     if (dateiName_.empty() || !texturen_) texturen_ = dialogs_.TexturenSpeichern();
@@ -406,7 +406,7 @@ void TFormVorgangEdit::Save(bool final, bool save) {
   }
   head_->CloseVorgang(final, save);
   if (!datei.empty()) {
-    OrdersSlots().PlanungsdateiSchreiben(vorgangID_.str(), datei);
+    SalesOrdersSlots().PlanungsdateiSchreiben(vorgangID_.str(), datei);
     dateiName_ = datei;
     if (qvoConfig) qvoConfig->AddRecentFile(datei);
   }
@@ -463,7 +463,7 @@ void TFormVorgangEdit::DeleteClick(const TDeleteRequest& r) {
     return;
   }
   std::unique_ptr<TUndoVZ> receiver;
-  IVorgangExport* ex = PlanungsSlots().Export ? PlanungsSlots().Export() : nullptr;
+  IVorgangExport* ex = SharedSlots().Export ? SharedSlots().Export() : nullptr;
   try {
     if (ex) {
       receiver = std::make_unique<TUndoVZ>(vz);
@@ -659,9 +659,9 @@ void TFormVorgangEdit::OpenClick(const std::string& dateiName) {
   if (!canClose) return;
   texturen_.reset();
   TUID neu;
-  if (OrdersSlots().PlanungsdateiLesen) {
+  if (SalesOrdersSlots().PlanungsdateiLesen) {
     TWaitCursorGuard wait;
-    neu = TUID(OrdersSlots().PlanungsdateiLesen(datei));
+    neu = TUID(SalesOrdersSlots().PlanungsdateiLesen(datei));
   }
   if (neu.empty()) {
     // the close question took the previous working document: a new one,
@@ -765,10 +765,10 @@ void TFormVorgangEdit::KonditionenClick() {
 void TFormVorgangEdit::PrintClick(bool bestellung) {
   if (bestellung) {
     // the purchase orders change nothing in the document
-    if (OrdersSlots().BestellungDrucken) OrdersSlots().BestellungDrucken(this, dm_, vorgangID_, &head_->IBT);
+    if (SalesOrdersSlots().BestellungDrucken) SalesOrdersSlots().BestellungDrucken(this, dm_, vorgangID_, &head_->IBT);
     return;
   }
-  IReportVorgang* r = PlanungsSlots().Report ? PlanungsSlots().Report() : nullptr;
+  IReportVorgang* r = SharedSlots().Report ? SharedSlots().Report() : nullptr;
   const TVorgangKopf* k = head_->Current();
   if (!r || !k) return;
   if (r->Execute(vorgangID_, head_->FormularID(), &head_->IBT, k->VORGANGSART))

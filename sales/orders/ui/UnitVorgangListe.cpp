@@ -33,7 +33,7 @@
 #include "QtText.h"
 #include "SalesCoreSlots.h"
 #include "SalesExchangeSlots.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "Translation.h"
 #include "Unit1Sales.h"
 #include "UnitAdressSuche.h"
@@ -410,7 +410,7 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   connect(A_Print, &QAction::triggered, this, [this] {
     Guarded([this] {
       const TVorgangKopf* k = DM->Current();
-      IReportVorgang* r = PlanungsSlots().Report ? PlanungsSlots().Report() : nullptr;
+      IReportVorgang* r = SharedSlots().Report ? SharedSlots().Report() : nullptr;
       if (!k || !r) return;
       const std::string id = k->ID.str();
       r->Execute(id, 0, nullptr, k->VORGANGSART);
@@ -548,7 +548,7 @@ void TFrameVorgangsliste::UpdateActions() {
   bool eigene = false;
   if (k && k->ADR_TYP) eigene = *k->ADR_TYP == 0;
   const TListeFreigabe f = ListeFreigabe(k, backup, eigene, archivModus_ == 1 || backup);
-  const bool export_ = bool(PlanungsSlots().Export);
+  const bool export_ = bool(SharedSlots().Export);
   const std::pair<QAction*, bool> aktionen[] = {
       {A_New, f.New},
       {A_Edit, f.Edit},
@@ -560,7 +560,7 @@ void TFrameVorgangsliste::UpdateActions() {
       {A_Versionen, f.Versionen},
       {A_Import, f.Import && bool(SalesExchangeSlots().VorgangImportieren)},
       {A_Export, f.Export && export_},
-      {A_Print, f.Print && bool(PlanungsSlots().Report)},
+      {A_Print, f.Print && bool(SharedSlots().Report)},
       {A_VortextDeInt, f.Vortext},
       {A_NachtextDeInit, f.Vortext},
       {A_ChangeBearbeiter, f.Bearbeiter},
@@ -851,7 +851,7 @@ void TFormVorgaengeMultiedit::Ausfuehren() {
 void RegisterVorgangListeWindows() {
   const std::pair<const char*, int> views[] = {{"A_Vorgaenge", 2}, {"A_ArchivVorgaenge", 1}, {"A_VorgaengeGlobal", 0}};
   for (const auto& [name, modus] : views) {
-    CoreSlots().Views[name] = [modus = modus](TForm1Sales& main) -> TSalesView {
+    SalesCoreSlots().Views[name] = [modus = modus](TForm1Sales& main) -> TSalesView {
       if (!DMMain) return {};
       auto* form = new TFormVorgangsliste(*DMMain, TFrmModalMDI::TAsMDIChild{}, main.MDIArea);
       form->Init(modus, false, "", "");

@@ -25,6 +25,8 @@
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangEdit.h"
 #include "QtText.h"
+#include "UnitAdressEdit.h"
+#include "UnitFrameNotizen.h"
 
 namespace kelmoria {
 
@@ -104,13 +106,24 @@ void TFormVorgangOeffnen::OKClick() {
 }
 
 void RegisterVorgangWindows() {
+  // the address editor on a master address of the supplier conditions
+  SalesOrdersSlots().AdresseBearbeiten = [](const std::string& adrID) { return ShowAdresseEditor(nullptr, TUID(adrID)); };
+  // the notes window of the main window
+  SalesCoreSlots().ShowNotizen = [] { RunShellAction([] { ShowNotizen(*DMMain, "", "", nullptr); }); };
+  // the planning-only mode's working document in the document editor
+  SalesCoreSlots().OpenPlanungsVorgang = [](QMdiArea* area, const TUID& vorgangID) -> QWidget* {
+    if (!DMMain) return nullptr;
+    auto* f = new TFormVorgangEdit(*DMMain, nullptr, nullptr, area);
+    f->OpenVorgang(vorgangID.str());
+    return f;
+  };
   // "Lieferant hinzufügen" of the supplier conditions: master suppliers only
-  OrdersSlots().LieferantAuswahl = []() -> std::string {
+  SalesOrdersSlots().LieferantAuswahl = []() -> std::string {
     if (!DMMain) return {};
     return AdresseAuswaehlen(*DMMain, 1 << adLieferant, QApplication::activeWindow()).str();
   };
   // the main window's document entries: a new document through the creation wizard, an existing one
-  CoreSlots().NeuerVorgang = [] {
+  SalesCoreSlots().NeuerVorgang = [] {
     if (!DMMain) return;
     try {
       TFormVorgangAnlegenWizzard w(*DMMain, Form1Sales);
@@ -121,7 +134,7 @@ void RegisterVorgangWindows() {
       ShowException(e, Form1Sales);
     }
   };
-  CoreSlots().VorgangOeffnen = [] {
+  SalesCoreSlots().VorgangOeffnen = [] {
     if (!DMMain) return;
     try {
       TFormVorgangOeffnen f(*DMMain, Form1Sales);

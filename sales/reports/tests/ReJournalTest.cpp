@@ -22,7 +22,7 @@ class ReJournalTest : public OrdersDbTest {
  protected:
   void SetUp() override {
     OrdersDbTest::SetUp();
-    MasterdataSlots().ReJournal = [](TDMMain& dm) { return std::make_unique<TDMReJournal>(dm); };
+    SalesMasterdataSlots().ReJournal = [](TDMMain& dm) { return std::make_unique<TDMReJournal>(dm); };
     // re1: invoice at 19 % and 7 %; gs1: credit note; the customer has 2 % cash discount and account 10001
     Exec(tenant_,
          {"update T_ADR set FIBU_NUMMER = '10001' where ID = 'kunde'",
@@ -41,7 +41,7 @@ class ReJournalTest : public OrdersDbTest {
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
-    MasterdataSlots().ReJournal = nullptr;
+    SalesMasterdataSlots().ReJournal = nullptr;
     std::filesystem::remove_all(dir_);
     OrdersDbTest::TearDown();
   }

@@ -183,12 +183,12 @@ TChildFormAuswertung::TChildFormAuswertung(TDMMain& dm, QMdiArea* area)
     });
   };
   ChooseAdresse = [this] {
-    const TUID id = ReportsSlots().AdressAuswahl(dm_, 0b1111, this);  // address types 0 to 3
+    const TUID id = SalesReportsSlots().AdressAuswahl(dm_, 0b1111, this);  // address types 0 to 3
     return id.empty() ? std::string()
                       : StatistikAdressnummer(IBTLookup, id);
   };
   ChooseArtikel = [this] {
-    const TUID id = MasterdataSlots().Artikel.Auswahl(dm_, false);
+    const TUID id = SalesMasterdataSlots().Artikel.Auswahl(dm_, false);
     return id.empty() ? std::string()
                       : StatistikArtikelnummer(IBTLookup, id);
   };
@@ -196,8 +196,8 @@ TChildFormAuswertung::TChildFormAuswertung(TDMMain& dm, QMdiArea* area)
   choose(ButtonAdresse, EditAdressnummer, ChooseAdresse);
   choose(ButtonArtikel, EditArtikelnummer, ChooseArtikel);
   // a chooser that is not part of the program leaves its button disabled
-  ButtonAdresse->setEnabled(bool(ReportsSlots().AdressAuswahl));
-  ButtonArtikel->setEnabled(bool(MasterdataSlots().Artikel.Auswahl));
+  ButtonAdresse->setEnabled(bool(SalesReportsSlots().AdressAuswahl));
+  ButtonArtikel->setEnabled(bool(SalesMasterdataSlots().Artikel.Auswahl));
   choose(ButtonProjekt, EditProjektnummer, ChooseProjekt);
 
   ApplyStandardLook(this);
@@ -371,7 +371,7 @@ std::string TChildFormAuswertung::ProjektAuswahl() {
 }
 
 void RegisterUmsatzStatistik() {
-  CoreSlots().Views["A_Auswertung"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreSlots().Views["A_Auswertung"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     return {new TChildFormAuswertung(*DMMain, main.MDIArea), nullptr};
   };

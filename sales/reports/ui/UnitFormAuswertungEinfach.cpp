@@ -261,8 +261,8 @@ void ShowAuswertung(TDMMain& dm, TAuswertungsListe liste, QWidget* parent) {
 }
 
 void RegisterAuswertungen() {
-  MasterdataSlots().SerienbriefListe = [](TDMMain& dm) { ShowAuswertung(dm, TAuswertungsListe::AdressenAnsprechpartner); };
-  MasterdataSlots().ArtikelLagermengen = [](TDMMain& dm) { ShowAuswertung(dm, TAuswertungsListe::ArtikelLagermengen); };
+  SalesMasterdataSlots().SerienbriefListe = [](TDMMain& dm) { ShowAuswertung(dm, TAuswertungsListe::AdressenAnsprechpartner); };
+  SalesMasterdataSlots().ArtikelLagermengen = [](TDMMain& dm) { ShowAuswertung(dm, TAuswertungsListe::ArtikelLagermengen); };
 }
 
 }  // namespace kelmoria

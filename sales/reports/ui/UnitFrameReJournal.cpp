@@ -1,5 +1,6 @@
 #include "UnitFrameReJournal.h"
 
+#include <QLayout>
 #include <QDate>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -22,6 +23,7 @@
 #include "UnitReportReJournal.h"
 #include "UnitStandardLook.h"
 #include "QtText.h"
+#include "SalesOrdersSlots.h"
 
 namespace kelmoria {
 
@@ -198,10 +200,19 @@ TChildFormReJournal::TChildFormReJournal(TDMMain& dm, QMdiArea* area) : TAbstrac
 }
 
 void RegisterReJournal() {
-  MasterdataSlots().ReJournal = [](TDMMain& dm) -> std::unique_ptr<IReJournal> {
+  // the project editor's invoice journal page
+  SalesOrdersSlots().ProjektReJournal = [](QWidget* page, TDMMain& dm, const std::string& projID) {
+    auto* frame = page->findChild<TFrameReJournal*>();
+    if (!frame) {
+      frame = new TFrameReJournal(dm, page);
+      if (page->layout()) page->layout()->addWidget(frame);
+    }
+    frame->Refresh(projID);
+  };
+  SalesMasterdataSlots().ReJournal = [](TDMMain& dm) -> std::unique_ptr<IReJournal> {
     return std::make_unique<TDMReJournal>(dm);
   };
-  CoreSlots().Views["A_ReJournal"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreSlots().Views["A_ReJournal"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     return {new TChildFormReJournal(*DMMain, main.MDIArea), nullptr};
   };

@@ -155,7 +155,7 @@ TChildFormStornoJournal::TChildFormStornoJournal(TDMMain& dm, QMdiArea* area) : 
 }
 
 void RegisterStornoJournal() {
-  CoreSlots().Views["A_StornoJournal"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreSlots().Views["A_StornoJournal"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     return {new TChildFormStornoJournal(*DMMain, main.MDIArea), nullptr};
   };

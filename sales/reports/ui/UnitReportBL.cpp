@@ -153,7 +153,7 @@ void TFormReportBL::BitBtn1Click() {
 }
 
 void RegisterBLAusgabe() {
-  MasterdataSlots().BLAusgabe = [](TDMBL& bl, const std::string& reportFormID) {
+  SalesMasterdataSlots().BLAusgabe = [](TDMBL& bl, const std::string& reportFormID) {
     if (!DMMain) return;
     int formularID = 0;
     try {

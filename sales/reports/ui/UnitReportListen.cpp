@@ -232,13 +232,13 @@ std::vector<report::TReportPipeline*> TFormReportProjekte::ReportPipelines() {
 // ------------------------------------------------------------ hooks
 
 void RegisterListenDruck() {
-  MasterdataSlots().Artikel.Drucken = [](TDMArtikel& artikel) {
+  SalesMasterdataSlots().Artikel.Drucken = [](TDMArtikel& artikel) {
     TMemTablePipeline list("Artikel", artikel.Artikel);
     TFormReportArtikel form(artikel.Main(), Form1Sales);
     form.Execute(&list, artikel.FormularID, nullptr, 0);
     form.exec();
   };
-  OrdersSlots().ProjekteDrucken = [](QWidget* parent, TDMMain& dm, TDMProjekte& projekte) {
+  SalesOrdersSlots().ProjekteDrucken = [](QWidget* parent, TDMMain& dm, TDMProjekte& projekte) {
     TProjektListePipeline list(projekte);
     TFormReportProjekte form(dm, parent);
     form.Execute(&list, projekte.FormularID(), nullptr, 0);

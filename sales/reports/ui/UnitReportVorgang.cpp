@@ -1,5 +1,7 @@
 #include "UnitReportVorgang.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +25,10 @@
 #include "QtText.h"
 #include "Translation.h"
 #include "UnitDMMain.h"
+#include "SalesReportsSlots.h"
+#include "SharedSlots.h"
+#include "UnitReportLight.h"
+#include "UnitVorgangTypes.h"
 
 namespace kelmoria {
 
@@ -359,6 +365,35 @@ bool DruckeVorgang(QWidget* parent, TDMMain& dm, const TUID& vorgangID, db::TTra
     QMessageBox::critical(parent, T("Fehler"), QString::fromStdString(e.what()));
     return false;
   }
+}
+
+namespace {
+
+// The document editor's print, through the document reports.
+class TReportVorgangDruck : public IReportVorgang {
+ public:
+  bool Execute(const std::string& vorgangID, int, db::TTransaction* transaction, int) override {
+    if (!DMMain) return false;
+    return DruckeVorgang(QApplication::activeWindow(), *DMMain, TUID(vorgangID), transaction);
+  }
+  TDruckWahl WaehleDruck(bool bestellungMoeglich) override {
+    TFormReportLight form(QApplication::activeWindow());
+    form.BitBtn2->setEnabled(bestellungMoeglich);
+    if (form.exec() != QDialog::Accepted) return TDruckWahl::Keine;
+    if (form.FFaktura) return TDruckWahl::Faktura;
+    return form.FBestellung ? TDruckWahl::Bestellung : TDruckWahl::Keine;
+  }
+};
+
+}  // namespace
+
+void RegisterVorgangDruck() {
+  SalesReportsSlots().DruckeVorgang = DruckeVorgang;
+  // the document editor prints through the planner seam's report
+  SharedSlots().Report = [] {
+    static TReportVorgangDruck report;
+    return static_cast<IReportVorgang*>(&report);
+  };
 }
 
 }  // namespace kelmoria

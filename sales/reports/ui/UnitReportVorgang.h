@@ -61,4 +61,8 @@ class TFormReportVorgang : public TCustomReportForm {
 // save. Failures are shown over parent; true after OK.
 bool DruckeVorgang(QWidget* parent, TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor = nullptr);
 
+// reports.DruckeVorgang and planung.Report: the document reports for the
+// document list and the document editor.
+void RegisterVorgangDruck();
+
 }  // namespace kelmoria

@@ -97,7 +97,7 @@ void TFormReportVorgangBL::BitBtn1Click() {
 }
 
 void RegisterBestellungDrucken() {
-  OrdersSlots().BestellungDrucken = [](QWidget* parent, TDMMain& dm, const std::string& vorgangID,
+  SalesOrdersSlots().BestellungDrucken = [](QWidget* parent, TDMMain& dm, const std::string& vorgangID,
                                        db::TTransaction* editor) {
     TFormReportVorgangBL form(dm, parent);
     form.Execute(vorgangID, editor);

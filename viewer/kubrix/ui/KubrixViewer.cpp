@@ -196,6 +196,13 @@ TGLBlock* AddBlockFromEGM(TGLBlockPool& Pool, const std::vector<std::string>& Li
   return block;
 }
 
+// The control may run in a host that brought no reader of parts-list
+// block data; it then reads them itself.
+void RegisterKubrixBlockLoader() {
+  auto& s = PlannerSceneSlots();
+  if (!s.PartsListBlockLoader) s.PartsListBlockLoader = LoadCXFBlocks;
+}
+
 TKubrixBlockViewer::TKubrixBlockViewer(QWidget* Parent, std::int32_t Color, bool ShowLines, bool ShowMesh,
                                        bool ShowAxes, bool ShowSnapPoints)
     : TGLBlockViewer(Parent, nullptr, clNone, ShowLines, ShowMesh, ShowAxes, ShowSnapPoints) {
@@ -203,7 +210,7 @@ TKubrixBlockViewer::TKubrixBlockViewer(QWidget* Parent, std::int32_t Color, bool
   // array drawing of large meshes
   RegisterSceneDrawers();
   kubrix::RegisterMeshDrawing();
-  if (!PartsListBlockLoader) PartsListBlockLoader = LoadCXFBlocks;
+  RegisterKubrixBlockLoader();
   // The head lights ride on the cameras; their bulbs would surround the
   // eye and hide the whole perspective view. They still shine.
   if (TGLCameraManager* cameras = SceneManager().CameraManager)

@@ -38,6 +38,10 @@ TGLBlock* AddBlockFromGEO(TGLBlockPool& Pool, const std::vector<std::string>& Li
 TGLBlock* AddBlockFromEGM(TGLBlockPool& Pool, const std::vector<std::string>& Lines, const std::string& Name,
                           const std::string& Version);
 
+// The viewer's own reader of parts-list block data, when its host brought
+// none; every viewer made calls it.
+void RegisterKubrixBlockLoader();
+
 class TKubrixBlockViewer : public TGLBlockViewer {
   Q_OBJECT
  public:

@@ -29,7 +29,7 @@ TEST(WindowWithoutOpenGL, ShowsTheMessageAndStillConverts) {
   TqvoConfig::WriteRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyCadopus, "ServiceHost", service.Address());
   std::vector<std::string> messages;
   TFormUserInterface::MessageHandler() = [&](QWidget*, const QString& m) { messages.push_back(m.toStdString()); };
-  InstallPreviewView();
+  RegisterPreviewView();
   TFormUserInterface w;
   w.show();
   QCoreApplication::processEvents();  // painting the window crashed here

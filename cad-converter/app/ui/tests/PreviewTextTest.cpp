@@ -10,7 +10,7 @@ namespace kelmoria::cadopus {
 namespace {
 
 TEST(PreviewText, DrawnInItsLayerColourAtItsHeight) {
-  InstallPreviewView();
+  RegisterPreviewView();
   gl::TGLScene scene;
   auto* text = scene.Objects().AddNewChild<TMyGLSpaceText>();
   text->Text = "HH";

@@ -7,11 +7,17 @@
 
 #include "CadopusMain.h"
 #include "Frm_UserInterface.h"
+#include "QtAppHooks.h"
 
 int main(int argc, char** argv) {
   using kelmoria::cadopus::TFormUserInterface;
   TFormUserInterface::MessageHandler() = [](QWidget*, const QString& m) { std::cerr << m.toStdString() << std::endl; };
-  return kelmoria::cadopus::CadopusMain(argc, argv, [](TFormUserInterface& w) {
+  // wired as the program wires itself
+  const auto wire = [] {
+    kelmoria::InstallQtAppHooks();
+    kelmoria::cadopus::RegisterPreviewView();
+  };
+  return kelmoria::cadopus::CadopusMain(argc, argv, wire, [](TFormUserInterface& w) {
     auto* t = new QTimer(&w);
     t->setInterval(20);
     QObject::connect(t, &QTimer::timeout, &w, [&w, t] {

@@ -41,7 +41,7 @@ struct TWindowFixture : ::testing::Test {
   std::unique_ptr<TFormUserInterface> w;
 
   void SetUp() override {
-    InstallPreviewView();
+    RegisterPreviewView();
     QLocale::setDefault(QLocale(QLocale::German));  // the user's decimal comma
     TqvoConfig::WriteRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyCadopus, "ServiceHost", service.Address());
     TFormUserInterface::MessageHandler() = [this](QWidget*, const QString& m) { messages.push_back(m.toStdString()); };

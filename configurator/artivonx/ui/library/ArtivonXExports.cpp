@@ -8,7 +8,7 @@
 
 #include "ArtivonXControl.h"
 #include "ArtivonXRootNode.h"
-#include "ArtivonXSlots.h"
+#include "ConfiguratorArtivonXSlots.h"
 #include "ConfiguratorControlSlots.h"
 #include "FrmConnectionDefaults.h"
 #include "Translation.h"
@@ -19,13 +19,10 @@ namespace {
 using namespace kelmoria;
 using namespace kelmoria::configurator;
 
-void StartLibrary() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  // the catalogues beside the host's program file
-  InitUnitConfig((QCoreApplication::applicationDirPath() + "/locale").toStdString());
-  auto& hooks = ControlSlots();
+// The library is a program of its own to its host: its message boxes
+// and the connection settings dialog.
+void RegisterLibraryWindows() {
+  auto& hooks = ConfiguratorControlSlots();
   hooks.ConnectionDialog = [](TCon_Properties& props) {
     return kelmoria::configurator::artivonx::ShowConnectionDefaults(props, false, QApplication::activeWindow());
   };
@@ -35,10 +32,19 @@ void StartLibrary() {
   hooks.UserMessage = [](const std::string& text) {
     QMessageBox::information(QApplication::activeWindow(), QStringLiteral("ArtivonX"), QString::fromStdString(text));
   };
-  kelmoria::configurator::artivonx::TreeSlots().AskYesNo = [](const std::string& text) {
+  kelmoria::configurator::artivonx::ConfiguratorArtivonXSlots().AskYesNo = [](const std::string& text) {
     return QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("ArtivonX"), QString::fromStdString(text),
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
+}
+
+void StartLibrary() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  // the catalogues beside the host's program file
+  InitUnitConfig((QCoreApplication::applicationDirPath() + "/locale").toStdString());
+  RegisterLibraryWindows();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace kelmoria {
 namespace {
 
 TEST(DlgThinkboxWindow, ShowsTextAndProgressSizedByTheCharacterCell) {
-  InstallDXFWindows();
+  RegisterDXFWindows();
   TThinkingBoxWindow* box = ThinkingBoxWindow();
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(box->isEnabled());
@@ -49,7 +49,7 @@ TEST(DlgThinkboxWindow, ShowsTextAndProgressSizedByTheCharacterCell) {
 }
 
 TEST(DlgThinkboxWindow, CentresOnAControl) {
-  InstallDXFWindows();
+  RegisterDXFWindows();
   QWidget host;
   host.setGeometry(100, 100, 400, 300);
   host.show();

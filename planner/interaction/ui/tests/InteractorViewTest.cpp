@@ -244,7 +244,7 @@ TEST_F(InteractorViewFixture, DraggedCabinetSnapsToCornerBeforeEdge) {
 TEST_F(InteractorViewFixture, PlacedObjectFollowsTheMouseAndSnapsByItsCorner) {
   Cabinet(1, 1, 3, 2, 0.7f);
   TMyGLGraphic* placed = Cabinet(5, 4, 6, 5, 0.7f);
-  PlannerSceneSlots& s = scene->Slots;
+  TSceneSlots& s = scene->Slots;
   // As the scene hands over an object loaded to be placed.
   s.SetObjectLoaded(placed);
   s.ClearSelection();
@@ -673,6 +673,37 @@ TEST_F(InteractorViewFixture, NavigationWidgetDrivesTheTargetCamera) {
   EXPECT_FLOAT_EQ(nav.Control("Minus")->Material.FrontProperties.Diffuse[3], 0.2f);
   nav.Press(pixelOf("Minus").x(), pixelOf("Minus").y(), true);
   EXPECT_EQ(nav.Pressed(), nullptr);
+}
+
+// Each interactor answers for its own scene: a second planner open at the
+// same time neither takes over the first one's selection test nor, when it
+// closes, leaves the first without one.
+TEST_F(InteractorViewFixture, TwoScenesKeepTheirOwnSelection) {
+  TMyGLGraphic* mine = Cabinet(1, 1, 2, 2, 0.7f);
+  TGLSceneViewerWidget otherViewer;
+  otherViewer.resize(400, 300);
+  TUndo otherUndo;
+  auto other = std::make_unique<TGLSceneManager>(false, nullptr, &otherViewer);
+  other->Undo = &otherUndo;
+  other->ClearScene();
+  auto otherView = std::make_unique<TInteractorView>(*other, otherViewer);
+  TMyGLGraphic* theirs = other->AddPrimitive("TGLCubeEx", {1, 1, 0}, {2, 2, 0});
+  ASSERT_NE(theirs, nullptr);
+
+  scene->Slots.SelectObject(mine);
+  EXPECT_TRUE(IsObjectSelected(*mine));
+  EXPECT_FALSE(IsObjectSelected(*theirs)) << "nothing is selected in the other scene";
+  other->Slots.SelectObject(theirs);
+  EXPECT_TRUE(IsObjectSelected(*theirs));
+  EXPECT_TRUE(IsObjectSelected(*mine)) << "the second interactor does not answer for the first scene";
+  other->Slots.ClearSelection();
+  EXPECT_TRUE(IsObjectSelected(*mine)) << "clearing the other scene leaves this one's selection";
+
+  otherView.reset();
+  EXPECT_FALSE(other->Slots.IsObjectSelected) << "the closed interactor's slots are emptied";
+  EXPECT_FALSE(other->Slots.TakeDimension);
+  EXPECT_TRUE(IsObjectSelected(*mine)) << "the first interactor still answers for its scene";
+  other.reset();
 }
 
 }  // namespace

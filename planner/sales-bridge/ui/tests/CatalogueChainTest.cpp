@@ -114,8 +114,8 @@ class CatalogueChainTest : public OrdersDbTest, public ::testing::WithParamInter
   }
   void TearDown() override {
     SetDMqvo(nullptr);
-    OrdersSlots().PlanungsFrame = nullptr;
-    OrdersSlots().CopyPlanungGrafiken = nullptr;
+    SalesOrdersSlots().PlanungsFrame = nullptr;
+    SharedSlots().CopyPlanungGrafiken = nullptr;
     DMMain = nullptr;
     server_.Stop();
     SwitchTranslationOff();

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "OrdersTestSupport.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "Sales_Interface.h"
 #include "UnitDMArtikel.h"
 #include "UnitDMMain.h"
@@ -430,14 +430,14 @@ TEST_F(DMqvoTest, AMissingManufacturerSavedWithoutEditingIsFoundAfterwards) {
 // ---- the article editor's "aus Artivon übernehmen"
 
 TEST_F(DMqvoTest, TheArticleEditorTakesTheChosenArticleWithItsSupplier) {
-  PlanungsSlots().DMqvo = [this]() -> IDMqvo& { return *qvo_; };
-  PlanungsSlots().BlockViewer = [] { return std::make_unique<RecordingViewer>(); };
+  SharedSlots().DMqvo = [this]() -> IDMqvo& { return *qvo_; };
+  SharedSlots().BlockViewer = [] { return std::make_unique<RecordingViewer>(); };
   TDMArtikel a(*dm_);
   a.Open("-1", "");
   a.BeginEdit("", false, "", Currency(19));
   a.ArtikelAusKonfiguratorUebernehmen();
-  PlanungsSlots().DMqvo = nullptr;
-  PlanungsSlots().BlockViewer = nullptr;
+  SharedSlots().DMqvo = nullptr;
+  SharedSlots().BlockViewer = nullptr;
   EXPECT_EQ(a.Artikel.AsString("ARTIKELNUMMER_E"), "V-100");
   EXPECT_EQ(a.Artikel.AsString("MATCHCODE"), "TISCH-100");
   EXPECT_EQ(a.Artikel.AsString("KURZTEXT"), "Schreibtisch");

@@ -24,6 +24,7 @@
 #include "UnitFrameVorgangszeilen.h"
 #include "UnitFrameqvoPlanung.h"
 #include "UnitVorgangEdit.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -93,8 +94,8 @@ class FrameqvoPlanungArtikelTest : public OrdersDbTest {
   }
   void TearDown() override {
     SetDMqvo(nullptr);
-    OrdersSlots().PlanungsFrame = nullptr;
-    OrdersSlots().CopyPlanungGrafiken = nullptr;
+    SalesOrdersSlots().PlanungsFrame = nullptr;
+    SharedSlots().CopyPlanungGrafiken = nullptr;
     DMMain = nullptr;
     OrdersDbTest::TearDown();
   }

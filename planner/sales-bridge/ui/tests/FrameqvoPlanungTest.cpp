@@ -36,6 +36,7 @@
 #include "UnitFrameVorgangszeilen.h"
 #include "UnitFrameqvoPlanung.h"
 #include "UnitVorgangEdit.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -52,8 +53,8 @@ class FrameqvoPlanungTest : public OrdersDbTest {
     DMMain = dm_.get();
   }
   void TearDown() override {
-    OrdersSlots().PlanungsFrame = nullptr;
-    OrdersSlots().CopyPlanungGrafiken = nullptr;
+    SalesOrdersSlots().PlanungsFrame = nullptr;
+    SharedSlots().CopyPlanungGrafiken = nullptr;
     DMMain = nullptr;
     OrdersDbTest::TearDown();
   }
@@ -182,7 +183,7 @@ TEST_F(FrameqvoPlanungTest, CopiedGraphicsAnswerInTheOrderAsked) {
   {
     db::TTransaction t(&dm_->IBDatabase1);
     t.Start();
-    neu = OrdersSlots().CopyPlanungGrafiken("v1", "p1", "v2", "p1", gefragt, t);
+    neu = SharedSlots().CopyPlanungGrafiken("v1", "p1", "v2", "p1", gefragt, t);
     t.Commit();
   }
   ASSERT_EQ(neu.size(), gefragt.size());
@@ -343,7 +344,7 @@ class PlanungZeilenTest : public FrameqvoPlanungTest {
     RegisterVorgangTabellenImport();
   }
   void TearDown() override {
-    PlanungsSlots().Export = nullptr;
+    SharedSlots().Export = nullptr;
     FrameqvoPlanungTest::TearDown();
   }
   // The graphics' block document, as the planner hands it to its host.
@@ -512,19 +513,19 @@ TEST_F(PlanungZeilenTest, TheArticleViewRenewsLinePicturesAsAnswered) {
 // again from the planner's "Neu öffnen", which the sales mode hides.
 TEST_F(PlanungZeilenTest, ThePlanningOnlyEditorOpensItsFilesThroughThePlannersRecentFiles) {
   QTemporaryDir dir;
-  OrdersSlots().PlanungsdateiSchreiben = [this](const std::string& id, const std::string& file) {
+  SalesOrdersSlots().PlanungsdateiSchreiben = [this](const std::string& id, const std::string& file) {
     TDMVorgangExport ex;
     ASSERT_TRUE(ex.ExportVorgang(dm_->IBDatabase1, TUID(id), true, file));
   };
-  OrdersSlots().PlanungsdateiLesen = [this](const std::string& file) {
+  SalesOrdersSlots().PlanungsdateiLesen = [this](const std::string& file) {
     TDMVorgangExport ex;
     return ex.ImportVorgangFromFile(dm_->IBDatabase1, file, true).str();
   };
   struct TZurueck {
     ~TZurueck() {
       qvoConfig->ForceSalesLight = false;
-      OrdersSlots().PlanungsdateiSchreiben = nullptr;
-      OrdersSlots().PlanungsdateiLesen = nullptr;
+      SalesOrdersSlots().PlanungsdateiSchreiben = nullptr;
+      SalesOrdersSlots().PlanungsdateiLesen = nullptr;
     }
   } zurueck;
   auto neuOeffnen = [](TForm_Main& planner) -> QMenu* {
@@ -653,14 +654,14 @@ TEST_F(PlanungZeilenTest, ThePlanningOnlyEditorOpensItsFilesThroughThePlannersRe
 // file carries the textures as answered.
 TEST_F(PlanungZeilenTest, ThePlanningFileTakesItsTexturesAsAnsweredOncePerFile) {
   QTemporaryDir dir;
-  OrdersSlots().PlanungsdateiSchreiben = [this](const std::string& id, const std::string& file) {
+  SalesOrdersSlots().PlanungsdateiSchreiben = [this](const std::string& id, const std::string& file) {
     TDMVorgangExport ex;
     ASSERT_TRUE(ex.ExportVorgang(dm_->IBDatabase1, TUID(id), true, file));
   };
   struct TZurueck {
     ~TZurueck() {
       qvoConfig->ForceSalesLight = false;
-      OrdersSlots().PlanungsdateiSchreiben = nullptr;
+      SalesOrdersSlots().PlanungsdateiSchreiben = nullptr;
     }
   } zurueck;
   qvoConfig->ForceSalesLight = true;

@@ -43,7 +43,7 @@ class FirstRunTest : public ::testing::Test {
     kt::EnsureConfig();
     ResetTerminateRequest();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    CoreSlots().DMImportqvo = {};
+    SalesCoreSlots().DMImportqvo = {};
     tenant_ = NewTenant("erst");
     const std::string list = (kt::TempDir() / "liste.fdb").string();
     std::filesystem::remove(list);
@@ -59,8 +59,8 @@ class FirstRunTest : public ::testing::Test {
     dm_->ConnectMandant(tenant_);
   }
   void TearDown() override {
-    CoreSlots().DMImportqvo = {};
-    CoreSlots().ErstanmeldungWizzard = {};
+    SalesCoreSlots().DMImportqvo = {};
+    SalesCoreSlots().ErstanmeldungWizzard = {};
   }
   TDMMain& DM() { return dm_->DM(); }
 
@@ -371,7 +371,7 @@ TEST_F(FirstRunTest, PreviousVersionsPlanningFileFillsTheAddress) {
   std::filesystem::create_directories(dir);
   kt::WriteFile(dir / "Default.qvx", "x");
   TqvoConfig::WriteRegString(H::HKEY_LOCAL_MACHINE, kKeyKelmoria4, "ProgrammDir", dir.string());
-  CoreSlots().DMImportqvo = [](TDMMain& dm) { return std::make_unique<TFakeImport>(dm); };
+  SalesCoreSlots().DMImportqvo = [](TDMMain& dm) { return std::make_unique<TFakeImport>(dm); };
   TFakeImport::read.clear();
   TFakeImport::saved = 0;
   TFormErstanmeldungWizzard w(DM(), false);

@@ -81,11 +81,11 @@ class LoginTest : public ::testing::Test {
   void SetUp() override {
     kt::EnsureConfig();
     ResetTerminateRequest();
-    CoreSlots().ErstanmeldungWizzard = {};
+    SalesCoreSlots().ErstanmeldungWizzard = {};
     tenant_ = NewTenant("demo");
   }
   void TearDown() override {
-    CoreSlots().ErstanmeldungWizzard = {};
+    SalesCoreSlots().ErstanmeldungWizzard = {};
     ResetTerminateRequest();
   }
   // The main data module on a tenant list naming the given tenants.
@@ -171,7 +171,7 @@ TEST_F(LoginTest, RemembersTheTenantElseTakesTheLast) {
 // A tenant list without tenants says so and offers the first tenant; made,
 // it waits for its first run as a new installation does.
 TEST_F(LoginTest, EmptyTenantListOffersTheFirstTenant) {
-  CoreSlots().ErstanmeldungWizzard = [](QWidget*, std::string&) { return false; };
+  SalesCoreSlots().ErstanmeldungWizzard = [](QWidget*, std::string&) { return false; };
   struct Case {
     const char* what;
     QMessageBox::StandardButton answer;
@@ -321,7 +321,7 @@ TEST_F(LoginTest, UserNameIsKeptWholeAndCutForTheSession) {
 
 TEST_F(LoginTest, TenantWithoutOwnAddressOffersTheFirstRun) {
   auto dm = Start({{"Demo", tenant_}});
-  CoreSlots().ErstanmeldungWizzard = [this](QWidget*, std::string& user) {
+  SalesCoreSlots().ErstanmeldungWizzard = [this](QWidget*, std::string& user) {
     AddOwnAddress(tenant_);
     user = "neu";
     return true;
@@ -388,15 +388,15 @@ class StartUpTest : public LoginTest {
  protected:
   void SetUp() override {
     LoginTest::SetUp();
-    CoreSlots() = SalesCoreSlots{};
-    CoreSlots().OpenPlanungsVorgang = [this](QMdiArea*, const TUID& id) -> QWidget* {
+    SalesCoreSlots() = TSalesCoreSlots{};
+    SalesCoreSlots().OpenPlanungsVorgang = [this](QMdiArea*, const TUID& id) -> QWidget* {
       opened_.push_back(id.str());
       return nullptr;
     };
   }
   void TearDown() override {
     window_.reset();
-    CoreSlots() = SalesCoreSlots{};
+    SalesCoreSlots() = TSalesCoreSlots{};
     qvoConfig->ForceSalesLight = false;
     LoginTest::TearDown();
   }

@@ -20,6 +20,8 @@
 #include <set>
 
 #include "ActionTableChecks.h"
+#include "SharedSlots.h"
+#include "UnitBackup.h"
 #include "IconTheme.h"
 #include "MissingDependency.h"
 #include "ShellTestHelpers.h"
@@ -109,15 +111,16 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     kt::EnsureConfig();
     ResetTerminateRequest();
-    CoreSlots() = SalesCoreSlots{};
-    CoreSlots().GetTapiManager = [this](bool salesMode) {
+    SalesCoreSlots() = TSalesCoreSlots{};
+    RegisterBackupView();  // the core's own window, as the program's wiring registers it
+    SalesCoreSlots().GetTapiManager = [this](bool salesMode) {
       log.push_back(std::string("GetTapiManager ") + (salesMode ? "sales" : "light"));
       return &tapi;
     };
   }
   void TearDown() override {
     window.reset();
-    CoreSlots() = SalesCoreSlots{};
+    SalesCoreSlots() = TSalesCoreSlots{};
     ResetTerminateRequest();
     kt::EnsureConfig();
   }
@@ -180,7 +183,7 @@ TEST_F(MainWindowTest, CancelledLoginClosesWithoutTelephonyOrTimer) {
 TEST_F(MainWindowTest, PlanningOnlyStartUpOrder) {
   qvoConfig->ForceSalesLight = true;
   QWidget* editor = nullptr;
-  CoreSlots().OpenPlanungsVorgang = [&](QMdiArea* area, const TUID& id) -> QWidget* {
+  SalesCoreSlots().OpenPlanungsVorgang = [&](QMdiArea* area, const TUID& id) -> QWidget* {
     log.push_back("OpenPlanungsVorgang " + id.str());
     editor = new QWidget;
     AddMdiChild(editor, area, false)->showMaximized();
@@ -220,7 +223,7 @@ TEST_F(MainWindowTest, PlanningOnlyStopsEarly) {
     log.clear();
     ResetTerminateRequest();
     qvoConfig->ForceSalesLight = true;
-    CoreSlots().RunErstanmeldungWizzard = [&](QWidget*) {
+    SalesCoreSlots().RunErstanmeldungWizzard = [&](QWidget*) {
       log.push_back("Wizard");
       return c.WizardOk;
     };
@@ -256,7 +259,7 @@ TEST_F(MainWindowTest, TelephonyThatFailsIsSwitchedOff) {
 
 TEST_F(MainWindowTest, InvoiceSettingAskedOnceAndStoredAsFalse) {
   int optionsShown = 0;
-  CoreSlots().ShowOptionen = [&](int page) {
+  SalesCoreSlots().ShowOptionen = [&](int page) {
     EXPECT_EQ(page, 10);
     ++optionsShown;
   };
@@ -280,7 +283,7 @@ TEST_F(MainWindowTest, InvoiceSettingPresentAsksNothing) {
 
 TEST_F(MainWindowTest, ReminderOpensTheNewsletterOnlyWhenNeverOffered) {
   int shown = 0;
-  CoreSlots().ShowNewsletterAnmeldung = [&] { ++shown; };
+  SalesCoreSlots().ShowNewsletterAnmeldung = [&] { ++shown; };
   Create();
   for (double date : {0.0, 45000.0}) {
     qvoConfig->SetDateLastShowNewsletterAbo(date);
@@ -317,15 +320,17 @@ TEST_F(MainWindowTest, ActionsCaptionsAndWhatIsThere) {
 TEST_F(MainWindowTest, EveryEnabledActionHasAHandlerAndNoEntryTwice) {
   Create();
   EXPECT_EQ(kt::ActionTableFaults(window->Actions(), *window), std::vector<std::string>{});
-  for (const auto& r : window->Actions().Rows()) CoreSlots().Views[r.Name] = [](TForm1Sales&) { return TSalesView{}; };
-  auto& hooks = CoreSlots();
+  for (const auto& r : window->Actions().Rows()) SalesCoreSlots().Views[r.Name] = [](TForm1Sales&) { return TSalesView{}; };
+  auto& hooks = SalesCoreSlots();
   hooks.ShowOptionen = [](int) {};
-  hooks.ShowNotizen = hooks.NeuerVorgang = hooks.VorgangOeffnen = hooks.ShowPlanung = hooks.EditEigeneAdresse = [] {};
+  hooks.ShowNotizen = hooks.NeuerVorgang = hooks.VorgangOeffnen = SharedSlots().ShowPlanung = hooks.EditEigeneAdresse =
+      [] {};
   window->UpdateActions();
   // a hidden action is never enabled: the remote-support client is not installed here
   for (const auto& r : window->Actions().Rows())
     EXPECT_EQ(window->Action(r.Name)->isEnabled(), window->Action(r.Name)->isVisible()) << r.Name;
   EXPECT_EQ(kt::ActionTableFaults(window->Actions(), *window), std::vector<std::string>{});
+  SharedSlots().ShowPlanung = nullptr;
 }
 
 // Actions, menus and outlook buttons carry the theme's pictures; the
@@ -495,7 +500,7 @@ TEST_F(MainWindowTest, ViewHeadersAndOutlookPage) {
   };
   for (const auto& c : cases) {
     const QString caption = QString::fromUtf8(c.Caption);
-    CoreSlots().Views[c.Action] = [caption](TForm1Sales&) { return TSalesView{MakeList(caption), nullptr}; };
+    SalesCoreSlots().Views[c.Action] = [caption](TForm1Sales&) { return TSalesView{MakeList(caption), nullptr}; };
   }
   Create();
   window->StartUp();
@@ -515,13 +520,13 @@ TEST_F(MainWindowTest, ViewHeadersAndOutlookPage) {
 
 TEST_F(MainWindowTest, SecondClickWhileAViewOpensIsIgnored) {
   int made = 0;
-  CoreSlots().Views["A_Adresse"] = [&](TForm1Sales& main) {
+  SalesCoreSlots().Views["A_Adresse"] = [&](TForm1Sales& main) {
     ++made;
     main.Action("A_Adresse")->trigger();  // the click that arrives while the list opens
     return TSalesView{MakeList(QStringLiteral("Adressliste")), nullptr};
   };
   int failures = 0;
-  CoreSlots().Views["A_Artikel"] = [&](TForm1Sales&) -> TSalesView {
+  SalesCoreSlots().Views["A_Artikel"] = [&](TForm1Sales&) -> TSalesView {
     ++failures;
     throw std::runtime_error("Artikelliste kaputt");
   };
@@ -543,7 +548,7 @@ TEST_F(MainWindowTest, SecondClickWhileAViewOpensIsIgnored) {
 
 TEST_F(MainWindowTest, ChildMenuIsMergedByGroup) {
   QMenuBar* childMenu = nullptr;
-  CoreSlots().Views["A_Adresse"] = [&](TForm1Sales&) {
+  SalesCoreSlots().Views["A_Adresse"] = [&](TForm1Sales&) {
     QWidget* w = MakeList(QStringLiteral("Adressliste"));
     childMenu = new QMenuBar(w);
     QMenu* m = childMenu->addMenu(QStringLiteral("Adressen"));

@@ -483,7 +483,7 @@ TEST_F(OptionsTest, TestenOpensAndClosesTheChosenLine) {
   line->DeviceList = {"Leitung 1", "Leitung 2"};
   line->FailingDevices = {"Leitung 2"};
   TTapiManagerSales manager{std::unique_ptr<ITapiLine>(line)};
-  CoreSlots().GetTapiManager = [&](bool) -> ISalesTelephony* { return &manager; };
+  SalesCoreSlots().GetTapiManager = [&](bool) -> ISalesTelephony* { return &manager; };
   struct Case {
     const char* device;
     const char* says;
@@ -506,7 +506,7 @@ TEST_F(OptionsTest, TestenOpensAndClosesTheChosenLine) {
     EXPECT_EQ(line->Log.front(), std::string("device ") + c.device);
     EXPECT_FALSE(line->IsOpen()) << "the test leaves the line closed";
   }
-  CoreSlots().GetTapiManager = nullptr;
+  SalesCoreSlots().GetTapiManager = nullptr;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "UnitSalesShellHooks.h"
 #include "UnitSplash.h"
 #include "UnitStartseite.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 namespace {
@@ -63,7 +64,7 @@ TEST(CommandLineTest, FileIsKeptAsTyped) {
 TEST(SplashTest, ReadsModeAndLivesAsTheGlobalReference) {
   kt::EnsureConfig();
   int planningModuleCreated = 0;
-  CoreSlots().GetDMqvo = [&] { ++planningModuleCreated; };
+  SharedSlots().GetDMqvo = [&] { ++planningModuleCreated; };
   const std::string program = (kt::TempDir() / "Merkant").string();
   kt::WriteFile(program, "kein Versionsblock");
   kt::WriteFile(kt::TempDir() / "plan.qvo", "x");
@@ -82,7 +83,7 @@ TEST(SplashTest, ReadsModeAndLivesAsTheGlobalReference) {
   }
   EXPECT_EQ(FormSplash, nullptr);
   SplashStatus(QStringLiteral("ohne Fenster"));  // no splash: nothing happens
-  CoreSlots().GetDMqvo = nullptr;
+  SharedSlots().GetDMqvo = nullptr;
   kt::EnsureConfig();
 }
 

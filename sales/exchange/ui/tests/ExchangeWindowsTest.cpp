@@ -28,7 +28,7 @@ class ExchangeWindowsTest : public testsupport::ExchangeDbTest {
     DMMain = nullptr;
     SalesExchangeSlots() = {};
     VorgangTabellenImport() = {};
-    PlanungsSlots().Export = nullptr;
+    SharedSlots().Export = nullptr;
     ExchangeDbTest::TearDown();
   }
 };
@@ -38,8 +38,8 @@ TEST_F(ExchangeWindowsTest, RegistrationOffersTheImportAndTheLineTransfer) {
   EXPECT_TRUE(SalesExchangeSlots().VorgangExportieren);
   EXPECT_TRUE(VorgangTabellenImport().Vollstaendig());
   EXPECT_TRUE(SalesExchangeSlots().VorgangImportieren);
-  ASSERT_TRUE(PlanungsSlots().Export);
-  EXPECT_NE(PlanungsSlots().Export(), nullptr);
+  ASSERT_TRUE(SharedSlots().Export);
+  EXPECT_NE(SharedSlots().Export(), nullptr);
 }
 
 TEST_F(ExchangeWindowsTest, ExportAsksForTheFileAndWritesTheChosenForm) {

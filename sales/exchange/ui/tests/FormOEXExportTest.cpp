@@ -17,7 +17,7 @@
 #include <filesystem>
 
 #include "ExchangeTestSupport.h"
-#include "PlanungSlots.h"
+#include "SharedSlots.h"
 #include "SalesMasterdataSlots.h"
 #include "UnitFormOEXExport.h"
 
@@ -118,13 +118,13 @@ TEST_F(FormOEXExportTest, AFolderThatCannotBeWrittenKeepsTheDialogOpen) {
 }
 
 TEST_F(FormOEXExportTest, RegistrationFillsTheTwoSlots) {
-  PlanungsSlots().ShowOEXExport = nullptr;
-  MasterdataSlots().Bestellwesen.ShowOEXExportMail = nullptr;
+  SharedSlots().ShowOEXExport = nullptr;
+  SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail = nullptr;
   RegisterOEXExport();
-  EXPECT_TRUE(PlanungsSlots().ShowOEXExport);
-  EXPECT_TRUE(MasterdataSlots().Bestellwesen.ShowOEXExportMail);
-  PlanungsSlots().ShowOEXExport = nullptr;
-  MasterdataSlots().Bestellwesen.ShowOEXExportMail = nullptr;
+  EXPECT_TRUE(SharedSlots().ShowOEXExport);
+  EXPECT_TRUE(SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail);
+  SharedSlots().ShowOEXExport = nullptr;
+  SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail = nullptr;
 }
 
 }  // namespace

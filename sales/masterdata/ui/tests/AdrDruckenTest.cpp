@@ -34,7 +34,7 @@ TEST_F(AdrDruckenTest, TheReportDialogShowsTheChosenAddress) {
     }
   });
   m.Drucken();
-  MasterdataSlots().AdrDruck = nullptr;
+  SalesMasterdataSlots().AdrDruck = nullptr;
   EXPECT_TRUE(opened);
   EXPECT_EQ(title, "Drucken");
   EXPECT_EQ(shown, "L-1");

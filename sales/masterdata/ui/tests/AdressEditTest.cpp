@@ -44,16 +44,16 @@ class AdressEditTest : public MasterdataDbTest {
   void SetUp() override {
     MasterdataDbTest::SetUp();
     qvoConfig->AktUser = "anna";
-    MasterdataSlots().AdrEditor = {};
-    MasterdataSlots().AdrEditor.ShowError = [this](QWidget*, const std::string& t) { errors.push_back(t); };
+    SalesMasterdataSlots().AdrEditor = {};
+    SalesMasterdataSlots().AdrEditor.ShowError = [this](QWidget*, const std::string& t) { errors.push_back(t); };
   }
   void TearDown() override {
-    MasterdataSlots().AdrEditor = {};
+    SalesMasterdataSlots().AdrEditor = {};
     MasterdataDbTest::TearDown();
   }
   // Runs the editor on the key (empty: new); drive works on the shown window and ends it.
   bool Editor(const std::string& id, const std::function<void(TFormAdressEdit&)>& drive, TAdresstyp typ = adKunde) {
-    MasterdataSlots().AdrEditor.RunDialog = [&](QDialog* d) {
+    SalesMasterdataSlots().AdrEditor.RunDialog = [&](QDialog* d) {
       d->show();
       QApplication::processEvents();
       if (auto* dialog = dynamic_cast<TFormAnschriftEdit*>(d)) {
@@ -187,7 +187,7 @@ TEST_F(AdressEditTest, AnAddressHeldByAnotherConnectionNamesTheHolderAndKeepsIts
   EXPECT_EQ(Q("select BEARBEITER from T_ADR where ID = 'kunde'"), "bert");
 
   // The same through the real modal loop: it ends by itself after the box.
-  MasterdataSlots().AdrEditor.RunDialog = nullptr;
+  SalesMasterdataSlots().AdrEditor.RunDialog = nullptr;
   // The watchdog dies with the test: fired later, it would close the
   // windows of the tests after this one.
   bool watchdog = false;
@@ -345,7 +345,7 @@ TEST_F(AdressEditTest, ReactivationKeepsTheInputAndRefreshesOnlyTheChoiceLists) 
     const std::string id = f.Adr().GetRecordID().str();
     EXPECT_EQ(f.FrameAnschriftEdit1->ComboOrt->findText("89073, Neu-Ulm   D"), -1);
     // The info-text options create a place meanwhile; the window becomes active again.
-    MasterdataSlots().AdrEditor.ShowOptionen = [&](TDMMain&, int page, TUID&) {
+    SalesMasterdataSlots().AdrEditor.ShowOptionen = [&](TDMMain&, int page, TUID&) {
       ++optionen;
       EXPECT_EQ(page, 6);
       Exec(tenant_, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o2', '89073', 'Neu-Ulm', 'D')"});
@@ -433,7 +433,7 @@ TEST_F(AdressEditTest, SimilarAddressCheckOnlyForANewMasterInSalesMode) {
   for (const auto& c : cases) {
     qvoConfig->ForceSalesLight = c.planung;
     std::vector<TAehnlicheAdresseAnfrage> asked;
-    MasterdataSlots().AdrEditor.AehnlicheAdressen = [&](QWidget*, TDMMain&, const TAehnlicheAdresseAnfrage& a) {
+    SalesMasterdataSlots().AdrEditor.AehnlicheAdressen = [&](QWidget*, TDMMain&, const TAehnlicheAdresseAnfrage& a) {
       asked.push_back(a);
       return c.answer;
     };
@@ -467,8 +467,8 @@ TEST_F(AdressEditTest, SimilarAddressCheckOnlyForANewMasterInSalesMode) {
 TEST_F(AdressEditTest, CallButtonsDialThroughTheTelephonySlot) {
   std::vector<std::string> dialled;
   for (bool open : {false, true}) {
-    MasterdataSlots().AdrEditor.TelefonAktiv = [open] { return open; };
-    MasterdataSlots().AdrEditor.Waehlen = [&](const std::string& n) { dialled.push_back(n); };
+    SalesMasterdataSlots().AdrEditor.TelefonAktiv = [open] { return open; };
+    SalesMasterdataSlots().AdrEditor.Waehlen = [&](const std::string& n) { dialled.push_back(n); };
     Editor("kunde", [&](TFormAdressEdit& w) {
       auto* a = w.FrameAdressEdit1->FrameAnschriftEdit1;
       Type(a->EditMobilfunk, "0170 123");
@@ -523,7 +523,7 @@ TEST_F(AdressEditTest, PostalRowsComeThroughTheirDialogAndDiscountsThroughTheirF
 TEST_F(AdressEditTest, ANewAddressStartsWithoutContactsAndKeepsTheOnesAdded) {
   Exec(tenant_, {"insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('k1', 'an-kunde', "
                  "'Herr', 'Fremd', 'N')"});
-  MasterdataSlots().KontaktDialog = [](TDMKontakt& m, bool, bool, const std::string&) {
+  SalesMasterdataSlots().KontaktDialog = [](TDMKontakt& m, bool, bool, const std::string&) {
     m.CDSKontakte.SetValue("ANREDE", std::string("Frau"));
     m.CDSKontakte.SetValue("NAME1", std::string("Neu"));
     return true;
@@ -539,14 +539,14 @@ TEST_F(AdressEditTest, ANewAddressStartsWithoutContactsAndKeepsTheOnesAdded) {
     anschrift = f.Adr().Anschriften.AsString("ID");
     w.BitBtn1->click();
   });
-  MasterdataSlots().KontaktDialog = {};
+  SalesMasterdataSlots().KontaktDialog = {};
   EXPECT_TRUE(errors.empty()) << Errors();
   EXPECT_EQ(Q("select trim(ANSCHRIFT_ID) from T_ADR_KONTAKT where NAME1 = 'Neu'"), anschrift);
   EXPECT_EQ(Q("select trim(ANSCHRIFT_ID) from T_ADR_KONTAKT where ID = 'k1'"), "an-kunde");
 }
 
 TEST_F(AdressEditTest, ThePlaceChosenInTheOptionsGoesIntoThePostalRow) {
-  MasterdataSlots().AdrEditor.ShowOptionen = [&](TDMMain&, int page, TUID& key) {
+  SalesMasterdataSlots().AdrEditor.ShowOptionen = [&](TDMMain&, int page, TUID& key) {
     EXPECT_EQ(page, 8);
     Exec(tenant_, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o2', '89073', 'Neu-Ulm', 'D')"});
     key = TUID("o2");

@@ -49,7 +49,7 @@ class AdresslisteWindowTest : public testsupport::MasterdataDbTest {
                        "LI_ANSCHRIFT) values ('an-gesp', 'gesp', 'Firma', 'Gesperrt GmbH', 'o1', 'J', 'J')"});
   }
   void TearDown() override {
-    MasterdataSlots().AdressEditor = nullptr;
+    SalesMasterdataSlots().AdressEditor = nullptr;
     MasterdataDbTest::TearDown();
   }
   std::unique_ptr<TFrameAdressListe> Frame() {
@@ -115,7 +115,7 @@ TEST_F(AdresslisteWindowTest, ActionsFollowTheSelectionAndTheEditorSlot) {
     EXPECT_FALSE(f->A_Edit->isEnabled());
   }
   std::vector<std::string> edited;
-  MasterdataSlots().AdressEditor = [&](TDMMain&, const std::string& id, TAdresstyp) {
+  SalesMasterdataSlots().AdressEditor = [&](TDMMain&, const std::string& id, TAdresstyp) {
     edited.push_back(id);
     return false;
   };
@@ -234,7 +234,7 @@ TEST_F(AdresslisteWindowTest, IncomingCallShowsTheCallerAndOpensTheMaster) {
   n.CountryPrefix = "0049";
   n.PrefixToStrip = "0";
   std::vector<std::string> opened;
-  MasterdataSlots().AdressEditor = [&](TDMMain&, const std::string& id, TAdresstyp) {
+  SalesMasterdataSlots().AdressEditor = [&](TDMMain&, const std::string& id, TAdresstyp) {
     opened.push_back(id);
     return true;
   };

@@ -60,18 +60,18 @@ class ArtikelEditTest : public MasterdataDbTest {
           "insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
           "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, URSPRUNG, VORGANGZEILE_ID) values ('kat1-vz', 'K-1', 'TISCH', "
           "'Tisch', 0, 'J', 'N', 'N', 'L', 'M', 'kat1', 'vz9')"});
-    MasterdataSlots().ArtikelEdit.ShowError = [this](QWidget*, const std::string& t) { errors_.push_back(t); };
-    MasterdataSlots().ArtikelEdit.AskYesNo = [this](QWidget*, const std::string& t) {
+    SalesMasterdataSlots().ArtikelEdit.ShowError = [this](QWidget*, const std::string& t) { errors_.push_back(t); };
+    SalesMasterdataSlots().ArtikelEdit.AskYesNo = [this](QWidget*, const std::string& t) {
       questions_.push_back(t);
       return answer_;
     };
-    MasterdataSlots().ArtikelEdit.InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
+    SalesMasterdataSlots().ArtikelEdit.InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
       return std::optional<std::string>("120,00");
     };
   }
   void TearDown() override {
     form_.reset();
-    MasterdataSlots().ArtikelEdit = {};
+    SalesMasterdataSlots().ArtikelEdit = {};
     MasterdataDbTest::TearDown();
   }
   TFormArtikelEdit& Open(const std::string& id, const std::string& parent = "", bool vorgangszeile = false,
@@ -402,9 +402,9 @@ TEST_F(ArtikelEditTest, SupplierGridShowsAndTakesAmountsInTheUsersMarks) {
 // and saved with it; Abbrechen leaves no child behind.
 TEST_F(ArtikelEditTest, ChildrenPageAddsArticlesThroughTheSelection) {
   qvoConfig->AktRechte.ART_LESEN = true;
-  TArtikelFenster fenster = MasterdataSlots().Artikel;
+  TArtikelFenster fenster = SalesMasterdataSlots().Artikel;
   RegisterArtikelliste(fenster);
-  MasterdataSlots().Artikel = fenster;
+  SalesMasterdataSlots().Artikel = fenster;
   Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
                  "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL, WARENGRUPPE) values ('bom', 'S-1', "
                  "'SET', 'Sitzgruppe', 2, 'N', 'N', 'N', 'L', 'A', 'EUR', (select first 1 ID from T_ART_WARENGRUPPE))"});
@@ -445,7 +445,7 @@ TEST_F(ArtikelEditTest, ChildrenPageAddsArticlesThroughTheSelection) {
     EXPECT_EQ(Q("select count(*) from T_ART where PARENT = 'bom' and ARTIKELNUMMER_E = 'K-1'"), c.children);
     form_.reset();
   }
-  MasterdataSlots().Artikel = {};
+  SalesMasterdataSlots().Artikel = {};
 }
 
 // Entering a number field selects its text, so "1250" typed over "0,00"

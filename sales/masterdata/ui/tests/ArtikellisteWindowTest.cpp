@@ -126,7 +126,7 @@ TEST_F(ArtikellisteWindowTest, ListFiltersOpensChildrenAndHonoursTheReadRight) {
   f.Init("", nullptr, true, false);
   // without the editor its actions stay off, also after a row change
   EXPECT_FALSE(f.A_New->isEnabled() || f.A_Edit->isEnabled() || f.A_NewList->isEnabled());
-  MasterdataSlots().Artikel.Editor = [](TDMMain&, const std::string&, const std::string&, const std::string&,
+  SalesMasterdataSlots().Artikel.Editor = [](TDMMain&, const std::string&, const std::string&, const std::string&,
                                         IFrameqvoPlanung*, db::TTransaction*, bool, bool) { return false; };
   f.Init("", nullptr, true, false);
   EXPECT_TRUE(f.A_New->isEnabled() && f.A_Edit->isEnabled() && f.A_NewList->isEnabled());
@@ -160,7 +160,7 @@ TEST_F(ArtikellisteWindowTest, ListFiltersOpensChildrenAndHonoursTheReadRight) {
   f.Init("", nullptr, true, false);
   EXPECT_EQ(f.Model->rowCount(), 0);
   EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
-  MasterdataSlots().Artikel.Editor = nullptr;
+  SalesMasterdataSlots().Artikel.Editor = nullptr;
 }
 
 TEST_F(ArtikellisteWindowTest, MultiEditDialogWritesTheTickedColumnsOfTheTickedRows) {

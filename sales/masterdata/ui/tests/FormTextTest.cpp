@@ -140,10 +140,10 @@ TEST_F(FormTextTest, NewModuleNeedsAFolderAndTheWindowIsBehindTheMainAction) {
   f.A_Copy->trigger();
   EXPECT_EQ(said, QStringLiteral("Ordner Kopieren nicht implementiert."));
 
-  CoreSlots().Views.erase("A_Textbausteine");
+  SalesCoreSlots().Views.erase("A_Textbausteine");
   RegisterTextbausteine();
-  EXPECT_TRUE(CoreSlots().Views.count("A_Textbausteine"));
-  CoreSlots().Views.erase("A_Textbausteine");
+  EXPECT_TRUE(SalesCoreSlots().Views.count("A_Textbausteine"));
+  SalesCoreSlots().Views.erase("A_Textbausteine");
 }
 
 TEST(FrameRichEditTest, FormatBarActsOnTheSelectionAndFollowsIt) {

@@ -230,7 +230,7 @@ TEST_F(WarenkorbWindowTest, OrderingWizardFromThePurchasingWindow) {
 // wizard is stored as rich text and shown again as the same plain text.
 TEST(WarenkorbHooks, TheProgramFillsTheTextHooks) {
   RegisterWarenkorb();
-  auto& h = MasterdataSlots().Bestellwesen;
+  auto& h = SalesMasterdataSlots().Bestellwesen;
   ASSERT_TRUE(h.TextToRichText && h.RichTextToPlain && h.TextbausteinWaehlen && h.ShowHerstABVorgang);
   const std::string rich = h.TextToRichText(QStringLiteral("Lieferung bis Freitag, Größe 3 × 4 €"));
   EXPECT_TRUE(rich.starts_with("{\\rtf"));

@@ -37,8 +37,8 @@ TEST_F(KonditionFrameTest, EditorsShowTheCurrentSupplierAndFollowReadOnly) {
   // without the supplier choice and the address editor their actions stay off
   f.SetKondition(k_.get());
   EXPECT_FALSE(f.A_Add->isEnabled() || f.A_Edit->isEnabled());
-  OrdersSlots().LieferantAuswahl = [] { return std::string(); };
-  OrdersSlots().AdresseBearbeiten = [](const std::string&) { return false; };
+  SalesOrdersSlots().LieferantAuswahl = [] { return std::string(); };
+  SalesOrdersSlots().AdresseBearbeiten = [](const std::string&) { return false; };
   f.SetKondition(k_.get());
   EXPECT_EQ(f.GroupBox->title(), QString::fromUtf8("Lieferantenkonditionen für den aktuellen Vorgang"));
   EXPECT_DOUBLE_EQ(f.wwDBSpinEdit4->value(), 10);

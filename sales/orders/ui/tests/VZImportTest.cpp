@@ -14,6 +14,7 @@
 #include "UnitDMVZ.h"
 #include "UnitFormPlausiPruefung.h"
 #include "UnitVZImportWizzard.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -43,7 +44,7 @@ class VZImportTest : public OrdersDbTest {
   }
   void TearDown() override {
     vz_.reset();
-    OrdersSlots().CopyPlanungGrafiken = nullptr;
+    SharedSlots().CopyPlanungGrafiken = nullptr;
     OrdersDbTest::TearDown();
   }
   std::string Artikel(db::TTransaction& t, const std::string& v) {
@@ -58,7 +59,7 @@ class VZImportTest : public OrdersDbTest {
 
 TEST_F(VZImportTest, LinesFromASourceWithoutPlanningKeepNoForeignGraphic) {
   // the planning part copied nothing: the source has no stored planning
-  OrdersSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
+  SharedSlots().CopyPlanungGrafiken = [](const std::string&, const std::string&, const std::string&,
                                          const std::string&, const std::vector<std::int32_t>&,
                                          db::TTransaction&) { return std::vector<std::int32_t>{}; };
   const bool ok = ImportVorgangszeilen(*dm_, *vz_, nullptr, [](QDialog& d) {
@@ -76,7 +77,7 @@ TEST_F(VZImportTest, LinesFromASourceWithoutPlanningKeepNoForeignGraphic) {
 
 TEST_F(VZImportTest, ChosenLinesWithTheirSubArticlesAndTheGraphicsPairedWithTheNewMainLine) {
   std::string gerufen;
-  OrdersSlots().CopyPlanungGrafiken = [&](const std::string& qv, const std::string& qp, const std::string& zv,
+  SharedSlots().CopyPlanungGrafiken = [&](const std::string& qv, const std::string& qp, const std::string& zv,
                                           const std::string& zp, const std::vector<std::int32_t>& ids,
                                           db::TTransaction&) {
     gerufen = qv + " " + qp + " -> " + zv + " " + zp;

@@ -352,7 +352,7 @@ TEST_F(LinePageTest, PrintOffersOnlyWhatTheReportsCanPrint) {
     bool Execute(const std::string&, int, db::TTransaction*, int) override { return false; }
     TDruckWahl WaehleDruck(bool) override { return TDruckWahl::Keine; }
   } report;
-  PlanungsSlots().Report = [&] { return static_cast<IReportVorgang*>(&report); };
+  SharedSlots().Report = [&] { return static_cast<IReportVorgang*>(&report); };
   frame_->Events.OnPrintClick = [](bool) {};
   Add("a1");
   Reload();
@@ -362,13 +362,13 @@ TEST_F(LinePageTest, PrintOffersOnlyWhatTheReportsCanPrint) {
   EXPECT_FALSE(frame_->Action("A_PrintBL")->isEnabled());
   bool bestellung = false;
   frame_->Events.OnPrintClick = [&](bool b) { bestellung = b; };
-  OrdersSlots().BestellungDrucken = [](QWidget*, TDMMain&, const std::string&, db::TTransaction*) {};
+  SalesOrdersSlots().BestellungDrucken = [](QWidget*, TDMMain&, const std::string&, db::TTransaction*) {};
   frame_->UpdateActions();
   ASSERT_TRUE(frame_->Action("A_PrintBL")->isEnabled());
   frame_->Action("A_PrintBL")->trigger();
   EXPECT_TRUE(bestellung);
-  OrdersSlots().BestellungDrucken = nullptr;
-  PlanungsSlots().Report = nullptr;
+  SalesOrdersSlots().BestellungDrucken = nullptr;
+  SharedSlots().Report = nullptr;
   frame_->UpdateActions();
   EXPECT_FALSE(frame_->Action("A_Print")->isEnabled());
   EXPECT_FALSE(frame_->Action("A_PrintBL")->isEnabled());
@@ -390,7 +390,7 @@ TEST_F(LinePageTest, PrintLightAsksInThePlanningOnlyMode) {
       return answer;
     }
   } report;
-  PlanungsSlots().Report = [&] { return static_cast<IReportVorgang*>(&report); };
+  SharedSlots().Report = [&] { return static_cast<IReportVorgang*>(&report); };
   std::vector<bool> printed;
   frame_->Events.OnPrintClick = [&](bool bl) { printed.push_back(bl); };
   Add("a1");
@@ -419,7 +419,7 @@ TEST_F(LinePageTest, PrintLightAsksInThePlanningOnlyMode) {
     }
   }
   qvoConfig->ForceSalesLight = false;
-  PlanungsSlots().Report = nullptr;
+  SharedSlots().Report = nullptr;
 }
 
 TEST_F(LinePageTest, TheMakersWebSiteOpens) {

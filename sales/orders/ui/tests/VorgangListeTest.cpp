@@ -162,12 +162,12 @@ TEST_F(VorgangListeTest, PrintGoesToTheReportsForTheCurrentDocument) {
   f.Ask = Recorder();
   f.Init("", 2, "");
   EXPECT_FALSE(f.A_Print->isEnabled()) << "no reports, no print";
-  PlanungsSlots().Report = [&] { return static_cast<IReportVorgang*>(&report); };
+  SharedSlots().Report = [&] { return static_cast<IReportVorgang*>(&report); };
   f.Init("", 2, "");
   ASSERT_TRUE(f.A_Print->isEnabled());
   const std::string current = f.DM->GetVorgangID().str();
   f.A_Print->trigger();
-  PlanungsSlots().Report = nullptr;
+  SharedSlots().Report = nullptr;
   EXPECT_EQ(report.printed, std::vector<std::string>{current});
   EXPECT_FALSE(report.withTransaction);
   EXPECT_EQ(f.DM->GetVorgangID().str(), current);
@@ -458,7 +458,7 @@ TEST_F(VorgangListeTest, ImportTurnsAPlanningFileIntoANewDocumentAndStandsOnIt) 
 TEST_F(VorgangListeTest, TheMainMenuOpensTheListsAndEnglishTexts) {
   RegisterVorgangListeWindows();
   for (const char* v : {"A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"})
-    EXPECT_TRUE(CoreSlots().Views.count(v)) << v;
+    EXPECT_TRUE(SalesCoreSlots().Views.count(v)) << v;
   InEnglish([&] {
     TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
     f.Init("", 2, "");

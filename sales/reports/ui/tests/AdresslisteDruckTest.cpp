@@ -112,7 +112,7 @@ TEST_F(AdresslisteDruckTest, ThePrintActionWritesTheChosenAddressToPdf) {
     EXPECT_TRUE(rt::InOrder(pages[0], {"Adressliste", "K-7", "Bürohaus Weiß KG", "Münsterplatz 3", "89073 Ulm"}))
         << pages[0];
   }
-  MasterdataSlots().AdrDruck = nullptr;
+  SalesMasterdataSlots().AdrDruck = nullptr;
 }
 
 }  // namespace

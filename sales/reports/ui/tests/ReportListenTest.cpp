@@ -182,10 +182,10 @@ TEST_F(ReportListenTest, TheProjectListPrintsEachProjectWithItsDocuments) {
 
 TEST_F(ReportListenTest, TheListWindowsPrintThroughTheirHooks) {
   RegisterListenDruck();
-  EXPECT_TRUE(bool(MasterdataSlots().Artikel.Drucken));
-  EXPECT_TRUE(bool(OrdersSlots().ProjekteDrucken));
-  MasterdataSlots().Artikel.Drucken = nullptr;
-  OrdersSlots().ProjekteDrucken = nullptr;
+  EXPECT_TRUE(bool(SalesMasterdataSlots().Artikel.Drucken));
+  EXPECT_TRUE(bool(SalesOrdersSlots().ProjekteDrucken));
+  SalesMasterdataSlots().Artikel.Drucken = nullptr;
+  SalesOrdersSlots().ProjekteDrucken = nullptr;
 }
 
 }  // namespace

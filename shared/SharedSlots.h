@@ -3,9 +3,10 @@
 // configurator): what the article and document modules call of the
 // planner, as small interfaces and slots. It lives here, beside the
 // settings object, because both sides include it without either linking
-// the other or any window library. The program's wiring fills the slots
-// (apps/Merkant/Wiring.cpp); a null member keeps the null behaviour named
-// at it, and the actions that need the planner stay disabled.
+// the other or any window library. All the planner bridge offers the
+// sales part stands here, in one struct. The program's wiring fills the
+// slots (apps/Merkant/Wiring.cpp); a null member keeps the null behaviour
+// named at it, and the actions that need the planner stay disabled.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,11 @@ class QWidget;
 namespace kelmoria {
 
 namespace db {
+class TAttachment;
 class TTransaction;
+}
+namespace qvo {
+class IqvoPlanung;
 }
 namespace artivonx {
 class IArtivonX;
@@ -115,7 +120,7 @@ struct TVZGrafikID {
 };
 using TVZGrafikIDArray = std::vector<TVZGrafikID>;
 
-struct PlanungSlots {
+struct TSharedSlots {
   // The planning data module (configurator coupled to the block viewer). Null: a TNullDMqvo; "aus Artivon
   // übernehmen" disabled.
   std::function<IDMqvo&()> DMqvo;
@@ -132,9 +137,27 @@ struct PlanungSlots {
       ImportPlanungsZeilen;
   // The OEX order dialog "el. Bestellung (OEX)" for a document. Null: not offered.
   std::function<void(const std::string& vorgangID, db::TTransaction& transaction)> ShowOEXExport;
+
+  // ---- what the planner bridge offers the sales part
+  // The planning data module, created on first call (splash window). Null: none.
+  std::function<void()> GetDMqvo;
+  // Binds the planning data module's transaction to the tenant database. Null: nothing bound.
+  std::function<void(db::TAttachment& database)> DMqvoDatabaseBinder;
+  // The room planner's window on an empty planning. Null: "Raumplanung" disabled.
+  std::function<void()> ShowPlanung;
+  // The planner graphics of converted lines copied from the source document's planning into the target's
+  // (each document with its own project), inside the transaction; the new graphic IDs in the same order.
+  // Null: the lines keep their graphic IDs.
+  std::function<std::vector<std::int32_t>(const std::string& quelleVorgangID, const std::string& quelleProjID,
+                                          const std::string& zielVorgangID, const std::string& zielProjID,
+                                          const std::vector<std::int32_t>& grafikIDs, db::TTransaction& transaction)>
+      CopyPlanungGrafiken;
+  // The off-screen planner of an older planning file's import: its scene, the previews of its graphics and the
+  // scene to store. Null: the import stores lines only and no planning.
+  std::function<std::unique_ptr<qvo::IqvoPlanung>()> qvoPlanung;
 };
 
 // The process's one set.
-PlanungSlots& PlanungsSlots();
+TSharedSlots& SharedSlots();
 
 }  // namespace kelmoria

@@ -7,7 +7,7 @@
 
 namespace kelmoria::configurator::artivonx {
 
-struct ArtivonXSlots {
+struct TConfiguratorArtivonXSlots {
   // The user's login token for the internet source's manufacturer list.
   // Null: an empty token (the server answers with its own error).
   std::function<std::string()> LoginToken;
@@ -15,6 +15,6 @@ struct ArtivonXSlots {
   std::function<bool(const std::string& text)> AskYesNo;
 };
 
-ArtivonXSlots& TreeSlots();
+TConfiguratorArtivonXSlots& ConfiguratorArtivonXSlots();
 
 }  // namespace kelmoria::configurator::artivonx

@@ -1,0 +1,14 @@
+#include "Wiring.h"
+
+#include "Frm_UserInterface.h"
+#include "QtAppHooks.h"
+
+namespace kelmoria {
+
+void WireCadopus() {
+  InstallQtAppHooks();
+  // the preview's views and the drawers of its bounding cube, lines and texts
+  cadopus::RegisterPreviewView();
+}
+
+}  // namespace kelmoria

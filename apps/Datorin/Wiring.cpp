@@ -1,0 +1,22 @@
+#include "Wiring.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+#include "QtAppHooks.h"
+#include "Registry.h"
+
+namespace kelmoria {
+
+void WireDatorin() {
+  InstallQtAppHooks();
+  // A damaged settings file must not go unnoticed. The store reports while
+  // it holds its lock, so the box waits for the loop.
+  registry::SetProblemHandler([](const std::string& message) {
+    QString text = QString::fromStdString(message);
+    QTimer::singleShot(0, [text] { QMessageBox::warning(nullptr, QStringLiteral("Kelmoria"), text); });
+  });
+}
+
+}  // namespace kelmoria

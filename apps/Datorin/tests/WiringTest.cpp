@@ -1,0 +1,22 @@
+// After Datorin's wiring every toolkit hook is filled: without them the
+// window would not paint while an installation waits, nor open a folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppHookRows.h"
+#include "Registry.h"
+#include "Wiring.h"
+
+using namespace kelmoria;
+using namespace kelmoria::testsupport;
+
+TEST(DatorinWiringTest, EveryHookIsFilled) {
+  WireDatorin();
+  std::vector<TSlotRow> rows;
+  AddAppHookRows(rows);
+  for (const std::string& wrong : UnlistedNullSlots(rows, {})) ADD_FAILURE() << wrong;
+  AppHooks() = {};
+  registry::SetProblemHandler({});
+}

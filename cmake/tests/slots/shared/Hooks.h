@@ -1,0 +1,3 @@
+#pragma once
+#include <functional>
+extern std::function<void()> ProcessWideHook;
