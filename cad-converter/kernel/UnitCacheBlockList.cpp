@@ -33,8 +33,7 @@ thread_local TSlab* tCurrentSlab = nullptr;
 
 std::size_t Rounded(std::size_t size) { return (size + 15) & ~std::size_t(15); }
 
-// unsized: clang before 19 has no sized deallocation unless asked for
-void FreeSlab(TSlab* s) { ::operator delete(s, std::align_val_t(kSlabSize)); }
+void FreeSlab(TSlab* s) { ::operator delete(s, kSlabSize, std::align_val_t(kSlabSize)); }
 
 }  // namespace
 
