@@ -331,9 +331,6 @@ class TInterpreterExpression {
   int m_baseErrLine = 0;
 
   bool m_compileOn = true;
-  std::unordered_map<std::string, std::unique_ptr<TCompiled>> m_compiled;
-  TCompiled* m_compiledCurrent = nullptr;
-  std::uint64_t m_compiledGeneration = static_cast<std::uint64_t>(-1);
   int m_compiledState = -1;  // where a failure of the compiled run stands in the text
   bool m_compileValueSeen = false;
 
