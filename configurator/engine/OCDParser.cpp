@@ -165,7 +165,6 @@ void TOCDParser::SetSource(std::string_view source) {
     }
     m_source = &it->first;
     m_current = &it->second;
-    ++m_generation;
   }
   m_hint = 0;
   Init();

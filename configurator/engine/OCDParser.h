@@ -36,8 +36,6 @@ class TOCDParser {
   // Stores the text up to its first NUL character and moves to its start.
   void SetSource(std::string_view source);
   void Init() { m_pos = 0; }
-  // Changes whenever a different text is stored.
-  std::uint64_t TextGeneration() const { return m_generation; }
   // What the reader attached to the current text; null at first.
   TOCDTextData* TextData() const { return m_current->data.get(); }
   void SetTextData(std::unique_ptr<TOCDTextData> data) { m_current->data = std::move(data); }
@@ -101,7 +99,6 @@ class TOCDParser {
   TText* m_current;
   std::size_t m_pos = 0;
   std::size_t m_hint = 0;  // the entry most likely asked next
-  std::uint64_t m_generation = 0;
   std::string m_scratch;
 };
 
