@@ -340,8 +340,8 @@ TInterpreterExpression::TCallbackScope::~TCallbackScope() {
   m_owner.m_callbackMark = m_prevMark;
 }
 
-void TInterpreterExpression::SetType(std::string type) {
-  m_run.type = std::move(type);
+void TInterpreterExpression::SetType(std::string_view type) {
+  if (std::string_view(m_run.type) != type) m_run.type.assign(type.data(), type.size());
   m_typeCh = m_run.type.size() == 1 ? m_run.type[0] : '\0';
   m_domainCh = m_run.domain.size() == 1 ? m_run.domain[0] : '\0';
 }
@@ -351,7 +351,7 @@ void TInterpreterExpression::StartRun(std::string_view aOCDType, std::string_vie
   SaveForNestedRun();
   if (m_activeRuns == 0) m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
   m_run.domain.assign(aOCDDomain.data(), aOCDDomain.size());
-  SetType(std::string(aOCDType));
+  SetType(aOCDType);
   m_run.language = aOCDLanguage;
   m_run.vars.Clear();
   m_run.varConds.clear();

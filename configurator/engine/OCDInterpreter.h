@@ -229,7 +229,7 @@ class TInterpreterExpression {
   // Relation kind.
   char TypeCh() const { return m_typeCh; }
   bool Is(char type, char domain) const { return m_typeCh == type && m_domainCh == domain; }
-  void SetType(std::string type);
+  void SetType(std::string_view type);
 
   // Expressions.
   enum class TExpect : std::uint8_t { Any, Boolean, Integer, Text };
