@@ -35,6 +35,8 @@ PACKAGES=(
   povray
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libdxflib-dev
+  # the expression engines' benchmarks compare with muparser's bytecode
+  libmuparser-dev
   # a second DXF reader that checks our files, and the German locale
   python3-ezdxf locales
   # text of written PDFs in the report tests

@@ -280,11 +280,17 @@ void TOCDArticleParser::OnSetDefaultPropertyValue(const std::string& Identifer, 
 }
 
 void TOCDArticleParser::OnSetVarCond(const std::string& Name, double Factor, bool isPricingFactor) {
+  static const std::string kNoRelation;
+  const std::string& relation = fParsingRelObject ? fParsingRelObject->Name() : kNoRelation;
+  const bool padded = !Name.empty() && (Name.front() == ' ' || Name.back() == ' ');
+  if (!padded) {
+    fOCDArticle->VarConds().AddVarCond(fPreisebene, relation, Name, Factor, isPricingFactor);
+    return;
+  }
   std::string name = Name;
   name.erase(0, name.find_first_not_of(' '));
   name.erase(name.find_last_not_of(' ') + 1);
-  fOCDArticle->VarConds().AddVarCond(fPreisebene, fParsingRelObject ? fParsingRelObject->Name() : "", name, Factor,
-                                     isPricingFactor);
+  fOCDArticle->VarConds().AddVarCond(fPreisebene, relation, name, Factor, isPricingFactor);
 }
 
 void TOCDArticleParser::OnVarCondExists(const std::string& Name, bool& exists) {

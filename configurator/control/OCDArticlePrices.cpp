@@ -56,7 +56,11 @@ int TOCDArticleVarCond::FindVarCond(const std::string& aPreisebene, const std::s
 
 int TOCDArticleVarCond::FindUpper(const std::string& aPreisebene, const std::string& aRelObjID,
                                   const std::string& name) const {
-  const std::size_t hash = std::hash<std::string>{}(name);
+  return FindHashed(aPreisebene, aRelObjID, name, std::hash<std::string>{}(name));
+}
+
+int TOCDArticleVarCond::FindHashed(const std::string& aPreisebene, const std::string& aRelObjID,
+                                   const std::string& name, std::size_t hash) const {
   const bool anyLevel = aPreisebene == "*", anyRelation = aRelObjID == "*";
   for (std::size_t i = 0; i < fVarCondArr.size(); ++i) {
     if (fHashes[i] != hash) continue;
@@ -69,10 +73,12 @@ int TOCDArticleVarCond::FindUpper(const std::string& aPreisebene, const std::str
 
 void TOCDArticleVarCond::AddVarCond(const std::string& aPreisebene, const std::string& aRelObjID,
                                     const std::string& aName, double aPricefactor, bool IsPricingFactor) {
-  const int found = FindVarCond(aPreisebene, aRelObjID, aName);
+  std::string name = UpperCaseText(aName);
+  const std::size_t hash = std::hash<std::string>{}(name);
+  const int found = FindHashed(aPreisebene, aRelObjID, name, hash);
   if (found < 0 && !IsPricingFactor) {
-    fVarCondArr.push_back({aPreisebene, aRelObjID, UpperCaseText(aName), aPricefactor});
-    fHashes.push_back(std::hash<std::string>{}(fVarCondArr.back().VCName));
+    fVarCondArr.push_back({aPreisebene, aRelObjID, std::move(name), aPricefactor});
+    fHashes.push_back(hash);
   }
   else if (found >= 0 && IsPricingFactor)
     fVarCondArr[static_cast<std::size_t>(found)].VCPricingFactor *= aPricefactor;
@@ -398,7 +404,8 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
     key.append(reinterpret_cast<const char*>(&i), sizeof i).append(reinterpret_cast<const char*>(&n), sizeof n);
     key.append(reinterpret_cast<const char*>(f.data()), n * sizeof(double));
   }
-  if (fLastAmounts.Valid && key == fLastAmounts.Key) {
+  const bool sameAmounts = fLastAmounts.Valid && key == fLastAmounts.Key;
+  if (sameAmounts) {
     fPriceBasis = fLastAmounts.Basis;
     fPriceExtra = fLastAmounts.Extra;
     fPriceDiscount = fLastAmounts.Discount;
@@ -419,7 +426,23 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
     fLastAmounts.Components = fComponents;
     fLastAmounts.Debug.clear();
     for (const auto& p : fArticlePrices) fLastAmounts.Debug.emplace_back(p->fPriceRelevance, p->fDebugPricingFactor);
+    fLastProfile.Valid = false;
   }
+
+  TComConnection* con = fOCD_CacheManager ? fOCD_CacheManager->ComCon() : nullptr;
+  const bool askProfile = fArticle && con && con->Connected();
+  // the same amounts make the same request: the answer the cache gave last
+  // time stands while the cache still holds it
+  if (sameAmounts && askProfile && fLastProfile.Valid &&
+      fLastProfile.Generation == fOCD_CacheManager->PriceProfileGeneration() &&
+      fLastProfile.SerieID == fArticle->BasicCatalogXCF().SerieID &&
+      fLastProfile.ArticleID == fArticle->BasicCatalogXCF().XCFArticleID) {
+    fXMLPrice = fLastProfile.XML;
+    fPrice = fLastProfile.Sum;
+    fValid = true;
+    return;
+  }
+  fLastProfile.Valid = false;
 
   std::string xml;
   xml.reserve(96 + fComponents.size() * 32);
@@ -433,23 +456,33 @@ void TOCDArticlePrices::EvaluatePrice(const std::string& aCurrency, TDateTime aD
   }
   xml += "</pprSI><pprPI/></XML>";
 
-  TComConnection* con = fOCD_CacheManager ? fOCD_CacheManager->ComCon() : nullptr;
-  if (fArticle && con && con->Connected()) {
+  if (askProfile) {
     const TOCDCatalogXCFRec& rec = fArticle->BasicCatalogXCF();
     std::string key;
     key.reserve(rec.SerieID.size() + rec.XCFArticleID.size() + fPriceCurrency.size() + xml.size() + 16);
     key.append(rec.SerieID).append(1, '\x1f').append(rec.XCFArticleID).append(1, '\x1f').append(fPriceCurrency);
     key.append(1, '\x1f').append(std::to_string(static_cast<std::int64_t>(aDate.Value()))).append(1, '\x1f');
     key.append(xml);
+    bool answered = false;
     if (const auto* known = fOCD_CacheManager->FindPriceProfile(key)) {
       xml = known->XML;
       sum = known->Sum;
+      answered = true;
     } else if (auto answer = CallOCD(con, katalia::dispid::pprPriceProfile, {rec.ManufacturerID, rec.SerieID,
                                                                              rec.XCFArticleID, std::string(),
                                                                              fPriceCurrency, xml})) {
       xml = AnswerText(*answer, 5);
       sum = SumOfProfile(xml);
       fOCD_CacheManager->AddPriceProfile(key, {xml, sum});
+      answered = true;
+    }
+    if (answered) {
+      fLastProfile.Valid = true;
+      fLastProfile.Generation = fOCD_CacheManager->PriceProfileGeneration();
+      fLastProfile.SerieID = rec.SerieID;
+      fLastProfile.ArticleID = rec.XCFArticleID;
+      fLastProfile.XML = xml;
+      fLastProfile.Sum = sum;
     }
   }
   fXMLPrice = std::move(xml);

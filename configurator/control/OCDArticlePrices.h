@@ -4,6 +4,7 @@
 // roundings of every item and the price profile of the catalogue server.
 // Amounts are Currency throughout; main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,8 @@ class TOCDArticleVarCond {
   void FactorsUpper(const std::string& aUpperName, std::vector<double>& aPricefactor) const;
 
  private:
+  int FindHashed(const std::string& aPreisebene, const std::string& aRelObjID, const std::string& aUpperName,
+                 std::size_t hash) const;
   TVarCondArr fVarCondArr;
   std::vector<std::size_t> fHashes;  // of the names, to pass over the others quickly
 };
@@ -181,6 +184,15 @@ class TOCDArticlePrices {
     std::vector<std::pair<bool, double>> Debug;  // per item: relevance, pricing factor
   };
   TAmounts fLastAmounts;
+  // The price profile's answer to the last amounts.
+  struct TLastProfile {
+    bool Valid = false;
+    std::uint64_t Generation = 0;
+    std::string SerieID, ArticleID;
+    std::string XML;
+    Currency Sum;
+  };
+  TLastProfile fLastProfile;
   std::string fXMLPrice;
   std::string fLoadError;
   TTreeViewManagerPtr fTreeViewManager;  // shows the object in the property editor

@@ -369,12 +369,17 @@ bool TOCDArticlePropertyValues::RestrictPropertyValues(const std::vector<std::st
 
 void TOCDArticlePropertyValues::RunPriceActions() {
   std::string key;
+  std::size_t prefix = 0;
   for (auto& v : fList) {
     TOCD_RelObjectClass* r = v->APVSet() ? v->PropertyValue()->PVRelOb() : nullptr;
     if (!r) continue;
-    if (key.empty()) key = fAPCParent->ParentAPC()->APCName() + "." + fAPCParent->Name() + ".";
-    fAPCParent->APArticle()->ARParser().RunPriceAction(
-        r, key + v->PropertyValue()->PVOPFrom() + v->PropertyValue()->PVValueFrom());
+    if (prefix == 0) {
+      key.append(fAPCParent->ParentAPC()->APCName()).append(1, '.').append(fAPCParent->Name()).append(1, '.');
+      prefix = key.size();
+    }
+    key.resize(prefix);
+    key.append(v->PropertyValue()->PVOPFrom()).append(v->PropertyValue()->PVValueFrom());
+    fAPCParent->APArticle()->ARParser().RunPriceAction(r, key);
   }
 }
 

@@ -359,7 +359,7 @@ const TOCD_CacheManager::TPriceProfileAnswer* TOCD_CacheManager::FindPriceProfil
 void TOCD_CacheManager::AddPriceProfile(const std::string& aKey, TPriceProfileAnswer aAnswer) {
   // every configuration tried makes a key: keep the memory bounded
   constexpr std::size_t kMaxPriceProfiles = 4096;
-  if (fPriceProfiles.size() >= kMaxPriceProfiles) fPriceProfiles.clear();
+  if (fPriceProfiles.size() >= kMaxPriceProfiles) ClearPriceProfiles();
   fPriceProfiles.insert_or_assign(aKey, std::move(aAnswer));
 }
 

@@ -249,7 +249,12 @@ class TOCD_CacheManager {
   };
   const TPriceProfileAnswer* FindPriceProfile(const std::string& aKey) const;
   void AddPriceProfile(const std::string& aKey, TPriceProfileAnswer aAnswer);
-  void ClearPriceProfiles() { fPriceProfiles.clear(); }
+  void ClearPriceProfiles() {
+    fPriceProfiles.clear();
+    ++fPriceProfileGeneration;
+  }
+  // Changes whenever answers are dropped.
+  std::uint64_t PriceProfileGeneration() const { return fPriceProfileGeneration; }
 
   TOCD_SeriePool& SeriePool() { return *fSeriePool; }
   TOCD_RelObjectPool& RelObPool() { return *fRelObPool; }
@@ -270,6 +275,7 @@ class TOCD_CacheManager {
   std::function<TDateTime()> fToday;
   TUserProfileSource fUserProfileSource;
   std::unordered_map<std::string, TPriceProfileAnswer> fPriceProfiles;
+  std::uint64_t fPriceProfileGeneration = 0;
 };
 
 }  // namespace kelmoria::configurator

@@ -340,8 +340,8 @@ TInterpreterExpression::TCallbackScope::~TCallbackScope() {
   m_owner.m_callbackMark = m_prevMark;
 }
 
-void TInterpreterExpression::SetType(std::string type) {
-  m_run.type = std::move(type);
+void TInterpreterExpression::SetType(std::string_view type) {
+  if (std::string_view(m_run.type) != type) m_run.type.assign(type.data(), type.size());
   m_typeCh = m_run.type.size() == 1 ? m_run.type[0] : '\0';
   m_domainCh = m_run.domain.size() == 1 ? m_run.domain[0] : '\0';
 }
@@ -351,7 +351,7 @@ void TInterpreterExpression::StartRun(std::string_view aOCDType, std::string_vie
   SaveForNestedRun();
   if (m_activeRuns == 0) m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
   m_run.domain.assign(aOCDDomain.data(), aOCDDomain.size());
-  SetType(std::string(aOCDType));
+  SetType(aOCDType);
   m_run.language = aOCDLanguage;
   m_run.vars.Clear();
   m_run.varConds.clear();
@@ -1318,7 +1318,6 @@ struct TDepthBack {
 };
 
 constexpr int kMaxCompiledDepth = 64;
-constexpr std::size_t kMaxCompiledSources = 8192;
 // Longer relation code is read from the text: its trees would outweigh
 // what they save.
 constexpr std::size_t kMaxCompiledSourceBytes = 64 * 1024;
@@ -1368,7 +1367,8 @@ struct TInterpreterExpression::TCEval {
   std::size_t stepEnd = 0;
 };
 
-struct TInterpreterExpression::TCompiled {
+// Kept with its text by the scanner, as the tokens are.
+struct TInterpreterExpression::TCompiled : TOCDTextData {
   struct TItem {
     enum class TKind : std::uint8_t { Number, Range, Bound, Text };
     TKind kind = TKind::Number;
@@ -1395,25 +1395,18 @@ struct TInterpreterExpression::TCompiled {
   std::vector<TCStep> steps;
   std::vector<TItem> items;
   std::vector<TCState> states;
-  // Compiled expressions of this text running: the nodes stay as they are.
-  int running = 0;
 };
 
 TInterpreterExpression::~TInterpreterExpression() = default;
 
 TInterpreterExpression::TCompiled* TInterpreterExpression::CompiledForSource() {
-  if (m_compiledCurrent != nullptr && m_compiledGeneration == m_parser.TextGeneration()) return m_compiledCurrent;
-  auto it = m_compiled.find(m_parser.Source());
-  if (it == m_compiled.end()) {
-    if (m_compiled.size() >= kMaxCompiledSources) {
-      if (m_activeRuns > 1) return nullptr;  // an outer run may be evaluating one of them
-      m_compiled.clear();
-    }
-    it = m_compiled.emplace(m_parser.Source(), std::make_unique<TCompiled>()).first;
+  auto* c = static_cast<TCompiled*>(m_parser.TextData());
+  if (c == nullptr) {
+    auto made = std::make_unique<TCompiled>();
+    c = made.get();
+    m_parser.SetTextData(std::move(made));
   }
-  m_compiledCurrent = it->second.get();
-  m_compiledGeneration = m_parser.TextGeneration();
-  return m_compiledCurrent;
+  return c;
 }
 
 bool TInterpreterExpression::RunCompiled(TOCDValue& v) {

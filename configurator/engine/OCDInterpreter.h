@@ -229,7 +229,7 @@ class TInterpreterExpression {
   // Relation kind.
   char TypeCh() const { return m_typeCh; }
   bool Is(char type, char domain) const { return m_typeCh == type && m_domainCh == domain; }
-  void SetType(std::string type);
+  void SetType(std::string_view type);
 
   // Expressions.
   enum class TExpect : std::uint8_t { Any, Boolean, Integer, Text };
@@ -331,9 +331,6 @@ class TInterpreterExpression {
   int m_baseErrLine = 0;
 
   bool m_compileOn = true;
-  std::unordered_map<std::string, std::unique_ptr<TCompiled>> m_compiled;
-  TCompiled* m_compiledCurrent = nullptr;
-  std::uint64_t m_compiledGeneration = static_cast<std::uint64_t>(-1);
   int m_compiledState = -1;  // where a failure of the compiled run stands in the text
   bool m_compileValueSeen = false;
 

@@ -42,14 +42,16 @@ void AppendCased(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (static_cast<unsigned char>(c) < 0x80) {
-      if (Upper && c >= 'a' && c <= 'z') {
-        out += static_cast<char>(c - 'a' + 'A');
-      } else if (!Upper && c >= 'A' && c <= 'Z') {
-        out += static_cast<char>(c - 'A' + 'a');
-      } else {
-        out += c;
+      // a run of ASCII at once: names and literals are mostly nothing else
+      std::size_t end = i + 1;
+      while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+      const std::size_t at = out.size();
+      out.append(text.data() + i, end - i);
+      for (std::size_t k = at; k < out.size(); ++k) {
+        char& ch = out[k];
+        if (Upper ? (ch >= 'a' && ch <= 'z') : (ch >= 'A' && ch <= 'Z')) ch = static_cast<char>(ch ^ 0x20);
       }
-      ++i;
+      i = end;
       continue;
     }
     std::size_t len = 0;
@@ -131,22 +133,41 @@ constexpr auto kSingle = MakeSingles();
 
 }  // namespace
 
+TOCDParser::TOCDParser() {
+  auto it = m_texts.try_emplace(std::string()).first;
+  m_source = &it->first;
+  m_current = &it->second;
+}
+
 void TOCDParser::SetSource(std::string_view source) {
-  const auto nul = source.find('\0');
-  if (nul != std::string_view::npos) source = source.substr(0, nul);
-  if (source != std::string_view(m_source)) {
-    constexpr std::size_t kMaxOtherSources = 512;
-    if (!m_remembered.empty()) {
-      if (m_others.size() >= kMaxOtherSources) m_others.clear();
-      m_others.insert_or_assign(m_source, std::move(m_remembered));
+  // the text held has no NUL: one equal to it needs no search for one
+  if (source != std::string_view(*m_source)) {
+    const auto nul = source.find('\0');
+    if (nul != std::string_view::npos) source = source.substr(0, nul);
+  }
+  if (source != std::string_view(*m_source)) {
+    // Bounds of what is kept; a catalogue's relation texts fit many times.
+    constexpr std::size_t kMaxTexts = 8192;
+    constexpr std::size_t kMaxTokens = 256 * 1024;
+    auto it = m_texts.find(source);
+    if (it == m_texts.end()) {
+      if (m_texts.size() >= kMaxTexts || m_tokenCount >= kMaxTokens) {
+        // the current text and those being evaluated stay
+        m_tokenCount = 0;
+        for (auto t = m_texts.begin(); t != m_texts.end();) {
+          const bool keep = &t->second == m_current || (t->second.data && t->second.data->running > 0);
+          if (keep) {
+            m_tokenCount += t->second.tokens.size();
+            ++t;
+          } else {
+            t = m_texts.erase(t);
+          }
+        }
+      }
+      it = m_texts.try_emplace(std::string(source)).first;
     }
-    m_source.assign(source.data(), source.size());  // keeps the buffer between runs
-    m_remembered.clear();
-    if (auto it = m_others.find(m_source); it != m_others.end()) {
-      m_remembered = std::move(it->second);
-      m_others.erase(it);
-    }
-    ++m_generation;
+    m_source = &it->first;
+    m_current = &it->second;
   }
   m_hint = 0;
   Init();
@@ -156,11 +177,12 @@ TTokenTyp TOCDParser::LookUpOrCut(std::size_t& start, const std::string*& litera
   // Beyond this many tokens (very long sources) scanning again is cheaper
   // than keeping them.
   constexpr std::size_t kMaxRemembered = 4096;
-  const auto it = std::lower_bound(m_remembered.begin(), m_remembered.end(), m_pos,
+  std::vector<TRemembered>& tokens = m_current->tokens;
+  const auto it = std::lower_bound(tokens.begin(), tokens.end(), m_pos,
                                    [](const TRemembered& r, std::size_t pos) { return r.from < pos; });
-  const auto at = static_cast<std::size_t>(it - m_remembered.begin());
-  if (at < m_remembered.size() && m_remembered[at].from == m_pos) {
-    const TRemembered& r = m_remembered[at];
+  const auto at = static_cast<std::size_t>(it - tokens.begin());
+  if (at < tokens.size() && tokens[at].from == m_pos) {
+    const TRemembered& r = tokens[at];
     m_pos = r.end;
     start = r.start;
     literal = &r.literal;
@@ -170,17 +192,18 @@ TTokenTyp TOCDParser::LookUpOrCut(std::size_t& start, const std::string*& litera
   const std::size_t from = m_pos;
   const TTokenTyp kind = Next(start, m_scratch);  // a failure is not remembered and recurs
   literal = &m_scratch;
-  if (m_remembered.size() < kMaxRemembered) {
+  if (tokens.size() < kMaxRemembered) {
     TRemembered r{from, start, m_pos, kind, {}};
     if (kind == ttText || kind == ttInvalid) r.literal = m_scratch;
-    m_remembered.insert(m_remembered.begin() + static_cast<std::ptrdiff_t>(at), std::move(r));
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at), std::move(r));
+    ++m_tokenCount;
     m_hint = at + 1;
   }
   return kind;
 }
 
 void TOCDParser::SkipBlanks() {
-  const std::string& s = m_source;
+  const std::string& s = *m_source;
   const std::size_t n = s.size();
   while (m_pos < n) {
     const char c = s[m_pos];
@@ -216,7 +239,7 @@ TTokenTyp TOCDParser::Next(std::size_t& start, std::string& literal) {
 }
 
 TTokenTyp TOCDParser::CutToken(std::size_t& start, std::string& literal) {
-  const std::string& s = m_source;
+  const std::string& s = *m_source;
   const std::size_t n = s.size();
   start = m_pos;
   if (m_pos >= n) return ttEnd;
@@ -314,7 +337,7 @@ std::string TOCDParser::Token() {
   std::string literal;
   const TTokenTyp kind = Next(start, literal);
   if (kind == ttEnd) return {};
-  const std::string_view raw(m_source.data() + start, m_pos - start);
+  const std::string_view raw(m_source->data() + start, m_pos - start);
   if (raw[0] == '\'') {
     std::string text = "'" + literal;
     if (kind == ttText) text += '\'';

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,25 +15,37 @@
 
 namespace kelmoria::configurator {
 
+// What a reader of a text keeps with it besides its tokens (the
+// interpreter's compiled expressions). While `running` is above 0 the text
+// is never dropped: its nodes are being evaluated.
+class TOCDTextData {
+ public:
+  virtual ~TOCDTextData() = default;
+  int running = 0;
+};
+
 // Cuts relation code into tokens. Positions are byte offsets into the
 // UTF-8 source; errors report character positions (UTF-16 units).
 class TOCDParser {
  public:
-  TOCDParser() = default;
+  TOCDParser();
+  TOCDParser(const TOCDParser&) = delete;
+  TOCDParser& operator=(const TOCDParser&) = delete;
 
-  const std::string& Source() const { return m_source; }
+  const std::string& Source() const { return *m_source; }
   // Stores the text up to its first NUL character and moves to its start.
   void SetSource(std::string_view source);
   void Init() { m_pos = 0; }
-  // Changes whenever a different text is stored.
-  std::uint64_t TextGeneration() const { return m_generation; }
+  // What the reader attached to the current text; null at first.
+  TOCDTextData* TextData() const { return m_current->data.get(); }
+  void SetTextData(std::unique_ptr<TOCDTextData> data) { m_current->data = std::move(data); }
 
   // Skips white space and comments, cuts the next token and returns its
   // text; the empty text at the end of the source.
   std::string Token();
 
   std::size_t Pos() const { return m_pos; }
-  void SetPos(std::size_t pos) { m_pos = pos < m_source.size() ? pos : m_source.size(); }
+  void SetPos(std::size_t pos) { m_pos = pos < m_source->size() ? pos : m_source->size(); }
 
   // The same as Token, classified on the way: returns the token's kind and
   // its start; for text literals (kind 13, or -1 when unterminated)
@@ -42,8 +56,9 @@ class TOCDParser {
   // times over the same text, and handing over an equal text again keeps
   // the tokens already cut. `literal` is valid until the next call.
   TTokenTyp NextRemembered(std::size_t& start, const std::string*& literal) {
-    if (m_hint < m_remembered.size() && m_remembered[m_hint].from == m_pos) {
-      const TRemembered& r = m_remembered[m_hint++];
+    const std::vector<TRemembered>& tokens = m_current->tokens;
+    if (m_hint < tokens.size() && tokens[m_hint].from == m_pos) {
+      const TRemembered& r = tokens[m_hint++];
       m_pos = r.end;
       start = r.start;
       literal = &r.literal;
@@ -67,14 +82,23 @@ class TOCDParser {
     std::string literal;
   };
 
-  std::string m_source;
+  struct TText {
+    std::vector<TRemembered> tokens;  // sorted by `from`
+    std::unique_ptr<TOCDTextData> data;
+  };
+  // Every text read before with its tokens: an article's relation passes go
+  // round the same few texts, each would be cut into tokens again. Nodes
+  // stay where they are, so a text is looked up once when it comes back.
+  struct TTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, TText, TTextHash, std::equal_to<>> m_texts;
+  std::size_t m_tokenCount = 0;  // tokens held over all texts
+  const std::string* m_source;   // the key of m_current
+  TText* m_current;
   std::size_t m_pos = 0;
-  std::vector<TRemembered> m_remembered;  // sorted by `from`
-  // The tokens of the sources read before: an article's relation passes go
-  // round the same few texts, each would be cut into tokens again.
-  std::unordered_map<std::string, std::vector<TRemembered>> m_others;
-  std::size_t m_hint = 0;                 // the entry most likely asked next
-  std::uint64_t m_generation = 0;
+  std::size_t m_hint = 0;  // the entry most likely asked next
   std::string m_scratch;
 };
 

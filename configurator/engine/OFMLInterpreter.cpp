@@ -730,7 +730,43 @@ bool TOFMLInterpreter::Step(bool listMode) {
   return true;
 }
 
+namespace {
+
+// An arithmetic step whose operands are numbers, at least one of them a
+// real (or any two numbers divided): the real result is made where the
+// left operand stands, as the general step makes it, without values moved
+// through the stack. False leaves both operands for the general step,
+// which also raises the errors of a bad result.
+bool RealStep(TOFMLThreadStack& s, TOFMLTokenTyp op) {
+  if (s.top < 1) return false;
+  TOCDValue& l = s.slots[static_cast<std::size_t>(s.top - 1)];
+  const TOCDValue& r = s.slots[static_cast<std::size_t>(s.top)];
+  const bool lReal = l.IsDecimal(), rReal = r.IsDecimal();
+  if (!(lReal || l.IsIntegerKind()) || !(rReal || r.IsIntegerKind())) return false;
+  if (!lReal && !rReal && op != otDivide) return false;  // integers stay integers
+  const double a = lReal ? l.DecimalValue() : static_cast<double>(l.IntValue());
+  const double b = rReal ? r.DecimalValue() : static_cast<double>(r.IntValue());
+  double x = 0;
+  switch (op) {
+    case otMul: x = a * b; break;
+    case otPlus: x = a + b; break;
+    case otMinus: x = a - b; break;
+    case otDivide:
+      if (b == 0.0) return false;
+      x = a / b;
+      break;
+    default: return false;
+  }
+  if (!std::isfinite(x)) return false;
+  l = TOCDValue::Decimal(x);
+  --s.top;
+  return true;
+}
+
+}  // namespace
+
 bool TOFMLInterpreter::Operate(TOFMLTokenTyp op, bool listMode) {
+  if ((op == otMul || op == otDivide || op == otPlus || op == otMinus) && RealStep(*FStack, op)) return true;
   switch (op) {
     case otMul: {
       TOCDValue *l, *r;

@@ -260,8 +260,19 @@ TOCDValue NormalizeNumber(const TOCDValue& v) {
   if (IsNothing(v) || v.IsIntegerKind() || v.IsBoolean()) return v;  // their texts hold neither "." nor ","
   // A whole real below 1e15 is written without "." or exponent.
   if (v.IsDecimal() && std::fabs(v.DecimalValue()) < 1e15 && v.DecimalValue() == std::trunc(v.DecimalValue())) return v;
-  const std::string text = ToText(v);
-  if (text.size() < 2 || text.find_first_of(".,") == std::string::npos) return v;
+  // a real as its 15-digit text says, read without a string made for it
+  char buf[kFloatTextSize];
+  std::string other;
+  std::string_view text;
+  if (v.IsDecimal()) {
+    text = std::string_view(buf, FloatToText(v.DecimalValue(), buf));
+  } else if (v.IsText()) {
+    text = v.TextValue();
+  } else {
+    other = ToText(v);
+    text = other;
+  }
+  if (text.size() < 2 || text.find_first_of(".,") == std::string_view::npos) return v;
   double d = 0.0;
   if (TryTextToFloat(text, d)) return TOCDValue::Decimal(d);
   return v;

@@ -11,6 +11,7 @@ kelmoria_test(configurator_engine_ocd_tests
 kelmoria_benchmark(configurator_engine_ocd_bench
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/OcdBenchmark.cpp
   LIBS configurator_engine)
+configurator_engine_muparser_peer(configurator_engine_ocd_bench)
 
 kelmoria_fuzz(configurator_engine_ocd_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/OcdFuzz.cpp

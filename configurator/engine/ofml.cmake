@@ -12,6 +12,7 @@ endif()
 
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/OfmlBenchmark.cpp)
   kelmoria_benchmark(configurator_engine_ofml_bench SOURCES bench/OfmlBenchmark.cpp LIBS configurator_engine)
+  configurator_engine_muparser_peer(configurator_engine_ofml_bench)
 endif()
 
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/OfmlFuzz.cpp)

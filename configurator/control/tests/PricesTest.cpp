@@ -260,6 +260,56 @@ TEST_F(PricesTest, TheSameComponentsAskThePriceProfileOnce) {
   EXPECT_EQ(a.ARPrices().GetPriceValue(), modelB);
 }
 
+// An article evaluated again and again, going round configurations and
+// currencies with the price profile on, shows at every step what a fresh
+// article with an empty cache shows for the same choices.
+TEST_F(PricesTest, EvaluationsAgainGiveWhatAFreshArticleGives) {
+  {
+    TCatalogueWriter w((data_ / "ocd" / "kel.fdb").string());
+    w.Exec("update MANUFACTURER set PPR_REGION = 'DE'");
+  }
+  struct TStep {
+    const char* modell;
+    const char* farbe;
+    const char* currency;
+  };
+  const TStep steps[] = {{"A", "WEISS", "EUR"}, {"B", "ROT", "EUR"}, {"B", "ROT", "USD"}, {"C", "WEISS", "EUR"},
+                         {"A", "WEISS", "EUR"}, {"B", "ROT", "EUR"}};
+  const TDateTime day(2026, 6, 1);
+  struct TSeen {
+    Currency price, basis, extra, discount;
+    std::vector<std::string> profile;
+  };
+  auto seen = [](TOCDArticlePrices& p) {
+    return TSeen{p.GetPriceValue(), p.GetDebugPriceBasis(), p.GetDebugPriceExtra(), p.GetDebugPriceDiscount(),
+                 p.XMLPriceList()};
+  };
+  std::vector<TSeen> fresh;
+  for (const TStep& s : steps) {
+    Article("PREIS-700");
+    Choose("MODELL", s.modell);
+    Choose("FARBE", s.farbe);
+    article_->ARPrices().EvaluatePrice(s.currency, day);
+    fresh.push_back(seen(article_->ARPrices()));
+  }
+  TOCDArticle& a = Article("PREIS-700");
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const TStep& s = steps[i];
+    Choose("MODELL", s.modell);
+    Choose("FARBE", s.farbe);
+    for (int again = 0; again < 2; ++again) {
+      a.ARPrices().EvaluatePrice(s.currency, day);
+      const TSeen now = seen(a.ARPrices());
+      const std::string label = std::string(s.modell) + "/" + s.farbe + "/" + s.currency + " #" + std::to_string(again);
+      EXPECT_EQ(now.price, fresh[i].price) << label;
+      EXPECT_EQ(now.basis, fresh[i].basis) << label;
+      EXPECT_EQ(now.extra, fresh[i].extra) << label;
+      EXPECT_EQ(now.discount, fresh[i].discount) << label;
+      EXPECT_EQ(now.profile, fresh[i].profile) << label;
+    }
+  }
+}
+
 TEST_F(PricesTest, PriceDatesFollowTheCatalogueClock) {
   struct TCase {
     TDateTime today;

@@ -3,12 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "OCDInterpreter.h"
 #include "OCDParser.h"
+
+#ifdef KELMORIA_HAVE_MUPARSER
+#include <muParser.h>
+#endif
 
 using namespace kelmoria::configurator;
 
@@ -94,22 +99,10 @@ BENCHMARK(BM_ConditionFromText);
 
 // The yardstick: the same condition as a hand-made stack program over the
 // same values and host, with nothing of the language around it.
-void BM_ConditionBytecodeYardstick(benchmark::State& state) {
-  enum class TOp : std::uint8_t { Load, Const, Equal, InList, Greater, And, Or };
-  struct TInstr {
-    TOp op;
-    int arg;
-  };
-  const std::vector<std::string> names = {"A", "B", "C"};
-  const std::vector<TOCDValue> constants = {TOCDValue::Text("X"), TOCDValue::Integer(5)};
-  const std::vector<double> list = {1, 2, 3};
-  const std::vector<TInstr> program = {{TOp::Load, 0},   {TOp::Const, 0}, {TOp::Equal, 0}, {TOp::Load, 1},
-                                       {TOp::InList, 0}, {TOp::And, 0},   {TOp::Load, 2},  {TOp::Const, 1},
-                                       {TOp::Greater, 0}, {TOp::Or, 0}};
-  TBenchHost host;
-  std::vector<TOCDValue> stack;
-  stack.reserve(8);
-  for (auto _ : state) {
+class TConditionYardstick {
+ public:
+  TConditionYardstick() { stack.reserve(8); }
+  const TOCDValue& Run() {
     stack.clear();
     for (const TInstr& in : program) {
       switch (in.op) {
@@ -138,11 +131,102 @@ void BM_ConditionBytecodeYardstick(benchmark::State& state) {
         }
       }
     }
-    benchmark::DoNotOptimize(stack.back());
+    return stack.back();
   }
+
+ private:
+  enum class TOp : std::uint8_t { Load, Const, Equal, InList, Greater, And, Or };
+  struct TInstr {
+    TOp op;
+    int arg;
+  };
+  const std::vector<std::string> names = {"A", "B", "C"};
+  const std::vector<TOCDValue> constants = {TOCDValue::Text("X"), TOCDValue::Integer(5)};
+  const std::vector<double> list = {1, 2, 3};
+  const std::vector<TInstr> program = {{TOp::Load, 0},   {TOp::Const, 0}, {TOp::Equal, 0}, {TOp::Load, 1},
+                                       {TOp::InList, 0}, {TOp::And, 0},   {TOp::Load, 2},  {TOp::Const, 1},
+                                       {TOp::Greater, 0}, {TOp::Or, 0}};
+  TBenchHost host;
+  std::vector<TOCDValue> stack;
+};
+
+void BM_ConditionBytecodeYardstick(benchmark::State& state) {
+  TConditionYardstick yardstick;
+  for (auto _ : state) benchmark::DoNotOptimize(yardstick.Run());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ConditionBytecodeYardstick);
+
+#ifdef KELMORIA_HAVE_MUPARSER
+// The peer: muparser's bytecode of the same condition, its variables bound
+// to doubles ('X' stands as 1, as muparser has no text).
+class TConditionMuparser {
+ public:
+  TConditionMuparser() {
+    parser.DefineVar("A", &a);
+    parser.DefineVar("B", &b);
+    parser.DefineVar("C", &c);
+    parser.SetExpr("A == 1 && (B == 1 || B == 2 || B == 3) || C > 5");
+    parser.Eval();  // the first evaluation makes the bytecode
+  }
+  double Run() { return parser.Eval(); }
+
+ private:
+  double a = 1, b = 2, c = 7.5;
+  mu::Parser parser;
+};
+
+void BM_ConditionMuparser(benchmark::State& state) {
+  TConditionMuparser peer;
+  for (auto _ : state) benchmark::DoNotOptimize(peer.Run());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConditionMuparser);
+#endif
+
+// The compiled condition, the yardstick and the peer in short alternating
+// bursts, so that the load of a shared machine falls on all alike:
+// "per_yardstick" and "per_muparser" are the condition's time over theirs.
+void BM_ConditionAgainstPeers(benchmark::State& state) {
+  constexpr int kBurst = 512;
+  TBenchHost host;
+  TInterpreter_OCD interpreter;
+  interpreter.SetHost(&host);
+  const std::string source = "A = 'X' and B in (1, 2, 3) or C > 5";
+  TConditionYardstick yardstick;
+  const auto time = [](auto&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < kBurst; ++k) run();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  };
+  const auto condition = [&] {
+    interpreter.SetSource(source);
+    interpreter.Run("2", "C", TLanguageVersion::lvOCD21);
+    benchmark::DoNotOptimize(interpreter.VResult());
+  };
+  condition();
+  double conditionNs = 0, yardstickNs = 0;
+#ifdef KELMORIA_HAVE_MUPARSER
+  TConditionMuparser peer;
+  double peerNs = 0;
+#endif
+  for (auto _ : state) {
+    conditionNs += time(condition);
+    yardstickNs += time([&] { benchmark::DoNotOptimize(yardstick.Run()); });
+#ifdef KELMORIA_HAVE_MUPARSER
+    peerNs += time([&] { benchmark::DoNotOptimize(peer.Run()); });
+#endif
+  }
+  const double n = double(state.iterations()) * kBurst;
+  state.counters["condition_ns"] = conditionNs / n;
+  state.counters["yardstick_ns"] = yardstickNs / n;
+  state.counters["per_yardstick"] = conditionNs / yardstickNs;
+#ifdef KELMORIA_HAVE_MUPARSER
+  state.counters["muparser_ns"] = peerNs / n;
+  state.counters["per_muparser"] = conditionNs / peerNs;
+#endif
+}
+BENCHMARK(BM_ConditionAgainstPeers);
 
 void BM_PreCondition(benchmark::State& state) {
   RunRelation(state, "A = 'X' and B in (1, 2, 3) or C > 5", "1", "C");

@@ -10,6 +10,10 @@
 #include "OFMLInterpreter.h"
 #include "OFMLValues.h"
 
+#ifdef KELMORIA_HAVE_MUPARSER
+#include <muParser.h>
+#endif
+
 using namespace kelmoria::configurator;
 
 namespace {
@@ -107,27 +111,14 @@ BENCHMARK(BM_OfmlDistinctTextsRoundRobinFromTokens)->Arg(1)->Arg(10000)->ArgName
 // The yardstick: the placement expression as a hand-made stack program
 // over the same values and host, giving the same list of one text, with
 // nothing of the language around it.
-void BM_OfmlBytecodeYardstick(benchmark::State& state) {
-  enum class TOp : std::uint8_t { Variable, Const, Sine, Add, Subtract, Multiply, Divide };
-  struct TInstr {
-    TOp op;
-    int arg;
-  };
-  const std::vector<std::string> names = {"B", "H", "S", "T", "X"};
-  const std::vector<double> defaults = {1200, 720, 25, 800, 0};
-  const std::vector<double> constants = {2, 4, 3.14159265358979323846};
-  const std::vector<TInstr> program = {
-      {TOp::Variable, 0}, {TOp::Const, 0},    {TOp::Divide, 0},   {TOp::Variable, 1}, {TOp::Variable, 2},
-      {TOp::Subtract, 0}, {TOp::Multiply, 0}, {TOp::Variable, 3}, {TOp::Add, 0},      {TOp::Variable, 4},
-      {TOp::Subtract, 0}, {TOp::Const, 2},    {TOp::Const, 1},    {TOp::Divide, 0},   {TOp::Sine, 0},
-      {TOp::Multiply, 0}};
-  TOFMLInterpreterPre host;
-  AttachArticle(host);
-  const TOnGetVarValue& ask = host.OnGetVarValue();
-  std::vector<double> stack;
-  stack.reserve(8);
-  std::vector<std::string> list(1);
-  for (auto _ : state) {
+class TGeometryYardstick {
+ public:
+  TGeometryYardstick() {
+    AttachArticle(host);
+    stack.reserve(8);
+  }
+  const std::vector<std::string>& Run() {
+    const TOnGetVarValue& ask = host.OnGetVarValue();
     stack.clear();
     for (const TInstr& in : program) {
       const auto arg = static_cast<std::size_t>(in.arg);
@@ -153,11 +144,119 @@ void BM_OfmlBytecodeYardstick(benchmark::State& state) {
     }
     char text[ofml::kFloatTextSize];
     list[0].assign(text, ofml::FloatToText(stack.back(), text));
-    benchmark::DoNotOptimize(list.data());
+    return list;
   }
+
+ private:
+  enum class TOp : std::uint8_t { Variable, Const, Sine, Add, Subtract, Multiply, Divide };
+  struct TInstr {
+    TOp op;
+    int arg;
+  };
+  const std::vector<std::string> names = {"B", "H", "S", "T", "X"};
+  const std::vector<double> defaults = {1200, 720, 25, 800, 0};
+  const std::vector<double> constants = {2, 4, 3.14159265358979323846};
+  const std::vector<TInstr> program = {
+      {TOp::Variable, 0}, {TOp::Const, 0},    {TOp::Divide, 0},   {TOp::Variable, 1}, {TOp::Variable, 2},
+      {TOp::Subtract, 0}, {TOp::Multiply, 0}, {TOp::Variable, 3}, {TOp::Add, 0},      {TOp::Variable, 4},
+      {TOp::Subtract, 0}, {TOp::Const, 2},    {TOp::Const, 1},    {TOp::Divide, 0},   {TOp::Sine, 0},
+      {TOp::Multiply, 0}};
+  TOFMLInterpreterPre host;
+  std::vector<double> stack;
+  std::vector<std::string> list = std::vector<std::string>(1);
+};
+
+void BM_OfmlBytecodeYardstick(benchmark::State& state) {
+  TGeometryYardstick yardstick;
+  for (auto _ : state) benchmark::DoNotOptimize(yardstick.Run().data());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OfmlBytecodeYardstick);
+
+#ifdef KELMORIA_HAVE_MUPARSER
+// The peer: muparser's bytecode of the same expression in infix, its
+// variables bound to doubles (the article's three and the two defaults),
+// the result written as the list's text as the yardstick does.
+class TGeometryMuparser {
+ public:
+  TGeometryMuparser() {
+    parser.DefineVar("B", &b);
+    parser.DefineVar("H", &h);
+    parser.DefineVar("S", &s);
+    parser.DefineVar("T", &t);
+    parser.DefineVar("X", &x);
+    parser.DefineConst("m_pi", 3.14159265358979323846);  // its own _pi is a shade off
+    parser.SetExpr("(B / 2 * (H - S) + T - X) * sin(m_pi / 4)");
+    parser.Eval();  // the first evaluation makes the bytecode
+  }
+  const std::vector<std::string>& Run() {
+    char text[ofml::kFloatTextSize];
+    list[0].assign(text, ofml::FloatToText(parser.Eval(), text));
+    return list;
+  }
+
+ private:
+  double b = 1600, h = 740, s = 25, t = 800, x = 0;
+  mu::Parser parser;
+  std::vector<std::string> list = std::vector<std::string>(1);
+};
+
+void BM_OfmlMuparser(benchmark::State& state) {
+  TGeometryMuparser peer;
+  for (auto _ : state) benchmark::DoNotOptimize(peer.Run().data());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OfmlMuparser);
+#endif
+
+// The evaluation to a list, the yardstick and the peer in short
+// alternating bursts, so that the load of a shared machine falls on all
+// alike: "per_yardstick" and "per_muparser" are the evaluation's time over
+// theirs. All three give the same text.
+void BM_OfmlAgainstPeers(benchmark::State& state) {
+  constexpr int kBurst = 512;
+  TOFMLInterpreterPre ip;
+  AttachArticle(ip);
+  std::vector<std::string> list;
+  const std::string source = kGeometry;
+  const auto evaluation = [&] {
+    ip.ClearStack();
+    ip.SetSource(source);
+    ip.Run(list);
+    benchmark::DoNotOptimize(list.data());
+  };
+  const auto time = [](auto&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < kBurst; ++k) run();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  };
+  evaluation();
+  evaluation();
+  TGeometryYardstick yardstick;
+  if (list != yardstick.Run()) state.SkipWithError("the yardstick gives another text");
+  double evaluationNs = 0, yardstickNs = 0;
+#ifdef KELMORIA_HAVE_MUPARSER
+  TGeometryMuparser peer;
+  if (list != peer.Run()) state.SkipWithError("muparser gives another text");
+  double peerNs = 0;
+#endif
+  for (auto _ : state) {
+    evaluationNs += time(evaluation);
+    yardstickNs += time([&] { benchmark::DoNotOptimize(yardstick.Run().data()); });
+#ifdef KELMORIA_HAVE_MUPARSER
+    peerNs += time([&] { benchmark::DoNotOptimize(peer.Run().data()); });
+#endif
+  }
+  const double n = double(state.iterations()) * kBurst;
+  state.counters["evaluation_ns"] = evaluationNs / n;
+  state.counters["yardstick_ns"] = yardstickNs / n;
+  state.counters["per_yardstick"] = evaluationNs / yardstickNs;
+#ifdef KELMORIA_HAVE_MUPARSER
+  state.counters["muparser_ns"] = peerNs / n;
+  state.counters["per_muparser"] = evaluationNs / peerNs;
+#endif
+}
+BENCHMARK(BM_OfmlAgainstPeers);
 
 // The same 10,000 texts, once round-robin and once in runs of one text,
 // through the same loop over strings of the same size, in short

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,42 @@ TEST(OcdText, CaseAndUtf16Helpers) {
   EXPECT_EQ(FromUtf16(ToUtf16("aä€😀")), "aä€😀");
   EXPECT_EQ(Utf16Offset("ää b", 5), 3);
   EXPECT_EQ(UpperCaseText("a\xff" "b"), "A\xff" "B");
+  // ASCII on both sides of other characters
+  EXPECT_EQ(UpperCaseText("pg_1ä zz{"), "PG_1Ä ZZ{");
+  EXPECT_EQ(LowerCaseText("XÖY@Z["), "xöy@z[");
+}
+
+// What a reader attached to a text stays with it while other texts come
+// and go, and a text whose data is being evaluated outlives the clearing
+// of the table that many distinct texts bring about.
+TEST(OcdScanner, TextsKeepTheirDataWhileInUse) {
+  struct TData : TOCDTextData {
+    explicit TData(int* alive) : alive(alive) { ++*alive; }
+    ~TData() override { --*alive; }
+    int* alive;
+  };
+  int alive = 0;
+  TOCDParser parser;
+  parser.SetSource("A = 1");
+  parser.SetTextData(std::make_unique<TData>(&alive));
+  TOCDTextData* first = parser.TextData();
+  first->running = 1;
+  parser.SetSource("B = 2");
+  EXPECT_EQ(parser.TextData(), nullptr);
+  parser.SetTextData(std::make_unique<TData>(&alive));
+  parser.SetSource("A = 1");
+  EXPECT_EQ(parser.TextData(), first);
+  // far more texts than are kept: the busy one stays, the idle one goes
+  for (int i = 0; i < 20000; ++i) parser.SetSource("C = " + std::to_string(i));
+  EXPECT_EQ(alive, 1);
+  parser.SetSource("A = 1");
+  ASSERT_EQ(parser.TextData(), first);
+  first->running = 0;
+  parser.SetSource("B = 2");
+  EXPECT_EQ(parser.TextData(), nullptr);
+  std::size_t start = 0;
+  std::string literal;
+  EXPECT_EQ(parser.Next(start, literal), ttIdentifier);
 }
 
 }  // namespace

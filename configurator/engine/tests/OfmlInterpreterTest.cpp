@@ -194,6 +194,35 @@ INSTANTIATE_TEST_SUITE_P(
 // A catalogue function that leaves nothing gives an empty operand (called
 // first, as it takes its result from the shared stack); beside a real it
 // counts as 0 and compares with the tolerance like any number.
+// The four arithmetic steps over integers and reals of every sign and
+// size give what the value operations give: the same kind, the same value
+// and the same error for an overflow, a division by zero or 0 / 0.
+TEST(OfmlSingle, ArithmeticStepsMatchTheValueOperations) {
+  THost host;
+  host.vars = {{"R", "=2.5"}, {"N", "=-1.25"}, {"Z", "=0"}, {"B", "=1e308"}, {"W", "=1600"}};
+  struct TOperand {
+    const char* text;
+    TOCDValue value;
+  };
+  const TOperand operands[] = {{"3", TOCDValue::Integer(3)},         {"0", TOCDValue::Integer(0)},
+                               {"2147483647", TOCDValue::Integer(2147483647)},
+                               {"${R}", TOCDValue::Decimal(2.5)},     {"${N}", TOCDValue::Decimal(-1.25)},
+                               {"${Z}", TOCDValue::Decimal(0)},       {"${B}", TOCDValue::Decimal(1e308)},
+                               {"${W}", TOCDValue::Decimal(1600)}};
+  struct TOp {
+    const char* text;
+    TOCDValue (*op)(const TOCDValue&, const TOCDValue&);
+  };
+  const TOp ops[] = {{"*", ofml::Multiply}, {"/", ofml::Divide}, {"+", ofml::Add}, {"-", ofml::Subtract}};
+  for (const TOperand& l : operands)
+    for (const TOperand& r : operands)
+      for (const TOp& op : ops) {
+        const std::string source = std::string(l.text) + " " + r.text + " " + op.text;
+        const std::string expected = ErrorOf([&] { throw std::runtime_error(Show(op.op(l.value, r.value))); });
+        EXPECT_EQ(ErrorOf([&] { throw std::runtime_error(RunSingle(source, host)); }), expected) << source;
+      }
+}
+
 TEST(OfmlSingle, EmptyOperandBesideARealTakesTheTolerance) {
   THost host;
   host.funcs = {{"nothing", "1 pop"}};
