@@ -57,12 +57,17 @@ run_ctest() {
 batched_tests() {
   local dir="$1"
   shift
-  local names=() batch=() rc=0 i n size=$((jobs * 2))
+  local names=() batch=() targets=() rc=0 i n size=$((jobs * 2))
   mapfile -t names < <(cd "$dir" && ctest -N | sed -n 's/^ *Test *#[0-9]*: //p')
+  # tests that run a script (the house rules over the sources) have no program to build
+  declare -A known=()
+  while read -r n; do known[$n]=1; done < <(cmake --build "$dir" --target help | sed -n 's/^\([^: ]*\): .*/\1/p')
   for ((i = 0; i < ${#names[@]}; i += size)); do
     batch=("${names[@]:i:size}")
+    targets=()
+    for n in "${batch[@]}"; do [ -n "${known[$n]:-}" ] && targets+=("$n"); done
     echo "---- tests $((i + 1)) to $((i + ${#batch[@]})) of ${#names[@]}"
-    if cmake --build "$dir" --parallel "$jobs" --target "${batch[@]}"; then
+    if [ ${#targets[@]} -eq 0 ] || cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"; then
       run_ctest "$dir" -R "^($(IFS='|'; echo "${batch[*]}"))\$" "$@" || rc=1
     else
       rc=1
