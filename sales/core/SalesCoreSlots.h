@@ -1,21 +1,17 @@
 #pragma once
 // The hooks of the sales core: what its modules, the login and the main
-// window call of parts built around them. The program's wiring fills them
+// window call of parts built around them; the ones that carry windows are
+// in ui/SalesCoreUiSlots.h. The program's wiring fills them
 // once at start (apps/Merkant/Wiring.cpp); a null member means the part is
 // not there, and the action behind it stays disabled (or, where a member
 // says so, the built-in default runs).
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "UnitConfig.h"
-
-class QMdiArea;
-class QMenuBar;
-class QWidget;
 
 namespace kelmoria {
 
@@ -24,7 +20,6 @@ class TAttachment;
 }
 class TDMMain;
 class TDBUpdaterBase;
-class TForm1Sales;
 class IDMImportqvo;
 class ITapiLine;
 class ITapiManager;
@@ -32,16 +27,7 @@ class ITapiManager;
 using TDBUpdaterFactory = std::function<std::unique_ptr<TDBUpdaterBase>(TDMMain& owner)>;
 using TMandantVerbundenHandler = std::function<void(TDMMain& dm)>;
 using TTapiLineFactory = std::function<std::unique_ptr<ITapiLine>()>;
-using TErstanmeldungWizzardRunner = std::function<bool(QWidget* Owner, std::string& UserName)>;
 using TDMImportqvoFactory = std::function<std::unique_ptr<IDMImportqvo>(TDMMain& DM)>;
-
-// A view opened by a navigation action: the new window (already a child
-// of the work area) and its own menu to merge, if any.
-struct TSalesView {
-  QWidget* Window = nullptr;
-  QMenuBar* Menu = nullptr;
-};
-using TSalesViewFactory = std::function<TSalesView(TForm1Sales& Main)>;
 
 struct TSalesCoreSlots {
   // ---- modules
@@ -59,12 +45,6 @@ struct TSalesCoreSlots {
   TDMImportqvoFactory DMImportqvo;
 
   // ---- windows
-  // The first-run wizard of the login ("Erstanmeldung"); UserName gets the account; core/ui.
-  // Null: the button is disabled.
-  TErstanmeldungWizzardRunner ErstanmeldungWizzard;
-  // Views of the main window's navigation actions by action name ("A_Adresse" ...); each part's windows.
-  // Absent: the action is disabled.
-  std::map<std::string, TSalesViewFactory> Views;
   // Options dialog on a page code (0 all pages, 10 invoice settings); core/ui. Null: "Voreinstellungen" disabled.
   std::function<void(int PageCode)> ShowOptionen;
   // The notes window; orders/ui. Null: "Notizen" disabled.
@@ -79,11 +59,6 @@ struct TSalesCoreSlots {
   std::function<void()> VorgangOeffnen;
   // The newsletter sign-up dialog; core/ui. Null: not offered.
   std::function<void()> ShowNewsletterAnmeldung;
-  // First-run wizard of the planning-only mode; true for OK; core/ui. Null: the start goes on without it.
-  std::function<bool(QWidget* Owner)> RunErstanmeldungWizzard;
-  // The order editor of the planning-only mode on the working order, as a maximised child of the work area; it
-  // opens OpenFile and empties it; the orders windows. Null: the planning-only mode shows no order.
-  std::function<QWidget*(QMdiArea* Area, const TUID& VorgangID)> OpenPlanungsVorgang;
   // The telephony manager: the sales one when SalesMode, else the do-nothing one; masterdata/ui. Null: no telephony.
   std::function<ITapiManager*(bool SalesMode)> GetTapiManager;
   // The incoming-call window shown with the caller's number; masterdata/ui. Null: no window.

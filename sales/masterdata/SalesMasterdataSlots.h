@@ -1,6 +1,7 @@
 #pragma once
 // The hooks of the address, article, contact and purchasing modules: the
-// windows of other parts their actions open. The program's wiring fills
+// windows of other parts their actions open; the hooks the windows
+// themselves call are in ui/SalesMasterdataUiSlots.h. The program's wiring fills
 // them once at start (apps/Merkant/Wiring.cpp); a null member means the
 // part is not there and the action behind it stays disabled (or, where a
 // member says so, the built-in default runs).
@@ -13,10 +14,6 @@
 #include <vector>
 
 #include "UnitConfig.h"
-
-class QDialog;
-class QString;
-class QWidget;
 
 namespace kelmoria {
 
@@ -34,7 +31,6 @@ class TAdressImportDialog;
 class TAdressExportDialog;
 class IReJournal;
 class IFrameqvoPlanung;
-class TUnterartikelListe;
 
 using TAdressImportFactory = std::function<std::unique_ptr<TAdressImportDialog>(TDMMain&)>;
 using TAdressExportFactory = std::function<std::unique_ptr<TAdressExportDialog>(TDMMain&)>;
@@ -93,59 +89,6 @@ struct TAehnlicheAdresseAnfrage {
   std::string Name1, Name2, Name3, Strasse, PLZ;
 };
 
-// What the address editor windows call (masterdata/ui).
-struct TAdrEditorHooks {
-  // Searches addresses like the new one (blocked ones included) and, when it finds some, shows them modally;
-  // true when the save may go on (the duplicate check window). Null: no check.
-  std::function<bool(QWidget* parent, TDMMain& dm, const TAehnlicheAdresseAnfrage& anfrage)> AehnlicheAdressen;
-  // Telephony: whether the line is open now, and dialling a number (the main window). Null: the call buttons
-  // stay disabled.
-  std::function<bool()> TelefonAktiv;
-  std::function<void(const std::string& number)> Waehlen;
-  // The options dialog on a page (6 info texts, 8 places) as a chooser; true for OK, key receives the page's
-  // current key (core/ui). Null: the page buttons do nothing.
-  std::function<bool(TDMMain& dm, int pageCode, TUID& key)> ShowOptionen;
-  // Error boxes of the address windows; tests fill it. Null: a message box.
-  std::function<void(QWidget* parent, const std::string& text)> ShowError;
-  // Runs a modal dialog of the address windows; tests fill it. Null: exec().
-  std::function<int(QDialog* dialog)> RunDialog;
-};
-
-// Dialogs of other parts the purchasing windows open; null: the button is disabled.
-struct TBestellwesenHooks {
-  // The electronic purchase order (OEX) for a purchase order (the exchange part).
-  std::function<void(QWidget* owner, TDMBL& bl, const std::string& blID, const std::string& bestellnummer)>
-      ShowOEXExportMail;
-  // The manufacturer order confirmations of a purchase order (masterdata/ui).
-  std::function<void(QWidget* owner, const std::string& caption, const std::string& blID)> ShowHerstABVorgang;
-  // The order list on an order number, "Vorgang anzeigen" (the documents part).
-  std::function<void(QWidget* owner, const std::string& vorgangsnummer)> ShowVorgangsliste;
-  // Rich text of the tenant as plain text, for the article texts of the lists (masterdata/ui). Null: no text.
-  std::function<std::string(const std::string& richText)> RichTextToPlain;
-  // An editor's text as the tenant's rich text, pre- and post-text of a purchase order (masterdata/ui). Null: the
-  // text pages stay read-only and write nothing.
-  std::function<std::string(const QString& text)> TextToRichText;
-  // The text-module window: the chosen module's rich text, nullopt on cancel (masterdata/ui).
-  std::function<std::optional<std::string>(QWidget* owner)> TextbausteinWaehlen;
-};
-
-// What the article editor windows call (masterdata/ui).
-struct TArtikelEditHooks {
-  // The children page in place of the article list frame; tests fill it. Null: the article list frame.
-  std::function<TUnterartikelListe*(QWidget* parent, TDMMain& dm)> UnterartikelListe;
-  // The options dialog on a page (6 info texts) (core/ui). Null: the info-field button does nothing.
-  std::function<bool(TDMMain& dm, int pageCode, TUID& key)> ShowOptionen;
-  // Boxes of the editor windows; tests fill them. Null: message boxes.
-  std::function<void(QWidget* parent, const std::string& text)> ShowError;
-  std::function<bool(QWidget* parent, const std::string& text)> AskYesNo;
-  // The typed text, nothing when cancelled; tests fill it. Null: an input dialog.
-  std::function<std::optional<std::string>(QWidget* parent, const std::string& caption, const std::string& prompt,
-                                           const std::string& text)>
-      InputBox;
-  // Runs the modal dialog; tests fill it. Null: exec().
-  std::function<int(QDialog* dialog)> RunDialog;
-};
-
 struct TSalesMasterdataSlots {
   // ---- addresses
   // The address import and export windows (the exchange part). Null: "Import" / "Export" disabled.
@@ -153,8 +96,6 @@ struct TSalesMasterdataSlots {
   TAdressExportFactory AdressExport;
   // The address editor (masterdata/ui). Null: "Neu" and "Bearbeiten" of the address list disabled.
   TAdressEditorRunner AdressEditor;
-  // What the address editor's windows call.
-  TAdrEditorHooks AdrEditor;
   // The options dialog as a chooser (core/ui). Null: the choice is cancelled.
   TAdrOptionenRunner AdrOptionen;
   // The grid filter dialog over the address list. Null: "Expertensuche" disabled.
@@ -171,10 +112,6 @@ struct TSalesMasterdataSlots {
   // ---- articles and purchasing
   // The article windows (masterdata/ui).
   TArtikelFenster Artikel;
-  // What the article editor's windows call.
-  TArtikelEditHooks ArtikelEdit;
-  // The other parts' dialogs of the purchasing windows.
-  TBestellwesenHooks Bestellwesen;
   // The evaluation list of stock quantities (the reports part). Null: "Lagermengen" disabled.
   std::function<void(TDMMain& dm)> ArtikelLagermengen;
   // The invoice journal of the stock postings (the reports part). Null: a stand-in over T_RE_JOURNAL.

@@ -29,6 +29,8 @@
 #include "UnitWarenkorb.h"
 #include "WiredTest.h"
 #include "SharedSlots.h"
+#include "SalesCoreUiSlots.h"
+#include "SalesMasterdataUiSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -85,7 +87,7 @@ const TSlots& ArtikellisteSlots() {
 
 TEST_F(WindowActionsTest, MainWindow) {
   TForm1Sales window([] { return std::unique_ptr<ISalesStartUp>(); });
-  const auto view = [](const char* name) { return [name] { return SalesCoreSlots().Views.count(name) > 0; }; };
+  const auto view = [](const char* name) { return [name] { return SalesCoreUiSlots().Views.count(name) > 0; }; };
   const TSlots table = {
       {"A_Adresse", view("A_Adresse")},         {"A_Artikel", view("A_Artikel")},
       {"A_Textbausteine", view("A_Textbausteine")}, {"A_Projekte", view("A_Projekte")},
@@ -140,10 +142,10 @@ TEST_F(WindowActionsTest, ArticleEditor) {
   QApplication::processEvents();
   TFrameArtikelEdit& f = *form.FrameArtikelEdit1;
   const TSlots kopf = {
-      {"A_Info_Text", [] { return bool(SalesMasterdataSlots().ArtikelEdit.ShowOptionen); }},
+      {"A_Info_Text", [] { return bool(SalesMasterdataUiSlots().ArtikelEdit.ShowOptionen); }},
       {"A_OpenWarengruppen", [] { return bool(SalesMasterdataSlots().Artikel.Optionen); }},
       {"ButtonWarengruppe", [] { return bool(SalesMasterdataSlots().Artikel.Optionen); }},
-      {"ButtonInfoText", [] { return bool(SalesMasterdataSlots().ArtikelEdit.ShowOptionen); }},
+      {"ButtonInfoText", [] { return bool(SalesMasterdataUiSlots().ArtikelEdit.ShowOptionen); }},
       {"A_GL", [] { return bool(SharedSlots().BlockViewer); }},
       {"A_Add_Artivon_Article", [] { return ArtikelPlanungVorhanden(); }},
   };
@@ -165,8 +167,8 @@ TEST_F(WindowActionsTest, PurchasingWindows) {
   TFrameWarenkorb frame(*dm_);
   frame.SetProjekt({});
   const TSlots table = {
-      {"BitBtnOEX", [] { return bool(SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail); }},
-      {"ButtonHerstAB", [] { return bool(SalesMasterdataSlots().Bestellwesen.ShowHerstABVorgang); }},
+      {"BitBtnOEX", [] { return bool(SalesMasterdataUiSlots().Bestellwesen.ShowOEXExportMail); }},
+      {"ButtonHerstAB", [] { return bool(SalesMasterdataUiSlots().Bestellwesen.ShowHerstABVorgang); }},
   };
   Walk(&frame, table, "purchasing");
   EXPECT_TRUE(Enabled(&frame, "BitBtnBestellen")) << "the ordering wizard is reached from here";
@@ -178,8 +180,8 @@ TEST_F(WindowActionsTest, SupplierChoiceAddsTheChosenSupplier) {
   Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
                  "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, WAEHRUNGSKUERZEL) values ('art1', 'A-1', 'STUHL', "
                  "'Stuhl', 1, 'J', 'N', 'N', 'L', 'M', 'EUR')"});
-  SalesMasterdataSlots().ArtikelEdit.AskYesNo = [](QWidget*, const std::string&) { return false; };
-  SalesMasterdataSlots().ArtikelEdit.InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
+  SalesMasterdataUiSlots().ArtikelEdit.AskYesNo = [](QWidget*, const std::string&) { return false; };
+  SalesMasterdataUiSlots().ArtikelEdit.InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
     return std::optional<std::string>("100,00");
   };
   TFormArtikelEdit form(*dm_);

@@ -14,8 +14,11 @@
 #include "SharedSlots.h"
 #include "Registry.h"
 #include "SalesCoreSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "SalesMasterdataSlots.h"
+#include "SalesMasterdataUiSlots.h"
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "UnitConfig.h"
 #include "Wiring.h"
 

@@ -17,7 +17,7 @@
 
 #include "MasterdataTestSupport.h"
 #include "SalesExchangeSlots.h"
-#include "SalesReportsSlots.h"
+#include "SalesReportsUiSlots.h"
 #include "Unit1Sales.h"
 #include "UnitAdressListe.h"
 #include "UnitArtikelEdit.h"
@@ -43,12 +43,16 @@ using TSlot = TSlotRow;
 
 constexpr std::size_t kFn = sizeof(std::function<void()>);
 // A member added to a slots struct without a row below changes its size.
-static_assert(sizeof(TSalesCoreSlots) == 17 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
-              "a slot of TSalesCoreSlots is missing from AllSlots()");
-static_assert(sizeof(TSalesMasterdataSlots) == 39 * kFn, "a slot of TSalesMasterdataSlots is missing from AllSlots()");
-static_assert(sizeof(TSalesOrdersSlots) == 10 * kFn, "a slot of TSalesOrdersSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesCoreSlots) == 14 * kFn, "a slot of TSalesCoreSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesCoreUiSlots) == 3 * kFn + sizeof(std::map<std::string, TSalesViewFactory>),
+              "a slot of TSalesCoreUiSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesMasterdataSlots) == 21 * kFn, "a slot of TSalesMasterdataSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesMasterdataUiSlots) == 18 * kFn,
+              "a slot of TSalesMasterdataUiSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesOrdersSlots) == 5 * kFn, "a slot of TSalesOrdersSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesOrdersUiSlots) == 5 * kFn, "a slot of TSalesOrdersUiSlots is missing from AllSlots()");
 static_assert(sizeof(TSharedSlots) == 11 * kFn, "a slot of TSharedSlots is missing from AllSlots()");
-static_assert(sizeof(TSalesReportsSlots) == 2 * kFn, "a slot of TSalesReportsSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesReportsUiSlots) == 2 * kFn, "a slot of TSalesReportsUiSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
 static_assert(sizeof(configurator::TConfiguratorControlSlots) == 4 * kFn,
               "a slot of TConfiguratorControlSlots is missing from AllSlots()");
@@ -71,23 +75,24 @@ std::vector<TSlot> AllSlots() {
   ROW("core", c, StandardLayout);
   ROW("core", c, TapiLine);
   ROW("core", c, DMImportqvo);
-  ROW("core", c, ErstanmeldungWizzard);
   ROW("core", c, ShowOptionen);
   ROW("core", c, ShowNotizen);
   ROW("core", c, EditEigeneAdresse);
   ROW("core", c, NeuerVorgang);
   ROW("core", c, VorgangOeffnen);
   ROW("core", c, ShowNewsletterAnmeldung);
-  ROW("core", c, RunErstanmeldungWizzard);
-  ROW("core", c, OpenPlanungsVorgang);
   ROW("core", c, GetTapiManager);
   ROW("core", c, ShowIncomingCall);
   ROW("core", c, CloseIncomingCall);
+  const TSalesCoreUiSlots& cu = SalesCoreUiSlots();
+  ROW("core.ui", cu, ErstanmeldungWizzard);
+  ROW("core.ui", cu, RunErstanmeldungWizzard);
+  ROW("core.ui", cu, OpenPlanungsVorgang);
   for (const auto& v : kViews) {
-    auto it = c.Views.find(v);
-    rows.push_back({"core.Views." + v, it != c.Views.end() && bool(it->second)});
+    auto it = cu.Views.find(v);
+    rows.push_back({"core.ui.Views." + v, it != cu.Views.end() && bool(it->second)});
   }
-  for (const auto& [name, view] : c.Views)
+  for (const auto& [name, view] : cu.Views)
     if (std::find(kViews.begin(), kViews.end(), name) == kViews.end())
       ADD_FAILURE() << "a view without a navigation action in the table: " << name;
 
@@ -95,12 +100,6 @@ std::vector<TSlot> AllSlots() {
   ROW("masterdata", m, AdressImport);
   ROW("masterdata", m, AdressExport);
   ROW("masterdata", m, AdressEditor);
-  ROW("masterdata", m, AdrEditor.AehnlicheAdressen);
-  ROW("masterdata", m, AdrEditor.TelefonAktiv);
-  ROW("masterdata", m, AdrEditor.Waehlen);
-  ROW("masterdata", m, AdrEditor.ShowOptionen);
-  ROW("masterdata", m, AdrEditor.ShowError);
-  ROW("masterdata", m, AdrEditor.RunDialog);
   ROW("masterdata", m, AdrOptionen);
   ROW("masterdata", m, AdrExpertFilter);
   ROW("masterdata", m, AdrDruck);
@@ -116,33 +115,43 @@ std::vector<TSlot> AllSlots() {
   ROW("masterdata", m, Artikel.Suchen);
   ROW("masterdata", m, Artikel.Exportieren);
   ROW("masterdata", m, Artikel.Importieren);
-  ROW("masterdata", m, ArtikelEdit.UnterartikelListe);
-  ROW("masterdata", m, ArtikelEdit.ShowOptionen);
-  ROW("masterdata", m, ArtikelEdit.ShowError);
-  ROW("masterdata", m, ArtikelEdit.AskYesNo);
-  ROW("masterdata", m, ArtikelEdit.InputBox);
-  ROW("masterdata", m, ArtikelEdit.RunDialog);
-  ROW("masterdata", m, Bestellwesen.ShowOEXExportMail);
-  ROW("masterdata", m, Bestellwesen.ShowHerstABVorgang);
-  ROW("masterdata", m, Bestellwesen.ShowVorgangsliste);
-  ROW("masterdata", m, Bestellwesen.RichTextToPlain);
-  ROW("masterdata", m, Bestellwesen.TextToRichText);
-  ROW("masterdata", m, Bestellwesen.TextbausteinWaehlen);
   ROW("masterdata", m, ArtikelLagermengen);
   ROW("masterdata", m, ReJournal);
   ROW("masterdata", m, BLAusgabe);
 
+  const TSalesMasterdataUiSlots& mu = SalesMasterdataUiSlots();
+  ROW("masterdata.ui", mu, AdrEditor.AehnlicheAdressen);
+  ROW("masterdata.ui", mu, AdrEditor.TelefonAktiv);
+  ROW("masterdata.ui", mu, AdrEditor.Waehlen);
+  ROW("masterdata.ui", mu, AdrEditor.ShowOptionen);
+  ROW("masterdata.ui", mu, AdrEditor.ShowError);
+  ROW("masterdata.ui", mu, AdrEditor.RunDialog);
+  ROW("masterdata.ui", mu, ArtikelEdit.UnterartikelListe);
+  ROW("masterdata.ui", mu, ArtikelEdit.ShowOptionen);
+  ROW("masterdata.ui", mu, ArtikelEdit.ShowError);
+  ROW("masterdata.ui", mu, ArtikelEdit.AskYesNo);
+  ROW("masterdata.ui", mu, ArtikelEdit.InputBox);
+  ROW("masterdata.ui", mu, ArtikelEdit.RunDialog);
+  ROW("masterdata.ui", mu, Bestellwesen.ShowOEXExportMail);
+  ROW("masterdata.ui", mu, Bestellwesen.ShowHerstABVorgang);
+  ROW("masterdata.ui", mu, Bestellwesen.ShowVorgangsliste);
+  ROW("masterdata.ui", mu, Bestellwesen.RichTextToPlain);
+  ROW("masterdata.ui", mu, Bestellwesen.TextToRichText);
+  ROW("masterdata.ui", mu, Bestellwesen.TextbausteinWaehlen);
+
   const TSalesOrdersSlots& o = SalesOrdersSlots();
   ROW("orders", o, KalkulationDialog);
-  ROW("orders", o, NotizenDruck);
   ROW("orders", o, LieferantAuswahl);
   ROW("orders", o, AdresseBearbeiten);
-  ROW("orders", o, PlanungsFrame);
-  ROW("orders", o, BestellungDrucken);
-  ROW("orders", o, ProjektReJournal);
-  ROW("orders", o, ProjekteDrucken);
   ROW("orders", o, PlanungsdateiSchreiben);
   ROW("orders", o, PlanungsdateiLesen);
+
+  const TSalesOrdersUiSlots& ou = SalesOrdersUiSlots();
+  ROW("orders.ui", ou, NotizenDruck);
+  ROW("orders.ui", ou, PlanungsFrame);
+  ROW("orders.ui", ou, BestellungDrucken);
+  ROW("orders.ui", ou, ProjektReJournal);
+  ROW("orders.ui", ou, ProjekteDrucken);
 
   const TSharedSlots& p = SharedSlots();
   ROW("planung", p, DMqvo);
@@ -161,9 +170,9 @@ std::vector<TSlot> AllSlots() {
   ROW("exchange", x, VorgangExportieren);
   ROW("exchange", x, VorgangImportieren);
 
-  const TSalesReportsSlots& r = SalesReportsSlots();
-  ROW("reports", r, DruckeVorgang);
-  ROW("reports", r, AdressAuswahl);
+  const TSalesReportsUiSlots& r = SalesReportsUiSlots();
+  ROW("reports.ui", r, DruckeVorgang);
+  ROW("reports.ui", r, AdressAuswahl);
 
   const configurator::TConfiguratorControlSlots& k = configurator::ConfiguratorControlSlots();
   ROW("configurator", k, ErrorMessage);
@@ -196,19 +205,19 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     // built-in defaults that stand in until a part brings its own
     {"core.DBUpdater", TWindow::None, "the built-in schema updater"},
     {"core.TapiLine", TWindow::None, "no telephony back end: the line has no devices and refuses to open"},
-    {"masterdata.AdrEditor.ShowError", TWindow::None, "message boxes"},
-    {"masterdata.AdrEditor.RunDialog", TWindow::None, "exec()"},
-    {"masterdata.ArtikelEdit.UnterartikelListe", TWindow::None, "the article list frame"},
-    {"masterdata.ArtikelEdit.ShowError", TWindow::None, "message boxes"},
-    {"masterdata.ArtikelEdit.AskYesNo", TWindow::None, "message boxes"},
-    {"masterdata.ArtikelEdit.InputBox", TWindow::None, "an input dialog"},
-    {"masterdata.ArtikelEdit.RunDialog", TWindow::None, "exec()"},
+    {"masterdata.ui.AdrEditor.ShowError", TWindow::None, "message boxes"},
+    {"masterdata.ui.AdrEditor.RunDialog", TWindow::None, "exec()"},
+    {"masterdata.ui.ArtikelEdit.UnterartikelListe", TWindow::None, "the article list frame"},
+    {"masterdata.ui.ArtikelEdit.ShowError", TWindow::None, "message boxes"},
+    {"masterdata.ui.ArtikelEdit.AskYesNo", TWindow::None, "message boxes"},
+    {"masterdata.ui.ArtikelEdit.InputBox", TWindow::None, "an input dialog"},
+    {"masterdata.ui.ArtikelEdit.RunDialog", TWindow::None, "exec()"},
     // the windows of parts not built yet
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},
     {"masterdata.Artikel.Suchen", TWindow::ArticleList, "SpeedButton1"},
-    {"masterdata.Bestellwesen.ShowVorgangsliste", TWindow::Purchasing, "VorgangAnzeigen"},
-    {"orders.NotizenDruck", TWindow::Notes, "A_Ausgabe"},
+    {"masterdata.ui.Bestellwesen.ShowVorgangsliste", TWindow::Purchasing, "VorgangAnzeigen"},
+    {"orders.ui.NotizenDruck", TWindow::Notes, "A_Ausgabe"},
     // the configurator control is not part of the program yet
     {"configurator.LocalServer", TWindow::None, "the catalogue server library is opened"},
     {"configurator.UserMessage", TWindow::None, "no configurator window shows relation messages yet"},

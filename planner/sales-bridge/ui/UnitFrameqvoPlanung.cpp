@@ -13,6 +13,7 @@
 #include "DlgBlockViewer.h"
 #include "PlannerMainWindow.h"
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "Translation.h"
 #include "UnitDMMain.h"
 #include "UnitDMVZ.h"
@@ -472,7 +473,7 @@ void RegisterSalesPlanung() {
       planner->show();
     });
   };
-  SalesOrdersSlots().PlanungsFrame = [](QWidget* parent) -> TFrameqvoPlanungBasis* {
+  SalesOrdersUiSlots().PlanungsFrame = [](QWidget* parent) -> TFrameqvoPlanungBasis* {
     return new TFrameqvoPlanung(parent);
   };
   SharedSlots().CopyPlanungGrafiken = [](const std::string& quelleVorgangID, const std::string& quelleProjID,

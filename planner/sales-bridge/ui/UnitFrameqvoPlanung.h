@@ -154,7 +154,7 @@ bool HasCopyProfil(const std::string& herstID);
 // for an unknown ID.
 TPlanungBytes GrafikJpeg(TSalesInterface& bridge, std::int32_t grafikID);
 
-// Fills SalesOrdersSlots().PlanungsFrame and SharedSlots().CopyPlanungGrafiken, qvoPlanung and ShowPlanung.
+// Fills SalesOrdersUiSlots().PlanungsFrame and SharedSlots().CopyPlanungGrafiken, qvoPlanung and ShowPlanung.
 void RegisterSalesPlanung();
 
 }  // namespace kelmoria

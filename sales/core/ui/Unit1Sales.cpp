@@ -39,6 +39,7 @@
 #include "UnitSalesImages.h"
 #include "QtText.h"
 #include "SharedSlots.h"
+#include "SalesCoreUiSlots.h"
 
 namespace kelmoria {
 
@@ -284,7 +285,7 @@ void TForm1Sales::BuildActions() {
   };
   for (const TViewInfo& v : kViews)
     rows.push_back({v.Action, v.Caption, nullptr, nullptr, nullptr, [this, name = std::string(v.Action)] { OpenView(name); },
-                    [name = std::string(v.Action)] { return SalesCoreSlots().Views.count(name) > 0; }});
+                    [name = std::string(v.Action)] { return SalesCoreUiSlots().Views.count(name) > 0; }});
   TActionLook look;
   // captions as written: the window is translated as a whole once made
   look.Icon = [](const TActionRow& Row, const QString&) { return SalesActionIcon(QString::fromLatin1(Row.Name)); };
@@ -405,7 +406,7 @@ void TForm1Sales::StartUp() {
       FDMMain->ConnectMandant(qvoConfig->LightDB());
       if (!FDMMain->IsConnected()) return;
       if (FDMMain->GetEigeneAdrID().empty()) {
-        const auto& wizard = SalesCoreSlots().RunErstanmeldungWizzard;
+        const auto& wizard = SalesCoreUiSlots().RunErstanmeldungWizzard;
         if (!wizard || !wizard(this)) {
           RequestTerminate();
           return;
@@ -420,7 +421,7 @@ void TForm1Sales::StartUp() {
       SplashStatus(TranslateQ(QStringLiteral("Planung öffnen...")));
       const TUID id = FDMMain->CreatePlanungsVorgang();
       ProcessMessages();
-      if (const auto& open = SalesCoreSlots().OpenPlanungsVorgang) {
+      if (const auto& open = SalesCoreUiSlots().OpenPlanungsVorgang) {
         FormVorgangEdit = open(MDIArea, id);
         if (FormVorgangEdit) {
           FormVorgangEdit->setProperty(kPropOrderEditor, true);
@@ -528,7 +529,7 @@ void TForm1Sales::OpenHome() {
 
 void TForm1Sales::OpenView(const std::string& Name) {
   const TViewInfo* info = FindView(Name);
-  const auto& views = SalesCoreSlots().Views;
+  const auto& views = SalesCoreUiSlots().Views;
   auto factory = views.find(Name);
   if (!info || factory == views.end() || !factory->second) return;
   if (FBusy) return;

@@ -20,6 +20,7 @@
 #include "Unit1Sales.h"
 #include "UnitDMMain.h"
 #include "UnitSalesShellHooks.h"
+#include "SalesCoreUiSlots.h"
 
 namespace kelmoria {
 
@@ -35,7 +36,7 @@ QStringList WindowsWithUnsavedChanges(const QWidget* except) {
 }
 
 void RegisterBackupView() {
-  auto& views = SalesCoreSlots().Views;
+  auto& views = SalesCoreUiSlots().Views;
   if (views.count("A_IBBackup") && views["A_IBBackup"]) return;
   views["A_IBBackup"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};

@@ -21,6 +21,7 @@
 #include "UnitOptionen.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitSalesStartUp.h"
+#include "SalesCoreUiSlots.h"
 
 namespace kelmoria {
 
@@ -441,14 +442,14 @@ void TFormErstanmeldungWizzard::SpeedButton2Click() {
 // ---- registration ----------------------------------------------------------------------
 
 void RegisterErstanmeldungWizzard() {
-  SalesCoreSlots().ErstanmeldungWizzard = [](QWidget* Owner, std::string& UserName) {
+  SalesCoreUiSlots().ErstanmeldungWizzard = [](QWidget* Owner, std::string& UserName) {
     if (!DMMain) return false;
     TFormErstanmeldungWizzard wizard(*DMMain, false, Owner);
     if (wizard.exec() != mrOk) return false;
     UserName = wizard.GetBenutzername();
     return true;
   };
-  SalesCoreSlots().RunErstanmeldungWizzard = [](QWidget* Owner) {
+  SalesCoreUiSlots().RunErstanmeldungWizzard = [](QWidget* Owner) {
     if (!DMMain) return false;
     TFormErstanmeldungWizzard wizard(*DMMain, true, Owner);
     return wizard.exec() == mrOk;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SalesCoreSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "UnitConfig.h"
 #include "UnitErstanmeldung.h"
 #include "UnitFormWizzard.h"

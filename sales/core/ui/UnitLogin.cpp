@@ -23,6 +23,7 @@
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
 #include "UnitSalesImages.h"
+#include "SalesCoreUiSlots.h"
 
 namespace kelmoria {
 
@@ -232,14 +233,14 @@ void TFormLogin::ConnectSelectedMandant() {
   if (FDM.TerminateRequested() || TerminateRequested()) return;
   const bool hasOwnAddress = !FDM.GetEigeneAdrID(false).empty();
   Button1->setVisible(!hasOwnAddress);
-  Button1->setEnabled(static_cast<bool>(SalesCoreSlots().ErstanmeldungWizzard));
+  Button1->setEnabled(static_cast<bool>(SalesCoreUiSlots().ErstanmeldungWizzard));
   BitBtn1->setEnabled(hasOwnAddress);
 }
 
 void TFormLogin::Button1Click() {
   FDM.ConnectMandant(SelectedPath());
   if (CloseWhenTerminating()) return;
-  const TErstanmeldungWizzardRunner runner = SalesCoreSlots().ErstanmeldungWizzard;
+  const TErstanmeldungWizzardRunner runner = SalesCoreUiSlots().ErstanmeldungWizzard;
   if (!runner) return;
   std::string userName;
   if (!runner(this, userName)) return;

@@ -12,6 +12,7 @@
 
 #include "Database.h"
 #include "SalesCoreSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "UnitBenutzerkonto.h"
 
 class QComboBox;

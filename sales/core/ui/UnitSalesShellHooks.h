@@ -12,6 +12,7 @@
 #include <string>
 
 #include "SalesCoreSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "UnitConfig.h"
 #include "UnitTTapiManager.h"
 

@@ -19,6 +19,7 @@
 #include "SharedSlots.h"
 #include "QtText.h"
 #include "SalesMasterdataSlots.h"
+#include "SalesMasterdataUiSlots.h"
 #include "Translation.h"
 #include "UnitDMBL.h"
 #include "UnitDMMain.h"
@@ -240,7 +241,7 @@ void RegisterOEXExport() {
   SharedSlots().ShowOEXExport = [](const std::string& vorgangID, db::TTransaction& t) {
     if (DMMain) ShowOEXExport(QApplication::activeWindow(), *DMMain, vorgangID, t);
   };
-  SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail = [](QWidget* owner, TDMBL& bl, const std::string& blID,
+  SalesMasterdataUiSlots().Bestellwesen.ShowOEXExportMail = [](QWidget* owner, TDMBL& bl, const std::string& blID,
                                                         const std::string& bestellnummer) {
     if (!DMMain) return;
     db::TTransaction& t = bl.IBT;

@@ -24,6 +24,7 @@
 #include "UnitAdressEdit.h"
 #include "UnitDialogHelpers.h"
 #include "UnitStandardLook.h"
+#include "SalesMasterdataUiSlots.h"
 
 namespace kelmoria {
 
@@ -66,8 +67,8 @@ void FillAnredeTitel(TDMMain* dm, QComboBox* anrede, QComboBox* titel) {
 }
 
 void ShowAdrError(QWidget* parent, const std::string& text) {
-  if (SalesMasterdataSlots().AdrEditor.ShowError)
-    SalesMasterdataSlots().AdrEditor.ShowError(parent, text);
+  if (SalesMasterdataUiSlots().AdrEditor.ShowError)
+    SalesMasterdataUiSlots().AdrEditor.ShowError(parent, text);
   else
     MessageDlg(QStr(text), TMsgDlgType::mtError, mbOK, parent);
 }

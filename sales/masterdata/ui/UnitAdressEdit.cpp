@@ -21,6 +21,7 @@
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
 #include "UnitFormAdressDuplettenPruefung.h"
+#include "SalesMasterdataUiSlots.h"
 
 namespace kelmoria {
 
@@ -34,7 +35,7 @@ TDMMain& MainDM(TDMMain* dm) {
 }
 
 int RunModal(QDialog& dialog) {
-  return SalesMasterdataSlots().AdrEditor.RunDialog ? SalesMasterdataSlots().AdrEditor.RunDialog(&dialog) : dialog.exec();
+  return SalesMasterdataUiSlots().AdrEditor.RunDialog ? SalesMasterdataUiSlots().AdrEditor.RunDialog(&dialog) : dialog.exec();
 }
 }  // namespace
 
@@ -200,7 +201,7 @@ void RegisterAdressEditor() {
     if (adrID.empty()) return ShowNeueAdresseEditor(Form1Sales, typ, &dm);
     return ShowAdresseEditor(Form1Sales, TUID(adrID), &dm);
   };
-  auto& hooks = SalesMasterdataSlots().AdrEditor;
+  auto& hooks = SalesMasterdataUiSlots().AdrEditor;
   // a new master is first checked against similar addresses
   hooks.AehnlicheAdressen = [](QWidget* parent, TDMMain& dm, const TAehnlicheAdresseAnfrage& a) {
     return AehnlicheAdressenPruefen(dm, a.AdrID, a.Name1, a.Name2, a.Name3, a.Strasse, a.PLZ, parent);

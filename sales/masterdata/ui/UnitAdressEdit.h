@@ -11,6 +11,7 @@
 #include <string>
 
 #include "SalesMasterdataSlots.h"
+#include "SalesMasterdataUiSlots.h"
 #include "Database.h"
 #include "UnitConfig.h"
 

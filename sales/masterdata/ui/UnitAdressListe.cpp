@@ -21,7 +21,8 @@
 #include "UnitTTapiManager.h"
 #include "UnitTelefonliste.h"
 #include "QtText.h"
-#include "SalesReportsSlots.h"
+#include "SalesReportsUiSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "UnitAdressauswahl.h"
 
 namespace kelmoria {
@@ -149,11 +150,11 @@ QPointer<TFormIncomingCall>& IncomingCall() {
 
 void RegisterAdressliste() {
   // the address chooser of the statistics window
-  SalesReportsSlots().AdressAuswahl = [](TDMMain& dm, int adrTypen, QWidget* parent) {
+  SalesReportsUiSlots().AdressAuswahl = [](TDMMain& dm, int adrTypen, QWidget* parent) {
     return AdresseAuswaehlen(dm, adrTypen, parent);
   };
   auto& hooks = SalesCoreSlots();
-  hooks.Views["A_Adresse"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreUiSlots().Views["A_Adresse"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* f = new TFormAdressListe(*DMMain, main.MDIArea);
     return TSalesView{f, f->GetMainMenu()};

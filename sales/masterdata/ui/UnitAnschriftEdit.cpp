@@ -12,6 +12,7 @@
 #include "UnitFrameAnschriftenEdit.h"
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
+#include "SalesMasterdataUiSlots.h"
 
 namespace kelmoria {
 
@@ -74,7 +75,7 @@ bool EditAnschriftDialog(QWidget* parent, TDMMain* dm, memtable::TMemTable& ansc
   TFormAnschriftEdit dialog(parent, dm);
   dialog.SetDataSource(&anschriften, &orte);
   dialog.FrameAnschriftEdit1->ReopenOrte = std::move(reopenOrte);
-  if (SalesMasterdataSlots().AdrEditor.RunDialog) return SalesMasterdataSlots().AdrEditor.RunDialog(&dialog) == QDialog::Accepted;
+  if (SalesMasterdataUiSlots().AdrEditor.RunDialog) return SalesMasterdataUiSlots().AdrEditor.RunDialog(&dialog) == QDialog::Accepted;
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -49,6 +49,7 @@
 #include "UnitStandardLook.h"
 #include "UnitWarenkorb.h"
 #include "UnitNumberFields.h"
+#include "SalesMasterdataUiSlots.h"
 
 namespace kelmoria {
 
@@ -62,14 +63,14 @@ constexpr int kOptInfotexte = 6;
 bool SalesMode() { return !(qvoConfig && qvoConfig->ForceSalesLight); }
 
 void ShowEditError(QWidget* parent, const std::string& text) {
-  if (SalesMasterdataSlots().ArtikelEdit.ShowError)
-    SalesMasterdataSlots().ArtikelEdit.ShowError(parent, text);
+  if (SalesMasterdataUiSlots().ArtikelEdit.ShowError)
+    SalesMasterdataUiSlots().ArtikelEdit.ShowError(parent, text);
   else
     MessageDlg(QStr(text), TMsgDlgType::mtError, mbOK, parent);
 }
 
 bool AskEdit(QWidget* parent, const std::string& text) {
-  if (SalesMasterdataSlots().ArtikelEdit.AskYesNo) return SalesMasterdataSlots().ArtikelEdit.AskYesNo(parent, text);
+  if (SalesMasterdataUiSlots().ArtikelEdit.AskYesNo) return SalesMasterdataUiSlots().ArtikelEdit.AskYesNo(parent, text);
   return MessageDlg(QStr(text), TMsgDlgType::mtConfirmation, mbYes | mbNo, parent) == mrYes;
 }
 
@@ -122,15 +123,15 @@ class TArtikelEditDialogs : public TArtikelDialogs, public TLockDialogs, public 
   explicit TArtikelEditDialogs(QWidget* owner) : owner_(owner) {}
   void ShowError(const std::string& text) override { ShowEditError(owner_, text); }
   void Information(const std::string& text) override {
-    if (SalesMasterdataSlots().ArtikelEdit.ShowError)
-      SalesMasterdataSlots().ArtikelEdit.ShowError(owner_, text);
+    if (SalesMasterdataUiSlots().ArtikelEdit.ShowError)
+      SalesMasterdataUiSlots().ArtikelEdit.ShowError(owner_, text);
     else
       MessageDlg(QStr(text), TMsgDlgType::mtInformation, mbOK, owner_);
   }
   bool AskYesNo(const std::string& text) override { return AskEdit(owner_, text); }
   TAntwort AskYesNoCancel(const std::string& text) override {
-    if (SalesMasterdataSlots().ArtikelEdit.AskYesNo)
-      return SalesMasterdataSlots().ArtikelEdit.AskYesNo(owner_, text) ? TAntwort::Ja : TAntwort::Nein;
+    if (SalesMasterdataUiSlots().ArtikelEdit.AskYesNo)
+      return SalesMasterdataUiSlots().ArtikelEdit.AskYesNo(owner_, text) ? TAntwort::Ja : TAntwort::Nein;
     const int r = MessageDlg(QStr(text), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, owner_);
     return r == mrYes ? TAntwort::Ja : r == mrNo ? TAntwort::Nein : TAntwort::Abbrechen;
   }
@@ -148,8 +149,8 @@ class TArtikelEditDialogs : public TArtikelDialogs, public TLockDialogs, public 
   bool WarnYesNo(const std::string& text) override { return AskEdit(owner_, text); }
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& text) override {
-    if (SalesMasterdataSlots().ArtikelEdit.InputBox)
-      return SalesMasterdataSlots().ArtikelEdit.InputBox(owner_, caption, prompt, text);
+    if (SalesMasterdataUiSlots().ArtikelEdit.InputBox)
+      return SalesMasterdataUiSlots().ArtikelEdit.InputBox(owner_, caption, prompt, text);
     bool ok = false;
     const QString v = QInputDialog::getText(owner_, QStr(caption), QStr(prompt), QLineEdit::Normal, QStr(text), &ok);
     if (!ok) return std::nullopt;
@@ -368,7 +369,7 @@ void TFrameArtikelkopf::ShowBild() {
 
 void TFrameArtikelkopf::UpdateActions() {
   // the windows of other parts: disabled while theirs is not there
-  A_Info_Text->setEnabled(bool(SalesMasterdataSlots().ArtikelEdit.ShowOptionen));
+  A_Info_Text->setEnabled(bool(SalesMasterdataUiSlots().ArtikelEdit.ShowOptionen));
   A_OpenWarengruppen->setEnabled(bool(SalesMasterdataSlots().Artikel.Optionen));
   const bool planung = ArtikelPlanungVorhanden();
   if (!modul_ || !HasRow(modul_->Artikel)) {
@@ -440,10 +441,10 @@ void TFrameArtikelkopf::A_Save_ImageExecute() {
   Run([this] { modul_->BildSpeichern(); });
 }
 void TFrameArtikelkopf::A_Info_TextExecute() {
-  if (!SalesMasterdataSlots().ArtikelEdit.ShowOptionen) return;
+  if (!SalesMasterdataUiSlots().ArtikelEdit.ShowOptionen) return;
   TUID key;
   try {
-    SalesMasterdataSlots().ArtikelEdit.ShowOptionen(dm_, kOptInfotexte, key);
+    SalesMasterdataUiSlots().ArtikelEdit.ShowOptionen(dm_, kOptInfotexte, key);
   } catch (const std::exception& e) {
     ShowEditError(this, e.what());
   }
@@ -890,8 +891,8 @@ TFrameArtikelEdit::TFrameArtikelEdit(TDMMain& dm, QWidget* parent) : TAbstractFr
   TabZusatz->layout()->addWidget(FrameArtikelZusatz1);
   GroupBoxUnterartikel = new QGroupBox(QStr(_("Artikel der Stückliste")), TabUnterartikel);
   auto* ug = new QVBoxLayout(GroupBoxUnterartikel);
-  FrameArtikelliste1 = SalesMasterdataSlots().ArtikelEdit.UnterartikelListe
-                           ? SalesMasterdataSlots().ArtikelEdit.UnterartikelListe(GroupBoxUnterartikel, dm_)
+  FrameArtikelliste1 = SalesMasterdataUiSlots().ArtikelEdit.UnterartikelListe
+                           ? SalesMasterdataUiSlots().ArtikelEdit.UnterartikelListe(GroupBoxUnterartikel, dm_)
                            : new TUnterartikelFrame(GroupBoxUnterartikel, dm_);
   ug->addWidget(FrameArtikelliste1);
   TabUnterartikel->layout()->addWidget(GroupBoxUnterartikel);
@@ -1120,12 +1121,12 @@ bool ShowArtikelEditor(TDMMain& dm, const std::string& id, const std::string& pa
                        bool neueStueckliste, QWidget* owner) {
   TFormArtikelEdit form(dm, owner);
   form.Init(id, parent, warengruppe, planung, transaction, vorgangszeile, neueStueckliste);
-  const int r = SalesMasterdataSlots().ArtikelEdit.RunDialog ? SalesMasterdataSlots().ArtikelEdit.RunDialog(&form) : form.exec();
+  const int r = SalesMasterdataUiSlots().ArtikelEdit.RunDialog ? SalesMasterdataUiSlots().ArtikelEdit.RunDialog(&form) : form.exec();
   return r == mrOk;
 }
 
 void RegisterArtikelEditor() {
-  auto& hooks = SalesMasterdataSlots().ArtikelEdit;
+  auto& hooks = SalesMasterdataUiSlots().ArtikelEdit;
   if (!hooks.ShowOptionen)
     hooks.ShowOptionen = [](TDMMain& dm, int page, TUID& key) {
       return ShowOptionen(dm, Form1Sales, page, key) == mrOk;

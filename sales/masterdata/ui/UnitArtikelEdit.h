@@ -14,6 +14,7 @@
 #include <string>
 
 #include "SalesMasterdataSlots.h"
+#include "SalesMasterdataUiSlots.h"
 #include "Database.h"
 #include "UnitAbstractFrame.h"
 #include "UnitConfig.h"

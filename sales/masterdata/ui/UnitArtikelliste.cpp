@@ -14,6 +14,7 @@
 #include "UnitMdiChild.h"
 #include "UnitSalesShellHooks.h"
 #include "QtText.h"
+#include "SalesCoreUiSlots.h"
 
 namespace kelmoria {
 
@@ -67,7 +68,7 @@ bool ArtikelLoeschenWizzard(TDMMain& dm, const std::string& id, QWidget* parent)
 void RegisterArtikelliste(TArtikelFenster& fenster) {
   fenster.Auswahl = [](TDMMain& dm, bool vorgangsArtikel) { return ArtikelAuswahl(dm, vorgangsArtikel); };
   fenster.Loeschen = [](TDMMain& dm, const std::string& id) { return ArtikelLoeschenWizzard(dm, id); };
-  SalesCoreSlots().Views["A_Artikel"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreUiSlots().Views["A_Artikel"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* f = new TFormArtikelliste(*DMMain, main.MDIArea);
     return TSalesView{f, f->GetMainMenu()};

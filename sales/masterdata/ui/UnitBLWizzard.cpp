@@ -24,6 +24,7 @@
 #include "UnitWarenkorb.h"
 #include "UnitSalesFormat.h"
 #include "QtText.h"
+#include "SalesMasterdataUiSlots.h"
 
 namespace kelmoria {
 
@@ -197,7 +198,7 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
   setObjectName(QStringLiteral("FormBLWizzard"));
   setWindowTitle(T("Bestellung an einen Lieferanten generieren"));
   setModal(true);
-  FLager->RichTextToPlain = SalesMasterdataSlots().Bestellwesen.RichTextToPlain;
+  FLager->RichTextToPlain = SalesMasterdataUiSlots().Bestellwesen.RichTextToPlain;
   QWidget* area = StepArea();
 
   Panel1 = Page(area, "Panel1");
@@ -267,7 +268,7 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
   auto* texte = new QGroupBox(T("Texte "), Panel4);
   auto* tabs = new QTabWidget(texte);
   (new QVBoxLayout(texte))->addWidget(tabs);
-  const bool rich = bool(SalesMasterdataSlots().Bestellwesen.TextToRichText);
+  const bool rich = bool(SalesMasterdataUiSlots().Bestellwesen.TextToRichText);
   auto textPage = [&](const char* caption, const char* button, const char* hint, QTextEdit*& editor) {
     auto* w = new QWidget(tabs);
     auto* v = new QVBoxLayout(w);
@@ -276,10 +277,10 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
     v->addWidget(editor);
     auto* b = new QPushButton(T(button), w);
     b->setToolTip(T(hint));
-    b->setEnabled(rich && bool(SalesMasterdataSlots().Bestellwesen.TextbausteinWaehlen));
+    b->setEnabled(rich && bool(SalesMasterdataUiSlots().Bestellwesen.TextbausteinWaehlen));
     QTextEdit* e = editor;
     connect(b, &QPushButton::clicked, this, [this, e] {
-      if (auto text = SalesMasterdataSlots().Bestellwesen.TextbausteinWaehlen(this)) {
+      if (auto text = SalesMasterdataUiSlots().Bestellwesen.TextbausteinWaehlen(this)) {
         e->clear();
         e->setPlainText(QString::fromStdString(FLager->RichTextToPlain ? FLager->RichTextToPlain(*text) : *text));
       }
@@ -410,7 +411,7 @@ void TFormBLWizzard::done(int r) {
     TWaitCursorGuard wait;
     try {
       auto text = [](QTextEdit* e) -> std::optional<std::string> {
-        const auto& conv = SalesMasterdataSlots().Bestellwesen.TextToRichText;
+        const auto& conv = SalesMasterdataUiSlots().Bestellwesen.TextToRichText;
         if (!conv || e->toPlainText().trimmed().isEmpty()) return std::nullopt;
         return conv(e->toPlainText());
       };
@@ -430,7 +431,7 @@ TFormWareneingangWizzard::TFormWareneingangWizzard(TDMMain& dm, QWidget* owner)
   setObjectName(QStringLiteral("FormWareneingangWizzard"));
   setWindowTitle(T("Wareneingang"));
   setModal(true);
-  FLager->RichTextToPlain = SalesMasterdataSlots().Bestellwesen.RichTextToPlain;
+  FLager->RichTextToPlain = SalesMasterdataUiSlots().Bestellwesen.RichTextToPlain;
   QWidget* area = StepArea();
   Panel1 = Page(area, "Panel1");
   auto* l1 = new QVBoxLayout(Panel1);

@@ -28,6 +28,7 @@
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
 #include "QtText.h"
+#include "SalesCoreUiSlots.h"
 
 namespace kelmoria {
 
@@ -345,7 +346,7 @@ void TFormText::closeEvent(QCloseEvent* event) {
 }
 
 void RegisterTextbausteine() {
-  SalesCoreSlots().Views["A_Textbausteine"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreUiSlots().Views["A_Textbausteine"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* form = new TFormText(*DMMain, TFrmModalMDI::TAsMDIChild{}, main.MDIArea);
     return {form, form->MainMenu1};

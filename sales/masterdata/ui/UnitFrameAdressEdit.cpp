@@ -35,6 +35,7 @@
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
 #include "UnitNumberFields.h"
+#include "SalesMasterdataUiSlots.h"
 
 namespace kelmoria {
 
@@ -227,7 +228,7 @@ void TFrameAdressEdit::BuildKopf() {
   connect(A_InfoText, &QAction::triggered, this, [this] {
     RunShowingErrors(this, [this] {
       TUID key;
-      if (SalesMasterdataSlots().AdrEditor.ShowOptionen) SalesMasterdataSlots().AdrEditor.ShowOptionen(dm_, kOptInfotexte, key);
+      if (SalesMasterdataUiSlots().AdrEditor.ShowOptionen) SalesMasterdataUiSlots().AdrEditor.ShowOptionen(dm_, kOptInfotexte, key);
       ShowInfoLabels();
     });
   });
@@ -593,7 +594,7 @@ bool TFrameAdressEdit::Save(bool commit) {
     if (a.State() != TState::Browse && a.AsString("GESPERRT") == "J" && a.AsString("SPERRBEMERKUNG").empty())
       throw std::runtime_error(Fill(_("Feld '%s' muss einen Wert haben"), _("Bemerkung zur Sperre")));
     const bool neuerStamm = a.State() == TState::Insert && a.IsNull("PROJ_ID") && a.IsNull("VORGANG_ID");
-    if (SalesMode() && neuerStamm && SalesMasterdataSlots().AdrEditor.AehnlicheAdressen) {
+    if (SalesMode() && neuerStamm && SalesMasterdataUiSlots().AdrEditor.AehnlicheAdressen) {
       TAehnlicheAdresseAnfrage anfrage;
       anfrage.AdrID = TUID(a.AsString("ID"));
       auto& an = adr_->Anschriften;
@@ -608,7 +609,7 @@ bool TFrameAdressEdit::Save(bool commit) {
             anfrage.PLZ = plzOrt.substr(0, plzOrt.find(", "));
           }
       }
-      if (!SalesMasterdataSlots().AdrEditor.AehnlicheAdressen(window(), dm_, anfrage)) return false;
+      if (!SalesMasterdataUiSlots().AdrEditor.AehnlicheAdressen(window(), dm_, anfrage)) return false;
     }
   }
   adr_->Save(commit);

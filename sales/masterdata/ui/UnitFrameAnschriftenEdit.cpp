@@ -22,6 +22,7 @@
 #include "UnitMessages.h"
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
+#include "SalesMasterdataUiSlots.h"
 
 namespace kelmoria {
 
@@ -98,7 +99,7 @@ TFrameAnschriftEdit::TFrameAnschriftEdit(QWidget* parent, TDMMain* dm) : QWidget
     grid->addWidget(button, row++, 4);
     connect(call, &QAction::triggered, this, [this, edit] {
       RunShowingErrors(this, [&] {
-        if (SalesMasterdataSlots().AdrEditor.Waehlen) SalesMasterdataSlots().AdrEditor.Waehlen(edit->text().toStdString());
+        if (SalesMasterdataUiSlots().AdrEditor.Waehlen) SalesMasterdataUiSlots().AdrEditor.Waehlen(edit->text().toStdString());
       });
     });
   };
@@ -141,7 +142,7 @@ TFrameAnschriftEdit::TFrameAnschriftEdit(QWidget* parent, TDMMain* dm) : QWidget
 
   // The remark starts empty; calls only while the line is open now.
   RichBemerkung->clear();
-  const bool line_open = SalesMasterdataSlots().AdrEditor.TelefonAktiv && SalesMasterdataSlots().AdrEditor.TelefonAktiv();
+  const bool line_open = SalesMasterdataUiSlots().AdrEditor.TelefonAktiv && SalesMasterdataUiSlots().AdrEditor.TelefonAktiv();
   for (QAction* a : {A_MakeCallPhone1, A_MakeCallPhone2, A_MakeCallMobil}) a->setEnabled(line_open);
 
   binder_->Bind(ComboAnrede, "ANREDE", QStr(_("Anrede:")));
@@ -251,9 +252,9 @@ void TFrameAnschriftEdit::SetReadOnly(bool readOnly) {
 }
 
 void TFrameAnschriftEdit::A_OrtExecute() {
-  if (!dm_ || !SalesMasterdataSlots().AdrEditor.ShowOptionen) return;
+  if (!dm_ || !SalesMasterdataUiSlots().AdrEditor.ShowOptionen) return;
   TUID key;
-  if (SalesMasterdataSlots().AdrEditor.ShowOptionen(*dm_, kOptOrte, key) && !key.empty() && table_) {
+  if (SalesMasterdataUiSlots().AdrEditor.ShowOptionen(*dm_, kOptOrte, key) && !key.empty() && table_) {
     if (table_->State() == TState::Browse) table_->Edit();
     table_->SetValue("LAND_PLZ_ORT", key.str());
   }

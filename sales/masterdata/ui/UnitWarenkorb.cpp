@@ -45,6 +45,8 @@
 #include "UnitStandardLook.h"
 #include "UnitSalesFormat.h"
 #include "QtText.h"
+#include "SalesCoreUiSlots.h"
+#include "SalesMasterdataUiSlots.h"
 
 namespace kelmoria {
 
@@ -135,7 +137,7 @@ bool HasDate(const QDateEdit* edit) { return edit->date() != edit->minimumDate()
 
 TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL(std::make_unique<TDMBL>(dm)) {
   setObjectName(QStringLiteral("FrameBL"));
-  FBL->RichTextToPlain = SalesMasterdataSlots().Bestellwesen.RichTextToPlain;
+  FBL->RichTextToPlain = SalesMasterdataUiSlots().Bestellwesen.RichTextToPlain;
   FBL->SetTransaction(nullptr, std::to_string(dm.Lookups().GetFormularID("TFrameBL")));
   FBL->OnListeNeuOeffnen = [this] { FillGrids(); };
   auto* layout = new QVBoxLayout(this);
@@ -190,8 +192,8 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   buttons->addStretch();
   layout->addLayout(buttons);
   BitBtn2->setEnabled(FBL->A_AusgabeEnabled());
-  BitBtnOEX->setEnabled(bool(SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail));
-  ButtonHerstAB->setEnabled(bool(SalesMasterdataSlots().Bestellwesen.ShowHerstABVorgang));
+  BitBtnOEX->setEnabled(bool(SalesMasterdataUiSlots().Bestellwesen.ShowOEXExportMail));
+  ButtonHerstAB->setEnabled(bool(SalesMasterdataUiSlots().Bestellwesen.ShowHerstABVorgang));
 
   auto* menu = new QMenu(this);
   QAction* vorgang = menu->addAction(T("Vorgang anzeigen"));
@@ -199,13 +201,13 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   vorgang->setEnabled(false);  // set when the menu opens
   wwDBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(wwDBGrid2, &QWidget::customContextMenuRequested, this, [this, menu, vorgang](const QPoint& p) {
-    vorgang->setEnabled(!GetVorgangsnummer().empty() && bool(SalesMasterdataSlots().Bestellwesen.ShowVorgangsliste));
+    vorgang->setEnabled(!GetVorgangsnummer().empty() && bool(SalesMasterdataUiSlots().Bestellwesen.ShowVorgangsliste));
     menu->popup(wwDBGrid2->viewport()->mapToGlobal(p));
   });
   connect(vorgang, &QAction::triggered, this, [this] {
     const std::string nr = GetVorgangsnummer();
-    if (!nr.empty() && SalesMasterdataSlots().Bestellwesen.ShowVorgangsliste)
-      SalesMasterdataSlots().Bestellwesen.ShowVorgangsliste(this, nr);
+    if (!nr.empty() && SalesMasterdataUiSlots().Bestellwesen.ShowVorgangsliste)
+      SalesMasterdataUiSlots().Bestellwesen.ShowVorgangsliste(this, nr);
   });
 
   connect(wwDBDateTimePicker1, &QDateEdit::dateChanged, this, [this] { Refilter(); });
@@ -236,14 +238,14 @@ TFrameBL::TFrameBL(TDMMain& dm, QWidget* parent) : QWidget(parent), FDM(dm), FBL
   connect(BitBtn2, &QPushButton::clicked, this, [this] { FBL->A_AusgabeExecute(); });
   connect(BitBtnOEX, &QPushButton::clicked, this, [this] {
     const int c = FBL->Current();
-    if (c < 0 || !SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail) return;
-    SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail(this, *FBL, FBL->DSBL[size_t(c)].ID,
+    if (c < 0 || !SalesMasterdataUiSlots().Bestellwesen.ShowOEXExportMail) return;
+    SalesMasterdataUiSlots().Bestellwesen.ShowOEXExportMail(this, *FBL, FBL->DSBL[size_t(c)].ID,
                                                      FBL->DSBL[size_t(c)].BESTELLNUMMER);
   });
   connect(ButtonHerstAB, &QPushButton::clicked, this, [this] {
     const int c = FBL->Current();
-    if (c < 0 || !SalesMasterdataSlots().Bestellwesen.ShowHerstABVorgang) return;
-    SalesMasterdataSlots().Bestellwesen.ShowHerstABVorgang(this, FBL->DSBL[size_t(c)].BESTELLNUMMER,
+    if (c < 0 || !SalesMasterdataUiSlots().Bestellwesen.ShowHerstABVorgang) return;
+    SalesMasterdataUiSlots().Bestellwesen.ShowHerstABVorgang(this, FBL->DSBL[size_t(c)].BESTELLNUMMER,
                                                       FBL->DSBL[size_t(c)].ID);
   });
   ApplyStandardLook(this);
@@ -427,7 +429,7 @@ void TFrameWareneingangProtokoll::A_EinzelstornoExecute() {
 TFrameWarenkorb::TFrameWarenkorb(TDMMain& dm, QWidget* parent)
     : QWidget(parent), FDM(dm), FLager(std::make_unique<TDMLager>(dm)) {
   setObjectName(QStringLiteral("FrameWarenkorb"));
-  FLager->RichTextToPlain = SalesMasterdataSlots().Bestellwesen.RichTextToPlain;
+  FLager->RichTextToPlain = SalesMasterdataUiSlots().Bestellwesen.RichTextToPlain;
   auto* layout = new QVBoxLayout(this);
   JvPageControl1 = new QTabWidget(this);
   JvPageControl1->setObjectName(QStringLiteral("JvPageControl1"));
@@ -708,13 +710,13 @@ void TFormWarenkorb::Activated() {
 }
 
 void RegisterWarenkorb() {
-  SalesCoreSlots().Views["A_Bestellwesen"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreUiSlots().Views["A_Bestellwesen"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     auto* f = new TFormWarenkorb(*DMMain, main.MDIArea);
     return TSalesView{f, nullptr};
   };
   // the texts, text modules and confirmations that are there already
-  auto& h = SalesMasterdataSlots().Bestellwesen;
+  auto& h = SalesMasterdataUiSlots().Bestellwesen;
   if (!h.RichTextToPlain)
     h.RichTextToPlain = [](const std::string& text) {
       try {

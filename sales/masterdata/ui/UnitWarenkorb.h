@@ -10,6 +10,7 @@
 #include <string>
 
 #include "SalesMasterdataSlots.h"
+#include "SalesMasterdataUiSlots.h"
 #include "UnitAbstractChildForm.h"
 #include "UnitConfig.h"
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "DBGrid.h"
 #include "DataSetModel.h"
 #include "Translation.h"
@@ -87,15 +88,15 @@ TFrameNotizen::TFrameNotizen(TDMMain& dm, QWidget* parent)
           this, [this] { if (IBDataSet1->State() == db::TDataSetState::Insert) EditNotiz(); }, Qt::QueuedConnection);
   });
   connect(A_Ausgabe, &QAction::triggered, this, [this] {
-    if (!SalesOrdersSlots().NotizenDruck) return;
+    if (!SalesOrdersUiSlots().NotizenDruck) return;
     ApplyStandardLook(this);
     try {
-      SalesOrdersSlots().NotizenDruck(this, *IBDataSet1);
+      SalesOrdersUiSlots().NotizenDruck(this, *IBDataSet1);
     } catch (const std::exception& e) {
       ShowException(e, this);
     }
   });
-  A_Ausgabe->setEnabled(static_cast<bool>(SalesOrdersSlots().NotizenDruck));
+  A_Ausgabe->setEnabled(static_cast<bool>(SalesOrdersUiSlots().NotizenDruck));
   ApplyStandardLook(this);
 }
 

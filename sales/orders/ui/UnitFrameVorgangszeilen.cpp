@@ -34,6 +34,7 @@
 #include <set>
 
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "AppHooks.h"
 #include "Translation.h"
 #include "Undo.h"
@@ -561,7 +562,7 @@ void TFrameVorgangszeilen::BuildActions() {
          CheckOptionalAlternativ();
          if (Events.OnPrintClick) Events.OnPrintClick(true);
        },
-       [this] { return static_cast<bool>(SalesOrdersSlots().BestellungDrucken) && static_cast<bool>(Events.OnPrintClick); }},
+       [this] { return static_cast<bool>(SalesOrdersUiSlots().BestellungDrucken) && static_cast<bool>(Events.OnPrintClick); }},
       {"A_OEXBestellung", "el. Bestellung (OEX)", nullptr, nullptr, "document-send", [this] { vz_->OEXBestellung(); },
        [] { return static_cast<bool>(SharedSlots().ShowOEXExport); }},
       {"A_Close", "Schließen", "Schließen", "Alt+F4", "window-close", raise(&TVorgangszeilenEvents::OnExitClick)},

@@ -1,7 +1,7 @@
 #pragma once
 // What the document editor needs of its planning frame. The frame itself
 // embeds the planner and lives with it (planner/sales-bridge); the editor
-// gets one through SalesOrdersSlots().PlanungsFrame and shows only its line
+// gets one through SalesOrdersUiSlots().PlanungsFrame and shows only its line
 // page without it.
 
 #include <QWidget>

@@ -1,4 +1,5 @@
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "UnitProjekte.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include "UnitOrdersUiHelpers.h"
 #include "QtText.h"
 #include "SalesCoreSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "Translation.h"
 #include "Unit1Sales.h"
 #include "UnitAdressSuche.h"
@@ -182,7 +184,7 @@ TFrameProjekte::TFrameProjekte(TDMMain& dm, QWidget* parent, TVorgangDialogs* di
   A_AddVertreter = Action(this, "A_AddVertreter", "Vertreter hinzufügen", "Vertreter hinzufügen");
   A_RemoveVertreter = Action(this, "A_RemoveVertreter", "Vertreter entfernen", "Vertreter entfernen");
   // the document list window is another part's work; the list prints when the reports are there
-  A_Print->setVisible(bool(SalesOrdersSlots().ProjekteDrucken));
+  A_Print->setVisible(bool(SalesOrdersUiSlots().ProjekteDrucken));
   A_Vorgaenge->setVisible(false);
   ToolBar1->addAction(A_Close);
   ToolBar1->addSeparator();
@@ -261,7 +263,7 @@ TFrameProjekte::TFrameProjekte(TDMMain& dm, QWidget* parent, TVorgangDialogs* di
   connect(A_Delete, &QAction::triggered, this, [this] { Guarded([this] { DM->Loeschen(); }); });
   connect(A_Print, &QAction::triggered, this, [this] {
     Guarded([this] {
-      if (SalesOrdersSlots().ProjekteDrucken && !DM->Liste().empty()) SalesOrdersSlots().ProjekteDrucken(this, dm_, *DM);
+      if (SalesOrdersUiSlots().ProjekteDrucken && !DM->Liste().empty()) SalesOrdersUiSlots().ProjekteDrucken(this, dm_, *DM);
     });
   });
   connect(A_Archiv, &QAction::triggered, this, [this] { Guarded([this] { DM->Archivieren(); }); });
@@ -354,7 +356,7 @@ void TFrameProjekte::FillGrid() {
 }
 
 void TFrameProjekte::UpdateActions() {
-  A_Print->setEnabled(bool(SalesOrdersSlots().ProjekteDrucken) && !DM->Liste().empty());
+  A_Print->setEnabled(bool(SalesOrdersUiSlots().ProjekteDrucken) && !DM->Liste().empty());
   for (QAction* a : {A_AddKunde, A_RemoveKunde, A_AddVertreter, A_RemoveVertreter}) a->setEnabled(false);
   A_DeArchivieren->setVisible(false);
   A_DeArchivieren->setEnabled(false);
@@ -546,7 +548,7 @@ TFormProjektEdit::TFormProjektEdit(TDMMain& dm, QWidget* area, TVorgangDialogs* 
   FrameProjVorgangKondition1 = new TFrameProjVorgangKondition(TabKonditionen);
   FrameProjVorgangKondition1->setObjectName(QStringLiteral("FrameProjVorgangKondition1"));
   TabKonditionen->layout()->addWidget(FrameProjVorgangKondition1);
-  if (SalesOrdersSlots().ProjektReJournal) TabReJournal = seite("TabReJournal", T("Rechnungsjournal"));
+  if (SalesOrdersUiSlots().ProjektReJournal) TabReJournal = seite("TabReJournal", T("Rechnungsjournal"));
   JvPageControl1->setCurrentWidget(TabVorgaenge);
   connect(JvPageControl1, &QTabWidget::currentChanged, this, &TFormProjektEdit::PageChanged);
   auto* buttons = new QHBoxLayout;
@@ -645,8 +647,8 @@ void TFormProjektEdit::PageChanged(int index) {
         Save(Ask(T("Möchten Sie die Änderung speichern?"), mbYes | mbNo) == mrYes, false);
     } else if (page == TabKonditionen) {
       DM->Kondition().Refresh();
-    } else if (page && page == TabReJournal && SalesOrdersSlots().ProjektReJournal) {
-      SalesOrdersSlots().ProjektReJournal(TabReJournal, dm_, projID_.str());
+    } else if (page && page == TabReJournal && SalesOrdersUiSlots().ProjektReJournal) {
+      SalesOrdersUiSlots().ProjektReJournal(TabReJournal, dm_, projID_.str());
     }
   } catch (const std::exception& e) {
     ShowException(e, this);
@@ -914,7 +916,7 @@ void TFormProjektAnlegenWizzard::StepShown(int step) {
 
 void RegisterProjektWindows() {
   for (const bool archiv : {false, true}) {
-    SalesCoreSlots().Views[archiv ? "A_ArchivProjekte" : "A_Projekte"] = [archiv](TForm1Sales& main) -> TSalesView {
+    SalesCoreUiSlots().Views[archiv ? "A_ArchivProjekte" : "A_Projekte"] = [archiv](TForm1Sales& main) -> TSalesView {
       if (!DMMain) return {};
       auto* form = new TFormProjekte(*DMMain, main.MDIArea);
       form->SetArchiv(archiv);

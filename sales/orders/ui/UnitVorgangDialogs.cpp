@@ -16,6 +16,7 @@
 #include "UnitRichEdit.h"
 #include "QtText.h"
 #include "SalesMasterdataSlots.h"
+#include "SalesMasterdataUiSlots.h"
 
 namespace kelmoria {
 
@@ -49,7 +50,7 @@ std::string TVorgangDialogsUI::ArtikelBearbeiten(const std::string& artikelID, c
                                                  db::TTransaction& transaction) {
   TFormArtikelEdit form(dm_, owner_);
   form.Init(artikelID, parentID, "", Planung, &transaction, true, false);
-  const int r = SalesMasterdataSlots().ArtikelEdit.RunDialog ? SalesMasterdataSlots().ArtikelEdit.RunDialog(&form) : form.exec();
+  const int r = SalesMasterdataUiSlots().ArtikelEdit.RunDialog ? SalesMasterdataUiSlots().ArtikelEdit.RunDialog(&form) : form.exec();
   if (r != mrOk) return {};
   return form.GetArtikelID().str();
 }

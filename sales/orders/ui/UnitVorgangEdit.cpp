@@ -26,6 +26,7 @@
 #include "UnitFrameVorgangszeilen.h"
 #include "UnitFrameqvoPlanungBasis.h"
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "UnitKontaktSuche.h"
 #include "UnitStandardLook.h"
 #include "UnitUndoVZ.h"
@@ -88,8 +89,8 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   l->addWidget(PanelNurLesen);
   FrameVorgangszeilen1 = new TFrameVorgangszeilen(dm, &dialogs_, this);
   l->addWidget(FrameVorgangszeilen1, 1);
-  if (SalesOrdersSlots().PlanungsFrame) {
-    FrameqvoPlanung1 = SalesOrdersSlots().PlanungsFrame(this);
+  if (SalesOrdersUiSlots().PlanungsFrame) {
+    FrameqvoPlanung1 = SalesOrdersUiSlots().PlanungsFrame(this);
     FrameqvoPlanung1->setObjectName(QStringLiteral("FrameqvoPlanung1"));
     l->addWidget(FrameqvoPlanung1, 1);
     FrameqvoPlanung1->hide();
@@ -765,7 +766,7 @@ void TFormVorgangEdit::KonditionenClick() {
 void TFormVorgangEdit::PrintClick(bool bestellung) {
   if (bestellung) {
     // the purchase orders change nothing in the document
-    if (SalesOrdersSlots().BestellungDrucken) SalesOrdersSlots().BestellungDrucken(this, dm_, vorgangID_, &head_->IBT);
+    if (SalesOrdersUiSlots().BestellungDrucken) SalesOrdersUiSlots().BestellungDrucken(this, dm_, vorgangID_, &head_->IBT);
     return;
   }
   IReportVorgang* r = SharedSlots().Report ? SharedSlots().Report() : nullptr;

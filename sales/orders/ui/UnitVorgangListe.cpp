@@ -32,6 +32,7 @@
 #include "UnitOrdersUiHelpers.h"
 #include "QtText.h"
 #include "SalesCoreSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "SalesExchangeSlots.h"
 #include "SharedSlots.h"
 #include "Translation.h"
@@ -851,7 +852,7 @@ void TFormVorgaengeMultiedit::Ausfuehren() {
 void RegisterVorgangListeWindows() {
   const std::pair<const char*, int> views[] = {{"A_Vorgaenge", 2}, {"A_ArchivVorgaenge", 1}, {"A_VorgaengeGlobal", 0}};
   for (const auto& [name, modus] : views) {
-    SalesCoreSlots().Views[name] = [modus = modus](TForm1Sales& main) -> TSalesView {
+    SalesCoreUiSlots().Views[name] = [modus = modus](TForm1Sales& main) -> TSalesView {
       if (!DMMain) return {};
       auto* form = new TFormVorgangsliste(*DMMain, TFrmModalMDI::TAsMDIChild{}, main.MDIArea);
       form->Init(modus, false, "", "");

@@ -18,6 +18,7 @@
 #include "UnitMasterdataDB.h"
 #include "UnitOrdersDialogButtons.h"
 #include "SalesCoreSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "SalesOrdersSlots.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
@@ -111,7 +112,7 @@ void RegisterVorgangWindows() {
   // the notes window of the main window
   SalesCoreSlots().ShowNotizen = [] { RunShellAction([] { ShowNotizen(*DMMain, "", "", nullptr); }); };
   // the planning-only mode's working document in the document editor
-  SalesCoreSlots().OpenPlanungsVorgang = [](QMdiArea* area, const TUID& vorgangID) -> QWidget* {
+  SalesCoreUiSlots().OpenPlanungsVorgang = [](QMdiArea* area, const TUID& vorgangID) -> QWidget* {
     if (!DMMain) return nullptr;
     auto* f = new TFormVorgangEdit(*DMMain, nullptr, nullptr, area);
     f->OpenVorgang(vorgangID.str());

@@ -20,11 +20,12 @@
 
 #include "QtText.h"
 #include "SalesCoreSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "TranslateWidgets.h"
 #include "Translation.h"
 #include "Unit1Sales.h"
 #include "SalesMasterdataSlots.h"
-#include "SalesReportsSlots.h"
+#include "SalesReportsUiSlots.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitJournalListModel.h"
@@ -183,7 +184,7 @@ TChildFormAuswertung::TChildFormAuswertung(TDMMain& dm, QMdiArea* area)
     });
   };
   ChooseAdresse = [this] {
-    const TUID id = SalesReportsSlots().AdressAuswahl(dm_, 0b1111, this);  // address types 0 to 3
+    const TUID id = SalesReportsUiSlots().AdressAuswahl(dm_, 0b1111, this);  // address types 0 to 3
     return id.empty() ? std::string()
                       : StatistikAdressnummer(IBTLookup, id);
   };
@@ -196,7 +197,7 @@ TChildFormAuswertung::TChildFormAuswertung(TDMMain& dm, QMdiArea* area)
   choose(ButtonAdresse, EditAdressnummer, ChooseAdresse);
   choose(ButtonArtikel, EditArtikelnummer, ChooseArtikel);
   // a chooser that is not part of the program leaves its button disabled
-  ButtonAdresse->setEnabled(bool(SalesReportsSlots().AdressAuswahl));
+  ButtonAdresse->setEnabled(bool(SalesReportsUiSlots().AdressAuswahl));
   ButtonArtikel->setEnabled(bool(SalesMasterdataSlots().Artikel.Auswahl));
   choose(ButtonProjekt, EditProjektnummer, ChooseProjekt);
 
@@ -371,7 +372,7 @@ std::string TChildFormAuswertung::ProjektAuswahl() {
 }
 
 void RegisterUmsatzStatistik() {
-  SalesCoreSlots().Views["A_Auswertung"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreUiSlots().Views["A_Auswertung"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     return {new TChildFormAuswertung(*DMMain, main.MDIArea), nullptr};
   };

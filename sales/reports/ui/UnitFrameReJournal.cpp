@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "SalesCoreSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "SalesMasterdataSlots.h"
 #include "TranslateWidgets.h"
 #include "Translation.h"
@@ -24,6 +25,7 @@
 #include "UnitStandardLook.h"
 #include "QtText.h"
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 
 namespace kelmoria {
 
@@ -201,7 +203,7 @@ TChildFormReJournal::TChildFormReJournal(TDMMain& dm, QMdiArea* area) : TAbstrac
 
 void RegisterReJournal() {
   // the project editor's invoice journal page
-  SalesOrdersSlots().ProjektReJournal = [](QWidget* page, TDMMain& dm, const std::string& projID) {
+  SalesOrdersUiSlots().ProjektReJournal = [](QWidget* page, TDMMain& dm, const std::string& projID) {
     auto* frame = page->findChild<TFrameReJournal*>();
     if (!frame) {
       frame = new TFrameReJournal(dm, page);
@@ -212,7 +214,7 @@ void RegisterReJournal() {
   SalesMasterdataSlots().ReJournal = [](TDMMain& dm) -> std::unique_ptr<IReJournal> {
     return std::make_unique<TDMReJournal>(dm);
   };
-  SalesCoreSlots().Views["A_ReJournal"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreUiSlots().Views["A_ReJournal"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     return {new TChildFormReJournal(*DMMain, main.MDIArea), nullptr};
   };

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "SalesCoreSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "TranslateWidgets.h"
 #include "Unit1Sales.h"
 #include "UnitDMMain.h"
@@ -155,7 +156,7 @@ TChildFormStornoJournal::TChildFormStornoJournal(TDMMain& dm, QMdiArea* area) : 
 }
 
 void RegisterStornoJournal() {
-  SalesCoreSlots().Views["A_StornoJournal"] = [](TForm1Sales& main) -> TSalesView {
+  SalesCoreUiSlots().Views["A_StornoJournal"] = [](TForm1Sales& main) -> TSalesView {
     if (!DMMain) return {};
     return {new TChildFormStornoJournal(*DMMain, main.MDIArea), nullptr};
   };

@@ -3,6 +3,7 @@
 #include "MemTable.h"
 #include "SalesMasterdataSlots.h"
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "Translation.h"
 #include "Unit1Sales.h"
 #include "UnitDMArtikel.h"
@@ -238,7 +239,7 @@ void RegisterListenDruck() {
     form.Execute(&list, artikel.FormularID, nullptr, 0);
     form.exec();
   };
-  SalesOrdersSlots().ProjekteDrucken = [](QWidget* parent, TDMMain& dm, TDMProjekte& projekte) {
+  SalesOrdersUiSlots().ProjekteDrucken = [](QWidget* parent, TDMMain& dm, TDMProjekte& projekte) {
     TProjektListePipeline list(projekte);
     TFormReportProjekte form(dm, parent);
     form.Execute(&list, projekte.FormularID(), nullptr, 0);

@@ -25,7 +25,7 @@
 #include "QtText.h"
 #include "Translation.h"
 #include "UnitDMMain.h"
-#include "SalesReportsSlots.h"
+#include "SalesReportsUiSlots.h"
 #include "SharedSlots.h"
 #include "UnitReportLight.h"
 #include "UnitVorgangTypes.h"
@@ -388,7 +388,7 @@ class TReportVorgangDruck : public IReportVorgang {
 }  // namespace
 
 void RegisterVorgangDruck() {
-  SalesReportsSlots().DruckeVorgang = DruckeVorgang;
+  SalesReportsUiSlots().DruckeVorgang = DruckeVorgang;
   // the document editor prints through the planner seam's report
   SharedSlots().Report = [] {
     static TReportVorgangDruck report;

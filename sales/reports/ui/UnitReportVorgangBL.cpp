@@ -1,6 +1,7 @@
 #include "UnitReportVorgangBL.h"
 
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "Translation.h"
 #include "UnitBestellSummen.h"
 #include "UnitDMMain.h"
@@ -97,7 +98,7 @@ void TFormReportVorgangBL::BitBtn1Click() {
 }
 
 void RegisterBestellungDrucken() {
-  SalesOrdersSlots().BestellungDrucken = [](QWidget* parent, TDMMain& dm, const std::string& vorgangID,
+  SalesOrdersUiSlots().BestellungDrucken = [](QWidget* parent, TDMMain& dm, const std::string& vorgangID,
                                        db::TTransaction* editor) {
     TFormReportVorgangBL form(dm, parent);
     form.Execute(vorgangID, editor);

@@ -24,6 +24,7 @@
 #include "PlannerMainWindow.h"
 #include "PlanungEditorTestSupport.h"
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "ServerFixture.h"
 #include "Translation.h"
 #include "UnitDMMain.h"
@@ -114,7 +115,7 @@ class CatalogueChainTest : public OrdersDbTest, public ::testing::WithParamInter
   }
   void TearDown() override {
     SetDMqvo(nullptr);
-    SalesOrdersSlots().PlanungsFrame = nullptr;
+    SalesOrdersUiSlots().PlanungsFrame = nullptr;
     SharedSlots().CopyPlanungGrafiken = nullptr;
     DMMain = nullptr;
     server_.Stop();

@@ -17,6 +17,7 @@
 #include "PlanungEditorTestSupport.h"
 #include "PlannerTestSupport.h"
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "UnitDMMain.h"
 #include "UnitDMVZ.h"
 #include "UnitDMqvo.h"
@@ -94,7 +95,7 @@ class FrameqvoPlanungArtikelTest : public OrdersDbTest {
   }
   void TearDown() override {
     SetDMqvo(nullptr);
-    SalesOrdersSlots().PlanungsFrame = nullptr;
+    SalesOrdersUiSlots().PlanungsFrame = nullptr;
     SharedSlots().CopyPlanungGrafiken = nullptr;
     DMMain = nullptr;
     OrdersDbTest::TearDown();

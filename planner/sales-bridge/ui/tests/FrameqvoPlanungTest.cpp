@@ -26,6 +26,7 @@
 #include "PlannerTestSupport.h"
 #include "SalesExportPlanning.h"
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "UiTestSupport.h"
 #include "UnitBlanks.h"
 #include "UnitDMMain.h"
@@ -53,7 +54,7 @@ class FrameqvoPlanungTest : public OrdersDbTest {
     DMMain = dm_.get();
   }
   void TearDown() override {
-    SalesOrdersSlots().PlanungsFrame = nullptr;
+    SalesOrdersUiSlots().PlanungsFrame = nullptr;
     SharedSlots().CopyPlanungGrafiken = nullptr;
     DMMain = nullptr;
     OrdersDbTest::TearDown();

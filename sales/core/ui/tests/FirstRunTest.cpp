@@ -23,6 +23,7 @@
 #include "UnitLogin.h"
 #include "UnitOptionen.h"
 #include "UnitSalesStartUp.h"
+#include "SalesCoreUiSlots.h"
 
 namespace kelmoria {
 namespace {
@@ -60,7 +61,7 @@ class FirstRunTest : public ::testing::Test {
   }
   void TearDown() override {
     SalesCoreSlots().DMImportqvo = {};
-    SalesCoreSlots().ErstanmeldungWizzard = {};
+    SalesCoreUiSlots().ErstanmeldungWizzard = {};
   }
   TDMMain& DM() { return dm_->DM(); }
 

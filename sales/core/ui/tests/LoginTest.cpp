@@ -21,6 +21,7 @@
 #include "UnitDialogHelpers.h"
 #include "UnitLogin.h"
 #include "UnitSalesStartUp.h"
+#include "SalesCoreUiSlots.h"
 
 namespace kelmoria {
 namespace {
@@ -81,11 +82,11 @@ class LoginTest : public ::testing::Test {
   void SetUp() override {
     kt::EnsureConfig();
     ResetTerminateRequest();
-    SalesCoreSlots().ErstanmeldungWizzard = {};
+    SalesCoreUiSlots().ErstanmeldungWizzard = {};
     tenant_ = NewTenant("demo");
   }
   void TearDown() override {
-    SalesCoreSlots().ErstanmeldungWizzard = {};
+    SalesCoreUiSlots().ErstanmeldungWizzard = {};
     ResetTerminateRequest();
   }
   // The main data module on a tenant list naming the given tenants.
@@ -171,7 +172,7 @@ TEST_F(LoginTest, RemembersTheTenantElseTakesTheLast) {
 // A tenant list without tenants says so and offers the first tenant; made,
 // it waits for its first run as a new installation does.
 TEST_F(LoginTest, EmptyTenantListOffersTheFirstTenant) {
-  SalesCoreSlots().ErstanmeldungWizzard = [](QWidget*, std::string&) { return false; };
+  SalesCoreUiSlots().ErstanmeldungWizzard = [](QWidget*, std::string&) { return false; };
   struct Case {
     const char* what;
     QMessageBox::StandardButton answer;
@@ -321,7 +322,7 @@ TEST_F(LoginTest, UserNameIsKeptWholeAndCutForTheSession) {
 
 TEST_F(LoginTest, TenantWithoutOwnAddressOffersTheFirstRun) {
   auto dm = Start({{"Demo", tenant_}});
-  SalesCoreSlots().ErstanmeldungWizzard = [this](QWidget*, std::string& user) {
+  SalesCoreUiSlots().ErstanmeldungWizzard = [this](QWidget*, std::string& user) {
     AddOwnAddress(tenant_);
     user = "neu";
     return true;
@@ -389,7 +390,7 @@ class StartUpTest : public LoginTest {
   void SetUp() override {
     LoginTest::SetUp();
     SalesCoreSlots() = TSalesCoreSlots{};
-    SalesCoreSlots().OpenPlanungsVorgang = [this](QMdiArea*, const TUID& id) -> QWidget* {
+    SalesCoreUiSlots().OpenPlanungsVorgang = [this](QMdiArea*, const TUID& id) -> QWidget* {
       opened_.push_back(id.str());
       return nullptr;
     };

@@ -32,6 +32,7 @@
 #include "UnitSalesFormat.h"
 #include "UnitSalesImages.h"
 #include "UnitSalesShellHooks.h"
+#include "SalesCoreUiSlots.h"
 
 namespace kelmoria {
 namespace {
@@ -183,7 +184,7 @@ TEST_F(MainWindowTest, CancelledLoginClosesWithoutTelephonyOrTimer) {
 TEST_F(MainWindowTest, PlanningOnlyStartUpOrder) {
   qvoConfig->ForceSalesLight = true;
   QWidget* editor = nullptr;
-  SalesCoreSlots().OpenPlanungsVorgang = [&](QMdiArea* area, const TUID& id) -> QWidget* {
+  SalesCoreUiSlots().OpenPlanungsVorgang = [&](QMdiArea* area, const TUID& id) -> QWidget* {
     log.push_back("OpenPlanungsVorgang " + id.str());
     editor = new QWidget;
     AddMdiChild(editor, area, false)->showMaximized();
@@ -223,7 +224,7 @@ TEST_F(MainWindowTest, PlanningOnlyStopsEarly) {
     log.clear();
     ResetTerminateRequest();
     qvoConfig->ForceSalesLight = true;
-    SalesCoreSlots().RunErstanmeldungWizzard = [&](QWidget*) {
+    SalesCoreUiSlots().RunErstanmeldungWizzard = [&](QWidget*) {
       log.push_back("Wizard");
       return c.WizardOk;
     };
@@ -320,7 +321,7 @@ TEST_F(MainWindowTest, ActionsCaptionsAndWhatIsThere) {
 TEST_F(MainWindowTest, EveryEnabledActionHasAHandlerAndNoEntryTwice) {
   Create();
   EXPECT_EQ(kt::ActionTableFaults(window->Actions(), *window), std::vector<std::string>{});
-  for (const auto& r : window->Actions().Rows()) SalesCoreSlots().Views[r.Name] = [](TForm1Sales&) { return TSalesView{}; };
+  for (const auto& r : window->Actions().Rows()) SalesCoreUiSlots().Views[r.Name] = [](TForm1Sales&) { return TSalesView{}; };
   auto& hooks = SalesCoreSlots();
   hooks.ShowOptionen = [](int) {};
   hooks.ShowNotizen = hooks.NeuerVorgang = hooks.VorgangOeffnen = SharedSlots().ShowPlanung = hooks.EditEigeneAdresse =
@@ -500,7 +501,7 @@ TEST_F(MainWindowTest, ViewHeadersAndOutlookPage) {
   };
   for (const auto& c : cases) {
     const QString caption = QString::fromUtf8(c.Caption);
-    SalesCoreSlots().Views[c.Action] = [caption](TForm1Sales&) { return TSalesView{MakeList(caption), nullptr}; };
+    SalesCoreUiSlots().Views[c.Action] = [caption](TForm1Sales&) { return TSalesView{MakeList(caption), nullptr}; };
   }
   Create();
   window->StartUp();
@@ -520,13 +521,13 @@ TEST_F(MainWindowTest, ViewHeadersAndOutlookPage) {
 
 TEST_F(MainWindowTest, SecondClickWhileAViewOpensIsIgnored) {
   int made = 0;
-  SalesCoreSlots().Views["A_Adresse"] = [&](TForm1Sales& main) {
+  SalesCoreUiSlots().Views["A_Adresse"] = [&](TForm1Sales& main) {
     ++made;
     main.Action("A_Adresse")->trigger();  // the click that arrives while the list opens
     return TSalesView{MakeList(QStringLiteral("Adressliste")), nullptr};
   };
   int failures = 0;
-  SalesCoreSlots().Views["A_Artikel"] = [&](TForm1Sales&) -> TSalesView {
+  SalesCoreUiSlots().Views["A_Artikel"] = [&](TForm1Sales&) -> TSalesView {
     ++failures;
     throw std::runtime_error("Artikelliste kaputt");
   };
@@ -548,7 +549,7 @@ TEST_F(MainWindowTest, SecondClickWhileAViewOpensIsIgnored) {
 
 TEST_F(MainWindowTest, ChildMenuIsMergedByGroup) {
   QMenuBar* childMenu = nullptr;
-  SalesCoreSlots().Views["A_Adresse"] = [&](TForm1Sales&) {
+  SalesCoreUiSlots().Views["A_Adresse"] = [&](TForm1Sales&) {
     QWidget* w = MakeList(QStringLiteral("Adressliste"));
     childMenu = new QMenuBar(w);
     QMenu* m = childMenu->addMenu(QStringLiteral("Adressen"));

@@ -19,6 +19,7 @@
 #include "ExchangeTestSupport.h"
 #include "SharedSlots.h"
 #include "SalesMasterdataSlots.h"
+#include "SalesMasterdataUiSlots.h"
 #include "UnitFormOEXExport.h"
 
 namespace kelmoria {
@@ -119,12 +120,12 @@ TEST_F(FormOEXExportTest, AFolderThatCannotBeWrittenKeepsTheDialogOpen) {
 
 TEST_F(FormOEXExportTest, RegistrationFillsTheTwoSlots) {
   SharedSlots().ShowOEXExport = nullptr;
-  SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail = nullptr;
+  SalesMasterdataUiSlots().Bestellwesen.ShowOEXExportMail = nullptr;
   RegisterOEXExport();
   EXPECT_TRUE(SharedSlots().ShowOEXExport);
-  EXPECT_TRUE(SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail);
+  EXPECT_TRUE(SalesMasterdataUiSlots().Bestellwesen.ShowOEXExportMail);
   SharedSlots().ShowOEXExport = nullptr;
-  SalesMasterdataSlots().Bestellwesen.ShowOEXExportMail = nullptr;
+  SalesMasterdataUiSlots().Bestellwesen.ShowOEXExportMail = nullptr;
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "UnitFrameKontakte.h"
 #include "UnitFrameRechnungsLieferAnschrift.h"
 #include "UnitMessages.h"
+#include "SalesMasterdataUiSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -44,16 +45,16 @@ class AdressEditTest : public MasterdataDbTest {
   void SetUp() override {
     MasterdataDbTest::SetUp();
     qvoConfig->AktUser = "anna";
-    SalesMasterdataSlots().AdrEditor = {};
-    SalesMasterdataSlots().AdrEditor.ShowError = [this](QWidget*, const std::string& t) { errors.push_back(t); };
+    SalesMasterdataUiSlots().AdrEditor = {};
+    SalesMasterdataUiSlots().AdrEditor.ShowError = [this](QWidget*, const std::string& t) { errors.push_back(t); };
   }
   void TearDown() override {
-    SalesMasterdataSlots().AdrEditor = {};
+    SalesMasterdataUiSlots().AdrEditor = {};
     MasterdataDbTest::TearDown();
   }
   // Runs the editor on the key (empty: new); drive works on the shown window and ends it.
   bool Editor(const std::string& id, const std::function<void(TFormAdressEdit&)>& drive, TAdresstyp typ = adKunde) {
-    SalesMasterdataSlots().AdrEditor.RunDialog = [&](QDialog* d) {
+    SalesMasterdataUiSlots().AdrEditor.RunDialog = [&](QDialog* d) {
       d->show();
       QApplication::processEvents();
       if (auto* dialog = dynamic_cast<TFormAnschriftEdit*>(d)) {
@@ -187,7 +188,7 @@ TEST_F(AdressEditTest, AnAddressHeldByAnotherConnectionNamesTheHolderAndKeepsIts
   EXPECT_EQ(Q("select BEARBEITER from T_ADR where ID = 'kunde'"), "bert");
 
   // The same through the real modal loop: it ends by itself after the box.
-  SalesMasterdataSlots().AdrEditor.RunDialog = nullptr;
+  SalesMasterdataUiSlots().AdrEditor.RunDialog = nullptr;
   // The watchdog dies with the test: fired later, it would close the
   // windows of the tests after this one.
   bool watchdog = false;
@@ -345,7 +346,7 @@ TEST_F(AdressEditTest, ReactivationKeepsTheInputAndRefreshesOnlyTheChoiceLists) 
     const std::string id = f.Adr().GetRecordID().str();
     EXPECT_EQ(f.FrameAnschriftEdit1->ComboOrt->findText("89073, Neu-Ulm   D"), -1);
     // The info-text options create a place meanwhile; the window becomes active again.
-    SalesMasterdataSlots().AdrEditor.ShowOptionen = [&](TDMMain&, int page, TUID&) {
+    SalesMasterdataUiSlots().AdrEditor.ShowOptionen = [&](TDMMain&, int page, TUID&) {
       ++optionen;
       EXPECT_EQ(page, 6);
       Exec(tenant_, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o2', '89073', 'Neu-Ulm', 'D')"});
@@ -433,7 +434,7 @@ TEST_F(AdressEditTest, SimilarAddressCheckOnlyForANewMasterInSalesMode) {
   for (const auto& c : cases) {
     qvoConfig->ForceSalesLight = c.planung;
     std::vector<TAehnlicheAdresseAnfrage> asked;
-    SalesMasterdataSlots().AdrEditor.AehnlicheAdressen = [&](QWidget*, TDMMain&, const TAehnlicheAdresseAnfrage& a) {
+    SalesMasterdataUiSlots().AdrEditor.AehnlicheAdressen = [&](QWidget*, TDMMain&, const TAehnlicheAdresseAnfrage& a) {
       asked.push_back(a);
       return c.answer;
     };
@@ -467,8 +468,8 @@ TEST_F(AdressEditTest, SimilarAddressCheckOnlyForANewMasterInSalesMode) {
 TEST_F(AdressEditTest, CallButtonsDialThroughTheTelephonySlot) {
   std::vector<std::string> dialled;
   for (bool open : {false, true}) {
-    SalesMasterdataSlots().AdrEditor.TelefonAktiv = [open] { return open; };
-    SalesMasterdataSlots().AdrEditor.Waehlen = [&](const std::string& n) { dialled.push_back(n); };
+    SalesMasterdataUiSlots().AdrEditor.TelefonAktiv = [open] { return open; };
+    SalesMasterdataUiSlots().AdrEditor.Waehlen = [&](const std::string& n) { dialled.push_back(n); };
     Editor("kunde", [&](TFormAdressEdit& w) {
       auto* a = w.FrameAdressEdit1->FrameAnschriftEdit1;
       Type(a->EditMobilfunk, "0170 123");
@@ -546,7 +547,7 @@ TEST_F(AdressEditTest, ANewAddressStartsWithoutContactsAndKeepsTheOnesAdded) {
 }
 
 TEST_F(AdressEditTest, ThePlaceChosenInTheOptionsGoesIntoThePostalRow) {
-  SalesMasterdataSlots().AdrEditor.ShowOptionen = [&](TDMMain&, int page, TUID& key) {
+  SalesMasterdataUiSlots().AdrEditor.ShowOptionen = [&](TDMMain&, int page, TUID& key) {
     EXPECT_EQ(page, 8);
     Exec(tenant_, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o2', '89073', 'Neu-Ulm', 'D')"});
     key = TUID("o2");

@@ -34,6 +34,7 @@
 #include "UnitFrameArtikelkalkulation.h"
 #include "UnitFrameArtikelliste.h"
 #include "UnitArtikelliste.h"
+#include "SalesMasterdataUiSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -60,18 +61,18 @@ class ArtikelEditTest : public MasterdataDbTest {
           "insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, LAGERFAEHIG, GESPERRT, "
           "SONDERANFERTIGUNG, KALK_ART, BERECHNUNGSART, URSPRUNG, VORGANGZEILE_ID) values ('kat1-vz', 'K-1', 'TISCH', "
           "'Tisch', 0, 'J', 'N', 'N', 'L', 'M', 'kat1', 'vz9')"});
-    SalesMasterdataSlots().ArtikelEdit.ShowError = [this](QWidget*, const std::string& t) { errors_.push_back(t); };
-    SalesMasterdataSlots().ArtikelEdit.AskYesNo = [this](QWidget*, const std::string& t) {
+    SalesMasterdataUiSlots().ArtikelEdit.ShowError = [this](QWidget*, const std::string& t) { errors_.push_back(t); };
+    SalesMasterdataUiSlots().ArtikelEdit.AskYesNo = [this](QWidget*, const std::string& t) {
       questions_.push_back(t);
       return answer_;
     };
-    SalesMasterdataSlots().ArtikelEdit.InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
+    SalesMasterdataUiSlots().ArtikelEdit.InputBox = [](QWidget*, const std::string&, const std::string&, const std::string&) {
       return std::optional<std::string>("120,00");
     };
   }
   void TearDown() override {
     form_.reset();
-    SalesMasterdataSlots().ArtikelEdit = {};
+    SalesMasterdataUiSlots().ArtikelEdit = {};
     MasterdataDbTest::TearDown();
   }
   TFormArtikelEdit& Open(const std::string& id, const std::string& parent = "", bool vorgangszeile = false,

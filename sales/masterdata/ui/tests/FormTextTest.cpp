@@ -19,6 +19,7 @@
 #include "UnitFrameRichEdit.h"
 #include "UnitRichEdit.h"
 #include "UnitSalesShellHooks.h"
+#include "SalesCoreUiSlots.h"
 
 using namespace kelmoria;
 
@@ -140,10 +141,10 @@ TEST_F(FormTextTest, NewModuleNeedsAFolderAndTheWindowIsBehindTheMainAction) {
   f.A_Copy->trigger();
   EXPECT_EQ(said, QStringLiteral("Ordner Kopieren nicht implementiert."));
 
-  SalesCoreSlots().Views.erase("A_Textbausteine");
+  SalesCoreUiSlots().Views.erase("A_Textbausteine");
   RegisterTextbausteine();
-  EXPECT_TRUE(SalesCoreSlots().Views.count("A_Textbausteine"));
-  SalesCoreSlots().Views.erase("A_Textbausteine");
+  EXPECT_TRUE(SalesCoreUiSlots().Views.count("A_Textbausteine"));
+  SalesCoreUiSlots().Views.erase("A_Textbausteine");
 }
 
 TEST(FrameRichEditTest, FormatBarActsOnTheSelectionAndFollowsIt) {

@@ -25,6 +25,7 @@
 #include "UnitDMLager.h"
 #include "UnitDMWareneingangProtokoll.h"
 #include "UnitWarenkorb.h"
+#include "SalesMasterdataUiSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -230,7 +231,7 @@ TEST_F(WarenkorbWindowTest, OrderingWizardFromThePurchasingWindow) {
 // wizard is stored as rich text and shown again as the same plain text.
 TEST(WarenkorbHooks, TheProgramFillsTheTextHooks) {
   RegisterWarenkorb();
-  auto& h = SalesMasterdataSlots().Bestellwesen;
+  auto& h = SalesMasterdataUiSlots().Bestellwesen;
   ASSERT_TRUE(h.TextToRichText && h.RichTextToPlain && h.TextbausteinWaehlen && h.ShowHerstABVorgang);
   const std::string rich = h.TextToRichText(QStringLiteral("Lieferung bis Freitag, Größe 3 × 4 €"));
   EXPECT_TRUE(rich.starts_with("{\\rtf"));

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "UiTestSupport.h"
 #include "UnitAdressSuche.h"
 #include "UnitDMMain.h"
@@ -148,7 +149,7 @@ TEST_F(ProjekteWindowTest, ActionStatesOfActiveEmptyAndArchivedLists) {
 
 TEST_F(ProjekteWindowTest, AusgabePrintsTheOpenedListThroughTheReportsHook) {
   std::vector<std::string> printed;
-  SalesOrdersSlots().ProjekteDrucken = [&](QWidget*, TDMMain&, TDMProjekte& p) {
+  SalesOrdersUiSlots().ProjekteDrucken = [&](QWidget*, TDMMain&, TDMProjekte& p) {
     printed.push_back(p.GetProjektnummer() + "/" + std::to_string(p.Liste().size()));
   };
   {
@@ -164,7 +165,7 @@ TEST_F(ProjekteWindowTest, AusgabePrintsTheOpenedListThroughTheReportsHook) {
     f.ApplyFilter();
     EXPECT_FALSE(f.A_Print->isEnabled());
   }
-  SalesOrdersSlots().ProjekteDrucken = nullptr;
+  SalesOrdersUiSlots().ProjekteDrucken = nullptr;
   TFrameProjekte ohne(*dm_, nullptr, &dialogs_);
   EXPECT_FALSE(ohne.A_Print->isVisible()) << "without the reports the action is not offered";
 }
@@ -482,7 +483,7 @@ TEST_F(ProjekteWindowTest, TheDocumentPagesCreateAndConvertWithinTheProject) {
 // program provides it, and turning to it reads it for this project.
 TEST_F(ProjekteWindowTest, InvoiceJournalPageReadsTheJournalOfTheProject) {
   std::vector<std::pair<QWidget*, std::string>> gelesen;
-  SalesOrdersSlots().ProjektReJournal = [&](QWidget* page, TDMMain&, const std::string& projID) {
+  SalesOrdersUiSlots().ProjektReJournal = [&](QWidget* page, TDMMain&, const std::string& projID) {
     gelesen.emplace_back(page, projID);
   };
   {
@@ -498,7 +499,7 @@ TEST_F(ProjekteWindowTest, InvoiceJournalPageReadsTheJournalOfTheProject) {
     EXPECT_EQ(gelesen, (std::vector<std::pair<QWidget*, std::string>>{{e->TabReJournal, "p1"}, {e->TabReJournal, "p1"}}));
     e->Save(false, true);
   }
-  SalesOrdersSlots().ProjektReJournal = nullptr;
+  SalesOrdersUiSlots().ProjektReJournal = nullptr;
   std::unique_ptr<TFormProjektEdit> ohne(new TFormProjektEdit(*dm_, &area_, &dialogs_));
   EXPECT_EQ(ohne->TabReJournal, nullptr);
 }

@@ -11,6 +11,7 @@
 
 #include "ActionTableChecks.h"
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "UiTestSupport.h"
 #include "UnitAdressSuche.h"
 #include "UnitDMMain.h"
@@ -362,12 +363,12 @@ TEST_F(LinePageTest, PrintOffersOnlyWhatTheReportsCanPrint) {
   EXPECT_FALSE(frame_->Action("A_PrintBL")->isEnabled());
   bool bestellung = false;
   frame_->Events.OnPrintClick = [&](bool b) { bestellung = b; };
-  SalesOrdersSlots().BestellungDrucken = [](QWidget*, TDMMain&, const std::string&, db::TTransaction*) {};
+  SalesOrdersUiSlots().BestellungDrucken = [](QWidget*, TDMMain&, const std::string&, db::TTransaction*) {};
   frame_->UpdateActions();
   ASSERT_TRUE(frame_->Action("A_PrintBL")->isEnabled());
   frame_->Action("A_PrintBL")->trigger();
   EXPECT_TRUE(bestellung);
-  SalesOrdersSlots().BestellungDrucken = nullptr;
+  SalesOrdersUiSlots().BestellungDrucken = nullptr;
   SharedSlots().Report = nullptr;
   frame_->UpdateActions();
   EXPECT_FALSE(frame_->Action("A_Print")->isEnabled());

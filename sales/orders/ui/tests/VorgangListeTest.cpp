@@ -16,6 +16,7 @@
 #include "UnitVorgangOperationen.h"
 
 #include "SalesCoreSlots.h"
+#include "SalesCoreUiSlots.h"
 #include "SalesExchangeSlots.h"
 #include "Translation.h"
 #include "UiTestSupport.h"
@@ -458,7 +459,7 @@ TEST_F(VorgangListeTest, ImportTurnsAPlanningFileIntoANewDocumentAndStandsOnIt) 
 TEST_F(VorgangListeTest, TheMainMenuOpensTheListsAndEnglishTexts) {
   RegisterVorgangListeWindows();
   for (const char* v : {"A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"})
-    EXPECT_TRUE(SalesCoreSlots().Views.count(v)) << v;
+    EXPECT_TRUE(SalesCoreUiSlots().Views.count(v)) << v;
   InEnglish([&] {
     TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
     f.Init("", 2, "");

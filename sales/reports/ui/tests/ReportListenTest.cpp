@@ -16,6 +16,7 @@
 #include "UnitBlanks.h"
 #include "SalesMasterdataSlots.h"
 #include "SalesOrdersSlots.h"
+#include "SalesOrdersUiSlots.h"
 #include "UnitDMProjekte.h"
 #include "UnitDMReport.h"
 #include "UnitReportListen.h"
@@ -183,9 +184,9 @@ TEST_F(ReportListenTest, TheProjectListPrintsEachProjectWithItsDocuments) {
 TEST_F(ReportListenTest, TheListWindowsPrintThroughTheirHooks) {
   RegisterListenDruck();
   EXPECT_TRUE(bool(SalesMasterdataSlots().Artikel.Drucken));
-  EXPECT_TRUE(bool(SalesOrdersSlots().ProjekteDrucken));
+  EXPECT_TRUE(bool(SalesOrdersUiSlots().ProjekteDrucken));
   SalesMasterdataSlots().Artikel.Drucken = nullptr;
-  SalesOrdersSlots().ProjekteDrucken = nullptr;
+  SalesOrdersUiSlots().ProjekteDrucken = nullptr;
 }
 
 }  // namespace

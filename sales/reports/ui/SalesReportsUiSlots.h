@@ -18,7 +18,7 @@ namespace kelmoria {
 
 class TDMMain;
 
-struct TSalesReportsSlots {
+struct TSalesReportsUiSlots {
   // "Drucken" of a customer document: the document report window on its
   // reports (preview, printer, PDF, mail); after OK the stock postings and
   // the printed status, in the transaction of the editor that holds the
@@ -31,6 +31,6 @@ struct TSalesReportsSlots {
   std::function<TUID(TDMMain& dm, int adrTypen, QWidget* parent)> AdressAuswahl;
 };
 
-TSalesReportsSlots& SalesReportsSlots();
+TSalesReportsUiSlots& SalesReportsUiSlots();
 
 }  // namespace kelmoria

@@ -1,0 +1,10 @@
+#include "SalesCoreUiSlots.h"
+
+namespace kelmoria {
+
+TSalesCoreUiSlots& SalesCoreUiSlots() {
+  static TSalesCoreUiSlots s;
+  return s;
+}
+
+}  // namespace kelmoria

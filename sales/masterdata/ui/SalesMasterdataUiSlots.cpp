@@ -1,0 +1,10 @@
+#include "SalesMasterdataUiSlots.h"
+
+namespace kelmoria {
+
+TSalesMasterdataUiSlots& SalesMasterdataUiSlots() {
+  static TSalesMasterdataUiSlots s;
+  return s;
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,10 @@
+#include "SalesOrdersUiSlots.h"
+
+namespace kelmoria {
+
+TSalesOrdersUiSlots& SalesOrdersUiSlots() {
+  static TSalesOrdersUiSlots s;
+  return s;
+}
+
+}  // namespace kelmoria

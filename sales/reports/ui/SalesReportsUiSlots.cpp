@@ -1,0 +1,10 @@
+#include "SalesReportsUiSlots.h"
+
+namespace kelmoria {
+
+TSalesReportsUiSlots& SalesReportsUiSlots() {
+  static TSalesReportsUiSlots s;
+  return s;
+}
+
+}  // namespace kelmoria
