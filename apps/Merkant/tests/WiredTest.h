@@ -26,8 +26,11 @@ namespace kelmoria {
 
 inline void UnwireMerkant() {
   SalesCoreSlots() = {};
+  SalesCoreUiSlots() = {};
   SalesMasterdataSlots() = {};
+  SalesMasterdataUiSlots() = {};
   SalesOrdersSlots() = {};
+  SalesOrdersUiSlots() = {};
   SharedSlots() = {};
   registry::SetProblemHandler({});
   SetSettingMessageHandler({});

@@ -398,6 +398,7 @@ class StartUpTest : public LoginTest {
   void TearDown() override {
     window_.reset();
     SalesCoreSlots() = TSalesCoreSlots{};
+    SalesCoreUiSlots() = TSalesCoreUiSlots{};
     qvoConfig->ForceSalesLight = false;
     LoginTest::TearDown();
   }

@@ -113,6 +113,7 @@ class MainWindowTest : public ::testing::Test {
     kt::EnsureConfig();
     ResetTerminateRequest();
     SalesCoreSlots() = TSalesCoreSlots{};
+    SalesCoreUiSlots() = TSalesCoreUiSlots{};
     RegisterBackupView();  // the core's own window, as the program's wiring registers it
     SalesCoreSlots().GetTapiManager = [this](bool salesMode) {
       log.push_back(std::string("GetTapiManager ") + (salesMode ? "sales" : "light"));
@@ -122,6 +123,7 @@ class MainWindowTest : public ::testing::Test {
   void TearDown() override {
     window.reset();
     SalesCoreSlots() = TSalesCoreSlots{};
+    SalesCoreUiSlots() = TSalesCoreUiSlots{};
     ResetTerminateRequest();
     kt::EnsureConfig();
   }
