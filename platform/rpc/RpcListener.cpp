@@ -103,6 +103,8 @@ void TRpcListener::Stop() {
       if (slot->end_) ends.push_back(slot->end_);
   }
   for (auto& end : ends) end(false);
+  // they hold the connections and so their strands: gone before the context
+  ends.clear();
   {
     std::unique_lock lock(peersLock_);
     allGiven_.wait_for(lock, options_.StopGrace, [this] { return slots_.empty(); });
