@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+
 #include "MakerContact.h"
 #include "Registry.h"
 #include "RpcTransport.h"
@@ -105,9 +107,19 @@ class TWebDisp final : public IOCDDisp {
 };
 
 katalia::IWeb_OCD* OpenServerLibrary() {
-  // kept loaded for the life of the process: module objects point into it
-  static void* handle = dlopen("libKatalia.so", RTLD_NOW | RTLD_LOCAL);
-  if (!handle) throw std::runtime_error(_("Die Bibliothek des Katalogservers kann nicht geladen werden: ") + dlerror());
+  // kept loaded for the life of the process: module objects point into it;
+  // a load that failed is tried again on the next connection
+  static std::mutex loading;
+  static void* handle = nullptr;
+  {
+    std::lock_guard lock(loading);
+    if (!handle) handle = dlopen("libKatalia.so", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      throw std::runtime_error(_("Die Bibliothek des Katalogservers kann nicht geladen werden: ") +
+                               std::string(why ? why : "libKatalia.so"));
+    }
+  }
   auto create = reinterpret_cast<TCreateWeb_OCDFunc>(dlsym(handle, "CreateWeb_OCD"));
   katalia::IWeb_OCD* module = nullptr;
   if (!create || create(&module) != katalia::S_OK || !module)
