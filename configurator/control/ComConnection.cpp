@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "MakerContact.h"
+#include "ProgramLibrary.h"
 #include "Registry.h"
 #include "RpcTransport.h"
 #include "Translation.h"
@@ -113,12 +114,9 @@ katalia::IWeb_OCD* OpenServerLibrary() {
   static void* handle = nullptr;
   {
     std::lock_guard lock(loading);
-    if (!handle) handle = dlopen("libKatalia.so", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* why = dlerror();
-      throw std::runtime_error(_("Die Bibliothek des Katalogservers kann nicht geladen werden: ") +
-                               std::string(why ? why : "libKatalia.so"));
-    }
+    std::string why;
+    if (!handle) handle = OpenProgramLibrary("libKatalia.so", why);
+    if (!handle) throw std::runtime_error(_("Die Bibliothek des Katalogservers kann nicht geladen werden: ") + why);
   }
   auto create = reinterpret_cast<TCreateWeb_OCDFunc>(dlsym(handle, "CreateWeb_OCD"));
   katalia::IWeb_OCD* module = nullptr;

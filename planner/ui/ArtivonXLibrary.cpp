@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "IArtivonX.h"
+#include "ProgramLibrary.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -100,8 +101,9 @@ class TArtivonXLibrary::TSink final : public ax::IArtivonXEvents {
 
 TArtivonXLibrary::TArtivonXLibrary(QWidget* aParent, const std::string& aLibrary) {
   // kept loaded for the life of the process: Qt keeps the control's classes
-  void* handle = dlopen(aLibrary.empty() ? "libArtivonX.so" : aLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) throw std::runtime_error(_("Die Bibliothek des Konfigurators kann nicht geladen werden: ") + dlerror());
+  std::string why;
+  void* handle = OpenProgramLibrary(aLibrary.empty() ? "libArtivonX.so" : aLibrary, why);
+  if (!handle) throw std::runtime_error(_("Die Bibliothek des Konfigurators kann nicht geladen werden: ") + why);
   auto create = reinterpret_cast<TCreateArtivonXFunc>(dlsym(handle, "CreateArtivonX"));
   if (!create || create(aParent, &control_) != ax::S_OK || !control_)
     throw std::runtime_error(_("Der Konfigurator kann nicht erzeugt werden."));
