@@ -1,5 +1,6 @@
 #include "RpcListener.h"
 
+#include <sched.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -33,6 +34,20 @@ void TRpcSlot::SetServed() {
   std::lock_guard lock(listener_->peersLock_);
   served_ = true;
 }
+
+std::size_t UsableCores() {
+  // the cores this process may run on, not the machine's: a server pinned
+  // to four cores of a large machine must not start a thread per core
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<std::size_t>(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::size_t DefaultWorkers(std::size_t cores) { return std::clamp<std::size_t>(cores / 2, 2, 8); }
 
 TRpcListener::TRpcListener(const TRpcServerOptions& options, std::string kind, TAccepted accepted)
     : options_(options), kind_(std::move(kind)), accepted_(std::move(accepted)) {}
@@ -70,8 +85,7 @@ void TRpcListener::Start() {
   Accept();
   // the embedded database engine serves a handful of calls at once best:
   // more threads than that only wait on its locks
-  std::size_t n =
-      options_.Workers ? options_.Workers : std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 8);
+  const std::size_t n = options_.Workers ? options_.Workers : DefaultWorkers(UsableCores());
   for (std::size_t i = 0; i < n; ++i) {
     threads_.emplace_back([this] {
       while (true) {

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <poll.h>
+#include <sched.h>
 
 #include <atomic>
 #include <thread>
 
 #include "LogCapture.h"
+#include "RpcListener.h"
 #include "RpcTransport.h"
 
 namespace kelmoria::rpc {
@@ -564,3 +566,29 @@ TEST(RpcTransportTest, StopEndsWhileClientsHoldConnections) {
 
 }  // namespace
 }  // namespace kelmoria::rpc
+
+// A server pinned to a few cores of a large machine counts those cores.
+TEST(RpcTransportTest, WorkersFollowTheCoresTheProcessMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> usable;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) usable.push_back(c);
+  struct TRestore {
+    cpu_set_t set;
+    ~TRestore() { sched_setaffinity(0, sizeof set, &set); }
+  } restore{all};
+  for (std::size_t pinned : {std::size_t(1), std::size_t(4)}) {
+    if (usable.size() < pinned) continue;
+    cpu_set_t few;
+    CPU_ZERO(&few);
+    for (std::size_t i = 0; i < pinned; ++i) CPU_SET(usable[i], &few);
+    ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
+    EXPECT_EQ(kelmoria::rpc::UsableCores(), pinned);
+  }
+  struct TCase {
+    std::size_t cores, workers;
+  };
+  for (const TCase c : {TCase{1, 2}, TCase{4, 2}, TCase{6, 3}, TCase{15, 7}, TCase{64, 8}})
+    EXPECT_EQ(kelmoria::rpc::DefaultWorkers(c.cores), c.workers) << c.cores;
+}
