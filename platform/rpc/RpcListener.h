@@ -60,11 +60,6 @@ class TRpcSlot {
   std::function<void(bool)> end_;
 };
 
-// The cores the calling thread may run on (its affinity mask), and the
-// worker threads a server starts on that many when none are set.
-std::size_t UsableCores();
-std::size_t DefaultWorkers(std::size_t cores);
-
 class TRpcListener {
  public:
   // socket on its own strand, the peer as "address:port", its place

@@ -37,6 +37,11 @@ inline constexpr const char* kRpcHttpPath = "/Katalia.Web_OCD";
 
 using TRpcSessionFactory = std::function<std::unique_ptr<IRpcSession>()>;
 
+// The cores the calling thread may run on (its affinity mask), and the
+// worker threads a server starts on that many when none are set.
+std::size_t UsableCores();
+std::size_t DefaultWorkers(std::size_t cores);
+
 struct TRpcServerOptions {
   std::string BindAddress = "127.0.0.1";
   std::uint16_t Port = kRpcDefaultPort;  // 0: any free port (see Port())

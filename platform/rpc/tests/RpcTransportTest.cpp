@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "LogCapture.h"
-#include "RpcListener.h"
 #include "RpcTransport.h"
 
 namespace kelmoria::rpc {
