@@ -15,6 +15,7 @@
 #include "DXF_TextHelpers.h"
 #include "PlannerFormatsSlots.h"
 #include "Translation.h"
+#include "UsableCores.h"
 
 namespace kelmoria {
 
@@ -360,7 +361,7 @@ bool ExpandCXFBlocks(TMemoryStream* Stream, std::string* Error) {
     // is what takes the time); a batch at a time, joined in their order. The
     // limit holds for all a batch has unpacked so far, so a damaged file
     // cannot make every worker fill it.
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t workers = std::min<std::size_t>(UsableCores(), 8);
     const std::size_t batch = workers * 8;
     for (std::size_t first = 0; first < blocks.size(); first += batch) {
       const std::size_t last = std::min(blocks.size(), first + batch);

@@ -21,6 +21,7 @@
 #include "PointIndex.h"
 #include "Translation.h"
 #include "qvoException.h"
+#include "UsableCores.h"
 
 namespace kelmoria {
 
@@ -447,7 +448,7 @@ bool TDXF::ConvertBlocksToPool(TGLBlockPool* Pool, const std::string& Dimension,
     }
   } join{helpers, stop, m, ready};
   const auto wanted = static_cast<std::size_t>(std::count_if(built.begin(), built.end(), [](const TBuilt& b) { return b.wanted; }));
-  const std::size_t workers = std::min<std::size_t>(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8), wanted);
+  const std::size_t workers = std::min<std::size_t>({UsableCores(), std::size_t(8), wanted});
   for (std::size_t w = 1; w < workers; ++w)
     helpers.emplace_back([&] {
       while (buildOne(true)) {

@@ -1,6 +1,5 @@
 #include "RpcListener.h"
 
-#include <sched.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -33,18 +32,6 @@ bool TRpcSlot::ServerStopping() const { return listener_->stopping_; }
 void TRpcSlot::SetServed() {
   std::lock_guard lock(listener_->peersLock_);
   served_ = true;
-}
-
-std::size_t UsableCores() {
-  // the cores this process may run on, not the machine's: a server pinned
-  // to four cores of a large machine must not start a thread per core
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int n = CPU_COUNT(&set);
-    if (n > 0) return static_cast<std::size_t>(n);
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::size_t DefaultWorkers(std::size_t cores) { return std::clamp<std::size_t>(cores / 2, 2, 8); }

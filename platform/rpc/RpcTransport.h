@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "RpcMessage.h"
+#include "UsableCores.h"
 
 namespace httplib {
 class Client;
@@ -37,9 +38,8 @@ inline constexpr const char* kRpcHttpPath = "/Katalia.Web_OCD";
 
 using TRpcSessionFactory = std::function<std::unique_ptr<IRpcSession>()>;
 
-// The cores the calling thread may run on (its affinity mask), and the
-// worker threads a server starts on that many when none are set.
-std::size_t UsableCores();
+// The worker threads a server starts on that many usable cores when none
+// are set.
 std::size_t DefaultWorkers(std::size_t cores);
 
 struct TRpcServerOptions {

@@ -583,7 +583,7 @@ TEST(RpcTransportTest, WorkersFollowTheCoresTheProcessMayUse) {
     CPU_ZERO(&few);
     for (std::size_t i = 0; i < pinned; ++i) CPU_SET(usable[i], &few);
     ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
-    EXPECT_EQ(kelmoria::rpc::UsableCores(), pinned);
+    EXPECT_EQ(kelmoria::UsableCores(), pinned);
   }
   struct TCase {
     std::size_t cores, workers;
