@@ -1,7 +1,8 @@
 # The hooks between folders are slot structs, filled in one place per
 # program. Configuring stops when
-#  - a header declares a process-wide std::function (`extern std::function`):
-#    such a hook belongs in its folder's slot struct;
+#  - a header declares a process-wide std::function (`extern std::function`),
+#    or a free setter of one (`void SetX(std::function<…>)` or of an alias of
+#    one): such a hook belongs in its folder's slot struct;
 #  - a source outside tests/, bench/ and fuzz/ fills a slot of a process-wide
 #    set (`…Slots().Member = …`, or a non-const reference to the set) outside
 #    a function named Register… and outside apps/*/Wiring.cpp. Emptying a set
@@ -33,14 +34,42 @@ function(_kelmoria_slot_folder_name rel out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
+# The kill tests' step hooks of the two tools: seams of their tests, which
+# stop a run between two renames, not hooks of a program.
+set(_KELMORIA_TEST_SEAM_SETTERS SetInstallStepHook SetSwapStepHook)
+
 function(kelmoria_check_slots)
   set(offending)
   _kelmoria_slot_sources("*.h" headers)
+  # the names of std::function aliases, for the setters that take one
+  set(aliases)
+  foreach(rel IN LISTS headers)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/${rel} lines REGEX "using[ \t]+[A-Za-z0-9_]+[ \t]*=[ \t]*std::function<")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCH "using[ \t]+([A-Za-z0-9_]+)" _ "${line}")
+      list(APPEND aliases ${CMAKE_MATCH_1})
+    endforeach()
+  endforeach()
   foreach(rel IN LISTS headers)
     file(STRINGS ${CMAKE_SOURCE_DIR}/${rel} lines REGEX "^[ \t]*extern[ \t]+std::function")
     if(lines)
       list(APPEND offending "  ${rel}: a process-wide std::function, which belongs in the folder's slot struct")
     endif()
+    # a free function at the margin; members are indented
+    file(STRINGS ${CMAKE_SOURCE_DIR}/${rel} setters REGEX "^void[ \t]+Set[A-Za-z0-9_]*\\(")
+    foreach(line IN LISTS setters)
+      string(REGEX MATCH "^void[ \t]+(Set[A-Za-z0-9_]*)\\([ \t]*(const[ \t]+)?([A-Za-z0-9_:]+)" _ "${line}")
+      set(name ${CMAKE_MATCH_1})
+      string(REGEX REPLACE "^.*::" "" type "${CMAKE_MATCH_3}")
+      list(FIND _KELMORIA_TEST_SEAM_SETTERS "${name}" seam)
+      list(FIND aliases "${type}" alias)
+      if(NOT seam EQUAL -1)
+        continue()
+      endif()
+      if(line MATCHES "\\([ \t]*(const[ \t]+)?std::function<" OR (type AND NOT alias EQUAL -1))
+        list(APPEND offending "  ${rel}: '${name}(…)' sets a process-wide std::function, which belongs in the folder's slot struct")
+      endif()
+    endforeach()
     # accessor of a process-wide set: "TXSlots& XSlots();"
     file(STRINGS ${CMAKE_SOURCE_DIR}/${rel} accessors REGEX "^[ \t]*T[A-Za-z0-9]*Slots&[ \t]+[A-Za-z0-9]*Slots\\(\\);")
     foreach(line IN LISTS accessors)

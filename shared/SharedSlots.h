@@ -4,7 +4,8 @@
 // planner, as small interfaces and slots. It lives here, beside the
 // settings object, because both sides include it without either linking
 // the other or any window library. All the planner bridge offers the
-// sales part stands here, in one struct. The program's wiring fills the
+// sales part stands here, in one struct, beside the one hook of the
+// settings object. The program's wiring fills the
 // slots (apps/Merkant/Wiring.cpp); a null member keeps the null behaviour
 // named at it, and the actions that need the planner stay disabled.
 
@@ -155,6 +156,11 @@ struct TSharedSlots {
   // The off-screen planner of an older planning file's import: its scene, the previews of its graphics and the
   // scene to store. Null: the import stores lines only and no planning.
   std::function<std::unique_ptr<qvo::IqvoPlanung>()> qvoPlanung;
+
+  // ---- the settings object
+  // Messages about settings stored with another type (ReportSettingMessage); a program with windows shows them.
+  // Null: only logged.
+  TSettingMessageHandler SettingMessage;
 };
 
 // The process's one set.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 #include "Translation.h"
 #include "UnitMessages.h"
 
@@ -253,13 +254,6 @@ void TqvoConfig::SetUseInch(bool v) {
 
 // ---- settings stored with another type ----------------------------------
 
-namespace {
-TSettingMessageHandler& SettingMessageHandler() {
-  static TSettingMessageHandler handler;
-  return handler;
-}
-}  // namespace
-
 std::string WrongSettingMessage(const registry::ERegistryTypeError& e, TWrongSettingOutcome outcome) {
   std::string text = _("Die Einstellung \"%1\" im Schlüssel \"%2\" der Einstellungsdatei \"%3\" hat nicht den "
                        "erwarteten Typ (gespeichert ist \"%4\").");
@@ -275,11 +269,9 @@ std::string WrongSettingMessage(const registry::ERegistryTypeError& e, TWrongSet
   return text;
 }
 
-void SetSettingMessageHandler(TSettingMessageHandler handler) { SettingMessageHandler() = std::move(handler); }
-
 void ReportSettingMessage(const std::string& message) {
   spdlog::warn("{}", message);
-  if (SettingMessageHandler()) SettingMessageHandler()(message);
+  if (const TSettingMessageHandler& handler = SharedSlots().SettingMessage) handler(message);
 }
 
 // ---- unit start-up -----------------------------------------------------
@@ -287,10 +279,13 @@ void ReportSettingMessage(const std::string& message) {
 void InitUnitConfig(const std::string& localeDir) {
   InitTranslation(localeDir);
   InstallDefaultTranslationExclusions();
-  // the settings store's own messages in the user's language
-  registry::SetTranslator([](std::string_view text) { return Translate(text); });
+  RegisterSettingsStoreTranslation();
   if (!qvoConfig) qvoConfig = new TqvoConfig();
   BuildMessageTable();
+}
+
+void RegisterSettingsStoreTranslation() {
+  registry::PlatformRegistrySlots().Translator = [](std::string_view text) { return Translate(text); };
 }
 
 void FinalizeUnitConfig() {

@@ -243,10 +243,9 @@ class TqvoConfig {
 enum class TWrongSettingOutcome { UseDefault, EndProgram };
 std::string WrongSettingMessage(const registry::ERegistryTypeError& e, TWrongSettingOutcome outcome);
 
-// Where messages about settings go: a program with windows shows them;
-// without a handler they are only logged.
+// Where messages about settings go: a program with windows shows them
+// (SharedSlots().SettingMessage); without a handler they are only logged.
 using TSettingMessageHandler = std::function<void(const std::string& message)>;
-void SetSettingMessageHandler(TSettingMessageHandler handler);
 void ReportSettingMessage(const std::string& message);
 
 // read(), or makeDefault() after reporting a setting of another type.
@@ -267,6 +266,9 @@ extern TqvoConfig* qvoConfig;
 // Unit start-up of a program: translation first (so the message table is
 // built in the chosen language), then the settings object and the table.
 void InitUnitConfig(const std::string& localeDir);
+// The settings store's own messages in the user's language; part of
+// InitUnitConfig, which the libraries without a wiring of their own call too.
+void RegisterSettingsStoreTranslation();
 void FinalizeUnitConfig();
 
 // Creates a folder with its missing parents; failures are not reported.

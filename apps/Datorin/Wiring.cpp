@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "QtAppHooks.h"
-#include "Registry.h"
+#include "PlatformRegistrySlots.h"
 
 namespace kelmoria {
 
@@ -13,10 +13,10 @@ void WireDatorin() {
   InstallQtAppHooks();
   // A damaged settings file must not go unnoticed. The store reports while
   // it holds its lock, so the box waits for the loop.
-  registry::SetProblemHandler([](const std::string& message) {
+  registry::PlatformRegistrySlots().ProblemHandler = [](const std::string& message) {
     QString text = QString::fromStdString(message);
     QTimer::singleShot(0, [text] { QMessageBox::warning(nullptr, QStringLiteral("Kelmoria"), text); });
-  });
+  };
 }
 
 }  // namespace kelmoria

@@ -29,11 +29,13 @@
 #include "UnitKalkulation.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
+#include "UnitOrdersReports.h"
 #include "UnitProjekte.h"
 #include "UnitReportBL.h"
 #include "UnitReportListen.h"
 #include "UnitReportVorgang.h"
 #include "UnitReportVorgangBL.h"
+#include "UnitUniqueKeys.h"
 #include "UnitVorgangListe.h"
 #include "UnitVorgangWindows.h"
 #include "UnitWarenkorb.h"
@@ -44,6 +46,7 @@ void WireMerkant() {
   // ---- the platform layers and the settings object
   InstallQtAppHooks();
   RegisterSettingsMessages();  // the settings store's and object's message boxes, the grids' texts
+  RegisterUniqueKeyMessages();  // the tenant schema's messages for refused duplicates
 
   // ---- sales core: the first run, the settings and the newsletter
   RegisterErstanmeldungWizzard();  // ErstanmeldungWizzard, RunErstanmeldungWizzard
@@ -85,13 +88,14 @@ void WireMerkant() {
   // ---- reports
   RegisterVorgangDruck();  // reports.DruckeVorgang, planung.Report
   // the invoice journal: its window, the bookings of the stock postings and the project editor's page
-  RegisterReJournal();      // Views "A_ReJournal", masterdata.ReJournal, orders.ProjektReJournal
+  RegisterReJournal();      // Views "A_ReJournal", masterdata.ReJournal
   RegisterStornoJournal();  // Views "A_StornoJournal"
   RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen
   RegisterUmsatzStatistik();  // Views "A_Auswertung"
   RegisterBLAusgabe();      // masterdata.BLAusgabe
-  RegisterListenDruck();    // masterdata.Artikel.Drucken, orders.ProjekteDrucken
-  RegisterBestellungDrucken();  // orders.BestellungDrucken
+  RegisterListenDruck();    // masterdata.Artikel.Drucken
+  // the document and project windows' print and journal windows
+  RegisterOrdersReports();  // orders.BestellungDrucken, ProjekteDrucken, ProjektReJournal
 
   // ---- the order exchange
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export

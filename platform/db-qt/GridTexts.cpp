@@ -2,17 +2,9 @@
 
 namespace kelmoria::db {
 
-namespace {
-TGridTranslator& Translator() {
-  static TGridTranslator t;
-  return t;
-}
-}  // namespace
-
-void SetGridTranslator(TGridTranslator translator) { Translator() = std::move(translator); }
-
 QString GridText(const char* germanText) {
-  return Translator() ? Translator()(germanText) : QString::fromUtf8(germanText);
+  const TGridTranslator& translator = PlatformDbQtSlots().GridTranslator;
+  return translator ? translator(germanText) : QString::fromUtf8(germanText);
 }
 
 }  // namespace kelmoria::db

@@ -34,14 +34,6 @@ EDatabaseError::EDatabaseError(const std::string& message, int sqlCode, std::int
       keyName_(std::move(keyName)),
       engineText_(std::move(engineText)) {}
 
-namespace {
-TDuplicateKeyMessages& DuplicateKeyMessages() {
-  static TDuplicateKeyMessages messages;
-  return messages;
-}
-}  // namespace
-
-void SetDuplicateKeyMessages(TDuplicateKeyMessages messages) { DuplicateKeyMessages() = std::move(messages); }
 
 namespace {
 
@@ -173,8 +165,8 @@ EDatabaseError ToError(const IStatus* status) {
     }
   }
   std::string key = DuplicateKeyName(errors);
-  if (!key.empty() && DuplicateKeyMessages()) {
-    std::string message = DuplicateKeyMessages()(key);
+  if (const TDuplicateKeyMessages& messages = PlatformDbSlots().DuplicateKeyMessages; !key.empty() && messages) {
+    std::string message = messages(key);
     if (!message.empty()) return EDatabaseError(message, sqlCode, gdsCode, std::move(key), std::move(text));
   }
   return EDatabaseError(text, sqlCode, gdsCode, std::move(key));

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "DelphiTypes.h"
+#include "PlatformDbSlots.h"
 
 namespace kelmoria::db {
 
@@ -43,8 +44,8 @@ class EDatabaseError : public std::runtime_error {
   // empty for every other error.
   const std::string& KeyName() const { return keyName_; }
   // The engine's own text when what() holds a message of the program or
-  // the schema instead (SetDuplicateKeyMessages, user exceptions); empty
-  // otherwise.
+  // the schema instead (PlatformDbSlots().DuplicateKeyMessages, user
+  // exceptions); empty otherwise.
   const std::string& EngineText() const { return engineText_; }
 
  private:
@@ -54,13 +55,7 @@ class EDatabaseError : public std::runtime_error {
   std::string engineText_;
 };
 
-// The message the user gets when a unique index or constraint refuses a
-// duplicate, by the name of the index or constraint; empty for names the
-// program has no message for, which keep the engine's text. Installed
-// once per process (the sales program installs its schema's messages);
-// none installed: every error keeps the engine's text.
-using TDuplicateKeyMessages = std::function<std::string(const std::string& keyName)>;
-void SetDuplicateKeyMessages(TDuplicateKeyMessages messages);
+// The messages of refused duplicates: PlatformDbSlots().DuplicateKeyMessages.
 
 // A few GDS codes callers test for.
 namespace gds {

@@ -61,12 +61,11 @@ struct THiveState {
 
 std::mutex g_mutex;
 std::map<std::string, THiveState> g_states;  // by file path
-TProblemHandler g_problemHandler;
-TTranslator g_translator;
 
 // The translated template with %1, %2 ... replaced by the arguments.
 std::string T(std::string_view text, std::initializer_list<std::string> args = {}) {
-  std::string out = g_translator ? g_translator(text) : std::string(text);
+  const TTranslator& translator = PlatformRegistrySlots().Translator;
+  std::string out = translator ? translator(text) : std::string(text);
   size_t n = 0;
   for (const std::string& a : args) {
     const std::string mark = "%" + std::to_string(++n);
@@ -136,7 +135,7 @@ void Report(THiveState& st, const std::optional<TSignature>& sig, const std::str
   spdlog::error("{}", message);
   if (st.reportedProblem && sig && *st.reportedProblem == *sig) return;
   st.reportedProblem = sig ? sig : TSignature{};
-  if (g_problemHandler) g_problemHandler(message);
+  if (const TProblemHandler& handler = PlatformRegistrySlots().ProblemHandler) handler(message);
 }
 
 std::string ToHex(const std::vector<uint8_t>& b) {
@@ -542,16 +541,6 @@ fs::path RegistryRoot() {
 
 fs::path HiveFile(THive hive) {
   return RegistryRoot() / (hive == THive::HKEY_LOCAL_MACHINE ? "HKLM.json" : "HKCU.json");
-}
-
-void SetProblemHandler(TProblemHandler handler) {
-  std::lock_guard lock(g_mutex);
-  g_problemHandler = std::move(handler);
-}
-
-void SetTranslator(TTranslator translator) {
-  std::lock_guard lock(g_mutex);
-  g_translator = std::move(translator);
 }
 
 TRegistry::TRegistry(TRegAccess access) : access_(access) {}

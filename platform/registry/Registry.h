@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "PlatformRegistrySlots.h"
+
 namespace kelmoria::registry {
 
 enum class THive { HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER };
@@ -35,17 +37,7 @@ class ERegistryException : public std::runtime_error {
 std::filesystem::path RegistryRoot();
 std::filesystem::path HiveFile(THive hive);
 
-// Receives the German message when a hive file cannot be read or is
-// corrupt. The message is logged in any case; a program with windows
-// installs a handler that shows it. Reported once per state of the file.
-using TProblemHandler = std::function<void(const std::string& message)>;
-void SetProblemHandler(TProblemHandler handler);
-
-// Turns the store's German message templates into the user's language; a
-// program with a catalogue installs its translation here. Placeholders
-// %1, %2 ... are filled after translating.
-using TTranslator = std::function<std::string(std::string_view text)>;
-void SetTranslator(TTranslator translator);
+// Where the store's messages go and their language: PlatformRegistrySlots().
 
 // A value read with another type than it was stored with. Carries what a
 // message to the user needs: the hive file, the key, the value's name and

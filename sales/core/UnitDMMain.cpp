@@ -1,5 +1,4 @@
 #include "UnitDMMain.h"
-#include "UnitUniqueKeys.h"
 
 #include "UnitBlanks.h"
 #include "AppHooks.h"
@@ -89,7 +88,6 @@ TDMMain::TDMMain(TDMMainUI* ui)
       SP(&IBTransaction1),
       SQL(&IBTransaction1),
       ui_(ui) {
-  InstallUniqueKeyMessages();
   IBStoredProcCopyArt.SetStoredProcName("P_COPY_ART_KOMPLETT");
   IBStoredProcCopyAdresse.SetStoredProcName("P_COPY_ADRESSEN");
   IBStoredProcCopyTXT.SetStoredProcName("P_COPY_TXT");

@@ -1,6 +1,6 @@
 #include "UnitUniqueKeys.h"
 
-#include "Database.h"
+#include "PlatformDbSlots.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -34,6 +34,6 @@ std::string UniqueKeyMessage(const std::string& index) {
   return {};
 }
 
-void InstallUniqueKeyMessages() { db::SetDuplicateKeyMessages(UniqueKeyMessage); }
+void RegisterUniqueKeyMessages() { db::PlatformDbSlots().DuplicateKeyMessages = UniqueKeyMessage; }
 
 }  // namespace kelmoria

@@ -3,7 +3,7 @@
 // rows refuse a duplicate before the schema's own checks run (those count
 // after the store). Their refusal reaches the user as the schema's
 // message instead of the engine's unique-key text: one table here, keyed
-// by index name, installed into the db layer by the main data module.
+// by index name, put into the db layer's slot by the program's wiring.
 
 #include <string>
 
@@ -12,7 +12,8 @@ namespace kelmoria {
 // The translated message for an index; empty for an index not listed.
 std::string UniqueKeyMessage(const std::string& index);
 
-// Lets every database error of the process carry these messages.
-void InstallUniqueKeyMessages();
+// Lets every database error of the process carry these messages
+// (PlatformDbSlots().DuplicateKeyMessages).
+void RegisterUniqueKeyMessages();
 
 }  // namespace kelmoria

@@ -7,12 +7,14 @@
 
 #include "AppHooks.h"
 #include "DlgThinkboxWindow.h"
-#include "GridTexts.h"
 #include "MasterdataTestSupport.h"
+#include "PlatformDbQtSlots.h"
+#include "PlatformDbSlots.h"
+#include "PlatformRegistrySlots.h"
+#include "PlannerSalesBridgeUiSlots.h"
 #include "PlannerSceneSlots.h"
 #include "PlannerUiSlots.h"
 #include "SharedSlots.h"
-#include "Registry.h"
 #include "SalesCoreSlots.h"
 #include "SalesCoreUiSlots.h"
 #include "SalesMasterdataSlots.h"
@@ -32,11 +34,13 @@ inline void UnwireMerkant() {
   SalesOrdersSlots() = {};
   SalesOrdersUiSlots() = {};
   SharedSlots() = {};
-  registry::SetProblemHandler({});
-  SetSettingMessageHandler({});
-  db::SetGridTranslator({});
+  // the translation of the store's messages is the settings object's, not the wiring's
+  registry::PlatformRegistrySlots().ProblemHandler = {};
+  db::PlatformDbSlots() = {};
+  db::PlatformDbQtSlots() = {};
   PlannerSceneSlots() = {};
   PlannerUiSlots() = {};
+  PlannerSalesBridgeUiSlots() = {};
   RemoveDXFWindows();  // and the formats' slots with them
   AppHooks() = {};
 }

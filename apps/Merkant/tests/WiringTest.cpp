@@ -29,6 +29,7 @@
 #include "UnitWarenkorb.h"
 #include "ConfiguratorArtivonXSlots.h"
 #include "ConfiguratorControlSlots.h"
+#include "PlannerSalesBridgeUiSlots.h"
 #include "PlannerSlotRows.h"
 #include "WiredTest.h"
 
@@ -51,9 +52,15 @@ static_assert(sizeof(TSalesMasterdataUiSlots) == 18 * kFn,
               "a slot of TSalesMasterdataUiSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesOrdersSlots) == 5 * kFn, "a slot of TSalesOrdersSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesOrdersUiSlots) == 5 * kFn, "a slot of TSalesOrdersUiSlots is missing from AllSlots()");
-static_assert(sizeof(TSharedSlots) == 11 * kFn, "a slot of TSharedSlots is missing from AllSlots()");
+static_assert(sizeof(TSharedSlots) == 12 * kFn, "a slot of TSharedSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesReportsUiSlots) == 2 * kFn, "a slot of TSalesReportsUiSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
+static_assert(sizeof(registry::TPlatformRegistrySlots) == 2 * kFn,
+              "a slot of TPlatformRegistrySlots is missing from AllSlots()");
+static_assert(sizeof(db::TPlatformDbSlots) == 1 * kFn, "a slot of TPlatformDbSlots is missing from AllSlots()");
+static_assert(sizeof(db::TPlatformDbQtSlots) == 1 * kFn, "a slot of TPlatformDbQtSlots is missing from AllSlots()");
+static_assert(sizeof(TPlannerSalesBridgeUiSlots) == 1 * kFn,
+              "a slot of TPlannerSalesBridgeUiSlots is missing from AllSlots()");
 static_assert(sizeof(configurator::TConfiguratorControlSlots) == 4 * kFn,
               "a slot of TConfiguratorControlSlots is missing from AllSlots()");
 static_assert(sizeof(configurator::artivonx::TConfiguratorArtivonXSlots) == 2 * kFn,
@@ -165,6 +172,14 @@ std::vector<TSlot> AllSlots() {
   ROW("planung", p, ShowPlanung);
   ROW("planung", p, CopyPlanungGrafiken);
   ROW("planung", p, qvoPlanung);
+  ROW("planung", p, SettingMessage);
+
+  const registry::TPlatformRegistrySlots& g = registry::PlatformRegistrySlots();
+  ROW("registry", g, ProblemHandler);
+  // (Translator is the settings object's start-up's, InitUnitConfig, not the wiring's)
+  ROW("db", db::PlatformDbSlots(), DuplicateKeyMessages);
+  ROW("db-qt", db::PlatformDbQtSlots(), GridTranslator);
+  ROW("sales-bridge.ui", PlannerSalesBridgeUiSlots(), DMqvo);
 
   const TSalesExchangeSlots& x = SalesExchangeSlots();
   ROW("exchange", x, VorgangExportieren);

@@ -336,22 +336,23 @@ std::unique_ptr<TDMqvo>& Instance() {
   return instance;
 }
 
-// The control is a widget: it goes with the application object.
-void FreeInstance() { Instance().reset(); }
-
 }  // namespace
 
 TDMqvo& GetDMqvo() {
   if (!Instance()) {
-    Instance() = std::make_unique<TDMqvo>();
-    qAddPostRoutine(FreeInstance);
+    const auto& make = PlannerSalesBridgeUiSlots().DMqvo;
+    if (make) Instance() = make();
+    if (!Instance()) Instance() = std::make_unique<TDMqvo>();
+    // The control is a widget: it goes with the application object.
+    qAddPostRoutine(FreeDMqvo);
   }
   return *Instance();
 }
 
-void SetDMqvo(std::unique_ptr<TDMqvo> Module) { Instance() = std::move(Module); }
+void FreeDMqvo() { Instance().reset(); }
 
 void RegisterDMqvo() {
+  PlannerSalesBridgeUiSlots().DMqvo = [] { return std::make_unique<TDMqvo>(); };
   SharedSlots().GetDMqvo = [] { GetDMqvo(); };
   SharedSlots().DMqvoDatabaseBinder = [](db::TAttachment& database) { GetDMqvo().SetDatabase(database); };
   SharedSlots().DMqvo = []() -> IDMqvo& { return GetDMqvo(); };

@@ -15,6 +15,7 @@
 #include "ArtivonXqvo_TLB.h"
 #include "Database.h"
 #include "DelphiTypes.h"
+#include "PlannerSalesBridgeUiSlots.h"
 #include "SharedSlots.h"
 #include "UnitDialogHelpers.h"
 
@@ -161,12 +162,14 @@ class TDMqvo : public IDMqvo {
   TKonfigurierterArtikel artikel_;
 };
 
-// The program's one module, made on the first call.
+// The program's one module, made on the first call through
+// PlannerSalesBridgeUiSlots().DMqvo.
 TDMqvo& GetDMqvo();
-// Replaces the program's module (tests; null frees it).
-void SetDMqvo(std::unique_ptr<TDMqvo> Module);
+// Frees the program's module; the next GetDMqvo() makes a new one.
+void FreeDMqvo();
 
-// Fills SharedSlots().GetDMqvo, DMqvoDatabaseBinder and DMqvo, and PlannerSceneSlots().PartsListBlockLoader.
+// Fills SharedSlots().GetDMqvo, DMqvoDatabaseBinder and DMqvo, PlannerSalesBridgeUiSlots().DMqvo and
+// PlannerSceneSlots().PartsListBlockLoader.
 void RegisterDMqvo();
 
 }  // namespace kelmoria

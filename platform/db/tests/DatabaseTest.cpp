@@ -357,10 +357,12 @@ TEST_F(DatabaseTest, DuplicatesNameTheirKeyAndTakeTheProgramsMessage) {
   EXPECT_NE(std::string(primary.what()).find(primary.KeyName()), std::string::npos) << primary.what();
   EXPECT_EQ(refusal("insert into T_ADR (ID, ANZ) values ('c', 'x')").KeyName(), "") << "no duplicate, no key";
 
-  SetDuplicateKeyMessages([](const std::string& key) { return key == "T_ADR_NAME1" ? "Name bereits vorhanden." : ""; });
+  PlatformDbSlots().DuplicateKeyMessages = [](const std::string& key) {
+    return key == "T_ADR_NAME1" ? "Name bereits vorhanden." : "";
+  };
   EDatabaseError mapped = refusal(byIndex);
   EDatabaseError unmapped = refusal(byKey);
-  SetDuplicateKeyMessages({});
+  PlatformDbSlots().DuplicateKeyMessages = {};
   EXPECT_STREQ(mapped.what(), "Name bereits vorhanden.");
   EXPECT_EQ(mapped.KeyName(), "T_ADR_NAME1");
   EXPECT_EQ(mapped.GdsCode(), plain.GdsCode());

@@ -131,7 +131,7 @@ TEST(Registry, DeleteValueAndKey) {
 
 TEST(Registry, CorruptFileGivesDefaultsIsReportedOnceAndKeptOnWrite) {
   std::vector<std::string> reports;
-  SetProblemHandler([&](const std::string& m) { reports.push_back(m); });
+  PlatformRegistrySlots().ProblemHandler = [&](const std::string& m) { reports.push_back(m); };
   const fs::path file = HiveFile(THive::HKEY_CURRENT_USER);
   const std::string garbage = "{\"format\": \"kelmoria5-registry\", \"keys\": {\"A\": [";
   WriteFile(file, garbage);
@@ -146,7 +146,7 @@ TEST(Registry, CorruptFileGivesDefaultsIsReportedOnceAndKeptOnWrite) {
 
   ASSERT_TRUE(reg.OpenKey(kKey, true));
   reg.WriteString("MANDANT", "Demo");
-  SetProblemHandler(nullptr);
+  PlatformRegistrySlots().ProblemHandler = nullptr;
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_NE(reports[1].find(".defekt-"), std::string::npos);
 
@@ -313,7 +313,7 @@ TEST(Registry, StaleTemporariesOfKilledWritersGoAtTheNextWrite) {
 
 TEST(Registry, EveryDamagedFileKeepsItsOwnCopyAndTheLostSettingsAreNamed) {
   std::vector<std::string> reports;
-  SetProblemHandler([&](const std::string& m) { reports.push_back(m); });
+  PlatformRegistrySlots().ProblemHandler = [&](const std::string& m) { reports.push_back(m); };
   const fs::path file = HiveFile(THive::HKEY_LOCAL_MACHINE);
   // Copies already kept under the names of this second and the next two
   // must survive whatever the clock says when the damage is found.
@@ -341,7 +341,7 @@ TEST(Registry, EveryDamagedFileKeepsItsOwnCopyAndTheLostSettingsAreNamed) {
     EXPECT_EQ(reg.ReadString("PROGRAMMDIR"), "/opt/k");
     EXPECT_EQ(reg.ReadString("MANDANT_DB_LOKAL"), "");  // lost values read as missing: defaults apply
   }
-  SetProblemHandler(nullptr);
+  PlatformRegistrySlots().ProblemHandler = nullptr;
   for (int s = 0; s < 3; ++s) EXPECT_EQ(ReadFile(kept[s]), "kept " + std::to_string(s));
   std::set<std::string> copies;
   for (auto& e : fs::directory_iterator(RegistryRoot()))
@@ -359,17 +359,17 @@ TEST(Registry, EveryDamagedFileKeepsItsOwnCopyAndTheLostSettingsAreNamed) {
 
 TEST(Registry, MessagesGoThroughTheInstalledTranslation) {
   std::vector<std::string> reports;
-  SetProblemHandler([&](const std::string& m) { reports.push_back(m); });
-  SetTranslator([](std::string_view t) -> std::string {
+  PlatformRegistrySlots().ProblemHandler = [&](const std::string& m) { reports.push_back(m); };
+  PlatformRegistrySlots().Translator = [](std::string_view t) -> std::string {
     if (t.find("ist beschädigt") != std::string_view::npos) return "The settings file \"%1\" is damaged (%2).";
     return std::string(t);
-  });
+  };
   const fs::path file = HiveFile(THive::HKEY_CURRENT_USER);
   WriteFile(file, "not a store");
   TRegistry reg;
   EXPECT_FALSE(reg.OpenKeyReadOnly(kKey));
-  SetTranslator(nullptr);
-  SetProblemHandler(nullptr);
+  PlatformRegistrySlots().Translator = nullptr;
+  PlatformRegistrySlots().ProblemHandler = nullptr;
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].rfind("The settings file \"" + file.string() + "\" is damaged (", 0), 0u) << reports[0];
 }

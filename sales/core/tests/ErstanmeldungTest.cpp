@@ -5,6 +5,7 @@
 #include "DMMainTestSupport.h"
 #include "UnitBenutzerkonto.h"
 #include "UnitErstanmeldung.h"
+#include "UnitUniqueKeys.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -14,8 +15,10 @@ namespace {
 class ErstanmeldungTest : public ::testing::Test {
  protected:
   void SetUp() override { Open("erstanmeldung"); }
+  void TearDown() override { db::PlatformDbSlots() = {}; }
   void Open(const std::string& name) {
     InitConfig();
+    RegisterUniqueKeyMessages();  // the schema's messages for refused duplicates, as the program's wiring
     tenant_ = NewTenant(name);
     dm_ = std::make_unique<TDMMain>();
     dm_->ConnectMandant(tenant_);

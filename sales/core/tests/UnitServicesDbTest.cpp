@@ -14,6 +14,7 @@
 #include "UnitDMLookups.h"
 #include "UnitNummernmaske.h"
 #include "UnitSettings.h"
+#include "UnitUniqueKeys.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -43,6 +44,7 @@ class ServicesDbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitConfig();
+    RegisterUniqueKeyMessages();  // the schema's messages for refused duplicates, as the program's wiring
     tenant_ = NewTenant();
     a_ = std::make_unique<TDMMain>();
     b_ = std::make_unique<TDMMain>();
@@ -55,6 +57,7 @@ class ServicesDbTest : public ::testing::Test {
     a_.reset();
     b_.reset();
     qvoConfig->AktUser = "";
+    db::PlatformDbSlots() = {};
   }
   std::string tenant_;
   std::unique_ptr<TDMMain> a_, b_;

@@ -12,8 +12,9 @@
 
 #include "TranslateWidgets.h"
 #include "Translation.h"
-#include "GridTexts.h"
-#include "Registry.h"
+#include "PlatformDbQtSlots.h"
+#include "PlatformRegistrySlots.h"
+#include "SharedSlots.h"
 #include "UnitConfig.h"
 
 namespace kelmoria {
@@ -127,16 +128,16 @@ void ShowException(const std::exception& e, QWidget* Parent) {
 void RegisterSettingsMessages() {
   // A damaged settings file must not go unnoticed. The store reports while
   // it holds its lock, so the box waits for the loop.
-  registry::SetProblemHandler([](const std::string& message) {
+  registry::PlatformRegistrySlots().ProblemHandler = [](const std::string& message) {
     QString text = QString::fromStdString(message);
     QTimer::singleShot(
         0, [text] { QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"), text); });
-  });
-  SetSettingMessageHandler([](const std::string& message) {
+  };
+  SharedSlots().SettingMessage = [](const std::string& message) {
     QMessageBox::warning(QApplication::activeModalWidget(), QStringLiteral("Kelmoria"),
                          QString::fromStdString(message));
-  });
-  db::SetGridTranslator([](const char* text) { return TranslateQ(QString::fromUtf8(text)); });
+  };
+  db::PlatformDbQtSlots().GridTranslator = [](const char* text) { return TranslateQ(QString::fromUtf8(text)); };
 }
 
 TWaitCursorGuard::TWaitCursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }

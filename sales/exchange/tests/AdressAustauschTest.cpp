@@ -14,6 +14,7 @@
 #include "TestEnvironment.h"
 #include "UnitCSVImportExport.h"
 #include "UnitImportExportMaps.h"
+#include "UnitUniqueKeys.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -95,9 +96,11 @@ class AdressCSVTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitConfig();
+    RegisterUniqueKeyMessages();  // the schema's messages for refused duplicates, as the program's wiring
     dir_ = kelmoria::testing::TempDir();
     tenant_ = NewTenant("a");
   }
+  void TearDown() override { db::PlatformDbSlots() = {}; }
   std::string Count(const std::string& tenant) { return Scalar(tenant, "select count(*) from T_ADR"); }
   std::filesystem::path dir_;
   std::string tenant_;

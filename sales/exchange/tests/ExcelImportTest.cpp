@@ -15,6 +15,7 @@
 #include "UnitExcelExport.h"
 #include "UnitExcelImport.h"
 #include "UnitImportExportMaps.h"
+#include "UnitUniqueKeys.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -68,10 +69,12 @@ class ExcelImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitConfig();
+    RegisterUniqueKeyMessages();  // the schema's messages for refused duplicates, as the program's wiring
     dir_ = kelmoria::testing::TempDir() / "xlsx-import";
     std::filesystem::create_directories(dir_);
     tenant_ = NewTenant("excel");
   }
+  void TearDown() override { db::PlatformDbSlots() = {}; }
   void Import(const std::string& tenant, const std::filesystem::path& file) {
     TExcelImport import;
     import.FileName = file.string();

@@ -92,30 +92,38 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : TFrame(parent) {
   layout->addWidget(StatusBar);
   FAutomaticColor = RichEdit1->palette().color(QPalette::Text);
 
-  auto action = [this](QToolBar* bar, const char* name, const char* icon, const char* hint, bool checkable = false) {
-    QAction* a = bar->addAction(Theme(icon), T(hint));
-    a->setObjectName(name);
-    a->setToolTip(T(hint));
-    a->setCheckable(checkable);
-    return a;
-  };
-  NewButton = action(ToolBar, "NewButton", "document-new", "Neu");
-  LoadButton1 = action(ToolBar, "LoadButton1", "document-open", "Öffnen");
-  SaveAsButton = action(ToolBar, "SaveAsButton", "document-save-as", "Speichern unter");
-  ToolBar->addSeparator();
-  FindButton = action(ToolBar, "FindButton", "edit-find", "Suchen");
-  ToolBar->addSeparator();
-  CutButton = action(ToolBar, "CutButton", "edit-cut", "Ausschneiden");
-  CopyButton = action(ToolBar, "CopyButton", "edit-copy", "Kopieren");
-  PasteButton = action(ToolBar, "PasteButton", "edit-paste", "Einfügen");
-  ToolBar->addSeparator();
-  UndoButton = action(ToolBar, "UndoButton", "edit-undo", "Rückgängig");
-  RedoButton = action(ToolBar, "RedoButton", "edit-redo", "Wiederherstellen");
-  SpellButton = action(ToolBar, "SpellButton", "tools-check-spelling", "Rechtschreibung");
+  BuildActions();
+  NewButton = actions_.Find("NewButton");
+  LoadButton1 = actions_.Find("LoadButton1");
+  SaveAsButton = actions_.Find("SaveAsButton");
+  FindButton = actions_.Find("FindButton");
+  CutButton = actions_.Find("CutButton");
+  CopyButton = actions_.Find("CopyButton");
+  PasteButton = actions_.Find("PasteButton");
+  UndoButton = actions_.Find("UndoButton");
+  RedoButton = actions_.Find("RedoButton");
+  SpellButton = actions_.Find("SpellButton");
+  ButtonFormatFont = actions_.Find("ButtonFormatFont");
+  BoldButton = actions_.Find("BoldButton");
+  ItalicButton = actions_.Find("ItalicButton");
+  UnderlineButton = actions_.Find("UnderlineButton");
+  LeftButton = actions_.Find("LeftButton");
+  CenterButton = actions_.Find("CenterButton");
+  RightButton = actions_.Find("RightButton");
+  JustifyButton = actions_.Find("JustifyButton");
+  BulletButton = actions_.Find("BulletButton");
+  HighlightButton = actions_.Find("HighlightButton");
   SpellButton->setVisible(false);  // spell checking is not offered
 
-  ButtonFormatFont = action(FormatBar, "ButtonFormatFont", "format-text-font", "Schriftart");
-  ButtonFormatFont->setIcon(ThemeIcon({"format-text-font", "preferences-desktop-font", "font"}));
+  ToolBar->addActions({NewButton, LoadButton1, SaveAsButton});
+  ToolBar->addSeparator();
+  ToolBar->addAction(FindButton);
+  ToolBar->addSeparator();
+  ToolBar->addActions({CutButton, CopyButton, PasteButton});
+  ToolBar->addSeparator();
+  ToolBar->addActions({UndoButton, RedoButton, SpellButton});
+
+  FormatBar->addAction(ButtonFormatFont);
   FontNameCombo = new QFontComboBox(FormatBar);
   FontNameCombo->setObjectName("FontNameCombo");
   FormatBar->addWidget(FontNameCombo);
@@ -126,18 +134,15 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : TFrame(parent) {
     FontSizeCombo->addItem(QString::fromLatin1(s));
   FormatBar->addWidget(FontSizeCombo);
   FormatBar->addSeparator();
-  BoldButton = action(FormatBar, "BoldButton", "format-text-bold", "Fett", true);
-  ItalicButton = action(FormatBar, "ItalicButton", "format-text-italic", "Kursiv", true);
-  UnderlineButton = action(FormatBar, "UnderlineButton", "format-text-underline", "Unterstrichen", true);
+  FormatBar->addActions({BoldButton, ItalicButton, UnderlineButton});
   FormatBar->addSeparator();
   auto* align = new QActionGroup(this);
-  LeftButton = action(FormatBar, "LeftButton", "format-justify-left", "Linksbündig", true);
-  CenterButton = action(FormatBar, "CenterButton", "format-justify-center", "Zentriert", true);
-  RightButton = action(FormatBar, "RightButton", "format-justify-right", "Rechtsbündig", true);
-  JustifyButton = action(FormatBar, "JustifyButton", "format-justify-fill", "Blocksatz", true);
-  for (QAction* a : {LeftButton, CenterButton, RightButton, JustifyButton}) align->addAction(a);
+  for (QAction* a : {LeftButton, CenterButton, RightButton, JustifyButton}) {
+    align->addAction(a);
+    FormatBar->addAction(a);
+  }
   FormatBar->addSeparator();
-  BulletButton = action(FormatBar, "BulletButton", "format-list-unordered", "Aufzählung", true);
+  FormatBar->addAction(BulletButton);
   ColorButton = new QToolButton(FormatBar);
   ColorButton->setObjectName("ColorButton");
   ColorButton->setIcon(Theme("format-text-color"));
@@ -151,29 +156,8 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : TFrame(parent) {
   }
   ColorButton->setMenu(ColorMenu);
   FormatBar->addWidget(ColorButton);
-  HighlightButton = action(FormatBar, "HighlightButton", "format-fill-color", "Markieren", true);
+  FormatBar->addAction(HighlightButton);
 
-  // commands
-  connect(NewButton, &QAction::triggered, this, [this] {
-    if (Ask(T("Der gesamte Text wird gelöscht. Fortfahren?"), TMsgDlgType::mtConfirmation, mbOK | mbCancel) == mrOk)
-      RichEdit1->clear();
-  });
-  connect(LoadButton1, &QAction::triggered, this, [this] { Load(); });
-  connect(SaveAsButton, &QAction::triggered, this, [this] { SaveAs(); });
-  connect(FindButton, &QAction::triggered, this, [this] { Find(); });
-  connect(CutButton, &QAction::triggered, RichEdit1, &QTextEdit::cut);
-  connect(CopyButton, &QAction::triggered, RichEdit1, &QTextEdit::copy);
-  connect(PasteButton, &QAction::triggered, RichEdit1, &QTextEdit::paste);
-  connect(UndoButton, &QAction::triggered, RichEdit1, &QTextEdit::undo);
-  connect(RedoButton, &QAction::triggered, RichEdit1, &QTextEdit::redo);
-  connect(ButtonFormatFont, &QAction::triggered, this, [this] {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, RichEdit1->currentFont(), this);
-    if (!ok) return;
-    QTextCharFormat fmt;
-    fmt.setFont(f);
-    Merge(fmt);
-  });
   connect(FontNameCombo, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
     if (FUpdating) return;
     QTextCharFormat fmt;
@@ -187,45 +171,6 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : TFrame(parent) {
     QTextCharFormat fmt;
     fmt.setFontPointSize(size);
     Merge(fmt);
-  });
-  connect(BoldButton, &QAction::triggered, this, [this](bool on) {
-    QTextCharFormat fmt;
-    fmt.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    Merge(fmt);
-  });
-  connect(ItalicButton, &QAction::triggered, this, [this](bool on) {
-    QTextCharFormat fmt;
-    fmt.setFontItalic(on);
-    Merge(fmt);
-  });
-  connect(UnderlineButton, &QAction::triggered, this, [this](bool on) {
-    QTextCharFormat fmt;
-    fmt.setFontUnderline(on);
-    Merge(fmt);
-  });
-  auto alignTo = [this](Qt::Alignment a) {
-    RichEdit1->setAlignment(a);
-    UpdateButtons();
-  };
-  connect(LeftButton, &QAction::triggered, this, [alignTo] { alignTo(Qt::AlignLeft); });
-  connect(CenterButton, &QAction::triggered, this, [alignTo] { alignTo(Qt::AlignHCenter); });
-  connect(RightButton, &QAction::triggered, this, [alignTo] { alignTo(Qt::AlignRight); });
-  connect(JustifyButton, &QAction::triggered, this, [alignTo] { alignTo(Qt::AlignJustify); });
-  connect(BulletButton, &QAction::triggered, this, [this](bool on) { SetBullet(on); });
-  connect(HighlightButton, &QAction::triggered, this, [this](bool on) {
-    QTextCursor c = RichEdit1->textCursor();
-    if (on) {
-      QTextCharFormat fmt;
-      fmt.setBackground(FMarkerColor);
-      Merge(fmt);
-    } else {
-      // the background goes, everything else stays
-      QTextCharFormat fmt = c.charFormat();
-      fmt.clearBackground();
-      if (c.hasSelection()) c.setCharFormat(fmt);
-      else RichEdit1->setCurrentCharFormat(fmt);
-      UpdateButtons();
-    }
   });
 
   // state
@@ -271,6 +216,108 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : TFrame(parent) {
   UpdateButtons();
 }
 
+void TFrameRichEdit::BuildActions() {
+  // a checked button's handler reads the state the click gave it
+  const auto checked = [this](const char* name) { return actions_.Find(name)->isChecked(); };
+  const auto writable = [this] { return !RichEdit1->isReadOnly(); };
+  const auto format = [this](auto set) {
+    QTextCharFormat fmt;
+    set(fmt);
+    Merge(fmt);
+  };
+  const auto alignTo = [this](Qt::Alignment a) {
+    return [this, a] {
+      RichEdit1->setAlignment(a);
+      UpdateButtons();
+    };
+  };
+  // caption and hint are one text: the bars show icons only
+  std::vector<TActionRow> rows = {
+      {"NewButton", "Neu", "", nullptr, "document-new",
+       [this] {
+         if (Ask(T("Der gesamte Text wird gelöscht. Fortfahren?"), TMsgDlgType::mtConfirmation, mbOK | mbCancel) ==
+             mrOk)
+           RichEdit1->clear();
+       }},
+      {"LoadButton1", "Öffnen", "", nullptr, "document-open", [this] { Load(); }},
+      {"SaveAsButton", "Speichern unter", "", nullptr, "document-save-as", [this] { SaveAs(); }},
+      {"FindButton", "Suchen", "", nullptr, "edit-find", [this] { Find(); },
+       [this] {
+         const QTextDocument* doc = RichEdit1->document();
+         return doc->blockCount() > 1 || !doc->firstBlock().text().isEmpty();
+       }},
+      {"CutButton", "Ausschneiden", "", nullptr, "edit-cut", [this] { RichEdit1->cut(); },
+       [this, writable] { return FHasSelection && writable(); }},
+      {"CopyButton", "Kopieren", "", nullptr, "edit-copy", [this] { RichEdit1->copy(); },
+       [this] { return FHasSelection; }},
+      {"PasteButton", "Einfügen", "", nullptr, "edit-paste", [this] { RichEdit1->paste(); }, writable},
+      {"UndoButton", "Rückgängig", "", nullptr, "edit-undo", [this] { RichEdit1->undo(); },
+       [this, writable] { return FCanUndo && writable(); }},
+      {"RedoButton", "Wiederherstellen", "", nullptr, "edit-redo", [this] { RichEdit1->redo(); },
+       [this, writable] { return FCanRedo && writable(); }},
+      // spell checking is not offered
+      {"SpellButton", "Rechtschreibung", "", nullptr, "tools-check-spelling"},
+      {"ButtonFormatFont", "Schriftart", "", nullptr, "format-text-font preferences-desktop-font font",
+       [this] {
+         bool ok = false;
+         const QFont f = QFontDialog::getFont(&ok, RichEdit1->currentFont(), this);
+         if (!ok) return;
+         QTextCharFormat fmt;
+         fmt.setFont(f);
+         Merge(fmt);
+       }},
+      {"BoldButton", "Fett", "", nullptr, "format-text-bold",
+       [=] { format([&](QTextCharFormat& f) { f.setFontWeight(checked("BoldButton") ? QFont::Bold : QFont::Normal); }); },
+       {}, true},
+      {"ItalicButton", "Kursiv", "", nullptr, "format-text-italic",
+       [=] { format([&](QTextCharFormat& f) { f.setFontItalic(checked("ItalicButton")); }); }, {}, true},
+      {"UnderlineButton", "Unterstrichen", "", nullptr, "format-text-underline",
+       [=] { format([&](QTextCharFormat& f) { f.setFontUnderline(checked("UnderlineButton")); }); }, {}, true},
+      {"LeftButton", "Linksbündig", "", nullptr, "format-justify-left", alignTo(Qt::AlignLeft), {}, true},
+      {"CenterButton", "Zentriert", "", nullptr, "format-justify-center", alignTo(Qt::AlignHCenter), {}, true},
+      {"RightButton", "Rechtsbündig", "", nullptr, "format-justify-right", alignTo(Qt::AlignRight), {}, true},
+      {"JustifyButton", "Blocksatz", "", nullptr, "format-justify-fill", alignTo(Qt::AlignJustify), {}, true},
+      {"BulletButton", "Aufzählung", "", nullptr, "format-list-unordered",
+       [=, this] { SetBullet(checked("BulletButton")); }, {}, true},
+      {"HighlightButton", "Markieren", "", nullptr, "format-fill-color",
+       [=, this] { SetHighlight(checked("HighlightButton")); }, {}, true},
+  };
+  TActionLook look;
+  look.Text = [](const char* s) { return T(s); };
+  look.Icon = [](const TActionRow& Row, const QString&) {
+    const QStringList names = QString::fromLatin1(Row.Icon).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& n : names)
+      if (QIcon icon = ThemeIcon({n.toLatin1().constData()}); !icon.isNull()) return icon;
+    return QIcon();
+  };
+  // a file that cannot be read or written is told, the text stays as it is
+  look.Run = [this](const std::function<void()>& Handler) {
+    try {
+      Handler();
+    } catch (const std::exception& e) {
+      Ask(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+    }
+  };
+  look.AddToOwner = false;  // no keys: the actions live on the bars
+  actions_.Build(this, std::move(rows), std::move(look));
+}
+
+void TFrameRichEdit::SetHighlight(bool on) {
+  if (on) {
+    QTextCharFormat fmt;
+    fmt.setBackground(FMarkerColor);
+    Merge(fmt);
+    return;
+  }
+  // the background goes, everything else stays
+  QTextCursor c = RichEdit1->textCursor();
+  QTextCharFormat fmt = c.charFormat();
+  fmt.clearBackground();
+  if (c.hasSelection()) c.setCharFormat(fmt);
+  else RichEdit1->setCurrentCharFormat(fmt);
+  UpdateButtons();
+}
+
 void TFrameRichEdit::Merge(const QTextCharFormat& format) {
   RichEdit1->mergeCurrentCharFormat(format);
   UpdateButtons();
@@ -301,7 +348,6 @@ void TFrameRichEdit::UpdateButtons() {
   FUpdating = true;
   const QTextCursor c = RichEdit1->textCursor();
   const QTextCharFormat f = RichEdit1->currentCharFormat();
-  const bool writable = !RichEdit1->isReadOnly();
   BoldButton->setChecked(f.fontWeight() >= QFont::Bold);
   ItalicButton->setChecked(f.fontItalic());
   UnderlineButton->setChecked(f.fontUnderline());
@@ -324,13 +370,7 @@ void TFrameRichEdit::UpdateButtons() {
   CenterButton->setChecked(a & Qt::AlignHCenter);
   RightButton->setChecked(a & Qt::AlignRight);
   JustifyButton->setChecked(a & Qt::AlignJustify);
-  const QTextDocument* doc = RichEdit1->document();
-  FindButton->setEnabled(doc->blockCount() > 1 || !doc->firstBlock().text().isEmpty());
-  CutButton->setEnabled(FHasSelection && writable);
-  CopyButton->setEnabled(FHasSelection);
-  PasteButton->setEnabled(writable);
-  UndoButton->setEnabled(FCanUndo && writable);
-  RedoButton->setEnabled(FCanRedo && writable);
+  actions_.Refresh();
   FUpdating = false;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "ActionTable.h"
 #include "UnitDialogHelpers.h"
 #include "UnitStandardLook.h"
 
@@ -49,6 +50,9 @@ class TFrameRichEdit : public TFrame {
   std::function<QString(bool save, int& filterIndex)> AskFileName;
   std::function<QString()> AskFindText;
 
+  // The bars' commands, one row each.
+  const TActionTable& Actions() const { return actions_; }
+
   // The sixteen standard colours and "Automatic" of the colour menu.
   static const std::vector<std::pair<QString, QColor>>& StandardColors();
   QColor MarkerColor() const { return FMarkerColor; }
@@ -67,13 +71,16 @@ class TFrameRichEdit : public TFrame {
   QComboBox* FontSizeCombo;
 
  private:
+  void BuildActions();
   void Merge(const QTextCharFormat& format);
+  void SetHighlight(bool on);
   void Load();
   void SaveAs();
   void Find();
   void SetBullet(bool on);
   void SetColor(const QColor& color);
 
+  TActionTable actions_;
   QColor FMarkerColor = Qt::yellow;
   QColor FAutomaticColor;
   bool FUpdating = false;

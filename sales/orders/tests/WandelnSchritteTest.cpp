@@ -6,6 +6,7 @@
 #include "OrdersTestSupport.h"
 #include "UnitDMVZ.h"
 #include "UnitDMVorgang.h"
+#include "UnitUniqueKeys.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -202,6 +203,7 @@ class WandelnSchritteTest : public OrdersDbTest {
  protected:
   void SetUp() override {
     OrdersDbTest::SetUp();
+    RegisterUniqueKeyMessages();  // the schema's messages for refused duplicates, as the program's wiring
     // a2 at 7 %, a3 a parts list of two components
     ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a2", 3}, {"a3", 1}});
     Exec(tenant_, {"update T_VORGANG set VERTRETER_ID='k-vertr' where ID='v1'"});
@@ -212,6 +214,7 @@ class WandelnSchritteTest : public OrdersDbTest {
   }
   void TearDown() override {
     m_.reset();
+    db::PlatformDbSlots() = {};
     OrdersDbTest::TearDown();
   }
   TRecordingDialogs dialogs_;

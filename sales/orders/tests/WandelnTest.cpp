@@ -7,6 +7,7 @@
 #include "SalesOrdersSlots.h"
 #include "UnitDMVZ.h"
 #include "UnitDMVorgang.h"
+#include "UnitUniqueKeys.h"
 #include "SharedSlots.h"
 
 using namespace kelmoria;
@@ -18,6 +19,7 @@ class WandelnTest : public OrdersDbTest {
  protected:
   void SetUp() override {
     OrdersDbTest::SetUp();
+    RegisterUniqueKeyMessages();  // the schema's messages for refused duplicates, as the program's wiring
     ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a2", 3}, {"a3", 1}});  // a3: a parts list of two components
     m_ = std::make_unique<TDMVorgang>(*dm_, &dialogs_);
     m_->Init("", "", "", 1);
@@ -25,6 +27,7 @@ class WandelnTest : public OrdersDbTest {
   void TearDown() override {
     m_.reset();
     SharedSlots().CopyPlanungGrafiken = nullptr;
+    db::PlatformDbSlots() = {};
     OrdersDbTest::TearDown();
   }
   TDMVorgang& Auf(const std::string& id) {

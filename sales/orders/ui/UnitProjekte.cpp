@@ -168,21 +168,7 @@ TFrameProjekte::TFrameProjekte(TDMMain& dm, QWidget* parent, TVorgangDialogs* di
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   l->addWidget(ToolBar1);
 
-  A_Close = Action(this, "A_Close", "Schließen", "Projektliste schließen");
-  A_New = Action(this, "A_New", "Neu", "Neues Projekt anlegen", "Ctrl+N");
-  A_Edit = Action(this, "A_Edit", "Bearbeiten", "Projekt Bearbeiten", "Ctrl+O");
-  A_Delete = Action(this, "A_Delete", "Löschen", "Projekt Löschen");
-  A_Print = Action(this, "A_Print", "Ausgabe", "Ausgabe", "Ctrl+P");
-  A_Archiv = Action(this, "A_Archiv", "Projekt archivieren",
-                    "Das Projekt wird in den Archivordner verschoben und kann nicht mehr verändert werden.", "Ctrl+A");
-  A_DeArchivieren =
-      Action(this, "A_DeArchivieren", "Projekt dearchivieren",
-             "Das Projekt wird aus dem Archivordner verschoben und kann danach wieder bearbeitet werden.");
-  A_Vorgaenge = Action(this, "A_Vorgaenge", "Vorgänge", "Vorgänge zum Projekt anzeigen");
-  A_AddKunde = Action(this, "A_AddKunde", "Kunde hinzufügen", "Kunde hinzufügen");
-  A_RemoveKunde = Action(this, "A_RemoveKunde", "Kunde entfernen", "Kunde entfernen");
-  A_AddVertreter = Action(this, "A_AddVertreter", "Vertreter hinzufügen", "Vertreter hinzufügen");
-  A_RemoveVertreter = Action(this, "A_RemoveVertreter", "Vertreter entfernen", "Vertreter entfernen");
+  BuildActions();
   // the document list window is another part's work; the list prints when the reports are there
   A_Print->setVisible(bool(SalesOrdersUiSlots().ProjekteDrucken));
   A_Vorgaenge->setVisible(false);
@@ -257,34 +243,6 @@ TFrameProjekte::TFrameProjekte(TDMMain& dm, QWidget* parent, TVorgangDialogs* di
     Guarded([this] { DM->Reopen(DM->GetProjID().str()); });
   });
 
-  connect(A_Close, &QAction::triggered, this, [this] { window()->close(); });
-  connect(A_New, &QAction::triggered, this, [this] { Guarded([this] { A_NewExecute(); }); });
-  connect(A_Edit, &QAction::triggered, this, [this] { Guarded([this] { A_EditExecute(); }); });
-  connect(A_Delete, &QAction::triggered, this, [this] { Guarded([this] { DM->Loeschen(); }); });
-  connect(A_Print, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      if (SalesOrdersUiSlots().ProjekteDrucken && !DM->Liste().empty()) SalesOrdersUiSlots().ProjekteDrucken(this, dm_, *DM);
-    });
-  });
-  connect(A_Archiv, &QAction::triggered, this, [this] { Guarded([this] { DM->Archivieren(); }); });
-  connect(A_DeArchivieren, &QAction::triggered, this, [this] { Guarded([this] { A_DeArchivierenExecute(); }); });
-  connect(A_AddKunde, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      const TUID adr = AdresseAuswaehlen(dm_, 4, this);
-      if (!adr.empty()) DM->SetKunde(adr.str());
-    });
-  });
-  connect(A_AddVertreter, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      TFormKontaktAuswahl f(dm_, this);
-      if (f.exec() != QDialog::Accepted) return;
-      const std::string id = blanks::Trim(f.GetKontaktID().str());
-      if (!id.empty()) DM->SetVertreter(id);
-    });
-  });
-  connect(A_RemoveKunde, &QAction::triggered, this, [this] { Guarded([this] { A_RemoveKundeExecute(); }); });
-  connect(A_RemoveVertreter, &QAction::triggered, this, [this] { Guarded([this] { A_RemoveVertreterExecute(); }); });
-
   DM->OnDataChange = [this](const std::string&) {
     FillGrid();
     UpdateActions();
@@ -355,33 +313,82 @@ void TFrameProjekte::FillGrid() {
   filling_ = false;
 }
 
+void TFrameProjekte::BuildActions() {
+  // the current project as the rules see it: none, open or archived
+  const auto current = [this] { return DM->Current(); };
+  const auto offen = [current] {
+    const TProjekt* p = current();
+    return p && p->ARCHIV != "J";
+  };
+  const auto archiviert = [current] {
+    const TProjekt* p = current();
+    return p && p->ARCHIV == "J";
+  };
+  std::function<void()> drucken;
+  if (SalesOrdersUiSlots().ProjekteDrucken)
+    drucken = [this] {
+      if (SalesOrdersUiSlots().ProjekteDrucken && !DM->Liste().empty()) SalesOrdersUiSlots().ProjekteDrucken(this, dm_, *DM);
+    };
+  std::vector<TActionRow> rows = {
+      {"A_Close", "Schließen", "Projektliste schließen", nullptr, nullptr, [this] { window()->close(); }},
+      {"A_New", "Neu", "Neues Projekt anlegen", "Ctrl+N", nullptr, [this] { A_NewExecute(); },
+       [current, offen] { return !current() || offen(); }},
+      {"A_Edit", "Bearbeiten", "Projekt Bearbeiten", "Ctrl+O", nullptr, [this] { A_EditExecute(); },
+       [current] { return current() != nullptr; }},
+      {"A_Delete", "Löschen", "Projekt Löschen", nullptr, nullptr, [this] { DM->Loeschen(); }, offen},
+      {"A_Print", "Ausgabe", "Ausgabe", "Ctrl+P", nullptr, drucken,
+       [this] { return bool(SalesOrdersUiSlots().ProjekteDrucken) && !DM->Liste().empty(); }},
+      {"A_Archiv", "Projekt archivieren",
+       "Das Projekt wird in den Archivordner verschoben und kann nicht mehr verändert werden.", "Ctrl+A", nullptr,
+       [this] { DM->Archivieren(); }, offen},
+      {"A_DeArchivieren", "Projekt dearchivieren",
+       "Das Projekt wird aus dem Archivordner verschoben und kann danach wieder bearbeitet werden.", nullptr, nullptr,
+       [this] { A_DeArchivierenExecute(); }, archiviert},
+      // the documents of a project are the document list's
+      {"A_Vorgaenge", "Vorgänge", "Vorgänge zum Projekt anzeigen"},
+      {"A_AddKunde", "Kunde hinzufügen", "Kunde hinzufügen", nullptr, nullptr,
+       [this] {
+         const TUID adr = AdresseAuswaehlen(dm_, 4, this);
+         if (!adr.empty()) DM->SetKunde(adr.str());
+       },
+       [current, offen] { return offen() && current()->KUNDEN_ID.empty(); }},
+      {"A_RemoveKunde", "Kunde entfernen", "Kunde entfernen", nullptr, nullptr, [this] { A_RemoveKundeExecute(); },
+       [current, offen] { return offen() && !current()->KUNDEN_ID.empty(); }},
+      {"A_AddVertreter", "Vertreter hinzufügen", "Vertreter hinzufügen", nullptr, nullptr,
+       [this] {
+         TFormKontaktAuswahl f(dm_, this);
+         if (f.exec() != QDialog::Accepted) return;
+         const std::string id = blanks::Trim(f.GetKontaktID().str());
+         if (!id.empty()) DM->SetVertreter(id);
+       },
+       [current, offen] { return offen() && current()->VERTRETER_ID.empty(); }},
+      {"A_RemoveVertreter", "Vertreter entfernen", "Vertreter entfernen", nullptr, nullptr,
+       [this] { A_RemoveVertreterExecute(); }, [current, offen] { return offen() && !current()->VERTRETER_ID.empty(); }},
+  };
+  TActionLook look;
+  look.Text = [](const char* s) { return T(s); };
+  look.Run = [this](const std::function<void()>& f) { Guarded(f); };
+  actions_.Build(this, std::move(rows), std::move(look));
+  A_Close = actions_.Find("A_Close");
+  A_New = actions_.Find("A_New");
+  A_Edit = actions_.Find("A_Edit");
+  A_Delete = actions_.Find("A_Delete");
+  A_Print = actions_.Find("A_Print");
+  A_Archiv = actions_.Find("A_Archiv");
+  A_DeArchivieren = actions_.Find("A_DeArchivieren");
+  A_Vorgaenge = actions_.Find("A_Vorgaenge");
+  A_AddKunde = actions_.Find("A_AddKunde");
+  A_RemoveKunde = actions_.Find("A_RemoveKunde");
+  A_AddVertreter = actions_.Find("A_AddVertreter");
+  A_RemoveVertreter = actions_.Find("A_RemoveVertreter");
+}
+
 void TFrameProjekte::UpdateActions() {
-  A_Print->setEnabled(bool(SalesOrdersUiSlots().ProjekteDrucken) && !DM->Liste().empty());
-  for (QAction* a : {A_AddKunde, A_RemoveKunde, A_AddVertreter, A_RemoveVertreter}) a->setEnabled(false);
-  A_DeArchivieren->setVisible(false);
-  A_DeArchivieren->setEnabled(false);
+  actions_.Refresh();
   const TProjekt* p = DM->Current();
-  A_Edit->setText(T("Projekt bearbeiten"));
-  if (p && p->ARCHIV != "J") {
-    A_Edit->setEnabled(true);
-    A_New->setEnabled(true);
-    for (QAction* a : {A_Delete, A_Archiv}) a->setEnabled(true);
-    A_AddKunde->setEnabled(p->KUNDEN_ID.empty());
-    A_RemoveKunde->setEnabled(!p->KUNDEN_ID.empty());
-    A_AddVertreter->setEnabled(p->VERTRETER_ID.empty());
-    A_RemoveVertreter->setEnabled(!p->VERTRETER_ID.empty());
-  } else if (!p) {
-    A_Edit->setEnabled(false);
-    A_New->setEnabled(true);
-    for (QAction* a : {A_Delete, A_Archiv}) a->setEnabled(false);
-  } else {
-    A_Edit->setText(T("Projekt einsehen"));
-    A_Edit->setEnabled(true);
-    A_New->setEnabled(false);
-    for (QAction* a : {A_Delete, A_Archiv}) a->setEnabled(false);
-    A_DeArchivieren->setVisible(true);
-    A_DeArchivieren->setEnabled(true);
-  }
+  const bool archiviert = p && p->ARCHIV == "J";
+  A_Edit->setText(archiviert ? T("Projekt einsehen") : T("Projekt bearbeiten"));
+  A_DeArchivieren->setVisible(archiviert);
 }
 
 void TFrameProjekte::A_NewExecute() {

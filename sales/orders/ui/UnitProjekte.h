@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ActionTable.h"
 #include "UnitDMProjekte.h"
 #include "UnitFormWizzard.h"
 #include "UnitFrmModalMDI.h"
@@ -74,6 +75,8 @@ class TFrameProjekte : public TFrame {
   std::string GetProjektnummer() const { return DM->GetProjektnummer(); }
   bool Archiv() const { return archiv_; }
   void UpdateActions();
+  // The list's commands, one row each; the rules follow the current project.
+  const TActionTable& Actions() const { return actions_; }
 
   void A_NewExecute();
   void A_EditExecute();
@@ -98,10 +101,12 @@ class TFrameProjekte : public TFrame {
   int Abfragen = 0;
 
  private:
+  void BuildActions();
   void ArmTimer();
   void FillGrid();
   void Guarded(const std::function<void()>& f);
   TDMMain& dm_;
+  TActionTable actions_;
   bool archiv_ = false;
   bool filling_ = false;
 };

@@ -25,7 +25,6 @@
 #include "UnitStandardLook.h"
 #include "QtText.h"
 #include "SalesOrdersSlots.h"
-#include "SalesOrdersUiSlots.h"
 
 namespace kelmoria {
 
@@ -201,16 +200,16 @@ TChildFormReJournal::TChildFormReJournal(TDMMain& dm, QMdiArea* area) : TAbstrac
   Frame->Refresh("");
 }
 
+void ZeigeProjektReJournal(QWidget* page, TDMMain& dm, const std::string& projID) {
+  auto* frame = page->findChild<TFrameReJournal*>();
+  if (!frame) {
+    frame = new TFrameReJournal(dm, page);
+    if (page->layout()) page->layout()->addWidget(frame);
+  }
+  frame->Refresh(projID);
+}
+
 void RegisterReJournal() {
-  // the project editor's invoice journal page
-  SalesOrdersUiSlots().ProjektReJournal = [](QWidget* page, TDMMain& dm, const std::string& projID) {
-    auto* frame = page->findChild<TFrameReJournal*>();
-    if (!frame) {
-      frame = new TFrameReJournal(dm, page);
-      if (page->layout()) page->layout()->addWidget(frame);
-    }
-    frame->Refresh(projID);
-  };
   SalesMasterdataSlots().ReJournal = [](TDMMain& dm) -> std::unique_ptr<IReJournal> {
     return std::make_unique<TDMReJournal>(dm);
   };

@@ -83,5 +83,8 @@ class TChildFormReJournal : public TAbstractChildForm {
 
 // Views "A_ReJournal" of the main window and the real journal of the stock postings.
 void RegisterReJournal();
+// The project editor's "Rechnungsjournal" page: the journal made on the page when it has none yet, then read
+// for the project.
+void ZeigeProjektReJournal(QWidget* page, TDMMain& dm, const std::string& projID);
 
 }  // namespace kelmoria

@@ -3,7 +3,6 @@
 #include "MemTable.h"
 #include "SalesMasterdataSlots.h"
 #include "SalesOrdersSlots.h"
-#include "SalesOrdersUiSlots.h"
 #include "Translation.h"
 #include "Unit1Sales.h"
 #include "UnitDMArtikel.h"
@@ -239,12 +238,13 @@ void RegisterListenDruck() {
     form.Execute(&list, artikel.FormularID, nullptr, 0);
     form.exec();
   };
-  SalesOrdersUiSlots().ProjekteDrucken = [](QWidget* parent, TDMMain& dm, TDMProjekte& projekte) {
-    TProjektListePipeline list(projekte);
-    TFormReportProjekte form(dm, parent);
-    form.Execute(&list, projekte.FormularID(), nullptr, 0);
-    form.exec();
-  };
+}
+
+void DruckeProjektliste(QWidget* parent, TDMMain& dm, TDMProjekte& projekte) {
+  TProjektListePipeline list(projekte);
+  TFormReportProjekte form(dm, parent);
+  form.Execute(&list, projekte.FormularID(), nullptr, 0);
+  form.exec();
 }
 
 }  // namespace kelmoria

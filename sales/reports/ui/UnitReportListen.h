@@ -84,7 +84,9 @@ class TFormReportProjekte : public TCustomReportForm {
   report::TReportPipeline* hooked_ = nullptr;
 };
 
-// Fills the print hooks of the article list and the project list.
+// Fills the print hook of the article list.
 void RegisterListenDruck();
+// "Ausgabe" of the project list: the list report over the opened list, starting on its current project, modally.
+void DruckeProjektliste(QWidget* parent, TDMMain& dm, TDMProjekte& projekte);
 
 }  // namespace kelmoria

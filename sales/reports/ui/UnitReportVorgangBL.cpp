@@ -1,7 +1,6 @@
 #include "UnitReportVorgangBL.h"
 
 #include "SalesOrdersSlots.h"
-#include "SalesOrdersUiSlots.h"
 #include "Translation.h"
 #include "UnitBestellSummen.h"
 #include "UnitDMMain.h"
@@ -97,13 +96,10 @@ void TFormReportVorgangBL::BitBtn1Click() {
   TCustomReportForm::BitBtn1Click();
 }
 
-void RegisterBestellungDrucken() {
-  SalesOrdersUiSlots().BestellungDrucken = [](QWidget* parent, TDMMain& dm, const std::string& vorgangID,
-                                       db::TTransaction* editor) {
-    TFormReportVorgangBL form(dm, parent);
-    form.Execute(vorgangID, editor);
-    form.exec();
-  };
+void DruckeBestellungen(QWidget* parent, TDMMain& dm, const std::string& vorgangID, db::TTransaction* editor) {
+  TFormReportVorgangBL form(dm, parent);
+  form.Execute(vorgangID, editor);
+  form.exec();
 }
 
 }  // namespace kelmoria

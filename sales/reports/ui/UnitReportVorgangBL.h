@@ -27,7 +27,8 @@ class TFormReportVorgangBL : public TCustomReportForm {
   std::string FVorgangID;
 };
 
-// The document editor's "Bestellung drucken".
-void RegisterBestellungDrucken();
+// The document editor's "Bestellung drucken": the purchase orders of the document, modally, in the editor's
+// transaction when one is given.
+void DruckeBestellungen(QWidget* parent, TDMMain& dm, const std::string& vorgangID, db::TTransaction* editor);
 
 }  // namespace kelmoria

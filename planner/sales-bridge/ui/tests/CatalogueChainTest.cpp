@@ -110,11 +110,15 @@ class CatalogueChainTest : public OrdersDbTest, public ::testing::WithParamInter
       return int(mrOk);
     };
     d.ShowOptionen = [](int) {};
-    SetDMqvo(std::make_unique<TDMqvo>([] { return std::make_unique<TArtivonXLibrary>(nullptr, ARTIVONX_LIBRARY); }, d));
+    PlannerSalesBridgeUiSlots().DMqvo = [d] {
+      return std::make_unique<TDMqvo>([] { return std::make_unique<TArtivonXLibrary>(nullptr, ARTIVONX_LIBRARY); }, d);
+    };
+    FreeDMqvo();
     GetDMqvo().SetDatabase(dm_->IBDatabase1);
   }
   void TearDown() override {
-    SetDMqvo(nullptr);
+    FreeDMqvo();
+    PlannerSalesBridgeUiSlots() = {};
     SalesOrdersUiSlots().PlanungsFrame = nullptr;
     SharedSlots().CopyPlanungGrafiken = nullptr;
     DMMain = nullptr;

@@ -90,11 +90,15 @@ class FrameqvoPlanungArtikelTest : public OrdersDbTest {
       return int(mrOk);
     };
     d.ShowOptionen = [](int) {};
-    SetDMqvo(std::make_unique<TDMqvo>([this] { return std::unique_ptr<IArtivonX>(fake_); }, d));
+    PlannerSalesBridgeUiSlots().DMqvo = [this, d] {
+      return std::make_unique<TDMqvo>([this] { return std::unique_ptr<IArtivonX>(fake_); }, d);
+    };
+    FreeDMqvo();
     GetDMqvo().SetDatabase(dm_->IBDatabase1);
   }
   void TearDown() override {
-    SetDMqvo(nullptr);
+    FreeDMqvo();
+    PlannerSalesBridgeUiSlots() = {};
     SalesOrdersUiSlots().PlanungsFrame = nullptr;
     SharedSlots().CopyPlanungGrafiken = nullptr;
     DMMain = nullptr;

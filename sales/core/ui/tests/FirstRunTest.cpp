@@ -23,6 +23,7 @@
 #include "UnitLogin.h"
 #include "UnitOptionen.h"
 #include "UnitSalesStartUp.h"
+#include "UnitUniqueKeys.h"
 #include "SalesCoreUiSlots.h"
 
 namespace kelmoria {
@@ -42,6 +43,7 @@ class FirstRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kt::EnsureConfig();
+    RegisterUniqueKeyMessages();  // the schema's messages for refused duplicates, as the program's wiring
     ResetTerminateRequest();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     SalesCoreSlots().DMImportqvo = {};
@@ -62,6 +64,7 @@ class FirstRunTest : public ::testing::Test {
   void TearDown() override {
     SalesCoreSlots().DMImportqvo = {};
     SalesCoreUiSlots().ErstanmeldungWizzard = {};
+    db::PlatformDbSlots() = {};
   }
   TDMMain& DM() { return dm_->DM(); }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "ActionTableChecks.h"
 #include "MasterdataTestSupport.h"
 #include "Rtf.h"
 #include "UnitFormText.h"
@@ -189,6 +190,47 @@ TEST(FrameRichEditTest, FormatBarActsOnTheSelectionAndFollowsIt) {
   frame.Ask = [](const QString&, TMsgDlgType, TMsgDlgButtons) { return int(mrOk); };
   frame.NewButton->trigger();
   EXPECT_TRUE(e->toPlainText().isEmpty());
+}
+
+// Every state the bars know, walked: no enabled button without a command,
+// no key twice; spell checking is not built and stays off.
+TEST(FrameRichEditTest, EveryEnabledButtonHasACommand) {
+  TFrameRichEdit frame;
+  for (bool readOnly : {false, true})
+    for (const char* text : {"", "Zeile"})
+      for (bool selected : {false, true}) {
+        SCOPED_TRACE(std::string(readOnly ? "read-only, " : "") + "text '" + text + (selected ? "', selected" : "'"));
+        frame.SetReadOnly(readOnly);
+        frame.SetRichText(text);
+        if (selected) frame.RichEdit1->selectAll();
+        frame.UpdateButtons();
+        EXPECT_EQ(kelmoria::testing::ActionTableFaults(frame.Actions(), frame), std::vector<std::string>{});
+        EXPECT_EQ(frame.CopyButton->isEnabled(), selected && *text);
+        EXPECT_EQ(frame.CutButton->isEnabled(), selected && *text && !readOnly);
+        EXPECT_EQ(frame.FindButton->isEnabled(), bool(*text));
+      }
+  EXPECT_FALSE(frame.SpellButton->isEnabled());
+  EXPECT_FALSE(frame.Actions().Row("SpellButton")->Handler);
+}
+
+// A file that cannot be read or written is told in a message; the text
+// stays as it was and the window stays open.
+TEST(FrameRichEditTest, AFileThatCannotBeOpenedIsToldAndTheTextStays) {
+  TFrameRichEdit frame;
+  frame.SetRichText("bleibt");
+  std::vector<QString> told;
+  frame.Ask = [&](const QString& t, TMsgDlgType, TMsgDlgButtons) {
+    told.push_back(t);
+    return int(mrYes);
+  };
+  const QString missing = QStringLiteral("/nicht/da/brief.rtf");
+  frame.AskFileName = [&](bool, int&) { return missing; };
+  frame.LoadButton1->trigger();
+  frame.SaveAsButton->trigger();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], QStringLiteral("Die Datei kann nicht geöffnet werden: ") + missing);
+  EXPECT_EQ(told[1], QStringLiteral("Die Datei kann nicht geschrieben werden: ") + missing);
+  EXPECT_EQ(frame.RichEdit1->toPlainText(), QStringLiteral("bleibt"));
 }
 
 TEST(FormRichEditTest, StreamsInAndOutAsRtf) {

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "ActionTableChecks.h"
 #include "SalesOrdersSlots.h"
 #include "SalesOrdersUiSlots.h"
 #include "UiTestSupport.h"
@@ -144,6 +145,8 @@ TEST_F(ProjekteWindowTest, ActionStatesOfActiveEmptyAndArchivedLists) {
     EXPECT_EQ(f.A_DeArchivieren->isVisible(), c.dearchiv) << c.name;
     EXPECT_EQ(f.A_AddKunde->isEnabled(), c.addKunde) << c.name;
     EXPECT_EQ(f.A_RemoveKunde->isEnabled(), c.removeKunde) << c.name;
+    EXPECT_FALSE(f.A_Vorgaenge->isEnabled()) << c.name << ": the document list is not built here";
+    EXPECT_EQ(kelmoria::testing::ActionTableFaults(f.Actions(), f), std::vector<std::string>{}) << c.name;
   }
 }
 
@@ -167,7 +170,12 @@ TEST_F(ProjekteWindowTest, AusgabePrintsTheOpenedListThroughTheReportsHook) {
   }
   SalesOrdersUiSlots().ProjekteDrucken = nullptr;
   TFrameProjekte ohne(*dm_, nullptr, &dialogs_);
+  ohne.Init(false, false);
+  ohne.ApplyFilter();
   EXPECT_FALSE(ohne.A_Print->isVisible()) << "without the reports the action is not offered";
+  EXPECT_FALSE(ohne.A_Print->isEnabled());
+  EXPECT_FALSE(ohne.Actions().Row("A_Print")->Handler);
+  EXPECT_EQ(kelmoria::testing::ActionTableFaults(ohne.Actions(), ohne), std::vector<std::string>{});
 }
 
 TEST_F(ProjekteWindowTest, WizardStoresTheProjectWithCopiesAndTheListOpensIt) {

@@ -14,6 +14,7 @@
 #include "UnitDMVZ.h"
 #include "UnitDialogHelpers.h"
 #include "UnitVorgangWandelnWizzard.h"
+#include "UnitUniqueKeys.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -39,7 +40,12 @@ class VorgangWandelnTest : public OrdersDbTest {
  protected:
   void SetUp() override {
     OrdersDbTest::SetUp();
+    RegisterUniqueKeyMessages();  // the schema's messages for refused duplicates, as the program's wiring
     ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a3", 1}});  // a3: a parts list of two components
+  }
+  void TearDown() override {
+    db::PlatformDbSlots() = {};
+    OrdersDbTest::TearDown();
   }
   TRecordingDialogs dialogs_;
 };

@@ -19,6 +19,7 @@
 #include "SalesOrdersUiSlots.h"
 #include "UnitDMProjekte.h"
 #include "UnitDMReport.h"
+#include "UnitOrdersReports.h"
 #include "UnitReportListen.h"
 #include "templates/StandardReports.h"
 
@@ -183,10 +184,11 @@ TEST_F(ReportListenTest, TheProjectListPrintsEachProjectWithItsDocuments) {
 
 TEST_F(ReportListenTest, TheListWindowsPrintThroughTheirHooks) {
   RegisterListenDruck();
+  RegisterOrdersReports();
   EXPECT_TRUE(bool(SalesMasterdataSlots().Artikel.Drucken));
   EXPECT_TRUE(bool(SalesOrdersUiSlots().ProjekteDrucken));
   SalesMasterdataSlots().Artikel.Drucken = nullptr;
-  SalesOrdersUiSlots().ProjekteDrucken = nullptr;
+  SalesOrdersUiSlots() = {};
 }
 
 }  // namespace

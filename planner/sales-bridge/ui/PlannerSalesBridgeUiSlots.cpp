@@ -1,0 +1,10 @@
+#include "PlannerSalesBridgeUiSlots.h"
+
+namespace kelmoria {
+
+TPlannerSalesBridgeUiSlots& PlannerSalesBridgeUiSlots() {
+  static TPlannerSalesBridgeUiSlots s;
+  return s;
+}
+
+}  // namespace kelmoria

@@ -1,0 +1,16 @@
+#include "UnitOrdersReports.h"
+
+#include "SalesOrdersUiSlots.h"
+#include "UnitFrameReJournal.h"
+#include "UnitReportListen.h"
+#include "UnitReportVorgangBL.h"
+
+namespace kelmoria {
+
+void RegisterOrdersReports() {
+  SalesOrdersUiSlots().BestellungDrucken = DruckeBestellungen;
+  SalesOrdersUiSlots().ProjekteDrucken = DruckeProjektliste;
+  SalesOrdersUiSlots().ProjektReJournal = ZeigeProjektReJournal;
+}
+
+}  // namespace kelmoria
