@@ -2,15 +2,12 @@
 
 #include <cstring>
 
+#include "SharedSlots.h"
+
 namespace kelmoria {
 
-TAppHooks& AppHooks() {
-  static TAppHooks hooks;
-  return hooks;
-}
-
 void ProcessMessages() {
-  auto& h = AppHooks().ProcessMessages;
+  const auto& h = SharedSlots().App.ProcessMessages;
   if (h) h();
 }
 

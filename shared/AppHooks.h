@@ -1,7 +1,8 @@
 #pragma once
 // What the settings object and the helpers need of a running application
-// without linking a window toolkit: programs with windows fill these in at
-// start (shared_gui's InstallQtAppHooks); console programs leave them empty.
+// without linking a window toolkit: the set is a part of the process's one
+// set, SharedSlots().App; programs with windows fill it in at start (shared_gui's
+// RegisterQtAppHooks), console programs leave it empty.
 
 #include <functional>
 #include <stdexcept>
@@ -21,8 +22,6 @@ struct TAppHooks {
   // language ("de", "en") the translation set-up chose.
   std::function<void(const std::string& language)> TranslateToolkit;
 };
-
-TAppHooks& AppHooks();
 
 // Calls the installed hook; does nothing in programs without windows.
 void ProcessMessages();

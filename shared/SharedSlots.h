@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AppHooks.h"
 #include "DelphiTypes.h"
 #include "UnitConfig.h"
 
@@ -161,6 +162,12 @@ struct TSharedSlots {
   // Messages about settings stored with another type (ReportSettingMessage); a program with windows shows them.
   // Null: only logged.
   TSettingMessageHandler SettingMessage;
+
+  // ---- the window toolkit
+  // What the settings object and the helpers need of a running application
+  // (AppHooks.h); a program with windows fills them at start (shared_gui's
+  // RegisterQtAppHooks), console programs leave them empty.
+  TAppHooks App;
 };
 
 // The process's one set.

@@ -1,6 +1,7 @@
 #include "Translation.h"
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 
 #include <libintl.h>
 
@@ -74,7 +75,7 @@ void InitTranslation(const std::string& localeDir) {
   ::textdomain(TranslationTextDomain);
   g_language = language;
   g_active = true;
-  if (AppHooks().TranslateToolkit) AppHooks().TranslateToolkit(language);
+  if (SharedSlots().App.TranslateToolkit) SharedSlots().App.TranslateToolkit(language);
 }
 
 void SwitchTranslationOff() {

@@ -228,7 +228,7 @@ void TqvoConfig::SetImportPfad(const std::string& v) { WriteRegString(THive::HKE
 double TqvoConfig::ScreenScale() {
   if (FScreenScale == 0) {
     int applied = GetAppliedDPI();
-    int screen = AppHooks().LogicalDpi ? AppHooks().LogicalDpi() : 0;
+    int screen = SharedSlots().App.LogicalDpi ? SharedSlots().App.LogicalDpi() : 0;
     if (screen <= 0) screen = 96;
     FScreenScale = (applied == 0 || applied == screen) ? 1.0 : double(applied) / double(screen);
   }

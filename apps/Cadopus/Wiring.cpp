@@ -6,7 +6,7 @@
 namespace kelmoria {
 
 void WireCadopus() {
-  InstallQtAppHooks();
+  RegisterQtAppHooks();
   // the preview's views and the drawers of its bounding cube, lines and texts
   cadopus::RegisterPreviewView();
 }

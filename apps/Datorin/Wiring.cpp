@@ -10,7 +10,7 @@
 namespace kelmoria {
 
 void WireDatorin() {
-  InstallQtAppHooks();
+  RegisterQtAppHooks();
   // A damaged settings file must not go unnoticed. The store reports while
   // it holds its lock, so the box waits for the loop.
   registry::PlatformRegistrySlots().ProblemHandler = [](const std::string& message) {

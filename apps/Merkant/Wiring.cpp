@@ -44,7 +44,7 @@ namespace kelmoria {
 
 void WireMerkant() {
   // ---- the platform layers and the settings object
-  InstallQtAppHooks();
+  RegisterQtAppHooks();
   RegisterSettingsMessages();  // the settings store's and object's message boxes, the grids' texts
   RegisterUniqueKeyMessages();  // the tenant schema's messages for refused duplicates
 

@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // before the translation set-up, which also switches Qt's own texts
-  kelmoria::InstallQtAppHooks();
+  kelmoria::RegisterQtAppHooks();
   kelmoria::InitUnitConfig(QCoreApplication::applicationDirPath().toStdString() + "/locale");
   kelmoria::TForm1 form;
   form.show();

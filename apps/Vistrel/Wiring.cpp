@@ -7,7 +7,7 @@
 namespace kelmoria {
 
 void WireVistrel() {
-  InstallQtAppHooks();
+  RegisterQtAppHooks();
   // message boxes, the material chooser, the import scale question and the
   // opener of finished photos
   RegisterPlannerWindows();

@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 #include "InstallationCheck.h"
 #include "TranslateWidgets.h"
 #include "Translation.h"
@@ -232,7 +233,7 @@ void TFormMain::Connect() {
   });
   connect(A_Index, &QAction::triggered, this, [this] {
     const std::string help = (std::filesystem::path(FEnv.ProgramFile).parent_path() / "Hilfe" / "Datorin.chm").string();
-    if (AppHooks().ShellOpen) AppHooks().ShellOpen(help);
+    if (SharedSlots().App.ShellOpen) SharedSlots().App.ShellOpen(help);
   });
   connect(BitBtn1, &QPushButton::clicked, this, [this] {
     bool ok = false;

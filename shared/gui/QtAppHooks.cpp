@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 
 namespace kelmoria {
 
@@ -23,8 +24,8 @@ QUrl ShellOpenUrl(const std::string& target) {
   return QUrl::fromLocalFile(t);
 }
 
-void InstallQtAppHooks() {
-  auto& hooks = AppHooks();
+void RegisterQtAppHooks() {
+  auto& hooks = SharedSlots().App;
   hooks.ProcessMessages = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); };
   hooks.LogicalDpi = []() -> int {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());

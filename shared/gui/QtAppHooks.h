@@ -9,7 +9,7 @@
 namespace kelmoria {
 // Also has the translation set-up switch Qt's own texts to the program's
 // language; call it before InitUnitConfig.
-void InstallQtAppHooks();
+void RegisterQtAppHooks();
 
 // Loads Qt's catalogue of the language from Qt's translations folder
 // (package qt6-translations-l10n); false when there is none.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 
 namespace kelmoria::testsupport {
 
@@ -21,7 +22,7 @@ struct TSlotRow {
 static_assert(sizeof(TAppHooks) == 4 * sizeof(std::function<void()>), "a hook of TAppHooks is missing from AddAppHookRows()");
 
 inline void AddAppHookRows(std::vector<TSlotRow>& rows) {
-  const TAppHooks& h = AppHooks();
+  const TAppHooks& h = SharedSlots().App;
   rows.push_back({"app.ProcessMessages", bool(h.ProcessMessages)});
   rows.push_back({"app.LogicalDpi", bool(h.LogicalDpi)});
   rows.push_back({"app.ShellOpen", bool(h.ShellOpen)});

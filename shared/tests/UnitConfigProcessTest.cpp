@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 #include "Registry.h"
 #include "TestEnvironment.h"
 #include "UnitConfig.h"
@@ -60,10 +61,10 @@ TEST(ExecuteFileAndWait, WaitsPumpsAndReportsStartFailures) {
   fs::create_directories(dir);
   fs::path program = MakeRecorder(dir, "rec");
   int pumps = 0;
-  AppHooks().ProcessMessages = [&] { ++pumps; };
+  SharedSlots().App.ProcessMessages = [&] { ++pumps; };
   // An unquoted program path with a blank is still found.
   EXPECT_TRUE(TqvoConfig::ExecuteFileAndWait(program.string(), "", kelmoria::testing::TempDir().string(), SW_SHOWNORMAL));
-  AppHooks().ProcessMessages = nullptr;
+  SharedSlots().App.ProcessMessages = nullptr;
   EXPECT_GE(pumps, 2);
   EXPECT_EQ(kelmoria::testing::ReadFile(dir / "ran.txt"), "0 [] " + kelmoria::testing::TempDir().string() + "\n");
 

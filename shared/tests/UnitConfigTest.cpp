@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 #include "Registry.h"
 #include "TestEnvironment.h"
 #include "UnitConfig.h"
@@ -184,13 +185,13 @@ TEST(TqvoConfig, ScreenScaleFromAppliedDpi) {
   } cases[] = {{0, 96, 1.0}, {96, 96, 1.0}, {120, 96, 1.25}, {144, 96, 1.5}, {144, 144, 1.0}};
   for (const auto& c : cases) {
     PutInt(THive::HKEY_CURRENT_USER, kKeyWindowMetrics, "AppliedDPI", c.applied);
-    AppHooks().LogicalDpi = [&] { return c.screen; };
+    SharedSlots().App.LogicalDpi = [&] { return c.screen; };
     TqvoConfig cfg;
     EXPECT_DOUBLE_EQ(cfg.ScreenScale(), c.expected) << c.applied << "/" << c.screen;
     PutInt(THive::HKEY_CURRENT_USER, kKeyWindowMetrics, "AppliedDPI", 240);
     EXPECT_DOUBLE_EQ(cfg.ScreenScale(), c.expected) << "computed once per process";
   }
-  AppHooks().LogicalDpi = nullptr;
+  SharedSlots().App.LogicalDpi = nullptr;
 }
 
 TEST(TqvoConfig, UseInchSetsLengthUnitFactor) {

@@ -7,6 +7,7 @@
 
 #include "AppHookRows.h"
 #include "Wiring.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -16,5 +17,5 @@ TEST(CadopusWiringTest, EveryHookIsFilled) {
   std::vector<TSlotRow> rows;
   AddAppHookRows(rows);
   for (const std::string& wrong : UnlistedNullSlots(rows, {})) ADD_FAILURE() << wrong;
-  AppHooks() = {};
+  SharedSlots().App = {};
 }

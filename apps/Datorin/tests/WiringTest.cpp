@@ -9,6 +9,7 @@
 #include "AppHookRows.h"
 #include "PlatformRegistrySlots.h"
 #include "Wiring.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -19,6 +20,6 @@ TEST(DatorinWiringTest, EveryHookIsFilled) {
   AddAppHookRows(rows);
   rows.push_back({"registry.ProblemHandler", bool(registry::PlatformRegistrySlots().ProblemHandler)});
   for (const std::string& wrong : UnlistedNullSlots(rows, {})) ADD_FAILURE() << wrong;
-  AppHooks() = {};
+  SharedSlots().App = {};
   registry::PlatformRegistrySlots() = {};
 }

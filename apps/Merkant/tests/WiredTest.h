@@ -42,7 +42,7 @@ inline void UnwireMerkant() {
   PlannerUiSlots() = {};
   PlannerSalesBridgeUiSlots() = {};
   RemoveDXFWindows();  // and the formats' slots with them
-  AppHooks() = {};
+  SharedSlots().App = {};
 }
 
 class WiredTest : public testsupport::MasterdataDbTest {

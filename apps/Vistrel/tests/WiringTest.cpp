@@ -9,6 +9,7 @@
 #include "DlgThinkboxWindow.h"
 #include "PlannerSlotRows.h"
 #include "Wiring.h"
+#include "SharedSlots.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -24,5 +25,5 @@ TEST(VistrelWiringTest, EveryNullSlotIsListed) {
   RemoveDXFWindows();  // and the formats' slots with them
   PlannerSceneSlots() = {};
   PlannerUiSlots() = {};
-  AppHooks() = {};
+  SharedSlots().App = {};
 }

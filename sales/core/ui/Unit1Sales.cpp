@@ -605,7 +605,7 @@ void TForm1Sales::ShowInfo() {
 }
 
 void TForm1Sales::ShowHelp() {
-  if (AppHooks().ShellOpen) AppHooks().ShellOpen(FHelpFile);
+  if (SharedSlots().App.ShellOpen) SharedSlots().App.ShellOpen(FHelpFile);
 }
 
 void TForm1Sales::MergeMenu(QMenuBar* ChildMenu) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 #include "TranslateWidgets.h"
 #include "UnitConfig.h"
 #include "zqUtils.h"
@@ -163,11 +164,11 @@ bool TInfoDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TInfoDlg::Label13Click() {
-  if (AppHooks().ShellOpen) AppHooks().ShellOpen("mailto:" + FServiceMail);
+  if (SharedSlots().App.ShellOpen) SharedSlots().App.ShellOpen("mailto:" + FServiceMail);
 }
 
 void TInfoDlg::Label14Click() {
-  if (AppHooks().ShellOpen) AppHooks().ShellOpen(FWebseite);
+  if (SharedSlots().App.ShellOpen) SharedSlots().App.ShellOpen(FWebseite);
 }
 
 }  // namespace kelmoria

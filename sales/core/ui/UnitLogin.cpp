@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 #include "TranslateWidgets.h"
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
@@ -286,7 +287,7 @@ void TFormLogin::BitBtn1Click() {
 void TFormLogin::BitBtn3Click() {
   // help of the login page
   const std::string file = GetProgrammPfad() + "Hilfe/Kelmoria 5 Hilfe.chm";
-  if (AppHooks().ShellOpen) AppHooks().ShellOpen(file);
+  if (SharedSlots().App.ShellOpen) SharedSlots().App.ShellOpen(file);
 }
 
 void TFormLogin::done(int Result) {

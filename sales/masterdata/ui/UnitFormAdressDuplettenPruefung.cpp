@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 #include "MemTable.h"
 #include "TextCodec.h"
 #include "TranslateWidgets.h"
@@ -176,7 +177,7 @@ TFormAdressDuplettenPruefung::TFormAdressDuplettenPruefung(TDMAdressDuplettenPru
 
 std::string TFormAdressDuplettenPruefung::Export() {
   const std::string path = WriteSylkFile(suche_.Ergebnis, Spalten());
-  if (AppHooks().ShellOpen) AppHooks().ShellOpen(path);
+  if (SharedSlots().App.ShellOpen) SharedSlots().App.ShellOpen(path);
   return path;
 }
 

@@ -413,7 +413,7 @@ TFrameVorgangszeilen::TFrameVorgangszeilen(TDMMain& dm, TVorgangDialogs* dialogs
     : QWidget(parent), dm_(dm), vz_(std::make_unique<TDMVZ>(dm, dialogs)) {
   setObjectName(QStringLiteral("FrameVorgangszeilen"));
   OpenUrl = [](const QString& url) {
-    if (AppHooks().ShellOpen) AppHooks().ShellOpen(url.toStdString());
+    if (SharedSlots().App.ShellOpen) SharedSlots().App.ShellOpen(url.toStdString());
   };
   BuildActions();
   auto* l = new QVBoxLayout(this);
@@ -681,7 +681,7 @@ void TFrameVorgangszeilen::BuildActions() {
        }},
       {"A_Hilfe", "Hilfe", nullptr, nullptr, "help-contents",
        [this] { OpenUrl(Q(GetProgrammPfad() + "Hilfe/Kelmoria 5 Hilfe.chm")); },
-       [] { return static_cast<bool>(AppHooks().ShellOpen); }},
+       [] { return static_cast<bool>(SharedSlots().App.ShellOpen); }},
       {"A_Internet", "www.kelmoria.de", nullptr, nullptr, "internet-web-browser",
        [this] { OpenUrl(QString::fromLatin1(InternetAdresse)); }},
       {"A_LiveSupport", "Live Support starten", nullptr, "F2", "help-contextual",

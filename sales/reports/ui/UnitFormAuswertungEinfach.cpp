@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 #include "ResultSetModel.h"
 #include "SalesMasterdataSlots.h"
 #include "TranslateWidgets.h"
@@ -246,7 +247,7 @@ std::string TFormAuswertungEinfach::Export() {
   // the user's own temporary folder: the fixed name must not be taken over by others
   const std::string path = (std::filesystem::path(TqvoConfig::GetTempDir()) / "tmp.slk").string();
   WriteSylkFile(path, Tabelle());
-  if (AppHooks().ShellOpen) AppHooks().ShellOpen(path);
+  if (SharedSlots().App.ShellOpen) SharedSlots().App.ShellOpen(path);
   return path;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "AppHooks.h"
+#include "SharedSlots.h"
 #include "MissingDependency.h"
 #include "Translation.h"
 
@@ -54,10 +55,10 @@ class TUrlCatcher : public QObject {
 };
 
 TEST(ShellOpen, TheHookHandsTheMailLinkToTheDesktopAsAUrl) {
-  InstallQtAppHooks();
+  RegisterQtAppHooks();
   TUrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
-  EXPECT_TRUE(AppHooks().ShellOpen("mailto:service@tarvik.de"));
+  EXPECT_TRUE(SharedSlots().App.ShellOpen("mailto:service@tarvik.de"));
   QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
   ASSERT_EQ(catcher.Opened.size(), 1);
   EXPECT_EQ(catcher.Opened[0], QUrl(QStringLiteral("mailto:service@tarvik.de")));
@@ -71,7 +72,7 @@ TEST(QtTranslation, TheSetUpSwitchesQtsOwnTextsToTheLanguage) {
     KELMORIA_SKIP_MISSING("Qt's German catalogue (qt6-translations-l10n)");
   const char* before = std::getenv("LANGUAGE");
   const std::string saved = before ? before : "";
-  InstallQtAppHooks();
+  RegisterQtAppHooks();
   struct Case {
     const char* language;
     const char* yes;
@@ -90,7 +91,7 @@ TEST(QtTranslation, TheSetUpSwitchesQtsOwnTextsToTheLanguage) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), c.cancel);
   }
   SwitchTranslationOff();
-  AppHooks().TranslateToolkit = nullptr;
+  SharedSlots().App.TranslateToolkit = nullptr;
   if (before)
     ::setenv("LANGUAGE", saved.c_str(), 1);
   else

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   TFormUserInterface::MessageHandler() = [](QWidget*, const QString& m) { std::cerr << m.toStdString() << std::endl; };
   // wired as the program wires itself
   const auto wire = [] {
-    kelmoria::InstallQtAppHooks();
+    kelmoria::RegisterQtAppHooks();
     kelmoria::cadopus::RegisterPreviewView();
   };
   return kelmoria::cadopus::CadopusMain(argc, argv, wire, [](TFormUserInterface& w) {

@@ -18,6 +18,7 @@
 
 #include "OrdersTestSupport.h"
 #include "AppHooks.h"
+#include "SharedSlots.h"
 #include "ResultSetModel.h"
 #include "UnitFormAuswertungEinfach.h"
 
@@ -58,10 +59,10 @@ class AuswertungTest : public OrdersDbTest {
     std::filesystem::create_directories(tmp_);
     oldTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     ::setenv("TMPDIR", tmp_.c_str(), 1);
-    AppHooks().ShellOpen = [this](const std::string& target) { return opened_.push_back(target), true; };
+    SharedSlots().App.ShellOpen = [this](const std::string& target) { return opened_.push_back(target), true; };
   }
   void TearDown() override {
-    AppHooks().ShellOpen = nullptr;
+    SharedSlots().App.ShellOpen = nullptr;
     if (oldTmp_.empty())
       ::unsetenv("TMPDIR");
     else
