@@ -288,7 +288,7 @@ TEST_F(PoolFixture, BadPoolFilesRaise) {
          std::string f = PoolFile({{"A", "1", Body("A"), {7}}});
          return f;
        }(),
-       Ask({{"A", "1"}}), "Die Abhängigkeiten der Pooldatei sind beschädigt."},
+       Ask({{"A", "1"}}), "Die Abhängigkeiten des Blocks A in der Pooldatei sind beschädigt."},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.why);

@@ -1,6 +1,7 @@
 // The control loaded from libKubrix.so the way a host loads it: a block
 // converted and drawn, its picture where the block's projection falls, the
-// block stream round trip, and bad input that fails and keeps the picture.
+// block stream round trip, and bad input that fails and keeps the picture;
+// the parts of a parts list from a block-pool file.
 
 #include <dlfcn.h>
 
@@ -189,6 +190,63 @@ TEST_F(KubrixLibrary, BlockStreamRoundTripAndBadInputKeepsThePicture) {
   QByteArray bmp("not a bitmap");
   EXPECT_EQ(other->GL_GetArticlesBitmap3D(bmp, 0), kx::E_FAIL);
   EXPECT_EQ(bmp, "not a bitmap");
+}
+
+TEST_F(KubrixLibrary, APoolFileShowsThePartsOfAListWithTheirSizes) {
+  ASSERT_EQ(control_->GL_CreateGLWindow(0, false, true, false, false), kx::S_OK);
+  // The desk needs its leg; the cupboard, last in the file, is asked for
+  // only from the damaged copies below.
+  const std::string pool = PoolFile({{"PLATTE", "1", WallBody("PLATTE", 1.6, 0.8), {1}},
+                                              {"BEIN", "2", WallBody("BEIN", 0.1, 0.7), {}},
+                                              {"REGAL", "1", WallBody("REGAL", 0.4, 2), {}},
+                                              {"SCHRANK", "1", WallBody("SCHRANK", 1, 1), {}}});
+  const std::string file = WriteFile(dir_.path().toStdString(), "pool.cxf", pool);
+  const QString path = QString::fromStdString(file);
+  struct Case {
+    const char* why;
+    std::vector<std::tuple<std::string, std::string, double>> parts;
+    double x, z;
+  } cases[] = {
+      {"two blocks of the pool, versions as stored", {{"PLATTE", "1", 0}, {"BEIN", "2", 2}}, 2.1, 0.8},
+      {"a part without version takes the pool's", {{"BEIN", "", 0}}, 0.1, 0.7},
+      {"3D99_ parts are left out", {{"REGAL", "1", 0}, {"3D99_REGAL", "1", 5}}, 0.4, 2},
+  };
+  std::int32_t before = 0;
+  control_->GL_GetCurrentID(before);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_EQ(control_->GL_ViewBlockList(Parts(c.parts), path), kx::S_OK) << control_->LastError().toStdString();
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(control_->GL_GetSize(x, y, z), kx::S_OK);
+    EXPECT_NEAR(x, c.x, 1e-4);
+    EXPECT_NEAR(y, c.z, 1e-4) << "the height";
+    EXPECT_NEAR(z, 0, 1e-4);
+  }
+  std::int32_t after = 0;
+  control_->GL_GetCurrentID(after);
+  EXPECT_EQ(after, before) << "the parts list leaves the article id alone";
+
+  // Damaged pools fail with a message naming the file (and the block).
+  const std::size_t bodies = 137 + 4 * 76 + 4;
+  struct Bad {
+    const char* why;
+    std::string data;
+    std::vector<std::string> named;
+  } bad[] = {
+      {"cut inside the index", pool.substr(0, 150), {file}},
+      {"cut inside a body", pool.substr(0, pool.size() - 5), {file, "SCHRANK"}},
+      {"no pool file", std::string(bodies, 'x'), {file}},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.why);
+    const std::string f = WriteFile(dir_.path().toStdString(), "bad.cxf", b.data);
+    EXPECT_EQ(control_->GL_ViewBlockList(Parts({{"SCHRANK", "1", 0}}), QString::fromStdString(f)), kx::E_FAIL);
+    const std::string message = control_->LastError().toStdString();
+    for (const auto& n : b.named) EXPECT_NE(message.find(n == file ? f : n), std::string::npos) << message;
+    double x = 0, y = 0, z = 0;
+    control_->GL_GetSize(x, y, z);
+    EXPECT_NEAR(y, 2, 1e-4) << "the last parts stay shown";
+  }
 }
 
 }  // namespace
