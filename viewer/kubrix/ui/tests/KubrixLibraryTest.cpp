@@ -1,7 +1,8 @@
 // The control loaded from libKubrix.so the way a host loads it: a block
 // converted and drawn, its picture where the block's projection falls, the
 // block stream round trip, and bad input that fails and keeps the picture;
-// the parts of a parts list from a block-pool file.
+// the parts of a parts list from a block-pool file; GEO and EGMS files of
+// catalogue articles converted through the library, and damaged ones.
 
 #include <dlfcn.h>
 
@@ -190,6 +191,44 @@ TEST_F(KubrixLibrary, BlockStreamRoundTripAndBadInputKeepsThePicture) {
   QByteArray bmp("not a bitmap");
   EXPECT_EQ(other->GL_GetArticlesBitmap3D(bmp, 0), kx::E_FAIL);
   EXPECT_EQ(bmp, "not a bitmap");
+}
+
+TEST_F(KubrixLibrary, GeoAndEgmsFilesConvertThroughTheLibrary) {
+  ASSERT_EQ(control_->GL_CreateGLWindow(0, false, true, false, false), kx::S_OK);
+  const std::string folder = dir_.path().toStdString();
+  struct Case {
+    const char* why;
+    std::string name, text;
+    double x, y, z;  // of the block shown; all 0: none shown, the message names the file
+  } cases[] = {
+      {"a GEO box", "box.geo", BoxGEO(2, 1, 0.5), 2, 1, 0.5},
+      // its lines lie 0.001 above the surface
+      {"an EGMS symbol", "square.egms", SquareEGMS(), 1, 0.001, 1},
+      {"a GEO file with huge counts", "huge.geo", "999999999 999999999\n0 0 0\n", 0, 0, 0},
+      {"an EGMS file with a huge point count", "huge.egms",
+       "EGM version 1 0\ncommon egm_type x x2DSYMBOL\ngr2dobj polyline 1 999999999 0 0 1 0\n", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString file = QString::fromStdString(WriteFile(folder, c.name, c.text));
+    QByteArray stream;
+    QString message;
+    ASSERT_EQ(control_->GL_ConvertOFMLBlock(file, "plate", "tisch", "KEL", "1", stream, message), kx::S_OK);
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(control_->GL_GetSize(x, y, z), kx::S_OK);
+    if (c.x + c.y + c.z > 0) {
+      EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+      EXPECT_FALSE(stream.isEmpty());
+      EXPECT_NEAR(x, c.x, 1e-4);
+      EXPECT_NEAR(y, c.y, 1e-4);
+      EXPECT_NEAR(z, c.z, 1e-4);
+    } else {
+      EXPECT_TRUE(stream.isEmpty());
+      EXPECT_TRUE(message.contains(" Fehler bei: " + file)) << message.toStdString();
+      EXPECT_TRUE(message.endsWith(" Warnung bei: " + file + "  --> leerer Block")) << message.toStdString();
+      EXPECT_EQ(x + y + z, 0) << "no block shown";
+    }
+  }
 }
 
 TEST_F(KubrixLibrary, APoolFileShowsThePartsOfAListWithTheirSizes) {
