@@ -265,6 +265,24 @@ TEST_F(KubrixLibrary, APoolFileShowsThePartsOfAListWithTheirSizes) {
   control_->GL_GetCurrentID(after);
   EXPECT_EQ(after, before) << "the parts list leaves the article id alone";
 
+  // The host's own block list naming the pool file, without a configurator.
+  std::vector<TBauliste41> list(2);
+  for (auto& e : list) e.SetShortString(0, 255, file);
+  list[0].SetShortString(256, 40, "PLATTE");
+  list[1].SetShortString(256, 40, "BEIN");
+  const auto bytes = BaulisteToVariant(list);
+  std::int32_t id = 0;
+  ASSERT_EQ(control_->GL_LoadSalesX(0, nullptr, 0, Parts({{"PLATTE", "", 0}, {"BEIN", "", 1}}),
+                                    QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+                                    {}, id),
+            kx::S_OK)
+      << control_->LastError().toStdString();
+  EXPECT_GT(id, 0);
+  double sx = 0, sy = 0, sz = 0;
+  control_->GL_GetSize(sx, sy, sz);
+  EXPECT_NEAR(sx, 1.6, 1e-4);
+  EXPECT_NEAR(sy, 0.8, 1e-4);
+
   // Damaged pools fail with a message naming the file (and the block).
   const std::size_t bodies = 137 + 4 * 76 + 4;
   struct Bad {
@@ -284,7 +302,7 @@ TEST_F(KubrixLibrary, APoolFileShowsThePartsOfAListWithTheirSizes) {
     for (const auto& n : b.named) EXPECT_NE(message.find(n == file ? f : n), std::string::npos) << message;
     double x = 0, y = 0, z = 0;
     control_->GL_GetSize(x, y, z);
-    EXPECT_NEAR(y, 2, 1e-4) << "the last parts stay shown";
+    EXPECT_NEAR(y, 0.8, 1e-4) << "the desk stays shown";
   }
 }
 
