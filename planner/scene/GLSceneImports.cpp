@@ -53,7 +53,9 @@ std::vector<TBauliste41_o> PoolRequests(const std::vector<TBauliste41>& Entries,
 }
 
 [[noreturn]] void PoolFileFailed(const std::string& File, const std::exception& e) {
-  throw Tqvo_exception(WithArgs(_("Die Pooldatei %1 kann nicht gelesen werden: %2"), {File, e.what()}));
+  const std::string why = e.what();
+  if (why.find(File) != std::string::npos) throw Tqvo_exception(why);
+  throw Tqvo_exception(WithArgs(_("Die Pooldatei %1 kann nicht gelesen werden: %2"), {File, why}));
 }
 
 }  // namespace
