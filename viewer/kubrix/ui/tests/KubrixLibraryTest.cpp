@@ -236,9 +236,9 @@ TEST_F(KubrixLibrary, APoolFileShowsThePartsOfAListWithTheirSizes) {
   // The desk needs its leg; the cupboard, last in the file, is asked for
   // only from the damaged copies below.
   const std::string pool = PoolFile({{"PLATTE", "1", WallBody("PLATTE", 1.6, 0.8), {1}},
-                                              {"BEIN", "2", WallBody("BEIN", 0.1, 0.7), {}},
-                                              {"REGAL", "1", WallBody("REGAL", 0.4, 2), {}},
-                                              {"SCHRANK", "1", WallBody("SCHRANK", 1, 1), {}}});
+                                     {"BEIN", "2", WallBody("BEIN", 0.1, 0.7), {}},
+                                     {"REGAL", "2 b", WallBody("REGAL", 0.4, 2), {}},
+                                     {"SCHRANK", "1", WallBody("SCHRANK", 1, 1), {}}});
   const std::string file = WriteFile(dir_.path().toStdString(), "pool.cxf", pool);
   const QString path = QString::fromStdString(file);
   struct Case {
@@ -248,7 +248,7 @@ TEST_F(KubrixLibrary, APoolFileShowsThePartsOfAListWithTheirSizes) {
   } cases[] = {
       {"two blocks of the pool, versions as stored", {{"PLATTE", "1", 0}, {"BEIN", "2", 2}}, 2.1, 0.8},
       {"a part without version takes the pool's", {{"BEIN", "", 0}}, 0.1, 0.7},
-      {"3D99_ parts are left out", {{"REGAL", "1", 0}, {"3D99_REGAL", "1", 5}}, 0.4, 2},
+      {"3D99_ parts are left out; a version of two words", {{"REGAL", "2 b", 0}, {"3D99_REGAL", "1", 5}}, 0.4, 2},
   };
   std::int32_t before = 0;
   control_->GL_GetCurrentID(before);
