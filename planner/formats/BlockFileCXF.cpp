@@ -125,7 +125,7 @@ std::string BlockDataLogFolder() {
 bool ReadBlockPoolEntries(std::vector<TBauliste41_o>& Requests) {
   if (Requests.empty()) return true;
   const TPoolFile pool = LoadPool(Requests.front().PoolFile);
-  std::string missing;
+  std::string missing, unversioned;
   for (auto& r : Requests) {
     if (r.Name.empty()) continue;
     bool found = false;
@@ -137,9 +137,15 @@ bool ReadBlockPoolEntries(std::vector<TBauliste41_o>& Requests) {
     if (!found) {
       r.Version.clear();
       missing += r.Name + "\r\n";
+    } else if (r.Version.empty()) {
+      unversioned += r.Name + "\r\n";
     }
   }
   if (!missing.empty()) Warn(_("Folgende Blöcke konnten nicht gefunden werden: ") + "\r\n" + missing);
+  // a record without version is passed over like a missing one: say so
+  if (!unversioned.empty())
+    Warn(WithArgs(_("Folgende Blöcke haben in der Pooldatei %1 keine Version: "), {Requests.front().PoolFile}) +
+         "\r\n" + unversioned);
   return true;
 }
 
