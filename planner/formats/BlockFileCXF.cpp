@@ -66,9 +66,10 @@ TPoolFile LoadPool(const std::string& path) {
   pool.Data.assign(std::istreambuf_iterator<char>(in), {});
   if (!HeaderIs(pool.Data, CXFHeaderDXF) && !HeaderIs(pool.Data, CXFHeaderUPF))
     throw ECXFError(_("Falsche CXF oder CPF-Version"));
+  if (pool.Data.size() < 133) throw ECXFError(_("Das Verzeichnis der Pooldatei ist unvollständig."));
   const std::int32_t n = Int32At(pool.Data, CXFHeaderSize);
   if (n < 0 || static_cast<std::size_t>(n) > (pool.Data.size() - 133) / CXFPoolRecordSize)
-    throw ECXFError(_("Die Blockdaten sind unvollständig."));
+    throw ECXFError(_("Das Verzeichnis der Pooldatei ist unvollständig."));
   pool.Records.reserve(static_cast<std::size_t>(n));
   for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
     const std::size_t at = 133 + k * CXFPoolRecordSize;
@@ -125,7 +126,7 @@ std::string BlockDataLogFolder() {
 bool ReadBlockPoolEntries(std::vector<TBauliste41_o>& Requests) {
   if (Requests.empty()) return true;
   const TPoolFile pool = LoadPool(Requests.front().PoolFile);
-  std::string missing;
+  std::string missing, unversioned;
   for (auto& r : Requests) {
     if (r.Name.empty()) continue;
     bool found = false;
@@ -137,9 +138,15 @@ bool ReadBlockPoolEntries(std::vector<TBauliste41_o>& Requests) {
     if (!found) {
       r.Version.clear();
       missing += r.Name + "\r\n";
+    } else if (r.Version.empty()) {
+      unversioned += r.Name + "\r\n";
     }
   }
   if (!missing.empty()) Warn(_("Folgende Blöcke konnten nicht gefunden werden: ") + "\r\n" + missing);
+  // a record without version is passed over like a missing one: say so
+  if (!unversioned.empty())
+    Warn(WithArgs(_("Folgende Blöcke haben in der Pooldatei %1 keine Version: "), {Requests.front().PoolFile}) +
+         "\r\n" + unversioned);
   return true;
 }
 
@@ -151,18 +158,21 @@ bool ReadBlockPoolFile(const std::vector<TBauliste41_o>& Requests, TMemoryStream
   for (const auto& r : pool.Records) sum += r.DepCount;
   if (sum != d) throw ECXFError(_("Ungleiche Werte bei der Ermittlung der Eingangs-Indexwerte!"));
   if (d < 0 || static_cast<std::size_t>(d) > (pool.Data.size() - pool.DependencyStart - 4) / 4)
-    throw ECXFError(_("Die Blockdaten sind unvollständig."));
+    throw ECXFError(_("Das Verzeichnis der Pooldatei ist unvollständig."));
   std::vector<std::int32_t> table(static_cast<std::size_t>(d));
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = Int32At(pool.Data, pool.DependencyStart + 4 + 4 * i);
 
   const auto dependenciesOf = [&](std::size_t record, std::vector<std::size_t>& into) {
     const TPoolRecord& r = pool.Records[record];
-    if (r.DepCount < 0 || r.DepFirst < 1 || static_cast<std::int64_t>(r.DepFirst) - 1 + r.DepCount > d)
-      throw ECXFError(_("Die Abhängigkeiten der Pooldatei sind beschädigt."));
+    const auto damaged = [&] {
+      return ECXFError(WithArgs(_("Die Abhängigkeiten des Blocks %1 in der Pooldatei sind beschädigt."), {r.Name}));
+    };
+    if (r.DepCount < 0 || (r.DepCount > 0 && r.DepFirst < 1) ||
+        static_cast<std::int64_t>(r.DepFirst) - 1 + r.DepCount > d)
+      throw damaged();
     for (std::int32_t j = 0; j < r.DepCount; ++j) {
       const std::int32_t target = table[static_cast<std::size_t>(r.DepFirst - 1 + j)];
-      if (target < 0 || static_cast<std::size_t>(target) >= pool.Records.size())
-        throw ECXFError(_("Die Abhängigkeiten der Pooldatei sind beschädigt."));
+      if (target < 0 || static_cast<std::size_t>(target) >= pool.Records.size()) throw damaged();
       into.push_back(static_cast<std::size_t>(target));
     }
   };
@@ -206,7 +216,7 @@ bool ReadBlockPoolFile(const std::vector<TBauliste41_o>& Requests, TMemoryStream
     const TPoolRecord& r = pool.Records[k];
     if (r.Offset < 0 || r.Size < 0 || static_cast<std::size_t>(r.Offset) > pool.Data.size() ||
         pool.Data.size() - static_cast<std::size_t>(r.Offset) < static_cast<std::size_t>(r.Size))
-      throw ECXFError(_("Die Blockdaten sind unvollständig."));
+      throw ECXFError(WithArgs(_("Die Blockdaten des Blocks %1 in der Pooldatei sind unvollständig."), {r.Name}));
     s.append(pool.Data, static_cast<std::size_t>(r.Offset), static_cast<std::size_t>(r.Size));
   }
   Output.Clear();

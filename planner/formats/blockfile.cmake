@@ -13,3 +13,9 @@ kelmoria_fuzz(planner_formats_cxf_fuzz
 kelmoria_test(planner_formats_cxf_fuzz_tests
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/BlockFileFuzz.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/BlockFileFuzzTargetTest.cpp
   LIBS planner_formats)
+kelmoria_fuzz(planner_formats_cxf_pool_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/BlockPoolFuzz.cpp
+  LIBS planner_formats)
+kelmoria_test(planner_formats_cxf_pool_fuzz_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/BlockPoolFuzz.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/BlockPoolFuzzTargetTest.cpp
+  LIBS planner_formats)

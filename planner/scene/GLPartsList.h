@@ -34,6 +34,8 @@ struct TPartsRecord {
 
 // Block list entry.
 struct TBauliste41 : TPartsRecord<314> {
+  // The block-pool file the blocks come from when no configurator brings them.
+  std::string PoolFile() const { return ShortString(0, 255); }
   std::string Name() const { return ShortString(256, 40); }
   std::string Version() const { return ShortString(297, 16); }
 };

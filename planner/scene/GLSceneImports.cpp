@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "BZip2Streams.h"
+#include "BlockFileCXF.h"
 #include "BlockFileConvert.h"
 #include "GLBlockPool.h"
 #include "GLMaterialProxyObject.h"
@@ -39,6 +40,25 @@ TCXFLoad LoadPartsListCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const 
     if (TGLBlock* b = Pool.Blocks(i); b && !b->Version.empty() && b->Version.back() == ' ') b->Version.pop_back();
   return result;
 }
+
+namespace {
+
+// The block list as requests of the pool routines; the pool file is the
+// one the list names first, whatever the other records say.
+std::vector<TBauliste41_o> PoolRequests(const std::vector<TBauliste41>& Entries, const std::string& File) {
+  std::vector<TBauliste41_o> out;
+  out.reserve(Entries.size());
+  for (const auto& e : Entries) out.push_back({File, e.Name(), e.Version()});
+  return out;
+}
+
+[[noreturn]] void PoolFileFailed(const std::string& File, const std::exception& e) {
+  const std::string why = e.what();
+  if (why.find(File) != std::string::npos) throw Tqvo_exception(why);
+  throw Tqvo_exception(WithArgs(_("Die Pooldatei %1 kann nicht gelesen werden: %2"), {File, why}));
+}
+
+}  // namespace
 
 bool HexToBytes(const std::string& Text, std::string& Bytes) {
   Bytes.clear();
@@ -210,6 +230,19 @@ int TGLSceneManager::ImportPartsList(int Handle, IArtivonXGraphics* Control, boo
   auto entries = VariantToBauliste(BlockList);
   auto parts = VariantToBauteile(Parts);
   if (!entries || !parts) throw Tqvo_exception(_("Die Stückliste des Konfigurators ist unvollständig."));
+  // Without a configurator the list may name a block-pool file: its
+  // versions are the ones the parts look for.
+  const std::string poolFile = Control || entries->empty() ? std::string() : entries->front().PoolFile();
+  if (!poolFile.empty()) {
+    auto requests = PoolRequests(*entries, poolFile);
+    try {
+      ReadBlockPoolEntries(requests);
+    } catch (const std::exception& e) {
+      PoolFileFailed(poolFile, e);
+    }
+    for (std::size_t i = 0; i < requests.size(); ++i)
+      if (!requests[i].Name.empty()) (*entries)[i].SetShortString(297, 16, requests[i].Version);
+  }
   for (auto& p : *parts)
     for (const auto& e : *entries)
       if (e.Name() == p.Name()) p.SetShortString(41, 16, e.Version());
@@ -220,6 +253,14 @@ int TGLSceneManager::ImportPartsList(int Handle, IArtivonXGraphics* Control, boo
   if (!missing.empty() && Control) {
     const auto data = Control->vqvox_ArticleFOScxfGraphic(Handle, BaulisteToVariant(missing));
     if (!data.empty()) stream = std::make_unique<std::istringstream>(std::string(data.begin(), data.end()));
+  } else if (!missing.empty() && !poolFile.empty()) {
+    TMemoryStream blocks;
+    try {
+      ReadBlockPoolFile(PoolRequests(missing, poolFile), blocks);
+    } catch (const std::exception& e) {
+      PoolFileFailed(poolFile, e);
+    }
+    stream = std::make_unique<std::istringstream>(blocks.DataString());
   }
   if (!LoadPartsListFromCXF(guard.Graphic(), BlockPool, *parts, stream.get(), "", PlannerSceneSlots().PartsListBlockLoader))
     throw Tqvo_exception(_("Die Blockdaten des Artikels konnten nicht gelesen werden."));

@@ -264,6 +264,16 @@ TEST_F(PoolFixture, MissingBlocksAreListedAndPassedOver) {
   TMemoryStream out;
   ASSERT_TRUE(ReadBlockPoolFile(requests, out));
   EXPECT_EQ(Names(out), (std::vector<std::string>{"A", "A"}));  // both records of the name
+
+  // A record without version is named as well; the file routine passes it over.
+  Write(PoolFile({{"A", "1", Body("A"), {}}, {"Leer", "", Body("Leer"), {}}}));
+  warnings.clear();
+  requests = Ask({{"A", "1"}, {"Leer", "1"}});
+  EXPECT_TRUE(ReadBlockPoolEntries(requests));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "Folgende Blöcke haben in der Pooldatei " + path + " keine Version: \r\nLeer\r\n");
+  ASSERT_TRUE(ReadBlockPoolFile(requests, out));
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"A"}));
 }
 
 TEST_F(PoolFixture, BadPoolFilesRaise) {
@@ -288,7 +298,7 @@ TEST_F(PoolFixture, BadPoolFilesRaise) {
          std::string f = PoolFile({{"A", "1", Body("A"), {7}}});
          return f;
        }(),
-       Ask({{"A", "1"}}), "Die Abhängigkeiten der Pooldatei sind beschädigt."},
+       Ask({{"A", "1"}}), "Die Abhängigkeiten des Blocks A in der Pooldatei sind beschädigt."},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.why);

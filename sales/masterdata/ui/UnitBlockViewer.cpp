@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,12 +28,14 @@ namespace {
 
 using TCreate = kubrix::HRESULT (*)(QWidget*, kubrix::IKubrix**);
 
+std::string LibraryFile(const std::string& Library) {
+  if (!Library.empty()) return Library;
+  const QString beside = QCoreApplication::applicationDirPath() + "/libKubrix.so";
+  return QFileInfo::exists(beside) ? beside.toStdString() : "libKubrix.so";
+}
+
 TCreate LoadFactory(const std::string& Library) {
-  std::string file = Library;
-  if (file.empty()) {
-    const QString beside = QCoreApplication::applicationDirPath() + "/libKubrix.so";
-    file = QFileInfo::exists(beside) ? beside.toStdString() : "libKubrix.so";
-  }
+  const std::string file = LibraryFile(Library);
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
@@ -131,18 +134,34 @@ void TFormBlockViewer::DrawArticle2(QWidget* window, std::string& articleType) {
 
 void TFormBlockViewer::UpdatePosition(QWidget* window) { Check(*control_, control_->GL_UpdatePosition(window)); }
 
-std::unique_ptr<IBlockViewer> NewFormBlockViewer(QWidget* Parent) {
+bool BlockViewerLibraryPresent(const std::string& Library) {
+  const std::string file = LibraryFile(Library);
+  if (file.find('/') != std::string::npos) return QFileInfo(QString::fromStdString(file)).isFile();
+  // only a name: wherever the loader would take it from
+  void* handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+std::unique_ptr<IBlockViewer> NewFormBlockViewer(QWidget* Parent, const std::string& Library,
+                                                 const std::function<void(const std::string&)>& Message) {
   try {
-    return std::make_unique<TFormBlockViewer>(Parent);
+    return std::make_unique<TFormBlockViewer>(Parent, Library);
   } catch (const std::exception& e) {
     spdlog::error("{}", e.what());
+    if (Message) Message(e.what());
+    else QMessageBox::warning(Parent, T("Artikel"), QString::fromStdString(e.what()));
     return std::make_unique<TNullBlockViewer>();
   }
 }
 
-void RegisterBlockViewer() {
+void RegisterBlockViewer(const std::string& Library) {
   // the article's stored graphic in the block-viewer control (libKubrix.so)
-  SharedSlots().BlockViewer = [] { return NewFormBlockViewer(QApplication::activeWindow()); };
+  if (!BlockViewerLibraryPresent(Library)) {
+    spdlog::warn("{}", WithArgs(_("Der Blockbetrachter kann nicht geladen werden: %1"), {LibraryFile(Library)}));
+    return;
+  }
+  SharedSlots().BlockViewer = [Library] { return NewFormBlockViewer(QApplication::activeWindow(), Library); };
 }
 
 }  // namespace kelmoria

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "SharedSlots.h"
@@ -39,9 +41,15 @@ class TFormBlockViewer : public QDialog, public IBlockViewer {
   kubrix::IKubrix* control_ = nullptr;
 };
 
-// A form when the library loads, otherwise the null viewer (logged).
-std::unique_ptr<IBlockViewer> NewFormBlockViewer(QWidget* Parent);
-// planung.BlockViewer: a new block viewer over the active window.
-void RegisterBlockViewer();
+// Whether the control's library is there: beside the program, else where
+// the loader finds it (empty Library), or that file.
+bool BlockViewerLibraryPresent(const std::string& Library = {});
+// A form when the library loads; otherwise the user is told why (Message,
+// when given, instead of the message box) and gets the null viewer.
+std::unique_ptr<IBlockViewer> NewFormBlockViewer(QWidget* Parent, const std::string& Library = {},
+                                                 const std::function<void(const std::string&)>& Message = {});
+// planung.BlockViewer: a new block viewer over the active window; left
+// null while the library is absent, so the actions needing it stay disabled.
+void RegisterBlockViewer(const std::string& Library = {});
 
 }  // namespace kelmoria

@@ -22,6 +22,7 @@
 #include "GLSceneManager.h"
 #include "IArtivonX.h"
 #include "KubrixViewer.h"
+#include "PlannerFormatsSlots.h"
 #include "Streams.h"
 #include "Translation.h"
 
@@ -89,6 +90,18 @@ TKubrix::TKubrix(QWidget* Parent) : QWidget(Parent) {
   resize(350, 350);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  RegisterKubrixWarnings();
+}
+
+// The pool routines warn of blocks they lack through the formats' hook; in
+// the library that hook is its own, never the host's.
+void TKubrix::RegisterKubrixWarnings() {
+  auto& formats = PlannerFormatsSlots();
+  if (!formats.DXFWarning)
+    formats.DXFWarning = [](const std::string& Text, const std::string& Caption) {
+      if (ShowMessage) ShowMessage(nullptr, QString::fromStdString(Text));
+      else QMessageBox::warning(nullptr, QString::fromStdString(Caption), QString::fromStdString(Text));
+    };
 }
 
 TKubrix::~TKubrix() {
@@ -338,10 +351,9 @@ HRESULT TKubrix::GL_ViewBlockList(const QByteArray& ABlockList, const QString& A
       e.SetShortString(297, 16, p.Version());
       list.push_back(e);
     }
-    QFile file(ACXFFile);
-    if (!file.open(QIODevice::ReadOnly)) throw EKubrix(S(Q(_("Datei ")) + ACXFFile + Q(_(" kann nicht gelesen werden."))));
-    const std::string data = file.readAll().toStdString();
-    v.LoadSalesX(0, nullptr, 0, Bytes(ABlockList), BaulisteToVariant(list), {}, &data);
+    // The blocks come through the planner's pool routines from the file
+    // each list record names.
+    v.LoadSalesX(0, nullptr, 0, Bytes(ABlockList), BaulisteToVariant(list), {});
   });
 }
 

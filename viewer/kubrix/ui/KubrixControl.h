@@ -25,6 +25,8 @@ class TKubrix : public QWidget, public IKubrix {
   TKubrixBlockViewer* Viewer() const { return viewer_; }
   // The message box of the article drawing; the host's test may replace it.
   static inline void (*ShowMessage)(QWidget* Parent, const QString& Text) = nullptr;
+  // The formats' warnings as the control's message boxes, unless set.
+  static void RegisterKubrixWarnings();
 
   QWidget* Widget() override { return this; }
   void SetEventSink(IKubrixEvents* aSink) override { events_ = aSink; }

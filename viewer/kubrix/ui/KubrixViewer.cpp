@@ -89,22 +89,6 @@ class TNotifyGraphics : public IArtivonXGraphics {
   TGLSceneManager& m_;
 };
 
-// The block data of a parts list read from a block-pool file.
-class TFileBlocks : public IArtivonXGraphics {
- public:
-  explicit TFileBlocks(const std::string& Data) : data_(Data) {}
-  std::vector<std::uint8_t> vqvox_ArticleFOScxfGraphic(int, const std::vector<std::uint8_t>&) override {
-    return {data_.begin(), data_.end()};
-  }
-  void vqvox_ArticleOCDGraphicXML(int, std::string&) override {}
-  std::string vqvox_ArticleFOSMaterial(int, const std::string&) override { return {}; }
-  std::string vqvox_ArticleOCDLayerXML(int, const std::string& Text) override { return Text; }
-  std::string vqvox_ArticleOCDBitmapXML(int, const std::string& Text) override { return Text; }
-
- private:
-  const std::string& data_;
-};
-
 // Holds a view's painting from construction to destruction; on release
 // the view is drawn once. A paint already on its way when the hold begins
 // is dropped as well: the view keeps the picture it last drew.
@@ -196,11 +180,11 @@ TGLBlock* AddBlockFromEGM(TGLBlockPool& Pool, const std::vector<std::string>& Li
   return block;
 }
 
-// The control may run in a host that brought no reader of parts-list
-// block data; it then reads them itself.
+// The library keeps its own set of the scene's slots, which its host's
+// registration never reaches: it takes the loader the planner ships.
 void RegisterKubrixBlockLoader() {
   auto& s = PlannerSceneSlots();
-  if (!s.PartsListBlockLoader) s.PartsListBlockLoader = LoadCXFBlocks;
+  if (!s.PartsListBlockLoader) s.PartsListBlockLoader = LoadPartsListCXFBlocks;
 }
 
 TKubrixBlockViewer::TKubrixBlockViewer(QWidget* Parent, std::int32_t Color, bool ShowLines, bool ShowMesh,
@@ -486,10 +470,8 @@ int TKubrixBlockViewer::LoadXmlOFML(int GraphicId, const std::string& Text2D, co
 
 int TKubrixBlockViewer::LoadSalesX(int ArtikelIndex, IArtivonXGraphics* Configurator, int GraphicId,
                                    const std::vector<std::uint8_t>& Parts, const std::vector<std::uint8_t>& Blocks,
-                                   const std::vector<std::uint8_t>& GraphicLayer, const std::string* BlockData) {
+                                   const std::vector<std::uint8_t>& GraphicLayer) {
   TGLSceneManager& m = SceneManager();
-  std::unique_ptr<TFileBlocks> file;
-  if (!Configurator && BlockData) Configurator = (file = std::make_unique<TFileBlocks>(*BlockData)).get();
   const int id = m.ImportPartsList(ArtikelIndex, Configurator, false, GraphicLayer, Blocks, Parts, GraphicId);
   return KeepOnly(id);
 }

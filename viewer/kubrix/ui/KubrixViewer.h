@@ -38,8 +38,8 @@ TGLBlock* AddBlockFromGEO(TGLBlockPool& Pool, const std::vector<std::string>& Li
 TGLBlock* AddBlockFromEGM(TGLBlockPool& Pool, const std::vector<std::string>& Lines, const std::string& Name,
                           const std::string& Version);
 
-// The viewer's own reader of parts-list block data, when its host brought
-// none; every viewer made calls it.
+// The planner's reader of parts-list block data, when none is registered;
+// every viewer made calls it.
 void RegisterKubrixBlockLoader();
 
 class TKubrixBlockViewer : public TGLBlockViewer {
@@ -80,11 +80,11 @@ class TKubrixBlockViewer : public TGLBlockViewer {
   int LoadXmlOFML(int GraphicId, const std::string& Text2D, const std::string& Text3D);
   // An article of the configurator from its parts list (Parts: the part
   // records, Blocks: the block list) or from its two ODB texts. Without a
-  // configurator the blocks come from the pool or, for the parts list,
-  // from BlockData.
+  // configurator the blocks come from the pool or from the block-pool file
+  // the block list names.
   int LoadSalesX(int ArtikelIndex, IArtivonXGraphics* Configurator, int GraphicId,
                  const std::vector<std::uint8_t>& Parts, const std::vector<std::uint8_t>& Blocks,
-                 const std::vector<std::uint8_t>& GraphicLayer, const std::string* BlockData = nullptr);
+                 const std::vector<std::uint8_t>& GraphicLayer);
   int LoadSalesOFML(int ArtikelIndex, IArtivonXGraphics* Configurator, int GraphicId, const std::string& Text2D,
                     const std::string& Text3D);
 

@@ -5,7 +5,9 @@
 // chosen in the tree with its preview, inserted into lines and planning as
 // one undo step, saved, reopened and configured again from its line in the
 // control's property editor (a relation hides a value, surcharges and the
-// article code follow). Under German and English settings.
+// article code follow). Under German and English settings. The same desk
+// taken into the master data with the block viewer coupled gets its
+// picture and its plan block.
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -19,6 +21,7 @@
 #include "DemoCatalogue.h"
 #include "GLObjectContainer.h"
 #include "GLSceneManager.h"
+#include "IKubrix.h"
 #include "OrdersTestSupport.h"
 #include "PackageInstall.h"
 #include "PlannerMainWindow.h"
@@ -29,6 +32,7 @@
 #include "Translation.h"
 #include "UnitDMMain.h"
 #include "UnitDMVZ.h"
+#include "UnitBlockViewer.h"
 #include "UnitDMqvo.h"
 #include "UnitFormArtivon.h"
 #include "UnitFrameVorgangszeilen.h"
@@ -307,6 +311,27 @@ TEST_P(CatalogueChainTest, ADeskIsChosenPlannedSavedAndConfiguredAgainFromItsLin
   EXPECT_EQ(Grafiken(*f), 1) << "the graphic is rebuilt, not added";
   EXPECT_EQ(z.GRAFIK_ID.value_or(0), id);
   EXPECT_EQ(f->Undo.Transactions.back()->Name, GetParam().editStep);
+}
+
+TEST_P(CatalogueChainTest, TheDeskTakenIntoTheMasterDataHasItsPictureAndPlanBlock) {
+  TFormBlockViewer viewer(nullptr, KUBRIX_LIBRARY);
+  GetDMqvo().ArtikelAuswaehlenBlockViewer(viewer);
+  ASSERT_EQ(GetDMqvo().ArtikelCount(), 1);
+  const int shown = viewer.GetCurrentID();
+  ASSERT_GT(shown, 0) << "the block viewer drew the desk from its ODB data";
+  const TPlanungBytes picture = viewer.GetArticleBitmap(shown);
+  ASSERT_FALSE(picture.empty());
+  const QImage image = QImage::fromData(picture.data(), static_cast<int>(picture.size()), "JPEG");
+  EXPECT_EQ(image.size(), QSize(200, 150));
+  const TPlanungBytes block = viewer.SaveToBlockStream(shown);
+  ASSERT_FALSE(block.empty());
+  TFormBlockViewer again(nullptr, KUBRIX_LIBRARY);
+  std::vector<int> ids;
+  again.LoadFromBlockStream(block, ids);
+  ASSERT_EQ(ids.size(), 1u);
+  double x = 0, y = 0, z = 0;
+  again.Control().GL_GetSize(x, y, z);
+  EXPECT_GT(x * y * z, 0) << "the plan block holds the desk's parts";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CatalogueChainTest,

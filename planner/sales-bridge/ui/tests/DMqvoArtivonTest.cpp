@@ -10,6 +10,7 @@
 #include "ComConnection.h"
 #include "DMMainTestSupport.h"
 #include "ServerFixture.h"
+#include "IKubrix.h"
 #include "UnitBlockViewer.h"
 #include "UnitDMMain.h"
 #include "UnitDMqvo.h"
@@ -49,8 +50,14 @@ class DMqvoArtivonTest : public configurator::testing::TServerTest {
  protected:
   void SetUp() override {
     TServerTest::SetUp();
-    configurator::testing::TCatalogueWriter((data_ / "ocd" / "kel.fdb").string())
-        .Exec("update SERIES set SVERSION = SERIES_COUNTER");
+    configurator::testing::TCatalogueWriter catalogue((data_ / "ocd" / "kel.fdb").string());
+    catalogue.Exec("update SERIES set SVERSION = SERIES_COUNTER");
+    // the desk's 3D parts as a catalogue's ODB document gives them: a top and two sides
+    catalogue.Exec(
+        "update ODB_3DXML set ODB3DXML = '<odb3d><g><platte><odb3dI><OEx>1</OEx><OxO>0</OxO><OyO>0.715</OyO>"
+        "<OzO>0</OzO><OCrI><ICt>block&#10;0.8&#10;0.025&#10;1.6</ICt></OCrI></odb3dI></platte><wange><odb3dI>"
+        "<OEx>1</OEx><OxO>0.02</OxO><OyO>0</OyO><OzO>-0.05</OzO><OCrI><ICt>block&#10;0.7&#10;0.715&#10;0.025</ICt>"
+        "</OCrI></odb3dI></wange></g></odb3d>' where ODB_NAME = 'TISCH'");
     configurator::TCon_Properties p = Props();
     p.Local_Enabled = p.Internet_Enabled = false;
     configurator::SaveConProperties(p);
@@ -116,6 +123,21 @@ TEST_F(DMqvoArtivonTest, AChosenCatalogueArticleIsTakenWithTheBlockViewerCoupled
   // the block viewer had the control and drew the article into the dialog's preview window
   EXPECT_EQ(viewer.calls,
             (std::vector<std::string>{"ArtivonOpen", "Draw2 OCD21 into a shown window", "ArtivonClose"}));
+  // the drawn article is the viewer's graphic, with its picture and its block stream
+  const int shown = form.GetCurrentID();
+  EXPECT_GT(shown, 0);
+  EXPECT_FALSE(form.GetArticleBitmap(shown).empty());
+  const TPlanungBytes block = form.SaveToBlockStream(shown);
+  ASSERT_FALSE(block.empty());
+  // the stream is the article's plan block: another viewer shows it at the desk's size
+  TFormBlockViewer again(nullptr, KUBRIX_LIBRARY);
+  std::vector<int> ids;
+  again.LoadFromBlockStream(block, ids);
+  ASSERT_EQ(ids.size(), 1u);
+  double x = 0, y = 0, z = 0;
+  again.Control().GL_GetSize(x, y, z);
+  EXPECT_NEAR(x, 1.6, 1e-3);
+  EXPECT_NEAR(y, 0.74, 1e-3);
   // the control went back to the module, hidden and without parent
   QWidget* control = ArtivonWidget(qvo.GetControlInterface());
   ASSERT_NE(control, nullptr);

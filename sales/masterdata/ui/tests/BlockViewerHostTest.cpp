@@ -89,6 +89,29 @@ TEST(BlockViewerHost, AMissingLibraryIsAGermanError) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("Der Blockbetrachter kann nicht geladen werden"), std::string::npos);
   }
+  // Where the user asks for the viewer, a missing or broken library is told
+  // and the null viewer stands in.
+  QTemporaryDir dir;
+  const std::string broken = dir.path().toStdString() + "/libKubrix.so";
+  std::ofstream(broken) << "no library";
+  for (const std::string& library : {std::string("/nonexistent/libKubrix.so"), broken}) {
+    SCOPED_TRACE(library);
+    std::vector<std::string> told;
+    auto viewer = NewFormBlockViewer(nullptr, library, [&](const std::string& m) { told.push_back(m); });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("Der Blockbetrachter kann nicht geladen werden: ", 0), 0u) << told[0];
+    EXPECT_FALSE(viewer->ShowModal());
+    EXPECT_TRUE(viewer->SaveToBlockStream(1).empty());
+  }
+  // Absent, the slot stays null and the actions needing it disabled.
+  SharedSlots().BlockViewer = nullptr;
+  EXPECT_FALSE(BlockViewerLibraryPresent("/nonexistent/libKubrix.so"));
+  RegisterBlockViewer("/nonexistent/libKubrix.so");
+  EXPECT_FALSE(SharedSlots().BlockViewer);
+  EXPECT_TRUE(BlockViewerLibraryPresent(KUBRIX_LIBRARY));
+  RegisterBlockViewer(KUBRIX_LIBRARY);
+  EXPECT_TRUE(SharedSlots().BlockViewer);
+  SharedSlots().BlockViewer = nullptr;
 }
 
 }  // namespace

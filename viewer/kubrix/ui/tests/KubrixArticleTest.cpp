@@ -480,6 +480,22 @@ TEST(KubrixForm, BlockListFromAMissingFileWarnsAndSucceeds) {
   const std::string file = WriteFile(dir.path().toStdString(), "blocks.cxf", "x");
   EXPECT_EQ(control.GL_ViewBlockList(QByteArray("\x05\x00\x00\x00", 4), QString::fromStdString(file)), kx::E_FAIL);
   EXPECT_FALSE(control.LastError().isEmpty());
+
+  // A part the pool lacks is named in a warning and left out; a name the
+  // pool holds twice gives the part the block of its last record.
+  shown.clear();
+  const std::string pool = WriteFile(dir.path().toStdString(), "pool.cxf",
+                                     PoolFile({{"BEIN", "1", WallBody("BEIN", 0.1, 0.7), {}},
+                                               {"BEIN", "2", WallBody("BEIN", 0.1, 0.9), {}}}));
+  ASSERT_EQ(control.GL_ViewBlockList(Parts({{"BEIN", "", 0}, {"FEHLT", "1", 1}}), QString::fromStdString(pool)),
+            kx::S_OK)
+      << control.LastError().toStdString();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0], "Folgende Blöcke konnten nicht gefunden werden: \r\nFEHLT\r\n");
+  double x = 0, y = 0, z = 0;
+  control.GL_GetSize(x, y, z);
+  EXPECT_NEAR(x, 0.1, 1e-4) << "the missing part adds nothing";
+  EXPECT_NEAR(y, 0.9, 1e-4);
   kx::TKubrix::ShowMessage = nullptr;
 }
 

@@ -1,6 +1,8 @@
 // The control loaded from libKubrix.so the way a host loads it: a block
 // converted and drawn, its picture where the block's projection falls, the
-// block stream round trip, and bad input that fails and keeps the picture.
+// block stream round trip, and bad input that fails and keeps the picture;
+// the parts of a parts list from a block-pool file; GEO and EGMS files of
+// catalogue articles converted through the library, and damaged ones.
 
 #include <dlfcn.h>
 
@@ -189,6 +191,119 @@ TEST_F(KubrixLibrary, BlockStreamRoundTripAndBadInputKeepsThePicture) {
   QByteArray bmp("not a bitmap");
   EXPECT_EQ(other->GL_GetArticlesBitmap3D(bmp, 0), kx::E_FAIL);
   EXPECT_EQ(bmp, "not a bitmap");
+}
+
+TEST_F(KubrixLibrary, GeoAndEgmsFilesConvertThroughTheLibrary) {
+  ASSERT_EQ(control_->GL_CreateGLWindow(0, false, true, false, false), kx::S_OK);
+  const std::string folder = dir_.path().toStdString();
+  struct Case {
+    const char* why;
+    std::string name, text;
+    double x, y, z;  // of the block shown; all 0: none shown, the message names the file
+  } cases[] = {
+      {"a GEO box", "box.geo", BoxGEO(2, 1, 0.5), 2, 1, 0.5},
+      // its lines lie 0.001 above the surface
+      {"an EGMS symbol", "square.egms", SquareEGMS(), 1, 0.001, 1},
+      {"a GEO file with huge counts", "huge.geo", "999999999 999999999\n0 0 0\n", 0, 0, 0},
+      {"an EGMS file with a huge point count", "huge.egms",
+       "EGM version 1 0\ncommon egm_type x x2DSYMBOL\ngr2dobj polyline 1 999999999 0 0 1 0\n", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const QString file = QString::fromStdString(WriteFile(folder, c.name, c.text));
+    QByteArray stream;
+    QString message;
+    ASSERT_EQ(control_->GL_ConvertOFMLBlock(file, "plate", "tisch", "KEL", "1", stream, message), kx::S_OK);
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(control_->GL_GetSize(x, y, z), kx::S_OK);
+    if (c.x + c.y + c.z > 0) {
+      EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+      EXPECT_FALSE(stream.isEmpty());
+      EXPECT_NEAR(x, c.x, 1e-4);
+      EXPECT_NEAR(y, c.y, 1e-4);
+      EXPECT_NEAR(z, c.z, 1e-4);
+    } else {
+      EXPECT_TRUE(stream.isEmpty());
+      EXPECT_TRUE(message.contains(" Fehler bei: " + file)) << message.toStdString();
+      EXPECT_TRUE(message.endsWith(" Warnung bei: " + file + "  --> leerer Block")) << message.toStdString();
+      EXPECT_EQ(x + y + z, 0) << "no block shown";
+    }
+  }
+}
+
+TEST_F(KubrixLibrary, APoolFileShowsThePartsOfAListWithTheirSizes) {
+  ASSERT_EQ(control_->GL_CreateGLWindow(0, false, true, false, false), kx::S_OK);
+  // The desk needs its leg; the cupboard, last in the file, is asked for
+  // only from the damaged copies below.
+  const std::string pool = PoolFile({{"PLATTE", "1", WallBody("PLATTE", 1.6, 0.8), {1}},
+                                     {"BEIN", "2", WallBody("BEIN", 0.1, 0.7), {}},
+                                     {"REGAL", "2 b", WallBody("REGAL", 0.4, 2), {}},
+                                     {"SCHRANK", "1", WallBody("SCHRANK", 1, 1), {}}});
+  const std::string file = WriteFile(dir_.path().toStdString(), "pool.cxf", pool);
+  const QString path = QString::fromStdString(file);
+  struct Case {
+    const char* why;
+    std::vector<std::tuple<std::string, std::string, double>> parts;
+    double x, z;
+  } cases[] = {
+      {"two blocks of the pool, versions as stored", {{"PLATTE", "1", 0}, {"BEIN", "2", 2}}, 2.1, 0.8},
+      {"a part without version takes the pool's", {{"BEIN", "", 0}}, 0.1, 0.7},
+      {"3D99_ parts are left out; a version of two words", {{"REGAL", "2 b", 0}, {"3D99_REGAL", "1", 5}}, 0.4, 2},
+  };
+  std::int32_t before = 0;
+  control_->GL_GetCurrentID(before);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_EQ(control_->GL_ViewBlockList(Parts(c.parts), path), kx::S_OK) << control_->LastError().toStdString();
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(control_->GL_GetSize(x, y, z), kx::S_OK);
+    EXPECT_NEAR(x, c.x, 1e-4);
+    EXPECT_NEAR(y, c.z, 1e-4) << "the height";
+    EXPECT_NEAR(z, 0, 1e-4);
+  }
+  std::int32_t after = 0;
+  control_->GL_GetCurrentID(after);
+  EXPECT_EQ(after, before) << "the parts list leaves the article id alone";
+
+  // The host's own block list naming the pool file, without a configurator.
+  std::vector<TBauliste41> list(2);
+  for (auto& e : list) e.SetShortString(0, 255, file);
+  list[0].SetShortString(256, 40, "PLATTE");
+  list[1].SetShortString(256, 40, "BEIN");
+  const auto bytes = BaulisteToVariant(list);
+  std::int32_t id = 0;
+  ASSERT_EQ(control_->GL_LoadSalesX(0, nullptr, 0, Parts({{"PLATTE", "", 0}, {"BEIN", "", 1}}),
+                                    QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+                                    {}, id),
+            kx::S_OK)
+      << control_->LastError().toStdString();
+  EXPECT_GT(id, 0);
+  double sx = 0, sy = 0, sz = 0;
+  control_->GL_GetSize(sx, sy, sz);
+  EXPECT_NEAR(sx, 1.6, 1e-4);
+  EXPECT_NEAR(sy, 0.8, 1e-4);
+
+  // Damaged pools fail with a message naming the file (and the block).
+  const std::size_t bodies = 137 + 4 * 76 + 4;
+  struct Bad {
+    const char* why;
+    std::string data;
+    std::vector<std::string> named;
+  } bad[] = {
+      {"cut inside the index", pool.substr(0, 150), {file}},
+      {"cut inside a body", pool.substr(0, pool.size() - 5), {file, "SCHRANK"}},
+      {"no pool file", std::string(bodies, 'x'), {file}},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.why);
+    const std::string f = WriteFile(dir_.path().toStdString(), "bad.cxf", b.data);
+    EXPECT_EQ(control_->GL_ViewBlockList(Parts({{"SCHRANK", "1", 0}}), QString::fromStdString(f)), kx::E_FAIL);
+    const std::string message = control_->LastError().toStdString();
+    for (const auto& n : b.named) EXPECT_NE(message.find(n == file ? f : n), std::string::npos) << message;
+    double x = 0, y = 0, z = 0;
+    control_->GL_GetSize(x, y, z);
+    EXPECT_NEAR(y, 0.8, 1e-4) << "the desk stays shown";
+  }
 }
 
 }  // namespace

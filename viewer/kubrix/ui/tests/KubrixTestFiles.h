@@ -1,9 +1,17 @@
 #pragma once
-// GEO and EGMS files of catalogue articles, written into a test folder.
+// GEO and EGMS files of catalogue articles, written into a test folder;
+// block-pool files and the parts lists that ask them.
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <vector>
+
+#include <QByteArray>
+
+#include "CXFTestFiles.h"
+#include "GLPartsList.h"
 
 namespace kelmoria::kubrix_test {
 
@@ -29,5 +37,30 @@ inline std::string WriteFile(const std::filesystem::path& Folder, const std::str
   std::ofstream(p, std::ios::binary) << Text;
   return p.string();
 }
+
+// A block body of one upright 3D face of w x h at x 0..w, z 0..h.
+inline std::string WallBody(const std::string& Name, double W, double H) {
+  const auto n = [](double v) { return std::to_string(v); };
+  return cxftest::BlockBody(Name, {"0", "3DFACE", "8", "0", "10", "0", "20", "0", "30", "0", "11", n(W), "21", "0", "31",
+                                   "0", "12", n(W), "22", "0", "32", n(H), "13", "0", "23", "0", "33", n(H)});
+}
+
+// Part records as the configurator lists them: name, version, 3D, placed at x.
+inline QByteArray Parts(const std::vector<std::tuple<std::string, std::string, double>>& List) {
+  std::vector<std::uint8_t> out(4);
+  out[0] = static_cast<std::uint8_t>(List.size());
+  for (const auto& [name, version, x] : List) {
+    TBauteile41 p;
+    p.SetShortString(0, 40, name);
+    p.SetShortString(41, 16, version);
+    p.SetShortString(168, 2, "3D");
+    p.SetDouble(96, x);
+    for (std::size_t at : {120u, 128u, 136u}) p.SetDouble(at, 1);
+    out.insert(out.end(), p.Bytes.begin(), p.Bytes.end());
+  }
+  return QByteArray(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size()));
+}
+
+using cxftest::PoolFile;
 
 }  // namespace kelmoria::kubrix_test
