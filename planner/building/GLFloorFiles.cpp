@@ -361,6 +361,9 @@ void RegisterFloorFiles() {
       f->RegisterIDs();
     }
   };
+  io.DrawToCanvas = DrawRoomManagerToCanvas;
+  io.ExportPOVRay = ExportRoomManagerPOVRay;
+  io.ExportX3D = ExportRoomManagerX3D;
   RegisterRoomManagerIO(std::move(io));
 }
 

@@ -218,7 +218,12 @@ void TGLSceneManager::UpdateRulers(const TMatrix& Projection, const TMatrix& Mod
 }
 
 void TGLSceneManager::Render2D(QPainter& Canvas) {
+  if (RoomManager) RoomManager->DrawRoomFillsToCanvas(Canvas);
   Sceneqvo->Draw2D(Canvas);
+  if (RoomManager) RoomManager->DrawToCanvas(Canvas);
+  if (Dimensions && Dimensions->Visible)
+    for (int i = 0; i < Dimensions->Count(); ++i)
+      if (auto* d = dynamic_cast<TGLDimension*>(Dimensions->Children(i))) d->DrawToCanvas(Canvas);
   DrawObjectLabelsOnCanvas(Canvas);
 }
 
@@ -383,6 +388,8 @@ TGLCamera* ActivatePlanCamera(TGLSceneManager& M, bool FromAbove) {
   M.CameraManager->ActivateCamera(Std2DCameraName);
   TGLCamera* c = M.CameraManager->ViewerCamera();
   if (c && M.Sceneqvo) M.Sceneqvo->Render2D = FromAbove;
+  // The plan lays the walls flat; an elevation shows them standing.
+  if (c && M.RoomManager) M.RoomManager->WallsIn2D = FromAbove;
   return c;
 }
 

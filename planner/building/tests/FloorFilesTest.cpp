@@ -359,7 +359,9 @@ TEST(FloorDXF, WallsAsPlanOutlinesInOneBlockPerFloor) {
   EXPECT_EQ(three.Blocks[1].Lines.size(), 4u);
 }
 
-TEST(FloorPOVRay, WallsOnlyIn3D) {
+// The walls go out whatever the views' switch says; only a wall drawn in
+// the plan alone stays out.
+TEST(FloorPOVRay, WallsWhateverTheViewsSwitch) {
   TGLRoomManager manager;
   auto* floor = manager.AddNewChild<TGLFloor>();
   TGLWall* w = floor->AddWall({0, 0, 0}, {4, 0, 0});
@@ -372,16 +374,17 @@ TEST(FloorPOVRay, WallsOnlyIn3D) {
     for (const auto& l : lines) all += l + "\n";
     return std::pair{lines.size(), all};
   };
-  // In 2D the floor is an empty union.
-  EXPECT_EQ(text().first, 5u);
-  manager.WallsIn2D = false;
-  const auto [count, all] = text();
-  EXPECT_GT(count, 10u);
-  EXPECT_NE(all.find("mesh2"), std::string::npos);
+  for (bool flat : {true, false}) {
+    manager.WallsIn2D = flat;
+    const auto [count, all] = text();
+    EXPECT_GT(count, 10u);
+    EXPECT_NE(all.find("mesh2"), std::string::npos);
+  }
   // The white material is the export's only.
   w->Render3DWhite = true;
   text();
   EXPECT_EQ(w->FirstFace->Material.LibMaterialName, "Putz");
+  // Drawn only in the plan: the floor is an empty union.
   w->forcerender2d = true;
   EXPECT_EQ(text().first, 5u);
 }
