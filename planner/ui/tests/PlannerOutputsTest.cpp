@@ -3,6 +3,8 @@
 // by the ray tracer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +35,8 @@
 #include "Dlgprint2D.h"
 #include "Dlgprintext.h"
 #include "GLBase.h"
+#include "GLFloor.h"
+#include "GLRoomManager.h"
 #include "GLInteractor.h"
 #include "GLMaterialProxyObject.h"
 #include "GLObjectContainer.h"
@@ -410,6 +414,51 @@ TEST_F(Outputs, PhotoRenderedForReal) {
   QCoreApplication::processEvents();
   EXPECT_EQ(PrivateSceneFiles(), before);
   QFile::remove(opened[0]);
+}
+
+// The walls lie flat in the plan only: the 3D page, its "Wände in 2D"
+// switch and the elevations each set what they draw, and the X3D export
+// from the window carries the standing walls whatever the page.
+TEST_F(Outputs, EachViewSetsHowTheWallsStand) {
+  TForm_Main w;
+  w.resize(900, 600);
+  w.show();
+  auto* floor = w.SceneManager().RoomManager->AddNewChild<TGLFloor>();
+  floor->SetSceneManager(&w.SceneManager());
+  floor->SetLayerManager(w.SceneManager().LayerManager.get());
+  floor->SetPitchAngle(-90);
+  floor->AddWall({1, 0, -1}, {5, 0, -1});
+  floor->RebuildWalls();
+  const TGLRoomManager& rooms = *w.SceneManager().RoomManager;
+  struct TStep {
+    const char* Why;
+    std::function<void()> Do;
+    bool Flat;
+  } steps[] = {
+      {"the plan", [&] { w.SetPage(0); }, true},
+      {"the 3D page", [&] { w.SetPage(2); }, false},
+      {"walls in 2D on", [&] { w.Action("Walls2D")->trigger(); }, true},
+      {"walls in 2D off", [&] { w.Action("Walls2D")->trigger(); }, false},
+      {"back to the plan", [&] { w.SetPage(0); }, true},
+      {"a front elevation", [&] { w.Action("FrontView_2D")->trigger(); }, false},
+      {"the plan view again", [&] { w.Action("TopView_2D")->trigger(); }, true},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Why);
+    s.Do();
+    EXPECT_EQ(rooms.WallsIn2D, s.Flat);
+  }
+  w.AskSaveTextures = [] { return false; };
+  const QString file = dir.filePath("raum.x3d");
+  ASSERT_TRUE(w.ExportX3DFile(file));
+  EXPECT_TRUE(rooms.WallsIn2D) << "the plan keeps its flat walls";
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray text = f.readAll();
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(text.constData(), static_cast<std::size_t>(text.size())));
+  const auto building = doc.child("X3D").child("Scene").last_child();
+  EXPECT_EQ(building.select_nodes(".//IndexedFaceSet").size(), 2u) << "the wall's two faces";
 }
 
 // No renderer, or no folder for the picture: false and a message, the
