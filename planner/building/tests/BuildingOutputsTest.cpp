@@ -22,6 +22,8 @@
 #include "MissingDependency.h"
 #include "MyGLGraphic.h"
 #include "MyGLLinesEx.h"
+#include "SceneDXFExport.h"
+#include "TestEnvironment.h"
 #include "POVRayScene.h"
 #include "PlanDrawing.h"
 #include "PrimitiveExport.h"
@@ -239,6 +241,26 @@ TEST_F(BuildingOutputs, X3DCarriesTheBuilding) {
   if (assimp.isEmpty()) KELMORIA_SKIP_MISSING("assimp (assimp-utils)");
   EXPECT_EQ(Run(assimp, {"info", file}, &said), 0) << said.toStdString();
   EXPECT_TRUE(said.contains("Meshes:")) << said.toStdString();
+}
+
+// The DXF file of the planning, in plan and in 3D: the peer's audit finds
+// nothing to mend and measures the extents the header says.
+TEST_F(BuildingOutputs, DXFFileAuditedAndMeasuredByThePeer) {
+  for (bool threeD : {false, true}) {
+    SCOPED_TRACE(threeD ? "3D" : "plan");
+    DXF_Object d("plan");
+    DXFFromScene(d, &m, nullptr, threeD, true, true);
+    const QString file = dir.filePath(threeD ? "raum3d.dxf" : "raum.dxf");
+    d.SaveToFile(file.toStdString());
+    for (const char* script : {"audit_dxf.py", "extents_dxf.py"}) {
+      const QString path = QString::fromStdString((testing::SourceDir() / "planner/formats/tests/data/dxf" / script).string());
+      // Debian's interpreter, which has the packaged ezdxf.
+      QString said;
+      const int code = Run(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {path, file}, &said);
+      if (code == 77) KELMORIA_SKIP_MISSING("ezdxf (python3-ezdxf)");
+      EXPECT_EQ(code, 0) << script << "\n" << said.toStdString();
+    }
+  }
 }
 
 }  // namespace
