@@ -219,7 +219,11 @@ void TGLSceneManager::UpdateRulers(const TMatrix& Projection, const TMatrix& Mod
 
 void TGLSceneManager::Render2D(QPainter& Canvas) {
   if (RoomManager) RoomManager->DrawRoomFillsToCanvas(Canvas);
+  // The objects leave pen, brush and background mode as their last fill
+  // had them; the building's texts are drawn without a box behind them.
+  Canvas.save();
   Sceneqvo->Draw2D(Canvas);
+  Canvas.restore();
   if (RoomManager) RoomManager->DrawToCanvas(Canvas);
   if (Dimensions && Dimensions->Visible)
     for (int i = 0; i < Dimensions->Count(); ++i)

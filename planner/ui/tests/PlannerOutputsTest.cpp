@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,9 @@
 #include "Dlgprintext.h"
 #include "GLBase.h"
 #include "GLFloor.h"
+#include "StandardWallElements.h"
+#include "GLWallElement.h"
+#include "GLDimension.h"
 #include "GLRoomManager.h"
 #include "GLInteractor.h"
 #include "GLMaterialProxyObject.h"
@@ -100,6 +104,80 @@ TEST_F(Outputs, PlanPrintedToPdfAtItsScale) {
     }
   }
   EXPECT_NEAR(longest, 236, 4);
+}
+
+// "Planung drucken" of a planning with a room: walls, a door, the room's
+// fill and a dimension line are on the printed page, each in its colour,
+// with the table over the room.
+TEST_F(Outputs, PlanPrintCarriesTheBuilding) {
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) KELMORIA_SKIP_MISSING("pdftoppm (poppler-utils)");
+  TForm_Main w;
+  auto* floor = w.SceneManager().RoomManager->AddNewChild<TGLFloor>();
+  floor->SetSceneManager(&w.SceneManager());
+  floor->SetLayerManager(w.SceneManager().LayerManager.get());
+  floor->SetPitchAngle(-90);
+  const gl::TAffineVector p[] = {{1, 0, -1}, {5, 0, -1}, {5, 0, -4}, {1, 0, -4}};
+  for (int i = 0; i < 4; ++i) floor->AddWall(p[i], p[(i + 1) % 4]);
+  for (int i = 0; i < 4; ++i) floor->UpdateNodeJoints(i, true);
+  for (auto* wall : floor->Walls()) {
+    wall->PlanDrawing->Diffuse = {0, 0, 1, 1};
+    wall->patternindex = 1;
+  }
+  TGLWall* front = floor->Walls()[0];
+  const auto door = MakeStandardWallElement("tür2.qvvw");
+  ASSERT_TRUE(door);
+  auto* e = static_cast<TGLWallElement*>(front->AddChild(std::make_unique<TGLWallElement>(front)));
+  e->Assign(*door);
+  front->RefitElements();
+  e->FitToWallThickness();
+  e->SetAbstandP1(1.5f);
+  e->WallElement2D->Diffuse = {1, 0, 0, 1};
+  TGLRoom* room = floor->AddRoom({0, 1, 2, 3});
+  room->Material2D.FrontProperties.Diffuse = {0, 1, 0, 1};
+  room->patternindex = 0;
+  auto* d = static_cast<TGLDimensionLine*>(floor->Dimensions->AddChild(std::make_unique<TGLDimensionLine>(floor, &w.SceneManager())));
+  d->SetMode(dmHorizontal);
+  d->V1 = {1, 0, -4.6f};
+  d->V2 = {5, 0, -4.6f};
+  d->Diffuse = {1, 0, 1, 1};
+  floor->RebuildWalls();
+  TMyGLGraphic* table = w.SceneManager().AddPrimitive("Plane", {2.5f, 2, 0}, {3.5f, 3, 0});
+  ASSERT_TRUE(table);
+  table->SetColor2D(0x00FFFF);
+
+  TPrintDialog2D dialog(&w);
+  const QString pdf = dir.filePath("raum.pdf");
+  dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
+  dialog.Printer().setOutputFileName(pdf);
+  dialog.Printer().setPageSize(QPageSize(QPageSize::A4));
+  dialog.Printer().setFullPage(true);
+  PlanPrintSettings.Scale = 50;
+  PrintDrawingFrame = false;
+  QTimer::singleShot(0, &dialog, [&] { dialog.Print(); });
+  dialog.ShowModal(&w.SceneManager());
+  ASSERT_TRUE(QFile::exists(pdf));
+  Run("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, dir.filePath("raum")});
+  QImage page(dir.filePath("raum.png"));
+  ASSERT_FALSE(page.isNull());
+  if (qEnvironmentVariableIsSet("KELMORIA_KEEP_PLAN")) page.save(qEnvironmentVariable("KELMORIA_KEEP_PLAN"));
+  std::map<std::string, int> n;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      const auto hi = [](int v) { return v > 160; };
+      const auto lo = [](int v) { return v < 100; };
+      if (lo(c.red()) && lo(c.green()) && hi(c.blue())) ++n["blue"];
+      if (lo(c.red()) && hi(c.green()) && lo(c.blue())) ++n["green"];
+      if (hi(c.red()) && lo(c.green()) && lo(c.blue())) ++n["red"];
+      if (hi(c.red()) && lo(c.green()) && hi(c.blue())) ++n["magenta"];
+      if (hi(c.red()) && hi(c.green()) && lo(c.blue())) ++n["yellow"];
+    }
+  // At 100 dpi a metre of the plan at 1 : 50 is about 79 pixels.
+  EXPECT_GT(n["blue"], 4000) << "walls";
+  EXPECT_GT(n["green"], 16000) << "room fill";
+  EXPECT_GT(n["red"], 40) << "door";
+  EXPECT_GT(n["magenta"], 150) << "dimension line";
+  EXPECT_GT(n["yellow"], 800) << "the table over the room";
 }
 
 // Without a printer the plan print says so and stays open for another
