@@ -1,9 +1,9 @@
 #pragma once
 // The building model as far as the scene manager needs it: the room
 // manager with its floors and the dimension line. The building model
-// registers how floors are read, written and searched
+// registers how floors are read, written, searched, printed and exported
 // (RegisterRoomManagerIO); without it the room manager's section is kept
-// as read and written back unchanged. The dimension line is created
+// as read and written back unchanged, and nothing is printed or exported. The dimension line is created
 // through the class the building model registers.
 
 #include <pugixml.hpp>
