@@ -31,8 +31,8 @@ PACKAGES=(
   lib3ds-dev
   # hand-over to the desktop mail client
   xdg-utils
-  # photo rendering
-  povray
+  # photo rendering; the scenes include its standard colours (colors.inc)
+  povray povray-includes
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libdxflib-dev
   # the expression engines' benchmarks compare with muparser's bytecode

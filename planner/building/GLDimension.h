@@ -83,7 +83,7 @@ class TGLDimensionLine : public TGLDimension {
   // plan view only, when it belongs to a floor.
   bool VisibleInPlan() const;
   bool VisibleOnPrint() const;
-  void DrawToCanvas(QPainter& Canvas);
+  void DrawToCanvas(QPainter& Canvas) override;
 
   void SaveToXMLNode(pugi::xml_node Parent) const;
   // A missing or non-numeric edge, distance or mode raises EConvertError.

@@ -744,6 +744,10 @@ void TGLFloor::DrawToCanvas(QPainter& Canvas) const {
   if (!LayerShown()) return;
   for (auto* w : Walls()) w->DrawToCanvas(Canvas);
   for (auto* r : RoomList()) r->DrawTextsToCanvas(Canvas);
+  // The dimensions shown (the plan mode hides their holder, not them).
+  if (Dimensions)
+    for (int i = 0; i < Dimensions->Count(); ++i)
+      if (auto* d = dynamic_cast<TGLDimension*>(Dimensions->Children(i)); d && d->Visible) d->DrawToCanvas(Canvas);
 }
 
 void TGLFloor::DrawRoomFillsToCanvas(QPainter& Canvas) const {

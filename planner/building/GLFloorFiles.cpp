@@ -14,11 +14,23 @@
 #include "GLWallElement.h"
 #include "GLXMLObjects.h"
 #include "Streams.h"
+#include "PlannerSceneSlots.h"
 #include "Translation.h"
 #include "WallElementLibrary.h"
 #include "XMLValueEncodings.h"
 
 namespace kelmoria {
+
+namespace {
+// A wall-element file the document carries that cannot be read is named
+// to the user; the walls are read all the same.
+void ReportWallElementErrors(const std::vector<std::string>& Errors) {
+  if (Errors.empty()) return;
+  std::string text = _("Wandelement-Dateien der Planung konnten nicht gelesen werden:");
+  for (const auto& e : Errors) text += "\n" + e;
+  if (const auto& message = PlannerSceneSlots().SceneErrorMessage) message(text);
+}
+}  // namespace
 
 using namespace gl;
 
@@ -277,6 +289,7 @@ void ReadFloorFile(TGLFloor& Floor, const std::string& FileName) {
   TWallElementTemplates templates;
   std::vector<std::string> errors;
   if (auto walls = root.child("roommanager").child("wallelements")) LoadEmbeddedWallElements(walls, templates, errors);
+  ReportWallElementErrors(errors);
   LoadFloorFromXML(Floor, floor, templates);
 }
 
@@ -310,6 +323,7 @@ void LoadRoomManagerFromXML(TGLRoomManager& Manager, pugi::xml_node Section, boo
   TWallElementTemplates templates;
   std::vector<std::string> errors;
   if (auto walls = Section.child("wallelements")) LoadEmbeddedWallElements(walls, templates, errors);
+  ReportWallElementErrors(errors);
   if (OnlyWallElements) return;
   for (auto c : Section.child("children").children("object")) {
     if (!IsType(c, "TGLFloor")) continue;
@@ -361,6 +375,9 @@ void RegisterFloorFiles() {
       f->RegisterIDs();
     }
   };
+  io.DrawToCanvas = DrawRoomManagerToCanvas;
+  io.ExportPOVRay = ExportRoomManagerPOVRay;
+  io.ExportX3D = ExportRoomManagerX3D;
   RegisterRoomManagerIO(std::move(io));
 }
 

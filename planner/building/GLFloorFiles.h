@@ -12,6 +12,8 @@
 
 #include "WallElementDXF.h"
 
+class QPainter;
+
 namespace kelmoria {
 
 class TGLFloor;
@@ -64,13 +66,32 @@ void ExportWallDXF(const TGLWall& Wall, TDXFExportContext& Export, std::size_t B
 void ExportFloorDXF(const TGLFloor& Floor, TDXFExportContext& Export, std::size_t Model, bool ThreeD, bool Lines, bool Faces);
 
 // ---- POV-Ray and X3D
-// Nothing for a hidden wall, one drawn only in the plan, or while the
-// room manager shows its walls in 2D; a white-rendered wall goes out in
-// "white_Material".
+// Nothing for a hidden wall or one drawn only in the plan; a
+// white-rendered wall goes out in "white_Material".
 void ExportWallPOVRay(TGLWall& Wall, std::vector<std::string>& Lines);
 void ExportFloorPOVRay(TGLFloor& Floor, std::vector<std::string>& Lines);
 void ExportWallX3D(TGLWall& Wall, pugi::xml_node Element);
 void ExportFloorX3D(TGLFloor& Floor, pugi::xml_node Element);
+
+// The building stood up (walls, wall elements and rooms in 3D) for as
+// long as it lives, whatever the views had set; put back after.
+class TStandingBuilding {
+ public:
+  explicit TStandingBuilding(TGLRoomManager& Manager);
+  ~TStandingBuilding();
+  TStandingBuilding(const TStandingBuilding&) = delete;
+  TStandingBuilding& operator=(const TStandingBuilding&) = delete;
+
+ private:
+  TGLRoomManager& manager_;
+  bool kept_;
+};
+
+// The room manager's part of the POV-Ray and X3D exports and of the plan
+// print (Fills: the room fills, else walls, room texts and dimensions).
+void ExportRoomManagerPOVRay(TGLRoomManager& Manager, std::vector<std::string>& Lines);
+void ExportRoomManagerX3D(TGLRoomManager& Manager, pugi::xml_node Parent);
+void DrawRoomManagerToCanvas(const TGLRoomManager& Manager, QPainter& Canvas, bool Fills);
 
 // Lets the room manager read and write its floors with the above.
 void RegisterFloorFiles();

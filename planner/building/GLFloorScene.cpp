@@ -1,7 +1,8 @@
-// Floors and walls in the POV-Ray and X3D exports.
+// Floors and walls in the POV-Ray and X3D exports and on the plan print.
 
 #include "GLFloorFiles.h"
 
+#include "GLDimension.h"
 #include "GLFloor.h"
 #include "GLRoomManager.h"
 #include "GLWallElement.h"
@@ -13,9 +14,7 @@ namespace kelmoria {
 using namespace gl;
 
 void ExportWallPOVRay(TGLWall& Wall, TPOVLines& Lines) {
-  const TGLFloor* floor = Wall.Floor();
-  const auto* manager = floor ? dynamic_cast<const TGLRoomManager*>(floor->Parent()) : nullptr;
-  if (!Wall.Visible || Wall.forcerender2d || (manager && manager->WallsIn2D)) return;
+  if (!Wall.Visible || Wall.forcerender2d) return;
   std::string first, second;
   if (Wall.Render3DWhite) {
     first = std::exchange(Wall.FirstFace->Material.LibMaterialName, "white_Material");
@@ -63,6 +62,56 @@ void ExportFloorX3D(TGLFloor& Floor, pugi::xml_node Element) {
   pugi::xml_node t = Element.append_child("Transform");
   ExportX3DTransform(t, Floor);
   for (auto* w : Floor.Walls()) ExportWallX3D(*w, t);
+}
+
+namespace {
+
+std::vector<TGLFloor*> Floors(const TGLRoomManager& Manager) {
+  std::vector<TGLFloor*> floors;
+  for (int i = 0; i < Manager.Count(); ++i)
+    if (auto* f = dynamic_cast<TGLFloor*>(Manager.Children(i))) floors.push_back(f);
+  return floors;
+}
+
+}  // namespace
+
+TStandingBuilding::TStandingBuilding(TGLRoomManager& Manager) : manager_(Manager), kept_(Manager.WallsIn2D) {
+  manager_.WallsIn2D = false;
+  for (auto* f : Floors(manager_)) f->UpdateViewMode(false);
+}
+
+TStandingBuilding::~TStandingBuilding() {
+  manager_.WallsIn2D = kept_;
+  for (auto* f : Floors(manager_)) f->UpdateViewMode(kept_);
+}
+
+void ExportRoomManagerPOVRay(TGLRoomManager& Manager, TPOVLines& Lines) {
+  const TStandingBuilding standing(Manager);
+  Lines.push_back("union");
+  Lines.push_back("{");
+  for (auto* f : Floors(Manager)) ExportFloorPOVRay(*f, Lines);
+  // A union of one member or none is not valid everywhere.
+  Lines.push_back("\tsphere { <0, 0, 0>, 0 }");
+  Lines.push_back("\t" + POVMatrixStr(Manager.LocalMatrix()));
+  Lines.push_back("}");
+  Lines.push_back("");
+}
+
+void ExportRoomManagerX3D(TGLRoomManager& Manager, pugi::xml_node Parent) {
+  const TStandingBuilding standing(Manager);
+  pugi::xml_node t = Parent.append_child("Transform");
+  ExportX3DTransform(t, Manager);
+  for (auto* f : Floors(Manager)) ExportFloorX3D(*f, t);
+}
+
+void DrawRoomManagerToCanvas(const TGLRoomManager& Manager, QPainter& Canvas, bool Fills) {
+  for (auto* f : Floors(Manager)) {
+    if (Fills) {
+      f->DrawRoomFillsToCanvas(Canvas);
+      continue;
+    }
+    f->DrawToCanvas(Canvas);
+  }
 }
 
 }  // namespace kelmoria

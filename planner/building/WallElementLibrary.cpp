@@ -115,14 +115,28 @@ void LoadEmbeddedWallElements(pugi::xml_node WallElements, std::vector<std::uniq
   for (auto n : WallElements.children("wallelement")) {
     const std::string name = n.attribute("name").value();
     std::string bytes, error;
+    // A damaged copy in the document gives way to the library's file of
+    // that name, when there is one.
+    const auto fromLibrary = [&] {
+      const std::string path = IsSafeWallElementName(name) ? FindWallElementFile(name) : std::string();
+      if (path.empty()) return false;
+      auto e = std::make_unique<TGLWallElement>(nullptr);
+      try {
+        if (!e->LoadFromFile(path)) return false;
+      } catch (const std::exception&) {
+        return false;
+      }
+      Templates.push_back(std::move(e));
+      return true;
+    };
     try {
       bytes = XMLStrToStream(n.text().get())->DataString();
     } catch (const std::exception&) {
-      Errors.push_back(name + ": " + Translate("Die Wandelement-Datei ist beschädigt."));
+      if (!fromLibrary()) Errors.push_back(name + ": " + Translate("Die Wandelement-Datei ist beschädigt."));
       continue;
     }
     if (!StoreEmbeddedWallElement(name, bytes, error)) {
-      Errors.push_back(name + ": " + error);
+      if (!fromLibrary()) Errors.push_back(name + ": " + error);
       continue;
     }
     auto e = std::make_unique<TGLWallElement>(nullptr);

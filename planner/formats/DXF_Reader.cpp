@@ -801,7 +801,15 @@ bool DXF_Reader::ReadFile() {
     HideThinkingBox();
     PromptWarning(ex.what(), _("DXF Lesefehler"));
   }
-  if (SamePoint3D(extMin_, {0, 0, 0}) || SamePoint3D(extMax_, {0, 0, 0})) {
+  // Other programs write 1e+20 and -1e+20 for extents they never set.
+  const auto unset = [](const Point3D& p) { return !(std::fabs(p.x) < 1e19 && std::fabs(p.y) < 1e19); };
+  if (unset(extMin_) || unset(extMax_) || extMin_.x > extMax_.x || extMin_.y > extMax_.y) {
+    Notice(_("Datei enthält keine Ausdehnungsangaben. Suche..."));
+    extMin_ = {1e50, 1e50, 1e50};
+    extMax_ = {-1e50, -1e50, -1e50};
+    for (auto& layer : layers_) layer->UpdateExtents(extMax_, extMin_);
+    if (extMin_.x > extMax_.x) extMin_ = extMax_ = {0, 0, 0};
+  } else if (SamePoint3D(extMin_, {0, 0, 0}) || SamePoint3D(extMax_, {0, 0, 0})) {
     Notice(_("Datei enthält keine Ausdehnungsangaben. Suche..."));
     for (auto& layer : layers_) layer->UpdateExtents(extMax_, extMin_);
   }

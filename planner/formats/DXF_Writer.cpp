@@ -25,6 +25,18 @@ void DXF_Writer::WriteFile() {
   errno = 0;
   WriteDXFGroup(out_, 0, "SECTION");
   WriteDXFGroup(out_, 2, "HEADER");
+  // Inserts made in memory name their block only; the extents need the
+  // block where each insert draws it (blocks live in layer "0").
+  Entity_List* blocks = nullptr;
+  for (const auto& layer : layers_)
+    if (layer->Name == "0") blocks = layer->FindList("Block_");
+  if (blocks) {
+    for (auto& e : blocks->Entities) e->ResolveBlockRefs(blocks);
+    for (const auto& layer : layers_)
+      for (const auto& list : layer->Lists)
+        for (auto& e : list->Entities)
+          if (auto* insert = dynamic_cast<Insert_*>(e.get()); insert && !insert->Block) insert->ResolveBlockRefs(blocks);
+  }
   min_ = {1e10, 1e10, 1e10};
   max_ = {-1e10, -1e10, -1e10};
   for (const auto& layer : layers_) layer->UpdateExtents(max_, min_);

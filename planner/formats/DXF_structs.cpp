@@ -584,13 +584,18 @@ std::string Insert_::Details() const {
 
 void Insert_::UpdateExtents(Point3D& max, Point3D& min) {
   TWalk walk;
-  WidenBy(max, min, Position);
-  if (!Block || walk.TooDeep()) return;
   Point3D bmax{-1e50, -1e50, -1e50};
   Point3D bmin{1e50, 1e50, 1e50};
-  Block->UpdateExtents(bmax, bmin);
-  MaxPoint3D(max, AddPoint3D(bmax, Position));
-  MinPoint3D(min, AddPoint3D(bmin, Position));
+  if (Block && !walk.TooDeep()) Block->UpdateExtents(bmax, bmin);
+  if (bmin.x > bmax.x || bmin.y > bmax.y || bmin.z > bmax.z) {
+    // Nothing drawn: the insertion point alone.
+    WidenBy(max, min, TransformPoint3D(ArbitraryAxisMatrix(Extrusion).get(), Position));
+    return;
+  }
+  // The block's box where the insert puts it, turned, scaled and moved as
+  // it is drawn.
+  for (int c = 0; c < 8; ++c)
+    WidenBy(max, min, TransformPoint3D(OCS.get(), {c & 1 ? bmax.x : bmin.x, c & 2 ? bmax.y : bmin.y, c & 4 ? bmax.z : bmin.z}));
 }
 
 // ---- Line_ -----------------------------------------------------------------
@@ -1005,7 +1010,9 @@ DXF_Entity* Entity_List::Add(std::unique_ptr<DXF_Entity> entity) {
 
 void Entity_List::UpdateExtents(Point3D& max, Point3D& min) {
   TWalk walk;
-  for (auto& e : Entities) e->UpdateExtents(max, min);
+  // A block definition is drawn only where it is inserted.
+  for (auto& e : Entities)
+    if (!dynamic_cast<Block_*>(e.get())) e->UpdateExtents(max, min);
 }
 
 Block_* Entity_List::FindBlockNamed(const std::string& name) {

@@ -50,6 +50,22 @@ int TGLRoomManager::ImportLegacyWalls(const std::vector<std::string>& Lines) {
   return import ? import(*this, Lines) : 0;
 }
 
+void TGLRoomManager::DrawToCanvas(QPainter& Canvas) const {
+  if (const auto& draw = RoomManagerIO().DrawToCanvas; draw && Visible) draw(*this, Canvas, false);
+}
+
+void TGLRoomManager::DrawRoomFillsToCanvas(QPainter& Canvas) const {
+  if (const auto& draw = RoomManagerIO().DrawToCanvas; draw && Visible) draw(*this, Canvas, true);
+}
+
+void TGLRoomManager::ExportPOVRay(std::vector<std::string>& Lines) {
+  if (const auto& pov = RoomManagerIO().ExportPOVRay; pov && Visible && Count() > 0) pov(*this, Lines);
+}
+
+void TGLRoomManager::ExportX3D(pugi::xml_node Parent) {
+  if (const auto& x3d = RoomManagerIO().ExportX3D; x3d && Count() > 0) x3d(*this, Parent);
+}
+
 void TGLRoomManager::TakeFrom(TGLRoomManager& Other) {
   ClearFloors();
   while (Other.Count() > 0) AddChild(Other.Remove(Other.Children(0)));

@@ -1,9 +1,9 @@
 #pragma once
 // The building model as far as the scene manager needs it: the room
 // manager with its floors and the dimension line. The building model
-// registers how floors are read, written and searched
+// registers how floors are read, written, searched, printed and exported
 // (RegisterRoomManagerIO); without it the room manager's section is kept
-// as read and written back unchanged. The dimension line is created
+// as read and written back unchanged, and nothing is printed or exported. The dimension line is created
 // through the class the building model registers.
 
 #include <pugixml.hpp>
@@ -15,6 +15,8 @@
 
 #include "GLObjects.h"
 
+class QPainter;
+
 namespace kelmoria {
 
 class TGLObjectContainer;
@@ -25,7 +27,8 @@ class TGLRoomManager : public gl::TGLDummyCube {
   const char* ClassName() const override { return "TGLRoomManager"; }
   // The scene the floors belong to (layers, ids); set by the scene manager.
   TGLSceneManager* SceneManager = nullptr;
-  // The floors draw in their plan mode; walls stay out of POV-Ray.
+  // The floors draw in their plan mode. Each view sets it for what it
+  // shows; the exports and the print stand the building up whatever it is.
   bool WallsIn2D = true;
   void ClearFloors();
   // OnlyWallElements: the "wallelements" part alone (a floor file).
@@ -39,6 +42,14 @@ class TGLRoomManager : public gl::TGLDummyCube {
   // The walls of an older text scene as a new floor; the number of wall
   // blocks that could not be read.
   int ImportLegacyWalls(const std::vector<std::string>& Lines);
+  // The plan of every floor on the print's canvas: walls with their
+  // elements, room texts and visible dimensions; the fills come first.
+  void DrawToCanvas(QPainter& Canvas) const;
+  void DrawRoomFillsToCanvas(QPainter& Canvas) const;
+  // The building with its walls standing; nothing without floors (and,
+  // for POV-Ray, while the walls are hidden).
+  void ExportPOVRay(std::vector<std::string>& Lines);
+  void ExportX3D(pugi::xml_node Parent);
 
  private:
   pugi::xml_document kept_;
@@ -66,6 +77,8 @@ class TGLDimension : public gl::TGLBaseSceneObject {
     (void)Object;
     return false;
   }
+  // Its line on the plan print.
+  virtual void DrawToCanvas(QPainter& Canvas) { (void)Canvas; }
 
  private:
   pugi::xml_document keys_;
@@ -81,6 +94,9 @@ struct TRoomManagerIO {
   // The floors moved in from another manager now belong to this scene.
   std::function<void(TGLRoomManager&)> FloorsTakenOver;
   std::function<int(TGLRoomManager&, const std::vector<std::string>& Lines)> ImportLegacyWalls;
+  std::function<void(const TGLRoomManager&, QPainter&, bool Fills)> DrawToCanvas;
+  std::function<void(TGLRoomManager&, std::vector<std::string>& Lines)> ExportPOVRay;
+  std::function<void(TGLRoomManager&, pugi::xml_node Parent)> ExportX3D;
 };
 void RegisterRoomManagerIO(TRoomManagerIO IO);
 

@@ -187,6 +187,7 @@ void TGLSceneManager::ClearScene() {
   Floor->Material.LibMaterialName.clear();
   SetInteractorMode(1);
   Sceneqvo->Render2D = true;
+  if (RoomManager) RoomManager->WallsIn2D = true;
   CameraManager->ActivateCamera(Std2DCameraName);
   LightManager->Clear();
   Dimensions->DeleteChildren();

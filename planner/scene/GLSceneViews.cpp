@@ -218,7 +218,16 @@ void TGLSceneManager::UpdateRulers(const TMatrix& Projection, const TMatrix& Mod
 }
 
 void TGLSceneManager::Render2D(QPainter& Canvas) {
+  if (RoomManager) RoomManager->DrawRoomFillsToCanvas(Canvas);
+  // The objects leave pen, brush and background mode as their last fill
+  // had them; the building's texts are drawn without a box behind them.
+  Canvas.save();
   Sceneqvo->Draw2D(Canvas);
+  Canvas.restore();
+  if (RoomManager) RoomManager->DrawToCanvas(Canvas);
+  if (Dimensions && Dimensions->Visible)
+    for (int i = 0; i < Dimensions->Count(); ++i)
+      if (auto* d = dynamic_cast<TGLDimension*>(Dimensions->Children(i))) d->DrawToCanvas(Canvas);
   DrawObjectLabelsOnCanvas(Canvas);
 }
 
@@ -383,6 +392,8 @@ TGLCamera* ActivatePlanCamera(TGLSceneManager& M, bool FromAbove) {
   M.CameraManager->ActivateCamera(Std2DCameraName);
   TGLCamera* c = M.CameraManager->ViewerCamera();
   if (c && M.Sceneqvo) M.Sceneqvo->Render2D = FromAbove;
+  // The plan lays the walls flat; an elevation shows them standing.
+  if (c && M.RoomManager) M.RoomManager->WallsIn2D = FromAbove;
   return c;
 }
 

@@ -409,7 +409,14 @@ void AddFreeFormTo3DS(const TGLFreeForm* FreeForm, const TGLMaterial& Material, 
   const TMatrix m = MatrixMultiply(FreeForm->AbsoluteMatrix(), Matrix);
 
   Material_3DS mat;
-  mat.Name = "Mat" + std::to_string(Model.Materials.size());
+  // The planner's material name where there is one, made unique in the
+  // file; a plain colour is numbered.
+  mat.Name = Material.LibMaterialName.empty() ? "Mat" + std::to_string(Model.Materials.size()) : Material.LibMaterialName;
+  for (const auto& other : Model.Materials)
+    if (other.Name == mat.Name) {
+      mat.Name += "_" + std::to_string(Model.Materials.size());
+      break;
+    }
   std::array<std::uint8_t, 3> rgb{};
   float alpha = Material.FrontProperties.Diffuse[3];
   const TGLLibMaterial* lib =

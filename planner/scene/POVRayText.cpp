@@ -81,12 +81,23 @@ void ExportPOVMesh(const TGLFreeForm& Mesh, TPOVLines& Lines, bool WithMaterial)
   const TFGVertexNormalTexIndexList& fg = *mo.FaceGroups.front();
   Lines.push_back("mesh2");
   Lines.push_back("{");
+  // The ray tracer stops on index lists that do not match the faces, and
+  // on vectors that the faces' own indices would overrun: such a list
+  // is left out (a mesh cut by doors carries no texture indices).
+  const std::size_t faces = fg.VertexIndices.size() / 3;
+  const auto usable = [&](std::size_t Vectors, const std::vector<int>& Indices, bool& WithIndices) {
+    WithIndices = Vectors > 0 && Indices.size() / 3 == faces;
+    return WithIndices || (Vectors > 0 && Vectors >= mo.Vertices.size() && Indices.empty());
+  };
+  bool uvIndices = false, normalIndices = false;
+  const bool uv = usable(mo.TexCoords.size(), fg.TexCoordIndices, uvIndices);
+  const bool normals = usable(mo.Normals.size(), fg.NormalIndices, normalIndices);
   AddList(Lines, "vertex_vectors", mo.Vertices.size(), [&](std::size_t i) { return POVVectorStr(mo.Vertices[i]); });
-  AddList(Lines, "normal_vectors", mo.Normals.size(), [&](std::size_t i) { return POVVectorStr(mo.Normals[i]); });
-  AddList(Lines, "uv_vectors", mo.TexCoords.size(), [&](std::size_t i) { return POVVector2Str(mo.TexCoords[i]); });
-  AddList(Lines, "face_indices", fg.VertexIndices.size() / 3, [&](std::size_t t) { return TriangleStr(fg.VertexIndices, t); });
-  AddList(Lines, "uv_indices", fg.TexCoordIndices.size() / 3, [&](std::size_t t) { return TriangleStr(fg.TexCoordIndices, t); });
-  AddList(Lines, "normal_indices", fg.NormalIndices.size() / 3, [&](std::size_t t) { return TriangleStr(fg.NormalIndices, t); });
+  if (normals) AddList(Lines, "normal_vectors", mo.Normals.size(), [&](std::size_t i) { return POVVectorStr(mo.Normals[i]); });
+  if (uv) AddList(Lines, "uv_vectors", mo.TexCoords.size(), [&](std::size_t i) { return POVVector2Str(mo.TexCoords[i]); });
+  AddList(Lines, "face_indices", faces, [&](std::size_t t) { return TriangleStr(fg.VertexIndices, t); });
+  if (uvIndices) AddList(Lines, "uv_indices", faces, [&](std::size_t t) { return TriangleStr(fg.TexCoordIndices, t); });
+  if (normalIndices) AddList(Lines, "normal_indices", faces, [&](std::size_t t) { return TriangleStr(fg.NormalIndices, t); });
   if (WithMaterial) ExportPOVTexture(Mesh.Material, Lines, true, false, 0, 1, 1);
   Lines.push_back("\t" + POVMatrixStr(Mesh.LocalMatrix()));
   Lines.push_back("}");

@@ -84,6 +84,7 @@ std::string SceneX3DText(TGLSceneManager& Manager, const std::string& ExportFold
   decl.append_attribute("encoding") = "UTF-8";
   auto root = doc.append_child("X3D");
   root.append_attribute("profile") = "Immersive";
+  root.append_attribute("version") = "3.2";
   auto scene = root.append_child("Scene");
   auto nav = scene.append_child("NavigationInfo");
   nav.append_attribute("speed") = "2";
@@ -101,19 +102,21 @@ std::string SceneX3DText(TGLSceneManager& Manager, const std::string& ExportFold
   if (Manager.LightManager) Manager.LightManager->ExportX3D(scene);
   if (Manager.CameraManager) Manager.CameraManager->ExportX3D(scene);
   if (Manager.Floor && Manager.Floor->Visible) {
-    const float w = Manager.Floor->Width, d = Manager.Floor->Height;
+    // The plane's size is its scale: it spans the paper times the plan's scale.
+    const float w = Manager.Floor->Width * Manager.Floor->Scale()[0], d = Manager.Floor->Height * Manager.Floor->Scale()[1];
     auto t = scene.append_child("Transform");
     t.append_attribute("translation") = X3DPointText({w / 2, -0.005f, -d / 2}).c_str();
     auto shape = t.append_child("Shape");
     ExportX3DMaterial(shape, Manager.Floor->Material, false);
     shape.append_child("Box").append_attribute("size") = X3DPointText({w, 0.005f, d}).c_str();
   }
-  if (Manager.Sceneqvo) {
-    std::vector<const TGLBlock*> blocks;
-    UsedBlocks(*Manager.Sceneqvo, blocks);
-    for (const TGLBlock* b : blocks) DeclareBlock(*b, scene);
-    Manager.Sceneqvo->ExportX3D(scene, X3DWithTextures, ExportFolder);
-  }
+  std::vector<const TGLBlock*> blocks;
+  if (Manager.Sceneqvo) UsedBlocks(*Manager.Sceneqvo, blocks);
+  // The doors and windows are proxies on pool blocks as well.
+  if (Manager.RoomManager) UsedBlocks(*Manager.RoomManager, blocks);
+  for (const TGLBlock* b : blocks) DeclareBlock(*b, scene);
+  if (Manager.Sceneqvo) Manager.Sceneqvo->ExportX3D(scene, X3DWithTextures, ExportFolder);
+  if (Manager.RoomManager) Manager.RoomManager->ExportX3D(scene);
   std::ostringstream out;
   doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
   return out.str();

@@ -221,7 +221,13 @@ void TForm_Main::CreateActions() {
          invalidate();
        },
        {}, checkable, checked},
-      {"Walls2D", "Wände in 2D", "", nullptr, nullptr, {}, {}, checkable},
+      {"Walls2D", "Wände in 2D", "", nullptr, nullptr,
+       [=, this] {
+         // The plan draws its walls flat whatever this says.
+         if (scene_->RoomManager && tabs_->currentIndex() == 2) scene_->RoomManager->WallsIn2D = Action("Walls2D")->isChecked();
+         invalidate();
+       },
+       {}, checkable},
       {"ShowDimensions", "Bemaßung anzeigen", "", nullptr, nullptr, {}, {}, checkable, checked},
       {"ShowLineal", "Lineal", "Lineal anzeigen", nullptr, "tool-measure", {}, {}, checkable, checked},
       {"ShowSceneTree", "ShowSceneTree", "", nullptr, "view-list-tree", [this] { ShowSceneTree(); }},

@@ -462,6 +462,7 @@ void TForm_Main::SetPage(int Index, bool FromHost) {
     }
     // Until the views come: the plan camera and plan drawing for 2D.
     scene_->Sceneqvo->Render2D = !in3D;
+    if (scene_->RoomManager) scene_->RoomManager->WallsIn2D = !in3D || Action("Walls2D")->isChecked();
     Interactor().UnselectObject(nullptr);
     // Through the camera manager: the head light goes along to the camera shown.
     scene_->CameraManager->ActivateCamera(in3D ? StandardCameraName : Std2DCameraName);

@@ -1,5 +1,7 @@
 #include "SceneDXF.h"
 
+#include "MyGLGraphic.h"
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -78,24 +80,46 @@ void ExportDXFDrawing(TGLSceneManager& Manager, gl::TGLBaseSceneObject* Object, 
 
 namespace {
 // Proxies draw their block's meshes where the proxy stands: the mesh is
-// taken out of the block's place in the pool and put at the proxy's.
+// taken out of the block's place in the pool and put at the proxy's. The
+// proxies nested in a proxy (the blocks inserted in an imported drawing)
+// go along.
+void CollectProxy3DS(TGLMaterialProxyObject& Proxy, Model_3DS& Model) {
+  if (!Proxy.Visible) return;
+  if (TGLBlock* b = Proxy.Block()) {
+    const gl::TMatrix place = gl::MatrixMultiply(gl::MatrixInvert(b->AbsoluteMatrix()), Proxy.AbsoluteMatrix());
+    for (int k = 0; k < b->Count(); ++k)
+      if (auto* ff = dynamic_cast<gl::TGLFreeForm*>(b->Children(k)); ff && !ff->MeshObjects.empty() && ff->MeshObjects.front())
+        AddFreeFormTo3DS(ff, Proxy.Material, place, Model);
+      else
+        PrimitiveTo3DS(*b->Children(k), Proxy.Material, place, Model);
+  }
+  for (int i = 0; i < Proxy.Count(); ++i) {
+    gl::TGLBaseSceneObject* child = Proxy.Children(i);
+    if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(child))
+      CollectProxy3DS(*p, Model);
+    else if (auto* ff = dynamic_cast<gl::TGLFreeForm*>(child); ff && !ff->MeshObjects.empty() && ff->MeshObjects.front())
+      AddFreeFormTo3DS(ff, Proxy.Material, gl::IdentityMatrix(), Model);
+  }
+}
+
+// A graphic by its 3D proxies, whichever view shows them now (the plan
+// hides them); groups by their members.
 void Collect3DS(gl::TGLBaseSceneObject& Object, Model_3DS& Model) {
+  if (auto* g = dynamic_cast<TMyGLGraphic*>(&Object)) {
+    if (TGLObjectContainer* proxies = g->Proxys3D())
+      for (int i = 0; i < proxies->Count(); ++i)
+        if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(proxies->Children(i))) CollectProxy3DS(*p, Model);
+    return;
+  }
   for (int i = 0; i < Object.Count(); ++i) {
     gl::TGLBaseSceneObject* child = Object.Children(i);
-    if (!child->Visible) continue;
-    if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(child)) {
-      if (TGLBlock* b = p->Block()) {
-        const gl::TMatrix place = gl::MatrixMultiply(gl::MatrixInvert(b->AbsoluteMatrix()), p->AbsoluteMatrix());
-        for (int k = 0; k < b->Count(); ++k)
-          if (auto* ff = dynamic_cast<gl::TGLFreeForm*>(b->Children(k)); ff && !ff->MeshObjects.empty() && ff->MeshObjects.front())
-            AddFreeFormTo3DS(ff, p->Material, place, Model);
-          else
-            PrimitiveTo3DS(*b->Children(k), p->Material, place, Model);
-      }
-    } else if (auto* ff = dynamic_cast<gl::TGLFreeForm*>(child); ff && !ff->MeshObjects.empty() && ff->MeshObjects.front()) {
+    if (!child->Visible && !dynamic_cast<TMyGLGraphic*>(child)) continue;
+    if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(child))
+      CollectProxy3DS(*p, Model);
+    else if (auto* ff = dynamic_cast<gl::TGLFreeForm*>(child); ff && !ff->MeshObjects.empty() && ff->MeshObjects.front())
       AddFreeFormTo3DS(ff, ff->Material, gl::IdentityMatrix(), Model);
-    }
-    Collect3DS(*child, Model);
+    else
+      Collect3DS(*child, Model);
   }
 }
 }  // namespace

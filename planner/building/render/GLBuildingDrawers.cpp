@@ -14,6 +14,7 @@
 
 #include "GLDimension.h"
 #include "GLFloor.h"
+#include "GLRoomManager.h"
 #include "GLFonts.h"
 #include "GLMaterialProxyObject.h"
 #include "GLObjectGeometry.h"
@@ -538,7 +539,9 @@ void PrepareSymbolBatch(const TGLFloor& floor);
 
 void DrawFloor(TGLRenderer&, TGLBaseSceneObject& o) {
   auto& floor = static_cast<TGLFloor&>(o);
-  floor.UpdateViewMode(floor.SceneManager && floor.SceneManager->InteractorMode() == 1);
+  // Flat exactly while the room manager's view asks for it.
+  const auto* manager = dynamic_cast<const TGLRoomManager*>(floor.Parent());
+  floor.UpdateViewMode(manager && manager->WallsIn2D);
   PreparePlanBatch(floor);
   PrepareMarkerBatch(floor);
   PrepareSymbolBatch(floor);

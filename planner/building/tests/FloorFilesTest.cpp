@@ -3,6 +3,8 @@
 // elements find their embedded files by the one case rule.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -17,6 +19,7 @@
 #include "GLRoomManager.h"
 #include "GLSceneManager.h"
 #include "GLWallElement.h"
+#include "PlannerSceneSlots.h"
 #include "Streams.h"
 #include "WallElementFixture.h"
 #include "WallElementLibrary.h"
@@ -285,6 +288,53 @@ TEST_F(FloorFiles, DamagedWallElementFileIsNamed) {
   }
 }
 
+// A planning carrying a damaged copy of a wall-element file: the user is
+// told which file, the floors and walls are read all the same, and where
+// the library holds the file the element takes its shape from there.
+TEST_F(FloorFiles, DamagedWallElementInAPlanningIsNamedAndTheFloorStays) {
+  RegisterBuildingClasses();
+  std::vector<std::string> told;
+  auto& slot = PlannerSceneSlots().SceneErrorMessage;
+  const auto kept = slot;
+  slot = [&](const std::string& Text) { told.push_back(Text); };
+  TGLRoomManager manager;
+  auto* floor = manager.AddNewChild<TGLFloor>();
+  TGLWall* w = floor->AddWall({0, 0, 0}, {4, 0, 0});
+  auto* e = static_cast<TGLWallElement*>(w->AddChild(std::make_unique<TGLWallElement>(w)));
+  auto tpl = testing_support::MakeTemplate(weDoor);
+  tpl->FileName = "tür2.qvvw";
+  e->Assign(*tpl);
+  pugi::xml_document doc;
+  auto parent = doc.append_child("XML");
+  SaveFloorToXML(*floor, parent.append_child("roommanager").append_child("children"));
+  auto embedded = parent.child("roommanager").prepend_child("wallelements").append_child("wallelement");
+  embedded.append_attribute("name") = "tür2.qvvw";
+  embedded.text().set("kaputt!");
+  for (bool inLibrary : {false, true}) {
+    SCOPED_TRACE(inLibrary ? "the library has the file" : "no file of that name");
+    told.clear();
+    if (inLibrary) {
+      std::filesystem::create_directories(WallElementFolders.User);
+      std::ofstream(std::filesystem::path(WallElementFolders.User) / "tür2.qvvw", std::ios::binary) << tpl->SaveToBytes();
+    }
+    TGLRoomManager read;
+    read.LoadFromXML(parent.child("roommanager"), false);
+    ASSERT_EQ(read.Count(), 1);
+    auto* back = static_cast<TGLFloor*>(read.Children(0));
+    ASSERT_EQ(back->Walls().size(), 1u);
+    ASSERT_EQ(back->Walls()[0]->Elements().size(), 1u);
+    auto* element = static_cast<TGLWallElement*>(back->Walls()[0]->Elements()[0]);
+    if (inLibrary) {
+      EXPECT_TRUE(told.empty()) << told.front();
+      EXPECT_GT(element->Rahmen->Count(), 0) << "the frame from the library's file";
+    } else {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told[0].find("tür2.qvvw"), std::string::npos) << told[0];
+    }
+  }
+  slot = kept;
+}
+
 TEST_F(FloorFiles, WallElementsOfOneNameInTwoSpellings) {
   // The library holds "Fenster.qvvw"; two walls name it in two spellings.
   auto tpl = testing_support::MakeTemplate();
@@ -359,7 +409,9 @@ TEST(FloorDXF, WallsAsPlanOutlinesInOneBlockPerFloor) {
   EXPECT_EQ(three.Blocks[1].Lines.size(), 4u);
 }
 
-TEST(FloorPOVRay, WallsOnlyIn3D) {
+// The walls go out whatever the views' switch says; only a wall drawn in
+// the plan alone stays out.
+TEST(FloorPOVRay, WallsWhateverTheViewsSwitch) {
   TGLRoomManager manager;
   auto* floor = manager.AddNewChild<TGLFloor>();
   TGLWall* w = floor->AddWall({0, 0, 0}, {4, 0, 0});
@@ -372,16 +424,17 @@ TEST(FloorPOVRay, WallsOnlyIn3D) {
     for (const auto& l : lines) all += l + "\n";
     return std::pair{lines.size(), all};
   };
-  // In 2D the floor is an empty union.
-  EXPECT_EQ(text().first, 5u);
-  manager.WallsIn2D = false;
-  const auto [count, all] = text();
-  EXPECT_GT(count, 10u);
-  EXPECT_NE(all.find("mesh2"), std::string::npos);
+  for (bool flat : {true, false}) {
+    manager.WallsIn2D = flat;
+    const auto [count, all] = text();
+    EXPECT_GT(count, 10u);
+    EXPECT_NE(all.find("mesh2"), std::string::npos);
+  }
   // The white material is the export's only.
   w->Render3DWhite = true;
   text();
   EXPECT_EQ(w->FirstFace->Material.LibMaterialName, "Putz");
+  // Drawn only in the plan: the floor is an empty union.
   w->forcerender2d = true;
   EXPECT_EQ(text().first, 5u);
 }

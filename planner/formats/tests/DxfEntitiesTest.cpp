@@ -283,18 +283,30 @@ TEST(DxfEntities, Extents) {
   }
 }
 
-TEST(DxfEntities, InsertExtentsMoveTheBlockWithoutScale) {
+// An insert widens the extents by its block's box where the insert draws
+// it (turned, scaled, moved), not by its insertion point; one without a
+// block by that point.
+TEST(DxfEntities, InsertExtentsAreTheBlockWhereItIsDrawn) {
   Entity_List blocks("Block_");
   auto block = std::make_unique<Block_>("B", Point3D{5, 5, 0});
   block->Entities.push_back(std::make_unique<Line_>(Point3D{0, 0, 0}, Point3D{1, 2, 0}, 0));
   blocks.Add(std::move(block));
-  auto insert = MakeInsert({10, 10, 0}, {3, 3, 3}, 45, "B");
+  auto insert = MakeInsert({10, 10, 0}, {3, 3, 3}, 90, "B");
   ASSERT_TRUE(insert->ResolveBlockRefs(&blocks));
   Point3D max{-1e10, -1e10, -1e10};
   Point3D min{1e10, 1e10, 1e10};
   insert->UpdateExtents(max, min);
-  EXPECT_TRUE(SamePoint3D(max, {11, 12, 0}));
-  EXPECT_TRUE(SamePoint3D(min, {10, 10, 0}));
+  // (0..1, 0..2) turned by 90 degrees: (-2..0, 0..1), three times, at (10, 10).
+  EXPECT_NEAR(min.x, 4, 1e-9);
+  EXPECT_NEAR(max.x, 10, 1e-9);
+  EXPECT_NEAR(min.y, 10, 1e-9);
+  EXPECT_NEAR(max.y, 13, 1e-9);
+  auto lost = MakeInsert({7, 8, 0}, {1, 1, 1}, 0, "MISSING");
+  max = {-1e10, -1e10, -1e10};
+  min = {1e10, 1e10, 1e10};
+  lost->UpdateExtents(max, min);
+  EXPECT_TRUE(SamePoint3D(max, {7, 8, 0}));
+  EXPECT_TRUE(SamePoint3D(min, {7, 8, 0}));
 }
 
 TEST(DxfEntities, BlocksThatInsertThemselvesEndEveryWalk) {

@@ -754,6 +754,17 @@ TEST_F(DxfReader, EntitiesWithoutColourAreByLayer) {
   EXPECT_EQ(lines[0]->ColorIndex, 3);
 }
 
+// Header extents that nobody set (1e+20 and -1e+20, as other programs
+// write them) are measured from the entities, a turned and scaled
+// insert where it is drawn: a millimetre drawing gets its millimetres.
+TEST_F(DxfReader, ExtentsNobodySetAreMeasuredFromTheEntities) {
+  auto d = ReadFixture("ezdxf_unset_extents.dxf");
+  EXPECT_NEAR(d->ExtMin.x, 400, 1e-6);
+  EXPECT_NEAR(d->ExtMin.y, 1000, 1e-6);
+  EXPECT_NEAR(d->ExtMax.x, 5000, 1e-6);
+  EXPECT_NEAR(d->ExtMax.y, 4000, 1e-6);
+}
+
 TEST_F(DxfReader, TextsOfAUtf8DrawingArriveAsUtf8) {
   auto d = ReadFixture("ezdxf_r2018_utf8.dxf");
   EXPECT_EQ(Log(), "");

@@ -61,9 +61,9 @@ TEST(DxfWriter, LayerTableLastLayerFirstAndBlocksFromLayerZero) {
   EXPECT_NE(entities, std::string::npos);
   EXPECT_LT(blocks, entities);
   EXPECT_EQ(text.find("LOST"), std::string::npos);
-  // extents of the block's line and the insert's point
-  EXPECT_NE(text.find("$EXTMIN\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n"), std::string::npos);
-  EXPECT_NE(text.find("$EXTMAX\r\n10\r\n2\r\n20\r\n1\r\n30\r\n0\r\n"), std::string::npos);
+  // extents of what is drawn: the block's line where the insert puts it
+  EXPECT_NE(text.find("$EXTMIN\r\n10\r\n1\r\n20\r\n1\r\n30\r\n0\r\n"), std::string::npos);
+  EXPECT_NE(text.find("$EXTMAX\r\n10\r\n3\r\n20\r\n1\r\n30\r\n0\r\n"), std::string::npos);
 }
 
 // A German-style locale for C++ streams: decimal comma, grouped thousands.
@@ -213,6 +213,20 @@ TEST(DxfWriter, Utf8DrawingIsWrittenBackReadableForThePeer) {
   for (const char* line : {"codepage ANSI_1252\n", "layer Büro\n", "text Übersicht\n", "text Ω-Maß 20 €\n",
                            "block Stühle\n", "insert Stühle\n", "attdef Größe Größe?\n"})
     EXPECT_NE(output.find(line), std::string::npos) << line << " in\n" << output;
+}
+
+// The header's extents are those of the drawn geometry, as the peer
+// measures it, also for a turned and scaled insert.
+TEST(DxfWriter, HeaderExtentsAreThoseOfTheDrawing) {
+  auto drawing = DXF_Object::CreateFromFile(
+      (testing::SourceDir() / "planner/formats/tests/data/dxf/ezdxf_unset_extents.dxf").string(), nullptr);
+  const std::string path = (testing::TempDir() / "extents.dxf").string();
+  drawing->SaveToFile(path);
+  std::string output;
+  const int code = RunPeer("extents_dxf.py", path, output);
+  if (code == 77) KELMORIA_SKIP_MISSING("ezdxf (python3-ezdxf) is not installed");
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_EQ(RunPeer("audit_dxf.py", path, output), 0) << output;
 }
 
 TEST(DxfWriter, PeerLoadsOurFileWithoutAuditErrors) {

@@ -108,7 +108,7 @@ TEST(POVRayScene, DeclaresTheUsedBlocksBeforeThePlacedObjects) {
   EXPECT_LT(declared, static_cast<long>(lines.size()));
   EXPECT_EQ(at("#declare " + unused->Name + " = union"), static_cast<long>(lines.size()));
   EXPECT_LT(declared, at("\t" + used->Name));
-  EXPECT_LT(at("\tradiosity { count 70 }"), static_cast<long>(lines.size()));
+  EXPECT_LT(at("\t\tcount 70"), static_cast<long>(lines.size()));
 }
 
 }  // namespace

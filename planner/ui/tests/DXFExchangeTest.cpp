@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <lib3ds/file.h>
 #include <lib3ds/mesh.h>
@@ -26,6 +27,8 @@
 #include "MeshUtils.h"
 #include "GLSceneManager.h"
 #include "MyGLGraphic.h"
+#include "MissingDependency.h"
+#include "POVRayScene.h"
 #include "SceneDXF.h"
 #include "TestEnvironment.h"
 #include "Undo.h"
@@ -116,6 +119,35 @@ TEST(DXFExchange, ImportThenExportKeepsTheGeometry) {
   EXPECT_EQ(faces, 4);  // both windings of two triangles
   EXPECT_EQ(lines, 4);
   EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+}
+
+// A millimetre drawing of another program whose header extents were never
+// set (1e+20, -1e+20) is offered the millimetre scale with its real size;
+// imported, it is lines only, and the POV-Ray scene of the planning still
+// declares every block its proxies name: the ray tracer parses it.
+TEST(DXFExchange, ADrawingWithoutExtentsIsMeasuredAndGoesToPOVRay) {
+  TGLSceneManager m(false, nullptr, nullptr);
+  const std::string in = (kelmoria::testing::SourceDir() / "planner/formats/tests/data/dxf/ezdxf_unset_extents.dxf").string();
+  float sx = 0, sy = 0;
+  TMyGLGraphic* g = ImportDXFObject(m, in, [&](double proposed, float x, float y, float) -> std::optional<double> {
+    sx = x, sy = y;
+    EXPECT_DOUBLE_EQ(proposed, 0.001);
+    return proposed;
+  });
+  ASSERT_TRUE(g);
+  EXPECT_FLOAT_EQ(sx, 4600);
+  EXPECT_FLOAT_EQ(sy, 3000);
+
+  const auto lines = ExportPOVRayScene(m, {});
+  const std::string pov = (kelmoria::testing::TempDir() / "linien.pov").string();
+  {
+    std::ofstream out(pov);
+    for (const auto& l : lines) out << l << "\n";
+  }
+  if (std::system("command -v povray > /dev/null 2>&1") != 0) KELMORIA_SKIP_MISSING("povray");
+  const std::string log = pov + ".log";
+  const int status = std::system(("povray +I'" + pov + "' +O'" + pov + ".png' +W16 +H12 -D -V > '" + log + "' 2>&1").c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kelmoria::testing::ReadFile(log);
 }
 
 TEST(DXFExchange, BadFilesLeaveTheSceneAlone) {

@@ -3,6 +3,9 @@
 // by the ray tracer.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +36,11 @@
 #include "Dlgprint2D.h"
 #include "Dlgprintext.h"
 #include "GLBase.h"
+#include "GLFloor.h"
+#include "StandardWallElements.h"
+#include "GLWallElement.h"
+#include "GLDimension.h"
+#include "GLRoomManager.h"
 #include "GLInteractor.h"
 #include "GLMaterialProxyObject.h"
 #include "GLObjectContainer.h"
@@ -96,6 +104,80 @@ TEST_F(Outputs, PlanPrintedToPdfAtItsScale) {
     }
   }
   EXPECT_NEAR(longest, 236, 4);
+}
+
+// "Planung drucken" of a planning with a room: walls, a door, the room's
+// fill and a dimension line are on the printed page, each in its colour,
+// with the table over the room.
+TEST_F(Outputs, PlanPrintCarriesTheBuilding) {
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) KELMORIA_SKIP_MISSING("pdftoppm (poppler-utils)");
+  TForm_Main w;
+  auto* floor = w.SceneManager().RoomManager->AddNewChild<TGLFloor>();
+  floor->SetSceneManager(&w.SceneManager());
+  floor->SetLayerManager(w.SceneManager().LayerManager.get());
+  floor->SetPitchAngle(-90);
+  const gl::TAffineVector p[] = {{1, 0, -1}, {5, 0, -1}, {5, 0, -4}, {1, 0, -4}};
+  for (int i = 0; i < 4; ++i) floor->AddWall(p[i], p[(i + 1) % 4]);
+  for (int i = 0; i < 4; ++i) floor->UpdateNodeJoints(i, true);
+  for (auto* wall : floor->Walls()) {
+    wall->PlanDrawing->Diffuse = {0, 0, 1, 1};
+    wall->patternindex = 1;
+  }
+  TGLWall* front = floor->Walls()[0];
+  const auto door = MakeStandardWallElement("tür2.qvvw");
+  ASSERT_TRUE(door);
+  auto* e = static_cast<TGLWallElement*>(front->AddChild(std::make_unique<TGLWallElement>(front)));
+  e->Assign(*door);
+  front->RefitElements();
+  e->FitToWallThickness();
+  e->SetAbstandP1(1.5f);
+  e->WallElement2D->Diffuse = {1, 0, 0, 1};
+  TGLRoom* room = floor->AddRoom({0, 1, 2, 3});
+  room->Material2D.FrontProperties.Diffuse = {0, 1, 0, 1};
+  room->patternindex = 0;
+  auto* d = static_cast<TGLDimensionLine*>(floor->Dimensions->AddChild(std::make_unique<TGLDimensionLine>(floor, &w.SceneManager())));
+  d->SetMode(dmHorizontal);
+  d->V1 = {1, 0, -4.6f};
+  d->V2 = {5, 0, -4.6f};
+  d->Diffuse = {1, 0, 1, 1};
+  floor->RebuildWalls();
+  TMyGLGraphic* table = w.SceneManager().AddPrimitive("Plane", {2.5f, 2, 0}, {3.5f, 3, 0});
+  ASSERT_TRUE(table);
+  table->SetColor2D(0x00FFFF);
+
+  TPrintDialog2D dialog(&w);
+  const QString pdf = dir.filePath("raum.pdf");
+  dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
+  dialog.Printer().setOutputFileName(pdf);
+  dialog.Printer().setPageSize(QPageSize(QPageSize::A4));
+  dialog.Printer().setFullPage(true);
+  PlanPrintSettings.Scale = 50;
+  PrintDrawingFrame = false;
+  QTimer::singleShot(0, &dialog, [&] { dialog.Print(); });
+  dialog.ShowModal(&w.SceneManager());
+  ASSERT_TRUE(QFile::exists(pdf));
+  Run("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, dir.filePath("raum")});
+  QImage page(dir.filePath("raum.png"));
+  ASSERT_FALSE(page.isNull());
+  if (qEnvironmentVariableIsSet("KELMORIA_KEEP_PLAN")) page.save(qEnvironmentVariable("KELMORIA_KEEP_PLAN"));
+  std::map<std::string, int> n;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      const auto hi = [](int v) { return v > 160; };
+      const auto lo = [](int v) { return v < 100; };
+      if (lo(c.red()) && lo(c.green()) && hi(c.blue())) ++n["blue"];
+      if (lo(c.red()) && hi(c.green()) && lo(c.blue())) ++n["green"];
+      if (hi(c.red()) && lo(c.green()) && lo(c.blue())) ++n["red"];
+      if (hi(c.red()) && lo(c.green()) && hi(c.blue())) ++n["magenta"];
+      if (hi(c.red()) && hi(c.green()) && lo(c.blue())) ++n["yellow"];
+    }
+  // At 100 dpi a metre of the plan at 1 : 50 is about 79 pixels.
+  EXPECT_GT(n["blue"], 4000) << "walls";
+  EXPECT_GT(n["green"], 16000) << "room fill";
+  EXPECT_GT(n["red"], 40) << "door";
+  EXPECT_GT(n["magenta"], 150) << "dimension line";
+  EXPECT_GT(n["yellow"], 800) << "the table over the room";
 }
 
 // Without a printer the plan print says so and stays open for another
@@ -410,6 +492,51 @@ TEST_F(Outputs, PhotoRenderedForReal) {
   QCoreApplication::processEvents();
   EXPECT_EQ(PrivateSceneFiles(), before);
   QFile::remove(opened[0]);
+}
+
+// The walls lie flat in the plan only: the 3D page, its "Wände in 2D"
+// switch and the elevations each set what they draw, and the X3D export
+// from the window carries the standing walls whatever the page.
+TEST_F(Outputs, EachViewSetsHowTheWallsStand) {
+  TForm_Main w;
+  w.resize(900, 600);
+  w.show();
+  auto* floor = w.SceneManager().RoomManager->AddNewChild<TGLFloor>();
+  floor->SetSceneManager(&w.SceneManager());
+  floor->SetLayerManager(w.SceneManager().LayerManager.get());
+  floor->SetPitchAngle(-90);
+  floor->AddWall({1, 0, -1}, {5, 0, -1});
+  floor->RebuildWalls();
+  const TGLRoomManager& rooms = *w.SceneManager().RoomManager;
+  struct TStep {
+    const char* Why;
+    std::function<void()> Do;
+    bool Flat;
+  } steps[] = {
+      {"the plan", [&] { w.SetPage(0); }, true},
+      {"the 3D page", [&] { w.SetPage(2); }, false},
+      {"walls in 2D on", [&] { w.Action("Walls2D")->trigger(); }, true},
+      {"walls in 2D off", [&] { w.Action("Walls2D")->trigger(); }, false},
+      {"back to the plan", [&] { w.SetPage(0); }, true},
+      {"a front elevation", [&] { w.Action("FrontView_2D")->trigger(); }, false},
+      {"the plan view again", [&] { w.Action("TopView_2D")->trigger(); }, true},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Why);
+    s.Do();
+    EXPECT_EQ(rooms.WallsIn2D, s.Flat);
+  }
+  w.AskSaveTextures = [] { return false; };
+  const QString file = dir.filePath("raum.x3d");
+  ASSERT_TRUE(w.ExportX3DFile(file));
+  EXPECT_TRUE(rooms.WallsIn2D) << "the plan keeps its flat walls";
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray text = f.readAll();
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(text.constData(), static_cast<std::size_t>(text.size())));
+  const auto building = doc.child("X3D").child("Scene").last_child();
+  EXPECT_EQ(building.select_nodes(".//IndexedFaceSet").size(), 2u) << "the wall's two faces";
 }
 
 // No renderer, or no folder for the picture: false and a message, the

@@ -13,6 +13,7 @@
 
 #include <lib3ds/file.h>
 #include <lib3ds/mesh.h>
+#include <lib3ds/material.h>
 
 #include <QImage>
 #include <QMatrix4x4>
@@ -23,6 +24,7 @@
 #include "GLObjectContainer.h"
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
+#include "MeshUtils.h"
 #include "MissingDependency.h"
 #include "MyGLGraphic.h"
 #include "POVRayScene.h"
@@ -158,6 +160,66 @@ TEST(PrimitiveExport, ThreeDSKeepsTurnAndBothRadii) {
     const std::string info = kelmoria::testing::ReadFile(log);
     EXPECT_NE(info.find("Meshes:"), std::string::npos) << info;
   }
+}
+
+// An imported drawing: a group holding the layer's graphic, whose proxy
+// has the block inserted in the layer as a nested proxy, and a group
+// inside with a graphic of its own. The 3DS file of the group has the
+// three meshes where they stand, also while the plan hides the 3D
+// proxies, none of the 2D proxies, and the planner's material names;
+// assimp reads the meshes, faces and bounds back.
+TEST(PrimitiveExport, ThreeDSHasTheProxiesNestedInProxies) {
+  TGLSceneManager m{false, nullptr, nullptr};
+  const auto box = [&](const char* Name) {
+    TGLBlock* b = m.BlockPool->AddBlock(Name, "1");
+    BuildBoxMesh(*b->AddNewChild<gl::TGLFreeForm>(), {0, 0, 0}, {1, 1, 1}, false);
+    return b;
+  };
+  TGLObjectContainer* imported = m.Sceneqvo->AddGroup(nullptr);
+  TMyGLGraphic* drawing = m.Sceneqvo->AddGraphic(imported);
+  TGLMaterialProxyObject* layer = drawing->AddProxy3D();
+  layer->SetMasterObject(box("Ebene"));
+  layer->Material.LibMaterialName = "Eiche";
+  auto* inserted = layer->AddNewChild<TGLMaterialProxyObject>(&m);
+  inserted->SetMasterObject(box("Stuhl"));
+  inserted->SetPosition(4, 0, 0);
+  inserted->Material.LibMaterialName = "Eiche";
+  TMyGLGraphic* table = m.Sceneqvo->AddGraphic(m.Sceneqvo->AddGroup(imported));
+  table->AddProxy3D()->SetMasterObject(box("Tisch"));
+  table->Proxys3D()->Children(0)->SetPosition(2, 0, 0);
+  TGLMaterialProxyObject* plan = table->AddProxy2D();
+  plan->SetMasterObject(box("Tisch2D"));
+  plan->SetPosition(10, 0, 0);
+  m.Sceneqvo->Render2D = true;
+  drawing->UpdateVisibility();
+  table->UpdateVisibility();
+  const std::string path = (kelmoria::testing::TempDir() / "verschachtelt.3ds").string();
+  ExportBlock3DS({imported}, path);
+
+  std::unique_ptr<Lib3dsFile, void (*)(Lib3dsFile*)> file(lib3ds_file_load(path.c_str()), lib3ds_file_free);
+  ASSERT_TRUE(file);
+  std::vector<std::string> materials;
+  for (Lib3dsMaterial* mat = file->materials; mat; mat = mat->next) materials.push_back(mat->name);
+  std::sort(materials.begin(), materials.end());
+  EXPECT_EQ(materials, (std::vector<std::string>{"Eiche", "Eiche_1", "Mat2"}));
+
+  const std::string log = path + ".assimp";
+  const int status = std::system(("assimp info '" + path + "' > '" + log + "' 2>&1").c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) KELMORIA_SKIP_MISSING("assimp (assimp-utils)");
+  const std::string info = kelmoria::testing::ReadFile(log);
+  const auto value = [&](const std::string& Key) {
+    const auto at = info.find(Key);
+    return at == std::string::npos ? std::string() : info.substr(at + Key.size(), info.find('\n', at) - at - Key.size());
+  };
+  EXPECT_EQ(std::atoi(value("Meshes:").c_str()), 3) << info;
+  EXPECT_EQ(std::atoi(value("Faces:").c_str()), 36) << info;
+  // From the layer's box at the origin to the chair's end at x = 5; the
+  // plan's box at x = 10 stays out.
+  double lo[3], hi[3];
+  ASSERT_EQ(std::sscanf(value("Minimum point").c_str(), " (%lf %lf %lf)", &lo[0], &lo[1], &lo[2]), 3) << info;
+  ASSERT_EQ(std::sscanf(value("Maximum point").c_str(), " (%lf %lf %lf)", &hi[0], &hi[1], &hi[2]), 3) << info;
+  EXPECT_NEAR(lo[0], 0, 1e-4) << info;
+  EXPECT_NEAR(hi[0], 5, 1e-4) << info;
 }
 
 TEST(PrimitiveExport, POVRayWritesCylindersAsConesWithTheirMatrix) {

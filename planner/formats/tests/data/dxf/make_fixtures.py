@@ -83,7 +83,25 @@ def build_utf8():
     return doc
 
 
+def build_unset_extents():
+    """A room of 4 x 3 m drawn in millimetres, 1 m from the origin, with a
+    table inserted turned and scaled; the header keeps the extents
+    ezdxf writes when nobody set them (1e+20 and -1e+20)."""
+    doc = ezdxf.new("R2000")
+    doc.layers.new("Grundriss", dxfattribs={"color": 1})
+    msp = doc.modelspace()
+    pts = [(1000, 1000), (5000, 1000), (5000, 4000), (1000, 4000)]
+    for a, b in zip(pts, pts[1:] + pts[:1]):
+        msp.add_line(a, b, dxfattribs={"layer": "Grundriss"})
+    block = doc.blocks.new(name="Tisch")
+    block.add_line((0, 0), (400, 0))
+    block.add_line((400, 0), (400, 800))
+    msp.add_blockref("Tisch", (2000, 2000), dxfattribs={"layer": "Grundriss", "rotation": 90, "xscale": 2, "yscale": 2})
+    return doc
+
+
 if __name__ == "__main__":
     for version, name in (("R12", "ezdxf_r12.dxf"), ("R2000", "ezdxf_r2000.dxf")):
         build(version).saveas(os.path.join(HERE, name))
     build_utf8().saveas(os.path.join(HERE, "ezdxf_r2018_utf8.dxf"))
+    build_unset_extents().saveas(os.path.join(HERE, "ezdxf_unset_extents.dxf"))
