@@ -13,6 +13,7 @@
 #include "GLSceneManager.h"
 #include "GLWallElement.h"
 #include "GLXMLObjects.h"
+#include "PlannerSceneSlots.h"
 #include "Streams.h"
 #include "Translation.h"
 #include "WallElementLibrary.h"
@@ -43,6 +44,15 @@ int RequiredInt(pugi::xml_node Node, const char* Key) {
   } catch (const std::exception&) {
     Fail(Translate("Die Geschossdatei ist beschädigt: ") + Key);
   }
+}
+
+// The embedded wall-element files that could not be stored or read: the
+// floors load without them, and the user is told which ones.
+void ReportWallElementErrors(const std::vector<std::string>& Errors) {
+  if (Errors.empty()) return;
+  std::string text;
+  for (const auto& e : Errors) text += (text.empty() ? "" : "\n") + e;
+  if (const auto& show = PlannerSceneSlots().SceneErrorMessage) show(text);
 }
 
 bool SameFileName(std::string_view A, std::string_view B) {
@@ -277,6 +287,7 @@ void ReadFloorFile(TGLFloor& Floor, const std::string& FileName) {
   TWallElementTemplates templates;
   std::vector<std::string> errors;
   if (auto walls = root.child("roommanager").child("wallelements")) LoadEmbeddedWallElements(walls, templates, errors);
+  ReportWallElementErrors(errors);
   LoadFloorFromXML(Floor, floor, templates);
 }
 
@@ -310,6 +321,7 @@ void LoadRoomManagerFromXML(TGLRoomManager& Manager, pugi::xml_node Section, boo
   TWallElementTemplates templates;
   std::vector<std::string> errors;
   if (auto walls = Section.child("wallelements")) LoadEmbeddedWallElements(walls, templates, errors);
+  ReportWallElementErrors(errors);
   if (OnlyWallElements) return;
   for (auto c : Section.child("children").children("object")) {
     if (!IsType(c, "TGLFloor")) continue;
