@@ -1061,6 +1061,11 @@ void TGLInteractor::BoxSelect(TMouseButton Button, int Shift, int X, int Y) {
   boxSelecting_ = false;
   groupAddMode_ = false;
   TGLBaseSceneObject* chosen = group_ ? group_ : (selected_.empty() ? nullptr : selected_.front());
+  if (group_) {
+    // The group turns and scales about the middle of what it holds.
+    manipulatorMode_ = 0;
+    CenterContainerOrigin(*group_);
+  }
   if (chosen) {
     ShowSelectionBox(*chosen, false);
     pick_ = chosen;

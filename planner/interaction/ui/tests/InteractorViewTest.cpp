@@ -340,6 +340,46 @@ TEST_F(InteractorViewFixture, BoxSelection) {
   ExpectNear(b->AbsolutePosition(), pb, 1e-4f, "b back");
 }
 
+// Two box-selected cabinets turned a quarter with Page Up swing about the
+// middle of the pair, not about the plan's origin.
+TEST_F(InteractorViewFixture, BoxSelectedCabinetsTurnAboutTheirCommonCentre) {
+  TMyGLGraphic* a = Cabinet(4, 3, 5, 3.6f, 0.7f);
+  TMyGLGraphic* b = Cabinet(5.5f, 3, 6.5f, 3.6f, 0.7f);
+  scene->RotAngle = 90;
+  const auto worldBox = [](std::vector<TMyGLGraphic*> Of, TAffineVector& Lo, TAffineVector& Hi) {
+    bool first = true;
+    for (TMyGLGraphic* g : Of) {
+      TAffineVector l, h;
+      g->ContainerBounds(l, h);
+      for (const TAffineVector& c : BoxCorners(l, h)) {
+        const TAffineVector w = VectorTransform(c, g->AbsoluteMatrix());
+        for (std::size_t i = 0; i < 3; ++i) {
+          Lo[i] = first ? w[i] : std::min(Lo[i], w[i]);
+          Hi[i] = first ? w[i] : std::max(Hi[i], w[i]);
+        }
+        first = false;
+      }
+    }
+  };
+  TAffineVector lo, hi;
+  worldBox({a, b}, lo, hi);
+  const TAffineVector centre = VectorScale(VectorAdd(lo, hi), 0.5f);
+  Drag(PixelOf(3.5f, 2.5f), PixelOf(7, 4));
+  TGLObjectContainer* group = I().GroupedObjects();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(I().Pick(), group);
+  ExpectNear(group->AbsolutePosition(), centre, 1e-3f, "the group's origin in the middle of its content");
+  Key(Qt::Key_PageUp);
+  worldBox({a, b}, lo, hi);
+  ExpectNear(VectorScale(VectorAdd(lo, hi), 0.5f), centre, 1e-3f, "the pair turned in place");
+  // A quarter turn: the pair now lies along plan y (world z).
+  EXPECT_NEAR(hi[0] - lo[0], 0.6f, 1e-3f);
+  EXPECT_NEAR(hi[2] - lo[2], 2.5f, 1e-3f);
+  I().UnselectObject(nullptr);
+  worldBox({a, b}, lo, hi);
+  ExpectNear(VectorScale(VectorAdd(lo, hi), 0.5f), centre, 1e-3f, "the members keep their place when the group goes");
+}
+
 // Quick clicks on the selected cabinet cycle its handles; pressing and
 // dragging it keeps them.
 TEST_F(InteractorViewFixture, QuickClicksCycleTheHandles) {
