@@ -17,6 +17,7 @@
 #include "GLWall.h"
 #include "MyGLGraphic.h"
 #include "Picking.h"
+#include "RoomSearch.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -651,7 +652,10 @@ void TGLInteractor::MouseDown(const TGLMouseEvent& E) {
     }
     return;
   }
-  if (ObjectLoaded) return;
+  if (ObjectLoaded) {
+    support_ = FindSupportUnderCursor(E.X, E.Y);
+    return;
+  }
   if (ObjektFang) {
     TwoClickSnap(E);
     return;
@@ -961,13 +965,15 @@ void TGLInteractor::MouseUp(const TGLMouseEvent& E) {
     BoxZoom = false;
     if (canvas) canvas->BoxSelect = false;
   }
-  if (ObjectLoaded && Orthogonal() && ViewTag() == 0 && mouseDownSeen_) {
+  if (ObjectLoaded && Orthogonal() && ViewTag() == 0 && mouseDownSeen_ && !dynamic_cast<TGLLight*>(ObjectLoaded)) {
     ApplyAutoFang();
+    DropOnSupport(*ObjectLoaded);
     UnselectObject(nullptr);
   }
   DrawingMouseUp(E);
   if (mouseDownSeen_) ObjectLoaded = nullptr;
   mouseDownSeen_ = false;
+  support_ = nullptr;
   dragPointSet_ = false;
   if (AddWithBox || AddWithLines || AddDimension) SetCursor(icDraw);
   else if (ObjektFang || BoxZoom) SetCursor(icSnap);
@@ -1419,6 +1425,100 @@ void TGLInteractor::ApplyAutoFang() {
   autoFangActive_ = false;
   HideSnapMarker();
   autoFangObject_ = nullptr;
+}
+
+namespace {
+// The highest world height of the object's box corners.
+bool TopOf(const TGLBaseSceneObject& O, float& Top) {
+  TAffineVector a, b;
+  if (!OwnBounds(O, a, b)) return false;
+  const TMatrix m = O.AbsoluteMatrix();
+  bool first = true;
+  for (const TAffineVector& c : BoxCorners(a, b)) {
+    const float y = VectorTransform(c, m)[1];
+    Top = first ? y : std::max(Top, y);
+    first = false;
+  }
+  return true;
+}
+}  // namespace
+
+TGLBaseSceneObject* TGLInteractor::FindSupportUnderCursor(int X, int Y) {
+  TGLBaseSceneObject* best = nullptr;
+  float bestHeight = 0;
+  TGLBaseSceneObject* placed = ObjectLoaded ? Climb(ObjectLoaded, false) : nullptr;
+  for (const TPickHit& h : PickObjects(Scene, View(), X - 1, Y - 1, X + 1, Y + 1, 64)) {
+    TGLBaseSceneObject* offer = nullptr;
+    float height = 0;
+    if (dynamic_cast<TGLMaterialProxyObject*>(h.Object)) {
+      TMyGLGraphic* g = AncestorOf<TMyGLGraphic>(h.Object);
+      if (!g || Climb(g, false) == placed || g == ObjectLoaded || !TopOf(*g, height)) continue;
+      offer = g;
+    } else {
+      TGLRoom* room = dynamic_cast<TGLRoom*>(h.Object);
+      if (!room) room = dynamic_cast<TGLRoom*>(h.Object->Parent());
+      TGLFloor* floor = room ? AncestorOf<TGLFloor>(room) : nullptr;
+      if (!floor) continue;
+      offer = floor;
+      height = floor->AbsolutePosition()[1];
+    }
+    // The first of equal heights stays.
+    if (!best || height > bestHeight) best = offer, bestHeight = height;
+  }
+  // A room has no box of its own: its floor offers itself where the ray
+  // meets the floor inside one of its rooms.
+  if (Scene.RoomManager && Scene.RoomManager->Visible) {
+    const TPixelRay ray = RayAtPixel(View(), static_cast<float>(X), static_cast<float>(Y));
+    for (int i = 0; i < Scene.RoomManager->Count(); ++i) {
+      auto* floor = dynamic_cast<TGLFloor*>(Scene.RoomManager->Children(i));
+      if (!floor || !floor->Visible) continue;
+      const TMatrix inv = MatrixInvert(floor->AbsoluteMatrix());
+      const TAffineVector o = VectorTransform(ray.Origin, inv), d = VectorTransformDirection(ray.Direction, inv);
+      if (std::abs(d[1]) < 1e-9f) continue;
+      const float t = -o[1] / d[1];
+      if (t < 0) continue;
+      const float px = o[0] + t * d[0], pz = o[2] + t * d[2];
+      std::vector<float> nx, nz;
+      for (const auto& n : floor->NodeList.Items) nx.push_back(n[0]), nz.push_back(n[2]);
+      for (TGLRoom* room : floor->RoomList()) {
+        const auto& loop = room->nodeindices;
+        const bool valid = loop.size() >= 3 && std::all_of(loop.begin(), loop.end(), [&](int k) { return floor->NodeList.Valid(k); });
+        if (!room->Visible || !valid || !PointInLoop(loop, nx, nz, px, pz)) continue;
+        const float height = floor->AbsolutePosition()[1];
+        if (!best || height > bestHeight) best = floor, bestHeight = height;
+        break;
+      }
+    }
+  }
+  return best;
+}
+
+// The dropped object stands on the support: its bottom on the support's
+// top (or the floor); a height other than its own is asked for first.
+void TGLInteractor::DropOnSupport(TGLBaseSceneObject& Obj) {
+  if (!support_) return;
+  // The plan's 2D drawing stays out of the boxes.
+  TGLqvoScene& root = *Scene.Sceneqvo;
+  const bool plan = root.Render2D;
+  root.Render2D = false;
+  TAffineVector a{0, 0, 0}, b{0, 0, 0};
+  OwnBounds(Obj, a, b);
+  const float bottom = a[2] * Obj.Scale()[2];
+  float h = 0;
+  bool known = true;
+  if (dynamic_cast<TGLFloor*>(support_)) h = support_->AbsolutePosition()[1] - bottom;
+  else if (float top = 0; TopOf(*support_, top)) h = top - bottom;
+  else known = false;
+  root.Render2D = plan;
+  // The plan's heights are world heights below the container, which is
+  // pitched but not lifted.
+  const float factor = ObjectDefaults.Inch ? 39.370079f : 1000.0f;
+  if (!known || std::lround(h * factor) == 0) return;
+  if (Scene.Viewer()) Scene.Viewer()->Invalidate();
+  if (OnAskDropHeight && !OnAskDropHeight(h)) h = -bottom;
+  TAffineVector p = Obj.Position();
+  p[2] = h;
+  Obj.SetPosition(p);
 }
 
 void TGLInteractor::TwoClickSnap(const TGLMouseEvent& E) {

@@ -126,6 +126,12 @@ class TGLInteractor {
   gl::TGLBaseSceneObject* FindNearestSnapPoint(const gl::TAffineVector& PlanPoint, gl::TAffineVector& SnapPoint, int& Corner);
   void SetAutoFangObject(gl::TGLBaseSceneObject* Obj, const gl::TAffineVector& LocalPoint);
   void ApplyAutoFang();
+  // What the object being placed would stand on at the pixel: the
+  // highest top of a graphic (not the placed object itself) or the floor
+  // of a room; nullptr over nothing.
+  gl::TGLBaseSceneObject* FindSupportUnderCursor(int X, int Y);
+  // The support found at the last press while placing.
+  gl::TGLBaseSceneObject* Support() const { return support_; }
 
   // ---- what the window supplies (null: not shown)
   std::function<void(int Cursor)> OnCursor;
@@ -137,6 +143,10 @@ class TGLInteractor {
   std::function<void()> OnFocusViewer;
   // The 3D camera's orbit centre was put on a pick (true) or let go.
   std::function<void(bool Set)> OnOrbitCentre;
+  // The height dialog at the drop of a placed object on a support: the
+  // proposed height of the object's origin in metres, changed on OK;
+  // false for cancel. Null: the proposal is taken.
+  std::function<bool(float& Height)> OnAskDropHeight;
 
  private:
   struct TStored {
@@ -209,6 +219,8 @@ class TGLInteractor {
   // Two-click snap: the first object and its point (world).
   gl::TGLBaseSceneObject* snapSource_ = nullptr;
   gl::TAffineVector firstSnapPoint_{0, 0, 0};
+  gl::TGLBaseSceneObject* support_ = nullptr;
+  void DropOnSupport(gl::TGLBaseSceneObject& Obj);
 };
 
 }  // namespace kelmoria

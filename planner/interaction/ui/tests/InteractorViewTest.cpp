@@ -267,6 +267,65 @@ TEST_F(InteractorViewFixture, PlacedObjectFollowsTheMouseAndSnapsByItsCorner) {
   ExpectNear(corner, PlanToWorld({3, 2, corner[1]}), 1e-3f, "its corner on the other's corner");
 }
 
+// A new object dropped over a table stands on it after the height
+// question; dropped over the empty floor at the floor's height it is not
+// asked for.
+TEST_F(InteractorViewFixture, APlacedObjectIsDroppedOnWhatIsUnderIt) {
+  TMyGLGraphic* table = Cabinet(1, 1, 3, 2, 0.74f);
+  auto* floor = scene->RoomManager->AddNewChild<TGLFloor>();
+  floor->SceneManager = scene.get();
+  floor->SetPitchAngle(-90);  // as the room manager sets up its floors: y up
+  const TAffineVector p[] = {{0, 0, -3}, {5, 0, -3}, {5, 0, -6}, {0, 0, -6}};
+  for (int i = 0; i < 4; ++i) floor->AddWall(p[i], p[(i + 1) % 4]);
+  floor->AddRoom({0, 1, 2, 3});
+  floor->RebuildWalls();
+  I().UseAutoFang = false;  // the drop alone
+  struct Case {
+    const char* what;
+    float x, y;
+    bool answer;       // OK or Cancel in the dialog
+    bool asked;
+    float proposal, z;  // the dialog's proposal and the height afterwards
+    TGLBaseSceneObject* support;
+  };
+  const Case cases[] = {
+      // The proposal is the origin's height: the box of the new cabinet
+      // reaches 0.25 below its origin.
+      {"over the table, OK on another height", 2, 1.5f, true, true, 0.74f + 0.25f, 0.8f, table},
+      {"over the table, cancelled: on the floor", 2.5f, 1.2f, false, true, 0.74f + 0.25f, 0.25f, table},
+      {"over the room: on the floor", 2.5f, 4.5f, true, true, 0.25f, 0.8f, floor},
+      {"over nothing", 7, 0.5f, true, false, 0, 0.3f, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMyGLGraphic* placed = Cabinet(7, 5, 7.5f, 5.4f, 0.5f);
+    ASSERT_NEAR(placed->Position()[2], 0.25f, 1e-5f) << "the cabinet's origin is its centre";
+    TAffineVector at = placed->Position();
+    at[2] = 0.3f;
+    placed->SetPosition(at);
+    bool asked = false;
+    float proposal = -1;
+    I().OnAskDropHeight = [&](float& H) {
+      asked = true;
+      proposal = H;
+      H = 0.8f;
+      return c.answer;
+    };
+    TSceneSlots& s = scene->Slots;
+    s.SetObjectLoaded(placed);
+    s.ClearSelection();
+    s.SelectObject(placed);
+    for (int i = 0; i <= 4; ++i) MoveTo(PixelOf(c.x - 0.1f * static_cast<float>(4 - i), c.y), Qt::NoButton);
+    QTest::mousePress(target, Qt::LeftButton, {}, PixelOf(c.x, c.y));
+    EXPECT_EQ(I().Support(), c.support);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, PixelOf(c.x, c.y));
+    EXPECT_EQ(I().ObjectLoaded, nullptr);
+    EXPECT_EQ(asked, c.asked);
+    if (c.asked) EXPECT_NEAR(proposal, c.proposal, 1e-4f);
+    EXPECT_NEAR(placed->Position()[2], c.z, 1e-4f);
+  }
+}
+
 TEST_F(InteractorViewFixture, CabinetSnapsToAWallCorner) {
   auto* floor = scene->RoomManager->AddNewChild<TGLFloor>();
   floor->SceneManager = scene.get();
