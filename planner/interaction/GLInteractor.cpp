@@ -13,6 +13,7 @@
 #include "GLPickMarkers.h"
 #include "GLRoom.h"
 #include "GLSceneManager.h"
+#include "GLSceneViews.h"
 #include "GLText.h"
 #include "GLWall.h"
 #include "MyGLGraphic.h"
@@ -65,10 +66,10 @@ TGLInteractor::TGLInteractor(TGLSceneManager& S) : Scene(S) {
   camTarget_->Name = "CamTarget";
   camTarget_->CubeSize = 0.001f;
   camTarget_->SetPitchAngle(180);
-  snapMarker_ = static_cast<TGLCube*>(Scene.Objects().AddChild(std::make_unique<TGLCube>()));
+  snapMarker_ = Scene.Objects().AddNewChild<TGLSnapMarker>();
   snapMarker_->Name = "SnapMarker";
   snapMarker_->Visible = false;
-  snapMarker_->Material.FrontProperties.Diffuse = {1, 0, 1, 1};
+  snapMarker_->Colour = {1, 0, 1, 1};
 
   TSceneSlots& s = Scene.Slots;
   s.SelectedObjects = [this] { return selected_; };
@@ -1299,6 +1300,34 @@ float TGLInteractor::SnapRadius() const {
   return 0.02f / s;
 }
 
+TGLBaseSceneObject* TGLInteractor::SnapMarker() const { return snapMarker_; }
+
+// The arrow from the searched point to the snap point, lifted toward the
+// viewer along the viewing axis so that it shows in front of the scene;
+// its head keeps its size on the screen.
+void TGLInteractor::ShowSnapArrow(const TAffineVector& From, const TAffineVector& To) {
+  const int tag = ViewTag();
+  const float scale = Camera() && Camera()->SceneScale > 0 ? Camera()->SceneScale : 1;
+  const float head = 1 / (20 * scale) / 2;
+  // The viewing axis and the side toward the viewer.
+  const std::size_t axis = tag == 0 ? 1 : tag <= 2 ? 2 : 0;
+  const float lift = tag == 2 || tag == 4 ? -10.0f : 10.0f;
+  TAffineVector a = From, b = To;
+  a[axis] = b[axis] = lift;
+  TAffineVector d = VectorSubtract(b, a);
+  const float length = VectorLength(d);
+  // A snap point right under the cursor still gets a head: pointing down
+  // the screen.
+  d = length > 1e-6f ? VectorScale(d, 1 / length) : (tag == 0 ? TAffineVector{0, 0, 1} : TAffineVector{0, -1, 0});
+  TAffineVector side{0, 0, 0};
+  side[axis] = 1;
+  side = VectorCrossProduct(d, side);
+  const TAffineVector back = VectorSubtract(b, VectorScale(d, head));
+  snapMarker_->Point = b;
+  snapMarker_->Segments = {a, b, b, VectorAdd(back, VectorScale(side, head / 2)), b, VectorSubtract(back, VectorScale(side, head / 2))};
+  snapMarker_->Visible = true;
+}
+
 void TGLInteractor::HideSnapMarker() {
   if (snapMarker_) snapMarker_->Visible = false;
 }
@@ -1354,12 +1383,7 @@ TGLBaseSceneObject* TGLInteractor::FindSnapWorld(const TAffineVector& Query, TAf
     }
   }
   if (result && best < radius) {
-    snapMarker_->Visible = true;
-    const float size = 1 / (20 * (Camera() && Camera()->SceneScale > 0 ? Camera()->SceneScale : 1));
-    snapMarker_->CubeWidth = snapMarker_->CubeHeight = snapMarker_->CubeDepth = size;
-    TAffineVector at = SnapPoint;
-    if (tag == 0) at[1] = 10;
-    snapMarker_->SetPosition(at);
+    ShowSnapArrow(Query, SnapPoint);
     return result;
   }
   HideSnapMarker();

@@ -63,8 +63,10 @@ class TGLInteractor {
   const std::vector<gl::TGLBaseSceneObject*>& SelectedObjects() const { return selected_; }
   TGLObjectContainer* GroupedObjects() const { return group_; }
   gl::TGLDummyCube* CamTarget() const { return camTarget_; }
-  // The marker of the snap point found last; hidden while none is near.
-  gl::TGLBaseSceneObject* SnapMarker() const { return snapMarker_; }
+  // The marker of the snap point found last: a magenta arrow from the
+  // searched point to the snap point, drawn in front of the scene; hidden
+  // while none is near.
+  gl::TGLBaseSceneObject* SnapMarker() const;
   bool DragUndoOpen() const { return dragUndoOpen_; }
   // Which handles the pick shows in the orthogonal views: 0 none (the
   // object itself is dragged), in the top view 1 rotate and 2 scale, in
@@ -169,6 +171,7 @@ class TGLInteractor {
   gl::TGLBaseSceneObject* FindSnapWorld(const gl::TAffineVector& Query, gl::TAffineVector& SnapPoint, int& Corner);
   gl::TGLBaseSceneObject* FindAutoFangPoint(const gl::TAffineVector& PlanPoint, gl::TAffineVector& World);
   void HideSnapMarker();
+  void ShowSnapArrow(const gl::TAffineVector& From, const gl::TAffineVector& To);
   gl::TAffineVector CapturePoint(int X, int Y);
   void DrawingMouseUp(const gl::TGLMouseEvent& E);
   void DimensionMouseUp(const gl::TGLMouseEvent& E);
@@ -205,7 +208,7 @@ class TGLInteractor {
   std::vector<gl::TGLBaseSceneObject*> selected_;
   TGLObjectContainer* group_ = nullptr;
   gl::TGLDummyCube* camTarget_ = nullptr;
-  gl::TGLCube* snapMarker_ = nullptr;
+  class TGLSnapMarker* snapMarker_ = nullptr;
   TStored stored_;
   bool middleDown_ = false, spaceDown_ = false, mouseDownSeen_ = false;
   bool dragStarted_ = false, dragUndoOpen_ = false, dragPointSet_ = false;

@@ -17,6 +17,7 @@
 #include "GLPickMarkers.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneManager.h"
+#include "GLSceneViews.h"
 #include "GLSceneViewerWidget.h"
 #include "GLWall.h"
 #include "InteractorView.h"
@@ -261,6 +262,16 @@ TEST_F(InteractorViewFixture, PlacedObjectFollowsTheMouseAndSnapsByItsCorner) {
     MoveTo(PixelOf(4.5f + (3.07f - 4.5f) * t + offset[0], 3.5f + (2.06f - 3.5f) * t + offset[1]), Qt::NoButton);
   }
   EXPECT_TRUE(I().SnapMarker()->Visible) << "the marker shows where it would attach";
+  {
+    // An arrow in front of the plan: a shaft ending on the other cabinet's
+    // corner (3, 2) and two strokes of its head there.
+    auto* arrow = dynamic_cast<TGLSnapMarker*>(I().SnapMarker());
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_EQ(arrow->Segments.size(), 6u);
+    for (std::size_t i : {1u, 2u, 4u}) ExpectNear(arrow->Segments[i], {3, 10, -2}, 1e-3f, "the arrow's tip");
+    for (const auto& v : arrow->Segments) EXPECT_FLOAT_EQ(v[1], 10) << "above the scene";
+    EXPECT_GT(VectorDistance(arrow->Segments[0], arrow->Segments[1]), 0.01f) << "from the cabinet's own corner";
+  }
   Click(PixelOf(3 + offset[0] + 0.07f, 2 + offset[1] + 0.06f));
   EXPECT_EQ(I().ObjectLoaded, nullptr);
   const TAffineVector corner = VectorTransform(a, placed->AbsoluteMatrix());
