@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,8 @@
 #include "DlgNavigation.h"
 #include "FloorRuler.h"
 #include "GLObjects.h"
+#include "GLPickMarkers.h"
+#include "GLSceneViews.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneViewerWidget.h"
 #include "QtText.h"
@@ -161,6 +165,9 @@ void TSingleView::CreateScene(bool Inch) {
   root_->SetPitchAngle(90);
   target_ = root.AddNewChild<TGLDummyCube>();
   target_->Name = "Dummy";
+  overlay_ = root.AddNewChild<TGLDirectOpenGL>();
+  overlay_->Name = "GLDirectOpenGL";
+  overlay_->OnRender = [this](TGLRenderContext& C) { DrawOverlay(C); };
   camera_ = root.AddNewChild<TGLCamera>();
   camera_->Name = "Camera";
   camera_->DepthOfView = 200;
@@ -171,6 +178,29 @@ void TSingleView::CreateScene(bool Inch) {
   for (int i = 0; i < 2; ++i) {
     auto* light = camera_->AddNewChild<TGLLightSource>();
     light->LightStyle = TLightStyle::lsOmni;
+  }
+}
+
+void TSingleView::DrawOverlay(TGLRenderContext& C) {
+  beforeFirstFrame_ = false;
+  std::vector<TGLBaseSceneObject*> top;
+  if (TGLLines* box = model_.BoxLines(); box && box->Parent()) {
+    top.push_back(box);
+    // The move arrows hang in their holder beside the part.
+    for (TGLPickOperation* h : model_.Handles())
+      if (h->Parent() != box) top.push_back(h);
+  }
+  for (int i = 0; i < scene_.Objects().Count(); ++i)
+    if (TGLBaseSceneObject* o = scene_.Objects().Children(i); o->Name == "GLSnapPoints" && o->Visible) top.push_back(o);
+  if (snapArrow_ && snapArrow_->Visible) top.push_back(snapArrow_);
+  if (top.empty()) return;
+  C.ClearDepthBuffer();
+  for (TGLBaseSceneObject* o : top) {
+    glPushMatrix();
+    const TMatrix m = o->AbsoluteMatrix();
+    glMultMatrixf(&m[0][0]);
+    C.RenderObject(*o);
+    glPopMatrix();
   }
 }
 

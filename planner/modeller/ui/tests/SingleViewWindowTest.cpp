@@ -783,6 +783,52 @@ TEST_F(SingleViewDragTest, TheWheelAndTheKeypadMoveTheCamera) {
       "ActCloseCancel");
 }
 
+// The 3D camera does not orbit before the view has drawn its first
+// picture; the overlay then draws the selection box over the parts, so its
+// edges behind the body show too.
+TEST_F(SingleViewDragTest, TheOverlayComesFirstThenTheCameraOrbits) {
+  EXPECT_TRUE(view.BeforeFirstFrame());
+  gl::TGLMouseEvent middle;
+  middle.Shift = gl::ssMiddle;
+  const gl::TAffineVector before = view.Camera().Position();
+  for (int x : {100, 140}) {
+    middle.X = x, middle.Y = 100;
+    view.ViewerMouseMove(middle);
+  }
+  EXPECT_EQ(view.Camera().Position(), before) << "no orbit before the first frame";
+  Run(
+      [&] {
+        Selected(1);
+        auto* viewer = view.findChild<gl::TGLSceneViewerWidget*>("SceneViewer");
+        for (int i = 0; i < 50 && view.BeforeFirstFrame(); ++i) QTest::qWait(20);
+        ASSERT_FALSE(view.BeforeFirstFrame());
+        const auto red = [&] {
+          const QImage p = viewer->Picture();
+          int n = 0;
+          for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x) {
+              const QRgb c = p.pixel(x, y);
+              n += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+            }
+          return n;
+        };
+        if (!viewer->DrawsWithOpenGL()) GTEST_SKIP() << "no OpenGL";
+        const int withOverlay = red();
+        view.Overlay()->Visible = false;
+        const int without = red();
+        view.Overlay()->Visible = true;
+        EXPECT_GT(without, 0) << "the box's front edges";
+        EXPECT_GT(withOverlay, without) << "its hidden edges drawn over the body";
+        const gl::TAffineVector at = view.Camera().Position();
+        for (int x : {100, 140}) {
+          middle.X = x, middle.Y = 100;
+          view.ViewerMouseMove(middle);
+        }
+        EXPECT_NE(view.Camera().Position(), at) << "now the middle button orbits";
+      },
+      "ActCloseCancel");
+}
+
 TEST_F(SingleViewWindowTest, LoadingASalesBlockShowsItsPartsInTheTree) {
   QTemporaryDir dir;
   const QString file = dir.filePath("theke.qvvsb");
