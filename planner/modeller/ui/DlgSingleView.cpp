@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "DlgBlockTreeView.h"
 #include "DlgNavigation.h"
@@ -29,6 +30,7 @@
 #include "GLSceneViews.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneViewerWidget.h"
+#include "IconTheme.h"
 #include "QtText.h"
 #include "UnitConfig.h"
 #include "qvoException.h"
@@ -351,8 +353,27 @@ void TSingleView::CreateActions() {
        },
        {}, checkable},
   };
+  // The pictures of the menus and the toolbar, from the icon theme.
+  static const std::map<std::string, const char*> icons = {
+      {"Delete_Selected", "edit-delete"},    {"ActCloseSave", "dialog-ok-apply"},    {"ActCloseCancel", "window-close"},
+      {"BlockImport", "document-import"},    {"BlockExport", "document-export"},     {"LoadBlock", "document-open"},
+      {"Show_2D", "draw-rectangle"},         {"Show_3D", "draw-cuboid"},             {"Add_Cube", "shape-cuboid"},
+      {"Add_Sphere", "draw-circle"},         {"Add_Cylinder", "draw-donut"},         {"Add_Cone", "draw-triangle"},
+      {"Add_Plane", "draw-rectangle"},       {"Add_Circle", "draw-ellipse"},         {"Add_Extrusion", "draw-arrow-up"},
+      {"Add_Line", "draw-line"},             {"Add_PolyLine", "draw-polyline"},      {"Add_Polygon", "draw-polygon"},
+      {"Copy_Selected", "edit-copy"},        {"Show_Grid", "show-grid"},             {"RasterFang", "snap-page"},
+      {"Akt_MouseFang", "snap-nodes-cusp"},  {"Undo_Action", "edit-undo"},           {"RasterAusrichten", "grid-rectangular"},
+      {"Akt_Objektfang", "snap-intersection"}, {"ShowRuler", "tool-measure"},        {"Eigenschaften", "document-properties"},
+      {"Bauteilliste", "view-list-tree"},    {"Farbe", "color-picker"},              {"Material", "color-management"},
+      {"Spiegelung", "object-flip-horizontal"}, {"Verschieben", "transform-move"},   {"Rotieren", "transform-rotate"},
+      {"Skalieren", "transform-scale"},
+  };
   TActionLook look;
   look.Text = [](const char* s) { return T(s); };
+  look.Icon = [](const TActionRow& Row, const QString&) {
+    const auto it = icons.find(Row.Name);
+    return it == icons.end() ? QIcon() : ThemeIcon({it->second});
+  };
   look.Run = [this](const std::function<void()>& Handler) {
     try {
       Handler();

@@ -3,6 +3,8 @@
 // broken import that shows its message and changes nothing.
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,6 +29,7 @@
 #include "GLSceneViewerWidget.h"
 #include "SalesBlockFile.h"
 #include "ViewMath.h"
+#include "IconTheme.h"
 #include "qvoException.h"
 
 namespace kelmoria {
@@ -827,6 +830,23 @@ TEST_F(SingleViewDragTest, TheOverlayComesFirstThenTheCameraOrbits) {
         EXPECT_NE(view.Camera().Position(), at) << "now the middle button orbits";
       },
       "ActCloseCancel");
+}
+
+// Every entry of the menu bar and the toolbar has its picture.
+TEST_F(SingleViewWindowTest, MenuAndToolbarEntriesHaveIcons) {
+  if (!InitIconTheme()) GTEST_SKIP() << "no icon theme installed";
+  auto* bar = view.findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  int checked = 0;
+  for (QMenu* m : bar->findChildren<QMenu*>())
+    for (QAction* a : m->actions()) {
+      if (a->isSeparator() || a->menu()) continue;
+      EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+      ++checked;
+    }
+  EXPECT_GT(checked, 10);
+  for (const char* n : {"Add_Cube", "Add_Plane", "Akt_Objektfang", "Copy_Selected", "ShowRuler"})
+    EXPECT_FALSE(view.Action(n)->icon().isNull()) << n;
 }
 
 TEST_F(SingleViewWindowTest, LoadingASalesBlockShowsItsPartsInTheTree) {
