@@ -554,7 +554,8 @@ void TGLInteractor::UnselectObject(TGLBaseSceneObject* Obj) {
     if (!Orthogonal() && OnOrbitCentre) OnOrbitCentre(false);
     ClearSelection();
   }
-  ObjektFang = MouseFang = BoxZoom = false;
+  if (ObjektFang_3D || markerSource_ || !markerNewPick_) EndMarkerSnap(false);
+  ObjektFang = ObjektFang_3D = MouseFang = BoxZoom = false;
   HideSnapMarker();
   snapSource_ = nullptr;
   EndDrawing();
@@ -659,6 +660,10 @@ void TGLInteractor::MouseDown(const TGLMouseEvent& E) {
   }
   if (ObjektFang) {
     TwoClickSnap(E);
+    return;
+  }
+  if (ObjektFang_3D && !Orthogonal()) {
+    MarkerSnap(E);
     return;
   }
   if (E.Button == TMouseButton::mbMiddle) {
@@ -1543,6 +1548,84 @@ void TGLInteractor::DropOnSupport(TGLBaseSceneObject& Obj) {
   TAffineVector p = Obj.Position();
   p[2] = h;
   Obj.SetPosition(p);
+}
+
+void TGLInteractor::EndMarkerSnap(bool Off) {
+  if (Off) {
+    ObjektFang_3D = false;
+    pick_ = nullptr;
+  }
+  markerSource_ = markerTarget_ = nullptr;
+  markerNewPick_ = true;
+  Scene.ShowSnapMarkers(false, true, true, nullptr, false);
+}
+
+// The hits of the 7 x 7 pixels in order: parts of graphics nearest first,
+// then the markers there, nearest to the eye first. A click on a graphic
+// while none is chosen shows its markers; a marker then gives the point.
+void TGLInteractor::MarkerSnap(const TGLMouseEvent& E) {
+  if (E.Button == TMouseButton::mbRight) {
+    EndMarkerSnap(true);
+    Refresh();
+    return;
+  }
+  if (E.Button != TMouseButton::mbLeft) return;
+  std::vector<TPickHit> hits = PickObjects(Scene, View(), E.X - 3, E.Y - 3, E.X + 3, E.Y + 3, 64);
+  // Markers have no box: they are hit where they show within the square.
+  const TViewMatrices v = View();
+  const TPixelRay ray = RayAtPixel(v, static_cast<float>(E.X), static_cast<float>(E.Y));
+  std::vector<TPickHit> markers;
+  for (int i = 0; Scene.SnapMarkers && i < Scene.SnapMarkers->Count(); ++i) {
+    auto* m = dynamic_cast<TGLSnapMarker*>(Scene.SnapMarkers->Children(i));
+    float x = 0, y = 0;
+    if (!m || !m->Segments.empty() || !m->Owner || !PixelOfWorld(v, m->Point, x, y)) continue;
+    if (std::abs(x - static_cast<float>(E.X)) <= 3 && std::abs(y - static_cast<float>(E.Y)) <= 3)
+      markers.push_back({m, VectorDistance(m->Point, ray.Origin)});
+  }
+  std::stable_sort(markers.begin(), markers.end(), [](const TPickHit& a, const TPickHit& b) { return a.Depth < b.Depth; });
+  hits.insert(hits.end(), markers.begin(), markers.end());
+  for (const TPickHit& h : hits) {
+    if (dynamic_cast<TGLMaterialProxyObject*>(h.Object)) {
+      if (!markerNewPick_) continue;
+      TMyGLGraphic* g = AncestorOf<TMyGLGraphic>(h.Object);
+      auto* chosen = dynamic_cast<TGLObjectContainer*>(g ? Climb(g, false) : nullptr);
+      if (!chosen) continue;
+      pick_ = chosen;
+      markerNewPick_ = false;
+      // Its origin, the corners of its box and the snap points of its blocks.
+      Scene.ShowSnapMarkers(true, true, false, chosen, true);
+      continue;
+    }
+    auto* m = dynamic_cast<TGLSnapMarker*>(h.Object);
+    if (!m || markerNewPick_) continue;
+    if (!markerSource_) {
+      markerSource_ = m->Owner;
+      markerFirst_ = m->Point;
+      for (std::size_t k = 0; k < 3; ++k) m->Colour[k] = std::min(1.0f, m->Colour[k] + 0.5f);
+      markerNewPick_ = true;
+      break;
+    }
+    if (m->Owner != markerSource_) {
+      markerTarget_ = m->Owner;
+      markerSecond_ = m->Point;
+      markerNewPick_ = true;
+      break;
+    }
+  }
+  if (markerSource_ && markerTarget_ && Scene.Undo) {
+    // The target's marker lands on the source's: world differences turned
+    // into plan ones.
+    Scene.Undo->BeginTransaction(_("Objektfang"));
+    Scene.Undo->AddItem(2, 0, std::make_unique<TGLUndoObject>(markerTarget_, Scene.Undo, true));
+    TAffineVector p = markerTarget_->Position();
+    p[0] += markerFirst_[0] - markerSecond_[0];
+    p[1] += markerSecond_[2] - markerFirst_[2];
+    p[2] += markerFirst_[1] - markerSecond_[1];
+    markerTarget_->SetPosition(p);
+    Scene.Undo->EndTransaction();
+    EndMarkerSnap(false);
+  }
+  Refresh();
 }
 
 void TGLInteractor::TwoClickSnap(const TGLMouseEvent& E) {

@@ -44,6 +44,10 @@ class TGLInteractor {
 
   // ---- modes (the window's actions switch them)
   bool ObjektFang = false;       // two-click snap in the orthogonal views
+  // Marker snap of the perspective view: a click on an object shows its
+  // snap markers, a click on one of them makes it the point that stays,
+  // then the same on a second object gives the point that moves onto it.
+  bool ObjektFang_3D = false;
   bool MouseFang = false;        // drawn points snap to snap points
   bool BoxZoom = false;          // the next left drag zooms to its rectangle
   bool UseAutoFang = true;       // a dragged object snaps at the release
@@ -224,6 +228,13 @@ class TGLInteractor {
   gl::TAffineVector firstSnapPoint_{0, 0, 0};
   gl::TGLBaseSceneObject* support_ = nullptr;
   void DropOnSupport(gl::TGLBaseSceneObject& Obj);
+  // Marker snap: no object chosen yet (true) or its markers shown.
+  bool markerNewPick_ = true;
+  gl::TGLBaseSceneObject* markerSource_ = nullptr;
+  gl::TGLBaseSceneObject* markerTarget_ = nullptr;
+  gl::TAffineVector markerFirst_{0, 0, 0}, markerSecond_{0, 0, 0};
+  void MarkerSnap(const gl::TGLMouseEvent& E);
+  void EndMarkerSnap(bool Off);
 };
 
 }  // namespace kelmoria

@@ -182,7 +182,7 @@ void TForm_Main::CreateInteraction() {
   // multiple selection; it is rebuilt only when that changes, so an edit
   // in progress survives the interactor's refreshes.
   interaction_->Interactor().OnSelectionChanged = [this] {
-    Action("Objektfang")->setChecked(Interactor().ObjektFang);
+    Action("Objektfang")->setChecked(Interactor().ObjektFang || Interactor().ObjektFang_3D);
     Action("MouseFang")->setChecked(Interactor().MouseFang);
     const auto& selected = Interactor().SelectedObjects();
     gl::TGLBaseSceneObject* shown = Interactor().GroupedObjects();
@@ -853,8 +853,12 @@ void TForm_Main::ToggleObjectSnap() {
     Interactor().UnselectObject(nullptr);
     if (scene_->Slots.SetCursor) scene_->Slots.SetCursor(3);
     Interactor().ObjektFang = true;
+  } else if (tabs_->currentIndex() == 2 && !Interactor().ObjektFang_3D) {
+    // In the 3D world the snap goes by the markers of the objects.
+    Interactor().UnselectObject(nullptr);
+    Interactor().ObjektFang_3D = true;
   }
-  Action("Objektfang")->setChecked(Interactor().ObjektFang);
+  Action("Objektfang")->setChecked(Interactor().ObjektFang || Interactor().ObjektFang_3D);
 }
 
 void TForm_Main::ToggleMouseSnap() {

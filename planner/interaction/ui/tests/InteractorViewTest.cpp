@@ -538,6 +538,60 @@ TEST_F(InteractorViewFixture, HandlesTurnAndScaleInOneStepEach) {
 
 // In the 3D view clicks cycle move, turn and scale handles, never back to
 // none; 64 pixels up on a move arrow move the pick a metre along its axis.
+// The marker snap of the perspective view: a click on a cabinet shows its
+// markers, a click on one makes it the point that stays; the same on a
+// second cabinet moves that one so that its marker lands on the first, in
+// one undo step; a right click ends the mode.
+TEST_F(InteractorViewFixture, MarkerSnapInThePerspectiveView) {
+  TMyGLGraphic* fixed = Cabinet(1, 1, 2, 2, 0.7f);
+  TMyGLGraphic* moving = Cabinet(3, 1, 4, 2, 0.7f);
+  scene->Sceneqvo->Render2D = false;
+  TGLCamera* cam3D = scene->CameraManager->FindCamera(StandardCameraName);
+  viewer.SetCamera(cam3D);
+  cam3D->SetPosition(2.5f, 5, 4);
+  cam3D->SetDirection(VectorSubtract(PlanToWorld({2.5f, 1.5f, 0.35f}), {2.5f, 5, 4}));
+  const TViewMatrices v = CameraMatrices(*cam3D, viewer.width(), viewer.height());
+  const auto pixelOf = [&](const TAffineVector& World) {
+    float x = 0, y = 0;
+    EXPECT_TRUE(PixelOfWorld(v, World, x, y));
+    return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  };
+  // The markers shown for an object, nearest to the camera first.
+  const auto markersOf = [&](TGLBaseSceneObject* Owner) {
+    std::vector<TGLSnapMarker*> r;
+    for (int i = 0; i < scene->SnapMarkers->Count(); ++i)
+      if (auto* m = dynamic_cast<TGLSnapMarker*>(scene->SnapMarkers->Children(i)); m && m->Owner == Owner && m->Segments.empty())
+        r.push_back(m);
+    std::sort(r.begin(), r.end(), [&](TGLSnapMarker* a, TGLSnapMarker* b) {
+      return VectorDistance(a->Point, cam3D->Position()) < VectorDistance(b->Point, cam3D->Position());
+    });
+    return r;
+  };
+  I().ObjektFang_3D = true;
+  Click(pixelOf(PlanToWorld({1.5f, 1.5f, 0.7f})));
+  auto first = markersOf(fixed);
+  ASSERT_FALSE(first.empty()) << "the cabinet's markers are shown";
+  const TAffineVector stays = first.front()->Point;
+  Click(pixelOf(stays));
+  EXPECT_GT(first.front()->Colour[0] + first.front()->Colour[1] + first.front()->Colour[2], 1.4f) << "the chosen marker is lightened";
+  Click(pixelOf(PlanToWorld({3.5f, 1.5f, 0.7f})));
+  auto second = markersOf(moving);
+  ASSERT_FALSE(second.empty());
+  const TAffineVector lands = second.front()->Point;
+  const TAffineVector before = moving->AbsolutePosition(), fixedAt = fixed->AbsolutePosition();
+  const std::size_t steps = undo.Transactions.size();
+  Click(pixelOf(lands));
+  ASSERT_EQ(undo.Transactions.size(), steps + 1);
+  EXPECT_EQ(undo.Transactions.back()->Name, "Objektfang");
+  ExpectNear(VectorSubtract(moving->AbsolutePosition(), before), VectorSubtract(stays, lands), 1e-4f, "moved by the points' difference");
+  ExpectNear(fixed->AbsolutePosition(), fixedAt, 0, "the first stays");
+  EXPECT_TRUE(I().ObjektFang_3D) << "on for the next pair";
+  EXPECT_EQ(scene->SnapMarkers->Count(), 0) << "the markers are gone";
+  Click(pixelOf(PlanToWorld({1.5f, 1.5f, 0.7f})), Qt::RightButton);
+  EXPECT_FALSE(I().ObjektFang_3D);
+  EXPECT_EQ(I().Pick(), nullptr);
+}
+
 TEST_F(InteractorViewFixture, PerspectiveHandles) {
   TMyGLGraphic* desk = Cabinet(1, 1, 2.6f, 1.8f, 0.74f);
   scene->Sceneqvo->Render2D = false;
