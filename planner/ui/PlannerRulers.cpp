@@ -79,10 +79,12 @@ bool TPlannerRulers::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TPlannerRulers::Update() {
   const TGLCamera* camera = viewer_ ? viewer_->Camera() : nullptr;
-  const bool plan = camera && (camera->CameraStyle == TGLCameraStyle::csOrthogonal || camera->CameraStyle == TGLCameraStyle::cs2D);
-  topPanel_->setVisible(shown_ && plan);
-  left_->setVisible(shown_ && plan);
-  if (!scene_ || !plan) return;
+  // Without a camera yet the window starts in the plan: the rulers take
+  // their room from the start, so the view keeps its size.
+  const bool plan = !camera || camera->CameraStyle == TGLCameraStyle::csOrthogonal || camera->CameraStyle == TGLCameraStyle::cs2D;
+  if (topPanel_->isVisibleTo(this) != (shown_ && plan)) topPanel_->setVisible(shown_ && plan);
+  if (left_->isVisibleTo(this) != (shown_ && plan)) left_->setVisible(shown_ && plan);
+  if (!scene_ || !camera || !plan) return;
   const TRulers& r = scene_->Rulers;
   top_->SetView(static_cast<int>(std::lround(r.TopZero)), r.Scale);
   left_->SetView(static_cast<int>(std::lround(r.LeftZero)), r.Scale);
