@@ -92,7 +92,11 @@ int TRaumsuche::Evaluate(TKnoten* N) {
 TSuchverfahren::TSuchverfahren(TSuchproblem& P) : Problem(P) { Open.push_back(P.StartNode.get()); }
 
 TSuchverfahren::~TSuchverfahren() {
-  for (TKnoten* n : Open) Release(n);
+  for (TKnoten* n : Open) {
+    // The result goes with the open list: the problem keeps no dangling one.
+    if (n == Problem.ResultNode && n != Problem.StartNode.get()) Problem.ResultNode = nullptr;
+    Release(n);
+  }
 }
 
 void TSuchverfahren::Release(TKnoten* N) {

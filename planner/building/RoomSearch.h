@@ -42,7 +42,9 @@ class TSuchproblem {
   TSuchproblem(TSuchproblem&&) = default;
   TSuchproblem& operator=(TSuchproblem&&) = default;
   std::unique_ptr<TKnoten> StartNode;
-  TKnoten* ResultNode = nullptr;  // owned by the search procedure's open list
+  // Owned by the search procedure's open list: read its path before the
+  // procedure goes (it is cleared then).
+  TKnoten* ResultNode = nullptr;
   virtual std::vector<std::unique_ptr<TKnoten>> Successors(const TKnoten* Node) = 0;
   virtual bool GoalTest(TKnoten* Node) = 0;
   virtual int Evaluate(TKnoten* Node) = 0;

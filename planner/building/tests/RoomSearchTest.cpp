@@ -77,11 +77,18 @@ TPoints PathPoints(const TRaumsuche& s, const std::vector<int>& Path) {
   return c;
 }
 
-// Runs the search; the loop found (empty for none).
-std::vector<int> Find(TRaumsuche& s) {
-  TBestFirstSearch run(s);
-  run.Run();
-  return s.ResultNode ? s.ResultNode->Path : std::vector<int>{};
+// Runs the search; the loop found (empty for none). The result goes with
+// the procedure.
+std::vector<int> Find(TRaumsuche& s, bool* Goal = nullptr) {
+  std::vector<int> path;
+  {
+    TBestFirstSearch run(s);
+    run.Run();
+    if (s.ResultNode) path = s.ResultNode->Path;
+    if (Goal) *Goal = s.ResultNode && s.ResultNode->Goal;
+  }
+  EXPECT_EQ(s.ResultNode, nullptr);
+  return path;
 }
 
 TEST(RoomSearch, FindsTheLoopThroughTheStartAroundTheClick) {
@@ -114,14 +121,13 @@ TEST(RoomSearch, FindsTheLoopThroughTheStartAroundTheClick) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto s = c.plan.At(c.x, c.z);
-    const std::vector<int> loop = Find(*s);
+    bool goal = false;
+    const std::vector<int> loop = Find(*s, &goal);
     TPoints corners = PathPoints(*s, loop);
     std::sort(corners.begin(), corners.end());
     EXPECT_EQ(corners, c.corners);
-    if (!loop.empty()) {
-      EXPECT_EQ(loop.back(), s->StartIndex()) << "the loop ends with its start";
-      EXPECT_TRUE(s->ResultNode->Goal);
-    }
+    EXPECT_EQ(goal, !loop.empty());
+    if (!loop.empty()) EXPECT_EQ(loop.back(), s->StartIndex()) << "the loop ends with its start";
   }
 }
 
