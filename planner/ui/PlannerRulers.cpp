@@ -87,6 +87,7 @@ void TPlannerRulers::Update() {
   if (!scene_ || !camera || !plan) return;
   const TRulers& r = scene_->Rulers;
   top_->SetView(static_cast<int>(std::lround(r.TopZero)), r.Scale);
+  top_->SetInverted(r.TopInverted);
   left_->SetView(static_cast<int>(std::lround(r.LeftZero)), r.Scale);
 }
 

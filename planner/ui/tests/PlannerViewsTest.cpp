@@ -194,6 +194,14 @@ TEST(PlannerViews, TheRulersFollowThePlanAndTheirAction) {
   w.Viewer()->Camera()->SceneScale *= 2;
   frame();
   EXPECT_NEAR(rulers->TopRuler()->Scale(), 2 * scale, 1);
+  EXPECT_FALSE(rulers->TopRuler()->Inverted());
+  // The back view counts the top ruler the other way.
+  w.Action("BackView_2D")->trigger();
+  frame();
+  EXPECT_TRUE(rulers->TopRuler()->Inverted());
+  w.Action("TopView_2D")->trigger();
+  frame();
+  EXPECT_FALSE(rulers->TopRuler()->Inverted());
   lineal->trigger();
   EXPECT_FALSE(rulers->TopPanel()->isVisible());
   EXPECT_FALSE(rulers->LeftRuler()->isVisible());
