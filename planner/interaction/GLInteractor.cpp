@@ -655,6 +655,9 @@ void TGLInteractor::MouseDown(const TGLMouseEvent& E) {
     return;
   }
   if (ObjectLoaded) {
+    // The press drops it: it snaps there, and what is under the cursor
+    // will carry it.
+    if (Orthogonal() && ViewTag() == 0) ApplyAutoFang();
     support_ = FindSupportUnderCursor(E.X, E.Y);
     return;
   }
