@@ -301,8 +301,15 @@ void TGLWall::SetInnerLength(float X) {
 
 void TGLWall::SetThickness(float X) {
   if (!(X >= 0)) X = 0.01f;
+  const float before = thickness;
   thickness = std::min(X, 2.0f);
   for (auto* e : Elements()) e->FitToWallThickness();
+  // The mitres at both nodes, and with them the neighbours' corners and
+  // the areas of the rooms there, follow the new thickness at once.
+  TGLFloor* f = Floor();
+  if (thickness == before || !f || !f->NodeList.Valid(point1) || !f->NodeList.Valid(point2)) return;
+  f->NodeChanged(point1);
+  if (point2 != point1) f->NodeChanged(point2);
 }
 
 int ChangeObjectID(TGLSceneManager* sm, int Current, int Value) {

@@ -1,13 +1,30 @@
 #include "RoomSearch.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <numeric>
-#include <utility>
 
 #include "GLFloor.h"
 
 namespace kelmoria {
+
+namespace {
+// Single precision, then to the nearest integer with halves to even (the
+// default rounding mode of nearbyint).
+int RoundSingle(double V) {
+  const double r = std::nearbyint(static_cast<double>(static_cast<float>(V)));
+  return static_cast<int>(std::clamp(r, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+}  // namespace
+
+TKnoten::TKnoten(const TKnoten* Parent) {
+  if (!Parent) return;
+  Depth = Parent->Depth + 1;
+  ParentIndex = Parent->Index;
+  ParentG = Parent->G;
+}
+
+TSuchproblem::TSuchproblem() : StartNode(std::make_unique<TKnoten>()) {}
 
 void TRaumsuche::SetFloor(const TGLFloor& Floor) {
   WallStarts.clear();
@@ -17,10 +34,109 @@ void TRaumsuche::SetFloor(const TGLFloor& Floor) {
     WallEnds.push_back(w->point2);
   }
   NodeX.clear();
+  NodeY.clear();
   NodeZ.clear();
   for (const auto& p : Floor.NodeList.Items) {
     NodeX.push_back(p[0]);
+    NodeY.push_back(p[1]);
     NodeZ.push_back(p[2]);
+  }
+}
+
+std::vector<std::unique_ptr<TKnoten>> TRaumsuche::Successors(const TKnoten* N) {
+  std::vector<std::unique_ptr<TKnoten>> r;
+  if (!N) return r;
+  const std::size_t walls = std::min(WallStarts.size(), WallEnds.size());
+  const int start = StartIndex();
+  const auto add = [&](int To) {
+    auto c = std::make_unique<TKnoten>(N);
+    c->Index = To;
+    c->Path = N->Path;
+    // No node twice; back to the start only from the third step on.
+    const bool onPath = c->Path.size() < 2 ? To == start : std::find(c->Path.begin(), c->Path.end(), To) != c->Path.end();
+    if (onPath) return;
+    c->Path.push_back(To);
+    r.push_back(std::move(c));
+  };
+  for (std::size_t i = 0; i < walls; ++i) {
+    // A wall to a node the floor does not have leads nowhere.
+    if (!ValidNode(WallStarts[i]) || !ValidNode(WallEnds[i])) continue;
+    if (WallStarts[i] == N->Index) add(WallEnds[i]);
+    if (WallEnds[i] == N->Index) add(WallStarts[i]);
+  }
+  return r;
+}
+
+bool TRaumsuche::GoalTest(TKnoten* N) {
+  if (!N) return false;
+  N->Goal = N->Index == StartIndex() && N != StartNode.get() && PointInLoop(N->Path, NodeX, NodeZ, PointX, PointZ);
+  return N->Goal;
+}
+
+int TRaumsuche::Evaluate(TKnoten* N) {
+  if (N->F >= 0) return N->F;
+  double d = 0;
+  const int s = StartIndex();
+  if (ValidNode(s) && ValidNode(N->Index)) {
+    const auto a = static_cast<std::size_t>(s), b = static_cast<std::size_t>(N->Index);
+    const double dx = NodeX[b] - NodeX[a], dz = NodeZ[b] - NodeZ[a];
+    const double dy = a < NodeY.size() && b < NodeY.size() ? NodeY[b] - NodeY[a] : 0;
+    d = std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  N->G = RoundSingle((d * 1000 + N->ParentG) / 2);
+  const double area = LoopArea(N->Path, NodeX, NodeZ);
+  N->F = RoundSingle(area * N->G) + N->G;
+  return N->F;
+}
+
+TSuchverfahren::TSuchverfahren(TSuchproblem& P) : Problem(P) { Open.push_back(P.StartNode.get()); }
+
+TSuchverfahren::~TSuchverfahren() {
+  for (TKnoten* n : Open) {
+    // The result goes with the open list: the problem keeps no dangling one.
+    if (n == Problem.ResultNode && n != Problem.StartNode.get()) Problem.ResultNode = nullptr;
+    Release(n);
+  }
+}
+
+void TSuchverfahren::Release(TKnoten* N) {
+  if (N != Problem.StartNode.get()) delete N;
+}
+
+void TSuchverfahren::Run() {
+  while (!Open.empty() && expansions_++ < MaxExpansions) {
+    TKnoten* n = Open.front();
+    if (Problem.GoalTest(n)) {
+      Problem.ResultNode = n;
+      return;
+    }
+    Expand(n);
+  }
+}
+
+void TBestFirstSearch::Expand(TKnoten* N) {
+  Open.erase(std::find(Open.begin(), Open.end(), N));
+  auto next = Problem.Successors(N);
+  const int start = Problem.StartNode->Index;
+  // A path that came back to the start without enclosing the point ends.
+  if (N->Path.empty() || N->Path.back() != start)
+    for (auto& c : next) Open.push_back(c.release());
+  Release(N);
+}
+
+void TBestFirstSearch::Run() {
+  while (!Open.empty() && expansions_++ < MaxExpansions) {
+    TKnoten* best = nullptr;
+    int bestF = 0;
+    for (TKnoten* n : Open) {
+      const int f = Problem.Evaluate(n);
+      if (!best || f < bestF) best = n, bestF = f;  // the earlier wins a tie
+    }
+    if (Problem.GoalTest(best)) {
+      Problem.ResultNode = best;
+      return;
+    }
+    Expand(best);
   }
 }
 
@@ -44,113 +160,6 @@ double LoopArea(const std::vector<int>& Loop, const std::vector<float>& X, const
     sum += static_cast<double>(X[a]) * Z[b] - static_cast<double>(X[b]) * Z[a];
   }
   return std::fabs(sum) / 2;
-}
-
-bool TRaumsuche::Run() {
-  Result.clear();
-  ResultArea = 0;
-  const int nodes = static_cast<int>(std::min(NodeX.size(), NodeZ.size()));
-  const std::size_t walls = std::min(WallStarts.size(), WallEnds.size());
-  auto valid = [&](int i) { return i >= 0 && i < nodes; };
-
-  // Half edges 2k and 2k+1 are wall k in its two directions; walls of
-  // zero length or with unknown nodes are left out.
-  // A doubled wall is one edge of the plan.
-  std::vector<std::pair<int, int>> edges;
-  edges.reserve(walls);
-  for (std::size_t k = 0; k < walls; ++k) {
-    const int a = WallStarts[k], b = WallEnds[k];
-    if (!valid(a) || !valid(b) || a == b) continue;
-    edges.emplace_back(std::min(a, b), std::max(a, b));
-  }
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-  std::vector<int> from, to;
-  from.reserve(2 * edges.size());
-  to.reserve(2 * edges.size());
-  for (const auto& [a, b] : edges) {
-    from.push_back(a), to.push_back(b);
-    from.push_back(b), to.push_back(a);
-  }
-  const int halfEdges = static_cast<int>(from.size());
-  if (halfEdges == 0) return false;
-
-  // Outgoing half edges of every node, sorted by direction.
-  std::vector<int> first(static_cast<std::size_t>(nodes) + 1, 0);
-  for (int h = 0; h < halfEdges; ++h) ++first[static_cast<std::size_t>(from[static_cast<std::size_t>(h)]) + 1];
-  std::partial_sum(first.begin(), first.end(), first.begin());
-  std::vector<int> around(static_cast<std::size_t>(halfEdges));
-  {
-    std::vector<int> fill(first.begin(), first.end() - 1);
-    for (int h = 0; h < halfEdges; ++h) around[static_cast<std::size_t>(fill[static_cast<std::size_t>(from[static_cast<std::size_t>(h)])]++)] = h;
-  }
-  std::vector<double> angle(static_cast<std::size_t>(halfEdges));
-  for (int h = 0; h < halfEdges; ++h) {
-    const auto a = static_cast<std::size_t>(from[static_cast<std::size_t>(h)]), b = static_cast<std::size_t>(to[static_cast<std::size_t>(h)]);
-    angle[static_cast<std::size_t>(h)] = std::atan2(static_cast<double>(NodeZ[b]) - NodeZ[a], static_cast<double>(NodeX[b]) - NodeX[a]);
-  }
-  std::vector<int> position(static_cast<std::size_t>(halfEdges));
-  for (int v = 0; v < nodes; ++v) {
-    auto b = around.begin() + first[static_cast<std::size_t>(v)], e = around.begin() + first[static_cast<std::size_t>(v) + 1];
-    std::stable_sort(b, e, [&](int l, int r) { return angle[static_cast<std::size_t>(l)] < angle[static_cast<std::size_t>(r)]; });
-    for (auto it = b; it != e; ++it) position[static_cast<std::size_t>(*it)] = static_cast<int>(it - around.begin());
-  }
-  // Arriving at v over u->v, the face goes on with the half edge that
-  // follows v->u in the order around v.
-  auto next = [&](int h) {
-    const int twin = h ^ 1;
-    const auto v = static_cast<std::size_t>(to[static_cast<std::size_t>(h)]);
-    int p = position[static_cast<std::size_t>(twin)] + 1;
-    if (p == first[v + 1]) p = first[v];
-    return around[static_cast<std::size_t>(p)];
-  };
-
-  // Each face's node sequence is cut into simple loops where a node comes
-  // back; a back-and-forth over a dangling or connecting wall gives a loop
-  // of two and is dropped.
-  std::vector<char> walked(static_cast<std::size_t>(halfEdges), 0);
-  std::vector<int> onStack(static_cast<std::size_t>(nodes), -1);
-  std::vector<int> stack, loop;
-  double bestArea = 0;
-  std::vector<int> best;
-  auto consider = [&](std::vector<int>& l) {
-    if (l.size() < 3) return;
-    const double area = LoopArea(l, NodeX, NodeZ);
-    if (area <= 0 || (!best.empty() && area >= bestArea)) return;
-    if (!PointInLoop(l, NodeX, NodeZ, PointX, PointZ)) return;
-    best = l;
-    bestArea = area;
-  };
-  for (int start = 0; start < halfEdges; ++start) {
-    if (walked[static_cast<std::size_t>(start)]) continue;
-    stack.clear();
-    int h = start;
-    do {
-      walked[static_cast<std::size_t>(h)] = 1;
-      const int v = from[static_cast<std::size_t>(h)];
-      const int at = onStack[static_cast<std::size_t>(v)];
-      if (at >= 0) {
-        loop.assign(stack.begin() + at, stack.end());
-        for (std::size_t i = static_cast<std::size_t>(at) + 1; i < stack.size(); ++i) onStack[static_cast<std::size_t>(stack[i])] = -1;
-        stack.resize(static_cast<std::size_t>(at) + 1);
-        consider(loop);
-      } else {
-        onStack[static_cast<std::size_t>(v)] = static_cast<int>(stack.size());
-        stack.push_back(v);
-      }
-      h = next(h);
-    } while (h != start);
-    consider(stack);
-    for (int v : stack) onStack[static_cast<std::size_t>(v)] = -1;
-  }
-  if (best.empty()) return false;
-
-  // The loop ends with the start node when it passes it.
-  auto it = std::find(best.begin(), best.end(), StartIndex);
-  if (it != best.end()) std::rotate(best.begin(), it + 1, best.end());
-  Result = std::move(best);
-  ResultArea = bestArea;
-  return true;
 }
 
 }  // namespace kelmoria

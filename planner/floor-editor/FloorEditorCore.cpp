@@ -793,12 +793,18 @@ int TFloorEditorCore::CreateRoomAtCursor() {
   TRaumsuche search;
   search.SetFloor(floor_);
   search.PointX = x, search.PointZ = z;
-  search.StartIndex = nearest->point1;
-  if (!search.Run() || search.Result.size() < 3) return 0;
-  if (floor_.FindRoomByNodes(search.Result)) return -1;
+  search.StartNode->Index = nearest->point1;
+  std::vector<int> loop;
+  {
+    TBestFirstSearch best(search);
+    best.Run();
+    if (search.ResultNode) loop = search.ResultNode->Path;
+  }
+  if (loop.size() < 3) return 0;
+  if (floor_.FindRoomByNodes(loop)) return -1;
   BeginFloorStep(undo_, floor_, _("Raum anlegen"));
   try {
-    floor_.AddRoom(search.Result);
+    floor_.AddRoom(loop);
   } catch (...) {
     undo_.CancelTransaction();
     throw;

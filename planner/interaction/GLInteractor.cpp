@@ -13,10 +13,12 @@
 #include "GLPickMarkers.h"
 #include "GLRoom.h"
 #include "GLSceneManager.h"
+#include "GLSceneViews.h"
 #include "GLText.h"
 #include "GLWall.h"
 #include "MyGLGraphic.h"
 #include "Picking.h"
+#include "RoomSearch.h"
 #include "Translation.h"
 
 namespace kelmoria {
@@ -64,10 +66,10 @@ TGLInteractor::TGLInteractor(TGLSceneManager& S) : Scene(S) {
   camTarget_->Name = "CamTarget";
   camTarget_->CubeSize = 0.001f;
   camTarget_->SetPitchAngle(180);
-  snapMarker_ = static_cast<TGLCube*>(Scene.Objects().AddChild(std::make_unique<TGLCube>()));
+  snapMarker_ = Scene.Objects().AddNewChild<TGLSnapMarker>();
   snapMarker_->Name = "SnapMarker";
   snapMarker_->Visible = false;
-  snapMarker_->Material.FrontProperties.Diffuse = {1, 0, 1, 1};
+  snapMarker_->Colour = {1, 0, 1, 1};
 
   TSceneSlots& s = Scene.Slots;
   s.SelectedObjects = [this] { return selected_; };
@@ -552,7 +554,8 @@ void TGLInteractor::UnselectObject(TGLBaseSceneObject* Obj) {
     if (!Orthogonal() && OnOrbitCentre) OnOrbitCentre(false);
     ClearSelection();
   }
-  ObjektFang = MouseFang = BoxZoom = false;
+  if (ObjektFang_3D || markerSource_ || !markerNewPick_) EndMarkerSnap(false);
+  ObjektFang = ObjektFang_3D = MouseFang = BoxZoom = false;
   HideSnapMarker();
   snapSource_ = nullptr;
   EndDrawing();
@@ -651,9 +654,19 @@ void TGLInteractor::MouseDown(const TGLMouseEvent& E) {
     }
     return;
   }
-  if (ObjectLoaded) return;
+  if (ObjectLoaded) {
+    // The press drops it: it snaps there, and what is under the cursor
+    // will carry it.
+    if (Orthogonal() && ViewTag() == 0) ApplyAutoFang();
+    support_ = FindSupportUnderCursor(E.X, E.Y);
+    return;
+  }
   if (ObjektFang) {
     TwoClickSnap(E);
+    return;
+  }
+  if (ObjektFang_3D && !Orthogonal()) {
+    MarkerSnap(E);
     return;
   }
   if (E.Button == TMouseButton::mbMiddle) {
@@ -961,13 +974,15 @@ void TGLInteractor::MouseUp(const TGLMouseEvent& E) {
     BoxZoom = false;
     if (canvas) canvas->BoxSelect = false;
   }
-  if (ObjectLoaded && Orthogonal() && ViewTag() == 0 && mouseDownSeen_) {
+  if (ObjectLoaded && Orthogonal() && ViewTag() == 0 && mouseDownSeen_ && !dynamic_cast<TGLLight*>(ObjectLoaded)) {
     ApplyAutoFang();
+    DropOnSupport(*ObjectLoaded);
     UnselectObject(nullptr);
   }
   DrawingMouseUp(E);
   if (mouseDownSeen_) ObjectLoaded = nullptr;
   mouseDownSeen_ = false;
+  support_ = nullptr;
   dragPointSet_ = false;
   if (AddWithBox || AddWithLines || AddDimension) SetCursor(icDraw);
   else if (ObjektFang || BoxZoom) SetCursor(icSnap);
@@ -1061,6 +1076,11 @@ void TGLInteractor::BoxSelect(TMouseButton Button, int Shift, int X, int Y) {
   boxSelecting_ = false;
   groupAddMode_ = false;
   TGLBaseSceneObject* chosen = group_ ? group_ : (selected_.empty() ? nullptr : selected_.front());
+  if (group_) {
+    // The group turns and scales about the middle of what it holds.
+    manipulatorMode_ = 0;
+    CenterContainerOrigin(*group_);
+  }
   if (chosen) {
     ShowSelectionBox(*chosen, false);
     pick_ = chosen;
@@ -1288,6 +1308,34 @@ float TGLInteractor::SnapRadius() const {
   return 0.02f / s;
 }
 
+TGLBaseSceneObject* TGLInteractor::SnapMarker() const { return snapMarker_; }
+
+// The arrow from the searched point to the snap point, lifted toward the
+// viewer along the viewing axis so that it shows in front of the scene;
+// its head keeps its size on the screen.
+void TGLInteractor::ShowSnapArrow(const TAffineVector& From, const TAffineVector& To) {
+  const int tag = ViewTag();
+  const float scale = Camera() && Camera()->SceneScale > 0 ? Camera()->SceneScale : 1;
+  const float head = 1 / (20 * scale) / 2;
+  // The viewing axis and the side toward the viewer.
+  const std::size_t axis = tag == 0 ? 1 : tag <= 2 ? 2 : 0;
+  const float lift = tag == 2 || tag == 4 ? -10.0f : 10.0f;
+  TAffineVector a = From, b = To;
+  a[axis] = b[axis] = lift;
+  TAffineVector d = VectorSubtract(b, a);
+  const float length = VectorLength(d);
+  // A snap point right under the cursor still gets a head: pointing down
+  // the screen.
+  d = length > 1e-6f ? VectorScale(d, 1 / length) : (tag == 0 ? TAffineVector{0, 0, 1} : TAffineVector{0, -1, 0});
+  TAffineVector side{0, 0, 0};
+  side[axis] = 1;
+  side = VectorCrossProduct(d, side);
+  const TAffineVector back = VectorSubtract(b, VectorScale(d, head));
+  snapMarker_->Point = b;
+  snapMarker_->Segments = {a, b, b, VectorAdd(back, VectorScale(side, head / 2)), b, VectorSubtract(back, VectorScale(side, head / 2))};
+  snapMarker_->Visible = true;
+}
+
 void TGLInteractor::HideSnapMarker() {
   if (snapMarker_) snapMarker_->Visible = false;
 }
@@ -1343,12 +1391,7 @@ TGLBaseSceneObject* TGLInteractor::FindSnapWorld(const TAffineVector& Query, TAf
     }
   }
   if (result && best < radius) {
-    snapMarker_->Visible = true;
-    const float size = 1 / (20 * (Camera() && Camera()->SceneScale > 0 ? Camera()->SceneScale : 1));
-    snapMarker_->CubeWidth = snapMarker_->CubeHeight = snapMarker_->CubeDepth = size;
-    TAffineVector at = SnapPoint;
-    if (tag == 0) at[1] = 10;
-    snapMarker_->SetPosition(at);
+    ShowSnapArrow(Query, SnapPoint);
     return result;
   }
   HideSnapMarker();
@@ -1414,6 +1457,178 @@ void TGLInteractor::ApplyAutoFang() {
   autoFangActive_ = false;
   HideSnapMarker();
   autoFangObject_ = nullptr;
+}
+
+namespace {
+// The highest world height of the object's box corners.
+bool TopOf(const TGLBaseSceneObject& O, float& Top) {
+  TAffineVector a, b;
+  if (!OwnBounds(O, a, b)) return false;
+  const TMatrix m = O.AbsoluteMatrix();
+  bool first = true;
+  for (const TAffineVector& c : BoxCorners(a, b)) {
+    const float y = VectorTransform(c, m)[1];
+    Top = first ? y : std::max(Top, y);
+    first = false;
+  }
+  return true;
+}
+}  // namespace
+
+TGLBaseSceneObject* TGLInteractor::FindSupportUnderCursor(int X, int Y) {
+  TGLBaseSceneObject* best = nullptr;
+  float bestHeight = 0;
+  TGLBaseSceneObject* placed = ObjectLoaded ? Climb(ObjectLoaded, false) : nullptr;
+  for (const TPickHit& h : PickObjects(Scene, View(), X - 1, Y - 1, X + 1, Y + 1, 64)) {
+    TGLBaseSceneObject* offer = nullptr;
+    float height = 0;
+    if (dynamic_cast<TGLMaterialProxyObject*>(h.Object)) {
+      TMyGLGraphic* g = AncestorOf<TMyGLGraphic>(h.Object);
+      if (!g || Climb(g, false) == placed || g == ObjectLoaded || !TopOf(*g, height)) continue;
+      offer = g;
+    } else {
+      TGLRoom* room = dynamic_cast<TGLRoom*>(h.Object);
+      if (!room) room = dynamic_cast<TGLRoom*>(h.Object->Parent());
+      TGLFloor* floor = room ? AncestorOf<TGLFloor>(room) : nullptr;
+      if (!floor) continue;
+      offer = floor;
+      height = floor->AbsolutePosition()[1];
+    }
+    // The first of equal heights stays.
+    if (!best || height > bestHeight) best = offer, bestHeight = height;
+  }
+  // A room has no box of its own: its floor offers itself where the ray
+  // meets the floor inside one of its rooms.
+  if (Scene.RoomManager && Scene.RoomManager->Visible) {
+    const TPixelRay ray = RayAtPixel(View(), static_cast<float>(X), static_cast<float>(Y));
+    for (int i = 0; i < Scene.RoomManager->Count(); ++i) {
+      auto* floor = dynamic_cast<TGLFloor*>(Scene.RoomManager->Children(i));
+      if (!floor || !floor->Visible) continue;
+      const TMatrix inv = MatrixInvert(floor->AbsoluteMatrix());
+      const TAffineVector o = VectorTransform(ray.Origin, inv), d = VectorTransformDirection(ray.Direction, inv);
+      if (std::abs(d[1]) < 1e-9f) continue;
+      const float t = -o[1] / d[1];
+      if (t < 0) continue;
+      const float px = o[0] + t * d[0], pz = o[2] + t * d[2];
+      std::vector<float> nx, nz;
+      for (const auto& n : floor->NodeList.Items) nx.push_back(n[0]), nz.push_back(n[2]);
+      for (TGLRoom* room : floor->RoomList()) {
+        const auto& loop = room->nodeindices;
+        const bool valid = loop.size() >= 3 && std::all_of(loop.begin(), loop.end(), [&](int k) { return floor->NodeList.Valid(k); });
+        if (!room->Visible || !valid || !PointInLoop(loop, nx, nz, px, pz)) continue;
+        const float height = floor->AbsolutePosition()[1];
+        if (!best || height > bestHeight) best = floor, bestHeight = height;
+        break;
+      }
+    }
+  }
+  return best;
+}
+
+// The dropped object stands on the support: its bottom on the support's
+// top (or the floor); a height other than its own is asked for first.
+void TGLInteractor::DropOnSupport(TGLBaseSceneObject& Obj) {
+  if (!support_) return;
+  // The plan's 2D drawing stays out of the boxes.
+  TGLqvoScene& root = *Scene.Sceneqvo;
+  const bool plan = root.Render2D;
+  root.Render2D = false;
+  TAffineVector a{0, 0, 0}, b{0, 0, 0};
+  OwnBounds(Obj, a, b);
+  const float bottom = a[2] * Obj.Scale()[2];
+  float h = 0;
+  bool known = true;
+  if (dynamic_cast<TGLFloor*>(support_)) h = support_->AbsolutePosition()[1] - bottom;
+  else if (float top = 0; TopOf(*support_, top)) h = top - bottom;
+  else known = false;
+  root.Render2D = plan;
+  // The plan's heights are world heights below the container, which is
+  // pitched but not lifted.
+  const float factor = ObjectDefaults.Inch ? 39.370079f : 1000.0f;
+  if (!known || std::lround(h * factor) == 0) return;
+  if (Scene.Viewer()) Scene.Viewer()->Invalidate();
+  if (OnAskDropHeight && !OnAskDropHeight(h)) h = -bottom;
+  TAffineVector p = Obj.Position();
+  p[2] = h;
+  Obj.SetPosition(p);
+}
+
+void TGLInteractor::EndMarkerSnap(bool Off) {
+  if (Off) {
+    ObjektFang_3D = false;
+    pick_ = nullptr;
+  }
+  markerSource_ = markerTarget_ = nullptr;
+  markerNewPick_ = true;
+  Scene.ShowSnapMarkers(false, true, true, nullptr, false);
+}
+
+// The hits of the 7 x 7 pixels in order: parts of graphics nearest first,
+// then the markers there, nearest to the eye first. A click on a graphic
+// while none is chosen shows its markers; a marker then gives the point.
+void TGLInteractor::MarkerSnap(const TGLMouseEvent& E) {
+  if (E.Button == TMouseButton::mbRight) {
+    EndMarkerSnap(true);
+    Refresh();
+    return;
+  }
+  if (E.Button != TMouseButton::mbLeft) return;
+  std::vector<TPickHit> hits = PickObjects(Scene, View(), E.X - 3, E.Y - 3, E.X + 3, E.Y + 3, 64);
+  // Markers have no box: they are hit where they show within the square.
+  const TViewMatrices v = View();
+  const TPixelRay ray = RayAtPixel(v, static_cast<float>(E.X), static_cast<float>(E.Y));
+  std::vector<TPickHit> markers;
+  for (int i = 0; Scene.SnapMarkers && i < Scene.SnapMarkers->Count(); ++i) {
+    auto* m = dynamic_cast<TGLSnapMarker*>(Scene.SnapMarkers->Children(i));
+    float x = 0, y = 0;
+    if (!m || !m->Segments.empty() || !m->Owner || !PixelOfWorld(v, m->Point, x, y)) continue;
+    if (std::abs(x - static_cast<float>(E.X)) <= 3 && std::abs(y - static_cast<float>(E.Y)) <= 3)
+      markers.push_back({m, VectorDistance(m->Point, ray.Origin)});
+  }
+  std::stable_sort(markers.begin(), markers.end(), [](const TPickHit& a, const TPickHit& b) { return a.Depth < b.Depth; });
+  hits.insert(hits.end(), markers.begin(), markers.end());
+  for (const TPickHit& h : hits) {
+    if (dynamic_cast<TGLMaterialProxyObject*>(h.Object)) {
+      if (!markerNewPick_) continue;
+      TMyGLGraphic* g = AncestorOf<TMyGLGraphic>(h.Object);
+      auto* chosen = dynamic_cast<TGLObjectContainer*>(g ? Climb(g, false) : nullptr);
+      if (!chosen) continue;
+      pick_ = chosen;
+      markerNewPick_ = false;
+      // Its origin, the corners of its box and the snap points of its blocks.
+      Scene.ShowSnapMarkers(true, true, false, chosen, true);
+      continue;
+    }
+    auto* m = dynamic_cast<TGLSnapMarker*>(h.Object);
+    if (!m || markerNewPick_) continue;
+    if (!markerSource_) {
+      markerSource_ = m->Owner;
+      markerFirst_ = m->Point;
+      for (std::size_t k = 0; k < 3; ++k) m->Colour[k] = std::min(1.0f, m->Colour[k] + 0.5f);
+      markerNewPick_ = true;
+      break;
+    }
+    if (m->Owner != markerSource_) {
+      markerTarget_ = m->Owner;
+      markerSecond_ = m->Point;
+      markerNewPick_ = true;
+      break;
+    }
+  }
+  if (markerSource_ && markerTarget_ && Scene.Undo) {
+    // The target's marker lands on the source's: world differences turned
+    // into plan ones.
+    Scene.Undo->BeginTransaction(_("Objektfang"));
+    Scene.Undo->AddItem(2, 0, std::make_unique<TGLUndoObject>(markerTarget_, Scene.Undo, true));
+    TAffineVector p = markerTarget_->Position();
+    p[0] += markerFirst_[0] - markerSecond_[0];
+    p[1] += markerSecond_[2] - markerFirst_[2];
+    p[2] += markerFirst_[1] - markerSecond_[1];
+    markerTarget_->SetPosition(p);
+    Scene.Undo->EndTransaction();
+    EndMarkerSnap(false);
+  }
+  Refresh();
 }
 
 void TGLInteractor::TwoClickSnap(const TGLMouseEvent& E) {

@@ -44,6 +44,10 @@ class TGLInteractor {
 
   // ---- modes (the window's actions switch them)
   bool ObjektFang = false;       // two-click snap in the orthogonal views
+  // Marker snap of the perspective view: a click on an object shows its
+  // snap markers, a click on one of them makes it the point that stays,
+  // then the same on a second object gives the point that moves onto it.
+  bool ObjektFang_3D = false;
   bool MouseFang = false;        // drawn points snap to snap points
   bool BoxZoom = false;          // the next left drag zooms to its rectangle
   bool UseAutoFang = true;       // a dragged object snaps at the release
@@ -63,8 +67,10 @@ class TGLInteractor {
   const std::vector<gl::TGLBaseSceneObject*>& SelectedObjects() const { return selected_; }
   TGLObjectContainer* GroupedObjects() const { return group_; }
   gl::TGLDummyCube* CamTarget() const { return camTarget_; }
-  // The marker of the snap point found last; hidden while none is near.
-  gl::TGLBaseSceneObject* SnapMarker() const { return snapMarker_; }
+  // The marker of the snap point found last: a magenta arrow from the
+  // searched point to the snap point, drawn in front of the scene; hidden
+  // while none is near.
+  gl::TGLBaseSceneObject* SnapMarker() const;
   bool DragUndoOpen() const { return dragUndoOpen_; }
   // Which handles the pick shows in the orthogonal views: 0 none (the
   // object itself is dragged), in the top view 1 rotate and 2 scale, in
@@ -126,6 +132,12 @@ class TGLInteractor {
   gl::TGLBaseSceneObject* FindNearestSnapPoint(const gl::TAffineVector& PlanPoint, gl::TAffineVector& SnapPoint, int& Corner);
   void SetAutoFangObject(gl::TGLBaseSceneObject* Obj, const gl::TAffineVector& LocalPoint);
   void ApplyAutoFang();
+  // What the object being placed would stand on at the pixel: the
+  // highest top of a graphic (not the placed object itself) or the floor
+  // of a room; nullptr over nothing.
+  gl::TGLBaseSceneObject* FindSupportUnderCursor(int X, int Y);
+  // The support found at the last press while placing.
+  gl::TGLBaseSceneObject* Support() const { return support_; }
 
   // ---- what the window supplies (null: not shown)
   std::function<void(int Cursor)> OnCursor;
@@ -137,6 +149,10 @@ class TGLInteractor {
   std::function<void()> OnFocusViewer;
   // The 3D camera's orbit centre was put on a pick (true) or let go.
   std::function<void(bool Set)> OnOrbitCentre;
+  // The height dialog at the drop of a placed object on a support: the
+  // proposed height of the object's origin in metres, changed on OK;
+  // false for cancel. Null: the proposal is taken.
+  std::function<bool(float& Height)> OnAskDropHeight;
 
  private:
   struct TStored {
@@ -159,6 +175,7 @@ class TGLInteractor {
   gl::TGLBaseSceneObject* FindSnapWorld(const gl::TAffineVector& Query, gl::TAffineVector& SnapPoint, int& Corner);
   gl::TGLBaseSceneObject* FindAutoFangPoint(const gl::TAffineVector& PlanPoint, gl::TAffineVector& World);
   void HideSnapMarker();
+  void ShowSnapArrow(const gl::TAffineVector& From, const gl::TAffineVector& To);
   gl::TAffineVector CapturePoint(int X, int Y);
   void DrawingMouseUp(const gl::TGLMouseEvent& E);
   void DimensionMouseUp(const gl::TGLMouseEvent& E);
@@ -195,7 +212,7 @@ class TGLInteractor {
   std::vector<gl::TGLBaseSceneObject*> selected_;
   TGLObjectContainer* group_ = nullptr;
   gl::TGLDummyCube* camTarget_ = nullptr;
-  gl::TGLCube* snapMarker_ = nullptr;
+  class TGLSnapMarker* snapMarker_ = nullptr;
   TStored stored_;
   bool middleDown_ = false, spaceDown_ = false, mouseDownSeen_ = false;
   bool dragStarted_ = false, dragUndoOpen_ = false, dragPointSet_ = false;
@@ -209,6 +226,15 @@ class TGLInteractor {
   // Two-click snap: the first object and its point (world).
   gl::TGLBaseSceneObject* snapSource_ = nullptr;
   gl::TAffineVector firstSnapPoint_{0, 0, 0};
+  gl::TGLBaseSceneObject* support_ = nullptr;
+  void DropOnSupport(gl::TGLBaseSceneObject& Obj);
+  // Marker snap: no object chosen yet (true) or its markers shown.
+  bool markerNewPick_ = true;
+  gl::TGLBaseSceneObject* markerSource_ = nullptr;
+  gl::TGLBaseSceneObject* markerTarget_ = nullptr;
+  gl::TAffineVector markerFirst_{0, 0, 0}, markerSecond_{0, 0, 0};
+  void MarkerSnap(const gl::TGLMouseEvent& E);
+  void EndMarkerSnap(bool Off);
 };
 
 }  // namespace kelmoria

@@ -150,6 +150,18 @@ void AlignContainerOrigin(TGLBaseSceneObject& Object) {
   }
 }
 
+void CenterContainerOrigin(TGLBaseSceneObject& Container) {
+  TAffineVector min, max;
+  if (!SubtreeBounds(Container, &Container, min, max)) return;
+  const TAffineVector centre = VectorScale(VectorAdd(min, max), 0.5f);
+  // The centre in the parent's frame becomes the position.
+  Container.SetPosition(VectorTransform(centre, Container.LocalMatrix()));
+  for (int i = 0; i < Container.Count(); ++i) {
+    auto* c = Container.Children(i);
+    c->SetPosition(VectorSubtract(c->Position(), centre));
+  }
+}
+
 // ---- colours
 
 namespace {

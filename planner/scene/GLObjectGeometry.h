@@ -64,6 +64,10 @@ void SetObjectRotationZ(gl::TGLBaseSceneObject& Object, float Angle);
 // Moves the origin of a container to the minimum corner of its box; the
 // children keep their place in the scene.
 void AlignContainerOrigin(gl::TGLBaseSceneObject& Object);
+// Moves the origin of a container to the centre of its content's box,
+// wherever the container stands and however it is turned; the children
+// keep their place in the scene. A container without content stays.
+void CenterContainerOrigin(gl::TGLBaseSceneObject& Container);
 
 // What the snap search needs of a placed graphic: its holders of the plan
 // proxies and of the body proxies.

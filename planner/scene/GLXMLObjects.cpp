@@ -156,8 +156,8 @@ void LoadMeshFromXML(pugi::xml_node Node, TGLFreeForm& Mesh, bool OmitGeometry) 
   ReadInts(Node, "vertexindices", fg->VertexIndices);
   ReadInts(Node, "normalindices", fg->NormalIndices);
   ReadInts(Node, "texcoordindices", fg->TexCoordIndices);
-  // meshes written with inward normals would draw nearly black
-  TurnNormalsToWinding(*mo);
+  // Read as stored; normals against the winding are lit from their side.
+  mo->NormalsAgainstWinding = NormalsAgainstWinding(*mo);
   auto sk = Node.child("skeleton");
   if (!sk) return;
   Mesh.Skeleton.Clear();
@@ -172,7 +172,9 @@ void LoadMeshFromXML(pugi::xml_node Node, TGLFreeForm& Mesh, bool OmitGeometry) 
   ReadPoints(sk, "bonerotations", frame.Rotation);
   std::vector<int> boneIds;
   ReadInts(sk, "verticesboneid", boneIds);
+  Mesh.Skeleton.PrepareGlobalMatrices();
   for (int id : boneIds) mo->VerticesBonesWeights.push_back({{id, 1}});
+  mo->PrepareBoneRelative(Mesh.Skeleton);
 }
 
 void SaveSpaceTextToXML(pugi::xml_node Parent, const TGLSpaceText& Text) {

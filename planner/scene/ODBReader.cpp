@@ -1,5 +1,7 @@
 #include "ODBReader.h"
 
+#include "ODBNames.h"
+
 #include <QUuid>
 
 #include <algorithm>
@@ -165,22 +167,6 @@ float ClampAngleToRange(float Value, float Bound1, float Bound2) {
   return lo;
 }
 
-std::vector<std::string> SplitODBName(const std::string& Name) {
-  std::vector<std::string> parts;
-  std::size_t i = 0;
-  while (i < Name.size() && parts.size() < 2) {
-    const auto p = Name.find(':', i);
-    if (p == std::string::npos) break;
-    if (p > i) parts.push_back(Name.substr(i, p - i));
-    i = p + 1;
-  }
-  while (i < Name.size() && Name[i] == ':') ++i;
-  parts.push_back(Name.substr(i));
-  for (auto& s : parts) s = Upper(s);
-  parts.resize(3);
-  return parts;
-}
-
 bool ReadODB2DElement(pugi::xml_node Element, gl::TGLBaseSceneObject& Parent, ODBReadContext& C) {
   if (Text(Element, "OVi") == "0") return false;
   auto* p = Parent.AddNewChild<TGLMaterialProxyObject>(C.Graphic ? C.Graphic->SceneManager() : nullptr);
@@ -266,9 +252,8 @@ bool ReadODB3DElement(pugi::xml_node Element, gl::TGLBaseSceneObject& Parent, OD
       const auto ma = own.child("OMa") ? own.child("OMa") : own;
       layer = Text(ma, "OMaL");
       material = Text(ma, "OMaB");
-      const auto parts = SplitODBName(material);
-      firstPart = parts[0];
-      const std::string secondPart = parts[1];
+      std::string secondPart, lastPart;
+      SplitODBName(material, firstPart, secondPart, lastPart);
       p->TexturRotation = Number(ma, "OMRz", "0");
       p->TextureVector = Text(ma, "OMRA");
       if (!material.empty() && layer.empty()) layer = RandomText(8999999);

@@ -42,7 +42,5 @@ bool ReadODB3DElement(pugi::xml_node Element, gl::TGLBaseSceneObject& Parent, OD
 
 float ClampToRange(float Value, float Bound1, float Bound2);
 float ClampAngleToRange(float Value, float Bound1, float Bound2);
-// Three upper-case parts of a name "a:b:c..." (the last keeps the rest).
-std::vector<std::string> SplitODBName(const std::string& Name);
 
 }  // namespace kelmoria

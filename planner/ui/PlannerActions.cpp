@@ -28,6 +28,7 @@
 #include "IconTheme.h"
 #include "NachrichtenManager.h"
 #include "PlannerMainWindow.h"
+#include "PlannerRulers.h"
 #include "QtText.h"
 
 static void InitPlannerIconResources() { Q_INIT_RESOURCE(PlannerIcons); }
@@ -229,7 +230,8 @@ void TForm_Main::CreateActions() {
        },
        {}, checkable},
       {"ShowDimensions", "Bemaßung anzeigen", "", nullptr, nullptr, {}, {}, checkable, checked},
-      {"ShowLineal", "Lineal", "Lineal anzeigen", nullptr, "tool-measure", {}, {}, checkable, checked},
+      {"ShowLineal", "Lineal", "Lineal anzeigen", nullptr, "tool-measure",
+       [this] { rulers_->SetShown(Action("ShowLineal")->isChecked()); }, {}, checkable, checked},
       {"ShowSceneTree", "ShowSceneTree", "", nullptr, "view-list-tree", [this] { ShowSceneTree(); }},
       {"Ebenenverwaltung", "Ebenenverwaltung", "", nullptr, "layer-visible-on dialog-layers",
        modal([this] { return std::make_unique<TGLLayerViewer>(*scene_->LayerManager, this); })},

@@ -246,10 +246,14 @@ void TForm_Main::UpdateEditMenu() {
   auto* labelled = dynamic_cast<TMyGLGraphic*>(pick);
   Action("MoveLabel")->setVisible(labelled && messages_ && messages_->OnHasSalesLines && messages_->OnHasSalesLines(labelled->ID()));
   if (!pick) return;
-  // An object of a document line takes its look from the article.
+  // An object of a document line takes its look from the article; floors
+  // and groups have no look of their own to change.
   const bool locked = HasArticleData(pick);
-  Action("ChangeColor_2D")->setVisible(true);
-  Action("ChangeColor_3D")->setVisible(!locked);
+  auto* container = dynamic_cast<TGLObjectContainer*>(pick);
+  const bool group = pick == Interactor().GroupedObjects() || (container && container->IsGroup);
+  const bool coloured = !dynamic_cast<TGLFloor*>(pick) && !group;
+  Action("ChangeColor_2D")->setVisible(coloured);
+  Action("ChangeColor_3D")->setVisible(coloured && !locked);
   if (auto* g = dynamic_cast<TMyGLGraphic*>(pick)) {
     Action("ChangeMaterial_2D")->setVisible(true);
     Action("ChangeMaterial_3D")->setVisible(!locked);

@@ -1,4 +1,5 @@
 #include "PlannerMainWindow.h"
+#include "PlannerRulers.h"
 #include "PlannerUiSlots.h"
 
 #include "UnitConfig.h"
@@ -104,6 +105,7 @@ TForm_Main::TForm_Main(TNachrichtenManager* Messages, QWidget* Parent, TUndo* Sh
   setCentralWidget(central);
 
   scene_ = std::make_unique<TGLSceneManager>(false, nullptr, viewer_);
+  rulers_->SetScene(scene_.get());
   scene_->Undo = &undo_;
   scene_->Messages = messages_;
   // The plan's background as the planner has always shown it.
@@ -180,7 +182,7 @@ void TForm_Main::CreateInteraction() {
   // multiple selection; it is rebuilt only when that changes, so an edit
   // in progress survives the interactor's refreshes.
   interaction_->Interactor().OnSelectionChanged = [this] {
-    Action("Objektfang")->setChecked(Interactor().ObjektFang);
+    Action("Objektfang")->setChecked(Interactor().ObjektFang || Interactor().ObjektFang_3D);
     Action("MouseFang")->setChecked(Interactor().MouseFang);
     const auto& selected = Interactor().SelectedObjects();
     gl::TGLBaseSceneObject* shown = Interactor().GroupedObjects();
@@ -201,8 +203,10 @@ void TForm_Main::StartDrawingTool(const std::string& Name, const std::function<v
 void TForm_Main::CreatePanels(QWidget* Central) {
   mainSplitter_ = new QSplitter(Qt::Horizontal, Central);
   mainSplitter_->setObjectName("JvNetscapeSplitter1");
-  viewer_ = new TGLSceneViewerWidget(mainSplitter_);
+  rulers_ = new TPlannerRulers(mainSplitter_);
+  viewer_ = new TGLSceneViewerWidget(rulers_);
   viewer_->setObjectName("GLSceneViewer1");
+  rulers_->SetViewer(viewer_);
   auto* panel2 = new QWidget(mainSplitter_);
   panel2->setObjectName("Panel2");
   auto* panelLayout = new QVBoxLayout(panel2);
@@ -850,8 +854,12 @@ void TForm_Main::ToggleObjectSnap() {
     Interactor().UnselectObject(nullptr);
     if (scene_->Slots.SetCursor) scene_->Slots.SetCursor(3);
     Interactor().ObjektFang = true;
+  } else if (tabs_->currentIndex() == 2 && !Interactor().ObjektFang_3D) {
+    // In the 3D world the snap goes by the markers of the objects.
+    Interactor().UnselectObject(nullptr);
+    Interactor().ObjektFang_3D = true;
   }
-  Action("Objektfang")->setChecked(Interactor().ObjektFang);
+  Action("Objektfang")->setChecked(Interactor().ObjektFang || Interactor().ObjektFang_3D);
 }
 
 void TForm_Main::ToggleMouseSnap() {

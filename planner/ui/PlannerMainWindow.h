@@ -87,6 +87,7 @@ class TForm_Main : public QMainWindow {
   QMenuBar* MainMenu(bool In3D) const { return In3D ? menu3D_ : menu2D_; }
   QTabBar* Tabs() const { return tabs_; }
   gl::TGLSceneViewerWidget* Viewer() const { return viewer_; }
+  class TPlannerRulers* Rulers() const { return rulers_; }
   // The mouse and keys of the view, and the navigation widget below the
   // inspector.
   TGLInteractor& Interactor() const;
@@ -321,6 +322,7 @@ class TForm_Main : public QMainWindow {
   TUndoAction undoState_;
   std::unique_ptr<TGLSceneManager> scene_;
   gl::TGLSceneViewerWidget* viewer_ = nullptr;
+  class TPlannerRulers* rulers_ = nullptr;
   std::unique_ptr<TInteractorView> interaction_;
   TNavigation* navigation_ = nullptr;
   void CreateInteraction();

@@ -70,8 +70,54 @@ TGLFreeForm::TGLFreeForm(const TGLFreeForm& Other)
     c->Normals = m->Normals;
     c->TexCoords = m->TexCoords;
     c->VerticesBonesWeights = m->VerticesBonesWeights;
+    c->BoneRelativeVertices = m->BoneRelativeVertices;
+    c->BoneRelativeNormals = m->BoneRelativeNormals;
+    c->NormalsAgainstWinding = m->NormalsAgainstWinding;
     for (const auto& g : m->FaceGroups) *c->AddFaceGroup() = *g;
   }
+}
+
+void TSkeleton::PrepareGlobalMatrices() {
+  const TSkeletonFrame* frame = Frames.empty() ? nullptr : &Frames.front();
+  for (TSkeletonBone& b : RootBones) {
+    const auto i = static_cast<std::size_t>(b.BoneID);
+    const TAffineVector r = frame && b.BoneID >= 0 && i < frame->Rotation.size() ? frame->Rotation[i] : NullVector;
+    const TAffineVector p = frame && b.BoneID >= 0 && i < frame->Position.size() ? frame->Position[i] : NullVector;
+    TMatrix m = IdentityMatrix();
+    const auto turn = [&m](int Axis, float Angle) {
+      TMatrix t = IdentityMatrix();
+      const float c = std::cos(Angle), s = std::sin(Angle);
+      const int a = (Axis + 1) % 3, b2 = (Axis + 2) % 3;
+      t[static_cast<std::size_t>(a)][static_cast<std::size_t>(a)] = c;
+      t[static_cast<std::size_t>(a)][static_cast<std::size_t>(b2)] = s;
+      t[static_cast<std::size_t>(b2)][static_cast<std::size_t>(a)] = -s;
+      t[static_cast<std::size_t>(b2)][static_cast<std::size_t>(b2)] = c;
+      m = MatrixMultiply(m, t);
+    };
+    for (int axis = 0; axis < 3; ++axis)
+      if (r[static_cast<std::size_t>(axis)] != 0) turn(axis, r[static_cast<std::size_t>(axis)]);
+    m[3] = {p[0], p[1], p[2], 1};
+    b.GlobalMatrix = m;
+  }
+}
+
+TMatrix TSkeleton::BoneMatrix(int BoneID) const {
+  for (const TSkeletonBone& b : RootBones)
+    if (b.BoneID == BoneID) return b.GlobalMatrix;
+  return IdentityMatrix();
+}
+
+void TMeshObject::PrepareBoneRelative(const TSkeleton& Skeleton) {
+  BoneRelativeVertices.clear();
+  BoneRelativeNormals.clear();
+  const bool normalPerVertex = Normals.size() == Vertices.size();
+  for (std::size_t i = 0; i < Vertices.size(); ++i) {
+    const int bone = i < VerticesBonesWeights.size() && !VerticesBonesWeights[i].empty() ? VerticesBonesWeights[i].front().BoneID : 0;
+    const TMatrix inverse = MatrixInvert(Skeleton.BoneMatrix(bone));
+    BoneRelativeVertices.push_back(VectorTransform(Vertices[i], inverse));
+    if (normalPerVertex) BoneRelativeNormals.push_back(VectorTransformDirection(Normals[i], inverse));
+  }
+  if (!normalPerVertex) BoneRelativeNormals = Normals;
 }
 
 bool TGLFreeForm::LocalBounds(TAffineVector& min, TAffineVector& max) const {

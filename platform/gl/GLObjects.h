@@ -136,6 +136,13 @@ struct TMeshObject {
   std::vector<std::unique_ptr<TFGVertexNormalTexIndexList>> FaceGroups;
   // Per vertex, empty unless the mesh is skinned.
   std::vector<std::vector<TVertexBoneWeight>> VerticesBonesWeights;
+  // The vertices (and normals, where there is one per vertex) in the
+  // frame of each vertex's first bone, made by PrepareBoneRelative.
+  std::vector<TAffineVector> BoneRelativeVertices, BoneRelativeNormals;
+  // The normals point against the triangles' winding, kept as they are:
+  // the views light the faces from the normals' side all the same.
+  bool NormalsAgainstWinding = false;
+  void PrepareBoneRelative(const struct TSkeleton& Skeleton);
   TFGVertexNormalTexIndexList* AddFaceGroup() {
     FaceGroups.push_back(std::make_unique<TFGVertexNormalTexIndexList>());
     return FaceGroups.back().get();
@@ -150,6 +157,9 @@ struct TSkeletonFrame {
 struct TSkeletonBone {
   int BoneID = 0;
   std::string Name;
+  // Its place in the current frame: turned by the frame's rotation (about
+  // x, then y, then z, radians) and moved to its position.
+  TMatrix GlobalMatrix = IdentityMatrix();
 };
 
 struct TSkeleton {
@@ -159,6 +169,10 @@ struct TSkeleton {
     Frames.clear();
     RootBones.clear();
   }
+  // The root bones' matrices from the first frame.
+  void PrepareGlobalMatrices();
+  // The matrix of a bone by its id; the identity for an unknown one.
+  TMatrix BoneMatrix(int BoneID) const;
 };
 
 class TGLFreeForm : public TGLCustomSceneObject {

@@ -1,6 +1,6 @@
-// Room finding on a grid floor of about 1,000 and 10,000 walls, the click
-// in the middle room: the walk passes every wall twice, so the time grows
-// with the walls.
+// Room finding on grid floors, the click in the middle room near its lower
+// wall: the best-first search stays near the start, so the time grows
+// slowly with the walls around it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,23 +23,26 @@ TRaumsuche GridSearch(int n) {
     for (int i = 0; i < n; ++i) s.WallStarts.push_back(id(i, j)), s.WallEnds.push_back(id(i + 1, j));
   for (int j = 0; j < n; ++j)
     for (int i = 0; i <= n; ++i) s.WallStarts.push_back(id(i, j)), s.WallEnds.push_back(id(i, j + 1));
+  s.NodeY.assign(s.NodeX.size(), 0);
   s.PointX = static_cast<float>(n / 2) + 0.5f;
-  s.PointZ = static_cast<float>(n / 2) + 0.5f;
-  s.StartIndex = id(n / 2, n / 2);
+  s.PointZ = static_cast<float>(n / 2) + 0.2f;
+  s.StartNode->Index = id(n / 2, n / 2);
   return s;
 }
 
 void BM_RoomSearch(benchmark::State& state) {
   TRaumsuche s = GridSearch(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(s.Run());
-    benchmark::DoNotOptimize(s.Result.data());
+    s.ResultNode = nullptr;
+    TBestFirstSearch run(s);
+    run.Run();
+    benchmark::DoNotOptimize(s.ResultNode);
   }
   state.counters["walls"] = static_cast<double>(s.WallStarts.size());
   state.SetComplexityN(static_cast<benchmark::IterationCount>(s.WallStarts.size()));
 }
 // 22 -> 1,012 walls, 70 -> 9,940 walls.
-BENCHMARK(BM_RoomSearch)->Arg(22)->Arg(70)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_RoomSearch)->Arg(22)->Arg(70)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelmoria

@@ -114,6 +114,12 @@ TEST_F(FloorFiles, SceneDocumentKeepsItsFloors) {
   floor->SetSceneManager(&sm);
   DrawTwoRooms(*floor);
   floor->RegisterIDs();
+  // A dimension of the scene measuring a wall.
+  TGLWall* measured = floor->Walls()[1];
+  ASSERT_NE(measured->id, 0);
+  auto* dim = static_cast<TGLDimensionLine*>(sm.Dimensions->AddChild(std::make_unique<TGLDimensionLine>(nullptr, &sm)));
+  dim->SetObject1(measured), dim->Edge1 = 1;
+  dim->V2 = {1, 0, -2};
   pugi::xml_document doc;
   auto root = doc.append_child("XML");
   root.append_attribute("type") = "Kelmoria scene";
@@ -126,6 +132,14 @@ TEST_F(FloorFiles, SceneDocumentKeepsItsFloors) {
   ExpectSameFloor(*floor, *back);
   EXPECT_EQ(back->SceneManager, &read);
   EXPECT_EQ(read.CountObjects(), sm.CountObjects());
+  EXPECT_GT(read.RoomManager->CountElements(), 0);
+  // The scene finds the floor's elements by id, so the dimension is on
+  // its wall again.
+  EXPECT_EQ(read.FindObjectByID(measured->id), back->Walls()[1]);
+  ASSERT_EQ(read.Dimensions->Count(), 1);
+  auto* again = dynamic_cast<TGLDimensionLine*>(read.Dimensions->Children(0));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Object1, back->Walls()[1]);
 }
 
 TEST_F(FloorFiles, EmptyRoomManagerWritesEmptyLists) {

@@ -78,6 +78,20 @@ TEST(RoomGeometry, AreaAlongTheInnerFacesAndItsTexts) {
   EXPECT_EQ(AreaText(0.125, false), "0.12 m²") << "halves round to even";
 }
 
+TEST(RoomGeometry, AWallsNewThicknessMovesTheMitresAndTheAreaAtOnce) {
+  TDecimalPointScope dot;
+  Rect r;
+  r.room->UpdateArea();
+  // The front wall grows from 0.24 to 0.5: the room loses 0.13 m of depth
+  // along the whole width; the side walls' corners follow.
+  r.floor.Walls()[0]->SetThickness(0.5f);
+  EXPECT_EQ(r.room->AreaTextObject->Text, "9.89 m²");
+  EXPECT_NEAR(r.room->UpdateArea(), 3.76 * 2.63, 1e-4);
+  // The same thickness again changes nothing.
+  r.floor.Walls()[0]->SetThickness(0.5f);
+  EXPECT_EQ(r.room->AreaTextObject->Text, "9.89 m²");
+}
+
 TEST(RoomGeometry, AreaTextTakesTheUsersSeparatorOutsideReading) {
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -17,10 +17,13 @@
 
 #include "BZip2Streams.h"
 #include "BuildingTestSupport.h"
+#include "GLFloorFiles.h"
 #include "GLObjectGeometry.h"
+#include "GLRoomManager.h"
 #include "GLWallElement.h"
 #include "MissingDependency.h"
 #include "PlanDrawing.h"
+#include "PlannerSceneSlots.h"
 #include "Streams.h"
 #include "TestEnvironment.h"
 #include "WallElementFixture.h"
@@ -584,6 +587,18 @@ TEST(WallElementLibrary, FilesCarriedBySceneGoThroughTheCheck) {
   EXPECT_FALSE(fs::exists(lib.root / "x.qvvw"));
   EXPECT_FALSE(fs::exists(lib.root / "benutzer" / "x.qvvw"));
   EXPECT_TRUE(fs::is_empty(lib.program));
+
+  // Read with a scene's room manager, the refused files are shown to the
+  // user in one message, each by its name.
+  RegisterFloorFiles();
+  std::vector<std::string> shown;
+  PlannerSceneSlots().SceneErrorMessage = [&](const std::string& Text) { shown.push_back(Text); };
+  TGLRoomManager manager;
+  manager.LoadFromXML(doc.first_child(), true);
+  PlannerSceneSlots().SceneErrorMessage = nullptr;
+  ASSERT_EQ(shown.size(), 1u);
+  for (const char* name : {"../x.qvvw", "/etc/x", "kaputt.qvvw"}) EXPECT_NE(shown[0].find(name), std::string::npos) << name;
+  EXPECT_EQ(shown[0].find("Fenster1"), std::string::npos);
 }
 
 // ---- plan symbol and exports

@@ -24,6 +24,12 @@ void TFloorRuler::SetView(int Zero, int Scale) {
   update();
 }
 
+void TFloorRuler::SetInverted(bool Inverted) {
+  if (Inverted == inverted_) return;
+  inverted_ = Inverted;
+  update();
+}
+
 void TFloorRuler::SetHairLine(int Pixel) {
   if (Pixel == hair_) return;
   hair_ = Pixel;
@@ -50,7 +56,7 @@ void TFloorRuler::paintEvent(QPaintEvent*) {
     else p.drawLine(depth - len, at, depth, at);
     if (!label) continue;
     // Negative values too; the left ruler counts downwards on the plan.
-    const long shown = std::lround(horizontal ? v : -v);
+    const long shown = std::lround((horizontal ? v : -v) * (inverted_ ? -1 : 1));
     const QString text = QString::number(shown);
     if (horizontal) {
       p.drawText(at + 2, depth - 6, text);

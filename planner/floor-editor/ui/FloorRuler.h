@@ -14,6 +14,9 @@ class TFloorRuler : public QWidget {
   // 1000 mm (per 100 inches in inch mode), as whole pixels.
   void SetView(int Zero, int Scale);
   void SetHairLine(int Pixel);
+  // The values count the other way (the back and the left side views).
+  void SetInverted(bool Inverted);
+  bool Inverted() const { return inverted_; }
   int Zero() const { return zero_; }
   int Scale() const { return scale_; }
 
@@ -24,6 +27,7 @@ class TFloorRuler : public QWidget {
   Qt::Orientation orientation_;
   bool inch_;
   int zero_ = 0, scale_ = 100, hair_ = -1;
+  bool inverted_ = false;
 };
 
 }  // namespace kelmoria

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "DlgStellhoehe.h"
 #include "GLSceneManager.h"
 #include "GLSceneViewerWidget.h"
 
@@ -73,6 +74,7 @@ TInteractorView::TInteractorView(TGLSceneManager& Scene, TGLSceneViewerWidget& V
   Viewer.OnMouseWheel = [&i](const TGLMouseEvent& e) { i.MouseWheel(e); };
   i.OnFocusViewer = [this] { keyTarget_->setFocus(Qt::MouseFocusReason); };
   i.OnCursor = [this](int c) { keyTarget_->setCursor(ShapeOf(c)); };
+  i.OnAskDropHeight = [this](float& Height) { return AskDropHeight(viewer_.window(), Height); };
   keyTarget_->setFocusPolicy(Qt::StrongFocus);
   keyTarget_->installEventFilter(this);
   // As fast as the event loop allows with a short rest; the step is the

@@ -16,15 +16,21 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "DlgBlockTreeView.h"
 #include "DlgNavigation.h"
 #include "FloorRuler.h"
 #include "GLObjects.h"
+#include "GLPickMarkers.h"
+#include "GLSceneViews.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneViewerWidget.h"
+#include "IconTheme.h"
 #include "QtText.h"
 #include "UnitConfig.h"
 #include "qvoException.h"
@@ -161,6 +167,9 @@ void TSingleView::CreateScene(bool Inch) {
   root_->SetPitchAngle(90);
   target_ = root.AddNewChild<TGLDummyCube>();
   target_->Name = "Dummy";
+  overlay_ = root.AddNewChild<TGLDirectOpenGL>();
+  overlay_->Name = "GLDirectOpenGL";
+  overlay_->OnRender = [this](TGLRenderContext& C) { DrawOverlay(C); };
   camera_ = root.AddNewChild<TGLCamera>();
   camera_->Name = "Camera";
   camera_->DepthOfView = 200;
@@ -171,6 +180,29 @@ void TSingleView::CreateScene(bool Inch) {
   for (int i = 0; i < 2; ++i) {
     auto* light = camera_->AddNewChild<TGLLightSource>();
     light->LightStyle = TLightStyle::lsOmni;
+  }
+}
+
+void TSingleView::DrawOverlay(TGLRenderContext& C) {
+  beforeFirstFrame_ = false;
+  std::vector<TGLBaseSceneObject*> top;
+  if (TGLLines* box = model_.BoxLines(); box && box->Parent()) {
+    top.push_back(box);
+    // The move arrows hang in their holder beside the part.
+    for (TGLPickOperation* h : model_.Handles())
+      if (h->Parent() != box) top.push_back(h);
+  }
+  for (int i = 0; i < scene_.Objects().Count(); ++i)
+    if (TGLBaseSceneObject* o = scene_.Objects().Children(i); o->Name == "GLSnapPoints" && o->Visible) top.push_back(o);
+  if (snapArrow_ && snapArrow_->Visible) top.push_back(snapArrow_);
+  if (top.empty()) return;
+  C.ClearDepthBuffer();
+  for (TGLBaseSceneObject* o : top) {
+    glPushMatrix();
+    const TMatrix m = o->AbsoluteMatrix();
+    glMultMatrixf(&m[0][0]);
+    C.RenderObject(*o);
+    glPopMatrix();
   }
 }
 
@@ -321,8 +353,27 @@ void TSingleView::CreateActions() {
        },
        {}, checkable},
   };
+  // The pictures of the menus and the toolbar, from the icon theme.
+  static const std::map<std::string, const char*> icons = {
+      {"Delete_Selected", "edit-delete"},    {"ActCloseSave", "dialog-ok-apply"},    {"ActCloseCancel", "window-close"},
+      {"BlockImport", "document-import"},    {"BlockExport", "document-export"},     {"LoadBlock", "document-open"},
+      {"Show_2D", "draw-rectangle"},         {"Show_3D", "draw-cuboid"},             {"Add_Cube", "shape-cuboid"},
+      {"Add_Sphere", "draw-circle"},         {"Add_Cylinder", "draw-donut"},         {"Add_Cone", "draw-triangle"},
+      {"Add_Plane", "draw-rectangle"},       {"Add_Circle", "draw-ellipse"},         {"Add_Extrusion", "draw-arrow-up"},
+      {"Add_Line", "draw-line"},             {"Add_PolyLine", "draw-polyline"},      {"Add_Polygon", "draw-polygon"},
+      {"Copy_Selected", "edit-copy"},        {"Show_Grid", "show-grid"},             {"RasterFang", "snap-page"},
+      {"Akt_MouseFang", "snap-nodes-cusp"},  {"Undo_Action", "edit-undo"},           {"RasterAusrichten", "grid-rectangular"},
+      {"Akt_Objektfang", "snap-intersection"}, {"ShowRuler", "tool-measure"},        {"Eigenschaften", "document-properties"},
+      {"Bauteilliste", "view-list-tree"},    {"Farbe", "color-picker"},              {"Material", "color-management"},
+      {"Spiegelung", "object-flip-horizontal"}, {"Verschieben", "transform-move"},   {"Rotieren", "transform-rotate"},
+      {"Skalieren", "transform-scale"},
+  };
   TActionLook look;
   look.Text = [](const char* s) { return T(s); };
+  look.Icon = [](const TActionRow& Row, const QString&) {
+    const auto it = icons.find(Row.Name);
+    return it == icons.end() ? QIcon() : ThemeIcon({it->second});
+  };
   look.Run = [this](const std::function<void()>& Handler) {
     try {
       Handler();

@@ -94,6 +94,12 @@ class TSingleView : public QDialog {
   std::optional<gl::TAffineVector> FindObjectSnap(const gl::TAffineVector& PlanePoint);
   bool ObjectSnapActive() const { return objectSnap_; }
   gl::TGLBaseSceneObject* SnapArrow() const { return snapArrow_; }
+  // True until the overlay was drawn once: the 3D camera does not orbit
+  // before the view has shown a picture.
+  bool BeforeFirstFrame() const { return beforeFirstFrame_; }
+  // Draws the selection box, the handles and the snap markers over the
+  // parts (after the parts, with the depth cleared).
+  gl::TGLDirectOpenGL* Overlay() const { return overlay_; }
   // A click of the plan view: corners of a box kind, points of a line kind
   // (a right click ends them).
   void ViewerMouseDown(const gl::TGLMouseEvent& E);
@@ -171,6 +177,9 @@ class TSingleView : public QDialog {
   gl::TGLDummyCube* root_ = nullptr;
   gl::TGLDummyCube* target_ = nullptr;
   gl::TGLCamera* camera_ = nullptr;
+  gl::TGLDirectOpenGL* overlay_ = nullptr;
+  bool beforeFirstFrame_ = true;
+  void DrawOverlay(gl::TGLRenderContext& Context);
   TSingleViewModel model_;
   TActionTable actions_;
   QTabBar* tabs_ = nullptr;

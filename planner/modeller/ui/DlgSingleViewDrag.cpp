@@ -86,7 +86,7 @@ void TSingleView::ViewerMouseMove(const TGLMouseEvent& E) {
       const float per = 0.001f / std::max(cam.SceneScale, 1e-6f);
       CameraSlide(cam, static_cast<float>(dx) * per);
       CameraLift(cam, static_cast<float>(dy) * per);
-    } else {
+    } else if (!beforeFirstFrame_) {
       CameraMoveAroundTarget(cam, static_cast<float>(-dy), static_cast<float>(dx));
     }
     dragAnchor_ = {E.X, E.Y};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "GLSceneManager.h"
 
 namespace kelmoria {
@@ -110,7 +112,7 @@ TEST(GLXMLObjects, MeshWithSkeletonRoundTrip) {
   fg->VertexIndices = {0, 1, 2};
   fg->NormalIndices = {0, 0, 0};
   fg->TexCoordIndices = {0, 1, 2};
-  mesh.Skeleton.Frames.push_back({{{0, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {0, 0, 90}}});
+  mesh.Skeleton.Frames.push_back({{{0, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {0, 0, 1.5707963f}}});
   mo->VerticesBonesWeights = {{{0, 1}}, {{1, 1}}, {{1, 1}}};
   pugi::xml_document doc;
   SaveMeshToXML(doc, mesh, false);
@@ -126,12 +128,31 @@ TEST(GLXMLObjects, MeshWithSkeletonRoundTrip) {
   ASSERT_EQ(bm.FaceGroups.size(), 1u);
   EXPECT_EQ(bm.FaceGroups[0]->TexCoordIndices, fg->TexCoordIndices);
   ASSERT_EQ(back.Skeleton.Frames.size(), 1u);
-  EXPECT_EQ(back.Skeleton.Frames[0].Rotation, mesh.Skeleton.Frames[0].Rotation);
+  ASSERT_EQ(back.Skeleton.Frames[0].Rotation.size(), 2u);
+  EXPECT_NEAR(back.Skeleton.Frames[0].Rotation[1][2], mesh.Skeleton.Frames[0].Rotation[1][2], 1e-6f);
   ASSERT_EQ(back.Skeleton.RootBones.size(), 2u);
   EXPECT_EQ(back.Skeleton.RootBones[1].BoneID, 1);
   ASSERT_EQ(bm.VerticesBonesWeights.size(), 3u);
   EXPECT_EQ(bm.VerticesBonesWeights[2][0].BoneID, 1);
   EXPECT_FALSE(back.UseMeshMaterials);
+  // Bone 1 stands at (0, 1, 0) turned a quarter about z: its matrix, and
+  // the vertices in the frames of their bones.
+  const TMatrix m1 = back.Skeleton.BoneMatrix(1);
+  const TAffineVector moved = VectorTransform({1, 0, 0}, m1);
+  EXPECT_NEAR(moved[0], 0, 1e-5f);
+  EXPECT_NEAR(moved[1], 2, 1e-5f);
+  ASSERT_EQ(bm.BoneRelativeVertices.size(), 3u);
+  const TAffineVector expected[3] = {{0, 0, 0}, {-1, -1, 0}, {0, 0, 0}};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(bm.BoneRelativeVertices[i][k], expected[i][k], 1e-5f) << i << " " << k;
+  // Written again, the element is the one read (its name is the caller's).
+  back.Name = mesh.Name;
+  pugi::xml_document again;
+  SaveMeshToXML(again, back, false);
+  std::ostringstream a, b;
+  doc.save(a);
+  again.save(b);
+  EXPECT_EQ(b.str(), a.str());
 }
 
 TEST(GLXMLObjects, MeshWithoutFaceGroupOrSkeleton) {

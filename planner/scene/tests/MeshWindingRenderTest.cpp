@@ -1,6 +1,6 @@
 // Meshes read from block XML with their normals against the winding of
-// their triangles: the planner's view lights them like any other, by
-// pixels of a lit square seen from above.
+// their triangles: read exactly as stored, the planner's view lights them
+// like any other, by pixels of a lit square seen from above.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -32,15 +32,16 @@ std::unique_ptr<TGLFreeForm> SquareFromXML(bool Clockwise, float NormalZ) {
   return read;
 }
 
-TEST(MeshWindingRender, NormalsAgainstTheWindingAreTurnedWhenRead) {
+TEST(MeshWindingRender, NormalsAgainstTheWindingAreKeptAndLitFromTheirSide) {
   struct Case {
     const char* why;
     bool clockwise;
-    float normalZ, normalZRead;
+    float normalZ;
+    bool against;
   } cases[] = {
-      {"normals with the winding stay", false, 1, 1},
-      {"normals against the winding are turned", false, -1, 1},
-      {"winding and normals both reversed agree and stay", true, -1, -1},
+      {"normals with the winding", false, 1, false},
+      {"normals against the winding", false, -1, true},
+      {"winding and normals both reversed agree", true, -1, false},
   };
   RegisterSceneDrawers();
   for (const auto& c : cases) {
@@ -60,7 +61,8 @@ TEST(MeshWindingRender, NormalsAgainstTheWindingAreTurnedWhenRead) {
     auto square = SquareFromXML(c.clockwise, c.normalZ);
     ASSERT_EQ(square->MeshObjects.size(), 1u);
     ASSERT_EQ(square->MeshObjects[0]->Normals.size(), 1u);
-    EXPECT_EQ(square->MeshObjects[0]->Normals[0][2], c.normalZRead);
+    EXPECT_EQ(square->MeshObjects[0]->Normals[0][2], c.normalZ) << "as stored";
+    EXPECT_EQ(square->MeshObjects[0]->NormalsAgainstWinding, c.against);
     square->Material.FrontProperties.Diffuse = square->Material.BackProperties.Diffuse = {1, 1, 1, 1};
     scene.Objects().AddChild(std::move(square));
     TGLMemoryViewer viewer(200, 200);

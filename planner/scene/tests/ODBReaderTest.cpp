@@ -71,6 +71,29 @@ TEST_F(ODB, CatalogueGeometryIsAskedForOnce) {
   EXPECT_EQ(layers[0].Color, ACIToColor(5));
 }
 
+// The material's name parts key the layer records the host fills in.
+TEST_F(ODB, LayerRecordsTakeTheMaterialsNameParts) {
+  struct {
+    const char* material;
+    const char *first, *second;
+  } const cases[] = {
+      {"egr::aci::aci5", "EGR", "ACI"},
+      {"holz", "", ""},  // a single name is only the last part
+      {"m:s:a:v:w", "M", "S"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.material);
+    layers.clear();
+    ReadODB3DList(Parse("<l>" + Element3D(std::string("<OMa><OMaL>L</OMaL><OMaB>") + c.material +
+                                          "</OMaB></OMa><OCrI><ICt>block\n1\n1\n1</ICt></OCrI>") +
+                        "</l>"),
+                  g, blocks, layers);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0].OMs, c.first);
+    EXPECT_EQ(layers[0].OSs, c.second);
+  }
+}
+
 TEST_F(ODB, ExcludedAndDiffElements) {
   const std::string cube = "<e><odb3dI><OEx>1</OEx><OCrI><ICt>block\n1\n1\n1</ICt></OCrI></odb3dI></e>";
   const std::string nothing = "<e><odb3dI><OEx>1</OEx><OCrI><ICt>unbekannt</ICt></OCrI></odb3dI></e>";
@@ -136,12 +159,6 @@ TEST(ODBRanges, Clamping) {
   const Case angles[] = {{370, 0, 90, 370}, {45, 90, 0, 45}, {100, 0, 90, 90}, {-10, 0, 90, -270}, {-300, 0, 90, -300},
                          {500, 0, 360, 500}};
   for (const auto& c : angles) EXPECT_FLOAT_EQ(ClampAngleToRange(c.value, c.b1, c.b2), c.result) << c.value;
-}
-
-TEST(ODBRanges, NameParts) {
-  EXPECT_EQ(SplitODBName("egr::aci::aci5"), (std::vector<std::string>{"EGR", "ACI", "ACI5"}));
-  EXPECT_EQ(SplitODBName("a:b:c:d"), (std::vector<std::string>{"A", "B", "C:D"}));
-  EXPECT_EQ(SplitODBName("holz"), (std::vector<std::string>{"HOLZ", "", ""}));
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ TEST(SplitODBName, Pieces) {
       {"ser:'a:b':teil", "SER", "'A:B'", "TEIL"},  // quoted colons do not cut
       {"s:\"x:y\"", "", "S", "\"X:Y\""},
       {"büro:ä", "", "BÜRO", "Ä"},
+      {"holz", "", "", "HOLZ"},  // one piece is the last part
+      {"egr::aci::aci5", "EGR", "ACI", "ACI5"},
   };
   for (const auto& c : cases) {
     std::string p1 = "alt", p2 = "alt", p3 = "alt";

@@ -15,6 +15,7 @@
 #include "DlgMemoEditPopup.h"
 #include "DlgSingleView.h"
 #include "GLDuplicate.h"
+#include "GLFloor.h"
 #include "GLInteractor.h"
 #include "GLSceneManager.h"
 #include "GLText.h"
@@ -63,33 +64,54 @@ struct PickMenuTest : ::testing::Test {
 TEST_F(PickMenuTest, EntriesFollowThePickAndItsDocumentLines) {
   host.OnHasSalesLines = [&](int ID) { return lined.count(ID) > 0; };
   TGLLight* light = w.SceneManager().LightManager->AddLight();
+  auto* floor = w.SceneManager().RoomManager->AddNewChild<TGLFloor>();
+  floor->SceneManager = &w.SceneManager();
+  floor->AddWall({0, 0, 0}, {4, 0, 0});
+  TGLObjectContainer* group = w.SceneManager().Sceneqvo->GroupObjects(
+      {testing_support::AddCubeGraphic(w.SceneManager(), "Stuhl"), testing_support::AddCubeGraphic(w.SceneManager(), "Regal")});
+  ASSERT_NE(group, nullptr);
+  enum { graphic, lamp, storey, pair };
+  const auto P = gl::TGLCameraStyle::csPerspective;
+  const auto O = gl::TGLCameraStyle::csOrthogonal;
   struct Case {
     const char* why;
     gl::TGLCameraStyle style;
     int tag;
     bool lines;
-    bool useLight;
+    int pick;
     std::vector<const char*> shown, hidden;
   } const cases[] = {
-      {"3D, a graphic of a document line", gl::TGLCameraStyle::csPerspective, 0, true, false,
+      // Looks are changed only where a command exists for them.
+      {"3D, a graphic of no line: its looks", P, 0, false, graphic,
+       {"ChangeColor_3D", "ChangeMaterial_3D", "ChangeTransparent", "ChangeMultitextur"}, {"ChangeShadow"}},
+      {"plan, a graphic: its plan looks", O, 0, false, graphic, {"ChangeColor_2D", "ChangeMaterial_2D"}, {"ChangeShadow"}},
+      {"3D, a light: colour and shadow", P, 0, false, lamp, {"ChangeColor_3D", "ChangeShadow"}, {"ChangeMaterial_3D", "ChangeTransparent"}},
+      {"3D, a floor: no looks", P, 0, false, storey, {"EditPick", "SetMoveMode"},
+       {"ChangeColor_3D", "ChangeMaterial_3D", "ChangeTransparent", "ChangeMultitextur", "ChangeShadow"}},
+      {"plan, a floor: no looks", O, 0, false, storey, {}, {"ChangeColor_2D", "ChangeMaterial_2D", "ChangeShadow"}},
+      {"3D, a group: no looks", P, 0, false, pair, {"SetRotateMode", "EditPick"},
+       {"ChangeColor_3D", "ChangeMaterial_3D", "ChangeTransparent", "ChangeMultitextur"}},
+      {"plan, a group: no looks", O, 0, false, pair, {"Duplicate"}, {"ChangeColor_2D", "ChangeMaterial_2D"}},
+      {"3D, a graphic of a document line", gl::TGLCameraStyle::csPerspective, 0, true, graphic,
        {"ShowInvoiceProperties", "CopyFeatures", "ApplyFeatures", "DetachInvoice", "ShowProperties", "EditPick", "SetMoveMode",
         "SetRotateMode"},
        {"AssignInvoice", "SetScaleMode", "ChangeColor_3D", "ChangeMaterial_3D"}},
-      {"3D, a graphic of no line", gl::TGLCameraStyle::csPerspective, 0, false, false,
+      {"3D, a graphic of no line", gl::TGLCameraStyle::csPerspective, 0, false, graphic,
        {"AssignInvoice", "SetScaleMode", "EditPick", "SetRotateMode"},
        {"ShowInvoiceProperties", "CopyFeatures", "ApplyFeatures", "DetachInvoice"}},
-      {"top view: turning offered", gl::TGLCameraStyle::csOrthogonal, 0, false, false, {"SetRotateMode", "SetMoveMode", "Duplicate"}, {}},
-      {"front view: no turning", gl::TGLCameraStyle::csOrthogonal, 1, false, false, {"SetMoveMode", "SetScaleMode"}, {"SetRotateMode"}},
-      {"3D, a light", gl::TGLCameraStyle::csPerspective, 0, false, true, {"SetMoveMode", "ShowProperties"},
+      {"top view: turning offered", gl::TGLCameraStyle::csOrthogonal, 0, false, graphic, {"SetRotateMode", "SetMoveMode", "Duplicate"}, {}},
+      {"front view: no turning", gl::TGLCameraStyle::csOrthogonal, 1, false, graphic, {"SetMoveMode", "SetScaleMode"}, {"SetRotateMode"}},
+      {"3D, a light", gl::TGLCameraStyle::csPerspective, 0, false, lamp, {"SetMoveMode", "ShowProperties"},
        {"EditPick", "SetRotateMode", "SetScaleMode", "AssignInvoice"}},
-      {"plan, a light", gl::TGLCameraStyle::csOrthogonal, 0, false, true, {"ShowProperties"}, {"SetMoveMode", "EditPick"}},
+      {"plan, a light", gl::TGLCameraStyle::csOrthogonal, 0, false, lamp, {"ShowProperties"}, {"SetMoveMode", "EditPick"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     View(c.style, c.tag);
     lined.clear();
     if (c.lines) lined.insert(g->ID());
-    QMenu* m = RightClick(c.useLight ? static_cast<gl::TGLBaseSceneObject*>(light) : g);
+    gl::TGLBaseSceneObject* const picks[] = {g, light, floor, group};
+    QMenu* m = RightClick(picks[c.pick]);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->objectName(), c.style == gl::TGLCameraStyle::csOrthogonal ? "PopupMenu_2D" : "PopupMenu_3D");
     for (const char* a : c.shown) EXPECT_TRUE(Shows(m, a)) << a;

@@ -349,7 +349,7 @@ TEST(PlannerEditing, TheEditMenuOffersWhatThePickAllows) {
       {"nothing picked: none", nullptr, "0000000"},
       {"a free graphic: all but the shadow", free, "1111110"},
       {"a graphic of a document line: only the plan's look", ordered, "1010000"},
-      {"a group whose member has a line: the plan colour", group, "1000000"},
+      {"a group: no look of its own", group, "0000000"},
       {"a light: colours and the shadow", light, "1100001"},
   };
   for (const auto& c : cases) {

@@ -8,13 +8,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeView>
 
 #include "GLFloor.h"
 #include "GLSceneManager.h"
 #include "GLSceneViewerWidget.h"
 #include "GLWall.h"
+#include "FloorRuler.h"
 #include "PlannerMainWindow.h"
+#include "PlannerRulers.h"
+#include "ViewMath.h"
 #include "properties/DlgDockProperties.h"
 
 namespace kelmoria {
@@ -153,6 +157,62 @@ TEST(PlannerViews, DisplayTogglesFollowTheirActions) {
     w.Action(c.action)->trigger();
     EXPECT_TRUE(c.shown(w));
   }
+}
+
+// The rulers beside the plan: drawn from the plan's origin at the view's
+// scale after each picture, shown while "Lineal" is checked and the plan
+// is shown, hidden in the 3D world.
+TEST(PlannerViews, TheRulersFollowThePlanAndTheirAction) {
+  TForm_Main w;
+  w.resize(1000, 700);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  TPlannerRulers* rulers = w.Rulers();
+  ASSERT_NE(rulers, nullptr);
+  QAction* lineal = w.Action("ShowLineal");
+  ASSERT_TRUE(lineal->isEnabled());
+  ASSERT_TRUE(lineal->isChecked());
+  if (!w.Viewer()->DrawsWithOpenGL()) GTEST_SKIP() << "no OpenGL";
+  const auto frame = [&] {
+    w.Viewer()->Invalidate();
+    for (int i = 0; i < 5; ++i) QTest::qWait(20);
+  };
+  frame();
+  ASSERT_EQ(w.Viewer()->Camera()->CameraStyle, TGLCameraStyle::csOrthogonal) << "the window starts in the plan";
+  EXPECT_TRUE(rulers->TopPanel()->isVisible());
+  EXPECT_TRUE(rulers->LeftRuler()->isVisible());
+  // The plan's origin and its metre at the view's scale.
+  const TViewMatrices v = CameraMatrices(*w.Viewer()->Camera(), w.Viewer()->width(), w.Viewer()->height());
+  float ox = 0, oy = 0, mx = 0, my = 0;
+  ASSERT_TRUE(PixelOfWorld(v, {0, 0, 0}, ox, oy));
+  ASSERT_TRUE(PixelOfWorld(v, {1, 0, 0}, mx, my));
+  EXPECT_NEAR(rulers->TopRuler()->Zero(), ox, 1.5);
+  EXPECT_NEAR(rulers->LeftRuler()->Zero(), oy, 1.5);
+  EXPECT_NEAR(rulers->TopRuler()->Scale(), mx - ox, 1);
+  // Zooming in doubles the scale.
+  const int scale = rulers->TopRuler()->Scale();
+  w.Viewer()->Camera()->SceneScale *= 2;
+  frame();
+  EXPECT_NEAR(rulers->TopRuler()->Scale(), 2 * scale, 1);
+  EXPECT_FALSE(rulers->TopRuler()->Inverted());
+  // The back view counts the top ruler the other way.
+  w.Action("BackView_2D")->trigger();
+  frame();
+  EXPECT_TRUE(rulers->TopRuler()->Inverted());
+  w.Action("TopView_2D")->trigger();
+  frame();
+  EXPECT_FALSE(rulers->TopRuler()->Inverted());
+  lineal->trigger();
+  EXPECT_FALSE(rulers->TopPanel()->isVisible());
+  EXPECT_FALSE(rulers->LeftRuler()->isVisible());
+  lineal->trigger();
+  EXPECT_TRUE(rulers->TopPanel()->isVisible());
+  w.SetPage(2);
+  frame();
+  EXPECT_FALSE(rulers->TopPanel()->isVisible()) << "no rulers in the 3D world";
+  w.SetPage(0);
+  frame();
+  EXPECT_TRUE(rulers->TopPanel()->isVisible());
 }
 
 }  // namespace

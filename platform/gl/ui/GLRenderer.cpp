@@ -699,6 +699,13 @@ void TGLRenderer::RenderSelf(TGLBaseSceneObject& object) {
         }
         glVertex3fv(mo->Vertices[static_cast<std::size_t>(vi)].data());
       };
+      // Normals against the winding: the faces count the other way round,
+      // so the side the normals point to is lit.
+      GLint front = GL_CCW;
+      if (mo->NormalsAgainstWinding) {
+        glGetIntegerv(GL_FRONT_FACE, &front);
+        glFrontFace(front == GL_CCW ? GL_CW : GL_CCW);
+      }
       for (const auto& fg : mo->FaceGroups) {
         GLenum mode = GL_TRIANGLES;
         if (fg->Mode == TFaceGroupMeshMode::fgmmTriangleStrip) mode = GL_TRIANGLE_STRIP;
@@ -708,6 +715,7 @@ void TGLRenderer::RenderSelf(TGLBaseSceneObject& object) {
         for (std::size_t k = 0; k < fg->VertexIndices.size(); ++k) vertex(*fg, k);
         glEnd();
       }
+      if (mo->NormalsAgainstWinding) glFrontFace(static_cast<GLenum>(front));
     }
     UnApplyMaterial();
     return;

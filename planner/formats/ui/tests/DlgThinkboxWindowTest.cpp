@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QTimer>
+
+#include <vector>
 
 #include "DXF_Reader.h"
+#include "DXF_structs.h"
 #include "DlgThinkboxWindow.h"
+#include "TestEnvironment.h"
 
 namespace kelmoria {
 namespace {
@@ -59,6 +67,59 @@ TEST(DlgThinkboxWindow, CentresOnAControl) {
   EXPECT_EQ(box->x(), origin.x() + (400 - box->width()) / 2);
   EXPECT_EQ(box->y(), origin.y() + (300 - box->height()) / 2);
   HideThinkingBox();
+  RemoveDXFWindows();
+}
+
+// The reader's question about a broken entity is a real message box: OK
+// goes on with the next entity, Cancel ends the reading, which is then
+// reported as a read error; what was read before stays.
+TEST(DlgThinkboxWindow, TheReadersQuestionIsAskedAndItsAnswerHonoured) {
+  RegisterDXFWindows();
+  std::string text;
+  for (const char* l : {"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "SECTION", "2", "TABLES", "0", "ENDSEC",
+                        "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
+                        "0", "LINE", "8", "A", "10", "1", "11", "2", "0", "LINE", "8", "A", "10", "1,5", "11", "2",
+                        "0", "LINE", "8", "A", "10", "3", "11", "4", "0", "ENDSEC", "0", "EOF"})
+    text += std::string(l) + "\n";
+  const auto path = testing::TempDir() / "broken.dxf";
+  testing::WriteFile(path, text);
+  const auto lines = [](const DXF_Object& d) {
+    std::size_t n = 0;
+    for (const auto& layer : d.Layers)
+      for (const auto& list : layer->Lists) n += list->Entities.size();
+    return n;
+  };
+  struct {
+    QMessageBox::StandardButton answer;
+    std::vector<QString> boxes;  // their captions, in order
+    std::size_t entities;
+  } const cases[] = {
+      {QMessageBox::Ok, {"DXF read error warning"}, 2},
+      {QMessageBox::Cancel, {"DXF read error warning", "DXF Lesefehler"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer == QMessageBox::Ok ? "OK" : "Cancel");
+    std::vector<QString> seen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      seen.push_back(box->windowTitle());
+      if (seen.size() == 1) {
+        EXPECT_FALSE(ThinkingBoxWindow()->isVisible()) << "the thinking box makes way for the question";
+        EXPECT_TRUE(box->text().contains("Invalid Floating point conversion")) << box->text().toStdString();
+      }
+      QAbstractButton* b = box->button(seen.size() == 1 ? c.answer : QMessageBox::Ok);
+      ASSERT_NE(b, nullptr);
+      b->click();
+    });
+    answer.start(20);
+    auto d = DXF_Object::CreateFromFile(path.string(), nullptr);
+    answer.stop();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(seen, c.boxes);
+    EXPECT_EQ(lines(*d), c.entities);
+  }
   RemoveDXFWindows();
 }
 

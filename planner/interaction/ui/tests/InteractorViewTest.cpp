@@ -17,6 +17,7 @@
 #include "GLPickMarkers.h"
 #include "render/GLSceneDrawers.h"
 #include "GLSceneManager.h"
+#include "GLSceneViews.h"
 #include "GLSceneViewerWidget.h"
 #include "GLWall.h"
 #include "InteractorView.h"
@@ -261,10 +262,79 @@ TEST_F(InteractorViewFixture, PlacedObjectFollowsTheMouseAndSnapsByItsCorner) {
     MoveTo(PixelOf(4.5f + (3.07f - 4.5f) * t + offset[0], 3.5f + (2.06f - 3.5f) * t + offset[1]), Qt::NoButton);
   }
   EXPECT_TRUE(I().SnapMarker()->Visible) << "the marker shows where it would attach";
+  {
+    // An arrow in front of the plan: a shaft ending on the other cabinet's
+    // corner (3, 2) and two strokes of its head there.
+    auto* arrow = dynamic_cast<TGLSnapMarker*>(I().SnapMarker());
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_EQ(arrow->Segments.size(), 6u);
+    for (std::size_t i : {1u, 2u, 4u}) ExpectNear(arrow->Segments[i], {3, 10, -2}, 1e-3f, "the arrow's tip");
+    for (const auto& v : arrow->Segments) EXPECT_FLOAT_EQ(v[1], 10) << "above the scene";
+    EXPECT_GT(VectorDistance(arrow->Segments[0], arrow->Segments[1]), 0.01f) << "from the cabinet's own corner";
+  }
   Click(PixelOf(3 + offset[0] + 0.07f, 2 + offset[1] + 0.06f));
   EXPECT_EQ(I().ObjectLoaded, nullptr);
   const TAffineVector corner = VectorTransform(a, placed->AbsoluteMatrix());
   ExpectNear(corner, PlanToWorld({3, 2, corner[1]}), 1e-3f, "its corner on the other's corner");
+}
+
+// A new object dropped over a table stands on it after the height
+// question; dropped over the empty floor at the floor's height it is not
+// asked for.
+TEST_F(InteractorViewFixture, APlacedObjectIsDroppedOnWhatIsUnderIt) {
+  TMyGLGraphic* table = Cabinet(1, 1, 3, 2, 0.74f);
+  auto* floor = scene->RoomManager->AddNewChild<TGLFloor>();
+  floor->SceneManager = scene.get();
+  floor->SetPitchAngle(-90);  // as the room manager sets up its floors: y up
+  const TAffineVector p[] = {{0, 0, -3}, {5, 0, -3}, {5, 0, -6}, {0, 0, -6}};
+  for (int i = 0; i < 4; ++i) floor->AddWall(p[i], p[(i + 1) % 4]);
+  floor->AddRoom({0, 1, 2, 3});
+  floor->RebuildWalls();
+  I().UseAutoFang = false;  // the drop alone
+  struct Case {
+    const char* what;
+    float x, y;
+    bool answer;       // OK or Cancel in the dialog
+    bool asked;
+    float proposal, z;  // the dialog's proposal and the height afterwards
+    TGLBaseSceneObject* support;
+  };
+  const Case cases[] = {
+      // The proposal is the origin's height: the box of the new cabinet
+      // reaches 0.25 below its origin.
+      {"over the table, OK on another height", 2, 1.5f, true, true, 0.74f + 0.25f, 0.8f, table},
+      {"over the table, cancelled: on the floor", 2.5f, 1.2f, false, true, 0.74f + 0.25f, 0.25f, table},
+      {"over the room: on the floor", 2.5f, 4.5f, true, true, 0.25f, 0.8f, floor},
+      {"over nothing", 7, 0.5f, true, false, 0, 0.3f, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMyGLGraphic* placed = Cabinet(7, 5, 7.5f, 5.4f, 0.5f);
+    ASSERT_NEAR(placed->Position()[2], 0.25f, 1e-5f) << "the cabinet's origin is its centre";
+    TAffineVector at = placed->Position();
+    at[2] = 0.3f;
+    placed->SetPosition(at);
+    bool asked = false;
+    float proposal = -1;
+    I().OnAskDropHeight = [&](float& H) {
+      asked = true;
+      proposal = H;
+      H = 0.8f;
+      return c.answer;
+    };
+    TSceneSlots& s = scene->Slots;
+    s.SetObjectLoaded(placed);
+    s.ClearSelection();
+    s.SelectObject(placed);
+    for (int i = 0; i <= 4; ++i) MoveTo(PixelOf(c.x - 0.1f * static_cast<float>(4 - i), c.y), Qt::NoButton);
+    QTest::mousePress(target, Qt::LeftButton, {}, PixelOf(c.x, c.y));
+    EXPECT_EQ(I().Support(), c.support);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, PixelOf(c.x, c.y));
+    EXPECT_EQ(I().ObjectLoaded, nullptr);
+    EXPECT_EQ(asked, c.asked);
+    if (c.asked) EXPECT_NEAR(proposal, c.proposal, 1e-4f);
+    EXPECT_NEAR(placed->Position()[2], c.z, 1e-4f);
+  }
 }
 
 TEST_F(InteractorViewFixture, CabinetSnapsToAWallCorner) {
@@ -338,6 +408,46 @@ TEST_F(InteractorViewFixture, BoxSelection) {
   undo.Undo();
   ExpectNear(a->AbsolutePosition(), pa, 1e-4f, "a back");
   ExpectNear(b->AbsolutePosition(), pb, 1e-4f, "b back");
+}
+
+// Two box-selected cabinets turned a quarter with Page Up swing about the
+// middle of the pair, not about the plan's origin.
+TEST_F(InteractorViewFixture, BoxSelectedCabinetsTurnAboutTheirCommonCentre) {
+  TMyGLGraphic* a = Cabinet(4, 3, 5, 3.6f, 0.7f);
+  TMyGLGraphic* b = Cabinet(5.5f, 3, 6.5f, 3.6f, 0.7f);
+  scene->RotAngle = 90;
+  const auto worldBox = [](std::vector<TMyGLGraphic*> Of, TAffineVector& Lo, TAffineVector& Hi) {
+    bool first = true;
+    for (TMyGLGraphic* g : Of) {
+      TAffineVector l, h;
+      g->ContainerBounds(l, h);
+      for (const TAffineVector& c : BoxCorners(l, h)) {
+        const TAffineVector w = VectorTransform(c, g->AbsoluteMatrix());
+        for (std::size_t i = 0; i < 3; ++i) {
+          Lo[i] = first ? w[i] : std::min(Lo[i], w[i]);
+          Hi[i] = first ? w[i] : std::max(Hi[i], w[i]);
+        }
+        first = false;
+      }
+    }
+  };
+  TAffineVector lo, hi;
+  worldBox({a, b}, lo, hi);
+  const TAffineVector centre = VectorScale(VectorAdd(lo, hi), 0.5f);
+  Drag(PixelOf(3.5f, 2.5f), PixelOf(7, 4));
+  TGLObjectContainer* group = I().GroupedObjects();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(I().Pick(), group);
+  ExpectNear(group->AbsolutePosition(), centre, 1e-3f, "the group's origin in the middle of its content");
+  Key(Qt::Key_PageUp);
+  worldBox({a, b}, lo, hi);
+  ExpectNear(VectorScale(VectorAdd(lo, hi), 0.5f), centre, 1e-3f, "the pair turned in place");
+  // A quarter turn: the pair now lies along plan y (world z).
+  EXPECT_NEAR(hi[0] - lo[0], 0.6f, 1e-3f);
+  EXPECT_NEAR(hi[2] - lo[2], 2.5f, 1e-3f);
+  I().UnselectObject(nullptr);
+  worldBox({a, b}, lo, hi);
+  ExpectNear(VectorScale(VectorAdd(lo, hi), 0.5f), centre, 1e-3f, "the members keep their place when the group goes");
 }
 
 // Quick clicks on the selected cabinet cycle its handles; pressing and
@@ -428,6 +538,60 @@ TEST_F(InteractorViewFixture, HandlesTurnAndScaleInOneStepEach) {
 
 // In the 3D view clicks cycle move, turn and scale handles, never back to
 // none; 64 pixels up on a move arrow move the pick a metre along its axis.
+// The marker snap of the perspective view: a click on a cabinet shows its
+// markers, a click on one makes it the point that stays; the same on a
+// second cabinet moves that one so that its marker lands on the first, in
+// one undo step; a right click ends the mode.
+TEST_F(InteractorViewFixture, MarkerSnapInThePerspectiveView) {
+  TMyGLGraphic* fixed = Cabinet(1, 1, 2, 2, 0.7f);
+  TMyGLGraphic* moving = Cabinet(3, 1, 4, 2, 0.7f);
+  scene->Sceneqvo->Render2D = false;
+  TGLCamera* cam3D = scene->CameraManager->FindCamera(StandardCameraName);
+  viewer.SetCamera(cam3D);
+  cam3D->SetPosition(2.5f, 5, 4);
+  cam3D->SetDirection(VectorSubtract(PlanToWorld({2.5f, 1.5f, 0.35f}), {2.5f, 5, 4}));
+  const TViewMatrices v = CameraMatrices(*cam3D, viewer.width(), viewer.height());
+  const auto pixelOf = [&](const TAffineVector& World) {
+    float x = 0, y = 0;
+    EXPECT_TRUE(PixelOfWorld(v, World, x, y));
+    return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  };
+  // The markers shown for an object, nearest to the camera first.
+  const auto markersOf = [&](TGLBaseSceneObject* Owner) {
+    std::vector<TGLSnapMarker*> r;
+    for (int i = 0; i < scene->SnapMarkers->Count(); ++i)
+      if (auto* m = dynamic_cast<TGLSnapMarker*>(scene->SnapMarkers->Children(i)); m && m->Owner == Owner && m->Segments.empty())
+        r.push_back(m);
+    std::sort(r.begin(), r.end(), [&](TGLSnapMarker* a, TGLSnapMarker* b) {
+      return VectorDistance(a->Point, cam3D->Position()) < VectorDistance(b->Point, cam3D->Position());
+    });
+    return r;
+  };
+  I().ObjektFang_3D = true;
+  Click(pixelOf(PlanToWorld({1.5f, 1.5f, 0.7f})));
+  auto first = markersOf(fixed);
+  ASSERT_FALSE(first.empty()) << "the cabinet's markers are shown";
+  const TAffineVector stays = first.front()->Point;
+  Click(pixelOf(stays));
+  EXPECT_GT(first.front()->Colour[0] + first.front()->Colour[1] + first.front()->Colour[2], 1.4f) << "the chosen marker is lightened";
+  Click(pixelOf(PlanToWorld({3.5f, 1.5f, 0.7f})));
+  auto second = markersOf(moving);
+  ASSERT_FALSE(second.empty());
+  const TAffineVector lands = second.front()->Point;
+  const TAffineVector before = moving->AbsolutePosition(), fixedAt = fixed->AbsolutePosition();
+  const std::size_t steps = undo.Transactions.size();
+  Click(pixelOf(lands));
+  ASSERT_EQ(undo.Transactions.size(), steps + 1);
+  EXPECT_EQ(undo.Transactions.back()->Name, "Objektfang");
+  ExpectNear(VectorSubtract(moving->AbsolutePosition(), before), VectorSubtract(stays, lands), 1e-4f, "moved by the points' difference");
+  ExpectNear(fixed->AbsolutePosition(), fixedAt, 0, "the first stays");
+  EXPECT_TRUE(I().ObjektFang_3D) << "on for the next pair";
+  EXPECT_EQ(scene->SnapMarkers->Count(), 0) << "the markers are gone";
+  Click(pixelOf(PlanToWorld({1.5f, 1.5f, 0.7f})), Qt::RightButton);
+  EXPECT_FALSE(I().ObjektFang_3D);
+  EXPECT_EQ(I().Pick(), nullptr);
+}
+
 TEST_F(InteractorViewFixture, PerspectiveHandles) {
   TMyGLGraphic* desk = Cabinet(1, 1, 2.6f, 1.8f, 0.74f);
   scene->Sceneqvo->Render2D = false;

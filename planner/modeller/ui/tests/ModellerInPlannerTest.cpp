@@ -165,7 +165,10 @@ TEST(ModellerInPlanner, TheDockedInspectorEditsTheSelectedPartAsAModellerStep) {
       } else {
         ADD_FAILURE() << "no position row on the part's page";
       }
-      m.ViewerMouseDown({gl::TMouseButton::mbLeft, 0, 2, 2, 0});  // a click beside everything
+      // A click beside everything, in a view wide enough to have a beside.
+      m.resize(1000, 700);
+      QApplication::processEvents();
+      m.ViewerMouseDown({gl::TMouseButton::mbLeft, 0, 2, 2, 0});
       EXPECT_EQ(model.SelectedPart(), nullptr);
       EXPECT_EQ(inspector->Manager(), nullptr) << "nothing selected: no page";
       }();

@@ -3,6 +3,8 @@
 // broken import that shows its message and changes nothing.
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,6 +29,7 @@
 #include "GLSceneViewerWidget.h"
 #include "SalesBlockFile.h"
 #include "ViewMath.h"
+#include "IconTheme.h"
 #include "qvoException.h"
 
 namespace kelmoria {
@@ -781,6 +784,69 @@ TEST_F(SingleViewDragTest, TheWheelAndTheKeypadMoveTheCamera) {
         EXPECT_GT(cam.SceneScale, s0) << "keypad + zooms in the plan";
       },
       "ActCloseCancel");
+}
+
+// The 3D camera does not orbit before the view has drawn its first
+// picture; the overlay then draws the selection box over the parts, so its
+// edges behind the body show too.
+TEST_F(SingleViewDragTest, TheOverlayComesFirstThenTheCameraOrbits) {
+  EXPECT_TRUE(view.BeforeFirstFrame());
+  gl::TGLMouseEvent middle;
+  middle.Shift = gl::ssMiddle;
+  const gl::TAffineVector before = view.Camera().Position();
+  for (int x : {100, 140}) {
+    middle.X = x, middle.Y = 100;
+    view.ViewerMouseMove(middle);
+  }
+  EXPECT_EQ(view.Camera().Position(), before) << "no orbit before the first frame";
+  Run(
+      [&] {
+        Selected(1);
+        auto* viewer = view.findChild<gl::TGLSceneViewerWidget*>("SceneViewer");
+        for (int i = 0; i < 50 && view.BeforeFirstFrame(); ++i) QTest::qWait(20);
+        ASSERT_FALSE(view.BeforeFirstFrame());
+        const auto red = [&] {
+          const QImage p = viewer->Picture();
+          int n = 0;
+          for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x) {
+              const QRgb c = p.pixel(x, y);
+              n += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+            }
+          return n;
+        };
+        if (!viewer->DrawsWithOpenGL()) GTEST_SKIP() << "no OpenGL";
+        const int withOverlay = red();
+        view.Overlay()->Visible = false;
+        const int without = red();
+        view.Overlay()->Visible = true;
+        EXPECT_GT(without, 0) << "the box's front edges";
+        EXPECT_GT(withOverlay, without) << "its hidden edges drawn over the body";
+        const gl::TAffineVector at = view.Camera().Position();
+        for (int x : {100, 140}) {
+          middle.X = x, middle.Y = 100;
+          view.ViewerMouseMove(middle);
+        }
+        EXPECT_NE(view.Camera().Position(), at) << "now the middle button orbits";
+      },
+      "ActCloseCancel");
+}
+
+// Every entry of the menu bar and the toolbar has its picture.
+TEST_F(SingleViewWindowTest, MenuAndToolbarEntriesHaveIcons) {
+  if (!InitIconTheme()) GTEST_SKIP() << "no icon theme installed";
+  auto* bar = view.findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  int checked = 0;
+  for (QMenu* m : bar->findChildren<QMenu*>())
+    for (QAction* a : m->actions()) {
+      if (a->isSeparator() || a->menu()) continue;
+      EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+      ++checked;
+    }
+  EXPECT_GT(checked, 10);
+  for (const char* n : {"Add_Cube", "Add_Plane", "Akt_Objektfang", "Copy_Selected", "ShowRuler"})
+    EXPECT_FALSE(view.Action(n)->icon().isNull()) << n;
 }
 
 TEST_F(SingleViewWindowTest, LoadingASalesBlockShowsItsPartsInTheTree) {
