@@ -15,7 +15,6 @@
 #include "GLXMLObjects.h"
 #include "PlannerSceneSlots.h"
 #include "Streams.h"
-#include "PlannerSceneSlots.h"
 #include "Translation.h"
 #include "WallElementLibrary.h"
 #include "XMLValueEncodings.h"
@@ -56,15 +55,6 @@ int RequiredInt(pugi::xml_node Node, const char* Key) {
   } catch (const std::exception&) {
     Fail(Translate("Die Geschossdatei ist beschädigt: ") + Key);
   }
-}
-
-// The embedded wall-element files that could not be stored or read: the
-// floors load without them, and the user is told which ones.
-void ReportWallElementErrors(const std::vector<std::string>& Errors) {
-  if (Errors.empty()) return;
-  std::string text;
-  for (const auto& e : Errors) text += (text.empty() ? "" : "\n") + e;
-  if (const auto& show = PlannerSceneSlots().SceneErrorMessage) show(text);
 }
 
 bool SameFileName(std::string_view A, std::string_view B) {
