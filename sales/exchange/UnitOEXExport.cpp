@@ -301,7 +301,8 @@ void TOEXExportDaten::LieferantLesen(const std::string& adrID, TLieferant& s) {
   db::TStatement k(&t_, "select KUNDENNUMMER from T_ADR_KONDITIONEN where ADR_ID = :ID order by ID");
   k.Param("ID").SetString(adrID);
   if (k.Open()) s.ClientNumber = S(k, "KUNDENNUMMER");
-  db::TStatement w(&t_, "select KUERZEL from T_ADR_WAEHRUNG where ADR_ID = :ID order by iif(DEFAULTW = 'J', 0, 1), ID");
+  db::TStatement w(&t_, "select KUERZEL from T_ADR_WAEHRUNG where ADR_ID = :ID "
+                        "order by iif(DEFAULTW = 'J', 0, 1), ID");
   w.Param("ID").SetString(adrID);
   if (w.Open()) s.Currency = S(w, "KUERZEL");
   s.IncoTermLocation = s.Address.Location;
@@ -309,7 +310,8 @@ void TOEXExportDaten::LieferantLesen(const std::string& adrID, TLieferant& s) {
 
 std::string TOEXExportDaten::EigeneWaehrung() {
   // the prices of the lines are in the tenant's own currency
-  db::TStatement w(&t_, "select KUERZEL from T_ADR_WAEHRUNG where ADR_ID is null order by iif(DEFAULTW = 'J', 0, 1), ID");
+  db::TStatement w(&t_, "select KUERZEL from T_ADR_WAEHRUNG where ADR_ID is null "
+                        "order by iif(DEFAULTW = 'J', 0, 1), ID");
   return w.Open() ? S(w, "KUERZEL") : std::string("EUR");
 }
 
