@@ -39,7 +39,7 @@ constexpr const char* kAnschrift =
 }  // namespace
 
 TOEXExportDaten::TOEXExportDaten(TDMMain& dm, db::TTransaction& t) : dm_(dm), t_(t) {
-  Senden = [this](const TMailHandover& m, bool* sent) { return SendMailMAPI(m, ShowError, sent); };
+  Senden = [this](const TMailHandover& m, bool* sent) { return SendMailMAPI(m, ShowError, sent, Bestaetigen); };
 }
 
 TAdresse TOEXExportDaten::Anschrift(const std::string& adrID, const char* flag, std::uint8_t role) {

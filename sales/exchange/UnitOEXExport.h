@@ -65,8 +65,11 @@ class TOEXExportDaten {
   // mail program got, or one whose mail failed, stays and is named.
   std::string Ausfuehren(const TAusgabe& ausgabe);
 
-  // The mail hand-over; the default is SendMailMAPI with ShowError.
+  // The mail hand-over; the default is SendMailMAPI with ShowError and Bestaetigen.
   std::function<int(const TMailHandover& mail, bool* sent)> Senden;
+  // The user's look at a mail the program sends itself (SMTP); null: the
+  // mail goes to the desktop mail program's window instead.
+  TMailBestaetigung Bestaetigen;
   std::function<void(const std::string& text)> ShowError;
 
   std::string VorgangID, BLID;  // at most 30 characters each

@@ -343,6 +343,8 @@ void TDMReport::SendReportMail(const std::string& recipient, const std::string& 
       m.HtmlBody = true;
     }
     m.Attachments.push_back({path.filename().string(), "application/pdf", pdf});
+    // the program sends it itself: the user sees it first, as in a mail program
+    if (ui_ && !ui_->ConfirmYesNo(MailVorschau(m))) return;
     try {
       SendMailSMTP(s, m);
     } catch (const EMailError& e) {
