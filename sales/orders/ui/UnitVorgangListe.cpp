@@ -866,9 +866,11 @@ void RegisterVorgangListeWindows() {
     QAction* a = Form1Sales ? Form1Sales->Action("A_Vorgaenge") : nullptr;
     if (!a || !a->isEnabled()) return;
     a->trigger();
-    QMdiSubWindow* sub = Form1Sales->MDIArea->activeSubWindow();
-    if (auto* list = sub ? qobject_cast<TFormVorgangsliste*>(sub->widget()) : nullptr)
-      list->FrameVorgangsliste1->SetKundeFilter(QString::fromStdString(adressnummer));
+    // the list the action opened is the newest one of the work area
+    TFormVorgangsliste* list = nullptr;
+    for (QMdiSubWindow* sub : Form1Sales->MDIArea->subWindowList(QMdiArea::CreationOrder))
+      if (auto* l = qobject_cast<TFormVorgangsliste*>(sub->widget())) list = l;
+    if (list) list->FrameVorgangsliste1->SetKundeFilter(QString::fromStdString(adressnummer));
   };
 }
 
