@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -90,6 +91,47 @@ TEST_F(ReportBLTest, LineOrderFollowsTheChoice) {
   const std::string a = order(ausVorgang), b = order(ausBestellwesen);
   ASSERT_EQ(a.size(), 4u) << ausVorgang;
   EXPECT_EQ(a, std::string(b.rbegin(), b.rend()));
+}
+
+TEST_F(ReportBLTest, PicturesAndMergingOfTheLinesAsChosenAndKeptPerReport) {
+  Exec(tenant_, {"update T_ART set BILD = x'FFD8FFE0' where VORGANGZEILE_ID is not null"});
+  TDMBL bl(*dm_);
+  bl.SetFilter("bl1", "", "", TDateTime(), TDateTime(), "");
+  bl.OpenBL("");
+  struct Case {
+    const char* why;
+    int merge;
+    bool pictures;
+    const char* lines;  // short text x ordered quantity, picture or not
+  } cases[] = {
+      {"every line on its own", 0, true, "Tisch 1 B|Stuhl 2 B|Tisch 3 B|Stuhl 1 B"},
+      {"equal articles of the document summed", 1, true, "Tisch 4 B|Stuhl 3 B"},
+      {"without pictures", 0, false, "Tisch 1 -|Stuhl 2 -|Tisch 3 -|Stuhl 1 -"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TFormReportBL f(*dm_, nullptr, &answers_);
+    f.Execute(bl, reports::BestellungOwnerNumber);
+    ASSERT_FALSE(f.FReport->Reports().empty());
+    f.RadioGroup1->button(c.merge)->setChecked(true);
+    f.CheckBox4->setChecked(c.pictures);
+    f.ReportPipelines();
+    f.ppDBPipelineVorgangDetail.Open();
+    f.ppDBPipeline2.First();
+    std::string lines;
+    for (; !f.ppDBPipeline2.Eof(); f.ppDBPipeline2.Next())
+      lines += (lines.empty() ? "" : "|") + ValueText(f.ppDBPipeline2.Value("Kurztext")) + " " +
+               ValueText(f.ppDBPipeline2.Value("bestellte Menge")) + " " +
+               (ValueText(f.ppDBPipeline2.Value("Bild")).empty() ? "-" : "B");
+    EXPECT_EQ(lines, c.lines);
+    f.SaveUserSettings();
+    // the next window on the same report starts from these choices
+    TFormReportBL g(*dm_, nullptr, &answers_);
+    g.Execute(bl, reports::BestellungOwnerNumber);
+    g.LoadUserSettings();
+    EXPECT_EQ(g.RadioGroup1->checkedId(), c.merge);
+    EXPECT_EQ(g.CheckBox4->isChecked(), c.pictures);
+  }
 }
 
 TEST_F(ReportBLTest, ADocumentPrintsOneOrderPerDefaultSupplier) {
