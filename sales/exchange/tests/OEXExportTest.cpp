@@ -6,10 +6,12 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "ExchangeTestSupport.h"
+#include "TestEnvironment.h"
 #include "UnitOEXExport.h"
 
 namespace kelmoria {
@@ -284,11 +286,20 @@ TEST_F(OEXExportTest, ArticlesWithoutManufacturerGoToTheSupplierThatDeliversThem
     EXPECT_NE(liste.find(std::string("Bestellung B-2026-001 ") + name), std::string::npos) << liste;
   EXPECT_EQ(liste.find("an  ("), std::string::npos) << liste;
   std::map<std::string, pugi::xml_document> docs;
+  const bool xmllint = std::system("xmllint --version >/dev/null 2>&1") == 0;
   for (const auto& e : std::filesystem::directory_iterator(File(""))) {
     const std::string f = e.path().filename().string();
     if (f.rfind("oex-orders_", 0) != 0) continue;
     const std::string vendor = f.substr(11, f.find('_', 11) - 11);
     ASSERT_TRUE(docs[vendor].load_file(e.path().c_str())) << f;
+    // the structure of the format, as the order test checks it
+    if (xmllint) {
+      const auto xsd = kelmoria::testing::SourceDir() / "sales/exchange/tests/data/oex-orders-structure.xsd";
+      EXPECT_EQ(std::system(("xmllint --noout --schema '" + xsd.string() + "' '" + e.path().string() +
+                             "' 2>/dev/null").c_str()),
+                0)
+          << f;
+    }
   }
   ASSERT_EQ(docs.size(), 3u);
   // vendor: currency, article items (client article no | vendor id | quantity) and text items
