@@ -35,6 +35,8 @@ PACKAGES=(
   povray povray-includes
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libdxflib-dev
+  # an independent reader of the appointment's iCalendar file
+  python3-icalendar
   # the expression engines' benchmarks compare with muparser's bytecode
   libmuparser-dev
   # a second DXF reader that checks our files, and the German locale

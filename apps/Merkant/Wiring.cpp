@@ -9,6 +9,7 @@
 #include "UnitAdressEdit.h"
 #include "UnitAdressListe.h"
 #include "UnitArtikelEdit.h"
+#include "UnitAmiTelefonie.h"
 #include "UnitArtikelliste.h"
 #include "UnitBackup.h"
 #include "UnitBlockViewer.h"
@@ -51,6 +52,7 @@ void WireMerkant() {
   // ---- sales core: the first run, the settings and the newsletter
   RegisterErstanmeldungWizzard();  // ErstanmeldungWizzard, RunErstanmeldungWizzard
   RegisterOptionen();              // ShowOptionen
+  RegisterAmiTelefonie();          // TapiLine: the office telephone system
   RegisterNewsletterAnmeldung();   // ShowNewsletterAnmeldung
   RegisterBackupView();            // Views "A_IBBackup"
   RegisterStandardReportInstall();  // MandantVerbunden, StandardLayout

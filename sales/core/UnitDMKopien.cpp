@@ -192,13 +192,16 @@ void InsertProjektLog(TDMMain& dm, int aktion, const std::string& projektID, con
   dm.IBTransaction1.Commit();
 }
 
-void InsertStornoJournal(TDMMain&, const std::string& nummer, const std::string& matchcode, const std::string& titel,
-                         db::TTransaction* transaction) {
+void InsertStornoJournal(TDMMain& dm, const std::string& nummer, const std::string& matchcode,
+                         const std::string& titel, db::TTransaction* transaction) {
   const TMsg reason = !transaction              ? TMsg::TransactionNichtUebergeben
                      : !transaction->Active()   ? TMsg::TransactionNichtAktiv
                      : nummer.empty()           ? TMsg::VorgangsnummerLeer
                                                 : TMsg{};
-  if (reason != TMsg{}) throw EStornoJournal(Msg(TMsg::FehlerStornoJournal) + "\r" + Msg(reason));
+  if (reason != TMsg{}) {
+    dm.UI().ShowError(Msg(TMsg::FehlerStornoJournal) + "\r" + Msg(reason));
+    return;
+  }
   db::TStatement s(transaction,
                    "INSERT INTO T_STORNO_JOURNAL (NUMMER, MATCHCODE, TITEL, BENUTZER) VALUES (:NUMMER, :MATCHCODE, "
                    ":TITEL, :BENUTZER)");

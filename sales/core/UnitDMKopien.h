@@ -35,12 +35,6 @@ struct TVorgangBase {
 // ISO 8601 week number of a date (1 to 53).
 int IsoWeekOf(TDateTime date);
 
-// A cancellation whose journal line cannot be written (German message).
-class EStornoJournal : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // ---- copies; an empty optional key goes to the procedure as null. Without a
 // transaction IBTransaction1 is used; an active IBTransaction1 is committed at the end.
 TUID CopyArtikel(TDMMain& dm, const std::string& artikelID, const std::string& neuParent,
@@ -70,9 +64,9 @@ void InsertProjektLogInTransaction(TDMMain& dm, int aktion, const std::string& p
                                    const std::string& vorgangID, db::TTransaction* transaction);
 
 // One journal line in the caller's cancellation transaction. A missing or
-// inactive transaction or an empty number throws EStornoJournal with
-// "Fehler beim Schreiben des "Storno-Journals"!" and the reason, so the
-// cancellation fails instead of passing without its journal line.
+// inactive transaction or an empty number shows "Fehler beim Schreiben des
+// "Storno-Journals"!" with the reason through the module's UI and writes
+// nothing; the caller goes on. A database error reaches the caller.
 void InsertStornoJournal(TDMMain& dm, const std::string& nummer, const std::string& matchcode,
                          const std::string& titel, db::TTransaction* transaction);
 

@@ -300,7 +300,19 @@ std::vector<std::string> XdgEmailHandoverArguments(const TMailHandover& m) {
   return args;
 }
 
-int SendMailMAPI(const TMailHandover& m, const std::function<void(const std::string&)>& showError, bool* sent) {
+std::string MailVorschau(const TMailMessage& m) {
+  std::string an, anhang;
+  for (const auto& to : m.To) an += (an.empty() ? "" : ", ") + to;
+  for (const auto& a : m.Attachments) anhang += (anhang.empty() ? "" : ", ") + a.FileName;
+  std::string text = _("Diese E-Mail jetzt senden?") + "\n\n" + WithArgs(_("An: %1"), {an}) + "\n" +
+                     WithArgs(_("Betreff: %1"), {m.Subject}) + "\n";
+  if (!anhang.empty()) text += WithArgs(_("Anhang: %1"), {anhang}) + "\n";
+  if (!m.Body.empty() && !m.HtmlBody) text += "\n" + m.Body;
+  return text;
+}
+
+int SendMailMAPI(const TMailHandover& m, const std::function<void(const std::string&)>& showError, bool* sent,
+                 const TMailBestaetigung& confirm) {
   if (sent) *sent = false;
   std::string detail;
   auto fail = [&](int code) {
@@ -324,8 +336,9 @@ int SendMailMAPI(const TMailHandover& m, const std::function<void(const std::str
   // an address that looks like an option would be taken as one
   if (!m.RecipientAddress.empty() && m.RecipientAddress.front() == '-') return fail(kUnknownRecipient);
   const TMailSettings s = ReadMailSettings();
-  // without a recipient only the mail program's window can ask for one
-  if (!s.Server.empty() && !m.RecipientAddress.empty()) {
+  // without a recipient only the mail program's window can ask for one; a
+  // mail the user is to see leaves through the server only once confirmed
+  if (!s.Server.empty() && !m.RecipientAddress.empty() && (!m.ShowDialog || confirm)) {
     TMailMessage msg;
     msg.FromAddress = m.SenderAddress.empty() ? s.SenderAddress : m.SenderAddress;
     msg.FromName = m.SenderName.empty() ? (m.SenderAddress.empty() ? s.SenderName : m.SenderAddress) : m.SenderName;
@@ -335,6 +348,7 @@ int SendMailMAPI(const TMailHandover& m, const std::function<void(const std::str
     if (!m.AttachmentPath.empty())
       msg.Attachments.push_back(
           {std::filesystem::path(m.AttachmentPath).filename().string(), "application/xml", std::move(data)});
+    if (m.ShowDialog && !confirm(msg)) return kCancelled;
     try {
       SendMailSMTP(s, msg);
     } catch (const EMailError& e) {

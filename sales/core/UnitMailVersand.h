@@ -87,13 +87,24 @@ struct TMailHandover {
   bool ShowDialog = true;  // the mail program's window, for the user to check and send
 };
 
+// What the user is asked before the program itself sends a mail: the
+// recipient, the subject, the attachments and the text, as a mail program
+// shows them.
+std::string MailVorschau(const TMailMessage& message);
+
+// Asked with the message before it leaves through SMTP; false keeps it back.
+using TMailBestaetigung = std::function<bool(const TMailMessage& message)>;
+
 // With an SMTP server in the installation's account and a recipient the
-// mail is sent at once (sent is then true); otherwise it goes to the
-// desktop mail client through xdg-email, whose window the user sends from.
-// A failure other than a cancellation is shown through showError as
-// "Fehler beim Mailversand (%s)." with the code's text; nothing is raised.
+// mail is sent by the program (sent is then true); when the mail's dialog
+// is asked for (ShowDialog), confirm is asked first, and a "no" counts as
+// a cancellation (1). Without confirm the mail of a dialog goes to the
+// desktop mail client, as it does without server: through xdg-email, whose
+// window the user sends from. A failure other than a cancellation is shown
+// through showError as "Fehler beim Mailversand (%s)." with the code's
+// text; nothing is raised.
 int SendMailMAPI(const TMailHandover& mail, const std::function<void(const std::string& text)>& showError,
-                 bool* sent = nullptr);
+                 bool* sent = nullptr, const TMailBestaetigung& confirm = {});
 
 // Arguments of the xdg-email call for the hand-over (the program first).
 std::vector<std::string> XdgEmailHandoverArguments(const TMailHandover& mail);

@@ -39,7 +39,7 @@ constexpr const char* kAnschrift =
 }  // namespace
 
 TOEXExportDaten::TOEXExportDaten(TDMMain& dm, db::TTransaction& t) : dm_(dm), t_(t) {
-  Senden = [this](const TMailHandover& m, bool* sent) { return SendMailMAPI(m, ShowError, sent); };
+  Senden = [this](const TMailHandover& m, bool* sent) { return SendMailMAPI(m, ShowError, sent, Bestaetigen); };
 }
 
 TAdresse TOEXExportDaten::Anschrift(const std::string& adrID, const char* flag, std::uint8_t role) {
@@ -184,15 +184,7 @@ void TOEXExportDaten::AddLieferant(const std::string& herstID) {
           "eingetragen."),
         {code, std::to_string(ids.size())}));
   s.Address.AddressType = 5;
-  if (!ids.empty()) {
-    s.Address = Anschrift(ids[0], "an.RE_ANSCHRIFT", 5);
-    db::TStatement k(&t_, "select KUNDENNUMMER from T_ADR_KONDITIONEN where ADR_ID = :ID order by ID");
-    k.Param("ID").SetString(ids[0]);
-    if (k.Open()) s.ClientNumber = S(k, "KUNDENNUMMER");
-    db::TStatement w(&t_, "select KUERZEL from T_ADR_WAEHRUNG where ADR_ID = :ID order by DEFAULTW desc, ID");
-    w.Param("ID").SetString(ids[0]);
-    if (w.Open()) s.Currency = S(w, "KUERZEL");
-  }
+  if (!ids.empty()) LieferantLesen(ids[0], s);
   s.IncoTermLocation = s.Address.Location;
   OEX.Suppliers.push_back(std::move(s));
 }
@@ -201,7 +193,7 @@ void TOEXExportDaten::AddPositionen(const std::string& vorgangID, const std::str
   std::string sql =
       "select p.ID, p.\"POSITION\", p.TYP, p.ARTIKELNUMMER, p.ARTIKELNUMMER_H, p.KURZTEXT, p.BESCHREIBUNG, "
       "p.BESCHREIBUNG_E, p.BESCHREIBUNG_V, p.MENGE, p.HERST_ID, p.SERIE_ID, p.BASIS_ART_NR, p.REINIT_STRING, "
-      "p.SONDERANFERTIGUNG, vz.P_TITEL_NR, a.KURZTEXT as AKURZTEXT, ";
+      "p.SONDERANFERTIGUNG, p.ART_ID, vz.P_TITEL_NR, a.KURZTEXT as AKURZTEXT, ";
   sql += blID.empty() ? "p.MENGE as BMENGE, a.PREIS_EK as BPREIS " : "b.MENGE as BMENGE, b.PREIS_EK as BPREIS ";
   sql += "from P_SELECT_VORGANGSZEILEN(:VORGANG_ID) p join T_VORGANGSZEILEN vz on vz.ID = p.ID "
          "left join T_ART a on a.ID = p.ART_ID ";
@@ -210,6 +202,7 @@ void TOEXExportDaten::AddPositionen(const std::string& vorgangID, const std::str
   struct TZeile {
     TPosition p;
     int typ;
+    std::string artID;
   };
   std::vector<TZeile> zeilen;
   {
@@ -246,18 +239,80 @@ void TOEXExportDaten::AddPositionen(const std::string& vorgangID, const std::str
       p.PurchasePrice = q.Field("BPREIS").IsNull() ? Currency() : q.Field("BPREIS").AsCurrency();
       p.VendorID = S(q, "HERST_ID");
       p.VendorSeries = S(q, "SERIE_ID");
+      if (OhneHersteller(p.VendorSeries)) p.VendorSeries.clear();  // "XX": no series either
       p.Special = S(q, "SONDERANFERTIGUNG") == "J";
-      zeilen.push_back({std::move(p), typ});
+      zeilen.push_back({std::move(p), typ, S(q, "ART_ID")});
     }
   }
   for (auto& z : zeilen) {
-    if (z.typ == 0 && !Trim(z.p.VendorID).empty()) {
+    if (z.typ == 0 && OhneHersteller(z.p.VendorID)) {
+      // an article of no catalogue goes to the supplier that delivers it
+      const std::string adrID = blID.empty() ? DefaultLieferant(z.artID) : BestellLieferant(blID);
+      if (adrID.empty()) continue;  // nobody to order it from
+      z.p.VendorID = AddLieferantAdresse(adrID);
+    } else if (z.typ == 0) {
       AddLieferant(z.p.VendorID);
       // the item filter compares with the supplier's trimmed code
       z.p.VendorID = Trim(z.p.VendorID);
     }
     order.Positionen.push_back(std::move(z.p));
   }
+}
+
+bool TOEXExportDaten::OhneHersteller(const std::string& herstID) {
+  // "XX" is what the tenant stores for an article without manufacturer
+  const std::string code = Upper(Trim(herstID));
+  return code.empty() || code == "XX";
+}
+
+std::string TOEXExportDaten::DefaultLieferant(const std::string& artID) {
+  if (artID.empty()) return {};
+  db::TStatement q(&t_, "select ADR_ID from T_ART_KONDITIONEN where ART_ID = :ART and DEFAULTL = 'J' and ADR_ID "
+                        "is not null order by ID");
+  q.Param("ART").SetString(artID);
+  return q.Open() ? S(q, "ADR_ID") : std::string();
+}
+
+std::string TOEXExportDaten::BestellLieferant(const std::string& blID) {
+  db::TStatement q(&t_, "select ADR_ID from T_BL where ID = :BL");
+  q.Param("BL").SetString(blID);
+  return q.Open() ? S(q, "ADR_ID") : std::string();
+}
+
+std::string TOEXExportDaten::AddLieferantAdresse(const std::string& adrID) {
+  std::string code;
+  {
+    db::TStatement q(&t_, "select f.FOS, a.ADRESSNUMMER from T_ADR a left join T_ADR_FOS f on f.ID = a.ADR_FOS_ID "
+                          "where a.ID = :ID");
+    q.Param("ID").SetString(adrID);
+    if (q.Open()) code = Trim(S(q, "FOS")).empty() ? Trim(S(q, "ADRESSNUMMER")) : Trim(S(q, "FOS"));
+  }
+  if (code.empty() || OEX.HasSupplier(code)) return code;
+  TLieferant s;
+  s.VendorNumber = code;
+  s.DocLanguage = "de";
+  LieferantLesen(adrID, s);
+  OEX.Suppliers.push_back(std::move(s));
+  return code;
+}
+
+void TOEXExportDaten::LieferantLesen(const std::string& adrID, TLieferant& s) {
+  s.Address = Anschrift(adrID, "an.RE_ANSCHRIFT", 5);
+  db::TStatement k(&t_, "select KUNDENNUMMER from T_ADR_KONDITIONEN where ADR_ID = :ID order by ID");
+  k.Param("ID").SetString(adrID);
+  if (k.Open()) s.ClientNumber = S(k, "KUNDENNUMMER");
+  db::TStatement w(&t_, "select KUERZEL from T_ADR_WAEHRUNG where ADR_ID = :ID "
+                        "order by iif(DEFAULTW = 'J', 0, 1), ID");
+  w.Param("ID").SetString(adrID);
+  if (w.Open()) s.Currency = S(w, "KUERZEL");
+  s.IncoTermLocation = s.Address.Location;
+}
+
+std::string TOEXExportDaten::EigeneWaehrung() {
+  // the prices of the lines are in the tenant's own currency
+  db::TStatement w(&t_, "select KUERZEL from T_ADR_WAEHRUNG where ADR_ID is null "
+                        "order by iif(DEFAULTW = 'J', 0, 1), ID");
+  return w.Open() ? S(w, "KUERZEL") : std::string("EUR");
 }
 
 void TOEXExportDaten::FillEMail(const std::string& blID) {
@@ -289,11 +344,17 @@ std::string TOEXExportDaten::Ausfuehren(const TAusgabe& aus) {
     for (auto& o : OEX.Orders) LoadAnsprechpartner(aus.KontaktKunde, o.ShipTo.Contact);
   if (!Trim(aus.LieferantEMail).empty())
     for (auto& s : OEX.Suppliers) s.Address.EMail = Trim(aus.LieferantEMail);
+  // a file without currency cannot be priced by the supplier
+  const std::string waehrung = EigeneWaehrung();
+  for (auto& s : OEX.Suppliers)
+    if (Trim(s.Currency).empty()) s.Currency = waehrung;
   const std::string folder = aus.Mail ? TqvoConfig::GetTempDir() : aus.Ordner;
   TSavedFiles files;
   OEX.SaveToFiles(folder, files);
   std::string summary;
-  for (const auto& f : files) {
+  for (auto& f : files) {
+    // a code without master supplier has no name: the code stands for it
+    if (Trim(f.Name).empty()) f.Name = f.VendorNumber;
     const std::string bestellung =
         WithArgs(_("Bestellung %1 an %2"), {aus.Bestellnummer, f.Name});
     if (!aus.Mail) {

@@ -40,6 +40,11 @@ class TOEXExportDaten {
   // master supplier gives empty address fields, one shared by several
   // master suppliers is refused.
   void AddLieferant(const std::string& herstID);
+  // The supplier of an article line without manufacturer code, by its
+  // address; its code is the address's manufacturer code, else its number.
+  std::string AddLieferantAdresse(const std::string& adrID);
+  // Blank or the tenant's "XX" for an article of no manufacturer.
+  static bool OhneHersteller(const std::string& herstID);
   void FillEMail(const std::string& blID);
   std::vector<TKontakt> Kontakte(const std::string& adrID, bool nurStamm);
   void LoadAnsprechpartner(const std::string& kontaktID, TAnsprechpartner& contact);
@@ -60,8 +65,11 @@ class TOEXExportDaten {
   // mail program got, or one whose mail failed, stays and is named.
   std::string Ausfuehren(const TAusgabe& ausgabe);
 
-  // The mail hand-over; the default is SendMailMAPI with ShowError.
+  // The mail hand-over; the default is SendMailMAPI with ShowError and Bestaetigen.
   std::function<int(const TMailHandover& mail, bool* sent)> Senden;
+  // The user's look at a mail the program sends itself (SMTP); null: the
+  // mail goes to the desktop mail program's window instead.
+  TMailBestaetigung Bestaetigen;
   std::function<void(const std::string& text)> ShowError;
 
   std::string VorgangID, BLID;  // at most 30 characters each
@@ -74,6 +82,10 @@ class TOEXExportDaten {
 
  private:
   TAdresse Anschrift(const std::string& adrID, const char* flag, std::uint8_t role);
+  void LieferantLesen(const std::string& adrID, TLieferant& s);
+  std::string DefaultLieferant(const std::string& artID);
+  std::string BestellLieferant(const std::string& blID);
+  std::string EigeneWaehrung();
   TDMMain& dm_;
   db::TTransaction& t_;
   std::string kundenID_;

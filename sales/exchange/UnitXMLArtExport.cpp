@@ -18,6 +18,10 @@ std::string Trim(std::string s) {
   return s;
 }
 
+// Row keys are CHAR(30): the element carries the key as the attribute does,
+// without the padding (a reader that trims, as every one does, sees no change).
+bool IstSchluessel(const std::string& name) { return name == "ID" || name == "LIEFERANT_ID"; }
+
 }  // namespace
 
 std::string ArtikelXMLSelect() {
@@ -83,7 +87,7 @@ void TXMLArtExport::Execute() {
       switch (v.Rule) {
         case 1:
         case 4:
-          art.append_child(e.Name.c_str()).text() = v.Text.c_str();
+          art.append_child(e.Name.c_str()).text() = (IstSchluessel(e.Name) ? Trim(v.Text) : v.Text).c_str();
           break;
         case 3:
           art.append_child(e.Name.c_str());

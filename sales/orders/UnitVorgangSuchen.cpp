@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 
 #include "Translation.h"
@@ -249,6 +250,26 @@ std::string Stamp(TDateTime d) {
   return b;
 }
 
+// DTSTAMP is always UTC (the form with "Z"); the machine's zone turns the
+// local time into it, summer time included.
+std::string UtcStamp(TDateTime local) {
+  const auto p = local.Decode();
+  std::tm tm{};
+  tm.tm_year = p.Year - 1900;
+  tm.tm_mon = p.Month - 1;
+  tm.tm_mday = p.Day;
+  tm.tm_hour = p.Hour;
+  tm.tm_min = p.Minute;
+  tm.tm_sec = p.Second;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char b[32];
+  std::strftime(b, sizeof b, "%Y%m%dT%H%M%SZ", &utc);
+  return b;
+}
+
 // TEXT value escaping; line breaks become "\n".
 std::string Escape(const std::string& s) {
   std::string out;
@@ -287,7 +308,7 @@ std::string ICalendar(const TTermin& t, const std::string& uid, TDateTime erstel
   std::string s;
   for (const std::string& l :
        {std::string("BEGIN:VCALENDAR"), std::string("VERSION:2.0"), std::string("PRODID:-//Kelmoria//sales//DE"),
-        std::string("BEGIN:VEVENT"), "UID:" + uid, "DTSTAMP:" + Stamp(erstellt), "DTSTART:" + Stamp(t.Beginn),
+        std::string("BEGIN:VEVENT"), "UID:" + uid, "DTSTAMP:" + UtcStamp(erstellt), "DTSTART:" + Stamp(t.Beginn),
         "DTEND:" + Stamp(t.Ende), "SUMMARY:" + Escape(t.Betreff), "DESCRIPTION:" + Escape(t.Text),
         std::string("END:VEVENT"), std::string("END:VCALENDAR")})
     s += Zeile(l);

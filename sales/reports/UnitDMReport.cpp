@@ -343,6 +343,8 @@ void TDMReport::SendReportMail(const std::string& recipient, const std::string& 
       m.HtmlBody = true;
     }
     m.Attachments.push_back({path.filename().string(), "application/pdf", pdf});
+    // the program sends it itself: the user sees it first, as in a mail program
+    if (ui_ && !ui_->ConfirmYesNo(MailVorschau(m))) return;
     try {
       SendMailSMTP(s, m);
     } catch (const EMailError& e) {
@@ -485,7 +487,14 @@ void InstallMissingStandardReports(db::TTransaction& t) {
     if (has.Open() && has.Field(0).AsInt32() > 0) {
       // tenants of earlier builds filed the address list under another class
       // name: the window that prints must find its owner number by its own
-      EnsureReportOwner(t, r.OwnerClass, r.OwnerNumber, r.OwnerName);
+      const std::string owner = EnsureReportOwner(t, r.OwnerClass, r.OwnerNumber, r.OwnerName);
+      // the schema updater files its layouts under the owner keys of the old
+      // initial database; where that owner is not there, no window finds them
+      db::TStatement heal(&t, "update T_REP set REP_FORM_ID = ? where ID = ? and (REP_FORM_ID is null or "
+                              "not exists (select 1 from T_REP_FORM f where f.ID = T_REP.REP_FORM_ID))");
+      heal.Param(0).SetString(owner);
+      heal.Param(1).SetString(r.Key);
+      heal.Execute();
       continue;
     }
     InstallMakerReport(t, r.Key, r.OwnerClass, r.OwnerNumber, r.OwnerName, r.Vorgangsart, r.Name, r.Layout);

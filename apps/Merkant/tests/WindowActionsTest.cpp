@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -18,6 +20,7 @@
 #include "MasterdataTestSupport.h"
 #include "Unit1Sales.h"
 #include "UnitAdressEdit.h"
+#include "UnitAdressSuche.h"
 #include "UnitArtikelEdit.h"
 #include "UnitArtikelliste.h"
 #include "UnitDMAdr.h"
@@ -26,10 +29,12 @@
 #include "UnitFrameAdressliste.h"
 #include "UnitFrameArtikelliste.h"
 #include "UnitSalesShellHooks.h"
+#include "UnitVorgangListe.h"
 #include "UnitWarenkorb.h"
 #include "WiredTest.h"
 #include "SharedSlots.h"
 #include "SalesCoreUiSlots.h"
+#include "SalesMasterdataSlots.h"
 #include "SalesMasterdataUiSlots.h"
 
 using namespace kelmoria;
@@ -107,6 +112,26 @@ TEST_F(WindowActionsTest, MainWindow) {
   for (const char* a : {"A_Adresse", "A_Artikel", "A_Bestellwesen", "A_Textbausteine", "A_Projekte", "A_ArchivProjekte",
                         "A_ReJournal", "A_StornoJournal"})
     EXPECT_TRUE(Enabled(&window, a)) << a;
+}
+
+TEST_F(WindowActionsTest, TheCallerDisplayOpensTheCallersDocuments) {
+  DMMain = dm_.get();  // the document list reads the program's module
+  struct TReset {
+    ~TReset() { DMMain = nullptr; }
+  } reset;
+  TForm1Sales window([] { return std::unique_ptr<ISalesStartUp>(); });
+  window.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(SalesMasterdataSlots().VorgaengeZurAdresse);
+  ASSERT_TRUE(Enabled(&window, "A_Vorgaenge"));
+  SalesMasterdataSlots().VorgaengeZurAdresse("K-1");
+  QApplication::processEvents();
+  TFormVorgangsliste* list = nullptr;
+  for (QMdiSubWindow* sub : window.MDIArea->subWindowList())
+    if (auto* l = qobject_cast<TFormVorgangsliste*>(sub->widget())) list = l;
+  ASSERT_NE(list, nullptr) << window.MDIArea->subWindowList().size() << " windows";
+  // the list filters on the caller's customer
+  EXPECT_EQ(list->FrameVorgangsliste1->FrameAdressSuche1->wwDBLookupCombo1->currentText().toStdString(), "K-1");
 }
 
 TEST_F(WindowActionsTest, AddressList) {

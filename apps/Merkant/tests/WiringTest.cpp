@@ -219,7 +219,6 @@ struct TNullSlot {
 const std::vector<TNullSlot> kNullOnPurpose = {
     // built-in defaults that stand in until a part brings its own
     {"core.DBUpdater", TWindow::None, "the built-in schema updater"},
-    {"core.TapiLine", TWindow::None, "no telephony back end: the line has no devices and refuses to open"},
     {"masterdata.ui.AdrEditor.ShowError", TWindow::None, "message boxes"},
     {"masterdata.ui.AdrEditor.RunDialog", TWindow::None, "exec()"},
     {"masterdata.ui.ArtikelEdit.UnterartikelListe", TWindow::None, "the article list frame"},
@@ -229,7 +228,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"masterdata.ui.ArtikelEdit.RunDialog", TWindow::None, "exec()"},
     // the windows of parts not built yet
     {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
-    {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},
     {"masterdata.Artikel.Suchen", TWindow::ArticleList, "SpeedButton1"},
     {"masterdata.ui.Bestellwesen.ShowVorgangsliste", TWindow::Purchasing, "VorgangAnzeigen"},
     {"orders.ui.NotizenDruck", TWindow::Notes, "A_Ausgabe"},

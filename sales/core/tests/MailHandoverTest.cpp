@@ -51,12 +51,15 @@ class MailHandoverTest : public ::testing::Test {
     return record.string();
   }
   int Send(bool* sent = nullptr) {
-    return SendMailMAPI(mail_, [this](const std::string& t) { shown_.push_back(t); }, sent);
+    return SendMailMAPI(mail_, [this](const std::string& t) { shown_.push_back(t); }, sent,
+                        [this](const TMailMessage& m) { return asked_.push_back(MailVorschau(m)), confirm_; });
   }
 
   TMailHandover mail_;
   std::string attachment_, oldPath_;
   std::vector<std::string> shown_;
+  std::vector<std::string> asked_;  // what the user saw before the server got it
+  bool confirm_ = true;
 };
 
 TEST_F(MailHandoverTest, ThroughTheServerTheFileIsSentAsAttachment) {
@@ -73,6 +76,33 @@ TEST_F(MailHandoverTest, ThroughTheServerTheFileIsSentAsAttachment) {
   EXPECT_NE(smtp.Data.find("filename=\"oex-orders_VX_20260115-113000.xml\""), std::string::npos);
   EXPECT_NE(smtp.Data.find(Base64Encode("<oexDocFrame/>\n")), std::string::npos);
   EXPECT_NE(smtp.Data.find("Bestellung B-4711 an Vexa Möbelwerke"), std::string::npos);
+  EXPECT_EQ(asked_, std::vector<std::string>{"Diese E-Mail jetzt senden?\n\nAn: order@vexa.example\n"
+                                             "Betreff: Furniture Order Exchange - BEST \n"
+                                             "Anhang: oex-orders_VX_20260115-113000.xml\n\n"
+                                             "Bestellung B-4711 an Vexa Möbelwerke"});
+}
+
+TEST_F(MailHandoverTest, ThroughTheServerNothingLeavesUnseen) {
+  TFakeSmtp smtp;
+  UseServer(smtp.Port());
+  // the user says no: a cancellation, nothing shown, the server never asked
+  confirm_ = false;
+  bool sent = true;
+  EXPECT_EQ(Send(&sent), 1);
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(asked_.size(), 1u);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(std::find(smtp.Commands.begin(), smtp.Commands.end(), "RCPT TO:<order@vexa.example>"), smtp.Commands.end());
+  // nobody to ask: the mail program's window shows it
+  const std::string record = StandIn(0);
+  EXPECT_EQ(SendMailMAPI(mail_, {}, &sent), 0);
+  EXPECT_FALSE(sent);
+  EXPECT_NE(kt::ReadFile(record).find("order@vexa.example"), std::string::npos);
+  // no dialog asked for: sent at once
+  mail_.ShowDialog = false;
+  EXPECT_EQ(SendMailMAPI(mail_, {}, &sent), 0);
+  EXPECT_TRUE(sent);
+  EXPECT_NE(std::find(smtp.Commands.begin(), smtp.Commands.end(), "RCPT TO:<order@vexa.example>"), smtp.Commands.end());
 }
 
 TEST_F(MailHandoverTest, AFailureIsReportedWithItsCodeAndNothingCountsAsSent) {

@@ -252,7 +252,7 @@ TEST_F(ServicesDbTest, DocumentChainIsSearchedDepthFirst) {
   EXPECT_FALSE(a_->IBTransaction1.Active());
 }
 
-TEST_F(ServicesDbTest, CancellationJournalFailsTheCancellation) {
+TEST_F(ServicesDbTest, CancellationJournalShowsWhyNothingIsWritten) {
   qvoConfig->AktUser = "anna";
   db::TTransaction t(&a_->IBDatabase1);
   db::TTransaction started(&a_->IBDatabase1);
@@ -271,17 +271,18 @@ TEST_F(ServicesDbTest, CancellationJournalFailsTheCancellation) {
       {"en", &t, "RE1", "Error writing the \"cancellation journal\"!\rTransaction not active."},
       {"en", &started, "", "Error writing the \"cancellation journal\"!\rThe document number must have a value."},
   };
+  TRecordingUI ui;
+  a_->SetUI(&ui);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.language) + ": " + c.message);
     TLanguageScope language(c.language);
-    try {
-      InsertStornoJournal(*a_, c.nummer, "", "", c.t);
-      ADD_FAILURE() << "written";
-    } catch (const EStornoJournal& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    ui.Errors.clear();
+    EXPECT_NO_THROW(InsertStornoJournal(*a_, c.nummer, "", "", c.t));  // the caller is not told
+    EXPECT_EQ(ui.Errors, std::vector<std::string>{c.message});
   }
-  started.Rollback();
+  a_->SetUI(nullptr);
+  started.Commit();
+  EXPECT_EQ(Scalar(tenant_, "select count(*) from T_STORNO_JOURNAL"), "0");
   t.Start();
   InsertStornoJournal(*a_, "RE1", "M", "Rechnung", &t);
   t.Commit();

@@ -216,7 +216,22 @@ TFormOptionen::TFormOptionen(TDMMain& DM, QWidget* Owner)
     g->addWidget(new QLabel(QStringLiteral("TK-Anlage Präfix (z.B.: 0 um rauszuwählen):"), TabSheetTAPI), 2, 0);
     g->addWidget(EditTAPITKPraefix, 2, 1);
     g->addWidget(CheckBoxTAPIEnabled, 3, 0, 1, 2);
-    g->setRowStretch(4, 1);
+    auto* ami = new QGroupBox(QStringLiteral("Telefonanlage (Asterisk Manager Interface)"), TabSheetTAPI);
+    ami->setObjectName(QStringLiteral("GroupBoxAmi"));
+    auto* ag = new QGridLayout(ami);
+    const auto edit = [ami, ag](QLineEdit*& e, const char* name, const QString& label, int row) {
+      e = new QLineEdit(ami);
+      e->setObjectName(QString::fromLatin1(name));
+      ag->addWidget(new QLabel(label, ami), row, 0);
+      ag->addWidget(e, row, 1);
+    };
+    edit(EditAmiHost, "EditAmiHost", QStringLiteral("Rechner:"), 0);
+    edit(EditAmiPort, "EditAmiPort", QStringLiteral("Port:"), 1);
+    edit(EditAmiUser, "EditAmiUser", QStringLiteral("Benutzer:"), 2);
+    edit(EditAmiSecretFile, "EditAmiSecretFile", QStringLiteral("Kennwortdatei (nur für Sie lesbar):"), 3);
+    edit(EditAmiContext, "EditAmiContext", QStringLiteral("Wählkontext:"), 4);
+    g->addWidget(ami, 4, 0, 1, 3);
+    g->setRowStretch(5, 1);
     g->setColumnStretch(3, 1);
   }
   {
@@ -291,7 +306,13 @@ TFormOptionen::TFormOptionen(TDMMain& DM, QWidget* Owner)
   TSettingsList& settings = FDM.GetSettings();
   settings.Load();
   const QString device = QString::fromStdString(settings.GetValue("TAPI_DEVICE", ""));
-  if (!device.isEmpty()) ComboBoxTAPIDevice->addItem(device);
+  EditAmiHost->setText(QString::fromStdString(settings.GetValue("TAPI_AMI_HOST", "")));
+  EditAmiPort->setText(QString::fromStdString(settings.GetValue("TAPI_AMI_PORT", "5038")));
+  EditAmiUser->setText(QString::fromStdString(settings.GetValue("TAPI_AMI_USER", "")));
+  EditAmiSecretFile->setText(QString::fromStdString(settings.GetValue("TAPI_AMI_SECRET_FILE", "")));
+  EditAmiContext->setText(QString::fromStdString(settings.GetValue("TAPI_AMI_CONTEXT", "from-internal")));
+  FillTapiDevices();
+  if (!device.isEmpty() && ComboBoxTAPIDevice->findText(device) < 0) ComboBoxTAPIDevice->addItem(device);
   ComboBoxTAPIDevice->setEditText(device);
   EditTAPICountryCode->setText(QString::fromStdString(settings.GetValue("TAPI_OWN_COUNTRY_CODE", "0049")));
   EditTAPITKPraefix->setText(QString::fromStdString(settings.GetValue("TAPI_TK_PRAEFIX", "0")));
@@ -432,6 +453,7 @@ void TFormOptionen::ApplyChanges(bool Save, bool Final) {
   settings.SetValue("TAPI_OWN_COUNTRY_CODE", EditTAPICountryCode->text().toStdString());
   settings.SetValue("TAPI_TK_PRAEFIX", EditTAPITKPraefix->text().toStdString());
   settings.SetBool("TAPI_ENABLED", CheckBoxTAPIEnabled->isChecked());
+  TakeAmiSettings();
   settings.SetBool("RECHNUNG_DRUCK_BUCHEN", RadioBuchen->isChecked());
   if (!Final) {
     if (!IBTransaction.Active()) IBTransaction.Start();
@@ -452,10 +474,31 @@ void TFormOptionen::ApplyChanges(bool Save, bool Final) {
   FDM.ClearTelefonnummernListe();
 }
 
+void TFormOptionen::TakeAmiSettings() {
+  TSettingsList& settings = FDM.GetSettings();
+  settings.SetValue("TAPI_AMI_HOST", EditAmiHost->text().trimmed().toStdString());
+  settings.SetValue("TAPI_AMI_PORT", EditAmiPort->text().trimmed().toStdString());
+  settings.SetValue("TAPI_AMI_USER", EditAmiUser->text().trimmed().toStdString());
+  settings.SetValue("TAPI_AMI_SECRET_FILE", EditAmiSecretFile->text().trimmed().toStdString());
+  settings.SetValue("TAPI_AMI_CONTEXT", EditAmiContext->text().trimmed().toStdString());
+}
+
+void TFormOptionen::FillTapiDevices() {
+  ISalesTelephony* tapi =
+      SalesCoreSlots().GetTapiManager ? SalesCoreSlots().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight) : nullptr;
+  if (!tapi) return;
+  try {
+    for (const std::string& d : tapi->GetDevices()) ComboBoxTAPIDevice->addItem(QString::fromStdString(d));
+  } catch (const std::exception&) {
+    // the system is not reachable now; "Testen" says why
+  }
+}
+
 void TFormOptionen::ButtonTestTapiDeviceClick() {
   ISalesTelephony* tapi =
       SalesCoreSlots().GetTapiManager ? SalesCoreSlots().GetTapiManager(!qvoConfig || !qvoConfig->ForceSalesLight) : nullptr;
   if (!tapi) throw std::runtime_error(_("Auf diesem Rechner ist keine Telefonanbindung eingerichtet."));
+  TakeAmiSettings();  // the test uses what the page shows
   tapi->TestDevice(ComboBoxTAPIDevice->currentText().toStdString());
   MessageDlg(T("Test erfolgreich."), TMsgDlgType::mtInformation, mbOK, this);
 }

@@ -76,6 +76,11 @@ class TFormOptionen : public QDialog {
   void Button1Click();  // "Übernehmen"
   // "Testen": opens and closes the line of the chosen device once.
   void ButtonTestTapiDeviceClick();
+  // The connection edits into the settings list (stored with the others on OK).
+  void TakeAmiSettings();
+  // The devices of the telephony manager into the device box; a system that
+  // cannot be reached leaves the box with the stored device.
+  void FillTapiDevices();
 
   QTabWidget* JvPageControl1 = nullptr;
   QTabWidget* JvPageControl2 = nullptr;
@@ -101,6 +106,12 @@ class TFormOptionen : public QDialog {
   QLineEdit* EditTAPITKPraefix = nullptr;
   QPushButton* ButtonTestTapiDevice = nullptr;
   QCheckBox* CheckBoxTAPIEnabled = nullptr;
+  // the office telephone system's manager interface (the line of the program)
+  QLineEdit* EditAmiHost = nullptr;
+  QLineEdit* EditAmiPort = nullptr;
+  QLineEdit* EditAmiUser = nullptr;
+  QLineEdit* EditAmiSecretFile = nullptr;  // the secret stays in that file
+  QLineEdit* EditAmiContext = nullptr;
   QLabel* LabelRechnungseinstellungenInfo = nullptr;
   QRadioButton* RadioBuchen = nullptr;       // index 0
   QRadioButton* RadioNichtBuchen = nullptr;  // index 1

@@ -39,9 +39,15 @@ struct TFixture {
           << i << ";" << 10000 + i % 500 << ";Ort " << i % 500 << ";D;;0731 " << i << ";;;;mail" << i
           << "@example.de;;;J;J;14 Tage netto;2,5;14;30;EUR;Euro;1\r\n";
     out.close();
-    source = bench::EmptyBenchTenant(Dir() / "quelle");
     target = bench::EmptyBenchTenant(Dir() / "ziel");
-    Import(source, true);
+  }
+  // The export's tenant, filled once by the import (only the export needs it).
+  const std::string& Source() {
+    if (source.empty()) {
+      source = bench::EmptyBenchTenant(Dir() / "quelle");
+      Import(source, true);
+    }
+    return source;
   }
   ~TFixture() {
     std::error_code ec;
@@ -88,7 +94,7 @@ BENCHMARK(BM_ImportAdressenCSV)->Unit(benchmark::kSecond)->Iterations(1);
 void BM_ExportAdressenCSV(benchmark::State& state) {
   auto& f = Fixture();
   db::TAttachment a;
-  a.Connect({f.source, "SYSDBA", "", "", "ISO8859_1"});
+  a.Connect({f.Source(), "SYSDBA", "", "", "ISO8859_1"});
   for (auto _ : state) {
     db::TTransaction t(&a);
     t.Start();

@@ -6,9 +6,12 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "ExchangeTestSupport.h"
+#include "TestEnvironment.h"
 #include "UnitOEXExport.h"
 
 namespace kelmoria {
@@ -223,6 +226,108 @@ TEST_F(OEXExportTest, PurchaseOrderOverTwoDocumentsGivesTwoOrders) {
   EXPECT_STREQ(doc.select_node("//vOrderNumber").node().text().get(), "BL-5-2");
   EXPECT_NE(mails_[0].AttachmentPath.find("-1.xml"), std::string::npos);
   EXPECT_NE(mails_[1].AttachmentPath.find("-2.xml"), std::string::npos);
+}
+
+TEST_F(OEXExportTest, ArticlesWithoutManufacturerGoToTheSupplierThatDeliversThem) {
+  // v3: an article of lief (code ACME) and one of lief3 (no code) through their
+  // default supplier, one with no default supplier, and a memo line; all stored
+  // with the tenant's "XX" for no manufacturer
+  Exec(tenant_,
+       {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, MATCHCODE, ARCHIV) values ('v3', "
+        "'p1', 'kunde', -3, 'AU-3', 'AU', 'N')",
+        "insert into T_ADR_ANSCHRIFTEN (ID, ADR_ID, ANREDE, NAME1, LAND_PLZ_ORT, RE_ANSCHRIFT, LI_ANSCHRIFT) values "
+        "('an-lief3', 'lief3', 'Firma', 'Eigenbau', 'o1', 'J', 'N')",
+        "update T_ADR_WAEHRUNG set DEFAULTW='N' where ADR_ID is null",
+        "insert into T_ADR_WAEHRUNG (ID, ADR_ID, KUERZEL, NAME, FAKTOR, DEFAULTW) values ('w-a', 'lief', 'usd', 'Dollar', "
+        "1, 'N')",
+        "insert into T_ADR_WAEHRUNG (ID, KUERZEL, NAME, FAKTOR, DEFAULTW) values ('w-own', 'chf', 'Franken', 1, 'J')",
+        "insert into T_ART (ID, VORGANGZEILE_ID, ARTIKELNUMMER_E, ARTIKELTYP, KURZTEXT, PREIS_EK) values ('x1', 'vx1', "
+        "'X-1', 1, 'Kabel', 3)",
+        "insert into T_ART (ID, VORGANGZEILE_ID, ARTIKELNUMMER_E, ARTIKELTYP, KURZTEXT, PREIS_EK) values ('x2', 'vx2', "
+        "'X-2', 1, 'Blende', 4)",
+        "insert into T_ART (ID, VORGANGZEILE_ID, ARTIKELNUMMER_E, ARTIKELTYP, KURZTEXT, PREIS_EK) values ('x3', 'vx3', "
+        "'X-3', 1, 'Lose', 5)",
+        "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) values ('xk1', 'x1', 'lief', 'J')",
+        "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) values ('xk2', 'x2', 'lief3', 'J')",
+        "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) values ('xk3', 'x3', 'lief2', 'N')",
+        "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, ART_ID, MENGE, P_POS_ORDER) values ('vx1', 'v3', 0, 'x1', "
+        "2, 1)",
+        "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, ART_ID, MENGE, P_POS_ORDER) values ('vx2', 'v3', 0, 'x2', "
+        "1, 2)",
+        "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, ART_ID, MENGE, P_POS_ORDER) values ('vx3', 'v3', 0, 'x3', "
+        "1, 3)",
+        "insert into T_TXT (ID, VORGANG_ID, VORGANGZEILE_ID, KURZTEXT, TEXT) values ('t-x', 'v3', 'vx4', 'Memo', "
+        "'Bitte anrufen')",
+        "insert into T_VORGANGSZEILEN (ID, VORGANG_ID, TYP, TXT_NR, P_POS_ORDER) values ('vx4', 'v3', 1, 't-x', 4)"});
+  EXPECT_EQ(Scalar(tenant_, "select COMQVO_HERST_ID from T_ART where ID='x1'"), "XX");
+  d_->VorgangID = "v3";
+  d_->Load();
+  const TOEXOrder& o = d_->OEX;
+  ASSERT_EQ(o.Suppliers.size(), 2u);
+  // the supplier's manufacturer code, else its address number; never "XX"
+  EXPECT_EQ(o.Suppliers[0].VendorNumber, "ACME");
+  EXPECT_EQ(o.Suppliers[0].Address.Name1, "Lieferant");
+  EXPECT_EQ(o.Suppliers[1].VendorNumber, "L-3");
+  EXPECT_EQ(o.Suppliers[1].Address.Name1, "Eigenbau");
+  // the article nobody delivers is left out; the memo stays
+  ASSERT_EQ(o.Orders[0].Positionen.size(), 3u);
+  EXPECT_EQ(o.Orders[0].Positionen[0].VendorID, "ACME");
+  EXPECT_EQ(o.Orders[0].Positionen[1].VendorID, "L-3");
+  EXPECT_EQ(o.Orders[0].Positionen[2].Kind, 2);
+
+  d_->AddLieferant("NEU");  // a code without master supplier: no name, no currency
+  TOEXExportDaten::TAusgabe a;
+  a.Bestellnummer = "B-2026-001";
+  a.Mail = false;
+  a.Ordner = File("");
+  const std::string liste = d_->Ausfuehren(a);
+  // the confirmation names every supplier, by its code when it has no name
+  for (const char* name : {"an Lieferant (Datei: ", "an Eigenbau (Datei: ", "an NEU (Datei: "})
+    EXPECT_NE(liste.find(std::string("Bestellung B-2026-001 ") + name), std::string::npos) << liste;
+  EXPECT_EQ(liste.find("an  ("), std::string::npos) << liste;
+  std::map<std::string, pugi::xml_document> docs;
+  const bool xmllint = std::system("xmllint --version >/dev/null 2>&1") == 0;
+  for (const auto& e : std::filesystem::directory_iterator(File(""))) {
+    const std::string f = e.path().filename().string();
+    if (f.rfind("oex-orders_", 0) != 0) continue;
+    const std::string vendor = f.substr(11, f.find('_', 11) - 11);
+    ASSERT_TRUE(docs[vendor].load_file(e.path().c_str())) << f;
+    // the structure of the format, as the order test checks it
+    if (xmllint) {
+      const auto xsd = kelmoria::testing::SourceDir() / "sales/exchange/tests/data/oex-orders-structure.xsd";
+      EXPECT_EQ(std::system(("xmllint --noout --schema '" + xsd.string() + "' '" + e.path().string() +
+                             "' 2>/dev/null").c_str()),
+                0)
+          << f;
+    }
+  }
+  ASSERT_EQ(docs.size(), 3u);
+  // vendor: currency, article items (client article no | vendor id | quantity) and text items
+  struct Case {
+    const char* vendor;
+    const char* currency;
+    const char* article;
+  } cases[] = {
+      {"ACME", "EUR", "X-1|ACME|2"},  // the supplier's default currency ("euro"), not its other one
+      {"L-3", "CHF", "X-2|L-3|1"},    // none of its own: the tenant's
+      {"NEU", "CHF", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.vendor);
+    const pugi::xml_document& d = docs[c.vendor];
+    EXPECT_STREQ(d.select_node("//docHeader/vVendorNumber").node().text().get(), c.vendor);
+    EXPECT_STREQ(d.select_node("//docHeader/vDocCurrency").node().text().get(), c.currency);
+    std::string article;
+    for (const auto& n : d.select_nodes("//docItem[itmPricing]"))
+      article += std::string(n.node().child_value("vClientArticleNo")) + "|" + n.node().child_value("vVendorID") +
+                 "|" + n.node().child_value("vOrderQuantity");
+    EXPECT_EQ(article, c.article);
+    // the memo, written as the format says: under the supplier's code; no "XX"
+    // (no manufacturer, no series) anywhere
+    const auto text = d.select_node("//docItem[itmText/vTextType='ARTL'][not(itmPricing)]").node();
+    EXPECT_STREQ(text.child_value("vVendorArticleNo"), c.vendor);
+    EXPECT_EQ(d.select_nodes("//*[text()='XX']").size(), 0u);
+  }
 }
 
 TEST_F(OEXExportTest, AManufacturerCodeOfTwoSuppliersIsRefused) {

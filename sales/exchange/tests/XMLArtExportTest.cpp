@@ -64,6 +64,9 @@ TEST(XMLArtExport, GroupTreeArticlesPicturesAndEscapes) {
   EXPECT_EQ(ids, (std::vector<std::string>{"a2", "a1"}));  // by number; no default supplier: not written
   const auto a1 = root.child("ARTIKELLISTE").find_child_by_attribute("ARTIKEL", "ID", "a1");
   EXPECT_STREQ(a1.first_child().name(), "ID");  // the key as attribute and first child
+  // row keys are CHAR(30) in the tenant: written alike, without the padding
+  EXPECT_STREQ(a1.child("ID").text().get(), "a1");
+  EXPECT_STREQ(a1.child("LIEFERANT_ID").text().get(), "lief");
   EXPECT_STREQ(a1.child("KURZTEXT").text().get(), "Tisch & <Stuhl>");
   EXPECT_STREQ(a1.child("PREIS_LISTE").text().get(), "123.45");
   EXPECT_STREQ(a1.child("WARENGRUPPE").text().get(), "Schreibtische");

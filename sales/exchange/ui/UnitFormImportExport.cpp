@@ -283,7 +283,17 @@ TFormImport::TFormImport(db::TAttachment& database, TAustauschArt art, QWidget* 
                              Q(_("Excel-Arbeitsmappen (*.xlsx *.xls)")), "xlsx");
   CheckBoxExcelSkip = new QCheckBox(Q(_("erste Zeile überspringen")));
   CheckBoxExcelSkip->setChecked(true);
-  static_cast<QVBoxLayout*>(TabSheetExcel->layout())->insertWidget(1, CheckBoxExcelSkip);
+  {
+    auto* box = static_cast<QVBoxLayout*>(TabSheetExcel->layout());
+    auto* group = new QGroupBox(Q(_("Format")));
+    auto* choices = new QVBoxLayout(group);
+    FormatExcel = new QButtonGroup(this);
+    AddChoice(FormatExcel, choices, _("Sales"));
+    // a Spicers price list saved as a workbook has the columns of its text file
+    if (art == TAustauschArt::Artikel) AddChoice(FormatExcel, choices, _("Spicers"));
+    box->insertWidget(0, group);
+    box->insertWidget(2, CheckBoxExcelSkip);
+  }
   if (art == TAustauschArt::Artikel) {
     FrameSpicers = AddDateiSeite(PageControl1, TabSheetSpicers, "TabSheetSpicers", _("Spicers"), false,
                                  Q(_("Text-Dateien (*.txt)")), "txt");
@@ -342,7 +352,9 @@ void TFormImport::Import() {
     } else if (excel) {
       excel_.FileName = FrameExcel->FileName();
       excel_.DataSet = proc.get();
-      excel_.Map = adressen ? MapAdresse() : MapArtikel();
+      excel_.Map = adressen                          ? MapAdresse()
+                   : FormatExcel->checkedId() == 1 ? MapArtikelSpicers()
+                                                   : MapArtikel();
       excel_.UpdateIfExists = replace;
       excel_.SkipFirstRow = CheckBoxExcelSkip->isChecked();
       excel_.Step = step;

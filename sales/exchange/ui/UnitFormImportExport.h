@@ -122,6 +122,7 @@ class TFormImport : public TAbstractFormImportExport, public TAdressImportDialog
   QWidget* TabSheetExcel = nullptr;
   TFrameDatei* FrameExcel = nullptr;
   QCheckBox* CheckBoxExcelSkip = nullptr;  // row 1 holds the titles
+  QButtonGroup* FormatExcel = nullptr;     // "Sales", for articles also "Spicers"
   // articles: the Spicers text file
   QWidget* TabSheetSpicers = nullptr;
   TFrameDatei* FrameSpicers = nullptr;

@@ -53,6 +53,10 @@ TFormOEXExport::TFormOEXExport(TDMMain& dm, db::TTransaction& t, QWidget* parent
   setObjectName("FormOEXExport");
   setWindowTitle(Q(_("el. Bestellung (OEX)")));
   daten_->ShowError = [this](const std::string& text) { MessageDlg(Q(text), TMsgDlgType::mtError, mbOK, this); };
+  // the order leaves through the server only after the user saw it
+  daten_->Bestaetigen = [this](const TMailMessage& m) {
+    return MessageDlg(Q(MailVorschau(m)), TMsgDlgType::mtConfirmation, mbYes | mbNo, this) == mrYes;
+  };
   auto* layout = new QVBoxLayout(this);
   auto* top = new QFormLayout;
   EditBestellnummer = new QLineEdit(this);

@@ -1,10 +1,15 @@
 // The document list's filters on a real tenant (typed text as values, never
 // as statement), the expert filter's words and wildcards, the periods, and
 // the appointment file read back by a strict reader.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "OrdersTestSupport.h"
+#include "TestEnvironment.h"
 #include "UnitDMMain.h"
 #include "UnitDMVorgang.h"
 #include "UnitVorgangSuchen.h"
@@ -227,6 +232,64 @@ TEST(Termin, AWeekAheadHalfAnHourLongAndReadBackStrictly) {
   // the 28th of February lies in March a week later
   const TTermin t = VorgangTermin("", "", "", "", "", "", "", TDateTime(2026, 2, 28, 8, 0));
   EXPECT_EQ(t.Beginn.FormatDate(), "07.03.2026");
+}
+
+// The machine's time zone for a scope.
+class TZoneScope {
+ public:
+  explicit TZoneScope(const char* zone) {
+    if (const char* v = std::getenv("TZ")) saved_ = v;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~TZoneScope() {
+    if (saved_)
+      ::setenv("TZ", saved_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST(Termin, TheStampIsUtcAndAnIndependentReaderTakesTheFile) {
+  TZoneScope berlin("Europe/Berlin");
+  struct Case {
+    TDateTime local;
+    const char* stamp;
+  } cases[] = {
+      {TDateTime(2026, 2, 28, 14, 37, 12), "20260228T133712Z"},  // winter time, one hour ahead
+      {TDateTime(2026, 7, 1, 0, 30, 0), "20260630T223000Z"},     // summer time, two hours, the day before
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    const TTermin t = VorgangTermin("AN-1", "ANG", "Büro; Etage 2, links", "K-1", "AN-1", "Text", "Kunde KG", c.local);
+    const std::string ics = ICalendar(t, "v1@kelmoria", c.local);
+    EXPECT_EQ(LeseICalendar(ics).at("DTSTAMP"), c.stamp);
+    // python3-icalendar parses the file; it prints what it understood
+    const auto dir = kelmoria::testing::TempDir() / "ics";
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "termin.ics";
+    std::ofstream(file, std::ios::binary) << ics;
+    const auto out = dir / "gelesen.txt";
+    const std::string script =
+        "import sys, icalendar\n"
+        "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+        "ev = [c for c in cal.walk('VEVENT')][0]\n"
+        "stamp = ev.decoded('DTSTAMP')\n"
+        "open(sys.argv[2], 'w', encoding='utf-8').write('%s|%s|%s|%s' % (\n"
+        "    stamp.strftime('%Y%m%dT%H%M%S'), stamp.utcoffset(), ev.get('SUMMARY'), ev.get('UID')))\n";
+    std::ofstream(dir / "lies.py") << script;
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + (dir / "lies.py").string() + " " + file.string() + " " + out.string())
+                              .c_str()),
+              0);
+    std::ifstream in(out);
+    std::string gelesen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(gelesen, std::string(c.stamp).substr(0, 15) +
+                           "|0:00:00|Kelmoria sales Vorgang: AN-1 ANG Büro; Etage 2, links Kunde: K-1|v1@kelmoria");
+  }
 }
 
 }  // namespace

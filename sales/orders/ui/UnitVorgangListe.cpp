@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -34,6 +35,7 @@
 #include "SalesCoreSlots.h"
 #include "SalesCoreUiSlots.h"
 #include "SalesExchangeSlots.h"
+#include "SalesMasterdataSlots.h"
 #include "SharedSlots.h"
 #include "Translation.h"
 #include "Unit1Sales.h"
@@ -859,6 +861,17 @@ void RegisterVorgangListeWindows() {
       return {form, form->FrameVorgangsliste1->JvMainMenu1};
     };
   }
+  // "Vorgänge öffnen" of the caller display: the document list, filtered to the caller's address
+  SalesMasterdataSlots().VorgaengeZurAdresse = [](const std::string& adressnummer) {
+    QAction* a = Form1Sales ? Form1Sales->Action("A_Vorgaenge") : nullptr;
+    if (!a || !a->isEnabled()) return;
+    a->trigger();
+    // the list the action opened is the newest one of the work area
+    TFormVorgangsliste* list = nullptr;
+    for (QMdiSubWindow* sub : Form1Sales->MDIArea->subWindowList(QMdiArea::CreationOrder))
+      if (auto* l = qobject_cast<TFormVorgangsliste*>(sub->widget())) list = l;
+    if (list) list->FrameVorgangsliste1->SetKundeFilter(QString::fromStdString(adressnummer));
+  };
 }
 
 }  // namespace kelmoria

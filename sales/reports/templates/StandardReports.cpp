@@ -38,6 +38,14 @@ const std::vector<TStandardReport>& StandardReports() {
     for (int art = -1; art >= -6; --art)
       r.push_back(ShippedReport(VorgangReportKey(art), VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", art,
                                 kinds[-art - 1]));
+    // the further document layouts the schema updater writes under their
+    // keys: a new tenant gets them as an upgraded one has them
+    r.push_back(ShippedReport(AngebotOhneRabattKey, VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -1,
+                              "Angebot ohne Rabatt (qvo)"));
+    r.push_back(ShippedReport(AngebotGrundrissKey, VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -1,
+                              "Angebot mit Grundriss (qvo)"));
+    r.push_back(ShippedReport(LieferscheinWarenmengenKey, VorgangOwnerClass, VorgangOwnerNumber, "Vorgänge", -4,
+                              "Lieferschein mit Warenmengen (qvo)"));
     r.push_back(ShippedReport(BestellungKey, BestellungOwnerClass, BestellungOwnerNumber, "Bestellwesen", std::nullopt,
                               "Bestellung (qvo)"));
     r.push_back(ShippedReport(ReJournalKey, ReJournalOwnerClass, ReJournalOwnerNumber, "Rechnungsjournal",

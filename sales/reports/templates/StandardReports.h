@@ -66,6 +66,11 @@ inline constexpr const char* ProjektlisteKey = "20050125120000.000000000006603";
 // upgraded tenant gets the same layouts in its existing rows.
 inline constexpr const char* VorgangOwnerClass = "TFormReportVorgang";
 inline constexpr int VorgangOwnerNumber = 3000;
+// The further document layouts of the schema updater, under its keys.
+inline constexpr const char* AngebotOhneRabattKey = "3";
+inline constexpr const char* AngebotGrundrissKey = "20050216143608.353000000010299";
+inline constexpr const char* LieferscheinWarenmengenKey = "20050228143820.557000000011719";
+
 inline std::string VorgangReportKey(int vorgangsart) {
   static const char* const keys[] = {"9",                               // ReportAngebot
                                      "20050124165310.189000000006463",  // ReportAB

@@ -2,10 +2,13 @@
 // maker's reports protected, copy and delete, design, output and mail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ReportTestSupport.h"
 #include "ReportsTestSupport.h"
+#include "SalesCoreSlots.h"
+#include "UnitDBUpdater.h"
 #include "UnitDMMain.h"
 #include "templates/StandardReports.h"
 
@@ -279,6 +282,60 @@ TEST_F(DMReportTest, MissingStandardReportsAreAddedAndPresentOnesKept) {
     EXPECT_EQ(s.Field(0).AsBytes(), db::TBytes{'x'});
     EXPECT_EQ(s.Field(1).AsInt32(), 1);
   });
+}
+
+// Every report of a tenant: name, owner class and document kind.
+std::vector<std::string> ReportList(const std::string& tenant) {
+  db::TAttachment a;
+  a.Connect({tenant, "SYSDBA", "", "", "ISO8859_1"});
+  db::TTransaction t(&a);
+  t.Start();
+  db::TStatement s(&t, "select r.REP_NAME, f.REP_FORM_NAME, r.REP_VORGANGSART from T_REP r left join T_REP_FORM f "
+                       "on f.ID = r.REP_FORM_ID order by 1, 2, 3");
+  std::vector<std::string> out;
+  for (bool row = s.Open(); row; row = s.Fetch())
+    out.push_back(s.Field(0).AsString() + "|" + (s.Field(1).IsNull() ? "-" : s.Field(1).AsString()) + "|" +
+                  (s.Field(2).IsNull() ? "" : std::to_string(s.Field(2).AsInt32())));
+  t.Commit();
+  return out;
+}
+
+void InstallMissing(const std::string& tenant) {
+  db::TAttachment a;
+  a.Connect({tenant, "SYSDBA", "", "", "ISO8859_1"});
+  db::TTransaction t(&a);
+  t.Start();
+  InstallMissingStandardReports(t);
+  t.Commit();
+}
+
+TEST(StandardReportsUpgrade, AnUpgradedTenantHasTheReportsOfANewOne) {
+  InitConfig();
+  RegisterStandardReportInstall();  // the updater's layouts are the shipped ones
+  const std::string neu = NewTenant("neu");
+  InstallMissing(neu);
+  // every step of the updater from the oldest version, then the first connect
+  const std::string alt = NewTenant("alt");
+  {
+    TDBUpdater updater;
+    ASSERT_TRUE(updater.ConnectAdmin(alt));
+    updater.IBT.Start();
+    for (int from = TDBUpdater::FirstVersion; from < TDBUpdater::FinalVersion; ++from) {
+      SCOPED_TRACE(from);
+      ASSERT_NO_THROW(updater.RunStep(from));
+      updater.CommitRetaining();
+    }
+    updater.EndTransaction(true);
+  }
+  InstallMissing(alt);
+  const auto reports = ReportList(neu);
+  EXPECT_EQ(ReportList(alt), reports);
+  // the layouts the updater names are among them
+  for (const char* name : {"Angebot ohne Rabatt (qvo)|TFormReportVorgang|-1", "Gutschrift (qvo)|TFormReportVorgang|-6",
+                           "Angebot mit Grundriss (qvo)|TFormReportVorgang|-1",
+                           "Lieferschein mit Warenmengen (qvo)|TFormReportVorgang|-4", "Bestellung (qvo)|TFrameBL|"})
+    EXPECT_NE(std::find(reports.begin(), reports.end(), name), reports.end()) << name;
+  SalesCoreSlots() = {};
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "UnitReportBL.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -47,7 +49,8 @@ TFormReportBL::TFormReportBL(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
           "from T_BL_ZEILEN bz join T_VORGANGSZEILEN vz on vz.ID = bz.VORGANGZEILE_ID "
           "join T_VORGANG v on v.ID = vz.VORGANG_ID join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART "
           "where bz.BL_ID = ? order by 1"),
-      ppDBPipeline2("Zeilen", "") {
+      IBDataSetZeilen("IBDataSetZeilen", ""),
+      ppDBPipeline2("Zeilen") {
   setWindowTitle(QString::fromStdString(_("Drucken")));
   FLieferant = std::make_unique<TDMReportAdressen>();
   FKunde = std::make_unique<TDMReportAdressen>();
@@ -63,7 +66,35 @@ TFormReportBL::TFormReportBL(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
     l->addWidget(b);
   }
   RadioGroupSort->button(0)->setChecked(true);
-  if (auto* main = qobject_cast<QVBoxLayout*>(layout())) main->insertWidget(main->count() - 1, box);
+
+  auto* optionen = new QGroupBox(QString::fromStdString(_("Optionen")), this);
+  optionen->setObjectName(QStringLiteral("GroupBoxOptionen"));
+  auto* ol = new QVBoxLayout(optionen);
+  CheckBox4 = new QCheckBox(QString::fromStdString(_("Artikelbilder ausgeben")), optionen);
+  CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+  CheckBox4->setChecked(true);
+  ol->addWidget(CheckBox4);
+  auto* merge = new QGroupBox(QString::fromStdString(_("Zusammenfassen gleicher Artikel")), optionen);
+  merge->setObjectName(QStringLiteral("RadioGroup1"));
+  auto* ml = new QVBoxLayout(merge);
+  RadioGroup1 = new QButtonGroup(this);
+  id = 0;
+  for (const char* t : {"nicht zusammenfassen", "über Vorgang zusammenfassen"}) {
+    auto* b = new QRadioButton(QString::fromStdString(_(t)), merge);
+    RadioGroup1->addButton(b, id++);
+    ml->addWidget(b);
+  }
+  RadioGroup1->button(0)->setChecked(true);
+  auto* hint = new QLabel(QString::fromStdString(_("Artikel werden nur zusammengefasst, wenn sie die gleiche "
+                                                   "Artikelnummer, den gleichen VK-Preis und den gleichen EK-Preis "
+                                                   "besitzen!")),
+                          merge);
+  hint->setObjectName(QStringLiteral("StaticText1"));
+  hint->setWordWrap(true);
+  ml->addWidget(hint);
+  ol->addWidget(merge);
+  ol->addWidget(box);
+  if (auto* main = qobject_cast<QVBoxLayout*>(layout())) main->insertWidget(main->count() - 1, optionen);
 
   auto blKey = [this] { return haupt_ && !haupt_->Eof() ? PipelineText(haupt_->Value("ID")) : std::string(); };
   auto bind = [blKey](db::TStatement& s) {
@@ -72,9 +103,18 @@ TFormReportBL::TFormReportBL(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
   };
   for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail})
     p->Bind = bind;
-  ppDBPipeline2.Bind = [this, blKey](db::TStatement& s) {
+  IBDataSetZeilen.Bind = [this, blKey](db::TStatement& s) {
     s.Param(0).SetString(blKey());
     s.Param(1).SetString(PipelineText(ppDBPipelineVorgangDetail.Value("Vorgang ID")));
+  };
+  // title and memo lines always; pictures and merging as chosen
+  ppDBPipeline2.Source = &IBDataSetZeilen;
+  ppDBPipeline2.Fill = [this] {
+    FOption.FArtikelbilder = CheckBox4->isChecked();
+    FOption.FZusammenfassen = RadioGroup1->checkedId() == 1 ? 1 : 0;
+    FOption.FTitelzeilen = true;
+    FOption.FMemos = true;
+    FOption.FillLines(IBDataSetZeilen, ppDBPipeline2);  // runs the source lines again
   };
   // each document group with its customer
   ppDBPipelineVorgangDetail.RecordChanged.push_back([this] {
@@ -98,7 +138,7 @@ void TFormReportBL::Execute(report::TReportPipeline* mainData, int formularID, d
                             int vorgangsart) {
   TCustomReportForm::Execute(mainData, formularID, transaction, vorgangsart);
   for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail,
-                  &ppDBPipeline2})
+                  &IBDataSetZeilen})
     p->SetTransaction(FTransaction);
   // the pipelines carry their names before any record is printed
   FLieferant->LoadAdresse(FTransaction, {}, raLieferant);
@@ -129,19 +169,35 @@ std::vector<report::TReportPipeline*> TFormReportBL::ReportPipelines() {
   for (auto* p : FLieferant->Pipelines()) all.push_back(p);
   for (auto* p : FKunde->Pipelines()) all.push_back(p);
   // the line order the user chose
-  ppDBPipeline2.SetSQL(
+  IBDataSetZeilen.SetSQL(
       "select bz.ID as \"Bestellzeilen ID\", bz.VORGANGZEILE_ID as \"Vorgangszeilen ID\", bz.MENGE as \"bestellte "
       "Menge\", bz.PREIS_EK as \"Einkaufspreis\", bz.MENGE * bz.PREIS_EK as \"Gesamt EK\", vz.P_POS as "
       "\"Position\", vz.TYP as \"Vorgangszeilentyp\", a.ARTIKELNUMMER_E as \"Artikelnummer\", a.ARTIKELNUMMER_H as "
       "\"Artikelnummer Hersteller\", a.KURZTEXT as \"Kurztext\", vz.MENGE as \"Menge\", vz.MENGENEINHEIT as "
       "\"Mengeneinheit\", a.PREIS_LISTE1 as \"Herstellergrundpreis\", a.PROZ_MWST as \"MwSt\", a.PROZ_EK as \"EK "
-      "Prozent\", vz.O_GEBAEUDE as \"Gebaeude\", vz.O_ETAGE as \"Etage\", vz.O_RAUM as \"Raum\"" +
+      "Prozent\", a.PREIS_VK as \"VK Preis\", a.PREIS_LISTE as \"Listenpreis\", a.BILD as \"Bild\", "
+      "a.COMQVO_REINIT as \"ReInit\", a.SONDERANFERTIGUNG as \"Sonderanfertigung\", vz.O_GEBAEUDE as \"Gebaeude\", "
+      "vz.O_ETAGE as \"Etage\", vz.O_RAUM as \"Raum\"" +
       std::string(kLinien) + " and vz.VORGANG_ID = ? order by " +
       (RadioGroupSort->checkedId() == 1 ? "bz.ID" : "vz.P_POS_ORDER, bz.ID"));
-  for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail,
-                  &ppDBPipeline2})
+  for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail})
     all.push_back(p);
+  all.push_back(&ppDBPipeline2);
   return all;
+}
+
+void TFormReportBL::LoadUserSettings() {
+  TCustomReportForm::LoadUserSettings();
+  const int merge = ReadReportSettingInteger("Merge");
+  RadioGroup1->button(merge == 1 ? 1 : 0)->setChecked(true);
+  // a report never printed keeps its pictures
+  if (HasReportSetting("Image_Out")) CheckBox4->setChecked(ReadReportSettingBool("Image_Out"));
+}
+
+void TFormReportBL::SaveUserSettings() {
+  TCustomReportForm::SaveUserSettings();
+  WriteReportSettingInteger("Merge", RadioGroup1->checkedId());
+  WriteReportSettingBool("Image_Out", CheckBox4->isChecked());
 }
 
 void TFormReportBL::BitBtn1Click() {

@@ -1,9 +1,24 @@
 #include "UnitReportVorgangBL.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "QtText.h"
 #include "SalesOrdersSlots.h"
 #include "Translation.h"
 #include "UnitBestellSummen.h"
 #include "UnitDMMain.h"
+#include "UnitLineExport.h"
 #include "templates/StandardReports.h"
 
 namespace kelmoria {
@@ -13,7 +28,7 @@ namespace {
 // The document's lines of one supplier: its default-supplier articles, and
 // the lines without an article (titles, memos) but no subtotals.
 const char* const kZeilenVon =
-    " from T_VORGANGSZEILEN vz left join T_ART a on a.ID = vz.ART_ID "
+    " from T_VORGANGSZEILEN vz left join T_ART a on a.ID = vz.ART_ID left join T_TXT t on t.ID = vz.TXT_NR "
     "left join T_ART_KONDITIONEN k on k.ART_ID = a.ID and k.DEFAULTL = 'J' where vz.VORGANG_ID = ? ";
 const char* const kDesLieferanten = "and k.ADR_ID = ?";
 const char* const kOderOhneArtikel = "and (k.ADR_ID = ? or (k.ID is null and a.ID is null and vz.TYP <> 2))";
@@ -42,7 +57,13 @@ TFormReportVorgangBL::TFormReportVorgangBL(TDMMain& dm, QWidget* parent, TReport
                                      "coalesce(k.ARTIKELNUMMER, a.ARTIKELNUMMER_H) as \"Artikelnummer Hersteller\", "
                                      "a.KURZTEXT as \"Kurztext\", vz.MENGE as \"bestellte Menge\", vz.MENGENEINHEIT "
                                      "as \"Mengeneinheit\", a.PREIS_EK as \"EKPreis\", a.PROZ_MWST as \"MWST\", "
-                                     "a.PROZ_EK as \"EK Prozent\", vz.MENGE * a.PREIS_EK as \"Gesamt EK\"") +
+                                     "a.PROZ_EK as \"EK Prozent\", vz.MENGE * a.PREIS_EK as \"Gesamt EK\", "
+                                     // what the BüroPlus file reads: the order at purchase prices
+                                     "vz.MENGE as \"Menge\", a.ARTIKELNUMMER_E as \"Artikelnummer\", "
+                                     "a.PREIS_LISTE as \"Listenpreis\", vz.RABATT as \"Rabatt\", "
+                                     "vz.MENGE * a.PREIS_EK as \"Gesamtpreis\", coalesce(t.TEXT, a.TEXT_STAMM) as "
+                                     "\"Beschreibung\", a.TEXT_VARI as \"Variantentext\", a.TEXT_USER as "
+                                     "\"Eigene Beschreibung\", a.COMQVO_HERST_ID as \"FOS - Kuerzel\"") +
                              kZeilenVon + kOderOhneArtikel + " order by vz.P_POS_ORDER"),
       ppDBPipelineGesamtwert("Gesamtwert", GesamtwertSQL(ProSatz())),
       ppDBPipelineGesamtwerte("Gesamtwerte", GesamtwerteSQL(ProSatz())) {
@@ -58,6 +79,28 @@ TFormReportVorgangBL::TFormReportVorgangBL(TDMMain& dm, QWidget* parent, TReport
     s.Param(1).SetString(PipelineText(ppDBPipelineLieferanten.Value("ADR_ID")));
   };
   for (auto* p : {&ppDBPipelineZeilen, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte}) p->Bind = lieferant;
+
+  // the BüroPlus format: its own page on the file device
+  auto* formatBP = new QRadioButton(T("Büro Plus (*.txt)"), RadioGroupFormateBox);
+  RadioGroupFormate->addButton(formatBP, kFormatBP);
+  RadioGroupFormateBox->layout()->addWidget(formatBP);
+  if (QWidget* filePage = JvPageControl1->widget(3)) {
+    TabSheetBP = new QGroupBox(T("BüroPlus"), filePage);
+    auto* bp = new QFormLayout(TabSheetBP);
+    EditBPFile = new QLineEdit(TabSheetBP);
+    bp->addRow(T("Dateiname:"), EditBPFile);
+    EditBPVorgangsname = new QLineEdit(TabSheetBP);
+    bp->addRow(T("Vorgangsname:"), EditBPVorgangsname);
+    EditBPArtikel = new QLineEdit(TabSheetBP);
+    bp->addRow(T("Artikelnummer in BüroPlus"), EditBPArtikel);
+    CheckBoxBPArtInText = new QCheckBox(T("Artikelnummer Hersteller in Text"), TabSheetBP);
+    CheckBoxBPKuerzel = new QCheckBox(T("mit Herstellerkürzel ergänzen"), TabSheetBP);
+    bp->addRow(CheckBoxBPArtInText);
+    bp->addRow(CheckBoxBPKuerzel);
+    if (auto* fileLayout = qobject_cast<QVBoxLayout*>(filePage->layout()))
+      fileLayout->insertWidget(fileLayout->count() - 1, TabSheetBP);
+    TabSheetBP->hide();
+  }
   ppDBPipelineLieferanten.RecordChanged.push_back([this] {
     FLieferant->LoadAdresse(FTransaction, PipelineText(ppDBPipelineLieferanten.Value("ADR_ID")), raLieferant);
   });
@@ -89,7 +132,65 @@ std::vector<report::TReportPipeline*> TFormReportVorgangBL::ReportPipelines() {
   return all;
 }
 
+void TFormReportVorgangBL::RadioGroupFormateClick(int index) {
+  const bool datei = RadioGroupGeraete->checkedId() == 3;
+  if (TabSheetBP) TabSheetBP->setVisible(datei && index == kFormatBP);
+  if (!datei || index != kFormatBP || !EditBPFile) {
+    TCustomReportForm::RadioGroupFormateClick(index);
+    return;
+  }
+  std::string name = EditBPFile->text().toStdString();
+  if (name.empty()) name = Edit1->text().toStdString();
+  if (name.empty() || std::filesystem::path(name).filename().empty()) {
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    name = ((docs.isEmpty() ? QDir::homePath() : docs) + "/Ausgabe.rtf").toStdString();
+  }
+  EditBPFile->setText(Q(std::filesystem::path(name).replace_extension(".txt").string()));
+  FReport->TextFileName = EditBPFile->text().toStdString();
+}
+
+void TFormReportVorgangBL::LoadUserSettings() {
+  TCustomReportForm::LoadUserSettings();
+  EditBPFile->setText(Q(ReadReportSetting("BP_Datei")));
+  EditBPVorgangsname->setText(Q(ReadReportSetting("BP_Vorgangsname")));
+  EditBPArtikel->setText(Q(ReadReportSetting("BP_Artikel")));
+  CheckBoxBPArtInText->setChecked(ReadReportSettingBool("BP_Art_Text"));
+  CheckBoxBPKuerzel->setChecked(ReadReportSettingBool("BP_Art_HKuerzel"));
+  RadioGroupFormateClick(RadioGroupFormate->checkedId());
+}
+
+void TFormReportVorgangBL::SaveUserSettings() {
+  TCustomReportForm::SaveUserSettings();
+  WriteReportSetting("BP_Datei", EditBPFile->text().toStdString());
+  WriteReportSetting("BP_Vorgangsname", EditBPVorgangsname->text().toStdString());
+  WriteReportSetting("BP_Artikel", EditBPArtikel->text().toStdString());
+  WriteReportSettingBool("BP_Art_Text", CheckBoxBPArtInText->isChecked());
+  WriteReportSettingBool("BP_Art_HKuerzel", CheckBoxBPKuerzel->isChecked());
+}
+
 void TFormReportVorgangBL::BitBtn1Click() {
+  if (RadioGroupGeraete->checkedId() == 3 && RadioGroupFormate->checkedId() == kFormatBP) {
+    // the lines of the supplier shown now, as BüroPlus reads them
+    LastError.clear();
+    try {
+      ppDBPipelineZeilen.Open();
+      TBPExport bp;
+      bp.FileName = EditBPFile->text().toStdString();
+      bp.Zeilen = &ppDBPipelineZeilen;
+      bp.Vorgang = &ppDBPipelineVorgangDetail;
+      bp.Vorgangsname = EditBPVorgangsname->text().toStdString();
+      bp.BPArtikelnummer = EditBPArtikel->text().toStdString();
+      bp.HerstArtNrInText = CheckBoxBPArtInText->isChecked();
+      bp.MitHerstellerkuerzel = CheckBoxBPKuerzel->isChecked();
+      bp.Execute();
+    } catch (const std::exception& e) {
+      ShowError(e);
+      return;
+    }
+    SaveUserSettings();
+    accept();
+    return;
+  }
   // one purchase order per supplier, whatever the report's list flag says
   ppDBPipelineLieferanten.AllRecords = true;
   FReport->DocumentName = "Kelmoria Bestellung " + PipelineText(ppDBPipelineVorgangDetail.Value("Titel"));

@@ -7,6 +7,10 @@
 
 #include "UnitCustomReportForm.h"
 
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+
 namespace kelmoria {
 
 class TFormReportVorgangBL : public TCustomReportForm {
@@ -18,6 +22,15 @@ class TFormReportVorgangBL : public TCustomReportForm {
   void Execute(const std::string& vorgangID, db::TTransaction* transaction);
   std::vector<report::TReportPipeline*> ReportPipelines() override;
   void BitBtn1Click() override;
+  void RadioGroupFormateClick(int index) override;
+  void LoadUserSettings() override;
+  void SaveUserSettings() override;
+
+  // "Büro Plus (*.txt)": the current supplier's lines as a BüroPlus text file
+  static constexpr int kFormatBP = 5;
+  QGroupBox* TabSheetBP = nullptr;
+  QLineEdit *EditBPFile = nullptr, *EditBPVorgangsname = nullptr, *EditBPArtikel = nullptr;
+  QCheckBox *CheckBoxBPArtInText = nullptr, *CheckBoxBPKuerzel = nullptr;
 
   std::unique_ptr<TDMReportAdressen> FLieferant, FKunde;
   report::TQueryPipeline ppDBPipelineLieferanten, ppDBPipelineVorgangDetail, ppDBPipelineZeilen,

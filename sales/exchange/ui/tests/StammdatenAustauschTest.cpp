@@ -339,6 +339,59 @@ TEST_F(StammdatenAustauschTest, ExcelPageReadsTheExportedWorkbookOrSaysWhyNot) {
   EXPECT_EQ(Scalar(ziel, "select count(*) from T_ADR"), "300");
 }
 
+TEST_F(StammdatenAustauschTest, ExcelPageReadsASpicersPriceListWithItsOwnColumns) {
+  // the same sheet written by two other programs (openpyxl, xlwt), kept as fixtures
+  const auto data = kelmoria::testing::SourceDir() / "sales/exchange/tests/data";
+  const auto art = [this](const std::string& nr, const std::string& column) {
+    return Scalar(tenant_, "select " + column + " from T_ART a join T_ART_WARENGRUPPE g on g.ID = a.WARENGRUPPE "
+                           "where a.ARTIKELNUMMER_E = '" + nr + "'");
+  };
+  for (const char* file : {"artikel-spicers.xlsx", "artikel-spicers.xls"}) {
+    SCOPED_TRACE(file);
+    Exec(tenant_, {"delete from T_ART"});
+    TFormImport d(db_, TAustauschArt::Artikel);
+    d.AskYesNo = [](const std::string&) { return true; };
+    d.ShowError = [this](const std::string& t) { errors_.push_back(t); };
+    d.show();
+    d.PageControl1->setCurrentWidget(d.TabSheetExcel);
+    ASSERT_EQ(d.FormatExcel->buttons().size(), 2);
+    EXPECT_EQ(d.FormatExcel->button(0)->text().toStdString(), "Sales");  // the first choice to start with
+    EXPECT_TRUE(d.FormatExcel->button(0)->isChecked());
+    d.FormatExcel->button(1)->click();
+    EXPECT_EQ(d.FormatExcel->button(1)->text().toStdString(), "Spicers");
+    d.FrameExcel->SetFileName(QString::fromStdString((data / file).string()));
+    d.BitBtn1->click();
+    EXPECT_TRUE(d.Gespeichert());
+    EXPECT_TRUE(errors_.empty()) << ::testing::PrintToString(errors_);
+    // only the first sheet, its title row passed over
+    EXPECT_EQ(Scalar(tenant_, "select count(*) from T_ART"), "2");
+    struct Case {
+      const char* column;
+      const char* full;    // SP-100: every column filled
+      const char* sparse;  // SP-200: the map's defaults
+    } cases[] = {
+        {"a.MATCHCODE", "SP-100", "SP-200"},  // the number also gives the match code
+        {"a.KURZTEXT", "Ordner A4 «breit»", "Kugelschreiber"},
+        {"a.PROZ_MWST", "19.00", "7.00"},  // VAT key 2 is the full rate
+        {"g.NAME", "Ordner", "Spicers"},
+        {"a.PREIS_VK", "4.95", "0.99"},
+        {"a.PREIS_EK", "2.50", "0.40"},
+        {"a.PREIS_LISTE", "2.50", "0.40"},
+        {"a.MENGE", "10.00", "1.00"},
+        {"a.ARTIKELNUMMER_H", "H-100", "1"},
+        {"a.INFO3", "Lager 1", ""},
+        {"a.MENGENEINHEIT", "Stück", "1"},
+    };
+    for (const auto& c : cases) {
+      EXPECT_EQ(art("SP-100", c.column), c.full) << c.column;
+      EXPECT_EQ(art("SP-200", c.column), c.sparse) << c.column;
+    }
+  }
+  // the address import's Excel page has the one format
+  TFormImport adressen(db_, TAustauschArt::Adressen);
+  EXPECT_EQ(adressen.FormatExcel->buttons().size(), 1);
+}
+
 TEST_F(StammdatenAustauschTest, TextsInEnglish) {
   TLanguageScope english("en");
   auto d = Dialog(WriteAddresses(4000));

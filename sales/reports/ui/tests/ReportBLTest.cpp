@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 
 #include "ReportsTestSupport.h"
+#include "TestEnvironment.h"
 #include "VorgangTestSupport.h"
 #include "UnitDMBL.h"
 #include "UnitReportBL.h"
@@ -92,6 +95,47 @@ TEST_F(ReportBLTest, LineOrderFollowsTheChoice) {
   EXPECT_EQ(a, std::string(b.rbegin(), b.rend()));
 }
 
+TEST_F(ReportBLTest, PicturesAndMergingOfTheLinesAsChosenAndKeptPerReport) {
+  Exec(tenant_, {"update T_ART set BILD = x'FFD8FFE0' where VORGANGZEILE_ID is not null"});
+  TDMBL bl(*dm_);
+  bl.SetFilter("bl1", "", "", TDateTime(), TDateTime(), "");
+  bl.OpenBL("");
+  struct Case {
+    const char* why;
+    int merge;
+    bool pictures;
+    const char* lines;  // short text x ordered quantity, picture or not
+  } cases[] = {
+      {"every line on its own", 0, true, "Tisch 1 B|Stuhl 2 B|Tisch 3 B|Stuhl 1 B"},
+      {"equal articles of the document summed", 1, true, "Tisch 4 B|Stuhl 3 B"},
+      {"without pictures", 0, false, "Tisch 1 -|Stuhl 2 -|Tisch 3 -|Stuhl 1 -"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TFormReportBL f(*dm_, nullptr, &answers_);
+    f.Execute(bl, reports::BestellungOwnerNumber);
+    ASSERT_FALSE(f.FReport->Reports().empty());
+    f.RadioGroup1->button(c.merge)->setChecked(true);
+    f.CheckBox4->setChecked(c.pictures);
+    f.ReportPipelines();
+    f.ppDBPipelineVorgangDetail.Open();
+    f.ppDBPipeline2.First();
+    std::string lines;
+    for (; !f.ppDBPipeline2.Eof(); f.ppDBPipeline2.Next())
+      lines += (lines.empty() ? "" : "|") + ValueText(f.ppDBPipeline2.Value("Kurztext")) + " " +
+               ValueText(f.ppDBPipeline2.Value("bestellte Menge")) + " " +
+               (ValueText(f.ppDBPipeline2.Value("Bild")).empty() ? "-" : "B");
+    EXPECT_EQ(lines, c.lines);
+    f.SaveUserSettings();
+    // the next window on the same report starts from these choices
+    TFormReportBL g(*dm_, nullptr, &answers_);
+    g.Execute(bl, reports::BestellungOwnerNumber);
+    g.LoadUserSettings();
+    EXPECT_EQ(g.RadioGroup1->checkedId(), c.merge);
+    EXPECT_EQ(g.CheckBox4->isChecked(), c.pictures);
+  }
+}
+
 TEST_F(ReportBLTest, ADocumentPrintsOneOrderPerDefaultSupplier) {
   // tables from the supplier, chairs from a second one
   Exec(tenant_,
@@ -126,6 +170,38 @@ TEST_F(ReportBLTest, ADocumentPrintsOneOrderPerDefaultSupplier) {
   EXPECT_EQ(stuehle.find("Tisch"), std::string::npos) << text;
   EXPECT_NE(tische.find("476,00 €"), std::string::npos) << "400 net and 19 %\n" << text;
   EXPECT_NE(stuehle.find("160,50 €"), std::string::npos) << "150 net and 7 %\n" << text;
+}
+
+TEST_F(ReportBLTest, BueroPlusWritesTheCurrentSuppliersLines) {
+  Exec(tenant_,
+       {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT) values ('lief2', 1, 'L-2', 'ZWEI', 'N')",
+        "delete from T_ART_KONDITIONEN where ART_ID in (select ID from T_ART where VORGANGZEILE_ID is not null)",
+        "update T_ART set PREIS_EK = iif(PROZ_MWST = 19, 100, 50) where VORGANGZEILE_ID is not null",
+        "insert into T_ART_KONDITIONEN (ART_ID, ADR_ID, DEFAULTL) select ID, iif(PROZ_MWST = 19, 'lief', 'lief2'), "
+        "'J' from T_ART where VORGANGZEILE_ID is not null"});
+  db::TTransaction editor(&dm_->IBDatabase1);
+  editor.Start();
+  TFormReportVorgangBL f(*dm_, nullptr, &answers_);
+  f.Execute("v1", &editor);
+  f.RadioGroupGeraeteClick(3);
+  f.Edit1->setText(QString::fromStdString((dir_ / "bestellung.rtf").string()));
+  ASSERT_NE(f.RadioGroupFormate->button(TFormReportVorgangBL::kFormatBP), nullptr);
+  f.RadioGroupFormate->button(TFormReportVorgangBL::kFormatBP)->setChecked(true);
+  f.RadioGroupFormateClick(TFormReportVorgangBL::kFormatBP);
+  // the Büro Plus page with the file name ending in .txt
+  EXPECT_FALSE(f.TabSheetBP->isHidden());
+  const std::string file = f.EditBPFile->text().toStdString();
+  EXPECT_EQ(file, (dir_ / "bestellung.txt").string());
+  f.EditBPVorgangsname->setText("Bestellung");
+  f.BitBtn1Click();
+  EXPECT_EQ(f.LastError, "");
+  editor.Commit();
+  const std::string text = kelmoria::testing::ReadFile(file);
+  // the first supplier (by key) is the current one: its tables, not the other's chairs
+  EXPECT_NE(text.find("Tisch"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Stuhl"), std::string::npos) << text;
+  // quantity 3 at the purchase price 100, the line's purchase total 300
+  EXPECT_NE(text.find(";Tisch;;;3;100;0;100;A-1;300;"), std::string::npos) << text;
 }
 
 }  // namespace
