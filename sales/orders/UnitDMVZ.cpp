@@ -704,13 +704,23 @@ bool TDMVZ::HatLieferant(const std::string& artID) {
   return ok;
 }
 
-void TDMVZ::CheckLieferanten() {
-  if (!IsBestellbar()) return;
+std::optional<std::string> TDMVZ::ArtikelOhneLieferant() {
   for (const auto& z : zeilen_)
-    if (!z.ART_ID.empty() && !HatLieferant(z.ART_ID))
-      throw TKeinLieferantFehler(_("Speichern nicht möglich, da mind. einem Artikel kein Lieferant zugewiesen wurde. "
+    if (!z.ART_ID.empty() && !HatLieferant(z.ART_ID)) return z.ARTIKELNUMMER_H;
+  return std::nullopt;
+}
+
+std::string TDMVZ::OhneLieferantFrage(const std::string& artikel, bool wandeln) {
+  return _("Folgender Artikel besitzt keinen Lieferanten und wird nicht an das Bestellwesen übergeben:") + "\n\r" +
+         artikel + "\n\r\n\r" + (wandeln ? _("Trotzdem wandeln?") : _("Trotzdem speichern?"));
+}
+
+void TDMVZ::CheckLieferanten() {
+  if (OhneLieferantSpeichern || !IsBestellbar()) return;
+  if (const auto a = ArtikelOhneLieferant())
+    throw TKeinLieferantFehler(_("Speichern nicht möglich, da mind. einem Artikel kein Lieferant zugewiesen wurde. "
                                  "Folgender Artikel besitzt keinen Lieferanten:") +
-                               "\n\r" + z.ARTIKELNUMMER_H);
+                               "\n\r" + *a);
 }
 
 void TDMVZ::A_BestellenExecute() {
