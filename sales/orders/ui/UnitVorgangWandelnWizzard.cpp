@@ -139,6 +139,11 @@ void TFormVorgangWandelnWizzard::Init(const std::string& vorgangID, int vorgangs
     wwDBComboBox1->addItem(Q(e.substr(0, tab)), Q(tab == std::string::npos ? "" : e.substr(tab + 1)));
   }
   wwDBComboBox1->setCurrentIndex(-1);
+  // the only kind there is (an invoice's credit note) is chosen, with its number
+  if (wwDBComboBox1->count() == 1) {
+    wwDBComboBox1->setCurrentIndex(0);
+    NummerZiehen();
+  }
   vorgaenge_->Init("", "", "", 0);
   vorgaenge_->Open("");
   wwDBLookupCombo1->clear();
@@ -191,7 +196,11 @@ void TFormVorgangWandelnWizzard::NummerZiehen() {
   }
 }
 
-void TFormVorgangWandelnWizzard::ArtGewaehlt() { NummerZiehen(); }
+void TFormVorgangWandelnWizzard::ArtGewaehlt() {
+  // a number the user typed stays; the one drawn for another kind follows the kind
+  const std::string getippt = Edit1->text().trimmed().toStdString();
+  if (getippt.empty() || getippt == gezogen_) NummerZiehen();
+}
 
 void TFormVorgangWandelnWizzard::StepShown(int step) {
   if (step == 2) WahlGeaendert();

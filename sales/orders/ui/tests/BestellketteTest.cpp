@@ -5,6 +5,7 @@
 // order to the article's default supplier is written and the goods are
 // received, and the order's lines say so.
 #include <QApplication>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
@@ -60,9 +61,11 @@ class BestellketteTest : public OrdersDbTest {
     Exec(tenant_, {"insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL, ARTIKELNUMMER, PREIS_EK) values "
                    "('k-a2', 'a2', 'lief', 'J', 'L-STUHL', 30)"});
     DMMain = dm_.get();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   }
   void TearDown() override {
     DMMain = nullptr;
+    QLocale::setDefault(QLocale::c());
     SalesCoreUiSlots() = {};
     SalesMasterdataUiSlots() = {};
     qvoConfig->AktRechte.ADR_LESEN = false;
