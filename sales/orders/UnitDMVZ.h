@@ -300,6 +300,7 @@ class TDMVZ {
   friend class TUndoVZ;
   void Load(const std::string& locateID, const std::string& anchorID);
   void CalcFields(TVZZeile& z);
+  void ArtikelKurztexte();
   void Exec(const std::string& sql, const std::vector<std::pair<std::string, db::TValue>>& params);
   // Runs work with the line triggers quiet; VAT rows and positions once at the end.
   template <class F>
