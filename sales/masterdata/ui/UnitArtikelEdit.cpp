@@ -556,7 +556,7 @@ TFrameArtAdr::TFrameArtAdr(QWidget* parent) : TAbstractFrame(parent), binder_(ne
   add("Preisbasis für Aufschläge:", ComboAufschlagbasis);
   add("Anlieferungsaufschlag [%]:", SpinProzLiefer);
   add("Montageaufschlag [%]:", SpinProzMontage);
-  add("Vertrageaufschlag [%]:", SpinProzVertragen);
+  add("Vertragsaufschlag [%]:", SpinProzVertragen);
   add("Kalkulationsart:", ComboKalkart);
   add("Preis EK:", SpinPreisEK);
   add("Preis Liste:", SpinPreisListe);

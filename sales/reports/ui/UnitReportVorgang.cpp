@@ -258,6 +258,27 @@ void TFormReportVorgang::RadioGroupFormateClick(int index) {
 
 void TFormReportVorgang::LoadUserSettings() {
   TCustomReportForm::LoadUserSettings();
+  // each document its own file: the document's number in the folder used last, so printing the invoice
+  // does not write over the quote's file
+  std::string nummer;
+  try {
+    if (Loaded()) nummer = ValueText(main_->Value("VORGANGSNUMMER"));
+  } catch (const std::exception&) {
+    // a main row without the number keeps the stored name
+  }
+  {
+    for (char& c : nummer)
+      if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
+        c = '_';
+    if (!nummer.empty()) {
+      const std::string alt = Edit1->text().toStdString();
+      const std::filesystem::path ordner =
+          alt.empty() ? std::filesystem::path(DefaultFile()).parent_path() : std::filesystem::path(alt).parent_path();
+      const std::string ext = alt.empty() ? ".rtf" : std::filesystem::path(alt).extension().string();
+      Edit1->setText(Q((ordner / (nummer + ext)).string()));
+      TCustomReportForm::RadioGroupFormateClick(RadioGroupFormate->checkedId());
+    }
+  }
   RadioGroup1Click(ReadReportSettingInteger("Merge"));
   const char* const boxes[] = {"Titel_Out", "Sum_Out", "Memo_Out", "Image_Out", "Config_Out"};
   QCheckBox* const checks[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5};
