@@ -106,7 +106,10 @@ TFormReportVorgang::TFormReportVorgang(TDMMain& dm, QWidget* parent, TReportStor
 
   // the line options beside the reports
   GroupBox4 = new QGroupBox(T("Optionen"), this);
-  auto* ol = new QVBoxLayout(GroupBox4);
+  // the line kinds beside the merge choice: the window keeps to an 800 pixel screen
+  auto* oh = new QHBoxLayout(GroupBox4);
+  auto* ol = new QVBoxLayout;
+  oh->addLayout(ol, 1);
   CheckBox1 = new QCheckBox(T("Titelzeilen ausgeben"), GroupBox4);
   CheckBox2 = new QCheckBox(T("Zwischensummen ausgeben"), GroupBox4);
   CheckBox3 = new QCheckBox(T("Memos ausgeben"), GroupBox4);
@@ -130,8 +133,10 @@ TFormReportVorgang::TFormReportVorgang(TDMMain& dm, QWidget* parent, TReportStor
                             "VK-Preis und den gleichen EK-Preis besitzen!"),
                           merge);
   hint->setWordWrap(true);
+  hint->setMinimumHeight(hint->fontMetrics().lineSpacing() * 4);  // wrapped, it needs its lines
   ml->addWidget(hint);
-  ol->addWidget(merge);
+  ml->addStretch();
+  oh->addWidget(merge, 1);
   LabelKontakte = new QLabel(T("Ansprechparter (Kunde):"), GroupBox4);
   ComboBoxKontakte = new QComboBox(GroupBox4);
   ol->addWidget(LabelKontakte);

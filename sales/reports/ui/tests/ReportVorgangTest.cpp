@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +86,16 @@ TEST_F(ReportVorgangTest, TheFileIsNamedByTheDocument) {
   f.RadioGroupGeraeteClick(3);
   f.RadioGroupFormate->button(2)->setChecked(true);
   f.RadioGroupFormateClick(2);
+  // with "Datei" chosen the window fits a 1280 x 800 screen
+  QStringList gemeldet;
+  f.Info = [&](const QString& t) { gemeldet << t; };
+  f.AskUeberschreiben = [](const QString&) { return true; };
+  f.show();
+  f.adjustSize();
+  EXPECT_LE(f.height(), 760);
+  EXPECT_LE(f.width(), 1280);
+  if (const char* shots = std::getenv("KELMORIA_SCREENSHOT_DIR"))
+    f.grab().save(QString::fromUtf8(shots) + QStringLiteral("/ausgabe-datei.png"));
   EXPECT_TRUE(f.Edit1->text().endsWith(QStringLiteral("/AN-1.pdf"))) << f.Edit1->text().toStdString();
   EXPECT_EQ(f.FReport->TextFileName, f.Edit1->text().toStdString()) << "what it shows is what it writes";
   const fs::path anderswo = dir_ / "ablage" / "irgendwas.pdf";
@@ -93,6 +104,8 @@ TEST_F(ReportVorgangTest, TheFileIsNamedByTheDocument) {
   f.BitBtn1Click();
   ASSERT_EQ(f.LastError, "");
   EXPECT_TRUE(fs::exists(anderswo)) << "the chosen name is used";
+  ASSERT_EQ(gemeldet.size(), 1);
+  EXPECT_TRUE(gemeldet[0].contains(QString::fromStdString(anderswo.string()))) << "the message names the file";
   Exec(tenant_, {"update T_VORGANG set VORGANGSNUMMER = 'RE/7' where ID = 'v1'"});
   auto& g = Form();
   g.RadioGroupGeraeteClick(3);
@@ -125,6 +138,9 @@ TEST_F(ReportVorgangTest, PrintoutsShowClerkDiscountUnitAndAnInvoiceItsLegalData
     f.BitBtn1Click();
     ASSERT_EQ(f.LastError, "");
     const std::string text = Shell("pdftotext -layout '" + pdf.string() + "' -");
+    // a copy to look at, when asked for
+    if (const char* shots = std::getenv("KELMORIA_SCREENSHOT_DIR"))
+      fs::copy_file(pdf, fs::path(shots) / pdf.filename(), fs::copy_options::overwrite_existing);
     EXPECT_NE(text.find("Anna Berger"), std::string::npos) << "the clerk by name\n" << text;
     EXPECT_EQ(text.find("Wir GmbH Bearbeiter"), std::string::npos);
     EXPECT_NE(text.find("Rabatt 10,00 %"), std::string::npos) << text;
