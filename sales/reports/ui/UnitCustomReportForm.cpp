@@ -332,7 +332,8 @@ void TCustomReportForm::Execute(report::TReportPipeline* mainData, int formularI
 void TCustomReportForm::FillReportList() {
   filling_ = true;
   wwDBGrid1->clear();
-  for (const auto& r : FReport->Reports()) wwDBGrid1->addItem(Q(r.REP_NAME));
+  // the stored name is the key; the shipped reports show in the interface's language
+  for (const auto& r : FReport->Reports()) wwDBGrid1->addItem(Q(TranslateIn("Report", r.REP_NAME)));
   wwDBGrid1->setCurrentRow(FReport->CurrentReportIndex());
   filling_ = false;
 }

@@ -259,6 +259,13 @@ TEST_F(VorgangAnlegenTest, EnglishStepsAndHeadLabels) {
     EXPECT_NE(std::find(schritte.begin(), schritte.end(), "6. Representative"), schritte.end())
         << ::testing::PrintToString(schritte);
     EXPECT_EQ(w->FrameVorgangKopfEinzel1->LabelDatum->text().toStdString(), "Document date:");
+    // the stored kinds show in English, their keys unchanged
+    QStringList arten;
+    for (int i = 0; i < w->FrameVorgangKopfEinzel1->wwDBComboBox1->count(); ++i)
+      arten << w->FrameVorgangKopfEinzel1->wwDBComboBox1->itemText(i);
+    EXPECT_TRUE(arten.contains(QStringLiteral("Customer order"))) << arten.join(", ").toStdString();
+    EXPECT_TRUE(arten.contains(QStringLiteral("Credit note"))) << arten.join(", ").toStdString();
+    EXPECT_FALSE(arten.contains(QStringLiteral("Rechnung"))) << arten.join(", ").toStdString();
     w->BitBtn1->click();
   });
 }

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -176,6 +177,10 @@ TEST_F(UmsatzWindowTest, EveryStatisticPrintsItsSumsToPdf) {
     const auto pages = rt::PdfPages(pdf.string());
     ASSERT_FALSE(pages.empty());
     EXPECT_TRUE(rt::InOrder(pages.front(), c.texts)) << pages.front();
+    // a copy to look at, when asked for
+    if (const char* shots = std::getenv("KELMORIA_SCREENSHOT_DIR"))
+      std::filesystem::copy_file(pdf, std::filesystem::path(shots) / ("umsatz-" + std::to_string(c.seite) + ".pdf"),
+                                 std::filesystem::copy_options::overwrite_existing);
   }
 }
 
