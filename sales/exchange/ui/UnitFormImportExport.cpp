@@ -355,6 +355,14 @@ void TFormImport::Import() {
       spicers_.Execute();
     } else {
       FrameCSV->ImportDataSet(*proc, map, replace, step);
+      if (FrameCSV->Zeilen() == 0) {
+        // a file with a header line only, or empty: nothing to keep, nothing to ask
+        IBT.Rollback();
+        EndRun();
+        Info(_("Die Datei enthält keine Zeilen zum Importieren. Es wurden keine Daten importiert."));
+        accept();
+        return;
+      }
     }
   } catch (const EImportExportAbort&) {
     if (IBT.Active()) IBT.Rollback();

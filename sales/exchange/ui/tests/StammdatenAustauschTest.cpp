@@ -193,6 +193,50 @@ TEST_F(StammdatenAustauschTest, ExportWritesTheFileWithItsHeader) {
   EXPECT_TRUE(bad.isVisible());
 }
 
+// The exported file read back in: an address import never replaces an
+// address, so a number already there stops the run at its line with a
+// German message naming the number, and nothing of the run stays; a file
+// with its header line only says there is nothing to import and asks nothing.
+TEST_F(StammdatenAustauschTest, AReimportOfExistingNumbersAndAHeaderOnlyFileSaySo) {
+  auto imp = Dialog(WriteAddresses(2));
+  imp->BitBtn1->click();
+  ASSERT_EQ(Count(), "2");
+  TFormExport d(db_, TAustauschArt::Adressen);
+  const auto file = dir_ / "zurueck.csv";
+  d.FrameCSV->Datei->SetFileName(QString::fromStdString(file.string()));
+  d.FrameCSV->CheckBoxHeader->setChecked(true);
+  d.show();
+  d.BitBtn1->click();
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  errors_.clear();
+  questions_.clear();
+  auto wieder = Dialog(file.string());
+  wieder->FrameCSV->CheckBoxSkip->setChecked(true);
+  wieder->BitBtn1->click();
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], "Zeile 1 : Die Adressnummer \"K-1\" ist bereits vorhanden. Ein Adressimport ersetzt keine "
+                        "vorhandene Adresse.");
+  EXPECT_TRUE(questions_.empty());
+  EXPECT_EQ(Count(), "2");
+
+  // the header line alone
+  std::string header;
+  std::getline(std::ifstream(file, std::ios::binary), header);
+  const auto nurKopf = dir_ / "kopf.csv";
+  std::ofstream(nurKopf, std::ios::binary) << header << "\n";
+  errors_.clear();
+  infos_.clear();
+  auto leer = Dialog(nurKopf.string());
+  leer->FrameCSV->CheckBoxSkip->setChecked(true);
+  leer->BitBtn1->click();
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(infos_, std::vector<std::string>{"Die Datei enthält keine Zeilen zum Importieren. Es wurden keine Daten "
+                                             "importiert."});
+  EXPECT_TRUE(questions_.empty());
+  EXPECT_EQ(Count(), "2");
+}
+
 TEST_F(StammdatenAustauschTest, ContactPageSaysWhatWasPassedOverBeforeTheQuestion) {
   TDMMain dm;
   dm.ConnectMandant(tenant_);
