@@ -151,6 +151,7 @@ TEST_F(StammdatenAustauschTest, ExportWritesTheFileWithItsHeader) {
   ASSERT_EQ(Count(), "3");
 
   TFormExport d(db_, TAustauschArt::Adressen);
+  d.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
   d.ShowError = [this](const std::string& t) { errors_.push_back(t); };
   const auto file = dir_ / "export.csv";
   d.FrameCSV->Datei->SetFileName(QString::fromStdString(file.string()));
@@ -166,9 +167,21 @@ TEST_F(StammdatenAustauschTest, ExportWritesTheFileWithItsHeader) {
   EXPECT_EQ(header.substr(0, 27), "\"ADRESSNUMMER\";\"MATCHCODE\";");
   EXPECT_EQ(first.substr(0, 22), "\"K-1\";\"KUNDE1\";\"2\";\"\";");  // empty values quoted too
   EXPECT_EQ(d.ProgressBar->value(), 1000);
+  EXPECT_EQ(infos_.back(), "Der Export wurde in der Datei \"" + file.string() + "\" gespeichert.");
+
+  // a name typed into the field, without extension, is taken and gets the format's
+  TFormExport getippt(db_, TAustauschArt::Adressen);
+  getippt.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
+  EXPECT_FALSE(getippt.FrameCSV->Datei->Edit1->isReadOnly());
+  getippt.FrameCSV->Datei->Edit1->setText(QString::fromStdString((dir_ / "getippt").string()) + "  ");
+  getippt.show();
+  getippt.BitBtn1->click();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "getippt.csv"));
+  EXPECT_EQ(infos_.back(), "Der Export wurde in der Datei \"" + (dir_ / "getippt.csv").string() + "\" gespeichert.");
 
   // the Excel page: header ticked to start with, the workbook written
   TFormExport x(db_, TAustauschArt::Adressen);
+  x.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
   x.ShowError = [this](const std::string& t) { errors_.push_back(t); };
   EXPECT_TRUE(x.CheckBoxExcelHeader->isChecked());
   EXPECT_FALSE(x.RadioBilderDatei->isChecked());
@@ -184,6 +197,7 @@ TEST_F(StammdatenAustauschTest, ExportWritesTheFileWithItsHeader) {
 
   // a place that cannot be written: the box names the file, the dialog stays
   TFormExport bad(db_, TAustauschArt::Adressen);
+  bad.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
   bad.ShowError = [this](const std::string& t) { errors_.push_back(t); };
   bad.FrameCSV->Datei->SetFileName(QString::fromStdString((dir_ / "fehlt" / "x.csv").string()));
   bad.show();
@@ -202,6 +216,7 @@ TEST_F(StammdatenAustauschTest, AReimportOfExistingNumbersAndAHeaderOnlyFileSayS
   imp->BitBtn1->click();
   ASSERT_EQ(Count(), "2");
   TFormExport d(db_, TAustauschArt::Adressen);
+  d.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
   const auto file = dir_ / "zurueck.csv";
   d.FrameCSV->Datei->SetFileName(QString::fromStdString(file.string()));
   d.FrameCSV->CheckBoxHeader->setChecked(true);
@@ -296,6 +311,7 @@ TEST_F(StammdatenAustauschTest, ArticleExportWritesTheXMLPage) {
                  "min(ID), 'Tisch' from T_ART_WARENGRUPPE",
                  "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) values ('k1', 'a1', 'l', 'J')"});
   TFormExport d(db_, TAustauschArt::Artikel);
+  d.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
   d.ShowError = [this](const std::string& t) { errors_.push_back(t); };
   d.show();
   d.PageControl1->setCurrentWidget(d.TabSheetXML);
