@@ -834,21 +834,26 @@ void BestellwesenWennGewuenscht() {
 
 int BearbeiteVorgang(TDMMain& dm, const std::string& vorgangID, QWidget* owner) {
   std::string id = vorgangID;
+  if (Form1Sales) Form1Sales->WechselInsBestellwesen = false;
   for (;;) {
     bool wandeln = false;
     int r = 0;
-    if (Form1Sales) Form1Sales->WechselInsBestellwesen = false;
     {
       TFormVorgangEdit f(dm, owner);
       f.OpenVorgang(id);
       r = f.exec();
       wandeln = f.WandelnGewuenscht();
     }  // the editing mark is gone before the conversion checks it
-    // the ordering wizard's "switch to purchasing" answered with Yes
-    BestellwesenWennGewuenscht();
-    if (!wandeln) return r;
+    // the ordering wizard's "switch to purchasing" answered with Yes: once the editing is over
+    if (!wandeln) {
+      BestellwesenWennGewuenscht();
+      return r;
+    }
     const TUID ziel = WandelnMitWizzard(dm, id, owner);
-    if (ziel.empty()) return r;
+    if (ziel.empty()) {
+      BestellwesenWennGewuenscht();
+      return r;
+    }
     id = ziel.str();  // the converted document opens in the editor
   }
 }
