@@ -152,6 +152,8 @@ TEST_F(ArtikelEditTest, TheDialogFitsTheScreenWithItsButtons) {
   const QPoint ok = f.BitBtn1->mapTo(&f, QPoint(0, f.BitBtn1->height()));
   EXPECT_LE(ok.y(), f.height()) << "OK inside the window";
   EXPECT_TRUE(f.BitBtn1->isVisible());
+  if (const char* shots = std::getenv("KELMORIA_SCREENSHOT_DIR"))
+    f.grab().save(QString::fromUtf8(shots) + QStringLiteral("/manueller-artikel.png"));
 }
 
 TEST_F(ArtikelEditTest, CaptionAndNewArticleDefaults) {
