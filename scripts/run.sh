@@ -3,6 +3,16 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELMORIA_BUILD_DIR:-$here/build}"
+# One Merkant per user: its embedded databases open in one program only, and
+# a rebuild would replace the program under the running one. The lock is
+# held by the program started at the end (it inherits the descriptor).
+lock="${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/kelmoria-merkant-$(id -u).lock"
+exec 9>>"$lock"
+if ! flock -n 9; then
+  running="$(pgrep -u "$(id -u)" -x Merkant | tr '\n' ' ' || true)"
+  echo "Merkant läuft bereits${running:+ (Prozess ${running% })}; ein zweites Exemplar wird nicht gestartet." >&2
+  exit 1
+fi
 "$here/scripts/deps.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # every program (and the catalogue server's library), so that the others

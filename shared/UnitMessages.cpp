@@ -38,10 +38,10 @@ constexpr std::array<TEntrySource, MessageCount> kEntries = {{
     T(MarkForTranslation("Kein Datensatz ausgewählt!")),
     T(MarkForTranslation("Der aktuelle Datensatz wird bereits von einem anderen Benutzer bearbeitet und ist deshalb "
                          "gesperrt. Bearbeiter:\"%s\". Um den Datensatz zu entsperren drücken Sie auf \"Ja\".")),
-    T(MarkForTranslation("Sind Sie sicher, das Sie den Datensatz entsperren wollen? Eventuelle Änderungen können "
-                         "unwirksam sein! Sind sie sicher?")),
+    T(MarkForTranslation("Sind Sie sicher, dass Sie den Datensatz entsperren wollen? Eventuelle Änderungen können "
+                         "unwirksam sein! Sind Sie sicher?")),
     T(MarkForTranslation("Datensatz erfolgreich entsperrt!")),
-    T(MarkForTranslation("Sind Sie sicher, das Sie die ausgewählte Adresse löschen wollen? Dabei gehen auch alle "
+    T(MarkForTranslation("Sind Sie sicher, dass Sie die ausgewählte Adresse löschen wollen? Dabei gehen auch alle "
                          "Kontakte und Anschriften zu dieser Adresse verloren!")),
     T(MarkForTranslation("Die eigene Adresse kann nicht gelöscht werden!")),
     T(MarkForTranslation("Lieferant kann nicht gelöscht werden, da er von mind. einem Artikel referenziert wird.")),
@@ -51,8 +51,8 @@ constexpr std::array<TEntrySource, MessageCount> kEntries = {{
     T(MarkForTranslation("Löschen nicht möglich! Lieferant wird in den Vorgängen des Projektes verwendet.")),
     T(MarkForTranslation("Löschen nicht möglich! Adresse wird in mind. einem Projekt/Vorgang verwendet.")),
     T(MarkForTranslation("Löschen nicht möglich! Lieferant wird in den Vorgangszeilen verwendet.")),
-    T(MarkForTranslation("Geben sie den Artikelgrundpreis für den aktuellen Hersteller ein:")),
-    T(MarkForTranslation("Sind Sie sicher, das Sie den ausgewählten Artikel löschen wollen?")),
+    T(MarkForTranslation("Geben Sie den Artikelgrundpreis für den aktuellen Hersteller ein:")),
+    T(MarkForTranslation("Sind Sie sicher, dass Sie den ausgewählten Artikel löschen wollen?")),
     T(MarkForTranslation("Eine Kopie dieses Artikels wird in mindestens einem Vorgang verwendet! Möchten Sie den "
                          "Artikel trotzdem löschen?")),
     T(MarkForTranslation("Achtung es sind mind. 2 Adressen als Lieferanschrift markiert!")),
@@ -72,7 +72,7 @@ constexpr std::array<TEntrySource, MessageCount> kEntries = {{
     T(MarkForTranslation("Möchten Sie das aktuelle Projekt wirklich löschen?")),
     T(MarkForTranslation("Löschen nicht möglich! Dem Projekt sind noch Vorgänge zugeordnet!")),
     T(MarkForTranslation("Fehler beim Archivieren des Projektes!")),
-    T(MarkForTranslation("Sind sie sicher, das Sie den aktuellen Vorgang archivieren wollen? Archivierte Vorgänge "
+    T(MarkForTranslation("Sind Sie sicher, dass Sie den aktuellen Vorgang archivieren wollen? Archivierte Vorgänge "
                          "können nicht mehr bearbeitet werden! Vorgang archivieren?")),
     T(MarkForTranslation("Dieser Vorgang wurde bereits in einen anderen Vorgang gewandelt. Sie müssen diesen zuerst "
                          "stornieren, um den aktuellen Vorgang erneut wandeln zu können.")),

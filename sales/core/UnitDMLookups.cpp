@@ -1,3 +1,4 @@
+#include "Translation.h"
 #include "UnitDMLookups.h"
 
 #include "UnitBlanks.h"
@@ -98,7 +99,8 @@ TChoiceList TDMLookups::AdrTypen(bool withAll) { return AdrTypenFiltered(withAll
 
 TChoiceList TDMLookups::AdrTypenFiltered(bool withAll, unsigned typeSet) {
   if (FAdrTypen.empty())
-    for (auto& r : Rows("select ID, TYP from T_ADR_TYP order by ID")) FAdrTypen.push_back(r[1] + "=" + r[0]);
+    // the stored type names are keys; they show through the translation
+    for (auto& r : Rows("select ID, TYP from T_ADR_TYP order by ID")) FAdrTypen.push_back(TranslateIn("Adresstyp", r[1]) + "=" + r[0]);
   TChoiceList l;
   if (withAll) l.push_back(Msg(TMsg::Alle) + "\t-1");
   for (const auto& e : FAdrTypen) {
@@ -145,14 +147,14 @@ TChoiceList TDMLookups::MwSt(double& defaultRate) {
 TChoiceList TDMLookups::Vorgangsarten() {
   if (FVorgangsarten.empty())
     for (auto& r : Rows("select ID, VORGANGSART from T_VORGANG_ARTEN order by ID desc"))
-      FVorgangsarten.push_back(r[1] + "\t" + r[0]);
+      FVorgangsarten.push_back(TranslateIn("Vorgangsart", r[1]) + "\t" + r[0]);
   return FVorgangsarten;
 }
 
 TChoiceList TDMLookups::VorgangsartenFiltered(bool onlyCreditNotes) {
   TChoiceList l;
   for (auto& r : Rows("select ID, VORGANGSART from T_VORGANG_ARTEN order by ID desc"))
-    if (!onlyCreditNotes || r[0] == "-6") l.push_back(r[1] + "\t" + r[0]);
+    if (!onlyCreditNotes || r[0] == "-6") l.push_back(TranslateIn("Vorgangsart", r[1]) + "\t" + r[0]);
   return l;
 }
 

@@ -4,6 +4,9 @@
 #include <spdlog/spdlog.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "TenantSchema.h"
 #include "Translation.h"
@@ -40,11 +43,55 @@ std::string ConnectErrorMessage(const std::string& what, const std::string& reas
   return text;
 }
 
-std::string Reason(std::exception_ptr failure) {
+// The other programs of this user that hold the database file open (an
+// embedded database is opened by one program at a time): "Name (Prozess N)".
+std::string ProgrammeMitDatei(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (path.find(':') != std::string::npos && path.front() != '/') return {};  // a server's database
+  const fs::path datei = fs::canonical(path, ec);
+  if (ec) return {};
+  const std::string eigene = std::to_string(::getpid());
+  std::string namen;
+  for (const auto& proc : fs::directory_iterator("/proc", fs::directory_options::skip_permission_denied, ec)) {
+    const std::string pid = proc.path().filename().string();
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == eigene) continue;
+    std::error_code e2;
+    bool offen = false;
+    for (const auto& fd : fs::directory_iterator(proc.path() / "fd", fs::directory_options::skip_permission_denied, e2)) {
+      std::error_code e3;
+      if (fs::read_symlink(fd.path(), e3) == datei) {
+        offen = true;
+        break;
+      }
+    }
+    if (!offen) continue;
+    std::ifstream comm(proc.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (!namen.empty()) namen += ", ";
+    namen += WithArgs(_("%1 (Prozess %2)"), {name.empty() ? std::string("?") : name, pid});
+  }
+  return namen;
+}
+
+// The database's reason in German where the engine's own words would puzzle the user.
+std::string Reason(std::exception_ptr failure, const std::string& path) {
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& e) {
-    return e.what();
+    const std::string text = e.what();
+    if (text.find("already opened with engine instance") != std::string::npos) {
+      const std::string wer = ProgrammeMitDatei(path);
+      return wer.empty() ? std::string(_("Die Datenbank ist bereits in einem anderen Programm geöffnet. Eine lokale "
+                                         "Datenbank kann nur ein Programm zugleich öffnen: beenden Sie das andere "
+                                         "Programm oder verbinden Sie sich über den Datenbankserver."))
+                         : WithArgs(_("Die Datenbank ist bereits in einem anderen Programm geöffnet: %1. Eine lokale "
+                                      "Datenbank kann nur ein Programm zugleich öffnen: beenden Sie das andere "
+                                      "Programm oder verbinden Sie sich über den Datenbankserver."),
+                                    {wer});
+    }
+    return text;
   } catch (...) {
     return {};
   }
@@ -123,7 +170,8 @@ void TDMMain::ConnectMandantenDB() {
     // no half-open tenant list stays behind
     Disconnect();
     Status(Msg(TMsg::FehlerDatenbankVerbindung));
-    ui.ShowError(ConnectErrorMessage(WithArgs(_("Mandantenliste: %1"), {path}), Reason(std::current_exception())));
+    ui.ShowError(
+        ConnectErrorMessage(WithArgs(_("Mandantenliste: %1"), {path}), Reason(std::current_exception(), path)));
     throw;
   }
 }
@@ -271,7 +319,7 @@ void TDMMain::ConnectMandant(const std::string& path) {
     MandantVerbunden();
   } catch (...) {
     // a tenant database that could not be checked is not left open
-    const std::string reason = Reason(std::current_exception());
+    const std::string reason = Reason(std::current_exception(), path);
     Disconnect();
     Status(Msg(TMsg::FehlerDatenbankVerbindung));
     ui.ShowError(ConnectErrorMessage(name.empty() ? WithArgs(_("Mandant: %1"), {path})

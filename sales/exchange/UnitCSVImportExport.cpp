@@ -117,7 +117,9 @@ void TCSVImport::Execute() {
   const std::string separators(1, Separator);
   if (SkipFirstLine && !reader.Eof()) reader.ReadLine(0);
   std::vector<std::string> fields;
+  Zeilen = 0;
   for (int n = 1; !reader.Eof(); ++n) {
+    Zeilen = n;
     fields.clear();
     SplitLine(separators, " ", fields, reader.ReadLine(n));
     ImportRecord(n, [&](int index) {

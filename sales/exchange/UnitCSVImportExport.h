@@ -24,6 +24,8 @@ class TCSVImport : public TAbstractImport {
   char Separator = ';';
   bool SkipFirstLine = false;
   void Execute() override;
+  // The lines the last run executed (the skipped first line not counted).
+  int Zeilen = 0;
 };
 
 class TCSVExport : public TAbstractExport {

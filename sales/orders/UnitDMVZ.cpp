@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 #include "Translation.h"
@@ -300,6 +301,7 @@ void TDMVZ::Load(const std::string& locateID, const std::string& anchorID) {
     zeilen_.push_back(std::move(z));
   }
   st.Close();
+  ArtikelKurztexte();
   // the moves while loading are not the user's: only where it ends counts
   const int kind = readOnlyKind_;
   First();
@@ -319,6 +321,25 @@ void TDMVZ::Load(const std::string& locateID, const std::string& anchorID) {
   readOnlyKind_ = kind;
   CurrentChanged();
   RefreshSummen();
+}
+
+void TDMVZ::ArtikelKurztexte() {
+  // an article without description (a manual one, typically) shows its short text in the text column
+  if (std::none_of(zeilen_.begin(), zeilen_.end(), [](const TVZZeile& z) { return z.TYP == 0 && z.TXT_ZEILE1.empty(); }))
+    return;
+  std::map<std::string, std::string> kurz;
+  {
+    db::TStatement st(transaction_,
+                      "select vz.ID, a.KURZTEXT from T_VORGANGSZEILEN vz join T_ART a on a.ID=vz.ART_ID where "
+                      "vz.VORGANG_ID=:VORGANG_ID and vz.TYP=0");
+    st.Param("VORGANG_ID").SetString(std::string(vorgangID_));
+    for (bool row = st.Open(); row; row = st.Fetch()) kurz[FeldText(st.Field(0))] = FeldText(st.Field(1));
+  }
+  for (auto& z : zeilen_) {
+    if (z.TYP != 0) continue;
+    if (auto it = kurz.find(z.ID.str()); it != kurz.end() && z.KURZTEXT.empty()) z.KURZTEXT = it->second;
+    if (z.TXT_ZEILE1.empty()) z.TXT_ZEILE1 = z.KURZTEXT;
+  }
 }
 
 bool TDMVZ::Locate(const std::string& vzID) {
@@ -704,13 +725,23 @@ bool TDMVZ::HatLieferant(const std::string& artID) {
   return ok;
 }
 
-void TDMVZ::CheckLieferanten() {
-  if (!IsBestellbar()) return;
+std::optional<std::string> TDMVZ::ArtikelOhneLieferant() {
   for (const auto& z : zeilen_)
-    if (!z.ART_ID.empty() && !HatLieferant(z.ART_ID))
-      throw TKeinLieferantFehler(_("Speichern nicht möglich, da mind. einem Artikel kein Lieferant zugewiesen wurde. "
+    if (!z.ART_ID.empty() && !HatLieferant(z.ART_ID)) return z.ARTIKELNUMMER_H;
+  return std::nullopt;
+}
+
+std::string TDMVZ::OhneLieferantFrage(const std::string& artikel, bool wandeln) {
+  return _("Folgender Artikel besitzt keinen Lieferanten und wird nicht an das Bestellwesen übergeben:") + "\n\r" +
+         artikel + "\n\r\n\r" + (wandeln ? _("Trotzdem wandeln?") : _("Trotzdem speichern?"));
+}
+
+void TDMVZ::CheckLieferanten() {
+  if (OhneLieferantSpeichern || !IsBestellbar()) return;
+  if (const auto a = ArtikelOhneLieferant())
+    throw TKeinLieferantFehler(_("Speichern nicht möglich, da mind. einem Artikel kein Lieferant zugewiesen wurde. "
                                  "Folgender Artikel besitzt keinen Lieferanten:") +
-                               "\n\r" + z.ARTIKELNUMMER_H);
+                               "\n\r" + *a);
 }
 
 void TDMVZ::A_BestellenExecute() {
@@ -846,7 +877,12 @@ TUID TDMVZ::InsertManuellerArtikel(const std::string& anchorID, int pos) {
   return InsertMitDialog(MarkForTranslation("manuellen Artikel einfügen").data(), nullptr, pos, anchorID, [&] {
     auto sp = dm_.ExecStoredProc(transaction_, "P_SELECT_VZ_INSERT_MAN_ARTIKEL", {std::string(vorgangID_), art});
     ModifiedEx = true;
-    return TUID(FeldText(sp->Field("VORGANGZEILE_ID")));
+    const TUID zeile(FeldText(sp->Field("VORGANGZEILE_ID")));
+    // the quantity and unit typed in the dialog are the line's (the procedure starts every line at 1)
+    Exec("update T_VORGANGSZEILEN vz set MENGE=(select iif(a.MENGE>0, a.MENGE, 1) from T_ART a where a.ID=:ART_ID), "
+         "MENGENEINHEIT=(select a.MENGENEINHEIT from T_ART a where a.ID=:ART_ID) where vz.ID=:ID",
+         {{"ART_ID", art}, {"ID", zeile.str()}});
+    return zeile;
   });
 }
 

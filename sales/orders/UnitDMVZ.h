@@ -177,6 +177,13 @@ class TDMVZ {
   bool IsNichtsBestellt();
   bool HatLieferant(const std::string& artID);
   void CheckLieferanten();
+  // The article number of the first line whose stockable article copy has no supplier.
+  std::optional<std::string> ArtikelOhneLieferant();
+  // The one question a document that would hand such a line to purchasing asks, on saving and on converting.
+  static std::string OhneLieferantFrage(const std::string& artikel, bool wandeln);
+  // The user chose to store the document with such lines: the check of closing lets it pass, and the lines
+  // are simply not handed over (the ordering wizard lists articles with a default supplier only).
+  bool OhneLieferantSpeichern = false;
   // The ordering wizard "Artikel bestellen" (slot); empty: nothing.
   std::function<void(const std::string& vorgangID)> ShowBestellenWizzard;
   void A_BestellenExecute();
@@ -293,6 +300,7 @@ class TDMVZ {
   friend class TUndoVZ;
   void Load(const std::string& locateID, const std::string& anchorID);
   void CalcFields(TVZZeile& z);
+  void ArtikelKurztexte();
   void Exec(const std::string& sql, const std::vector<std::pair<std::string, db::TValue>>& params);
   // Runs work with the line triggers quiet; VAT rows and positions once at the end.
   template <class F>

@@ -709,8 +709,8 @@ bool TDMVorgang::CheckBearbeiter() {
   GetBearbeiter(id, name);
   if (name.empty()) return true;
   if (!Dialogs().Confirm(LockMessage(name))) return false;
-  if (!Dialogs().WarnYesNo(_("Sind Sie sicher, das Sie den Datensatz entsperren wollen? Eventuelle Änderungen können "
-                             "unwirksam sein! Sind sie sicher?")))
+  if (!Dialogs().WarnYesNo(_("Sind Sie sicher, dass Sie den Datensatz entsperren wollen? Eventuelle Änderungen können "
+                             "unwirksam sein! Sind Sie sicher?")))
     return false;
   if (!Entsperren(id)) return false;
   Dialogs().Information(_("Datensatz erfolgreich entsperrt!"));

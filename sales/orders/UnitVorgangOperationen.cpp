@@ -171,7 +171,7 @@ bool TVorgangOperationen::Archivieren() {
     return false;
   }
   if (!v_.CheckBearbeiter()) return false;
-  if (!v_.Dialogs().Confirm(_("Sind sie sicher, das Sie den aktuellen Vorgang archivieren wollen? Archivierte Vorgänge "
+  if (!v_.Dialogs().Confirm(_("Sind Sie sicher, dass Sie den aktuellen Vorgang archivieren wollen? Archivierte Vorgänge "
                               "können nicht mehr bearbeitet werden! Vorgang archivieren?")))
     return false;
   const TUID id = k->ID;

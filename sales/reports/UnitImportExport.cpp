@@ -176,6 +176,13 @@ Currency ParseImportNumber(const std::string& text, int n, const std::string& na
       WithArgs(_("Zeile %1 : „%2“ ist keine gültige Zahl (%3)"), {std::to_string(n), text, name}));
 }
 
+namespace {
+std::string ParamText(const db::TParam& p) {
+  const auto* s = std::get_if<std::string>(&p.Value());
+  return s ? *s : std::string();
+}
+}  // namespace
+
 void TAbstractImport::ImportRecord(int n, const std::function<std::string(int index)>& column) {
   ClearParams();
   db::TTransaction* tr = DataSet->Transaction();
@@ -215,6 +222,12 @@ void TAbstractImport::ImportRecord(int n, const std::function<std::string(int in
   try {
     DataSet->Execute();
   } catch (const std::exception& ex) {
+    // an address import never replaces an address: the number in use is named, not the engine's words
+    if (std::string(ex.what()).find("Adressnummer bereits vorhanden") != std::string::npos &&
+        DataSet->FindParam("ADRESSNUMMER"))
+      throw std::runtime_error(WithArgs(_("Zeile %1 : Die Adressnummer \"%2\" ist bereits vorhanden. Ein "
+                                          "Adressimport ersetzt keine vorhandene Adresse."),
+                                        {std::to_string(n), ParamText(DataSet->Param("ADRESSNUMMER"))}));
     throw std::runtime_error(WithArgs(_("Zeile %1 : %2"), {std::to_string(n), ex.what()}));
   }
 }

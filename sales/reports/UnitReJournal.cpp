@@ -26,7 +26,10 @@ const char* const kBase =
     "select rj.ID, rj.VORGANG_ID, rj.RE_DATUM, v.VORGANGSNUMMER, v.MATCHCODE, v.VORGANGSART, v.DATUM, "
     "ad.ADRESSNUMMER || ' ' || coalesce(ad.MATCHCODE, '') as ADRESSE_KUNDE, an.ANREDE, an.TITEL, an.NAME1, "
     "an.NAME2, an.NAME3, an.STRASSE, o.PLZ, o.ORT, ad.FIBU_NUMMER, ad.ADRESSNUMMER, ad.MATCHCODE as "
-    "MATCHCODE_KUNDE, v.KUNDEN_ID, va.VORGANGSART as VORGANGSART_NAME from T_RE_JOURNAL rj join T_VORGANG v on "
+    "MATCHCODE_KUNDE, v.KUNDEN_ID, va.VORGANGSART as VORGANGSART_NAME, "
+    "(select sum(m.GESAMTNETTO_R) from T_VORGANG_MWST m where m.VORGANG_ID = v.ID) as NETTO, "
+    "(select sum(m.GESAMTBRUTTO_R) from T_VORGANG_MWST m where m.VORGANG_ID = v.ID) as BRUTTO "
+    "from T_RE_JOURNAL rj join T_VORGANG v on "
     "rj.VORGANG_ID = v.ID left join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART "
     "join T_ADR ad on v.KUNDEN_ID = ad.ID join T_ADR_ANSCHRIFTEN an on an.ADR_ID = ad.ID "
     "join T_ADR_ORT o on an.LAND_PLZ_ORT = o.ID where rj.VORGANG_ID is not null and an.RE_ANSCHRIFT = 'J'";
@@ -199,6 +202,8 @@ void TDMReJournal::OpenFiltered(const std::string& vorgangID, const std::string&
                               &z.FibuNummer, &z.Adressnummer, &z.MatchcodeKunde, &z.KundenID};
       for (std::size_t i = 0; i < std::size(parts); ++i) *parts[i] = Text(r.Field(8 + i));
       z.VorgangsartName = Text(r.Field(20));
+      if (!r.Field(21).IsNull()) z.Netto = r.Field(21).AsCurrency();
+      if (!r.Field(22).IsNull()) z.Brutto = r.Field(22).AsCurrency();
       // empty parts keep their blanks
       z.Anschrift = z.Anrede + " " + z.Titel + " " + z.Name1 + " " + z.Name2 + " " + z.Name3 + "\r" + z.Strasse +
                     "\r" + z.PLZ + " " + z.Ort;

@@ -29,6 +29,7 @@ struct TReJournalZeile {
   std::string Anrede, Titel, Name1, Name2, Name3, Strasse, PLZ, Ort;
   std::string FibuNummer, Adressnummer, MatchcodeKunde, KundenID;
   std::string Anschrift;  // the address in two lines, built from the parts above
+  Currency Netto, Brutto;  // the document's totals after its discounts, over its VAT rows
 };
 
 class TDMReJournal : public IReJournal {

@@ -88,7 +88,7 @@ const char* const kHerstellerSummen =
 const char* const kWaehrung = "Waehrung";
 const char* const kProzent = "Prozent";
 const char* const kPlain = "Beschreibung_Plain_Text";
-const char* const kHinweis = "Zeilenhinweis";  // "Alternativ" / "Optional" mark
+const char* const kHinweis = "Zeilenhinweis";  // "Alternativ" / "Optional" mark and the discount
 const char* const kSumme = "Summenbetrag";     // what the carried sums add up
 
 void BindKey(report::TQueryPipeline& p, const TUID* key) {
@@ -250,7 +250,16 @@ void TVorgangDruck::BuildSource() {
       plain += p;
     }
     row.emplace_back(Utf8Left(plain, kPlainTextLength));
-    row.emplace_back(alternativ ? _("Alternativposition") : optional ? _("Optional") : std::string());
+    // the mark of an alternative or optional line, and a line's discount, which the printout must show
+    std::string hinweis = alternativ ? _("Alternativposition") : optional ? _("Optional") : std::string();
+    if (artikel) {
+      const Currency rabatt = ValueCurrency(Quelle.Value("Rabatt"));
+      if (rabatt.Raw() != 0) {
+        if (!hinweis.empty()) hinweis += ", ";
+        hinweis += _("Rabatt") + " " + report::FormatValue(db::TValue(rabatt), "#,##0.00 %");
+      }
+    }
+    row.emplace_back(hinweis);
     const bool zaehlt = artikel && !alternativ && !optional && ValueText(Quelle.Value("Parent")).empty();
     row.emplace_back(zaehlt ? ValueCurrency(Quelle.Value("Gesamtpreis")) : Currency());
     source_.AddRow(std::move(row));

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
 #include "DMMainTestSupport.h"
 #include "SharedSlots.h"
 
@@ -278,6 +283,37 @@ TEST_F(ConnectTest, UnopenableTenantFailsAndLeavesNothingOpen) {
     EXPECT_FALSE(dm_->IBTransaction1.Active()) << path;
     EXPECT_EQ(ui_.Terminates, 0);
   }
+}
+
+// A tenant that another program holds open in its embedded engine: the
+// message says so in German and names that program, not the engine's
+// English words.
+TEST_F(ConnectTest, ATenantOpenInAnotherProgramIsNamed) {
+  if (std::system("command -v isql-fb > /dev/null 2>&1") != 0) GTEST_SKIP() << "isql-fb (firebird3.0-utils) missing";
+  const std::string path = NewTenant("zweimal");
+  // the other program: the database's own tool holding the tenant open until its input ends
+  FILE* andere = ::popen(("exec isql-fb -q -user SYSDBA '" + path + "' > /dev/null 2>&1").c_str(), "w");
+  ASSERT_TRUE(andere);
+  std::fputs("select count(*) from RDB$DATABASE;\n", andere);
+  std::fflush(andere);
+  bool offen = false;
+  for (int i = 0; i < 100 && !offen; ++i) {
+    ::usleep(50000);
+    offen = std::system(("ls -l /proc/*/fd 2>/dev/null | grep -q '" + path + "'").c_str()) == 0;
+  }
+  ASSERT_TRUE(offen) << "the other program did not open the tenant";
+  EXPECT_THROW(dm_->ConnectMandant(path), db::EDatabaseError);
+  std::fputs("quit;\n", andere);
+  ::pclose(andere);
+  ASSERT_FALSE(ui_.Errors.empty());
+  const std::string& shown = ui_.Errors.back();
+  EXPECT_NE(shown.find("Die Datenbank ist bereits in einem anderen Programm geöffnet: isql-fb (Prozess "),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("already opened"), std::string::npos) << shown;
+  // once the other program has ended, the tenant opens
+  ui_ = TRecordingUI();
+  EXPECT_NO_THROW(dm_->ConnectMandant(path));
 }
 
 TEST_F(ConnectTest, AFailingTenantOfTheListIsNamedWithItsPath) {

@@ -184,6 +184,13 @@ void TForm1Sales::FormCreate() {
   MDIArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // children maximise themselves; a minimised project window stays so
   MDIArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+  // the header names the window in front: a view keeps the header it opened with, any other its title
+  connect(MDIArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    QWidget* w = sub ? sub->widget() : nullptr;
+    if (!w || !HeaderLabel) return;
+    const QVariant kopf = w->property("SalesHeader");
+    HeaderLabel->setText(kopf.isValid() ? kopf.toString() : w->windowTitle());
+  });
   JvNetscapeSplitter1->addWidget(JvOutlookBar1);
   JvNetscapeSplitter1->addWidget(MDIArea);
   JvNetscapeSplitter1->setStretchFactor(1, 1);
@@ -541,6 +548,7 @@ void TForm1Sales::OpenView(const std::string& Name) {
     const TSalesView view = factory->second(*this);
     const QString caption = view.Window ? view.Window->windowTitle() : QString();
     HeaderLabel->setText(HeaderFor(info->Header, caption));
+    if (view.Window) view.Window->setProperty("SalesHeader", HeaderLabel->text());
     if (info->MergeMenu) MergeMenu(view.Menu);
   } catch (...) {
     FBusy = false;

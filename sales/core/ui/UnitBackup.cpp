@@ -201,7 +201,7 @@ void TFormBackup::Restore() {
                           QStringLiteral("\"%1\"").arg(QString::fromStdString(file)) +
                           QString::fromStdString(_("überschreiben?"));
     if (Ask(first, TMsgDlgType::mtConfirmation, mbYes | mbNo | mbAbort) != mrYes) return;
-    if (Ask(QString::fromStdString(_("Stellen Sie sicher, das alle Anwendungen geschlossen sind und niemand mit der "
+    if (Ask(QString::fromStdString(_("Stellen Sie sicher, dass alle Anwendungen geschlossen sind und niemand mit der "
                                      "aktuellen Datenbank verbunden ist. Möchten Sie mit dem Überschreiben der "
                                      "aktuellen Datenbank fortfahren?")),
             TMsgDlgType::mtConfirmation, mbYes | mbNo | mbAbort) != mrYes)

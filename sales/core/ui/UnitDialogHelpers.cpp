@@ -60,6 +60,8 @@ QString TitleOf(TMsgDlgType t) {
 // else the only button, as the classic dialogs do.
 int EscapeResult(TMsgDlgButtons buttons) {
   if (buttons & mbCancel) return mrCancel;
+  // Yes / No / Abort: closing the box is the Abort (it must not answer No, which discards)
+  if (buttons & mbAbort) return mrAbort;
   if (buttons & mbNo) return mrNo;
   if (buttons & mbOK) return mrOk;
   for (const auto& b : kButtons)
@@ -74,6 +76,8 @@ int RunBox(QMessageBox& box, TMsgDlgButtons buttons) {
   for (const auto& b : kButtons) {
     if (!(buttons & b.Btn)) continue;
     QPushButton* button = box.addButton(b.Std);
+    // the abort of a question cancels it: "Abbrechen", in English "Cancel" rather than Qt's "Abort"
+    if (b.Btn == mbAbort) button->setText(TranslateQ(QStringLiteral("Abbrechen")));
     map.emplace_back(button, b.Result);
     if (b.Result == escape) box.setEscapeButton(button);
   }

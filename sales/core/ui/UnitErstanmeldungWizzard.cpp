@@ -121,8 +121,8 @@ void TFormErstanmeldungWizzard::BuildPages() {
     areaLayout->addWidget(Panel[i], 0, 0);
   }
   SetMemo(Memo[0], {"Willkommen bei der Erstanmeldung zu Kelmoria. ",
-                 "Dieser Assistent wird Sie Schritt für Schritt durch die Anmeldung an Kelmoria führen. Folgen Sie "
-                 "Einfach den ",
+                 "Dieser Assistent wird Sie Schritt für Schritt durch die Anmeldung bei Kelmoria führen. Folgen Sie "
+                 "einfach den ",
                  "Anweisungen auf dem Bildschirm.",
                  "Um mit der Anmeldung zu beginnen, klicken Sie auf \"weiter\"."});
   SetMemo(Memo[1], {"Geben Sie hier Ihre Adresse (die eigene Adresse) ein. Fett geschriebene Felder müssen ausgefüllt "
@@ -132,7 +132,7 @@ void TFormErstanmeldungWizzard::BuildPages() {
                  "werden. Außerdem können dort mehrere Anschriften sowie Kontakte hinterlegt werden."});
   SetMemo(Memo[2], {"Geben Sie hier die Anschrift eines Mitarbeiters ein. Dieser Anschrift muss ein Benutzerkonto "
                  "zugewiesen werden. Mit ",
-                 "dem Benutzerkonto kann man sich anschließend an das Kelmoria sales anmelden.",
+                 "dem Benutzerkonto kann man sich anschließend bei Kelmoria sales anmelden.",
                  "Diese Eingaben können später im Programm unter dem Menüpunkt Adressen/Kontakte geändert werden."});
   SetMemo(Memo[3], {"Geben Sie hier die Standardwährung für Kelmoria sales ein. Diese Währung wird außerdem Ihrer "
                  "Adresse zugewiesen."});

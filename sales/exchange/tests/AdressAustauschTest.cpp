@@ -155,7 +155,7 @@ TEST_F(AdressCSVTest, BadFilesNameTheLineAndImportNothing) {
       {"a short line lacks a required column", Line("1", "A", "Ulm") + "2;M2;2;\r\n",
        "Zeile 2 : NAME1 ist ein Pflichtfeld"},
       {"an address number that exists", Line("1", "A", "Ulm") + Line("K-9", "B", "Ulm"),
-       "Zeile 2 : Adressnummer bereits vorhanden."},
+       "Zeile 2 : Die Adressnummer \"K-9\" ist bereits vorhanden. Ein Adressimport ersetzt keine vorhandene Adresse."},
       {"a byte cp1252 leaves undefined", Line("1", "A", "Ulm") + Line("2", "B\x81", "Ulm"),
        "Zeile 2 : das Byte 81 ist kein Zeichen der Windows-Codepage 1252"},
       {"a UTF-8 file with a broken sequence", "\xEF\xBB\xBF" + Line("1", "Gr\xC3\xBC\xC3", "Ulm"),

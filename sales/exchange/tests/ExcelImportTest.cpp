@@ -221,7 +221,7 @@ TEST_F(ExcelImportTest, BadFilesNameTheRowAndImportNothing) {
       {"an address number that exists",
        [&] { valid("[[], " + good + ", [" + Str("A3", "K-9") + "," + Str("B3", "M") + "," + Str("K3", "B") + "," +
                 Str("P3", "Ulm") + "]]"); },
-       "Zeile 3 : Adressnummer bereits vorhanden."},
+       "Zeile 3 : Die Adressnummer \"K-9\" ist bereits vorhanden. Ein Adressimport ersetzt keine vorhandene Adresse."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Why);

@@ -4,6 +4,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QDir>
+#include <QStandardPaths>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,7 +73,7 @@ TFrameDatei::TFrameDatei(QWidget* parent, bool speichern, QString filter, QStrin
   row->addWidget(new QLabel(Q(_("Dateiname:"))));
   Edit1 = new QLineEdit;
   Edit1->setObjectName("Edit1");
-  Edit1->setReadOnly(true);
+  // a name may be typed as well as chosen
   Edit1->setMinimumWidth(280);
   row->addWidget(Edit1, 1);
   SpeedButton1 = new QPushButton("...");
@@ -79,7 +82,20 @@ TFrameDatei::TFrameDatei(QWidget* parent, bool speichern, QString filter, QStrin
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { Waehlen(); });
 }
 
-std::string TFrameDatei::FileName() const { return Edit1->text().toStdString(); }
+std::string TFrameDatei::FileName() const {
+  QString name = Edit1->text().trimmed();
+  if (name.isEmpty()) return {};
+  // a typed name without folder goes where the documents go, one without extension gets the format's
+  if (!name.startsWith(QLatin1Char('/')) && !name.startsWith(QLatin1Char('~'))) {
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty()) docs = QDir::homePath();
+    name = docs + QLatin1Char('/') + name;
+  } else if (name.startsWith(QStringLiteral("~/"))) {
+    name = QDir::homePath() + name.mid(1);
+  }
+  if (speichern_ && QFileInfo(name).suffix().isEmpty() && !suffix_.isEmpty()) name += QLatin1Char('.') + suffix_;
+  return name.toStdString();
+}
 void TFrameDatei::SetFileName(const QString& name) { Edit1->setText(name); }
 
 void TFrameDatei::Waehlen() {
@@ -367,6 +383,14 @@ void TFormImport::Import() {
       spicers_.Execute();
     } else {
       FrameCSV->ImportDataSet(*proc, map, replace, step);
+      if (FrameCSV->Zeilen() == 0) {
+        // a file with a header line only, or empty: nothing to keep, nothing to ask
+        IBT.Rollback();
+        EndRun();
+        Info(_("Die Datei enthält keine Zeilen zum Importieren. Es wurden keine Daten importiert."));
+        accept();
+        return;
+      }
     }
   } catch (const EImportExportAbort&) {
     if (IBT.Active()) IBT.Rollback();
@@ -475,6 +499,9 @@ bool TFormExport::Export() {
   // the read-only run is ended either way
   if (IBT.Active()) IBT.Commit();
   EndRun();
+  if (ok)
+    Info(WithArgs(_("Der Export wurde in der Datei \"%1\" gespeichert."),
+                  {(xml ? FrameXML : excel ? FrameExcel : FrameCSV->Datei)->FileName()}));
   return ok;
 }
 

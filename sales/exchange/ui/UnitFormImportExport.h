@@ -54,6 +54,8 @@ class TFrameImportCSV : public QWidget {
   QCheckBox* CheckBoxSkip;
   // The map chosen on the page's format choice.
   void ImportDataSet(db::TStatement& dataSet, const TMapRecordArray& map, bool replace, const TImportExportStep& step);
+  // The lines the last import executed.
+  int Zeilen() const { return import_.Zeilen; }
 
  private:
   TCSVImport import_;

@@ -556,7 +556,7 @@ TFrameArtAdr::TFrameArtAdr(QWidget* parent) : TAbstractFrame(parent), binder_(ne
   add("Preisbasis für Aufschläge:", ComboAufschlagbasis);
   add("Anlieferungsaufschlag [%]:", SpinProzLiefer);
   add("Montageaufschlag [%]:", SpinProzMontage);
-  add("Vertrageaufschlag [%]:", SpinProzVertragen);
+  add("Vertragsaufschlag [%]:", SpinProzVertragen);
   add("Kalkulationsart:", ComboKalkart);
   add("Preis EK:", SpinPreisEK);
   add("Preis Liste:", SpinPreisListe);
@@ -1039,8 +1039,14 @@ TFormArtikelEdit::TFormArtikelEdit(TDMMain& dm, QWidget* parent) : QDialog(paren
   resize(1100, 720);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
-  FrameArtikelEdit1 = new TFrameArtikelEdit(dm_, this);
-  layout->addWidget(FrameArtikelEdit1, 1);
+  // the pages are taller than a 800 pixel screen: they scroll, the buttons stay in sight
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("ScrollArtikelEdit"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  FrameArtikelEdit1 = new TFrameArtikelEdit(dm_, scroll);
+  scroll->setWidget(FrameArtikelEdit1);
+  layout->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   BitBtn1 = new QPushButton(SalesGlyph("OKBITMAP"), QStr(_("OK")), this);

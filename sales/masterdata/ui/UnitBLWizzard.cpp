@@ -263,7 +263,7 @@ TFormBLWizzard::TFormBLWizzard(TDMMain& dm, QWidget* owner)
   Panel4 = Page(area, "Panel4");
   auto* l4 = new QVBoxLayout(Panel4);
   l4->addWidget(new QLabel(
-      T("Geben sie hier, optional, einen Vortext bzw. einen Nachtext für die Bestellung an einen Lieferanten ein."),
+      T("Geben Sie hier, optional, einen Vortext bzw. einen Nachtext für die Bestellung an einen Lieferanten ein."),
       Panel4));
   auto* texte = new QGroupBox(T("Texte "), Panel4);
   auto* tabs = new QTabWidget(texte);

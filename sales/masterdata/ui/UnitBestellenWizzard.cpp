@@ -69,7 +69,7 @@ TFormBestellenWizzard::TFormBestellenWizzard(TDMMain& dm, QWidget* owner)
   setModal(true);
   BuildPages();
   SetPages({Panels, Panels + 5});
-  resize(1000, 620);
+  setFixedSize(1000, 620);  // the grids' columns and the store footer need the width
   FormCreate();
   ApplyStandardLook(this);
   ShowStep();

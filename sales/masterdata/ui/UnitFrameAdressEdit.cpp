@@ -364,7 +364,7 @@ void TFrameAdressEdit::BuildLieferanten() {
   add("Aufschlag auf Listenpreis in Prozent bei Listenpreiskalkulationsart:", SpinProzAufschlag);
   add("Preisbasis für Aufschläge:", ComboAufschlagbasis);
   add("Anlieferungsaufschlag [%]:", SpinProzLiefer);
-  add("Vertrageaufschlag [%]:", SpinProzVertragen);
+  add("Vertragsaufschlag [%]:", SpinProzVertragen);
   add("Montageaufschlag [%]:", SpinProzMontage);
   add("Herstellerkürzel:", EditFOS);
   auto* note = new QLabel(QStr(_("Diese Konditionseinstellungen sind global und gelten für neu erstellte Projekte / "

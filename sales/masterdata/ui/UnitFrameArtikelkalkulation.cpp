@@ -254,7 +254,7 @@ void TFrameArtikelkalkulation::BuildLayout() {
     grid->addWidget(ComboBoxBasis, 0, 1, 1, 3);
     pair(grid, ga, 1, "Anlieferungsaufschlag [%]:", AddEdit("PROZ_LIEFER", true, false), "Anlieferungspreis:",
          AddEdit("PREIS_LIEFER", false, false));
-    pair(grid, ga, 2, "Vertrageaufschlag [%]:", AddEdit("PROZ_VERTRAGEN", true, false), "Vertragepreis:",
+    pair(grid, ga, 2, "Vertragsaufschlag [%]:", AddEdit("PROZ_VERTRAGEN", true, false), "Vertragepreis:",
          AddEdit("PREIS_VERTRAGEN", false, false));
     pair(grid, ga, 3, "Montageaufschlag [%]:", AddEdit("PROZ_MONTAGE", true, false), "Montagepreis:",
          AddEdit("PREIS_MONTAGE", false, false));

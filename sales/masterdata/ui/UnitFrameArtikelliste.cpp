@@ -556,7 +556,7 @@ const char* const kMultiEditCaptions[10] = {"Listenpreis [%] auf Hersteller-Grun
                                             "Verkaufsrabatt [%] vom Listenpreis",
                                             "Preisbasis für Aufschläge",
                                             "Anlieferungsaufschlag [%]",
-                                            "Vertrageaufschlag [%]",
+                                            "Vertragsaufschlag [%]",
                                             "Montageaufschlag [%]",
                                             "Mehwertsteuer [%]",
                                             "Lieferant hinzufügen",

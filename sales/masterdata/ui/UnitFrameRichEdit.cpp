@@ -1,5 +1,7 @@
 #include "UnitFrameRichEdit.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QIODevice>
@@ -358,7 +361,11 @@ void TFrameRichEdit::UpdateButtons() {
   QPalette pal = FontNameCombo->palette();
   pal.setColor(QPalette::Text, QFontDatabase::families().contains(family) ? palette().color(QPalette::Text) : Qt::red);
   FontNameCombo->setPalette(pal);
-  const double size = f.fontPointSize() > 0 ? f.fontPointSize() : RichEdit1->document()->defaultFont().pointSizeF();
+  // a font given in pixels has no point size (-1): the size it is shown in
+  double size = f.fontPointSize() > 0 ? f.fontPointSize() : RichEdit1->document()->defaultFont().pointSizeF();
+  if (size <= 0) size = QFontInfo(RichEdit1->document()->defaultFont()).pointSizeF();
+  if (size <= 0) size = 10;
+  size = std::round(size * 2) / 2;
   const QString sizeText = QString::number(size);
   const int index = FontSizeCombo->findText(sizeText);
   if (index >= 0) FontSizeCombo->setCurrentIndex(index);

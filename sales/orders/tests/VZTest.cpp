@@ -282,8 +282,9 @@ TEST_F(VZTest, AManualArticleBecomesTheLineOfTheDocument) {
       gefragt = id;
       db::TStatement(&t,
                      "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELNUMMER_H, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, "
-                     "PREIS_LISTE, PROZ_MWST, KURZTEXT, LAGERFAEHIG) values ('" +
-                         art + "', 'M-" + art + "', 'M-" + art + "', 1, 'L', 'LISTEN_PREIS', 80, 19, 'Regal', 'N')")
+                     "PREIS_LISTE, PROZ_MWST, KURZTEXT, LAGERFAEHIG, MENGE, MENGENEINHEIT) values ('" +
+                         art + "', 'M-" + art + "', 'M-" + art + "', 1, 'L', 'LISTEN_PREIS', 80, 19, 'Regal', 'N', " +
+                         (c.lieferant ? "4, 'Stück'" : "null, null") + ")")
           .Execute();
       if (c.lieferant)
         db::TStatement(&t, "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) values ('k" + art + "', '" +
@@ -301,7 +302,10 @@ TEST_F(VZTest, AManualArticleBecomesTheLineOfTheDocument) {
     ASSERT_EQ(vz_->Zeilen().size(), zeilen + 1);
     EXPECT_EQ(vz_->Zeilen().back().ID, id);
     EXPECT_EQ(Line(id).ART_ID.str(), art);  // no copy of the article
-    EXPECT_EQ(Line(id).MENGE, 1);
+    // what the dialog was given stays: quantity and unit (none given: 1), the short text in the text column
+    EXPECT_EQ(Line(id).MENGE, c.lieferant ? 4 : 1);
+    EXPECT_EQ(Line(id).MENGENEINHEIT, c.lieferant ? "Stück" : "");
+    EXPECT_EQ(Line(id).TXT_ZEILE1, "Regal");
     EXPECT_EQ(Line(id).VKPREIS, Currency(80));
     EXPECT_EQ(Line(id).ARTIKELNUMMER, "M-" + art);
     vz_->A_ZwischenspeichernExecute();

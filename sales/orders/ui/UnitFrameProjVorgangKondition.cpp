@@ -132,7 +132,7 @@ TFrameProjVorgangKondition::TFrameProjVorgangKondition(QWidget* parent) : QWidge
   label("Prozentualer Aufschlag auf EK bei Aufschlagskalkulation:", wwDBSpinEdit5);
   label("Montageaufschlag [%]:", wwDBSpinEdit3);
   label("Aufschlag auf Listenpreis in Prozent bei Listenpreiskalkulationsart:", wwDBSpinEdit6);
-  label("Vertrageaufschlag [%]:", wwDBSpinEdit2);
+  label("Vertragsaufschlag [%]:", wwDBSpinEdit2);
 
   auto* hinweis = new QLabel(
       T("Diese Einkaufskonditionen sind Voreinstellungen für Artikel, die aus dem Artivon in einen Vorgang eingefügt "

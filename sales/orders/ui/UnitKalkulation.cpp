@@ -21,7 +21,7 @@ namespace {
 const char* const kLabels[kKalkulationsZeilen] = {
     "Listenpreis [%] auf Hersteller-Grundpreis", "Einkaufsrabatt [%] vom Hersteller-Grundpreis",
     "Verkaufsrabatt [%] vom Listenpreis",         "Preisbasis für Aufschläge",
-    "Anlieferungsaufschlag [%]",                  "Vertrageaufschlag [%]",
+    "Anlieferungsaufschlag [%]",                  "Vertragsaufschlag [%]",
     "Montageaufschlag [%]",                       "Mehrwertsteuer [%]"};
 }  // namespace
 

@@ -156,6 +156,8 @@ void TFormVorgangAnlegenWizzard::Init(const std::string& projID) {
   wwDBLookupCombo1->setCurrentIndex(Projekte->Row());
   FrameProjektKopf1->Show(Projekte->Current());
   FrameVorgangKopfEinzel1->SetDataSource(*Vorgang);
+  // the preset kind has its number from the start, as a chosen one has
+  if (Vorgang->Current()->VORGANGSNUMMER.empty()) ArtGewaehlt();
   FrameVorgangKopfTexte1->SetDataSources(*Vorgang, A_VortextVorlage, A_NachtextVorlage);
   ZeigeKunde();
   ZeigeKontakt();
@@ -196,8 +198,12 @@ void TFormVorgangAnlegenWizzard::ArtGewaehlt() {
   if (!ok) return;
   try {
     Vorgang->EditBuffer().VORGANGSART = art;
-    Vorgang->SetNaechsteVorgangsnummer(art);
-    FrameVorgangKopfEinzel1->EditVorgangsnummer->setText(Q(Vorgang->Current()->VORGANGSNUMMER));
+    const std::string getippt = FrameVorgangKopfEinzel1->EditVorgangsnummer->text().trimmed().toStdString();
+    if (getippt.empty() || getippt == gezogen_) {
+      Vorgang->SetNaechsteVorgangsnummer(art);
+      gezogen_ = Vorgang->Current()->VORGANGSNUMMER;
+      FrameVorgangKopfEinzel1->EditVorgangsnummer->setText(Q(gezogen_));
+    }
     // a stock order for the own stores is a customer order
     Button1->setEnabled(art == vaBestellungKunde);
   } catch (const std::exception&) {

@@ -74,6 +74,8 @@ class TFormVorgangAnlegenWizzard : public TFormWizzard {
   TDMMain& dm_;
   TUID vorgangID_, projID_;
   bool projektFest_ = false;
+  // the number last drawn for the chosen kind; another text in the field is the user's and stays
+  std::string gezogen_;
 };
 
 }  // namespace kelmoria

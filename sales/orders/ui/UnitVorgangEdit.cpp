@@ -15,6 +15,9 @@
 #include <QVBoxLayout>
 
 #include "Translation.h"
+#include "Unit1Sales.h"
+#include "UnitBestellenWizzard.h"
+#include "UnitBestellenWizzardDaten.h"
 #include "UnitAdressEdit.h"
 #include "UnitDMKontakt.h"
 #include "UnitDMMain.h"
@@ -65,6 +68,17 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
     return MessageDlg(text, TMsgDlgType::mtConfirmation, buttons, this);
   };
   RunDialog = [](QDialog* d) { return d->exec(); };
+  BestellenWizzard = [this](const std::string& id) {
+    TFormBestellenWizzard w(dm_, this);
+    w.Planungsmodus = NurPlanung();
+    w.SetWechselInsBestellwesen = [](bool on) {
+      if (Form1Sales) Form1Sales->WechselInsBestellwesen = on;
+    };
+    w.Init(id);
+    // lines without a default supplier are not offered: nothing to show
+    if (w.Daten().Zeilen.empty()) return;
+    Run(w);
+  };
   WaehleDatei = [this](bool speichern) {
     const QString filter = T("Planung") + QStringLiteral(" (*.qvos *.qvo)");
     const QString f = speichern ? QFileDialog::getSaveFileName(this, T("Speichern unter"), Q(dateiName_), filter)
@@ -248,6 +262,9 @@ void TFormVorgangEdit::LoadVorgang() {
   head_->Kondition = kondition_.get();
   kondition_->Open(vorgangID_, k.PROJ_ID, head_->IBT);
   FrameVorgangszeilen1->Init(k.PROJ_ID, vorgangID_, &Undo, &head_->IBT, FrameqvoPlanung1);
+  FrameVorgangszeilen1->VZ().ShowBestellenWizzard = [this](const std::string& id) {
+    if (BestellenWizzard) BestellenWizzard(id);
+  };
   if (FrameqvoPlanung1) {
     FrameqvoPlanung1->LoadPlanung(FrameVorgangszeilen1->VZ(), k.PROJ_ID.str(), vorgangID_.str());
     FrameqvoPlanung1->Deactivate();
@@ -262,9 +279,12 @@ void TFormVorgangEdit::LoadVorgang() {
     Warnung(_("Der aktuelle Vorgang ist ein Archivvorgang. Alle Änderungen am Vorgang werden nicht gespeichert!"));
   else if (k.BACKUP_STATUS == 1)
     Warnung(_("Der aktuelle Vorgang ist ein Backupvorgang. Alle Änderungen am Vorgang werden nicht gespeichert!"));
-  else if (gewandelt)
+  else if (gewandelt && !FrameVorgangszeilen1->VZ().IsNichtsBestellt())
     Warnung(_("Der aktuelle Vorgang wurde bereits gewandelt und an das Bestellwesen übergeben. Alle Änderungen am "
               "Vorgang werden nicht gespeichert."));
+  else if (gewandelt)
+    // nothing of it reached purchasing: the warning says only what happened
+    Warnung(_("Der aktuelle Vorgang wurde bereits gewandelt. Alle Änderungen am Vorgang werden nicht gespeichert."));
   else
     nurLesen = false;
   if (!nurLesen) {
@@ -349,6 +369,7 @@ void TFormVorgangEdit::QuerySave(bool& canClose, int& result, bool final) {
   if (IsModified()) {
     const int a = Ask(T("Möchten Sie die Änderungen speichern?"), mbYes | mbNo | mbAbort);
     if (a == mrYes) {
+      if (!OhneLieferantBestaetigt()) return;
       Save(final, true);
       canClose = true;
       result = 1;
@@ -367,14 +388,28 @@ void TFormVorgangEdit::QuerySave(bool& canClose, int& result, bool final) {
   if (canClose && !head_->NurLesen) {
     // the document is stored or discarded by now and its lines are closed:
     // a hand-over that cannot run is reported, it does not keep the editor open
+    // lines without a supplier were let through when the document was stored or converted: they stay out
+    // of purchasing without stopping the others
+    TDMVZ& vz = FrameVorgangszeilen1->VZ();
+    vz.OhneLieferantSpeichern = true;
     try {
-      FrameVorgangszeilen1->VZ().A_BestellenExecute();
+      vz.A_BestellenExecute();
     } catch (const TKeinLieferantFehler& e) {
       dialogs_.Error(e.what());
     }
   }
   // the working document lives in its file
   if (canClose && final && NurPlanung()) dm_.DeleteVorgang(vorgangID_.str());
+}
+
+bool TFormVorgangEdit::OhneLieferantBestaetigt() {
+  TDMVZ& vz = FrameVorgangszeilen1->VZ();
+  if (head_->NurLesen || vz.OhneLieferantSpeichern || !vz.IsBestellbar()) return true;
+  const auto artikel = vz.ArtikelOhneLieferant();
+  if (!artikel) return true;
+  if (!dialogs_.WarnYesNo(TDMVZ::OhneLieferantFrage(*artikel, false))) return false;
+  vz.OhneLieferantSpeichern = true;
+  return true;
 }
 
 void TFormVorgangEdit::Save(bool final, bool save) {
@@ -791,8 +826,15 @@ void TFormVorgangEdit::UpdateVertreterActions() {
   set("A_VertreterRemove", sales && edit && hat);
 }
 
+void BestellwesenWennGewuenscht() {
+  if (!Form1Sales || !Form1Sales->WechselInsBestellwesen) return;
+  Form1Sales->WechselInsBestellwesen = false;
+  if (QAction* a = Form1Sales->Action("A_Bestellwesen"); a && a->isEnabled()) a->trigger();
+}
+
 int BearbeiteVorgang(TDMMain& dm, const std::string& vorgangID, QWidget* owner) {
   std::string id = vorgangID;
+  if (Form1Sales) Form1Sales->WechselInsBestellwesen = false;
   for (;;) {
     bool wandeln = false;
     int r = 0;
@@ -802,9 +844,16 @@ int BearbeiteVorgang(TDMMain& dm, const std::string& vorgangID, QWidget* owner) 
       r = f.exec();
       wandeln = f.WandelnGewuenscht();
     }  // the editing mark is gone before the conversion checks it
-    if (!wandeln) return r;
+    // the ordering wizard's "switch to purchasing" answered with Yes: once the editing is over
+    if (!wandeln) {
+      BestellwesenWennGewuenscht();
+      return r;
+    }
     const TUID ziel = WandelnMitWizzard(dm, id, owner);
-    if (ziel.empty()) return r;
+    if (ziel.empty()) {
+      BestellwesenWennGewuenscht();
+      return r;
+    }
     id = ziel.str();  // the converted document opens in the editor
   }
 }

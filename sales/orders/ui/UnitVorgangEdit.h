@@ -46,6 +46,9 @@ class TFormVorgangEdit : public TFrmModalMDI {
   // canClose and result (1 OK, 2 changes discarded) as the close question decided.
   void QuerySave(bool& canClose, int& result, bool final);
   void Save(bool final, bool save);
+  // A customer order, delivery note or invoice with a stockable article without supplier: asks whether to
+  // store it all the same (the line stays out of purchasing); false when the user said No.
+  bool OhneLieferantBestaetigt();
   bool NurLesen() const { return head_->NurLesen; }
 
   // handlers of the line page's events
@@ -100,6 +103,9 @@ class TFormVorgangEdit : public TFrmModalMDI {
   std::function<int(const QString& text, unsigned buttons)> Ask;
   // Modal windows opened by the editor; tests replace the runner.
   std::function<int(QDialog* dialog)> RunDialog;
+  // The ordering wizard on the document, run when a customer order, delivery note or invoice closes with lines
+  // still to hand over to purchasing (through RunDialog).
+  std::function<void(const std::string& vorgangID)> BestellenWizzard;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -132,6 +138,10 @@ class TFormVorgangEdit : public TFrmModalMDI {
   std::optional<bool> texturen_;
   TUndoAction undoAction_;
 };
+
+// After an editor closed: the purchasing window, when the ordering wizard's question to switch there was
+// answered with Yes (the main window's request, which this clears).
+void BestellwesenWennGewuenscht();
 
 // Opens the editor modally on the document; the modal result (1 OK, 2 discarded).
 int BearbeiteVorgang(TDMMain& dm, const std::string& vorgangID, QWidget* owner = nullptr);

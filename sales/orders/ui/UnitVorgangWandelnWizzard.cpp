@@ -18,6 +18,7 @@
 #include "UnitDMLookups.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
+#include "UnitDMVZ.h"
 #include "UnitStandardLook.h"
 #include "UnitVorgangDialogs.h"
 
@@ -138,6 +139,11 @@ void TFormVorgangWandelnWizzard::Init(const std::string& vorgangID, int vorgangs
     wwDBComboBox1->addItem(Q(e.substr(0, tab)), Q(tab == std::string::npos ? "" : e.substr(tab + 1)));
   }
   wwDBComboBox1->setCurrentIndex(-1);
+  // the only kind there is (an invoice's credit note) is chosen, with its number
+  if (wwDBComboBox1->count() == 1) {
+    wwDBComboBox1->setCurrentIndex(0);
+    NummerZiehen();
+  }
   vorgaenge_->Init("", "", "", 0);
   vorgaenge_->Open("");
   wwDBLookupCombo1->clear();
@@ -190,7 +196,11 @@ void TFormVorgangWandelnWizzard::NummerZiehen() {
   }
 }
 
-void TFormVorgangWandelnWizzard::ArtGewaehlt() { NummerZiehen(); }
+void TFormVorgangWandelnWizzard::ArtGewaehlt() {
+  // a number the user typed stays; the one drawn for another kind follows the kind
+  const std::string getippt = Edit1->text().trimmed().toStdString();
+  if (getippt.empty() || getippt == gezogen_) NummerZiehen();
+}
 
 void TFormVorgangWandelnWizzard::StepShown(int step) {
   if (step == 2) WahlGeaendert();
@@ -259,8 +269,28 @@ TWandelnAuswahl TFormVorgangWandelnWizzard::Auswahl() const {
   return a;
 }
 
+namespace {
+// The first carried-over article that purchasing could not order, when the target is a customer order,
+// delivery note or invoice: their saving asks about it, so the conversion asks the same first.
+std::optional<std::string> OhneLieferant(TDMMain& dm, TVorgangDialogs& dialogs, const std::string& vorgangID,
+                                         const TWandelnAuswahl& a) {
+  int ziel = a.Vorgangsart;
+  if (!a.NeuerVorgang) {
+    TDMVZ z(dm, &dialogs);
+    z.Init(a.ZielVorgangID.str(), nullptr);
+    ziel = z.GetVorgangsart();
+  }
+  if (ziel != vaBestellungKunde && ziel != vaLieferschein && ziel != vaRechnung) return std::nullopt;
+  TDMVZ vz(dm, &dialogs);
+  vz.Init(vorgangID, nullptr);
+  for (const auto& z : a.Zeilen)
+    if (z.WANDELN == "J" && !z.ART_ID.empty() && !vz.HatLieferant(z.ART_ID.str())) return z.ARTIKELNUMMER;
+  return std::nullopt;
+}
+}  // namespace
+
 TUID WandelnMitWizzard(TDMMain& dm, const std::string& vorgangID, QWidget* owner,
-                       const std::function<int(QDialog&)>& run) {
+                       const std::function<int(QDialog&)>& run, const std::function<bool(const std::string&)>& ask) {
   TVorgangDialogsUI dialogs(dm, owner);
   TDMVorgang m(dm, &dialogs);
   try {
@@ -276,7 +306,12 @@ TUID WandelnMitWizzard(TDMMain& dm, const std::string& vorgangID, QWidget* owner
     TFormVorgangWandelnWizzard w(dm, owner);
     w.Init(vorgangID, art);
     if ((run ? run(w) : w.exec()) != mrOk) return {};
-    return m.WandelnAusfuehren(w.Auswahl());
+    const TWandelnAuswahl a = w.Auswahl();
+    if (const auto artikel = OhneLieferant(dm, dialogs, vorgangID, a)) {
+      const std::string frage = TDMVZ::OhneLieferantFrage(*artikel, true);
+      if (!(ask ? ask(frage) : dialogs.WarnYesNo(frage))) return {};
+    }
+    return m.WandelnAusfuehren(a);
   } catch (const std::exception& e) {
     ShowException(e, owner);
     return {};

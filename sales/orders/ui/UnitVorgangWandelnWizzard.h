@@ -70,8 +70,10 @@ class TFormVorgangWandelnWizzard : public TFormWizzard {
 };
 
 // Converts the document through the wizard; the new or appended document's
-// ID, empty when cancelled or refused (the reason shown).
+// ID, empty when cancelled or refused (the reason shown). run shows the wizard, ask answers the question about
+// articles without supplier (tests answer both; null: the real windows).
 TUID WandelnMitWizzard(TDMMain& dm, const std::string& vorgangID, QWidget* owner,
-                       const std::function<int(QDialog&)>& run = nullptr);
+                       const std::function<int(QDialog&)>& run = nullptr,
+                       const std::function<bool(const std::string&)>& ask = nullptr);
 
 }  // namespace kelmoria

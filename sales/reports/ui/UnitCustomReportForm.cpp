@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -331,7 +332,8 @@ void TCustomReportForm::Execute(report::TReportPipeline* mainData, int formularI
 void TCustomReportForm::FillReportList() {
   filling_ = true;
   wwDBGrid1->clear();
-  for (const auto& r : FReport->Reports()) wwDBGrid1->addItem(Q(r.REP_NAME));
+  // the stored name is the key; the shipped reports show in the interface's language
+  for (const auto& r : FReport->Reports()) wwDBGrid1->addItem(Q(TranslateIn("Report", r.REP_NAME)));
   wwDBGrid1->setCurrentRow(FReport->CurrentReportIndex());
   filling_ = false;
 }
@@ -419,8 +421,9 @@ void TCustomReportForm::LoadUserSettings() {
   if (!printer.empty()) FReport->PrinterName = printer;
   int format = ReadReportSettingInteger("Filetyp");
   if (auto* b = RadioGroupFormate->button(format)) b->setChecked(true);
-  RadioGroupFormateClick(format);
+  // the stored name first: the format choice hands the edit's name to the output
   Edit1->setText(Q(ReadReportSetting("Filename")));
+  RadioGroupFormateClick(format);
   Label1->setText(Q(FReport->PrinterName));
 }
 
@@ -484,6 +487,20 @@ void TCustomReportForm::SpeedButton1Click() {
 
 void TCustomReportForm::BitBtn1Click() {
   LastError.clear();
+  LastInfo.clear();
+  const bool datei = RadioGroupGeraete->checkedId() == 3;
+  const bool aufSchirm = !testAttribute(Qt::WA_DontShowOnScreen) && isVisible();
+  if (datei) {
+    const QString ziel = Q(FReport->TextFileName);
+    if (QFileInfo::exists(ziel)) {
+      const QString frage = T("Die Datei \"%1\" ist bereits vorhanden. Möchten Sie sie überschreiben?").arg(ziel);
+      const bool ja = AskUeberschreiben ? AskUeberschreiben(frage)
+                                        : !aufSchirm || QMessageBox::question(this, T("Ausgabe"), frage,
+                                                                              QMessageBox::Yes | QMessageBox::No,
+                                                                              QMessageBox::No) == QMessageBox::Yes;
+      if (!ja) return;
+    }
+  }
   try {
     FReport->Pipelines = ReportPipelines();
     if (PageControl1->currentIndex() == 0) {
@@ -498,6 +515,14 @@ void TCustomReportForm::BitBtn1Click() {
     return;
   }
   SaveUserSettings();
+  if (datei) {
+    const QString text = T("Der Report wurde in der Datei \"%1\" gespeichert.").arg(Q(FReport->TextFileName));
+    LastInfo = text.toStdString();
+    if (Info)
+      Info(text);
+    else if (aufSchirm)
+      QMessageBox::information(this, T("Ausgabe"), text);
+  }
   accept();
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,11 @@ class TCustomReportForm : public QDialog {
   QListWidget* JvFileListBox1;
   // The last error shown by "Ausgabe" (tests read it).
   std::string LastError;
+  // The question before an existing file is written over (true: write), and the closing message naming the file
+  // written; tests answer. Null: message boxes while the window is on screen (off screen: write, no message).
+  std::function<bool(const QString& text)> AskUeberschreiben;
+  std::function<void(const QString& text)> Info;
+  std::string LastInfo;
 
  protected:
   void ReportDataChange();

@@ -22,6 +22,7 @@
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitReportReJournal.h"
+#include "UnitSalesFormat.h"
 #include "UnitStandardLook.h"
 #include "QtText.h"
 #include "SalesOrdersSlots.h"
@@ -34,6 +35,8 @@ const TGridSpalte kSpalten[] = {
     {"DATUM", "Rechnungs-~datum", 20},          {"VORGANGSNUMMER", "Vorgangsnummer~", 30},
     {"MATCHCODE", "Matchcode~", 30},            {"VORGANGSART", "Vorgangsart~", 10},
     {"ADRESSE_KUNDE", "Kundenummer~Matchcode", 30}, {"ANSCHRIFT", "Anschrift~", 50},
+    // what each booking is worth, beside its address
+    {"NETTO", "Netto~", 14},                    {"BRUTTO", "Brutto~", 14},
 };
 
 }  // namespace
@@ -62,8 +65,13 @@ QVariant TReJournalModel::data(const QModelIndex& index, int role) const {
         return Q(z.AdresseKunde);
       case 5:
         return Q(z.Anschrift).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+      case 6:
+        return AmountText(z.Netto);
+      case 7:
+        return AmountText(z.Brutto);
     }
   }
+  if (role == Qt::TextAlignmentRole && index.column() >= 6) return int(Qt::AlignRight | Qt::AlignVCenter);
   return {};
 }
 

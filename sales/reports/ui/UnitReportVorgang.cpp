@@ -106,7 +106,10 @@ TFormReportVorgang::TFormReportVorgang(TDMMain& dm, QWidget* parent, TReportStor
 
   // the line options beside the reports
   GroupBox4 = new QGroupBox(T("Optionen"), this);
-  auto* ol = new QVBoxLayout(GroupBox4);
+  // the line kinds beside the merge choice: the window keeps to an 800 pixel screen
+  auto* oh = new QHBoxLayout(GroupBox4);
+  auto* ol = new QVBoxLayout;
+  oh->addLayout(ol, 1);
   CheckBox1 = new QCheckBox(T("Titelzeilen ausgeben"), GroupBox4);
   CheckBox2 = new QCheckBox(T("Zwischensummen ausgeben"), GroupBox4);
   CheckBox3 = new QCheckBox(T("Memos ausgeben"), GroupBox4);
@@ -130,8 +133,10 @@ TFormReportVorgang::TFormReportVorgang(TDMMain& dm, QWidget* parent, TReportStor
                             "VK-Preis und den gleichen EK-Preis besitzen!"),
                           merge);
   hint->setWordWrap(true);
+  hint->setMinimumHeight(hint->fontMetrics().lineSpacing() * 4);  // wrapped, it needs its lines
   ml->addWidget(hint);
-  ol->addWidget(merge);
+  ml->addStretch();
+  oh->addWidget(merge, 1);
   LabelKontakte = new QLabel(T("Ansprechparter (Kunde):"), GroupBox4);
   ComboBoxKontakte = new QComboBox(GroupBox4);
   ol->addWidget(LabelKontakte);
@@ -258,6 +263,27 @@ void TFormReportVorgang::RadioGroupFormateClick(int index) {
 
 void TFormReportVorgang::LoadUserSettings() {
   TCustomReportForm::LoadUserSettings();
+  // each document its own file: the document's number in the folder used last, so printing the invoice
+  // does not write over the quote's file
+  std::string nummer;
+  try {
+    if (Loaded()) nummer = ValueText(main_->Value("VORGANGSNUMMER"));
+  } catch (const std::exception&) {
+    // a main row without the number keeps the stored name
+  }
+  {
+    for (char& c : nummer)
+      if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
+        c = '_';
+    if (!nummer.empty()) {
+      const std::string alt = Edit1->text().toStdString();
+      const std::filesystem::path ordner =
+          alt.empty() ? std::filesystem::path(DefaultFile()).parent_path() : std::filesystem::path(alt).parent_path();
+      const std::string ext = alt.empty() ? ".rtf" : std::filesystem::path(alt).extension().string();
+      Edit1->setText(Q((ordner / (nummer + ext)).string()));
+      TCustomReportForm::RadioGroupFormateClick(RadioGroupFormate->checkedId());
+    }
+  }
   RadioGroup1Click(ReadReportSettingInteger("Merge"));
   const char* const boxes[] = {"Titel_Out", "Sum_Out", "Memo_Out", "Image_Out", "Config_Out"};
   QCheckBox* const checks[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5};

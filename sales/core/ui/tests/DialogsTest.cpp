@@ -71,6 +71,27 @@ TEST(DialogHelpersTest, MessageDlgWithCheckBoxGivesResultAndBoxState) {
   }
 }
 
+// A question with Yes, No and Abort ("Möchten Sie die Änderungen
+// speichern?"): closing the box is the Abort, never the No that discards,
+// and the Abort button reads "Abbrechen" (in English "Cancel").
+TEST(DialogHelpersTest, ClosingAYesNoAbortQuestionAborts) {
+  for (const bool schliessen : {true, false}) {
+    QString text;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      text = box->button(QMessageBox::Abort)->text();
+      if (schliessen)
+        box->close();
+      else
+        box->button(QMessageBox::Abort)->click();
+    });
+    EXPECT_EQ(MessageDlg(QStringLiteral("Speichern?"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbAbort), mrAbort)
+        << schliessen;
+    EXPECT_EQ(text, QStringLiteral("Abbrechen"));
+  }
+}
+
 TEST(ProgressTest, CountsTheRecordBeingProcessedNext) {
   kelmoria::testing::EnsureConfig();
   TFormProgress progress;

@@ -521,6 +521,31 @@ TEST_F(MainWindowTest, ViewHeadersAndOutlookPage) {
   EXPECT_EQ(window->MDIArea->subWindowList().size(), 2);
 }
 
+// The header follows the window in front: closing a view brings the start
+// page forward and the header names it again; the view, back in front,
+// names itself as it did when it opened.
+TEST_F(MainWindowTest, TheHeaderFollowsTheWindowInFront) {
+  SalesCoreUiSlots().Views["A_Adresse"] = [](TForm1Sales&) {
+    return TSalesView{MakeList(QStringLiteral("Adressliste")), nullptr};
+  };
+  Create();
+  window->StartUp();
+  const QString start = window->HeaderText();
+  window->Action("A_Adresse")->trigger();
+  ASSERT_EQ(window->HeaderText().toStdString(), "Stammdaten - Adressliste");
+  QMdiSubWindow* liste = window->MDIArea->activeSubWindow();
+  ASSERT_TRUE(liste);
+  for (QMdiSubWindow* sub : window->MDIArea->subWindowList())
+    if (sub != liste) window->MDIArea->setActiveSubWindow(sub);
+  EXPECT_EQ(window->HeaderText(), start) << "the start page in front";
+  window->MDIArea->setActiveSubWindow(liste);
+  EXPECT_EQ(window->HeaderText().toStdString(), "Stammdaten - Adressliste");
+  liste->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_EQ(window->HeaderText(), start) << "the view closed";
+}
+
 TEST_F(MainWindowTest, SecondClickWhileAViewOpensIsIgnored) {
   int made = 0;
   SalesCoreUiSlots().Views["A_Adresse"] = [&](TForm1Sales& main) {

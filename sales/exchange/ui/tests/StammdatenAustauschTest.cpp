@@ -151,6 +151,7 @@ TEST_F(StammdatenAustauschTest, ExportWritesTheFileWithItsHeader) {
   ASSERT_EQ(Count(), "3");
 
   TFormExport d(db_, TAustauschArt::Adressen);
+  d.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
   d.ShowError = [this](const std::string& t) { errors_.push_back(t); };
   const auto file = dir_ / "export.csv";
   d.FrameCSV->Datei->SetFileName(QString::fromStdString(file.string()));
@@ -166,9 +167,21 @@ TEST_F(StammdatenAustauschTest, ExportWritesTheFileWithItsHeader) {
   EXPECT_EQ(header.substr(0, 27), "\"ADRESSNUMMER\";\"MATCHCODE\";");
   EXPECT_EQ(first.substr(0, 22), "\"K-1\";\"KUNDE1\";\"2\";\"\";");  // empty values quoted too
   EXPECT_EQ(d.ProgressBar->value(), 1000);
+  EXPECT_EQ(infos_.back(), "Der Export wurde in der Datei \"" + file.string() + "\" gespeichert.");
+
+  // a name typed into the field, without extension, is taken and gets the format's
+  TFormExport getippt(db_, TAustauschArt::Adressen);
+  getippt.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
+  EXPECT_FALSE(getippt.FrameCSV->Datei->Edit1->isReadOnly());
+  getippt.FrameCSV->Datei->Edit1->setText(QString::fromStdString((dir_ / "getippt").string()) + "  ");
+  getippt.show();
+  getippt.BitBtn1->click();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "getippt.csv"));
+  EXPECT_EQ(infos_.back(), "Der Export wurde in der Datei \"" + (dir_ / "getippt.csv").string() + "\" gespeichert.");
 
   // the Excel page: header ticked to start with, the workbook written
   TFormExport x(db_, TAustauschArt::Adressen);
+  x.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
   x.ShowError = [this](const std::string& t) { errors_.push_back(t); };
   EXPECT_TRUE(x.CheckBoxExcelHeader->isChecked());
   EXPECT_FALSE(x.RadioBilderDatei->isChecked());
@@ -184,6 +197,7 @@ TEST_F(StammdatenAustauschTest, ExportWritesTheFileWithItsHeader) {
 
   // a place that cannot be written: the box names the file, the dialog stays
   TFormExport bad(db_, TAustauschArt::Adressen);
+  bad.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
   bad.ShowError = [this](const std::string& t) { errors_.push_back(t); };
   bad.FrameCSV->Datei->SetFileName(QString::fromStdString((dir_ / "fehlt" / "x.csv").string()));
   bad.show();
@@ -191,6 +205,51 @@ TEST_F(StammdatenAustauschTest, ExportWritesTheFileWithItsHeader) {
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find("x.csv"), std::string::npos);
   EXPECT_TRUE(bad.isVisible());
+}
+
+// The exported file read back in: an address import never replaces an
+// address, so a number already there stops the run at its line with a
+// German message naming the number, and nothing of the run stays; a file
+// with its header line only says there is nothing to import and asks nothing.
+TEST_F(StammdatenAustauschTest, AReimportOfExistingNumbersAndAHeaderOnlyFileSaySo) {
+  auto imp = Dialog(WriteAddresses(2));
+  imp->BitBtn1->click();
+  ASSERT_EQ(Count(), "2");
+  TFormExport d(db_, TAustauschArt::Adressen);
+  d.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
+  const auto file = dir_ / "zurueck.csv";
+  d.FrameCSV->Datei->SetFileName(QString::fromStdString(file.string()));
+  d.FrameCSV->CheckBoxHeader->setChecked(true);
+  d.show();
+  d.BitBtn1->click();
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  errors_.clear();
+  questions_.clear();
+  auto wieder = Dialog(file.string());
+  wieder->FrameCSV->CheckBoxSkip->setChecked(true);
+  wieder->BitBtn1->click();
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], "Zeile 1 : Die Adressnummer \"K-1\" ist bereits vorhanden. Ein Adressimport ersetzt keine "
+                        "vorhandene Adresse.");
+  EXPECT_TRUE(questions_.empty());
+  EXPECT_EQ(Count(), "2");
+
+  // the header line alone
+  std::string header;
+  std::getline(std::ifstream(file, std::ios::binary), header);
+  const auto nurKopf = dir_ / "kopf.csv";
+  std::ofstream(nurKopf, std::ios::binary) << header << "\n";
+  errors_.clear();
+  infos_.clear();
+  auto leer = Dialog(nurKopf.string());
+  leer->FrameCSV->CheckBoxSkip->setChecked(true);
+  leer->BitBtn1->click();
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(infos_, std::vector<std::string>{"Die Datei enthält keine Zeilen zum Importieren. Es wurden keine Daten "
+                                             "importiert."});
+  EXPECT_TRUE(questions_.empty());
+  EXPECT_EQ(Count(), "2");
 }
 
 TEST_F(StammdatenAustauschTest, ContactPageSaysWhatWasPassedOverBeforeTheQuestion) {
@@ -252,6 +311,7 @@ TEST_F(StammdatenAustauschTest, ArticleExportWritesTheXMLPage) {
                  "min(ID), 'Tisch' from T_ART_WARENGRUPPE",
                  "insert into T_ART_KONDITIONEN (ID, ART_ID, ADR_ID, DEFAULTL) values ('k1', 'a1', 'l', 'J')"});
   TFormExport d(db_, TAustauschArt::Artikel);
+  d.ShowInfo = [this](const std::string& t) { infos_.push_back(t); };
   d.ShowError = [this](const std::string& t) { errors_.push_back(t); };
   d.show();
   d.PageControl1->setCurrentWidget(d.TabSheetXML);

@@ -141,6 +141,21 @@ TEST_F(ArtikelEditTest, InitShowsPagesAndControlsByKindOfArticle) {
   }
 }
 
+// A new manual article of a document: the dialog fits a 1280 x 800 screen
+// with its OK button in sight, however tall its pages are.
+TEST_F(ArtikelEditTest, TheDialogFitsTheScreenWithItsButtons) {
+  TFormArtikelEdit& f = Open("-1", "", true);
+  f.resize(1100, 720);
+  QApplication::processEvents();
+  EXPECT_LE(f.minimumSizeHint().height(), 760);
+  EXPECT_LE(f.height(), 760);
+  const QPoint ok = f.BitBtn1->mapTo(&f, QPoint(0, f.BitBtn1->height()));
+  EXPECT_LE(ok.y(), f.height()) << "OK inside the window";
+  EXPECT_TRUE(f.BitBtn1->isVisible());
+  if (const char* shots = std::getenv("KELMORIA_SCREENSHOT_DIR"))
+    f.grab().save(QString::fromUtf8(shots) + QStringLiteral("/manueller-artikel.png"));
+}
+
 TEST_F(ArtikelEditTest, CaptionAndNewArticleDefaults) {
   // "-1" is not empty, so a new article is captioned as being edited
   Open("-1");

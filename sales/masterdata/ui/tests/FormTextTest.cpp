@@ -233,6 +233,21 @@ TEST(FrameRichEditTest, AFileThatCannotBeOpenedIsToldAndTheTextStays) {
   EXPECT_EQ(frame.RichEdit1->toPlainText(), QStringLiteral("bleibt"));
 }
 
+// A document whose default font is given in pixels has no point size:
+// the size box shows the size it is drawn in, never "-1".
+TEST(FrameRichEditTest, TheSizeBoxNeverShowsMinusOne) {
+  TFrameRichEdit frame;
+  QFont pixel = frame.RichEdit1->document()->defaultFont();
+  pixel.setPixelSize(16);
+  frame.RichEdit1->document()->setDefaultFont(pixel);
+  frame.SetRichText("Text");
+  frame.RichEdit1->moveCursor(QTextCursor::End);
+  frame.UpdateButtons();
+  const QString size = frame.FontSizeCombo->currentText();
+  EXPECT_FALSE(size.startsWith('-')) << size.toStdString();
+  EXPECT_GT(size.toDouble(), 0) << size.toStdString();
+}
+
 TEST(FormRichEditTest, StreamsInAndOutAsRtf) {
   TFormRichEdit f;
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Text bearbeiten"));

@@ -107,6 +107,24 @@ TEST_F(VorgangAnlegenTest, HeadStepRefusesMissingKindNumberAndDeliveryDate) {
   }
 }
 
+// The preset kind has its number at once; choosing another kind draws that
+// kind's number, but a number the user typed stays through a change of kind.
+TEST_F(VorgangAnlegenTest, TheNumberIsThereFromTheStartAndATypedOneStays) {
+  auto w = BisKopf();
+  QLineEdit* nr = w->FrameVorgangKopfEinzel1->EditVorgangsnummer;
+  const QString ersteNummer = nr->text();
+  EXPECT_FALSE(ersteNummer.isEmpty()) << "the preset quote's number";
+  EXPECT_NO_THROW(w->Next()) << "no kind picked again";
+  EXPECT_EQ(w->Step(), 4);
+  w->BitBtn3->click();
+  w->Art(vaAuftragsbestaetigung);
+  EXPECT_NE(nr->text(), ersteNummer) << "the drawn number follows the kind";
+  EXPECT_FALSE(nr->text().isEmpty());
+  nr->setText(QStringLiteral("MEINE-7"));
+  w->Art(vaAngebot);
+  EXPECT_EQ(nr->text(), QStringLiteral("MEINE-7")) << "a typed number is not replaced";
+}
+
 TEST_F(VorgangAnlegenTest, StockOrderOnlyAfterACustomerOrderAndTheOwnAddressStays) {
   auto w = BisKopf();
   EXPECT_FALSE(w->Button1->isEnabled());
@@ -241,6 +259,13 @@ TEST_F(VorgangAnlegenTest, EnglishStepsAndHeadLabels) {
     EXPECT_NE(std::find(schritte.begin(), schritte.end(), "6. Representative"), schritte.end())
         << ::testing::PrintToString(schritte);
     EXPECT_EQ(w->FrameVorgangKopfEinzel1->LabelDatum->text().toStdString(), "Document date:");
+    // the stored kinds show in English, their keys unchanged
+    QStringList arten;
+    for (int i = 0; i < w->FrameVorgangKopfEinzel1->wwDBComboBox1->count(); ++i)
+      arten << w->FrameVorgangKopfEinzel1->wwDBComboBox1->itemText(i);
+    EXPECT_TRUE(arten.contains(QStringLiteral("Customer order"))) << arten.join(", ").toStdString();
+    EXPECT_TRUE(arten.contains(QStringLiteral("Credit note"))) << arten.join(", ").toStdString();
+    EXPECT_FALSE(arten.contains(QStringLiteral("Rechnung"))) << arten.join(", ").toStdString();
     w->BitBtn1->click();
   });
 }

@@ -625,7 +625,8 @@ TEST_F(VorgangEditTest, ReadOnlyDecision) {
     const TUID s1 = vz.InsertArtikel("a1", 1, false), s2 = vz.InsertArtikel("a1", 1, false);
     vz.Close(true);
     // each successor line names the line it came from
-    Exec(tenant_, {"update T_VORGANGSZEILEN set ZEILENFOLGE='" + zeile["ab"] + "' where ID='" + s1.str() + "'",
+    Exec(tenant_, {"insert into T_BESTELL_LAGER (ID, ADR_ID, ART_ID, ZBM) values ('bl-ab', 'kunde', 'a1', 1)",
+                   "update T_VORGANGSZEILEN set ZEILENFOLGE='" + zeile["ab"] + "' where ID='" + s1.str() + "'",
                    "update T_VORGANGSZEILEN set ZEILENFOLGE='" + zeile["v1"] + "' where ID='" + s2.str() + "'"});
   }
   struct {
@@ -639,7 +640,10 @@ TEST_F(VorgangEditTest, ReadOnlyDecision) {
        "Der aktuelle Vorgang ist ein Archivvorgang. Alle Änderungen am Vorgang werden nicht gespeichert!"},
       {"backup", "update T_VORGANG set ARCHIV='N', BACKUP_STATUS=1 where ID='v1'", "v1", true,
        "Der aktuelle Vorgang ist ein Backupvorgang. Alle Änderungen am Vorgang werden nicht gespeichert!"},
-      {"a converted customer order", "update T_VORGANG set BACKUP_STATUS=0 where ID='v1'", "ab", true,
+      {"a converted customer order, nothing of it handed over", "update T_VORGANG set BACKUP_STATUS=0 where ID='v1'",
+       "ab", true, "Der aktuelle Vorgang wurde bereits gewandelt. Alle Änderungen am Vorgang werden nicht gespeichert."},
+      {"a converted customer order handed over",
+       "update T_VORGANGSZEILEN set BESTELL_LAGER_NR='bl-ab' where VORGANG_ID='ab'", "ab", true,
        "Der aktuelle Vorgang wurde bereits gewandelt und an das Bestellwesen übergeben. Alle Änderungen am "
        "Vorgang werden nicht gespeichert."},
       {"the same quote stays editable", "update T_VORGANG set BACKUP_STATUS=0 where ID='v1'", "v1", false, nullptr},
@@ -756,17 +760,18 @@ TEST_F(VorgangEditTest, HeadDialogCancelDiscardsTextsToo) {
 namespace {
 
 // A customer order with a stockable article that has no supplier: storing
-// it is refused with its message and keeps the input, but the user can always
-// leave the editor (discarding, or closing and converting a stored document).
-TEST_F(VorgangEditTest, AnOrderWithoutSupplierCannotBeStoredButCanBeClosed) {
-  const std::string keinLieferant =
-      "Speichern nicht möglich, da mind. einem Artikel kein Lieferant zugewiesen wurde. Folgender Artikel besitzt "
-      "keinen Lieferanten:\n\rH-2";
-  enum TWeg { NeinNachJa, GespeichertSchliessen, GespeichertWandeln };
+// it asks whether to store it all the same, each time; "Nein" keeps the
+// editor open with the input, "Ja" stores it, and a stored document closes
+// (or converts) without an error, the line simply not handed to purchasing.
+TEST_F(VorgangEditTest, AnOrderWithoutSupplierAsksAndStoresOnYes) {
+  const std::string frage =
+      "Folgender Artikel besitzt keinen Lieferanten und wird nicht an das Bestellwesen übergeben:\n\rH-2\n\r\n\r"
+      "Trotzdem speichern?";
+  enum TWeg { NeinDannJa, GespeichertSchliessen, GespeichertWandeln };
   struct {
     TWeg weg;
     const char* lines;  // stored lines of the order afterwards
-  } cases[] = {{NeinNachJa, "0"}, {GespeichertSchliessen, "1"}, {GespeichertWandeln, "1"}};
+  } cases[] = {{NeinDannJa, "1"}, {GespeichertSchliessen, "1"}, {GespeichertWandeln, "1"}};
   int n = 0;
   for (const auto& c : cases) {
     const std::string id = "b" + std::to_string(++n);
@@ -778,32 +783,39 @@ TEST_F(VorgangEditTest, AnOrderWithoutSupplierCannotBeStoredButCanBeClosed) {
     Lines(*f).Action("A_Add_Stamm_Article")->trigger();
     ASSERT_EQ(Lines(*f).Model->rowCount(), 1) << c.weg;
     dialogs_.Errors.clear();
-    if (c.weg == NeinNachJa) {
+    dialogs_.Questions.clear();
+    if (c.weg == NeinDannJa) {
       answers_ = {mrYes};
+      dialogs_.Answers = {false};
       f->close();
-      EXPECT_TRUE(f->isVisible()) << "storing is refused";
-      ASSERT_EQ(dialogs_.Errors.size(), 1u);
-      EXPECT_EQ(dialogs_.Errors[0], keinLieferant);
+      EXPECT_TRUE(f->isVisible()) << "No to storing without supplier stays";
+      ASSERT_EQ(dialogs_.Questions.size(), 1u);
+      EXPECT_EQ(dialogs_.Questions[0], frage);
       EXPECT_EQ(Lines(*f).Model->rowCount(), 1) << "the input is kept";
       EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + id + "'"), "0");
-      answers_ = {mrNo};
+      answers_ = {mrYes};
+      dialogs_.Answers = {true};
       f->close();
-      EXPECT_FALSE(f->isVisible()) << "discarding closes";
+      EXPECT_FALSE(f->isVisible()) << "Yes stores and closes";
+      ASSERT_EQ(dialogs_.Questions.size(), 2u) << "the same question again";
+      EXPECT_EQ(dialogs_.Questions[1], frage);
     } else {
       // stored without the close (the toolbar's "Speichern"), as a conversion leaves it
       Lines(*f).Action("A_Save")->trigger();
       ASSERT_FALSE(f->IsModified());
-      dialogs_.Errors.clear();
       if (c.weg == GespeichertSchliessen)
         f->close();
       else
         f->A_Wandeln->trigger();
       EXPECT_FALSE(f->isVisible()) << c.weg;
       EXPECT_EQ(f->WandelnGewuenscht(), c.weg == GespeichertWandeln);
-      ASSERT_EQ(dialogs_.Errors.size(), 1u) << "the hand-over to purchasing could not run";
-      EXPECT_EQ(dialogs_.Errors[0], keinLieferant);
     }
+    EXPECT_TRUE(dialogs_.Errors.empty()) << c.weg << ": " << (dialogs_.Errors.empty() ? "" : dialogs_.Errors[0]);
     EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + id + "'"), c.lines) << c.weg;
+    EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + id + "' and BESTELL_LAGER_NR is not "
+                "null"),
+              "0")
+        << "nothing without a supplier reaches purchasing";
     EXPECT_EQ(Q("select BEARBEITER from T_VORGANG where ID='" + id + "'"), "") << "the document is free again";
   }
 }

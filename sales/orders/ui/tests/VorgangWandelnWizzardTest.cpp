@@ -56,6 +56,8 @@ TEST_F(VorgangWandelnTest, AnInvoiceOffersOnlyTheCreditNote) {
   w.Init("v1", vaRechnung);
   ASSERT_EQ(w.wwDBComboBox1->count(), 1);
   EXPECT_EQ(w.wwDBComboBox1->itemData(0).toString(), "-6");
+  EXPECT_EQ(w.wwDBComboBox1->currentIndex(), 0) << "the credit note is chosen";
+  EXPECT_TRUE(w.Edit1->text().startsWith("GU-")) << "with its number: " << w.Edit1->text().toStdString();
   TWandeln q(*dm_);
   q.Init("v1", vaAngebot);
   EXPECT_EQ(q.wwDBComboBox1->count(), 6);

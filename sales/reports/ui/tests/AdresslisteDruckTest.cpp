@@ -106,7 +106,9 @@ TEST_F(AdresslisteDruckTest, ThePrintActionWritesTheChosenAddressToPdf) {
 
     ASSERT_TRUE(opened);
     EXPECT_EQ(listed, 1);
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    // no error: only the closing message, which names the file written
+    ASSERT_EQ(messages.size(), 1u) << messages.front();
+    EXPECT_EQ(messages[0], "Der Report wurde in der Datei \"" + file + "\" gespeichert.");
     const auto pages = rt::PdfPages(file);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(rt::InOrder(pages[0], {"Adressliste", "K-7", "Bürohaus Weiß KG", "Münsterplatz 3", "89073 Ulm"}))

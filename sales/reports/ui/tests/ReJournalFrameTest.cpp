@@ -2,6 +2,8 @@
 // sort by a column title, and the messages of bad input.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
@@ -37,6 +39,8 @@ class ReJournalFrameTest : public OrdersDbTest {
           "'p1', 'kunde', -5, 'RE-2', 'N', current_date)",
           "insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV, DATUM) values ('gs3', "
           "'p1', 'kunde', -6, 'GS-3', 'N', current_date)",
+          "insert into T_VORGANG_MWST (ID, VORGANG_ID, MWST, GESAMTNETTO, GESAMTBRUTTO, RABATT, GESAMTNETTO_R, "
+          "GESAMTBRUTTO_R) values ('m2', 're2', 19, 1000, 1190, 0, 1000, 1190)",
           "insert into T_RE_JOURNAL (VORGANG_ID) values ('re1')", "insert into T_RE_JOURNAL (VORGANG_ID) values ('re2')",
           "insert into T_RE_JOURNAL (VORGANG_ID) values ('gs3')"});
   }
@@ -56,6 +60,12 @@ TEST_F(ReJournalFrameTest, OpensOnTheLastTwoWeeksAndSortsByTitle) {
   EXPECT_EQ(Column(f, 1).size(), 2) << "RE-1 lies before the period";
   EXPECT_TRUE(Column(f, 3).contains(QStringLiteral("Gutschrift"))) << Column(f, 3).join(",").toStdString();
   EXPECT_EQ(f.Model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Kundenummer\nMatchcode"));
+  // each booking with its amounts, in the marks of the locale (German here)
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(f.Model->headerData(6, Qt::Horizontal).toString().trimmed(), QStringLiteral("Netto"));
+  EXPECT_EQ(Column(f, 1).indexOf("RE-2") >= 0 ? Column(f, 7)[Column(f, 1).indexOf("RE-2")] : QString(),
+            QStringLiteral("1.190,00"));
+  QLocale::setDefault(QLocale::c());
 
   f.TitleClicked(1);
   EXPECT_EQ(Column(f, 1), (QStringList{"GS-3", "RE-2"}));

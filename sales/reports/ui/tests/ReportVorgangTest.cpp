@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,6 +78,79 @@ std::string ReadAnsi(const fs::path& p) {
 }
 
 }  // namespace
+
+// Each document proposes its own file, named by its number, in the folder
+// used last: the invoice's PDF does not go where the quote's went.
+TEST_F(ReportVorgangTest, TheFileIsNamedByTheDocument) {
+  auto& f = Form();
+  f.RadioGroupGeraeteClick(3);
+  f.RadioGroupFormate->button(2)->setChecked(true);
+  f.RadioGroupFormateClick(2);
+  // with "Datei" chosen the window fits a 1280 x 800 screen
+  QStringList gemeldet;
+  f.Info = [&](const QString& t) { gemeldet << t; };
+  f.AskUeberschreiben = [](const QString&) { return true; };
+  f.show();
+  f.adjustSize();
+  EXPECT_LE(f.height(), 760);
+  EXPECT_LE(f.width(), 1280);
+  if (const char* shots = std::getenv("KELMORIA_SCREENSHOT_DIR"))
+    f.grab().save(QString::fromUtf8(shots) + QStringLiteral("/ausgabe-datei.png"));
+  EXPECT_TRUE(f.Edit1->text().endsWith(QStringLiteral("/AN-1.pdf"))) << f.Edit1->text().toStdString();
+  EXPECT_EQ(f.FReport->TextFileName, f.Edit1->text().toStdString()) << "what it shows is what it writes";
+  const fs::path anderswo = dir_ / "ablage" / "irgendwas.pdf";
+  fs::create_directories(anderswo.parent_path());
+  ChooseFile(f, 2, f.Edit1, anderswo);
+  f.BitBtn1Click();
+  ASSERT_EQ(f.LastError, "");
+  EXPECT_TRUE(fs::exists(anderswo)) << "the chosen name is used";
+  ASSERT_EQ(gemeldet.size(), 1);
+  EXPECT_TRUE(gemeldet[0].contains(QString::fromStdString(anderswo.string()))) << "the message names the file";
+  Exec(tenant_, {"update T_VORGANG set VORGANGSNUMMER = 'RE/7' where ID = 'v1'"});
+  auto& g = Form();
+  g.RadioGroupGeraeteClick(3);
+  EXPECT_EQ(g.Edit1->text().toStdString(), (dir_ / "ablage" / "RE_7.pdf").string()) << "next document, same folder";
+}
+
+// What a printout must show: the user who made the document as
+// "Bearbeiter", a line's discount and unit; an invoice also the delivery
+// date, the payment terms and, from the dealer's own address, the tax
+// number and bank it keeps in its info texts. A quote shows none of those.
+TEST_F(ReportVorgangTest, PrintoutsShowClerkDiscountUnitAndAnInvoiceItsLegalData) {
+  Exec(tenant_, {"update T_ADR_KONTAKT set VORNAME = 'Anna', NAME1 = 'Berger' where ID = 'k-anna'",
+                 "update T_ADR set INFO1 = 'USt-IdNr. DE123456789', INFO2 = 'IBAN DE02 1203 0000 0000 2020 51' "
+                 "where ID = 'own'",
+                 "insert into T_ADR_ZAHLBED (ID, ZAHL_TEXT, ADR_ID) values ('zb', '14 Tage netto', 'kunde')",
+                 "update T_VORGANG set LIEFERTERMIN = '2027-01-15' where ID = 'v1'",
+                 "update T_VORGANGSZEILEN set MENGENEINHEIT = 'Stück' where VORGANG_ID = 'v1'",
+                 "update T_ART set PROZ_VK = 10 where VORGANGZEILE_ID in (select ID from T_VORGANGSZEILEN where "
+                 "VORGANG_ID = 'v1')"});
+  struct {
+    int art;
+    bool rechnung;
+  } cases[] = {{-1, false}, {-5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.art);
+    Exec(tenant_, {"update T_VORGANG set VORGANGSART = " + std::to_string(c.art) + " where ID = 'v1'"});
+    auto& f = Form();
+    const fs::path pdf = dir_ / ("pflicht" + std::to_string(-c.art) + ".pdf");
+    ChooseFile(f, 2, f.Edit1, pdf);
+    f.BitBtn1Click();
+    ASSERT_EQ(f.LastError, "");
+    const std::string text = Shell("pdftotext -layout '" + pdf.string() + "' -");
+    // a copy to look at, when asked for
+    if (const char* shots = std::getenv("KELMORIA_SCREENSHOT_DIR"))
+      fs::copy_file(pdf, fs::path(shots) / pdf.filename(), fs::copy_options::overwrite_existing);
+    EXPECT_NE(text.find("Anna Berger"), std::string::npos) << "the clerk by name\n" << text;
+    EXPECT_EQ(text.find("Wir GmbH Bearbeiter"), std::string::npos);
+    EXPECT_NE(text.find("Rabatt 10,00 %"), std::string::npos) << text;
+    EXPECT_NE(text.find("Stück"), std::string::npos) << text;
+    for (const char* pflicht : {"Lieferdatum:", "15.01.2027", "Zahlungsbedingungen:", "14 Tage netto",
+                                "USt-IdNr. DE123456789", "IBAN DE02 1203 0000 0000 2020 51"})
+      EXPECT_EQ(text.find(pflicht) != std::string::npos, c.rechnung) << pflicht << "\n" << text;
+    Close();
+  }
+}
 
 TEST_F(ReportVorgangTest, EveryKindToPdf) {
   struct TKind {

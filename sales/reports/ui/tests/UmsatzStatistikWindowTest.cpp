@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -115,14 +116,14 @@ TEST_F(UmsatzWindowTest, EveryStatisticPrintsItsSumsToPdf) {
   } cases[] = {
       {"every address, no period: credit notes count against", 0,
        [](TChildFormAuswertung& w) { Period(w, TZeitraumArt::Unbegrenzt); }, "Adressumsatz drucken",
-       {"Umsatzliste pro Adresse", "unbegrenzt", "r1", "Kunde KG", "1.000,00", "g1", "-400,00", "Summe", "1.650,00",
+       {"Umsatzliste pro Adresse", "unbegrenzt", "Datum", "Beleg", "Kunde", "Netto", "Brutto", "MwSt.", "Roherlös", "r1", "Kunde KG", "1.000,00", "g1", "-400,00", "Summe", "1.650,00",
         "1.963,50", "313,50", "670,00"}},
       {"one address in the current year", 0,
        [](TChildFormAuswertung& w) { w.EditAdressnummer->setText("K-1"); }, "Adressumsatz drucken",
        {"vom 01.01.2026 bis 31.12.2026", "g1", "r3", "Summe", "350,00", "416,50", "66,50", "150,00"}},
       {"articles last year", 1, [](TChildFormAuswertung& w) { Period(w, TZeitraumArt::LetztesJahr); },
        "Artikelumsatz drucken",
-       {"A-1", "5", "600,00", "1.000,00", "1.190,00", "400,00", "A-2", "3", "180,00", "300,00", "357,00", "120,00",
+       {"Artikelnummer", "Bezeichnung", "Menge", "EK", "VK netto", "VK brutto", "Roherlös", "A-1", "5", "600,00", "1.000,00", "1.190,00", "400,00", "A-2", "3", "180,00", "300,00", "357,00", "120,00",
         "Summe", "8", "780,00", "1.300,00", "1.547,00", "520,00"}},
       {"one project, no period", 2,
        [](TChildFormAuswertung& w) {
@@ -176,6 +177,10 @@ TEST_F(UmsatzWindowTest, EveryStatisticPrintsItsSumsToPdf) {
     const auto pages = rt::PdfPages(pdf.string());
     ASSERT_FALSE(pages.empty());
     EXPECT_TRUE(rt::InOrder(pages.front(), c.texts)) << pages.front();
+    // a copy to look at, when asked for
+    if (const char* shots = std::getenv("KELMORIA_SCREENSHOT_DIR"))
+      std::filesystem::copy_file(pdf, std::filesystem::path(shots) / ("umsatz-" + std::to_string(c.seite) + ".pdf"),
+                                 std::filesystem::copy_options::overwrite_existing);
   }
 }
 

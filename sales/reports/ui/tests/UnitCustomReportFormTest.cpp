@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include <filesystem>
+#include <fstream>
 
 #include "MissingDependency.h"
 #include "ReportTestSupport.h"
@@ -134,6 +135,35 @@ TEST_F(CustomReportFormTest, SettingsAreRememberedPerReport) {
   EXPECT_EQ(f->Edit1->text(), "");
   f->FReport->SelectReport(0);
   EXPECT_EQ(f->RadioGroupFormate->checkedId(), 3);
+}
+
+// A file is never written over without asking: "Nein" writes nothing and
+// keeps the window; "Ja" writes; the output ends with a message naming it.
+TEST_F(CustomReportFormTest, AnExistingFileIsWrittenOverOnlyAfterAsking) {
+  const auto file = kelmoria::testing::TempDir() / "vorhanden.htm";
+  {
+    std::ofstream out(file);
+    out << "alt";
+  }
+  for (const bool ja : {false, true}) {
+    SCOPED_TRACE(ja ? "Ja" : "Nein");
+    auto f = Form(nullptr);
+    QStringList gefragt, gemeldet;
+    f->AskUeberschreiben = [&](const QString& t) {
+      gefragt << t;
+      return ja;
+    };
+    f->Info = [&](const QString& t) { gemeldet << t; };
+    ChooseFile(*f, 3, file.string());
+    f->BitBtn1Click();
+    ASSERT_EQ(gefragt.size(), 1);
+    EXPECT_TRUE(gefragt[0].contains(QString::fromStdString(file.string())));
+    EXPECT_EQ(std::filesystem::file_size(file) > 3, ja);
+    EXPECT_EQ(f->result(), ja ? int(QDialog::Accepted) : 0);
+    ASSERT_EQ(gemeldet.size(), ja ? 1 : 0);
+    if (ja)
+      EXPECT_EQ(gemeldet[0].toStdString(), "Der Report wurde in der Datei \"" + file.string() + "\" gespeichert.");
+  }
 }
 
 TEST_F(CustomReportFormTest, FailedOutputKeepsTheWindowAndTheSettings) {
