@@ -230,7 +230,7 @@ void TForm_Main::CreateActions() {
       {"Kameraverwaltung", "Kameraverwaltung", "", nullptr, nullptr,
        modal([this] { return std::make_unique<TGLCameraViewer>(*scene_->CameraManager, this); })},
       // enabled by the history's state
-      {"Undo_Action", "Rückgangig", "", "Ctrl+Z", "edit-undo", [this] { UndoLast(); }},
+      {"Undo_Action", "Rückgängig", "", "Ctrl+Z", "edit-undo", [this] { UndoLast(); }},
       {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", "edit-copy",
        [this] {
          if (!InspectorEditing() && viewer_->hasFocus()) CopySelected();
@@ -347,6 +347,11 @@ void TForm_Main::CreateActions() {
   look.Text = [](const char* s) { return T(s); };
   look.Icon = [this](const TActionRow& Row, const QString& Caption) { return ActionIcon(Row, Caption, style()); };
   look.StatusTips = true;
+  // What a command changed on the shown object shows at once.
+  look.Run = [this](const std::function<void()>& Handler) {
+    Handler();
+    RefreshInspector();
+  };
   actions_.Build(this, std::move(rows), std::move(look));
   Action("ShowSceneTree")->setVisible(false);
   // Exactly one render mode is current.

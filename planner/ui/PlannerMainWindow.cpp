@@ -186,6 +186,7 @@ void TForm_Main::CreateInteraction() {
     gl::TGLBaseSceneObject* shown = Interactor().GroupedObjects();
     if (!shown && selected.size() == 1) shown = selected.front();
     if (shown != (page_ ? page_->EditedObject : nullptr)) ShowProperties(shown);
+    else RefreshInspector();
   };
   Action("RasterFang")->setChecked(scene_->Grid->UseGrid);
 }
@@ -625,6 +626,8 @@ bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>
 void TForm_Main::UpdateUndoAction(const TUndoAction& State) {
   if (QAction* a = Action("Undo_Action")) {
     a->setEnabled(State.Enabled);
+    // "Rückgängig - " and the step it undoes, as the history names it.
+    if (!State.Caption.empty()) a->setText(Q(State.Caption));
     if (!State.Hint.empty()) a->setToolTip(Q(State.Hint));
   }
 }

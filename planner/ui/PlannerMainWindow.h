@@ -168,6 +168,8 @@ class TForm_Main : public QMainWindow {
   // selection's owner calls ShowProperties at every change of selection.
   TDockProperties* Inspector() const { return inspector_; }
   void ShowProperties(gl::TGLBaseSceneObject* Object);
+  // The shown object's rows read anew (after a move, a turn, a command).
+  void RefreshInspector();
   // Moves the shown progress bar while a long operation runs; started by
   // whoever runs it.
   QTimer* ProgressTimer() const { return timer1_; }

@@ -41,7 +41,11 @@ int PlanPrintScale(const TGLSceneManager& Scene) {
 void TForm_Main::PrintPlan() {
   TPrintDialog2D dialog(this);
   PlanPrintSettings.Scale = PlanPrintScale(*scene_);
-  PrintOnlySelected = !Interactor().SelectedObjects().empty();
+  // Only a selection the plan drawing can show limits the print; anything
+  // else would leave the page empty.
+  PrintOnlySelected = false;
+  for (gl::TGLBaseSceneObject* o : Interactor().SelectedObjects())
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(o); c && IsObjectSelected(*c)) PrintOnlySelected = true;
   dialog.ShowModal(scene_.get());
 }
 

@@ -47,6 +47,11 @@ void TForm_Main::ShowProperties(gl::TGLBaseSceneObject* Object) {
   inspector_->SetManager(page_.get());
 }
 
+void TForm_Main::RefreshInspector() {
+  // An edit in progress keeps its rows; the inspector reads them after it.
+  if (inspector_ && page_ && inspector_->Manager() == page_.get() && !inspector_->Editing()) inspector_->Refresh();
+}
+
 namespace {
 
 TRenderMode CheckedMode(const TForm_Main& W) {

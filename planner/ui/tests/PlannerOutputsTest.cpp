@@ -98,40 +98,106 @@ TEST_F(Outputs, PlanPrintedToPdfAtItsScale) {
   EXPECT_NEAR(longest, 236, 4);
 }
 
-// Without a printer the plan print says so and stays open for another
-// try; with a target it prints and closes.
-TEST_F(Outputs, PlanPrintWithoutAPrinterIsReported) {
+// The outputs beside the printers: "PDF" and "Datei" with the file
+// chosen in the dialog. A missing name or folder or an unknown picture
+// kind is said and the dialog stays open; a written file closes it.
+TEST_F(Outputs, PlanPrintGoesToAPrinterAPdfOrAPictureFile) {
   struct TCase {
     const char* Why;
-    QString File;
-    bool Printed;
+    bool Pdf;
+    QString Typed, Chosen;
+    const char* Told;  // nullptr: written
   };
-  for (const TCase& c : {TCase{"no printer, no file", QString(), false}, TCase{"to a PDF file", dir.filePath("plan.pdf"), true}}) {
+  const QString pdf = dir.filePath("plan.pdf"), png = dir.filePath("plan.png");
+  const TCase cases[] = {
+      {"PDF, no name, the choice cancelled", true, {}, {}, "Bitte die Ausgabedatei festlegen!"},
+      {"PDF, the name chosen in the dialog", true, {}, pdf, nullptr},
+      {"PDF into a missing folder", true, dir.filePath("fehlt/plan.pdf"), {}, "Der Zielordner existiert nicht: "},
+      {"picture file as PNG", false, png, {}, nullptr},
+      {"picture of an unknown kind", false, dir.filePath("plan.xyz"), {}, "Das Bild kann nur als PNG"},
+  };
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Why);
+    QFile::remove(pdf);
+    QFile::remove(png);
     TForm_Main w;
+    TMyGLGraphic* bar = w.SceneManager().AddPrimitive("Plane", {0.02f, 0.02f, 0}, {1.02f, 0.12f, 0});
+    ASSERT_TRUE(bar);
+    bar->SetColor2D(0);
     TPrintDialog2D dialog(&w);
+    ASSERT_GE(dialog.CB_Output->count(), 2);
+    EXPECT_EQ(dialog.CB_Output->itemText(dialog.PdfOutput()), "PDF");
+    EXPECT_EQ(dialog.CB_Output->itemText(dialog.FileOutput()), "Datei");
+    // Without a printer the dialog starts on the PDF output.
+    if (dialog.PdfOutput() == 0) {
+      EXPECT_EQ(dialog.CB_Output->currentIndex(), 0);
+    }
     QStringList told;
+    int asked = 0;
     dialog.ShowMessage = [&](const QString& t) { told << t; };
-    dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
-    dialog.Printer().setOutputFileName(c.File);
-    bool printed = !c.Printed, open = c.Printed;
+    dialog.ChooseOutputFile = [&](bool Pdf, const QString&) {
+      ++asked;
+      EXPECT_TRUE(Pdf);
+      return c.Chosen;
+    };
+    dialog.CB_Output->setCurrentIndex(c.Pdf ? dialog.PdfOutput() : dialog.FileOutput());
+    dialog.Edit_File->setText(c.Typed);
+    PlanPrintSettings.Scale = 50;
+    bool printed = false, open = false;
     QTimer::singleShot(0, &dialog, [&] {
       printed = dialog.Print();
       open = dialog.isVisible();
       if (open) dialog.reject();
     });
     const int result = dialog.ShowModal(&w.SceneManager());
-    EXPECT_EQ(printed, c.Printed);
-    EXPECT_EQ(open, !c.Printed);
-    EXPECT_EQ(result, c.Printed ? QDialog::Accepted : QDialog::Rejected);
-    if (c.Printed) {
-      EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
-      EXPECT_GT(QFileInfo(c.File).size(), 0);
-    } else {
+    EXPECT_EQ(asked, c.Typed.isEmpty() ? 1 : 0);
+    EXPECT_EQ(printed, !c.Told);
+    EXPECT_EQ(open, !!c.Told);
+    EXPECT_EQ(result, c.Told ? QDialog::Rejected : QDialog::Accepted);
+    if (c.Told) {
       ASSERT_EQ(told.size(), 1);
-      EXPECT_TRUE(told[0].startsWith("Es ist kein Drucker eingerichtet.")) << told[0].toStdString();
+      EXPECT_TRUE(told[0].startsWith(c.Told)) << told[0].toStdString();
+      continue;
+    }
+    EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
+    if (c.Pdf) {
+      ASSERT_GT(QFileInfo(pdf).size(), 0);
+      if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        EXPECT_TRUE(Run("pdftotext", {pdf, "-"}).contains("Maßstab 1 : 50"));
+      }
+    } else {
+      // An A4 landscape page at 200 dpi with the black bar on it.
+      const QImage page(png);
+      ASSERT_FALSE(page.isNull());
+      EXPECT_NEAR(page.width(), 2339, 2);
+      EXPECT_NEAR(page.height(), 1654, 2);
+      int dark = 0;
+      for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2) dark += qGray(page.pixel(x, y)) < 80;
+      EXPECT_GT(dark, 100);
     }
   }
+}
+
+// "Planung drucken" starts with the whole planning; only a selection the
+// plan shows limits it.
+TEST_F(Outputs, PlanPrintStartsWithTheWholePlanningUnlessSomethingIsSelected) {
+  for (bool select : {false, true}) {
+    SCOPED_TRACE(select ? "a graphic selected" : "nothing selected");
+    TForm_Main w;
+    TMyGLGraphic* g = testing_support::AddCubeGraphic(w.SceneManager(), "Tisch");
+    if (select) w.Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 0, 0);
+    bool ticked = !select;
+    QTimer::singleShot(0, &w, [&] {
+      auto* d = qobject_cast<TPrintDialog2D*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(d);
+      ticked = d->CheckBox2->isChecked();
+      d->reject();
+    });
+    w.Action("Drucken")->trigger();
+    EXPECT_EQ(ticked, select);
+  }
+  PrintOnlySelected = false;
 }
 
 TEST_F(Outputs, PrinterSetupFixesThePlansPaper) {

@@ -1,0 +1,131 @@
+// The planner window as a dealer drives it at 1280 x 800: the keys its
+// menus show from wherever the focus is, the undo entry naming its step,
+// and the inspector following every change at once.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <iostream>
+
+#include "GLBase.h"
+
+#include "GLInteractor.h"
+#include "GLSceneManager.h"
+#include "GLSceneViewerWidget.h"
+#include "MyGLGraphic.h"
+#include "PlannerMainWindow.h"
+#include "PlannerTestSupport.h"
+#include "ViewMath.h"
+#include "properties/DlgDockProperties.h"
+
+namespace kelmoria {
+namespace {
+
+struct Window {
+  QTemporaryDir dir;
+  std::unique_ptr<TForm_Main> w;
+  Window() {
+    qputenv("KELMORIA_REGISTRY_ROOT", dir.filePath("registry").toUtf8());
+    w = std::make_unique<TForm_Main>();
+    w->resize(1280, 800);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QApplication::processEvents();
+  }
+  QWidget* View() const { return w->Viewer()->focusProxy() ? w->Viewer()->focusProxy() : w->Viewer(); }
+  QPoint PixelOf(const gl::TAffineVector& P) const {
+    const auto v = CameraMatrices(*w->Viewer()->Camera(), w->Viewer()->width(), w->Viewer()->height());
+    float x = 0, y = 0;
+    PixelOfWorld(v, P, x, y);
+    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+  }
+  void Send(QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Held) {
+    QMouseEvent e(Type, QPointF(At), View()->mapToGlobal(QPointF(At)), Button, Held, Qt::NoModifier);
+    QApplication::sendEvent(View(), &e);
+  }
+  void Drag(QPoint From, QPoint To) {
+    Send(QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 8; ++i) Send(QEvent::MouseMove, From + (To - From) * i / 8, Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+  QString Shown(const std::vector<const char*>& Path) const { return w->Inspector()->ValueIndex(Path).data().toString(); }
+};
+
+// Ctrl+S, Ctrl+Z and Entf reach their commands from the view, the
+// inspector's tree and the window itself.
+TEST(PlannerShortcuts, MenuKeysWorkWhereverTheFocusIs) {
+  Window x;
+  std::map<std::string, int> fired;
+  for (const char* a : {"SaveScene", "Undo_Action", "Delete_Selected"})
+    QObject::connect(x.w->Action(a), &QAction::triggered, [&fired, a] { ++fired[a]; });
+  x.w->ChooseFile = [](bool, const QString&, const QString&, const QString&) { return QString(); };
+  TMyGLGraphic* g = testing_support::AddCubeGraphic(x.w->SceneManager(), "Tisch");
+  x.w->Undo().BeginTransaction("Verschiebung");
+  x.w->Undo().AddItem(2, 0, std::make_unique<TGLUndoObject>(g, &x.w->Undo(), true));
+  x.w->Undo().EndTransaction();
+  for (QWidget* focus : {x.View(), static_cast<QWidget*>(x.w->Inspector()->Tree()), static_cast<QWidget*>(x.w.get())}) {
+    SCOPED_TRACE(focus->metaObject()->className());
+    fired.clear();
+    focus->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_Delete);
+    EXPECT_EQ(fired["SaveScene"], 1);
+    EXPECT_EQ(fired["Delete_Selected"], 1);
+  }
+  // The undo entry names the step it undoes; with none it is the bare word.
+  EXPECT_EQ(x.w->Action("Undo_Action")->text(), "Rückgängig - Verschiebung");
+  QTest::keyClick(x.View(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(fired["Undo_Action"], 1);
+  EXPECT_EQ(x.w->Action("Undo_Action")->text(), "Rückgängig");
+  EXPECT_FALSE(x.w->Action("Undo_Action")->isEnabled());
+}
+
+// A graphic moved with the mouse, with the arrow keys and by a menu
+// command: the inspector shows the new place each time.
+TEST(PlannerShortcuts, TheInspectorFollowsMouseKeysAndMenus) {
+  Window x;
+  TGLSceneManager& m = x.w->SceneManager();
+  TMyGLGraphic* g = testing_support::AddCubeGraphic(m, "Tisch");
+  g->SetID(m.GetFreeID());
+  g->SetPosition(1, 1, 0);
+  x.w->Action("Homeposition")->trigger();
+  QApplication::processEvents();
+  // the mouse: pressed on the graphic (which selects it), dragged right
+  const QPoint from = x.PixelOf(g->AbsolutePosition());
+  x.Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(x.w->Interactor().Pick(), g);
+  const std::vector<const char*> px{"Position", "X"};
+  ASSERT_TRUE(x.w->Inspector()->ValueIndex(px).isValid());
+  const QString before = x.Shown(px);
+  for (int i = 1; i <= 8; ++i) x.Send(QEvent::MouseMove, from + QPoint(15 * i, 0), Qt::NoButton, Qt::LeftButton);
+  x.Send(QEvent::MouseButtonRelease, from + QPoint(120, 0), Qt::LeftButton, Qt::NoButton);
+  QApplication::processEvents();
+  ASSERT_GT(g->Position()[0], 1.05f) << "the drag moved the graphic";
+  const QString dragged = x.Shown(px);
+  EXPECT_NE(dragged, before);
+
+  // the keys: Right moves by the key distance
+  x.View()->setFocus();
+  QTest::keyClick(x.View(), Qt::Key_Right);
+  QApplication::processEvents();
+  EXPECT_NE(x.Shown(px), dragged);
+
+  // a menu command: aligned to the grid
+  g->SetPosition(1.234f, 1, 0);
+  x.w->Action("AlignToGrid")->trigger();
+  QApplication::processEvents();
+  const QString aligned = x.Shown(px);
+  EXPECT_FALSE(aligned.contains("1234")) << aligned.toStdString();
+}
+
+}  // namespace
+}  // namespace kelmoria
