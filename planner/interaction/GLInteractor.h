@@ -85,6 +85,12 @@ class TGLInteractor {
   // After the camera changed elsewhere: handles keep their size, repaint.
   void ViewChanged();
   bool SpaceDown() const { return spaceDown_; }
+  // Keypad 0 held: mouse look in the perspective view (set by the key
+  // handler), from where the cursor is.
+  void SetKeypadLook(bool On);
+  bool KeypadLook() const { return keypadLook_; }
+  // Degrees the camera turns per pixel of mouse look.
+  static constexpr float kLookSpeed = 0.2f;
 
   // ---- the viewer's events
   void MouseDown(const gl::TGLMouseEvent& E);
@@ -137,6 +143,8 @@ class TGLInteractor {
   std::function<void()> OnFocusViewer;
   // The 3D camera's orbit centre was put on a pick (true) or let go.
   std::function<void(bool Set)> OnOrbitCentre;
+  // Tab in the view: the window brings its inspector up and gives it the keys.
+  std::function<void()> OnTab;
 
  private:
   struct TStored {
@@ -198,6 +206,9 @@ class TGLInteractor {
   gl::TGLCube* snapMarker_ = nullptr;
   TStored stored_;
   bool middleDown_ = false, spaceDown_ = false, mouseDownSeen_ = false;
+  bool keypadLook_ = false;
+  // where the mouse was last seen over the view
+  int cursorX_ = 0, cursorY_ = 0;
   bool dragStarted_ = false, dragUndoOpen_ = false, dragPointSet_ = false;
   bool groupAddMode_ = false, boxSelecting_ = false, firstPointSet_ = false;
   int lastMouseX_ = 0, lastMouseY_ = 0, startDeltaX_ = 0, startDeltaY_ = 0;

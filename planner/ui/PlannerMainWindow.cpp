@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTreeView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -175,6 +177,19 @@ void TForm_Main::CreateInteraction() {
   navigation_->TargetViewer = viewer_;
   navigation_->Interactor = &interaction_->Interactor();
   interaction_->Interactor().OnOrbitCentre = [this](bool Set) { navigation_->ShowOrbitCentre(Set); };
+  // Tab: the inspector comes into view and its tree takes the keys, two
+  // rows down from the title.
+  interaction_->Interactor().OnTab = [this] {
+    if (mainSplitter_->sizes().value(1) <= 1) {
+      Action("Show_Eigenschaften")->setChecked(true);
+      ShowInspector();
+    }
+    if (!inspector_) return;
+    QWidget* tree = inspector_->Tree();
+    tree->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 2; ++i)
+      QApplication::postEvent(tree, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+  };
   // The snap switches go off with the selection; their actions follow.
   // The inspector shows the one selected object or the open group of a
   // multiple selection; it is rebuilt only when that changes, so an edit
@@ -489,12 +504,31 @@ void TForm_Main::StartScene() {
 }
 
 void TForm_Main::HomePosition() {
+  Interactor().UnselectObject(nullptr);
   TAffineVector min, max;
   scene_->GetSceneExtents(min, max);
-  // The plan camera is orthogonal: its scale fits, not its distance.
   if (!viewer_->Camera()) return;
-  if (tabs_->currentIndex() == 2) scene_->FitCameraToBox(min, max);
-  else scene_->FitSideView(min, max, 0);
+  // The plan camera is orthogonal: its scale fits, not its distance.
+  if (tabs_->currentIndex() != 2) {
+    scene_->FitSideView(min, max, 0);
+    viewer_->Invalidate();
+    return;
+  }
+  // The standard camera at its default angles, moved back along its own
+  // line of sight through the planning's centre until all of it is seen:
+  // a planning far from the origin is framed, not left behind the camera.
+  if (scene_->CameraManager) {
+    scene_->CameraManager->ResetCamera(StandardCameraName);
+    scene_->CameraManager->ActivateCamera(StandardCameraName);
+  }
+  gl::TGLCamera* c = viewer_->Camera();
+  if (!c) return;
+  const TAffineVector centre = VectorScale(VectorAdd(min, max), 0.5f);
+  TAffineVector d = VectorNormalize(c->Direction());
+  if (VectorLength(d) == 0) d = {0, 0, -1};
+  c->SetPosition(VectorSubtract(centre, d));
+  scene_->FitCameraToBox(min, max);
+  navigation_->UpdateCameraStyle();
   viewer_->Invalidate();
 }
 

@@ -9,6 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QDialog>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <cmath>
 #include <iostream>
 
 #include "GLBase.h"
@@ -125,6 +130,102 @@ TEST(PlannerShortcuts, TheInspectorFollowsMouseKeysAndMenus) {
   QApplication::processEvents();
   const QString aligned = x.Shown(px);
   EXPECT_FALSE(aligned.contains("1234")) << aligned.toStdString();
+}
+
+// A thousand objects spread over 60 m, far from the origin: "Homeposition"
+// in the 3D world has every one of them in the picture, in front of the camera.
+TEST(PlannerCamera, HomePositionFramesALargePlanning) {
+  Window x;
+  TGLSceneManager& m = x.w->SceneManager();
+  std::vector<TMyGLGraphic*> placed;
+  for (int i = 0; i < 1000; ++i) {
+    TMyGLGraphic* g = testing_support::AddCubeGraphic(m, "Tisch");
+    g->SetPosition(20 + static_cast<float>(i % 40) * 1.5f, 15 + static_cast<float>(i / 40) * 2.4f, 0);
+    placed.push_back(g);
+  }
+  x.w->SetPage(2);
+  x.w->Action("Homeposition")->trigger();
+  QApplication::processEvents();
+  const gl::TGLCamera& c = *x.w->Viewer()->Camera();
+  const auto v = CameraMatrices(c, x.w->Viewer()->width(), x.w->Viewer()->height());
+  int outside = 0, behind = 0;
+  for (TMyGLGraphic* g : placed) {
+    const gl::TAffineVector p = g->AbsolutePosition();
+    float px = 0, py = 0;
+    if (!PixelOfWorld(v, p, px, py)) ++behind;
+    if (VectorDotProduct(VectorSubtract(p, c.Position()), c.Direction()) <= 0) ++behind;
+    if (px < 0 || py < 0 || px > x.w->Viewer()->width() || py > x.w->Viewer()->height()) ++outside;
+  }
+  EXPECT_EQ(behind, 0);
+  EXPECT_EQ(outside, 0);
+  if (const char* dir = std::getenv("KELMORIA_SCREENSHOTS"); dir && *dir) x.w->grab().save(QString(dir) + "/home-1000.png");
+}
+
+// Without a pick the middle button, the space bar and keypad 0 turn the
+// camera on its place with the mouse; the camera does not move away.
+TEST(PlannerCamera, MouseLookWithoutAPick) {
+  Window x;
+  testing_support::AddCubeGraphic(x.w->SceneManager(), "Tisch");
+  x.w->SetPage(2);
+  x.w->Action("Homeposition")->trigger();
+  QApplication::processEvents();
+  gl::TGLCamera& c = *x.w->Viewer()->Camera();
+  const QPoint at(200, 200);
+  enum class How { Middle, Space, Keypad0 };
+  for (How how : {How::Middle, How::Space, How::Keypad0}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    x.View()->setFocus();
+    const gl::TAffineVector place = c.Position(), looked = VectorNormalize(c.Direction());
+    Qt::MouseButtons held = Qt::NoButton;
+    if (how == How::Middle) {
+      x.Send(QEvent::MouseButtonPress, at, Qt::MiddleButton, Qt::MiddleButton);
+      held = Qt::MiddleButton;
+    } else {
+      x.Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+      if (how == How::Space) QTest::keyPress(x.View(), Qt::Key_Space);
+      else QTest::keyPress(x.View(), Qt::Key_0, Qt::KeypadModifier);
+    }
+    for (int i = 1; i <= 5; ++i) x.Send(QEvent::MouseMove, at + QPoint(20 * i, 6 * i), Qt::NoButton, held);
+    if (how == How::Middle) x.Send(QEvent::MouseButtonRelease, at + QPoint(100, 30), Qt::MiddleButton, Qt::NoButton);
+    else if (how == How::Space) QTest::keyRelease(x.View(), Qt::Key_Space);
+    else QTest::keyRelease(x.View(), Qt::Key_0, Qt::KeypadModifier);
+    EXPECT_NEAR(VectorDistance(c.Position(), place), 0, 1e-4);
+    const float turned = std::acos(std::clamp(VectorDotProduct(VectorNormalize(c.Direction()), looked), -1.0f, 1.0f)) * 180 / 3.14159f;
+    EXPECT_GT(turned, 10);
+    EXPECT_LT(turned, 40);
+    // once let go, the mouse alone turns nothing
+    const gl::TAffineVector after = VectorNormalize(c.Direction());
+    x.Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    EXPECT_NEAR(VectorDistance(VectorNormalize(c.Direction()), after), 0, 1e-5);
+  }
+}
+
+// Tab in the view brings the inspector up with the keys; Escape in the
+// view stays in the planner and never closes the window around it.
+TEST(PlannerCamera, TabGoesToTheInspectorAndEscapeStaysInThePlanner) {
+  QTemporaryDir dir;
+  qputenv("KELMORIA_REGISTRY_ROOT", dir.filePath("registry").toUtf8());
+  QDialog host;
+  auto* w = new TForm_Main;
+  w->setParent(&host, Qt::Widget);
+  auto* l = new QVBoxLayout(&host);
+  l->addWidget(w);
+  host.resize(1280, 800);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.activateWindow();
+  QApplication::processEvents();
+  QWidget* view = w->Viewer()->focusProxy() ? w->Viewer()->focusProxy() : w->Viewer();
+  w->MainSplitter()->setSizes({1280, 0});
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_TRUE(host.isVisible());
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_GT(w->MainSplitter()->sizes().value(1), 1);
+  EXPECT_TRUE(w->Inspector()->Tree()->hasFocus());
 }
 
 }  // namespace
