@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QTreeView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QOffscreenSurface>
@@ -51,6 +52,7 @@
 #include "GLSceneManager.h"
 #include "GLSceneViews.h"
 #include "GLWall.h"
+#include "GLRoom.h"
 #include "GLSceneViewerWidget.h"
 #include "NachrichtenManager.h"
 #include "QtText.h"
@@ -571,11 +573,22 @@ bool TForm_Main::OpenSceneFile(const QString& FileName) {
   undo_.Clear();
   // Only a scene file is saved back under its own name.
   fileName_ = IsSceneDocumentFile(FileName.toStdString()) ? FileName : QString();
+  // The area texts were made while the file's numbers were read with ".":
+  // written again in the interface's own marks.
+  if (scene_->RoomManager)
+    for (int i = 0; i < scene_->RoomManager->Count(); ++i)
+      if (auto* floor = dynamic_cast<TGLFloor*>(scene_->RoomManager->Children(i)))
+        for (TGLRoom* room : floor->RoomList()) room->UpdateArea();
   SetPage(tabs_->currentIndex());
   HomePosition();
-  // Seconds with "." whatever the locale.
-  setWindowTitle(T("Vistrel - Ladezeit: ") + QString::number(clock.elapsed() / 1000.0, 'g', 12) + " s");
+  setWindowTitle(LoadedCaption(FileName, clock.elapsed()));
   return true;
+}
+
+QString TForm_Main::LoadedCaption(const QString& FileName, qint64 Milliseconds) {
+  // The planning's file and the seconds it took, in the interface's marks.
+  return "Vistrel - " + QFileInfo(FileName).fileName() + " - " + T("Ladezeit: ") +
+         QLocale().toString(static_cast<double>(Milliseconds) / 1000.0, 'f', 3) + " s";
 }
 
 bool TForm_Main::SaveSceneFileAs(const QString& FileName, bool SaveTextures) {

@@ -101,6 +101,8 @@ class TForm_Main : public QMainWindow {
   void StartScene();
   // False after the error message; the scene is then as it was.
   bool OpenSceneFile(const QString& FileName);
+  // The caption after a load: "Vistrel - <file> - Ladezeit: 1,234 s".
+  static QString LoadedCaption(const QString& FileName, qint64 Milliseconds);
   bool SaveSceneFileAs(const QString& FileName, bool SaveTextures = false);
   // Block files: loaded for placing, saved from the selection (or the ids).
   bool OpenBlockFile(const QString& FileName);

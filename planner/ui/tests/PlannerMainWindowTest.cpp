@@ -491,8 +491,11 @@ TEST(PlannerMainWindow, FilesOfEachKindOfferedToEachOpen) {
   // Only a scene file's name is kept for "Speichern".
   ASSERT_TRUE(other.OpenSceneFile(sales));
   EXPECT_TRUE(other.FileName().isEmpty());
-  // The load time in the caption, with "." as separator; the progress gone.
-  EXPECT_TRUE(QRegularExpression("^Vistrel - Ladezeit: [0-9]+(\\.[0-9]+)? s$").match(other.windowTitle()).hasMatch())
+  // The file and the load time in the caption; the progress gone.
+  EXPECT_TRUE(QRegularExpression("^Vistrel - " + QRegularExpression::escape(QFileInfo(sales).fileName()) +
+                                 " - Ladezeit: [0-9]+[.,][0-9]{3} s$")
+                  .match(other.windowTitle())
+                  .hasMatch())
       << other.windowTitle().toStdString();
   EXPECT_FALSE(other.ProgressBar()->isVisible());
 }

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QLabel>
+#include <QLocale>
+#include <QStatusBar>
 #include <QDialog>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -17,6 +20,8 @@
 #include <iostream>
 
 #include "GLBase.h"
+#include "GLFloor.h"
+#include "GLRoom.h"
 
 #include "GLInteractor.h"
 #include "GLSceneManager.h"
@@ -130,6 +135,55 @@ TEST(PlannerShortcuts, TheInspectorFollowsMouseKeysAndMenus) {
   QApplication::processEvents();
   const QString aligned = x.Shown(px);
   EXPECT_FALSE(aligned.contains("1234")) << aligned.toStdString();
+}
+
+// German numbers wherever the window writes them: the status bar's scale,
+// the room's area after the planning is opened again, the caption with the
+// planning's file and its load time. The English interface keeps the point.
+TEST(PlannerNumbers, TheInterfaceMarksInStatusBarRoomsAndCaption) {
+  struct TCase {
+    QLocale Locale;
+    const char* Scale;
+    const char* Area;
+    const char* Caption;
+  };
+  const QLocale before;
+  for (const TCase& c : {TCase{QLocale(QLocale::German, QLocale::Germany), "Skal: 1,3333 ; 1 ; 0,5", "24,24 m²",
+                               "Vistrel - buero.qvv - Ladezeit: 1,234 s"},
+                         TCase{QLocale(QLocale::English, QLocale::UnitedStates), "Skal: 1.3333 ; 1 ; 0.5", "24.24 m²",
+                               "Vistrel - buero.qvv - Ladezeit: 1.234 s"}}) {
+    SCOPED_TRACE(c.Caption);
+    QLocale::setDefault(c.Locale);
+    Window x;
+    TGLSceneManager& m = x.w->SceneManager();
+    TMyGLGraphic* g = testing_support::AddCubeGraphic(m, "Tisch");
+    g->SetScale({4.0f / 3, 1, 0.5f});
+    x.w->Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 0, 0);
+    QApplication::processEvents();
+    bool found = false;
+    for (QLabel* l : x.w->statusBar()->findChildren<QLabel*>()) found = found || l->text() == c.Scale;
+    EXPECT_TRUE(found) << c.Scale;
+    x.w->Interactor().UnselectObject(nullptr);
+
+    // a room of 5.2 m by 5.127 m between walls of their default width
+    auto floor = std::make_unique<TGLFloor>();
+    const gl::TAffineVector p[] = {{0, 0, 0}, {5.2f, 0, 0}, {5.2f, 0, -5.127f}, {0, 0, -5.127f}};
+    for (int i = 0; i < 4; ++i) floor->AddWall(p[i], p[(i + 1) % 4]);
+    floor->AddRoom({0, 1, 2, 3})->UpdateArea();
+    floor->SetLayerManager(m.LayerManager.get());
+    floor->SetSceneManager(&m);
+    m.RoomManager->AddChild(std::move(floor));
+    const QString file = x.dir.filePath("buero.qvv");
+    ASSERT_TRUE(x.w->SaveSceneFileAs(file));
+    ASSERT_TRUE(x.w->OpenSceneFile(file));
+    auto* opened = dynamic_cast<TGLFloor*>(m.RoomManager->Children(0));
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->RoomList().size(), 1u);
+    EXPECT_EQ(opened->RoomList()[0]->AreaTextObject->Text, c.Area);
+    EXPECT_TRUE(x.w->windowTitle().startsWith("Vistrel - buero.qvv - Ladezeit: ")) << x.w->windowTitle().toStdString();
+    EXPECT_EQ(TForm_Main::LoadedCaption(file, 1234), c.Caption);
+  }
+  QLocale::setDefault(before);
 }
 
 // A thousand objects spread over 60 m, far from the origin: "Homeposition"
