@@ -685,10 +685,21 @@ bool TForm_Main::ImportDXF(const QString& FileName, const std::function<std::opt
       TDXFImportOptions dialog(this);
       dialog.Prepare(Proposed, X, Y, Z);
       if (Ask) return Ask(dialog);
+      if (AskDXFScale) return AskDXFScale(dialog);
       if (dialog.exec() != QDialog::Accepted) return std::nullopt;
       return dialog.ChosenScale();
     };
-    if (!ImportDXFObject(*scene_, FileName.toStdString(), ask)) return false;
+    TMyGLGraphic* g = ImportDXFObject(*scene_, FileName.toStdString(), ask);
+    if (!g) return false;
+    // In the plan the drawing follows the mouse until a click drops it.
+    if (tabs_->currentIndex() == 0 && scene_->Slots.SetObjectLoaded) {
+      Interactor().UnselectObject(nullptr);
+      scene_->Slots.SetObjectLoaded(g);
+      if (scene_->Slots.SelectObject) scene_->Slots.SelectObject(g);
+      Interactor().DragUndoAllowed = false;
+      viewer_->setFocus();
+    }
+    ApplyRenderModes();
     viewer_->Invalidate();
     return true;
   } catch (const std::exception& e) {
@@ -828,8 +839,6 @@ void TForm_Main::EditObjectSettings() {
 }
 
 void TForm_Main::ImportFileDialog(bool Plan) {
-  // The floor plan goes only through the converter: asked first.
-  if (Plan && !AskConverterUploadConsent()) return;
   const QString caption = T(Plan ? "Grundriss importieren" : "Grafik importieren");
   const QString filter = Plan ? QString("Autocad-DWG (dwg) (*.dwg *.DWG);;Autocad-DXF (dxf) (*.dxf *.DXF)")
                               : QString("Autocad-DXF (dxf) (*.dxf *.DXF);;Autocad-DWG (dwg) (*.dwg *.DWG);;"
@@ -840,17 +849,28 @@ void TForm_Main::ImportFileDialog(bool Plan) {
                                            filter);
   if (f.isEmpty()) return;
   const QString ext = QFileInfo(f).suffix().toLower();
-  if (Plan) {
-    QApplication::processEvents();
-    ImportDrawing(f, true);
-  } else if (ext == "3ds") {
+  if (ext == "3ds" && !Plan) {
     ImportModelFile(f);
-  } else if (AskConverterUploadConsent()) {
-    ImportDrawing(f, false);
-  } else if (ext == "dxf") {
-    // Without the upload a drawing of the open format is read here.
-    ImportDXF(f);
+    return;
   }
+  // The open format is read here; only a DWG drawing needs the conversion
+  // service, and only then is its upload asked for.
+  if (ext == "dxf") {
+    ImportDXF(f);
+    return;
+  }
+  if (ext != "dwg") {
+    ShowError(T("Ungültiges Dateiformat, *.dwg oder *.dxf erwartet"));
+    return;
+  }
+  if (!ConversionServiceSet()) {
+    ShowError(T("Für DWG-Zeichnungen ist kein Konvertierungsdienst eingerichtet. Bitte den Dienst in den Einstellungen "
+                "eintragen lassen oder die Zeichnung als DXF-Datei speichern und diese importieren."));
+    return;
+  }
+  if (!AskConverterUploadConsent()) return;
+  QApplication::processEvents();
+  ImportDrawing(f, Plan);
 }
 
 void TForm_Main::ExportFileDialog(bool Block) {

@@ -109,6 +109,8 @@ class TForm_Main : public QMainWindow {
   // "Grafik importieren": the drawing as a new group. Ask answers the scale
   // dialog in place of the user (tests); false when nothing was imported.
   bool ImportDXF(const QString& FileName, const std::function<std::optional<double>(TDXFImportOptions&)>& Ask = {});
+  // The scale dialog of the imports through the menu; tests answer it.
+  std::function<std::optional<double>(TDXFImportOptions&)> AskDXFScale;
   // "Grafik exportieren" once the options are chosen.
   bool ExportDXF(const QString& FileName, bool Export3D, bool Contours, bool Fill);
   // "Block exportieren": as 3DS every selected object, as DXF the first
@@ -216,6 +218,8 @@ class TForm_Main : public QMainWindow {
   // ---- DWG and DXF through the converter (PlannerConverter.cpp)
   // The upload permission: asked unless given and to be remembered.
   bool AskConverterUploadConsent();
+  // Whether a conversion service for DWG drawings is set up.
+  static bool ConversionServiceSet();
   // One conversion at a time ("Es läuft bereits ein DWG-Import"); the
   // block comes later through the converter's event.
   void StartConversion(const QString& FileName, bool As2D);
