@@ -18,6 +18,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPointer>
+#include <QMessageBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QProgressBar>
@@ -45,6 +48,7 @@
 #include "PlannerTestSupport.h"
 #include "SceneDocuments.h"
 #include "Streams.h"
+#include "UnitConfig.h"
 
 namespace kelmoria {
 namespace {
@@ -475,6 +479,59 @@ TEST_F(Outputs, PhotoRenderedForReal) {
   EXPECT_GT(qRed(c), 2 * qBlue(c));
   QCoreApplication::processEvents();
   EXPECT_EQ(PrivateSceneFiles(), before);
+  QFile::remove(opened[0]);
+}
+
+// "Foto erzeugen" from the window: the status bar's bar says "Foto
+// erzeugen" while POV-Ray runs and goes after; the picture opens, and
+// where no desktop viewer answers, the program's own window shows it with
+// the folder it was saved in.
+TEST_F(Outputs, QuickPhotoShowsItsProgressAndThePicture) {
+  if (QStandardPaths::findExecutable("povray").isEmpty()) KELMORIA_SKIP_MISSING("povray");
+  TForm_Main w;
+  w.resize(1280, 800);
+  w.show();
+  ASSERT_TRUE(w.SceneManager().AddPrimitive("TGLCubeEx", {-1, -1, 0}, {1, 1, 0}));
+  w.SetPage(2);
+  QStringList opened;
+  struct TForget {
+    ~TForget() { PlannerUiSlots().OpenPovRayPicture = nullptr; }
+  } forget;
+  PlannerUiSlots().OpenPovRayPicture = [&](const QString& f) { opened << f; };
+  QStringList seen;
+  QTimer sample;
+  QObject::connect(&sample, &QTimer::timeout, [&] {
+    if (w.ProgressBar()->isVisible()) seen << w.ProgressBar()->format();
+  });
+  sample.start(20);
+  w.Action("FastRendering")->trigger();
+  sample.stop();
+  ASSERT_EQ(opened.size(), 1);
+  ASSERT_FALSE(seen.isEmpty()) << "the bar showed while POV-Ray ran";
+  EXPECT_EQ(seen.front(), "Foto erzeugen");
+  EXPECT_FALSE(w.ProgressBar()->isVisible());
+
+  QPointer<QWidget> shown = ShowPovRayPicture(opened[0], &w);
+  ASSERT_TRUE(shown);
+  QApplication::processEvents();
+  auto* where = shown->findChild<QLabel*>("PictureFile");
+  ASSERT_TRUE(where);
+  EXPECT_EQ(where->text(), "Das Foto ist gespeichert unter: " + opened[0]);
+  auto* picture = shown->findChild<QLabel*>("Picture");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->pixmap().size(), QSize(800, 600));
+  EXPECT_LE(shown->width(), 1280);
+  EXPECT_LE(shown->height(), 800);
+  if (const char* out = std::getenv("KELMORIA_SCREENSHOTS"); out && *out) shown->grab().save(QString(out) + "/foto.png");
+  shown->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(shown.isNull()) << "freed when closed";
+  // a picture that is not there: the message names where it should be
+  const QString gone = dir.filePath("fehlt.bmp");
+  QPointer<QWidget> told = ShowPovRayPicture(gone, &w);
+  ASSERT_TRUE(qobject_cast<QMessageBox*>(told.data()));
+  EXPECT_TRUE(static_cast<QMessageBox*>(told.data())->text().endsWith(gone));
+  told->close();
   QFile::remove(opened[0]);
 }
 
