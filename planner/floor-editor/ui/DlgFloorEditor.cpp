@@ -1111,8 +1111,14 @@ void TGLFloorEditor::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   if (!firstActivation_) return;
   firstActivation_ = false;
-  // Maximised (there may be no window manager to do it).
-  if (QScreen* s = screen(); s && !testAttribute(Qt::WA_Resized)) setGeometry(s->availableGeometry());
+  // Maximised; without a window manager to do it, the screen less a title
+  // bar, so its bottom row of buttons stays on the screen.
+  if (QScreen* s = screen(); s && !testAttribute(Qt::WA_Resized)) {
+    const QRect a = s->availableGeometry();
+    const int title = std::max(30, frameGeometry().height() - geometry().height());
+    setGeometry(a.x(), a.y() + title, a.width(), a.height() - title);
+    setWindowState(windowState() | Qt::WindowMaximized);
+  }
   floor_->DrawAngles = true;
   // Once the viewer has its size.
   QTimer::singleShot(0, this, [this] { HomeView(); });

@@ -33,6 +33,10 @@
 #include "DlgLayerViewer.h"
 #include "DlgPOVRayExport.h"
 #include "DlgSceneTree.h"
+#include "DlgCloneObject.h"
+#include "DlgFloorEditor.h"
+#include "DlgXMLSaveOptions.h"
+#include "GLFloor.h"
 #include "Dlgprint2D.h"
 #include "Dlgprintext.h"
 #include "GLBase.h"
@@ -533,6 +537,43 @@ TEST_F(Outputs, QuickPhotoShowsItsProgressAndThePicture) {
   EXPECT_TRUE(static_cast<QMessageBox*>(told.data())->text().endsWith(gone));
   told->close();
   QFile::remove(opened[0]);
+}
+
+// Every window of the planner fits a screen of 1280 x 800 with its title
+// bar (about 30 pixels) and shows every button inside it; the small
+// dialogs are wide enough for their captions.
+TEST_F(Outputs, WindowsFitTheScreenWithTheirButtonsAndCaptions) {
+  TForm_Main w;
+  w.show();
+  std::vector<std::pair<const char*, std::unique_ptr<QWidget>>> windows;
+  windows.emplace_back("main window", nullptr);
+  windows.emplace_back("plan print", std::make_unique<TPrintDialog2D>(&w));
+  windows.emplace_back("view print", std::make_unique<TPrintDialog>(&w));
+  windows.emplace_back("photo", std::make_unique<TPOVRayExport>(w.SceneManager(), &w.Interactor(), &w));
+  windows.emplace_back("save options", std::make_unique<TXMLSaveOptions>(&w));
+  windows.emplace_back("duplicate", std::make_unique<TFrmCloneObject>(&w));
+  windows.emplace_back("scene tree", std::make_unique<TFrmSceneTree>(&w));
+  windows.emplace_back("floor editor", std::make_unique<TGLFloorEditor>(std::make_unique<TGLFloor>(), &w));
+  for (auto& [name, owned] : windows) {
+    SCOPED_TRACE(name);
+    QWidget* d = owned ? owned.get() : &w;
+    d->show();
+    QApplication::processEvents();
+    EXPECT_LE(d->width(), 1280);
+    EXPECT_LE(d->height() + 30, 800);
+    EXPECT_LE(d->minimumSizeHint().height() + 30, 800);
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+      if (!b->isVisibleTo(d)) continue;
+      const QRect r(b->mapTo(d, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(d->rect().contains(r)) << b->text().toStdString();
+    }
+    if (owned && d->width() < 400) {
+      // the caption beside the title bar's buttons
+      EXPECT_GE(d->width(), d->fontMetrics().horizontalAdvance(d->windowTitle()) + 80) << d->windowTitle().toStdString();
+    }
+    if (const char* out = std::getenv("KELMORIA_SCREENSHOTS"); out && *out) d->grab().save(QString(out) + "/fit-" + name + ".png");
+    if (owned) d->hide();
+  }
 }
 
 // No renderer, or no folder for the picture: false and a message, the
