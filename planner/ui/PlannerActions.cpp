@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFile>
 #include <QFileDialog>
 #include <QPainter>
@@ -168,7 +170,7 @@ void TForm_Main::CreateActions() {
       {"StatusBar_Visible", "Statusziele", nullptr, nullptr, nullptr,
        [this] { statusBar()->setVisible(Action("StatusBar_Visible")->isChecked()); }, {}, checkable, checked},
       {"Homeposition", "Homeposition", "", "Ctrl+H", "go-home", [this] { HomePosition(); }},
-      {"CenterCam", "Kamera zentrieren", "Kamera auf gewähltes Objekt zentrieren", "F6", "zoom-fit-best"},
+      {"CenterCam", "Kamera zentrieren", "Kamera auf gewähltes Objekt zentrieren", "F6", "zoom-fit-best", [this] { CenterCamera(); }},
       {"TopView", "Draufsicht", "", nullptr, nullptr, standard(TStandardView::Top)},
       {"TopView_2D", "Draufsicht", "", nullptr, nullptr,
        [=, this] {
@@ -195,7 +197,12 @@ void TForm_Main::CreateActions() {
          Interactor().UnselectObject(nullptr);
          Interactor().BoxZoom = true;
        }},
-      {"Crosshair", "Fadenkreuz", "Fadenkreuz anzeigen", "F12", "crosshairs", {}, {}, checkable},
+      {"Crosshair", "Fadenkreuz", "Fadenkreuz anzeigen", "F12", "crosshairs",
+       [=, this] {
+         if (tabs_->currentIndex() == 0 && scene_->Canvas) scene_->Canvas->Crosshair = Action("Crosshair")->isChecked();
+         invalidate();
+       },
+       {}, checkable},
       {"Texturiert", "Texturiert", nullptr, nullptr, "texture", renderModes, {}, checkable, checked},
       {"Konturen", "Konturen", nullptr, nullptr, "format-stroke-color", renderModes, {}, checkable},
       {"Beides", "Textur + Kontur", nullptr, nullptr, nullptr, renderModes, {}, checkable},
@@ -222,7 +229,8 @@ void TForm_Main::CreateActions() {
        },
        {}, checkable, checked},
       {"Walls2D", "Wände in 2D", "", nullptr, nullptr, {}, {}, checkable},
-      {"ShowDimensions", "Bemaßung anzeigen", "", nullptr, nullptr, {}, {}, checkable, checked},
+      {"ShowDimensions", "Bemaßung anzeigen", "", nullptr, nullptr,
+       [this] { SetDimensionsVisible(Action("ShowDimensions")->isChecked()); }, {}, checkable, checked},
       {"ShowLineal", "Lineal", "Lineal anzeigen", nullptr, "tool-measure", {}, {}, checkable, checked},
       {"ShowSceneTree", "ShowSceneTree", "", nullptr, "view-list-tree", [this] { ShowSceneTree(); }},
       {"Ebenenverwaltung", "Ebenenverwaltung", "", nullptr, "layer-visible-on dialog-layers",
@@ -339,7 +347,8 @@ void TForm_Main::CreateActions() {
          const QString f = QFileDialog::getSaveFileName(this, T("Viewer-Paket erstellen"), {}, T("Anwendung") + " (*)");
          if (!f.isEmpty()) SaveViewerPackage(f);
        }},
-      {"Acthelp", "Hilfe", nullptr, nullptr, "help-contents"},
+      {"Acthelp", "Hilfe", nullptr, nullptr, "help-contents",
+       [] { QDesktopServices::openUrl(QUrl::fromLocalFile(ManualFile())); }, [] { return !ManualFile().isEmpty(); }},
       {"ActEinstellungen_3D", "3D-Welt Eigenschaften", "", nullptr, "settings-configure", [this] { EditSettings(true); }},
       {"ActEinstellungen_2D", "Seite einrichten", "", "Ctrl+Alt+P", "document-properties", [this] { EditSettings(false); }},
   };
@@ -354,6 +363,8 @@ void TForm_Main::CreateActions() {
   };
   actions_.Build(this, std::move(rows), std::move(look));
   Action("ShowSceneTree")->setVisible(false);
+  // Without a manual beside the program there is nothing to open.
+  Action("Acthelp")->setVisible(!ManualFile().isEmpty());
   // Exactly one render mode is current.
   auto* modes = new QActionGroup(this);
   for (const char* a : {"Texturiert", "Konturen", "Beides", "Render_White"}) modes->addAction(Action(a));

@@ -606,12 +606,22 @@ bool TForm_Main::SaveSceneFileAs(const QString& FileName, bool SaveTextures) {
 
 bool TForm_Main::OpenBlockFile(const QString& FileName) {
   std::vector<int> oldIDs, newIDs;
+  const int before = scene_->Sceneqvo->Count();
   try {
     LoadBlockFile(*scene_, FileName.toStdString(), oldIDs, newIDs, true);
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;
   }
+  // What the block brought is one step, and the planning has changed.
+  if (scene_->Sceneqvo->Count() > before) {
+    undo_.BeginTransaction(T("Block laden").toStdString());
+    for (int i = before; i < scene_->Sceneqvo->Count(); ++i)
+      undo_.AddItem(1, 0, std::make_unique<TGLUndoObject>(scene_->Sceneqvo->Children(i), &undo_));
+    undo_.EndTransaction();
+  }
+  undo_.SetModified(true);
+  ApplyRenderModes();
   viewer_->Invalidate();
   return true;
 }

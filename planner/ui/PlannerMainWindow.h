@@ -161,6 +161,14 @@ class TForm_Main : public QMainWindow {
   // The text window on a label: OK is one undo step "Text bearbeiten".
   bool EditText(TGLText* Text);
   static void ReportGraphicsCard(const TGraphicsCardInfo& Card, QWidget* Owner);
+  // The planner's manual beside the programs ("" when none is installed).
+  static QString ManualFile();
+  // "Kamera zentrieren": on the pick, in the plan and the elevations by
+  // moving the camera across, in the 3D world by orbiting it.
+  void CenterCamera();
+  // "Bemaßung anzeigen": the planning's and the floors' dimension lines,
+  // and the tools that draw them.
+  void SetDimensionsVisible(bool On);
 
   // The right panel beside the viewer (the inspector above, the navigation
   // below) and the splitters that size them.

@@ -22,6 +22,7 @@
 #include "GLBase.h"
 #include "GLFloor.h"
 #include "GLRoom.h"
+#include "GLObjectGeometry.h"
 
 #include "GLInteractor.h"
 #include "GLSceneManager.h"
@@ -184,6 +185,75 @@ TEST(PlannerNumbers, TheInterfaceMarksInStatusBarRoomsAndCaption) {
     EXPECT_EQ(TForm_Main::LoadedCaption(file, 1234), c.Caption);
   }
   QLocale::setDefault(before);
+}
+
+// The view switches do what they say: crosshair, dimension lines with
+// their tools, the camera centred on the pick in the plan.
+TEST(PlannerViewSwitches, CrosshairDimensionsAndCentredCamera) {
+  Window x;
+  TGLSceneManager& m = x.w->SceneManager();
+  ASSERT_TRUE(m.Canvas);
+  x.w->Action("Crosshair")->trigger();
+  EXPECT_TRUE(m.Canvas->Crosshair);
+  x.w->Action("Crosshair")->trigger();
+  EXPECT_FALSE(m.Canvas->Crosshair);
+
+  ASSERT_TRUE(x.w->Action("ShowDimensions")->isChecked());
+  x.w->Action("ShowDimensions")->trigger();
+  if (m.Dimensions) EXPECT_FALSE(m.Dimensions->Visible);
+  EXPECT_FALSE(x.w->Action("Add_Dimension_H")->isEnabled());
+  x.w->Action("ShowDimensions")->trigger();
+  if (m.Dimensions) EXPECT_TRUE(m.Dimensions->Visible);
+  EXPECT_TRUE(x.w->Action("Add_Dimension_H")->isEnabled());
+
+  TMyGLGraphic* g = testing_support::AddCubeGraphic(m, "Tisch");
+  g->SetPosition(7, 3, 0);
+  x.w->Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 0, 0);
+  gl::TGLCamera& c = *x.w->Viewer()->Camera();
+  const float height = c.Position()[1];
+  x.w->Action("CenterCam")->trigger();
+  gl::TAffineVector a, b, lo, hi;
+  ASSERT_TRUE(gl::SubtreeBounds(*g, g, a, b));
+  TransformBox(a, b, g->AbsoluteMatrix(), lo, hi);
+  EXPECT_NEAR(c.Position()[0], (lo[0] + hi[0]) / 2, 1e-3);
+  EXPECT_NEAR(c.Position()[2], (lo[2] + hi[2]) / 2, 1e-3);
+  EXPECT_FLOAT_EQ(c.Position()[1], height);
+  // "Hilfe" only where a manual is installed
+  EXPECT_EQ(x.w->Action("Acthelp")->isVisible(), !TForm_Main::ManualFile().isEmpty());
+}
+
+// "Löschen" on a selected light takes it away in one step that undo puts
+// back; "Block laden" is one step and marks the planning changed.
+TEST(PlannerViewSwitches, DeletingALightAndLoadingABlockAreOneStepEach) {
+  Window x;
+  TGLSceneManager& m = x.w->SceneManager();
+  TGLLight* light = m.LightManager->AddLight();
+  ASSERT_TRUE(light);
+  gl::TGLBaseSceneObject* parent = light->Parent();
+  const int lights = parent->Count();
+  x.w->Interactor().SelectObject(light, gl::TMouseButton::mbLeft, 0, 0, 0);
+  ASSERT_FALSE(x.w->Interactor().SelectedObjects().empty());
+  const std::size_t steps = x.w->Undo().Transactions.size();
+  x.w->Action("Delete_Selected")->trigger();
+  EXPECT_EQ(parent->Count(), lights - 1);
+  EXPECT_EQ(x.w->Undo().Transactions.size(), steps + 1);
+  EXPECT_EQ(x.w->Action("Undo_Action")->text(), "Rückgängig - Löschen");
+  x.w->Action("Undo_Action")->trigger();
+  EXPECT_EQ(parent->Count(), lights);
+
+  // a block of one graphic, saved and loaded back
+  TMyGLGraphic* g = testing_support::AddCubeGraphic(m, "Tisch");
+  g->SetID(m.GetFreeID());
+  const QString block = x.dir.filePath("tisch.qvvb");
+  ASSERT_TRUE(x.w->SaveBlockFileAs(block, {g->ID()}));
+  const int before = m.Sceneqvo->Count();
+  x.w->Undo().SetModified(false);
+  ASSERT_TRUE(x.w->OpenBlockFile(block));
+  EXPECT_EQ(m.Sceneqvo->Count(), before + 1);
+  EXPECT_TRUE(x.w->Undo().Modified);
+  EXPECT_EQ(x.w->Action("Undo_Action")->text(), "Rückgängig - Block laden");
+  x.w->Action("Undo_Action")->trigger();
+  EXPECT_EQ(m.Sceneqvo->Count(), before);
 }
 
 // A thousand objects spread over 60 m, far from the origin: "Homeposition"
