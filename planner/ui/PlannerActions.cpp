@@ -209,7 +209,8 @@ void TForm_Main::CreateActions() {
       {"Render_White", "Skizze-Weiss", nullptr, nullptr, "draw-brush", renderModes, {}, checkable},
       {"Render_Shaded", "Schattiert", nullptr, nullptr, "contrast", [this] { SetShaded(); }, {}, checkable, checked},
       {"RM_Konturen_schwach", "Konturen schwach", nullptr, nullptr, nullptr, renderModes, {}, checkable},
-      {"Only2DObjects", "nur 2D Objekte", "es werden nur 2D Objekte angezeigt", nullptr, nullptr, {}, {}, checkable},
+      {"Only2DObjects", "nur 2D Objekte", "es werden nur 2D Objekte angezeigt", nullptr, nullptr,
+       [this] { SetOnly2DObjects(Action("Only2DObjects")->isChecked()); }, {}, checkable},
       {"LichtkugelnAnzeigen", "Lichtkugeln anzeigen", "", nullptr, nullptr,
        [=, this] {
          if (scene_->LightManager) scene_->LightManager->SetShowLights(Action("LichtkugelnAnzeigen")->isChecked());

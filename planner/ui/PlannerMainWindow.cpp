@@ -340,6 +340,7 @@ void TForm_Main::CreateMenus() {
       AddAntiAliasingMenu(view);
       connect(view, &QMenu::aboutToShow, this, [this] { UpdateViewMenuState(); });
       QMenu* mode = view->addMenu(T("Rendermodus"));
+      mode->setObjectName("Rendermodus");
       for (const char* a : {"Texturiert", "Konturen", "Beides", "Render_White", "Render_Shaded", "RM_Konturen_schwach"})
         mode->addAction(Action(a));
     } else {

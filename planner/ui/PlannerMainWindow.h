@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -169,6 +170,10 @@ class TForm_Main : public QMainWindow {
   // "Bemaßung anzeigen": the planning's and the floors' dimension lines,
   // and the tools that draw them.
   void SetDimensionsVisible(bool On);
+  // "nur 2D Objekte": the 3D display (lighting, background, floor plane,
+  // sky, anti-aliasing) kept aside and the placed objects drawn as in the
+  // plan; off gives it all back.
+  void SetOnly2DObjects(bool On);
 
   // The right panel beside the viewer (the inspector above, the navigation
   // below) and the splitters that size them.
@@ -292,6 +297,11 @@ class TForm_Main : public QMainWindow {
   void UpdateViewMenuState();
   void SetShaded();
   QAction* antiAliasing_[6] = {};
+  struct TSaved3DDisplay {
+    bool Kept = false, Floor = true, Sky = true, Lighting = true;
+    std::array<float, 4> Background{1, 1, 1, 1};
+    int AntiAliasing = 0;
+  } saved3D_;
   QMenu* popup3D_ = nullptr;
   void ConnectFloorDoubleClick();
   // The context menus of a right-clicked pick (plan view and 3D view),

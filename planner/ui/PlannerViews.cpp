@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <cmath>
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -90,6 +92,36 @@ void TForm_Main::SetDimensionsVisible(bool On) {
   if (!On && Interactor().AddDimension) Interactor().UnselectObject(nullptr);
   for (const char* a : {"Add_Dimension", "Add_Dimension_VH", "Add_Dimension_H", "Add_Dimension_V"}) Action(a)->setEnabled(On);
   Action("ShowDimensions")->setChecked(On);
+  viewer_->Invalidate();
+}
+
+void TForm_Main::SetOnly2DObjects(bool On) {
+  Interactor().UnselectObject(nullptr);
+  if (QMenu* modes = menu3D_->findChild<QMenu*>("Rendermodus")) modes->setEnabled(!On);
+  gl::TGLSceneBuffer& b = viewer_->Buffer;
+  if (On && !saved3D_.Kept) {
+    saved3D_ = {true, !scene_->Floor || scene_->Floor->Visible, !scene_->Sky || scene_->Sky->Visible, b.Lighting,
+                b.BackgroundColor, b.AntiAliasing};
+    b.AntiAliasing = 0;
+    b.Lighting = false;
+    b.BackgroundColor = {1, 1, 1, 1};
+    if (scene_->Floor) scene_->Floor->Visible = false;
+    if (scene_->Sky) scene_->Sky->Visible = false;
+  } else if (!On && saved3D_.Kept) {
+    b.AntiAliasing = saved3D_.AntiAliasing;
+    b.Lighting = saved3D_.Lighting && Action("Render_Shaded")->isChecked();
+    b.BackgroundColor = saved3D_.Background;
+    if (scene_->Floor) scene_->Floor->Visible = saved3D_.Floor;
+    if (scene_->Sky) scene_->Sky->Visible = saved3D_.Sky;
+    saved3D_.Kept = false;
+  }
+  // In the plan (view tag 0) the objects draw as plan symbols with their
+  // dimensions; in an elevation as bodies without.
+  const gl::TGLCamera* c = viewer_->Camera();
+  const bool plan = On && (!c || c->Tag == 0);
+  scene_->Sceneqvo->Render2D = plan;
+  if (scene_->Dimensions) scene_->Dimensions->Visible = plan && Action("ShowDimensions")->isChecked();
+  Action("Only2DObjects")->setChecked(On);
   viewer_->Invalidate();
 }
 

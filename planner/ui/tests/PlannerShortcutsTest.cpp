@@ -256,6 +256,32 @@ TEST(PlannerViewSwitches, DeletingALightAndLoadingABlockAreOneStepEach) {
   EXPECT_EQ(m.Sceneqvo->Count(), before);
 }
 
+// "nur 2D Objekte" in the 3D world: lighting, sky, floor plane and the
+// background go and come back as they were, with a non-default
+// anti-aliasing.
+TEST(PlannerViewSwitches, Only2DObjectsKeepsAndRestoresThe3DDisplay) {
+  Window x;
+  TGLSceneManager& m = x.w->SceneManager();
+  x.w->SetPage(2);
+  gl::TGLSceneBuffer& b = x.w->Viewer()->Buffer;
+  b.AntiAliasing = 3;
+  b.BackgroundColor = {0.2f, 0.3f, 0.4f, 1};
+  const bool sky = m.Sky && m.Sky->Visible, floor = m.Floor && m.Floor->Visible;
+  x.w->Action("Only2DObjects")->trigger();
+  EXPECT_EQ(b.AntiAliasing, 0);
+  EXPECT_FALSE(b.Lighting);
+  EXPECT_EQ(b.BackgroundColor, (gl::TVector{1, 1, 1, 1}));
+  if (m.Sky) EXPECT_FALSE(m.Sky->Visible);
+  if (m.Floor) EXPECT_FALSE(m.Floor->Visible);
+  x.w->Action("Only2DObjects")->trigger();
+  EXPECT_EQ(b.AntiAliasing, 3);
+  EXPECT_TRUE(b.Lighting);
+  EXPECT_EQ(b.BackgroundColor, (gl::TVector{0.2f, 0.3f, 0.4f, 1}));
+  if (m.Sky) EXPECT_EQ(m.Sky->Visible, sky);
+  if (m.Floor) EXPECT_EQ(m.Floor->Visible, floor);
+  EXPECT_FALSE(m.Sceneqvo->Render2D);
+}
+
 // A thousand objects spread over 60 m, far from the origin: "Homeposition"
 // in the 3D world has every one of them in the picture, in front of the camera.
 TEST(PlannerCamera, HomePositionFramesALargePlanning) {
