@@ -4,6 +4,7 @@
 #include "UnitConfig.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -806,7 +807,25 @@ const QString kSceneFilter = "Vistrel (*.qvv)";
 
 void TForm_Main::NewScene() {
   if (messages_ && messages_->OnNewScene) messages_->OnNewScene(this);
-  else StartScene();
+  else StartNewPlanning();
+}
+
+void TForm_Main::StartNewPlanning(const QString& ProgramFile) {
+  SetPage(0);
+  const QString program = ProgramFile.isEmpty() ? QCoreApplication::applicationFilePath() : ProgramFile;
+  if (!LoadPackagedScene(program)) {
+    const QString user = DefaultsFileName();
+    const QString beside = QFileInfo(program).absolutePath() + "/defaults.qvv";
+    bool loaded = false;
+    if (QFileInfo::exists(user)) loaded = OpenSceneFile(user);
+    else if (QFileInfo::exists(beside)) loaded = OpenSceneFile(beside);
+    if (!loaded) StartScene();
+  }
+  // The defaults are where it came from, never where it is saved.
+  fileName_.clear();
+  undo_.Clear();
+  undo_.SetModified(false);
+  setWindowTitle("Vistrel");
 }
 
 void TForm_Main::OpenSceneDialog() {

@@ -100,6 +100,11 @@ class TForm_Main : public QMainWindow {
   void SetPage(int Index, bool FromHost = false);
   // The empty planning, as at start.
   void StartScene();
+  // "Neu" without a host: the scene packaged into ProgramFile (this
+  // program when empty), else the user's "defaults.qvv", else the one
+  // beside the program, else the empty planning. The planning has no
+  // file name and no history afterwards.
+  void StartNewPlanning(const QString& ProgramFile = {});
   // False after the error message; the scene is then as it was.
   bool OpenSceneFile(const QString& FileName);
   // The caption after a load: "Vistrel - <file> - Ladezeit: 1,234 s".
