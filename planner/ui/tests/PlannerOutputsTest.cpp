@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -559,8 +560,11 @@ TEST_F(Outputs, WindowsFitTheScreenWithTheirButtonsAndCaptions) {
     QWidget* d = owned ? owned.get() : &w;
     d->show();
     QApplication::processEvents();
-    EXPECT_LE(d->width(), 1280);
-    EXPECT_LE(d->height() + 30, 800);
+    // The floor editor takes the screen it is on, the others their own size.
+    const QSize screen = std::string(name) == "floor editor" && d->screen() ? d->screen()->availableGeometry().size()
+                                                                            : QSize(1280, 800);
+    EXPECT_LE(d->width(), screen.width());
+    EXPECT_LE(d->height() + 30, screen.height());
     EXPECT_LE(d->minimumSizeHint().height() + 30, 800);
     for (QPushButton* b : d->findChildren<QPushButton*>()) {
       if (!b->isVisibleTo(d)) continue;
