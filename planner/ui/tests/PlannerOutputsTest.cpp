@@ -209,6 +209,24 @@ TEST_F(Outputs, PlanPrintStartsWithTheWholePlanningUnlessSomethingIsSelected) {
   PrintOnlySelected = false;
 }
 
+// The planning's paper from its settings block is the print's paper.
+TEST_F(Outputs, PlanPrintTakesThePlanningsPaper) {
+  for (int code : {8, 9}) {
+    SCOPED_TRACE(code);
+    TForm_Main w;
+    w.SceneSettings().PaperType = code;
+    QPageSize::PageSizeId shown = QPageSize::Custom;
+    QTimer::singleShot(0, &w, [&] {
+      auto* d = qobject_cast<TPrintDialog2D*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(d);
+      shown = d->Printer().pageLayout().pageSize().id();
+      d->reject();
+    });
+    w.Action("Drucken")->trigger();
+    EXPECT_EQ(shown, code == 8 ? QPageSize::A3 : QPageSize::A4);
+  }
+}
+
 TEST_F(Outputs, PrinterSetupFixesThePlansPaper) {
   struct TCase {
     const char* Why;
