@@ -487,6 +487,8 @@ void TForm_Main::SetPage(int Index, bool FromHost) {
     scene_->CameraManager->ActivateCamera(in3D ? StandardCameraName : Std2DCameraName);
     navigation_->UpdateCameraStyle();
     // The snap of two clicks and the box zoom belong to the plan.
+    // What was loaded or inserted meanwhile takes the current mode.
+    if (in3D) ApplyRenderModes();
     Action("Objektfang")->setEnabled(!in3D);
     Action("Zoom_Box")->setEnabled(!in3D);
     viewer_->Invalidate();
@@ -581,6 +583,7 @@ bool TForm_Main::OpenSceneFile(const QString& FileName) {
     for (int i = 0; i < scene_->RoomManager->Count(); ++i)
       if (auto* floor = dynamic_cast<TGLFloor*>(scene_->RoomManager->Children(i)))
         for (TGLRoom* room : floor->RoomList()) room->UpdateArea();
+  ApplyRenderModes();
   SetPage(tabs_->currentIndex());
   HomePosition();
   setWindowTitle(LoadedCaption(FileName, clock.elapsed()));
@@ -652,6 +655,7 @@ void TForm_Main::AddGraphic() {
     scene_->Undo->AddItem(1, 0, std::make_unique<TGLUndoObject>(g));
     scene_->Undo->EndTransaction();
   }
+  ApplyRenderModes();
   viewer_->Invalidate();
 }
 
@@ -663,6 +667,7 @@ bool TForm_Main::ImportModelFile(const QString& FileName) {
     ShowError(Q(e.what()));
     return false;
   }
+  ApplyRenderModes();
   viewer_->Invalidate();
   return true;
 }
