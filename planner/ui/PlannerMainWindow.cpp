@@ -50,6 +50,7 @@
 #include "properties/PropertyPages.h"
 #include "render/GLSceneDrawers.h"
 #include "GLFloor.h"
+#include "GLObjectContainer.h"
 #include "GLSceneManager.h"
 #include "GLSceneViews.h"
 #include "GLWall.h"
@@ -710,9 +711,12 @@ bool TForm_Main::ImportDXF(const QString& FileName, const std::function<std::opt
     if (!g) return false;
     // In the plan the drawing follows the mouse until a click drops it.
     if (tabs_->currentIndex() == 0 && scene_->Slots.SetObjectLoaded) {
+      // The import's group goes as one, with everything the drawing brought.
+      gl::TGLBaseSceneObject* placed = g;
+      if (auto* group = dynamic_cast<TGLObjectContainer*>(g->Parent()); group && group != scene_->Sceneqvo) placed = group;
       Interactor().UnselectObject(nullptr);
-      scene_->Slots.SetObjectLoaded(g);
-      if (scene_->Slots.SelectObject) scene_->Slots.SelectObject(g);
+      scene_->Slots.SetObjectLoaded(placed);
+      if (scene_->Slots.SelectObject) scene_->Slots.SelectObject(placed);
       Interactor().DragUndoAllowed = false;
       viewer_->setFocus();
     }

@@ -154,7 +154,7 @@ TEST_F(TConverterFixture, OnlyADWGDrawingWithAServiceAsksForTheUpload) {
         EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
         EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), before + 1) << "read here";
         // in the plan the drawing hangs at the mouse, not left at the origin
-        EXPECT_NE(w.Interactor().ObjectLoaded, nullptr) << action;
+        EXPECT_EQ(w.Interactor().ObjectLoaded, w.SceneManager().Sceneqvo->Children(before)) << action;
       }
     }
   }
