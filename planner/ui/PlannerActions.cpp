@@ -96,6 +96,9 @@ void TForm_Main::CreateActions() {
   };
   const auto elevation = [=, this](TElevation V) {
     return [=, this] {
+      // Only the selection (or the open group) stands in the elevation;
+      // with nothing selected everything does.
+      ShowSelectionOnly();
       if (scene_->Slots.ClearSelection) scene_->Slots.ClearSelection();
       ApplyElevation(*scene_, V, &keptPlanCamera_);
       invalidate();
@@ -176,6 +179,7 @@ void TForm_Main::CreateActions() {
        [=, this] {
          if (scene_->Slots.ClearSelection) scene_->Slots.ClearSelection();
          ApplyPlanView(*scene_, &keptPlanCamera_);
+         ShowAllObjects();
          invalidate();
        }},
       {"FrontView", "Vorderansicht", "", nullptr, nullptr, standard(TStandardView::Front)},

@@ -713,7 +713,8 @@ bool TForm_Main::ImportDXF(const QString& FileName, const std::function<std::opt
     if (tabs_->currentIndex() == 0 && scene_->Slots.SetObjectLoaded) {
       // The import's group goes as one, with everything the drawing brought.
       gl::TGLBaseSceneObject* placed = g;
-      if (auto* group = dynamic_cast<TGLObjectContainer*>(g->Parent()); group && group != scene_->Sceneqvo) placed = group;
+      gl::TGLBaseSceneObject* parent = g->Parent();
+      if (dynamic_cast<TGLObjectContainer*>(parent) && parent != scene_->Sceneqvo) placed = parent;
       Interactor().UnselectObject(nullptr);
       scene_->Slots.SetObjectLoaded(placed);
       if (scene_->Slots.SelectObject) scene_->Slots.SelectObject(placed);

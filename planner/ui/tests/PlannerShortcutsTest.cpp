@@ -282,6 +282,25 @@ TEST(PlannerViewSwitches, Only2DObjectsKeepsAndRestoresThe3DDisplay) {
   EXPECT_FALSE(m.Sceneqvo->Render2D);
 }
 
+// An elevation shows the selection alone when there is one, everything
+// when there is none; the plan view shows everything again.
+TEST(PlannerViewSwitches, ElevationsShowTheSelectionOnlyWhenThereIsOne) {
+  Window x;
+  TGLSceneManager& m = x.w->SceneManager();
+  TMyGLGraphic* a = testing_support::AddCubeGraphic(m, "Tisch");
+  TMyGLGraphic* b = testing_support::AddCubeGraphic(m, "Tisch");
+  b->SetPosition(3, 0, 0);
+  x.w->Action("FrontView_2D")->trigger();
+  EXPECT_TRUE(a->Visible && b->Visible) << "nothing selected: all";
+  x.w->Action("TopView_2D")->trigger();
+  x.w->Interactor().SelectObject(a, gl::TMouseButton::mbLeft, 0, 0, 0);
+  x.w->Action("FrontView_2D")->trigger();
+  EXPECT_TRUE(a->Visible);
+  EXPECT_FALSE(b->Visible);
+  x.w->Action("TopView_2D")->trigger();
+  EXPECT_TRUE(a->Visible && b->Visible);
+}
+
 // A thousand objects spread over 60 m, far from the origin: "Homeposition"
 // in the 3D world has every one of them in the picture, in front of the camera.
 TEST(PlannerCamera, HomePositionFramesALargePlanning) {
