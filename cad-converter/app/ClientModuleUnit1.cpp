@@ -72,7 +72,12 @@ TConversionServiceSettings TConversionServiceSettings::FromRegistry() {
 }
 
 std::string TConversionServiceSettings::BaseUrl() const {
-  if (Host.empty()) throw EConversionServiceError(_("Kein Konvertierungsdienst eingestellt!"));
+  // Said with what it takes: DXF and DWG drawings go through the service.
+  if (Host.empty())
+    throw EConversionServiceError(std::string(_("Kein Konvertierungsdienst eingestellt!")) + " " +
+                                  _("Cadopus braucht für DWG- und DXF-Zeichnungen den Konvertierungsdienst: bitte seinen "
+                                    "Rechnernamen (ServiceHost) und den Zugangsschlüssel (ServiceToken) unter "
+                                    "HKEY_LOCAL_MACHINE\\Software\\Tarvik\\Kelmoria5\\Cadopus eintragen lassen."));
   std::string local;
   if (IsLoopbackHttp(Host, local)) return "http://" + local + "/bc/BricsCadAPI.dll/";
   if (Host.find("://") != std::string::npos || Host.find_first_of("/:@ ?#") != std::string::npos)

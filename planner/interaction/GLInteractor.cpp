@@ -890,7 +890,14 @@ void TGLInteractor::DragOrthogonal(const TGLMouseEvent& E) {
   lastDragPoint_ = p;
 }
 
+void TGLInteractor::SetKeypadLook(bool On) {
+  if (On && !keypadLook_) lastMouseX_ = cursorX_, lastMouseY_ = cursorY_;
+  keypadLook_ = On;
+}
+
 void TGLInteractor::MouseMove(const TGLMouseEvent& E) {
+  cursorX_ = E.X;
+  cursorY_ = E.Y;
   TGLCamera* cam = Camera();
   if (!cam) return;
   const bool left = E.Shift & ssLeft;
@@ -935,7 +942,13 @@ void TGLInteractor::MouseMove(const TGLMouseEvent& E) {
     lastMouseX_ = E.X;
     lastMouseY_ = E.Y;
     if (Scene.Viewer()) Scene.Viewer()->Invalidate();
-  } else if (pan) {
+  } else if ((pan || keypadLook_) && !cam->TargetObject) {
+    // Without a target the camera looks about with the mouse.
+    CameraLook(*cam, static_cast<float>(E.Y - lastMouseY_) * kLookSpeed, static_cast<float>(E.X - lastMouseX_) * kLookSpeed);
+    lastMouseX_ = E.X;
+    lastMouseY_ = E.Y;
+    ViewChanged();
+  } else if (pan || keypadLook_) {
     lastMouseX_ = E.X;
     lastMouseY_ = E.Y;
   }
@@ -1110,6 +1123,10 @@ bool TGLInteractor::KeyDown(TInteractorKey Key, int Shift) {
   const bool ortho = Orthogonal();
   const int tag = ViewTag();
   switch (Key) {
+    case TInteractorKey::Tab:
+      if (!OnTab) return false;
+      OnTab();
+      return true;
     case TInteractorKey::Escape:
       if (Scene.Undo && Scene.Undo->InTransaction()) Scene.Undo->CancelTransaction();
       dragUndoOpen_ = false;
@@ -1135,6 +1152,8 @@ bool TGLInteractor::KeyDown(TInteractorKey Key, int Shift) {
       if (!spaceDown_) {
         grabOffset_ = {0, 0, 0};
         spaceDown_ = true;
+        lastMouseX_ = cursorX_;
+        lastMouseY_ = cursorY_;
       }
       return false;
     case TInteractorKey::PageUp:

@@ -91,6 +91,12 @@ class TGLInteractor {
   // After the camera changed elsewhere: handles keep their size, repaint.
   void ViewChanged();
   bool SpaceDown() const { return spaceDown_; }
+  // Keypad 0 held: mouse look in the perspective view (set by the key
+  // handler), from where the cursor is.
+  void SetKeypadLook(bool On);
+  bool KeypadLook() const { return keypadLook_; }
+  // Degrees the camera turns per pixel of mouse look.
+  static constexpr float kLookSpeed = 0.2f;
 
   // ---- the viewer's events
   void MouseDown(const gl::TGLMouseEvent& E);
@@ -153,6 +159,8 @@ class TGLInteractor {
   // proposed height of the object's origin in metres, changed on OK;
   // false for cancel. Null: the proposal is taken.
   std::function<bool(float& Height)> OnAskDropHeight;
+  // Tab in the view: the window brings its inspector up and gives it the keys.
+  std::function<void()> OnTab;
 
  private:
   struct TStored {
@@ -215,6 +223,9 @@ class TGLInteractor {
   class TGLSnapMarker* snapMarker_ = nullptr;
   TStored stored_;
   bool middleDown_ = false, spaceDown_ = false, mouseDownSeen_ = false;
+  bool keypadLook_ = false;
+  // where the mouse was last seen over the view
+  int cursorX_ = 0, cursorY_ = 0;
   bool dragStarted_ = false, dragUndoOpen_ = false, dragPointSet_ = false;
   bool groupAddMode_ = false, boxSelecting_ = false, firstPointSet_ = false;
   int lastMouseX_ = 0, lastMouseY_ = 0, startDeltaX_ = 0, startDeltaY_ = 0;

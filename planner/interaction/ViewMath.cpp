@@ -147,6 +147,19 @@ void CameraMoveAroundTarget(TGLCamera& Camera, float PitchDelta, float TurnDelta
   Camera.SetDirection(VectorScale(v, -1));
 }
 
+void CameraLook(TGLCamera& Camera, float PitchDelta, float TurnDelta) {
+  TAffineVector d = VectorNormalize(Camera.Direction());
+  if (VectorLength(d) <= 0) return;
+  d = RotateVector(d, YVector, -TurnDelta * cPIdiv180);
+  const TAffineVector right = VectorNormalize(VectorCrossProduct(d, YVector));
+  const TAffineVector pitched = RotateVector(d, right, -PitchDelta * cPIdiv180);
+  if (VectorLength(VectorCrossProduct(VectorNormalize(pitched), YVector)) > 0.02f &&
+      VectorDotProduct(VectorCrossProduct(pitched, YVector), right) > 0)
+    d = pitched;
+  Camera.SetUp(YVector);
+  Camera.SetDirection(d);
+}
+
 float ClampSceneScale(float Scale) { return std::clamp(Scale, 0.005f, 15.0f); }
 
 }  // namespace kelmoria

@@ -53,6 +53,9 @@ void CameraAdjustDistance(gl::TGLCamera& Camera, float Ratio);
 // Orbits the target: pitch about the camera's right axis, turn about the
 // world's vertical, degrees; the camera keeps looking at the target.
 void CameraMoveAroundTarget(gl::TGLCamera& Camera, float PitchDelta, float TurnDelta);
+// Mouse look: the camera turns on its place, about the world's vertical
+// and its own right axis (degrees), never over the pole.
+void CameraLook(gl::TGLCamera& Camera, float PitchDelta, float TurnDelta);
 // Clamps the scene scale of the orthogonal views to 0.005 ... 15.
 float ClampSceneScale(float Scale);
 

@@ -263,14 +263,14 @@ extern TObjectDefaults ObjectDefaults;
 // the text height is ObjectDefaults.TextHeight.
 struct TPlannerDefaults {
   std::uint32_t Color2D = 0xD0F7FD;        // "graphics_color_2d"
-  std::uint32_t Color3D = 0xC0C0C0;        // "graphics_color_3d"
+  std::uint32_t Color3D = 0xFF0000;        // "graphics_color_3d"
   int Pattern2D = 0;                       // "graphics_pattern_2d"
   std::uint32_t ContourColor = 0;          // "graphics_color_kontur"
   int ContourWidth = 1;                    // "graphics_staerke_kontur"
   std::uint32_t TextColor = 0;             // "text_color"
   std::string TextFont = "Arial";          // "text_font"
-  std::uint32_t Primitive3DColor = 0xC0C0C0;  // colour of new 3D primitives
-  std::uint32_t Primitive2DColor = 0xD0F7FD;  // colour of new plan primitives
+  std::uint32_t Primitive3DColor = 0xFF00FF;  // "primitives_color_3d"
+  std::uint32_t Primitive2DColor = 0x00FF00;  // "primitives_color_2d"
   std::uint32_t Primitive3D2DColor = 0xFF00FF;  // "primitives_color_3d_2d"
   int Primitive2DPattern = 0, Primitive3DPattern = 0;
   std::uint32_t PrimitiveContour2DColor = 0, PrimitiveContour3DColor = 0;

@@ -3,6 +3,8 @@
 // markers and the status bar of the picked object.
 #include "GLSceneViews.h"
 
+#include <QLocale>
+
 #include <QPainter>
 
 #include <algorithm>
@@ -327,7 +329,8 @@ void TGLSceneManager::ShowSnapMarkers(bool Show, bool In3D, bool ClearFirst, TGL
 }
 
 namespace {
-// Rounded to four decimals, without trailing zeros.
+// Rounded to four decimals, without trailing zeros, with the interface's
+// decimal mark ("1,3333" in German).
 std::string Plain(float v) {
   const double r = std::round(static_cast<double>(v) * 10000) / 10000;
   std::ostringstream s;
@@ -338,6 +341,8 @@ std::string Plain(float v) {
   std::string t = s.str();
   while (!t.empty() && t.back() == '0') t.pop_back();
   if (!t.empty() && t.back() == '.') t.pop_back();
+  const std::string mark = QLocale().decimalPoint().toStdString();
+  if (const auto dot = t.find('.'); dot != std::string::npos && !mark.empty()) t.replace(dot, 1, mark);
   return t;
 }
 

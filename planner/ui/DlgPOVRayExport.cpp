@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QPixmap>
+#include <QImage>
+#include <QMimeDatabase>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -149,6 +152,49 @@ bool RunPovRay(const std::string& Home, const QString& Picture, const QString& S
   const bool ok = ended && QFileInfo::exists(Picture);
   if (ok && PlannerUiSlots().OpenPovRayPicture) PlannerUiSlots().OpenPovRayPicture(Picture);
   return ok;
+}
+
+bool DesktopOpensPictures(const QString& Picture) {
+  const QString mime = QMimeDatabase().mimeTypeForFile(Picture).name();
+  QProcess query;
+  query.start("xdg-mime", {"query", "default", mime});
+  if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) return false;
+  return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+QWidget* ShowPovRayPicture(const QString& Picture, QWidget* Owner) {
+  const QString where = T("Das Foto ist gespeichert unter: ") + QDir::toNativeSeparators(Picture);
+  QImage image(Picture);
+  if (image.isNull()) {
+    auto* box = new QMessageBox(QMessageBox::Information, T("Foto erzeugen"), where, QMessageBox::Ok, Owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    return box;
+  }
+  auto* window = new QDialog(Owner);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setObjectName("PovRayPicture");
+  window->setWindowTitle(T("Foto erzeugen") + " - " + QFileInfo(Picture).fileName());
+  auto* layout = new QVBoxLayout(window);
+  auto* text = new QLabel(where, window);
+  text->setObjectName("PictureFile");
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  text->setWordWrap(true);
+  layout->addWidget(text);
+  // Shown whole on a screen of 1280 x 800 with the window's frame.
+  const QSize most(1180, 620);
+  auto* picture = new QLabel(window);
+  picture->setObjectName("Picture");
+  picture->setPixmap(QPixmap::fromImage(image.size().boundedTo(most) == image.size()
+                                            ? image
+                                            : image.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  picture->setAlignment(Qt::AlignCenter);
+  layout->addWidget(picture, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
+  layout->addWidget(buttons);
+  window->show();
+  return window;
 }
 
 TPOVRayExport::TPOVRayExport(TGLSceneManager& Scene, TGLInteractor* Interactor, QWidget* Parent)

@@ -38,6 +38,12 @@ bool RunPovRay(const std::string& Home, const QString& Picture, const QString& S
                bool Antialias, int Width, int Height, int Depth);
 // A finished picture is opened through PlannerUiSlots().OpenPovRayPicture.
 
+// Whether the desktop names a program for the picture's kind.
+bool DesktopOpensPictures(const QString& Picture);
+// The picture in a window of its own (not modal, freed when closed), with
+// where it was saved; where it cannot be read, a message says where it is.
+QWidget* ShowPovRayPicture(const QString& Picture, QWidget* Owner = nullptr);
+
 class TPOVRayExport : public QDialog {
   Q_OBJECT
  public:

@@ -45,7 +45,7 @@ TFrmSceneTree::TFrmSceneTree(QWidget* Parent) : QDialog(Parent) {
   connect(FreeObject1, &QAction::triggered, this, [this] { FreeObject(); });
   connect(VST1, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* Item) { FreeObject1->setEnabled(CanFree(ObjectOf(Item))); });
-  resize(700, 800);
+  resize(700, 680);
 }
 
 QString TFrmSceneTree::NodeText(const TGLBaseSceneObject& o) {

@@ -6,7 +6,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -120,9 +123,35 @@ TPrintDialog2D::TPrintDialog2D(QWidget* Parent) : QDialog(Parent), printer_(std:
   CheckBoxRahmen = new QCheckBox(T("Zeichnungsrahmen"), options);
   for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3, CheckBoxRahmen}) ol->addWidget(c);
   side->addWidget(options);
+  // Where the page goes: a printer, or a PDF or picture file for a
+  // workstation without one.
+  side->addWidget(new QLabel(T("Ausgabe:"), this));
+  CB_Output = new QComboBox(this);
+  CB_Output->setObjectName("CB_Output");
+  CB_Output->addItems(QPrinterInfo::availablePrinterNames());
+  CB_Output->addItems({T("PDF"), T("Datei")});
+  side->addWidget(CB_Output);
+  auto* fileRow = new QHBoxLayout;
+  Edit_File = new QLineEdit(this);
+  Edit_File->setObjectName("Edit_File");
+  auto* chooseFile = new QToolButton(this);
+  chooseFile->setText("...");
+  chooseFile->setToolTip(T("Ausgabedatei wählen"));
+  fileRow->addWidget(Edit_File, 1);
+  fileRow->addWidget(chooseFile);
+  side->addLayout(fileRow);
   side->addStretch();
   top->addLayout(side);
 
+  ChooseOutputFile = [this](bool Pdf, const QString& Current) {
+    return QFileDialog::getSaveFileName(this, T("Speichern unter"), Current,
+                                        Pdf ? QString("PDF (*.pdf)") : QString("PNG (*.png);;JPEG (*.jpg *.jpeg);;Bitmap (*.bmp)"));
+  };
+  connect(CB_Output, &QComboBox::currentIndexChanged, this, [this] { OutputChanged(); });
+  connect(chooseFile, &QToolButton::clicked, this, [this] { ChooseFile(); });
+  const QString usual = QPrinterInfo::defaultPrinterName();
+  CB_Output->setCurrentIndex(usual.isEmpty() ? PdfOutput() : std::max(0, CB_Output->findText(usual)));
+  OutputChanged();
   connect(setup, &QPushButton::clicked, this, [this] { PrinterSetup(scene_); });
   connect(print, &QPushButton::clicked, this, [this] { Print(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -154,11 +183,42 @@ TPrintDialog2D::TPrintDialog2D(QWidget* Parent) : QDialog(Parent), printer_(std:
   resize(1000, 700);
 }
 
+int TPrintDialog2D::PdfOutput() const { return CB_Output->count() - 2; }
+
+void TPrintDialog2D::OutputChanged() {
+  const int i = CB_Output->currentIndex();
+  const bool toFile = i >= PdfOutput();
+  Edit_File->setEnabled(toFile);
+  if (toFile) {
+    // A picture keeps its own extension; a PDF gets ".pdf".
+    QString f = Edit_File->text();
+    if (i == PdfOutput() && !f.isEmpty() && QFileInfo(f).suffix().toLower() != "pdf") f = QFileInfo(f).path() + "/" + QFileInfo(f).completeBaseName() + ".pdf";
+    Edit_File->setText(f);
+    return;
+  }
+  printer_->setOutputFormat(QPrinter::NativeFormat);
+  printer_->setPrinterName(CB_Output->currentText());
+  setWindowTitle(printer_->printerName());
+}
+
+bool TPrintDialog2D::ChooseFile() {
+  const bool pdf = CB_Output->currentIndex() == PdfOutput();
+  const QString f = ChooseOutputFile ? ChooseOutputFile(pdf, Edit_File->text()) : QString();
+  if (f.isEmpty()) return false;
+  Edit_File->setText(f);
+  return true;
+}
+
 TPrintDialog2D::~TPrintDialog2D() = default;
 
 int TPrintDialog2D::ShowModal(TGLSceneManager* Scene) {
   scene_ = Scene;
   setWindowTitle(printer_->printerName().isEmpty() ? T("Drucken") : printer_->printerName());
+  // A PDF target set on the printer beforehand is the PDF output.
+  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty()) {
+    CB_Output->setCurrentIndex(PdfOutput());
+    Edit_File->setText(printer_->outputFileName());
+  }
   for (auto [box, value] : {std::pair{CheckBox1, PlanPrintSettings.PrintHatches}, {CheckBox2, PrintOnlySelected},
                             {CheckBoxRahmen, PrintDrawingFrame}}) {
     const QSignalBlocker block(box);
@@ -194,15 +254,36 @@ void TPrintDialog2D::UpdatePreview() { Preview->updatePreview(); }
 void TPrintDialog2D::Paint(QPrinter* Printer) {
   if (qvoConfig) Printer->setDocName(QFileInfo(QString::fromStdString(qvoConfig->OpenFile)).fileName());
   QPainter painter(Printer);
-  const QPageLayout layout = Printer->pageLayout();
-  const QRectF paper = Hundredths(layout.fullRect(QPageLayout::Millimeter));
-  // The printable area on the page; the whole page when there is none.
-  QRectF printable = Hundredths(layout.paintRect(QPageLayout::Millimeter));
-  if (printable.isEmpty()) printable = paper;
   // The painter draws in 0.01 mm from the paper's corner.
   const QRect device = Printer->paperRect(QPrinter::DevicePixel).toRect();
   painter.setViewport(-Printer->pageRect(QPrinter::DevicePixel).toRect().topLeft().x(),
                       -Printer->pageRect(QPrinter::DevicePixel).toRect().topLeft().y(), device.width(), device.height());
+  PaintPage(painter, Printer->pageLayout());
+}
+
+QImage TPrintDialog2D::PagePicture(int Dpi) {
+  const QPageLayout layout = printer_->pageLayout();
+  const QRectF mm = layout.fullRect(QPageLayout::Millimeter);
+  QImage page(std::max(1, static_cast<int>(std::lround(mm.width() / 25.4 * Dpi))),
+              std::max(1, static_cast<int>(std::lround(mm.height() / 25.4 * Dpi))), QImage::Format_RGB32);
+  page.setDotsPerMeterX(static_cast<int>(std::lround(Dpi / 0.0254)));
+  page.setDotsPerMeterY(page.dotsPerMeterX());
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setViewport(0, 0, page.width(), page.height());
+  const bool was = printing_;
+  printing_ = true;
+  PaintPage(painter, layout);
+  printing_ = was;
+  return page;
+}
+
+void TPrintDialog2D::PaintPage(QPainter& painter, const QPageLayout& layout) {
+  const QRectF paper = Hundredths(layout.fullRect(QPageLayout::Millimeter));
+  // The printable area on the page; the whole page when there is none.
+  QRectF printable = Hundredths(layout.paintRect(QPageLayout::Millimeter));
+  if (printable.isEmpty()) printable = paper;
   painter.setWindow(0, 0, static_cast<int>(std::lround(paper.width())), static_cast<int>(std::lround(paper.height())));
   PlanPrintSettings.ScreenScale = 1;
   PaintPlanPage(painter, scene_, paper, printable, CheckBox3->isChecked());
@@ -218,18 +299,52 @@ void TPrintDialog2D::Paint(QPrinter* Printer) {
 }
 
 bool TPrintDialog2D::Print() {
-  // Without a printer the page would go nowhere: say so and stay open.
+  const int output = CB_Output->currentIndex();
+  const bool toFile = output >= PdfOutput();
+  if (toFile && Edit_File->text().trimmed().isEmpty() && !ChooseFile()) {
+    ShowMessage(T("Bitte die Ausgabedatei festlegen!"));
+    return false;
+  }
+  QString file = Edit_File->text().trimmed();
+  if (toFile) {
+    if (QFileInfo(file).suffix().isEmpty()) file += output == PdfOutput() ? ".pdf" : ".png";
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isDir()) {
+      ShowMessage(T("Der Zielordner existiert nicht: ") + QFileInfo(file).absolutePath());
+      return false;
+    }
+    Edit_File->setText(file);
+  }
+  if (output == FileOutput()) {
+    const QString ext = QFileInfo(file).suffix().toLower();
+    const char* format = ext == "png" ? "PNG" : ext == "bmp" ? "BMP" : (ext == "jpg" || ext == "jpeg") ? "JPEG" : nullptr;
+    if (!format) {
+      ShowMessage(T("Das Bild kann nur als PNG (.png), JPEG (.jpg) oder Bitmap (.bmp) gespeichert werden."));
+      return false;
+    }
+    if (!PagePicture(200).save(file, format)) {
+      ShowMessage(T("Das Bild konnte nicht gespeichert werden: ") + file);
+      return false;
+    }
+    accept();
+    return true;
+  }
+  if (output == PdfOutput()) {
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(file);
+  }
+  // A printer that went away since the dialog opened.
   if (!PrinterReady(*printer_)) {
     ShowMessage(T("Es ist kein Drucker eingerichtet. Bitte einen Drucker einrichten oder das Bild als Datei speichern."));
     return false;
   }
-  struct TClose {
-    TPrintDialog2D* d;
-    ~TClose() { d->accept(); }
-  } close{this};
   printing_ = true;
   Preview->print();
   printing_ = false;
+  if (output == PdfOutput() && QFileInfo(file).size() <= 0) {
+    ShowMessage(T("Die PDF-Datei konnte nicht geschrieben werden: ") + file);
+    return false;
+  }
+  accept();
   return true;
 }
 

@@ -4,6 +4,7 @@
 // set-up that fixes the plan's paper size and orientation.
 
 #include <QDialog>
+#include <QImage>
 #include <QPageSize>
 
 #include <functional>
@@ -11,6 +12,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
+class QPageLayout;
 class QPainter;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -49,20 +52,34 @@ class TPrintDialog2D : public QDialog {
   // scene the plan takes the chosen orientation and paper size.
   bool PrinterSetup(TGLSceneManager* Scene, TSceneSettings* Settings = nullptr);
   void UpdatePreview();
-  // Prints the page (through the preview's printer) and closes; without
-  // a printer it says so, stays open and gives false.
+  // Prints the page to the chosen output and closes: a printer, a PDF
+  // file or a picture file (by its extension, PNG without one). Without a
+  // file name it asks for one; a refused or bad target is said, the
+  // dialog stays open and gives false.
   bool Print();
+  // The outputs: the printers, then "PDF" and "Datei".
+  int PdfOutput() const;
+  int FileOutput() const { return PdfOutput() + 1; }
+  // The page as a picture at Dpi, as printed.
+  QImage PagePicture(int Dpi);
 
   QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBoxRahmen;
   QComboBox* CB_Zoom;
+  QComboBox* CB_Output;
+  QLineEdit* Edit_File;
   QPrintPreviewWidget* Preview;
   // The page set-up dialog; tests answer it.
   std::function<bool(QPrinter&)> AskPageSetup;
   // Messages to the user; tests read them.
   std::function<void(const QString& Text)> ShowMessage;
+  // The file of the PDF or picture output (empty: cancelled); tests answer.
+  std::function<QString(bool Pdf, const QString& Current)> ChooseOutputFile;
 
  private:
   void Paint(QPrinter* Printer);
+  void PaintPage(QPainter& Painter, const QPageLayout& Layout);
+  void OutputChanged();
+  bool ChooseFile();
   std::unique_ptr<QPrinter> printer_;
   TGLSceneManager* scene_ = nullptr;
   bool printing_ = false;  // the real page: no screen marks

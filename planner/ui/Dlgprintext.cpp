@@ -205,7 +205,7 @@ TPrintDialog::TPrintDialog(QWidget* Parent) : QDialog(Parent), printer_(std::mak
   Edit_Top->setEnabled(!VertZenter->isChecked());
   Edit_Left->setEnabled(!HorzZenter->isChecked());
   PassClick();
-  resize(1100, 760);
+  resize(1100, 700);
 }
 
 TPrintDialog::~TPrintDialog() = default;

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFile>
 #include <QFileDialog>
 #include <QPainter>
@@ -95,6 +97,9 @@ void TForm_Main::CreateActions() {
   };
   const auto elevation = [=, this](TElevation V) {
     return [=, this] {
+      // Only the selection (or the open group) stands in the elevation;
+      // with nothing selected everything does.
+      ShowSelectionOnly();
       if (scene_->Slots.ClearSelection) scene_->Slots.ClearSelection();
       ApplyElevation(*scene_, V, &keptPlanCamera_);
       invalidate();
@@ -169,12 +174,13 @@ void TForm_Main::CreateActions() {
       {"StatusBar_Visible", "Statusziele", nullptr, nullptr, nullptr,
        [this] { statusBar()->setVisible(Action("StatusBar_Visible")->isChecked()); }, {}, checkable, checked},
       {"Homeposition", "Homeposition", "", "Ctrl+H", "go-home", [this] { HomePosition(); }},
-      {"CenterCam", "Kamera zentrieren", "Kamera auf gewähltes Objekt zentrieren", "F6", "zoom-fit-best"},
+      {"CenterCam", "Kamera zentrieren", "Kamera auf gewähltes Objekt zentrieren", "F6", "zoom-fit-best", [this] { CenterCamera(); }},
       {"TopView", "Draufsicht", "", nullptr, nullptr, standard(TStandardView::Top)},
       {"TopView_2D", "Draufsicht", "", nullptr, nullptr,
        [=, this] {
          if (scene_->Slots.ClearSelection) scene_->Slots.ClearSelection();
          ApplyPlanView(*scene_, &keptPlanCamera_);
+         ShowAllObjects();
          invalidate();
        }},
       {"FrontView", "Vorderansicht", "", nullptr, nullptr, standard(TStandardView::Front)},
@@ -196,14 +202,20 @@ void TForm_Main::CreateActions() {
          Interactor().UnselectObject(nullptr);
          Interactor().BoxZoom = true;
        }},
-      {"Crosshair", "Fadenkreuz", "Fadenkreuz anzeigen", "F12", "crosshairs", {}, {}, checkable},
+      {"Crosshair", "Fadenkreuz", "Fadenkreuz anzeigen", "F12", "crosshairs",
+       [=, this] {
+         if (tabs_->currentIndex() == 0 && scene_->Canvas) scene_->Canvas->Crosshair = Action("Crosshair")->isChecked();
+         invalidate();
+       },
+       {}, checkable},
       {"Texturiert", "Texturiert", nullptr, nullptr, "texture", renderModes, {}, checkable, checked},
       {"Konturen", "Konturen", nullptr, nullptr, "format-stroke-color", renderModes, {}, checkable},
       {"Beides", "Textur + Kontur", nullptr, nullptr, nullptr, renderModes, {}, checkable},
       {"Render_White", "Skizze-Weiss", nullptr, nullptr, "draw-brush", renderModes, {}, checkable},
       {"Render_Shaded", "Schattiert", nullptr, nullptr, "contrast", [this] { SetShaded(); }, {}, checkable, checked},
       {"RM_Konturen_schwach", "Konturen schwach", nullptr, nullptr, nullptr, renderModes, {}, checkable},
-      {"Only2DObjects", "nur 2D Objekte", "es werden nur 2D Objekte angezeigt", nullptr, nullptr, {}, {}, checkable},
+      {"Only2DObjects", "nur 2D Objekte", "es werden nur 2D Objekte angezeigt", nullptr, nullptr,
+       [this] { SetOnly2DObjects(Action("Only2DObjects")->isChecked()); }, {}, checkable},
       {"LichtkugelnAnzeigen", "Lichtkugeln anzeigen", "", nullptr, nullptr,
        [=, this] {
          if (scene_->LightManager) scene_->LightManager->SetShowLights(Action("LichtkugelnAnzeigen")->isChecked());
@@ -229,7 +241,8 @@ void TForm_Main::CreateActions() {
          invalidate();
        },
        {}, checkable},
-      {"ShowDimensions", "Bemaßung anzeigen", "", nullptr, nullptr, {}, {}, checkable, checked},
+      {"ShowDimensions", "Bemaßung anzeigen", "", nullptr, nullptr,
+       [this] { SetDimensionsVisible(Action("ShowDimensions")->isChecked()); }, {}, checkable, checked},
       {"ShowLineal", "Lineal", "Lineal anzeigen", nullptr, "tool-measure",
        [this] { rulers_->SetShown(Action("ShowLineal")->isChecked()); }, {}, checkable, checked},
       {"ShowSceneTree", "ShowSceneTree", "", nullptr, "view-list-tree", [this] { ShowSceneTree(); }},
@@ -238,7 +251,7 @@ void TForm_Main::CreateActions() {
       {"Kameraverwaltung", "Kameraverwaltung", "", nullptr, nullptr,
        modal([this] { return std::make_unique<TGLCameraViewer>(*scene_->CameraManager, this); })},
       // enabled by the history's state
-      {"Undo_Action", "Rückgangig", "", "Ctrl+Z", "edit-undo", [this] { UndoLast(); }},
+      {"Undo_Action", "Rückgängig", "", "Ctrl+Z", "edit-undo", [this] { UndoLast(); }},
       {"Copy_Selected", "Kopieren", "Selektierte Objekte kopieren", "Ctrl+C", "edit-copy",
        [this] {
          if (!InspectorEditing() && viewer_->hasFocus()) CopySelected();
@@ -347,7 +360,8 @@ void TForm_Main::CreateActions() {
          const QString f = QFileDialog::getSaveFileName(this, T("Viewer-Paket erstellen"), {}, T("Anwendung") + " (*)");
          if (!f.isEmpty()) SaveViewerPackage(f);
        }},
-      {"Acthelp", "Hilfe", nullptr, nullptr, "help-contents"},
+      {"Acthelp", "Hilfe", nullptr, nullptr, "help-contents",
+       [] { QDesktopServices::openUrl(QUrl::fromLocalFile(ManualFile())); }, [] { return !ManualFile().isEmpty(); }},
       {"ActEinstellungen_3D", "3D-Welt Eigenschaften", "", nullptr, "settings-configure", [this] { EditSettings(true); }},
       {"ActEinstellungen_2D", "Seite einrichten", "", "Ctrl+Alt+P", "document-properties", [this] { EditSettings(false); }},
   };
@@ -355,8 +369,15 @@ void TForm_Main::CreateActions() {
   look.Text = [](const char* s) { return T(s); };
   look.Icon = [this](const TActionRow& Row, const QString& Caption) { return ActionIcon(Row, Caption, style()); };
   look.StatusTips = true;
+  // What a command changed on the shown object shows at once.
+  look.Run = [this](const std::function<void()>& Handler) {
+    Handler();
+    RefreshInspector();
+  };
   actions_.Build(this, std::move(rows), std::move(look));
   Action("ShowSceneTree")->setVisible(false);
+  // Without a manual beside the program there is nothing to open.
+  Action("Acthelp")->setVisible(!ManualFile().isEmpty());
   // Exactly one render mode is current.
   auto* modes = new QActionGroup(this);
   for (const char* a : {"Texturiert", "Konturen", "Beides", "Render_White"}) modes->addAction(Action(a));

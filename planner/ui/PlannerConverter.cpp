@@ -21,6 +21,11 @@
 
 namespace kelmoria {
 
+bool TForm_Main::ConversionServiceSet() {
+  return !TqvoConfig::ReadRegString(registry::THive::HKEY_LOCAL_MACHINE, "\\Software\\Tarvik\\Kelmoria5\\Cadopus", "ServiceHost")
+              .empty();
+}
+
 bool TForm_Main::AskConverterUploadConsent() {
   if (!qvoConfig) return false;
   // A refusal is asked again, even when it was to be remembered.

@@ -58,6 +58,19 @@ bool TForm_Main::InspectorEditing() const { return inspector_ && inspector_->Edi
 void TForm_Main::DeleteSelected() {
   if (InspectorEditing() || (Interactor().SelectedObjects().empty() && !Interactor().PickedDimension())) return;
   ShowProperties(nullptr);
+  // Lights and floors carry no object ids: they go here, each one kept by
+  // its undo item, all in one step.
+  std::vector<gl::TGLBaseSceneObject*> own;
+  for (gl::TGLBaseSceneObject* o : Interactor().SelectedObjects())
+    if ((dynamic_cast<TGLLight*>(o) || dynamic_cast<TGLFloor*>(o)) && o->Parent()) own.push_back(o);
+  if (!own.empty()) {
+    Interactor().UnselectObject(nullptr);
+    undo_.BeginTransaction(T("Löschen").toStdString());
+    for (gl::TGLBaseSceneObject* o : own) undo_.AddItem(3, 0, std::make_unique<TGLDeleteUndoObject>(*o));
+    undo_.EndTransaction();
+    viewer_->Invalidate();
+    return;
+  }
   scene_->DeleteSelected();
   viewer_->Invalidate();
 }

@@ -5,11 +5,15 @@
 #include "UnitConfig.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTreeView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QOffscreenSurface>
@@ -47,9 +51,11 @@
 #include "properties/PropertyPages.h"
 #include "render/GLSceneDrawers.h"
 #include "GLFloor.h"
+#include "GLObjectContainer.h"
 #include "GLSceneManager.h"
 #include "GLSceneViews.h"
 #include "GLWall.h"
+#include "GLRoom.h"
 #include "GLSceneViewerWidget.h"
 #include "NachrichtenManager.h"
 #include "QtText.h"
@@ -177,6 +183,19 @@ void TForm_Main::CreateInteraction() {
   navigation_->TargetViewer = viewer_;
   navigation_->Interactor = &interaction_->Interactor();
   interaction_->Interactor().OnOrbitCentre = [this](bool Set) { navigation_->ShowOrbitCentre(Set); };
+  // Tab: the inspector comes into view and its tree takes the keys, two
+  // rows down from the title.
+  interaction_->Interactor().OnTab = [this] {
+    if (mainSplitter_->sizes().value(1) <= 1) {
+      Action("Show_Eigenschaften")->setChecked(true);
+      ShowInspector();
+    }
+    if (!inspector_) return;
+    QWidget* tree = inspector_->Tree();
+    tree->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 2; ++i)
+      QApplication::postEvent(tree, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+  };
   // The snap switches go off with the selection; their actions follow.
   // The inspector shows the one selected object or the open group of a
   // multiple selection; it is rebuilt only when that changes, so an edit
@@ -188,6 +207,7 @@ void TForm_Main::CreateInteraction() {
     gl::TGLBaseSceneObject* shown = Interactor().GroupedObjects();
     if (!shown && selected.size() == 1) shown = selected.front();
     if (shown != (page_ ? page_->EditedObject : nullptr)) ShowProperties(shown);
+    else RefreshInspector();
   };
   Action("RasterFang")->setChecked(scene_->Grid->UseGrid);
 }
@@ -326,6 +346,7 @@ void TForm_Main::CreateMenus() {
       AddAntiAliasingMenu(view);
       connect(view, &QMenu::aboutToShow, this, [this] { UpdateViewMenuState(); });
       QMenu* mode = view->addMenu(T("Rendermodus"));
+      mode->setObjectName("Rendermodus");
       for (const char* a : {"Texturiert", "Konturen", "Beides", "Render_White", "Render_Shaded", "RM_Konturen_schwach"})
         mode->addAction(Action(a));
     } else {
@@ -472,6 +493,8 @@ void TForm_Main::SetPage(int Index, bool FromHost) {
     scene_->CameraManager->ActivateCamera(in3D ? StandardCameraName : Std2DCameraName);
     navigation_->UpdateCameraStyle();
     // The snap of two clicks and the box zoom belong to the plan.
+    // What was loaded or inserted meanwhile takes the current mode.
+    if (in3D) ApplyRenderModes();
     Action("Objektfang")->setEnabled(!in3D);
     Action("Zoom_Box")->setEnabled(!in3D);
     viewer_->Invalidate();
@@ -493,12 +516,31 @@ void TForm_Main::StartScene() {
 }
 
 void TForm_Main::HomePosition() {
+  Interactor().UnselectObject(nullptr);
   TAffineVector min, max;
   scene_->GetSceneExtents(min, max);
-  // The plan camera is orthogonal: its scale fits, not its distance.
   if (!viewer_->Camera()) return;
-  if (tabs_->currentIndex() == 2) scene_->FitCameraToBox(min, max);
-  else scene_->FitSideView(min, max, 0);
+  // The plan camera is orthogonal: its scale fits, not its distance.
+  if (tabs_->currentIndex() != 2) {
+    scene_->FitSideView(min, max, 0);
+    viewer_->Invalidate();
+    return;
+  }
+  // The standard camera at its default angles, moved back along its own
+  // line of sight through the planning's centre until all of it is seen:
+  // a planning far from the origin is framed, not left behind the camera.
+  if (scene_->CameraManager) {
+    scene_->CameraManager->ResetCamera(StandardCameraName);
+    scene_->CameraManager->ActivateCamera(StandardCameraName);
+  }
+  gl::TGLCamera* c = viewer_->Camera();
+  if (!c) return;
+  const TAffineVector centre = VectorScale(VectorAdd(min, max), 0.5f);
+  TAffineVector d = VectorNormalize(c->Direction());
+  if (VectorLength(d) == 0) d = {0, 0, -1};
+  c->SetPosition(VectorSubtract(centre, d));
+  scene_->FitCameraToBox(min, max);
+  navigation_->UpdateCameraStyle();
   viewer_->Invalidate();
 }
 
@@ -541,11 +583,23 @@ bool TForm_Main::OpenSceneFile(const QString& FileName) {
   undo_.Clear();
   // Only a scene file is saved back under its own name.
   fileName_ = IsSceneDocumentFile(FileName.toStdString()) ? FileName : QString();
+  // The area texts were made while the file's numbers were read with ".":
+  // written again in the interface's own marks.
+  if (scene_->RoomManager)
+    for (int i = 0; i < scene_->RoomManager->Count(); ++i)
+      if (auto* floor = dynamic_cast<TGLFloor*>(scene_->RoomManager->Children(i)))
+        for (TGLRoom* room : floor->RoomList()) room->UpdateArea();
+  ApplyRenderModes();
   SetPage(tabs_->currentIndex());
   HomePosition();
-  // Seconds with "." whatever the locale.
-  setWindowTitle(T("Vistrel - Ladezeit: ") + QString::number(clock.elapsed() / 1000.0, 'g', 12) + " s");
+  setWindowTitle(LoadedCaption(FileName, clock.elapsed()));
   return true;
+}
+
+QString TForm_Main::LoadedCaption(const QString& FileName, qint64 Milliseconds) {
+  // The planning's file and the seconds it took, in the interface's marks.
+  return "Vistrel - " + QFileInfo(FileName).fileName() + " - " + T("Ladezeit: ") +
+         QLocale().toString(static_cast<double>(Milliseconds) / 1000.0, 'f', 3) + " s";
 }
 
 bool TForm_Main::SaveSceneFileAs(const QString& FileName, bool SaveTextures) {
@@ -563,12 +617,22 @@ bool TForm_Main::SaveSceneFileAs(const QString& FileName, bool SaveTextures) {
 
 bool TForm_Main::OpenBlockFile(const QString& FileName) {
   std::vector<int> oldIDs, newIDs;
+  const int before = scene_->Sceneqvo->Count();
   try {
     LoadBlockFile(*scene_, FileName.toStdString(), oldIDs, newIDs, true);
   } catch (const std::exception& e) {
     ShowError(Q(e.what()));
     return false;
   }
+  // What the block brought is one step, and the planning has changed.
+  if (scene_->Sceneqvo->Count() > before) {
+    undo_.BeginTransaction(T("Block laden").toStdString());
+    for (int i = before; i < scene_->Sceneqvo->Count(); ++i)
+      undo_.AddItem(1, 0, std::make_unique<TGLUndoObject>(scene_->Sceneqvo->Children(i), &undo_));
+    undo_.EndTransaction();
+  }
+  undo_.SetModified(true);
+  ApplyRenderModes();
   viewer_->Invalidate();
   return true;
 }
@@ -597,6 +661,7 @@ void TForm_Main::AddGraphic() {
     scene_->Undo->AddItem(1, 0, std::make_unique<TGLUndoObject>(g));
     scene_->Undo->EndTransaction();
   }
+  ApplyRenderModes();
   viewer_->Invalidate();
 }
 
@@ -608,6 +673,7 @@ bool TForm_Main::ImportModelFile(const QString& FileName) {
     ShowError(Q(e.what()));
     return false;
   }
+  ApplyRenderModes();
   viewer_->Invalidate();
   return true;
 }
@@ -630,6 +696,8 @@ bool TForm_Main::SaveBlockFileAs(const QString& FileName, const std::vector<int>
 void TForm_Main::UpdateUndoAction(const TUndoAction& State) {
   if (QAction* a = Action("Undo_Action")) {
     a->setEnabled(State.Enabled);
+    // "Rückgängig - " and the step it undoes, as the history names it.
+    if (!State.Caption.empty()) a->setText(Q(State.Caption));
     if (!State.Hint.empty()) a->setToolTip(Q(State.Hint));
   }
 }
@@ -640,10 +708,25 @@ bool TForm_Main::ImportDXF(const QString& FileName, const std::function<std::opt
       TDXFImportOptions dialog(this);
       dialog.Prepare(Proposed, X, Y, Z);
       if (Ask) return Ask(dialog);
+      if (AskDXFScale) return AskDXFScale(dialog);
       if (dialog.exec() != QDialog::Accepted) return std::nullopt;
       return dialog.ChosenScale();
     };
-    if (!ImportDXFObject(*scene_, FileName.toStdString(), ask)) return false;
+    TMyGLGraphic* g = ImportDXFObject(*scene_, FileName.toStdString(), ask);
+    if (!g) return false;
+    // In the plan the drawing follows the mouse until a click drops it.
+    if (tabs_->currentIndex() == 0 && scene_->Slots.SetObjectLoaded) {
+      // The import's group goes as one, with everything the drawing brought.
+      gl::TGLBaseSceneObject* placed = g;
+      gl::TGLBaseSceneObject* parent = g->Parent();
+      if (dynamic_cast<TGLObjectContainer*>(parent) && parent != scene_->Sceneqvo) placed = parent;
+      Interactor().UnselectObject(nullptr);
+      scene_->Slots.SetObjectLoaded(placed);
+      if (scene_->Slots.SelectObject) scene_->Slots.SelectObject(placed);
+      Interactor().DragUndoAllowed = false;
+      viewer_->setFocus();
+    }
+    ApplyRenderModes();
     viewer_->Invalidate();
     return true;
   } catch (const std::exception& e) {
@@ -739,7 +822,25 @@ const QString kSceneFilter = "Vistrel (*.qvv)";
 
 void TForm_Main::NewScene() {
   if (messages_ && messages_->OnNewScene) messages_->OnNewScene(this);
-  else StartScene();
+  else StartNewPlanning();
+}
+
+void TForm_Main::StartNewPlanning(const QString& ProgramFile) {
+  SetPage(0);
+  const QString program = ProgramFile.isEmpty() ? QCoreApplication::applicationFilePath() : ProgramFile;
+  if (!LoadPackagedScene(program)) {
+    const QString user = DefaultsFileName();
+    const QString beside = QFileInfo(program).absolutePath() + "/defaults.qvv";
+    bool loaded = false;
+    if (QFileInfo::exists(user)) loaded = OpenSceneFile(user);
+    else if (QFileInfo::exists(beside)) loaded = OpenSceneFile(beside);
+    if (!loaded) StartScene();
+  }
+  // The defaults are where it came from, never where it is saved.
+  fileName_.clear();
+  undo_.Clear();
+  undo_.SetModified(false);
+  setWindowTitle("Vistrel");
 }
 
 void TForm_Main::OpenSceneDialog() {
@@ -783,8 +884,6 @@ void TForm_Main::EditObjectSettings() {
 }
 
 void TForm_Main::ImportFileDialog(bool Plan) {
-  // The floor plan goes only through the converter: asked first.
-  if (Plan && !AskConverterUploadConsent()) return;
   const QString caption = T(Plan ? "Grundriss importieren" : "Grafik importieren");
   const QString filter = Plan ? QString("Autocad-DWG (dwg) (*.dwg *.DWG);;Autocad-DXF (dxf) (*.dxf *.DXF)")
                               : QString("Autocad-DXF (dxf) (*.dxf *.DXF);;Autocad-DWG (dwg) (*.dwg *.DWG);;"
@@ -795,17 +894,28 @@ void TForm_Main::ImportFileDialog(bool Plan) {
                                            filter);
   if (f.isEmpty()) return;
   const QString ext = QFileInfo(f).suffix().toLower();
-  if (Plan) {
-    QApplication::processEvents();
-    ImportDrawing(f, true);
-  } else if (ext == "3ds") {
+  if (ext == "3ds" && !Plan) {
     ImportModelFile(f);
-  } else if (AskConverterUploadConsent()) {
-    ImportDrawing(f, false);
-  } else if (ext == "dxf") {
-    // Without the upload a drawing of the open format is read here.
-    ImportDXF(f);
+    return;
   }
+  // The open format is read here; only a DWG drawing needs the conversion
+  // service, and only then is its upload asked for.
+  if (ext == "dxf") {
+    ImportDXF(f);
+    return;
+  }
+  if (ext != "dwg") {
+    ShowError(T("Ungültiges Dateiformat, *.dwg oder *.dxf erwartet"));
+    return;
+  }
+  if (!ConversionServiceSet()) {
+    ShowError(T("Für DWG-Zeichnungen ist kein Konvertierungsdienst eingerichtet. Bitte den Dienst in den Einstellungen "
+                "eintragen lassen oder die Zeichnung als DXF-Datei speichern und diese importieren."));
+    return;
+  }
+  if (!AskConverterUploadConsent()) return;
+  QApplication::processEvents();
+  ImportDrawing(f, Plan);
 }
 
 void TForm_Main::ExportFileDialog(bool Block) {

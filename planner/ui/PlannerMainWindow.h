@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,14 +101,23 @@ class TForm_Main : public QMainWindow {
   void SetPage(int Index, bool FromHost = false);
   // The empty planning, as at start.
   void StartScene();
+  // "Neu" without a host: the scene packaged into ProgramFile (this
+  // program when empty), else the user's "defaults.qvv", else the one
+  // beside the program, else the empty planning. The planning has no
+  // file name and no history afterwards.
+  void StartNewPlanning(const QString& ProgramFile = {});
   // False after the error message; the scene is then as it was.
   bool OpenSceneFile(const QString& FileName);
+  // The caption after a load: "Vistrel - <file> - Ladezeit: 1,234 s".
+  static QString LoadedCaption(const QString& FileName, qint64 Milliseconds);
   bool SaveSceneFileAs(const QString& FileName, bool SaveTextures = false);
   // Block files: loaded for placing, saved from the selection (or the ids).
   bool OpenBlockFile(const QString& FileName);
   // "Grafik importieren": the drawing as a new group. Ask answers the scale
   // dialog in place of the user (tests); false when nothing was imported.
   bool ImportDXF(const QString& FileName, const std::function<std::optional<double>(TDXFImportOptions&)>& Ask = {});
+  // The scale dialog of the imports through the menu; tests answer it.
+  std::function<std::optional<double>(TDXFImportOptions&)> AskDXFScale;
   // "Grafik exportieren" once the options are chosen.
   bool ExportDXF(const QString& FileName, bool Export3D, bool Contours, bool Fill);
   // "Block exportieren": as 3DS every selected object, as DXF the first
@@ -158,6 +168,18 @@ class TForm_Main : public QMainWindow {
   // The text window on a label: OK is one undo step "Text bearbeiten".
   bool EditText(TGLText* Text);
   static void ReportGraphicsCard(const TGraphicsCardInfo& Card, QWidget* Owner);
+  // The planner's manual beside the programs ("" when none is installed).
+  static QString ManualFile();
+  // "Kamera zentrieren": on the pick, in the plan and the elevations by
+  // moving the camera across, in the 3D world by orbiting it.
+  void CenterCamera();
+  // "Bemaßung anzeigen": the planning's and the floors' dimension lines,
+  // and the tools that draw them.
+  void SetDimensionsVisible(bool On);
+  // "nur 2D Objekte": the 3D display (lighting, background, floor plane,
+  // sky, anti-aliasing) kept aside and the placed objects drawn as in the
+  // plan; off gives it all back.
+  void SetOnly2DObjects(bool On);
 
   // The right panel beside the viewer (the inspector above, the navigation
   // below) and the splitters that size them.
@@ -169,6 +191,8 @@ class TForm_Main : public QMainWindow {
   // selection's owner calls ShowProperties at every change of selection.
   TDockProperties* Inspector() const { return inspector_; }
   void ShowProperties(gl::TGLBaseSceneObject* Object);
+  // The shown object's rows read anew (after a move, a turn, a command).
+  void RefreshInspector();
   // Moves the shown progress bar while a long operation runs; started by
   // whoever runs it.
   QTimer* ProgressTimer() const { return timer1_; }
@@ -213,6 +237,8 @@ class TForm_Main : public QMainWindow {
   // ---- DWG and DXF through the converter (PlannerConverter.cpp)
   // The upload permission: asked unless given and to be remembered.
   bool AskConverterUploadConsent();
+  // Whether a conversion service for DWG drawings is set up.
+  static bool ConversionServiceSet();
   // One conversion at a time ("Es läuft bereits ein DWG-Import"); the
   // block comes later through the converter's event.
   void StartConversion(const QString& FileName, bool As2D);
@@ -277,6 +303,11 @@ class TForm_Main : public QMainWindow {
   void UpdateViewMenuState();
   void SetShaded();
   QAction* antiAliasing_[6] = {};
+  struct TSaved3DDisplay {
+    bool Kept = false, Floor = true, Sky = true, Lighting = true;
+    std::array<float, 4> Background{1, 1, 1, 1};
+    int AntiAliasing = 0;
+  } saved3D_;
   QMenu* popup3D_ = nullptr;
   void ConnectFloorDoubleClick();
   // The context menus of a right-clicked pick (plan view and 3D view),

@@ -1,4 +1,5 @@
 #include "PlannerMessages.h"
+#include "DlgPOVRayExport.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -44,8 +45,11 @@ void RegisterPlannerWindows() {
   RegisterPlannerMessageBoxes();
   RegisterMaterialViewer();
   RegisterObjectImportDialog();
+  // The desktop's viewer where it has one; else the program shows the
+  // picture itself and where it was saved.
   PlannerUiSlots().OpenPovRayPicture = [](const QString& Picture) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Picture));
+    if (DesktopOpensPictures(Picture) && QDesktopServices::openUrl(QUrl::fromLocalFile(Picture))) return;
+    ShowPovRayPicture(Picture, QApplication::activeWindow());
   };
 }
 

@@ -18,6 +18,7 @@
 #include "DlgTest.h"
 #include "Dlgprint2D.h"
 #include "Dlgprintext.h"
+#include <QComboBox>
 #include "GLInteractor.h"
 #include "GLMemoryViewer.h"
 #include "GLObjectContainer.h"
@@ -40,8 +41,17 @@ int PlanPrintScale(const TGLSceneManager& Scene) {
 
 void TForm_Main::PrintPlan() {
   TPrintDialog2D dialog(this);
+  // The planning's own printer and paper, where this workstation has them.
+  if (settings_.PaperType) dialog.Printer().setPageSize(PaperTypeToPageSize(*settings_.PaperType));
+  if (const int i = dialog.CB_Output->findText(QString::fromStdString(settings_.Printer));
+      !settings_.Printer.empty() && i >= 0 && i < dialog.PdfOutput())
+    dialog.CB_Output->setCurrentIndex(i);
   PlanPrintSettings.Scale = PlanPrintScale(*scene_);
-  PrintOnlySelected = !Interactor().SelectedObjects().empty();
+  // Only a selection the plan drawing can show limits the print; anything
+  // else would leave the page empty.
+  PrintOnlySelected = false;
+  for (gl::TGLBaseSceneObject* o : Interactor().SelectedObjects())
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(o); c && IsObjectSelected(*c)) PrintOnlySelected = true;
   dialog.ShowModal(scene_.get());
 }
 

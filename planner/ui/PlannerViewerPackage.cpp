@@ -42,6 +42,7 @@ bool TForm_Main::LoadPackagedScene(const QString& ProgramFile) {
   }
   undo_.Clear();
   fileName_.clear();
+  ApplyRenderModes();
   SetPage(tabs_->currentIndex());
   HomePosition();
   return true;

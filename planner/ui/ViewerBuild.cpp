@@ -52,17 +52,6 @@ void ApplyViewerRestrictions(TForm_Main& Window) {
   Window.Interactor().OnPopupPick = nullptr;
 }
 
-void OpenViewerStartScene(TForm_Main& Window, const QString& ProgramFile) {
-  Window.SetPage(0);
-  if (!Window.LoadPackagedScene(ProgramFile)) {
-    const QString user = Q(qvoConfig ? qvoConfig->UserPfad() : std::string()) + "/defaults.qvv";
-    const QString beside = QFileInfo(ProgramFile).absolutePath() + "/defaults.qvv";
-    bool loaded = false;
-    if (qvoConfig && QFileInfo::exists(user)) loaded = Window.OpenSceneFile(user);
-    else if (QFileInfo::exists(beside)) loaded = Window.OpenSceneFile(beside);
-    if (!loaded) Window.StartScene();
-  }
-  Window.setWindowTitle(QStringLiteral("Vistrel"));
-}
+void OpenViewerStartScene(TForm_Main& Window, const QString& ProgramFile) { Window.StartNewPlanning(ProgramFile); }
 
 }  // namespace kelmoria

@@ -21,6 +21,8 @@ TXMLSaveOptions::TXMLSaveOptions(QWidget* Owner) : QDialog(Owner) {
   Button1->setDefault(true);
   layout->addWidget(Button1, 0, Qt::AlignHCenter);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+  // Wide enough for the caption beside the title bar's buttons.
+  setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
 }
 
 }  // namespace kelmoria

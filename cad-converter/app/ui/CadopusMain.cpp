@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QSurfaceFormat>
 
 #include <cstring>
@@ -60,6 +61,20 @@ class TStdioChannel {
 
 }  // namespace
 
+QString DrawingFromArguments(const QStringList& aArguments) {
+  for (qsizetype i = 1; i < aArguments.size(); ++i)
+    if (!aArguments[i].startsWith('-')) return aArguments[i];
+  return {};
+}
+
+void OpenNamedDrawing(TFormUserInterface& aWindow, const QString& aFileName) {
+  try {
+    aWindow.OpenFile(aFileName.toStdString());
+  } catch (const std::exception& e) {
+    TFormUserInterface::MessageHandler()(&aWindow, QString::fromUtf8(e.what()));
+  }
+}
+
 int CadopusMain(int argc, char** argv, const std::function<void()>& aWire,
                 const std::function<void(TFormUserInterface&)>& aWindowCreated) {
   bool automation = false;
@@ -102,6 +117,9 @@ int CadopusMain(int argc, char** argv, const std::function<void()>& aWire,
       });
     }
     window->show();
+    // A drawing named on the command line opens once the window is up.
+    if (const QString drawing = DrawingFromArguments(QCoreApplication::arguments()); !drawing.isEmpty())
+      QTimer::singleShot(0, window.get(), [w = window.get(), drawing] { OpenNamedDrawing(*w, drawing); });
     if (aWindowCreated) aWindowCreated(*window);
     rc = app.exec();
     notifier.reset();

@@ -157,6 +157,14 @@ TGLFloorEditor::TGLFloorEditor(std::unique_ptr<TGLFloor> Floor, QWidget* Parent,
   Ask = [this](const QString& Caption, const QString& Text) {
     return QMessageBox::question(this, Caption, Text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
+  AskClose = [this](const QString& Caption, const QString& Text) -> std::optional<bool> {
+    QMessageBox box(QMessageBox::Question, Caption, Text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int r = box.exec();
+    if (r == QMessageBox::Yes) return true;
+    if (r == QMessageBox::No) return false;
+    return std::nullopt;
+  };
   ChooseFile = [this](bool Save, const QString& Filter) {
     return Save ? QFileDialog::getSaveFileName(this, QString(), QString(), Filter)
                 : QFileDialog::getOpenFileName(this, QString(), QString(), Filter);
@@ -676,6 +684,10 @@ void TGLFloorEditor::StartElementInsertion(int Tab, const std::string& File) {
   keyTarget_->setCursor(Qt::CrossCursor);
 }
 
+bool TGLFloorEditor::InCurrentMode() const {
+  return core_ && (core_->WallMode || core_->Helper() || core_->ElementMode() || core_->RoomMode || core_->DimensionKind >= 0);
+}
+
 void TGLFloorEditor::EndCurrentMode() {
   // The helper's page goes with the helper.
   if (core_ && core_->Helper() && page_ && page_->EditedObject == core_->Helper()) {
@@ -1099,8 +1111,14 @@ void TGLFloorEditor::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   if (!firstActivation_) return;
   firstActivation_ = false;
-  // Maximised (there may be no window manager to do it).
-  if (QScreen* s = screen(); s && !testAttribute(Qt::WA_Resized)) setGeometry(s->availableGeometry());
+  // Maximised; without a window manager to do it, the screen less a title
+  // bar, so its bottom row of buttons stays on the screen.
+  if (QScreen* s = screen(); s && !testAttribute(Qt::WA_Resized)) {
+    const QRect a = s->availableGeometry();
+    const int title = std::max(30, frameGeometry().height() - geometry().height());
+    setGeometry(a.x(), a.y() + title, a.width(), a.height() - title);
+    setWindowState(windowState() | Qt::WindowMaximized);
+  }
   floor_->DrawAngles = true;
   // Once the viewer has its size.
   QTimer::singleShot(0, this, [this] { HomeView(); });
@@ -1162,10 +1180,24 @@ void TGLFloorEditor::LoadFloor() {
   viewer_->Invalidate();
 }
 
+void TGLFloorEditor::keyPressEvent(QKeyEvent* Event) {
+  // Escape while drawing ends the drawing; the window stays.
+  if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && InCurrentMode()) {
+    EndCurrentMode();
+    Event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(Event);
+}
+
 void TGLFloorEditor::done(int Result) {
   EndCurrentMode();
-  if (Result != QDialog::Accepted && core_->History().Modified)
-    Result = Ask(T("übernehmen?"), T("Alle Änderungen übernehmen?")) ? QDialog::Accepted : QDialog::Rejected;
+  if (Result != QDialog::Accepted && core_->History().Modified) {
+    const std::optional<bool> keep = AskClose(T("übernehmen?"), T("Alle Änderungen übernehmen?"));
+    // Closing the question's box is no answer: the work goes on.
+    if (!keep) return;
+    Result = *keep ? QDialog::Accepted : QDialog::Rejected;
+  }
   ClearSelection();
   inspector_->SetManager(nullptr);
   page_.reset();

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 #include <map>
 #include <set>
 #include <memory>
@@ -97,6 +98,8 @@ class TGLFloorEditor : public QDialog {
   // 0 the 2D tab, 1 the 3D tab.
   void SetPage(int Index);
   void EndCurrentMode();
+  // Whether a drawing or insertion mode runs (Escape ends it, not the window).
+  bool InCurrentMode() const;
   void ClearSelection();
   void UpdateProperties();
 
@@ -105,6 +108,9 @@ class TGLFloorEditor : public QDialog {
   // gives the chosen name or an empty one.
   std::function<int(TFloorWizard&)> RunWizard;
   std::function<bool(const QString& Caption, const QString& Text)> Ask;
+  // The closing question over unsaved changes: true keeps them, false
+  // drops them, nothing (its "Abbrechen" or the box closed) goes on editing.
+  std::function<std::optional<bool>(const QString& Caption, const QString& Text)> AskClose;
   std::function<QString(bool Save, const QString& Filter)> ChooseFile;
   std::function<void(const QString& Text)> ShowError;
   std::function<void(const QString& Text)> Inform;
@@ -124,6 +130,7 @@ class TGLFloorEditor : public QDialog {
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   void CreateScene();

@@ -1,5 +1,7 @@
 #include "DlgCloneObject.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
@@ -59,7 +61,8 @@ TGLFreeForm* AddArrow(TGLBaseSceneObject& Parent, const TArrowDef& D) {
 TFrmCloneObject::TFrmCloneObject(QWidget* Parent) : QDialog(Parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("FrmCloneObject");
   setWindowTitle(QString::fromStdString(_("Duplizieren")));
-  setFixedSize(132, 158);
+  // Wide enough for the caption beside the tool window's close button.
+  setFixedSize(std::max(132, fontMetrics().horizontalAdvance(windowTitle()) + 90), 158);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "GLInteractor.h"
+#include "GLSceneManager.h"
 #include "GLSceneViewerWidget.h"
 #include "Picking.h"
 #include "Translation.h"
@@ -181,6 +182,12 @@ void TNavigation::Press(int X, int Y, bool Left) {
   if (!Left) return;
   pressed_ = ObjectAt(X, Y);
   if (!pressed_) return;
+  speed_ = 4;
+  if (Interactor) {
+    TAffineVector min, max;
+    Interactor->Scene.GetSceneExtents(min, max);
+    speed_ = SpeedForExtent(VectorDistance(min, max));
+  }
   savedScale_ = pressed_->Scale();
   if (Inert(pressed_)) return;
   const TAffineVector grown = VectorScale(savedScale_, 1.1f);
@@ -190,6 +197,11 @@ void TNavigation::Press(int X, int Y, bool Left) {
     pressed_->SetScale(grown);
   }
   view_->Invalidate();
+}
+
+float TNavigation::SpeedForExtent(float Diagonal) {
+  // 4 m/s up to a room of 20 m, then a fifth of the planning per second.
+  return std::max(4.0f, Diagonal / 5);
 }
 
 void TNavigation::Release() {
@@ -246,22 +258,22 @@ void TNavigation::Step(float Dt) {
   const std::string& n = pressed_->Name;
   const bool ortho = IsOrthogonal(c);
   const float s = c.SceneScale > 0 ? c.SceneScale : 1;
-  if (n == "Arrow_Links") CameraSlide(c, ortho ? -0.6f * Dt / s : -4 * Dt);
-  else if (n == "Arrow_Rechts") CameraSlide(c, ortho ? 0.6f * Dt / s : 4 * Dt);
-  else if (n == "Arrow_Vorn") ortho ? CameraLift(c, 0.6f * Dt / s) : CameraMoveForward(c, 4 * Dt);
-  else if (n == "Arrow_Hinten") ortho ? CameraLift(c, -0.6f * Dt / s) : CameraMoveForward(c, -4 * Dt);
+  if (n == "Arrow_Links") CameraSlide(c, ortho ? -0.6f * Dt / s : -speed_ * Dt);
+  else if (n == "Arrow_Rechts") CameraSlide(c, ortho ? 0.6f * Dt / s : speed_ * Dt);
+  else if (n == "Arrow_Vorn") ortho ? CameraLift(c, 0.6f * Dt / s) : CameraMoveForward(c, speed_ * Dt);
+  else if (n == "Arrow_Hinten") ortho ? CameraLift(c, -0.6f * Dt / s) : CameraMoveForward(c, -speed_ * Dt);
   else if (IsPlus(pressed_)) {
     if (ortho) c.SceneScale = std::min(s + s * Dt, 15.0f);
     else if (c.TargetObject) CameraAdjustDistance(c, 1 - Dt);
-    else CameraMoveForward(c, 4 * Dt);
+    else CameraMoveForward(c, speed_ * Dt);
   } else if (n == "Minus") {
     if (ortho) c.SceneScale = std::max(s - s * Dt, 0.005f);
     else if (c.TargetObject) CameraAdjustDistance(c, 1 + Dt);
-    else CameraMoveForward(c, -4 * Dt);
+    else CameraMoveForward(c, -speed_ * Dt);
   } else if (!ortho && n == "Arrow_Oben") {
-    c.SetPosition(VectorAdd(c.Position(), {0, 4 * Dt, 0}));
+    c.SetPosition(VectorAdd(c.Position(), {0, speed_ * Dt, 0}));
   } else if (!ortho && n == "Arrow_Unten") {
-    c.SetPosition(VectorAdd(c.Position(), {0, -4 * Dt, 0}));
+    c.SetPosition(VectorAdd(c.Position(), {0, -speed_ * Dt, 0}));
   }
   // The pick's handles keep their size on the screen.
   if (Interactor) Interactor->ViewChanged();

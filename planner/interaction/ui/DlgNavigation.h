@@ -46,6 +46,9 @@ class TNavigation : public QWidget {
   gl::TGLSceneViewerWidget* View() const { return view_; }
   gl::TGLCustomSceneObject* Control(const char* Name) const;
   gl::TGLBaseSceneObject* Pressed() const { return pressed_; }
+  // The perspective arrows' speed for a planning of this diagonal (metres).
+  static float SpeedForExtent(float Diagonal);
+  float Speed() const { return speed_; }
   QFrame* RotationToggle() const { return toggle_; }
   QTimer* Timer() const { return timer_; }
 
@@ -73,6 +76,9 @@ class TNavigation : public QWidget {
   QTimer* timer_ = nullptr;
   QElapsedTimer clock_;
   gl::TGLCustomSceneObject* pressed_ = nullptr;
+  // Metres per second of the perspective moves, from the planning's size
+  // at the press: a hall is crossed as quickly as a room.
+  float speed_ = 4;
   gl::TGLCustomSceneObject* hovered_ = nullptr;
   gl::TAffineVector savedScale_{1, 1, 1};
   int anchorX_ = 0, anchorY_ = 0;

@@ -102,6 +102,7 @@ bool TInteractorView::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched != keyTarget_) return false;
   if (Event->type() == QEvent::FocusOut) {
     held_.clear();
+    interactor_->SetKeypadLook(false);
     cadencer_->stop();
     return false;
   }
@@ -113,6 +114,7 @@ bool TInteractorView::eventFilter(QObject* Watched, QEvent* Event) {
     if (e->isAutoRepeat()) return IsKeypadMove(key);
     if (IsKeypadMove(key)) {
       held_.erase(key);
+      if (key == TInteractorKey::Keypad0) interactor_->SetKeypadLook(false);
       return true;
     }
     interactor_->KeyUp(key);
@@ -124,12 +126,15 @@ bool TInteractorView::eventFilter(QObject* Watched, QEvent* Event) {
       cadencer_->start();
     }
     held_.insert(key);
+    if (key == TInteractorKey::Keypad0) interactor_->SetKeypadLook(true);
     return true;
   }
   int shift = 0;
   if (e->modifiers() & Qt::ShiftModifier) shift |= ssShift;
   if (e->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
-  return interactor_->KeyDown(key, shift);
+  // Escape ends what the view does; it never travels on to close the
+  // window or dialog the planner sits in.
+  return interactor_->KeyDown(key, shift) || key == TInteractorKey::Escape;
 }
 
 }  // namespace kelmoria

@@ -470,6 +470,7 @@ void RegisterSalesPlanung() {
     RunShellAction([] {
       auto* planner = new TForm_Main();
       planner->setAttribute(Qt::WA_DeleteOnClose);
+      planner->StartNewPlanning();
       planner->show();
     });
   };

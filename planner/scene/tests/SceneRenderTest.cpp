@@ -99,10 +99,11 @@ TEST(SceneRender, NewPrimitiveInItsColoursInPlanAndWorld) {
     const TGLCamera& cam = *viewer.Camera();
     // The top of the cube and the floor near it, both facing the light.
     const QRgb body = world.pixel(Project(cam, {2, g->Position()[2] * 2, -3}, 320, 240));
+    // New primitives are magenta in the world (the settings block's default).
     EXPECT_GT(qRed(body), 40) << std::hex << body;
-    EXPECT_LT(qRed(body), 180) << "shaded by the light, not flat";
-    EXPECT_NEAR(qRed(body), qGreen(body), 12) << std::hex << body;
-    EXPECT_NEAR(qGreen(body), qBlue(body), 12) << std::hex << body;
+    EXPECT_LT(qRed(body), 250) << "shaded by the light, not flat";
+    EXPECT_NEAR(qRed(body), qBlue(body), 12) << std::hex << body;
+    EXPECT_LT(qGreen(body), qRed(body) / 3) << std::hex << body;
     const QRgb floor = world.pixel(Project(cam, {0, -0.01f, 0}, 320, 240));
     EXPECT_GT(qRed(floor), 60) << std::hex << floor;
   }

@@ -10,6 +10,8 @@
 
 #include "SampleDrawing.h"
 #include "DlgAllowInternetForDWGConvert.h"
+#include "DlgDXFOptions.h"
+#include "GLInteractor.h"
 #include "FakeConversionService.h"
 #include "GLSceneManager.h"
 #include "PlannerMainWindow.h"
@@ -76,15 +78,10 @@ TEST_F(TConverterFixture, ARefusedUploadSendsNothingAndAskesAgainNextTime) {
   EXPECT_EQ(w.Converter(), nullptr) << "no converter started";
   EXPECT_FALSE(qvoConfig->CadopusInternetAllowed());
   EXPECT_FALSE(qvoConfig->CadopusAskAgain());
-  // The floor plan asks before any file dialog, and again after a refusal.
-  bool chosen = false;
-  w.ChooseImportFile = [&](const QString&, const QString&) {
-    chosen = true;
-    return QString::fromStdString(drawing);
-  };
+  // The floor plan asks once its DWG drawing is chosen, and again after a refusal.
   w.Action("Import_Grundriss")->trigger();
   EXPECT_EQ(asked, 2);
-  EXPECT_FALSE(chosen);
+  EXPECT_EQ(w.Converter(), nullptr);
   QThread::msleep(200);
   EXPECT_TRUE(service.Calls().empty()) << "the drawing never left";
   EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), before);
@@ -119,6 +116,49 @@ TEST_F(TConverterFixture, AGivenUploadBringsTheBlockInAndIsRemembered) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(errors.size(), 1);
   WaitFor([&] { return w.SceneManager().Sceneqvo->Count() == before + 2 && w.Converter() == nullptr; }, 60000);
+}
+
+// The question is asked only where it is true: a DXF drawing is read here
+// without it, a DWG drawing without a conversion service is refused with
+// what it needs.
+TEST_F(TConverterFixture, OnlyADWGDrawingWithAServiceAsksForTheUpload) {
+  struct TCase {
+    const char* Why;
+    bool Dxf, Service;
+    int Asked;
+    const char* Told;
+  };
+  for (const TCase& c : {TCase{"DXF with a service", true, true, 0, nullptr}, TCase{"DXF without a service", true, false, 0, nullptr},
+                         TCase{"DWG without a service", false, false, 0, "Für DWG-Zeichnungen ist kein Konvertierungsdienst"}}) {
+    SCOPED_TRACE(c.Why);
+    if (!c.Service)
+      TqvoConfig::WriteRegString(registry::THive::HKEY_LOCAL_MACHINE, "\\Software\\Tarvik\\Kelmoria5\\Cadopus", "ServiceHost", "");
+    const std::string dxf = (testing::TempDir() / "Linie.dxf").string();
+    testing::WriteFile(dxf, "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1000\n21\n0\n31\n0\n0\nENDSEC\n0\nEOF\n");
+    for (const char* action : {"ImportObject", "Import_Grundriss"}) {
+      TForm_Main w;
+      QStringList errors;
+      int asked = 0;
+      Prepare(w, errors, asked, true, false);
+      w.AskDXFScale = [](TDXFImportOptions&) { return std::optional<double>(1.0); };
+      if (c.Dxf) w.ChooseImportFile = [&](const QString&, const QString&) { return QString::fromStdString(dxf); };
+      const int before = w.SceneManager().Sceneqvo->Count();
+      w.Action(action)->trigger();
+      EXPECT_EQ(asked, c.Asked) << action;
+      EXPECT_EQ(w.Converter(), nullptr) << action;
+      if (c.Told) {
+        ASSERT_EQ(errors.size(), 1) << action;
+        EXPECT_TRUE(errors[0].startsWith(c.Told)) << errors[0].toStdString();
+        EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), before);
+      } else {
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+        EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), before + 1) << "read here";
+        // in the plan the drawing hangs at the mouse, not left at the origin
+        EXPECT_EQ(w.Interactor().ObjectLoaded, w.SceneManager().Sceneqvo->Children(before)) << action;
+      }
+    }
+  }
+  EXPECT_TRUE(service.Calls().empty()) << "nothing went to the service";
 }
 
 }  // namespace

@@ -80,13 +80,12 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"Undo_Action", false, false, "Ctrl+Z"},
       // without a host there is nobody to tell
       {"Info", false, false, ""},
-      // the parts not built yet keep their place, disabled
-      {"CenterCam", false, false, "F6"},
+      {"CenterCam", true, false, "F6"},
       // the views, the inspector, the render modes and the plan's box zoom are live
       {"Zoom_Box", true, false, "F9"},
       {"TopView", true, false, ""},
       {"Zoom_In", true, false, "F8"},
-      {"Crosshair", false, false, "F12"},
+      {"Crosshair", true, false, "F12"},
       // the plan print, the 3D picture and the photos
       {"Drucken", true, false, "Ctrl+P"},
       {"Bild_Drucken", true, false, ""},
@@ -100,7 +99,7 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
       {"SaveBlock", false, false, "Ctrl+Alt+B"},
       {"Show_Eigenschaften", true, true, ""},
       {"Texturiert", true, true, ""},
-      {"ShowDimensions", false, true, ""},
+      {"ShowDimensions", true, true, ""},
       {"Navigation", true, false, ""},
       // the configurator: the host's, or the test window
       {"Artivon_Open", true, false, "F3"},
@@ -132,7 +131,8 @@ TEST(PlannerMainWindow, EveryActionWithItsStateAndNoneHidden) {
     EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(r.key)));
   }
   for (const auto& n : w.ActionNames()) {
-    EXPECT_EQ(w.Action(n)->isVisible(), n != "ShowSceneTree") << n;
+    // "Hilfe" shows only with a manual to open
+    EXPECT_EQ(w.Action(n)->isVisible(), n != "ShowSceneTree" && (n != "Acthelp" || !TForm_Main::ManualFile().isEmpty())) << n;
     EXPECT_FALSE(w.Action(n)->icon().isNull()) << n;
   }
   EXPECT_EQ(w.Action("Add_Polygone")->toolTip(), "Polgon einfügen");
@@ -491,8 +491,11 @@ TEST(PlannerMainWindow, FilesOfEachKindOfferedToEachOpen) {
   // Only a scene file's name is kept for "Speichern".
   ASSERT_TRUE(other.OpenSceneFile(sales));
   EXPECT_TRUE(other.FileName().isEmpty());
-  // The load time in the caption, with "." as separator; the progress gone.
-  EXPECT_TRUE(QRegularExpression("^Vistrel - Ladezeit: [0-9]+(\\.[0-9]+)? s$").match(other.windowTitle()).hasMatch())
+  // The file and the load time in the caption; the progress gone.
+  EXPECT_TRUE(QRegularExpression("^Vistrel - " + QRegularExpression::escape(QFileInfo(sales).fileName()) +
+                                 " - Ladezeit: [0-9]+[.,][0-9]{3} s$")
+                  .match(other.windowTitle())
+                  .hasMatch())
       << other.windowTitle().toStdString();
   EXPECT_FALSE(other.ProgressBar()->isVisible());
 }

@@ -21,7 +21,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPointer>
+#include <QMessageBox>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,6 +37,10 @@
 #include "DlgLayerViewer.h"
 #include "DlgPOVRayExport.h"
 #include "DlgSceneTree.h"
+#include "DlgCloneObject.h"
+#include "DlgFloorEditor.h"
+#include "DlgXMLSaveOptions.h"
+#include "GLFloor.h"
 #include "Dlgprint2D.h"
 #include "Dlgprintext.h"
 #include "GLBase.h"
@@ -53,6 +61,7 @@
 #include "PlannerTestSupport.h"
 #include "SceneDocuments.h"
 #include "Streams.h"
+#include "UnitConfig.h"
 
 namespace kelmoria {
 namespace {
@@ -147,8 +156,8 @@ TEST_F(Outputs, PlanPrintCarriesTheBuilding) {
 
   TPrintDialog2D dialog(&w);
   const QString pdf = dir.filePath("raum.pdf");
-  dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
-  dialog.Printer().setOutputFileName(pdf);
+  dialog.CB_Output->setCurrentIndex(dialog.PdfOutput());
+  dialog.Edit_File->setText(pdf);
   dialog.Printer().setPageSize(QPageSize(QPageSize::A4));
   dialog.Printer().setFullPage(true);
   PlanPrintSettings.Scale = 50;
@@ -180,39 +189,123 @@ TEST_F(Outputs, PlanPrintCarriesTheBuilding) {
   EXPECT_GT(n["yellow"], 800) << "the table over the room";
 }
 
-// Without a printer the plan print says so and stays open for another
-// try; with a target it prints and closes.
-TEST_F(Outputs, PlanPrintWithoutAPrinterIsReported) {
+// The outputs beside the printers: "PDF" and "Datei" with the file
+// chosen in the dialog. A missing name or folder or an unknown picture
+// kind is said and the dialog stays open; a written file closes it.
+TEST_F(Outputs, PlanPrintGoesToAPrinterAPdfOrAPictureFile) {
   struct TCase {
     const char* Why;
-    QString File;
-    bool Printed;
+    bool Pdf;
+    QString Typed, Chosen;
+    const char* Told;  // nullptr: written
   };
-  for (const TCase& c : {TCase{"no printer, no file", QString(), false}, TCase{"to a PDF file", dir.filePath("plan.pdf"), true}}) {
+  const QString pdf = dir.filePath("plan.pdf"), png = dir.filePath("plan.png");
+  const TCase cases[] = {
+      {"PDF, no name, the choice cancelled", true, {}, {}, "Bitte die Ausgabedatei festlegen!"},
+      {"PDF, the name chosen in the dialog", true, {}, pdf, nullptr},
+      {"PDF into a missing folder", true, dir.filePath("fehlt/plan.pdf"), {}, "Der Zielordner existiert nicht: "},
+      {"picture file as PNG", false, png, {}, nullptr},
+      {"picture of an unknown kind", false, dir.filePath("plan.xyz"), {}, "Das Bild kann nur als PNG"},
+  };
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Why);
+    QFile::remove(pdf);
+    QFile::remove(png);
     TForm_Main w;
+    TMyGLGraphic* bar = w.SceneManager().AddPrimitive("Plane", {0.02f, 0.02f, 0}, {1.02f, 0.12f, 0});
+    ASSERT_TRUE(bar);
+    bar->SetColor2D(0);
     TPrintDialog2D dialog(&w);
+    ASSERT_GE(dialog.CB_Output->count(), 2);
+    EXPECT_EQ(dialog.CB_Output->itemText(dialog.PdfOutput()), "PDF");
+    EXPECT_EQ(dialog.CB_Output->itemText(dialog.FileOutput()), "Datei");
+    // Without a printer the dialog starts on the PDF output.
+    if (dialog.PdfOutput() == 0) {
+      EXPECT_EQ(dialog.CB_Output->currentIndex(), 0);
+    }
     QStringList told;
+    int asked = 0;
     dialog.ShowMessage = [&](const QString& t) { told << t; };
-    dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
-    dialog.Printer().setOutputFileName(c.File);
-    bool printed = !c.Printed, open = c.Printed;
+    dialog.ChooseOutputFile = [&](bool Pdf, const QString&) {
+      ++asked;
+      EXPECT_TRUE(Pdf);
+      return c.Chosen;
+    };
+    dialog.CB_Output->setCurrentIndex(c.Pdf ? dialog.PdfOutput() : dialog.FileOutput());
+    dialog.Edit_File->setText(c.Typed);
+    PlanPrintSettings.Scale = 50;
+    bool printed = false, open = false;
     QTimer::singleShot(0, &dialog, [&] {
       printed = dialog.Print();
       open = dialog.isVisible();
       if (open) dialog.reject();
     });
     const int result = dialog.ShowModal(&w.SceneManager());
-    EXPECT_EQ(printed, c.Printed);
-    EXPECT_EQ(open, !c.Printed);
-    EXPECT_EQ(result, c.Printed ? QDialog::Accepted : QDialog::Rejected);
-    if (c.Printed) {
-      EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
-      EXPECT_GT(QFileInfo(c.File).size(), 0);
-    } else {
+    EXPECT_EQ(asked, c.Typed.isEmpty() ? 1 : 0);
+    EXPECT_EQ(printed, !c.Told);
+    EXPECT_EQ(open, !!c.Told);
+    EXPECT_EQ(result, c.Told ? QDialog::Rejected : QDialog::Accepted);
+    if (c.Told) {
       ASSERT_EQ(told.size(), 1);
-      EXPECT_TRUE(told[0].startsWith("Es ist kein Drucker eingerichtet.")) << told[0].toStdString();
+      EXPECT_TRUE(told[0].startsWith(c.Told)) << told[0].toStdString();
+      continue;
     }
+    EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
+    if (c.Pdf) {
+      ASSERT_GT(QFileInfo(pdf).size(), 0);
+      if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        EXPECT_TRUE(Run("pdftotext", {pdf, "-"}).contains("Maßstab 1 : 50"));
+      }
+    } else {
+      // An A4 landscape page at 200 dpi with the black bar on it.
+      const QImage page(png);
+      ASSERT_FALSE(page.isNull());
+      EXPECT_NEAR(page.width(), 2339, 2);
+      EXPECT_NEAR(page.height(), 1654, 2);
+      int dark = 0;
+      for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2) dark += qGray(page.pixel(x, y)) < 80;
+      EXPECT_GT(dark, 100);
+    }
+  }
+}
+
+// "Planung drucken" starts with the whole planning; only a selection the
+// plan shows limits it.
+TEST_F(Outputs, PlanPrintStartsWithTheWholePlanningUnlessSomethingIsSelected) {
+  for (bool select : {false, true}) {
+    SCOPED_TRACE(select ? "a graphic selected" : "nothing selected");
+    TForm_Main w;
+    TMyGLGraphic* g = testing_support::AddCubeGraphic(w.SceneManager(), "Tisch");
+    if (select) w.Interactor().SelectObject(g, gl::TMouseButton::mbLeft, 0, 0, 0);
+    bool ticked = !select;
+    QTimer::singleShot(0, &w, [&] {
+      auto* d = qobject_cast<TPrintDialog2D*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(d);
+      ticked = d->CheckBox2->isChecked();
+      d->reject();
+    });
+    w.Action("Drucken")->trigger();
+    EXPECT_EQ(ticked, select);
+  }
+  PrintOnlySelected = false;
+}
+
+// The planning's paper from its settings block is the print's paper.
+TEST_F(Outputs, PlanPrintTakesThePlanningsPaper) {
+  for (int code : {8, 9}) {
+    SCOPED_TRACE(code);
+    TForm_Main w;
+    w.SceneSettings().PaperType = code;
+    QPageSize::PageSizeId shown = QPageSize::Custom;
+    QTimer::singleShot(0, &w, [&] {
+      auto* d = qobject_cast<TPrintDialog2D*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(d);
+      shown = d->Printer().pageLayout().pageSize().id();
+      d->reject();
+    });
+    w.Action("Drucken")->trigger();
+    EXPECT_EQ(shown, code == 8 ? QPageSize::A3 : QPageSize::A4);
   }
 }
 
@@ -537,6 +630,99 @@ TEST_F(Outputs, EachViewSetsHowTheWallsStand) {
   ASSERT_TRUE(doc.load_buffer(text.constData(), static_cast<std::size_t>(text.size())));
   const auto building = doc.child("X3D").child("Scene").last_child();
   EXPECT_EQ(building.select_nodes(".//IndexedFaceSet").size(), 2u) << "the wall's two faces";
+}
+
+// "Foto erzeugen" from the window: the status bar's bar says "Foto
+// erzeugen" while POV-Ray runs and goes after; the picture opens, and
+// where no desktop viewer answers, the program's own window shows it with
+// the folder it was saved in.
+TEST_F(Outputs, QuickPhotoShowsItsProgressAndThePicture) {
+  if (QStandardPaths::findExecutable("povray").isEmpty()) KELMORIA_SKIP_MISSING("povray");
+  TForm_Main w;
+  w.resize(1280, 800);
+  w.show();
+  ASSERT_TRUE(w.SceneManager().AddPrimitive("TGLCubeEx", {-1, -1, 0}, {1, 1, 0}));
+  w.SetPage(2);
+  QStringList opened;
+  struct TForget {
+    ~TForget() { PlannerUiSlots().OpenPovRayPicture = nullptr; }
+  } forget;
+  PlannerUiSlots().OpenPovRayPicture = [&](const QString& f) { opened << f; };
+  QStringList seen;
+  QTimer sample;
+  QObject::connect(&sample, &QTimer::timeout, [&] {
+    if (w.ProgressBar()->isVisible()) seen << w.ProgressBar()->format();
+  });
+  sample.start(20);
+  w.Action("FastRendering")->trigger();
+  sample.stop();
+  ASSERT_EQ(opened.size(), 1);
+  ASSERT_FALSE(seen.isEmpty()) << "the bar showed while POV-Ray ran";
+  EXPECT_EQ(seen.front(), "Foto erzeugen");
+  EXPECT_FALSE(w.ProgressBar()->isVisible());
+
+  QPointer<QWidget> shown = ShowPovRayPicture(opened[0], &w);
+  ASSERT_TRUE(shown);
+  QApplication::processEvents();
+  auto* where = shown->findChild<QLabel*>("PictureFile");
+  ASSERT_TRUE(where);
+  EXPECT_EQ(where->text(), "Das Foto ist gespeichert unter: " + opened[0]);
+  auto* picture = shown->findChild<QLabel*>("Picture");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->pixmap().size(), QSize(800, 600));
+  EXPECT_LE(shown->width(), 1280);
+  EXPECT_LE(shown->height(), 800);
+  if (const char* out = std::getenv("KELMORIA_SCREENSHOTS"); out && *out) shown->grab().save(QString(out) + "/foto.png");
+  shown->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(shown.isNull()) << "freed when closed";
+  // a picture that is not there: the message names where it should be
+  const QString gone = dir.filePath("fehlt.bmp");
+  QPointer<QWidget> told = ShowPovRayPicture(gone, &w);
+  ASSERT_TRUE(qobject_cast<QMessageBox*>(told.data()));
+  EXPECT_TRUE(static_cast<QMessageBox*>(told.data())->text().endsWith(gone));
+  told->close();
+  QFile::remove(opened[0]);
+}
+
+// Every window of the planner fits a screen of 1280 x 800 with its title
+// bar (about 30 pixels) and shows every button inside it; the small
+// dialogs are wide enough for their captions.
+TEST_F(Outputs, WindowsFitTheScreenWithTheirButtonsAndCaptions) {
+  TForm_Main w;
+  w.show();
+  std::vector<std::pair<const char*, std::unique_ptr<QWidget>>> windows;
+  windows.emplace_back("main window", nullptr);
+  windows.emplace_back("plan print", std::make_unique<TPrintDialog2D>(&w));
+  windows.emplace_back("view print", std::make_unique<TPrintDialog>(&w));
+  windows.emplace_back("photo", std::make_unique<TPOVRayExport>(w.SceneManager(), &w.Interactor(), &w));
+  windows.emplace_back("save options", std::make_unique<TXMLSaveOptions>(&w));
+  windows.emplace_back("duplicate", std::make_unique<TFrmCloneObject>(&w));
+  windows.emplace_back("scene tree", std::make_unique<TFrmSceneTree>(&w));
+  windows.emplace_back("floor editor", std::make_unique<TGLFloorEditor>(std::make_unique<TGLFloor>(), &w));
+  for (auto& [name, owned] : windows) {
+    SCOPED_TRACE(name);
+    QWidget* d = owned ? owned.get() : &w;
+    d->show();
+    QApplication::processEvents();
+    // The floor editor takes the screen it is on, the others their own size.
+    const QSize screen = std::string(name) == "floor editor" && d->screen() ? d->screen()->availableGeometry().size()
+                                                                            : QSize(1280, 800);
+    EXPECT_LE(d->width(), screen.width());
+    EXPECT_LE(d->height() + 30, screen.height());
+    EXPECT_LE(d->minimumSizeHint().height() + 30, 800);
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+      if (!b->isVisibleTo(d)) continue;
+      const QRect r(b->mapTo(d, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(d->rect().contains(r)) << b->text().toStdString();
+    }
+    if (owned && d->width() < 400) {
+      // the caption beside the title bar's buttons
+      EXPECT_GE(d->width(), d->fontMetrics().horizontalAdvance(d->windowTitle()) + 80) << d->windowTitle().toStdString();
+    }
+    if (const char* out = std::getenv("KELMORIA_SCREENSHOTS"); out && *out) d->grab().save(QString(out) + "/fit-" + name + ".png");
+    if (owned) d->hide();
+  }
 }
 
 // No renderer, or no folder for the picture: false and a message, the

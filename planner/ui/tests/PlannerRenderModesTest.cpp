@@ -2,6 +2,8 @@
 // planner window, checked by the pictures its view shows.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -72,6 +74,28 @@ struct TRenderWindow {
     return Picture();
   }
 };
+
+// A planning opened while "Konturen" is the mode is drawn in contours,
+// not in the textured look it was saved with.
+TEST(PlannerRenderModes, AnOpenedPlanningTakesTheCurrentMode) {
+  TRenderWindow s;
+  if (!s.w.Viewer()->DrawsWithOpenGL()) GTEST_SKIP() << "no OpenGL on this display";
+  const int faces = Count(s.In("Texturiert"), Red);
+  ASSERT_GT(faces, 1000);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("box.qvv");
+  ASSERT_TRUE(s.w.SaveSceneFileAs(file));
+  s.w.Action("Konturen")->trigger();
+  ASSERT_TRUE(s.w.OpenSceneFile(file));
+  s.w.SetPage(2);
+  TGLCamera* c = s.w.Viewer()->Camera();
+  c->TargetObject = nullptr;
+  c->SetPosition(16, 12, 20);
+  c->SetDirection({-16, -12, -20});
+  c->SetUp({0, 1, 0});
+  EXPECT_LT(Count(s.Picture(), Red), faces / 50) << "faces not filled";
+  s.w.Action("Texturiert")->trigger();
+}
 
 TEST(PlannerRenderModes, EachModeDrawsTheBoxAsItSays) {
   TRenderWindow s;

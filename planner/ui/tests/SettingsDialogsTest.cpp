@@ -246,6 +246,29 @@ TEST_F(Settings, DefaultsFileIsReadBackAndSurvivesAFullDisk) {
   EXPECT_FALSE(w.ProgressBar()->isVisible());
 }
 
+// "Neu" starts from the saved defaults: a wall height of 3000 saved with
+// "Voreinstellungen speichern" is the next new planning's; the planning is
+// then nameless, so "Speichern" never writes over the defaults file.
+TEST_F(Settings, ANewPlanningStartsFromTheSavedDefaults) {
+  const int kept = ObjectDefaults.WallHeight;
+  {
+    TForm_Main w;
+    QString error;
+    w.ShowError = [&](const QString& t) { error = t; };
+    ObjectDefaults.WallHeight = 3000;
+    ASSERT_TRUE(w.SaveDefaultsScene()) << error.toStdString();
+  }
+  ObjectDefaults.WallHeight = 2600;
+  TForm_Main w;
+  w.Action("DateiNeu")->trigger();
+  EXPECT_EQ(ObjectDefaults.WallHeight, 3000);
+  EXPECT_TRUE(w.FileName().isEmpty());
+  EXPECT_EQ(w.windowTitle(), "Vistrel");
+  EXPECT_FALSE(w.Action("Undo_Action")->isEnabled());
+  ObjectDefaults.WallHeight = kept;
+  QFile::remove(w.DefaultsFileName());
+}
+
 // The links open their target and close the notice; the shipped
 // installation files are offered only when their folder is there.
 TEST(PovRayNotice, LinksAndShippedFiles) {

@@ -186,7 +186,7 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
     close();
     if (!closing_) wandeln_ = false;  // the close was refused
   });
-  resize(1200, 760);
+  resize(1200, 700);
   ApplyStandardLook(this);
   Loaded();
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "FakeConversionService.h"
+#include "CadopusMain.h"
 #include "Frm_UserInterface.h"
 #include "Registry.h"
 #include "SampleDrawing.h"
@@ -98,6 +99,32 @@ TEST_F(TWindowFixture, OpenShowsTheConvertedDrawing) {
       desk += c.red() > 100 && c.green() < 20 && std::abs(c.red() - c.blue()) < 10;
     }
   EXPECT_GT(desk, 1000);
+}
+
+// A drawing named on Cadopus's command line opens as from the dialog;
+// without a service the message says what Cadopus needs.
+TEST_F(TWindowFixture, TheDrawingNamedOnTheCommandLineOpens) {
+  struct {
+    QStringList Args;
+    const char* Drawing;
+  } args[] = {{{"Cadopus"}, ""},
+              {{"Cadopus", "/tmp/plan.dwg"}, "/tmp/plan.dwg"},
+              {{"Cadopus", "-automation", "Büro.dxf"}, "Büro.dxf"}};
+  for (const auto& a : args) EXPECT_EQ(DrawingFromArguments(a.Args).toStdString(), a.Drawing);
+  const std::string file = Drawing("Grundriss.dwg");
+  OpenNamedDrawing(*w, QString::fromStdString(file));
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(ListItems().size(), 4u);
+
+  TqvoConfig::WriteRegString(registry::THive::HKEY_LOCAL_MACHINE, kKeyCadopus, "ServiceHost", "");
+  TFormUserInterface other;
+  OpenNamedDrawing(other, QString::fromStdString(file));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Kein Konvertierungsdienst eingestellt! Cadopus braucht", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find("ServiceHost"), std::string::npos);
+  OpenNamedDrawing(other, "/gibt/es/nicht.dwg");
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "Datei nicht vorhanden!");
 }
 
 TEST_F(TWindowFixture, AFailedLoadShowsNoEarlierDrawing) {

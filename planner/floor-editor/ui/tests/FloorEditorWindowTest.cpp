@@ -55,11 +55,17 @@ struct Editor {
   std::unique_ptr<TGLFloorEditor> w;
   std::vector<QString> asked;
   bool answer = true;
+  // The closing question: nothing is its "Abbrechen" or the box closed.
+  std::optional<bool> closeAnswer = true;
   Editor() {
     w = std::make_unique<TGLFloorEditor>(std::make_unique<TGLFloor>());
     w->Ask = [this](const QString& Caption, const QString& Text) {
       asked.push_back(Caption + "|" + Text);
       return answer;
+    };
+    w->AskClose = [this](const QString& Caption, const QString& Text) {
+      asked.push_back(Caption + "|" + Text);
+      return closeAnswer;
     };
     w->resize(1280, 800);
     w->show();
@@ -606,11 +612,30 @@ TEST(FloorEditorWindow, ClosingAsksOnlyAfterAChange) {
   for (bool yes : {true, false}) {
     Editor e;
     e.Office();
-    e.answer = yes;
+    e.closeAnswer = yes;
     e.w->Action("Act_CloseCancel")->trigger();
     ASSERT_EQ(e.asked.size(), 1u);
     EXPECT_EQ(e.asked[0], "übernehmen?|Alle Änderungen übernehmen?");
     EXPECT_EQ(e.w->result(), yes ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_FALSE(e.w->isVisible());
+  }
+  {
+    // The question closed by its title bar, after the window's close box
+    // and after Escape: the editor stays open with every wall.
+    Editor e;
+    e.Office();
+    e.closeAnswer = std::nullopt;
+    e.w->close();
+    QTest::keyClick(e.View(), Qt::Key_Escape);
+    ASSERT_EQ(e.asked.size(), 2u);
+    EXPECT_TRUE(e.w->isVisible());
+    EXPECT_EQ(e.w->Floor().Walls().size(), 4u);
+    // Escape while a wall is drawn ends the drawing and asks nothing.
+    e.w->Action("AddWall240")->trigger();
+    QTest::keyClick(e.View(), Qt::Key_Escape);
+    EXPECT_EQ(e.asked.size(), 2u);
+    EXPECT_TRUE(e.w->isVisible());
+    EXPECT_FALSE(e.w->Action("AddWall240")->isChecked());
   }
   Editor e;
   e.Office();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -167,6 +168,33 @@ TEST_F(FrameqvoPlanungTest, GraphicsAndLinesStayInStepAndComeBackAfterSaving) {
     }
   }
   EXPECT_FALSE(f->IsModified());
+}
+
+// The planner's shortcuts on a quote's planning page: the keys its menus
+// show reach its commands wherever the focus is in the planner.
+TEST_F(FrameqvoPlanungTest, ThePlannersShortcutsWorkOnThePlanningPage) {
+  auto f = Editor("v1");
+  f->activateWindow();
+  QApplication::processEvents();
+  TForm_Main& w = Planner(*f);
+  std::map<std::string, int> fired;
+  for (const char* a : {"SaveScene", "Undo_Action", "Delete_Selected"})
+    QObject::connect(w.Action(a), &QAction::triggered, [&fired, a] { ++fired[a]; });
+  TMyGLGraphic* g = testing_support::AddCubeGraphic(w.SceneManager(), "Tisch");
+  w.Undo().BeginTransaction("Verschiebung");
+  w.Undo().AddItem(2, 0, std::make_unique<TGLUndoObject>(g, &w.Undo(), true));
+  w.Undo().EndTransaction();
+  ASSERT_TRUE(w.Action("Undo_Action")->isEnabled());
+  QWidget* view = w.Viewer()->focusProxy() ? w.Viewer()->focusProxy() : w.Viewer();
+  view->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(view, Qt::Key_Delete);
+  EXPECT_EQ(fired["Undo_Action"], 1);
+  EXPECT_EQ(fired["Delete_Selected"], 1);
+  f->Ask = [](const QString&, unsigned) { return int(mrNo); };
+  QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(fired["SaveScene"], 1);
 }
 
 TEST_F(FrameqvoPlanungTest, CopiedGraphicsAnswerInTheOrderAsked) {
