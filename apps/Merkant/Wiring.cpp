@@ -87,7 +87,7 @@ void WireMerkant() {
   // the invoice journal: its window, the bookings of the stock postings and the project editor's page
   RegisterReJournal();      // Views "A_ReJournal", masterdata.ReJournal, orders.ProjektReJournal
   RegisterStornoJournal();  // Views "A_StornoJournal"
-  RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen
+  RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen, orders.ui.Auswertungsliste
   RegisterUmsatzStatistik();  // Views "A_Auswertung"
   RegisterBLAusgabe();      // masterdata.BLAusgabe
   RegisterListenDruck();    // masterdata.Artikel.Drucken, orders.ProjekteDrucken

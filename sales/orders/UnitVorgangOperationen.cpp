@@ -283,10 +283,9 @@ bool TVorgangOperationen::Stornieren(const std::string& vorgangID, const std::st
   }
 }
 
-std::string TVorgangOperationen::ExportToFile(const std::string& fileName) {
+std::string TVorgangOperationen::ExportToFile(const std::string& fileName, const TDokumentSchreiber& schreiben) {
   const TVorgangKopf* k = v_.Current();
-  IVorgangExport* exp = SharedSlots().Export ? SharedSlots().Export() : nullptr;
-  if (!k || !exp || fileName.empty()) return {};
+  if (!k || !schreiben || fileName.empty()) return {};
   const std::string name = PlanungsdateiName(fileName);
   const std::filesystem::path ordner = std::filesystem::path(name).parent_path();
   std::error_code ec;
@@ -296,15 +295,9 @@ std::string TVorgangOperationen::ExportToFile(const std::string& fileName) {
     v_.Dialogs().Information(_("Fehler beim Erstellen der Sicherungsdatei. Es wird trotzdem versucht die Originaldatei "
                                "zu speichern."));
   TWaitCursor wait(v_.Dialogs());
-  try {
-    if (!v_.IBT.Active()) v_.IBT.Start();
-    exp->ExportVorgangszeilenToFile(v_.IBT, name, nullptr, {}, k->ID.str());
-  } catch (const std::exception&) {
-    // a half-written file is not left behind as if it were the planning
-    std::filesystem::remove(name, ec);
-    throw std::runtime_error(Ersetze(_("Die Planungsdatei %s kann nicht geschrieben werden."), name));
-  }
-  return name;
+  // the writer reads in a transaction of its own: what this module holds
+  // uncommitted is not in the file
+  return schreiben(k->ID, name) ? name : std::string();
 }
 
 bool IstPlanungsdatei(const std::string& fileName) {

@@ -50,7 +50,7 @@ static_assert(sizeof(TSalesMasterdataSlots) == 21 * kFn, "a slot of TSalesMaster
 static_assert(sizeof(TSalesMasterdataUiSlots) == 18 * kFn,
               "a slot of TSalesMasterdataUiSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesOrdersSlots) == 5 * kFn, "a slot of TSalesOrdersSlots is missing from AllSlots()");
-static_assert(sizeof(TSalesOrdersUiSlots) == 5 * kFn, "a slot of TSalesOrdersUiSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesOrdersUiSlots) == 6 * kFn, "a slot of TSalesOrdersUiSlots is missing from AllSlots()");
 static_assert(sizeof(TSharedSlots) == 11 * kFn, "a slot of TSharedSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesReportsUiSlots) == 2 * kFn, "a slot of TSalesReportsUiSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
@@ -150,6 +150,7 @@ std::vector<TSlot> AllSlots() {
   ROW("orders.ui", ou, NotizenDruck);
   ROW("orders.ui", ou, PlanungsFrame);
   ROW("orders.ui", ou, BestellungDrucken);
+  ROW("orders.ui", ou, Auswertungsliste);
   ROW("orders.ui", ou, ProjektReJournal);
   ROW("orders.ui", ou, ProjekteDrucken);
 

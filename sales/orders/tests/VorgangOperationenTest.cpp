@@ -234,34 +234,21 @@ TEST_F(OperationenTest, ArchivingOneDocumentAnInvoiceOnlyWhenPrinted) {
   }
 }
 
-// The order exchange's writer as a stand-in: writes the document ID.
-struct TDateiExport : IVorgangExport {
-  void ExportVorgangszeilenToStream(db::TTransaction&, db::TBytes&, const db::TBytes*, const TUIDArray&,
-                                    const std::string&) override {}
-  db::TBytes ImportVorgangszeilen(db::TTransaction&, int, TVZGrafikIDArray&, const db::TBytes&,
-                                  const std::string&) override {
-    return {};
-  }
-  void ExportVorgangszeilenToFile(db::TTransaction&, const std::string& fileName, const db::TBytes*, const TUIDArray&,
-                                  const std::string& vorgangID) override {
-    std::ofstream f(fileName);
-    if (!f) throw std::runtime_error("cannot write");
-    f << vorgangID;
-  }
-  db::TBytes ImportVorgangszeilenFromFile(db::TTransaction&, int, TVZGrafikIDArray&, const std::string&,
-                                          const std::string&) override {
-    return {};
-  }
-};
-
 TEST_F(OperationenTest, ThePlanningFileKeepsTheOlderOneAndABadFolderIsReported) {
-  TDateiExport exp;
-  SharedSlots().Export = [&]() -> IVorgangExport* { return &exp; };
+  // the naming and the backup of the older file; the writer itself is the
+  // order exchange's, whose round trip its own tests drive through the list
+  std::vector<std::string> geschrieben;
+  const TVorgangOperationen::TDokumentSchreiber schreiben = [&](const TUID& id, const std::string& file) {
+    geschrieben.push_back(file);
+    std::ofstream f(file);
+    f << id.str();
+    return bool(f);
+  };
   const auto dir = std::filesystem::temp_directory_path() / ("kelmoria-exp-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "plan.qvos") << "older";
   Auf("v1");
-  EXPECT_EQ(ops_->ExportToFile((dir / "plan.QVO").string()), (dir / "plan.qvos").string());
+  EXPECT_EQ(ops_->ExportToFile((dir / "plan.QVO").string(), schreiben), (dir / "plan.qvos").string());
   EXPECT_TRUE(std::filesystem::exists(dir / "plan.$qvos"));
   std::ifstream in(dir / "plan.qvos");
   std::string s;
@@ -270,11 +257,14 @@ TEST_F(OperationenTest, ThePlanningFileKeepsTheOlderOneAndABadFolderIsReported) 
   // a folder that is a file: a German message, nothing written
   std::ofstream(dir / "datei") << "x";
   try {
-    ops_->ExportToFile((dir / "datei" / "plan.qvos").string());
+    ops_->ExportToFile((dir / "datei" / "plan.qvos").string(), schreiben);
     ADD_FAILURE() << "no error";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("kann nicht geschrieben werden"), std::string::npos) << e.what();
   }
+  EXPECT_EQ(geschrieben.size(), 1u);
+  // a writer that refused (and said why) leaves no name
+  EXPECT_EQ(ops_->ExportToFile((dir / "b.qvos").string(), [](const TUID&, const std::string&) { return false; }), "");
   std::filesystem::remove_all(dir);
 }
 
