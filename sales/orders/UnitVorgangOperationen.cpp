@@ -38,6 +38,15 @@ void Exec(db::TTransaction& t, const std::string& sql, const std::string& id) {
   st.Execute();
 }
 
+// The line triggers' recalculation of VAT rows and positions held back in
+// the transaction (on) or done again after every change (off).
+void Ruhe(db::TTransaction& t, bool an) {
+  db::TStatement st(&t, std::string("execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', "
+                                    "'VZ_RUHE', ") +
+                            (an ? "'1'" : "null") + "); end");
+  st.Execute();
+}
+
 bool IstSperre(const db::EDatabaseError& e) {
   return e.GdsCode() == db::gds::LockConflict || e.GdsCode() == db::gds::UpdateConflict;
 }
@@ -262,10 +271,16 @@ bool TVorgangOperationen::Stornieren(const std::string& vorgangID, const std::st
           break;
         }
         case TStornoSchritt::ZeilenLoeschen:
+          // the head goes too: nothing to recalculate for each line
+          Ruhe(t, true);
           Exec(t, "delete from T_VORGANGSZEILEN where VORGANG_ID=?", vorgangID);
           break;
         case TStornoSchritt::KopfLoeschen:
+          Exec(t, "delete from T_VORGANG_MWST where VORGANG_ID=?", vorgangID);
           Exec(t, "delete from T_VORGANG where ID=?", vorgangID);
+          // the document's own copies of its customer and contacts go with it
+          Exec(t, "delete from T_ADR where VORGANG_ID=?", vorgangID);
+          Ruhe(t, false);
           break;
       }
     }

@@ -426,3 +426,90 @@ TEST_F(MehrereTest, ADocumentDeletedMeanwhileStopsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deleting lines keeps VAT rows, positions and the booked revenue as a
+// recalculation from scratch gives them, whichever way the lines go: one
+// by one, a parts list with its components, a block through the line
+// module, or the whole document (by cancelling it, or with its head).
+TEST_F(OperationenTest, DeletedLinesLeaveVatRowsPositionsAndRevenueAsARecalculationGivesThem) {
+  ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 3}, {"a1", 1}, {"a1", 5}});
+  struct TFall {
+    const char* name;
+    std::function<void(const std::string& id)> loeschen;
+    bool dokumentWeg;
+  };
+  auto zeileMit = [this](const std::string& id, const char* art, int nr) {
+    return Q("select first 1 skip " + std::to_string(nr) +
+             " vz.ID from T_VORGANGSZEILEN vz join T_ART a on a.VORGANGZEILE_ID = vz.ID where vz.VORGANG_ID = '" + id +
+             "' and a.ARTIKELNUMMER_E = '" + art + "' order by vz.P_POS_ORDER");
+  };
+  const TFall faelle[] = {
+      {"one line", [&](const std::string& id) {
+         Exec(tenant_, {"delete from T_VORGANGSZEILEN where ID = '" + zeileMit(id, "A-1", 0) + "'"});
+       }, false},
+      {"a parts list with its components", [&](const std::string& id) {
+         Exec(tenant_, {"delete from T_VORGANGSZEILEN where ID = '" + zeileMit(id, "A-3", 0) + "'"});
+         EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN vz join T_ART a on a.VORGANGZEILE_ID = vz.ID where "
+                     "vz.VORGANG_ID = '" + id + "' and a.ARTIKELNUMMER_E in ('A-31', 'A-32')"),
+                   "0");
+       }, false},
+      {"a block through the line module", [&](const std::string& id) {
+         TDMVZ vz(*dm_, &dialogs_);
+         vz.Init(id, nullptr);
+         vz.Open();
+         vz.DeleteVorgangszeilen({TUID(zeileMit(id, "A-1", 1)), TUID(zeileMit(id, "A-1", 2)), TUID(zeileMit(id, "A-1", 3))},
+                                 "", "");
+         vz.Close(true);
+       }, false},
+      {"the whole document, cancelled", [&](const std::string& id) {
+         dialogs_.Answers = {true};
+         EXPECT_TRUE(ops_->Stornieren(id, "p1", "", "", "RE-X", vaRechnung));
+       }, true},
+      {"the whole document with its head", [&](const std::string& id) {
+         Exec(tenant_, {"delete from T_VORGANG where ID = '" + id + "'"});
+       }, true},
+  };
+  int n = 0;
+  for (const TFall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::string id = Kopie(vaRechnung, "RE-" + std::to_string(++n), false, "");
+    const std::string v = "'" + id + "'";
+    Exec(tenant_, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT, PROJ_ID, VORGANG_ID) values "
+                   "('kopie" + std::to_string(n) + "', 2, 'K-1', 'KUNDE', 'N', 'p1', " + v + ")",
+                   "insert into T_RE_JOURNAL (ID, VORGANG_ID, RE_DATUM) values ('j" + std::to_string(n) + "', " + v +
+                       ", current_date)"});
+    const std::string umsatz = "select coalesce(sum(ZEILEN), 0) || '/' || coalesce(sum(MENGE), 0) || '/' || "
+                               "coalesce(sum(VK), 0) from T_UMSATZ_TAG";
+    const std::string vorher = Q(umsatz);
+    f.loeschen(id);
+    auto zustand = [&] {
+      return Q("select list(MWST || ':' || GESAMTNETTO, ' ') from (select MWST, GESAMTNETTO from T_VORGANG_MWST where "
+               "VORGANG_ID = " + v + " order by MWST)") +
+             " | " +
+             Q("select list(coalesce(P_POS, '-') || '@' || P_POS_ORDER, ' ') from (select P_POS, P_POS_ORDER from "
+               "T_VORGANGSZEILEN where VORGANG_ID = " + v + " order by P_POS_ORDER)");
+    };
+    // the revenue of the journaled lines that are left
+    const std::string erwartet =
+        Q("select count(vz.ID) || '/' || coalesce(sum(vz.MENGE), 0) || '/' || coalesce(sum(vz.MENGE * a.PREIS_VK), 0) "
+          "from T_RE_JOURNAL r join T_VORGANGSZEILEN vz on vz.VORGANG_ID = r.VORGANG_ID join T_ART a on "
+          "a.VORGANGZEILE_ID = vz.ID join T_VORGANG k on k.ID = r.VORGANG_ID where k.VORGANGSART in (-5, -6)");
+    EXPECT_EQ(Q(umsatz), erwartet) << "before: " << vorher;
+    EXPECT_NE(vorher, Q(umsatz)) << "the deleted lines leave the revenue";
+    if (f.dokumentWeg) {
+      EXPECT_EQ(Zeilen(id), "0");
+      EXPECT_EQ(Q("select count(*) from T_VORGANG where ID = " + v), "0");
+      continue;
+    }
+    const std::string nachLoeschen = zustand();
+    Exec(tenant_, {"execute procedure P_INSERT_VORGANG_MWST(" + v + ")", "execute procedure P_ORDER_VZ(" + v + ")"});
+    EXPECT_EQ(nachLoeschen, zustand());
+  }
+  // the cancelled document took its customer copy with it
+  EXPECT_EQ(Q("select count(*) from T_ADR where ID = 'kopie4'"), "0");
+  EXPECT_EQ(Q("select count(*) from T_ADR where ID = 'kopie1'"), "1");
+}
+
+}  // namespace
