@@ -27,6 +27,9 @@ class DokumentRundreiseTest : public testsupport::ExchangeDbTest {
  protected:
   void SetUp() override {
     ExchangeDbTest::SetUp();
+    // the document conditions of its articles' suppliers, as storing the lines makes them
+    Exec(tenant_, {"execute procedure P_INSERT_PV_KONDITIONEN('p1', 'v1', 'lief3')",
+                   "execute procedure P_INSERT_PV_KONDITIONEN('p1', 'v1', 'lief4')"});
     DMMain = dm_.get();
     RegisterExchangeWindows();
     RegisterPlanungsdateien();
@@ -40,7 +43,9 @@ class DokumentRundreiseTest : public testsupport::ExchangeDbTest {
     SharedSlots().Export = nullptr;
     ExchangeDbTest::TearDown();
   }
-  // The document as its user sees it, without the keys the import may draw afresh.
+  // The document as its user sees it, without the keys the import may draw
+  // afresh, and without the editing lock (an import never takes it along);
+  // an empty text reads back as empty, not as none.
   std::vector<std::string> Dokument(const std::string& id) {
     db::TTransaction t(&dm_->IBDatabase1);
     t.Start();
@@ -48,11 +53,12 @@ class DokumentRundreiseTest : public testsupport::ExchangeDbTest {
     const std::string v = "'" + id + "'";
     const std::string queries[] = {
         "select v.VORGANGSART, v.VORGANGSNUMMER, v.MATCHCODE, v.TITEL, v.BESCHREIBUNG, v.PROJ_ID, v.DATUM, "
-        "v.LIEFERTERMIN, v.VORGANGSSTATUS, v.ARCHIV, v.BEARBEITER, vt.TEXT, nt.TEXT, a.ADRESSNUMMER, a.MATCHCODE "
+        "v.LIEFERTERMIN, v.VORGANGSSTATUS, v.ARCHIV, vt.TEXT, nt.TEXT, a.ADRESSNUMMER, a.MATCHCODE "
         "from T_VORGANG v left join T_TXT vt on vt.ID = v.VORTEXT left join T_TXT nt on nt.ID = v.NACHTEXT "
         "left join T_ADR a on a.ID = v.KUNDEN_ID where v.ID = " + v,
         "select vz.TYP, vz.MENGE, vz.RABATT, vz.P_POS_ORDER, vz.P_POS, vz.GRAFIK_ID, vz.O_RAUM, a.ARTIKELNUMMER_E, "
-        "a.KURZTEXT, a.TEXT_STAMM, a.PREIS_LISTE, a.PREIS_VK, a.PROZ_MWST, a.COMQVO_REINIT, t.KURZTEXT, t.TEXT "
+        "a.KURZTEXT, coalesce(a.TEXT_STAMM, ''), a.PREIS_LISTE, a.PREIS_VK, a.PROZ_MWST, coalesce(a.COMQVO_REINIT, ''), "
+        "t.KURZTEXT, t.TEXT "
         "from T_VORGANGSZEILEN vz left join T_ART a on a.VORGANGZEILE_ID = vz.ID left join T_TXT t on t.ID = "
         "vz.TXT_NR where vz.VORGANG_ID = " + v + " order by vz.P_POS_ORDER",
         "select KURZTEXT, TEXT from T_TXT where VORGANG_ID = " + v + " order by KURZTEXT",
