@@ -513,3 +513,35 @@ TEST_F(OperationenTest, DeletedLinesLeaveVatRowsPositionsAndRevenueAsARecalculat
 }
 
 }  // namespace
+
+namespace {
+
+// A parts list copied line by line brings its sub-article lines with their
+// graphics: the source's with -1, none with null, and the parent's new one
+// for a sub-article that shared the parent's graphic.
+TEST_F(OperationenTest, CopiedSubArticleLinesKeepTheirGraphic) {
+  const std::string ziel = Kopie(vaAuftragsbestaetigung, "AB-G");
+  Exec(tenant_, {"delete from T_VORGANGSZEILEN where VORGANG_ID = '" + ziel + "'"});
+  const std::string setZeile = Q("select vz.ID from T_VORGANGSZEILEN vz join T_ART a on a.VORGANGZEILE_ID = vz.ID where "
+                                 "vz.VORGANG_ID = 'v1' and a.ARTIKELNUMMER_E = 'A-3'");
+  Exec(tenant_, {"update T_VORGANGSZEILEN set GRAFIK_ID = 5, PLANUNG_ID = 'pl' where ID = '" + setZeile + "'",
+                 "update T_VORGANGSZEILEN vz set GRAFIK_ID = (select iif(a.ARTIKELNUMMER_E = 'A-31', 5, 6) from T_ART a "
+                 "where a.VORGANGZEILE_ID = vz.ID), PLANUNG_ID = 'pl' where VORGANG_ID = 'v1' and exists (select 1 "
+                 "from T_ART a where a.VORGANGZEILE_ID = vz.ID and a.ARTIKELNUMMER_E in ('A-31', 'A-32'))"});
+  struct {
+    const char* neu;
+    const char* erwartet;  // graphic/planning
+  } faelle[] = {{"-1", "5/pl 5/pl 6/pl"}, {"null", "-/- -/- -/-"}, {"50", "50/pl 50/pl 6/pl"}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.neu);
+    Exec(tenant_, {"delete from T_VORGANGSZEILEN where VORGANG_ID = '" + ziel + "'",
+                   "execute block as declare n char(30); begin execute procedure P_COPY_VORGANGSZEILE('" + setZeile +
+                       "', '" + ziel + "', 'N', null, " + f.neu + ", 'N') returning_values :n; end"});
+    EXPECT_EQ(Q("select list(g, ' ') from (select coalesce(vz.GRAFIK_ID, '-') || '/' || coalesce(trim(vz.PLANUNG_ID), "
+                "'-') g from T_VORGANGSZEILEN vz join T_ART a on a.VORGANGZEILE_ID = vz.ID where vz.VORGANG_ID = '" +
+                ziel + "' order by a.ARTIKELNUMMER_E)"),
+              f.erwartet);
+  }
+}
+
+}  // namespace
