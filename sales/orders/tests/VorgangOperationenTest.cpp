@@ -278,6 +278,7 @@ TEST_F(OperationenTest, AConversionWhoseGraphicsCannotBePairedKeepsNothing) {
   TWandelnAuswahl a;
   a.Vorgangsart = vaAuftragsbestaetigung;
   a.Vorgangsnummer = "AB-7";
+  a.AlleAuswaehlen = false;  // line by line: the graphics step follows
   a.Zeilen = Auf("v1").WandelnZeilen("v1");
   try {
     m_->WandelnAusfuehren(a);
@@ -299,12 +300,41 @@ TEST_F(OperationenTest, ConvertedLinesWhoseGraphicsWereNotCopiedLoseTheirGraphic
   TWandelnAuswahl a;
   a.Vorgangsart = vaAuftragsbestaetigung;
   a.Vorgangsnummer = "AB-8";
+  a.AlleAuswaehlen = false;
   a.Zeilen = Auf("v1").WandelnZeilen("v1");
   const TUID ziel = m_->WandelnAusfuehren(a);
   EXPECT_NE(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + ziel.str() + "'"), "0");
   EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + ziel.str() + "' and GRAFIK_ID is not null"),
             "0");
   EXPECT_NE(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='v1' and GRAFIK_ID=7"), "0");
+}
+
+// Every line into a new document while none is carried over: the whole
+// document is copied at once with stock records and line succession, dated
+// as chosen, and its lines keep their graphics without a graphics step.
+TEST_F(OperationenTest, AWholeConversionCopiesTheDocumentAtOnce) {
+  Exec(tenant_, {"update T_VORGANGSZEILEN set GRAFIK_ID=7 where VORGANG_ID='v1'"});
+  int kopiert = 0;
+  SharedSlots().CopyPlanungGrafiken = [&](const std::string&, const std::string&, const std::string&,
+                                          const std::string&, const std::vector<std::int32_t>& ids, db::TTransaction&) {
+    ++kopiert;
+    return ids;
+  };
+  TWandelnAuswahl a;
+  a.Vorgangsart = vaAuftragsbestaetigung;
+  a.Vorgangsnummer = "AB-K";
+  a.Datum = TDateTime(TDateTime::Date().Value() - 3);
+  a.Zeilen = Auf("v1").WandelnZeilen("v1");
+  const TUID ziel = m_->WandelnAusfuehren(a);
+  const std::string z = "'" + ziel.str() + "'";
+  EXPECT_EQ(kopiert, 0);
+  EXPECT_EQ(Zeilen(ziel.str()), Zeilen("v1"));
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID=" + z + " and GRAFIK_ID=7 and ZEILENFOLGE is not null"),
+            Zeilen("v1"));
+  EXPECT_EQ(Q("select VORGANGSART || '/' || VORGANGSNUMMER || '/' || (current_date - cast(DATUM as date)) from T_VORGANG "
+              "where ID=" + z),
+            "-2/AB-K/3");
+  EXPECT_EQ(Q("select VORGANGSSTATUS || ARCHIV from T_VORGANG where ID='v1'"), "2J");
 }
 
 class MehrereTest : public OperationenTest {
