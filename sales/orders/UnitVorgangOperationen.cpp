@@ -336,7 +336,8 @@ TUID ImportPlanungsdatei(TDMMain& dm, TVorgangDialogs& dialogs, const std::strin
     t.Commit();
   }
   if (vorhanden > 0 &&
-      !dialogs.Confirm(Ersetze(_("Eine Planung mit der Bezeichnung %s ist bereits vorhanden. Möchten Sie die Planung "
+      !dialogs.ConfirmYesNoAbort(Ersetze(_("Eine Planung mit der Bezeichnung %s ist bereits vorhanden. Möchten Sie die "
+                                           "Planung "
                                  "dennoch importieren?"),
                                name)))
     return {};
@@ -355,9 +356,11 @@ TUID ImportPlanungsdatei(TDMMain& dm, TVorgangDialogs& dialogs, const std::strin
     db::TTransaction t(&dm.IBDatabase1, {db::TIsolation::ReadCommitted, false});
     try {
       t.Start();
-      for (const char* sql : {"delete from T_VORGANGSZEILEN where VORGANG_ID=:ID",
-                              "delete from T_VORGANG_MWST where VORGANG_ID=:ID",
-                              "delete from T_VORGANG_KONDITIONEN where VORGANG_ID=:ID", "delete from T_VORGANG where ID=:ID"}) {
+      // the head first: its lines follow by the cascade without a recalculation
+      // per line; then its own copy of the customer and contacts
+      for (const char* sql : {"delete from T_VORGANG_MWST where VORGANG_ID=:ID",
+                              "delete from T_VORGANG_KONDITIONEN where VORGANG_ID=:ID", "delete from T_VORGANG where ID=:ID",
+                              "delete from T_ADR where VORGANG_ID=:ID"}) {
         db::TStatement st(&t, sql);
         st.Param("ID").SetString(vorgangID.str());
         st.Execute();

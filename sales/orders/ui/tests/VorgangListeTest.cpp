@@ -2,6 +2,9 @@
 // filters typed into the panel, the archive-all dialog, the reminder handed
 // to a sink, and the window the main menu opens.
 #include <QApplication>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +31,7 @@
 #include "UnitChoiceModel.h"
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangListe.h"
+#include "UnitVorgangDialogs.h"
 #include "ActionTableChecks.h"
 #include "SalesOrdersUiSlots.h"
 #include "UnitAdressauswahl.h"
@@ -563,6 +567,25 @@ TEST_F(VorgangListeTest, TheCustomerOfADocumentIsChangedOrTakenFromTheProject) {
   f.A_Refresh_Kunde_Aus_Projekt->trigger();
   EXPECT_EQ(asked_, (std::vector<std::string>{"Keine Kundenadresse im Projekt gefunden. Aktualisieren nicht möglich."}));
   EXPECT_EQ(kunde(), "OHNE");
+}
+
+// The question before an older planning file whose name is known offers
+// Yes, No and Abort; only Yes imports.
+TEST_F(VorgangListeTest, TheKnownPlanningQuestionOffersYesNoAndAbort) {
+  TVorgangDialogsUI d(*dm_, nullptr);
+  for (const auto& [knopf, ja] : {std::pair{QMessageBox::Yes, true}, std::pair{QMessageBox::No, false},
+                                  std::pair{QMessageBox::Abort, false}}) {
+    std::vector<int> knoepfe;
+    QTimer::singleShot(0, [&, knopf = knopf] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      for (QAbstractButton* b : box->buttons()) knoepfe.push_back(int(box->standardButton(b)));
+      box->button(knopf)->click();
+    });
+    EXPECT_EQ(d.ConfirmYesNoAbort("Eine Planung mit der Bezeichnung x.qvo ist bereits vorhanden."), ja);
+    std::sort(knoepfe.begin(), knoepfe.end());
+    EXPECT_EQ(knoepfe, (std::vector<int>{int(QMessageBox::Yes), int(QMessageBox::No), int(QMessageBox::Abort)}));
+  }
 }
 
 TEST_F(VorgangListeTest, TheMainMenuOpensTheListsAndEnglishTexts) {
