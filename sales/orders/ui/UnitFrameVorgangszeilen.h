@@ -54,6 +54,8 @@ struct TVorgangszeilenEvents {
   std::function<void(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs)> OnFastCopyClick;
   std::function<bool()> OnCanFastPaste;
   std::function<void(int)> OnUpdateActions, OnTabChange;
+  // The planning's block stream of one graphic (empty when there is none).
+  std::function<db::TBytes(std::int32_t grafikID)> OnGetBlockStream;
 };
 
 // The grid's rows over the loaded lines of the module.
@@ -211,6 +213,7 @@ class TFrameVorgangszeilen : public QWidget {
  private:
   void BuildActions();
   void PrintLight();
+  void ArtikelInStammdaten();
   void FastCopy();
   void CopyToClipboard();
   void ImportEGRDialog();

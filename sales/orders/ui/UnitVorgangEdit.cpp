@@ -30,6 +30,8 @@
 #include "UnitKontaktSuche.h"
 #include "UnitStandardLook.h"
 #include "UnitUndoVZ.h"
+#include "UnitAdressauswahl.h"
+#include "UnitVorgangListe.h"
 #include "QtText.h"
 #include "SharedSlots.h"
 #include "UnitVorgangOperationen.h"
@@ -140,6 +142,12 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   ev.OnCanFastPaste = [this] { return !fastCopyIDs_.empty(); };
   ev.OnVorgangEditClick = [this] { KopfClick(); };
   ev.OnKundenAdresseClick = [this] { KundeClick(); };
+  ev.OnChangeKundeClick = [this] { ChangeKundeClick(); };
+  ev.OnGetBlockStream = [this](std::int32_t grafikID) {
+    TPlanungBytes stream;
+    if (FrameqvoPlanung1) FrameqvoPlanung1->SaveToBlockStream(stream, {grafikID}, false);
+    return db::TBytes(stream.begin(), stream.end());
+  };
   ev.OnEigeneAdresseClick = [this] { EigeneAdresseClick(); };
   ev.OnVertreterClick = [this] { VertreterClick(); };
   ev.OnVertreterAddClick = [this] { VertreterAddClick(); };
@@ -704,6 +712,25 @@ void TFormVorgangEdit::KundeClick() {
   vz.UpdateWaehrungsfaktor();
   vz.RefreshCurrent();
   FrameVorgangszeilen1->SetWaehrungLabels();
+}
+
+void TFormVorgangEdit::ChangeKundeClick() {
+  const TVorgangKopf* k = head_->Current();
+  if (!k || head_->NurLesen || NurPlanung()) return;
+  const std::string projID = k->PROJ_ID.str(), kunde = k->KUNDEN_ID.str(), id = k->ID.str();
+  // the head transaction holds the document's row: committed (retaining) first
+  Save(false, true);
+  const bool geaendert = KundenadresseAendern(dm_, Ask, [&] {
+    return ChangeKundenAdresseMitAuswahl(dm_, &dm_.IBTransaction1, projID, kunde, id, this);
+  });
+  if (!geaendert) return;
+  head_->Refresh(id);
+  UpdateCaption();
+  TDMVZ& vz = FrameVorgangszeilen1->VZ();
+  vz.UpdateWaehrungsfaktor();
+  vz.RefreshCurrent();
+  FrameVorgangszeilen1->SetWaehrungLabels();
+  UpdateVertreterActions();
 }
 
 void TFormVorgangEdit::EigeneAdresseClick() {

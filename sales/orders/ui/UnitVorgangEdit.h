@@ -74,6 +74,9 @@ class TFormVorgangEdit : public TFrmModalMDI {
   std::function<std::string(bool speichern)> WaehleDatei;
   void KopfClick();
   void KundeClick();
+  // "Kundenadresse wechseln": the list's customer change, after the head's
+  // pending changes are saved so the two transactions never wait on each other.
+  void ChangeKundeClick();
   void EigeneAdresseClick();
   void VertreterClick();
   void VertreterAddClick();

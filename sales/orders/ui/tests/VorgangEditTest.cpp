@@ -25,6 +25,7 @@
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangWindows.h"
 #include "UnitChoiceModel.h"
+#include "UnitAdressauswahl.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -337,12 +338,12 @@ TEST_F(LinePageTest, EveryEnabledActionHasAHandlerAndKeysAreUnique) {
         EXPECT_EQ(kelmoria::testing::ActionTableFaults(frame_->Actions(), *frame_), std::vector<std::string>{});
       }
   }
-  // the part not there yet stays off even for an article line
+  // the master-data copy needs an article line in the sales mode
   qvoConfig->ForceSalesLight = false;
   frame_->SetNurLesen(false);
   frame_->UpdateActions();
-  EXPECT_FALSE(frame_->Action("A_ArtToStamm")->isEnabled());
-  EXPECT_FALSE(frame_->Actions().Row("A_ArtToStamm")->Handler);
+  EXPECT_TRUE(frame_->Actions().Row("A_ArtToStamm")->Handler);
+  EXPECT_EQ(frame_->Action("A_ArtToStamm")->isEnabled(), frame_->VZ().Current() && !frame_->VZ().Current()->ART_ID.empty());
 }
 
 // With the document reports there the customer's print is offered; the
@@ -874,6 +875,46 @@ TEST_F(LinePageTest, BasketImportNeedsAnUndoHistory) {
   TFrameVorgangszeilen ohne(*dm_, &dialogs_);
   ohne.Init("p1", "v1", nullptr, nullptr, nullptr);
   EXPECT_FALSE(ohne.Action("A_ImportEGR")->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// "Kundenadresse wechseln" in the editor is the list's customer change:
+// the editor's pending work is saved first, so the main transaction never
+// waits on the head's row, and the editor shows the new customer. "Artikel
+// in Stammdaten kopieren" makes a master article of the current line's.
+TEST_F(VorgangEditTest, TheEditorChangesTheCustomerAndCopiesAnArticleIntoTheMasterData) {
+  Exec(tenant_, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT, PROJ_ID, VORGANG_ID) values "
+                 "('kopie', 2, 'K-1', 'KUNDE', 'N', 'p1', 'v1')",
+                 "update T_VORGANG set KUNDEN_ID = 'kopie' where ID = 'v1'"});
+  auto kunde = [&] { return Q("select a.MATCHCODE from T_VORGANG v join T_ADR a on a.ID = v.KUNDEN_ID where v.ID = 'v1'"); };
+  auto f = Editor("v1");
+  auto& g = Lines(*f);
+  g.VZ().InsertArtikel("a1", 1, false);
+  ASSERT_TRUE(g.Action("A_ChangeKunde")->isEnabled());
+  AdressauswahlRunner() = [](TDMMain&, int, QWidget*) { return TUID("kunde2"); };
+  answers_ = {mrNo};
+  g.Action("A_ChangeKunde")->trigger();
+  EXPECT_EQ(kunde(), "KUNDE") << "No keeps the old customer";
+  answers_ = {mrYes};
+  g.Action("A_ChangeKunde")->trigger();
+  AdressauswahlRunner() = nullptr;
+  EXPECT_EQ(asked_, (std::vector<std::string>{"Kundenadresse erfolgreich geändert. Möchten Sie die Änderung speichern?",
+                                              "Kundenadresse erfolgreich geändert. Möchten Sie die Änderung speichern?"}));
+  EXPECT_EQ(kunde(), "OHNE");
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID = 'v1'"), "1") << "the pending line was saved";
+  EXPECT_FALSE(dm_->IBTransaction1.Active());
+
+  const std::string vorher = Q("select count(*) from T_ART where ARTIKELNUMMER_E = 'A-1' and VORGANGZEILE_ID is null");
+  g.VZ().First();
+  ASSERT_TRUE(g.Action("A_ArtToStamm")->isEnabled());
+  g.Action("A_ArtToStamm")->trigger();
+  EXPECT_EQ(Q("select count(*) from T_ART where ARTIKELNUMMER_E = 'A-1' and VORGANGZEILE_ID is null"),
+            std::to_string(std::stoi(vorher) + 1));
+  answers_ = {mrNo};
+  f->close();
 }
 
 }  // namespace
