@@ -861,11 +861,19 @@ std::vector<TWandelnZeile> TDMVorgang::WandelnZeilen(const std::string& vorgangI
   {
     db::TStatement st(&t,
                       "select z.ID, z.PARENT, z.ART_ID, z.\"POSITION\", z.ARTIKELNUMMER_H, z.KURZTEXT, z.MENGE, "
-                      "z.GESAMTPREIS, z.GRAFIK_ID from P_SELECT_VORGANGSZEILEN(:VORGANG_ID) z where not exists "
+                      "z.GESAMTPREIS, z.GRAFIK_ID, z.BESCHREIBUNG from P_SELECT_VORGANGSZEILEN(:VORGANG_ID) z where not exists "
                       "(select 1 from T_VORGANGSZEILEN f join T_VORGANG fv on fv.ID = f.VORGANG_ID where f.ZEILENFOLGE = z.ID "
                       "and fv.BACKUP_STATUS = 0)");
     st.Param("VORGANG_ID").SetString(vorgangID);
-    for (bool row = st.Open(); row; row = st.Fetch()) zeilen.push_back(WandelnZeileAus(st));
+    for (bool row = st.Open(); row; row = st.Fetch()) {
+      TWandelnZeile z = WandelnZeileAus(st);
+      // article and text lines have no short text: the first line of their description
+      if (z.KURZTEXT.empty() && !st.Field(9).IsNull()) {
+        const auto lines = RichTextLines(st.Field(9).AsString());
+        if (!lines.empty()) z.KURZTEXT = lines.front();
+      }
+      zeilen.push_back(std::move(z));
+    }
   }
   t.Commit();
   return zeilen;
