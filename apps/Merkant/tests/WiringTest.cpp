@@ -214,10 +214,8 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"masterdata.ui.ArtikelEdit.InputBox", TWindow::None, "an input dialog"},
     {"masterdata.ui.ArtikelEdit.RunDialog", TWindow::None, "exec()"},
     // the windows of parts not built yet
-    {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},
     {"masterdata.Artikel.Suchen", TWindow::ArticleList, "SpeedButton1"},
-    {"masterdata.ui.Bestellwesen.ShowVorgangsliste", TWindow::Purchasing, "VorgangAnzeigen"},
     {"orders.ui.NotizenDruck", TWindow::Notes, "A_Ausgabe"},
     // the configurator control is not part of the program yet
     {"configurator.LocalServer", TWindow::None, "the catalogue server library is opened"},

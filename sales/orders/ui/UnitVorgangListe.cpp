@@ -43,6 +43,7 @@
 #include "UnitAdressauswahl.h"
 #include "UnitFormHerstABVorgang.h"
 #include "SalesOrdersUiSlots.h"
+#include "SalesMasterdataUiSlots.h"
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangDialogs.h"
 #include "UnitVorgangEdit.h"
@@ -971,6 +972,14 @@ void TFormVorgaengeMultiedit::Ausfuehren() {
 // ---------------------------------------------------------------- registration
 
 void RegisterVorgangListeWindows() {
+  // "Vorgang anzeigen" of the purchase-order list: every document, on that number
+  SalesMasterdataUiSlots().Bestellwesen.ShowVorgangsliste = [](QWidget* owner, const std::string& nummer) {
+    if (!DMMain || nummer.empty()) return;
+    TFormVorgangsliste f(*DMMain, owner);
+    f.Init(0, false, "", "");
+    f.FrameVorgangsliste1->SetSuchtext(Q(nummer));
+    f.exec();
+  };
   const std::pair<const char*, int> views[] = {{"A_Vorgaenge", 2}, {"A_ArchivVorgaenge", 1}, {"A_VorgaengeGlobal", 0}};
   for (const auto& [name, modus] : views) {
     SalesCoreUiSlots().Views[name] = [modus = modus](TForm1Sales& main) -> TSalesView {

@@ -34,6 +34,7 @@
 #include "UnitVorgangDialogs.h"
 #include "ActionTableChecks.h"
 #include "SalesOrdersUiSlots.h"
+#include "SalesMasterdataUiSlots.h"
 #include "UnitAdressauswahl.h"
 
 using namespace kelmoria;
@@ -586,6 +587,25 @@ TEST_F(VorgangListeTest, TheKnownPlanningQuestionOffersYesNoAndAbort) {
     std::sort(knoepfe.begin(), knoepfe.end());
     EXPECT_EQ(knoepfe, (std::vector<int>{int(QMessageBox::Yes), int(QMessageBox::No), int(QMessageBox::Abort)}));
   }
+}
+
+// "Vorgang anzeigen" of the purchase-order list shows every document of
+// that number.
+TEST_F(VorgangListeTest, ThePurchaseOrderListShowsTheDocumentOfItsNumber) {
+  RegisterVorgangListeWindows();
+  DMMain = dm_.get();
+  std::vector<std::string> gezeigt;
+  QTimer::singleShot(0, [&] {
+    auto* f = qobject_cast<TFormVorgangsliste*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(f);
+    gezeigt = Nummern(*f->FrameVorgangsliste1);
+    f->reject();
+  });
+  ASSERT_TRUE(SalesMasterdataUiSlots().Bestellwesen.ShowVorgangsliste);
+  SalesMasterdataUiSlots().Bestellwesen.ShowVorgangsliste(nullptr, "AB-1");
+  DMMain = nullptr;
+  SalesMasterdataUiSlots().Bestellwesen.ShowVorgangsliste = nullptr;
+  EXPECT_EQ(gezeigt, std::vector<std::string>{"AB-1"}) << "archived ones too";
 }
 
 TEST_F(VorgangListeTest, TheMainMenuOpensTheListsAndEnglishTexts) {
