@@ -215,7 +215,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"masterdata.ui.ArtikelEdit.RunDialog", TWindow::None, "exec()"},
     // the windows of parts not built yet
     {"masterdata.VorgaengeZurAdresse", TWindow::IncomingCall, "Button2"},
-    {"masterdata.Artikel.Suchen", TWindow::ArticleList, "SpeedButton1"},
     {"orders.ui.NotizenDruck", TWindow::Notes, "A_Ausgabe"},
     // the configurator control is not part of the program yet
     {"configurator.LocalServer", TWindow::None, "the catalogue server library is opened"},
