@@ -491,6 +491,8 @@ void TFrameVorgangszeilen::ImportEGR(const std::string& fileName) {
   hooks.LieferantAnlegen = [this](const std::string& fos, const std::string& name) {
     return CreateAdresse(adLieferant, fos, name, &dm_);
   };
+  // each imported article stands in the plan as a placeholder
+  if (Events.OnPlatzhalterGrafik) hooks.PlatzhalterGrafik = Events.OnPlatzhalterGrafik;
   TWaitCursor wait(vz_->Dialogs());
   if (art == "obx") {
     ImportOBX(*vz_, fileName, hooks);

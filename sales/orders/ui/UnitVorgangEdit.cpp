@@ -143,6 +143,7 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   ev.OnVorgangEditClick = [this] { KopfClick(); };
   ev.OnKundenAdresseClick = [this] { KundeClick(); };
   ev.OnChangeKundeClick = [this] { ChangeKundeClick(); };
+  ev.OnPlatzhalterGrafik = [this]() -> std::int32_t { return FrameqvoPlanung1 ? FrameqvoPlanung1->AddPlaneObject() : 0; };
   ev.OnGetBlockStream = [this](std::int32_t grafikID) {
     TPlanungBytes stream;
     if (FrameqvoPlanung1) FrameqvoPlanung1->SaveToBlockStream(stream, {grafikID}, false);

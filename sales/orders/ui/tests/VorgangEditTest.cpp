@@ -855,12 +855,18 @@ namespace {
 
 TEST_F(LinePageTest, BasketImportAddsItsLinesAndSuppliersAsOneUndoStep) {
   EXPECT_TRUE(frame_->Action("A_ImportEGR")->isEnabled());
+  // each article line gets its own placeholder in the plan
+  std::int32_t platzhalter = 500;
+  frame_->Events.OnPlatzhalterGrafik = [&] { return ++platzhalter; };
   const auto basket = kelmoria::testing::SourceDir() / "sales/exchange/tests/data/basket.obx";
   frame_->ImportEGR(basket.string());
   const auto& z = frame_->VZ().Zeilen();
   ASSERT_EQ(z.size(), 4u);
   EXPECT_EQ(z[0].TYP, 3);
   EXPECT_EQ(z[1].ARTIKELNUMMER_H, "T160-AH");
+  EXPECT_EQ(platzhalter, 503);
+  for (std::size_t i = 1; i < z.size(); ++i)
+    EXPECT_EQ(z[i].GRAFIK_ID.value_or(0), 500 + static_cast<std::int32_t>(i)) << i;
   // the two manufacturers became master suppliers with their codes
   EXPECT_EQ(Q("select count(*) from T_ADR a join T_ADR_FOS f on f.ID = a.ADR_FOS_ID where a.ADR_TYP = 1 and "
               "f.FOS in ('VX', 'NB') and a.PROJ_ID is null"),
