@@ -64,7 +64,8 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   setMinimumSize(800, 600);
   if (!IsMDIChild()) setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   Ask = [this](const QString& text, unsigned buttons) {
-    return MessageDlg(text, TMsgDlgType::mtConfirmation, buttons, this);
+    const bool warnung = (buttons & kWarnung) != 0;
+    return MessageDlg(text, warnung ? TMsgDlgType::mtWarning : TMsgDlgType::mtConfirmation, buttons & ~kWarnung, this);
   };
   RunDialog = [](QDialog* d) { return d->exec(); };
   WaehleDatei = [this](bool speichern) {
@@ -205,7 +206,7 @@ void TFormVorgangEdit::Guarded(const std::function<void()>& work) {
   }
 }
 
-void TFormVorgangEdit::Warnung(const std::string& text) { Ask(Q(text), mbOK); }
+void TFormVorgangEdit::Warnung(const std::string& text) { Ask(Q(text), mbOK | kWarnung); }
 
 int TFormVorgangEdit::Run(QDialog& d) { return RunDialog(&d); }
 

@@ -101,6 +101,8 @@ class TFormVorgangEdit : public TFrmModalMDI {
   TUndo Undo;
   // The questions of the editor; tests answer them. Ask: the modal result.
   std::function<int(const QString& text, unsigned buttons)> Ask;
+  // Added to the buttons of Ask: the text is a warning (shown as one).
+  static constexpr unsigned kWarnung = 1u << 30;
   // Modal windows opened by the editor; tests replace the runner.
   std::function<int(QDialog* dialog)> RunDialog;
 

@@ -48,8 +48,9 @@ class VorgangEditTest : public OrdersDbTest {
   // An editor on the document, loaded; questions answered from the queue.
   std::unique_ptr<TFormVorgangEdit> Editor(const std::string& id, TDMMain* dm = nullptr) {
     auto f = std::make_unique<TFormVorgangEdit>(dm ? *dm : *dm_, nullptr, &dialogs_);
-    f->Ask = [this](const QString& text, unsigned) {
+    f->Ask = [this](const QString& text, unsigned buttons) {
       asked_.push_back(text.toStdString());
+      warnungen_.push_back((buttons & TFormVorgangEdit::kWarnung) != 0);
       if (answers_.empty()) return int(mrOk);
       const int a = answers_.front();
       answers_.erase(answers_.begin());
@@ -108,6 +109,7 @@ class VorgangEditTest : public OrdersDbTest {
   }
   TRecordingDialogs dialogs_;
   std::vector<std::string> asked_;
+  std::vector<bool> warnungen_;  // per question: shown as a warning
   std::vector<int> answers_;
 };
 
@@ -648,12 +650,14 @@ TEST_F(VorgangEditTest, ReadOnlyDecision) {
   for (const auto& c : cases) {
     Exec(tenant_, {c.setup});
     asked_.clear();
+    warnungen_.clear();
     auto f = Editor(c.id);
     EXPECT_EQ(f->NurLesen(), c.nurLesen) << c.why;
     EXPECT_EQ(f->PanelNurLesen->isVisible(), c.nurLesen) << c.why;
     EXPECT_EQ(asked_.size(), c.warning ? 1u : 0u) << c.why;
     if (c.warning && !asked_.empty()) {
       EXPECT_EQ(asked_[0], c.warning) << c.why;
+      EXPECT_TRUE(warnungen_.back()) << c.why << ": a warning, not a question";
     }
     if (c.nurLesen) {
       // closing never asks and the result is OK
