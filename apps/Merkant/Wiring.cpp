@@ -64,7 +64,7 @@ void WireMerkant() {
   // the address editor for the lists, the caller display and "Eigene Adresse"
   RegisterAdressEditor();  // AdressEditor, AdrEditor.AehnlicheAdressen, core.EditEigeneAdresse
   // the address list, telephony and the incoming-call window
-  RegisterAdressliste();  // Views "A_Adresse", GetTapiManager, ShowIncomingCall, CloseIncomingCall, reports.AdressAuswahl
+  RegisterAdressliste();  // Views "A_Adresse", GetTapiManager, ShowIncomingCall, CloseIncomingCall, reports.AdressAuswahl, masterdata.AdrExpertFilter
   // purchasing: basket, purchase orders, goods receipt
   RegisterWarenkorb();  // Views "A_Bestellwesen"
   // the article windows: the editor first (the list enables its actions by
@@ -82,7 +82,7 @@ void WireMerkant() {
   RegisterVorgangWindows();  // orders.LieferantAuswahl, AdresseBearbeiten, core.NeuerVorgang, VorgangOeffnen,
                              // ShowNotizen, OpenPlanungsVorgang
   RegisterProjektWindows();  // Views "A_Projekte", "A_ArchivProjekte"
-  RegisterVorgangListeWindows();  // Views "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal"
+  RegisterVorgangListeWindows();  // Views "A_Vorgaenge", "A_ArchivVorgaenge", "A_VorgaengeGlobal", masterdata.ui.Bestellwesen.ShowVorgangsliste
   // the older planner's planning data files: the first-run wizard's address
   // and suppliers, and the lines of an older block file in a document
   RegisterDMImportqvo();  // core.DMImportqvo, planung.ImportPlanungsZeilen
@@ -92,7 +92,7 @@ void WireMerkant() {
   // the invoice journal: its window, the bookings of the stock postings and the project editor's page
   RegisterReJournal();      // Views "A_ReJournal", masterdata.ReJournal
   RegisterStornoJournal();  // Views "A_StornoJournal"
-  RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen
+  RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen, orders.ui.Auswertungsliste
   RegisterUmsatzStatistik();  // Views "A_Auswertung"
   RegisterBLAusgabe();      // masterdata.BLAusgabe
   RegisterListenDruck();    // masterdata.Artikel.Drucken

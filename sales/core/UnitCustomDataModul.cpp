@@ -45,6 +45,13 @@ TCustomDataModul::TCustomDataModul(TDMMain& dm, TLockDialogs* dialogs)
   OrderBy = std::make_unique<TOrderBy>(kSortImages);
 }
 
+void TCustomDataModul::SetDatabase(db::TAttachment* database) {
+  SQL.Close();
+  SQLEinzel.Close();
+  IBT.SetDatabase(database);
+  IBTEinzel.SetDatabase(database);
+}
+
 TCustomDataModul::~TCustomDataModul() {
   SQL.Close();
   SQLEinzel.Close();

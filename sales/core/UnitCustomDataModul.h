@@ -63,6 +63,22 @@ class TCustomDataModul {
 
   static void StartTransaction(db::TTransaction* transaction);
   static void EndTransaction(db::TTransaction* transaction, bool commit);
+  // Points the module's transactions (and with them its statements) at
+  // another database; active ones are rolled back first.
+  void SetDatabase(db::TAttachment* database);
+  // A dataset in edit or insert state is posted (post) or cancelled; one in
+  // browse state, or none, is left as it is.
+  template <typename TDataSet>
+  static void EndEdit(TDataSet* dataset, bool post) {
+    if (!dataset) return;
+    const auto state = dataset->State();
+    using TZustand = decltype(state);
+    if (state != TZustand::Edit && state != TZustand::Insert) return;
+    if (post)
+      dataset->Post();
+    else
+      dataset->Cancel();
+  }
 
   // One statement on SQL in the current (started) transaction, values bound by position.
   void ExecSQL(const std::string& sql, const std::vector<db::TValue>& values);

@@ -418,6 +418,9 @@ void TDBUpdater::RunStep(int from) {
     case 32:
       RunItems(32, UpdateScript("Update32auf33"));
       break;
+    case 33:
+      RunItems(33, UpdateScript("Update33auf34"));
+      break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));
   }

@@ -520,6 +520,14 @@ std::map<std::string, TScriptItems> MakeScripts() {
     auto& u = s["Update32auf33"];
     Proc(u, "P_EXPORT_ADRESSE");
   }
+  {
+    // deleting many lines: the sub-article lines found through their
+    // articles, nothing recalculated for lines whose head goes too; copied
+    // sub-article lines keep their graphic
+    auto& u = s["Update33auf34"];
+    for (const char* t : {"TR_VORGANGSZEILEN_BD6", "TR_VORGANGSZEILEN_AD4"}) Trigger(u, t);
+    Proc(u, "P_COPY_VORGANGSZEILE");
+  }
   return s;
 }
 

@@ -110,6 +110,8 @@ void TDMMain::DeleteVorgang(const std::string& vorgangID) {
     Run(&IBTransaction1, "delete from T_VORGANGSZEILEN where VORGANG_ID=:VORGANG_ID", {{"VORGANG_ID", id}});
     Run(&IBTransaction1, "delete from T_VORGANG_MWST where VORGANG_ID=:VORGANG_ID", {{"VORGANG_ID", id}});
     Run(&IBTransaction1, "delete from T_VORGANG where ID=:ID", {{"ID", id}});
+    // the working document's own copies of its customer and contacts
+    Run(&IBTransaction1, "delete from T_ADR where VORGANG_ID=:VORGANG_ID", {{"VORGANG_ID", id}});
     IBTransaction1.Commit();
   } catch (...) {
     RollbackQuietly(IBTransaction1);

@@ -11,9 +11,11 @@
 namespace kelmoria {
 
 struct TSalesExchangeSlots {
-  // "Vorgang exportieren": asks for the file and writes the quote's order
-  // exchange file; reports failures itself.
-  std::function<void(const TUID& vorgangID)> VorgangExportieren;
+  // "Vorgang exportieren": writes the whole quote (head, lines, texts,
+  // conditions, plannings) as an order exchange file, plain XML for a name
+  // ending in ".xml", else compressed; an empty name asks for the file.
+  // Reports failures itself; true when the file was written.
+  std::function<bool(const TUID& vorgangID, const std::string& fileName)> VorgangExportieren;
   // "Vorgang importieren": imports the given file, or asks for one when the
   // name is empty; the key of the imported quote, empty when none. Only
   // filled when every table importer is built in.

@@ -670,8 +670,13 @@ TUID TDMVorgangExport::ImportVorgang(db::TAttachment& database, const std::strin
   return vorgangID;
 }
 
+// The file brings the document's plannings under new keys: the replaced
+// document's own go with it, or every replace would add them once more.
+// The head goes first, so its lines follow by the cascade without a
+// recalculation of VAT rows and positions per line.
 void TDMVorgangExport::DeleteVorhandenenVorgang(const TUID& vorgangID) {
-  Exec("delete from T_VORGANGSZEILEN where VORGANG_ID=:ID", {{"ID", vorgangID.str()}});
+  Exec("delete from T_PLANUNGEN where VORGANG_ID=:ID", {{"ID", vorgangID.str()}});
+  Exec("delete from T_VORGANG_MWST where VORGANG_ID=:ID", {{"ID", vorgangID.str()}});
   Exec("delete from T_VORGANG where ID=:ID", {{"ID", vorgangID.str()}});
 }
 

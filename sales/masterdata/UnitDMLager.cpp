@@ -287,10 +287,13 @@ void TDMLager::InOwnTransaction(F&& work) {
 }
 
 void TDMLager::LieferscheinBuchen(const std::string& vorgangID) {
-  InOwnTransaction([&](db::TTransaction* t) {
-    db::TStatement s(t);
-    Exec(s, std::string("update T_BESTELL_LAGER set ZLM=GEM") + kRecordsOfOrder, {{"VORGANG_ID", vorgangID}});
-  });
+  InOwnTransaction([&](db::TTransaction* t) { LieferscheinBuchen(t, vorgangID); });
+}
+
+void TDMLager::LieferscheinBuchen(db::TTransaction* transaction, const std::string& vorgangID) {
+  RequireTransaction(transaction);
+  db::TStatement s(transaction);
+  Exec(s, std::string("update T_BESTELL_LAGER set ZLM=GEM") + kRecordsOfOrder, {{"VORGANG_ID", vorgangID}});
 }
 
 void TDMLager::LieferscheinStornieren(db::TTransaction* transaction, const std::string& vorgangID) {
@@ -300,13 +303,16 @@ void TDMLager::LieferscheinStornieren(db::TTransaction* transaction, const std::
 }
 
 void TDMLager::RechnungBuchen(const std::string& vorgangID) {
-  InOwnTransaction([&](db::TTransaction* t) {
-    auto journal = CreateReJournal(dm_);
-    if (journal->IsGebucht(t, vorgangID)) return;
-    db::TStatement s(t);
-    Exec(s, std::string("update T_BESTELL_LAGER set LAM=LAM-ZBM") + kRecordsOfOrder, {{"VORGANG_ID", vorgangID}});
-    journal->InsertBuchung(t, vorgangID);
-  });
+  InOwnTransaction([&](db::TTransaction* t) { RechnungBuchen(t, vorgangID); });
+}
+
+void TDMLager::RechnungBuchen(db::TTransaction* transaction, const std::string& vorgangID) {
+  RequireTransaction(transaction);
+  auto journal = CreateReJournal(dm_);
+  if (journal->IsGebucht(transaction, vorgangID)) return;
+  db::TStatement s(transaction);
+  Exec(s, std::string("update T_BESTELL_LAGER set LAM=LAM-ZBM") + kRecordsOfOrder, {{"VORGANG_ID", vorgangID}});
+  journal->InsertBuchung(transaction, vorgangID);
 }
 
 void TDMLager::RechnungStornieren(db::TTransaction* transaction, const std::string& vorgangID) {
@@ -359,12 +365,15 @@ void TDMLager::GutschriftBuchen(const std::string& vorgangID) {
     probe.Start();
     if (CreateReJournal(dm_)->IsGebucht(&probe, vorgangID)) return;
   }
-  InOwnTransaction([&](db::TTransaction* t) {
-    auto journal = CreateReJournal(dm_);
-    if (journal->IsGebucht(t, vorgangID)) return;
-    BookGutschrift(t, vorgangID, +1);
-    journal->InsertBuchung(t, vorgangID);
-  });
+  InOwnTransaction([&](db::TTransaction* t) { GutschriftBuchen(t, vorgangID); });
+}
+
+void TDMLager::GutschriftBuchen(db::TTransaction* transaction, const std::string& vorgangID) {
+  RequireTransaction(transaction);
+  auto journal = CreateReJournal(dm_);
+  if (journal->IsGebucht(transaction, vorgangID)) return;
+  BookGutschrift(transaction, vorgangID, +1);
+  journal->InsertBuchung(transaction, vorgangID);
 }
 
 void TDMLager::GutschriftStornieren(db::TTransaction* transaction, const std::string& vorgangID) {

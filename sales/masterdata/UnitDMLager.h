@@ -89,6 +89,11 @@ class TDMLager {
   void LieferscheinBuchen(const std::string& vorgangID);
   void RechnungBuchen(const std::string& vorgangID);
   void GutschriftBuchen(const std::string& vorgangID);
+  // The same postings in the caller's transaction (the document editor's):
+  // they stay or go with it.
+  void LieferscheinBuchen(db::TTransaction* transaction, const std::string& vorgangID);
+  void RechnungBuchen(db::TTransaction* transaction, const std::string& vorgangID);
+  void GutschriftBuchen(db::TTransaction* transaction, const std::string& vorgangID);
   void LieferscheinStornieren(db::TTransaction* transaction, const std::string& vorgangID);
   void RechnungStornieren(db::TTransaction* transaction, const std::string& vorgangID);
   void GutschriftStornieren(db::TTransaction* transaction, const std::string& vorgangID);

@@ -1,5 +1,9 @@
 #include "UnitDMProjekte.h"
 
+#include <QString>
+
+#include "UnitDMAdr.h"
+
 #include <cctype>
 #include <stdexcept>
 
@@ -147,6 +151,38 @@ void TDMProjekte::CalcFields(TProjekt& p) const {
                         : std::string();
 }
 
+const std::vector<std::string>& ProjektExpertFelder() {
+  static const std::vector<std::string> felder = {"MATCHCODE", "TITEL",    "ADRESSNUMMER", "MATCHCODE1", "ANREDE",
+                                                  "TITEL1",    "NAME1",    "NAME2",        "NAME3",      "STRASSE",
+                                                  "WOHNORT",   "TELEFON1", "TELEFON2",     "MOBILFUNK",  "FAX",
+                                                  "E_MAIL1",   "E_MAIL2"};
+  return felder;
+}
+
+std::string ProjektExpertWert(const TProjekt& p, const std::string& feld) {
+  const std::pair<const char*, const std::string*> felder[] = {
+      {"MATCHCODE", &p.MATCHCODE}, {"TITEL", &p.TITEL},         {"ADRESSNUMMER", &p.ADRESSNUMMER},
+      {"MATCHCODE1", &p.MATCHCODE1}, {"ANREDE", &p.ANREDE},     {"TITEL1", &p.TITEL1},
+      {"NAME1", &p.NAME1},         {"NAME2", &p.NAME2},         {"NAME3", &p.NAME3},
+      {"STRASSE", &p.STRASSE},     {"WOHNORT", &p.WOHNORT},     {"TELEFON1", &p.TELEFON1},
+      {"TELEFON2", &p.TELEFON2},   {"MOBILFUNK", &p.MOBILFUNK}, {"FAX", &p.FAX},
+      {"E_MAIL1", &p.E_MAIL1},     {"E_MAIL2", &p.E_MAIL2}};
+  for (const auto& [name, wert] : felder)
+    if (feld == name) return *wert;
+  return {};
+}
+
+namespace {
+
+bool ExpertPasst(const std::vector<std::pair<std::string, std::string>>& expert, const TProjekt& p) {
+  for (const auto& [feld, wert] : expert)
+    if (!QString::fromStdString(wert).trimmed().isEmpty() && !ExpertFilterMatches(wert, ProjektExpertWert(p, feld)))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 void TDMProjekte::Open(const std::string& posID, const std::string& projID, const TProjektFilter& filter,
                        int formularID) {
   filter_ = filter;
@@ -193,6 +229,7 @@ void TDMProjekte::Reopen(const std::string& posID) {
     p.E_MAIL1 = s("E_MAIL1");
     p.E_MAIL2 = s("E_MAIL2");
     CalcFields(p);
+    if (projFilter_.empty() && !ExpertPasst(filter_.Expert, p)) continue;
     liste_.push_back(std::move(p));
   }
   st.Close();

@@ -40,7 +40,14 @@ struct TProjektFilter {
   bool Archiv = false;
   // " and ..." conditions with "?" markers and their values, in order.
   std::string SQL(std::vector<std::string>& params) const;
+  // The expert search ("Projekt suchen") over the rows read: field and
+  // value in the expert syntax; empty values filter nothing.
+  std::vector<std::pair<std::string, std::string>> Expert;
 };
+
+// The fields of the expert search and a project's value of one of them.
+const std::vector<std::string>& ProjektExpertFelder();
+std::string ProjektExpertWert(const TProjekt& p, const std::string& feld);
 
 enum class TProjektState { Browse, Edit, Insert };
 

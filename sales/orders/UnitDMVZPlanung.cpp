@@ -360,9 +360,11 @@ void TDMVZ::UpdateGrafikIDs(const TIntegerDynArray& alt, const TIntegerDynArray&
   db::TStatement sp(transaction_, "savepoint VZ_GRAFIK_IDS");
   sp.Execute();
   try {
+    // the line's parts-list components carry the graphics they were copied with: they follow as well
     db::TStatement st(transaction_,
                       "Update T_VORGANGSZEILEN set GRAFIK_ID=:GRAFIK_ID where GRAFIK_ID=:OLD_GRAFIK_ID and "
-                      "VORGANG_ID=:VORGANG_ID and ID=:ID");
+                      "VORGANG_ID=:VORGANG_ID and (ID=:ID or ART_ID in (select a.ID from T_ART a where a.PARENT = "
+                      "(select p.ART_ID from T_VORGANGSZEILEN p where p.ID=:PID)))");
     for (std::size_t i = 0; i < alt.size(); ++i) {
       if (neu[i] == alt[i]) continue;
       auto it = std::find_if(map.begin(), map.end(), [&](const TVZGrafikID& p) { return p.GrafikID == alt[i]; });
@@ -374,6 +376,7 @@ void TDMVZ::UpdateGrafikIDs(const TIntegerDynArray& alt, const TIntegerDynArray&
       st.Param("OLD_GRAFIK_ID").SetInt32(alt[i]);
       st.Param("VORGANG_ID").SetString(std::string(vorgangID_));
       st.Param("ID").SetString(std::string(it->VZID));
+      st.Param("PID").SetString(std::string(it->VZID));
       st.Execute();
     }
   } catch (...) {

@@ -13,6 +13,7 @@
 #include "UnitDMMain.h"
 #include "UnitNummernmaske.h"
 #include "UnitPflichtfelder.h"
+#include "UnitVorgangOperationen.h"
 
 namespace kelmoria {
 
@@ -860,11 +861,19 @@ std::vector<TWandelnZeile> TDMVorgang::WandelnZeilen(const std::string& vorgangI
   {
     db::TStatement st(&t,
                       "select z.ID, z.PARENT, z.ART_ID, z.\"POSITION\", z.ARTIKELNUMMER_H, z.KURZTEXT, z.MENGE, "
-                      "z.GESAMTPREIS, z.GRAFIK_ID from P_SELECT_VORGANGSZEILEN(:VORGANG_ID) z where not exists "
+                      "z.GESAMTPREIS, z.GRAFIK_ID, z.BESCHREIBUNG from P_SELECT_VORGANGSZEILEN(:VORGANG_ID) z where not exists "
                       "(select 1 from T_VORGANGSZEILEN f join T_VORGANG fv on fv.ID = f.VORGANG_ID where f.ZEILENFOLGE = z.ID "
                       "and fv.BACKUP_STATUS = 0)");
     st.Param("VORGANG_ID").SetString(vorgangID);
-    for (bool row = st.Open(); row; row = st.Fetch()) zeilen.push_back(WandelnZeileAus(st));
+    for (bool row = st.Open(); row; row = st.Fetch()) {
+      TWandelnZeile z = WandelnZeileAus(st);
+      // article and text lines have no short text: the first line of their description
+      if (z.KURZTEXT.empty() && !st.Field(9).IsNull()) {
+        const auto lines = RichTextLines(st.Field(9).AsString());
+        if (!lines.empty()) z.KURZTEXT = lines.front();
+      }
+      zeilen.push_back(std::move(z));
+    }
   }
   t.Commit();
   return zeilen;
@@ -1005,6 +1014,33 @@ TUID TDMVorgang::WandelnKopfAnlegen(const TVorgangKopf& quelle, const TWandelnAu
   return k.ID;
 }
 
+TUID TDMVorgang::WandelnKomplett(const TVorgangKopf& quelle, const TWandelnAuswahl& a, int zielArt) {
+  EnsureStarted();
+  TUID neu;
+  db::TAttachment& db = *IBT.Database();
+  const auto store = [&](const std::string& nummer) {
+    db.ExecuteImmediate("SAVEPOINT WANDELN_KOPF", &IBT);
+    try {
+      neu = TVorgangOperationen::CopyVorgangKomplett(IBT, "", quelle.ID.str(), zielArt, nummer, false, true, true);
+      db::TStatement st(&IBT, "update T_VORGANG set DATUM = :DATUM where ID = :ID");
+      st.Param("DATUM").SetDateTime(a.Datum);
+      st.Param("ID").SetString(neu.str());
+      st.Execute();
+      db.ExecuteImmediate("RELEASE SAVEPOINT WANDELN_KOPF", &IBT);
+    } catch (...) {
+      if (IBT.Active()) db.ExecuteImmediate("ROLLBACK TO SAVEPOINT WANDELN_KOPF", &IBT);
+      throw;
+    }
+  };
+  if (!a.GezogeneNummer.empty() && a.Vorgangsnummer == a.GezogeneNummer) {
+    MitGezogenerNummerSpeichern(zielArt, a.Vorgangsnummer, store);
+  } else {
+    if (dm_.IsVorgangsnummerVorhanden(a.Vorgangsnummer)) throw std::runtime_error(_("Vorgangsnummer bereits vorhanden."));
+    store(a.Vorgangsnummer);
+  }
+  return neu;
+}
+
 TWandelnPlan TDMVorgang::WandelnPlan(const TVorgangKopf& quelle, const TWandelnAuswahl& a) {
   EnsureStarted();
   // the source's lines and those of them already carried over, read once
@@ -1062,10 +1098,14 @@ void TDMVorgang::WandelnGrafikenKopieren(const TVorgangKopf& quelle, const TWand
   // The graphics go into the target's planning, which may belong to another project.
   const auto neu = SharedSlots().CopyPlanungGrafiken(quelle.ID.str(), quelle.PROJ_ID.str(), ziel.str(),
                                                      zielDaten.ProjID.str(), plan.Grafiken, IBT);
-  db::TStatement loesen(&IBT, "Update T_VORGANGSZEILEN set GRAFIK_ID=null where VORGANG_ID=:VORGANG_ID and ID=:ID");
+  // a copied parts list's sub-article lines carry their graphic as the line does
+  const std::string mitKindern =
+      " and (ID=:ID or ART_ID in (select a.ID from T_ART a where a.PARENT = (select p.ART_ID from T_VORGANGSZEILEN p "
+      "where p.ID=:PID)))";
+  db::TStatement loesen(&IBT, "Update T_VORGANGSZEILEN set GRAFIK_ID=null where VORGANG_ID=:VORGANG_ID" + mitKindern);
   db::TStatement up(&IBT,
                     "Update T_VORGANGSZEILEN set GRAFIK_ID=:GRAFIK_ID where GRAFIK_ID=:OLD_GRAFIK_ID and "
-                    "VORGANG_ID=:VORGANG_ID and ID=:ID");
+                    "VORGANG_ID=:VORGANG_ID" + mitKindern);
   for (const auto& c : WandelnGrafikAenderungen(paare, plan.Grafiken, neu)) {
     db::TStatement& st = c.Alt ? up : loesen;
     if (c.Alt) {
@@ -1076,6 +1116,7 @@ void TDMVorgang::WandelnGrafikenKopieren(const TVorgangKopf& quelle, const TWand
     }
     st.Param("VORGANG_ID").SetString(ziel.str());
     st.Param("ID").SetString(c.VZID.str());
+    st.Param("PID").SetString(c.VZID.str());
     st.Execute();
   }
 }
@@ -1090,10 +1131,19 @@ TUID TDMVorgang::WandelnAusfuehren(const TWandelnAuswahl& a) {
   TSperreFreigabe freigabe{nummernSperre_};
   try {
     const TWandelnZiel zielDaten = WandelnPruefen(quelle, a, WandelnLageLesen(quelle, a));
-    const TUID ziel = a.NeuerVorgang ? WandelnKopfAnlegen(quelle, a, zielDaten.Art) : a.ZielVorgangID;
-    const TWandelnPlan plan = WandelnPlan(quelle, a);
-    const std::vector<TUID> neueZeilen = WandelnZeilenKopieren(plan, ziel);
-    WandelnGrafikenKopieren(quelle, zielDaten, ziel, plan, neueZeilen);
+    TUID ziel;
+    // every line into a new document while none is carried over yet: the
+    // whole document at once, without a graphics step
+    const bool alle = a.AlleAuswaehlen && std::all_of(a.Zeilen.begin(), a.Zeilen.end(),
+                                                      [](const TWandelnZeile& z) { return z.WANDELN == "J"; });
+    if (WaehleKopierWeg(a.NeuerVorgang, alle, HatFolgezeilen(quelle.ID.str())) == TKopierWeg::Komplett) {
+      ziel = WandelnKomplett(quelle, a, zielDaten.Art);
+    } else {
+      ziel = a.NeuerVorgang ? WandelnKopfAnlegen(quelle, a, zielDaten.Art) : a.ZielVorgangID;
+      const TWandelnPlan plan = WandelnPlan(quelle, a);
+      const std::vector<TUID> neueZeilen = WandelnZeilenKopieren(plan, ziel);
+      WandelnGrafikenKopieren(quelle, zielDaten, ziel, plan, neueZeilen);
+    }
     if (quelle.ARCHIV != "J") {
       db::TStatement st(&IBT, "update T_VORGANG set VORGANGSSTATUS=:S where ID=:ID");
       st.Param("S").SetInt32(NeuerVorgangsstatus(quelle.VORGANGSSTATUS, 2));

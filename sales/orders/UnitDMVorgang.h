@@ -237,6 +237,9 @@ class TDMVorgang {
   // the new target head with copies of address, contact, texts and
   // conditions (a drawn number taken meanwhile: the next free one),
   TUID WandelnKopfAnlegen(const TVorgangKopf& quelle, const TWandelnAuswahl& a, int zielArt);
+  // The whole document at once (P_COPY_VORGANG_KOMPLETT with stock records and
+  // line succession), dated as chosen; its lines keep their graphics.
+  TUID WandelnKomplett(const TVorgangKopf& quelle, const TWandelnAuswahl& a, int zielArt);
   // the lines to copy (the source's lines read once),
   TWandelnPlan WandelnPlan(const TVorgangKopf& quelle, const TWandelnAuswahl& a);
   // the lines copied into the target with its VAT rows and order; the new

@@ -45,12 +45,14 @@ TPlausiArticle::TPlausiArticle(std::string position, std::string artikelnummer, 
                                std::string propertyString)
     : Position(std::move(position)), Artikelnummer(std::move(artikelnummer)), Hersteller(std::move(hersteller)),
       PropertyString(std::move(propertyString)) {
-  const auto items = SplitPropertyString(PropertyString);
-  for (std::size_t i = 0; i < items.size(); i += 3) {
-    Properties.push_back(items[i]);
-    // a property after the last complete triple has no display text
-    if (i + 2 < items.size()) Texts.push_back(Unquote(items[i + 1]));
+  // each complete triple gives a property and its text; whatever is left
+  // after the last one (one item or two) stays a property without a text
+  std::vector<std::string> items = SplitPropertyString(PropertyString);
+  for (std::size_t i = 0; items.size() > i + 2; ++i) {
+    Texts.push_back(Unquote(items[i + 1]));
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(i) + 1, items.begin() + static_cast<std::ptrdiff_t>(i) + 3);
   }
+  Properties = std::move(items);
 }
 
 void TPlausiPruefer::AddArticle(const std::string& position, const std::string& artikelnummer,

@@ -38,6 +38,15 @@ void Exec(db::TTransaction& t, const std::string& sql, const std::string& id) {
   st.Execute();
 }
 
+// The line triggers' recalculation of VAT rows and positions held back in
+// the transaction (on) or done again after every change (off).
+void Ruhe(db::TTransaction& t, bool an) {
+  db::TStatement st(&t, std::string("execute block as declare d integer; begin d = rdb$set_context('USER_TRANSACTION', "
+                                    "'VZ_RUHE', ") +
+                            (an ? "'1'" : "null") + "); end");
+  st.Execute();
+}
+
 bool IstSperre(const db::EDatabaseError& e) {
   return e.GdsCode() == db::gds::LockConflict || e.GdsCode() == db::gds::UpdateConflict;
 }
@@ -262,10 +271,16 @@ bool TVorgangOperationen::Stornieren(const std::string& vorgangID, const std::st
           break;
         }
         case TStornoSchritt::ZeilenLoeschen:
+          // the head goes too: nothing to recalculate for each line
+          Ruhe(t, true);
           Exec(t, "delete from T_VORGANGSZEILEN where VORGANG_ID=?", vorgangID);
           break;
         case TStornoSchritt::KopfLoeschen:
+          Exec(t, "delete from T_VORGANG_MWST where VORGANG_ID=?", vorgangID);
           Exec(t, "delete from T_VORGANG where ID=?", vorgangID);
+          // the document's own copies of its customer and contacts go with it
+          Exec(t, "delete from T_ADR where VORGANG_ID=?", vorgangID);
+          Ruhe(t, false);
           break;
       }
     }
@@ -283,10 +298,9 @@ bool TVorgangOperationen::Stornieren(const std::string& vorgangID, const std::st
   }
 }
 
-std::string TVorgangOperationen::ExportToFile(const std::string& fileName) {
+std::string TVorgangOperationen::ExportToFile(const std::string& fileName, const TDokumentSchreiber& schreiben) {
   const TVorgangKopf* k = v_.Current();
-  IVorgangExport* exp = SharedSlots().Export ? SharedSlots().Export() : nullptr;
-  if (!k || !exp || fileName.empty()) return {};
+  if (!k || !schreiben || fileName.empty()) return {};
   const std::string name = PlanungsdateiName(fileName);
   const std::filesystem::path ordner = std::filesystem::path(name).parent_path();
   std::error_code ec;
@@ -296,15 +310,9 @@ std::string TVorgangOperationen::ExportToFile(const std::string& fileName) {
     v_.Dialogs().Information(_("Fehler beim Erstellen der Sicherungsdatei. Es wird trotzdem versucht die Originaldatei "
                                "zu speichern."));
   TWaitCursor wait(v_.Dialogs());
-  try {
-    if (!v_.IBT.Active()) v_.IBT.Start();
-    exp->ExportVorgangszeilenToFile(v_.IBT, name, nullptr, {}, k->ID.str());
-  } catch (const std::exception&) {
-    // a half-written file is not left behind as if it were the planning
-    std::filesystem::remove(name, ec);
-    throw std::runtime_error(Ersetze(_("Die Planungsdatei %s kann nicht geschrieben werden."), name));
-  }
-  return name;
+  // the writer reads in a transaction of its own: what this module holds
+  // uncommitted is not in the file
+  return schreiben(k->ID, name) ? name : std::string();
 }
 
 bool IstPlanungsdatei(const std::string& fileName) {
@@ -328,7 +336,8 @@ TUID ImportPlanungsdatei(TDMMain& dm, TVorgangDialogs& dialogs, const std::strin
     t.Commit();
   }
   if (vorhanden > 0 &&
-      !dialogs.Confirm(Ersetze(_("Eine Planung mit der Bezeichnung %s ist bereits vorhanden. Möchten Sie die Planung "
+      !dialogs.ConfirmYesNoAbort(Ersetze(_("Eine Planung mit der Bezeichnung %s ist bereits vorhanden. Möchten Sie die "
+                                           "Planung "
                                  "dennoch importieren?"),
                                name)))
     return {};
@@ -347,9 +356,11 @@ TUID ImportPlanungsdatei(TDMMain& dm, TVorgangDialogs& dialogs, const std::strin
     db::TTransaction t(&dm.IBDatabase1, {db::TIsolation::ReadCommitted, false});
     try {
       t.Start();
-      for (const char* sql : {"delete from T_VORGANGSZEILEN where VORGANG_ID=:ID",
-                              "delete from T_VORGANG_MWST where VORGANG_ID=:ID",
-                              "delete from T_VORGANG_KONDITIONEN where VORGANG_ID=:ID", "delete from T_VORGANG where ID=:ID"}) {
+      // the head first: its lines follow by the cascade without a recalculation
+      // per line; then its own copy of the customer and contacts
+      for (const char* sql : {"delete from T_VORGANG_MWST where VORGANG_ID=:ID",
+                              "delete from T_VORGANG_KONDITIONEN where VORGANG_ID=:ID", "delete from T_VORGANG where ID=:ID",
+                              "delete from T_ADR where VORGANG_ID=:ID"}) {
         db::TStatement st(&t, sql);
         st.Param("ID").SetString(vorgangID.str());
         st.Execute();

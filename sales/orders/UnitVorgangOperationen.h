@@ -80,9 +80,12 @@ class TVorgangOperationen {
   bool Stornieren(const std::string& vorgangID, const std::string& projID, const std::string& titel,
                   const std::string& matchcode, const std::string& nummer, int vorgangsart);
   bool StornierenAktuell();
-  // The current document's lines as a planning file (the order exchange's
-  // writer); the file name actually written, empty when nothing was written.
-  std::string ExportToFile(const std::string& fileName);
+  // The current document as a planning file: ".qvo" becomes ".qvos", an
+  // existing file is kept as ".$qvos", then the writer (the order
+  // exchange's document export, which reports its own failures) writes the
+  // whole document. The file name written, empty when nothing was written.
+  using TDokumentSchreiber = std::function<bool(const TUID& vorgangID, const std::string& fileName)>;
+  std::string ExportToFile(const std::string& fileName, const TDokumentSchreiber& schreiben);
 
   // ---- several documents
   // Offered for archiving: not archived, and an invoice only when printed.

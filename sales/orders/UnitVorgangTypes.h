@@ -75,6 +75,8 @@ class TVorgangDialogs {
   virtual ~TVorgangDialogs() = default;
   virtual bool Confirm(const std::string& text) { return false; }    // Yes / No
   virtual bool WarnYesNo(const std::string& text) { return false; }  // Yes / No
+  // Yes / No / Abort; true on Yes alone.
+  virtual bool ConfirmYesNoAbort(const std::string& text) { return Confirm(text); }
   virtual void Information(const std::string& text) {}
   virtual void Error(const std::string& text) {}
   // Input box; value holds the default and receives the input.

@@ -424,47 +424,54 @@ void TVorgangDruck::ExportASCII(const std::string& fileName, const TASCIIOptione
   ascii.SaveToFile(fileName);
 }
 
-void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor, const TArchivFrage& archivieren) {
-  const bool own = !editor || !editor->Active();
+bool VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor, const TArchivFrage& archivieren) {
+  // the editor books only when the tenant asks for it, and never in the planning-only mode
+  if (editor && ((qvoConfig && qvoConfig->ForceSalesLight) || !dm.GetSettings().GetBool("RECHNUNG_DRUCK_BUCHEN", false)))
+    return false;
   db::TTransaction mine(&dm.IBDatabase1);
-  db::TTransaction& t = own ? mine : *editor;
-  if (own) t.Start();
+  db::TTransaction& t = editor ? *editor : mine;
+  if (!t.Active()) t.Start();  // the editor's own transaction: its save commits or discards it
   int art = 0, status = 0;
   std::string archiv, projekt;
   {
     db::TStatement st(&t, "select VORGANGSART, VORGANGSSTATUS, ARCHIV, PROJ_ID from T_VORGANG where ID = ?");
     st.Param(0).SetString(vorgangID.str());
-    if (!st.Open()) return;
+    if (!st.Open()) return false;
     art = st.Field(0).AsInt32();
     status = st.Field(1).AsInt32();
     archiv = st.Field(2).AsString();
     projekt = st.Field(3).AsString();
     st.Close();
   }
-  if (archiv == "N") {
+  const bool aktiv = archiv == "N";
+  if (editor && !aktiv) return false;
+  // an archived document keeps its postings and its status; the print is logged all the same
+  if (aktiv) {
     TDMLager lager(dm);
-    if (art == vaGutschrift) lager.GutschriftBuchen(vorgangID);
-    if (art == vaRechnung || art == vaLieferschein) lager.LieferscheinBuchen(vorgangID);
-    if (art == vaRechnung) lager.RechnungBuchen(vorgangID);
-  }
-  const int neu = TDMVorgang::NeuerVorgangsstatus(status, 3);
-  if (neu != status) {
-    db::TStatement up(&t, "update T_VORGANG set VORGANGSSTATUS = ? where ID = ?");
-    up.Param(0).SetInt32(neu);
-    up.Param(1).SetString(vorgangID.str());
-    up.Execute();
+    if (art == vaGutschrift) lager.GutschriftBuchen(&t, vorgangID);
+    if (art == vaRechnung || art == vaLieferschein) lager.LieferscheinBuchen(&t, vorgangID);
+    if (art == vaRechnung) lager.RechnungBuchen(&t, vorgangID);
+    const int neu = TDMVorgang::NeuerVorgangsstatus(status, 3);
+    if (neu != status) {
+      db::TStatement up(&t, "update T_VORGANG set VORGANGSSTATUS = ? where ID = ?");
+      up.Param(0).SetInt32(neu);
+      up.Param(1).SetString(vorgangID.str());
+      up.Execute();
+    }
   }
   InsertProjektLogInTransaction(dm, 6, projekt, vorgangID.str(), &t);
-  if (!own) return;
+  if (editor) return true;
   t.Commit();
   // the question comes after the commit: no transaction waits on the user
-  if (archiv != "N" || (art != vaRechnung && art != vaGutschrift) || !archivieren) return;
-  if (!archivieren(Msg(art == vaRechnung ? TMsg::RechnungArchivierenFrage : TMsg::GutschriftArchivierenFrage))) return;
+  if (!aktiv || (art != vaRechnung && art != vaGutschrift) || !archivieren) return aktiv;
+  if (!archivieren(Msg(art == vaRechnung ? TMsg::RechnungArchivierenFrage : TMsg::GutschriftArchivierenFrage)))
+    return true;
   t.Start();
   db::TStatement ar(&t, "update T_VORGANG set ARCHIV = 'J' where ID = ?");
   ar.Param(0).SetString(vorgangID.str());
   ar.Execute();
   t.Commit();
+  return true;
 }
 
 std::vector<std::pair<std::string, std::string>> VorgangDruckKontakte(db::TTransaction& t,

@@ -107,14 +107,16 @@ class TVorgangDruck {
 using TArchivFrage = std::function<bool(const std::string& frage)>;
 
 // After a printed document of that key: its stock postings (delivery
-// note, invoice, credit note; not for archived documents), the status
-// "printed", written only when it changes, and the project log entry
-// "printed". With the transaction of an editor that holds the document,
-// all of it is written in that transaction (the editor's save commits it)
-// and nothing is archived; else in a transaction of its own, after whose
-// commit an invoice or credit note not yet archived is offered for the
-// archive.
-void VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor = nullptr,
+// note, invoice, credit note) and the status "printed", written only when
+// it changes, both only for a document not archived, and the project log
+// entry "printed". Without an editor's transaction: in a transaction of
+// its own, after whose commit an invoice or credit note not yet archived is
+// offered for the archive. With the transaction of an editor that holds
+// the document: only when the tenant setting RECHNUNG_DRUCK_BUCHEN is on,
+// in the sales mode and for a document not archived, all of it in that
+// transaction (the editor's save commits it, a discard leaves nothing) and
+// nothing is archived. True when something was booked or written.
+bool VorgangGedruckt(TDMMain& dm, const TUID& vorgangID, db::TTransaction* editor = nullptr,
                      const TArchivFrage& archivieren = {});
 
 // The contacts of the document's own copy of the customer address, by

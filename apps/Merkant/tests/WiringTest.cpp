@@ -51,8 +51,8 @@ static_assert(sizeof(TSalesMasterdataSlots) == 21 * kFn, "a slot of TSalesMaster
 static_assert(sizeof(TSalesMasterdataUiSlots) == 18 * kFn,
               "a slot of TSalesMasterdataUiSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesOrdersSlots) == 5 * kFn, "a slot of TSalesOrdersSlots is missing from AllSlots()");
-static_assert(sizeof(TSalesOrdersUiSlots) == 5 * kFn, "a slot of TSalesOrdersUiSlots is missing from AllSlots()");
-static_assert(sizeof(TSharedSlots) == 12 * kFn + sizeof(TAppHooks), "a slot of TSharedSlots is missing from AllSlots()");
+static_assert(sizeof(TSalesOrdersUiSlots) == 6 * kFn, "a slot of TSalesOrdersUiSlots is missing from AllSlots()");
+static_assert(sizeof(TSharedSlots) == 11 * kFn + sizeof(TAppHooks), "a slot of TSharedSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesReportsUiSlots) == 2 * kFn, "a slot of TSalesReportsUiSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
 static_assert(sizeof(registry::TPlatformRegistrySlots) == 2 * kFn,
@@ -157,6 +157,7 @@ std::vector<TSlot> AllSlots() {
   ROW("orders.ui", ou, NotizenDruck);
   ROW("orders.ui", ou, PlanungsFrame);
   ROW("orders.ui", ou, BestellungDrucken);
+  ROW("orders.ui", ou, Auswertungsliste);
   ROW("orders.ui", ou, ProjektReJournal);
   ROW("orders.ui", ou, ProjekteDrucken);
 
@@ -227,9 +228,6 @@ const std::vector<TNullSlot> kNullOnPurpose = {
     {"masterdata.ui.ArtikelEdit.InputBox", TWindow::None, "an input dialog"},
     {"masterdata.ui.ArtikelEdit.RunDialog", TWindow::None, "exec()"},
     // the windows of parts not built yet
-    {"masterdata.AdrExpertFilter", TWindow::AddressList, "ButtonExp"},
-    {"masterdata.Artikel.Suchen", TWindow::ArticleList, "SpeedButton1"},
-    {"masterdata.ui.Bestellwesen.ShowVorgangsliste", TWindow::Purchasing, "VorgangAnzeigen"},
     {"orders.ui.NotizenDruck", TWindow::Notes, "A_Ausgabe"},
     // the configurator control is not part of the program yet
     {"configurator.LocalServer", TWindow::None, "the catalogue server library is opened"},

@@ -73,7 +73,7 @@ class TFrameqvoPlanung : public TFrameqvoPlanungBasis {
   // into plan and document, one undo step "Block laden".
   void LoadBlockFile(const std::string& fileName);
   // A placeholder graphic; 0 without planner.
-  int AddPlaneObject();
+  int AddPlaneObject() override;
 
   TSalesInterface* SalesInterface() const { return bridge_.get(); }
   TDMPlanungen* DMPlanungen() const { return storage_.get(); }

@@ -45,7 +45,7 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
       if (version <= 25 && StartsWith(stmt, "CREATE DOMAIN D_PLZ")) ReplaceOnce(stmt, "VARCHAR(20)", "VARCHAR(10)");
       if (version <= 25 && StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE"))
         ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
-      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(33, '33',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(34, '34',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
       // the day sums of the booked article lines of version 32
       if (version <= 31 && StartsWith(stmt, "CREATE (TABLE T_UMSATZ_TAG|INDEX T_UMSATZ_TAG_IDX\\d|SEQUENCE GEN_UMSATZ_TAG|"
                                             "PROCEDURE P_UMSATZ_TAG_\\w+|TRIGGER TR_\\w+_UMSATZ)"))

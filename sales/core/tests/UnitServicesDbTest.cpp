@@ -126,6 +126,42 @@ TEST_F(ServicesDbTest, LockReadEdgeCases) {
   EXPECT_THROW(m.GetBearbeiter("a1", "T_ADR where 1=1 --", name), std::invalid_argument);
 }
 
+// EndEdit posts or cancels a dataset being edited and leaves one in browse
+// state, or none, alone; SetDatabase moves the module to another database.
+TEST_F(ServicesDbTest, EndEditAndSetDatabase) {
+  enum class TZustand { Browse, Edit, Insert };
+  struct TDaten {
+    TZustand zustand;
+    std::string gerufen;
+    TZustand State() const { return zustand; }
+    void Post() { gerufen += "post "; }
+    void Cancel() { gerufen += "cancel "; }
+  };
+  struct {
+    TZustand zustand;
+    bool post;
+    const char* erwartet;
+  } faelle[] = {{TZustand::Edit, true, "post "}, {TZustand::Insert, false, "cancel "}, {TZustand::Browse, true, ""}};
+  for (const auto& f : faelle) {
+    TDaten d{f.zustand, {}};
+    TCustomDataModul::EndEdit(&d, f.post);
+    EXPECT_EQ(d.gerufen, f.erwartet);
+  }
+  TCustomDataModul::EndEdit(static_cast<TDaten*>(nullptr), true);
+
+  TModul m(*a_);
+  m.StartTransaction(&m.IBT);
+  m.SetDatabase(&b_->IBDatabase1);
+  EXPECT_FALSE(m.IBT.Active()) << "the old database's work is rolled back";
+  EXPECT_EQ(m.IBT.Database(), &b_->IBDatabase1);
+  EXPECT_EQ(m.IBTEinzel.Database(), &b_->IBDatabase1);
+  m.StartTransaction(m.Transaction());
+  db::TStatement* st = m.OpenSQL("select ADRESSNUMMER from T_ADR where ID = ?", {db::TValue(std::string("a1"))});
+  ASSERT_TRUE(st);
+  EXPECT_EQ(st->Field(0).AsString(), "K-1");
+  m.CloseSQL(st);
+}
+
 TEST_F(ServicesDbTest, ExecAndOpenSql) {
   TModul m(*a_);
   m.StartTransaction(m.Transaction());

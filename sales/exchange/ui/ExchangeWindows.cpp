@@ -91,16 +91,16 @@ bool ExchangeDateiKomprimiert(const std::string& fileName) {
 
 void RegisterExchangeWindows() {
   RegisterVorgangTabellenImport();
-  SalesExchangeSlots().VorgangExportieren = [](const TUID& vorgangID) {
-    if (!DMMain) return;
-    QWidget* parent = Form1Sales;
-    const QString file = ExportDateiname(parent, Q(Trim(vorgangID.str())) + ".qvos");
-    if (file.isEmpty()) return;
+  SalesExchangeSlots().VorgangExportieren = [](const TUID& vorgangID, const std::string& given) {
+    if (!DMMain) return false;
+    QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow() : Form1Sales;
+    const QString file = given.empty() ? ExportDateiname(parent, Q(Trim(vorgangID.str())) + ".qvos") : Q(given);
+    if (file.isEmpty()) return false;
     TQtVorgangExportDialogs dialogs(parent, &DMMain->IBDatabase1);
     TDMVorgangExport ex(&dialogs);
     TWaitCursorGuard wait;
-    ex.ExportVorgang(DMMain->IBDatabase1, vorgangID, ExchangeDateiKomprimiert(file.toStdString()),
-                     file.toStdString());
+    return ex.ExportVorgang(DMMain->IBDatabase1, vorgangID, ExchangeDateiKomprimiert(file.toStdString()),
+                            file.toStdString());
   };
   // a quote carries addresses, lines and plannings: without their importers
   // the import would refuse every real file, so it is not offered

@@ -1,5 +1,6 @@
 #include "UnitAdressListe.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMdiArea>
@@ -24,6 +25,13 @@
 #include "SalesReportsUiSlots.h"
 #include "SalesCoreUiSlots.h"
 #include "UnitAdressauswahl.h"
+#include "DBGrid.h"
+#include "SalesMasterdataSlots.h"
+#include "Translation.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 
 namespace kelmoria {
 
@@ -148,7 +156,37 @@ QPointer<TFormIncomingCall>& IncomingCall() {
 }
 }  // namespace
 
+bool ExpertSucheDialog(const std::string& caption, const std::vector<std::string>& fields,
+                       std::vector<std::pair<std::string, std::string>>& values, QWidget* parent,
+                       const std::function<int(QDialog&)>& run) {
+  std::vector<std::pair<std::string, QString>> spalten;
+  for (const std::string& f : fields) spalten.emplace_back(f, Q(f));
+  db::TFilterDialog d(spalten, parent);
+  d.setObjectName(QStringLiteral("ExpertSuche"));
+  d.setWindowTitle(Q(caption));
+  // the expert syntax says how each value matches: no operator to choose
+  for (auto& r : d.Rows) {
+    r.Operator->hide();
+    for (const auto& [feld, wert] : values)
+      if (feld == r.Field) r.Value->setText(Q(wert));
+  }
+  auto* hinweis = new QLabel(T("Werte passen am Anfang des Feldes; \"%\" steht für beliebigen Text, \"or\" und \"and\" "
+                               "verbinden Werte, \"null\" sucht leere Felder."),
+                             &d);
+  hinweis->setWordWrap(true);
+  d.layout()->addWidget(hinweis);
+  if ((run ? run(d) : d.exec()) != QDialog::Accepted) return false;
+  values.clear();
+  for (const auto& r : d.Rows) values.emplace_back(r.Field, r.Value->text().toStdString());
+  return true;
+}
+
 void RegisterAdressliste() {
+  // "Exp" of the address list
+  SalesMasterdataSlots().AdrExpertFilter = [](const std::string& caption, const std::vector<std::string>& fields,
+                                             TExpertFilterValues& values) {
+    return ExpertSucheDialog(caption, fields, values, QApplication::activeWindow());
+  };
   // the address chooser of the statistics window
   SalesReportsUiSlots().AdressAuswahl = [](TDMMain& dm, int adrTypen, QWidget* parent) {
     return AdresseAuswaehlen(dm, adrTypen, parent);

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "UnitAbstractChildForm.h"
 
@@ -29,6 +31,15 @@ class TFormAdressListe : public TAbstractChildForm {
 
   TFrameAdressListe* FrameAdressListe1;
 };
+
+// The expert search of a list ("Exp"): the grid filter dialog with one
+// value per field in the expert syntax (matched at the start, "%" for any
+// text, "or" and "and" between values, "null" for empty fields). The dialog
+// is handed to run (null: shown modally); values hold the typed values
+// before and after; true for OK.
+bool ExpertSucheDialog(const std::string& caption, const std::vector<std::string>& fields,
+                       std::vector<std::pair<std::string, std::string>>& values, QWidget* parent = nullptr,
+                       const std::function<int(QDialog&)>& run = {});
 
 class TFormIncomingCall : public QDialog {
   Q_OBJECT

@@ -1,4 +1,9 @@
 #include "UnitArtikelliste.h"
+#include <QApplication>
+#include "Translation.h"
+#include "UnitAdressListe.h"
+#include "UnitDMAdr.h"
+#include "UnitDMArtikel.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -65,7 +70,44 @@ bool ArtikelLoeschenWizzard(TDMMain& dm, const std::string& id, QWidget* parent)
   return w.exec() == mrOk;
 }
 
+// "Artikel suchen": the fields of the search the article list holds.
+void ArtikelSuchen(TDMArtikel& a) {
+  static const char* const felder[] = {
+      "MATCHCODE",    "ARTIKELNUMMER_E", "ARTIKELNUMMER_H", "KURZTEXT",       "KALK_ART",      "AUFSCHLAGSBASIS",
+      "PROZ_EK",      "PROZ_VK",         "PROZ_AUFSCHLAG",  "PROZ_AUFPREIS",  "PROZ_MWST",     "PROZ_LIEFER",
+      "PROZ_VERTRAGEN", "PROZ_MONTAGE",  "PREIS_LISTE",     "PREIS_EK",       "PREIS_EK1",     "PREIS_VK",
+      "PREIS_BRUTTO", "PREIS_ERLOES",    "WAEHRUNGSKUERZEL", "WAEHRUNGSFAKTOR", "INFO1",        "INFO2",
+      "INFO3",        "BREITE",          "HOEHE",           "TIEFE",          "GEWICHT",       "MENGE",
+      "MENGENEINHEIT", "BERECHNUNGSART", "LAGERFAEHIG",     "GESPERRT",       "SONDERANFERTIGUNG"};
+  std::vector<std::string> da;
+  for (const char* f : felder)
+    for (const auto& def : a.Artikel.Fields())
+      if (def.Name == f) da.emplace_back(f);
+  static TExpertFilterValues werte;  // the last search is offered again
+  if (!ExpertSucheDialog(_("Artikel suchen"), da, werte, QApplication::activeWindow(), ArtikelSucheRunner())) return;
+  TExpertFilterValues used;
+  for (const auto& [field, condition] : werte)
+    if (!QString::fromStdString(condition).trimmed().isEmpty()) used.emplace_back(field, condition);
+  if (used.empty()) {
+    a.Artikel.SetFiltered(false);
+    a.Artikel.SetFilter({});
+    return;
+  }
+  a.Artikel.SetFilter([used](const memtable::TRowRef& row) {
+    for (const auto& [field, condition] : used)
+      if (!ExpertFilterMatches(condition, row.AsString(field))) return false;
+    return true;
+  });
+  a.Artikel.SetFiltered(true);
+}
+
+std::function<int(QDialog&)>& ArtikelSucheRunner() {
+  static std::function<int(QDialog&)> run;
+  return run;
+}
+
 void RegisterArtikelliste(TArtikelFenster& fenster) {
+  fenster.Suchen = [](TDMArtikel& a) { ArtikelSuchen(a); };
   fenster.Auswahl = [](TDMMain& dm, bool vorgangsArtikel) { return ArtikelAuswahl(dm, vorgangsArtikel); };
   fenster.Loeschen = [](TDMMain& dm, const std::string& id) { return ArtikelLoeschenWizzard(dm, id); };
   SalesCoreUiSlots().Views["A_Artikel"] = [](TForm1Sales& main) -> TSalesView {

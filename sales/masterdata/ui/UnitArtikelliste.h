@@ -3,11 +3,13 @@
 // registration of the article windows with the sales shell and the article
 // module.
 
+#include <functional>
 #include <string>
 
 #include "UnitAbstractChildForm.h"
 #include "UnitDMArtikel.h"
 
+class QDialog;
 class QMenuBar;
 
 namespace kelmoria {
@@ -36,6 +38,13 @@ bool ArtikelLoeschenWizzard(TDMMain& dm, const std::string& id, QWidget* parent 
 // wizard into fenster, and the main window's "A_Artikel" view. The editor
 // slot (fenster.Editor) belongs to the article editor: set it first; while
 // it is empty "Neu", "Bearbeiten" and "Stückliste erstellen" stay disabled.
+// "Artikel suchen" is the expert search of ArtikelSuchen.
 void RegisterArtikelliste(TArtikelFenster& fenster);
+
+// "Artikel suchen" over the article module's list (the expert search
+// dialog); the filter holds until the values are cleared. Tests hand the
+// dialog to a runner of their own (null: shown modally).
+void ArtikelSuchen(TDMArtikel& artikel);
+std::function<int(QDialog&)>& ArtikelSucheRunner();
 
 }  // namespace kelmoria

@@ -331,7 +331,10 @@ TEST_F(ImportqvoTest, ImportIntoANewDocumentAsksForAKnownNameAndRemovesAFailedOn
   auto neuerVorgang = [&]() -> TUID {
     const std::string id = "neu" + std::to_string(++angelegt);
     Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, "
-                   "MATCHCODE, ARCHIV) values ('" + id + "', 'p1', 'kunde', 'k-anna', -1, 'AN-" + id + "', 'NEU', 'N')"});
+                   "MATCHCODE, ARCHIV) values ('" + id + "', 'p1', 'kunde', 'k-anna', -1, 'AN-" + id + "', 'NEU', 'N')",
+                   // the document's own copy of its customer, as the creation makes it
+                   "insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT, PROJ_ID, VORGANG_ID) values ('k" +
+                       id + "', 2, 'K-1', 'KUNDE', 'N', 'p1', '" + id + "')"});
     return TUID(id);
   };
   TAntworten dialoge;
@@ -360,6 +363,7 @@ TEST_F(ImportqvoTest, ImportIntoANewDocumentAsksForAKnownNameAndRemovesAFailedOn
   EXPECT_EQ(angelegt, 2);
   EXPECT_EQ(Q("select count(*) from T_VORGANG where ID = 'neu2'"), "0");
   EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID = 'neu2'"), "0");
+  EXPECT_EQ(Q("select count(*) from T_ADR where VORGANG_ID = 'neu2'"), "0") << "no customer copy stays";
   ASSERT_EQ(dialoge.fehler.size(), 1u);
   EXPECT_EQ(dialoge.fehler[0].rfind("Fehler beim Laden der qvo-Datei.\n\r", 0), 0u) << dialoge.fehler[0];
   EXPECT_NE(dialoge.fehler[0].find("Vorschau misslungen"), std::string::npos);

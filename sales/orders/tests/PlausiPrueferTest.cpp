@@ -15,6 +15,10 @@ TEST(PlausiSplit, SemicolonsInsideQuotesAndLeadingBlanksAndLeftOverItem) {
   EXPECT_EQ(a.Properties, (std::vector<std::string>{"FARBE=rot", "HOEHE=72", "REST=1"}));
   EXPECT_EQ(a.Texts, (std::vector<std::string>{"Farbe: rot; matt", "Höhe 72"}));
   EXPECT_TRUE(TPlausiArticle("2", "T-2", "h", "").Properties.empty());
+  // two items after the last complete triple: both stay properties
+  const TPlausiArticle b("3", "T-3", "h", R"(FARBE=rot;"rot";x;BREITE=80;"Breite 80")");
+  EXPECT_EQ(b.Properties, (std::vector<std::string>{"FARBE=rot", "BREITE=80", "\"Breite 80\""}));
+  EXPECT_EQ(b.Texts, (std::vector<std::string>{"rot"}));
 }
 
 struct Fall {

@@ -234,34 +234,21 @@ TEST_F(OperationenTest, ArchivingOneDocumentAnInvoiceOnlyWhenPrinted) {
   }
 }
 
-// The order exchange's writer as a stand-in: writes the document ID.
-struct TDateiExport : IVorgangExport {
-  void ExportVorgangszeilenToStream(db::TTransaction&, db::TBytes&, const db::TBytes*, const TUIDArray&,
-                                    const std::string&) override {}
-  db::TBytes ImportVorgangszeilen(db::TTransaction&, int, TVZGrafikIDArray&, const db::TBytes&,
-                                  const std::string&) override {
-    return {};
-  }
-  void ExportVorgangszeilenToFile(db::TTransaction&, const std::string& fileName, const db::TBytes*, const TUIDArray&,
-                                  const std::string& vorgangID) override {
-    std::ofstream f(fileName);
-    if (!f) throw std::runtime_error("cannot write");
-    f << vorgangID;
-  }
-  db::TBytes ImportVorgangszeilenFromFile(db::TTransaction&, int, TVZGrafikIDArray&, const std::string&,
-                                          const std::string&) override {
-    return {};
-  }
-};
-
 TEST_F(OperationenTest, ThePlanningFileKeepsTheOlderOneAndABadFolderIsReported) {
-  TDateiExport exp;
-  SharedSlots().Export = [&]() -> IVorgangExport* { return &exp; };
+  // the naming and the backup of the older file; the writer itself is the
+  // order exchange's, whose round trip its own tests drive through the list
+  std::vector<std::string> geschrieben;
+  const TVorgangOperationen::TDokumentSchreiber schreiben = [&](const TUID& id, const std::string& file) {
+    geschrieben.push_back(file);
+    std::ofstream f(file);
+    f << id.str();
+    return bool(f);
+  };
   const auto dir = std::filesystem::temp_directory_path() / ("kelmoria-exp-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "plan.qvos") << "older";
   Auf("v1");
-  EXPECT_EQ(ops_->ExportToFile((dir / "plan.QVO").string()), (dir / "plan.qvos").string());
+  EXPECT_EQ(ops_->ExportToFile((dir / "plan.QVO").string(), schreiben), (dir / "plan.qvos").string());
   EXPECT_TRUE(std::filesystem::exists(dir / "plan.$qvos"));
   std::ifstream in(dir / "plan.qvos");
   std::string s;
@@ -270,11 +257,14 @@ TEST_F(OperationenTest, ThePlanningFileKeepsTheOlderOneAndABadFolderIsReported) 
   // a folder that is a file: a German message, nothing written
   std::ofstream(dir / "datei") << "x";
   try {
-    ops_->ExportToFile((dir / "datei" / "plan.qvos").string());
+    ops_->ExportToFile((dir / "datei" / "plan.qvos").string(), schreiben);
     ADD_FAILURE() << "no error";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("kann nicht geschrieben werden"), std::string::npos) << e.what();
   }
+  EXPECT_EQ(geschrieben.size(), 1u);
+  // a writer that refused (and said why) leaves no name
+  EXPECT_EQ(ops_->ExportToFile((dir / "b.qvos").string(), [](const TUID&, const std::string&) { return false; }), "");
   std::filesystem::remove_all(dir);
 }
 
@@ -288,6 +278,7 @@ TEST_F(OperationenTest, AConversionWhoseGraphicsCannotBePairedKeepsNothing) {
   TWandelnAuswahl a;
   a.Vorgangsart = vaAuftragsbestaetigung;
   a.Vorgangsnummer = "AB-7";
+  a.AlleAuswaehlen = false;  // line by line: the graphics step follows
   a.Zeilen = Auf("v1").WandelnZeilen("v1");
   try {
     m_->WandelnAusfuehren(a);
@@ -309,12 +300,41 @@ TEST_F(OperationenTest, ConvertedLinesWhoseGraphicsWereNotCopiedLoseTheirGraphic
   TWandelnAuswahl a;
   a.Vorgangsart = vaAuftragsbestaetigung;
   a.Vorgangsnummer = "AB-8";
+  a.AlleAuswaehlen = false;
   a.Zeilen = Auf("v1").WandelnZeilen("v1");
   const TUID ziel = m_->WandelnAusfuehren(a);
   EXPECT_NE(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + ziel.str() + "'"), "0");
   EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + ziel.str() + "' and GRAFIK_ID is not null"),
             "0");
   EXPECT_NE(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='v1' and GRAFIK_ID=7"), "0");
+}
+
+// Every line into a new document while none is carried over: the whole
+// document is copied at once with stock records and line succession, dated
+// as chosen, and its lines keep their graphics without a graphics step.
+TEST_F(OperationenTest, AWholeConversionCopiesTheDocumentAtOnce) {
+  Exec(tenant_, {"update T_VORGANGSZEILEN set GRAFIK_ID=7 where VORGANG_ID='v1'"});
+  int kopiert = 0;
+  SharedSlots().CopyPlanungGrafiken = [&](const std::string&, const std::string&, const std::string&,
+                                          const std::string&, const std::vector<std::int32_t>& ids, db::TTransaction&) {
+    ++kopiert;
+    return ids;
+  };
+  TWandelnAuswahl a;
+  a.Vorgangsart = vaAuftragsbestaetigung;
+  a.Vorgangsnummer = "AB-K";
+  a.Datum = TDateTime(TDateTime::Date().Value() - 3);
+  a.Zeilen = Auf("v1").WandelnZeilen("v1");
+  const TUID ziel = m_->WandelnAusfuehren(a);
+  const std::string z = "'" + ziel.str() + "'";
+  EXPECT_EQ(kopiert, 0);
+  EXPECT_EQ(Zeilen(ziel.str()), Zeilen("v1"));
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID=" + z + " and GRAFIK_ID=7 and ZEILENFOLGE is not null"),
+            Zeilen("v1"));
+  EXPECT_EQ(Q("select VORGANGSART || '/' || VORGANGSNUMMER || '/' || (current_date - cast(DATUM as date)) from T_VORGANG "
+              "where ID=" + z),
+            "-2/AB-K/3");
+  EXPECT_EQ(Q("select VORGANGSSTATUS || ARCHIV from T_VORGANG where ID='v1'"), "2J");
 }
 
 class MehrereTest : public OperationenTest {
@@ -433,6 +453,125 @@ TEST_F(MehrereTest, ADocumentDeletedMeanwhileStopsTheRun) {
     EXPECT_NE(std::string(e.what()).find("nicht mehr vorhanden"), std::string::npos) << e.what();
   }
   EXPECT_EQ(Stand(), vorher);
+}
+
+}  // namespace
+
+namespace {
+
+// Deleting lines keeps VAT rows, positions and the booked revenue as a
+// recalculation from scratch gives them, whichever way the lines go: one
+// by one, a parts list with its components, a block through the line
+// module, or the whole document (by cancelling it, or with its head).
+TEST_F(OperationenTest, DeletedLinesLeaveVatRowsPositionsAndRevenueAsARecalculationGivesThem) {
+  ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 3}, {"a1", 1}, {"a1", 5}});
+  struct TFall {
+    const char* name;
+    std::function<void(const std::string& id)> loeschen;
+    bool dokumentWeg;
+  };
+  auto zeileMit = [this](const std::string& id, const char* art, int nr) {
+    return Q("select first 1 skip " + std::to_string(nr) +
+             " vz.ID from T_VORGANGSZEILEN vz join T_ART a on a.VORGANGZEILE_ID = vz.ID where vz.VORGANG_ID = '" + id +
+             "' and a.ARTIKELNUMMER_E = '" + art + "' order by vz.P_POS_ORDER");
+  };
+  const TFall faelle[] = {
+      {"one line", [&](const std::string& id) {
+         Exec(tenant_, {"delete from T_VORGANGSZEILEN where ID = '" + zeileMit(id, "A-1", 0) + "'"});
+       }, false},
+      {"a parts list with its components", [&](const std::string& id) {
+         Exec(tenant_, {"delete from T_VORGANGSZEILEN where ID = '" + zeileMit(id, "A-3", 0) + "'"});
+         EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN vz join T_ART a on a.VORGANGZEILE_ID = vz.ID where "
+                     "vz.VORGANG_ID = '" + id + "' and a.ARTIKELNUMMER_E in ('A-31', 'A-32')"),
+                   "0");
+       }, false},
+      {"a block through the line module", [&](const std::string& id) {
+         TDMVZ vz(*dm_, &dialogs_);
+         vz.Init(id, nullptr);
+         vz.Open();
+         vz.DeleteVorgangszeilen({TUID(zeileMit(id, "A-1", 1)), TUID(zeileMit(id, "A-1", 2)), TUID(zeileMit(id, "A-1", 3))},
+                                 "", "");
+         vz.Close(true);
+       }, false},
+      {"the whole document, cancelled", [&](const std::string& id) {
+         dialogs_.Answers = {true};
+         EXPECT_TRUE(ops_->Stornieren(id, "p1", "", "", "RE-X", vaRechnung));
+       }, true},
+      {"the whole document with its head", [&](const std::string& id) {
+         Exec(tenant_, {"delete from T_VORGANG where ID = '" + id + "'"});
+       }, true},
+  };
+  int n = 0;
+  for (const TFall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::string id = Kopie(vaRechnung, "RE-" + std::to_string(++n), false, "");
+    const std::string v = "'" + id + "'";
+    Exec(tenant_, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT, PROJ_ID, VORGANG_ID) values "
+                   "('kopie" + std::to_string(n) + "', 2, 'K-1', 'KUNDE', 'N', 'p1', " + v + ")",
+                   "insert into T_RE_JOURNAL (ID, VORGANG_ID, RE_DATUM) values ('j" + std::to_string(n) + "', " + v +
+                       ", current_date)"});
+    const std::string umsatz = "select coalesce(sum(ZEILEN), 0) || '/' || coalesce(sum(MENGE), 0) || '/' || "
+                               "coalesce(sum(VK), 0) from T_UMSATZ_TAG";
+    const std::string vorher = Q(umsatz);
+    f.loeschen(id);
+    auto zustand = [&] {
+      return Q("select list(MWST || ':' || GESAMTNETTO, ' ') from (select MWST, GESAMTNETTO from T_VORGANG_MWST where "
+               "VORGANG_ID = " + v + " order by MWST)") +
+             " | " +
+             Q("select list(coalesce(P_POS, '-') || '@' || P_POS_ORDER, ' ') from (select P_POS, P_POS_ORDER from "
+               "T_VORGANGSZEILEN where VORGANG_ID = " + v + " order by P_POS_ORDER)");
+    };
+    // the revenue of the journaled lines that are left
+    const std::string erwartet =
+        Q("select count(vz.ID) || '/' || coalesce(sum(vz.MENGE), 0) || '/' || coalesce(sum(vz.MENGE * a.PREIS_VK), 0) "
+          "from T_RE_JOURNAL r join T_VORGANGSZEILEN vz on vz.VORGANG_ID = r.VORGANG_ID join T_ART a on "
+          "a.VORGANGZEILE_ID = vz.ID join T_VORGANG k on k.ID = r.VORGANG_ID where k.VORGANGSART in (-5, -6)");
+    EXPECT_EQ(Q(umsatz), erwartet) << "before: " << vorher;
+    EXPECT_NE(vorher, Q(umsatz)) << "the deleted lines leave the revenue";
+    if (f.dokumentWeg) {
+      EXPECT_EQ(Zeilen(id), "0");
+      EXPECT_EQ(Q("select count(*) from T_VORGANG where ID = " + v), "0");
+      continue;
+    }
+    const std::string nachLoeschen = zustand();
+    Exec(tenant_, {"execute procedure P_INSERT_VORGANG_MWST(" + v + ")", "execute procedure P_ORDER_VZ(" + v + ")"});
+    EXPECT_EQ(nachLoeschen, zustand());
+  }
+  // the cancelled document took its customer copy with it
+  EXPECT_EQ(Q("select count(*) from T_ADR where ID = 'kopie4'"), "0");
+  EXPECT_EQ(Q("select count(*) from T_ADR where ID = 'kopie1'"), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// A parts list copied line by line brings its sub-article lines with their
+// graphics: the source's with -1, none with null, and the parent's new one
+// for a sub-article that shared the parent's graphic.
+TEST_F(OperationenTest, CopiedSubArticleLinesKeepTheirGraphic) {
+  const std::string ziel = Kopie(vaAuftragsbestaetigung, "AB-G");
+  Exec(tenant_, {"delete from T_VORGANGSZEILEN where VORGANG_ID = '" + ziel + "'"});
+  const std::string setZeile = Q("select vz.ID from T_VORGANGSZEILEN vz join T_ART a on a.VORGANGZEILE_ID = vz.ID where "
+                                 "vz.VORGANG_ID = 'v1' and a.ARTIKELNUMMER_E = 'A-3'");
+  Exec(tenant_, {"update T_VORGANGSZEILEN set GRAFIK_ID = 5, PLANUNG_ID = 'pl' where ID = '" + setZeile + "'",
+                 "update T_VORGANGSZEILEN vz set GRAFIK_ID = (select iif(a.ARTIKELNUMMER_E = 'A-31', 5, 6) from T_ART a "
+                 "where a.VORGANGZEILE_ID = vz.ID), PLANUNG_ID = 'pl' where VORGANG_ID = 'v1' and exists (select 1 "
+                 "from T_ART a where a.VORGANGZEILE_ID = vz.ID and a.ARTIKELNUMMER_E in ('A-31', 'A-32'))"});
+  struct {
+    const char* neu;
+    const char* erwartet;  // graphic/planning
+  } faelle[] = {{"-1", "5/pl 5/pl 6/pl"}, {"null", "-/- -/- -/-"}, {"50", "50/pl 50/pl 6/pl"}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.neu);
+    Exec(tenant_, {"delete from T_VORGANGSZEILEN where VORGANG_ID = '" + ziel + "'",
+                   "execute block as declare n char(30); begin execute procedure P_COPY_VORGANGSZEILE('" + setZeile +
+                       "', '" + ziel + "', 'N', null, " + f.neu + ", 'N') returning_values :n; end"});
+    EXPECT_EQ(Q("select list(g, ' ') from (select coalesce(vz.GRAFIK_ID, '-') || '/' || coalesce(trim(vz.PLANUNG_ID), "
+                "'-') g from T_VORGANGSZEILEN vz join T_ART a on a.VORGANGZEILE_ID = vz.ID where vz.VORGANG_ID = '" +
+                ziel + "' order by a.ARTIKELNUMMER_E)"),
+              f.erwartet);
+  }
 }
 
 }  // namespace

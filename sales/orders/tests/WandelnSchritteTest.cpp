@@ -235,6 +235,9 @@ TEST_F(WandelnSchritteTest, TheChosenLinesGoIntoTheTargetWithItsVatRows) {
   };
   // read once: the step copies what it is given, carried over before or not
   const std::vector<TWandelnZeile> zeilen = m_->WandelnZeilen("v1");
+  // an article line has no short text of its own: the first line of its description
+  for (const auto& z : zeilen)
+    if (z.ARTIKELNUMMER == "H-2") EXPECT_EQ(z.KURZTEXT, "Stuhl");
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);

@@ -35,6 +35,10 @@ struct TSalesOrdersUiSlots {
   // "Ausgabe" of the project list: the list report dialog over the opened list, starting on the current project,
   // modally (the reports part). Null: the action is hidden.
   std::function<void(QWidget* parent, TDMMain& dm, TDMProjekte& projekte)> ProjekteDrucken;
+  // The document list's submenu "Listen": the evaluation list liste (0 "Vorlaufliste", 1 "Wochenzahlen",
+  // 2 "erweiterte Wochenzahlen", 3 "Gesamtumsatz Kunden", 4 "offene Angebote") shown modally and printed from there
+  // (the reports part). Null: the five actions are disabled.
+  std::function<void(QWidget* parent, TDMMain& dm, int liste)> Auswertungsliste;
 };
 
 // The process's one set.

@@ -491,6 +491,8 @@ void TFrameVorgangszeilen::ImportEGR(const std::string& fileName) {
   hooks.LieferantAnlegen = [this](const std::string& fos, const std::string& name) {
     return CreateAdresse(adLieferant, fos, name, &dm_);
   };
+  // each imported article stands in the plan as a placeholder
+  if (Events.OnPlatzhalterGrafik) hooks.PlatzhalterGrafik = Events.OnPlatzhalterGrafik;
   TWaitCursor wait(vz_->Dialogs());
   if (art == "obx") {
     ImportOBX(*vz_, fileName, hooks);
@@ -652,8 +654,9 @@ void TFrameVorgangszeilen::BuildActions() {
        nullptr, artikel(&TFrameVorgangszeilen::KopierteMerkmaleAnwenden),
        [=, this] { return editable() && configured() && artikel_->HasCopyProfil(cur()->HERST_ID); }},
       {"A_Plausi", "Artikelkonfigurationen prüfen", nullptr, nullptr, nullptr, [this] { ArtikelkonfigurationenPruefen(); }},
-      // its feature is built elsewhere and not yet there
-      {"A_ArtToStamm", "Artikel in Stammdaten kopieren"},
+      // the article copy of the line, with its graphic's block stream, becomes a master article
+      {"A_ArtToStamm", "Artikel in Stammdaten kopieren", nullptr, nullptr, nullptr, [this] { ArtikelInStammdaten(); },
+       [=, this] { return SalesMode() && cur() && !cur()->ART_ID.empty(); }},
       {"A_DebugFakturaAbtrennen", "Faktura abtrennen"},
       {"A_EigeneAdresse", "Eigene Adresse", "Eigene Adresse bearbeiten", nullptr, "go-home",
        raise(&TVorgangszeilenEvents::OnEigeneAdresseClick)},
@@ -697,6 +700,14 @@ void TFrameVorgangszeilen::BuildActions() {
   look.Run = [this](const std::function<void()>& f) { Guarded(f); };
   look.ShortcutContext = Qt::WidgetWithChildrenShortcut;
   actions_.Build(this, std::move(rows), std::move(look));
+}
+
+void TFrameVorgangszeilen::ArtikelInStammdaten() {
+  const TVZZeile* z = vz_->Current();
+  if (!z || z->ART_ID.empty()) return;
+  db::TBytes block;
+  if (z->GRAFIK_ID && *z->GRAFIK_ID != 0 && Events.OnGetBlockStream) block = Events.OnGetBlockStream(*z->GRAFIK_ID);
+  dm_.CopyArtikelVZToStamm(z->ART_ID.str(), block);
 }
 
 void TFrameVorgangszeilen::PrintLight() {

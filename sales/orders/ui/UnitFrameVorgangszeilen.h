@@ -54,6 +54,10 @@ struct TVorgangszeilenEvents {
   std::function<void(const TUIDArray& vzIDs, const TIntegerDynArray& grafikIDs)> OnFastCopyClick;
   std::function<bool()> OnCanFastPaste;
   std::function<void(int)> OnUpdateActions, OnTabChange;
+  // The planning's block stream of one graphic (empty when there is none).
+  std::function<db::TBytes(std::int32_t grafikID)> OnGetBlockStream;
+  // A placeholder graphic in the planning for an imported line; 0: none.
+  std::function<std::int32_t()> OnPlatzhalterGrafik;
 };
 
 // The grid's rows over the loaded lines of the module.
@@ -211,6 +215,7 @@ class TFrameVorgangszeilen : public QWidget {
  private:
   void BuildActions();
   void PrintLight();
+  void ArtikelInStammdaten();
   void FastCopy();
   void CopyToClipboard();
   void ImportEGRDialog();

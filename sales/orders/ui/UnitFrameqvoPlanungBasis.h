@@ -59,6 +59,9 @@ class TFrameqvoPlanungBasis : public QWidget, public IFrameqvoPlanung, public IA
   // The planner's article view for the graphic: "Ok" renews the picture of
   // line vzID, "Alle" those of every line with a graphic.
   virtual void UpdateArtikelBilder(std::int32_t grafikID, const std::string& vzID, const std::string& anchorID) = 0;
+  // A placeholder graphic (a flat plane object) for a line imported without
+  // a block of its own; its ID, 0 when there is none.
+  virtual int AddPlaneObject() { return 0; }
 
   // The editor's undo history; the planner records into it (not owned).
   // Set before the first LoadPlanung.

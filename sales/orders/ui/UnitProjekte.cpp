@@ -2,6 +2,11 @@
 #include "SalesOrdersUiSlots.h"
 #include "UnitProjekte.h"
 
+#include <QPushButton>
+#include <algorithm>
+
+#include "UnitAdressListe.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -205,6 +210,20 @@ TFrameProjekte::TFrameProjekte(TDMMain& dm, QWidget* parent, TVorgangDialogs* di
   fl->addWidget(EditProjekttitel, 1, 1);
   fl->addWidget(new QLabel(T("Kundenanschrift:"), filter), 1, 2);
   fl->addWidget(FrameAdressSuche1, 1, 3);
+  BtnExpert = new QPushButton(T("Exp"), filter);
+  BtnExpert->setObjectName(QStringLiteral("BtnExpert"));
+  BtnExpert->setToolTip(T("Expertensuche"));
+  fl->addWidget(BtnExpert, 0, 4);
+  connect(BtnExpert, &QPushButton::clicked, this, [this] {
+    Guarded([this] {
+      if (!ExpertSucheDialog(_("Projekt suchen"), ProjektExpertFelder(), Expert, this, RunExpert)) return;
+      QFont f = BtnExpert->font();
+      f.setBold(std::any_of(Expert.begin(), Expert.end(),
+                            [](const auto& e) { return !QString::fromStdString(e.second).trimmed().isEmpty(); }));
+      BtnExpert->setFont(f);
+      ApplyFilter();
+    });
+  });
   l->addWidget(filter);
 
   wwDBGridProjekte =
@@ -291,6 +310,7 @@ void TFrameProjekte::ApplyFilter() {
     if (row >= 0) f.Kunde = FrameAdressSuche1->Model->index(row, 0).data().toString().toStdString();
   }
   f.Archiv = archiv_;
+  f.Expert = Expert;
   ++Abfragen;
   DM->Open("", "", f, dm_.Lookups().GetFormularID("TFrameProjekte"));
 }

@@ -16,6 +16,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QDialog;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
@@ -87,6 +88,11 @@ class TFrameProjekte : public TFrame {
   std::unique_ptr<TDMProjekte> DM;
   QTimer* Timer1;
   QLineEdit *EditProjektnummer, *EditMatchcode, *EditProjekttitel;
+  // "Exp": the expert search "Projekt suchen" over the list
+  QPushButton* BtnExpert;
+  std::vector<std::pair<std::string, std::string>> Expert;
+  // The expert search dialog is handed to it (tests); null: shown modally.
+  std::function<int(QDialog&)> RunExpert;
   TFrameAdressSuche* FrameAdressSuche1;
   QTableWidget* wwDBGridProjekte;
   QToolBar* ToolBar1;

@@ -27,6 +27,10 @@ bool TVorgangDialogsUI::Confirm(const std::string& text) {
   return MessageDlg(Q(text), TMsgDlgType::mtConfirmation, mbYes | mbNo, owner_) == mrYes;
 }
 
+bool TVorgangDialogsUI::ConfirmYesNoAbort(const std::string& text) {
+  return MessageDlg(Q(text), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbAbort, owner_) == mrYes;
+}
+
 bool TVorgangDialogsUI::WarnYesNo(const std::string& text) {
   return MessageDlg(Q(text), TMsgDlgType::mtWarning, mbYes | mbNo, owner_) == mrYes;
 }

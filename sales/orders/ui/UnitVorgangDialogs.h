@@ -19,6 +19,7 @@ class TVorgangDialogsUI : public TVorgangDialogs {
  public:
   TVorgangDialogsUI(TDMMain& dm, QWidget* owner) : dm_(dm), owner_(owner) {}
   bool Confirm(const std::string& text) override;
+  bool ConfirmYesNoAbort(const std::string& text) override;
   bool WarnYesNo(const std::string& text) override;
   void Information(const std::string& text) override;
   void Error(const std::string& text) override;

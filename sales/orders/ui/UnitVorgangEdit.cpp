@@ -33,6 +33,8 @@
 #include "UnitKontaktSuche.h"
 #include "UnitStandardLook.h"
 #include "UnitUndoVZ.h"
+#include "UnitAdressauswahl.h"
+#include "UnitVorgangListe.h"
 #include "QtText.h"
 #include "SharedSlots.h"
 #include "UnitVorgangOperationen.h"
@@ -65,7 +67,8 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   setMinimumSize(800, 600);
   if (!IsMDIChild()) setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   Ask = [this](const QString& text, unsigned buttons) {
-    return MessageDlg(text, TMsgDlgType::mtConfirmation, buttons, this);
+    const bool warnung = (buttons & kWarnung) != 0;
+    return MessageDlg(text, warnung ? TMsgDlgType::mtWarning : TMsgDlgType::mtConfirmation, buttons & ~kWarnung, this);
   };
   RunDialog = [](QDialog* d) { return d->exec(); };
   BestellenWizzard = [this](const std::string& id) {
@@ -154,6 +157,13 @@ TFormVorgangEdit::TFormVorgangEdit(TDMMain& dm, QWidget* owner, TVorgangDialogs*
   ev.OnCanFastPaste = [this] { return !fastCopyIDs_.empty(); };
   ev.OnVorgangEditClick = [this] { KopfClick(); };
   ev.OnKundenAdresseClick = [this] { KundeClick(); };
+  ev.OnChangeKundeClick = [this] { ChangeKundeClick(); };
+  ev.OnPlatzhalterGrafik = [this]() -> std::int32_t { return FrameqvoPlanung1 ? FrameqvoPlanung1->AddPlaneObject() : 0; };
+  ev.OnGetBlockStream = [this](std::int32_t grafikID) {
+    TPlanungBytes stream;
+    if (FrameqvoPlanung1) FrameqvoPlanung1->SaveToBlockStream(stream, {grafikID}, false);
+    return db::TBytes(stream.begin(), stream.end());
+  };
   ev.OnEigeneAdresseClick = [this] { EigeneAdresseClick(); };
   ev.OnVertreterClick = [this] { VertreterClick(); };
   ev.OnVertreterAddClick = [this] { VertreterAddClick(); };
@@ -210,7 +220,7 @@ void TFormVorgangEdit::Guarded(const std::function<void()>& work) {
   }
 }
 
-void TFormVorgangEdit::Warnung(const std::string& text) { Ask(Q(text), mbOK); }
+void TFormVorgangEdit::Warnung(const std::string& text) { Ask(Q(text), mbOK | kWarnung); }
 
 int TFormVorgangEdit::Run(QDialog& d) { return RunDialog(&d); }
 
@@ -739,6 +749,25 @@ void TFormVorgangEdit::KundeClick() {
   vz.UpdateWaehrungsfaktor();
   vz.RefreshCurrent();
   FrameVorgangszeilen1->SetWaehrungLabels();
+}
+
+void TFormVorgangEdit::ChangeKundeClick() {
+  const TVorgangKopf* k = head_->Current();
+  if (!k || head_->NurLesen || NurPlanung()) return;
+  const std::string projID = k->PROJ_ID.str(), kunde = k->KUNDEN_ID.str(), id = k->ID.str();
+  // the head transaction holds the document's row: committed (retaining) first
+  Save(false, true);
+  const bool geaendert = KundenadresseAendern(dm_, Ask, [&] {
+    return ChangeKundenAdresseMitAuswahl(dm_, &dm_.IBTransaction1, projID, kunde, id, this);
+  });
+  if (!geaendert) return;
+  head_->Refresh(id);
+  UpdateCaption();
+  TDMVZ& vz = FrameVorgangszeilen1->VZ();
+  vz.UpdateWaehrungsfaktor();
+  vz.RefreshCurrent();
+  FrameVorgangszeilen1->SetWaehrungLabels();
+  UpdateVertreterActions();
 }
 
 void TFormVorgangEdit::EigeneAdresseClick() {

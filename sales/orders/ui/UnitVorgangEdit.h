@@ -77,6 +77,9 @@ class TFormVorgangEdit : public TFrmModalMDI {
   std::function<std::string(bool speichern)> WaehleDatei;
   void KopfClick();
   void KundeClick();
+  // "Kundenadresse wechseln": the list's customer change, after the head's
+  // pending changes are saved so the two transactions never wait on each other.
+  void ChangeKundeClick();
   void EigeneAdresseClick();
   void VertreterClick();
   void VertreterAddClick();
@@ -101,6 +104,8 @@ class TFormVorgangEdit : public TFrmModalMDI {
   TUndo Undo;
   // The questions of the editor; tests answer them. Ask: the modal result.
   std::function<int(const QString& text, unsigned buttons)> Ask;
+  // Added to the buttons of Ask: the text is a warning (shown as one).
+  static constexpr unsigned kWarnung = 1u << 30;
   // Modal windows opened by the editor; tests replace the runner.
   std::function<int(QDialog* dialog)> RunDialog;
   // The ordering wizard on the document, run when a customer order, delivery note or invoice closes with lines

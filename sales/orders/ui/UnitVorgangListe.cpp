@@ -42,6 +42,10 @@
 #include "UnitAdressSuche.h"
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
+#include "UnitAdressauswahl.h"
+#include "UnitFormHerstABVorgang.h"
+#include "SalesOrdersUiSlots.h"
+#include "SalesMasterdataUiSlots.h"
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangDialogs.h"
 #include "UnitVorgangEdit.h"
@@ -80,16 +84,17 @@ QString ArtName(const std::vector<std::pair<int, QString>>& arten, int art) {
 TListeFreigabe ListeFreigabe(const TVorgangKopf* k, bool backupListe, bool eigeneAdresse, bool keinNeu) {
   TListeFreigabe f;
   auto gruppeAus = [&] {
-    f.Export = f.Copy = f.Vortext = f.Bearbeiter = f.AlleArchivieren = f.AlleWandeln = false;
+    f.Export = f.Copy = f.ChangeKunde = f.Vortext = f.Bearbeiter = f.AlleArchivieren = f.AlleWandeln = false;
   };
   const bool angebot = k && k->VORGANGSART == vaAngebot;
   f.Backup = f.Export = f.Copy = angebot;
   if (!k) {
-    f.Delete = f.Edit = f.Change = f.Backup = f.Archiv = f.Versionen = f.Erinnerung = f.Print = false;
+    f.Delete = f.Edit = f.Change = f.Backup = f.Archiv = f.Versionen = f.Erinnerung = f.Print = f.HerstABs =
+        f.KundeAusProjekt = false;
     gruppeAus();
   } else if (k->ARCHIV != "J") {
     if (backupListe) {
-      f.New = f.Change = f.Backup = f.Archiv = f.Versionen = false;
+      f.New = f.Change = f.Backup = f.Archiv = f.Versionen = f.KundeAusProjekt = false;
       gruppeAus();
     } else if (eigeneAdresse) {
       f.Change = false;
@@ -97,12 +102,35 @@ TListeFreigabe ListeFreigabe(const TVorgangKopf* k, bool backupListe, bool eigen
   } else {
     f.Delete = k->VORGANGSART == vaRechnung || k->VORGANGSART == vaGutschrift;
     f.Change = k->VORGANGSART == vaRechnung;
-    f.New = f.Backup = f.Archiv = false;
+    f.New = f.Backup = f.Archiv = f.KundeAusProjekt = false;
     gruppeAus();
   }
   if (keinNeu) f.New = false;
   f.Import = f.New;
   return f;
+}
+
+// ---------------------------------------------------------------- customer change
+
+bool KundenadresseAendern(TDMMain& dm, const std::function<int(const QString&, unsigned)>& ask,
+                          const std::function<bool()>& aendern) {
+  db::TTransaction& t = dm.IBTransaction1;
+  TDMMain::StartTransaction(&t);
+  try {
+    if (!aendern()) {
+      if (t.Active()) t.Rollback();
+      return false;
+    }
+    if (ask(T("Kundenadresse erfolgreich geändert. Möchten Sie die Änderung speichern?"), mbYes | mbNo) == mrYes) {
+      t.Commit();
+      return true;
+    }
+    t.Rollback();
+  } catch (const std::exception& e) {
+    if (t.Active()) t.Rollback();
+    ask(T("Fehler beim Ändern der Kundenadresse.") + QLatin1Char('\n') + QString::fromUtf8(e.what()), mbOK);
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- appointment
@@ -211,50 +239,7 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   l->addWidget(ToolBar1);
 
-  A_Close = Action(this, "A_Close", "Schließen", "Vorgangsliste schließen");
-  A_New = Action(this, "A_New", "Neu", "Neuen Vorgang anlegen", "Ctrl+N");
-  A_Edit = Action(this, "A_Edit", "Bearbeiten", "Vorgang Bearbeiten", "Ctrl+O");
-  A_Delete = Action(this, "A_Delete", "Löschen", "Vorgang Löschen");
-  A_Copy = Action(this, "A_Copy", "Kopieren", "Vorgang kopieren");
-  A_Change = Action(this, "A_Change", "Vorgang wandeln", "Vorgang wandeln", "Ctrl+W");
-  A_Archiv = Action(this, "A_Archiv", "Vorgang archivieren",
-                    "Der Vorgang wird in den Archivordner verschoben und kann nicht mehr verändert werden.", "Ctrl+A");
-  A_Backup = Action(this, "A_Backup", "Vorgang sichern", "Sicherungskopie des aktuellen Vorgang anlegen.");
-  A_Versionen = Action(this, "A_Versionen", "Versionen anzeigen", "Anzeige der Sicherungskopien zu dem aktuellen Vorgang.");
-  A_Backup->setVisible(false);
-  A_Versionen->setVisible(false);
-  A_Print = Action(this, "A_Print", "Drucken", "Vorgang drucken", "Ctrl+P");
-  A_Import = Action(this, "A_Import", "Import", "Import");
-  A_Export = Action(this, "A_Export", "Export", "Export");
-  A_VortextDeInt = Action(this, "A_VortextDeInt", "Vortext zurücksetzen", "Vortext zurücksetzen");
-  A_NachtextDeInit = Action(this, "A_NachtextDeInit", "Nachtext zurücksetzen", "Nachtext zurücksetzen");
-  A_ChangeBearbeiter = Action(this, "A_ChangeBearbeiter", "Bearbeiter aktualisieren", "Bearbeiter aktualisieren");
-  A_AlleArchivieren =
-      Action(this, "A_AlleArchivieren", "angezeigte Vorgänge archivieren ...", "angezeigte Vorgänge archivieren ...");
-  A_AlleWandeln = Action(this, "A_AlleWandeln", "angezeigte Vorgänge wandeln ...", "angezeigte Vorgänge wandeln");
-  A_AddOutlookErinnerung =
-      Action(this, "A_AddOutlookErinnerung", "Kalender Erinnerung erstellen", "Kalender Erinnerung erstellen");
-
-  ToolBar1->addAction(A_Close);
-  ToolBar1->addSeparator();
-  ToolBar1->addActions({A_New, A_Edit, A_Copy, A_Change, A_Archiv, A_Delete});
-  ToolBar1->addSeparator();
-  ToolBar1->addActions({A_Print, A_Import, A_Export});
-  BtnHistorie = new QToolButton(ToolBar1);
-  BtnHistorie->setObjectName(QStringLiteral("BtnHistorie"));
-  BtnHistorie->setText(T("Historie/Zukunft anzeigen"));
-  BtnHistorie->setToolTip(T("Historie/Zukunft anzeigen"));
-  BtnHistorie->setPopupMode(QToolButton::InstantPopup);
-  auto* historie = new QMenu(BtnHistorie);
-  BtnHistorie->setMenu(historie);
-  connect(historie, &QMenu::aboutToShow, this, [this, historie] { Guarded([&] { HistorieAufbauen(historie); }); });
-  ToolBar1->addWidget(BtnHistorie);
-  QMenu* menu = JvMainMenu1->addMenu(T("Bearbeiten"));
-  menu->addActions({A_New, A_Edit, A_Copy, A_Change, A_AlleWandeln, A_Archiv, A_AlleArchivieren, A_Backup,
-                    A_ChangeBearbeiter, A_AddOutlookErinnerung});
-  menu->addSeparator();
-  menu->addActions({A_Delete, A_Print, A_Import, A_Export});
-  JvMainMenu1->setVisible(false);  // merged into the main window's menu
+  BuildActions();
 
   auto* filter = new QGroupBox(T("Filter "), this);
   auto* fl = new QGridLayout(filter);
@@ -348,6 +333,9 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
   connect(wwDBGrid1, &QTableView::doubleClicked, this, [this] {
     if (A_Edit->isEnabled()) A_Edit->trigger();
   });
+  wwDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(wwDBGrid1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenu1->popup(wwDBGrid1->viewport()->mapToGlobal(p)); });
   wwDBGrid1->horizontalHeader()->setSectionsClickable(true);
   connect(wwDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
     if (c < 0 || c > 6) return;
@@ -357,95 +345,245 @@ TFrameVorgangsliste::TFrameVorgangsliste(TDMMain& dm, QWidget* parent, TVorgangD
     Guarded([this] { ApplyFilter(); });
   });
 
-  connect(A_Close, &QAction::triggered, this, [this] { window()->close(); });
-  connect(A_New, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      TFormVorgangAnlegenWizzard w(dm_, this);
-      w.Init(projID_);
-      if (RunDialog(w) != QDialog::Accepted) return;
-      const std::string id = w.GetVorgangID().str();
-      ApplyFilter();  // the wizard stored the head in a module of its own
-      Neu(id);
-      if (!id.empty() && DM->GetVorgangID().str() == id) Bearbeiten(id);
-      Neu(id);
-    });
-  });
-  connect(A_Edit, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      if (!DM->HatDatensatz() || !DM->CheckBearbeiter()) return;
-      const std::string id = DM->GetVorgangID().str();
-      Bearbeiten(id);
-      Neu(id);
-    });
-  });
-  connect(A_Change, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      if (!DM->HatDatensatz()) return;
-      const std::string id = DM->GetVorgangID().str();
-      const TUID ziel = Wandeln(id);
-      // the conversion worked in a module of its own: read the list again
-      ApplyFilter();
-      Neu(ziel.empty() ? id : ziel.str());
-      // the converted document opens in the editor when this list shows it
-      if (!ziel.empty() && DM->GetVorgangID() == ziel) {
-        Bearbeiten(ziel.str());
-        Neu(ziel.str());
-      }
-    });
-  });
-  connect(A_Copy, &QAction::triggered, this, [this] { Guarded([this] { Ops->Kopieren(); UpdateActions(); }); });
-  connect(A_Backup, &QAction::triggered, this, [this] { Guarded([this] { Ops->BackupAnlegen(); UpdateActions(); }); });
-  connect(A_Versionen, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      const TVorgangKopf* k = DM->Current();
-      if (!k) return;
-      TFormVorgangsliste f(dm_, this);
-      f.Init(2, false, k->VORGANGSNUMMER, "");
-      RunDialog(f);
-    });
-  });
-  connect(A_Archiv, &QAction::triggered, this, [this] { Guarded([this] { Ops->Archivieren(); Neu(""); }); });
-  connect(A_Delete, &QAction::triggered, this, [this] { Guarded([this] { Ops->StornierenAktuell(); Neu(""); }); });
-  connect(A_Import, &QAction::triggered, this, [this] { Guarded([this] { ImportExecute(); }); });
-  connect(A_Export, &QAction::triggered, this, [this] { Guarded([this] { ExportExecute(); }); });
-  // The print books and marks in a transaction of its own; the list then
-  // shows the document as it is now.
-  connect(A_Print, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      const TVorgangKopf* k = DM->Current();
-      IReportVorgang* r = SharedSlots().Report ? SharedSlots().Report() : nullptr;
-      if (!k || !r) return;
-      const std::string id = k->ID.str();
-      r->Execute(id, 0, nullptr, k->VORGANGSART);
-      Neu(id);
-    });
-  });
-  connect(A_VortextDeInt, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      if (DM->HatDatensatz()) dm_.ClearVortext(DM->GetVorgangID().str());
-    });
-  });
-  connect(A_NachtextDeInit, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      if (DM->HatDatensatz()) dm_.ClearNachtext(DM->GetVorgangID().str());
-    });
-  });
-  connect(A_ChangeBearbeiter, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      const TVorgangKopf* k = DM->Current();
-      if (!k) return;
-      const std::string user = qvoConfig ? std::string(qvoConfig->AktUser).substr(0, 15) : std::string();
-      const QString frage = T("Mit dieser Funktion wird der aktuell angemeldete Benutzer ") + QLatin1Char('"') + Q(user) +
-                            QLatin1Char('"') + T(" als Bearbeiter in den Vorgang ") + QLatin1Char('"') +
-                            Zelle(k->VORGNR_MATCHCODE) + QLatin1Char('"') + T(" geschrieben. Möchten Sie fortfahren?");
-      if (Ask(frage, mbYes | mbNo | mbAbort) != mrYes) return;
-      dm_.SetVorgangBearbeiter(k->ID.str());
-    });
-  });
-  connect(A_AlleArchivieren, &QAction::triggered, this, [this] { Guarded([this] { AlleBearbeiten(false); }); });
-  connect(A_AlleWandeln, &QAction::triggered, this, [this] { Guarded([this] { AlleBearbeiten(true); }); });
-  connect(A_AddOutlookErinnerung, &QAction::triggered, this, [this] { Guarded([this] { Erinnerung(); }); });
   UpdateActions();
+}
+
+void TFrameVorgangsliste::BuildActions() {
+  const auto gilt = [this](bool TListeFreigabe::*f) { return [this, f] { return !auswahl_ && freigabe_.*f; }; };
+  const auto immer = [this] { return !auswahl_; };
+  const auto liste = [this](int nr) {
+    return [this, nr] {
+      if (SalesOrdersUiSlots().Auswertungsliste) SalesOrdersUiSlots().Auswertungsliste(this, dm_, nr);
+    };
+  };
+  const auto listeDa = [this] { return !auswahl_ && bool(SalesOrdersUiSlots().Auswertungsliste); };
+  std::vector<TActionRow> rows = {
+      {"A_Close", "Schließen", "Vorgangsliste schließen", nullptr, "window-close", [this] { window()->close(); }, immer},
+      {"A_New", "Neu", "Neuen Vorgang anlegen", "Ctrl+N", "document-new", [this] { NeuExecute(); },
+       gilt(&TListeFreigabe::New)},
+      {"A_Edit", "Bearbeiten", "Vorgang Bearbeiten", "Ctrl+O", "document-edit", [this] { EditExecute(); },
+       gilt(&TListeFreigabe::Edit)},
+      {"A_Delete", "Löschen", "Vorgang Löschen", nullptr, "edit-delete",
+       [this] {
+         Ops->StornierenAktuell();
+         Neu("");
+       },
+       gilt(&TListeFreigabe::Delete)},
+      {"A_Copy", "Kopieren", "Vorgang kopieren", nullptr, "edit-copy", [this] { Ops->Kopieren(); },
+       [this] { return !auswahl_ && freigabe_.Copy && Ops->KopierenErlaubt(); }},
+      {"A_Change", "Vorgang wandeln", "Vorgang wandeln", "Ctrl+W", "document-send", [this] { WandelnExecute(); },
+       gilt(&TListeFreigabe::Change)},
+      {"A_Archiv", "Vorgang archivieren",
+       "Der Vorgang wird in den Archivordner verschoben und kann nicht mehr verändert werden.", "Ctrl+A",
+       "archive-insert",
+       [this] {
+         Ops->Archivieren();
+         Neu("");
+       },
+       gilt(&TListeFreigabe::Archiv)},
+      {"A_Backup", "Vorgang sichern", "Sicherungskopie des aktuellen Vorgang anlegen.", nullptr, "document-save",
+       [this] { Ops->BackupAnlegen(); }, gilt(&TListeFreigabe::Backup)},
+      {"A_Versionen", "Versionen anzeigen", "Anzeige der Sicherungskopien zu dem aktuellen Vorgang.", nullptr,
+       "document-open-recent",
+       [this] {
+         const TVorgangKopf* k = DM->Current();
+         if (!k) return;
+         TFormVorgangsliste f(dm_, this);
+         f.Init(2, false, k->VORGANGSNUMMER, "");
+         RunDialog(f);
+       },
+       gilt(&TListeFreigabe::Versionen)},
+      {"A_Print", "Ausgabe", "Ausgabe", "Ctrl+P", "document-print", [this] { DruckenExecute(); },
+       [this] { return !auswahl_ && freigabe_.Print && bool(SharedSlots().Report); }},
+      {"A_Import", "Import", "Import", nullptr, "document-import", [this] { ImportExecute(); },
+       [this] { return !auswahl_ && freigabe_.Import && bool(SalesExchangeSlots().VorgangImportieren); }},
+      {"A_Export", "Export", "Export", nullptr, "document-export", [this] { ExportExecute(); },
+       [this] { return !auswahl_ && freigabe_.Export && bool(SalesExchangeSlots().VorgangExportieren); }},
+      {"A_VortextDeInt", "Vortext zurücksetzen", "", nullptr, nullptr,
+       [this] {
+         if (DM->HatDatensatz()) dm_.ClearVortext(DM->GetVorgangID().str());
+       },
+       gilt(&TListeFreigabe::Vortext)},
+      {"A_NachtextDeInit", "Nachtext zurücksetzen", "", nullptr, nullptr,
+       [this] {
+         if (DM->HatDatensatz()) dm_.ClearNachtext(DM->GetVorgangID().str());
+       },
+       gilt(&TListeFreigabe::Vortext)},
+      {"A_Change_Kunde", "Kundenadresse wechseln", "", nullptr, "user-identity", [this] { KundeWechseln(); },
+       gilt(&TListeFreigabe::ChangeKunde)},
+      {"A_Refresh_Kunde_Aus_Projekt", "Kundenadresse mit Projektadresse aktualisieren", "", nullptr, nullptr,
+       [this] { KundeAusProjekt(); }, gilt(&TListeFreigabe::KundeAusProjekt)},
+      {"A_ChangeBearbeiter", "Bearbeiter aktualisieren", "", nullptr, nullptr, [this] { BearbeiterExecute(); },
+       gilt(&TListeFreigabe::Bearbeiter)},
+      {"A_AlleArchivieren", "angezeigte Vorgänge archivieren ...", "", nullptr, nullptr,
+       [this] { AlleBearbeiten(false); }, gilt(&TListeFreigabe::AlleArchivieren)},
+      {"A_AlleWandeln", "angezeigte Vorgänge wandeln ...", "angezeigte Vorgänge wandeln", nullptr, nullptr,
+       [this] { AlleBearbeiten(true); }, gilt(&TListeFreigabe::AlleWandeln)},
+      {"A_HerstABs", "Hersteller ABs", "", nullptr, nullptr,
+       [this] {
+         const TVorgangKopf* k = DM->Current();
+         if (k) ShowHerstABVorgang(dm_, k->PROJ_ID.str(), k->ID.str(), k->VORGANGSNUMMER, "");
+       },
+       gilt(&TListeFreigabe::HerstABs)},
+      {"A_AddOutlookErinnerung", "Kalender Erinnerung erstellen", "", nullptr, "appointment-new",
+       [this] { Erinnerung(); }, gilt(&TListeFreigabe::Erinnerung)},
+      {"A_Vorlaufliste", "Vorlaufliste", "", nullptr, nullptr, liste(0), listeDa},
+      {"A_Wochenzahlen", "Wochenzahlen", "", nullptr, nullptr, liste(1), listeDa},
+      {"A_WochenzahlenErweitert", "erweiterte Wochenzahlen", "", nullptr, nullptr, liste(2), listeDa},
+      {"A_UmsatzKunden", "Gesamtumsatz Kunden", "", nullptr, nullptr, liste(3), listeDa},
+      {"A_OffeneAngebote", "Offene Angebote", "", nullptr, nullptr, liste(4), listeDa},
+  };
+  TActionLook look;
+  look.Text = [](const char* s) { return T(s); };
+  look.Run = [this](const std::function<void()>& f) { Guarded(f); };
+  look.ShortcutContext = Qt::WidgetWithChildrenShortcut;
+  actions_.Build(this, std::move(rows), std::move(look));
+  const std::pair<QAction**, const char*> members[] = {
+      {&A_Close, "A_Close"},         {&A_New, "A_New"},
+      {&A_Edit, "A_Edit"},           {&A_Delete, "A_Delete"},
+      {&A_Copy, "A_Copy"},           {&A_Change, "A_Change"},
+      {&A_Archiv, "A_Archiv"},       {&A_Backup, "A_Backup"},
+      {&A_Versionen, "A_Versionen"}, {&A_Print, "A_Print"},
+      {&A_Import, "A_Import"},       {&A_Export, "A_Export"},
+      {&A_VortextDeInt, "A_VortextDeInt"}, {&A_NachtextDeInit, "A_NachtextDeInit"},
+      {&A_ChangeBearbeiter, "A_ChangeBearbeiter"}, {&A_AlleArchivieren, "A_AlleArchivieren"},
+      {&A_AlleWandeln, "A_AlleWandeln"}, {&A_AddOutlookErinnerung, "A_AddOutlookErinnerung"},
+      {&A_Change_Kunde, "A_Change_Kunde"}, {&A_Refresh_Kunde_Aus_Projekt, "A_Refresh_Kunde_Aus_Projekt"},
+      {&A_HerstABs, "A_HerstABs"}};
+  for (const auto& [member, name] : members) *member = actions_.Find(name);
+  const auto a = [this](const char* name) { return actions_.Find(name); };
+
+  ToolBar1->addAction(A_Close);
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({A_New, A_Edit, A_Copy, A_Change, A_Archiv, A_Delete});
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({A_Print, A_Import, A_Export});
+  BtnHistorie = new QToolButton(ToolBar1);
+  BtnHistorie->setObjectName(QStringLiteral("BtnHistorie"));
+  BtnHistorie->setText(T("Historie/Zukunft anzeigen"));
+  BtnHistorie->setToolTip(T("Historie/Zukunft anzeigen"));
+  BtnHistorie->setPopupMode(QToolButton::InstantPopup);
+  auto* historie = new QMenu(BtnHistorie);
+  BtnHistorie->setMenu(historie);
+  connect(historie, &QMenu::aboutToShow, this, [this, historie] { Guarded([&] { HistorieAufbauen(historie); }); });
+  ToolBar1->addWidget(BtnHistorie);
+  ToolBar1->addAction(A_Change_Kunde);
+
+  QMenu* menu = JvMainMenu1->addMenu(T("Bearbeiten"));
+  menu->setObjectName(QStringLiteral("MenuBearbeiten"));
+  menu->addActions({A_New, A_Edit, A_Copy, A_Change, A_AlleWandeln, A_Archiv, A_AlleArchivieren, A_Backup,
+                    A_Change_Kunde, A_Refresh_Kunde_Aus_Projekt, A_ChangeBearbeiter, A_HerstABs,
+                    A_AddOutlookErinnerung});
+  menu->addSeparator();
+  menu->addActions({A_Delete, A_Print, A_Import, A_Export});
+  QMenu* listen = menu->addMenu(T("Listen"));
+  listen->setObjectName(QStringLiteral("MenuListen"));
+  listen->addActions({a("A_Vorlaufliste"), a("A_Wochenzahlen"), a("A_WochenzahlenErweitert"), a("A_UmsatzKunden"),
+                      a("A_OffeneAngebote")});
+  JvMainMenu1->setVisible(false);  // merged into the main window's menu
+
+  // the grid's popup: as the menu, with the backup copies and the text resets, without the file actions
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  PopupMenu1->addActions({A_New, A_Edit, A_Copy, A_Change, A_AlleWandeln, A_Archiv, A_AlleArchivieren, A_Backup,
+                          A_Versionen, A_Change_Kunde, A_Refresh_Kunde_Aus_Projekt, A_ChangeBearbeiter, A_HerstABs,
+                          A_AddOutlookErinnerung});
+  PopupMenu1->addSeparator();
+  PopupMenu1->addActions({A_Delete, A_VortextDeInt, A_NachtextDeInit});
+  QMenu* popupListen = PopupMenu1->addMenu(T("Listen"));
+  popupListen->setObjectName(QStringLiteral("PopupListen"));
+  popupListen->addActions(listen->actions());
+}
+
+void TFrameVorgangsliste::NeuExecute() {
+  TFormVorgangAnlegenWizzard w(dm_, this);
+  w.Init(projID_);
+  if (RunDialog(w) != QDialog::Accepted) return;
+  const std::string id = w.GetVorgangID().str();
+  ApplyFilter();  // the wizard stored the head in a module of its own
+  Neu(id);
+  if (!id.empty() && DM->GetVorgangID().str() == id) Bearbeiten(id);
+  Neu(id);
+}
+
+void TFrameVorgangsliste::EditExecute() {
+  if (!DM->HatDatensatz() || !DM->CheckBearbeiter()) return;
+  const std::string id = DM->GetVorgangID().str();
+  Bearbeiten(id);
+  Neu(id);
+}
+
+void TFrameVorgangsliste::WandelnExecute() {
+  if (!DM->HatDatensatz()) return;
+  const std::string id = DM->GetVorgangID().str();
+  const TUID ziel = Wandeln(id);
+  // the conversion worked in a module of its own: read the list again
+  ApplyFilter();
+  Neu(ziel.empty() ? id : ziel.str());
+  // the converted document opens in the editor when this list shows it
+  if (!ziel.empty() && DM->GetVorgangID() == ziel) {
+    Bearbeiten(ziel.str());
+    Neu(ziel.str());
+  }
+}
+
+// The print books and marks in a transaction of its own; the list then
+// shows the document as it is now.
+void TFrameVorgangsliste::DruckenExecute() {
+  const TVorgangKopf* k = DM->Current();
+  IReportVorgang* r = SharedSlots().Report ? SharedSlots().Report() : nullptr;
+  if (!k || !r) return;
+  const std::string id = k->ID.str();
+  r->Execute(id, 0, nullptr, k->VORGANGSART);
+  Neu(id);
+}
+
+void TFrameVorgangsliste::BearbeiterExecute() {
+  const TVorgangKopf* k = DM->Current();
+  if (!k) return;
+  const std::string user = qvoConfig ? std::string(qvoConfig->AktUser).substr(0, 15) : std::string();
+  const QString frage = T("Mit dieser Funktion wird der aktuell angemeldete Benutzer ") + QLatin1Char('"') + Q(user) +
+                        QLatin1Char('"') + T(" als Bearbeiter in den Vorgang ") + QLatin1Char('"') +
+                        Zelle(k->VORGNR_MATCHCODE) + QLatin1Char('"') + T(" geschrieben. Möchten Sie fortfahren?");
+  if (Ask(frage, mbYes | mbNo | mbAbort) != mrYes) return;
+  dm_.SetVorgangBearbeiter(k->ID.str());
+}
+
+// The customer change runs in the main module's transaction; the user
+// decides afterwards whether it stays.
+void TFrameVorgangsliste::KundeWechseln() {
+  const TVorgangKopf* k = DM->Current();
+  if (!k) return;
+  const std::string id = k->ID.str();
+  const bool geaendert = KundenadresseAendern(dm_, Ask, [&] {
+    return ChangeKundenAdresseMitAuswahl(dm_, &dm_.IBTransaction1, k->PROJ_ID.str(), k->KUNDEN_ID.str(), id, this);
+  });
+  if (geaendert) {
+    ApplyFilter();
+    Neu(id);
+  }
+}
+
+void TFrameVorgangsliste::KundeAusProjekt() {
+  const TVorgangKopf* k = DM->Current();
+  if (!k) return;
+  const std::string id = k->ID.str(), projID = k->PROJ_ID.str(), alt = k->KUNDEN_ID.str();
+  const TUID neu = DM->GetProjektKunde(projID);
+  DM->IBT.Commit();  // the list's reading transaction holds nothing the change needs
+  if (neu.empty()) {
+    Ask(T("Keine Kundenadresse im Projekt gefunden. Aktualisieren nicht möglich."), mbOK);
+    return;
+  }
+  if (Ask(T("Möchten Sie die Kundenadresse des Vorgangs mit der aus dem Projekt überschreiben?"), mbYes | mbNo) != mrYes)
+    return;
+  const bool geaendert = KundenadresseAendern(dm_, Ask, [&] {
+    dm_.ChangeKundenAdresse(&dm_.IBTransaction1, projID, id, alt, neu.str());
+    return true;
+  });
+  if (geaendert) {
+    ApplyFilter();
+    Neu(id);
+  }
 }
 
 TFrameVorgangsliste::~TFrameVorgangsliste() {
@@ -550,34 +688,15 @@ void TFrameVorgangsliste::UpdateActions() {
   const bool backup = DM && !DM->BackUpVorgang.empty();
   bool eigene = false;
   if (k && k->ADR_TYP) eigene = *k->ADR_TYP == 0;
-  const TListeFreigabe f = ListeFreigabe(k, backup, eigene, archivModus_ == 1 || backup);
-  const bool export_ = bool(SharedSlots().Export);
-  const std::pair<QAction*, bool> aktionen[] = {
-      {A_New, f.New},
-      {A_Edit, f.Edit},
-      {A_Delete, f.Delete},
-      {A_Change, f.Change},
-      {A_Copy, f.Copy && Ops->KopierenErlaubt()},
-      {A_Archiv, f.Archiv},
-      {A_Backup, f.Backup},
-      {A_Versionen, f.Versionen},
-      {A_Import, f.Import && bool(SalesExchangeSlots().VorgangImportieren)},
-      {A_Export, f.Export && export_},
-      {A_Print, f.Print && bool(SharedSlots().Report)},
-      {A_VortextDeInt, f.Vortext},
-      {A_NachtextDeInit, f.Vortext},
-      {A_ChangeBearbeiter, f.Bearbeiter},
-      {A_AlleArchivieren, f.AlleArchivieren},
-      {A_AlleWandeln, f.AlleWandeln},
-      {A_AddOutlookErinnerung, f.Erinnerung},
-  };
-  for (const auto& [a, an] : aktionen) a->setEnabled(an && !auswahl_);
+  freigabe_ = ListeFreigabe(k, backup, eigene, archivModus_ == 1 || backup);
+  actions_.Refresh();
 }
 
 void TFrameVorgangsliste::SetAuswahlModus() {
   auswahl_ = true;
   ToolBar1->hide();
   disconnect(wwDBGrid1, &QTableView::doubleClicked, this, nullptr);
+  wwDBGrid1->setContextMenuPolicy(Qt::NoContextMenu);
   UpdateActions();
 }
 
@@ -613,7 +732,10 @@ void TFrameVorgangsliste::ExportExecute() {
     if (!name.empty() && QFileInfo(Q(name)).suffix().isEmpty()) name += ".qvos";
     if (!name.empty() && qvoConfig) qvoConfig->SetTempPlanungsDir(QFileInfo(Q(name)).absolutePath().toStdString());
   }
-  if (!name.empty()) Ops->ExportToFile(name);
+  const auto& schreiben = SalesExchangeSlots().VorgangExportieren;
+  if (name.empty() || !schreiben) return;
+  // the whole document through the order exchange, read in its own transaction
+  Ops->ExportToFile(name, [&](const TUID& id, const std::string& file) { return schreiben(id, file); });
 }
 
 // A planning file or an exchange file becomes a new document; the import
@@ -852,6 +974,14 @@ void TFormVorgaengeMultiedit::Ausfuehren() {
 // ---------------------------------------------------------------- registration
 
 void RegisterVorgangListeWindows() {
+  // "Vorgang anzeigen" of the purchase-order list: every document, on that number
+  SalesMasterdataUiSlots().Bestellwesen.ShowVorgangsliste = [](QWidget* owner, const std::string& nummer) {
+    if (!DMMain || nummer.empty()) return;
+    TFormVorgangsliste f(*DMMain, owner);
+    f.Init(0, false, "", "");
+    f.FrameVorgangsliste1->SetSuchtext(Q(nummer));
+    f.exec();
+  };
   const std::pair<const char*, int> views[] = {{"A_Vorgaenge", 2}, {"A_ArchivVorgaenge", 1}, {"A_VorgaengeGlobal", 0}};
   for (const auto& [name, modus] : views) {
     SalesCoreUiSlots().Views[name] = [modus = modus](TForm1Sales& main) -> TSalesView {

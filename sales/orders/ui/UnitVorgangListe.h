@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionTable.h"
 #include "UnitDMVorgang.h"
 #include "UnitFrmModalMDI.h"
 #include "UnitVorgangOperationen.h"
@@ -40,13 +41,20 @@ class TFrameAdressSuche;
 struct TListeFreigabe {
   bool New = true, Edit = true, Delete = true, Change = true, Copy = true, Archiv = true, Backup = true,
        Versionen = true, Export = true, Vortext = true, Bearbeiter = true, AlleArchivieren = true, AlleWandeln = true,
-       Erinnerung = true, Print = true, Import = true;
+       Erinnerung = true, Print = true, Import = true, ChangeKunde = true, KundeAusProjekt = true, HerstABs = true;
 };
 // k: the current document (null: none); backupListe: the list shows backup
 // copies; eigeneAdresse: its customer is the own company; keinNeu: archive
 // mode or backup list (no new documents there). Import follows New: it
 // makes a new document as well.
 TListeFreigabe ListeFreigabe(const TVorgangKopf* k, bool backupListe, bool eigeneAdresse, bool keinNeu);
+
+// The customer change of a document in the main module's transaction:
+// aendern makes it (false: cancelled, nothing stays); the user then decides
+// whether it is kept. A failure is rolled back and reported. True when the
+// change was committed.
+bool KundenadresseAendern(TDMMain& dm, const std::function<int(const QString& text, unsigned buttons)>& ask,
+                          const std::function<bool()>& aendern);
 
 // The appointment as an .ics file in the temporary folder, opened with the
 // desktop's calendar.
@@ -104,7 +112,10 @@ class TFrameVorgangsliste : public QWidget {
   QMenuBar* JvMainMenu1;
   QAction *A_Close, *A_New, *A_Edit, *A_Delete, *A_Copy, *A_Change, *A_Archiv, *A_Backup, *A_Versionen, *A_Print, *A_Import, *A_Export,
       *A_VortextDeInt, *A_NachtextDeInit, *A_ChangeBearbeiter, *A_AlleArchivieren, *A_AlleWandeln,
-      *A_AddOutlookErinnerung;
+      *A_AddOutlookErinnerung, *A_Change_Kunde, *A_Refresh_Kunde_Aus_Projekt, *A_HerstABs;
+  QMenu* PopupMenu1;
+  // Every action of the list with its rule; the named members point into it.
+  const TActionTable& Actions() const { return actions_; }
   std::vector<TExpertBedingung> Expert;
   // Questions and windows; tests replace them.
   std::function<int(const QString& text, unsigned buttons)> Ask;
@@ -120,6 +131,14 @@ class TFrameVorgangsliste : public QWidget {
   std::function<std::string()> ImportDateiname;
 
  private:
+  void BuildActions();
+  void NeuExecute();
+  void EditExecute();
+  void WandelnExecute();
+  void DruckenExecute();
+  void BearbeiterExecute();
+  void KundeWechseln();
+  void KundeAusProjekt();
   void Guarded(const std::function<void()>& f);
   void Neu(const std::string& id);
   void AlleBearbeiten(bool wandeln);
@@ -133,6 +152,8 @@ class TFrameVorgangsliste : public QWidget {
   bool auswahl_ = false;
   bool filling_ = false;
   TDesktopTerminSink desktop_;
+  TActionTable actions_;
+  TListeFreigabe freigabe_;
 };
 
 class TFormVorgangsliste : public TFrmModalMDI {

@@ -175,7 +175,8 @@ TEST_F(VorgangDruckTest, PrintedStatusOnceWithThePostingsOfTheKind) {
     const char* archiv;
     const char* expected;
   } cases[] = {{-1, 1, "N", "3"}, {-4, 1, "N", "3"}, {-5, 1, "N", "3"},
-               {-6, 1, "J", "3"}, {-5, 2, "N", "4"},  // ordered and printed
+               {-6, 1, "J", "1"},  // archived: its status stays
+               {-5, 2, "N", "4"},  // ordered and printed
                {-1, 4, "N", "4"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.art) + "/" + std::to_string(c.status));
@@ -190,32 +191,53 @@ TEST_F(VorgangDruckTest, PrintedStatusOnceWithThePostingsOfTheKind) {
   EXPECT_EQ(Q("select count(*) from T_RE_JOURNAL where VORGANG_ID = 'v1'"), "1");
 }
 
-// An editor holding the document head in its transaction: the printed
-// status and the log entry go with the editor's save, no second
-// transaction waits on the editor's lock of the row, and an invoice is
-// not offered for the archive.
+// An editor holding the document head in its transaction: with
+// RECHNUNG_DRUCK_BUCHEN on, the postings, the invoice journal, the printed
+// status and the log entry go with the editor's save (a discarded editor
+// leaves none of them), no second transaction waits on the editor's lock
+// of the row, and an invoice is not offered for the archive. With the
+// setting off, or for an archived document, the editor's print books and
+// marks nothing.
 TEST_F(VorgangDruckTest, PrintedStatusGoesWithTheEditorsTransaction) {
   Zeilen(2);
-  Exec(tenant_, {"update T_VORGANG set VORGANGSART = -5, VORGANGSSTATUS = 1, ARCHIV = 'N' where ID = 'v1'"});
-  for (const bool save : {false, true}) {
-    SCOPED_TRACE(save ? "saved" : "discarded");
+  struct TCase {
+    const char* name;
+    bool buchen;
+    const char* archiv;
+    bool save;
+    bool booked;
+  } cases[] = {{"discarded", true, "N", false, true},
+               {"saved", true, "N", true, true},
+               {"setting off", false, "N", true, false},
+               {"archived", true, "J", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(tenant_, {"delete from T_RE_JOURNAL where VORGANG_ID = 'v1'", "delete from T_PROJ_LOG where VORGANG_ID = 'v1'",
+                   std::string("update T_VORGANG set VORGANGSART = -5, VORGANGSSTATUS = 1, ARCHIV = '") + c.archiv +
+                       "' where ID = 'v1'"});
+    dm_->GetSettings().SetBool("RECHNUNG_DRUCK_BUCHEN", c.buchen);
     db::TTransaction editor(&dm_->IBDatabase1);
     editor.Start();
     db::TStatement lock(&editor, "update T_VORGANG set TITEL = TITEL where ID = 'v1'");
     lock.Execute();
     bool gefragt = false;
-    VorgangGedruckt(*dm_, TUID("v1"), &editor, [&](const std::string&) { return gefragt = true; });
+    EXPECT_EQ(VorgangGedruckt(*dm_, TUID("v1"), &editor, [&](const std::string&) { return gefragt = true; }),
+              c.booked);
     EXPECT_FALSE(gefragt);
     EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), "1");  // not yet committed
-    if (save) {
+    EXPECT_EQ(Q("select count(*) from T_RE_JOURNAL where VORGANG_ID = 'v1'"), "0");
+    if (c.save) {
       editor.Commit();
     } else {
       editor.Rollback();
     }
-    EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), save ? "3" : "1");
-    EXPECT_EQ(Q("select count(*) from T_PROJ_LOG where VORGANG_ID = 'v1'"), save ? "1" : "0");
-    EXPECT_EQ(Q("select ARCHIV from T_VORGANG where ID = 'v1'"), "N");
+    const bool stays = c.save && c.booked;
+    EXPECT_EQ(Q("select VORGANGSSTATUS from T_VORGANG where ID = 'v1'"), stays ? "3" : "1");
+    EXPECT_EQ(Q("select count(*) from T_RE_JOURNAL where VORGANG_ID = 'v1'"), stays ? "1" : "0");
+    EXPECT_EQ(Q("select count(*) from T_PROJ_LOG where VORGANG_ID = 'v1'"), stays ? "1" : "0");
+    EXPECT_EQ(Q("select ARCHIV from T_VORGANG where ID = 'v1'"), c.archiv);
   }
+  dm_->GetSettings().SetBool("RECHNUNG_DRUCK_BUCHEN", false);
 }
 
 TEST_F(VorgangDruckTest, CashDiscountOfTheCustomersTerms) {

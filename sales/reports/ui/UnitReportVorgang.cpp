@@ -382,7 +382,7 @@ bool DruckeVorgang(QWidget* parent, TDMMain& dm, const TUID& vorgangID, db::TTra
     const bool ok = form.exec() == QDialog::Accepted;
     if (own) t.Commit();
     if (ok)
-      VorgangGedruckt(dm, vorgangID, own ? nullptr : editor, [parent](const std::string& frage) {
+      VorgangGedruckt(dm, vorgangID, editor, [parent](const std::string& frage) {
         return QMessageBox::question(parent, T("Bestätigung"), Q(frage), QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
       });

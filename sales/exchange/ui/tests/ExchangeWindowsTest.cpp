@@ -58,7 +58,7 @@ TEST_F(ExchangeWindowsTest, ExportAsksForTheFileAndWritesTheChosenForm) {
       dlg->selectFile(QString::fromStdString(path));
       QMetaObject::invokeMethod(dlg, "accept");
     });
-    SalesExchangeSlots().VorgangExportieren(TUID("v1"));
+    SalesExchangeSlots().VorgangExportieren(TUID("v1"), "");
     EXPECT_TRUE(proposed.endsWith("v1.qvos")) << proposed.toStdString();
     const std::string written = kelmoria::testing::ReadFile(c.compressed ? path + ".qvos" : path);
     EXPECT_EQ(written.rfind("BZh1", 0) == 0, c.compressed) << c.name;

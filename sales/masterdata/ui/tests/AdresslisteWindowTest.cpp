@@ -22,6 +22,7 @@
 
 #include "MasterdataTestSupport.h"
 #include "UnitAdressListe.h"
+#include "DBGrid.h"
 #include "UnitDMAdr.h"
 #include "UnitDMAdressDuplettenPruefung.h"
 #include "UnitDialogHelpers.h"
@@ -106,6 +107,44 @@ TEST_F(AdresslisteWindowTest, TypingFiltersAtOnceAndBlockedRowsAreRed) {
   EXPECT_EQ(f->Model->data(f->wwDBGrid1->currentIndex().siblingAtColumn(1)).toString(), QStringLiteral("KUNDE\nK-1"));
   EXPECT_EQ(f->Model->data(f->wwDBGrid1->currentIndex().siblingAtColumn(5)).toString(), QStringLiteral("Kunde"));
   EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// "Exp" opens the grid filter dialog with the list's fields (no operator
+// to choose: the expert syntax says how a value matches); its values
+// filter the list, the button is bold while they do, and cancelling or
+// clearing them shows every address again.
+TEST_F(AdresslisteWindowTest, TheExpertSearchFiltersThroughTheGridFilterDialog) {
+  std::string name1 = "%ag or kunde";
+  bool ok = true;
+  QString titel;
+  SalesMasterdataSlots().AdrExpertFilter = [&](const std::string& caption, const std::vector<std::string>& fields,
+                                             TExpertFilterValues& values) {
+    return ExpertSucheDialog(caption, fields, values, nullptr, [&](QDialog& d) {
+      auto& f = dynamic_cast<db::TFilterDialog&>(d);
+      titel = f.windowTitle();
+      EXPECT_EQ(f.Rows.size(), fields.size());
+      for (auto& r : f.Rows) {
+        EXPECT_TRUE(r.Operator->isHidden());
+        if (r.Field == "NAME1") r.Value->setText(QString::fromStdString(name1));
+      }
+      return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+  };
+  auto f = Frame();
+  ASSERT_TRUE(f->ButtonExp->isEnabled());
+  f->ButtonExp->click();
+  EXPECT_EQ(titel.toStdString(), "Adresse suchen");
+  EXPECT_EQ(Ids(*f), (std::vector<std::string>{"kunde", "lief"}));
+  EXPECT_TRUE(f->ButtonExp->font().bold());
+  ok = false;  // cancelled: the filter stays
+  f->ButtonExp->click();
+  EXPECT_EQ(Ids(*f), (std::vector<std::string>{"kunde", "lief"}));
+  ok = true;
+  name1.clear();
+  f->ButtonExp->click();
+  EXPECT_EQ(Ids(*f), (std::vector<std::string>{"int", "kunde", "lief", "own"}));
+  EXPECT_FALSE(f->ButtonExp->font().bold());
+  SalesMasterdataSlots().AdrExpertFilter = nullptr;
 }
 
 TEST_F(AdresslisteWindowTest, ActionsFollowTheSelectionAndTheEditorSlot) {

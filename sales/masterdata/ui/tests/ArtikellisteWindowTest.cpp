@@ -19,6 +19,10 @@
 #include "UnitArtikelLoeschenWizzard.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFrameArtikelliste.h"
+#include "UnitArtikelliste.h"
+#include "DBGrid.h"
+#include <QLineEdit>
+#include <QPushButton>
 #include "Translation.h"
 
 using namespace kelmoria;
@@ -161,6 +165,36 @@ TEST_F(ArtikellisteWindowTest, ListFiltersOpensChildrenAndHonoursTheReadRight) {
   EXPECT_EQ(f.Model->rowCount(), 0);
   EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
   SalesMasterdataSlots().Artikel.Editor = nullptr;
+}
+
+// "Exp" ("Artikel suchen") runs the expert search over the list: the button
+// is bold while a value filters, and clearing the values shows every row.
+TEST_F(ArtikellisteWindowTest, TheExpertSearchFiltersTheList) {
+  Exec(tenant_, {"insert into T_ART (ID, ARTIKELNUMMER_E, MATCHCODE, KURZTEXT, ARTIKELTYP, GESPERRT) values ('s1', "
+                 "'AB-SET', 'SET', 'Sitzgruppe', 2, 'N')"});
+  SalesMasterdataSlots().Artikel.Suchen = [](TDMArtikel& a) { ArtikelSuchen(a); };
+  QString kurztext = QStringLiteral("sitz");
+  QString titel;
+  ArtikelSucheRunner() = [&](QDialog& d) {
+    titel = d.windowTitle();
+    for (auto& r : dynamic_cast<db::TFilterDialog&>(d).Rows)
+      if (r.Field == "KURZTEXT") r.Value->setText(kurztext);
+    return int(QDialog::Accepted);
+  };
+  TFrameArtikelliste f(*dm_);
+  f.Init("", nullptr, true, false);
+  const int alle = f.Model->rowCount();
+  ASSERT_TRUE(f.SpeedButton1->isEnabled());
+  f.SpeedButton1->click();
+  EXPECT_EQ(titel.toStdString(), "Artikel suchen");
+  EXPECT_EQ(f.Model->rowCount(), 1);
+  EXPECT_TRUE(f.SpeedButton1->font().bold());
+  kurztext.clear();
+  f.SpeedButton1->click();
+  EXPECT_EQ(f.Model->rowCount(), alle);
+  EXPECT_FALSE(f.SpeedButton1->font().bold());
+  ArtikelSucheRunner() = nullptr;
+  SalesMasterdataSlots().Artikel.Suchen = nullptr;
 }
 
 TEST_F(ArtikellisteWindowTest, MultiEditDialogWritesTheTickedColumnsOfTheTickedRows) {

@@ -33,6 +33,9 @@
 #include "UnitKontaktSuche.h"
 #include "Translation.h"
 #include "UnitProjekte.h"
+#include "DBGrid.h"
+#include <QLineEdit>
+#include <QPushButton>
 #include "UnitVorgangListe.h"
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitFormVorgangKopfEdit.h"
@@ -116,6 +119,34 @@ TEST_F(ProjekteWindowTest, TypingQueriesOnce300msAfterTheFirstKeyAndAgainAfterAL
   Wait(400);
   EXPECT_EQ(f.Abfragen, 3);
   EXPECT_EQ(f.wwDBGridProjekte->rowCount(), 0);
+}
+
+// "Exp" ("Projekt suchen") filters the open list by the customer's invoice
+// address as well; the button is bold while a value filters.
+TEST_F(ProjekteWindowTest, TheExpertSearchFiltersTheOpenList) {
+  Exec(tenant_, {"insert into T_PROJ (ID, PROJ_IDENT, MATCHCODE, TITEL, BEARBEITER_ID, ARCHIV) values ('p6', 'P-6', "
+                 "'SECHS', 'Neu', 'k-anna', 'N')"});
+  TFrameProjekte f(*dm_, nullptr, &dialogs_);
+  f.Init(false, false);
+  f.ApplyFilter();
+  ASSERT_EQ(f.wwDBGridProjekte->rowCount(), 2);
+  QString name1 = QStringLiteral("kunde%");
+  QString titel;
+  f.RunExpert = [&](QDialog& d) {
+    titel = d.windowTitle();
+    for (auto& r : dynamic_cast<db::TFilterDialog&>(d).Rows)
+      if (r.Field == "NAME1") r.Value->setText(name1);
+    return int(QDialog::Accepted);
+  };
+  f.BtnExpert->click();
+  EXPECT_EQ(titel.toStdString(), "Projekt suchen");
+  ASSERT_EQ(f.DM->Liste().size(), 1u);
+  EXPECT_EQ(f.DM->Liste()[0].PROJ_IDENT, "P-1");
+  EXPECT_TRUE(f.BtnExpert->font().bold());
+  name1.clear();
+  f.BtnExpert->click();
+  EXPECT_EQ(f.DM->Liste().size(), 2u);
+  EXPECT_FALSE(f.BtnExpert->font().bold());
 }
 
 TEST_F(ProjekteWindowTest, ActionStatesOfActiveEmptyAndArchivedLists) {

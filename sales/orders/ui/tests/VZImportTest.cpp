@@ -112,11 +112,11 @@ TEST_F(VZImportTest, ChosenLinesWithTheirSubArticlesAndTheGraphicsPairedWithTheN
   EXPECT_TRUE(ok);
   EXPECT_EQ(gerufen, "v1 p1 -> v2 p1");
   EXPECT_EQ(Artikel(vz_->Transaction(), "v2"), "H-1 H-3 H-31 H-32");
-  // the table's graphic follows its new line (component copies carry no graphic of their own)
+  // the table's graphic follows its new line, its components' graphics follow theirs
   db::TStatement st(&vz_->Transaction(), "select list(GRAFIK_ID) from (select z.GRAFIK_ID from T_VORGANGSZEILEN z "
                                          "where z.VORGANG_ID='v2' and z.GRAFIK_ID is not null order by 1)");
   ASSERT_TRUE(st.Open());
-  EXPECT_EQ(FeldText(st.Field(0)), "111");
+  EXPECT_EQ(FeldText(st.Field(0)), "111,131,132");
   // nothing is committed: the document's save decides
   EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='v2'"), "0");
 }

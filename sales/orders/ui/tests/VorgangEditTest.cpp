@@ -25,6 +25,7 @@
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangWindows.h"
 #include "UnitChoiceModel.h"
+#include "UnitAdressauswahl.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -47,8 +48,9 @@ class VorgangEditTest : public OrdersDbTest {
   // An editor on the document, loaded; questions answered from the queue.
   std::unique_ptr<TFormVorgangEdit> Editor(const std::string& id, TDMMain* dm = nullptr) {
     auto f = std::make_unique<TFormVorgangEdit>(dm ? *dm : *dm_, nullptr, &dialogs_);
-    f->Ask = [this](const QString& text, unsigned) {
+    f->Ask = [this](const QString& text, unsigned buttons) {
       asked_.push_back(text.toStdString());
+      warnungen_.push_back((buttons & TFormVorgangEdit::kWarnung) != 0);
       if (answers_.empty()) return int(mrOk);
       const int a = answers_.front();
       answers_.erase(answers_.begin());
@@ -107,6 +109,7 @@ class VorgangEditTest : public OrdersDbTest {
   }
   TRecordingDialogs dialogs_;
   std::vector<std::string> asked_;
+  std::vector<bool> warnungen_;  // per question: shown as a warning
   std::vector<int> answers_;
 };
 
@@ -337,12 +340,12 @@ TEST_F(LinePageTest, EveryEnabledActionHasAHandlerAndKeysAreUnique) {
         EXPECT_EQ(kelmoria::testing::ActionTableFaults(frame_->Actions(), *frame_), std::vector<std::string>{});
       }
   }
-  // the part not there yet stays off even for an article line
+  // the master-data copy needs an article line in the sales mode
   qvoConfig->ForceSalesLight = false;
   frame_->SetNurLesen(false);
   frame_->UpdateActions();
-  EXPECT_FALSE(frame_->Action("A_ArtToStamm")->isEnabled());
-  EXPECT_FALSE(frame_->Actions().Row("A_ArtToStamm")->Handler);
+  EXPECT_TRUE(frame_->Actions().Row("A_ArtToStamm")->Handler);
+  EXPECT_EQ(frame_->Action("A_ArtToStamm")->isEnabled(), frame_->VZ().Current() && !frame_->VZ().Current()->ART_ID.empty());
 }
 
 // With the document reports there the customer's print is offered; the
@@ -651,12 +654,14 @@ TEST_F(VorgangEditTest, ReadOnlyDecision) {
   for (const auto& c : cases) {
     Exec(tenant_, {c.setup});
     asked_.clear();
+    warnungen_.clear();
     auto f = Editor(c.id);
     EXPECT_EQ(f->NurLesen(), c.nurLesen) << c.why;
     EXPECT_EQ(f->PanelNurLesen->isVisible(), c.nurLesen) << c.why;
     EXPECT_EQ(asked_.size(), c.warning ? 1u : 0u) << c.why;
     if (c.warning && !asked_.empty()) {
       EXPECT_EQ(asked_[0], c.warning) << c.why;
+      EXPECT_TRUE(warnungen_.back()) << c.why << ": a warning, not a question";
     }
     if (c.nurLesen) {
       // closing never asks and the result is OK
@@ -866,12 +871,18 @@ namespace {
 
 TEST_F(LinePageTest, BasketImportAddsItsLinesAndSuppliersAsOneUndoStep) {
   EXPECT_TRUE(frame_->Action("A_ImportEGR")->isEnabled());
+  // each article line gets its own placeholder in the plan
+  std::int32_t platzhalter = 500;
+  frame_->Events.OnPlatzhalterGrafik = [&] { return ++platzhalter; };
   const auto basket = kelmoria::testing::SourceDir() / "sales/exchange/tests/data/basket.obx";
   frame_->ImportEGR(basket.string());
   const auto& z = frame_->VZ().Zeilen();
   ASSERT_EQ(z.size(), 4u);
   EXPECT_EQ(z[0].TYP, 3);
   EXPECT_EQ(z[1].ARTIKELNUMMER_H, "T160-AH");
+  EXPECT_EQ(platzhalter, 503);
+  for (std::size_t i = 1; i < z.size(); ++i)
+    EXPECT_EQ(z[i].GRAFIK_ID.value_or(0), 500 + static_cast<std::int32_t>(i)) << i;
   // the two manufacturers became master suppliers with their codes
   EXPECT_EQ(Q("select count(*) from T_ADR a join T_ADR_FOS f on f.ID = a.ADR_FOS_ID where a.ADR_TYP = 1 and "
               "f.FOS in ('VX', 'NB') and a.PROJ_ID is null"),
@@ -886,6 +897,46 @@ TEST_F(LinePageTest, BasketImportNeedsAnUndoHistory) {
   TFrameVorgangszeilen ohne(*dm_, &dialogs_);
   ohne.Init("p1", "v1", nullptr, nullptr, nullptr);
   EXPECT_FALSE(ohne.Action("A_ImportEGR")->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// "Kundenadresse wechseln" in the editor is the list's customer change:
+// the editor's pending work is saved first, so the main transaction never
+// waits on the head's row, and the editor shows the new customer. "Artikel
+// in Stammdaten kopieren" makes a master article of the current line's.
+TEST_F(VorgangEditTest, TheEditorChangesTheCustomerAndCopiesAnArticleIntoTheMasterData) {
+  Exec(tenant_, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT, PROJ_ID, VORGANG_ID) values "
+                 "('kopie', 2, 'K-1', 'KUNDE', 'N', 'p1', 'v1')",
+                 "update T_VORGANG set KUNDEN_ID = 'kopie' where ID = 'v1'"});
+  auto kunde = [&] { return Q("select a.MATCHCODE from T_VORGANG v join T_ADR a on a.ID = v.KUNDEN_ID where v.ID = 'v1'"); };
+  auto f = Editor("v1");
+  auto& g = Lines(*f);
+  g.VZ().InsertArtikel("a1", 1, false);
+  ASSERT_TRUE(g.Action("A_ChangeKunde")->isEnabled());
+  AdressauswahlRunner() = [](TDMMain&, int, QWidget*) { return TUID("kunde2"); };
+  answers_ = {mrNo};
+  g.Action("A_ChangeKunde")->trigger();
+  EXPECT_EQ(kunde(), "KUNDE") << "No keeps the old customer";
+  answers_ = {mrYes};
+  g.Action("A_ChangeKunde")->trigger();
+  AdressauswahlRunner() = nullptr;
+  EXPECT_EQ(asked_, (std::vector<std::string>{"Kundenadresse erfolgreich geändert. Möchten Sie die Änderung speichern?",
+                                              "Kundenadresse erfolgreich geändert. Möchten Sie die Änderung speichern?"}));
+  EXPECT_EQ(kunde(), "OHNE");
+  EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID = 'v1'"), "1") << "the pending line was saved";
+  EXPECT_FALSE(dm_->IBTransaction1.Active());
+
+  const std::string vorher = Q("select count(*) from T_ART where ARTIKELNUMMER_E = 'A-1' and VORGANGZEILE_ID is null");
+  g.VZ().First();
+  ASSERT_TRUE(g.Action("A_ArtToStamm")->isEnabled());
+  g.Action("A_ArtToStamm")->trigger();
+  EXPECT_EQ(Q("select count(*) from T_ART where ARTIKELNUMMER_E = 'A-1' and VORGANGZEILE_ID is null"),
+            std::to_string(std::stoi(vorher) + 1));
+  answers_ = {mrNo};
+  f->close();
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // filters typed into the panel, the archive-all dialog, the reminder handed
 // to a sink, and the window the main menu opens.
 #include <QApplication>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -27,6 +31,11 @@
 #include "UnitChoiceModel.h"
 #include "UnitVorgangAnlegenWizzard.h"
 #include "UnitVorgangListe.h"
+#include "UnitVorgangDialogs.h"
+#include "ActionTableChecks.h"
+#include "SalesOrdersUiSlots.h"
+#include "SalesMasterdataUiSlots.h"
+#include "UnitAdressauswahl.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -454,6 +463,149 @@ TEST_F(VorgangListeTest, ImportTurnsAPlanningFileIntoANewDocumentAndStandsOnIt) 
   EXPECT_EQ(dialogs_.Errors[0].rfind("Fehler beim Laden der qvo-Datei.", 0), 0u) << dialogs_.Errors[0];
   EXPECT_FALSE(erster.empty());
   SalesExchangeSlots().VorgangImportieren = vorher;
+}
+
+// Every action comes from the list's table: none is enabled without doing
+// something, no key is on two, and the menu, the popup and its "Listen"
+// hold what the list offers; the five lists go to the evaluation lists.
+TEST_F(VorgangListeTest, TheActionTableFeedsMenuPopupAndTheFiveLists) {
+  std::vector<int> gezeigt;
+  SalesOrdersUiSlots().Auswertungsliste = [&](QWidget*, TDMMain&, int liste) { gezeigt.push_back(liste); };
+  {
+    TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+    f.Ask = Recorder();
+    f.Init("", 2, "");
+    EXPECT_EQ(kelmoria::testing::ActionTableFaults(f.Actions(), f), std::vector<std::string>{});
+    auto namen = [](const QList<QAction*>& actions) {
+      std::vector<std::string> n;
+      for (const QAction* a : actions)
+        n.push_back(a->isSeparator() ? "|" : a->menu() ? "[" + a->text().toStdString() + "]" : a->objectName().toStdString());
+      return n;
+    };
+    QMenu* menu = f.JvMainMenu1->findChild<QMenu*>(QStringLiteral("MenuBearbeiten"));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(namen(menu->actions()),
+              (std::vector<std::string>{"A_New", "A_Edit", "A_Copy", "A_Change", "A_AlleWandeln", "A_Archiv",
+                                        "A_AlleArchivieren", "A_Backup", "A_Change_Kunde",
+                                        "A_Refresh_Kunde_Aus_Projekt", "A_ChangeBearbeiter", "A_HerstABs",
+                                        "A_AddOutlookErinnerung", "|", "A_Delete", "A_Print", "A_Import", "A_Export",
+                                        "[Listen]"}));
+    const std::vector<std::string> popup = namen(f.PopupMenu1->actions());
+    for (const char* n : {"A_Versionen", "A_VortextDeInt", "A_NachtextDeInit"})
+      EXPECT_NE(std::find(popup.begin(), popup.end(), n), popup.end()) << n;
+    for (const char* n : {"A_Print", "A_Import", "A_Export"})
+      EXPECT_EQ(std::find(popup.begin(), popup.end(), n), popup.end()) << n;
+    // on the quote: backups and their versions are offered and shown
+    f.SelectRow(2);
+    ASSERT_EQ(f.DM->Current()->VORGANGSNUMMER, "AN-1");
+    for (QAction* a : {f.A_Backup, f.A_Versionen, f.A_HerstABs, f.A_Change_Kunde, f.A_Refresh_Kunde_Aus_Projekt}) {
+      EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+      EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    }
+    QMenu* listen = menu->findChild<QMenu*>(QStringLiteral("MenuListen"));
+    ASSERT_TRUE(listen);
+    for (QAction* a : listen->actions()) {
+      EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+      a->trigger();
+    }
+    EXPECT_EQ(namen(listen->actions()), (std::vector<std::string>{"A_Vorlaufliste", "A_Wochenzahlen",
+                                                                   "A_WochenzahlenErweitert", "A_UmsatzKunden",
+                                                                   "A_OffeneAngebote"}));
+  }
+  SalesOrdersUiSlots().Auswertungsliste = nullptr;
+  EXPECT_EQ(gezeigt, (std::vector<int>{0, 1, 2, 3, 4}));
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Init("", 2, "");
+  EXPECT_FALSE(f.Actions().Find("A_Vorlaufliste")->isEnabled()) << "no evaluation lists, no entries";
+  EXPECT_EQ(kelmoria::testing::ActionTableFaults(f.Actions(), f), std::vector<std::string>{});
+}
+
+// The customer change and the refresh from the project run in the main
+// module's transaction; the answer to the question decides whether they
+// stay; a project without a customer is reported.
+TEST_F(VorgangListeTest, TheCustomerOfADocumentIsChangedOrTakenFromTheProject) {
+  Exec(tenant_, {"insert into T_ADR (ID, ADR_TYP, ADRESSNUMMER, MATCHCODE, GESPERRT, PROJ_ID, VORGANG_ID) values "
+                 "('kopie', 2, 'K-2', 'OHNE', 'N', 'p1', 'v3')",
+                 "update T_VORGANG set KUNDEN_ID = 'kopie' where ID = 'v3'"});
+  auto kunde = [&] { return Q("select a.MATCHCODE from T_VORGANG v join T_ADR a on a.ID = v.KUNDEN_ID where v.ID = 'v3'"); };
+  TFrameVorgangsliste f(*dm_, nullptr, &dialogs_);
+  f.Ask = Recorder();
+  f.Init("", 2, "");
+  f.SelectRow(0);
+  ASSERT_EQ(f.DM->Current()->VORGANGSNUMMER, "RE-2");
+  // from the project: asked twice, the second No leaves the old copy
+  answers_ = {mrYes, mrNo};
+  f.A_Refresh_Kunde_Aus_Projekt->trigger();
+  EXPECT_EQ(asked_, (std::vector<std::string>{"Möchten Sie die Kundenadresse des Vorgangs mit der aus dem Projekt "
+                                              "überschreiben?",
+                                              "Kundenadresse erfolgreich geändert. Möchten Sie die Änderung "
+                                              "speichern?"}));
+  EXPECT_EQ(kunde(), "OHNE");
+  EXPECT_FALSE(dm_->IBTransaction1.Active());
+  asked_.clear();
+  answers_ = {mrYes, mrYes};
+  f.A_Refresh_Kunde_Aus_Projekt->trigger();
+  EXPECT_EQ(kunde(), "KUNDE");
+  EXPECT_EQ(Q("select count(*) from T_ADR where ID = 'kopie'"), "0") << "the old copy goes";
+  EXPECT_EQ(Q("select count(*) from T_ADR where VORGANG_ID = 'v3'"), "1");
+  EXPECT_EQ(f.DM->Current()->VORGANGSNUMMER, "RE-2");
+  // a picked customer: cancelled picks change nothing and ask nothing
+  asked_.clear();
+  AdressauswahlRunner() = [](TDMMain&, int, QWidget*) { return TUID(); };
+  f.A_Change_Kunde->trigger();
+  EXPECT_TRUE(asked_.empty());
+  AdressauswahlRunner() = [](TDMMain&, int, QWidget*) { return TUID("kunde2"); };
+  answers_ = {mrYes};
+  f.A_Change_Kunde->trigger();
+  AdressauswahlRunner() = nullptr;
+  EXPECT_EQ(asked_, (std::vector<std::string>{"Kundenadresse erfolgreich geändert. Möchten Sie die Änderung speichern?"}));
+  EXPECT_EQ(kunde(), "OHNE");
+  EXPECT_EQ(Q("select count(*) from T_ADR where VORGANG_ID = 'v3'"), "1");
+  EXPECT_EQ(Q("select count(*) from T_ADR where ID = 'kunde2'"), "1") << "the master stays";
+  // a project without a customer
+  Exec(tenant_, {"update T_PROJ set KUNDEN_ID = null where ID = 'p1'"});
+  asked_.clear();
+  f.A_Refresh_Kunde_Aus_Projekt->trigger();
+  EXPECT_EQ(asked_, (std::vector<std::string>{"Keine Kundenadresse im Projekt gefunden. Aktualisieren nicht möglich."}));
+  EXPECT_EQ(kunde(), "OHNE");
+}
+
+// The question before an older planning file whose name is known offers
+// Yes, No and Abort; only Yes imports.
+TEST_F(VorgangListeTest, TheKnownPlanningQuestionOffersYesNoAndAbort) {
+  TVorgangDialogsUI d(*dm_, nullptr);
+  for (const auto& [knopf, ja] : {std::pair{QMessageBox::Yes, true}, std::pair{QMessageBox::No, false},
+                                  std::pair{QMessageBox::Abort, false}}) {
+    std::vector<int> knoepfe;
+    QTimer::singleShot(0, [&, knopf = knopf] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      for (QAbstractButton* b : box->buttons()) knoepfe.push_back(int(box->standardButton(b)));
+      box->button(knopf)->click();
+    });
+    EXPECT_EQ(d.ConfirmYesNoAbort("Eine Planung mit der Bezeichnung x.qvo ist bereits vorhanden."), ja);
+    std::sort(knoepfe.begin(), knoepfe.end());
+    EXPECT_EQ(knoepfe, (std::vector<int>{int(QMessageBox::Yes), int(QMessageBox::No), int(QMessageBox::Abort)}));
+  }
+}
+
+// "Vorgang anzeigen" of the purchase-order list shows every document of
+// that number.
+TEST_F(VorgangListeTest, ThePurchaseOrderListShowsTheDocumentOfItsNumber) {
+  RegisterVorgangListeWindows();
+  DMMain = dm_.get();
+  std::vector<std::string> gezeigt;
+  QTimer::singleShot(0, [&] {
+    auto* f = qobject_cast<TFormVorgangsliste*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(f);
+    gezeigt = Nummern(*f->FrameVorgangsliste1);
+    f->reject();
+  });
+  ASSERT_TRUE(SalesMasterdataUiSlots().Bestellwesen.ShowVorgangsliste);
+  SalesMasterdataUiSlots().Bestellwesen.ShowVorgangsliste(nullptr, "AB-1");
+  DMMain = nullptr;
+  SalesMasterdataUiSlots().Bestellwesen.ShowVorgangsliste = nullptr;
+  EXPECT_EQ(gezeigt, std::vector<std::string>{"AB-1"}) << "archived ones too";
 }
 
 TEST_F(VorgangListeTest, TheMainMenuOpensTheListsAndEnglishTexts) {
