@@ -92,12 +92,12 @@ void WireMerkant() {
   // the invoice journal: its window, the bookings of the stock postings and the project editor's page
   RegisterReJournal();      // Views "A_ReJournal", masterdata.ReJournal
   RegisterStornoJournal();  // Views "A_StornoJournal"
-  RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen, orders.ui.Auswertungsliste
+  RegisterAuswertungen();   // masterdata.SerienbriefListe, masterdata.ArtikelLagermengen
   RegisterUmsatzStatistik();  // Views "A_Auswertung"
   RegisterBLAusgabe();      // masterdata.BLAusgabe
   RegisterListenDruck();    // masterdata.Artikel.Drucken
   // the document and project windows' print and journal windows
-  RegisterOrdersReports();  // orders.BestellungDrucken, ProjekteDrucken, ProjektReJournal
+  RegisterOrdersReports();  // orders.BestellungDrucken, ProjekteDrucken, ProjektReJournal, Auswertungsliste
 
   // ---- the order exchange
   RegisterExchangeWindows();  // exchange.VorgangExportieren, VorgangImportieren, planung.Export

@@ -52,7 +52,7 @@ static_assert(sizeof(TSalesMasterdataUiSlots) == 18 * kFn,
               "a slot of TSalesMasterdataUiSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesOrdersSlots) == 5 * kFn, "a slot of TSalesOrdersSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesOrdersUiSlots) == 6 * kFn, "a slot of TSalesOrdersUiSlots is missing from AllSlots()");
-static_assert(sizeof(TSharedSlots) == 11 * kFn + sizeof(TAppHooks), "a slot of TSharedSlots is missing from AllSlots()");
+static_assert(sizeof(TSharedSlots) == 12 * kFn + sizeof(TAppHooks), "a slot of TSharedSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesReportsUiSlots) == 2 * kFn, "a slot of TSalesReportsUiSlots is missing from AllSlots()");
 static_assert(sizeof(TSalesExchangeSlots) == 2 * kFn, "a slot of TSalesExchangeSlots is missing from AllSlots()");
 static_assert(sizeof(registry::TPlatformRegistrySlots) == 2 * kFn,

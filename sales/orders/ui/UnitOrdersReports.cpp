@@ -1,6 +1,7 @@
 #include "UnitOrdersReports.h"
 
 #include "SalesOrdersUiSlots.h"
+#include "UnitFormAuswertungEinfach.h"
 #include "UnitFrameReJournal.h"
 #include "UnitReportListen.h"
 #include "UnitReportVorgangBL.h"
@@ -11,6 +12,7 @@ void RegisterOrdersReports() {
   SalesOrdersUiSlots().BestellungDrucken = DruckeBestellungen;
   SalesOrdersUiSlots().ProjekteDrucken = DruckeProjektliste;
   SalesOrdersUiSlots().ProjektReJournal = ZeigeProjektReJournal;
+  SalesOrdersUiSlots().Auswertungsliste = ZeigeVorgangsAuswertung;
 }
 
 }  // namespace kelmoria

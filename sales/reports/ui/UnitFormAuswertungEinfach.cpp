@@ -1,6 +1,5 @@
 #include "UnitFormAuswertungEinfach.h"
 
-#include "SalesOrdersUiSlots.h"
 
 #include <QAction>
 #include <QDate>
@@ -266,12 +265,13 @@ void ShowAuswertung(TDMMain& dm, TAuswertungsListe liste, QWidget* parent) {
 void RegisterAuswertungen() {
   SalesMasterdataSlots().SerienbriefListe = [](TDMMain& dm) { ShowAuswertung(dm, TAuswertungsListe::AdressenAnsprechpartner); };
   SalesMasterdataSlots().ArtikelLagermengen = [](TDMMain& dm) { ShowAuswertung(dm, TAuswertungsListe::ArtikelLagermengen); };
-  SalesOrdersUiSlots().Auswertungsliste = [](QWidget* parent, TDMMain& dm, int liste) {
-    static const TAuswertungsListe listen[] = {TAuswertungsListe::Vorlaufliste, TAuswertungsListe::Wochenzahlen,
-                                               TAuswertungsListe::ErweiterteWochenzahlen,
-                                               TAuswertungsListe::Kundenumsatzliste, TAuswertungsListe::OffeneAngebote};
-    if (liste >= 0 && liste < 5) ShowAuswertung(dm, listen[liste], parent);
-  };
+}
+
+void ZeigeVorgangsAuswertung(QWidget* parent, TDMMain& dm, int liste) {
+  static const TAuswertungsListe listen[] = {TAuswertungsListe::Vorlaufliste, TAuswertungsListe::Wochenzahlen,
+                                             TAuswertungsListe::ErweiterteWochenzahlen,
+                                             TAuswertungsListe::Kundenumsatzliste, TAuswertungsListe::OffeneAngebote};
+  if (liste >= 0 && liste < 5) ShowAuswertung(dm, listen[liste], parent);
 }
 
 }  // namespace kelmoria

@@ -74,5 +74,9 @@ void ShowAuswertung(TDMMain& dm, TAuswertungsListe liste, QWidget* parent = null
 
 // The launchers of the address and article lists' evaluation lists.
 void RegisterAuswertungen();
+// The five lists of the document list's "Listen" menu, by their place there
+// (Vorlaufliste, Wochenzahlen, erweiterte Wochenzahlen, Gesamtumsatz Kunden,
+// offene Angebote).
+void ZeigeVorgangsAuswertung(QWidget* parent, TDMMain& dm, int liste);
 
 }  // namespace kelmoria
