@@ -172,6 +172,19 @@ TDateTime::Parts TDateTime::Decode() const {
   return p;
 }
 
+std::time_t TDateTime::ToLocalTimeT() const {
+  const Parts p = Decode();
+  std::tm tm{};
+  tm.tm_year = p.Year - 1900;
+  tm.tm_mon = p.Month - 1;
+  tm.tm_mday = p.Day;
+  tm.tm_hour = p.Hour;
+  tm.tm_min = p.Minute;
+  tm.tm_sec = p.Second;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
 void TDateTime::DecodeDate(int& y, int& m, int& d) const {
   const Parts p = Decode();
   y = p.Year;

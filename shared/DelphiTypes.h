@@ -10,6 +10,7 @@
 #include <chrono>
 #include <compare>
 #include <cstdint>
+#include <ctime>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -66,6 +67,10 @@ class TDateTime {
   // Day and month with one or two digits, year with four, surrounding
   // spaces allowed; anything else throws EConvertError.
   static TDateTime ParseDate(std::string_view text);
+
+  // This machine's local wall-clock time as seconds since the epoch (the
+  // zone's offset and summer time applied), to the second.
+  std::time_t ToLocalTimeT() const;
 
   // The date part (time of day dropped).
   std::chrono::sys_days ToSysDays() const;

@@ -96,19 +96,6 @@ std::string Yyyymmdd(const std::tm& tm) {
 }
 std::string Hhmmss(const std::tm& tm) { return Two(tm.tm_hour) + Two(tm.tm_min) + Two(tm.tm_sec); }
 
-// Local wall-clock time of a TDateTime as a time_t (for its offset).
-std::time_t ToTime(TDateTime d) {
-  const auto p = d.Decode();
-  std::tm tm{};
-  tm.tm_year = p.Year - 1900;
-  tm.tm_mon = p.Month - 1;
-  tm.tm_mday = p.Day;
-  tm.tm_hour = p.Hour;
-  tm.tm_min = p.Minute;
-  tm.tm_sec = p.Second;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
 
 void DateTime(TNode& header, int code, std::time_t t) {
   static const char* const kDateTypes[] = {"CRD", "DOC", "EPD", "LPD", "FXD", "ORD", "PRD"};
@@ -359,7 +346,7 @@ std::string TOEXOrder::DocumentText(const TLieferant& s, std::size_t n) const {
   h.Add("vDocLanguage", s.DocLanguage);
   DateTime(h, 1, now);
   DateTime(h, 5, now);
-  if (o.RequestedDate.Value() != 0) DateTime(h, 0, ToTime(o.RequestedDate));
+  if (o.RequestedDate.Value() != 0) DateTime(h, 0, o.RequestedDate.ToLocalTimeT());
   const bool su = s.Address.AddressType == 5 && !s.VendorNumber.empty();
   Address(h, s.Address, su ? s.VendorNumber : s.Address.AddressNumber);
   Address(h, o.ShipTo, o.ShipTo.AddressNumber);

@@ -987,18 +987,31 @@ TUID TDMVorgang::WandelnKopfAnlegen(const TVorgangKopf& quelle, const TWandelnAu
   k.ARCHIV = "N";
   k.DATUM = a.Datum;
   // the copies live and die with the head: a refused number leaves none behind
-  db::TAttachment& db = *IBT.Database();
   const auto store = [&](const std::string& nummer) {
+    TVorgangKopf n = k;
+    n.VORGANGSNUMMER = nummer;
+    if (!n.KUNDEN_ID.empty()) n.KUNDEN_ID = dm_.CopyAdresse(n.KUNDEN_ID, n.PROJ_ID, n.ID, &IBT);
+    if (!n.VERTRETER_ID.empty()) n.VERTRETER_ID = dm_.CopyKontakt(n.VERTRETER_ID, n.PROJ_ID, n.ID, &IBT);
+    if (!n.VORTEXT.empty()) n.VORTEXT = dm_.CopyText(n.VORTEXT, n.ID, "", &IBT);
+    if (!n.NACHTEXT.empty()) n.NACHTEXT = dm_.CopyText(n.NACHTEXT, n.ID, "", &IBT);
+    WriteHead(n, true);
+    CopyKonditionen(quelle.ID.str(), n.ID.str());
+  };
+  WandelnMitNummerSpeichern(zielArt, a, store);
+  return k.ID;
+}
+
+// The new head of a conversion under the number it has: a drawn number
+// under the number lock (the next free one where it was taken meanwhile), a
+// typed one only when no document has it. store leaves nothing behind when
+// it throws: it works inside the savepoint WANDELN_KOPF.
+void TDMVorgang::WandelnMitNummerSpeichern(int zielArt, const TWandelnAuswahl& a,
+                                           const std::function<void(const std::string&)>& store) {
+  db::TAttachment& db = *IBT.Database();
+  const auto inSavepoint = [&](const std::string& nummer) {
     db.ExecuteImmediate("SAVEPOINT WANDELN_KOPF", &IBT);
     try {
-      TVorgangKopf n = k;
-      n.VORGANGSNUMMER = nummer;
-      if (!n.KUNDEN_ID.empty()) n.KUNDEN_ID = dm_.CopyAdresse(n.KUNDEN_ID, n.PROJ_ID, n.ID, &IBT);
-      if (!n.VERTRETER_ID.empty()) n.VERTRETER_ID = dm_.CopyKontakt(n.VERTRETER_ID, n.PROJ_ID, n.ID, &IBT);
-      if (!n.VORTEXT.empty()) n.VORTEXT = dm_.CopyText(n.VORTEXT, n.ID, "", &IBT);
-      if (!n.NACHTEXT.empty()) n.NACHTEXT = dm_.CopyText(n.NACHTEXT, n.ID, "", &IBT);
-      WriteHead(n, true);
-      CopyKonditionen(quelle.ID.str(), n.ID.str());
+      store(nummer);
       db.ExecuteImmediate("RELEASE SAVEPOINT WANDELN_KOPF", &IBT);
     } catch (...) {
       if (IBT.Active()) db.ExecuteImmediate("ROLLBACK TO SAVEPOINT WANDELN_KOPF", &IBT);
@@ -1006,38 +1019,24 @@ TUID TDMVorgang::WandelnKopfAnlegen(const TVorgangKopf& quelle, const TWandelnAu
     }
   };
   if (!a.GezogeneNummer.empty() && a.Vorgangsnummer == a.GezogeneNummer) {
-    MitGezogenerNummerSpeichern(zielArt, a.Vorgangsnummer, store);
+    MitGezogenerNummerSpeichern(zielArt, a.Vorgangsnummer, inSavepoint);
   } else {
     if (dm_.IsVorgangsnummerVorhanden(a.Vorgangsnummer)) throw std::runtime_error(_("Vorgangsnummer bereits vorhanden."));
-    store(a.Vorgangsnummer);
+    inSavepoint(a.Vorgangsnummer);
   }
-  return k.ID;
 }
 
 TUID TDMVorgang::WandelnKomplett(const TVorgangKopf& quelle, const TWandelnAuswahl& a, int zielArt) {
   EnsureStarted();
   TUID neu;
-  db::TAttachment& db = *IBT.Database();
   const auto store = [&](const std::string& nummer) {
-    db.ExecuteImmediate("SAVEPOINT WANDELN_KOPF", &IBT);
-    try {
-      neu = TVorgangOperationen::CopyVorgangKomplett(IBT, "", quelle.ID.str(), zielArt, nummer, false, true, true);
-      db::TStatement st(&IBT, "update T_VORGANG set DATUM = :DATUM where ID = :ID");
-      st.Param("DATUM").SetDateTime(a.Datum);
-      st.Param("ID").SetString(neu.str());
-      st.Execute();
-      db.ExecuteImmediate("RELEASE SAVEPOINT WANDELN_KOPF", &IBT);
-    } catch (...) {
-      if (IBT.Active()) db.ExecuteImmediate("ROLLBACK TO SAVEPOINT WANDELN_KOPF", &IBT);
-      throw;
-    }
+    neu = TVorgangOperationen::CopyVorgangKomplett(IBT, "", quelle.ID.str(), zielArt, nummer, false, true, true);
+    db::TStatement st(&IBT, "update T_VORGANG set DATUM = :DATUM where ID = :ID");
+    st.Param("DATUM").SetDateTime(a.Datum);
+    st.Param("ID").SetString(neu.str());
+    st.Execute();
   };
-  if (!a.GezogeneNummer.empty() && a.Vorgangsnummer == a.GezogeneNummer) {
-    MitGezogenerNummerSpeichern(zielArt, a.Vorgangsnummer, store);
-  } else {
-    if (dm_.IsVorgangsnummerVorhanden(a.Vorgangsnummer)) throw std::runtime_error(_("Vorgangsnummer bereits vorhanden."));
-    store(a.Vorgangsnummer);
-  }
+  WandelnMitNummerSpeichern(zielArt, a, store);
   return neu;
 }
 

@@ -321,6 +321,8 @@ class TDMVorgang {
   // leaves nothing behind when it throws. Gives the stored number.
   std::string MitGezogenerNummerSpeichern(int art, const std::string& gezogen,
                                           const std::function<void(const std::string&)>& store);
+  void WandelnMitNummerSpeichern(int zielArt, const TWandelnAuswahl& a,
+                                 const std::function<void(const std::string&)>& store);
   TVorgangText vortext_, nachtext_;
 };
 

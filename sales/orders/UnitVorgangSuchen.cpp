@@ -253,16 +253,7 @@ std::string Stamp(TDateTime d) {
 // DTSTAMP is always UTC (the form with "Z"); the machine's zone turns the
 // local time into it, summer time included.
 std::string UtcStamp(TDateTime local) {
-  const auto p = local.Decode();
-  std::tm tm{};
-  tm.tm_year = p.Year - 1900;
-  tm.tm_mon = p.Month - 1;
-  tm.tm_mday = p.Day;
-  tm.tm_hour = p.Hour;
-  tm.tm_min = p.Minute;
-  tm.tm_sec = p.Second;
-  tm.tm_isdst = -1;
-  const std::time_t t = std::mktime(&tm);
+  const std::time_t t = local.ToLocalTimeT();
   std::tm utc{};
   gmtime_r(&t, &utc);
   char b[32];
