@@ -122,7 +122,10 @@ TForm1Sales::TForm1Sales(TSalesStartUpFactory DMMainFactory, QWidget* Parent)
 }
 
 TForm1Sales::~TForm1Sales() {
-  // FormDestroy
+  // FormDestroy; the child windows go after this body, and their menus must
+  // not call back into a main window that is no longer one
+  for (const auto& c : FMergeConnections) disconnect(c);
+  FMergeConnections.clear();
   UnmergeMenu();
   FFormmanager.reset();
   delete FormVorgangEdit.data();
@@ -641,7 +644,7 @@ void TForm1Sales::MergeMenu(QMenuBar* ChildMenu) {
     QAction* inserted = JvMainMenu1->insertMenu(before, childAction->menu());
     FMergedMenus.emplace_back(inserted);
   }
-  connect(ChildMenu, &QObject::destroyed, this, [this] { UnmergeMenu(); });
+  FMergeConnections.push_back(connect(ChildMenu, &QObject::destroyed, this, [this] { UnmergeMenu(); }));
 }
 
 void TForm1Sales::UnmergeMenu() {

@@ -109,6 +109,7 @@ class TForm1Sales : public QMainWindow {
   bool FStarted = false;
   std::string FHelpFile;
   std::vector<QPointer<QAction>> FMergedMenus;
+  std::vector<QMetaObject::Connection> FMergeConnections;
   std::vector<QPointer<QAction>> FHiddenByMerge;
   TActionTable actions_;
 };
