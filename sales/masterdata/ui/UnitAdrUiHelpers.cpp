@@ -393,6 +393,12 @@ QVariant TMemTableLinesModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
+Qt::ItemFlags TMemTableLinesModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && index.row() < rowCount() && Editable && Editable(index)) f |= Qt::ItemIsEditable;
+  return f;
+}
+
 QVariant TMemTableLinesModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= columnCount()) return {};
   return QString(columns_[section].title).replace(u'~', u'\n');

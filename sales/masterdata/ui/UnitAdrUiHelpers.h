@@ -120,8 +120,9 @@ void LinkCursor(QTableView* view, memtable::TMemTable* table, std::function<void
 // Column widths in pixels, kept when the model is reset; rows of lines text lines.
 void SetGridLayout(QTableView* view, std::vector<int> widths, int lines = 1);
 
-// Columns whose cells show the fields one below the other, read-only;
-// decoration: a picture for a row (may be empty).
+// Columns whose cells show the fields one below the other; decoration: a
+// picture for a row (may be empty). The model itself writes nothing: a
+// cell that Editable admits is edited by the view's delegate.
 class TMemTableLinesModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -137,6 +138,9 @@ class TMemTableLinesModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Null: no cell is editable.
+  std::function<bool(const QModelIndex&)> Editable;
   // Blocked rows in red: the field that holds "J" for them (empty: none).
   std::string RedWhenJ;
 
