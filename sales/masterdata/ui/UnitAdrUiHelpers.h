@@ -39,6 +39,10 @@ QString QStr(const std::string& s);
 QLabel* AdrLabel(QWidget* parent, const char* text, bool required = false);
 // Fills a combo box from mapped ("text\tvalue") or plain entries.
 void FillComboEntries(QComboBox* box, const std::vector<std::string>& entries);
+// The place list as choice entries: "PLZ, Ort" and the country, the key as value.
+std::vector<std::string> OrtEntries(const memtable::TMemTable& orte);
+// "Der Text für das Feld '%s' ist länger als %d Zeichen." for a field of the table.
+std::string TextZuLang(const memtable::TMemTable& table, const std::string& field, const std::string& label);
 // The known salutations and titles (nothing without a main data module).
 void FillAnredeTitel(TDMMain* dm, QComboBox* anrede, QComboBox* titel);
 // Shows a failure of the address windows (the editor hooks' box, else a message box).

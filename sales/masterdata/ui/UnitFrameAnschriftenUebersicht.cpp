@@ -89,14 +89,7 @@ class TAnschriftZellen : public QStyledItemDelegate {
         w = c;
       } else if (field == "LAND_PLZ_ORT") {
         auto* c = new QComboBox(box);
-        std::vector<std::string> orte;
-        for (std::size_t i = 0; i < adr->Orte.RecordCount(); ++i) {
-          const auto r = adr->Orte.RowAt(i);
-          std::string text = r.AsString("PLZ_ORT");
-          if (!r.AsString("LAND").empty()) text += "   " + r.AsString("LAND");
-          orte.push_back(text + "\t" + r.AsString("ID"));
-        }
-        FillComboEntries(c, orte);
+        FillComboEntries(c, OrtEntries(adr->Orte));
         w = c;
       } else {
         auto* e = new QLineEdit(box);
@@ -163,13 +156,9 @@ class TAnschriftZellen : public QStyledItemDelegate {
           try {
             t.SetValue(f->field, v.toStdString());
           } catch (const memtable::EMemTableError&) {
-            const int i = t.FindField(f->field);
-            std::string text = _("Der Text für das Feld '%s' ist länger als %d Zeichen.");
             std::string label = _(f->label);
             if (!label.empty() && label.back() == ':') label.pop_back();
-            text.replace(text.find("%s"), 2, label);
-            text.replace(text.find("%d"), 2, std::to_string(i >= 0 ? t.Fields()[std::size_t(i)].Size : 0));
-            throw std::runtime_error(text);
+            throw std::runtime_error(TextZuLang(t, f->field, label));
           }
         }
         t.Post();
