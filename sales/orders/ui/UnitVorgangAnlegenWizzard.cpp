@@ -230,18 +230,18 @@ void TFormVorgangAnlegenWizzard::KontaktGewaehlt() {
 void TFormVorgangAnlegenWizzard::LeavingStep(int step, bool forward) {
   if (!forward) return;
   if (step == 2 && Vorgang->Current()->PROJ_ID.empty())
-    throw std::runtime_error(_("Projektnummer muss einen Wert haben."));
+    throw EWarnung(_("Projektnummer muss einen Wert haben."));
   if (step == 3) {
     bool ok = false;
     const int art =
         FrameVorgangKopfEinzel1->Arten->Value(FrameVorgangKopfEinzel1->wwDBComboBox1->currentIndex()).toInt(&ok);
-    if (!ok) throw std::runtime_error(_("Vorgangsart muss einen Wert haben!"));
+    if (!ok) throw EWarnung(_("Vorgangsart muss einen Wert haben!"));
     Vorgang->EditBuffer().VORGANGSART = art;
     FrameVorgangKopfEinzel1->WriteTo(*Vorgang);
     const TVorgangKopf& k = *Vorgang->Current();
-    if (k.VORGANGSNUMMER.empty()) throw std::runtime_error(_("Vorgangsnummer muss einen Wert haben!"));
+    if (k.VORGANGSNUMMER.empty()) throw EWarnung(_("Vorgangsnummer muss einen Wert haben!"));
     if ((art == vaBestellungKunde || art == vaRechnung || art == vaLieferschein) && !k.LIEFERTERMIN)
-      throw std::runtime_error(_("Liefertermin muss einen Wert haben!"));
+      throw EWarnung(_("Liefertermin muss einen Wert haben!"));
   }
   if (step == 4) FrameVorgangKopfTexte1->WriteTo(*Vorgang);
 }

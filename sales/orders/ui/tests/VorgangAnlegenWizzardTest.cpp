@@ -98,6 +98,8 @@ TEST_F(VorgangAnlegenTest, HeadStepRefusesMissingKindNumberAndDeliveryDate) {
         ADD_FAILURE() << c.name;
       } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), c.message) << c.name;
+        // shown in a warning box, not an error box
+        EXPECT_NE(dynamic_cast<const EWarnung*>(&e), nullptr) << c.name;
       }
       EXPECT_EQ(w->Step(), 3) << c.name;
     } else {
