@@ -612,6 +612,8 @@ bool TForm_Main::SaveSceneFileAs(const QString& FileName, bool SaveTextures) {
   }
   fileName_ = FileName;
   undo_.SetModified(false);
+  // saved under another name: the caption names the file now worked on
+  setWindowTitle("Vistrel - " + QFileInfo(FileName).fileName());
   return true;
 }
 

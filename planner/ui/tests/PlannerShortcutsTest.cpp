@@ -175,7 +175,9 @@ TEST(PlannerNumbers, TheInterfaceMarksInStatusBarRoomsAndCaption) {
     floor->SetSceneManager(&m);
     m.RoomManager->AddChild(std::move(floor));
     const QString file = x.dir.filePath("buero.qvv");
+    EXPECT_EQ(x.w->windowTitle(), "Vistrel") << "a new planning has no file yet";
     ASSERT_TRUE(x.w->SaveSceneFileAs(file));
+    EXPECT_EQ(x.w->windowTitle(), "Vistrel - buero.qvv") << "saved as: the file it is now";
     ASSERT_TRUE(x.w->OpenSceneFile(file));
     auto* opened = dynamic_cast<TGLFloor*>(m.RoomManager->Children(0));
     ASSERT_TRUE(opened);

@@ -645,6 +645,11 @@ TEST_F(PlanungZeilenTest, ThePlanningOnlyEditorOpensItsFilesThroughThePlannersRe
   EXPECT_TRUE(Planung(*f).ObjectExists(*z[0].GRAFIK_ID)) << "the file brings its planning";
   EXPECT_EQ(Planner(*f).SceneManager().Sceneqvo->Count(), 1);
   EXPECT_EQ(f->DateiName(), datei + ".qvos");
+  EXPECT_TRUE(f->windowTitle().endsWith("/buero.qvos\"")) << "opened: its file";
+  // a new planning: no file yet, the caption's quotes empty
+  f->NewClick();
+  EXPECT_TRUE(f->DateiName().empty());
+  EXPECT_EQ(f->windowTitle(), "Planung Kelmoria \"\"");
   f->close();
   QApplication::processEvents();
 
