@@ -252,10 +252,13 @@ TEST(PlannerViewSwitches, DeletingALightAndLoadingABlockAreOneStepEach) {
   x.w->Undo().SetModified(false);
   ASSERT_TRUE(x.w->OpenBlockFile(block));
   EXPECT_EQ(m.Sceneqvo->Count(), before + 1);
+  // the block hangs at the mouse until a click drops it, not left where it was saved
+  EXPECT_EQ(x.w->Interactor().ObjectLoaded, m.Sceneqvo->Children(before));
   EXPECT_TRUE(x.w->Undo().Modified);
   EXPECT_EQ(x.w->Action("Undo_Action")->text(), "Rückgängig - Block laden");
   x.w->Action("Undo_Action")->trigger();
   EXPECT_EQ(m.Sceneqvo->Count(), before);
+  EXPECT_EQ(x.w->Interactor().ObjectLoaded, nullptr) << "nothing gone hangs at the mouse";
 }
 
 // "nur 2D Objekte" in the 3D world: lighting, sky, floor plane and the
