@@ -82,7 +82,8 @@ class TGLRenderer : public TGLRenderContext {
   // For drawers: geometry that is the same for every draw with the same key
   // (the shape's parameters) is compiled once into a display list, which the
   // driver keeps in vertex buffers, and called from then on; Emit gives only
-  // vertices, normals, texture coordinates and colours, no state.
+  // vertices, normals, texture coordinates, colours and matrix steps that it
+  // undoes, no other state.
   void DrawCached(const std::string& Key, const std::function<void()>& Emit);
   // Off: every draw emits its geometry and sets its material again (the
   // measure of what sharing them saves).
