@@ -43,6 +43,12 @@ void Block_::AddToGL(TDXFGLTarget& target, double scale) {
 
 void Insert_::AddToGL(TDXFGLTarget& target, double scale) { target.AddInsert(*this, scale); }
 
+void Text_::AddToGL(TDXFGLTarget& target, double scale) {
+  // 1 centred, 2 right, 4 middle: placed by the alignment point
+  const bool aligned = HorzAlign == 1 || HorzAlign == 2 || HorzAlign == 4;
+  target.AddText(*this, Placed(aligned ? AlignPoint : Position, scale), Height * scale);
+}
+
 void Line_::AddToGL(TDXFGLTarget& target, double scale) {
   target.AddSegment(Placed(Position, scale), Placed(EndPoint, scale));
 }

@@ -27,6 +27,7 @@ class Entity_List;
 class DXF_Layer;
 class Block_;
 class Insert_;
+class Text_;
 
 // What the entities contribute to planner geometry; the planner's import
 // fills a pool block through it. Triangles come in the winding given.
@@ -36,6 +37,10 @@ class TDXFGLTarget {
   virtual void AddSegment(const Point3D& a, const Point3D& b) = 0;
   virtual void AddTriangle(const Point3D& a, const Point3D& b, const Point3D& c) = 0;
   virtual void AddInsert(Insert_& insert, double scale) = 0;
+  // A line of text (not an attribute): its placed anchor (the alignment
+  // point for centred and right-aligned texts) and its scaled height;
+  // nothing unless the target shows texts.
+  virtual void AddText(const Text_& text, const Point3D& anchor, double height) {}
 };
 
 // Windows colour value 0x00BBGGRR.
@@ -247,6 +252,7 @@ class Text_ : public Point_ {
   int HorzAlign = 0;
 
   const char* ClassName() const override { return "Text_"; }
+  void AddToGL(TDXFGLTarget& target, double scale) override;
   void Draw(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
   void WriteToDXF(std::ostream& out, const std::string& layer) const override;
   std::string Details() const override;
@@ -265,6 +271,8 @@ class Attrib_ : public Text_ {
   bool Visible = true;
 
   const char* ClassName() const override { return "Attrib_"; }
+  // attributes and their definitions are the block's data, not its drawing
+  void AddToGL(TDXFGLTarget&, double) override {}
   void Draw(TDXFCanvas& canvas, const Matrix* parent, const TPointMapper& map) override;
   void WriteToDXF(std::ostream& out, const std::string& layer) const override;
   std::string Details() const override;

@@ -1,6 +1,7 @@
 #include "DXFBlockImport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -10,7 +11,10 @@
 #endif
 #include <unordered_map>
 
+#include "GLFonts.h"
 #include "GLObjectContainer.h"
+#include "GLText.h"
+#include "UnitConfig.h"
 #include "GLSceneManager.h"
 #include "MeshUtils.h"
 #include "MyGLLinesEx.h"
@@ -43,10 +47,50 @@ TVector TableColor(int n, float factor = 1) {
 
 TAffineVector F(const Point3D& p) { return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)}; }
 
+// A label of the planning where the drawing has its text: in the group the
+// drawing (or the insert) is placed with, at the text's height, in its own
+// colour or the layer's, its start moved by its width for centred and
+// right-aligned texts.
+void AddLabel(TGLSceneManager* Manager, TGLBaseSceneObject* Parent, const Text_& Text, const Point3D& Anchor,
+              double TextHeight, const TVector& LayerColour) {
+  if (!Parent || Text.Text.find_first_not_of(' ') == std::string::npos) return;
+  float height = static_cast<float>(TextHeight);
+  if (!(height > 0) || !std::isfinite(height)) height = static_cast<float>(ObjectDefaults.TextHeight) / LengthUnitFactor;
+  const TColor colour = VectorToColor(Text.ColorIndex > 0 && Text.ColorIndex < 256 ? TableColor(Text.ColorIndex) : LayerColour);
+  auto label = std::make_unique<TGLText>(Manager);
+  label->AddLine(Text.Text, PlannerDefaults.TextFont, colour, height, 0);
+  Point3D at = Anchor;
+  if (Text.HorzAlign == 1 || Text.HorzAlign == 2 || Text.HorzAlign == 4) {
+    const float width = MeasureText(Text.Text, PlannerDefaults.TextFont).Width * height;
+    at.x -= Text.HorzAlign == 2 ? width : width / 2;
+  }
+  label->SetPosition(F(at));
+  Parent->AddChild(std::move(label));
+}
+
+// Only the texts of a block whose geometry is in the pool already: every
+// insert of it shows them.
+class TLabelsOnly : public TDXFGLTarget {
+ public:
+  TLabelsOnly(TGLSceneManager* Manager, TGLBaseSceneObject* Parent, const TVector& Colour)
+      : manager_(Manager), parent_(Parent), colour_(Colour) {}
+  void AddSegment(const Point3D&, const Point3D&) override {}
+  void AddTriangle(const Point3D&, const Point3D&, const Point3D&) override {}
+  void AddInsert(Insert_&, double) override {}
+  void AddText(const Text_& text, const Point3D& anchor, double height) override {
+    AddLabel(manager_, parent_, text, anchor, height, colour_);
+  }
+
+ private:
+  TGLSceneManager* manager_;
+  TGLBaseSceneObject* parent_;
+  TVector colour_;
+};
+
 class TPoolBlockTarget : public TDXFGLTarget {
  public:
   TPoolBlockTarget(TGLBlock& Block, TMyGLGraphic& Graphic, TGLBaseSceneObject* Parent, const TVector& LineColor)
-      : block_(Block), graphic_(Graphic), parent_(Parent) {
+      : block_(Block), graphic_(Graphic), parent_(Parent), lineColor_(LineColor) {
     ff_ = Block.AddNewChild<TGLFreeForm>();
     ff_->UseMeshMaterials = false;
     mo_ = ff_->AddMeshObject();
@@ -86,6 +130,9 @@ class TPoolBlockTarget : public TDXFGLTarget {
   void AddSegment(const Point3D& a, const Point3D& b) override { Node(F(a)), Node(F(b)); }
   void AddTriangle(const Point3D& a, const Point3D& b, const Point3D& c) override { Corner(F(a)), Corner(F(b)), Corner(F(c)); }
   void AddInsert(Insert_& insert, double scale) override;
+  void AddText(const Text_& text, const Point3D& anchor, double height) override {
+    AddLabel(graphic_.SceneManager(), parent_, text, anchor, height, lineColor_);
+  }
 
   // Once the content is in, equal points are no longer looked for.
   void DropPointTables() {
@@ -167,6 +214,7 @@ class TPoolBlockTarget : public TDXFGLTarget {
   TGLBlock& block_;
   TMyGLGraphic& graphic_;
   TGLBaseSceneObject* parent_;
+  TVector lineColor_;
   TGLFreeForm* ff_;
   TMeshObject* mo_;
   TFGVertexNormalTexIndexList* fg_;
@@ -229,6 +277,9 @@ void TPoolBlockTarget::AddInsert(Insert_& insert, double scale) {
       TPoolBlockTarget inner(*shared, graphic_, group, LineColorOf(insert.ColorIndex));
       source->AddToGL(inner, scale);
       inner.Finish();
+    } else {
+      TLabelsOnly labels(manager, group, LineColorOf(insert.ColorIndex));
+      source->AddToGL(labels, scale);
     }
     if (shared->Count() > 0) {
       TMyGLGraphic* g = scene->AddGraphic(group);

@@ -612,6 +612,8 @@ bool TForm_Main::SaveSceneFileAs(const QString& FileName, bool SaveTextures) {
   }
   fileName_ = FileName;
   undo_.SetModified(false);
+  // saved under another name: the caption names the file now worked on
+  setWindowTitle("Vistrel - " + QFileInfo(FileName).fileName());
   return true;
 }
 
@@ -947,8 +949,9 @@ void TForm_Main::ExportFileDialog(bool Block) {
 void TForm_Main::UndoLast() {
   // An undone insertion takes its object away, and undo puts copies in
   // place of parts of the scene (a floor's walls): neither the selection
-  // nor the shown page may point at what is gone.
+  // nor the shown page, nor what hangs at the mouse, may point at what is gone.
   Interactor().UnselectObject(nullptr);
+  Interactor().ObjectLoaded = nullptr;
   ShowProperties(nullptr);
   try {
     undo_.Undo();

@@ -397,6 +397,7 @@ void DrawWallFace(TGLRenderer& r, TGLBaseSceneObject& o) {
     }
   r.UnApplyMaterial();
   glPopAttrib();
+  r.ForgetMaterial();  // the pop gave the material before the wall's back
 }
 
 // The squares of node markers (8 cm, just above the plan), in one draw.

@@ -219,10 +219,14 @@ void TFrameqvoPlanung::ConnectPlanner() {
 }
 
 std::string TFrameqvoPlanung::EigeneAdresse(const std::string& feld) {
-  if (!userData_) {
+  // the frame outlives a change of user or tenant in the same program
+  const std::string login = qvoConfig ? qvoConfig->AktUser.str() + '\n' + qvoConfig->AktMandant : std::string();
+  if (!userData_ || login != userDataLogin_) {
+    userData_.reset();
     if (!vz_) return {};
     userData_ = vz_->DM().GetUserDataObject();
     if (!userData_) return {};
+    userDataLogin_ = login;
   }
   const TOnSalesGetUserDataObject& u = *userData_;
   const std::pair<const char*, const std::string*> felder[] = {

@@ -126,8 +126,9 @@ class TFrameqvoPlanung : public TFrameqvoPlanungBasis {
   std::unique_ptr<TSalesInterface> bridge_;
   std::unique_ptr<TSalesPlanungSzene> szene_;
   std::unique_ptr<TDMPlanungen> storage_;
-  // fetched on the first question
+  // fetched on the first question, again after another login or tenant
   std::unique_ptr<TOnSalesGetUserDataObject> userData_;
+  std::string userDataLogin_;
   TDMVZ* vz_ = nullptr;
   db::TTransaction* storageTransaction_ = nullptr;
   bool shortCuts_ = false;

@@ -17,6 +17,8 @@
 #include "MyGLGraphic.h"
 #include "PlanDrawing.h"
 #include "SceneBenchSupport.h"
+#include "GLMaterialProxyObject.h"
+#include "GLRenderer.h"
 #include "render/GLSceneDrawers.h"
 
 namespace kelmoria {
@@ -72,8 +74,9 @@ TGLBlock* Chair(TGLSceneManager& m) {
   return b;
 }
 
-// 2 000 graphics on a floor of 50 x 40 places, 2 m apart.
-std::unique_ptr<TGLSceneManager> OfficeFloor(TGLSceneViewer* viewer, TDeskFrame Frame = RoundLegs) {
+// 2 000 graphics on a floor of 50 x 40 places, 2 m apart; all of them desks
+// or a quarter each chairs and cabinets.
+std::unique_ptr<TGLSceneManager> OfficeFloor(TGLSceneViewer* viewer, TDeskFrame Frame = RoundLegs, bool DesksOnly = false) {
   auto m = std::make_unique<TGLSceneManager>(false, nullptr, viewer);
   TGLBlock* desk = Desk(*m, Frame);
   TGLBlock* deskSymbol = m->BlockPool->AddBlock("Schreibtisch 2D", "1");
@@ -84,7 +87,7 @@ std::unique_ptr<TGLSceneManager> OfficeFloor(TGLSceneViewer* viewer, TDeskFrame 
     TMyGLGraphic* g = m->Sceneqvo->AddGraphic(nullptr);
     g->Name = "Objekt" + std::to_string(i);
     g->SetPosition(static_cast<float>(i % 50) * 2, static_cast<float>(i / 50) * 2, 0);
-    const int kind = i % 4;
+    const int kind = DesksOnly ? i % 2 : i % 4;
     auto* p = g->AddProxy3D();
     p->SetMasterObject(kind == 0 || kind == 1 ? desk : kind == 2 ? chair : cabinet);
     p->SetColor({0.7f, 0.6f, 0.5f, 1});
@@ -147,27 +150,70 @@ void BM_DrawPlanA4At300dpi(benchmark::State& state) {
   }
 }
 
+// Triangles of a block's surfaces as the drawers give them.
+double Triangles(const TGLBlock& b) {
+  double n = 0;
+  for (int i = 0; i < b.Count(); ++i) {
+    const auto* o = b.Children(i);
+    if (dynamic_cast<const TGLCubeEx*>(o)) n += 12;
+    if (const auto* c = dynamic_cast<const TGLCylinderEx*>(o)) {
+      const int slices = std::max(c->Slices, 3);
+      n += 2.0 * slices * std::max(c->Stacks, 1) + 2 * 2.0 * slices * std::max(c->Loops, 1);
+    }
+  }
+  return n;
+}
+
+// One frame of the 3D view at 1920 x 1080, with the
+// renderer's compiled geometry and view culling on (argument 2 = 1) or off
+// (0: as before them), in the same process.
 void BM_Frames3DView(benchmark::State& state) {
   App();
   RegisterSceneDrawers();
+  const bool fast = state.range(2) != 0;
+  gl::TGLRenderer::CompiledGeometry = gl::TGLRenderer::ViewCulling = fast;
   TGLMemoryViewer viewer(1920, 1080);
-  auto m = OfficeFloor(&viewer, static_cast<TDeskFrame>(state.range(0)));
+  auto m = OfficeFloor(&viewer, static_cast<TDeskFrame>(state.range(0)), state.range(1) != 0);
   m->SetViewer(&viewer);
   m->CameraManager->ActivateCamera(StandardCameraName);
   TGLCamera* cam = viewer.Camera();
-  cam->SetPosition(50, 30, 40);
-  cam->SetDirection({0, -0.6f, -0.8f});
-  cam->SetUp({0, 0.8f, -0.6f});
+  if (state.range(3) == 0) {
+    // the whole floor from above
+    cam->SetPosition(50, 30, 40);
+    cam->SetDirection({0, -0.6f, -0.8f});
+    cam->SetUp({0, 0.8f, -0.6f});
+  } else {
+    // standing between the desks at eye height, looking along the rows
+    cam->SetPosition(21, 5, 1.7f);
+    cam->SetDirection({0.6f, 0.8f, -0.1f});
+    cam->SetUp({0, 0, 1});
+  }
   for (auto _ : state) benchmark::DoNotOptimize(viewer.Render().width());
-  state.SetLabel(viewer.RendererName());
+  state.SetLabel(viewer.RendererName() + (fast ? " / compiled, culled" : " / as before"));
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  double triangles = 0;
+  for (int i = 0; i < m->Sceneqvo->Count(); ++i)
+    if (auto* g = dynamic_cast<TMyGLGraphic*>(m->Sceneqvo->Children(i)))
+      for (int k = 0; k < g->Proxys3D()->Count(); ++k)
+        if (auto* p = dynamic_cast<TGLMaterialProxyObject*>(g->Proxys3D()->Children(k)); p && p->Block())
+          triangles += Triangles(*p->Block());
+  state.counters["objects"] = m->Sceneqvo->Count();
+  state.counters["triangles"] = triangles;
+  gl::TGLRenderer::CompiledGeometry = gl::TGLRenderer::ViewCulling = true;
 }
 
 BENCHMARK(BM_LoadOfficeFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitPlanView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPlanA4At300dpi)->Unit(benchmark::kMillisecond);
-// Argument 0: desks on round legs (GLU cylinders), 1: on side panels.
-BENCHMARK(BM_Frames3DView)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(RoundLegs)->Arg(Panels);
+// Arguments: desks on round legs (0, GLU cylinders) or side panels (1);
+// with chairs and cabinets (0) or desks only (1); before (0) or after (1);
+// the floor from above (0) or from between the desks (1).
+BENCHMARK(BM_Frames3DView)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1)
+    ->ArgsProduct({{RoundLegs, Panels}, {0, 1}, {0, 1}, {0}})
+    ->Args({RoundLegs, 1, 0, 1})
+    ->Args({RoundLegs, 1, 1, 1});
 
 }  // namespace
 }  // namespace kelmoria

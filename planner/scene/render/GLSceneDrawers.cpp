@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -31,6 +32,14 @@ namespace {
 GLUquadric* Quadric() {
   static GLUquadric* q = gluNewQuadric();
   return q;
+}
+
+// The values a shape's geometry follows, as the key of its compiled form.
+template <class... T>
+std::string ShapeKey(char Kind, const T&... Values) {
+  std::string key(1, Kind);
+  (key.append(reinterpret_cast<const char*>(&Values), sizeof Values), ...);
+  return key;
 }
 
 // Front faces reversed while the surfaces of an inverted primitive draw.
@@ -80,6 +89,8 @@ void DrawCube(TGLRenderer& r, TGLBaseSceneObject& o) {
         {cpTop, 0, n, 0, {{-hw, hh, -hd, 2 * hw, 0}, {-hw, hh, hd, 2 * hw, 2 * hd}, {hw, hh, hd, 0, 2 * hd}, {hw, hh, -hd, 0, 0}}},
         {cpBottom, 0, -n, 0, {{-hw, -hh, -hd, 0, 0}, {hw, -hh, -hd, 2 * hw, 0}, {hw, -hh, hd, 2 * hw, 2 * hd}, {-hw, -hh, hd, 0, 2 * hd}}},
     };
+    // Drawn directly: the driver splits compiled quads along the other
+    // diagonal, which shades a lit face a shade apart.
     glBegin(GL_QUADS);
     for (const auto& f : faces) {
       if (!(c.Parts & f.part)) continue;
@@ -94,16 +105,18 @@ void DrawCube(TGLRenderer& r, TGLBaseSceneObject& o) {
   }
   if (c.RenderLines) {
     TWireState wire(c);
-    glBegin(GL_LINES);
-    for (float z : {hd, -hd}) {
-      const float rect[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-      for (int i = 0; i < 4; ++i) {
-        glVertex3f(rect[i][0], rect[i][1], z);
-        glVertex3f(rect[(i + 1) % 4][0], rect[(i + 1) % 4][1], z);
+    r.DrawCached(ShapeKey('C', hw, hh, hd), [&] {
+      glBegin(GL_LINES);
+      for (float z : {hd, -hd}) {
+        const float rect[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+        for (int i = 0; i < 4; ++i) {
+          glVertex3f(rect[i][0], rect[i][1], z);
+          glVertex3f(rect[(i + 1) % 4][0], rect[(i + 1) % 4][1], z);
+        }
       }
-    }
-    for (auto [x, y] : {std::pair{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}}) glVertex3f(x, y, hd), glVertex3f(x, y, -hd);
-    glEnd();
+      for (auto [x, y] : {std::pair{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}}) glVertex3f(x, y, hd), glVertex3f(x, y, -hd);
+      glEnd();
+    });
   }
 }
 
@@ -146,27 +159,36 @@ void DrawCylinder(TGLRenderer& r, TGLBaseSceneObject& o) {
   if (c.RenderMesh) {
     TInvertFaces invert(c);
     r.ApplyMaterial(c.Material);
-    QuadricStyle(c, c.NormalDirection);
-    glPushMatrix();
-    const float shift = c.Alignment == TCylinderAlignment::caTop ? -c.Height : c.Alignment == TCylinderAlignment::caBottom ? 0 : -c.Height / 2;
-    glTranslatef(0, 0, shift);
-    if (c.Parts & cySides) gluCylinder(Quadric(), c.BottomRadius, c.TopRadius, c.Height, slices, std::max(c.Stacks, 1));
-    if (c.Parts & cyTop) {
-      glPushMatrix();
-      glTranslatef(0, 0, c.Height);
-      gluDisk(Quadric(), 0, c.TopRadius, slices, std::max(c.Loops, 1));
-      glPopMatrix();
-    }
-    if (c.Parts & cyBottom) BottomDisc(c.BottomRadius, slices, c.Loops, c.NormalDirection);
-    glPopMatrix();
+    r.DrawCached(ShapeKey('y', c.BottomRadius, c.TopRadius, c.Height, slices, c.Stacks, c.Loops, c.Parts, c.Alignment,
+                          c.NormalDirection),
+                 [&] {
+                   QuadricStyle(c, c.NormalDirection);
+                   glPushMatrix();
+                   const float shift = c.Alignment == TCylinderAlignment::caTop      ? -c.Height
+                                       : c.Alignment == TCylinderAlignment::caBottom ? 0
+                                                                                      : -c.Height / 2;
+                   glTranslatef(0, 0, shift);
+                   if (c.Parts & cySides)
+                     gluCylinder(Quadric(), c.BottomRadius, c.TopRadius, c.Height, slices, std::max(c.Stacks, 1));
+                   if (c.Parts & cyTop) {
+                     glPushMatrix();
+                     glTranslatef(0, 0, c.Height);
+                     gluDisk(Quadric(), 0, c.TopRadius, slices, std::max(c.Loops, 1));
+                     glPopMatrix();
+                   }
+                   if (c.Parts & cyBottom) BottomDisc(c.BottomRadius, slices, c.Loops, c.NormalDirection);
+                   glPopMatrix();
+                 });
     r.UnApplyMaterial();
   }
   if (c.RenderLines) {
     // Always centred, whatever the alignment of the surfaces.
     TWireState wire(c);
-    Rim(c.TopRadius, c.Height / 2, slices);
-    Rim(c.BottomRadius, -c.Height / 2, slices);
-    SideLines(c.BottomRadius, c.TopRadius, c.Height, slices);
+    r.DrawCached(ShapeKey('Y', c.BottomRadius, c.TopRadius, c.Height, slices), [&] {
+      Rim(c.TopRadius, c.Height / 2, slices);
+      Rim(c.BottomRadius, -c.Height / 2, slices);
+      SideLines(c.BottomRadius, c.TopRadius, c.Height, slices);
+    });
   }
 }
 
@@ -176,18 +198,22 @@ void DrawCone(TGLRenderer& r, TGLBaseSceneObject& o) {
   if (c.RenderMesh) {
     TInvertFaces invert(c);
     r.ApplyMaterial(c.Material);
-    QuadricStyle(c, c.NormalDirection);
-    glPushMatrix();
-    glTranslatef(0, 0, -c.Height / 2);
-    if (c.Parts & coSides) gluCylinder(Quadric(), c.BottomRadius, 0, c.Height, slices, std::max(c.Stacks, 1));
-    if (c.Parts & coBottom) BottomDisc(c.BottomRadius, slices, c.Loops, c.NormalDirection);
-    glPopMatrix();
+    r.DrawCached(ShapeKey('o', c.BottomRadius, c.Height, slices, c.Stacks, c.Loops, c.Parts, c.NormalDirection), [&] {
+      QuadricStyle(c, c.NormalDirection);
+      glPushMatrix();
+      glTranslatef(0, 0, -c.Height / 2);
+      if (c.Parts & coSides) gluCylinder(Quadric(), c.BottomRadius, 0, c.Height, slices, std::max(c.Stacks, 1));
+      if (c.Parts & coBottom) BottomDisc(c.BottomRadius, slices, c.Loops, c.NormalDirection);
+      glPopMatrix();
+    });
     r.UnApplyMaterial();
   }
   if (c.RenderLines) {
     TWireState wire(c);
-    Rim(c.BottomRadius, -c.Height / 2, slices);
-    SideLines(c.BottomRadius, 0, c.Height, slices);  // to the apex
+    r.DrawCached(ShapeKey('O', c.BottomRadius, c.Height, slices), [&] {
+      Rim(c.BottomRadius, -c.Height / 2, slices);
+      SideLines(c.BottomRadius, 0, c.Height, slices);  // to the apex
+    });
   }
 }
 
@@ -202,20 +228,22 @@ void DrawSphere(TGLRenderer& r, TGLBaseSceneObject& o) {
     // Bands from Top to Bottom, Start to Stop, as the platform sphere.
     const float dTheta = (s.Top - s.Bottom) / static_cast<float>(stacks), dPhi = (s.Stop - s.Start) / static_cast<float>(slices);
     const float sign = s.NormalDirection == TNormalDirection::ndOutside ? 1.0f : -1.0f;
-    for (int j = 0; j < stacks; ++j) {
-      const float t0 = (s.Top - dTheta * static_cast<float>(j)) * cPIdiv180, t1 = (s.Top - dTheta * static_cast<float>(j + 1)) * cPIdiv180;
-      glBegin(GL_TRIANGLE_STRIP);
-      for (int i = 0; i <= slices; ++i) {
-        const float p = (s.Start + dPhi * static_cast<float>(i)) * cPIdiv180;
-        for (float t : {t0, t1}) {
-          const float x = std::cos(t) * std::sin(p), y = std::sin(t), z = std::cos(t) * std::cos(p);
-          glNormal3f(sign * x, sign * y, sign * z);
-          glTexCoord2f(static_cast<float>(i) / static_cast<float>(slices), (t / cPIdiv180 + 90) / 180);
-          glVertex3f(x * s.Radius, y * s.Radius, z * s.Radius);
+    r.DrawCached(ShapeKey('s', s.Radius, s.Top, s.Bottom, s.Start, s.Stop, slices, stacks, sign), [&] {
+      for (int j = 0; j < stacks; ++j) {
+        const float t0 = (s.Top - dTheta * static_cast<float>(j)) * cPIdiv180, t1 = (s.Top - dTheta * static_cast<float>(j + 1)) * cPIdiv180;
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int i = 0; i <= slices; ++i) {
+          const float p = (s.Start + dPhi * static_cast<float>(i)) * cPIdiv180;
+          for (float t : {t0, t1}) {
+            const float x = std::cos(t) * std::sin(p), y = std::sin(t), z = std::cos(t) * std::cos(p);
+            glNormal3f(sign * x, sign * y, sign * z);
+            glTexCoord2f(static_cast<float>(i) / static_cast<float>(slices), (t / cPIdiv180 + 90) / 180);
+            glVertex3f(x * s.Radius, y * s.Radius, z * s.Radius);
+          }
         }
+        glEnd();
       }
-      glEnd();
-    }
+    });
     r.UnApplyMaterial();
   }
   if (s.RenderLines) {
@@ -343,6 +371,62 @@ void DrawLines(TGLRenderer&, TGLBaseSceneObject& o) {
   DrawLineNodes(l);
 }
 
+// The box the primitive's drawing stays in (its wire lines included), in
+// its own frame; false for what is not drawn here or has parts of its own.
+bool DrawnBox(const TGLBaseSceneObject& o, TAffineVector& Min, TAffineVector& Max) {
+  if (o.Count() > 0) return false;
+  const auto& t = typeid(o);
+  float x = 0, y = 0, z = 0;
+  if (t == typeid(TGLCubeEx)) {
+    const auto& c = static_cast<const TGLCubeEx&>(o);
+    x = c.CubeWidth / 2, y = c.CubeHeight / 2, z = c.CubeDepth / 2;
+  } else if (t == typeid(TGLCylinderEx)) {
+    // surfaces shifted by the alignment, lines centred: both ways
+    const auto& c = static_cast<const TGLCylinderEx&>(o);
+    x = y = std::max(std::fabs(c.TopRadius), std::fabs(c.BottomRadius)), z = c.Height;
+  } else if (t == typeid(TGLConeEx)) {
+    const auto& c = static_cast<const TGLConeEx&>(o);
+    x = y = std::fabs(c.BottomRadius), z = c.Height / 2;
+  } else if (t == typeid(TGLSphereEx)) {
+    x = y = z = std::fabs(static_cast<const TGLSphereEx&>(o).Radius);
+  } else {
+    return false;
+  }
+  x = std::fabs(x), y = std::fabs(y), z = std::fabs(z);
+  Min = {-x, -y, -z}, Max = {x, y, z};
+  return true;
+}
+
+// Whether the block's parts all lie outside the view (one side of the view's
+// volume has every corner of their boxes): nothing of it would show. Blocks
+// with parts of unknown extent always draw.
+bool OutsideView(const TGLBlock& b) {
+  TMatrix mv, p;
+  glGetFloatv(GL_MODELVIEW_MATRIX, &mv[0][0]);
+  glGetFloatv(GL_PROJECTION_MATRIX, &p[0][0]);
+  const TMatrix view = MatrixMultiply(mv, p);
+  int outside[6] = {0, 0, 0, 0, 0, 0}, corners = 0;
+  for (int i = 0; i < b.Count(); ++i) {
+    const TGLBaseSceneObject& c = *b.Children(i);
+    if (!c.Visible) continue;
+    TAffineVector lo, hi;
+    if (!DrawnBox(c, lo, hi)) return false;
+    const TMatrix m = MatrixMultiply(c.LocalMatrix(), view);
+    for (int k = 0; k < 8; ++k) {
+      const TAffineVector v{k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1], k & 4 ? hi[2] : lo[2]};
+      float clip[4];
+      for (std::size_t j = 0; j < 4; ++j) clip[j] = v[0] * m[0][j] + v[1] * m[1][j] + v[2] * m[2][j] + m[3][j];
+      const float w = clip[3];
+      outside[0] += clip[0] < -w, outside[1] += clip[0] > w;
+      outside[2] += clip[1] < -w, outside[3] += clip[1] > w;
+      outside[4] += clip[2] < -w, outside[5] += clip[2] > w;
+      ++corners;
+    }
+  }
+  if (corners == 0) return false;
+  return std::any_of(std::begin(outside), std::end(outside), [&](int n) { return n == corners; });
+}
+
 void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
   auto& p = static_cast<TGLMaterialProxyObject&>(o);
   static const bool checked = [] {
@@ -378,7 +462,7 @@ void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
   } else if (p.RenderWhite) {
     p.Material.LibMaterialName = "white_Material";
   }
-  if (TGLBlock* b = p.Block()) {
+  if (TGLBlock* b = p.Block(); b && !(TGLRenderer::ViewCulling && OutsideView(*b))) {
     const bool mirrored = IsMirrored(p.Scale());
     b->FlipedNormals = mirrored;
     // Every part draws with the proxy's material for this draw.

@@ -7,6 +7,8 @@
 #include "DXFBlockImport.h"
 #include "GLObjectContainer.h"
 #include "GLSceneManager.h"
+#include "GLFonts.h"
+#include "GLText.h"
 #include "GeometryDigest.h"
 #include "MyGLLinesEx.h"
 #include "TestEnvironment.h"
@@ -18,6 +20,14 @@ std::string Dxf(std::initializer_list<const char*> lines) {
   std::string s;
   for (const char* l : lines) s += std::string(l) + "\r\n";
   return s;
+}
+
+// The labels below the object, in the order they were made.
+void CollectLabels(TGLBaseSceneObject& o, std::vector<TGLText*>& out) {
+  for (int i = 0; i < o.Count(); ++i) {
+    if (auto* t = dynamic_cast<TGLText*>(o.Children(i))) out.push_back(t);
+    CollectLabels(*o.Children(i), out);
+  }
 }
 
 struct DXFImport : ::testing::Test {
@@ -220,10 +230,92 @@ TEST_F(DXFImport, ThePlanGeometryStaysAsItWas) {
     auto drawing = Read(c.text);
     ASSERT_TRUE(drawing);
     DXFToBlockPool(*drawing, *scene.BlockPool, *graphic, c.scale, true);
+    // the drawing's 50 texts are labels beside the geometry, which stays as it was
+    std::vector<TGLText*> labels;
+    CollectLabels(*scene.Sceneqvo, labels);
+    EXPECT_EQ(labels.size(), 50u);
+    for (TGLText* l : labels) l->Parent()->Remove(l);
     testing::TGeometryDigest d;
     d.Add(*scene.Sceneqvo);
     d.Add(*scene.BlockPool);
     EXPECT_EQ(d.Value(), c.digest);
+  }
+}
+
+// TEXT entities become labels of the planning where the drawing has them:
+// at the start point, or at the alignment point less the width (all of it
+// for right-aligned, half for centred texts), at the text's height times
+// the scale, in the text's colour or the layer's; texts in a block go with
+// each insert; attributes and blank texts make none.
+TEST_F(DXFImport, TextsBecomeLabelsWhereTheDrawingHasThem) {
+  const std::string text = Dxf({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER",
+                                "0", "LAYER", "2", "Schrift", "62", "3", "0", "ENDTAB", "0", "ENDSEC",
+                                "0", "SECTION", "2", "BLOCKS",
+                                "0", "BLOCK", "8", "0", "2", "Tisch", "70", "2", "10", "0", "20", "0", "30", "0",
+                                "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+                                "0", "TEXT", "8", "0", "10", "100", "20", "200", "30", "0", "40", "50", "1", "Platz",
+                                "0", "ATTDEF", "8", "0", "10", "0", "20", "0", "30", "0", "40", "50", "1", "?", "2", "NR",
+                                "3", "Nummer", "70", "0",
+                                "0", "ENDBLK", "0", "ENDSEC",
+                                "0", "SECTION", "2", "ENTITIES",
+                                "0", "TEXT", "8", "Schrift", "10", "1000", "20", "2000", "30", "0", "40", "250", "1", "Links",
+                                "0", "TEXT", "8", "Schrift", "62", "1", "10", "0", "20", "0", "30", "0", "11", "4000", "21",
+                                "500", "31", "0", "40", "200", "72", "1", "1", "Mitte",
+                                "0", "TEXT", "8", "Schrift", "10", "0", "20", "0", "30", "0", "11", "6000", "21", "500", "31",
+                                "0", "40", "200", "72", "2", "1", "Rechts",
+                                "0", "TEXT", "8", "Schrift", "10", "0", "20", "0", "30", "0", "40", "200", "1", "   ",
+                                "0", "INSERT", "8", "0", "2", "Tisch", "10", "3000", "20", "3000", "30", "0",
+                                "0", "INSERT", "8", "0", "2", "Tisch", "10", "5000", "20", "3000", "30", "0", "50", "90",
+                                "0", "ENDSEC", "0", "EOF"});
+  auto drawing = Read(text);
+  ASSERT_TRUE(drawing);
+  DXFToBlockPool(*drawing, *m.BlockPool, *g, 0.001);
+  std::vector<TGLText*> labels;
+  CollectLabels(*m.Sceneqvo, labels);
+  const TVector green = {0, 1, 0, 1}, red = {1, 0, 0, 1};
+  struct {
+    const char* text;
+    float x, y;       // the label's start in the world (m)
+    float height;     // m
+    TVector colour;
+    bool widthOff;    // less its width from the alignment point
+    float share;      // of the width
+  } expected[] = {
+      {"Links", 1, 2, 0.25f, green, false, 0},
+      {"Mitte", 4, 0.5f, 0.2f, red, true, 0.5f},
+      {"Rechts", 6, 0.5f, 0.2f, green, true, 1},
+      {"Platz", 3.1f, 3.2f, 0.05f, {0, 0, 0, 1}, false, 0},
+      // the turned insert: where the block has it, turned with the block's lines
+      {"Platz", 0.1f, 0.2f, 0.05f, {0, 0, 0, 1}, false, 0},
+  };
+  ASSERT_EQ(labels.size(), std::size(expected)) << "one per text and insert, none for attributes or blanks";
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const auto& e = expected[i];
+    SCOPED_TRACE(e.text);
+    TGLText& l = *labels[i];
+    EXPECT_EQ(l.GetText(), std::string(e.text) + "\r\n");
+    ASSERT_EQ(l.Count(), 1);
+    auto* line = dynamic_cast<TGLSpaceText*>(l.Children(0));
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(line->Scale()[0], e.height, 1e-5f);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(line->Material.FrontProperties.Diffuse[k], e.colour[k], 0.01f) << k;
+    const float off = e.widthOff ? MeasureText(e.text, line->FontName).Width * e.height * e.share : 0;
+    // in the frame of the placed objects (the plan's x and y); the last in its insert's
+    TMatrix place = l.LocalMatrix();
+    if (i + 1 < labels.size())
+      for (const TGLBaseSceneObject* p = l.Parent(); p && p != m.Sceneqvo; p = p->Parent()) place = MatrixMultiply(place, p->LocalMatrix());
+    const TAffineVector at{place[3][0], place[3][1], place[3][2]};
+    EXPECT_NEAR(at[0], e.x - off, 1e-3f);
+    EXPECT_NEAR(at[1], e.y, 1e-3f);
+  }
+  ASSERT_TRUE(labels[4]->Parent() && labels[3]->Parent());
+  EXPECT_NE(labels[4]->Parent(), labels[3]->Parent()) << "each in its insert's group";
+  EXPECT_FLOAT_EQ(labels[4]->Parent()->Position()[0], 5);
+  // the labels belong to the import's group: they go with it
+  for (TGLText* l : labels) {
+    const TGLBaseSceneObject* p = l->Parent();
+    while (p && p->Parent() != m.Sceneqvo) p = p->Parent();
+    EXPECT_EQ(p, g->Parent());
   }
 }
 

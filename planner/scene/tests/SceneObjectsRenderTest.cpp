@@ -6,7 +6,9 @@
 #include "GLMemoryViewer.h"
 #include "GLPrimitives.h"
 #include "render/GLSceneDrawers.h"
+#include "GLRenderer.h"
 #include "GLSceneManager.h"
+#include "MyGLGraphic.h"
 #include "TestEnvironment.h"
 
 namespace kelmoria {
@@ -324,6 +326,71 @@ TEST(SceneObjectsRender, DenseGridLinesFade) {
       EXPECT_GT(mean, 250);  // nothing left of the beat pattern
     }
   }
+}
+
+// Placed copies of one block in the lit 3D view: with the shapes compiled
+// once, the material set only when it changes and copies outside the view
+// left out, the picture is the one drawn without any of it, pixel for pixel
+// - copies inside, across each edge of the view and behind the camera, in
+// two colours, after the block's parts change and for a cylinder standing on
+// its base at the edge.
+TEST(SceneObjectsRender, SharedBlocksDrawTheSamePictureAsDrawnOneByOne) {
+  RegisterSceneDrawers();
+  TGLMemoryViewer viewer(320, 200);
+  TGLSceneManager m(false, nullptr, &viewer);
+  m.SetViewer(&viewer);
+  TGLBlock* b = m.BlockPool->AddBlock("Tisch", "1");
+  auto* top = b->AddNewChild<TGLCubeEx>();
+  top->CubeWidth = 1.6f, top->CubeHeight = 0.8f, top->CubeDepth = 0.05f;
+  top->SetPosition(0, 0, 0.72f);
+  auto* leg = b->AddNewChild<TGLCylinderEx>();
+  leg->TopRadius = leg->BottomRadius = 0.05f, leg->Height = 0.72f;
+  leg->Alignment = TCylinderAlignment::caBottom;
+  leg->SetPosition(0.7f, 0.3f, 0);
+  auto* knob = b->AddNewChild<TGLSphereEx>();
+  knob->Radius = 0.1f;
+  knob->SetPosition(-0.7f, 0.3f, 0.8f);
+  auto* foot = b->AddNewChild<TGLConeEx>();
+  foot->BottomRadius = 0.1f, foot->Height = 0.2f;
+  foot->SetPosition(-0.7f, -0.3f, 0.1f);
+  for (int i = 0; i < 60; ++i) {
+    TMyGLGraphic* g = m.Sceneqvo->AddGraphic(nullptr);
+    // a raster wider than the view: some inside, some across its edges
+    g->SetPosition(static_cast<float>(i % 10) * 1.9f - 9, static_cast<float>(i / 10) * 2.1f - 8, 0);
+    auto* p = g->AddProxy3D();
+    p->SetMasterObject(b);
+    p->SetColor(i % 3 ? TVector{0.7f, 0.6f, 0.5f, 1} : TVector{0.2f, 0.3f, 0.9f, 1});
+  }
+  m.CameraManager->ActivateCamera(StandardCameraName);
+  TGLCamera* cam = viewer.Camera();
+  cam->SetPosition(0, -4, 2.5f);
+  cam->SetDirection({0, 0.8f, -0.6f});
+  cam->SetUp({0, 0.6f, 0.8f});
+  const auto both = [&](const char* what) {
+    SCOPED_TRACE(what);
+    gl::TGLRenderer::CompiledGeometry = gl::TGLRenderer::ViewCulling = false;
+    const QImage plain = viewer.Render();
+    gl::TGLRenderer::CompiledGeometry = gl::TGLRenderer::ViewCulling = true;
+    const QImage shared = viewer.Render();
+    const QImage again = viewer.Render();  // from the compiled shapes
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_EQ(shared, plain);
+    EXPECT_EQ(again, plain);
+    int background = 0;
+    for (int y = 0; y < plain.height(); y += 4)
+      for (int x = 0; x < plain.width(); x += 4) background += plain.pixel(x, y) == plain.pixel(0, 0);
+    EXPECT_LT(background, plain.width() * plain.height() / 16 * 9 / 10) << "the copies show";
+  };
+  both("as placed");
+  top->CubeWidth = 2.2f;
+  leg->Height = 1.2f;
+  knob->Radius = 0.3f;
+  both("parts changed");
+  // among the copies, looking along the rows: many behind the camera
+  cam->SetPosition(0.9f, -1, 1.2f);
+  cam->SetDirection({0, 0.995f, -0.1f});
+  cam->SetUp({0, 0.1f, 0.995f});
+  both("among the copies");
 }
 
 }  // namespace

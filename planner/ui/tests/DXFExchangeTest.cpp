@@ -160,8 +160,11 @@ TEST(DXFExchange, BadFilesLeaveTheSceneAlone) {
     std::string path;
   } cases[] = {
       {"missing file", (kelmoria::testing::TempDir() / "fehlt.dxf").string()},
-      {"only texts", Write("text.dxf", Lines({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "0", "10", "0", "20", "0", "30", "0",
-                                              "40", "1", "1", "Hallo", "0", "ENDSEC", "0", "EOF"}))},
+      // texts come in as labels; points show nothing
+      {"only points", Write("punkte.dxf", Lines({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "8", "0", "10", "0", "20", "0", "30",
+                                                 "0", "0", "ENDSEC", "0", "EOF"}))},
+      {"only blank texts", Write("text.dxf", Lines({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "0", "10", "0", "20", "0", "30",
+                                                    "0", "40", "1", "1", "  ", "0", "ENDSEC", "0", "EOF"}))},
       {"not a drawing", Write("bild.dxf", "\x89PNG\r\n\x1a\n")},
   };
   for (const auto& c : cases) {

@@ -41,6 +41,7 @@
 #include "NachrichtenManager.h"
 #include "DlgDXFOptions.h"
 #include "DlgXMLSaveOptions.h"
+#include "GLText.h"
 #include "PlannerMainWindow.h"
 #include "X3DEncodings.h"
 #include "GLInteractor.h"
@@ -190,12 +191,32 @@ TEST(PlannerMainWindow, DrawingsComeInAndGoOutAsDXF) {
   }));
   EXPECT_DOUBLE_EQ(shownScale, 1);
   EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), before + 1);
+
+  // a drawing of texts only comes in as labels, hanging at the mouse with their group
+  const QString texts = dir.filePath("texte.dxf");
+  QFile t(texts);
+  ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+  t.write("0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nTEXT\r\n8\r\nSchrift\r\n10\r\n1\r\n20\r\n2\r\n30\r\n0\r\n"
+          "40\r\n0.2\r\n1\r\nBesprechung\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
+  t.close();
+  ASSERT_TRUE(w.ImportDXF(texts, [](TDXFImportOptions&) { return std::optional<double>(1.0); }));
+  for (const auto& e : errors) ADD_FAILURE() << e.toStdString();
+  ASSERT_EQ(w.SceneManager().Sceneqvo->Count(), before + 2);
+  gl::TGLBaseSceneObject* group = w.SceneManager().Sceneqvo->Children(before + 1);
+  TGLText* label = nullptr;
+  for (int i = 0; i < group->Count(); ++i)
+    if (auto* l = dynamic_cast<TGLText*>(group->Children(i))) label = l;
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->GetText(), "Besprechung\r\n");
+  EXPECT_EQ(w.Interactor().ObjectLoaded, group);
+  w.Interactor().ObjectLoaded = nullptr;
+
   EXPECT_TRUE(w.ExportDXF(out, false, true, false));
   EXPECT_TRUE(QFile::exists(out));
   EXPECT_FALSE(w.ImportDXF(dir.filePath("fehlt.dxf"), {}));
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].startsWith("Die DXF-Datei kann nicht gelesen werden"));
-  EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), before + 1);
+  EXPECT_EQ(w.SceneManager().Sceneqvo->Count(), before + 2) << "a failed import adds nothing";
 }
 
 // "Grafik exportieren" as X3D: "Speicheroptionen" first, then the whole

@@ -175,7 +175,9 @@ TEST(PlannerNumbers, TheInterfaceMarksInStatusBarRoomsAndCaption) {
     floor->SetSceneManager(&m);
     m.RoomManager->AddChild(std::move(floor));
     const QString file = x.dir.filePath("buero.qvv");
+    EXPECT_EQ(x.w->windowTitle(), "Vistrel") << "a new planning has no file yet";
     ASSERT_TRUE(x.w->SaveSceneFileAs(file));
+    EXPECT_EQ(x.w->windowTitle(), "Vistrel - buero.qvv") << "saved as: the file it is now";
     ASSERT_TRUE(x.w->OpenSceneFile(file));
     auto* opened = dynamic_cast<TGLFloor*>(m.RoomManager->Children(0));
     ASSERT_TRUE(opened);
@@ -250,10 +252,13 @@ TEST(PlannerViewSwitches, DeletingALightAndLoadingABlockAreOneStepEach) {
   x.w->Undo().SetModified(false);
   ASSERT_TRUE(x.w->OpenBlockFile(block));
   EXPECT_EQ(m.Sceneqvo->Count(), before + 1);
+  // the block hangs at the mouse until a click drops it, not left where it was saved
+  EXPECT_EQ(x.w->Interactor().ObjectLoaded, m.Sceneqvo->Children(before));
   EXPECT_TRUE(x.w->Undo().Modified);
   EXPECT_EQ(x.w->Action("Undo_Action")->text(), "Rückgängig - Block laden");
   x.w->Action("Undo_Action")->trigger();
   EXPECT_EQ(m.Sceneqvo->Count(), before);
+  EXPECT_EQ(x.w->Interactor().ObjectLoaded, nullptr) << "nothing gone hangs at the mouse";
 }
 
 // "nur 2D Objekte" in the 3D world: lighting, sky, floor plane and the

@@ -205,7 +205,30 @@ TGLRenderer::~TGLRenderer() {
 
 void TGLRenderer::RegisterDrawer(std::type_index type, TDrawer drawer) { Drawers()[type] = std::move(drawer); }
 
+bool TGLRenderer::CompiledGeometry = true;
+bool TGLRenderer::ViewCulling = true;
+
+void TGLRenderer::DrawCached(const std::string& Key, const std::function<void()>& Emit) {
+  if (!CompiledGeometry) return Emit();
+  if (auto it = lists_.find(Key); it != lists_.end()) return glCallList(it->second);
+  // shapes edited again and again leave lists behind: start afresh now and then
+  constexpr std::size_t most = 4096;
+  if (lists_.size() >= most) {
+    for (auto& [key, id] : lists_) glDeleteLists(id, 1);
+    lists_.clear();
+  }
+  const GLuint id = glGenLists(1);
+  if (id == 0) return Emit();
+  glNewList(id, GL_COMPILE);
+  Emit();
+  glEndList();
+  lists_.emplace(Key, id);
+  glCallList(id);
+}
+
 void TGLRenderer::ReleaseTextures() {
+  for (auto& [key, id] : lists_) glDeleteLists(id, 1);
+  lists_.clear();
   for (auto& [key, id] : textures_) glDeleteTextures(1, &id);
   for (auto& [key, id] : cubeMaps_) glDeleteTextures(1, &id);
   textures_.clear();
@@ -289,6 +312,7 @@ void TGLRenderer::Render(TGLScene& scene, TGLCamera* camera, const TGLSceneBuffe
   glClearColor(bg[0], bg[1], bg[2], bg[3]);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  ForgetMaterial();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_NORMALIZE);
@@ -445,8 +469,17 @@ void TGLRenderer::ApplyMaterial(const TGLMaterial& material) {
       glMaterialfv(face, GL_EMISSION, p.Emission.data());
       glMateriali(face, GL_SHININESS, std::clamp(p.Shininess, 0, 128));
     };
-    set(GL_FRONT, m.FrontProperties);
-    set(GL_BACK, m.BackProperties);
+    // placed copies of a block mostly share their material: the same
+    // properties again would only make the driver validate its lighting again
+    const auto same = [](const TGLFaceProperties& a, const TGLFaceProperties& b) {
+      return a.Ambient == b.Ambient && a.Diffuse == b.Diffuse && a.Specular == b.Specular && a.Emission == b.Emission &&
+             std::clamp(a.Shininess, 0, 128) == std::clamp(b.Shininess, 0, 128);
+    };
+    if (!CompiledGeometry || !materialKnown_ || !same(front_, m.FrontProperties) || !same(back_, m.BackProperties)) {
+      set(GL_FRONT, m.FrontProperties);
+      set(GL_BACK, m.BackProperties);
+      front_ = m.FrontProperties, back_ = m.BackProperties, materialKnown_ = true;
+    }
   }
   glColor4fv(m.FrontProperties.Diffuse.data());
   blended_ = m.BlendingMode != TGLBlendingMode::bmOpaque;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "GLViewer.h"
@@ -57,7 +58,7 @@ class TGLRenderer : public TGLRenderContext {
   // part of the whole picture.
   void Render(TGLScene& scene, TGLCamera* camera, const TGLSceneBuffer& buffer, int width, int height,
               const TGLRenderTile& tile = TGLRenderTile());
-  // Frees the textures; the context must be current.
+  // Frees the textures and the compiled geometry; the context must be current.
   void ReleaseTextures();
 
   void ClearDepthBuffer() override;
@@ -74,7 +75,21 @@ class TGLRenderer : public TGLRenderContext {
   // For drawers: applies a material (lighting, blending, texture).
   void ApplyMaterial(const TGLMaterial& material);
   void UnApplyMaterial();
+  // For drawers that restore the lighting state themselves (glPopAttrib):
+  // the next material is set in full.
+  void ForgetMaterial() { materialKnown_ = false; }
   bool LightingOn() const { return lighting_; }
+  // For drawers: geometry that is the same for every draw with the same key
+  // (the shape's parameters) is compiled once into a display list, which the
+  // driver keeps in vertex buffers, and called from then on; Emit gives only
+  // vertices, normals, texture coordinates, colours and matrix steps that it
+  // undoes, no other state.
+  void DrawCached(const std::string& Key, const std::function<void()>& Emit);
+  // Off: every draw emits its geometry and sets its material again (the
+  // measure of what sharing them saves).
+  static bool CompiledGeometry;
+  // Off: drawers draw what lies outside the view too (the same measure).
+  static bool ViewCulling;
   // A line of text from the origin along +x, baseline on y = 0, one unit
   // the font height, flat in x-y, unlit in the colour; the glyphs come
   // from the font's atlas (Latin-1 and the euro sign, others as "?").
@@ -95,8 +110,11 @@ class TGLRenderer : public TGLRenderContext {
   int maxTextureUnits_ = 0;
   bool lighting_ = false;
   bool textured_ = false, blended_ = false;
+  bool materialKnown_ = false;
+  TGLFaceProperties front_, back_;
   std::map<qint64, unsigned> textures_;
   std::map<qint64, unsigned> cubeMaps_;
+  std::unordered_map<std::string, unsigned> lists_;
   struct TLayer {
     int unit;
     bool cube;

@@ -423,6 +423,7 @@ void TForm1Sales::StartUp() {
         }
       }
       qvoConfig->AktUser = FDMMain->PlanungsAccountName();
+      qvoConfig->AktKontaktIDVomAngemeldetenBenutzer.clear();
       qvoConfig->AktMandant = qvoConfig->LightDB();
       FDMMain->GrantAllRights();
       StatusPanels[1]->setText(Q(qvoConfig->AktUser));

@@ -274,6 +274,8 @@ void TFormLogin::BitBtn1Click() {
     qvoConfig->SetLastUser(user);
     qvoConfig->SetLastMandant(path);
     qvoConfig->AktUser = user;
+    // the contact cached for the user logged in before is not this user's
+    qvoConfig->AktKontaktIDVomAngemeldetenBenutzer.clear();
     qvoConfig->AktMandant = wwDBComboBox1->currentText().toStdString();
     done(mrOk);
     return;

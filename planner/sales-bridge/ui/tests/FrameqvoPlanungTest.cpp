@@ -645,6 +645,11 @@ TEST_F(PlanungZeilenTest, ThePlanningOnlyEditorOpensItsFilesThroughThePlannersRe
   EXPECT_TRUE(Planung(*f).ObjectExists(*z[0].GRAFIK_ID)) << "the file brings its planning";
   EXPECT_EQ(Planner(*f).SceneManager().Sceneqvo->Count(), 1);
   EXPECT_EQ(f->DateiName(), datei + ".qvos");
+  EXPECT_TRUE(f->windowTitle().endsWith("/buero.qvos\"")) << "opened: its file";
+  // a new planning: no file yet, the caption's quotes empty
+  f->NewClick();
+  EXPECT_TRUE(f->DateiName().empty());
+  EXPECT_EQ(f->windowTitle(), "Planung Kelmoria \"\"");
   f->close();
   QApplication::processEvents();
 
@@ -764,6 +769,25 @@ TEST_F(PlanungZeilenTest, AGraphicTakesOverALineAndTitleBlocksReadTheOwnAddress)
       {"Handy", ""}};
   for (const auto& [feld, wert] : faelle) EXPECT_EQ(m.OwnAddressField(feld), wert) << feld;
   EXPECT_FALSE(u->Firma.empty()) << "the tenant has an own address";
+
+  // another user logs in while the editor stays open: the same frame names
+  // the new user, not the one it asked first
+  Exec(tenant_, {"insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KUERZEL) values ('m2', 'bernd', 'BE')",
+                 "insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, VORNAME, GESPERRT, MITARBEITER_ID) "
+                 "values ('k-bernd', 'an-own', 'Herr', 'Berger', 'Bernd', 'N', 'm2')"});
+  const struct {
+    const char* user;
+    const char* anrede;
+    const char* nachname;
+  } logins[] = {{"bernd", "Herr", "Berger"}, {"anna", "Frau", "Anna"}};
+  for (const auto& l : logins) {
+    SCOPED_TRACE(l.user);
+    qvoConfig->AktUser = l.user;
+    qvoConfig->AktKontaktIDVomAngemeldetenBenutzer.clear();  // as the login does
+    EXPECT_EQ(m.OwnAddressField("Anrede"), l.anrede);
+    EXPECT_EQ(m.OwnAddressField("Nachname"), l.nachname);
+    EXPECT_EQ(m.OwnAddressField("Firma"), u->Firma) << "the own company stays";
+  }
   f->Ask = [](const QString&, unsigned) { return int(mrNo); };
   f->close();
 }

@@ -260,6 +260,7 @@ TEST_F(LoginTest, ChecksNameAndPasswordAgainstUnblockedMasterContacts) {
     qvoConfig->SetLastUser("");
     qvoConfig->SetLastMandant("");
     qvoConfig->AktUser = "";
+    qvoConfig->AktKontaktIDVomAngemeldetenBenutzer = "k-vorher";
     dm->DM().ConnectMandantenDB();  // a login leaves the tenant list closed
     TFormLogin form(dm->DM());
     form.show();
@@ -277,6 +278,7 @@ TEST_F(LoginTest, ChecksNameAndPasswordAgainstUnblockedMasterContacts) {
       EXPECT_EQ(qvoConfig->LastUser(), c.user);
       EXPECT_EQ(qvoConfig->LastMandant(), tenant_);
       EXPECT_EQ(qvoConfig->AktMandant, "Demo  (" + tenant_ + ")");
+      EXPECT_TRUE(qvoConfig->AktKontaktIDVomAngemeldetenBenutzer.empty()) << "the user before's contact";
     } else {
       EXPECT_EQ(answer.Texts, std::vector<std::string>{c.message});
       EXPECT_TRUE(form.isVisible());
