@@ -4,6 +4,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
@@ -39,15 +40,31 @@ bool ReadAll(int fd, char* buf, std::size_t n, bool atBoundary) {
   return true;
 }
 
-void WriteAll(int fd, const std::string& data) {
-  std::size_t sent = 0;
-  while (sent < data.size()) {
-    ssize_t r = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+// The length and the payload in one system call where the socket takes
+// them, without copying the payload behind its length.
+void WriteFrame(int fd, const std::string& payload) {
+  unsigned char length[4];
+  const auto n = static_cast<std::uint32_t>(payload.size());
+  for (int i = 0; i < 4; ++i) length[i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFF);
+  iovec parts[2] = {{length, sizeof length}, {const_cast<char*>(payload.data()), payload.size()}};
+  std::size_t left = sizeof length + payload.size();
+  int first = 0;
+  while (left > 0) {
+    msghdr m{};
+    m.msg_iov = parts + first;
+    m.msg_iovlen = static_cast<std::size_t>(2 - first);
+    ssize_t r = ::sendmsg(fd, &m, MSG_NOSIGNAL);
     if (r < 0) {
       if (errno == EINTR) continue;
       throw ERpcError(_("Die Verbindung ist abgebrochen: ") + std::strerror(errno));
     }
-    sent += static_cast<std::size_t>(r);
+    auto sent = static_cast<std::size_t>(r);
+    left -= sent;
+    while (first < 2 && sent >= parts[first].iov_len) sent -= parts[first++].iov_len;
+    if (first < 2) {
+      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + sent;
+      parts[first].iov_len -= sent;
+    }
   }
 }
 
@@ -57,23 +74,6 @@ std::string Framed(const std::string& payload) {
   auto n = static_cast<std::uint32_t>(payload.size());
   for (int i = 0; i < 4; ++i) out += static_cast<char>((n >> (8 * i)) & 0xFF);
   return out + payload;
-}
-
-// The next framed payload; empty optional at a clean end of the stream.
-std::optional<std::string> ReadFrame(int fd, std::size_t max) {
-  char len[4];
-  if (!ReadAll(fd, len, 4, true)) return std::nullopt;
-  std::uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(len[i])) << (8 * i);
-  if (n > max) throw ERpcError(_("Die Nachricht ist zu groß: ") + std::to_string(n) + " Bytes");
-  std::string payload;
-  for (std::size_t got = 0; got < n;) {
-    GrowForRead(payload, got, n);
-    std::size_t part = payload.size() - got;
-    ReadAll(fd, payload.data() + got, part, false);
-    got += part;
-  }
-  return payload;
 }
 
 }  // namespace
@@ -355,14 +355,45 @@ void TRpcTcpClient::Close() noexcept {
 std::string TRpcTcpClient::Exchange(const std::string& payload) {
   if (fd_ < 0) Connect();
   try {
-    WriteAll(fd_, Framed(payload));
-    auto answer = ReadFrame(fd_, maxAnswer_);
-    if (!answer) throw ERpcError(_("Der Server hat die Verbindung geschlossen."));
-    return *answer;
+    WriteFrame(fd_, payload);
+    return ReadAnswer();
   } catch (...) {
     Close();
     throw;
   }
+}
+
+// The length and the start of the answer come with one read; only a
+// larger answer takes more.
+std::string TRpcTcpClient::ReadAnswer() {
+  in_.resize(kClientRead);
+  std::size_t filled = 0;
+  while (filled < 4) {
+    ssize_t r = ::recv(fd_, in_.data() + filled, in_.size() - filled, 0);
+    if (r == 0) {
+      if (filled == 0) throw ERpcError(_("Der Server hat die Verbindung geschlossen."));
+      throw ERpcError(_("Die Verbindung wurde mitten in einer Nachricht getrennt."));
+    }
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw ERpcError(_("Die Verbindung ist abgebrochen: ") + std::strerror(errno));
+    }
+    filled += static_cast<std::size_t>(r);
+  }
+  std::uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(in_[i])) << (8 * i);
+  if (n > maxAnswer_) throw ERpcError(_("Die Nachricht ist zu groß: ") + std::to_string(n) + " Bytes");
+  // the server answers one request with one frame: nothing follows it
+  if (filled > 4 + static_cast<std::size_t>(n))
+    throw ERpcError(_("Der Server hat mehr gesendet als eine Antwort."));
+  std::string payload(in_, 4, filled - 4);
+  for (std::size_t got = payload.size(); got < n;) {
+    GrowForRead(payload, got, n);
+    std::size_t part = payload.size() - got;
+    ReadAll(fd_, payload.data() + got, part, false);
+    got += part;
+  }
+  return payload;
 }
 
 TRpcAnswer TRpcTcpClient::Call(const TRpcRequest& request) { return DecodeAnswer(Exchange(EncodeRequest(request))); }

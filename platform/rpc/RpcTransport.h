@@ -105,10 +105,14 @@ class TRpcTcpClient {
   std::string Exchange(const std::string& payload);
 
  private:
+  static constexpr std::size_t kClientRead = 16 * 1024;
+  std::string ReadAnswer();
+
   std::string host_;
   std::uint16_t port_;
   std::size_t maxAnswer_;
   int fd_ = -1;
+  std::string in_;  // the first read of each answer
 };
 
 class TRpcHttpServer {

@@ -307,6 +307,30 @@ TEST(RpcTransportTest, FramesInPiecesAndBackToBackAreAnsweredInOrder) {
   }
 }
 
+// The client reads an answer's length and start with one read: answers
+// shorter and longer than that read, and one that ends right at it, come
+// back whole, one after another on the same connection.
+TEST(RpcTransportTest, TheClientReadsAnswersOfEverySize) {
+  auto o = AnyPort();
+  o.MaxRequestBytes = 1024 * 1024;
+  TRpcTcpServer tcp(Factory(), o);
+  tcp.Start();
+  TRpcTcpClient client("127.0.0.1", tcp.Port());
+  // the answer of a text of n bytes: 'A', code, message, count, the text
+  // and the two numbers of the session (5 + 4 + 2 + 5 + n + 10 bytes)
+  const std::size_t atTheRead = 16 * 1024 - 4 - 26;
+  std::int32_t call = 0;
+  for (std::size_t size : {std::size_t(0), std::size_t(10), atTheRead - 1, atTheRead, atTheRead + 1,
+                           std::size_t(200000), std::size_t(3)}) {
+    const std::string text(size, 'x');
+    TRpcAnswer a = client.Call({1, {text}});
+    ++call;
+    ASSERT_EQ(a.Args.size(), 3u) << size;
+    EXPECT_EQ(a.Args[0], TRpcValue(text)) << size;
+    EXPECT_EQ(a.Args[2], TRpcValue(call)) << size;
+  }
+}
+
 TEST(RpcTransportTest, ServersListenOnLoopbackByDefault) {
   EXPECT_EQ(TRpcServerOptions().BindAddress, "127.0.0.1");
   EXPECT_EQ(TRpcServerOptions().Port, 211);
