@@ -4,7 +4,8 @@
 // HTTP: per client, named by a session header that the server hands out
 // with the first answer, dropped after it idles), deliver that client's
 // calls to it one after another, and run different clients in parallel on
-// a pool of worker threads about the size of the machine's cores. Servers
+// a pool of worker threads counted from the cores the process may use; the
+// worker that sees a request runs it and writes its answer. Servers
 // listen on loopback unless told otherwise.
 // Bad input gives an error answer or a closed connection and a log line;
 // the server keeps serving the others. A message that has begun must be
