@@ -36,7 +36,7 @@ void TRpcSlot::SetServed() {
   if (!served_.load(std::memory_order_relaxed)) served_.store(true, std::memory_order_relaxed);
 }
 
-std::size_t DefaultWorkers(std::size_t cores) { return std::clamp<std::size_t>(cores / 2, 2, 8); }
+std::size_t DefaultWorkers(std::size_t cores) { return std::clamp<std::size_t>(cores, 2, 8); }
 
 TRpcListener::TRpcListener(const TRpcServerOptions& options, std::string kind, TAccepted accepted)
     : options_(options), kind_(std::move(kind)), accepted_(std::move(accepted)) {}
@@ -72,8 +72,8 @@ void TRpcListener::Start() {
   if (ec) throw refused(ec.message());
   port_ = acceptor_->local_endpoint(ec).port();
   Accept();
-  // the embedded database engine serves a handful of calls at once best:
-  // more threads than that only wait on its locks
+  // one worker per usable core: a worker answers the calls it reads, and
+  // the catalogue's call gate keeps the calls that run at once to the cores
   const std::size_t n = options_.Workers ? options_.Workers : DefaultWorkers(UsableCores());
   for (std::size_t i = 0; i < n; ++i) {
     threads_.emplace_back([this] {

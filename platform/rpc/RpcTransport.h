@@ -59,7 +59,7 @@ struct TRpcServerOptions {
   std::chrono::milliseconds IdleTimeout{120000};
   // how long a stop waits for the answers of the calls that run
   std::chrono::milliseconds StopGrace{1500};
-  std::size_t Workers = 0;                // threads serving the calls; 0: half the usable cores, 2 to 8
+  std::size_t Workers = 0;                // threads serving the calls; 0: the usable cores, 2 to 8
   std::chrono::seconds SessionIdle{600};  // HTTP sessions idle longer are dropped
   // (MaxClients bounds the HTTP sessions as well: the oldest gives way)
 };

@@ -702,6 +702,6 @@ TEST(RpcTransportTest, WorkersFollowTheCoresTheProcessMayUse) {
   struct TCase {
     std::size_t cores, workers;
   };
-  for (const TCase c : {TCase{1, 2}, TCase{4, 2}, TCase{6, 3}, TCase{15, 7}, TCase{64, 8}})
+  for (const TCase c : {TCase{1, 2}, TCase{4, 4}, TCase{6, 6}, TCase{15, 8}, TCase{64, 8}})
     EXPECT_EQ(kelmoria::rpc::DefaultWorkers(c.cores), c.workers) << c.cores;
 }
