@@ -104,7 +104,9 @@ TKataliaSettings TKataliaSettings::FromRegistry() {
 TWeb_OCD::TWeb_OCD() : TWeb_OCD(TKataliaSettings::FromRegistry()) {}
 
 TWeb_OCD::TWeb_OCD(TKataliaSettings settings)
-    : settings_(std::move(settings)), fValueCombinationCache(std::make_unique<TValueCombinationCache>()) {}
+    : settings_(std::move(settings)),
+      fValueCombinationCache(std::make_unique<TValueCombinationCache>()),
+      gate_(settings_.Server.empty() ? &TCallGate::Process() : nullptr) {}
 
 TWeb_OCD::~TWeb_OCD() = default;
 
@@ -391,6 +393,11 @@ TOcdResult RunFrame(const std::function<void()>& body) {
   } catch (...) {
     return TOcdResult::Failed(_("Unbekannter Fehler im Katalogserver."));
   }
+}
+
+TOcdResult TWeb_OCD::RunFrame(const std::function<void()>& body) {
+  TCallGate::TInside inside(gate_);
+  return katalia::RunFrame(body);
 }
 
 std::string RowToLine(const db::TStatement& query) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CallGate.h"
 #include "Database.h"
 #include "Katalia_TLB.h"
 #include "UnitConfig.h"
@@ -225,6 +226,10 @@ class TWeb_OCD final : public IWeb_OCD {
 
   // The login and administration servers of the token methods.
   void SetAccountServers(TAccountServersFactory factory);
+  // The gate the calls of this module pass (null: none). Databases opened
+  // in process pass the process's gate; on a database server the calls
+  // mostly wait for it and pass none.
+  void SetCallGate(TCallGate* gate) { gate_ = gate; }
   const TValueCombinationCache& ValueCombinationCache() const { return *fValueCombinationCache; }
 
   // For tests: connections of the databases the module has visited, and
@@ -245,6 +250,8 @@ class TWeb_OCD final : public IWeb_OCD {
   };
 
   void AppendManufacturerI(pugi::xml_node& root, const std::string& id, bool showPrice);
+  // The request frame of the methods, inside the call gate.
+  TOcdResult RunFrame(const std::function<void()>& body);
   std::unique_ptr<IAccountServers> NewAccountServers();
 
   std::atomic<std::uint32_t> refs_{1};
@@ -258,6 +265,7 @@ class TWeb_OCD final : public IWeb_OCD {
   std::vector<TManuIDManuShortRecord> FManuIDManuShortCache;
   std::unique_ptr<TValueCombinationCache> fValueCombinationCache;
   TAccountServersFactory accountServers_;
+  TCallGate* gate_ = nullptr;
 };
 
 // The request frame of every method: runs body and turns any exception

@@ -181,10 +181,47 @@ TOcdResult TWeb_OCD::ocdGetExternalTable(TText ManufacturerID, TText SerieID, TT
 
 void TWeb_OCD::SetAccountServers(TAccountServersFactory factory) { accountServers_ = std::move(factory); }
 
+namespace {
+
+// The servers' answers are awaited outside the call gate: a slow login
+// server holds no place the catalogue calls need.
+class TAwaitedOutside final : public IAccountServers {
+ public:
+  explicit TAwaitedOutside(std::unique_ptr<IAccountServers> servers) : servers_(std::move(servers)) {}
+  TTokenAccount GetAdressAndUserIDByToken(const std::string& token) override {
+    TCallGate::TOutside outside;
+    return servers_->GetAdressAndUserIDByToken(token);
+  }
+  std::string GetAdressIDByToken(const std::string& token) override {
+    TCallGate::TOutside outside;
+    return servers_->GetAdressIDByToken(token);
+  }
+  nlohmann::json GetManuList(const std::string& token, std::int64_t addressId) override {
+    TCallGate::TOutside outside;
+    return servers_->GetManuList(token, addressId);
+  }
+  nlohmann::json GetManufacturerOverview(const std::string& filter) override {
+    TCallGate::TOutside outside;
+    return servers_->GetManufacturerOverview(filter);
+  }
+
+ private:
+  std::unique_ptr<IAccountServers> servers_;
+};
+
+}  // namespace
+
 std::unique_ptr<IAccountServers> TWeb_OCD::NewAccountServers() {
   if (!accountServers_)
     throw std::runtime_error(_("Anmelde- und Verwaltungsserver sind für diesen Katalogserver nicht eingerichtet."));
-  return accountServers_();
+  std::unique_ptr<IAccountServers> servers;
+  {
+    // the factory may already connect
+    TCallGate::TOutside outside;
+    servers = accountServers_();
+  }
+  if (!servers) throw std::runtime_error(_("Anmelde- und Verwaltungsserver sind für diesen Katalogserver nicht eingerichtet."));
+  return std::make_unique<TAwaitedOutside>(std::move(servers));
 }
 
 TOcdResult TWeb_OCD::ocdGetManufacturerDB15_V2(TText Token, TOut ManufacturerListXML) {

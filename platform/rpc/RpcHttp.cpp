@@ -123,9 +123,9 @@ class THttpConnection final : public TRpcConnection {
   void Next() override {
     if (!keepAlive_) return;
     if (!in_.empty()) return BeginRequest();
-    AwaitRequest(std::min<std::chrono::milliseconds>(kKeepAliveIdle, options_.IdleTimeout),
-                 [self = Self()] { self->BeginRequest(); });
+    AwaitRequest(std::min<std::chrono::milliseconds>(kKeepAliveIdle, options_.IdleTimeout));
   }
+  void Readable() override { BeginRequest(); }
 
  private:
   enum class TBody { Fixed, ChunkSize, ChunkData, ChunkEnd, Trailer, Done };

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <tuple>
 
@@ -10,7 +12,9 @@
 namespace kelmoria::rpc {
 
 TRpcSlot::TRpcSlot(TRpcListener& listener, std::string address)
-    : listener_(&listener), address_(std::move(address)), since_(std::chrono::steady_clock::now()) {
+    : listener_(&listener),
+      address_(std::move(address)),
+      since_(std::chrono::steady_clock::now().time_since_epoch().count()) {
   listener_->Taken(*this);
 }
 
@@ -22,19 +26,17 @@ void TRpcSlot::OnEnd(std::function<void(bool)> end) {
 }
 
 void TRpcSlot::SetWaiting(bool waiting) {
-  std::lock_guard lock(listener_->peersLock_);
-  waiting_ = waiting;
-  since_ = std::chrono::steady_clock::now();
+  since_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+  waiting_.store(waiting, std::memory_order_release);
 }
 
 bool TRpcSlot::ServerStopping() const { return listener_->stopping_; }
 
 void TRpcSlot::SetServed() {
-  std::lock_guard lock(listener_->peersLock_);
-  served_ = true;
+  if (!served_.load(std::memory_order_relaxed)) served_.store(true, std::memory_order_relaxed);
 }
 
-std::size_t DefaultWorkers(std::size_t cores) { return std::clamp<std::size_t>(cores / 2, 2, 8); }
+std::size_t DefaultWorkers(std::size_t cores) { return std::clamp<std::size_t>(cores, 2, 8); }
 
 TRpcListener::TRpcListener(const TRpcServerOptions& options, std::string kind, TAccepted accepted)
     : options_(options), kind_(std::move(kind)), accepted_(std::move(accepted)) {}
@@ -70,11 +72,13 @@ void TRpcListener::Start() {
   if (ec) throw refused(ec.message());
   port_ = acceptor_->local_endpoint(ec).port();
   Accept();
-  // the embedded database engine serves a handful of calls at once best:
-  // more threads than that only wait on its locks
+  // one worker per usable core: a worker answers the calls it reads, and
+  // the catalogue's call gate keeps the calls that run at once to the cores
   const std::size_t n = options_.Workers ? options_.Workers : DefaultWorkers(UsableCores());
   for (std::size_t i = 0; i < n; ++i) {
     threads_.emplace_back([this] {
+      // named, so a profile or top tells the server's threads apart
+      ::pthread_setname_np(::pthread_self(), (kind_ + "-Worker").substr(0, 15).c_str());
       while (true) {
         try {
           io_->run();
@@ -197,9 +201,19 @@ void TRpcListener::Give(TRpcSlot& slot) {
 
 TRpcSlot* TRpcListener::VictimLocked(const std::string* address) {
   TRpcSlot* victim = nullptr;
+  bool victimServed = false;
+  std::chrono::steady_clock::rep victimSince = 0;
   for (TRpcSlot* slot : slots_) {
-    if (!slot->waiting_ || slot->given_ || !slot->end_ || (address && slot->address_ != *address)) continue;
-    if (!victim || std::tie(slot->served_, slot->since_) < std::tie(victim->served_, victim->since_)) victim = slot;
+    if (!slot->waiting_.load(std::memory_order_acquire) || slot->given_ || !slot->end_ ||
+        (address && slot->address_ != *address))
+      continue;
+    const bool served = slot->served_.load(std::memory_order_relaxed);
+    const auto since = slot->since_.load(std::memory_order_relaxed);
+    if (!victim || std::tie(served, since) < std::tie(victimServed, victimSince)) {
+      victim = slot;
+      victimServed = served;
+      victimSince = since;
+    }
   }
   return victim;
 }
@@ -235,39 +249,51 @@ void TRpcConnection::End(bool evicted) {
   if (!writing_) Close();
 }
 
-void TRpcConnection::AwaitRequest(std::chrono::milliseconds after, std::function<void()> read) {
+void TRpcConnection::AwaitRequest(std::chrono::milliseconds after) {
   if (stopping_) return Close();
   ArmIdle(after);
   slot_->SetWaiting(true);
-  socket_.async_wait(tcp::socket::wait_read,
-                     [self = shared_from_this(), read = std::move(read)](const boost::system::error_code& ec) {
-                       if (ec) return;
-                       self->slot_->SetWaiting(false);
-                       read();
-                     });
-}
-
-void TRpcConnection::Arm(bool warn) { Expire(timeout_, warn); }
-
-void TRpcConnection::ArmIdle(std::chrono::milliseconds after) { Expire(after, false); }
-
-void TRpcConnection::Expire(std::chrono::milliseconds after, bool warn) {
-  timer_.expires_after(after);
-  timer_.async_wait([weak = weak_from_this(), armed = ++armed_, warn](const boost::system::error_code& ec) {
-    auto self = weak.lock();
-    // a deadline that passed while its read was finishing does not count
-    if (ec || !self || armed != self->armed_) return;
-    if (warn)
-      spdlog::warn("Katalia: {} {} geschlossen: keine vollständige {} in {} ms", self->label_, self->peer_,
-                   self->request_, self->timeout_.count());
-    self->timedOut_ = true;
-    self->Close();
+  socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const boost::system::error_code& ec) {
+    if (ec) return;
+    self->slot_->SetWaiting(false);
+    self->Readable();
   });
 }
 
-void TRpcConnection::Disarm() {
-  ++armed_;
-  timer_.cancel();
+void TRpcConnection::Arm(bool warn) { ArmAt(std::chrono::steady_clock::now() + timeout_, warn); }
+
+void TRpcConnection::ArmIdle(std::chrono::milliseconds after) {
+  ArmAt(std::chrono::steady_clock::now() + after, false);
+}
+
+void TRpcConnection::ArmAt(TTime at, bool warn) {
+  deadline_ = at;
+  warn_ = warn;
+  if (at < timerAt_) StartTimer(at);
+}
+
+void TRpcConnection::Disarm() { deadline_ = kNever; }
+
+void TRpcConnection::StartTimer(TTime at) {
+  timerAt_ = at;
+  timer_.expires_at(at);
+  timer_.async_wait([weak = weak_from_this(), round = ++timerRound_](const boost::system::error_code& ec) {
+    auto self = weak.lock();
+    if (ec || !self || round != self->timerRound_) return;
+    self->timerAt_ = kNever;
+    self->Expired();
+  });
+}
+
+void TRpcConnection::Expired() {
+  if (deadline_ == kNever) return;  // disarmed meanwhile: the next deadline moves the timer
+  // a deadline put later meanwhile: wait on for it
+  if (std::chrono::steady_clock::now() < deadline_) return StartTimer(deadline_);
+  if (warn_)
+    spdlog::warn("Katalia: {} {} geschlossen: keine vollständige {} in {} ms", label_, peer_, request_,
+                 timeout_.count());
+  timedOut_ = true;
+  Close();
 }
 
 void TRpcConnection::Close() {

@@ -54,9 +54,12 @@ class TRpcSlot {
   friend class TRpcListener;
   TRpcListener* listener_;
   std::string address_;
+  // set by the connection without a lock, read by the listener under its
+  // peersLock_ (a stale read picks another victim, no harm)
+  std::atomic<bool> waiting_{false}, served_{false};
+  std::atomic<std::chrono::steady_clock::rep> since_;
   // under the listener's peersLock_
-  bool waiting_ = false, served_ = false, given_ = false;
-  std::chrono::steady_clock::time_point since_;
+  bool given_ = false;
   std::function<void(bool)> end_;
 };
 
@@ -122,18 +125,24 @@ class TRpcConnection : public std::enable_shared_from_this<TRpcConnection> {
  protected:
   // Closes the connection unless disarmed within the timeout; with warn, a
   // log line tells that the request was not complete in time. An idle
-  // wait (after) closes quietly.
+  // wait (after) closes quietly. The timer is moved only when a deadline
+  // comes earlier than it; one that fires early looks at the deadline of
+  // then and waits on, so a call costs no timer operation.
   void Arm(bool warn);
   void ArmIdle(std::chrono::milliseconds after);
+  void ArmAt(std::chrono::steady_clock::time_point at, bool warn);
   void Disarm();
   void Close();
   // Waits for the next request: closed when none begins within after.
-  // Then the read; the connection counts as working on a request.
-  void AwaitRequest(std::chrono::milliseconds after, std::function<void()> read);
+  // Then Readable(); the connection counts as working on a request.
+  void AwaitRequest(std::chrono::milliseconds after);
+  virtual void Readable() = 0;
   // Sends data; then Next() with goOn, else the end of the connection.
   // A server that stops sends what is answered and goes no further.
   void Send(std::string data, bool goOn);
   bool Stopping() const { return stopping_; }
+  // an answer goes out: the connection has been served
+  void Served() { slot_->SetServed(); }
   // the client's address, without its port
   const std::string& Address() const { return slot_->Address(); }
   // A read or write that failed; a clean end where a request may begin
@@ -147,7 +156,8 @@ class TRpcConnection : public std::enable_shared_from_this<TRpcConnection> {
   bool timedOut_ = false;
 
  private:
-  void Expire(std::chrono::milliseconds after, bool warn);
+  void StartTimer(std::chrono::steady_clock::time_point at);
+  void Expired();
   void End(bool evicted);
 
   std::unique_ptr<TRpcSlot> slot_;
@@ -155,7 +165,12 @@ class TRpcConnection : public std::enable_shared_from_this<TRpcConnection> {
   const char* label_;
   const char* request_;
   std::chrono::milliseconds timeout_;
-  unsigned armed_ = 0;
+  using TTime = std::chrono::steady_clock::time_point;
+  static constexpr TTime kNever = TTime::max();
+  TTime deadline_ = kNever;  // what the timer enforces
+  TTime timerAt_ = kNever;   // when it fires; kNever: not waiting
+  bool warn_ = false;
+  unsigned timerRound_ = 0;  // a timer moved since a wait began ignores that wait
   std::string out_;
 };
 

@@ -10,7 +10,9 @@ namespace kelmoria::rpc {
 namespace {
 
 void PutU32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+  out.append(bytes, 4);
 }
 
 void PutText(std::string& out, std::string_view text) {
@@ -67,14 +69,49 @@ class TReader {
     pos_ += len;
     return s;
   }
-  std::string Text() {
+  std::string_view TextView() {
     auto s = Chunk();
     for (std::size_t i = 0; i < s.size();) {
+      // plain ASCII runs need no decoding
+      if (static_cast<unsigned char>(s[i]) < 0x80) {
+        ++i;
+        continue;
+      }
       auto c = DecodeUtf8(s, i);
       if (!c.valid) throw ERpcError(_("Der Aufruf enthält einen Text, der kein gültiges UTF-8 ist."));
       i += c.length;
     }
-    return std::string(s);
+    return s;
+  }
+  std::string Text() { return std::string(TextView()); }
+  // into args, reusing what it holds
+  void ArgsInto(std::vector<TRpcValue>& args) {
+    std::uint16_t count = U16();
+    if (count > kRpcMaxArgs) throw ERpcError(_("Zu viele Argumente im Aufruf."));
+    args.resize(count);
+    for (TRpcValue& arg : args) {
+      switch (U8()) {
+        case 0: arg = std::monostate{}; break;
+        case 1: arg = static_cast<std::int32_t>(U32()); break;
+        case 2: {
+          auto t = TextView();
+          if (auto* s = std::get_if<std::string>(&arg))
+            s->assign(t);
+          else
+            arg.emplace<std::string>(t);
+          break;
+        }
+        case 3: {
+          auto b = Chunk();
+          if (auto* v = std::get_if<TRpcBytes>(&arg))
+            v->assign(b.begin(), b.end());
+          else
+            arg.emplace<TRpcBytes>(b.begin(), b.end());
+          break;
+        }
+        default: throw ERpcError(_("Der Aufruf enthält ein Argument unbekannter Art."));
+      }
+    }
   }
   std::vector<TRpcValue> Args() {
     std::uint16_t count = U16();
@@ -118,11 +155,22 @@ std::string EncodeRequest(const TRpcRequest& request) {
 }
 
 std::string EncodeAnswer(const TRpcAnswer& answer) {
-  std::string out = "A";
-  PutU32(out, static_cast<std::uint32_t>(answer.Code));
-  PutText(out, answer.Message);
-  PutArgs(out, answer.Args);
+  std::string out;
+  AppendAnswer(out, answer);
   return out;
+}
+
+void AppendAnswer(std::string& out, const TRpcAnswer& answer) {
+  const std::size_t before = out.size();
+  try {
+    out += 'A';
+    PutU32(out, static_cast<std::uint32_t>(answer.Code));
+    PutText(out, answer.Message);
+    PutArgs(out, answer.Args);
+  } catch (...) {
+    out.resize(before);
+    throw;
+  }
 }
 
 TRpcRequest DecodeRequest(std::string_view payload) {
@@ -133,6 +181,14 @@ TRpcRequest DecodeRequest(std::string_view payload) {
   request.Args = r.Args();
   r.End();
   return request;
+}
+
+void DecodeRequestInto(std::string_view payload, TRpcRequest& request) {
+  TReader r(payload);
+  if (r.U8() != 'Q') throw ERpcError(_("Die Nachricht ist kein Aufruf."));
+  request.DispId = static_cast<std::int32_t>(r.U32());
+  r.ArgsInto(request.Args);
+  r.End();
 }
 
 TRpcAnswer DecodeAnswer(std::string_view payload) {

@@ -58,9 +58,15 @@ class ERpcError : public std::runtime_error {
 
 std::string EncodeRequest(const TRpcRequest& request);
 std::string EncodeAnswer(const TRpcAnswer& answer);
+// Appends the answer's encoding to out; raises as EncodeAnswer, out then
+// as it was.
+void AppendAnswer(std::string& out, const TRpcAnswer& answer);
 // Throw ERpcError on anything malformed: wrong kind byte, cut short,
 // bytes left over, too many arguments, unknown tag, text not UTF-8.
 TRpcRequest DecodeRequest(std::string_view payload);
+// The same into a request kept from before, whose texts and byte arrays
+// are reused: a server decodes its calls without new memory each time.
+void DecodeRequestInto(std::string_view payload, TRpcRequest& request);
 TRpcAnswer DecodeAnswer(std::string_view payload);
 
 // Whoever answers requests; a session serves one client and receives its

@@ -4,6 +4,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
@@ -39,15 +40,31 @@ bool ReadAll(int fd, char* buf, std::size_t n, bool atBoundary) {
   return true;
 }
 
-void WriteAll(int fd, const std::string& data) {
-  std::size_t sent = 0;
-  while (sent < data.size()) {
-    ssize_t r = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+// The length and the payload in one system call where the socket takes
+// them, without copying the payload behind its length.
+void WriteFrame(int fd, const std::string& payload) {
+  unsigned char length[4];
+  const auto n = static_cast<std::uint32_t>(payload.size());
+  for (int i = 0; i < 4; ++i) length[i] = static_cast<unsigned char>((n >> (8 * i)) & 0xFF);
+  iovec parts[2] = {{length, sizeof length}, {const_cast<char*>(payload.data()), payload.size()}};
+  std::size_t left = sizeof length + payload.size();
+  int first = 0;
+  while (left > 0) {
+    msghdr m{};
+    m.msg_iov = parts + first;
+    m.msg_iovlen = static_cast<std::size_t>(2 - first);
+    ssize_t r = ::sendmsg(fd, &m, MSG_NOSIGNAL);
     if (r < 0) {
       if (errno == EINTR) continue;
       throw ERpcError(_("Die Verbindung ist abgebrochen: ") + std::strerror(errno));
     }
-    sent += static_cast<std::size_t>(r);
+    auto sent = static_cast<std::size_t>(r);
+    left -= sent;
+    while (first < 2 && sent >= parts[first].iov_len) sent -= parts[first++].iov_len;
+    if (first < 2) {
+      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + sent;
+      parts[first].iov_len -= sent;
+    }
   }
 }
 
@@ -59,42 +76,39 @@ std::string Framed(const std::string& payload) {
   return out + payload;
 }
 
-// The next framed payload; empty optional at a clean end of the stream.
-std::optional<std::string> ReadFrame(int fd, std::size_t max) {
-  char len[4];
-  if (!ReadAll(fd, len, 4, true)) return std::nullopt;
-  std::uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(len[i])) << (8 * i);
-  if (n > max) throw ERpcError(_("Die Nachricht ist zu groß: ") + std::to_string(n) + " Bytes");
-  std::string payload;
-  for (std::size_t got = 0; got < n;) {
-    GrowForRead(payload, got, n);
-    std::size_t part = payload.size() - got;
-    ReadAll(fd, payload.data() + got, part, false);
-    got += part;
+}  // namespace
+
+namespace {
+
+// The answer of one request; never throws.
+TRpcAnswer Answered(IRpcSession& session, std::string_view payload, TRpcRequest& request) {
+  try {
+    DecodeRequestInto(payload, request);
+    return session.Call(request);
+  } catch (const ERpcError& e) {
+    return {kRpcBadRequest, e.what(), {}};
+  } catch (const std::exception& e) {
+    return {kRpcFailed, e.what(), {}};
+  } catch (...) {
+    return {kRpcFailed, _("Unbekannter Fehler beim Aufruf."), {}};
   }
-  return payload;
+}
+
+void AppendAnswered(std::string& out, const TRpcAnswer& answer) {
+  try {
+    AppendAnswer(out, answer);
+  } catch (const std::exception& e) {
+    AppendAnswer(out, {kRpcFailed, e.what(), {}});
+  }
 }
 
 }  // namespace
 
 std::string AnswerPayload(IRpcSession& session, std::string_view payload) {
-  TRpcAnswer answer;
-  try {
-    TRpcRequest request = DecodeRequest(payload);
-    answer = session.Call(request);
-  } catch (const ERpcError& e) {
-    answer = {kRpcBadRequest, e.what(), {}};
-  } catch (const std::exception& e) {
-    answer = {kRpcFailed, e.what(), {}};
-  } catch (...) {
-    answer = {kRpcFailed, _("Unbekannter Fehler beim Aufruf."), {}};
-  }
-  try {
-    return EncodeAnswer(answer);
-  } catch (const std::exception& e) {
-    return EncodeAnswer({kRpcFailed, e.what(), {}});
-  }
+  TRpcRequest request;
+  std::string out;
+  AppendAnswered(out, Answered(session, payload, request));
+  return out;
 }
 
 // ---- server ---------------------------------------------------------------
@@ -102,7 +116,11 @@ std::string AnswerPayload(IRpcSession& session, std::string_view payload) {
 namespace {
 
 // One client connection: wait for a frame, read it within the timeout,
-// answer it on the client's session, and again.
+// answer it on the client's session, and again. The worker that sees the
+// connection readable reads the frame, runs the call and writes the answer
+// itself, without a hand-off to another handler; only a frame that is not
+// there whole, or an answer the socket does not take at once, waits in
+// the background. The buffers are kept from call to call.
 class TTcpConnection final : public TRpcConnection {
  public:
   TTcpConnection(tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot,
@@ -110,82 +128,168 @@ class TTcpConnection final : public TRpcConnection {
       : TRpcConnection(std::move(socket), std::move(peer), std::move(slot), options.ReadTimeout, "Verbindung",
                        "Nachricht"),
         factory_(factory),
-        options_(options) {}
+        options_(options) {
+    boost::system::error_code ignored;
+    socket_.non_blocking(true, ignored);
+  }
 
   void Next() override {
-    AwaitRequest(options_.IdleTimeout, [self = Self()] {
-      self->Arm(true);
-      self->ReadHeader();
-    });
+    // bytes of a next frame that came with the last one
+    if (filled_ == 0) return AwaitRequest(options_.IdleTimeout);
+    begun_ = std::chrono::steady_clock::now();
+    Serve();
+  }
+
+  void Readable() override {
+    begun_ = std::chrono::steady_clock::now();
+    Serve();
   }
 
  private:
+  static constexpr std::size_t kHeader = 4;
+  // buffers larger than this are not kept for the idle time after a call
+  static constexpr std::size_t kKeep = 64 * 1024;
+
   std::shared_ptr<TTcpConnection> Self() { return std::static_pointer_cast<TTcpConnection>(shared_from_this()); }
 
-  void ReadHeader() {
-    asio::async_read(socket_, asio::buffer(header_),
-                     [self = Self()](const boost::system::error_code& ec, std::size_t n) {
-                       if (ec) return self->Broken(ec, n == 0);
-                       std::uint32_t length = 0;
-                       for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(self->header_[i]) << (8 * i);
-                       if (length > self->options_.MaxRequestBytes) {
-                         // the rest of the stream cannot be trusted: answer and close
-                         std::string reason = _("Die Nachricht ist zu groß: ") + std::to_string(length) + " Bytes";
-                         spdlog::warn("Katalia: Verbindung {} geschlossen: {}", self->peer_, reason);
-                         self->Disarm();
-                         self->Send(Framed(EncodeAnswer({kRpcBadRequest, reason, {}})), false);
-                         return;
-                       }
-                       self->expected_ = length;
-                       self->got_ = 0;
-                       self->body_.clear();
-                       self->ReadBody();
-                     });
+  // The length a frame declares; 0 while its header is incomplete.
+  std::size_t Declared() const {
+    std::uint32_t length = 0;
+    for (std::size_t i = 0; i < kHeader; ++i)
+      length |= static_cast<std::uint32_t>(static_cast<unsigned char>(in_[i])) << (8 * i);
+    return length;
   }
 
-  void ReadBody() {
-    if (got_ == expected_) {
-      body_.resize(expected_);
-      return Dispatch();
+  // Reads and answers the frames that are there; waits for more when one
+  // is incomplete, for the socket when an answer is not taken whole.
+  void Serve() {
+    while (true) {
+      std::size_t total = 0;  // header and body, once the header is there
+      if (filled_ >= kHeader) {
+        const std::size_t length = Declared();
+        if (length > options_.MaxRequestBytes) return TooLarge(length);
+        total = kHeader + length;
+      }
+      if (total == 0 || filled_ < total) {
+        if (!ReadSome(total)) return;
+        continue;
+      }
+      if (Stopping()) {
+        // a stop closed the connection while the last bytes were on their
+        // way: the call is not run, as its answer could not be sent
+        Disarm();
+        return Close();
+      }
+      const bool goOn = Answer(std::string_view(in_).substr(kHeader, total - kHeader));
+      // what came after the frame stays for the next one
+      if (filled_ > total) std::memmove(in_.data(), in_.data() + total, filled_ - total);
+      filled_ -= total;
+      if (in_.size() > kKeep && filled_ <= kKeep) {
+        in_.resize(std::max(filled_, kFirstRead));
+        in_.shrink_to_fit();
+      }
+      if (!WriteOut(goOn && !Stopping()) || !goOn || Stopping()) return;
+      if (filled_ == 0) return AwaitRequest(options_.IdleTimeout);
+      begun_ = std::chrono::steady_clock::now();
     }
-    GrowForRead(body_, got_, expected_);
-    socket_.async_read_some(asio::buffer(body_.data() + got_, body_.size() - got_),
-                            [self = Self()](const boost::system::error_code& ec, std::size_t n) {
-                              if (ec) return self->Broken(ec, false);
-                              self->got_ += n;
-                              self->ReadBody();
-                            });
   }
 
-  void Dispatch() {
+  // One read without waiting into the room that total (0: unknown yet)
+  // allows; true when bytes came. Else the connection waits for more, or
+  // ends.
+  bool ReadSome(std::size_t total) {
+    if (in_.size() < kFirstRead) in_.resize(kFirstRead);
+    GrowForRead(in_, filled_, std::max(total, kFirstRead));
+    boost::system::error_code ec;
+    const std::size_t n = socket_.read_some(asio::buffer(in_.data() + filled_, in_.size() - filled_), ec);
+    if (!ec) {
+      filled_ += n;
+      return true;
+    }
+    if (ec == asio::error::would_block || ec == asio::error::try_again) {
+      // the frame has begun: it must be complete within the read timeout
+      // from the moment it did
+      ArmAt(begun_ + options_.ReadTimeout, true);
+      socket_.async_wait(tcp::socket::wait_read, [self = Self()](const boost::system::error_code& waited) {
+        if (waited) return;
+        self->Serve();
+      });
+      return false;
+    }
+    Broken(ec, filled_ == 0);
+    return false;
+  }
+
+  void TooLarge(std::size_t length) {
+    // the rest of the stream cannot be trusted: answer and close
+    std::string reason = _("Die Nachricht ist zu groß: ") + std::to_string(length) + " Bytes";
+    spdlog::warn("Katalia: Verbindung {} geschlossen: {}", peer_, reason);
     Disarm();
-    // a stop closed the connection while the last bytes were on their way:
-    // the call is not run, as its answer could not be sent
-    if (Stopping()) return Close();
-    std::string answer;
+    Send(Framed(EncodeAnswer({kRpcBadRequest, reason, {}})), false);
+  }
+
+  // The framed answer of one request into answer_; false when the connection
+  // ends after it.
+  bool Answer(std::string_view payload) {
+    Disarm();
+    answer_.assign(kHeader, '\0');
     try {
       if (!session_) {
         session_ = factory_();
         session_->SetPeer(Address());
       }
-      answer = AnswerPayload(*session_, body_);
+      AppendAnswered(answer_, Answered(*session_, payload, request_));
     } catch (const std::exception& e) {
       spdlog::warn("Katalia: Verbindung {} beendet: {}", peer_, e.what());
-      Send(Framed(EncodeAnswer({kRpcFailed, e.what(), {}})), false);
-      return;
+      answer_.resize(kHeader);
+      AppendAnswer(answer_, {kRpcFailed, e.what(), {}});
+      session_.reset();
+      ended_ = true;
     }
-    // a large request's buffer is not kept for the idle time after it
-    if (body_.capacity() > 64 * 1024) std::string().swap(body_);
+    const auto n = static_cast<std::uint32_t>(answer_.size() - kHeader);
+    for (std::size_t i = 0; i < kHeader; ++i) answer_[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
     // a session that takes no further call ends the connection after its answer
-    Send(Framed(answer), !session_->Ended());
+    return !ended_ && !session_->Ended();
   }
+
+  // Writes answer_ without waiting; true when it went out whole. Else the
+  // rest goes in the background and the connection goes on after it.
+  bool WriteOut(bool goOn) {
+    Served();
+    std::size_t sent = 0;
+    while (sent < answer_.size()) {
+      boost::system::error_code ec;
+      const std::size_t n = socket_.write_some(asio::buffer(answer_.data() + sent, answer_.size() - sent), ec);
+      if (ec == asio::error::would_block || ec == asio::error::try_again) {
+        answer_.erase(0, sent);
+        Send(std::move(answer_), goOn);
+        return false;
+      }
+      if (ec) {
+        Broken(ec, false);
+        return false;
+      }
+      sent += n;
+    }
+    if (answer_.capacity() > kKeep) std::string().swap(answer_);
+    if (!goOn) {
+      boost::system::error_code ignored;
+      socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    }
+    return true;
+  }
+
+  static constexpr std::size_t kFirstRead = 4096;
 
   const TRpcSessionFactory& factory_;
   const TRpcServerOptions& options_;
   std::unique_ptr<IRpcSession> session_;  // made with the first frame
-  std::array<unsigned char, 4> header_{};
-  std::size_t expected_ = 0, got_ = 0;
-  std::string body_;
+  bool ended_ = false;                    // the session could not be made
+  std::string in_;                        // filled_ bytes of frames read
+  std::size_t filled_ = 0;
+  std::string answer_;   // the answer being written
+  TRpcRequest request_;  // decoded into, call after call
+  std::chrono::steady_clock::time_point begun_;
 };
 
 }  // namespace
@@ -251,14 +355,45 @@ void TRpcTcpClient::Close() noexcept {
 std::string TRpcTcpClient::Exchange(const std::string& payload) {
   if (fd_ < 0) Connect();
   try {
-    WriteAll(fd_, Framed(payload));
-    auto answer = ReadFrame(fd_, maxAnswer_);
-    if (!answer) throw ERpcError(_("Der Server hat die Verbindung geschlossen."));
-    return *answer;
+    WriteFrame(fd_, payload);
+    return ReadAnswer();
   } catch (...) {
     Close();
     throw;
   }
+}
+
+// The length and the start of the answer come with one read; only a
+// larger answer takes more.
+std::string TRpcTcpClient::ReadAnswer() {
+  in_.resize(kClientRead);
+  std::size_t filled = 0;
+  while (filled < 4) {
+    ssize_t r = ::recv(fd_, in_.data() + filled, in_.size() - filled, 0);
+    if (r == 0) {
+      if (filled == 0) throw ERpcError(_("Der Server hat die Verbindung geschlossen."));
+      throw ERpcError(_("Die Verbindung wurde mitten in einer Nachricht getrennt."));
+    }
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw ERpcError(_("Die Verbindung ist abgebrochen: ") + std::strerror(errno));
+    }
+    filled += static_cast<std::size_t>(r);
+  }
+  std::uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(in_[i])) << (8 * i);
+  if (n > maxAnswer_) throw ERpcError(_("Die Nachricht ist zu groß: ") + std::to_string(n) + " Bytes");
+  // the server answers one request with one frame: nothing follows it
+  if (filled > 4 + static_cast<std::size_t>(n))
+    throw ERpcError(_("Der Server hat mehr gesendet als eine Antwort."));
+  std::string payload(in_, 4, filled - 4);
+  for (std::size_t got = payload.size(); got < n;) {
+    GrowForRead(payload, got, n);
+    std::size_t part = payload.size() - got;
+    ReadAll(fd_, payload.data() + got, part, false);
+    got += part;
+  }
+  return payload;
 }
 
 TRpcAnswer TRpcTcpClient::Call(const TRpcRequest& request) { return DecodeAnswer(Exchange(EncodeRequest(request))); }

@@ -4,7 +4,8 @@
 // HTTP: per client, named by a session header that the server hands out
 // with the first answer, dropped after it idles), deliver that client's
 // calls to it one after another, and run different clients in parallel on
-// a pool of worker threads about the size of the machine's cores. Servers
+// a pool of worker threads counted from the cores the process may use; the
+// worker that sees a request runs it and writes its answer. Servers
 // listen on loopback unless told otherwise.
 // Bad input gives an error answer or a closed connection and a log line;
 // the server keeps serving the others. A message that has begun must be
@@ -58,7 +59,7 @@ struct TRpcServerOptions {
   std::chrono::milliseconds IdleTimeout{120000};
   // how long a stop waits for the answers of the calls that run
   std::chrono::milliseconds StopGrace{1500};
-  std::size_t Workers = 0;                // threads serving the calls; 0: half the usable cores, 2 to 8
+  std::size_t Workers = 0;                // threads serving the calls; 0: the usable cores, 2 to 8
   std::chrono::seconds SessionIdle{600};  // HTTP sessions idle longer are dropped
   // (MaxClients bounds the HTTP sessions as well: the oldest gives way)
 };
@@ -105,10 +106,14 @@ class TRpcTcpClient {
   std::string Exchange(const std::string& payload);
 
  private:
+  static constexpr std::size_t kClientRead = 16 * 1024;
+  std::string ReadAnswer();
+
   std::string host_;
   std::uint16_t port_;
   std::size_t maxAnswer_;
   int fd_ = -1;
+  std::string in_;  // the first read of each answer
 };
 
 class TRpcHttpServer {

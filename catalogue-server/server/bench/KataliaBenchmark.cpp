@@ -3,6 +3,7 @@
 // that every answer equals the single-client answer).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,27 @@ double ResidentMiB() {
   long size = 0, resident = 0;
   statm >> size >> resident;
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Processor time and context switches of the whole process so far: what a
+// call costs, whatever else runs on the machine meanwhile.
+struct TUsage {
+  double cpuSeconds = 0;
+  double switches = 0;
+  static TUsage Now() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return {seconds(u.ru_utime) + seconds(u.ru_stime), static_cast<double>(u.ru_nvcsw + u.ru_nivcsw)};
+  }
+};
+
+// Counters per call since before: cpu_us_per_call (server and clients, as
+// they share the cores) and switches_per_call.
+void CountPerCall(benchmark::State& state, const TUsage& before, double calls) {
+  const TUsage after = TUsage::Now();
+  state.counters["cpu_us_per_call"] = (after.cpuSeconds - before.cpuSeconds) * 1e6 / calls;
+  state.counters["switches_per_call"] = (after.switches - before.switches) / calls;
 }
 
 double Percentile(std::vector<double> values, int percent) {
@@ -154,6 +176,7 @@ void BM_Tcp64Clients(benchmark::State& state) {
   }
   double p99 = 0;
   long mismatches = 0;
+  const TUsage before = TUsage::Now();
   for (auto _ : state) {
     rpc::TRpcServerOptions o = AnyPort();
     o.Workers = static_cast<std::size_t>(state.range(0));
@@ -185,6 +208,7 @@ void BM_Tcp64Clients(benchmark::State& state) {
     server.Stop();
   }
   state.SetItemsProcessed(state.iterations() * clients * perClient);
+  CountPerCall(state, before, static_cast<double>(state.iterations() * clients * perClient));
   state.counters["p99_ms"] = p99;
   state.counters["mismatches"] = static_cast<double>(mismatches);
 }
@@ -207,8 +231,12 @@ void BM_InProcessParallelMix(benchmark::State& state) {
   auto session = NewSession();
   auto calls = ArticleCalls();
   std::size_t k = static_cast<std::size_t>(state.thread_index());
+  static TUsage before;
+  if (state.thread_index() == 0) before = TUsage::Now();
   for (auto _ : state) benchmark::DoNotOptimize(session->Call(calls[k++ % calls.size()]));
   state.SetItemsProcessed(state.iterations());
+  if (state.thread_index() == 0)
+    CountPerCall(state, before, static_cast<double>(state.iterations() * state.threads()));
 }
 BENCHMARK(BM_InProcessParallelMix)->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "RpcMessage.h"
 
 namespace kelmoria::rpc {
@@ -17,6 +20,36 @@ TEST(RpcMessageTest, RequestsAndAnswersRoundTrip) {
       {static_cast<std::int32_t>(0x80004005u), "Fehler: ä", {}},
   };
   for (const auto& a : answers) EXPECT_EQ(DecodeAnswer(EncodeAnswer(a)), a);
+}
+
+// A server decodes every call into the request of the call before: each
+// comes out as if decoded anew, whatever the arguments held before, also
+// after a call that could not be decoded.
+TEST(RpcMessageTest, AKeptRequestDecodesEachCallAsNew) {
+  const std::string bad = std::string("Q\0\0\0\0\2\0\2\1\0\0\0x\7", 14);
+  const std::vector<std::string> payloads = {
+      EncodeRequest({304, {std::string("KEL"), std::string("ein langer Text, länger als jeder kurze"), std::int32_t{1}}}),
+      EncodeRequest({305, {std::int32_t{-7}, TRpcBytes{0, 255}, std::string("x"), std::monostate{}}}),
+      bad,
+      EncodeRequest({306, {TRpcBytes{}, std::string(), std::string("ab")}}),
+      EncodeRequest({-1, {}}),
+      EncodeRequest({307, {std::string("Büro"), TRpcBytes{9, 8, 7, 6, 5}}}),
+  };
+  TRpcRequest kept;
+  for (const auto& p : payloads) {
+    if (p == bad) {
+      EXPECT_THROW(DecodeRequestInto(p, kept), ERpcError);
+      continue;
+    }
+    DecodeRequestInto(p, kept);
+    EXPECT_EQ(kept, DecodeRequest(p)) << DecodeRequest(p).DispId;
+  }
+  std::string out = "vorher";
+  AppendAnswer(out, {3, "m", {std::string("a")}});
+  EXPECT_EQ(out, "vorher" + EncodeAnswer({3, "m", {std::string("a")}}));
+  // an answer that cannot be encoded leaves out as it was
+  EXPECT_THROW(AppendAnswer(out, {0, "", std::vector<TRpcValue>(kRpcMaxArgs + 1)}), ERpcError);
+  EXPECT_EQ(out, "vorher" + EncodeAnswer({3, "m", {std::string("a")}}));
 }
 
 TEST(RpcMessageTest, LayoutIsLittleEndianWithTaggedArguments) {

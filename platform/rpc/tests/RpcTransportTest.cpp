@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "LogCapture.h"
 #include "RpcTransport.h"
@@ -215,6 +216,119 @@ TEST(RpcTransportTest, ClientLeavingMidRequestEndsOnlyItsConnection) {
   for (int i = 0; i < 100 && tcp.ClientCount() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(tcp.ClientCount(), 1u);
   EXPECT_EQ(other.Call({1, {}}).Code, 0);
+}
+
+// The answers of n frames on a raw connection, each decoded; fewer when
+// the server closes or takes longer than the wait.
+std::vector<TRpcAnswer> ReadAnswers(int fd, std::size_t n, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+  std::vector<TRpcAnswer> answers;
+  std::string got;
+  auto end = std::chrono::steady_clock::now() + wait;
+  while (answers.size() < n && std::chrono::steady_clock::now() < end) {
+    while (got.size() >= 4) {
+      std::uint32_t length = 0;
+      for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(static_cast<unsigned char>(got[i])) << (8 * i);
+      if (got.size() < 4 + length) break;
+      answers.push_back(DecodeAnswer(std::string_view(got).substr(4, length)));
+      got.erase(0, 4 + length);
+    }
+    if (answers.size() == n) break;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) continue;
+    char buf[65536];
+    ssize_t r = ::recv(fd, buf, sizeof buf, 0);
+    if (r <= 0) break;
+    got.append(buf, static_cast<std::size_t>(r));
+  }
+  return answers;
+}
+
+// However the frames of one connection arrive, cut anywhere or several in
+// one piece, each is answered once, in order, by the connection's session;
+// an answer the socket does not take at once goes out whole before the
+// next frame is read, also while the client does not read yet.
+TEST(RpcTransportTest, FramesInPiecesAndBackToBackAreAnsweredInOrder) {
+  auto o = AnyPort();
+  o.MaxRequestBytes = 8u * 1024u * 1024u;
+  TRpcTcpServer tcp(Factory(), o);
+  tcp.Start();
+  const std::string small = Framed(EncodeRequest({1, {std::string("abc")}}));
+  const std::string other = Framed(EncodeRequest({5, {std::int32_t{7}, TRpcBytes{1, 2}}}));
+  const std::string wide = Framed(EncodeRequest({6, {std::string(10000, 'w')}}));
+  const std::string huge = Framed(EncodeRequest({7, {std::string(6u * 1024u * 1024u, 'h')}}));
+  struct TCase {
+    const char* name;
+    std::vector<std::string> pieces;  // sent 20 ms apart
+    std::vector<std::int32_t> dispIds;
+    bool readLate = false;            // the client reads only after 300 ms
+  };
+  const TCase cases[] = {
+      {"whole", {small}, {1}},
+      {"cut in the length", {small.substr(0, 2), small.substr(2)}, {1}},
+      {"cut in the body", {small.substr(0, 7), small.substr(7, 3), small.substr(10)}, {1}},
+      {"two in one piece", {small + other}, {1, 5}},
+      {"three, the last cut", {small + other + wide.substr(0, 5000), wide.substr(5000)}, {1, 5, 6}},
+      {"beyond the first buffer", {wide.substr(0, 3), wide.substr(3)}, {6}},
+      {"large answers not read at once", {huge + small + huge}, {7, 1, 7}, true},
+  };
+  for (const auto& c : cases) {
+    int fd = RawConnect(tcp.Port());
+    std::thread sender([&] {
+      for (const auto& piece : c.pieces) {
+        for (std::size_t sent = 0; sent < piece.size();) {
+          ssize_t n = ::send(fd, piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
+          if (n <= 0) return;
+          sent += static_cast<std::size_t>(n);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    if (c.readLate) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto answers = ReadAnswers(fd, c.dispIds.size());
+    sender.join();
+    ASSERT_EQ(answers.size(), c.dispIds.size()) << c.name;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      EXPECT_EQ(answers[i].Code, 0) << c.name;
+      ASSERT_GE(answers[i].Args.size(), 2u) << c.name;
+      // the session's call count: one session, every call once
+      EXPECT_EQ(answers[i].Args.back(), TRpcValue(static_cast<std::int32_t>(i + 1))) << c.name << " " << i;
+    }
+    // what was sent comes back: the decoded request of each frame
+    if (c.dispIds[0] == 7) {
+      EXPECT_EQ(std::get<std::string>(answers[0].Args[0]).size(), 6u * 1024u * 1024u) << c.name;
+      EXPECT_EQ(answers[1].Args[0], TRpcValue(std::string("abc"))) << c.name;
+    }
+    if (c.dispIds.size() > 1 && c.dispIds[1] == 5) {
+      EXPECT_EQ(answers[0].Args[0], TRpcValue(std::string("abc"))) << c.name;
+      EXPECT_EQ(answers[1].Args[0], TRpcValue(std::int32_t{7})) << c.name;
+      EXPECT_EQ(answers[1].Args[1], TRpcValue(TRpcBytes{1, 2})) << c.name;
+    }
+    ::close(fd);
+  }
+}
+
+// The client reads an answer's length and start with one read: answers
+// shorter and longer than that read, and one that ends right at it, come
+// back whole, one after another on the same connection.
+TEST(RpcTransportTest, TheClientReadsAnswersOfEverySize) {
+  auto o = AnyPort();
+  o.MaxRequestBytes = 1024 * 1024;
+  TRpcTcpServer tcp(Factory(), o);
+  tcp.Start();
+  TRpcTcpClient client("127.0.0.1", tcp.Port());
+  // the answer of a text of n bytes: 'A', code, message, count, the text
+  // and the two numbers of the session (5 + 4 + 2 + 5 + n + 10 bytes)
+  const std::size_t atTheRead = 16 * 1024 - 4 - 26;
+  std::int32_t call = 0;
+  for (std::size_t size : {std::size_t(0), std::size_t(10), atTheRead - 1, atTheRead, atTheRead + 1,
+                           std::size_t(200000), std::size_t(3)}) {
+    const std::string text(size, 'x');
+    TRpcAnswer a = client.Call({1, {text}});
+    ++call;
+    ASSERT_EQ(a.Args.size(), 3u) << size;
+    EXPECT_EQ(a.Args[0], TRpcValue(text)) << size;
+    EXPECT_EQ(a.Args[2], TRpcValue(call)) << size;
+  }
 }
 
 TEST(RpcTransportTest, ServersListenOnLoopbackByDefault) {
@@ -588,6 +702,6 @@ TEST(RpcTransportTest, WorkersFollowTheCoresTheProcessMayUse) {
   struct TCase {
     std::size_t cores, workers;
   };
-  for (const TCase c : {TCase{1, 2}, TCase{4, 2}, TCase{6, 3}, TCase{15, 7}, TCase{64, 8}})
+  for (const TCase c : {TCase{1, 2}, TCase{4, 4}, TCase{6, 6}, TCase{15, 8}, TCase{64, 8}})
     EXPECT_EQ(kelmoria::rpc::DefaultWorkers(c.cores), c.workers) << c.cores;
 }
