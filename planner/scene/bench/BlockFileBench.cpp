@@ -205,6 +205,52 @@ void BM_BlockFileIntoPoolBlocks(benchmark::State& state) {
 // not by the calling thread's processor time.
 BENCHMARK(BM_BlockFileIntoPoolBlocks)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+
+// The same stream step by step, on the calling thread's clock: the
+// expansion, the reading of the text into the model and the conversion,
+// against the floor of unpacking the bodies alone (one after the other and
+// side by side as the expansion does).
+void BM_BlockFileSteps(benchmark::State& state) {
+  std::size_t textBytes = 0;
+  const std::string stream = BlockFileStream(static_cast<std::size_t>(state.range(0)) << 20, textBytes);
+  for (auto _ : state) {
+    const std::int32_t m = [&] {
+      std::uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(stream[129 + static_cast<std::size_t>(i)]);
+      return static_cast<std::int32_t>(v);
+    }();
+    auto start = std::chrono::steady_clock::now();
+    std::size_t unpacked = 0;
+    for (std::int32_t k = 0; k < m; ++k) {
+      const std::size_t at = 133 + static_cast<std::size_t>(k) * 68;
+      std::uint32_t off = 0, size = 0;
+      for (int i = 3; i >= 0; --i) off = (off << 8) | static_cast<unsigned char>(stream[at + 60 + static_cast<std::size_t>(i)]);
+      for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(stream[at + 64 + static_cast<std::size_t>(i)]);
+      TMemoryStream packed(stream.substr(off, size)), plain;
+      BZDecompressMemoryStream(&packed, &plain);
+      unpacked += plain.DataString().size();
+    }
+    state.counters["unpack_serial_s"] = SecondsSince(start);
+    benchmark::DoNotOptimize(unpacked);
+    TMemoryStream data(stream);
+    start = std::chrono::steady_clock::now();
+    if (!ExpandCXFBlocks(&data)) state.SkipWithError("not expanded");
+    state.counters["expand_s"] = SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    TDXF dxf;
+    dxf.UseUpEntities = true;
+    if (!dxf.LoadFromStream(data)) state.SkipWithError("not read");
+    state.counters["read_s"] = SecondsSince(start);
+    std::string().swap(data.DataString());
+    TGLBlockPool pool;
+    start = std::chrono::steady_clock::now();
+    if (!dxf.ConvertBlocksToPool(&pool, "", nullptr)) state.SkipWithError("not converted");
+    state.counters["convert_s"] = SecondsSince(start);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(textBytes) * state.iterations());
+}
+BENCHMARK(BM_BlockFileSteps)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 }  // namespace
 }  // namespace kelmoria
 
