@@ -331,6 +331,39 @@ void KeepUnreadableStream(const std::string& data) {
 
 }  // namespace
 
+std::vector<TCXFBody> ReadCXFIndex(const std::string& in) {
+  if (!HeaderIs(in, CXFHeaderDXF)) throw ECXFError(_("Falsche CXF-Version"));
+  const std::int32_t m = Int32At(in, CXFHeaderSize);
+  if (m < 0 || static_cast<std::size_t>(m) > (in.size() - 133) / CXFRecordSize)
+    throw ECXFError(_("Die Blockdaten sind unvollständig."));
+  std::vector<TCXFBody> blocks;
+  blocks.reserve(static_cast<std::size_t>(m));
+  for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k) {
+    const std::size_t at = 133 + k * CXFRecordSize;
+    const std::int32_t offset = Int32At(in, at + 60), size = Int32At(in, at + 64);
+    if (size <= 0 || offset < 0 || static_cast<std::size_t>(offset) > in.size() ||
+        in.size() - static_cast<std::size_t>(offset) < static_cast<std::size_t>(size))
+      throw ECXFError(_("Die Blockdaten sind unvollständig."));
+    blocks.push_back({ShortStringAt(in, at + 41, 16), static_cast<std::size_t>(offset), static_cast<std::size_t>(size)});
+  }
+  return blocks;
+}
+
+std::string UnpackCXFBody(const std::string& Data, const TCXFBody& Body, std::atomic<std::size_t>& Unpacked, std::size_t Room) {
+  TMemoryStream packed, plain;
+  packed.Write(Data.data() + Body.Offset, Body.Size);
+  std::size_t counted = 0;
+  BZDecompressMemoryStream(&packed, &plain, [&](TStream& s) {
+    const auto now = static_cast<std::size_t>(s.Position());
+    Unpacked += now - std::min(now, counted);
+    counted = std::max(now, counted);
+    if (now > Room || Unpacked > Room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
+  });
+  if (plain.DataString().size() > Room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
+  InjectBlockVersion(Body.Version, plain);
+  return std::move(plain.DataString());
+}
+
 void InjectBlockVersion(const std::string& Version, TMemoryStream& Stream) {
   std::string text = StampVersions(Version, Stream.DataString());
   Stream.Clear();
@@ -350,23 +383,7 @@ bool ExpandCXFBlocks(TMemoryStream* Stream, std::string* Error) {
       KeepUnreadableStream(in);
       throw ECXFError(_("Falsche CXF-Version"));
     }
-    const std::int32_t m = Int32At(in, CXFHeaderSize);
-    if (m < 0 || static_cast<std::size_t>(m) > (in.size() - 133) / CXFRecordSize)
-      throw ECXFError(_("Die Blockdaten sind unvollständig."));
-    struct TPacked {
-      std::string version;
-      std::size_t offset, size;
-    };
-    std::vector<TPacked> blocks;
-    blocks.reserve(static_cast<std::size_t>(m));
-    for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k) {
-      const std::size_t at = 133 + k * CXFRecordSize;
-      const std::int32_t offset = Int32At(in, at + 60), size = Int32At(in, at + 64);
-      if (size <= 0 || offset < 0 || static_cast<std::size_t>(offset) > in.size() ||
-          in.size() - static_cast<std::size_t>(offset) < static_cast<std::size_t>(size))
-        throw ECXFError(_("Die Blockdaten sind unvollständig."));
-      blocks.push_back({ShortStringAt(in, at + 41, 16), static_cast<std::size_t>(offset), static_cast<std::size_t>(size)});
-    }
+    const std::vector<TCXFBody> blocks = ReadCXFIndex(in);
     // The blocks are packed one by one, so they unpack side by side (bzip2
     // is what takes the time); a batch at a time, joined in their order. The
     // limit holds for all a batch has unpacked so far, so a damaged file
@@ -383,18 +400,7 @@ bool ExpandCXFBlocks(TMemoryStream* Stream, std::string* Error) {
       const auto work = [&] {
         for (std::size_t k; (k = next++) < last;) {
           try {
-            TMemoryStream packed, plain;
-            packed.Write(in.data() + blocks[k].offset, blocks[k].size);
-            std::size_t counted = 0;
-            BZDecompressMemoryStream(&packed, &plain, [&](TStream& s) {
-              const auto now = static_cast<std::size_t>(s.Position());
-              unpacked += now - std::min(now, counted);
-              counted = std::max(now, counted);
-              if (now > room || unpacked > room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
-            });
-            if (plain.DataString().size() > room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
-            InjectBlockVersion(blocks[k].version, plain);
-            texts[k - first] = std::move(plain.DataString());
+            texts[k - first] = UnpackCXFBody(in, blocks[k], unpacked, room);
           } catch (...) {
             errors[k - first] = std::current_exception();
           }
