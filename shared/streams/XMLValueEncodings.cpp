@@ -54,6 +54,8 @@ char* FloatChars(char* out, double Value, int LowestFixedExponent = -4) {
     *out++ = '0';
     return out;
   }
+  // Whole numbers below 1E7 are their own seven digits.
+  if (std::fabs(Value) < 1e7 && Value == std::trunc(Value)) return std::to_chars(out, out + 9, static_cast<std::int32_t>(Value)).ptr;
   // Rounded to 7 significant digits first; the notation follows the
   // rounded value (9999999.6 becomes 1E7).
   char digits[7];
