@@ -42,20 +42,23 @@ pugi::xml_node AddObjectElement(pugi::xml_node Parent, const char* Type, const s
   return n;
 }
 
-pugi::xml_node AddXMLVector3(pugi::xml_node Parent, const char* Name, const TXMLVector3& V) {
+namespace {
+template <class V, class F>
+pugi::xml_node AddXMLVectorText(pugi::xml_node Parent, const char* Name, const V& Value, F Format) {
   char buf[XMLVectorTextCapacity];
-  const std::size_t n = Vector3ToXMLChars(V, buf);
+  const std::size_t n = Format(Value, buf);
   auto e = Parent.append_child(Name);
   e.append_child(pugi::node_pcdata).set_value(buf, n);
   return e;
 }
+}  // namespace
+
+pugi::xml_node AddXMLVector3(pugi::xml_node Parent, const char* Name, const TXMLVector3& V) {
+  return AddXMLVectorText(Parent, Name, V, Vector3ToXMLChars);
+}
 
 pugi::xml_node AddXMLVector4(pugi::xml_node Parent, const char* Name, const TXMLVector4& V) {
-  char buf[XMLVectorTextCapacity];
-  const std::size_t n = Vector4ToXMLChars(V, buf);
-  auto e = Parent.append_child(Name);
-  e.append_child(pugi::node_pcdata).set_value(buf, n);
-  return e;
+  return AddXMLVectorText(Parent, Name, V, Vector4ToXMLChars);
 }
 
 namespace {
