@@ -90,30 +90,6 @@ void Warn(const std::string& text) {
   if (const auto& f = PlannerFormatsSlots().DXFWarning) f(text, _("Warnung"));
 }
 
-// One line of a text, without its end; pos moves behind the end (CR LF, CR or LF).
-bool NextLine(std::string_view text, std::size_t& pos, std::string_view& line) {
-  if (pos >= text.size()) return false;
-  const std::size_t e = text.find_first_of("\r\n", pos);
-  if (e == std::string_view::npos) {
-    line = text.substr(pos);
-    pos = text.size();
-  } else {
-    line = text.substr(pos, e - pos);
-    pos = e + ((text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ? 2 : 1);
-  }
-  return true;
-}
-
-std::string FirstWord(std::string_view line) { return DXFStrLCopy(line, 1); }
-
-// A code line as an integer; anything else ends the expansion.
-int StrictCode(std::string_view line) {
-  const std::string w = FirstWord(line);
-  const int v = DXFStrToIntDef(w);
-  if (v == -2 && w != "-2") throw ECXFError(_("Ungültiger Gruppencode in den Blockdaten: ") + w);
-  return v;
-}
-
 }  // namespace
 
 std::string BlockDataLogFolder() {
@@ -243,26 +219,46 @@ std::string_view FirstWordView(std::string_view line) {
 
 // The stamping walk over a text's lines. Its edits lie ahead of the walk
 // only and are kept as marks on the original lines, so the walk stays
-// linear however many blocks and inserts the text holds.
+// linear however many blocks and inserts the text holds. Lines are kept as
+// offsets and their first words taken where they are looked at; runs of
+// kept lines that end in CR LF are copied whole.
 std::string StampVersions(const std::string& version, std::string_view text) {
-  std::vector<std::string_view> lines, words;
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::string_view l;
-    NextLine(text, pos, l);
-    lines.push_back(l);
+  std::vector<std::uint32_t> begins, ends;  // of each line's text, without its end
+  bool crlf = true;                          // every line ends in CR LF
+  {
+    const char* const base = text.data();
+    const char* const stop = base + text.size();
+    const std::size_t guess = text.size() / 6 + 2;
+    begins.reserve(guess), ends.reserve(guess);
+    for (const char* p = base; p < stop;) {
+      const char* e = DXFLineEnd(p, stop);
+      begins.push_back(static_cast<std::uint32_t>(p - base));
+      ends.push_back(static_cast<std::uint32_t>(e - base));
+      if (e == stop) {
+        crlf = false;
+        break;
+      }
+      const bool pair = *e == '\r' && e + 1 < stop && e[1] == '\n';
+      crlf = crlf && pair;
+      p = e + (pair ? 2 : 1);
+    }
   }
-  const std::size_t n = lines.size();
-  words.reserve(n);
-  for (auto l : lines) words.push_back(FirstWordView(l));
+  const std::size_t n = begins.size();
+  const auto line = [&](std::size_t k) { return text.substr(begins[k], ends[k] - begins[k]); };
+  const auto word = [&](std::size_t k) { return FirstWordView(line(k)); };
   std::vector<char> deleted(n, 0), insertAfter(n, 0);
 
   if (n > 3) {
     static constexpr std::string_view group[6] = {"1001", "Kelmoria", "1002", "{", "1000", "VERSION"};
     std::vector<std::size_t> versionAt, nameAt;  // even line numbers only: pairs start there
     for (std::size_t k = 0; k < n; k += 2) {
-      if (words[k] == "2") nameAt.push_back(k);
-      if (k + 9 < n && std::equal(std::begin(group), std::end(group), words.begin() + static_cast<std::ptrdiff_t>(k)))
-        versionAt.push_back(k);
+      const std::string_view w = word(k);
+      if (w == "2") nameAt.push_back(k);
+      if (w == group[0] && k + 9 < n) {
+        bool all = true;
+        for (std::size_t g = 1; g < 6 && all; ++g) all = word(k + g) == group[g];
+        if (all) versionAt.push_back(k);
+      }
     }
     const auto advance = [&](std::size_t p, int count) {
       for (int c = 0; c < count && p < n; ++c) do ++p; while (p < n && deleted[p]);
@@ -271,9 +267,11 @@ std::string StampVersions(const std::string& version, std::string_view text) {
     std::size_t total = n;
     std::size_t i = 0;
     while (i < n && total > 3) {
-      const int code = StrictCode(lines[i]);
+      const std::string_view w = word(i);
+      const int code = DXFStrToIntDef(w);
+      if (code == -2 && w != "-2") throw ECXFError(_("Ungültiger Gruppencode in den Blockdaten: ") + std::string(w));
       const std::size_t vi = advance(i, 1);
-      const std::string_view value = vi < n ? words[vi] : std::string_view{};
+      const std::string_view value = vi < n ? word(vi) : std::string_view{};
       if (!((code == 0 && value == "BLOCK") || value == "INSERT")) {
         i = advance(i, 2);
         continue;
@@ -307,14 +305,26 @@ std::string StampVersions(const std::string& version, std::string_view text) {
     out.append(l);
     out.append("\r\n");
   };
-  for (std::size_t k = 0; k < n; ++k) {
-    if (!deleted[k]) put(lines[k]);
-    if (insertAfter[k])
+  for (std::size_t k = 0; k < n;) {
+    if (deleted[k]) {
+      ++k;
+      continue;
+    }
+    std::size_t last = k;  // the run of kept lines k .. last
+    if (crlf)
+      while (!insertAfter[last] && last + 1 < n && !deleted[last + 1]) ++last;
+    if (crlf) {
+      out.append(text.data() + begins[k], ends[last] + 2 - begins[k]);
+    } else {
+      put(line(k));
+    }
+    if (insertAfter[last])
       for (std::string_view l : {std::string_view("1001"), std::string_view("Kelmoria"), std::string_view("1002"),
                                  std::string_view("{"), std::string_view("1000"), std::string_view("VERSION"),
                                  std::string_view("1000"), std::string_view(version), std::string_view("1002"),
                                  std::string_view("}")})
         put(l);
+    k = last + 1;
   }
   return out;
 }
@@ -330,6 +340,39 @@ void KeepUnreadableStream(const std::string& data) {
 }
 
 }  // namespace
+
+std::vector<TCXFBody> ReadCXFIndex(const std::string& in) {
+  if (!HeaderIs(in, CXFHeaderDXF)) throw ECXFError(_("Falsche CXF-Version"));
+  const std::int32_t m = Int32At(in, CXFHeaderSize);
+  if (m < 0 || static_cast<std::size_t>(m) > (in.size() - 133) / CXFRecordSize)
+    throw ECXFError(_("Die Blockdaten sind unvollständig."));
+  std::vector<TCXFBody> blocks;
+  blocks.reserve(static_cast<std::size_t>(m));
+  for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k) {
+    const std::size_t at = 133 + k * CXFRecordSize;
+    const std::int32_t offset = Int32At(in, at + 60), size = Int32At(in, at + 64);
+    if (size <= 0 || offset < 0 || static_cast<std::size_t>(offset) > in.size() ||
+        in.size() - static_cast<std::size_t>(offset) < static_cast<std::size_t>(size))
+      throw ECXFError(_("Die Blockdaten sind unvollständig."));
+    blocks.push_back({ShortStringAt(in, at + 41, 16), static_cast<std::size_t>(offset), static_cast<std::size_t>(size)});
+  }
+  return blocks;
+}
+
+std::string UnpackCXFBody(const std::string& Data, const TCXFBody& Body, std::atomic<std::size_t>& Unpacked, std::size_t Room) {
+  TMemoryStream packed, plain;
+  packed.Write(Data.data() + Body.Offset, Body.Size);
+  std::size_t counted = 0;
+  BZDecompressMemoryStream(&packed, &plain, [&](TStream& s) {
+    const auto now = static_cast<std::size_t>(s.Position());
+    Unpacked += now - std::min(now, counted);
+    counted = std::max(now, counted);
+    if (now > Room || Unpacked > Room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
+  });
+  if (plain.DataString().size() > Room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
+  InjectBlockVersion(Body.Version, plain);
+  return std::move(plain.DataString());
+}
 
 void InjectBlockVersion(const std::string& Version, TMemoryStream& Stream) {
   std::string text = StampVersions(Version, Stream.DataString());
@@ -350,23 +393,7 @@ bool ExpandCXFBlocks(TMemoryStream* Stream, std::string* Error) {
       KeepUnreadableStream(in);
       throw ECXFError(_("Falsche CXF-Version"));
     }
-    const std::int32_t m = Int32At(in, CXFHeaderSize);
-    if (m < 0 || static_cast<std::size_t>(m) > (in.size() - 133) / CXFRecordSize)
-      throw ECXFError(_("Die Blockdaten sind unvollständig."));
-    struct TPacked {
-      std::string version;
-      std::size_t offset, size;
-    };
-    std::vector<TPacked> blocks;
-    blocks.reserve(static_cast<std::size_t>(m));
-    for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k) {
-      const std::size_t at = 133 + k * CXFRecordSize;
-      const std::int32_t offset = Int32At(in, at + 60), size = Int32At(in, at + 64);
-      if (size <= 0 || offset < 0 || static_cast<std::size_t>(offset) > in.size() ||
-          in.size() - static_cast<std::size_t>(offset) < static_cast<std::size_t>(size))
-        throw ECXFError(_("Die Blockdaten sind unvollständig."));
-      blocks.push_back({ShortStringAt(in, at + 41, 16), static_cast<std::size_t>(offset), static_cast<std::size_t>(size)});
-    }
+    const std::vector<TCXFBody> blocks = ReadCXFIndex(in);
     // The blocks are packed one by one, so they unpack side by side (bzip2
     // is what takes the time); a batch at a time, joined in their order. The
     // limit holds for all a batch has unpacked so far, so a damaged file
@@ -383,18 +410,7 @@ bool ExpandCXFBlocks(TMemoryStream* Stream, std::string* Error) {
       const auto work = [&] {
         for (std::size_t k; (k = next++) < last;) {
           try {
-            TMemoryStream packed, plain;
-            packed.Write(in.data() + blocks[k].offset, blocks[k].size);
-            std::size_t counted = 0;
-            BZDecompressMemoryStream(&packed, &plain, [&](TStream& s) {
-              const auto now = static_cast<std::size_t>(s.Position());
-              unpacked += now - std::min(now, counted);
-              counted = std::max(now, counted);
-              if (now > room || unpacked > room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
-            });
-            if (plain.DataString().size() > room) throw ECXFError(_("Die Blockdaten sind entpackt zu groß."));
-            InjectBlockVersion(blocks[k].version, plain);
-            texts[k - first] = std::move(plain.DataString());
+            texts[k - first] = UnpackCXFBody(in, blocks[k], unpacked, room);
           } catch (...) {
             errors[k - first] = std::current_exception();
           }

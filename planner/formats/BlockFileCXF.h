@@ -3,6 +3,7 @@
 // table, the stream of the blocks a parts list needs, and the expansion of
 // such a stream into one DXF text with a BLOCKS section.
 
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -43,6 +44,18 @@ bool ReadBlockPoolFile(const std::vector<TBauliste41_o>& Requests, TMemoryStream
 // False, and the stream's content unchanged, for a stream that cannot be
 // expanded; Error (when given) then receives the reason.
 bool ExpandCXFBlocks(TMemoryStream* Stream, std::string* Error = nullptr);
+// A packed block of a CXF stream: its index version and where its body lies.
+struct TCXFBody {
+  std::string Version;
+  std::size_t Offset = 0, Size = 0;
+};
+// The blocks of a CXF stream in index order, as the expansion takes them;
+// ECXFError where the expansion fails (nothing is written for the diagnosis).
+std::vector<TCXFBody> ReadCXFIndex(const std::string& Data);
+// One body unpacked and stamped with its version: the text the expansion
+// appends for it. Unpacked counts what all calls sharing it have unpacked;
+// beyond Room the body is refused (ECXFError).
+std::string UnpackCXFBody(const std::string& Data, const TCXFBody& Body, std::atomic<std::size_t>& Unpacked, std::size_t Room);
 // Every BLOCK and INSERT of the text carries the version in its VERSION group.
 void InjectBlockVersion(const std::string& Version, TMemoryStream& Stream);
 // The text and CR LF; ECXFError "Block zu groß!" beyond 5,000,000 bytes.

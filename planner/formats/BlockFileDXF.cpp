@@ -17,7 +17,10 @@ struct EBlockFileRead : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+thread_local TDXFHeldMessages* HeldMessages = nullptr;
+
 void Message(std::string_view text) {
+  if (HeldMessages) return HeldMessages->Add();
   if (const auto& f = PlannerFormatsSlots().DXFMessage) f(_(text));
 }
 
@@ -111,6 +114,9 @@ bool WalkToCodeZero(const TDXFLines& L, std::size_t& Pos, F handle) {
 }
 
 }  // namespace
+
+TDXFHeldMessages::TDXFHeldMessages() : outer_(HeldMessages) { HeldMessages = this; }
+TDXFHeldMessages::~TDXFHeldMessages() { HeldMessages = outer_; }
 
 TDXFLines::TDXFLines(std::string_view Text) : text_(Text) {
   if (Text.size() >= (std::size_t{1} << 32)) throw std::length_error("text too long for its line index");

@@ -5,6 +5,7 @@
 // lines (views into a buffer the caller keeps) and writes the same dialect.
 
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -18,14 +19,31 @@ namespace kelmoria {
 // The lines of a text, split at CR LF, CR or LF (no empty last line), as
 // views into the text, which must outlive them. Only where each line starts
 // is kept, in four bytes: the index stays well below the text's own size.
+// Thrown by the lines of an open-ended text for a line past its own.
+struct EDXFBeyondText : std::exception {
+  const char* what() const noexcept override { return "a line past the text was read"; }
+};
+
 class TDXFLines {
  public:
   TDXFLines() = default;
   // Texts of 4 GiB and more are refused (std::length_error).
   explicit TDXFLines(std::string_view Text);
-  std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+  // A piece of a longer text: as many lines as any text can have seem to
+  // follow it, and reading one of them throws EDXFBeyondText. A reader that
+  // gets through without reading past its lines reads them as it would
+  // inside the whole text.
+  static TDXFLines OpenEnded(std::string_view Text) {
+    TDXFLines l(Text);
+    l.open_ = std::size_t{1} << 32;
+    return l;
+  }
+  std::size_t size() const { return Own() + open_; }
+  // The lines of the text itself.
+  std::size_t Own() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   bool empty() const { return size() == 0; }
   std::string_view operator[](std::size_t i) const {
+    if (i + 1 >= starts_.size()) throw EDXFBeyondText();
     const std::size_t b = starts_[i];
     std::size_t e = starts_[i + 1];
     if (e > b && text_[e - 1] == '\n') --e;
@@ -36,6 +54,23 @@ class TDXFLines {
  private:
   std::string_view text_;
   std::vector<std::uint32_t> starts_;  // one more than there are lines
+  std::size_t open_ = 0;               // lines that seem to follow
+};
+
+// While one lives, the messages of the readers on its thread are counted
+// instead of shown.
+class TDXFHeldMessages {
+ public:
+  TDXFHeldMessages();
+  ~TDXFHeldMessages();
+  TDXFHeldMessages(const TDXFHeldMessages&) = delete;
+  TDXFHeldMessages& operator=(const TDXFHeldMessages&) = delete;
+  std::size_t Count() const { return count_; }
+  void Add() { ++count_; }
+
+ private:
+  TDXFHeldMessages* outer_;
+  std::size_t count_ = 0;
 };
 using TDXFOutLines = std::vector<std::string>;
 

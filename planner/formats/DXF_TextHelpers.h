@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "PlainDecimal.h"
+
 namespace kelmoria {
 
 // The text as a decimal integer (leading blanks allowed); -2 when it is not one.
@@ -61,42 +63,10 @@ inline bool DXFWholeInt(std::string_view s, int& out) {
   return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
 
-// A plain decimal ("-12.375": digits, at most one point with digits on
-// both sides) whose digits make an exact float or double, divided by its
-// power of ten: the same correctly rounded value the general parser gives,
-// without its cost. False for everything else (exponents, long mantissas,
-// no digits), which is left to the general parser.
+// A plain decimal ("-12.375") without the general parser (PlainDecimal).
 template <class T>
 bool DXFPlainDecimal(std::string_view s, T& out) {
-  constexpr int maxDigits = sizeof(T) == 4 ? 7 : 15;  // below 2^24 and 2^53
-  constexpr int maxScale = sizeof(T) == 4 ? 10 : 22;  // exact powers of ten
-  std::size_t i = 0;
-  const bool negative = !s.empty() && s[0] == '-';
-  if (negative) ++i;
-  std::uint64_t m = 0;
-  int digits = 0, scale = 0;
-  const std::size_t intStart = i;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    if (m || s[i] != '0') ++digits;
-    m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
-    if (digits > maxDigits) return false;
-  }
-  if (i == intStart) return false;
-  if (i < s.size()) {
-    if (s[i] != '.') return false;
-    const std::size_t fracStart = ++i;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-      if (m || s[i] != '0') ++digits;
-      m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
-      if (digits > maxDigits || ++scale > maxScale) return false;
-    }
-    if (i == fracStart || i != s.size()) return false;
-  }
-  static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  T v = static_cast<T>(m) / static_cast<T>(powers[scale]);
-  out = negative ? -v : v;
-  return true;
+  return PlainDecimal(s, out);
 }
 
 // The first CR or LF in [p, end), or end: eight bytes at a time, as most

@@ -497,6 +497,90 @@ bool TDXF::ConvertBlocksToPool(TGLBlockPool* Pool, const std::string& Dimension,
   return true;
 }
 
+std::optional<bool> TDXF::ConvertCXFBodies(const std::string& Data, TGLBlockPool& Pool, const std::string& Dimension) {
+  std::vector<TCXFBody> bodies;
+  try {
+    bodies = ReadCXFIndex(Data);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  // The expanded text is one BLOCKS section of the bodies back to back. A
+  // body that starts a BLOCK, ends on its ENDBLK with an even number of
+  // lines and is read without a message and without a look past its lines
+  // gives the block the whole text gives at that place.
+  struct TBody {
+    std::unique_ptr<TDXFBlock> model;
+    std::unique_ptr<TGLBlock> block;
+    std::exception_ptr error;  // of the conversion
+  };
+  std::vector<TBody> built(bodies.size());
+  std::atomic<std::size_t> next{0}, unpacked{0};
+  std::atomic<bool> alone{true};
+  const auto work = [&] {
+    for (std::size_t k; alone && (k = next++) < bodies.size();) {
+      auto& b = built[k];
+      try {
+        const std::string text = UnpackCXFBody(Data, bodies[k], unpacked, CXFExpandLimit);
+        const TDXFLines lines = TDXFLines::OpenEnded(text);
+        const std::size_t n = lines.Own();
+        if (n < 4 || n % 2 || DXFStrToIntDef(DXFWordView(lines[0], 1)) != 0 || DXFWordView(lines[1], 1) != "BLOCK") {
+          alone = false;
+          return;
+        }
+        const TDXFHeldMessages held;
+        b.model = std::make_unique<TDXFBlock>();
+        std::size_t p = 2;
+        if (!b.model->ReadFromLines(lines, p) || p != n - 2 || held.Count() > 0) {
+          alone = false;
+          return;
+        }
+      } catch (...) {
+        alone = false;
+        return;
+      }
+      try {
+        b.block = std::make_unique<TGLBlock>();
+        BuildBlockGeometry(*b.block, b.model->Entities, FlatBlock(b.model->Name));
+        // Held at its size where it was built: copied elsewhere, the pieces
+        // left behind would stay with the process.
+        CompactBlock(*b.block);
+      } catch (...) {
+        b.error = std::current_exception();
+      }
+      // Only the inserts are needed from here on, for their holders.
+      auto& e = b.model->Entities.Entities;
+      e.erase(std::remove_if(e.begin(), e.end(), [](const auto& o) { return !dynamic_cast<const TDXFInsert*>(o.get()); }), e.end());
+      e.shrink_to_fit();
+    }
+  };
+  {
+    std::vector<std::thread> helpers;
+    const std::size_t workers = std::min<std::size_t>({UsableCores(), std::size_t(8), std::max<std::size_t>(1, bodies.size())});
+    for (std::size_t w = 1; w < workers; ++w) helpers.emplace_back(work);
+    work();
+    for (auto& t : helpers) t.join();
+  }
+  if (!alone) return std::nullopt;
+
+  *names_ = TSceneNames();
+  for (auto& b : built) {
+    const TDXFBlock& blk = *b.model;
+    const std::string dim = !Dimension.empty() ? Dimension : blk.Name.substr(0, 2);
+    if (dim != "2D" && dim != "3D") Message(_("Falsche Dimension"));
+    const int before = Pool.Count();
+    try {
+      if (b.error) std::rethrow_exception(b.error);
+      AttachBlock(Pool, std::move(b.block), blk.Entities, blk.BasePoint, blk.Name, blk.Version);
+    } catch (const std::exception& e) {
+      while (Pool.Count() > before) Pool.Remove(Pool.Children(Pool.Count() - 1));
+      spdlog::warn("Block {} nicht umgewandelt: {}", blk.Name, e.what());
+      return false;
+    }
+    b.model.reset();
+  }
+  return true;
+}
+
 TCXFLoad LoadCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::string& Dimension) {
   // Read at its size where the stream tells it, not grown step by step.
   std::string raw;
@@ -516,6 +600,11 @@ TCXFLoad LoadCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::stri
     Stream.clear();
     if (from != std::istream::pos_type(-1)) Stream.seekg(from);
     raw.assign(std::istreambuf_iterator<char>(Stream), {});
+  }
+  {
+    TDXF dxf;
+    if (const auto converted = dxf.ConvertCXFBodies(raw, Pool, Dimension))
+      return *converted ? TCXFLoad::Loaded : TCXFLoad::PoolFailed;
   }
   TMemoryStream data(std::move(raw));
   std::string reason;

@@ -5,6 +5,7 @@
 
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ class TDXF {
   // When set, each block's entities are freed once it is converted (for a
   // caller that throws the model away afterwards).
   bool UseUpEntities = false;
+  // The blocks of a CXF stream read and converted body by body, side by
+  // side, as expanding, reading and converting the whole would do: true
+  // when all went into the pool, false when a block failed to convert.
+  // Nothing at all is done (std::nullopt) where a body would not read
+  // alone as inside the expanded text, or cannot be expanded.
+  std::optional<bool> ConvertCXFBodies(const std::string& Data, TGLBlockPool& Pool, const std::string& Dimension);
   // One block; raises on error (the pool block stays, the caller decides).
   TGLBlock* ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entities, const TVector3f& BasePoint,
                          const std::string& Name, const std::string& Version);

@@ -440,7 +440,7 @@ void TGLMaterialProxyObject::SaveToXML(pugi::xml_node Parent, bool OmitGeometry)
   const TGLBlock* b = Block();
   AddXMLValue(n, "blockname", b ? b->Nameqvo : "nil");
   AddXMLValue(n, "blockversion", b ? b->Version : "nil");
-  AddXMLValue(n, "color_diffuse", Vector4ToXMLStr(Material.FrontProperties.Diffuse));
+  AddXMLVector4(n, "color_diffuse", Material.FrontProperties.Diffuse);
   AddXMLValue(n, "materialname", UsedMaterialName());
   AddXMLValue(n, "sichtbar", BoolToXMLStr(Visible));
   AddXMLValue(n, "transparent", BoolToXMLStr(transparent_));
@@ -460,8 +460,7 @@ void TGLMaterialProxyObject::SaveToXML(pugi::xml_node Parent, bool OmitGeometry)
 
 namespace {
 template <class F>
-void Tolerant(pugi::xml_node Node, const char* Name, F f) {
-  auto c = Node.child(Name);
+void Tolerant(pugi::xml_node c, F f) {
   if (!c) return;
   try {
     f(std::string(c.text().get()));
@@ -471,35 +470,47 @@ void Tolerant(pugi::xml_node Node, const char* Name, F f) {
 }  // namespace
 
 void TGLMaterialProxyObject::LoadFromXML(pugi::xml_node Node, bool Reuse) {
+  // In the order they are written, so one walk finds them all.
+  static constexpr std::array<std::string_view, 16> names{
+      "blockname", "blockversion", "color_diffuse", "materialname", "sichtbar", "transparent", "multitexture", "texturerepeat",
+      "texturrotation", "rauto", "position", "rotation", "up", "direction", "scale", "children"};
+  enum { kBlock, kVersion, kColor, kMaterial, kVisible, kTransparent, kMultitexture, kRepeat, kRotation, kRauto, kPosition,
+         kChildren = 15 };
+  const auto found = FirstChildren(Node, names);
+  const auto required = [&](int k) -> const char* {
+    if (!found[k]) throw EConvertError(std::string("Der Wert \"") + std::string(names[k]) + "\" fehlt");
+    return found[k].text().get();
+  };
   TGLSceneManager* m = SceneManager();
-  const std::string blockName = Node.child("blockname").text().get(), version = Node.child("blockversion").text().get();
-  TGLBlock* b = m && m->BlockPool && Node.child("blockname") ? m->BlockPool->FindBlock(blockName, version) : nullptr;
+  const std::string blockName = found[kBlock].text().get(), version = found[kVersion].text().get();
+  TGLBlock* b = m && m->BlockPool && found[kBlock] ? m->BlockPool->FindBlock(blockName, version) : nullptr;
   SetMasterObject(b);
   if (m && m->MaterialManager) Material.MaterialLibrary = &m->MaterialManager->MaterialLibrary;
   if (Reuse) {
     SetTransparent(false);
     SetMultiTexture(false);
   }
-  if (auto c = Node.child("color_diffuse")) {
+  if (auto c = found[kColor]) {
     XMLStrToVector4(c.text().get(), Material.FrontProperties.Diffuse);
     Material.BackProperties.Diffuse = Material.FrontProperties.Diffuse;
   }
-  if (auto c = Node.child("materialname")) {
+  if (auto c = found[kMaterial]) {
     const std::string name = c.text().get();
     Material.LibMaterialName = Material.MaterialLibrary && Material.MaterialLibrary->LibMaterialByName(name) ? name : "";
   }
   bool visible = true;
-  Tolerant(Node, "sichtbar", [&](const std::string& t) { visible = XMLStrToBool(t); });
+  Tolerant(found[kVisible], [&](const std::string& t) { visible = XMLStrToBool(t); });
   Visible = visible;
-  SetTransparent(XMLStrToBool(RequiredXMLValue(Node, "transparent")));
-  SetMultiTexture(XMLStrToBool(RequiredXMLValue(Node, "multitexture")));
-  Tolerant(Node, "texturerepeat", [&](const std::string& t) { TextureRepeat = XMLStrToBool(t); });
-  Tolerant(Node, "texturrotation", [&](const std::string& t) { TexturRotation = XMLStrToFloat(t); });
+  SetTransparent(XMLStrToBool(required(kTransparent)));
+  SetMultiTexture(XMLStrToBool(required(kMultitexture)));
+  Tolerant(found[kRepeat], [&](const std::string& t) { TextureRepeat = XMLStrToBool(t); });
+  Tolerant(found[kRotation], [&](const std::string& t) { TexturRotation = XMLStrToFloat(t); });
   Rauto = false;
-  Tolerant(Node, "rauto", [&](const std::string& t) { Rauto = XMLStrToBool(t); });
-  LoadTransformFromXML(Node, *this);
+  Tolerant(found[kRauto], [&](const std::string& t) { Rauto = XMLStrToBool(t); });
+  LoadTransformFromXML({found[kPosition], found[kPosition + 1], found[kPosition + 2], found[kPosition + 3], found[kPosition + 4]},
+                       *this);
   int index = 0;
-  for (auto o : Node.child("children").children("object")) {
+  for (auto o : found[kChildren].children("object")) {
     const std::string type = o.attribute("type").value();
     if (type != "TGLFreeForm" && type != "TGLLinesEx" && type != "TGLMaterialProxyObject") continue;
     TGLBaseSceneObject* child = Reuse && index < Count() ? Children(index) : nullptr;

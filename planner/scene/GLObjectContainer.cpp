@@ -203,10 +203,16 @@ void TGLObjectContainer::SaveToXML(pugi::xml_node Parent) const {
 }
 
 void TGLObjectContainer::LoadContainerKeys(pugi::xml_node Node) {
-  SetID(XMLStrToInt(RequiredXMLValue(Node, "id")));
-  Layer = XMLStrToInt(RequiredXMLValue(Node, "layer"));
-  IsGroup = XMLStrToBool(RequiredXMLValue(Node, "isgroup"));
-  LoadTransformFromXML(Node, *this);
+  static constexpr std::array<std::string_view, 8> names{"id", "layer", "isgroup", "position", "rotation", "up", "direction", "scale"};
+  const auto found = FirstChildren(Node, names);
+  const auto required = [&](std::size_t k) -> const char* {
+    if (!found[k]) throw EConvertError(std::string("Der Wert \"") + std::string(names[k]) + "\" fehlt");
+    return found[k].text().get();
+  };
+  SetID(XMLStrToInt(required(0)));
+  Layer = XMLStrToInt(required(1));
+  IsGroup = XMLStrToBool(required(2));
+  LoadTransformFromXML({found[3], found[4], found[5], found[6], found[7]}, *this);
 }
 
 namespace {

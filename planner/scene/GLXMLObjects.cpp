@@ -43,10 +43,44 @@ pugi::xml_node AddObjectElement(pugi::xml_node Parent, const char* Type, const s
 }
 
 namespace {
+template <class V, class F>
+pugi::xml_node AddXMLVectorText(pugi::xml_node Parent, const char* Name, const V& Value, F Format) {
+  char buf[XMLVectorTextCapacity];
+  const std::size_t n = Format(Value, buf);
+  auto e = Parent.append_child(Name);
+  e.append_child(pugi::node_pcdata).set_value(buf, n);
+  return e;
+}
+}  // namespace
+
+pugi::xml_node AddXMLVector3(pugi::xml_node Parent, const char* Name, const TXMLVector3& V) {
+  return AddXMLVectorText(Parent, Name, V, Vector3ToXMLChars);
+}
+
+pugi::xml_node AddXMLVector4(pugi::xml_node Parent, const char* Name, const TXMLVector4& V) {
+  return AddXMLVectorText(Parent, Name, V, Vector4ToXMLChars);
+}
+
+namespace {
+// Appends every piece the serialiser hands over to one string.
+struct TStringWriter : pugi::xml_writer {
+  std::string& out;
+  explicit TStringWriter(std::string& o) : out(o) {}
+  void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+}  // namespace
+
+std::string XMLDocumentText(const pugi::xml_document& Doc) {
+  std::string text;
+  TStringWriter w(text);
+  Doc.save(w, "", pugi::format_raw);
+  return text;
+}
+
+namespace {
 TXMLVector3 V3(const TAffineVector& v) { return v; }
 
-bool ReadV3(pugi::xml_node Node, const char* Name, TAffineVector& v) {
-  auto c = Node.child(Name);
+bool ReadV3(pugi::xml_node c, TAffineVector& v) {
   if (!c) return false;
   XMLStrToVector3(c.text().get(), v);
   return true;
@@ -64,21 +98,25 @@ void ReadInts(pugi::xml_node Node, const char* Name, std::vector<int>& out) {
 }  // namespace
 
 void SaveTransformToXML(pugi::xml_node Node, const TGLBaseSceneObject& Object) {
-  AddXMLValue(Node, "position", Vector3ToXMLStr(V3(Object.Position())));
-  AddXMLValue(Node, "rotation", Vector3ToXMLStr(V3(Object.Rotation())));
-  AddXMLValue(Node, "up", Vector3ToXMLStr(V3(Object.Up())));
-  AddXMLValue(Node, "direction", Vector3ToXMLStr(V3(Object.Direction())));
-  AddXMLValue(Node, "scale", Vector3ToXMLStr(V3(Object.Scale())));
+  AddXMLVector3(Node, "position", V3(Object.Position()));
+  AddXMLVector3(Node, "rotation", V3(Object.Rotation()));
+  AddXMLVector3(Node, "up", V3(Object.Up()));
+  AddXMLVector3(Node, "direction", V3(Object.Direction()));
+  AddXMLVector3(Node, "scale", V3(Object.Scale()));
 }
 
 void LoadTransformFromXML(pugi::xml_node Node, TGLBaseSceneObject& Object) {
+  LoadTransformFromXML(FirstChildren(Node, TransformChildNames), Object);
+}
+
+void LoadTransformFromXML(const std::array<pugi::xml_node, 5>& Parts, TGLBaseSceneObject& Object) {
   TAffineVector v;
-  if (ReadV3(Node, "position", v)) Object.SetPosition(v);
+  if (ReadV3(Parts[0], v)) Object.SetPosition(v);
   // Up before direction: setting the direction keeps the two perpendicular.
-  if (ReadV3(Node, "up", v)) Object.SetUp(v);
-  if (ReadV3(Node, "direction", v)) Object.SetDirection(v);
-  if (ReadV3(Node, "rotation", v)) Object.SetRotation(v);
-  if (ReadV3(Node, "scale", v)) Object.SetScale(v);
+  if (ReadV3(Parts[2], v)) Object.SetUp(v);
+  if (ReadV3(Parts[3], v)) Object.SetDirection(v);
+  if (ReadV3(Parts[1], v)) Object.SetRotation(v);
+  if (ReadV3(Parts[4], v)) Object.SetScale(v);
 }
 
 void SaveLinesToXML(pugi::xml_node Parent, const TGLLinesEx& Line, bool OmitGeometry) {

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,48 @@ pugi::xml_node AddXMLValue(pugi::xml_node Parent, const char* Name, std::string_
 std::string RequiredXMLValue(pugi::xml_node Node, const char* Name);
 
 pugi::xml_node AddObjectElement(pugi::xml_node Parent, const char* Type, const std::string& Name);
+// <name>x y z;</name>, formatted without a string of its own.
+pugi::xml_node AddXMLVector3(pugi::xml_node Parent, const char* Name, const TXMLVector3& V);
+pugi::xml_node AddXMLVector4(pugi::xml_node Parent, const char* Name, const TXMLVector4& V);
+
+// The first child of each name, as child(name) finds it, in one walk over
+// the children (a lookup by name walks them once for every name). Names
+// given in the order they are written are matched at the first try.
+template <std::size_t N>
+std::array<pugi::xml_node, N> FirstChildren(pugi::xml_node Node, const std::array<std::string_view, N>& Names) {
+  std::array<pugi::xml_node, N> found{};
+  std::size_t missing = N, next = 0;
+  // Compared up to the first difference: no length of the name is taken.
+  const auto same = [](const char* name, std::string_view want) {
+    for (const char w : want)
+      if (*name++ != w) return false;
+    return *name == '\0';
+  };
+  for (auto c = Node.first_child(); c && missing; c = c.next_sibling()) {
+    const char* name = c.name();
+    for (std::size_t t = 0, k = next; t < N; ++t, k = k + 1 == N ? 0 : k + 1)
+      if (same(name, Names[k])) {
+        if (!found[k]) {
+          found[k] = c;
+          --missing;
+        }
+        next = k + 1 == N ? 0 : k + 1;
+        break;
+      }
+  }
+  return found;
+}
+
+// The document as the planner writes it, without indentation.
+std::string XMLDocumentText(const pugi::xml_document& Doc);
 
 void SaveTransformToXML(pugi::xml_node Node, const TGLBaseSceneObject& Object);
 // Children missing from the element leave that part as it is.
 void LoadTransformFromXML(pugi::xml_node Node, TGLBaseSceneObject& Object);
+// The same from the children position, rotation, up, direction and scale
+// found already (absent ones are empty nodes).
+void LoadTransformFromXML(const std::array<pugi::xml_node, 5>& Parts, TGLBaseSceneObject& Object);
+inline constexpr std::array<std::string_view, 5> TransformChildNames{"position", "rotation", "up", "direction", "scale"};
 
 void SaveLinesToXML(pugi::xml_node Parent, const TGLLinesEx& Line, bool OmitGeometry);
 void LoadLinesFromXML(pugi::xml_node Node, TGLLinesEx& Line, bool OmitGeometry);

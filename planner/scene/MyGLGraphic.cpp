@@ -205,7 +205,7 @@ void TMyGLGraphic::SaveToXML(pugi::xml_node Parent) const {
   AddXMLValue(n, "transparent", BoolToXMLStr(Transparent));
   AddXMLValue(n, "multitexture", BoolToXMLStr(Multitexture));
   AddXMLValue(n, "patternindex", std::to_string(patternIndex_));
-  AddXMLValue(n, "objtext_deltapos", Vector3ToXMLStr(ObjectTextOffset));
+  AddXMLVector3(n, "objtext_deltapos", ObjectTextOffset);
   SaveTransformToXML(n, *this);
   for (const auto& [holder, name] : {std::pair{proxys2D_, "proxys2d"}, std::pair{proxys3D_, "proxys3d"}}) {
     auto list = n.append_child(name);
@@ -214,24 +214,36 @@ void TMyGLGraphic::SaveToXML(pugi::xml_node Parent) const {
 }
 
 void TMyGLGraphic::LoadFromXML(pugi::xml_node Node) {
-  SetID(XMLStrToInt(RequiredXMLValue(Node, "id")));
-  Layer = XMLStrToInt(RequiredXMLValue(Node, "layer"));
-  if (Node.child("color2d")) {
-    color2D_ = static_cast<TColor>(XMLStrToInt(RequiredXMLValue(Node, "color2d")));
-    texture2D_ = Node.child("texture2d").text().get();
+  // In the order they are written, so one walk finds them all.
+  static constexpr std::array<std::string_view, 17> names{
+      "id",           "layer",      "color2d",  "texture2d", "line_color", "line_width", "transparent", "multitexture",
+      "patternindex", "objtext_deltapos", "position", "rotation", "up", "direction", "scale", "proxys2d", "proxys3d"};
+  enum { kId, kLayer, kColor, kTexture, kLineColor, kLineWidth, kTransparent, kMultitexture, kPattern, kTextOffset, kPosition,
+         kProxys2D = 15, kProxys3D };
+  const auto found = FirstChildren(Node, names);
+  const auto required = [&](int k) -> const char* {
+    if (!found[k]) throw EConvertError(std::string("Der Wert \"") + std::string(names[k]) + "\" fehlt");
+    return found[k].text().get();
+  };
+  SetID(XMLStrToInt(required(kId)));
+  Layer = XMLStrToInt(required(kLayer));
+  if (found[kColor]) {
+    color2D_ = static_cast<TColor>(XMLStrToInt(required(kColor)));
+    texture2D_ = found[kTexture].text().get();
   }
-  if (Node.child("line_color")) {
-    LineColor2D = static_cast<TColor>(XMLStrToInt(RequiredXMLValue(Node, "line_color")));
-    LineWidth2D = XMLStrToInt(RequiredXMLValue(Node, "line_width"));
+  if (found[kLineColor]) {
+    LineColor2D = static_cast<TColor>(XMLStrToInt(required(kLineColor)));
+    LineWidth2D = XMLStrToInt(required(kLineWidth));
   }
-  Transparent = XMLStrToBool(RequiredXMLValue(Node, "transparent"));
-  Multitexture = XMLStrToBool(RequiredXMLValue(Node, "multitexture"));
-  LoadTransformFromXML(Node, *this);
-  for (const auto& [holder, name] : {std::pair{proxys2D_, "proxys2d"}, std::pair{proxys3D_, "proxys3d"}}) {
-    auto list = Node.child(name);
-    if (!list) throw EConvertError(std::string("\"") + name + "\" fehlt");
+  Transparent = XMLStrToBool(required(kTransparent));
+  Multitexture = XMLStrToBool(required(kMultitexture));
+  LoadTransformFromXML({found[kPosition], found[kPosition + 1], found[kPosition + 2], found[kPosition + 3], found[kPosition + 4]},
+                       *this);
+  for (const auto& [holder, k] : {std::pair{proxys2D_, kProxys2D}, std::pair{proxys3D_, kProxys3D}}) {
+    auto list = found[k];
+    if (!list) throw EConvertError(std::string("\"") + std::string(names[k]) + "\" fehlt");
     for (auto o : list.children("object")) {
-      if (std::string(o.attribute("type").value()) != "TGLMaterialProxyObject") continue;
+      if (std::string_view(o.attribute("type").value()) != "TGLMaterialProxyObject") continue;
       auto* p = holder == proxys2D_ ? AddProxy2D() : AddProxy3D();
       p->Name = o.attribute("name").value();
       p->LoadFromXML(o, false);
@@ -239,8 +251,8 @@ void TMyGLGraphic::LoadFromXML(pugi::xml_node Node) {
   }
   if (auto* first = proxys2D_->Count() > 0 ? dynamic_cast<TGLMaterialProxyObject*>(proxys2D_->Children(0)) : nullptr)
     color2D_ = VectorToColor(first->Material.FrontProperties.Diffuse);
-  if (auto p = Node.child("patternindex")) SetPatternIndex(XMLStrToInt(p.text().get()));
-  if (auto d = Node.child("objtext_deltapos")) {
+  if (auto p = found[kPattern]) SetPatternIndex(XMLStrToInt(p.text().get()));
+  if (auto d = found[kTextOffset]) {
     TXMLVector3 v;
     XMLStrToVector3(d.text().get(), v);
     ObjectTextOffset = v;

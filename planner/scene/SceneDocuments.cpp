@@ -230,9 +230,7 @@ pugi::xml_node ReadDocument(TStream& Source, pugi::xml_document& Doc, const char
 }
 
 void WriteCompressed(const pugi::xml_document& Doc, TStream& Target, const TDocumentProgress& OnProgress) {
-  std::ostringstream text;
-  Doc.save(text, "", pugi::format_raw);
-  TMemoryStream plain(text.str());
+  TMemoryStream plain(XMLDocumentText(Doc));
   BZCompressStream(&plain, &Target, Reporter(_("Komprimierung"), plain.Size(), OnProgress));
 }
 

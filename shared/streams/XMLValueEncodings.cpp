@@ -1,8 +1,10 @@
 #include "XMLValueEncodings.h"
 
+#include "PlainDecimal.h"
 #include "UnitBase64.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -12,77 +14,124 @@
 namespace kelmoria {
 
 namespace {
-// Appends the general-format text of Value (see FloatToGeneralStr).
-void AppendFloat(std::string& out, double Value, int LowestFixedExponent = -4) {
+// The 7 significant digits of a value of a float's precision between 1E-4
+// and 1E7, rounded half to even as the general formatter rounds: scaled by
+// a power of ten of at most 10^10, its digits fit a double exactly, so the
+// rounding to an integer is the exact one. False for other values.
+bool SevenDigits(double Value, char (&Digits)[7], int& Exponent) {
+  static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  const double a = std::fabs(Value);
+  if (!(a >= 1e-4 && a < 1e7) || static_cast<double>(static_cast<float>(Value)) != Value) return false;
+  int e = 6;
+  while (e > -4 && a < powers[e + 4] / 1e4) --e;  // 10^e <= a, near enough: checked below
+  double q = std::nearbyint(a * powers[6 - e]);
+  if (q >= 1e7) {
+    if (q != 1e7) return false;
+    q = 1e6;
+    ++e;
+  }
+  if (q < 1e6) return false;
+  auto n = static_cast<std::uint32_t>(q);
+  for (int i = 6; i >= 0; --i, n /= 10) Digits[i] = static_cast<char>('0' + n % 10);
+  Exponent = e;
+  return true;
+}
+
+// Writes the general-format text of Value (see FloatToGeneralStr) at out
+// and returns its end; at most XMLFloatTextCapacity characters.
+char* FloatChars(char* out, double Value, int LowestFixedExponent = -4) {
+  const auto put = [&](const char* t) {
+    while (*t) *out++ = *t++;
+  };
   if (std::isnan(Value)) {
-    out += "NAN";
-    return;
+    put("NAN");
+    return out;
   }
   if (std::isinf(Value)) {
-    out += Value < 0 ? "-INF" : "INF";
-    return;
+    put(Value < 0 ? "-INF" : "INF");
+    return out;
   }
   if (Value == 0) {
-    out += '0';
-    return;
+    *out++ = '0';
+    return out;
   }
+  // Whole numbers below 1E7 are their own seven digits.
+  if (std::fabs(Value) < 1e7 && Value == std::trunc(Value)) return std::to_chars(out, out + 9, static_cast<std::int32_t>(Value)).ptr;
   // Rounded to 7 significant digits first; the notation follows the
   // rounded value (9999999.6 becomes 1E7).
-  char buf[40];
-  char* end = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::scientific, 6).ptr;
-  const char* p = buf;
-  if (*p == '-') {
-    out += '-';
-    ++p;
-  }
   char digits[7];
-  digits[0] = p[0];
-  for (int i = 0; i < 6; ++i) digits[i + 1] = p[2 + i];
+  int exponent = 0;
+  if (!SevenDigits(Value, digits, exponent)) {
+    char buf[40];
+    char* end = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::scientific, 6).ptr;
+    const char* p = buf;
+    if (*p == '-') ++p;
+    digits[0] = p[0];
+    for (int i = 0; i < 6; ++i) digits[i + 1] = p[2 + i];
+    const char* e = p + 8;  // d.dddddd then 'e'
+    const bool negExp = e[1] == '-';
+    for (const char* q = e + 2; q < end; ++q) exponent = exponent * 10 + (*q - '0');
+    if (negExp) exponent = -exponent;
+  }
+  if (Value < 0) *out++ = '-';
   int nd = 7;
   while (nd > 1 && digits[nd - 1] == '0') --nd;
-  const char* e = p + 8;  // d.dddddd then 'e'
-  int exponent = 0;
-  const bool negExp = e[1] == '-';
-  for (const char* q = e + 2; q < end; ++q) exponent = exponent * 10 + (*q - '0');
-  if (negExp) exponent = -exponent;
+  const auto copy = [&](const char* from, int count) {
+    for (int i = 0; i < count; ++i) *out++ = from[i];
+  };
+  const auto fill = [&](int count) {
+    for (int i = 0; i < count; ++i) *out++ = '0';
+  };
 
   if (exponent >= LowestFixedExponent && exponent < 7) {
     if (exponent >= 0) {
       const int intLen = exponent + 1;
       if (nd <= intLen) {
-        out.append(digits, static_cast<std::size_t>(nd));
-        out.append(static_cast<std::size_t>(intLen - nd), '0');
+        copy(digits, nd);
+        fill(intLen - nd);
       } else {
-        out.append(digits, static_cast<std::size_t>(intLen));
-        out += '.';
-        out.append(digits + intLen, static_cast<std::size_t>(nd - intLen));
+        copy(digits, intLen);
+        *out++ = '.';
+        copy(digits + intLen, nd - intLen);
       }
     } else {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out.append(digits, static_cast<std::size_t>(nd));
+      *out++ = '0';
+      *out++ = '.';
+      fill(-exponent - 1);
+      copy(digits, nd);
     }
   } else {
-    out += digits[0];
+    *out++ = digits[0];
     if (nd > 1) {
-      out += '.';
-      out.append(digits + 1, static_cast<std::size_t>(nd - 1));
+      *out++ = '.';
+      copy(digits + 1, nd - 1);
     }
-    out += 'E';
-    out += std::to_string(exponent);
+    *out++ = 'E';
+    out = std::to_chars(out, out + 8, exponent).ptr;
   }
+  return out;
+}
+
+void AppendFloat(std::string& out, double Value, int LowestFixedExponent = -4) {
+  char buf[XMLFloatTextCapacity];
+  out.append(buf, FloatChars(buf, Value, LowestFixedExponent));
+}
+
+template <std::size_t N>
+std::size_t VectorChars(const std::array<float, N>& v, char* out) {
+  char* p = out;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i) *p++ = ' ';
+    p = FloatChars(p, v[i]);
+  }
+  *p++ = ';';
+  return static_cast<std::size_t>(p - out);
 }
 
 template <std::size_t N>
 std::string VectorText(const std::array<float, N>& v) {
-  std::string out;
-  out.reserve(N * 12);
-  for (std::size_t i = 0; i < N; ++i) {
-    if (i) out += ' ';
-    AppendFloat(out, v[i]);
-  }
-  out += ';';
-  return out;
+  char buf[XMLVectorTextCapacity];
+  return std::string(buf, VectorChars(v, buf));
 }
 }  // namespace
 
@@ -99,6 +148,8 @@ std::string FloatToGeneralStr(double Value, int LowestFixedExponent) {
 }
 
 std::string Vector3ToXMLStr(const TXMLVector3& V) { return VectorText(V); }
+std::size_t Vector3ToXMLChars(const TXMLVector3& V, char* Out) { return VectorChars(V, Out); }
+std::size_t Vector4ToXMLChars(const TXMLVector4& V, char* Out) { return VectorChars(V, Out); }
 
 std::string Vector4ToXMLStr(const TXMLVector4& V) { return VectorText(V); }
 
@@ -152,6 +203,10 @@ bool IsNumberText(std::string_view t) {
 
 template <typename T>
 bool ParseNumber(std::string_view t, T& out) {
+  std::string_view plain = t;
+  const bool plus = !plain.empty() && plain[0] == '+';
+  if (plus) plain.remove_prefix(1);
+  if (!(plus && !plain.empty() && plain[0] == '-') && PlainDecimal(plain, out)) return true;
   if (!IsNumberText(t)) return false;
   if (t[0] == '+') t.remove_prefix(1);
   auto r = std::from_chars(t.data(), t.data() + t.size(), out, std::chars_format::general);

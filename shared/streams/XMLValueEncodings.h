@@ -25,6 +25,12 @@ std::string FloatToXMLStr(double Value);
 std::string FloatToGeneralStr(double Value, int LowestFixedExponent);
 std::string Vector3ToXMLStr(const TXMLVector3& V);
 std::string Vector4ToXMLStr(const TXMLVector4& V);
+// The same texts written into a buffer of XMLVectorTextCapacity
+// characters; the result is the length.
+inline constexpr std::size_t XMLFloatTextCapacity = 24;
+inline constexpr std::size_t XMLVectorTextCapacity = 4 * (XMLFloatTextCapacity + 1) + 1;
+std::size_t Vector3ToXMLChars(const TXMLVector3& V, char* Out);
+std::size_t Vector4ToXMLChars(const TXMLVector4& V, char* Out);
 std::string IntListToXMLStr(const std::vector<int>* List);
 inline std::string IntListToXMLStr(const std::vector<int>& List) { return IntListToXMLStr(&List); }
 std::string VectorListToXMLStr(const std::vector<TXMLVector3>& List);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 
 #include "BlockFileCXF.h"
 #include "CXFTestFiles.h"
+#include "DXF_TextHelpers.h"
 #include "PlannerFormatsSlots.h"
 #include "TestEnvironment.h"
 
@@ -183,6 +187,83 @@ TEST(CXFExpand, AnExpansionBeyondTheLimitIsRefused) {
 TEST(CXFExpand, ACodeLineThatIsNoNumberFailsTheExpansion) {
   TMemoryStream m(Stream({{"A", "1", Lines({"0", "BLOCK", "x", "A", "0", "ENDBLK"}), {}}}));
   EXPECT_FALSE(ExpandCXFBlocks(&m));
+}
+
+// The stamping as written down: a list of lines edited in place.
+std::string StampedAsWritten(const std::string& version, const std::string& text) {
+  std::vector<std::string> l;
+  for (std::size_t p = 0; p < text.size();) {
+    const std::size_t e = text.find_first_of("\r\n", p);
+    if (e == std::string::npos) {
+      l.push_back(text.substr(p));
+      break;
+    }
+    l.push_back(text.substr(p, e - p));
+    p = e + (text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n' ? 2 : 1);
+  }
+  const auto w = [&](std::size_t k) { return DXFStrLCopy(l[k], 1); };
+  for (std::size_t i = 0; i < l.size() && l.size() > 3;) {
+    const std::string code = w(i);
+    const int c = DXFStrToIntDef(code);
+    if (c == -2 && code != "-2") throw std::runtime_error("code");
+    const std::string value = i + 1 < l.size() ? w(i + 1) : "";
+    if (!((c == 0 && value == "BLOCK") || value == "INSERT")) {
+      i += 2;
+      continue;
+    }
+    static const char* group[6] = {"1001", "Kelmoria", "1002", "{", "1000", "VERSION"};
+    for (std::size_t k = i + 2; k + 9 < l.size(); k += 2)
+      if (std::equal(group, group + 6, l.begin() + static_cast<std::ptrdiff_t>(k), [](const char* g, const std::string& x) {
+            return DXFStrLCopy(x, 1) == g;
+          })) {
+        l.erase(l.begin() + static_cast<std::ptrdiff_t>(k), l.begin() + static_cast<std::ptrdiff_t>(k + 10));
+        break;
+      }
+    std::size_t j = i + 2;
+    while (j < l.size() && w(j) != "2") j += 2;
+    if (j >= l.size()) {
+      i += 2;
+      continue;
+    }
+    const std::vector<std::string> added = {"1001", "Kelmoria", "1002", "{", "1000", "VERSION", "1000", version, "1002", "}"};
+    l.insert(l.begin() + static_cast<std::ptrdiff_t>(std::min(j + 2, l.size())), added.begin(), added.end());
+    i = j + 14;
+  }
+  std::string out;
+  for (const auto& x : l) out += x + "\r\n";
+  return out;
+}
+
+TEST(CXFExpand, StampingAsWrittenDownOnRandomTexts) {
+  const std::vector<std::string> pieces[] = {
+      {"0", "BLOCK"}, {"0", "INSERT"}, {"8", "INSERT"}, {"2", "NAME"}, {"  2", "N2 x"}, {"10", "1.5"}, {"0", "LINE"},
+      {"1001", "Kelmoria", "1002", "{", "1000", "VERSION", "1000", "alt", "1002", "}"}, {"0", "ENDBLK"}, {"70", "0"}};
+  const char* ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
+  std::mt19937 g(3);
+  for (int t = 0; t < 3000; ++t) {
+    std::string text;
+    const int count = static_cast<int>(g() % 30);
+    const bool mixed = g() % 3 == 0;
+    for (int k = 0; k < count; ++k)
+      for (const auto& line : pieces[g() % std::size(pieces)]) text += line + (mixed ? ends[g() % 5] : "\r\n");
+    if (g() % 5 == 0 && !text.empty()) text.pop_back();  // no end after the last line
+    const std::string version = t % 7 ? "2.1" : "";
+    std::string want;
+    bool raises = false;
+    try {
+      want = StampedAsWritten(version, text);
+    } catch (const std::exception&) {
+      raises = true;
+    }
+    TMemoryStream s(text);
+    SCOPED_TRACE(text);
+    if (raises) {
+      EXPECT_THROW(InjectBlockVersion(version, s), std::exception);
+      continue;
+    }
+    InjectBlockVersion(version, s);
+    ASSERT_EQ(s.DataString(), want);
+  }
 }
 
 TEST(CXFLine, LongLinesAreRefused) {

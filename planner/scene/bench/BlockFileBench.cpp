@@ -3,6 +3,7 @@
 // memory beyond what the process held before, against the file's size.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -19,6 +22,7 @@
 #include "DXFBlockImport.h"
 #include "GLObjectContainer.h"
 #include "GLSceneManager.h"
+#include "UsableCores.h"
 
 namespace kelmoria {
 namespace {
@@ -191,7 +195,11 @@ void BM_BlockFileIntoPoolBlocks(benchmark::State& state) {
     std::istringstream in(stream);
     const TCXFLoad r = LoadCXFBlocks(in, pool, "");
     extra = std::max(extra, PeakRSS() - before);
-    state.counters["kept_MB"] = static_cast<double>(CurrentRSS() - before) / 1e6;
+    const long kept = CurrentRSS() - before;
+    state.counters["kept_MB"] = static_cast<double>(kept) / 1e6;
+    // What the load held on top of what it leaves behind: the pool's own
+    // geometry is the floor of the peak.
+    state.counters["above_kept_per_text"] = static_cast<double>(extra - kept) / static_cast<double>(textBytes);
     if (r != TCXFLoad::Loaded) state.SkipWithError("not loaded");
     benchmark::DoNotOptimize(pool.Count());
   }
@@ -204,6 +212,78 @@ void BM_BlockFileIntoPoolBlocks(benchmark::State& state) {
 // The bodies are unpacked by worker threads: the rate is taken by the clock,
 // not by the calling thread's processor time.
 BENCHMARK(BM_BlockFileIntoPoolBlocks)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+
+// The floor: the bodies of the same stream only unpacked, side by side on
+// as many threads as the loader takes. bzip2 is most of the loader's work.
+void BM_BlockFileUnpackFloor(benchmark::State& state) {
+  std::size_t textBytes = 0;
+  const std::string stream = BlockFileStream(static_cast<std::size_t>(state.range(0)) << 20, textBytes);
+  const std::vector<TCXFBody> bodies = ReadCXFIndex(stream);
+  for (auto _ : state) {
+    std::atomic<std::size_t> next{0}, unpacked{0};
+    const auto work = [&] {
+      for (std::size_t k; (k = next++) < bodies.size();) {
+        TMemoryStream packed(stream.substr(bodies[k].Offset, bodies[k].Size)), plain;
+        BZDecompressMemoryStream(&packed, &plain);
+        unpacked += plain.DataString().size();
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t w = 1; w < std::min<std::size_t>(UsableCores(), 8); ++w) helpers.emplace_back(work);
+    work();
+    for (auto& t : helpers) t.join();
+    benchmark::DoNotOptimize(unpacked.load());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(textBytes) * state.iterations());
+  state.counters["threads"] = static_cast<double>(std::min<std::size_t>(UsableCores(), 8));
+}
+BENCHMARK(BM_BlockFileUnpackFloor)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The whole way the loader goes for data it cannot read body by body,
+// step by step on the calling thread's clock: the expansion, the reading
+// of the text into the model and the conversion, with the bodies also
+// unpacked one after the other for the processor time bzip2 takes.
+void BM_BlockFileSteps(benchmark::State& state) {
+  std::size_t textBytes = 0;
+  const std::string stream = BlockFileStream(static_cast<std::size_t>(state.range(0)) << 20, textBytes);
+  for (auto _ : state) {
+    const std::int32_t m = [&] {
+      std::uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(stream[129 + static_cast<std::size_t>(i)]);
+      return static_cast<std::int32_t>(v);
+    }();
+    auto start = std::chrono::steady_clock::now();
+    std::size_t unpacked = 0;
+    for (std::int32_t k = 0; k < m; ++k) {
+      const std::size_t at = 133 + static_cast<std::size_t>(k) * 68;
+      std::uint32_t off = 0, size = 0;
+      for (int i = 3; i >= 0; --i) off = (off << 8) | static_cast<unsigned char>(stream[at + 60 + static_cast<std::size_t>(i)]);
+      for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(stream[at + 64 + static_cast<std::size_t>(i)]);
+      TMemoryStream packed(stream.substr(off, size)), plain;
+      BZDecompressMemoryStream(&packed, &plain);
+      unpacked += plain.DataString().size();
+    }
+    state.counters["unpack_serial_s"] = SecondsSince(start);
+    benchmark::DoNotOptimize(unpacked);
+    TMemoryStream data(stream);
+    start = std::chrono::steady_clock::now();
+    if (!ExpandCXFBlocks(&data)) state.SkipWithError("not expanded");
+    state.counters["expand_s"] = SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    TDXF dxf;
+    dxf.UseUpEntities = true;
+    if (!dxf.LoadFromStream(data)) state.SkipWithError("not read");
+    state.counters["read_s"] = SecondsSince(start);
+    std::string().swap(data.DataString());
+    TGLBlockPool pool;
+    start = std::chrono::steady_clock::now();
+    if (!dxf.ConvertBlocksToPool(&pool, "", nullptr)) state.SkipWithError("not converted");
+    state.counters["convert_s"] = SecondsSince(start);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(textBytes) * state.iterations());
+}
+BENCHMARK(BM_BlockFileSteps)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace kelmoria

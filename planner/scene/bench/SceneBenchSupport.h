@@ -4,17 +4,15 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include "GLXMLObjects.h"
+
 #include <sstream>
 #include <string>
 
 namespace kelmoria {
 
 // The document as the planner writes it, without indentation.
-inline std::string Serialise(const pugi::xml_document& Doc) {
-  std::ostringstream s;
-  Doc.save(s, "", pugi::format_raw);
-  return s.str();
-}
+inline std::string Serialise(const pugi::xml_document& Doc) { return XMLDocumentText(Doc); }
 
 // Parses the text and reads it into the target, as a load from file does.
 template <class TManager>

@@ -18,7 +18,7 @@ class TBenchGraphic : public TGLObjectContainer {
   std::string Text = "Schreibtisch 160 x 80";
   void SaveToXML(pugi::xml_node Parent) const override {
     auto n = SaveContainerKeys(Parent, "TMyGLGraphic");
-    AddXMLValue(n, "color_2d", Vector4ToXMLStr(Color2D));
+    AddXMLVector4(n, "color_2d", Color2D);
     AddXMLValue(n, "patternindex", "0");
     AddXMLValue(n, "objecttext", Text);
     auto children = n.append_child("children");
@@ -26,19 +26,24 @@ class TBenchGraphic : public TGLObjectContainer {
       auto o = AddObjectElement(children, "TGLMaterialProxyObject", "Proxy" + std::to_string(i));
       AddXMLValue(o, "blockname", "Tischplatte");
       AddXMLValue(o, "blockversion", "2.1");
-      AddXMLValue(o, "color_diffuse", Vector4ToXMLStr(Color2D));
+      AddXMLVector4(o, "color_diffuse", Color2D);
       AddXMLValue(o, "materialname", "Buche");
       SaveTransformToXML(o, *this);
     }
   }
+  // As the planner's own graphics read theirs: the children in one walk.
   void LoadFromXML(pugi::xml_node Node) override {
     LoadContainerKeys(Node);
-    XMLStrToVector4(Node.child("color_2d").text().get(), Color2D);
-    Text = Node.child("objecttext").text().get();
-    for (auto o : Node.child("children").children("object")) {
+    static constexpr std::array<std::string_view, 3> names{"color_2d", "objecttext", "children"};
+    const auto found = FirstChildren(Node, names);
+    XMLStrToVector4(found[0].text().get(), Color2D);
+    Text = found[1].text().get();
+    static constexpr std::array<std::string_view, 6> parts{"color_diffuse", "position", "rotation", "up", "direction", "scale"};
+    for (auto o : found[2].children("object")) {
       TDummy d;
-      LoadTransformFromXML(o, d);
-      XMLStrToVector4(o.child("color_diffuse").text().get(), Color2D);
+      const auto p = FirstChildren(o, parts);
+      LoadTransformFromXML({p[1], p[2], p[3], p[4], p[5]}, d);
+      XMLStrToVector4(p[0].text().get(), Color2D);
     }
   }
 
@@ -77,6 +82,30 @@ void BM_LoadScene(benchmark::State& state) {
   const std::string text = Serialise(doc);
   TGLSceneManager target(false, nullptr, nullptr);
   for (auto _ : state) LoadText(target, text);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// The peer: pugixml alone writing the same document once built, and
+// parsing the same text, with nothing of the scene around it.
+void BM_PugixmlSaveSameDocument(benchmark::State& state) {
+  auto m = Plan(10000);
+  pugi::xml_document doc;
+  m->SaveToXML(doc.append_child("XML"), false);
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = Serialise(doc).size();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_PugixmlParseSameText(benchmark::State& state) {
+  auto m = Plan(10000);
+  pugi::xml_document doc;
+  m->SaveToXML(doc.append_child("XML"), false);
+  const std::string text = Serialise(doc);
+  for (auto _ : state) {
+    pugi::xml_document read;
+    read.load_buffer(text.data(), text.size());
+    benchmark::DoNotOptimize(read.first_child());
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
@@ -134,6 +163,8 @@ void BM_PasteNamedObjects(benchmark::State& state) {
 
 BENCHMARK(BM_SaveScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlSaveSameDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParseSameText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadNamedObjects)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_PasteNamedObjects)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 

@@ -232,6 +232,87 @@ TEST_F(BlockConversion, ManyBlocksGoInInFileOrderUpToTheOneThatFails) {
   }
 }
 
+// The loader reads and converts the bodies one by one where that gives
+// what expanding the stream and reading the whole text gives, and goes the
+// whole way where a body would read otherwise alone: the same pool, the
+// same messages in the same order and the same answer either way.
+TEST_F(BlockConversion, BlockDataLoadsAsItsExpandedTextReads) {
+  const auto faces = [](float w, int count) {
+    std::vector<std::string> e;
+    for (int f = 0; f < count; ++f) {
+      const auto face = Face({0, 0, 0, w, 0, static_cast<float>(f), w, 1, 0, 0, 1, 0}, f % 3 ? 0 : 30);
+      e.insert(e.end(), face.begin(), face.end());
+    }
+    return e;
+  };
+  const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<std::string> insert = {"0", "INSERT", "8", "0", "2", "3DA", "10", "1", "20", "2", "30", "0", "50", "90"};
+  const std::vector<std::string> point = {"0", "POINT", "10", "1", "20", "2", "30", "3"};
+  const std::string a = BlockBody("3DA", with(faces(1, 8), point)), b = BlockBody("3DB", with(faces(2, 5), insert)),
+                    c = BlockBody("2D72C", faces(3, 4));
+  const std::vector<std::string> badIndex = {"0", "POLYFACE", "4", "PFBLOCKS", "4", "VERTEXBLOCK", "71", "1", "1000", "0 0 0",
+                                             "4", "INDEXBLOCK", "71", "1", "400", "3 0 1 9 0 0", "4", "NORMBLOCK", "71", "0"};
+  const std::vector<std::string> noNormals = {"0", "POLYFACE", "4", "PFBLOCKS", "4", "VERTEXBLOCK", "71", "0", "4", "INDEXBLOCK", "71", "0"};
+  std::string lfOnly = b;
+  for (std::size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
+  struct {
+    const char* why;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"plain blocks", {a, b, c}},
+      {"no blocks", {}},
+      {"a stored version is replaced", {BlockBody("3DV", {"1001", "Kelmoria", "1002", "{", "1000", "VERSION", "1000", "alt", "1002", "}"}), a}},
+      {"a body of an odd number of lines shifts the next", {a + "999\r\n", b, c}},
+      {"two blocks in one body", {a + b, c}},
+      {"pairs after the block's end", {a + Lines({"0", "LINE", "10", "1"}), b}},
+      {"a body that ends the section, then renames a block",
+       {a + Lines({"0", "ENDSEC", "102", "EXTNAMES", "1", "3DB", "2", "3DX", "0", "SECTION", "2", "BLOCKS"}), b}},
+      {"a group looking past the body's end", {BlockBody("3DG", with(faces(1, 2), {"0", "3DFACE", "1001", "Kelmoria"})), b}},
+      {"an insert without a name", {a, BlockBody("3DI", {"0", "INSERT", "10", "1"}), c}},
+      {"a face set without normals is dropped", {BlockBody("3DN", with(noNormals, faces(1, 2))), b}},
+      {"a block that cannot be converted", {a, b, BlockBody("3DF", badIndex), c}},
+      {"a body that is not a block", {Lines({"0", "LINE", "10", "1", "20", "1"}), a}},
+      {"lines ended by LF alone", {a, lfOnly}},
+      {"a body without text", {a, "", b}},
+      {"a wrong dimension", {BlockBody("XXA", faces(1, 2)), a}},
+      {"a bad number", {a, BlockBody("3DZ", {"0", "LINE", "10", "eins"})}},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.why);
+    std::vector<TBody> bodies;
+    for (std::size_t k = 0; k < t.texts.size(); ++k) bodies.push_back({"B" + std::to_string(k), "V" + std::to_string(k), t.texts[k], {}});
+    const std::string stream = Stream(bodies);
+
+    // The whole way: the expanded text read and converted.
+    TGLBlockPool whole;
+    messages.clear();
+    TCXFLoad wholeResult = TCXFLoad::Unreadable;
+    TMemoryStream expanded(stream);
+    if (ExpandCXFBlocks(&expanded)) {
+      TDXF dxf;
+      if (dxf.LoadFromStream(expanded)) wholeResult = dxf.ConvertBlocksToPool(&whole, "", nullptr) ? TCXFLoad::Loaded : TCXFLoad::PoolFailed;
+    }
+    const std::vector<std::string> wholeMessages = messages;
+
+    messages.clear();
+    TGLBlockPool loaded;
+    std::istringstream in(stream);
+    EXPECT_EQ(LoadCXFBlocks(in, loaded, ""), wholeResult);
+    EXPECT_EQ(messages, wholeMessages);
+    ASSERT_EQ(loaded.Count(), whole.Count());
+    for (int i = 0; i < whole.Count(); ++i) {
+      EXPECT_EQ(loaded.Blocks(i)->Version, whole.Blocks(i)->Version);
+      testing::TGeometryDigest x, y;
+      x.Add(*loaded.Children(i));
+      y.Add(*whole.Children(i));
+      EXPECT_EQ(x.Value(), y.Value()) << whole.Blocks(i)->Nameqvo;
+    }
+  }
+}
+
 TEST_F(BlockConversion, UnreadableDataIsReportedToTheUser) {
   std::vector<std::string> warnings;
   PlannerFormatsSlots().DXFWarning = [&](const std::string& t, const std::string&) { warnings.push_back(t); };

@@ -41,6 +41,28 @@ TEST(GLXMLObjects, TransformRoundTrip) {
   EXPECT_EQ(back.Scale(), o.Scale());
 }
 
+// The one walk finds for every name the node child(name) finds, whatever
+// the order, repeats, gaps and other kinds of nodes among the children.
+TEST(GLXMLObjects, FirstChildrenAsTheLookupByName) {
+  static constexpr std::array<std::string_view, 4> names{"id", "layer", "position", "scale"};
+  const char* cases[] = {
+      "<o><id>1</id><layer>2</layer><position>3</position><scale>4</scale></o>",
+      "<o><scale>4</scale><position>3</position><layer>2</layer><id>1</id></o>",
+      "<o><id>1</id><id>9</id><layer>2</layer><layer>8</layer><scale>4</scale></o>",
+      "<o>text<id>1</id><!--c--><positions>x</positions><i>0</i><idd>0</idd><scale>4</scale></o>",
+      "<o><other/><scale>5</scale><id>1</id><scale>6</scale><position>7</position><layer/></o>",
+      "<o/>",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text, pugi::parse_default | pugi::parse_comments));
+    const auto o = doc.child("o");
+    const auto found = FirstChildren(o, names);
+    for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(found[k], o.child(std::string(names[k]).c_str())) << names[k];
+  }
+}
+
 TEST(GLXMLObjects, LinesByModeAndOmittedGeometry) {
   struct {
     TLineSplineMode mode;

@@ -6,12 +6,14 @@
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
 #include "GLText.h"
+#include "GLXMLObjects.h"
 #include "MyGLGraphic.h"
 #include "PlanDrawing.h"
 #include "POVRayText.h"
 #include "UnitConfig.h"
 
 #include <QImage>
+#include <regex>
 #include <QPainter>
 
 namespace kelmoria {
@@ -103,6 +105,86 @@ TEST_F(Placed, BoundsMeasureThePlanSymbolOnlyInPlanView) {
   g->ContainerBounds(a, b);
   EXPECT_FLOAT_EQ(b[0] - a[0], 3);
   EXPECT_FLOAT_EQ(g->GetDimensions()[0], 2) << "the body is measured as in 3D";
+}
+
+// A plan of many graphics with every stored value varied: read back, it is
+// written again to the same text, and the objects are equal.
+TEST_F(Placed, LargePlanReadsBackEqualAndWritesTheSameText) {
+  for (int i = 0; i < 600; ++i) {
+    auto* g = Graphic(i % 3 != 0);
+    g->Name = "Grafik" + std::to_string(i % 250);  // repeats are renamed on reading
+    g->Layer = i % 7;
+    g->SetPosition(static_cast<float>(i) * 0.013f - 3.7f, static_cast<float>(i % 41) * 1234.567f, 1e-5f * static_cast<float>(i));
+    g->SetTurnAngle(static_cast<float>(i % 360) * 1.5f);
+    if (i % 5 == 0) g->SetPitchAngle(33.3f);
+    g->SetScale({1 + static_cast<float>(i % 4) * 0.25f, 1, i % 9 == 0 ? -1.0f : 1.0f});
+    g->SetPatternIndex(i % 6);
+    g->LineColor2D = RGBColor(i % 256, (i * 7) % 256, 40);
+    g->LineWidth2D = 1 + i % 3;
+    g->Transparent = i % 2 == 0;
+    g->Multitexture = i % 4 == 1;
+    g->ObjectTextOffset = {static_cast<float>(i) / 7.0f, 0, -0.1f};
+    // A plan symbol's colour is the graphic's plan colour once read.
+    if (i % 3 != 0) First(g->Proxys2D()).SetColor(ColorToVector(g->Color2D()));
+    auto& p = First(g->Proxys3D());
+    p.SetColor({static_cast<float>(i % 10) / 9.0f, 0.5f, 0.25f, 1});
+    p.TexturRotation = static_cast<float>(i % 90);
+    p.TextureRepeat = i % 3 == 1;
+    p.SetPosition(0.1f * static_cast<float>(i % 5), 0, 0.75f);
+  }
+  pugi::xml_document d;
+  m->SaveToXML(d.append_child("XML"), false);
+  const std::string text = XMLDocumentText(d);
+
+  pugi::xml_document read;
+  ASSERT_TRUE(read.load_buffer(text.data(), text.size()));
+  TGLSceneManager other(false, nullptr, nullptr);
+  other.LoadFromXML(read.child("XML"));
+  ASSERT_EQ(other.Sceneqvo->Count(), m->Sceneqvo->Count());
+  // Numbers are stored with 7 significant digits.
+  const auto same = [](const auto& x, const auto& y) {
+    for (std::size_t k = 0; k < x.size(); ++k)
+      if (std::fabs(x[k] - y[k]) > 1e-6f * std::max(1.0f, std::fabs(x[k]))) return false;
+    return true;
+  };
+  for (int i = 0; i < m->Sceneqvo->Count(); ++i) {
+    const auto* a = static_cast<const TMyGLGraphic*>(m->Sceneqvo->Children(i));
+    const auto* b = dynamic_cast<const TMyGLGraphic*>(other.Sceneqvo->Children(i));
+    ASSERT_NE(b, nullptr);
+    SCOPED_TRACE(a->Name);
+    EXPECT_TRUE(same(b->Position(), a->Position()));
+    EXPECT_TRUE(same(b->Scale(), a->Scale()));
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(b->Direction()[k], a->Direction()[k], 1e-6f);
+    EXPECT_EQ(b->Layer, a->Layer);
+    EXPECT_EQ(b->PatternIndex(), a->PatternIndex());
+    EXPECT_EQ(b->LineColor2D, a->LineColor2D);
+    EXPECT_EQ(b->LineWidth2D, a->LineWidth2D);
+    EXPECT_EQ(b->Transparent, a->Transparent);
+    EXPECT_EQ(b->Multitexture, a->Multitexture);
+    EXPECT_TRUE(same(b->ObjectTextOffset, a->ObjectTextOffset));
+    EXPECT_EQ(b->Proxys2D()->Count(), a->Proxys2D()->Count());
+    ASSERT_EQ(b->Proxys3D()->Count(), 1);
+    const auto& pa = First(a->Proxys3D());
+    const auto& pb = First(b->Proxys3D());
+    EXPECT_TRUE(same(pb.Material.FrontProperties.Diffuse, pa.Material.FrontProperties.Diffuse));
+    EXPECT_EQ(pb.TexturRotation, pa.TexturRotation);
+    EXPECT_EQ(pb.TextureRepeat, pa.TextureRepeat);
+    EXPECT_TRUE(same(pb.Position(), pa.Position()));
+    EXPECT_EQ(pb.Block(), other.BlockPool->FindBlock("Korpus", "1"));
+  }
+  pugi::xml_document again;
+  other.SaveToXML(again.append_child("XML"), false);
+  const auto section = [](const pugi::xml_document& doc) {
+    pugi::xml_document part;
+    part.append_copy(doc.child("XML").child("sceneqvo"));
+    // Up and direction are made orthonormal again on reading, which may
+    // move a last digit: compared as numbers above.
+    return std::regex_replace(XMLDocumentText(part), std::regex("<(up|direction)>[^<]*</"), "<$1></");
+  };
+  const std::string a = section(again), b = section(d);
+  const auto diff = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  EXPECT_TRUE(a == b) << "first difference at " << (diff.first - a.begin()) << ": "
+                  << a.substr(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, diff.first - a.begin() - 80)), 160);
 }
 
 TEST_F(Placed, GraphicElementRoundTripAndPlanColourFromItsSymbol) {

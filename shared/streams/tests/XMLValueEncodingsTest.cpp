@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <cmath>
 #include <limits>
 
@@ -24,6 +30,89 @@ TEST(XMLValueEncodings, NumbersInGeneralFormat) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(FloatToXMLStr(c.value), c.text);
+  }
+}
+
+// The general format built from printf's correctly rounded 7 digits: the
+// writer's own shortcut for values of a float's precision must give the
+// same text for every value.
+std::string GeneralFromPrintf(double v) {
+  if (v == 0) return "0";
+  char b[40];
+  std::snprintf(b, sizeof b, "%.6e", v);
+  std::string s = b, out;
+  if (s[0] == '-') out = "-", s.erase(0, 1);
+  std::string digits = s.substr(0, 1) + s.substr(2, 6);
+  const int exponent = std::atoi(s.c_str() + 9);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int nd = static_cast<int>(digits.size());
+  if (exponent >= -4 && exponent < 7) {
+    if (exponent < 0) return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    if (nd <= exponent + 1) return out + digits + std::string(static_cast<std::size_t>(exponent + 1 - nd), '0');
+    return out + digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." + digits.substr(static_cast<std::size_t>(exponent + 1));
+  }
+  return out + digits.substr(0, 1) + (nd > 1 ? "." + digits.substr(1) : "") + "E" + std::to_string(exponent);
+}
+
+TEST(XMLValueEncodings, FloatsOfEveryDecadeAsThePrintfDigits) {
+  std::vector<float> values;
+  // Around every power of ten, where the notation and the digit count turn.
+  for (int e = -8; e <= 9; ++e) {
+    const float p = static_cast<float>(std::pow(10.0, e));
+    float lo = p, hi = p;
+    for (int k = 0; k < 40; ++k) {
+      values.push_back(lo), values.push_back(hi), values.push_back(-hi);
+      lo = std::nextafter(lo, 0.0f), hi = std::nextafter(hi, 1e30f);
+    }
+    // Just below where rounding to 7 digits carries into the next decade.
+    const float carry = static_cast<float>(9.9999995 * std::pow(10.0, e));
+    for (float v = carry, k = 0; k < 40; ++k, v = std::nextafter(v, 0.0f)) values.push_back(v);
+  }
+  // Halves of the seventh digit and plain planner values.
+  for (const float v : {0.8f, 1.6f, 90.0f, 0.25f, 1.0000005f, 2.0000005f, 123456.75f, 1234567.5f, 0.00012345675f, 3.14159265f})
+    values.push_back(v), values.push_back(-v);
+  std::uint32_t bits = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float v;
+    const std::uint32_t b = (bits & 0x807FFFFFu) | ((100u + (bits >> 8) % 60u) << 23);  // 2^-27 .. 2^32
+    std::memcpy(&v, &b, 4);
+    values.push_back(v);
+  }
+  for (const float v : values) {
+    const std::string want = GeneralFromPrintf(v);
+    ASSERT_EQ(FloatToXMLStr(v), want) << "bits of the value: " << std::hexfloat << v;
+    char buf[XMLVectorTextCapacity];
+    ASSERT_EQ(std::string(buf, Vector3ToXMLChars({v, v, v}, buf)), want + " " + want + " " + want + ";");
+  }
+}
+
+TEST(XMLValueEncodings, DecimalTextsReadAsTheGeneralParserReadsThem) {
+  struct {
+    const char* text;
+    float value;
+  } cases[] = {{"0.1", 0.1f}, {"-0.5", -0.5f}, {"+2.25", 2.25f}, {"1234567", 1234567.0f}, {"0.0000001", 1e-7f},
+               {"16777217", 16777216.0f}, {"1.00000005", 1.0f}, {"-0", -0.0f}, {"1e3", 1000.0f}, {".5", 0.5f},
+               {"5.", 5.0f}, {"0.12345678901", 0.12345679f}, {"abc", 0.0f}, {"1.2.3", 0.0f}, {"-", 0.0f}, {"", 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const float got = XMLStrToFloatOrZero(c.text);
+    EXPECT_EQ(got, c.value);
+    EXPECT_EQ(std::signbit(got), std::signbit(c.value));
+  }
+  // Every written text of a float reads back as that float.
+  std::uint32_t bits = 777;
+  for (int i = 0; i < 100000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float v;
+    const std::uint32_t b = (bits & 0x807FFFFFu) | ((110u + (bits >> 8) % 40u) << 23);
+    std::memcpy(&v, &b, 4);
+    char t[32];
+    std::snprintf(t, sizeof t, "%.*f", static_cast<int>(bits % 8), static_cast<double>(v));
+    float want = 0;
+    std::from_chars(t, t + std::strlen(t), want);
+    ASSERT_EQ(XMLStrToFloatOrZero(t), want) << t;
+    ASSERT_EQ(XMLStrToFloat(t), std::strtod(t, nullptr)) << t;
   }
 }
 
