@@ -110,6 +110,7 @@ class TForm1Sales : public QMainWindow {
   std::string FHelpFile;
   std::vector<QPointer<QAction>> FMergedMenus;
   std::vector<QMetaObject::Connection> FMergeConnections;
+  QMetaObject::Connection FTitleConnection;  // the front window's title, while it names the header
   std::vector<QPointer<QAction>> FHiddenByMerge;
   TActionTable actions_;
 };

@@ -540,6 +540,23 @@ TEST_F(MainWindowTest, TheHeaderFollowsTheWindowInFront) {
   EXPECT_EQ(window->HeaderText(), start) << "the start page in front";
   window->MDIArea->setActiveSubWindow(liste);
   EXPECT_EQ(window->HeaderText().toStdString(), "Stammdaten - Adressliste");
+  // the side bar turns to the view's page when it comes to the front again
+  window->JvOutlookBar1->setCurrentIndex(3);
+  for (QMdiSubWindow* sub : window->MDIArea->subWindowList())
+    if (sub != liste) window->MDIArea->setActiveSubWindow(sub);
+  window->MDIArea->setActiveSubWindow(liste);
+  EXPECT_EQ(window->JvOutlookBar1->currentIndex(), 0) << "the address list's page";
+  // a project window is named once it has loaded, after it came to the front
+  auto* projekt = new QWidget;
+  AddMdiChild(projekt, window->MDIArea, false)->showMaximized();
+  window->MDIArea->setActiveSubWindow(MdiFrameOf(projekt));
+  projekt->setWindowTitle(QStringLiteral("Projekte - bearbeiten"));
+  EXPECT_EQ(window->HeaderText().toStdString(), "Projekte - bearbeiten");
+  window->MDIArea->setActiveSubWindow(liste);
+  projekt->setWindowTitle(QStringLiteral("anders"));
+  EXPECT_EQ(window->HeaderText().toStdString(), "Stammdaten - Adressliste") << "only the front window names it";
+  MdiFrameOf(projekt)->close();
+  window->MDIArea->setActiveSubWindow(liste);
   liste->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();

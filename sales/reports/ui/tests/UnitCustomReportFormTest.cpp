@@ -1,4 +1,5 @@
 // The output dialog and the address list on a real embedded tenant.
+#include <QDate>
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
@@ -110,11 +111,13 @@ TEST_F(CustomReportFormTest, SettingsAreRememberedPerReport) {
     auto f = Form(nullptr);
     EXPECT_EQ(f->RadioGroupFormate->checkedId(), 0);
     EXPECT_EQ(f->Edit1->text(), "");
+    // the file proposed is named after the report and the day, not "Ausgabe"
+    const QString heute = QDate::currentDate().toString(Qt::ISODate);
     f->RadioGroupGeraeteClick(3);
-    EXPECT_TRUE(f->Edit1->text().endsWith("/Ausgabe.rtf")) << f->Edit1->text().toStdString();
+    EXPECT_TRUE(f->Edit1->text().endsWith("/Adressliste (qvo) " + heute + ".rtf")) << f->Edit1->text().toStdString();
     f->RadioGroupFormate->button(2)->setChecked(true);
     f->RadioGroupFormateClick(2);
-    EXPECT_TRUE(f->Edit1->text().endsWith("/Ausgabe.pdf"));
+    EXPECT_TRUE(f->Edit1->text().endsWith("/Adressliste (qvo) " + heute + ".pdf"));
     EXPECT_EQ(f->FReport->DeviceType, "Adobe Acrobat Document");
     ChooseFile(*f, 3, (kelmoria::testing::TempDir() / "liste.htm").string());
     f->BitBtn1Click();
@@ -135,6 +138,22 @@ TEST_F(CustomReportFormTest, SettingsAreRememberedPerReport) {
   EXPECT_EQ(f->Edit1->text(), "");
   f->FReport->SelectReport(0);
   EXPECT_EQ(f->RadioGroupFormate->checkedId(), 3);
+
+  // a name proposed on an earlier day comes back with today's date, in the folder used; a chosen name stays
+  const std::string ordner = kelmoria::testing::TempDir().string();
+  const std::string heute = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  struct {
+    std::string gespeichert, vorgeschlagen;
+  } cases[] = {
+      {ordner + "/Adressliste (qvo) 2025-03-01.pdf", ordner + "/Adressliste (qvo) " + heute + ".pdf"},
+      {ordner + "/Adressliste (qvo) Entwurf.pdf", ordner + "/Adressliste (qvo) Entwurf.pdf"},
+      {ordner + "/liste.htm", ordner + "/liste.htm"},
+  };
+  for (const auto& c : cases) {
+    f->WriteReportSetting("Filename", c.gespeichert);
+    f->LoadUserSettings();
+    EXPECT_EQ(f->Edit1->text().toStdString(), c.vorgeschlagen) << c.gespeichert;
+  }
 }
 
 // A file is never written over without asking: "Nein" writes nothing and
