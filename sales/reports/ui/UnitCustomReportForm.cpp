@@ -444,7 +444,10 @@ void TCustomReportForm::LoadUserSettings() {
 std::string TCustomReportForm::DateiVorschlag() {
   const TRepRow* r = FReport->CurrentReport();
   if (!r || r->REP_NAME.empty()) return {};
-  return TranslateIn("Report", r->REP_NAME) + " " + QDate::currentDate().toString(Qt::ISODate).toStdString();
+  // the maker's mark of the shipped reports is no part of what the file holds
+  QString name = Q(TranslateIn("Report", r->REP_NAME));
+  if (name.endsWith(QStringLiteral(" (qvo)"))) name.chop(6);
+  return (name + QLatin1Char(' ') + QDate::currentDate().toString(Qt::ISODate)).toStdString();
 }
 
 std::string TCustomReportForm::VorschlagDatei() {

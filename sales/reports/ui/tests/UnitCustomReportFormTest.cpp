@@ -114,10 +114,10 @@ TEST_F(CustomReportFormTest, SettingsAreRememberedPerReport) {
     // the file proposed is named after the report and the day, not "Ausgabe"
     const QString heute = QDate::currentDate().toString(Qt::ISODate);
     f->RadioGroupGeraeteClick(3);
-    EXPECT_TRUE(f->Edit1->text().endsWith("/Adressliste (qvo) " + heute + ".rtf")) << f->Edit1->text().toStdString();
+    EXPECT_TRUE(f->Edit1->text().endsWith("/Adressliste " + heute + ".rtf")) << f->Edit1->text().toStdString();
     f->RadioGroupFormate->button(2)->setChecked(true);
     f->RadioGroupFormateClick(2);
-    EXPECT_TRUE(f->Edit1->text().endsWith("/Adressliste (qvo) " + heute + ".pdf"));
+    EXPECT_TRUE(f->Edit1->text().endsWith("/Adressliste " + heute + ".pdf"));
     EXPECT_EQ(f->FReport->DeviceType, "Adobe Acrobat Document");
     ChooseFile(*f, 3, (kelmoria::testing::TempDir() / "liste.htm").string());
     f->BitBtn1Click();
@@ -145,8 +145,8 @@ TEST_F(CustomReportFormTest, SettingsAreRememberedPerReport) {
   struct {
     std::string gespeichert, vorgeschlagen;
   } cases[] = {
-      {ordner + "/Adressliste (qvo) 2025-03-01.pdf", ordner + "/Adressliste (qvo) " + heute + ".pdf"},
-      {ordner + "/Adressliste (qvo) Entwurf.pdf", ordner + "/Adressliste (qvo) Entwurf.pdf"},
+      {ordner + "/Adressliste 2025-03-01.pdf", ordner + "/Adressliste " + heute + ".pdf"},
+      {ordner + "/Adressliste Entwurf.pdf", ordner + "/Adressliste Entwurf.pdf"},
       {ordner + "/liste.htm", ordner + "/liste.htm"},
   };
   for (const auto& c : cases) {
