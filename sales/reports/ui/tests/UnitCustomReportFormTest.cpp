@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -14,6 +18,7 @@
 #include "MissingDependency.h"
 #include "ReportTestSupport.h"
 #include "ReportsTestSupport.h"
+#include "UnitCustomReportForm.h"
 #include "UnitDMMain.h"
 #include "UnitReportAdressen.h"
 #include "templates/StandardReports.h"
@@ -197,3 +202,34 @@ TEST_F(CustomReportFormTest, FailedOutputKeepsTheWindowAndTheSettings) {
 }
 
 }  // namespace
+
+namespace kelmoria {
+namespace {
+
+// The store's Yes / No / Abort question (a layout changed in the designer):
+// its abort reads "Abbrechen" ("Cancel" in English, never "Abort") and
+// closing the box is the abort, never the No that discards.
+TEST(ReportWindowsTest, TheYesNoAbortQuestionCancelsAsTheSalesBoxesDo) {
+  struct {
+    bool schliessen;
+    TConfirmAnswer erwartet;
+  } cases[] = {{true, TConfirmAnswer::Abort}, {false, TConfirmAnswer::Abort}};
+  for (const auto& c : cases) {
+    QString text;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      text = box->button(QMessageBox::Abort)->text();
+      if (c.schliessen)
+        box->close();
+      else
+        box->button(QMessageBox::Abort)->click();
+    });
+    TReportWindows windows(nullptr);
+    EXPECT_EQ(windows.ConfirmYesNoAbort("Änderungen speichern?"), c.erwartet) << c.schliessen;
+    EXPECT_EQ(text, QStringLiteral("Abbrechen"));
+  }
+}
+
+}  // namespace
+}  // namespace kelmoria
