@@ -653,10 +653,15 @@ void TForm1Sales::MergeMenu(QMenuBar* ChildMenu) {
     QAction* inserted = JvMainMenu1->insertMenu(before, childAction->menu());
     FMergedMenus.emplace_back(inserted);
   }
-  FMergeConnections.push_back(connect(ChildMenu, &QObject::destroyed, this, [this] { UnmergeMenu(); }));
+  FMergedFrom = ChildMenu;
+  // the view closed before the next one merged goes later than that merge: only the menu merged now goes with its view
+  FMergeConnections.push_back(connect(ChildMenu, &QObject::destroyed, this, [this, ChildMenu] {
+    if (FMergedFrom == ChildMenu) UnmergeMenu();
+  }));
 }
 
 void TForm1Sales::UnmergeMenu() {
+  FMergedFrom = nullptr;
   for (const auto& m : FMergedMenus)
     if (m && JvMainMenu1) JvMainMenu1->removeAction(m);
   FMergedMenus.clear();

@@ -617,6 +617,57 @@ TEST_F(MainWindowTest, ChildMenuIsMergedByGroup) {
             (std::vector<std::string>{"Datei", "Stammdaten", "Projekte", "Vorgänge", "Optionen", "Extras", "Hilfe"}));
 }
 
+// The menu bar keeps its order whichever view merged last, whatever window
+// is in front, and once the views are gone: a list closed while the next
+// one opens takes only its own menu away.
+TEST_F(MainWindowTest, TheMenuBarKeepsItsOrderAcrossViewsAndClosing) {
+  const auto view = [](const char* caption, const char* menu, int group) {
+    return [=](TForm1Sales&) {
+      QWidget* w = MakeList(QString::fromUtf8(caption));
+      auto* bar = new QMenuBar(w);
+      bar->addMenu(QString::fromUtf8(menu))->setProperty("GroupIndex", group);
+      return TSalesView{w, bar};
+    };
+  };
+  SalesCoreUiSlots().Views["A_Adresse"] = view("Adressliste", "Adressen bearbeiten", 41);
+  SalesCoreUiSlots().Views["A_Artikel"] = view("Artikelliste", "Artikel bearbeiten", 41);
+  SalesCoreUiSlots().Views["A_Vorgaenge"] = view("Vorgänge", "Vorgänge bearbeiten", 101);
+  Create();
+  window->StartUp();
+  const auto visible = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    std::vector<std::string> v;
+    for (QAction* a : window->JvMainMenu1->actions())
+      if (a->isVisible()) v.push_back(a->text().toStdString());
+    return v;
+  };
+  using V = std::vector<std::string>;
+  const V haupt{"Datei", "Stammdaten", "Projekte", "Vorgänge", "Optionen", "Extras", "Hilfe"};
+  struct {
+    const char* action;
+    V menus;
+  } cases[] = {
+      {"A_Adresse", {"Datei", "Stammdaten", "Adressen bearbeiten", "Projekte", "Vorgänge", "Optionen", "Extras", "Hilfe"}},
+      {"A_Artikel", {"Datei", "Stammdaten", "Artikel bearbeiten", "Projekte", "Vorgänge", "Optionen", "Extras", "Hilfe"}},
+      {"A_Vorgaenge", {"Datei", "Stammdaten", "Projekte", "Vorgänge", "Vorgänge bearbeiten", "Optionen", "Extras", "Hilfe"}},
+      {"A_Adresse", {"Datei", "Stammdaten", "Adressen bearbeiten", "Projekte", "Vorgänge", "Optionen", "Extras", "Hilfe"}},
+  };
+  for (const auto& c : cases) {
+    window->Action(c.action)->trigger();
+    EXPECT_EQ(visible(), c.menus) << c.action;
+  }
+  // another window in front and back again: the same bar
+  QMdiSubWindow* liste = window->MDIArea->activeSubWindow();
+  for (QMdiSubWindow* sub : window->MDIArea->subWindowList())
+    if (sub != liste) window->MDIArea->setActiveSubWindow(sub);
+  EXPECT_EQ(visible(), cases[3].menus) << "the start page in front";
+  window->MDIArea->setActiveSubWindow(liste);
+  EXPECT_EQ(visible(), cases[3].menus);
+  window->Action("A_Home")->trigger();
+  EXPECT_EQ(visible(), haupt) << "the views closed";
+}
+
 // A child that may refuse to close.
 class TRefusing : public QWidget {
  public:
