@@ -200,7 +200,10 @@ void TForm1Sales::FormCreate() {
     if (seite.isValid() && JvOutlookBar1) JvOutlookBar1->setCurrentIndex(seite.toInt());
     // a window that names itself after it was shown (a project once loaded)
     if (!kopf.isValid())
-      FTitleConnection = connect(w, &QWidget::windowTitleChanged, HeaderLabel, &QLabel::setText);
+      FTitleConnection = connect(w, &QWidget::windowTitleChanged, HeaderLabel, [this, w](const QString& titel) {
+        // a view gets its own header once it is made; from then on that is kept
+        if (!w->property("SalesHeader").isValid()) HeaderLabel->setText(titel);
+      });
   });
   JvNetscapeSplitter1->addWidget(JvOutlookBar1);
   JvNetscapeSplitter1->addWidget(MDIArea);

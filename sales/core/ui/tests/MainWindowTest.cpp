@@ -535,6 +535,9 @@ TEST_F(MainWindowTest, TheHeaderFollowsTheWindowInFront) {
   ASSERT_EQ(window->HeaderText().toStdString(), "Stammdaten - Adressliste");
   QMdiSubWindow* liste = window->MDIArea->activeSubWindow();
   ASSERT_TRUE(liste);
+  liste->widget()->setWindowTitle(QStringLiteral("Adressliste (gefiltert)"));
+  EXPECT_EQ(window->HeaderText().toStdString(), "Stammdaten - Adressliste") << "a view keeps its header";
+  liste->widget()->setWindowTitle(QStringLiteral("Adressliste"));
   for (QMdiSubWindow* sub : window->MDIArea->subWindowList())
     if (sub != liste) window->MDIArea->setActiveSubWindow(sub);
   EXPECT_EQ(window->HeaderText(), start) << "the start page in front";
