@@ -100,6 +100,7 @@ struct TReportEngine::Impl {
   TReportPipeline* main = nullptr;
   std::map<const TElement*, std::unique_ptr<TExpression>> exprs;
   std::map<const TElement*, QImage> images;
+  std::map<const TBand*, std::pair<TElement, std::unique_ptr<TExpression>>> conditions;
 
   // state of one pass
   TPageSink* sink = nullptr;
@@ -145,23 +146,40 @@ struct TReportEngine::Impl {
       throw EReportError(FormatMsg(_("%1: die Datenquelle „%2“ hat kein Feld „%3“."), {Where(e), p->Name(), field}));
   }
 
+  // A computed field's expression (or a band's condition), its fields and names checked.
+  std::unique_ptr<TExpression> Prepare(const TElement& e, TReportPipeline* band) {
+    auto ex = std::make_unique<TExpression>(e.Text, Where(e));
+    for (const auto& [pipe, field] : ex->Fields()) CheckField(e, pipe.empty() ? e.Pipeline : pipe, field, band);
+    for (const auto& n : ex->Names())
+      if (n != "Page" && n != "Pages" &&
+          std::none_of(t.Sums.begin(), t.Sums.end(), [&](const TSum& s) { return s.Name == n; }))
+        throw EReportError(FormatMsg(_("%1: unbekannter Name „%2“."), {Where(e), n}));
+    return ex;
+  }
+
+  // The condition as an element of the band, so that messages name it.
+  TElement& Condition(const TBand& b) {
+    TElement& c = conditions[&b].first;
+    c.Kind = TElementKind::Computed;
+    c.Name = FormatMsg(_("Bedingung des Bereichs „%1“"), {BandKindName(b.Kind)});
+    c.Text = b.PrintWhen;
+    return c;
+  }
+
   void ValidateBand(const TBand& b, TReportPipeline* band) {
+    if (!b.PrintWhen.empty()) {
+      TElement& c = Condition(b);
+      conditions[&b].second = Prepare(c, band);
+    }
     for (const auto& e : b.Elements) {
       switch (e.Kind) {
         case TElementKind::Field:
         case TElementKind::RichText:
           CheckField(e, e.Pipeline, e.Field, band);
           break;
-        case TElementKind::Computed: {
-          auto ex = std::make_unique<TExpression>(e.Text, Where(e));
-          for (const auto& [pipe, field] : ex->Fields()) CheckField(e, pipe.empty() ? e.Pipeline : pipe, field, band);
-          for (const auto& n : ex->Names())
-            if (n != "Page" && n != "Pages" &&
-                std::none_of(t.Sums.begin(), t.Sums.end(), [&](const TSum& s) { return s.Name == n; }))
-              throw EReportError(FormatMsg(_("%1: unbekannter Name „%2“."), {Where(e), n}));
-          exprs[&e] = std::move(ex);
+        case TElementKind::Computed:
+          exprs[&e] = Prepare(e, band);
           break;
-        }
         case TElementKind::Image: {
           if (!e.Field.empty()) {
             CheckField(e, e.Pipeline, e.Field, band);
@@ -191,6 +209,7 @@ struct TReportEngine::Impl {
   void Validate() {
     exprs.clear();
     images.clear();
+    conditions.clear();
     if (!main)
       throw EReportError(FormatMsg(_("Vorlage „%1“: die Datenquelle „%2“ gibt es nicht."), {t.Name, t.MainPipeline}));
     for (const auto& g : t.Groups) {
@@ -233,7 +252,17 @@ struct TReportEngine::Impl {
     page.Items.clear();
   }
 
+  // A band without condition, or whose condition gives neither 0 nor an empty text.
+  bool Printed(const TBand& b, TReportPipeline* p) {
+    auto it = conditions.find(&b);
+    if (it == conditions.end()) return true;
+    const TExprValue v = Evaluate(*it->second.second, it->second.first, p);
+    if (const auto* c = std::get_if<Currency>(&v)) return *c != Currency();
+    return !std::get<std::string>(v).empty();
+  }
+
   void Emit(const TBand& b, TReportPipeline* p) {
+    if (!Printed(b, p)) return;
     if (!pageOpen) StartPage();
     if (bodyOnPage && y + b.Height > Bottom() + 1e-9) {
       // the record that moves to the next page is not yet in the sums of
@@ -274,6 +303,26 @@ struct TReportEngine::Impl {
     }
   }
 
+  TExprValue Evaluate(const TExpression& ex, const TElement& e, TReportPipeline* band) {
+    TExprContext ctx;
+    ctx.Page = pageNo;
+    ctx.Pages = pageCount;
+    ctx.FieldValue = [&](const std::string& pipe, const std::string& field) {
+      return FieldValue(Pipe(pipe.empty() ? e.Pipeline : pipe, band), field);
+    };
+    ctx.SumValue = [&](const std::string& name, Currency& out) {
+      auto it = sums.find(name);
+      if (it == sums.end()) return false;
+      out = it->second;
+      return true;
+    };
+    try {
+      return ex.Evaluate(ctx);
+    } catch (const EReportError& err) {
+      throw EReportError(Where(e) + ": " + err.what());
+    }
+  }
+
   std::string ElementText(const TElement& e, TReportPipeline* band, std::optional<Currency>& number) {
     switch (e.Kind) {
       case TElementKind::Text: return e.Text;
@@ -292,25 +341,9 @@ struct TReportEngine::Impl {
         return {};
       }
       case TElementKind::Computed: {
-        TExprContext ctx;
-        ctx.Page = pageNo;
-        ctx.Pages = pageCount;
-        ctx.FieldValue = [&](const std::string& pipe, const std::string& field) {
-          return FieldValue(Pipe(pipe.empty() ? e.Pipeline : pipe, band), field);
-        };
-        ctx.SumValue = [&](const std::string& name, Currency& out) {
-          auto it = sums.find(name);
-          if (it == sums.end()) return false;
-          out = it->second;
-          return true;
-        };
-        try {
-          TExprValue v = exprs.at(&e)->Evaluate(ctx);
-          if (const auto* c = std::get_if<Currency>(&v)) number = *c;
-          return FormatValue(ToValue(v), e.Format);
-        } catch (const EReportError& err) {
-          throw EReportError(Where(e) + ": " + err.what());
-        }
+        TExprValue v = Evaluate(*exprs.at(&e), e, band);
+        if (const auto* c = std::get_if<Currency>(&v)) number = *c;
+        return FormatValue(ToValue(v), e.Format);
       }
       default: return {};
     }

@@ -94,6 +94,7 @@ TBand ReadBand(const pugi::xml_node& n, const std::string& templ) {
     }
   if (!known) Fail(templ, FormatMsg(_("unbekannter Bereich „%1“"), {type}));
   b.Height = n.attribute("height").as_double(5);
+  b.PrintWhen = n.attribute("printwhen").as_string();
   for (auto c : n.children()) {
     if (c.type() != pugi::node_element) continue;
     std::string tag = c.name();
@@ -121,6 +122,7 @@ void WriteBand(pugi::xml_node parent, const TBand& b) {
   auto n = parent.append_child("band");
   n.append_attribute("type") = BandKindName(b.Kind);
   n.append_attribute("height") = b.Height;
+  if (!b.PrintWhen.empty()) n.append_attribute("printwhen") = b.PrintWhen.c_str();
   for (const auto& e : b.Elements) {
     auto x = n.append_child(ElementKindName(e.Kind));
     x.append_attribute("name") = e.Name.c_str();

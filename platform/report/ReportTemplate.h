@@ -58,6 +58,11 @@ struct TSubReport;
 struct TBand {
   TBandKind Kind = TBandKind::Detail;
   double Height = 5;
+  // An expression of the computed fields' language over the band's record:
+  // the band (with its subreports) is left out, taking no room, when it
+  // gives 0 or an empty text ("[Rabatt]": a discount line only with a
+  // discount). Empty: always printed. Page header and footer ignore it.
+  std::string PrintWhen;
   std::vector<TElement> Elements;
   std::vector<TSubReport> SubReports;  // printed after the band, one row band per record
 };

@@ -652,6 +652,9 @@ void TDMVZ::PostMwst() {
   if (!mwstEditing_) return;
   mwstEditing_ = false;
   if (NurLesen) return;
+  // an editor opened and left without a new discount changes nothing
+  for (const TVZMwst& m : mwst_)
+    if (m.ID == mwstEdit_.ID && m.RABATT == mwstEdit_.RABATT) return;
   Exec("update T_VORGANG_MWST set RABATT=:RABATT, GESAMTNETTO_R=:N, GESAMTBRUTTO_R=:B where ID=:ID",
        {{"RABATT", mwstEdit_.RABATT},
         {"N", mwstEdit_.GESAMTNETTO_R},

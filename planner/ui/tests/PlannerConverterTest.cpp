@@ -121,6 +121,22 @@ TEST_F(TConverterFixture, AGivenUploadBringsTheBlockInAndIsRemembered) {
 // The question is asked only where it is true: a DXF drawing is read here
 // without it, a DWG drawing without a conversion service is refused with
 // what it needs.
+// The file dialog left without a file: no upload question, no message.
+TEST_F(TConverterFixture, NoFileChosenAsksForNoUpload) {
+  for (const char* action : {"ImportObject", "Import_Grundriss"}) {
+    TForm_Main w;
+    QStringList errors;
+    int asked = 0;
+    Prepare(w, errors, asked, true, false);
+    w.ChooseImportFile = [](const QString&, const QString&) { return QString(); };
+    w.Action(action)->trigger();
+    EXPECT_EQ(asked, 0) << action;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_EQ(w.Converter(), nullptr) << action;
+  }
+  EXPECT_TRUE(service.Calls().empty());
+}
+
 TEST_F(TConverterFixture, OnlyADWGDrawingWithAServiceAsksForTheUpload) {
   struct TCase {
     const char* Why;

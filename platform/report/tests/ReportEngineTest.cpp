@@ -266,6 +266,56 @@ TEST(ReportEngineRun, SubReportRowsFollowTheirMasterRecord) {
   EXPECT_EQ(single, (std::vector<std::string>{"Beta", "Beta Kontakt 1"}));
 }
 
+// A band with a condition is left out, taking no room, for the records
+// where it gives 0 or an empty text; the condition survives the XML.
+TEST(ReportEngineRun, ABandWithAConditionIsLeftOutWhereItGivesNothing) {
+  const char* xml = R"(<kelmoria-report version="1" name="Steuersätze">
+    <page width="150" height="200" left="10" top="10" right="10" bottom="10"/>
+    <band type="summary" height="6"><text name="Kopf">Summen</text>
+      <subreport pipeline="Mwst"><band type="detail" height="5" printwhen="[Rabatt]">
+        <field name="Rabatt" x="10" w="40" field="Rabatt" format="abzgl. #,##0.00 %"/></band></subreport>
+      <subreport pipeline="Mwst"><band type="detail" height="5" printwhen="[Hinweis]">
+        <field name="Hinweis" x="10" w="40" field="Hinweis"/></band></subreport>
+      <subreport pipeline="Mwst"><band type="detail" height="5">
+        <field name="Satz" x="10" w="40" field="Satz" format="#,##0 %"/></band></subreport>
+    </band></kelmoria-report>)";
+  const TReportTemplate t = ParseTemplate(xml, "x");
+  EXPECT_EQ(ParseTemplate(WriteTemplate(t), "y").Summary->SubReports.at(0).Detail.PrintWhen, "[Rabatt]");
+  TMemoryPipeline main("HAUPTDATEN", {"Name"});
+  main.AddRow({std::string("eins")});
+  TMemoryPipeline mwst("Mwst", {"Satz", "Rabatt", "Hinweis"});
+  mwst.AddRow({Currency(7), Currency(), std::string()});
+  mwst.AddRow({Currency(19), Currency::FromDouble(2.5), std::string("Skonto")});
+  TReportEngine engine(t, {&main, &mwst});
+  TPageCollector pages;
+  engine.Run(pages);
+  ASSERT_EQ(pages.Pages.size(), 1u);
+  std::vector<std::string> texts;
+  std::vector<double> tops;
+  for (const auto& row : TextRows(pages.Pages[0]))
+    for (const auto* it : row) {
+      texts.push_back(it->Text);
+      tops.push_back(it->Rect.top());
+    }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Summen", "abzgl. 2,50 %", "Skonto", "7 %", "19 %"}));
+  ASSERT_EQ(tops.size(), 5u);
+  EXPECT_DOUBLE_EQ(tops[1] - tops[0], 6) << "the left-out row takes no room";
+  EXPECT_DOUBLE_EQ(tops[2] - tops[1], 5);
+
+  // a condition over a field the pipeline does not have is refused, naming the band
+  TReportTemplate bad = t;
+  bad.Summary->SubReports[0].Detail.PrintWhen = "[Nachlass]";
+  try {
+    TReportEngine e(bad, {&main, &mwst});
+    TPageCollector none;
+    e.Run(none);
+    ADD_FAILURE() << "ran with an unknown field";
+  } catch (const EReportError& e) {
+    EXPECT_NE(std::string(e.what()).find("Bedingung des Bereichs"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Nachlass"), std::string::npos) << e.what();
+  }
+}
+
 TEST(ReportEngineRun, CarriedSumsLeaveTheBreakingRecordToTheNextPage) {
   // three rows fit a page; the carried sum stands at each page end but the
   // last and at each page top but the first

@@ -126,6 +126,7 @@ TForm1Sales::~TForm1Sales() {
   // not call back into a main window that is no longer one
   for (const auto& c : FMergeConnections) disconnect(c);
   FMergeConnections.clear();
+  disconnect(FTitleConnection);
   UnmergeMenu();
   FFormmanager.reset();
   delete FormVorgangEdit.data();
@@ -188,11 +189,21 @@ void TForm1Sales::FormCreate() {
   // children maximise themselves; a minimised project window stays so
   MDIArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   // the header names the window in front: a view keeps the header it opened with, any other its title
+  // and the side bar shows the page the view was opened from
   connect(MDIArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    disconnect(FTitleConnection);
     QWidget* w = sub ? sub->widget() : nullptr;
     if (!w || !HeaderLabel) return;
     const QVariant kopf = w->property("SalesHeader");
     HeaderLabel->setText(kopf.isValid() ? kopf.toString() : w->windowTitle());
+    const QVariant seite = w->property("SalesPage");
+    if (seite.isValid() && JvOutlookBar1) JvOutlookBar1->setCurrentIndex(seite.toInt());
+    // a window that names itself after it was shown (a project once loaded)
+    if (!kopf.isValid())
+      FTitleConnection = connect(w, &QWidget::windowTitleChanged, HeaderLabel, [this, w](const QString& titel) {
+        // a view gets its own header once it is made; from then on that is kept
+        if (!w->property("SalesHeader").isValid()) HeaderLabel->setText(titel);
+      });
   });
   JvNetscapeSplitter1->addWidget(JvOutlookBar1);
   JvNetscapeSplitter1->addWidget(MDIArea);
@@ -553,6 +564,7 @@ void TForm1Sales::OpenView(const std::string& Name) {
     const QString caption = view.Window ? view.Window->windowTitle() : QString();
     HeaderLabel->setText(HeaderFor(info->Header, caption));
     if (view.Window) view.Window->setProperty("SalesHeader", HeaderLabel->text());
+    if (view.Window && info->Page >= 0) view.Window->setProperty("SalesPage", info->Page);
     if (info->MergeMenu) MergeMenu(view.Menu);
   } catch (...) {
     FBusy = false;
@@ -645,10 +657,15 @@ void TForm1Sales::MergeMenu(QMenuBar* ChildMenu) {
     QAction* inserted = JvMainMenu1->insertMenu(before, childAction->menu());
     FMergedMenus.emplace_back(inserted);
   }
-  FMergeConnections.push_back(connect(ChildMenu, &QObject::destroyed, this, [this] { UnmergeMenu(); }));
+  FMergedFrom = ChildMenu;
+  // the view closed before the next one merged goes later than that merge: only the menu merged now goes with its view
+  FMergeConnections.push_back(connect(ChildMenu, &QObject::destroyed, this, [this, ChildMenu] {
+    if (FMergedFrom == ChildMenu) UnmergeMenu();
+  }));
 }
 
 void TForm1Sales::UnmergeMenu() {
+  FMergedFrom = nullptr;
   for (const auto& m : FMergedMenus)
     if (m && JvMainMenu1) JvMainMenu1->removeAction(m);
   FMergedMenus.clear();

@@ -109,7 +109,9 @@ class TForm1Sales : public QMainWindow {
   bool FStarted = false;
   std::string FHelpFile;
   std::vector<QPointer<QAction>> FMergedMenus;
+  const QObject* FMergedFrom = nullptr;  // the child menu bar merged now (compared only: it may be gone)
   std::vector<QMetaObject::Connection> FMergeConnections;
+  QMetaObject::Connection FTitleConnection;  // the front window's title, while it names the header
   std::vector<QPointer<QAction>> FHiddenByMerge;
   TActionTable actions_;
 };

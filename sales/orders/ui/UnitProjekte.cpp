@@ -692,7 +692,7 @@ bool TFormProjektEdit::LoadProjekt(const std::string& projID) {
     DM->Open("", projID, {}, dm_.Lookups().GetFormularID("TFrameProjektEdit"));
     if (!DM->Current()) throw std::runtime_error(_("Das Projekt gibt es nicht mehr."));
     DM->Edit();
-    FrameProjektKopf1->Show(DM->Current());
+    ShowKopf();
     FrameProjektKopf1->LockFields(true);
     FrameVorgangsliste1->Init(projID, 2, "");
     FrameVorgangsliste2->Init(projID, 1, "");
@@ -750,13 +750,28 @@ void TFormProjektEdit::FillLog() {
   }
 }
 
+// The head against what it showed when loaded or last saved (the rich text
+// does not come back byte for byte), the edit buffer's links against the
+// stored row: an opened project is in edit state without being changed.
 bool TFormProjektEdit::IsModified() {
   if (!DM->Current()) return false;
   TProjekt p = *DM->Current();
   FrameProjektKopf1->Store(p);
   const TProjekt& c = *DM->Current();
-  return DM->IsModified() || p.MATCHCODE != c.MATCHCODE || p.TITEL != c.TITEL ||
+  bool verknuepft = false;
+  if (DM->State() != TProjektState::Browse) {
+    const TProjekt& e = DM->EditBuffer();
+    verknuepft = e.KUNDEN_ID != c.KUNDEN_ID || e.VERTRETER_ID != c.VERTRETER_ID || e.BEARBEITER_ID != c.BEARBEITER_ID;
+  }
+  return verknuepft || DM->Kondition().IsModified() || p.MATCHCODE != gezeigt_.MATCHCODE ||
+         p.TITEL != gezeigt_.TITEL || p.BESCHREIBUNG != gezeigt_.BESCHREIBUNG ||
          (HatKunde() && FrameAdressEdit1->HasChanges()) || (HatVertreter() && Kontakt->IsModified());
+}
+
+void TFormProjektEdit::ShowKopf() {
+  FrameProjektKopf1->Show(DM->Current());
+  gezeigt_ = {};
+  FrameProjektKopf1->Store(gezeigt_);
 }
 
 // Address copy, representative copy, notes and conditions first, then the
@@ -800,7 +815,7 @@ bool TFormProjektEdit::Save(bool save, bool hardCommit) {
     DM->Reopen(projID_.str());
     if (!DM->Current()) throw std::runtime_error(_("Das Projekt gibt es nicht mehr."));
     DM->Edit();
-    FrameProjektKopf1->Show(DM->Current());
+    ShowKopf();
     FillLog();
     if (seitenGeladen_) LoadSeiten();
   }

@@ -177,6 +177,7 @@ class TFormProjektEdit : public TFrmModalMDI {
   void FillVorgaenge(TFrameVorgangsliste* liste, bool archiv, QString& stand);
   void FillLog();
   void LoadSeiten();
+  void ShowKopf();
   void PageChanged(int index);
   bool HatKunde() const;
   bool HatVertreter() const;
@@ -184,6 +185,7 @@ class TFormProjektEdit : public TFrmModalMDI {
   TUID projID_;
   bool seitenGeladen_ = false;
   QString standVorgaenge_, standArchiv_;  // what the two document lists were last read from
+  TProjekt gezeigt_;  // the head as the frame showed it after loading or saving
 };
 
 class TFormProjektAnlegenWizzard : public TFormWizzard {

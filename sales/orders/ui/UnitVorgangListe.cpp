@@ -471,6 +471,8 @@ void TFrameVorgangsliste::BuildActions() {
 
   QMenu* menu = JvMainMenu1->addMenu(T("Bearbeiten"));
   menu->setObjectName(QStringLiteral("MenuBearbeiten"));
+  // merged after the main window's "Vorgänge" (100), before "Optionen" (130)
+  menu->setProperty("GroupIndex", 101);
   menu->addActions({A_New, A_Edit, A_Copy, A_Change, A_AlleWandeln, A_Archiv, A_AlleArchivieren, A_Backup,
                     A_Change_Kunde, A_Refresh_Kunde_Aus_Projekt, A_ChangeBearbeiter, A_HerstABs,
                     A_AddOutlookErinnerung});

@@ -21,36 +21,58 @@ namespace {
 // The fields a template reads, by data source.
 using TFieldsByPipeline = std::map<std::string, std::set<std::string>>;
 
-void CollectFields(const report::TBand& band, const std::string& pipeline, TFieldsByPipeline& out) {
+// Fields a condition tests or an expression subtracts, multiplies or
+// divides (pipeline, field): they hold a number.
+using TNumberFields = std::set<std::pair<std::string, std::string>>;
+
+bool Arithmetic(const std::string& text) {
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && (c == '-' || c == '*' || c == '/')) return true;
+  }
+  return false;
+}
+
+void CollectFields(const report::TBand& band, const std::string& pipeline, TFieldsByPipeline& out,
+                   TNumberFields& numbers) {
+  const auto expression = [&](const std::string& text, const std::string& name, const std::string& own, bool zahl) {
+    report::TExpression expr(text, name);
+    for (const auto& [p, f] : expr.Fields()) {
+      out[p.empty() ? own : p].insert(f);
+      if (zahl) numbers.emplace(p.empty() ? own : p, f);
+    }
+  };
+  if (!band.PrintWhen.empty()) expression(band.PrintWhen, "printwhen", pipeline, true);
   for (const auto& e : band.Elements) {
     const std::string own = e.Pipeline.empty() ? pipeline : e.Pipeline;
-    if (e.Kind == report::TElementKind::Computed) {
-      report::TExpression expr(e.Text, e.Name);
-      for (const auto& [p, f] : expr.Fields()) out[p.empty() ? own : p].insert(f);
-    } else if (!e.Field.empty()) {
-      out[own].insert(e.Field);
-    }
+    if (e.Kind == report::TElementKind::Computed) expression(e.Text, e.Name, own, Arithmetic(e.Text));
+    else if (!e.Field.empty()) out[own].insert(e.Field);
   }
   for (const auto& s : band.SubReports) {
     out[s.Pipeline];
-    CollectFields(s.Detail, s.Pipeline, out);
+    CollectFields(s.Detail, s.Pipeline, out, numbers);
   }
 }
 
 // One record per data source; each field holds its own name, "Vorgangsart"
-// the document kind's word.
+// the document kind's word, a field that is computed with the number 1.
 std::vector<std::unique_ptr<report::TMemoryPipeline>> OneRecordEach(report::TReportTemplate& t,
                                                                      const std::string& vorgangsart) {
   TFieldsByPipeline fields;
   fields[t.MainPipeline];
   for (const auto& s : t.Sums) fields[s.Pipeline.empty() ? t.MainPipeline : s.Pipeline].insert(s.Field);
   for (const auto& g : t.Groups) fields[g.Pipeline.empty() ? t.MainPipeline : g.Pipeline].insert(g.Field);
-  for (report::TBand* b : t.AllBands()) CollectFields(*b, t.MainPipeline, fields);
+  TNumberFields numbers;
+  for (report::TBand* b : t.AllBands()) CollectFields(*b, t.MainPipeline, fields, numbers);
   std::vector<std::unique_ptr<report::TMemoryPipeline>> pipes;
   for (const auto& [name, names] : fields) {
     auto p = std::make_unique<report::TMemoryPipeline>(name, std::vector<std::string>(names.begin(), names.end()));
     std::vector<db::TValue> row;
-    for (const auto& f : names) row.push_back(f == "Vorgangsart" && !vorgangsart.empty() ? vorgangsart : f);
+    for (const auto& f : names) {
+      if (numbers.count({name, f})) row.push_back(Currency(1));
+      else row.push_back(f == "Vorgangsart" && !vorgangsart.empty() ? vorgangsart : f);
+    }
     p->AddRow(std::move(row));
     pipes.push_back(std::move(p));
   }

@@ -133,6 +133,40 @@ TEST_F(VorgangDruckTest, PageBreaksCarryTheSum) {
   t.Commit();
 }
 
+// A VAT rate's extra discount gets a line of its own before the net sum,
+// only where it is not zero.
+TEST_F(VorgangDruckTest, TheExtraDiscountOfAVATRateIsALineOfItsOwn) {
+  Zeilen(4);
+  Install();
+  const std::string satz = Q("select max(MWST) from T_VORGANG_MWST where VORGANG_ID='v1'");
+  struct {
+    const char* rabatt;
+    bool zeile;
+  } cases[] = {{"0", false}, {"2.5", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rabatt);
+    Exec(tenant_, {std::string("update T_VORGANG_MWST set RABATT = ") + c.rabatt +
+                   ", GESAMTNETTO_R = round(GESAMTNETTO - GESAMTNETTO * " + c.rabatt +
+                   " / 100, 2) where VORGANG_ID = 'v1' and MWST = " + satz});
+    db::TTransaction t(&dm_->IBDatabase1);
+    t.Start();
+    const std::string text = Drucke((dir_ / (std::string("rabatt-") + c.rabatt + ".pdf")).string(), t);
+    t.Commit();
+    const auto zeile = text.find("abzgl. 2,50 % Rabatt");
+    EXPECT_EQ(zeile != std::string::npos, c.zeile) << text;
+    EXPECT_EQ(text.find("abzgl. 0,00 %"), std::string::npos) << text;
+    if (!c.zeile) continue;
+    // the amount taken off, then the net sum that is left
+    const Currency ab = Currency::FromString(
+        Q("select GESAMTNETTO - GESAMTNETTO_R from T_VORGANG_MWST where VORGANG_ID='v1' and MWST=" + satz));
+    std::string betrag = ab.ToString(2);
+    betrag[betrag.size() - 3] = ',';
+    const auto minus = text.find("-" + betrag + " €", zeile);
+    EXPECT_NE(minus, std::string::npos) << betrag << text;
+    EXPECT_LT(zeile, text.find("Summe netto")) << text;
+  }
+}
+
 TEST_F(VorgangDruckTest, BadDocumentsAreRefused) {
   db::TTransaction t(&dm_->IBDatabase1);
   t.Start();

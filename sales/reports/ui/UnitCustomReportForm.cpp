@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDate>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -30,6 +32,7 @@
 #include <filesystem>
 #include <set>
 
+#include "UnitDialogHelpers.h"
 #include "Registry.h"
 #include "ReportEditor.h"
 #include "ReportPreview.h"
@@ -77,9 +80,9 @@ bool TReportWindows::ConfirmYesNo(const std::string& text) {
 }
 
 TConfirmAnswer TReportWindows::ConfirmYesNoAbort(const std::string& text) {
-  auto a = QMessageBox::question(parent_, T("Bestätigung"), Q(text),
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
-  return a == QMessageBox::Yes ? TConfirmAnswer::Yes : a == QMessageBox::No ? TConfirmAnswer::No : TConfirmAnswer::Abort;
+  // the sales box: its abort reads "Abbrechen" / "Cancel", closing it is the abort
+  const int a = MessageDlg(Q(text), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbAbort, parent_);
+  return a == mrYes ? TConfirmAnswer::Yes : a == mrNo ? TConfirmAnswer::No : TConfirmAnswer::Abort;
 }
 
 bool TReportWindows::InputBox(const std::string& caption, const std::string& prompt, std::string& value) {
@@ -423,8 +426,41 @@ void TCustomReportForm::LoadUserSettings() {
   if (auto* b = RadioGroupFormate->button(format)) b->setChecked(true);
   // the stored name first: the format choice hands the edit's name to the output
   Edit1->setText(Q(ReadReportSetting("Filename")));
+  // a name proposed on an earlier day is proposed again with today's date
+  const std::filesystem::path alt(Edit1->text().toStdString());
+  const std::string stamm = AlsDateiname(DateiVorschlag());
+  const std::string frueher = alt.stem().string();
+  const auto datum = [](const std::string& t) {
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return iso.match(Q(t.substr(t.size() - 10))).hasMatch();
+  };
+  if (!stamm.empty() && frueher != stamm && frueher.size() == stamm.size() && datum(frueher) &&
+      frueher.compare(0, frueher.size() - 10, stamm, 0, stamm.size() - 10) == 0)
+    Edit1->setText(Q((alt.parent_path() / (stamm + alt.extension().string())).string()));
   RadioGroupFormateClick(format);
   Label1->setText(Q(FReport->PrinterName));
+}
+
+std::string TCustomReportForm::DateiVorschlag() {
+  const TRepRow* r = FReport->CurrentReport();
+  if (!r || r->REP_NAME.empty()) return {};
+  // the maker's mark of the shipped reports is no part of what the file holds
+  QString name = Q(TranslateIn("Report", r->REP_NAME));
+  if (name.endsWith(QStringLiteral(" (qvo)"))) name.chop(6);
+  return (name + QLatin1Char(' ') + QDate::currentDate().toString(Qt::ISODate)).toStdString();
+}
+
+std::string TCustomReportForm::VorschlagDatei() {
+  const std::string stamm = AlsDateiname(DateiVorschlag());
+  if (stamm.empty()) return DefaultOutputFile();
+  return (std::filesystem::path(DefaultOutputFile()).parent_path() / (stamm + ".rtf")).string();
+}
+
+std::string TCustomReportForm::AlsDateiname(std::string name) {
+  for (char& c : name)
+    if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
+      c = '_';
+  return name;
 }
 
 void TCustomReportForm::SaveUserSettings() {
@@ -465,7 +501,7 @@ void TCustomReportForm::RadioGroupGeraeteClick(int index) {
 void TCustomReportForm::RadioGroupFormateClick(int index) {
   if (RadioGroupGeraete->checkedId() != 3) return;
   std::string name = Edit1->text().toStdString();
-  if (name.empty()) name = DefaultOutputFile();
+  if (name.empty()) name = VorschlagDatei();
   if (index >= 0 && index < static_cast<int>(std::size(Formats))) {
     const auto& f = Formats[index];
     FReport->DeviceType = f.Device;

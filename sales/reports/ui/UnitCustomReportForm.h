@@ -110,6 +110,13 @@ class TCustomReportForm : public QDialog {
   void ShowError(const std::exception& e);
   // the folder of the file reports
   std::string ReportFolder() const;
+  // The name the file output proposes when none is stored, without folder and extension: the report's name and
+  // today's date ("Rechnungsjournal 2026-12-29"), so that one list does not take another's file.
+  std::string DateiVorschlag();
+  // That name in the documents folder, as an RTF file ("Ausgabe.rtf" without a current report).
+  std::string VorschlagDatei();
+  // The name as a file of its own: no folder separators, no characters the file systems refuse.
+  static std::string AlsDateiname(std::string name);
   TDMMain& dm_;
 
  private:

@@ -535,11 +535,31 @@ TEST_F(MainWindowTest, TheHeaderFollowsTheWindowInFront) {
   ASSERT_EQ(window->HeaderText().toStdString(), "Stammdaten - Adressliste");
   QMdiSubWindow* liste = window->MDIArea->activeSubWindow();
   ASSERT_TRUE(liste);
+  liste->widget()->setWindowTitle(QStringLiteral("Adressliste (gefiltert)"));
+  EXPECT_EQ(window->HeaderText().toStdString(), "Stammdaten - Adressliste") << "a view keeps its header";
+  liste->widget()->setWindowTitle(QStringLiteral("Adressliste"));
   for (QMdiSubWindow* sub : window->MDIArea->subWindowList())
     if (sub != liste) window->MDIArea->setActiveSubWindow(sub);
   EXPECT_EQ(window->HeaderText(), start) << "the start page in front";
   window->MDIArea->setActiveSubWindow(liste);
   EXPECT_EQ(window->HeaderText().toStdString(), "Stammdaten - Adressliste");
+  // the side bar turns to the view's page when it comes to the front again
+  window->JvOutlookBar1->setCurrentIndex(3);
+  for (QMdiSubWindow* sub : window->MDIArea->subWindowList())
+    if (sub != liste) window->MDIArea->setActiveSubWindow(sub);
+  window->MDIArea->setActiveSubWindow(liste);
+  EXPECT_EQ(window->JvOutlookBar1->currentIndex(), 0) << "the address list's page";
+  // a project window is named once it has loaded, after it came to the front
+  auto* projekt = new QWidget;
+  AddMdiChild(projekt, window->MDIArea, false)->showMaximized();
+  window->MDIArea->setActiveSubWindow(MdiFrameOf(projekt));
+  projekt->setWindowTitle(QStringLiteral("Projekte - bearbeiten"));
+  EXPECT_EQ(window->HeaderText().toStdString(), "Projekte - bearbeiten");
+  window->MDIArea->setActiveSubWindow(liste);
+  projekt->setWindowTitle(QStringLiteral("anders"));
+  EXPECT_EQ(window->HeaderText().toStdString(), "Stammdaten - Adressliste") << "only the front window names it";
+  MdiFrameOf(projekt)->close();
+  window->MDIArea->setActiveSubWindow(liste);
   liste->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
@@ -598,6 +618,57 @@ TEST_F(MainWindowTest, ChildMenuIsMergedByGroup) {
     if (a->isVisible()) visible.push_back(a->text().toStdString());
   EXPECT_EQ(visible,
             (std::vector<std::string>{"Datei", "Stammdaten", "Projekte", "Vorgänge", "Optionen", "Extras", "Hilfe"}));
+}
+
+// The menu bar keeps its order whichever view merged last, whatever window
+// is in front, and once the views are gone: a list closed while the next
+// one opens takes only its own menu away.
+TEST_F(MainWindowTest, TheMenuBarKeepsItsOrderAcrossViewsAndClosing) {
+  const auto view = [](const char* caption, const char* menu, int group) {
+    return [=](TForm1Sales&) {
+      QWidget* w = MakeList(QString::fromUtf8(caption));
+      auto* bar = new QMenuBar(w);
+      bar->addMenu(QString::fromUtf8(menu))->setProperty("GroupIndex", group);
+      return TSalesView{w, bar};
+    };
+  };
+  SalesCoreUiSlots().Views["A_Adresse"] = view("Adressliste", "Adressen bearbeiten", 41);
+  SalesCoreUiSlots().Views["A_Artikel"] = view("Artikelliste", "Artikel bearbeiten", 41);
+  SalesCoreUiSlots().Views["A_Vorgaenge"] = view("Vorgänge", "Vorgänge bearbeiten", 101);
+  Create();
+  window->StartUp();
+  const auto visible = [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    std::vector<std::string> v;
+    for (QAction* a : window->JvMainMenu1->actions())
+      if (a->isVisible()) v.push_back(a->text().toStdString());
+    return v;
+  };
+  using V = std::vector<std::string>;
+  const V haupt{"Datei", "Stammdaten", "Projekte", "Vorgänge", "Optionen", "Extras", "Hilfe"};
+  struct {
+    const char* action;
+    V menus;
+  } cases[] = {
+      {"A_Adresse", {"Datei", "Stammdaten", "Adressen bearbeiten", "Projekte", "Vorgänge", "Optionen", "Extras", "Hilfe"}},
+      {"A_Artikel", {"Datei", "Stammdaten", "Artikel bearbeiten", "Projekte", "Vorgänge", "Optionen", "Extras", "Hilfe"}},
+      {"A_Vorgaenge", {"Datei", "Stammdaten", "Projekte", "Vorgänge", "Vorgänge bearbeiten", "Optionen", "Extras", "Hilfe"}},
+      {"A_Adresse", {"Datei", "Stammdaten", "Adressen bearbeiten", "Projekte", "Vorgänge", "Optionen", "Extras", "Hilfe"}},
+  };
+  for (const auto& c : cases) {
+    window->Action(c.action)->trigger();
+    EXPECT_EQ(visible(), c.menus) << c.action;
+  }
+  // another window in front and back again: the same bar
+  QMdiSubWindow* liste = window->MDIArea->activeSubWindow();
+  for (QMdiSubWindow* sub : window->MDIArea->subWindowList())
+    if (sub != liste) window->MDIArea->setActiveSubWindow(sub);
+  EXPECT_EQ(visible(), cases[3].menus) << "the start page in front";
+  window->MDIArea->setActiveSubWindow(liste);
+  EXPECT_EQ(visible(), cases[3].menus);
+  window->Action("A_Home")->trigger();
+  EXPECT_EQ(visible(), haupt) << "the views closed";
 }
 
 // A child that may refuse to close.

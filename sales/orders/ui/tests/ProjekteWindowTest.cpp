@@ -3,6 +3,7 @@
 // every step without a trace) and the editor (save, close question, a
 // project deleted at another workstation).
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "ActionTableChecks.h"
@@ -32,6 +34,7 @@
 #include "UnitFormWizzard.h"
 #include "UnitKontaktSuche.h"
 #include "Translation.h"
+#include "UnitFrameRichEdit.h"
 #include "UnitProjekte.h"
 #include "DBGrid.h"
 #include <QLineEdit>
@@ -571,3 +574,45 @@ TEST_F(ProjekteWindowTest, EnglishInterfaceOfTheListAndTheWizard) {
 }
 
 }  // namespace
+
+// Closing asks only when something was changed since the window opened or last saved.
+TEST_F(ProjekteWindowTest, TheCloseQuestionComesOnlyAfterAChange) {
+  struct {
+    const char* why;
+    std::function<void(TFormProjektEdit&)> tun;
+    std::size_t fragen;
+  } cases[] = {
+      {"opened and closed", [](TFormProjektEdit&) {}, 0},
+      {"the pages looked at", [](TFormProjektEdit& e) {
+         for (int i = 0; i < e.JvPageControl1->count(); ++i) {
+           e.JvPageControl1->setCurrentIndex(i);
+           QApplication::processEvents();
+         }
+       }, 0},
+      {"saved, then closed", [](TFormProjektEdit& e) {
+         e.FrameProjektKopf1->EditTitel->setText("Gespeichert");
+         e.BtnSpeichern->click();
+       }, 0},
+      {"title typed", [](TFormProjektEdit& e) { e.FrameProjektKopf1->EditTitel->setText("Neu"); }, 1},
+      {"description typed", [](TFormProjektEdit& e) {
+         e.FrameProjektKopf1->RichEditBeschreibung->RichEdit1->setPlainText("Neue Beschreibung");
+       }, 1},
+  };
+  for (const auto& c : cases) {
+    asked_.clear();
+    answers_ = {mrNo};
+    QPointer<TFormProjektEdit> e = new TFormProjektEdit(*dm_, &area_, &dialogs_);
+    e->Ask = Recorder();
+    ASSERT_TRUE(e->LoadProjekt("p1"));
+    area_.resize(1100, 700);
+    area_.show();
+    QApplication::processEvents();
+    c.tun(*e);
+    e->BtnSchliessen->click();
+    QApplication::processEvents();
+    EXPECT_EQ(asked_.size(), c.fragen) << c.why;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(e.isNull()) << c.why;
+    delete e.data();
+  }
+}

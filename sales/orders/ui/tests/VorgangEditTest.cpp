@@ -2,6 +2,8 @@
 // from the creation dialog to its reopening, the enabling matrix of the
 // line page, moving and deleting at the edges, the read-only decision, two
 // workstations on one document, the close question and bad input.
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -940,3 +942,48 @@ TEST_F(VorgangEditTest, TheEditorChangesTheCustomerAndCopiesAnArticleIntoTheMast
 }
 
 }  // namespace
+
+// Closing asks only after a change since loading or the last save.
+TEST_F(VorgangEditTest, NoCloseQuestionWithoutAChange) {
+  {
+    // a line, so that the VAT grid has a row
+    auto f = Editor("v1");
+    dialogs_.Artikel = "a1";
+    Lines(*f).Action("A_Add_Stamm_Article")->trigger();
+    answers_ = {mrYes};
+    f->close();
+  }
+  struct {
+    const char* why;
+    std::function<void(TFormVorgangEdit&)> tun;
+    std::size_t fragen;
+  } cases[] = {
+      {"opened and closed", [](TFormVorgangEdit&) {}, 0},
+      {"the VAT discount editor opened and left", [](TFormVorgangEdit& f) {
+         auto& g = Lines(f);
+         ASSERT_FALSE(g.VZ().Mwst().empty());
+         const QModelIndex m = g.wwDBGrid3->model()->index(0, 3);
+         g.wwDBGrid3->setCurrentIndex(m);
+         g.wwDBGrid3->edit(m);
+         QApplication::processEvents();
+         auto* e = g.wwDBGrid3->viewport()->findChild<QLineEdit*>(QStringLiteral("EditZusatzrabatt"));
+         ASSERT_TRUE(e);
+         g.wwDBGrid3->itemDelegate()->setModelData(e, g.wwDBGrid3->model(), m);
+       }, 0},
+      {"a changed quantity saved, then closed", [](TFormVorgangEdit& f) {
+         Type(Lines(f), 0, TVZModel::cMenge, {{"MENGE", "2"}});
+         Lines(f).Action("A_Save")->trigger();
+       }, 0},
+      {"a changed quantity", [](TFormVorgangEdit& f) { Type(Lines(f), 0, TVZModel::cMenge, {{"MENGE", "5"}}); }, 1},
+  };
+  for (const auto& c : cases) {
+    auto f = Editor("v1");
+    f->SwitchView(1);
+    c.tun(*f);
+    asked_.clear();
+    answers_ = {mrNo};
+    f->close();
+    EXPECT_EQ(asked_.size(), c.fragen) << c.why;
+    EXPECT_FALSE(f->isVisible()) << c.why;
+  }
+}

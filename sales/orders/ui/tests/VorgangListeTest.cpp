@@ -484,6 +484,10 @@ TEST_F(VorgangListeTest, TheActionTableFeedsMenuPopupAndTheFiveLists) {
     };
     QMenu* menu = f.JvMainMenu1->findChild<QMenu*>(QStringLiteral("MenuBearbeiten"));
     ASSERT_TRUE(menu);
+    // merged into the main window after its "Vorgänge" (100) and before "Optionen" (130), never before "Datei"
+    const int gruppe = menu->property("GroupIndex").toInt();
+    EXPECT_GT(gruppe, 100);
+    EXPECT_LT(gruppe, 130);
     EXPECT_EQ(namen(menu->actions()),
               (std::vector<std::string>{"A_New", "A_Edit", "A_Copy", "A_Change", "A_AlleWandeln", "A_Archiv",
                                         "A_AlleArchivieren", "A_Backup", "A_Change_Kunde",

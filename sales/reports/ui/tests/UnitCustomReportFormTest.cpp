@@ -1,8 +1,13 @@
 // The output dialog and the address list on a real embedded tenant.
+#include <QDate>
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -13,6 +18,7 @@
 #include "MissingDependency.h"
 #include "ReportTestSupport.h"
 #include "ReportsTestSupport.h"
+#include "UnitCustomReportForm.h"
 #include "UnitDMMain.h"
 #include "UnitReportAdressen.h"
 #include "templates/StandardReports.h"
@@ -110,11 +116,13 @@ TEST_F(CustomReportFormTest, SettingsAreRememberedPerReport) {
     auto f = Form(nullptr);
     EXPECT_EQ(f->RadioGroupFormate->checkedId(), 0);
     EXPECT_EQ(f->Edit1->text(), "");
+    // the file proposed is named after the report and the day, not "Ausgabe"
+    const QString heute = QDate::currentDate().toString(Qt::ISODate);
     f->RadioGroupGeraeteClick(3);
-    EXPECT_TRUE(f->Edit1->text().endsWith("/Ausgabe.rtf")) << f->Edit1->text().toStdString();
+    EXPECT_TRUE(f->Edit1->text().endsWith("/Adressliste " + heute + ".rtf")) << f->Edit1->text().toStdString();
     f->RadioGroupFormate->button(2)->setChecked(true);
     f->RadioGroupFormateClick(2);
-    EXPECT_TRUE(f->Edit1->text().endsWith("/Ausgabe.pdf"));
+    EXPECT_TRUE(f->Edit1->text().endsWith("/Adressliste " + heute + ".pdf"));
     EXPECT_EQ(f->FReport->DeviceType, "Adobe Acrobat Document");
     ChooseFile(*f, 3, (kelmoria::testing::TempDir() / "liste.htm").string());
     f->BitBtn1Click();
@@ -135,6 +143,22 @@ TEST_F(CustomReportFormTest, SettingsAreRememberedPerReport) {
   EXPECT_EQ(f->Edit1->text(), "");
   f->FReport->SelectReport(0);
   EXPECT_EQ(f->RadioGroupFormate->checkedId(), 3);
+
+  // a name proposed on an earlier day comes back with today's date, in the folder used; a chosen name stays
+  const std::string ordner = kelmoria::testing::TempDir().string();
+  const std::string heute = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  struct {
+    std::string gespeichert, vorgeschlagen;
+  } cases[] = {
+      {ordner + "/Adressliste 2025-03-01.pdf", ordner + "/Adressliste " + heute + ".pdf"},
+      {ordner + "/Adressliste Entwurf.pdf", ordner + "/Adressliste Entwurf.pdf"},
+      {ordner + "/liste.htm", ordner + "/liste.htm"},
+  };
+  for (const auto& c : cases) {
+    f->WriteReportSetting("Filename", c.gespeichert);
+    f->LoadUserSettings();
+    EXPECT_EQ(f->Edit1->text().toStdString(), c.vorgeschlagen) << c.gespeichert;
+  }
 }
 
 // A file is never written over without asking: "Nein" writes nothing and
@@ -178,3 +202,34 @@ TEST_F(CustomReportFormTest, FailedOutputKeepsTheWindowAndTheSettings) {
 }
 
 }  // namespace
+
+namespace kelmoria {
+namespace {
+
+// The store's Yes / No / Abort question (a layout changed in the designer):
+// its abort reads "Abbrechen" ("Cancel" in English, never "Abort") and
+// closing the box is the abort, never the No that discards.
+TEST(ReportWindowsTest, TheYesNoAbortQuestionCancelsAsTheSalesBoxesDo) {
+  struct {
+    bool schliessen;
+    TConfirmAnswer erwartet;
+  } cases[] = {{true, TConfirmAnswer::Abort}, {false, TConfirmAnswer::Abort}};
+  for (const auto& c : cases) {
+    QString text;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      text = box->button(QMessageBox::Abort)->text();
+      if (c.schliessen)
+        box->close();
+      else
+        box->button(QMessageBox::Abort)->click();
+    });
+    TReportWindows windows(nullptr);
+    EXPECT_EQ(windows.ConfirmYesNoAbort("Änderungen speichern?"), c.erwartet) << c.schliessen;
+    EXPECT_EQ(text, QStringLiteral("Abbrechen"));
+  }
+}
+
+}  // namespace
+}  // namespace kelmoria
