@@ -421,6 +421,9 @@ void TDBUpdater::RunStep(int from) {
     case 33:
       RunItems(33, UpdateScript("Update33auf34"));
       break;
+    case 34:
+      RunItems(34, UpdateScript("Update34auf35"));
+      break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));
   }
