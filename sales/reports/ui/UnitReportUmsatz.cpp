@@ -261,7 +261,8 @@ void TFormReportWarengruppeUmsatz::ExecuteAuswertung(report::TQueryPipeline* sta
                                                      const TStatistikZeitraum& zeitraum) {
   TCustomReportFormAuswertung::ExecuteAuswertung(statistik, formularID);
   std::vector<std::string> ids;
-  statistik->Open();
+  // the window opened the statement for this output; a second run costs its whole time
+  if (!statistik->Active()) statistik->Open();
   for (statistik->First(); !statistik->Eof(); statistik->Next()) ids.push_back(MainText("ID"));
   statistik->First();
   Gruppen = WarengruppenSummen(FTransaction, ids, zeitraum);
