@@ -317,6 +317,9 @@ void TDBUpdater::RunStep(int from) {
         WriteLayouts({"ReportAB", "ReportAngebot", "ReportAngebotGrundriss", "ReportArtikelListeLager",
                       "ReportBestellungVomKunden", "ReportLieferschein", "ReportLieferscheinWarenmengen",
                       "ReportRechnung"});
+        // the program ships no layout under "1": the purchase order's report
+        // ships under its own key and owner and is put in at connect, so this
+        // row would be a second "Bestellung (qvo)"
         InsertLayout("ReportBestellungAusVorgangszeilen", "53", 0, "Bestellung (qvo)");
       });
       break;

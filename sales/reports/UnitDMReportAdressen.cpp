@@ -1,10 +1,16 @@
 #include "UnitDMReportAdressen.h"
 
 #include "Translation.h"
+#include "UnitReportCaptions.h"
 
 namespace kelmoria {
 
 using report::TQueryPipeline;
+
+void AdresskopfCaptions(TQueryPipeline& p) {
+  const auto& captions = ReportFieldCaptions();
+  for (std::size_t i = 0; i < std::size(kAdresskopfSpalten); ++i) p.Captions[kAdresskopfSpalten[i]] = captions[i];
+}
 
 std::string AnschriftColumns(bool trim) {
   auto phone = [&](const char* col, const char* caption) {
@@ -34,10 +40,8 @@ std::string AnschriftSelect(const std::string& where) {
 
 TDMReportAdressen::TDMReportAdressen() {
   auto make = [](const char* sql) { return std::make_unique<TQueryPipeline>("", sql); };
-  ppDBPipelineAdressKopf = make(
-      "select a.ID as \"Adresse ID\", a.ADRESSNUMMER as \"Adressnummer\", a.MATCHCODE as \"Matchcode\", "
-      "a.INFO1 as \"Infotext 1\", a.INFO2 as \"Infotext 2\", a.INFO3 as \"Infotext 3\" from T_ADR a where a.ID = ?");
-  ppDBPipelineAdressKopf->Captions["Infotext 2"] = "Infotext 2 ";  // with its trailing blank
+  ppDBPipelineAdressKopf = make("select a.ID, a.ADRESSNUMMER, a.MATCHCODE, a.INFO1, a.INFO2, a.INFO3 from T_ADR a where a.ID = ?");
+  AdresskopfCaptions(*ppDBPipelineAdressKopf);
   ppDBPipelineLieferanschrift = make("");
   ppDBPipelineRechnungsanschrift = make("");
   ppDBPipelineKontakteLiefer = make("");

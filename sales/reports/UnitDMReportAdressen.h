@@ -13,6 +13,13 @@
 
 namespace kelmoria {
 
+// The address head's field names are the report captions of the start-up
+// table (positions 0 to 5): the select names the columns as they are and
+// the pipeline maps them, so that "Infotext 2 " keeps the trailing blank
+// no column alias can carry.
+inline constexpr const char* kAdresskopfSpalten[] = {"ID", "ADRESSNUMMER", "MATCHCODE", "INFO1", "INFO2", "INFO3"};
+void AdresskopfCaptions(report::TQueryPipeline& p);
+
 enum TReportAdressArt : unsigned char { raEigene = 0, raKunde = 1, raLieferant = 2, raVertreter = 3, raBearbeiter = 4 };
 
 class TDMReportAdressen {

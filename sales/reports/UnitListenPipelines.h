@@ -55,8 +55,8 @@ inline constexpr const char* kListenLieferantSql =
     "T_ART_KONDITIONEN ak left join T_KONDITIONEN k on ak.KONDITION_ID = k.ID where ak.ART_ID = ? order by "
     "ak.DEFAULTL, ak.ID";  // the default supplier ('J') first
 
+// its field names come from the caption table (AdresskopfCaptions)
 inline constexpr const char* kListenAdresskopfSql =
-    "select ID as \"Adresse ID\", ADRESSNUMMER as \"Adressnummer\", MATCHCODE as \"Matchcode\", INFO1 as "
-    "\"Infotext 1\", INFO2 as INFO2, INFO3 as \"Infotext 3\" from T_ADR where ID = ?";
+    "select ID, ADRESSNUMMER, MATCHCODE, INFO1, INFO2, INFO3 from T_ADR where ID = ?";
 
 }  // namespace kelmoria

@@ -4,6 +4,7 @@
 #include "DMMainTestSupport.h"
 #include "UnitDMMain.h"
 #include "UnitDMReportAdressen.h"
+#include "UnitReportCaptions.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -63,6 +64,9 @@ TEST_F(DMReportAdressenTest, CustomerRoleWithTheCaptionsAndContactsPerPostalAddr
                                                 "Kontakte_zur_Lieferanschrift_Kunde", "Kontakte_zur_Rechnungsanschrift_Kunde",
                                                 "Waehrung_Kunde", "Zahlungsbedingungen_Kunde"}));
   EXPECT_EQ(Column(*a.ppDBPipelineAdressKopf, "Infotext 2 "), (std::vector<std::string>{"Info zwei"}));
+  // the head's field names are the first captions of the start-up table
+  const auto& captions = ReportFieldCaptions();
+  EXPECT_EQ(a.ppDBPipelineAdressKopf->FieldNames(), std::vector<std::string>(captions.begin(), captions.begin() + 6));
   EXPECT_EQ(Column(*a.ppDBPipelineRechnungsanschrift, "Name 1"), (std::vector<std::string>{"Müller GmbH"}));
   EXPECT_EQ(Column(*a.ppDBPipelineRechnungsanschrift, "Tel.1"), (std::vector<std::string>{"089 1"}));
   EXPECT_EQ(Column(*a.ppDBPipelineRechnungsanschrift, "Wohnort"), (std::vector<std::string>{"München"}));

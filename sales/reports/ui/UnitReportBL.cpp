@@ -140,6 +140,9 @@ void TFormReportBL::Execute(report::TReportPipeline* mainData, int formularID, d
   for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail,
                   &IBDataSetZeilen})
     p->SetTransaction(FTransaction);
+  // run again when the order changes, not on each pass of the report
+  for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail})
+    p->ReopenOnFirst = false;
   // the pipelines carry their names before any record is printed
   FLieferant->LoadAdresse(FTransaction, {}, raLieferant);
   FKunde->LoadAdresse(FTransaction, {}, raKunde);

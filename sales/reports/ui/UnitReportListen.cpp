@@ -7,6 +7,7 @@
 #include "Unit1Sales.h"
 #include "UnitDMArtikel.h"
 #include "UnitDMProjekte.h"
+#include "UnitDMReportAdressen.h"
 #include "UnitListenPipelines.h"
 #include "UnitMasterdataDB.h"
 
@@ -105,8 +106,7 @@ TFormReportArtikel::TFormReportArtikel(TDMMain& dm, QWidget* parent, TReportStor
       ppRechnungsanschriftLieferant("Rechnungsanschrift_Lieferant", ListenAnschriftSql("RE_ANSCHRIFT")) {
   setWindowTitle(QString::fromStdString(_("Drucken")));
   ppStammlager.Captions = {{"ZLM", "zu liefernde Menge_1"}};
-  // Firebird drops the trailing blank of the caption as an alias
-  ppAdresskopfLieferant.Captions = {{"INFO2", "Infotext 2 "}};
+  AdresskopfCaptions(ppAdresskopfLieferant);
   for (auto* p : {&ppArtikeldetails, &ppStammlager, &ppArtikelLieferant}) BindKey(*p, artID_);
   for (auto* p : {&ppAdresskopfLieferant, &ppLieferanschriftLieferant, &ppRechnungsanschriftLieferant})
     BindKey(*p, adrID_);
@@ -135,9 +135,13 @@ void TFormReportArtikel::LieferantChanged() {
 void TFormReportArtikel::Execute(report::TReportPipeline* mainData, int formularID, db::TTransaction* transaction,
                                  int vorgangsart) {
   TCustomReportForm::Execute(mainData, formularID, transaction, vorgangsart);
+  // each is run again when its article or supplier changes; the report's
+  // second pass reads those rows instead of running it once more
   for (auto* p : {&ppArtikeldetails, &ppStammlager, &ppArtikelLieferant, &ppAdresskopfLieferant,
-                  &ppLieferanschriftLieferant, &ppRechnungsanschriftLieferant})
+                  &ppLieferanschriftLieferant, &ppRechnungsanschriftLieferant}) {
     p->SetTransaction(FTransaction);
+    p->ReopenOnFirst = false;
+  }
   if (mainData) {
     mainData->RecordChanged.push_back([this] { MainRecordChanged(); });
     hooked_ = mainData;
@@ -200,7 +204,11 @@ void TFormReportProjekte::MainRecordChanged() {
 void TFormReportProjekte::Execute(report::TReportPipeline* mainData, int formularID, db::TTransaction* transaction,
                                   int vorgangsart) {
   TCustomReportForm::Execute(mainData, formularID, transaction, vorgangsart);
-  for (auto* p : {&ppProjektDetail, &ppVorgangDetail}) p->SetTransaction(FTransaction);
+  // run again when the project changes, not on each pass of the report
+  for (auto* p : {&ppProjektDetail, &ppVorgangDetail}) {
+    p->SetTransaction(FTransaction);
+    p->ReopenOnFirst = false;
+  }
   FKunde->LoadAdresse(FTransaction, "", raKunde);
   FBearbeiter->LoadAdresse(FTransaction, "", raBearbeiter);
   FVertreter->LoadAdresse(FTransaction, "", raVertreter);

@@ -87,6 +87,9 @@ TCustomReportFormAuswertung::TCustomReportFormAuswertung(TDMMain& dm, QWidget* p
                     [this](const std::string& f) { return Werte(FZeile, f, kVorgangNamen); }) {
   ppVorgangDetail.Bind = [this](db::TStatement& s) { s.Param(0).SetString(FVorgangID); };
   ppProjektDetail.Bind = [this](db::TStatement& s) { s.Param(0).SetString(FProjID); };
+  // run again for each row of the statistic, not on each pass of the report
+  ppVorgangDetail.ReopenOnFirst = false;
+  ppProjektDetail.ReopenOnFirst = false;
 }
 
 void TCustomReportFormAuswertung::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID) {

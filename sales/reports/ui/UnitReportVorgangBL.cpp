@@ -115,6 +115,10 @@ void TFormReportVorgangBL::Execute(const std::string& vorgangID, db::TTransactio
                   &ppDBPipelineGesamtwerte})
     p->SetTransaction(FTransaction);
   TDMMain::StartTransaction(FTransaction);
+  // the document's suppliers and head once per output; the lines and totals
+  // follow the supplier being printed and run for each
+  ppDBPipelineLieferanten.ReopenOnFirst = false;
+  ppDBPipelineVorgangDetail.ReopenOnFirst = false;
   ppDBPipelineLieferanten.Open();
   ppDBPipelineVorgangDetail.Open();
   FLieferant->LoadAdresse(FTransaction, {}, raLieferant);
