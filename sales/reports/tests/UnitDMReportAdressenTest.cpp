@@ -121,4 +121,25 @@ TEST_F(DMReportAdressenTest, SupplierConditionsOnlyInTheSupplierRole) {
   EXPECT_TRUE(a.Pipelines().empty());
 }
 
+TEST(CaptionColumnsTest, ColumnsAreNamedByTheCaptionTable) {
+  struct {
+    const char* why;
+    std::initializer_list<TCaptionColumn> columns;
+    const char* sql;  // empty: refused
+  } cases[] = {
+      {"by position", {{"an.NAME1", 10}, {"o.ORT", 23}}, "an.NAME1 as \"Name 1\", o.ORT as \"Wohnort\""},
+      {"own name kept", {{"k.VORNAME", -1}, {"w.KUERZEL", 34}}, "k.VORNAME, w.KUERZEL as \"Waehrungskuerzel\""},
+      {"a spelling as it stands", {{"k.PROZ_EK", 156}}, "k.PROZ_EK as \"proz. EK PReis\""},
+      {"trailing blank: no alias carries it", {{"a.INFO2", 4}}, ""},
+      {"past the table", {{"a.X", 251}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (*c.sql)
+      EXPECT_EQ(CaptionColumns(c.columns), c.sql);
+    else
+      EXPECT_ANY_THROW(CaptionColumns(c.columns));
+  }
+}
+
 }  // namespace

@@ -98,9 +98,9 @@ db::TValue TProjektListePipeline::Value(const std::string& field) const {
 
 TFormReportArtikel::TFormReportArtikel(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
     : TCustomReportForm(dm, parent, ui),
-      ppArtikeldetails("Artikeldetails", kListenArtikelSql),
-      ppStammlager("Stammlager", kListenLagerSql),
-      ppArtikelLieferant("Artikel_Lieferant", kListenLieferantSql),
+      ppArtikeldetails("Artikeldetails", ListenArtikelSql()),
+      ppStammlager("Stammlager", ListenLagerSql()),
+      ppArtikelLieferant("Artikel_Lieferant", ListenLieferantSql()),
       ppAdresskopfLieferant("Adresskopf_Lieferant", kListenAdresskopfSql),
       ppLieferanschriftLieferant("Lieferanschrift_Lieferant", ListenAnschriftSql("LI_ANSCHRIFT")),
       ppRechnungsanschriftLieferant("Rechnungsanschrift_Lieferant", ListenAnschriftSql("RE_ANSCHRIFT")) {
