@@ -1,8 +1,8 @@
 #pragma once
-// The statements of the article list report's pipelines: the article, its
-// master stores, its suppliers with their head and addresses. Each reads the
-// rows of one key, bound to every "?"; the field names are the captions of
-// the start-up table, by position.
+// The statements of the list reports' pipelines: the article, its master
+// stores, its suppliers with their head and addresses; a project and its
+// documents. Each reads the rows of one key, bound to every "?"; the field
+// names are the captions of the start-up table, by position.
 
 #include <string>
 
@@ -62,5 +62,25 @@ inline std::string ListenLieferantSql() {
 // its field names come from the caption table (AdresskopfCaptions)
 inline constexpr const char* kListenAdresskopfSql =
     "select ID, ADRESSNUMMER, MATCHCODE, INFO1, INFO2, INFO3 from T_ADR where ID = ?";
+
+// A project's head, and the documents read by where (one "?"), as the
+// statistics and the project list print them.
+inline std::string ProjektDetailSql() {
+  return "select " +
+         CaptionColumns({{"KUNDEN_ID", 40}, {"BEARBEITER_ID", 41}, {"VERTRETER_ID", 42}, {"PROJ_IDENT", 43},
+                         {"MATCHCODE", 44}, {"TITEL", 45}, {"BESCHREIBUNG", 46}, {"ARCHIV", 47}}) +
+         " from T_PROJ where ID = ?";
+}
+
+inline std::string VorgangDetailSql(const std::string& where) {
+  return "select " +
+         CaptionColumns({{"v.ID", 48}, {"v.PROJ_ID", 49}, {"v.KUNDEN_ID", 50}, {"v.VERTRETER_ID", 51},
+                         {"v.BEARBEITER_ID", 52}, {"va.VORGANGSART", 53}, {"v.VORGANGSNUMMER", 54},
+                         {"v.MATCHCODE", 55}, {"v.TITEL", 56}, {"v.BESCHREIBUNG", 57}, {"vt.TEXT", 58},
+                         {"nt.TEXT", 59}, {"v.BACKUP_DATUM", 60}, {"v.BACKUP_STATUS", 61}, {"v.VORGANGSSTATUS", 62},
+                         {"v.DATUM", 63}, {"v.ARCHIV", 64}}) +
+         " from T_VORGANG v join T_VORGANG_ARTEN va on v.VORGANGSART = va.ID left join T_TXT vt on v.VORTEXT = vt.ID "
+         "left join T_TXT nt on v.NACHTEXT = nt.ID " + where;
+}
 
 }  // namespace kelmoria
