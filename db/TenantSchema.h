@@ -11,7 +11,7 @@
 
 namespace kelmoria::db {
 
-inline constexpr int kTenantSchemaVersion = 34;
+inline constexpr int kTenantSchemaVersion = 35;
 inline constexpr int kTenantListSchemaVersion = 1;
 inline constexpr const char* kAdminUser = "QVO_ADMIN";
 inline constexpr const char* kSalesUser = "QVO_SALES";

@@ -20,10 +20,10 @@ BEGIN
     DELETE FROM T_HERST_AB WHERE ID = OLD.HERST_AB_ID;
 END^
 
--- Check procedures run after the row is stored, so they count it.
+-- Check procedures run after the row is stored, so they count it. A master
+-- number used twice is refused by T_ADR_IDX3 before this runs.
 CREATE TRIGGER TR_ADR_AIU5 FOR T_ADR ACTIVE AFTER INSERT OR UPDATE POSITION 5 AS
 BEGIN
-  EXECUTE PROCEDURE P_ADR_CHECK (NEW.PROJ_ID, NEW.VORGANG_ID, NEW.ADRESSNUMMER);
   IF (NEW.ADR_TYP = 0) THEN EXECUTE PROCEDURE P_ADR_EIGENE_CHECK;
 END^
 

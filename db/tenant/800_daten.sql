@@ -1,6 +1,6 @@
 -- Rows every new tenant starts with.
 INSERT INTO T_VERSION (DBVERSION, DBVERSION1, PROGRAMMVERSION, PROGRAMMVERSION1)
-  VALUES (34, '34', '5.0', '5.0 SP0');
+  VALUES (35, '35', '5.0', '5.0 SP0');
 
 INSERT INTO T_ADR_TYP (ID, TYP) VALUES (0, 'Eigene Adresse');
 INSERT INTO T_ADR_TYP (ID, TYP) VALUES (1, 'Lieferant');

@@ -178,6 +178,8 @@ TEST_F(ProceduresTest, DuplicateRulesOfTheSchema) {
        "insert into T_ADR (ADR_TYP, ADRESSNUMMER, MATCHCODE) values (3, 'K1', 'B')", "T_ADR_IDX3"},
       {"copy keeps the master's number", {},
        "insert into T_ADR (PROJ_ID, ADR_TYP, ADRESSNUMMER, MATCHCODE) values ('P1', 2, 'K1', 'A')", nullptr},
+      {"copy made a master under a number in use (the copy and master K1 above)", {},
+       "update T_ADR set PROJ_ID = null where PROJ_ID = 'P1' and ADRESSNUMMER = 'K1'", "T_ADR_IDX3"},
       {"second own address",
        {"insert into T_ADR (ADR_TYP, ADRESSNUMMER, MATCHCODE) values (0, 'M1', 'E')"},
        "insert into T_ADR (ADR_TYP, ADRESSNUMMER, MATCHCODE) values (0, 'M2', 'F')", "T_ADR_IDX4"},

@@ -18,7 +18,7 @@ TEST(ConnectionKindTest, ServerOrLocal) {
 }
 
 TEST_F(TSchemaTest, NewTenantDatabaseIsAtVersion26WithItsStartRows) {
-  EXPECT_EQ(Scalar("select DBVERSION from T_VERSION"), "34");
+  EXPECT_EQ(Scalar("select DBVERSION from T_VERSION"), "35");
   EXPECT_EQ(Count("T_VERSION"), 1);
   // German defaults arrive intact through the ISO8859_1 connection
   EXPECT_EQ(Scalar("select VORGANGSART from T_VORGANG_ARTEN where ID = -2"), "Auftragsbestätigung");

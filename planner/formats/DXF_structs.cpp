@@ -125,6 +125,14 @@ void DrawCross(TDXFCanvas& canvas, TCanvasPoint at) {
 
 // ---- DXF_Entity ------------------------------------------------------------
 
+namespace {
+std::atomic<std::size_t> liveEntities{0};
+}  // namespace
+
+DXF_Entity::DXF_Entity() { liveEntities.fetch_add(1, std::memory_order_relaxed); }
+DXF_Entity::~DXF_Entity() { liveEntities.fetch_sub(1, std::memory_order_relaxed); }
+std::size_t DXF_Entity::LiveCount() { return liveEntities.load(std::memory_order_relaxed); }
+
 void DXF_Entity::SetExtrusion(const Point3D& extrusion) {
   Extrusion = extrusion;
   OCS = ArbitraryAxisMatrix(extrusion);

@@ -134,7 +134,10 @@ class TEntityStorage {
 
 class DXF_Entity {
  public:
-  virtual ~DXF_Entity() = default;
+  virtual ~DXF_Entity();
+  // Entities alive in the process now: every creation counts up, every
+  // destruction down (a drawing that frees all it read leaves it where it was).
+  static std::size_t LiveCount();
   // From the storage of the current scope, else from the heap.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
@@ -174,7 +177,7 @@ class DXF_Entity {
   virtual void FromGLBlock(gl::TGLBaseSceneObject* poolBlock, bool export3D, bool contours, bool fill);
 
  protected:
-  DXF_Entity() = default;
+  DXF_Entity();
   // A point of the entity as the planner's import places it.
   Point3D Placed(const Point3D& p, double scale) const;
   // Groups 0, 8 and 62 that every entity starts with.

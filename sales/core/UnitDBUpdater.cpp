@@ -317,6 +317,9 @@ void TDBUpdater::RunStep(int from) {
         WriteLayouts({"ReportAB", "ReportAngebot", "ReportAngebotGrundriss", "ReportArtikelListeLager",
                       "ReportBestellungVomKunden", "ReportLieferschein", "ReportLieferscheinWarenmengen",
                       "ReportRechnung"});
+        // the program ships no layout under "1": the purchase order's report
+        // ships under its own key and owner and is put in at connect, so this
+        // row would be a second "Bestellung (qvo)"
         InsertLayout("ReportBestellungAusVorgangszeilen", "53", 0, "Bestellung (qvo)");
       });
       break;
@@ -420,6 +423,9 @@ void TDBUpdater::RunStep(int from) {
       break;
     case 33:
       RunItems(33, UpdateScript("Update33auf34"));
+      break;
+    case 34:
+      RunItems(34, UpdateScript("Update34auf35"));
       break;
     default:
       throw std::logic_error("no step from version " + std::to_string(from));

@@ -42,7 +42,7 @@ const TScriptItems& UpdateScript(const std::string& name);
 class TDBUpdater : public TDBUpdaterBase {
  public:
   static constexpr int FirstVersion = 7;
-  static constexpr int FinalVersion = 34;
+  static constexpr int FinalVersion = 35;
   static constexpr const char* FinalVersionText = "5.8.3";
 
   // ui shows the wait cursor; it may be null.

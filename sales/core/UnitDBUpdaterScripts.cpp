@@ -528,6 +528,16 @@ std::map<std::string, TScriptItems> MakeScripts() {
     for (const char* t : {"TR_VORGANGSZEILEN_BD6", "TR_VORGANGSZEILEN_AD4"}) Trigger(u, t);
     Proc(u, "P_COPY_VORGANGSZEILE");
   }
+  {
+    // fewer index entries and checks per stored address: the payment terms'
+    // second index on ADR_ID (the foreign key has one), the currencies' index
+    // on the flag no query selects by, and the number check the unique index
+    // T_ADR_IDX3 already makes
+    auto& u = s["Update34auf35"];
+    u.push_back(DropIndex("T_ADR_ZAHLBED_IDX1"));
+    u.push_back(DropIndex("T_ADR_WAEHRUNG_IDX1"));
+    Trigger(u, "TR_ADR_AIU5");
+  }
   return s;
 }
 

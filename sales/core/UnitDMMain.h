@@ -84,7 +84,7 @@ class TDBUpdaterBase {
 class TDMMain {
  public:
   static constexpr int MandantenVersion = 1;  // tenant-list schema
-  static constexpr int DBVersion = 34;        // tenant schema
+  static constexpr int DBVersion = 35;        // tenant schema
 
   // ui may be null (no windows); it must outlive the module.
   explicit TDMMain(TDMMainUI* ui = nullptr);

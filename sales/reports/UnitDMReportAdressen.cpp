@@ -1,30 +1,56 @@
 #include "UnitDMReportAdressen.h"
 
+#include <stdexcept>
+
 #include "Translation.h"
+#include "UnitReportCaptions.h"
 
 namespace kelmoria {
 
 using report::TQueryPipeline;
 
+void AdresskopfCaptions(TQueryPipeline& p) {
+  const auto& captions = ReportFieldCaptions();
+  for (std::size_t i = 0; i < std::size(kAdresskopfSpalten); ++i) p.Captions[kAdresskopfSpalten[i]] = captions[i];
+}
+
+std::string CaptionColumns(std::initializer_list<TCaptionColumn> columns) {
+  const auto& captions = ReportFieldCaptions();
+  std::string out;
+  for (const auto& c : columns) {
+    if (!out.empty()) out += ", ";
+    out += c.Expr;
+    if (c.At < 0) continue;
+    const std::string& caption = captions.at(static_cast<std::size_t>(c.At));
+    if (caption.empty() || caption.back() == ' ') throw std::logic_error("no alias for caption " + caption);
+    out += " as \"" + caption + "\"";
+  }
+  return out;
+}
+
 std::string AnschriftColumns(bool trim) {
-  auto phone = [&](const char* col, const char* caption) {
-    return trim ? std::string("trim(an.") + col + ") as \"" + caption + "\""
-                : std::string("an.") + col + " as \"" + caption + "\"";
-  };
-  return "an.ID as \"Anschrift ID\", an.ANREDE as \"Anrede\", an.TITEL as \"Titel\", an.NAME1 as \"Name 1\", "
-         "an.NAME2 as \"Name 2\", an.NAME3 as \"Name 3\", an.STRASSE as \"Strasse\", o.PLZ as \"Postleitzahl\", "
-         "o.ORT as \"Wohnort\", o.LAND as \"Land\", an.POSTFACH as \"Postfach\", " +
-         phone("TELEFON1", "Tel.1") + ", " + phone("TELEFON2", "Tel.2") + ", " + phone("MOBILFUNK", "Mobilfunk") + ", " +
-         phone("FAX", "Fax") + ", an.E_MAIL1 as \"E-Mail 1\", an.E_MAIL2 as \"E-Mail 2\", an.BEMERKUNG as \"Bemerkung\"";
+  // the telephone columns are CHAR(20)
+  if (trim)
+    return CaptionColumns({{"an.ID", 7}, {"an.ANREDE", 8}, {"an.TITEL", 9}, {"an.NAME1", 10}, {"an.NAME2", 11},
+                           {"an.NAME3", 12}, {"an.STRASSE", 13}, {"o.PLZ", 22}, {"o.ORT", 23}, {"o.LAND", 24},
+                           {"an.POSTFACH", 14}, {"trim(an.TELEFON1)", 15}, {"trim(an.TELEFON2)", 16},
+                           {"trim(an.MOBILFUNK)", 17}, {"trim(an.FAX)", 18}, {"an.E_MAIL1", 19}, {"an.E_MAIL2", 20},
+                           {"an.BEMERKUNG", 21}});
+  return CaptionColumns({{"an.ID", 7}, {"an.ANREDE", 8}, {"an.TITEL", 9}, {"an.NAME1", 10}, {"an.NAME2", 11},
+                         {"an.NAME3", 12}, {"an.STRASSE", 13}, {"o.PLZ", 22}, {"o.ORT", 23}, {"o.LAND", 24},
+                         {"an.POSTFACH", 14}, {"an.TELEFON1", 15}, {"an.TELEFON2", 16}, {"an.MOBILFUNK", 17},
+                         {"an.FAX", 18}, {"an.E_MAIL1", 19}, {"an.E_MAIL2", 20}, {"an.BEMERKUNG", 21}});
 }
 
 namespace {
 
 const std::string kAnschriftFrom = " from T_ADR_ANSCHRIFTEN an left join T_ADR_ORT o on o.ID = an.LAND_PLZ_ORT ";
-const std::string kKontaktColumns =
-    "select k.ANREDE as \"Anrede\", k.TITEL as \"Titel\", k.NAME1 as \"Name 1\", k.NAME2 as \"Name 2\", k.VORNAME, "
-    "trim(k.TELEFON) as \"Tel.1\", trim(k.MOBILFUNK) as \"Mobilfunk\", k.E_MAIL as \"E-Mail 1\", "
-    "k.BEMERKUNG as \"Bemerkung\" from T_ADR_KONTAKT k ";
+std::string KontaktSelect() {
+  return "select " +
+         CaptionColumns({{"k.ANREDE", 25}, {"k.TITEL", 26}, {"k.NAME1", 27}, {"k.NAME2", 28}, {"k.VORNAME", -1},
+                         {"trim(k.TELEFON)", 29}, {"trim(k.MOBILFUNK)", 30}, {"k.E_MAIL", 31}, {"k.BEMERKUNG", 32}}) +
+         " from T_ADR_KONTAKT k ";
+}
 
 std::string AnschriftSelect(const std::string& where) {
   return "select " + AnschriftColumns(true) + kAnschriftFrom + where + " order by an.NAME1, an.ID";
@@ -33,28 +59,25 @@ std::string AnschriftSelect(const std::string& where) {
 }  // namespace
 
 TDMReportAdressen::TDMReportAdressen() {
-  auto make = [](const char* sql) { return std::make_unique<TQueryPipeline>("", sql); };
-  ppDBPipelineAdressKopf = make(
-      "select a.ID as \"Adresse ID\", a.ADRESSNUMMER as \"Adressnummer\", a.MATCHCODE as \"Matchcode\", "
-      "a.INFO1 as \"Infotext 1\", a.INFO2 as \"Infotext 2\", a.INFO3 as \"Infotext 3\" from T_ADR a where a.ID = ?");
-  ppDBPipelineAdressKopf->Captions["Infotext 2"] = "Infotext 2 ";  // with its trailing blank
+  auto make = [](const std::string& sql) { return std::make_unique<TQueryPipeline>("", sql); };
+  ppDBPipelineAdressKopf = make("select a.ID, a.ADRESSNUMMER, a.MATCHCODE, a.INFO1, a.INFO2, a.INFO3 from T_ADR a where a.ID = ?");
+  AdresskopfCaptions(*ppDBPipelineAdressKopf);
   ppDBPipelineLieferanschrift = make("");
   ppDBPipelineRechnungsanschrift = make("");
   ppDBPipelineKontakteLiefer = make("");
   ppDBPipelineKontakteRechnug = make("");
   ppDBPipelineLieferantenKonditionen = make(
-      "select f.FOS as \"FOS Kuerzel\", ak.KUNDENNUMMER as \"KundenNr\", k.AUFSCHLAGBASIS as \"Aufschlagsbasis\", "
-      "k.KALKART as \"Kalkulationsart\", k.PROZ_AUFPREIS as \"proz. Aufpreis\", k.PROZ_AUFSCHLAG as \"proz. Aufschlag\", "
-      "k.PROZ_EK as \"proz. EK\", k.PROZ_LIEFER as \"proz. Lieferaufschlag\", k.PROZ_MONTAGE as \"proz. Montageaufschlag\", "
-      "k.PROZ_VERTRAGEN as \"proz. Vertrageaufschlag\" from T_ADR a "
-      "left join T_ADR_FOS f on f.ID = a.ADR_FOS_ID join T_ADR_KONDITIONEN ak on ak.ADR_ID = a.ID "
+      "select " +
+      CaptionColumns({{"f.FOS", 162}, {"ak.KUNDENNUMMER", 163}, {"k.AUFSCHLAGBASIS", 152}, {"k.KALKART", 153},
+                      {"k.PROZ_AUFPREIS", 154}, {"k.PROZ_AUFSCHLAG", 155}, {"k.PROZ_EK", 157}, {"k.PROZ_LIEFER", 158},
+                      {"k.PROZ_MONTAGE", 160}, {"k.PROZ_VERTRAGEN", 161}}) +
+      " from T_ADR a left join T_ADR_FOS f on f.ID = a.ADR_FOS_ID join T_ADR_KONDITIONEN ak on ak.ADR_ID = a.ID "
       "join T_KONDITIONEN k on k.ID = ak.KONDITION_ID where a.ID = ?");
-  ppDBPipelineWaehrung = make(
-      "select w.FAKTOR as \"Waehrungsfaktor\", w.KUERZEL as \"Waehrungskuerzel\", w.NAME as \"Waehrung\" "
-      "from T_ADR_WAEHRUNG w where w.ADR_ID = ?");
+  ppDBPipelineWaehrung = make("select " + CaptionColumns({{"w.FAKTOR", 33}, {"w.KUERZEL", 34}, {"w.NAME", 35}}) +
+                              " from T_ADR_WAEHRUNG w where w.ADR_ID = ?");
   ppDBPipelineZahlBed = make(
-      "select z.SKONTO as \"Skonto\", z.SKONTO_TAGE as \"Skonto-Tage\", z.TAGE as \"Tage\", z.ZAHL_TEXT as \"Text\" "
-      "from T_ADR_ZAHLBED z where z.ADR_ID = ?");
+      "select " + CaptionColumns({{"z.SKONTO", 36}, {"z.SKONTO_TAGE", 37}, {"z.TAGE", 38}, {"z.ZAHL_TEXT", 39}}) +
+      " from T_ADR_ZAHLBED z where z.ADR_ID = ?");
   // the contact pipelines follow the current postal address
   ppDBPipelineLieferanschrift->RecordChanged.push_back([this] {
     LoadKontakteLiefer(std::get<std::string>(ppDBPipelineLieferanschrift->Value("Anschrift ID")));
@@ -172,10 +195,10 @@ void TDMReportAdressen::LoadAdresse(db::TTransaction* transaction, const std::st
 
 void TDMReportAdressen::LoadKontakte(TQueryPipeline& p, const std::string& anschriftID) {
   if (!FKontaktID.empty()) {
-    p.SetSQL(kKontaktColumns + "where k.ID = ?");
+    p.SetSQL(KontaktSelect() + "where k.ID = ?");
     OpenFor(p, FKontaktID);
   } else {
-    p.SetSQL(kKontaktColumns + "where k.ANSCHRIFT_ID = ? order by k.NAME1, k.ID");
+    p.SetSQL(KontaktSelect() + "where k.ANSCHRIFT_ID = ? order by k.NAME1, k.ID");
     OpenFor(p, anschriftID);
   }
 }

@@ -4,6 +4,7 @@
 // by role the supplier conditions, the currency and the payment terms.
 // The pipeline names carry the role as a suffix ("Rechnungsanschrift_Kunde").
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,23 @@
 #include "UnitConfig.h"
 
 namespace kelmoria {
+
+// The address head's field names are the report captions of the start-up
+// table (positions 0 to 5): the select names the columns as they are and
+// the pipeline maps them, so that "Infotext 2 " keeps the trailing blank
+// no column alias can carry.
+inline constexpr const char* kAdresskopfSpalten[] = {"ID", "ADRESSNUMMER", "MATCHCODE", "INFO1", "INFO2", "INFO3"};
+void AdresskopfCaptions(report::TQueryPipeline& p);
+
+// A select column under the report caption at position At of the start-up
+// table; At < 0 keeps the column's own name.
+struct TCaptionColumn {
+  const char* Expr;
+  int At;
+};
+// The columns joined by ", ". A caption with a trailing blank cannot be an
+// alias (the database drops it) and is refused here.
+std::string CaptionColumns(std::initializer_list<TCaptionColumn> columns);
 
 enum TReportAdressArt : unsigned char { raEigene = 0, raKunde = 1, raLieferant = 2, raVertreter = 3, raBearbeiter = 4 };
 

@@ -1,62 +1,86 @@
 #pragma once
-// The statements of the article list report's pipelines: the article, its
-// master stores, its suppliers with their head and addresses. Each reads the
-// rows of one key, bound to every "?".
+// The statements of the list reports' pipelines: the article, its master
+// stores, its suppliers with their head and addresses; a project and its
+// documents. Each reads the rows of one key, bound to every "?"; the field
+// names are the captions of the start-up table, by position.
 
 #include <string>
+
+#include "UnitDMReportAdressen.h"
 
 namespace kelmoria {
 
 inline std::string ListenAnschriftSql(const char* flag) {
-  return std::string(
-             "select a.ANREDE as \"Anrede\", a.TITEL as \"Titel\", a.NAME1 as \"Name 1\", a.NAME2 as \"Name 2\", "
-             "a.NAME3 as \"Name 3\", a.STRASSE as \"Strasse\", o.PLZ as \"Postleitzahl\", o.ORT as \"Wohnort\", "
-             "o.LAND as \"Land\", a.POSTFACH as \"Postfach\", a.TELEFON1 as \"Tel.1\", a.TELEFON2 as \"Tel.2\", "
-             "a.MOBILFUNK as \"Mobilfunk\", a.FAX as \"Fax\", a.E_MAIL1 as \"E-Mail 1\", a.E_MAIL2 as \"E-Mail 2\", "
-             "a.BEMERKUNG as \"Bemerkung\" from T_ADR_ANSCHRIFTEN a join T_ADR_ORT o on a.LAND_PLZ_ORT = o.ID "
-             "where a.ADR_ID = ? and a.") +
-         flag + " = 'J' order by a.ID";
+  return "select " +
+         CaptionColumns({{"a.ANREDE", 8}, {"a.TITEL", 9}, {"a.NAME1", 10}, {"a.NAME2", 11}, {"a.NAME3", 12},
+                         {"a.STRASSE", 13}, {"o.PLZ", 22}, {"o.ORT", 23}, {"o.LAND", 24}, {"a.POSTFACH", 14},
+                         {"a.TELEFON1", 15}, {"a.TELEFON2", 16}, {"a.MOBILFUNK", 17}, {"a.FAX", 18}, {"a.E_MAIL1", 19},
+                         {"a.E_MAIL2", 20}, {"a.BEMERKUNG", 21}}) +
+         " from T_ADR_ANSCHRIFTEN a join T_ADR_ORT o on a.LAND_PLZ_ORT = o.ID where a.ADR_ID = ? and a." + flag +
+         " = 'J' order by a.ID";
 }
 
-inline constexpr const char* kListenArtikelSql =
-    "select a.ID as \"Artikel ID\", a.ARTIKELNUMMER_E as \"Artikelnummer\", a.ARTIKELNUMMER_H as "
-    "\"Lieferantenartikelnummer\", a.ARTIKELTYP as \"Artikeltyp\", w.NAME as \"Warengruppe\", a.MATCHCODE as "
-    "\"Matchcode\", a.KURZTEXT as \"Kurztext\", a.TEXT_STAMM as \"Artikeltext\", a.TEXT_VARI as \"Variantentext\", "
-    "a.TEXT_USER as \"Benutzertext\", a.KALK_ART as \"Kalkulationsart\", a.AUFSCHLAGSBASIS as \"Aufschlagsbasis\", "
-    "a.PROZ_AUFSCHLAG as \"proz. Aufschlag\", a.PROZ_EK as \"proz. EK Preis\", a.PROZ_VK as \"proz. VK Preis\", "
-    "a.PROZ_LIEFER as \"proz. Lieferaufschlag\", a.PROZ_MONTAGE as \"proz. Montageaufpreis\", a.PROZ_VERTRAGEN as "
-    "\"proz. Vertrageaufschlag\", a.PROZ_MWST as \"proz. MwSt\", a.PROZ_AUFPREIS as \"proz. Aufpreis\", "
-    "a.PREIS_LISTE as \"Listenpreis EUR\", a.PREIS_LISTE1 as \"Listenpreis\", a.PREIS_ZUSCHLAG as \"Preis Zuschlag\", "
-    "a.PREIS_EK as \"Preis EK EUR\", a.PREIS_EK1 as \"Preis EK\", a.PREIS_VK as \"Preis VK\", a.PREIS_BRUTTO as "
-    "\"Preis Brutto\", a.PREIS_LIEFER as \"Preis Lieferung\", a.PREIS_VERTRAGEN as \"Preis Vertragen\", "
-    "a.PREIS_MONTAGE as \"Preis Montage\", a.PREIS_MWST as \"Preis MwSt\", a.PREIS_ERLOES as \"Preis Erloes\", "
-    "a.PREIS_ERLOES1 as \"Preis Erloes 1\", a.PREIS_AUFSCHLAG as \"Preis Aufschlag\", a.WAEHRUNGSKUERZEL as "
-    "\"Waehrung\", a.WAEHRUNGSFAKTOR as \"Waehrungsfaktor\", a.ANZAHL as \"Anzahl\", a.BILD as \"Bild\", a.INFO1 as "
-    "\"Infotext 1\", a.INFO2 as \"Infotext 2\", a.INFO3 as \"Infotext 3\", a.M_X as \"Mass X\", a.M_Y as \"Mass Y\", "
-    "a.M_Z as \"Mass Z\", a.GEWICHT as \"Gewicht\", a.MENGE as \"Menge\", a.MENGENEINHEIT as \"Mengeneinheit\", "
-    "a.BERECHNUNGSART as \"Berechnungsart\", a.LAGERFAEHIG as \"Lagerfaehig\", a.GESPERRT as \"Gesperrt\", "
-    "a.SPERRBEMERKUNG as \"Sperrbemerkung\" from T_ART a left join T_ART_WARENGRUPPE w on a.WARENGRUPPE = w.ID "
-    "where a.ID = ?";
+inline std::string ListenArtikelSql() {
+  return "select " +
+         CaptionColumns(
+             {{"a.ID", 78}, {"a.ARTIKELNUMMER_E", 79}, {"a.ARTIKELNUMMER_H", 80}, {"a.ARTIKELTYP", 81}, {"w.NAME", 77},
+              {"a.MATCHCODE", 82}, {"a.KURZTEXT", 83}, {"a.TEXT_STAMM", 84}, {"a.TEXT_VARI", 85}, {"a.TEXT_USER", 86},
+              {"a.KALK_ART", 87}, {"a.AUFSCHLAGSBASIS", 88}, {"a.PROZ_AUFSCHLAG", 89}, {"a.PROZ_EK", 90},
+              {"a.PROZ_VK", 91}, {"a.PROZ_LIEFER", 92}, {"a.PROZ_MONTAGE", 93}, {"a.PROZ_VERTRAGEN", 94},
+              {"a.PROZ_MWST", 95}, {"a.PROZ_AUFPREIS", 96}, {"a.PREIS_LISTE", 97}, {"a.PREIS_LISTE1", 98},
+              {"a.PREIS_ZUSCHLAG", 99}, {"a.PREIS_EK", 100}, {"a.PREIS_EK1", 101}, {"a.PREIS_VK", 102},
+              {"a.PREIS_BRUTTO", 103}, {"a.PREIS_LIEFER", 104}, {"a.PREIS_VERTRAGEN", 105}, {"a.PREIS_MONTAGE", 106},
+              {"a.PREIS_MWST", 107}, {"a.PREIS_ERLOES", 108}, {"a.PREIS_ERLOES1", 109}, {"a.PREIS_AUFSCHLAG", 110},
+              {"a.WAEHRUNGSKUERZEL", 111}, {"a.WAEHRUNGSFAKTOR", 112}, {"a.ANZAHL", 113}, {"a.BILD", 114},
+              {"a.INFO1", 115}, {"a.INFO2", 116}, {"a.INFO3", 117}, {"a.M_X", 118}, {"a.M_Y", 119}, {"a.M_Z", 120},
+              {"a.GEWICHT", 121}, {"a.MENGE", 122}, {"a.MENGENEINHEIT", 123}, {"a.BERECHNUNGSART", 124},
+              {"a.LAGERFAEHIG", 125}, {"a.GESPERRT", 126}, {"a.SPERRBEMERKUNG", 127}}) +
+         " from T_ART a left join T_ART_WARENGRUPPE w on a.WARENGRUPPE = w.ID where a.ID = ?";
+}
 
 // ZBM and ZLM share one caption; the second is told apart by a suffix, so
 // templates that name the caption read the first.
-inline constexpr const char* kListenLagerSql =
-    "select bl.ID as \"Lager ID\", bl.ZBM as \"zu liefernde Menge\", bl.BEM as \"bestellte Menge\", bl.GEM as "
-    "\"gelieferte Menge\", bl.ZLM as ZLM, bl.LAM as \"Lagermenge\", l.NAME as \"Lagername\" from T_BESTELL_LAGER bl "
-    "join T_ART_LAGER l on bl.LAGER_ID = l.ID where bl.ART_ID = ? order by l.NAME, bl.ID";
+inline std::string ListenLagerSql() {
+  return "select " +
+         CaptionColumns({{"bl.ID", 70}, {"bl.ZBM", 71}, {"bl.BEM", 72}, {"bl.GEM", 73}, {"bl.ZLM as ZLM", -1},
+                         {"bl.LAM", 75}, {"l.NAME", 76}}) +
+         " from T_BESTELL_LAGER bl join T_ART_LAGER l on bl.LAGER_ID = l.ID where bl.ART_ID = ? order by l.NAME, bl.ID";
+}
 
-// a supplier row whose condition row is missing is listed all the same
-inline constexpr const char* kListenLieferantSql =
-    "select ak.ADR_ID as \"Adresse ID Lieferant\", ak.ARTIKELNUMMER as \"Artikelnummer\", k.AUFSCHLAGBASIS as "
-    "\"Aufschlagsbasis\", ak.DEFAULTL as \"Default Lieferant\", k.KALKART as \"Kalkulationsart\", ak.PREIS_EK as "
-    "\"EK Preis\", ak.PREIS_LISTE as \"Listenpreis\", k.PROZ_AUFPREIS as \"proz. Aufpreis\", k.PROZ_AUFSCHLAG as "
-    "\"proz. Aufschlag\", k.PROZ_EK as \"proz. EK PReis\", k.PROZ_LIEFER as \"proz. Lieferaufschlag\", "
-    "k.PROZ_MONTAGE as \"proz. Montageaufpreis\", k.PROZ_VERTRAGEN as \"proz. Vertrageaufschlag\" from "
-    "T_ART_KONDITIONEN ak left join T_KONDITIONEN k on ak.KONDITION_ID = k.ID where ak.ART_ID = ? order by "
-    "ak.DEFAULTL, ak.ID";  // the default supplier ('J') first
+// a supplier row whose condition row is missing is listed all the same;
+// the default supplier ('J') first
+inline std::string ListenLieferantSql() {
+  return "select " +
+         CaptionColumns({{"ak.ADR_ID", 138}, {"ak.ARTIKELNUMMER", 139}, {"k.AUFSCHLAGBASIS", 152},
+                         {"ak.DEFAULTL", 142}, {"k.KALKART", 153}, {"ak.PREIS_EK", 140}, {"ak.PREIS_LISTE", 141},
+                         {"k.PROZ_AUFPREIS", 154}, {"k.PROZ_AUFSCHLAG", 155}, {"k.PROZ_EK", 156},
+                         {"k.PROZ_LIEFER", 158}, {"k.PROZ_MONTAGE", 159}, {"k.PROZ_VERTRAGEN", 161}}) +
+         " from T_ART_KONDITIONEN ak left join T_KONDITIONEN k on ak.KONDITION_ID = k.ID where ak.ART_ID = ? order by "
+         "ak.DEFAULTL, ak.ID";
+}
 
+// its field names come from the caption table (AdresskopfCaptions)
 inline constexpr const char* kListenAdresskopfSql =
-    "select ID as \"Adresse ID\", ADRESSNUMMER as \"Adressnummer\", MATCHCODE as \"Matchcode\", INFO1 as "
-    "\"Infotext 1\", INFO2 as INFO2, INFO3 as \"Infotext 3\" from T_ADR where ID = ?";
+    "select ID, ADRESSNUMMER, MATCHCODE, INFO1, INFO2, INFO3 from T_ADR where ID = ?";
+
+// A project's head, and the documents read by where (one "?"), as the
+// statistics and the project list print them.
+inline std::string ProjektDetailSql() {
+  return "select " +
+         CaptionColumns({{"KUNDEN_ID", 40}, {"BEARBEITER_ID", 41}, {"VERTRETER_ID", 42}, {"PROJ_IDENT", 43},
+                         {"MATCHCODE", 44}, {"TITEL", 45}, {"BESCHREIBUNG", 46}, {"ARCHIV", 47}}) +
+         " from T_PROJ where ID = ?";
+}
+
+inline std::string VorgangDetailSql(const std::string& where) {
+  return "select " +
+         CaptionColumns({{"v.ID", 48}, {"v.PROJ_ID", 49}, {"v.KUNDEN_ID", 50}, {"v.VERTRETER_ID", 51},
+                         {"v.BEARBEITER_ID", 52}, {"va.VORGANGSART", 53}, {"v.VORGANGSNUMMER", 54},
+                         {"v.MATCHCODE", 55}, {"v.TITEL", 56}, {"v.BESCHREIBUNG", 57}, {"vt.TEXT", 58},
+                         {"nt.TEXT", 59}, {"v.BACKUP_DATUM", 60}, {"v.BACKUP_STATUS", 61}, {"v.VORGANGSSTATUS", 62},
+                         {"v.DATUM", 63}, {"v.ARCHIV", 64}}) +
+         " from T_VORGANG v join T_VORGANG_ARTEN va on v.VORGANGSART = va.ID left join T_TXT vt on v.VORTEXT = vt.ID "
+         "left join T_TXT nt on v.NACHTEXT = nt.ID " + where;
+}
 
 }  // namespace kelmoria

@@ -381,6 +381,41 @@ TEST_F(DxfReader, ExtentsFromTheHeaderOrFromTheEntities) {
   EXPECT_EQ(Log(), "");
 }
 
+TEST_F(DxfReader, EveryEntityReadIsCountedWhileItLives) {
+  // the peer files, blocks with inserts and attributes, faces: each drawing
+  // leaves the count where it found it once it is freed
+  const std::string nested = Lines(
+      {"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "B", "10", "0", "20", "0", "0", "LINE", "11", "1",
+       "0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "8", "P", "2", "B", "66", "1",
+       "0", "ATTRIB", "8", "A", "1", "x", "2", "T", "0", "SEQEND", "0", "3DFACE", "8", "F", "10", "0", "20", "0", "30",
+       "0", "11", "1", "21", "0", "31", "0", "12", "1", "22", "1", "32", "0", "13", "0", "23", "1", "33", "0", "0",
+       "POINT", "8", "P", "0", "ENDSEC", "0", "EOF"});
+  struct {
+    const char* why;
+    std::function<std::unique_ptr<DXF_Object>()> read;
+  } cases[] = {
+      {"ezdxf R12", [this] { return ReadFixture("ezdxf_r12.dxf"); }},
+      {"ezdxf R2000", [this] { return ReadFixture("ezdxf_r2000.dxf"); }},
+      {"block, insert with attribute, face", [&] { return ReadText(nested); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::size_t before = DXF_Entity::LiveCount();
+    auto d = c.read();
+    ASSERT_NE(d, nullptr);
+    EXPECT_GT(DXF_Entity::LiveCount(), before);
+    d.reset();
+    EXPECT_EQ(DXF_Entity::LiveCount(), before);
+  }
+  const std::size_t before = DXF_Entity::LiveCount();
+  {
+    Line_ a(Point3D{0, 0, 0}, Point3D{1, 1, 0}, 1);
+    auto b = std::make_unique<Point_>(Point3D{0, 0, 1}, Point3D{2, 2, 0}, 1);
+    EXPECT_EQ(DXF_Entity::LiveCount(), before + 2);
+  }
+  EXPECT_EQ(DXF_Entity::LiveCount(), before);
+}
+
 TEST_F(DxfReader, InsertsAttributesAndLateBlocks) {
   const std::string text = Lines(
       {"0", "SECTION", "2", "BLOCKS",

@@ -45,7 +45,10 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
       if (version <= 25 && StartsWith(stmt, "CREATE DOMAIN D_PLZ")) ReplaceOnce(stmt, "VARCHAR(20)", "VARCHAR(10)");
       if (version <= 25 && StartsWith(stmt, "CREATE PROCEDURE P_(EX|IM)PORT_ADRESSE"))
         ReplaceOnce(stmt, "PLZ VARCHAR(20)", "PLZ VARCHAR(10)");
-      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(34, '34',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      if (StartsWith(stmt, "INSERT INTO T_VERSION")) ReplaceOnce(stmt, "(35, '35',", "(" + std::to_string(version) + ", '" + std::to_string(version) + "',");
+      // the number check of the addresses' trigger before version 35
+      if (version <= 34 && StartsWith(stmt, "CREATE TRIGGER TR_ADR_AIU5"))
+        ReplaceOnce(stmt, "BEGIN\n", "BEGIN\n  EXECUTE PROCEDURE P_ADR_CHECK (NEW.PROJ_ID, NEW.VORGANG_ID, NEW.ADRESSNUMMER);\n");
       // the day sums of the booked article lines of version 32
       if (version <= 31 && StartsWith(stmt, "CREATE (TABLE T_UMSATZ_TAG|INDEX T_UMSATZ_TAG_IDX\\d|SEQUENCE GEN_UMSATZ_TAG|"
                                             "PROCEDURE P_UMSATZ_TAG_\\w+|TRIGGER TR_\\w+_UMSATZ)"))
@@ -87,6 +90,11 @@ inline void CreateLegacyTenant(const std::filesystem::path& path, int version) {
       att.ExecuteImmediate(stmt);
     }
   }
+  // the two address indexes given up in version 35
+  if (version <= 34)
+    for (const char* stmt : {"CREATE INDEX T_ADR_ZAHLBED_IDX1 ON T_ADR_ZAHLBED (ADR_ID)",
+                             "CREATE INDEX T_ADR_WAEHRUNG_IDX1 ON T_ADR_WAEHRUNG (DEFAULTW)"})
+      att.ExecuteImmediate(stmt);
   if (version <= 24)
     att.ExecuteImmediate(
         "CREATE TRIGGER TR_ADR_KONTAKT_BU4 FOR T_ADR_KONTAKT ACTIVE BEFORE UPDATE POSITION 4 AS BEGIN END");

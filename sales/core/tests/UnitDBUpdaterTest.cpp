@@ -59,7 +59,7 @@ class UpdaterTest : public ::testing::Test {
 };
 
 TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
-  for (int version : {32, 31, 30, 29, 27, 26, 25, 24, 22}) {
+  for (int version : {34, 32, 31, 30, 29, 27, 26, 25, 24, 22}) {
     SCOPED_TRACE(version);
     const std::string db = Legacy("v" + std::to_string(version), version);
     Exec(db, {"insert into T_ADR_MITARBEITER (ID, KONTO_NAME, KONTO_PW) values ('m1', 'anna', 'geheim')"});
@@ -93,6 +93,14 @@ TEST_F(UpdaterTest, OlderTenantsReachTheCurrentVersion) {
     EXPECT_EQ(Scalar(db, "select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'P_SELECT_VZ_INSERT_MAN_ARTIKEL' "
                          "and RDB$PROCEDURE_SOURCE containing 'P_INSERT_PV_KONDITIONEN'"),
               "1");
+    // an address stores no index entries a new tenant lacks, and its number
+    // is checked by the unique index alone
+    EXPECT_EQ(Scalar(db, "select count(*) from RDB$INDICES where RDB$INDEX_NAME in ('T_ADR_ZAHLBED_IDX1', "
+                         "'T_ADR_WAEHRUNG_IDX1')"),
+              "0");
+    EXPECT_EQ(Scalar(db, "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_ADR_AIU5' and "
+                         "RDB$TRIGGER_SOURCE containing 'P_ADR_CHECK'"),
+              "0");
     // the postcode of 20 characters fits
     Exec(db, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o1', '12345678901234567890', 'Ort', 'Land')"});
     EXPECT_EQ(ColumnDomain(db, "T_ADR_KONTAKT", "SPERRBEMERKUNG"), "D_TEXT_BLOB");

@@ -28,6 +28,27 @@ std::filesystem::path Dir() {
   return std::filesystem::temp_directory_path() / ("kelmoria-bench-adressen-" + std::to_string(::getpid()));
 }
 
+// The engine's page work of this connection so far: a figure the machine's
+// load does not move, to compare schema changes by.
+struct TEngineWork {
+  double fetches = 0, marks = 0, writes = 0;
+};
+
+TEngineWork EngineWork(db::TTransaction& t) {
+  db::TStatement q(&t,
+                   "select i.MON$PAGE_FETCHES, i.MON$PAGE_MARKS, i.MON$PAGE_WRITES from MON$ATTACHMENTS a "
+                   "join MON$IO_STATS i on i.MON$STAT_ID = a.MON$STAT_ID where a.MON$ATTACHMENT_ID = "
+                   "CURRENT_CONNECTION");
+  q.Execute();
+  TEngineWork w;
+  if (q.Fetch()) {
+    w.fetches = static_cast<double>(q.Field(0).AsInt64());
+    w.marks = static_cast<double>(q.Field(1).AsInt64());
+    w.writes = static_cast<double>(q.Field(2).AsInt64());
+  }
+  return w;
+}
+
 struct TFixture {
   TFixture() {
     if (!qvoConfig) qvoConfig = new TqvoConfig();
@@ -55,7 +76,7 @@ struct TFixture {
   }
   // Seconds the end of the transaction took (the rollback of the timed run
   // undoes every row, which the program's import, ending in a commit, does not).
-  double Import(const std::string& tenant, bool commit) {
+  double Import(const std::string& tenant, bool commit, TEngineWork* work = nullptr) {
     db::TAttachment a;
     a.Connect({tenant, "SYSDBA", "", "", "ISO8859_1"});
     db::TTransaction t(&a);
@@ -68,6 +89,7 @@ struct TFixture {
     import.UpdateIfExists = false;
     import.Execute();
     const auto end = std::chrono::steady_clock::now();
+    if (work) *work = EngineWork(t);
     if (commit)
       t.Commit();
     else
@@ -85,9 +107,13 @@ TFixture& Fixture() {
 void BM_ImportAdressenCSV(benchmark::State& state) {
   auto& f = Fixture();
   double rollback = 0;
-  for (auto _ : state) rollback = f.Import(f.target, false);
+  TEngineWork work;
+  for (auto _ : state) rollback = f.Import(f.target, false, &work);
   state.counters["addresses"] = kAdressen;
   state.counters["rollback_s"] = rollback;
+  state.counters["fetches_per_address"] = work.fetches / kAdressen;
+  state.counters["marks_per_address"] = work.marks / kAdressen;
+  state.counters["page_writes"] = work.writes;
 }
 BENCHMARK(BM_ImportAdressenCSV)->Unit(benchmark::kSecond)->Iterations(1);
 

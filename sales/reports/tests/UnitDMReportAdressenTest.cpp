@@ -4,6 +4,7 @@
 #include "DMMainTestSupport.h"
 #include "UnitDMMain.h"
 #include "UnitDMReportAdressen.h"
+#include "UnitReportCaptions.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -63,6 +64,9 @@ TEST_F(DMReportAdressenTest, CustomerRoleWithTheCaptionsAndContactsPerPostalAddr
                                                 "Kontakte_zur_Lieferanschrift_Kunde", "Kontakte_zur_Rechnungsanschrift_Kunde",
                                                 "Waehrung_Kunde", "Zahlungsbedingungen_Kunde"}));
   EXPECT_EQ(Column(*a.ppDBPipelineAdressKopf, "Infotext 2 "), (std::vector<std::string>{"Info zwei"}));
+  // the head's field names are the first captions of the start-up table
+  const auto& captions = ReportFieldCaptions();
+  EXPECT_EQ(a.ppDBPipelineAdressKopf->FieldNames(), std::vector<std::string>(captions.begin(), captions.begin() + 6));
   EXPECT_EQ(Column(*a.ppDBPipelineRechnungsanschrift, "Name 1"), (std::vector<std::string>{"Müller GmbH"}));
   EXPECT_EQ(Column(*a.ppDBPipelineRechnungsanschrift, "Tel.1"), (std::vector<std::string>{"089 1"}));
   EXPECT_EQ(Column(*a.ppDBPipelineRechnungsanschrift, "Wohnort"), (std::vector<std::string>{"München"}));
@@ -115,6 +119,27 @@ TEST_F(DMReportAdressenTest, SupplierConditionsOnlyInTheSupplierRole) {
   EXPECT_EQ(std::find(names.begin(), names.end(), "Lieferantenkonditionen_Kunde"), names.end());
   a.SetPipelinesVisible(false);
   EXPECT_TRUE(a.Pipelines().empty());
+}
+
+TEST(CaptionColumnsTest, ColumnsAreNamedByTheCaptionTable) {
+  struct {
+    const char* why;
+    std::initializer_list<TCaptionColumn> columns;
+    const char* sql;  // empty: refused
+  } cases[] = {
+      {"by position", {{"an.NAME1", 10}, {"o.ORT", 23}}, "an.NAME1 as \"Name 1\", o.ORT as \"Wohnort\""},
+      {"own name kept", {{"k.VORNAME", -1}, {"w.KUERZEL", 34}}, "k.VORNAME, w.KUERZEL as \"Waehrungskuerzel\""},
+      {"a spelling as it stands", {{"k.PROZ_EK", 156}}, "k.PROZ_EK as \"proz. EK PReis\""},
+      {"trailing blank: no alias carries it", {{"a.INFO2", 4}}, ""},
+      {"past the table", {{"a.X", 251}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (*c.sql)
+      EXPECT_EQ(CaptionColumns(c.columns), c.sql);
+    else
+      EXPECT_ANY_THROW(CaptionColumns(c.columns));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "UnitReportAdressen.h"
 
 #include "Translation.h"
+#include "UnitDMReportAdressen.h"
+#include "UnitListenPipelines.h"
 
 namespace kelmoria {
 
@@ -26,27 +28,21 @@ TFormReportAdressen::TFormReportAdressen(TDMMain& dm, QWidget* parent, TReportSt
                                                  " from T_ADR_ANSCHRIFTEN an left join T_ADR_ORT o on o.ID = an.LAND_PLZ_ORT "
                                                  "where an.ADR_ID = ? order by an.NAME1, an.ID"),
       ppDBPipelineKontakte("Kontakte",
-                           "select k.ANREDE as \"Anrede\", k.TITEL as \"Titel\", k.NAME1 as \"Name 1\", k.NAME2 as \"Name 2\", "
-                           "k.TELEFON as \"Tel.1\", k.MOBILFUNK as \"Mobilfunk\", k.E_MAIL as \"E-Mail 1\", "
-                           "k.BEMERKUNG as \"Bemerkung\" from T_ADR_KONTAKT k where k.ANSCHRIFT_ID = ? "
-                           "and k.PROJ_ID is null and k.VORGANG_ID is null order by k.NAME1, k.ID"),
-      ppDBPipelineVorgangDetail(
-          "Vorgaenge",
-          "select v.ID as \"Vorgang ID\", v.PROJ_ID as \"Projekt ID\", v.KUNDEN_ID as \"Kunden ID\", "
-          "v.VERTRETER_ID as \"Vertreter ID\", v.BEARBEITER_ID as \"Bearbeiter ID\", va.VORGANGSART as \"Vorgangsart\", "
-          "v.VORGANGSNUMMER as \"Vorgangsnummer\", v.MATCHCODE as \"Matchcode\", v.TITEL as \"Titel\", "
-          "v.BESCHREIBUNG as \"Beschreibung\", vt.TEXT as \"Vortext\", nt.TEXT as \"Nachtext\", "
-          "v.BACKUP_DATUM as \"Backup Datum\", v.BACKUP_STATUS as \"Backupstatus\", v.VORGANGSSTATUS as \"Vorgangsstatus\", "
-          "v.DATUM as \"Datum\", v.ARCHIV as \"Archiv\" from T_VORGANG v "
-          "join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART left join T_TXT vt on vt.ID = v.VORTEXT "
-          "left join T_TXT nt on nt.ID = v.NACHTEXT "
-          "where v.KUNDEN_ID in (select a.ID from T_ADR a where a.ADRESSNUMMER = ?) order by v.VORGANGSART desc, v.ID"),
+                           "select " +
+                               CaptionColumns({{"k.ANREDE", 25}, {"k.TITEL", 26}, {"k.NAME1", 27}, {"k.NAME2", 28},
+                                               {"k.TELEFON", 29}, {"k.MOBILFUNK", 30}, {"k.E_MAIL", 31},
+                                               {"k.BEMERKUNG", 32}}) +
+                               " from T_ADR_KONTAKT k where k.ANSCHRIFT_ID = ? and k.PROJ_ID is null and "
+                               "k.VORGANG_ID is null order by k.NAME1, k.ID"),
+      ppDBPipelineVorgangDetail("Vorgaenge", VorgangDetailSql("where v.KUNDEN_ID in (select a.ID from T_ADR a where "
+                                                              "a.ADRESSNUMMER = ?) order by v.VORGANGSART desc, v.ID")),
       ppDBPipelineLager("Artikel",
-                        "select ar.ARTIKELNUMMER_E as \"Artikelnummer\", ar.MATCHCODE as \"Matchcode\", "
-                        "sum(l.ZBM) as \"zu bestellende Menge\", sum(l.BEM) as \"bestellte Menge\", "
-                        "sum(l.GEM) as \"gelieferte Menge\", sum(l.ZLM) as \"zu liefernde Menge\", "
-                        "sum(l.LAM) as \"Lagermenge (Kundenlager)\" from T_BESTELL_LAGER l join T_ART ar on ar.ID = l.ART_ID "
-                        "where l.ADR_ID = ? and l.LAGER_ID is null group by ar.ARTIKELNUMMER_E, ar.MATCHCODE") {
+                        "select " +
+                            CaptionColumns({{"ar.ARTIKELNUMMER_E", 79}, {"ar.MATCHCODE", 82}, {"sum(l.ZBM)", 65},
+                                            {"sum(l.BEM)", 66}, {"sum(l.GEM)", 67}, {"sum(l.ZLM)", 68},
+                                            {"sum(l.LAM)", 69}}) +
+                            " from T_BESTELL_LAGER l join T_ART ar on ar.ID = l.ART_ID where l.ADR_ID = ? and "
+                            "l.LAGER_ID is null group by ar.ARTIKELNUMMER_E, ar.MATCHCODE") {
   setWindowTitle(QString::fromStdString(_("Drucken")));
   FAdresse = std::make_unique<TDMReportAdressen>();
   auto mainKey = [this](const char* field) {

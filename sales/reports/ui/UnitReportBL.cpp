@@ -9,6 +9,7 @@
 
 #include "SalesMasterdataSlots.h"
 #include "Translation.h"
+#include "UnitDMReportAdressen.h"
 #include "UnitBestellSummen.h"
 #include "Unit1Sales.h"
 #include "UnitDMBL.h"
@@ -35,20 +36,22 @@ std::string ProSatz() {
 TFormReportBL::TFormReportBL(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
     : TCustomReportForm(dm, parent, ui),
       ppDBPipelineBLDetail("Bestellung_Detail",
-                           "select b.ID as \"Bestell ID\", b.BESTELLNUMMER as \"Bestellnummer\", b.DATUM as \"Datum\", "
-                           "b.ADR_ID as \"Lieferant ID\", vt.TEXT as \"Vortext\", nt.TEXT as \"Nachtext\", "
-                           "b.BESTELLER as \"Besteller\" from T_BL b left join T_TXT vt on vt.ID = b.VORTEXT "
-                           "left join T_TXT nt on nt.ID = b.NACHTEXT where b.ID = ?"),
+                           "select " +
+                               CaptionColumns({{"b.ID", 190}, {"b.BESTELLNUMMER", 191}, {"b.DATUM", 192},
+                                               {"b.ADR_ID", 193}, {"vt.TEXT", 194}, {"nt.TEXT", 195},
+                                               {"b.BESTELLER", 196}}) +
+                               " from T_BL b left join T_TXT vt on vt.ID = b.VORTEXT left join T_TXT nt on nt.ID = "
+                               "b.NACHTEXT where b.ID = ?"),
       ppDBPipelineGesamtwert("Gesamtwert", GesamtwertSQL(ProSatz())),
       ppDBPipelineGesamtwerte("Gesamtwerte", GesamtwerteSQL(ProSatz())),
       ppDBPipelineVorgangDetail(
           "Vorgang_Gruppe",
-          "select distinct v.ID as \"Vorgang ID\", v.KUNDEN_ID as \"Kunden ID\", v.VERTRETER_ID as \"Vertreter ID\", "
-          "v.BEARBEITER_ID as \"Bearbeiter ID\", va.VORGANGSART as \"Vorgangsart\", v.VORGANGSNUMMER as "
-          "\"Vorgangsnummer\", v.MATCHCODE as \"Matchcode\", v.TITEL as \"Titel\", v.DATUM as \"Datum\" "
-          "from T_BL_ZEILEN bz join T_VORGANGSZEILEN vz on vz.ID = bz.VORGANGZEILE_ID "
-          "join T_VORGANG v on v.ID = vz.VORGANG_ID join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART "
-          "where bz.BL_ID = ? order by 1"),
+          "select distinct " +
+              CaptionColumns({{"v.ID", 48}, {"v.KUNDEN_ID", 50}, {"v.VERTRETER_ID", 51}, {"v.BEARBEITER_ID", 52},
+                              {"va.VORGANGSART", 53}, {"v.VORGANGSNUMMER", 54}, {"v.MATCHCODE", 55}, {"v.TITEL", 56},
+                              {"v.DATUM", 63}}) +
+              " from T_BL_ZEILEN bz join T_VORGANGSZEILEN vz on vz.ID = bz.VORGANGZEILE_ID join T_VORGANG v on v.ID = "
+              "vz.VORGANG_ID join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART where bz.BL_ID = ? order by 1"),
       IBDataSetZeilen("IBDataSetZeilen", ""),
       ppDBPipeline2("Zeilen") {
   setWindowTitle(QString::fromStdString(_("Drucken")));
@@ -140,6 +143,9 @@ void TFormReportBL::Execute(report::TReportPipeline* mainData, int formularID, d
   for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail,
                   &IBDataSetZeilen})
     p->SetTransaction(FTransaction);
+  // run again when the order changes, not on each pass of the report
+  for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail})
+    p->ReopenOnFirst = false;
   // the pipelines carry their names before any record is printed
   FLieferant->LoadAdresse(FTransaction, {}, raLieferant);
   FKunde->LoadAdresse(FTransaction, {}, raKunde);

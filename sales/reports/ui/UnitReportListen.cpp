@@ -7,6 +7,7 @@
 #include "Unit1Sales.h"
 #include "UnitDMArtikel.h"
 #include "UnitDMProjekte.h"
+#include "UnitDMReportAdressen.h"
 #include "UnitListenPipelines.h"
 #include "UnitMasterdataDB.h"
 
@@ -97,16 +98,15 @@ db::TValue TProjektListePipeline::Value(const std::string& field) const {
 
 TFormReportArtikel::TFormReportArtikel(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
     : TCustomReportForm(dm, parent, ui),
-      ppArtikeldetails("Artikeldetails", kListenArtikelSql),
-      ppStammlager("Stammlager", kListenLagerSql),
-      ppArtikelLieferant("Artikel_Lieferant", kListenLieferantSql),
+      ppArtikeldetails("Artikeldetails", ListenArtikelSql()),
+      ppStammlager("Stammlager", ListenLagerSql()),
+      ppArtikelLieferant("Artikel_Lieferant", ListenLieferantSql()),
       ppAdresskopfLieferant("Adresskopf_Lieferant", kListenAdresskopfSql),
       ppLieferanschriftLieferant("Lieferanschrift_Lieferant", ListenAnschriftSql("LI_ANSCHRIFT")),
       ppRechnungsanschriftLieferant("Rechnungsanschrift_Lieferant", ListenAnschriftSql("RE_ANSCHRIFT")) {
   setWindowTitle(QString::fromStdString(_("Drucken")));
   ppStammlager.Captions = {{"ZLM", "zu liefernde Menge_1"}};
-  // Firebird drops the trailing blank of the caption as an alias
-  ppAdresskopfLieferant.Captions = {{"INFO2", "Infotext 2 "}};
+  AdresskopfCaptions(ppAdresskopfLieferant);
   for (auto* p : {&ppArtikeldetails, &ppStammlager, &ppArtikelLieferant}) BindKey(*p, artID_);
   for (auto* p : {&ppAdresskopfLieferant, &ppLieferanschriftLieferant, &ppRechnungsanschriftLieferant})
     BindKey(*p, adrID_);
@@ -135,9 +135,13 @@ void TFormReportArtikel::LieferantChanged() {
 void TFormReportArtikel::Execute(report::TReportPipeline* mainData, int formularID, db::TTransaction* transaction,
                                  int vorgangsart) {
   TCustomReportForm::Execute(mainData, formularID, transaction, vorgangsart);
+  // each is run again when its article or supplier changes; the report's
+  // second pass reads those rows instead of running it once more
   for (auto* p : {&ppArtikeldetails, &ppStammlager, &ppArtikelLieferant, &ppAdresskopfLieferant,
-                  &ppLieferanschriftLieferant, &ppRechnungsanschriftLieferant})
+                  &ppLieferanschriftLieferant, &ppRechnungsanschriftLieferant}) {
     p->SetTransaction(FTransaction);
+    p->ReopenOnFirst = false;
+  }
   if (mainData) {
     mainData->RecordChanged.push_back([this] { MainRecordChanged(); });
     hooked_ = mainData;
@@ -158,20 +162,9 @@ std::vector<report::TReportPipeline*> TFormReportArtikel::ReportPipelines() {
 
 TFormReportProjekte::TFormReportProjekte(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
     : TCustomReportForm(dm, parent, ui),
-      ppProjektDetail("Projekt_Detail",
-                      "select KUNDEN_ID as \"Kunden ID\", BEARBEITER_ID as \"Bearbeiter ID\", VERTRETER_ID as "
-                      "\"Vertreter ID\", PROJ_IDENT as \"Projektnummer\", MATCHCODE as \"Matchcode\", TITEL as "
-                      "\"Titel\", BESCHREIBUNG as \"Beschreibung\", ARCHIV as \"Archiv\" from T_PROJ where ID = ?"),
-      ppVorgangDetail(
-          "Vorgang_Detail",
-          "select v.ID as \"Vorgang ID\", v.PROJ_ID as \"Projekt ID\", v.KUNDEN_ID as \"Kunden ID\", v.VERTRETER_ID "
-          "as \"Vertreter ID\", v.BEARBEITER_ID as \"Bearbeiter ID\", va.VORGANGSART as \"Vorgangsart\", "
-          "v.VORGANGSNUMMER as \"Vorgangsnummer\", v.MATCHCODE as \"Matchcode\", v.TITEL as \"Titel\", "
-          "v.BESCHREIBUNG as \"Beschreibung\", vt.TEXT as \"Vortext\", nt.TEXT as \"Nachtext\", v.BACKUP_DATUM as "
-          "\"Backup Datum\", v.BACKUP_STATUS as \"Backupstatus\", v.VORGANGSSTATUS as \"Vorgangsstatus\", v.DATUM "
-          "as \"Datum\", v.ARCHIV as \"Archiv\" from T_VORGANG v join T_VORGANG_ARTEN va on v.VORGANGSART = va.ID "
-          "left join T_TXT vt on v.VORTEXT = vt.ID left join T_TXT nt on v.NACHTEXT = nt.ID where v.PROJ_ID = ? "
-          "order by v.VORGANGSART desc, v.VORGANGSNUMMER, v.ID"),
+      ppProjektDetail("Projekt_Detail", ProjektDetailSql()),
+      ppVorgangDetail("Vorgang_Detail",
+                      VorgangDetailSql("where v.PROJ_ID = ? order by v.VORGANGSART desc, v.VORGANGSNUMMER, v.ID")),
       FKunde(std::make_unique<TDMReportAdressen>()),
       FBearbeiter(std::make_unique<TDMReportAdressen>()),
       FVertreter(std::make_unique<TDMReportAdressen>()) {
@@ -200,7 +193,11 @@ void TFormReportProjekte::MainRecordChanged() {
 void TFormReportProjekte::Execute(report::TReportPipeline* mainData, int formularID, db::TTransaction* transaction,
                                   int vorgangsart) {
   TCustomReportForm::Execute(mainData, formularID, transaction, vorgangsart);
-  for (auto* p : {&ppProjektDetail, &ppVorgangDetail}) p->SetTransaction(FTransaction);
+  // run again when the project changes, not on each pass of the report
+  for (auto* p : {&ppProjektDetail, &ppVorgangDetail}) {
+    p->SetTransaction(FTransaction);
+    p->ReopenOnFirst = false;
+  }
   FKunde->LoadAdresse(FTransaction, "", raKunde);
   FBearbeiter->LoadAdresse(FTransaction, "", raBearbeiter);
   FVertreter->LoadAdresse(FTransaction, "", raVertreter);

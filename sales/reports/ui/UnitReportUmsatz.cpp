@@ -1,6 +1,7 @@
 #include "UnitReportUmsatz.h"
 
 #include "Translation.h"
+#include "UnitListenPipelines.h"
 #include "UnitMasterdataDB.h"
 
 namespace kelmoria {
@@ -69,24 +70,16 @@ TCustomReportFormAuswertung::TCustomReportFormAuswertung(TDMMain& dm, QWidget* p
                  [this](const std::string& f) -> db::TValue {
                    return f == "Zeitraum" ? ZeitraumText : std::string();
                  }),
-      ppVorgangDetail(
-          "Vorgang_Detail",
-          "select v.ID as \"Vorgang ID\", v.PROJ_ID as \"Projekt ID\", v.KUNDEN_ID as \"Kunden ID\", v.VERTRETER_ID "
-          "as \"Vertreter ID\", v.BEARBEITER_ID as \"Bearbeiter ID\", va.VORGANGSART as \"Vorgangsart\", "
-          "v.VORGANGSNUMMER as \"Vorgangsnummer\", v.MATCHCODE as \"Matchcode\", v.TITEL as \"Titel\", "
-          "v.BESCHREIBUNG as \"Beschreibung\", vt.TEXT as \"Vortext\", nt.TEXT as \"Nachtext\", v.BACKUP_DATUM as "
-          "\"Backup Datum\", v.BACKUP_STATUS as \"Backupstatus\", v.VORGANGSSTATUS as \"Vorgangsstatus\", v.DATUM "
-          "as \"Datum\", v.ARCHIV as \"Archiv\" from T_VORGANG v join T_VORGANG_ARTEN va on v.VORGANGSART = va.ID "
-          "left join T_TXT vt on v.VORTEXT = vt.ID left join T_TXT nt on v.NACHTEXT = nt.ID where v.ID = ?"),
-      ppProjektDetail("Projekt_Detail",
-                      "select KUNDEN_ID as \"Kunden ID\", BEARBEITER_ID as \"Bearbeiter ID\", VERTRETER_ID as "
-                      "\"Vertreter ID\", PROJ_IDENT as \"Projektnummer\", MATCHCODE as \"Matchcode\", TITEL as "
-                      "\"Titel\", BESCHREIBUNG as \"Beschreibung\", ARCHIV as \"Archiv\" from T_PROJ where ID = ?"),
+      ppVorgangDetail("Vorgang_Detail", VorgangDetailSql("where v.ID = ?")),
+      ppProjektDetail("Projekt_Detail", ProjektDetailSql()),
       ppGesamtwerte("Vorgang_Gesamtwerte",
                     {kVorgangNamen[0], kVorgangNamen[1], kVorgangNamen[2], kVorgangNamen[3]},
                     [this](const std::string& f) { return Werte(FZeile, f, kVorgangNamen); }) {
   ppVorgangDetail.Bind = [this](db::TStatement& s) { s.Param(0).SetString(FVorgangID); };
   ppProjektDetail.Bind = [this](db::TStatement& s) { s.Param(0).SetString(FProjID); };
+  // run again for each row of the statistic, not on each pass of the report
+  ppVorgangDetail.ReopenOnFirst = false;
+  ppProjektDetail.ReopenOnFirst = false;
 }
 
 void TCustomReportFormAuswertung::ExecuteAuswertung(report::TQueryPipeline* statistik, int formularID) {
@@ -261,7 +254,8 @@ void TFormReportWarengruppeUmsatz::ExecuteAuswertung(report::TQueryPipeline* sta
                                                      const TStatistikZeitraum& zeitraum) {
   TCustomReportFormAuswertung::ExecuteAuswertung(statistik, formularID);
   std::vector<std::string> ids;
-  statistik->Open();
+  // the window opened the statement for this output; a second run costs its whole time
+  if (!statistik->Active()) statistik->Open();
   for (statistik->First(); !statistik->Eof(); statistik->Next()) ids.push_back(MainText("ID"));
   statistik->First();
   Gruppen = WarengruppenSummen(FTransaction, ids, zeitraum);

@@ -15,6 +15,7 @@
 
 #include "QtText.h"
 #include "SalesOrdersSlots.h"
+#include "UnitDMReportAdressen.h"
 #include "Translation.h"
 #include "UnitBestellSummen.h"
 #include "UnitDMMain.h"
@@ -48,10 +49,11 @@ TFormReportVorgangBL::TFormReportVorgangBL(TDMMain& dm, QWidget* parent, TReport
                               "join T_VORGANGSZEILEN vz on vz.ID = a.VORGANGZEILE_ID "
                               "where vz.VORGANG_ID = ? and k.DEFAULTL = 'J' and k.ADR_ID is not null order by 1"),
       ppDBPipelineVorgangDetail("Vorgang_Detail",
-                                "select v.ID as \"Vorgang ID\", v.KUNDEN_ID as \"Kunden ID\", va.VORGANGSART as "
-                                "\"Vorgangsart\", v.VORGANGSNUMMER as \"Vorgangsnummer\", v.MATCHCODE as "
-                                "\"Matchcode\", v.TITEL as \"Titel\", v.DATUM as \"Datum\" from T_VORGANG v "
-                                "join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART where v.ID = ?"),
+                                "select " +
+                                    CaptionColumns({{"v.ID", 48}, {"v.KUNDEN_ID", 50}, {"va.VORGANGSART", 53},
+                                                    {"v.VORGANGSNUMMER", 54}, {"v.MATCHCODE", 55}, {"v.TITEL", 56},
+                                                    {"v.DATUM", 63}}) +
+                                    " from T_VORGANG v join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART where v.ID = ?"),
       ppDBPipelineZeilen("Zeilen",
                          std::string("select vz.P_POS as \"Position\", vz.TYP as \"Vorgangszeilentyp\", "
                                      "coalesce(k.ARTIKELNUMMER, a.ARTIKELNUMMER_H) as \"Artikelnummer Hersteller\", "
@@ -115,6 +117,10 @@ void TFormReportVorgangBL::Execute(const std::string& vorgangID, db::TTransactio
                   &ppDBPipelineGesamtwerte})
     p->SetTransaction(FTransaction);
   TDMMain::StartTransaction(FTransaction);
+  // the document's suppliers and head once per output; the lines and totals
+  // follow the supplier being printed and run for each
+  ppDBPipelineLieferanten.ReopenOnFirst = false;
+  ppDBPipelineVorgangDetail.ReopenOnFirst = false;
   ppDBPipelineLieferanten.Open();
   ppDBPipelineVorgangDetail.Open();
   FLieferant->LoadAdresse(FTransaction, {}, raLieferant);

@@ -222,6 +222,51 @@ TEST_F(UmsatzWindowTest, AnArticleOutputRunsItsStatementOnce) {
   EXPECT_EQ(ZeilenGelesen(a) - vorher, einmal);
 }
 
+TEST_F(UmsatzWindowTest, EveryStatisticRunsItsStatementOncePerOutput) {
+  // the pipeline binds its parameters each time it runs the statement; the
+  // output lays every page out twice (counting, then drawing)
+  struct {
+    const char* why;
+    int seite;
+    std::function<void(TChildFormAuswertung&)> setup;
+  } cases[] = {
+      {"addresses", 0, [](TChildFormAuswertung& w) { Period(w, TZeitraumArt::Unbegrenzt); }},
+      {"articles", 1, [](TChildFormAuswertung& w) { Period(w, TZeitraumArt::Unbegrenzt); }},
+      {"projects", 2, [](TChildFormAuswertung& w) { Period(w, TZeitraumArt::Unbegrenzt); }},
+      {"article groups", 3,
+       [](TChildFormAuswertung& w) {
+         Period(w, TZeitraumArt::Unbegrenzt);
+         w.ComboWarengruppe->setCurrentIndex(w.ComboWarengruppe->findData("gA"));
+       }},
+      {"representatives", 4,
+       [](TChildFormAuswertung& w) {
+         Period(w, TZeitraumArt::Unbegrenzt);
+         w.ComboVertreter->addItem("Name m1", "m1");
+         w.ComboVertreter->setCurrentIndex(w.ComboVertreter->count() - 1);
+       }},
+  };
+  for (int format : {2, 1}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.why) + " format " + std::to_string(format));
+      errors_.clear();
+      dialogs_ = 0;
+      auto w = Window(dir_ / (std::to_string(c.seite) + (format == 2 ? ".pdf" : ".xlsx")), format);
+      int laeufe = 0;
+      const auto bind = w->FStatistik.Bind;
+      w->FStatistik.Bind = [&laeufe, bind](db::TStatement& s) {
+        ++laeufe;
+        bind(s);
+      };
+      w->ListBox1->setCurrentRow(c.seite);
+      c.setup(*w);
+      w->Ausgabe();
+      ASSERT_TRUE(errors_.empty()) << errors_.front();
+      EXPECT_EQ(dialogs_, 1);
+      EXPECT_EQ(laeufe, 1);
+    }
+  }
+}
+
 TEST_F(UmsatzWindowTest, TheAddressStatisticInXlsxHoldsTheExactSums) {
   const auto file = dir_ / "umsatz.xlsx";
   auto w = Window(file, 1);

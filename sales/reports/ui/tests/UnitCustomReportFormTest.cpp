@@ -107,6 +107,10 @@ TEST_F(CustomReportFormTest, AddressListPrintsPostalAddressesContactsAndDocument
       << p;
   EXPECT_EQ(p.find("Projektkontakt"), std::string::npos) << "contacts of a project are left out";
   EXPECT_EQ(p.find("K-2"), std::string::npos) << "the maker's report prints the current address only";
+  // the customer's stock, which the maker's report leaves out, under the captions templates name
+  EXPECT_EQ(f->ppDBPipelineLager.FieldNames(),
+            (std::vector<std::string>{"Artikelnummer", "Matchcode", "zu bestellende Menge", "bestellte Menge",
+                                      "gelieferte Menge", "zu liefernde Menge", "Lagermenge (Kundenlager)"}));
   f.reset();
   EXPECT_TRUE(caller_->Active()) << "the caller's transaction stays";
 }
