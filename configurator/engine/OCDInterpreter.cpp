@@ -206,8 +206,10 @@ const TOCDValue& TInterpreterArgs::Arg(int i) const {
 }
 
 std::uint64_t TInterpreterVarList::NextEpoch() {
-  static std::atomic<std::uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
+  // each thread counts in its own range, without a locked add per run
+  static std::atomic<std::uint64_t> threads{0};
+  thread_local std::uint64_t next = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
+  return ++next;
 }
 
 TInterpreterVar* TInterpreterVarList::FindVar(std::string_view Identifer) {
