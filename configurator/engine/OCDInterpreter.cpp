@@ -1297,6 +1297,7 @@ bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
     }
   }
   if (s->function != nullptr || (var != nullptr && m_typeCh == '4' && var->Bound)) {
+    m_noArgs.Clear();
     return GetValue(s->name, Value, m_noArgs);
   }
   if (var != nullptr) {
@@ -1879,6 +1880,7 @@ void TInterpreterExpression::CompileInList(TCompiled& c, TCStep& step) {
 TOCDValue TInterpreterExpression::EvalCompiled(const TCompiled& c, int eval) {
   const TCEval& e = c.evals[static_cast<std::size_t>(eval)];
   TOCDValue left = OperandCompiled(c, e.first);
+  if (e.stepBegin == e.stepEnd) return left;
   for (std::size_t i = e.stepBegin; i < e.stepEnd; ++i) {
     const TCStep& s = c.steps[i];
     if (s.op == ttIf) {
@@ -1909,9 +1911,12 @@ TOCDValue TInterpreterExpression::EvalCompiled(const TCompiled& c, int eval) {
     TOCDValue right = EvalCompiled(c, s.rhs);
     m_run.token = c.states[static_cast<std::size_t>(s.state)].token;
     m_compiledState = s.state;
-    TOCDValue second;
-    if (s.hasSecond) second = s.second;
-    left = Combine(s.op, left, right, m_run.undefined, s.hasSecond, second);
+    if (s.hasSecond) {
+      TOCDValue second = s.second;
+      left = Combine(s.op, left, right, m_run.undefined, true, second);
+    } else {
+      left = Combine(s.op, left, right, m_run.undefined, false, right);
+    }
     CopyToResultException(left);
   }
   return left;
@@ -1926,7 +1931,6 @@ TOCDValue TInterpreterExpression::OperandCompiled(const TCompiled& c, int operan
     case TKind::Identifier: {
       m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
       m_compiledState = o.state;
-      m_noArgs.Clear();
       TOCDValue v;
       if (!GetSlotValue(o.slot, v)) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)].name);
       if (v.IsEmpty()) m_run.undefined = true;
