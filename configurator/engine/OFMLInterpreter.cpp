@@ -953,6 +953,26 @@ void TOFMLInterpreter::AskVariable(const std::string& name, int slot, TOCDValue&
   FOnGetVarValue(name, value);
 }
 
+void TOFMLInterpreter::NormalizeAsked(int slot, TOCDValue& value) {
+  if (slot < 0 || !value.IsDecimal()) {
+    NormalizeNumberInPlace(value);
+    return;
+  }
+  const double in = value.DecimalValue();
+  if (std::fabs(in) < 1e15 && in == std::trunc(in)) return;  // written without "." or exponent
+  TVarSlot& s = FVarSlots[static_cast<std::size_t>(slot)];
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &in, sizeof bits);
+  if (!s.realKnown || s.realIn != bits) {
+    NormalizeNumberInPlace(value);
+    s.realKnown = true;
+    s.realIn = bits;
+    s.realOut = value.DecimalValue();  // a real stays a real
+    return;
+  }
+  if (s.realOut != in) value = TOCDValue::Decimal(s.realOut);
+}
+
 TOCDValue TOFMLInterpreter::ResolveVariable(const std::string& name, const TOCDValue& def, TOFMLTokenTyp defKind,
                                             const TOCDValue& addend, int slot) {
   TOCDValue v;
@@ -1439,7 +1459,7 @@ TOCDValue TOFMLInterpreter::ResolveCompiled(const TProgram& p, std::uint32_t var
     TOCDValue value;
     if (FOnGetVarValue) AskVariable(name, slot, value);
     if (value.IsEmpty()) p.Assign(v.def, value);
-    else NormalizeNumberInPlace(value);
+    else NormalizeAsked(slot, value);
     return value;
   }
   TOCDValue addend;

@@ -194,7 +194,13 @@ class TOFMLInterpreter {
     std::string name;
     std::uint64_t stamp = 0;
     int handle = -1;
+    // The last real asked and what it normalises to: a real with more than
+    // 15 digits goes through its text only when it changes.
+    bool realKnown = false;
+    std::uint64_t realIn = 0;
+    double realOut = 0.0;
   };
+  void NormalizeAsked(int slot, TOCDValue& value);
   std::uint32_t SlotFor(const std::string& name) const;
   void AskVariable(const std::string& name, int slot, TOCDValue& value);
   mutable std::deque<TVarSlot> FVarSlots;  // stays in place while a host is asked
