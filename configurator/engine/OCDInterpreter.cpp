@@ -1267,15 +1267,15 @@ int TInterpreterExpression::SlotFor(const std::string& name) {
 }
 
 void TInterpreterExpression::AskHostAt(int slot, TOCDValue& Value) {
-  TNameSlot* s = &m_slots[static_cast<std::size_t>(slot)];
-  if (s->hostStamp != m_hostStamp) {
-    s->hostStamp = m_hostStamp;
-    s->handle = m_host->OCDPropertyHandle(s->name);
-  }
-  if (s->handle < 0) Value.AssignText(s->name);
-  else Value.Clear();
+  TNameSlot& s = m_slots[static_cast<std::size_t>(slot)];
   TCallbackScope scope(*this);
-  m_host->OnGetOCDPropertyValueAt(s->handle, s->name, Value);
+  if (s.hostStamp != m_hostStamp) {
+    s.hostStamp = m_hostStamp;
+    s.handle = m_host->OCDPropertyHandle(s.name);
+  }
+  if (s.handle < 0) Value.AssignText(s.name);
+  else Value.Clear();
+  m_host->OnGetOCDPropertyValueAt(s.handle, s.name, Value);
 }
 
 // As GetValue does it for the name, with what was found for it before.
@@ -1307,8 +1307,7 @@ bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
   if (m_host == nullptr) return false;
   try {
     AskHostAt(slot, Value);
-    s = &m_slots[static_cast<std::size_t>(slot)];  // a nested run may have bound more names
-    TInterpreterVarList& now = m_run.vars;
+    TInterpreterVarList& now = m_run.vars;  // the run's again after a nested one
     TInterpreterVar& added = now.AddVar(s->name, Value);
     s->varEpoch = now.Epoch();
     s->varIndex = now.IndexOf(added);

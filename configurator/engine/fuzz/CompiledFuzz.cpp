@@ -47,6 +47,21 @@ class TLogHost : public IOCDInterpreterHost {
   }
 
   void OnGetOCDPropertyValue(const std::string& n, TOCDValue& v) override {
+    // A host may run another relation while a property is read, one that
+    // names many properties not met before.
+    if (Interpreter != nullptr && Nested == 0 && n.size() == 6) {
+      ++Nested;
+      std::string nested = n + "_0 = 1";
+      for (int i = 1; i < 40; ++i) nested += " or " + n + "_" + std::to_string(i) + " > 0";
+      try {
+        Interpreter->SetSource(nested);
+        Interpreter->Run("2", "C", TLanguageVersion::lvOCD21);
+        Log += "nested " + Show(Interpreter->VResult()) + ";";
+      } catch (const std::exception& e) {
+        Log += std::string("nested error ") + e.what() + ";";
+      }
+      --Nested;
+    }
     Log += "get " + n + ";";
     switch (n.size() % 5) {
       case 0: v.Clear(); break;
