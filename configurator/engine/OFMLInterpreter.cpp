@@ -320,14 +320,13 @@ void TOFMLInterpreter::Run() {
   FStack = &ThreadStack();
   FVResult = TOCDValue();
   FVarList.Clear();
+  if (FToken1Index != kKeptToken1) {
+    FToken1Kept = CurrentValue();  // the records may go with the cache
+    FToken1Index = kKeptToken1;
+  }
   if (!FBlock || FBlock->textLen != FSource.size() ||
       std::memcmp(FBlock->Text(), FSource.data(), FSource.size()) != 0) {
-    // the records the current value is made from may go with the cache;
-    // the same text keeps them where they are
-    if (FToken1Index != kKeptToken1) {
-      FToken1Kept = CurrentValue();
-      FToken1Index = kKeptToken1;
-    }
+    // the value made from a record of this text is made again from the next
     FToken1MadeIndex = kKeptToken1;
     SelectTokens();
   }

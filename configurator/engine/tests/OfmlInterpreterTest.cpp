@@ -338,6 +338,35 @@ TEST(OfmlVariables, DefaultWithoutValueTakesTheValueLeftByTheRunBefore) {
   }
 }
 
+// The same text again: a default without a value of its own takes the
+// value its run before left, which names the function a material asks
+// first; compiled runs see it as the token steps do.
+TEST(OfmlVariables, DefaultOfTheSameTextTakesTheValueOfItsRunBefore) {
+  for (const bool material : {false, true}) {
+    std::string first;
+    for (const int mode : {0, 1, 2}) {
+      THost host;
+      host.funcs = {{"1", "5"}};
+      TOFMLInterpreter ip;
+      ip.SetCompiled(mode > 0);
+      host.Attach(ip, mode == 2);
+      ip.SetIsMaterial(material);
+      std::string runs;
+      for (int k = 0; k < 4; ++k) {
+        TOFMLInterpreterPre{}.ClearStack();
+        host.asked.clear();
+        ip.SetSource("${top:-*} 1");
+        ip.Run();
+        runs += Show(ip.VResult()) + " " + Show(TOFMLStack::Slot(0)) + " asked " + std::to_string(host.asked.size()) + "; ";
+      }
+      if (mode == 0) first = runs;
+      EXPECT_EQ(runs, first) << "material " << material << " mode " << mode;
+    }
+    EXPECT_EQ(first, material ? "i:1 e: asked 1; i:1 i:5 asked 0; i:1 i:5 asked 0; i:1 i:5 asked 0; "
+                              : "i:1 e: asked 1; i:1 i:5 asked 1; i:1 i:5 asked 1; i:1 i:5 asked 1; ");
+  }
+}
+
 TEST(OfmlStack, HoldsOneHundredValues) {
   std::string hundred;
   for (int i = 0; i < 100; ++i) hundred += "1 ";
