@@ -1262,12 +1262,12 @@ bool TInterpreterExpression::GetValue(const std::string& Identifer, TOCDValue& V
 
 int TInterpreterExpression::SlotFor(const std::string& name) {
   const auto [at, added] = m_slotOf.try_emplace(name, static_cast<int>(m_slots.size()));
-  if (added) m_slots.push_back(TNameSlot{name});
+  if (added) m_slots.push_back(std::make_unique<TNameSlot>(TNameSlot{name}));
   return at->second;
 }
 
 void TInterpreterExpression::AskHostAt(int slot, TOCDValue& Value) {
-  TNameSlot& s = m_slots[static_cast<std::size_t>(slot)];
+  TNameSlot& s = *m_slots[static_cast<std::size_t>(slot)];
   TCallbackScope scope(*this);
   if (s.hostStamp != m_hostStamp) {
     s.hostStamp = m_hostStamp;
@@ -1280,7 +1280,7 @@ void TInterpreterExpression::AskHostAt(int slot, TOCDValue& Value) {
 
 // As GetValue does it for the name, with what was found for it before.
 bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
-  TNameSlot* s = &m_slots[static_cast<std::size_t>(slot)];
+  TNameSlot* s = m_slots[static_cast<std::size_t>(slot)].get();
   if (s->functionStamp != m_functionStamp) {
     s->functionStamp = m_functionStamp;
     s->function = m_functions.MayHave(s->name) ? m_functions.Find(s->name) : nullptr;
@@ -1931,7 +1931,7 @@ TOCDValue TInterpreterExpression::OperandCompiled(const TCompiled& c, int operan
       m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
       m_compiledState = o.state;
       TOCDValue v;
-      if (!GetSlotValue(o.slot, v)) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)].name);
+      if (!GetSlotValue(o.slot, v)) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
       if (v.IsEmpty()) m_run.undefined = true;
       return v;
     }

@@ -5,7 +5,6 @@
 // the scanner only remembers the tokens it cut from a text.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -370,7 +369,8 @@ class TInterpreterExpression {
   TInterpreterIdentiferList m_functions;
   std::uint64_t m_functionStamp = 1;
   std::uint64_t m_hostStamp = 1;
-  std::deque<TNameSlot> m_slots;  // stays in place while a host is asked (it may run more relations)
+  // each stays in place while a host is asked (it may run relations that bind more)
+  std::vector<std::unique_ptr<TNameSlot>> m_slots;
   std::unordered_map<std::string, int> m_slotOf;
   std::vector<std::unique_ptr<TInterpreterArgs>> m_argsPool;
   std::size_t m_argsDepth = 0;
