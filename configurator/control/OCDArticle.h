@@ -81,6 +81,10 @@ class TOCDArticleParser final : public IOCDInterpreterHost {
 
   // Host interface of the interpreter.
   void OnGetOCDPropertyValue(const std::string& Identifer, TOCDValue& Value) override;
+  // A compiled relation's names: the property is found once per state of
+  // the article's properties.
+  int OCDPropertyHandle(const std::string& Identifer) override;
+  void OnGetOCDPropertyValueAt(int Handle, const std::string& Identifer, TOCDValue& Value) override;
   void OnSetOCDPropertyValue(const std::string& Identifer, TOCDValue& Value) override;
   void OnSetDefaultPropertyValue(const std::string& Identifer, TOCDValue& Value) override;
   void OnSpecified(const std::string& aProperty, bool& aSpecified) override;
@@ -102,6 +106,14 @@ class TOCDArticleParser final : public IOCDInterpreterHost {
 
  private:
   TOCDArticleProperty* Property(const std::string& aName) const;
+  // The value the relations read for the name; `find` gives its property.
+  template <typename TFind>
+  void ReadPropertyValue(const std::string& Identifer, TFind&& find, TOCDValue& Value);
+  struct TPropertyHandle {
+    std::uint64_t generation = 0;
+    const TOCDArticleProperty* property = nullptr;
+  };
+  std::vector<TPropertyHandle> fPropertyHandles;
   TOCDValue ConvertForProperty(const std::string& aName, const TOCDValue& aValue) const;
   void RefreshActualValues();
   void ApplySetValues();
@@ -397,13 +409,19 @@ class TOCDArticleProperties {
     fArticlePropertyClasses.clear();
     fByName.clear();
     fAll.clear();
+    fGeneration = NextGeneration();
   }
   // Drops what Init made; the classes of the basics stay.
   void Unload() {
     for (auto& c : fArticlePropertyClasses) c->Unload();
     fByName.clear();
     fAll.clear();
+    fGeneration = NextGeneration();
   }
+  // Changes whenever the properties by name may have changed (and differs
+  // from that of every other article), so that a property found once can
+  // be kept until then.
+  std::uint64_t Generation() const { return fGeneration; }
   void LoadArtBase(const std::string& aArtBaseXML);
   void LoadArticleLayers(const std::string& aLayerXML);
   bool ApplyPreInit(const std::vector<TNameValueLine>* aList);
@@ -428,6 +446,8 @@ class TOCDArticleProperties {
   // upper-cased name -> running index of the first property of that name
   std::unordered_map<std::string, int> fByName;
   std::vector<TOCDArticleProperty*> fAll;
+  static std::uint64_t NextGeneration();
+  std::uint64_t fGeneration = NextGeneration();
 };
 
 // ---- the article ------------------------------------------------------------------

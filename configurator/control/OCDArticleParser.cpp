@@ -234,17 +234,40 @@ void TOCDArticleParser::RunPriceAction(TOCD_RelObjectClass* aRelObject, const st
 
 // ---- interpreter events -------------------------------------------------------------
 
-void TOCDArticleParser::OnGetOCDPropertyValue(const std::string& Identifer, TOCDValue& Value) {
+template <typename TFind>
+void TOCDArticleParser::ReadPropertyValue(const std::string& Identifer, TFind&& find, TOCDValue& Value) {
   Value.Clear();
   if (const TIdentiferVariantValue* e = FSetValueList.GetByIdentifer(Identifer)) {
     Value = e->Value;
-  } else if (const TOCDArticleProperty* p = Property(Identifer)) {
+  } else if (const TOCDArticleProperty* p = find()) {
     Value = p->CurrentValue();
     if (p->OCDProperty()->PRTyp() == "C" && !Value.IsEmpty()) Value = TOCDValue::Text(UpperCaseText(Value.ToText()));
   } else if (UpperCaseText(Identifer) == "$BAN") {
     Value = TOCDValue::Text(UpperCaseText(fOCDArticle->Get_ArticleBasicNumber()));
   }
   if (fParsingRelObject) fParsingRelObject->AddOrRefreshInputValue(Identifer, Value);
+}
+
+void TOCDArticleParser::OnGetOCDPropertyValue(const std::string& Identifer, TOCDValue& Value) {
+  ReadPropertyValue(Identifer, [&] { return Property(Identifer); }, Value);
+}
+
+int TOCDArticleParser::OCDPropertyHandle(const std::string&) {
+  fPropertyHandles.emplace_back();
+  fPropertyHandles.back().generation = ~std::uint64_t(0);
+  return static_cast<int>(fPropertyHandles.size() - 1);
+}
+
+void TOCDArticleParser::OnGetOCDPropertyValueAt(int Handle, const std::string& Identifer, TOCDValue& Value) {
+  TPropertyHandle& h = fPropertyHandles[static_cast<std::size_t>(Handle)];
+  ReadPropertyValue(Identifer, [&]() -> const TOCDArticleProperty* {
+    const TOCDArticleProperties& props = fOCDArticle->ArticleProperties();
+    if (h.generation != props.Generation()) {
+      h.property = Property(Identifer);
+      h.generation = props.Generation();
+    }
+    return h.property;
+  }, Value);
 }
 
 void TOCDArticleParser::OnSetOCDPropertyValue(const std::string& Identifer, TOCDValue& Value) {

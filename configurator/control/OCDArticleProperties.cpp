@@ -2,6 +2,7 @@
 // properties with their art base, restriction, visibility and the rules
 // by which a value is set.
 #include <algorithm>
+#include <atomic>
 #include "TreeViewManagerOCD.h"
 #include <cmath>
 
@@ -496,7 +497,13 @@ void TOCDArticlePropertyClass::AddAll3CRelations(std::vector<TOCD_RelObjectClass
 
 // ---- all classes ------------------------------------------------------------------
 
+std::uint64_t TOCDArticleProperties::NextGeneration() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TOCDArticleProperties::Init() {
+  fGeneration = NextGeneration();
   fByName.clear();
   fAll.clear();
   for (auto& c : fArticlePropertyClasses) c->Init();
@@ -505,6 +512,7 @@ void TOCDArticleProperties::Init() {
       fByName.emplace(c->ArticlePropertyAtIndex(k)->Name(), static_cast<int>(fAll.size()));
       fAll.push_back(c->ArticlePropertyAtIndex(k));
     }
+  fGeneration = NextGeneration();
 }
 
 int TOCDArticleProperties::PropertyCountAll() const { return static_cast<int>(fAll.size()); }

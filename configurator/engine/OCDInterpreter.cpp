@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -204,6 +205,13 @@ const TOCDValue& TInterpreterArgs::Arg(int i) const {
                                                                                : empty;
 }
 
+std::uint64_t TInterpreterVarList::NextEpoch() {
+  // each thread counts in its own range, without a locked add per run
+  static std::atomic<std::uint64_t> threads{0};
+  thread_local std::uint64_t next = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
+  return ++next;
+}
+
 TInterpreterVar* TInterpreterVarList::FindVar(std::string_view Identifer) {
   for (std::size_t i = m_count; i-- > 0;) {
     if (SameName(m_vars[i].Identifer, Identifer)) return &m_vars[i];
@@ -242,6 +250,7 @@ void TInterpreterVarList::DeleteVar(std::string_view Identifer) {
       std::rotate(m_vars.begin() + static_cast<std::ptrdiff_t>(i), m_vars.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                   m_vars.begin() + static_cast<std::ptrdiff_t>(m_count));
       --m_count;
+      m_epoch = NextEpoch();
       return;
     }
   }
@@ -306,6 +315,7 @@ void TInterpreterExpression::AddFunction(std::string UnitName, std::string Ident
   m.ResTyp = ResTyp;
   m_functions.Add(std::move(m));
   m_functions.Sort();
+  ++m_functionStamp;
 }
 
 void TInterpreterExpression::SetSource(std::string_view source) {
@@ -1250,6 +1260,63 @@ bool TInterpreterExpression::GetValue(const std::string& Identifer, TOCDValue& V
   }
 }
 
+int TInterpreterExpression::SlotFor(const std::string& name) {
+  const auto [at, added] = m_slotOf.try_emplace(name, static_cast<int>(m_slots.size()));
+  if (added) m_slots.push_back(std::make_unique<TNameSlot>(TNameSlot{name}));
+  return at->second;
+}
+
+void TInterpreterExpression::AskHostAt(int slot, TOCDValue& Value) {
+  TNameSlot& s = *m_slots[static_cast<std::size_t>(slot)];
+  TCallbackScope scope(*this);
+  if (s.hostStamp != m_hostStamp) {
+    s.hostStamp = m_hostStamp;
+    s.handle = m_host->OCDPropertyHandle(s.name);
+  }
+  if (s.handle < 0) Value.AssignText(s.name);
+  else Value.Clear();
+  m_host->OnGetOCDPropertyValueAt(s.handle, s.name, Value);
+}
+
+// As GetValue does it for the name, with what was found for it before.
+bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
+  TNameSlot* s = m_slots[static_cast<std::size_t>(slot)].get();
+  if (s->functionStamp != m_functionStamp) {
+    s->functionStamp = m_functionStamp;
+    s->function = m_functions.MayHave(s->name) ? m_functions.Find(s->name) : nullptr;
+  }
+  TInterpreterVarList& vars = m_run.vars;
+  TInterpreterVar* var = nullptr;
+  if (s->varEpoch == vars.Epoch()) {
+    var = &vars.At(s->varIndex);
+  } else if (s->function == nullptr) {
+    var = vars.FindVar(s->name);
+    if (var != nullptr) {
+      s->varEpoch = vars.Epoch();
+      s->varIndex = vars.IndexOf(*var);
+    }
+  }
+  if (s->function != nullptr || (var != nullptr && m_typeCh == '4' && var->Bound)) {
+    m_noArgs.Clear();
+    return GetValue(s->name, Value, m_noArgs);
+  }
+  if (var != nullptr) {
+    Value = var->Value;
+    return true;
+  }
+  if (m_host == nullptr) return false;
+  try {
+    AskHostAt(slot, Value);
+    TInterpreterVarList& now = m_run.vars;  // the run's again after a nested one
+    TInterpreterVar& added = now.AddVar(s->name, Value);
+    s->varEpoch = now.Epoch();
+    s->varIndex = now.IndexOf(added);
+  } catch (...) {
+    NoteErrorAndRethrow();
+  }
+  return true;
+}
+
 bool TInterpreterExpression::GetFieldValue(const std::string& Identifer, TOCDValue& Value, TInterpreterArgs& Args) {
   try {
     if (m_run.vars.GetValue(Identifer, Value)) return true;
@@ -1344,7 +1411,7 @@ struct TInterpreterExpression::TCOperand {
   enum class TKind : std::uint8_t { Value, Identifier, Group, Not, Negate, Read, Nothing };
   TKind kind = TKind::Nothing;
   TOCDValue value;
-  std::string name;
+  int slot = -1;   // identifier: its bound name
   int state = -1;  // identifier: where it is read; Not, Negate: after the operand; Read: its start
   int sub = -1;    // Group, Not: an evaluation; Negate: an operand
   int depth = 0;   // Read: the evaluator's nesting there
@@ -1602,7 +1669,7 @@ int TInterpreterExpression::CompileOperand(TCompiled& c, int depth) {
     case ttIdentifier: {
       const int start = CompileState(c);
       o.kind = TKind::Identifier;
-      o.name = m_run.tokenValue.TextValue();
+      const std::string name = m_run.tokenValue.TextValue();
       CompileNext(c);
       if (Kind() == ttOpenParen || Kind() == ttOpenBracket) {
         CompileArguments(c, depth);
@@ -1626,9 +1693,10 @@ int TInterpreterExpression::CompileOperand(TCompiled& c, int depth) {
         }
       }
       if (o.kind == TKind::Read) {
-        o.name.clear();
         o.state = start;
         o.depth = depth;
+      } else {
+        o.slot = SlotFor(name);
       }
       break;
     }
@@ -1811,6 +1879,7 @@ void TInterpreterExpression::CompileInList(TCompiled& c, TCStep& step) {
 TOCDValue TInterpreterExpression::EvalCompiled(const TCompiled& c, int eval) {
   const TCEval& e = c.evals[static_cast<std::size_t>(eval)];
   TOCDValue left = OperandCompiled(c, e.first);
+  if (e.stepBegin == e.stepEnd) return left;
   for (std::size_t i = e.stepBegin; i < e.stepEnd; ++i) {
     const TCStep& s = c.steps[i];
     if (s.op == ttIf) {
@@ -1841,9 +1910,12 @@ TOCDValue TInterpreterExpression::EvalCompiled(const TCompiled& c, int eval) {
     TOCDValue right = EvalCompiled(c, s.rhs);
     m_run.token = c.states[static_cast<std::size_t>(s.state)].token;
     m_compiledState = s.state;
-    TOCDValue second;
-    if (s.hasSecond) second = s.second;
-    left = Combine(s.op, left, right, m_run.undefined, s.hasSecond, second);
+    if (s.hasSecond) {
+      TOCDValue second = s.second;
+      left = Combine(s.op, left, right, m_run.undefined, true, second);
+    } else {
+      left = Combine(s.op, left, right, m_run.undefined, false, right);
+    }
     CopyToResultException(left);
   }
   return left;
@@ -1858,9 +1930,8 @@ TOCDValue TInterpreterExpression::OperandCompiled(const TCompiled& c, int operan
     case TKind::Identifier: {
       m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
       m_compiledState = o.state;
-      m_noArgs.Clear();
       TOCDValue v;
-      if (!GetValue(o.name, v, m_noArgs)) Fail(ecUndeclared, o.name);
+      if (!GetSlotValue(o.slot, v)) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
       if (v.IsEmpty()) m_run.undefined = true;
       return v;
     }

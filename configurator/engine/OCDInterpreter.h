@@ -47,6 +47,18 @@ class IOCDInterpreterHost {
   virtual void OnVarCondExists(const std::string& Name, bool& exists) = 0;
   virtual void OnUserMessage(const std::string& aMessageID) = 0;
   virtual void OnSetVisibility(const std::string& Name, bool Visibility) = 0;
+  // A compiled expression asks once per name for a handle and then reads
+  // the property by it; the answer must be the one OnGetOCDPropertyValue
+  // gives for the name. -1 (and a host without handles) reads by name;
+  // with a handle, Value is empty on entry.
+  virtual int OCDPropertyHandle(const std::string& Identifer) {
+    (void)Identifer;
+    return -1;
+  }
+  virtual void OnGetOCDPropertyValueAt(int Handle, const std::string& Identifer, TOCDValue& Value) {
+    (void)Handle;
+    OnGetOCDPropertyValue(Identifer, Value);
+  }
 };
 
 constexpr int kMaxInterpreterArgs = 33;
@@ -83,12 +95,24 @@ class TInterpreterVarList {
   // For a name known to have no variable yet.
   TInterpreterVar& AddVar(std::string_view Identifer, const TOCDValue& Value);
   void DeleteVar(std::string_view Identifer);
-  void Clear() { m_count = 0; }
+  void Clear() {
+    m_count = 0;
+    m_epoch = NextEpoch();
+  }
   int Count() const { return static_cast<int>(m_count); }
 
+  // Changes whenever a variable may have moved, and differs between lists:
+  // an index taken in one epoch names the same variable for all of it
+  // (variables are only added at the end then).
+  std::uint64_t Epoch() const { return m_epoch; }
+  std::size_t IndexOf(const TInterpreterVar& v) const { return static_cast<std::size_t>(&v - m_vars.data()); }
+  TInterpreterVar& At(std::size_t index) { return m_vars[index]; }
+
  private:
+  static std::uint64_t NextEpoch();
   std::vector<TInterpreterVar> m_vars;  // slots kept between runs
   std::size_t m_count = 0;
+  std::uint64_t m_epoch = NextEpoch();
 };
 
 using TInterpreterFunc = void (*)(TOCDValue& result, const TInterpreterArgs& args);
@@ -157,7 +181,12 @@ class TInterpreterExpression {
   bool CompiledExpressions() const { return m_compileOn; }
 
   IOCDInterpreterHost* Host() const { return m_host; }
-  void SetHost(IOCDInterpreterHost* host) { m_host = host; }
+  void SetHost(IOCDInterpreterHost* host) {
+    m_host = host;
+    ++m_hostStamp;
+  }
+  // The host's property handles are asked again (its properties changed).
+  void ResetPropertyHandles() { ++m_hostStamp; }
 
   static constexpr int kStackSize = 7001;
   // Machine stack a run may use before it fails as the operand stack does,
@@ -287,6 +316,21 @@ class TInterpreterExpression {
   TOCDValue InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left);
   void ReadArguments(TInterpreterArgs& args, TTokenTyp close);
   TOCDValue ReadIdentifier(const std::string& name);
+  // Names of compiled identifiers, bound once: the built-in they call, the
+  // host's handle and the variable of the run they were last found as.
+  struct TNameSlot {
+    std::string name;
+    const TInterpreterMethod* function = nullptr;
+    std::uint64_t functionStamp = 0;
+    std::uint64_t hostStamp = 0;
+    int handle = -1;
+    std::uint64_t varEpoch = 0;
+    std::size_t varIndex = 0;
+  };
+  int SlotFor(const std::string& name);
+  // GetValue for a bound name, without looking it up by name.
+  bool GetSlotValue(int slot, TOCDValue& Value);
+  void AskHostAt(int slot, TOCDValue& Value);
   TOCDValue ReadValueAsType1(const std::string& name);
   bool AskSpecified(const std::string& name);
   void Push();
@@ -323,6 +367,11 @@ class TInterpreterExpression {
   char m_domainCh = 0;
   IOCDInterpreterHost* m_host = nullptr;
   TInterpreterIdentiferList m_functions;
+  std::uint64_t m_functionStamp = 1;
+  std::uint64_t m_hostStamp = 1;
+  // each stays in place while a host is asked (it may run relations that bind more)
+  std::vector<std::unique_ptr<TNameSlot>> m_slots;
+  std::unordered_map<std::string, int> m_slotOf;
   std::vector<std::unique_ptr<TInterpreterArgs>> m_argsPool;
   std::size_t m_argsDepth = 0;
   TInterpreterArgs m_noArgs;

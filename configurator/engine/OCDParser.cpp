@@ -141,10 +141,13 @@ TOCDParser::TOCDParser() {
 
 void TOCDParser::SetSource(std::string_view source) {
   // the text held has no NUL: one equal to it needs no search for one
-  if (source != std::string_view(*m_source)) {
-    const auto nul = source.find('\0');
-    if (nul != std::string_view::npos) source = source.substr(0, nul);
+  if (source == std::string_view(*m_source)) {
+    m_hint = 0;
+    Init();
+    return;
   }
+  const auto nul = source.find('\0');
+  if (nul != std::string_view::npos) source = source.substr(0, nul);
   if (source != std::string_view(*m_source)) {
     // Bounds of what is kept; a catalogue's relation texts fit many times.
     constexpr std::size_t kMaxTexts = 8192;

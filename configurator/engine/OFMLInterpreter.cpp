@@ -42,6 +42,14 @@ struct TOFMLThreadStack {
     l = &slots[static_cast<std::size_t>(top - 1)];
     top -= 2;
   }
+  // A constant of a compiled text, written into the slot's own buffer.
+  template <typename TProgram>
+  void PushConstant(const TProgram& p, std::uint32_t constant) {
+    if (top >= TOFMLStack::Capacity - 1) throw EOFMLInterpreterError("Stack overflow");
+    TOCDValue& slot = slots[static_cast<std::size_t>(top + 1)];
+    p.Assign(constant, slot);
+    ++top;
+  }
   TOCDValue Pop() {
     if (top < 0) throw EOFMLInterpreterError("Stack underflow");
     return std::move(slots[static_cast<std::size_t>(top--)]);
@@ -310,16 +318,18 @@ TOCDValue TOFMLInterpreter::Pop() { return FStack->Pop(); }
 
 void TOFMLInterpreter::Run() {
   FStack = &ThreadStack();
+  FVResult = TOCDValue();
+  FVarList.Clear();
   if (FToken1Index != kKeptToken1) {
     FToken1Kept = CurrentValue();  // the records may go with the cache
     FToken1Index = kKeptToken1;
   }
-  FToken1MadeIndex = kKeptToken1;
-  FVResult = TOCDValue();
-  FVarList.Clear();
   if (!FBlock || FBlock->textLen != FSource.size() ||
-      std::memcmp(FBlock->Text(), FSource.data(), FSource.size()) != 0)
+      std::memcmp(FBlock->Text(), FSource.data(), FSource.size()) != 0) {
+    // the value made from a record of this text is made again from the next
+    FToken1MadeIndex = kKeptToken1;
     SelectTokens();
+  }
   FTokenIndex = 0;
   FParserIndex = kParserIdle;  // the source goes to the parser only when a token is missing
   FLayerName.clear();
@@ -921,8 +931,49 @@ TOCDValue TOFMLInterpreter::ReadVariable(int level) {
   return ResolveVariable(name, def, defKind, addend);
 }
 
+std::uint32_t TOFMLInterpreter::SlotFor(const std::string& name) const {
+  const auto [at, added] = FVarSlotOf.try_emplace(name, static_cast<std::uint32_t>(FVarSlots.size()));
+  if (added) FVarSlots.push_back(TVarSlot{name});
+  return at->second;
+}
+
+void TOFMLInterpreter::AskVariable(const std::string& name, int slot, TOCDValue& value) {
+  if (slot >= 0 && FOnGetVarValueAt) {
+    TVarSlot& s = FVarSlots[static_cast<std::size_t>(slot)];
+    if (s.stamp != FHandleStamp) {
+      s.stamp = FHandleStamp;
+      s.handle = FOnGetVarHandle ? FOnGetVarHandle(s.name) : -1;
+    }
+    if (s.handle >= 0) {
+      FOnGetVarValueAt(s.handle, s.name, value);
+      return;
+    }
+  }
+  FOnGetVarValue(name, value);
+}
+
+void TOFMLInterpreter::NormalizeAsked(int slot, TOCDValue& value) {
+  if (slot < 0 || !value.IsDecimal()) {
+    NormalizeNumberInPlace(value);
+    return;
+  }
+  const double in = value.DecimalValue();
+  if (std::fabs(in) < 1e15 && in == std::trunc(in)) return;  // written without "." or exponent
+  TVarSlot& s = FVarSlots[static_cast<std::size_t>(slot)];
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &in, sizeof bits);
+  if (!s.realKnown || s.realIn != bits) {
+    NormalizeNumberInPlace(value);
+    s.realKnown = true;
+    s.realIn = bits;
+    s.realOut = value.DecimalValue();  // a real stays a real
+    return;
+  }
+  if (s.realOut != in) value = TOCDValue::Decimal(s.realOut);
+}
+
 TOCDValue TOFMLInterpreter::ResolveVariable(const std::string& name, const TOCDValue& def, TOFMLTokenTyp defKind,
-                                            const TOCDValue& addend) {
+                                            const TOCDValue& addend, int slot) {
   TOCDValue v;
   const auto callDefault = [&] {
     if (defKind == otInteger || defKind == otText) return;
@@ -931,13 +982,13 @@ TOCDValue TOFMLInterpreter::ResolveVariable(const std::string& name, const TOCDV
   };
   if (FIsMaterial) {
     callDefault();
-    if (v.IsEmpty() && FOnGetVarValue) FOnGetVarValue(name, v);
+    if (v.IsEmpty() && FOnGetVarValue) AskVariable(name, slot, v);
     if (v.IsEmpty()) v = def;
-    else v = NormalizeNumber(v);
+    else NormalizeNumberInPlace(v);
   } else {
-    if (FOnGetVarValue) FOnGetVarValue(name, v);
+    if (FOnGetVarValue) AskVariable(name, slot, v);
     if (!v.IsEmpty()) {
-      v = NormalizeNumber(v);
+      NormalizeNumberInPlace(v);
     } else {
       callDefault();
       if (v.IsEmpty()) v = def;
@@ -1032,6 +1083,7 @@ struct TOFMLInterpreter::TProgram {
     std::uint32_t addend = kNoIndex;
     std::uint32_t value = kNoIndex;
     std::uint32_t name = 0;  // constants
+    std::uint32_t slot = kNoIndex;
     std::uint32_t def = 0;
     std::int64_t index = 0;
   };
@@ -1058,6 +1110,16 @@ struct TOFMLInterpreter::TProgram {
   std::string_view Text(std::uint32_t constant) const {
     const TConstant& c = Constants()[constant];
     return std::string_view(Pool() + c.off, c.len);
+  }
+  void Assign(std::uint32_t constant, TOCDValue& to) const {
+    const TConstant& c = Constants()[constant];
+    switch (c.kind) {
+      case TConstant::TKind::Integer: to = TOCDValue::Integer(static_cast<std::int32_t>(c.integer)); return;
+      case TConstant::TKind::Real: to = TOCDValue::Decimal(c.real); return;
+      case TConstant::TKind::Text: to.AssignText(Text(constant)); return;
+      case TConstant::TKind::Empty: break;
+    }
+    to = TOCDValue();
   }
   TOCDValue Value(std::uint32_t constant) const {
     const TConstant& c = Constants()[constant];
@@ -1291,6 +1353,7 @@ int TOFMLInterpreter::CompileVariable(TProgramBuild& b, std::size_t& at, std::si
     if (!IsVariableNameToken(static_cast<TOFMLTokenTyp>(nameRec.kind))) throw TStopCompile{};
     const std::string name = DecodeVariableName(RecordText(nameRec));
     v.name = b.Text(name);
+    v.slot = SlotFor(name);
     v.setsLayer = true;
     const TOFMLTokenRecord* current = &TakeRecord(FRecords, FRecordCount, at++, value);
     if (current->kind == otColon) {
@@ -1317,7 +1380,9 @@ int TOFMLInterpreter::CompileVariable(TProgramBuild& b, std::size_t& at, std::si
       if (next->kind != otCloseBrace) throw TStopCompile{};
     }
   } else if (first.kind == otIdentifier) {
-    v.name = b.Text(DecodeVariableName(RecordText(first)));
+    const std::string name = DecodeVariableName(RecordText(first));
+    v.name = b.Text(name);
+    v.slot = SlotFor(name);
     v.def = v.name;
     v.defKind = otIdentifier;
   } else {
@@ -1336,8 +1401,14 @@ void TOFMLInterpreter::Execute(const TProgram& p, bool listMode) {
     const TProgram::TStep& step = steps[i];
     FToken1Index = step.value == kNoIndex ? kKeptToken1 : step.value;
     switch (step.op) {
-      case TOp::Push: Push(p.Value(step.arg)); break;
-      case TOp::Operate: Operate(static_cast<TOFMLTokenTyp>(step.kind), listMode); break;
+      case TOp::Push: FStack->PushConstant(p, step.arg); break;
+      case TOp::Operate: {
+        const auto op = static_cast<TOFMLTokenTyp>(step.kind);
+        // two numbers stay numbers without the general step
+        if ((op == otMul || op == otDivide || op == otPlus || op == otMinus) && RealStep(*FStack, op)) break;
+        Operate(op, listMode);
+        break;
+      }
       case TOp::BuildIn: {
         TOCDValue v;
         CallBuildIn(FFuncList[step.func], v);
@@ -1351,7 +1422,7 @@ void TOFMLInterpreter::Execute(const TProgram& p, bool listMode) {
         Push(std::move(v));
         break;
       }
-      case TOp::Variable: Push(ResolveCompiled(p, step.arg)); break;
+      case TOp::Variable: FStack->Push(ResolveCompiled(p, step.arg)); break;
       case TOp::Interpret:
         FTokenIndex = step.next;
         while (Step(listMode)) {
@@ -1371,18 +1442,29 @@ TOCDValue TOFMLInterpreter::ResolveCompiled(const TProgram& p, std::uint32_t var
     return (v.index >= 0 && v.index < TOFMLStack::Capacity) ? (*TempStack)[static_cast<std::size_t>(v.index)]
                                                            : TOCDValue();
   }
-  const std::string name(p.Text(v.name));
+  static const std::string kNoName;
+  const int slot = v.slot == kNoIndex ? -1 : static_cast<int>(v.slot);
+  const std::string& name = slot < 0 ? kNoName : FVarSlots[static_cast<std::size_t>(slot)].name;
   if (v.setsLayer && FLayerName.empty()) FLayerName = name;
   const auto defKind = static_cast<TOFMLTokenTyp>(v.defKind);
   if (v.nested != kNoIndex) {
     const TOCDValue def = ResolveCompiled(p, v.nested);
     FToken1Index = v.value == kNoIndex ? kKeptToken1 : v.value;
-    return ResolveVariable(name, def, defKind, TOCDValue());
+    return ResolveVariable(name, def, defKind, TOCDValue(), slot);
+  }
+  if (v.addend == kNoIndex && !FIsMaterial && (defKind == otInteger || defKind == otText)) {
+    // ResolveVariable of a default that is no call and of no addend
+    FToken1Index = v.value == kNoIndex ? kKeptToken1 : v.value;
+    TOCDValue value;
+    if (FOnGetVarValue) AskVariable(name, slot, value);
+    if (value.IsEmpty()) p.Assign(v.def, value);
+    else NormalizeAsked(slot, value);
+    return value;
   }
   TOCDValue addend;
   if (v.addend != kNoIndex) addend = ResolveCompiled(p, v.addend);
   FToken1Index = v.value == kNoIndex ? kKeptToken1 : v.value;
-  return ResolveVariable(name, p.Value(v.def), defKind, addend);
+  return ResolveVariable(name, p.Value(v.def), defKind, addend, slot);
 }
 
 // --- List evaluator

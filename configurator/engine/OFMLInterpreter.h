@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "OFMLBuildInFunctions.h"
@@ -96,6 +98,11 @@ using TOnGetVarValue = std::function<void(const std::string& name, TOCDValue& va
 // Asked for the source text of a catalogue function; leaves it empty when
 // there is none.
 using TOnGetFunction = std::function<void(const std::string& name, std::string& source)>;
+// A compiled text asks once per variable name for a handle and then for
+// values by it; the answer must be what TOnGetVarValue gives for the name.
+// A handle of -1 reads by name.
+using TOnGetVarHandle = std::function<int(const std::string& name)>;
+using TOnGetVarValueAt = std::function<void(int handle, const std::string& name, TOCDValue& value)>;
 
 // The escapes of variable names: "__" is "_", "_hh" a character by its
 // hexadecimal code.
@@ -109,7 +116,9 @@ class TOFMLInterpreter {
   TOFMLInterpreter& operator=(const TOFMLInterpreter&) = delete;
 
   const std::string& Source() const { return FSource; }
-  void SetSource(std::string source) { FSource = std::move(source); }
+  // An equal or shorter text is copied into the buffer of the last one.
+  void SetSource(const std::string& source) { TOCDValue::AssignInPlace(FSource, source); }
+  void SetSource(std::string&& source) { FSource = std::move(source); }
   const TOCDValue& VResult() const { return FVResult; }
   const std::string& VResultLayer() const { return FLayerName; }
   bool IsMaterial() const { return FIsMaterial; }
@@ -130,7 +139,19 @@ class TOFMLInterpreter {
   bool Compiled() const { return FCompileOn; }
 
   const TOnGetVarValue& OnGetVarValue() const { return FOnGetVarValue; }
-  void SetOnGetVarValue(TOnGetVarValue handler) { FOnGetVarValue = std::move(handler); }
+  void SetOnGetVarValue(TOnGetVarValue handler) {
+    FOnGetVarValue = std::move(handler);
+    ++FHandleStamp;
+  }
+  // Used together with OnGetVarValue, which the texts not compiled ask.
+  void SetVarHandles(TOnGetVarHandle handle, TOnGetVarValueAt valueAt) {
+    FOnGetVarHandle = std::move(handle);
+    FOnGetVarValueAt = std::move(valueAt);
+    ++FHandleStamp;
+  }
+  const TOnGetVarValueAt& OnGetVarValueAt() const { return FOnGetVarValueAt; }
+  // The handles are asked again (the host's variables changed).
+  void ResetVarHandles() { ++FHandleStamp; }
   const TOnGetFunction& OnGetFunction() const { return FOnGetFunction; }
   void SetOnGetFunction(TOnGetFunction handler) { FOnGetFunction = std::move(handler); }
 
@@ -165,8 +186,28 @@ class TOFMLInterpreter {
   // The step of an operator token; false for any other token.
   bool Operate(TOFMLTokenTyp op, bool listMode);
   // The value of a variable reference once its tokens are read.
+  // slot: the bound name of a compiled reference, or -1.
   TOCDValue ResolveVariable(const std::string& name, const TOCDValue& def, TOFMLTokenTyp defKind,
-                            const TOCDValue& addend);
+                            const TOCDValue& addend, int slot = -1);
+  // Variable names of compiled texts, bound once to the host's handle.
+  struct TVarSlot {
+    std::string name;
+    std::uint64_t stamp = 0;
+    int handle = -1;
+    // The last real asked and what it normalises to: a real with more than
+    // 15 digits goes through its text only when it changes.
+    bool realKnown = false;
+    std::uint64_t realIn = 0;
+    double realOut = 0.0;
+  };
+  void NormalizeAsked(int slot, TOCDValue& value);
+  std::uint32_t SlotFor(const std::string& name) const;
+  void AskVariable(const std::string& name, int slot, TOCDValue& value);
+  mutable std::deque<TVarSlot> FVarSlots;  // stays in place while a host is asked
+  mutable std::unordered_map<std::string, std::uint32_t> FVarSlotOf;
+  std::uint64_t FHandleStamp = 1;
+  TOnGetVarHandle FOnGetVarHandle;
+  TOnGetVarValueAt FOnGetVarValueAt;
   // A text compiled: its steps with what they need made beforehand (values,
   // decoded names, the built-ins named), ending where the tokens are
   // stepped through again (the rest of a text the compiled form does not

@@ -256,10 +256,23 @@ bool ToTruth(const TOCDValue& v) {
   ThrowCannotConvert(v, "Boolean");
 }
 
+namespace {
+
+// Values whose text holds neither "." nor ",": integers, booleans, and a
+// whole real below 1e15, written without "." or exponent.
+bool StaysAsItIs(const TOCDValue& v) {
+  if (IsNothing(v) || v.IsIntegerKind() || v.IsBoolean()) return true;
+  return v.IsDecimal() && std::fabs(v.DecimalValue()) < 1e15 && v.DecimalValue() == std::trunc(v.DecimalValue());
+}
+
+}  // namespace
+
+void NormalizeNumberInPlace(TOCDValue& v) {
+  if (!StaysAsItIs(v)) v = NormalizeNumber(v);
+}
+
 TOCDValue NormalizeNumber(const TOCDValue& v) {
-  if (IsNothing(v) || v.IsIntegerKind() || v.IsBoolean()) return v;  // their texts hold neither "." nor ","
-  // A whole real below 1e15 is written without "." or exponent.
-  if (v.IsDecimal() && std::fabs(v.DecimalValue()) < 1e15 && v.DecimalValue() == std::trunc(v.DecimalValue())) return v;
+  if (StaysAsItIs(v)) return v;
   // a real as its 15-digit text says, read without a string made for it
   char buf[kFloatTextSize];
   std::string other;

@@ -57,6 +57,8 @@ inline TOCDValue StackValue(TOCDValue v) {
 // parses completely with "." becomes that real; anything else is returned
 // unchanged.
 TOCDValue NormalizeNumber(const TOCDValue& v);
+// The same on the value itself, which is left alone when it stays.
+void NormalizeNumberInPlace(TOCDValue& v);
 
 // Variant arithmetic: integer op integer stays integer (EOverflow beyond 64
 // bits; results beyond 32 bits go on as reals), otherwise reals; text with

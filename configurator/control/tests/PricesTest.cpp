@@ -531,6 +531,34 @@ TEST_F(PricesTest, ATableActionSetsTheOneValueLeft) {
   }
 }
 
+// Compiled relations read by handle: the same values as by name, and once
+// the article's properties are made again, the new ones.
+TEST_F(PricesTest, PropertiesReadByHandleAreThoseReadByName) {
+  TOCDArticle& a = Article("PREIS-700");
+  TOCDArticleParser& parser = a.ARParser();
+  const std::string names[] = {"BREITE", "breite", "FARBE", "NICHTDA", "$BAN"};
+  std::vector<int> handles;
+  for (const std::string& n : names) handles.push_back(parser.OCDPropertyHandle(n));
+  const auto same = [&](const char* when) {
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+      TOCDValue byName = TOCDValue::Text(names[i]);
+      parser.OnGetOCDPropertyValue(names[i], byName);
+      TOCDValue byHandle;
+      parser.OnGetOCDPropertyValueAt(handles[i], names[i], byHandle);
+      EXPECT_TRUE(byName == byHandle) << names[i] << " " << when << ": " << byName.ToText() << " / "
+                                      << byHandle.ToText();
+    }
+  };
+  same("at first");
+  a.ArticleProperties().PropertyByName("BREITE")->SetValue(TValueSource::pvUser, TOCDValue::Integer(1200));
+  same("after a choice");
+  a.ArticleProperties().Unload();
+  a.ArticleProperties().Init();
+  ASSERT_NE(a.ArticleProperties().PropertyByName("BREITE"), nullptr);
+  a.ArticleProperties().PropertyByName("BREITE")->SetValue(TValueSource::pvUser, TOCDValue::Integer(800));
+  same("after the properties were made again");
+}
+
 TEST_F(PricesTest, TheFixtureTableRelationFindsItsRowsOnEveryTransport) {
   {
     // the fixture's classes TISCH and FARBE under its reaction TABLE TAB_FARBE (FARBE = FARBE, BREITE = BREITE)

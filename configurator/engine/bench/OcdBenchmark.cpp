@@ -27,13 +27,23 @@ const char* const kRelationCode =
     "objects: X is_a (300) GESTELL where B = BREITE condition: X.FARBE = 'RAL9006' restrictions: X.FUSS in "
     "('A', 'B').\r\n";
 
-// An article with three properties; names compared as the model does.
+// An article with three properties; names compared as the model does,
+// once per name for a handle.
 class TBenchHost : public IOCDInterpreterHost {
  public:
   void OnGetOCDPropertyValue(const std::string& Identifer, TOCDValue& Value) override {
-    if (Identifer == "A") Value = TOCDValue::Text("X");
-    else if (Identifer == "B") Value = TOCDValue::Integer(2);
-    else if (Identifer == "C") Value = TOCDValue::Decimal(7.5);
+    OnGetOCDPropertyValueAt(OCDPropertyHandle(Identifer), Identifer, Value);
+  }
+  int OCDPropertyHandle(const std::string& Identifer) override {
+    if (Identifer == "A") return 0;
+    if (Identifer == "B") return 1;
+    if (Identifer == "C") return 2;
+    return 3;
+  }
+  void OnGetOCDPropertyValueAt(int Handle, const std::string&, TOCDValue& Value) override {
+    if (Handle == 0) Value.AssignText("X");
+    else if (Handle == 1) Value = TOCDValue::Integer(2);
+    else if (Handle == 2) Value = TOCDValue::Decimal(7.5);
     else Value.Clear();
   }
   void OnSetOCDPropertyValue(const std::string&, TOCDValue&) override { ++Sets; }
@@ -98,17 +108,22 @@ void BM_ConditionFromText(benchmark::State& state) {
 BENCHMARK(BM_ConditionFromText);
 
 // The yardstick: the same condition as a hand-made stack program over the
-// same values and host, with nothing of the language around it.
+// same values and host (each name's handle asked once), with nothing of
+// the language around it.
 class TConditionYardstick {
  public:
-  TConditionYardstick() { stack.reserve(8); }
+  TConditionYardstick() {
+    for (const std::string& name : names) handles.push_back(host.OCDPropertyHandle(name));
+    stack.reserve(8);
+  }
   const TOCDValue& Run() {
     stack.clear();
     for (const TInstr& in : program) {
       switch (in.op) {
         case TOp::Load: {
-          TOCDValue v = TOCDValue::Text(names[static_cast<std::size_t>(in.arg)]);
-          host.OnGetOCDPropertyValue(names[static_cast<std::size_t>(in.arg)], v);
+          TOCDValue v;
+          const auto arg = static_cast<std::size_t>(in.arg);
+          static_cast<IOCDInterpreterHost&>(host).OnGetOCDPropertyValueAt(handles[arg], names[arg], v);
           stack.push_back(std::move(v));
           break;
         }
@@ -141,6 +156,7 @@ class TConditionYardstick {
     int arg;
   };
   const std::vector<std::string> names = {"A", "B", "C"};
+  std::vector<int> handles;
   const std::vector<TOCDValue> constants = {TOCDValue::Text("X"), TOCDValue::Integer(5)};
   const std::vector<double> list = {1, 2, 3};
   const std::vector<TInstr> program = {{TOp::Load, 0},   {TOp::Const, 0}, {TOp::Equal, 0}, {TOp::Load, 1},

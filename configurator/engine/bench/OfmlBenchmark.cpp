@@ -23,12 +23,21 @@ namespace {
 // two built-ins.
 const char* kGeometry = "${B:-1200} 2 / ${H:-720} ${S:-25} - * ${T:-800} + ${X:-0} - m_pi 4 / sin *";
 
+// The article's values by handle: its three variables, found by name once.
+const double kArticleValues[] = {1600.0, 740.0, 800.0};
+int ArticleHandle(const std::string& name) {
+  if (name == "B") return 0;
+  if (name == "H") return 1;
+  if (name == "T") return 2;
+  return 3;  // none
+}
+void ArticleValueAt(int handle, TOCDValue& value) {
+  if (handle < 3) value = TOCDValue::Decimal(kArticleValues[handle]);
+}
+
 void AttachArticle(TOFMLInterpreter& ip) {
-  ip.SetOnGetVarValue([](const std::string& name, TOCDValue& value) {
-    if (name == "B") value = TOCDValue::Decimal(1600.0);
-    else if (name == "H") value = TOCDValue::Decimal(740.0);
-    else if (name == "T") value = TOCDValue::Decimal(800.0);
-  });
+  ip.SetOnGetVarValue([](const std::string& name, TOCDValue& value) { ArticleValueAt(ArticleHandle(name), value); });
+  ip.SetVarHandles(ArticleHandle, [](int handle, const std::string&, TOCDValue& value) { ArticleValueAt(handle, value); });
   ip.SetOnGetFunction([](const std::string&, std::string&) {});
 }
 
@@ -109,23 +118,24 @@ void BM_OfmlDistinctTextsRoundRobinFromTokens(benchmark::State& state) { RoundRo
 BENCHMARK(BM_OfmlDistinctTextsRoundRobinFromTokens)->Arg(1)->Arg(10000)->ArgName("texts");
 
 // The yardstick: the placement expression as a hand-made stack program
-// over the same values and host, giving the same list of one text, with
-// nothing of the language around it.
+// over the same values and host (each name's handle asked once), giving
+// the same list of one text, with nothing of the language around it.
 class TGeometryYardstick {
  public:
   TGeometryYardstick() {
     AttachArticle(host);
+    for (const std::string& name : names) handles.push_back(ArticleHandle(name));
     stack.reserve(8);
   }
   const std::vector<std::string>& Run() {
-    const TOnGetVarValue& ask = host.OnGetVarValue();
+    const TOnGetVarValueAt& ask = host.OnGetVarValueAt();
     stack.clear();
     for (const TInstr& in : program) {
       const auto arg = static_cast<std::size_t>(in.arg);
       switch (in.op) {
         case TOp::Variable: {
           TOCDValue v;
-          ask(names[arg], v);
+          ask(handles[arg], names[arg], v);
           stack.push_back(v.IsEmpty() ? defaults[arg] : v.ToDouble());
           break;
         }
@@ -154,6 +164,7 @@ class TGeometryYardstick {
     int arg;
   };
   const std::vector<std::string> names = {"B", "H", "S", "T", "X"};
+  std::vector<int> handles;
   const std::vector<double> defaults = {1200, 720, 25, 800, 0};
   const std::vector<double> constants = {2, 4, 3.14159265358979323846};
   const std::vector<TInstr> program = {

@@ -1,7 +1,9 @@
-// Any bytes as relation code (first byte even) or as a graphic expression
-// (first byte odd; bit 1 the list evaluator, bit 2 material mode), run read from the text and compiled side by side: the
-// same runs one after the other on one evaluator of each kind, and any
-// difference in value, error, host calls or state left behind traps.
+// Any bytes as relation code (first byte even; bit 5 a host of handles
+// for the compiled runs) or as a graphic expression (first byte odd; bit 1
+// the list evaluator, bit 2 material mode, bit 3 handles for the compiled
+// runs), run read from the text and compiled side by side: the same runs
+// one after the other on one evaluator of each kind, and any difference in
+// value, error, host calls or state left behind traps.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -28,8 +30,38 @@ class TLogHost : public IOCDInterpreterHost {
   TInterpreter_OCD* Interpreter = nullptr;
   std::string Log;
   int Nested = 0;
+  bool Handles = false;
+  std::vector<std::string> Names;  // by handle
+
+  int OCDPropertyHandle(const std::string& n) override {
+    if (!Handles) return -1;
+    Names.push_back(n);
+    return static_cast<int>(Names.size() - 1);
+  }
+  void OnGetOCDPropertyValueAt(int h, const std::string& n, TOCDValue& v) override {
+    if (h >= 0 && (static_cast<std::size_t>(h) >= Names.size() || Names[static_cast<std::size_t>(h)] != n ||
+                   !v.IsEmpty())) {
+      __builtin_trap();
+    }
+    OnGetOCDPropertyValue(n, v);
+  }
 
   void OnGetOCDPropertyValue(const std::string& n, TOCDValue& v) override {
+    // A host may run another relation while a property is read, one that
+    // names many properties not met before.
+    if (Interpreter != nullptr && Nested == 0 && n.size() == 6) {
+      ++Nested;
+      std::string nested = n + "_0 = 1";
+      for (int i = 1; i < 40; ++i) nested += " or " + n + "_" + std::to_string(i) + " > 0";
+      try {
+        Interpreter->SetSource(nested);
+        Interpreter->Run("2", "C", TLanguageVersion::lvOCD21);
+        Log += "nested " + Show(Interpreter->VResult()) + ";";
+      } catch (const std::exception& e) {
+        Log += std::string("nested error ") + e.what() + ";";
+      }
+      --Nested;
+    }
     Log += "get " + n + ";";
     switch (n.size() % 5) {
       case 0: v.Clear(); break;
@@ -132,6 +164,7 @@ void CompareRelations(std::uint8_t mode, const std::string& source) {
   fromText.SetCompiledExpressions(false);
   hostText.Interpreter = &fromText;
   hostCompiled.Interpreter = &compiled;
+  hostCompiled.Handles = (mode & 0x20) != 0;
   fromText.SetHost(withHost ? &hostText : nullptr);
   compiled.SetHost(withHost ? &hostCompiled : nullptr);
   fromText.SetPlaceHolderOn((mode & 0x40) != 0);
@@ -150,18 +183,32 @@ void CompareRelations(std::uint8_t mode, const std::string& source) {
 
 struct TGraphicHost {
   std::string Log;
+  std::vector<std::string> Names;  // by handle
 
-  void Attach(TOFMLInterpreter& ip) {
-    ip.SetOnGetVarValue([this](const std::string& n, TOCDValue& v) {
-      Log += "var " + n + ";";
-      switch (n.size() % 5) {
-        case 0: break;
-        case 1: v = TOCDValue::Decimal(static_cast<double>(n.size())); break;
-        case 2: v = TOCDValue::Text("2.5"); break;
-        case 3: v = TOCDValue::Integer(3); break;
-        default: v = TOCDValue::Text(n); break;
-      }
-    });
+  void Answer(const std::string& n, TOCDValue& v) {
+    Log += "var " + n + ";";
+    switch (n.size() % 5) {
+      case 0: break;
+      case 1: v = TOCDValue::Decimal(static_cast<double>(n.size())); break;
+      case 2: v = TOCDValue::Text("2.5"); break;
+      case 3: v = TOCDValue::Integer(3); break;
+      default: v = TOCDValue::Text(n); break;
+    }
+  }
+  void Attach(TOFMLInterpreter& ip, bool handles = false) {
+    ip.SetOnGetVarValue([this](const std::string& n, TOCDValue& v) { Answer(n, v); });
+    if (handles) {
+      ip.SetVarHandles(
+          [this](const std::string& n) {
+            Names.push_back(n);
+            // every other name read by name
+            return Names.size() % 2 == 0 ? -1 : static_cast<int>(Names.size() - 1);
+          },
+          [this](int h, const std::string& n, TOCDValue& v) {
+            if (static_cast<std::size_t>(h) >= Names.size() || Names[static_cast<std::size_t>(h)] != n) __builtin_trap();
+            Answer(n, v);
+          });
+    }
     ip.SetOnGetFunction([this](const std::string& n, std::string& s) {
       Log += "function " + n + ";";
       if (n == "half") s = "2 /";
@@ -209,7 +256,7 @@ void CompareGraphics(std::uint8_t mode, const std::string& source) {
   TInterpreter fromText, compiled;
   fromText.SetCompiled(false);
   hostText.Attach(fromText);
-  hostCompiled.Attach(compiled);
+  hostCompiled.Attach(compiled, (mode & 8) != 0);
   // The text twice (its tokens cut, then compiled), then a text whose
   // default is the token value the runs before left.
   const std::string runs[] = {source, source, "${top:-*}"};

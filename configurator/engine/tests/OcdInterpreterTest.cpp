@@ -8,6 +8,7 @@
 using namespace kelmoria::configurator;
 using kelmoria::configurator::testing::Describe;
 using kelmoria::configurator::testing::TContraryHost;
+using kelmoria::configurator::testing::THandleHost;
 using kelmoria::configurator::testing::TTestHost;
 
 namespace {
@@ -55,18 +56,24 @@ TEST_P(OcdRelation, RunsAgainstTheArticle) {
   // Read from the text, then compiled: the first compiled run compiles,
   // the second runs the compiled form. All agree, down to the result an
   // exception gives and the last error.
+  // A host with handles gets the same questions otherwise.
   std::string fromText;
-  for (const bool compiled : {false, true}) {
+  for (const int mode : {0, 1, 2}) {
+    const bool compiled = mode > 0;
     TInterpreter_OCD interpreter;
     interpreter.SetCompiledExpressions(compiled);
     for (int run = 0; run < (compiled ? 2 : 1); ++run) {
-      TTestHost host;
+      TTestHost plain;
+      THandleHost handles;
+      TTestHost& host = mode == 2 ? handles : plain;
       SetProps(host, c.props);
       host.Classes = {"CLS"};
       host.VarConds = {"V1"};
       host.PriceTableResult = TOCDValue::Text("VC1");
       interpreter.SetHost(&host);
-      const std::string how = std::string(compiled ? " compiled, run " : " from the text, run ") + std::to_string(run);
+      const std::string how = std::string(mode == 2 ? " compiled with handles, run "
+                                          : compiled ? " compiled, run " : " from the text, run ") +
+                              std::to_string(run);
       EXPECT_EQ(RunRelation(interpreter, c.kind, c.source), c.result) << c.kind << " " << c.source << how;
       EXPECT_EQ(host.LogText(), c.log) << c.kind << " " << c.source << how;
       const std::string rest = std::string(interpreter.VResultException() ? "true " : "false ") +
@@ -285,6 +292,31 @@ TEST(OcdRelation, NestedRunWhileReadingAPropertyKeepsTheOuterExpression) {
       EXPECT_EQ(interpreter.Source(), source);
     }
   }
+}
+
+// A compiled text asks the host for a name's handle once, reads by it in
+// every later run and sees changed values; another host, or a reset, is
+// asked again.
+TEST(OcdRelation, HandlesAreAskedOncePerNameAndHost) {
+  THandleHost host;
+  SetProps(host, "A=1;B=2");
+  TInterpreter_OCD interpreter;
+  interpreter.SetHost(&host);
+  const char* const source = "A = 1 and B > 1 or A = 3";
+  for (int run = 0; run < 4; ++run) EXPECT_EQ(RunRelation(interpreter, "2/C", source), "B:True") << run;
+  EXPECT_EQ(RunRelation(interpreter, "2/C", "B = 2 and A = 1"), "B:True");
+  EXPECT_EQ(host.HandleQuestions, 2);
+  host.Props["A"] = TOCDValue::Integer(5);
+  EXPECT_EQ(RunRelation(interpreter, "2/C", source), "B:False");
+  interpreter.ResetPropertyHandles();
+  EXPECT_EQ(RunRelation(interpreter, "2/C", source), "B:False");
+  EXPECT_EQ(host.HandleQuestions, 4);
+  THandleHost other;
+  SetProps(other, "A=3;B=0");
+  interpreter.SetHost(&other);
+  EXPECT_EQ(RunRelation(interpreter, "2/C", source), "B:True");
+  EXPECT_EQ(other.HandleQuestions, 2);
+  EXPECT_EQ(host.LogText() + other.LogText(), "");
 }
 
 TEST(OcdRelation, VariablesAndResultsDoNotOutliveTheRun) {

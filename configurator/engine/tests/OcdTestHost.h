@@ -103,6 +103,25 @@ class TTestHost : public IOCDInterpreterHost {
   }
 };
 
+// The same article answering compiled reads by handle: a handle is the
+// name's place in the order first asked; Handles counts the questions.
+class THandleHost : public TTestHost {
+ public:
+  std::vector<std::string> Names;
+  int HandleQuestions = 0;
+
+  int OCDPropertyHandle(const std::string& Identifer) override {
+    ++HandleQuestions;
+    Names.push_back(Identifer);
+    return static_cast<int>(Names.size() - 1);
+  }
+  void OnGetOCDPropertyValueAt(int Handle, const std::string& Identifer, TOCDValue& Value) override {
+    if (!Value.IsEmpty()) Log.push_back("value not empty on entry");
+    if (Names.at(static_cast<std::size_t>(Handle)) != Identifer) Log.push_back("handle of another name");
+    TTestHost::OnGetOCDPropertyValue(Names[static_cast<std::size_t>(Handle)], Value);
+  }
+};
+
 // Answers "specified" with the opposite of what the value says, so a test
 // sees whether a form asks the host or looks at the value.
 class TContraryHost : public TTestHost {

@@ -17,20 +17,35 @@ using TNames = std::map<std::string, std::string>;
 
 // Host of a test: variables and catalogue functions by name. A variable
 // text "=n" stands for the real n, as the article hands numbers over.
+// With handles, compiled texts ask by a name's place in the order first
+// asked (answering the same); handleNames counts the questions.
 struct THost {
   TNames vars;
   TNames funcs;
   std::vector<std::string> asked;
+  std::vector<std::string> handleNames;
 
-  void Attach(TOFMLInterpreter& ip) {
-    ip.SetOnGetVarValue([this](const std::string& name, TOCDValue& value) {
-      asked.push_back(name);
-      if (const auto it = vars.find(name); it != vars.end()) {
-        const std::string& text = it->second;
-        value = (!text.empty() && text[0] == '=') ? TOCDValue::Decimal(std::stod(text.substr(1)))
-                                                  : TOCDValue::Text(text);
-      }
-    });
+  void Answer(const std::string& name, TOCDValue& value) {
+    asked.push_back(name);
+    if (const auto it = vars.find(name); it != vars.end()) {
+      const std::string& text = it->second;
+      value = (!text.empty() && text[0] == '=') ? TOCDValue::Decimal(std::stod(text.substr(1)))
+                                                : TOCDValue::Text(text);
+    }
+  }
+  void Attach(TOFMLInterpreter& ip, bool handles = false) {
+    ip.SetOnGetVarValue([this](const std::string& name, TOCDValue& value) { Answer(name, value); });
+    if (handles) {
+      ip.SetVarHandles(
+          [this](const std::string& name) {
+            handleNames.push_back(name);
+            return static_cast<int>(handleNames.size() - 1);
+          },
+          [this](int handle, const std::string& name, TOCDValue& value) {
+            const std::string& known = handleNames.at(static_cast<std::size_t>(handle));
+            Answer(known == name ? known : "handle of another name", value);
+          });
+    }
     ip.SetOnGetFunction([this](const std::string& name, std::string& source) {
       if (const auto it = funcs.find(name); it != funcs.end()) source = it->second;
     });
@@ -97,19 +112,21 @@ TOutcome RunOnce(TOFMLInterpreter& ip, THost& host, const std::string& source, F
 }
 
 // Every text is run stepping through its tokens and compiled (twice: the
-// first run cuts the tokens, the second runs the compiled text); all runs
-// must agree. The stack is left as one run leaves it.
+// first run cuts the tokens, the second runs the compiled text), and
+// compiled again with a host of handles; all runs must agree. The stack is
+// left as one run leaves it.
 template <typename TInterpreter, typename F>
 TOutcome RunBothWays(const std::string& source, THost& host, F&& run) {
   TOutcome first;
-  for (const bool compiled : {false, true}) {
+  for (const int mode : {0, 1, 2}) {
+    const bool compiled = mode > 0;
     TInterpreter ip;
     ip.SetCompiled(compiled);
-    host.Attach(ip);
+    host.Attach(ip, mode == 2);
     for (int k = 0; k < (compiled ? 2 : 1); ++k) {
       const TOutcome o = RunOnce(ip, host, source, [&](TOutcome& out) { run(ip, out); });
       if (!compiled) first = o;
-      else EXPECT_EQ(Describe(o), Describe(first)) << source << ": compiled run " << k;
+      else EXPECT_EQ(Describe(o), Describe(first)) << source << ": compiled run " << k << (mode == 2 ? " with handles" : "");
     }
   }
   if (!first.error.empty()) throw std::runtime_error(first.error);
@@ -321,6 +338,35 @@ TEST(OfmlVariables, DefaultWithoutValueTakesTheValueLeftByTheRunBefore) {
   }
 }
 
+// The same text again: a default without a value of its own takes the
+// value its run before left, which names the function a material asks
+// first; compiled runs see it as the token steps do.
+TEST(OfmlVariables, DefaultOfTheSameTextTakesTheValueOfItsRunBefore) {
+  for (const bool material : {false, true}) {
+    std::string first;
+    for (const int mode : {0, 1, 2}) {
+      THost host;
+      host.funcs = {{"1", "5"}};
+      TOFMLInterpreter ip;
+      ip.SetCompiled(mode > 0);
+      host.Attach(ip, mode == 2);
+      ip.SetIsMaterial(material);
+      std::string runs;
+      for (int k = 0; k < 4; ++k) {
+        TOFMLInterpreterPre{}.ClearStack();
+        host.asked.clear();
+        ip.SetSource("${top:-*} 1");
+        ip.Run();
+        runs += Show(ip.VResult()) + " " + Show(TOFMLStack::Slot(0)) + " asked " + std::to_string(host.asked.size()) + "; ";
+      }
+      if (mode == 0) first = runs;
+      EXPECT_EQ(runs, first) << "material " << material << " mode " << mode;
+    }
+    EXPECT_EQ(first, material ? "i:1 e: asked 1; i:1 i:5 asked 0; i:1 i:5 asked 0; i:1 i:5 asked 0; "
+                              : "i:1 e: asked 1; i:1 i:5 asked 1; i:1 i:5 asked 1; i:1 i:5 asked 1; ");
+  }
+}
+
 TEST(OfmlStack, HoldsOneHundredValues) {
   std::string hundred;
   for (int i = 0; i < 100; ++i) hundred += "1 ";
@@ -493,6 +539,56 @@ TEST(OfmlFunctions, WithoutVariableHostCalledFunctionsRecordNothing) {
   ip.Run(list);
   EXPECT_EQ(list, std::vector<std::string>{"MCPUHalter"});
   EXPECT_EQ(ip.VarList().Count(), 0u);
+}
+
+// A compiled text asks for a name's handle once and reads by it in every
+// later run; a reset or another variable host is asked again.
+TEST(OfmlVariables, HandlesAreAskedOncePerName) {
+  THost host;
+  host.vars = {{"B", "=1600"}, {"H", "=740"}};
+  TOFMLInterpreterPre ip;
+  host.Attach(ip, true);
+  const std::string source = "${B:-1200} 2 / ${H:-720} * ${B:-1} + ${X:-5} -";
+  std::vector<std::string> list;
+  for (int run = 0; run < 4; ++run) {
+    ip.ClearStack();
+    ip.SetSource(source);
+    ip.Run(list);
+    ASSERT_EQ(list, std::vector<std::string>{"593595"}) << run;
+  }
+  EXPECT_EQ(host.handleNames, (std::vector<std::string>{"B", "H", "X"}));
+  host.vars["B"] = "=2";
+  ip.ResetVarHandles();
+  ip.ClearStack();
+  ip.Run(list);
+  EXPECT_EQ(list, std::vector<std::string>{"737"});
+  EXPECT_EQ(host.handleNames.size(), 6u);
+  host.Attach(ip, true);
+  ip.ClearStack();
+  ip.Run(list);
+  EXPECT_EQ(host.handleNames.size(), 9u);
+}
+
+// A real with more than 15 digits reads as its 15-digit text says, also
+// when the same variable changes from run to run of a compiled text.
+TEST(OfmlVariables, LongRealsAreRoundedAtEveryChange) {
+  const std::string source = "${W:-1} 0.3 - 100000000000000000 *";
+  const std::pair<const char*, const char*> runs[] = {
+      {"=0.30000000000000004", "0"}, {"=0.30000000000000004", "0"}, {"=0.300000000000001", "99.9200722162641"},
+      {"=0.30000000000000004", "0"}, {"=0.3", "0"}, {"0.30000000000000004", "5.55111512312578"}};
+  for (const bool handles : {false, true}) {
+    THost host;
+    TOFMLInterpreterPre ip;
+    host.Attach(ip, handles);
+    std::vector<std::string> list;
+    for (const auto& [value, expected] : runs) {
+      host.vars["W"] = value;
+      ip.ClearStack();
+      ip.SetSource(source);
+      ip.Run(list);
+      EXPECT_EQ(list, std::vector<std::string>{expected}) << value << (handles ? " with handles" : "");
+    }
+  }
 }
 
 TEST(OfmlVarList, FirstValueOfANameStays) {
