@@ -22,9 +22,15 @@
 
 #include "Translation.h"
 #include "Unit1Sales.h"
+#include "UnitAdressEdit.h"
+#include "UnitArtikelEdit.h"
 #include "UnitConfig.h"
 #include "UnitDMMain.h"
+#include "UnitFrameNotizen.h"
 #include "UnitMessages.h"
+#include "UnitOptionen.h"
+#include "UnitProjekte.h"
+#include "UnitVorgangAnlegenWizzard.h"
 #include "WiredTest.h"
 
 using namespace kelmoria;
@@ -143,6 +149,47 @@ TEST_F(LanguageWalkTest, TheMainWindowsSpeakEnglishAndSayWhatTheyAre) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(GenericTitle(w->windowTitle(), w)) << view << ": \"" << w->windowTitle().toStdString() << "\"";
     german.Walk(QString::fromLatin1(view), w);
+  }
+  for (const auto& t : german.found) ADD_FAILURE() << t;
+}
+
+// The dialogs and editors those windows open, as they stand before the
+// user's first input.
+TEST_F(LanguageWalkTest, TheDialogsSpeakEnglishAndSayWhatTheyAre) {
+  ASSERT_EQ(CurrentLanguage(), "en");
+  TGermanTexts german;
+  auto check = [&](const char* name, QWidget& w) {
+    w.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(GenericTitle(w.windowTitle(), &w)) << name << ": \"" << w.windowTitle().toStdString() << "\"";
+    german.Walk(QString::fromLatin1(name), &w);
+  };
+  {
+    TFormOptionen options(*dm_);
+    check("options", options);
+  }
+  {
+    TFormAdressEdit address(*dm_);
+    address.Activate();
+    check("address editor", address);
+  }
+  {
+    TFormArtikelEdit article(*dm_);
+    article.Init("bom", "", "", nullptr, nullptr, false, false);
+    check("article editor", article);
+  }
+  {
+    TFormVorgangAnlegenWizzard wizard(*dm_);
+    wizard.Init("");
+    check("new document", wizard);
+  }
+  {
+    TFormProjektAnlegenWizzard wizard(*dm_);
+    check("new project", wizard);
+  }
+  {
+    TFormNotizen notes(*dm_);
+    check("notes", notes);
   }
   for (const auto& t : german.found) ADD_FAILURE() << t;
 }
