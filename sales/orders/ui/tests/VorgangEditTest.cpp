@@ -19,6 +19,7 @@
 #include "UnitFormVorgangKopfEdit.h"
 #include "UnitFrameRichEdit.h"
 #include "UnitFrameVorgangszeilen.h"
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QDateEdit>
 #include "UnitVorgangEdit.h"
@@ -26,6 +27,8 @@
 #include "UnitVorgangWindows.h"
 #include "UnitChoiceModel.h"
 #include "UnitAdressauswahl.h"
+#include "ArtikelZeilenSupport.h"
+#include "UnitSalesFormat.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -940,3 +943,33 @@ TEST_F(VorgangEditTest, TheEditorChangesTheCustomerAndCopiesAnArticleIntoTheMast
 }
 
 }  // namespace
+
+// The totals under the lines carry the user's marks and the digits the
+// document stores, for a German and an English format alike.
+TEST_F(VorgangEditTest, TotalsShowTheUsersMarksAndTheStoredDigits) {
+  const QLocale before;
+  ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a3", 1}});
+  struct TFall {
+    QLocale Locale;
+    const char* Muster;
+  };
+  const TFall faelle[] = {{QLocale(QLocale::German, QLocale::Germany), R"(^-?\d{1,3}(\.\d{3})*,\d\d$)"},
+                          {QLocale(QLocale::English, QLocale::UnitedStates), R"(^-?\d{1,3}(,\d{3})*\.\d\d$)"}};
+  for (const TFall& fall : faelle) {
+    SCOPED_TRACE(fall.Locale.name().toStdString());
+    QLocale::setDefault(fall.Locale);
+    auto f = Editor("v1");
+    auto& g = Lines(*f);
+    const auto& gw = g.VZ().Gesamtwerte();
+    const Currency werte[] = {gw.GESAMTPREIS_NETTO, gw.GESAMTPREIS_STEUER, gw.GESAMTPREIS_BRUTTO};
+    ASSERT_NE(gw.GESAMTPREIS_NETTO, Currency());
+    const QRegularExpression muster(QString::fromLatin1(fall.Muster));
+    for (int i = 0; i < 3; ++i) {
+      const QString shown = g.SummenWerte[static_cast<std::size_t>(i)]->text();
+      EXPECT_EQ(shown, AmountText(werte[i])) << i;
+      EXPECT_TRUE(muster.match(shown).hasMatch()) << shown.toStdString();
+    }
+    f->close();
+  }
+  QLocale::setDefault(before);
+}
