@@ -24,9 +24,15 @@
 #include "Unit1Sales.h"
 #include "UnitAdressEdit.h"
 #include "UnitArtikelEdit.h"
+#include "UnitArtikelLoeschenWizzard.h"
+#include "UnitBLWizzard.h"
+#include "UnitBackup.h"
+#include "UnitBestellenWizzard.h"
 #include "UnitConfig.h"
+#include "UnitErstanmeldungWizzard.h"
 #include "UnitDMMain.h"
 #include "UnitFrameNotizen.h"
+#include "UnitLagerumbuchungWizzard.h"
 #include "UnitMessages.h"
 #include "UnitOptionen.h"
 #include "UnitProjekte.h"
@@ -45,9 +51,13 @@ bool GenericTitle(const QString& title, const QWidget* w) {
   return t.isEmpty() || generic.contains(t) || t == QString::fromLatin1(w->metaObject()->className());
 }
 
-// The tenant's own records (the article group a new tenant starts with)
-// show as they are stored.
-bool StoredData(const QString& t) { return t == QStringLiteral("Allgemein"); }
+// The tenant's own records show as they are stored: the article group a
+// new tenant starts with and its salutations, which go onto letters as
+// they are typed.
+bool StoredData(const QString& t) {
+  static const QStringList stored = {"Allgemein", "Firma", "Herr", "Frau"};
+  return stored.contains(t);
+}
 
 // The German texts among what the widget shows: texts for which the
 // catalogue has another (English) text, and texts with German letters.
@@ -190,6 +200,34 @@ TEST_F(LanguageWalkTest, TheDialogsSpeakEnglishAndSayWhatTheyAre) {
   {
     TFormNotizen notes(*dm_);
     check("notes", notes);
+  }
+  {
+    TFormErstanmeldungWizzard firstRun(*dm_, false);
+    check("first login", firstRun);
+  }
+  {
+    TFormArtikelLoeschenWizzard wizard(*dm_);
+    check("article deletion", wizard);
+  }
+  {
+    TFormLagerumbuchungWizzard wizard(*dm_);
+    check("stock transfer", wizard);
+  }
+  {
+    TFormBLWizzard wizard(*dm_);
+    check("purchase order", wizard);
+  }
+  {
+    TFormWareneingangWizzard wizard(*dm_);
+    check("goods receipt", wizard);
+  }
+  {
+    TFormBestellenWizzard wizard(*dm_);
+    check("ordering", wizard);
+  }
+  {
+    TFormBackup backup(*dm_);
+    check("backup", backup);
   }
   for (const auto& t : german.found) ADD_FAILURE() << t;
 }
