@@ -365,6 +365,7 @@ TPlanungBytes TFrameqvoPlanung::GetGrafikBitmap(const std::string& grafikID) {
 
 void TFrameqvoPlanung::UpdateArtikelBilder(std::int32_t grafikID, const std::string& vzID, const std::string& anchorID) {
   if (!bridge_ || !vz_) return;
+  const TBusy busy(busy_);
   const int wahl = bridge_->ShowArticleView(grafikID);
   if (wahl == 1) {
     const TPlanungBytes bild = Vorschau(grafikID);
@@ -385,6 +386,7 @@ void TFrameqvoPlanung::UpdateArtikelBilder(std::int32_t grafikID, const std::str
 
 void TFrameqvoPlanung::LoadBlockFile(const std::string& fileName) {
   if (!vz_ || !bridge_ || !QFile::exists(QString::fromStdString(fileName))) return;
+  const TBusy busy(busy_);
   TSanduhr sanduhr;
   TUndo* undo = UndoVerwaltung;
   if (undo) undo->BeginTransaction(_("Block laden"));

@@ -89,6 +89,7 @@ class TFrameqvoPlanung : public TFrameqvoPlanungBasis {
   std::string GetEditableProperties(const std::string& vzID) override;
   void ClearMerkmalCache() override;
   bool HasCopyProfil(const std::string& herstID) override;
+  bool IsBusy() const override;
   // "Merkmale anwenden" from the plan: the copied profile on each graphic,
   // with a progress window; the lines reloaded once, failures and special
   // makes told.
@@ -131,6 +132,16 @@ class TFrameqvoPlanung : public TFrameqvoPlanungBasis {
   db::TTransaction* storageTransaction_ = nullptr;
   bool shortCuts_ = false;
   std::string projID_, vorgangID_;
+  // Article operations and modal views running; their dialogs let the
+  // line page's keys through.
+  int busy_ = 0;
+  struct TBusy {
+    explicit TBusy(int& n) : n_(n) { ++n_; }
+    ~TBusy() { --n_; }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+    int& n_;
+  };
 };
 
 // An older planning file's scene in an off-screen planner, for its import.

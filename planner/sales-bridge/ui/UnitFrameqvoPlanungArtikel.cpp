@@ -127,6 +127,7 @@ std::int32_t TFrameqvoPlanung::ArtikelPlatzieren(bool interactive, std::int32_t 
 
 void TFrameqvoPlanung::ArtikelEinfuegen(bool interactive, const std::string& positionID) {
   if (!vz_ || !bridge_) return;
+  const TBusy busy(busy_);
   TDMqvo& qvo = GetDMqvo();
   qvo.ArtikelAuswaehlen(bridge_.get());
   if (qvo.ArtikelCount() == 0) return;
@@ -163,6 +164,7 @@ void TFrameqvoPlanung::ArtikelDialog(std::int32_t grafikID, const TVZArtikelDate
   }
   // no configured catalogue article
   if (alt.Reinit.empty()) return;
+  const TBusy busy(busy_);
   TDMqvo& qvo = GetDMqvo();
   SchluesselSetzen(qvo, alt);
   const int ergebnis = pruefen ? qvo.ArtikelPruefen(bridge_.get()) : qvo.ArtikelBearbeiten(bridge_.get());
@@ -194,6 +196,7 @@ bool TFrameqvoPlanung::ArtikelNeuLesen(std::int32_t grafikID, const std::string&
                                        bool& sonderanfertigung) {
   sonderanfertigung = false;
   if (!vz_) return false;
+  const TBusy busy(busy_);
   const TVZArtikelDaten alt = vz_->GetArtikelByGrafikID(grafikID);
   sonderanfertigung = alt.Sonderanfertigung;
   // a graphic without line is nothing to apply to
@@ -231,6 +234,14 @@ bool TFrameqvoPlanung::ArtikelAktualisieren(std::int32_t grafikID, const std::st
   return ArtikelNeuLesen(grafikID, positionID, false, sonderanfertigung);
 }
 
+bool TFrameqvoPlanung::IsBusy() const {
+  if (busy_ > 0) return true;
+  if (!bridge_) return false;
+  // a graphic hung at the mouse or being dragged is not placed yet
+  const TGLInteractor& i = bridge_->MainWindow().Interactor();
+  return i.ObjectLoaded != nullptr || i.DragUndoOpen();
+}
+
 void TFrameqvoPlanung::ClearMerkmalCache() {
   MerkmalCacheReInit.clear();
   MerkmalCacheBasisArtNr.clear();
@@ -240,6 +251,7 @@ std::string TFrameqvoPlanung::GetEditableProperties(const std::string& vzID) {
   if (!vz_ || Leer(vzID)) return {};
   const TVZArtikelKeys k = vz_->GetArtikelKeysByVZID(vzID);
   if (k.ReInit.empty()) return {};
+  const TBusy busy(busy_);
   TDMqvo& qvo = GetDMqvo();
   qvo.SetBasisArtNr(k.BasisArtNr);
   qvo.SetSerieID(k.SerieID);

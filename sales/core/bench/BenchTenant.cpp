@@ -113,6 +113,15 @@ std::vector<std::string> DocumentLines(const std::string& vorgangID,
   return s;
 }
 
+std::vector<std::string> PartsListArticles(int count) {
+  return {"insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, PREIS_LISTE, PROZ_MWST, "
+          "BERECHNUNGSART) values ('set', 'S-1', 2, 'L', 'LISTEN_PREIS', 0, 19, 'A')",
+          "execute block as declare i integer = 0; begin while (i < " + std::to_string(count - 1) +
+              ") do begin insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, "
+              "PREIS_LISTE, PROZ_MWST, PARENT) values ('s' || lpad(:i, 4, '0'), 'S-' || :i, 1, 'L', "
+              "'LISTEN_PREIS', 1, 19, 'set'); i = i + 1; end end"};
+}
+
 TDMMain* NewBenchDM(const std::string& tenant) {
   if (!qvoConfig) qvoConfig = new TqvoConfig();
   BuildMessageTable();

@@ -45,6 +45,10 @@ inline std::string EmptyBenchTenant(const std::filesystem::path& folder) {
 std::vector<std::string> DocumentLines(const std::string& vorgangID,
                                        const std::vector<std::pair<std::string, int>>& articles);
 
+// Statements that give the parts-list article `set` with count - 1
+// sub-articles s0000, s0001, … (list price 1, 19 % VAT).
+std::vector<std::string> PartsListArticles(int count);
+
 // Runs the statements as the database owner in one transaction.
 void Exec(const std::string& tenant, const std::vector<std::string>& statements);
 

@@ -126,7 +126,8 @@ void CheckRequiredEdit(QLineEdit* Edit, const std::string& FieldName) {
 }
 
 void ShowException(const std::exception& e, QWidget* Parent) {
-  MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK, Parent);
+  const bool warnung = dynamic_cast<const EWarnung*>(&e) != nullptr;
+  MessageDlg(QString::fromUtf8(e.what()), warnung ? TMsgDlgType::mtWarning : TMsgDlgType::mtError, mbOK, Parent);
 }
 
 void RegisterSettingsMessages() {

@@ -59,7 +59,15 @@ int MessageDlgWithCheckBox(const QString& Msg, const QString& CheckCaption, TMsg
 // edit holds nothing but blanks, and focuses it when it can take focus.
 void CheckRequiredEdit(QLineEdit* Edit, const std::string& FieldName);
 
-// Shows a failure that reached a window's event handler.
+// A refusal of the user's input that is told as a warning, not as an
+// error (a wizard's step check, for instance).
+class EWarnung : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Shows a failure that reached a window's event handler: an error box, a
+// warning box for EWarnung.
 void ShowException(const std::exception& e, QWidget* Parent = nullptr);
 
 // The settings store's and the settings object's message boxes and the

@@ -57,6 +57,26 @@ void FillComboEntries(QComboBox* box, const std::vector<std::string>& entries) {
   }
 }
 
+std::vector<std::string> OrtEntries(const memtable::TMemTable& orte) {
+  std::vector<std::string> entries;
+  for (std::size_t i = 0; i < orte.RecordCount(); ++i) {
+    const auto r = orte.RowAt(i);
+    std::string text = r.AsString("PLZ_ORT");
+    if (!r.AsString("LAND").empty()) text += "   " + r.AsString("LAND");
+    entries.push_back(text + "\t" + r.AsString("ID"));
+  }
+  return entries;
+}
+
+std::string TextZuLang(const memtable::TMemTable& table, const std::string& field, const std::string& label) {
+  const int f = table.FindField(field);
+  const int size = f >= 0 ? table.Fields()[std::size_t(f)].Size : 0;
+  std::string text = _("Der Text für das Feld '%s' ist länger als %d Zeichen.");
+  text.replace(text.find("%s"), 2, label);
+  text.replace(text.find("%d"), 2, std::to_string(size));
+  return text;
+}
+
 void FillAnredeTitel(TDMMain* dm, QComboBox* anrede, QComboBox* titel) {
   if (!dm) return;
   TChoiceModel a, t;
@@ -246,13 +266,8 @@ void TMemTableBinder::Store(const TBinding& b, bool raise) {
   } catch (const memtable::EMemTableError&) {
     loading_ = false;
     if (!raise) return;  // stays in the control; Commit names it
-    const int f = table_->FindField(b.field);
-    const int size = f >= 0 ? table_->Fields()[f].Size : 0;
-    std::string text = _("Der Text für das Feld '%s' ist länger als %d Zeichen.");
-    text.replace(text.find("%s"), 2, b.label.toStdString());
-    text.replace(text.find("%d"), 2, std::to_string(size));
     b.widget->setFocus();
-    throw std::runtime_error(text);
+    throw std::runtime_error(TextZuLang(*table_, b.field, b.label.toStdString()));
   } catch (...) {
     loading_ = false;
     if (raise) throw;
@@ -391,6 +406,12 @@ QVariant TMemTableLinesModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DecorationRole && c.decoration) return c.decoration(row);
   if (role == Qt::ForegroundRole && !RedWhenJ.empty() && row.AsString(RedWhenJ) == "J") return QColor(Qt::red);
   return {};
+}
+
+Qt::ItemFlags TMemTableLinesModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && index.row() < rowCount() && Editable && Editable(index)) f |= Qt::ItemIsEditable;
+  return f;
 }
 
 QVariant TMemTableLinesModel::headerData(int section, Qt::Orientation orientation, int role) const {

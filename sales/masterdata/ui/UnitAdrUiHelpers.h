@@ -39,6 +39,10 @@ QString QStr(const std::string& s);
 QLabel* AdrLabel(QWidget* parent, const char* text, bool required = false);
 // Fills a combo box from mapped ("text\tvalue") or plain entries.
 void FillComboEntries(QComboBox* box, const std::vector<std::string>& entries);
+// The place list as choice entries: "PLZ, Ort" and the country, the key as value.
+std::vector<std::string> OrtEntries(const memtable::TMemTable& orte);
+// "Der Text für das Feld '%s' ist länger als %d Zeichen." for a field of the table.
+std::string TextZuLang(const memtable::TMemTable& table, const std::string& field, const std::string& label);
 // The known salutations and titles (nothing without a main data module).
 void FillAnredeTitel(TDMMain* dm, QComboBox* anrede, QComboBox* titel);
 // Shows a failure of the address windows (the editor hooks' box, else a message box).
@@ -120,8 +124,9 @@ void LinkCursor(QTableView* view, memtable::TMemTable* table, std::function<void
 // Column widths in pixels, kept when the model is reset; rows of lines text lines.
 void SetGridLayout(QTableView* view, std::vector<int> widths, int lines = 1);
 
-// Columns whose cells show the fields one below the other, read-only;
-// decoration: a picture for a row (may be empty).
+// Columns whose cells show the fields one below the other; decoration: a
+// picture for a row (may be empty). The model itself writes nothing: a
+// cell that Editable admits is edited by the view's delegate.
 class TMemTableLinesModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -137,6 +142,9 @@ class TMemTableLinesModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Null: no cell is editable.
+  std::function<bool(const QModelIndex&)> Editable;
   // Blocked rows in red: the field that holds "J" for them (empty: none).
   std::string RedWhenJ;
 

@@ -200,15 +200,7 @@ void TFrameAnschriftEdit::SetDataSource(memtable::TMemTable* anschriften, memtab
 }
 
 void TFrameAnschriftEdit::FillOrte() {
-  std::vector<std::string> entries;
-  if (orte_)
-    for (std::size_t i = 0; i < orte_->RecordCount(); ++i) {
-      const auto r = orte_->RowAt(i);
-      std::string text = r.AsString("PLZ_ORT");
-      if (!r.AsString("LAND").empty()) text += "   " + r.AsString("LAND");
-      entries.push_back(text + "\t" + r.AsString("ID"));
-    }
-  FillComboEntries(ComboOrt, entries);
+  FillComboEntries(ComboOrt, orte_ ? OrtEntries(*orte_) : std::vector<std::string>());
   binder_->Load();
 }
 

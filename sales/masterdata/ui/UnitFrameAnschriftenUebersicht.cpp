@@ -1,13 +1,20 @@
 #include "UnitFrameAnschriftenUebersicht.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <array>
 #include <functional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "Translation.h"
 #include "UnitAdrUiHelpers.h"
@@ -26,6 +33,147 @@ QVariant Mark(const memtable::TRowRef& r, const char* field, int picture) {
   if (r.AsString(field) != "J" || picture >= list.Count()) return {};
   return QIcon(QPixmap::fromImage(list.Image(picture)));
 }
+
+// The two fields of each text column (from the third on), with the label
+// a refusal names.
+struct TZellFeld {
+  const char* field;
+  const char* label;
+};
+constexpr int kErsteTextSpalte = 2;
+constexpr std::array<std::array<TZellFeld, 2>, 5> kZellen = {{
+    {{{"ANREDE", "Anrede:"}, {"TITEL", "Titel:"}}},
+    {{{"NAME1", "Name 1:"}, {"NAME2", "Name 2:"}}},
+    {{{"STRASSE", "Straße:"}, {"LAND_PLZ_ORT", "Ort:"}}},
+    {{{"TELEFON1", "Telefon 1:"}, {"FAX", "Fax:"}}},
+    {{{"E_MAIL1", "E-Mail 1:"}, {"E_MAIL2", "E-Mail 2:"}}},
+}};
+
+const std::array<TZellFeld, 2>* Zelle(int column) {
+  const int i = column - kErsteTextSpalte;
+  return i >= 0 && i < int(kZellen.size()) ? &kZellen[std::size_t(i)] : nullptr;
+}
+
+QString Wert(QWidget* w) {
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  auto* c = qobject_cast<QComboBox*>(w);
+  if (!c) return {};
+  return c->isEditable() ? c->currentText() : c->currentData().toString();
+}
+
+// The small inspector in a cell of the overview: two controls, one below
+// the other, written to the postal row together when the cell is left.
+class TAnschriftZellen : public QStyledItemDelegate {
+ public:
+  TAnschriftZellen(QWidget* frame, TDMMain* dm, std::function<TDMAdr*()> adr)
+      : QStyledItemDelegate(frame), frame_(frame), dm_(dm), adr_(std::move(adr)) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    const auto* zelle = Zelle(index.column());
+    TDMAdr* adr = adr_();
+    if (!zelle || !adr) return nullptr;
+    auto* box = new QWidget(parent);
+    box->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QComboBox* anrede = nullptr;
+    QComboBox* titel = nullptr;
+    for (const TZellFeld& f : *zelle) {
+      const std::string field = f.field;
+      QWidget* w = nullptr;
+      if (field == "ANREDE" || field == "TITEL") {
+        auto* c = new QComboBox(box);
+        c->setEditable(true);
+        (field == "ANREDE" ? anrede : titel) = c;
+        w = c;
+      } else if (field == "LAND_PLZ_ORT") {
+        auto* c = new QComboBox(box);
+        FillComboEntries(c, OrtEntries(adr->Orte));
+        w = c;
+      } else {
+        auto* e = new QLineEdit(box);
+        e->setFrame(false);
+        w = e;
+      }
+      w->setObjectName(QString::fromLatin1(f.field));
+      layout->addWidget(w);
+    }
+    if (anrede && titel) FillAnredeTitel(dm_, anrede, titel);
+    return box;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    const auto* zelle = Zelle(index.column());
+    TDMAdr* adr = adr_();
+    if (!zelle || !adr || std::size_t(index.row()) >= adr->Anschriften.RecordCount()) return;
+    const auto row = adr->Anschriften.RowAt(std::size_t(index.row()));
+    for (const TZellFeld& f : *zelle) {
+      QWidget* w = editor->findChild<QWidget*>(QString::fromLatin1(f.field));
+      const QString v = QStr(row.AsString(f.field));
+      if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(v);
+      } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable())
+          c->setEditText(v);
+        else
+          c->setCurrentIndex(c->findData(v));
+      }
+    }
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    const auto* zelle = Zelle(index.column());
+    if (!zelle) return;
+    std::vector<std::pair<const TZellFeld*, QString>> werte;
+    for (const TZellFeld& f : *zelle)
+      werte.emplace_back(&f, Wert(editor->findChild<QWidget*>(QString::fromLatin1(f.field))));
+    Schreiben(index.row(), werte);
+  }
+
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    editor->setGeometry(option.rect);
+  }
+
+ private:
+  // Both values in one edit of the row; a refusal is shown and the row
+  // keeps what it had.
+  void Schreiben(int row, const std::vector<std::pair<const TZellFeld*, QString>>& werte) const {
+    TDMAdr* adr = adr_();
+    if (!adr || adr->NurLesen()) return;
+    auto& t = adr->Anschriften;
+    if (row < 0 || std::size_t(row) >= t.RecordCount()) return;
+    bool geaendert = false;
+    const auto r = t.RowAt(std::size_t(row));
+    for (const auto& [f, v] : werte) geaendert = geaendert || QStr(r.AsString(f->field)) != v;
+    if (!geaendert) return;
+    RunShowingErrors(frame_, [&] {
+      t.Post();
+      t.MoveTo(std::size_t(row));
+      t.Edit();
+      try {
+        for (const auto& [f, v] : werte) {
+          try {
+            t.SetValue(f->field, v.toStdString());
+          } catch (const memtable::EMemTableError&) {
+            std::string label = _(f->label);
+            if (!label.empty() && label.back() == ':') label.pop_back();
+            throw std::runtime_error(TextZuLang(t, f->field, label));
+          }
+        }
+        t.Post();
+      } catch (...) {
+        t.Cancel();
+        throw;
+      }
+      adr->AnschriftScrolled();
+    });
+  }
+
+  QWidget* frame_;
+  TDMMain* dm_;
+  std::function<TDMAdr*()> adr_;
+};
 }  // namespace
 
 TFrameAnschriftUebersicht::TFrameAnschriftUebersicht(QWidget* parent, TDMMain* dm) : QWidget(parent), dm_(dm) {
@@ -54,6 +202,10 @@ TFrameAnschriftUebersicht::TFrameAnschriftUebersicht(QWidget* parent, TDMMain* d
   connect(A_ZuRE, &QAction::triggered, this, [this] { Run(&TDMAdr::SetRechnungsanschrift, false); });
   connect(A_ZuLI, &QAction::triggered, this, [this] { Run(&TDMAdr::SetLieferanschrift, false); });
   connect(Grid, &QTableView::doubleClicked, this, [this] { EditAnschrift(); });
+  // the text cells edit in place; a double click opens the row's dialog
+  Grid->setItemDelegate(new TAnschriftZellen(this, dm_, [this] { return adr_; }));
+  Grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::AnyKeyPressed);
   UpdateActions();
 }
 
@@ -84,6 +236,7 @@ void TFrameAnschriftUebersicht::SetAdr(TDMAdr* adr) {
        {QStr(_("Telefon~Fax")), {"TELEFON1", "FAX"}, {}, {}},
        {QStr(_("E-Mail~")), {"E_MAIL1", "E_MAIL2"}, {}, {}}},
       this);
+  model_->Editable = [this](const QModelIndex& i) { return adr_ && !adr_->NurLesen() && Zelle(i.column()); };
   Grid->setModel(model_);
   SetGridLayout(Grid, {26, 26, 110, 190, 190, 130}, 2);
   LinkCursor(Grid, &adr_->Anschriften, [this] { adr_->AnschriftScrolled(); });

@@ -25,13 +25,7 @@ const std::string& Tenant() {
   static const std::string file = bench::CreateBenchTenant(
       bench::BenchFolder("loeschen"),
       [] {
-        std::vector<std::string> fill = {
-            "insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, PREIS_LISTE, PROZ_MWST, "
-            "BERECHNUNGSART) values ('set', 'S-1', 2, 'L', 'LISTEN_PREIS', 0, 19, 'A')",
-            "execute block as declare i integer = 0; begin while (i < " + std::to_string(kBlock - 1) +
-                ") do begin insert into T_ART (ID, ARTIKELNUMMER_E, ARTIKELTYP, KALK_ART, AUFSCHLAGSBASIS, "
-                "PREIS_LISTE, PROZ_MWST, PARENT) values ('s' || lpad(:i, 4, '0'), 'S-' || :i, 1, 'L', "
-                "'LISTEN_PREIS', 1, 19, 'set'); i = i + 1; end end"};
+        std::vector<std::string> fill = bench::PartsListArticles(kBlock);
         for (auto& s : bench::DocumentLines("v1", {{"a1", kZeilen - kBlock}, {"set", 1}})) fill.push_back(s);
         return fill;
       }(),

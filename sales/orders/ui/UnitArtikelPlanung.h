@@ -38,6 +38,9 @@ class IArtikelPlanung {
   virtual void ClearMerkmalCache() = 0;
   // The configurator holds a copied property profile for the manufacturer.
   virtual bool HasCopyProfil(const std::string& herstID) = 0;
+  // An article operation or the configurator is running, or the planner
+  // holds a graphic being placed or dragged: nothing may be inserted now.
+  virtual bool IsBusy() const = 0;
 };
 
 // The copied property profile on each graphic, in order, with a progress

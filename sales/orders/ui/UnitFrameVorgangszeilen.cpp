@@ -579,6 +579,7 @@ void TFrameVorgangszeilen::BuildActions() {
       {"A_FastCopy", "Kopieren", "Kopieren", "Ctrl+C", "edit-copy", [this] { FastCopy(); }, editable},
       {"A_FastPaste", "Einfügen", "Einfügen", "Ctrl+V", "edit-paste",
        [this] {
+         if (PlanungBeschaeftigt()) return;
          if (Events.OnFastPasteClick) Events.OnFastPasteClick(0);
          DMVZDataChange();
          Reselect(1);
@@ -587,7 +588,7 @@ void TFrameVorgangszeilen::BuildActions() {
       {"A_Copy", "in Zwischenablage kopieren", "", nullptr, "edit-copy", [this] { CopyToClipboard(); }, editableLine},
       {"A_Paste", "aus Zwischenablage einfügen", "", nullptr, "edit-paste",
        [this] {
-         if (Events.OnPasteClick) Events.OnPasteClick(0);
+         if (!PlanungBeschaeftigt() && Events.OnPasteClick) Events.OnPasteClick(0);
        },
        [=, this] { return inPlanning() && vz_->HasZwischenablage() && static_cast<bool>(Events.OnPasteClick); }},
       {"A_Artivon", "Artivon", "Artivon öffnen", "F3", "applications-engineering",

@@ -182,6 +182,8 @@ class TFrameVorgangszeilen : public QWidget {
   // ---- configured catalogue articles, through the planning frame
   // (UnitFrameVorgangszeilenArtikel.cpp); null: their actions stay off
   void SetArtikelPlanungDienste(IArtikelPlanung* dienste);
+  // The planning frame is busy: pasting and inserting articles wait.
+  bool PlanungBeschaeftigt() const;
   void ArtikelEinfuegen();
   void Fakturaeigenschaften();
   void MerkmaleKopieren();

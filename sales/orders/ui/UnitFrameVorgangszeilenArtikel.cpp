@@ -61,8 +61,10 @@ void MerkmaleAnwendenAlle(IArtikelPlanung& planung, TDMVZ& vz, const std::vector
 
 void TFrameVorgangszeilen::SetArtikelPlanungDienste(IArtikelPlanung* dienste) { artikel_ = dienste; }
 
+bool TFrameVorgangszeilen::PlanungBeschaeftigt() const { return artikel_ && artikel_->IsBusy(); }
+
 void TFrameVorgangszeilen::ArtikelEinfuegen() {
-  if (vz_->Lagerbestellung()) return;
+  if (vz_->Lagerbestellung() || PlanungBeschaeftigt()) return;
   int pos = 0;
   std::string anchor;
   GetInsertPosition(pos, anchor);

@@ -234,10 +234,11 @@ void TFormVorgangWandelnWizzard::ZeileGeaendert(int row) {
 
 void TFormVorgangWandelnWizzard::LeavingStep(int step, bool forward) {
   if (!forward || step != 2) return;
+  // both are warnings: the wizard stays on the step
   if (RadioButton1->isChecked()) {
-    if (Art() == 0 || Edit1->text().trimmed().isEmpty()) throw std::runtime_error(_("Die Eingabe darf nicht leer sein!"));
+    if (Art() == 0 || Edit1->text().trimmed().isEmpty()) throw EWarnung(_("Die Eingabe darf nicht leer sein!"));
   } else if (wwDBLookupCombo1->currentIndex() < 0 || wwDBLookupCombo1->currentData().toString().isEmpty()) {
-    throw std::runtime_error(_("Kein Vorgang ausgewählt!"));
+    throw EWarnung(_("Kein Vorgang ausgewählt!"));
   }
 }
 

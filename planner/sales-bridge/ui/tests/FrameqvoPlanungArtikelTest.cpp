@@ -27,6 +27,8 @@
 #include "UnitVorgangEdit.h"
 #include "SharedSlots.h"
 
+#include <utility>
+
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
 
@@ -84,7 +86,11 @@ class FrameqvoPlanungArtikelTest : public OrdersDbTest {
     Artikel("OCD21", "TISCH-100", 123.45);
     TDMqvoDialoge d;
     // the dialog closes with OK at once
-    d.ShowArtivon = [](TFormArtivon&) { return int(mrOk); };
+    d.ShowArtivon = [this](TFormArtivon&) {
+      // once: a step that runs what the user may do meanwhile
+      if (auto w = std::exchange(waehrendDialog_, nullptr)) w();
+      return int(mrOk);
+    };
     d.Message = [this](const std::string& t, TMsgDlgType, TMsgDlgButtons) {
       messages_.push_back(t);
       return int(mrOk);
@@ -145,6 +151,8 @@ class FrameqvoPlanungArtikelTest : public OrdersDbTest {
   }
 
   FakeArtivon* fake_ = nullptr;
+  // runs while the configurator dialog is open
+  std::function<void()> waehrendDialog_;
   TRecordingDialogs dialogs_;
   std::vector<std::string> messages_;
 };
@@ -416,6 +424,65 @@ TEST_F(FrameqvoPlanungArtikelTest, ALineThatCannotBeWrittenTakesItsGraphicBack) 
   EXPECT_FALSE(f->Undo.InTransaction());
   EXPECT_EQ(f->Undo.Transactions.size(), schritte) << "no step left in the history";
   EXPECT_EQ(Planner(*f).Interactor().ObjectLoaded, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// While the planning is busy (a graphic hangs at the mouse, or the
+// configurator dialog of an insert is open) the line page's paste and
+// insert do nothing; afterwards they work again.
+TEST_F(FrameqvoPlanungArtikelTest, TheLinePageNeitherPastesNorInsertsWhileThePlanningIsBusy) {
+  struct {
+    const char* why;
+    bool imDialog;  // busy inside the configurator dialog, else with the graphic at the mouse
+  } cases[] = {{"a graphic hangs at the mouse", false}, {"the configurator dialog is open", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto f = Editor("v1");
+    auto& seite = *f->FrameVorgangszeilen1;
+    seite.JvgPageControlSales->setCurrentIndex(1);
+    QApplication::processEvents();
+    Artikel("OCD21", "TISCH-100", 100);
+    seite.Action("A_Artivon")->trigger();
+    ASSERT_EQ(VZ(*f).Zeilen().size(), 1u);
+    seite.SelectRows(0, 1);
+    seite.Action("A_FastCopy")->trigger();
+    auto& planung = Planung(*f);
+
+    bool geprueft = false;
+    const auto probe = [&] {
+      geprueft = true;
+      EXPECT_TRUE(planung.IsBusy());
+      const std::size_t zeilen = VZ(*f).Zeilen().size();
+      const int grafiken = Grafiken(*f);
+      seite.UpdateActions();
+      for (const char* a : {"A_Artivon", "A_FastPaste"}) {
+        ASSERT_TRUE(seite.Action(a)->isEnabled()) << a << ": the handler itself must refuse";
+        seite.Action(a)->trigger();
+        EXPECT_EQ(VZ(*f).Zeilen().size(), zeilen) << a;
+        EXPECT_EQ(Grafiken(*f), grafiken) << a;
+      }
+    };
+    if (c.imDialog) waehrendDialog_ = probe;
+    Planner(*f).Action("Artivon_Open")->trigger();
+    ASSERT_TRUE(dialogs_.Errors.empty()) << dialogs_.Errors.front();
+    ASSERT_NE(Planner(*f).Interactor().ObjectLoaded, nullptr);
+    if (!c.imDialog) probe();
+    EXPECT_TRUE(geprueft);
+    ASSERT_EQ(VZ(*f).Zeilen().size(), 2u);
+
+    // dropped: the planning is free again
+    Planner(*f).Interactor().ObjectLoaded = nullptr;
+    EXPECT_FALSE(planung.IsBusy());
+    seite.UpdateActions();
+    seite.Action("A_FastPaste")->trigger();
+    EXPECT_EQ(VZ(*f).Zeilen().size(), 3u) << "pasted";
+    Planner(*f).Interactor().ObjectLoaded = nullptr;
+    seite.Action("A_Artivon")->trigger();
+    EXPECT_EQ(VZ(*f).Zeilen().size(), 4u) << "inserted";
+  }
 }
 
 }  // namespace

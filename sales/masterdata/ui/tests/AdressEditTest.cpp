@@ -18,7 +18,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QPixmap>
 #include <QTimer>
+
+#include <cstdlib>
+#include <map>
 
 #include "MasterdataTestSupport.h"
 #include "EditorKeys.h"
@@ -521,6 +525,92 @@ TEST_F(AdressEditTest, PostalRowsComeThroughTheirDialogAndDiscountsThroughTheirF
   EXPECT_EQ(Q("select trim(WARENGRUPPE_ID) || ' ' || VK_RABATT from T_ADR_VK where ADR_ID = 'kunde'"), "g1 7.50");
 }
 
+// The overview's text cells edit two fields each in place; a refusal is
+// shown and leaves the row as it was; OK stores what was typed.
+TEST_F(AdressEditTest, TheOverviewEditsItsCellsInPlace) {
+  Exec(tenant_, {"insert into T_ADR_ORT (ID, PLZ, ORT, LAND) values ('o2', '89000', 'Neu-Ulm', 'D')"});
+  struct TCase {
+    const char* why;
+    int column;
+    std::map<std::string, QString> typed;
+    std::string error;  // empty: taken
+  };
+  const std::vector<TCase> cases = {
+      {"salutation and title", 2, {{"ANREDE", "Herr"}, {"TITEL", "Dr."}}, ""},
+      {"both names", 3, {{"NAME1", "Kunde Neu"}, {"NAME2", "Einkauf"}}, ""},
+      {"street and place", 4, {{"STRASSE", "Donauweg 2"}, {"LAND_PLZ_ORT", "o2"}}, ""},
+      {"telephone and fax", 5, {{"TELEFON1", "0731 1"}, {"FAX", "0731 2"}}, ""},
+      {"a required name emptied", 3, {{"NAME1", ""}, {"NAME2", "weg"}}, "Feld 'NAME1' muss einen Wert haben."},
+      {"a mail address too long", 6, {{"E_MAIL1", QString(101, u'x')}, {"E_MAIL2", "b@c.de"}},
+       "Der Text für das Feld 'E-Mail 1' ist länger als 100 Zeichen."},
+  };
+  Editor("kunde", [&](TFormAdressEdit& w) {
+    auto& f = *w.FrameAdressEdit1;
+    f.PageControl->setCurrentWidget(f.TabUebersicht);
+    QApplication::processEvents();
+    QTableView* grid = f.FrameAnschriftUebersicht1->Grid;
+    auto& an = f.Adr().Anschriften;
+    int row = -1;
+    for (std::size_t i = 0; i < an.RecordCount(); ++i)
+      if (an.RowAt(i).AsString("ID") == "an-kunde") row = static_cast<int>(i);
+    ASSERT_GE(row, 0);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.why);
+      errors.clear();
+      std::map<std::string, std::string> vorher;
+      for (const auto& [field, text] : c.typed) vorher[field] = an.RowAt(std::size_t(row)).AsString(field);
+      const QModelIndex i = grid->model()->index(row, c.column);
+      ASSERT_TRUE(grid->model()->flags(i) & Qt::ItemIsEditable);
+      grid->setCurrentIndex(i);
+      grid->edit(i);
+      QApplication::processEvents();
+      // the cell's own inspector (the one of the case before may not be gone yet)
+      QWidget* editor = grid->indexWidget(i);
+      ASSERT_TRUE(editor);
+      for (const auto& [field, text] : c.typed) {
+        QWidget* control = editor->findChild<QWidget*>(QString::fromStdString(field));
+        ASSERT_TRUE(control) << field;
+        if (auto* e = qobject_cast<QLineEdit*>(control)) {
+          e->setText(text);
+        } else {
+          auto* box = qobject_cast<QComboBox*>(control);
+          ASSERT_TRUE(box);
+          if (box->isEditable())
+            box->setEditText(text);
+          else
+            box->setCurrentIndex(box->findData(text));
+        }
+      }
+      if (const char* dir = std::getenv("KELMORIA_SCREENSHOTS"); dir && c.column == 4)
+        w.grab().save(QString::fromUtf8(dir) + "/adresse-uebersicht-zelle.png");
+      emit grid->itemDelegate()->commitData(editor);
+      emit grid->itemDelegate()->closeEditor(editor);
+      QApplication::processEvents();
+      EXPECT_EQ(an.State(), memtable::TState::Browse);
+      for (const auto& [field, text] : c.typed)
+        EXPECT_EQ(QString::fromStdString(an.RowAt(std::size_t(row)).AsString(field)),
+                  c.error.empty() ? text : QString::fromStdString(vorher[field]))
+            << field;
+      if (c.error.empty()) {
+        EXPECT_TRUE(errors.empty()) << Errors();
+      } else {
+        EXPECT_EQ(errors, std::vector<std::string>{c.error});
+      }
+    }
+    const QString zelle = grid->model()->index(row, 4).data().toString();
+    EXPECT_EQ(zelle, "Donauweg 2\n89000, Neu-Ulm") << "the place shown by its name";
+    if (const char* dir = std::getenv("KELMORIA_SCREENSHOTS"))
+      w.grab().save(QString::fromUtf8(dir) + "/adresse-uebersicht-bearbeitet.png");
+    errors.clear();
+    w.BitBtn1->click();
+  });
+  EXPECT_TRUE(errors.empty()) << Errors();
+  EXPECT_EQ(Q("select ANREDE || '|' || TITEL || '|' || NAME1 || '|' || NAME2 || '|' || STRASSE || '|' || "
+              "trim(LAND_PLZ_ORT) || '|' || trim(TELEFON1) || '|' || trim(FAX) || '|' || coalesce(E_MAIL1, '-') from "
+              "T_ADR_ANSCHRIFTEN where ID = 'an-kunde'"),
+            "Herr|Dr.|Kunde Neu|Einkauf|Donauweg 2|o2|0731 1|0731 2|-");
+}
+
 TEST_F(AdressEditTest, ANewAddressStartsWithoutContactsAndKeepsTheOnesAdded) {
   Exec(tenant_, {"insert into T_ADR_KONTAKT (ID, ANSCHRIFT_ID, ANREDE, NAME1, GESPERRT) values ('k1', 'an-kunde', "
                  "'Herr', 'Fremd', 'N')"});
@@ -584,6 +674,8 @@ TEST_F(AdressEditTest, ACopyInAnArchivedProjectIsShownReadOnlyWithTheNote) {
     EXPECT_FALSE(f.FrameKontakte1->A_Edit->isEnabled());
     EXPECT_FALSE(f.FrameKontakte1->A_Delete->isEnabled());
     EXPECT_FALSE(f.FrameAnschriftUebersicht1->A_AddAdresse->isEnabled());
+    QAbstractItemModel* ueb = f.FrameAnschriftUebersicht1->Grid->model();
+    EXPECT_FALSE(ueb->flags(ueb->index(0, 3)) & Qt::ItemIsEditable) << "the overview's cells neither";
     EXPECT_FALSE(f.FrameAdrRabatte1->A_Add->isEnabled());
     EXPECT_EQ(Q("select coalesce(BEARBEITER, '-') from T_ADR where ID = 'kopie'"), "-");
   });

@@ -6,9 +6,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+
+#include <functional>
 
 #include "ArtikelZeilenSupport.h"
 #include "UiTestSupport.h"
@@ -131,6 +136,53 @@ TEST_F(VorgangWandelnTest, StepsMarksAndTheNumberQuestion) {
   const std::string ziel = m.WandelnAusfuehren(a).str();
   EXPECT_EQ(Q("select count(*) from T_VORGANGSZEILEN where VORGANG_ID='" + ziel + "'"), "1");
   EXPECT_EQ(Q("select VORGANGSNUMMER from T_VORGANG where ID='" + ziel + "'"), a.Vorgangsnummer);
+}
+
+// What the wizard tells on "weiter", as the user sees it: the step checks
+// and the number question are warnings; the wizard stays on its step.
+TEST_F(VorgangWandelnTest, StepChecksAndTheNumberQuestionAreWarnings) {
+  Exec(tenant_, {"insert into T_VORGANG (ID, PROJ_ID, KUNDEN_ID, BEARBEITER_ID, VORGANGSART, VORGANGSNUMMER, ARCHIV) "
+                 "values ('v2', 'p1', 'kunde', 'k-anna', -3, 'AU-7', 'N')"});
+  struct {
+    const char* why;
+    std::function<void(TWandeln&)> vorbereiten;
+    int schritt;  // where the wizard stays
+    const char* text;
+  } cases[] = {
+      {"a new document without kind", [](TWandeln&) {}, 2, "Die Eingabe darf nicht leer sein!"},
+      {"appending without a document", [](TWandeln& w) { w.RadioButton2->setChecked(true); }, 2,
+       "Kein Vorgang ausgewählt!"},
+      {"a number in use on the last step",
+       [](TWandeln& w) {
+         w.Art(vaBestellungKunde);
+         w.Next();
+         w.Next();
+         w.Edit1->setText("AU-7");
+       },
+       4, "Vorgangsnummer bereits vorhanden! Möchten Sie automatisch die nächst höhere verwenden?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TWandeln w(*dm_);
+    w.Init("v1", vaAngebot);
+    w.show();
+    w.Next();
+    c.vorbereiten(w);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      icon = box->icon();
+      text = box->text();
+      box->reject();  // the escape button: OK, or Abbrechen for the question
+    });
+    w.BitBtn2->click();
+    EXPECT_EQ(text.toStdString(), c.text);
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Step(), c.schritt);
+  }
 }
 
 TEST_F(VorgangWandelnTest, TheNumberItDrewGivesWayWhenTakenMeanwhileATypedOneDoesNot) {
