@@ -19,6 +19,7 @@
 #include "UnitFormVorgangKopfEdit.h"
 #include "UnitFrameRichEdit.h"
 #include "UnitFrameVorgangszeilen.h"
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <QDateEdit>
@@ -28,6 +29,9 @@
 #include "UnitChoiceModel.h"
 #include "UnitAdressauswahl.h"
 #include "ArtikelZeilenSupport.h"
+#include "GermanTextsCheck.h"
+#include "Translation.h"
+#include "UnitMessages.h"
 #include "UnitSalesFormat.h"
 
 using namespace kelmoria;
@@ -972,4 +976,29 @@ TEST_F(VorgangEditTest, TotalsShowTheUsersMarksAndTheStoredDigits) {
     f->close();
   }
   QLocale::setDefault(before);
+}
+
+// The editor on a document with lines, as an English user sees it: its
+// title, pages, line columns, kinds and totals captions speak English.
+TEST_F(VorgangEditTest, EnglishInterfaceOfTheEditor) {
+  ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a3", 1}});
+  const QByteArray language = qgetenv("LANGUAGE");
+  qputenv("LANGUAGE", "en");
+  InitTranslation((QCoreApplication::applicationDirPath() + QStringLiteral("/locale")).toStdString());
+  BuildMessageTable();
+  ASSERT_EQ(CurrentLanguage(), "en");
+  {
+    kelmoria::testing::TGermanTexts german;
+    auto f = Editor("v1");
+    EXPECT_FALSE(kelmoria::testing::GenericTitle(f->windowTitle(), f.get())) << f->windowTitle().toStdString();
+    german.Walk(QStringLiteral("document editor"), f.get());
+    for (const auto& t : german.found) ADD_FAILURE() << t;
+    f->close();
+  }
+  SwitchTranslationOff();
+  BuildMessageTable();
+  if (language.isNull())
+    qunsetenv("LANGUAGE");
+  else
+    qputenv("LANGUAGE", language);
 }
