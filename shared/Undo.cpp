@@ -73,7 +73,7 @@ void TUndo::SetUndoAction(TUndoAction* Action) {
 
 void TUndo::UpdateAction() {
   if (!UndoAction) return;
-  static const std::string word = Translate("Rückgängig");
+  const std::string word = Translate("Rückgängig");  // in the language in force now
   if (Transactions.empty() || CurrentTransaction) {
     UndoAction->Caption = word;
     UndoAction->Enabled = false;

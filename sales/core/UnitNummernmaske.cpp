@@ -12,6 +12,7 @@
 
 #include "TextCodec.h"
 #include "UnitDMMain.h"
+#include "Translation.h"
 
 namespace kelmoria {
 
@@ -122,8 +123,9 @@ std::string TNummernmaske::GetNextNumber(const std::string& mask, const std::str
     std::int64_t next = (ec == std::errc() && p == old.data() + old.size()) ? std::int64_t(v) + 1 : 1;
     counter = std::to_string(next);
     if (counter.size() > n || next > INT32_MAX)
-      throw ENummernmaske("Der Nummernkreis \"" + mask + "\" ist erschöpft: die Nummer nach \"" + highest +
-                          "\" hat keinen Platz in der Maske.");
+      throw ENummernmaske(
+          WithArgs(_("Der Nummernkreis \"%1\" ist erschöpft: die Nummer nach \"%2\" hat keinen Platz in der Maske."),
+                   {mask, highest}));
     counter.insert(0, n - counter.size(), '0');
   } else {
     counter = std::string(n - 1, '0') + "1";

@@ -1,9 +1,12 @@
 #include "UnitSalesFormat.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <string>
 
 #include "DisplayRounding.h"
+#include "Translation.h"
 
 namespace kelmoria {
 
@@ -11,8 +14,13 @@ namespace {
 QString g_symbol;  // empty until the main window's start
 }
 
+QLocale SalesNumberLocale(const QLocale& system, const std::string& language) {
+  if (system.language() == QLocale::C && language == "de") return QLocale(QLocale::German, QLocale::Germany);
+  return system;
+}
+
 void ApplySalesFormatSettings() {
-  QLocale::setDefault(QLocale::system());
+  QLocale::setDefault(SalesNumberLocale(QLocale::system(), CurrentLanguage()));
   g_symbol = QString::fromUtf8(kSalesCurrencySymbol);
 }
 
@@ -41,6 +49,21 @@ QString CurrencyText(Currency value, int decimals) {
   QString pattern = loc.toCurrencyString(negative ? -7LL : 7LL, SalesCurrencySymbol());
   pattern.replace(QLatin1Char('7'), number);
   return pattern;
+}
+
+QString DateText(const QDate& date) {
+  const QLocale loc;
+  QString format = loc.dateFormat(QLocale::ShortFormat);
+  // Qt's short forms have two-digit years in most languages
+  if (!format.contains(QStringLiteral("yyyy"))) format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+  return loc.toString(date, format);
+}
+
+QString DateTimeText(const QDateTime& moment) {
+  const QLocale loc;
+  QString format = loc.timeFormat(QLocale::LongFormat);
+  format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+  return DateText(moment.date()) + QLatin1Char(' ') + loc.toString(moment.time(), format.trimmed());
 }
 
 }  // namespace kelmoria

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "UnitDMMain.h"
+#include "Translation.h"
 
 namespace kelmoria {
 
@@ -71,7 +72,8 @@ void TSettingsList::Load() {
 void TSettingsList::Save() {
   for (const auto& s : items_)
     if (Utf8Length(s.Wert) > MaxWertLength)
-      throw ESettings("Der Wert der Einstellung \"" + s.Name + "\" ist länger als 500 Zeichen und wurde nicht gespeichert.");
+      throw ESettings(WithArgs(
+          _("Der Wert der Einstellung \"%1\" ist länger als 500 Zeichen und wurde nicht gespeichert."), {s.Name}));
   // One transaction for all rows: a failure stores none of them.
   TDMSettings dm(database_);
   dm.OpenSettings();

@@ -103,7 +103,7 @@ void TScriptedTapiLine::SetDeviceName(const std::string& Name) {
 void TScriptedTapiLine::Open() {
   if (std::find(FailingDevices.begin(), FailingDevices.end(), FDevice) != FailingDevices.end() ||
       std::find(DeviceList.begin(), DeviceList.end(), FDevice) == DeviceList.end())
-    throw ETelephonyError("Die Leitung \"" + FDevice + "\" kann nicht geöffnet werden.");
+    throw ETelephonyError(WithArgs(_("Die Leitung \"%1\" kann nicht geöffnet werden."), {FDevice}));
   Log.push_back("open");
   FOpen = true;
 }

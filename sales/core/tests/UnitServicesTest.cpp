@@ -78,8 +78,11 @@ TEST(Nummernmaske, ExhaustedCounterIsRefused) {
   EXPECT_THROW(m.GetNextNumber("N|X|X|X|X|X|X|X|X|X|X", "N2147483647", kDec2026), ENummernmaske);
   try {
     m.GetNextNumber("A|X|X", "A99", kDec2026);
+    ADD_FAILURE();
   } catch (const ENummernmaske& e) {
-    EXPECT_NE(std::string(e.what()).find("erschöpft"), std::string::npos);
+    // the mask and the highest number in their places of the translated text
+    EXPECT_STREQ(e.what(),
+                 "Der Nummernkreis \"A|X|X\" ist erschöpft: die Nummer nach \"A99\" hat keinen Platz in der Maske.");
   }
 }
 

@@ -49,6 +49,7 @@
 #include "UnitStandardLook.h"
 #include "UnitWarenkorb.h"
 #include "UnitNumberFields.h"
+#include "UnitSalesFormat.h"
 #include "SalesMasterdataUiSlots.h"
 
 namespace kelmoria {
@@ -807,10 +808,7 @@ void TFrameArtikelZusatz::DBCheckBoxArtikelSperrenClick() {
     if (CheckGesperrt->isChecked()) {
       if (f >= 0) t.SetFieldRequired(std::size_t(f), true);
       std::string text = _("Gesperrt von: %s am: %s");
-      const QLocale loc;
-      const QDateTime now = QDateTime::currentDateTime();
-      const QString when = loc.toString(now.date(), QLocale::ShortFormat) + u' ' +
-                           loc.toString(now.time(), QLocale::LongFormat);
+      const QString when = DateTimeText(QDateTime::currentDateTime());
       const std::string user = qvoConfig ? qvoConfig->AktUser.str() : std::string();
       text.replace(text.find("%s"), 2, user);
       text.replace(text.find("%s"), 2, when.toStdString());

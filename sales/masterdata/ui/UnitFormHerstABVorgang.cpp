@@ -150,9 +150,9 @@ TFormHerstABVorgang::TFormHerstABVorgang(TDMMain& dm, QWidget* parent) : QDialog
   layout->addWidget(ToolBar1);
   layout->addWidget(wwDBGrid1, 1);
 
-  AskOpenFile = [this] { return QFileDialog::getOpenFileName(this, {}, {}, QStringLiteral("Any file (*)")); };
+  AskOpenFile = [this] { return QFileDialog::getOpenFileName(this, {}, {}, T("Alle Dateien (*)")); };
   AskSaveFile = [this](const QString& preset) {
-    return QFileDialog::getSaveFileName(this, {}, preset, QStringLiteral("Any file (*)"));
+    return QFileDialog::getSaveFileName(this, {}, preset, T("Alle Dateien (*)"));
   };
   Ask = [this](const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
     return MessageDlg(text, type, buttons, this);
@@ -191,7 +191,7 @@ void TFormHerstABVorgang::SetVorgangOrBL(const std::string& projID, const std::s
     setWindowTitle(T("Hersteller ABs zur Bestellung %s").replace("%s", Q(nummer)));
     FHerstAB->OpenForBL(blID);
   } else {
-    setWindowTitle(QStringLiteral("ERROR"));
+    setWindowTitle(T("Hersteller ABs"));
   }
   Refresh();
 }

@@ -35,6 +35,7 @@
 #include "UnitSalesImages.h"
 #include "UnitStandardLook.h"
 #include "UnitNumberFields.h"
+#include "UnitSalesFormat.h"
 #include "SalesMasterdataUiSlots.h"
 
 namespace kelmoria {
@@ -554,7 +555,7 @@ void TFrameAdressEdit::GesperrtClicked(bool checked) {
   }
   a.SetValue("GESPERRT", std::string(checked ? "J" : "N"));
   const std::string user = qvoConfig ? qvoConfig->AktUser.str() : std::string();
-  const QString when = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+  const QString when = DateTimeText(QDateTime::currentDateTime());
   const std::string line =
       Fill(_(checked ? "Gesperrt von: %s am: %s" : "Sperrung aufgehoben von: %s am: %s"), user, when.toStdString());
   QString memo = MemoSperre->toPlainText();

@@ -34,6 +34,7 @@
 #include "UnitOptionen.h"
 #include "UnitReportAdressen.h"
 #include "UnitStandardLook.h"
+#include "UnitSalesFormat.h"
 #include "QtText.h"
 
 namespace kelmoria {
@@ -271,9 +272,7 @@ void TFrameKontaktEdit::DBCheckBox1Click(bool checked) {
   if (loading_ || !table_ || table_->State() == memtable::TState::Browse) return;
   Store("GESPERRT", checked ? "J" : "N");
   const std::string user = qvoConfig ? qvoConfig->AktUser.str() : std::string();
-  const QDateTime now = QDateTime::currentDateTime();
-  const QLocale locale = QLocale::system();
-  const QString when = locale.toString(now.date(), QLocale::ShortFormat) + " " + locale.toString(now.time(), QLocale::LongFormat);
+  const QString when = DateTimeText(QDateTime::currentDateTime());
   std::string line = _(checked ? "Gesperrt von: %s am: %s" : "Sperrung aufgehoben von: %s am: %s");
   line.replace(line.find("%s"), 2, user);
   line.replace(line.find("%s"), 2, when.toStdString());

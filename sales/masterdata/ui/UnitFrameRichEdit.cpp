@@ -51,18 +51,21 @@ QIcon Swatch(const QColor& color) {
   return QIcon(pm);
 }
 
-const char* const kFilter = "Rich Text Files (*.RTF *.rtf);;Text Files (*.TXT *.txt)";
+const char* const kFilter = "RTF-Dateien (*.RTF *.rtf);;Textdateien (*.TXT *.txt)";
 
 }  // namespace
 
 const std::vector<std::pair<QString, QColor>>& TFrameRichEdit::StandardColors() {
   static const std::vector<std::pair<QString, QColor>> colors = {
-      {"Black", QColor(0, 0, 0)},        {"Maroon", QColor(128, 0, 0)},    {"Green", QColor(0, 128, 0)},
-      {"Olive", QColor(128, 128, 0)},    {"Navy", QColor(0, 0, 128)},      {"Purple", QColor(128, 0, 128)},
-      {"Teal", QColor(0, 128, 128)},     {"Gray", QColor(128, 128, 128)},  {"Silver", QColor(192, 192, 192)},
-      {"Red", QColor(255, 0, 0)},        {"Lime", QColor(0, 255, 0)},      {"Yellow", QColor(255, 255, 0)},
-      {"Blue", QColor(0, 0, 255)},       {"Fuchsia", QColor(255, 0, 255)}, {"Aqua", QColor(0, 255, 255)},
-      {"White", QColor(255, 255, 255)},  {"Automatic", QColor()}};
+      {QString::fromUtf8("Schwarz"), QColor(0, 0, 0)}, {QString::fromUtf8("Kastanienbraun"), QColor(128, 0, 0)},
+      {QString::fromUtf8("Grün"), QColor(0, 128, 0)}, {QString::fromUtf8("Oliv"), QColor(128, 128, 0)},
+      {QString::fromUtf8("Marineblau"), QColor(0, 0, 128)}, {QString::fromUtf8("Violett"), QColor(128, 0, 128)},
+      {QString::fromUtf8("Blaugrün"), QColor(0, 128, 128)}, {QString::fromUtf8("Grau"), QColor(128, 128, 128)},
+      {QString::fromUtf8("Silber"), QColor(192, 192, 192)}, {QString::fromUtf8("Rot"), QColor(255, 0, 0)},
+      {QString::fromUtf8("Hellgrün"), QColor(0, 255, 0)}, {QString::fromUtf8("Gelb"), QColor(255, 255, 0)},
+      {QString::fromUtf8("Blau"), QColor(0, 0, 255)}, {QString::fromUtf8("Fuchsia"), QColor(255, 0, 255)},
+      {QString::fromUtf8("Aqua"), QColor(0, 255, 255)}, {QString::fromUtf8("Weiß"), QColor(255, 255, 255)},
+      {QString::fromUtf8("Automatisch"), QColor()}};
   return colors;
 }
 
@@ -153,7 +156,7 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : TFrame(parent) {
   ColorButton->setPopupMode(QToolButton::InstantPopup);
   ColorMenu = new QMenu(ColorButton);
   for (const auto& [name, color] : StandardColors()) {
-    QAction* a = ColorMenu->addAction(Swatch(color.isValid() ? color : FAutomaticColor), name);
+    QAction* a = ColorMenu->addAction(Swatch(color.isValid() ? color : FAutomaticColor), T(name.toUtf8().constData()));
     const QColor chosen = color.isValid() ? color : FAutomaticColor;
     connect(a, &QAction::triggered, this, [this, chosen] { SetColor(chosen); });
   }
@@ -198,7 +201,7 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : TFrame(parent) {
   };
   AskFileName = [this](bool save, int& filterIndex) {
     QFileDialog dialog(this);
-    dialog.setNameFilter(QString::fromLatin1(kFilter));
+    dialog.setNameFilter(T(kFilter));
     if (save) {
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setDefaultSuffix("rtf");
@@ -430,7 +433,8 @@ void TFrameRichEdit::SaveAs() {
   const QString name = AskFileName(true, filter);
   if (name.isEmpty()) return;
   if (QFileInfo::exists(name) &&
-      Ask(T("OK to overwrite %s").replace("%s", name), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel) != mrYes)
+      Ask(T("Die Datei %s ist bereits vorhanden. Möchten Sie sie überschreiben?").replace("%s", name),
+          TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel) != mrYes)
     return;
   const std::string content = filter == 1 ? RichEdit1->toPlainText().toStdString() : GetRichText();
   QSaveFile file(name);

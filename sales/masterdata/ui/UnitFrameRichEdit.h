@@ -53,7 +53,8 @@ class TFrameRichEdit : public TFrame {
   // The bars' commands, one row each.
   const TActionTable& Actions() const { return actions_; }
 
-  // The sixteen standard colours and "Automatic" of the colour menu.
+  // The sixteen standard colours and "Automatisch" of the colour menu, by
+  // their German names (the menu shows them translated).
   static const std::vector<std::pair<QString, QColor>>& StandardColors();
   QColor MarkerColor() const { return FMarkerColor; }
 

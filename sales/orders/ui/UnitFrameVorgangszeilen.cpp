@@ -45,6 +45,7 @@
 #include "UnitFrameNotizen.h"
 #include "UnitNewsletterAnmeldung.h"
 #include "UnitOptionen.h"
+#include "UnitSalesFormat.h"
 #include "UnitStandardLook.h"
 #include "QtText.h"
 #include "SharedSlots.h"
@@ -54,11 +55,12 @@ namespace kelmoria {
 namespace {
 QString Title(const char* s) { return T(s).replace(QLatin1Char('~'), QLatin1Char('\n')); }
 
+// the digits as stored, not through a binary double: 7.125 shows 7,13
 QString Betrag(const std::optional<Currency>& c) {
   if (!c) return {};
-  return QLocale().toString(c->ToDouble(), 'f', 2);
+  return AmountText(*c);
 }
-QString Betrag(const Currency& c) { return QLocale().toString(c.ToDouble(), 'f', 2); }
+QString Betrag(const Currency& c) { return AmountText(c); }
 
 const char* const kMime = "application/x-kelmoria-vorgangszeilen";
 

@@ -18,6 +18,7 @@
 #include "Translation.h"
 #include "UnitDMMain.h"
 #include "UnitDMVZ.h"
+#include "UnitSalesFormat.h"
 #include "UnitVorgangAnlage.h"
 #include "UnitVorgangListe.h"
 #include "SharedSlots.h"
@@ -164,7 +165,7 @@ void TFormVorgangZuVorgangImportWizzard::FillGrid() {
     check->setCheckState(z.WANDELN == "J" ? Qt::Checked : Qt::Unchecked);
     Grid->setItem(r, 0, check);
     const QString cells[] = {Q(z.POSITION), Q(z.ARTIKELNUMMER), Q(z.KURZTEXT), QString::number(z.MENGE),
-                             QString::number(z.PREIS, 'f', 2)};
+                             AmountText(Currency::FromDouble(z.PREIS))};
     for (int c = 0; c < 5; ++c) Grid->setItem(r, c + 1, new QTableWidgetItem(cells[c]));
   }
   Grid->resizeColumnsToContents();

@@ -19,6 +19,7 @@
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitDMVZ.h"
+#include "UnitSalesFormat.h"
 #include "UnitStandardLook.h"
 #include "UnitVorgangDialogs.h"
 
@@ -168,7 +169,7 @@ void TFormVorgangWandelnWizzard::ZeigeZeilen() {
     mark->setCheckState(z.WANDELN == "J" ? Qt::Checked : Qt::Unchecked);
     Grid->setItem(r, 0, mark);
     const QString texte[] = {Q(z.POSITION), Q(z.ARTIKELNUMMER), Q(z.KURZTEXT), QString::number(z.MENGE),
-                             QString::number(z.PREIS, 'f', 2)};
+                             AmountText(Currency::FromDouble(z.PREIS))};
     for (int c = 0; c < 5; ++c) {
       auto* i = new QTableWidgetItem(texte[c]);
       i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -26,6 +26,7 @@
 #include "MissingDependency.h"
 #include "ShellTestHelpers.h"
 #include "TestEnvironment.h"
+#include "Translation.h"
 #include "Unit1Sales.h"
 #include "UnitFormmanager.h"
 #include "UnitMdiChild.h"
@@ -380,7 +381,8 @@ TEST_F(MainWindowTest, ActionsMenusAndButtonsShowIcons) {
 // The number format of the start: the system's marks, frozen, and "€".
 TEST_F(MainWindowTest, CurrencyFormatIsTheEuroInTheUsersMarks) {
   Create();
-  EXPECT_EQ(QLocale(), QLocale::system()) << "later changes of the system's format no longer reach the program";
+  EXPECT_EQ(QLocale(), SalesNumberLocale(QLocale::system(), CurrentLanguage()))
+      << "later changes of the system's format no longer reach the program";
   EXPECT_EQ(SalesCurrencySymbol(), QStringLiteral("€"));
   const QLocale start;
   struct Case {
@@ -399,6 +401,52 @@ TEST_F(MainWindowTest, CurrencyFormatIsTheEuroInTheUsersMarks) {
     SCOPED_TRACE(c.locale.name().toStdString() + " " + c.value);
     QLocale::setDefault(c.locale);
     EXPECT_EQ(CurrencyText(Currency::FromString(c.value)).toStdString(), QString::fromUtf8(c.text).toStdString());
+  }
+  QLocale::setDefault(start);
+}
+
+// The marks follow the system's format; a system without regional settings
+// shows a German interface's numbers with German marks.
+TEST(SalesFormat, TheNumberFormatFollowsTheSystemAndAGermanInterfaceWithoutOne) {
+  const struct {
+    QLocale system;
+    const char* language;
+    const char* shown;  // 1234.5 with two decimals
+  } cases[] = {
+      {QLocale::c(), "de", "1.234,50"},
+      {QLocale::c(), "en", "1234.50"},
+      {QLocale(QLocale::German, QLocale::Germany), "de", "1.234,50"},
+      {QLocale(QLocale::German, QLocale::Germany), "en", "1.234,50"},  // the user's own marks win
+      {QLocale(QLocale::English, QLocale::UnitedStates), "de", "1,234.50"},
+      {QLocale(QLocale::German, QLocale::Switzerland), "de", "1’234.50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system.name().toStdString() + " " + c.language);
+    EXPECT_EQ(SalesNumberLocale(c.system, c.language).toString(1234.5, 'f', 2).toStdString(),
+              QString::fromUtf8(c.shown).toStdString());
+  }
+}
+
+// Dates keep their four-digit year in every language; the stamp has the
+// seconds and no time zone.
+TEST(SalesFormat, DatesShowFourDigitYears) {
+  const QLocale start;
+  const QDateTime moment(QDate(2026, 12, 29), QTime(14, 5, 9));
+  const struct {
+    QLocale locale;
+    const char* date;
+    const char* stamp;
+  } cases[] = {
+      {QLocale(QLocale::German, QLocale::Germany), "29.12.2026", "29.12.2026 14:05:09"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "12/29/2026", "12/29/2026 2:05:09 PM"},
+      {QLocale(QLocale::English, QLocale::UnitedKingdom), "29/12/2026", "29/12/2026 14:05:09"},
+      {QLocale::c(), "29 Dec 2026", "29 Dec 2026 14:05:09"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    QLocale::setDefault(c.locale);
+    EXPECT_EQ(DateText(moment.date()).toStdString(), c.date);
+    EXPECT_EQ(DateTimeText(moment).toStdString(), QString::fromUtf8(c.stamp).toStdString());
   }
   QLocale::setDefault(start);
 }

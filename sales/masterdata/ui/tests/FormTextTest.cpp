@@ -177,7 +177,7 @@ TEST(FrameRichEditTest, FormatBarActsOnTheSelectionAndFollowsIt) {
   frame.HighlightButton->trigger();
   EXPECT_EQ(e->currentCharFormat().background().style(), Qt::NoBrush);
   EXPECT_EQ(frame.StandardColors().size(), 17u);
-  EXPECT_EQ(frame.StandardColors().back().first, QStringLiteral("Automatic"));
+  EXPECT_EQ(frame.StandardColors().back().first, QStringLiteral("Automatisch"));
   // read-only: no bars
   frame.SetReadOnly(true);
   EXPECT_FALSE(frame.ToolBar->isVisibleTo(&frame));

@@ -64,7 +64,7 @@ class HerstABVorgangTest : public testsupport::MasterdataDbTest {
 
 TEST_F(HerstABVorgangTest, AddSecondDocumentRemoveAndOpen) {
   auto none = Dialog("", "");
-  EXPECT_EQ(none->windowTitle(), QStringLiteral("ERROR"));
+  EXPECT_EQ(none->windowTitle(), QStringLiteral("Hersteller ABs")) << "a window without its document still says what it is";
   EXPECT_EQ(none->wwDBGrid1->rowCount(), 0);
 
   const std::string file = File("bestaetigung.pdf", 1000);

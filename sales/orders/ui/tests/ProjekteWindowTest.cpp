@@ -557,7 +557,7 @@ TEST_F(ProjekteWindowTest, EnglishInterfaceOfTheListAndTheWizard) {
     f.ApplyFilter();
     EXPECT_EQ(f.A_Edit->text().toStdString(), "Edit project");
     EXPECT_EQ(f.A_Archiv->text().toStdString(), "Archive project");
-    EXPECT_EQ(f.wwDBGridProjekte->horizontalHeaderItem(0)->text().toStdString(), "Project number\nMatchcode");
+    EXPECT_EQ(f.wwDBGridProjekte->horizontalHeaderItem(0)->text().toStdString(), "Project number\nMatch code");
     f.resize(1000, 500);
     Screenshot(f, "projekte-liste-en");
     TWizard w(*dm_, nullptr, &dialogs_);

@@ -21,6 +21,8 @@
 #include "UnitFormVorgangKopfEdit.h"
 #include "UnitFrameRichEdit.h"
 #include "UnitFrameVorgangszeilen.h"
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QDateEdit>
 #include "UnitVorgangEdit.h"
@@ -28,6 +30,11 @@
 #include "UnitVorgangWindows.h"
 #include "UnitChoiceModel.h"
 #include "UnitAdressauswahl.h"
+#include "ArtikelZeilenSupport.h"
+#include "GermanTextsCheck.h"
+#include "Translation.h"
+#include "UnitMessages.h"
+#include "UnitSalesFormat.h"
 
 using namespace kelmoria;
 using namespace kelmoria::testsupport;
@@ -986,4 +993,59 @@ TEST_F(VorgangEditTest, NoCloseQuestionWithoutAChange) {
     EXPECT_EQ(asked_.size(), c.fragen) << c.why;
     EXPECT_FALSE(f->isVisible()) << c.why;
   }
+}
+
+// The totals under the lines carry the user's marks and the digits the
+// document stores, for a German and an English format alike.
+TEST_F(VorgangEditTest, TotalsShowTheUsersMarksAndTheStoredDigits) {
+  const QLocale before;
+  ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a3", 1}});
+  struct TFall {
+    QLocale Locale;
+    const char* Muster;
+  };
+  const TFall faelle[] = {{QLocale(QLocale::German, QLocale::Germany), R"(^-?\d{1,3}(\.\d{3})*,\d\d$)"},
+                          {QLocale(QLocale::English, QLocale::UnitedStates), R"(^-?\d{1,3}(,\d{3})*\.\d\d$)"}};
+  for (const TFall& fall : faelle) {
+    SCOPED_TRACE(fall.Locale.name().toStdString());
+    QLocale::setDefault(fall.Locale);
+    auto f = Editor("v1");
+    auto& g = Lines(*f);
+    const auto& gw = g.VZ().Gesamtwerte();
+    const Currency werte[] = {gw.GESAMTPREIS_NETTO, gw.GESAMTPREIS_STEUER, gw.GESAMTPREIS_BRUTTO};
+    ASSERT_NE(gw.GESAMTPREIS_NETTO, Currency());
+    const QRegularExpression muster(QString::fromLatin1(fall.Muster));
+    for (int i = 0; i < 3; ++i) {
+      const QString shown = g.SummenWerte[static_cast<std::size_t>(i)]->text();
+      EXPECT_EQ(shown, AmountText(werte[i])) << i;
+      EXPECT_TRUE(muster.match(shown).hasMatch()) << shown.toStdString();
+    }
+    f->close();
+  }
+  QLocale::setDefault(before);
+}
+
+// The editor on a document with lines, as an English user sees it: its
+// title, pages, line columns, kinds and totals captions speak English.
+TEST_F(VorgangEditTest, EnglishInterfaceOfTheEditor) {
+  ArtikelZeilen(*dm_, dialogs_, "v1", {{"a1", 2}, {"a3", 1}});
+  const QByteArray language = qgetenv("LANGUAGE");
+  qputenv("LANGUAGE", "en");
+  InitTranslation((QCoreApplication::applicationDirPath() + QStringLiteral("/locale")).toStdString());
+  BuildMessageTable();
+  ASSERT_EQ(CurrentLanguage(), "en");
+  {
+    kelmoria::testing::TGermanTexts german;
+    auto f = Editor("v1");
+    EXPECT_FALSE(kelmoria::testing::GenericTitle(f->windowTitle(), f.get())) << f->windowTitle().toStdString();
+    german.Walk(QStringLiteral("document editor"), f.get());
+    for (const auto& t : german.found) ADD_FAILURE() << t;
+    f->close();
+  }
+  SwitchTranslationOff();
+  BuildMessageTable();
+  if (language.isNull())
+    qunsetenv("LANGUAGE");
+  else
+    qputenv("LANGUAGE", language);
 }

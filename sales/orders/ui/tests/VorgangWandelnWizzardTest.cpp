@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <functional>
@@ -230,3 +232,31 @@ TEST_F(VorgangWandelnTest, CancelledConversionChangesNothing) {
 }
 
 }  // namespace
+
+// The lines' prices carry the marks of the user's number format.
+TEST_F(VorgangWandelnTest, PricesShowTheUsersMarks) {
+  const QLocale before;
+  struct TFall {
+    QLocale Locale;
+    const char* Muster;
+  };
+  const TFall faelle[] = {{QLocale(QLocale::German, QLocale::Germany), R"(^-?\d{1,3}(\.\d{3})*,\d\d$)"},
+                          {QLocale(QLocale::English, QLocale::UnitedStates), R"(^-?\d{1,3}(,\d{3})*\.\d\d$)"}};
+  for (const TFall& f : faelle) {
+    SCOPED_TRACE(f.Locale.name().toStdString());
+    QLocale::setDefault(f.Locale);
+    TWandeln w(*dm_);
+    w.Init("v1", vaAngebot);
+    w.show();
+    w.Next();
+    w.RadioButton1->setChecked(true);
+    w.Art(vaBestellungKunde);
+    w.Next();
+    ASSERT_EQ(w.Step(), 3);
+    ASSERT_GT(w.Grid->rowCount(), 0);
+    const QRegularExpression muster(QString::fromLatin1(f.Muster));
+    for (int r = 0; r < w.Grid->rowCount(); ++r)
+      EXPECT_TRUE(muster.match(w.Grid->item(r, 5)->text()).hasMatch()) << w.Grid->item(r, 5)->text().toStdString();
+  }
+  QLocale::setDefault(before);
+}
