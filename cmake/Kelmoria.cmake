@@ -34,6 +34,9 @@ function(kelmoria_test name)
   else()
     target_link_libraries(${name} PRIVATE platform_testing ${ARG_LIBS})
   endif()
+  # tests in English or German read the built catalogues, also when only
+  # the test is built
+  add_dependencies(${name} kelmoria_locale)
   add_test(NAME ${name} COMMAND ${name})
   set(env "KELMORIA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${KELMORIA_SANITIZE_ENVIRONMENT})
   if(ARG_GL)
