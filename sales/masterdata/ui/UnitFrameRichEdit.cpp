@@ -15,6 +15,7 @@
 #include <QIODevice>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QSaveFile>
@@ -171,8 +172,10 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : TFrame(parent) {
     Merge(fmt);
   });
   connect(FontSizeCombo, &QComboBox::textActivated, this, [this](const QString& text) {
+    // the user's decimal mark ("8,5"), a point as well
     bool ok = false;
-    const double size = text.toDouble(&ok);
+    double size = QLocale().toDouble(text, &ok);
+    if (!ok) size = text.toDouble(&ok);
     if (FUpdating || !ok || size <= 0) return;
     QTextCharFormat fmt;
     fmt.setFontPointSize(size);
@@ -369,7 +372,7 @@ void TFrameRichEdit::UpdateButtons() {
   if (size <= 0) size = QFontInfo(RichEdit1->document()->defaultFont()).pointSizeF();
   if (size <= 0) size = 10;
   size = std::round(size * 2) / 2;
-  const QString sizeText = QString::number(size);
+  const QString sizeText = QLocale().toString(size);
   const int index = FontSizeCombo->findText(sizeText);
   if (index >= 0) FontSizeCombo->setCurrentIndex(index);
   else FontSizeCombo->setEditText(sizeText);

@@ -3,6 +3,7 @@
 // callers take, a stored text that cannot be read, and the format bar.
 #include <QApplication>
 #include <QBuffer>
+#include <QLocale>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -245,7 +246,37 @@ TEST(FrameRichEditTest, TheSizeBoxNeverShowsMinusOne) {
   frame.UpdateButtons();
   const QString size = frame.FontSizeCombo->currentText();
   EXPECT_FALSE(size.startsWith('-')) << size.toStdString();
-  EXPECT_GT(size.toDouble(), 0) << size.toStdString();
+  EXPECT_GT(QLocale().toDouble(size), 0) << size.toStdString();
+}
+
+// The size box speaks the user's decimal mark both ways.
+TEST(FrameRichEditTest, TheSizeBoxUsesTheUsersDecimalMark) {
+  const QLocale before;
+  struct {
+    QLocale::Language language;
+    double shown;
+    const char* text, *typed;
+    double set;
+  } cases[] = {
+      {QLocale::German, 8.5, "8,5", "10,5", 10.5},
+      {QLocale::German, 12, "12", "9.5", 9.5},  // a point is taken as well
+      {QLocale::English, 8.5, "8.5", "10.5", 10.5},
+  };
+  for (const auto& c : cases) {
+    QLocale::setDefault(QLocale(c.language));
+    TFrameRichEdit frame;
+    QFont font = frame.RichEdit1->document()->defaultFont();
+    font.setPointSizeF(c.shown);
+    frame.RichEdit1->document()->setDefaultFont(font);
+    frame.SetRichText("Text");
+    frame.RichEdit1->selectAll();
+    frame.UpdateButtons();
+    EXPECT_EQ(frame.FontSizeCombo->currentText(), QString::fromLatin1(c.text)) << c.text;
+    frame.FontSizeCombo->setEditText(QString::fromLatin1(c.typed));
+    emit frame.FontSizeCombo->textActivated(frame.FontSizeCombo->currentText());
+    EXPECT_DOUBLE_EQ(frame.RichEdit1->textCursor().charFormat().fontPointSize(), c.set) << c.typed;
+  }
+  QLocale::setDefault(before);
 }
 
 TEST(FormRichEditTest, StreamsInAndOutAsRtf) {
