@@ -13,6 +13,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "CNumberScope.h"
 #include "Cp1252.h"
 #include "ReportEngine.h"
 #include "Translation.h"
@@ -375,6 +376,8 @@ void WriteXlsx(TReportEngine& engine, const std::string& path, const TDocumentIn
   auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   if (!std::filesystem::is_directory(dir) || ::access(dir.c_str(), W_OK) != 0) CannotWrite(path, _("keine Schreibberechtigung im Ordner"));
   std::string tmp = (dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()))).string();
+  // the workbook writes its numbers through printf: "1963.5" under German settings too
+  const kelmoria::TCNumberScope cNumbers;
   lxw_workbook* wb = workbook_new(tmp.c_str());
   if (!wb) CannotWrite(path, _("die Arbeitsmappe kann nicht angelegt werden"));
   lxw_doc_properties props{};

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "CNumberScope.h"
 #include "TextCodec.h"
 #include "Translation.h"
 
@@ -47,6 +48,8 @@ void TExcelExport::Execute() {
       fs::remove(Path, ec);
     }
   } tmpGuard{tmp};
+  // the workbook writes its numbers (column widths) through printf
+  const TCNumberScope cNumbers;
   std::unique_ptr<lxw_workbook, TWorkbookCloser> book(workbook_new(tmp.c_str()));
   if (!book) fail();
   lxw_worksheet* sheet = workbook_add_worksheet(book.get(), "Tabelle 1");

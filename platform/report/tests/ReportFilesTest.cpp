@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <filesystem>
 
 #include "MissingDependency.h"
@@ -74,23 +75,33 @@ TEST_F(ReportFiles, RtfReadsBackAsTheReportText) {
   EXPECT_TRUE(InOrder(text, {"Kundenübersicht", "Köln", "Kunde 1 Weiß\t1,23 €", "Würzburg", "Seite 1 von 2", "Seite 2 von 2"})) << text;
 }
 
+// The numbers are the file's own ("1.2345"), also when the program runs
+// under German settings (a Qt program takes the user's locale at start).
 TEST_F(ReportFiles, XlsxHoldsTextsAndNumbers) {
-  auto file = dir / "liste.xlsx";
-  WriteXlsx(engine, file.string(), {"Kelmoria sales", "Autorin", "Kelmoria"});
-  std::string script =
-      "import sys,zipfile,re\n"
-      "z=zipfile.ZipFile(sys.argv[1])\n"
-      "ss=re.findall(r'<t[^>]*>([^<]*)</t>', z.read('xl/sharedStrings.xml').decode('utf-8'))\n"
-      "sh=z.read('xl/worksheets/sheet1.xml').decode('utf-8')\n"
-      "cells=re.findall(r'<c r=\"([A-Z]+[0-9]+)\"([^>]*)><v>([^<]*)</v></c>', sh)\n"
-      "for r,a,v in cells: print(r, ss[int(v)] if 't=\"s\"' in a else 'N'+v)\n"
-      "print('author', 'Autorin' in z.read('docProps/core.xml').decode('utf-8'))\n";
-  std::string out = RunPython(dir, script, file);
-  EXPECT_NE(out.find("A1 Kundenübersicht"), std::string::npos) << out;
-  EXPECT_NE(out.find("A2 Köln"), std::string::npos) << out;
-  EXPECT_NE(out.find("B3 Kunde 1 Weiß"), std::string::npos) << out;
-  EXPECT_NE(out.find("C3 N1.2345"), std::string::npos) << out;
-  EXPECT_NE(out.find("author True"), std::string::npos) << out;
+  const std::string kept = std::setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    if (!std::setlocale(LC_ALL, locale)) {
+      std::setlocale(LC_ALL, kept.c_str());
+      KELMORIA_SKIP_MISSING("no German locale (de_DE.UTF-8) installed");
+    }
+    auto file = dir / "liste.xlsx";
+    WriteXlsx(engine, file.string(), {"Kelmoria sales", "Autorin", "Kelmoria"});
+    std::setlocale(LC_ALL, kept.c_str());
+    std::string script =
+        "import sys,zipfile,re\n"
+        "z=zipfile.ZipFile(sys.argv[1])\n"
+        "ss=re.findall(r'<t[^>]*>([^<]*)</t>', z.read('xl/sharedStrings.xml').decode('utf-8'))\n"
+        "sh=z.read('xl/worksheets/sheet1.xml').decode('utf-8')\n"
+        "cells=re.findall(r'<c r=\"([A-Z]+[0-9]+)\"([^>]*)><v>([^<]*)</v></c>', sh)\n"
+        "for r,a,v in cells: print(r, ss[int(v)] if 't=\"s\"' in a else 'N'+v)\n"
+        "print('author', 'Autorin' in z.read('docProps/core.xml').decode('utf-8'))\n";
+    std::string out = RunPython(dir, script, file);
+    EXPECT_NE(out.find("A1 Kundenübersicht"), std::string::npos) << locale << out;
+    EXPECT_NE(out.find("A2 Köln"), std::string::npos) << locale << out;
+    EXPECT_NE(out.find("B3 Kunde 1 Weiß"), std::string::npos) << locale << out;
+    EXPECT_NE(out.find("C3 N1.2345"), std::string::npos) << locale << out;
+    EXPECT_NE(out.find("author True"), std::string::npos) << locale << out;
+  }
 }
 
 TEST_F(ReportFiles, FolderWithoutWritePermissionGivesTheMessageAndNoFile) {
