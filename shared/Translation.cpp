@@ -66,6 +66,11 @@ std::string LanguageFromEnvironment() {
 void InitTranslation(const std::string& localeDir) {
   const std::string language = LanguageFromEnvironment();
   if (IsPlainCLocale(std::setlocale(LC_MESSAGES, ""))) std::setlocale(LC_MESSAGES, "C.UTF-8");
+  // The toolkit took the user's locale for every category when it started.
+  // Numbers in files, SQL texts and the readers' strtod/printf keep the
+  // point ("1963.5", not "1963,5"); the interface formats its numbers
+  // through QLocale, which reads the user's settings itself.
+  std::setlocale(LC_NUMERIC, "C");
   ::setenv("LANGUAGE", language.c_str(), 1);
   ::bindtextdomain(TranslationTextDomain, localeDir.c_str());
   // the catalogues are UTF-8 and so is every string of ours, whatever

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
 #ifdef KELMORIA_TEST_QT
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  // as the programs do at start (InitTranslation): the toolkit took the
+  // user's locale, the C library's numbers stay C
+  std::setlocale(LC_NUMERIC, "C");
 #ifdef KELMORIA_TEST_GL
   ::testing::AddGlobalTestEnvironment(new TOpenGLEnvironment);
 #endif

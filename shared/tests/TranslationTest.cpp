@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "MissingDependency.h"
 #include "TranslationTestEnv.h"
 
 namespace kelmoria {
@@ -90,6 +92,22 @@ TEST_F(TranslateText, StillTranslatesAfterTheToolkitResetsTheLocale) {
   StartTranslation("LANG", "C");
   std::setlocale(LC_ALL, "");
   EXPECT_EQ(Translate("Kalkulation"), "Calculation");
+}
+
+// Under German settings the toolkit gives the C library the German decimal
+// comma; after the start the C library's numbers are C again, so files and
+// readers that use strtod/printf keep the point.
+TEST_F(TranslateText, TheStartKeepsTheCLibrarysNumbersC) {
+  const std::string kept = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) KELMORIA_SKIP_MISSING("no German locale (de_DE.UTF-8) installed");
+  StartTranslation("LANG", "de_DE.UTF-8");
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", 1963.5);
+  const double read = std::strtod("0.5", nullptr);
+  std::setlocale(LC_ALL, kept.c_str());
+  EXPECT_STREQ(text, "1963.5");
+  EXPECT_EQ(read, 0.5);
+  EXPECT_EQ(Translate("Titel"), "Titel");
 }
 
 // One German word, two meanings: the context picks the entry.
