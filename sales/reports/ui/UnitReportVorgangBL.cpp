@@ -54,19 +54,19 @@ TFormReportVorgangBL::TFormReportVorgangBL(TDMMain& dm, QWidget* parent, TReport
                                                     {"v.VORGANGSNUMMER", 54}, {"v.MATCHCODE", 55}, {"v.TITEL", 56},
                                                     {"v.DATUM", 63}}) +
                                     " from T_VORGANG v join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART where v.ID = ?"),
-      ppDBPipelineZeilen("Zeilen",
-                         std::string("select vz.P_POS as \"Position\", vz.TYP as \"Vorgangszeilentyp\", "
-                                     "coalesce(k.ARTIKELNUMMER, a.ARTIKELNUMMER_H) as \"Artikelnummer Hersteller\", "
-                                     "a.KURZTEXT as \"Kurztext\", vz.MENGE as \"bestellte Menge\", vz.MENGENEINHEIT "
-                                     "as \"Mengeneinheit\", a.PREIS_EK as \"EKPreis\", a.PROZ_MWST as \"MWST\", "
-                                     "a.PROZ_EK as \"EK Prozent\", vz.MENGE * a.PREIS_EK as \"Gesamt EK\", "
-                                     // what the BüroPlus file reads: the order at purchase prices
-                                     "vz.MENGE as \"Menge\", a.ARTIKELNUMMER_E as \"Artikelnummer\", "
-                                     "a.PREIS_LISTE as \"Listenpreis\", vz.RABATT as \"Rabatt\", "
-                                     "vz.MENGE * a.PREIS_EK as \"Gesamtpreis\", coalesce(t.TEXT, a.TEXT_STAMM) as "
-                                     "\"Beschreibung\", a.TEXT_VARI as \"Variantentext\", a.TEXT_USER as "
-                                     "\"Eigene Beschreibung\", a.COMQVO_HERST_ID as \"FOS - Kuerzel\"") +
-                             kZeilenVon + kOderOhneArtikel + " order by vz.P_POS_ORDER"),
+      ppDBPipelineZeilen(
+          "Zeilen",
+          "select " +
+              CaptionColumns({{"vz.P_POS", 205}, {"vz.TYP", 206}, {"coalesce(k.ARTIKELNUMMER, a.ARTIKELNUMMER_H)", 208},
+                              {"a.KURZTEXT", 209}, {"vz.MENGE", 236}, {"vz.MENGENEINHEIT", 213}, {"a.PREIS_EK", 231},
+                              {"a.PROZ_MWST", 237}, {"a.PROZ_EK", 243}, {"vz.MENGE * a.PREIS_EK", 204}}) +
+              // what the BüroPlus file reads: the order at purchase prices
+              ", " +
+              CaptionColumns({{"vz.MENGE", 212}, {"a.ARTIKELNUMMER_E", 207}, {"a.PREIS_LISTE", 215},
+                              {"vz.RABATT", 220}, {"vz.MENGE * a.PREIS_EK", 218},
+                              {"coalesce(t.TEXT, a.TEXT_STAMM)", 210}, {"a.TEXT_VARI", 226}, {"a.TEXT_USER", 211},
+                              {"a.COMQVO_HERST_ID", 224}}) +
+              kZeilenVon + kOderOhneArtikel + " order by vz.P_POS_ORDER"),
       ppDBPipelineGesamtwert("Gesamtwert", GesamtwertSQL(ProSatz())),
       ppDBPipelineGesamtwerte("Gesamtwerte", GesamtwerteSQL(ProSatz())) {
   setWindowTitle(QString::fromStdString(_("Bestellung an Lieferant")));
