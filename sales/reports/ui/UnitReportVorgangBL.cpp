@@ -86,23 +86,7 @@ TFormReportVorgangBL::TFormReportVorgangBL(TDMMain& dm, QWidget* parent, TReport
   auto* formatBP = new QRadioButton(T("Büro Plus (*.txt)"), RadioGroupFormateBox);
   RadioGroupFormate->addButton(formatBP, kFormatBP);
   RadioGroupFormateBox->layout()->addWidget(formatBP);
-  if (QWidget* filePage = JvPageControl1->widget(3)) {
-    TabSheetBP = new QGroupBox(T("BüroPlus"), filePage);
-    auto* bp = new QFormLayout(TabSheetBP);
-    EditBPFile = new QLineEdit(TabSheetBP);
-    bp->addRow(T("Dateiname:"), EditBPFile);
-    EditBPVorgangsname = new QLineEdit(TabSheetBP);
-    bp->addRow(T("Vorgangsname:"), EditBPVorgangsname);
-    EditBPArtikel = new QLineEdit(TabSheetBP);
-    bp->addRow(T("Artikelnummer in BüroPlus"), EditBPArtikel);
-    CheckBoxBPArtInText = new QCheckBox(T("Artikelnummer Hersteller in Text"), TabSheetBP);
-    CheckBoxBPKuerzel = new QCheckBox(T("mit Herstellerkürzel ergänzen"), TabSheetBP);
-    bp->addRow(CheckBoxBPArtInText);
-    bp->addRow(CheckBoxBPKuerzel);
-    if (auto* fileLayout = qobject_cast<QVBoxLayout*>(filePage->layout()))
-      fileLayout->insertWidget(fileLayout->count() - 1, TabSheetBP);
-    TabSheetBP->hide();
-  }
+  if (QWidget* filePage = JvPageControl1->widget(3)) CreateBPAusgabe(this, filePage);
   ppDBPipelineLieferanten.RecordChanged.push_back([this] {
     FLieferant->LoadAdresse(FTransaction, PipelineText(ppDBPipelineLieferanten.Value("ADR_ID")), raLieferant);
   });
@@ -157,21 +141,13 @@ void TFormReportVorgangBL::RadioGroupFormateClick(int index) {
 
 void TFormReportVorgangBL::LoadUserSettings() {
   TCustomReportForm::LoadUserSettings();
-  EditBPFile->setText(Q(ReadReportSetting("BP_Datei")));
-  EditBPVorgangsname->setText(Q(ReadReportSetting("BP_Vorgangsname")));
-  EditBPArtikel->setText(Q(ReadReportSetting("BP_Artikel")));
-  CheckBoxBPArtInText->setChecked(ReadReportSettingBool("BP_Art_Text"));
-  CheckBoxBPKuerzel->setChecked(ReadReportSettingBool("BP_Art_HKuerzel"));
+  LoadBPAusgabe(*this);
   RadioGroupFormateClick(RadioGroupFormate->checkedId());
 }
 
 void TFormReportVorgangBL::SaveUserSettings() {
   TCustomReportForm::SaveUserSettings();
-  WriteReportSetting("BP_Datei", EditBPFile->text().toStdString());
-  WriteReportSetting("BP_Vorgangsname", EditBPVorgangsname->text().toStdString());
-  WriteReportSetting("BP_Artikel", EditBPArtikel->text().toStdString());
-  WriteReportSettingBool("BP_Art_Text", CheckBoxBPArtInText->isChecked());
-  WriteReportSettingBool("BP_Art_HKuerzel", CheckBoxBPKuerzel->isChecked());
+  SaveBPAusgabe(*this);
 }
 
 void TFormReportVorgangBL::BitBtn1Click() {
