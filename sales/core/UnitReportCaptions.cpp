@@ -55,4 +55,12 @@ const std::vector<std::string>& ReportFieldCaptions() {
   return captions;
 }
 
+std::vector<std::string> ReportFieldCaptionsAt(std::initializer_list<int> positions) {
+  const auto& captions = ReportFieldCaptions();
+  std::vector<std::string> out;
+  out.reserve(positions.size());
+  for (int at : positions) out.push_back(captions.at(static_cast<std::size_t>(at)));
+  return out;
+}
+
 }  // namespace kelmoria

@@ -6,6 +6,7 @@
 // required-fields page read them by position; they are German and
 // translated only where they are shown.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,8 @@ namespace kelmoria {
 inline constexpr std::size_t kReportFieldCaptionCount = 251;
 
 const std::vector<std::string>& ReportFieldCaptions();
+// The captions at these positions, in this order (field lists of computed
+// pipelines); a position past the table throws.
+std::vector<std::string> ReportFieldCaptionsAt(std::initializer_list<int> positions);
 
 }  // namespace kelmoria

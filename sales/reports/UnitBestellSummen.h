@@ -6,19 +6,23 @@
 #include <string>
 
 #include "Database.h"
+#include "UnitDMReportAdressen.h"
 
 namespace kelmoria {
 
 inline std::string GesamtwertSQL(const std::string& proSatz) {
-  return "select x.MWST as \"Mehrwertsteuer\", x.NETTO as \"Gesamtnetto\", cast(x.NETTO * x.MWST / 100 as numeric(18, "
-         "2)) as \"MwSt Preis\", x.NETTO + cast(x.NETTO * x.MWST / 100 as numeric(18, 2)) as \"Gesamtbrutto\" from (" +
-         proSatz + ") x order by x.MWST";
+  return "select " +
+         CaptionColumns({{"x.MWST", 199}, {"x.NETTO", 198}, {"cast(x.NETTO * x.MWST / 100 as numeric(18, 2))", 174},
+                         {"x.NETTO + cast(x.NETTO * x.MWST / 100 as numeric(18, 2))", 197}}) +
+         " from (" + proSatz + ") x order by x.MWST";
 }
 
 inline std::string GesamtwerteSQL(const std::string& proSatz) {
-  return "select sum(x.NETTO) as \"Gesamtnetto\", sum(cast(x.NETTO * x.MWST / 100 as numeric(18, 2))) as "
-         "\"MWST_GESAMT\", sum(x.NETTO + cast(x.NETTO * x.MWST / 100 as numeric(18, 2))) as \"Gesamtbrutto\" from (" +
-         proSatz + ") x";
+  return "select " +
+         CaptionColumns({{"sum(x.NETTO)", 198},
+                         {"sum(cast(x.NETTO * x.MWST / 100 as numeric(18, 2))) as \"MWST_GESAMT\"", -1},
+                         {"sum(x.NETTO + cast(x.NETTO * x.MWST / 100 as numeric(18, 2)))", 197}}) +
+         " from (" + proSatz + ") x";
 }
 
 // A key or text value of a pipeline; empty for anything else.

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "Translation.h"
+#include "UnitDMReportAdressen.h"
+#include "UnitReportCaptions.h"
 
 namespace kelmoria {
 
@@ -44,18 +46,21 @@ const char* const kBuchungen =
 // Quantity and the four amounts: sums over the booked lines, or over the
 // day sums (null, as over the lines, when no line had a value).
 std::string Summen(TUmsatzQuelle q) {
+  // the amounts under their report captions
+  const auto& captions = ReportFieldCaptions();
+  auto alias = [&](int at) { return "\"" + captions.at(static_cast<std::size_t>(at)) + "\""; };
   if (q == TUmsatzQuelle::Buchungen) {
     const std::string s = kVorzeichen;
-    return "sum(" + s + " * vz.MENGE) as MENGE, sum(" + s + " * a.PREIS_EK1 * vz.MENGE) as \"GesamtEK\", sum(" + s +
-           " * a.PREIS_VK * vz.MENGE) as \"GesamtVKnetto\", sum(" + s +
-           " * a.PREIS_BRUTTO * vz.MENGE) as \"GeamtVKbrutto\", sum(" + s +
-           " * a.PREIS_ERLOES * vz.MENGE) as \"GesamtErloes\"";
+    return "sum(" + s + " * vz.MENGE) as MENGE, sum(" + s + " * a.PREIS_EK1 * vz.MENGE) as " + alias(185) +
+           ", sum(" + s + " * a.PREIS_VK * vz.MENGE) as " + alias(186) + ", sum(" + s +
+           " * a.PREIS_BRUTTO * vz.MENGE) as " + alias(187) + ", sum(" + s + " * a.PREIS_ERLOES * vz.MENGE) as " +
+           alias(188);
   }
-  auto summe = [](const char* wert, const char* alias) {
-    return std::string("case when sum(N_") + wert + ") > 0 then sum(" + wert + ") end as " + alias;
+  auto summe = [](const char* wert, const std::string& name) {
+    return std::string("case when sum(N_") + wert + ") > 0 then sum(" + wert + ") end as " + name;
   };
-  return summe("MENGE", "MENGE") + ", " + summe("EK", "\"GesamtEK\"") + ", " + summe("VK", "\"GesamtVKnetto\"") +
-         ", " + summe("BRUTTO", "\"GeamtVKbrutto\"") + ", " + summe("ERLOES", "\"GesamtErloes\"");
+  return summe("MENGE", "MENGE") + ", " + summe("EK", alias(185)) + ", " + summe("VK", alias(186)) + ", " +
+         summe("BRUTTO", alias(187)) + ", " + summe("ERLOES", alias(188));
 }
 
 // A day-sum row of no line (all its lines left) adds nothing.
@@ -157,10 +162,11 @@ TStatistikAbfrage VertreterUmsatzAbfrage(const std::string& mitarbeiterID, const
   PruefeZeitraum(z);
   TStatistikAbfrage a;
   a.Sql =
-      "select j.RE_DATUM, a.ANREDE as \"Anrede\", a.TITEL as \"Titel\", a.NAME1 as \"Name 1\", a.NAME2 as "
-      "\"Name 2\", a.VORNAME as \"Vorname\", a.TELEFON as \"Tel.1\", a.MOBILFUNK as \"Mobilfunk\", a.E_MAIL as "
-      "\"E-Mail 1\", a.BEMERKUNG as \"Bemerkung\", a.MITARBEITER_ID, a.VORGANG_ID, v.VORGANGSART "
-      "from T_ADR_KONTAKT a join T_RE_JOURNAL j on j.VORGANG_ID = a.VORGANG_ID join T_VORGANG v on "
+      "select j.RE_DATUM, " +
+      CaptionColumns({{"a.ANREDE", 25}, {"a.TITEL", 26}, {"a.NAME1", 27}, {"a.NAME2", 28},
+                      {"a.VORNAME as \"Vorname\"", -1}, {"a.TELEFON", 29}, {"a.MOBILFUNK", 30}, {"a.E_MAIL", 31},
+                      {"a.BEMERKUNG", 32}, {"a.MITARBEITER_ID", -1}, {"a.VORGANG_ID", -1}, {"v.VORGANGSART", -1}}) +
+      " from T_ADR_KONTAKT a join T_RE_JOURNAL j on j.VORGANG_ID = a.VORGANG_ID join T_VORGANG v on "
       "v.ID = j.VORGANG_ID where j.ID is not null and a.MITARBEITER_ID = :MITARBEITER";
   a.Params.emplace_back("MITARBEITER", mitarbeiterID);
   Periode(a.Sql, a.Params, z, "j.RE_DATUM");

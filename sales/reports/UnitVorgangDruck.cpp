@@ -16,49 +16,46 @@ namespace {
 
 constexpr std::size_t kPlainTextLength = 10000;
 
-const char* const kQuelle =
-    "select p.ID as \"Vorgangszeile ID\", p.\"POSITION\" as \"Position\", p.TYP as \"Vorgangszeilentyp\", "
-    "p.ARTIKELNUMMER as \"Artikelnummer\", p.ARTIKELNUMMER_H as \"Artikelnummer Hersteller\", "
-    "coalesce(p.KURZTEXT, a.KURZTEXT) as \"Kurztext\", p.BESCHREIBUNG as \"Beschreibung\", p.BESCHREIBUNG_E as "
-    "\"Eigene Beschreibung\", "
-    "p.MENGE as \"Menge\", p.MENGENEINHEIT as \"Mengeneinheit\", p.MENGE_A as \"Menge_A\", "
-    "p.LISTENPREIS as \"Listenpreis\", p.VKPREIS as \"VK Preis\", p.ZUSCHLAGPREIS as \"Zuschlagspreis\", "
-    "p.GESAMTPREIS as \"Gesamtpreis\", p.GESAMTERLOES as \"Gesamterloes\", p.RABATT as \"Rabatt\", "
-    "p.BILD as \"Bild\", p.ALTERNATIV as \"Alternativ\", p.\"OPTIONAL\" as \"Optional\", "
-    "p.FOS_KUERZEL as \"FOS - Kuerzel\", p.STATUS as \"Status\", p.BESCHREIBUNG_V as \"Variantentext\", "
-    "bl.ZLM as \"LieferscheinMenge\", a.PREIS_EK1 as \"EKPreis\", p.SONDERANFERTIGUNG as \"Sonderanfertigung\", "
-    "p.REINIT_STRING as \"ReInit\", vz.O_GEBAEUDE as \"Gebaeude\", vz.O_ETAGE as \"Etage\", vz.O_RAUM as \"Raum\", "
-    "vz.INVENTAR_NR as \"InventarNr\", p.PARENT as \"Parent\" "
-    "from P_SELECT_VORGANGSZEILEN(?) p left join T_VORGANGSZEILEN vz on vz.ID = p.ID "
-    "left join T_BESTELL_LAGER bl on bl.ID = vz.BESTELL_LAGER_NR left join T_ART a on a.ID = p.ART_ID";
+std::string QuelleSql() {
+  return "select " +
+         CaptionColumns({{"p.ID", 229}, {"p.\"POSITION\"", 205}, {"p.TYP", 206}, {"p.ARTIKELNUMMER", 207},
+                         {"p.ARTIKELNUMMER_H", 208}, {"coalesce(p.KURZTEXT, a.KURZTEXT)", 209},
+                         {"p.BESCHREIBUNG", 210}, {"p.BESCHREIBUNG_E", 211}, {"p.MENGE", 212},
+                         {"p.MENGENEINHEIT", 213}, {"p.MENGE_A", 214}, {"p.LISTENPREIS", 215}, {"p.VKPREIS", 216},
+                         {"p.ZUSCHLAGPREIS", 217}, {"p.GESAMTPREIS", 218}, {"p.GESAMTERLOES", 219}, {"p.RABATT", 220},
+                         {"p.BILD", 221}, {"p.ALTERNATIV", 222}, {"p.\"OPTIONAL\"", 223}, {"p.FOS_KUERZEL", 224},
+                         {"p.STATUS", 225}, {"p.BESCHREIBUNG_V", 226}, {"bl.ZLM", 230}, {"a.PREIS_EK1", 231},
+                         {"p.SONDERANFERTIGUNG", 227}, {"p.REINIT_STRING", 228}, {"vz.O_GEBAEUDE", 232},
+                         {"vz.O_ETAGE", 233}, {"vz.O_RAUM", 234}, {"vz.INVENTAR_NR", 235},
+                         {"p.PARENT as \"Parent\"", -1}}) +
+         " from P_SELECT_VORGANGSZEILEN(?) p left join T_VORGANGSZEILEN vz on vz.ID = p.ID left join T_BESTELL_LAGER "
+         "bl on bl.ID = vz.BESTELL_LAGER_NR left join T_ART a on a.ID = p.ART_ID";
+}
 
-const char* const kArtikelDetail =
-    "select first 1 a.ID as \"Artikel ID\", a.ARTIKELNUMMER_E as \"Artikelnummer\", "
-    "a.ARTIKELNUMMER_H as \"Lieferantenartikelnummer\", a.ARTIKELTYP as \"Artikeltyp\", g.NAME as \"Warengruppe\", "
-    "a.MATCHCODE as \"Matchcode\", a.KURZTEXT as \"Kurztext\", a.TEXT_STAMM as \"Artikeltext\", "
-    "a.TEXT_VARI as \"Variantentext\", a.TEXT_USER as \"Benutzertext\", a.KALK_ART as \"Kalkulationsart\", "
-    "a.AUFSCHLAGSBASIS as \"Aufschlagsbasis\", a.PROZ_AUFSCHLAG as \"proz. Aufschlag\", a.PROZ_EK as \"proz. EK "
-    "Preis\", "
-    "a.PROZ_VK as \"proz. VK Preis\", a.PROZ_LIEFER as \"proz. Lieferaufschlag\", "
-    "a.PROZ_MONTAGE as \"proz. Montageaufpreis\", a.PROZ_VERTRAGEN as \"proz. Vertrageaufschlag\", "
-    "a.PROZ_MWST as \"proz. MwSt\", a.PROZ_AUFPREIS as \"proz. Aufpreis\", a.PREIS_LISTE as \"Listenpreis EUR\", "
-    "a.PREIS_LISTE1 as \"Listenpreis\", a.PREIS_ZUSCHLAG as \"Preis Zuschlag\", a.PREIS_EK as \"Preis EK EUR\", "
-    "a.PREIS_EK1 as \"Preis EK\", a.PREIS_VK as \"Preis VK\", a.PREIS_BRUTTO as \"Preis Brutto\", "
-    "a.PREIS_LIEFER as \"Preis Lieferung\", a.PREIS_VERTRAGEN as \"Preis Vertragen\", "
-    "a.PREIS_MONTAGE as \"Preis Montage\", a.PREIS_MWST as \"Preis MwSt\", a.PREIS_ERLOES as \"Preis Erloes\", "
-    "a.PREIS_ERLOES1 as \"Preis Erloes 1\", a.PREIS_AUFSCHLAG as \"Preis Aufschlag\", "
-    "a.WAEHRUNGSKUERZEL as \"Waehrung\", a.WAEHRUNGSFAKTOR as \"Waehrungsfaktor\", a.ANZAHL as \"Anzahl\", "
-    "a.BILD as \"Bild\", a.INFO1 as \"Infotext 1\", a.INFO2 as \"Infotext 2\", a.INFO3 as \"Infotext 3\", "
-    "a.M_X as \"Mass X\", a.M_Y as \"Mass Y\", a.M_Z as \"Mass Z\", a.GEWICHT as \"Gewicht\", a.MENGE as \"Menge\", "
-    "a.MENGENEINHEIT as \"Mengeneinheit\", a.BERECHNUNGSART as \"Berechnungsart\", "
-    "a.LAGERFAEHIG as \"Lagerfaehig\", a.GESPERRT as \"Gesperrt\", a.SPERRBEMERKUNG as \"Sperrbemerkung\", "
-    "ad.ADRESSNUMMER as \"LieferantAdressnummer\", ad.MATCHCODE as \"LieferantMatchcode\", "
-    "ad.INFO1 as \"LieferantInfotext1\", ad.INFO2 as \"LieferantInfotext2\", ad.INFO3 as \"LieferantInfotext3\", "
-    "an.ANREDE as \"LieferantAnrede\", an.TITEL as \"LieferantTitel\", an.NAME1 as \"LieferantName1\", "
-    "an.NAME2 as \"LieferantName2\", an.NAME3 as \"LieferantName3\" "
-    "from T_VORGANGSZEILEN vz join T_ART a on a.ID = vz.ART_ID left join T_ART_WARENGRUPPE g on g.ID = a.WARENGRUPPE "
-    "left join T_ART_KONDITIONEN k on k.ART_ID = a.ID and k.DEFAULTL = 'J' left join T_ADR ad on ad.ID = k.ADR_ID "
-    "left join T_ADR_ANSCHRIFTEN an on an.ADR_ID = ad.ID and an.RE_ANSCHRIFT = 'J' where vz.ID = ?";
+std::string ArtikelDetailSql() {
+  return "select first 1 " +
+         CaptionColumns({{"a.ID", 78}, {"a.ARTIKELNUMMER_E", 79}, {"a.ARTIKELNUMMER_H", 80}, {"a.ARTIKELTYP", 81},
+                         {"g.NAME", 77}, {"a.MATCHCODE", 82}, {"a.KURZTEXT", 83}, {"a.TEXT_STAMM", 84},
+                         {"a.TEXT_VARI", 85}, {"a.TEXT_USER", 86}, {"a.KALK_ART", 87}, {"a.AUFSCHLAGSBASIS", 88},
+                         {"a.PROZ_AUFSCHLAG", 89}, {"a.PROZ_EK", 90}, {"a.PROZ_VK", 91}, {"a.PROZ_LIEFER", 92},
+                         {"a.PROZ_MONTAGE", 93}, {"a.PROZ_VERTRAGEN", 94}, {"a.PROZ_MWST", 95},
+                         {"a.PROZ_AUFPREIS", 96}, {"a.PREIS_LISTE", 97}, {"a.PREIS_LISTE1", 98},
+                         {"a.PREIS_ZUSCHLAG", 99}, {"a.PREIS_EK", 100}, {"a.PREIS_EK1", 101}, {"a.PREIS_VK", 102},
+                         {"a.PREIS_BRUTTO", 103}, {"a.PREIS_LIEFER", 104}, {"a.PREIS_VERTRAGEN", 105},
+                         {"a.PREIS_MONTAGE", 106}, {"a.PREIS_MWST", 107}, {"a.PREIS_ERLOES", 108},
+                         {"a.PREIS_ERLOES1", 109}, {"a.PREIS_AUFSCHLAG", 110}, {"a.WAEHRUNGSKUERZEL", 111},
+                         {"a.WAEHRUNGSFAKTOR", 112}, {"a.ANZAHL", 113}, {"a.BILD", 114}, {"a.INFO1", 115},
+                         {"a.INFO2", 116}, {"a.INFO3", 117}, {"a.M_X", 118}, {"a.M_Y", 119}, {"a.M_Z", 120},
+                         {"a.GEWICHT", 121}, {"a.MENGE", 122}, {"a.MENGENEINHEIT", 123}, {"a.BERECHNUNGSART", 124},
+                         {"a.LAGERFAEHIG", 125}, {"a.GESPERRT", 126}, {"a.SPERRBEMERKUNG", 127},
+                         {"ad.ADRESSNUMMER", 128}, {"ad.MATCHCODE", 129}, {"ad.INFO1", 130}, {"ad.INFO2", 131},
+                         {"ad.INFO3", 132}, {"an.ANREDE", 133}, {"an.TITEL", 134}, {"an.NAME1", 135},
+                         {"an.NAME2", 136}, {"an.NAME3", 137}}) +
+         " from T_VORGANGSZEILEN vz join T_ART a on a.ID = vz.ART_ID left join T_ART_WARENGRUPPE g on g.ID = "
+         "a.WARENGRUPPE left join T_ART_KONDITIONEN k on k.ART_ID = a.ID and k.DEFAULTL = 'J' left join T_ADR ad on "
+         "ad.ID = k.ADR_ID left join T_ADR_ANSCHRIFTEN an on an.ADR_ID = ad.ID and an.RE_ANSCHRIFT = 'J' "
+         "where vz.ID = ?";
+}
 
 const char* const kHerstellerUebersicht =
     "select distinct k.ADR_ID, c.KALKART, c.AUFSCHLAGBASIS, c.PROZ_EK, c.PROZ_AUFSCHLAG, c.PROZ_AUFPREIS, "
@@ -68,21 +65,23 @@ const char* const kHerstellerUebersicht =
 
 // Over the top-level articles of the lines that count (neither alternative
 // nor optional) whose default supplier is the one asked for.
-const char* const kHerstellerSummen =
-    "select coalesce(sum(a.PREIS_EK1 * vz.MENGE), 0) as \"Summe EK\", "
-    "coalesce(sum(a.PREIS_VK * vz.MENGE), 0) as \"Summe VK\", "
-    "coalesce(sum(a.PREIS_ERLOES * vz.MENGE), 0) as \"Summe Erloes\", "
-    "coalesce(sum(a.PREIS_ERLOES1 * vz.MENGE), 0) as \"Summe Erloes1\", "
-    "coalesce(sum(a.PREIS_LIEFER * vz.MENGE), 0) as \"Summe Liefer\", "
-    "coalesce(sum(a.PREIS_VERTRAGEN * vz.MENGE), 0) as \"Summe Vertragen\", "
-    "coalesce(sum(a.PREIS_MONTAGE * vz.MENGE), 0) as \"Summe Montage\", "
-    "coalesce(sum((a.PREIS_LIEFER + a.PREIS_VERTRAGEN + a.PREIS_MONTAGE) * vz.MENGE), 0) as \"Summe Aufschlag\", "
-    "coalesce(sum((a.PREIS_ERLOES - a.PREIS_LIEFER - a.PREIS_VERTRAGEN - a.PREIS_MONTAGE) * vz.MENGE), 0) as "
-    "\"Summe Erloes2\" "
-    "from T_VORGANGSZEILEN vz join T_ART a on a.ID = vz.ART_ID "
-    "join T_ART_KONDITIONEN k on k.ART_ID = a.ID and k.DEFAULTL = 'J' "
-    "where k.ADR_ID = ? and vz.VORGANG_ID = ? and vz.ALTERNATIV = 'N' and vz.\"OPTIONAL\" = 'N' "
-    "and a.PARENT is null";
+std::string HerstellerSummenSql() {
+  return "select " +
+         CaptionColumns({{"coalesce(sum(a.PREIS_EK1 * vz.MENGE), 0)", 143},
+                         {"coalesce(sum(a.PREIS_VK * vz.MENGE), 0)", 144},
+                         {"coalesce(sum(a.PREIS_ERLOES * vz.MENGE), 0)", 145},
+                         {"coalesce(sum(a.PREIS_ERLOES1 * vz.MENGE), 0)", 146},
+                         {"coalesce(sum(a.PREIS_LIEFER * vz.MENGE), 0)", 147},
+                         {"coalesce(sum(a.PREIS_VERTRAGEN * vz.MENGE), 0)", 148},
+                         {"coalesce(sum(a.PREIS_MONTAGE * vz.MENGE), 0)", 149},
+                         {"coalesce(sum((a.PREIS_LIEFER + a.PREIS_VERTRAGEN + a.PREIS_MONTAGE) * vz.MENGE), 0)", 150},
+                         {"coalesce(sum((a.PREIS_ERLOES - a.PREIS_LIEFER - a.PREIS_VERTRAGEN - a.PREIS_MONTAGE) * "
+                          "vz.MENGE), 0)",
+                          151}}) +
+         " from T_VORGANGSZEILEN vz join T_ART a on a.ID = vz.ART_ID join T_ART_KONDITIONEN k on k.ART_ID = a.ID and "
+         "k.DEFAULTL = 'J' where k.ADR_ID = ? and vz.VORGANG_ID = ? and vz.ALTERNATIV = 'N' and vz.\"OPTIONAL\" = 'N' "
+         "and a.PARENT is null";
+}
 
 // Fields computed on every source line.
 const char* const kWaehrung = "Waehrung";
@@ -129,32 +128,33 @@ void TFolgePipeline::First() {
 
 TVorgangDruck::TVorgangDruck(db::TTransaction* transaction)
     : Detail("Vorgang_Detail",
-             "select v.ID as \"Vorgang ID\", v.PROJ_ID as \"Projekt ID\", v.KUNDEN_ID as \"Kunden ID\", "
-             "v.VERTRETER_ID as \"Vertreter ID\", v.BEARBEITER_ID as \"Bearbeiter ID\", va.VORGANGSART as "
-             "\"Vorgangsart\", "
-             "v.VORGANGSNUMMER as \"Vorgangsnummer\", v.MATCHCODE as \"Matchcode\", v.TITEL as \"Titel\", "
-             "v.BESCHREIBUNG as \"Beschreibung\", vt.TEXT as \"Vortext\", nt.TEXT as \"Nachtext\", "
-             "v.BACKUP_DATUM as \"Backup Datum\", v.BACKUP_STATUS as \"Backupstatus\", "
-             "v.VORGANGSSTATUS as \"Vorgangsstatus\", v.DATUM as \"Datum\", v.ARCHIV as \"Archiv\", "
-             "v.LIEFERTERMIN as \"Liefertermin\" from T_VORGANG v "
-             "join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART left join T_TXT vt on vt.ID = v.VORTEXT "
-             "left join T_TXT nt on nt.ID = v.NACHTEXT where v.ID = ?"),
+             "select " +
+                 CaptionColumns({{"v.ID", 48}, {"v.PROJ_ID", 49}, {"v.KUNDEN_ID", 50}, {"v.VERTRETER_ID", 51},
+                                 {"v.BEARBEITER_ID", 52}, {"va.VORGANGSART", 53}, {"v.VORGANGSNUMMER", 54},
+                                 {"v.MATCHCODE", 55}, {"v.TITEL", 56}, {"v.BESCHREIBUNG", 57}, {"vt.TEXT", 58},
+                                 {"nt.TEXT", 59}, {"v.BACKUP_DATUM", 60}, {"v.BACKUP_STATUS", 61},
+                                 {"v.VORGANGSSTATUS", 62}, {"v.DATUM", 63}, {"v.ARCHIV", 64},
+                                 {"v.LIEFERTERMIN as \"Liefertermin\"", -1}}) +
+                 " from T_VORGANG v join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART left join T_TXT vt on vt.ID = "
+                 "v.VORTEXT left join T_TXT nt on nt.ID = v.NACHTEXT where v.ID = ?"),
       Mwst("Vorgang_Gesamtpreise",
-           "select GESAMTNETTO as \"Gesamtpreis Netto\", GESAMTNETTO_R as \"Gesamtpreis Netto Rabatt\", "
-           "RABATT as \"Rabatt\", MWST as \"Mehrwertsteuer\", GESAMTBRUTTO as \"Gesamtpreis Brutto\", "
-           "GESAMTBRUTTO_R as \"Gesamtpreis Brutto Rabatt\", GESAMTBRUTTO_R - GESAMTNETTO_R as \"MwSt Preis\" "
-           "from T_VORGANG_MWST where VORGANG_ID = ? order by MWST"),
+           "select " +
+               CaptionColumns({{"GESAMTNETTO", 168}, {"GESAMTNETTO_R", 169}, {"RABATT", 170}, {"MWST", 171},
+                               {"GESAMTBRUTTO", 172}, {"GESAMTBRUTTO_R", 173},
+                               {"GESAMTBRUTTO_R - GESAMTNETTO_R", 174}}) +
+               " from T_VORGANG_MWST where VORGANG_ID = ? order by MWST"),
       Gesamtwerte(
           "Vorgang_Gesamtwerte",
-          "select GESAMTPREIS_NETTO as \"Gesamtpreis Netto\", GESAMTPREIS_BRUTTO as \"Gesamtpreis Brutto\", "
-          "GESAMTPREIS_STEUER as \"Gesamtpreis Steuer\", GESAMTPREIS_ERLOES as \"Gesamtroherloes\", "
-          "GESAMTPREIS_LIEFER as \"Gesamt Lieferaufschlag\", GESAMTPREIS_VERTRAGEN as \"Gesamt Vertrageaufschlag\", "
-          "GESAMTPREIS_MONTAGE as \"Gesamt Montageaufschlag\", GESAMTPREIS_AUSCHLAG as \"Gesamt Aufschlag\", "
-          "GESAMTPREIS_EK as \"Gesamt EK\", GESAMTPREIS_ERLOES1 as \"Gesamt Erloes1\" "
-          "from P_SELECT_GESAMTWERTE(?)"),
+          "select " +
+              CaptionColumns({{"GESAMTPREIS_NETTO", 175}, {"GESAMTPREIS_BRUTTO", 176}, {"GESAMTPREIS_STEUER", 177},
+                              {"GESAMTPREIS_ERLOES", 178}, {"GESAMTPREIS_LIEFER", 179},
+                              {"GESAMTPREIS_VERTRAGEN", 180}, {"GESAMTPREIS_MONTAGE", 181},
+                              {"GESAMTPREIS_AUSCHLAG", 182}, {"GESAMTPREIS_EK", 183}, {"GESAMTPREIS_ERLOES1", 184}}) +
+              " from P_SELECT_GESAMTWERTE(?)"),
       Bilder("Bilder", "select BMP2D, JPG2D from T_PLANUNGEN where VORGANG_ID = ? order by ID"),
-      Quelle("Vorgangszeilen_Quelle", kQuelle),
-      ArtikelDetail("Artikeldetails", kArtikelDetail, [this] { return ValueText(Zeilen.Value("Vorgangszeile ID")); }),
+      Quelle("Vorgangszeilen_Quelle", QuelleSql()),
+      ArtikelDetail("Artikeldetails", ArtikelDetailSql(),
+                    [this] { return ValueText(Zeilen.Value("Vorgangszeile ID")); }),
       Zeilen("Vorgangszeilen"),
       Skonto("SkontoBetrag"),
       VorgangAB("Vorgang_AB"),
@@ -162,7 +162,7 @@ TVorgangDruck::TVorgangDruck(db::TTransaction* transaction)
       BestellungVomKunden("Vorgang_BestellungVomKunden"),
       Lieferschein("Vorgang_Lieferschein"),
       HerstellerUebersicht("HerstellerUebersicht"),
-      HerstellerUebersichtSummen("HerstellerUebersichtSummen", kHerstellerSummen),
+      HerstellerUebersichtSummen("HerstellerUebersichtSummen", HerstellerSummenSql()),
       transaction_(transaction),
       herstellerQuelle_("HerstellerUebersicht_Quelle", kHerstellerUebersicht),
       source_("Vorgangszeilen") {

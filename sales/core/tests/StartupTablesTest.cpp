@@ -25,4 +25,14 @@ TEST(ReportCaptionsTest, FixedOrderAndSpellings) {
   EXPECT_EQ(&c, &ReportFieldCaptions());  // one table per process
 }
 
+TEST(ReportCaptionsTest, CaptionsAtPositionsKeepTheOrderAsked) {
+  const std::vector<std::string> sums{"GesamtNetto", "GesamtBrutto", "GesamtSteuer", "GesamtErloes"};
+  EXPECT_EQ(ReportFieldCaptionsAt({164, 165, 166, 167}), sums);
+  const std::vector<std::string> groups{"Menge", "GesamtEK"};
+  EXPECT_EQ(ReportFieldCaptionsAt({189, 185}), groups);
+  EXPECT_TRUE(ReportFieldCaptionsAt({}).empty());
+  EXPECT_ANY_THROW(ReportFieldCaptionsAt({251}));
+  EXPECT_ANY_THROW(ReportFieldCaptionsAt({-1}));
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "UnitDMMain.h"
 #include "UnitDialogHelpers.h"
 #include "UnitFrameWarengruppen.h"
+#include "UnitReportCaptions.h"
 #include "UnitSalesShellHooks.h"
 #include "UnitStandardLook.h"
 #include "QtText.h"
@@ -55,21 +56,25 @@ TFormUserDefinedRequiredField::TFormUserDefinedRequiredField(TDMMain& DM, QWidge
     const char* Table;
     const char* Field;
     const char* Prefix;
-    const char* Caption;
+    int At;               // position of the caption in the report caption table
+    const char* Caption;  // the own caption where there is none there
   };
   static constexpr TCandidate kCandidates[] = {
-      {"T_ADR", "INFO1", "Adresskopf", "Infotext 1"},
-      {"T_ADR", "INFO2", "Adresskopf", "Infotext 2 "},
-      {"T_ADR", "INFO3", "Adresskopf", "Infotext 3"},
-      {"T_ADR", "FIBU_NUMMER", "Adresskopf", "Fibu-Kontonummer"},
-      {"T_ADR", "ZAHLBED", "Adresse", "Zahlungsbedingungen"},
-      {"T_VORGANG", "MATCHCODE", "Vorgang", "Matchcode"},
-      {"T_VORGANG", "TITEL", "Vorgang", "Titel"},
-      {"T_PROJ", "MATCHCODE", "Projekt", "Matchcode"},
-      {"T_PROJ", "TITEL", "Projekt", "Titel"},
+      {"T_ADR", "INFO1", "Adresskopf", 3, nullptr},
+      {"T_ADR", "INFO2", "Adresskopf", 4, nullptr},
+      {"T_ADR", "INFO3", "Adresskopf", 5, nullptr},
+      {"T_ADR", "FIBU_NUMMER", "Adresskopf", 6, nullptr},
+      {"T_ADR", "ZAHLBED", "Adresse", -1, "Zahlungsbedingungen"},
+      {"T_VORGANG", "MATCHCODE", "Vorgang", 55, nullptr},
+      {"T_VORGANG", "TITEL", "Vorgang", 56, nullptr},
+      {"T_PROJ", "MATCHCODE", "Projekt", 44, nullptr},
+      {"T_PROJ", "TITEL", "Projekt", 45, nullptr},
   };
-  for (const auto& c : kCandidates)
-    FCandidates.emplace_back(c.Table, (T(c.Prefix) + QStringLiteral(" - ") + T(c.Caption)).toStdString(), c.Field);
+  const auto& captions = ReportFieldCaptions();
+  for (const auto& c : kCandidates) {
+    const char* caption = c.At < 0 ? c.Caption : captions.at(static_cast<std::size_t>(c.At)).c_str();
+    FCandidates.emplace_back(c.Table, (T(c.Prefix) + QStringLiteral(" - ") + T(caption)).toStdString(), c.Field);
+  }
 
   auto* g = new QGridLayout(this);
   g->addWidget(new QLabel(QStringLiteral("Verfügbare Felder:"), this), 0, 0);

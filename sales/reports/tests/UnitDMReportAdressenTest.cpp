@@ -1,6 +1,12 @@
 // The address pipelines on a real embedded tenant.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "DMMainTestSupport.h"
 #include "UnitDMMain.h"
 #include "UnitDMReportAdressen.h"
@@ -139,6 +145,50 @@ TEST(CaptionColumnsTest, ColumnsAreNamedByTheCaptionTable) {
       EXPECT_EQ(CaptionColumns(c.columns), c.sql);
     else
       EXPECT_ANY_THROW(CaptionColumns(c.columns));
+  }
+}
+
+// The captions of the table that a source spells out as a column alias of
+// its own instead of taking them from the table.
+std::vector<std::string> OwnCaptionAliases(const std::string& source) {
+  const auto& table = ReportFieldCaptions();
+  const std::set<std::string> captions(table.begin(), table.end());
+  static const std::regex alias(R"re(as \\"([^"\\]+)\\")re");
+  std::vector<std::string> found;
+  for (std::sregex_iterator it(source.begin(), source.end(), alias), end; it != end; ++it)
+    if (captions.count((*it)[1])) found.push_back((*it)[1]);
+  return found;
+}
+
+TEST(CaptionColumnsTest, NoPipelineKeepsItsOwnCopyOfACaption) {
+  struct {
+    const char* why;
+    std::string source;
+    std::vector<std::string> found;
+  } fixtures[] = {
+      {"a literal alias", R"("select p.ID as \"Vorgangszeile ID\", p.TYP as \"Vorgangszeilentyp\" from X")",
+       {"Vorgangszeile ID", "Vorgangszeilentyp"}},
+      {"a name the table does not have", R"({"p.PARENT as \"Parent\"", -1})", {}},
+      {"through the table", R"(CaptionColumns({{"p.ID", 229}}))", {}},
+  };
+  for (const auto& f : fixtures) {
+    SCOPED_TRACE(f.why);
+    EXPECT_EQ(OwnCaptionAliases(f.source), f.found);
+  }
+  namespace fs = std::filesystem;
+  const fs::path root(KELMORIA_SOURCE_DIR);
+  std::vector<fs::path> sources{root / "sales/core/ui/UnitOptionen.cpp"};
+  for (const auto& e : fs::recursive_directory_iterator(root / "sales/reports")) {
+    const auto& p = e.path();
+    if (p.string().find("/tests/") != std::string::npos) continue;
+    if (p.extension() == ".cpp" || p.extension() == ".h") sources.push_back(p);
+  }
+  ASSERT_GT(sources.size(), 10u);
+  for (const auto& p : sources) {
+    std::ifstream in(p);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(OwnCaptionAliases(text.str()), std::vector<std::string>{}) << p;
   }
 }
 

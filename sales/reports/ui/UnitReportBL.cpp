@@ -176,15 +176,14 @@ std::vector<report::TReportPipeline*> TFormReportBL::ReportPipelines() {
   for (auto* p : FKunde->Pipelines()) all.push_back(p);
   // the line order the user chose
   IBDataSetZeilen.SetSQL(
-      "select bz.ID as \"Bestellzeilen ID\", bz.VORGANGZEILE_ID as \"Vorgangszeilen ID\", bz.MENGE as \"bestellte "
-      "Menge\", bz.PREIS_EK as \"Einkaufspreis\", bz.MENGE * bz.PREIS_EK as \"Gesamt EK\", vz.P_POS as "
-      "\"Position\", vz.TYP as \"Vorgangszeilentyp\", a.ARTIKELNUMMER_E as \"Artikelnummer\", a.ARTIKELNUMMER_H as "
-      "\"Artikelnummer Hersteller\", a.KURZTEXT as \"Kurztext\", vz.MENGE as \"Menge\", vz.MENGENEINHEIT as "
-      "\"Mengeneinheit\", a.PREIS_LISTE1 as \"Herstellergrundpreis\", a.PROZ_MWST as \"MwSt\", a.PROZ_EK as \"EK "
-      "Prozent\", a.PREIS_VK as \"VK Preis\", a.PREIS_LISTE as \"Listenpreis\", a.BILD as \"Bild\", "
-      "a.COMQVO_REINIT as \"ReInit\", a.SONDERANFERTIGUNG as \"Sonderanfertigung\", vz.O_GEBAEUDE as \"Gebaeude\", "
-      "vz.O_ETAGE as \"Etage\", vz.O_RAUM as \"Raum\"" +
-      std::string(kLinien) + " and vz.VORGANG_ID = ? order by " +
+      "select " +
+      CaptionColumns({{"bz.ID", 200}, {"bz.VORGANGZEILE_ID", 201}, {"bz.MENGE", 202}, {"bz.PREIS_EK", 203},
+                      {"bz.MENGE * bz.PREIS_EK", 204}, {"vz.P_POS", 205}, {"vz.TYP", 206}, {"a.ARTIKELNUMMER_E", 207},
+                      {"a.ARTIKELNUMMER_H", 208}, {"a.KURZTEXT", 209}, {"vz.MENGE", 212}, {"vz.MENGENEINHEIT", 213},
+                      {"a.PREIS_LISTE1", 244}, {"a.PROZ_MWST", 247}, {"a.PROZ_EK", 243}, {"a.PREIS_VK", 216},
+                      {"a.PREIS_LISTE", 215}, {"a.BILD", 221}, {"a.COMQVO_REINIT", 228},
+                      {"a.SONDERANFERTIGUNG", 227}, {"vz.O_GEBAEUDE", 232}, {"vz.O_ETAGE", 233}, {"vz.O_RAUM", 234}}) +
+      kLinien + " and vz.VORGANG_ID = ? order by " +
       (RadioGroupSort->checkedId() == 1 ? "bz.ID" : "vz.P_POS_ORDER, bz.ID"));
   for (auto* p : {&ppDBPipelineBLDetail, &ppDBPipelineGesamtwert, &ppDBPipelineGesamtwerte, &ppDBPipelineVorgangDetail})
     all.push_back(p);

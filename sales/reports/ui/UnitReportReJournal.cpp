@@ -1,6 +1,7 @@
 #include "UnitReportReJournal.h"
 
 #include "Translation.h"
+#include "UnitDMReportAdressen.h"
 #include "UnitReJournal.h"
 
 namespace kelmoria {
@@ -9,10 +10,11 @@ TFormReportReJournal::TFormReportReJournal(TDMMain& dm, QWidget* parent, TReport
     : TCustomReportForm(dm, parent, ui),
       ppDBPipelineGesamtwerte(
           "Vorgang_Gesamtwerte",
-          "select s.F * g.GESAMTPREIS_NETTO as \"Gesamtpreis Netto\", s.F * g.GESAMTPREIS_BRUTTO as \"Gesamtpreis "
-          "Brutto\", s.F * g.GESAMTPREIS_STEUER as \"Gesamtpreis Steuer\", s.F * g.GESAMTPREIS_ERLOES as "
-          "\"Gesamtroherloes\" from (select cast(? as integer) as F from RDB$DATABASE) s "
-          "cross join P_SELECT_GESAMTWERTE(?) g") {
+          "select " +
+              CaptionColumns({{"s.F * g.GESAMTPREIS_NETTO", 175}, {"s.F * g.GESAMTPREIS_BRUTTO", 176},
+                              {"s.F * g.GESAMTPREIS_STEUER", 177}, {"s.F * g.GESAMTPREIS_ERLOES", 178}}) +
+              " from (select cast(? as integer) as F from RDB$DATABASE) s "
+              "cross join P_SELECT_GESAMTWERTE(?) g") {
   setWindowTitle(QString::fromStdString(_("Drucken")));
   // the totals of the current booking; credit notes reduce the sums
   ppDBPipelineGesamtwerte.Bind = [this](db::TStatement& s) {

@@ -3,6 +3,7 @@
 #include "Translation.h"
 #include "UnitListenPipelines.h"
 #include "UnitMasterdataDB.h"
+#include "UnitReportCaptions.h"
 
 namespace kelmoria {
 
@@ -22,8 +23,23 @@ Currency Betrag(const db::TValue& v) {
   return {};
 }
 
-const std::vector<std::string> kSummenFelder = {"GesamtNetto", "GesamtBrutto", "GesamtSteuer", "GesamtErloes"};
-const std::vector<std::string> kGruppenFelder = {"Menge", "GesamtEK", "GesamtVKnetto", "GeamtVKbrutto", "GesamtErloes"};
+// the field names of the computed sums are captions of the report field table
+const std::vector<std::string>& SummenFelder() {
+  static const auto fields = ReportFieldCaptionsAt({164, 165, 166, 167});
+  return fields;
+}
+const std::vector<std::string>& VorgangFelder() {
+  static const auto fields = ReportFieldCaptionsAt({175, 176, 177, 178});
+  return fields;
+}
+const std::vector<std::string>& BetragFelder() {
+  static const auto fields = ReportFieldCaptionsAt({185, 186, 187, 188});
+  return fields;
+}
+const std::vector<std::string>& GruppenFelder() {
+  static const auto fields = ReportFieldCaptionsAt({189, 185, 186, 187, 188});
+  return fields;
+}
 
 std::string Text(const db::TValue& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return masterdata::TrimRight(*s);
@@ -31,24 +47,19 @@ std::string Text(const db::TValue& v) {
 }
 
 db::TValue GruppenWert(const TWarengruppeSumme& s, const std::string& field) {
-  if (field == "Menge") return s.Menge;
-  if (field == "GesamtEK") return s.EK;
-  if (field == "GesamtVKnetto") return s.VKNetto;
-  if (field == "GeamtVKbrutto") return s.VKBrutto;
-  if (field == "GesamtErloes") return s.Erloes;
-  return Currency();
-}
-
-db::TValue Werte(const TGesamtwerte& w, const std::string& field, const char* const names[4]) {
-  const Currency v[] = {w.Netto, w.Brutto, w.Steuer, w.Erloes};
-  for (int i = 0; i < 4; ++i)
+  const db::TValue v[] = {s.Menge, s.EK, s.VKNetto, s.VKBrutto, s.Erloes};
+  const auto& names = GruppenFelder();
+  for (std::size_t i = 0; i < std::size(v); ++i)
     if (field == names[i]) return v[i];
   return Currency();
 }
 
-const char* const kSummenNamen[] = {"GesamtNetto", "GesamtBrutto", "GesamtSteuer", "GesamtErloes"};
-const char* const kVorgangNamen[] = {"Gesamtpreis Netto", "Gesamtpreis Brutto", "Gesamtpreis Steuer",
-                                     "Gesamtroherloes"};
+db::TValue Werte(const TGesamtwerte& w, const std::string& field, const std::vector<std::string>& names) {
+  const Currency v[] = {w.Netto, w.Brutto, w.Steuer, w.Erloes};
+  for (std::size_t i = 0; i < std::size(v); ++i)
+    if (field == names[i]) return v[i];
+  return Currency();
+}
 
 }  // namespace
 
@@ -72,9 +83,8 @@ TCustomReportFormAuswertung::TCustomReportFormAuswertung(TDMMain& dm, QWidget* p
                  }),
       ppVorgangDetail("Vorgang_Detail", VorgangDetailSql("where v.ID = ?")),
       ppProjektDetail("Projekt_Detail", ProjektDetailSql()),
-      ppGesamtwerte("Vorgang_Gesamtwerte",
-                    {kVorgangNamen[0], kVorgangNamen[1], kVorgangNamen[2], kVorgangNamen[3]},
-                    [this](const std::string& f) { return Werte(FZeile, f, kVorgangNamen); }) {
+      ppGesamtwerte("Vorgang_Gesamtwerte", VorgangFelder(),
+                    [this](const std::string& f) { return Werte(FZeile, f, VorgangFelder()); }) {
   ppVorgangDetail.Bind = [this](db::TStatement& s) { s.Param(0).SetString(FVorgangID); };
   ppProjektDetail.Bind = [this](db::TStatement& s) { s.Param(0).SetString(FProjID); };
   // run again for each row of the statistic, not on each pass of the report
@@ -118,8 +128,8 @@ void TCustomReportFormAuswertung::VorgangZeile(const std::string& gruppe, const 
 }
 
 std::unique_ptr<TComputedPipeline> TCustomReportFormAuswertung::SummenPipeline(const std::string& name) {
-  return std::make_unique<TComputedPipeline>(name, kSummenFelder,
-                                             [this](const std::string& f) { return Werte(Summe(), f, kSummenNamen); });
+  return std::make_unique<TComputedPipeline>(name, SummenFelder(),
+                                             [this](const std::string& f) { return Werte(Summe(), f, SummenFelder()); });
 }
 
 // ------------------------------------------------------------ address
@@ -154,7 +164,12 @@ std::vector<report::TReportPipeline*> TFormReportAdressUmsatz::ReportPipelines()
 
 TFormReportArtikelUmsatz::TFormReportArtikelUmsatz(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
     : TCustomReportFormAuswertung(dm, parent, ui),
-      ppSummen("Summen", {"MENGE", "GesamtEK", "GesamtVKnetto", "GeamtVKbrutto", "GesamtErloes"},
+      ppSummen("Summen",
+               [] {
+                 std::vector<std::string> fields{"MENGE"};
+                 for (const auto& f : BetragFelder()) fields.push_back(f);
+                 return fields;
+               }(),
                [this](const std::string& f) -> db::TValue {
                  if (f == "MENGE") return menge_;
                  auto it = summen_.find(f);
@@ -170,19 +185,18 @@ void TFormReportArtikelUmsatz::ExecuteAuswertung(report::TQueryPipeline* statist
   // statement's result already, and running it again costs its whole time
   summen_.clear();
   menge_ = 0;
-  static const char* const kBetraege[] = {"GesamtEK", "GesamtVKnetto", "GeamtVKbrutto", "GesamtErloes"};
   if (statistik && statistik->Active()) {
     for (std::size_t i = 0; i < statistik->RowCount(); ++i) {
       statistik->SetPosition(i);
       menge_ += Ganzzahl(statistik->Value("MENGE"));
-      for (const char* f : kBetraege) summen_[f] += Betrag(statistik->Value(f));
+      for (const auto& f : BetragFelder()) summen_[f] += Betrag(statistik->Value(f));
     }
     statistik->SetPosition(0);
   } else {
     db::TStatement s(FTransaction);
     masterdata::ForEachRow(s, abfrage.Sql, abfrage.Params, [&](db::TStatement& r) {
       menge_ += r.Field("MENGE").AsInt64();
-      for (const char* f : kBetraege) summen_[f] += r.Field(f).AsCurrency();
+      for (const auto& f : BetragFelder()) summen_[f] += r.Field(f).AsCurrency();
     });
   }
   FReport->Pipelines = ReportPipelines();
@@ -237,12 +251,12 @@ std::vector<report::TReportPipeline*> TFormReportProjektUmsatz::ReportPipelines(
 
 TFormReportWarengruppeUmsatz::TFormReportWarengruppeUmsatz(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
     : TCustomReportFormAuswertung(dm, parent, ui),
-      ppSummen1("Summen", kGruppenFelder,
+      ppSummen1("Summen", GruppenFelder(),
                 [this](const std::string& f) {
                   auto it = Gruppen.find(MainText("ID"));
                   return GruppenWert(it == Gruppen.end() ? TWarengruppeSumme{} : it->second, f);
                 }),
-      ppGesamtSummen("GesamtSummen", kGruppenFelder, [this](const std::string& f) {
+      ppGesamtSummen("GesamtSummen", GruppenFelder(), [this](const std::string& f) {
         TWarengruppeSumme s;
         for (const auto& [k, g] : Gruppen) s += g;
         return GruppenWert(s, f);

@@ -42,24 +42,6 @@ std::string DefaultFile() {
   return (docs + "/Ausgabe.rtf").toStdString();
 }
 
-// A file edit with its "..." button in a form row.
-QLineEdit* FileRow(QFormLayout* form, QWidget* parent, const QString& filter, const QString& suffix) {
-  auto* row = new QHBoxLayout;
-  auto* edit = new QLineEdit(parent);
-  auto* button = new QToolButton(parent);
-  button->setText("...");
-  row->addWidget(edit, 1);
-  row->addWidget(button);
-  form->addRow(T("Dateiname:"), row);
-  QObject::connect(button, &QToolButton::clicked, parent, [edit, parent, filter, suffix] {
-    QFileDialog d(parent, T("Export"), edit->text(), filter);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix(suffix);
-    if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) edit->setText(d.selectedFiles().first());
-  });
-  return edit;
-}
-
 }  // namespace
 
 TFormReportVorgang::TFormReportVorgang(TDMMain& dm, QWidget* parent, TReportStoreUI* ui)
@@ -74,17 +56,7 @@ TFormReportVorgang::TFormReportVorgang(TDMMain& dm, QWidget* parent, TReportStor
   }
   auto* filePage = JvPageControl1->widget(kGeraetDatei);
   auto* fileLayout = static_cast<QVBoxLayout*>(filePage->layout());
-  TabSheetBP = new QGroupBox(T("BüroPlus"), filePage);
-  auto* bp = new QFormLayout(TabSheetBP);
-  EditBPFile = FileRow(bp, this, T("Text-Dateien (*.txt)") + " (*.txt)", "txt");
-  EditBPVorgangsname = new QLineEdit(TabSheetBP);
-  bp->addRow(T("Vorgangsname:"), EditBPVorgangsname);
-  EditBPArtikel = new QLineEdit(TabSheetBP);
-  bp->addRow(T("Artikelnummer in BüroPlus"), EditBPArtikel);
-  CheckBoxBPArtInText = new QCheckBox(T("Artikelnummer Hersteller in Text"), TabSheetBP);
-  CheckBoxBPKuerzel = new QCheckBox(T("mit Herstellerkürzel ergänzen"), TabSheetBP);
-  bp->addRow(CheckBoxBPArtInText);
-  bp->addRow(CheckBoxBPKuerzel);
+  CreateBPAusgabe(this, filePage);
   TabSheetASCII = new QGroupBox(T("ASCII qvo"), filePage);
   auto* as = new QFormLayout(TabSheetASCII);
   EditASCIIFile =
@@ -99,9 +71,7 @@ TFormReportVorgang::TFormReportVorgang(TDMMain& dm, QWidget* parent, TReportStor
   as->addRow(CheckBoxArtInText);
   EditTrennzeichenZeilenwechsel = new QLineEdit(",", TabSheetASCII);
   as->addRow(T("Trennzeichen für Zeilenwechsel im Langtext"), EditTrennzeichenZeilenwechsel);
-  fileLayout->insertWidget(fileLayout->count() - 1, TabSheetBP);
   fileLayout->insertWidget(fileLayout->count() - 1, TabSheetASCII);
-  TabSheetBP->hide();
   TabSheetASCII->hide();
 
   // the line options beside the reports
@@ -290,11 +260,7 @@ void TFormReportVorgang::LoadUserSettings() {
   // stored states win over the merge choice; a report never used keeps every line kind
   for (int i = 0; i < 5; ++i)
     if (HasReportSetting(boxes[i])) checks[i]->setChecked(ReadReportSettingBool(boxes[i]));
-  EditBPFile->setText(Q(ReadReportSetting("BP_Datei")));
-  EditBPVorgangsname->setText(Q(ReadReportSetting("BP_Vorgangsname")));
-  EditBPArtikel->setText(Q(ReadReportSetting("BP_Artikel")));
-  CheckBoxBPArtInText->setChecked(ReadReportSettingBool("BP_Art_Text"));
-  CheckBoxBPKuerzel->setChecked(ReadReportSettingBool("BP_Art_HKuerzel"));
+  LoadBPAusgabe(*this);
   EditASCIIFile->setText(Q(ReadReportSetting("ASCII_file")));
   EditVorgangsname->setText(Q(ReadReportSetting("ASCII_vname")));
   EditSammelartikelnummer->setText(Q(ReadReportSetting("ASCII_sammelartikel")));
@@ -313,11 +279,7 @@ void TFormReportVorgang::SaveUserSettings() {
   WriteReportSettingBool("Memo_Out", CheckBox3->isChecked());
   WriteReportSettingBool("Image_Out", CheckBox4->isChecked());
   WriteReportSettingBool("Config_Out", CheckBox5->isChecked());
-  WriteReportSetting("BP_Datei", EditBPFile->text().toStdString());
-  WriteReportSetting("BP_Vorgangsname", EditBPVorgangsname->text().toStdString());
-  WriteReportSetting("BP_Artikel", EditBPArtikel->text().toStdString());
-  WriteReportSettingBool("BP_Art_Text", CheckBoxBPArtInText->isChecked());
-  WriteReportSettingBool("BP_Art_HKuerzel", CheckBoxBPKuerzel->isChecked());
+  SaveBPAusgabe(*this);
   WriteReportSetting("ASCII_file", EditASCIIFile->text().toStdString());
   WriteReportSetting("ASCII_vname", EditVorgangsname->text().toStdString());
   WriteReportSetting("ASCII_sammelartikel", EditSammelartikelnummer->text().toStdString());

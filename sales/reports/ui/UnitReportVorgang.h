@@ -4,6 +4,7 @@
 // the line options, the customer's contact person, and the two line files
 // (BüroPlus, ASCII) as further file formats.
 
+#include "UnitBPAusgabe.h"
 #include "UnitCustomReportForm.h"
 #include "UnitVorgangDruck.h"
 
@@ -11,7 +12,7 @@ class QCheckBox;
 
 namespace kelmoria {
 
-class TFormReportVorgang : public TCustomReportForm {
+class TFormReportVorgang : public TCustomReportForm, public TBPAusgabe {
   Q_OBJECT
  public:
   explicit TFormReportVorgang(TDMMain& dm, QWidget* parent = nullptr, TReportStoreUI* ui = nullptr);
@@ -43,9 +44,7 @@ class TFormReportVorgang : public TCustomReportForm {
   QLabel* LabelKontakte = nullptr;
   QComboBox* ComboBoxKontakte = nullptr;
   // the file formats "Büro Plus (*.txt)" (5) and "Standard ASCII (*.csv)" (6)
-  QGroupBox *TabSheetBP = nullptr, *TabSheetASCII = nullptr;
-  QLineEdit *EditBPFile = nullptr, *EditBPVorgangsname = nullptr, *EditBPArtikel = nullptr;
-  QCheckBox *CheckBoxBPArtInText = nullptr, *CheckBoxBPKuerzel = nullptr;
+  QGroupBox* TabSheetASCII = nullptr;
   QLineEdit *EditASCIIFile = nullptr, *EditVorgangsname = nullptr, *EditSammelartikelnummer = nullptr,
             *EditTrennzeichenZeilenwechsel = nullptr;
   QCheckBox *CheckBoxKuerzelAdd = nullptr, *CheckBoxArtInText = nullptr;

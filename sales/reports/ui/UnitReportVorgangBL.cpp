@@ -54,19 +54,19 @@ TFormReportVorgangBL::TFormReportVorgangBL(TDMMain& dm, QWidget* parent, TReport
                                                     {"v.VORGANGSNUMMER", 54}, {"v.MATCHCODE", 55}, {"v.TITEL", 56},
                                                     {"v.DATUM", 63}}) +
                                     " from T_VORGANG v join T_VORGANG_ARTEN va on va.ID = v.VORGANGSART where v.ID = ?"),
-      ppDBPipelineZeilen("Zeilen",
-                         std::string("select vz.P_POS as \"Position\", vz.TYP as \"Vorgangszeilentyp\", "
-                                     "coalesce(k.ARTIKELNUMMER, a.ARTIKELNUMMER_H) as \"Artikelnummer Hersteller\", "
-                                     "a.KURZTEXT as \"Kurztext\", vz.MENGE as \"bestellte Menge\", vz.MENGENEINHEIT "
-                                     "as \"Mengeneinheit\", a.PREIS_EK as \"EKPreis\", a.PROZ_MWST as \"MWST\", "
-                                     "a.PROZ_EK as \"EK Prozent\", vz.MENGE * a.PREIS_EK as \"Gesamt EK\", "
-                                     // what the BüroPlus file reads: the order at purchase prices
-                                     "vz.MENGE as \"Menge\", a.ARTIKELNUMMER_E as \"Artikelnummer\", "
-                                     "a.PREIS_LISTE as \"Listenpreis\", vz.RABATT as \"Rabatt\", "
-                                     "vz.MENGE * a.PREIS_EK as \"Gesamtpreis\", coalesce(t.TEXT, a.TEXT_STAMM) as "
-                                     "\"Beschreibung\", a.TEXT_VARI as \"Variantentext\", a.TEXT_USER as "
-                                     "\"Eigene Beschreibung\", a.COMQVO_HERST_ID as \"FOS - Kuerzel\"") +
-                             kZeilenVon + kOderOhneArtikel + " order by vz.P_POS_ORDER"),
+      ppDBPipelineZeilen(
+          "Zeilen",
+          "select " +
+              CaptionColumns({{"vz.P_POS", 205}, {"vz.TYP", 206}, {"coalesce(k.ARTIKELNUMMER, a.ARTIKELNUMMER_H)", 208},
+                              {"a.KURZTEXT", 209}, {"vz.MENGE", 236}, {"vz.MENGENEINHEIT", 213}, {"a.PREIS_EK", 231},
+                              {"a.PROZ_MWST", 237}, {"a.PROZ_EK", 243}, {"vz.MENGE * a.PREIS_EK", 204}}) +
+              // what the BüroPlus file reads: the order at purchase prices
+              ", " +
+              CaptionColumns({{"vz.MENGE", 212}, {"a.ARTIKELNUMMER_E", 207}, {"a.PREIS_LISTE", 215},
+                              {"vz.RABATT", 220}, {"vz.MENGE * a.PREIS_EK", 218},
+                              {"coalesce(t.TEXT, a.TEXT_STAMM)", 210}, {"a.TEXT_VARI", 226}, {"a.TEXT_USER", 211},
+                              {"a.COMQVO_HERST_ID", 224}}) +
+              kZeilenVon + kOderOhneArtikel + " order by vz.P_POS_ORDER"),
       ppDBPipelineGesamtwert("Gesamtwert", GesamtwertSQL(ProSatz())),
       ppDBPipelineGesamtwerte("Gesamtwerte", GesamtwerteSQL(ProSatz())) {
   setWindowTitle(QString::fromStdString(_("Bestellung an Lieferant")));
@@ -86,23 +86,7 @@ TFormReportVorgangBL::TFormReportVorgangBL(TDMMain& dm, QWidget* parent, TReport
   auto* formatBP = new QRadioButton(T("Büro Plus (*.txt)"), RadioGroupFormateBox);
   RadioGroupFormate->addButton(formatBP, kFormatBP);
   RadioGroupFormateBox->layout()->addWidget(formatBP);
-  if (QWidget* filePage = JvPageControl1->widget(3)) {
-    TabSheetBP = new QGroupBox(T("BüroPlus"), filePage);
-    auto* bp = new QFormLayout(TabSheetBP);
-    EditBPFile = new QLineEdit(TabSheetBP);
-    bp->addRow(T("Dateiname:"), EditBPFile);
-    EditBPVorgangsname = new QLineEdit(TabSheetBP);
-    bp->addRow(T("Vorgangsname:"), EditBPVorgangsname);
-    EditBPArtikel = new QLineEdit(TabSheetBP);
-    bp->addRow(T("Artikelnummer in BüroPlus"), EditBPArtikel);
-    CheckBoxBPArtInText = new QCheckBox(T("Artikelnummer Hersteller in Text"), TabSheetBP);
-    CheckBoxBPKuerzel = new QCheckBox(T("mit Herstellerkürzel ergänzen"), TabSheetBP);
-    bp->addRow(CheckBoxBPArtInText);
-    bp->addRow(CheckBoxBPKuerzel);
-    if (auto* fileLayout = qobject_cast<QVBoxLayout*>(filePage->layout()))
-      fileLayout->insertWidget(fileLayout->count() - 1, TabSheetBP);
-    TabSheetBP->hide();
-  }
+  if (QWidget* filePage = JvPageControl1->widget(3)) CreateBPAusgabe(this, filePage);
   ppDBPipelineLieferanten.RecordChanged.push_back([this] {
     FLieferant->LoadAdresse(FTransaction, PipelineText(ppDBPipelineLieferanten.Value("ADR_ID")), raLieferant);
   });
@@ -157,21 +141,13 @@ void TFormReportVorgangBL::RadioGroupFormateClick(int index) {
 
 void TFormReportVorgangBL::LoadUserSettings() {
   TCustomReportForm::LoadUserSettings();
-  EditBPFile->setText(Q(ReadReportSetting("BP_Datei")));
-  EditBPVorgangsname->setText(Q(ReadReportSetting("BP_Vorgangsname")));
-  EditBPArtikel->setText(Q(ReadReportSetting("BP_Artikel")));
-  CheckBoxBPArtInText->setChecked(ReadReportSettingBool("BP_Art_Text"));
-  CheckBoxBPKuerzel->setChecked(ReadReportSettingBool("BP_Art_HKuerzel"));
+  LoadBPAusgabe(*this);
   RadioGroupFormateClick(RadioGroupFormate->checkedId());
 }
 
 void TFormReportVorgangBL::SaveUserSettings() {
   TCustomReportForm::SaveUserSettings();
-  WriteReportSetting("BP_Datei", EditBPFile->text().toStdString());
-  WriteReportSetting("BP_Vorgangsname", EditBPVorgangsname->text().toStdString());
-  WriteReportSetting("BP_Artikel", EditBPArtikel->text().toStdString());
-  WriteReportSettingBool("BP_Art_Text", CheckBoxBPArtInText->isChecked());
-  WriteReportSettingBool("BP_Art_HKuerzel", CheckBoxBPKuerzel->isChecked());
+  SaveBPAusgabe(*this);
 }
 
 void TFormReportVorgangBL::BitBtn1Click() {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "UnitBPAusgabe.h"
 #include "UnitCustomReportForm.h"
 
 class QCheckBox;
@@ -13,7 +14,7 @@ class QLineEdit;
 
 namespace kelmoria {
 
-class TFormReportVorgangBL : public TCustomReportForm {
+class TFormReportVorgangBL : public TCustomReportForm, public TBPAusgabe {
   Q_OBJECT
  public:
   explicit TFormReportVorgangBL(TDMMain& dm, QWidget* parent = nullptr, TReportStoreUI* ui = nullptr);
@@ -28,9 +29,6 @@ class TFormReportVorgangBL : public TCustomReportForm {
 
   // "Büro Plus (*.txt)": the current supplier's lines as a BüroPlus text file
   static constexpr int kFormatBP = 5;
-  QGroupBox* TabSheetBP = nullptr;
-  QLineEdit *EditBPFile = nullptr, *EditBPVorgangsname = nullptr, *EditBPArtikel = nullptr;
-  QCheckBox *CheckBoxBPArtInText = nullptr, *CheckBoxBPKuerzel = nullptr;
 
   std::unique_ptr<TDMReportAdressen> FLieferant, FKunde;
   report::TQueryPipeline ppDBPipelineLieferanten, ppDBPipelineVorgangDetail, ppDBPipelineZeilen,

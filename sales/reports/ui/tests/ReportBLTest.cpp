@@ -190,6 +190,8 @@ TEST_F(ReportBLTest, BueroPlusWritesTheCurrentSuppliersLines) {
   f.RadioGroupFormateClick(TFormReportVorgangBL::kFormatBP);
   // the Büro Plus page with the file name ending in .txt
   EXPECT_FALSE(f.TabSheetBP->isHidden());
+  if (const char* shots = std::getenv("KELMORIA_SCREENSHOT_DIR"))
+    f.grab().save(QString::fromUtf8(shots) + QStringLiteral("/bestellung-bueroplus.png"));
   const std::string file = f.EditBPFile->text().toStdString();
   EXPECT_EQ(file, (dir_ / "bestellung.txt").string());
   f.EditBPVorgangsname->setText("Bestellung");
