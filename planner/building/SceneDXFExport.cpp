@@ -34,10 +34,19 @@ int ProxyColorIndex(const TGLMaterialProxyObject& Proxy) {
   return ColorToACI(VectorToColor(m->FrontProperties.Diffuse));
 }
 
+// Placed objects and blocks have z up: an INSERT's rotation is the turn in
+// the plan, read from the object's axes (a roll, not the turn about y).
+double PlanTurnOf(const TGLBaseSceneObject& o) {
+  const TAffineVector right = VectorCrossProduct(o.Up(), o.Direction());
+  double a = std::atan2(static_cast<double>(right[1]), static_cast<double>(right[0])) * 180 / 3.14159265358979323846;
+  a = std::round(a * 1e6) / 1e6;
+  return a < 0 ? a + 360 : a;
+}
+
 TDXFPlainBlock::TInsert PlacementOf(const TGLBaseSceneObject& o, const std::string& block, int color = 0) {
   const TAffineVector& p = o.Position();
   const TAffineVector& s = o.Scale();
-  TDXFPlainBlock::TInsert i{block, {p[0], p[1], p[2]}, {s[0], s[1], s[2]}, o.TurnAngle()};
+  TDXFPlainBlock::TInsert i{block, {p[0], p[1], p[2]}, {s[0], s[1], s[2]}, PlanTurnOf(o)};
   i.ColorIndex = color;
   return i;
 }

@@ -267,7 +267,9 @@ void TPoolBlockTarget::AddInsert(Insert_& insert, double scale) {
                       static_cast<float>(scale * (t.z - b.z))});
   group->SetScale(F(insert.Scale));
   group->ResetRotations();
-  group->SetTurnAngle(static_cast<float>(insert.Rotation * 180 / 3.14159265358979323846));
+  // The placed objects have z up, as the drawing has: its counter-clockwise
+  // rotation is a turn about z, which is the group's roll, not its turn.
+  group->SetRollAngle(static_cast<float>(insert.Rotation * 180 / 3.14159265358979323846));
 
   auto* pool = dynamic_cast<TGLBlockPool*>(block_.Parent());
   if (pool) {

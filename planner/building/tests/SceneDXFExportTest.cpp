@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
+#include "DXFBlockImport.h"
 #include "GLBlockPool.h"
 #include "GLPrimitives.h"
 #include "MissingDependency.h"
@@ -182,6 +184,29 @@ TEST(PrimitiveExport, EachPrimitiveWritesItsOwnFacesAndEdges) {
   EXPECT_NEAR(c[0], 1.5, 1e-6);
   EXPECT_NEAR(c[1], 1, 1e-6);
   EXPECT_NEAR(c[2], -1, 1e-6);
+}
+
+// A drawing's turned inserts go out turned as they came in.
+TEST_F(SceneExport, TurnedInsertsComeBackWithTheirRotation) {
+  auto drawing = DXF_Object::CreateFromFile(
+      (kelmoria::testing::SourceDir() / "planner/formats/tests/data/dxf/turned_inserts.dxf").string(), nullptr);
+  ASSERT_TRUE(drawing);
+  TMyGLGraphic* g = m.Sceneqvo->AddGraphic(m.Sceneqvo->AddGroup(nullptr));
+  DXFToBlockPool(*drawing, *m.BlockPool, *g, 1);
+  DXF_Object d("zurueck");
+  DXFFromScene(d, &m, nullptr, true, true, true);
+  std::vector<long> turned;  // whole degrees of every turned INSERT
+  std::function<void(const std::vector<std::unique_ptr<DXF_Entity>>&)> collect = [&](const auto& entities) {
+    for (const auto& e : entities) {
+      if (auto* i = dynamic_cast<const Insert_*>(e.get()); i && i->Rotation != 0)
+        turned.push_back(std::lround(i->Rotation * 180 / 3.14159265358979323846));
+      if (auto* b = dynamic_cast<const Block_*>(e.get())) collect(b->Entities);
+    }
+  };
+  for (const auto& layer : d.Layers)
+    for (const auto& list : layer->Lists) collect(list->Entities);
+  std::sort(turned.begin(), turned.end());
+  EXPECT_EQ(turned, (std::vector<long>{90, 180, 330}));
 }
 
 }  // namespace

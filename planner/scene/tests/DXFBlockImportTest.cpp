@@ -8,6 +8,7 @@
 #include "GLObjectContainer.h"
 #include "GLSceneManager.h"
 #include "GLFonts.h"
+#include "GLMaterialProxyObject.h"
 #include "GLText.h"
 #include "GeometryDigest.h"
 #include "MyGLLinesEx.h"
@@ -316,6 +317,58 @@ TEST_F(DXFImport, TextsBecomeLabelsWhereTheDrawingHasThem) {
     const TGLBaseSceneObject* p = l->Parent();
     while (p && p->Parent() != m.Sceneqvo) p = p->Parent();
     EXPECT_EQ(p, g->Parent());
+  }
+}
+
+// A turned INSERT turns in the plan, counter-clockwise seen from above as
+// the drawing has it, and lies flat. The fixture and the expected points
+// come from ezdxf (turned_inserts_dxf.py beside the fixture).
+TEST_F(DXFImport, TurnedInsertsTurnInThePlanAndStayFlat) {
+  auto drawing = DXF_Object::CreateFromFile(
+      (testing::SourceDir() / "planner/formats/tests/data/dxf/turned_inserts.dxf").string(), nullptr);
+  ASSERT_TRUE(drawing);
+  DXFToBlockPool(*drawing, *m.BlockPool, *g, 1);
+  const struct {
+    double rotation;
+    TAffineVector start, end;
+  } expected[] = {
+      {0, {2, 3, 0}, {3, 3, 0}},
+      {90, {5, 3, 0}, {5, 4, 0}},
+      {180, {8, 3, 0}, {7, 3, 0}},
+      {-30, {11, 3, 0.5f}, {11.866025f, 2.5f, 0.5f}},
+  };
+  std::vector<TGLObjectContainer*> groups;
+  for (int i = 0; i < g->Parent()->Count(); ++i)
+    if (auto* c = dynamic_cast<TGLObjectContainer*>(g->Parent()->Children(i)); c && c->IsGroup) groups.push_back(c);
+  ASSERT_EQ(groups.size(), std::size(expected));
+  // Points in the frame of the placed objects (the drawing's x, y and z up).
+  const TMatrix toPlan = MatrixInvert(m.Sceneqvo->AbsoluteMatrix());
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const auto& e = expected[i];
+    SCOPED_TRACE(e.rotation);
+    TMyGLGraphic* shown = nullptr;
+    for (int k = 0; k < groups[i]->Count() && !shown; ++k) shown = dynamic_cast<TMyGLGraphic*>(groups[i]->Children(k));
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->Proxys3D()->Count(), 1);
+    auto* proxy = dynamic_cast<TGLMaterialProxyObject*>(shown->Proxys3D()->Children(0));
+    ASSERT_TRUE(proxy && proxy->Block());
+    TGLLinesEx* lines = nullptr;
+    for (int k = 0; k < proxy->Block()->Count() && !lines; ++k) lines = dynamic_cast<TGLLinesEx*>(proxy->Block()->Children(k));
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->Nodes.size(), 2u);
+    const TMatrix place = MatrixMultiply(MatrixMultiply(lines->LocalMatrix(), proxy->AbsoluteMatrix()), toPlan);
+    const TAffineVector ends[] = {VectorTransform(lines->Nodes[0].Point, place), VectorTransform(lines->Nodes[1].Point, place)};
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(ends[0][k], e.start[k], 1e-4f) << "start " << k;
+      EXPECT_NEAR(ends[1][k], e.end[k], 1e-4f) << "end " << k;
+    }
+    EXPECT_NEAR(ends[0][2], ends[1][2], 1e-5f) << "flat: both ends at one height";
+    // The block's text goes with its line's end.
+    std::vector<TGLText*> labels;
+    CollectLabels(*groups[i], labels);
+    ASSERT_EQ(labels.size(), 1u);
+    const TAffineVector label = VectorTransform({0, 0, 0}, MatrixMultiply(labels[0]->AbsoluteMatrix(), toPlan));
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(label[k], e.end[k], 1e-4f) << "label " << k;
   }
 }
 
