@@ -2,6 +2,8 @@
 // elements in scene documents, and bad input left without a trace.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "GLBlockBuilders.h"
 #include "GLPrimitives.h"
 #include "GLSceneManager.h"
@@ -837,7 +839,11 @@ TEST_F(Views, StatusBarOfThePickedObject) {
   g->SetScale({1, 0.5f, 2});
   picked = g;
   ObjectDefaults.Inch = false;
+  // the marks of the program's number format (the user's in the programs)
+  const QLocale kept;
+  QLocale::setDefault(QLocale::c());
   m->UpdateStatusBar();
+  QLocale::setDefault(kept);
   EXPECT_EQ(panels[0], "Pos: 1500 ; -250 ; 0");
   EXPECT_EQ(panels[1], "Rot: 0 ; 33.3333 ; 90");
   EXPECT_EQ(panels[2], "Skal: 1 ; 0.5 ; 2");

@@ -2,6 +2,8 @@
 // edits go through Edit/Post so the table's checks refuse bad input.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "MemTableModel.h"
 
 using namespace kelmoria;
@@ -15,10 +17,16 @@ TEST(MemTableModelTest, FollowsTheTableAndEditsThroughIt) {
   t.CreateDataSet();
   t.AppendLoaded({std::string("a"), std::string("Anna"), 2.5});
   TMemTableModel model(t, {"NAME", "PROZ"});
+  // the marks of the program's number format (the user's in the programs)
+  const QLocale kept;
+  QLocale::setDefault(QLocale::c());
   EXPECT_EQ(model.rowCount(), 1);
   EXPECT_EQ(model.columnCount(), 2);
   EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "NAME");
   EXPECT_EQ(model.data(model.index(0, 1)).toString(), "2.50");
+  QLocale::setDefault(QLocale(QLocale::German));
+  EXPECT_EQ(model.data(model.index(0, 1)).toString(), "2,50");
+  QLocale::setDefault(kept);
 
   int resets = 0;
   QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
