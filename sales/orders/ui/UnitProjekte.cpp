@@ -471,10 +471,14 @@ TFormProjekte::TFormProjekte(TDMMain& dm, QWidget* area)
   setWindowTitle(T("Projekte"));
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
-  FrameProjekte1 = new TFrameProjekte(dm, this, new TVorgangDialogsUI(dm, this));
+  dialogs_ = std::make_unique<TVorgangDialogsUI>(dm, this);
+  FrameProjekte1 = new TFrameProjekte(dm, this, dialogs_.get());
   l->addWidget(FrameProjekte1);
   Loaded();
 }
+
+// The frame's module asks through dialogs_: the frame goes first.
+TFormProjekte::~TFormProjekte() { delete FrameProjekte1; }
 
 void TFormProjekte::SetArchiv(bool archiv) {
   setWindowTitle(archiv ? T("Projekte") + QStringLiteral(" ") + T("(Archiv)") : T("Projekte"));

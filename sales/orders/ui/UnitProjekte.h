@@ -121,6 +121,7 @@ class TFormProjekte : public TFrmModalMDI {
   Q_OBJECT
  public:
   TFormProjekte(TDMMain& dm, QWidget* area);
+  ~TFormProjekte() override;
   void SetArchiv(bool archiv);
   std::unique_ptr<TVorgangDialogs> dialogs_;
   TFrameProjekte* FrameProjekte1;
