@@ -164,7 +164,9 @@ BENCHMARK(BM_HttpSimple)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // 64 clients, each 1,000 mixed calls; counters: p99 latency in ms and the
 // number of answers that differ from the single-client answer. Arg: the
-// server's worker threads (0: one per core).
+// server's worker threads (0: one per core). One untimed round first, so
+// that every worker count meets the same warm database pools and caches,
+// as the in-process figures do after their first iterations.
 void BM_Tcp64Clients(benchmark::State& state) {
   PrepareOnce();
   const int clients = 64, perClient = 1000;
@@ -174,12 +176,10 @@ void BM_Tcp64Clients(benchmark::State& state) {
     auto session = NewSession();
     for (auto r : calls) expected.push_back(rpc::EncodeAnswer(session->Call(r)));
   }
-  double p99 = 0;
-  long mismatches = 0;
-  const TUsage before = TUsage::Now();
-  for (auto _ : state) {
-    rpc::TRpcServerOptions o = AnyPort();
-    o.Workers = static_cast<std::size_t>(state.range(0));
+  rpc::TRpcServerOptions o = AnyPort();
+  o.Workers = static_cast<std::size_t>(state.range(0));
+  // one round of all clients against a new server: its p99 and wrong answers
+  const auto round = [&](int calls_per_client, long& wrongAnswers) {
     rpc::TRpcTcpServer server(NewSession, o);
     server.Start();
     std::vector<std::vector<double>> latencies(clients);
@@ -188,8 +188,8 @@ void BM_Tcp64Clients(benchmark::State& state) {
     for (int c = 0; c < clients; ++c) {
       threads.emplace_back([&, c] {
         rpc::TRpcTcpClient client("127.0.0.1", server.Port());
-        latencies[c].reserve(perClient);
-        for (int i = 0; i < perClient; ++i) {
+        latencies[c].reserve(static_cast<std::size_t>(calls_per_client));
+        for (int i = 0; i < calls_per_client; ++i) {
           std::size_t k = static_cast<std::size_t>(i + c) % calls.size();
           std::string payload = rpc::EncodeRequest(calls[k]);
           auto t0 = std::chrono::steady_clock::now();
@@ -203,10 +203,15 @@ void BM_Tcp64Clients(benchmark::State& state) {
     for (auto& t : threads) t.join();
     std::vector<double> all;
     for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-    p99 = Percentile(std::move(all), 99);
-    mismatches += wrong;
     server.Stop();
-  }
+    wrongAnswers += wrong;
+    return Percentile(std::move(all), 99);
+  };
+  long mismatches = 0;
+  round(perClient / 4, mismatches);
+  double p99 = 0;
+  const TUsage before = TUsage::Now();
+  for (auto _ : state) p99 = round(perClient, mismatches);
   state.SetItemsProcessed(state.iterations() * clients * perClient);
   CountPerCall(state, before, static_cast<double>(state.iterations() * clients * perClient));
   state.counters["p99_ms"] = p99;
