@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "BZip2Streams.h"
@@ -190,9 +191,13 @@ void BM_BlockFileIntoPoolBlocks(benchmark::State& state) {
   long extra = 0;
   for (auto _ : state) {
     TGLBlockPool pool;
+    // The caller's stream is there before the load, as the import's is.
+    std::istringstream in(stream);
+    // What earlier runs freed goes back first, or the load would reuse it
+    // unseen.
+    malloc_trim(0);
     const long before = CurrentRSS();
     ResetPeak();
-    std::istringstream in(stream);
     const TCXFLoad r = LoadCXFBlocks(in, pool, "");
     extra = std::max(extra, PeakRSS() - before);
     const long kept = CurrentRSS() - before;
