@@ -23,7 +23,7 @@ std::size_t CXFExpandLimit = std::size_t{1} << 30;
 
 namespace {
 
-std::int32_t Int32At(const std::string& data, std::size_t offset) {
+std::int32_t Int32At(std::string_view data, std::size_t offset) {
   if (offset > data.size() || data.size() - offset < 4) throw ECXFError(_("Die Blockdaten sind unvollständig."));
   std::uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(data[offset + static_cast<std::size_t>(i)]);
@@ -36,14 +36,14 @@ void AppendInt32(std::string& out, std::int32_t value) {
 }
 
 // Length byte, then the characters; never past the field's capacity.
-std::string ShortStringAt(const std::string& data, std::size_t offset, std::size_t capacity) {
+std::string ShortStringAt(std::string_view data, std::size_t offset, std::size_t capacity) {
   if (offset >= data.size()) throw ECXFError(_("Die Blockdaten sind unvollständig."));
   const std::size_t n = std::min<std::size_t>(static_cast<unsigned char>(data[offset]), capacity);
   if (data.size() - offset - 1 < n) throw ECXFError(_("Die Blockdaten sind unvollständig."));
-  return data.substr(offset + 1, n);
+  return std::string(data.substr(offset + 1, n));
 }
 
-bool HeaderIs(const std::string& data, const char* text) {
+bool HeaderIs(std::string_view data, const char* text) {
   const std::size_t n = std::strlen(text);
   return data.size() >= CXFHeaderSize && static_cast<unsigned char>(data[0]) == n && data.compare(1, n, text) == 0;
 }
@@ -341,7 +341,7 @@ void KeepUnreadableStream(const std::string& data) {
 
 }  // namespace
 
-std::vector<TCXFBody> ReadCXFIndex(const std::string& in) {
+std::vector<TCXFBody> ReadCXFIndex(std::string_view in) {
   if (!HeaderIs(in, CXFHeaderDXF)) throw ECXFError(_("Falsche CXF-Version"));
   const std::int32_t m = Int32At(in, CXFHeaderSize);
   if (m < 0 || static_cast<std::size_t>(m) > (in.size() - 133) / CXFRecordSize)
@@ -359,7 +359,7 @@ std::vector<TCXFBody> ReadCXFIndex(const std::string& in) {
   return blocks;
 }
 
-std::string UnpackCXFBody(const std::string& Data, const TCXFBody& Body, std::atomic<std::size_t>& Unpacked, std::size_t Room) {
+std::string UnpackCXFBody(std::string_view Data, const TCXFBody& Body, std::atomic<std::size_t>& Unpacked, std::size_t Room) {
   TMemoryStream packed, plain;
   packed.Write(Data.data() + Body.Offset, Body.Size);
   std::size_t counted = 0;

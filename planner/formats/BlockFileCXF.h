@@ -51,11 +51,11 @@ struct TCXFBody {
 };
 // The blocks of a CXF stream in index order, as the expansion takes them;
 // ECXFError where the expansion fails (nothing is written for the diagnosis).
-std::vector<TCXFBody> ReadCXFIndex(const std::string& Data);
+std::vector<TCXFBody> ReadCXFIndex(std::string_view Data);
 // One body unpacked and stamped with its version: the text the expansion
 // appends for it. Unpacked counts what all calls sharing it have unpacked;
 // beyond Room the body is refused (ECXFError).
-std::string UnpackCXFBody(const std::string& Data, const TCXFBody& Body, std::atomic<std::size_t>& Unpacked, std::size_t Room);
+std::string UnpackCXFBody(std::string_view Data, const TCXFBody& Body, std::atomic<std::size_t>& Unpacked, std::size_t Room);
 // Every BLOCK and INSERT of the text carries the version in its VERSION group.
 void InjectBlockVersion(const std::string& Version, TMemoryStream& Stream);
 // The text and CR LF; ECXFError "Block zu groß!" beyond 5,000,000 bytes.

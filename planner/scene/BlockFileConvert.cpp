@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <unordered_map>
 
 #include "BlockFileCXF.h"
@@ -497,7 +498,7 @@ bool TDXF::ConvertBlocksToPool(TGLBlockPool* Pool, const std::string& Dimension,
   return true;
 }
 
-std::optional<bool> TDXF::ConvertCXFBodies(const std::string& Data, TGLBlockPool& Pool, const std::string& Dimension) {
+std::optional<bool> TDXF::ConvertCXFBodies(std::string_view Data, TGLBlockPool& Pool, const std::string& Dimension) {
   std::vector<TCXFBody> bodies;
   try {
     bodies = ReadCXFIndex(Data);
@@ -582,30 +583,43 @@ std::optional<bool> TDXF::ConvertCXFBodies(const std::string& Data, TGLBlockPool
 }
 
 TCXFLoad LoadCXFBlocks(std::istream& Stream, TGLBlockPool& Pool, const std::string& Dimension) {
-  // Read at its size where the stream tells it, not grown step by step.
+  // The text of a string stream is read where it lies: a copy would be a
+  // quarter of the expanded text on top of the peak.
   std::string raw;
-  bool sized = false;
+  std::string_view bytes;
   const std::istream::pos_type from = Stream.tellg();
-  if (from != std::istream::pos_type(-1) && Stream.seekg(0, std::ios::end)) {
-    const std::istream::pos_type to = Stream.tellg();
-    Stream.seekg(from);
-    if (to != std::istream::pos_type(-1) && to >= from && Stream) {
-      raw.resize(static_cast<std::size_t>(to - from));
-      Stream.read(raw.data(), static_cast<std::streamsize>(raw.size()));
-      raw.resize(static_cast<std::size_t>(Stream.gcount()));
-      sized = true;
+  auto* held = dynamic_cast<std::stringbuf*>(Stream.rdbuf());
+  const bool viewed = held && from != std::istream::pos_type(-1);
+  if (viewed) {
+    bytes = held->view();
+    bytes.remove_prefix(std::min(bytes.size(), static_cast<std::size_t>(from)));
+    Stream.seekg(0, std::ios::end);
+  } else {
+    // Read at its size where the stream tells it, not grown step by step.
+    bool sized = false;
+    if (from != std::istream::pos_type(-1) && Stream.seekg(0, std::ios::end)) {
+      const std::istream::pos_type to = Stream.tellg();
+      Stream.seekg(from);
+      if (to != std::istream::pos_type(-1) && to >= from && Stream) {
+        raw.resize(static_cast<std::size_t>(to - from));
+        Stream.read(raw.data(), static_cast<std::streamsize>(raw.size()));
+        raw.resize(static_cast<std::size_t>(Stream.gcount()));
+        sized = true;
+      }
     }
-  }
-  if (!sized) {
-    Stream.clear();
-    if (from != std::istream::pos_type(-1)) Stream.seekg(from);
-    raw.assign(std::istreambuf_iterator<char>(Stream), {});
+    if (!sized) {
+      Stream.clear();
+      if (from != std::istream::pos_type(-1)) Stream.seekg(from);
+      raw.assign(std::istreambuf_iterator<char>(Stream), {});
+    }
+    bytes = raw;
   }
   {
     TDXF dxf;
-    if (const auto converted = dxf.ConvertCXFBodies(raw, Pool, Dimension))
+    if (const auto converted = dxf.ConvertCXFBodies(bytes, Pool, Dimension))
       return *converted ? TCXFLoad::Loaded : TCXFLoad::PoolFailed;
   }
+  if (viewed) raw = bytes;
   TMemoryStream data(std::move(raw));
   std::string reason;
   if (!ExpandCXFBlocks(&data, &reason)) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BlockFileDXF.h"
@@ -43,7 +44,7 @@ class TDXF {
   // when all went into the pool, false when a block failed to convert.
   // Nothing at all is done (std::nullopt) where a body would not read
   // alone as inside the expanded text, or cannot be expanded.
-  std::optional<bool> ConvertCXFBodies(const std::string& Data, TGLBlockPool& Pool, const std::string& Dimension);
+  std::optional<bool> ConvertCXFBodies(std::string_view Data, TGLBlockPool& Pool, const std::string& Dimension);
   // One block; raises on error (the pool block stays, the caller decides).
   TGLBlock* ConvertBlock(TGLBlockPool& Pool, const TDXFElementBlock& Entities, const TVector3f& BasePoint,
                          const std::string& Name, const std::string& Version);

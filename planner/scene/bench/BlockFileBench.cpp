@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "BZip2Streams.h"
@@ -22,6 +23,7 @@
 #include "DXFBlockImport.h"
 #include "GLObjectContainer.h"
 #include "GLSceneManager.h"
+#include "MyGLLinesEx.h"
 #include "UsableCores.h"
 
 namespace kelmoria {
@@ -184,15 +186,39 @@ std::string BlockFileStream(std::size_t compressedBytes, std::size_t& textBytes)
   return s;
 }
 
+// The bytes the pool's meshes and line sets hold in their lists: what the
+// blocks store and draw, the floor of what a load leaves behind.
+double GeometryBytes(const TGLBlockPool& Pool) {
+  const auto bytes = [](const auto& v) { return static_cast<double>(v.capacity() * sizeof(v[0])); };
+  double n = 0;
+  for (int i = 0; i < Pool.Count(); ++i)
+    for (int j = 0; j < Pool.Children(i)->Count(); ++j) {
+      const auto* child = Pool.Children(i)->Children(j);
+      if (const auto* ff = dynamic_cast<const gl::TGLFreeForm*>(child)) {
+        for (const auto& mo : ff->MeshObjects) {
+          n += bytes(mo->Vertices) + bytes(mo->Normals) + bytes(mo->TexCoords);
+          for (const auto& fg : mo->FaceGroups) n += bytes(fg->VertexIndices) + bytes(fg->NormalIndices) + bytes(fg->TexCoordIndices);
+        }
+      } else if (const auto* l = dynamic_cast<const TGLLinesEx*>(child)) {
+        n += bytes(l->Nodes) + bytes(l->NodeIndices);
+      }
+    }
+  return n;
+}
+
 void BM_BlockFileIntoPoolBlocks(benchmark::State& state) {
   std::size_t textBytes = 0;
   const std::string stream = BlockFileStream(static_cast<std::size_t>(state.range(0)) << 20, textBytes);
   long extra = 0;
   for (auto _ : state) {
     TGLBlockPool pool;
+    // The caller's stream is there before the load, as the import's is.
+    std::istringstream in(stream);
+    // What earlier runs freed goes back first, or the load would reuse it
+    // unseen.
+    malloc_trim(0);
     const long before = CurrentRSS();
     ResetPeak();
-    std::istringstream in(stream);
     const TCXFLoad r = LoadCXFBlocks(in, pool, "");
     extra = std::max(extra, PeakRSS() - before);
     const long kept = CurrentRSS() - before;
@@ -200,6 +226,7 @@ void BM_BlockFileIntoPoolBlocks(benchmark::State& state) {
     // What the load held on top of what it leaves behind: the pool's own
     // geometry is the floor of the peak.
     state.counters["above_kept_per_text"] = static_cast<double>(extra - kept) / static_cast<double>(textBytes);
+    state.counters["geometry_per_text"] = GeometryBytes(pool) / static_cast<double>(textBytes);
     if (r != TCXFLoad::Loaded) state.SkipWithError("not loaded");
     benchmark::DoNotOptimize(pool.Count());
   }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "BlockFileConvert.h"
 #include "CXFTestFiles.h"
@@ -311,6 +315,62 @@ TEST_F(BlockConversion, BlockDataLoadsAsItsExpandedTextReads) {
       EXPECT_EQ(x.Value(), y.Value()) << whole.Blocks(i)->Nameqvo;
     }
   }
+}
+
+// A stream that cannot seek: read to its end as it comes.
+struct TForwardOnly : std::streambuf {
+  explicit TForwardOnly(std::string s) : text(std::move(s)) { setg(text.data(), text.data(), text.data() + text.size()); }
+  std::string text;
+};
+
+// The loader takes the stream from where it stands to its end, whether it
+// holds its text (read where it lies), is a file or only reads forward, and
+// leaves it at the end; data it cannot read body by body go the whole way.
+TEST_F(BlockConversion, EveryKindOfStreamLoadsFromItsPosition) {
+  const std::vector<TBody> plain = {{"3DA", "1", BlockBody("3DA", Face({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, 0)), {}},
+                                    {"3DB", "2", BlockBody("3DB", {"0", "INSERT", "2", "3DA", "10", "1"}), {}}};
+  // Two blocks in one body do not read alone.
+  const std::vector<TBody> joined = {{"3DA", "1", BlockBody("3DA", {}) + BlockBody("3DC", Face({0, 0, 0, 2, 0, 0, 2, 2, 0, 0, 2, 0}, 0)), {}}};
+  const std::string prefix = "vorweg";
+  const auto path = std::filesystem::temp_directory_path() / ("kelmoria_cxf_stream_" + std::to_string(::getpid()));
+  for (const auto* bodies : {&plain, &joined}) {
+    const std::string data = Stream(*bodies);
+    TGLBlockPool expected;
+    {
+      std::istringstream in(data);
+      ASSERT_EQ(LoadCXFBlocks(in, expected, ""), TCXFLoad::Loaded);
+    }
+    testing::TGeometryDigest want;
+    want.Add(expected);
+    std::ofstream(path, std::ios::binary) << prefix << data;
+    std::istringstream text(prefix + data);
+    std::stringstream both(prefix + data);
+    std::ifstream file(path, std::ios::binary);
+    TForwardOnly forward(data);
+    std::istream forwardOnly(&forward);
+    struct {
+      const char* why;
+      std::istream& in;
+      std::size_t skip;
+    } cases[] = {
+        {"a string stream past its first bytes", text, prefix.size()},
+        {"a stream both ways past its first bytes", both, prefix.size()},
+        {"a file past its first bytes", file, prefix.size()},
+        {"a stream that only reads forward", forwardOnly, 0},
+    };
+    for (auto& c : cases) {
+      SCOPED_TRACE(c.why);
+      std::string head(c.skip, '\0');
+      c.in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      TGLBlockPool loaded;
+      EXPECT_EQ(LoadCXFBlocks(c.in, loaded, ""), TCXFLoad::Loaded);
+      testing::TGeometryDigest got;
+      got.Add(loaded);
+      EXPECT_EQ(got.Value(), want.Value());
+      EXPECT_EQ(c.in.get(), std::char_traits<char>::eof()) << "left at its end";
+    }
+  }
+  std::filesystem::remove(path);
 }
 
 TEST_F(BlockConversion, UnreadableDataIsReportedToTheUser) {
