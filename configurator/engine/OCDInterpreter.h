@@ -286,8 +286,13 @@ class TInterpreterExpression {
   // `left op right` for the operators other than and, or and in.
   TOCDValue Combine(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool undefined, bool hasSecond,
                     TOCDValue& second) const;
-  // and, or: `ul` tells whether the left side was undefined.
-  TOCDValue CombineLogical(TTokenTyp op, const TOCDValue& left, const TOCDValue& right, bool ul);
+  // The comparisons of Combine.
+  bool Compare(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool undefined, bool hasSecond,
+               TOCDValue& second) const;
+  // left becomes `left op right`, a comparison without a value made.
+  void CombineInPlace(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond, TOCDValue& second) const;
+  // and, or into left: `ul` tells whether the left side was undefined.
+  void CombineLogical(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul);
   TOCDValue NotResult(const TOCDValue& operand) const;
 
   // Compiled expressions: per source text, the expressions met at each
@@ -311,8 +316,11 @@ class TInterpreterExpression {
   void CompileNext(TCompiled& c);
   int CompileState(TCompiled& c);
   void EnterState(const TCompiled& c, int state);
-  TOCDValue EvalCompiled(const TCompiled& c, int eval);
-  TOCDValue OperandCompiled(const TCompiled& c, int operand);
+  // The tree of an entry laid out as a program for a stack of values.
+  void FlattenEval(TCompiled& c, int eval, int height, int& maxHeight);
+  void FlattenOperand(TCompiled& c, int operand, int height, int& maxHeight);
+  // Runs ops [begin, end) on the value stack; the result is left on top.
+  void RunOps(TCompiled& c, std::size_t begin, std::size_t end);
   TOCDValue InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left);
   void ReadArguments(TInterpreterArgs& args, TTokenTyp close);
   TOCDValue ReadIdentifier(const std::string& name);
@@ -343,8 +351,14 @@ class TInterpreterExpression {
   // callback: the state of this run is saved then and put back afterwards.
   class TCallbackScope {
    public:
-    explicit TCallbackScope(TInterpreterExpression& owner);
-    ~TCallbackScope();
+    explicit TCallbackScope(TInterpreterExpression& owner)
+        : m_owner(owner), m_mark(owner.m_saved.size()), m_prevMark(owner.m_callbackMark) {
+      owner.m_callbackMark = m_mark;
+    }
+    ~TCallbackScope() {
+      if (m_owner.m_saved.size() > m_mark) m_owner.RestoreAfterNestedRun(m_mark);
+      m_owner.m_callbackMark = m_prevMark;
+    }
     TCallbackScope(const TCallbackScope&) = delete;
     TCallbackScope& operator=(const TCallbackScope&) = delete;
 
@@ -354,6 +368,8 @@ class TInterpreterExpression {
     std::size_t m_prevMark;
   };
   void SaveForNestedRun();
+  // Puts back the run a host callback's nested run interrupted.
+  void RestoreAfterNestedRun(std::size_t mark);
   // Asks the host for a property; Value holds its name on the way in.
   void AskHost(const std::string& name, TOCDValue& Value);
   // Inside a catch: keeps the error, with the current position, as the last
@@ -380,6 +396,14 @@ class TInterpreterExpression {
   int m_baseErrLine = 0;
 
   bool m_compileOn = true;
+  // Values of the compiled programs; a nested run stacks above the one it
+  // interrupts. `ul` keeps whether the left side of an and/or was undefined.
+  struct TStackSlot {
+    TOCDValue value;
+    bool ul = false;
+  };
+  std::vector<TStackSlot> m_cStack;
+  std::size_t m_cTop = 0;
   int m_compiledState = -1;  // where a failure of the compiled run stands in the text
   bool m_compileValueSeen = false;
 
