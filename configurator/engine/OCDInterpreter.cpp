@@ -215,22 +215,18 @@ const TOCDValue& TInterpreterArgs::Arg(int i) const {
 std::uint64_t TInterpreterVarList::NextEpoch() {
   // each thread counts in its own range, without a locked add per run
   static std::atomic<std::uint64_t> threads{0};
-  thread_local std::uint64_t next = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
+  thread_local std::uint64_t next = 0;  // constant-initialised: no guard on each call
+  if (next == 0) next = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
   return ++next;
 }
 
 TInterpreterVar* TInterpreterVarList::FindVar(std::string_view Identifer) {
-  if (m_count == 0) return nullptr;
-  // two ASCII first letters that differ decide as SameName would
-  const char first = Identifer.empty() ? '\0' : Identifer[0];
-  const bool asciiFirst = (first & 0x80) == 0;
+  // two ASCII first letters that differ decide as SameName would; bit 0
+  // (a name without one, whose upper case may be any) has the names compared
+  const std::uint64_t bit = FirstLetterBit(Identifer);
+  if (bit != 1 && (m_firstLetters & (bit | 1)) == 0) return nullptr;
   for (std::size_t i = m_count; i-- > 0;) {
-    const std::string& name = m_vars[i].Identifer;
-    if (asciiFirst && !name.empty() && (name[0] & 0x80) == 0 && !Identifer.empty() &&
-        LowerAscii(name[0]) != LowerAscii(first)) {
-      continue;
-    }
-    if (SameName(name, Identifer)) return &m_vars[i];
+    if (SameName(m_vars[i].Identifer, Identifer)) return &m_vars[i];
   }
   return nullptr;
 }
@@ -256,6 +252,7 @@ TInterpreterVar& TInterpreterVarList::AddVar(std::string_view Identifer, const T
   TInterpreterVar& v = m_vars[m_count++];
   // a slot kept from the last run often holds the name already
   if (std::string_view(v.Identifer) != Identifer) TOCDValue::AssignInPlace(v.Identifer, Identifer);
+  m_firstLetters |= FirstLetterBit(Identifer);
   v.Value = Value;
   v.Bound = false;
   return v;
@@ -369,7 +366,7 @@ void TInterpreterExpression::StartRun(std::string_view aOCDType, std::string_vie
                                       TLanguageVersion aOCDLanguage) {
   SaveForNestedRun();
   if (m_activeRuns == 0) m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
-  m_run.domain.assign(aOCDDomain.data(), aOCDDomain.size());
+  if (std::string_view(m_run.domain) != aOCDDomain) m_run.domain.assign(aOCDDomain.data(), aOCDDomain.size());
   SetType(aOCDType);
   m_run.language = aOCDLanguage;
   m_run.vars.Clear();
@@ -2037,7 +2034,7 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
       case TKind::In: {
         TOCDValue& left = m_cStack[m_cTop - 1].value;
         CopyToResultException(left);
-        left = InListCompiled(c, c.steps[static_cast<std::size_t>(op.arg)], left);
+        InListCompiled(c, c.steps[static_cast<std::size_t>(op.arg)], left);
         CopyToResultException(left);
         break;
       }
@@ -2087,25 +2084,35 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
   }
 }
 
-TOCDValue TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left) {
+void TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& step, TOCDValue& left) {
   using TKind = TCompiled::TItem::TKind;
   m_run.vResultException = false;
   bool result = false;
+  // the number of the left side, read at the first item that needs it
+  bool haveNumber = false;
+  double number = 0;
+  const auto numberOfLeft = [&] {
+    if (!haveNumber) {
+      number = left.ToDouble();
+      haveNumber = true;
+    }
+    return number;
+  };
   for (std::size_t i = step.itemBegin; i < step.itemEnd; ++i) {
     const TCompiled::TItem& item = c.items[i];
     m_compiledState = item.state;
     bool match = false;
     switch (item.kind) {
       case TKind::Number:
-        match = left.ToDouble() == item.low;
+        match = numberOfLeft() == item.low;
         break;
       case TKind::Range: {
-        const double l = left.ToDouble();
+        const double l = numberOfLeft();
         match = l >= item.low && l <= item.high;
         break;
       }
       case TKind::Bound:
-        match = InBoundMatch(item.sign, left.ToDouble(), item.low);
+        match = InBoundMatch(item.sign, numberOfLeft(), item.low);
         break;
       case TKind::Text:
         match = InTextMatch(left, item.literal);
@@ -2117,7 +2124,7 @@ TOCDValue TInterpreterExpression::InListCompiled(const TCompiled& c, const TCSte
     }
   }
   if (m_run.undefined && Is('1', 'C')) result = true;
-  return TOCDValue::Boolean(result);
+  left.AssignBoolean(result);
 }
 
 // --- statements -------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "OCDConst.h"
 #include "OCDParser.h"
 #include "OCDValue.h"
@@ -97,6 +98,7 @@ class TInterpreterVarList {
   void DeleteVar(std::string_view Identifer);
   void Clear() {
     m_count = 0;
+    m_firstLetters = 0;
     m_epoch = NextEpoch();
   }
   int Count() const { return static_cast<int>(m_count); }
@@ -110,8 +112,13 @@ class TInterpreterVarList {
 
  private:
   static std::uint64_t NextEpoch();
+  static std::uint64_t FirstLetterBit(std::string_view name) {
+    if (name.empty() || (name[0] & 0x80) != 0) return 1;
+    return std::uint64_t{1} << (static_cast<unsigned char>(LowerAscii(name[0])) & 63);
+  }
   std::vector<TInterpreterVar> m_vars;  // slots kept between runs
   std::size_t m_count = 0;
+  std::uint64_t m_firstLetters = 0;  // FirstLetterBit of every name added since Clear
   std::uint64_t m_epoch = NextEpoch();
 };
 
@@ -321,7 +328,8 @@ class TInterpreterExpression {
   void FlattenOperand(TCompiled& c, int operand, int height, int& maxHeight);
   // Runs ops [begin, end) on the value stack; the result is left on top.
   void RunOps(TCompiled& c, std::size_t begin, std::size_t end);
-  TOCDValue InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left);
+  // left becomes whether it is in the step's list.
+  void InListCompiled(const TCompiled& c, const TCStep& step, TOCDValue& left);
   void ReadArguments(TInterpreterArgs& args, TTokenTyp close);
   TOCDValue ReadIdentifier(const std::string& name);
   // Names of compiled identifiers, bound once: the built-in they call, the
