@@ -1382,8 +1382,9 @@ void TInterpreterExpression::InterpretIdentifierStatement(std::string& Name) { N
 // The first run of an expression walks its tokens as the evaluator would
 // and keeps what it met: operands, operator steps, in-lists, and the state
 // of the scanner at every point where a value may fail (so that errors
-// report the same position) and at the end. Later runs evaluate that tree
-// and put the scanner where reading the text would have left it. Whatever
+// report the same position) and at the end. That tree is laid out once as
+// a program of stack ops; later runs run it and put the scanner where
+// reading the text would have left it. Whatever
 // the tree does not cover (calls, members, specified, guards, sections) is
 // read from the text as before.
 

@@ -303,7 +303,8 @@ class TInterpreterExpression {
   TOCDValue NotResult(const TOCDValue& operand) const;
 
   // Compiled expressions: per source text, the expressions met at each
-  // start token, as trees of operands and operator steps.
+  // start token, as trees of operands and operator steps and, made from
+  // them, programs of stack ops.
   struct TCompiled;
   struct TCEval;
   struct TCOperand;
