@@ -160,16 +160,23 @@ TOCDValue Arithmetic(TTokenTyp op, const TOCDValue& l, const TOCDValue& r) {
   return FromInt64(a / b);
 }
 
+// Where ApplyConversionRule would change one of the sides.
+bool Mixes(const TOCDValue& l, const TOCDValue& r) {
+  return (l.IsNumeric() && r.IsText()) || (l.IsText() && r.IsNumeric());
+}
+
 bool IsTrue(const TOCDValue& v) { return v.IsBoolean() && v.BoolValue(); }
 bool IsFalse(const TOCDValue& v) { return v.IsBoolean() && !v.BoolValue(); }
 
-TOCDValue Logical(TTokenTyp op, const TOCDValue& l, const TOCDValue& r) {
+// l becomes `l op r`.
+void Logical(TTokenTyp op, TOCDValue& l, const TOCDValue& r) {
   if ((l.IsBoolean() || l.IsEmpty()) && (r.IsBoolean() || r.IsEmpty())) {
     const bool a = l.BoolValue(), b = r.BoolValue();
-    return TOCDValue::Boolean(op == ttAnd ? (a && b) : (a || b));
+    l.AssignBoolean(op == ttAnd ? (a && b) : (a || b));
+    return;
   }
   const std::int32_t a = l.ToInt32(), b = r.ToInt32();
-  return TOCDValue::Integer(op == ttAnd ? (a & b) : (a | b));
+  l = TOCDValue::Integer(op == ttAnd ? (a & b) : (a | b));
 }
 
 TOCDValue Negate(const TOCDValue& v) {
@@ -208,11 +215,16 @@ const TOCDValue& TInterpreterArgs::Arg(int i) const {
 std::uint64_t TInterpreterVarList::NextEpoch() {
   // each thread counts in its own range, without a locked add per run
   static std::atomic<std::uint64_t> threads{0};
-  thread_local std::uint64_t next = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
+  thread_local std::uint64_t next = 0;  // constant-initialised: no guard on each call
+  if (next == 0) next = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
   return ++next;
 }
 
 TInterpreterVar* TInterpreterVarList::FindVar(std::string_view Identifer) {
+  // two ASCII first letters that differ decide as SameName would; bit 0
+  // (a name without one, whose upper case may be any) has the names compared
+  const std::uint64_t bit = FirstLetterBit(Identifer);
+  if (bit != 1 && (m_firstLetters & (bit | 1)) == 0) return nullptr;
   for (std::size_t i = m_count; i-- > 0;) {
     if (SameName(m_vars[i].Identifer, Identifer)) return &m_vars[i];
   }
@@ -238,7 +250,9 @@ TInterpreterVar& TInterpreterVarList::SetValue(std::string_view Identifer, const
 TInterpreterVar& TInterpreterVarList::AddVar(std::string_view Identifer, const TOCDValue& Value) {
   if (m_count == m_vars.size()) m_vars.emplace_back();
   TInterpreterVar& v = m_vars[m_count++];
-  TOCDValue::AssignInPlace(v.Identifer, Identifer);
+  // a slot kept from the last run often holds the name already
+  if (std::string_view(v.Identifer) != Identifer) TOCDValue::AssignInPlace(v.Identifer, Identifer);
+  m_firstLetters |= FirstLetterBit(Identifer);
   v.Value = Value;
   v.Bound = false;
   return v;
@@ -332,22 +346,14 @@ void TInterpreterExpression::SaveForNestedRun() {
   m_run = TRunState{};
 }
 
-TInterpreterExpression::TCallbackScope::TCallbackScope(TInterpreterExpression& owner)
-    : m_owner(owner), m_mark(owner.m_saved.size()), m_prevMark(owner.m_callbackMark) {
-  owner.m_callbackMark = m_mark;
-}
-
-TInterpreterExpression::TCallbackScope::~TCallbackScope() {
-  if (m_owner.m_saved.size() > m_mark) {
-    TRunState& s = m_owner.m_saved[m_mark];
-    m_owner.m_parser.SetSource(std::move(s.source));
-    m_owner.m_parser.SetPos(s.pos);
-    s.source.clear();
-    m_owner.m_run = std::move(s);
-    m_owner.m_saved.resize(m_mark);
-    m_owner.SetType(m_owner.m_run.type);
-  }
-  m_owner.m_callbackMark = m_prevMark;
+void TInterpreterExpression::RestoreAfterNestedRun(std::size_t mark) {
+  TRunState& s = m_saved[mark];
+  m_parser.SetSource(std::move(s.source));
+  m_parser.SetPos(s.pos);
+  s.source.clear();
+  m_run = std::move(s);
+  m_saved.resize(mark);
+  SetType(m_run.type);
 }
 
 void TInterpreterExpression::SetType(std::string_view type) {
@@ -360,7 +366,7 @@ void TInterpreterExpression::StartRun(std::string_view aOCDType, std::string_vie
                                       TLanguageVersion aOCDLanguage) {
   SaveForNestedRun();
   if (m_activeRuns == 0) m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
-  m_run.domain.assign(aOCDDomain.data(), aOCDDomain.size());
+  if (std::string_view(m_run.domain) != aOCDDomain) m_run.domain.assign(aOCDDomain.data(), aOCDDomain.size());
   SetType(aOCDType);
   m_run.language = aOCDLanguage;
   m_run.vars.Clear();
@@ -580,7 +586,7 @@ TOCDValue TInterpreterExpression::Evaluate(int pending, bool required) {
       const bool ul = m_run.undefined;
       m_run.undefined = false;
       const TOCDValue right = Evaluate(prio);
-      left = CombineLogical(op, left, right, ul);
+      CombineLogical(op, left, right, ul);
       CopyToResultException(left);
       continue;
     }
@@ -613,19 +619,18 @@ TOCDValue TInterpreterExpression::Evaluate(int pending, bool required) {
   return left;
 }
 
-TOCDValue TInterpreterExpression::CombineLogical(TTokenTyp op, const TOCDValue& left, const TOCDValue& right, bool ul) {
+void TInterpreterExpression::CombineLogical(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul) {
   const bool ur = m_run.undefined;
-  TOCDValue result = Logical(op, left, right);
   const bool depends = op == ttAnd ? ((ul && ur) || (ul && IsTrue(right)) || (ur && IsTrue(left)))
                                    : ((ul && ur) || (ul && IsFalse(right)) || (ur && IsFalse(left)));
+  Logical(op, left, right);
   if (depends) {
-    if (m_typeCh == '1') result = TOCDValue::Boolean(true);
-    else if (m_typeCh == '2' || m_typeCh == '3') result = TOCDValue::Boolean(false);
+    if (m_typeCh == '1') left.AssignBoolean(true);
+    else if (m_typeCh == '2' || m_typeCh == '3') left.AssignBoolean(false);
     m_run.undefined = ur;
   } else {
     m_run.undefined = false;
   }
-  return result;
 }
 
 TOCDValue TInterpreterExpression::Combine(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool undefined,
@@ -655,6 +660,23 @@ TOCDValue TInterpreterExpression::Combine(TTokenTyp op, TOCDValue& left, TOCDVal
     case ttDiv:
       result = Arithmetic(op, left, right);
       break;
+    case ttEqual:
+    case ttGreater:
+    case ttLess:
+    case ttGreaterEqual:
+    case ttLessEqual:
+    case ttNotEqual:
+      result = TOCDValue::Boolean(Compare(op, left, right, undefined, hasSecond, second));
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+bool TInterpreterExpression::Compare(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool undefined, bool hasSecond,
+                                     TOCDValue& second) const {
+  switch (op) {
     case ttEqual: {
       bool eq = false;
       if (RawDataCompare(left, right)) {
@@ -665,21 +687,7 @@ TOCDValue TInterpreterExpression::Combine(TTokenTyp op, TOCDValue& left, TOCDVal
       }
       if (undefined && Is('1', 'C')) eq = true;
       else if (undefined && Is('3', 'P')) eq = false;
-      result = TOCDValue::Boolean(eq);
-      break;
-    }
-    case ttGreater:
-    case ttLess:
-    case ttGreaterEqual:
-    case ttLessEqual: {
-      ApplyConversionRule(left, right);
-      const int c = CompareGeneral(left, right);
-      const bool orEqual = op == ttGreaterEqual || op == ttLessEqual;
-      bool r = op == ttGreater ? c > 0 : (op == ttLess ? c < 0 : (op == ttGreaterEqual ? c >= 0 : c <= 0));
-      if (undefined && Is('1', 'C')) r = true;
-      else if (undefined && orEqual && Is('3', 'C')) r = false;
-      result = TOCDValue::Boolean(r);
-      break;
+      return eq;
     }
     case ttNotEqual: {
       bool ne = false;
@@ -695,13 +703,18 @@ TOCDValue TInterpreterExpression::Combine(TTokenTyp op, TOCDValue& left, TOCDVal
         }
       }
       if (undefined && Is('1', 'C')) ne = true;
-      result = TOCDValue::Boolean(ne);
-      break;
+      return ne;
     }
-    default:
-      break;
+    default: {
+      ApplyConversionRule(left, right);
+      const int c = CompareGeneral(left, right);
+      const bool orEqual = op == ttGreaterEqual || op == ttLessEqual;
+      bool r = op == ttGreater ? c > 0 : (op == ttLess ? c < 0 : (op == ttGreaterEqual ? c >= 0 : c <= 0));
+      if (undefined && Is('1', 'C')) r = true;
+      else if (undefined && orEqual && Is('3', 'C')) r = false;
+      return r;
+    }
   }
-  return result;
 }
 
 TOCDValue TInterpreterExpression::NotResult(const TOCDValue& operand) const {
@@ -1369,8 +1382,9 @@ void TInterpreterExpression::InterpretIdentifierStatement(std::string& Name) { N
 // The first run of an expression walks its tokens as the evaluator would
 // and keeps what it met: operands, operator steps, in-lists, and the state
 // of the scanner at every point where a value may fail (so that errors
-// report the same position) and at the end. Later runs evaluate that tree
-// and put the scanner where reading the text would have left it. Whatever
+// report the same position) and at the end. That tree is laid out once as
+// a program of stack ops; later runs run it and put the scanner where
+// reading the text would have left it. Whatever
 // the tree does not cover (calls, members, specified, guards, sections) is
 // read from the text as before.
 
@@ -1455,8 +1469,19 @@ struct TInterpreterExpression::TCompiled : TOCDTextData {
     char type;
     int root;  // -1: read from the text
     int end;
+    std::size_t opBegin = 0;
+    std::size_t opEnd = 0;
+    int height = 0;  // stack slots the program needs
+  };
+  // Op of a program: `arg` is an operand (Value to Negate) or a step.
+  struct TOp {
+    enum class TKind : std::uint8_t { Value, Identifier, Read, Nothing, Not, Negate, If, Mark, In, LogicalLeft, Logical, Binary,
+                                    BinaryValue };
+    TKind kind;
+    int arg;
   };
   std::vector<TEntry> entries;
+  std::vector<TOp> ops;
   std::vector<TCEval> evals;
   std::vector<TCOperand> operands;
   std::vector<TCStep> steps;
@@ -1502,14 +1527,20 @@ bool TInterpreterExpression::RunCompiled(TOCDValue& v) {
     int& running;
     ~TLeave() { --running; }
   } leave{c->running};
+  const std::size_t base = m_cTop;
+  if (m_cStack.size() < base + static_cast<std::size_t>(entry.height)) m_cStack.resize(base + static_cast<std::size_t>(entry.height));
+  const std::size_t opBegin = entry.opBegin, opEnd = entry.opEnd;
   try {
-    v = EvalCompiled(*c, entry.root);
+    RunOps(*c, opBegin, opEnd);
   } catch (...) {
+    m_cTop = base;
     const int failed = m_compiledState;
     m_compiledState = outerState;
     if (failed >= 0) EnterState(*c, failed);
     throw;
   }
+  m_cTop = base;
+  v = std::move(m_cStack[base].value);
   m_compiledState = outerState;
   EnterState(*c, end);
   return true;
@@ -1531,13 +1562,16 @@ int TInterpreterExpression::FindCompiledEntry(const TCompiled& c) const {
 int TInterpreterExpression::CompileEntry(TCompiled& c) {
   TCompiled::TEntry e{m_run.token.start, m_parser.Pos(), m_run.token.kind, m_run.prevKind, m_typeCh, -1, -1};
   const std::size_t sizes[] = {c.evals.size(), c.operands.size(), c.steps.size(), c.items.size(), c.states.size(),
-                               c.entries.size()};
+                               c.entries.size(), c.ops.size()};
   const TSaved start = Save();
   const bool outerSeen = m_compileValueSeen;
   m_compileValueSeen = false;
   try {
     e.root = CompileEvaluate(c, -1, 0);
     e.end = CompileState(c);
+    e.opBegin = c.ops.size();
+    FlattenEval(c, e.root, 0, e.height);
+    e.opEnd = c.ops.size();
   } catch (...) {
     // the entries of guards compiled on the way go with the nodes
     e.root = -1;
@@ -1547,6 +1581,7 @@ int TInterpreterExpression::CompileEntry(TCompiled& c) {
     c.items.resize(sizes[3]);
     c.states.resize(sizes[4]);
     c.entries.resize(sizes[5]);
+    c.ops.resize(sizes[6]);
   }
   Restore(start);
   m_compileValueSeen = outerSeen;
@@ -1876,112 +1911,209 @@ void TInterpreterExpression::CompileInList(TCompiled& c, TCStep& step) {
   step.itemEnd = c.items.size();
 }
 
-TOCDValue TInterpreterExpression::EvalCompiled(const TCompiled& c, int eval) {
-  const TCEval& e = c.evals[static_cast<std::size_t>(eval)];
-  TOCDValue left = OperandCompiled(c, e.first);
-  if (e.stepBegin == e.stepEnd) return left;
+// Operands push one value; a step works on the value below the top
+// (its left side) and, for and, or and the binary operators, the top (its
+// right side, whose program runs between a Mark or LogicalLeft and it).
+void TInterpreterExpression::FlattenEval(TCompiled& c, int eval, int height, int& maxHeight) {
+  using TKind = TCompiled::TOp::TKind;
+  const TCEval e = c.evals[static_cast<std::size_t>(eval)];
+  FlattenOperand(c, e.first, height, maxHeight);
   for (std::size_t i = e.stepBegin; i < e.stepEnd; ++i) {
-    const TCStep& s = c.steps[i];
-    if (s.op == ttIf) {
-      EnterState(c, s.state);
-      m_compiledState = -1;  // the guard's reading keeps the scanner where a failure leaves it
-      m_run.depth += s.depth;
-      TDepthBack back{m_run.depth, s.depth};
-      const TOCDValue cond = TypedExpression(TExpect::Boolean);
-      if (!cond.BoolValue()) left = TOCDValue::Boolean(true);
-      continue;
-    }
-    CopyToResultException(left);
-    if (s.op == ttIn) {
-      left = InListCompiled(c, s, left);
-      CopyToResultException(left);
-      continue;
-    }
-    if (s.op == ttAnd || s.op == ttOr) {
-      const bool ul = m_run.undefined;
-      m_run.undefined = false;
-      const TOCDValue right = EvalCompiled(c, s.rhs);
-      m_run.token = c.states[static_cast<std::size_t>(s.state)].token;
-      m_compiledState = s.state;
-      left = CombineLogical(s.op, left, right, ul);
-      CopyToResultException(left);
-      continue;
-    }
-    TOCDValue right = EvalCompiled(c, s.rhs);
-    m_run.token = c.states[static_cast<std::size_t>(s.state)].token;
-    m_compiledState = s.state;
-    if (s.hasSecond) {
-      TOCDValue second = s.second;
-      left = Combine(s.op, left, right, m_run.undefined, true, second);
+    const TTokenTyp op = c.steps[i].op;
+    const int step = static_cast<int>(i);
+    if (op == ttIf) {
+      c.ops.push_back({TKind::If, step});
+    } else if (op == ttIn) {
+      c.ops.push_back({TKind::In, step});
     } else {
-      left = Combine(s.op, left, right, m_run.undefined, false, right);
+      const bool logical = op == ttAnd || op == ttOr;
+      const TCEval& rhs = c.evals[static_cast<std::size_t>(c.steps[i].rhs)];
+      if (!logical && rhs.stepBegin == rhs.stepEnd &&
+          c.operands[static_cast<std::size_t>(rhs.first)].kind == TCOperand::TKind::Value) {
+        // a constant right side is not pushed
+        c.ops.push_back({TKind::BinaryValue, step});
+        maxHeight = std::max(maxHeight, height + 1);
+        continue;
+      }
+      c.ops.push_back({logical ? TKind::LogicalLeft : TKind::Mark, step});
+      FlattenEval(c, c.steps[i].rhs, height + 1, maxHeight);
+      c.ops.push_back({logical ? TKind::Logical : TKind::Binary, step});
     }
-    CopyToResultException(left);
   }
-  return left;
 }
 
-TOCDValue TInterpreterExpression::OperandCompiled(const TCompiled& c, int operand) {
-  using TKind = TCOperand::TKind;
-  const TCOperand& o = c.operands[static_cast<std::size_t>(operand)];
+void TInterpreterExpression::FlattenOperand(TCompiled& c, int operand, int height, int& maxHeight) {
+  using TKind = TCompiled::TOp::TKind;
+  using TOperandKind = TCOperand::TKind;
+  const TCOperand o = c.operands[static_cast<std::size_t>(operand)];
   switch (o.kind) {
-    case TKind::Value:
-      return o.value;
-    case TKind::Identifier: {
-      m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
-      m_compiledState = o.state;
-      TOCDValue v;
-      if (!GetSlotValue(o.slot, v)) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
-      if (v.IsEmpty()) m_run.undefined = true;
-      return v;
-    }
-    case TKind::Group:
-      return EvalCompiled(c, o.sub);
-    case TKind::Not: {
-      const TOCDValue inner = EvalCompiled(c, o.sub);
-      m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
-      m_compiledState = o.state;
-      return NotResult(inner);
-    }
-    case TKind::Read: {
-      EnterState(c, o.state);
-      m_compiledState = -1;  // the reading keeps the scanner where a failure leaves it
-      m_run.depth += o.depth;
-      TDepthBack back{m_run.depth, o.depth};
-      return Operand();
-    }
-    case TKind::Negate: {
-      const TOCDValue inner = OperandCompiled(c, o.sub);
-      m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
-      m_compiledState = o.state;
-      return Negate(inner);
-    }
-    case TKind::Nothing:
-      break;
+    case TOperandKind::Group:
+      FlattenEval(c, o.sub, height, maxHeight);
+      return;
+    case TOperandKind::Not:
+      FlattenEval(c, o.sub, height, maxHeight);
+      c.ops.push_back({TKind::Not, operand});
+      return;
+    case TOperandKind::Negate:
+      FlattenOperand(c, o.sub, height, maxHeight);
+      c.ops.push_back({TKind::Negate, operand});
+      return;
+    case TOperandKind::Value: c.ops.push_back({TKind::Value, operand}); break;
+    case TOperandKind::Identifier: c.ops.push_back({TKind::Identifier, operand}); break;
+    case TOperandKind::Read: c.ops.push_back({TKind::Read, operand}); break;
+    case TOperandKind::Nothing: c.ops.push_back({TKind::Nothing, operand}); break;
   }
-  return TOCDValue();
+  maxHeight = std::max(maxHeight, height + 1);
 }
 
-TOCDValue TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left) {
+void TInterpreterExpression::CombineInPlace(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond,
+                                            TOCDValue& second) const {
+  if (op == ttEqual || op == ttNotEqual || op == ttGreater || op == ttLess || op == ttGreaterEqual ||
+      op == ttLessEqual) {
+    left.AssignBoolean(Compare(op, left, right, m_run.undefined, hasSecond, second));
+  } else {
+    left = Combine(op, left, right, m_run.undefined, hasSecond, second);
+  }
+}
+
+// The stack may grow in a nested run (a guard, an operand read from the
+// text, a host callback): slots are named by index across those. The
+// scanner's token is only set where an error is made with its position;
+// elsewhere a failure puts it back from m_compiledState.
+void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t end) {
+  using TKind = TCompiled::TOp::TKind;
+  const TCompiled::TOp* ops = c.ops.data();
+  for (std::size_t pc = begin; pc < end; ++pc) {
+    const TCompiled::TOp op = ops[pc];
+    switch (op.kind) {
+      case TKind::Value:
+        m_cStack[m_cTop++].value = c.operands[static_cast<std::size_t>(op.arg)].value;
+        break;
+      case TKind::Identifier: {
+        const TCOperand& o = c.operands[static_cast<std::size_t>(op.arg)];
+        m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
+        m_compiledState = o.state;
+        TOCDValue v;
+        if (!GetSlotValue(o.slot, v)) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
+        if (v.IsEmpty()) m_run.undefined = true;
+        m_cStack[m_cTop++].value = std::move(v);
+        break;
+      }
+      case TKind::Read: {
+        const TCOperand& o = c.operands[static_cast<std::size_t>(op.arg)];
+        EnterState(c, o.state);
+        m_compiledState = -1;  // the reading keeps the scanner where a failure leaves it
+        m_run.depth += o.depth;
+        TDepthBack back{m_run.depth, o.depth};
+        TOCDValue v = Operand();
+        m_cStack[m_cTop++].value = std::move(v);
+        break;
+      }
+      case TKind::Nothing:
+        m_cStack[m_cTop++].value = TOCDValue();
+        break;
+      case TKind::Not:
+      case TKind::Negate: {
+        m_compiledState = c.operands[static_cast<std::size_t>(op.arg)].state;
+        TOCDValue& top = m_cStack[m_cTop - 1].value;
+        top = op.kind == TKind::Not ? NotResult(top) : Negate(top);
+        break;
+      }
+      case TKind::If: {
+        const TCStep& s = c.steps[static_cast<std::size_t>(op.arg)];
+        EnterState(c, s.state);
+        m_compiledState = -1;  // the guard's reading keeps the scanner where a failure leaves it
+        m_run.depth += s.depth;
+        TDepthBack back{m_run.depth, s.depth};
+        const TOCDValue cond = TypedExpression(TExpect::Boolean);
+        if (!cond.BoolValue()) m_cStack[m_cTop - 1].value = TOCDValue::Boolean(true);
+        break;
+      }
+      case TKind::Mark:
+        CopyToResultException(m_cStack[m_cTop - 1].value);
+        break;
+      case TKind::In: {
+        TOCDValue& left = m_cStack[m_cTop - 1].value;
+        CopyToResultException(left);
+        InListCompiled(c, c.steps[static_cast<std::size_t>(op.arg)], left);
+        CopyToResultException(left);
+        break;
+      }
+      case TKind::LogicalLeft: {
+        TStackSlot& left = m_cStack[m_cTop - 1];
+        CopyToResultException(left.value);
+        left.ul = m_run.undefined;
+        m_run.undefined = false;
+        break;
+      }
+      case TKind::BinaryValue: {
+        const TCStep& s = c.steps[static_cast<std::size_t>(op.arg)];
+        TOCDValue& constant = c.operands[static_cast<std::size_t>(c.evals[static_cast<std::size_t>(s.rhs)].first)].value;
+        TOCDValue& left = m_cStack[m_cTop - 1].value;
+        CopyToResultException(left);
+        m_compiledState = s.state;
+        // Combine changes its sides only where a number meets a text
+        if (Mixes(left, constant) || s.hasSecond) {
+          TOCDValue right = constant;
+          TOCDValue second = s.second;
+          CombineInPlace(s.op, left, right, s.hasSecond, s.hasSecond ? second : right);
+        } else {
+          CombineInPlace(s.op, left, constant, false, constant);
+        }
+        CopyToResultException(left);
+        break;
+      }
+      case TKind::Logical:
+      case TKind::Binary: {
+        const TCStep& s = c.steps[static_cast<std::size_t>(op.arg)];
+        m_compiledState = s.state;
+        TStackSlot& left = m_cStack[m_cTop - 2];
+        TOCDValue& right = m_cStack[m_cTop - 1].value;
+        if (op.kind == TKind::Logical) {
+          CombineLogical(s.op, left.value, right, left.ul);
+        } else if (s.hasSecond) {
+          TOCDValue second = s.second;
+          CombineInPlace(s.op, left.value, right, true, second);
+        } else {
+          CombineInPlace(s.op, left.value, right, false, right);
+        }
+        --m_cTop;
+        CopyToResultException(left.value);
+        break;
+      }
+    }
+  }
+}
+
+void TInterpreterExpression::InListCompiled(const TCompiled& c, const TCStep& step, TOCDValue& left) {
   using TKind = TCompiled::TItem::TKind;
   m_run.vResultException = false;
   bool result = false;
+  // the number of the left side, read at the first item that needs it
+  bool haveNumber = false;
+  double number = 0;
+  const auto numberOfLeft = [&] {
+    if (!haveNumber) {
+      number = left.ToDouble();
+      haveNumber = true;
+    }
+    return number;
+  };
   for (std::size_t i = step.itemBegin; i < step.itemEnd; ++i) {
     const TCompiled::TItem& item = c.items[i];
-    m_run.token = c.states[static_cast<std::size_t>(item.state)].token;
     m_compiledState = item.state;
     bool match = false;
     switch (item.kind) {
       case TKind::Number:
-        match = left.ToDouble() == item.low;
+        match = numberOfLeft() == item.low;
         break;
       case TKind::Range: {
-        const double l = left.ToDouble();
+        const double l = numberOfLeft();
         match = l >= item.low && l <= item.high;
         break;
       }
       case TKind::Bound:
-        match = InBoundMatch(item.sign, left.ToDouble(), item.low);
+        match = InBoundMatch(item.sign, numberOfLeft(), item.low);
         break;
       case TKind::Text:
         match = InTextMatch(left, item.literal);
@@ -1993,7 +2125,7 @@ TOCDValue TInterpreterExpression::InListCompiled(const TCompiled& c, const TCSte
     }
   }
   if (m_run.undefined && Is('1', 'C')) result = true;
-  return TOCDValue::Boolean(result);
+  left.AssignBoolean(result);
 }
 
 // --- statements -------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "OCDConst.h"
 #include "OCDParser.h"
 #include "OCDValue.h"
@@ -97,6 +98,7 @@ class TInterpreterVarList {
   void DeleteVar(std::string_view Identifer);
   void Clear() {
     m_count = 0;
+    m_firstLetters = 0;
     m_epoch = NextEpoch();
   }
   int Count() const { return static_cast<int>(m_count); }
@@ -110,8 +112,13 @@ class TInterpreterVarList {
 
  private:
   static std::uint64_t NextEpoch();
+  static std::uint64_t FirstLetterBit(std::string_view name) {
+    if (name.empty() || (name[0] & 0x80) != 0) return 1;
+    return std::uint64_t{1} << (static_cast<unsigned char>(LowerAscii(name[0])) & 63);
+  }
   std::vector<TInterpreterVar> m_vars;  // slots kept between runs
   std::size_t m_count = 0;
+  std::uint64_t m_firstLetters = 0;  // FirstLetterBit of every name added since Clear
   std::uint64_t m_epoch = NextEpoch();
 };
 
@@ -286,12 +293,18 @@ class TInterpreterExpression {
   // `left op right` for the operators other than and, or and in.
   TOCDValue Combine(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool undefined, bool hasSecond,
                     TOCDValue& second) const;
-  // and, or: `ul` tells whether the left side was undefined.
-  TOCDValue CombineLogical(TTokenTyp op, const TOCDValue& left, const TOCDValue& right, bool ul);
+  // The comparisons of Combine.
+  bool Compare(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool undefined, bool hasSecond,
+               TOCDValue& second) const;
+  // left becomes `left op right`, a comparison without a value made.
+  void CombineInPlace(TTokenTyp op, TOCDValue& left, TOCDValue& right, bool hasSecond, TOCDValue& second) const;
+  // and, or into left: `ul` tells whether the left side was undefined.
+  void CombineLogical(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul);
   TOCDValue NotResult(const TOCDValue& operand) const;
 
   // Compiled expressions: per source text, the expressions met at each
-  // start token, as trees of operands and operator steps.
+  // start token, as trees of operands and operator steps and, made from
+  // them, programs of stack ops.
   struct TCompiled;
   struct TCEval;
   struct TCOperand;
@@ -311,9 +324,13 @@ class TInterpreterExpression {
   void CompileNext(TCompiled& c);
   int CompileState(TCompiled& c);
   void EnterState(const TCompiled& c, int state);
-  TOCDValue EvalCompiled(const TCompiled& c, int eval);
-  TOCDValue OperandCompiled(const TCompiled& c, int operand);
-  TOCDValue InListCompiled(const TCompiled& c, const TCStep& step, const TOCDValue& left);
+  // The tree of an entry laid out as a program for a stack of values.
+  void FlattenEval(TCompiled& c, int eval, int height, int& maxHeight);
+  void FlattenOperand(TCompiled& c, int operand, int height, int& maxHeight);
+  // Runs ops [begin, end) on the value stack; the result is left on top.
+  void RunOps(TCompiled& c, std::size_t begin, std::size_t end);
+  // left becomes whether it is in the step's list.
+  void InListCompiled(const TCompiled& c, const TCStep& step, TOCDValue& left);
   void ReadArguments(TInterpreterArgs& args, TTokenTyp close);
   TOCDValue ReadIdentifier(const std::string& name);
   // Names of compiled identifiers, bound once: the built-in they call, the
@@ -343,8 +360,14 @@ class TInterpreterExpression {
   // callback: the state of this run is saved then and put back afterwards.
   class TCallbackScope {
    public:
-    explicit TCallbackScope(TInterpreterExpression& owner);
-    ~TCallbackScope();
+    explicit TCallbackScope(TInterpreterExpression& owner)
+        : m_owner(owner), m_mark(owner.m_saved.size()), m_prevMark(owner.m_callbackMark) {
+      owner.m_callbackMark = m_mark;
+    }
+    ~TCallbackScope() {
+      if (m_owner.m_saved.size() > m_mark) m_owner.RestoreAfterNestedRun(m_mark);
+      m_owner.m_callbackMark = m_prevMark;
+    }
     TCallbackScope(const TCallbackScope&) = delete;
     TCallbackScope& operator=(const TCallbackScope&) = delete;
 
@@ -354,6 +377,8 @@ class TInterpreterExpression {
     std::size_t m_prevMark;
   };
   void SaveForNestedRun();
+  // Puts back the run a host callback's nested run interrupted.
+  void RestoreAfterNestedRun(std::size_t mark);
   // Asks the host for a property; Value holds its name on the way in.
   void AskHost(const std::string& name, TOCDValue& Value);
   // Inside a catch: keeps the error, with the current position, as the last
@@ -380,6 +405,14 @@ class TInterpreterExpression {
   int m_baseErrLine = 0;
 
   bool m_compileOn = true;
+  // Values of the compiled programs; a nested run stacks above the one it
+  // interrupts. `ul` keeps whether the left side of an and/or was undefined.
+  struct TStackSlot {
+    TOCDValue value;
+    bool ul = false;
+  };
+  std::vector<TStackSlot> m_cStack;
+  std::size_t m_cTop = 0;
   int m_compiledState = -1;  // where a failure of the compiled run stands in the text
   bool m_compileValueSeen = false;
 

@@ -78,6 +78,13 @@ class TOCDValue {
     m_int = 0;
     m_text.clear();
   }
+  // As `*this = Boolean(v)`.
+  void AssignBoolean(bool v) {
+    m_kind = TOCDValueKind::Boolean;
+    m_int = v ? 1 : 0;
+    m_double = 0.0;
+    m_text.clear();
+  }
   // Makes this a text, reusing its buffer.
   void AssignText(std::string_view text) {
     m_kind = TOCDValueKind::Text;

@@ -104,6 +104,9 @@ const TRelationCase kRelations[] = {
     {"3/C", "X = 'A' if Y = 'B'", "Y='B'", "E", "set X=A"},
     {"3/C", "X = 'A' if Y = 'B'", "Y='C'", "E", ""},
     {"3/C", "X = 'A', Z = X || 'B'", "X='Q'", "E", "set X=A | set Z=AB"},
+    // a variable is found by any spelling of its name, the article not asked
+    {"3/C", "X = 'A', Y = 'C', Z = x || y", "X='Q';Y='R'", "E", "set X=A | set Y=C | set Z=AC"},
+    {"3/C", "Xa = 'A', Z = XA || xB", "XA='Q';XB='R'", "E", "set Xa=A | set Z=AR"},
     {"3/C", "$self.X = 1", "", "E", "set X=1"},
     {"3/C", "P.X = 2", "", "E", "set X=2"},
     {"3/C", "X = U", "", "E", "set X="},
@@ -317,6 +320,39 @@ TEST(OcdRelation, HandlesAreAskedOncePerNameAndHost) {
   EXPECT_EQ(RunRelation(interpreter, "2/C", source), "B:True");
   EXPECT_EQ(other.HandleQuestions, 2);
   EXPECT_EQ(host.LogText() + other.LogText(), "");
+}
+
+// Names compare without regard to case, beyond ASCII too (a bound name
+// may be any text): the quick test of first letters must not hide one.
+TEST(OcdVariables, FoundByAnySpellingOfTheirName) {
+  const struct {
+    std::vector<const char*> names;  // added in this order, value: position
+    const char* look;
+    int found;  // position, -1: none
+  } cases[] = {
+      {{"X", "Y"}, "x", 0},
+      {{"X", "Y"}, "y", 1},
+      {{"X", "Y"}, "Z", -1},
+      {{"Xa", "xb"}, "XB", 1},
+      {{"Xa"}, "X", -1},
+      {{}, "X", -1},
+      {{""}, "", 0},
+      {{"\xC3\x84RA"}, "\xC3\xA4ra", 0},
+      {{"\xC3\xA4ra", "B"}, "\xC3\x84RA", 0},
+      {{"ID", "B"}, "\xC4\xB1" "D", 0},   // dotless i: upper case I
+      {{"\xC4\xB1" "D", "B"}, "ID", 0},
+      {{"\xC4\xB1" "D", "B"}, "b", 1},
+      {{"A", "B"}, "\xC3\xA4", -1},
+  };
+  TInterpreterVarList vars;
+  for (const auto& c : cases) {
+    for (int round = 0; round < 2; ++round) {  // the second over slots kept from the first
+      vars.Clear();
+      for (std::size_t i = 0; i < c.names.size(); ++i) vars.AddVar(c.names[i], TOCDValue::Integer(int(i)));
+      const TInterpreterVar* v = vars.FindVar(c.look);
+      EXPECT_EQ(v == nullptr ? -1 : v->Value.IntValue(), c.found) << c.look << " round " << round;
+    }
+  }
 }
 
 TEST(OcdRelation, VariablesAndResultsDoNotOutliveTheRun) {
