@@ -484,6 +484,7 @@ void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
     }
     if (mirrored) glFrontFace(GL_CCW);
     for (auto& [c, m] : saved) c->Material = std::move(m);
+    r.CopyDrawn();
   }
   if (p.Count() > 0)
     if (auto* ff = dynamic_cast<TGLFreeForm*>(p.Children(0))) {
