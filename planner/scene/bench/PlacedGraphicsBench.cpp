@@ -211,8 +211,10 @@ BENCHMARK(BM_DrawPlanA4At300dpi)->Unit(benchmark::kMillisecond);
 // Arguments: desks on round legs (0, GLU cylinders) or side panels (1);
 // with chairs and cabinets (0) or desks only (1); before (0) or after (1);
 // the floor from above (0) or from between the desks (1).
+// Frames a second of the wall clock: the driver's threads rasterise too.
 BENCHMARK(BM_Frames3DView)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(1)
     ->ArgsProduct({{RoundLegs, Panels}, {0, 1}, {0, 1}, {0}})
     ->Args({RoundLegs, 1, 0, 1})
