@@ -165,13 +165,15 @@ double Triangles(const TGLBlock& b) {
 }
 
 // One frame of the 3D view at 1920 x 1080, with the
-// renderer's compiled geometry and view culling on (argument 2 = 1) or off
-// (0: as before them), in the same process.
+// renderer's compiled geometry, view culling and hand-over in parts on
+// (argument 2 = 1) or off (0: as before them), in the same process.
 void BM_Frames3DView(benchmark::State& state) {
   App();
   RegisterSceneDrawers();
   const bool fast = state.range(2) != 0;
   gl::TGLRenderer::CompiledGeometry = gl::TGLRenderer::ViewCulling = fast;
+  const int handOver = gl::TGLRenderer::HandOverEvery;
+  if (!fast) gl::TGLRenderer::HandOverEvery = 0;
   TGLMemoryViewer viewer(1920, 1080);
   auto m = OfficeFloor(&viewer, static_cast<TDeskFrame>(state.range(0)), state.range(1) != 0);
   m->SetViewer(&viewer);
@@ -200,6 +202,7 @@ void BM_Frames3DView(benchmark::State& state) {
   state.counters["objects"] = m->Sceneqvo->Count();
   state.counters["triangles"] = triangles;
   gl::TGLRenderer::CompiledGeometry = gl::TGLRenderer::ViewCulling = true;
+  gl::TGLRenderer::HandOverEvery = handOver;
 }
 
 BENCHMARK(BM_LoadOfficeFloor)->Unit(benchmark::kMillisecond);
@@ -208,8 +211,10 @@ BENCHMARK(BM_DrawPlanA4At300dpi)->Unit(benchmark::kMillisecond);
 // Arguments: desks on round legs (0, GLU cylinders) or side panels (1);
 // with chairs and cabinets (0) or desks only (1); before (0) or after (1);
 // the floor from above (0) or from between the desks (1).
+// Frames a second of the wall clock: the driver's threads rasterise too.
 BENCHMARK(BM_Frames3DView)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(1)
     ->ArgsProduct({{RoundLegs, Panels}, {0, 1}, {0, 1}, {0}})
     ->Args({RoundLegs, 1, 0, 1})

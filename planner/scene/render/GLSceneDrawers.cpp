@@ -469,7 +469,7 @@ void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
     std::vector<std::pair<TGLCustomSceneObject*, TGLMaterial>> saved;
     for (int i = 0; i < b->Count(); ++i)
       if (auto* c = dynamic_cast<TGLCustomSceneObject*>(b->Children(i))) {
-        saved.emplace_back(c, c->Material);
+        saved.emplace_back(c, std::move(c->Material));
         c->Material = p.Material;
       }
     if (mirrored) glFrontFace(GL_CW);
@@ -484,6 +484,7 @@ void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
     }
     if (mirrored) glFrontFace(GL_CCW);
     for (auto& [c, m] : saved) c->Material = std::move(m);
+    r.CopyDrawn();
   }
   if (p.Count() > 0)
     if (auto* ff = dynamic_cast<TGLFreeForm*>(p.Children(0))) {

@@ -368,11 +368,15 @@ TEST(SceneObjectsRender, SharedBlocksDrawTheSamePictureAsDrawnOneByOne) {
   cam->SetUp({0, 0.6f, 0.8f});
   const auto both = [&](const char* what) {
     SCOPED_TRACE(what);
+    const int handOver = gl::TGLRenderer::HandOverEvery;
     gl::TGLRenderer::CompiledGeometry = gl::TGLRenderer::ViewCulling = false;
+    gl::TGLRenderer::HandOverEvery = 0;
     const QImage plain = viewer.Render();
     gl::TGLRenderer::CompiledGeometry = gl::TGLRenderer::ViewCulling = true;
+    gl::TGLRenderer::HandOverEvery = 7;  // handed over in parts, several a picture
     const QImage shared = viewer.Render();
     const QImage again = viewer.Render();  // from the compiled shapes
+    gl::TGLRenderer::HandOverEvery = handOver;
     ASSERT_FALSE(plain.isNull());
     EXPECT_EQ(shared, plain);
     EXPECT_EQ(again, plain);

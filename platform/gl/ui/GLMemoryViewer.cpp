@@ -21,6 +21,9 @@ struct TGLMemoryViewer::Impl {
   TGLRenderer renderer;
   bool ready = false;
   std::string rendererName;
+  // Kept from picture to picture of the same tile size: a new one costs
+  // the driver fresh memory for its colour and depth buffers every time.
+  std::unique_ptr<QOpenGLFramebufferObject> fbo;
 };
 
 TGLMemoryViewer::TGLMemoryViewer(int width, int height)
@@ -28,6 +31,7 @@ TGLMemoryViewer::TGLMemoryViewer(int width, int height)
 
 TGLMemoryViewer::~TGLMemoryViewer() {
   if (impl_->ready && impl_->context.makeCurrent(&impl_->surface)) {
+    impl_->fbo.reset();
     impl_->renderer.ReleaseTextures();
     impl_->context.doneCurrent();
   }
@@ -56,13 +60,18 @@ QImage TGLMemoryViewer::Render() {
   const int tile = std::clamp(static_cast<int>(maxSize), 64, 4096);
   const int tw = std::min(width_, tile), th = std::min(height_, tile);
 
-  QOpenGLFramebufferObjectFormat fmt;
-  fmt.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-  QOpenGLFramebufferObject fbo(tw, th, fmt);
-  if (!fbo.isValid()) {
+  if (!d.fbo || d.fbo->size() != QSize(tw, th)) {
+    d.fbo.reset();
+    QOpenGLFramebufferObjectFormat fmt;
+    fmt.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    d.fbo = std::make_unique<QOpenGLFramebufferObject>(tw, th, fmt);
+  }
+  if (!d.fbo->isValid()) {
+    d.fbo.reset();
     d.context.doneCurrent();
     throw std::runtime_error(_("Framebuffer für das Offscreen-Rendering konnte nicht erstellt werden"));
   }
+  QOpenGLFramebufferObject& fbo = *d.fbo;
   fbo.bind();
   TGLScene* scene = Camera() ? Camera()->Scene() : nullptr;
   QImage result(width_, height_, QImage::Format_RGB32);
@@ -89,8 +98,9 @@ QImage TGLMemoryViewer::Render() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       }
       glFinish();
-      const QImage part = fbo.toImage().copy(0, th - h, w, h);
-      painter.drawImage(x0, y0, part);
+      // a tile the size of the framebuffer needs no copy of its part
+      const QImage whole = fbo.toImage();
+      painter.drawImage(x0, y0, w == tw && h == th ? whole : whole.copy(0, th - h, w, h));
     }
   }
   painter.end();

@@ -207,6 +207,11 @@ void TGLRenderer::RegisterDrawer(std::type_index type, TDrawer drawer) { Drawers
 
 bool TGLRenderer::CompiledGeometry = true;
 bool TGLRenderer::ViewCulling = true;
+int TGLRenderer::HandOverEvery = 500;
+
+void TGLRenderer::CopyDrawn() {
+  if (HandOverEvery > 0 && ++copiesDrawn_ % HandOverEvery == 0) glFlush();
+}
 
 void TGLRenderer::DrawCached(const std::string& Key, const std::function<void()>& Emit) {
   if (!CompiledGeometry) return Emit();
@@ -313,6 +318,7 @@ void TGLRenderer::Render(TGLScene& scene, TGLCamera* camera, const TGLSceneBuffe
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   ForgetMaterial();
+  copiesDrawn_ = 0;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_NORMALIZE);

@@ -90,6 +90,12 @@ class TGLRenderer : public TGLRenderContext {
   static bool CompiledGeometry;
   // Off: drawers draw what lies outside the view too (the same measure).
   static bool ViewCulling;
+  // For drawers: a placed copy of a block is drawn. The driver's threads
+  // rasterise only what was handed to them: every HandOverEvery copies the
+  // drawn part is, so it rasterises while the rest is still drawn
+  // (0: the picture is handed over whole at its end, as before).
+  void CopyDrawn();
+  static int HandOverEvery;
   // A line of text from the origin along +x, baseline on y = 0, one unit
   // the font height, flat in x-y, unlit in the colour; the glyphs come
   // from the font's atlas (Latin-1 and the euro sign, others as "?").
@@ -111,6 +117,7 @@ class TGLRenderer : public TGLRenderContext {
   bool lighting_ = false;
   bool textured_ = false, blended_ = false;
   bool materialKnown_ = false;
+  int copiesDrawn_ = 0;
   TGLFaceProperties front_, back_;
   std::map<qint64, unsigned> textures_;
   std::map<qint64, unsigned> cubeMaps_;
