@@ -23,11 +23,7 @@ bool XMLStrToBool(std::string_view Text) {
   }
 }
 
-TXMLOut AddXMLValue(TXMLOut Parent, const char* Name, std::string_view Text) {
-  auto n = Parent.append_child(Name);
-  if (!Text.empty()) n.append_text(Text);
-  return n;
-}
+TXMLOut AddXMLValue(TXMLOut Parent, const char* Name, std::string_view Text) { return Parent.append_value(Name, Text); }
 
 pugi::xml_node AddXMLValue(pugi::xml_node Parent, const char* Name, std::string_view Text) {
   return AddXMLValue(TXMLOut(Parent), Name, Text).Node();
@@ -55,9 +51,7 @@ template <class V, class F>
 TXMLOut AddXMLVectorText(TXMLOut Parent, const char* Name, const V& Value, F Format) {
   char buf[XMLVectorTextCapacity];
   const std::size_t n = Format(Value, buf);
-  auto e = Parent.append_child(Name);
-  e.append_text({buf, n});
-  return e;
+  return Parent.append_value(Name, {buf, n});
 }
 }  // namespace
 

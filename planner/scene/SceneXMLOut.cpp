@@ -1,6 +1,8 @@
 #include "SceneXMLOut.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace kelmoria {
@@ -19,6 +21,27 @@ constexpr std::array<std::uint8_t, 256> EscapeTable() {
   return t;
 }
 constexpr auto kEscape = EscapeTable();
+
+// True when the text holds a character written as a reference, looked for
+// eight bytes at a time (a hit only makes a block be looked at by byte).
+bool NeedsEscape(std::string_view Text, std::uint8_t Mask) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+  const auto zeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  const std::uint64_t last = Mask == kAttribute ? ones * '"' : ones * '>';
+  std::size_t i = 0;
+  for (; i + 8 <= Text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, Text.data() + i, 8);
+    const std::uint64_t maybe =
+        ((w - ones * 0x20) & ~w & highs) | zeroByte(w ^ (ones * '&')) | zeroByte(w ^ (ones * '<')) | zeroByte(w ^ last);
+    if (!maybe) continue;
+    for (std::size_t k = i; k < i + 8; ++k)
+      if (kEscape[static_cast<unsigned char>(Text[k])] & Mask) return true;
+  }
+  for (; i < Text.size(); ++i)
+    if (kEscape[static_cast<unsigned char>(Text[i])] & Mask) return true;
+  return false;
+}
 
 // Appends what pugixml's print writes for a node, to the same string.
 struct TAppender : pugi::xml_writer {
@@ -56,6 +79,45 @@ void TXMLOut::append_text(std::string_view Text) const {
   }
   writer_->EndStartTag(writer_->Enter(*this));
   writer_->Escaped(Text, false);
+}
+
+TXMLOut TXMLOut::append_value(const char* Name, std::string_view Text) const {
+  if (!writer_) {
+    auto n = pugi::xml_node(node_).append_child(Name);
+    if (!Text.empty()) n.append_child(pugi::node_pcdata).set_value(Text.data(), Text.size());
+    return n;
+  }
+  writer_->EndStartTag(writer_->Enter(*this));
+  std::string& out = writer_->out_;
+  const std::size_t size = std::strlen(Name);
+  // The common short value in one piece.
+  char piece[256];
+  if (!Text.empty() && 2 * size + Text.size() + 5 <= sizeof piece && !NeedsEscape(Text, kText)) {
+    char* p = piece;
+    *p++ = '<';
+    p = std::copy_n(Name, size, p);
+    *p++ = '>';
+    p = std::copy_n(Text.data(), Text.size(), p);
+    *p++ = '<';
+    *p++ = '/';
+    p = std::copy_n(Name, size, p);
+    *p++ = '>';
+    out.append(piece, static_cast<std::size_t>(p - piece));
+    return {writer_, depth_ + 1, ++writer_->serial_};
+  }
+  out += '<';
+  out.append(Name, size);
+  if (Text.empty()) {
+    out += "/>";
+  } else {
+    out += '>';
+    writer_->Escaped(Text, false);
+    out += "</";
+    out.append(Name, size);
+    out += '>';
+  }
+  // A node of no open element: a save that goes on writing to it is refused.
+  return {writer_, depth_ + 1, ++writer_->serial_};
 }
 
 void TXMLOut::WriteTree(pugi::xml_node Holder) const {
@@ -110,9 +172,11 @@ void TXMLTextWriter::EndStartTag(TOpen& Element) {
 }
 
 void TXMLTextWriter::Escaped(std::string_view Text, bool Attribute) {
-  // pugixml keeps C strings: a value ends at its first NUL.
-  Text = Text.substr(0, Text.find('\0'));
   const std::uint8_t mask = Attribute ? kAttribute : kText;
+  if (!NeedsEscape(Text, mask)) {
+    out_.append(Text);
+    return;
+  }
   std::size_t run = 0;
   for (std::size_t i = 0; i < Text.size(); ++i) {
     const auto c = static_cast<unsigned char>(Text[i]);
@@ -120,6 +184,7 @@ void TXMLTextWriter::Escaped(std::string_view Text, bool Attribute) {
     out_.append(Text.data() + run, i - run);
     run = i + 1;
     switch (c) {
+      case 0: return;  // pugixml keeps C strings: a value ends at its first NUL
       case '&': out_ += "&amp;"; break;
       case '<': out_ += "&lt;"; break;
       case '>': out_ += "&gt;"; break;

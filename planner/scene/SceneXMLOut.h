@@ -27,6 +27,9 @@ class TXMLOut {
   void append_attribute(const char* Name, std::string_view Value) const;
   // A text child, also when empty (<a></a>, as pugixml writes one).
   void append_text(std::string_view Text) const;
+  // <name>text</name>, no text child when empty (<name/>). Written out,
+  // the element is closed at once: nothing more can be added to it.
+  TXMLOut append_value(const char* Name, std::string_view Text) const;
 
   // For saves that fill a pugixml node: in a tree they fill this node;
   // written out, they fill a scratch element whose attributes and

@@ -63,6 +63,16 @@ TEST(SceneXMLOut, WritesWhatPugixmlSavesOfTheSameTree) {
          o.append_attribute("leer", "");
          o.append_text(bytes);
        }},
+      {"each special character at each place of a longer value",
+       [](TXMLOut r) {
+         for (const char special : {'&', '<', '>', '"', '\'', '\t', '\x01', '\x1f'})
+           for (std::size_t at = 0; at < 20; ++at) {
+             std::string v(19, 'x');
+             v.insert(at, 1, special);
+             AddXMLValue(r, "v", v);
+             r.append_child("a").append_attribute("v", v);
+           }
+       }},
       {"a value ends at its NUL",
        [](TXMLOut r) {
          using namespace std::string_literals;
@@ -118,6 +128,7 @@ TEST(SceneXMLOut, OutOfOrderWritesAreRefused) {
          r.append_child("b");
          a.append_child("c");
        }},
+      {"child of a value element", [](TXMLOut r) { AddXMLValue(r, "a", "1").append_child("b"); }},
       {"text of a closed element in the place of a new one",
        [](TXMLOut r) {
          auto a = r.append_child("a");
