@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "GLMaterialManager.h"
 #include "GLSceneManager.h"
@@ -12,6 +13,9 @@ namespace kelmoria {
 std::string BoolToXMLStr(bool Value) { return Value ? "True" : "False"; }
 
 bool XMLStrToBool(std::string_view Text) {
+  // As written; other spellings and numbers below.
+  if (Text == "True") return true;
+  if (Text == "False") return false;
   std::string t(Text);
   std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (t == "true") return true;
@@ -122,9 +126,17 @@ void LoadTransformFromXML(pugi::xml_node Node, TGLBaseSceneObject& Object) {
 void LoadTransformFromXML(const std::array<pugi::xml_node, 5>& Parts, TGLBaseSceneObject& Object) {
   TAffineVector v;
   if (ReadV3(Parts[0], v)) Object.SetPosition(v);
+  TAffineVector up, direction;
+  const bool hasUp = ReadV3(Parts[2], up), hasDirection = ReadV3(Parts[3], direction);
+  // The axes of a part never turned, as it has them already: setting them
+  // again gives the same bits, at the cost of two normalisations.
+  static constexpr TAffineVector axisUp{0, 1, 0}, axisDirection{0, 0, 1};
+  const auto same = [](const TAffineVector& a, const TAffineVector& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const bool unturned = hasUp && hasDirection && same(up, axisUp) && same(direction, axisDirection) &&
+                        same(Object.Up(), axisUp) && same(Object.Direction(), axisDirection);
   // Up before direction: setting the direction keeps the two perpendicular.
-  if (ReadV3(Parts[2], v)) Object.SetUp(v);
-  if (ReadV3(Parts[3], v)) Object.SetDirection(v);
+  if (hasUp && !unturned) Object.SetUp(up);
+  if (hasDirection && !unturned) Object.SetDirection(direction);
   if (ReadV3(Parts[1], v)) Object.SetRotation(v);
   if (ReadV3(Parts[4], v)) Object.SetScale(v);
 }
