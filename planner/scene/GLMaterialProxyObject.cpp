@@ -434,7 +434,7 @@ std::array<float, 2> TGLMaterialProxyObject::GetTextureScale(const TAffineVector
 
 // ---- scene file
 
-void TGLMaterialProxyObject::SaveToXML(pugi::xml_node Parent, bool OmitGeometry) const {
+void TGLMaterialProxyObject::SaveToXML(TXMLOut Parent, bool OmitGeometry) const {
   if (!Block() && Count() == 0) return;
   auto n = AddObjectElement(Parent, "TGLMaterialProxyObject", Name);
   const TGLBlock* b = Block();

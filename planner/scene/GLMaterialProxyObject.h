@@ -15,6 +15,7 @@
 
 #include "GLBlockPool.h"
 #include "GLObjectGeometry.h"
+#include "SceneXMLOut.h"
 
 class QPainter;
 
@@ -92,7 +93,7 @@ class TGLMaterialProxyObject : public gl::TGLProxyObject, public TGLBlockUser {
   // Box of the block and the child proxies in the proxy's frame.
   bool ProxyBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
 
-  void SaveToXML(pugi::xml_node Parent, bool OmitGeometry) const;
+  void SaveToXML(TXMLOut Parent, bool OmitGeometry) const;
   // A failure leaves what was read so far; with Reuse the children at
   // the same positions read their elements.
   void LoadFromXML(pugi::xml_node Node, bool Reuse);

@@ -91,11 +91,13 @@ std::unique_ptr<TGLBaseSceneObject> TGLKeptObject::Clone() const {
   return c;
 }
 
-void TGLKeptObject::SaveToXML(pugi::xml_node Parent) const {
-  auto n = Parent.append_copy(kept_.first_child());
-  if (!n) return;
-  n.attribute("name").set_value(Name.c_str());
-  if (auto i = n.child("id")) i.text().set(std::to_string(ID()).c_str());
+void TGLKeptObject::SaveToXML(TXMLOut Parent) const {
+  Parent.Tree([&](pugi::xml_node p) {
+    auto n = p.append_copy(kept_.first_child());
+    if (!n) return;
+    n.attribute("name").set_value(Name.c_str());
+    if (auto i = n.child("id")) i.text().set(std::to_string(ID()).c_str());
+  });
 }
 
 TGLObjectContainer::TGLObjectContainer(TGLSceneManager* Manager) : manager_(Manager) {
@@ -185,7 +187,7 @@ void TGLObjectContainer::RegisterIDs() {
     if (auto* c = dynamic_cast<TGLObjectContainer*>(Children(i))) c->RegisterIDs();
 }
 
-pugi::xml_node TGLObjectContainer::SaveContainerKeys(pugi::xml_node Parent, const char* Type) const {
+TXMLOut TGLObjectContainer::SaveContainerKeys(TXMLOut Parent, const char* Type) const {
   auto n = AddObjectElement(Parent, Type, Name);
   AddXMLValue(n, "id", std::to_string(id_));
   AddXMLValue(n, "layer", std::to_string(Layer));
@@ -194,7 +196,7 @@ pugi::xml_node TGLObjectContainer::SaveContainerKeys(pugi::xml_node Parent, cons
   return n;
 }
 
-void TGLObjectContainer::SaveToXML(pugi::xml_node Parent) const {
+void TGLObjectContainer::SaveToXML(TXMLOut Parent) const {
   if (Count() == 0) return;  // an empty container is not stored
   auto n = SaveContainerKeys(Parent, "TGLObjectContainer");
   auto children = n.append_child("children");
@@ -706,7 +708,7 @@ int TGLqvoScene::CountObjects() const { return CountBelow(*this); }
 
 TGLObjectContainer* TGLqvoScene::FindByID(int ID) const { return ID == 0 ? nullptr : FindBelow(*this, ID); }
 
-void TGLqvoScene::SaveToXML(pugi::xml_node Node) const {
+void TGLqvoScene::SaveToXML(TXMLOut Node) const {
   auto children = Node.append_child("sceneqvo").append_child("children");
   for (int i = 0; i < Count(); ++i)
     if (auto* c = dynamic_cast<const TGLObjectContainer*>(Children(i))) c->SaveToXML(children);
@@ -728,7 +730,7 @@ void TGLqvoScene::LoadFromXML(pugi::xml_node Section) {
   }
 }
 
-void TGLqvoScene::SaveBlockXML(const std::vector<TGLObjectContainer*>& Objects, pugi::xml_node Node) const {
+void TGLqvoScene::SaveBlockXML(const std::vector<TGLObjectContainer*>& Objects, TXMLOut Node) const {
   auto children = Node.append_child("sceneqvo").append_child("children");
   for (auto* c : Objects) {
     if (!c) continue;

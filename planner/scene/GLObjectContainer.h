@@ -16,6 +16,7 @@
 
 #include "GLObjectGeometry.h"
 #include "GLXMLObjects.h"
+#include "SceneXMLOut.h"
 #include "filesloadsave.h"
 
 class QPainter;
@@ -67,7 +68,7 @@ class TGLObjectContainer : public TGLDummyCube {
   // Registers the ids of this container and its child containers.
   void RegisterIDs();
 
-  virtual void SaveToXML(pugi::xml_node Parent) const;
+  virtual void SaveToXML(TXMLOut Parent) const;
   virtual void LoadFromXML(pugi::xml_node Node);
 
   // Id of the object this one was last assigned from.
@@ -103,7 +104,7 @@ class TGLObjectContainer : public TGLDummyCube {
 
  protected:
   // The keys every container writes: id, layer, isgroup, transform.
-  pugi::xml_node SaveContainerKeys(pugi::xml_node Parent, const char* Type) const;
+  TXMLOut SaveContainerKeys(TXMLOut Parent, const char* Type) const;
   void LoadContainerKeys(pugi::xml_node Node);
   void LoadChildObjects(pugi::xml_node Node);
 
@@ -171,7 +172,7 @@ class TGLKeptObject : public TGLObjectContainer {
   using TGLObjectContainer::TGLObjectContainer;
   const char* ClassName() const override { return type_.c_str(); }
   std::unique_ptr<TGLBaseSceneObject> Clone() const override;
-  void SaveToXML(pugi::xml_node Parent) const override;
+  void SaveToXML(TXMLOut Parent) const override;
   void LoadFromXML(pugi::xml_node Node) override;
 
  private:
@@ -269,9 +270,9 @@ class TGLqvoScene : public TGLDummyCube {
   // Union of the children's boxes in the root's frame; false when empty.
   bool ObjectBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const;
 
-  void SaveToXML(pugi::xml_node Node) const;
+  void SaveToXML(TXMLOut Node) const;
   void LoadFromXML(pugi::xml_node Section);
-  void SaveBlockXML(const std::vector<TGLObjectContainer*>& Objects, pugi::xml_node Node) const;
+  void SaveBlockXML(const std::vector<TGLObjectContainer*>& Objects, TXMLOut Node) const;
   // Fresh ids for every loaded object (old and new at the same index); a
   // single object stays as it is, several go into a new group.
   TGLObjectContainer* LoadBlockXML(pugi::xml_node Section, std::vector<int>& OldIDs, std::vector<int>& NewIDs);

@@ -322,25 +322,27 @@ void TGLSceneManager::HideProgress() {
   ProgressBar->Hide();
 }
 
-void TGLSceneManager::SaveToXML(pugi::xml_node Root, bool SaveTextures) {
+void TGLSceneManager::SaveToXML(TXMLOut Root, bool SaveTextures) {
   Progress("Speichere Ebenen", 0);
-  LayerManager->SaveToXML(Root);
+  Root.Tree([&](pugi::xml_node n) { LayerManager->SaveToXML(n); });
   Progress("Speichere Lichtquellen", 14);
-  LightManager->SaveToXML(Root);
+  Root.Tree([&](pugi::xml_node n) { LightManager->SaveToXML(n); });
   Progress("Speichere Kameras", 28);
-  CameraManager->SaveToXML(Root);
+  Root.Tree([&](pugi::xml_node n) { CameraManager->SaveToXML(n); });
   Progress("Speichere Materialien", 43);
-  MaterialManager->SaveToXML(Root, SaveTextures);
+  Root.Tree([&](pugi::xml_node n) { MaterialManager->SaveToXML(n, SaveTextures); });
   Progress("Speichere BlockPool", 57);
-  BlockPool->SaveToXML(Root);
+  Root.Tree([&](pugi::xml_node n) { BlockPool->SaveToXML(n); });
   Progress("Speichere Szene", 71);
   Sceneqvo->SaveToXML(Root);
   Progress("Speichere Raum", 86);
-  if (RoomManager) RoomManager->SaveToXML(Root, false);
+  if (RoomManager) Root.Tree([&](pugi::xml_node n) { RoomManager->SaveToXML(n, false); });
   auto dims = Root.append_child("dimensions");
   if (Dimensions)
-    for (int i = 0; i < Dimensions->Count(); ++i)
-      if (auto* d = dynamic_cast<TGLDimension*>(Dimensions->Children(i))) d->SaveToXML(dims);
+    dims.Tree([&](pugi::xml_node n) {
+      for (int i = 0; i < Dimensions->Count(); ++i)
+        if (auto* d = dynamic_cast<TGLDimension*>(Dimensions->Children(i))) d->SaveToXML(n);
+    });
   HideProgress();
 }
 
@@ -663,7 +665,7 @@ void CollectUsed(const TGLBaseSceneObject& o, std::vector<const TGLBlock*>& bloc
 }
 }  // namespace
 
-void TGLSceneManager::SaveBlockXML(pugi::xml_node Root, bool SaveTextures, bool ShowProgress, const std::vector<int>* IDs) {
+void TGLSceneManager::SaveBlockXML(TXMLOut Root, bool SaveTextures, bool ShowProgress, const std::vector<int>* IDs) {
   std::vector<TGLObjectContainer*> chosen;
   if (IDs) {
     for (int id : *IDs)
@@ -676,9 +678,9 @@ void TGLSceneManager::SaveBlockXML(pugi::xml_node Root, bool SaveTextures, bool 
   std::vector<std::string> materials;
   for (auto* c : chosen) CollectUsed(*c, blocks, materials);
   if (ShowProgress) Progress("Speichere Materialien", 0);
-  MaterialManager->SaveUsedToXML(materials, Root, SaveTextures);
+  Root.Tree([&](pugi::xml_node n) { MaterialManager->SaveUsedToXML(materials, n, SaveTextures); });
   if (ShowProgress) Progress("Speichere Blöcke", 33);
-  BlockPool->SaveUsedToXML(blocks, Root);
+  Root.Tree([&](pugi::xml_node n) { BlockPool->SaveUsedToXML(blocks, n); });
   if (ShowProgress) Progress("Speichere Grafiken", 66);
   Sceneqvo->SaveBlockXML(chosen, Root);
   if (ShowProgress) HideProgress();

@@ -183,7 +183,7 @@ class TGLSceneManager : public TGLScene {
   void UpdateStatusBar();
 
   // ---- documents
-  void SaveToXML(pugi::xml_node Root, bool SaveTextures);
+  void SaveToXML(TXMLOut Root, bool SaveTextures);
   // Reads the document into a fresh scene and takes it over only when
   // every section could be read; otherwise the scene and its history stay
   // as they were and Tqvo_exception carries the section's message.
@@ -220,7 +220,7 @@ class TGLSceneManager : public TGLScene {
   // raises Tqvo_exception and adds nothing.
   bool LoadLegacyBlockFile(const std::string& FileName, TStream* Stream, bool AttachToMouse, std::vector<int>& OldIDs,
                            std::vector<int>& NewIDs);
-  void SaveBlockXML(pugi::xml_node Root, bool SaveTextures, bool ShowProgress, const std::vector<int>* IDs);
+  void SaveBlockXML(TXMLOut Root, bool SaveTextures, bool ShowProgress, const std::vector<int>* IDs);
   // Adds a block document; a failure leaves the scene unchanged and
   // raises Tqvo_exception. The loaded container, nullptr when empty.
   TGLObjectContainer* LoadBlockXML(pugi::xml_node Root, std::vector<int>& OldIDs, std::vector<int>& NewIDs,

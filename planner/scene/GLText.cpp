@@ -158,7 +158,7 @@ void TGLText::Draw2D(QPainter& Canvas) {
     }
 }
 
-void TGLText::SaveToXML(pugi::xml_node Parent) const {
+void TGLText::SaveToXML(TXMLOut Parent) const {
   auto n = AddObjectElement(Parent, "TGLText", Name);
   AddXMLValue(n, "id", std::to_string(ID()));
   AddXMLValue(n, "layer", std::to_string(Layer));

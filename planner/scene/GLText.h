@@ -42,7 +42,7 @@ class TGLText : public TGLObjectContainer {
   // Each line's box from the baseline's start to its width and height.
   void ContainerBounds(gl::TAffineVector& Min, gl::TAffineVector& Max) const override;
   void Draw2D(QPainter& Canvas) override;
-  void SaveToXML(pugi::xml_node Parent) const override;
+  void SaveToXML(TXMLOut Parent) const override;
   void LoadFromXML(pugi::xml_node Node) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "GLMaterialManager.h"
 #include "GLSceneManager.h"
@@ -12,6 +13,9 @@ namespace kelmoria {
 std::string BoolToXMLStr(bool Value) { return Value ? "True" : "False"; }
 
 bool XMLStrToBool(std::string_view Text) {
+  // As written; other spellings and numbers below.
+  if (Text == "True") return true;
+  if (Text == "False") return false;
   std::string t(Text);
   std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (t == "true") return true;
@@ -23,10 +27,10 @@ bool XMLStrToBool(std::string_view Text) {
   }
 }
 
+TXMLOut AddXMLValue(TXMLOut Parent, const char* Name, std::string_view Text) { return Parent.append_value(Name, Text); }
+
 pugi::xml_node AddXMLValue(pugi::xml_node Parent, const char* Name, std::string_view Text) {
-  auto n = Parent.append_child(Name);
-  if (!Text.empty()) n.append_child(pugi::node_pcdata).set_value(Text.data(), Text.size());
-  return n;
+  return AddXMLValue(TXMLOut(Parent), Name, Text).Node();
 }
 
 std::string RequiredXMLValue(pugi::xml_node Node, const char* Name) {
@@ -35,30 +39,40 @@ std::string RequiredXMLValue(pugi::xml_node Node, const char* Name) {
   return c.text().get();
 }
 
-pugi::xml_node AddObjectElement(pugi::xml_node Parent, const char* Type, const std::string& Name) {
+TXMLOut AddObjectElement(TXMLOut Parent, const char* Type, std::string_view Name) {
   auto n = Parent.append_child("object");
-  n.append_attribute("type") = Type;
-  n.append_attribute("name") = Name.c_str();
+  n.append_attribute("type", Type);
+  n.append_attribute("name", Name);
   return n;
+}
+
+pugi::xml_node AddObjectElement(pugi::xml_node Parent, const char* Type, std::string_view Name) {
+  return AddObjectElement(TXMLOut(Parent), Type, Name).Node();
 }
 
 namespace {
 template <class V, class F>
-pugi::xml_node AddXMLVectorText(pugi::xml_node Parent, const char* Name, const V& Value, F Format) {
+TXMLOut AddXMLVectorText(TXMLOut Parent, const char* Name, const V& Value, F Format) {
   char buf[XMLVectorTextCapacity];
   const std::size_t n = Format(Value, buf);
-  auto e = Parent.append_child(Name);
-  e.append_child(pugi::node_pcdata).set_value(buf, n);
-  return e;
+  return Parent.append_value(Name, {buf, n});
 }
 }  // namespace
 
-pugi::xml_node AddXMLVector3(pugi::xml_node Parent, const char* Name, const TXMLVector3& V) {
+TXMLOut AddXMLVector3(TXMLOut Parent, const char* Name, const TXMLVector3& V) {
   return AddXMLVectorText(Parent, Name, V, Vector3ToXMLChars);
 }
 
-pugi::xml_node AddXMLVector4(pugi::xml_node Parent, const char* Name, const TXMLVector4& V) {
+TXMLOut AddXMLVector4(TXMLOut Parent, const char* Name, const TXMLVector4& V) {
   return AddXMLVectorText(Parent, Name, V, Vector4ToXMLChars);
+}
+
+pugi::xml_node AddXMLVector3(pugi::xml_node Parent, const char* Name, const TXMLVector3& V) {
+  return AddXMLVector3(TXMLOut(Parent), Name, V).Node();
+}
+
+pugi::xml_node AddXMLVector4(pugi::xml_node Parent, const char* Name, const TXMLVector4& V) {
+  return AddXMLVector4(TXMLOut(Parent), Name, V).Node();
 }
 
 namespace {
@@ -97,7 +111,7 @@ void ReadInts(pugi::xml_node Node, const char* Name, std::vector<int>& out) {
 }
 }  // namespace
 
-void SaveTransformToXML(pugi::xml_node Node, const TGLBaseSceneObject& Object) {
+void SaveTransformToXML(TXMLOut Node, const TGLBaseSceneObject& Object) {
   AddXMLVector3(Node, "position", V3(Object.Position()));
   AddXMLVector3(Node, "rotation", V3(Object.Rotation()));
   AddXMLVector3(Node, "up", V3(Object.Up()));
@@ -112,14 +126,22 @@ void LoadTransformFromXML(pugi::xml_node Node, TGLBaseSceneObject& Object) {
 void LoadTransformFromXML(const std::array<pugi::xml_node, 5>& Parts, TGLBaseSceneObject& Object) {
   TAffineVector v;
   if (ReadV3(Parts[0], v)) Object.SetPosition(v);
+  TAffineVector up, direction;
+  const bool hasUp = ReadV3(Parts[2], up), hasDirection = ReadV3(Parts[3], direction);
+  // The axes of a part never turned, as it has them already: setting them
+  // again gives the same bits, at the cost of two normalisations.
+  static constexpr TAffineVector axisUp{0, 1, 0}, axisDirection{0, 0, 1};
+  const auto same = [](const TAffineVector& a, const TAffineVector& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const bool unturned = hasUp && hasDirection && same(up, axisUp) && same(direction, axisDirection) &&
+                        same(Object.Up(), axisUp) && same(Object.Direction(), axisDirection);
   // Up before direction: setting the direction keeps the two perpendicular.
-  if (ReadV3(Parts[2], v)) Object.SetUp(v);
-  if (ReadV3(Parts[3], v)) Object.SetDirection(v);
+  if (hasUp && !unturned) Object.SetUp(up);
+  if (hasDirection && !unturned) Object.SetDirection(direction);
   if (ReadV3(Parts[1], v)) Object.SetRotation(v);
   if (ReadV3(Parts[4], v)) Object.SetScale(v);
 }
 
-void SaveLinesToXML(pugi::xml_node Parent, const TGLLinesEx& Line, bool OmitGeometry) {
+void SaveLinesToXML(TXMLOut Parent, const TGLLinesEx& Line, bool OmitGeometry) {
   auto n = AddObjectElement(Parent, "TGLLinesEx", Line.Name);
   AddXMLValue(n, "linewidth", FloatToXMLStr(Line.LineWidth));
   AddXMLValue(n, "color_diffuse", Vector4ToXMLStr(Line.LineColor));
@@ -150,7 +172,7 @@ void LoadLinesFromXML(pugi::xml_node Node, TGLLinesEx& Line, bool OmitGeometry) 
   if (Line.SplineMode == TLineSplineMode::lsmSegments) ReadInts(Node, "vertexindices", Line.NodeIndices);
 }
 
-void SaveMeshToXML(pugi::xml_node Parent, const TGLFreeForm& Mesh, bool OmitGeometry) {
+void SaveMeshToXML(TXMLOut Parent, const TGLFreeForm& Mesh, bool OmitGeometry) {
   auto n = AddObjectElement(Parent, "TGLFreeForm", Mesh.Name);
   SaveTransformToXML(n, Mesh);
   if (OmitGeometry) return;
@@ -215,7 +237,7 @@ void LoadMeshFromXML(pugi::xml_node Node, TGLFreeForm& Mesh, bool OmitGeometry) 
   mo->PrepareBoneRelative(Mesh.Skeleton);
 }
 
-void SaveSpaceTextToXML(pugi::xml_node Parent, const TGLSpaceText& Text) {
+void SaveSpaceTextToXML(TXMLOut Parent, const TGLSpaceText& Text) {
   auto n = AddObjectElement(Parent, "TGLSpaceText", Text.Name);
   AddXMLValue(n, "color_diffuse", Vector4ToXMLStr(Text.Material.FrontProperties.Diffuse));
   AddXMLValue(n, "materialname", Text.Material.LibMaterialName);

@@ -12,6 +12,7 @@
 
 #include "GLObjects.h"
 #include "MyGLLinesEx.h"
+#include "SceneXMLOut.h"
 #include "XMLValueEncodings.h"
 
 namespace kelmoria {
@@ -24,12 +25,16 @@ std::string BoolToXMLStr(bool Value);
 // "True"/"False" in any case, or a number (0 false); else EConvertError.
 bool XMLStrToBool(std::string_view Text);
 // Appends <name>text</name>.
+TXMLOut AddXMLValue(TXMLOut Parent, const char* Name, std::string_view Text);
 pugi::xml_node AddXMLValue(pugi::xml_node Parent, const char* Name, std::string_view Text);
 // Text of the named child; EConvertError when it is missing.
 std::string RequiredXMLValue(pugi::xml_node Node, const char* Name);
 
-pugi::xml_node AddObjectElement(pugi::xml_node Parent, const char* Type, const std::string& Name);
+TXMLOut AddObjectElement(TXMLOut Parent, const char* Type, std::string_view Name);
+pugi::xml_node AddObjectElement(pugi::xml_node Parent, const char* Type, std::string_view Name);
 // <name>x y z;</name>, formatted without a string of its own.
+TXMLOut AddXMLVector3(TXMLOut Parent, const char* Name, const TXMLVector3& V);
+TXMLOut AddXMLVector4(TXMLOut Parent, const char* Name, const TXMLVector4& V);
 pugi::xml_node AddXMLVector3(pugi::xml_node Parent, const char* Name, const TXMLVector3& V);
 pugi::xml_node AddXMLVector4(pugi::xml_node Parent, const char* Name, const TXMLVector4& V);
 
@@ -64,7 +69,7 @@ std::array<pugi::xml_node, N> FirstChildren(pugi::xml_node Node, const std::arra
 // The document as the planner writes it, without indentation.
 std::string XMLDocumentText(const pugi::xml_document& Doc);
 
-void SaveTransformToXML(pugi::xml_node Node, const TGLBaseSceneObject& Object);
+void SaveTransformToXML(TXMLOut Node, const TGLBaseSceneObject& Object);
 // Children missing from the element leave that part as it is.
 void LoadTransformFromXML(pugi::xml_node Node, TGLBaseSceneObject& Object);
 // The same from the children position, rotation, up, direction and scale
@@ -72,13 +77,13 @@ void LoadTransformFromXML(pugi::xml_node Node, TGLBaseSceneObject& Object);
 void LoadTransformFromXML(const std::array<pugi::xml_node, 5>& Parts, TGLBaseSceneObject& Object);
 inline constexpr std::array<std::string_view, 5> TransformChildNames{"position", "rotation", "up", "direction", "scale"};
 
-void SaveLinesToXML(pugi::xml_node Parent, const TGLLinesEx& Line, bool OmitGeometry);
+void SaveLinesToXML(TXMLOut Parent, const TGLLinesEx& Line, bool OmitGeometry);
 void LoadLinesFromXML(pugi::xml_node Node, TGLLinesEx& Line, bool OmitGeometry);
 
-void SaveMeshToXML(pugi::xml_node Parent, const TGLFreeForm& Mesh, bool OmitGeometry);
+void SaveMeshToXML(TXMLOut Parent, const TGLFreeForm& Mesh, bool OmitGeometry);
 void LoadMeshFromXML(pugi::xml_node Node, TGLFreeForm& Mesh, bool OmitGeometry);
 
-void SaveSpaceTextToXML(pugi::xml_node Parent, const TGLSpaceText& Text);
+void SaveSpaceTextToXML(TXMLOut Parent, const TGLSpaceText& Text);
 void LoadSpaceTextFromXML(pugi::xml_node Node, TGLSpaceText& Text);
 
 }  // namespace kelmoria

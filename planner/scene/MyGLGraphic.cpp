@@ -193,7 +193,7 @@ void TMyGLGraphic::Draw2D(QPainter& Canvas) {
   (proxys2D_->Count() > 0 ? proxys2D_ : proxys3D_)->Draw2D(Canvas);
 }
 
-void TMyGLGraphic::SaveToXML(pugi::xml_node Parent) const {
+void TMyGLGraphic::SaveToXML(TXMLOut Parent) const {
   if (proxys2D_->Count() == 0 && proxys3D_->Count() == 0) return;
   auto n = AddObjectElement(Parent, "TMyGLGraphic", Name);
   AddXMLValue(n, "id", std::to_string(ID()));

@@ -72,7 +72,7 @@ class TMyGLGraphic : public TGLObjectContainer, public TGraphicProxies {
   // The body measured as in 3D whatever the view.
   gl::TAffineVector GetDimensions() const override;
   void Draw2D(QPainter& Canvas) override;
-  void SaveToXML(pugi::xml_node Parent) const override;
+  void SaveToXML(TXMLOut Parent) const override;
   void LoadFromXML(pugi::xml_node Node) override;
   void ExportPOVRay(std::vector<std::string>& Lines) override;
   void ExportX3D(pugi::xml_node Parent, bool WriteTextures, const std::string& ExportFolder) override;

@@ -229,16 +229,19 @@ pugi::xml_node ReadDocument(TStream& Source, pugi::xml_document& Doc, const char
   return root;
 }
 
-void WriteCompressed(const pugi::xml_document& Doc, TStream& Target, const TDocumentProgress& OnProgress) {
-  TMemoryStream plain(XMLDocumentText(Doc));
+// The document of the type written straight to text (no tree of it is
+// built), then packed.
+template <class F>
+void WriteCompressed(const char* Type, TStream& Target, const TDocumentProgress& OnProgress, F Fill) {
+  std::string text;
+  TXMLTextWriter writer(text);
+  auto root = writer.Root("XML");
+  root.append_attribute("type", Type);
+  root.append_attribute("version", std::to_string(kDocumentVersion));
+  Fill(root);
+  writer.Finish();
+  TMemoryStream plain(std::move(text));
   BZCompressStream(&plain, &Target, Reporter(_("Komprimierung"), plain.Size(), OnProgress));
-}
-
-pugi::xml_node NewRoot(pugi::xml_document& Doc, const char* Type) {
-  auto root = Doc.append_child("XML");
-  root.append_attribute("type") = Type;
-  root.append_attribute("version") = kDocumentVersion;
-  return root;
 }
 
 }  // namespace
@@ -405,13 +408,12 @@ bool ReadSettingsBlock(pugi::xml_node Root, TSceneSettings& Settings, const std:
 
 void SaveSceneStream(TGLSceneManager& Manager, const TSceneSettings& Settings, bool SaveTextures, TStream& Target,
                      const TDocumentProgress& OnProgress) {
-  pugi::xml_document doc;
-  auto root = NewRoot(doc, kSceneDocumentType);
   TSceneSettings s = Settings;
   CaptureSceneSettings(Manager, s);
-  WriteSettingsBlock(root, s);
-  Manager.SaveToXML(root, SaveTextures);
-  WriteCompressed(doc, Target, OnProgress);
+  WriteCompressed(kSceneDocumentType, Target, OnProgress, [&](TXMLOut root) {
+    root.Tree([&](pugi::xml_node n) { WriteSettingsBlock(n, s); });
+    Manager.SaveToXML(root, SaveTextures);
+  });
 }
 
 bool LoadSceneStream(TGLSceneManager& Manager, TStream& Source, TSceneSettings& Settings, std::string& Message,
@@ -436,10 +438,8 @@ bool LoadSceneStream(TGLSceneManager& Manager, TStream& Source, TSceneSettings& 
 bool SaveToBlockStream(TGLSceneManager& Manager, bool SaveTextures, TStream* Target, const std::vector<int>& IDs,
                        bool Interactive, const TDocumentProgress& OnProgress) {
   if (!Target) return false;
-  pugi::xml_document doc;
-  auto root = NewRoot(doc, kBlockDocumentType);
-  Manager.SaveBlockXML(root, SaveTextures, Interactive, IDs.empty() ? nullptr : &IDs);
-  WriteCompressed(doc, *Target, OnProgress);
+  WriteCompressed(kBlockDocumentType, *Target, OnProgress,
+                  [&](TXMLOut root) { Manager.SaveBlockXML(root, SaveTextures, Interactive, IDs.empty() ? nullptr : &IDs); });
   return true;
 }
 

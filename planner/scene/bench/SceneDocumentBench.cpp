@@ -16,7 +16,7 @@ class TBenchGraphic : public TGLObjectContainer {
   const char* ClassName() const override { return "TMyGLGraphic"; }
   TVector Color2D{0.82f, 0.97f, 0.99f, 1};
   std::string Text = "Schreibtisch 160 x 80";
-  void SaveToXML(pugi::xml_node Parent) const override {
+  void SaveToXML(TXMLOut Parent) const override {
     auto n = SaveContainerKeys(Parent, "TMyGLGraphic");
     AddXMLVector4(n, "color_2d", Color2D);
     AddXMLValue(n, "patternindex", "0");
@@ -63,15 +63,22 @@ std::unique_ptr<TGLSceneManager> Plan(int count) {
   return m;
 }
 
+// The document written straight to text, as a scene file is.
+std::string Written(TGLSceneManager& m) {
+  std::string text;
+  TXMLTextWriter writer(text);
+  m.SaveToXML(writer.Root("XML"), false);
+  writer.Finish();
+  return text;
+}
+
 void BM_SaveScene(benchmark::State& state) {
   auto m = Plan(10000);
+  pugi::xml_document doc;
+  m->SaveToXML(doc.append_child("XML"), false);
+  if (Written(*m) != Serialise(doc)) state.SkipWithError("the written text differs from pugixml's");
   std::size_t bytes = 0;
-  for (auto _ : state) {
-    pugi::xml_document doc;
-    auto root = doc.append_child("XML");
-    m->SaveToXML(root, false);
-    bytes = Serialise(doc).size();
-  }
+  for (auto _ : state) bytes = Written(*m).size();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "GLSceneManager.h"
@@ -39,6 +40,37 @@ TEST(GLXMLObjects, TransformRoundTrip) {
   EXPECT_EQ(back.Position(), o.Position());
   EXPECT_EQ(back.Rotation(), o.Rotation());
   EXPECT_EQ(back.Scale(), o.Scale());
+}
+
+// Read into an object turned or not, the axes come out as setting them
+// one after the other gives them, the plain axes included.
+TEST(GLXMLObjects, AxesReadAsSetWhateverTheObjectHadBefore) {
+  const struct {
+    const char* up;
+    const char* direction;
+    float turnedBefore;
+  } cases[] = {
+      {"0 1 0;", "0 0 1;", 0}, {"0 1 0;", "0 0 1;", 30}, {"0 0 1;", "0 -1 0;", 0},
+      {"0 1 0;", "1 0 0;", 0}, {"-0 1 0;", "0 0 1;", 0}, {"0 2 0;", "0 0 1;", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.up) + " " + c.direction + " " + std::to_string(c.turnedBefore));
+    pugi::xml_document doc;
+    auto n = doc.append_child("object");
+    AddXMLValue(n, "up", c.up);
+    AddXMLValue(n, "direction", c.direction);
+    TGLDummyCube read, set;
+    read.SetTurnAngle(c.turnedBefore);
+    set.SetTurnAngle(c.turnedBefore);
+    LoadTransformFromXML(n, read);
+    TXMLVector3 up, direction;
+    XMLStrToVector3(c.up, up);
+    XMLStrToVector3(c.direction, direction);
+    set.SetUp(up);
+    set.SetDirection(direction);
+    EXPECT_EQ(std::memcmp(read.Up().data(), set.Up().data(), sizeof(float) * 3), 0);
+    EXPECT_EQ(std::memcmp(read.Direction().data(), set.Direction().data(), sizeof(float) * 3), 0);
+  }
 }
 
 // The one walk finds for every name the node child(name) finds, whatever

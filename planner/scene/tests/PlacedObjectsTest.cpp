@@ -137,6 +137,13 @@ TEST_F(Placed, LargePlanReadsBackEqualAndWritesTheSameText) {
   pugi::xml_document d;
   m->SaveToXML(d.append_child("XML"), false);
   const std::string text = XMLDocumentText(d);
+  // Written straight out, as a scene file is, the text is the same.
+  std::string written;
+  TXMLTextWriter writer(written);
+  m->SaveToXML(writer.Root("XML"), false);
+  writer.Finish();
+  EXPECT_TRUE(written == text) << "first difference at "
+                               << (std::mismatch(written.begin(), written.end(), text.begin(), text.end()).first - written.begin());
 
   pugi::xml_document read;
   ASSERT_TRUE(read.load_buffer(text.data(), text.size()));

@@ -3,10 +3,12 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <functional>
 #include <sstream>
 
 #include "BZip2Streams.h"
 #include "GLSceneManager.h"
+#include "GLText.h"
 #include "SceneTestSupport.h"
 
 namespace kelmoria {
@@ -169,6 +171,46 @@ TEST_F(PlanFixture, SceneRoundTripObjectByObject) {
     if (std::string(section.name()) == "cameramanager") continue;
     EXPECT_EQ(Text(section), Text(doc.child("XML").child(section.name()))) << section.name();
   }
+}
+
+// Written straight out, scene and block documents are the text of the
+// tree the same saves fill: every section, groups, proxies with their
+// meshes and lines, labels, and objects of unknown types kept as read.
+TEST_F(PlanFixture, WrittenOutAsTheTreeOfTheSameSave) {
+  pugi::xml_document pasted;
+  ASSERT_TRUE(pasted.load_string(R"(<XML><sceneqvo><children>
+      <object type="TGLSchrank" name="S&amp;1"><id>70</id><breite a="&quot;&lt;">1.6</breite><children><object type="X"/></children></object>
+      </children></sceneqvo></XML>)"));
+  std::vector<int> o, n;
+  ASSERT_TRUE(m->LoadBlockXML(pasted.child("XML"), o, n, false, false));
+  TProxyHolder::Register("THalter");
+  auto* holder = static_cast<TGLObjectContainer*>(m->Sceneqvo->AddChild(std::make_unique<TProxyHolder>(m.get(), "THalter")));
+  holder->Name = "Halter <1>";
+  auto* proxy = holder->AddNewChild<TGLMaterialProxyObject>(m.get());
+  proxy->Name = "Teil";
+  proxy->SetMasterObject(block);
+  auto* mesh = proxy->AddNewChild<TGLFreeForm>();
+  mesh->AddMeshObject()->Vertices = {{0, 0, 0}, {1, 2, 3}};
+  auto* line = proxy->AddNewChild<TGLLinesEx>();
+  line->AddNode({0, 0, 0});
+  line->AddNode({1, 0.5f, 0});
+  auto* label = static_cast<TGLText*>(m->Sceneqvo->AddChild(std::make_unique<TGLText>(m.get())));
+  label->AddLine("Zeile \"1\" & 2", "Liberation Sans", 255, 0.1f, 0);
+
+  const auto written = [](const std::function<void(TXMLOut)>& save) {
+    std::string text;
+    TXMLTextWriter writer(text);
+    save(writer.Root("XML"));
+    writer.Finish();
+    return text;
+  };
+  pugi::xml_document sceneDoc;
+  m->SaveToXML(sceneDoc.append_child("XML"), true);
+  EXPECT_EQ(written([&](TXMLOut r) { m->SaveToXML(r, true); }), XMLDocumentText(sceneDoc));
+  const std::vector<int> ids{dynamic_cast<TGLObjectContainer*>(m->Sceneqvo->Children(0))->ID(), holder->ID(), n.at(0)};
+  pugi::xml_document blockDoc;
+  m->SaveBlockXML(blockDoc.append_child("XML"), false, false, &ids);
+  EXPECT_EQ(written([&](TXMLOut r) { m->SaveBlockXML(r, false, false, &ids); }), XMLDocumentText(blockDoc));
 }
 
 TEST_F(PlanFixture, SectionOrderAndMissingSectionsDoNotMatter) {

@@ -33,7 +33,7 @@ class TTestGraphic : public TGLObjectContainer {
     if (block) ++block->IsUsed;
     return p;
   }
-  void SaveToXML(pugi::xml_node Parent) const override {
+  void SaveToXML(TXMLOut Parent) const override {
     auto n = SaveContainerKeys(Parent, "TMyGLGraphic");
     AddXMLValue(n, "farbe", Farbe);
     auto children = n.append_child("children");
@@ -62,7 +62,7 @@ class TProxyHolder : public TGLObjectContainer {
  public:
   TProxyHolder(TGLSceneManager* Manager, std::string Type) : TGLObjectContainer(Manager), type_(std::move(Type)) {}
   const char* ClassName() const override { return type_.c_str(); }
-  void SaveToXML(pugi::xml_node Parent) const override {
+  void SaveToXML(TXMLOut Parent) const override {
     auto children = SaveContainerKeys(Parent, type_.c_str()).append_child("children");
     for (int i = 0; i < Count(); ++i)
       if (auto* p = dynamic_cast<const TGLMaterialProxyObject*>(Children(i))) p->SaveToXML(children, false);
