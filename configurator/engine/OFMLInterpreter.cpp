@@ -1702,12 +1702,29 @@ std::uint32_t TOFMLInterpreter::RunNumbers(const TProgram& p) {
             FToken1Index = var.value == kNoIndex ? kKeptToken1 : var.value;
             const int slot = var.slot == kNoIndex ? -1 : static_cast<int>(var.slot);
             static const std::string kNoName;
-            const std::string& name = slot < 0 ? kNoName : FVarSlots[static_cast<std::size_t>(slot)].name;
+            TVarSlot* bound = slot < 0 ? nullptr : &FVarSlots[static_cast<std::size_t>(slot)];
+            const std::string& name = bound ? bound->name : kNoName;
             if (var.setsLayer && FLayerName.empty()) FLayerName = name;
             FAsked.Clear();
-            if (FOnGetVarValue) AskVariable(name, slot, FAsked);
-            if (FAsked.IsEmpty()) p.Assign(var.def, FAsked);
-            else NormalizeAsked(slot, FAsked);
+            if (FOnGetVarValue) {
+              // AskVariable of a name whose handle is known
+              if (bound && bound->stamp == FHandleStamp && bound->handle >= 0 && FOnGetVarValueAt)
+                FOnGetVarValueAt(bound->handle, bound->name, FAsked);
+              else
+                AskVariable(name, slot, FAsked);
+            }
+            if (FAsked.IsEmpty()) {
+              p.Assign(var.def, FAsked);
+            } else if (FAsked.IsDecimal() && std::fabs(FAsked.DecimalValue()) < 1e15 &&
+                       FAsked.DecimalValue() == std::trunc(FAsked.DecimalValue())) {
+              // a whole real stays as it is (NormalizeAsked)
+              if (!pending.written && count < room) {
+                values[count++] = TOFMLNumber{FAsked.DecimalValue(), false};
+                continue;
+              }
+            } else {
+              NormalizeAsked(slot, FAsked);
+            }
             if (!pending.written && count < room && AsNumber(FAsked, values[count])) {
               ++count;
               continue;
@@ -1749,9 +1766,15 @@ void TOFMLInterpreterPre::Run(std::vector<std::string>& valueList) {
   // The strings of the last list are written over, keeping their buffers.
   std::size_t n = 0;
   while (FStack->top >= 0) {
-    const TOCDValue v = Pop();
     if (n == valueList.size()) valueList.emplace_back();
-    AssignText(valueList[n++], v);
+    const TOCDValue& top = FStack->slots[static_cast<std::size_t>(FStack->top)];
+    if (top.IsText()) {
+      AssignText(valueList[n++], Pop());
+    } else {
+      // a value without text is popped in place
+      AssignText(valueList[n++], top);
+      --FStack->top;
+    }
   }
   valueList.resize(n);
 }
