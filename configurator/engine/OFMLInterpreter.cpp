@@ -1714,6 +1714,11 @@ std::uint32_t TOFMLInterpreter::RunNumbers(const TProgram& p) {
                 AskVariable(name, slot, FAsked);
             }
             if (FAsked.IsEmpty()) {
+              const TProgram::TConstant& def = p.Constants()[var.def];
+              if (!pending.written && count < room && def.kind == TProgram::TConstant::TKind::Integer) {
+                values[count++] = TOFMLNumber{static_cast<double>(static_cast<std::int32_t>(def.integer)), true};
+                continue;
+              }
               p.Assign(var.def, FAsked);
             } else if (FAsked.IsDecimal() && std::fabs(FAsked.DecimalValue()) < 1e15 &&
                        FAsked.DecimalValue() == std::trunc(FAsked.DecimalValue())) {
