@@ -1593,7 +1593,7 @@ void TOFMLInterpreter::CompileNumbers(TProgramBuild& b) const {
     int depth = 1;
     for (std::size_t k = 0; k < n; ++k)
       depth = std::max(depth, static_cast<int>(k) + out[out.size() - n + k].depth);
-    folded.depth = static_cast<std::uint8_t>(depth);
+    folded.depth = static_cast<std::uint8_t>(std::min(depth, 255));  // beyond the stack either way
     out.resize(out.size() - n);
     folded.arg = static_cast<std::uint32_t>(b.numbers.size());
     b.numbers.push_back(value);
