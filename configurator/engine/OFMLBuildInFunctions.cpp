@@ -39,6 +39,18 @@ void Unary(TOCDValue& result, const TOFMLArgs& a) {
   result = TOCDValue::Decimal(Checked(F(ToReal(a[0]))));
 }
 
+// The real forms: a result that is no finite real is left to the function
+// itself, which raises its error.
+bool Finite(double x, double& result) {
+  result = x;
+  return std::isfinite(x);
+}
+
+template <double (*F)(double)>
+bool UnaryReal(const double* a, double& r) {
+  return Finite(F(a[0]), r);
+}
+
 double Acos(double x) { return std::acos(x); }
 double Asin(double x) { return std::asin(x); }
 double Atan(double x) { return std::atan(x); }
@@ -114,9 +126,21 @@ void FnFind(TOCDValue& r, const TOFMLArgs& a) {
 
 void FnInt(TOCDValue& r, const TOFMLArgs& a) { r = TOCDValue::Integer(static_cast<int>(ToInt(a[0]))); }
 
+double Log(double x) { return std::log(x); }
+double Log10(double x) { return std::log10(x); }
+bool Atan2Real(const double* a, double& r) { return Finite(std::atan2(a[1], a[0]), r); }
+bool PowReal(const double* a, double& r) { return Finite(std::pow(a[1], a[0]), r); }
+bool FmodReal(const double* a, double& r) { return a[0] != 0.0 && Finite(std::fmod(a[1], a[0]), r); }
+
 template <const double* C>
 void Constant(TOCDValue& r, const TOFMLArgs&) {
   r = TOCDValue::Decimal(*C);
+}
+
+template <const double* C>
+bool ConstantReal(const double*, double& r) {
+  r = *C;
+  return true;
 }
 
 constexpr double kPi = std::numbers::pi;
@@ -132,47 +156,47 @@ constexpr double kSqrt2 = std::numbers::sqrt2;
 TBuildInFunctionList MakeStandard() {
   TBuildInFunctionList list;
   list.Add("neg", FnNeg, 1);
-  list.Add("acos", Unary<Acos>, 1);
-  list.Add("asin", Unary<Asin>, 1);
-  list.Add("atan", Unary<Atan>, 1);
-  list.Add("atan2", FnAtan2, 2);
+  list.Add("acos", Unary<Acos>, 1, UnaryReal<Acos>);
+  list.Add("asin", Unary<Asin>, 1, UnaryReal<Asin>);
+  list.Add("atan", Unary<Atan>, 1, UnaryReal<Atan>);
+  list.Add("atan2", FnAtan2, 2, Atan2Real);
   list.Add("ceil", FnCeil, 1);
-  list.Add("cos", Unary<Cos>, 1);
-  list.Add("cosh", Unary<Cosh>, 1);
-  list.Add("exp", Unary<Exp>, 1);
-  list.Add("fabs", Unary<Fabs>, 1);
+  list.Add("cos", Unary<Cos>, 1, UnaryReal<Cos>);
+  list.Add("cosh", Unary<Cosh>, 1, UnaryReal<Cosh>);
+  list.Add("exp", Unary<Exp>, 1, UnaryReal<Exp>);
+  list.Add("fabs", Unary<Fabs>, 1, UnaryReal<Fabs>);
   list.Add("floor", FnFloor, 1);
-  list.Add("fmod", FnFmod, 2);
-  list.Add("log", FnLog, 1);
-  list.Add("log10", FnLog10, 1);
-  list.Add("pow", FnPow, 2);
-  list.Add("sin", Unary<Sin>, 1);
-  list.Add("sinh", Unary<Sinh>, 1);
-  list.Add("tan", Unary<Tan>, 1);
-  list.Add("tanh", Unary<Tanh>, 1);
-  list.Add("sqrt", Unary<Sqrt>, 1);
+  list.Add("fmod", FnFmod, 2, FmodReal);
+  list.Add("log", FnLog, 1, UnaryReal<Log>);
+  list.Add("log10", FnLog10, 1, UnaryReal<Log10>);
+  list.Add("pow", FnPow, 2, PowReal);
+  list.Add("sin", Unary<Sin>, 1, UnaryReal<Sin>);
+  list.Add("sinh", Unary<Sinh>, 1, UnaryReal<Sinh>);
+  list.Add("tan", Unary<Tan>, 1, UnaryReal<Tan>);
+  list.Add("tanh", Unary<Tanh>, 1, UnaryReal<Tanh>);
+  list.Add("sqrt", Unary<Sqrt>, 1, UnaryReal<Sqrt>);
   list.Add("size", FnSize, 1);
   list.Add("substr", FnSubstr, 3);
   list.Add("string", FnString, 1);
   list.Add("float", FnFloat, 1);
   list.Add("find", FnFind, 2);
   list.Add("int", FnInt, 1);
-  list.Add("m_pi", Constant<&kPi>, 0);
-  list.Add("m_1_pi", Constant<&k1Pi>, 0);
-  list.Add("m_2_pi", Constant<&k2Pi>, 0);
-  list.Add("m_2_sqrtpi", Constant<&k2SqrtPi>, 0);
-  list.Add("m_2pi", Constant<&kTwoPi>, 0);
-  list.Add("m_pi_2", Constant<&kPi2>, 0);
-  list.Add("m_pi_4", Constant<&kPi4>, 0);
-  list.Add("m_sqrt1_2", Constant<&kSqrt1_2>, 0);
-  list.Add("m_sqrt2", Constant<&kSqrt2>, 0);
+  list.Add("m_pi", Constant<&kPi>, 0, ConstantReal<&kPi>);
+  list.Add("m_1_pi", Constant<&k1Pi>, 0, ConstantReal<&k1Pi>);
+  list.Add("m_2_pi", Constant<&k2Pi>, 0, ConstantReal<&k2Pi>);
+  list.Add("m_2_sqrtpi", Constant<&k2SqrtPi>, 0, ConstantReal<&k2SqrtPi>);
+  list.Add("m_2pi", Constant<&kTwoPi>, 0, ConstantReal<&kTwoPi>);
+  list.Add("m_pi_2", Constant<&kPi2>, 0, ConstantReal<&kPi2>);
+  list.Add("m_pi_4", Constant<&kPi4>, 0, ConstantReal<&kPi4>);
+  list.Add("m_sqrt1_2", Constant<&kSqrt1_2>, 0, ConstantReal<&kSqrt1_2>);
+  list.Add("m_sqrt2", Constant<&kSqrt2>, 0, ConstantReal<&kSqrt2>);
   return list;
 }
 
 }  // namespace
 
-void TBuildInFunctionList::Add(std::string name, TBuildInFunc func, std::int16_t paramCount) {
-  m_items.insert(m_items.begin(), TBuildInFunction{std::move(name), func, paramCount});
+void TBuildInFunctionList::Add(std::string name, TBuildInFunc func, std::int16_t paramCount, TBuildInReal real) {
+  m_items.insert(m_items.begin(), TBuildInFunction{std::move(name), func, paramCount, real});
   m_stamp = NewStamp();
 }
 

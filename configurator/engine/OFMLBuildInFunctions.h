@@ -16,17 +16,23 @@ namespace kelmoria::configurator {
 // Slot 0 holds the operand pushed last.
 using TOFMLArgs = std::array<TOCDValue, 33>;
 using TBuildInFunc = void (*)(TOCDValue& result, const TOFMLArgs& args);
+// The same function on numeric arguments (args[0] the operand pushed
+// last) whose result is always a real: false when there is no finite
+// result, for which Func raises the error. Such a function has no other
+// effect, so a compiled text may compute it once for constant arguments.
+using TBuildInReal = bool (*)(const double* args, double& result);
 
 struct TBuildInFunction {
   std::string FuncName;  // lower case
   TBuildInFunc Func = nullptr;
   std::int16_t ParamCount = 0;
+  TBuildInReal Real = nullptr;
 };
 
 class TBuildInFunctionList {
  public:
   // Inserts at the front (the newest entry is found first).
-  void Add(std::string name, TBuildInFunc func, std::int16_t paramCount);
+  void Add(std::string name, TBuildInFunc func, std::int16_t paramCount, TBuildInReal real = nullptr);
   // The first entry of the same length whose name equals ignoring case.
   const TBuildInFunction* FindFunc(std::string_view name) const;
   void Clear() {

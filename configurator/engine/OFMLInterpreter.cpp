@@ -13,10 +13,37 @@ namespace kelmoria::configurator {
 
 using namespace ofml;
 
+// The numbers a compiled text computes off the shared stack (see
+// RunNumbers): they stand above its top and are written onto it as soon
+// as anything else reaches the stack, so that a host or a called function
+// sees the stack the token steps would have left.
+struct TOFMLNumber {
+  double real;
+  bool integer;  // held exactly in real
+};
+
+struct TOFMLPendingNumbers {
+  TOFMLNumber values[TOFMLStack::Capacity];
+  int count = 0;
+  bool written = false;
+};
+
 struct TOFMLThreadStack {
   std::array<TOCDValue, TOFMLStack::Capacity> slots;
   int top = -1;
   int nesting = 0;
+  TOFMLPendingNumbers* pending = nullptr;
+
+  void WritePending() {
+    TOFMLPendingNumbers& n = *pending;
+    pending = nullptr;
+    n.written = true;
+    for (int k = 0; k < n.count; ++k) {
+      const TOFMLNumber& v = n.values[k];
+      slots[static_cast<std::size_t>(++top)] =
+          v.integer ? TOCDValue::Integer(static_cast<std::int32_t>(v.real)) : TOCDValue::Decimal(v.real);
+    }
+  }
 
   void Push(TOCDValue&& value) {
     if (top >= TOFMLStack::Capacity - 1) throw EOFMLInterpreterError("Stack overflow");
@@ -123,6 +150,7 @@ namespace {
 
 TOFMLThreadStack& ThreadStack() {
   thread_local TOFMLThreadStack stack;
+  if (stack.pending) stack.WritePending();
   return stack;
 }
 
@@ -999,6 +1027,7 @@ TOCDValue TOFMLInterpreter::ResolveVariable(const std::string& name, const TOCDV
 }
 
 bool TOFMLInterpreter::CallBuildIn(const TBuildInFunction& f, TOCDValue& value) {
+  if (FStack->pending) FStack->WritePending();  // a default named a built-in while numbers were pending
   for (int i = 0; i < f.ParamCount; ++i) FArgs[static_cast<std::size_t>(i)] = Pop();
   f.Func(value, FArgs);
   return true;
@@ -1097,16 +1126,32 @@ struct TOFMLInterpreter::TProgram {
       double real;
     };
   };
+  // The leading steps again over numbers alone, up to the first step
+  // that needs more (see RunNumbers); constant operands computed here.
+  struct TNumberStep {
+    enum class TOp : std::uint8_t { Number, Variable, Operate, Real, Resume };
+    TOp op = TOp::Resume;
+    std::int8_t kind = otEnd;  // Operate: the operator
+    std::uint8_t params = 0;   // Real: its operands; Variable: 1 for a plain reference
+    std::uint8_t depth = 1;    // Number: the slots its steps take at most
+    std::uint32_t arg = 0;     // Number: a number; Variable: a variable; Real: a built-in
+    std::uint32_t step = 0;   // the step it stands for (the first of those computed here)
+    std::uint32_t value = kNoIndex;  // Variable: the token whose value is current
+  };
   std::uint64_t funcStamp = 0;
   std::uint32_t stepCount = 0;
   std::uint32_t variableCount = 0;
   std::uint32_t constantCount = 0;
+  std::uint32_t numberCount = 0;
+  std::uint32_t numberStepCount = 0;
   std::uint32_t poolLen = 0;
 
   const TStep* Steps() const { return reinterpret_cast<const TStep*>(this + 1); }
   const TVariable* Variables() const { return reinterpret_cast<const TVariable*>(Steps() + stepCount); }
   const TConstant* Constants() const { return reinterpret_cast<const TConstant*>(Variables() + variableCount); }
-  const char* Pool() const { return reinterpret_cast<const char*>(Constants() + constantCount); }
+  const TOFMLNumber* Numbers() const { return reinterpret_cast<const TOFMLNumber*>(Constants() + constantCount); }
+  const TNumberStep* NumberSteps() const { return reinterpret_cast<const TNumberStep*>(Numbers() + numberCount); }
+  const char* Pool() const { return reinterpret_cast<const char*>(NumberSteps() + numberStepCount); }
   std::string_view Text(std::uint32_t constant) const {
     const TConstant& c = Constants()[constant];
     return std::string_view(Pool() + c.off, c.len);
@@ -1138,6 +1183,8 @@ struct TOFMLInterpreter::TProgramBuild {
   std::vector<TProgram::TStep> steps;
   std::vector<TProgram::TVariable> variables;
   std::vector<TProgram::TConstant> constants;
+  std::vector<TOFMLNumber> numbers;
+  std::vector<TProgram::TNumberStep> numberSteps;
   std::string pool;
 
   std::uint32_t Constant(const TOCDValue& v) {
@@ -1172,6 +1219,7 @@ struct TOFMLInterpreter::TProgramBuild {
   std::size_t Bytes() const {
     return (sizeof(TProgram) + steps.size() * sizeof(TProgram::TStep) +
             variables.size() * sizeof(TProgram::TVariable) + constants.size() * sizeof(TProgram::TConstant) +
+            numbers.size() * sizeof(TOFMLNumber) + numberSteps.size() * sizeof(TProgram::TNumberStep) +
             pool.size() + 7) &
            ~std::size_t(7);
   }
@@ -1197,12 +1245,15 @@ const TOFMLInterpreter::TProgram* TOFMLInterpreter::Program(bool listMode) {
   if (FRecordCount >= kNoIndex || FBlock->TokenBytes() > (std::size_t(1) << 30)) return nullptr;
   TProgramBuild b;
   CompileProgram(b, listMode);
+  CompileNumbers(b);
   InstallProgram(b, listMode);
   return FBlock->Program();
 }
 
 void TOFMLInterpreter::InstallProgram(const TProgramBuild& b, bool listMode) {
   static_assert(sizeof(TProgram) % 8 == 0 && alignof(TProgram) <= 8 && alignof(TProgram::TVariable) <= 8);
+  static_assert(sizeof(TProgram::TConstant) % 8 == 0 && sizeof(TOFMLNumber) % 8 == 0 &&
+                sizeof(TProgram::TNumberStep) % 8 == 0);
   TTokenBlock* old = FBlock;
   const std::size_t tokens = old->TokenBytes();
   const std::size_t offset = old->ProgramOffset();
@@ -1216,6 +1267,8 @@ void TOFMLInterpreter::InstallProgram(const TProgramBuild& b, bool listMode) {
   p->stepCount = static_cast<std::uint32_t>(b.steps.size());
   p->variableCount = static_cast<std::uint32_t>(b.variables.size());
   p->constantCount = static_cast<std::uint32_t>(b.constants.size());
+  p->numberCount = static_cast<std::uint32_t>(b.numbers.size());
+  p->numberStepCount = static_cast<std::uint32_t>(b.numberSteps.size());
   p->poolLen = static_cast<std::uint32_t>(b.pool.size());
   char* at = reinterpret_cast<char*>(p + 1);
   const auto put = [&at](const void* from, std::size_t bytes) {
@@ -1225,6 +1278,8 @@ void TOFMLInterpreter::InstallProgram(const TProgramBuild& b, bool listMode) {
   put(b.steps.data(), b.steps.size() * sizeof(TProgram::TStep));
   put(b.variables.data(), b.variables.size() * sizeof(TProgram::TVariable));
   put(b.constants.data(), b.constants.size() * sizeof(TProgram::TConstant));
+  put(b.numbers.data(), b.numbers.size() * sizeof(TOFMLNumber));
+  put(b.numberSteps.data(), b.numberSteps.size() * sizeof(TProgram::TNumberStep));
   put(b.pool.data(), b.pool.size());
   FTokenClock[block->clockIndex] = block;
   *FindSlot(old) = MakeSlot(block);
@@ -1397,7 +1452,7 @@ int TOFMLInterpreter::CompileVariable(TProgramBuild& b, std::size_t& at, std::si
 void TOFMLInterpreter::Execute(const TProgram& p, bool listMode) {
   using TOp = TProgram::TOp;
   const TProgram::TStep* steps = p.Steps();
-  for (std::uint32_t i = 0; i < p.stepCount; ++i) {
+  for (std::uint32_t i = p.numberStepCount ? RunNumbers(p) : 0; i < p.stepCount; ++i) {
     const TProgram::TStep& step = steps[i];
     FToken1Index = step.value == kNoIndex ? kKeptToken1 : step.value;
     switch (step.op) {
@@ -1467,6 +1522,243 @@ TOCDValue TOFMLInterpreter::ResolveCompiled(const TProgram& p, std::uint32_t var
   return ResolveVariable(name, p.Value(v.def), defKind, addend, slot);
 }
 
+// --- Numbers off the stack
+//
+// The leading steps of a compiled text that push numbers, read variables
+// and compute with +, -, *, / and the real built-ins run over plain
+// numbers beside the shared stack, with every step of constant operands
+// computed once when the text is compiled. The numbers go onto the stack
+// where the first other step begins, before a step that would fail (which
+// the general step then raises), when a variable gives no number, and
+// whenever a host, a called function or a built-in reaches the stack.
+
+namespace {
+
+// +, -, * and / on two numbers as Operate computes them: integers stay
+// integers (beyond 32 bits reals), anything else is real. False where
+// Operate raises an error.
+inline bool NumberOperate(TOFMLTokenTyp op, TOFMLNumber& l, const TOFMLNumber& r) {
+  if (l.integer && r.integer && op != otDivide) {
+    const auto a = static_cast<std::int64_t>(l.real);
+    const auto b = static_cast<std::int64_t>(r.real);
+    const std::int64_t x = op == otPlus ? a + b : op == otMinus ? a - b : a * b;
+    l.real = static_cast<double>(x);
+    l.integer = x >= INT32_MIN && x <= INT32_MAX;
+    return true;
+  }
+  double x = 0;
+  switch (op) {
+    case otPlus: x = l.real + r.real; break;
+    case otMinus: x = l.real - r.real; break;
+    case otMul: x = l.real * r.real; break;
+    default:
+      if (r.real == 0.0) return false;
+      x = l.real / r.real;
+  }
+  if (!std::isfinite(x)) return false;
+  l = TOFMLNumber{x, false};
+  return true;
+}
+
+// A value as the stack would hold it, when it is a number.
+bool AsNumber(const TOCDValue& v, TOFMLNumber& n) {
+  switch (v.Kind()) {
+    case TOCDValueKind::Integer: n = TOFMLNumber{static_cast<double>(v.IntValue()), true}; return true;
+    case TOCDValueKind::Boolean: n = TOFMLNumber{v.BoolValue() ? 1.0 : 0.0, true}; return true;
+    case TOCDValueKind::Decimal: n = TOFMLNumber{v.DecimalValue(), false}; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void TOFMLInterpreter::CompileNumbers(TProgramBuild& b) const {
+  using TOp = TProgram::TNumberStep::TOp;
+  using TStepOp = TProgram::TOp;
+  std::vector<TProgram::TNumberStep>& out = b.numberSteps;
+  // the numbers of the last steps when they are constants, to compute
+  // a step of them here
+  const auto constantsAtEnd = [&](std::size_t n) {
+    if (out.size() < n) return false;
+    for (std::size_t k = out.size() - n; k < out.size(); ++k)
+      if (out[k].op != TOp::Number) return false;
+    return true;
+  };
+  // n constants and the step i of them become one number; the steps it
+  // stands for take, one above the other, the slots they took
+  const auto replaceByNumber = [&](std::size_t n, std::uint32_t i, const TOFMLNumber& value) {
+    TProgram::TNumberStep folded;
+    folded.op = TOp::Number;
+    folded.step = n ? out[out.size() - n].step : i;
+    int depth = 1;
+    for (std::size_t k = 0; k < n; ++k)
+      depth = std::max(depth, static_cast<int>(k) + out[out.size() - n + k].depth);
+    folded.depth = static_cast<std::uint8_t>(std::min(depth, 255));  // beyond the stack either way
+    out.resize(out.size() - n);
+    folded.arg = static_cast<std::uint32_t>(b.numbers.size());
+    b.numbers.push_back(value);
+    out.push_back(folded);
+  };
+  std::uint32_t i = 0;
+  for (; i < b.steps.size(); ++i) {
+    const TProgram::TStep& step = b.steps[i];
+    TProgram::TNumberStep n;
+    n.step = i;
+    if (step.op == TStepOp::Push) {
+      const TProgram::TConstant& c = b.constants[step.arg];
+      TOFMLNumber number;
+      if (c.kind == TProgram::TConstant::TKind::Integer)
+        number = TOFMLNumber{static_cast<double>(static_cast<std::int32_t>(c.integer)), true};
+      else if (c.kind == TProgram::TConstant::TKind::Real)
+        number = TOFMLNumber{c.real, false};
+      else
+        break;
+      n.op = TOp::Number;
+      n.arg = static_cast<std::uint32_t>(b.numbers.size());
+      b.numbers.push_back(number);
+    } else if (step.op == TStepOp::Variable) {
+      n.op = TOp::Variable;
+      n.arg = step.arg;
+      n.value = step.value;
+      // a name with a literal default, which no function is asked for
+      const TProgram::TVariable& v = b.variables[step.arg];
+      n.params = !v.argument && v.nested == kNoIndex && v.addend == kNoIndex &&
+                 (v.defKind == otInteger || v.defKind == otText);
+    } else if (step.op == TStepOp::Operate &&
+               (step.kind == otPlus || step.kind == otMinus || step.kind == otMul || step.kind == otDivide)) {
+      if (constantsAtEnd(2)) {
+        TOFMLNumber l = b.numbers[out[out.size() - 2].arg];
+        const TOFMLNumber r = b.numbers[out.back().arg];
+        if (NumberOperate(step.kind, l, r)) {
+          replaceByNumber(2, i, l);
+          continue;
+        }
+      }
+      n.op = TOp::Operate;
+      n.kind = step.kind;
+    } else if (step.op == TStepOp::BuildIn && FFuncList[step.func].Real) {
+      const TBuildInFunction& f = FFuncList[step.func];
+      const auto params = static_cast<std::size_t>(f.ParamCount);
+      if (params > 4) break;
+      if (constantsAtEnd(params)) {
+        double args[4];
+        for (std::size_t k = 0; k < params; ++k) args[k] = b.numbers[out[out.size() - 1 - k].arg].real;
+        double r = 0;
+        if (f.Real(args, r)) {
+          replaceByNumber(params, i, TOFMLNumber{r, false});
+          continue;
+        }
+      }
+      n.op = TOp::Real;
+      n.params = static_cast<std::uint8_t>(params);
+      n.arg = step.func;
+    } else {
+      break;
+    }
+    out.push_back(n);
+  }
+  if (out.empty()) return;
+  TProgram::TNumberStep resume;
+  resume.op = TOp::Resume;
+  resume.step = i;
+  out.push_back(resume);
+}
+
+std::uint32_t TOFMLInterpreter::RunNumbers(const TProgram& p) {
+  using TOp = TProgram::TNumberStep::TOp;
+  TOFMLPendingNumbers pending;
+  TOFMLNumber* values = pending.values;
+  int& count = pending.count;
+  // the numbers that fit above the stack's top
+  const int room = TOFMLStack::Capacity - 1 - FStack->top;
+  const TOFMLNumber* numbers = p.Numbers();
+  FStack->pending = &pending;
+  try {
+    for (const TProgram::TNumberStep* s = p.NumberSteps();; ++s) {
+      switch (s->op) {
+        case TOp::Number:
+          if (count + s->depth > room) break;
+          values[count++] = numbers[s->arg];
+          continue;
+        case TOp::Operate:
+          if (count < 2 || !NumberOperate(s->kind, values[count - 2], values[count - 1])) break;
+          --count;
+          continue;
+        case TOp::Real: {
+          const TBuildInFunction& f = FFuncList[s->arg];
+          if (count < s->params || (s->params == 0 && count >= room)) break;
+          double args[4];
+          for (int k = 0; k < s->params; ++k) args[k] = values[count - 1 - k].real;
+          double r = 0;
+          if (!f.Real(args, r)) break;
+          count -= s->params;
+          values[count++] = TOFMLNumber{r, false};
+          continue;
+        }
+        case TOp::Variable: {
+          if (s->params && !FIsMaterial) {
+            // ResolveCompiled of a plain reference, answered in place
+            const TProgram::TVariable& var = p.Variables()[s->arg];
+            FToken1Index = var.value == kNoIndex ? kKeptToken1 : var.value;
+            const int slot = var.slot == kNoIndex ? -1 : static_cast<int>(var.slot);
+            static const std::string kNoName;
+            TVarSlot* bound = slot < 0 ? nullptr : &FVarSlots[static_cast<std::size_t>(slot)];
+            const std::string& name = bound ? bound->name : kNoName;
+            if (var.setsLayer && FLayerName.empty()) FLayerName = name;
+            FAsked.Clear();
+            if (FOnGetVarValue) {
+              // AskVariable of a name whose handle is known
+              if (bound && bound->stamp == FHandleStamp && bound->handle >= 0 && FOnGetVarValueAt)
+                FOnGetVarValueAt(bound->handle, bound->name, FAsked);
+              else
+                AskVariable(name, slot, FAsked);
+            }
+            if (FAsked.IsEmpty()) {
+              const TProgram::TConstant& def = p.Constants()[var.def];
+              if (!pending.written && count < room && def.kind == TProgram::TConstant::TKind::Integer) {
+                values[count++] = TOFMLNumber{static_cast<double>(static_cast<std::int32_t>(def.integer)), true};
+                continue;
+              }
+              p.Assign(var.def, FAsked);
+            } else if (FAsked.IsDecimal() && std::fabs(FAsked.DecimalValue()) < 1e15 &&
+                       FAsked.DecimalValue() == std::trunc(FAsked.DecimalValue())) {
+              // a whole real stays as it is (NormalizeAsked)
+              if (!pending.written && count < room) {
+                values[count++] = TOFMLNumber{FAsked.DecimalValue(), false};
+                continue;
+              }
+            } else {
+              NormalizeAsked(slot, FAsked);
+            }
+            if (!pending.written && count < room && AsNumber(FAsked, values[count])) {
+              ++count;
+              continue;
+            }
+            if (!pending.written) FStack->WritePending();
+            FStack->Push(FAsked);
+            return s->step + 1;
+          }
+          FToken1Index = s->value == kNoIndex ? kKeptToken1 : s->value;
+          TOCDValue v = ResolveCompiled(p, s->arg);
+          if (!pending.written && count < room && AsNumber(v, values[count])) {
+            ++count;
+            continue;
+          }
+          if (!pending.written) FStack->WritePending();
+          FStack->Push(std::move(v));
+          return s->step + 1;
+        }
+        case TOp::Resume: break;
+      }
+      if (!pending.written) FStack->WritePending();
+      return s->step;
+    }
+  } catch (...) {
+    if (!pending.written) FStack->WritePending();
+    throw;
+  }
+}
+
 // --- List evaluator
 
 void TOFMLInterpreterPre::Run(std::vector<std::string>& valueList) {
@@ -1479,9 +1771,15 @@ void TOFMLInterpreterPre::Run(std::vector<std::string>& valueList) {
   // The strings of the last list are written over, keeping their buffers.
   std::size_t n = 0;
   while (FStack->top >= 0) {
-    const TOCDValue v = Pop();
     if (n == valueList.size()) valueList.emplace_back();
-    AssignText(valueList[n++], v);
+    const TOCDValue& top = FStack->slots[static_cast<std::size_t>(FStack->top)];
+    if (top.IsText()) {
+      AssignText(valueList[n++], Pop());
+    } else {
+      // a value without text is popped in place
+      AssignText(valueList[n++], top);
+      --FStack->top;
+    }
   }
   valueList.resize(n);
 }

@@ -217,6 +217,9 @@ class TOFMLInterpreter {
   void RunSteps(bool listMode);
   const TProgram* Program(bool listMode);
   void CompileProgram(TProgramBuild& b, bool listMode) const;
+  void CompileNumbers(TProgramBuild& b) const;
+  std::uint32_t RunNumbers(const TProgram& p);
+  TOCDValue FAsked;  // the answer of a host while numbers are pending
   int CompileVariable(TProgramBuild& b, std::size_t& at, std::size_t& value, int level) const;
   void InstallProgram(const TProgramBuild& b, bool listMode);
   void Execute(const TProgram& p, bool listMode);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,6 +77,49 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"m_sqrt2", "r:1.4142135623731"}, TCase{"0 cos", "r:1"}, TCase{"1 exp log", "r:1"},
         TCase{"1000 log10", "r:3"}, TCase{"-3 fabs", "r:3"}, TCase{"16 sqrt", "r:4"}, TCase{"0 tanh", "r:0"},
         TCase{"1 acos", "r:0"}, TCase{"16 SQRT", "r:4"}));
+
+// The real form of a built-in, which compiled texts compute with, gives
+// the function's result for numeric operands, and no result exactly where
+// the function raises its error.
+TEST(OfmlBuildIn, RealFormsGiveWhatTheFunctionsGive) {
+  const double reals[] = {0.0, 1.0, -1.0, 0.5, -7.5, 3.0, 2.0, 1000.0, 1e308, -1e-300};
+  const TBuildInFunctionList& list = TBuildInFunctionList::Standard();
+  ASSERT_NE(list.FindFunc("pow")->Real, nullptr);
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    const TBuildInFunction& f = list[i];
+    if (!f.Real) continue;
+    const int params = f.ParamCount;
+    const std::size_t combinations = params == 0 ? 1 : params == 1 ? std::size(reals) : std::size(reals) * std::size(reals);
+    for (std::size_t c = 0; c < combinations; ++c) {
+      double args[2] = {reals[c % std::size(reals)], reals[c / std::size(reals) % std::size(reals)]};
+      for (const bool integers : {false, true}) {
+        if (integers && (args[0] != std::trunc(args[0]) || args[1] != std::trunc(args[1]) ||
+                         std::fabs(args[0]) > 1e9 || std::fabs(args[1]) > 1e9))
+          continue;
+        TOFMLArgs values;
+        for (int k = 0; k < params; ++k)
+          values[static_cast<std::size_t>(k)] = integers ? TOCDValue::Integer(static_cast<int>(args[k]))
+                                                          : TOCDValue::Decimal(args[k]);
+        TOCDValue expected;
+        bool raises = false;
+        try {
+          f.Func(expected, values);
+        } catch (const std::exception&) {
+          raises = true;
+        }
+        double real = 0;
+        const bool gives = f.Real(args, real);
+        const std::string what = f.FuncName + " of " + std::to_string(args[0]) + ", " + std::to_string(args[1]);
+        EXPECT_EQ(gives, !raises) << what;
+        if (gives && !raises) {
+          ASSERT_TRUE(expected.IsDecimal()) << what;
+          const double value = expected.DecimalValue();
+          EXPECT_EQ(std::memcmp(&real, &value, sizeof real), 0) << what << ": " << real << " " << value;
+        }
+      }
+    }
+  }
+}
 
 TEST(OfmlBuildIn, ErrorsEndTheEvaluation) {
   const TCase cases[] = {

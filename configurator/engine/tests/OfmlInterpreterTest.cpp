@@ -206,7 +206,16 @@ INSTANTIATE_TEST_SUITE_P(
         TSingleCase{"3 4 2 argc $0 $1 -", {}, "i:-1"}, TSingleCase{"2.5 modf", {}, "r:0.5"},
         TSingleCase{"-2.5 modf", {}, "r:-0.5"}, TSingleCase{"", {}, "e:"}, TSingleCase{"1 // x", {}, "i:1"},
         TSingleCase{"1 (* 2 *) 3 +", {}, "i:4"}, TSingleCase{"99999999999", {}, "r:99999999999"},
-        TSingleCase{"2147483647 1 +", {}, "r:2147483648"}));
+        TSingleCase{"2147483647 1 +", {}, "r:2147483648"}, TSingleCase{"65536 65536 *", {}, "r:4294967296"},
+        TSingleCase{"-2147483647 2 -", {}, "r:-2147483649"},
+        // A placement as the documents hold them, constants and variables mixed.
+        TSingleCase{"${B:-1200} 2 / ${H:-720} ${S:-25} - * ${T:-800} + ${X:-0} - m_pi 4 / sin *",
+                    {{"B", "=1600"}, {"H", "=740"}, {"T", "=800"}}, "r:405030.764263654"},
+        TSingleCase{"${B:-1200} 2 * m_pi 2 / sin +", {{"B", "=0.5"}}, "r:2"},
+        // A variable that gives no number amid numbers; a default that
+        // names a built-in takes its operands from the numbers before it.
+        TSingleCase{"2 3 ${W} +", {{"W", "a"}}, "t:3a"}, TSingleCase{"1 2 ${W:-sin}", {}, "r:0.909297426825682"},
+        TSingleCase{"1 2 ${W:-sin} +", {{"W", "=0.5"}}, "r:2.5"}));
 
 // A catalogue function that leaves nothing gives an empty operand (called
 // first, as it takes its result from the shared stack); beside a real it
@@ -379,6 +388,41 @@ TEST(OfmlStack, HoldsOneHundredValues) {
   EXPECT_EQ(ErrorOf([] { TOFMLStack::Pop(); }), "Stack underflow");
 }
 
+// A text works on what the shared stack holds when it starts: its steps
+// take values from below, and steps of constant operands computed once
+// still overflow the stack at the step that would. Each text runs first on
+// a stack that holds enough, so that its later runs are compiled.
+TEST(OfmlStack, TextsWorkOnTheValuesLeftBefore) {
+  const auto run = [](TOFMLInterpreter& ip, const std::string& source, int before) {
+    TOFMLInterpreterPre{}.ClearStack();
+    for (int i = 0; i < before; ++i) TOFMLStack::Push(TOCDValue::Integer(i + 1));
+    ip.SetSource(source);
+    std::string out;
+    try {
+      ip.Run();
+      out = Show(ip.VResult());
+    } catch (const std::exception& e) {
+      out = e.what();
+    }
+    out += " stack";
+    for (int i = 0; i <= TOFMLStack::Top(); ++i) out += " " + Show(TOFMLStack::Slot(i));
+    return out;
+  };
+  const char* sources[] = {"2 +", "2.5 * 3 -", "m_pi 4 / sin *", "2 3 4 * +", "1 2 atan2 3 +", "${A:-4} / 1 +", "1 ${A:-4} 5"};
+  for (const char* source : sources) {
+    for (const int before : {0, 1, 2, 96, 97, 98, 99, 100}) {
+      TOFMLInterpreter fromTokens;
+      fromTokens.SetCompiled(false);
+      TOFMLInterpreter compiled;
+      run(compiled, source, 3);
+      EXPECT_EQ(run(compiled, source, before), run(fromTokens, source, before)) << source << " on " << before;
+    }
+  }
+  TOFMLInterpreter ip;
+  run(ip, "m_pi 4 / sin", 0);
+  EXPECT_EQ(run(ip, "m_pi 4 / sin", 99).substr(0, 14), "Stack overflow");
+}
+
 TEST(OfmlStack, BooleansAreStoredAsIntegers) {
   TOFMLInterpreterPre{}.ClearStack();
   TOFMLStack::Push(TOCDValue::Boolean(true));
@@ -493,6 +537,65 @@ TEST(OfmlFunctions, CatalogueFunctionWorksOnTheCallersStack) {
   RunSingle("lay", host, false, &layer);
   EXPECT_EQ(layer, "L");
   EXPECT_EQ(RunList("1 2 sub 7", host), (std::vector<std::string>{"7", "-1"}));
+}
+
+// A host that runs another text while a variable is read works on the
+// stack the steps before left, also when a compiled text keeps its numbers
+// apart: the numbers are there, and what the other text takes is gone.
+TEST(OfmlVariables, HostRunningAnotherTextSeesTheValuesPushedBefore) {
+  const struct {
+    const char* source;
+    const char* nested;
+  } cases[] = {
+      {"1 2 ${A:-5} +", "*"},        // takes both numbers: the + runs short
+      {"1 2 ${A:-5} + +", "dup"},    // adds one more
+      {"3 ${A:-5} 2 * +", "1 +"},    // the single evaluator takes the top
+      {"2 m_pi ${A} *", "pop"},
+  };
+  for (const auto& c : cases) {
+    std::string first;
+    for (const int mode : {0, 1, 2}) {
+      TOFMLInterpreterPre ip;
+      ip.SetCompiled(mode > 0);
+      std::string log;
+      const auto answer = [&](const std::string& name, TOCDValue& value) {
+        if (name != "A") return;
+        log += "stack " + std::to_string(TOFMLStack::Top()) + ";";
+        TOFMLInterpreter nested;
+        nested.SetSource(c.nested);
+        try {
+          nested.Run();
+          log += "nested " + Show(nested.VResult()) + ";";
+        } catch (const std::exception& e) {
+          log += std::string("nested ") + e.what() + ";";
+        }
+        value = TOCDValue::Decimal(0.5);
+      };
+      ip.SetOnGetVarValue(answer);
+      if (mode == 2) {
+        ip.SetVarHandles([](const std::string&) { return 0; },
+                         [&](int, const std::string& name, TOCDValue& value) { answer(name, value); });
+      }
+      for (int run = 0; run < 3; ++run) {
+        TOFMLInterpreterPre{}.ClearStack();
+        log.clear();
+        ip.SetSource(c.source);
+        std::string out;
+        try {
+          std::vector<std::string> list;
+          ip.Run(list);
+          for (const auto& v : list) out += v + " ";
+        } catch (const std::exception& e) {
+          out = e.what();
+        }
+        out += "| " + log + " stack";
+        for (int i = 0; i <= TOFMLStack::Top(); ++i) out += " " + Show(TOFMLStack::Slot(i));
+        if (mode == 0 && run == 0) first = out;
+        else EXPECT_EQ(out, first) << c.source << " mode " << mode << " run " << run;
+      }
+    }
+    EXPECT_EQ(first.find("stack -1;"), std::string::npos) << c.source << ": " << first;
+  }
 }
 
 TEST(OfmlFunctions, RecursionStopsAtTheNestingLimit) {
