@@ -1573,14 +1573,19 @@ int TInterpreterExpression::CompileEntry(TCompiled& c) {
     FlattenEval(c, e.root, 0, e.height);
     e.opEnd = c.ops.size();
   } catch (...) {
-    // the entries of guards compiled on the way go with the nodes
+    // the entries of guards compiled on the way go with the nodes; those of
+    // guards that did not compile hold none and stay, or every guard of a
+    // chain would be tried again for each one around it (twice the time
+    // per guard)
     e.root = -1;
     c.evals.resize(sizes[0]);
     c.operands.resize(sizes[1]);
     c.steps.resize(sizes[2]);
     c.items.resize(sizes[3]);
     c.states.resize(sizes[4]);
-    c.entries.resize(sizes[5]);
+    c.entries.erase(std::remove_if(c.entries.begin() + static_cast<std::ptrdiff_t>(sizes[5]), c.entries.end(),
+                                   [](const TCompiled::TEntry& nested) { return nested.root >= 0; }),
+                    c.entries.end());
     c.ops.resize(sizes[6]);
   }
   Restore(start);

@@ -300,6 +300,50 @@ TEST(OcdRelation, NestedRunWhileReadingAPropertyKeepsTheOuterExpression) {
 // A compiled text asks the host for a name's handle once, reads by it in
 // every later run and sees changed values; another host, or a reset, is
 // asked again.
+// Long chains of guards, as a catalogue's data may hold them, compiled
+// agree with the reading from the text. A guard that does not compile is
+// remembered as such: before, each guard was compiled again for every one
+// around it, and a chain of a hundred never came to an end.
+TEST(OcdRelation, LongChainsOfGuardsRunAsReadFromTheText) {
+  struct TCase {
+    const char* head;
+    const char* link;
+    const char* tail;
+    const char* why;
+  };
+  const TCase cases[] = {
+      {"X = 1 ", "if B = 2 ", "", "every guard holds; deeper than a compiled expression goes"},
+      {"X = 1 ", "if B if ", "D(", "no guard compiles: the last one is cut off"},
+      {"X = 1 ", "if (B = 2 ", "", "guards in brackets never closed"},
+      {"X = D( ", "if B = 2 ", "", "the guards compile, the value does not"},
+      {"X = 'A' ", "if C <> 2 if B = 2 ", "", "alternating guards"},
+  };
+  for (const auto& c : cases) {
+    std::string source = c.head;
+    for (int i = 0; i < 100; ++i) source += c.link;
+    source += c.tail;
+    std::string expected, expectedLog;
+    for (const bool compiled : {false, true}) {
+      TInterpreter_OCD interpreter;
+      interpreter.SetCompiledExpressions(compiled);
+      for (int run = 0; run < (compiled ? 2 : 1); ++run) {
+        TTestHost host;
+        host.Props["B"] = TOCDValue::Integer(2);
+        host.Props["C"] = TOCDValue::Integer(1);
+        interpreter.SetHost(&host);
+        const std::string result = RunRelation(interpreter, "2/C", source.c_str());
+        if (!compiled) {
+          expected = result;
+          expectedLog = host.LogText();
+          continue;
+        }
+        EXPECT_EQ(result, expected) << c.why << ", run " << run;
+        EXPECT_EQ(host.LogText(), expectedLog) << c.why << ", run " << run;
+      }
+    }
+  }
+}
+
 TEST(OcdRelation, HandlesAreAskedOncePerNameAndHost) {
   THandleHost host;
   SetProps(host, "A=1;B=2");
