@@ -19,6 +19,16 @@ using namespace ocd;
 
 namespace {
 
+// Equality of the short texts met on every run (a kind, a domain, a name)
+// without a call to memcmp.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Names of lists and variables compare without regard to case.
 bool SameName(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -251,7 +261,7 @@ TInterpreterVar& TInterpreterVarList::AddVar(std::string_view Identifer, const T
   if (m_count == m_vars.size()) m_vars.emplace_back();
   TInterpreterVar& v = m_vars[m_count++];
   // a slot kept from the last run often holds the name already
-  if (std::string_view(v.Identifer) != Identifer) TOCDValue::AssignInPlace(v.Identifer, Identifer);
+  if (!SameBytes(v.Identifer, Identifer)) TOCDValue::AssignInPlace(v.Identifer, Identifer);
   m_firstLetters |= FirstLetterBit(Identifer);
   v.Value = Value;
   v.Bound = false;
@@ -357,7 +367,7 @@ void TInterpreterExpression::RestoreAfterNestedRun(std::size_t mark) {
 }
 
 void TInterpreterExpression::SetType(std::string_view type) {
-  if (std::string_view(m_run.type) != type) m_run.type.assign(type.data(), type.size());
+  if (!SameBytes(m_run.type, type)) m_run.type.assign(type.data(), type.size());
   m_typeCh = m_run.type.size() == 1 ? m_run.type[0] : '\0';
   m_domainCh = m_run.domain.size() == 1 ? m_run.domain[0] : '\0';
 }
@@ -366,7 +376,7 @@ void TInterpreterExpression::StartRun(std::string_view aOCDType, std::string_vie
                                       TLanguageVersion aOCDLanguage) {
   SaveForNestedRun();
   if (m_activeRuns == 0) m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
-  if (std::string_view(m_run.domain) != aOCDDomain) m_run.domain.assign(aOCDDomain.data(), aOCDDomain.size());
+  if (!SameBytes(m_run.domain, aOCDDomain)) m_run.domain.assign(aOCDDomain.data(), aOCDDomain.size());
   SetType(aOCDType);
   m_run.language = aOCDLanguage;
   m_run.vars.Clear();
