@@ -19,16 +19,6 @@ using namespace ocd;
 
 namespace {
 
-// Equality of the short texts met on every run (a kind, a domain, a name)
-// without a call to memcmp.
-inline bool SameBytes(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 // Names of lists and variables compare without regard to case.
 bool SameName(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -230,11 +220,7 @@ std::uint64_t TInterpreterVarList::NextEpoch() {
   return ++next;
 }
 
-TInterpreterVar* TInterpreterVarList::FindVar(std::string_view Identifer) {
-  // two ASCII first letters that differ decide as SameName would; bit 0
-  // (a name without one, whose upper case may be any) has the names compared
-  const std::uint64_t bit = FirstLetterBit(Identifer);
-  if (bit != 1 && (m_firstLetters & (bit | 1)) == 0) return nullptr;
+TInterpreterVar* TInterpreterVarList::FindVarByName(std::string_view Identifer) {
   for (std::size_t i = m_count; i-- > 0;) {
     if (SameName(m_vars[i].Identifer, Identifer)) return &m_vars[i];
   }
@@ -257,14 +243,10 @@ TInterpreterVar& TInterpreterVarList::SetValue(std::string_view Identifer, const
   return *v;
 }
 
-TInterpreterVar& TInterpreterVarList::AddVar(std::string_view Identifer, const TOCDValue& Value) {
+TInterpreterVar& TInterpreterVarList::NewSlot(std::string_view Identifer) {
   if (m_count == m_vars.size()) m_vars.emplace_back();
-  TInterpreterVar& v = m_vars[m_count++];
-  // a slot kept from the last run often holds the name already
+  TInterpreterVar& v = m_vars[m_count];
   if (!SameBytes(v.Identifer, Identifer)) TOCDValue::AssignInPlace(v.Identifer, Identifer);
-  m_firstLetters |= FirstLetterBit(Identifer);
-  v.Value = Value;
-  v.Bound = false;
   return v;
 }
 
