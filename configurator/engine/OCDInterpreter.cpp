@@ -86,24 +86,27 @@ int BinaryPriority(TTokenTyp k) {
   }
 }
 
-// Numbers and texts meet: the text becomes a decimal when it reads as one
-// (with "." or with ","), else the number becomes text.
-void ApplyConversionRule(TOCDValue& l, TOCDValue& r) {
-  TOCDValue* text = nullptr;
-  TOCDValue* number = nullptr;
-  if (l.IsNumeric() && r.IsText()) {
-    number = &l, text = &r;
-  } else if (l.IsText() && r.IsNumeric()) {
-    text = &l, number = &r;
-  } else {
-    return;
-  }
+bool Mixes(const TOCDValue& l, const TOCDValue& r) {
+  return (l.IsNumeric() && r.IsText()) || (l.IsText() && r.IsNumeric());
+}
+
+// For sides that Mixes: one a number, the other a text.
+void ConvertMixed(TOCDValue& l, TOCDValue& r) {
+  TOCDValue* text = &l;
+  TOCDValue* number = &r;
+  if (l.IsNumeric()) std::swap(text, number);
   double d = 0;
   if (ParseDecimal(text->TextValue(), '.', d) || ParseDecimal(text->TextValue(), ',', d)) {
     *text = TOCDValue::Decimal(d);
   } else {
     *number = TOCDValue::Text(number->ToText());
   }
+}
+
+// Numbers and texts meet: the text becomes a decimal when it reads as one
+// (with "." or with ","), else the number becomes text.
+inline void ApplyConversionRule(TOCDValue& l, TOCDValue& r) {
+  if (Mixes(l, r)) ConvertMixed(l, r);
 }
 
 int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
@@ -161,10 +164,6 @@ TOCDValue Arithmetic(TTokenTyp op, const TOCDValue& l, const TOCDValue& r) {
 }
 
 // Where ApplyConversionRule would change one of the sides.
-bool Mixes(const TOCDValue& l, const TOCDValue& r) {
-  return (l.IsNumeric() && r.IsText()) || (l.IsText() && r.IsNumeric());
-}
-
 bool IsTrue(const TOCDValue& v) { return v.IsBoolean() && v.BoolValue(); }
 bool IsFalse(const TOCDValue& v) { return v.IsBoolean() && !v.BoolValue(); }
 
