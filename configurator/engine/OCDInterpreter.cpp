@@ -1270,18 +1270,6 @@ int TInterpreterExpression::SlotFor(const std::string& name) {
   return at->second;
 }
 
-void TInterpreterExpression::AskHostAt(int slot, TOCDValue& Value) {
-  TNameSlot& s = *m_slots[static_cast<std::size_t>(slot)];
-  TCallbackScope scope(*this);
-  if (s.hostStamp != m_hostStamp) {
-    s.hostStamp = m_hostStamp;
-    s.handle = m_host->OCDPropertyHandle(s.name);
-  }
-  if (s.handle < 0) Value.AssignText(s.name);
-  else Value.Clear();
-  m_host->OnGetOCDPropertyValueAt(s.handle, s.name, Value);
-}
-
 // As GetValue does it for the name, with what was found for it before.
 bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
   TNameSlot* s = m_slots[static_cast<std::size_t>(slot)].get();
@@ -1310,7 +1298,16 @@ bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
   }
   if (m_host == nullptr) return false;
   try {
-    AskHostAt(slot, Value);
+    {
+      TCallbackScope scope(*this);
+      if (s->hostStamp != m_hostStamp) {
+        s->hostStamp = m_hostStamp;
+        s->handle = m_host->OCDPropertyHandle(s->name);
+      }
+      if (s->handle < 0) Value.AssignText(s->name);
+      else Value.Clear();
+      m_host->OnGetOCDPropertyValueAt(s->handle, s->name, Value);
+    }
     TInterpreterVarList& now = m_run.vars;  // the run's again after a nested one
     TInterpreterVar& added = now.AddVar(s->name, Value);
     s->varEpoch = now.Epoch();

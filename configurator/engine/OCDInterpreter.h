@@ -376,7 +376,6 @@ class TInterpreterExpression {
   int SlotFor(const std::string& name);
   // GetValue for a bound name, without looking it up by name.
   bool GetSlotValue(int slot, TOCDValue& Value);
-  void AskHostAt(int slot, TOCDValue& Value);
   TOCDValue ReadValueAsType1(const std::string& name);
   bool AskSpecified(const std::string& name);
   void Push();
