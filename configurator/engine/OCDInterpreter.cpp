@@ -612,6 +612,12 @@ TOCDValue TInterpreterExpression::Evaluate(int pending, bool required) {
 
 void TInterpreterExpression::CombineLogical(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul) {
   const bool ur = m_run.undefined;
+  if (!ul && !ur && left.IsBoolean() && right.IsBoolean()) {
+    // two defined truth values, the common case: nothing depends
+    const bool a = left.BoolValue(), b = right.BoolValue();
+    left.AssignBoolean(op == ttAnd ? (a && b) : (a || b));
+    return;
+  }
   const bool depends = op == ttAnd ? ((ul && ur) || (ul && IsTrue(right)) || (ur && IsTrue(left)))
                                    : ((ul && ur) || (ul && IsFalse(right)) || (ur && IsFalse(left)));
   Logical(op, left, right);
