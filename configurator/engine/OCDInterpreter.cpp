@@ -86,24 +86,27 @@ int BinaryPriority(TTokenTyp k) {
   }
 }
 
-// Numbers and texts meet: the text becomes a decimal when it reads as one
-// (with "." or with ","), else the number becomes text.
-void ApplyConversionRule(TOCDValue& l, TOCDValue& r) {
-  TOCDValue* text = nullptr;
-  TOCDValue* number = nullptr;
-  if (l.IsNumeric() && r.IsText()) {
-    number = &l, text = &r;
-  } else if (l.IsText() && r.IsNumeric()) {
-    text = &l, number = &r;
-  } else {
-    return;
-  }
+bool Mixes(const TOCDValue& l, const TOCDValue& r) {
+  return (l.IsNumeric() && r.IsText()) || (l.IsText() && r.IsNumeric());
+}
+
+// For sides that Mixes: one a number, the other a text.
+void ConvertMixed(TOCDValue& l, TOCDValue& r) {
+  TOCDValue* text = &l;
+  TOCDValue* number = &r;
+  if (l.IsNumeric()) std::swap(text, number);
   double d = 0;
   if (ParseDecimal(text->TextValue(), '.', d) || ParseDecimal(text->TextValue(), ',', d)) {
     *text = TOCDValue::Decimal(d);
   } else {
     *number = TOCDValue::Text(number->ToText());
   }
+}
+
+// Numbers and texts meet: the text becomes a decimal when it reads as one
+// (with "." or with ","), else the number becomes text.
+inline void ApplyConversionRule(TOCDValue& l, TOCDValue& r) {
+  if (Mixes(l, r)) ConvertMixed(l, r);
 }
 
 int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
@@ -161,10 +164,6 @@ TOCDValue Arithmetic(TTokenTyp op, const TOCDValue& l, const TOCDValue& r) {
 }
 
 // Where ApplyConversionRule would change one of the sides.
-bool Mixes(const TOCDValue& l, const TOCDValue& r) {
-  return (l.IsNumeric() && r.IsText()) || (l.IsText() && r.IsNumeric());
-}
-
 bool IsTrue(const TOCDValue& v) { return v.IsBoolean() && v.BoolValue(); }
 bool IsFalse(const TOCDValue& v) { return v.IsBoolean() && !v.BoolValue(); }
 
@@ -220,11 +219,7 @@ std::uint64_t TInterpreterVarList::NextEpoch() {
   return ++next;
 }
 
-TInterpreterVar* TInterpreterVarList::FindVar(std::string_view Identifer) {
-  // two ASCII first letters that differ decide as SameName would; bit 0
-  // (a name without one, whose upper case may be any) has the names compared
-  const std::uint64_t bit = FirstLetterBit(Identifer);
-  if (bit != 1 && (m_firstLetters & (bit | 1)) == 0) return nullptr;
+TInterpreterVar* TInterpreterVarList::FindVarByName(std::string_view Identifer) {
   for (std::size_t i = m_count; i-- > 0;) {
     if (SameName(m_vars[i].Identifer, Identifer)) return &m_vars[i];
   }
@@ -247,14 +242,10 @@ TInterpreterVar& TInterpreterVarList::SetValue(std::string_view Identifer, const
   return *v;
 }
 
-TInterpreterVar& TInterpreterVarList::AddVar(std::string_view Identifer, const TOCDValue& Value) {
+TInterpreterVar& TInterpreterVarList::NewSlot(std::string_view Identifer) {
   if (m_count == m_vars.size()) m_vars.emplace_back();
-  TInterpreterVar& v = m_vars[m_count++];
-  // a slot kept from the last run often holds the name already
-  if (std::string_view(v.Identifer) != Identifer) TOCDValue::AssignInPlace(v.Identifer, Identifer);
-  m_firstLetters |= FirstLetterBit(Identifer);
-  v.Value = Value;
-  v.Bound = false;
+  TInterpreterVar& v = m_vars[m_count];
+  if (!SameBytes(v.Identifer, Identifer)) TOCDValue::AssignInPlace(v.Identifer, Identifer);
   return v;
 }
 
@@ -357,7 +348,7 @@ void TInterpreterExpression::RestoreAfterNestedRun(std::size_t mark) {
 }
 
 void TInterpreterExpression::SetType(std::string_view type) {
-  if (std::string_view(m_run.type) != type) m_run.type.assign(type.data(), type.size());
+  if (!SameBytes(m_run.type, type)) m_run.type.assign(type.data(), type.size());
   m_typeCh = m_run.type.size() == 1 ? m_run.type[0] : '\0';
   m_domainCh = m_run.domain.size() == 1 ? m_run.domain[0] : '\0';
 }
@@ -366,7 +357,7 @@ void TInterpreterExpression::StartRun(std::string_view aOCDType, std::string_vie
                                       TLanguageVersion aOCDLanguage) {
   SaveForNestedRun();
   if (m_activeRuns == 0) m_stackBase = static_cast<const char*>(__builtin_frame_address(0));
-  if (std::string_view(m_run.domain) != aOCDDomain) m_run.domain.assign(aOCDDomain.data(), aOCDDomain.size());
+  if (!SameBytes(m_run.domain, aOCDDomain)) m_run.domain.assign(aOCDDomain.data(), aOCDDomain.size());
   SetType(aOCDType);
   m_run.language = aOCDLanguage;
   m_run.vars.Clear();
@@ -621,6 +612,12 @@ TOCDValue TInterpreterExpression::Evaluate(int pending, bool required) {
 
 void TInterpreterExpression::CombineLogical(TTokenTyp op, TOCDValue& left, const TOCDValue& right, bool ul) {
   const bool ur = m_run.undefined;
+  if (!ul && !ur && left.IsBoolean() && right.IsBoolean()) {
+    // two defined truth values, the common case: nothing depends
+    const bool a = left.BoolValue(), b = right.BoolValue();
+    left.AssignBoolean(op == ttAnd ? (a && b) : (a || b));
+    return;
+  }
   const bool depends = op == ttAnd ? ((ul && ur) || (ul && IsTrue(right)) || (ur && IsTrue(left)))
                                    : ((ul && ur) || (ul && IsFalse(right)) || (ur && IsFalse(left)));
   Logical(op, left, right);
@@ -1279,18 +1276,6 @@ int TInterpreterExpression::SlotFor(const std::string& name) {
   return at->second;
 }
 
-void TInterpreterExpression::AskHostAt(int slot, TOCDValue& Value) {
-  TNameSlot& s = *m_slots[static_cast<std::size_t>(slot)];
-  TCallbackScope scope(*this);
-  if (s.hostStamp != m_hostStamp) {
-    s.hostStamp = m_hostStamp;
-    s.handle = m_host->OCDPropertyHandle(s.name);
-  }
-  if (s.handle < 0) Value.AssignText(s.name);
-  else Value.Clear();
-  m_host->OnGetOCDPropertyValueAt(s.handle, s.name, Value);
-}
-
 // As GetValue does it for the name, with what was found for it before.
 bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
   TNameSlot* s = m_slots[static_cast<std::size_t>(slot)].get();
@@ -1319,7 +1304,16 @@ bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
   }
   if (m_host == nullptr) return false;
   try {
-    AskHostAt(slot, Value);
+    {
+      TCallbackScope scope(*this);
+      if (s->hostStamp != m_hostStamp) {
+        s->hostStamp = m_hostStamp;
+        s->handle = m_host->OCDPropertyHandle(s->name);
+      }
+      if (s->handle < 0) Value.AssignText(s->name);
+      else Value.Clear();
+      m_host->OnGetOCDPropertyValueAt(s->handle, s->name, Value);
+    }
     TInterpreterVarList& now = m_run.vars;  // the run's again after a nested one
     TInterpreterVar& added = now.AddVar(s->name, Value);
     s->varEpoch = now.Epoch();

@@ -79,6 +79,16 @@ struct TInterpreterArgs {
   }
 };
 
+// Equality of the short texts met on every run (a kind, a domain, a name)
+// without a call to memcmp.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 struct TInterpreterVar {
   std::string Identifer;
   TOCDValue Value;
@@ -90,11 +100,27 @@ struct TInterpreterVar {
 // The variables of one run.
 class TInterpreterVarList {
  public:
-  TInterpreterVar* FindVar(std::string_view Identifer);
+  TInterpreterVar* FindVar(std::string_view Identifer) {
+    // two ASCII first letters that differ decide as SameName would; bit 0
+    // (a name without one, whose upper case may be any) has the names compared
+    const std::uint64_t bit = FirstLetterBit(Identifer);
+    if (bit != 1 && (m_firstLetters & (bit | 1)) == 0) return nullptr;
+    return FindVarByName(Identifer);
+  }
   bool GetValue(std::string_view Identifer, TOCDValue& Value);
   TInterpreterVar& SetValue(std::string_view Identifer, const TOCDValue& Value, bool bound = false);
   // For a name known to have no variable yet.
-  TInterpreterVar& AddVar(std::string_view Identifer, const TOCDValue& Value);
+  TInterpreterVar& AddVar(std::string_view Identifer, const TOCDValue& Value) {
+    // a slot kept from the last run often holds the name already
+    TInterpreterVar& v = m_count < m_vars.size() && SameBytes(m_vars[m_count].Identifer, Identifer)
+                             ? m_vars[m_count]
+                             : NewSlot(Identifer);
+    ++m_count;
+    m_firstLetters |= FirstLetterBit(Identifer);
+    v.Value = Value;
+    v.Bound = false;
+    return v;
+  }
   void DeleteVar(std::string_view Identifer);
   void Clear() {
     m_count = 0;
@@ -112,6 +138,9 @@ class TInterpreterVarList {
 
  private:
   static std::uint64_t NextEpoch();
+  TInterpreterVar* FindVarByName(std::string_view Identifer);
+  // The slot after the last variable, made or renamed for Identifer.
+  TInterpreterVar& NewSlot(std::string_view Identifer);
   static std::uint64_t FirstLetterBit(std::string_view name) {
     if (name.empty() || (name[0] & 0x80) != 0) return 1;
     return std::uint64_t{1} << (static_cast<unsigned char>(LowerAscii(name[0])) & 63);
@@ -347,7 +376,6 @@ class TInterpreterExpression {
   int SlotFor(const std::string& name);
   // GetValue for a bound name, without looking it up by name.
   bool GetSlotValue(int slot, TOCDValue& Value);
-  void AskHostAt(int slot, TOCDValue& Value);
   TOCDValue ReadValueAsType1(const std::string& name);
   bool AskSpecified(const std::string& name);
   void Push();

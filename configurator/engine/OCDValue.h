@@ -25,20 +25,22 @@ class TOCDValue {
   TOCDValue() = default;
   TOCDValue(const TOCDValue&) = default;
   TOCDValue(TOCDValue&&) noexcept = default;
-  // Values without text are the common case: their empty texts are not
-  // touched.
+  // Values without text are the common case: an empty text is not copied,
+  // the old one only cut to nothing (its buffer stays).
   TOCDValue& operator=(const TOCDValue& o) {
     m_kind = o.m_kind;
     m_int = o.m_int;
     m_double = o.m_double;
-    if (!m_text.empty() || !o.m_text.empty()) m_text = o.m_text;
+    if (!o.m_text.empty()) m_text = o.m_text;
+    else m_text.clear();
     return *this;
   }
   TOCDValue& operator=(TOCDValue&& o) noexcept {
     m_kind = o.m_kind;
     m_int = o.m_int;
     m_double = o.m_double;
-    if (!m_text.empty() || !o.m_text.empty()) m_text = std::move(o.m_text);
+    if (!o.m_text.empty()) m_text = std::move(o.m_text);
+    else m_text.clear();
     return *this;
   }
   static TOCDValue Integer(std::int32_t v) { return TOCDValue(TOCDValueKind::Integer, v); }

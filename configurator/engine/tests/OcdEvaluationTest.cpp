@@ -389,4 +389,24 @@ TEST(OcdNumbers, GeneralFormatAndParsing) {
   }
 }
 
+// A value assigned over another keeps none of the old one's text, whether it
+// is copied or moved, and whatever the two held.
+TEST(OcdValues, AssignedOverAnyValueLeavesNoOldText) {
+  const TOCDValue kinds[] = {TOCDValue(),           TOCDValue::Integer(7),      TOCDValue::Decimal(2.5),
+                             TOCDValue::Boolean(true), TOCDValue::Set(5),       TOCDValue::Text("X"),
+                             TOCDValue::Text(std::string(40, 'L')), TOCDValue::Text("")};
+  for (const TOCDValue& before : kinds) {
+    for (const TOCDValue& assigned : kinds) {
+      TOCDValue copied = before;
+      copied = assigned;
+      TOCDValue moved = before;
+      TOCDValue source = assigned;
+      moved = std::move(source);
+      for (const TOCDValue* v : {&copied, &moved}) {
+        EXPECT_EQ(Describe(*v), Describe(assigned)) << Describe(before);
+        EXPECT_EQ(v->TextValue(), assigned.TextValue()) << Describe(before);
+      }
+    }
+  }
+}
 }  // namespace
