@@ -41,6 +41,10 @@ TPlannerRulers::TPlannerRulers(QWidget* Parent) : QWidget(Parent) {
   left_->setFixedWidth(17);
   grid->addWidget(topPanel_, 0, 0, 1, 2);
   grid->addWidget(left_, 1, 0);
+  // All the room goes to the view: without a stretch the grid shares it
+  // with the rulers' cells, also while they are hidden (the 3D world).
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(1, 1);
 }
 
 void TPlannerRulers::SetViewer(TGLSceneViewerWidget* Viewer) {

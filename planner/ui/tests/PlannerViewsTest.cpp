@@ -202,17 +202,31 @@ TEST(PlannerViews, TheRulersFollowThePlanAndTheirAction) {
   w.Action("TopView_2D")->trigger();
   frame();
   EXPECT_FALSE(rulers->TopRuler()->Inverted());
+  // The view takes all the room the rulers leave, with and without them.
+  const auto viewFills = [&](int rulerWidth) {
+    EXPECT_EQ(w.Viewer()->width(), rulers->width() - rulerWidth);
+    EXPECT_EQ(w.Viewer()->x(), rulerWidth);
+  };
+  viewFills(rulers->LeftRuler()->width());
   lineal->trigger();
   EXPECT_FALSE(rulers->TopPanel()->isVisible());
   EXPECT_FALSE(rulers->LeftRuler()->isVisible());
+  frame();
+  viewFills(0);
   lineal->trigger();
   EXPECT_TRUE(rulers->TopPanel()->isVisible());
   w.SetPage(2);
   frame();
   EXPECT_FALSE(rulers->TopPanel()->isVisible()) << "no rulers in the 3D world";
+  viewFills(0);
+  // a wider window widens the view of the 3D world as well
+  w.resize(1280, 800);
+  frame();
+  viewFills(0);
   w.SetPage(0);
   frame();
   EXPECT_TRUE(rulers->TopPanel()->isVisible());
+  viewFills(rulers->LeftRuler()->width());
 }
 
 }  // namespace
