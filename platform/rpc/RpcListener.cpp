@@ -249,14 +249,15 @@ void TRpcConnection::End(bool evicted) {
   if (!writing_) Close();
 }
 
-void TRpcConnection::AwaitRequest(std::chrono::milliseconds after) {
+void TRpcConnection::AwaitRequest(std::chrono::milliseconds after, asio::mutable_buffer into) {
   if (stopping_) return Close();
   ArmIdle(after);
   slot_->SetWaiting(true);
-  socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const boost::system::error_code& ec) {
-    if (ec) return;
+  socket_.async_read_some(into, [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+    // closed here: by a timeout, an eviction or the stop
+    if (ec == asio::error::operation_aborted || !self->socket_.is_open()) return;
     self->slot_->SetWaiting(false);
-    self->Readable();
+    self->Received(ec, n);
   });
 }
 

@@ -31,7 +31,12 @@ std::filesystem::path g_data;
 void PrepareOnce() {
   static bool done = [] {
     char tmpl[] = "/tmp/katalia-bench-XXXXXX";
-    std::filesystem::path root = ::mkdtemp(tmpl);
+    static std::filesystem::path root = ::mkdtemp(tmpl);
+    // a run leaves no copy of the catalogue behind
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(root, ignored);
+    });
     g_data = root / "daten";
     ::setenv("KELMORIA_REGISTRY_ROOT", (root / "registry").c_str(), 1);
     if (!std::getenv("FIREBIRD_LOCK")) ::setenv("FIREBIRD_LOCK", (root / "lock").c_str(), 1);
@@ -171,10 +176,14 @@ void BM_Tcp64Clients(benchmark::State& state) {
   PrepareOnce();
   const int clients = 64, perClient = 1000;
   auto calls = ArticleCalls();
-  std::vector<std::string> expected;
+  // encoded once: the clients' own work stays off the cores they share with the server
+  std::vector<std::string> expected, payloads;
   {
     auto session = NewSession();
-    for (auto r : calls) expected.push_back(rpc::EncodeAnswer(session->Call(r)));
+    for (auto r : calls) {
+      payloads.push_back(rpc::EncodeRequest(r));
+      expected.push_back(rpc::EncodeAnswer(session->Call(r)));
+    }
   }
   rpc::TRpcServerOptions o = AnyPort();
   o.Workers = static_cast<std::size_t>(state.range(0));
@@ -191,9 +200,8 @@ void BM_Tcp64Clients(benchmark::State& state) {
         latencies[c].reserve(static_cast<std::size_t>(calls_per_client));
         for (int i = 0; i < calls_per_client; ++i) {
           std::size_t k = static_cast<std::size_t>(i + c) % calls.size();
-          std::string payload = rpc::EncodeRequest(calls[k]);
           auto t0 = std::chrono::steady_clock::now();
-          std::string answer = client.Exchange(payload);
+          std::string answer = client.Exchange(payloads[k]);
           latencies[c].push_back(
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
           if (answer != expected[k]) ++wrong;
