@@ -123,12 +123,20 @@ class THttpConnection final : public TRpcConnection {
   void Next() override {
     if (!keepAlive_) return;
     if (!in_.empty()) return BeginRequest();
-    AwaitRequest(std::min<std::chrono::milliseconds>(kKeepAliveIdle, options_.IdleTimeout));
+    in_.resize(kRead);
+    AwaitRequest(std::min<std::chrono::milliseconds>(kKeepAliveIdle, options_.IdleTimeout),
+                 asio::buffer(in_.data(), in_.size()));
   }
-  void Readable() override { BeginRequest(); }
+  void Received(const boost::system::error_code& ec, std::size_t n) override {
+    in_.resize(n);
+    begun_ = false;  // a clean end here is quiet
+    if (ec) return Broken(ec);
+    BeginRequest();
+  }
 
  private:
   enum class TBody { Fixed, ChunkSize, ChunkData, ChunkEnd, Trailer, Done };
+  static constexpr std::size_t kRead = 16 * 1024;  // room for each read
 
   std::shared_ptr<THttpConnection> Self() { return std::static_pointer_cast<THttpConnection>(shared_from_this()); }
 
@@ -156,7 +164,7 @@ class THttpConnection final : public TRpcConnection {
   // appends what arrives to in_ and goes on with next
   void ReadMore(void (*next)(THttpConnection&)) {
     std::size_t old = in_.size();
-    in_.resize(old + 16 * 1024);
+    in_.resize(old + kRead);
     socket_.async_read_some(asio::buffer(in_.data() + old, in_.size() - old),
                             [self = Self(), old, next](const boost::system::error_code& ec, std::size_t n) {
                               self->in_.resize(old + n);

@@ -63,8 +63,10 @@ void TRpcListener::Start() {
     throw ERpcError(_("Die Adresse kann nicht verwendet werden: ") + options_.BindAddress);
   }
   tcp::endpoint endpoint = found.begin()->endpoint();
-  acceptor_ = std::make_unique<tcp::acceptor>(*io_);
-  retry_ = std::make_unique<asio::steady_timer>(*io_);
+  // the acceptor and its retry on a strand of their own: the stop closes
+  // them there, never while an accept's handler uses them
+  acceptor_ = std::make_unique<tcp::acceptor>(asio::make_strand(*io_));
+  retry_ = std::make_unique<asio::steady_timer>(acceptor_->get_executor());
   acceptor_->open(endpoint.protocol(), ec);
   if (!ec) acceptor_->set_option(tcp::acceptor::reuse_address(true), ec);
   if (!ec) acceptor_->bind(endpoint, ec);
@@ -94,7 +96,7 @@ void TRpcListener::Start() {
 void TRpcListener::Stop() {
   if (!io_) return;
   stopping_ = true;
-  asio::post(*io_, [this] {
+  asio::post(acceptor_->get_executor(), [this] {
     boost::system::error_code ignored;
     acceptor_->close(ignored);
     retry_->cancel();
@@ -249,14 +251,15 @@ void TRpcConnection::End(bool evicted) {
   if (!writing_) Close();
 }
 
-void TRpcConnection::AwaitRequest(std::chrono::milliseconds after) {
+void TRpcConnection::AwaitRequest(std::chrono::milliseconds after, asio::mutable_buffer into) {
   if (stopping_) return Close();
   ArmIdle(after);
   slot_->SetWaiting(true);
-  socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const boost::system::error_code& ec) {
-    if (ec) return;
+  socket_.async_read_some(into, [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+    // closed here: by a timeout, an eviction or the stop
+    if (ec == asio::error::operation_aborted || !self->socket_.is_open()) return;
     self->slot_->SetWaiting(false);
-    self->Readable();
+    self->Received(ec, n);
   });
 }
 

@@ -134,9 +134,12 @@ class TRpcConnection : public std::enable_shared_from_this<TRpcConnection> {
   void Disarm();
   void Close();
   // Waits for the next request: closed when none begins within after.
-  // Then Readable(); the connection counts as working on a request.
-  void AwaitRequest(std::chrono::milliseconds after);
-  virtual void Readable() = 0;
+  // Its first bytes are read into into, then Received(); the connection
+  // counts as working on a request. A bare wait makes the I/O library
+  // re-arm the socket in the poller each time; a wait that reads tries the
+  // read first and then waits on the socket as it is armed already.
+  void AwaitRequest(std::chrono::milliseconds after, asio::mutable_buffer into);
+  virtual void Received(const boost::system::error_code& ec, std::size_t n) = 0;
   // Sends data; then Next() with goOn, else the end of the connection.
   // A server that stops sends what is answered and goes no further.
   void Send(std::string data, bool goOn);

@@ -116,11 +116,12 @@ std::string AnswerPayload(IRpcSession& session, std::string_view payload) {
 namespace {
 
 // One client connection: wait for a frame, read it within the timeout,
-// answer it on the client's session, and again. The worker that sees the
-// connection readable reads the frame, runs the call and writes the answer
-// itself, without a hand-off to another handler; only a frame that is not
-// there whole, or an answer the socket does not take at once, waits in
-// the background. The buffers are kept from call to call.
+// answer it on the client's session, and again. The wait reads the first
+// bytes of the frame; the worker that sees them reads the rest, runs the
+// call and writes the answer itself, without a hand-off to another
+// handler; only a frame that is not there whole, or an answer the socket
+// does not take at once, waits in the background. The buffers are kept
+// from call to call.
 class TTcpConnection final : public TRpcConnection {
  public:
   TTcpConnection(tcp::socket socket, std::string peer, std::unique_ptr<TRpcSlot> slot,
@@ -135,12 +136,14 @@ class TTcpConnection final : public TRpcConnection {
 
   void Next() override {
     // bytes of a next frame that came with the last one
-    if (filled_ == 0) return AwaitRequest(options_.IdleTimeout);
+    if (filled_ == 0) return Await();
     begun_ = std::chrono::steady_clock::now();
     Serve();
   }
 
-  void Readable() override {
+  void Received(const boost::system::error_code& ec, std::size_t n) override {
+    if (ec) return Broken(ec, true);
+    filled_ = n;
     begun_ = std::chrono::steady_clock::now();
     Serve();
   }
@@ -189,9 +192,15 @@ class TTcpConnection final : public TRpcConnection {
         in_.shrink_to_fit();
       }
       if (!WriteOut(goOn && !Stopping()) || !goOn || Stopping()) return;
-      if (filled_ == 0) return AwaitRequest(options_.IdleTimeout);
+      if (filled_ == 0) return Await();
       begun_ = std::chrono::steady_clock::now();
     }
+  }
+
+  // waits for the next frame with nothing of it read yet
+  void Await() {
+    if (in_.size() < kFirstRead) in_.resize(kFirstRead);
+    AwaitRequest(options_.IdleTimeout, asio::buffer(in_));
   }
 
   // One read without waiting into the room that total (0: unknown yet)
@@ -210,10 +219,13 @@ class TTcpConnection final : public TRpcConnection {
       // the frame has begun: it must be complete within the read timeout
       // from the moment it did
       ArmAt(begun_ + options_.ReadTimeout, true);
-      socket_.async_wait(tcp::socket::wait_read, [self = Self()](const boost::system::error_code& waited) {
-        if (waited) return;
-        self->Serve();
-      });
+      socket_.async_read_some(asio::buffer(in_.data() + filled_, in_.size() - filled_),
+                              [self = Self()](const boost::system::error_code& failed, std::size_t n) {
+                                if (failed == asio::error::operation_aborted || !self->socket_.is_open()) return;
+                                if (failed) return self->Broken(failed, self->filled_ == 0);
+                                self->filled_ += n;
+                                self->Serve();
+                              });
       return false;
     }
     Broken(ec, filled_ == 0);

@@ -2,6 +2,7 @@
 // over HTTP, and 64 socket clients at once (throughput, p99 latency, and
 // that every answer equals the single-client answer).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "CatalogueFixture.h"
@@ -31,7 +33,12 @@ std::filesystem::path g_data;
 void PrepareOnce() {
   static bool done = [] {
     char tmpl[] = "/tmp/katalia-bench-XXXXXX";
-    std::filesystem::path root = ::mkdtemp(tmpl);
+    static std::filesystem::path root = ::mkdtemp(tmpl);
+    // a run leaves no copy of the catalogue behind
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(root, ignored);
+    });
     g_data = root / "daten";
     ::setenv("KELMORIA_REGISTRY_ROOT", (root / "registry").c_str(), 1);
     if (!std::getenv("FIREBIRD_LOCK")) ::setenv("FIREBIRD_LOCK", (root / "lock").c_str(), 1);
@@ -162,38 +169,94 @@ void BM_HttpSimple(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpSimple)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The cores the run may use, split: the first four for the server (and
+// for the in-process calls it is compared with), the rest for the
+// clients, as workstations are machines of their own. With four cores or
+// fewer there is nothing to split.
+struct TCoreSplit {
+  cpu_set_t all, server, clients;
+  bool apart = false;
+};
+
+const TCoreSplit& Split() {
+  static const TCoreSplit split = [] {
+    TCoreSplit s;
+    CPU_ZERO(&s.all);
+    CPU_ZERO(&s.server);
+    CPU_ZERO(&s.clients);
+    ::sched_getaffinity(0, sizeof s.all, &s.all);
+    int taken = 0;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+      if (!CPU_ISSET(c, &s.all)) continue;
+      CPU_SET(c, taken++ < 4 ? &s.server : &s.clients);
+    }
+    s.apart = CPU_COUNT(&s.clients) > 0;
+    if (!s.apart) s.clients = s.server;
+    return s;
+  }();
+  return split;
+}
+
+// The calling thread on the given cores while it lives; threads it starts
+// meanwhile inherit them.
+class TPinned {
+ public:
+  explicit TPinned(const cpu_set_t& cores) {
+    ::sched_getaffinity(0, sizeof before_, &before_);
+    ::sched_setaffinity(0, sizeof cores, &cores);
+  }
+  ~TPinned() { ::sched_setaffinity(0, sizeof before_, &before_); }
+  TPinned(const TPinned&) = delete;
+  TPinned& operator=(const TPinned&) = delete;
+
+ private:
+  cpu_set_t before_;
+};
+
 // 64 clients, each 1,000 mixed calls; counters: p99 latency in ms and the
 // number of answers that differ from the single-client answer. Arg: the
-// server's worker threads (0: one per core). One untimed round first, so
-// that every worker count meets the same warm database pools and caches,
-// as the in-process figures do after their first iterations.
-void BM_Tcp64Clients(benchmark::State& state) {
+// server's worker threads (0: one per core it may use). One untimed round
+// first, so that every worker count meets the same warm database pools
+// and caches, as the in-process figures do after their first iterations.
+// apart: the server on the run's first four cores and the clients on the
+// others; else all share the run's cores.
+void Tcp64Clients(benchmark::State& state, bool apart) {
   PrepareOnce();
   const int clients = 64, perClient = 1000;
   auto calls = ArticleCalls();
-  std::vector<std::string> expected;
+  // encoded once: the clients' own work stays off the cores they share with the server
+  std::vector<std::string> expected, payloads;
   {
     auto session = NewSession();
-    for (auto r : calls) expected.push_back(rpc::EncodeAnswer(session->Call(r)));
+    for (auto r : calls) {
+      payloads.push_back(rpc::EncodeRequest(r));
+      expected.push_back(rpc::EncodeAnswer(session->Call(r)));
+    }
   }
   rpc::TRpcServerOptions o = AnyPort();
   o.Workers = static_cast<std::size_t>(state.range(0));
+  const TCoreSplit& split = Split();
   // one round of all clients against a new server: its p99 and wrong answers
   const auto round = [&](int calls_per_client, long& wrongAnswers) {
     rpc::TRpcTcpServer server(NewSession, o);
-    server.Start();
+    {
+      // the workers are made here and keep the cores they are made on
+      std::optional<TPinned> onServerCores;
+      if (apart) onServerCores.emplace(split.server);
+      server.Start();
+    }
     std::vector<std::vector<double>> latencies(clients);
     std::atomic<long> wrong{0};
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
       threads.emplace_back([&, c] {
+        if (apart) ::sched_setaffinity(0, sizeof split.clients, &split.clients);
         rpc::TRpcTcpClient client("127.0.0.1", server.Port());
         latencies[c].reserve(static_cast<std::size_t>(calls_per_client));
         for (int i = 0; i < calls_per_client; ++i) {
           std::size_t k = static_cast<std::size_t>(i + c) % calls.size();
-          std::string payload = rpc::EncodeRequest(calls[k]);
           auto t0 = std::chrono::steady_clock::now();
-          std::string answer = client.Exchange(payload);
+          std::string answer = client.Exchange(payloads[k]);
           latencies[c].push_back(
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
           if (answer != expected[k]) ++wrong;
@@ -217,6 +280,8 @@ void BM_Tcp64Clients(benchmark::State& state) {
   state.counters["p99_ms"] = p99;
   state.counters["mismatches"] = static_cast<double>(mismatches);
 }
+
+void BM_Tcp64Clients(benchmark::State& state) { Tcp64Clients(state, false); }
 BENCHMARK(BM_Tcp64Clients)
     ->Arg(0)
     ->Arg(2)
@@ -226,6 +291,15 @@ BENCHMARK(BM_Tcp64Clients)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// The server on four cores of its own, the 64 clients on the run's other
+// cores (run it on more than four, e.g. taskset -c 0-5); compare with
+// BM_InProcessParallelMixOnServerCores.
+void BM_Tcp64ClientsApart(benchmark::State& state) {
+  if (!Split().apart) return state.SkipWithError("the run has no cores beyond the server's four");
+  Tcp64Clients(state, true);
+}
+BENCHMARK(BM_Tcp64ClientsApart)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
@@ -244,6 +318,13 @@ void BM_InProcessParallelMix(benchmark::State& state) {
     CountPerCall(state, before, static_cast<double>(state.iterations() * state.threads()));
 }
 BENCHMARK(BM_InProcessParallelMix)->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
+
+// Four threads on the server's four cores of a split run.
+void BM_InProcessParallelMixOnServerCores(benchmark::State& state) {
+  TPinned onServerCores(Split().server);
+  BM_InProcessParallelMix(state);
+}
+BENCHMARK(BM_InProcessParallelMixOnServerCores)->Unit(benchmark::kMicrosecond)->Threads(4)->UseRealTime();
 }  // namespace
 
 namespace {

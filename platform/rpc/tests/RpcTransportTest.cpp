@@ -218,6 +218,50 @@ TEST(RpcTransportTest, ClientLeavingMidRequestEndsOnlyItsConnection) {
   EXPECT_EQ(other.Call({1, {}}).Code, 0);
 }
 
+// A client that leaves where a request may begin, before its first one or
+// after an answer (to a request that came in two pieces), leaves no log
+// line; one that leaves in the middle of a request is told of once.
+TEST(RpcTransportTest, OnlyAClientLeavingMidRequestIsLogged) {
+  TRpcTcpServer tcp(Factory(), AnyPort());
+  TRpcHttpServer http(Factory(), AnyPort());
+  tcp.Start();
+  http.Start();
+  const std::string frame = Framed(EncodeRequest({1, {}}));
+  const std::string post = HttpPost(EncodeRequest({1, {}}), "", true);
+  struct TCase {
+    const char* name;
+    bool http;
+    std::string first, second;  // sent 50 ms apart; the client leaves after an answer to both
+    bool logged;
+  };
+  const TCase cases[] = {
+      {"socket, silent", false, "", "", false},
+      {"socket, after an answer", false, frame.substr(0, 3), frame.substr(3), false},
+      {"socket, mid frame", false, frame.substr(0, 5), "", true},
+      {"HTTP, silent", true, "", "", false},
+      {"HTTP, after an answer", true, post.substr(0, 10), post.substr(10), false},
+      {"HTTP, mid header", true, post.substr(0, 20), "", true},
+  };
+  for (const auto& c : cases) {
+    TLogCapture log;
+    int fd = RawConnect(c.http ? http.Port() : tcp.Port());
+    if (!c.first.empty()) SendAll(fd, c.first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!c.second.empty()) {
+      SendAll(fd, c.second);
+      bool closed = false;
+      EXPECT_NE(ReadUntilClosed(fd, closed, std::chrono::milliseconds(200)), "") << c.name;
+      EXPECT_FALSE(closed) << c.name;
+    }
+    ::close(fd);
+    auto open = [&] { return c.http ? http.ConnectionCount() : tcp.ClientCount(); };
+    for (int i = 0; i < 100 && open() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(open(), 0u) << c.name;
+    EXPECT_EQ(log.Count("beendet"), c.logged ? 1u : 0u) << c.name;
+    EXPECT_EQ(log.Count("mitten in einer Nachricht"), c.logged ? 1u : 0u) << c.name;
+  }
+}
+
 // The answers of n frames on a raw connection, each decoded; fewer when
 // the server closes or takes longer than the wait.
 std::vector<TRpcAnswer> ReadAnswers(int fd, std::size_t n, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
