@@ -489,12 +489,12 @@ struct TDepth {
 };
 }  // namespace
 
-TOCDValue TInterpreterExpression::Expression() {
+TOCDValue TInterpreterExpression::Expression(int entry) {
   const bool outerUndefined = m_run.undefined;
   m_run.undefined = false;
   TOCDValue v;
   try {
-    if (!RunCompiled(v)) v = Evaluate(-1);
+    if (!RunCompiled(v, entry)) v = Evaluate(-1);
   } catch (const EOCDValueError&) {
     Fail(ecTypeMismatch);
   }
@@ -506,9 +506,9 @@ TOCDValue TInterpreterExpression::Expression() {
   return v;
 }
 
-TOCDValue TInterpreterExpression::TypedExpression(TExpect expect) {
+TOCDValue TInterpreterExpression::TypedExpression(TExpect expect, int entry) {
   const std::size_t pos = m_run.token.start;
-  TOCDValue v = Expression();
+  TOCDValue v = Expression(entry);
   switch (expect) {
     case TExpect::Boolean:
       if (!v.IsBoolean()) FailAt(ecBooleanExpected, pos);
@@ -1481,6 +1481,15 @@ struct TInterpreterExpression::TCompiled : TOCDTextData {
   std::vector<TCStep> steps;
   std::vector<TItem> items;
   std::vector<TCState> states;
+  // Per condition kind ('1', '2'): whether a run of the text is one
+  // expression statement, the entry it runs and the state after the first
+  // token. Decided by the first run that compiled the expression.
+  struct TWholeRun {
+    bool decided = false;
+    int entry = -1;
+    int first = -1;
+  };
+  TWholeRun wholeRuns[2];
 };
 
 TInterpreterExpression::~TInterpreterExpression() = default;
@@ -1495,7 +1504,7 @@ TInterpreterExpression::TCompiled* TInterpreterExpression::CompiledForSource() {
   return c;
 }
 
-bool TInterpreterExpression::RunCompiled(TOCDValue& v) {
+bool TInterpreterExpression::RunCompiled(TOCDValue& v, int known) {
   if (!m_compileOn || m_selfNext || m_parser.Source().size() > kMaxCompiledSourceBytes) return false;
   const auto* here = static_cast<const char*>(__builtin_frame_address(0));
   if (m_run.depth + 2 * kMaxCompiledDepth >= kStackSize ||
@@ -1504,7 +1513,7 @@ bool TInterpreterExpression::RunCompiled(TOCDValue& v) {
   }
   TCompiled* c = CompiledForSource();
   if (c == nullptr) return false;
-  int index = FindCompiledEntry(*c);
+  int index = known >= 0 ? known : FindCompiledEntry(*c);
   if (index < 0) {
     // nothing is added while a compiled expression of this text runs: it
     // holds the nodes
@@ -1541,16 +1550,82 @@ bool TInterpreterExpression::RunCompiled(TOCDValue& v) {
 }
 
 int TInterpreterExpression::FindCompiledEntry(const TCompiled& c) const {
-  const TToken& token = m_run.token;
-  const std::size_t pos = m_parser.Pos();
+  return FindCompiledEntry(c, m_run.token, m_parser.Pos(), m_run.prevKind);
+}
+
+int TInterpreterExpression::FindCompiledEntry(const TCompiled& c, const TToken& token, std::size_t pos,
+                                              TTokenTyp prevKind) const {
   for (std::size_t i = 0; i < c.entries.size(); ++i) {
     const TCompiled::TEntry& e = c.entries[i];
-    if (e.start == token.start && e.pos == pos && e.kind == token.kind && e.prevKind == m_run.prevKind &&
+    if (e.start == token.start && e.pos == pos && e.kind == token.kind && e.prevKind == prevKind &&
         e.type == m_typeCh) {
       return static_cast<int>(i);
     }
   }
   return -1;
+}
+
+namespace {
+
+// First tokens of a condition statement that is an expression, whatever
+// the domain.
+bool StartsConditionExpression(TTokenTyp k) {
+  switch (k) {
+    case ttIdentifier:
+    case ttInteger:
+    case ttDecimal:
+    case ttText:
+    case ttNot:
+    case ttMinus:
+    case ttOpenParen:
+    case ttTrue:
+    case ttFalse:
+    case ttSpecified:
+    case ttSubstr:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int TInterpreterExpression::WholeRunEntry(bool& undecided) {
+  undecided = false;
+  if (m_typeCh != '1' && m_typeCh != '2') return -1;
+  auto* c = static_cast<TCompiled*>(m_parser.TextData());
+  if (c == nullptr) {
+    undecided = true;
+    return -1;
+  }
+  const TCompiled::TWholeRun& w = c->wholeRuns[m_typeCh - '1'];
+  if (!w.decided) {
+    undecided = true;
+    return -1;
+  }
+  if (w.entry < 0) return -1;
+  EnterState(*c, w.first);
+  return w.entry;
+}
+
+void TInterpreterExpression::NoteWholeRun(const TCState& first) {
+  // the text again after nested runs, and nothing added while it runs
+  auto* c = static_cast<TCompiled*>(m_parser.TextData());
+  if (c == nullptr || c->running > 0) return;
+  TCompiled::TWholeRun& w = c->wholeRuns[m_typeCh - '1'];
+  if (w.decided) return;
+  if (!StartsConditionExpression(first.token.kind) || Kind() != ttEnd) {
+    w.decided = true;
+    return;
+  }
+  // without an entry (compiling switched off) a later run decides
+  const int index = FindCompiledEntry(*c, first.token, first.pos, first.prevKind);
+  if (index < 0) return;
+  w.decided = true;
+  if (c->entries[static_cast<std::size_t>(index)].root < 0) return;
+  c->states.push_back(first);
+  w.entry = index;
+  w.first = static_cast<int>(c->states.size() - 1);
 }
 
 int TInterpreterExpression::CompileEntry(TCompiled& c) {
@@ -2146,7 +2221,23 @@ void TInterpreterFunction::Run(std::string_view aOCDType, std::string_view aOCDD
   } leave{m_activeRuns};
   std::vector<std::size_t> blocks;
   try {
+    bool undecided = false;
+    if (const int entry = WholeRunEntry(undecided); entry >= 0) {
+      // the statement loop would stop at the end right after it
+      m_run.vResult = TypedExpression(TExpect::Boolean, entry);
+      return;
+    }
     NextToken();
+    if (undecided) {
+      TCState first;
+      first.pos = m_parser.Pos();
+      first.token = m_run.token;
+      first.prevKind = m_run.prevKind;
+      first.valueSet = SetsTokenValue(Kind());
+      if (first.valueSet) first.value = m_run.tokenValue;
+      if (!Statement(blocks)) return;
+      NoteWholeRun(first);
+    }
     while (Statement(blocks)) {
     }
   } catch (const EOCDValueError&) {

@@ -298,9 +298,10 @@ class TInterpreterExpression {
 
   // Expressions.
   enum class TExpect : std::uint8_t { Any, Boolean, Integer, Text };
-  // A whole expression starting at the current token.
-  TOCDValue Expression();
-  TOCDValue TypedExpression(TExpect expect);
+  // A whole expression starting at the current token; `entry`: its
+  // compiled entry when the caller knows it.
+  TOCDValue Expression(int entry = -1);
+  TOCDValue TypedExpression(TExpect expect, int entry = -1);
   // required: an operand must stand here (inside a parenthesis); the right
   // side of an operator (pending >= 0) always needs one.
   TOCDValue Evaluate(int pending, bool required = false);
@@ -341,9 +342,18 @@ class TInterpreterExpression {
   struct TCState;
   // Runs the expression at the current token compiled; false when it
   // cannot be (the caller reads it from the text then).
-  bool RunCompiled(TOCDValue& v);
+  bool RunCompiled(TOCDValue& v, int known = -1);
   TCompiled* CompiledForSource();
   int FindCompiledEntry(const TCompiled& c) const;
+  int FindCompiledEntry(const TCompiled& c, const TToken& token, std::size_t pos, TTokenTyp prevKind) const;
+  // A condition text that is one expression and nothing else runs its
+  // compiled entry at once: the entry, with the scanner put where the
+  // first token leaves it; -1 when the text is run statement by statement
+  // (`undecided`: it is not known yet which).
+  int WholeRunEntry(bool& undecided);
+  // After the first statement of a condition run, whose first token left
+  // the scanner at `first`: whether the text was just that expression.
+  void NoteWholeRun(const TCState& first);
   // Compiles the expression at the current token; returns its entry.
   int CompileEntry(TCompiled& c);
   int CompileEvaluate(TCompiled& c, int pending, int depth, bool required = false);
