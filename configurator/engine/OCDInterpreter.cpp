@@ -137,6 +137,30 @@ bool RawDataCompare(const TOCDValue& l, const TOCDValue& r) {
   return (l.IsSet() || l.Kind() == TOCDValueKind::SmallInt) && (r.IsIntegerKind() || r.IsSet());
 }
 
+// The sides met most: two texts, two integers, or an integer and a decimal.
+// None of them is converted or compared raw; they are ordered as
+// CompareGeneral orders them, without its chain of tests.
+inline bool QuickOrder(const TOCDValue& l, const TOCDValue& r, int& order) {
+  using K = TOCDValueKind;
+  const K a = l.Kind(), b = r.Kind();
+  if (a == K::Text && b == K::Text) {
+    const int c = l.TextValue().compare(r.TextValue());
+    order = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return true;
+  }
+  if (a == K::Integer && b == K::Integer) {
+    order = l.IntValue() < r.IntValue() ? -1 : (l.IntValue() > r.IntValue() ? 1 : 0);
+    return true;
+  }
+  if ((a == K::Decimal && b == K::Integer) || (a == K::Integer && b == K::Decimal)) {
+    const double x = a == K::Decimal ? l.DecimalValue() : l.IntValue();
+    const double y = b == K::Decimal ? r.DecimalValue() : r.IntValue();
+    order = x < y ? -1 : (x > y ? 1 : 0);
+    return true;
+  }
+  return false;
+}
+
 TOCDValue Arithmetic(TTokenTyp op, const TOCDValue& l, const TOCDValue& r) {
   if (l.IsText() && r.IsText()) {
     if (op == ttPlus || op == ttConcat) return TOCDValue::Text(l.TextValue() + r.TextValue());
@@ -676,7 +700,12 @@ bool TInterpreterExpression::Compare(TTokenTyp op, TOCDValue& left, TOCDValue& r
   switch (op) {
     case ttEqual: {
       bool eq = false;
-      if (RawDataCompare(left, right)) {
+      int order = 0;
+      if (left.IsText() && right.IsText()) {
+        eq = SameBytes(left.TextValue(), right.TextValue());
+      } else if (QuickOrder(left, right, order)) {
+        eq = order == 0;
+      } else if (RawDataCompare(left, right)) {
         eq = left.IntValue() == right.IntValue();
       } else {
         ApplyConversionRule(left, right);
@@ -688,7 +717,10 @@ bool TInterpreterExpression::Compare(TTokenTyp op, TOCDValue& left, TOCDValue& r
     }
     case ttNotEqual: {
       bool ne = false;
-      if (RawDataCompare(left, right)) {
+      int order = 0;
+      if (!hasSecond && QuickOrder(left, right, order)) {
+        ne = order != 0;
+      } else if (RawDataCompare(left, right)) {
         ne = left.IntValue() != right.IntValue();
       } else if (!left.IsEmpty()) {
         TOCDValue l2 = hasSecond ? left : TOCDValue();
@@ -703,8 +735,11 @@ bool TInterpreterExpression::Compare(TTokenTyp op, TOCDValue& left, TOCDValue& r
       return ne;
     }
     default: {
-      ApplyConversionRule(left, right);
-      const int c = CompareGeneral(left, right);
+      int c = 0;
+      if (!QuickOrder(left, right, c)) {
+        ApplyConversionRule(left, right);
+        c = CompareGeneral(left, right);
+      }
       const bool orEqual = op == ttGreaterEqual || op == ttLessEqual;
       bool r = op == ttGreater ? c > 0 : (op == ttLess ? c < 0 : (op == ttGreaterEqual ? c >= 0 : c <= 0));
       if (undefined && Is('1', 'C')) r = true;

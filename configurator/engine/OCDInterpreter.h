@@ -109,8 +109,9 @@ class TInterpreterVarList {
   }
   bool GetValue(std::string_view Identifer, TOCDValue& Value);
   TInterpreterVar& SetValue(std::string_view Identifer, const TOCDValue& Value, bool bound = false);
-  // For a name known to have no variable yet.
-  TInterpreterVar& AddVar(std::string_view Identifer, const TOCDValue& Value) {
+  // For a name known to have no variable yet; kept inline, as it runs on
+  // every property read.
+  [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer, const TOCDValue& Value) {
     // a slot kept from the last run often holds the name already
     TInterpreterVar& v = m_count < m_vars.size() && SameBytes(m_vars[m_count].Identifer, Identifer)
                              ? m_vars[m_count]
