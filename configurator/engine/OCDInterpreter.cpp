@@ -1312,7 +1312,7 @@ int TInterpreterExpression::SlotFor(const std::string& name) {
 }
 
 // As GetValue does it for the name, with what was found for it before.
-bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
+const TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scratch) {
   TNameSlot* s = m_slots[static_cast<std::size_t>(slot)].get();
   if (s->functionStamp != m_functionStamp) {
     s->functionStamp = m_functionStamp;
@@ -1331,32 +1331,32 @@ bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
   }
   if (s->function != nullptr || (var != nullptr && m_typeCh == '4' && var->Bound)) {
     m_noArgs.Clear();
-    return GetValue(s->name, Value, m_noArgs);
+    return GetValue(s->name, scratch, m_noArgs) ? &scratch : nullptr;
   }
-  if (var != nullptr) {
-    Value = var->Value;
-    return true;
-  }
-  if (m_host == nullptr) return false;
+  if (var != nullptr) return &var->Value;
+  if (m_host == nullptr) return nullptr;
+  // the host answers into the variable; a nested run moves the variables
+  // of this run aside and back, their places stay
+  TInterpreterVar* added = nullptr;
   try {
-    {
-      TCallbackScope scope(*this);
-      if (s->hostStamp != m_hostStamp) {
-        s->hostStamp = m_hostStamp;
-        s->handle = m_host->OCDPropertyHandle(s->name);
-      }
-      if (s->handle < 0) Value.AssignText(s->name);
-      else Value.Clear();
-      m_host->OnGetOCDPropertyValueAt(s->handle, s->name, Value);
+    TCallbackScope scope(*this);
+    if (s->hostStamp != m_hostStamp) {
+      s->hostStamp = m_hostStamp;
+      s->handle = m_host->OCDPropertyHandle(s->name);
     }
-    TInterpreterVarList& now = m_run.vars;  // the run's again after a nested one
-    TInterpreterVar& added = now.AddVar(s->name, Value);
-    s->varEpoch = now.Epoch();
-    s->varIndex = now.IndexOf(added);
+    added = &m_run.vars.AddVar(s->name);
+    if (s->handle < 0) added->Value.AssignText(s->name);
+    else added->Value.Clear();
+    m_host->OnGetOCDPropertyValueAt(s->handle, s->name, added->Value);
   } catch (...) {
+    // a read that failed leaves no variable (a substr goes on after it)
+    if (added != nullptr) m_run.vars.DropLast();
     NoteErrorAndRethrow();
   }
-  return true;
+  TInterpreterVarList& now = m_run.vars;  // the run's again after a nested one
+  s->varEpoch = now.Epoch();
+  s->varIndex = now.IndexOf(*added);
+  return &added->Value;
 }
 
 bool TInterpreterExpression::GetFieldValue(const std::string& Identifer, TOCDValue& Value, TInterpreterArgs& Args) {
@@ -2102,10 +2102,11 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
         const TCOperand& o = c.operands[static_cast<std::size_t>(op.arg)];
         m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
         m_compiledState = o.state;
-        TOCDValue v;
-        if (!GetSlotValue(o.slot, v)) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
-        if (v.IsEmpty()) m_run.undefined = true;
-        m_cStack[m_cTop++].value = std::move(v);
+        TOCDValue scratch;
+        const TOCDValue* v = GetSlotValue(o.slot, scratch);
+        if (v == nullptr) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
+        if (v->IsEmpty()) m_run.undefined = true;
+        m_cStack[m_cTop++].value = *v;
         break;
       }
       case TKind::Read: {

@@ -112,16 +112,23 @@ class TInterpreterVarList {
   // For a name known to have no variable yet; kept inline, as it runs on
   // every property read.
   [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer, const TOCDValue& Value) {
+    TInterpreterVar& v = AddVar(Identifer);
+    v.Value = Value;
+    return v;
+  }
+  // The same, its value left for the caller to set.
+  [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer) {
     // a slot kept from the last run often holds the name already
     TInterpreterVar& v = m_count < m_vars.size() && SameBytes(m_vars[m_count].Identifer, Identifer)
                              ? m_vars[m_count]
                              : NewSlot(Identifer);
     ++m_count;
     m_firstLetters |= FirstLetterBit(Identifer);
-    v.Value = Value;
     v.Bound = false;
     return v;
   }
+  // Takes back the last AddVar (its first letter may stay in the mask).
+  void DropLast() { --m_count; }
   void DeleteVar(std::string_view Identifer);
   void Clear() {
     m_count = 0;
@@ -385,8 +392,10 @@ class TInterpreterExpression {
     std::size_t varIndex = 0;
   };
   int SlotFor(const std::string& name);
-  // GetValue for a bound name, without looking it up by name.
-  bool GetSlotValue(int slot, TOCDValue& Value);
+  // GetValue for a bound name, without looking it up by name: the run's
+  // variable that holds the value, or `scratch` filled (a built-in, a
+  // binding); null for a name not declared.
+  const TOCDValue* GetSlotValue(int slot, TOCDValue& scratch);
   TOCDValue ReadValueAsType1(const std::string& name);
   bool AskSpecified(const std::string& name);
   void Push();

@@ -497,6 +497,31 @@ TEST(OcdRelation, ConditionsOfOneExpressionRunAsReadFromTheText) {
   }
 }
 
+// A property read that fails inside a substr's first argument (here in a
+// guard, which runs compiled) leaves no variable behind: the substr goes on,
+// and the next read of the name asks the article again.
+TEST(OcdRelation, FailedReadInsideASubstrLeavesNoVariable) {
+  struct TFailingHost : TTestHost {
+    int reads = 0;
+    void OnGetOCDPropertyValue(const std::string& name, TOCDValue& value) override {
+      if (name == "X" && ++reads == 1) throw std::runtime_error("not readable");
+      TTestHost::OnGetOCDPropertyValue(name, value);
+    }
+  };
+  const char* const source = "substr(S if X, 1, 1) = '' and X = 'B'";
+  for (const bool compiled : {false, true}) {
+    TInterpreter_OCD interpreter;
+    interpreter.SetCompiledExpressions(compiled);
+    for (int run = 0; run < 3; ++run) {
+      TFailingHost host;
+      SetProps(host, "S='ABC';X='B'");
+      interpreter.SetHost(&host);
+      EXPECT_EQ(RunRelation(interpreter, "2/C", source), "B:True") << compiled << run;
+      EXPECT_EQ(host.reads, 2) << compiled << run;
+    }
+  }
+}
+
 TEST(OcdRelation, TableActionRereadsChangedValues) {
   struct TChangingHost : TTestHost {
     void OnTableAction(const std::string& t, const TOCDStringList& v, const TOCDStringList& i,
