@@ -1602,11 +1602,9 @@ int TInterpreterExpression::FindCompiledEntry(const TCompiled& c, const TToken& 
 
 namespace {
 
-// First tokens of a condition statement that is an expression, whatever
-// the domain.
-bool StartsConditionExpression(TTokenTyp k) {
+// First tokens of a statement that is a condition in every relation kind.
+bool StartsExpressionStatement(TTokenTyp k) {
   switch (k) {
-    case ttIdentifier:
     case ttInteger:
     case ttDecimal:
     case ttText:
@@ -1616,11 +1614,15 @@ bool StartsConditionExpression(TTokenTyp k) {
     case ttTrue:
     case ttFalse:
     case ttSpecified:
-    case ttSubstr:
       return true;
     default:
       return false;
   }
+}
+
+// The same for the condition kinds, whatever the domain.
+bool StartsConditionExpression(TTokenTyp k) {
+  return k == ttIdentifier || k == ttSubstr || StartsExpressionStatement(k);
 }
 
 }  // namespace
@@ -2283,6 +2285,10 @@ void TInterpreterFunction::Run(std::string_view aOCDType, std::string_view aOCDD
 
 bool TInterpreterFunction::Statement(std::vector<std::size_t>& blocks) {
   const bool conditionKind = TypeCh() == '1' || TypeCh() == '2';
+  if (StartsExpressionStatement(Kind())) {
+    m_run.vResult = TypedExpression(TExpect::Boolean);
+    return true;
+  }
   switch (Kind()) {
     case ttEnd:
       return false;
@@ -2293,17 +2299,6 @@ bool TInterpreterFunction::Statement(std::vector<std::size_t>& blocks) {
         std::string name;
         InterpretIdentifierStatement(name);
       }
-      return true;
-    case ttInteger:
-    case ttDecimal:
-    case ttText:
-    case ttNot:
-    case ttMinus:
-    case ttOpenParen:
-    case ttTrue:
-    case ttFalse:
-    case ttSpecified:
-      m_run.vResult = TypedExpression(TExpect::Boolean);
       return true;
     case ttCloseParen:
       NextToken();
