@@ -137,6 +137,30 @@ bool RawDataCompare(const TOCDValue& l, const TOCDValue& r) {
   return (l.IsSet() || l.Kind() == TOCDValueKind::SmallInt) && (r.IsIntegerKind() || r.IsSet());
 }
 
+// The sides met most: two texts, two integers, or an integer and a decimal.
+// None of them is converted or compared raw; they are ordered as
+// CompareGeneral orders them, without its chain of tests.
+inline bool QuickOrder(const TOCDValue& l, const TOCDValue& r, int& order) {
+  using K = TOCDValueKind;
+  const K a = l.Kind(), b = r.Kind();
+  if (a == K::Text && b == K::Text) {
+    const int c = l.TextValue().compare(r.TextValue());
+    order = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return true;
+  }
+  if (a == K::Integer && b == K::Integer) {
+    order = l.IntValue() < r.IntValue() ? -1 : (l.IntValue() > r.IntValue() ? 1 : 0);
+    return true;
+  }
+  if ((a == K::Decimal && b == K::Integer) || (a == K::Integer && b == K::Decimal)) {
+    const double x = a == K::Decimal ? l.DecimalValue() : l.IntValue();
+    const double y = b == K::Decimal ? r.DecimalValue() : r.IntValue();
+    order = x < y ? -1 : (x > y ? 1 : 0);
+    return true;
+  }
+  return false;
+}
+
 TOCDValue Arithmetic(TTokenTyp op, const TOCDValue& l, const TOCDValue& r) {
   if (l.IsText() && r.IsText()) {
     if (op == ttPlus || op == ttConcat) return TOCDValue::Text(l.TextValue() + r.TextValue());
@@ -489,12 +513,12 @@ struct TDepth {
 };
 }  // namespace
 
-TOCDValue TInterpreterExpression::Expression() {
+TOCDValue TInterpreterExpression::Expression(int entry) {
   const bool outerUndefined = m_run.undefined;
   m_run.undefined = false;
   TOCDValue v;
   try {
-    if (!RunCompiled(v)) v = Evaluate(-1);
+    if (!RunCompiled(v, entry)) v = Evaluate(-1);
   } catch (const EOCDValueError&) {
     Fail(ecTypeMismatch);
   }
@@ -506,9 +530,9 @@ TOCDValue TInterpreterExpression::Expression() {
   return v;
 }
 
-TOCDValue TInterpreterExpression::TypedExpression(TExpect expect) {
+TOCDValue TInterpreterExpression::TypedExpression(TExpect expect, int entry) {
   const std::size_t pos = m_run.token.start;
-  TOCDValue v = Expression();
+  TOCDValue v = Expression(entry);
   switch (expect) {
     case TExpect::Boolean:
       if (!v.IsBoolean()) FailAt(ecBooleanExpected, pos);
@@ -676,7 +700,12 @@ bool TInterpreterExpression::Compare(TTokenTyp op, TOCDValue& left, TOCDValue& r
   switch (op) {
     case ttEqual: {
       bool eq = false;
-      if (RawDataCompare(left, right)) {
+      int order = 0;
+      if (left.IsText() && right.IsText()) {
+        eq = SameBytes(left.TextValue(), right.TextValue());
+      } else if (QuickOrder(left, right, order)) {
+        eq = order == 0;
+      } else if (RawDataCompare(left, right)) {
         eq = left.IntValue() == right.IntValue();
       } else {
         ApplyConversionRule(left, right);
@@ -688,7 +717,10 @@ bool TInterpreterExpression::Compare(TTokenTyp op, TOCDValue& left, TOCDValue& r
     }
     case ttNotEqual: {
       bool ne = false;
-      if (RawDataCompare(left, right)) {
+      int order = 0;
+      if (!hasSecond && QuickOrder(left, right, order)) {
+        ne = order != 0;
+      } else if (RawDataCompare(left, right)) {
         ne = left.IntValue() != right.IntValue();
       } else if (!left.IsEmpty()) {
         TOCDValue l2 = hasSecond ? left : TOCDValue();
@@ -703,8 +735,11 @@ bool TInterpreterExpression::Compare(TTokenTyp op, TOCDValue& left, TOCDValue& r
       return ne;
     }
     default: {
-      ApplyConversionRule(left, right);
-      const int c = CompareGeneral(left, right);
+      int c = 0;
+      if (!QuickOrder(left, right, c)) {
+        ApplyConversionRule(left, right);
+        c = CompareGeneral(left, right);
+      }
       const bool orEqual = op == ttGreaterEqual || op == ttLessEqual;
       bool r = op == ttGreater ? c > 0 : (op == ttLess ? c < 0 : (op == ttGreaterEqual ? c >= 0 : c <= 0));
       if (undefined && Is('1', 'C')) r = true;
@@ -1277,7 +1312,7 @@ int TInterpreterExpression::SlotFor(const std::string& name) {
 }
 
 // As GetValue does it for the name, with what was found for it before.
-bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
+const TOCDValue* TInterpreterExpression::GetSlotValue(int slot, TOCDValue& scratch) {
   TNameSlot* s = m_slots[static_cast<std::size_t>(slot)].get();
   if (s->functionStamp != m_functionStamp) {
     s->functionStamp = m_functionStamp;
@@ -1296,32 +1331,32 @@ bool TInterpreterExpression::GetSlotValue(int slot, TOCDValue& Value) {
   }
   if (s->function != nullptr || (var != nullptr && m_typeCh == '4' && var->Bound)) {
     m_noArgs.Clear();
-    return GetValue(s->name, Value, m_noArgs);
+    return GetValue(s->name, scratch, m_noArgs) ? &scratch : nullptr;
   }
-  if (var != nullptr) {
-    Value = var->Value;
-    return true;
-  }
-  if (m_host == nullptr) return false;
+  if (var != nullptr) return &var->Value;
+  if (m_host == nullptr) return nullptr;
+  // the host answers into the variable; a nested run moves the variables
+  // of this run aside and back, their places stay
+  TInterpreterVar* added = nullptr;
   try {
-    {
-      TCallbackScope scope(*this);
-      if (s->hostStamp != m_hostStamp) {
-        s->hostStamp = m_hostStamp;
-        s->handle = m_host->OCDPropertyHandle(s->name);
-      }
-      if (s->handle < 0) Value.AssignText(s->name);
-      else Value.Clear();
-      m_host->OnGetOCDPropertyValueAt(s->handle, s->name, Value);
+    TCallbackScope scope(*this);
+    if (s->hostStamp != m_hostStamp) {
+      s->hostStamp = m_hostStamp;
+      s->handle = m_host->OCDPropertyHandle(s->name);
     }
-    TInterpreterVarList& now = m_run.vars;  // the run's again after a nested one
-    TInterpreterVar& added = now.AddVar(s->name, Value);
-    s->varEpoch = now.Epoch();
-    s->varIndex = now.IndexOf(added);
+    added = &m_run.vars.AddVar(s->name);
+    if (s->handle < 0) added->Value.AssignText(s->name);
+    else added->Value.Clear();
+    m_host->OnGetOCDPropertyValueAt(s->handle, s->name, added->Value);
   } catch (...) {
+    // a read that failed leaves no variable (a substr goes on after it)
+    if (added != nullptr) m_run.vars.DropLast();
     NoteErrorAndRethrow();
   }
-  return true;
+  TInterpreterVarList& now = m_run.vars;  // the run's again after a nested one
+  s->varEpoch = now.Epoch();
+  s->varIndex = now.IndexOf(*added);
+  return &added->Value;
 }
 
 bool TInterpreterExpression::GetFieldValue(const std::string& Identifer, TOCDValue& Value, TInterpreterArgs& Args) {
@@ -1481,6 +1516,15 @@ struct TInterpreterExpression::TCompiled : TOCDTextData {
   std::vector<TCStep> steps;
   std::vector<TItem> items;
   std::vector<TCState> states;
+  // Per condition kind ('1', '2'): whether a run of the text is one
+  // expression statement, the entry it runs and the state after the first
+  // token. Decided by the first run that compiled the expression.
+  struct TWholeRun {
+    bool decided = false;
+    int entry = -1;
+    int first = -1;
+  };
+  TWholeRun wholeRuns[2];
 };
 
 TInterpreterExpression::~TInterpreterExpression() = default;
@@ -1495,7 +1539,7 @@ TInterpreterExpression::TCompiled* TInterpreterExpression::CompiledForSource() {
   return c;
 }
 
-bool TInterpreterExpression::RunCompiled(TOCDValue& v) {
+bool TInterpreterExpression::RunCompiled(TOCDValue& v, int known) {
   if (!m_compileOn || m_selfNext || m_parser.Source().size() > kMaxCompiledSourceBytes) return false;
   const auto* here = static_cast<const char*>(__builtin_frame_address(0));
   if (m_run.depth + 2 * kMaxCompiledDepth >= kStackSize ||
@@ -1504,7 +1548,7 @@ bool TInterpreterExpression::RunCompiled(TOCDValue& v) {
   }
   TCompiled* c = CompiledForSource();
   if (c == nullptr) return false;
-  int index = FindCompiledEntry(*c);
+  int index = known >= 0 ? known : FindCompiledEntry(*c);
   if (index < 0) {
     // nothing is added while a compiled expression of this text runs: it
     // holds the nodes
@@ -1541,16 +1585,84 @@ bool TInterpreterExpression::RunCompiled(TOCDValue& v) {
 }
 
 int TInterpreterExpression::FindCompiledEntry(const TCompiled& c) const {
-  const TToken& token = m_run.token;
-  const std::size_t pos = m_parser.Pos();
+  return FindCompiledEntry(c, m_run.token, m_parser.Pos(), m_run.prevKind);
+}
+
+int TInterpreterExpression::FindCompiledEntry(const TCompiled& c, const TToken& token, std::size_t pos,
+                                              TTokenTyp prevKind) const {
   for (std::size_t i = 0; i < c.entries.size(); ++i) {
     const TCompiled::TEntry& e = c.entries[i];
-    if (e.start == token.start && e.pos == pos && e.kind == token.kind && e.prevKind == m_run.prevKind &&
+    if (e.start == token.start && e.pos == pos && e.kind == token.kind && e.prevKind == prevKind &&
         e.type == m_typeCh) {
       return static_cast<int>(i);
     }
   }
   return -1;
+}
+
+namespace {
+
+// First tokens of a statement that is a condition in every relation kind.
+bool StartsExpressionStatement(TTokenTyp k) {
+  switch (k) {
+    case ttInteger:
+    case ttDecimal:
+    case ttText:
+    case ttNot:
+    case ttMinus:
+    case ttOpenParen:
+    case ttTrue:
+    case ttFalse:
+    case ttSpecified:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The same for the condition kinds, whatever the domain.
+bool StartsConditionExpression(TTokenTyp k) {
+  return k == ttIdentifier || k == ttSubstr || StartsExpressionStatement(k);
+}
+
+}  // namespace
+
+int TInterpreterExpression::WholeRunEntry(bool& undecided) {
+  undecided = false;
+  if (m_typeCh != '1' && m_typeCh != '2') return -1;
+  auto* c = static_cast<TCompiled*>(m_parser.TextData());
+  if (c == nullptr) {
+    undecided = true;
+    return -1;
+  }
+  const TCompiled::TWholeRun& w = c->wholeRuns[m_typeCh - '1'];
+  if (!w.decided) {
+    undecided = true;
+    return -1;
+  }
+  if (w.entry < 0) return -1;
+  EnterState(*c, w.first);
+  return w.entry;
+}
+
+void TInterpreterExpression::NoteWholeRun(const TCState& first) {
+  // the text again after nested runs, and nothing added while it runs
+  auto* c = static_cast<TCompiled*>(m_parser.TextData());
+  if (c == nullptr || c->running > 0) return;
+  TCompiled::TWholeRun& w = c->wholeRuns[m_typeCh - '1'];
+  if (w.decided) return;
+  if (!StartsConditionExpression(first.token.kind) || Kind() != ttEnd) {
+    w.decided = true;
+    return;
+  }
+  // without an entry (compiling switched off) a later run decides
+  const int index = FindCompiledEntry(*c, first.token, first.pos, first.prevKind);
+  if (index < 0) return;
+  w.decided = true;
+  if (c->entries[static_cast<std::size_t>(index)].root < 0) return;
+  c->states.push_back(first);
+  w.entry = index;
+  w.first = static_cast<int>(c->states.size() - 1);
 }
 
 int TInterpreterExpression::CompileEntry(TCompiled& c) {
@@ -1992,10 +2104,11 @@ void TInterpreterExpression::RunOps(TCompiled& c, std::size_t begin, std::size_t
         const TCOperand& o = c.operands[static_cast<std::size_t>(op.arg)];
         m_run.token = c.states[static_cast<std::size_t>(o.state)].token;
         m_compiledState = o.state;
-        TOCDValue v;
-        if (!GetSlotValue(o.slot, v)) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
-        if (v.IsEmpty()) m_run.undefined = true;
-        m_cStack[m_cTop++].value = std::move(v);
+        TOCDValue scratch;
+        const TOCDValue* v = GetSlotValue(o.slot, scratch);
+        if (v == nullptr) Fail(ecUndeclared, m_slots[static_cast<std::size_t>(o.slot)]->name);
+        if (v->IsEmpty()) m_run.undefined = true;
+        m_cStack[m_cTop++].value = *v;
         break;
       }
       case TKind::Read: {
@@ -2146,7 +2259,23 @@ void TInterpreterFunction::Run(std::string_view aOCDType, std::string_view aOCDD
   } leave{m_activeRuns};
   std::vector<std::size_t> blocks;
   try {
+    bool undecided = false;
+    if (const int entry = WholeRunEntry(undecided); entry >= 0) {
+      // the statement loop would stop at the end right after it
+      m_run.vResult = TypedExpression(TExpect::Boolean, entry);
+      return;
+    }
     NextToken();
+    if (undecided) {
+      TCState first;
+      first.pos = m_parser.Pos();
+      first.token = m_run.token;
+      first.prevKind = m_run.prevKind;
+      first.valueSet = SetsTokenValue(Kind());
+      if (first.valueSet) first.value = m_run.tokenValue;
+      if (!Statement(blocks)) return;
+      NoteWholeRun(first);
+    }
     while (Statement(blocks)) {
     }
   } catch (const EOCDValueError&) {
@@ -2156,6 +2285,10 @@ void TInterpreterFunction::Run(std::string_view aOCDType, std::string_view aOCDD
 
 bool TInterpreterFunction::Statement(std::vector<std::size_t>& blocks) {
   const bool conditionKind = TypeCh() == '1' || TypeCh() == '2';
+  if (StartsExpressionStatement(Kind())) {
+    m_run.vResult = TypedExpression(TExpect::Boolean);
+    return true;
+  }
   switch (Kind()) {
     case ttEnd:
       return false;
@@ -2166,17 +2299,6 @@ bool TInterpreterFunction::Statement(std::vector<std::size_t>& blocks) {
         std::string name;
         InterpretIdentifierStatement(name);
       }
-      return true;
-    case ttInteger:
-    case ttDecimal:
-    case ttText:
-    case ttNot:
-    case ttMinus:
-    case ttOpenParen:
-    case ttTrue:
-    case ttFalse:
-    case ttSpecified:
-      m_run.vResult = TypedExpression(TExpect::Boolean);
       return true;
     case ttCloseParen:
       NextToken();

@@ -109,18 +109,26 @@ class TInterpreterVarList {
   }
   bool GetValue(std::string_view Identifer, TOCDValue& Value);
   TInterpreterVar& SetValue(std::string_view Identifer, const TOCDValue& Value, bool bound = false);
-  // For a name known to have no variable yet.
-  TInterpreterVar& AddVar(std::string_view Identifer, const TOCDValue& Value) {
+  // For a name known to have no variable yet; kept inline, as it runs on
+  // every property read.
+  [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer, const TOCDValue& Value) {
+    TInterpreterVar& v = AddVar(Identifer);
+    v.Value = Value;
+    return v;
+  }
+  // The same, its value left for the caller to set.
+  [[gnu::always_inline]] TInterpreterVar& AddVar(std::string_view Identifer) {
     // a slot kept from the last run often holds the name already
     TInterpreterVar& v = m_count < m_vars.size() && SameBytes(m_vars[m_count].Identifer, Identifer)
                              ? m_vars[m_count]
                              : NewSlot(Identifer);
     ++m_count;
     m_firstLetters |= FirstLetterBit(Identifer);
-    v.Value = Value;
     v.Bound = false;
     return v;
   }
+  // Takes back the last AddVar (its first letter may stay in the mask).
+  void DropLast() { --m_count; }
   void DeleteVar(std::string_view Identifer);
   void Clear() {
     m_count = 0;
@@ -298,9 +306,10 @@ class TInterpreterExpression {
 
   // Expressions.
   enum class TExpect : std::uint8_t { Any, Boolean, Integer, Text };
-  // A whole expression starting at the current token.
-  TOCDValue Expression();
-  TOCDValue TypedExpression(TExpect expect);
+  // A whole expression starting at the current token; `entry`: its
+  // compiled entry when the caller knows it.
+  TOCDValue Expression(int entry = -1);
+  TOCDValue TypedExpression(TExpect expect, int entry = -1);
   // required: an operand must stand here (inside a parenthesis); the right
   // side of an operator (pending >= 0) always needs one.
   TOCDValue Evaluate(int pending, bool required = false);
@@ -341,9 +350,18 @@ class TInterpreterExpression {
   struct TCState;
   // Runs the expression at the current token compiled; false when it
   // cannot be (the caller reads it from the text then).
-  bool RunCompiled(TOCDValue& v);
+  bool RunCompiled(TOCDValue& v, int known = -1);
   TCompiled* CompiledForSource();
   int FindCompiledEntry(const TCompiled& c) const;
+  int FindCompiledEntry(const TCompiled& c, const TToken& token, std::size_t pos, TTokenTyp prevKind) const;
+  // A condition text that is one expression and nothing else runs its
+  // compiled entry at once: the entry, with the scanner put where the
+  // first token leaves it; -1 when the text is run statement by statement
+  // (`undecided`: it is not known yet which).
+  int WholeRunEntry(bool& undecided);
+  // After the first statement of a condition run, whose first token left
+  // the scanner at `first`: whether the text was just that expression.
+  void NoteWholeRun(const TCState& first);
   // Compiles the expression at the current token; returns its entry.
   int CompileEntry(TCompiled& c);
   int CompileEvaluate(TCompiled& c, int pending, int depth, bool required = false);
@@ -374,8 +392,10 @@ class TInterpreterExpression {
     std::size_t varIndex = 0;
   };
   int SlotFor(const std::string& name);
-  // GetValue for a bound name, without looking it up by name.
-  bool GetSlotValue(int slot, TOCDValue& Value);
+  // GetValue for a bound name, without looking it up by name: the run's
+  // variable that holds the value, or `scratch` filled (a built-in, a
+  // binding); null for a name not declared.
+  const TOCDValue* GetSlotValue(int slot, TOCDValue& scratch);
   TOCDValue ReadValueAsType1(const std::string& name);
   bool AskSpecified(const std::string& name);
   void Push();

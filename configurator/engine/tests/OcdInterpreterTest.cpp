@@ -444,6 +444,84 @@ TEST(OcdRelation, RunsAlternatingBetweenSourcesMatchFreshRuns) {
   }
 }
 
+// A condition that is one expression runs its compiled program straight
+// from the second run on. Runs of it that fail on values met later, and the
+// runs after them, which see what the scanner was left holding ("where"
+// reports the last token's value), go as read from the text; so do a
+// condition with more after it and one text run as both kinds.
+TEST(OcdRelation, ConditionsOfOneExpressionRunAsReadFromTheText) {
+  struct TStep {
+    const char* kind;
+    const char* source;
+    const char* props;
+    const char* result;
+  };
+  const TStep steps[] = {
+      {"2/C", "A * 2 > 3", "A=2", "B:True"},
+      {"2/C", "A * 2 > 3", "A=2", "B:True"},
+      {"2/C", "A * 2 > 3", "A='Q'", "error 53: Type mistmatch"},
+      {"3/C", "where", "", "error 2: Internal interpreter error: '2' not implemented"},
+      {"2/C", "true", "", "B:True"},
+      {"2/C", "true", "", "B:True"},
+      {"3/C", "where", "", "error 2: Internal interpreter error: 'True' not implemented"},
+      {"2/C", "B in (1, 2)", "B=2", "B:True"},
+      {"2/C", "B in (1, 2)", "B=3", "B:False"},
+      {"1/C", "B in (1, 2)", "B=3", "B:False"},
+      {"1/C", "B in (1, 2)", "", "B:True"},
+      {"2/C", "B = 1, A = 2", "A=2;B=1", "B:True"},
+      {"2/C", "B = 1, A = 2", "A=2;B=1", "B:True"},
+      {"2/C", "B = 1 and C = 'D'", "B=1;C='D'", "B:True"},
+      {"2/C", "B = 1 and C = 'D'", "B=1;C='D'", "B:True"},
+      {"2/C", "B = 1 and C = 'D'", "B=1", "B:False"},
+      {"1/C", "B = 1 and C = 'D'", "B=1", "B:True"},
+      {"3/C", "where", "", "error 2: Internal interpreter error: 'D' not implemented"},
+  };
+  TInterpreter_OCD fromText;
+  fromText.SetCompiledExpressions(false);
+  TInterpreter_OCD compiled;
+  for (int round = 0; round < 2; ++round) {
+    for (const TStep& step : steps) {
+      TTestHost textHost;
+      THandleHost compiledHost;
+      SetProps(textHost, step.props);
+      SetProps(compiledHost, step.props);
+      fromText.SetHost(&textHost);
+      compiled.SetHost(&compiledHost);
+      const std::string expected = RunRelation(fromText, step.kind, step.source);
+      EXPECT_EQ(expected, step.result) << step.kind << " " << step.source << " " << step.props;
+      EXPECT_EQ(RunRelation(compiled, step.kind, step.source), expected) << step.kind << " " << step.source;
+      EXPECT_EQ(compiled.VResultException(), fromText.VResultException()) << step.source;
+      EXPECT_EQ(compiled.LastError().ErrCode, fromText.LastError().ErrCode) << step.source;
+      EXPECT_EQ(compiled.LastError().ErrPos, fromText.LastError().ErrPos) << step.source;
+    }
+  }
+}
+
+// A property read that fails inside a substr's first argument (here in a
+// guard, which runs compiled) leaves no variable behind: the substr goes on,
+// and the next read of the name asks the article again.
+TEST(OcdRelation, FailedReadInsideASubstrLeavesNoVariable) {
+  struct TFailingHost : TTestHost {
+    int reads = 0;
+    void OnGetOCDPropertyValue(const std::string& name, TOCDValue& value) override {
+      if (name == "X" && ++reads == 1) throw std::runtime_error("not readable");
+      TTestHost::OnGetOCDPropertyValue(name, value);
+    }
+  };
+  const char* const source = "substr(S if X, 1, 1) = '' and X = 'B'";
+  for (const bool compiled : {false, true}) {
+    TInterpreter_OCD interpreter;
+    interpreter.SetCompiledExpressions(compiled);
+    for (int run = 0; run < 3; ++run) {
+      TFailingHost host;
+      SetProps(host, "S='ABC';X='B'");
+      interpreter.SetHost(&host);
+      EXPECT_EQ(RunRelation(interpreter, "2/C", source), "B:True") << compiled << run;
+      EXPECT_EQ(host.reads, 2) << compiled << run;
+    }
+  }
+}
+
 TEST(OcdRelation, TableActionRereadsChangedValues) {
   struct TChangingHost : TTestHost {
     void OnTableAction(const std::string& t, const TOCDStringList& v, const TOCDStringList& i,
