@@ -440,18 +440,26 @@ void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
     glEnable(GL_POLYGON_STIPPLE);
     glPolygonStipple(StipplePatterns()[static_cast<std::size_t>(pattern)].data());
   }
-  TAffineVector size = p.GetDimensions();
-  for (float& c : size) c = std::fabs(c);
-  const auto st = p.Block() ? p.GetTextureScale(size, p.TexturRotation) : std::array<float, 2>{1, 1};
+  // what lies outside the view needs neither its size nor a texture matrix
+  TGLBlock* b = p.Block();
+  const bool drawn = b && !(TGLRenderer::ViewCulling && OutsideView(*b));
+  TAffineVector size{};
+  if (drawn || !p.TextureVector.empty()) {
+    size = p.GetDimensions();
+    for (float& c : size) c = std::fabs(c);
+  }
+  const auto st = drawn ? p.GetTextureScale(size, p.TexturRotation) : std::array<float, 2>{1, 1};
   if (!p.TextureVector.empty() && (size[0] != 0 || size[1] != 0 || size[2] != 0)) {
     if (p.TextureVector != "AUTO YZZ XZ" && p.TextureVector != "AUTO XYX Z" && p.TextureVector != "AUTO XZX YZ") p.TexturRotation = 0;
     p.TextureVector.clear();
   }
-  glMatrixMode(GL_TEXTURE);
-  glPushMatrix();
-  glScalef(st[0], st[1], 0);
-  if (p.TexturRotation != 0) glRotatef(static_cast<float>(p.TexturRotation), 0, 0, 1);
-  glMatrixMode(GL_MODELVIEW);
+  if (drawn) {
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glScalef(st[0], st[1], 0);
+    if (p.TexturRotation != 0) glRotatef(static_cast<float>(p.TexturRotation), 0, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+  }
 
   const std::string keptName = p.Material.LibMaterialName;
   const TVector keptColour = p.Material.FrontProperties.Diffuse;
@@ -462,7 +470,7 @@ void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
   } else if (p.RenderWhite) {
     p.Material.LibMaterialName = "white_Material";
   }
-  if (TGLBlock* b = p.Block(); b && !(TGLRenderer::ViewCulling && OutsideView(*b))) {
+  if (drawn) {
     const bool mirrored = IsMirrored(p.Scale());
     b->FlipedNormals = mirrored;
     // Every part draws with the proxy's material for this draw.
@@ -493,9 +501,11 @@ void DrawProxy(TGLRenderer& r, TGLBaseSceneObject& o) {
     }
   p.Material.LibMaterialName = keptName;
   p.Material.FrontProperties.Diffuse = keptColour;
-  glMatrixMode(GL_TEXTURE);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  if (drawn) {
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+  }
   if (pattern > 0 && pattern < 8) glDisable(GL_POLYGON_STIPPLE);
 }
 

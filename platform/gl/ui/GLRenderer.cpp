@@ -180,11 +180,8 @@ std::unordered_map<std::type_index, TGLRenderer::TDrawer>& Drawers() {
   return d;
 }
 
-void CollectLights(TGLBaseSceneObject& o, std::vector<TGLLightSource*>& out) {
-  if (!o.Visible) return;
-  if (auto* l = dynamic_cast<TGLLightSource*>(&o); l && l->Shining) out.push_back(l);
-  for (int i = 0; i < o.Count(); ++i) CollectLights(*o.Children(i), out);
-}
+// Counts the registrations: renderers look their drawers up again after one.
+int drawersVersion = 0;
 
 void Face(float nx, float ny, float nz, const float (*v)[3]) {
   glNormal3f(nx, ny, nz);
@@ -196,6 +193,32 @@ void Face(float nx, float ny, float nz, const float (*v)[3]) {
 }
 }  // namespace
 
+// What is known of a class of objects, found once per class: a cast or a
+// lookup by name for each of the thousands of objects of a picture costs
+// about a millisecond.
+struct TGLRenderer::TClassFacts {
+  const std::type_info* Type;
+  bool Light;
+  const TDrawer* Drawer;
+};
+
+const TGLRenderer::TClassFacts& TGLRenderer::Facts(TGLBaseSceneObject& object) {
+  if (classesVersion_ != drawersVersion) classes_.clear(), classesVersion_ = drawersVersion;
+  const std::type_info& type = typeid(object);
+  for (const auto& c : classes_)
+    if (c.Type == &type) return c;
+  const auto it = Drawers().find(type);
+  classes_.push_back({&type, dynamic_cast<TGLLightSource*>(&object) != nullptr, it == Drawers().end() ? nullptr : &it->second});
+  return classes_.back();
+}
+
+void TGLRenderer::CollectLights(TGLBaseSceneObject& o, std::vector<TGLLightSource*>& out) {
+  if (!o.Visible) return;
+  if (Facts(o).Light)
+    if (auto* l = dynamic_cast<TGLLightSource*>(&o); l && l->Shining) out.push_back(l);
+  for (int i = 0; i < o.Count(); ++i) CollectLights(*o.Children(i), out);
+}
+
 TGLRenderer::TGLRenderer() = default;
 
 TGLRenderer::~TGLRenderer() {
@@ -203,7 +226,10 @@ TGLRenderer::~TGLRenderer() {
   if (quadric_) gluDeleteQuadric(static_cast<GLUquadric*>(quadric_));
 }
 
-void TGLRenderer::RegisterDrawer(std::type_index type, TDrawer drawer) { Drawers()[type] = std::move(drawer); }
+void TGLRenderer::RegisterDrawer(std::type_index type, TDrawer drawer) {
+  Drawers()[type] = std::move(drawer);
+  ++drawersVersion;
+}
 
 bool TGLRenderer::CompiledGeometry = true;
 bool TGLRenderer::ViewCulling = true;
@@ -659,8 +685,8 @@ void TGLRenderer::DrawGrid(TGLXYZGrid& g) {
 }
 
 void TGLRenderer::RenderSelf(TGLBaseSceneObject& object) {
-  if (auto it = Drawers().find(typeid(object)); it != Drawers().end()) {
-    it->second(*this, object);
+  if (const TDrawer* d = Facts(object).Drawer) {
+    (*d)(*this, object);
     return;
   }
   if (auto* d = dynamic_cast<TGLDirectOpenGL*>(&object)) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -106,6 +107,11 @@ class TGLRenderer : public TGLRenderContext {
   void DrawGrid(TGLXYZGrid& grid);
   void RenderTree(TGLBaseSceneObject& object);
   void SetupLights(TGLScene& scene, bool enabled);
+  void CollectLights(TGLBaseSceneObject& o, std::vector<TGLLightSource*>& out);
+  struct TClassFacts;
+  const TClassFacts& Facts(TGLBaseSceneObject& object);
+  std::vector<TClassFacts> classes_;
+  int classesVersion_ = -1;
   unsigned TextureFor(const QImage& image);
   // The picture on all six faces of a cube map (reflection layers).
   unsigned CubeMapFor(const QImage& image);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GLMemoryViewer.h"
+#include "GLRenderer.h"
 #include "GLSceneViewerWidget.h"
 
 namespace kelmoria::gl {
@@ -84,6 +85,33 @@ TEST(GLMemoryViewer, LightsAtOnePlaceAddUp) {
     EXPECT_NEAR(got, expected, 2) << c.why;
     EXPECT_GT(got, 40) << c.why << ": lit at all";
   }
+}
+
+// A class whose drawer comes only after the first picture: the renderer
+// remembers what it found for each class, and must not keep "none" then.
+struct TLateDrawnCube : TGLCube {};
+
+TEST(GLMemoryViewer, ADrawerRegisteredLaterDrawsTheNextPicture) {
+  BoxScene s;
+  auto* late = s.scene.Objects().AddNewChild<TLateDrawnCube>();
+  late->Material.FrontProperties.Diffuse = {1, 0, 0, 1};
+  late->SetPosition(0, 1, 0);
+  s.box->Visible = false;
+  TGLMemoryViewer viewer(200, 100);
+  viewer.SetCamera(s.camera);
+  EXPECT_TRUE(IsRed(viewer.Render().pixel(100, 50))) << "drawn as a cube";
+  int drawn = 0;
+  TGLRenderer::RegisterDrawer(typeid(TLateDrawnCube), [&](TGLRenderer&, TGLBaseSceneObject&) { ++drawn; });
+  EXPECT_TRUE(IsWhite(viewer.Render().pixel(100, 50))) << "by its own drawer, which draws nothing";
+  EXPECT_EQ(drawn, 1);
+  TGLRenderer::RegisterDrawer(typeid(TLateDrawnCube), [](TGLRenderer& r, TGLBaseSceneObject& o) {
+    auto& c = static_cast<TLateDrawnCube&>(o);
+    c.Material.FrontProperties.Diffuse = {0, 0, 1, 1};
+    TGLCube plain;
+    plain.Material = c.Material;
+    r.RenderObject(plain);
+  });
+  EXPECT_EQ(qBlue(viewer.Render().pixel(100, 50)), 255) << "by the drawer registered last";
 }
 
 TEST(GLMemoryViewer, LargePicturesAreTiledSeamlessly) {
