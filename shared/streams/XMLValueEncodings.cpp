@@ -213,17 +213,38 @@ bool ParseNumber(std::string_view t, T& out) {
   return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(out);
 }
 
+// One pass over the text: a plain decimal is read where it stands; any
+// other piece is cut out and read as XMLStrToFloatOrZero reads it. Pieces
+// end at a blank or ";", the text where AtEnd says.
+template <std::size_t N, class TAtEnd>
+void ReadVector(const char* p, TAtEnd AtEnd, std::array<float, N>& v) {
+  v.fill(0);
+  const auto separator = [](char c) { return c == ' ' || c == ';'; };
+  for (std::size_t k = 0; k < N; ++k) {
+    if (AtEnd(p)) return;  // nothing after the last separator
+    const char* const start = p;
+    // A "+" before a "-" is no plain decimal (see ParseNumber).
+    if (*p == '+' && !(!AtEnd(p + 1) && p[1] == '-')) ++p;
+    float f = 0;
+    if (!PlainDecimalAt(p, AtEnd, f) || !(AtEnd(p) || separator(*p))) {
+      for (p = start; !AtEnd(p) && !separator(*p);) ++p;
+      f = XMLStrToFloatOrZero(std::string_view(start, static_cast<std::size_t>(p - start)));
+    }
+    v[k] = f;
+    if (AtEnd(p)) return;
+    ++p;
+  }
+}
+
 template <std::size_t N>
 void ReadVector(std::string_view text, std::array<float, N>& v) {
-  std::size_t start = 0, k = 0;
-  v.fill(0);
-  for (std::size_t i = 0; i <= text.size() && k < N; ++i) {
-    if (i == text.size() || text[i] == ' ' || text[i] == ';') {
-      if (i == text.size() && i == start) break;
-      v[k++] = XMLStrToFloatOrZero(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
+  const char* const end = text.data() + text.size();
+  ReadVector(text.data(), [end](const char* q) { return q == end; }, v);
+}
+
+template <std::size_t N>
+void ReadVector(const char* text, std::array<float, N>& v) {
+  ReadVector(text, [](const char* q) { return *q == '\0'; }, v);
 }
 
 }  // namespace
@@ -235,6 +256,8 @@ float XMLStrToFloatOrZero(std::string_view Text) {
 
 void XMLStrToVector3(std::string_view Text, TXMLVector3& V) { ReadVector(Text, V); }
 void XMLStrToVector4(std::string_view Text, TXMLVector4& V) { ReadVector(Text, V); }
+void XMLStrToVector3(const char* Text, TXMLVector3& V) { ReadVector(Text, V); }
+void XMLStrToVector4(const char* Text, TXMLVector4& V) { ReadVector(Text, V); }
 
 int XMLStrToInt(std::string_view Text) {
   std::string_view t = Text;
