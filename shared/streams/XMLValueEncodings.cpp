@@ -201,21 +201,28 @@ bool IsNumberText(std::string_view t) {
   return i == n;
 }
 
+// Any number text, by the general parser.
 template <typename T>
-bool ParseNumber(std::string_view t, T& out) {
-  std::string_view plain = t;
-  const bool plus = !plain.empty() && plain[0] == '+';
-  if (plus) plain.remove_prefix(1);
-  if (!(plus && !plain.empty() && plain[0] == '-') && PlainDecimal(plain, out)) return true;
+bool GeneralNumber(std::string_view t, T& out) {
   if (!IsNumberText(t)) return false;
   if (t[0] == '+') t.remove_prefix(1);
   auto r = std::from_chars(t.data(), t.data() + t.size(), out, std::chars_format::general);
   return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(out);
 }
 
+template <typename T>
+bool ParseNumber(std::string_view t, T& out) {
+  std::string_view plain = t;
+  const bool plus = !plain.empty() && plain[0] == '+';
+  if (plus) plain.remove_prefix(1);
+  if (!(plus && !plain.empty() && plain[0] == '-') && PlainDecimal(plain, out)) return true;
+  return GeneralNumber(t, out);
+}
+
 // One pass over the text: a plain decimal is read where it stands; any
-// other piece is cut out and read as XMLStrToFloatOrZero reads it. Pieces
-// end at a blank or ";", the text where AtEnd says.
+// other piece is cut out and read as XMLStrToFloatOrZero reads it (it is
+// no plain decimal, so by the general parser). Pieces end at a blank or
+// ";", the text where AtEnd says.
 template <std::size_t N, class TAtEnd>
 void ReadVector(const char* p, TAtEnd AtEnd, std::array<float, N>& v) {
   v.fill(0);
@@ -228,7 +235,7 @@ void ReadVector(const char* p, TAtEnd AtEnd, std::array<float, N>& v) {
     float f = 0;
     if (!PlainDecimalAt(p, AtEnd, f) || !(AtEnd(p) || separator(*p))) {
       for (p = start; !AtEnd(p) && !separator(*p);) ++p;
-      f = XMLStrToFloatOrZero(std::string_view(start, static_cast<std::size_t>(p - start)));
+      if (!GeneralNumber(std::string_view(start, static_cast<std::size_t>(p - start)), f)) f = 0;
     }
     v[k] = f;
     if (AtEnd(p)) return;
